@@ -1,0 +1,25 @@
+// The game program. Besides what the game itself reads, the command line
+// takes the headless-run options ("--frames N", "--step MS", "--script FILE").
+#include <cstdio>
+#include <string>
+
+#include "engine/winmain.h"
+#include "platform/headless.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    if (!PlatParseHeadlessArgs(argc, argv, error)) {
+        std::fprintf(stderr, "quenor: %s\n", error.c_str());
+        return 2;
+    }
+    PlatApplyHeadless();
+    std::string cmdLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) cmdLine += ' ';
+        cmdLine += argv[i];
+    }
+    static InstanceObj instance;
+    int result = WinMain(&instance, nullptr, cmdLine.data(), SW_SHOWDEFAULT);
+    // WinMain answers 1 after a normal quit and 0 when start-up failed.
+    return result == 1 ? 0 : 1;
+}

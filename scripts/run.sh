@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds optimised, writes the default data tree and starts the game
+# on it. Extra arguments go to the game (for example "--frames 300 --step 16").
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bash "$ROOT/scripts/setup.sh"
+BUILD="${BUILD_DIR:-$ROOT/build/release}"
+configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUENOR_TESTS=OFF
+DATA="${QUENOR_DATA:-$ROOT/build/data}"
+"$BUILD/mkdata" "$DATA"
+export QUENOR_DATA_ROOT="$DATA"
+mkdir -p "$ROOT/build/run"
+cd "$ROOT/build/run"
+exec "$BUILD/quenor" "$@"

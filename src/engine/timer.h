@@ -1,0 +1,18 @@
+// The frame timer and the match clock.
+#pragma once
+#include <cstdint>
+
+extern float FrameMs;
+extern float FrameSeconds;
+extern uint32_t FrameTimeLast;
+
+struct GameClock {
+    uint8_t hours;
+    uint8_t minutes;
+    uint8_t seconds;
+    uint32_t milliseconds;
+};
+
+uint32_t FrameTimeDelta();
+uint32_t TimeNow();
+void ClockAddMs(GameClock* clock, uint32_t ms);

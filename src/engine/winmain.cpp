@@ -1,0 +1,147 @@
+#include "engine/winmain.h"
+
+#include <cstdio>
+
+#include "ai/ai.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "engine/screen.h"
+#include "engine/setgraph2D.h"
+#include "engine/settings.h"
+#include "engine/timer.h"
+#include "frontend/frontend.h"
+#include "input/Totinput.h"
+#include "platform/smack.h"
+#include "present/fpscnt.h"
+#include "sound/Cdplay.h"
+#include "sound/sndsuppl.h"
+#include "ui2d/ui2d.h"
+
+HINSTANCE hInst = nullptr;
+HWND MainWnd = nullptr;
+int16_t LanguageIndex = 0;
+char VideoRoot[260];
+int32_t MenuMouseChannel = -1;
+int32_t DesktopWidth = 0, DesktopHeight = 0;
+
+LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            break;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(wnd, &ps);
+            EndPaint(wnd, &ps);
+            break;
+        }
+        case WM_SETCURSOR:
+            SetCursor(nullptr);
+            return TRUE;
+        default:
+            break;
+    }
+    return DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+int InitApplication(HINSTANCE instance, int showCmd) {
+    WNDCLASS wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = MainWndProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, IDI_APPLICATION);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = nullptr;
+    wc.lpszMenuName = "Brasswick";
+    wc.lpszClassName = "Brasswick";
+    RegisterClass(&wc);
+    hInst = instance;
+
+    DesktopWidth = GetSystemMetrics(SM_CXSCREEN);
+    DesktopHeight = GetSystemMetrics(SM_CYSCREEN);
+    HWND wnd = CreateWindowEx(WS_EX_APPWINDOW, "Brasswick", "Quenor Demo 1.0", WS_POPUP, 0, 0, DesktopWidth,
+                              DesktopHeight, nullptr, nullptr, instance, nullptr);
+    if (!wnd) return 0;
+    MainWnd = wnd;
+
+    ExplorerDrivePolicyOff();
+    SystemParametersInfo(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
+    SettingsLoad();
+    LanguageIndex = 1;
+    std::snprintf(VideoRoot, sizeof VideoRoot, "%s", "c:\\install");
+    // The install drive is the first character of the game path: on this
+    // platform the path starts with '/', which leaves video paths unchanged.
+    VideoRoot[0] = GameDrive ? GameDrive : VideoRoot[0];
+
+    ShowCursor(FALSE);
+    ShowWindow(MainWnd, showCmd);
+    UpdateWindow(MainWnd);
+
+    MenuMouseChannel = SetDeviceInput(640, 480, 0);
+    if (Graph2DInit(MainWnd) != 1) return 0;
+    for (int i = 0; i < 2; ++i) {
+        FillSurface2D(SurfaceInt{Surf2DRender}, 0);
+        Graph2DFlip();
+    }
+    HoverTimerStart();
+    VideoPageClip = 0;
+    ScreenSetFirst(&StartScreen);
+    return 1;
+}
+
+static void ShutDown() {
+    SceneExit();
+    DebugSurfaceCount();
+    Graph2DRelease();
+    SndShutdown();
+    CdClose();
+    ExplorerDrivePolicyReset();
+    TotInputShutdown();
+}
+
+int MainLoop() {
+    for (;;) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                ShutDown();
+                return 1;
+            }
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (VideoMode) {
+            if (!VideoCurrent) {
+                VideoMode = 0;
+            } else if (SmackWait(VideoCurrent->Smack) == 0) {
+                SmackPlayerStep(VideoCurrent);
+            }
+            TotInputUpdate();
+            ScreenRunFrame();
+        } else {
+            FrameMs = static_cast<float>(FrameTimeDelta());
+            FrameSeconds = FrameMs * 0.001f;
+            SndTick();
+            InputScreenshotKey();
+            TotInputUpdate();
+            ScreenRunFrame();
+        }
+    }
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
+    if (!InitApplication(instance, showCmd)) return 0;
+    InputScreenshotDisable();
+    InputResetScreenshotCounter();
+    FpsLogCreate();
+    SndStartup(MainWnd);
+    SceneInit();
+    AnimResetPlayers();
+    AnimLoadList(AnimDatPath);
+    SceneMarkBase();
+    AiBuildPlans();
+    return MainLoop();
+}

@@ -1,0 +1,21 @@
+// The program's entry point, start-up, main loop and shut-down.
+#pragma once
+#include <cstdint>
+
+#include "platform/win32.h"
+
+extern HINSTANCE hInst;
+extern HWND MainWnd;
+extern int16_t LanguageIndex;
+extern char VideoRoot[260];
+extern int32_t MenuMouseChannel;
+extern int32_t DesktopWidth, DesktopHeight;
+
+int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);
+int InitApplication(HINSTANCE instance, int showCmd);
+LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void ExplorerDrivePolicyOff();
+void ExplorerDrivePolicyReset();
+
+// Runs the main loop until the quit message; returns WinMain's result.
+int MainLoop();

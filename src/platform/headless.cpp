@@ -1,0 +1,75 @@
+#include "platform/headless.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/mmsystem.h"
+#include "platform/win32.h"
+
+namespace {
+HeadlessOptions gOptions;
+int32_t gFrames = 0;
+
+bool ParseInt(const char* s, int32_t& out) {
+    if (!s || !*s) return false;
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (*end != '\0' || v < 0 || v > 100000000) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+}  // namespace
+
+HeadlessOptions& PlatHeadless() { return gOptions; }
+
+bool PlatParseHeadlessArgs(int& argc, char** argv, std::string& error) {
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string("missing value after ") + name;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (std::strcmp(a, "--frames") == 0) {
+            const char* v = value(a);
+            if (!v) return false;
+            if (!ParseInt(v, gOptions.FrameLimit)) {
+                error = std::string("bad frame count: ") + v;
+                return false;
+            }
+        } else if (std::strcmp(a, "--step") == 0) {
+            const char* v = value(a);
+            if (!v) return false;
+            if (!ParseInt(v, gOptions.FrameStepMs)) {
+                error = std::string("bad frame step: ") + v;
+                return false;
+            }
+        } else if (std::strcmp(a, "--script") == 0) {
+            const char* v = value(a);
+            if (!v) return false;
+            gOptions.InputScript = v;
+        } else {
+            argv[out++] = argv[i];
+        }
+    }
+    argc = out;
+    argv[argc] = nullptr;
+    return true;
+}
+
+void PlatApplyHeadless() {
+    gFrames = 0;
+    if (gOptions.FrameStepMs > 0) PlatClockUseDriven(1000u, static_cast<uint32_t>(gOptions.FrameStepMs));
+}
+
+void PlatFrameBoundary() {
+    ++gFrames;
+    if (gOptions.FrameLimit >= 0 && gFrames == gOptions.FrameLimit + 1) PostQuitMessage(0);
+}
+
+int32_t PlatFrameCount() { return gFrames; }
+
+void PlatFramePresented() { PlatClockStep(); }

@@ -1,0 +1,31 @@
+// Options of the headless run: how many frames the program runs before the
+// quit message is posted, and the fixed step of the driven clock.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct HeadlessOptions {
+    int32_t FrameLimit = -1;     // post WM_QUIT after this many frames; -1: no limit
+    int32_t FrameStepMs = 0;     // > 0: the driven clock advances this much at every flip
+    std::string InputScript;     // per-frame input script, empty for none
+};
+
+HeadlessOptions& PlatHeadless();
+
+// Reads the headless options from the command line ("--frames N",
+// "--step MS", "--script FILE") and removes them from it. Returns false and
+// fills error for a malformed option.
+bool PlatParseHeadlessArgs(int& argc, char** argv, std::string& error);
+
+// Applies the options: sets the driven clock when a step is given.
+void PlatApplyHeadless();
+
+// Called by the message queue each time it finds the queue empty, that is,
+// once per frame of the main loop; posts WM_QUIT when the frame limit is hit.
+void PlatFrameBoundary();
+
+// Number of frame boundaries seen since the last reset.
+int32_t PlatFrameCount();
+
+// Called by every presentation of a finished frame (2D flip, 3D flip).
+void PlatFramePresented();

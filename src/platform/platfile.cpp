@@ -1,0 +1,82 @@
+#include "platform/platfile.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cctype>
+
+std::string PlatHostPath(const char* path) {
+    if (!path) return std::string();
+    std::string p(path);
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') p.erase(0, 2);
+    // Collapse doubled separators that path building leaves behind.
+    std::string out;
+    out.reserve(p.size());
+    for (char c : p) {
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+static bool Exists(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+std::string PlatResolvePath(const char* path) {
+    std::string host = PlatHostPath(path);
+    if (host.empty() || Exists(host)) return host;
+
+    std::string resolved;
+    size_t pos = 0;
+    if (host[0] == '/') {
+        resolved = "/";
+        pos = 1;
+    }
+    while (pos <= host.size()) {
+        size_t next = host.find('/', pos);
+        if (next == std::string::npos) next = host.size();
+        std::string comp = host.substr(pos, next - pos);
+        pos = next + 1;
+        if (comp.empty()) {
+            if (next >= host.size()) break;
+            continue;
+        }
+        std::string candidate = resolved + comp;
+        if (!Exists(candidate) && comp != "." && comp != "..") {
+            std::string dirName = resolved.empty() ? std::string(".") : resolved;
+            if (DIR* d = ::opendir(dirName.c_str())) {
+                while (dirent* e = ::readdir(d)) {
+                    if (::strcasecmp(e->d_name, comp.c_str()) == 0) {
+                        candidate = resolved + e->d_name;
+                        break;
+                    }
+                }
+                ::closedir(d);
+            }
+        }
+        resolved = candidate;
+        if (next < host.size()) resolved += "/";
+        if (next >= host.size()) break;
+    }
+    return resolved;
+}
+
+FILE* PlatFileOpen(const char* path, const char* mode) {
+    if (!path || !mode) return nullptr;
+    std::string p = PlatResolvePath(path);
+    if (p.empty()) return nullptr;
+    // Directories open as FILE* on Linux; a data path never names one.
+    struct stat st;
+    if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
+    return std::fopen(p.c_str(), mode);
+}
+
+bool PlatFileExists(const char* path) {
+    if (!path) return false;
+    return Exists(PlatResolvePath(path));
+}

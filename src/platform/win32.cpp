@@ -1,0 +1,277 @@
+#include "platform/win32.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/headless.h"
+#include "platform/mmsystem.h"
+#include "platform/platfile.h"
+
+struct WindowObj {
+    std::string ClassName;
+    std::string Title;
+    WNDPROC Proc = nullptr;
+    bool Shown = false;
+    bool Alive = true;
+};
+
+namespace {
+struct ClassInfo {
+    WNDCLASS wc;
+};
+
+std::map<std::string, ClassInfo>& Classes() {
+    static std::map<std::string, ClassInfo> c;
+    return c;
+}
+std::vector<std::unique_ptr<WindowObj>>& Windows() {
+    static std::vector<std::unique_ptr<WindowObj>> w;
+    return w;
+}
+std::deque<MSG>& Queue() {
+    static std::deque<MSG> q;
+    return q;
+}
+std::string& DebugText() {
+    static std::string s;
+    return s;
+}
+std::vector<std::string>& ExecLog() {
+    static std::vector<std::string> v;
+    return v;
+}
+
+bool gQuitPosted = false;
+int gQuitCode = 0;
+int gScreenW = 640;
+int gScreenH = 480;
+int gCursorCount = 0;
+HWND gActive = nullptr;
+POINT gCursorPos{0, 0};
+PlatExitHook gExitHook = nullptr;
+
+WindowObj* Find(HWND w) {
+    for (auto& p : Windows())
+        if (p.get() == w && p->Alive) return p.get();
+    return nullptr;
+}
+}  // namespace
+
+WORD RegisterClass(const WNDCLASS* wc) {
+    if (!wc || !wc->lpszClassName) return 0;
+    Classes()[wc->lpszClassName] = ClassInfo{*wc};
+    return static_cast<WORD>(Classes().size());
+}
+
+HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD, int, int, int, int, HWND, HMENU,
+                    HINSTANCE, void*) {
+    if (!className) return nullptr;
+    auto it = Classes().find(className);
+    if (it == Classes().end()) return nullptr;
+    auto w = std::make_unique<WindowObj>();
+    w->ClassName = className;
+    w->Title = title ? title : "";
+    w->Proc = it->second.wc.lpfnWndProc;
+    HWND h = w.get();
+    Windows().push_back(std::move(w));
+    gActive = h;
+    if (h->Proc) h->Proc(h, WM_CREATE, 0, 0);
+    return h;
+}
+
+BOOL DestroyWindow(HWND wnd) {
+    WindowObj* w = Find(wnd);
+    if (!w) return FALSE;
+    // WM_DESTROY is delivered before the call returns, as the game expects.
+    if (w->Proc) w->Proc(wnd, WM_DESTROY, 0, 0);
+    w->Alive = false;
+    w->Shown = false;
+    if (gActive == wnd) gActive = nullptr;
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND wnd, int cmd) {
+    WindowObj* w = Find(wnd);
+    if (!w) return FALSE;
+    BOOL was = w->Shown;
+    w->Shown = cmd != SW_HIDE;
+    return was;
+}
+
+BOOL UpdateWindow(HWND wnd) {
+    WindowObj* w = Find(wnd);
+    if (!w) return FALSE;
+    if (w->Proc) w->Proc(wnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND wnd) { return Find(wnd) ? TRUE : FALSE; }
+
+BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT remove) {
+    auto& q = Queue();
+    if (q.empty() && !gQuitPosted) {
+        // An empty queue is where the main loop runs a frame: the headless
+        // frame limit counts here and may post the quit message.
+        PlatFrameBoundary();
+    }
+    if (!q.empty()) {
+        if (msg) *msg = q.front();
+        if (remove & PM_REMOVE) q.pop_front();
+        return TRUE;
+    }
+    if (gQuitPosted) {
+        if (msg) {
+            *msg = MSG{};
+            msg->message = WM_QUIT;
+            msg->wParam = static_cast<WPARAM>(gQuitCode);
+        }
+        if (remove & PM_REMOVE) gQuitPosted = false;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg) return 0;
+    WindowObj* w = Find(msg->hwnd);
+    if (!w || !w->Proc) return 0;
+    return w->Proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    gQuitPosted = true;
+    gQuitCode = exitCode;
+}
+
+BOOL PostMessage(HWND wnd, UINT m, WPARAM wParam, LPARAM lParam) {
+    MSG msg{};
+    msg.hwnd = wnd;
+    msg.message = m;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = timeGetTime();
+    Queue().push_back(msg);
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND wnd, UINT m, WPARAM wParam, LPARAM lParam) {
+    WindowObj* w = Find(wnd);
+    if (!w || !w->Proc) return 0;
+    return w->Proc(wnd, m, wParam, lParam);
+}
+
+LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+HDC BeginPaint(HWND, PAINTSTRUCT* ps) {
+    if (ps) *ps = PAINTSTRUCT{};
+    return nullptr;
+}
+BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+HWND GetActiveWindow() { return gActive; }
+
+HICON LoadIcon(HINSTANCE, LPCSTR) { return reinterpret_cast<HICON>(1); }
+HCURSOR LoadCursor(HINSTANCE, LPCSTR) { return reinterpret_cast<HCURSOR>(1); }
+HCURSOR SetCursor(HCURSOR) { return nullptr; }
+
+int ShowCursor(BOOL show) {
+    gCursorCount += show ? 1 : -1;
+    return gCursorCount;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    gCursorPos = POINT{x, y};
+    return TRUE;
+}
+
+BOOL GetCursorPos(POINT* pt) {
+    if (!pt) return FALSE;
+    *pt = gCursorPos;
+    return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXSCREEN: return gScreenW;
+        case SM_CYSCREEN: return gScreenH;
+        default: return 0;
+    }
+}
+
+BOOL SystemParametersInfo(UINT, UINT, void*, UINT) { return TRUE; }
+
+void OutputDebugString(LPCSTR text) {
+    if (!text) return;
+    DebugText() += text;
+    static const bool echo = std::getenv("QUENOR_DEBUG") != nullptr;
+    if (echo) std::fputs(text, stderr);
+}
+
+UINT WinExec(LPCSTR cmdLine, UINT) {
+    std::string cmd = cmdLine ? cmdLine : "";
+    ExecLog().push_back(cmd);
+    if (cmd.rfind("quenor_error.exe", 0) == 0) {
+        // There is no separate error viewer here: show the log it would show.
+        if (FILE* f = PlatFileOpen("errore.log", "rb")) {
+            std::fputs("quenor: fatal error, errore.log reads:", stderr);
+            char buf[512];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) std::fwrite(buf, 1, n, stderr);
+            std::fputs("\n", stderr);
+            std::fclose(f);
+        }
+    } else {
+        std::fprintf(stderr, "quenor: would start \"%s\"\n", cmd.c_str());
+    }
+    return 33;  // success: greater than 31
+}
+
+int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    std::string line = std::string(caption && *caption ? caption : "Message") + ": " + (text ? text : "") + "\n";
+    std::fputs(line.c_str(), stderr);
+    OutputDebugString(line.c_str());
+    switch (type & 0xF) {
+        case MB_YESNO: return IDYES;
+        default: return IDOK;
+    }
+}
+
+const std::string& PlatDebugCapture() { return DebugText(); }
+void PlatDebugClear() { DebugText().clear(); }
+const std::vector<std::string>& PlatExecLog() { return ExecLog(); }
+
+void PlatSetScreenSize(int width, int height) {
+    gScreenW = width;
+    gScreenH = height;
+}
+
+int PlatCursorCount() { return gCursorCount; }
+HWND PlatMainWindow() { return gActive; }
+bool PlatWindowShown(HWND wnd) {
+    WindowObj* w = Find(wnd);
+    return w && w->Shown;
+}
+
+void PlatWindowsReset() {
+    Windows().clear();
+    Classes().clear();
+    Queue().clear();
+    gQuitPosted = false;
+    gQuitCode = 0;
+    gActive = nullptr;
+    gCursorCount = 0;
+}
+
+void PlatSetExitHook(PlatExitHook hook) { gExitHook = hook; }
+
+void PlatExit(int code) {
+    std::fflush(nullptr);
+    if (gExitHook) gExitHook(code);
+    std::exit(code);
+}

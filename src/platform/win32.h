@@ -1,0 +1,186 @@
+// Our own Windows-shaped layer: the handful of user-interface, process and
+// debug-output calls the game makes, with the names and constants it uses.
+// Implemented on the headless backend (and later a real one); nothing here
+// comes from a system header.
+#pragma once
+#include <cstdint>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+using BOOL = int32_t;
+using UINT = uint32_t;
+using DWORD = uint32_t;
+using WORD = uint16_t;
+using BYTE = uint8_t;
+using LONG = int32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using HRESULT = int32_t;
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+struct WindowObj;
+using HWND = WindowObj*;
+struct InstanceObj { int unused; };
+using HINSTANCE = InstanceObj*;
+using HICON = void*;
+using HCURSOR = void*;
+using HBRUSH = void*;
+using HMENU = void*;
+using HDC = void*;
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct WNDCLASS {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+struct POINT { LONG x, y; };
+struct RECT { LONG left, top, right, bottom; };
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+struct PAINTSTRUCT { HDC hdc; BOOL fErase; RECT rcPaint; };
+
+// Messages the game handles or the backend sends.
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_SETFOCUS = 0x0007;
+constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_ACTIVATEAPP = 0x001C;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_USER = 0x0400;
+
+constexpr UINT PM_NOREMOVE = 0;
+constexpr UINT PM_REMOVE = 1;
+
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+
+constexpr DWORD WS_POPUP = 0x80000000u;
+constexpr DWORD WS_EX_APPWINDOW = 0x00040000u;
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+
+constexpr UINT SPI_SETSCREENSAVERRUNNING = 97;
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+constexpr int SW_SHOWDEFAULT = 10;
+
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_ICONSTOP = 0x10;
+constexpr UINT MB_ICONHAND = 0x10;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Resource identifiers: integers passed where a name would be.
+#define MAKEINTRESOURCE(i) (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+
+// Window class, window and message queue.
+WORD RegisterClass(const WNDCLASS* wc);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE inst, void* param);
+BOOL DestroyWindow(HWND wnd);
+BOOL ShowWindow(HWND wnd, int cmd);
+BOOL UpdateWindow(HWND wnd);
+BOOL IsWindow(HWND wnd);
+BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+void PostQuitMessage(int exitCode);
+BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps);
+HWND GetActiveWindow();
+
+// Icons and cursors: the game only hides the cursor.
+HICON LoadIcon(HINSTANCE inst, LPCSTR name);
+HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+int ShowCursor(BOOL show);
+BOOL SetCursorPos(int x, int y);
+BOOL GetCursorPos(POINT* pt);
+
+int GetSystemMetrics(int index);
+BOOL SystemParametersInfo(UINT action, UINT param, void* pvParam, UINT winIni);
+
+// Debug output: always captured (tests read it), echoed on standard error
+// when QUENOR_DEBUG is set.
+void OutputDebugString(LPCSTR text);
+#define OutputDebugStringA OutputDebugString
+
+// Starting programs. The error reporter prints the error log to standard
+// error; any other command is only recorded.
+UINT WinExec(LPCSTR cmdLine, UINT show);
+
+// Message boxes write to standard error and the debug output, and answer as a
+// user pressing the default button would.
+int MessageBox(HWND wnd, LPCSTR text, LPCSTR caption, UINT type);
+#define MessageBoxA MessageBox
+
+// ---- Introspection and control, for the backend, the program and tests ----
+
+// Everything sent to OutputDebugString since the last clear.
+const std::string& PlatDebugCapture();
+void PlatDebugClear();
+
+// Commands given to WinExec, in order.
+const std::vector<std::string>& PlatExecLog();
+
+// The screen size the backend reports (defaults to 640 x 480).
+void PlatSetScreenSize(int width, int height);
+
+// Cursor show counter (ShowCursor's running count) and window state.
+int PlatCursorCount();
+HWND PlatMainWindow();
+bool PlatWindowShown(HWND wnd);
+
+// Forget every window, class and queued message (tests).
+void PlatWindowsReset();
+
+// The process exit hook: the fatal report ends the process through it.
+using PlatExitHook = void (*)(int code);
+void PlatSetExitHook(PlatExitHook hook);
+[[noreturn]] void PlatExit(int code);

@@ -1,0 +1,4 @@
+// The frame-rate log.
+#pragma once
+
+void FpsLogCreate();

@@ -1,0 +1,4 @@
+// The CD-audio player.
+#pragma once
+
+void CdClose();

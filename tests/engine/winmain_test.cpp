@@ -1,0 +1,121 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/screen.h"
+#include "engine/timer.h"
+#include "engine/winmain.h"
+#include "platform/headless.h"
+#include "platform/mmsystem.h"
+#include "platform/smack.h"
+#include "support/testutil.h"
+#include "ui2d/ui2d.h"
+
+namespace {
+std::vector<std::string> gEvents;
+int gRuns = 0;
+
+void CountRun() { ++gRuns; }
+ScreenRecord Counter = {-1, CountRun, nullptr, nullptr, nullptr, nullptr};
+
+LRESULT RecordingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_USER) gEvents.push_back("user" + std::to_string(wp));
+    return MainWndProc(w, m, wp, lp);
+}
+
+HWND MakeWindow() {
+    PlatWindowsReset();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = "Brasswick";
+    RegisterClass(&wc);
+    return CreateWindowEx(0, "Brasswick", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+}
+
+size_t Find(const std::string& text, const char* what) { return text.find(what); }
+}  // namespace
+
+TEST(MainLoop, MessagesBeforeQuitAreDispatchedAndNoFurtherFrameRuns) {
+    MainWnd = MakeWindow();
+    gEvents.clear();
+    gRuns = 0;
+    ScreenStackReset();
+    ScreenSetFirst(&Counter);
+    PlatHeadless().FrameLimit = -1;
+    PostMessage(MainWnd, WM_USER, 1, 0);
+    PostMessage(MainWnd, WM_USER, 2, 0);
+    PostQuitMessage(0);
+    EXPECT_EQ(MainLoop(), 1);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"user1", "user2"}));
+    EXPECT_EQ(gRuns, 0);
+}
+
+TEST(MainLoop, VideoBranchSkipsTheFrameTimerAndClearsAGoneVideo) {
+    MainWnd = MakeWindow();
+    gRuns = 0;
+    ScreenStackReset();
+    ScreenSetFirst(&Counter);
+    PlatClockUseDriven(5000, 0);
+    FrameMs = 42.0f;
+    FrameTimeLast = 5000;
+
+    // A video whose frame is not due: the loop runs the screen, the frame
+    // timer stays untouched.
+    Smack smk{10, 0, 66, 9000};
+    SmackHandle handle{1, &smk};
+    VideoCurrent = &handle;
+    VideoMode = 1;
+    PlatHeadless().FrameLimit = 2;
+    PlatApplyHeadless();
+    PlatClockUseDriven(5000, 0);
+    EXPECT_EQ(MainLoop(), 1);
+    EXPECT_EQ(gRuns, 2);
+    EXPECT_EQ(FrameMs, 42.0f);
+    EXPECT_EQ(VideoMode, 1);
+
+    // The handle is gone: the first frame clears VideoMode, the next one
+    // measures time again.
+    MainWnd = MakeWindow();
+    ScreenSetFirst(&Counter);
+    VideoCurrent = nullptr;
+    PlatApplyHeadless();
+    PlatClockUseDriven(5030, 0);
+    EXPECT_EQ(MainLoop(), 1);
+    EXPECT_EQ(VideoMode, 0);
+    EXPECT_EQ(FrameMs, 30.0f);
+    PlatHeadless().FrameLimit = -1;
+    PlatClockUseReal();
+}
+
+TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
+    TempDir dir;
+    PlatWindowsReset();
+    PlatDebugClear();
+    ScreenStackReset();
+    PlatHeadless().FrameLimit = -1;
+    static InstanceObj inst;
+    EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 1);
+    const std::string& out = PlatDebugCapture();
+    const char* order[] = {"ExplorerDrivePolicyOff", "SndStartup", "SceneInit", "AnimResetPlayers", "AnimLoadList",
+                           "SceneMarkBase", "AiBuildPlans", "StartScreen Enter", "StartScreen Leave", "SceneExit",
+                           "numero di superfici ancora in memoria", "SndShutdown", "CdClose",
+                           "ExplorerDrivePolicyReset", "TotInputShutdown"};
+    size_t pos = 0;
+    for (const char* step : order) {
+        size_t at = out.find(step, pos);
+        ASSERT_NE(at, std::string::npos) << step << " missing or out of order in:\n" << out;
+        pos = at;
+    }
+    EXPECT_FALSE(IsWindow(MainWnd));
+    EXPECT_EQ(PlatCursorCount(), -1);
+}
+
+TEST(QuenorProgram, HeadlessRunExitsWithZero) {
+    TempDir dir;
+    std::string cmd = BinaryDir() + "/quenor --frames 10 --step 16 > out.txt 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
+    cmd = BinaryDir() + "/quenor --frames nope > out.txt 2>&1";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 2);
+}

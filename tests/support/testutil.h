@@ -1,0 +1,58 @@
+// Helpers shared by the tests.
+#pragma once
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+// A fresh temporary folder; the test's working directory moves into it while
+// the object lives, so files the program writes beside itself land there.
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/quenor_test_XXXXXX";
+        char* p = ::mkdtemp(tmpl);
+        path_ = p ? p : "/tmp";
+        char cwd[4096];
+        old_ = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
+        if (::chdir(path_.c_str()) != 0) std::abort();
+    }
+    ~TempDir() {
+        if (::chdir(old_.c_str()) != 0) std::abort();
+        std::string cmd = "rm -rf '" + path_ + "'";
+        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", path_.c_str());
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    std::string old_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& data) {
+    std::ofstream f(path, std::ios::binary);
+    f << data;
+}
+
+// The build folder (for the programs the tests start).
+inline std::string BinaryDir() {
+#ifdef QUENOR_BINARY_DIR
+    return QUENOR_BINARY_DIR;
+#else
+    const char* d = std::getenv("QUENOR_BINARY_DIR");
+    return d ? d : ".";
+#endif
+}
