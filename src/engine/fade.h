@@ -8,6 +8,8 @@ extern float FadeElapsed;
 extern int32_t FadeInDoneFlag;
 extern int32_t FadeOutDoneFlag;
 
+// Back to idle with no pulse set.
+void FadeReset();
 void FadeInStart(float durationMs);
 void FadeOutStart(float durationMs);
 void FadeUpdate();

@@ -21,5 +21,11 @@ void DebugSurfaceCount() {
     OutputDebugString(line);
 }
 
-void Fade2DStep(float) {}
+// Draws nothing; it only says which level it was given, so the fade machine's
+// choice of receiver can be seen.
+void Fade2DStep(float level) {
+    char line[48];
+    std::snprintf(line, sizeof line, "Fade2DStep %.4f\n", static_cast<double>(level));
+    OutputDebugString(line);
+}
 void FreeMouseCursor() {}

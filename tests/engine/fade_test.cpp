@@ -1,0 +1,185 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/fade.h"
+#include "engine/screen.h"
+#include "engine/setgraph2D.h"
+#include "engine/timer.h"
+#include "platform/win32.h"
+
+namespace {
+
+// One frame of the machine as a screen would see it.
+struct Frame {
+    int32_t state;
+    int32_t inPulse;
+    int32_t outPulse;
+};
+
+// The levels handed to one receiver, read from the stand-ins' debug lines.
+std::vector<float> Levels(const char* receiver) {
+    std::vector<float> levels;
+    const std::string& text = PlatDebugCapture();
+    const std::string prefix = std::string(receiver) + " ";
+    size_t pos = 0;
+    while ((pos = text.find(prefix, pos)) != std::string::npos) {
+        if (pos == 0 || text[pos - 1] == '\n') levels.push_back(std::strtof(text.c_str() + pos + prefix.size(), nullptr));
+        pos += prefix.size();
+    }
+    return levels;
+}
+
+void ExpectLevels(const std::vector<float>& got, const std::vector<float>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4f) << "frame " << i + 1;
+}
+
+class FadeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FadeReset();
+        DDraw2D = nullptr;
+        FrameMs = 100.0f;
+        PlatDebugClear();
+    }
+    void TearDown() override { DDraw2D = nullptr; }
+
+    std::vector<Frame> Run(int frames) {
+        std::vector<Frame> out;
+        for (int i = 0; i < frames; ++i) {
+            FadeUpdate();
+            out.push_back({FadeState, FadeInDone(), FadeOutDone()});
+        }
+        return out;
+    }
+
+    // Any non-null value means the 2D mode is open; it is never dereferenced.
+    void Open2D() { DDraw2D = reinterpret_cast<IDirectDraw2*>(&fake2D_); }
+    int fake2D_ = 0;
+};
+
+std::vector<int32_t> States(const std::vector<Frame>& f) {
+    std::vector<int32_t> s;
+    for (const Frame& x : f) s.push_back(x.state);
+    return s;
+}
+
+// Frame numbers (from 1) in which a pulse was set.
+std::vector<int> Pulses(const std::vector<Frame>& f, bool in) {
+    std::vector<int> p;
+    for (size_t i = 0; i < f.size(); ++i)
+        if (in ? f[i].inPulse : f[i].outPulse) p.push_back(static_cast<int>(i + 1));
+    return p;
+}
+
+}  // namespace
+
+TEST_F(FadeTest, FadeInRisesToOneAndPulsesOnceTheDurationIsPassed) {
+    Open2D();
+    FadeInStart(500.0f);
+    const auto frames = Run(7);
+    ExpectLevels(Levels("Fade2DStep"), {0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.2f});
+    EXPECT_EQ(States(frames), (std::vector<int32_t>{1, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(Pulses(frames, true), (std::vector<int>{6}));
+    EXPECT_TRUE(Pulses(frames, false).empty());
+    EXPECT_TRUE(Levels("MaterialsFade").empty());
+}
+
+TEST_F(FadeTest, FadeOutHoldsBlackForTwoFramesThenPulses) {
+    Open2D();
+    FadeOutStart(500.0f);
+    const auto frames = Run(9);
+    ExpectLevels(Levels("Fade2DStep"), {0.8f, 0.6f, 0.4f, 0.2f, 0.0f, -0.2f, -0.2f, -0.2f});
+    EXPECT_EQ(States(frames), (std::vector<int32_t>{2, 2, 2, 2, 2, 3, 4, 0, 0}));
+    EXPECT_EQ(Pulses(frames, false), (std::vector<int>{8}));
+    EXPECT_TRUE(Pulses(frames, true).empty());
+}
+
+TEST_F(FadeTest, StartsWhileAFadeRuns) {
+    Open2D();
+    FadeInStart(500.0f);
+    Run(2);
+    FadeInStart(900.0f);  // already fading in: nothing changes
+    EXPECT_EQ(FadeDuration, 500.0f);
+    EXPECT_EQ(FadeElapsed, 200.0f);
+
+    // A fade-out started halfway darkens from the level reached, at the
+    // fade-in's rate.
+    FadeOutStart(1000.0f);
+    EXPECT_EQ(FadeState, 2);
+    PlatDebugClear();
+    const auto frames = Run(5);
+    ExpectLevels(Levels("Fade2DStep"), {0.2f, 0.0f, -0.2f, -0.2f, -0.2f});
+    EXPECT_EQ(States(frames), (std::vector<int32_t>{2, 2, 3, 4, 0}));
+    EXPECT_EQ(Pulses(frames, false), (std::vector<int>{5}));
+
+    // A fade-in during the black hold restarts from black.
+    FadeOutStart(300.0f);
+    Run(4);
+    ASSERT_EQ(FadeState, 3);
+    FadeInStart(400.0f);
+    PlatDebugClear();
+    Run(1);
+    ExpectLevels(Levels("Fade2DStep"), {0.25f});
+}
+
+TEST_F(FadeTest, TheReceiverFollowsTheDisplayMode) {
+    FadeInStart(400.0f);
+    Run(1);
+    Open2D();
+    Run(1);
+    DDraw2D = nullptr;
+    Run(1);
+    ExpectLevels(Levels("MaterialsFade"), {0.25f, 0.75f});
+    ExpectLevels(Levels("Fade2DStep"), {0.5f});
+
+    FadeApplyLevel(0.3f);
+    ExpectLevels(Levels("MaterialsFade"), {0.25f, 0.75f, 0.3f});
+}
+
+TEST_F(FadeTest, AFadeWithoutDurationCompletesAtOnce) {
+    const struct {
+        float duration;
+        float frameMs;
+    } cases[] = {{0.0f, 100.0f}, {0.0f, 0.0f}, {-200.0f, 100.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.duration);
+        FadeReset();
+        FrameMs = c.frameMs;
+        PlatDebugClear();
+        FadeInStart(c.duration);
+        auto frames = Run(2);
+        ExpectLevels(Levels("MaterialsFade"), {1.0f});
+        EXPECT_EQ(Pulses(frames, true), (std::vector<int>{1}));
+
+        PlatDebugClear();
+        FadeOutStart(c.duration);
+        frames = Run(4);
+        ExpectLevels(Levels("MaterialsFade"), {0.0f, 0.0f, 0.0f});
+        EXPECT_EQ(States(frames), (std::vector<int32_t>{3, 4, 0, 0}));
+        EXPECT_EQ(Pulses(frames, false), (std::vector<int>{3}));
+    }
+}
+
+namespace {
+int32_t gSeenInPulse = -1;
+void ReadPulse() { gSeenInPulse = FadeInDone(); }
+ScreenRecord PulseReader = {-1, ReadPulse, nullptr, nullptr, nullptr, nullptr};
+}  // namespace
+
+TEST_F(FadeTest, TheScreenRunsAfterTheFadeAdvanced) {
+    ScreenStackReset();
+    PulseReader.StackIndex = -1;
+    ScreenSetFirst(&PulseReader);
+    FadeInStart(100.0f);
+    ScreenRunFrame();  // elapsed 100: not yet past the duration
+    EXPECT_EQ(gSeenInPulse, 0);
+    ScreenRunFrame();
+    EXPECT_EQ(gSeenInPulse, 1);
+    ScreenStackReset();
+}
