@@ -20,6 +20,18 @@ using LRESULT = intptr_t;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using HRESULT = int32_t;
+using ULONG = uint32_t;
+
+// Interface and driver identifiers.
+struct GUID {
+    uint32_t Data1;
+    uint16_t Data2, Data3;
+    uint8_t Data4[8];
+    friend bool operator==(const GUID&, const GUID&) = default;
+};
+using IID = GUID;
+using REFIID = const IID&;
+using REFGUID = const GUID&;
 
 #ifndef TRUE
 #define TRUE 1
