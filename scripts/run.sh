@@ -8,7 +8,9 @@ BUILD="${BUILD_DIR:-$ROOT/build/release}"
 configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUENOR_TESTS=OFF
 DATA="${QUENOR_DATA:-$ROOT/build/data}"
 "$BUILD/mkdata" "$DATA"
-export QUENOR_DATA_ROOT="$DATA"
+# The game finds its data through the registry value "Path"; set it when it
+# is missing (QUENOR_REGISTRY chooses another registry file).
+"$BUILD/mkdata" --register "$DATA"
 mkdir -p "$ROOT/build/run"
 cd "$ROOT/build/run"
 exec "$BUILD/quenor" "$@"

@@ -1,7 +1,11 @@
 // Where the game's data lives and which display mode it runs in, as read
-// from the registry at start-up.
+// from the registry at start-up, and the small registry layer that the game
+// and its setup program share.
 #pragma once
 #include <cstdint>
+
+#include "platform/heap.h"
+#include "platform/registry.h"
 
 extern char DataRoot[260];
 extern char ModelsDir[260];
@@ -14,4 +18,30 @@ struct ResolutionRow {
 extern ResolutionRow ResolutionTable[3];
 extern int32_t ScreenWidth, ScreenHeight, ScreenBpp;
 
+// One value of the product key, as text.
+struct RegValue {
+    char data[128];
+    char name[128];
+};
+static_assert(sizeof(RegValue) == 256);
+
+constexpr int32_t MAX_REG_VALUES = 6;
+extern RegValue RegValues[MAX_REG_VALUES];
+extern HANDLE RegHeap;
+
+// The product's key below the root: "SOFTWARE\Brasswick\" + product + "\1.00.1".
+void RegKeyPath(const char* product, char* path, int size);
+
+int32_t RegTableLoad(const char* product);
+int32_t RegTableRead(const char* product, HKEY root);
+int32_t RegValueFind(const char* name);
+int32_t RegValueWrite(const char* product, HKEY root, const char* name, const char* data);
+int32_t RegValueCount(HKEY key, DWORD* count);
+void RegValueReadAt(int32_t index, char* name, char* data, const char* keyPath, HKEY root);
+void RegValueReplaceAt(int32_t index, const char* data, const char* keyPath, HKEY root);
+void RegValueAdd(const char* name, const char* data, const char* keyPath, HKEY root);
+
 void SettingsLoad();
+
+// Empties the value table and the settings (tests).
+void SettingsReset();

@@ -12,7 +12,11 @@ struct GameClock {
     uint8_t seconds;
     uint32_t milliseconds;
 };
+static_assert(sizeof(GameClock) == 8);
 
 uint32_t FrameTimeDelta();
 uint32_t TimeNow();
 void ClockAddMs(GameClock* clock, uint32_t ms);
+
+// Back to the start state (tests).
+void TimerReset();

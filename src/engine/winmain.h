@@ -16,6 +16,8 @@ int InitApplication(HINSTANCE instance, int showCmd);
 LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void ExplorerDrivePolicyOff();
 void ExplorerDrivePolicyReset();
+// Drops the remembered policy value without restoring it (tests).
+void ExplorerDrivePolicyForget();
 
 // Runs the main loop until the quit message; returns WinMain's result.
 int MainLoop();

@@ -270,7 +270,27 @@ void PlatWindowsReset() {
 
 void PlatSetExitHook(PlatExitHook hook) { gExitHook = hook; }
 
+namespace {
+std::vector<void (*)()>& AtExit() {
+    static std::vector<void (*)()> v;
+    return v;
+}
+}  // namespace
+
+void PlatAtExit(void (*fn)()) {
+    for (auto f : AtExit())
+        if (f == fn) return;
+    AtExit().push_back(fn);
+}
+
 void PlatExit(int code) {
+    // Taken off the list before running, so a failure inside one cannot
+    // run it again.
+    while (!AtExit().empty()) {
+        void (*fn)() = AtExit().back();
+        AtExit().pop_back();
+        fn();
+    }
     std::fflush(nullptr);
     if (gExitHook) gExitHook(code);
     std::exit(code);

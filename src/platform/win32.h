@@ -196,3 +196,7 @@ void PlatWindowsReset();
 using PlatExitHook = void (*)(int code);
 void PlatSetExitHook(PlatExitHook hook);
 [[noreturn]] void PlatExit(int code);
+// Functions PlatExit runs, latest first, before the hook: what the program
+// changed outside itself is put back even when it ends on a fatal error.
+// Registering a function again does nothing.
+void PlatAtExit(void (*fn)());

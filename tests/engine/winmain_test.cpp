@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/registry_fixture.h"
 #include "engine/screen.h"
+#include "engine/settings.h"
 #include "engine/timer.h"
 #include "engine/winmain.h"
+#include "frontend/frontend.h"
 #include "platform/headless.h"
 #include "platform/mmsystem.h"
 #include "platform/smack.h"
@@ -33,7 +36,15 @@ HWND MakeWindow() {
     return CreateWindowEx(0, "Brasswick", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
 }
 
-size_t Find(const std::string& text, const char* what) { return text.find(what); }
+constexpr const char* kPolicy = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+std::vector<std::string> gPolicyAtStart;
+void (*gStartEnter)() = nullptr;
+// The start screen's first frame: what the drive-type policy is while the
+// game runs.
+void SnapshotPolicyThenEnter() {
+    gPolicyAtStart = TestRegistry::Values(HKEY_CURRENT_USER, kPolicy);
+    gStartEnter();
+}
 }  // namespace
 
 TEST(MainLoop, MessagesBeforeQuitAreDispatchedAndNoFurtherFrameRuns) {
@@ -90,6 +101,11 @@ TEST(MainLoop, VideoBranchSkipsTheFrameTimerAndClearsAGoneVideo) {
 
 TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     TempDir dir;
+    TestRegistry reg(dir);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}, {"Resolution", "1"}});
+    TestRegistry::Set(HKEY_CURRENT_USER, kPolicy, {{"NoDriveTypeAutoRun", std::string("\x91\0\0\0", 4)}}, REG_BINARY);
+    gStartEnter = StartScreen.Enter;
+    StartScreen.Enter = SnapshotPolicyThenEnter;
     PlatWindowsReset();
     PlatDebugClear();
     ScreenStackReset();
@@ -97,10 +113,11 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     static InstanceObj inst;
     EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 1);
     const std::string& out = PlatDebugCapture();
-    const char* order[] = {"ExplorerDrivePolicyOff", "SndStartup", "SceneInit", "AnimResetPlayers", "AnimLoadList",
+    StartScreen.Enter = gStartEnter;
+    const char* order[] = {"numkey >0", "SndStartup", "SceneInit", "AnimResetPlayers", "AnimLoadList",
                            "SceneMarkBase", "AiBuildPlans", "StartScreen Enter", "StartScreen Leave", "SceneExit",
                            "numero di superfici ancora in memoria", "SndShutdown", "CdClose",
-                           "ExplorerDrivePolicyReset", "TotInputShutdown"};
+                           "TotInputShutdown"};
     size_t pos = 0;
     for (const char* step : order) {
         size_t at = out.find(step, pos);
@@ -109,13 +126,32 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     }
     EXPECT_FALSE(IsWindow(MainWnd));
     EXPECT_EQ(PlatCursorCount(), -1);
+    EXPECT_EQ(ScreenWidth, 800);
+    // The drive-type policy is off while the game runs and as it was after.
+    EXPECT_EQ(gPolicyAtStart, (std::vector<std::string>{"NoDriveTypeAutoRun=" + std::string("\xff\0\0\0", 4)}));
+    EXPECT_EQ(TestRegistry::Values(HKEY_CURRENT_USER, kPolicy),
+              (std::vector<std::string>{"NoDriveTypeAutoRun=" + std::string("\x91\0\0\0", 4)}));
 }
 
 TEST(QuenorProgram, HeadlessRunExitsWithZero) {
     TempDir dir;
+    TestRegistry reg(dir);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     std::string cmd = BinaryDir() + "/quenor --frames 10 --step 16 > out.txt 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     cmd = BinaryDir() + "/quenor --frames nope > out.txt 2>&1";
     int rc = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
+    EXPECT_EQ(TestRegistry::Values(HKEY_LOCAL_MACHINE, kProductKey),
+              (std::vector<std::string>{"Path=" + dir.path(), "ChooseRes=0", "Resolution=0"}));
+}
+
+TEST(QuenorProgram, WithoutAGamePathItSaysSoAndExitsWithOne) {
+    TempDir dir;
+    TestRegistry reg(dir);
+    std::string cmd = BinaryDir() + "/quenor --frames 10 > out.txt 2> err.txt";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_NE(ReadFile(dir.file("err.txt")).find("The program is not installed."), std::string::npos)
+        << ReadFile(dir.file("err.txt"));
 }

@@ -1,5 +1,11 @@
 // mkdata ROOT: writes the game's default data tree under ROOT.
+// mkdata --register ROOT: points the game's registry value "Path" at ROOT
+// when the value is missing, so the game starts on a fresh machine.
 #include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/settings.h"
 #include "mkdata/mkdata.h"
+#include "platform/registry.h"
 
 namespace {
 std::vector<std::pair<const char*, MkDataWriterFn>>& Writers() {
@@ -29,9 +37,40 @@ bool MkDataMakeDirs(const std::string& path) {
     return true;
 }
 
+namespace {
+int Register(const char* root) {
+    char full[PATH_MAX];
+    if (!::realpath(root, full)) {
+        std::fprintf(stderr, "mkdata: %s does not exist\n", root);
+        return 1;
+    }
+    char keyPath[260];
+    RegKeyPath("Quenor Demo", keyPath, sizeof keyPath);
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr) != ERROR_SUCCESS) {
+        std::fprintf(stderr, "mkdata: cannot open the registry %s\n", PlatRegistryPath().c_str());
+        return 1;
+    }
+    int rc = 0;
+    if (RegQueryValueEx(key, "Path", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+        std::printf("mkdata: the registry already holds the game path\n");
+    } else if (RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(full),
+                             static_cast<DWORD>(std::strlen(full))) == ERROR_SUCCESS) {
+        std::printf("mkdata: game path %s written to %s\n", full, PlatRegistryPath().c_str());
+    } else {
+        std::fprintf(stderr, "mkdata: cannot write %s\n", PlatRegistryPath().c_str());
+        rc = 1;
+    }
+    RegCloseKey(key);
+    return rc;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--register") == 0) return Register(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: mkdata ROOT\n");
+        std::fprintf(stderr, "usage: mkdata ROOT | mkdata --register ROOT\n");
         return 2;
     }
     std::string root = argv[1];

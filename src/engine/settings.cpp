@@ -1,0 +1,221 @@
+#include "engine/settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "engine/winmain.h"
+#include "platform/strres.h"
+#include "platform/win32.h"
+
+char DataRoot[260];
+char ModelsDir[260];
+char AnimDatPath[260];
+char GameDrive;
+ResolutionRow ResolutionTable[3];
+int32_t ScreenWidth, ScreenHeight, ScreenBpp;
+
+RegValue RegValues[MAX_REG_VALUES];
+HANDLE RegHeap = nullptr;
+
+namespace {
+constexpr const char* kProduct = "Quenor Demo";
+
+// Rows the table can hold of a key with `count` values.
+DWORD Rows(DWORD count) { return count < MAX_REG_VALUES ? count : MAX_REG_VALUES; }
+
+// Copies at most 127 bytes of text that may lack its terminating zero.
+void CopyRow(char* dst, const char* src, size_t len) {
+    size_t n = 0;
+    while (n < len && n < 127 && src[n]) ++n;
+    std::memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+bool InRange(const char* s, int32_t& row) {
+    // Only a plain decimal 0, 1 or 2 selects a mode.
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (end == s || *end != 0 || v < 0 || v > 2) return false;
+    row = static_cast<int32_t>(v);
+    return true;
+}
+}  // namespace
+
+void RegKeyPath(const char* product, char* path, int size) {
+    std::snprintf(path, static_cast<size_t>(size), "SOFTWARE\\Brasswick\\%s\\1.00.1", product);
+}
+
+int32_t RegValueCount(HKEY key, DWORD* count) {
+    DWORD values = 0;
+    if (RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                        nullptr, nullptr) != ERROR_SUCCESS ||
+        values == 0)
+        return 0;
+    *count = values;
+    return 1;
+}
+
+void RegValueReadAt(int32_t index, char* name, char* data, const char* keyPath, HKEY root) {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    DWORD maxData = 0;
+    RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxData, nullptr,
+                    nullptr);
+    // The heap is the load's or the write's; a read outside them gets its own.
+    bool ownHeap = RegHeap == nullptr;
+    HANDLE heap = ownHeap ? HeapCreate(0, 0, 0) : RegHeap;
+    auto* buffer = static_cast<char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, maxData + 1));
+    char nameBuf[128];
+    DWORD nameLen = sizeof nameBuf;
+    DWORD dataLen = maxData + 1;
+    DWORD type = 0;
+    if (buffer && RegEnumValue(key, static_cast<DWORD>(index), nameBuf, &nameLen, nullptr, &type,
+                               reinterpret_cast<BYTE*>(buffer), &dataLen) == ERROR_SUCCESS) {
+        // Stored data carries no terminating zero and may be longer than a
+        // row: keep what fits and terminate it.
+        CopyRow(data, buffer, dataLen);
+        CopyRow(name, nameBuf, nameLen);
+    } else if (buffer) {
+        // A name of 128 characters or more does not fit the enumeration's
+        // buffer: read it whole and keep its first 127 characters.
+        DWORD maxName = 0;
+        RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, nullptr,
+                        nullptr, nullptr);
+        auto* longName = static_cast<char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, maxName + 1));
+        nameLen = maxName + 1;
+        dataLen = maxData + 1;
+        if (longName && RegEnumValue(key, static_cast<DWORD>(index), longName, &nameLen, nullptr, &type,
+                                     reinterpret_cast<BYTE*>(buffer), &dataLen) == ERROR_SUCCESS) {
+            CopyRow(data, buffer, dataLen);
+            CopyRow(name, longName, nameLen);
+        }
+        if (longName) HeapFree(heap, 0, longName);
+    }
+    if (buffer) HeapFree(heap, 0, buffer);
+    if (ownHeap) HeapDestroy(heap);
+    RegCloseKey(key);
+}
+
+int32_t RegTableRead(const char* product, HKEY root) {
+    char path[260];
+    RegKeyPath(product, path, sizeof path);
+    std::memset(RegValues, 0, sizeof RegValues);
+    HKEY key = nullptr;
+    RegOpenKeyEx(root, path, 0, KEY_READ | KEY_SET_VALUE, &key);
+    DWORD count = 0;
+    if (!RegValueCount(key, &count)) {
+        if (key) RegCloseKey(key);
+        return 0;
+    }
+    for (DWORD i = 0; i < Rows(count); ++i)
+        RegValueReadAt(static_cast<int32_t>(i), RegValues[i].name, RegValues[i].data, path, root);
+    OutputDebugString("numkey >0\n");
+    RegCloseKey(key);
+    return 1;
+}
+
+int32_t RegTableLoad(const char* product) {
+    RegHeap = HeapCreate(0, 0, 0);
+    int32_t ok = RegTableRead(product, HKEY_LOCAL_MACHINE);
+    HeapDestroy(RegHeap);
+    RegHeap = nullptr;
+    return ok;
+}
+
+int32_t RegValueFind(const char* name) {
+    for (int32_t i = 0; i < MAX_REG_VALUES; ++i)
+        if (strcasecmp(RegValues[i].name, name) == 0) return i;
+    return -1;
+}
+
+void RegValueReplaceAt(int32_t index, const char* data, const char* keyPath, HKEY root) {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    char name[128];
+    DWORD nameLen = sizeof name;
+    if (RegEnumValue(key, static_cast<DWORD>(index), name, &nameLen, nullptr, nullptr, nullptr, nullptr) ==
+        ERROR_SUCCESS) {
+        // Set over the old value rather than deleting it first, so it keeps
+        // its place among the key's values and the table row it is re-read
+        // into still holds it.
+        RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+                      static_cast<DWORD>(std::strlen(data)));
+    }
+    RegCloseKey(key);
+}
+
+void RegValueAdd(const char* name, const char* data, const char* keyPath, HKEY root) {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data), static_cast<DWORD>(std::strlen(data)));
+    RegCloseKey(key);
+}
+
+int32_t RegValueWrite(const char* product, HKEY root, const char* name, const char* data) {
+    char path[260];
+    RegKeyPath(product, path, sizeof path);
+    HKEY key = nullptr;
+    RegOpenKeyEx(root, path, 0, KEY_READ | KEY_SET_VALUE, &key);
+    DWORD count = 0;
+    if (!RegValueCount(key, &count)) {
+        if (key) RegCloseKey(key);
+        return 0;
+    }
+    RegHeap = HeapCreate(0, 0, 0);
+    bool found = false;
+    for (DWORD i = 0; i < Rows(count); ++i) {
+        if (std::strcmp(RegValues[i].name, name) != 0) continue;
+        found = true;
+        RegValueReplaceAt(static_cast<int32_t>(i), data, path, root);
+        RegValueReadAt(static_cast<int32_t>(i), RegValues[i].name, RegValues[i].data, path, root);
+    }
+    if (!found) {
+        RegValueAdd(name, data, path, root);
+        for (DWORD i = 0; i < Rows(count + 1); ++i)
+            RegValueReadAt(static_cast<int32_t>(i), RegValues[i].name, RegValues[i].data, path, root);
+    }
+    HeapDestroy(RegHeap);
+    RegHeap = nullptr;
+    OutputDebugString("numkey >0\n");
+    RegCloseKey(key);
+    return 1;
+}
+
+void SettingsLoad() {
+    RegTableLoad(kProduct);
+    int32_t i = RegValueFind("Path");
+    if (i == -1) {
+        char text[256];
+        LoadString(hInst, 10, text, sizeof text);
+        MessageBox(nullptr, text, "Error", MB_OK);
+        PlatExit(1);
+    }
+    std::snprintf(DataRoot, sizeof DataRoot, "%s", RegValues[i].data);
+    std::snprintf(ModelsDir, sizeof ModelsDir, "%.200s\\data\\models\\", DataRoot);
+    std::snprintf(AnimDatPath, sizeof AnimDatPath, "%.200s\\data\\models\\anim.dat", DataRoot);
+    GameDrive = DataRoot[0];
+    ResolutionTable[0] = {640, 480, 16};
+    ResolutionTable[1] = {800, 600, 16};
+    ResolutionTable[2] = {1024, 768, 16};
+    int32_t j = RegValueFind("Resolution");
+    int32_t row = 0;
+    if (j < 0) {
+        RegValueWrite(kProduct, HKEY_LOCAL_MACHINE, "ChooseRes", "0");
+        RegValueWrite(kProduct, HKEY_LOCAL_MACHINE, "Resolution", "0");
+    } else if (!InRange(RegValues[j].data, row)) {
+        // A mode number the table does not hold: the smallest mode.
+        row = 0;
+    }
+    ScreenWidth = ResolutionTable[row].Width;
+    ScreenHeight = ResolutionTable[row].Height;
+    ScreenBpp = ResolutionTable[row].Bpp;
+}
+
+void SettingsReset() {
+    std::memset(RegValues, 0, sizeof RegValues);
+    DataRoot[0] = ModelsDir[0] = AnimDatPath[0] = 0;
+    GameDrive = 0;
+    ScreenWidth = ScreenHeight = ScreenBpp = 0;
+}
