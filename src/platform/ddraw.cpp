@@ -147,6 +147,7 @@ struct SurfaceObj final : IDirectDrawSurface {
     std::vector<SurfaceObj*> Attached;  // each holds one reference
     void* Ext = nullptr;
     void (*ExtDestroy)(void*) = nullptr;
+    const void* Owner = nullptr;  // the DirectDraw object that made it
 
     DWORD Width() const { return Desc.dwWidth; }
     DWORD Height() const { return Desc.dwHeight; }
@@ -605,6 +606,8 @@ struct DDrawObj final : IDirectDraw2 {
     ULONG Release() override {
         if (Refs == 0) return 0;
         if (--Refs > 0) return Refs;
+        for (SurfaceObj* s : S().Surfaces)
+            if (s->Owner == this) s->Owner = nullptr;
         delete this;
         return 0;
     }
@@ -714,7 +717,8 @@ HRESULT DDrawObj::CreateSurface(DDSURFACEDESC* in, IDirectDrawSurface** out, IUn
     if (caps & DDSCAPS_PRIMARYSURFACE) {
         if (!CoopSet) return DDERR_NOCOOPERATIVELEVELSET;
         for (SurfaceObj* s : S().Surfaces)
-            if (s->Desc.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) return DDERR_PRIMARYSURFACEALREADYEXISTS;
+            if (s->Owner == this && (s->Desc.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE))
+                return DDERR_PRIMARYSURFACEALREADYEXISTS;
         const bool flip = caps & DDSCAPS_FLIP;
         const DWORD backs = (in->dwFlags & DDSD_BACKBUFFERCOUNT) ? in->dwBackBufferCount : 0;
         if (flip != (backs > 0)) return DDERR_INVALIDCAPS;
@@ -724,12 +728,14 @@ HRESULT DDrawObj::CreateSurface(DDSURFACEDESC* in, IDirectDrawSurface** out, IUn
         DisplayFormat(pf);
         const DWORD w = S().ModeWidth, h = S().ModeHeight;
         SurfaceObj* primary = NewSurface(w, h, pf, caps | DDSCAPS_VISIBLE | (flip ? DDSCAPS_FRONTBUFFER : 0));
+        primary->Owner = this;
         if (flip) {
             primary->Desc.dwFlags |= DDSD_BACKBUFFERCOUNT;
             primary->Desc.dwBackBufferCount = 1;
             const DWORD backCaps = (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_VISIBLE | DDSCAPS_FRONTBUFFER)) |
                                    DDSCAPS_BACKBUFFER;
             SurfaceObj* back = NewSurface(w, h, pf, backCaps);
+            back->Owner = this;
             primary->Back = back;
             back->Front = primary;
         }
@@ -765,6 +771,7 @@ HRESULT DDrawObj::CreateSurface(DDSURFACEDESC* in, IDirectDrawSurface** out, IUn
         DisplayFormat(pf);
     }
     SurfaceObj* s = NewSurface(in->dwWidth, in->dwHeight, pf, caps);
+    s->Owner = this;
     if (in->dwFlags & DDSD_CKSRCBLT) s->SetColorKey(DDCKEY_SRCBLT, &in->ddckCKSrcBlt);
     if (in->dwFlags & DDSD_CKDESTBLT) s->SetColorKey(DDCKEY_DESTBLT, &in->ddckCKDestBlt);
     *out = s;

@@ -1,7 +1,9 @@
 // Provisional: the 2D interface toolkit replaces these.
 #include <cstdio>
 
+#include "engine/error.h"
 #include "engine/setgraph2D.h"
+#include "platform/ddraw.h"
 #include "platform/win32.h"
 #include "ui2d/ui2d.h"
 
@@ -10,7 +12,15 @@ SmackHandle* VideoCurrent = nullptr;
 int32_t VideoPageClip = 0;
 
 int32_t SetDeviceInput(int32_t, int32_t, int32_t) { return -1; }
-void FillSurface2D(SurfaceInt, uint32_t) {}
+// A whole-surface colour fill: the 2D mode and the 3D device clear their
+// screens with it.
+void FillSurface2D(SurfaceInt surface, uint32_t colour) {
+    if (!surface.Surface) return;
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = colour;
+    CHECK_ERROR(ERRCAT_DIRECTDRAW, surface.Surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
+}
 void HoverTimerStart() {}
 void SmackPlayerStep(SmackHandle*) {}
 

@@ -1,0 +1,169 @@
+#include "engine/setgraph2D.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/setgraph.h"
+#include "platform/ddraw.h"
+#include "platform/win32.h"
+#include "support/testutil.h"
+
+namespace {
+
+struct Exited {
+    int code;
+};
+
+class Graph2DTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlatDDrawReset();
+        Graph2DReset();
+        PlatDebugClear();
+        PlatSetExitHook([](int code) { throw Exited{code}; });
+        baseline_ = PlatDDrawLiveSurfaces();
+    }
+    void TearDown() override {
+        Graph2DReset();
+        PlatSetExitHook(nullptr);
+        PlatDDrawReset();
+        EXPECT_EQ(PlatDDrawLiveSurfaces(), baseline_);
+    }
+    static IDirectDrawSurface* Plain(DWORD w = 8, DWORD h = 8) {
+        DDSURFACEDESC d;
+        std::memset(&d, 0, sizeof d);
+        d.dwSize = sizeof d;
+        d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        d.dwWidth = w;
+        d.dwHeight = h;
+        d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+        IDirectDrawSurface* s = nullptr;
+        EXPECT_EQ(DDraw2D->CreateSurface(&d, &s, nullptr), DD_OK);
+        return s;
+    }
+    static void DrawPixel(IDirectDrawSurface* s, int x, int y, uint16_t v) {
+        DDSURFACEDESC d;
+        std::memset(&d, 0, sizeof d);
+        d.dwSize = sizeof d;
+        ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+        std::memcpy(static_cast<uint8_t*>(d.lpSurface) + d.lPitch * y + 2 * x, &v, 2);
+        s->Unlock(nullptr);
+    }
+    int32_t baseline_ = 0;
+};
+
+TEST_F(Graph2DTest, OpensWithPrimaryAndRenderingAndPresents) {
+    Dev3DHardware = Dev3DSoftware = 1;
+    ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1);
+    EXPECT_EQ(Dev3DHardware, 0);
+    EXPECT_EQ(Dev3DSoftware, 0);
+    ASSERT_NE(DDraw2D, nullptr);
+    EXPECT_EQ(NSurfaces2D, 2);
+    EXPECT_EQ(Surf2DTotal, 2);
+    EXPECT_EQ(Surf2DTable[0], Surf2DPrimary);
+    EXPECT_STREQ(Surf2DInfo[0].Name, "Primary");
+    EXPECT_EQ(Surf2DTable[1], Surf2DRender);
+    EXPECT_STREQ(Surf2DInfo[1].Name, "Rendering");
+    EXPECT_EQ(Primary2DDesc.dwWidth, 640u);
+    EXPECT_EQ(Primary2DDesc.dwHeight, 480u);
+    DDSCAPS caps{};
+    Surf2DRender->GetCaps(&caps);
+    EXPECT_TRUE(caps.dwCaps & DDSCAPS_SYSTEMMEMORY);
+
+    DrawPixel(Surf2DRender, 639, 479, 0xF81F);
+    EXPECT_EQ(PlatPrimaryPixel(639, 479), 0u);
+    Graph2DFlip();
+    EXPECT_EQ(PlatPrimaryPixel(639, 479), 0xF81Fu);
+
+    FillSurface2D(SurfaceInt{Surf2DRender}, 0x07E0);
+    Graph2DFlip();
+    EXPECT_EQ(PlatPrimaryPixel(10, 10), 0x07E0u);
+
+    Graph2DRelease();
+    EXPECT_EQ(DDraw2D, nullptr);
+    EXPECT_EQ(NSurfaces2D, 0);
+    EXPECT_EQ(Surf2DTotal, 0);
+    EXPECT_EQ(PlatDDrawLiveSurfaces(), baseline_);
+    Graph2DRelease();  // harmless
+    EXPECT_EQ(DDraw2D, nullptr);
+}
+
+TEST_F(Graph2DTest, NoDirectDrawAnswersZero) {
+    PlatDDrawFailNext(DDFAIL_CREATE, DDERR_NODIRECTDRAWHW);
+    EXPECT_EQ(Graph2DInit(PlatMainWindow()), 0);
+    EXPECT_EQ(DDraw2D, nullptr);
+    EXPECT_NE(PlatDebugCapture().find("Error\nin file setgraph2D.cpp\nat line "), std::string::npos);
+}
+
+TEST_F(Graph2DTest, FailedStepsEndInTheDirectDrawReport) {
+    const DDrawFailPoint points[] = {DDFAIL_QUERY, DDFAIL_COOPERATIVE, DDFAIL_DISPLAYMODE, DDFAIL_CREATESURFACE};
+    for (DDrawFailPoint p : points) {
+        TempDir dir;
+        Graph2DReset();
+        PlatDDrawFailNext(p, DDERR_GENERIC);
+        EXPECT_THROW(Graph2DInit(PlatMainWindow()), Exited) << p;
+        EXPECT_NE(ReadFile(dir.file("errore.log")).find("setgraph2D.cpp"), std::string::npos);
+    }
+}
+
+TEST_F(Graph2DTest, LostSurfacesAreRestoredByTheFlip) {
+    ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1);
+    PlatDDrawLoseSurfaces();
+    Graph2DFlip();  // no report: the surfaces come back
+    EXPECT_EQ(Surf2DPrimary->IsLost(), DD_OK);
+    EXPECT_EQ(Surf2DRender->IsLost(), DD_OK);
+    DrawPixel(Surf2DRender, 1, 1, 0x1234);
+    Graph2DFlip();
+    EXPECT_EQ(PlatPrimaryPixel(1, 1), 0x1234u);
+
+    // A lost surface is restored at the end of a flip too.
+    IDirectDrawSurface* page = Plain();
+    Graph2DSurfaceRegister(page, "page");
+    PlatDDrawLoseSurface(page);
+    Graph2DFlip();
+    EXPECT_EQ(page->IsLost(), DD_OK);
+}
+
+TEST_F(Graph2DTest, SlotsAreReusedWithoutOverwritingAndLostSurfacesRelease) {
+    ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1);
+    SurfaceInt a{Plain()}, b{Plain()}, c{Plain()};
+    EXPECT_EQ(Graph2DSurfaceRegister(a.Surface, "a"), 2);
+    EXPECT_EQ(Graph2DSurfaceRegister(b.Surface, "b"), 3);
+    EXPECT_EQ(Graph2DSurfaceRegister(c.Surface, "c"), 4);
+    EXPECT_EQ(Graph2DSurfaceIndex(&b), 3);
+
+    Graph2DSurfaceRelease(&b);
+    EXPECT_EQ(Surf2DTotal, 4);
+    EXPECT_EQ(Surf2DTable[3], nullptr);
+    SurfaceInt d{Plain()};
+    EXPECT_EQ(Graph2DSurfaceRegister(d.Surface, "d"), 3);  // the freed slot, not c's
+    EXPECT_EQ(Surf2DTable[4], c.Surface);
+    EXPECT_EQ(Graph2DSurfaceRegister(Plain(), "e"), 5);
+
+    PlatDDrawLoseSurface(c.Surface);
+    EXPECT_EQ(Graph2DSurfaceIndex(&c), -1);
+    Graph2DSurfaceRelease(&c);  // lost, still found by its pointer
+    EXPECT_EQ(Surf2DTable[4], nullptr);
+
+    SurfaceInt stranger{Plain()};
+    TempDir dir;
+    EXPECT_THROW(Graph2DSurfaceRelease(&stranger), Exited);
+    EXPECT_NE(ReadFile(dir.file("errore.log"))
+                  .find("ok_to_release!=-1\nsetgraph2D.cpp\nat line"),
+              std::string::npos)
+        << ReadFile(dir.file("errore.log"));
+    EXPECT_NE(ReadFile(dir.file("errore.log")).find("An error has accour to release the surface from memory"),
+              std::string::npos);
+    stranger.Surface->Release();
+
+    // Surfaces taken out of the table are neither restored nor released by the mode.
+    IDirectDrawSurface* bank = Plain();
+    Graph2DSurfaceRegister(bank, "");
+    Graph2DSurfaceUntrack(bank);
+    Graph2DRelease();
+    EXPECT_EQ(bank->Release(), 0u);
+}
+
+}  // namespace
