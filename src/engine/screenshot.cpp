@@ -1,0 +1,77 @@
+// The screenshot writer: a surface of any 8-, 16- or 32-bit RGB layout as a
+// plain-text pixmap ("P3"), eight pixels to a line.
+#include "engine/screenshot.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/error.h"
+#include "engine/fatal.h"
+#include "platform/ddraw.h"
+#include "platform/platfile.h"
+
+namespace {
+constexpr int32_t TEXERR_BITCOUNT = 60;
+
+struct Sample {
+    uint32_t Mask = 0, Shift = 0, Factor = 0;
+    explicit Sample(uint32_t mask) : Mask(mask) {
+        if (!mask) return;
+        Shift = uint32_t(__builtin_ctz(mask));
+        Factor = 255 / (mask >> Shift);
+    }
+    unsigned operator()(uint32_t pixel) const { return ((pixel & Mask) >> Shift) * Factor; }
+};
+}  // namespace
+
+void ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* surface) {
+    FILE* fp = PlatFileOpen(fileName, "w");
+    if (!fp) FatalError("fp!=NULL", __FILE_NAME__, __LINE__, "can not write to file", fileName);
+
+    DDSURFACEDESC desc;
+    std::memset(&desc, 0, sizeof desc);
+    desc.dwSize = sizeof desc;
+    const HRESULT hr = surface ? surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) : DDERR_INVALIDPARAMS;
+    if (hr != DD_OK) {
+        std::fclose(fp);
+        CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+        return;
+    }
+    std::fputs("P3\n# screenshot of quenor\n", fp);
+    std::fprintf(fp, "%d %d\n255\n", int(desc.dwWidth), int(desc.dwHeight));
+
+    const DDPIXELFORMAT& pf = desc.ddpfPixelFormat;
+    const uint32_t bits = pf.dwRGBBitCount;
+    // Only RGB layouts can be turned back into samples: a palettized or
+    // maskless surface is an unsupported format, not a division by zero.
+    const bool rgb = (pf.dwFlags & DDPF_RGB) && pf.dwRBitMask && pf.dwGBitMask && pf.dwBBitMask;
+    if (!rgb || (bits != 8 && bits != 16 && bits != 32)) {
+        surface->Unlock(nullptr);
+        std::fclose(fp);
+        CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_BITCOUNT);
+        return;
+    }
+    const Sample r(pf.dwRBitMask), g(pf.dwGBitMask), b(pf.dwBBitMask);
+    const auto* base = static_cast<const uint8_t*>(desc.lpSurface);
+    uint32_t count = 0;
+    for (DWORD y = 0; y < desc.dwHeight; ++y) {
+        const uint8_t* row = base + size_t(desc.lPitch) * y;
+        for (DWORD x = 0; x < desc.dwWidth; ++x) {
+            uint32_t pixel;
+            if (bits == 8) {
+                pixel = row[x];
+            } else if (bits == 16) {
+                uint16_t v;
+                std::memcpy(&v, row + 2 * x, 2);
+                pixel = v;
+            } else {
+                std::memcpy(&pixel, row + 4 * x, 4);
+            }
+            std::fprintf(fp, "%u %u %u ", r(pixel), g(pixel), b(pixel));
+            if (++count % 8 == 0) std::fputc('\n', fp);
+        }
+    }
+    surface->Unlock(nullptr);
+    std::fputc('\n', fp);
+    std::fclose(fp);
+}

@@ -1,0 +1,330 @@
+// The texture image reader.
+#include "engine/texreader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/error.h"
+#include "engine/fatal.h"
+#include "engine/ppm.h"
+#include "engine/setgraph2D.h"
+#include "platform/platfile.h"
+
+namespace {
+
+constexpr int32_t TEXERR_CORRUPT = 50;
+constexpr int32_t TEXERR_BITCOUNT = 60;
+constexpr int32_t TEXERR_PALETTE = 80;
+constexpr int32_t TEXERR_ATTACH = 90;
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// One input stream: a file, whether it is scrambled, its register, and
+// whether it ran out of bytes.
+struct Stream {
+    File F;
+    bool Scrambled = false;
+    uint8_t Reg = LFSR8_START;
+    bool Short = false;
+
+    // Reads one pixel's three bytes; false (and the pixel left alone) once the
+    // file has ended.
+    bool Pixel(uint8_t rgb[3]) {
+        if (Short) return false;
+        FILE* f = F.get();
+        for (int i = 0; i < 3; ++i) {
+            const int c = getc_unlocked(f);
+            if (c == EOF) {
+                Short = true;
+                return false;
+            }
+            uint8_t b = uint8_t(c);
+            if (Scrambled) {
+                Reg = LfsrStep8(Reg);
+                b ^= Reg;
+            }
+            rgb[i] = b;
+        }
+        return true;
+    }
+};
+
+enum HeaderResult { HEADER_OK, HEADER_BAD_MAGIC, HEADER_BAD };
+
+bool ReadLine(FILE* f, char (&line)[100]) { return std::fgets(line, sizeof line, f) != nullptr; }
+
+// Reads a positive decimal number that fills its text (leading blanks
+// allowed); false for anything else.
+bool PositiveNumber(const char*& p, int32_t& out) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p < '0' || *p > '9') return false;
+    long long v = 0;
+    while (*p >= '0' && *p <= '9') {
+        v = v * 10 + (*p++ - '0');
+        if (v > 1000000) return false;
+    }
+    out = int32_t(v);
+    return v > 0;
+}
+
+// Magic line, comments, size line and maximum-value line. The size must be
+// positive and no larger than a surface can be; a maximum value that is a
+// number must be positive (a non-numeric line there is taken as the maximum
+// and ignored, as the format always has).
+HeaderResult ReadHeader(Stream& s, bool allowScrambled, int32_t& width, int32_t& height) {
+    char line[100];
+    FILE* f = s.F.get();
+    if (!ReadLine(f, line)) return HEADER_BAD_MAGIC;
+    if (std::strcmp(line, "P6\n") == 0) s.Scrambled = false;
+    else if (allowScrambled && std::strcmp(line, "PX\n") == 0) s.Scrambled = true;
+    else return HEADER_BAD_MAGIC;
+    s.Reg = LFSR8_START;
+    do {
+        if (!ReadLine(f, line)) return HEADER_BAD;
+    } while (line[0] == '#');
+    const char* p = line;
+    if (!PositiveNumber(p, width) || (*p != ' ' && *p != '\t') || !PositiveNumber(p, height)) return HEADER_BAD;
+    if (width > int32_t(DD_MAX_SURFACE_DIM) || height > int32_t(DD_MAX_SURFACE_DIM)) return HEADER_BAD;
+    if (!ReadLine(f, line)) return HEADER_BAD;
+    char* end = nullptr;
+    const long maxValue = std::strtol(line, &end, 10);
+    if (end != line && maxValue <= 0) return HEADER_BAD;
+    return HEADER_OK;
+}
+
+struct Channel {
+    uint32_t Shift = 0;
+    uint32_t Top = 0;
+    uint32_t Divisor = 0;
+
+    explicit Channel(uint32_t mask) {
+        if (!mask) return;
+        Shift = uint32_t(__builtin_ctz(mask));
+        Top = mask >> Shift;
+        Divisor = 255 / Top;
+    }
+    uint32_t Scale(uint8_t b) const {
+        if (!Top) return 0;
+        return (Divisor ? b / Divisor : b * Top / 255) << Shift;
+    }
+};
+
+void StorePixel(uint8_t* at, uint32_t bits, uint32_t pixel) {
+    if (bits == 8) {
+        *at = uint8_t(pixel);
+    } else if (bits == 16) {
+        const uint16_t v = uint16_t(pixel);
+        std::memcpy(at, &v, 2);
+    } else {
+        std::memcpy(at, &pixel, 4);
+    }
+}
+
+// Fills the locked surface; 0, or the texture error code.
+int32_t Fill(const DDSURFACEDESC& locked, Stream& image, Stream* companion, bool blackTransparency,
+             uint32_t* colours, int32_t& colourCount) {
+    const DDPIXELFORMAT& pf = locked.ddpfPixelFormat;
+    const uint32_t width = locked.dwWidth, height = locked.dwHeight;
+    auto* base = static_cast<uint8_t*>(locked.lpSurface);
+    uint8_t rgb[3];
+
+    if (pf.dwFlags & (DDPF_PALETTEINDEXED8 | DDPF_PALETTEINDEXED4)) {
+        const bool eight = pf.dwFlags & DDPF_PALETTEINDEXED8;
+        const int32_t size = eight ? 256 : 16;
+        for (uint32_t y = 0; y < height; ++y) {
+            uint8_t* row = base + size_t(locked.lPitch) * y;
+            std::memset(row, 0, eight ? width : (width + 1) / 2);
+            for (uint32_t x = 0; x < width; ++x) {
+                if (!image.Pixel(rgb)) break;
+                const uint32_t colour = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+                int32_t index = 0;
+                while (index < colourCount && colours[index] != colour) ++index;
+                if (index == colourCount) {
+                    if (colourCount < size) {
+                        colours[colourCount++] = colour;
+                    } else {
+                        index = size - 1;
+                        colours[index] = colour;
+                    }
+                }
+                if (eight) row[x] = uint8_t(index);
+                else if (x & 1) row[x >> 1] |= uint8_t((index & 15) << 4);
+                else row[x >> 1] = uint8_t(index & 15);
+            }
+        }
+        return 0;
+    }
+
+    const uint32_t bits = pf.dwRGBBitCount;
+    if (bits != 8 && bits != 16 && bits != 32) return TEXERR_BITCOUNT;
+    const Channel r(pf.dwRBitMask), g(pf.dwGBitMask), b(pf.dwBBitMask), a(pf.dwRGBAlphaBitMask);
+    const bool opacity = pf.dwRGBAlphaBitMask && companion;
+    const bool black = pf.dwRGBAlphaBitMask && !opacity && blackTransparency;
+    const uint32_t bytes = bits / 8;
+    for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* row = base + size_t(locked.lPitch) * y;
+        std::memset(row, 0, size_t(width) * bytes);
+        for (uint32_t x = 0; x < width; ++x) {
+            if (!image.Pixel(rgb)) break;
+            uint32_t pixel = r.Scale(rgb[0]) | g.Scale(rgb[1]) | b.Scale(rgb[2]);
+            if (opacity) {
+                uint8_t alpha[3] = {0, 0, 0};  // a short map leaves the rest transparent
+                companion->Pixel(alpha);
+                pixel |= a.Scale(alpha[0]);
+            } else if (black && (rgb[0] || rgb[1] || rgb[2])) {
+                pixel |= pf.dwRGBAlphaBitMask;
+            }
+            StorePixel(row + size_t(x) * bytes, bits, pixel);
+        }
+    }
+    return 0;
+}
+
+void ReportShort(const char* fileName) {
+    std::string line = std::string("image file too short, missing pixels left black: ") + fileName + "\n";
+    OutputDebugString(line.c_str());
+}
+
+// The surface being made, and its 2D table slot (>= 0) to free again when a
+// report follows.
+struct Target {
+    IDirectDrawSurface* Surface = nullptr;
+    int32_t Slot = -1;
+
+    void Drop() {
+        if (Slot >= 0) Graph2DSurfaceUntrack(Surface);
+        Slot = -1;
+        if (Surface) Surface->Release();
+        Surface = nullptr;
+    }
+};
+
+// Creates the surface, fills it and, for palettized formats, gives it a palette.
+IDirectDrawSurface* Read(IDirectDraw2* ddraw, const char* fileName, const DDSURFACEDESC* format, DWORD caps,
+                         Stream& image, Stream* companion, bool black, bool table) {
+    DDSURFACEDESC desc = *format;
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
+    desc.ddsCaps.dwCaps = caps;
+    Target t;
+    HRESULT hr = ddraw->CreateSurface(&desc, &t.Surface, nullptr);
+    CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+    if (table) {
+        t.Slot = Graph2DSlotTake();
+        Surf2DTable[t.Slot] = t.Surface;
+    }
+
+    DDSURFACEDESC locked;
+    std::memset(&locked, 0, sizeof locked);
+    locked.dwSize = sizeof locked;
+    hr = t.Surface->Lock(nullptr, &locked, 0, nullptr);
+    if (hr != DD_OK) {
+        t.Drop();
+        CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+    }
+    uint32_t colours[256];
+    int32_t count = 0;
+    const int32_t err = Fill(locked, image, companion, black, colours, count);
+    t.Surface->Unlock(nullptr);
+    if (err) {
+        t.Drop();
+        CHECK_ERROR(ERRCAT_TEXTURE, err);
+    }
+    if (image.Short) ReportShort(fileName);
+    image.F.reset();
+    if (companion) companion->F.reset();
+
+    const DWORD pfFlags = locked.ddpfPixelFormat.dwFlags;
+    if (pfFlags & (DDPF_PALETTEINDEXED8 | DDPF_PALETTEINDEXED4)) {
+        PALETTEENTRY entries[256];
+        for (int32_t i = 0; i < 256; ++i) {
+            if (i < count)
+                entries[i] = PALETTEENTRY{uint8_t(colours[i] >> 16), uint8_t(colours[i] >> 8), uint8_t(colours[i]), 0};
+            else
+                entries[i] = PALETTEENTRY{0, 0, 0, D3DPAL_RESERVED};
+        }
+        const DWORD palCaps =
+            (pfFlags & DDPF_PALETTEINDEXED8) ? DDPCAPS_8BIT | DDPCAPS_ALLOW256 : DDPCAPS_4BIT;
+        IDirectDrawPalette* palette = nullptr;
+        hr = ddraw->CreatePalette(palCaps | DDPCAPS_INITIALIZE, entries, &palette, nullptr);
+        if (hr != DD_OK) {
+            t.Drop();
+            CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_PALETTE);
+        }
+        hr = t.Surface->SetPalette(palette);
+        if (hr != DD_OK) {
+            t.Drop();
+            palette->Release();
+            CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_ATTACH);
+        }
+        palette->Release();
+    }
+    return t.Surface;
+}
+
+const char* BaseName(const char* path) {
+    const char* base = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/') base = p + 1;
+    return base;
+}
+
+}  // namespace
+
+IDirectDrawSurface* TextureReadPPM(IDirectDraw2* ddraw, const char* fileName, const DDSURFACEDESC* format,
+                                   DWORD extraCaps) {
+    Stream image;
+    image.F.reset(PlatFileOpen(fileName, "rb"));
+    if (!image.F) FatalError("fp!=NULL", __FILE_NAME__, __LINE__, "can not find file:", fileName);
+
+    bool black = false;
+    Stream companion;
+    std::string companionName;
+    const char* base = BaseName(fileName);
+    if (base[0] == '_' || (base[0] >= '0' && base[0] <= '9')) {
+        if (base[1] == 'T' || base[1] == 't') {
+            black = true;
+        } else if (base[1] == 'O' || base[1] == 'o') {
+            companionName = fileName;
+            companionName[size_t(base - fileName)] = 'A';
+            companion.F.reset(PlatFileOpen(companionName.c_str(), "rb"));
+        }
+    }
+
+    int32_t width = 0, height = 0;
+    if (ReadHeader(image, true, width, height) != HEADER_OK)
+        FatalError("fp==NULL", __FILE_NAME__, __LINE__, "file corrupt:", fileName);
+    if (companion.F) {
+        int32_t widtha = 0, heighta = 0;
+        if (ReadHeader(companion, true, widtha, heighta) != HEADER_OK) CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_CORRUPT);
+        if (!(widtha == width && heighta == height))
+            FatalError("(dwWidtha==dwWidth)&&(dwHeighta==dwHeight)", __FILE_NAME__, __LINE__,
+                       "Wrong Dimensions of Transparency Map:", companionName.c_str());
+    }
+    DDSURFACEDESC desc = *format;
+    desc.dwWidth = DWORD(width);
+    desc.dwHeight = DWORD(height);
+    IDirectDrawSurface* s = Read(ddraw, fileName, &desc, extraCaps | DDSCAPS_TEXTURE, image,
+                                 companion.F ? &companion : nullptr, black, false);
+    if (companion.Short) ReportShort(companionName.c_str());
+    return s;
+}
+
+IDirectDrawSurface* Bitmap2DLoad(IDirectDraw2* ddraw, const char* fileName, const DDSURFACEDESC* format,
+                                 DWORD extraCaps) {
+    Stream image;
+    image.F.reset(PlatFileOpen(fileName, "rb"));
+    if (!image.F) return nullptr;
+    int32_t width = 0, height = 0;
+    if (ReadHeader(image, false, width, height) != HEADER_OK) CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_CORRUPT);
+    DDSURFACEDESC desc = *format;
+    desc.dwWidth = DWORD(width);
+    desc.dwHeight = DWORD(height);
+    return Read(ddraw, fileName, &desc, extraCaps | DDSCAPS_OFFSCREENPLAIN, image, nullptr, false, true);
+}
