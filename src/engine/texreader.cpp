@@ -38,19 +38,20 @@ struct Stream {
     bool Pixel(uint8_t rgb[3]) {
         if (Short) return false;
         FILE* f = F.get();
+        uint8_t got[3];
         for (int i = 0; i < 3; ++i) {
             const int c = getc_unlocked(f);
             if (c == EOF) {
                 Short = true;
                 return false;
             }
-            uint8_t b = uint8_t(c);
+            got[i] = uint8_t(c);
             if (Scrambled) {
                 Reg = LfsrStep8(Reg);
-                b ^= Reg;
+                got[i] ^= Reg;
             }
-            rgb[i] = b;
         }
+        std::memcpy(rgb, got, 3);
         return true;
     }
 };
