@@ -408,7 +408,7 @@ int ReadAGID(AGID* a) {
     if (int r = Expect('&')) return r;
     char text[16];
     int n = 0;
-    while (n < 9 && !IsSep(Cur()) && Cur() != ':' && Cur() != '}') text[n++] = R->line[R->col++];
+    while (n < 8 && !IsSep(Cur()) && Cur() != ':' && Cur() != '}') text[n++] = R->line[R->col++];
     text[n] = '\0';
     bool ok = n == 8;
     for (int i = 0; ok && i < 8; ++i) ok = IsHex(text[i]);
