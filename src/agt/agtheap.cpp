@@ -1,77 +1,42 @@
-// The library's private heap: every block is chained to the heap so that
+// The library's private heap: every block comes from one platform heap, so
 // destroying it reclaims whatever the library left behind.
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 
 #include "agt/agt.h"
+#include "platform/heap.h"
 
 namespace {
 
-struct BlockHead {
-    BlockHead* prev;
-    BlockHead* next;
-    std::size_t size;
-    std::size_t magic;
-};
-static_assert(sizeof(BlockHead) % 16 == 0);
-
-constexpr std::size_t kMagic = 0x41475448;  // marks a live block of this heap
-
-bool g_open = false;
-BlockHead* g_blocks = nullptr;
-std::size_t g_count = 0;
+HANDLE g_heap = nullptr;
 AgtTextureCallback g_callback = nullptr;
 
 }  // namespace
 
 int AgtHeapCreate(AgtTextureCallback callback) {
-    if (g_open) AgtHeapDestroy();
+    if (g_heap) AgtHeapDestroy();
     g_callback = callback;
-    g_open = true;
-    return 1;
+    g_heap = HeapCreate(0, 0x20000, 0);
+    return g_heap != nullptr;
 }
 
 int AgtHeapDestroy() {
-    if (!g_open) return 0;
-    while (g_blocks) {
-        BlockHead* b = g_blocks;
-        g_blocks = b->next;
-        b->magic = 0;
-        std::free(b);
-    }
-    g_count = 0;
-    g_open = false;
+    if (!g_heap) return 0;
+    BOOL ok = HeapDestroy(g_heap);
+    g_heap = nullptr;
     g_callback = nullptr;
-    return 1;
+    return ok ? 1 : 0;
 }
 
 void* AgtAlloc(std::size_t count, std::size_t size) {
-    if (!g_open) return nullptr;
-    if (size != 0 && count > (SIZE_MAX / 2 - sizeof(BlockHead)) / size) return nullptr;
-    std::size_t bytes = count * size;
-    auto* b = static_cast<BlockHead*>(std::calloc(1, sizeof(BlockHead) + (bytes ? bytes : 1)));
-    if (!b) return nullptr;
-    b->size = bytes;
-    b->magic = kMagic;
-    b->next = g_blocks;
-    if (g_blocks) g_blocks->prev = b;
-    g_blocks = b;
-    ++g_count;
-    return b + 1;
+    if (!g_heap) return nullptr;
+    if (size != 0 && count > SIZE_MAX / 4 / size) return nullptr;
+    return HeapAlloc(g_heap, HEAP_ZERO_MEMORY, count * size);
 }
 
 void AgtFree(void* block) {
-    if (!block || !g_open) return;
-    BlockHead* b = static_cast<BlockHead*>(block) - 1;
-    if (b->magic != kMagic) return;
-    if (b->prev) b->prev->next = b->next;
-    else g_blocks = b->next;
-    if (b->next) b->next->prev = b->prev;
-    b->magic = 0;
-    --g_count;
-    std::free(b);
+    if (block && g_heap) HeapFree(g_heap, 0, block);
 }
 
 AgtTextureCallback AgtTextureCallbackGet() { return g_callback; }
 
-std::size_t AgtHeapBlockCount() { return g_count; }
+std::size_t AgtHeapBlockCount() { return g_heap ? PlatHeapBlockCount(g_heap) : 0; }
