@@ -105,11 +105,14 @@ int32_t Graph2DInit(HWND window) {
     hr = first->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&DDraw2D));
     first->Release();
     CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+    if (hr != DD_OK) return 0;  // (the report does not return)
 
     hr = DDraw2D->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_NOWINDOWCHANGES);
     CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+    if (hr != DD_OK) return 0;
     hr = DDraw2D->SetDisplayMode(640, 480, 16, 0, 0);
     CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+    if (hr != DD_OK) return 0;
 
     DDSURFACEDESC desc;
     std::memset(&desc, 0, sizeof desc);
@@ -119,16 +122,19 @@ int32_t Graph2DInit(HWND window) {
     desc.dwBackBufferCount = 1;
     hr = DDraw2D->CreateSurface(&desc, &Surf2DPrimary, nullptr);
     CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+    if (hr != DD_OK) return 0;
     Graph2DSurfaceRegister(Surf2DPrimary, "Primary");
 
     std::memset(&Primary2DDesc, 0, sizeof Primary2DDesc);
     Primary2DDesc.dwSize = sizeof Primary2DDesc;
     hr = Surf2DPrimary->GetSurfaceDesc(&Primary2DDesc);
     CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+    if (hr != DD_OK) return 0;
 
     DDSCAPS caps{DDSCAPS_BACKBUFFER};
     hr = Surf2DPrimary->GetAttachedSurface(&caps, &Surf2DBack);
     CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+    if (hr != DD_OK) return 0;
 
     std::memset(&desc, 0, sizeof desc);
     desc.dwSize = sizeof desc;
@@ -138,6 +144,7 @@ int32_t Graph2DInit(HWND window) {
     desc.dwHeight = Primary2DDesc.dwHeight;
     hr = DDraw2D->CreateSurface(&desc, &Surf2DRender, nullptr);
     CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+    if (hr != DD_OK) return 0;
     Graph2DSurfaceRegister(Surf2DRender, "Rendering");
     return 1;
 }

@@ -216,6 +216,7 @@ IDirectDrawSurface* Read(IDirectDraw2* ddraw, const char* fileName, const DDSURF
     Target t;
     HRESULT hr = ddraw->CreateSurface(&desc, &t.Surface, nullptr);
     CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+    if (hr != DD_OK) return nullptr;  // (the report does not return)
     if (table) {
         t.Slot = Graph2DSlotTake();
         Surf2DTable[t.Slot] = t.Surface;
@@ -228,6 +229,7 @@ IDirectDrawSurface* Read(IDirectDraw2* ddraw, const char* fileName, const DDSURF
     if (hr != DD_OK) {
         t.Drop();
         CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+        return nullptr;
     }
     uint32_t colours[256];
     int32_t count = 0;
@@ -236,6 +238,7 @@ IDirectDrawSurface* Read(IDirectDraw2* ddraw, const char* fileName, const DDSURF
     if (err) {
         t.Drop();
         CHECK_ERROR(ERRCAT_TEXTURE, err);
+        return nullptr;
     }
     if (image.Short) ReportShort(fileName);
     image.F.reset();
@@ -257,12 +260,14 @@ IDirectDrawSurface* Read(IDirectDraw2* ddraw, const char* fileName, const DDSURF
         if (hr != DD_OK) {
             t.Drop();
             CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_PALETTE);
+            return nullptr;
         }
         hr = t.Surface->SetPalette(palette);
         if (hr != DD_OK) {
             t.Drop();
             palette->Release();
             CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_ATTACH);
+            return nullptr;
         }
         palette->Release();
     }
@@ -303,7 +308,10 @@ IDirectDrawSurface* TextureReadPPM(IDirectDraw2* ddraw, const char* fileName, co
         FatalError("fp==NULL", __FILE_NAME__, __LINE__, "file corrupt:", fileName);
     if (companion.F) {
         int32_t widtha = 0, heighta = 0;
-        if (ReadHeader(companion, true, widtha, heighta) != HEADER_OK) CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_CORRUPT);
+        if (ReadHeader(companion, true, widtha, heighta) != HEADER_OK) {
+            CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_CORRUPT);
+            return nullptr;
+        }
         if (!(widtha == width && heighta == height))
             FatalError("(dwWidtha==dwWidth)&&(dwHeighta==dwHeight)", __FILE_NAME__, __LINE__,
                        "Wrong Dimensions of Transparency Map:", companionName.c_str());
@@ -323,7 +331,10 @@ IDirectDrawSurface* Bitmap2DLoad(IDirectDraw2* ddraw, const char* fileName, cons
     image.F.reset(PlatFileOpen(fileName, "rb"));
     if (!image.F) return nullptr;
     int32_t width = 0, height = 0;
-    if (ReadHeader(image, false, width, height) != HEADER_OK) CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_CORRUPT);
+    if (ReadHeader(image, false, width, height) != HEADER_OK) {
+        CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_CORRUPT);
+        return nullptr;
+    }
     DDSURFACEDESC desc = *format;
     desc.dwWidth = DWORD(width);
     desc.dwHeight = DWORD(height);
