@@ -1,0 +1,77 @@
+// Shared state of our Direct3D objects, between the object code (d3d.cpp)
+// and the vertex pipeline (d3d_exec.cpp).
+#pragma once
+#include <vector>
+
+#include "platform/d3d.h"
+
+struct D3DViewportCore {
+    IDirect3DViewport2 V2;
+    IDirect3DViewport V1;
+    uint32_t Refs = 1;
+    D3DVIEWPORT2 Data{};
+    bool HasData = false;
+    D3DDeviceCore* Device = nullptr;
+    std::vector<IDirect3DLight*> Lights;
+};
+
+struct D3DMaterialCore {
+    IDirect3DMaterial2 M2;
+    IDirect3DMaterial M1;
+    uint32_t Refs = 1;
+    D3DMATERIAL Desc{};
+    D3DMATERIALHANDLE Handle = 0;  // 0 until GetHandle
+};
+
+struct D3DTextureCore {
+    IDirect3DTexture T1;
+    IDirect3DTexture2 T2;
+    D3DTextureSource* Source = nullptr;
+    D3DTEXTUREHANDLE Handle = 0;  // 0 until GetHandle
+};
+
+struct D3DDeviceCore {
+    IDirect3DDevice2 Dev2;
+    IDirect3DDevice Dev1;
+    uint32_t Refs = 1;
+    D3DDEVICEDESC Hw{}, Hel{};
+    IDirectDrawSurface* Target = nullptr;  // null: drawing into the surfaces below
+    RasterSurface Colour{}, Z{};
+    bool HasZ = false;
+
+    std::vector<D3DMATRIX> Matrices;  // handle = index + 1
+    std::vector<uint8_t> MatrixLive;
+    uint32_t TransformHandle[4] = {};  // by transform state; 0 = the own matrix below
+    D3DMATRIX TransformOwn[4]{};
+
+    uint32_t Render[D3DRENDERSTATE_COUNT] = {};
+    uint32_t Light[D3DLIGHTSTATE_COUNT] = {};
+
+    std::vector<D3DViewportCore*> Viewports;
+    D3DViewportCore* Current = nullptr;
+    std::vector<IDirect3DExecuteBuffer*> Buffers;
+    bool InScene = false;
+    D3DSTATUS Status{};
+    std::vector<D3DPICKRECORD> Picks;
+};
+
+// Looks up handles; null when unknown or released.
+D3DMaterialCore* D3DMaterialByHandle(D3DMATERIALHANDLE handle);
+D3DTextureCore* D3DTextureByHandle(D3DTEXTUREHANDLE handle);
+// The device's matrix for a transform state, through its handle.
+D3DMATRIX D3DTransformOf(const D3DDeviceCore& dev, uint32_t state);
+// Refreshes the device's target surfaces from its DirectDraw surface.
+bool D3DRefreshTarget(D3DDeviceCore& dev);
+
+// The pipeline.
+HRESULT D3DRunExecute(D3DDeviceCore& dev, IDirect3DExecuteBuffer& buffer, D3DViewportCore& vp, bool clipped,
+                      const D3DRECT* pick);
+HRESULT D3DRunTransform(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count, D3DTRANSFORMDATA& data,
+                        uint32_t flags, uint32_t* offscreen);
+HRESULT D3DRunIndexed(D3DDeviceCore& dev, D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType,
+                      const void* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                      uint32_t flags);
+void D3DClearViewport(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count, const D3DRECT* rects,
+                      uint32_t flags);
+
+extern int gD3DLive;
