@@ -61,8 +61,8 @@ D3DDEVICEDESC CapableDesc() {
     p.dwTextureAddressCaps = 0x1;
     d.dpcLineCaps = p;
     d.dpcTriCaps = p;
-    d.dwDeviceRenderBitDepth = D3DBD_16;
-    d.dwDeviceZBufferBitDepth = D3DBD_16;
+    d.dwDeviceRenderBitDepth = DDBD_16;
+    d.dwDeviceZBufferBitDepth = DDBD_16;
     d.dwMaxBufferSize = 0;
     d.dwMaxVertexCount = 65535;
     d.dwMinTextureWidth = d.dwMinTextureHeight = 1;
@@ -86,8 +86,6 @@ const D3DDeviceProfile* FindProfile(REFGUID id) {
         if (p.Guid == id) return &p;
     return nullptr;
 }
-
-D3DSurfaceDescribeFn gDescriber = nullptr;
 
 // Handles of materials and textures are process-wide: one table each,
 // handle = index + 1, a released object leaves an empty slot.
@@ -139,8 +137,6 @@ void D3DSetDeviceProfiles(const D3DDeviceProfile* profiles, int count) {
     list.assign(profiles, profiles + count);
 }
 
-void D3DSetSurfaceDescriber(D3DSurfaceDescribeFn fn) { gDescriber = fn; }
-
 D3DMaterialCore* D3DMaterialByHandle(D3DMATERIALHANDLE handle) {
     auto& t = MaterialTable();
     if (handle == 0 || handle > t.size()) return nullptr;
@@ -162,13 +158,22 @@ D3DMATRIX D3DTransformOf(const D3DDeviceCore& dev, uint32_t state) {
 
 bool D3DRefreshTarget(D3DDeviceCore& dev) {
     if (!dev.Target) return dev.Colour.Bits != nullptr;
-    if (!gDescriber) return false;
-    bool hasZ = false;
-    RasterSurface c, z;
-    if (!gDescriber(dev.Target, c, z, hasZ)) return false;
+    // The surfaces are described afresh each time: a restored surface or a
+    // z-buffer attached later is picked up.
+    RasterSurface c;
+    if (dev.Target->GetRaster(c) != DD_OK || !c.Bits) return false;
     dev.Colour = c;
-    dev.Z = z;
-    dev.HasZ = hasZ;
+    dev.HasZ = false;
+    DDSCAPS zcaps{DDSCAPS_ZBUFFER};
+    IDirectDrawSurface* z = nullptr;
+    if (dev.Target->GetAttachedSurface(&zcaps, &z) == DD_OK && z) {
+        RasterSurface zr;
+        if (z->GetRaster(zr) == DD_OK && zr.Bits && zr.Format == RASTER_FMT_Z16) {
+            dev.Z = zr;
+            dev.HasZ = true;
+        }
+        z->Release();
+    }
     return true;
 }
 
@@ -191,7 +196,7 @@ HRESULT IDirect3D2::QueryInterface(REFIID iid, void** out) {
         return D3D_OK;
     }
     *out = nullptr;
-    return D3D_INVALIDPARAMS;
+    return E_NOINTERFACE;
 }
 uint32_t IDirect3D2::AddRef() { return ++Refs; }
 uint32_t IDirect3D2::Release() {
@@ -319,7 +324,7 @@ static HRESULT DeviceQuery(D3DDeviceCore* c, REFIID iid, void** out) {
         return D3D_OK;
     }
     *out = nullptr;
-    return D3D_INVALIDPARAMS;
+    return E_NOINTERFACE;
 }
 
 static uint32_t DeviceRelease(D3DDeviceCore* c) {
@@ -569,7 +574,7 @@ HRESULT IDirect3DExecuteBuffer::QueryInterface(REFIID iid, void** out) {
         return D3D_OK;
     }
     *out = nullptr;
-    return D3D_INVALIDPARAMS;
+    return E_NOINTERFACE;
 }
 uint32_t IDirect3DExecuteBuffer::AddRef() { return ++Refs; }
 uint32_t IDirect3DExecuteBuffer::Release() {
@@ -650,7 +655,7 @@ static HRESULT ViewportQuery(D3DViewportCore* c, REFIID iid, void** out) {
         return D3D_OK;
     }
     *out = nullptr;
-    return D3D_INVALIDPARAMS;
+    return E_NOINTERFACE;
 }
 
 static HRESULT ViewportClear(D3DViewportCore* c, uint32_t count, const D3DRECT* rects, uint32_t flags) {
@@ -737,7 +742,7 @@ HRESULT IDirect3DLight::QueryInterface(REFIID iid, void** out) {
         return D3D_OK;
     }
     *out = nullptr;
-    return D3D_INVALIDPARAMS;
+    return E_NOINTERFACE;
 }
 uint32_t IDirect3DLight::AddRef() { return ++Refs; }
 uint32_t IDirect3DLight::Release() {
@@ -802,7 +807,7 @@ static HRESULT MaterialQuery(D3DMaterialCore* c, REFIID iid, void** out) {
         return D3D_OK;
     }
     *out = nullptr;
-    return D3D_INVALIDPARAMS;
+    return E_NOINTERFACE;
 }
 
 static HRESULT MaterialSet(D3DMaterialCore* c, const D3DMATERIAL* m) {
@@ -877,7 +882,7 @@ static HRESULT TextureQuery(D3DTextureCore* c, REFIID iid, void** out) {
         return D3D_OK;
     }
     *out = nullptr;
-    return D3D_INVALIDPARAMS;
+    return E_NOINTERFACE;
 }
 
 static HRESULT TextureHandle(D3DTextureCore* c, const void* device, D3DTEXTUREHANDLE* out) {
@@ -914,3 +919,141 @@ HRESULT IDirect3DTexture2::GetHandle(IDirect3DDevice2* device, D3DTEXTUREHANDLE*
 HRESULT IDirect3DTexture2::Load(IDirect3DTexture2* source) {
     return TextureLoad(Core, source ? source->Core : nullptr);
 }
+
+// ---------------------------------------------------------------- texture formats
+
+static HRESULT OfferTextureFormats(LPD3DENUMTEXTUREFORMATSCALLBACK callback, void* context) {
+    if (!callback) return D3D_INVALIDPARAMS;
+    struct Fmt {
+        DWORD flags, bits, r, g, b, a;
+    };
+    // What the rasterizer draws from: palettized 8 and 4 bits, 16-bit RGB in
+    // both layouts, and 16-bit with one or four alpha bits.
+    const Fmt formats[] = {
+        {DDPF_PALETTEINDEXED8 | DDPF_RGB, 8, 0, 0, 0, 0},
+        {DDPF_PALETTEINDEXED4 | DDPF_RGB, 4, 0, 0, 0, 0},
+        {DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F, 0},
+        {DDPF_RGB, 16, 0x7C00, 0x03E0, 0x001F, 0},
+        {DDPF_RGB | DDPF_ALPHAPIXELS, 16, 0x7C00, 0x03E0, 0x001F, 0x8000},
+        {DDPF_RGB | DDPF_ALPHAPIXELS, 16, 0x0F00, 0x00F0, 0x000F, 0xF000},
+    };
+    for (const Fmt& f : formats) {
+        DDSURFACEDESC d{};
+        d.dwSize = sizeof d;
+        d.dwFlags = DDSD_CAPS | DDSD_PIXELFORMAT;
+        d.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+        d.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+        d.ddpfPixelFormat.dwFlags = f.flags;
+        d.ddpfPixelFormat.dwRGBBitCount = f.bits;
+        d.ddpfPixelFormat.dwRBitMask = f.r;
+        d.ddpfPixelFormat.dwGBitMask = f.g;
+        d.ddpfPixelFormat.dwBBitMask = f.b;
+        d.ddpfPixelFormat.dwRGBAlphaBitMask = f.a;
+        if (callback(&d, context) == D3DENUMRET_CANCEL) break;
+    }
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice::EnumTextureFormats(LPD3DENUMTEXTUREFORMATSCALLBACK callback, void* context) {
+    return OfferTextureFormats(callback, context);
+}
+HRESULT IDirect3DDevice2::EnumTextureFormats(LPD3DENUMTEXTUREFORMATSCALLBACK callback, void* context) {
+    return OfferTextureFormats(callback, context);
+}
+
+// ---------------------------------------------------------------- hooks into DirectDraw
+
+namespace {
+
+// The texture side of a DirectDraw surface, kept in the surface's extension
+// slot: the texture interfaces share the surface's reference count.
+struct SurfaceTexture final : D3DTextureSource {
+    IDirectDrawSurface* Surface;
+    D3DTextureCore* Core = nullptr;
+
+    explicit SurfaceTexture(IDirectDrawSurface* s) : Surface(s) {}
+    bool Describe(RasterSurface& out) override { return Surface->GetRaster(out) == DD_OK && out.Bits; }
+    uint32_t AddRef() override { return Surface->AddRef(); }
+    uint32_t Release() override { return Surface->Release(); }
+
+    // Copies the pixels of another texture (scaled by nearest texel when the
+    // sizes differ, as a squared texture needs) and its palette.
+    bool LoadFrom(D3DTextureSource& other) override {
+        RasterSurface dst, src;
+        if (!Describe(dst) || !other.Describe(src)) return false;
+        if (dst.Format != src.Format || dst.Format == RASTER_FMT_NONE || dst.Width <= 0 || dst.Height <= 0 ||
+            src.Width <= 0 || src.Height <= 0)
+            return false;
+        auto* o = dynamic_cast<SurfaceTexture*>(&other);
+        for (int32_t y = 0; y < dst.Height; ++y) {
+            int32_t sy = int32_t(int64_t(y) * src.Height / dst.Height);
+            const auto* srow = static_cast<const uint8_t*>(src.Bits) + int64_t(sy) * src.Pitch;
+            auto* drow = static_cast<uint8_t*>(dst.Bits) + int64_t(y) * dst.Pitch;
+            for (int32_t x = 0; x < dst.Width; ++x) {
+                int32_t sx = int32_t(int64_t(x) * src.Width / dst.Width);
+                switch (dst.Format) {
+                    case RASTER_FMT_PAL8: drow[x] = srow[sx]; break;
+                    case RASTER_FMT_PAL4: {
+                        uint8_t v = (srow[sx / 2] >> ((sx & 1) ? 4 : 0)) & 0xF;
+                        uint8_t& d = drow[x / 2];
+                        d = (x & 1) ? uint8_t((d & 0x0F) | (v << 4)) : uint8_t((d & 0xF0) | v);
+                        break;
+                    }
+                    default: std::memcpy(drow + x * 2, srow + sx * 2, 2); break;
+                }
+            }
+        }
+        if (o) {
+            IDirectDrawPalette* sp = nullptr;
+            IDirectDrawPalette* dp = nullptr;
+            if (o->Surface->GetPalette(&sp) == DD_OK && sp && Surface->GetPalette(&dp) == DD_OK && dp) {
+                PALETTEENTRY e[256];
+                DWORD n = std::min<DWORD>(std::min(sp->Size(), dp->Size()), 256);
+                if (sp->GetEntries(0, 0, n, e) == DD_OK) dp->SetEntries(0, 0, n, e);
+            }
+            if (sp) sp->Release();
+            if (dp) dp->Release();
+        }
+        return true;
+    }
+};
+
+void DestroySurfaceTexture(void* data) {
+    auto* st = static_cast<SurfaceTexture*>(data);
+    D3DTextureCoreDestroy(st->Core);
+    delete st;
+}
+
+HRESULT DDrawQuery(IDirectDraw2* ddraw, REFIID iid, void** out) {
+    if (iid == IID_IDirect3D2) return Direct3DCreate(ddraw, reinterpret_cast<IDirect3D2**>(out));
+    return E_NOINTERFACE;
+}
+
+HRESULT SurfaceQuery(IDirectDrawSurface* surface, REFIID iid, void** out) {
+    if (!(iid == IID_IDirect3DTexture) && !(iid == IID_IDirect3DTexture2)) return E_NOINTERFACE;
+    DDSCAPS caps{};
+    if (surface->GetCaps(&caps) != DD_OK || !(caps.dwCaps & DDSCAPS_TEXTURE)) return E_NOINTERFACE;
+    auto* st = static_cast<SurfaceTexture*>(surface->GetExtension());
+    if (!st) {
+        st = new SurfaceTexture(surface);
+        st->Core = D3DTextureCoreCreate(st);
+        surface->SetExtension(st, DestroySurfaceTexture);
+    }
+    surface->AddRef();
+    if (iid == IID_IDirect3DTexture)
+        *out = D3DTextureInterface(st->Core);
+    else
+        *out = D3DTextureInterface2(st->Core);
+    return D3D_OK;
+}
+
+}  // namespace
+
+void D3DInstallHooks() {
+    DDSetDirectDrawQueryHook(DDrawQuery);
+    DDSetSurfaceQueryHook(SurfaceQuery);
+}
+
+// Any program that uses Direct3D links this file (the identifiers live
+// here), so the hooks are in place before the first query.
+static const bool gHooksInstalled = (D3DInstallHooks(), true);

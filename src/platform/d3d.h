@@ -13,29 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/ddraw.h"
 #include "platform/raster.h"
 #include "platform/win32.h"
 
 // ---------------------------------------------------------------------------
 // Identifiers
 
-#ifndef QUENOR_GUID_DEFINED
-#define QUENOR_GUID_DEFINED
-struct GUID {
-    uint32_t Data1;
-    uint16_t Data2, Data3;
-    uint8_t Data4[8];
-};
-inline bool operator==(const GUID& a, const GUID& b) {
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i]) return false;
-    return true;
-}
-using IID = GUID;
-using REFIID = const IID&;
-using REFGUID = const GUID&;
-#endif
 
 // Interface identifiers of the Direct3D objects (our own values).
 extern const IID IID_IDirect3D2;
@@ -94,7 +78,7 @@ constexpr HRESULT D3DERR_SCENE_BEGIN_FAILED = MakeD3DErr(762);
 constexpr HRESULT D3DERR_SCENE_END_FAILED = MakeD3DErr(763);
 // Invalid arguments (null pointers, unknown identifiers): the DirectDraw
 // layer's invalid-parameters code.
-constexpr HRESULT D3D_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT D3D_INVALIDPARAMS = DDERR_INVALIDPARAMS;
 static_assert(D3DERR_EXECUTE_FAILED == static_cast<HRESULT>(0x887602CCu));
 static_assert(D3DERR_SCENE_END_FAILED == static_cast<HRESULT>(0x887602FBu));
 
@@ -339,8 +323,6 @@ constexpr uint32_t D3DPTFILTERCAPS_NEAREST = 0x1, D3DPTFILTERCAPS_LINEAR = 0x2;
 // Texture blend caps.
 constexpr uint32_t D3DPTBLENDCAPS_DECAL = 0x1, D3DPTBLENDCAPS_MODULATE = 0x2, D3DPTBLENDCAPS_DECALALPHA = 0x4,
                    D3DPTBLENDCAPS_MODULATEALPHA = 0x8, D3DPTBLENDCAPS_COPY = 0x40;
-// Bit depths of render targets and z-buffers.
-constexpr uint32_t D3DBD_8 = 0x800, D3DBD_16 = 0x400, D3DBD_24 = 0x200, D3DBD_32 = 0x100;
 
 // ---------------------------------------------------------------------------
 // Instructions and their constants
@@ -476,8 +458,6 @@ void D3DSetDeviceProfiles(const D3DDeviceProfile* profiles, int count);
 // ---------------------------------------------------------------------------
 // Interfaces
 
-struct IDirectDrawSurface;
-struct IDirectDraw2;
 class IDirect3D2;
 class IDirect3DDevice;
 class IDirect3DDevice2;
@@ -495,6 +475,8 @@ struct D3DViewportCore;
 struct D3DMaterialCore;
 struct D3DTextureCore;
 
+// Offered texture formats: those our rasterizer draws from.
+using LPD3DENUMTEXTUREFORMATSCALLBACK = HRESULT (*)(DDSURFACEDESC* desc, void* context);
 using LPD3DENUMDEVICESCALLBACK = HRESULT (*)(GUID* guid, char* description, char* name, D3DDEVICEDESC* hw,
                                              D3DDEVICEDESC* hel, void* context);
 
@@ -513,9 +495,12 @@ public:
     uint32_t Refs = 1;
 };
 
-// Creates the Direct3D object of a DirectDraw object; the DirectDraw layer
-// calls it for QueryInterface(IID_IDirect3D2).
+// Creates the Direct3D object of a DirectDraw object. Our query hooks hand
+// it out for QueryInterface(IID_IDirect3D2) on a DirectDraw object, and the
+// texture interfaces for QueryInterface(IID_IDirect3DTexture(2)) on a
+// surface; D3DInstallHooks (run at start-up) registers them.
 HRESULT Direct3DCreate(IDirectDraw2* owner, IDirect3D2** out);
+void D3DInstallHooks();
 
 // Second-version device interface: render and light states, viewports,
 // scenes, indexed primitives.
@@ -542,6 +527,7 @@ public:
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType, const void* vertices,
                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                                  uint32_t flags);
+    HRESULT EnumTextureFormats(LPD3DENUMTEXTUREFORMATSCALLBACK callback, void* context);
 
     D3DDeviceCore* Core = nullptr;
 };
@@ -568,6 +554,7 @@ public:
     // With records null: *count = number of records of the last pick. Else
     // *count is the room in records on entry and the number written on exit.
     HRESULT GetPickRecords(uint32_t* count, D3DPICKRECORD* records);
+    HRESULT EnumTextureFormats(LPD3DENUMTEXTUREFORMATSCALLBACK callback, void* context);
 
     D3DDeviceCore* Core = nullptr;
 };
@@ -696,11 +683,6 @@ D3DTextureCore* D3DTextureCoreCreate(D3DTextureSource* source);
 void D3DTextureCoreDestroy(D3DTextureCore* core);
 IDirect3DTexture* D3DTextureInterface(D3DTextureCore* core);
 IDirect3DTexture2* D3DTextureInterface2(D3DTextureCore* core);
-
-// How a render target or z-buffer surface describes itself to a device.
-using D3DSurfaceDescribeFn = bool (*)(IDirectDrawSurface* surface, RasterSurface& colour, RasterSurface& z,
-                                      bool& hasZ);
-void D3DSetSurfaceDescriber(D3DSurfaceDescribeFn fn);
 
 // Creates a device drawing straight into memory surfaces (tests, and the
 // DirectDraw-less path). colour must outlive the device; z may be null.

@@ -225,7 +225,7 @@ TEST(D3DLayoutTest, ProfilesLackingOneCapabilityAreRefusedByTheChoiceRule) {
          [](D3DDEVICEDESC& d) {
              d.dpcTriCaps.dwTextureCaps &= ~(D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_TRANSPARENCY);
          }},
-        {"z depth", [](D3DDEVICEDESC& d) { d.dwDeviceZBufferBitDepth = D3DBD_8; }},
+        {"z depth", [](D3DDEVICEDESC& d) { d.dwDeviceZBufferBitDepth = DDBD_8; }},
     };
     for (const auto& c : cases) {
         D3DDeviceProfile lacking = D3DProfileHardware();
@@ -247,7 +247,7 @@ TEST(D3DLayoutTest, ProfilesLackingOneCapabilityAreRefusedByTheChoiceRule) {
                                                          D3DPSHADECAPS_ALPHAGOURAUDBLEND));
             bool stipple = t.dwShadeCaps & (D3DPSHADECAPS_ALPHAFLATSTIPPLED | D3DPSHADECAPS_ALPHAGOURAUDSTIPPLED);
             bool kind = t.dwTextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_TRANSPARENCY);
-            bool zOk = hw->dwDeviceZBufferBitDepth & (D3DBD_16 | D3DBD_24 | D3DBD_32);
+            bool zOk = hw->dwDeviceZBufferBitDepth & (DDBD_16 | DDBD_24 | DDBD_32);
             if ((t.dwShadeCaps & D3DPSHADECAPS_COLORGOURAUDRGB) && (alphaShade || stipple) && kind && blend && zOk)
                 *out = *g;
             return D3DENUMRET_OK;
@@ -764,6 +764,132 @@ TEST_F(D3DTest, ViewportsLightsAndMaterialsValidateTheirRecords) {
     EXPECT_EQ(h1, h2);
     EXPECT_EQ(m1->Release(), 1u);
     EXPECT_EQ(m->Release(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+DDSURFACEDESC SurfDesc(DWORD w, DWORD h, DWORD caps) {
+    DDSURFACEDESC d;
+    std::memset(&d, 0, sizeof d);
+    d.dwSize = sizeof d;
+    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    d.dwWidth = w;
+    d.dwHeight = h;
+    d.ddsCaps.dwCaps = caps;
+    return d;
+}
+
+DDSURFACEDESC Texture565(DWORD w, DWORD h) {
+    DDSURFACEDESC d = SurfDesc(w, h, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY);
+    d.dwFlags |= DDSD_PIXELFORMAT;
+    d.ddpfPixelFormat = {sizeof(DDPIXELFORMAT), DDPF_RGB, 0, {16}, 0xF800, 0x07E0, 0x001F, {0}};
+    return d;
+}
+
+// The whole path the game takes: Direct3D from the DirectDraw object, a
+// device on a system-memory render surface with an attached z-buffer, and a
+// texture surface whose texture interfaces share its reference count.
+TEST(D3DDirectDrawTest, DeviceAndTexturesOnDirectDrawSurfaces) {
+    RecordingSink sink;
+    RasterSetSink(&sink);
+    IDirectDraw* first = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
+    IDirectDraw2* dd = nullptr;
+    ASSERT_EQ(first->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&dd)), DD_OK);
+    first->Release();
+    IDirect3D2* d3d = nullptr;
+    ASSERT_EQ(dd->QueryInterface(IID_IDirect3D2, reinterpret_cast<void**>(&d3d)), DD_OK);
+    ASSERT_NE(d3d, nullptr);
+
+    DDSURFACEDESC rd = SurfDesc(640, 480, DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY);
+    IDirectDrawSurface* render = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&rd, &render, nullptr), DD_OK);
+    DDSURFACEDESC zd = SurfDesc(640, 480, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY);
+    zd.dwFlags |= DDSD_ZBUFFERBITDEPTH;
+    zd.dwZBufferBitDepth = 16;
+    IDirectDrawSurface* z = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&zd, &z, nullptr), DD_OK);
+    ASSERT_EQ(render->AddAttachedSurface(z), DD_OK);
+
+    IDirect3DDevice2* dev2 = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(IID_IDirect3DRGBDevice, render, &dev2), D3D_OK);
+    IDirect3DDevice* dev = nullptr;
+    ASSERT_EQ(dev2->QueryInterface(IID_IDirect3DDevice, reinterpret_cast<void**>(&dev)), D3D_OK);
+    EXPECT_EQ(dev->Release(), 1u);  // both interfaces share one count
+
+    // Texture formats come from the device; a texture is loaded from a
+    // staging surface of another size.
+    int offered = 0;
+    dev->EnumTextureFormats([](DDSURFACEDESC* d, void* n) -> HRESULT {
+        EXPECT_EQ(d->dwSize, 108u);
+        ++*static_cast<int*>(n);
+        return D3DENUMRET_OK;
+    }, &offered);
+    EXPECT_GE(offered, 4);
+    DDSURFACEDESC sd = Texture565(4, 2);
+    IDirectDrawSurface* staging = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&sd, &staging, nullptr), DD_OK);
+    RasterSurface sr;
+    staging->GetRaster(sr);
+    for (int x = 0; x < 4; ++x) static_cast<uint16_t*>(sr.Bits)[x] = uint16_t(0x1000 + x);
+    DDSURFACEDESC td = Texture565(2, 2);
+    IDirectDrawSurface* texSurf = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&td, &texSurf, nullptr), DD_OK);
+    IDirect3DTexture* stagingTex = nullptr;
+    IDirect3DTexture* tex1 = nullptr;
+    IDirect3DTexture2* tex2 = nullptr;
+    ASSERT_EQ(staging->QueryInterface(IID_IDirect3DTexture, reinterpret_cast<void**>(&stagingTex)), D3D_OK);
+    ASSERT_EQ(texSurf->QueryInterface(IID_IDirect3DTexture, reinterpret_cast<void**>(&tex1)), D3D_OK);
+    ASSERT_EQ(texSurf->QueryInterface(IID_IDirect3DTexture2, reinterpret_cast<void**>(&tex2)), D3D_OK);
+    ASSERT_EQ(tex1->Load(stagingTex), D3D_OK);
+    RasterSurface tr;
+    texSurf->GetRaster(tr);
+    EXPECT_EQ(static_cast<uint16_t*>(tr.Bits)[1], 0x1002);  // every other texel of the wider source
+    EXPECT_EQ(stagingTex->Release(), 1u);
+    EXPECT_EQ(staging->Release(), 0u);
+    D3DTEXTUREHANDLE th = 0;
+    ASSERT_EQ(tex2->GetHandle(dev2, &th), D3D_OK);
+
+    IDirect3DViewport2* vp2 = nullptr;
+    ASSERT_EQ(d3d->CreateViewport(&vp2, nullptr), D3D_OK);
+    ASSERT_EQ(dev2->AddViewport(vp2), D3D_OK);
+    D3DVIEWPORT2 v{sizeof(D3DVIEWPORT2), 0, 0, 640, 480, -1.0f, 0.75f, 2.0f, 1.5f, 0.0f, 1.0f};
+    ASSERT_EQ(vp2->SetViewport2(&v), D3D_OK);
+    ASSERT_EQ(dev2->SetCurrentViewport(vp2), D3D_OK);
+    ASSERT_EQ(dev2->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, th), D3D_OK);
+    ASSERT_EQ(dev2->BeginScene(), D3D_OK);
+    D3DTLVERTEX tl[3] = {{10, 10, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0},
+                         {20, 10, 0.5f, 1, 0xFFFFFFFF, 0, 1, 0},
+                         {10, 20, 0.5f, 1, 0xFFFFFFFF, 0, 0, 1}};
+    const uint16_t idx[] = {0, 1, 2};
+    ASSERT_EQ(dev2->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, D3DVT_TLVERTEX, tl, 3, idx, 3, 0), D3D_OK);
+    ASSERT_EQ(sink.tris.size(), 1u);
+    RasterSurface rr;
+    render->GetRaster(rr);
+    EXPECT_EQ(sink.tris[0].target.Colour->Bits, rr.Bits);
+    ASSERT_NE(sink.tris[0].target.Z, nullptr);
+    EXPECT_TRUE(sink.tris[0].state.ZEnable);
+    EXPECT_EQ(sink.tris[0].texture.Bits, tr.Bits);
+    EXPECT_EQ(sink.tris[0].v[1].Sx, 20.0f);
+    ASSERT_EQ(dev2->EndScene(), D3D_OK);
+
+    // The texture interfaces give their references back to the surface.
+    EXPECT_EQ(tex1->Release(), 2u);
+    EXPECT_EQ(tex2->Release(), 1u);
+    EXPECT_EQ(texSurf->Release(), 0u);
+    vp2->Release();
+    EXPECT_EQ(dev2->Release(), 0u);
+    EXPECT_EQ(d3d->Release(), 0u);
+    while (z->Release() != 0) {
+    }
+    while (render->Release() != 0) {
+    }
+    dd->Release();
+    RasterSetSink(nullptr);
+    EXPECT_EQ(D3DLiveObjects(), 0);
+    PlatDDrawReset();
 }
 
 }  // namespace
