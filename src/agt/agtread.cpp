@@ -907,7 +907,7 @@ int ReadKeys(TrackAG** out, int32_t kind) {
         case AGT_ROTATE_EULER_Y:
         case AGT_ROTATE_EULER_Z:
         case AGT_FIELD_OF_VIEW: {
-            float a;
+            float a = 0;
             r = ReadFloat(&a);
             static_cast<float*>(t->values)[i] = float(a * kDegToRad);
             break;
@@ -954,7 +954,7 @@ int ReadTrack() {
     if (int r = Expect('{')) return r;
     AGID target;
     if (int r = ReadAGID(&target)) return r;
-    int32_t kind;
+    int32_t kind = 0;
     if (int r = ReadKeyword(&kind)) return r;
     if (kind == 0) {
         if (int r = SkipBlock()) return r;

@@ -25,10 +25,14 @@ protected:
         ::testing::internal::CaptureStdout();
         AgtScene* s = AgtLoad("f.agt");
         std::string printed = ::testing::internal::GetCapturedStdout();
-        if (!s && needMessageOnFailure) EXPECT_NE(printed, "") << what;
+        if (!s && needMessageOnFailure) {
+            EXPECT_NE(printed, "") << what;
+        }
         if (s) {
             // Only the matrix warning lets a load go on after a message.
-            if (!printed.empty()) EXPECT_NE(printed.find("cannot extract transform matrix"), std::string::npos) << what;
+            if (!printed.empty()) {
+                EXPECT_NE(printed.find("cannot extract transform matrix"), std::string::npos) << what;
+            }
         } else if (!printed.empty()) {
             EXPECT_NE(printed.find("Error at line "), std::string::npos) << what;
         }
