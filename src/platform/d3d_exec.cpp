@@ -35,9 +35,12 @@ Vec4 Transform(float x, float y, float z, const D3DMATRIX& m) {
             x * m._13 + y * m._23 + z * m._33 + m._43, x * m._14 + y * m._24 + z * m._34 + m._44};
 }
 
-struct Colour {
-    float r = 0, g = 0, b = 0, a = 0;
-};
+
+}  // namespace
+
+namespace {
+using PVert = D3DProcessed;
+using Colour = D3DColourF;
 
 Colour Unpack(uint32_t c) {
     return {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, (c >> 24) / 255.0f};
@@ -51,17 +54,6 @@ uint32_t Pack(const Colour& c) {
     return q(c.a) << 24 | q(c.r) << 16 | q(c.g) << 8 | q(c.b);
 }
 
-// A processed vertex: clip-space position with its clip flags, and the
-// colours and texture coordinates it carries. Pre-transformed vertices
-// (copied) have no clip-space position and are never clipped.
-struct PVert {
-    float hx = 0, hy = 0, hz = 0, hw = 1;
-    uint32_t clip = 0;
-    bool screen = false;  // pre-transformed: sx..rhw below are final
-    float sx = 0, sy = 0, sz = 0, rhw = 1;
-    Colour col, spec;
-    float tu = 0, tv = 0;
-};
 
 // The viewport's clip volume and screen mapping.
 struct View {
@@ -481,8 +473,10 @@ HRESULT D3DRunExecute(D3DDeviceCore& dev, IDirect3DExecuteBuffer& buffer, D3DVie
         pass.py = float(pick->y1);
         dev.Picks.clear();
     }
-    std::vector<PVert> verts(vCount);
-    std::vector<uint8_t> done(vCount, 0);
+    std::vector<PVert>& verts = dev.Scratch;
+    std::vector<uint8_t>& done = dev.ScratchDone;
+    verts.resize(vCount);
+    done.assign(vCount, 0);
     StatusAcc status;
     status.Load(dev.Status);
     // The matrix product and the material stay valid until a state or matrix
@@ -589,7 +583,8 @@ HRESULT D3DRunExecute(D3DDeviceCore& dev, IDirect3DExecuteBuffer& buffer, D3DVie
                     const D3DMATERIAL* mat = mc ? &mc->Desc : nullptr;
                     // Process into a scratch copy first: source and
                     // destination ranges may overlap.
-                    std::vector<PVert> out(pv.dwCount);
+                    std::vector<PVert>& out = dev.ScratchOut;
+                    out.resize(pv.dwCount);
                     for (uint32_t k = 0; k < pv.dwCount; ++k) {
                         const uint8_t* src = data + vBase + uint64_t(pv.wStart + k) * 32u;
                         out[k] = ProcessVertex(dev, vp, pass.view, op, src, wvp, world, mat);
@@ -722,7 +717,8 @@ HRESULT D3DRunIndexed(D3DDeviceCore& dev, D3DPRIMITIVETYPE type, D3DVERTEXTYPE v
     D3DMATRIX world = D3DTransformOf(dev, D3DTRANSFORMSTATE_WORLD);
     D3DMATRIX wvp = WorldViewProj(dev);
     const D3DMaterialCore* mc = D3DMaterialByHandle(dev.Light[D3DLIGHTSTATE_MATERIAL]);
-    std::vector<PVert> verts(vertexCount);
+    std::vector<PVert>& verts = dev.Scratch;
+    verts.resize(vertexCount);
     StatusAcc status;
     status.Load(dev.Status);
     for (uint32_t i = 0; i < vertexCount; ++i) {

@@ -5,6 +5,22 @@
 
 #include "platform/d3d.h"
 
+struct D3DColourF {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+// A processed vertex: clip-space position with its clip flags, and the
+// colours and texture coordinates it carries. Pre-transformed vertices
+// (copied) have no clip-space position and are never clipped.
+struct D3DProcessed {
+    float hx = 0, hy = 0, hz = 0, hw = 1;
+    uint32_t clip = 0;
+    bool screen = false;  // pre-transformed: sx..rhw below are final
+    float sx = 0, sy = 0, sz = 0, rhw = 1;
+    D3DColourF col, spec;
+    float tu = 0, tv = 0;
+};
+
 struct D3DViewportCore {
     IDirect3DViewport2 V2;
     IDirect3DViewport V1;
@@ -53,6 +69,10 @@ struct D3DDeviceCore {
     bool InScene = false;
     D3DSTATUS Status{};
     std::vector<D3DPICKRECORD> Picks;
+    // Work space of the pipeline, kept between calls so that drawing a frame
+    // allocates nothing once the buffers have grown.
+    std::vector<D3DProcessed> Scratch, ScratchOut;
+    std::vector<uint8_t> ScratchDone;
 };
 
 // Looks up handles; null when unknown or released.
