@@ -109,7 +109,7 @@ struct View {
 };
 
 RasterVertex ToRaster(const PVert& v) {
-    return {v.sx, v.sy, v.sz, v.rhw, Pack(v.col), Pack(v.spec), v.tu, v.tv};
+    return {v.sx, v.sy, v.sz, v.rhw, v.packedCol, v.packedSpec, v.tu, v.tv};
 }
 
 PVert Lerp(const PVert& a, const PVert& b, float t) {
@@ -123,6 +123,8 @@ PVert Lerp(const PVert& a, const PVert& b, float t) {
     r.spec = {L(a.spec.r, b.spec.r), L(a.spec.g, b.spec.g), L(a.spec.b, b.spec.b), L(a.spec.a, b.spec.a)};
     r.tu = L(a.tu, b.tu);
     r.tv = L(a.tv, b.tv);
+    r.packedCol = Pack(r.col);
+    r.packedSpec = Pack(r.spec);
     return r;
 }
 
@@ -371,7 +373,8 @@ D3DMATRIX WorldViewProj(const D3DDeviceCore& dev) {
 
 // Transforms (and lights) one source vertex of any of the three layouts.
 PVert ProcessVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const View& view, uint32_t op,
-                    const uint8_t* src, const D3DMATRIX& wvp, const D3DMATRIX& world, const D3DMATERIAL* mat) {
+                    const uint8_t* src, const D3DMATRIX& wvp, const D3DMATRIX& world, const D3DMATERIAL* mat,
+                    bool light = true) {
     PVert p;
     if (op == D3DPROCESSVERTICES_COPY) {
         D3DTLVERTEX t;
@@ -383,6 +386,8 @@ PVert ProcessVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const V
         p.rhw = t.rhw;
         p.col = Unpack(t.color);
         p.spec = Unpack(t.specular);
+        p.packedCol = t.color;
+        p.packedSpec = t.specular;
         p.tu = t.tu;
         p.tv = t.tv;
         return p;
@@ -402,9 +407,11 @@ PVert ProcessVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const V
         std::memcpy(&l, src, sizeof l);
         p.col = Unpack(l.color);
         p.spec = Unpack(l.specular);
+        p.packedCol = l.color;
+        p.packedSpec = l.specular;
         p.tu = l.tu;
         p.tv = l.tv;
-    } else {
+    } else if (light) {
         D3DVERTEX v;
         std::memcpy(&v, src, sizeof v);
         // Normals go to world space with the world matrix's rotation part.
@@ -419,6 +426,7 @@ PVert ProcessVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const V
         }
         p.col = LightVertex(dev, vp, mat, nx, ny, nz);
         p.spec = {0, 0, 0, 0};
+        p.packedCol = Pack(p.col);
         p.tu = v.tu;
         p.tv = v.tv;
     }
@@ -587,7 +595,8 @@ HRESULT D3DRunExecute(D3DDeviceCore& dev, IDirect3DExecuteBuffer& buffer, D3DVie
                     out.resize(pv.dwCount);
                     for (uint32_t k = 0; k < pv.dwCount; ++k) {
                         const uint8_t* src = data + vBase + uint64_t(pv.wStart + k) * 32u;
-                        out[k] = ProcessVertex(dev, vp, pass.view, op, src, wvp, world, mat);
+                        // A pick needs positions only.
+                        out[k] = ProcessVertex(dev, vp, pass.view, op, src, wvp, world, mat, !pick);
                     }
                     for (uint32_t k = 0; k < pv.dwCount; ++k) {
                         verts[pv.wDest + k] = out[k];

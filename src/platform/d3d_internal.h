@@ -18,6 +18,7 @@ struct D3DProcessed {
     bool screen = false;  // pre-transformed: sx..rhw below are final
     float sx = 0, sy = 0, sz = 0, rhw = 1;
     D3DColourF col, spec;
+    uint32_t packedCol = 0, packedSpec = 0;  // col and spec as ARGB
     float tu = 0, tv = 0;
 };
 
