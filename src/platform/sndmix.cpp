@@ -1,0 +1,310 @@
+#include "platform/sndmix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+MixFormat gFormat;
+std::vector<MixVoice*> gVoices;
+int32_t gMaster = 0;
+MixListener gListener;
+MixSink* gSink = nullptr;
+bool gPull = false;
+bool gClockStarted = false;
+uint32_t gLastMs = 0;
+uint64_t gPendingUnits = 0;  // ms x rate not yet turned into whole frames
+
+constexpr uint32_t kChunk = 512;
+
+float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float Length(const float* a) { return std::sqrt(Dot(a, a)); }
+
+void Cross(const float* a, const float* b, float* out) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+bool Normalise(float* v) {
+    float l = Length(v);
+    if (!(l > 1e-12f)) return false;
+    v[0] /= l, v[1] /= l, v[2] /= l;
+    return true;
+}
+
+// Sample of channel c (0 or 1) at frame i, in -1 .. 1.
+template <int Ch, int Bits>
+inline float Fetch(const uint8_t* mem, uint32_t i, int c) {
+    if constexpr (Bits == 16) {
+        int16_t s;
+        std::memcpy(&s, mem + (static_cast<size_t>(i) * Ch + (Ch == 2 ? c : 0)) * 2, 2);
+        return s * (1.0f / 32768.0f);
+    } else {
+        return (static_cast<int>(mem[static_cast<size_t>(i) * Ch + (Ch == 2 ? c : 0)]) - 128) * (1.0f / 128.0f);
+    }
+}
+
+// Gains of a voice placed in 3D: distance roll-off, cone, and a left/right
+// balance from the source's side of the listener.
+void Gains3D(const MixVoice& v, float& gl, float& gr) {
+    const Mix3D& p = v.applied3D;
+    gl = gr = 1.0f;
+    if (p.mode == 2) return;
+    float rel[3], x, d;
+    float toListener[3];
+    if (p.mode == 1) {
+        std::memcpy(rel, p.position, sizeof rel);
+        d = Length(rel);
+        x = d > 0 ? rel[0] / d : 0.0f;
+    } else {
+        for (int k = 0; k < 3; ++k) rel[k] = p.position[k] - gListener.position[k];
+        float front[3], top[3], right[3];
+        std::memcpy(front, gListener.front, sizeof front);
+        std::memcpy(top, gListener.top, sizeof top);
+        if (!Normalise(front)) front[0] = 0, front[1] = 0, front[2] = 1;
+        Cross(top, front, right);
+        if (!Normalise(right)) right[0] = 1, right[1] = 0, right[2] = 0;
+        d = Length(rel);
+        x = d > 0 ? Dot(rel, right) / d : 0.0f;
+    }
+    for (int k = 0; k < 3; ++k) toListener[k] = -rel[k];
+
+    float g = 1.0f;
+    float mn = std::max(p.minDistance, 1e-6f), mx = std::max(p.maxDistance, mn);
+    if (d > mn) {
+        if (v.muteAtMax && d >= mx) return void(gl = gr = 0.0f);
+        float dd = std::min(d, mx);
+        g = mn / (mn + gListener.rolloffFactor * (dd - mn));
+    }
+    if ((p.coneInside < 360 || p.coneOutside < 360) && d > 0) {
+        float dir[3];
+        std::memcpy(dir, p.coneDir, sizeof dir);
+        if (Normalise(dir)) {
+            float c = std::clamp(Dot(dir, toListener) / d, -1.0f, 1.0f);
+            float angle = 2.0f * std::acos(c) * 180.0f / 3.14159265f;  // as a full cone angle
+            float in = static_cast<float>(p.coneInside), out = static_cast<float>(std::max(p.coneOutside, p.coneInside));
+            float mb = 0.0f;
+            if (angle >= out) mb = static_cast<float>(p.coneOutsideVolume);
+            else if (angle > in) mb = p.coneOutsideVolume * (angle - in) / (out - in);
+            g *= SndMixGain(static_cast<int32_t>(mb));
+        }
+    }
+    x = std::clamp(x, -1.0f, 1.0f);
+    gl = g * std::min(1.0f, std::sqrt(1.0f - x));
+    gr = g * std::min(1.0f, std::sqrt(1.0f + x));
+}
+
+template <int Ch, int Bits>
+void MixVoiceInto(MixVoice& v, float* acc, uint32_t count, int outCh, float gl, float gr, bool downmix) {
+    const uint8_t* mem = v.mem->data();
+    uint32_t frames = v.Frames();
+    if (frames == 0) {
+        v.playing = false;
+        return;
+    }
+    uint32_t rate = v.frequency ? v.frequency : v.format.rate;
+    uint64_t step = (static_cast<uint64_t>(rate) << 32) / gFormat.rate;
+    const uint64_t end = static_cast<uint64_t>(frames) << 32;
+    uint64_t pos = v.position;
+    if (pos >= end) pos = v.looping ? pos % end : end;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (pos >= end) break;
+        uint32_t idx = static_cast<uint32_t>(pos >> 32);
+        float frac = static_cast<float>(pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+        uint32_t nxt = idx + 1 < frames ? idx + 1 : (v.looping ? 0 : idx);
+        float l0 = Fetch<Ch, Bits>(mem, idx, 0), l1 = Fetch<Ch, Bits>(mem, nxt, 0);
+        float sl = l0 + (l1 - l0) * frac, sr = sl;
+        if constexpr (Ch == 2) {
+            float r0 = Fetch<Ch, Bits>(mem, idx, 1), r1 = Fetch<Ch, Bits>(mem, nxt, 1);
+            sr = r0 + (r1 - r0) * frac;
+            if (downmix) sl = sr = 0.5f * (sl + sr);
+        }
+        if (outCh == 2) {
+            acc[2 * i] += sl * gl;
+            acc[2 * i + 1] += sr * gr;
+        } else {
+            acc[i] += 0.5f * (sl * gl + sr * gr);
+        }
+        pos += step;
+        if (pos >= end && v.looping) pos -= end * (pos / end);
+    }
+    if (pos >= end) {
+        v.playing = false;
+        pos = 0;
+    }
+    v.position = pos;
+}
+}  // namespace
+
+float SndMixGain(int32_t hundredthsDb) {
+    if (hundredthsDb <= -10000) return 0.0f;
+    if (hundredthsDb >= 0) return 1.0f;
+    return std::pow(10.0f, hundredthsDb / 2000.0f);
+}
+
+void SndMixSetFormat(const MixFormat& format) {
+    bool changed = format.rate != gFormat.rate || format.channels != gFormat.channels || format.bits != gFormat.bits;
+    gFormat = format;
+    gPendingUnits = 0;
+    if (changed && gSink) gSink->FormatChanged(gFormat);
+}
+const MixFormat& SndMixGetFormat() { return gFormat; }
+
+void SndMixAddVoice(MixVoice* voice) {
+    if (std::find(gVoices.begin(), gVoices.end(), voice) == gVoices.end()) gVoices.push_back(voice);
+}
+void SndMixRemoveVoice(MixVoice* voice) { gVoices.erase(std::remove(gVoices.begin(), gVoices.end(), voice), gVoices.end()); }
+size_t SndMixVoiceCount() { return gVoices.size(); }
+void SndMixSetMasterVolume(int32_t volume) { gMaster = volume; }
+void SndMixSetListener(const MixListener& listener) { gListener = listener; }
+const MixListener& SndMixGetListener() { return gListener; }
+
+void SndMixRender(int16_t* out, uint32_t count) {
+    const int outCh = gFormat.channels == 1 ? 1 : 2;
+    float acc[kChunk * 2];
+    float master = SndMixGain(gMaster);
+    while (count > 0) {
+        uint32_t n = std::min(count, kChunk);
+        std::fill(acc, acc + n * outCh, 0.0f);
+        for (MixVoice* v : gVoices) {
+            if (!v->playing || !v->mem) continue;
+            float gl, gr;
+            if (v->has3D) {
+                Gains3D(*v, gl, gr);
+            } else {
+                gl = gr = 1.0f;
+                if (v->pan > 0) gl = SndMixGain(-v->pan);
+                if (v->pan < 0) gr = SndMixGain(v->pan);
+            }
+            float g = SndMixGain(v->volume) * master;
+            gl *= g, gr *= g;
+            bool downmix = v->has3D && v->applied3D.mode != 2;
+            int key = v->format.channels * 100 + v->format.bits;
+            switch (key) {
+                case 116: MixVoiceInto<1, 16>(*v, acc, n, outCh, gl, gr, downmix); break;
+                case 216: MixVoiceInto<2, 16>(*v, acc, n, outCh, gl, gr, downmix); break;
+                case 108: MixVoiceInto<1, 8>(*v, acc, n, outCh, gl, gr, downmix); break;
+                case 208: MixVoiceInto<2, 8>(*v, acc, n, outCh, gl, gr, downmix); break;
+                default: v->playing = false; break;
+            }
+        }
+        for (uint32_t i = 0; i < n * outCh; ++i) {
+            float s = std::clamp(acc[i], -1.0f, 1.0f) * 32767.0f;
+            out[i] = static_cast<int16_t>(std::lrint(s));
+        }
+        out += n * outCh;
+        count -= n;
+    }
+}
+
+void SndMixAdvanceTo(uint32_t nowMs) {
+    if (gPull) return;
+    if (!gClockStarted) {
+        gClockStarted = true;
+        gLastMs = nowMs;
+        gPendingUnits = 0;
+        return;
+    }
+    uint32_t elapsed = nowMs - gLastMs;
+    gLastMs = nowMs;
+    if (elapsed == 0) return;
+    if (elapsed > 2000) {  // clock jumped (or went back): do not mix the gap
+        gPendingUnits = 0;
+        return;
+    }
+    gPendingUnits += static_cast<uint64_t>(elapsed) * gFormat.rate;
+    uint32_t frames = static_cast<uint32_t>(gPendingUnits / 1000);
+    gPendingUnits %= 1000;
+    int16_t buf[kChunk * 2];
+    while (frames > 0) {
+        uint32_t n = std::min(frames, kChunk);
+        SndMixRender(buf, n);
+        if (gSink) gSink->Write(buf, n, gFormat);
+        frames -= n;
+    }
+}
+
+void SndMixRestartClock() { gClockStarted = false; }
+void SndMixSetPull(bool on) { gPull = on; }
+void SndMixSetSink(MixSink* sink) { gSink = sink; }
+
+void SndMixReset() {
+    for (MixVoice* v : gVoices) v->playing = false;
+    gVoices.clear();
+    gMaster = 0;
+    gListener = MixListener{};
+    gFormat = MixFormat{};
+    gPull = false;
+    gClockStarted = false;
+    gPendingUnits = 0;
+}
+
+namespace {
+class WaveSink : public MixSink {
+public:
+    WaveSink(FILE* f, const MixFormat& format) : f_(f) { Start(format); }
+    ~WaveSink() override {
+        if (f_) std::fclose(f_);
+    }
+    void Write(const int16_t* frames, uint32_t count, const MixFormat& format) override {
+        if (!f_) return;
+        size_t n = static_cast<size_t>(count) * format.channels;
+        if (format.bits == 8) {
+            std::vector<uint8_t> b(n);
+            for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>((frames[i] >> 8) + 128);
+            std::fwrite(b.data(), 1, n, f_);
+            data_ += static_cast<uint32_t>(n);
+        } else {
+            std::fwrite(frames, 2, n, f_);  // little-endian host
+            data_ += static_cast<uint32_t>(n * 2);
+        }
+        Sizes();
+    }
+    void FormatChanged(const MixFormat& format) override {
+        if (!f_) return;
+        // Only the latest format is kept: the file starts over.
+        std::rewind(f_);
+        if (std::fflush(f_) == 0 && ::ftruncate(::fileno(f_), 0) == 0) Start(format);
+    }
+
+private:
+    void Put32(uint32_t v) { std::fwrite(&v, 4, 1, f_); }
+    void Put16(uint16_t v) { std::fwrite(&v, 2, 1, f_); }
+    void Start(const MixFormat& fm) {
+        data_ = 0;
+        std::fwrite("RIFF", 1, 4, f_);
+        Put32(36);
+        std::fwrite("WAVEfmt ", 1, 8, f_);
+        Put32(16);
+        Put16(1);
+        Put16(fm.channels);
+        Put32(fm.rate);
+        Put32(fm.rate * fm.BlockAlign());
+        Put16(static_cast<uint16_t>(fm.BlockAlign()));
+        Put16(fm.bits);
+        std::fwrite("data", 1, 4, f_);
+        Put32(0);
+        std::fflush(f_);
+    }
+    void Sizes() {
+        long here = std::ftell(f_);
+        std::fseek(f_, 4, SEEK_SET);
+        Put32(36 + data_);
+        std::fseek(f_, 40, SEEK_SET);
+        Put32(data_);
+        std::fseek(f_, here, SEEK_SET);
+        std::fflush(f_);
+    }
+    FILE* f_;
+    uint32_t data_ = 0;
+};
+}  // namespace
+
+std::unique_ptr<MixSink> SndMixOpenWaveSink(const char* path, const MixFormat& format) {
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return nullptr;
+    return std::make_unique<WaveSink>(f, format);
+}

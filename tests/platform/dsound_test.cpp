@@ -1,0 +1,318 @@
+// The DirectSound layer and the software mixer under it, heard through a
+// capturing sink on the driven clock.
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dsound.h"
+#include "platform/mmsystem.h"
+#include "platform/sndmix.h"
+#include "support/testutil.h"
+
+namespace {
+struct Capture : MixSink {
+    std::vector<int16_t> samples;  // interleaved
+    MixFormat format;
+    void Write(const int16_t* f, uint32_t n, const MixFormat& fm) override {
+        format = fm;
+        samples.insert(samples.end(), f, f + n * fm.channels);
+    }
+    void FormatChanged(const MixFormat&) override { samples.clear(); }
+    // Peak of one channel over frames [from, to).
+    int Peak(int ch, size_t from = 0, size_t to = SIZE_MAX) const {
+        int p = 0;
+        size_t frames = samples.size() / 2;
+        for (size_t i = from; i < std::min(to, frames); ++i) p = std::max(p, std::abs(int(samples[2 * i + ch])));
+        return p;
+    }
+};
+
+WAVEFORMATEX Pcm(uint32_t rate, uint16_t ch, uint16_t bits) {
+    WAVEFORMATEX f{};
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    f.nChannels = ch;
+    f.nSamplesPerSec = rate;
+    f.wBitsPerSample = bits;
+    f.nBlockAlign = static_cast<uint16_t>(ch * bits / 8);
+    f.nAvgBytesPerSec = rate * f.nBlockAlign;
+    return f;
+}
+
+class DSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlatDSoundReset();
+        PlatClockUseDriven(1000, 0);
+        ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+        ASSERT_EQ(ds->SetCooperativeLevel(nullptr, DSSCL_EXCLUSIVE), DS_OK);
+        DSBUFFERDESC d{sizeof d, DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRL3D, 0, 0, nullptr};
+        ASSERT_EQ(ds->CreateSoundBuffer(&d, &primary, nullptr), DS_OK);
+        WAVEFORMATEX f = Pcm(22050, 2, 16);
+        ASSERT_EQ(primary->SetFormat(&f), DS_OK);
+        SndMixSetSink(&cap);
+    }
+    void TearDown() override {
+        SndMixSetSink(nullptr);
+        primary->Release();
+        EXPECT_EQ(ds->Release(), 0u);
+        EXPECT_EQ(PlatDSoundLiveBuffers(), 0);
+        PlatDSoundReset();
+        PlatClockUseReal();
+    }
+    // A mono 16-bit buffer holding a constant level (easy to measure).
+    IDirectSoundBuffer* Constant(int16_t level, uint32_t frames, DWORD flags = 0, uint32_t rate = 22050) {
+        WAVEFORMATEX f = Pcm(rate, 1, 16);
+        DSBUFFERDESC d{sizeof d, flags | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY, frames * 2, 0, &f};
+        IDirectSoundBuffer* b = nullptr;
+        EXPECT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
+        void *p1, *p2;
+        DWORD n1, n2;
+        EXPECT_EQ(b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+        for (DWORD i = 0; i < n1 / 2; ++i) static_cast<int16_t*>(p1)[i] = level;
+        b->Unlock(p1, n1, p2, n2);
+        return b;
+    }
+    void Advance(uint32_t ms) {
+        PlatClockAdvance(ms);
+        PlatDSoundPump();
+    }
+    IDirectSound* ds = nullptr;
+    IDirectSoundBuffer* primary = nullptr;
+    Capture cap;
+};
+
+TEST_F(DSoundTest, PlayedBufferIsHeardAndStopsAtItsEnd) {
+    IDirectSoundBuffer* b = Constant(10000, 2205);  // 100 ms
+    ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
+    DWORD st = 0;
+    b->GetStatus(&st);
+    EXPECT_EQ(st, DSBSTATUS_PLAYING);
+    Advance(50);
+    DWORD play = 0;
+    b->GetCurrentPosition(&play, nullptr);
+    EXPECT_NEAR(play, 1102 * 2, 4);
+    Advance(100);
+    b->GetStatus(&st);
+    EXPECT_EQ(st, 0u);
+    EXPECT_EQ(cap.samples.size(), 3307u * 2);  // 150 ms of stereo frames
+    EXPECT_NEAR(cap.Peak(0, 0, 2200), 10000, 2);
+    EXPECT_NEAR(cap.Peak(1, 0, 2200), 10000, 2);
+    EXPECT_EQ(cap.Peak(0, 2206), 0);  // silence after the end
+    b->Release();
+}
+
+TEST_F(DSoundTest, LoopingBufferKeepsPlaying) {
+    IDirectSoundBuffer* b = Constant(8000, 441);  // 20 ms
+    b->Play(0, 0, DSBPLAY_LOOPING);
+    Advance(500);
+    DWORD st = 0;
+    b->GetStatus(&st);
+    EXPECT_EQ(st, DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
+    EXPECT_NEAR(cap.Peak(0, 10000, 11000), 8000, 2);
+    b->Stop();
+    Advance(100);
+    EXPECT_EQ(cap.Peak(0, 11100), 0);
+    b->Release();
+}
+
+TEST_F(DSoundTest, VolumePanAndMasterScaleTheLevel) {
+    struct Case {
+        LONG volume, pan, master;
+        double left, right;
+    } cases[] = {
+        {0, 0, 0, 1.0, 1.0},
+        {-1000, 0, 0, 0.3162, 0.3162},   // -10 dB
+        {0, 10000, 0, 0.0, 1.0},         // hard right
+        {0, -2000, 0, 1.0, 0.1},         // 20 dB to the left
+        {0, 0, -2000, 0.1, 0.1},         // primary volume
+        {-10000, 0, 0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        cap.samples.clear();
+        primary->SetVolume(c.master);
+        IDirectSoundBuffer* b = Constant(20000, 2205);
+        ASSERT_EQ(b->SetVolume(c.volume), DS_OK);
+        ASSERT_EQ(b->SetPan(c.pan), DS_OK);
+        b->Play(0, 0, 0);
+        Advance(50);
+        EXPECT_NEAR(cap.Peak(0), 20000 * c.left, 20) << c.volume << " " << c.pan << " " << c.master;
+        EXPECT_NEAR(cap.Peak(1), 20000 * c.right, 20) << c.volume << " " << c.pan << " " << c.master;
+        b->Release();
+        Advance(50);
+    }
+    primary->SetVolume(0);
+}
+
+TEST_F(DSoundTest, FrequencyResamplesAndControlsAreChecked) {
+    IDirectSoundBuffer* b = Constant(5000, 2205);  // 100 ms at its own rate
+    ASSERT_EQ(b->SetFrequency(44100), DS_OK);
+    DWORD f = 0;
+    b->GetFrequency(&f);
+    EXPECT_EQ(f, 44100u);
+    b->Play(0, 0, 0);
+    Advance(60);
+    DWORD st = 1;
+    b->GetStatus(&st);
+    EXPECT_EQ(st, 0u);  // twice as fast: over after 50 ms
+    EXPECT_EQ(b->SetFrequency(50), DSERR_INVALIDPARAM);
+    EXPECT_EQ(b->SetVolume(1), DSERR_INVALIDPARAM);
+    EXPECT_EQ(b->SetPan(-10001), DSERR_INVALIDPARAM);
+    EXPECT_EQ(b->SetFrequency(0), DS_OK);
+    b->GetFrequency(&f);
+    EXPECT_EQ(f, 22050u);
+    b->Release();
+
+    WAVEFORMATEX fm = Pcm(22050, 1, 8);
+    DSBUFFERDESC d{sizeof d, DSBCAPS_STATIC, 100, 0, &fm};
+    IDirectSoundBuffer* plain = nullptr;
+    ASSERT_EQ(ds->CreateSoundBuffer(&d, &plain, nullptr), DS_OK);
+    EXPECT_EQ(plain->SetVolume(0), DSERR_CONTROLUNAVAIL);
+    void* q = nullptr;
+    EXPECT_EQ(plain->QueryInterface(IID_IDirectSound3DBuffer, &q), DSERR_NOINTERFACE);
+    plain->Release();
+}
+
+TEST_F(DSoundTest, LockWrapsIntoASecondRegion) {
+    IDirectSoundBuffer* b = Constant(0, 1000);
+    void *p1, *p2;
+    DWORD n1, n2;
+    ASSERT_EQ(b->Lock(1500, 1000, &p1, &n1, &p2, &n2, 0), DS_OK);
+    EXPECT_EQ(n1, 500u);
+    EXPECT_EQ(n2, 500u);
+    EXPECT_EQ(static_cast<uint8_t*>(p1) - static_cast<uint8_t*>(p2), 1500);
+    EXPECT_EQ(b->Unlock(p1, n1, p2, n2), DS_OK);
+    ASSERT_EQ(b->Lock(0, 100, &p1, &n1, &p2, &n2, 0), DS_OK);
+    EXPECT_EQ(n1, 100u);
+    EXPECT_EQ(p2, nullptr);
+    EXPECT_EQ(n2, 0u);
+    EXPECT_EQ(b->Lock(2000, 10, &p1, &n1, &p2, &n2, 0), DSERR_INVALIDPARAM);
+    EXPECT_EQ(b->Lock(0, 2001, &p1, &n1, &p2, &n2, 0), DSERR_INVALIDPARAM);
+    b->Release();
+}
+
+TEST_F(DSoundTest, DuplicatesShareSamplesAndLostBuffersAreRestored) {
+    IDirectSoundBuffer* a = Constant(1000, 2205);
+    IDirectSoundBuffer* dup = nullptr;
+    ASSERT_EQ(ds->DuplicateSoundBuffer(a, &dup), DS_OK);
+    void *p1, *p2;
+    DWORD n1, n2;
+    a->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER);
+    for (DWORD i = 0; i < n1 / 2; ++i) static_cast<int16_t*>(p1)[i] = 12000;
+    a->Unlock(p1, n1, p2, n2);
+    dup->Play(0, 0, 0);
+    Advance(20);
+    EXPECT_NEAR(cap.Peak(0), 12000, 2);  // the duplicate plays what the original holds
+
+    PlatDSoundLoseBuffers();
+    DWORD st = 0;
+    dup->GetStatus(&st);
+    EXPECT_EQ(st, DSBSTATUS_BUFFERLOST);
+    EXPECT_EQ(a->Play(0, 0, 0), DSERR_BUFFERLOST);
+    EXPECT_EQ(a->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DSERR_BUFFERLOST);
+    EXPECT_EQ(a->Restore(), DS_OK);
+    EXPECT_EQ(a->Play(0, 0, 0), DS_OK);
+    a->Stop();
+    dup->Release();
+    a->Release();
+}
+
+TEST_F(DSoundTest, DeferredThreeDSettingsWaitForTheCommit) {
+    IDirectSound3DListener* lis = nullptr;
+    ASSERT_EQ(primary->QueryInterface(IID_IDirectSound3DListener, reinterpret_cast<void**>(&lis)), DS_OK);
+    IDirectSoundBuffer* b = Constant(16000, 22050, DSBCAPS_CTRL3D);
+    IDirectSound3DBuffer* b3 = nullptr;
+    ASSERT_EQ(b->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&b3)), DS_OK);
+    b->Play(0, 0, DSBPLAY_LOOPING);
+    Advance(20);
+    EXPECT_NEAR(cap.Peak(0), 16000, 2);  // at the listener: full level both sides
+    EXPECT_NEAR(cap.Peak(1), 16000, 2);
+
+    b3->SetPosition(4.0f, 0, 0, DS3D_DEFERRED);  // four times the min distance, to the right
+    cap.samples.clear();
+    Advance(20);
+    EXPECT_NEAR(cap.Peak(0), 16000, 2);  // not yet
+    lis->CommitDeferredSettings();
+    cap.samples.clear();
+    Advance(20);
+    EXPECT_NEAR(cap.Peak(1), 4000, 4);  // 1/4 by distance, on the right
+    EXPECT_EQ(cap.Peak(0), 0);
+
+    lis->SetPosition(4.0f, 0, 0, DS3D_IMMEDIATE);  // listener moves onto the source
+    cap.samples.clear();
+    Advance(20);
+    EXPECT_NEAR(cap.Peak(0), 16000, 2);
+    b3->SetMode(DS3DMODE_DISABLE, DS3D_IMMEDIATE);
+    lis->SetPosition(100.0f, 0, 0, DS3D_IMMEDIATE);
+    cap.samples.clear();
+    Advance(20);
+    EXPECT_NEAR(cap.Peak(0), 16000, 2);  // disabled: no distance applies
+    EXPECT_EQ(b3->SetConeAngles(200, 100, DS3D_IMMEDIATE), DSERR_INVALIDPARAM);
+    EXPECT_EQ(lis->SetDopplerFactor(11.0f, DS3D_IMMEDIATE), DSERR_INVALIDPARAM);
+    b3->Release();
+    lis->Release();
+    b->Release();
+}
+
+TEST_F(DSoundTest, PrimaryRefusesFormatsTheDeviceLacks) {
+    PlatDSoundConfig().refusedRates[0] = 22050;
+    WAVEFORMATEX f = Pcm(22050, 2, 16);
+    EXPECT_EQ(primary->SetFormat(&f), DSERR_BADFORMAT);
+    f = Pcm(11025, 2, 16);
+    EXPECT_EQ(primary->SetFormat(&f), DS_OK);
+    WAVEFORMATEX got{};
+    DWORD n = 0;
+    EXPECT_EQ(primary->GetFormat(&got, sizeof got, &n), DS_OK);
+    EXPECT_EQ(got.nSamplesPerSec, 11025u);
+    PlatDSoundConfig().capsFlags &= ~DSCAPS_PRIMARYSTEREO;
+    f = Pcm(11025, 2, 16);
+    EXPECT_EQ(primary->SetFormat(&f), DSERR_BADFORMAT);
+    f = Pcm(11025, 3, 16);
+    EXPECT_EQ(primary->SetFormat(&f), DSERR_BADFORMAT);
+    DSCAPS caps{};
+    caps.dwSize = sizeof caps;
+    EXPECT_EQ(ds->GetCaps(&caps), DS_OK);
+    EXPECT_EQ(caps.dwFlags & DSCAPS_PRIMARYSTEREO, 0u);
+    f = Pcm(22050, 2, 16);
+    PlatDSoundReset();
+    EXPECT_EQ(primary->SetFormat(&f), DS_OK);
+}
+
+TEST(DSoundFile, MixedOutputGoesToTheNamedWaveFile) {
+    TempDir dir;
+    PlatDSoundReset();
+    PlatClockUseDriven(0, 0);
+    ::setenv("QUENOR_SOUND_OUT", dir.file("out.wav").c_str(), 1);
+    IDirectSound* ds = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+    ds->SetCooperativeLevel(nullptr, DSSCL_EXCLUSIVE);
+    DSBUFFERDESC pd{sizeof pd, DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
+    IDirectSoundBuffer* primary = nullptr;
+    ds->CreateSoundBuffer(&pd, &primary, nullptr);
+    WAVEFORMATEX f = Pcm(22050, 1, 8);
+    primary->SetFormat(&f);
+    DSBUFFERDESC d{sizeof d, 0, 100, 0, &f};
+    IDirectSoundBuffer* b = nullptr;
+    ds->CreateSoundBuffer(&d, &b, nullptr);
+    void *p1, *p2;
+    DWORD n1, n2;
+    b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER);
+    for (DWORD i = 0; i < n1; ++i) static_cast<uint8_t*>(p1)[i] = 200;
+    b->Unlock(p1, n1, p2, n2);
+    b->Play(0, 0, 0);
+    PlatClockAdvance(10);
+    b->Release();
+    primary->Release();
+    ds->Release();
+    ::unsetenv("QUENOR_SOUND_OUT");
+    PlatClockUseReal();
+
+    std::string w = ReadFile(dir.file("out.wav"));
+    ASSERT_EQ(w.size(), 44u + 220u);  // 10 ms at 22050 Hz, 8-bit mono
+    EXPECT_EQ(w.substr(0, 4), "RIFF");
+    EXPECT_EQ(uint8_t(w[40]), 220);   // data size
+    EXPECT_NEAR(uint8_t(w[44]), 200, 1);
+    EXPECT_EQ(uint8_t(w[44 + 150]), 128);  // after the 100 samples: silence
+}
+}  // namespace
