@@ -372,7 +372,10 @@ constexpr uint32_t D3DRENDERSTATE_TEXTUREHANDLE = 1, D3DRENDERSTATE_ANTIALIAS = 
                    D3DRENDERSTATE_SPECULARENABLE = 29, D3DRENDERSTATE_SUBPIXEL = 31,
                    D3DRENDERSTATE_SUBPIXELX = 32, D3DRENDERSTATE_STIPPLEDALPHA = 33,
                    D3DRENDERSTATE_COLORKEYENABLE = 41;
-constexpr uint32_t D3DRENDERSTATE_COUNT = 64;  // states at or above this are refused
+// Render states are kept in a table of this size: any state below it is
+// stored (and the ones above mapped onto the rasterizer); states at or above
+// it are refused.
+constexpr uint32_t D3DRENDERSTATE_COUNT = 256;
 
 constexpr uint32_t D3DFILTER_NEAREST = 1, D3DFILTER_LINEAR = 2;
 constexpr uint32_t D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2;
