@@ -1,0 +1,411 @@
+// The game's sound set, synthesised: menu clicks, ball and referee effects,
+// crowd, venue ambience, commentary voices, packed into archives and grouped
+// into the sound scenes the game asks for by number and context.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/settings.h"
+#include "mkdata/mkdata.h"
+#include "sound/sndname.h"
+#include "sound/sndscene.h"
+#include "sound/sndwrite.h"
+
+namespace {
+constexpr double kRate = 22050.0;
+constexpr double kPi = 3.14159265358979323846;
+
+using Buf = std::vector<float>;
+
+// A small deterministic noise source, so the data is the same every build.
+struct Noise {
+    uint32_t x;
+    explicit Noise(uint32_t seed) : x(seed) {}
+    float Next() {
+        x = x * 1664525u + 1013904223u;
+        return static_cast<float>((x >> 8) & 0xFFFF) / 32768.0f - 1.0f;
+    }
+};
+
+size_t Len(double seconds) { return static_cast<size_t>(seconds * kRate); }
+
+// Two-pole resonant band-pass.
+struct Band {
+    double a1, a2, g, y1 = 0, y2 = 0;
+    Band(double freq, double q) {
+        double r = std::exp(-kPi * freq / q / kRate);
+        a1 = 2 * r * std::cos(2 * kPi * freq / kRate);
+        a2 = -r * r;
+        g = 1 - r;
+    }
+    float Run(float x) {
+        double y = g * x + a1 * y1 + a2 * y2;
+        y2 = y1;
+        y1 = y;
+        return static_cast<float>(y);
+    }
+};
+
+struct LowPass {
+    double k, y = 0;
+    explicit LowPass(double freq) : k(1 - std::exp(-2 * kPi * freq / kRate)) {}
+    float Run(float x) { return static_cast<float>(y += k * (x - y)); }
+};
+
+void Mix(Buf& dst, const Buf& src, double at = 0, float gain = 1) {
+    size_t o = Len(at);
+    if (dst.size() < o + src.size()) dst.resize(o + src.size());
+    for (size_t i = 0; i < src.size(); ++i) dst[o + i] += src[i] * gain;
+}
+
+// A sine sweeping from f0 to f1 with an exponential decay.
+Buf Thump(double f0, double f1, double seconds, double decay, float amp) {
+    Buf b(Len(seconds));
+    double phase = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        double t = i / kRate, f = f1 + (f0 - f1) * std::exp(-t * 30);
+        phase += 2 * kPi * f / kRate;
+        b[i] = amp * static_cast<float>(std::sin(phase) * std::exp(-t / decay));
+    }
+    return b;
+}
+
+// Filtered noise with an attack and an exponential decay.
+Buf NoiseBurst(uint32_t seed, double seconds, double lowpass, double attack, double decay, float amp) {
+    Buf b(Len(seconds));
+    Noise n(seed);
+    LowPass lp(lowpass);
+    for (size_t i = 0; i < b.size(); ++i) {
+        double t = i / kRate;
+        double env = (t < attack ? t / attack : 1.0) * std::exp(-t / decay);
+        b[i] = amp * static_cast<float>(env) * lp.Run(n.Next());
+    }
+    return b;
+}
+
+// Inharmonic partials ringing out: posts, crashes, chimes.
+Buf Ring(const std::vector<double>& freqs, double seconds, double decay, float amp) {
+    Buf b(Len(seconds));
+    for (size_t k = 0; k < freqs.size(); ++k) {
+        double d = decay / (1 + 0.4 * k);
+        for (size_t i = 0; i < b.size(); ++i) {
+            double t = i / kRate;
+            b[i] += amp / freqs.size() * static_cast<float>(std::sin(2 * kPi * freqs[k] * t) * std::exp(-t / d));
+        }
+    }
+    return b;
+}
+
+Buf Blip(double f0, double f1, double seconds, float amp) {
+    Buf b(Len(seconds));
+    double phase = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        double t = i / seconds / kRate;
+        phase += 2 * kPi * (f0 + (f1 - f0) * t) / kRate;
+        double env = std::min(1.0, i / (0.003 * kRate)) * (1 - t);
+        b[i] = amp * static_cast<float>(std::sin(phase) * env);
+    }
+    return b;
+}
+
+// A referee's pea whistle: a high tone warbled by the pea, with breath.
+Buf Whistle(double seconds, uint32_t seed) {
+    Buf b(Len(seconds));
+    Noise n(seed);
+    Band breath(3000, 4);
+    double phase = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        double t = i / kRate;
+        double f = 2850 + 120 * std::sin(2 * kPi * 28 * t);
+        phase += 2 * kPi * f / kRate;
+        double env = std::min(1.0, t / 0.02) * std::min(1.0, (seconds - t) / 0.04);
+        double warble = 0.75 + 0.25 * std::sin(2 * kPi * 28 * t);
+        b[i] = static_cast<float>(env * (0.55 * warble * std::sin(phase) + 0.25 * breath.Run(n.Next())));
+    }
+    return b;
+}
+
+// A voice: a glottal pulse train through vowel formants, with a pitch contour.
+Buf Voice(const std::vector<std::pair<double, double>>& vowels, double seconds, double pitch0, double pitch1,
+          float amp) {
+    static const double formants[][2] = {{800, 1200}, {400, 2000}, {300, 870}, {500, 1000}, {650, 1700}};
+    Buf b(Len(seconds));
+    double phase = 0;
+    Band f1(formants[0][0], 8), f2(formants[0][1], 10);
+    size_t seg = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        double t = i / kRate;
+        while (seg + 1 < vowels.size() && t > vowels[seg].second) {
+            ++seg;
+            int v = static_cast<int>(vowels[seg].first) % 5;
+            f1 = Band(formants[v][0], 8);
+            f2 = Band(formants[v][1], 10);
+        }
+        double pitch = pitch0 + (pitch1 - pitch0) * t / seconds;
+        phase += pitch / kRate;
+        float pulse = phase - std::floor(phase) < 0.08 ? 1.0f : 0.0f;
+        double env = std::min(1.0, t / 0.03) * std::min(1.0, (seconds - t) / 0.08);
+        b[i] = amp * static_cast<float>(env) * (f1.Run(pulse) * 3.0f + f2.Run(pulse) * 1.5f);
+    }
+    return b;
+}
+
+// Many voices at once: a crowd. vowel selects the formants, shape the
+// loudness over time (0..1 at t / seconds).
+Buf Crowd(uint32_t seed, double seconds, double f1, double f2, double (*shape)(double), float amp) {
+    Buf b(Len(seconds));
+    Noise n(seed);
+    Band a(f1, 3), c(f2, 4);
+    LowPass rumble(300);
+    for (size_t i = 0; i < b.size(); ++i) {
+        double t = i / kRate;
+        float x = n.Next();
+        double env = shape(t / seconds) * std::min(1.0, t / 0.05) * std::min(1.0, (seconds - t) / 0.05);
+        b[i] = amp * static_cast<float>(env) * (a.Run(x) * 2.0f + c.Run(x) * 1.2f + rumble.Run(x) * 0.8f);
+    }
+    return b;
+}
+
+double Flat(double) { return 1.0; }
+double Rise(double u) { return 0.3 + 0.7 * std::sin(kPi * std::min(1.0, u * 1.4) / 2); }
+double Fall(double u) { return 1.0 - 0.7 * u; }
+double Swell(double u) { return std::sin(kPi * u); }
+
+// Makes the end of a loop flow into its start.
+void MakeLoop(Buf& b, double fade) {
+    size_t n = Len(fade);
+    if (b.size() < 2 * n) return;
+    for (size_t i = 0; i < n; ++i) {
+        float w = static_cast<float>(i) / n;
+        b[i] = b[i] * w + b[b.size() - n + i] * (1 - w);
+    }
+    b.resize(b.size() - n);
+}
+
+std::vector<uint8_t> Wave(const Buf& b) {
+    // Loud sounds are brought down to a common peak instead of clipping.
+    float peak = 0;
+    for (float v : b) peak = std::max(peak, std::fabs(v));
+    float gain = peak > 0.85f ? 0.85f / peak : 1.0f;
+    std::vector<int16_t> s(b.size());
+    for (size_t i = 0; i < b.size(); ++i) {
+        float v = std::max(-1.0f, std::min(1.0f, b[i] * gain));
+        s[i] = static_cast<int16_t>(std::lround(v * 30000.0f));
+    }
+    SndFormat f{1, 22050, 16};
+    return SndWavMake(f, s.data(), static_cast<uint32_t>(s.size() * 2));
+}
+
+struct Sound {
+    const char* name;
+    Buf samples;
+    uint32_t flags = 0;
+    int32_t maxInstances = 1;
+};
+
+struct Scene {
+    const char* file;
+    const char* context;
+    const char* linked;
+    const char* pack;  // empty: loose waves
+    uint32_t group;
+    std::vector<Sound> sounds;
+};
+
+Buf Kick(float strength, uint32_t seed) {
+    Buf b = Thump(160 + 60 * strength, 55, 0.25, 0.05 + 0.03 * strength, 0.5f + 0.45f * strength);
+    Mix(b, NoiseBurst(seed, 0.03, 2500 + 4000 * strength, 0.001, 0.008, 0.6f * strength + 0.2f));
+    return b;
+}
+
+Buf Bounce(double f, double lowpass, double decay, uint32_t seed, float noise) {
+    Buf b = Thump(f * 1.8, f, 0.18, decay, 0.7f);
+    Mix(b, NoiseBurst(seed, 0.05, lowpass, 0.001, 0.012, noise));
+    return b;
+}
+
+std::vector<Scene> Scenes() {
+    std::vector<Scene> s;
+    // 1: the 2D menus (select, page opened, pointer enters, confirm, back).
+    s.push_back({"menu", "menu", "", "menu", 3,
+                 {{"select", Blip(1400, 1100, 0.05, 0.6f), 0, 2},
+                  {"open", NoiseBurst(11, 0.28, 5000, 0.12, 0.08, 0.7f), 0, 2},
+                  {"hover", Blip(3000, 3000, 0.018, 0.35f), 0, 2},
+                  {"confirm", Blip(660, 990, 0.16, 0.6f), 0, 2},
+                  {"back", Blip(990, 600, 0.16, 0.6f), 0, 2}}});
+    {
+        Buf open = s.back().sounds[1].samples;
+        Mix(open, Blip(880, 1320, 0.08, 0.3f), 0.05);
+        s.back().sounds[1].samples = open;
+    }
+    // 2: the 3D menus' buttons (off, on).
+    s.push_back({"menu3d", "", "", "", 3,
+                 {{"toggoff", Blip(900, 500, 0.07, 0.6f), 0, 2}, {"toggon", Blip(500, 900, 0.07, 0.6f), 0, 2}}});
+    // 3: ball and referee effects; the numbers are the ones the ball, the
+    // pitches and the players play.
+    {
+        Scene e{"effects", "common", "", "effects", 0, {}};
+        Buf special = NoiseBurst(31, 0.45, 6000, 0.25, 0.1, 0.5f);
+        Mix(special, Kick(1.0f, 32), 0.22);
+        Buf post = Ring({523, 1237, 1968, 2741, 3520}, 0.9, 0.35, 0.9f);
+        Mix(post, NoiseBurst(33, 0.02, 8000, 0.0005, 0.004, 0.5f));
+        Buf boards = Thump(260, 140, 0.2, 0.05, 0.7f);
+        Mix(boards, NoiseBurst(34, 0.06, 1800, 0.001, 0.02, 0.5f));
+        Buf net = NoiseBurst(35, 0.5, 4500, 0.06, 0.15, 0.55f);
+        Buf tackle = Thump(140, 60, 0.2, 0.06, 0.8f);
+        Mix(tackle, NoiseBurst(36, 0.3, 1200, 0.03, 0.1, 0.6f), 0.02);
+        Buf triple = Whistle(0.18, 41);
+        Mix(triple, Whistle(0.18, 42), 0.3);
+        Mix(triple, Whistle(0.9, 43), 0.6);
+        e.sounds = {{"bnc_hard", Bounce(95, 3000, 0.03, 21, 0.5f), 0, 2},
+                    {"special", special, 0, 1},
+                    {"post", post, 0, 2},
+                    {"kick_s", Kick(0.3f, 22), 0, 3},
+                    {"kick_m", Kick(0.65f, 23), 0, 3},
+                    {"kick_h", Kick(1.0f, 24), 0, 3},
+                    {"boards", boards, 0, 2},
+                    {"bnc_gras", Bounce(70, 900, 0.04, 25, 0.35f), 0, 2},
+                    {"bnc_soft", Bounce(65, 700, 0.03, 26, 0.2f), 0, 2},
+                    {"bnc_conc", Bounce(110, 4000, 0.025, 27, 0.6f), 0, 2},
+                    {"bnc_dirt", Bounce(80, 1500, 0.035, 28, 0.4f), 0, 2},
+                    {"bnc_wood", Bounce(150, 2200, 0.05, 29, 0.35f), 0, 2},
+                    {"bnc_park", Bounce(72, 1100, 0.04, 30, 0.3f), 0, 2},
+                    {"bnc_sand", Bounce(60, 2500, 0.02, 37, 0.5f), 0, 2},
+                    {"bnc_mud", Bounce(55, 400, 0.02, 38, 0.3f), 0, 2},
+                    {"net", net, 0, 1},
+                    {"tackle", tackle, 0, 2},
+                    {"whis_s", Whistle(0.3, 39), 0, 1},
+                    {"whis_l", Whistle(1.2, 40), 0, 1},
+                    {"whis_3", triple, 0, 1}};
+        s.push_back(std::move(e));
+    }
+    // 4: the crowd: out-much groan, near-miss "ooh", goal cheer, the
+    // ambience loop the crowd keeps playing, applause.
+    {
+        Buf loop = Crowd(51, 2.3, 500, 1400, Flat, 0.5f);
+        MakeLoop(loop, 0.3);
+        Buf cheer = Crowd(52, 1.8, 750, 1900, Rise, 0.7f);
+        Mix(cheer, Crowd(53, 1.8, 900, 2400, Swell, 0.3f));
+        Buf applause;
+        Noise n(54);
+        for (int k = 0; k < 60; ++k) {
+            double at = (n.Next() + 1) * 0.75;
+            Mix(applause, NoiseBurst(100 + k, 0.04, 5000, 0.001, 0.01, 0.25f), at);
+        }
+        s.push_back({"crowd", "common", "", "crowd", 1,
+                     {{"groan", Crowd(55, 1.3, 450, 900, Fall, 0.7f), 0, 1},
+                      {"ooh", Crowd(56, 1.0, 350, 800, Swell, 0.7f), 0, 1},
+                      {"cheer", cheer, 0, 1},
+                      {"crowdlp", loop, 4, 1},
+                      {"applause", applause, 0, 1}}});
+    }
+    // 5-9: the venues' random ambience (airport, bronx, park, port, street).
+    {
+        Buf jet = Crowd(61, 1.6, 180, 2500, Swell, 0.6f);
+        Buf horn = Blip(400, 400, 0.4, 0.35f);
+        Mix(horn, Blip(500, 500, 0.4, 0.3f));
+        Buf siren;
+        for (int k = 0; k < 3; ++k) Mix(siren, Blip(650, 950, 0.3, 0.35f), 0.3 * k);
+        Buf birds;
+        for (int k = 0; k < 5; ++k) Mix(birds, Blip(3500 + 300 * k, 4600, 0.07, 0.3f), 0.11 * k);
+        Buf dog = Thump(420, 300, 0.15, 0.05, 0.5f);
+        Mix(dog, Thump(420, 300, 0.15, 0.05, 0.5f), 0.25);
+        Buf ship = Blip(110, 105, 1.2, 0.6f);
+        Mix(ship, Blip(220, 210, 1.2, 0.2f));
+        Buf gull;
+        for (int k = 0; k < 3; ++k) Mix(gull, Blip(2200, 1500, 0.18, 0.3f), 0.22 * k);
+        Buf traffic = Crowd(62, 1.5, 120, 600, Swell, 0.6f);
+        Buf brake = Blip(2500, 2300, 0.5, 0.25f);
+        s.push_back({"airport", "airport", "", "ambair", 4,
+                     {{"jet", jet, 0, 1}, {"chime", Ring({1047, 1319}, 0.8, 0.3, 0.5f), 0, 1}}});
+        s.push_back({"bronx", "bronx", "", "ambbronx", 4, {{"horn", horn, 0, 1}, {"siren", siren, 0, 1}}});
+        s.push_back({"park", "park", "", "ambpark", 4, {{"birds", birds, 0, 1}, {"dog", dog, 0, 1}}});
+        s.push_back({"port", "port", "", "ambport", 4, {{"ship", ship, 0, 1}, {"gulls", gull, 0, 1}}});
+        s.push_back({"street", "street", "", "ambstrt", 4, {{"traffic", traffic, 0, 1}, {"brake", brake, 0, 1}}});
+    }
+    // 10: commentary voices: short exclamations of a commentator and of
+    // players, wordless but voiced.
+    {
+        Scene c{"comment", "common", "", "comment", 2, {}};
+        struct V {
+            std::vector<std::pair<double, double>> vowels;
+            double len, p0, p1;
+        };
+        const V voices[] = {
+            {{{0, 0.5}}, 0.5, 140, 110},           {{{3, 0.2}, {0, 0.6}}, 0.6, 150, 120},
+            {{{1, 0.3}, {4, 0.7}}, 0.7, 130, 170}, {{{0, 0.9}}, 0.9, 180, 120},
+            {{{2, 0.4}}, 0.4, 120, 100},           {{{4, 0.25}, {1, 0.5}}, 0.5, 160, 140},
+            {{{3, 0.3}, {2, 0.6}}, 0.6, 110, 90},  {{{0, 0.35}, {0, 0.7}}, 0.7, 200, 150},
+            {{{1, 0.45}}, 0.45, 170, 190},         {{{4, 0.4}, {3, 0.8}}, 0.8, 140, 100},
+            {{{2, 0.3}}, 0.3, 220, 200},           {{{0, 0.6}, {1, 1.0}}, 1.0, 190, 130},
+        };
+        static const char* names[] = {"c01", "c02", "c03", "c04", "c05", "c06",
+                                      "c07", "c08", "c09", "c10", "c11", "c12"};
+        int k = 0;
+        for (const V& v : voices) c.sounds.push_back({names[k++], Voice(v.vowels, v.len, v.p0, v.p1, 0.8f), 0, 1});
+        s.push_back(std::move(c));
+    }
+    // 11: the stadium's announcer chime; 12: its chants; 13: the bronx
+    // scenery crash.
+    s.push_back({"stadium", "quenorgard", "", "", 4, {{"dingdong", [] {
+                                                           Buf b = Ring({784, 1568}, 0.6, 0.3, 0.6f);
+                                                           Mix(b, Ring({622, 1244}, 0.9, 0.4, 0.6f), 0.45);
+                                                           return b;
+                                                       }(),
+                                                       0, 1}}});
+    {
+        Buf chant1, chant2;
+        for (int k = 0; k < 5; ++k) {
+            double at = k < 2 ? 0.4 * k : 0.8 + 0.2 * (k - 2);
+            Mix(chant1, NoiseBurst(70 + k, 0.06, 6000, 0.001, 0.015, 0.5f), at);
+        }
+        Mix(chant1, Crowd(75, 1.0, 400, 800, Swell, 0.5f), 1.4);
+        Mix(chant2, Crowd(76, 0.8, 700, 1200, Swell, 0.5f));
+        Mix(chant2, Crowd(77, 0.8, 500, 900, Swell, 0.5f), 0.8);
+        s.push_back({"chants", "quenorgard", "", "chants", 1, {{"chant1", chant1, 0, 1}, {"chant2", chant2, 0, 1}}});
+    }
+    {
+        Buf crash = Ring({180, 430, 977, 1530, 2210}, 0.7, 0.2, 0.7f);
+        Mix(crash, NoiseBurst(80, 0.5, 5000, 0.001, 0.12, 0.6f));
+        s.push_back({"scenery", "bronx", "", "", 4, {{"crash", crash, 0, 1}}});
+    }
+    return s;
+}
+
+bool WriteSounds(const std::string& root) {
+    const std::string dir = root + "/data/sounds";
+    if (!MkDataMakeDirs(dir)) return false;
+    // The scene writers place their files under DataRoot.
+    std::snprintf(DataRoot, sizeof DataRoot, "%s", root.c_str());
+
+    std::vector<SndListName> table;
+    for (const Scene& sc : Scenes()) {
+        std::vector<SndInfo> infos;
+        std::vector<PkMemberData> members;
+        for (const Sound& snd : sc.sounds) {
+            infos.push_back(SndInfoMake(snd.name, sc.group, snd.flags, snd.maxInstances));
+            std::vector<uint8_t> image = Wave(snd.samples);
+            if (sc.pack[0]) {
+                members.push_back({std::string(snd.name) + ".wav", std::move(image)});
+            } else if (!SndWavWriteFile((dir + "/" + snd.name + ".wav").c_str(), image)) {
+                return false;
+            }
+        }
+        if (sc.pack[0] && !PkPackWrite((dir + "/" + sc.pack + ".dat").c_str(), std::move(members))) return false;
+        SndScnWrite(sc.file, sc.pack, "data\\sounds", infos);
+        SndListName ln;
+        SndNameSet(&ln, sc.file, sc.context, sc.linked);
+        table.push_back(ln);
+    }
+    SndListWrite((dir + "/sndscntb.slt").c_str(), table);
+    // No sound animations yet: an empty table.
+    SndListWrite((dir + "/sndantbl.slt").c_str(), {});
+    return true;
+}
+
+MkDataWriter reg("sounds", WriteSounds);
+}  // namespace
