@@ -1,0 +1,57 @@
+// The default sound set that mkdata writes: every scene loads, and the
+// scene and sound numbers that the game plays exist.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "sndtest.h"
+#include "sound/sndname.h"
+#include "sound/sndobj.h"
+#include "sound/sndscene.h"
+
+TEST(DefaultSounds, EveryCalledSceneAndSoundExists) {
+    sndtest::SoundData d;
+    std::string cmd = BinaryDir() + "/mkdata '" + d.dir.path() + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(SndScnLoadTable(), 1);
+    ASSERT_GE(SndScnTableCount(), 13u);
+
+    // Contexts the screens and viewers attach, with a scene each.
+    for (const char* ctx : {"menu", "common", "quenorgard", "port", "park", "street", "airport", "bronx"}) {
+        EXPECT_EQ(SndScnLoadByContext(ctx), 1) << ctx;
+    }
+    for (uint32_t s = 1; s <= SndScnTableCount(); ++s) EXPECT_EQ(SndScnLoad(s), 1) << s;
+
+    struct Need {
+        uint32_t scene, sounds;
+    } needs[] = {
+        {1, 4},   // menu controls (1, 3, 4) and the page-open sound (2)
+        {2, 2},   // 3D menu buttons off / on
+        {3, 17},  // ball: surfaces 1-15, special shot 2, post 3, kicks 4-6, tackle 17
+        {4, 4},   // crowd shouts 1-3 and the loop 4
+        {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1},  // venue ambience
+        {10, 4},  // commentary
+        {13, 1},  // the bronx scenery crash
+    };
+    for (const Need& n : needs) {
+        EXPECT_GE(SndScnCount(n.scene), n.sounds) << "scene " << n.scene;
+        for (uint32_t k = 1; k <= SndScnCount(n.scene); ++k) {
+            SndObject* o = SndScnGetSound(n.scene, k);
+            ASSERT_NE(o, nullptr) << n.scene << "/" << k;
+            SndFormat f;
+            float seconds = 0;
+            SndObjGetFormat(o, &f, &seconds);
+            EXPECT_EQ(f.nSamplesPerSec, 22050u) << o->info.name;
+            EXPECT_EQ(f.nChannels, 1) << o->info.name;
+            EXPECT_GT(seconds, 0.01f) << o->info.name;
+            EXPECT_LT(seconds, 3.0f) << o->info.name;
+        }
+    }
+    // The sound-animation table is a valid list.
+    uint32_t count = 99;
+    FILE* f = SndNameOpenList(d.file("sndantbl.slt").c_str(), &count, 'r');
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(count, 0u);
+    SndNameCloseList(f);
+}

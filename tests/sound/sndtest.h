@@ -1,0 +1,62 @@
+// Helpers of the sound tests: a data folder with DataRoot pointing at it, and
+// fatal reports caught through the exit hook.
+#pragma once
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/settings.h"
+#include "platform/win32.h"
+#include "sound/sndscene.h"
+#include "sound/sndwrite.h"
+#include "support/testutil.h"
+
+namespace sndtest {
+
+[[noreturn]] inline void ThrowingExit(int code) { throw code; }
+
+// Runs f; returns the fatal report's log text, or "" when f returned.
+inline std::string CatchFatal(const std::function<void()>& f) {
+    std::remove("errore.log");
+    PlatSetExitHook(ThrowingExit);
+    std::string log;
+    try {
+        f();
+    } catch (int) {
+        log = ReadFile("errore.log");
+        if (log.empty()) log = "(fatal)";
+    }
+    PlatSetExitHook(nullptr);
+    return log;
+}
+
+// A fresh data tree: DataRoot is the temporary folder, with data/sounds.
+struct SoundData {
+    TempDir dir;
+    std::string sounds;
+    SoundData() {
+        std::snprintf(DataRoot, sizeof DataRoot, "%s", dir.path().c_str());
+        GameDrive = 0;
+        ::mkdir((dir.path() + "/data").c_str(), 0755);
+        sounds = dir.path() + "/data/sounds";
+        ::mkdir(sounds.c_str(), 0755);
+        SndScnFreeTable();
+    }
+    ~SoundData() { SndScnFreeTable(); }
+    std::string file(const std::string& name) const { return sounds + "/" + name; }
+};
+
+// A short mono 16-bit wave of n samples counting up from first.
+inline std::vector<uint8_t> TestWave(uint32_t n, int16_t first = 0) {
+    std::vector<int16_t> s(n);
+    for (uint32_t i = 0; i < n; ++i) s[i] = static_cast<int16_t>(first + i);
+    return SndWavMake(SndFormat{1, 22050, 16}, s.data(), n * 2);
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+}  // namespace sndtest
