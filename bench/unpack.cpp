@@ -16,8 +16,8 @@ std::vector<std::string> MakePack(int n) {
     std::vector<PkMemberData> m;
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "S%05d.WAV", i);
+        char name[32];
+        std::snprintf(name, sizeof name, "S%05d.WAV", i % 100000);
         names.push_back(name);
         m.push_back({name, std::vector<uint8_t>(2048, static_cast<uint8_t>(i))});
     }

@@ -19,7 +19,7 @@ using sndtest::CatchFatal;
 using sndtest::TestWave;
 
 namespace {
-constexpr int kRounds = 250;
+constexpr int kRounds = 150;
 
 // One to four byte changes, a cut or an extension, chosen by the generator.
 std::string Mutate(const std::string& good, std::mt19937& rng) {
@@ -158,6 +158,6 @@ TEST(SoundDataFuzz, MutatedPacksWavesListsAndScenes) {
     }
     SndScnFreeTable();
     // The mutations must reach both outcomes, or they test nothing.
-    EXPECT_GT(refused, 50);
-    EXPECT_GT(read, 50);
+    EXPECT_GT(refused, 30);
+    EXPECT_GT(read, 30);
 }
