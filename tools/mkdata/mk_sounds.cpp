@@ -351,12 +351,9 @@ std::vector<Scene> Scenes() {
     }
     // 11: the stadium's announcer chime; 12: its chants; 13: the bronx
     // scenery crash.
-    s.push_back({"stadium", "quenorgard", "", "", 4, {{"dingdong", [] {
-                                                           Buf b = Ring({784, 1568}, 0.6, 0.3, 0.6f);
-                                                           Mix(b, Ring({622, 1244}, 0.9, 0.4, 0.6f), 0.45);
-                                                           return b;
-                                                       }(),
-                                                       0, 1}}});
+    Buf dingdong = Ring({784, 1568}, 0.6, 0.3, 0.6f);
+    Mix(dingdong, Ring({622, 1244}, 0.9, 0.4, 0.6f), 0.45);
+    s.push_back({"stadium", "quenorgard", "", "", 4, {{"dingdong", dingdong, 0, 1}}});
     {
         Buf chant1, chant2;
         for (int k = 0; k < 5; ++k) {
