@@ -49,43 +49,41 @@ uint8_t gBuildFlag = 0;
 
 // Values of u and v closer than this are one texture coordinate.
 constexpr float MERGE_EPSILON = 1.1920929e-07f;
-constexpr int MERGE_BUCKETS = 25;
 constexpr int32_t MERGE_MISSING = 65535;
 constexpr float QUARTER_TURN = 1.5707964f;
 
 // Output vertices of one node: its points as read, then one copy per further
-// texture coordinate a point is used with.
+// texture coordinate a point is used with. Entries are kept per point, so a
+// lookup only looks at the coordinates of that one point.
 struct VertexMerge {
     struct Entry {
-        int32_t point;
         float u, v;
         int32_t index;
     };
-    std::vector<Entry> buckets[MERGE_BUCKETS];
+    std::vector<std::vector<Entry>> byPoint;
     std::vector<int32_t> extras;  // point index of each extra vertex
 
     int32_t Find(int32_t point, float u, float v) const {
-        for (const Entry& e : buckets[point % MERGE_BUCKETS])
-            if (e.point == point && std::fabs(e.u - u) < MERGE_EPSILON && std::fabs(e.v - v) < MERGE_EPSILON)
-                return e.index;
+        if (point < 0 || std::size_t(point) >= byPoint.size()) return MERGE_MISSING;
+        for (const Entry& e : byPoint[std::size_t(point)])
+            if (std::fabs(e.u - u) < MERGE_EPSILON && std::fabs(e.v - v) < MERGE_EPSILON) return e.index;
         return MERGE_MISSING;
     }
     void Prepare(const QLLMeshAG* node) {
+        byPoint.assign(node->pointCount, {});
         for (int i = 0; i < node->polygonCount; ++i) {
             const SLLPolygon3AG& poly = node->polygons[i];
             for (int k = 0; k < poly.vertexCount; ++k) {
                 const PolyVert3AG& pv = poly.vertices[k];
                 if (pv.point < 0 || pv.point >= node->pointCount) continue;
                 if (Find(pv.point, pv.u, pv.v) != MERGE_MISSING) continue;
-                auto& bucket = buckets[pv.point % MERGE_BUCKETS];
-                bool seen = false;
-                for (const Entry& e : bucket) seen = seen || e.point == pv.point;
-                int32_t index = pv.point;
-                if (seen) {
+                auto& entries = byPoint[std::size_t(pv.point)];
+                int32_t index = pv.point;  // the first use keeps the point's own index
+                if (!entries.empty()) {
                     index = int32_t(node->pointCount) + int32_t(extras.size());
                     extras.push_back(pv.point);
                 }
-                bucket.push_back({pv.point, pv.u, pv.v, index});
+                entries.push_back({pv.u, pv.v, index});
             }
         }
     }

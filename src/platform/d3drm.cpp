@@ -37,20 +37,33 @@ HRESULT TakeFailure(D3DRMFailPoint point) {
 }
 
 // Book-keeping shared by every object: the reference count and the list of
-// live objects (for named lookups and leak checks).
+// live objects in creation order (for named lookups and leak checks), linked
+// through the objects themselves so that making and freeing stay cheap.
 struct RmCore;
-std::vector<RmCore*>& LiveList() {
-    static std::vector<RmCore*> live;
-    return live;
-}
+struct LiveObjects {
+    RmCore* first = nullptr;
+    RmCore* last = nullptr;
+    int32_t count = 0;
+};
+LiveObjects gLive;
 
 struct RmCore {
     ULONG Refs = 1;
-    RmCore() { LiveList().push_back(this); }
-    virtual ~RmCore() {
-        auto& live = LiveList();
-        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    RmCore* LivePrev = nullptr;
+    RmCore* LiveNext = nullptr;
+    RmCore() {
+        LivePrev = gLive.last;
+        (gLive.last ? gLive.last->LiveNext : gLive.first) = this;
+        gLive.last = this;
+        ++gLive.count;
     }
+    virtual ~RmCore() {
+        (LivePrev ? LivePrev->LiveNext : gLive.first) = LiveNext;
+        (LiveNext ? LiveNext->LivePrev : gLive.last) = LivePrev;
+        --gLive.count;
+    }
+    RmCore(const RmCore&) = delete;
+    RmCore& operator=(const RmCore&) = delete;
     // The object's named face, null for the retained-mode object itself.
     virtual IDirect3DRMObject* AsObject() { return nullptr; }
     virtual const std::string* NameOf() { return nullptr; }
@@ -799,7 +812,7 @@ struct RetainedObj final : IDirect3DRM2, RmCore {
     HRESULT GetNamedObject(const char* name, IDirect3DRMObject** out) override {
         if (!out || !name) return D3DRMERR_BADVALUE;
         *out = nullptr;
-        for (RmCore* c : LiveList()) {
+        for (RmCore* c = gLive.first; c; c = c->LiveNext) {
             const std::string* n = c->NameOf();
             if (n && *n == name) {
                 IDirect3DRMObject* o = c->AsObject();
@@ -836,4 +849,4 @@ void PlatD3DRMReset() {
     for (auto& f : gFail) f = D3DRM_OK;
 }
 
-int32_t PlatD3DRMLiveObjects() { return int32_t(LiveList().size()); }
+int32_t PlatD3DRMLiveObjects() { return gLive.count; }
