@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/fade.h"
+#include "engine/material.h"
 #include "engine/screen.h"
+#include "engine/setgraph.h"
 #include "engine/setgraph2D.h"
 #include "engine/timer.h"
+#include "platform/d3d.h"
 #include "platform/win32.h"
 
 namespace {
@@ -21,7 +24,7 @@ struct Frame {
     int32_t outPulse;
 };
 
-// The levels handed to one receiver, read from the stand-ins' debug lines.
+// The levels handed to the 2D receiver, read from its debug lines.
 std::vector<float> Levels(const char* receiver) {
     std::vector<float> levels;
     const std::string& text = PlatDebugCapture();
@@ -39,24 +42,51 @@ void ExpectLevels(const std::vector<float>& got, const std::vector<float>& want)
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4f) << "frame " << i + 1;
 }
 
+// The 3D receiver is seen through one white material: before each step its
+// device copy is marked, and a step that faded it leaves the level applied
+// as its diffuse red.
 class FadeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FadeReset();
         DDraw2D = nullptr;
         FrameMs = 100.0f;
-        PlatDebugClear();
+        Clear();
+        ASSERT_EQ(Direct3DCreate(nullptr, &D3D), D3D_OK);
+        MaterialsFreeAll();
+        MaterialDictAdd(0xFFFFFFFFu, 0, 0, 0, 0, 0, 0, 0);
+        ASSERT_EQ(NMat, 1);
     }
-    void TearDown() override { DDraw2D = nullptr; }
+    void TearDown() override {
+        DDraw2D = nullptr;
+        MaterialsFreeAll();
+        D3D->Release();
+        D3D = nullptr;
+    }
 
+    void Clear() {
+        PlatDebugClear();
+        materialLevels_.clear();
+    }
+    // Runs one step and notes the level it gave the materials, if any.
+    template <typename Step>
+    void Watch(Step step) {
+        D3DMATERIAL m = MaterialDict[0].Desc;
+        m.diffuse.r = -1.0f;
+        MaterialDict[0].Material->SetMaterial(&m);
+        step();
+        MaterialDict[0].Material->GetMaterial(&m);
+        if (m.diffuse.r != -1.0f) materialLevels_.push_back(m.diffuse.r);
+    }
     std::vector<Frame> Run(int frames) {
         std::vector<Frame> out;
         for (int i = 0; i < frames; ++i) {
-            FadeUpdate();
+            Watch([] { FadeUpdate(); });
             out.push_back({FadeState, FadeInDone(), FadeOutDone()});
         }
         return out;
     }
+    std::vector<float> materialLevels_;
 
     // Any non-null value means the 2D mode is open; it is never dereferenced.
     void Open2D() { DDraw2D = reinterpret_cast<IDirectDraw2*>(&fake2D_); }
@@ -87,7 +117,7 @@ TEST_F(FadeTest, FadeInRisesToOneAndPulsesOnceTheDurationIsPassed) {
     EXPECT_EQ(States(frames), (std::vector<int32_t>{1, 1, 1, 1, 1, 0, 0}));
     EXPECT_EQ(Pulses(frames, true), (std::vector<int>{6}));
     EXPECT_TRUE(Pulses(frames, false).empty());
-    EXPECT_TRUE(Levels("MaterialsFade").empty());
+    EXPECT_TRUE(materialLevels_.empty());
 }
 
 TEST_F(FadeTest, FadeOutHoldsBlackForTwoFramesThenPulses) {
@@ -135,11 +165,11 @@ TEST_F(FadeTest, TheReceiverFollowsTheDisplayMode) {
     Run(1);
     DDraw2D = nullptr;
     Run(1);
-    ExpectLevels(Levels("MaterialsFade"), {0.25f, 0.75f});
+    ExpectLevels(materialLevels_, {0.25f, 0.75f});
     ExpectLevels(Levels("Fade2DStep"), {0.5f});
 
-    FadeApplyLevel(0.3f);
-    ExpectLevels(Levels("MaterialsFade"), {0.25f, 0.75f, 0.3f});
+    Watch([] { FadeApplyLevel(0.3f); });
+    ExpectLevels(materialLevels_, {0.25f, 0.75f, 0.3f});
 }
 
 TEST_F(FadeTest, AFadeWithoutDurationCompletesAtOnce) {
@@ -151,16 +181,16 @@ TEST_F(FadeTest, AFadeWithoutDurationCompletesAtOnce) {
         SCOPED_TRACE(c.duration);
         FadeReset();
         FrameMs = c.frameMs;
-        PlatDebugClear();
+        Clear();
         FadeInStart(c.duration);
         auto frames = Run(2);
-        ExpectLevels(Levels("MaterialsFade"), {1.0f});
+        ExpectLevels(materialLevels_, {1.0f});
         EXPECT_EQ(Pulses(frames, true), (std::vector<int>{1}));
 
-        PlatDebugClear();
+        Clear();
         FadeOutStart(c.duration);
         frames = Run(4);
-        ExpectLevels(Levels("MaterialsFade"), {0.0f, 0.0f, 0.0f});
+        ExpectLevels(materialLevels_, {0.0f, 0.0f, 0.0f});
         EXPECT_EQ(States(frames), (std::vector<int32_t>{3, 4, 0, 0}));
         EXPECT_EQ(Pulses(frames, false), (std::vector<int>{3}));
     }

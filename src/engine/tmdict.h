@@ -1,0 +1,79 @@
+// The texture dictionaries: the surface dictionary (one device texture
+// surface per load, its format chosen by markers in the base name), the
+// texture dictionary (name -> handle, interface, surface and variant,
+// loading on first use) and the name-conversion table that hands the model
+// library one shared placeholder texture per distinct name. The material
+// dictionary (material.h) lives beside them.
+#pragma once
+#include <cstdint>
+
+#include "engine/material.h"
+#include "engine/setgraph2D.h"
+#include "frontend/frontend.h"
+#include "platform/d3d.h"
+#include "platform/ddraw.h"
+
+struct IDirect3DRMTexture;
+
+constexpr int32_t MAX_SURFACES = 512;
+constexpr int32_t MAXTEXTURES = 512;
+
+// Reload kinds of surface-dictionary entries: the format slot the texture
+// was loaded with, so that a restore reloads it in the same format.
+enum TextureSlotKind : int32_t {
+    TEXSLOT_MAIN = 0,
+    TEXSLOT_PAL8 = 1,
+    TEXSLOT_PAL4 = 2,
+    TEXSLOT_ALPHA1 = 3,
+    TEXSLOT_ALPHA = 4,
+};
+
+// Surface dictionary: entries with the 2D table's record layout (texture,
+// in-video-memory flag, reload kind, name) and their surfaces.
+using SurfaceDictEntry = SurfaceInfo;
+extern SurfaceDictEntry SurfaceDictEntries[MAX_SURFACES];
+extern IDirectDrawSurface* SurfaceDictSurfaces[MAX_SURFACES];
+extern int32_t NSurfaces;
+extern int32_t SurfaceBase;  // NSurfaces at the last reset: the device's own surfaces lie below
+
+struct TextureDictEntry {
+    char Name[36];
+    D3DTEXTUREHANDLE Handle;
+    IDirect3DTexture2* Texture;
+    IDirectDrawSurface* Surface;
+    uint8_t Variant;
+};
+extern TextureDictEntry TextureDict[MAXTEXTURES];
+extern int32_t NText;
+
+struct NameConvEntry {
+    char Name[36];
+    IDirect3DRMTexture* Placeholder;
+};
+extern NameConvEntry NameConvTable[MAXTEXTURES];
+extern int32_t NConvTable;
+
+extern uint8_t TextureVariant; // of the last surface loaded: 0, or 1..10 for a base name "0".."9"
+
+// The format description of a reload kind.
+const DDSURFACEDESC* TextureSlotDesc(int32_t kind);
+// Enters a surface of the device set-up into the surface dictionary.
+int32_t SurfaceDictEnter(IDirectDrawSurface* surface, int32_t videoMemory);
+
+void SurfaceDictAdd(IDirect3DTexture2** texture, const char* name, IDirectDrawSurface** surface);
+void TextureHandleLoad(D3DTEXTUREHANDLE* handle, IDirect3DTexture2** texture, IDirectDrawSurface** surface,
+                       const char* name);
+D3DTEXTUREHANDLE TextureDictAdd(const char* name, IDirectDrawSurface** surface, IDirect3DTexture2** texture);
+IDirect3DTexture2* TextureByName(const char* name);
+uint8_t TextureVariantByHandle(D3DTEXTUREHANDLE handle);
+// The model library's texture callback: *texture receives the shared
+// placeholder (an IDirect3DRMTexture) of the converted name.
+long TextureNameConvert(char* name, void* user, void** texture);
+D3DTEXTUREHANDLE TextureFromConversion(IDirect3DRMTexture* placeholder, IDirectDrawSurface** surface,
+                                       IDirect3DTexture2** texture, const char** name);
+void TexDictReset();
+void TexturesFreeAll();
+
+// Forgets every table without releasing anything (tests, and the device's
+// release, after which the surfaces are gone).
+void TexDictForget();
