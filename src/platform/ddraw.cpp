@@ -763,8 +763,10 @@ HRESULT DDrawObj::CreateSurface(DDSURFACEDESC* in, IDirectDrawSurface** out, IUn
     } else if (in->dwFlags & DDSD_PIXELFORMAT) {
         pf = in->ddpfPixelFormat;
         const DWORD kind = pf.dwFlags & (DDPF_PALETTEINDEXED4 | DDPF_PALETTEINDEXED8 | DDPF_RGB);
-        if (kind == DDPF_PALETTEINDEXED8) pf.dwRGBBitCount = 8;
-        else if (kind == DDPF_PALETTEINDEXED4) pf.dwRGBBitCount = 4;
+        // Devices describe palettized texture formats with the RGB flag as well.
+        const DWORD palettized = kind & ~DDPF_RGB;
+        if (palettized == DDPF_PALETTEINDEXED8) pf.dwRGBBitCount = 8;
+        else if (palettized == DDPF_PALETTEINDEXED4) pf.dwRGBBitCount = 4;
         else if (kind != DDPF_RGB || !ValidMasks(pf)) return DDERR_INVALIDPIXELFORMAT;
         if (kind != DDPF_RGB) pf.dwRBitMask = pf.dwGBitMask = pf.dwBBitMask = pf.dwRGBAlphaBitMask = 0;
     } else {

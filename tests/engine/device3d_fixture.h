@@ -75,7 +75,7 @@ protected:
 
     // A texture image in the texture folder: pixel (x, y) is colour(x, y).
     template <typename Colour>
-    void Texture(const std::string& name, int w, int h, Colour colour) {
+    void Pattern(const std::string& name, int w, int h, Colour colour) {
         std::vector<uint8_t> rgb;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -87,7 +87,7 @@ protected:
         WriteFile(dir_.file("tex/" + name), PpmEncode(w, h, rgb.data(), false));
     }
     void Texture(const std::string& name, int w = 4, int h = 4, uint32_t rgb = 0x40A0E0) {
-        Texture(name, w, h, [rgb](int, int) { return rgb; });
+        Pattern(name, w, h, [rgb](int, int) { return rgb; });
     }
 
     static DDSURFACEDESC Desc(IDirectDrawSurface* s) {
