@@ -7,7 +7,7 @@
 #include "engine/settings.h"
 #include "engine/texture.h"
 #include "engine/tmdict.h"
-#include "platform/d3drm_standin.h"
+#include "platform/d3drm.h"
 #include "ui2d/ui2d.h"
 
 IDirectDraw2* DDraw3D = nullptr;

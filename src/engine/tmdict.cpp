@@ -11,7 +11,7 @@
 #include "engine/setgraph.h"
 #include "engine/settings.h"
 #include "engine/texture.h"
-#include "platform/d3drm_standin.h"
+#include "platform/d3drm.h"
 #include "present/playermodel.h"
 
 SurfaceDictEntry SurfaceDictEntries[MAX_SURFACES];

@@ -20,7 +20,7 @@
 #include "engine/tmdict.h"
 #include "engine/winmain.h"
 #include "platform/d3d.h"
-#include "platform/d3drm_standin.h"
+#include "platform/d3drm.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
 #include "present/playermodel.h"
@@ -34,6 +34,7 @@ class Device3DTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlatDDrawReset();
+        PlatD3DRMReset();
         D3DSetDeviceProfiles(nullptr, 0);
         Graph2DReset();
         Graph3DReset();
