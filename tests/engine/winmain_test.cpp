@@ -45,6 +45,12 @@ void SnapshotPolicyThenEnter() {
     gPolicyAtStart = TestRegistry::Values(HKEY_CURRENT_USER, kPolicy);
     gStartEnter();
 }
+// The default data tree in the test's folder (the game reads its sound set
+// at start-up).
+void WriteDefaultData(const TempDir& dir) {
+    std::string cmd = BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+}
 }  // namespace
 
 TEST(MainLoop, MessagesBeforeQuitAreDispatchedAndNoFurtherFrameRuns) {
@@ -102,6 +108,7 @@ TEST(MainLoop, VideoBranchSkipsTheFrameTimerAndClearsAGoneVideo) {
 TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     TempDir dir;
     TestRegistry reg(dir);
+    WriteDefaultData(dir);
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}, {"Resolution", "1"}});
     TestRegistry::Set(HKEY_CURRENT_USER, kPolicy, {{"NoDriveTypeAutoRun", std::string("\x91\0\0\0", 4)}}, REG_BINARY);
     gStartEnter = StartScreen.Enter;
@@ -114,9 +121,9 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 1);
     const std::string& out = PlatDebugCapture();
     StartScreen.Enter = gStartEnter;
-    const char* order[] = {"numkey >0", "SndStartup", "SceneInit", "AnimResetPlayers", "AnimLoadList",
+    const char* order[] = {"numkey >0", "SndAnimLoadTable", "SceneInit", "AnimResetPlayers", "AnimLoadList",
                            "SceneMarkBase", "AiBuildPlans", "StartScreen Enter", "StartScreen Leave", "SceneExit",
-                           "numero di superfici ancora in memoria", "SndShutdown", "CdClose",
+                           "numero di superfici ancora in memoria", "SndAnimTableFree", "CdClose",
                            "TotInputShutdown"};
     size_t pos = 0;
     for (const char* step : order) {
@@ -136,6 +143,7 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
 TEST(QuenorProgram, HeadlessRunExitsWithZero) {
     TempDir dir;
     TestRegistry reg(dir);
+    WriteDefaultData(dir);
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     std::string cmd = BinaryDir() + "/quenor --frames 10 --step 16 > out.txt 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));

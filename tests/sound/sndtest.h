@@ -11,7 +11,10 @@
 
 #include "engine/settings.h"
 #include "platform/win32.h"
+#include "sound/sndhandle.h"
+#include "sound/sndlow.h"
 #include "sound/sndscene.h"
+#include "sound/sndsuppl.h"
 #include "sound/sndwrite.h"
 #include "support/testutil.h"
 
@@ -45,8 +48,17 @@ struct SoundData {
         sounds = dir.path() + "/data/sounds";
         ::mkdir(sounds.c_str(), 0755);
         SndScnFreeTable();
+        // Sound objects need DirectSound up to make their buffers.
+        SndLowEnv env;
+        SndLowEnvDefaults(&env, nullptr);
+        SndLowInit(&env);
+        SndGroupsInit();
+        SndHandlesInit();
     }
-    ~SoundData() { SndScnFreeTable(); }
+    ~SoundData() {
+        SndScnFreeTable();
+        SndLowRelease();
+    }
     std::string file(const std::string& name) const { return sounds + "/" + name; }
 };
 

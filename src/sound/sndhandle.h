@@ -1,0 +1,44 @@
+// Playing handles: every successful play returns a 32-bit handle (slot in the
+// top 8 bits, a sequence number in the low 24) that stays safe to use after
+// the sound ended, because a reused slot gets a new sequence number. 0 is
+// never a handle.
+#pragma once
+#include <cstdint>
+
+struct SndHwObject;
+
+constexpr uint32_t SND_MAX_HANDLES = 50;
+
+struct SndPlayHandle {
+    SndHwObject* hw;  // null while free
+    uint32_t seq;     // 24 bits used
+    uint32_t index;
+    uint32_t paused;
+    SndPlayHandle* next;
+    SndPlayHandle* prev;
+};
+
+void SndHandlesInit();
+uint32_t SndHandleAlloc(SndHwObject* hw);
+int SndHandleDecode(uint32_t handle, uint32_t* index);
+int SndHandleRelease(uint32_t index);
+int SndHandleStopNow(uint32_t handle);
+int SndHandleStop(uint32_t handle);
+int SndHandlePause(uint32_t handle);
+int SndHandleResume(uint32_t handle);
+int SndHandleSetVolume(uint32_t handle, uint32_t volume);
+int SndHandleGetVolume(uint32_t handle, uint32_t* volume);
+int SndHandleSetPan(uint32_t handle, int32_t pan);
+int SndHandleGetPan(uint32_t handle, int32_t* pan);
+int SndHandleStatus(uint32_t handle);
+void SndHandlesStopAll();
+void SndHandlesStopGroup(int32_t group);
+void SndHandlesApplyGroupVolume(int32_t group);
+void SndHandlesReleaseAll();
+void SndHandlesTick();
+
+// Slots in use; the slot record (tests).
+uint32_t SndHandlesUsed();
+const SndPlayHandle* SndHandleSlot(uint32_t index);
+// How many status polls a stop waits for silence before it gives up.
+constexpr int SND_STOP_POLLS = 100;
