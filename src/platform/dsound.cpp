@@ -233,6 +233,7 @@ public:
     }
     HRESULT Stop() override {
         Pump();
+        if (gConfig.stopIgnored) return DS_OK;
         voice.playing = false;
         return DS_OK;
     }

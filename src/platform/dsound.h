@@ -235,6 +235,7 @@ struct DSoundDeviceConfig {
     bool secondary3DFails = false;   // secondary buffers with DSBCAPS_CTRL3D are refused
     bool duplicateFails = false;     // DuplicateSoundBuffer fails
     bool formatUnreadable = false;   // the primary's GetFormat fails
+    bool stopIgnored = false;        // Stop answers DS_OK but the buffer keeps playing
     uint32_t refusedRates[8] = {};   // primary formats at these rates are refused (0 = unused)
 };
 DSoundDeviceConfig& PlatDSoundConfig();

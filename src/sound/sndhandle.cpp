@@ -29,7 +29,6 @@ void Append(List& l, SndPlayHandle* s) {
     l.tail = s;
 }
 
-uint32_t SndHandleNextSeq(uint32_t seq) { return (seq == 0 || seq >= 0xFFFFFFu) ? 1 : seq + 1; }
 uint32_t Value(const SndPlayHandle* s) { return (s->index << 24) + s->seq; }
 
 // The slot of a live handle, or null.
@@ -39,6 +38,8 @@ SndPlayHandle* Live(uint32_t handle) {
     return &gSlots[i];
 }
 }  // namespace
+
+uint32_t SndHandleNextSeq(uint32_t seq) { return (seq == 0 || seq >= 0xFFFFFFu) ? 1 : seq + 1; }
 
 void SndHandlesInit() {
     gFree = List{};

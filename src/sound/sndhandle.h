@@ -19,6 +19,8 @@ struct SndPlayHandle {
 };
 
 void SndHandlesInit();
+// The sequence number after seq: 1 after 0 and after 0xFFFFFF, never 0.
+uint32_t SndHandleNextSeq(uint32_t seq);
 uint32_t SndHandleAlloc(SndHwObject* hw);
 int SndHandleDecode(uint32_t handle, uint32_t* index);
 int SndHandleRelease(uint32_t index);

@@ -169,7 +169,7 @@ uint32_t SndPlay(SndObject* object, uint32_t playFlags, const float* position, u
         SndLowSetPosition(inst, position);
         SndObjApply3DParams(object, inst);
         // Start where the source is now, not where the buffer last sounded.
-        if (position) SndLowUpdate3D(inst, 0.0f, 1);
+        if (position && SndLowUpdate3D(inst, 0.0f, 1)) SndLowCommit3D();
     }
     SndLowSetFrequency(inst, gFreqSet ? gFreqValue : 0);
 

@@ -46,10 +46,15 @@ void FillHalf(SndStream* s, uint32_t half) {
     uint32_t got = s->state == SND_STR_ENDING ? 0 : ReadData(s, dst, want);
     s->bytesRead += got;
     if (got < n1) {
-        if (s->state != SND_STR_ENDING && (s->playFlags & 1) && s->seek(s->source, SND_WAV_HEADER_SIZE, SEEK_SET) == 0) {
-            uint32_t again = ReadData(s, dst + got, std::min(n1 - got, s->dataSize));
-            s->bytesRead = again;
-            got += again;
+        if (s->state != SND_STR_ENDING && (s->playFlags & 1)) {
+            // Looping: start again at the first sample, as often as a short
+            // wave needs to fill the half.
+            while (got < n1 && s->dataSize > 0 && s->seek(s->source, SND_WAV_HEADER_SIZE, SEEK_SET) == 0) {
+                uint32_t again = ReadData(s, dst + got, std::min(n1 - got, s->dataSize));
+                if (again == 0) break;
+                s->bytesRead = again;
+                got += again;
+            }
         } else {
             s->state = SND_STR_ENDING;
         }
@@ -164,6 +169,8 @@ int SndStrOpen(SndStream* s, const uint8_t* image, uint32_t imageSize, const cha
 int SndStrStart(SndStream* s, const uint8_t* image, uint32_t imageSize, const char* directory, const char* packName,
                 const SndObject* object, uint32_t playFlags) {
     if (!s || !object) return 0;
+    SndLowIsPlaying(s->lpHwSo);  // notes a lost buffer
+    if (SndLowIsLost(s->lpHwSo) && !SndLowRefillObject(s->lpHwSo, nullptr, 0)) return 0;
     if (!SndStrOpen(s, image, imageSize, directory, packName, object->info.name)) return 0;
     uint8_t h[SND_WAV_HEADER_SIZE];
     SndFormat f{};
@@ -184,7 +191,7 @@ int SndStrStart(SndStream* s, const uint8_t* image, uint32_t imageSize, const ch
     s->drained = 0;
     s->state = SND_STR_STARTED;
     SndStrRefill(s);
-    if (!SndLowPlay(s->lpHwSo, 1)) {
+    if (s->state == SND_STR_CLOSED || !SndLowPlay(s->lpHwSo, 1)) {
         SndStrStop(s);
         return 0;
     }
