@@ -50,6 +50,7 @@ protected:
     RasterSurface colour{}, z{};
     RecordingRaster sink;
     TempDir dir;
+    bool checkLive = true;  // off where a fatal report cut a load short
 
     void SetUp() override {
         PlatSetExitHook([](int code) { throw ConvExit{code}; });
@@ -101,8 +102,10 @@ protected:
         D3D = nullptr;
         RasterSetSink(nullptr);
         PlatSetExitHook(nullptr);
-        EXPECT_EQ(D3DLiveObjects(), baseD3D_);
-        EXPECT_EQ(PlatD3DRMLiveObjects(), baseRM_);
+        if (checkLive) {
+            EXPECT_EQ(D3DLiveObjects(), baseD3D_);
+            EXPECT_EQ(PlatD3DRMLiveObjects(), baseRM_);
+        }
     }
 
     // A texture the model library would hand out for a file name (the
