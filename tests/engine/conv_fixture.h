@@ -17,10 +17,9 @@
 #include "platform/d3drm.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
+#include "device3d_fixture.h"
 
-struct ConvExit {
-    int code;
-};
+using ConvExit = Exited;
 
 struct RecordedTri {
     RasterVertex v[3];
@@ -43,36 +42,14 @@ struct Ins {
     const uint8_t* data;
 };
 
-class ConvTest : public ::testing::Test {
+class ConvTest : public Device3DTest {
 protected:
-    std::vector<uint16_t> pixels = std::vector<uint16_t>(640 * 480);
-    std::vector<uint16_t> zbits = std::vector<uint16_t>(640 * 480);
-    RasterSurface colour{}, z{};
     RecordingRaster sink;
-    TempDir dir;
-    bool checkLive = true;  // off where a fatal report cut a load short
 
     void SetUp() override {
-        PlatSetExitHook([](int code) { throw ConvExit{code}; });
-        colour = {pixels.data(), 640 * 2, 640, 480, RASTER_FMT_RGB565};
-        z = {zbits.data(), 640 * 2, 640, 480, RASTER_FMT_Z16};
+        Device3DTest::SetUp();
+        Open();
         RasterSetSink(&sink);
-        baseD3D_ = D3DLiveObjects();
-        baseRM_ = PlatD3DRMLiveObjects();
-        ASSERT_EQ(Direct3DCreate(nullptr, &D3D), D3D_OK);
-        ASSERT_EQ(D3DCreateDeviceOnSurfaces(D3D, IID_IDirect3DRGBDevice, &colour, &z, &D3DDevice2), D3D_OK);
-        ASSERT_EQ(D3DDevice2->QueryInterface(IID_IDirect3DDevice, reinterpret_cast<void**>(&D3DDevice)), D3D_OK);
-        D3DDevice->Release();
-        ASSERT_EQ(D3D->CreateViewport(&Viewport3D2, nullptr), D3D_OK);
-        ASSERT_EQ(Viewport3D2->QueryInterface(IID_IDirect3DViewport, reinterpret_cast<void**>(&Viewport3D)), D3D_OK);
-        Viewport3D->Release();
-        ASSERT_EQ(D3DDevice2->AddViewport(Viewport3D2), D3D_OK);
-        D3DVIEWPORT2 v{sizeof(D3DVIEWPORT2), 0, 0, 640, 480, -1.0f, 0.75f, 2.0f, 1.5f, 0.0f, 1.0f};
-        ASSERT_EQ(Viewport3D2->SetViewport2(&v), D3D_OK);
-        ASSERT_EQ(D3DDevice2->SetCurrentViewport(Viewport3D2), D3D_OK);
-        ASSERT_EQ(Direct3DRMCreate(&D3DRM), D3DRM_OK);
-        ASSERT_EQ(D3DRM->QueryInterface(IID_IDirect3DRM2, reinterpret_cast<void**>(&D3DRM2)), D3DRM_OK);
-        D3DRM2->Release();
         CapColourKey = 0;
         NAllObjs = NAllFrames = 0;
         SceneEngineReset();
@@ -88,30 +65,16 @@ protected:
         MaterialsFreeAll();
         MatrixShare = SHARE_OFF;
         MatrixShareRef = nullptr;
-        D3DRM->Release();
-        D3DRM = nullptr;
-        D3DRM2 = nullptr;
-        D3DDevice2->DeleteViewport(Viewport3D2);
-        Viewport3D2->Release();
-        Viewport3D2 = nullptr;
-        Viewport3D = nullptr;
-        D3DDevice2->Release();
-        D3DDevice2 = nullptr;
-        D3DDevice = nullptr;
-        D3D->Release();
-        D3D = nullptr;
         RasterSetSink(nullptr);
-        PlatSetExitHook(nullptr);
-        if (checkLive) {
-            EXPECT_EQ(D3DLiveObjects(), baseD3D_);
-            EXPECT_EQ(PlatD3DRMLiveObjects(), baseRM_);
-        }
+        Device3DTest::TearDown();
     }
 
     // A texture the model library would hand out for a file name (the
-    // table keeps it alive; faces take their own references).
+    // table keeps it alive; faces take their own references), with its
+    // image in the texture folder.
     IDirect3DRMTexture* Placeholder(const char* file) {
         std::string name = file;
+        Texture(name.substr(0, name.find('.')) + ".ppm");
         void* tex = nullptr;
         TextureNameConvert(name.data(), nullptr, &tex);
         auto* texture = static_cast<IDirect3DRMTexture*>(tex);
@@ -201,7 +164,4 @@ protected:
 
     // Reads back "errore.log" of the last fatal report.
     static std::string Report() { return ReadFile("errore.log"); }
-
-private:
-    int baseD3D_ = 0, baseRM_ = 0;
 };

@@ -384,6 +384,34 @@ TEST_F(ConvTest, CallbacksAndVariableTextureErrors) {
     EXPECT_NE(Report().find("Wrong Obj Selected for Texture Update"), std::string::npos);
     EXPECT_THROW(VisualChangeTexture(v, "a", "b"), ConvExit);
     EXPECT_NE(Report().find("Texture Changes NOT Already Selected in: Shirt"), std::string::npos);
+    const char unknown[1][260] = {"sock.ppm"};
+    Texture("shirt2.ppm");
+    EXPECT_THROW(VisualSetVariableTextures(v, 1, unknown, repl), ConvExit);
+    EXPECT_NE(Report().find("Wrong Name For Texture To Change in: Shirt"), std::string::npos);
+}
+
+TEST_F(ConvTest, VariableTexturesReplaceAModelTexture) {
+    IDirect3DRMMeshBuilder2* m = Square("Shirt", 0xFFFFFFFF, Placeholder("shirt.bmp"));
+    Visual* v = VisualFromMesh(m);
+    m->Release();
+    Texture("blue.ppm");
+    Texture("red.ppm");
+    const char model[1][260] = {"shirt.ppm"};
+    const char repl[1][260] = {"blue.ppm"};
+    VisualSetVariableTextures(v, 1, model, repl);
+    ASSERT_EQ(v->NVariableTextures, 1);
+    EXPECT_EQ(v->VariableTextures[0].Variable, TextureByName("shirt.ppm"));
+    EXPECT_EQ(v->VariableTextures[0].Replacement, TextureByName("blue.ppm"));
+    EXPECT_THROW(VisualSetVariableTextures(v, 1, model, repl), ConvExit);
+    EXPECT_NE(Report().find("Texture Changes Already Selected in: Shirt"), std::string::npos);
+
+    Visual* copy = VisualInstance(v, "Shirt2");
+    ASSERT_NE(copy->VariableTextures, v->VariableTextures);
+    VisualChangeTexture(copy, "shirt.ppm", "red.ppm");
+    EXPECT_EQ(copy->VariableTextures[0].Replacement, TextureByName("red.ppm"));
+    EXPECT_EQ(v->VariableTextures[0].Replacement, TextureByName("blue.ppm"));
+    EXPECT_THROW(VisualChangeTexture(copy, "blue.ppm", "red.ppm"), ConvExit);
+    EXPECT_NE(Report().find("Wrong Name For Texture To Change in: Shirt2"), std::string::npos);
 }
 
 }  // namespace

@@ -193,13 +193,14 @@ TEST_F(ConvTest, FillingStopsAtTheSizeComputedBeforehand) {
 }
 
 TEST_F(ConvTest, ColourKeyedOnlyForKeyNamesOnADeviceWithColourKeys) {
+    // Without colour keys a T texture gets an alpha bit instead: transparent.
     struct Case {
         const char* texture;
         int caps;
-        bool keyed;
+        bool keyed, transparent;
     } cases[] = {
-        {"_Tnet.ppm", 1, true}, {"3tnet.ppm", 1, true}, {"_Tnet.ppm", 0, false},
-        {"3tnet.ppm", 0, false}, {"T_net.ppm", 1, false}, {"net.ppm", 1, false},
+        {"_Tnet.ppm", 1, true, false}, {"3tnet.ppm", 1, true, false},  {"_Tnet.ppm", 0, false, true},
+        {"3tnet.ppm", 0, false, true}, {"T_net.ppm", 1, false, false}, {"net.ppm", 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.texture) + (c.caps ? " caps" : " no caps"));
@@ -208,8 +209,48 @@ TEST_F(ConvTest, ColourKeyedOnlyForKeyNamesOnADeviceWithColourKeys) {
         Visual* v = VisualFromMesh(m);
         m->Release();
         EXPECT_EQ((v->Flags & VIS_COLOURKEY) != 0, c.keyed);
-        EXPECT_EQ(v->Flags & VIS_TRANSPARENT, 0u);
+        EXPECT_EQ((v->Flags & VIS_TRANSPARENT) != 0, c.transparent);
+        // A second scene loads the textures again with the device's new caps.
+        VisualsReleaseAll();
+        TexturesFreeAll();
     }
+}
+
+TEST_F(ConvTest, OpaqueRunsComeFirstWithTheirVariantAndWrapStates) {
+    IDirect3DRMTexture* glass = Placeholder("_Tglass.bmp");
+    IDirect3DRMTexture* grass = Placeholder("5grass.bmp");
+    IDirect3DRMMeshBuilder2* m = Mesh("Mixed");
+    for (int i = 0; i < 4; ++i) m->AddVertex(float(i & 1), float(i >> 1), 5);
+    m->AddNormal(0, 0, -1);
+    Face(m, {0, 1, 2}, 0xFFFFFFFF, glass);
+    Face(m, {1, 2, 3}, 0xFFFFFFFF, grass);
+    Face(m, {0, 2, 3}, 0xFFFFFFFF, glass);
+    IDirect3DRMFaceArray* faces = nullptr;
+    m->GetFaces(&faces);
+    IDirect3DRMFace* f1 = nullptr;
+    faces->GetElement(1, &f1);
+    f1->SetTextureTopology(TRUE, FALSE);
+    f1->Release();
+    faces->Release();
+    Visual* v = VisualFromMesh(m);
+    m->Release();
+    EXPECT_NE(v->Flags & VIS_TRANSPARENT, 0u);
+    auto ins = Instructions(v);
+    EXPECT_EQ(Ops(ins), "SLIGHT(1) PROC(1) SRENDER(3) TRI(1) SRENDER(2) TRI(2) EXIT(0) ");
+    IDirectDrawSurface* s;
+    IDirect3DTexture2* t;
+    EXPECT_EQ(Rec<D3DSTATE>(ins[2], 0).dwArg, TextureDictAdd("5grass.ppm", &s, &t));
+    EXPECT_EQ(Rec<D3DSTATE>(ins[2], 1).dwArg, 1u) << "wrap u of the grass";
+    EXPECT_EQ(Rec<D3DSTATE>(ins[4], 0).dwArg, TextureDictAdd("_Tglass.ppm", &s, &t));
+    EXPECT_EQ(Rec<D3DSTATE>(ins[4], 1).dwState, D3DRENDERSTATE_WRAPU);
+    EXPECT_EQ(Rec<D3DSTATE>(ins[4], 1).dwArg, 0u);
+    for (const Ins& i : ins)
+        if (i.op == D3DOP_TRIANGLE && i.count) EXPECT_EQ((i.at + 4) % 8, 0u);
+    ASSERT_EQ(v->NRuns, 2);
+    EXPECT_EQ(v->RunFlags[0], 6);
+    EXPECT_EQ(v->RunFlags[1], 0);
+    EXPECT_EQ(static_cast<uint32_t>(v->RunEnds[0]), ins[4].at);
+    EXPECT_EQ(static_cast<uint32_t>(v->RunEnds[1]), ins[6].at);
 }
 
 TEST_F(ConvTest, ColourAlphaMakesTheVisualTransparent) {

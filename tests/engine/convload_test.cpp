@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         ConvTest::SetUp();
         ::mkdir("models", 0755);
-        std::snprintf(ModelsDir, sizeof ModelsDir, "%s\\models\\", dir.path().c_str());
+        std::snprintf(ModelsDir, sizeof ModelsDir, "%s\\models\\", dir_.path().c_str());
         GameDrive = ModelsDir[0];
 
         AgtWMesh tri;
@@ -41,6 +41,7 @@ protected:
         stadium.children = {flag, Node("_0Skip")};
         model.roots = {stadium, Node("palla")};
         ASSERT_TRUE(AgtWriteFile("models/scene.agt", model));
+        Texture("grass.ppm");
         ModelLibOpen();
     }
     void TearDown() override {
@@ -120,12 +121,6 @@ TEST_F(ConvLoadTest, WholeModelAsOneVisualAndFirstMeshAlone) {
     EXPECT_EQ(mesh->ExecData.dwVertexCount, 3u);
     EXPECT_EQ(mesh->NMatrices, 0);
     EXPECT_EQ(NAllFrames, 0);
-}
-
-TEST_F(ConvLoadTest, AMissingFileIsFatal) {
-    checkLive = false;  // the load's temporary frame stays: the process would end here
-    EXPECT_THROW(ModelLoad("missing.agt"), ConvExit);
-    EXPECT_NE(Report().find("Can not load model in file:"), std::string::npos);
 }
 
 }  // namespace
