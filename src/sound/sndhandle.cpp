@@ -197,5 +197,19 @@ void SndHandlesTick() {
     }
 }
 
+void SndHandlesForget(const SndHwObject* hw) {
+    for (SndPlayHandle* s = gUsed.head; s;) {
+        SndPlayHandle* next = s->next;
+        if (s->hw == hw) {
+            s->hw = nullptr;
+            s->paused = 0;
+            Unlink(gUsed, s);
+            Append(gFree, s);
+            --gUsedCount;
+        }
+        s = next;
+    }
+}
+
 uint32_t SndHandlesUsed() { return gUsedCount; }
 const SndPlayHandle* SndHandleSlot(uint32_t index) { return index < SND_MAX_HANDLES ? &gSlots[index] : nullptr; }

@@ -38,6 +38,8 @@ void SndHandlesStopGroup(int32_t group);
 void SndHandlesApplyGroupVolume(int32_t group);
 void SndHandlesReleaseAll();
 void SndHandlesTick();
+// Frees every slot that still names hw, playing or not (hw is going away).
+void SndHandlesForget(const SndHwObject* hw);
 
 // Slots in use; the slot record (tests).
 uint32_t SndHandlesUsed();

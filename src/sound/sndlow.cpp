@@ -576,6 +576,7 @@ void SndLowDestroyObject(SndHwObject* object) {
     if (!object) return;
     SndLowStop(object);
     if (object->handle) SndHandleStop(object->handle);
+    SndHandlesForget(object);  // even a slot whose stop gave up must not outlive its buffer
     Unlist(object);
     FreeObject(object);
 }

@@ -156,6 +156,7 @@ TEST(SoundStartup, ThreeDBudgetListenerAndMasterSwitch) {
     SndLowEnvDefaults(&env, nullptr);
     env.sw3DVoices = 0;  // no hardware 3D and no software voices: budget 0
     ASSERT_EQ(SndLowInit(&env), 1);
+    SndGroupsInit();
     EXPECT_EQ(env.use3D, 0u);
     EXPECT_EQ(SndLow3DBudget(), 0u);
     std::vector<uint8_t> w = Level(100, 1000);
@@ -166,6 +167,24 @@ TEST(SoundStartup, ThreeDBudgetListenerAndMasterSwitch) {
     EXPECT_EQ(o->soft3D, 1u);
     EXPECT_EQ(o->buf3D, nullptr);
     EXPECT_EQ(size, 200u);
+    // Software attenuation: the object's level up to the min distance, then
+    // falling linearly in the squared distance to silence at the max.
+    SndProps props{360, 360, 100, 1.0f, 10.0f};
+    SndLowSet3DParams(o, &props);
+    struct { float x; LONG db; } dist[] = {{0.5f, 0}, {5.0f, -2424}, {10.0f, -10000}, {50.0f, -10000}};
+    for (auto c : dist) {
+        SndCynem cy{{c.x, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 1}};
+        SndLowSet3DPosition(o, &cy);
+        LONG db = 1;
+        o->base.sndBuf->GetVolume(&db);
+        EXPECT_EQ(db, c.db) << c.x;
+    }
+    SndLowSetVolume(o, 50);  // the level the fall starts from
+    SndCynem near{{0.5f, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 1}};
+    SndLowSet3DPosition(o, &near);
+    LONG db = 0;
+    o->base.sndBuf->GetVolume(&db);
+    EXPECT_EQ(db, -1000);
 
     // The master switch: off stops every buffer and refuses plays; on
     // restarts nothing.
@@ -228,6 +247,15 @@ TEST_F(SoundSystem, PolyphonyHandlesAndStaleHandles) {
     for (uint32_t i = 0; i < Sound(2)->nInstances; ++i) playing += SndLowIsPlaying(Sound(2)->instVector[i]);
     EXPECT_EQ(playing, 50);  // the refused one never started
     EXPECT_NE(std::find(again.begin(), again.end(), 2u), again.end());  // slot 0, sequence 2
+
+    // A paused sound keeps its slot through the tick and plays on.
+    uint32_t p = again[10];
+    EXPECT_EQ(SndHandlePause(p), 1);
+    EXPECT_EQ(SndHandleStatus(p), 0);
+    Frame(20);
+    EXPECT_EQ(SndHandlesUsed(), 50u);
+    EXPECT_EQ(SndHandleResume(p), 1);
+    EXPECT_EQ(SndHandleStatus(p), 1);
 
     EXPECT_EQ(SndHandleNextSeq(0), 1u);
     EXPECT_EQ(SndHandleNextSeq(0xFFFFFF), 1u);
