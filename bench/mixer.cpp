@@ -1,6 +1,7 @@
 // The software mixer: 32 playing voices (mono 16-bit sounds at assorted
 // rates, some looping, some placed in 3D) mixed into 22050 Hz stereo.
 // core_share_pct is the share of one core that mixing in real time needs.
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -34,12 +35,15 @@ static void BM_Mix32Voices(benchmark::State& state) {
         voices.push_back(std::move(voice));
     }
     std::vector<int16_t> buf(22050 * 2);
+    double seconds = 0;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         SndMixRender(buf.data(), 22050);  // one second of sound
         benchmark::DoNotOptimize(buf.data());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["core_share_pct"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time to mix one second, as a percentage of that second.
+    state.counters["core_share_pct"] = seconds / static_cast<double>(state.iterations()) * 100.0;
     SndMixReset();
 }
 BENCHMARK(BM_Mix32Voices)->Unit(benchmark::kMillisecond);
