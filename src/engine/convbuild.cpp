@@ -198,6 +198,7 @@ void CountVertexSection(int32_t& materialStates, int32_t& processRuns) {
     processRuns = 1;
     D3DMATERIALHANDLE current = VGroups[0].Material;
     int32_t nextObj = 1;
+    while (nextObj < NObjs && BuildObjs[nextObj].FirstVGroup <= 0) nextObj++;
     for (int32_t g = 1; g < NVGroups; ++g) {
         bool changed = false;
         if (VGroups[g].Material != current) {
@@ -654,13 +655,15 @@ void ExecBufferFill(uint8_t* buffer, uint32_t size, D3DEXECUTEDATA* executeData,
     for (int32_t i = 0; i < NObjs; ++i) BuildObjs[i].FirstVertex = 0;
     if (NVGroups > 0) {
         int32_t s = 0, c = 0;
-        if (NObjs > 0 && BuildObjs[0].Matrix) {
-            BuildObjs[0].FirstVertex = 0;
-            w.MatrixMultiply(BuildObjs[0].Matrix);
+        // Object 0 starts at the first group (and so does any object after
+        // it whose faces gave no vertices).
+        int32_t nextObj = 0;
+        for (; nextObj < NObjs && (nextObj == 0 || BuildObjs[nextObj].FirstVGroup <= 0); ++nextObj) {
+            BuildObjs[nextObj].FirstVertex = 0;
+            if (BuildObjs[nextObj].Matrix) w.MatrixMultiply(BuildObjs[nextObj].Matrix);
         }
         D3DMATERIALHANDLE current = VGroups[0].Material;
         w.Material(current);
-        int32_t nextObj = 1;
         c += VGroups[0].Count;
         for (int32_t g = 1; g < NVGroups; ++g) {
             bool changed = false;

@@ -322,3 +322,39 @@ TEST_F(ConvTest, CentreQueryTakesTheBoxCentreOfANamedMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConvTest, FacesOfFewerThanThreeCornersAndEmptyMeshesDrawNothing) {
+    IDirect3DRMMeshBuilder2* empty = Mesh("Empty");
+    Visual* e = VisualFromMesh(empty);
+    empty->Release();
+    EXPECT_EQ(e->ExecData.dwVertexCount, 0u);
+    EXPECT_EQ(Ops(Instructions(e)), "EXIT(0) ");
+    EXPECT_EQ(e->NRuns, 0);
+
+    // A frame whose first mesh has only a two-corner face: the next mesh's
+    // vertices are transformed by the next mesh's matrix.
+    IDirect3DRMFrame2* top = RMFrame(nullptr, "A1");
+    IDirect3DRMFrame2* x = RMFrame(top, "X");
+    IDirect3DRMMeshBuilder2* line = Mesh("Line");
+    line->AddVertex(0, 0, 5);
+    line->AddVertex(1, 0, 5);
+    line->AddNormal(0, 0, -1);
+    Face(line, {0, 1});
+    Show(x, line);
+    IDirect3DRMFrame2* y = RMFrame(top, "Y");
+    Show(y, Square("Sq"));
+    Visual* v = VisualFromFrame(top, "A1");
+    x->Release();
+    y->Release();
+    top->Release();
+    EXPECT_EQ(v->ExecData.dwVertexCount, 4u);
+    auto ins = Instructions(v);
+    EXPECT_EQ(Ops(ins), "MMUL(1) MMUL(1) SLIGHT(1) PROC(1) SRENDER(3) TRI(2) EXIT(0) ");
+    ASSERT_EQ(v->NMatrices, 2);
+    EXPECT_EQ(Rec<D3DMATRIXMULTIPLY>(ins[1]).hSrcMatrix1, v->Matrices[1]);
+    EXPECT_EQ(v->MatrixFirstVertex[1], 0);
+}
+
+}  // namespace
