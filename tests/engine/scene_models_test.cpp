@@ -1,0 +1,27 @@
+// The default models load into the engine as the scene and the players
+// expect them.
+#include "engine/scene_fixture.h"
+#include "mkdata/figure.h"
+
+TEST_F(SceneDataTest, DefaultModelsLoadWithTheFiguresJoints) {
+    ModelLibOpen();
+    Visual* player = ModelLoadVisual("Player_Reference.agt", "Player_Reference");
+    ASSERT_NE(player, nullptr);
+    // One joint per limb, in the order the animations pose them.
+    ASSERT_EQ(player->NMatrices, kFigureJoints);
+    for (int j = 0; j < kFigureJoints; ++j) EXPECT_STREQ(player->MatrixNames[j], kFigure[j].name);
+    EXPECT_FLOAT_EQ(player->Box.min.y, 0.0f);
+    EXPECT_FLOAT_EQ(player->Box.max.y, 90.0f);
+
+    SceneFrame* park = ModelLoad("park\\park.agt");
+    ASSERT_NE(park, nullptr);
+    for (const char* part : {"pitch", "lines", "goals", "nets", "stand", "sky"}) {
+        SceneFrame* f = FrameFind(part);
+        ASSERT_NE(f, nullptr) << part;
+        EXPECT_NE(f->FirstVisual, nullptr) << part;
+    }
+    EXPECT_NE(FrameFind("nets")->FirstVisual->Flags & VIS_COLOURKEY, 0u);
+    EXPECT_NE(ModelLoad("palla.AGT"), nullptr);
+    EXPECT_NE(ModelLoad("ballshad.AGT"), nullptr);
+    ModelLibClose();
+}

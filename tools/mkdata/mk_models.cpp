@@ -1,0 +1,327 @@
+// The default models: the venue "park" with its light file, the ball and its
+// shadow, and the player reference model with the textures it is dressed in.
+// Geometry is described here in the engine's axes (y up); the AGT files keep
+// z up, so points are written with y and z exchanged and the corner order of
+// every triangle reversed to keep its front side.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "agt/agtwrite.h"
+#include "engine/ppm.h"
+#include "mkdata/figure.h"
+#include "mkdata/mkdata.h"
+
+namespace {
+
+struct V3 {
+    float x, y, z;
+};
+V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 Normalised(V3 a) {
+    const float l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    return l > 0 ? V3{a.x / l, a.y / l, a.z / l} : V3{0, 1, 0};
+}
+
+struct Rgb8 {
+    uint8_t r, g, b;
+};
+
+// Builds one mesh from triangles given in engine axes.
+class MeshMaker {
+public:
+    AgtWMesh mesh;
+
+    // Corners in front-side order: the cross product of (b - a) and (c - a)
+    // points out of the front.
+    void Tri(V3 a, V3 b, V3 c, Rgb8 colour, int texture = -1, const float* uv = nullptr) {
+        const V3 n = Normalised(Cross(b - a, c - a));
+        const int32_t normal = int32_t(mesh.normals.size());
+        mesh.normals.push_back({n.x, n.z, n.y});
+        AgtWPolygon poly;
+        poly.texture = texture;
+        const V3 corners[3] = {a, b, c};
+        for (int i = 2; i >= 0; --i) {
+            AgtWVertex v;
+            v.point = int32_t(mesh.points.size());
+            mesh.points.push_back({corners[i].x, corners[i].z, corners[i].y});
+            v.normal = normal;
+            v.r = colour.r;
+            v.g = colour.g;
+            v.b = colour.b;
+            if (uv) {
+                v.hasUV = true;
+                v.u = uv[i * 2];
+                v.v = uv[i * 2 + 1];
+            }
+            poly.vertices.push_back(v);
+        }
+        mesh.polygons.push_back(poly);
+    }
+    // A quad a-b-c-d (in order round its edge), two triangles.
+    void Quad(V3 a, V3 b, V3 c, V3 d, Rgb8 colour, int texture = -1, const float* uv = nullptr) {
+        if (uv) {
+            const float uv1[6] = {uv[0], uv[1], uv[2], uv[3], uv[4], uv[5]};
+            const float uv2[6] = {uv[0], uv[1], uv[4], uv[5], uv[6], uv[7]};
+            Tri(a, b, c, colour, texture, uv1);
+            Tri(a, c, d, colour, texture, uv2);
+        } else {
+            Tri(a, b, c, colour, texture);
+            Tri(a, c, d, colour, texture);
+        }
+    }
+    void TwoSidedQuad(V3 a, V3 b, V3 c, V3 d, Rgb8 colour, int texture = -1, const float* uv = nullptr) {
+        Quad(a, b, c, d, colour, texture, uv);
+        if (uv) {
+            const float back[8] = {uv[0], uv[1], uv[6], uv[7], uv[4], uv[5], uv[2], uv[3]};
+            Quad(a, d, c, b, colour, texture, back);
+        } else {
+            Quad(a, d, c, b, colour, texture);
+        }
+    }
+    // An axis-aligned box seen from outside; faces -x, +x, -y, +y, -z, +z.
+    void Box(V3 lo, V3 hi, Rgb8 colour, const int* textures = nullptr, float uvScale = 0) {
+        const V3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                         {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+        const int faces[6][4] = {{0, 3, 7, 4}, {1, 5, 6, 2}, {0, 4, 5, 1}, {3, 2, 6, 7}, {0, 1, 2, 3}, {4, 7, 6, 5}};
+        for (int f = 0; f < 6; ++f) {
+            const int tex = textures ? textures[f] : -1;
+            const float s = uvScale > 0 ? uvScale : 1.0f;
+            const float uv[8] = {0, s, 0, 0, s, 0, s, s};
+            Quad(p[faces[f][3]], p[faces[f][2]], p[faces[f][1]], p[faces[f][0]], colour, tex, tex >= 0 ? uv : nullptr);
+        }
+    }
+};
+
+AgtWNode Node(const std::string& name, int mesh, V3 at = {0, 0, 0}) {
+    AgtWNode n;
+    n.name = name;
+    n.mesh = mesh;
+    n.transform = AGTW_MATRIX3X3;
+    n.translation[0] = at.x;
+    n.translation[1] = at.z;
+    n.translation[2] = at.y;
+    return n;
+}
+
+int AddMesh(AgtWModel& model, const MeshMaker& m) {
+    model.meshes.push_back(m.mesh);
+    return int(model.meshes.size()) - 1;
+}
+
+constexpr Rgb8 kWhite{255, 255, 255};
+
+// ------------------------------------------------------------------ the venue
+
+void PitchLines(MeshMaker& m) {
+    const float y = 0.6f, w = 2.5f;
+    const Rgb8 c{245, 245, 245};
+    auto strip = [&](float x0, float z0, float x1, float z1) {  // axis-aligned, x0<x1, z0<z1
+        m.Quad({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, c);
+    };
+    strip(-625 - w, -437.5f - w, 625 + w, -437.5f + w);
+    strip(-625 - w, 437.5f - w, 625 + w, 437.5f + w);
+    strip(-625 - w, -437.5f, -625 + w, 437.5f);
+    strip(625 - w, -437.5f, 625 + w, 437.5f);
+    strip(-w, -437.5f, w, 437.5f);
+    for (float s : {-1.0f, 1.0f}) {  // penalty areas
+        const float gx = 625 * s, ax = (625 - 120) * s;
+        strip(std::fmin(gx, ax), -180 - w, std::fmax(gx, ax), -180 + w);
+        strip(std::fmin(gx, ax), 180 - w, std::fmax(gx, ax), 180 + w);
+        strip(ax - w, -180, ax + w, 180);
+    }
+    const int seg = 32;  // centre circle
+    for (int i = 0; i < seg; ++i) {
+        const float a0 = 6.2831853f * i / seg, a1 = 6.2831853f * (i + 1) / seg;
+        const float r0 = 80 - w, r1 = 80 + w;
+        m.Quad({r0 * std::cos(a0), y, r0 * std::sin(a0)}, {r0 * std::cos(a1), y, r0 * std::sin(a1)},
+               {r1 * std::cos(a1), y, r1 * std::sin(a1)}, {r1 * std::cos(a0), y, r1 * std::sin(a0)}, c);
+    }
+}
+
+void Goal(MeshMaker& frame, MeshMaker& net, float side) {
+    const float x = 625 * side, depth = 35 * side, h = 50, half = 60, t = 2;
+    const Rgb8 post{250, 250, 250};
+    frame.Box({x - t, 0, -half - t}, {x + t, h, -half + t}, post);
+    frame.Box({x - t, 0, half - t}, {x + t, h, half + t}, post);
+    frame.Box({x - t, h - t, -half - t}, {x + t, h + t, half + t}, post);
+    const float bx = x + depth;
+    const float uvBack[8] = {0, 2, 0, 0, 5, 0, 5, 2};
+    const float uvSide[8] = {0, 2, 0, 0, 1, 0, 1, 2};
+    net.TwoSidedQuad({bx, 0, -half}, {bx, h, -half}, {bx, h, half}, {bx, 0, half}, kWhite, 0, uvBack);
+    net.TwoSidedQuad({x, 0, -half}, {x, h, -half}, {bx, h, -half}, {bx, 0, -half}, kWhite, 0, uvSide);
+    net.TwoSidedQuad({x, 0, half}, {x, h, half}, {bx, h, half}, {bx, 0, half}, kWhite, 0, uvSide);
+    net.TwoSidedQuad({x, h, -half}, {x, h, half}, {bx, h, half}, {bx, h, -half}, kWhite, 0, uvBack);
+}
+
+// Stepped terraces facing the pitch; dir is the unit direction away from it.
+void Stand(MeshMaker& m, V3 start, V3 along, float length, V3 dir, int texture) {
+    const int steps = 5;
+    const float rise = 28, run = 40;
+    for (int s = 0; s < steps; ++s) {
+        const float d0 = s * run, d1 = (s + 1) * run, y0 = s * rise, y1 = (s + 1) * rise;
+        auto P = [&](float d, float y, float l) {
+            return V3{start.x + dir.x * d + along.x * l, y, start.z + dir.z * d + along.z * l};
+        };
+        const float uvTread[8] = {0, 1, 0, 0, length / 80, 0, length / 80, 1};
+        // The riser faces the pitch, the tread faces up.
+        const V3 a = P(d0, y0, 0), b = P(d0, y1, 0), c = P(d0, y1, length), d = P(d0, y0, length);
+        const V3 nr = Cross(b - a, c - a);
+        if (nr.x * -dir.x + nr.z * -dir.z >= 0) m.Quad(a, b, c, d, kWhite, texture, uvTread);
+        else m.Quad(a, d, c, b, kWhite, texture, uvTread);
+        const V3 e = P(d0, y1, 0), f = P(d1, y1, 0), g = P(d1, y1, length), h = P(d0, y1, length);
+        if (Cross(f - e, g - e).y >= 0) m.Quad(e, f, g, h, Rgb8{150, 150, 160});
+        else m.Quad(e, h, g, f, Rgb8{150, 150, 160});
+    }
+}
+
+bool WriteVenue(const std::string& models) {
+    AgtWModel model;
+    model.textures = {"grass.ppm", "_Tnet.ppm", "crowd.ppm"};
+    AgtWNode root = Node("park", -1);
+
+    MeshMaker ground;  // the pitch in tiles, and a darker surround
+    for (int i = 0; i < 14; ++i)
+        for (int k = 0; k < 10; ++k) {
+            const float x0 = -700 + i * 100.0f, x1 = x0 + 100, z0 = -500 + k * 100.0f, z1 = z0 + 100;
+            const float uv[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+            ground.Quad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, kWhite, 0, uv);
+        }
+    MeshMaker surround;
+    const Rgb8 dark{60, 95, 55};
+    surround.Quad({-1600, -0.5f, -1600}, {-1600, -0.5f, 1600}, {-700, -0.5f, 1600}, {-700, -0.5f, -1600}, dark);
+    surround.Quad({700, -0.5f, -1600}, {700, -0.5f, 1600}, {1600, -0.5f, 1600}, {1600, -0.5f, -1600}, dark);
+    surround.Quad({-700, -0.5f, -1600}, {-700, -0.5f, -500}, {700, -0.5f, -500}, {700, -0.5f, -1600}, dark);
+    surround.Quad({-700, -0.5f, 500}, {-700, -0.5f, 1600}, {700, -0.5f, 1600}, {700, -0.5f, 500}, dark);
+    MeshMaker lines;
+    PitchLines(lines);
+    MeshMaker goals, nets;
+    Goal(goals, nets, -1);
+    Goal(goals, nets, 1);
+    MeshMaker stand;
+    Stand(stand, {-700, 0, -540}, {1, 0, 0}, 1400, {0, 0, -1}, 2);
+    Stand(stand, {700, 0, 540}, {-1, 0, 0}, 1400, {0, 0, 1}, 2);
+    Stand(stand, {-760, 0, 440}, {0, 0, -1}, 880, {-1, 0, 0}, 2);
+    Stand(stand, {760, 0, -440}, {0, 0, 1}, 880, {1, 0, 0}, 2);
+    MeshMaker sky;  // walls far out, pale at the top
+    const float R = 1500, H = 1400;
+    const V3 c[4] = {{-R, 0, -R}, {R, 0, -R}, {R, 0, R}, {-R, 0, R}};
+    for (int i = 0; i < 4; ++i) {
+        const V3 a = c[i], b = c[(i + 1) % 4];
+        const Rgb8 low{150, 185, 225}, high{110, 150, 215};
+        sky.Tri({a.x, -1, a.z}, {b.x, H, b.z}, {a.x, H, a.z}, high);
+        sky.Tri({a.x, -1, a.z}, {b.x, -1, b.z}, {b.x, H, b.z}, low);
+    }
+
+    root.children.push_back(Node("pitch", AddMesh(model, ground)));
+    root.children.push_back(Node("surround", AddMesh(model, surround)));
+    root.children.push_back(Node("lines", AddMesh(model, lines)));
+    root.children.push_back(Node("goals", AddMesh(model, goals)));
+    root.children.push_back(Node("nets", AddMesh(model, nets)));
+    root.children.push_back(Node("stand", AddMesh(model, stand)));
+    root.children.push_back(Node("sky", AddMesh(model, sky)));
+    model.roots.push_back(root);
+    if (!MkDataMakeDirs(models + "/park")) return false;
+    if (!AgtWriteFile((models + "/park/park.agt").c_str(), model)) return false;
+    FILE* f = std::fopen((models + "/park/park.lgt").c_str(), "w");
+    if (!f) return false;
+    std::fprintf(f, "120 120 120\n-0.4 -1.0 -0.3 0.85 0.85 0.8\n-0.4 -1.0 -0.3 0 0 0");
+    std::fclose(f);
+    return true;
+}
+
+// ------------------------------------------------------------------ the ball
+
+bool WriteBall(const std::string& models) {
+    AgtWModel model;
+    MeshMaker ball;
+    const int slices = 10, stacks = 7;
+    const float r = 5.5f;
+    auto P = [&](int i, int k) {
+        const float th = 3.14159265f * k / stacks, ph = 6.2831853f * i / slices;
+        return V3{r * std::sin(th) * std::cos(ph), r * std::cos(th), r * std::sin(th) * std::sin(ph)};
+    };
+    for (int k = 0; k < stacks; ++k)
+        for (int i = 0; i < slices; ++i) {
+            const Rgb8 col = ((i + k) % 3 == 0) ? Rgb8{30, 30, 30} : Rgb8{250, 250, 250};
+            const V3 a = P(i, k), b = P(i + 1, k), c = P(i + 1, k + 1), d = P(i, k + 1);
+            if (k > 0) ball.Tri(a, b, c, col);
+            if (k < stacks - 1) ball.Tri(a, c, d, col);
+        }
+    model.roots.push_back(Node("palla", AddMesh(model, ball)));
+    if (!AgtWriteFile((models + "/palla.AGT").c_str(), model)) return false;
+
+    AgtWModel shadowModel;
+    shadowModel.textures = {"_Oshadow.ppm"};
+    MeshMaker shadow;
+    const float s = 8, uv[8] = {0, 1, 0, 0, 1, 0, 1, 1};
+    shadow.Quad({-s, 0.3f, -s}, {-s, 0.3f, s}, {s, 0.3f, s}, {s, 0.3f, -s}, kWhite, 0, uv);
+    shadowModel.roots.push_back(Node("ballshad", AddMesh(shadowModel, shadow)));
+    return AgtWriteFile((models + "/ballshad.AGT").c_str(), shadowModel);
+}
+
+// ------------------------------------------------------------------ the player
+
+bool WritePlayer(const std::string& models) {
+    AgtWModel model;
+    for (const char* t : kPlayerTextures) model.textures.push_back(t);
+    // Every limb is a node of its own at its pivot, so that each becomes one
+    // joint of the model; the animations pose them in model space.
+    for (int j = 0; j < kFigureJoints; ++j) {
+        const FigureJoint& fj = kFigure[j];
+        MeshMaker limb;
+        limb.Box({fj.low[0], fj.low[1], fj.low[2]}, {fj.high[0], fj.high[1], fj.high[2]}, kWhite, fj.faces);
+        float pivot[3];
+        FigureRestPivot(j, pivot);
+        model.roots.push_back(Node(fj.name, AddMesh(model, limb), {pivot[0], pivot[1], pivot[2]}));
+    }
+    return AgtWriteFile((models + "/Player_Reference.agt").c_str(), model);
+}
+
+// The player's textures (plain kit colours with a little shading) and the crowd.
+bool WriteTextures(const std::string& root) {
+    const std::string dir = root + "/data/texture_3d/";
+    const uint32_t colours[13] = {0xE0B090, 0xE0B090, 0xE0B090, 0xE8B898, 0xE8B898, 0xD8A888, 0x2050D0,
+                                  0x2050D0, 0x2050D0, 0xF0F0F0, 0x2050D0, 0x202020, 0x303030};
+    for (int t = 0; t < 13; ++t) {
+        std::vector<uint8_t> rgb;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                uint32_t c = colours[t];
+                // The face gets eyes and a mouth.
+                if (t == T_FAC && ((y == 3 && (x == 2 || x == 5)) || (y == 6 && x >= 3 && x <= 4))) c = 0x301810;
+                const int shade = (x + y) % 2 ? 0 : 12;
+                rgb.push_back(uint8_t(std::max(0, int((c >> 16) & 255) - shade)));
+                rgb.push_back(uint8_t(std::max(0, int((c >> 8) & 255) - shade)));
+                rgb.push_back(uint8_t(std::max(0, int(c & 255) - shade)));
+            }
+        if (!PpmWrite((dir + kPlayerTextures[t]).c_str(), 8, 8, rgb.data(), false)) return false;
+    }
+    std::vector<uint8_t> crowd;
+    uint32_t seed = 12345;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t pick = (seed >> 16) % 6;
+            const uint32_t palette[6] = {0xC03030, 0x3050C0, 0xE0E0E0, 0xE0C040, 0x404040, 0x806050};
+            const uint32_t c = (y % 8 < 2) ? 0x505058 : palette[pick];
+            crowd.push_back(uint8_t(c >> 16));
+            crowd.push_back(uint8_t(c >> 8));
+            crowd.push_back(uint8_t(c));
+        }
+    return PpmWrite((dir + "crowd.ppm").c_str(), 64, 32, crowd.data(), false);
+}
+
+bool Write(const std::string& root) {
+    const std::string models = root + "/data/models";
+    if (!MkDataMakeDirs(models) || !MkDataMakeDirs(root + "/data/texture_3d")) return false;
+    return WriteVenue(models) && WriteBall(models) && WritePlayer(models) && WriteTextures(root);
+}
+
+MkDataWriter reg("models", Write);
+
+}  // namespace
