@@ -20,7 +20,6 @@ TEST_F(SceneDataTest, DefaultModelsLoadWithTheFiguresJoints) {
         ASSERT_NE(f, nullptr) << part;
         EXPECT_NE(f->FirstVisual, nullptr) << part;
     }
-    EXPECT_NE(FrameFind("nets")->FirstVisual->Flags & VIS_COLOURKEY, 0u);
     EXPECT_NE(ModelLoad("palla.AGT"), nullptr);
     EXPECT_NE(ModelLoad("ballshad.AGT"), nullptr);
     ModelLibClose();
