@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "present/viewer.h"
+
 using RecTypeHandler = void (*)(void* object);
 
 struct RecObjectType {
@@ -18,11 +20,6 @@ void* RecWriteObject(void* object, int32_t type);
 void* RecWriteObjectOfType(void* object, int32_t type);
 void RecWriteFrameTime();
 void RecBeginFrame();
-
-// Non-zero while a replay plays back.
-extern int32_t ReplayMode;
-// Non-zero while play is suspended (pause and the in-match menus).
-extern int32_t PlaySuspended;
 
 // Per input channel: the fourth byte is the RFrames index of the channel's
 // marker frame, the fifth the index of its word in IndicatorShown.

@@ -6,8 +6,6 @@
 #include "present/recorder.h"
 
 RecObjectType ObjectTable[REC_MAX_TYPES];
-int32_t ReplayMode = 0;
-int32_t PlaySuspended = 0;
 DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
 uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
 
