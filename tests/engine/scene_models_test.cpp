@@ -1,5 +1,8 @@
 // The default models load into the engine as the scene and the players
 // expect them.
+#include <sstream>
+
+#include "engine/anim.h"
 #include "engine/scene_fixture.h"
 #include "mkdata/figure.h"
 
@@ -23,4 +26,21 @@ TEST_F(SceneDataTest, DefaultModelsLoadWithTheFiguresJoints) {
     EXPECT_NE(ModelLoad("palla.AGT"), nullptr);
     EXPECT_NE(ModelLoad("ballshad.AGT"), nullptr);
     ModelLibClose();
+}
+
+TEST_F(SceneDataTest, EveryPlayerAnimationFitsTheReferenceModel) {
+    const std::string list = ReadFile(DefaultDataRoot() + "/data/models/anim.dat");
+    std::istringstream in(list);
+    std::string name;
+    int rows = 0;
+    while (in >> name) {
+        Animation* an = AnimationCreate();
+        AnimationLoad(an, name.c_str());
+        EXPECT_EQ(an->NMatrices, kFigureJoints + 1) << name;
+        EXPECT_GE(an->NKeys, 2) << name;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 168);
+    EXPECT_EQ(NPlayerObjects, 168);
+    AnimReset();
 }
