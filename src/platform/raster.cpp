@@ -44,7 +44,8 @@ struct TexInfo {
     bool hasAlpha = false;
     bool key = false;
     uint32_t keyLow = 0, keyHigh = 0;
-    uint32_t pal[256];
+    const uint32_t* palette = nullptr;  // covers every index of the format
+    uint32_t pal[256];  // the palette padded with black when it is short
 };
 
 // Everything fixed for one triangle.
@@ -105,6 +106,21 @@ inline uint32_t TexRaw(const TexInfo& t, int32_t x, int32_t y) {
     }
 }
 
+template <int TK>
+inline uint32_t TexRawAt(const uint8_t* bits, ptrdiff_t pitch, uint32_t x, uint32_t y) {
+    const uint8_t* row = bits + static_cast<ptrdiff_t>(y) * pitch;
+    if constexpr (TK == TK_PAL8) {
+        return row[x];
+    } else if constexpr (TK == TK_PAL4) {
+        const uint8_t b = row[x >> 1];
+        return (x & 1) ? (b & 0x0F) : (b >> 4);
+    } else {
+        uint16_t v;
+        std::memcpy(&v, row + x * 2, 2);
+        return v;
+    }
+}
+
 // Raw texel to ARGB.
 template <int TK>
 inline uint32_t TexArgb(const TexInfo& t, uint32_t v) {
@@ -119,7 +135,7 @@ inline uint32_t TexArgb(const TexInfo& t, uint32_t v) {
         return ((v >> 12) & 15) * 0x11000000u | ((v >> 8) & 15) * 0x110000u | ((v >> 4) & 15) * 0x1100u |
                (v & 15) * 0x11u;
     } else {
-        return t.pal[v & 0xFF];
+        return 0xFF000000u | t.palette[v];
     }
 }
 
@@ -143,31 +159,227 @@ inline uint32_t Lerp32(uint32_t a, uint32_t b, uint32_t f) {
 constexpr uint8_t kStipple[4][4] = {
     {8, 136, 40, 168}, {200, 72, 232, 104}, {56, 184, 24, 152}, {248, 120, 216, 88}};
 
-template <int TK, bool BILIN, bool T565>
-void DrawSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe) {
+// 1/(n) for the run and span lengths.
+inline float Recip(int32_t n) { return n > 0 ? 1.0f / static_cast<float>(n) : 0.0f; }
+
+// A texture coordinate in 16.16 texels; NaN and absurd values are pinned.
+inline int64_t TexFixed(float u) {
+    if (!(u > -1e9f)) u = u < 0.0f ? -1e9f : 0.0f;  // NaN lands on 0
+    if (u > 1e9f) u = 1e9f;
+    return static_cast<int64_t>(u * 65536.0f);
+}
+
+// Brings a run's first coordinate into a range the 16.16 stepping holds:
+// into [0, size) when the axis wraps, near the texture when it clamps.
+inline int32_t TexReduce(int64_t u, int32_t size, bool wrap, bool pow2) {
+    if (wrap) {
+        const int64_t span = static_cast<int64_t>(size) << 16;
+        if (pow2) return static_cast<int32_t>(u & (span - 1));
+        int64_t r = u % span;
+        return static_cast<int32_t>(r < 0 ? r + span : r);
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(u, -(int64_t{1} << 29), int64_t{1} << 29));
+}
+
+inline int32_t TexIndex(int32_t i, int32_t size, bool wrap, bool pow2) {
+    return wrap ? WrapIndex(i, size, pow2) : std::clamp(i, 0, size - 1);
+}
+
+// Starts and steps a fixed-point value along n pixels from its value v and
+// gradient d (already scaled), keeping every pixel's value in [0, top].
+inline void FixedRamp(float v, float d, int32_t n, float top, int32_t& start, int32_t& step) {
+    const float s = std::clamp(v, 0.0f, top);
+    start = static_cast<int32_t>(s);
+    step = static_cast<int32_t>(std::clamp(d, -top, top));
+    if (n > 1) {
+        const int64_t end = start + static_cast<int64_t>(step) * (n - 1);
+        if (end < 0 || end > static_cast<int64_t>(top)) {
+            const float e = std::clamp(v + d * static_cast<float>(n - 1), 0.0f, top);
+            step = static_cast<int32_t>((e - s) / static_cast<float>(n - 1));
+        }
+    }
+}
+
+// The common opaque case: texture MODULATE (or untextured), power-of-two
+// texture wrapping on both axes, depth LESS or LESSEQUAL with write, or no
+// depth; no key, alpha test, stipple or blend. Colour steps as three packed
+// 8.12 fields (colour + 1) and the texture coordinates as two packed 16.16 fields, which
+// is exact as long as no field leaves its range, and the ramps make sure of
+// that.
+template <int TK, bool BILIN, bool T565, int ZM>
+void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* base) {
+    constexpr float kZTop = 65535.0f * 32768.0f;
+    int32_t z = 0, zStep = 0;
+    if constexpr (ZM != 0) FixedRamp(base[AZ] * kZTop, c.dx[AZ] * kZTop, n, kZTop, z, zStep);
+    uint64_t col = 0, colStep = 0;
+    for (int i = 0; i < 3; ++i) {
+        int32_t s, d;
+        if (c.gouraud) {
+            FixedRamp(base[AR + i] * 4096.0f, c.dx[AR + i] * 4096.0f, n, 255.0f * 4096.0f, s, d);
+        } else {
+            s = c.flat[i] << 12;
+            d = 0;
+        }
+        col += static_cast<uint64_t>(s + 4096) << (21 * i);
+        colStep += static_cast<uint64_t>(static_cast<int64_t>(d)) << (21 * i);
+    }
+    uint16_t* cp = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y) * c.colourPitch) + xs;
+    uint16_t* zp = nullptr;
+    if constexpr (ZM != 0) zp = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y) * c.zPitch) + xs;
+
+    const TexInfo* tex = c.tex;
+    float ts = 0, tt = 0, tw = 1, tdS = 0, tdT = 0, tdW = 0, sw = 0, sh = 0;
+    int64_t u0 = 0, v0 = 0;
+    uint32_t maskW = 0, maskH = 0;
+    int64_t wrapW = 0, wrapH = 0;
+    const uint8_t* bits = nullptr;
+    ptrdiff_t pitch = 0;
+    auto texAt = [&](float k, int64_t& u, int64_t& v) {
+        float s = ts + k * tdS, t = tt + k * tdT;
+        if (c.perspective) {
+            float w = tw + k * tdW;
+            if (!(w > 1e-30f)) w = 1e-30f;
+            const float iw = 1.0f / w;
+            s *= iw;
+            t *= iw;
+        }
+        float fu = s * sw, fv = t * sh;
+        if constexpr (BILIN) {
+            fu -= 0.5f;
+            fv -= 0.5f;
+        }
+        u = TexFixed(fu);
+        v = TexFixed(fv);
+    };
+    if constexpr (TK != TK_NONE) {
+        ts = base[AS], tt = base[AT], tw = base[AW];
+        tdS = c.dx[AS], tdT = c.dx[AT], tdW = c.dx[AW];
+        sw = static_cast<float>(tex->w), sh = static_cast<float>(tex->h);
+        maskW = static_cast<uint32_t>(tex->w - 1), maskH = static_cast<uint32_t>(tex->h - 1);
+        wrapW = (static_cast<int64_t>(tex->w) << 16) - 1, wrapH = (static_cast<int64_t>(tex->h) << 16) - 1;
+        bits = tex->bits;
+        pitch = tex->pitch;
+        texAt(0.0f, u0, v0);
+    }
+
+    for (int32_t run = 0; run < n; run += kRun) {
+        const int32_t m = std::min(kRun, n - run);
+        uint64_t uv = 0, uvStep = 0;
+        if constexpr (TK != TK_NONE) {
+            int64_t u1 = u0, v1 = v0;
+            int32_t div = 1;
+            if (run + m < n) {
+                texAt(static_cast<float>(run + m), u1, v1);
+                div = m;
+            } else if (m > 1) {
+                texAt(static_cast<float>(n - 1), u1, v1);
+                div = m - 1;
+            }
+            const float r = Recip(div);
+            constexpr float kMaxStep = static_cast<float>(1 << 25);
+            const auto us = static_cast<int32_t>(std::clamp(static_cast<float>(u1 - u0) * r, -kMaxStep, kMaxStep));
+            const auto vs = static_cast<int32_t>(std::clamp(static_cast<float>(v1 - v0) * r, -kMaxStep, kMaxStep));
+            // Wrapped into the texture and lifted by a multiple of its size,
+            // so both fields stay positive through the run.
+            const uint64_t ur = static_cast<uint64_t>(u0 & wrapW) + (1u << 29);
+            const uint64_t vr = static_cast<uint64_t>(v0 & wrapH) + (1u << 29);
+            uv = (vr << 32) | ur;
+            uvStep = (static_cast<uint64_t>(static_cast<int64_t>(vs)) << 32) + static_cast<uint64_t>(static_cast<int64_t>(us));
+            u0 = u1;
+            v0 = v1;
+        }
+        for (int32_t k = 0; k < m; ++k) {
+            [[maybe_unused]] const int32_t zv = z >> 15;
+            bool pass = true;
+            if constexpr (ZM == 1) pass = zv < zp[k];
+            if constexpr (ZM == 2) pass = zv <= zp[k];
+            if (pass) {
+                // Vertex colour + 1, 1..256.
+                const uint32_t cr = static_cast<uint32_t>(col >> 12) & 0x1FF;
+                const uint32_t cg = static_cast<uint32_t>(col >> 33) & 0x1FF;
+                const uint32_t cb = static_cast<uint32_t>(col >> 54) & 0x3FF;
+                uint32_t r5, g6, b5;  // colour at the target's precision (green at 6 bits)
+                if constexpr (TK == TK_NONE) {
+                    r5 = (cr - 1) >> 3, g6 = (cg - 1) >> 2, b5 = (cb - 1) >> 3;
+                } else {
+                    const uint32_t iu = (static_cast<uint32_t>(uv) >> 16) & maskW;
+                    const uint32_t iv = static_cast<uint32_t>(uv >> 48) & maskH;
+                    uint32_t tr5, tg6, tb5;
+                    if constexpr (BILIN) {
+                        const uint32_t iu1 = (iu + 1) & maskW, iv1 = (iv + 1) & maskH;
+                        const uint32_t fu = static_cast<uint32_t>(uv >> 8) & 0xFF;
+                        const uint32_t fv = static_cast<uint32_t>(uv >> 40) & 0xFF;
+                        const uint32_t top = Lerp32(TexArgb<TK>(*tex, TexRawAt<TK>(bits, pitch, iu, iv)),
+                                                    TexArgb<TK>(*tex, TexRawAt<TK>(bits, pitch, iu1, iv)), fu);
+                        const uint32_t bot = Lerp32(TexArgb<TK>(*tex, TexRawAt<TK>(bits, pitch, iu, iv1)),
+                                                    TexArgb<TK>(*tex, TexRawAt<TK>(bits, pitch, iu1, iv1)), fu);
+                        const uint32_t texel = Lerp32(top, bot, fv);
+                        tr5 = (texel >> 19) & 31, tg6 = (texel >> 10) & 63, tb5 = (texel >> 3) & 31;
+                    } else {
+                        const uint32_t raw = TexRawAt<TK>(bits, pitch, iu, iv);
+                        if constexpr (TK == TK_565) {
+                            tr5 = raw >> 11, tg6 = (raw >> 5) & 63, tb5 = raw & 31;
+                        } else if constexpr (TK == TK_555 || TK == TK_1555) {
+                            const uint32_t g5 = (raw >> 5) & 31;
+                            tr5 = (raw >> 10) & 31, tg6 = (g5 << 1) | (g5 >> 4), tb5 = raw & 31;
+                        } else {
+                            const uint32_t texel = TexArgb<TK>(*tex, raw);
+                            tr5 = (texel >> 19) & 31, tg6 = (texel >> 10) & 63, tb5 = (texel >> 3) & 31;
+                        }
+                    }
+                    r5 = (tr5 * cr) >> 8, g6 = (tg6 * cg) >> 8, b5 = (tb5 * cb) >> 8;
+                }
+                if constexpr (T565) {
+                    cp[k] = static_cast<uint16_t>((r5 << 11) | (g6 << 5) | b5);
+                } else {
+                    cp[k] = static_cast<uint16_t>((r5 << 10) | ((g6 >> 1) << 5) | b5);
+                }
+                if constexpr (ZM != 0) zp[k] = static_cast<uint16_t>(zv);
+            }
+            z += zStep;
+            uv += uvStep;
+            col += colStep;
+        }
+        cp += m;
+        if constexpr (ZM != 0) zp += m;
+    }
+}
+
+// ZM: depth mode known at compile time: 0 off, 1 LESS, 2 LESSEQUAL,
+// 3 any compare function. FAST: the common opaque case (texture MODULATE,
+// power-of-two texture wrapping on both axes, no colour key, alpha test,
+// stipple or blend), where the loop carries nothing else.
+template <int TK, bool BILIN, bool T565, bool FAST, int ZM>
+void DrawSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* base) {
     const RasterState& st = *c.st;
     const int32_t n = xe - xs;
-    const float fx0 = static_cast<float>(xs) - c.px, fx1 = static_cast<float>(xe - 1) - c.px;
-    const float fy = static_cast<float>(y) - c.py;
-    auto at = [&](int a, float fx) { return c.a0[a] + fx * c.dx[a] + fy * c.dy[a]; };
-    const float inv = n > 1 ? 1.0f / static_cast<float>(n - 1) : 0.0f;
+    const float last = static_cast<float>(n - 1);
+    const float inv = Recip(n - 1);
+    if constexpr (FAST) {
+        DrawSpanFast<TK, BILIN, T565, ZM>(c, y, xs, n, base);
+        return;
+    }
+    auto at = [&](int a) { return base[a]; };
 
-    // Depth in 16.15 fixed point, stepped between the clamped span ends.
+    // Depth in 16.15 fixed point and colour in 8.16, each stepped between
+    // its span ends clamped to range, so rounding never leaves the range.
     int32_t z = 0, zStep = 0;
-    if (c.z) {
-        float zs = std::clamp(at(AZ, fx0), 0.0f, 1.0f) * 65535.0f * 32768.0f;
-        float ze = std::clamp(at(AZ, fx1), 0.0f, 1.0f) * 65535.0f * 32768.0f;
+    if constexpr (ZM != 0) {
+        const float s = at(AZ);
+        const float zs = std::clamp(s, 0.0f, 1.0f) * (65535.0f * 32768.0f);
+        const float ze = std::clamp(s + last * c.dx[AZ], 0.0f, 1.0f) * (65535.0f * 32768.0f);
         z = static_cast<int32_t>(zs);
         zStep = static_cast<int32_t>((ze - zs) * inv);
     }
-    // Colour in 8.16 fixed point.
+    constexpr int kCols = FAST ? 3 : 4;  // the fast path has no use for alpha
     int32_t col[4], colStep[4];
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kCols; ++i) {
         if (c.gouraud) {
-            float s = std::clamp(at(AR + i, fx0), 0.0f, 255.0f) * 65536.0f;
-            float e = std::clamp(at(AR + i, fx1), 0.0f, 255.0f) * 65536.0f;
-            col[i] = static_cast<int32_t>(s);
-            colStep[i] = static_cast<int32_t>((e - s) * inv);
+            const float s = at(AR + i);
+            const float cs = std::clamp(s, 0.0f, 255.0f) * 65536.0f;
+            const float ce = std::clamp(s + last * c.dx[AR + i], 0.0f, 255.0f) * 65536.0f;
+            col[i] = static_cast<int32_t>(cs);
+            colStep[i] = static_cast<int32_t>((ce - cs) * inv);
         } else {
             col[i] = c.flat[i] << 16;
             colStep[i] = 0;
@@ -175,185 +387,216 @@ void DrawSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe) {
     }
 
     auto* crow = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y) * c.colourPitch);
-    uint16_t* zrow =
-        c.z ? reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y) * c.zPitch) : nullptr;
+    uint16_t* zrow = nullptr;
+    if constexpr (ZM != 0) zrow = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y) * c.zPitch);
     const uint8_t* stip = kStipple[y & 3];
     const TexInfo* tex = c.tex;
 
-    // Texture coordinates in texels at one pixel of the span.
-    auto texAt = [&](float fx, double& u, double& v) {
-        double s = at(AS, fx), t = at(AT, fx);
+    // Texture coordinates (16.16 texels, unreduced) at a pixel of the span.
+    float ts = 0, tt = 0, tw = 1;
+    auto texAt = [&](float k, int64_t& u, int64_t& v) {
+        float s = ts + k * c.dx[AS], t = tt + k * c.dx[AT];
         if (c.perspective) {
-            double w = at(AW, fx);
-            if (!(w > 1e-30)) w = 1e-30;
-            s /= w;
-            t /= w;
+            float w = tw + k * c.dx[AW];
+            if (!(w > 1e-30f)) w = 1e-30f;
+            const float iw = 1.0f / w;
+            s *= iw;
+            t *= iw;
         }
-        u = s * tex->w;
-        v = t * tex->h;
-        if (!std::isfinite(u)) u = 0;
-        if (!std::isfinite(v)) v = 0;
-        u = std::clamp(u, -1e9, 1e9);
-        v = std::clamp(v, -1e9, 1e9);
+        float fu = s * static_cast<float>(tex->w), fv = t * static_cast<float>(tex->h);
+        if constexpr (BILIN) {
+            fu -= 0.5f;
+            fv -= 0.5f;
+        }
+        u = TexFixed(fu);
+        v = TexFixed(fv);
     };
-    double u0 = 0, v0 = 0;
-    if constexpr (TK != TK_NONE) texAt(fx0, u0, v0);
+    int64_t u0 = 0, v0 = 0;
+    if constexpr (TK != TK_NONE) {
+        ts = at(AS);
+        tt = at(AT);
+        tw = at(AW);
+        texAt(0.0f, u0, v0);
+    }
+    [[maybe_unused]] const int32_t maskW = tex ? tex->w - 1 : 0, maskH = tex ? tex->h - 1 : 0;
 
     for (int32_t run = 0; run < n; run += kRun) {
         const int32_t m = std::min(kRun, n - run);
         int32_t u = 0, v = 0, uStep = 0, vStep = 0;
         if constexpr (TK != TK_NONE) {
-            double u1 = u0, v1 = v0;
+            // The step reaches the next run's first pixel, or for the last
+            // run its own last pixel.
+            int64_t u1 = u0, v1 = v0;
+            int32_t div = 1;
             if (run + m < n) {
-                texAt(fx0 + static_cast<float>(run + m), u1, v1);
+                texAt(static_cast<float>(run + m), u1, v1);
+                div = m;
             } else if (m > 1) {
-                texAt(fx1, u1, v1);
+                texAt(last, u1, v1);
+                div = m - 1;
             }
-            // The end of the next run's first pixel was computed for a run of
-            // m pixels past the start; the step covers m pixels in both cases
-            // except for the last run, which ends on its own last pixel.
-            const double div = (run + m < n) ? m : std::max(m - 1, 1);
-            double du = std::clamp((u1 - u0) / div, -16384.0, 16384.0);
-            double dv = std::clamp((v1 - v0) / div, -16384.0, 16384.0);
-            double us = u0, vs = v0;
-            // Bring the start near the texture so 16.16 fixed point holds it.
-            if (st.WrapU) us -= std::floor(us / tex->w) * tex->w;
-            else us = std::clamp(us, -16384.0, 16384.0);
-            if (st.WrapV) vs -= std::floor(vs / tex->h) * tex->h;
-            else vs = std::clamp(vs, -16384.0, 16384.0);
-            if constexpr (BILIN) {
-                us -= 0.5;
-                vs -= 0.5;
-            }
-            u = static_cast<int32_t>(std::floor(us * 65536.0));
-            v = static_cast<int32_t>(std::floor(vs * 65536.0));
-            uStep = static_cast<int32_t>(du * 65536.0);
-            vStep = static_cast<int32_t>(dv * 65536.0);
-            // Keep the run's last coordinate inside 16.16 range.
-            const int64_t uEnd = static_cast<int64_t>(u) + static_cast<int64_t>(uStep) * m;
-            const int64_t vEnd = static_cast<int64_t>(v) + static_cast<int64_t>(vStep) * m;
-            if (uEnd > INT32_MAX || uEnd < INT32_MIN) uStep = 0;
-            if (vEnd > INT32_MAX || vEnd < INT32_MIN) vStep = 0;
+            const float r = Recip(div);
+            constexpr float kMaxStep = static_cast<float>(1 << 25);
+            uStep = static_cast<int32_t>(std::clamp(static_cast<float>(u1 - u0) * r, -kMaxStep, kMaxStep));
+            vStep = static_cast<int32_t>(std::clamp(static_cast<float>(v1 - v0) * r, -kMaxStep, kMaxStep));
+            u = TexReduce(u0, tex->w, FAST || st.WrapU, FAST || tex->pow2w);
+            v = TexReduce(v0, tex->h, FAST || st.WrapV, FAST || tex->pow2h);
             u0 = u1;
             v0 = v1;
         }
 
         for (int32_t k = 0; k < m; ++k, z += zStep, u += uStep, v += vStep) {
             const int32_t x = xs + run + k;
-            const int32_t zv = z >> 15;
-            int32_t r = col[0] >> 16, g = col[1] >> 16, b = col[2] >> 16, a = col[3] >> 16;
-            for (int i = 0; i < 4; ++i) col[i] += colStep[i];
-            if (zrow && !Cmp(c.zFunc, zv, zrow[x])) continue;
+            [[maybe_unused]] const int32_t zv = z >> 15;
+            int32_t r = col[0] >> 16, g = col[1] >> 16, b = col[2] >> 16;
+            int32_t a = FAST ? 255 : col[3] >> 16;
+            for (int i = 0; i < kCols; ++i) col[i] += colStep[i];
+            if constexpr (ZM == 1) {
+                if (zv >= zrow[x]) continue;
+            } else if constexpr (ZM == 2) {
+                if (zv > zrow[x]) continue;
+            } else if constexpr (ZM == 3) {
+                if (!Cmp(c.zFunc, zv, zrow[x])) continue;
+            }
 
             if constexpr (TK != TK_NONE) {
                 const TexInfo& t = *tex;
                 int32_t iu = u >> 16, iv = v >> 16;
                 uint32_t texel;
                 if constexpr (BILIN) {
-                    int32_t iu1 = iu + 1, iv1 = iv + 1;
-                    if (st.WrapU) {
-                        iu = WrapIndex(iu, t.w, t.pow2w);
-                        iu1 = WrapIndex(iu1, t.w, t.pow2w);
+                    int32_t iu1, iv1;
+                    if constexpr (FAST) {
+                        iu1 = (iu + 1) & maskW;
+                        iv1 = (iv + 1) & maskH;
+                        iu &= maskW;
+                        iv &= maskH;
                     } else {
-                        iu = std::clamp(iu, 0, t.w - 1);
-                        iu1 = std::clamp(iu1, 0, t.w - 1);
-                    }
-                    if (st.WrapV) {
-                        iv = WrapIndex(iv, t.h, t.pow2h);
-                        iv1 = WrapIndex(iv1, t.h, t.pow2h);
-                    } else {
-                        iv = std::clamp(iv, 0, t.h - 1);
-                        iv1 = std::clamp(iv1, 0, t.h - 1);
+                        iu1 = TexIndex(iu + 1, t.w, st.WrapU, t.pow2w);
+                        iv1 = TexIndex(iv + 1, t.h, st.WrapV, t.pow2h);
+                        iu = TexIndex(iu, t.w, st.WrapU, t.pow2w);
+                        iv = TexIndex(iv, t.h, st.WrapV, t.pow2h);
                     }
                     const uint32_t fu = (static_cast<uint32_t>(u) >> 8) & 0xFF;
                     const uint32_t fv = (static_cast<uint32_t>(v) >> 8) & 0xFF;
                     const uint32_t r00 = TexRaw<TK>(t, iu, iv), r10 = TexRaw<TK>(t, iu1, iv);
                     const uint32_t r01 = TexRaw<TK>(t, iu, iv1), r11 = TexRaw<TK>(t, iu1, iv1);
-                    if (t.key) {
-                        // The key is judged on the nearest texel.
-                        uint32_t nr = fv < 128 ? (fu < 128 ? r00 : r10) : (fu < 128 ? r01 : r11);
-                        if (nr >= t.keyLow && nr <= t.keyHigh) continue;
+                    if constexpr (!FAST) {
+                        if (t.key) {
+                            // The key is judged on the nearest texel.
+                            const uint32_t nr = fv < 128 ? (fu < 128 ? r00 : r10) : (fu < 128 ? r01 : r11);
+                            if (nr >= t.keyLow && nr <= t.keyHigh) continue;
+                        }
                     }
                     const uint32_t top = Lerp32(TexArgb<TK>(t, r00), TexArgb<TK>(t, r10), fu);
                     const uint32_t bot = Lerp32(TexArgb<TK>(t, r01), TexArgb<TK>(t, r11), fu);
                     texel = Lerp32(top, bot, fv);
                 } else {
-                    iu = st.WrapU ? WrapIndex(iu, t.w, t.pow2w) : std::clamp(iu, 0, t.w - 1);
-                    iv = st.WrapV ? WrapIndex(iv, t.h, t.pow2h) : std::clamp(iv, 0, t.h - 1);
+                    if constexpr (FAST) {
+                        iu &= maskW;
+                        iv &= maskH;
+                    } else {
+                        iu = TexIndex(iu, t.w, st.WrapU, t.pow2w);
+                        iv = TexIndex(iv, t.h, st.WrapV, t.pow2h);
+                    }
                     const uint32_t raw = TexRaw<TK>(t, iu, iv);
-                    if (t.key && raw >= t.keyLow && raw <= t.keyHigh) continue;
+                    if constexpr (!FAST) {
+                        if (t.key && raw >= t.keyLow && raw <= t.keyHigh) continue;
+                    }
                     texel = TexArgb<TK>(t, raw);
                 }
                 const int32_t tr = (texel >> 16) & 0xFF, tg = (texel >> 8) & 0xFF, tb = texel & 0xFF;
-                const int32_t ta = t.hasAlpha ? static_cast<int32_t>(texel >> 24) : 255;
-                switch (st.TextureBlend) {
-                    case RASTER_TBLEND_DECAL:
-                    case RASTER_TBLEND_COPY:
-                        r = tr, g = tg, b = tb, a = ta;
-                        break;
-                    case RASTER_TBLEND_DECALALPHA:
-                        r = (r * (256 - ta - (ta >> 7)) + tr * (ta + (ta >> 7))) >> 8;
-                        g = (g * (256 - ta - (ta >> 7)) + tg * (ta + (ta >> 7))) >> 8;
-                        b = (b * (256 - ta - (ta >> 7)) + tb * (ta + (ta >> 7))) >> 8;
-                        break;
-                    case RASTER_TBLEND_MODULATEALPHA:
-                        r = (tr * (r + 1)) >> 8, g = (tg * (g + 1)) >> 8, b = (tb * (b + 1)) >> 8;
-                        a = (ta * (a + 1)) >> 8;
-                        break;
-                    default:  // MODULATE: the texture's alpha where it has one
-                        r = (tr * (r + 1)) >> 8, g = (tg * (g + 1)) >> 8, b = (tb * (b + 1)) >> 8;
-                        if (t.hasAlpha) a = ta;
-                        break;
+                if constexpr (FAST) {
+                    r = (tr * (r + 1)) >> 8, g = (tg * (g + 1)) >> 8, b = (tb * (b + 1)) >> 8;
+                } else {
+                    const int32_t ta = t.hasAlpha ? static_cast<int32_t>(texel >> 24) : 255;
+                    const int32_t ta256 = ta + (ta >> 7);
+                    switch (st.TextureBlend) {
+                        case RASTER_TBLEND_DECAL:
+                        case RASTER_TBLEND_COPY:
+                            r = tr, g = tg, b = tb, a = ta;
+                            break;
+                        case RASTER_TBLEND_DECALALPHA:
+                            r = (r * (256 - ta256) + tr * ta256) >> 8;
+                            g = (g * (256 - ta256) + tg * ta256) >> 8;
+                            b = (b * (256 - ta256) + tb * ta256) >> 8;
+                            break;
+                        case RASTER_TBLEND_MODULATEALPHA:
+                            r = (tr * (r + 1)) >> 8, g = (tg * (g + 1)) >> 8, b = (tb * (b + 1)) >> 8;
+                            a = (ta * (a + 1)) >> 8;
+                            break;
+                        default:  // MODULATE: the texture's alpha where it has one
+                            r = (tr * (r + 1)) >> 8, g = (tg * (g + 1)) >> 8, b = (tb * (b + 1)) >> 8;
+                            if (t.hasAlpha) a = ta;
+                            break;
+                    }
                 }
             }
 
-            if (c.alphaTest && !Cmp(c.alphaFunc, a, c.alphaRef)) continue;
-            uint16_t out;
-            if (c.stipple) {
-                if (a <= stip[x & 3]) continue;
-            } else if (c.blend) {
-                const uint16_t d = crow[x];
-                int32_t dr, dg, db;
-                if constexpr (T565) {
-                    dr = Expand5(d >> 11), dg = Expand6((d >> 5) & 63), db = Expand5(d & 31);
-                } else {
-                    dr = Expand5((d >> 10) & 31), dg = Expand5((d >> 5) & 31), db = Expand5(d & 31);
+            if constexpr (!FAST) {
+                if (c.alphaTest && !Cmp(c.alphaFunc, a, c.alphaRef)) continue;
+                if (c.stipple) {
+                    if (a <= stip[x & 3]) continue;
+                } else if (c.blend) {
+                    const uint16_t d = crow[x];
+                    int32_t dr, dg, db;
+                    if constexpr (T565) {
+                        dr = Expand5(d >> 11), dg = Expand6((d >> 5) & 63), db = Expand5(d & 31);
+                    } else {
+                        dr = Expand5((d >> 10) & 31), dg = Expand5((d >> 5) & 31), db = Expand5(d & 31);
+                    }
+                    const int32_t a256 = a + (a >> 7);  // 0..256
+                    auto factor = [&](int f) { return f == 0 ? 0 : f == 1 ? 256 : f == 2 ? a256 : 256 - a256; };
+                    const int32_t fs = factor(c.srcF), fd = factor(c.dstF);
+                    r = std::min((r * fs + dr * fd) >> 8, 255);
+                    g = std::min((g * fs + dg * fd) >> 8, 255);
+                    b = std::min((b * fs + db * fd) >> 8, 255);
                 }
-                const int32_t a256 = a + (a >> 7);  // 0..256
-                auto factor = [&](int f) { return f == 0 ? 0 : f == 1 ? 256 : f == 2 ? a256 : 256 - a256; };
-                const int32_t fs = factor(c.srcF), fd = factor(c.dstF);
-                r = std::min((r * fs + dr * fd) >> 8, 255);
-                g = std::min((g * fs + dg * fd) >> 8, 255);
-                b = std::min((b * fs + db * fd) >> 8, 255);
             }
             if constexpr (T565) {
-                out = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                crow[x] = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
             } else {
-                out = static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+                crow[x] = static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
             }
-            crow[x] = out;
-            if (zrow && c.zWrite) zrow[x] = static_cast<uint16_t>(zv);
+            if constexpr (ZM != 0) {
+                if (FAST || c.zWrite) zrow[x] = static_cast<uint16_t>(zv);
+            }
         }
     }
 }
 
-using SpanFn = void (*)(const Ctx&, int32_t, int32_t, int32_t);
+using SpanFn = void (*)(const Ctx&, int32_t, int32_t, int32_t, const float*);
 
-template <int TK>
-SpanFn PickSpan(bool bilinear, bool t565) {
-    if (bilinear) return t565 ? DrawSpan<TK, true, true> : DrawSpan<TK, true, false>;
-    return t565 ? DrawSpan<TK, false, true> : DrawSpan<TK, false, false>;
+template <int TK, bool BILIN, bool T565>
+SpanFn PickZ(bool fast, int zm) {
+    if (fast) {
+        switch (zm) {
+            case 0: return DrawSpan<TK, BILIN, T565, true, 0>;
+            case 1: return DrawSpan<TK, BILIN, T565, true, 1>;
+            default: return DrawSpan<TK, BILIN, T565, true, 2>;
+        }
+    }
+    return zm == 0 ? DrawSpan<TK, BILIN, T565, false, 0> : DrawSpan<TK, BILIN, T565, false, 3>;
 }
 
-SpanFn ChooseSpan(int tk, bool bilinear, bool t565) {
+template <int TK>
+SpanFn PickSpan(bool bilinear, bool t565, bool fast, int zm) {
+    if constexpr (TK == TK_NONE) {
+        return t565 ? PickZ<TK, false, true>(fast, zm) : PickZ<TK, false, false>(fast, zm);
+    } else {
+        if (bilinear) return t565 ? PickZ<TK, true, true>(fast, zm) : PickZ<TK, true, false>(fast, zm);
+        return t565 ? PickZ<TK, false, true>(fast, zm) : PickZ<TK, false, false>(fast, zm);
+    }
+}
+
+SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, int zm) {
     switch (tk) {
-        case TK_565: return PickSpan<TK_565>(bilinear, t565);
-        case TK_555: return PickSpan<TK_555>(bilinear, t565);
-        case TK_1555: return PickSpan<TK_1555>(bilinear, t565);
-        case TK_4444: return PickSpan<TK_4444>(bilinear, t565);
-        case TK_PAL8: return PickSpan<TK_PAL8>(bilinear, t565);
-        case TK_PAL4: return PickSpan<TK_PAL4>(bilinear, t565);
-        default: return t565 ? DrawSpan<TK_NONE, false, true> : DrawSpan<TK_NONE, false, false>;
+        case TK_565: return PickSpan<TK_565>(bilinear, t565, fast, zm);
+        case TK_555: return PickSpan<TK_555>(bilinear, t565, fast, zm);
+        case TK_1555: return PickSpan<TK_1555>(bilinear, t565, fast, zm);
+        case TK_4444: return PickSpan<TK_4444>(bilinear, t565, fast, zm);
+        case TK_PAL8: return PickSpan<TK_PAL8>(bilinear, t565, fast, zm);
+        case TK_PAL4: return PickSpan<TK_PAL4>(bilinear, t565, fast, zm);
+        default: return PickSpan<TK_NONE>(false, t565, fast, zm);
     }
 }
 
@@ -446,17 +689,36 @@ void DrawTriangle(Ctx& c, SpanFn span, const PVert& pa, const PVert& pb, const P
     bool upper = y0 < rowMid;
     if (upper) shrt.Init(X[it], Y[it], X[im], Y[im], y0);
     else shrt.Init(X[im], Y[im], X[ib], Y[ib], y0);
+    // The attributes at the left edge's pixel, stepped down the edge.
+    float attr[ACount];
+    auto leftInit = [&](int32_t y) {
+        const float ex = static_cast<float>(midLeft ? shrt.q : lng.q) - c.px;
+        const float ey = static_cast<float>(y) - c.py;
+        for (int a = 0; a < ACount; ++a) attr[a] = c.a0[a] + ex * c.dx[a] + ey * c.dy[a];
+    };
+    leftInit(y0);
     for (int32_t y = y0; y < y1; ++y) {
         if (upper && y >= rowMid) {
             upper = false;
             shrt.Init(X[im], Y[im], X[ib], Y[ib], y);
+            if (midLeft) leftInit(y);
         }
-        int64_t xl = midLeft ? shrt.q : lng.q, xr = midLeft ? lng.q : shrt.q;
-        xl = std::max<int64_t>(xl, c.cx0);
-        xr = std::min<int64_t>(xr, c.cx1);
-        if (xl < xr) span(c, y, static_cast<int32_t>(xl), static_cast<int32_t>(xr));
+        const int64_t el = midLeft ? shrt.q : lng.q, er = midLeft ? lng.q : shrt.q;
+        const int64_t xl = std::max<int64_t>(el, c.cx0), xr = std::min<int64_t>(er, c.cx1);
+        if (xl < xr) {
+            if (xl == el) {
+                span(c, y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), attr);
+            } else {
+                float moved[ACount];
+                const float d = static_cast<float>(xl - el);
+                for (int a = 0; a < ACount; ++a) moved[a] = attr[a] + d * c.dx[a];
+                span(c, y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), moved);
+            }
+        }
         lng.Next();
         shrt.Next();
+        const float dq = static_cast<float>((midLeft ? shrt.q : lng.q) - el);
+        for (int a = 0; a < ACount; ++a) attr[a] += c.dy[a] + dq * c.dx[a];
     }
 }
 
@@ -515,7 +777,13 @@ bool TextureSetup(const RasterSurface& s, TexInfo& t, int& kind) {
     if (kind == TK_PAL8 || kind == TK_PAL4) {
         // Entries past the palette's end are black; palettes carry no alpha.
         const int32_t count = s.Palette ? std::clamp(s.PaletteSize, 0, 256) : 0;
-        for (int32_t i = 0; i < 256; ++i) t.pal[i] = 0xFF000000u | (i < count ? s.Palette[i] : 0u);
+        const int32_t need = kind == TK_PAL8 ? 256 : 16;
+        if (count >= need) {
+            t.palette = s.Palette;
+        } else {
+            for (int32_t i = 0; i < need; ++i) t.pal[i] = i < count ? s.Palette[i] : 0u;
+            t.palette = t.pal;
+        }
     }
     return true;
 }
@@ -632,7 +900,13 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
         if (std::fabs(v.Sx) > kGuard || std::fabs(v.Sy) > kGuard) far = true;
     }
 
-    const SpanFn span = ChooseSpan(ctx.texKind, state.Bilinear && ctx.tex, cs->Format == RASTER_FMT_RGB565);
+    int zm = 0;
+    if (ctx.z) zm = ctx.zFunc == RASTER_CMP_LESS ? 1 : ctx.zFunc == RASTER_CMP_LESSEQUAL ? 2 : 3;
+    const bool fast = (!ctx.tex || (state.TextureBlend == RASTER_TBLEND_MODULATE && state.WrapU && state.WrapV &&
+                                    gTex.pow2w && gTex.pow2h && !gTex.key)) &&
+                      !ctx.alphaTest && !ctx.stipple && !ctx.blend && (zm == 0 || (ctx.zWrite && zm != 3));
+    const SpanFn span =
+        ChooseSpan(ctx.texKind, state.Bilinear && ctx.tex, cs->Format == RASTER_FMT_RGB565, fast, zm);
     if (!far) {
         DrawTriangle(ctx, span, pv[0], pv[1], pv[2]);
         return;

@@ -68,29 +68,40 @@ struct Texture16 {
 TEST(Raster, LitTexturedTrianglePerspectiveCorrect) {
     // A 2x1 texture, red then blue, across a quad whose right side is four
     // times as far away: the texel boundary (u = 0.5) lands 80% of the way
-    // across, not half way, when the mapping divides by Rhw.
+    // across, not half way, when the mapping divides by Rhw. Run with and
+    // without wrapping and depth, which take different span loops.
     Texture16 tex(2, 1, RASTER_FMT_RGB565, {Rgb565(255, 0, 0), Rgb565(0, 0, 255)});
-    Canvas cv(100, 20);
-    RasterState st = Plain();
-    st.Texture = &tex.surf;
-    const uint32_t grey = 0xFF808080;  // lit at half intensity on the left...
-    const uint32_t white = 0xFFFFFFFF;
-    cv.Quad(st, V(0, 0, 0.5f, grey, 0, 0, 1.0f), V(100, 0, 0.5f, white, 1, 0, 0.25f),
-            V(100, 20, 0.5f, white, 1, 1, 0.25f), V(0, 20, 0.5f, grey, 0, 1, 1.0f));
-    EXPECT_EQ(Blue565(cv.At(70, 10)), 0);
-    EXPECT_GT(Red565(cv.At(70, 10)), 20);
-    EXPECT_EQ(Red565(cv.At(90, 10)), 0);
-    EXPECT_GT(Blue565(cv.At(90, 10)), 28);
-    // ...modulated: red at the left edge is about half of full red.
-    EXPECT_NEAR(Red565(cv.At(0, 10)), 16, 1);
-    EXPECT_EQ(Green565(cv.At(0, 10)), 0);
+    for (bool opaqueFast : {false, true}) {
+        SCOPED_TRACE(opaqueFast);
+        Canvas cv(100, 20);
+        RasterState st;
+        st.ZEnable = opaqueFast;
+        st.ZFunc = RASTER_CMP_LESS;
+        st.WrapU = st.WrapV = opaqueFast;
+        st.Texture = &tex.surf;
+        const uint32_t grey = 0xFF808080;  // lit at half intensity on the left...
+        const uint32_t white = 0xFFFFFFFF;
+        cv.Quad(st, V(0, 0, 0.5f, grey, 0, 0, 1.0f), V(100, 0, 0.5f, white, 1, 0, 0.25f),
+                V(100, 20, 0.5f, white, 1, 1, 0.25f), V(0, 20, 0.5f, grey, 0, 1, 1.0f));
+        EXPECT_EQ(Blue565(cv.At(70, 10)), 0);
+        EXPECT_GT(Red565(cv.At(70, 10)), 20);
+        EXPECT_EQ(Red565(cv.At(90, 10)), 0);
+        EXPECT_GT(Blue565(cv.At(90, 10)), 28);
+        // ...modulated: red at the left edge is about half of full red.
+        EXPECT_NEAR(Red565(cv.At(0, 10)), 16, 1);
+        EXPECT_EQ(Green565(cv.At(0, 10)), 0);
+        if (opaqueFast) {
+            EXPECT_EQ(cv.Z(50, 10), 32767);
+        }
 
-    // Without perspective the boundary sits half way.
-    st.Perspective = false;
-    cv.Quad(st, V(0, 0, 0.5f, white, 0, 0, 1.0f), V(100, 0, 0.5f, white, 1, 0, 0.25f),
-            V(100, 20, 0.5f, white, 1, 1, 0.25f), V(0, 20, 0.5f, white, 0, 1, 1.0f));
-    EXPECT_EQ(cv.At(45, 10), Rgb565(255, 0, 0));
-    EXPECT_EQ(cv.At(55, 10), Rgb565(0, 0, 255));
+        // Without perspective the boundary sits half way.
+        st.Perspective = false;
+        st.ZEnable = false;
+        cv.Quad(st, V(0, 0, 0.5f, white, 0, 0, 1.0f), V(100, 0, 0.5f, white, 1, 0, 0.25f),
+                V(100, 20, 0.5f, white, 1, 1, 0.25f), V(0, 20, 0.5f, white, 0, 1, 1.0f));
+        EXPECT_EQ(cv.At(45, 10), Rgb565(255, 0, 0));
+        EXPECT_EQ(cv.At(55, 10), Rgb565(0, 0, 255));
+    }
 }
 
 TEST(Raster, ShadingFlatTakesFirstVertexGouraudInterpolates) {
@@ -352,6 +363,15 @@ TEST(Raster, TextureFormatsAddressingAndFiltering) {
         EXPECT_EQ(cv.At(4, 2), red);
         EXPECT_EQ(cv.At(24, 2), green);
         EXPECT_EQ(cv.At(34, 2), green);
+        // The opaque loop: MODULATE by white, wrapping, depth-tested.
+        st.WrapU = st.WrapV = true;
+        st.TextureBlend = RASTER_TBLEND_MODULATE;
+        st.ZEnable = true;
+        cv.Quad(st, V(0, 0, 0.5f, ~0u, 0, 0), V(40, 0, 0.5f, ~0u, 2, 0), V(40, 4, 0.5f, ~0u, 2, 1),
+                V(0, 4, 0.5f, ~0u, 0, 1));
+        EXPECT_EQ(cv.At(4, 2), red);
+        EXPECT_EQ(cv.At(14, 2), green);
+        EXPECT_EQ(cv.At(24, 2), red);
     }
     // Bilinear filtering between black and white gives grey half way; the
     // nearest texel gives black or white.
@@ -442,7 +462,7 @@ TEST(Raster, BadInputStaysInsideTheTarget) {
                 cv.target.Y1 = 32;
                 RasterClearZ(cv.z, -5, -5, 999, 999, 1.0f);
                 RasterState st;
-                st.ZFunc = RASTER_CMP_ALWAYS;
+                st.ZFunc = wrap ? RASTER_CMP_LESSEQUAL : RASTER_CMP_ALWAYS;  // the opaque loop, or the general one
                 st.Texture = k.tex;
                 st.Bilinear = bilinear;
                 st.WrapU = st.WrapV = wrap;
