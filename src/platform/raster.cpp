@@ -72,6 +72,11 @@ struct Ctx {
     // Planes of the current triangle: value at (px, py) plus gradients.
     float px = 0, py = 0;
     float a0[ACount], dx[ACount], dy[ACount];
+    // Gouraud colour steps of the opaque loop, packed as it packs colour;
+    // colSafe: the gradients are gentle enough that a span's colour cannot
+    // step out of its packed field, so spans need not check their ends.
+    uint64_t colStep = 0;
+    bool colSafe = false;
 };
 
 inline bool Cmp(RasterCompare f, int32_t a, int32_t b) {
@@ -164,8 +169,8 @@ inline float Recip(int32_t n) { return n > 0 ? 1.0f / static_cast<float>(n) : 0.
 
 // A texture coordinate in 16.16 texels; NaN and absurd values are pinned.
 inline int64_t TexFixed(float u) {
-    if (!(u > -1e9f)) u = u < 0.0f ? -1e9f : 0.0f;  // NaN lands on 0
-    if (u > 1e9f) u = 1e9f;
+    u = u > -1e9f ? u : -1e9f;  // NaN lands here too
+    u = u < 1e9f ? u : 1e9f;
     return static_cast<int64_t>(u * 65536.0f);
 }
 
@@ -211,17 +216,19 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
     constexpr float kZTop = 65535.0f * 32768.0f;
     int32_t z = 0, zStep = 0;
     if constexpr (ZM != 0) FixedRamp(base[AZ] * kZTop, c.dx[AZ] * kZTop, n, kZTop, z, zStep);
-    uint64_t col = 0, colStep = 0;
+    uint64_t col = 0, colStep = c.gouraud && c.colSafe ? c.colStep : 0;
     for (int i = 0; i < 3; ++i) {
-        int32_t s, d;
-        if (c.gouraud) {
-            FixedRamp(base[AR + i] * 4096.0f, c.dx[AR + i] * 4096.0f, n, 255.0f * 4096.0f, s, d);
-        } else {
+        int32_t s;
+        if (!c.gouraud) {
             s = c.flat[i] << 12;
-            d = 0;
+        } else if (c.colSafe) {
+            s = static_cast<int32_t>(std::min(std::max(base[AR + i], 0.0f), 255.0f) * 4096.0f);
+        } else {
+            int32_t d;
+            FixedRamp(base[AR + i] * 4096.0f, c.dx[AR + i] * 4096.0f, n, 255.0f * 4096.0f, s, d);
+            colStep += static_cast<uint64_t>(static_cast<int64_t>(d)) << (21 * i);
         }
         col += static_cast<uint64_t>(s + 4096) << (21 * i);
-        colStep += static_cast<uint64_t>(static_cast<int64_t>(d)) << (21 * i);
     }
     uint16_t* cp = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y) * c.colourPitch) + xs;
     uint16_t* zp = nullptr;
@@ -300,21 +307,42 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
                 const uint32_t cb = static_cast<uint32_t>(col >> 54) & 0x3FF;
                 uint32_t r5, g6, b5;  // colour at the target's precision (green at 6 bits)
                 if constexpr (TK == TK_NONE) {
-                    r5 = (cr - 1) >> 3, g6 = (cg - 1) >> 2, b5 = (cb - 1) >> 3;
+                    auto c8 = [](uint32_t v) { return std::min(std::max(v, 1u), 256u) - 1; };
+                    r5 = c8(cr) >> 3, g6 = c8(cg) >> 2, b5 = c8(cb) >> 3;
                 } else {
                     const uint32_t iu = (static_cast<uint32_t>(uv) >> 16) & maskW;
                     const uint32_t iv = static_cast<uint32_t>(uv >> 48) & maskH;
                     uint32_t tr5, tg6, tb5;
                     if constexpr (BILIN) {
                         const uint32_t iu1 = (iu + 1) & maskW, iv1 = (iv + 1) & maskH;
-                        const uint32_t fu = static_cast<uint32_t>(uv >> 8) & 0xFF;
-                        const uint32_t fv = static_cast<uint32_t>(uv >> 40) & 0xFF;
-                        const uint32_t top = Lerp32(TexArgb<TK>(*tex, TexRawAt<TK>(bits, pitch, iu, iv)),
-                                                    TexArgb<TK>(*tex, TexRawAt<TK>(bits, pitch, iu1, iv)), fu);
-                        const uint32_t bot = Lerp32(TexArgb<TK>(*tex, TexRawAt<TK>(bits, pitch, iu, iv1)),
-                                                    TexArgb<TK>(*tex, TexRawAt<TK>(bits, pitch, iu1, iv1)), fu);
-                        const uint32_t texel = Lerp32(top, bot, fv);
-                        tr5 = (texel >> 19) & 31, tg6 = (texel >> 10) & 63, tb5 = (texel >> 3) & 31;
+                        const uint32_t r00 = TexRawAt<TK>(bits, pitch, iu, iv), r10 = TexRawAt<TK>(bits, pitch, iu1, iv);
+                        const uint32_t r01 = TexRawAt<TK>(bits, pitch, iu, iv1), r11 = TexRawAt<TK>(bits, pitch, iu1, iv1);
+                        if constexpr (TK == TK_565 || TK == TK_555 || TK == TK_1555) {
+                            // Filter in the 16-bit layout: spread the fields
+                            // apart so that one multiply weighs all three.
+                            constexpr uint32_t kMask = TK == TK_565 ? 0x07E0F81Fu : 0x03E07C1Fu;
+                            auto spread = [](uint32_t p) { return (p | (p << 16)) & kMask; };
+                            const uint32_t fu = static_cast<uint32_t>(uv >> 11) & 31;
+                            const uint32_t fv = static_cast<uint32_t>(uv >> 43) & 31;
+                            auto lerp = [](uint32_t a, uint32_t b, uint32_t f) {
+                                return ((a * (32 - f) + b * f) >> 5) & kMask;
+                            };
+                            const uint32_t px = lerp(lerp(spread(r00), spread(r10), fu),
+                                                     lerp(spread(r01), spread(r11), fu), fv);
+                            if constexpr (TK == TK_565) {
+                                tr5 = (px >> 11) & 31, tg6 = (px >> 21) & 63, tb5 = px & 31;
+                            } else {
+                                const uint32_t g5 = (px >> 21) & 31;
+                                tr5 = (px >> 10) & 31, tg6 = (g5 << 1) | (g5 >> 4), tb5 = px & 31;
+                            }
+                        } else {
+                            const uint32_t fu = static_cast<uint32_t>(uv >> 8) & 0xFF;
+                            const uint32_t fv = static_cast<uint32_t>(uv >> 40) & 0xFF;
+                            const uint32_t top = Lerp32(TexArgb<TK>(*tex, r00), TexArgb<TK>(*tex, r10), fu);
+                            const uint32_t bot = Lerp32(TexArgb<TK>(*tex, r01), TexArgb<TK>(*tex, r11), fu);
+                            const uint32_t texel = Lerp32(top, bot, fv);
+                            tr5 = (texel >> 19) & 31, tg6 = (texel >> 10) & 63, tb5 = (texel >> 3) & 31;
+                        }
                     } else {
                         const uint32_t raw = TexRawAt<TK>(bits, pitch, iu, iv);
                         if constexpr (TK == TK_565) {
@@ -670,6 +698,15 @@ void DrawTriangle(Ctx& c, SpanFn span, const PVert& pa, const PVert& pb, const P
             c.dx[a] = static_cast<float>(gx);
             c.dy[a] = static_cast<float>(gy);
         }
+        c.colStep = 0;
+        c.colSafe = true;
+        for (int i = 0; i < 3; ++i) {
+            const float d = c.dx[AR + i] * 4096.0f;
+            if (!(std::fabs(d) < 1048576.0f)) c.colSafe = false;  // 256 per pixel
+            const auto di = c.colSafe ? static_cast<int32_t>(d) : 0;
+            c.colStep += static_cast<uint64_t>(static_cast<int64_t>(di)) << (21 * i);
+        }
+        if (!c.colSafe) c.colStep = 0;
     }
 
     // Order by y: top t, middle m, bottom b.

@@ -375,17 +375,29 @@ TEST(Raster, TextureFormatsAddressingAndFiltering) {
     }
     // Bilinear filtering between black and white gives grey half way; the
     // nearest texel gives black or white.
-    Texture16 bw(2, 1, RASTER_FMT_RGB565, {0x0000, 0xFFFF});
-    for (bool bilinear : {false, true}) {
-        Canvas cv(40, 4);
-        RasterState st = Plain();
-        st.Texture = &bw.surf;
-        st.Bilinear = bilinear;
-        cv.Quad(st, V(0, 0, 0.5f, ~0u, 0, 0), V(40, 0, 0.5f, ~0u, 1, 0), V(40, 4, 0.5f, ~0u, 1, 1),
-                V(0, 4, 0.5f, ~0u, 0, 1));
-        const int g = Green565(cv.At(20, 2));
-        if (bilinear) EXPECT_NEAR(g, 32, 3);
-        else EXPECT_TRUE(g == 0 || g == 63) << g;
+    Texture16 bw565(2, 1, RASTER_FMT_RGB565, {0x0000, 0xFFFF});
+    Texture16 bw1555(2, 1, RASTER_FMT_ARGB1555, {0x8000, 0xFFFF});
+    Texture16 bw4444(2, 1, RASTER_FMT_ARGB4444, {0xF000, 0xFFFF});
+    for (const Texture16* bw : {&bw565, &bw1555, &bw4444}) {
+        for (bool bilinear : {false, true}) {
+            for (bool opaqueLoop : {false, true}) {
+                Canvas cv(40, 4);
+                RasterState st = Plain();
+                st.Texture = &bw->surf;
+                st.Bilinear = bilinear;
+                st.WrapU = st.WrapV = opaqueLoop;
+                cv.Quad(st, V(0, 0, 0.5f, ~0u, 0, 0), V(40, 0, 0.5f, ~0u, 1, 0), V(40, 4, 0.5f, ~0u, 1, 1),
+                        V(0, 4, 0.5f, ~0u, 0, 1));
+                SCOPED_TRACE(testing::Message() << bw->surf.Format << " " << bilinear << " " << opaqueLoop);
+                const int g = Green565(cv.At(20, 2));
+                if (bilinear) {
+                    EXPECT_NEAR(g, 32, 3);
+                    EXPECT_LT(Green565(cv.At(12, 2)), g);  // darker towards the black texel
+                } else {
+                    EXPECT_TRUE(g == 0 || g == 63) << g;
+                }
+            }
+        }
     }
     // Texture blend modes with a half-alpha 4-4-4-4 red texel and a green vertex.
     Texture16 half(1, 1, RASTER_FMT_ARGB4444, {0x8F00});
