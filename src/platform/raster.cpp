@@ -205,8 +205,8 @@ inline void FixedRamp(float v, float d, int32_t n, float top, int32_t& start, in
     }
 }
 
-// The common opaque case: texture MODULATE (or untextured), power-of-two
-// texture wrapping on both axes, depth LESS or LESSEQUAL with write, or no
+// The common opaque case: texture MODULATE (or untextured) on a
+// power-of-two texture, depth LESS or LESSEQUAL with write, or no
 // depth; no key, alpha test, stipple or blend. Colour steps as three packed
 // 8.12 fields (colour + 1) and the texture coordinates as two packed 16.16 fields, which
 // is exact as long as no field leaves its range, and the ramps make sure of
@@ -241,6 +241,7 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
     int64_t wrapW = 0, wrapH = 0;
     const uint8_t* bits = nullptr;
     ptrdiff_t pitch = 0;
+    [[maybe_unused]] const bool wrapU = c.st->WrapU, wrapV = c.st->WrapV;
     auto texAt = [&](float k, int64_t& u, int64_t& v) {
         float s = ts + k * tdS, t = tt + k * tdT;
         if (c.perspective) {
@@ -272,6 +273,7 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
     for (int32_t run = 0; run < n; run += kRun) {
         const int32_t m = std::min(kRun, n - run);
         uint64_t uv = 0, uvStep = 0;
+        bool edge = false;
         if constexpr (TK != TK_NONE) {
             int64_t u1 = u0, v1 = v0;
             int32_t div = 1;
@@ -286,10 +288,20 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
             constexpr float kMaxStep = static_cast<float>(1 << 25);
             const auto us = static_cast<int32_t>(std::clamp(static_cast<float>(u1 - u0) * r, -kMaxStep, kMaxStep));
             const auto vs = static_cast<int32_t>(std::clamp(static_cast<float>(v1 - v0) * r, -kMaxStep, kMaxStep));
-            // Wrapped into the texture and lifted by a multiple of its size,
-            // so both fields stay positive through the run.
-            const uint64_t ur = static_cast<uint64_t>(u0 & wrapW) + (1u << 29);
-            const uint64_t vr = static_cast<uint64_t>(v0 & wrapH) + (1u << 29);
+            // Wrapped into the texture (or pinned near it when clamped) and
+            // lifted by a multiple of its size, so that both fields stay
+            // positive through the run.
+            const int32_t ua = TexReduce(u0, tex->w, wrapU, true), va = TexReduce(v0, tex->h, wrapV, true);
+            // A clamped axis whose run stays inside the texture (both texels
+            // of a bilinear pair included) needs no clamping per pixel.
+            auto inside = [](int32_t a, int32_t step, int32_t mm, int32_t size) {
+                const int64_t lim = (static_cast<int64_t>(size) - (BILIN ? 1 : 0)) << 16;
+                const int64_t b = a + static_cast<int64_t>(step) * (mm - 1);
+                return a >= 0 && a < lim && b >= 0 && b < lim;
+            };
+            edge = (!wrapU && !inside(ua, us, m, tex->w)) || (!wrapV && !inside(va, vs, m, tex->h));
+            const uint64_t ur = static_cast<uint64_t>(static_cast<int64_t>(ua) + (1 << 30));
+            const uint64_t vr = static_cast<uint64_t>(static_cast<int64_t>(va) + (1 << 30));
             uv = (vr << 32) | ur;
             uvStep = (static_cast<uint64_t>(static_cast<int64_t>(vs)) << 32) + static_cast<uint64_t>(static_cast<int64_t>(us));
             u0 = u1;
@@ -310,11 +322,24 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
                     auto c8 = [](uint32_t v) { return std::min(std::max(v, 1u), 256u) - 1; };
                     r5 = c8(cr) >> 3, g6 = c8(cg) >> 2, b5 = c8(cb) >> 3;
                 } else {
-                    const uint32_t iu = (static_cast<uint32_t>(uv) >> 16) & maskW;
-                    const uint32_t iv = static_cast<uint32_t>(uv >> 48) & maskH;
+                    uint32_t iu = (static_cast<uint32_t>(uv) >> 16) & maskW;
+                    uint32_t iv = static_cast<uint32_t>(uv >> 48) & maskH;
+                    [[maybe_unused]] uint32_t iu1 = (iu + 1) & maskW, iv1 = (iv + 1) & maskH;
+                    if (edge) {
+                        // Part of the run lies off a clamped texture.
+                        const int32_t su = (static_cast<int32_t>(static_cast<uint32_t>(uv) - (1u << 30))) >> 16;
+                        const int32_t sv = (static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - (1u << 30))) >> 16;
+                        if (!wrapU) {
+                            iu = static_cast<uint32_t>(std::clamp<int32_t>(su, 0, static_cast<int32_t>(maskW)));
+                            iu1 = static_cast<uint32_t>(std::clamp<int32_t>(su + 1, 0, static_cast<int32_t>(maskW)));
+                        }
+                        if (!wrapV) {
+                            iv = static_cast<uint32_t>(std::clamp<int32_t>(sv, 0, static_cast<int32_t>(maskH)));
+                            iv1 = static_cast<uint32_t>(std::clamp<int32_t>(sv + 1, 0, static_cast<int32_t>(maskH)));
+                        }
+                    }
                     uint32_t tr5, tg6, tb5;
                     if constexpr (BILIN) {
-                        const uint32_t iu1 = (iu + 1) & maskW, iv1 = (iv + 1) & maskH;
                         const uint32_t r00 = TexRawAt<TK>(bits, pitch, iu, iv), r10 = TexRawAt<TK>(bits, pitch, iu1, iv);
                         const uint32_t r01 = TexRawAt<TK>(bits, pitch, iu, iv1), r11 = TexRawAt<TK>(bits, pitch, iu1, iv1);
                         if constexpr (TK == TK_565 || TK == TK_555 || TK == TK_1555) {
@@ -939,7 +964,7 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
 
     int zm = 0;
     if (ctx.z) zm = ctx.zFunc == RASTER_CMP_LESS ? 1 : ctx.zFunc == RASTER_CMP_LESSEQUAL ? 2 : 3;
-    const bool fast = (!ctx.tex || (state.TextureBlend == RASTER_TBLEND_MODULATE && state.WrapU && state.WrapV &&
+    const bool fast = (!ctx.tex || (state.TextureBlend == RASTER_TBLEND_MODULATE &&
                                     gTex.pow2w && gTex.pow2h && !gTex.key)) &&
                       !ctx.alphaTest && !ctx.stipple && !ctx.blend && (zm == 0 || (ctx.zWrite && zm != 3));
     const SpanFn span =

@@ -363,15 +363,19 @@ TEST(Raster, TextureFormatsAddressingAndFiltering) {
         EXPECT_EQ(cv.At(4, 2), red);
         EXPECT_EQ(cv.At(24, 2), green);
         EXPECT_EQ(cv.At(34, 2), green);
-        // The opaque loop: MODULATE by white, wrapping, depth-tested.
-        st.WrapU = st.WrapV = true;
-        st.TextureBlend = RASTER_TBLEND_MODULATE;
-        st.ZEnable = true;
-        cv.Quad(st, V(0, 0, 0.5f, ~0u, 0, 0), V(40, 0, 0.5f, ~0u, 2, 0), V(40, 4, 0.5f, ~0u, 2, 1),
-                V(0, 4, 0.5f, ~0u, 0, 1));
-        EXPECT_EQ(cv.At(4, 2), red);
-        EXPECT_EQ(cv.At(14, 2), green);
-        EXPECT_EQ(cv.At(24, 2), red);
+        // The opaque loop: MODULATE by white, depth-tested, wrapping and
+        // clamping.
+        for (bool wrap : {true, false}) {
+            st.WrapU = st.WrapV = wrap;
+            st.TextureBlend = RASTER_TBLEND_MODULATE;
+            st.ZEnable = true;
+            cv.Quad(st, V(0, 0, 0.5f, ~0u, 0, 0), V(40, 0, 0.5f, ~0u, 2, 0), V(40, 4, 0.5f, ~0u, 2, 1),
+                    V(0, 4, 0.5f, ~0u, 0, 1));
+            EXPECT_EQ(cv.At(4, 2), red);
+            EXPECT_EQ(cv.At(14, 2), green);
+            EXPECT_EQ(cv.At(24, 2), wrap ? red : green);
+            EXPECT_EQ(cv.At(34, 2), green);
+        }
     }
     // Bilinear filtering between black and white gives grey half way; the
     // nearest texel gives black or white.
