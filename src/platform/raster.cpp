@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/raster.h"
 
@@ -307,92 +308,99 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
             u0 = u1;
             v0 = v1;
         }
-        for (int32_t k = 0; k < m; ++k) {
-            [[maybe_unused]] const int32_t zv = z >> 15;
-            bool pass = true;
-            if constexpr (ZM == 1) pass = zv < zp[k];
-            if constexpr (ZM == 2) pass = zv <= zp[k];
-            if (pass) {
-                // Vertex colour + 1, 1..256.
-                const uint32_t cr = static_cast<uint32_t>(col >> 12) & 0x1FF;
-                const uint32_t cg = static_cast<uint32_t>(col >> 33) & 0x1FF;
-                const uint32_t cb = static_cast<uint32_t>(col >> 54) & 0x3FF;
-                uint32_t r5, g6, b5;  // colour at the target's precision (green at 6 bits)
-                if constexpr (TK == TK_NONE) {
-                    auto c8 = [](uint32_t v) { return std::min(std::max(v, 1u), 256u) - 1; };
-                    r5 = c8(cr) >> 3, g6 = c8(cg) >> 2, b5 = c8(cb) >> 3;
-                } else {
-                    uint32_t iu = (static_cast<uint32_t>(uv) >> 16) & maskW;
-                    uint32_t iv = static_cast<uint32_t>(uv >> 48) & maskH;
-                    [[maybe_unused]] uint32_t iu1 = (iu + 1) & maskW, iv1 = (iv + 1) & maskH;
-                    if (edge) {
-                        // Part of the run lies off a clamped texture.
-                        const int32_t su = (static_cast<int32_t>(static_cast<uint32_t>(uv) - (1u << 30))) >> 16;
-                        const int32_t sv = (static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - (1u << 30))) >> 16;
-                        if (!wrapU) {
-                            iu = static_cast<uint32_t>(std::clamp<int32_t>(su, 0, static_cast<int32_t>(maskW)));
-                            iu1 = static_cast<uint32_t>(std::clamp<int32_t>(su + 1, 0, static_cast<int32_t>(maskW)));
+        // Runs that stay on the texture (all of them when it wraps) take
+        // the loop without clamping.
+        auto pixels = [&](auto edgeTag) {
+            constexpr bool EDGE = decltype(edgeTag)::value;
+            for (int32_t k = 0; k < m; ++k) {
+                [[maybe_unused]] const int32_t zv = z >> 15;
+                bool pass = true;
+                if constexpr (ZM == 1) pass = zv < zp[k];
+                if constexpr (ZM == 2) pass = zv <= zp[k];
+                if (pass) {
+                    // Vertex colour + 1, 1..256.
+                    const uint32_t cr = static_cast<uint32_t>(col >> 12) & 0x1FF;
+                    const uint32_t cg = static_cast<uint32_t>(col >> 33) & 0x1FF;
+                    const uint32_t cb = static_cast<uint32_t>(col >> 54) & 0x3FF;
+                    uint32_t r5, g6, b5;  // colour at the target's precision (green at 6 bits)
+                    if constexpr (TK == TK_NONE) {
+                        auto c8 = [](uint32_t v) { return std::min(std::max(v, 1u), 256u) - 1; };
+                        r5 = c8(cr) >> 3, g6 = c8(cg) >> 2, b5 = c8(cb) >> 3;
+                    } else {
+                        uint32_t iu = (static_cast<uint32_t>(uv) >> 16) & maskW;
+                        uint32_t iv = static_cast<uint32_t>(uv >> 48) & maskH;
+                        [[maybe_unused]] uint32_t iu1 = (iu + 1) & maskW, iv1 = (iv + 1) & maskH;
+                        if constexpr (EDGE) {
+                            // Part of the run lies off a clamped texture.
+                            const int32_t su = (static_cast<int32_t>(static_cast<uint32_t>(uv) - (1u << 30))) >> 16;
+                            const int32_t sv = (static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - (1u << 30))) >> 16;
+                            if (!wrapU) {
+                                iu = static_cast<uint32_t>(std::clamp<int32_t>(su, 0, static_cast<int32_t>(maskW)));
+                                iu1 = static_cast<uint32_t>(std::clamp<int32_t>(su + 1, 0, static_cast<int32_t>(maskW)));
+                            }
+                            if (!wrapV) {
+                                iv = static_cast<uint32_t>(std::clamp<int32_t>(sv, 0, static_cast<int32_t>(maskH)));
+                                iv1 = static_cast<uint32_t>(std::clamp<int32_t>(sv + 1, 0, static_cast<int32_t>(maskH)));
+                            }
                         }
-                        if (!wrapV) {
-                            iv = static_cast<uint32_t>(std::clamp<int32_t>(sv, 0, static_cast<int32_t>(maskH)));
-                            iv1 = static_cast<uint32_t>(std::clamp<int32_t>(sv + 1, 0, static_cast<int32_t>(maskH)));
-                        }
-                    }
-                    uint32_t tr5, tg6, tb5;
-                    if constexpr (BILIN) {
-                        const uint32_t r00 = TexRawAt<TK>(bits, pitch, iu, iv), r10 = TexRawAt<TK>(bits, pitch, iu1, iv);
-                        const uint32_t r01 = TexRawAt<TK>(bits, pitch, iu, iv1), r11 = TexRawAt<TK>(bits, pitch, iu1, iv1);
-                        if constexpr (TK == TK_565 || TK == TK_555 || TK == TK_1555) {
-                            // Filter in the 16-bit layout: spread the fields
-                            // apart so that one multiply weighs all three.
-                            constexpr uint32_t kMask = TK == TK_565 ? 0x07E0F81Fu : 0x03E07C1Fu;
-                            auto spread = [](uint32_t p) { return (p | (p << 16)) & kMask; };
-                            const uint32_t fu = static_cast<uint32_t>(uv >> 11) & 31;
-                            const uint32_t fv = static_cast<uint32_t>(uv >> 43) & 31;
-                            auto lerp = [](uint32_t a, uint32_t b, uint32_t f) {
-                                return ((a * (32 - f) + b * f) >> 5) & kMask;
-                            };
-                            const uint32_t px = lerp(lerp(spread(r00), spread(r10), fu),
-                                                     lerp(spread(r01), spread(r11), fu), fv);
-                            if constexpr (TK == TK_565) {
-                                tr5 = (px >> 11) & 31, tg6 = (px >> 21) & 63, tb5 = px & 31;
+                        uint32_t tr5, tg6, tb5;
+                        if constexpr (BILIN) {
+                            const uint32_t r00 = TexRawAt<TK>(bits, pitch, iu, iv), r10 = TexRawAt<TK>(bits, pitch, iu1, iv);
+                            const uint32_t r01 = TexRawAt<TK>(bits, pitch, iu, iv1), r11 = TexRawAt<TK>(bits, pitch, iu1, iv1);
+                            if constexpr (TK == TK_565 || TK == TK_555 || TK == TK_1555) {
+                                // Filter in the 16-bit layout: spread the fields
+                                // apart so that one multiply weighs all three.
+                                constexpr uint32_t kMask = TK == TK_565 ? 0x07E0F81Fu : 0x03E07C1Fu;
+                                auto spread = [](uint32_t p) { return (p | (p << 16)) & kMask; };
+                                const uint32_t fu = static_cast<uint32_t>(uv >> 11) & 31;
+                                const uint32_t fv = static_cast<uint32_t>(uv >> 43) & 31;
+                                auto lerp = [](uint32_t a, uint32_t b, uint32_t f) {
+                                    return ((a * (32 - f) + b * f) >> 5) & kMask;
+                                };
+                                const uint32_t px = lerp(lerp(spread(r00), spread(r10), fu),
+                                                         lerp(spread(r01), spread(r11), fu), fv);
+                                if constexpr (TK == TK_565) {
+                                    tr5 = (px >> 11) & 31, tg6 = (px >> 21) & 63, tb5 = px & 31;
+                                } else {
+                                    const uint32_t g5 = (px >> 21) & 31;
+                                    tr5 = (px >> 10) & 31, tg6 = (g5 << 1) | (g5 >> 4), tb5 = px & 31;
+                                }
                             } else {
-                                const uint32_t g5 = (px >> 21) & 31;
-                                tr5 = (px >> 10) & 31, tg6 = (g5 << 1) | (g5 >> 4), tb5 = px & 31;
+                                const uint32_t fu = static_cast<uint32_t>(uv >> 8) & 0xFF;
+                                const uint32_t fv = static_cast<uint32_t>(uv >> 40) & 0xFF;
+                                const uint32_t top = Lerp32(TexArgb<TK>(*tex, r00), TexArgb<TK>(*tex, r10), fu);
+                                const uint32_t bot = Lerp32(TexArgb<TK>(*tex, r01), TexArgb<TK>(*tex, r11), fu);
+                                const uint32_t texel = Lerp32(top, bot, fv);
+                                tr5 = (texel >> 19) & 31, tg6 = (texel >> 10) & 63, tb5 = (texel >> 3) & 31;
                             }
                         } else {
-                            const uint32_t fu = static_cast<uint32_t>(uv >> 8) & 0xFF;
-                            const uint32_t fv = static_cast<uint32_t>(uv >> 40) & 0xFF;
-                            const uint32_t top = Lerp32(TexArgb<TK>(*tex, r00), TexArgb<TK>(*tex, r10), fu);
-                            const uint32_t bot = Lerp32(TexArgb<TK>(*tex, r01), TexArgb<TK>(*tex, r11), fu);
-                            const uint32_t texel = Lerp32(top, bot, fv);
-                            tr5 = (texel >> 19) & 31, tg6 = (texel >> 10) & 63, tb5 = (texel >> 3) & 31;
+                            const uint32_t raw = TexRawAt<TK>(bits, pitch, iu, iv);
+                            if constexpr (TK == TK_565) {
+                                tr5 = raw >> 11, tg6 = (raw >> 5) & 63, tb5 = raw & 31;
+                            } else if constexpr (TK == TK_555 || TK == TK_1555) {
+                                const uint32_t g5 = (raw >> 5) & 31;
+                                tr5 = (raw >> 10) & 31, tg6 = (g5 << 1) | (g5 >> 4), tb5 = raw & 31;
+                            } else {
+                                const uint32_t texel = TexArgb<TK>(*tex, raw);
+                                tr5 = (texel >> 19) & 31, tg6 = (texel >> 10) & 63, tb5 = (texel >> 3) & 31;
+                            }
                         }
-                    } else {
-                        const uint32_t raw = TexRawAt<TK>(bits, pitch, iu, iv);
-                        if constexpr (TK == TK_565) {
-                            tr5 = raw >> 11, tg6 = (raw >> 5) & 63, tb5 = raw & 31;
-                        } else if constexpr (TK == TK_555 || TK == TK_1555) {
-                            const uint32_t g5 = (raw >> 5) & 31;
-                            tr5 = (raw >> 10) & 31, tg6 = (g5 << 1) | (g5 >> 4), tb5 = raw & 31;
-                        } else {
-                            const uint32_t texel = TexArgb<TK>(*tex, raw);
-                            tr5 = (texel >> 19) & 31, tg6 = (texel >> 10) & 63, tb5 = (texel >> 3) & 31;
-                        }
+                        r5 = (tr5 * cr) >> 8, g6 = (tg6 * cg) >> 8, b5 = (tb5 * cb) >> 8;
                     }
-                    r5 = (tr5 * cr) >> 8, g6 = (tg6 * cg) >> 8, b5 = (tb5 * cb) >> 8;
+                    if constexpr (T565) {
+                        cp[k] = static_cast<uint16_t>((r5 << 11) | (g6 << 5) | b5);
+                    } else {
+                        cp[k] = static_cast<uint16_t>((r5 << 10) | ((g6 >> 1) << 5) | b5);
+                    }
+                    if constexpr (ZM != 0) zp[k] = static_cast<uint16_t>(zv);
                 }
-                if constexpr (T565) {
-                    cp[k] = static_cast<uint16_t>((r5 << 11) | (g6 << 5) | b5);
-                } else {
-                    cp[k] = static_cast<uint16_t>((r5 << 10) | ((g6 >> 1) << 5) | b5);
-                }
-                if constexpr (ZM != 0) zp[k] = static_cast<uint16_t>(zv);
+                z += zStep;
+                uv += uvStep;
+                col += colStep;
             }
-            z += zStep;
-            uv += uvStep;
-            col += colStep;
-        }
+        };
+        if (edge) pixels(std::true_type{});
+        else pixels(std::false_type{});
         cp += m;
         if constexpr (ZM != 0) zp += m;
     }
