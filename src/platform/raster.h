@@ -61,7 +61,7 @@ struct RasterState {
     const RasterSurface* Texture = nullptr;  // null: untextured
     RasterBlendOp TextureBlend = RASTER_TBLEND_MODULATE;
     bool Bilinear = false;
-    bool WrapU = false, WrapV = false;
+    bool WrapU = false, WrapV = false;  // true repeats the texture, false clamps to its edge texels
     bool Perspective = true;
     RasterShade Shade = RASTER_SHADE_GOURAUD;
     bool ZEnable = true;
@@ -78,7 +78,13 @@ struct RasterState {
     RasterCull Cull = RASTER_CULL_NONE;
 };
 
-// A transformed and lit vertex, in screen space.
+// A transformed and lit vertex, in screen space. Pixel (x, y) is sampled at
+// its centre, the point (x, y); a pixel whose centre lies exactly on a shared
+// edge belongs to the triangle on its right (or below, for a horizontal edge),
+// so adjacent triangles draw it once. Sz is depth 0.0 (near) .. 1.0 (far);
+// Rhw (1/w, > 0) makes texture mapping perspective-correct. Tu, Tv: 0..1
+// spans the texture once; texel i covers [i, i + 1) / size. Specular is not
+// drawn by the software rasterizer.
 struct RasterVertex {
     float Sx, Sy, Sz, Rhw;
     uint32_t Colour;    // ARGB
@@ -106,6 +112,15 @@ public:
 // replaced (tests). Passing null restores the software rasterizer.
 RasterSink* RasterGetSink();
 void RasterSetSink(RasterSink* sink);
+
+// The software rasterizer itself, for callers that bypass the sink. Bad input
+// (degenerate or non-finite vertices, Rhw <= 0 with perspective texturing, a
+// texture it cannot sample) draws nothing or draws untextured; it never writes
+// outside the target's clip rectangle, the surfaces or the z-buffer. Flat
+// shading takes the first vertex's colour. Palettized textures carry no
+// alpha. ZEnable off means neither depth test nor depth write.
+void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
+                        const RasterVertex& b, const RasterVertex& c);
 
 // Fills a z-buffer rectangle with a depth value (0.0 near .. 1.0 far).
 void RasterClearZ(RasterSurface& z, int32_t x0, int32_t y0, int32_t x1, int32_t y1, float depth);
