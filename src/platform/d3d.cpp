@@ -251,6 +251,7 @@ static HRESULT CreateDeviceCore(IDirect3D2* d3d, REFGUID device, IDirectDrawSurf
     for (auto& m : core->TransformOwn) m = Identity();
     uint32_t* r = core->Render;
     r[D3DRENDERSTATE_TEXTUREPERSPECTIVE] = 1;
+    r[D3DRENDERSTATE_TEXTUREADDRESS] = 1;  // wrap: textures tile unless clamped
     r[D3DRENDERSTATE_ZENABLE] = core->HasZ ? 1 : 0;
     r[D3DRENDERSTATE_FILLMODE] = 3;
     r[D3DRENDERSTATE_SHADEMODE] = D3DSHADE_GOURAUD;

@@ -196,8 +196,11 @@ struct Pass {
             state.Texture = &texture;
         state.TextureBlend = MapTBlend(r[D3DRENDERSTATE_TEXTUREMAPBLEND]);
         state.Bilinear = r[D3DRENDERSTATE_TEXTUREMAG] == D3DFILTER_LINEAR;
-        state.WrapU = r[D3DRENDERSTATE_WRAPU] != 0;
-        state.WrapV = r[D3DRENDERSTATE_WRAPV] != 0;
+        // Tiling follows the texture address mode (wrap by default, 3 =
+        // clamp); the WRAPU/WRAPV states only choose how coordinates are
+        // interpolated across a seam, which the rasterizer does not model.
+        state.WrapU = r[D3DRENDERSTATE_TEXTUREADDRESS] != 3;
+        state.WrapV = r[D3DRENDERSTATE_TEXTUREADDRESS] != 3;
         state.Perspective = r[D3DRENDERSTATE_TEXTUREPERSPECTIVE] != 0;
         state.Shade = r[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT ? RASTER_SHADE_FLAT : RASTER_SHADE_GOURAUD;
         state.ZEnable = dev.HasZ && r[D3DRENDERSTATE_ZENABLE] != 0;

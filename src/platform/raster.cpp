@@ -104,7 +104,7 @@ inline uint32_t TexRaw(const TexInfo& t, int32_t x, int32_t y) {
         return row[x];
     } else if constexpr (TK == TK_PAL4) {
         uint8_t b = row[x >> 1];
-        return (x & 1) ? (b & 0x0F) : (b >> 4);
+        return (x & 1) ? (b >> 4) : (b & 0x0F);
     } else {
         uint16_t v;
         std::memcpy(&v, row + x * 2, 2);
@@ -119,7 +119,7 @@ inline uint32_t TexRawAt(const uint8_t* bits, ptrdiff_t pitch, uint32_t x, uint3
         return row[x];
     } else if constexpr (TK == TK_PAL4) {
         const uint8_t b = row[x >> 1];
-        return (x & 1) ? (b & 0x0F) : (b >> 4);
+        return (x & 1) ? (b >> 4) : (b & 0x0F);
     } else {
         uint16_t v;
         std::memcpy(&v, row + x * 2, 2);

@@ -13,7 +13,7 @@ enum RasterFormat : uint32_t {
     RASTER_FMT_ARGB1555,  // 16-bit texture with one alpha bit
     RASTER_FMT_ARGB4444,  // 16-bit texture with four alpha bits
     RASTER_FMT_PAL8,      // 8-bit palettized texture
-    RASTER_FMT_PAL4,      // 4-bit palettized texture, two texels a byte, high nibble first
+    RASTER_FMT_PAL4,      // 4-bit palettized texture, two texels a byte, even x in the low nibble
     RASTER_FMT_Z16,       // 16-bit z-buffer
 };
 

@@ -531,7 +531,7 @@ TEST_F(D3DTest, RenderStatesReachTheRasterizer) {
     a.Process(D3DPROCESSVERTICES_TRANSFORM, 0, 0, 3);
     a.Op(D3DOP_STATERENDER, sizeof(D3DSTATE), 10);
     const uint32_t states[][2] = {{D3DRENDERSTATE_TEXTUREHANDLE, th},
-                                  {D3DRENDERSTATE_WRAPU, 1},
+                                  {D3DRENDERSTATE_TEXTUREADDRESS, 3},  // clamp
                                   {D3DRENDERSTATE_ALPHABLENDENABLE, 1},
                                   {D3DRENDERSTATE_SRCBLEND, D3DBLEND_BOTHSRCALPHA},
                                   {D3DRENDERSTATE_COLORKEYENABLE, 1},
@@ -557,7 +557,7 @@ TEST_F(D3DTest, RenderStatesReachTheRasterizer) {
     const RasterState& s = sink.tris[0].state;
     ASSERT_NE(s.Texture, nullptr);
     EXPECT_EQ(sink.tris[0].texture.Bits, tex.texel);
-    EXPECT_TRUE(s.WrapU);
+    EXPECT_FALSE(s.WrapU);
     EXPECT_FALSE(s.WrapV);
     EXPECT_TRUE(s.AlphaBlend);
     EXPECT_EQ(s.SrcBlend, RASTER_BLEND_BOTHSRCALPHA);

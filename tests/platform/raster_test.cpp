@@ -332,7 +332,7 @@ TEST(Raster, TextureFormatsAddressingAndFiltering) {
     // Each texture is 2x1: texel 0 then texel 1; DECAL shows the texel as is.
     const uint32_t pal[3] = {0x000000FF, 0x0000FF00, 0x00FF0000};
     std::vector<uint8_t> pal8 = {2, 1};
-    std::vector<uint8_t> pal4 = {0x21};  // high nibble first: texel 0 = 2, texel 1 = 1
+    std::vector<uint8_t> pal4 = {0x12};  // even x in the low nibble: texel 0 = 2, texel 1 = 1
     Texture16 t565(2, 1, RASTER_FMT_RGB565, {Rgb565(255, 0, 0), Rgb565(0, 255, 0)});
     Texture16 t555(2, 1, RASTER_FMT_RGB555, {0x7C00, 0x03E0});
     Texture16 t1555(2, 1, RASTER_FMT_ARGB1555, {0xFC00, 0x83E0});
