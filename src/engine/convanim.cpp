@@ -104,6 +104,8 @@ Animation* AnimationCreate() {
 
 void AnimationFree(Animation* an) {
     if (!an) return;
+    // The queue outlives scenes: a freed animation must not be resolved.
+    MBlareForget(an);
     std::free(an->MileStones);
     std::free(an->Data);
     std::free(an->Ref);

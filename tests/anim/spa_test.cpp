@@ -195,6 +195,13 @@ TEST_F(SpaTest, TrailIsQueuedBeforeTheSceneAndBoundWhileItRuns) {
     ASSERT_EQ(NPendingMBlare, 1);
     EXPECT_STREQ(MBlareTextures[0].Joint, "foot");
     EXPECT_EQ(MBlareTextures[0].An, an);
+    // A scene's animation freed with the scene leaves the queue.
+    Animation* venue = Load(c, "venue.spa");
+    ASSERT_EQ(NPendingMBlare, 2);
+    AnimationFreeFrom(1);
+    ASSERT_EQ(NPendingMBlare, 1);
+    EXPECT_EQ(MBlareTextures[0].An, an);
+    (void)venue;
 
     // While the scene runs the default visual gets the record at once; its
     // joint must exist.
