@@ -162,3 +162,27 @@ TEST_F(SplineFileTest, BrokenFilesAreRefused) {
     EXPECT_NE(Fatal([&] { AnimationLoad(AnimationCreate(), "none.spl"); }).find("Cannot Load Animation"),
               std::string::npos);
 }
+
+TEST_F(SplineFileTest, MutatedFilesLoadOrAreRefused) {
+    SplineFileContent c = Straight();
+    c.Keys.push_back(Pause(10.0f, -2));
+    c.Keys.push_back(Line(90, 100, 110, 0, 100.0f));
+    c.End[0] = 120.0f;
+    const std::string good = SplineFileMake(c);
+    SceneFrame* body = Body("body", 0);
+    for (size_t at = 0; at < good.size(); ++at) {
+        {
+            // Each place gets one of a digit, a sign and a line break.
+            std::string bad = good;
+            bad[at] = "9-\n"[at % 3];
+            Write("m.spl", bad);
+            Fatal([&] {
+                Animation* an = AnimationCreate();
+                AnimationLoad(an, "m.spl");
+                for (float t : {-10.0f, 0.0f, 150.0f, 450.0f, 1.0e9f}) AnimationBind(an, body, t);
+            });
+            AnimationFreeFrom(0);
+            NPlayerObjects = 0;
+        }
+    }
+}
