@@ -77,8 +77,9 @@ int32_t MileStoneWalk(const MileStonePair* ms, int32_t n, int32_t* cur, int32_t 
     }
     if (m == 0) return k;  // before the first milestone (refused at load)
     *cur = m - 1;
-    const int32_t span = ms[m].Loop - ms[m - 1].Loop;
-    return ms[m - 1].Loop + (k - ms[m - 1].From) % span;
+    // Wide arithmetic: a file may hold any From below the key.
+    const int64_t span = static_cast<int64_t>(ms[m].Loop) - ms[m - 1].Loop;
+    return static_cast<int32_t>(ms[m - 1].Loop + (static_cast<int64_t>(k) - ms[m - 1].From) % span);
 }
 
 bool MileStonesValid(const MileStonePair* ms, int32_t n, int32_t firstFromMax, int32_t limit) {
@@ -103,6 +104,8 @@ Animation* AnimationCreate() {
 
 void AnimationFree(Animation* an) {
     if (!an) return;
+    // The queue outlives scenes: a freed animation must not be resolved.
+    MBlareForget(an);
     std::free(an->MileStones);
     std::free(an->Data);
     std::free(an->Ref);
@@ -383,14 +386,14 @@ const Animation* PlayerObject(int32_t i) {
 
 // Point (vector v of the key's reference block) transformed by the key's
 // root transform: w = 1 as a point, w = 0 only turned.
-const float* RefPoint(const Animation* an, int32_t key, int32_t vector, float w) {
+const float* RefPoint(const Animation* an, int64_t key, int32_t vector, float w) {
     static float out[4];
     out[0] = out[1] = out[2] = 0.0f;
     out[3] = w;
     if (an->Ref == nullptr || an->Data == nullptr || (an->Flags & ANIM_SPLINE)) return out;
     if (key > an->NKeys - 1) key = an->NKeys - 1;
     if (key < 0) key = 0;
-    const float* t = an->Data + static_cast<size_t>(key) * an->NMatrices * 12;
+    const float* t = an->Data + static_cast<size_t>(key) * an->NMatrices * 12;  // key now 0 .. NKeys - 1
     float m[16] = {t[0], t[1], t[2], 0.0f, t[3], t[4], t[5], 0.0f, t[6], t[7], t[8], 0.0f, t[9], t[10], t[11], 1.0f};
     const float* p = an->Ref + static_cast<size_t>(key) * 12 + 3 * vector;
     const float v[4] = {p[0], p[1], p[2], w};
@@ -402,12 +405,12 @@ const float* RefPoint(const Animation* an, int32_t key, int32_t vector, float w)
 
 const float* PlayerAnimRefPointA(int32_t i) {
     const Animation* an = PlayerObject(i);
-    return RefPoint(an, 2 * an->KeyMarkA, 2, 0.0f);
+    return RefPoint(an, 2 * static_cast<int64_t>(an->KeyMarkA), 2, 0.0f);
 }
 
 const float* PlayerAnimRefPointB(int32_t i) {
     const Animation* an = PlayerObject(i);
-    return RefPoint(an, 2 * an->KeyMarkA, 3, 1.0f);
+    return RefPoint(an, 2 * static_cast<int64_t>(an->KeyMarkA), 3, 1.0f);
 }
 
 const float* PlayerAnimRefPointBAt(int32_t i, float time) {

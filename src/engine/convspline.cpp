@@ -92,8 +92,9 @@ void SplineAnimationLoad(Animation* an, const char* name) {
     const float* frameMatrix = &RFrames[frameIndex]->Local[0][0];
 
     float runningTime = 0.0f;
+    // Keys face along the path until a pause key says otherwise.
     int32_t runningSign = 1;
-    int32_t facing = 0;
+    int32_t facing = 1;
     for (int i = 0; i < n; ++i) {
         SplineKey* key = &keys[i];
         float v[4];

@@ -70,7 +70,7 @@ TexAnimation* TexAnimationLoad(const char* name) {
 
     char path[600];
     std::snprintf(path, sizeof path, "%s%s%s", TextureDir, name, std::strchr(name, '.') ? "" : ".tan");
-    if (path[0] && GameDrive) path[0] = GameDrive;
+    if (TextureDir[0] && GameDrive) path[0] = GameDrive;
     FILE* tan = PlatFileOpen(path, "r");
     TexAnimation* t = TexAnimationCreate();
     if (tan == nullptr) TANIM_FATAL("Tan!=NULL", "Can not find Texture Animation File:", path);

@@ -9,6 +9,7 @@
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/maths.h"
+#include "engine/mblare.h"
 #include "engine/texanim.h"
 #include "platform/win32.h"
 
@@ -22,6 +23,9 @@ void SceneInit() {
     OutputDebugString("SceneInit\n");
     MathTablesInit();
     EulerScratchInit();
+    // The trail-texture queue lives from here: the player animations loaded
+    // at start-up queue into it and every scene load resolves it.
+    MBlareReset();
 }
 void SceneExit() { OutputDebugString("SceneExit\n"); }
 void SceneMarkBase() { OutputDebugString("SceneMarkBase\n"); }

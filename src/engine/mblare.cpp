@@ -137,6 +137,8 @@ void MBlareCreate(Visual* visual) {
 
 void MBlareFree(Visual* visual) {
     if (visual == nullptr) return;
+    // Freed with its visual, the default trail visual is gone as well.
+    if (visual == DefaulTMBlareObj) DefaulTMBlareObj = nullptr;
     std::free(visual->MBlare);
     visual->MBlare = nullptr;
 }
@@ -199,6 +201,13 @@ void MBlareTexturesResolve() {
                 MBLARE_FATAL("MBlareTextures[i].An->Joint!=NULL", "Invalid joint for MBlare", e.Joint);
         }
     }
+}
+
+void MBlareForget(Animation* an) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < NPendingMBlare; ++i)
+        if (MBlareTextures[i].An != an) MBlareTextures[kept++] = MBlareTextures[i];
+    NPendingMBlare = kept;
 }
 
 void MBlareReset() {

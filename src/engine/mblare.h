@@ -67,5 +67,7 @@ D3DTEXTUREHANDLE MBlareTextureLoad(const char* name);
 void MBlareAnimStep(Animation* an, Visual* visual, float keyTime);
 // The per-frame draw callback.
 void MBlareUpdate(Visual* visual);
+// Drops the queued entries of an animation that is being freed.
+void MBlareForget(Animation* an);
 // Empties the queue (scene-engine start-up).
 void MBlareReset();

@@ -151,6 +151,12 @@ void SplineEvaluate(SplineKey* key, float* m, int32_t setSideFlip) {
     while (MaxAbs3(forward) < STEP) {
         t -= STEP;
         if (t < 0.0f) {
+            // No direction back to the start: the key's stored orientation,
+            // never the vanishing tangent (it would flatten the model).
+            forward[0] = key->Pose[8];
+            forward[1] = key->Pose[9];
+            forward[2] = key->Pose[10];
+            forward[3] = 0.0f;
             SideFromPose(key, m, key->Pose + 8);
             // Remember that the tangent is degenerate from here back to the
             // start, so later evaluations below tEntry skip the search.

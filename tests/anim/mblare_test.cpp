@@ -48,8 +48,10 @@ TEST_F(MBlareTest, RecordCallbacksFollowTheVisualName) {
     MBlareRecord* r = a->MBlare;
     MBlareCreate(a);  // a second call keeps the record
     EXPECT_EQ(a->MBlare, r);
+    MBlareSetDefaultObj(a);
     MBlareFree(a);
     EXPECT_EQ(a->MBlare, nullptr);
+    EXPECT_EQ(DefaulTMBlareObj, nullptr);  // freed with its visual
 }
 
 TEST_F(MBlareTest, StripCountLimit) {

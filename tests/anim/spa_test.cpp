@@ -195,6 +195,13 @@ TEST_F(SpaTest, TrailIsQueuedBeforeTheSceneAndBoundWhileItRuns) {
     ASSERT_EQ(NPendingMBlare, 1);
     EXPECT_STREQ(MBlareTextures[0].Joint, "foot");
     EXPECT_EQ(MBlareTextures[0].An, an);
+    // A scene's animation freed with the scene leaves the queue.
+    Animation* venue = Load(c, "venue.spa");
+    ASSERT_EQ(NPendingMBlare, 2);
+    AnimationFreeFrom(1);
+    ASSERT_EQ(NPendingMBlare, 1);
+    EXPECT_EQ(MBlareTextures[0].An, an);
+    (void)venue;
 
     // While the scene runs the default visual gets the record at once; its
     // joint must exist.
@@ -269,6 +276,17 @@ TEST_F(SpaTest, TruncatedAndMutatedFilesAreRefusedWithoutReadingPastThem) {
         uint32_t value;
     } mutations[] = {{0, 0xFFFFFFFFu}, {4, 0x7FFFFFFFu}, {4, 0x40000000u}, {24, 0xFFFFFFF0u}, {0, 0},
                      {16, 7},          {28, 1},           {32, 0}};
+    // A first milestone far below zero.
+    {
+        SpaContent low = MakeSpa(4, 1);
+        low.MileStones = {{INT32_MIN, 0}, {3, 2}};
+        Animation* an = AnimationCreate();
+        WriteSpa("low.spa", low);
+        AnimationLoad(an, "low.spa");
+        SceneFrame* f = Body("low", 0);
+        AnimationBind(an, f, 25.0f);
+        EXPECT_EQ(f->Local[3][0], 5.0f);  // key 2 on the line from INT32_MIN, looped into 0..1
+    }
     for (const Mutation& m : mutations) {
         std::vector<uint8_t> bad = good;
         std::memcpy(&bad[m.offset], &m.value, 4);

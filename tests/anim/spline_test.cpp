@@ -166,5 +166,13 @@ TEST_F(SplineMaths, VanishingTangentFallsBackToThePose) {
     SplineEvaluate(&keys[0], m, 0);
     EXPECT_EQ(m[0], 1.0f);  // the pose's side
     EXPECT_EQ(m[3], 0.0f);
+    EXPECT_EQ(m[10], 1.0f);  // and its forward, not the vanished tangent
+    EXPECT_EQ(m[11], 0.0f);
     EXPECT_FALSE(std::isnan(m[4]));
+    // Later evaluations inside the flat start keep the rows they have.
+    EXPECT_EQ(keys[0].FlatFromT, 0.0f);
+    m[8] = 0.5f;
+    BezierBasis(-0.01f);
+    SplineEvaluate(&keys[0], m, 0);
+    EXPECT_EQ(m[8], 0.5f);
 }

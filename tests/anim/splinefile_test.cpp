@@ -28,8 +28,10 @@ protected:
     SceneFrame* frame = nullptr;
     void SetUp() override {
         AnimTest::SetUp();
+        // Facing +x: side -z, up +y.
         frame = FrameCreate("cam");
-        for (int i = 0; i < 4; ++i) frame->Local[i][i] = 1.0f;
+        const float pose[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+        std::memcpy(frame->Local, pose, sizeof pose);
     }
     // A straight path along x in three segments of 100 ms: x 0, 30, 60, end 90.
     SplineFileContent Straight() {
@@ -67,6 +69,10 @@ TEST_F(SplineFileTest, OpenPathReadsBackAndPosesAlongIt) {
         AnimationBind(an, body, c.time);
         EXPECT_NEAR(body->Local[3][0], c.x, 1e-3) << c.time;
         EXPECT_EQ(body->Local[3][3], 1.0f);
+        // Facing along the path: forward is +x, the frame's side kept.
+        EXPECT_NEAR(body->Local[2][0], 1.0f, 1e-3) << c.time;
+        EXPECT_NEAR(body->Local[0][2], -1.0f, 1e-3) << c.time;
+        EXPECT_NEAR(body->Local[1][1], 1.0f, 1e-3) << c.time;
     }
 }
 
@@ -101,12 +107,20 @@ TEST_F(SplineFileTest, PauseKeysHoldThePoseAndFoldTheirTurnCounts) {
     EXPECT_EQ(k[2].P0[0], 30.0f);
     EXPECT_EQ(k[2].Time, 240.0f);
     EXPECT_EQ(k[2].Turn, 2);
-    const int turns[] = {0, 2, 2, -1, -1, -3, -3, 0, 0, 0};
+    const int turns[] = {1, 2, 2, -1, -1, -3, -3, 0, 0, 0};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(k[i].Turn, turns[i]) << i;
     // During the pause the frame holds the pose the key starts from.
     SceneFrame* body = Body("body", 0);
     AnimationBind(an, body, 120.0f);
     EXPECT_EQ(body->Local[3][0], 30.0f);
+    // Facing code 2 only turns: the position stays where the pause left it.
+    AnimationBind(an, body, 200.0f);
+    EXPECT_EQ(body->Local[3][0], 30.0f);
+    EXPECT_NEAR(body->Local[2][0], 1.0f, 1e-3);
+    // Code -1 runs backwards along the path.
+    AnimationBind(an, body, 300.0f);
+    EXPECT_NEAR(body->Local[3][0], 75.0f, 1e-3);
+    EXPECT_NEAR(body->Local[2][0], -1.0f, 1e-3);
 }
 
 TEST_F(SplineFileTest, PosingStepsItsSoundOnceWithTheAnimationTime) {
@@ -147,4 +161,28 @@ TEST_F(SplineFileTest, BrokenFilesAreRefused) {
     }
     EXPECT_NE(Fatal([&] { AnimationLoad(AnimationCreate(), "none.spl"); }).find("Cannot Load Animation"),
               std::string::npos);
+}
+
+TEST_F(SplineFileTest, MutatedFilesLoadOrAreRefused) {
+    SplineFileContent c = Straight();
+    c.Keys.push_back(Pause(10.0f, -2));
+    c.Keys.push_back(Line(90, 100, 110, 0, 100.0f));
+    c.End[0] = 120.0f;
+    const std::string good = SplineFileMake(c);
+    SceneFrame* body = Body("body", 0);
+    for (size_t at = 0; at < good.size(); ++at) {
+        {
+            // Each place gets one of a digit, a sign and a line break.
+            std::string bad = good;
+            bad[at] = "9-\n"[at % 3];
+            Write("m.spl", bad);
+            Fatal([&] {
+                Animation* an = AnimationCreate();
+                AnimationLoad(an, "m.spl");
+                for (float t : {-10.0f, 0.0f, 150.0f, 450.0f, 1.0e9f}) AnimationBind(an, body, t);
+            });
+            AnimationFreeFrom(0);
+            NPlayerObjects = 0;
+        }
+    }
 }

@@ -184,3 +184,28 @@ TEST_F(TanTest, BrokenFilesGiveTheirReports) {
             << text;
     }
 }
+
+TEST_F(TanTest, MutatedFilesLoadOrAreRefused) {
+    Frames("scr", 4);
+    VisualCreate("screen");
+    VisualCreate("b");
+    TanContent c = Screen();
+    c.HandleFlag = 1;
+    c.MileStones = {{0, 0}, {3, 2}};
+    c.Users.push_back({5, "b"});
+    const std::string good = TanFileMake(c);
+    for (size_t at = 0; at < good.size(); ++at) {
+        {
+            // Each place gets one of a digit, a sign and a line break.
+            std::string bad = good;
+            bad[at] = "9-\n"[at % 3];
+            Write("tex/m.tan", bad);
+            Fatal([&] {
+                TexAnimation* t = TexAnimationLoad("m");
+                for (float time : {-1.0f, 0.0f, 250.0f, 1.0e9f}) TexAnimationStep(t, time);
+            });
+            TexAnimationFreeAll();
+            NTexAnimEntries = 0;
+        }
+    }
+}
