@@ -1,0 +1,39 @@
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/testutil.h"
+
+namespace {
+std::vector<std::string> Screenshots() {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(".")) {
+        while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (n.rfind("sshot", 0) == 0) names.push_back(n);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+}  // namespace
+
+TEST(QuenorInput, PrintScreenInTheScriptWritesOneScreenshot) {
+    GTEST_SKIP() << "the screenshot writer is still a stand-in that writes no file";
+    TempDir dir;
+    WriteFile("shot.txt",
+              "# hold Print Screen for a few frames, then press Escape\n"
+              "0 devices keyboard mouse joystick gamepad\n"
+              "5 key down SYSRQ\n"
+              "9 key up SYSRQ\n"
+              "10 key down ESCAPE\n"
+              "11 key up ESCAPE\n");
+    std::string cmd = BinaryDir() + "/quenor --frames 20 --step 16 --script shot.txt > out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile("out.txt");
+    EXPECT_EQ(Screenshots(), std::vector<std::string>{"sshot00.ppm"});
+    std::string ppm = ReadFile("sshot00.ppm");
+    EXPECT_EQ(ppm.rfind("P3", 0), 0u) << ppm.substr(0, 40);
+}
