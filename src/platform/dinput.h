@@ -10,25 +10,10 @@
 
 #include "platform/win32.h"
 
-using ULONG = uint32_t;
 using SHORT = int16_t;
 
-// Identifiers of devices, interfaces, axes and properties. Only their
-// identity matters; the values are our own.
-struct GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
-using REFGUID = const GUID&;
-inline bool operator==(const GUID& a, const GUID& b) {
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i]) return false;
-    return true;
-}
-
+// Identifiers of devices, interfaces and properties (GUID from win32.h).
+// Only their identity matters; the values are our own.
 extern const GUID GUID_SysKeyboard;
 extern const GUID GUID_SysMouse;
 extern const GUID IID_IDirectInputDevice2;
