@@ -228,10 +228,14 @@ void InputScreenshotKey() {
     if (!ScreenshotEnabled) return;
     TotInputData* r = MenuOwnerRecord();
     if (!r || !(r->Function & 1)) return;
+    IDirectDraw2* ddraw = DDraw2D ? DDraw2D : DDraw3D;
+    IDirectDrawSurface* screen = DDraw2D ? Surf2DPrimary : PrimarySurface;
+    // Between a closed 2D mode and an open 3D device there is no picture;
+    // the key then does nothing rather than end the game with a report.
+    if (!screen) return;
     char name[32];
     std::snprintf(name, sizeof name, "sshot%02u.ppm", ScreenshotCounter);
-    if (DDraw2D) ScreenshotWrite(DDraw2D, name, Surf2DPrimary);
-    else ScreenshotWrite(DDraw3D, name, PrimarySurface);
+    ScreenshotWrite(ddraw, name, screen);
     ClearAllInOwnModes();
     ++ScreenshotCounter;
 }

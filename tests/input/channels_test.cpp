@@ -1,6 +1,8 @@
 #include <vector>
 
+#include "engine/setgraph2D.h"
 #include "input_fixture.h"
+#include "support/testutil.h"
 
 TEST_F(InputTest, ALatchedKeyCountsOnlyWhenPressedAnew) {
     ASSERT_EQ(Bind(INPUT_MODE_GAME), 3);
@@ -175,10 +177,16 @@ TEST_F(InputTest, WithoutAMenuOwnerTheHelpersAnswerNothing) {
 }
 
 TEST_F(InputTest, HoldingPrintScreenTakesOneScreenshotPerPress) {
+    TempDir dir;
     ASSERT_EQ(Bind(INPUT_MODE_MENU), 3);
     Key(DIK_SYSRQ, true);
     Frame();
-    InputScreenshotKey();  // disabled
+    InputScreenshotEnable();
+    InputScreenshotKey();  // no picture open: nothing written, nothing counted
+    EXPECT_EQ(ScreenshotCounter, 0u);
+    ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1);
+    InputScreenshotDisable();
+    InputScreenshotKey();
     EXPECT_EQ(ScreenshotCounter, 0u);
     InputScreenshotEnable();
     for (int i = 0; i < 5; ++i) {  // the main loop's order: key, then read
@@ -193,6 +201,10 @@ TEST_F(InputTest, HoldingPrintScreenTakesOneScreenshotPerPress) {
     Frame();
     InputScreenshotKey();
     EXPECT_EQ(ScreenshotCounter, 2u);
+    Graph2DRelease();
+    EXPECT_EQ(ReadFile(dir.file("sshot00.ppm")).rfind("P3\n", 0), 0u);
+    EXPECT_EQ(ReadFile(dir.file("sshot01.ppm")).rfind("P3\n", 0), 0u);
+    EXPECT_EQ(ReadFile(dir.file("sshot02.ppm")), "");
     InputResetScreenshotCounter();
     EXPECT_EQ(ScreenshotCounter, 0u);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/registry_fixture.h"
 #include "support/testutil.h"
 
 namespace {
@@ -22,8 +23,9 @@ std::vector<std::string> Screenshots() {
 }  // namespace
 
 TEST(QuenorInput, PrintScreenInTheScriptWritesOneScreenshot) {
-    GTEST_SKIP() << "the screenshot writer is still a stand-in that writes no file";
     TempDir dir;
+    TestRegistry reg(dir);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     WriteFile("shot.txt",
               "# hold Print Screen for a few frames, then press Escape\n"
               "0 devices keyboard mouse joystick gamepad\n"
@@ -35,5 +37,6 @@ TEST(QuenorInput, PrintScreenInTheScriptWritesOneScreenshot) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile("out.txt");
     EXPECT_EQ(Screenshots(), std::vector<std::string>{"sshot00.ppm"});
     std::string ppm = ReadFile("sshot00.ppm");
-    EXPECT_EQ(ppm.rfind("P3", 0), 0u) << ppm.substr(0, 40);
+    EXPECT_EQ(ppm.rfind("P3\n", 0), 0u) << ppm.substr(0, 40);
+    EXPECT_NE(ppm.find("\n640 480\n255\n"), std::string::npos) << ppm.substr(0, 40);  // the 2D screen
 }
