@@ -5,10 +5,15 @@
 
 #include "engine/winmain.h"
 #include "platform/headless.h"
+#include "platform/inputscript.h"
 
 int main(int argc, char** argv) {
     std::string error;
     if (!PlatParseHeadlessArgs(argc, argv, error)) {
+        std::fprintf(stderr, "quenor: %s\n", error.c_str());
+        return 2;
+    }
+    if (!PlatHeadless().InputScript.empty() && !PlatInputScriptLoad(PlatHeadless().InputScript, error)) {
         std::fprintf(stderr, "quenor: %s\n", error.c_str());
         return 2;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/setgraph2D.h"
 #include "frontend/frontend.h"
+#include "input/Totinput.h"
 #include "platform/win32.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
@@ -16,6 +17,8 @@ int32_t gFrames = 0;
 
 void StartEnter() {
     gFrames = 0;
+    InputScreenshotEnable();
+    InputResetScreenshotCounter();
     OutputDebugString("StartScreen Enter\n");
     SndAttach("menu");
     SndPlay(SndScnGetSound(1, 2), 0, nullptr, 100, 0);

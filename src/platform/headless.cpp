@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/inputscript.h"
 #include "platform/mmsystem.h"
 #include "platform/win32.h"
 
@@ -67,6 +68,7 @@ void PlatApplyHeadless() {
 
 void PlatFrameBoundary() {
     ++gFrames;
+    PlatInputScriptFrame(gFrames);
     if (gOptions.FrameLimit >= 0 && gFrames == gOptions.FrameLimit + 1) PostQuitMessage(0);
 }
 

@@ -155,6 +155,10 @@ int ShowCursor(BOOL show);
 BOOL SetCursorPos(int x, int y);
 BOOL GetCursorPos(POINT* pt);
 
+// Keyboard state of a virtual key: bit 15 down, bit 0 toggled (caps lock).
+constexpr int VK_CAPITAL = 0x14;
+int16_t GetKeyState(int virtualKey);
+
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfo(UINT action, UINT param, void* pvParam, UINT winIni);
 

@@ -9,6 +9,8 @@
 #include "engine/timer.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
+#include "input/Totinput.h"
+#include "platform/dinput.h"
 #include "platform/headless.h"
 #include "platform/mmsystem.h"
 #include "platform/smack.h"
@@ -117,14 +119,15 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     PlatDebugClear();
     ScreenStackReset();
     PlatHeadless().FrameLimit = -1;
+    PlatInputReset();
+    MenuMouseChannel = -1;
     static InstanceObj inst;
     EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 1);
     const std::string& out = PlatDebugCapture();
     StartScreen.Enter = gStartEnter;
     const char* order[] = {"numkey >0", "SndAnimLoadTable", "SceneInit", "AnimResetPlayers", "AnimLoadList",
                            "SceneMarkBase", "AiBuildPlans", "StartScreen Enter", "StartScreen Leave", "SceneExit",
-                           "numero di superfici ancora in memoria", "SndAnimTableFree", "CdClose",
-                           "TotInputShutdown"};
+                           "numero di superfici ancora in memoria", "SndAnimTableFree", "CdClose"};
     size_t pos = 0;
     for (const char* step : order) {
         size_t at = out.find(step, pos);
@@ -138,6 +141,13 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     EXPECT_EQ(gPolicyAtStart, (std::vector<std::string>{"NoDriveTypeAutoRun=" + std::string("\xff\0\0\0", 4)}));
     EXPECT_EQ(TestRegistry::Values(HKEY_CURRENT_USER, kPolicy),
               (std::vector<std::string>{"NoDriveTypeAutoRun=" + std::string("\x91\0\0\0", 4)}));
+    // Start-up bound real channels (keyboard twice, then the mouse) and the
+    // last shut-down step let go of every input device.
+    EXPECT_EQ(MenuMouseChannel, 2);
+    EXPECT_EQ(TotInputChannelCount(), 0);
+    EXPECT_EQ(DInput, nullptr);
+    EXPECT_EQ(PlatInputLiveDevices(), 0);
+    EXPECT_FALSE(PlatInputObjectAlive());
 }
 
 TEST(QuenorProgram, HeadlessRunExitsWithZero) {
