@@ -198,3 +198,61 @@ TEST_F(MBlareTest, TrailEndingAtZeroIsNeverDriven) {
     EXPECT_EQ(v->MBlare->State, MBLARE_IDLE);
     EXPECT_EQ(v->MBlare->Driven, 0);
 }
+
+TEST_F(MBlareTest, RibbonReachesTheScreen) {
+    // The software rasterizer draws this time.
+    RasterSetSink(nullptr);
+    Pattern("blare.ppm", 16, 16, [](int x, int y) { return uint32_t((x * 16) << 16 | (y * 16) << 8 | 0xFF); });
+    SceneStarted = 1;
+    SceneFrame* f = Body("Player", 1);
+    Visual* v = f->FirstVisual;
+    D3DMATRIXHANDLE joints[1] = {DeviceMatrixCreate()};
+    char name[] = "foot";
+    char* names[1] = {name};
+    v->Matrices = joints;
+    v->MatrixNames = names;
+    MBlareSetDefaultObj(v);
+    SpaContent c = MakeSpa(41, 2);
+    c.Header.KeyTime = 5.0f;
+    c.HasTrail = true;
+    c.Trail = {0.0f, 200.0f, 20, 1.5f, 255, 200, 80, {0, 0, 0}, "foot", "blare.ppm"};
+    Animation* an = Load(c);
+    const float far = 1000.0f, near = 1.0f, q = far / (far - near);
+    const D3DMATRIX proj = {1, 0, 0, 0, 0, 1.333f, 0, 0, 0, 0, q, 1, 0, 0, -near * q, 0};
+    D3DDevice->SetMatrix(ProjMatrixHandle, &proj);
+    SetMatrix(ViewMatrixHandle, 0, 0, 0);
+    for (int frame = 0; frame <= 36; ++frame) {
+        const float t = 5.0f * frame;
+        AnimationBind(an, f, t);
+        // The foot swings on an arc in front of the camera.
+        const float a = t / 200.0f * 3.1f;
+        SetMatrix(joints[0], -20.0f * std::cos(a), -8.0f + 14.0f * std::sin(a), 5.0f * std::sin(a));
+        SetMatrix(WorldHandleB, 0, 0, 50);
+        if (frame == 36) {
+            D3DRECT r = {0, 0, 640, 480};
+            Viewport3D->Clear(1, &r, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+        }
+        ASSERT_EQ(D3DDevice2->BeginScene(), D3D_OK);
+        v->CallbackB(v);
+        ASSERT_EQ(D3DDevice2->EndScene(), D3D_OK);
+    }
+    ASSERT_EQ(v->MBlare->State, MBLARE_RUNNING);
+    // The arc's top lies straight above the centre; the corners stay dark.
+    const std::string px = Pixels(RenderSurface);
+    const size_t pitch = px.size() / 480;
+    auto at = [&](int x, int y) {
+        uint16_t p;
+        std::memcpy(&p, px.data() + size_t(y) * pitch + size_t(x) * 2, 2);
+        return p;
+    };
+    int lit = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) lit += at(x, y) != 0;
+    EXPECT_GT(lit, 2000);
+    EXPECT_EQ(at(5, 5), 0);
+    EXPECT_EQ(at(634, 474), 0);
+    v->Matrices = nullptr;
+    v->MatrixNames = nullptr;
+    v->NMatrices = 0;
+    D3DDevice->DeleteMatrix(joints[0]);
+}
