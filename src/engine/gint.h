@@ -3,12 +3,17 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/d3d.h"
+
 struct SceneFrame;
 struct TexAnimation;
 
 void SceneInit();
 void SceneExit();
 void SceneMarkBase();
+
+// The rectangle cleared each frame: the whole screen.
+extern D3DRECT ViewportRect;
 
 // The scene frames addressed by index.
 constexpr int32_t MAX_RFRAMES = 100;

@@ -1,6 +1,6 @@
 // Provisional: the scene interface replaces this. Start-up and shut-down
 // announce themselves on the debug output; start-up also fills the maths
-// tables. The frame table, the texture-animation table and the animation
+// tables and the viewport rectangle. The frame table, the texture-animation table and the animation
 // queries do what the animation loaders need.
 #include <cstring>
 
@@ -10,6 +10,7 @@
 #include "engine/gint.h"
 #include "engine/maths.h"
 #include "engine/mblare.h"
+#include "engine/settings.h"
 #include "engine/texanim.h"
 #include "platform/win32.h"
 
@@ -18,9 +19,11 @@ int32_t NRFrames = 0;
 int32_t SceneStarted = 0;
 TexAnimation* TexAnimEntries[MAX_TEXANIM_ENTRIES];
 int32_t NTexAnimEntries = 0;
+D3DRECT ViewportRect{};
 
 void SceneInit() {
     OutputDebugString("SceneInit\n");
+    ViewportRect = {0, 0, ScreenWidth, ScreenHeight};
     MathTablesInit();
     EulerScratchInit();
     // The trail-texture queue lives from here: the player animations loaded

@@ -921,6 +921,25 @@ HRESULT IDirect3DTexture2::Load(IDirect3DTexture2* source) {
     return TextureLoad(Core, source ? source->Core : nullptr);
 }
 
+static HRESULT TextureSwap(D3DTextureCore* a, D3DTextureCore* b) {
+    if (!a || !b || !a->Handle || !b->Handle) return D3DERR_TEXTURE_SWAP_FAILED;
+    auto& t = TextureTable();
+    std::swap(a->Handle, b->Handle);
+    t[a->Handle - 1] = a;
+    t[b->Handle - 1] = b;
+    return D3D_OK;
+}
+HRESULT IDirect3DDevice::SwapTextureHandles(IDirect3DTexture* a, IDirect3DTexture* b) {
+    return TextureSwap(a ? a->Core : nullptr, b ? b->Core : nullptr);
+}
+HRESULT IDirect3DDevice2::SwapTextureHandles(IDirect3DTexture2* a, IDirect3DTexture2* b) {
+    return TextureSwap(a ? a->Core : nullptr, b ? b->Core : nullptr);
+}
+IDirect3DTexture2* D3DTextureFromHandle(D3DTEXTUREHANDLE handle) {
+    D3DTextureCore* c = D3DTextureByHandle(handle);
+    return c ? &c->T2 : nullptr;
+}
+
 // ---------------------------------------------------------------- texture formats
 
 static HRESULT OfferTextureFormats(LPD3DENUMTEXTUREFORMATSCALLBACK callback, void* context) {

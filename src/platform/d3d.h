@@ -531,6 +531,9 @@ public:
                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                                  uint32_t flags);
     HRESULT EnumTextureFormats(LPD3DENUMTEXTUREFORMATSCALLBACK callback, void* context);
+    // Exchanges the handles of two textures: what was drawn through the
+    // first handle is drawn through the second and back.
+    HRESULT SwapTextureHandles(IDirect3DTexture2* a, IDirect3DTexture2* b);
 
     D3DDeviceCore* Core = nullptr;
 };
@@ -558,6 +561,7 @@ public:
     // *count is the room in records on entry and the number written on exit.
     HRESULT GetPickRecords(uint32_t* count, D3DPICKRECORD* records);
     HRESULT EnumTextureFormats(LPD3DENUMTEXTUREFORMATSCALLBACK callback, void* context);
+    HRESULT SwapTextureHandles(IDirect3DTexture* a, IDirect3DTexture* b);
 
     D3DDeviceCore* Core = nullptr;
 };
@@ -686,6 +690,9 @@ D3DTextureCore* D3DTextureCoreCreate(D3DTextureSource* source);
 void D3DTextureCoreDestroy(D3DTextureCore* core);
 IDirect3DTexture* D3DTextureInterface(D3DTextureCore* core);
 IDirect3DTexture2* D3DTextureInterface2(D3DTextureCore* core);
+// The texture a handle names now (handles move with SwapTextureHandles);
+// null for an unknown or released handle.
+IDirect3DTexture2* D3DTextureFromHandle(D3DTEXTUREHANDLE handle);
 
 // Creates a device drawing straight into memory surfaces (tests, and the
 // DirectDraw-less path). colour must outlive the device; z may be null.

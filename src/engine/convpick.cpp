@@ -1,0 +1,195 @@
+// The collision ray pick: the scene geometry that the ball can hit is put
+// into a frame whose viewing axis is the ray, each visual's execute buffer is
+// picked at the fixed pick point, and the nearest hit's triangle is read back
+// out of its buffer with the surface code of its face group.
+#include <cmath>
+#include <cstring>
+
+#include "engine/convrender.h"
+#include "engine/maths.h"
+#include "engine/setgraph.h"
+
+namespace {
+
+constexpr uint32_t MAX_PICK_RECORDS = 128;
+D3DPICKRECORD PickRecords[MAX_PICK_RECORDS];
+
+struct Hit {
+    bool Found = false;
+    D3DPICKRECORD Record{};
+    Visual* Vis = nullptr;
+    float W[16];
+};
+
+void LoadWorld(const float* w) {
+    if (!D3DDevice) return;
+    const auto* m = reinterpret_cast<const D3DMATRIX*>(w);
+    if (WorldHandleA) D3DDevice->SetMatrix(WorldHandleA, m);
+    if (WorldHandleB) D3DDevice->SetMatrix(WorldHandleB, m);
+}
+
+// Picks one visual at W; keeps its nearest record when nearer than the best.
+void PickOne(Visual* v, const float* W, float* best, Hit& hit) {
+    if (!v || !v->ExecBuffer || !D3DDevice || !Viewport3D) return;
+    LoadWorld(W);
+    if (D3DDevice->Pick(v->ExecBuffer, Viewport3D, 0, &PickRect) != D3D_OK) return;
+    uint32_t n = MAX_PICK_RECORDS;
+    if (D3DDevice->GetPickRecords(&n, PickRecords) != D3D_OK) return;
+    for (uint32_t i = 0; i < n; ++i) {
+        float z = std::fabs(PickRecords[i].dvZ);
+        if (z < *best) {
+            *best = z;
+            hit.Found = true;
+            hit.Record = PickRecords[i];
+            hit.Vis = v;
+            std::memcpy(hit.W, W, sizeof hit.W);
+        }
+    }
+}
+
+void BeginPick() {
+    if (D3DDevice2) D3DDevice2->BeginScene();
+    // The world transform goes through the world handle (a render walk may
+    // have loaded its own matrix), view and projection become the identity.
+    if (D3DDevice && Viewport3D && TransformExecBuffer)
+        D3DDevice->Execute(TransformExecBuffer, Viewport3D, D3DEXECUTE_UNCLIPPED);
+    if (D3DDevice && Viewport3D && IdentityExecBuffer)
+        D3DDevice->Execute(IdentityExecBuffer, Viewport3D, D3DEXECUTE_UNCLIPPED);
+    if (D3DDevice2) D3DDevice2->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+}
+
+void EndPick() {
+    if (D3DDevice && Viewport3D && TransformExecBuffer)
+        D3DDevice->Execute(TransformExecBuffer, Viewport3D, D3DEXECUTE_UNCLIPPED);
+    if (D3DDevice2) {
+        D3DDevice2->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
+        D3DDevice2->EndScene();
+    }
+}
+
+// Reads the kept hit's triangle into the outputs; false leaves them untouched.
+bool Resolve(Hit& hit, float radius, float* outPositions, float* outNormals, int32_t* outSurface,
+             int32_t* outJoint) {
+    Visual* v = hit.Vis;
+    hit.W[14] -= radius;
+    v->ExecBuffer->GetExecuteData(&v->ExecData);
+    float pos[16], nrm[16];
+    int32_t first = PickTriangle(pos, nrm, &hit.Record, v->ExecBuffer, v->ExecData.dwInstructionOffset);
+    if (first < 0) return false;
+
+    int32_t surface = 0;
+    if (v->NRuns > 0 && v->RunEnds && v->RunFlags) {
+        const uint32_t at = hit.Record.dwOffset + v->ExecData.dwInstructionOffset;
+        int32_t g = v->NRuns - 1;
+        for (int32_t i = 0; i < v->NRuns; ++i)
+            if (uint32_t(v->RunEnds[i]) > at) {
+                g = i;
+                break;
+            }
+        surface = v->RunFlags[g];
+    }
+
+    int32_t joint = -1;
+    if (v->MatrixFirstVertex && v->Matrices)
+        for (int32_t j = 0; j < v->NMatrices; ++j)
+            if (v->MatrixFirstVertex[j] <= first) joint = j;
+    float m[16];
+    std::memcpy(m, hit.W, sizeof m);
+    if (joint >= 0 && D3DDevice) {
+        D3DMATRIX jm;
+        if (D3DDevice->GetMatrix(v->Matrices[joint], &jm) == D3D_OK) MatrixMultiply(&jm._11, hit.W, m);
+    }
+    for (int r = 0; r < 3; ++r) {
+        VectorTransform(pos + 4 * r, m, outPositions + 4 * r);
+        VectorTransform(nrm + 4 * r, m, outNormals + 4 * r);
+    }
+    std::memset(outPositions + 12, 0, 4 * sizeof(float));
+    std::memset(outNormals + 12, 0, 4 * sizeof(float));
+    if (outSurface) *outSurface = surface;
+    if (outJoint) *outJoint = joint;
+    return true;
+}
+
+}  // namespace
+
+int32_t PickTriangle(float* outPositions, float* outNormals, const D3DPICKRECORD* record,
+                     IDirect3DExecuteBuffer* buffer, uint32_t base) {
+    if (!record || !buffer) return -1;
+    D3DEXECUTEBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    // A buffer still in use is retried a bounded number of times; a pick
+    // that cannot read its triangle is given up.
+    bool locked = false;
+    for (int32_t i = 0; i < PICK_LOCK_TRIES && !locked; ++i) locked = buffer->Lock(&desc) == D3D_OK;
+    if (!locked) return -1;
+    D3DEXECUTEDATA ed{};
+    buffer->GetExecuteData(&ed);
+    const auto* data = static_cast<const uint8_t*>(desc.lpData);
+    const uint64_t at = uint64_t(base) + record->dwOffset;
+    int32_t result = -1;
+    if (data && at + sizeof(D3DTRIANGLE) <= desc.dwBufferSize) {
+        D3DTRIANGLE t;
+        std::memcpy(&t, data + at, sizeof t);
+        const uint16_t idx[3] = {t.v1, t.v2, t.v3};
+        bool ok = true;
+        for (uint16_t k : idx)
+            if (uint64_t(ed.dwVertexOffset) + (uint64_t(k) + 1) * sizeof(D3DVERTEX) > desc.dwBufferSize) ok = false;
+        if (ok) {
+            for (int r = 0; r < 3; ++r) {
+                D3DVERTEX vx;
+                std::memcpy(&vx, data + ed.dwVertexOffset + uint64_t(idx[r]) * sizeof(D3DVERTEX), sizeof vx);
+                const float p[4] = {vx.x, vx.y, vx.z, 1.0f};
+                const float n[4] = {vx.nx, vx.ny, vx.nz, 0.0f};
+                std::memcpy(outPositions + 4 * r, p, sizeof p);
+                std::memcpy(outNormals + 4 * r, n, sizeof n);
+            }
+            std::memset(outPositions + 12, 0, 4 * sizeof(float));
+            std::memset(outNormals + 12, 0, 4 * sizeof(float));
+            result = t.v1;
+        }
+    }
+    buffer->Unlock();
+    return result;
+}
+
+int32_t CollisionPick(float radius, const float* rayMatrix, float* outPositions, float* outNormals,
+                      int32_t* outSurface, Visual** outVisual) {
+    BeginPick();
+    float best = 1000.0f;
+    Hit hit;
+    for (int32_t i = 0; i < NCollide; ++i) {
+        Visual* v = CollideVisuals[i];
+        if (!v || (v->Flags & VIS_SHARES_JOINTS) || !CollideMatrices[i]) continue;
+        float W[16];
+        MatrixMultiply(CollideMatrices[i], rayMatrix, W);
+        W[14] += radius;
+        PickOne(v, W, &best, hit);
+    }
+    bool found = hit.Found && Resolve(hit, radius, outPositions, outNormals, outSurface, nullptr);
+    if (found && outVisual) *outVisual = hit.Vis;
+    EndPick();
+    return found ? 1 : 0;
+}
+
+int32_t PlayerPick(Visual* visual, const float* world, float radius, const float* rayMatrix,
+                   float* outPositions, float* outNormals, int32_t* outSurface, int32_t* outJoint) {
+    if (!visual || !world) return 0;
+    BeginPick();
+    if (visual->CurrentJoints && visual->Matrices && D3DDevice) {
+        const float* block = static_cast<const float*>(visual->CurrentJoints);
+        for (int32_t j = 1; j <= visual->NMatrices; ++j) {
+            const float* r = block + 12 * j;
+            D3DMATRIX m{r[0], r[1], r[2], 0, r[3], r[4], r[5], 0, r[6], r[7], r[8], 0, r[9], r[10], r[11], 1};
+            if (visual->Matrices[j - 1]) D3DDevice->SetMatrix(visual->Matrices[j - 1], &m);
+        }
+    }
+    float best = 1000.0f;
+    Hit hit;
+    float W[16];
+    MatrixMultiply(world, rayMatrix, W);
+    W[14] += radius;
+    PickOne(visual, W, &best, hit);
+    bool found = hit.Found && Resolve(hit, radius, outPositions, outNormals, outSurface, outJoint);
+    EndPick();
+    return found ? 1 : 0;
+}

@@ -1,0 +1,170 @@
+// Drawing the 3D scene: the render lists filled once per frame from the
+// root frames, the visibility test, the view camera and projection, the
+// render-state switches used around the lists, the scene light and its
+// alternative set, the planar shadow projection, pick requests, the frame
+// and visual marks that steer drawing, freeing a whole scene, the draw pass
+// and the collision ray pick.
+#pragma once
+#include <cstdint>
+
+#include "engine/conv.h"
+#include "platform/d3d.h"
+
+// ---------------------------------------------------------------- render lists
+constexpr int32_t MAX_BACK = 100;
+constexpr int32_t MAX_M_BACK = 100;
+constexpr int32_t MAX_SCREEN_VISUALS = 50;
+constexpr int32_t MAX_RENDER_ROOTS = 640;
+constexpr int32_t MAX_COLLIDE = 640;
+
+// Marks read by the render walk beyond those of conv.h.
+constexpr uint32_t VIS_WORLD_BOX = 0x20;       // keep the box in world terms (in Words)
+constexpr uint32_t VIS_BILLBOARD = 0x80;       // faces the camera
+constexpr uint32_t VIS_BILLBOARD_YAW = 0x100;  // upright, turned towards the camera
+constexpr uint32_t VIS_CULLED = 0x10000;       // not visible this frame
+constexpr uint32_t VIS_NEAR_CULL = 0x20000;    // hidden when it reaches past the near plane
+constexpr uint32_t VIS_NEAR_CULLED = 0x40000;  // it did: its copy bodies hide too
+constexpr uint32_t VIS_NO_DRAW = 0x400000;     // collides but is not drawn (same bit as VIS_ATAT)
+constexpr uint32_t VIS_SCREEN_POS = 0x800000;  // reports its screen position
+
+// One listed visual.
+struct RenderEntry {
+    float Depth;
+    float* Matrix;  // the frame's World, or null
+    Visual* Vis;
+    int32_t Clip;   // 1 inside the view, 3 crossing its edges (drawn clipped)
+};
+
+extern RenderEntry ZBufferList[MAX_VISUALS];
+extern RenderEntry TZBufferList[MAX_VISUALS];
+extern RenderEntry TZBufferListB[MAX_BACK];
+extern RenderEntry TZBufferListM[MAX_M_BACK];
+extern RenderEntry SZBufferList[MAX_SCREEN_VISUALS];
+extern RenderEntry TSZBufferList[MAX_SCREEN_VISUALS];
+extern RenderEntry SZBufferList3d[MAX_SCREEN_VISUALS];
+extern RenderEntry TSZBufferList3d[MAX_SCREEN_VISUALS];
+extern int32_t NZBuffer, NTZBuffer, NTZBufferB, NTZBufferM, NSZBuffer, NTSZBuffer, NSZBuffer3d, NTSZBuffer3d;
+
+extern SceneFrame* RenderRoots[MAX_RENDER_ROOTS];
+extern int32_t NRenderRoots;
+
+// What the ball can hit this frame: visuals and their frames' World.
+extern Visual* CollideVisuals[MAX_COLLIDE];
+extern float* CollideMatrices[MAX_COLLIDE];
+extern int32_t NCollide;
+
+extern int32_t ScreenGroup, ScreenNoClip, Screen3D, CollideWalk, FirstTransform;
+
+// Called for a visual with VIS_SCREEN_POS during its visibility test with its
+// screen position (x, y) and 1 when it is behind the camera.
+using VisualScreenCallback = void (*)(Visual* visual, float x, float y, int32_t behind);
+extern VisualScreenCallback ScreenPosCallback;
+
+void RenderFrameBegin();
+void RenderExtraAdd(SceneFrame* frame);
+void RenderListsBuildAll();
+void RenderListsBuild(SceneFrame* root);
+void RenderTreeCollect(SceneFrame* frame);
+int32_t VisualClipTest(Visual* visual, RenderEntry* entry);
+void RenderListSort(RenderEntry* list, int32_t count, int32_t ascending);
+
+// ---------------------------------------------------------------- view camera
+extern float ViewMatrix[4][4];
+extern float CamPos[3];
+extern float CamOffsetX, CamOffsetY, CamOffsetZ;
+extern float BillboardFull[4][4];
+extern float BillboardYaw[4][4];
+extern float ProjMatrix[4][4];
+extern float NearZ, FarZ, ProjScale;
+
+float* CameraSetAngles(float pitch, float yaw);
+void CameraLookAt(const float* position, float a, float b, float c, float* direction);
+void CameraSetState(const float* position, float a, float b, float c);
+void CameraGetState(float* matrix, float* position, float* a, float* b, float* c);
+void ProjectionSet(float nearZ, float farZ, float scale);
+void ProjectionGet(float* nearZ, float* farZ, float* scale);
+void CameraYawMatrix(float* out);
+void CameraDirToWorld(const float* dir2, float* out);
+
+// ---------------------------------------------------------------- render-state switches
+void RenderColourKeyOn();
+void RenderColourKeyOff();
+void RenderBlendOn();
+void RenderBlendOff();
+void RenderStippleOn();
+void RenderStippleOff();
+// Chooses the translucency pair by the device's blending.
+void RenderModeHook();
+// Source blend both-source-alpha (the device offers it).
+extern int32_t BlendBothSrcAlpha;
+
+// ---------------------------------------------------------------- lights and marks
+extern D3DLIGHT2 MainLight;
+extern D3DLIGHT2 AltLight;
+extern IDirect3DLight* SceneLight;
+extern int32_t SceneLightOn;
+extern uint32_t AmbientColour, AmbientColourAlt;
+extern int32_t LightAltOn;
+extern int32_t LightFlag;
+extern float LightHorizLen;
+
+void AmbientLightSet(int32_t r, int32_t g, int32_t b, int32_t a);
+void DirectionalLightCreate(float r, float g, float b, float a, float dx, float dy, float dz,
+                            IDirect3DLight** slot);
+void LightEnable(int32_t on, int32_t force);
+void LightRelease(IDirect3DLight* light);
+void LightFlagSet();
+void LightRefresh();
+void LightAmbientAltSet(int32_t r, int32_t g, int32_t b, int32_t a);
+void LightDirectionalAltSet(float r, float g, float b, float a, float dx, float dy, float dz);
+void LightAltUse(int32_t on);
+void ShadowMatrixSet(float lx, float ly, float lz, float h);
+// The shadow projection has been given (frames drawn through it are skipped before).
+bool ShadowMatrixReady();
+
+void PickRequest(int32_t x, int32_t y);
+Visual* PickResultTake();
+void PickedObjectCenter(float* out);
+
+void FrameSetOnScreen(SceneFrame* frame, int32_t second);
+void FrameSetOnScreen3D(SceneFrame* frame, int32_t second);
+void SceneFrameSetCollide(int32_t on, int32_t index);
+void VisualSetFlag8(Visual* visual);
+void VisualModeA(Visual* visual);
+void VisualModeB(Visual* visual);
+void FrameAttachMarked(SceneFrame* parent, SceneFrame* child);
+SceneFrame* VisualShareSkeleton(float scale, Visual* visual, SceneFrame* frame);
+
+void SceneFreeAll();
+void SceneFreeKeepBase();
+void SceneShutdown();
+
+// ---------------------------------------------------------------- draw pass
+extern float* LastWorldMatrix;
+extern uint8_t ForceMatrixLoad;
+// Called before and after each translucent list (chosen per frame).
+extern void (*TransparentOnHook)();
+extern void (*TransparentOffHook)();
+
+void SceneDraw();
+void RenderListDraw(RenderEntry* list, int32_t count);
+void SceneRenderStatesInit();
+
+// ---------------------------------------------------------------- collision pick
+// Tries this many times to lock an execute buffer before giving up a pick.
+constexpr int32_t PICK_LOCK_TRIES = 64;
+
+// rayMatrix maps world space into the ray's frame (z along the ray). The
+// triangle comes back in the ray's frame: rows 0-2 of outPositions are its
+// corners (w = 1), of outNormals their normals (w = 0), row 3 zero. Returns 1
+// on a hit; on none the outputs are untouched.
+int32_t CollisionPick(float radius, const float* rayMatrix, float* outPositions, float* outNormals,
+                      int32_t* outSurface, Visual** outVisual);
+// The same for one visual at one world matrix, its joints posed first;
+// outJoint receives the index of the joint hit (-1 for the visual's own).
+int32_t PlayerPick(Visual* visual, const float* world, float radius, const float* rayMatrix,
+                   float* outPositions, float* outNormals, int32_t* outSurface, int32_t* outJoint);
+// Reads the picked triangle out of the buffer; its first vertex index, or -1
+// when the buffer cannot be locked or the record points outside it.
+int32_t PickTriangle(float* outPositions, float* outNormals, const D3DPICKRECORD* record,
+                     IDirect3DExecuteBuffer* buffer, uint32_t base);
