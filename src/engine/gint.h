@@ -1,34 +1,105 @@
 // The scene interface through which the match, the replay and the 3D menus
-// drive the 3D scene.
+// drive the 3D scene: the venue with its ball and animation lists, the table
+// of scene frames addressed by index, the collision table, the frame
+// brackets, the player update applied from the 28-byte records, and the
+// queries of the match logic.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/d3d.h"
 
 struct SceneFrame;
+struct Visual;
 struct TexAnimation;
 
-void SceneInit();
-void SceneExit();
-void SceneMarkBase();
-
-// The rectangle cleared each frame: the whole screen.
-extern D3DRECT ViewportRect;
-
-// The scene frames addressed by index.
 constexpr int32_t MAX_RFRAMES = 100;
+constexpr int32_t MAX_COLL_FUN = 20;
+
+// The scene frames addressed by index by the match, the recorder and the menus.
 extern SceneFrame* RFrames[MAX_RFRAMES];
 extern int32_t NRFrames;
-// Set while a scene runs (between SceneStart and its teardown).
-extern int32_t SceneStarted;
-int32_t SceneFindFrame(const char* name);
-
 // The texture animations addressed by index (handles, recorder).
 constexpr int32_t MAX_TEXANIM_ENTRIES = 200;
 extern TexAnimation* TexAnimEntries[MAX_TEXANIM_ENTRIES];
 extern int32_t NTexAnimEntries;
+// The rectangle cleared each frame: the whole screen.
+extern D3DRECT ViewportRect;
 
-// Animation queries.
+extern SceneFrame* SceneRoot;
+extern int32_t SceneRootIndex;
+extern int32_t BallFrameIndex;
+extern int32_t SceneStarted;
+// The slot whose body the player update applies.
+extern int32_t UpdateSlot;
+
+using CollFn = void (*)();
+struct CollEntry {
+    Visual* CollOb;
+    CollFn CollFun;
+};
+extern CollEntry TabColl[MAX_COLL_FUN];
+extern int32_t NCollFun;
+
+// Base marks: what survives freeing a match scene.
+extern int32_t BasePlayerObjects, BaseHAnimations, BasePAnimations;
+
+// The replay records of the ball and other posed objects (type 4).
+struct PoseRecord {
+    float Pos[3];
+    float Pad0;
+    float Angles[3];
+    float Pad1;
+    uint32_t Frame;
+};
+static_assert(sizeof(PoseRecord) == 36);
+
+void SceneInit();
+void SceneMarkBase();
+void SceneExit();
+void SceneFreeToBase();
+void SceneStart();
+
+void SceneLoad(const char* name);
+int32_t SceneFindFrame(const char* name);
+void SceneFindSoundSource(const char* name, float** out);
+void SceneSetFramePos(int32_t index, const float* position);
+void SceneRenderRoot();
+void SceneRegisterCollision(const char* name, CollFn fn);
+void SceneCollisionClear();
+
+void SceneMenuFrameBegin();
+void SceneMenuClear();
+void SceneMenuFrameEnd();
+void SceneMenuRender();
+void SceneRecordFrame();
+
+// The type-1 handler: applies one player's record.
+void SceneUpdateObjects(void* record);
+
 float ScenePlayerAnimDuration(int32_t i);
 float ScenePlayerAnimLastKeyTime(int32_t i);
 float SceneObjAnimLastKeyTime(int32_t i);
+float ScenePlayerAnimLength(int32_t i);
+float ScenePlayerAnimLength2(int32_t i);
+void ScenePlayerPlaceFrame(int32_t slot);
+void ScenePlayerSetTrail(int32_t slot, int32_t on);
+float* SceneObjectQuery(int32_t i, float time, float* out);
+float* SceneObjectMatrix(int32_t i);
+float* SceneObjectData(int32_t i);
+float FrameHeading(SceneFrame* frame);
+float ScenePlayerAnimEndPose(float* out, int32_t i);
+int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z);
+void SceneAnimSoundStart(int32_t i);
+void SceneTexAnimSoundStart(int32_t i);
+
+// The camera vector kept for the camera controllers (type 6).
+extern float SceneCameraVector[3];
+
+// The joints of the player model that the hit test reports as head (3) and
+// chest (2); set by the player model set-up, -1 none.
+extern int32_t PlayerHitPartHead, PlayerHitPartChest;
+
+// The name of a scene's list: everything after the first '.' replaced by
+// ext, or ext appended when the name has no '.'.
+void SceneListName(const char* name, const char* ext, char* out, size_t size);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/conv.h"
 #include "engine/error.h"
 #include "engine/settings.h"
 #include "engine/texture.h"
@@ -339,6 +340,8 @@ void Graph3DReleaseSurfaces() {
 }
 
 void Graph3DRelease() {
+    // The scene engine's two state buffers live as long as the device.
+    TransformBuffersRelease();
     if (Viewport3D) {
         if (D3DDevice2) D3DDevice2->DeleteViewport(Viewport3D2);
         Viewport3D->Release();

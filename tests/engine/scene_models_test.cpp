@@ -18,7 +18,7 @@ TEST_F(SceneDataTest, DefaultModelsLoadWithTheFiguresJoints) {
 
     SceneFrame* park = ModelLoad("park\\park.agt");
     ASSERT_NE(park, nullptr);
-    for (const char* part : {"pitch", "lines", "goals", "nets", "stand", "sky"}) {
+    for (const char* part : {"pitch", "lines", "goals", "nets", "stand", "E0sky"}) {
         SceneFrame* f = FrameFind(part);
         ASSERT_NE(f, nullptr) << part;
         EXPECT_NE(f->FirstVisual, nullptr) << part;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/registry_fixture.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
@@ -14,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/mmsystem.h"
 #include "platform/smack.h"
+#include "present/recorder.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
 
@@ -41,10 +44,17 @@ HWND MakeWindow() {
 constexpr const char* kPolicy = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
 std::vector<std::string> gPolicyAtStart;
 void (*gStartEnter)() = nullptr;
+// What start-up left for the first screen: the scene's recorder types, the
+// player animations and the base mark above them.
+struct StartState {
+    RecTypeHandler playerHandler;
+    int32_t rows, loaded, base;
+} gStartState;
 // The start screen's first frame: what the drive-type policy is while the
-// game runs.
+// game runs, and the scene's state.
 void SnapshotPolicyThenEnter() {
     gPolicyAtStart = TestRegistry::Values(HKEY_CURRENT_USER, kPolicy);
+    gStartState = {ObjectTable[1].handler, NPAnimations, PlayerAnimsLoaded, BasePAnimations};
     gStartEnter();
 }
 // The default data tree in the test's folder (the game reads its sound set
@@ -125,15 +135,24 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 1);
     const std::string& out = PlatDebugCapture();
     StartScreen.Enter = gStartEnter;
-    const char* order[] = {"numkey >0", "SndAnimLoadTable", "SceneInit", "AnimResetPlayers", "AnimLoadList",
-                           "SceneMarkBase", "AiBuildPlans", "StartScreen Enter", "StartScreen Leave", "SceneExit",
-                           "numero di superfici ancora in memoria", "SndAnimTableFree", "CdClose"};
+    const char* order[] = {"numkey >0", "SndAnimLoadTable", "AiBuildPlans", "StartScreen Enter",
+                           "StartScreen Leave", "numero di superfici ancora in memoria", "SndAnimTableFree",
+                           "CdClose"};
     size_t pos = 0;
     for (const char* step : order) {
         size_t at = out.find(step, pos);
         ASSERT_NE(at, std::string::npos) << step << " missing or out of order in:\n" << out;
         pos = at;
     }
+    // The scene started with the recorder's types, the animation list was
+    // read after the reset, and the base mark was set after it; the scene
+    // exit emptied the tables again.
+    EXPECT_EQ(gStartState.playerHandler, &SceneUpdateObjects);
+    EXPECT_EQ(gStartState.rows, 168);
+    EXPECT_EQ(gStartState.loaded, 1);
+    EXPECT_EQ(gStartState.base, 168);
+    EXPECT_EQ(NPAnimations, 0);
+    EXPECT_EQ(BasePAnimations, 0);
     EXPECT_FALSE(IsWindow(MainWnd));
     EXPECT_EQ(PlatCursorCount(), -1);
     EXPECT_EQ(ScreenWidth, 800);

@@ -223,7 +223,7 @@ bool WriteVenue(const std::string& models) {
     root.children.push_back(Node("goals", AddMesh(model, goals)));
     root.children.push_back(Node("nets", AddMesh(model, nets)));
     root.children.push_back(Node("stand", AddMesh(model, stand)));
-    root.children.push_back(Node("sky", AddMesh(model, sky)));
+    root.children.push_back(Node("E0sky", AddMesh(model, sky)));
     model.roots.push_back(root);
     if (!MkDataMakeDirs(models + "/park")) return false;
     if (!AgtWriteFile((models + "/park/park.agt").c_str(), model)) return false;

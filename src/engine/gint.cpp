@@ -1,0 +1,585 @@
+// The scene interface.
+#include "engine/gint.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/anim.h"
+#include "engine/conv.h"
+#include "engine/convrender.h"
+#include "engine/fatal.h"
+#include "engine/hanim.h"
+#include "engine/maths.h"
+#include "engine/mblare.h"
+#include "engine/setgraph.h"
+#include "engine/settings.h"
+#include "engine/texanim.h"
+#include "engine/timer.h"
+#include "match/match.h"
+#include "platform/mmsystem.h"
+#include "platform/prand.h"
+#include "present/recorder.h"
+#include "rules/restart.h"
+#include "sound/sndanim.h"
+#include "sound/sndlow.h"
+
+SceneFrame* RFrames[MAX_RFRAMES];
+int32_t NRFrames = 0;
+D3DRECT ViewportRect{};
+SceneFrame* SceneRoot = nullptr;
+int32_t SceneRootIndex = 0;
+int32_t BallFrameIndex = 0;
+int32_t SceneStarted = 0;
+int32_t UpdateSlot = 0;
+CollEntry TabColl[MAX_COLL_FUN];
+int32_t NCollFun = 0;
+int32_t BasePlayerObjects = 0, BaseHAnimations = 0, BasePAnimations = 0;
+float SceneCameraVector[3];
+int32_t PlayerHitPartHead = -1, PlayerHitPartChest = -1;
+TexAnimation* TexAnimEntries[MAX_TEXANIM_ENTRIES];
+int32_t NTexAnimEntries = 0;
+
+namespace {
+
+// The default player orientation: no turn about Y.
+float DefaultOrientation[16];
+// World root motion of the last root-moving update.
+float WorldMotion[4];
+
+[[noreturn]] void Fail(const char* expr, int line, const char* message, const char* detail) {
+    FatalError(expr, "gint", line, message, detail);
+}
+
+SceneFrame* FrameAt(int32_t index) {
+    if (index < 0 || index >= NRFrames || !RFrames[index]) Fail("Index<NRFrames", __LINE__, "Wrong Frame Index", nullptr);
+    return RFrames[index];
+}
+
+// A loader asks for the length of the object it is entering (index
+// NPlayerObjects) before it counts it.
+Animation* PlayerObjectAt(int32_t i, bool entering = false) {
+    if (i < 0 || i >= MAX_ANIMATIONS || i > NPlayerObjects || (i == NPlayerObjects && !entering) || !PlayerObjects[i])
+        Fail("i<NPlayerObjects", __LINE__, "Wrong Animation Index", nullptr);
+    return PlayerObjects[i];
+}
+
+void SetIdentity(float m[4][4]) {
+    std::memset(m, 0, sizeof(float) * 16);
+    m[0][0] = m[1][1] = m[2][2] = m[3][3] = 1.0f;
+}
+
+// Replaces the rotation rows of a matrix by a turn about Y; the translation stays.
+void SetHeading(SceneFrame* f, float heading) { MatrixSetRotationY(&f->Local[0][0], heading); }
+
+void SceneZeroCounts() {
+    NPlayerObjects = 0;
+    NHAnimations = 0;
+    NPAnimations = 0;
+    NHTAnimations = 0;
+    NTexAnimGroups = 0;
+    NRFrames = 0;
+    NTexAnimEntries = 0;
+    BasePlayerObjects = BaseHAnimations = BasePAnimations = 0;
+    NAllAnimationsBase = 0;
+    SceneStarted = 0;
+}
+
+// Type 2: a texture animation shown at a time.
+void TexAnimRecordHandler(void* object) {
+    const auto* rec = static_cast<const TexAnimRecord*>(object);
+    if (rec->TexAnim >= NTexAnimEntries || !TexAnimEntries[rec->TexAnim])
+        Fail("TexAnim<NTexAnimEntries", __LINE__, "Wrong Animation Index", nullptr);
+    TexAnimationStep(TexAnimEntries[rec->TexAnim], rec->Time);
+}
+
+// Type 3: an animated object posed at a time, or hidden.
+void AnimRecordHandler(void* object) {
+    const auto* rec = static_cast<const AnimRecord*>(object);
+    SceneFrame* f = FrameAt(rec->Frame);
+    if (rec->Time < 0.0f) {
+        f->Flags |= FRAME_HIDDEN;
+        return;
+    }
+    f->Flags &= ~FRAME_HIDDEN;
+    AnimationBind(PlayerObjectAt(rec->Anim), f, rec->Time);
+}
+
+// Type 4: an object placed by position and angles (the ball).
+void PoseRecordHandler(void* object) {
+    const auto* rec = static_cast<const PoseRecord*>(object);
+    if (rec->Frame >= uint32_t(NRFrames)) Fail("Frame<NRFrames", __LINE__, "Wrong Frame Index", nullptr);
+    SceneFrame* f = FrameAt(int32_t(rec->Frame));
+    MatrixFromEuler(&f->Local[0][0], rec->Angles);
+    f->Local[3][0] = rec->Pos[0];
+    f->Local[3][1] = rec->Pos[1];
+    f->Local[3][2] = rec->Pos[2];
+    f->Local[3][3] = 1.0f;
+    RenderExtraAdd(f);
+}
+
+// Type 6: the camera vector of the camera controllers.
+void CameraVectorHandler(void* object) { std::memcpy(SceneCameraVector, object, sizeof SceneCameraVector); }
+
+int32_t MileStoneCount(const Animation* a) {
+    if (a->NMileStones > 0 && a->MileStones && !(a->Flags & ANIM_SPLINE)) return a->MileStones[a->NMileStones - 1].From;
+    return a->NKeys;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ start-up and teardown
+
+void SceneInit() {
+    GameSrand(timeGetTime());
+    ViewportRect = {0, 0, ScreenWidth, ScreenHeight};
+    MathTablesInit();
+    EulerScratchInit();
+    // The trail-texture queue lives from here: the player animations loaded
+    // at start-up queue into it and every scene load resolves it.
+    MBlareReset();
+    RecInit();
+    RecRegisterType(0, nullptr, 5304);
+    RecRegisterType(1, SceneUpdateObjects, 28);
+    RecRegisterType(2, TexAnimRecordHandler, 8);
+    RecRegisterType(3, AnimRecordHandler, 8);
+    RecRegisterType(4, PoseRecordHandler, 36);
+    RecRegisterType(6, CameraVectorHandler, 12);
+    MatrixRotationY(DefaultOrientation, 0.0f);
+    SceneZeroCounts();
+    NCollFun = 0;
+}
+
+void SceneMarkBase() {
+    BasePlayerObjects = NPlayerObjects;
+    BaseHAnimations = NHAnimations;
+    BasePAnimations = NPAnimations;
+    NAllAnimationsBase = NAllAnimations;
+}
+
+void SceneExit() {
+    SceneShutdown();
+    SceneZeroCounts();
+    NAllAnimations = 0;
+}
+
+void SceneFreeToBase() {
+    SceneFreeKeepBase();
+    NPlayerObjects = BasePlayerObjects;
+    NHAnimations = BaseHAnimations;
+    NPAnimations = BasePAnimations;
+    NRFrames = 0;
+    NTexAnimEntries = 0;
+    NHTAnimations = 0;
+    NTexAnimGroups = 0;
+    SceneStarted = 0;
+    SceneRoot = nullptr;
+}
+
+void SceneStart() {
+    SceneStarted = 1;
+    SceneEngineReset();
+    SceneRenderStatesInit();
+    SndLowSetListener(BillboardFull[3], BillboardFull[2], BillboardFull[1]);
+}
+
+// ------------------------------------------------------------------ loading and lookup
+
+void SceneListName(const char* name, const char* ext, char* out, size_t size) {
+    std::snprintf(out, size, "%s", name);
+    char* dot = std::strchr(out, '.');
+    const size_t keep = dot ? size_t(dot - out + 1) : std::strlen(out);
+    std::snprintf(out + keep, size - keep, "%s", ext);
+}
+
+void SceneLoad(const char* name) {
+    char buffer[100];
+    std::snprintf(buffer, sizeof buffer, "%s", name);
+    SceneRoot = ModelLoad(buffer);
+    if (!SceneRoot) Fail("SceneRoot!=NULL", __LINE__, "Cannot Load Scene:", buffer);
+    if (NRFrames >= MAX_RFRAMES) Fail("NRFrames<MAX_RFRAMES", __LINE__, "Maximum number of scene frames reached", nullptr);
+    SceneRoot->Flags |= FRAME_REGISTERED;
+    SceneRootIndex = NRFrames;
+    RFrames[NRFrames++] = SceneRoot;
+    SetIdentity(SceneRoot->Local);
+
+    char list[100];
+    SceneListName(buffer, "anf", list, sizeof list);
+    AnimLoadKeyList(list);
+    SceneListName(buffer, "taf", list, sizeof list);
+    TexAnimLoadList(list);
+
+    if (NRFrames >= MAX_RFRAMES) Fail("NRFrames<MAX_RFRAMES", __LINE__, "Maximum number of scene frames reached", nullptr);
+    SceneFrame* ball = ModelLoad("palla.AGT");
+    SceneFrame* shadow = ModelLoad("ballshad.AGT");
+    RFrames[NRFrames] = ball;
+    if (!RFrames[NRFrames]) Fail("RFrames[NRFrames]", __LINE__, "No Ball Found", nullptr);
+    if (shadow) {
+        FrameAttachMarked(ball, shadow);
+        SetIdentity(shadow->Local);
+        shadow->Local[1][1] = -1.0f;
+    }
+    BallFrameIndex = NRFrames;
+    ++NRFrames;
+    MBlareTexturesResolve();
+}
+
+int32_t SceneFindFrame(const char* name) {
+    SceneFrame* f = FrameFind(name);
+    if (!f) Fail("lpTFrame!=NULL", __LINE__, "Wrong FrameName:", name);
+    if (f->Flags & FRAME_REGISTERED) {
+        for (int32_t i = 0; i < NRFrames; ++i)
+            if (RFrames[i] && RFrames[i]->Name && std::strcmp(RFrames[i]->Name, name) == 0) return i;
+    }
+    if (NRFrames >= MAX_RFRAMES) Fail("NRFrames<MAX_RFRAMES", __LINE__, "Maximum number of scene frames reached", name);
+    f->Flags |= FRAME_REGISTERED;
+    RFrames[NRFrames] = f;
+    return NRFrames++;
+}
+
+void SceneFindSoundSource(const char* name, float** out) {
+    SceneFrame* f = FrameFind(name);
+    if (!f) Fail("lpTFrame!=NULL", __LINE__, "Wrong Name For Sound Source:", name);
+    *out = f->World[3];
+}
+
+void SceneSetFramePos(int32_t index, const float* position) {
+    SceneFrame* f = FrameAt(index);
+    f->Local[3][0] = position[0];
+    f->Local[3][1] = position[1];
+    f->Local[3][2] = position[2];
+}
+
+void SceneRenderRoot() {
+    if (SceneRoot) RenderExtraAdd(SceneRoot);
+}
+
+void SceneCollisionClear() { NCollFun = 0; }
+
+void SceneRegisterCollision(const char* name, CollFn fn) {
+    if (NCollFun >= MAX_COLL_FUN) Fail("NCollFun<MAX_COLL_FUN", __LINE__, "Maximum number of collisions reached", name);
+    Visual* v = VisualFindByName(name);
+    if (!v) Fail("TabColl[NCollFun].CollOb!=NULL", __LINE__, "Wrong Obj For Collisions", name);
+    TabColl[NCollFun++] = {v, fn};
+}
+
+// ------------------------------------------------------------------ frame brackets
+
+void SceneMenuFrameBegin() {
+    PickResultClear();
+    RenderFrameBegin();
+    RecWriteFrameTime();
+}
+
+void SceneMenuClear() {
+    if (Viewport3D) Viewport3D->Clear(1, &ViewportRect, D3DCLEAR_ZBUFFER);
+    if (D3DDevice) D3DDevice->BeginScene();
+}
+
+void SceneMenuFrameEnd() {
+    RenderListsBuildAll();
+    SceneDraw();
+    RenderFrameBegin();
+}
+
+void SceneMenuRender() {
+    if (D3DDevice) D3DDevice->EndScene();
+    Graph3DFlip();
+    RecBeginFrame();
+}
+
+void SceneRecordFrame() {
+    RenderListsBuildAll();
+    if (Viewport3D) Viewport3D->Clear(1, &ViewportRect, D3DCLEAR_ZBUFFER);
+    if (D3DDevice) D3DDevice->BeginScene();
+    SceneDraw();
+    if (D3DDevice) D3DDevice->EndScene();
+    Graph3DFlip();
+    RecBeginFrame();
+}
+
+// ------------------------------------------------------------------ the player update
+
+void SceneUpdateObjects(void* record) {
+    auto* rec = static_cast<SceneRecord*>(record);
+    if (rec->Time < 0.0f) return;
+    if (UpdateSlot < 0 || UpdateSlot >= NUM_PLAYER_SLOTS) Fail("UpdateSlot<8", __LINE__, "Wrong Player Slot", nullptr);
+    const int32_t s = UpdateSlot;
+    PlayerBody& body = PlayerBodies[s];
+    PlayerMatch& pm = PlayerMatches[s];
+    SceneFrame* F = FrameAt(rec->FrameIndex);
+    SceneFrame* B = F->FirstChild;
+    if (!B || !B->FirstVisual) Fail("lpFrame->FirstChild!=NULL", __LINE__, "Bad Model", F->Name);
+    Visual* V = B->FirstVisual;
+    if (rec->Row >= NPAnimations) Fail("Row<NPAnimations", __LINE__, "Wrong Player Animation", nullptr);
+    Animation* A = PlayerObjectAt(PlayerAnims[rec->Row].Anim);
+
+    // 1. The marker of the slot's input channel.
+    SceneFrame* M = nullptr;
+    const int32_t channel = SlotChannel[s];
+    if (channel >= 0 && channel < MAX_DEVICE_SLOTS) {
+        const DeviceSlot& d = DeviceSlotTable[channel];
+        if (d.Field[3] < NRFrames) M = RFrames[d.Field[3]];
+        if (d.Field[4] < MAX_DEVICE_SLOTS) IndicatorShown[d.Field[4]] = 0;
+    }
+    // 2. Pose.
+    AnimationBind(A, B, rec->Time);
+    pm.AnimHeading = FrameHeading(F);
+    const bool rootMoving = A->Tag == 2;
+
+    // 3. Replay: only the pose from the record.
+    if (ReplayMode) {
+        if (rootMoving) {
+            B->Local[3][0] = 0.0f;
+            B->Local[3][2] = 0.0f;
+        }
+        SetHeading(F, rec->Heading);
+        F->Local[3][0] = rec->X;
+        F->Local[3][1] = rec->Y;
+        F->Local[3][2] = rec->Z;
+        const int32_t owner = V->PlayerSlot;
+        if (owner >= 0 && owner < NUM_PLAYER_SLOTS) PlayerBodies[owner].SceneObject = rec;
+        RenderExtraAdd(F);
+        return;
+    }
+
+    // 4.
+    if (!body.PosCheck) body.CheckMotion[0] = body.CheckMotion[1] = body.CheckMotion[2] = 0.0f;
+    // 5. A root-moving tag stays root-moving.
+    if (A->Tag == 1) A->Tag = 2;
+    const bool pendingNow = body.PendingImmediate != 0 && body.PendingAnim != 0;
+    if (A->Tag == 2) {
+        // 6. The root motion goes to the record.
+        const bool forced = (body.BodyFlags & BODY_FORCED_HEADING) != 0;
+        MatrixRotationY(&F->Local[0][0], forced ? body.ForcedHeading : rec->Heading);
+        B->Local[3][0] = B->Local[3][0] - body.MotionAccX + AnimDeltaX;
+        B->Local[3][2] = B->Local[3][2] - body.MotionAccZ + AnimDeltaZ;
+        body.MotionAccX += B->Local[3][0];
+        body.MotionAccZ += B->Local[3][2];
+        VectorTransform(B->Local[3], &F->Local[0][0], WorldMotion);
+        if (forced) {
+            pm.ForcedTurnFlag = 0;
+            MatrixRotationY(&F->Local[0][0], rec->Heading);
+            body.BodyFlags &= ~BODY_FORCED_HEADING;
+        }
+        if (!pendingNow) {
+            rec->X += WorldMotion[0];
+            rec->Z += WorldMotion[2];
+        }
+        B->Local[3][0] = 0.0f;
+        B->Local[3][2] = 0.0f;
+        body.CurPos[0] = rec->X;
+        body.CurPos[1] = B->Local[3][1] + rec->Y;
+        body.CurPos[2] = rec->Z;
+    } else {
+        // 7.
+        SetHeading(F, rec->Heading);
+        B->Local[3][0] += AnimDeltaX;
+        B->Local[3][2] += AnimDeltaZ;
+        if (!pendingNow) VectorTransform(B->Local[3], &F->Local[0][0], body.CurPos);
+    }
+    // 8. The player logic keeps the player inside the walls.
+    if (body.PosCheck) {
+        body.PosCheck(s, WorldMotion[0], WorldMotion[2]);
+        body.PosCheck = nullptr;
+    }
+    // 9.
+    F->Local[3][0] = rec->X;
+    F->Local[3][1] = rec->Y;
+    F->Local[3][2] = rec->Z;
+    pm.Pushed = 0;
+    // 10. Overlaps with the other players, and the set-piece spot.
+    int32_t turned = 0;
+    if (!PlaySuspended) {
+        CollideResolve(s, (A->Tag == 2 && pm.Moving) ? 1 : 0, &turned);
+        if (ControlMode[s] == CONTROL_SET_PIECE) {
+            body.CurPos[0] += RestartSpot.X - rec->X;
+            body.CurPos[2] += RestartSpot.Z - rec->Z;
+            rec->X = RestartSpot.X;
+            rec->Z = RestartSpot.Z;
+        }
+    }
+    // 11. A pending animation change.
+    if (body.PendingAnim != 0) {
+        body.PendingAnim -= 1;
+        body.MotionAccX = 0.0f;
+        body.MotionAccZ = 0.0f;
+        rec->X = body.CurPos[0];
+        rec->Z = body.CurPos[2];
+        if (body.PendingAnim >= 10000) body.PendingAnim -= 10000;
+        else rec->Heading = AngleNormalize(rec->Heading + pm.AnimHeading);
+        F->Local[3][0] = rec->X;
+        F->Local[3][2] = rec->Z;
+        rec->Row = uint8_t(body.PendingAnim & 0xFF);
+        if (body.PendingKeys) {
+            if (body.PendingKeys[0] != 200000 && A->KeyTime > 0.0f) {
+                int32_t k = int32_t(std::floor((rec->Time - A->InitKey) / A->KeyTime));
+                if (k > A->NKeys - 1) k = A->NKeys - 1;
+                if (k < 0) k = 0;
+                rec->Time = float(body.PendingKeys[k / 2]) * A->KeyTime * 2.0f;
+            }
+            body.PendingKeys = nullptr;
+        } else {
+            rec->Time = body.PendingImmediate ? FrameMs : 0.0f;
+        }
+        if (rec->Row >= NPAnimations) Fail("Row<NPAnimations", __LINE__, "Wrong Player Animation", nullptr);
+        Animation* next = PlayerObjectAt(PlayerAnims[rec->Row].Anim);
+        AnimationBind(next, B, rec->Time);
+        body.MotionAccX = B->Local[3][0] + AnimDeltaX;
+        body.MotionAccZ = B->Local[3][2] + AnimDeltaZ;
+        if (next->Tag == 1 || next->Tag == 2) {
+            B->Local[3][0] = 0.0f;
+            B->Local[3][2] = 0.0f;
+        }
+        SetHeading(F, rec->Heading);
+        body.PendingAnim = 0;
+        body.PendingImmediate = 0;
+    } else if (turned) {
+        SetHeading(F, rec->Heading);
+    }
+    // 12. World matrix and reference points.
+    MatrixMultiply(&B->Local[0][0], &F->Local[0][0], &B->World[0][0]);
+    const float* box = &V->Box.min.x;
+    const float px = (box[0] + box[3]) * 0.5f, py = (box[1] + box[4]) * 0.5f, pz = (box[2] + box[5]) * 0.5f;
+    const float centre[4] = {px, py, pz, 1.0f};
+    const float top[4] = {px, box[4], pz, 1.0f};
+    const float bottom[4] = {px, box[1], pz, 1.0f};
+    VectorTransform(centre, &B->World[0][0], body.CentrePos);
+    const float h = B->World[0][1] * px + B->World[1][1] * box[1] + B->World[2][1] * pz;
+    VectorTransform(top, &B->World[0][0], pm.TopPoint);
+    VectorTransform(bottom, &B->World[0][0], pm.BottomPoint);
+    body.CentreLow = body.CentrePos[1] < 15.0f ? 1 : 0;
+    body.Lifted = h > 5.0f ? 1 : 0;
+    std::memcpy(body.CurPos, B->World[3], sizeof body.CurPos);
+    // 13. The head turns towards the ball within half a radian.
+    if (body.LookAtBall) {
+        float a = AngleNormalize(body.LookAngle - rec->Heading - pm.AnimHeading);
+        if (std::fabs(a) > 1.5707964f) body.LookAtBall = 0;
+        if (std::fabs(a) > 0.5f) a = a < 0.0f ? -0.5f : 0.5f;
+        body.LookAngle = a + MathPi;
+    }
+    // 14. The marker follows the player.
+    if (M) {
+        M->Local[3][0] = body.CurPos[0];
+        M->Local[3][2] = body.CurPos[2];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) M->Local[r][c] = F->Local[r][c];
+        M->Local[0][0] *= MarkerScale[s];
+        M->Local[0][2] *= MarkerScale[s];
+        M->Local[2][0] *= MarkerScale[s];
+        M->Local[2][2] *= MarkerScale[s];
+        RenderExtraAdd(M);
+    }
+    // 15.
+    RenderExtraAdd(F);
+}
+
+// ------------------------------------------------------------------ queries
+
+float ScenePlayerAnimDuration(int32_t i) {
+    const Animation* a = PlayerObjectAt(i, true);
+    return a->KeyTime * float(MileStoneCount(a));
+}
+
+float ScenePlayerAnimLastKeyTime(int32_t i) {
+    const Animation* a = PlayerObjectAt(i, true);
+    return a->KeyTime * float(MileStoneCount(a) - 1);
+}
+
+float SceneObjAnimLastKeyTime(int32_t i) {
+    // The loader asks while it enters the animation, before counting it.
+    if (i < 0 || i >= MAX_TEXANIM_ENTRIES || i > NTexAnimEntries || !TexAnimEntries[i])
+        Fail("i<NTexAnimEntries", __LINE__, "Wrong Animation Index", nullptr);
+    const TexAnimation* t = TexAnimEntries[i];
+    return t->DeltaT * float(t->NFrames - 1);
+}
+
+float ScenePlayerAnimLength(int32_t i) {
+    const Animation* a = PlayerObjectAt(i);
+    return 2.0f * float(a->KeyMarkA) * a->KeyTime;
+}
+
+float ScenePlayerAnimLength2(int32_t i) {
+    const Animation* a = PlayerObjectAt(i);
+    return 2.0f * float(a->KeyMarkB) * a->KeyTime;
+}
+
+void ScenePlayerPlaceFrame(int32_t slot) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
+    const SceneRecord& r = PlayerBodies[slot].Rec;
+    SceneFrame* f = FrameAt(r.FrameIndex);
+    f->Local[3][0] = r.X;
+    f->Local[3][2] = r.Z;
+}
+
+void ScenePlayerSetTrail(int32_t slot, int32_t on) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
+    SceneFrame* f = FrameAt(PlayerBodies[slot].Rec.FrameIndex);
+    if (f->FirstChild && f->FirstChild->FirstVisual) VisualSetTrail(f->FirstChild->FirstVisual, on);
+}
+
+float* SceneObjectQuery(int32_t i, float time, float* out) {
+    const float* ref = AnimationRefAt(PlayerObjectAt(i), time);
+    if (!ref) return nullptr;
+    out[0] = ref[0];
+    out[1] = ref[1];
+    out[2] = ref[2];
+    return out;
+}
+
+float* SceneObjectMatrix(int32_t i) {
+    SceneFrame* f = FrameAt(i);
+    if (!f->FirstChild) Fail("lpFrame->FirstChild!=NULL", __LINE__, "Bad Model", f->Name);
+    return &f->FirstChild->Local[0][0];
+}
+
+float* SceneObjectData(int32_t i) { return &FrameAt(i)->Local[0][0]; }
+
+float FrameHeading(SceneFrame* frame) {
+    if (!frame || !frame->FirstChild) return 0.0f;
+    const float(*m)[4] = frame->FirstChild->Local;
+    return TabHeading(m[2][2], -m[0][2]);
+}
+
+float ScenePlayerAnimEndPose(float* out, int32_t i) {
+    const Animation* a = PlayerObjectAt(i);
+    if (a->NKeys < 1 || !a->Data) {
+        out[0] = out[1] = out[2] = 0.0f;
+        return 0.0f;
+    }
+    // Transform 0 of the last key: three rotation rows, then the translation.
+    const float* t = a->Data + size_t(a->NKeys - 1) * size_t(a->NMatrices) * 12;
+    out[0] = t[9];
+    out[1] = t[10];
+    out[2] = t[11];
+    return TabHeading(t[8], -t[2]);
+}
+
+int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
+    SceneFrame* f = FrameAt(PlayerBodies[slot].Rec.FrameIndex);
+    if (!f->FirstChild || !f->FirstChild->FirstVisual) return -1;
+    // The ray starts at the point and runs along +z.
+    float ray[16];
+    MatrixRotationY(ray, 0.0f);
+    ray[12] = -x;
+    ray[13] = -y;
+    ray[14] = -z;
+    float pos[16], nrm[16];
+    int32_t surface = 0, joint = -1;
+    if (!PlayerPick(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], 5.5f, ray, pos, nrm, &surface, &joint))
+        return -1;
+    if (joint >= 0 && joint == PlayerHitPartHead) return 3;
+    if (joint >= 0 && joint == PlayerHitPartChest) return 2;
+    return 1;
+}
+
+void SceneAnimSoundStart(int32_t i) {
+    if (i < 0 || i >= NPlayerObjects || !PlayerObjects[i]) return;
+    if (PlayerObjects[i]->SndAnim) SndAnimStart(SndAnimFind(uint32_t(PlayerObjects[i]->SndAnim)));
+}
+
+void SceneTexAnimSoundStart(int32_t i) {
+    if (i < 0 || i >= NTexAnimEntries || !TexAnimEntries[i]) return;
+    if (TexAnimEntries[i]->SndAnim) SndAnimStart(SndAnimFind(uint32_t(TexAnimEntries[i]->SndAnim)));
+}

@@ -1,0 +1,470 @@
+// Animation handle tables and the player animation step.
+#include "engine/hanim.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/anim.h"
+#include "engine/conv.h"
+#include "engine/fatal.h"
+#include "engine/gint.h"
+#include "engine/maths.h"
+#include "engine/settings.h"
+#include "engine/texanim.h"
+#include "engine/timer.h"
+#include "frontend/profile.h"
+#include "match/match.h"
+#include "platform/platfile.h"
+#include "platform/prand.h"
+#include "platform/win32.h"
+#include "present/recorder.h"
+
+AnimHandle AnimHandles[MAX_H_ANIMATIONS];
+int32_t NHAnimations = 0;
+TexAnimHandle TexAnimHandles[MAX_HT_ANIMATIONS];
+int32_t NHTAnimations = 0;
+TexAnimGroup TexAnimGroups[MAX_TA_GROUPS];
+int32_t NTexAnimGroups = 0;
+PlayerAnim PlayerAnims[MAX_P_ANIMATIONS];
+int32_t NPAnimations = 0;
+int32_t PlayerAnimsLoaded = 0;
+int32_t AnimResetFlag = 0;
+int32_t AnimPlayersHold = 0;
+
+namespace {
+
+void CheckHandle(int32_t h) {
+    if (h < 0 || h >= NHAnimations) FatalError("x<NHAnimations", "hanim", __LINE__, "Wrong Animation Handle", nullptr);
+}
+void CheckTexHandle(int32_t h) {
+    if (h < 0 || h >= NHTAnimations)
+        FatalError("x<NHTAnimations", "hanim", __LINE__, "Wrong Animation Handle", nullptr);
+}
+
+SceneFrame* RFrameAt(int32_t index) {
+    if (index < 0 || index >= NRFrames || !RFrames[index])
+        FatalError("Frame<NRFrames", "hanim", __LINE__, "Wrong Frame Index", nullptr);
+    return RFrames[index];
+}
+
+// Copies a name and replaces one of its characters.
+void NameWithChar(char* out, size_t size, const char* name, size_t at, char c) {
+    std::snprintf(out, size, "%s", name);
+    if (std::strlen(out) > at) out[at] = c;
+}
+
+}  // namespace
+
+int32_t FrameCopyForHandle(int32_t frame, int32_t n) {
+    SceneFrame* given = RFrameAt(frame);
+    const char* name = given->Name ? given->Name : "";
+    char copy[100];
+    if (name[0] == 'A') {
+        // Numbered copies already in the model: A0..., A1..., ...
+        NameWithChar(copy, sizeof copy, name, 1, char(0x2F + n));
+        return SceneFindFrame(copy);
+    }
+    if (n <= 1) return frame;
+    SceneFrame* parent = given->Parent;
+    if (!parent || !parent->Name || !parent->FirstChild)
+        FatalError("lpFrame->Parent!=NULL", "hanim", __LINE__, "Wrong Frame For Copy:", name);
+    char parentName[100];
+    NameWithChar(parentName, sizeof parentName, parent->Name, 1, char('0' + n));
+    SceneFrame* newParent = FrameCreate(parentName);
+    std::memcpy(newParent->Local, parent->Local, sizeof newParent->Local);
+    std::snprintf(copy, sizeof copy, "%s", parentName);
+    copy[0] = name[0];
+    SceneFrame* child = FrameCreate(copy);
+    SceneFrame* model = parent->FirstChild;
+    std::memcpy(child->Local, model->Local, sizeof child->Local);
+    FrameAddChild(child, newParent);
+    if (parent->Parent) FrameAddChild(newParent, parent->Parent);
+    if (model->FirstVisual) FrameAddVisual(VisualInstance(model->FirstVisual, model->FirstVisual->Name), child);
+    return SceneFindFrame(copy);
+}
+
+int32_t AnimHandleCreate(int32_t visibleWhenStopped, int32_t recorded, int32_t copies, float length, int32_t state,
+                         int32_t anim, int32_t frame) {
+    const int32_t count = copies > 0 ? copies : 1;
+    if (NHAnimations + count > MAX_H_ANIMATIONS)
+        FatalError("NHAnimations<MAX_H_ANIMATIONS", "hanim", __LINE__, "Maximum number of animation handles reached",
+                   nullptr);
+    // The replay record keeps the animation in one byte.
+    if (anim < 0 || anim > 255) FatalError("Anim<256", "hanim", __LINE__, "Wrong Animation Index", nullptr);
+    const int32_t first = NHAnimations;
+    for (int32_t i = 1; i <= count; ++i) {
+        const int32_t f = copies > 0 ? FrameCopyForHandle(frame, i) : frame;
+        AnimHandle& h = AnimHandles[NHAnimations];
+        h = AnimHandle{};
+        h.Length = length;
+        h.State = state;
+        h.Anim = anim;
+        h.Frame = f;
+        h.Time = 0.0f;
+        if (copies > 0 && !recorded) h.Time = float(GameRand() % 99) * length * 0.01f;
+        if (visibleWhenStopped) h.Flags = HANIM_VISIBLE;
+        else RFrameAt(f)->Flags |= FRAME_SHOW_ONCE;
+        if (recorded) h.Flags |= HANIM_RECORDED;
+        ++NHAnimations;
+    }
+    return first;
+}
+
+int32_t TexAnimHandleCreate(int32_t visibleWhenStopped, int32_t recorded, float time, float length, int32_t state,
+                            int32_t texAnim, int32_t groupCount) {
+    if (NHTAnimations >= MAX_HT_ANIMATIONS)
+        FatalError("NHTAnimations<MAX_HT_ANIMATIONS", "hanim", __LINE__,
+                   "Maximum number of texture animation handles reached", nullptr);
+    if (texAnim < 0 || texAnim > 255) FatalError("TexAnim<256", "hanim", __LINE__, "Wrong Animation Index", nullptr);
+    if (groupCount > 0) {
+        if (NTexAnimGroups >= MAX_TA_GROUPS)
+            FatalError("NTexAnimGroups<MAX_TA_GROUPS", "hanim", __LINE__,
+                       "Maximum number of texture animation groups reached", nullptr);
+        TexAnimGroups[NTexAnimGroups++] = {NHTAnimations, groupCount};
+    }
+    TexAnimHandle& h = TexAnimHandles[NHTAnimations];
+    h = TexAnimHandle{};
+    h.Flags = uint8_t((visibleWhenStopped ? HANIM_VISIBLE : 0) | (recorded ? HANIM_RECORDED : 0));
+    h.Time = time;
+    h.Length = length;
+    h.State = state;
+    h.TexAnim = texAnim;
+    return NHTAnimations++;
+}
+
+int32_t AnimTrigger(int32_t h) {
+    CheckHandle(h);
+    if (AnimHandles[h].State != HANIM_STOPPED) return 0;
+    AnimHandles[h].State = HANIM_START;
+    return 1;
+}
+int32_t TexAnimTrigger(int32_t h) {
+    CheckTexHandle(h);
+    if (TexAnimHandles[h].State != HANIM_STOPPED) return 0;
+    TexAnimHandles[h].State = HANIM_START;
+    return 1;
+}
+void AnimStart(int32_t h) {
+    CheckHandle(h);
+    AnimHandles[h].State = HANIM_START;
+}
+void TexAnimStart(int32_t h) {
+    CheckTexHandle(h);
+    TexAnimHandles[h].State = HANIM_START;
+}
+void AnimStop(int32_t h) {
+    CheckHandle(h);
+    AnimHandles[h].State = HANIM_STOPPED;
+    AnimHandles[h].Time = 0.0f;
+}
+void TexAnimStop(int32_t h) {
+    CheckTexHandle(h);
+    TexAnimHandles[h].State = HANIM_STOPPED;
+    TexAnimHandles[h].Time = 0.0f;
+}
+
+void TexAnimGroupSetState(int32_t group, int32_t state) {
+    if (group < 0 || group >= NTexAnimGroups)
+        FatalError("Group<NTexAnimGroups", "hanim", __LINE__, "Wrong Animation Group", nullptr);
+    const TexAnimGroup& g = TexAnimGroups[group];
+    for (int32_t i = g.First; i < g.First + g.Count && i < NHTAnimations; ++i) {
+        TexAnimHandles[i].State = state;
+        TexAnimHandles[i].Time = 0.0f;
+    }
+}
+
+void AnimHandleSetPosition(int32_t h, const float* position) {
+    CheckHandle(h);
+    SceneSetFramePos(AnimHandles[h].Frame, position);
+}
+
+void AnimResetPlayers() {
+    std::memset(PlayerBodies, 0, sizeof PlayerBodies);
+    for (PlayerBody& b : PlayerBodies) b.Rec.Heading2 = MathPi;
+    NHAnimations = 0;
+    NHTAnimations = 0;
+    NPAnimations = 0;
+    NTexAnimGroups = 0;
+    PlayerAnimsLoaded = 0;
+}
+
+int32_t AnimAddPlayerAnimation(const char* name) {
+    if (NPAnimations >= MAX_P_ANIMATIONS)
+        FatalError("NPAnimations<MAX_P_ANIMATIONS", "hanim", __LINE__, "Maximum Number of Players Animation reached",
+                   nullptr);
+    const int32_t before = NPlayerObjects;
+    Animation* an = AnimationCreate();
+    AnimationLoad(an, name);
+    // A file that does not make a player object cannot be played by a player.
+    if (NPlayerObjects <= before || PlayerObjects[NPlayerObjects - 1] != an)
+        FatalError("NPlayerObjects>Before", "hanim", __LINE__, "Not a Player Animation:", name);
+    const int32_t row = NPAnimations;
+    const int32_t index = NPlayerObjects - 1;
+    // These three rows never move the player's root.
+    if (row >= 48 && row <= 50) an->Tag = 0;
+    PlayerAnim& p = PlayerAnims[row];
+    p.Anim = index;
+    p.LengthMode = an->LengthMode;
+    p.Duration = p.LengthMode != 0 ? ScenePlayerAnimLastKeyTime(index) : ScenePlayerAnimDuration(index);
+    p.RootMode = int8_t(an->Tag & 0xFF);
+    return NPAnimations++;
+}
+
+namespace {
+
+// Reads whitespace-separated tokens; false at the end of the file.
+bool NextToken(FILE* f, char* token) { return std::fscanf(f, "%259s", token) == 1; }
+
+void LoadAnimationFile(const char* name) {
+    Animation* an = AnimationCreate();
+    AnimationLoad(an, name);
+}
+
+}  // namespace
+
+void AnimLoadList(const char* path) {
+    if (!path || std::strlen(path) == 0)
+        FatalError("strlen(Name)!=0", "hanim", __LINE__, "No Valid Name For Animation List", nullptr);
+    char full[520];
+    std::snprintf(full, sizeof full, "%s%s", "", path);
+    FILE* f = PlatFileOpen(full, "r");
+    if (!f) FatalError("pf!=NULL", "hanim", __LINE__, "Cannot Find Animation List", full);
+    char token[260];
+    while (NextToken(f, token)) AnimAddPlayerAnimation(token);
+    std::fclose(f);
+    PlayerAnimsLoaded = 1;
+}
+
+void AnimLoadKeyList(const char* name) {
+    if (!name || std::strlen(name) == 0)
+        FatalError("strlen(Name)!=0", "hanim", __LINE__, "No Valid Name For Animation List", nullptr);
+    char full[520];
+    std::snprintf(full, sizeof full, "%s%s", ModelsDir, name);
+    FILE* f = PlatFileOpen(full, "r");
+    if (!f) return;
+    char token[260];
+    while (NextToken(f, token)) {
+        if (token[0] != '_') {
+            LoadAnimationFile(token);
+            continue;
+        }
+        const int32_t before = NHAnimations;
+        LoadAnimationFile(token + 1);
+        float pauseMin = 0.0f, pauseMax = 0.0f;
+        if (std::fscanf(f, "%f %f", &pauseMin, &pauseMax) != 2)
+            FatalError("fscanf==2", "hanim", __LINE__, "Wrong Pause In Animation List", full);
+        // The pause goes to the handle this animation made; one that made
+        // none has nothing to pause.
+        if (NHAnimations <= before) {
+            OutputDebugString("Animation without handle in list: ");
+            OutputDebugString(token);
+            OutputDebugString("\n");
+            continue;
+        }
+        AnimHandle& h = AnimHandles[NHAnimations - 1];
+        h.PauseMin = pauseMin;
+        h.PauseMax = pauseMax;
+        h.Flags |= HANIM_PAUSED;
+        h.State = HANIM_STOPPED;
+        h.Countdown = (pauseMin + pauseMax) * 0.5f;
+    }
+    std::fclose(f);
+}
+
+void TexAnimLoadList(const char* name) {
+    if (!name || std::strlen(name) == 0)
+        FatalError("strlen(Name)!=0", "hanim", __LINE__, "No Valid Name For Texture Animation List", nullptr);
+    char full[520];
+    std::snprintf(full, sizeof full, "%s%s", ModelsDir, name);
+    FILE* f = PlatFileOpen(full, "r");
+    if (!f) return;
+    char token[260];
+    while (NextToken(f, token)) TexAnimationLoad(token);
+    std::fclose(f);
+}
+
+namespace {
+
+void StepHandle(AnimHandle& h) {
+    if (ReplayMode) {
+        if (h.Flags & HANIM_RECORDED) return;
+        if (!(h.Flags & HANIM_VISIBLE)) {
+            h.Time = -1.0f;
+            return;
+        }
+    }
+    if (AnimResetFlag) h.Time = 0.0f;
+    bool write = true;
+    switch (h.State) {
+    case HANIM_STOPPED:
+        if (!(h.Flags & HANIM_VISIBLE)) h.Time = -1.0f;
+        if (h.Flags & HANIM_PAUSED) {
+            h.Countdown -= FrameMs;
+            if (h.Countdown < 0.0f) h.State = HANIM_START;
+        }
+        break;
+    case HANIM_START:
+        h.Time = 0.0f;
+        h.State = HANIM_ONCE;
+        SceneAnimSoundStart(h.Anim);
+        break;
+    case HANIM_ONCE:
+        h.Time += FrameMs;
+        if (!(h.Time >= 0.0f && h.Time < h.Length)) {
+            h.State = HANIM_STOPPED;
+            if (h.Flags & HANIM_PAUSED)
+                h.Countdown = h.PauseMin + float(GameRand() % 100) * (h.PauseMax - h.PauseMin) * 0.01f;
+            if (!(h.Flags & HANIM_VISIBLE)) h.Time = -1.0f;
+            if (!(h.Flags & HANIM_RECORDED)) write = false;
+        }
+        break;
+    default:
+        h.Time += FrameMs;
+        if (h.Time >= h.Length) {
+            h.Time -= h.Length;
+            SceneAnimSoundStart(h.Anim);
+        } else if (h.Time < 0.0f) {
+            h.Time += h.Length;
+        }
+        break;
+    }
+    if (!write) return;
+    AnimRecord rec{h.Time, uint8_t(h.Anim), uint8_t(h.Frame), {0, 0}};
+    if (h.Flags & HANIM_RECORDED) RecWriteObjectOfType(&rec, 3);
+    else RecCallTypeHandler(&rec, 3);
+}
+
+void StepTexHandle(TexAnimHandle& h) {
+    if (ReplayMode) {
+        if (h.Flags & HANIM_RECORDED) return;
+        if (h.State == HANIM_STOPPED && !(h.Flags & HANIM_VISIBLE)) {
+            h.Time = -1.0f;
+            return;
+        }
+    }
+    if (AnimResetFlag) h.Time = 0.0f;
+    bool write = true;
+    switch (h.State) {
+    case HANIM_STOPPED:
+        if (!(h.Flags & HANIM_VISIBLE)) h.Time = -1.0f;
+        break;
+    case HANIM_START:
+        h.Time = 0.0f;
+        h.State = HANIM_ONCE;
+        SceneTexAnimSoundStart(h.TexAnim);
+        break;
+    case HANIM_ONCE:
+        h.Time += FrameMs;
+        if (!(h.Time >= 0.0f && h.Time < h.Length)) {
+            h.State = HANIM_STOPPED;
+            if (!(h.Flags & HANIM_VISIBLE)) h.Time = -1.0f;
+            if (!(h.Flags & HANIM_RECORDED)) write = false;
+        }
+        break;
+    default:
+        h.Time += FrameMs;
+        if (h.Time >= h.Length) {
+            h.Time -= h.Length;
+            SceneTexAnimSoundStart(h.TexAnim);
+        } else if (h.Time < 0.0f) {
+            h.Time += h.Length;
+        }
+        break;
+    }
+    if (!write) return;
+    TexAnimRecord rec{h.Time, uint8_t(h.TexAnim), {0, 0, 0}};
+    if (h.Flags & HANIM_RECORDED) RecWriteObjectOfType(&rec, 2);
+    else RecCallTypeHandler(&rec, 2);
+}
+
+}  // namespace
+
+void AnimStepAll() {
+    const float savedMs = FrameMs;
+    if (PlaySuspended) FrameMs = 0.0f;
+    for (int32_t i = 0; i < NHAnimations; ++i) StepHandle(AnimHandles[i]);
+    for (int32_t i = 0; i < NHTAnimations; ++i) StepTexHandle(TexAnimHandles[i]);
+    if (!ReplayMode) AnimStepPlayers();
+    FrameMs = savedMs;
+}
+
+namespace {
+
+int32_t PlayerPriority(int32_t slot) {
+    const PlayerBody& b = PlayerBodies[slot];
+    int32_t key = 0;
+    if (b.Footballer >= 0 && b.Footballer < NUM_FOOTBALLERS) key = FootballerProfiles[b.Footballer].DrawPriority;
+    switch (PlayerMatches[slot].State) {
+    case 12: key += 1000; break;
+    case 13: key += 500; break;
+    case 14: key += 2000; break;
+    default: break;
+    }
+    return key;
+}
+
+const PlayerAnim& PlayerAnimRow(uint8_t row) {
+    if (row >= NPAnimations)
+        FatalError("Row<NPAnimations", "hanim", __LINE__, "Wrong Player Animation", nullptr);
+    return PlayerAnims[row];
+}
+
+// The player's animation time runs on; at the end of a cycle a root-moving
+// animation hands the rest of its root motion to the record.
+void AdvancePlayer(int32_t slot) {
+    PlayerBody& b = PlayerBodies[slot];
+    SpecialMoveRemap(slot, &b.Rec.Row);
+    if (b.BodyFlags & BODY_FIRST_FRAME) b.BodyFlags &= ~BODY_FIRST_FRAME;
+    else b.Rec.Time += FrameMs;
+    const PlayerAnim& row = PlayerAnimRow(b.Rec.Row);
+    if (!(b.Rec.Time > row.Duration)) return;
+    b.Rec.Time -= row.Duration;
+    if (row.RootMode != 2) return;
+    float end[3];
+    const float endHeading = ScenePlayerAnimEndPose(end, row.Anim);
+    float turn[16];
+    MatrixRotationY(turn, b.Rec.Heading);
+    const float motion[4] = {end[0] - b.MotionAccX, end[1], end[2] - b.MotionAccZ, 1.0f};
+    float world[4];
+    VectorTransform(motion, turn, world);
+    b.Rec.X += world[0];
+    b.Rec.Z += world[2];
+    b.MotionAccX = 0.0f;
+    b.MotionAccZ = 0.0f;
+    if (b.PendingAnim >= 10000) b.PendingAnim -= 10000;
+    else b.Rec.Heading = AngleNormalize(b.Rec.Heading + endHeading);
+}
+
+}  // namespace
+
+void AnimStepPlayers() {
+    if (!PlayerAnimsLoaded) return;
+    // Velocities need a step: a suspended or empty frame counts as 1/30 s.
+    float dt = FrameSeconds;
+    if (PlaySuspended || !(FrameMs > 0.001f) || !(dt > 0.0f)) dt = 1.0f / 30.0f;
+
+    int32_t order[NUM_PLAYER_SLOTS];
+    int32_t key[NUM_PLAYER_SLOTS];
+    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
+        order[i] = i;
+        key[i] = PlayerPriority(i);
+    }
+    std::stable_sort(order, order + NUM_PLAYER_SLOTS, [&](int32_t a, int32_t b) { return key[a] > key[b]; });
+    CollideReset();
+
+    for (int32_t slot : order) {
+        if (!AnimResetFlag && !AnimPlayersHold && !PlaySuspended) AdvancePlayer(slot);
+        UpdateSlot = slot;
+        RecCallTypeHandler(&PlayerBodies[slot].Rec, 1);
+    }
+    if (!PlaySuspended) CollidePrepare();
+    for (PlayerBody& b : PlayerBodies) {
+        b.SceneObject = static_cast<SceneRecord*>(RecWriteObject(&b.Rec, 1));
+        const float pos[3] = {b.Rec.X, b.Rec.Y, b.Rec.Z};
+        for (int k = 0; k < 3; ++k) {
+            b.Velocity[k] = (pos[k] - b.PrevPos[k]) / dt;
+            b.PrevPos[k] = pos[k];
+        }
+    }
+}

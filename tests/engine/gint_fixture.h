@@ -1,0 +1,128 @@
+// The scene interface on the default data: start-up as the game does it
+// (scene, player animations, base mark), then a venue with eight players
+// and the ball as the match viewer sets it up.
+#pragma once
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/anim.h"
+#include "engine/convrender.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "engine/maths.h"
+#include "engine/numsettings.h"
+#include "engine/scene_fixture.h"
+#include "engine/texanim.h"
+#include "engine/timer.h"
+#include "frontend/profile.h"
+#include "match/match.h"
+#include "present/playermodel.h"
+#include "present/recorder.h"
+#include "rules/restart.h"
+
+class GintTest : public SceneDataTest {
+protected:
+    void SetUp() override {
+        SceneDataTest::SetUp();
+        SceneInit();
+        AnimResetPlayers();
+        AnimLoadList(AnimDatPath);
+        SceneMarkBase();
+        FrameMs = 40.0f;
+        FrameSeconds = 0.04f;
+        PlaySuspended = ReplayMode = 0;
+        AnimResetFlag = AnimPlayersHold = 0;
+    }
+    void TearDown() override {
+        SceneFreeToBase();
+        SceneExit();
+        for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) ControlMode[i] = 0;
+        RestartSpot = {-1, 0, 0, 0};
+        SceneDataTest::TearDown();
+    }
+
+    std::string Fatal(const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const Exited&) {
+            return Log();
+        }
+        return "";
+    }
+
+    // The kick-off line-up of the match viewer.
+    struct Spot {
+        float x, z, heading;
+    };
+    static constexpr Spot kLineUp[8] = {{-20, 180, -2.3562f},  {250, -140, 1.0472f}, {-150, -150, 1.5708f},
+                                        {555, 0, 1.5708f},     {10, -100, -1.5708f}, {140, 60, -1.5708f},
+                                        {-200, 100, 2.7489f}, {-555, 0, -1.5708f}};
+
+    // What the match viewer and the player models do: scene start, lights,
+    // eight player bodies, the venue.
+    void LoadVenue(int firstRow = 1) {
+        SceneStart();
+        NumSettingsLoad("park\\park.agt");
+        ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
+        AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
+        DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
+                               VenueLight[2], &SceneLight);
+        ProjectionSet(50.0f, 160000.0f, 0.25f);
+        ModelLibOpen();
+        MatPlayerRef = 1;
+        Visual* reference = ModelLoadVisual("Player_Reference.agt", "Player_Reference");
+        MatPlayerRef = 0;
+        ASSERT_NE(reference, nullptr);
+        for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) {
+            char body[16], holder[16];
+            std::snprintf(body, sizeof body, "primo%d", i);
+            std::snprintf(holder, sizeof holder, "primo1%d", i);
+            SceneFrame* f = FrameCreate(body);
+            SceneFrame* b = FrameCreate(holder);
+            FrameAddVisual(VisualInstance(reference, "Player"), b);
+            FrameAddChild(b, f);
+            MatrixRotationY(&f->Local[0][0], 0.0f);
+            MatrixRotationY(&b->Local[0][0], 0.0f);
+            FootballerProfiles[i].ModelVariant = int8_t(SceneFindFrame(body));
+            f->FirstChild->FirstVisual->PlayerSlot = i;
+        }
+        SceneLoad("park\\park.agt");
+        ModelLibClose();
+        for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) {
+            TeamSlotAssign(int8_t(i), int8_t(i));
+            SceneRecord& r = PlayerBodies[i].Rec;
+            r.X = kLineUp[i].x;
+            r.Z = kLineUp[i].z;
+            r.Heading = kLineUp[i].heading;
+            r.Row = uint8_t(firstRow);
+            r.Time = 0;
+            PlayerBodies[i].BodyFlags = BODY_FIRST_FRAME;
+        }
+    }
+
+    // Places the ball through its replay record.
+    void PlaceBall(float x, float y, float z, float spin) {
+        PoseRecord ball{};
+        ball.Pos[0] = x;
+        ball.Pos[1] = y;
+        ball.Pos[2] = z;
+        ball.Angles[0] = spin;
+        ball.Frame = uint32_t(BallFrameIndex);
+        RecWriteObjectOfType(&ball, 4);
+    }
+
+    // One frame as the match viewer runs it.
+    void Frame() {
+        SceneMenuFrameBegin();
+        AnimStepAll();
+        SceneRenderRoot();
+        SceneRecordFrame();
+    }
+
+    static int32_t SlotOfFrame(int32_t index) {
+        for (int i = 0; i < NUM_PLAYER_SLOTS; ++i)
+            if (PlayerBodies[i].Rec.FrameIndex == index) return i;
+        return -1;
+    }
+};

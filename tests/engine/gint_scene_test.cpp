@@ -1,0 +1,51 @@
+// A venue with eight animated players and the ball, drawn headless; the
+// pictures go to $QUENOR_SHOTS when it is set.
+#include <cstdlib>
+
+#include "engine/gint_fixture.h"
+#include "engine/screenshot.h"
+#include "platform/d3d.h"
+
+namespace {
+
+void Shot(const char* name) {
+    const char* dir = std::getenv("QUENOR_SHOTS");
+    if (!dir) return;
+    const std::string path = std::string(dir) + "/" + name;
+    ScreenshotWrite(DDraw3D, path.c_str(), PrimarySurface);
+}
+
+TEST_F(GintTest, VenueWithEightPlayersAndTheBallRunsAndFreesEverything) {
+    RasterSetSink(nullptr);  // the real rasterizer
+    LoadVenue();
+    const uint8_t rows[8] = {0, 1, 2, 3, 13, 6, 7, 12};
+    for (int i = 0; i < 8; ++i) PlayerBodies[i].Rec.Row = rows[i];
+    float eye[3] = {0.0f, 520.0f, -1250.0f};
+    float dir[3] = {0.0f, -520.0f, 1200.0f};
+    CameraLookAt(eye, 0, 0, 0, dir);
+    ProjectionSet(50.0f, 160000.0f, 0.55f);
+    const float start[2] = {PlayerBodies[2].Rec.X, PlayerBodies[2].Rec.Z};
+    for (int frame = 0; frame < 30; ++frame) {
+        SceneMenuFrameBegin();
+        PlaceBall(-40.0f + frame * 4.0f, 5.5f, -20.0f, frame * 0.3f);
+        AnimStepAll();
+        SceneRenderRoot();
+        SceneRecordFrame();
+        if (frame == 0) Shot("scene_first.ppm");
+        if (frame == 29) Shot("scene_last.ppm");
+    }
+    // The runner ran, the others are animated where they stand.
+    EXPECT_GT(std::hypot(PlayerBodies[2].Rec.X - start[0], PlayerBodies[2].Rec.Z - start[1]), 100.0f);
+    // Every body was posed: the centre of its box lies inside the figure.
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_GT(PlayerBodies[i].CentrePos[1], 10.0f) << i;
+        EXPECT_LT(PlayerBodies[i].CentrePos[1], 80.0f) << i;
+    }
+    SceneFreeToBase();
+    Graph3DRelease();
+    EXPECT_EQ(ConvLiveVisuals(), 0);
+    EXPECT_EQ(ConvLiveFrames(), 0);
+    EXPECT_EQ(D3DLiveObjects(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The scene interface: the frame table, the venue load, the replay records'
+#include <sys/stat.h>
+// handlers and the player update.
+#include "agt/agtwrite.h"
+#include "engine/gint_fixture.h"
+
+namespace {
+
+TEST_F(GintTest, FindFrameRegistersOnceAndReportsUnknownNames) {
+    SceneFrame* a = FrameCreate("flag");
+    const int32_t first = SceneFindFrame("flag");
+    EXPECT_EQ(SceneFindFrame("flag"), first);
+    EXPECT_EQ(NRFrames, first + 1);
+    EXPECT_NE(a->Flags & FRAME_REGISTERED, 0u);
+    EXPECT_NE(Fatal([] { SceneFindFrame("nothing"); }).find("Wrong FrameName:"), std::string::npos);
+}
+
+TEST_F(GintTest, FrameTableIsBounded) {
+    for (int i = 0; i < MAX_RFRAMES + 1; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%d", i);
+        FrameCreate(name);
+    }
+    const std::string log = Fatal([] {
+        for (int i = 0; i < MAX_RFRAMES + 1; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%d", i);
+            SceneFindFrame(name);
+        }
+    });
+    EXPECT_NE(log.find("NRFrames<MAX_RFRAMES"), std::string::npos);
+    EXPECT_EQ(NRFrames, MAX_RFRAMES);
+}
+
+TEST(GintNames, ListNamesReplaceTheExtensionOrAppend) {
+    char out[100];
+    const struct {
+        const char *name, *ext, *want;
+    } cases[] = {{"stadium", "anf", "stadiumanf"},
+                 {"park\\park.agt", "anf", "park\\park.anf"},
+                 {"park\\park.agt", "taf", "park\\park.taf"},
+                 {"a.b.c", "taf", "a.taf"}};
+    for (const auto& c : cases) {
+        SceneListName(c.name, c.ext, out, sizeof out);
+        EXPECT_STREQ(out, c.want) << c.name;
+    }
+}
+
+TEST_F(GintTest, VenueLoadsWithItsBallAndShadow) {
+    LoadVenue();
+    EXPECT_EQ(RFrames[SceneRootIndex], SceneRoot);
+    ASSERT_LT(BallFrameIndex, NRFrames);
+    SceneFrame* ball = RFrames[BallFrameIndex];
+    ASSERT_NE(ball->FirstChild, nullptr);
+    SceneFrame* shadow = ball->FirstChild;
+    while (shadow && !(shadow->Flags & FRAME_GROUND_SHADOW)) shadow = shadow->NextSibling;
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->Local[1][1], -1.0f);
+    EXPECT_EQ(SceneStarted, 1);
+}
+
+TEST_F(GintTest, NoBallIsReported) {
+    // A models folder whose ball has nothing to draw.
+    ::mkdir(dir_.file("models").c_str(), 0755);
+    std::snprintf(ModelsDir, sizeof ModelsDir, "%s/models/", dir_.path().c_str());
+    const std::string src = DefaultDataRoot() + "/data/models/";
+    WriteFile(dir_.file("models/v.agt"), ReadFile(src + "ballshad.AGT"));
+    WriteFile(dir_.file("models/ballshad.AGT"), ReadFile(src + "ballshad.AGT"));
+    AgtWModel empty;
+    AgtWNode node;
+    node.name = "palla";
+    empty.roots.push_back(node);
+    ASSERT_TRUE(AgtWriteFile((dir_.path() + "/models/palla.AGT").c_str(), empty));
+    SceneStart();
+    ModelLibOpen();
+    EXPECT_NE(Fatal([] { SceneLoad("v.agt"); }).find("No Ball Found"), std::string::npos);
+    ModelLibClose();
+}
+
+TEST_F(GintTest, NegativeTimeHidesAnAnimatedObjectUntilItPlaysAgain) {
+    LoadVenue();
+    const int32_t body = PlayerBodies[0].Rec.FrameIndex;
+    AnimRecord rec{-1.0f, uint8_t(PlayerAnims[0].Anim), uint8_t(body), {0, 0}};
+    RecCallTypeHandler(&rec, 3);
+    EXPECT_NE(RFrames[body]->Flags & FRAME_HIDDEN, 0u);
+    rec.Time = 0.0f;
+    RecCallTypeHandler(&rec, 3);
+    EXPECT_EQ(RFrames[body]->Flags & FRAME_HIDDEN, 0u);
+    rec.Frame = uint8_t(NRFrames);
+    EXPECT_NE(Fatal([&] { RecCallTypeHandler(&rec, 3); }), "");
+}
+
+TEST_F(GintTest, LookAngleStaysWithinHalfARadianOfBehind) {
+    LoadVenue();
+    PlayerBody& b = PlayerBodies[0];
+    for (float look : {0.0f, 1.0f, 3.0f, -2.5f, 6.0f}) {
+        b.LookAtBall = 1;
+        b.LookAngle = look;
+        UpdateSlot = 0;
+        SceneUpdateObjects(&b.Rec);
+        EXPECT_GE(b.LookAngle, MathPi - 0.5f - 1e-5f) << look;
+        EXPECT_LE(b.LookAngle, MathPi + 0.5f + 1e-5f) << look;
+    }
+    // Far behind the player: no longer looking at the ball.
+    b.LookAtBall = 1;
+    b.LookAngle = b.Rec.Heading + PlayerMatches[0].AnimHeading + 2.5f;
+    SceneUpdateObjects(&b.Rec);
+    EXPECT_EQ(b.LookAtBall, 0);
+}
+
+TEST_F(GintTest, PendingAnimationSwitchesRowsWithOrWithoutTheTurn) {
+    LoadVenue(0);
+    PlayerBody& b = PlayerBodies[2];
+    UpdateSlot = 2;
+    const float heading = b.Rec.Heading;
+    b.PendingAnim = 5 + 10001;
+    SceneUpdateObjects(&b.Rec);
+    EXPECT_EQ(b.Rec.Row, 5);
+    EXPECT_EQ(b.PendingAnim, 0);
+    EXPECT_FLOAT_EQ(b.Rec.Heading, heading);
+    EXPECT_EQ(b.Rec.Time, 0.0f);
+    // Row + 1 turns by the animation's heading; the immediate start begins at FrameMs.
+    b.PendingAnim = 4 + 1;
+    b.PendingImmediate = 1;
+    SceneUpdateObjects(&b.Rec);
+    EXPECT_EQ(b.Rec.Row, 4);
+    EXPECT_EQ(b.Rec.Time, FrameMs);
+    EXPECT_FLOAT_EQ(b.Rec.Heading, AngleNormalize(heading + PlayerMatches[2].AnimHeading));
+}
+
+TEST_F(GintTest, SetPieceTakerIsHeldOnTheRestartSpot) {
+    LoadVenue(2);  // a running row
+    RestartSpot = {1, 300.0f, 0.0f, -50.0f};
+    ControlMode[1] = CONTROL_SET_PIECE;
+    UpdateSlot = 1;
+    for (int i = 0; i < 5; ++i) {
+        PlayerBodies[1].Rec.Time += FrameMs;
+        SceneUpdateObjects(&PlayerBodies[1].Rec);
+        EXPECT_EQ(PlayerBodies[1].Rec.X, 300.0f);
+        EXPECT_EQ(PlayerBodies[1].Rec.Z, -50.0f);
+    }
+}
+
+TEST_F(GintTest, ReplayPosesFromTheRecordAndPointsTheBodyAtIt) {
+    LoadVenue();
+    ReplayMode = 1;
+    SceneRecord copy = PlayerBodies[3].Rec;
+    copy.X = 12.0f;
+    copy.Z = -34.0f;
+    UpdateSlot = 3;
+    SceneUpdateObjects(&copy);
+    ReplayMode = 0;
+    SceneFrame* f = RFrames[copy.FrameIndex];
+    EXPECT_EQ(f->Local[3][0], 12.0f);
+    EXPECT_EQ(f->Local[3][2], -34.0f);
+    EXPECT_EQ(PlayerBodies[3].SceneObject, &copy);
+}
+
+}  // namespace
