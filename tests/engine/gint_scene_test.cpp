@@ -1,6 +1,7 @@
 // A venue with eight animated players and the ball, drawn headless; the
 // pictures go to $QUENOR_SHOTS when it is set.
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/gint_fixture.h"
 #include "engine/screenshot.h"
@@ -34,6 +35,29 @@ TEST_F(GintTest, VenueWithEightPlayersAndTheBallRunsAndFreesEverything) {
         if (frame == 0) Shot("scene_first.ppm");
         if (frame == 29) Shot("scene_last.ppm");
     }
+    // The picture: the pitch fills the middle, the players' shirts show.
+    const DDSURFACEDESC desc = Desc(PrimarySurface);
+    const std::string px = Pixels(PrimarySurface);
+    const auto& pf = desc.ddpfPixelFormat;
+    auto channel = [](uint32_t v, uint32_t mask) {
+        if (!mask) return 0u;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const uint32_t max = mask >> shift;
+        return ((v & mask) >> shift) * 255u / max;
+    };
+    int green = 0, blue = 0;
+    for (uint32_t y = 0; y < desc.dwHeight; ++y)
+        for (uint32_t x = 0; x < desc.dwWidth; ++x) {
+            uint16_t v;
+            std::memcpy(&v, px.data() + y * desc.lPitch + x * 2, 2);
+            const uint32_t r = channel(v, pf.dwRBitMask), g = channel(v, pf.dwGBitMask), b = channel(v, pf.dwBBitMask);
+            if (g > r + 40 && g > b + 40) ++green;
+            // Shirts on the pitch, below the far stand and between the side ones.
+            if (b > r + 60 && b > g + 40 && y > 170 && y < 330 && x > 80 && x < 560) ++blue;
+        }
+    EXPECT_GT(green, int(desc.dwWidth * desc.dwHeight / 4));
+    EXPECT_GT(blue, 150);
     // The runner ran, the others are animated where they stand.
     EXPECT_GT(std::hypot(PlayerBodies[2].Rec.X - start[0], PlayerBodies[2].Rec.Z - start[1]), 100.0f);
     // Every body was posed: the centre of its box lies inside the figure.
