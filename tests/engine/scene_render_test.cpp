@@ -1,0 +1,232 @@
+// A whole frame of a scene loaded from AGT files: the ground, objects, a
+// colour-keyed and a blended one, a hidden subtree, an on-screen overlay and
+// a planar shadow, drawn by the draw pass on the software rasterizer,
+// presented and saved as a screenshot; the picture is checked point by point.
+#include <sys/stat.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "agt/agtwrite.h"
+#include "engine/conv.h"
+#include "engine/conv_fixture.h"
+#include "engine/convrender.h"
+#include "engine/maths.h"
+#include "engine/screenshot.h"
+#include "engine/settings.h"
+
+namespace {
+
+class SceneRenderTest : public ConvTest {
+protected:
+    void SetUp() override {
+        ConvTest::SetUp();
+        RasterSetSink(nullptr);  // the software rasterizer
+        CapColourKey = 1;
+        MathTablesInit();
+        ::mkdir("models", 0755);
+        std::snprintf(ModelsDir, sizeof ModelsDir, "%s\\models\\", dir_.path().c_str());
+        GameDrive = ModelsDir[0];
+        // Green grass in stripes; a key texture white on its left half and
+        // black (keyed away) on its right; a blue glass half opaque.
+        Pattern("grass.ppm", 8, 8, [](int x, int) { return x < 4 ? 0x20A020u : 0x30C030u; });
+        Pattern("_Tkey.ppm", 8, 8, [](int x, int) { return x < 4 ? 0xFFFFFFu : 0x000000u; });
+        Pattern("_Oglass.ppm", 4, 4, [](int, int) { return 0x2040FFu; });
+        Pattern("AOglass.ppm", 4, 4, [](int, int) { return 0x808080u; });
+        Pattern("white.ppm", 4, 4, [](int, int) { return 0xFFFFFFu; });
+        // The ground: 400 x 400 at height 0.
+        Write("ground.agt", "Ground", Quad({-200, 0, -200}, {200, 0, -200}, {200, 0, 200}, {-200, 0, 200}, 255, 255, 255),
+              "grass.bmp");
+        ModelLibOpen();
+    }
+    void TearDown() override {
+        ModelLibClose();
+        SceneFreeAll();
+        ConvTest::TearDown();
+    }
+
+    // A quad a b c d in one colour, corners in the engine's axes (the files
+    // keep height in their third coordinate).
+    static AgtWMesh Quad(Point3AG a, Point3AG b, Point3AG c, Point3AG d, uint8_t r, uint8_t g, uint8_t bl) {
+        AgtWMesh m;
+        m.points = {a, b, c, d};
+        for (Point3AG& q : m.points) std::swap(q.y, q.z);
+        std::swap(a.y, a.z);
+        std::swap(b.y, b.z);
+        std::swap(d.y, d.z);
+        Point3AG e1{b.x - a.x, b.y - a.y, b.z - a.z}, e2{d.x - a.x, d.y - a.y, d.z - a.z};
+        Point3AG n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+        float l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        m.normals = {{n.x / l, n.y / l, n.z / l}};
+        const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (auto tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+            AgtWPolygon p;
+            for (int i : tri) {
+                AgtWVertex v;
+                v.point = i;
+                v.r = r;
+                v.g = g;
+                v.b = bl;
+                v.hasUV = true;
+                v.u = uv[i][0];
+                v.v = uv[i][1];
+                p.vertices.push_back(v);
+            }
+            m.polygons.push_back(p);
+        }
+        return m;
+    }
+
+    // An upright square facing -z, centred at (x, y, z).
+    static AgtWMesh Upright(float x, float y, float z, float s, uint8_t r, uint8_t g, uint8_t b) {
+        return Quad({x - s, y - s, z}, {x + s, y - s, z}, {x + s, y + s, z}, {x - s, y + s, z}, r, g, b);
+    }
+
+    void Write(const char* file, const char* node, AgtWMesh mesh, const char* texture = nullptr) {
+        AgtWModel model;
+        if (texture) {
+            model.textures = {texture};
+            for (auto& p : mesh.polygons) p.texture = 0;
+        }
+        model.meshes = {mesh};
+        AgtWNode n;
+        n.name = node;
+        n.mesh = 0;
+        n.transform = AGTW_MATRIX3X3;
+        model.roots = {n};
+        ASSERT_TRUE(AgtWriteFile((std::string("models/") + file).c_str(), model));
+    }
+
+    // Where a world point lands on the screen.
+    static std::pair<int, int> Screen(float x, float y, float z) {
+        float p[4] = {x, y, z, 1}, v[4], h[4];
+        VectorTransform(p, &ViewMatrix[0][0], v);
+        h[0] = v[0] * ProjMatrix[0][0];
+        h[1] = v[1] * ProjMatrix[1][1];
+        h[3] = v[2];
+        return {int(320 + 320 * h[0] / h[3]), int(240 - 320 * h[1] / h[3])};
+    }
+    static std::pair<int, int> Centre(Visual* v) {
+        float c[4] = {(v->Box.min.x + v->Box.max.x) / 2, (v->Box.min.y + v->Box.max.y) / 2,
+                      (v->Box.min.z + v->Box.max.z) / 2, 1}, w[4];
+        VectorTransform(c, &v->Frame->World[0][0], w);
+        return Screen(w[0], w[1], w[2]);
+    }
+    // The presented pixel as 8-bit r, g, b.
+    static std::array<int, 3> At(std::pair<int, int> p) {
+        RasterSurface r;
+        if (PrimarySurface->GetRaster(r) != DD_OK || !r.Bits) return {-1, -1, -1};
+        uint16_t v;
+        std::memcpy(&v, static_cast<const uint8_t*>(r.Bits) + r.Pitch * p.second + 2 * p.first, 2);
+        return {(v >> 11) * 255 / 31, ((v >> 5) & 63) * 255 / 63, (v & 31) * 255 / 31};
+    }
+};
+
+TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
+    Write("box.agt", "Box", Upright(-30, 20, 0, 12, 220, 30, 30));
+    Write("glass.agt", "Glass", Upright(-30, 20, -20, 10, 255, 255, 255), "_Oglass.bmp");
+    Write("key.agt", "Key", Upright(35, 20, 0, 15, 255, 255, 255), "_Tkey.bmp");
+    Write("ghost.agt", "Ghost", Upright(0, 20, 40, 15, 255, 0, 255));
+    Write("overlay.agt", "Overlay", Upright(-0.8f, 0.6f, 0.5f, 0.1f, 255, 255, 0));
+    Write("caster.agt", "Caster", Upright(0, 0, 0, 12, 20, 20, 20));
+
+    SceneFrame* ground = ModelLoad("ground.agt");
+    SceneFrame* box = ModelLoad("box.agt");
+    SceneFrame* glass = ModelLoad("glass.agt");
+    SceneFrame* key = ModelLoad("key.agt");
+    SceneFrame* ghost = ModelLoad("ghost.agt");
+    SceneFrame* overlay = ModelLoad("overlay.agt");
+    SceneFrame* caster = ModelLoad("caster.agt");
+    for (SceneFrame* f : {ground, box, glass, key, ghost, overlay, caster}) {
+        ASSERT_NE(f, nullptr);
+        // A loaded root is placed by its user, as the scene load does.
+        std::memset(f->Local, 0, sizeof f->Local);
+        f->Local[0][0] = f->Local[1][1] = f->Local[2][2] = f->Local[3][3] = 1;
+    }
+    Visual* groundV = VisualFindByName("Ground");
+    Visual* boxV = VisualFindByName("Box");
+    Visual* glassV = VisualFindByName("Glass");
+    Visual* keyV = VisualFindByName("Key");
+    Visual* ghostV = VisualFindByName("Ghost");
+    for (Visual* v : {groundV, boxV, glassV, keyV, ghostV}) ASSERT_NE(v, nullptr);
+    ASSERT_NEAR(groundV->Box.min.y, groundV->Box.max.y, 1e-3f) << "the ground lies flat";
+    EXPECT_TRUE(glassV->Flags & VIS_TRANSPARENT);
+    EXPECT_TRUE(keyV->Flags & VIS_COLOURKEY);
+
+    // The scene: everything under one root; the ghost hidden with its subtree;
+    // the caster standing over the ground at the right, drawn only through
+    // the shadow projection; the overlay in screen space.
+    SceneFrame* root = FrameCreate("root");
+    for (SceneFrame* f : {ground, box, glass, key, ghost}) FrameAddChild(f, root);
+    ghost->Flags |= FRAME_HIDDEN;
+    SceneFrame* shadowFrame = FrameCreate("shadow");
+    FrameAddChild(caster, shadowFrame);
+    caster->Local[3][0] = 0;
+    caster->Local[3][1] = 30;
+    caster->Local[3][2] = -60;
+    shadowFrame->Flags |= FRAME_SHADOW;
+    FrameAddChild(shadowFrame, root);
+    root->Local[0][0] = root->Local[1][1] = root->Local[2][2] = root->Local[3][3] = 1;
+    FrameSetOnScreen(overlay, 0);
+
+    SceneRenderStatesInit();
+    ProjectionSet(1.0f, 2000.0f, 0.6f);
+    const float eye[3] = {0, 60, -150};
+    float dir[3] = {0, -60, 150};
+    CameraLookAt(eye, 0, 0, 0, dir);
+    AmbientLightSet(140, 140, 140, 255);
+    LightAmbientAltSet(255, 255, 255, 255);  // the on-screen lists' own light set
+    IDirect3DLight* light = nullptr;
+    DirectionalLightCreate(0.6f, 0.6f, 0.6f, 1, 0.5f, -1, 0.3f, &light);
+    ShadowMatrixSet(0.5f, -1, 0.3f, 0.2f);
+
+    RenderFrameBegin();
+    RenderExtraAdd(root);
+    RenderExtraAdd(overlay);
+    RenderListsBuildAll();
+    EXPECT_EQ(NTZBuffer, 1);
+    EXPECT_EQ(NSZBuffer, 1);
+    D3DRECT all{0, 0, 640, 480};
+    Viewport3D->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    D3DDevice->BeginScene();
+    SceneDraw();
+    D3DDevice->EndScene();
+    Graph3DFlip();
+    ScreenshotWrite(DDraw3D, "scene.ppm", PrimarySurface);
+    if (const char* keep = std::getenv("QUENOR_KEEP_SHOT"))
+        std::system((std::string("cp scene.ppm ") + keep).c_str());
+
+    auto green = [](std::array<int, 3> c) { return c[1] > 60 && c[1] > c[0] + 30 && c[1] > c[2] + 30; };
+    // Ground away from everything.
+    EXPECT_TRUE(green(At(Screen(120, 0, 100)))) << At(Screen(120, 0, 100))[1];
+    // The red box.
+    auto boxPx = At(Centre(boxV));
+    EXPECT_GT(boxPx[0], 60);
+    EXPECT_GT(boxPx[0], 2 * boxPx[1]);
+    // The glass in front of the box: blue over red, both showing.
+    auto glassPx = At(Centre(glassV));
+    EXPECT_GT(glassPx[2], 80);
+    EXPECT_GT(glassPx[0], 50);
+    // Hidden: the ground shows where the ghost would stand.
+    auto ghostPx = At(Centre(ghostV));
+    EXPECT_TRUE(green(ghostPx)) << ghostPx[0] << " " << ghostPx[1] << " " << ghostPx[2];
+    // Colour key: the white half drawn, the black half keyed away to the ground.
+    auto keyLeft = At(Screen(35 - 7, 20, 0)), keyRight = At(Screen(35 + 7, 20, 0));
+    EXPECT_GT(keyLeft[0] + keyLeft[1] + keyLeft[2], 450);
+    EXPECT_TRUE(green(keyRight)) << keyRight[0] << " " << keyRight[1] << " " << keyRight[2];
+    // The overlay in the top left corner, over everything.
+    auto ov = At({int(320 - 0.8f * 320), int(240 - 0.6f * 320)});
+    EXPECT_GT(ov[0], 150);
+    EXPECT_GT(ov[1], 150);
+    EXPECT_LT(ov[2], 80);
+    // The shadow: the caster (30 above the ground at z = -60) flattened along
+    // the light onto the ground: x + 0.5 (30 - 0.2), z + 0.3 (30 - 0.2).
+    auto shadowPx = At(Screen(0.5f * 29.8f, 0.2f, -60 + 0.3f * 29.8f));
+    auto lit = At(Screen(0.5f * 29.8f + 40, 0, -60 + 0.3f * 29.8f));
+    EXPECT_LT(shadowPx[1], lit[1] / 2) << shadowPx[1] << " vs " << lit[1];
+    if (light) LightRelease(light);
+    SceneLight = nullptr;
+}
+
+}  // namespace
