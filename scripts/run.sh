@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds optimised, writes the default data tree and starts the game
-# on it. Extra arguments go to the game (for example "--frames 300 --step 16").
+# on it, in a window when a display is present. Extra arguments go to the game
+# (for example "--frames 300 --step 16", "--windowed", "--backend headless").
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$ROOT/scripts/setup.sh"
@@ -11,6 +12,16 @@ DATA="${QUENOR_DATA:-$ROOT/build/data}"
 # The game finds its data through the registry value "Path"; set it when it
 # is missing (QUENOR_REGISTRY chooses another registry file).
 "$BUILD/mkdata" --register "$DATA"
+# A display (X11 or Wayland) gets the SDL backend's window; without one the
+# game runs headless. QUENOR_BACKEND or
+# "--backend sdl|headless" choose otherwise.
+if [ -z "${QUENOR_BACKEND:-}" ]; then
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    export QUENOR_BACKEND=sdl
+  else
+    export QUENOR_BACKEND=headless
+  fi
+fi
 mkdir -p "$ROOT/build/run"
 cd "$ROOT/build/run"
 exec "$BUILD/quenor" "$@"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/headless.h"
 
 // Identifiers of our own interfaces.
@@ -182,6 +183,10 @@ struct SurfaceObj final : IDirectDrawSurface {
         return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && DWORD(r.right) <= Width() &&
                DWORD(r.bottom) <= Height();
     }
+    // What is drawn on the primary shows on the screen without a flip.
+    void TouchedIfPrimary() const {
+        if (Desc.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) PlatPrimaryTouched();
+    }
     RECT Whole() const { return RECT{0, 0, LONG(Width()), LONG(Height())}; }
     HRESULT Usable() const {
         if (Lost) return DDERR_SURFACELOST;
@@ -288,6 +293,7 @@ struct SurfaceObj final : IDirectDrawSurface {
         if (flags & (DDBLT_COLORFILL | DDBLT_DEPTHFILL)) {
             if (!fx) return DDERR_INVALIDPARAMS;
             Fill(d, (flags & DDBLT_COLORFILL) ? fx->dwFillColor : fx->dwFillDepth);
+            TouchedIfPrimary();
             return DD_OK;
         }
         auto* src = static_cast<SurfaceObj*>(source);
@@ -311,6 +317,7 @@ struct SurfaceObj final : IDirectDrawSurface {
             dk = &DestKey;
         }
         Copy(d, src, s, sk, dk);
+        TouchedIfPrimary();
         return DD_OK;
     }
     HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, RECT* srcRect, DWORD trans) override {
@@ -337,6 +344,7 @@ struct SurfaceObj final : IDirectDrawSurface {
             dk = &DestKey;
         }
         Copy(d, src, s, sk, dk);
+        TouchedIfPrimary();
         return DD_OK;
     }
     HRESULT Flip(IDirectDrawSurface* target, DWORD) override {
@@ -348,6 +356,10 @@ struct SurfaceObj final : IDirectDrawSurface {
         // The contents change places; each surface keeps its memory, so
         // pointers that the 3D layer holds stay valid.
         std::swap_ranges(Mem.begin(), Mem.end(), Back->Mem.begin());
+        if (PlatPrimarySurface() == this) {
+            RasterSurface screen;
+            if (GetRaster(screen) == DD_OK) PlatPresentSurfaceNow(screen);
+        }
         PlatFramePresented();
         return DD_OK;
     }
@@ -454,6 +466,7 @@ struct SurfaceObj final : IDirectDrawSurface {
     HRESULT Unlock(void*) override {
         if (!Locked) return DDERR_NOTLOCKED;
         Locked = false;
+        TouchedIfPrimary();
         return DD_OK;
     }
     HRESULT GetRaster(RasterSurface& out) override {
@@ -663,6 +676,7 @@ struct DDrawObj final : IDirectDraw2 {
         if (!(flags & DDSCL_NORMAL) && !full) return DDERR_INVALIDPARAMS;
         CoopSet = true;
         Exclusive = excl;
+        if (PlatBackend* b = PlatGetBackend()) b->CooperativeLevel(excl);
         return DD_OK;
     }
     HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bpp, DWORD, DWORD) override {
@@ -674,6 +688,7 @@ struct DDrawObj final : IDirectDraw2 {
             if (m.Width == width && m.Height == height) {
                 S().ModeWidth = width;
                 S().ModeHeight = height;
+                if (PlatBackend* b = PlatGetBackend()) b->DisplayMode(int(width), int(height));
                 return DD_OK;
             }
         return DDERR_INVALIDMODE;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/mmsystem.h"
 #include "platform/platfile.h"
@@ -80,6 +81,7 @@ HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD, int, int, int,
     HWND h = w.get();
     Windows().push_back(std::move(w));
     gActive = h;
+    if (PlatBackend* b = PlatGetBackend()) b->WindowCreated(h, h->Title.c_str());
     if (h->Proc) h->Proc(h, WM_CREATE, 0, 0);
     return h;
 }
@@ -92,6 +94,7 @@ BOOL DestroyWindow(HWND wnd) {
     w->Alive = false;
     w->Shown = false;
     if (gActive == wnd) gActive = nullptr;
+    if (PlatBackend* b = PlatGetBackend()) b->WindowDestroyed(wnd);
     return TRUE;
 }
 
@@ -100,6 +103,7 @@ BOOL ShowWindow(HWND wnd, int cmd) {
     if (!w) return FALSE;
     BOOL was = w->Shown;
     w->Shown = cmd != SW_HIDE;
+    if (PlatBackend* b = PlatGetBackend()) b->WindowShown(wnd, w->Shown);
     return was;
 }
 
@@ -115,9 +119,12 @@ BOOL IsWindow(HWND wnd) { return Find(wnd) ? TRUE : FALSE; }
 BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT remove) {
     auto& q = Queue();
     if (q.empty() && !gQuitPosted) {
-        // An empty queue is where the main loop runs a frame: the headless
-        // frame limit counts here and may post the quit message.
-        PlatFrameBoundary();
+        // An empty queue is where the main loop runs a frame: the backend
+        // shows what was drawn on the primary and posts the window system's
+        // events, and the headless frame limit counts here and may post the
+        // quit message.
+        PlatBackendPump();
+        if (q.empty()) PlatFrameBoundary();
     }
     if (!q.empty()) {
         if (msg) *msg = q.front();
@@ -167,7 +174,11 @@ LRESULT SendMessage(HWND wnd, UINT m, WPARAM wParam, LPARAM lParam) {
     return w->Proc(wnd, m, wParam, lParam);
 }
 
-LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM, LPARAM) {
+    // Closing a window destroys it; the window procedure hears WM_DESTROY.
+    if (msg == WM_CLOSE) DestroyWindow(wnd);
+    return 0;
+}
 
 HDC BeginPaint(HWND, PAINTSTRUCT* ps) {
     if (ps) *ps = PAINTSTRUCT{};
@@ -182,6 +193,8 @@ HCURSOR SetCursor(HCURSOR) { return nullptr; }
 
 int ShowCursor(BOOL show) {
     gCursorCount += show ? 1 : -1;
+    // The cursor shows while the count is zero or more.
+    if (PlatBackend* b = PlatGetBackend()) b->CursorVisible(gCursorCount >= 0);
     return gCursorCount;
 }
 

@@ -1,0 +1,97 @@
+#include "platform/backend.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ddraw.h"
+#include "platform/sdl.h"
+
+namespace {
+PlatBackend* gBackend = nullptr;
+bool gPrimaryDirty = false;
+PlatBackendOptions gChoice;
+
+bool KindFromName(const char* name, PlatBackendKind& kind) {
+    if (std::strcmp(name, "sdl") == 0) {
+        kind = PlatBackendKind::Sdl;
+        return true;
+    }
+    if (std::strcmp(name, "headless") == 0) {
+        kind = PlatBackendKind::Headless;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+void PlatSetBackend(PlatBackend* backend) {
+    gBackend = backend;
+    gPrimaryDirty = false;
+}
+
+PlatBackend* PlatGetBackend() { return gBackend; }
+
+void PlatPresentSurfaceNow(const RasterSurface& screen) {
+    if (!gBackend) return;
+    gPrimaryDirty = false;
+    gBackend->Present(screen);
+}
+
+void PlatPrimaryTouched() {
+    if (gBackend) gPrimaryDirty = true;
+}
+
+void PlatBackendPump() {
+    if (!gBackend) return;
+    if (gPrimaryDirty) {
+        gPrimaryDirty = false;
+        RasterSurface screen;
+        if (PlatPrimaryPixels(screen)) gBackend->Present(screen);
+    }
+    gBackend->PumpEvents();
+}
+
+PlatBackendOptions& PlatBackendChoice() { return gChoice; }
+
+bool PlatParseBackendArgs(int& argc, char** argv, std::string& error) {
+    if (const char* env = std::getenv("QUENOR_BACKEND"); env && *env) {
+        if (!KindFromName(env, gChoice.Kind)) {
+            error = std::string("unknown backend in QUENOR_BACKEND: \"") + env + "\" (use sdl or headless)";
+            return false;
+        }
+    }
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--backend") == 0) {
+            if (i + 1 >= argc) {
+                error = "missing value after --backend";
+                return false;
+            }
+            const char* name = argv[++i];
+            if (!KindFromName(name, gChoice.Kind)) {
+                error = std::string("unknown backend: \"") + name + "\" (use sdl or headless)";
+                return false;
+            }
+        } else if (std::strcmp(argv[i], "--windowed") == 0) {
+            gChoice.Windowed = true;
+        } else {
+            argv[out++] = argv[i];
+        }
+    }
+    argc = out;
+    argv[argc] = nullptr;
+    return true;
+}
+
+bool PlatStartBackend(std::string& error) {
+    if (gChoice.Kind == PlatBackendKind::Headless) return true;
+    SdlOptions opts;
+    opts.Windowed = gChoice.Windowed;
+    if (!PlatSdlStart(opts, error)) return false;
+    // A fatal report ends the process through PlatExit: leave the desktop
+    // as it was (full screen off) on that path too.
+    PlatAtExit(PlatStopBackend);
+    return true;
+}
+
+void PlatStopBackend() { PlatSdlStop(); }

@@ -1,0 +1,279 @@
+// The SDL backend's display and window half. The primary surface goes into
+// a streaming texture of its own 16-bit format (the renderer converts it for
+// the display) and is drawn scaled into the window with black borders.
+#include "platform/sdl.h"
+
+#include <algorithm>
+
+#include "platform/backend.h"
+
+PlatRect PlatFitPicture(int w, int h, int outW, int outH) {
+    if (w <= 0 || h <= 0 || outW <= 0 || outH <= 0) return PlatRect{0, 0, 0, 0};
+    const int scale = std::min(outW / w, outH / h);
+    int dw, dh;
+    if (scale >= 1) {
+        dw = w * scale;
+        dh = h * scale;
+    } else if (int64_t(outW) * h <= int64_t(outH) * w) {  // the width limits
+        dw = outW;
+        dh = std::max(1, int(int64_t(outW) * h / w));
+    } else {
+        dh = outH;
+        dw = std::max(1, int(int64_t(outH) * w / h));
+    }
+    return PlatRect{(outW - dw) / 2, (outH - dh) / 2, dw, dh};
+}
+
+#if QUENOR_HAVE_SDL
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/ddraw.h"
+
+namespace {
+
+class SdlBackend final : public PlatBackend {
+public:
+    SdlOptions Opts;
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Texture = nullptr;
+    int TexW = 0, TexH = 0;
+    Uint32 TexFormat = 0;
+    bool HasPicture = false;
+    HWND GameWnd = nullptr;
+    bool WindowGone = false;  // the game destroyed its window: nothing more to show
+    bool PendingClose = false;
+    bool Exclusive = false;
+    bool Fullscreen = false;
+    bool CursorShown = true;
+    bool FormatWarned = false;
+    int32_t Presents = 0;
+
+    bool Open(std::string& error) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot open a display for the SDL backend: ") + SDL_GetError();
+            return false;
+        }
+        Window = SDL_CreateWindow("quenor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (!Window) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        const Uint32 vsync = Opts.Vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE | vsync);
+        if (!Renderer) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+    void Close() {
+        if (Texture) SDL_DestroyTexture(Texture);
+        if (Renderer) SDL_DestroyRenderer(Renderer);
+        if (Window) SDL_DestroyWindow(Window);
+        Texture = nullptr;
+        Renderer = nullptr;
+        Window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    // Shows the texture again (after a resize, an exposure or a flip).
+    void Draw() {
+        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+        SDL_RenderClear(Renderer);
+        if (HasPicture) {
+            int ow = 0, oh = 0;
+            SDL_GetRendererOutputSize(Renderer, &ow, &oh);
+            const PlatRect r = PlatFitPicture(TexW, TexH, ow, oh);
+            const SDL_Rect dst{r.x, r.y, r.w, r.h};
+            SDL_RenderCopy(Renderer, Texture, nullptr, &dst);
+        }
+        SDL_RenderPresent(Renderer);
+    }
+
+    void Present(const RasterSurface& screen) override {
+        if (WindowGone || !screen.Bits || screen.Width <= 0 || screen.Height <= 0) return;
+        Uint32 format;
+        if (screen.Format == RASTER_FMT_RGB565) {
+            format = SDL_PIXELFORMAT_RGB565;
+        } else if (screen.Format == RASTER_FMT_RGB555) {
+            format = SDL_PIXELFORMAT_RGB555;
+        } else {
+            if (!FormatWarned) std::fputs("quenor: the SDL backend shows 16-bit screens only\n", stderr);
+            FormatWarned = true;
+            return;
+        }
+        if (!Texture || TexW != screen.Width || TexH != screen.Height || TexFormat != format) {
+            if (Texture) SDL_DestroyTexture(Texture);
+            Texture = SDL_CreateTexture(Renderer, format, SDL_TEXTUREACCESS_STREAMING, screen.Width, screen.Height);
+            HasPicture = false;
+            if (!Texture) {
+                std::fprintf(stderr, "quenor: cannot make the screen texture: %s\n", SDL_GetError());
+                return;
+            }
+            TexW = screen.Width;
+            TexH = screen.Height;
+            TexFormat = format;
+        }
+        if (SDL_UpdateTexture(Texture, nullptr, screen.Bits, screen.Pitch) != 0) return;
+        HasPicture = true;
+        Draw();
+        ++Presents;
+    }
+
+    void SetFullscreen(bool on) {
+        if (on == Fullscreen) return;
+        if (SDL_SetWindowFullscreen(Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) Fullscreen = on;
+        if (HasPicture) Draw();
+    }
+
+    void PostToGame(UINT msg, WPARAM wp) {
+        if (GameWnd) PostMessage(GameWnd, msg, wp, 0);
+    }
+
+    // Focus goes and comes: the game hears the activation messages; in the
+    // full screen its surfaces are lost as a mode switch away would lose
+    // them, and it restores them as it does after any loss.
+    void Activate(bool active) {
+        if (!GameWnd) return;
+        if (!active && Fullscreen) PlatDDrawLoseSurfaces();
+        PostToGame(WM_ACTIVATEAPP, active ? TRUE : FALSE);
+        PostToGame(WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE);
+    }
+
+    void HandleWindowEvent(const SDL_WindowEvent& e) {
+        if (e.windowID != SDL_GetWindowID(Window)) return;
+        switch (e.event) {
+            case SDL_WINDOWEVENT_CLOSE: PendingClose = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: Activate(false); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: Activate(true); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (HasPicture && !WindowGone) Draw();
+                break;
+            default: break;
+        }
+    }
+
+    void PumpEvents() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: PendingClose = true; break;
+                case SDL_WINDOWEVENT: HandleWindowEvent(e.window); break;
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat && (e.key.keysym.mod & KMOD_ALT) &&
+                        (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+                        SetFullscreen(!Fullscreen);
+                    break;
+                default: break;
+            }
+        }
+        // Closing the window asks the game to close it: its window procedure
+        // destroys the window and posts the quit message, the way it ends on
+        // its own. A close before the game has a window waits for one.
+        if (PendingClose && GameWnd) {
+            PendingClose = false;
+            OutputDebugString("SDL: window closed by the user\n");
+            PostToGame(WM_CLOSE, 0);
+        }
+    }
+
+    void WindowCreated(HWND wnd, const char* title) override {
+        if (GameWnd) return;
+        GameWnd = wnd;
+        WindowGone = false;
+        if (title && *title) SDL_SetWindowTitle(Window, title);
+    }
+    void WindowShown(HWND wnd, bool shown) override {
+        if (wnd != GameWnd) return;
+        if (shown) {
+            SDL_ShowWindow(Window);
+            SDL_RaiseWindow(Window);
+        } else {
+            SDL_HideWindow(Window);
+        }
+    }
+    void WindowDestroyed(HWND wnd) override {
+        if (wnd != GameWnd) return;
+        GameWnd = nullptr;
+        WindowGone = true;
+        SetFullscreen(false);
+        SDL_HideWindow(Window);
+    }
+    void CursorVisible(bool visible) override {
+        CursorShown = visible;
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+    void CooperativeLevel(bool exclusive) override {
+        Exclusive = exclusive;
+        SetFullscreen(exclusive && !Opts.Windowed);
+    }
+    void DisplayMode(int width, int height) override {
+        // A window takes the size of the new mode; the full screen only
+        // changes the picture's scale.
+        if (!Fullscreen) SDL_SetWindowSize(Window, width, height);
+    }
+};
+
+SdlBackend* gSdl = nullptr;
+
+}  // namespace
+
+bool PlatSdlStart(const SdlOptions& opts, std::string& error) {
+    if (gSdl) return true;
+    auto* b = new SdlBackend;
+    b->Opts = opts;
+    if (!b->Open(error)) {
+        b->Close();
+        delete b;
+        return false;
+    }
+    gSdl = b;
+    PlatSetBackend(b);
+    return true;
+}
+
+void PlatSdlStop() {
+    if (!gSdl) return;
+    if (PlatGetBackend() == gSdl) PlatSetBackend(nullptr);
+    gSdl->Close();
+    delete gSdl;
+    gSdl = nullptr;
+    SDL_Quit();
+}
+
+bool PlatSdlActive() { return gSdl != nullptr; }
+SDL_Window* PlatSdlWindow() { return gSdl ? gSdl->Window : nullptr; }
+SDL_Renderer* PlatSdlRenderer() { return gSdl ? gSdl->Renderer : nullptr; }
+int32_t PlatSdlPresentCount() { return gSdl ? gSdl->Presents : 0; }
+bool PlatSdlFullscreen() { return gSdl && gSdl->Fullscreen; }
+bool PlatSdlCursorShown() { return !gSdl || gSdl->CursorShown; }
+
+bool PlatSdlReadOutput(std::vector<uint32_t>& rgb, int& w, int& h) {
+    if (!gSdl || SDL_GetRendererOutputSize(gSdl->Renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    rgb.assign(size_t(w) * size_t(h), 0);
+    return SDL_RenderReadPixels(gSdl->Renderer, nullptr, SDL_PIXELFORMAT_RGB888, rgb.data(), w * 4) == 0;
+}
+
+#else  // built without SDL
+
+bool PlatSdlStart(const SdlOptions&, std::string& error) {
+    error = "this build has no SDL backend (libsdl2-dev was not installed when it was built)";
+    return false;
+}
+void PlatSdlStop() {}
+bool PlatSdlActive() { return false; }
+SDL_Window* PlatSdlWindow() { return nullptr; }
+SDL_Renderer* PlatSdlRenderer() { return nullptr; }
+int32_t PlatSdlPresentCount() { return 0; }
+bool PlatSdlFullscreen() { return false; }
+bool PlatSdlCursorShown() { return true; }
+bool PlatSdlReadOutput(std::vector<uint32_t>&, int&, int&) { return false; }
+
+#endif

@@ -1,0 +1,42 @@
+// The player's backend on SDL2: a window (or the full screen) showing the
+// primary surface, window-system events turned into window messages.
+// Tests run it on SDL's dummy video driver; the program chooses it with
+// "--backend sdl" or QUENOR_BACKEND=sdl.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+struct SdlOptions {
+    bool Windowed = false;  // stay in a window when the game asks for the full screen
+    bool Vsync = true;      // each present waits for the display's refresh
+};
+
+// Starts SDL's video, opens the (hidden) window and its renderer and plugs
+// the backend into the platform layer. False and a message when there is no
+// display or no renderer; nothing is left half started then.
+bool PlatSdlStart(const SdlOptions& opts, std::string& error);
+// Closes the window and SDL; the headless behaviour is back. Safe to repeat.
+void PlatSdlStop();
+bool PlatSdlActive();
+
+// Where a picture of w x h goes in an output of outW x outH: the largest
+// whole multiple that fits, centred; when even one time does not fit, the
+// largest size with the picture's shape.
+struct PlatRect {
+    int x, y, w, h;
+    friend bool operator==(const PlatRect&, const PlatRect&) = default;
+};
+PlatRect PlatFitPicture(int w, int h, int outW, int outH);
+
+// ---- For tests and the benchmark ----
+SDL_Window* PlatSdlWindow();
+SDL_Renderer* PlatSdlRenderer();
+int32_t PlatSdlPresentCount();
+bool PlatSdlFullscreen();
+bool PlatSdlCursorShown();
+// The renderer's output read back as 0x00RRGGBB, row by row.
+bool PlatSdlReadOutput(std::vector<uint32_t>& rgb, int& w, int& h);

@@ -1,0 +1,76 @@
+// The game on the SDL backend: the whole program on the dummy driver, and a
+// close that comes while it is still loading.
+#include <sys/wait.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/registry_fixture.h"
+#include "engine/screen.h"
+#include "engine/winmain.h"
+#include "platform/headless.h"
+#include "sdl/sdl_fixture.h"
+#include "support/testutil.h"
+
+namespace {
+int RunQuenor(const std::string& env, const std::string& args, std::string& output) {
+    std::string cmd = env + " " + BinaryDir() + "/quenor " + args + " > out.txt 2>&1";
+    int rc = std::system(cmd.c_str());
+    output = ReadFile("out.txt");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+}  // namespace
+
+TEST(SdlProgram, RunsOnTheDummyDriverAndRefusesWhatItCannotDo) {
+#if !QUENOR_HAVE_SDL
+    GTEST_SKIP() << "built without SDL";
+#endif
+    TempDir dir;
+    TestRegistry reg(dir);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
+    std::string out;
+    const std::string dummy = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+    EXPECT_EQ(RunQuenor(dummy, "--backend sdl --frames 10 --step 16", out), 0) << out;
+    EXPECT_EQ(RunQuenor(dummy + " QUENOR_BACKEND=sdl", "--windowed --frames 10", out), 0) << out;
+    // No display at all: said plainly, no window, exit code 1.
+    EXPECT_EQ(RunQuenor("SDL_VIDEODRIVER=no-such-driver DISPLAY= WAYLAND_DISPLAY=", "--backend sdl --frames 10", out),
+              1);
+    EXPECT_NE(out.find("quenor: cannot open a display for the SDL backend"), std::string::npos) << out;
+    // Unknown backends are command-line errors.
+    EXPECT_EQ(RunQuenor("", "--backend vga --frames 1", out), 2);
+    EXPECT_NE(out.find("unknown backend: \"vga\""), std::string::npos) << out;
+    EXPECT_EQ(RunQuenor("QUENOR_BACKEND=vga", "--frames 1", out), 2);
+    EXPECT_NE(out.find("QUENOR_BACKEND"), std::string::npos) << out;
+    EXPECT_EQ(RunQuenor("", "--backend", out), 2);
+    // The command line wins over the environment.
+    EXPECT_EQ(RunQuenor("QUENOR_BACKEND=sdl SDL_VIDEODRIVER=no-such-driver", "--backend headless --frames 5", out), 0)
+        << out;
+}
+
+class SdlGame : public SdlTest {};
+
+TEST_F(SdlGame, AWindowClosedWhileLoadingEndsTheGameThroughItsQuitPath) {
+    TempDir dir;
+    TestRegistry reg(dir);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
+    Start(/*windowed=*/true);
+    ScreenStackReset();
+    PlatDebugClear();
+    PlatHeadless().FrameLimit = -1;
+    // The user closes the window before the game has one: the close waits
+    // for it and reaches the game at its first look at the queue.
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    static InstanceObj inst;
+    EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 1);
+    const std::string& out = PlatDebugCapture();
+    EXPECT_NE(out.find("SDL: window closed by the user"), std::string::npos) << out;
+    EXPECT_EQ(out.find("StartScreen Enter"), std::string::npos) << "the game ran on after the close:\n" << out;
+    EXPECT_NE(out.find("TotInputShutdown"), std::string::npos) << "no orderly shut-down:\n" << out;
+    EXPECT_FALSE(IsWindow(MainWnd));
+    EXPECT_FALSE(SDL_GetWindowFlags(PlatSdlWindow()) & SDL_WINDOW_SHOWN);
+    // The 2D mode's start-up frames were shown on the way.
+    EXPECT_GE(PlatSdlPresentCount(), 2);
+}

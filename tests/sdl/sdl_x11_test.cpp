@@ -1,0 +1,135 @@
+// The SDL backend on a real X server (a private Xvfb): what the window shows,
+// taken from outside the program with ImageMagick's import, is the primary
+// surface; the game closed from outside ends with exit code 0. Skipped where
+// Xvfb, import or Xlib are missing.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/registry_fixture.h"
+#include "sdl/sdl_fixture.h"
+#include "sdl/x11_helper.h"
+#include "support/testutil.h"
+
+extern char** environ;
+
+namespace {
+bool SkipWithoutX(std::string& why) {
+#if !QUENOR_HAVE_SDL || !QUENOR_HAVE_X11
+    why = "built without SDL or Xlib";
+    return true;
+#endif
+    if (!HaveProgram("import")) {
+        why = "ImageMagick's import is not installed";
+        return true;
+    }
+    return false;
+}
+
+// Takes the window's picture from the X server: raw RGB bytes, and a PNG
+// beside the build for a person to look at.
+bool Screenshot(const std::string& display, unsigned long window, const std::string& png, std::string& rgb) {
+    const std::string base = "import -display " + display + " -window " + std::to_string(window);
+    if (std::system((base + " -depth 8 rgb:shot.rgb").c_str()) != 0) return false;
+    if (std::system((base + " " + png).c_str()) != 0) return false;
+    rgb = ReadFile("shot.rgb");
+    return true;
+}
+}  // namespace
+
+class SdlX11 : public SdlTest {};
+
+TEST_F(SdlX11, TheWindowShowsThePrimarySurface) {
+    std::string why;
+    if (SkipWithoutX(why)) GTEST_SKIP() << why;
+    XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << server.why();
+    TempDir dir;
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    Start(/*windowed=*/true, "x11");
+    HWND wnd = GameWindow();
+    FlipChain chain;
+    ASSERT_TRUE(chain.Make(wnd));
+    DrawTestPicture(chain.back, false);
+    ASSERT_EQ(chain.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    DrainMessages();  // the window's exposure redraws it
+    const unsigned long xid = XFindWindowByTitle(server.display(), "Quenor test");
+    ASSERT_NE(xid, 0u);
+    std::string rgb;
+    ASSERT_TRUE(Screenshot(server.display(), xid, BinaryDir() + "/sdl_x11_window.png", rgb));
+    ASSERT_EQ(rgb.size(), size_t(640 * 480 * 3));
+    std::vector<uint32_t> shown(640 * 480);
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i] = uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 | uint8_t(rgb[3 * i + 2]);
+    std::string first;
+    EXPECT_EQ(CountMismatches(shown, 640, 480, false, first), 0) << first;
+    TearDown();
+    ::unsetenv("DISPLAY");
+}
+
+TEST(SdlX11Program, ClosedFromOutsideItEndsWithExitCodeZero) {
+    std::string why;
+    if (SkipWithoutX(why)) GTEST_SKIP() << why;
+    XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << server.why();
+    TempDir dir;
+    TestRegistry reg(dir);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
+    const std::string quenor = BinaryDir() + "/quenor";
+    const std::string displayVar = "DISPLAY=" + server.display();
+    const std::string registryVar = std::string("QUENOR_REGISTRY=") + ::getenv("QUENOR_REGISTRY");
+    std::vector<std::string> envs = {displayVar, registryVar, "QUENOR_DEBUG=1", "SDL_AUDIODRIVER=dummy",
+                                     "ASAN_OPTIONS=detect_leaks=0", "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string a0 = quenor, a1 = "--backend", a2 = "sdl", a3 = "--windowed";
+    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, quenor.c_str(), &fa, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&fa);
+
+    // Close it as soon as its window is there (the game's first screen shows
+    // for about half a second at the display's rate).
+    unsigned long xid = 0;
+    int status = 0;
+    bool exited = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!xid && !exited && std::chrono::steady_clock::now() < until) {
+        xid = XFindWindowByTitle(server.display(), "Quenor Demo 1.0");
+        if (!xid) {
+            exited = ::waitpid(pid, &status, WNOHANG) == pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ASSERT_FALSE(exited) << "the game ended before its window appeared:\n" << ReadFile("out.txt");
+    if (xid) EXPECT_TRUE(XAskWindowToClose(server.display(), xid));
+    while (!exited && std::chrono::steady_clock::now() < until) {
+        exited = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!exited) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    const std::string out = ReadFile("out.txt");
+    ASSERT_TRUE(exited) << "the game did not end after its window was closed:\n" << out;
+    ASSERT_NE(xid, 0u) << out;
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_NE(out.find("SDL: window closed by the user"), std::string::npos) << out;
+    EXPECT_EQ(out.find("StartScreen Leave"), std::string::npos) << "the close came too late to test it:\n" << out;
+}

@@ -1,0 +1,116 @@
+#include "sdl/x11_helper.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#if QUENOR_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+bool HaveProgram(const char* name) {
+    std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+XvfbServer::XvfbServer() {
+    if (!HaveProgram("Xvfb")) {
+        why_ = "Xvfb is not installed";
+        return;
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        why_ = "no pipe";
+        return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+        }
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    // The server writes its display number once it accepts clients.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (::poll(&p, 1, 10000) > 0) {
+        char c;
+        if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+        why_ = "Xvfb did not start";
+        return;
+    }
+    display_ = ":" + number;
+}
+
+XvfbServer::~XvfbServer() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        int status;
+        ::waitpid(pid_, &status, 0);
+    }
+}
+
+#if QUENOR_HAVE_X11
+namespace {
+unsigned long FindIn(Display* d, ::Window w, const char* title) {
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        const bool match = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (match) return w;
+    }
+    ::Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    unsigned long found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n && !found; ++i) found = FindIn(d, children[i], title);
+        if (children) XFree(children);
+    }
+    return found;
+}
+}  // namespace
+
+unsigned long XFindWindowByTitle(const std::string& display, const char* title) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return 0;
+    unsigned long w = FindIn(d, DefaultRootWindow(d), title);
+    XCloseDisplay(d);
+    return w;
+}
+
+bool XAskWindowToClose(const std::string& display, unsigned long window) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, window, False, NoEventMask, &e) != 0;
+    XSync(d, False);
+    XCloseDisplay(d);
+    return sent;
+}
+#else
+unsigned long XFindWindowByTitle(const std::string&, const char*) { return 0; }
+bool XAskWindowToClose(const std::string&, unsigned long) { return false; }
+#endif

@@ -1,0 +1,29 @@
+// A private X server (Xvfb) for the tests of the real window, and the few
+// Xlib calls they make from outside the program: find a window by its title,
+// ask it to close as a window manager's close button would.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+class XvfbServer {
+public:
+    XvfbServer();
+    ~XvfbServer();
+    // Empty when the server could not be started (why() says why).
+    const std::string& display() const { return display_; }
+    const std::string& why() const { return why_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+    std::string why_;
+};
+
+// True when the program is found on the PATH.
+bool HaveProgram(const char* name);
+
+// The X window whose title is `title` on `display` (0 when none).
+unsigned long XFindWindowByTitle(const std::string& display, const char* title);
+// Sends the window manager's close request to the window.
+bool XAskWindowToClose(const std::string& display, unsigned long window);
