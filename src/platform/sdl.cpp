@@ -30,6 +30,8 @@ PlatRect PlatFitPicture(int w, int h, int outW, int outH) {
 #include <cstdio>
 
 #include "platform/ddraw.h"
+#include "platform/dsound.h"
+#include "platform/sndmix.h"
 
 namespace {
 
@@ -50,6 +52,13 @@ public:
     bool CursorShown = true;
     bool FormatWarned = false;
     int32_t Presents = 0;
+    // Sound: the mixer is pulled from here, once a frame, to keep about
+    // 40 ms queued on the device at the primary buffer's rate and channels.
+    SDL_AudioDeviceID Audio = 0;
+    MixFormat AudioFormat;
+    bool AudioPlaying = false;
+    bool Silenced = false;  // DirectSound was told there is no driver
+    std::vector<int16_t> AudioBuf;
 
     bool Open(std::string& error) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -72,7 +81,73 @@ public:
         }
         return true;
     }
+    // Opens the sound device at the mixer's format. Without one the game is
+    // told there is no sound driver, and runs silent as it does then.
+    bool OpenAudio(const MixFormat& f, std::string& why) {
+        if (!(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+            return false;
+        }
+        SDL_AudioSpec want{}, have{};
+        want.freq = int(f.rate);
+        want.format = AUDIO_S16SYS;  // the mixer's own samples; 8-bit output is widened
+        want.channels = Uint8(f.channels);
+        want.samples = 512;
+        Audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!Audio) {
+            why = SDL_GetError();
+            return false;
+        }
+        AudioFormat = f;
+        AudioPlaying = false;
+        SndMixSetPull(true);
+        return true;
+    }
+    void CloseAudio() {
+        if (Audio) {
+            SDL_ClearQueuedAudio(Audio);
+            SDL_CloseAudioDevice(Audio);
+            SndMixSetPull(false);
+        }
+        Audio = 0;
+        AudioPlaying = false;
+    }
+    static bool SameFormat(const MixFormat& a, const MixFormat& b) {
+        return a.rate == b.rate && a.channels == b.channels;
+    }
+    void FeedAudio() {
+        if (!Audio) return;
+        const MixFormat f = SndMixGetFormat();
+        if (!SameFormat(f, AudioFormat)) {
+            // The game set the primary buffer's format: follow it.
+            CloseAudio();
+            std::string why;
+            if (!OpenAudio(f, why)) {
+                std::fprintf(stderr, "quenor: the sound device refuses %u Hz, %u channels (%s): no sound\n",
+                             unsigned(f.rate), unsigned(f.channels), why.c_str());
+                return;
+            }
+        }
+        SndMixSetPull(true);
+        const uint32_t frameBytes = uint32_t(f.channels) * 2u;
+        const uint32_t target = f.rate * 40u / 1000u;
+        const uint32_t queued = SDL_GetQueuedAudioSize(Audio) / frameBytes;
+        if (queued < target) {
+            const uint32_t n = target - queued;
+            AudioBuf.resize(size_t(n) * f.channels);
+            SndMixRender(AudioBuf.data(), n);
+            SDL_QueueAudio(Audio, AudioBuf.data(), n * frameBytes);
+        }
+        if (!AudioPlaying) {
+            // Started with a full queue, so the first samples do not stutter.
+            SDL_PauseAudioDevice(Audio, 0);
+            AudioPlaying = true;
+        }
+    }
+
     void Close() {
+        CloseAudio();
+        if (SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         if (Texture) SDL_DestroyTexture(Texture);
         if (Renderer) SDL_DestroyRenderer(Renderer);
         if (Window) SDL_DestroyWindow(Window);
@@ -161,6 +236,7 @@ public:
     }
 
     void PumpEvents() override {
+        FeedAudio();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -234,6 +310,12 @@ bool PlatSdlStart(const SdlOptions& opts, std::string& error) {
         delete b;
         return false;
     }
+    std::string why;
+    if (!opts.Audio || !b->OpenAudio(SndMixGetFormat(), why)) {
+        if (opts.Audio) std::fprintf(stderr, "quenor: no sound device (%s): the game runs silent\n", why.c_str());
+        PlatDSoundConfig().createFails = true;
+        b->Silenced = true;
+    }
     gSdl = b;
     PlatSetBackend(b);
     return true;
@@ -242,6 +324,7 @@ bool PlatSdlStart(const SdlOptions& opts, std::string& error) {
 void PlatSdlStop() {
     if (!gSdl) return;
     if (PlatGetBackend() == gSdl) PlatSetBackend(nullptr);
+    if (gSdl->Silenced) PlatDSoundConfig().createFails = false;
     gSdl->Close();
     delete gSdl;
     gSdl = nullptr;
@@ -254,6 +337,8 @@ SDL_Renderer* PlatSdlRenderer() { return gSdl ? gSdl->Renderer : nullptr; }
 int32_t PlatSdlPresentCount() { return gSdl ? gSdl->Presents : 0; }
 bool PlatSdlFullscreen() { return gSdl && gSdl->Fullscreen; }
 bool PlatSdlCursorShown() { return !gSdl || gSdl->CursorShown; }
+
+bool PlatSdlAudioOpen() { return gSdl && gSdl->Audio != 0; }
 
 bool PlatSdlReadOutput(std::vector<uint32_t>& rgb, int& w, int& h) {
     if (!gSdl || SDL_GetRendererOutputSize(gSdl->Renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
@@ -275,5 +360,6 @@ int32_t PlatSdlPresentCount() { return 0; }
 bool PlatSdlFullscreen() { return false; }
 bool PlatSdlCursorShown() { return true; }
 bool PlatSdlReadOutput(std::vector<uint32_t>&, int&, int&) { return false; }
+bool PlatSdlAudioOpen() { return false; }
 
 #endif

@@ -13,11 +13,14 @@ struct SDL_Renderer;
 struct SdlOptions {
     bool Windowed = false;  // stay in a window when the game asks for the full screen
     bool Vsync = true;      // each present waits for the display's refresh
+    bool Audio = true;      // false: no sound device, the game runs silent
 };
 
 // Starts SDL's video, opens the (hidden) window and its renderer and plugs
 // the backend into the platform layer. False and a message when there is no
-// display or no renderer; nothing is left half started then.
+// display or no renderer; nothing is left half started then. Without a
+// sound device it starts all the same, and DirectSound then answers that
+// there is no driver, so the game runs silent.
 bool PlatSdlStart(const SdlOptions& opts, std::string& error);
 // Closes the window and SDL; the headless behaviour is back. Safe to repeat.
 void PlatSdlStop();
@@ -38,5 +41,7 @@ SDL_Renderer* PlatSdlRenderer();
 int32_t PlatSdlPresentCount();
 bool PlatSdlFullscreen();
 bool PlatSdlCursorShown();
+// A sound device is open and fed from the mixer.
+bool PlatSdlAudioOpen();
 // The renderer's output read back as 0x00RRGGBB, row by row.
 bool PlatSdlReadOutput(std::vector<uint32_t>& rgb, int& w, int& h);

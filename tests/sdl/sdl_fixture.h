@@ -35,12 +35,12 @@ inline LRESULT SdlRecordingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 class SdlTest : public ::testing::Test {
 protected:
-    void Start(bool windowed, const char* driver = "dummy") {
+    void Start(bool windowed, const char* driver = "dummy", const char* audioDriver = "dummy") {
 #if !QUENOR_HAVE_SDL
         GTEST_SKIP() << "built without SDL";
 #endif
         ::setenv("SDL_VIDEODRIVER", driver, 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
         PlatWindowsReset();
         PlatDDrawReset();
         SdlMessages().clear();
@@ -55,6 +55,7 @@ protected:
         PlatWindowsReset();
         PlatDDrawReset();
         ::unsetenv("SDL_VIDEODRIVER");
+        ::unsetenv("SDL_AUDIODRIVER");
     }
 
     // The game's window, shown.

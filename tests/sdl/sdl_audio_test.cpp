@@ -1,0 +1,105 @@
+// The mixer's samples on an SDL sound device: SDL's disk driver writes what
+// the device plays to a file, which must hold the sound the game played.
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dsound.h"
+#include "platform/sndmix.h"
+#include "sdl/sdl_fixture.h"
+#include "support/testutil.h"
+
+namespace {
+WAVEFORMATEX Pcm(uint32_t rate, uint16_t channels) {
+    WAVEFORMATEX f{};
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    f.nChannels = channels;
+    f.nSamplesPerSec = rate;
+    f.wBitsPerSample = 16;
+    f.nBlockAlign = uint16_t(channels * 2);
+    f.nAvgBytesPerSec = rate * f.nBlockAlign;
+    return f;
+}
+
+int16_t Pattern(size_t i) { return int16_t(1000 + int(i * 37 % 8000)); }
+}  // namespace
+
+class SdlAudio : public SdlTest {};
+
+TEST_F(SdlAudio, APlayedSoundReachesTheDeviceAtThePrimaryFormat) {
+    TempDir dir;
+    ::setenv("SDL_DISKAUDIOFILE", dir.file("device.raw").c_str(), 1);
+    Start(true, "dummy", "disk");
+    ASSERT_TRUE(PlatSdlAudioOpen());
+    HWND wnd = GameWindow();
+    IDirectSound* ds = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+    ASSERT_EQ(ds->SetCooperativeLevel(wnd, DSSCL_PRIORITY), DS_OK);
+    DSBUFFERDESC pd{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
+    IDirectSoundBuffer* primary = nullptr;
+    ASSERT_EQ(ds->CreateSoundBuffer(&pd, &primary, nullptr), DS_OK);
+    WAVEFORMATEX mono = Pcm(22050, 1);
+    ASSERT_EQ(primary->SetFormat(&mono), DS_OK);
+
+    constexpr size_t kFrames = 2205;  // 0.1 s
+    DSBUFFERDESC sd{sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME, DWORD(kFrames * 2), 0, &mono};
+    IDirectSoundBuffer* sound = nullptr;
+    ASSERT_EQ(ds->CreateSoundBuffer(&sd, &sound, nullptr), DS_OK);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    DWORD n1 = 0, n2 = 0;
+    ASSERT_EQ(sound->Lock(0, DWORD(kFrames * 2), &p1, &n1, &p2, &n2, 0), DS_OK);
+    ASSERT_EQ(n1, kFrames * 2);
+    for (size_t i = 0; i < kFrames; ++i) static_cast<int16_t*>(p1)[i] = Pattern(i);
+    sound->Unlock(p1, n1, p2, n2);
+    ASSERT_EQ(sound->Play(0, 0, 0), DS_OK);
+
+    // Frames of the game loop until the whole sound went to the device.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    DWORD status = DSBSTATUS_PLAYING;
+    while ((status & DSBSTATUS_PLAYING) && std::chrono::steady_clock::now() < until) {
+        DrainMessages();
+        sound->GetStatus(&status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(status & DSBSTATUS_PLAYING) << "the device did not take the sound";
+    for (int i = 0; i < 20; ++i) {  // and what is queued behind it
+        DrainMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    sound->Release();
+    primary->Release();
+    ds->Release();
+    PlatSdlStop();  // the disk driver closes its file
+
+    const std::string raw = ReadFile(dir.file("device.raw"));
+    std::vector<int16_t> out(raw.size() / 2);
+    std::memcpy(out.data(), raw.data(), out.size() * 2);
+    // Mono at 22050 Hz as the primary was set, sample for sample (the mixer
+    // may round by one).
+    size_t start = 0;
+    while (start < out.size() && out[start] == 0) ++start;
+    ASSERT_LT(start + kFrames, out.size() + 1) << "only " << out.size() << " samples on the device";
+    size_t same = 0;
+    for (size_t i = 0; i < kFrames && start + i < out.size(); ++i)
+        if (std::abs(out[start + i] - Pattern(i)) <= 1) ++same;
+    EXPECT_EQ(same, kFrames);
+    ::unsetenv("SDL_DISKAUDIOFILE");
+}
+
+TEST_F(SdlAudio, NoSoundDeviceMeansDirectSoundHasNoDriverAndTheGameRunsSilent) {
+    Start(true, "dummy", "no-such-audio");
+    EXPECT_FALSE(PlatSdlAudioOpen());
+    IDirectSound* ds = nullptr;
+    EXPECT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DSERR_NODRIVER);
+    EXPECT_EQ(ds, nullptr);
+    DrainMessages();  // frames go on
+    PlatSdlStop();
+    // The headless device is back once the backend is gone.
+    ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+    ds->Release();
+}
