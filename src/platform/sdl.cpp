@@ -58,6 +58,7 @@ public:
     MixFormat AudioFormat;
     bool AudioPlaying = false;
     bool Silenced = false;  // DirectSound was told there is no driver
+    uint32_t AudioLeadMs = 40;  // what is kept queued
     std::vector<int16_t> AudioBuf;
 
     bool Open(std::string& error) {
@@ -130,8 +131,11 @@ public:
         }
         SndMixSetPull(true);
         const uint32_t frameBytes = uint32_t(f.channels) * 2u;
-        const uint32_t target = f.rate * 40u / 1000u;
         const uint32_t queued = SDL_GetQueuedAudioSize(Audio) / frameBytes;
+        // The device ran dry since the last frame (a slow frame, a busy
+        // machine): keep more queued from now on rather than break up again.
+        if (queued == 0 && AudioPlaying) AudioLeadMs = std::min(AudioLeadMs + 20u, 200u);
+        const uint32_t target = f.rate * AudioLeadMs / 1000u;
         if (queued < target) {
             const uint32_t n = target - queued;
             AudioBuf.resize(size_t(n) * f.channels);

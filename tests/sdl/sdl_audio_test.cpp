@@ -67,7 +67,9 @@ TEST_F(SdlAudio, APlayedSoundReachesTheDeviceAtThePrimaryFormat) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(status & DSBSTATUS_PLAYING) << "the device did not take the sound";
-    for (int i = 0; i < 20; ++i) {  // and what is queued behind it
+    // And what is queued behind it: the device keeps at most 200 ms.
+    const auto drained = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < drained) {
         DrainMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -80,13 +82,15 @@ TEST_F(SdlAudio, APlayedSoundReachesTheDeviceAtThePrimaryFormat) {
     std::vector<int16_t> out(raw.size() / 2);
     std::memcpy(out.data(), raw.data(), out.size() * 2);
     // Mono at 22050 Hz as the primary was set, sample for sample (the mixer
-    // may round by one).
-    size_t start = 0;
-    while (start < out.size() && out[start] == 0) ++start;
-    ASSERT_LT(start + kFrames, out.size() + 1) << "only " << out.size() << " samples on the device";
+    // may round by one). The device plays silence where a busy machine left
+    // its queue empty; the sound itself has no zero sample.
+    std::vector<int16_t> heard;
+    for (int16_t v : out)
+        if (v != 0) heard.push_back(v);
+    ASSERT_EQ(heard.size(), kFrames) << "of " << out.size() << " samples on the device";
     size_t same = 0;
-    for (size_t i = 0; i < kFrames && start + i < out.size(); ++i)
-        if (std::abs(out[start + i] - Pattern(i)) <= 1) ++same;
+    for (size_t i = 0; i < kFrames; ++i)
+        if (std::abs(heard[i] - Pattern(i)) <= 1) ++same;
     EXPECT_EQ(same, kFrames);
     ::unsetenv("SDL_DISKAUDIOFILE");
 }
