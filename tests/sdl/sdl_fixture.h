@@ -11,10 +11,18 @@
 #include "platform/ddraw.h"
 #include "platform/sdl.h"
 #include "platform/win32.h"
+#include "support/testutil.h"
 
 #if QUENOR_HAVE_SDL
 #include <SDL.h>
 #endif
+
+// The default data tree in the folder (the game reads its sound set at
+// start-up).
+inline bool WriteDefaultData(const TempDir& dir) {
+    std::string cmd = BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null";
+    return std::system(cmd.c_str()) == 0;
+}
 
 // Messages that reached the recording window, as "name wParam".
 inline std::vector<std::string>& SdlMessages() {

@@ -28,6 +28,7 @@ TEST(SdlProgram, RunsOnTheDummyDriverAndRefusesWhatItCannotDo) {
 #endif
     TempDir dir;
     TestRegistry reg(dir);
+    ASSERT_TRUE(WriteDefaultData(dir));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     std::string out;
     const std::string dummy = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
@@ -53,6 +54,7 @@ class SdlGame : public SdlTest {};
 TEST_F(SdlGame, AWindowClosedWhileLoadingEndsTheGameThroughItsQuitPath) {
     TempDir dir;
     TestRegistry reg(dir);
+    ASSERT_TRUE(WriteDefaultData(dir));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     Start(/*windowed=*/true);
     ScreenStackReset();

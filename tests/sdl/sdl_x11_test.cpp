@@ -83,6 +83,7 @@ TEST(SdlX11Program, ClosedFromOutsideItEndsWithExitCodeZero) {
     if (server.display().empty()) GTEST_SKIP() << server.why();
     TempDir dir;
     TestRegistry reg(dir);
+    ASSERT_TRUE(WriteDefaultData(dir));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     const std::string quenor = BinaryDir() + "/quenor";
     const std::string displayVar = "DISPLAY=" + server.display();
