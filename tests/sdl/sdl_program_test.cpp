@@ -70,7 +70,7 @@ TEST_F(SdlGame, AWindowClosedWhileLoadingEndsTheGameThroughItsQuitPath) {
     const std::string& out = PlatDebugCapture();
     EXPECT_NE(out.find("SDL: window closed by the user"), std::string::npos) << out;
     EXPECT_EQ(out.find("StartScreen Enter"), std::string::npos) << "the game ran on after the close:\n" << out;
-    EXPECT_NE(out.find("TotInputShutdown"), std::string::npos) << "no orderly shut-down:\n" << out;
+    EXPECT_NE(out.find("CdClose"), std::string::npos) << "no orderly shut-down:\n" << out;
     EXPECT_FALSE(IsWindow(MainWnd));
     EXPECT_FALSE(SDL_GetWindowFlags(PlatSdlWindow()) & SDL_WINDOW_SHOWN);
     // The 2D mode's start-up frames were shown on the way.
