@@ -31,6 +31,7 @@ PlatRect PlatFitPicture(int w, int h, int outW, int outH) {
 
 #include "platform/ddraw.h"
 #include "platform/dsound.h"
+#include "platform/sdlinput.h"
 #include "platform/sndmix.h"
 
 namespace {
@@ -59,6 +60,8 @@ public:
     bool AudioPlaying = false;
     bool Silenced = false;  // DirectSound was told there is no driver
     uint32_t AudioLeadMs = 40;  // what is kept queued
+    bool InputOpen = false;
+    bool Focused = true;
     std::vector<int16_t> AudioBuf;
 
     bool Open(std::string& error) {
@@ -80,6 +83,8 @@ public:
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
         }
+        PlatSdlInputOpen();
+        InputOpen = true;
         return true;
     }
     // Opens the sound device at the mixer's format. Without one the game is
@@ -150,6 +155,8 @@ public:
     }
 
     void Close() {
+        if (InputOpen) PlatSdlInputClose();
+        InputOpen = false;
         CloseAudio();
         if (SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         if (Texture) SDL_DestroyTexture(Texture);
@@ -219,6 +226,9 @@ public:
     // full screen its surfaces are lost as a mode switch away would lose
     // them, and it restores them as it does after any loss.
     void Activate(bool active) {
+        Focused = active;
+        if (!active) PlatSdlInputReleaseAll();  // no key stays held behind another window
+        UpdateMouseMode();
         if (!GameWnd) return;
         if (!active && Fullscreen) PlatDDrawLoseSurfaces();
         PostToGame(WM_ACTIVATEAPP, active ? TRUE : FALSE);
@@ -247,11 +257,15 @@ public:
                 case SDL_QUIT: PendingClose = true; break;
                 case SDL_WINDOWEVENT: HandleWindowEvent(e.window); break;
                 case SDL_KEYDOWN:
-                    if (!e.key.repeat && (e.key.keysym.mod & KMOD_ALT) &&
-                        (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
-                        SetFullscreen(!Fullscreen);
+                    if ((e.key.keysym.mod & KMOD_ALT) &&
+                        (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
+                        // The window's own key: the game does not see Enter.
+                        if (!e.key.repeat) SetFullscreen(!Fullscreen);
+                        break;
+                    }
+                    PlatSdlInputEvent(e);
                     break;
-                default: break;
+                default: PlatSdlInputEvent(e); break;
             }
         }
         // Closing the window asks the game to close it: its window procedure
@@ -289,6 +303,12 @@ public:
     void CursorVisible(bool visible) override {
         CursorShown = visible;
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        UpdateMouseMode();
+    }
+    // With the cursor hidden the game reads the mouse as relative motion
+    // only: SDL keeps the pointer in the window while it has the focus.
+    void UpdateMouseMode() {
+        SDL_SetRelativeMouseMode(!CursorShown && Focused ? SDL_TRUE : SDL_FALSE);
     }
     void CooperativeLevel(bool exclusive) override {
         Exclusive = exclusive;
