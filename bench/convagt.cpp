@@ -11,7 +11,7 @@
 #include "Lib_Conv/convAGT_X.h"
 #include "agt/agt.h"
 #include "agt/agtbuild.h"
-#include "agt/agtwrite.h"
+#include "support/grid_model.h"
 
 namespace {
 
@@ -24,44 +24,9 @@ long Placeholder(char* name, void*, void** texture) {
     return r;
 }
 
-std::string WriteGridModel() {
-    AgtWModel m;
-    m.textures = {"grass.ppm"};
-    AgtWMesh mesh;
-    const int n = 100;
-    for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x) mesh.points.push_back({float(x) * 0.5f, 0.0f, float(y) * 0.5f});
-    mesh.normals = {{0, 1, 0}};
-    auto vert = [&](int x, int y) {
-        AgtWVertex v;
-        v.point = y * (n + 1) + x;
-        v.hasUV = true;
-        v.u = float(x) / n;
-        v.v = float(y) / n;
-        return v;
-    };
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            AgtWPolygon a, b;
-            a.vertices = {vert(x, y), vert(x + 1, y), vert(x + 1, y + 1)};
-            b.vertices = {vert(x, y), vert(x + 1, y + 1), vert(x, y + 1)};
-            a.texture = b.texture = 0;
-            mesh.polygons.push_back(a);
-            mesh.polygons.push_back(b);
-        }
-    m.meshes = {mesh};
-    AgtWNode node;
-    node.name = "pitch";
-    node.mesh = 0;
-    node.transform = AGTW_MATRIX4X4;
-    m.roots = {node};
-    std::string path = "/tmp/quenor_bench_convagt_" + std::to_string(::getpid()) + ".agt";
-    AgtWriteFile(path.c_str(), m);
-    return path;
-}
 
 void BM_AgtSceneBuild20kTriangles(benchmark::State& state) {
-    std::string path = WriteGridModel();
+    std::string path = WriteGridModel("convagt");
     Direct3DRMCreate(&gRm);
     AgtHeapCreate(Placeholder);
     AgtScene* scene = AgtLoad(path.c_str());
@@ -80,7 +45,7 @@ void BM_AgtSceneBuild20kTriangles(benchmark::State& state) {
 BENCHMARK(BM_AgtSceneBuild20kTriangles)->Unit(benchmark::kMillisecond);
 
 void BM_AgtLoadModel20kTriangles(benchmark::State& state) {
-    std::string path = WriteGridModel();
+    std::string path = WriteGridModel("convagt");
     Direct3DRMCreate(&gRm);
     AgtHeapCreate(Placeholder);
     for (auto _ : state) {

@@ -98,21 +98,6 @@ inline uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
 
 // Raw texel value (the surface's own pixel value, or the palette index).
 template <int TK>
-inline uint32_t TexRaw(const TexInfo& t, int32_t x, int32_t y) {
-    const uint8_t* row = t.bits + static_cast<ptrdiff_t>(y) * t.pitch;
-    if constexpr (TK == TK_PAL8) {
-        return row[x];
-    } else if constexpr (TK == TK_PAL4) {
-        uint8_t b = row[x >> 1];
-        return (x & 1) ? (b >> 4) : (b & 0x0F);
-    } else {
-        uint16_t v;
-        std::memcpy(&v, row + x * 2, 2);
-        return v;
-    }
-}
-
-template <int TK>
 inline uint32_t TexRawAt(const uint8_t* bits, ptrdiff_t pitch, uint32_t x, uint32_t y) {
     const uint8_t* row = bits + static_cast<ptrdiff_t>(y) * pitch;
     if constexpr (TK == TK_PAL8) {
@@ -125,6 +110,11 @@ inline uint32_t TexRawAt(const uint8_t* bits, ptrdiff_t pitch, uint32_t x, uint3
         std::memcpy(&v, row + x * 2, 2);
         return v;
     }
+}
+
+template <int TK>
+inline uint32_t TexRaw(const TexInfo& t, int32_t x, int32_t y) {
+    return TexRawAt<TK>(t.bits, t.pitch, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
 }
 
 // Raw texel to ARGB.
