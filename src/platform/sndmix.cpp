@@ -179,7 +179,7 @@ void SndMixRender(int16_t* out, uint32_t count) {
                 if (v->pan > 0) gl = SndMixGain(-v->pan);
                 if (v->pan < 0) gr = SndMixGain(v->pan);
             }
-            float g = SndMixGain(v->volume) * master;
+            float g = SndMixGain(v->volume) * (v->ownLevel ? 1.0f : master);
             gl *= g, gr *= g;
             bool downmix = v->has3D && v->applied3D.mode != 2;
             int key = v->format.channels * 100 + v->format.bits;

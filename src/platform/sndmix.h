@@ -52,6 +52,7 @@ struct MixVoice {
     int32_t pan = 0;           // hundredths of a dB, -10000 (left) .. 10000 (right)
     bool has3D = false;        // placed by applied3D instead of pan
     bool muteAtMax = false;
+    bool ownLevel = false;     // not scaled by the master level (the CD line)
     Mix3D applied3D;
 
     uint32_t Frames() const { return format.BlockAlign() ? static_cast<uint32_t>(mem->size() / format.BlockAlign()) : 0; }

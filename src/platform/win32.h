@@ -122,6 +122,7 @@ constexpr UINT MB_OKCANCEL = 0x1;
 constexpr UINT MB_YESNO = 0x4;
 constexpr UINT MB_ICONSTOP = 0x10;
 constexpr UINT MB_ICONHAND = 0x10;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;

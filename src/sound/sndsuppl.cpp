@@ -286,6 +286,8 @@ int SndStartup(HWND window) {
     SndEnv = SndLowCreateEnv(window, &videoFormat);
     if (!SndScnLoadTable()) gStarted = 0;
     if (!SndAnimLoadTable()) gStarted = 0;
+    // The music: the disc's audio tracks, when there is a disc.
+    CdInit();
     SndGroupsInit();
     SndStrClearTable();
     SndHandlesInit();

@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -16,6 +18,10 @@
 #include "engine/mblare.h"
 #include "engine/settings.h"
 #include "engine/texanim.h"
+#include "sound/sndanim.h"
+#include "sound/sndname.h"
+#include "sound/sndscene.h"
+#include "sound/sndwrite.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
 #include "engine/conv_fixture.h"
@@ -37,6 +43,8 @@ protected:
     }
 
     void TearDown() override {
+        SndAnimTableFree();
+        SndScnFreeTable();
         AnimReset();
         TexAnimationFreeAll();
         MBlareReset();
@@ -62,6 +70,33 @@ protected:
         v->NMatrices = joints;
         FrameAddVisual(v, f);
         return f;
+    }
+
+    // Sound animations 1..n in the test folder's "data\sounds", driven by
+    // their animation and kept playing by a key far ahead; the sound scene
+    // they name has no sounds.
+    void SoundAnims(uint32_t n) {
+        std::snprintf(DataRoot, sizeof DataRoot, "%s", dir_.path().c_str());
+        GameDrive = 0;
+        std::string sounds = dir_.path() + "/data/sounds";
+        ::mkdir((dir_.path() + "/data").c_str(), 0755);
+        ::mkdir(sounds.c_str(), 0755);
+        SndScnWrite("quiet", "", "data\\sounds", {});
+        SndListName scene;
+        SndNameSet(&scene, "quiet", "", "");
+        SndScnWriteTable(1, &scene);
+        std::vector<SndListName> rows(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            std::string name = "sa" + std::to_string(i + 1);
+            SndAnimHead head{1, 1, 0, 1, 1};
+            SndAnimObject obj = SndAnimObjectMake(1, "", 100, 100, 0, 0, 0);
+            SndAnimKey key{1000000000u, SA_OP_NOTHING, 0, 0};
+            ASSERT_TRUE(SndAnimWrite(name.c_str(), head, &obj, &key));
+            SndNameSet(&rows[i], name.c_str(), "", "");
+        }
+        SndListWrite((sounds + "/sndantbl.slt").c_str(), rows);
+        ASSERT_EQ(SndScnLoadTable(), 1);
+        ASSERT_EQ(SndAnimLoadTable(), 1);
     }
 
     void Write(const std::string& name, const std::string& text) {

@@ -167,6 +167,7 @@ TEST_F(SpaTest, HierarchicalAnimationGetsAHandleAndStepsItsSound) {
     c.Hier.HierA = 1;
     c.Hier.LengthMode = 1;
     c.Hier.SndAnim = 3;
+    SoundAnims(3);
     std::strcpy(c.Hier.FrameName, "flag");
     FrameCreate("flag");
     Animation* an = Load(c);
@@ -175,9 +176,11 @@ TEST_F(SpaTest, HierarchicalAnimationGetsAHandleAndStepsItsSound) {
     EXPECT_EQ(NRFrames, 1);
     EXPECT_EQ(an->SndAnim, 3);
     SceneFrame* f = Body("b", 0);
-    PlatDebugClear();
+    SndAnim* sa = SndAnimFind(3);
+    ASSERT_NE(sa, nullptr);  // loaded and started with the animation
+    EXPECT_EQ(sa->State, SA_PLAYING);
     AnimationBind(an, f, 31.0f);
-    EXPECT_EQ(PlatDebugCapture(), "SndAnimStep 3 3\n");
+    EXPECT_EQ(sa->LastTime, 3u);
 }
 
 TEST_F(SpaTest, TrailIsQueuedBeforeTheSceneAndBoundWhileItRuns) {

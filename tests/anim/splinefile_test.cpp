@@ -126,11 +126,16 @@ TEST_F(SplineFileTest, PauseKeysHoldThePoseAndFoldTheirTurnCounts) {
 TEST_F(SplineFileTest, PosingStepsItsSoundOnceWithTheAnimationTime) {
     SplineFileContent c = Straight();
     c.SndAnim = 5;
+    SoundAnims(5);
     Animation* an = Load(c);
     SceneFrame* body = Body("body", 0);
-    PlatDebugClear();
+    SndAnimAttach(5);  // spline files name it; whoever owns the spline loads it
+    SndAnim* sa = SndAnimFind(5);
+    ASSERT_NE(sa, nullptr);
+    SndAnimStart(sa);
     AnimationBind(an, body, 1234.7f);
-    EXPECT_EQ(PlatDebugCapture(), "SndAnimStep 5 1234\n");
+    EXPECT_EQ(sa->LastTime, 1234u);
+    EXPECT_EQ(sa->State, SA_PLAYING);
 }
 
 TEST_F(SplineFileTest, BrokenFilesAreRefused) {

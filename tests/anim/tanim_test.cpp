@@ -141,10 +141,13 @@ TEST_F(TanTest, SoundAnimationIsSteppedToTheFrame) {
     VisualCreate("screen");
     TanContent c = Screen();
     c.SndAnim = 4;
+    SoundAnims(4);
     TexAnimation* t = Load(c);
-    PlatDebugClear();
+    SndAnim* sa = SndAnimFind(4);
+    ASSERT_NE(sa, nullptr);  // loaded and started with the animation
+    EXPECT_EQ(sa->State, SA_PLAYING);
     TexAnimationStep(t, 250.0f);
-    EXPECT_EQ(PlatDebugCapture(), "SndAnimStep 4 2\n");
+    EXPECT_EQ(sa->LastTime, 2u);
 }
 
 TEST_F(TanTest, BrokenFilesGiveTheirReports) {

@@ -17,6 +17,8 @@
 #include "platform/mmsystem.h"
 #include "platform/smack.h"
 #include "present/recorder.h"
+#include "sound/Cdplay.h"
+#include "sound/sndanim.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
 
@@ -43,6 +45,8 @@ HWND MakeWindow() {
 
 constexpr const char* kPolicy = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
 std::vector<std::string> gPolicyAtStart;
+uint32_t gSoundAnimsAtStart = 0;
+int gCdOpenAtStart = 0;
 void (*gStartEnter)() = nullptr;
 // What start-up left for the first screen: the scene's recorder types, the
 // player animations and the base mark above them.
@@ -51,10 +55,13 @@ struct StartState {
     int32_t rows, loaded, base;
 } gStartState;
 // The start screen's first frame: what the drive-type policy is while the
-// game runs, and the scene's state.
+// game runs, the scene's state, and whether the sound start-up read the
+// sound animations and opened the music disc.
 void SnapshotPolicyThenEnter() {
     gPolicyAtStart = TestRegistry::Values(HKEY_CURRENT_USER, kPolicy);
     gStartState = {ObjectTable[1].handler, NPAnimations, PlayerAnimsLoaded, BasePAnimations};
+    gSoundAnimsAtStart = SndAnimCount();
+    gCdOpenAtStart = CdIsOpen();
     gStartEnter();
 }
 // The default data tree in the test's folder (the game reads its sound set
@@ -135,9 +142,8 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 1);
     const std::string& out = PlatDebugCapture();
     StartScreen.Enter = gStartEnter;
-    const char* order[] = {"numkey >0", "SndAnimLoadTable", "AiBuildPlans", "StartScreen Enter",
-                           "StartScreen Leave", "numero di superfici ancora in memoria", "SndAnimTableFree",
-                           "CdClose"};
+    const char* order[] = {"numkey >0", "AiBuildPlans", "StartScreen Enter", "StartScreen Leave",
+                           "numero di superfici ancora in memoria"};
     size_t pos = 0;
     for (const char* step : order) {
         size_t at = out.find(step, pos);
@@ -153,6 +159,12 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     EXPECT_EQ(gStartState.base, 168);
     EXPECT_EQ(NPAnimations, 0);
     EXPECT_EQ(BasePAnimations, 0);
+    // Sound started before the first screen (the sound-animation table read,
+    // the music disc open) and was shut down, the disc closed, at the end.
+    EXPECT_GT(gSoundAnimsAtStart, 0u);
+    EXPECT_EQ(gCdOpenAtStart, 1);
+    EXPECT_EQ(SndAnimCount(), 0u);
+    EXPECT_EQ(CdIsOpen(), 0);
     EXPECT_FALSE(IsWindow(MainWnd));
     EXPECT_EQ(PlatCursorCount(), -1);
     EXPECT_EQ(ScreenWidth, 800);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "sndtest.h"
+#include "sound/Cdplay.h"
+#include "sound/sndanim.h"
 #include "sound/sndname.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
@@ -48,10 +50,25 @@ TEST(DefaultSounds, EveryCalledSceneAndSoundExists) {
             EXPECT_LT(seconds, 3.0f) << o->info.name;
         }
     }
-    // The sound-animation table is a valid list.
-    uint32_t count = 99;
-    FILE* f = SndNameOpenList(d.file("sndantbl.slt").c_str(), &count, 'r');
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(count, 0u);
-    SndNameCloseList(f);
+    // The sound animations: the chants (1, 2) and the referee's whistles
+    // (3-8) come with "common", the venue ambience with its venue; every
+    // object names a sound that exists.
+    ASSERT_EQ(SndAnimLoadTable(), 1);
+    ASSERT_GE(SndAnimCount(), 8u);
+    SndAnimAttachContext("common", 1);
+    for (uint32_t id = 1; id <= 8; ++id) EXPECT_NE(SndAnimFind(id), nullptr) << id;
+    for (const char* venue : {"quenorgard", "bronx"}) SndAnimAttachContext(venue, 1);
+    for (uint32_t id = 1; id <= SndAnimCount(); ++id) {
+        SndAnim* sa = SndAnimFind(id);
+        ASSERT_NE(sa, nullptr) << id;
+        for (uint32_t o = 0; o < sa->head.nObj; ++o)
+            EXPECT_NE(SndScnGetSound(sa->head.Scene, sa->vObj[o].Sound), nullptr) << id << "/" << o;
+    }
+    SndAnimTableFree();
+
+    // The music disc: six audio tracks after the data track.
+    ASSERT_EQ(CdInit(), 1);
+    EXPECT_EQ(CdTrackCount(), 6u);
+    EXPECT_EQ(CdTrackTable()[0].track, 2);
+    CdClose();
 }

@@ -20,6 +20,7 @@ TEST(MakeFileName, BuildsPathsFromRootDirNameAndExtension) {
         const char* want;
     } cases[] = {
         {"data\\sounds", "menu", 0, "ssl", "/games/q\\data\\sounds\\menu.ssl"},
+        {"data\\sounds", "sndantbl", 0, "slt", "/games/q\\data\\sounds\\sndantbl.slt"},
         {"data\\sounds\\", "menu", 0, ".wav", "/games/q\\data\\sounds\\menu.wav"},
         {"", "kick_s", '0', ".wav", "kick_s.wav"},
         {"snd", "x", '0', "", "snd\\x"},

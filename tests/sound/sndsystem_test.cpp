@@ -82,6 +82,7 @@ protected:
                      SndInfoMake("wide", 2, SND_FLAG_STREAMED, 1)});
         std::vector<SndListName> names = {Entry("fx", "game")};
         SndScnWriteTable(1, names.data());
+        SndListWrite((s + "sndantbl.slt").c_str(), {});
         PlatDSoundReset();
         PlatClockUseDriven(1000, 0);
         FrameMs = 0;

@@ -11,6 +11,7 @@
 
 #include "engine/settings.h"
 #include "mkdata/mkdata.h"
+#include "sound/sndanim.h"
 #include "sound/sndname.h"
 #include "sound/sndscene.h"
 #include "sound/sndwrite.h"
@@ -373,6 +374,63 @@ std::vector<Scene> Scenes() {
     return s;
 }
 
+// The sound animations, by table id: 1-2 the crowd's chants, 3-8 the
+// referee's whistles (the match starts ids 3-8 by whistle kind: restart,
+// stoppage, half time, end, penalty, goal), then the venues' clock-driven
+// ambience. Scene numbers are the ones Scenes() gives: 3 effects (18 short
+// whistle, 19 long, 20 triple), 11 the stadium chime, 12 chants, 13 the
+// bronx crash.
+struct AnimKey {
+    uint32_t time, op, obj;
+    int32_t arg;
+};
+struct AnimDef {
+    const char* file;
+    const char* context;
+    uint32_t scene;
+    uint32_t autoStart;
+    std::vector<SndAnimObject> objs;
+    std::vector<AnimKey> keys;
+};
+
+std::vector<AnimDef> SoundAnims() {
+    auto obj = [](uint32_t sound, uint32_t volume, uint32_t target) {
+        return SndAnimObjectMake(sound, "", volume, target, 0, 0, 0);
+    };
+    return {
+        // Chants swell in and die away.
+        {"chant1", "common", 12, 0, {obj(1, 30, 90)}, {{0, 3, 0, 600}, {1700, 5, 0, 0}, {1800, 2, 0, 700}}},
+        {"chant2", "common", 12, 0, {obj(2, 30, 85)}, {{0, 3, 0, 400}, {1300, 5, 0, 0}, {1400, 2, 0, 500}}},
+        // Whistles.
+        {"whis_rst", "common", 3, 0, {obj(18, 100, 100)}, {{0, 3, 0, 0}}},
+        {"whis_stp", "common", 3, 0, {obj(18, 100, 100), obj(18, 100, 100)}, {{0, 3, 0, 0}, {6, 6, 0, 1}}},
+        {"whis_ht", "common", 3, 0, {obj(19, 100, 100), obj(19, 100, 100)}, {{0, 3, 0, 0}, {0, 6, 0, 1}}},
+        {"whis_end", "common", 3, 0, {obj(20, 100, 100)}, {{0, 3, 0, 0}}},
+        {"whis_pen", "common", 3, 0, {obj(18, 100, 100), obj(19, 100, 100)}, {{0, 3, 0, 0}, {0, 6, 0, 1}}},
+        {"whis_gol", "common", 3, 0, {obj(19, 100, 0)}, {{0, 3, 0, 0}, {800, 2, 0, 400}}},
+        // Venue ambience on the sound clock: each runs its keys and starts
+        // over when done.
+        {"amb_gard", "quenorgard", 11, 1, {obj(1, 70, 70)}, {{9000, 3, 0, 0}, {40000, 7, 0, 0}}},
+        {"amb_brnx", "bronx", 13, 1, {obj(1, 60, 60)}, {{15000, 3, 0, 0}, {55000, 7, 0, 0}}},
+    };
+}
+
+bool WriteSoundAnims(const std::string& dir) {
+    std::vector<SndListName> table;
+    for (const AnimDef& a : SoundAnims()) {
+        SndAnimHead head{static_cast<uint32_t>(a.keys.size()), static_cast<uint32_t>(a.objs.size()), a.autoStart, 0,
+                         a.scene};
+        std::vector<SndAnimKey> keys;
+        for (const AnimKey& k : a.keys) keys.push_back({k.time, k.op, k.obj, k.arg});
+        if (!SndAnimWrite(a.file, head, a.objs.data(), keys.data())) return false;
+        SndListName ln;
+        SndNameSet(&ln, a.file, a.context, "");
+        table.push_back(ln);
+    }
+    SndListWrite((dir + "/sndantbl.slt").c_str(), table);
+    return true;
+}
+
 bool WriteSounds(const std::string& root) {
     const std::string dir = root + "/data/sounds";
     if (!MkDataMakeDirs(dir)) return false;
@@ -399,9 +457,7 @@ bool WriteSounds(const std::string& root) {
         table.push_back(ln);
     }
     SndListWrite((dir + "/sndscntb.slt").c_str(), table);
-    // No sound animations yet: an empty table.
-    SndListWrite((dir + "/sndantbl.slt").c_str(), {});
-    return true;
+    return WriteSoundAnims(dir);
 }
 
 MkDataWriter reg("sounds", WriteSounds);
