@@ -11,6 +11,8 @@
 #include "engine/winmain.h"
 #include "platform/headless.h"
 #include "sdl/sdl_fixture.h"
+#include "sound/Cdplay.h"
+#include "sound/sndsuppl.h"
 #include "support/testutil.h"
 
 namespace {
@@ -70,7 +72,10 @@ TEST_F(SdlGame, AWindowClosedWhileLoadingEndsTheGameThroughItsQuitPath) {
     const std::string& out = PlatDebugCapture();
     EXPECT_NE(out.find("SDL: window closed by the user"), std::string::npos) << out;
     EXPECT_EQ(out.find("StartScreen Enter"), std::string::npos) << "the game ran on after the close:\n" << out;
-    EXPECT_NE(out.find("CdClose"), std::string::npos) << "no orderly shut-down:\n" << out;
+    // An orderly shut-down: the sound system (started before the close) is
+    // down and the music disc closed.
+    EXPECT_EQ(SndIsStarted(), 0) << "no orderly shut-down:\n" << out;
+    EXPECT_EQ(CdIsOpen(), 0);
     EXPECT_FALSE(IsWindow(MainWnd));
     EXPECT_FALSE(SDL_GetWindowFlags(PlatSdlWindow()) & SDL_WINDOW_SHOWN);
     // The 2D mode's start-up frames were shown on the way.
