@@ -69,6 +69,11 @@ XvfbServer::~XvfbServer() {
 
 #if QUENOR_HAVE_X11
 namespace {
+// Windows come and go while the program starts and ends: a window that
+// vanished during the walk is simply not a match, not a reason for the
+// default handler to end the test.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 unsigned long FindIn(Display* d, ::Window w, const char* title) {
     char* name = nullptr;
     if (XFetchName(d, w, &name) && name) {
@@ -90,6 +95,7 @@ unsigned long FindIn(Display* d, ::Window w, const char* title) {
 unsigned long XFindWindowByTitle(const std::string& display, const char* title) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return 0;
+    XSetErrorHandler(IgnoreXErrors);
     unsigned long w = FindIn(d, DefaultRootWindow(d), title);
     XCloseDisplay(d);
     return w;
@@ -98,6 +104,7 @@ unsigned long XFindWindowByTitle(const std::string& display, const char* title) 
 bool XAskWindowToClose(const std::string& display, unsigned long window) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
+    XSetErrorHandler(IgnoreXErrors);
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
