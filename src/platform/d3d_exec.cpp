@@ -109,7 +109,7 @@ struct View {
 };
 
 RasterVertex ToRaster(const PVert& v) {
-    return {v.sx, v.sy, v.sz, v.rhw, v.packedCol, v.packedSpec, v.tu, v.tv};
+    return {v.sx, v.sy, v.sz, v.rhw, v.packedCol, v.packedSpecular, v.tu, v.tv};
 }
 
 PVert Lerp(const PVert& a, const PVert& b, float t) {
@@ -120,11 +120,11 @@ PVert Lerp(const PVert& a, const PVert& b, float t) {
     r.hz = L(a.hz, b.hz);
     r.hw = L(a.hw, b.hw);
     r.col = {L(a.col.r, b.col.r), L(a.col.g, b.col.g), L(a.col.b, b.col.b), L(a.col.a, b.col.a)};
-    r.spec = {L(a.spec.r, b.spec.r), L(a.spec.g, b.spec.g), L(a.spec.b, b.spec.b), L(a.spec.a, b.spec.a)};
+    r.specular = {L(a.specular.r, b.specular.r), L(a.specular.g, b.specular.g), L(a.specular.b, b.specular.b), L(a.specular.a, b.specular.a)};
     r.tu = L(a.tu, b.tu);
     r.tv = L(a.tv, b.tv);
     r.packedCol = Pack(r.col);
-    r.packedSpec = Pack(r.spec);
+    r.packedSpecular = Pack(r.specular);
     return r;
 }
 
@@ -388,9 +388,9 @@ PVert ProcessVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const V
         p.sz = t.sz;
         p.rhw = t.rhw;
         p.col = Unpack(t.color);
-        p.spec = Unpack(t.specular);
+        p.specular = Unpack(t.specular);
         p.packedCol = t.color;
-        p.packedSpec = t.specular;
+        p.packedSpecular = t.specular;
         p.tu = t.tu;
         p.tv = t.tv;
         return p;
@@ -409,9 +409,9 @@ PVert ProcessVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const V
         D3DLVERTEX l;
         std::memcpy(&l, src, sizeof l);
         p.col = Unpack(l.color);
-        p.spec = Unpack(l.specular);
+        p.specular = Unpack(l.specular);
         p.packedCol = l.color;
-        p.packedSpec = l.specular;
+        p.packedSpecular = l.specular;
         p.tu = l.tu;
         p.tv = l.tv;
     } else if (light) {
@@ -428,7 +428,7 @@ PVert ProcessVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const V
             nz /= len;
         }
         p.col = LightVertex(dev, vp, mat, nx, ny, nz);
-        p.spec = {0, 0, 0, 0};
+        p.specular = {0, 0, 0, 0};
         p.packedCol = Pack(p.col);
         p.tu = v.tu;
         p.tv = v.tv;

@@ -17,8 +17,8 @@ struct D3DProcessed {
     uint32_t clip = 0;
     bool screen = false;  // pre-transformed: sx..rhw below are final
     float sx = 0, sy = 0, sz = 0, rhw = 1;
-    D3DColourF col, spec;
-    uint32_t packedCol = 0, packedSpec = 0;  // col and spec as ARGB
+    D3DColourF col, specular;
+    uint32_t packedCol = 0, packedSpecular = 0;  // col and specular as ARGB
     float tu = 0, tv = 0;
 };
 
