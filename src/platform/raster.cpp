@@ -14,6 +14,9 @@
 #include <type_traits>
 
 #include "platform/raster.h"
+#include "platform/raster_internal.h"
+
+using namespace raster_internal;
 
 namespace {
 
@@ -25,60 +28,6 @@ constexpr float kGuard = 8192.0f;
 constexpr int32_t kMaxSurfaceSide = 8192;
 constexpr int32_t kMaxTextureSide = 4096;
 constexpr int kRun = 16;  // pixels between two perspective divisions
-
-enum Attr { AZ, AW, AS, AT, AR, AG, AB, AA, ACount };
-
-// A vertex after the checks: position, depth, Rhw, texture coordinates
-// (already multiplied by Rhw when the mapping is perspective-correct) and the
-// diffuse colour as floats 0..255.
-struct PVert {
-    float x, y;
-    float v[ACount];
-};
-
-enum TexKind { TK_NONE, TK_565, TK_555, TK_1555, TK_4444, TK_PAL8, TK_PAL4 };
-
-struct TexInfo {
-    const uint8_t* bits = nullptr;
-    int32_t pitch = 0, w = 0, h = 0;
-    bool pow2w = false, pow2h = false;
-    bool hasAlpha = false;
-    bool key = false;
-    uint32_t keyLow = 0, keyHigh = 0;
-    const uint32_t* palette = nullptr;  // covers every index of the format
-    uint32_t pal[256];  // the palette padded with black when it is short
-};
-
-// Everything fixed for one triangle.
-struct Ctx {
-    uint8_t* colour = nullptr;
-    int32_t colourPitch = 0;
-    uint8_t* z = nullptr;  // null: no depth test or write
-    int32_t zPitch = 0;
-    int32_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
-    const RasterState* st = nullptr;
-    int texKind = TK_NONE;
-    TexInfo* tex = nullptr;
-    bool perspective = false;
-    bool gouraud = true;
-    int32_t flat[4] = {0, 0, 0, 0};  // r, g, b, a, 0..255
-    bool zWrite = false;
-    RasterCompare zFunc = RASTER_CMP_ALWAYS;
-    bool alphaTest = false;
-    RasterCompare alphaFunc = RASTER_CMP_ALWAYS;
-    int32_t alphaRef = 0;
-    bool stipple = false;
-    bool blend = false;
-    int srcF = 0, dstF = 0;  // 0 zero, 1 one, 2 alpha, 3 1 - alpha
-    // Planes of the current triangle: value at (px, py) plus gradients.
-    float px = 0, py = 0;
-    float a0[ACount], dx[ACount], dy[ACount];
-    // Gouraud colour steps of the opaque loop, packed as it packs colour;
-    // colSafe: the gradients are gentle enough that a span's colour cannot
-    // step out of its packed field, so spans need not check their ends.
-    uint64_t colStep = 0;
-    bool colSafe = false;
-};
 
 inline bool Cmp(RasterCompare f, int32_t a, int32_t b) {
     switch (f) {
@@ -615,7 +564,6 @@ void DrawSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* base
     }
 }
 
-using SpanFn = void (*)(const Ctx&, int32_t, int32_t, int32_t, const float*);
 
 template <int TK, bool BILIN, bool T565>
 SpanFn PickZ(bool fast, int zm) {
@@ -639,7 +587,12 @@ SpanFn PickSpan(bool bilinear, bool t565, bool fast, int zm) {
     }
 }
 
+bool gVectorSpans = true;
+
 SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, int zm) {
+    if (fast && gVectorSpans) {
+        if (const SpanFn f = ChooseVectorSpan(tk, bilinear, t565, zm)) return f;
+    }
     switch (tk) {
         case TK_565: return PickSpan<TK_565>(bilinear, t565, fast, zm);
         case TK_555: return PickSpan<TK_555>(bilinear, t565, fast, zm);
@@ -876,6 +829,7 @@ TexInfo gTex;
 
 RasterSink* RasterGetSink() { return gSink ? gSink : &gSoftware; }
 void RasterSetSink(RasterSink* sink) { gSink = sink; }
+void RasterSetVectorSpans(bool on) { gVectorSpans = on; }
 
 void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
                         const RasterVertex& b, const RasterVertex& c) {
@@ -890,12 +844,14 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
     ctx.cy0 = std::max(target.Y0, 0);
     ctx.cx1 = std::min(target.X1, cs->Width);
     ctx.cy1 = std::min(target.Y1, cs->Height);
+    ctx.rowEnd = cs->Width;
     if (state.ZEnable && SurfaceOk(target.Z, target.Z ? target.Z->Width * 2 : 0) &&
         target.Z->Format == RASTER_FMT_Z16) {
         ctx.z = static_cast<uint8_t*>(target.Z->Bits);
         ctx.zPitch = target.Z->Pitch;
         ctx.cx1 = std::min(ctx.cx1, target.Z->Width);
         ctx.cy1 = std::min(ctx.cy1, target.Z->Height);
+        ctx.rowEnd = std::min(ctx.rowEnd, target.Z->Width);
         ctx.zWrite = state.ZWrite;
         ctx.zFunc = state.ZFunc;
     }

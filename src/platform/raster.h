@@ -113,6 +113,10 @@ public:
 RasterSink* RasterGetSink();
 void RasterSetSink(RasterSink* sink);
 
+// The common opaque spans take vector loops where the processor has them;
+// false makes every span take the portable loops (tests compare the two).
+void RasterSetVectorSpans(bool on);
+
 // The software rasterizer itself, for callers that bypass the sink. Bad input
 // (degenerate or non-finite vertices, Rhw <= 0 with perspective texturing, a
 // texture it cannot sample) draws nothing or draws untextured; it never writes
