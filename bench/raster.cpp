@@ -70,6 +70,8 @@ void BM_RasterScene(benchmark::State& state) {
     st.Bilinear = state.range(1) != 0;
     st.ZFunc = RASTER_CMP_LESS;
     st.Cull = RASTER_CULL_CCW;
+    const bool portable = state.range(3) != 0;
+    RasterSetVectorSpans(!portable);
     RasterSink* sink = RasterGetSink();
     const size_t n = s.tris.size() / 3;
     for (auto _ : state) {
@@ -81,18 +83,24 @@ void BM_RasterScene(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(n);
     state.counters["tri_per_s"] =
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
-    state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + (st.Bilinear ? " bilinear" : " nearest"));
+    RasterSetVectorSpans(true);
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + (st.Bilinear ? " bilinear" : " nearest") +
+                   (portable ? " portable" : ""));
 }
 
 }  // namespace
 
+// Arguments: width, bilinear, grid columns (0: the reference 50), portable
+// span loops instead of the vector ones.
 BENCHMARK(BM_RasterScene)
-    ->Args({640, 0, 0})
-    ->Args({640, 1, 0})
-    ->Args({1024, 0, 0})
-    ->Args({1024, 1, 0})
+    ->Args({640, 0, 0, 0})
+    ->Args({640, 1, 0, 0})
+    ->Args({1024, 0, 0, 0})
+    ->Args({1024, 1, 0, 0})
     ->Unit(benchmark::kMillisecond);
 // The same two layers in a few large triangles: the pixel work alone.
-BENCHMARK(BM_RasterScene)->Args({640, 0, 2})->Args({640, 1, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterScene)->Args({640, 0, 2, 0})->Args({640, 1, 2, 0})->Unit(benchmark::kMillisecond);
+// The portable loops, for processors without the vector instructions.
+BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 1})->Args({640, 1, 0, 1})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <type_traits>
 
 #include "platform/raster.h"
@@ -42,61 +41,10 @@ inline bool Cmp(RasterCompare f, int32_t a, int32_t b) {
     }
 }
 
-inline uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
-inline uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
-
-// Raw texel value (the surface's own pixel value, or the palette index).
-template <int TK>
-inline uint32_t TexRawAt(const uint8_t* bits, ptrdiff_t pitch, uint32_t x, uint32_t y) {
-    const uint8_t* row = bits + static_cast<ptrdiff_t>(y) * pitch;
-    if constexpr (TK == TK_PAL8) {
-        return row[x];
-    } else if constexpr (TK == TK_PAL4) {
-        const uint8_t b = row[x >> 1];
-        return (x & 1) ? (b >> 4) : (b & 0x0F);
-    } else {
-        uint16_t v;
-        std::memcpy(&v, row + x * 2, 2);
-        return v;
-    }
-}
-
-template <int TK>
-inline uint32_t TexRaw(const TexInfo& t, int32_t x, int32_t y) {
-    return TexRawAt<TK>(t.bits, t.pitch, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-}
-
-// Raw texel to ARGB.
-template <int TK>
-inline uint32_t TexArgb(const TexInfo& t, uint32_t v) {
-    if constexpr (TK == TK_565) {
-        return 0xFF000000u | Expand5((v >> 11) & 31) << 16 | Expand6((v >> 5) & 63) << 8 | Expand5(v & 31);
-    } else if constexpr (TK == TK_555) {
-        return 0xFF000000u | Expand5((v >> 10) & 31) << 16 | Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
-    } else if constexpr (TK == TK_1555) {
-        return ((v & 0x8000) ? 0xFF000000u : 0u) | Expand5((v >> 10) & 31) << 16 |
-               Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
-    } else if constexpr (TK == TK_4444) {
-        return ((v >> 12) & 15) * 0x11000000u | ((v >> 8) & 15) * 0x110000u | ((v >> 4) & 15) * 0x1100u |
-               (v & 15) * 0x11u;
-    } else {
-        return 0xFF000000u | t.palette[v];
-    }
-}
-
 inline int32_t WrapIndex(int32_t i, int32_t n, bool pow2) {
     if (pow2) return i & (n - 1);
     i %= n;
     return i < 0 ? i + n : i;
-}
-
-// Weighted mix of two ARGB values, weight f of b in 0..256.
-inline uint32_t Lerp32(uint32_t a, uint32_t b, uint32_t f) {
-    uint32_t arb = a & 0x00FF00FFu, ag = (a >> 8) & 0x00FF00FFu;
-    uint32_t brb = b & 0x00FF00FFu, bg = (b >> 8) & 0x00FF00FFu;
-    uint32_t rb = (arb * (256 - f) + brb * f) >> 8;
-    uint32_t g = (ag * (256 - f) + bg * f) >> 8;
-    return (rb & 0x00FF00FFu) | ((g & 0x00FF00FFu) << 8);
 }
 
 // Screen-door pattern for stippled alpha: a pixel is drawn when its alpha
@@ -106,6 +54,13 @@ constexpr uint8_t kStipple[4][4] = {
 
 // 1/(n) for the run and span lengths.
 inline float Recip(int32_t n) { return n > 0 ? 1.0f / static_cast<float>(n) : 0.0f; }
+
+// Steps a fixed-point ramp. The ramps keep every pixel's value in range, but
+// the step after a span's last pixel may leave it: wrapping arithmetic keeps
+// that unused value defined.
+inline int32_t StepAfter(int32_t v, int32_t step) {
+    return static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(step));
+}
 
 // A texture coordinate in 16.16 texels; NaN and absurd values are pinned.
 inline int64_t TexFixed(float u) {
@@ -333,7 +288,7 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
                     }
                     if constexpr (ZM != 0) zp[k] = static_cast<uint16_t>(zv);
                 }
-                z += zStep;
+                z = StepAfter(z, zStep);
                 uv += uvStep;
                 col += colStep;
             }
@@ -445,7 +400,7 @@ void DrawSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* base
             v0 = v1;
         }
 
-        for (int32_t k = 0; k < m; ++k, z += zStep, u += uStep, v += vStep) {
+        for (int32_t k = 0; k < m; ++k, z = StepAfter(z, zStep), u += uStep, v += vStep) {
             const int32_t x = xs + run + k;
             [[maybe_unused]] const int32_t zv = z >> 15;
             int32_t r = col[0] >> 16, g = col[1] >> 16, b = col[2] >> 16;

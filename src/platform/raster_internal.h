@@ -1,7 +1,9 @@
 // Shared between the software rasterizer's triangle walker and its span
 // loops: the per-triangle context a span is drawn with.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/raster.h"
 
@@ -63,6 +65,58 @@ struct Ctx {
     uint64_t colStep = 0;
     bool colSafe = false;
 };
+
+// Texel access shared by the span loops.
+inline uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
+inline uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
+
+// Raw texel value (the surface's own pixel value, or the palette index).
+template <int TK>
+inline uint32_t TexRawAt(const uint8_t* bits, ptrdiff_t pitch, uint32_t x, uint32_t y) {
+    const uint8_t* row = bits + static_cast<ptrdiff_t>(y) * pitch;
+    if constexpr (TK == TK_PAL8) {
+        return row[x];
+    } else if constexpr (TK == TK_PAL4) {
+        const uint8_t b = row[x >> 1];
+        return (x & 1) ? (b >> 4) : (b & 0x0F);
+    } else {
+        uint16_t v;
+        std::memcpy(&v, row + x * 2, 2);
+        return v;
+    }
+}
+
+template <int TK>
+inline uint32_t TexRaw(const TexInfo& t, int32_t x, int32_t y) {
+    return TexRawAt<TK>(t.bits, t.pitch, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+}
+
+// Raw texel to ARGB.
+template <int TK>
+inline uint32_t TexArgb(const TexInfo& t, uint32_t v) {
+    if constexpr (TK == TK_565) {
+        return 0xFF000000u | Expand5((v >> 11) & 31) << 16 | Expand6((v >> 5) & 63) << 8 | Expand5(v & 31);
+    } else if constexpr (TK == TK_555) {
+        return 0xFF000000u | Expand5((v >> 10) & 31) << 16 | Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
+    } else if constexpr (TK == TK_1555) {
+        return ((v & 0x8000) ? 0xFF000000u : 0u) | Expand5((v >> 10) & 31) << 16 |
+               Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
+    } else if constexpr (TK == TK_4444) {
+        return ((v >> 12) & 15) * 0x11000000u | ((v >> 8) & 15) * 0x110000u | ((v >> 4) & 15) * 0x1100u |
+               (v & 15) * 0x11u;
+    } else {
+        return 0xFF000000u | t.palette[v];
+    }
+}
+
+// Weighted mix of two ARGB values, weight f of b in 0..256.
+inline uint32_t Lerp32(uint32_t a, uint32_t b, uint32_t f) {
+    uint32_t arb = a & 0x00FF00FFu, ag = (a >> 8) & 0x00FF00FFu;
+    uint32_t brb = b & 0x00FF00FFu, bg = (b >> 8) & 0x00FF00FFu;
+    uint32_t rb = (arb * (256 - f) + brb * f) >> 8;
+    uint32_t g = (ag * (256 - f) + bg * f) >> 8;
+    return (rb & 0x00FF00FFu) | ((g & 0x00FF00FFu) << 8);
+}
 
 // Draws the pixels [xs, xe) of row y; base holds the attributes at pixel xs.
 using SpanFn = void (*)(const Ctx&, int32_t y, int32_t xs, int32_t xe, const float* base);

@@ -1,7 +1,378 @@
+// Vector span loops for the common opaque case, eight pixels at a time with
+// AVX2, chosen at run time where the processor has it.
+//
+// Every lane computes its own attributes from the row's plane values, so
+// depth and colour are clamped per pixel and texture coordinates are divided
+// by Rhw at every pixel (the portable loops divide once per run of pixels
+// and step linearly between). The pixel rules are the portable loops': the
+// texel at the target's precision times (vertex colour + 1) / 256, depth
+// truncated to 16 bits.
+//
+// A group of eight reads and rewrites whole groups of colour and depth
+// pixels; lanes outside the span write back what they read. Where a group
+// would run past the narrower surface's row, it goes through a small buffer
+// so nothing outside a row is touched.
+#include <algorithm>
+
 #include "platform/raster_internal.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QUENOR_VECTOR_SPANS 1
+#endif
 
 namespace raster_internal {
 
+#if QUENOR_VECTOR_SPANS
+
+// Everything from here to the dispatch is compiled for AVX2 and FMA and
+// only ever called after the processor has been asked.
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+
+namespace {
+
+// Nearest texel at the target's precision: r and b at 5 bits, g at 6.
+template <int TK>
+inline void UnpackDirect(__m256i t, __m256i& r5, __m256i& g6, __m256i& b5) {
+    const __m256i m5 = _mm256_set1_epi32(31);
+    if constexpr (TK == TK_565) {
+        r5 = _mm256_srli_epi32(t, 11);
+        g6 = _mm256_and_si256(_mm256_srli_epi32(t, 5), _mm256_set1_epi32(63));
+    } else {  // 5-5-5 with or without its alpha bit
+        r5 = _mm256_and_si256(_mm256_srli_epi32(t, 10), m5);
+        const __m256i g5 = _mm256_and_si256(_mm256_srli_epi32(t, 5), m5);
+        g6 = _mm256_or_si256(_mm256_slli_epi32(g5, 1), _mm256_srli_epi32(g5, 4));
+    }
+    b5 = _mm256_and_si256(t, m5);
+}
+
+// An ARGB texel reduced to the target's precision.
+inline void UnpackArgb(__m256i t, __m256i& r5, __m256i& g6, __m256i& b5) {
+    const __m256i m5 = _mm256_set1_epi32(31);
+    r5 = _mm256_and_si256(_mm256_srli_epi32(t, 19), m5);
+    g6 = _mm256_and_si256(_mm256_srli_epi32(t, 10), _mm256_set1_epi32(63));
+    b5 = _mm256_and_si256(_mm256_srli_epi32(t, 3), m5);
+}
+
+// Eight 16-bit texels. With gather set (the texture's offsets fit 32 bits)
+// the texture's rows start on four-byte
+// boundaries and hold an even number of texels, so the aligned four bytes
+// around a texel never leave its row: one gather reads them all.
+inline __m256i Fetch16(const uint8_t* bits, ptrdiff_t pitch, bool gather, __m256i iu, __m256i iv) {
+    if (gather) {
+        const __m256i off = _mm256_add_epi32(
+            _mm256_mullo_epi32(iv, _mm256_set1_epi32(static_cast<int32_t>(pitch))), _mm256_add_epi32(iu, iu));
+        const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bits),
+                                                     _mm256_andnot_si256(_mm256_set1_epi32(3), off), 1);
+        const __m256i shift = _mm256_slli_epi32(_mm256_and_si256(off, _mm256_set1_epi32(2)), 3);
+        return _mm256_and_si256(_mm256_srlv_epi32(words, shift), _mm256_set1_epi32(0xFFFF));
+    }
+    alignas(32) int32_t u[8], v[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(u), iu);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(v), iv);
+    uint16_t t[8];
+    for (int l = 0; l < 8; ++l) std::memcpy(&t[l], bits + v[l] * pitch + u[l] * 2, 2);
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t)));
+}
+
+// A texel index on one axis of a power-of-two texture: masked into it when
+// the axis wraps (mask = size - 1), clamped to its edge texels when not
+// (mask = all ones). Conversions out of range land inside too.
+inline __m256i TexAxis(__m256i i, __m256i mask, __m256i top) {
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_and_si256(i, mask), _mm256_setzero_si256()), top);
+}
+
+constexpr bool Direct16(int tk) { return tk == TK_565 || tk == TK_555 || tk == TK_1555; }
+
+template <int TK, bool BILIN, bool T565, int ZM>
+void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* base) {
+    const int32_t n = xe - xs;
+    const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i laneIdx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+
+    // Row values at pixel xs and their steps per pixel, the texture
+    // coordinates already in texels.
+    __m256 zb = _mm256_setzero_ps(), zd = _mm256_setzero_ps();
+    if constexpr (ZM != 0) {
+        zb = _mm256_set1_ps(base[AZ] * 65535.0f);
+        zd = _mm256_set1_ps(c.dx[AZ] * 65535.0f);
+    }
+    __m256 cb[3], cd[3];
+    for (int i = 0; i < 3; ++i) {
+        if (c.gouraud) {
+            cb[i] = _mm256_set1_ps(base[AR + i]);
+            cd[i] = _mm256_set1_ps(c.dx[AR + i]);
+        } else {
+            cb[i] = _mm256_set1_ps(static_cast<float>(c.flat[i]));
+            cd[i] = _mm256_setzero_ps();
+        }
+    }
+    const TexInfo* tex = c.tex;
+    __m256 sb{}, sd{}, tb{}, td{}, wb{}, wd{};
+    __m256i wrapW{}, wrapH{}, topW{}, topH{};
+    const uint8_t* bits = nullptr;
+    ptrdiff_t pitch = 0;
+    [[maybe_unused]] bool gather = false;
+    if constexpr (TK != TK_NONE) {
+        const float sw = static_cast<float>(tex->w), sh = static_cast<float>(tex->h);
+        sb = _mm256_set1_ps(base[AS] * sw);
+        sd = _mm256_set1_ps(c.dx[AS] * sw);
+        tb = _mm256_set1_ps(base[AT] * sh);
+        td = _mm256_set1_ps(c.dx[AT] * sh);
+        wb = _mm256_set1_ps(base[AW]);
+        wd = _mm256_set1_ps(c.dx[AW]);
+        // A wrapping axis masks the texel index, a clamping one keeps all
+        // its bits and is clamped instead.
+        topW = _mm256_set1_epi32(tex->w - 1);
+        topH = _mm256_set1_epi32(tex->h - 1);
+        wrapW = c.st->WrapU ? topW : _mm256_set1_epi32(-1);
+        wrapH = c.st->WrapV ? topH : _mm256_set1_epi32(-1);
+        bits = tex->bits;
+        pitch = tex->pitch;
+        gather = (reinterpret_cast<uintptr_t>(bits) & 3) == 0 && (pitch & 3) == 0 && (tex->w & 1) == 0 &&
+                 static_cast<int64_t>(pitch) * tex->h < (int64_t{1} << 31);
+    }
+    const bool perspective = c.perspective;
+
+    auto* crow = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y) * c.colourPitch);
+    uint16_t* zrow = nullptr;
+    if constexpr (ZM != 0) zrow = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y) * c.zPitch);
+
+    for (int32_t i = 0; i < n; i += 8) {
+        const int32_t x = xs + i;
+        const int32_t left = n - i;
+        __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), laneIdx);
+        // Near the row's end the group works on copies.
+        const bool whole = x + 8 <= c.rowEnd;
+        alignas(16) uint16_t cbuf[8], zbuf[8];
+        uint16_t* cp = crow + x;
+        uint16_t* zp = ZM != 0 ? zrow + x : nullptr;
+        if (!whole) {
+            const int32_t k = std::min(left, 8);
+            std::memcpy(cbuf, cp, static_cast<size_t>(k) * 2);
+            cp = cbuf;
+            if constexpr (ZM != 0) {
+                std::memcpy(zbuf, zp, static_cast<size_t>(k) * 2);
+                zp = zbuf;
+            }
+        }
+        const __m256 k = _mm256_add_ps(lanes, _mm256_set1_ps(static_cast<float>(i)));
+
+        __m256i zi{};
+        if constexpr (ZM != 0) {
+            const __m256 zf = _mm256_min_ps(_mm256_max_ps(_mm256_fmadd_ps(k, zd, zb), _mm256_setzero_ps()),
+                                            _mm256_set1_ps(65535.0f));
+            zi = _mm256_cvttps_epi32(zf);
+            const __m256i old = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zp)));
+            if constexpr (ZM == 1) {
+                live = _mm256_and_si256(live, _mm256_cmpgt_epi32(old, zi));
+            } else {
+                live = _mm256_andnot_si256(_mm256_cmpgt_epi32(zi, old), live);
+            }
+            if (_mm256_testz_si256(live, live)) continue;
+        }
+
+        // Vertex colour + 1, 1..256.
+        __m256i col[3];
+        for (int ch = 0; ch < 3; ++ch) {
+            const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_fmadd_ps(k, cd[ch], cb[ch]), _mm256_setzero_ps()),
+                                           _mm256_set1_ps(255.0f));
+            col[ch] = _mm256_add_epi32(_mm256_cvttps_epi32(v), _mm256_set1_epi32(1));
+        }
+
+        __m256i r5, g6, b5;
+        if constexpr (TK == TK_NONE) {
+            const __m256i one = _mm256_set1_epi32(1);
+            r5 = _mm256_srli_epi32(_mm256_sub_epi32(col[0], one), 3);
+            g6 = _mm256_srli_epi32(_mm256_sub_epi32(col[1], one), 2);
+            b5 = _mm256_srli_epi32(_mm256_sub_epi32(col[2], one), 3);
+        } else {
+            __m256 u = _mm256_fmadd_ps(k, sd, sb), v = _mm256_fmadd_ps(k, td, tb);
+            if (perspective) {
+                const __m256 w = _mm256_max_ps(_mm256_fmadd_ps(k, wd, wb), _mm256_set1_ps(1e-30f));
+                const __m256 iw = _mm256_div_ps(_mm256_set1_ps(1.0f), w);
+                u = _mm256_mul_ps(u, iw);
+                v = _mm256_mul_ps(v, iw);
+            }
+            // Far-off coordinates are pinned; NaN falls to the low end.
+            const __m256 lim = _mm256_set1_ps(1e9f);
+            u = _mm256_min_ps(_mm256_max_ps(u, _mm256_sub_ps(_mm256_setzero_ps(), lim)), lim);
+            v = _mm256_min_ps(_mm256_max_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), lim)), lim);
+            if constexpr (BILIN) {
+                u = _mm256_sub_ps(u, _mm256_set1_ps(0.5f));
+                v = _mm256_sub_ps(v, _mm256_set1_ps(0.5f));
+            }
+            const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
+            const __m256i iu = TexAxis(_mm256_cvttps_epi32(fu), wrapW, topW);
+            const __m256i iv = TexAxis(_mm256_cvttps_epi32(fv), wrapH, topH);
+            if constexpr (!BILIN) {
+                __m256i t;
+                if constexpr (Direct16(TK)) {
+                    t = Fetch16(bits, pitch, gather, iu, iv);
+                    UnpackDirect<TK>(t, r5, g6, b5);
+                } else {
+                    alignas(32) int32_t au[8], av[8];
+                    alignas(32) uint32_t texel[8];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(au), iu);
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(av), iv);
+                    for (int l = 0; l < 8; ++l)
+                        texel[l] = TexArgb<TK>(*tex, TexRawAt<TK>(bits, pitch, static_cast<uint32_t>(au[l]),
+                                                                 static_cast<uint32_t>(av[l])));
+                    UnpackArgb(_mm256_load_si256(reinterpret_cast<const __m256i*>(texel)), r5, g6, b5);
+                }
+            } else {
+                const __m256i one = _mm256_set1_epi32(1);
+                const __m256i iu1 = TexAxis(_mm256_add_epi32(_mm256_cvttps_epi32(fu), one), wrapW, topW);
+                const __m256i iv1 = TexAxis(_mm256_add_epi32(_mm256_cvttps_epi32(fv), one), wrapH, topH);
+                alignas(32) uint32_t t00[8], t10[8], t01[8], t11[8];
+                __m256i v00{}, v10{}, v01{}, v11{};
+                if constexpr (Direct16(TK)) {
+                    v00 = Fetch16(bits, pitch, gather, iu, iv);
+                    v10 = Fetch16(bits, pitch, gather, iu1, iv);
+                    v01 = Fetch16(bits, pitch, gather, iu, iv1);
+                    v11 = Fetch16(bits, pitch, gather, iu1, iv1);
+                } else {
+                    alignas(32) int32_t au[8], av[8], au1[8], av1[8];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(au), iu);
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(av), iv);
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(au1), iu1);
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(av1), iv1);
+                    for (int l = 0; l < 8; ++l) {
+                        const auto x0 = static_cast<uint32_t>(au[l]), x1 = static_cast<uint32_t>(au1[l]);
+                        const auto y0 = static_cast<uint32_t>(av[l]), y1 = static_cast<uint32_t>(av1[l]);
+                        t00[l] = TexRawAt<TK>(bits, pitch, x0, y0);
+                        t10[l] = TexRawAt<TK>(bits, pitch, x1, y0);
+                        t01[l] = TexRawAt<TK>(bits, pitch, x0, y1);
+                        t11[l] = TexRawAt<TK>(bits, pitch, x1, y1);
+                    }
+                }
+                if constexpr (Direct16(TK)) {
+                    // Filter in the 16-bit layout, fields spread apart so
+                    // one multiply weighs all three; weights of 1/32.
+                    const __m256i kMask = _mm256_set1_epi32(TK == TK_565 ? 0x07E0F81F : 0x03E07C1F);
+                    auto spread = [&](__m256i p) { return _mm256_and_si256(_mm256_or_si256(p, _mm256_slli_epi32(p, 16)), kMask); };
+                    const __m256 s32 = _mm256_set1_ps(32.0f);
+                    const __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), s32));
+                    const __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), s32));
+                    const __m256i k32 = _mm256_set1_epi32(32);
+                    auto lerp = [&](__m256i a, __m256i b, __m256i f) {
+                        const __m256i s = _mm256_add_epi32(_mm256_mullo_epi32(a, _mm256_sub_epi32(k32, f)),
+                                                           _mm256_mullo_epi32(b, f));
+                        return _mm256_and_si256(_mm256_srli_epi32(s, 5), kMask);
+                    };
+                    const __m256i px = lerp(lerp(spread(v00), spread(v10), wu),
+                                            lerp(spread(v01), spread(v11), wu), wv);
+                    const __m256i m5 = _mm256_set1_epi32(31);
+                    if constexpr (TK == TK_565) {
+                        r5 = _mm256_and_si256(_mm256_srli_epi32(px, 11), m5);
+                        g6 = _mm256_and_si256(_mm256_srli_epi32(px, 21), _mm256_set1_epi32(63));
+                    } else {
+                        r5 = _mm256_and_si256(_mm256_srli_epi32(px, 10), m5);
+                        const __m256i g5 = _mm256_and_si256(_mm256_srli_epi32(px, 21), m5);
+                        g6 = _mm256_or_si256(_mm256_slli_epi32(g5, 1), _mm256_srli_epi32(g5, 4));
+                    }
+                    b5 = _mm256_and_si256(px, m5);
+                } else {
+                    const __m256 s256 = _mm256_set1_ps(256.0f);
+                    alignas(32) int32_t wu[8], wv[8];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(wu),
+                                       _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), s256)));
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(wv),
+                                       _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), s256)));
+                    alignas(32) uint32_t texel[8];
+                    for (int l = 0; l < 8; ++l) {
+                        const auto fu8 = static_cast<uint32_t>(wu[l]), fv8 = static_cast<uint32_t>(wv[l]);
+                        const uint32_t top = Lerp32(TexArgb<TK>(*tex, t00[l]), TexArgb<TK>(*tex, t10[l]), fu8);
+                        const uint32_t bot = Lerp32(TexArgb<TK>(*tex, t01[l]), TexArgb<TK>(*tex, t11[l]), fu8);
+                        texel[l] = Lerp32(top, bot, fv8);
+                    }
+                    UnpackArgb(_mm256_load_si256(reinterpret_cast<const __m256i*>(texel)), r5, g6, b5);
+                }
+            }
+            // Modulate: the products stay below 2^16, so 16-bit multiplies do.
+            r5 = _mm256_srli_epi32(_mm256_mullo_epi16(r5, col[0]), 8);
+            g6 = _mm256_srli_epi32(_mm256_mullo_epi16(g6, col[1]), 8);
+            b5 = _mm256_srli_epi32(_mm256_mullo_epi16(b5, col[2]), 8);
+        }
+        __m256i px;
+        if constexpr (T565) {
+            px = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r5, 11), _mm256_slli_epi32(g6, 5)), b5);
+        } else {
+            px = _mm256_or_si256(
+                _mm256_or_si256(_mm256_slli_epi32(r5, 10), _mm256_slli_epi32(_mm256_srli_epi32(g6, 1), 5)), b5);
+        }
+        // Eight 32-bit lanes to eight 16-bit pixels, and the lane mask alike.
+        auto narrow = [](__m256i v) {
+            return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08));
+        };
+        auto narrowMask = [](__m256i v) {
+            return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0x08));
+        };
+        const __m128i keep = narrowMask(live);
+        const __m128i oldc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cp), _mm_blendv_epi8(oldc, narrow(px), keep));
+        if constexpr (ZM != 0) {
+            const __m128i oldz = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(zp), _mm_blendv_epi8(oldz, narrow(zi), keep));
+        }
+        if (!whole) {
+            const auto bytes = static_cast<size_t>(std::min(left, 8)) * 2;
+            std::memcpy(crow + x, cbuf, bytes);
+            if constexpr (ZM != 0) std::memcpy(zrow + x, zbuf, bytes);
+        }
+    }
+}
+
+template <int TK, bool BILIN, bool T565>
+SpanFn PickZ(int zm) {
+    switch (zm) {
+        case 0: return VectorSpan<TK, BILIN, T565, 0>;
+        case 1: return VectorSpan<TK, BILIN, T565, 1>;
+        default: return VectorSpan<TK, BILIN, T565, 2>;
+    }
+}
+
+template <int TK>
+SpanFn PickTarget(bool bilinear, bool t565, int zm) {
+    if constexpr (TK == TK_NONE) {
+        return t565 ? PickZ<TK, false, true>(zm) : PickZ<TK, false, false>(zm);
+    } else {
+        if (bilinear) return t565 ? PickZ<TK, true, true>(zm) : PickZ<TK, true, false>(zm);
+        return t565 ? PickZ<TK, false, true>(zm) : PickZ<TK, false, false>(zm);
+    }
+}
+
+#pragma GCC pop_options
+
+bool HaveAvx2() {
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    return have;
+}
+
+}  // namespace
+
+SpanFn ChooseVectorSpan(int texKind, bool bilinear, bool t565, int zm) {
+    if (zm > 2 || !HaveAvx2()) return nullptr;
+    switch (texKind) {
+        case TK_NONE: return PickTarget<TK_NONE>(false, t565, zm);
+        case TK_565: return PickTarget<TK_565>(bilinear, t565, zm);
+        case TK_555: return PickTarget<TK_555>(bilinear, t565, zm);
+        case TK_1555: return PickTarget<TK_1555>(bilinear, t565, zm);
+        case TK_4444: return PickTarget<TK_4444>(bilinear, t565, zm);
+        case TK_PAL8: return PickTarget<TK_PAL8>(bilinear, t565, zm);
+        case TK_PAL4: return PickTarget<TK_PAL4>(bilinear, t565, zm);
+        default: return nullptr;
+    }
+}
+
+#else
+
 SpanFn ChooseVectorSpan(int, bool, bool, int) { return nullptr; }
+
+#endif
 
 }  // namespace raster_internal

@@ -63,9 +63,20 @@ struct Texture16 {
     }
 };
 
+// Every case runs with the vector span loops (where the processor has them)
+// and with the portable ones.
+class Raster : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { RasterSetVectorSpans(GetParam()); }
+    void TearDown() override { RasterSetVectorSpans(true); }
+};
+
 }  // namespace
 
-TEST(Raster, LitTexturedTrianglePerspectiveCorrect) {
+INSTANTIATE_TEST_SUITE_P(Spans, Raster, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Vector" : "Portable"; });
+
+TEST_P(Raster, LitTexturedTrianglePerspectiveCorrect) {
     // A 2x1 texture, red then blue, across a quad whose right side is four
     // times as far away: the texel boundary (u = 0.5) lands 80% of the way
     // across, not half way, when the mapping divides by Rhw. Run with and
@@ -104,7 +115,7 @@ TEST(Raster, LitTexturedTrianglePerspectiveCorrect) {
     }
 }
 
-TEST(Raster, ShadingFlatTakesFirstVertexGouraudInterpolates) {
+TEST_P(Raster, ShadingFlatTakesFirstVertexGouraudInterpolates) {
     Canvas cv(64, 8);
     RasterState st = Plain();
     const auto a = V(0, 0, 0.5f, 0xFF000000), b = V(64, 0, 0.5f, 0xFFFF0000), c = V(64, 8, 0.5f, 0xFFFF0000);
@@ -119,7 +130,7 @@ TEST(Raster, ShadingFlatTakesFirstVertexGouraudInterpolates) {
     EXPECT_EQ(cv.At(63, 4), Rgb565(255, 0, 0));
 }
 
-TEST(Raster, DepthOrderAndCompareFunctions) {
+TEST_P(Raster, DepthOrderAndCompareFunctions) {
     const uint16_t nearC = Rgb565(255, 0, 0), farC = Rgb565(0, 255, 0);
     struct Case {
         bool zEnable, zWrite;
@@ -165,7 +176,7 @@ TEST(Raster, DepthOrderAndCompareFunctions) {
     EXPECT_NEAR(cv.Z(2, 2), 16384, 2);
 }
 
-TEST(Raster, ColourKeyedTexelLeavesBackground) {
+TEST_P(Raster, ColourKeyedTexelLeavesBackground) {
     // Left texel is the key colour (magenta), right texel is white.
     const uint16_t key = Rgb565(255, 0, 255);
     Texture16 tex(2, 1, RASTER_FMT_RGB565, {key, 0xFFFF});
@@ -192,7 +203,7 @@ TEST(Raster, ColourKeyedTexelLeavesBackground) {
     }
 }
 
-TEST(Raster, AlphaBlendStippleAndAlphaTest) {
+TEST_P(Raster, AlphaBlendStippleAndAlphaTest) {
     // White at alpha 0x80 over a black target.
     auto run = [](RasterState st, uint32_t colour, int x, int y) {
         Canvas cv(16, 16);
@@ -254,7 +265,7 @@ TEST(Raster, AlphaBlendStippleAndAlphaTest) {
     }
 }
 
-TEST(Raster, SharedEdgesDrawEveryPixelExactlyOnce) {
+TEST_P(Raster, SharedEdgesDrawEveryPixelExactlyOnce) {
     // A jittered grid of triangles with sub-pixel vertices, drawn additively
     // one red step at a time: every covered pixel must read exactly one step.
     GameSrand(7);
@@ -300,7 +311,7 @@ TEST(Raster, SharedEdgesDrawEveryPixelExactlyOnce) {
     EXPECT_EQ(covered, (N * 13) * (N * 13));
 }
 
-TEST(Raster, CullModesAndClipRectangle) {
+TEST_P(Raster, CullModesAndClipRectangle) {
     const auto a = V(2, 2), b = V(30, 2), c = V(2, 30);  // clockwise on the screen (y down)
     struct Case {
         RasterCull cull;
@@ -328,7 +339,7 @@ TEST(Raster, CullModesAndClipRectangle) {
         }
 }
 
-TEST(Raster, TextureFormatsAddressingAndFiltering) {
+TEST_P(Raster, TextureFormatsAddressingAndFiltering) {
     // Each texture is 2x1: texel 0 then texel 1; DECAL shows the texel as is.
     const uint32_t pal[3] = {0x000000FF, 0x0000FF00, 0x00FF0000};
     std::vector<uint8_t> pal8 = {2, 1};
@@ -425,14 +436,14 @@ TEST(Raster, TextureFormatsAddressingAndFiltering) {
     }
 }
 
-TEST(Raster, Target555) {
+TEST_P(Raster, Target555) {
     Canvas cv(8, 8, RASTER_FMT_RGB555);
     cv.Quad(Plain(), V(0, 0, 0.5f, 0xFF00FF00), V(8, 0, 0.5f, 0xFF00FF00), V(8, 8, 0.5f, 0xFF00FF00),
             V(0, 8, 0.5f, 0xFF00FF00));
     EXPECT_EQ(cv.At(3, 3), 0x03E0);
 }
 
-TEST(Raster, BadInputStaysInsideTheTarget) {
+TEST_P(Raster, BadInputStaysInsideTheTarget) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     RasterSurface zeroTex = {nullptr, 0, 0, 0, RASTER_FMT_RGB565};
@@ -516,7 +527,7 @@ TEST(Raster, BadInputStaysInsideTheTarget) {
     EXPECT_EQ(cv.At(1, 1), Rgb565(0, 255, 0));
 }
 
-TEST(Raster, ClearZClipsToTheSurface) {
+TEST_P(Raster, ClearZClipsToTheSurface) {
     std::vector<uint16_t> z(10 * 10, 7);
     RasterSurface s = {z.data(), 20, 8, 10, RASTER_FMT_Z16};  // two spare words per row
     RasterClearZ(s, -100, 2, 100, 4, 0.5f);
@@ -528,7 +539,7 @@ TEST(Raster, ClearZClipsToTheSurface) {
     EXPECT_EQ(z[0], 0xFFFF);
 }
 
-TEST(Raster, SinkCanBeReplaced) {
+TEST_P(Raster, SinkCanBeReplaced) {
     struct Count : RasterSink {
         int n = 0;
         void Triangle(const RasterTarget&, const RasterState&, const RasterVertex&, const RasterVertex&,
@@ -544,4 +555,86 @@ TEST(Raster, SinkCanBeReplaced) {
     EXPECT_EQ(cv.At(1, 1), kBack);
     cv.Tri(Plain(), V(0, 0), V(8, 0), V(0, 8));
     EXPECT_EQ(cv.At(1, 1), 0xFFFF);
+}
+
+TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
+    // Random triangles in every opaque state the vector loops take, drawn
+    // both ways. The vector loops divide by Rhw at every pixel and step in
+    // floating point, so a pixel may pick the neighbouring texel or land one
+    // step of depth or colour apart; anything more than a sprinkling of such
+    // pixels is a fault. The surfaces are allocated to their exact sizes,
+    // with row widths that are no multiple of eight and a z-buffer narrower
+    // than the colour surface, so a read past a row's end shows under the
+    // address sanitizer.
+    constexpr int W = 203, H = 67, ZW = 197, ZH = 70;
+    std::vector<uint16_t> t565(8 * 4), t555(17 * 16), t1555(1 * 8), t4444(4 * 4);
+    std::vector<uint8_t> p8(8 * 8), p4(2 * 2);
+    std::vector<uint32_t> pal(256);
+    GameSrand(11);
+    auto fill16 = [](std::vector<uint16_t>& v) {
+        for (auto& t : v) t = static_cast<uint16_t>(GameRand() * 2 + (GameRand() & 1));
+    };
+    fill16(t565), fill16(t555), fill16(t1555), fill16(t4444);
+    for (auto& t : p8) t = static_cast<uint8_t>(GameRand());
+    for (auto& t : p4) t = static_cast<uint8_t>(GameRand());
+    for (auto& c : pal) c = static_cast<uint32_t>(GameRand()) << 9 ^ static_cast<uint32_t>(GameRand());
+    const RasterSurface textures[] = {
+        {t565.data(), 16, 8, 4, RASTER_FMT_RGB565},    {t555.data(), 34, 16, 16, RASTER_FMT_RGB555},
+        {t1555.data(), 2, 1, 8, RASTER_FMT_ARGB1555},  {t4444.data(), 8, 4, 4, RASTER_FMT_ARGB4444},
+        {p8.data(), 8, 8, 8, RASTER_FMT_PAL8, pal.data(), 256}, {p4.data(), 1, 2, 2, RASTER_FMT_PAL4, pal.data(), 16},
+    };
+    auto frand = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(GameRand() % 10001) / 10000.0f; };
+    int combo = 0;
+    for (int tex = -1; tex < 6; ++tex)
+        for (bool bilinear : {false, true})
+            for (bool wrap : {false, true})
+                for (int zmode = 0; zmode < 3; ++zmode, ++combo) {
+                    RasterState st;
+                    st.Texture = tex < 0 ? nullptr : &textures[tex];
+                    st.Bilinear = bilinear;
+                    st.WrapU = wrap;
+                    st.WrapV = wrap != (combo % 3 == 0);
+                    st.ZEnable = zmode != 0;
+                    st.ZFunc = zmode == 1 ? RASTER_CMP_LESS : RASTER_CMP_LESSEQUAL;
+                    st.Shade = combo % 5 == 0 ? RASTER_SHADE_FLAT : RASTER_SHADE_GOURAUD;
+                    st.Perspective = combo % 4 != 0;
+                    const RasterFormat fmt = combo % 2 ? RASTER_FMT_RGB555 : RASTER_FMT_RGB565;
+                    std::vector<RasterVertex> tris;
+                    for (int i = 0; i < 3 * 24; ++i) {
+                        const auto colour = static_cast<uint32_t>(GameRand()) << 17 ^ static_cast<uint32_t>(GameRand());
+                        tris.push_back({frand(-20, W + 20), frand(-10, H + 10), frand(0, 1), frand(0.85f, 1),
+                                        colour, 0, frand(-2, 2), frand(-2, 2)});
+                    }
+                    std::vector<uint16_t> px[2], zb[2];
+                    for (int pass = 0; pass < 2; ++pass) {
+                        px[pass].assign(W * H, kBack);
+                        zb[pass].assign(ZW * ZH, 0xFFFF);
+                        RasterSurface colour = {px[pass].data(), W * 2, W, H, fmt};
+                        RasterSurface z = {zb[pass].data(), ZW * 2, ZW, ZH, RASTER_FMT_Z16};
+                        const RasterTarget target = {&colour, &z, -3, 1, 250, H - 1};
+                        RasterSetVectorSpans(pass == 0);
+                        for (size_t i = 0; i < tris.size(); i += 3) RasterDrawTriangle(target, st, tris[i], tris[i + 1], tris[i + 2]);
+                        RasterSetVectorSpans(true);
+                    }
+                    SCOPED_TRACE(testing::Message() << "texture " << tex << " bilinear " << bilinear << " wrap " << wrap
+                                                    << " z " << zmode << " combination " << combo);
+                    int drawn = 0, apart = 0;
+                    for (int y = 0; y < H; ++y)
+                        for (int x = 0; x < W; ++x) {
+                            const uint16_t a = px[0][y * W + x], b = px[1][y * W + x];
+                            if (x >= (zmode ? ZW : W) || y == 0 || y >= H - 1) {
+                                ASSERT_EQ(a, kBack) << x << "," << y;  // outside the clip and the z-buffer
+                                continue;
+                            }
+                            drawn += b != kBack;
+                            const int dz = std::abs(zb[0][y * ZW + x] - zb[1][y * ZW + x]);
+                            const int gBits = fmt == RASTER_FMT_RGB565 ? 6 : 5;
+                            const int dr = std::abs((a >> (5 + gBits)) - (b >> (5 + gBits)));
+                            const int dg = std::abs(((a >> 5) & ((1 << gBits) - 1)) - ((b >> 5) & ((1 << gBits) - 1)));
+                            const int db = std::abs((a & 31) - (b & 31));
+                            apart += dz > 1 || dr > 1 || dg > 1 || db > 1;
+                        }
+                    EXPECT_GT(drawn, W * H / 4);
+                    EXPECT_LE(apart, drawn / 50);
+                }
 }
