@@ -62,6 +62,7 @@ public:
     uint32_t AudioLeadMs = 40;  // what is kept queued
     bool InputOpen = false;
     bool Focused = true;
+    uint64_t LastPresent = 0;  // performance counter at the last paced present
     std::vector<int16_t> AudioBuf;
 
     bool Open(std::string& error) {
@@ -209,7 +210,25 @@ public:
         if (SDL_UpdateTexture(Texture, nullptr, screen.Bits, screen.Pitch) != 0) return;
         HasPicture = true;
         Draw();
+        PaceFrame();
         ++Presents;
+    }
+
+    // A renderer without a vertical sync (a software one, a virtual display)
+    // returns from its present at once; the frame rate is then held to the
+    // display's refresh by waiting out the rest of the frame, so the game
+    // runs at the speed it runs on a synced display.
+    void PaceFrame() {
+        if (!Opts.Vsync) return;
+        SDL_DisplayMode mode;
+        const int hz = SDL_GetWindowDisplayMode(Window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        const Uint64 freq = SDL_GetPerformanceFrequency(), frame = freq / static_cast<Uint64>(hz);
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (LastPresent != 0 && now - LastPresent < frame) {
+            SDL_Delay(static_cast<Uint32>((frame - (now - LastPresent)) * 1000 / freq));
+            now = SDL_GetPerformanceCounter();
+        }
+        LastPresent = now;
     }
 
     void SetFullscreen(bool on) {
