@@ -6,7 +6,8 @@
 // left or top edge belongs to the triangle, one on a right or bottom edge does
 // not). Attributes come from plane equations of the snapped vertices; along a
 // span everything steps in fixed point, and texture coordinates are divided
-// by Rhw only at the ends of runs of up to 16 pixels.
+// by Rhw only at the ends of runs of up to 16 pixels. The common opaque case
+// takes the vector loops (raster_vector.cpp) where the processor has them.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
