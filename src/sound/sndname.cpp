@@ -49,6 +49,14 @@ FILE* SndNameOpenList(const char* path, uint32_t* count, int mode) {
     return nullptr;
 }
 
+bool SndNameListHolds(FILE* file, uint32_t count, size_t entrySize) {
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0 || size < here) return false;
+    return static_cast<uint64_t>(count) * entrySize <= static_cast<uint64_t>(size - here);
+}
+
 int SndNameRead(FILE* file, SndListName* entry) {
     if (!file || !entry) return 0;
     if (std::fread(entry, sizeof *entry, 1, file) != 1) {

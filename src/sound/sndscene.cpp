@@ -53,12 +53,7 @@ int SndScnLoadTable() {
     uint32_t count = 0;
     FILE* pf = SndNameOpenList(path, &count, 'r');
     SND_CHECK(pf != nullptr, "pf!=((void *)0)", "File Error!", path);
-    // A count the file cannot hold is a corrupt list, not a size to allocate.
-    long here = std::ftell(pf);
-    std::fseek(pf, 0, SEEK_END);
-    long fileSize = std::ftell(pf);
-    std::fseek(pf, here, SEEK_SET);
-    if (static_cast<uint64_t>(count) * sizeof(SndListName) > static_cast<uint64_t>(fileSize - here)) {
+    if (!SndNameListHolds(pf, count, sizeof(SndListName))) {
         std::fclose(pf);
         FatalError("pf!=((void *)0)", __FILE_NAME__, __LINE__, "File Error!", path);
     }
