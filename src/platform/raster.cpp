@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/raster.h"
 #include "platform/raster_internal.h"
@@ -582,13 +585,13 @@ struct EdgeStep {
         FloorDiv(num, d, q, r);
         FloorDiv(dx * kSub, d, qStep, rStep);
     }
-    void Next() {
-        q += qStep;
+    // Steps to the next row; 1 when the edge moved by qStep + 1.
+    int Next() {
         r += rStep;
-        if (r >= d) {
-            r -= d;
-            q += 1;
-        }
+        const int64_t carry = r >= d;
+        q += qStep + carry;
+        r -= d & -carry;
+        return static_cast<int>(carry);
     }
 };
 
@@ -598,12 +601,23 @@ inline int32_t CeilSub(int64_t v) {  // ceil(v / kSub) for 28.4 values
     return static_cast<int32_t>(q);
 }
 
+// Rounds to the nearest integer, ties to even, as std::lrint does in the
+// default rounding mode; inline, where the library call is not (the call may
+// set errno). Values here are finite and well inside 64 bits.
+inline int64_t RoundToInt(float v) {
+#if defined(__x86_64__) || defined(_M_X64)
+    return _mm_cvtss_si64(_mm_set_ss(v));
+#else
+    return std::lrint(v);
+#endif
+}
+
 void DrawTriangle(Ctx& c, SpanFn span, const PVert& pa, const PVert& pb, const PVert& pc) {
     const PVert* p[3] = {&pa, &pb, &pc};
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = std::lrint(p[i]->x * kSub);
-        Y[i] = std::lrint(p[i]->y * kSub);
+        X[i] = RoundToInt(p[i]->x * kSub);
+        Y[i] = RoundToInt(p[i]->y * kSub);
     }
     // Signed doubled area of the snapped triangle; positive is clockwise on
     // the screen (y grows downwards).
@@ -655,40 +669,58 @@ void DrawTriangle(Ctx& c, SpanFn span, const PVert& pa, const PVert& pb, const P
 
     EdgeStep lng, shrt;
     lng.Init(X[it], Y[it], X[ib], Y[ib], y0);
-    bool upper = y0 < rowMid;
-    if (upper) shrt.Init(X[it], Y[it], X[im], Y[im], y0);
-    else shrt.Init(X[im], Y[im], X[ib], Y[ib], y0);
-    // The attributes at the left edge's pixel, stepped down the edge.
+    // The attributes at the left edge's pixel, stepped down the edge. From
+    // one row to the next the left edge moves by qStep or qStep + 1 pixels,
+    // so the two possible steps are worked out once per edge.
     float attr[ACount];
-    auto leftInit = [&](int32_t y) {
-        const float ex = static_cast<float>(midLeft ? shrt.q : lng.q) - c.px;
+    float step[2][ACount];
+    auto leftInit = [&](const EdgeStep& e, int32_t y) {
+        const float ex = static_cast<float>(e.q) - c.px;
         const float ey = static_cast<float>(y) - c.py;
         for (int a = 0; a < ACount; ++a) attr[a] = c.a0[a] + ex * c.dx[a] + ey * c.dy[a];
+        for (int k = 0; k < 2; ++k) {
+            const float dq = static_cast<float>(e.qStep + k);
+            for (int a = 0; a < ACount; ++a) step[k][a] = c.dy[a] + dq * c.dx[a];
+        }
     };
-    leftInit(y0);
-    for (int32_t y = y0; y < y1; ++y) {
-        if (upper && y >= rowMid) {
-            upper = false;
-            shrt.Init(X[im], Y[im], X[ib], Y[ib], y);
-            if (midLeft) leftInit(y);
-        }
-        const int64_t el = midLeft ? shrt.q : lng.q, er = midLeft ? lng.q : shrt.q;
-        const int64_t xl = std::max<int64_t>(el, c.cx0), xr = std::min<int64_t>(er, c.cx1);
-        if (xl < xr) {
-            if (xl == el) {
-                span(c, y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), attr);
-            } else {
-                float moved[ACount];
-                const float d = static_cast<float>(xl - el);
-                for (int a = 0; a < ACount; ++a) moved[a] = attr[a] + d * c.dx[a];
-                span(c, y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), moved);
+    // Rows [ya, yb) between edges l and r.
+    auto rows = [&](EdgeStep& l, EdgeStep& r, int32_t ya, int32_t yb) {
+        for (int32_t y = ya; y < yb; ++y) {
+            const int64_t el = l.q;
+            const int64_t xl = std::max<int64_t>(el, c.cx0), xr = std::min<int64_t>(r.q, c.cx1);
+            if (xl < xr) {
+                if (xl == el) {
+                    span(c, y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), attr);
+                } else {
+                    float moved[ACount];
+                    const float d = static_cast<float>(xl - el);
+                    for (int a = 0; a < ACount; ++a) moved[a] = attr[a] + d * c.dx[a];
+                    span(c, y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), moved);
+                }
             }
+            const float* s = step[l.Next()];
+            r.Next();
+            for (int a = 0; a < ACount; ++a) attr[a] += s[a];
         }
-        lng.Next();
-        shrt.Next();
-        const float dq = static_cast<float>((midLeft ? shrt.q : lng.q) - el);
-        for (int a = 0; a < ACount; ++a) attr[a] += c.dy[a] + dq * c.dx[a];
+    };
+    EdgeStep& left = midLeft ? shrt : lng;
+    EdgeStep& right = midLeft ? lng : shrt;
+    int32_t y = y0;
+    if (y < rowMid) {
+        shrt.Init(X[it], Y[it], X[im], Y[im], y);
+        leftInit(left, y);
+        const int32_t ye = std::min(rowMid, y1);
+        rows(left, right, y, ye);
+        y = ye;
+        if (y < y1) {
+            shrt.Init(X[im], Y[im], X[ib], Y[ib], y);
+            if (midLeft) leftInit(left, y);
+        }
+    } else {
+        shrt.Init(X[im], Y[im], X[ib], Y[ib], y);
+        leftInit(left, y);
     }
+    rows(left, right, y, y1);
 }
 
 // Clips a polygon to one side of an axis-aligned line; attributes are linear
