@@ -626,14 +626,23 @@ void DrawTriangle(Ctx& c, SpanFn span, const PVert& pa, const PVert& pb, const P
     if (c.st->Cull == RASTER_CULL_CW && area > 0) return;
     if (c.st->Cull == RASTER_CULL_CCW && area < 0) return;
 
+    // Order by y: top t, middle m, bottom b.
+    int it = 0, im = 1, ib = 2;
+    if (Y[it] > Y[im]) std::swap(it, im);
+    if (Y[im] > Y[ib]) std::swap(im, ib);
+    if (Y[it] > Y[im]) std::swap(it, im);
+    const int32_t rowTop = CeilSub(Y[it]), rowMid = CeilSub(Y[im]), rowBot = CeilSub(Y[ib]);
+    const int32_t y0 = std::max(rowTop, c.cy0), y1 = std::min(rowBot, c.cy1);
+    if (y0 >= y1) return;  // before the planes: no work for rows off the clip
+
     // Planes of the attributes over the snapped positions.
     {
-        const double x0 = X[0] / double(kSub), y0 = Y[0] / double(kSub);
-        const double e1x = X[1] / double(kSub) - x0, e1y = Y[1] / double(kSub) - y0;
-        const double e2x = X[2] / double(kSub) - x0, e2y = Y[2] / double(kSub) - y0;
+        const double bx = X[0] / double(kSub), by = Y[0] / double(kSub);
+        const double e1x = X[1] / double(kSub) - bx, e1y = Y[1] / double(kSub) - by;
+        const double e2x = X[2] / double(kSub) - bx, e2y = Y[2] / double(kSub) - by;
         const double invArea = 1.0 / (e1x * e2y - e2x * e1y);
-        c.px = static_cast<float>(x0);
-        c.py = static_cast<float>(y0);
+        c.px = static_cast<float>(bx);
+        c.py = static_cast<float>(by);
         for (int a = 0; a < ACount; ++a) {
             const double d1 = double(p[1]->v[a]) - p[0]->v[a], d2 = double(p[2]->v[a]) - p[0]->v[a];
             double gx = (d1 * e2y - d2 * e1y) * invArea;
@@ -655,14 +664,6 @@ void DrawTriangle(Ctx& c, SpanFn span, const PVert& pa, const PVert& pb, const P
         if (!c.colSafe) c.colStep = 0;
     }
 
-    // Order by y: top t, middle m, bottom b.
-    int it = 0, im = 1, ib = 2;
-    if (Y[it] > Y[im]) std::swap(it, im);
-    if (Y[im] > Y[ib]) std::swap(im, ib);
-    if (Y[it] > Y[im]) std::swap(it, im);
-    const int32_t rowTop = CeilSub(Y[it]), rowMid = CeilSub(Y[im]), rowBot = CeilSub(Y[ib]);
-    const int32_t y0 = std::max(rowTop, c.cy0), y1 = std::min(rowBot, c.cy1);
-    if (y0 >= y1) return;
     // Is the middle vertex left of the long edge?
     const int64_t side = (X[ib] - X[it]) * (Y[im] - Y[it]) - (X[im] - X[it]) * (Y[ib] - Y[it]);
     const bool midLeft = side > 0;
