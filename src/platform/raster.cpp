@@ -548,7 +548,7 @@ SpanFn PickSpan(bool bilinear, bool t565, bool fast, int zm) {
 
 bool gVectorSpans = true;
 
-SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, int zm) {
+SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, int zm) {
     if (fast && gVectorSpans) {
         if (const SpanFn f = ChooseVectorSpan(tk, bilinear, t565, zm)) return f;
     }
@@ -561,6 +561,19 @@ SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, int zm) {
         case TK_PAL4: return PickSpan<TK_PAL4>(bilinear, t565, fast, zm);
         default: return PickSpan<TK_NONE>(false, t565, fast, zm);
     }
+}
+
+// Consecutive triangles nearly always draw in the same state, so the last
+// choice is kept rather than walked through the tables again.
+SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, int zm) {
+    static int lastKey = -1;
+    static SpanFn lastFn = nullptr;
+    const int key = (tk & 15) | bilinear << 4 | t565 << 5 | fast << 6 | (zm & 3) << 7 | gVectorSpans << 9;
+    if (key != lastKey) {
+        lastFn = PickSpanFn(tk, bilinear, t565, fast, zm);
+        lastKey = key;
+    }
+    return lastFn;
 }
 
 // floor(n / d) and its remainder, d > 0.
