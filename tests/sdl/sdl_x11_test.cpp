@@ -105,19 +105,20 @@ TEST(SdlX11Program, ClosedFromOutsideItEndsWithExitCodeZero) {
 
     // Close it as soon as its window is there (the game's first screen shows
     // for about half a second at the display's rate).
-    unsigned long xid = 0;
     int status = 0;
     bool exited = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!xid && !exited && std::chrono::steady_clock::now() < until) {
-        xid = XFindWindowByTitle(server.display(), "Quenor Demo 1.0");
-        if (!xid) {
+    const unsigned long xid = XWaitForWindowTitled(
+        server.display(), "Quenor Demo 1.0",
+        [&] {
             exited = ::waitpid(pid, &status, WNOHANG) == pid;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+            return !exited;
+        },
+        20000);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     ASSERT_FALSE(exited) << "the game ended before its window appeared:\n" << ReadFile("out.txt");
-    if (xid) EXPECT_TRUE(XAskWindowToClose(server.display(), xid));
+    if (xid) {
+        EXPECT_TRUE(XAskWindowToClose(server.display(), xid));
+    }
     while (!exited && std::chrono::steady_clock::now() < until) {
         exited = ::waitpid(pid, &status, WNOHANG) == pid;
         if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(5));

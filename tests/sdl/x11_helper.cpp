@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,13 +75,16 @@ namespace {
 // default handler to end the test.
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-unsigned long FindIn(Display* d, ::Window w, const char* title) {
+bool TitleIs(Display* d, ::Window w, const char* title) {
     char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-        const bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        if (match) return w;
-    }
+    if (!XFetchName(d, w, &name) || !name) return false;
+    const bool match = std::strcmp(name, title) == 0;
+    XFree(name);
+    return match;
+}
+
+unsigned long FindIn(Display* d, ::Window w, const char* title) {
+    if (TitleIs(d, w, title)) return w;
     ::Window root, parent, *children = nullptr;
     unsigned int n = 0;
     unsigned long found = 0;
@@ -101,6 +105,39 @@ unsigned long XFindWindowByTitle(const std::string& display, const char* title) 
     return w;
 }
 
+unsigned long XWaitForWindowTitled(const std::string& display, const char* title,
+                                   const std::function<bool()>& keepWaiting, int timeoutMs) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return 0;
+    XSetErrorHandler(IgnoreXErrors);
+    const ::Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, SubstructureNotifyMask);
+    XSync(d, False);
+    unsigned long found = FindIn(d, root, title);  // made before the watch began
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!found && keepWaiting() && std::chrono::steady_clock::now() < until) {
+        while (!found && XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == CreateNotify) {
+                // Its title changes from now on, and the one it may have already.
+                const ::Window w = e.xcreatewindow.window;
+                XSelectInput(d, w, PropertyChangeMask);
+                XSync(d, False);
+                if (TitleIs(d, w, title)) found = w;
+            } else if (e.type == PropertyNotify && TitleIs(d, e.xproperty.window, title)) {
+                found = e.xproperty.window;
+            }
+        }
+        if (!found) {
+            pollfd p{ConnectionNumber(d), POLLIN, 0};
+            ::poll(&p, 1, 5);
+        }
+    }
+    XCloseDisplay(d);
+    return found;
+}
+
 bool XAskWindowToClose(const std::string& display, unsigned long window) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
@@ -119,5 +156,6 @@ bool XAskWindowToClose(const std::string& display, unsigned long window) {
 }
 #else
 unsigned long XFindWindowByTitle(const std::string&, const char*) { return 0; }
+unsigned long XWaitForWindowTitled(const std::string&, const char*, const std::function<bool()>&, int) { return 0; }
 bool XAskWindowToClose(const std::string&, unsigned long) { return false; }
 #endif

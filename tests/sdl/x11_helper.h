@@ -4,6 +4,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 class XvfbServer {
@@ -25,5 +26,11 @@ bool HaveProgram(const char* name);
 
 // The X window whose title is `title` on `display` (0 when none).
 unsigned long XFindWindowByTitle(const std::string& display, const char* title);
+// Watches `display` for a window titled `title` to appear, as long as
+// keepWaiting() holds and for at most timeoutMs; the window, or 0. Events,
+// not polling: a busy server answers each request late, and a search that
+// walks the window tree over and over can miss a window that lives briefly.
+unsigned long XWaitForWindowTitled(const std::string& display, const char* title,
+                                   const std::function<bool()>& keepWaiting, int timeoutMs);
 // Sends the window manager's close request to the window.
 bool XAskWindowToClose(const std::string& display, unsigned long window);
