@@ -49,12 +49,19 @@ FILE* SndNameOpenList(const char* path, uint32_t* count, int mode) {
     return nullptr;
 }
 
-bool SndNameListHolds(FILE* file, uint32_t count, size_t entrySize) {
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
-    const long size = std::ftell(file);
-    if (std::fseek(file, here, SEEK_SET) != 0 || size < here) return false;
-    return static_cast<uint64_t>(count) * entrySize <= static_cast<uint64_t>(size - here);
+FILE* SndNameOpenTable(const char* path, uint32_t* count) {
+    FILE* pf = SndNameOpenList(path, count, 'r');
+    SND_CHECK(pf != nullptr, "pf!=((void *)0)", "File Error!", path);
+    const long here = std::ftell(pf);
+    bool fits = here >= 0 && std::fseek(pf, 0, SEEK_END) == 0;
+    const long size = fits ? std::ftell(pf) : -1;
+    fits = fits && std::fseek(pf, here, SEEK_SET) == 0 && size >= here &&
+           static_cast<uint64_t>(*count) * sizeof(SndListName) <= static_cast<uint64_t>(size - here);
+    if (!fits) {
+        std::fclose(pf);
+        FatalError("pf!=((void *)0)", __FILE_NAME__, __LINE__, "File Error!", path);
+    }
+    return pf;
 }
 
 int SndNameRead(FILE* file, SndListName* entry) {

@@ -22,10 +22,10 @@ static_assert(offsetof(SndListName, linked) == 40);
 // head and reads the count into *count. A wrong head (or any other mode)
 // gives null; a file that cannot be opened is fatal.
 FILE* SndNameOpenList(const char* path, uint32_t* count, int mode);
-// Whether the rest of an open list has room for count entries of the given
-// size: a count the file cannot hold is a corrupt list, not a size to
-// allocate.
-bool SndNameListHolds(FILE* file, uint32_t count, size_t entrySize);
+// Opens a list of full entries for reading. A list that cannot be opened,
+// has a wrong head or a count its file cannot hold (a corrupt list, not a
+// size to allocate) is fatal: "File Error!" with the path.
+FILE* SndNameOpenTable(const char* path, uint32_t* count);
 int SndNameRead(FILE* file, SndListName* entry);
 int SndNameWrite(FILE* file, const SndListName* entry);
 int SndNameReadShort(FILE* file, char* name);

@@ -51,12 +51,7 @@ int SndScnLoadTable() {
     char path[SND_MAX_PATH];
     MakeFileName(path, kSoundDir, "sndscntb", GameDrive, "slt");
     uint32_t count = 0;
-    FILE* pf = SndNameOpenList(path, &count, 'r');
-    SND_CHECK(pf != nullptr, "pf!=((void *)0)", "File Error!", path);
-    if (!SndNameListHolds(pf, count, sizeof(SndListName))) {
-        std::fclose(pf);
-        FatalError("pf!=((void *)0)", __FILE_NAME__, __LINE__, "File Error!", path);
-    }
+    FILE* pf = SndNameOpenTable(path, &count);
     SndScene* table = static_cast<SndScene*>(std::calloc(count ? count : 1, sizeof(SndScene)));
     SND_CHECK(table != nullptr, "sndScnTable!=((void *)0)", "Fatal Error!", "Out Of Memory");
     for (uint32_t i = 0; i < count; ++i) {
