@@ -90,6 +90,7 @@ void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* ba
     const int32_t n = xe - xs;
     const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i laneIdx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i one = _mm256_set1_epi32(1);
 
     // Row values at pixel xs and their steps per pixel, the texture
     // coordinates already in texels.
@@ -111,9 +112,11 @@ void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* ba
     const TexInfo* tex = c.tex;
     __m256 sb{}, sd{}, tb{}, td{}, wb{}, wd{};
     __m256i wrapW{}, wrapH{}, topW{}, topH{};
+    bool wrapBoth = false;
     const uint8_t* bits = nullptr;
     ptrdiff_t pitch = 0;
-    [[maybe_unused]] bool gather = false;
+    // gather: Fetch16 may gather; pairs: the texture's offsets fit 32 bits.
+    [[maybe_unused]] bool gather = false, pairs = false;
     if constexpr (TK != TK_NONE) {
         const float sw = static_cast<float>(tex->w), sh = static_cast<float>(tex->h);
         sb = _mm256_set1_ps(base[AS] * sw);
@@ -128,10 +131,11 @@ void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* ba
         topH = _mm256_set1_epi32(tex->h - 1);
         wrapW = c.st->WrapU ? topW : _mm256_set1_epi32(-1);
         wrapH = c.st->WrapV ? topH : _mm256_set1_epi32(-1);
+        wrapBoth = c.st->WrapU && c.st->WrapV;
         bits = tex->bits;
         pitch = tex->pitch;
-        gather = (reinterpret_cast<uintptr_t>(bits) & 3) == 0 && (pitch & 3) == 0 && (tex->w & 1) == 0 &&
-                 static_cast<int64_t>(pitch) * tex->h < (int64_t{1} << 31);
+        pairs = static_cast<int64_t>(pitch) * tex->h < (int64_t{1} << 31);
+        gather = pairs && (reinterpret_cast<uintptr_t>(bits) & 3) == 0 && (pitch & 3) == 0 && (tex->w & 1) == 0;
     }
     const bool perspective = c.perspective;
 
@@ -173,17 +177,17 @@ void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* ba
             if (_mm256_testz_si256(live, live)) continue;
         }
 
-        // Vertex colour + 1, 1..256.
+        // Vertex colour + 1, 1..256. Inside the triangle the plane stays
+        // within the vertex colours but for rounding, which the truncation
+        // absorbs at 0; one unsigned minimum holds the rest (a negative value
+        // from a sliver's rounding becomes 256, harmlessly bright).
         __m256i col[3];
-        for (int ch = 0; ch < 3; ++ch) {
-            const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_fmadd_ps(k, cd[ch], cb[ch]), _mm256_setzero_ps()),
-                                           _mm256_set1_ps(255.0f));
-            col[ch] = _mm256_add_epi32(_mm256_cvttps_epi32(v), _mm256_set1_epi32(1));
-        }
+        for (int ch = 0; ch < 3; ++ch)
+            col[ch] = _mm256_min_epu32(_mm256_add_epi32(_mm256_cvttps_epi32(_mm256_fmadd_ps(k, cd[ch], cb[ch])), one),
+                                       _mm256_set1_epi32(256));
 
         __m256i r5, g6, b5;
         if constexpr (TK == TK_NONE) {
-            const __m256i one = _mm256_set1_epi32(1);
             r5 = _mm256_srli_epi32(_mm256_sub_epi32(col[0], one), 3);
             g6 = _mm256_srli_epi32(_mm256_sub_epi32(col[1], one), 2);
             b5 = _mm256_srli_epi32(_mm256_sub_epi32(col[2], one), 3);
@@ -204,8 +208,13 @@ void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* ba
                 v = _mm256_sub_ps(v, _mm256_set1_ps(0.5f));
             }
             const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
-            const __m256i iu = TexAxis(_mm256_cvttps_epi32(fu), wrapW, topW);
-            const __m256i iv = TexAxis(_mm256_cvttps_epi32(fv), wrapH, topH);
+            const __m256i fiu = _mm256_cvttps_epi32(fu), fiv = _mm256_cvttps_epi32(fv);
+            // Both axes wrapping (the usual case) need only the mask.
+            auto axis = [&](__m256i i, __m256i mask, __m256i top) {
+                return wrapBoth ? _mm256_and_si256(i, mask) : TexAxis(i, mask, top);
+            };
+            const __m256i iu = axis(fiu, wrapW, topW);
+            const __m256i iv = axis(fiv, wrapH, topH);
             if constexpr (!BILIN) {
                 __m256i t;
                 if constexpr (Direct16(TK)) {
@@ -222,16 +231,30 @@ void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* ba
                     UnpackArgb(_mm256_load_si256(reinterpret_cast<const __m256i*>(texel)), r5, g6, b5);
                 }
             } else {
-                const __m256i one = _mm256_set1_epi32(1);
-                const __m256i iu1 = TexAxis(_mm256_add_epi32(_mm256_cvttps_epi32(fu), one), wrapW, topW);
-                const __m256i iv1 = TexAxis(_mm256_add_epi32(_mm256_cvttps_epi32(fv), one), wrapH, topH);
+                const __m256i iu1 = axis(_mm256_add_epi32(fiu, one), wrapW, topW);
+                const __m256i iv1 = axis(_mm256_add_epi32(fiv, one), wrapH, topH);
                 alignas(32) uint32_t t00[8], t10[8], t01[8], t11[8];
                 __m256i v00{}, v10{}, v01{}, v11{};
                 if constexpr (Direct16(TK)) {
-                    v00 = Fetch16(bits, pitch, gather, iu, iv);
-                    v10 = Fetch16(bits, pitch, gather, iu1, iv);
-                    v01 = Fetch16(bits, pitch, gather, iu, iv1);
-                    v11 = Fetch16(bits, pitch, gather, iu1, iv1);
+                    const __m256i next = _mm256_cmpeq_epi32(iu1, _mm256_add_epi32(iu, one));
+                    if (pairs && _mm256_movemask_epi8(next) == -1) {
+                        // Every right neighbour is the next texel of its row:
+                        // four unaligned bytes a row read both texels.
+                        const __m256i p = _mm256_set1_epi32(static_cast<int32_t>(pitch)), x2 = _mm256_add_epi32(iu, iu);
+                        const __m256i lo = _mm256_set1_epi32(0xFFFF);
+                        const auto* base32 = reinterpret_cast<const int*>(bits);
+                        const __m256i top = _mm256_i32gather_epi32(base32, _mm256_add_epi32(_mm256_mullo_epi32(iv, p), x2), 1);
+                        const __m256i bot = _mm256_i32gather_epi32(base32, _mm256_add_epi32(_mm256_mullo_epi32(iv1, p), x2), 1);
+                        v00 = _mm256_and_si256(top, lo);
+                        v10 = _mm256_srli_epi32(top, 16);
+                        v01 = _mm256_and_si256(bot, lo);
+                        v11 = _mm256_srli_epi32(bot, 16);
+                    } else {
+                        v00 = Fetch16(bits, pitch, gather, iu, iv);
+                        v10 = Fetch16(bits, pitch, gather, iu1, iv);
+                        v01 = Fetch16(bits, pitch, gather, iu, iv1);
+                        v11 = Fetch16(bits, pitch, gather, iu1, iv1);
+                    }
                 } else {
                     alignas(32) int32_t au[8], av[8], au1[8], av1[8];
                     _mm256_store_si256(reinterpret_cast<__m256i*>(au), iu);
