@@ -27,8 +27,12 @@ namespace raster_internal {
 
 // Everything from here to the dispatch is compiled for AVX2 and FMA and
 // only ever called after the processor has been asked.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 
 namespace {
 
@@ -366,7 +370,11 @@ SpanFn PickTarget(bool bilinear, bool t565, int zm) {
     }
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool HaveAvx2() {
     static const bool have = [] {
