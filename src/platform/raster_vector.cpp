@@ -2,7 +2,7 @@
 // AVX2, chosen at run time where the processor has it.
 //
 // Every lane computes its own attributes from the row's plane values, so
-// depth and colour are clamped per pixel and texture coordinates are divided
+// depth and colour are held to their ranges per pixel and texture coordinates are divided
 // by Rhw at every pixel (the portable loops divide once per run of pixels
 // and step linearly between). The pixel rules are the portable loops': the
 // texel at the target's precision times (vertex colour + 1) / 256, depth
@@ -181,14 +181,13 @@ void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* ba
             if (_mm256_testz_si256(live, live)) continue;
         }
 
-        // Vertex colour + 1, 1..256. Inside the triangle the plane stays
-        // within the vertex colours but for rounding, which the truncation
-        // absorbs at 0; one unsigned minimum holds the rest (a negative value
-        // from a sliver's rounding becomes 256, harmlessly bright).
+        // Vertex colour + 1, held to 1..256 (a sliver's plane can round past
+        // its vertices' colours).
         __m256i col[3];
-        for (int ch = 0; ch < 3; ++ch)
-            col[ch] = _mm256_min_epu32(_mm256_add_epi32(_mm256_cvttps_epi32(_mm256_fmadd_ps(k, cd[ch], cb[ch])), one),
-                                       _mm256_set1_epi32(256));
+        for (int ch = 0; ch < 3; ++ch) {
+            const __m256i c1 = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_fmadd_ps(k, cd[ch], cb[ch])), one);
+            col[ch] = _mm256_min_epi32(_mm256_max_epi32(c1, one), _mm256_set1_epi32(256));
+        }
 
         __m256i r5, g6, b5;
         if constexpr (TK == TK_NONE) {
