@@ -85,27 +85,49 @@ void Graph2DSurfaceUntrack(IDirectDrawSurface* surface) {
     if (slot >= 0) FreeSlot(slot);
 }
 
+namespace {
+// Releases one of the mode's own surfaces and gives its slot back.
+void ReleaseOwn(IDirectDrawSurface*& surface) {
+    if (!surface) return;
+    const int32_t slot = FindSlot(surface);
+    surface->Release();
+    surface = nullptr;
+    if (slot >= 0) {
+        FreeSlot(slot);
+        if (Surf2DTotal > 0) --Surf2DTotal;
+    }
+}
+}  // namespace
+
 int32_t Graph2DInit(HWND window) {
-    // Opening an open mode starts it afresh rather than leaving the old
-    // surfaces in slots that the new ones would overwrite.
-    if (DDraw2D) Graph2DRelease();
     Dev3DHardware = 0;
     Dev3DSoftware = 0;
-    NSurfaces2D = 0;
-    FreeSlots.clear();
-
-    IDirectDraw* first = nullptr;
-    HRESULT hr = DirectDrawCreate(nullptr, &first, nullptr);
-    if (hr != DD_OK) {
-        char text[160];
-        std::snprintf(text, sizeof text, "Error\nin file %s\nat line %d", __FILE_NAME__, __LINE__);
-        MessageBox(window, text, "", MB_YESNO | MB_ICONSTOP);
-        return 0;  // no DirectDraw object: nothing below can work
+    HRESULT hr = DD_OK;
+    if (DDraw2D) {
+        // Every 2D screen opens the mode in its enter and resume, also while
+        // the page under it is only suspended: that page's surfaces stay
+        // alive and in their slots. Only the display surfaces are made anew,
+        // on the same DirectDraw object (the primary takes its back buffer
+        // with it).
+        ReleaseOwn(Surf2DRender);
+        ReleaseOwn(Surf2DPrimary);
+        Surf2DBack = nullptr;
+    } else {
+        NSurfaces2D = 0;
+        FreeSlots.clear();
+        IDirectDraw* first = nullptr;
+        hr = DirectDrawCreate(nullptr, &first, nullptr);
+        if (hr != DD_OK) {
+            char text[160];
+            std::snprintf(text, sizeof text, "Error\nin file %s\nat line %d", __FILE_NAME__, __LINE__);
+            MessageBox(window, text, "", MB_YESNO | MB_ICONSTOP);
+            return 0;  // no DirectDraw object: nothing below can work
+        }
+        hr = first->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&DDraw2D));
+        first->Release();
+        CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+        if (hr != DD_OK) return 0;  // (the report does not return)
     }
-    hr = first->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&DDraw2D));
-    first->Release();
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
-    if (hr != DD_OK) return 0;  // (the report does not return)
 
     hr = DDraw2D->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_NOWINDOWCHANGES);
     CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);

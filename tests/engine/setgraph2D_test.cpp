@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/screen.h"
 #include "engine/setgraph.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
@@ -164,6 +165,96 @@ TEST_F(Graph2DTest, SlotsAreReusedWithoutOverwritingAndLostSurfacesRelease) {
     Graph2DSurfaceUntrack(bank);
     Graph2DRelease();
     EXPECT_EQ(bank->Release(), 0u);
+}
+
+// A 2D menu with one picture, and a 2D page pushed over it that opens the
+// mode again in its enter, as every 2D screen does.
+SurfaceInt MenuPicture, PagePicture;
+int MenuLeaves = 0;
+
+IDirectDrawSurface* Picture(uint16_t colour) {
+    DDSURFACEDESC d;
+    std::memset(&d, 0, sizeof d);
+    d.dwSize = sizeof d;
+    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    d.dwWidth = 16;
+    d.dwHeight = 16;
+    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    IDirectDrawSurface* s = nullptr;
+    EXPECT_EQ(DDraw2D->CreateSurface(&d, &s, nullptr), DD_OK);
+    FillSurface2D(SurfaceInt{s}, colour);
+    Graph2DSurfaceRegister(s, "picture");
+    return s;
+}
+
+uint16_t PixelOf(IDirectDrawSurface* s) {
+    DDSURFACEDESC d;
+    std::memset(&d, 0, sizeof d);
+    d.dwSize = sizeof d;
+    if (s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return 0;
+    uint16_t v;
+    std::memcpy(&v, static_cast<uint8_t*>(d.lpSurface) + d.lPitch * 5 + 2 * 5, 2);
+    s->Unlock(nullptr);
+    return v;
+}
+
+void Open2D() { ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1); }
+ScreenRecord Menu2D{-1, nullptr,
+                    [] {
+                        Open2D();
+                        MenuPicture.Surface = Picture(0x1234);
+                    },
+                    nullptr, Open2D,
+                    [] {
+                        ++MenuLeaves;
+                        Graph2DSurfaceRelease(&MenuPicture);
+                        MenuPicture.Surface = nullptr;
+                    }};
+ScreenRecord Page2D{-1, nullptr,
+                    [] {
+                        Open2D();
+                        PagePicture.Surface = Picture(0x4321);
+                    },
+                    nullptr, nullptr,
+                    [] {
+                        Graph2DSurfaceRelease(&PagePicture);
+                        PagePicture.Surface = nullptr;
+                    }};
+
+TEST_F(Graph2DTest, APagePushedOverAMenuLeavesTheMenusPicturesAlive) {
+    ScreenStackReset();
+    MenuLeaves = 0;
+    ScreenSetFirst(&Menu2D);
+    ScreenRunFrame();
+    ASSERT_NE(MenuPicture.Surface, nullptr);
+    const int32_t total = Surf2DTotal, fill = NSurfaces2D, live = PlatDDrawLiveSurfaces();
+
+    ScreenPush(&Page2D);
+    ScreenRunFrame();  // the page opens the mode again
+    EXPECT_EQ(PixelOf(MenuPicture.Surface), 0x1234u);
+    EXPECT_EQ(Surf2DTotal, total + 1);
+    EXPECT_EQ(PixelOf(PagePicture.Surface), 0x4321u);
+
+    ScreenPop(nullptr);  // the page leaves, the menu resumes and opens the mode again
+    EXPECT_EQ(PixelOf(MenuPicture.Surface), 0x1234u);
+    EXPECT_EQ(Surf2DTotal, total);
+    EXPECT_EQ(NSurfaces2D, fill);
+    EXPECT_EQ(PlatDDrawLiveSurfaces(), live);
+    EXPECT_EQ(Surf2DTable[0], Surf2DPrimary);
+    EXPECT_EQ(Surf2DTable[1], Surf2DRender);
+    EXPECT_GE(Graph2DSurfaceIndex(&MenuPicture), 2);
+
+    // The display surfaces made anew still present.
+    FillSurface2D(SurfaceInt{Surf2DRender}, 0x07E0);
+    Graph2DFlip();
+    EXPECT_EQ(PlatPrimaryPixel(3, 3), 0x07E0u);
+
+    ScreenSwitch(nullptr);  // the menu releases its picture, once, without a report
+    EXPECT_EQ(MenuLeaves, 1);
+    EXPECT_EQ(Surf2DTotal, 2);
+    Graph2DRelease();
+    EXPECT_EQ(PlatDDrawLiveSurfaces(), baseline_);
+    ScreenStackReset();
 }
 
 }  // namespace
