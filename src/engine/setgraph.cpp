@@ -162,6 +162,7 @@ int32_t D3DDeviceChoose() {
         CapSquareTextures = 0;
         return 1;
     }
+    OutputDebugString("Graph3DInit: no 3D device draws the game with a z-buffer of 16, 24 or 32 bits\n");
     return 0;
 }
 

@@ -150,6 +150,39 @@ struct SurfaceObj final : IDirectDrawSurface {
     void (*ExtDestroy)(void*) = nullptr;
     const void* Owner = nullptr;  // the DirectDraw object that made it
 
+    // A z-buffer deeper than 16 bits. The rasterizer tests and writes depth
+    // in 16 bits, so such a surface hands it a 16-bit plane to draw on and
+    // shows its full depth in its own memory to everyone else (locks,
+    // blits, fills). The side that changed last is copied to the other when
+    // the other is next used; a surface that is only drawn on never copies.
+    std::vector<uint16_t> ZPlane;
+    bool PlaneAhead = false;  // drawn on since the memory was last brought in step
+    bool MemAhead = false;    // written through the memory since the plane was
+
+    int ZShift() const { return Bpp - 16; }
+    // The plane's depth into the memory, widened to the surface's depth.
+    void Widen() {
+        if (!PlaneAhead) return;
+        PlaneAhead = false;
+        const int shift = ZShift();
+        for (DWORD y = 0; y < Height(); ++y)
+            for (DWORD x = 0; x < Width(); ++x) {
+                const uint32_t v = ZPlane[size_t(y) * Width() + x];
+                Put(x, y, (v << shift) | (v >> (16 - shift)));
+            }
+    }
+    // The memory's depth into the plane, kept to its top 16 bits.
+    void Narrow() {
+        if (!MemAhead) return;
+        MemAhead = false;
+        const int shift = ZShift();
+        for (DWORD y = 0; y < Height(); ++y)
+            for (DWORD x = 0; x < Width(); ++x) ZPlane[size_t(y) * Width() + x] = uint16_t(Get(x, y) >> shift);
+    }
+    void MemoryWritten() {
+        if (!ZPlane.empty()) MemAhead = true;
+    }
+
     DWORD Width() const { return Desc.dwWidth; }
     DWORD Height() const { return Desc.dwHeight; }
     LONG Pitch() const { return Desc.lPitch; }
@@ -292,7 +325,9 @@ struct SurfaceObj final : IDirectDrawSurface {
         if (!RectInside(d)) return DDERR_INVALIDRECT;
         if (flags & (DDBLT_COLORFILL | DDBLT_DEPTHFILL)) {
             if (!fx) return DDERR_INVALIDPARAMS;
+            Widen();
             Fill(d, (flags & DDBLT_COLORFILL) ? fx->dwFillColor : fx->dwFillDepth);
+            MemoryWritten();
             TouchedIfPrimary();
             return DD_OK;
         }
@@ -316,7 +351,10 @@ struct SurfaceObj final : IDirectDrawSurface {
             if (!HasDestKey) return DDERR_NOCOLORKEY;
             dk = &DestKey;
         }
+        src->Widen();
+        Widen();
         Copy(d, src, s, sk, dk);
+        MemoryWritten();
         TouchedIfPrimary();
         return DD_OK;
     }
@@ -343,7 +381,10 @@ struct SurfaceObj final : IDirectDrawSurface {
             if (!HasDestKey) return DDERR_NOCOLORKEY;
             dk = &DestKey;
         }
+        src->Widen();
+        Widen();
         Copy(d, src, s, sk, dk);
+        MemoryWritten();
         TouchedIfPrimary();
         return DD_OK;
     }
@@ -420,6 +461,7 @@ struct SurfaceObj final : IDirectDrawSurface {
         if (HRESULT r = Usable()) return r;
         const RECT r = rect ? *rect : Whole();
         if (!RectInside(r)) return DDERR_INVALIDRECT;
+        Widen();
         *desc = Desc;
         desc->dwFlags |= DDSD_LPSURFACE;
         desc->lpSurface = Row(DWORD(r.top)) + size_t(r.left) * size_t(Bpp) / 8;
@@ -466,12 +508,23 @@ struct SurfaceObj final : IDirectDrawSurface {
     HRESULT Unlock(void*) override {
         if (!Locked) return DDERR_NOTLOCKED;
         Locked = false;
+        MemoryWritten();
         TouchedIfPrimary();
         return DD_OK;
     }
     HRESULT GetRaster(RasterSurface& out) override {
         out = RasterSurface{};
         if (Lost) return DDERR_SURFACELOST;
+        if (!ZPlane.empty()) {
+            Narrow();
+            PlaneAhead = true;  // the caller may draw on it from now on
+            out.Bits = ZPlane.data();
+            out.Pitch = int32_t(Width() * 2);
+            out.Width = int32_t(Width());
+            out.Height = int32_t(Height());
+            out.Format = RASTER_FMT_Z16;
+            return DD_OK;
+        }
         out.Bits = Mem.data();
         out.Pitch = Pitch();
         out.Width = int32_t(Width());
@@ -584,7 +637,7 @@ struct DDrawObj final : IDirectDraw2 {
         c.dwCaps2 = DDCAPS2_NOPAGELOCKREQUIRED;
         c.dwCKeyCaps = (caps & DDCAPS_COLORKEY) ? DDCKEYCAPS_SRCBLT | DDCKEYCAPS_DESTBLT : 0;
         c.dwPalCaps = DDPCAPS_ALL;
-        c.dwZBufferBitDepths = DDBD_16;
+        c.dwZBufferBitDepths = DDBD_16 | DDBD_24 | DDBD_32;
         c.dwVidMemTotal = kVidMem;
         c.dwVidMemFree = kVidMem;
         c.ddsCaps.dwCaps = DDSCAPS_BACKBUFFER | DDSCAPS_COMPLEX | DDSCAPS_FLIP | DDSCAPS_FRONTBUFFER |
@@ -770,11 +823,11 @@ HRESULT DDrawObj::CreateSurface(DDSURFACEDESC* in, IDirectDrawSurface** out, IUn
         if (in->dwFlags & DDSD_ZBUFFERBITDEPTH) depth = in->dwZBufferBitDepth;
         else if ((in->dwFlags & DDSD_PIXELFORMAT) && (in->ddpfPixelFormat.dwFlags & DDPF_ZBUFFER))
             depth = in->ddpfPixelFormat.dwZBufferBitDepth;
-        if (depth != 16 && depth != 32) return DDERR_INVALIDPIXELFORMAT;
+        if (depth != 16 && depth != 24 && depth != 32) return DDERR_INVALIDPIXELFORMAT;
         pf.dwSize = sizeof pf;
         pf.dwFlags = DDPF_ZBUFFER;
         pf.dwZBufferBitDepth = depth;
-        pf.dwRGBZBitMask = depth == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+        pf.dwRGBZBitMask = depth == 16 ? 0xFFFFu : depth == 24 ? 0xFFFFFFu : 0xFFFFFFFFu;
     } else if (in->dwFlags & DDSD_PIXELFORMAT) {
         pf = in->ddpfPixelFormat;
         const DWORD kind = pf.dwFlags & (DDPF_PALETTEINDEXED4 | DDPF_PALETTEINDEXED8 | DDPF_RGB);
@@ -789,6 +842,8 @@ HRESULT DDrawObj::CreateSurface(DDSURFACEDESC* in, IDirectDrawSurface** out, IUn
     }
     SurfaceObj* s = NewSurface(in->dwWidth, in->dwHeight, pf, caps);
     s->Owner = this;
+    if ((pf.dwFlags & DDPF_ZBUFFER) && pf.dwZBufferBitDepth > 16)
+        s->ZPlane.assign(size_t(in->dwWidth) * in->dwHeight, 0);
     if (in->dwFlags & DDSD_CKSRCBLT) s->SetColorKey(DDCKEY_SRCBLT, &in->ddckCKSrcBlt);
     if (in->dwFlags & DDSD_CKDESTBLT) s->SetColorKey(DDCKEY_DESTBLT, &in->ddckCKDestBlt);
     *out = s;

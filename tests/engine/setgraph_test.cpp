@@ -154,10 +154,80 @@ TEST_F(Graph3DTest, TheDeviceChoiceRule) {
     D3D = nullptr;
 }
 
-TEST_F(Graph3DTest, ThirtyTwoBitZBufferWhenTheDeviceListsNoSmaller) {
-    Open({Hardware(1, DDBD_32)});
-    EXPECT_EQ(ZBufferDepth, 32u);
-    EXPECT_EQ(Desc(ZBuffer).dwZBufferBitDepth, 32u);
+// A flat square over the middle of the screen at one depth.
+void DrawSquare(float z, D3DCOLOR colour) {
+    const D3DTLVERTEX v[4] = {{200, 150, z, 1, colour, 0, 0, 0},
+                              {440, 150, z, 1, colour, 0, 0, 0},
+                              {200, 330, z, 1, colour, 0, 0, 0},
+                              {440, 330, z, 1, colour, 0, 0, 0}};
+    const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
+    ASSERT_EQ(D3DDevice2->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, v, 4, idx, 6, D3DDP_WAIT), D3D_OK);
+}
+
+TEST_F(Graph3DTest, EveryListedDepthIsMadeAndTestsDepth) {
+    const struct {
+        const char* what;
+        std::vector<D3DDeviceProfile> profiles;
+        uint32_t depth;
+    } cases[] = {
+        {"16 bits only", {Hardware(1, DDBD_16)}, 16},
+        {"24 bits only", {Hardware(1, DDBD_24)}, 24},
+        {"32 bits only", {Hardware(1, DDBD_32)}, 32},
+        {"24 and 32 bits", {Hardware(1, DDBD_24 | DDBD_32)}, 24},
+        {"16 and 32 bits", {Hardware(1, DDBD_16 | DDBD_32)}, 16},
+        {"8 bits only: the software device instead", {Hardware(1, DDBD_8), D3DProfileRGB()}, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.profiles);
+        ASSERT_NE(ZBuffer, nullptr);
+        EXPECT_EQ(ZBufferDepth, c.depth);
+        const DDSURFACEDESC zd = Desc(ZBuffer);
+        EXPECT_EQ(zd.dwZBufferBitDepth, c.depth);
+        EXPECT_EQ(zd.ddpfPixelFormat.dwZBufferBitDepth, c.depth);
+
+        D3DRECT all{0, 0, 640, 480};
+        ASSERT_EQ(Viewport3D->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER), D3D_OK);
+        ASSERT_EQ(D3DDevice2->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), D3D_OK);
+        ASSERT_EQ(D3DDevice2->SetRenderState(D3DRENDERSTATE_ZENABLE, 1), D3D_OK);
+        ASSERT_EQ(D3DDevice2->BeginScene(), D3D_OK);
+        DrawSquare(0.25f, 0xFFFF0000);  // near, first
+        DrawSquare(0.75f, 0xFF00FF00);  // far, second: hidden
+        ASSERT_EQ(D3DDevice2->EndScene(), D3D_OK);
+        Graph3DFlip();
+        EXPECT_EQ(PlatPrimaryPixel(320, 240), 0xF800u);
+
+        // The z-buffer's memory holds the near depth in its own width.
+        DDSURFACEDESC lock;
+        std::memset(&lock, 0, sizeof lock);
+        lock.dwSize = sizeof lock;
+        ASSERT_EQ(ZBuffer->Lock(nullptr, &lock, DDLOCK_WAIT, nullptr), DD_OK);
+        const uint8_t* row = static_cast<const uint8_t*>(lock.lpSurface) + lock.lPitch * 240;
+        uint32_t near = 0, far = 0;
+        std::memcpy(&near, row + 320 * (c.depth / 8), c.depth / 8);
+        std::memcpy(&far, row + 10 * (c.depth / 8), c.depth / 8);
+        const double top = std::ldexp(1.0, int(c.depth)) - 1;
+        EXPECT_NEAR(near / top, 0.25, 0.01);
+        EXPECT_EQ(far / top, 1.0);
+        // A depth written through the memory is what the next frame tests against.
+        std::memset(const_cast<uint8_t*>(row) + 320 * (c.depth / 8), 0, c.depth / 8);
+        ASSERT_EQ(ZBuffer->Unlock(nullptr), DD_OK);
+        ASSERT_EQ(D3DDevice2->BeginScene(), D3D_OK);
+        DrawSquare(0.1f, 0xFF0000FF);
+        ASSERT_EQ(D3DDevice2->EndScene(), D3D_OK);
+        Graph3DFlip();
+        EXPECT_NE(PlatPrimaryPixel(320, 240), 0x001Fu);  // 0 is nearer than anything
+        EXPECT_EQ(PlatPrimaryPixel(321, 240), 0x001Fu);
+        Graph3DRelease();
+    }
+}
+
+TEST_F(Graph3DTest, ADeviceWithNoDepthTheLayerDrawsIsNotOpened) {
+    D3DDeviceProfile eight = Hardware(1, DDBD_8);
+    D3DSetDeviceProfiles(&eight, 1);
+    EXPECT_EQ(Graph3DInit(PlatMainWindow()), 0);
+    EXPECT_NE(PlatDebugCapture().find("no 3D device"), std::string::npos) << PlatDebugCapture();
+    Graph3DRelease();
 }
 
 TEST_F(Graph3DTest, WithoutAUsableDeviceInitAnswersZeroAndReleaseLeavesNothing) {

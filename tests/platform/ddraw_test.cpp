@@ -362,7 +362,7 @@ TEST_F(DDrawTest, ZBufferAttachesAndForcedReleaseInAnyOrder) {
     ASSERT_EQ(primary->GetAttachedSurface(&bc, &back), DD_OK);
     DDSURFACEDESC zd = Desc(640, 480, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY);
     zd.dwFlags |= DDSD_ZBUFFERBITDEPTH;
-    zd.dwZBufferBitDepth = 24;
+    zd.dwZBufferBitDepth = 8;
     IDirectDrawSurface* z = nullptr;
     EXPECT_EQ(dd_->CreateSurface(&zd, &z, nullptr), DDERR_INVALIDPIXELFORMAT);
     zd.dwZBufferBitDepth = 16;
