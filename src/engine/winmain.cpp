@@ -23,6 +23,7 @@ int16_t LanguageIndex = 0;
 char VideoRoot[260];
 int32_t MenuMouseChannel = -1;
 int32_t DesktopWidth = 0, DesktopHeight = 0;
+void (*ShutDownWatch)(const char* step) = nullptr;
 
 LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -70,17 +71,21 @@ int InitApplication(HINSTANCE instance, int showCmd) {
     SystemParametersInfo(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
     SettingsLoad();
     LanguageIndex = 1;
-    std::snprintf(VideoRoot, sizeof VideoRoot, "%s", "c:\\install");
-    // The install drive is the first character of the game path: on this
-    // platform the path starts with '/', which leaves video paths unchanged.
-    VideoRoot[0] = GameDrive ? GameDrive : VideoRoot[0];
+    // The films lie in the game's own tree: there is no install drive apart
+    // from the game path.
+    std::snprintf(VideoRoot, sizeof VideoRoot, "%s", DataRoot);
 
     ShowCursor(FALSE);
     ShowWindow(MainWnd, showCmd);
     UpdateWindow(MainWnd);
 
     MenuMouseChannel = SetDeviceInput(640, 480, 0);
-    if (Graph2DInit(MainWnd) != 1) return 0;
+    if (Graph2DInit(MainWnd) != 1) {
+        // Nothing has started, but the drive-type policy was turned off: put
+        // it back, as nothing else will on this way out.
+        ExplorerDrivePolicyReset();
+        return 0;
+    }
     for (int i = 0; i < 2; ++i) {
         FillSurface2D(SurfaceInt{Surf2DRender}, 0);
         Graph2DFlip();
@@ -92,13 +97,19 @@ int InitApplication(HINSTANCE instance, int showCmd) {
 }
 
 static void ShutDown() {
-    SceneExit();
-    DebugSurfaceCount();
-    Graph2DRelease();
-    SndShutdown();
-    CdClose();
-    ExplorerDrivePolicyReset();
-    TotInputShutdown();
+    static constexpr struct {
+        const char* Name;
+        void (*Run)();
+    } kSteps[] = {
+        {"SceneExit", SceneExit},     {"DebugSurfaceCount", DebugSurfaceCount},
+        {"Graph2DRelease", Graph2DRelease}, {"SndShutdown", SndShutdown},
+        {"CdClose", CdClose},         {"ExplorerDrivePolicyReset", ExplorerDrivePolicyReset},
+        {"TotInputShutdown", TotInputShutdown},
+    };
+    for (const auto& step : kSteps) {
+        step.Run();
+        if (ShutDownWatch) ShutDownWatch(step.Name);
+    }
 }
 
 int MainLoop() {

@@ -10,6 +10,9 @@ extern int16_t LanguageIndex;
 extern char VideoRoot[260];
 extern int32_t MenuMouseChannel;
 extern int32_t DesktopWidth, DesktopHeight;
+// Called after each step of the shut-down sequence with the step's name, so
+// that the order can be watched (tests); null by default.
+extern void (*ShutDownWatch)(const char* step);
 
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);
 int InitApplication(HINSTANCE instance, int showCmd);

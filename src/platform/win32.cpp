@@ -53,6 +53,7 @@ int gScreenW = 640;
 int gScreenH = 480;
 int gCursorCount = 0;
 HWND gActive = nullptr;
+bool gWindowFailNext = false;
 POINT gCursorPos{0, 0};
 PlatExitHook gExitHook = nullptr;
 
@@ -72,6 +73,10 @@ WORD RegisterClass(const WNDCLASS* wc) {
 HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD, int, int, int, int, HWND, HMENU,
                     HINSTANCE, void*) {
     if (!className) return nullptr;
+    if (gWindowFailNext) {
+        gWindowFailNext = false;
+        return nullptr;
+    }
     auto it = Classes().find(className);
     if (it == Classes().end()) return nullptr;
     auto w = std::make_unique<WindowObj>();
@@ -279,7 +284,10 @@ void PlatWindowsReset() {
     gQuitCode = 0;
     gActive = nullptr;
     gCursorCount = 0;
+    gWindowFailNext = false;
 }
+
+void PlatWindowFailNext() { gWindowFailNext = true; }
 
 void PlatSetExitHook(PlatExitHook hook) { gExitHook = hook; }
 

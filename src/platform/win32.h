@@ -200,6 +200,9 @@ bool PlatWindowShown(HWND wnd);
 
 // Forget every window, class and queued message (tests).
 void PlatWindowsReset();
+// The next CreateWindowEx answers null, as when the system cannot make a
+// window (tests).
+void PlatWindowFailNext();
 
 // The process exit hook: the fatal report ends the process through it.
 using PlatExitHook = void (*)(int code);

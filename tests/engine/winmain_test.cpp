@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,7 @@
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/screen.h"
+#include "engine/setgraph2D.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
 #include "engine/winmain.h"
@@ -64,6 +68,23 @@ void SnapshotPolicyThenEnter() {
     gCdOpenAtStart = CdIsOpen();
     gStartEnter();
 }
+// After each shut-down step: its name and which steps' effects are seen.
+struct StepSeen {
+    std::string step;
+    std::vector<bool> done;  // scene freed, count printed, 2D closed, sound down, policy back, input down
+};
+std::vector<StepSeen> gSteps;
+bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+void WatchStep(const char* step) {
+    gSteps.push_back({step,
+                      {NPAnimations == 0,
+                       PlatDebugCapture().find("numero di superfici ancora in memoria") != std::string::npos,
+                       DDraw2D == nullptr, SndAnimCount() == 0,
+                       TestRegistry::Values(HKEY_CURRENT_USER, kPolicy) ==
+                           std::vector<std::string>{"NoDriveTypeAutoRun=" + std::string("\x91\0\0\0", 4)},
+                       DInput == nullptr}});
+}
+
 // The default data tree in the test's folder (the game reads its sound set
 // at start-up).
 void WriteDefaultData(const TempDir& dir) {
@@ -120,6 +141,18 @@ TEST(MainLoop, VideoBranchSkipsTheFrameTimerAndClearsAGoneVideo) {
     EXPECT_EQ(MainLoop(), 1);
     EXPECT_EQ(VideoMode, 0);
     EXPECT_EQ(FrameMs, 30.0f);
+
+    // A long video: the first frame after it is clamped to 100 ms.
+    MainWnd = MakeWindow();
+    ScreenSetFirst(&Counter);
+    FrameTimeLast = 5000;
+    VideoMode = 1;
+    PlatHeadless().FrameLimit = 2;  // the frame that ends the video, then one measured
+    PlatApplyHeadless();
+    PlatClockUseDriven(65000, 0);
+    EXPECT_EQ(MainLoop(), 1);
+    EXPECT_EQ(VideoMode, 0);
+    EXPECT_EQ(FrameMs, 100.0f);
     PlatHeadless().FrameLimit = -1;
     PlatClockUseReal();
 }
@@ -138,10 +171,31 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     PlatHeadless().FrameLimit = -1;
     PlatInputReset();
     MenuMouseChannel = -1;
+    gSteps.clear();
+    ShutDownWatch = WatchStep;
     static InstanceObj inst;
     EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 1);
+    ShutDownWatch = nullptr;
     const std::string& out = PlatDebugCapture();
     StartScreen.Enter = gStartEnter;
+    EXPECT_EQ(std::string(VideoRoot), dir.path());
+    // The seven shut-down steps in their order, each one's effect seen
+    // right after it and none of the later ones' (the sound shut-down closes
+    // the disc too, so closing it has no effect of its own).
+    const struct {
+        const char* step;
+        std::vector<bool> done;
+    } steps[] = {
+        {"SceneExit", {1, 0, 0, 0, 0, 0}},        {"DebugSurfaceCount", {1, 1, 0, 0, 0, 0}},
+        {"Graph2DRelease", {1, 1, 1, 0, 0, 0}},   {"SndShutdown", {1, 1, 1, 1, 0, 0}},
+        {"CdClose", {1, 1, 1, 1, 0, 0}},          {"ExplorerDrivePolicyReset", {1, 1, 1, 1, 1, 0}},
+        {"TotInputShutdown", {1, 1, 1, 1, 1, 1}},
+    };
+    ASSERT_EQ(gSteps.size(), std::size(steps));
+    for (size_t i = 0; i < gSteps.size(); ++i) {
+        EXPECT_EQ(gSteps[i].step, steps[i].step) << i;
+        EXPECT_EQ(gSteps[i].done, steps[i].done) << steps[i].step;
+    }
     const char* order[] = {"numkey >0", "AiBuildPlans", "StartScreen Enter", "StartScreen Leave",
                            "numero di superfici ancora in memoria"};
     size_t pos = 0;
@@ -203,4 +257,59 @@ TEST(QuenorProgram, WithoutAGamePathItSaysSoAndExitsWithOne) {
     EXPECT_EQ(WEXITSTATUS(rc), 1);
     EXPECT_NE(ReadFile(dir.file("err.txt")).find("The program is not installed."), std::string::npos)
         << ReadFile(dir.file("err.txt"));
+}
+
+// A start-up that cannot make its window or open the 2D display answers 0:
+// no subsystem starts, nothing is shut down, and the drive-type policy
+// turned off on the way is put back.
+TEST(WinMain, AFailedStartAnswersZeroAndStartsNothing) {
+    for (const char* at : {"window", "display"}) {
+        SCOPED_TRACE(at);
+        TempDir dir;
+        TestRegistry reg(dir);
+        WriteDefaultData(dir);
+        TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
+        TestRegistry::Set(HKEY_CURRENT_USER, kPolicy, {{"NoDriveTypeAutoRun", std::string("\x91\0\0\0", 4)}},
+                          REG_BINARY);
+        PlatWindowsReset();
+        PlatDebugClear();
+        ScreenStackReset();
+        PlatInputReset();
+        Graph2DReset();
+        if (std::string(at) == "window")
+            PlatWindowFailNext();
+        else
+            PlatDDrawFailNext(DDFAIL_CREATE, DDERR_NODIRECTDRAWHW);
+        gSteps.clear();
+        ShutDownWatch = WatchStep;
+        static InstanceObj inst;
+        EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 0);
+        ShutDownWatch = nullptr;
+        EXPECT_TRUE(gSteps.empty());
+        EXPECT_EQ(DDraw2D, nullptr);
+        EXPECT_EQ(CurScreen, nullptr);
+        EXPECT_EQ(SndAnimCount(), 0u);
+        EXPECT_EQ(CdIsOpen(), 0);
+        EXPECT_FALSE(FileExists(dir.file("qrxfps.log")));
+        EXPECT_EQ(PlatDebugCapture().find("AiBuildPlans"), std::string::npos);
+        EXPECT_EQ(TestRegistry::Values(HKEY_CURRENT_USER, kPolicy),
+                  (std::vector<std::string>{"NoDriveTypeAutoRun=" + std::string("\x91\0\0\0", 4)}));
+        TotInputShutdown();
+        PlatDDrawReset();
+    }
+}
+
+TEST(QuenorProgram, AFailedStartExitsWithOne) {
+    for (const char* at : {"window", "display"}) {
+        SCOPED_TRACE(at);
+        TempDir dir;
+        TestRegistry reg(dir);
+        WriteDefaultData(dir);
+        TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
+        std::string cmd = std::string("QUENOR_FAIL_AT=") + at + " " + BinaryDir() +
+                          "/quenor_failing_start --frames 10 > out.txt 2>&1";
+        int rc = std::system(cmd.c_str());
+        EXPECT_EQ(WEXITSTATUS(rc), 1) << ReadFile(dir.file("out.txt"));
+        EXPECT_FALSE(FileExists(dir.file("qrxfps.log")));
+    }
 }
