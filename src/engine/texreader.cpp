@@ -75,7 +75,7 @@ bool PositiveNumber(const char*& p, int32_t& out) {
 }
 
 // Magic line, comments, size line and maximum-value line. The size must be
-// positive and no larger than a surface can be; a maximum value that is a
+// positive, no larger than a surface can be and held by the file; a maximum value that is a
 // number must be positive (a non-numeric line there is taken as the maximum
 // and ignored, as the format always has).
 HeaderResult ReadHeader(Stream& s, bool allowScrambled, int32_t& width, int32_t& height) {
@@ -96,6 +96,13 @@ HeaderResult ReadHeader(Stream& s, bool allowScrambled, int32_t& width, int32_t&
     char* end = nullptr;
     const long maxValue = std::strtol(line, &end, 10);
     if (end != line && maxValue <= 0) return HEADER_BAD;
+    // Every pixel the header announces must be in the file: a truncated or
+    // damaged header never decides how large a surface is made.
+    const long at = std::ftell(f);
+    if (at < 0 || std::fseek(f, 0, SEEK_END) != 0) return HEADER_BAD;
+    const long size = std::ftell(f);
+    if (size < at || std::fseek(f, at, SEEK_SET) != 0) return HEADER_BAD;
+    if (uint64_t(size - at) < uint64_t(width) * uint64_t(height) * 3) return HEADER_BAD;
     return HEADER_OK;
 }
 

@@ -263,25 +263,26 @@ TEST_F(TextureReader, BadInputIsRefusedOrReported) {
         {"onefield.ppm", "P6\n2\n255\n" + pixels, true},
         {"zeromax.ppm", "P6\n2 2\n0\n" + pixels, true},
         {"negmax.ppm", "P6\n2 2\n-255\n" + pixels, true},
-        {"short.ppm", "P6\n2 2\n255\n" + pixels.substr(0, 7), false},
+        {"short.ppm", "P6\n2 2\n255\n" + pixels.substr(0, 11), true},
+        {"oversized.ppm", "P6\n4096 4096\n255\n" + pixels, true},
+        {"exact.ppm", "P6\n2 2\n255\n" + pixels, false},
     };
+    const int32_t live = PlatDDrawLiveSurfaces();
     for (const Case& c : cases) {
         WriteFile(dir_.file(c.name), c.bytes);
         const std::string log = Report(c.name, k565);
         if (c.refused) {
             EXPECT_NE(log.find("file corrupt:"), std::string::npos) << c.name << ": " << log;
             EXPECT_NE(Report(c.name, k565, true).find("texture code 50"), std::string::npos) << c.name;
+            EXPECT_EQ(PlatDDrawLiveSurfaces(), live) << c.name;  // refused before any surface
         } else {
             EXPECT_EQ(log, "<none>") << c.name;
         }
     }
-    // The short file: the two whole pixels it holds, the rest black, and a note.
-    EXPECT_EQ(Pixels(made_.back()), (std::vector<uint32_t>{0x8410, 0x8410, 0, 0}));
-    EXPECT_NE(PlatDebugCapture().find("too short"), std::string::npos);
-    // A short companion leaves the rest transparent.
+    // A companion that cannot hold its pixels is refused as well.
     Write("_Ohalf.ppm", 2, 1, {255, 255, 255, 255, 255, 255});
     WriteFile(dir_.file("AOhalf.ppm"), "P6\n2 1\n255\n\xFF\xFF\xFF\xFF");
-    EXPECT_EQ(Pixels(Load("_Ohalf.ppm", k4444)), (std::vector<uint32_t>{0xFFFF, 0x0FFF}));
+    EXPECT_NE(Report("_Ohalf.ppm", k4444).find("texture code 50"), std::string::npos);
 }
 
 TEST_F(TextureReader, FailuresOfTheSurfaceAndPalette) {
