@@ -14,13 +14,19 @@ namespace {
 constexpr int32_t TEXERR_BITCOUNT = 60;
 
 struct Sample {
-    uint32_t Mask = 0, Shift = 0, Factor = 0;
+    uint32_t Mask = 0, Shift = 0, Top = 0, Factor = 0;
     explicit Sample(uint32_t mask) : Mask(mask) {
         if (!mask) return;
         Shift = uint32_t(__builtin_ctz(mask));
-        Factor = 255 / (mask >> Shift);
+        Top = mask >> Shift;
+        Factor = 255 / Top;
     }
-    unsigned operator()(uint32_t pixel) const { return ((pixel & Mask) >> Shift) * Factor; }
+    // A channel wider than 8 bits has no whole factor: it is scaled down to
+    // 0..255, the inverse of what the image reader does for such a channel.
+    unsigned operator()(uint32_t pixel) const {
+        const uint32_t v = (pixel & Mask) >> Shift;
+        return Factor ? v * Factor : unsigned(uint64_t(v) * 255 / Top);
+    }
 };
 }  // namespace
 

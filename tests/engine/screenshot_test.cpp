@@ -132,6 +132,13 @@ TEST_F(Screenshot, WhiteIn555AndLinesAcrossRows) {
     Fill(s32, 0x123456);
     ASSERT_EQ(Shot("deep.ppm", s32), "<none>");
     EXPECT_NE(ReadFile(dir_.file("deep.ppm")).find("1 1\n255\n18 52 86 \n"), std::string::npos);
+
+    // Channels wider than 8 bits are scaled down, not lost.
+    IDirectDrawSurface* wide = Surface(1, 1, DDPF_RGB, 32, 0x3FF00000, 0x000FFC00, 0x000003FF);
+    Fill(wide, 0x3FF00000u | 0x200u << 10 | 0x001u);
+    ASSERT_EQ(Shot("wide.ppm", wide), "<none>");
+    EXPECT_NE(ReadFile(dir_.file("wide.ppm")).find("1 1\n255\n255 127 0 \n"), std::string::npos)
+        << ReadFile(dir_.file("wide.ppm"));
 }
 
 TEST_F(Screenshot, Failures) {
