@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "engine/winmain.h"
@@ -25,12 +26,31 @@ constexpr const char* kProduct = "Quenor Demo";
 // Rows the table can hold of a key with `count` values.
 DWORD Rows(DWORD count) { return count < MAX_REG_VALUES ? count : MAX_REG_VALUES; }
 
-// Copies at most 127 bytes of text that may lack its terminating zero.
+// Copies at most REG_TEXT_MAX bytes of text that may lack its terminating zero.
 void CopyRow(char* dst, const char* src, size_t len) {
     size_t n = 0;
-    while (n < len && n < 127 && src[n]) ++n;
+    while (n < len && n < size_t(REG_TEXT_MAX) && src[n]) ++n;
     std::memcpy(dst, src, n);
     dst[n] = 0;
+}
+
+// Length of the text a value of the product key holds, up to its first zero
+// (0 when it cannot be read).
+size_t StoredTextLength(const char* name) {
+    char path[260];
+    RegKeyPath(kProduct, path, sizeof path);
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
+    DWORD len = 0;
+    size_t text = 0;
+    if (RegQueryValueEx(key, name, nullptr, nullptr, nullptr, &len) == ERROR_SUCCESS && len > 0) {
+        std::string data(len, '\0');
+        if (RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &len) ==
+            ERROR_SUCCESS)
+            text = strnlen(data.data(), len);
+    }
+    RegCloseKey(key);
+    return text;
 }
 
 bool InRange(const char* s, int32_t& row) {
@@ -189,6 +209,15 @@ void SettingsLoad() {
     if (i == -1) {
         char text[256];
         LoadString(hInst, 10, text, sizeof text);
+        MessageBox(nullptr, text, "Error", MB_OK);
+        PlatExit(1);
+    }
+    // A path longer than a row was cut when the table was read: the game
+    // would look for its data in a folder that does not exist.
+    if (StoredTextLength(RegValues[i].name) > size_t(REG_TEXT_MAX)) {
+        char text[160];
+        std::snprintf(text, sizeof text, "The game path in the registry is longer than %d characters.",
+                      int(REG_TEXT_MAX));
         MessageBox(nullptr, text, "Error", MB_OK);
         PlatExit(1);
     }

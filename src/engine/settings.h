@@ -18,6 +18,10 @@ struct ResolutionRow {
 extern ResolutionRow ResolutionTable[3];
 extern int32_t ScreenWidth, ScreenHeight, ScreenBpp;
 
+// The longest text a row of the value table keeps (its fields hold 128
+// bytes with the terminating zero).
+constexpr int32_t REG_TEXT_MAX = 127;
+
 // One value of the product key, as text.
 struct RegValue {
     char data[128];

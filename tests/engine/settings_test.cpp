@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -128,4 +131,33 @@ TEST(SettingsDeathTest, NoPathEndsTheProgramWithTheMessage) {
         SettingsReset();
         EXPECT_EXIT(SettingsLoad(), ::testing::ExitedWithCode(1), "Error: The program is not installed.");
     }
+}
+
+// A game path longer than a table row would be cut into a folder that does
+// not exist: the setup tool refuses to write it, and the game refuses to run
+// on one written by other means.
+TEST(SettingsDeathTest, APathLongerThanARowIsRefused) {
+    TempDir dir;
+    TestRegistry reg(dir);
+    std::string longDir = dir.path();
+    while (longDir.size() <= size_t(REG_TEXT_MAX)) longDir += "/" + std::string(30, 'd');
+    ASSERT_EQ(std::system(("mkdir -p '" + longDir + "'").c_str()), 0);
+    std::string cmd = BinaryDir() + "/mkdata --register '" + longDir + "' > out.txt 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 1);
+    EXPECT_NE(ReadFile(dir.file("out.txt")).find("the game reads at most 127"), std::string::npos)
+        << ReadFile(dir.file("out.txt"));
+    EXPECT_TRUE(TestRegistry::Values(HKEY_LOCAL_MACHINE, kProductKey).empty());
+    // A path that fits is written.
+    cmd = BinaryDir() + "/mkdata --register '" + dir.path() + "' > out.txt 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << ReadFile(dir.file("out.txt"));
+
+    const std::string exact(size_t(REG_TEXT_MAX), 'p');
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", exact}, {"Resolution", "0"}});
+    SettingsReset();
+    SettingsLoad();
+    EXPECT_EQ(std::string(DataRoot), exact);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", longDir}});
+    SettingsReset();
+    EXPECT_EXIT(SettingsLoad(), ::testing::ExitedWithCode(1),
+                "Error: The game path in the registry is longer than 127 characters.");
 }

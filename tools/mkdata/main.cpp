@@ -55,6 +55,12 @@ int Register(const char* root) {
     int rc = 0;
     if (RegQueryValueEx(key, "Path", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
         std::printf("mkdata: the registry already holds the game path\n");
+    } else if (std::strlen(full) > size_t(REG_TEXT_MAX)) {
+        // The game keeps the path in a row of REG_TEXT_MAX characters: a
+        // longer one would be cut and name a folder that does not exist.
+        std::fprintf(stderr, "mkdata: the path %s is %zu characters long; the game reads at most %d\n", full,
+                     std::strlen(full), int(REG_TEXT_MAX));
+        rc = 1;
     } else if (RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(full),
                              static_cast<DWORD>(std::strlen(full))) == ERROR_SUCCESS) {
         std::printf("mkdata: game path %s written to %s\n", full, PlatRegistryPath().c_str());
