@@ -199,7 +199,8 @@ void ObjAllocMatrices(Visual* visual) {
         visual->MatrixFirstVertex = static_cast<int32_t*>(std::calloc(n, sizeof(int32_t)));
         if (!visual->MatrixNames || !visual->MatrixFirstVertex)
             CONV_FATAL("Ob->Matrices!=NULL", "Out of Memory Error", "");
-        visual->Owns |= OWN_MATRICES | OWN_MATRIX_NAMES | OWN_MATRIX_STRINGS;
+        visual->Owns |= OWN_MATRICES | OWN_MATRIX_NAMES | OWN_MATRIX_STRINGS | OWN_MATRIX_HANDLES;
+        visual->MatrixSerial = Device3DSerial;
         int32_t k = 0;
         for (int32_t i = 0; i < NObjs; ++i) {
             if (!BuildObjs[i].Matrix) continue;
@@ -226,6 +227,8 @@ void ObjAllocMatrices(Visual* visual) {
         if (!OMatrices || !visual->MatrixFirstVertex) CONV_FATAL("Ob->OMatrices!=NULL", "Out of Memory Error", "");
         visual->OMatrices = OMatrices;
         visual->NOMatrices = n;
+        visual->Owns |= OWN_OMATRIX_HANDLES;
+        visual->MatrixSerial = Device3DSerial;
         int32_t k = 0;
         for (int32_t i = 0; i < NObjs; ++i) {
             if (!BuildObjs[i].Matrix) continue;
@@ -466,6 +469,16 @@ int32_t VisualRelease(Visual* visual) {
     if (visual->Links > 0) visual->Links--;
     if (visual->Links >= 1) return visual->Links;
     std::free(visual->Name);
+    // The device handles made for this visual go with it, while the device
+    // they were made on is open (a closed device took them along).
+    if (D3DDevice && visual->MatrixSerial == Device3DSerial) {
+        if ((visual->Owns & OWN_MATRIX_HANDLES) && visual->Matrices)
+            for (int32_t i = 0; i < visual->NMatrices; ++i)
+                if (visual->Matrices[i]) D3DDevice->DeleteMatrix(visual->Matrices[i]);
+        if ((visual->Owns & OWN_OMATRIX_HANDLES) && visual->OMatrices)
+            for (int32_t i = 0; i < visual->NOMatrices; ++i)
+                if (visual->OMatrices[i]) D3DDevice->DeleteMatrix(visual->OMatrices[i]);
+    }
     if (!(visual->Flags & VIS_SHARES_JOINTS)) {
         if ((visual->Owns & OWN_MATRIX_STRINGS) && visual->MatrixNames)
             for (int32_t i = 0; i < visual->NMatrices; ++i) std::free(visual->MatrixNames[i]);

@@ -84,6 +84,7 @@ struct Visual {
     // visual built with a reference's matrices borrows them.
     uint32_t Owns;
     Visual* Source;  // the visual an instance copies, linked while it lives
+    uint32_t MatrixSerial;  // Device3DSerial when its own matrix handles were made
 };
 
 // Visual::Owns bits.
@@ -91,6 +92,8 @@ constexpr uint32_t OWN_MATRICES = 0x1;          // the Matrices array
 constexpr uint32_t OWN_MATRIX_NAMES = 0x2;      // the MatrixNames array
 constexpr uint32_t OWN_MATRIX_STRINGS = 0x4;    // the strings in it
 constexpr uint32_t OWN_GEOMETRY = 0x8;          // buffer, first vertices, OMatrices, run arrays
+constexpr uint32_t OWN_MATRIX_HANDLES = 0x10;   // the device handles in Matrices were made for it
+constexpr uint32_t OWN_OMATRIX_HANDLES = 0x20;  // the device handles in OMatrices were made for it
 
 extern Visual* AllObjs[MAX_VISUALS];
 extern int32_t NAllObjs;

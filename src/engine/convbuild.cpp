@@ -293,6 +293,12 @@ D3DMATRIXHANDLE DeviceMatrixCreate() {
 }
 
 void TransformBuffersRelease() {
+    // The scene engine's matrix handles live as long as its buffers.
+    for (D3DMATRIXHANDLE* h : {&WorldHandleB, &WorldHandleA, &ProjMatrixHandle, &ViewMatrixHandle,
+                               &IdentityMatrixHandle}) {
+        if (*h && D3DDevice) D3DDevice->DeleteMatrix(*h);
+        *h = 0;
+    }
     if (TransformExecBuffer) {
         uint32_t X = TransformExecBuffer->Release();
         if (X != 0) CONV_FATAL("X==0", nullptr, nullptr);
@@ -314,14 +320,13 @@ void SceneEngineReset() {
     PickPending = 0;
     SceneModeWord = 0;
 
+    // A second scene start on the same device replaces the state buffers and
+    // handles of the first rather than losing them.
+    TransformBuffersRelease();
     WorldHandleB = DeviceMatrixCreate();
     WorldHandleA = DeviceMatrixCreate();
     ProjMatrixHandle = DeviceMatrixCreate();
     ViewMatrixHandle = DeviceMatrixCreate();
-
-    // A second scene start on the same device replaces the state buffers of
-    // the first rather than losing them.
-    TransformBuffersRelease();
     const uint32_t worldStates[3] = {D3DTRANSFORMSTATE_WORLD, D3DTRANSFORMSTATE_VIEW, D3DTRANSFORMSTATE_PROJECTION};
     const D3DMATRIXHANDLE worldHandles[3] = {WorldHandleB, ViewMatrixHandle, ProjMatrixHandle};
     TransformExecBuffer = TransformBuffer(worldStates, worldHandles, 3);

@@ -197,6 +197,11 @@ SceneFrame* VisualShareSkeleton(float scale, Visual* visual, SceneFrame* frame) 
     FrameAddVisual(visual, copy);
     copy->Flags |= FRAME_SHADOW;
     visual->Flags |= VIS_SHARES_JOINTS;
+    // Its own joint handles give way to the body's.
+    if ((visual->Owns & OWN_MATRIX_HANDLES) && D3DDevice && visual->MatrixSerial == Device3DSerial)
+        for (int32_t i = 0; i < visual->NMatrices; ++i)
+            if (visual->Matrices[i]) D3DDevice->DeleteMatrix(visual->Matrices[i]);
+    visual->Owns &= ~OWN_MATRIX_HANDLES;
     copy->Local[0][0] = scale;
     Visual* body = frame->FirstVisual;
     for (int32_t i = 0; i < visual->NMatrices; ++i) {

@@ -27,6 +27,7 @@ IDirect3DRM2* D3DRM2 = nullptr;
 int32_t Dev3DHardware = 0;
 int32_t Dev3DSoftware = 0;
 uint32_t ZBufferDepth = 16;
+uint32_t Device3DSerial = 0;
 DDCAPS DDrawDriverCaps, DDrawHelCaps;
 DDSURFACEDESC Primary3DDesc;
 int32_t CapAlphaShade = 0, CapAlphaBlend = 0, CapAlphaTest = 0, CapSquareTextures = 0, CapColourKey = 0;
@@ -245,6 +246,7 @@ int32_t Graph3DInit(HWND window) {
 
     const GUID* device = Dev3DHardware ? D3DDeviceList.HardwareId : D3DDeviceList.SoftwareId;
     CHECK_ERROR(ERRCAT_DIRECT3D, D3D->CreateDevice(*device, RenderSurface, &D3DDevice2));
+    ++Device3DSerial;
     CHECK_ERROR(ERRCAT_DIRECT3D,
                 D3DDevice2->QueryInterface(IID_IDirect3DDevice, reinterpret_cast<void**>(&D3DDevice)));
     D3DDevice->Release();  // both interfaces share one reference

@@ -28,6 +28,9 @@ extern IDirect3DRM2* D3DRM2;
 extern int32_t Dev3DHardware;
 extern int32_t Dev3DSoftware;
 extern uint32_t ZBufferDepth;  // bits; 0 = no z-buffer
+// Counts the devices opened: device handles are only good on the device
+// whose number they were made under.
+extern uint32_t Device3DSerial;
 extern DDCAPS DDrawDriverCaps, DDrawHelCaps;
 extern DDSURFACEDESC Primary3DDesc;
 extern int32_t CapAlphaShade, CapAlphaBlend, CapAlphaTest, CapSquareTextures, CapColourKey;

@@ -194,6 +194,49 @@ TEST_F(ConvTreeTest, SharedMatricesComeFromTheReferenceByName) {
     EXPECT_NE(Report().find("found"), std::string::npos);
 }
 
+// The next handle the device hands out: the lowest free slot, so it only
+// grows when handles are lost.
+D3DMATRIXHANDLE NextHandle() {
+    D3DMATRIXHANDLE h = 0;
+    EXPECT_EQ(D3DDevice->CreateMatrix(&h), D3D_OK);
+    D3DDevice->DeleteMatrix(h);
+    return h;
+}
+
+TEST_F(ConvTreeTest, MatrixHandlesGoBackToTheDevice) {
+    const D3DMATRIXHANDLE start = NextHandle();
+    for (int i = 0; i < 1000; ++i) SceneEngineReset();
+    EXPECT_EQ(NextHandle(), start);
+
+    auto model = [&](const char* name) {
+        IDirect3DRMFrame2* f = RMFrame(nullptr, name);
+        Show(Child(f, "Hip"), Square("m1"));
+        Show(Child(f, "Knee"), Square("m2"));
+        return f;
+    };
+    IDirect3DRMFrame2* refModel = model("Ref");
+    Visual* ref = VisualFromFrame(refModel, "Ref");
+    const D3DMATRIXHANDLE withRef = NextHandle();
+    for (int i = 0; i < 100; ++i) {
+        // A visual with joints of its own, one with its own copy beside the
+        // reference's, one borrowing the reference's, and an instance.
+        Visual* own = VisualFromFrame(refModel, "Own");
+        MatrixShareRef = ref;
+        MatrixShare = SHARE_OWN_MATRICES;
+        Visual* ownCopy = VisualFromFrame(refModel, "OwnCopy");
+        MatrixShare = SHARE_MATRICES;
+        Visual* borrowed = VisualFromFrame(refModel, "Borrowed");
+        MatrixShare = SHARE_OFF;
+        Visual* instance = VisualInstance(own, "Instance");
+        ASSERT_EQ(instance->Matrices[0], own->Matrices[0]);
+        for (Visual* v : {instance, borrowed, ownCopy, own}) EXPECT_EQ(VisualUnregister(v), 0);
+    }
+    EXPECT_EQ(NextHandle(), withRef);
+    D3DMATRIX m;
+    EXPECT_EQ(D3DDevice->GetMatrix(ref->Matrices[1], &m), D3D_OK);  // the reference's are untouched
+    refModel->Release();
+}
+
 TEST(ConvCodes, ObjectCodesPackAndUnpack) {
     struct Case {
         int a, b, code;
