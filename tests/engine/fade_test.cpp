@@ -213,3 +213,15 @@ TEST_F(FadeTest, TheScreenRunsAfterTheFadeAdvanced) {
     EXPECT_EQ(gSeenInPulse, 1);
     ScreenStackReset();
 }
+
+TEST_F(FadeTest, AScreenWithoutRunAdvancesNoFade) {
+    ScreenStackReset();
+    ScreenRecord still = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+    ScreenSetFirst(&still);
+    FadeInStart(300.0f);
+    for (int i = 0; i < 5; ++i) ScreenRunFrame();
+    EXPECT_EQ(FadeState, 1);
+    EXPECT_EQ(FadeElapsed, 0.0f);
+    ScreenStackReset();
+}
+

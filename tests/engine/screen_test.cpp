@@ -50,6 +50,7 @@ void PushE() { ScreenPush(&E); }
 void Pop() { ScreenPop(nullptr); }
 void ReturnToB() { ScreenReturnTo(&B); }
 void SwitchC() { ScreenSwitch(&C); }
+void SwitchA() { ScreenSwitch(&A); }
 }  // namespace
 
 TEST_F(ScreenStackTest, Scenarios) {
@@ -72,6 +73,11 @@ TEST_F(ScreenStackTest, Scenarios) {
          {"A.Enter", "A.Run", "A.Leave", "C.Enter", "C.Run"},
          0,
          &C},
+        {"switching to the current screen leaves it and does not enter it again",
+         {Frame, SwitchA, Frame},
+         {"A.Enter", "A.Run", "A.Leave", "A.Run"},
+         0,
+         &A},
     };
     for (const auto& sc : table) {
         SCOPED_TRACE(sc.name);
