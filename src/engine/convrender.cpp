@@ -63,6 +63,24 @@ void LoadWorld() {
 // Keying state as last sent: -1 unknown (the next switch always sends).
 int32_t ColourKeyState = -1;
 
+// The render states the blend switch changed, with the values they had
+// before, for the switch back.
+struct SavedRS {
+    uint32_t State, Value;
+};
+SavedRS BlendSaved[6];
+int32_t NBlendSaved = 0;
+
+void SetSavedRS(uint32_t state, uint32_t value) {
+    if (!D3DDevice2) return;
+    bool saved = false;
+    for (int32_t i = 0; i < NBlendSaved; ++i) saved = saved || BlendSaved[i].State == state;
+    uint32_t old = 0;
+    if (!saved && NBlendSaved < 6 && D3DDevice2->GetRenderState(state, &old) == D3D_OK)
+        BlendSaved[NBlendSaved++] = {state, old};
+    D3DDevice2->SetRenderState(state, value);
+}
+
 bool FilterLinear() {
     const D3DDEVICEDESC& d = Dev3DHardware ? D3DDeviceList.HardwareDesc : D3DDeviceList.SoftwareDesc;
     return (d.dpcTriCaps.dwTextureFilterCaps & D3DPTFILTERCAPS_LINEAR) != 0;
@@ -198,6 +216,7 @@ void RenderFrameBegin() {
     NRenderRoots = 0;
     ForceMatrixLoad = 1;
     ColourKeyState = -1;
+    NBlendSaved = 0;
     RenderModeHook();
 }
 
@@ -510,20 +529,26 @@ void RenderColourKeyOff() {
 }
 
 void RenderBlendOn() {
-    SetRS(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+    SetSavedRS(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
     if (BlendBothSrcAlpha) {
-        SetRS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_BOTHSRCALPHA);
+        SetSavedRS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_BOTHSRCALPHA);
     } else {
-        SetRS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
-        SetRS(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        SetSavedRS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+        SetSavedRS(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
     }
     if (CapAlphaTest) {
-        SetRS(D3DRENDERSTATE_ALPHATESTENABLE, 1);
-        SetRS(D3DRENDERSTATE_ALPHAREF, 6);
-        SetRS(D3DRENDERSTATE_ALPHAFUNC, D3DCMP_GREATER);
+        SetSavedRS(D3DRENDERSTATE_ALPHATESTENABLE, 1);
+        SetSavedRS(D3DRENDERSTATE_ALPHAREF, 6);
+        SetSavedRS(D3DRENDERSTATE_ALPHAFUNC, D3DCMP_GREATER);
     }
 }
 
-void RenderBlendOff() { SetRS(D3DRENDERSTATE_ALPHABLENDENABLE, 0); }
+// Everything the blend switch changed goes back, the alpha test included:
+// left on, it would follow the opaque lists of every later frame.
+void RenderBlendOff() {
+    SetRS(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+    for (int32_t i = NBlendSaved - 1; i >= 0; --i) SetRS(BlendSaved[i].State, BlendSaved[i].Value);
+    NBlendSaved = 0;
+}
 void RenderStippleOn() { SetRS(D3DRENDERSTATE_STIPPLEDALPHA, 1); }
 void RenderStippleOff() { SetRS(D3DRENDERSTATE_STIPPLEDALPHA, 0); }

@@ -816,6 +816,44 @@ int BlendFactor(RasterBlendFactor f, bool source) {
 
 bool Finite(float f) { return std::isfinite(f); }
 
+// Whether the alpha test can turn away any pixel of a triangle whose alpha
+// lies in [lo, hi]; a test that cannot is left out, so that the triangle can
+// take the loops without one.
+bool AlphaCanReject(RasterCompare f, int32_t ref, int32_t lo, int32_t hi) {
+    switch (f) {
+        case RASTER_CMP_NEVER: return true;
+        case RASTER_CMP_LESS: return hi >= ref;
+        case RASTER_CMP_EQUAL: return !(lo == ref && hi == ref);
+        case RASTER_CMP_LESSEQUAL: return hi > ref;
+        case RASTER_CMP_GREATER: return lo <= ref;
+        case RASTER_CMP_NOTEQUAL: return ref >= lo && ref <= hi;
+        case RASTER_CMP_GREATEREQUAL: return lo < ref;
+        default: return false;
+    }
+}
+
+// The range of the alpha a triangle's pixels are tested with: the vertex
+// alpha, or the texture's where the texture blend takes it. Vertex alphas
+// that differ may interpolate a little below their least.
+void AlphaRange(const Ctx& c, const RasterVertex& a, const RasterVertex& b, const RasterVertex& v, int32_t& lo,
+                int32_t& hi) {
+    if (c.gouraud) {
+        const int32_t aa = static_cast<int32_t>(a.Colour >> 24), ab = static_cast<int32_t>(b.Colour >> 24),
+                      ac = static_cast<int32_t>(v.Colour >> 24);
+        lo = std::min({aa, ab, ac});
+        hi = std::max({aa, ab, ac});
+        if (lo != hi) lo = std::max(lo - 1, 0);
+    } else {
+        lo = hi = c.flat[3];
+    }
+    if (c.tex && c.tex->hasAlpha && c.st->TextureBlend != RASTER_TBLEND_DECALALPHA) {
+        lo = 0;  // the texel's own alpha, or the vertex alpha scaled by it
+        if (c.st->TextureBlend == RASTER_TBLEND_DECAL || c.st->TextureBlend == RASTER_TBLEND_COPY) hi = 255;
+    } else if (c.tex && (c.st->TextureBlend == RASTER_TBLEND_DECAL || c.st->TextureBlend == RASTER_TBLEND_COPY)) {
+        lo = hi = 255;  // a texture without alpha is opaque
+    }
+}
+
 class SoftwareRaster : public RasterSink {
 public:
     void Triangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
@@ -883,6 +921,11 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
     ctx.flat[1] = (fc >> 8) & 0xFF;
     ctx.flat[2] = fc & 0xFF;
     ctx.flat[3] = fc >> 24;
+    if (ctx.alphaTest) {
+        int32_t lo, hi;
+        AlphaRange(ctx, a, b, c, lo, hi);
+        ctx.alphaTest = AlphaCanReject(ctx.alphaFunc, ctx.alphaRef, lo, hi);
+    }
 
     // Checks and conversion to the internal vertex form.
     const RasterVertex* in[3] = {&a, &b, &c};

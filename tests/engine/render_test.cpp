@@ -547,6 +547,36 @@ TEST_F(RenderTest, DrawPassOrderAndStates) {
     EXPECT_EQ(got.dvDirection.y, -1.0f);
 }
 
+TEST_F(RenderTest, TransparentListsLeaveNoStateForTheNextFrame) {
+    // With the alpha test among the blend states, the opaque visual of every
+    // frame is drawn in the state of the first.
+    CapAlphaTest = 1;
+    SceneFrame* root = FrameAt("root", 0, 0, 0);
+    Put(Square("opaque", 0x000010), 0, 0, 50, root);
+    Put(Square("glass", 0x000020, 1, true, VIS_TRANSPARENT), 0, 0, 20, root);
+    std::vector<RasterState> opaque[2];
+    for (auto& frame : opaque) {
+        RenderFrameBegin();
+        RenderExtraAdd(root);
+        DrawFrame();
+        for (const SinkTri& t : sink.tris) {
+            if ((t.v[0].Colour & 0xFFFFFF) == 0x10) frame.push_back(t.state);
+            else EXPECT_TRUE(t.state.AlphaBlend && t.state.AlphaTest);
+        }
+    }
+    ASSERT_EQ(opaque[0].size(), 2u);
+    ASSERT_EQ(opaque[1].size(), 2u);
+    for (int f = 0; f < 2; ++f)
+        for (const RasterState& s : opaque[f]) {
+            SCOPED_TRACE(f);
+            EXPECT_FALSE(s.AlphaTest);
+            EXPECT_FALSE(s.AlphaBlend);
+            EXPECT_EQ(s.SrcBlend, RASTER_BLEND_ONE);
+            EXPECT_EQ(s.DstBlend, RASTER_BLEND_ZERO);
+            EXPECT_EQ(s.AlphaFunc, RASTER_CMP_ALWAYS);
+        }
+}
+
 TEST_F(RenderTest, UnlitVisualsAndScreenOnlyFrames) {
     IDirect3DLight* slot = nullptr;
     DirectionalLightCreate(1, 1, 1, 1, 0, -1, 0, &slot);

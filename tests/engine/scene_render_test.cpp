@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "agt/agtwrite.h"
 #include "engine/conv.h"
@@ -225,6 +226,29 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
     auto shadowPx = At(Screen(0.5f * 29.8f, 0.2f, -60 + 0.3f * 29.8f));
     auto lit = At(Screen(0.5f * 29.8f + 40, 0, -60 + 0.3f * 29.8f));
     EXPECT_LT(shadowPx[1], lit[1] / 2) << shadowPx[1] << " vs " << lit[1];
+
+    // The next frame of the same scene draws the same picture: nothing the
+    // transparent lists switched on stays on for the opaque ones.
+    auto screen = [] {
+        RasterSurface r;
+        std::vector<uint8_t> out;
+        if (PrimarySurface->GetRaster(r) != DD_OK || !r.Bits) return out;
+        const auto* b = static_cast<const uint8_t*>(r.Bits);
+        for (int y = 0; y < r.Height; ++y) out.insert(out.end(), b + r.Pitch * y, b + r.Pitch * y + r.Width * 2);
+        return out;
+    };
+    const std::vector<uint8_t> first = screen();
+    RenderFrameBegin();
+    RenderExtraAdd(root);
+    RenderExtraAdd(overlay);
+    RenderListsBuildAll();
+    Viewport3D->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    D3DDevice->BeginScene();
+    SceneDraw();
+    D3DDevice->EndScene();
+    Graph3DFlip();
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == screen()) << "the second frame differs from the first";
     if (light) LightRelease(light);
     SceneLight = nullptr;
 }

@@ -263,6 +263,38 @@ TEST_P(Raster, AlphaBlendStippleAndAlphaTest) {
         st.AlphaRef = k.ref;
         EXPECT_EQ(run(st, 0x64FFFFFF, 8, 8) == 0xFFFF, k.drawn) << "func " << k.func << " ref " << k.ref;
     }
+
+    // Where the alpha comes from decides whether the test can turn pixels
+    // away: texel alpha under MODULATE, vertex alpha across the triangle,
+    // none under DECAL with an opaque texture.
+    Texture16 halfClear(2, 1, RASTER_FMT_ARGB4444, {0x0FFF, 0xFFFF});
+    Texture16 opaque(2, 1, RASTER_FMT_RGB565, {0xFFFF, 0xFFFF});
+    struct Source {
+        const RasterSurface* texture;
+        RasterBlendOp blend;
+        uint32_t left, right;  // vertex colours
+        bool leftDrawn, rightDrawn;
+    } sources[] = {
+        {&halfClear.surf, RASTER_TBLEND_MODULATE, 0xFFFFFFFF, 0xFFFFFFFF, false, true},
+        {nullptr, RASTER_TBLEND_MODULATE, 0x00FFFFFF, 0xFFFFFFFF, false, true},
+        {&opaque.surf, RASTER_TBLEND_DECAL, 0x00FFFFFF, 0x00FFFFFF, true, true},
+        {&opaque.surf, RASTER_TBLEND_MODULATE, 0x00FFFFFF, 0x00FFFFFF, false, false},
+    };
+    for (const Source& k : sources) {
+        st = Plain();
+        st.AlphaTest = true;
+        st.AlphaFunc = RASTER_CMP_GREATER;
+        st.AlphaRef = 100;
+        st.Texture = k.texture;
+        st.TextureBlend = k.blend;
+        Canvas cv(16, 16);
+        std::fill(cv.px.begin(), cv.px.end(), 0);
+        cv.Quad(st, V(0, 0, 0.5f, k.left, 0, 0), V(16, 0, 0.5f, k.right, 1, 0), V(16, 16, 0.5f, k.right, 1, 1),
+                V(0, 16, 0.5f, k.left, 0, 1));
+        SCOPED_TRACE(testing::Message() << "texture " << (k.texture != nullptr) << " blend " << k.blend);
+        EXPECT_EQ(cv.At(1, 8) == 0xFFFF, k.leftDrawn);
+        EXPECT_EQ(cv.At(14, 8) == 0xFFFF, k.rightDrawn);
+    }
 }
 
 TEST_P(Raster, SharedEdgesDrawEveryPixelExactlyOnce) {
