@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ void BM_Screenshot640x480(benchmark::State& state) {
     const std::string path = F().dir + "/sshot00.ppm";
     for (auto _ : state) ScreenshotWrite(F().dd, path.c_str(), screen);
     screen->Release();
+    // A copy of the file for comparing two builds' output.
+    if (const char* keep = std::getenv("QUENOR_KEEP_SHOT"))
+        if (std::system(("cp " + path + " " + keep).c_str()) != 0) state.SkipWithError("could not keep the shot");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // plain-text pixmap ("P3"), eight pixels to a line.
 #include "engine/screenshot.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +28,51 @@ struct Sample {
         const uint32_t v = (pixel & Mask) >> Shift;
         return Factor ? v * Factor : unsigned(uint64_t(v) * 255 / Top);
     }
+};
+
+// Each sample value as its text and the space after it, so a pixel is three
+// copies instead of a formatted print.
+struct SampleText {
+    char Text[4];
+    uint8_t Length;
+};
+const std::array<SampleText, 256> kSampleText = [] {
+    std::array<SampleText, 256> t{};
+    for (unsigned v = 0; v < 256; ++v) {
+        char buf[8];
+        const int n = std::snprintf(buf, sizeof buf, "%u ", v);
+        std::memcpy(t[v].Text, buf, 4);
+        t[v].Length = uint8_t(n);
+    }
+    return t;
+}();
+
+// Lines are gathered in a buffer on the stack and written in large pieces.
+class LineWriter {
+public:
+    explicit LineWriter(FILE* fp) : fp_(fp) {}
+    void Sample(unsigned v) {
+        if (n_ > sizeof buf_ - 32) Flush();
+        if (v < 256) {
+            std::memcpy(buf_ + n_, kSampleText[v].Text, 4);
+            n_ += kSampleText[v].Length;
+        } else {
+            n_ += size_t(std::snprintf(buf_ + n_, 16, "%u ", v));
+        }
+    }
+    void Newline() {
+        if (n_ > sizeof buf_ - 32) Flush();
+        buf_[n_++] = '\n';
+    }
+    void Flush() {
+        if (n_) std::fwrite(buf_, 1, n_, fp_);
+        n_ = 0;
+    }
+
+private:
+    FILE* fp_;
+    size_t n_ = 0;
+    char buf_[8192];
 };
 }  // namespace
 
@@ -60,6 +106,7 @@ void ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* su
     const Sample r(pf.dwRBitMask), g(pf.dwGBitMask), b(pf.dwBBitMask);
     const auto* base = static_cast<const uint8_t*>(desc.lpSurface);
     uint32_t count = 0;
+    LineWriter out(fp);
     for (DWORD y = 0; y < desc.dwHeight; ++y) {
         const uint8_t* row = base + size_t(desc.lPitch) * y;
         for (DWORD x = 0; x < desc.dwWidth; ++x) {
@@ -73,11 +120,14 @@ void ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* su
             } else {
                 std::memcpy(&pixel, row + 4 * x, 4);
             }
-            std::fprintf(fp, "%u %u %u ", r(pixel), g(pixel), b(pixel));
-            if (++count % 8 == 0) std::fputc('\n', fp);
+            out.Sample(r(pixel));
+            out.Sample(g(pixel));
+            out.Sample(b(pixel));
+            if (++count % 8 == 0) out.Newline();
         }
     }
     surface->Unlock(nullptr);
-    std::fputc('\n', fp);
+    out.Newline();
+    out.Flush();
     std::fclose(fp);
 }
