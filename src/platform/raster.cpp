@@ -548,9 +548,10 @@ SpanFn PickSpan(bool bilinear, bool t565, bool fast, int zm) {
 
 bool gVectorSpans = true;
 
-SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, int zm) {
+SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, int zm, PairFn* pair) {
+    *pair = nullptr;
     if (fast && gVectorSpans) {
-        if (const SpanFn f = ChooseVectorSpan(tk, bilinear, t565, zm)) return f;
+        if (const SpanFn f = ChooseVectorSpan(tk, bilinear, t565, zm, pair)) return f;
     }
     switch (tk) {
         case TK_565: return PickSpan<TK_565>(bilinear, t565, fast, zm);
@@ -565,14 +566,17 @@ SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, int zm) {
 
 // Consecutive triangles nearly always draw in the same state, so the last
 // choice is kept rather than walked through the tables again.
-SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, int zm) {
+// pair: the vector loops' way of drawing two short rows at once, or null.
+SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, int zm, PairFn* pair) {
     static int lastKey = -1;
     static SpanFn lastFn = nullptr;
+    static PairFn lastPair = nullptr;
     const int key = (tk & 15) | bilinear << 4 | t565 << 5 | fast << 6 | (zm & 3) << 7 | gVectorSpans << 9;
     if (key != lastKey) {
-        lastFn = PickSpanFn(tk, bilinear, t565, fast, zm);
+        lastFn = PickSpanFn(tk, bilinear, t565, fast, zm, &lastPair);
         lastKey = key;
     }
+    *pair = lastPair;
     return lastFn;
 }
 
@@ -625,7 +629,7 @@ inline int64_t RoundToInt(float v) {
 #endif
 }
 
-void DrawTriangle(Ctx& c, SpanFn span, const PVert& pa, const PVert& pb, const PVert& pc) {
+void DrawTriangle(Ctx& c, SpanFn span, PairFn pair, const PVert& pa, const PVert& pb, const PVert& pc) {
     const PVert* p[3] = {&pa, &pb, &pc};
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
@@ -657,6 +661,7 @@ void DrawTriangle(Ctx& c, SpanFn span, const PVert& pa, const PVert& pb, const P
         c.px = static_cast<float>(bx);
         c.py = static_cast<float>(by);
         for (int a = 0; a < ACount; ++a) {
+            if (!(c.attrs >> a & 1)) continue;
             const double d1 = double(p[1]->v[a]) - p[0]->v[a], d2 = double(p[2]->v[a]) - p[0]->v[a];
             double gx = (d1 * e2y - d2 * e1y) * invArea;
             double gy = (d2 * e1x - d1 * e2x) * invArea;
@@ -675,6 +680,13 @@ void DrawTriangle(Ctx& c, SpanFn span, const PVert& pa, const PVert& pb, const P
             c.colStep += static_cast<uint64_t>(static_cast<int64_t>(di)) << (21 * i);
         }
         if (!c.colSafe) c.colStep = 0;
+        if (c.vector) {
+            c.vk.zd = c.dx[AZ] * 65535.0f;
+            for (int i = 0; i < 3; ++i) c.vk.cd[i] = c.dx[AR + i];
+            c.vk.sd = c.dx[AS] * c.vk.sw;
+            c.vk.td = c.dx[AT] * c.vk.sh;
+            c.vk.wd = c.dx[AW];
+        }
     }
 
     // Is the middle vertex left of the long edge?
@@ -697,19 +709,43 @@ void DrawTriangle(Ctx& c, SpanFn span, const PVert& pa, const PVert& pb, const P
             for (int a = 0; a < ACount; ++a) step[k][a] = c.dy[a] + dq * c.dx[a];
         }
     };
+    // A short row waiting for the next one, to be drawn with it in one
+    // vector group when both fit.
+    struct Held {
+        int32_t y = 0, xs = 0, n = 0;
+        float base[ACount];
+    } held;
+    auto flush = [&] {
+        if (held.n) span(c, held.y, held.xs, held.xs + held.n, held.base);
+        held.n = 0;
+    };
     // Rows [ya, yb) between edges l and r.
     auto rows = [&](EdgeStep& l, EdgeStep& r, int32_t ya, int32_t yb) {
         for (int32_t y = ya; y < yb; ++y) {
             const int64_t el = l.q;
             const int64_t xl = std::max<int64_t>(el, c.cx0), xr = std::min<int64_t>(r.q, c.cx1);
             if (xl < xr) {
-                if (xl == el) {
-                    span(c, y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), attr);
-                } else {
-                    float moved[ACount];
+                float moved[ACount];
+                const float* base = attr;
+                if (xl != el) {
                     const float d = static_cast<float>(xl - el);
                     for (int a = 0; a < ACount; ++a) moved[a] = attr[a] + d * c.dx[a];
-                    span(c, y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), moved);
+                    base = moved;
+                }
+                const auto xs = static_cast<int32_t>(xl), n = static_cast<int32_t>(xr - xl);
+                if (!pair) {
+                    span(c, y, xs, xs + n, base);
+                } else if (held.n && held.n + n <= 8) {
+                    pair(c, held.y, held.xs, held.n, held.base, y, xs, n, base);
+                    held.n = 0;
+                } else {
+                    flush();
+                    if (n < 8) {
+                        held.y = y, held.xs = xs, held.n = n;
+                        std::copy(base, base + ACount, held.base);
+                    } else {
+                        span(c, y, xs, xs + n, base);
+                    }
                 }
             }
             const float* s = step[l.Next()];
@@ -735,6 +771,7 @@ void DrawTriangle(Ctx& c, SpanFn span, const PVert& pa, const PVert& pb, const P
         leftInit(left, y);
     }
     rows(left, right, y, y1);
+    flush();
 }
 
 // Clips a polygon to one side of an axis-aligned line; attributes are linear
@@ -966,10 +1003,42 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
     const bool fast = (!ctx.tex || (state.TextureBlend == RASTER_TBLEND_MODULATE &&
                                     gTex.pow2w && gTex.pow2h && !gTex.key)) &&
                       !ctx.alphaTest && !ctx.stipple && !ctx.blend && (zm == 0 || (ctx.zWrite && zm != 3));
+    PairFn pair = nullptr;
     const SpanFn span =
-        ChooseSpan(ctx.texKind, state.Bilinear && ctx.tex, cs->Format == RASTER_FMT_RGB565, fast, zm);
+        ChooseSpan(ctx.texKind, state.Bilinear && ctx.tex, cs->Format == RASTER_FMT_RGB565, fast, zm, &pair);
+    // Planes only for what the loops read: alpha only where something tests
+    // or blends with it.
+    ctx.attrs = 0;
+    if (ctx.z) ctx.attrs |= 1u << AZ;
+    if (ctx.tex) ctx.attrs |= 1u << AS | 1u << AT | (ctx.perspective ? 1u << AW : 0u);
+    if (ctx.gouraud) {
+        ctx.attrs |= 1u << AR | 1u << AG | 1u << AB;
+        if (ctx.alphaTest || ctx.stipple || ctx.blend) ctx.attrs |= 1u << AA;
+    }
+    if (!ctx.perspective) ctx.a0[AW] = 1.0f;  // Rhw stays one
+    ctx.vector = pair != nullptr;
+    if (ctx.vector) {
+        for (int i = 0; i < 3; ++i) ctx.vk.flat[i] = static_cast<float>(ctx.flat[i]);
+        if (ctx.tex) {
+            // A wrapping axis masks the texel index, a clamping one keeps
+            // all its bits and is clamped instead.
+            ctx.vk.sw = static_cast<float>(gTex.w);
+            ctx.vk.sh = static_cast<float>(gTex.h);
+            ctx.vk.topW = gTex.w - 1;
+            ctx.vk.topH = gTex.h - 1;
+            ctx.vk.wrapW = state.WrapU ? ctx.vk.topW : -1;
+            ctx.vk.wrapH = state.WrapV ? ctx.vk.topH : -1;
+            ctx.vk.wrapBoth = state.WrapU && state.WrapV;
+            // pairs: the texture's offsets fit 32 bits; gather: the texel
+            // rows start on four-byte boundaries and hold an even number
+            // of texels, so the aligned word around a texel stays in its row.
+            ctx.vk.pairs = static_cast<int64_t>(gTex.pitch) * gTex.h < (int64_t{1} << 31);
+            ctx.vk.gather = ctx.vk.pairs && (reinterpret_cast<uintptr_t>(gTex.bits) & 3) == 0 &&
+                            (gTex.pitch & 3) == 0 && (gTex.w & 1) == 0;
+        }
+    }
     if (!far) {
-        DrawTriangle(ctx, span, pv[0], pv[1], pv[2]);
+        DrawTriangle(ctx, span, pair, pv[0], pv[1], pv[2]);
         return;
     }
     // Far outside the screen: clip to a rectangle just around the target and
@@ -983,7 +1052,7 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
     n = ClipSide(bufB, n, bufA, 0, r, false);
     n = ClipSide(bufA, n, bufB, 1, t, true);
     n = ClipSide(bufB, n, bufA, 1, bt, false);
-    for (int i = 1; i + 1 < n; ++i) DrawTriangle(ctx, span, bufA[0], bufA[i], bufA[i + 1]);
+    for (int i = 1; i + 1 < n; ++i) DrawTriangle(ctx, span, pair, bufA[0], bufA[i], bufA[i + 1]);
 }
 
 void RasterClearZ(RasterSurface& z, int32_t x0, int32_t y0, int32_t x1, int32_t y1, float depth) {

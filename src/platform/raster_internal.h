@@ -56,14 +56,25 @@ struct Ctx {
     bool stipple = false;
     bool blend = false;
     int srcF = 0, dstF = 0;  // 0 zero, 1 one, 2 alpha, 3 1 - alpha
-    // Planes of the current triangle: value at (px, py) plus gradients.
+    // Planes of the current triangle: value at (px, py) plus gradients,
+    // worked out for the attributes in attrs only (the others stay zero).
+    uint32_t attrs = (1u << ACount) - 1;
     float px = 0, py = 0;
-    float a0[ACount], dx[ACount], dy[ACount];
+    float a0[ACount] = {}, dx[ACount] = {}, dy[ACount] = {};
     // Gouraud colour steps of the opaque loop, packed as it packs colour;
     // colSafe: the gradients are gentle enough that a span's colour cannot
     // step out of its packed field, so spans need not check their ends.
     uint64_t colStep = 0;
     bool colSafe = false;
+    // Constants of the vector loops for the current triangle, when it takes
+    // them: steps per pixel (texture coordinates in texels, depth in 16-bit
+    // units) and the texture's addressing.
+    bool vector = false;
+    struct {
+        float zd, cd[3], flat[3], sd, td, wd, sw, sh;
+        int32_t wrapW, wrapH, topW, topH;
+        bool wrapBoth, gather, pairs;
+    } vk{};
 };
 
 // Texel access shared by the span loops.
@@ -120,11 +131,15 @@ inline uint32_t Lerp32(uint32_t a, uint32_t b, uint32_t f) {
 
 // Draws the pixels [xs, xe) of row y; base holds the attributes at pixel xs.
 using SpanFn = void (*)(const Ctx&, int32_t y, int32_t xs, int32_t xe, const float* base);
+// Draws two short rows that fit one vector group together (n0 + n1 <= 8):
+// [xs0, xs0 + n0) of row y0 with attributes base0 at xs0, and likewise.
+using PairFn = void (*)(const Ctx&, int32_t y0, int32_t xs0, int32_t n0, const float* base0, int32_t y1,
+                        int32_t xs1, int32_t n1, const float* base1);
 
 // The vector span loops for the common opaque case (texture MODULATE on a
 // wrapping power-of-two texture or untextured; depth off, LESS or LESSEQUAL
 // with write; no key, alpha test, stipple or blend), or null when the
 // processor lacks the instructions or the case has no vector loop.
-SpanFn ChooseVectorSpan(int texKind, bool bilinear, bool t565, int zm);
+SpanFn ChooseVectorSpan(int texKind, bool bilinear, bool t565, int zm, PairFn* pair);
 
 }  // namespace raster_internal

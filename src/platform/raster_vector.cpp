@@ -89,60 +89,220 @@ inline __m256i TexAxis(__m256i i, __m256i mask, __m256i top) {
 
 constexpr bool Direct16(int tk) { return tk == TK_565 || tk == TK_555 || tk == TK_1555; }
 
+// The attributes of one group's lanes at their own pixels: depth, the three
+// colours, then the texture coordinates in texels and Rhw.
+enum { VZ, VR, VG, VB, VS, VT, VW, VCount };
+
+// One group of eight pixels: k is each lane's distance in pixels from the
+// pixel its row's values b were taken at; live marks the lanes to draw; cp
+// and zp hold the group's eight colour and depth pixels.
+template <int TK, bool BILIN, bool T565, int ZM>
+[[gnu::always_inline]] inline void Group(const Ctx& c, __m256 k, const __m256* b, __m256i live, uint16_t* cp, uint16_t* zp) {
+    const __m256i one = _mm256_set1_epi32(1);
+    const auto& vk = c.vk;
+    [[maybe_unused]] const TexInfo* tex = c.tex;
+    [[maybe_unused]] const uint8_t* bits = tex ? tex->bits : nullptr;
+    [[maybe_unused]] const ptrdiff_t pitch = tex ? tex->pitch : 0;
+    [[maybe_unused]] const bool gather = vk.gather, pairs = vk.pairs, wrapBoth = vk.wrapBoth;
+    [[maybe_unused]] const __m256i wrapW = _mm256_set1_epi32(vk.wrapW), wrapH = _mm256_set1_epi32(vk.wrapH);
+    [[maybe_unused]] const __m256i topW = _mm256_set1_epi32(vk.topW), topH = _mm256_set1_epi32(vk.topH);
+    __m256i zi{};
+    if constexpr (ZM != 0) {
+        const __m256 zf = _mm256_min_ps(_mm256_max_ps(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.zd), b[VZ]), _mm256_setzero_ps()),
+                                        _mm256_set1_ps(65535.0f));
+        zi = _mm256_cvttps_epi32(zf);
+        const __m256i old = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zp)));
+        if constexpr (ZM == 1) {
+            live = _mm256_and_si256(live, _mm256_cmpgt_epi32(old, zi));
+        } else {
+            live = _mm256_andnot_si256(_mm256_cmpgt_epi32(zi, old), live);
+        }
+        if (_mm256_testz_si256(live, live)) return;
+    }
+
+    // Vertex colour + 1, held to 1..256 (a sliver's plane can round past
+    // its vertices' colours).
+    __m256i col[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        const __m256i c1 = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.cd[ch]), b[VR + ch])), one);
+        col[ch] = _mm256_min_epi32(_mm256_max_epi32(c1, one), _mm256_set1_epi32(256));
+    }
+
+    __m256i r5, g6, b5;
+    if constexpr (TK == TK_NONE) {
+        r5 = _mm256_srli_epi32(_mm256_sub_epi32(col[0], one), 3);
+        g6 = _mm256_srli_epi32(_mm256_sub_epi32(col[1], one), 2);
+        b5 = _mm256_srli_epi32(_mm256_sub_epi32(col[2], one), 3);
+    } else {
+        __m256 u = _mm256_fmadd_ps(k, _mm256_set1_ps(vk.sd), b[VS]), v = _mm256_fmadd_ps(k, _mm256_set1_ps(vk.td), b[VT]);
+        if (c.perspective) {
+            const __m256 w = _mm256_max_ps(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.wd), b[VW]), _mm256_set1_ps(1e-30f));
+            const __m256 iw = _mm256_div_ps(_mm256_set1_ps(1.0f), w);
+            u = _mm256_mul_ps(u, iw);
+            v = _mm256_mul_ps(v, iw);
+        }
+        // Far-off coordinates are pinned; NaN falls to the low end.
+        const __m256 lim = _mm256_set1_ps(1e9f);
+        u = _mm256_min_ps(_mm256_max_ps(u, _mm256_sub_ps(_mm256_setzero_ps(), lim)), lim);
+        v = _mm256_min_ps(_mm256_max_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), lim)), lim);
+        if constexpr (BILIN) {
+            u = _mm256_sub_ps(u, _mm256_set1_ps(0.5f));
+            v = _mm256_sub_ps(v, _mm256_set1_ps(0.5f));
+        }
+        const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
+        const __m256i fiu = _mm256_cvttps_epi32(fu), fiv = _mm256_cvttps_epi32(fv);
+        // Both axes wrapping (the usual case) need only the mask.
+        auto axis = [&](__m256i i, __m256i mask, __m256i top) {
+            return wrapBoth ? _mm256_and_si256(i, mask) : TexAxis(i, mask, top);
+        };
+        const __m256i iu = axis(fiu, wrapW, topW);
+        const __m256i iv = axis(fiv, wrapH, topH);
+        if constexpr (!BILIN) {
+            __m256i t;
+            if constexpr (Direct16(TK)) {
+                t = Fetch16(bits, pitch, gather, iu, iv);
+                UnpackDirect<TK>(t, r5, g6, b5);
+            } else {
+                alignas(32) int32_t au[8], av[8];
+                alignas(32) uint32_t texel[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(au), iu);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(av), iv);
+                for (int l = 0; l < 8; ++l)
+                    texel[l] = TexArgb<TK>(*tex, TexRawAt<TK>(bits, pitch, static_cast<uint32_t>(au[l]),
+                                                             static_cast<uint32_t>(av[l])));
+                UnpackArgb(_mm256_load_si256(reinterpret_cast<const __m256i*>(texel)), r5, g6, b5);
+            }
+        } else {
+            const __m256i iu1 = axis(_mm256_add_epi32(fiu, one), wrapW, topW);
+            const __m256i iv1 = axis(_mm256_add_epi32(fiv, one), wrapH, topH);
+            alignas(32) uint32_t t00[8], t10[8], t01[8], t11[8];
+            __m256i v00{}, v10{}, v01{}, v11{};
+            if constexpr (Direct16(TK)) {
+                const __m256i next = _mm256_cmpeq_epi32(iu1, _mm256_add_epi32(iu, one));
+                if (pairs && _mm256_movemask_epi8(next) == -1) {
+                    // Every right neighbour is the next texel of its row:
+                    // four unaligned bytes a row read both texels.
+                    const __m256i p = _mm256_set1_epi32(static_cast<int32_t>(pitch)), x2 = _mm256_add_epi32(iu, iu);
+                    const __m256i lo = _mm256_set1_epi32(0xFFFF);
+                    const auto* base32 = reinterpret_cast<const int*>(bits);
+                    const __m256i top = _mm256_i32gather_epi32(base32, _mm256_add_epi32(_mm256_mullo_epi32(iv, p), x2), 1);
+                    const __m256i bot = _mm256_i32gather_epi32(base32, _mm256_add_epi32(_mm256_mullo_epi32(iv1, p), x2), 1);
+                    v00 = _mm256_and_si256(top, lo);
+                    v10 = _mm256_srli_epi32(top, 16);
+                    v01 = _mm256_and_si256(bot, lo);
+                    v11 = _mm256_srli_epi32(bot, 16);
+                } else {
+                    v00 = Fetch16(bits, pitch, gather, iu, iv);
+                    v10 = Fetch16(bits, pitch, gather, iu1, iv);
+                    v01 = Fetch16(bits, pitch, gather, iu, iv1);
+                    v11 = Fetch16(bits, pitch, gather, iu1, iv1);
+                }
+            } else {
+                alignas(32) int32_t au[8], av[8], au1[8], av1[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(au), iu);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(av), iv);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(au1), iu1);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(av1), iv1);
+                for (int l = 0; l < 8; ++l) {
+                    const auto x0 = static_cast<uint32_t>(au[l]), x1 = static_cast<uint32_t>(au1[l]);
+                    const auto y0 = static_cast<uint32_t>(av[l]), y1 = static_cast<uint32_t>(av1[l]);
+                    t00[l] = TexRawAt<TK>(bits, pitch, x0, y0);
+                    t10[l] = TexRawAt<TK>(bits, pitch, x1, y0);
+                    t01[l] = TexRawAt<TK>(bits, pitch, x0, y1);
+                    t11[l] = TexRawAt<TK>(bits, pitch, x1, y1);
+                }
+            }
+            if constexpr (Direct16(TK)) {
+                // Filter in the 16-bit layout, fields spread apart so
+                // one multiply weighs all three; weights of 1/32.
+                const __m256i kMask = _mm256_set1_epi32(TK == TK_565 ? 0x07E0F81F : 0x03E07C1F);
+                auto spread = [&](__m256i p) { return _mm256_and_si256(_mm256_or_si256(p, _mm256_slli_epi32(p, 16)), kMask); };
+                const __m256 s32 = _mm256_set1_ps(32.0f);
+                const __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), s32));
+                const __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), s32));
+                const __m256i k32 = _mm256_set1_epi32(32);
+                auto lerp = [&](__m256i a, __m256i b, __m256i f) {
+                    const __m256i s = _mm256_add_epi32(_mm256_mullo_epi32(a, _mm256_sub_epi32(k32, f)),
+                                                       _mm256_mullo_epi32(b, f));
+                    return _mm256_and_si256(_mm256_srli_epi32(s, 5), kMask);
+                };
+                const __m256i px = lerp(lerp(spread(v00), spread(v10), wu),
+                                        lerp(spread(v01), spread(v11), wu), wv);
+                const __m256i m5 = _mm256_set1_epi32(31);
+                if constexpr (TK == TK_565) {
+                    r5 = _mm256_and_si256(_mm256_srli_epi32(px, 11), m5);
+                    g6 = _mm256_and_si256(_mm256_srli_epi32(px, 21), _mm256_set1_epi32(63));
+                } else {
+                    r5 = _mm256_and_si256(_mm256_srli_epi32(px, 10), m5);
+                    const __m256i g5 = _mm256_and_si256(_mm256_srli_epi32(px, 21), m5);
+                    g6 = _mm256_or_si256(_mm256_slli_epi32(g5, 1), _mm256_srli_epi32(g5, 4));
+                }
+                b5 = _mm256_and_si256(px, m5);
+            } else {
+                const __m256 s256 = _mm256_set1_ps(256.0f);
+                alignas(32) int32_t wu[8], wv[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(wu),
+                                   _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), s256)));
+                _mm256_store_si256(reinterpret_cast<__m256i*>(wv),
+                                   _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), s256)));
+                alignas(32) uint32_t texel[8];
+                for (int l = 0; l < 8; ++l) {
+                    const auto fu8 = static_cast<uint32_t>(wu[l]), fv8 = static_cast<uint32_t>(wv[l]);
+                    const uint32_t top = Lerp32(TexArgb<TK>(*tex, t00[l]), TexArgb<TK>(*tex, t10[l]), fu8);
+                    const uint32_t bot = Lerp32(TexArgb<TK>(*tex, t01[l]), TexArgb<TK>(*tex, t11[l]), fu8);
+                    texel[l] = Lerp32(top, bot, fv8);
+                }
+                UnpackArgb(_mm256_load_si256(reinterpret_cast<const __m256i*>(texel)), r5, g6, b5);
+            }
+        }
+        // Modulate: the products stay below 2^16, so 16-bit multiplies do.
+        r5 = _mm256_srli_epi32(_mm256_mullo_epi16(r5, col[0]), 8);
+        g6 = _mm256_srli_epi32(_mm256_mullo_epi16(g6, col[1]), 8);
+        b5 = _mm256_srli_epi32(_mm256_mullo_epi16(b5, col[2]), 8);
+    }
+    __m256i px;
+    if constexpr (T565) {
+        px = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r5, 11), _mm256_slli_epi32(g6, 5)), b5);
+    } else {
+        px = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(r5, 10), _mm256_slli_epi32(_mm256_srli_epi32(g6, 1), 5)), b5);
+    }
+    // Eight 32-bit lanes to eight 16-bit pixels, and the lane mask alike.
+    auto narrow = [](__m256i v) {
+        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08));
+    };
+    auto narrowMask = [](__m256i v) {
+        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0x08));
+    };
+    const __m128i keep = narrowMask(live);
+    const __m128i oldc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cp), _mm_blendv_epi8(oldc, narrow(px), keep));
+    if constexpr (ZM != 0) {
+        const __m128i oldz = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(zp), _mm_blendv_epi8(oldz, narrow(zi), keep));
+    }
+}
+
+
+// The row's values at its pixel xs, broadcast to the lanes.
+template <int TK, int ZM>
+[[gnu::always_inline]] inline void RowBases(const Ctx& c, const float* base, __m256* b) {
+    if constexpr (ZM != 0) b[VZ] = _mm256_set1_ps(base[AZ] * 65535.0f);
+    for (int i = 0; i < 3; ++i) b[VR + i] = _mm256_set1_ps(c.gouraud ? base[AR + i] : c.vk.flat[i]);
+    if constexpr (TK != TK_NONE) {
+        b[VS] = _mm256_set1_ps(base[AS] * c.vk.sw);
+        b[VT] = _mm256_set1_ps(base[AT] * c.vk.sh);
+        b[VW] = _mm256_set1_ps(base[AW]);
+    }
+}
+
 template <int TK, bool BILIN, bool T565, int ZM>
 void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* base) {
     const int32_t n = xe - xs;
     const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i laneIdx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i one = _mm256_set1_epi32(1);
-
-    // Row values at pixel xs and their steps per pixel, the texture
-    // coordinates already in texels.
-    __m256 zb = _mm256_setzero_ps(), zd = _mm256_setzero_ps();
-    if constexpr (ZM != 0) {
-        zb = _mm256_set1_ps(base[AZ] * 65535.0f);
-        zd = _mm256_set1_ps(c.dx[AZ] * 65535.0f);
-    }
-    __m256 cb[3], cd[3];
-    for (int i = 0; i < 3; ++i) {
-        if (c.gouraud) {
-            cb[i] = _mm256_set1_ps(base[AR + i]);
-            cd[i] = _mm256_set1_ps(c.dx[AR + i]);
-        } else {
-            cb[i] = _mm256_set1_ps(static_cast<float>(c.flat[i]));
-            cd[i] = _mm256_setzero_ps();
-        }
-    }
-    const TexInfo* tex = c.tex;
-    __m256 sb{}, sd{}, tb{}, td{}, wb{}, wd{};
-    __m256i wrapW{}, wrapH{}, topW{}, topH{};
-    bool wrapBoth = false;
-    const uint8_t* bits = nullptr;
-    ptrdiff_t pitch = 0;
-    // gather: Fetch16 may gather; pairs: the texture's offsets fit 32 bits.
-    [[maybe_unused]] bool gather = false, pairs = false;
-    if constexpr (TK != TK_NONE) {
-        const float sw = static_cast<float>(tex->w), sh = static_cast<float>(tex->h);
-        sb = _mm256_set1_ps(base[AS] * sw);
-        sd = _mm256_set1_ps(c.dx[AS] * sw);
-        tb = _mm256_set1_ps(base[AT] * sh);
-        td = _mm256_set1_ps(c.dx[AT] * sh);
-        wb = _mm256_set1_ps(base[AW]);
-        wd = _mm256_set1_ps(c.dx[AW]);
-        // A wrapping axis masks the texel index, a clamping one keeps all
-        // its bits and is clamped instead.
-        topW = _mm256_set1_epi32(tex->w - 1);
-        topH = _mm256_set1_epi32(tex->h - 1);
-        wrapW = c.st->WrapU ? topW : _mm256_set1_epi32(-1);
-        wrapH = c.st->WrapV ? topH : _mm256_set1_epi32(-1);
-        wrapBoth = c.st->WrapU && c.st->WrapV;
-        bits = tex->bits;
-        pitch = tex->pitch;
-        pairs = static_cast<int64_t>(pitch) * tex->h < (int64_t{1} << 31);
-        gather = pairs && (reinterpret_cast<uintptr_t>(bits) & 3) == 0 && (pitch & 3) == 0 && (tex->w & 1) == 0;
-    }
-    const bool perspective = c.perspective;
-
+    __m256 b[VCount];
+    RowBases<TK, ZM>(c, base, b);
     auto* crow = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y) * c.colourPitch);
     uint16_t* zrow = nullptr;
     if constexpr (ZM != 0) zrow = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y) * c.zPitch);
@@ -150,222 +310,83 @@ void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* ba
     for (int32_t i = 0; i < n; i += 8) {
         const int32_t x = xs + i;
         const int32_t left = n - i;
-        __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), laneIdx);
-        // Near the row's end the group works on copies.
-        const bool whole = x + 8 <= c.rowEnd;
-        alignas(16) uint16_t cbuf[8], zbuf[8];
-        uint16_t* cp = crow + x;
-        uint16_t* zp = ZM != 0 ? zrow + x : nullptr;
-        if (!whole) {
-            const int32_t k = std::min(left, 8);
-            std::memcpy(cbuf, cp, static_cast<size_t>(k) * 2);
-            cp = cbuf;
-            if constexpr (ZM != 0) {
-                std::memcpy(zbuf, zp, static_cast<size_t>(k) * 2);
-                zp = zbuf;
-            }
-        }
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), laneIdx);
         const __m256 k = _mm256_add_ps(lanes, _mm256_set1_ps(static_cast<float>(i)));
-
-        __m256i zi{};
-        if constexpr (ZM != 0) {
-            const __m256 zf = _mm256_min_ps(_mm256_max_ps(_mm256_fmadd_ps(k, zd, zb), _mm256_setzero_ps()),
-                                            _mm256_set1_ps(65535.0f));
-            zi = _mm256_cvttps_epi32(zf);
-            const __m256i old = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zp)));
-            if constexpr (ZM == 1) {
-                live = _mm256_and_si256(live, _mm256_cmpgt_epi32(old, zi));
-            } else {
-                live = _mm256_andnot_si256(_mm256_cmpgt_epi32(zi, old), live);
-            }
-            if (_mm256_testz_si256(live, live)) continue;
+        if (x + 8 <= c.rowEnd) {
+            Group<TK, BILIN, T565, ZM>(c, k, b, live, crow + x, ZM != 0 ? zrow + x : nullptr);
+            continue;
         }
-
-        // Vertex colour + 1, held to 1..256 (a sliver's plane can round past
-        // its vertices' colours).
-        __m256i col[3];
-        for (int ch = 0; ch < 3; ++ch) {
-            const __m256i c1 = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_fmadd_ps(k, cd[ch], cb[ch])), one);
-            col[ch] = _mm256_min_epi32(_mm256_max_epi32(c1, one), _mm256_set1_epi32(256));
-        }
-
-        __m256i r5, g6, b5;
-        if constexpr (TK == TK_NONE) {
-            r5 = _mm256_srli_epi32(_mm256_sub_epi32(col[0], one), 3);
-            g6 = _mm256_srli_epi32(_mm256_sub_epi32(col[1], one), 2);
-            b5 = _mm256_srli_epi32(_mm256_sub_epi32(col[2], one), 3);
-        } else {
-            __m256 u = _mm256_fmadd_ps(k, sd, sb), v = _mm256_fmadd_ps(k, td, tb);
-            if (perspective) {
-                const __m256 w = _mm256_max_ps(_mm256_fmadd_ps(k, wd, wb), _mm256_set1_ps(1e-30f));
-                const __m256 iw = _mm256_div_ps(_mm256_set1_ps(1.0f), w);
-                u = _mm256_mul_ps(u, iw);
-                v = _mm256_mul_ps(v, iw);
-            }
-            // Far-off coordinates are pinned; NaN falls to the low end.
-            const __m256 lim = _mm256_set1_ps(1e9f);
-            u = _mm256_min_ps(_mm256_max_ps(u, _mm256_sub_ps(_mm256_setzero_ps(), lim)), lim);
-            v = _mm256_min_ps(_mm256_max_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), lim)), lim);
-            if constexpr (BILIN) {
-                u = _mm256_sub_ps(u, _mm256_set1_ps(0.5f));
-                v = _mm256_sub_ps(v, _mm256_set1_ps(0.5f));
-            }
-            const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
-            const __m256i fiu = _mm256_cvttps_epi32(fu), fiv = _mm256_cvttps_epi32(fv);
-            // Both axes wrapping (the usual case) need only the mask.
-            auto axis = [&](__m256i i, __m256i mask, __m256i top) {
-                return wrapBoth ? _mm256_and_si256(i, mask) : TexAxis(i, mask, top);
-            };
-            const __m256i iu = axis(fiu, wrapW, topW);
-            const __m256i iv = axis(fiv, wrapH, topH);
-            if constexpr (!BILIN) {
-                __m256i t;
-                if constexpr (Direct16(TK)) {
-                    t = Fetch16(bits, pitch, gather, iu, iv);
-                    UnpackDirect<TK>(t, r5, g6, b5);
-                } else {
-                    alignas(32) int32_t au[8], av[8];
-                    alignas(32) uint32_t texel[8];
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(au), iu);
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(av), iv);
-                    for (int l = 0; l < 8; ++l)
-                        texel[l] = TexArgb<TK>(*tex, TexRawAt<TK>(bits, pitch, static_cast<uint32_t>(au[l]),
-                                                                 static_cast<uint32_t>(av[l])));
-                    UnpackArgb(_mm256_load_si256(reinterpret_cast<const __m256i*>(texel)), r5, g6, b5);
-                }
-            } else {
-                const __m256i iu1 = axis(_mm256_add_epi32(fiu, one), wrapW, topW);
-                const __m256i iv1 = axis(_mm256_add_epi32(fiv, one), wrapH, topH);
-                alignas(32) uint32_t t00[8], t10[8], t01[8], t11[8];
-                __m256i v00{}, v10{}, v01{}, v11{};
-                if constexpr (Direct16(TK)) {
-                    const __m256i next = _mm256_cmpeq_epi32(iu1, _mm256_add_epi32(iu, one));
-                    if (pairs && _mm256_movemask_epi8(next) == -1) {
-                        // Every right neighbour is the next texel of its row:
-                        // four unaligned bytes a row read both texels.
-                        const __m256i p = _mm256_set1_epi32(static_cast<int32_t>(pitch)), x2 = _mm256_add_epi32(iu, iu);
-                        const __m256i lo = _mm256_set1_epi32(0xFFFF);
-                        const auto* base32 = reinterpret_cast<const int*>(bits);
-                        const __m256i top = _mm256_i32gather_epi32(base32, _mm256_add_epi32(_mm256_mullo_epi32(iv, p), x2), 1);
-                        const __m256i bot = _mm256_i32gather_epi32(base32, _mm256_add_epi32(_mm256_mullo_epi32(iv1, p), x2), 1);
-                        v00 = _mm256_and_si256(top, lo);
-                        v10 = _mm256_srli_epi32(top, 16);
-                        v01 = _mm256_and_si256(bot, lo);
-                        v11 = _mm256_srli_epi32(bot, 16);
-                    } else {
-                        v00 = Fetch16(bits, pitch, gather, iu, iv);
-                        v10 = Fetch16(bits, pitch, gather, iu1, iv);
-                        v01 = Fetch16(bits, pitch, gather, iu, iv1);
-                        v11 = Fetch16(bits, pitch, gather, iu1, iv1);
-                    }
-                } else {
-                    alignas(32) int32_t au[8], av[8], au1[8], av1[8];
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(au), iu);
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(av), iv);
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(au1), iu1);
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(av1), iv1);
-                    for (int l = 0; l < 8; ++l) {
-                        const auto x0 = static_cast<uint32_t>(au[l]), x1 = static_cast<uint32_t>(au1[l]);
-                        const auto y0 = static_cast<uint32_t>(av[l]), y1 = static_cast<uint32_t>(av1[l]);
-                        t00[l] = TexRawAt<TK>(bits, pitch, x0, y0);
-                        t10[l] = TexRawAt<TK>(bits, pitch, x1, y0);
-                        t01[l] = TexRawAt<TK>(bits, pitch, x0, y1);
-                        t11[l] = TexRawAt<TK>(bits, pitch, x1, y1);
-                    }
-                }
-                if constexpr (Direct16(TK)) {
-                    // Filter in the 16-bit layout, fields spread apart so
-                    // one multiply weighs all three; weights of 1/32.
-                    const __m256i kMask = _mm256_set1_epi32(TK == TK_565 ? 0x07E0F81F : 0x03E07C1F);
-                    auto spread = [&](__m256i p) { return _mm256_and_si256(_mm256_or_si256(p, _mm256_slli_epi32(p, 16)), kMask); };
-                    const __m256 s32 = _mm256_set1_ps(32.0f);
-                    const __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), s32));
-                    const __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), s32));
-                    const __m256i k32 = _mm256_set1_epi32(32);
-                    auto lerp = [&](__m256i a, __m256i b, __m256i f) {
-                        const __m256i s = _mm256_add_epi32(_mm256_mullo_epi32(a, _mm256_sub_epi32(k32, f)),
-                                                           _mm256_mullo_epi32(b, f));
-                        return _mm256_and_si256(_mm256_srli_epi32(s, 5), kMask);
-                    };
-                    const __m256i px = lerp(lerp(spread(v00), spread(v10), wu),
-                                            lerp(spread(v01), spread(v11), wu), wv);
-                    const __m256i m5 = _mm256_set1_epi32(31);
-                    if constexpr (TK == TK_565) {
-                        r5 = _mm256_and_si256(_mm256_srli_epi32(px, 11), m5);
-                        g6 = _mm256_and_si256(_mm256_srli_epi32(px, 21), _mm256_set1_epi32(63));
-                    } else {
-                        r5 = _mm256_and_si256(_mm256_srli_epi32(px, 10), m5);
-                        const __m256i g5 = _mm256_and_si256(_mm256_srli_epi32(px, 21), m5);
-                        g6 = _mm256_or_si256(_mm256_slli_epi32(g5, 1), _mm256_srli_epi32(g5, 4));
-                    }
-                    b5 = _mm256_and_si256(px, m5);
-                } else {
-                    const __m256 s256 = _mm256_set1_ps(256.0f);
-                    alignas(32) int32_t wu[8], wv[8];
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(wu),
-                                       _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), s256)));
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(wv),
-                                       _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), s256)));
-                    alignas(32) uint32_t texel[8];
-                    for (int l = 0; l < 8; ++l) {
-                        const auto fu8 = static_cast<uint32_t>(wu[l]), fv8 = static_cast<uint32_t>(wv[l]);
-                        const uint32_t top = Lerp32(TexArgb<TK>(*tex, t00[l]), TexArgb<TK>(*tex, t10[l]), fu8);
-                        const uint32_t bot = Lerp32(TexArgb<TK>(*tex, t01[l]), TexArgb<TK>(*tex, t11[l]), fu8);
-                        texel[l] = Lerp32(top, bot, fv8);
-                    }
-                    UnpackArgb(_mm256_load_si256(reinterpret_cast<const __m256i*>(texel)), r5, g6, b5);
-                }
-            }
-            // Modulate: the products stay below 2^16, so 16-bit multiplies do.
-            r5 = _mm256_srli_epi32(_mm256_mullo_epi16(r5, col[0]), 8);
-            g6 = _mm256_srli_epi32(_mm256_mullo_epi16(g6, col[1]), 8);
-            b5 = _mm256_srli_epi32(_mm256_mullo_epi16(b5, col[2]), 8);
-        }
-        __m256i px;
-        if constexpr (T565) {
-            px = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r5, 11), _mm256_slli_epi32(g6, 5)), b5);
-        } else {
-            px = _mm256_or_si256(
-                _mm256_or_si256(_mm256_slli_epi32(r5, 10), _mm256_slli_epi32(_mm256_srli_epi32(g6, 1), 5)), b5);
-        }
-        // Eight 32-bit lanes to eight 16-bit pixels, and the lane mask alike.
-        auto narrow = [](__m256i v) {
-            return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08));
-        };
-        auto narrowMask = [](__m256i v) {
-            return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0x08));
-        };
-        const __m128i keep = narrowMask(live);
-        const __m128i oldc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cp), _mm_blendv_epi8(oldc, narrow(px), keep));
-        if constexpr (ZM != 0) {
-            const __m128i oldz = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(zp), _mm_blendv_epi8(oldz, narrow(zi), keep));
-        }
-        if (!whole) {
-            const auto bytes = static_cast<size_t>(std::min(left, 8)) * 2;
-            std::memcpy(crow + x, cbuf, bytes);
-            if constexpr (ZM != 0) std::memcpy(zrow + x, zbuf, bytes);
-        }
+        // Near the row's end the group works on copies.
+        alignas(16) uint16_t cbuf[8], zbuf[8];
+        const auto bytes = static_cast<size_t>(std::min(left, 8)) * 2;
+        std::memcpy(cbuf, crow + x, bytes);
+        if constexpr (ZM != 0) std::memcpy(zbuf, zrow + x, bytes);
+        Group<TK, BILIN, T565, ZM>(c, k, b, live, cbuf, zbuf);
+        std::memcpy(crow + x, cbuf, bytes);
+        if constexpr (ZM != 0) std::memcpy(zrow + x, zbuf, bytes);
     }
 }
 
+// Two short rows in one group: the first n0 lanes draw row y0, the next n1
+// row y1 (n0 + n1 <= 8), each lane with its own row's values.
+template <int TK, bool BILIN, bool T565, int ZM>
+void VectorPair(const Ctx& c, int32_t y0, int32_t xs0, int32_t n0, const float* base0, int32_t y1, int32_t xs1,
+                int32_t n1, const float* base1) {
+    const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i laneIdx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256 b0[VCount], b1[VCount], b[VCount];
+    RowBases<TK, ZM>(c, base0, b0);
+    RowBases<TK, ZM>(c, base1, b1);
+    const __m256 second = _mm256_castsi256_ps(_mm256_cmpgt_epi32(laneIdx, _mm256_set1_epi32(n0 - 1)));
+    for (int j = 0; j < VCount; ++j) {
+        const bool used = j == VR || j == VG || j == VB || (j == VZ && ZM != 0) || (j >= VS && TK != TK_NONE);
+        if (used) b[j] = _mm256_blendv_ps(b0[j], b1[j], second);
+    }
+    const __m256 k = _mm256_sub_ps(lanes, _mm256_and_ps(second, _mm256_set1_ps(static_cast<float>(n0))));
+    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n0 + n1), laneIdx);
+    uint16_t* c0 = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y0) * c.colourPitch) + xs0;
+    uint16_t* c1 = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y1) * c.colourPitch) + xs1;
+    alignas(16) uint16_t cbuf[8], zbuf[8];
+    std::memcpy(cbuf, c0, static_cast<size_t>(n0) * 2);
+    std::memcpy(cbuf + n0, c1, static_cast<size_t>(n1) * 2);
+    [[maybe_unused]] uint16_t *z0 = nullptr, *z1 = nullptr;
+    if constexpr (ZM != 0) {
+        z0 = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y0) * c.zPitch) + xs0;
+        z1 = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y1) * c.zPitch) + xs1;
+        std::memcpy(zbuf, z0, static_cast<size_t>(n0) * 2);
+        std::memcpy(zbuf + n0, z1, static_cast<size_t>(n1) * 2);
+    }
+    Group<TK, BILIN, T565, ZM>(c, k, b, live, cbuf, zbuf);
+    std::memcpy(c0, cbuf, static_cast<size_t>(n0) * 2);
+    std::memcpy(c1, cbuf + n0, static_cast<size_t>(n1) * 2);
+    if constexpr (ZM != 0) {
+        std::memcpy(z0, zbuf, static_cast<size_t>(n0) * 2);
+        std::memcpy(z1, zbuf + n0, static_cast<size_t>(n1) * 2);
+    }
+}
+
+template <int TK, bool BILIN, bool T565, int ZM>
+SpanFn Pick(PairFn* pair) {
+    *pair = VectorPair<TK, BILIN, T565, ZM>;
+    return VectorSpan<TK, BILIN, T565, ZM>;
+}
+
 template <int TK, bool BILIN, bool T565>
-SpanFn PickZ(int zm) {
+SpanFn PickZ(int zm, PairFn* pair) {
     switch (zm) {
-        case 0: return VectorSpan<TK, BILIN, T565, 0>;
-        case 1: return VectorSpan<TK, BILIN, T565, 1>;
-        default: return VectorSpan<TK, BILIN, T565, 2>;
+        case 0: return Pick<TK, BILIN, T565, 0>(pair);
+        case 1: return Pick<TK, BILIN, T565, 1>(pair);
+        default: return Pick<TK, BILIN, T565, 2>(pair);
     }
 }
 
 template <int TK>
-SpanFn PickTarget(bool bilinear, bool t565, int zm) {
+SpanFn PickTarget(bool bilinear, bool t565, int zm, PairFn* pair) {
     if constexpr (TK == TK_NONE) {
-        return t565 ? PickZ<TK, false, true>(zm) : PickZ<TK, false, false>(zm);
+        return t565 ? PickZ<TK, false, true>(zm, pair) : PickZ<TK, false, false>(zm, pair);
     } else {
-        if (bilinear) return t565 ? PickZ<TK, true, true>(zm) : PickZ<TK, true, false>(zm);
-        return t565 ? PickZ<TK, false, true>(zm) : PickZ<TK, false, false>(zm);
+        if (bilinear) return t565 ? PickZ<TK, true, true>(zm, pair) : PickZ<TK, true, false>(zm, pair);
+        return t565 ? PickZ<TK, false, true>(zm, pair) : PickZ<TK, false, false>(zm, pair);
     }
 }
 
@@ -385,23 +406,27 @@ bool HaveAvx2() {
 
 }  // namespace
 
-SpanFn ChooseVectorSpan(int texKind, bool bilinear, bool t565, int zm) {
+SpanFn ChooseVectorSpan(int texKind, bool bilinear, bool t565, int zm, PairFn* pair) {
+    *pair = nullptr;
     if (zm > 2 || !HaveAvx2()) return nullptr;
     switch (texKind) {
-        case TK_NONE: return PickTarget<TK_NONE>(false, t565, zm);
-        case TK_565: return PickTarget<TK_565>(bilinear, t565, zm);
-        case TK_555: return PickTarget<TK_555>(bilinear, t565, zm);
-        case TK_1555: return PickTarget<TK_1555>(bilinear, t565, zm);
-        case TK_4444: return PickTarget<TK_4444>(bilinear, t565, zm);
-        case TK_PAL8: return PickTarget<TK_PAL8>(bilinear, t565, zm);
-        case TK_PAL4: return PickTarget<TK_PAL4>(bilinear, t565, zm);
+        case TK_NONE: return PickTarget<TK_NONE>(false, t565, zm, pair);
+        case TK_565: return PickTarget<TK_565>(bilinear, t565, zm, pair);
+        case TK_555: return PickTarget<TK_555>(bilinear, t565, zm, pair);
+        case TK_1555: return PickTarget<TK_1555>(bilinear, t565, zm, pair);
+        case TK_4444: return PickTarget<TK_4444>(bilinear, t565, zm, pair);
+        case TK_PAL8: return PickTarget<TK_PAL8>(bilinear, t565, zm, pair);
+        case TK_PAL4: return PickTarget<TK_PAL4>(bilinear, t565, zm, pair);
         default: return nullptr;
     }
 }
 
 #else
 
-SpanFn ChooseVectorSpan(int, bool, bool, int) { return nullptr; }
+SpanFn ChooseVectorSpan(int, bool, bool, int, PairFn* pair) {
+    *pair = nullptr;
+    return nullptr;
+}
 
 #endif
 
