@@ -1,11 +1,14 @@
 // Recursive-descent reader of AGT model files over a line buffer, with one
 // AGID registry. Every reported error aborts the load; the partial model is
 // freed and AgtLoad answers null.
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "agt/agt.h"
 #include "platform/platfile.h"
@@ -26,6 +29,8 @@ constexpr int E_COUNT = 32;
 constexpr int E_NESTING = 33;
 
 constexpr int kMaxNodeDepth = 256;
+constexpr std::size_t kLinkBlock = 4096;
+constexpr int32_t kPolysPerBlock = 1024;
 constexpr double kDegToRad = 0.017453292;
 
 const char* const kLabels[33] = {
@@ -129,6 +134,15 @@ struct UserDataAGT {
 struct Reader {
     FILE* file = nullptr;
     long fileSize = 0;
+    // The whole file, read at once; lines are taken from it as a line
+    // reader would give them (up to and with the line feed, at most 1023
+    // bytes), and never from past its end.
+    std::vector<char> text;
+    std::size_t pos = 0;
+    // The registry's links, handed out from large blocks that go with the
+    // reader: one allocation for thousands of them.
+    std::vector<std::vector<SLLAGIDLink>> linkBlocks;
+    std::size_t linksLeft = 0;
     char line[1024] = {};
     int16_t col = 0;
     int lineCount = 0;
@@ -215,10 +229,18 @@ bool IsSep(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\0'; }
 // Reads the next line; false at the end of the file.
 bool NextLine() {
     R->col = 0;
-    if (!std::fgets(R->line, sizeof R->line, R->file)) {
+    const std::size_t left = R->text.size() - R->pos;
+    if (left == 0) {
         R->line[0] = '\0';
         return false;
     }
+    const char* from = R->text.data() + R->pos;
+    const std::size_t most = std::min(left, sizeof R->line - 1);
+    const auto* feed = static_cast<const char*>(std::memchr(from, '\n', most));
+    const std::size_t n = feed ? std::size_t(feed - from) + 1 : most;
+    std::memcpy(R->line, from, n);
+    R->line[n] = '\0';
+    R->pos += n;
     ++R->lineCount;
     return true;
 }
@@ -316,24 +338,33 @@ int SkipBlock() {
 // 'L' long, 'F' frame total (":L" and one more character, no sign).
 int ReadInt(char kind, int32_t* out) {
     if (int r = SkipSeps()) return r;
-    char text[16];
+    // Scanned in place: an optional sign and at most eleven characters in
+    // all, so the value cannot overflow.
+    const char* line = R->line;
+    int col = R->col;
     int n = 0;
-    bool sign = kind != 'F';
+    long long v = 0;
+    bool negative = false;
+    const bool sign = kind != 'F';
     for (;;) {
-        char c = Cur();
-        bool digit = c >= '0' && c <= '9';
-        bool lead = n == 0 && sign && (c == '-' || c == '+');
+        const char c = line[col];
+        const bool digit = c >= '0' && c <= '9';
+        const bool lead = n == 0 && sign && (c == '-' || c == '+');
         if (kind == 'S' && (IsSep(c) || c == '}') && n > 0) {
-            if (c != '\0') ++R->col;
+            if (c != '\0') ++col;
             break;
         }
         if (kind != 'S' && c == ':' && n > 0) break;
-        if (!digit && !lead) return AgtError(10, int(c));
-        if (n >= 11) return AgtError(10, int(c));
-        text[n++] = c;
-        ++R->col;
+        if ((!digit && !lead) || n >= 11) {
+            R->col = int16_t(col);
+            return AgtError(10, int(c));
+        }
+        if (digit) v = v * 10 + (c - '0');
+        else negative = c == '-';
+        ++n;
+        ++col;
     }
-    text[n] = '\0';
+    R->col = int16_t(col);
     if (kind != 'S') {
         ++R->col;  // ':'
         char letter = kind == 'F' ? 'L' : kind;
@@ -344,7 +375,7 @@ int ReadInt(char kind, int32_t* out) {
             ++R->col;
         }
     }
-    long long v = std::strtoll(text, nullptr, 10);
+    if (negative) v = -v;
     if (v > INT32_MAX) v = INT32_MAX;
     if (v < INT32_MIN) v = INT32_MIN;
     if (kind == 'C') v = int8_t(uint8_t(v));
@@ -362,35 +393,101 @@ int ReadCount(int32_t* out) {
     return R_OK;
 }
 
+// Decimal text to float, rounded as the C library rounds. A value of at
+// most fifteen digits with a small power of ten is one exact division or
+// multiplication in double precision, correctly rounded; rounding that to
+// float is the correct rounding too unless the double lies within a step of
+// a point halfway between two floats. Those, the ones with an exponent and
+// anything out of the normal range go to the library.
+float DecimalToFloat(const char* text, int n) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    int i = 0;
+    bool negative = false;
+    if (text[0] == '-' || text[0] == '+') negative = text[i++] == '-';
+    uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    bool any = false, dot = false, simple = true;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (mantissa == 0 && c == '0') {
+                if (dot) ++scale;  // leading zeros after the point only scale
+                continue;
+            }
+            if (++digits > 15) {
+                simple = false;
+                break;
+            }
+            mantissa = mantissa * 10 + uint64_t(c - '0');
+            if (dot) ++scale;
+        } else if (c == '.') {
+            dot = true;
+        } else {
+            simple = false;  // an exponent
+            break;
+        }
+    }
+    if (simple && any && scale <= 22) {
+        const double q = double(mantissa) / kPow10[scale];  // both exact: one rounding
+        if (q == 0.0) return negative ? -0.0f : 0.0f;
+        if (q >= 0x1p-126 && q < 0x1.fffffep127) {
+            uint64_t bits;
+            std::memcpy(&bits, &q, sizeof bits);
+            const uint64_t low = bits & ((uint64_t{1} << 29) - 1), half = uint64_t{1} << 28;
+            if (low + 1 < half || low > half + 1) {
+                const auto v = float(q);
+                return negative ? -v : v;
+            }
+        }
+    }
+    // What the fast conversion does not take (a leading +, a lone sign or
+    // point, a value out of range) goes to the C library.
+    const char* first = text[0] == '+' ? text + 1 : text;
+    float v;
+    const auto [end, ec] = std::from_chars(first, text + n, v);
+    if (ec == std::errc() && end != first) return v;
+    char copy[64];
+    std::memcpy(copy, text, std::size_t(n));
+    copy[n] = '\0';
+    return std::strtof(copy, nullptr);
+}
+
 int ReadFloat(float* out) {
     if (int r = SkipSeps()) return r;
-    char text[64];
-    int n = 0;
+    // Scanned in place; the text is copied out only for a report.
+    const char* line = R->line;
+    const int start = R->col;
+    int col = start, n = 0;
     bool dot = false, exp = false;
+    auto fail = [&](int code, int arg) {
+        R->col = int16_t(col);
+        if (code == 10) return AgtError(10, arg);
+        char text[64];
+        std::memcpy(text, line + start, std::size_t(n));
+        text[n] = '\0';
+        return AgtError(9, text);
+    };
     for (;;) {
-        char c = Cur();
+        const char c = line[col];
         if (IsSep(c) || c == '}') break;
-        bool ok = (c >= '0' && c <= '9') || ((c == '-' || c == '+') && (n == 0 || text[n - 1] == 'e' || text[n - 1] == 'E'));
+        bool ok = (c >= '0' && c <= '9') ||
+                  ((c == '-' || c == '+') && (n == 0 || line[col - 1] == 'e' || line[col - 1] == 'E'));
         if (c == '.' || c == 'e' || c == 'E') {
             bool& seen = c == '.' ? dot : exp;
-            if (seen || (c == '.' && exp)) {
-                text[n] = '\0';
-                return AgtError(9, text);
-            }
+            if (seen || (c == '.' && exp)) return fail(9, 0);
             seen = true;
             ok = true;
         }
-        if (!ok) return AgtError(10, int(c));
-        if (n >= 49) {
-            text[n] = '\0';
-            return AgtError(9, text);
-        }
-        text[n++] = c;
-        ++R->col;
+        if (!ok) return fail(10, int(c));
+        if (n >= 49) return fail(9, 0);
+        ++n;
+        ++col;
     }
-    text[n] = '\0';
+    R->col = int16_t(col);
     if (n == 0) return AgtError(10, int(Cur()));
-    *out = std::strtof(text, nullptr);
+    *out = DecimalToFloat(line + start, n);
     return R_OK;
 }
 
@@ -413,7 +510,12 @@ int ReadAGID(AGID* a) {
     bool ok = n == 8;
     for (int i = 0; ok && i < 8; ++i) ok = IsHex(text[i]);
     if (!ok) return AgtError(12, text);
-    a->id = uint32_t(std::strtoul(text, nullptr, 16));
+    uint32_t id = 0;
+    for (int i = 0; i < 8; ++i) {
+        const char c = text[i];
+        id = id << 4 | uint32_t(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+    a->id = id;
     a->sub = 0;
     if (Cur() == ':') {
         ++R->col;
@@ -449,8 +551,11 @@ int Register(AGID a, int kind, void* value, bool replace = false) {
             return R_OK;
         }
     }
-    auto* l = Alloc<SLLAGIDLink>();
-    if (!l) return AgtError(5, " SLLAGIDLink");
+    if (R->linksLeft == 0) {
+        R->linkBlocks.emplace_back(kLinkBlock);
+        R->linksLeft = kLinkBlock;
+    }
+    SLLAGIDLink* l = &R->linkBlocks.back()[kLinkBlock - R->linksLeft--];
     *l = {a.id, a.sub, kind, value, nullptr};
     *tail = l;
     return R_OK;
@@ -502,7 +607,8 @@ void FreeMesh(QLLMeshAG* m) {
         AgtFree(t);
         t = n;
     }
-    for (int i = 0; i < m->polygonCount; ++i) AgtFree(m->polygons[i].vertices);
+    for (int i = 0; i < m->polygonCount; ++i)
+        if (!m->polygons[i].sharesVertices) AgtFree(m->polygons[i].vertices);
     AgtFree(m->polygons);
     for (TrackAG* t = m->tracks; t;) {
         TrackAG* n = t->next;
@@ -575,15 +681,32 @@ int ReadNormalArray(QLLMeshAG* m) {
     return Expect('}');
 }
 
-int ReadPolygon(SLLPolygon3AG* p, int want) {
+// The vertices of the polygons of one array come from blocks shared by up
+// to kPolysPerBlock polygons; the first polygon of a block owns it.
+struct VertexBlock {
+    PolyVert3AG* next = nullptr;
+    int32_t left = 0;  // vertices
+};
+
+int ReadPolygon(SLLPolygon3AG* p, int want, VertexBlock& block, int32_t polysLeft) {
     if (int r = Expect('{')) return r;
     if (int r = ExpectLabel(L_POLYVERTEX)) return r;
     if (int r = ReadRegistered()) return r;
     int32_t n;
     if (int r = ReadLong(&n)) return r;
     if (n != want) return AgtError(8, int('0' + want));
-    p->vertices = Alloc<PolyVert3AG>(std::size_t(n));
-    if (!p->vertices) return AgtError(5, " PolyVert3AG array");
+    if (block.left < n) {
+        const int32_t polys = polysLeft < kPolysPerBlock ? polysLeft : kPolysPerBlock;
+        block.next = Alloc<PolyVert3AG>(std::size_t(polys) * std::size_t(n));
+        block.left = block.next ? polys * n : 0;
+        if (!block.next) return AgtError(5, " PolyVert3AG array");
+        p->sharesVertices = 0;
+    } else {
+        p->sharesVertices = 1;
+    }
+    p->vertices = block.next;
+    block.next += n;
+    block.left -= n;
     p->vertexCount = uint16_t(n);
     if (int r = Expect('{')) return r;
     for (int i = 0; i < n; ++i) {
@@ -636,8 +759,9 @@ int ReadPolygonArray(QLLMeshAG* m, int want) {
     AgtFree(m->polygons);
     m->polygons = polys;
     if (int r = Expect('{')) return r;
+    VertexBlock block;
     for (int i = 0; i < count; ++i) {
-        int r = ReadPolygon(&polys[m->polygonCount], want);
+        int r = ReadPolygon(&polys[m->polygonCount], want, block, count - i);
         ++m->polygonCount;  // counted even when partial, so it is freed
         if (r) return r;
     }
@@ -1317,6 +1441,7 @@ QLLMeshAG* DuplicateMeshAGT(const QLLMeshAG* src) {
         const SLLPolygon3AG& sp = src->polygons[i];
         SLLPolygon3AG& dp = m->polygons[i];
         dp = sp;
+        dp.sharesVertices = 0;
         dp.vertices = Alloc<PolyVert3AG>(sp.vertexCount);
         if (!dp.vertices) {
             ok = false;
@@ -1582,11 +1707,12 @@ void FreeReaderState() {
                 AgtFree(static_cast<SLLTextureAG*>(l->value)->name);
                 AgtFree(l->value);
             }
-            AgtFree(l);
             l = n;
         }
         head = nullptr;
     }
+    R->linkBlocks.clear();
+    R->linksLeft = 0;
     for (PendingTrack* p = R->tracks; p;) {
         PendingTrack* n = p->next;
         TrackFree(p->param);
@@ -1619,6 +1745,16 @@ AgtScene* AgtLoad(const char* fileName) {
     if (std::fseek(state.file, 0, SEEK_END) == 0) state.fileSize = std::ftell(state.file);
     std::rewind(state.file);
     if (state.fileSize < 0) state.fileSize = 0;
+    state.text.resize(std::size_t(state.fileSize));
+    std::size_t got = std::fread(state.text.data(), 1, state.text.size(), state.file);
+    // A file that cannot tell its size, or grew since, is read to its end.
+    for (char chunk[4096]; got == state.text.size();) {
+        const std::size_t more = std::fread(chunk, 1, sizeof chunk, state.file);
+        if (more == 0) break;
+        state.text.insert(state.text.end(), chunk, chunk + more);
+        got += more;
+    }
+    state.text.resize(got);
 
     r = AgtReadHeader();
     while (r == R_OK) {
