@@ -17,6 +17,7 @@
 #include "engine/timer.h"
 #include "frontend/profile.h"
 #include "match/match.h"
+#include "mkdata/anim_rows.h"
 #include "present/playermodel.h"
 #include "present/recorder.h"
 #include "rules/restart.h"
@@ -61,7 +62,7 @@ protected:
 
     // What the match viewer and the player models do: scene start, lights,
     // eight player bodies, the venue.
-    void LoadVenue(int firstRow = 1) {
+    void LoadVenue(int firstRow = ROW_STAND) {
         SceneStart();
         NumSettingsLoad("park\\park.agt");
         ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);

@@ -19,7 +19,10 @@ void Shot(const char* name) {
 TEST_F(GintTest, VenueWithEightPlayersAndTheBallRunsAndFreesEverything) {
     RasterSetSink(nullptr);  // the real rasterizer
     LoadVenue();
-    const uint8_t rows[8] = {0, 1, 2, 3, 13, 6, 7, 12};
+    // Players by what they do: standing, walking, running (slot 2), the
+    // keepers in their stances, a jog, a shot and a celebration.
+    const uint8_t rows[8] = {ROW_STAND, ROW_WALK,         ROW_RUN,       ROW_KEEPER_GOAL,
+                             ROW_JOG,   ROW_SHOT_STANDING, ROW_CELEBRATE, ROW_KEEPER_FIELD};
     for (int i = 0; i < 8; ++i) PlayerBodies[i].Rec.Row = rows[i];
     float eye[3] = {0.0f, 520.0f, -1250.0f};
     float dir[3] = {0.0f, -520.0f, 1200.0f};

@@ -109,7 +109,7 @@ TEST_F(GintTest, LookAngleStaysWithinHalfARadianOfBehind) {
 }
 
 TEST_F(GintTest, PendingAnimationSwitchesRowsWithOrWithoutTheTurn) {
-    LoadVenue(0);
+    LoadVenue(ROW_STAND);
     PlayerBody& b = PlayerBodies[2];
     UpdateSlot = 2;
     const float heading = b.Rec.Heading;
@@ -129,7 +129,7 @@ TEST_F(GintTest, PendingAnimationSwitchesRowsWithOrWithoutTheTurn) {
 }
 
 TEST_F(GintTest, SetPieceTakerIsHeldOnTheRestartSpot) {
-    LoadVenue(2);  // a running row
+    LoadVenue(ROW_RUN);
     RestartSpot = {1, 300.0f, 0.0f, -50.0f};
     ControlMode[1] = CONTROL_SET_PIECE;
     UpdateSlot = 1;

@@ -175,7 +175,7 @@ TEST_F(GintTest, PausedEntryOfTheVenueListConfiguresItsHandle) {
 }
 
 TEST_F(GintTest, PlayerStepFirstFrameOrderAndVelocity) {
-    LoadVenue(2);
+    LoadVenue(ROW_RUN);
     PlayerBody& b = PlayerBodies[4];
     AnimStepAll();
     EXPECT_EQ(b.Rec.Time, 0.0f) << "the first frame does not advance";
@@ -195,7 +195,7 @@ TEST_F(GintTest, PlayerStepFirstFrameOrderAndVelocity) {
     // A row past the table is reported.
     b.Rec.Row = uint8_t(NPAnimations);
     EXPECT_NE(Fatal([] { AnimStepAll(); }).find("Wrong Player Animation"), std::string::npos);
-    b.Rec.Row = 2;
+    b.Rec.Row = ROW_RUN;
 }
 
 }  // namespace
