@@ -58,7 +58,10 @@ constexpr int kKeyboard = 0, kMouse = 1, kJoystick = 2;
 struct Machine {
     bool Keyboard = true;
     bool Mouse = true;
+    // Joystick slots: a pad keeps its slot (its device number and so its
+    // channel) while others come and go; a pulled pad leaves its slot empty.
     std::vector<PlatJoystickDesc> Joysticks;
+    std::vector<bool> Attached;
     uint8_t Keys[256] = {};
     bool Caps = false;
     uint8_t MouseButtons[4] = {};
@@ -85,7 +88,7 @@ bool Present(int kind, int32_t n) {
     switch (kind) {
         case kKeyboard: return gMachine.Keyboard;
         case kMouse: return gMachine.Mouse;
-        default: return n >= 0 && n < static_cast<int32_t>(gMachine.Joysticks.size());
+        default: return n >= 0 && n < static_cast<int32_t>(gMachine.Joysticks.size()) && gMachine.Attached[size_t(n)];
     }
 }
 
@@ -199,7 +202,12 @@ public:
     }
     HRESULT Acquire() override {
         if (!formatSet_) return DIERR_INVALIDPARAM;
-        if (!Present(kind_, n_)) return DIERR_INPUTLOST;
+        if (!Present(kind_, n_)) {
+            // Still unplugged: the device stays lost, so the reader's next
+            // look tries again and finds the pad once it is back.
+            lostPending_ = true;
+            return DIERR_INPUTLOST;
+        }
         if (acquired_) return DI_NOEFFECT;
         acquired_ = true;
         lostPending_ = false;
@@ -324,7 +332,7 @@ public:
         } else {
             kind = kJoystick;
             for (n = 0; n < static_cast<int32_t>(gMachine.Joysticks.size()); ++n)
-                if (JoystickGuid(n) == guid) break;
+                if (JoystickGuid(n) == guid) break;  // an empty slot is not present
         }
         if (!Present(kind, n)) return DIERR_DEVICENOTREG;
         *out = new Device(kind, n);
@@ -351,7 +359,9 @@ public:
         if (devType == 0 || devType == DIDEVTYPE_JOYSTICK) {
             // The callback may create devices; walk a copy of the list.
             std::vector<PlatJoystickDesc> sticks = gMachine.Joysticks;
+            const std::vector<bool> attached = gMachine.Attached;
             for (int32_t n = 0; n < static_cast<int32_t>(sticks.size()); ++n) {
+                if (!attached[size_t(n)]) continue;
                 DWORD sub = sticks[n].Gamepad ? DIDEVTYPEJOYSTICK_GAMEPAD : DIDEVTYPEJOYSTICK_TRADITIONAL;
                 if (!report(DIDEVTYPE_JOYSTICK | (sub << 8), JoystickGuid(n), "Joystick")) break;
             }
@@ -394,13 +404,41 @@ void PlatInputSetDevices(bool keyboard, bool mouse, const PlatJoystickDesc* joys
         j.Buttons = std::clamp(j.Buttons, 0, 32);
     }
     gMachine.Sticks.assign(gMachine.Joysticks.size(), Machine::Stick{});
+    gMachine.Attached.assign(gMachine.Joysticks.size(), true);
 }
+
+int32_t PlatInputAttachJoystick(const PlatJoystickDesc& desc) {
+    size_t n = 0;
+    while (n < gMachine.Attached.size() && gMachine.Attached[n]) ++n;
+    if (n == gMachine.Attached.size()) {
+        gMachine.Joysticks.emplace_back();
+        gMachine.Sticks.emplace_back();
+        gMachine.Attached.push_back(false);
+    }
+    PlatJoystickDesc d = desc;
+    d.Axes = std::clamp(d.Axes, 2, 6);
+    d.Buttons = std::clamp(d.Buttons, 0, 32);
+    gMachine.Joysticks[n] = d;
+    gMachine.Sticks[n] = Machine::Stick{};
+    gMachine.Attached[n] = true;
+    return static_cast<int32_t>(n);
+}
+
+void PlatInputDetachJoystick(int32_t n) {
+    if (n < 0 || n >= static_cast<int32_t>(gMachine.Attached.size())) return;
+    gMachine.Attached[size_t(n)] = false;
+    gMachine.Sticks[size_t(n)] = Machine::Stick{};
+}
+
+void PlatInputSetCapsLock(bool on) { gMachine.Caps = on; }
 
 bool PlatInputHasKeyboard() { return gMachine.Keyboard; }
 bool PlatInputHasMouse() { return gMachine.Mouse; }
-int32_t PlatInputJoystickCount() { return static_cast<int32_t>(gMachine.Joysticks.size()); }
+int32_t PlatInputJoystickCount() {
+    return static_cast<int32_t>(std::count(gMachine.Attached.begin(), gMachine.Attached.end(), true));
+}
 const PlatJoystickDesc* PlatInputJoystick(int32_t n) {
-    return n >= 0 && n < PlatInputJoystickCount() ? &gMachine.Joysticks[n] : nullptr;
+    return Present(kJoystick, n) ? &gMachine.Joysticks[size_t(n)] : nullptr;
 }
 
 void PlatInputKey(uint8_t code, bool down) {

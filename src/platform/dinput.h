@@ -215,8 +215,18 @@ void PlatInputReset();
 // The devices the next enumeration finds. Device objects of a device that is
 // no longer present report lost input.
 void PlatInputSetDevices(bool keyboard, bool mouse, const PlatJoystickDesc* joysticks, int32_t nJoysticks);
+// A pad plugged in while running takes the lowest empty joystick slot and
+// answers its number; pulling it empties that slot only (its device objects
+// report lost input until a pad fills the slot again), so the other pads keep
+// their numbers and their state.
+int32_t PlatInputAttachJoystick(const PlatJoystickDesc& desc);
+void PlatInputDetachJoystick(int32_t n);
+// Caps lock as the real keyboard has it (a window backend reads it from the
+// system when the game starts or gets the focus back).
+void PlatInputSetCapsLock(bool on);
 bool PlatInputHasKeyboard();
 bool PlatInputHasMouse();
+// Pads plugged in now; PlatInputJoystick is null for an empty slot.
 int32_t PlatInputJoystickCount();
 const PlatJoystickDesc* PlatInputJoystick(int32_t n);
 // Key down or up (a down of CAPITAL toggles caps lock).

@@ -1,7 +1,7 @@
 // The SDL backend's input half: keys by their position (SDL scan codes)
 // turned into the keyboard's key codes, the mouse's relative motion, wheel
 // and buttons, and every joystick or game controller as a joystick device.
-// Pads come and go while the game runs; the device list follows.
+// Pads come and go while the game runs; each keeps its joystick slot.
 #include "platform/sdlinput.h"
 
 #if QUENOR_HAVE_SDL
@@ -139,11 +139,13 @@ namespace {
 
 // A plugged-in pad: a game controller when SDL knows its layout (left stick
 // and d-pad as the axes, its buttons in SDL's order), else a plain joystick
-// (its first two axes and its buttons).
+// (its first two axes and its buttons). Slot is its joystick number in the
+// device list, kept while it stays plugged in.
 struct Pad {
     SDL_JoystickID Id = -1;
     SDL_Joystick* Joy = nullptr;
     SDL_GameController* Ctl = nullptr;
+    int32_t Slot = -1;
     int32_t StickX = 0, StickY = 0;  // thousandths of full deflection
     bool Up = false, Down = false, Left = false, Right = false;
 };
@@ -156,39 +158,23 @@ bool gButtons[5] = {};
 
 int32_t Thousandths(int32_t v) { return v >= 0 ? v * 1000 / 32767 : v * 1000 / 32768; }
 
-int32_t Index(SDL_JoystickID id) {
-    for (size_t i = 0; i < gPads.size(); ++i)
-        if (gPads[i].Id == id) return int32_t(i);
-    return -1;
+// The pad of an SDL instance, null for one that was never opened.
+Pad* Find(SDL_JoystickID id) {
+    for (Pad& p : gPads)
+        if (p.Id == id) return &p;
+    return nullptr;
 }
 
-void SendAxes(int32_t n) {
-    const Pad& p = gPads[size_t(n)];
+void SendAxes(const Pad& p) {
     int32_t x = p.StickX, y = p.StickY;
     if (p.Left != p.Right) x = p.Left ? -1000 : 1000;  // the d-pad steers as the stick does
     if (p.Up != p.Down) y = p.Up ? -1000 : 1000;
-    PlatInputJoyAxes(n, x, y);
+    PlatInputJoyAxes(p.Slot, x, y);
 }
-
-// The device list the game enumerates: keyboard, mouse, then every pad.
-void Publish() {
-    std::vector<PlatJoystickDesc> descs;
-    for (const Pad& p : gPads) {
-        PlatJoystickDesc d;
-        d.Gamepad = p.Ctl != nullptr;
-        d.Axes = 2;
-        d.Buttons = p.Ctl ? SDL_CONTROLLER_BUTTON_MAX
-                          : std::clamp(SDL_JoystickNumButtons(p.Joy), 0, int(kMaxButtons));
-        descs.push_back(d);
-    }
-    PlatInputSetDevices(true, true, descs.data(), int32_t(descs.size()));
-    for (size_t i = 0; i < gPads.size(); ++i) SendAxes(int32_t(i));
-}
-
 
 void Added(int deviceIndex) {
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    if (id < 0 || Index(id) >= 0) return;
+    if (id < 0 || Find(id)) return;
     Pad p;
     p.Id = id;
     if (SDL_IsGameController(deviceIndex)) p.Ctl = SDL_GameControllerOpen(deviceIndex);
@@ -197,19 +183,25 @@ void Added(int deviceIndex) {
         std::fprintf(stderr, "quenor: cannot open joystick %d: %s\n", deviceIndex, SDL_GetError());
         return;
     }
+    PlatJoystickDesc d;
+    d.Gamepad = p.Ctl != nullptr;
+    d.Axes = 2;
+    d.Buttons = p.Ctl ? SDL_CONTROLLER_BUTTON_MAX : std::clamp(SDL_JoystickNumButtons(p.Joy), 0, int(kMaxButtons));
+    p.Slot = PlatInputAttachJoystick(d);
     gPads.push_back(p);
-    Publish();
+    SendAxes(p);
 }
 
 void Removed(SDL_JoystickID id) {
-    const int32_t n = Index(id);
-    if (n < 0) return;
-    Pad& p = gPads[size_t(n)];
-    if (p.Ctl) SDL_GameControllerClose(p.Ctl);
-    else SDL_JoystickClose(p.Joy);
-    gPads.erase(gPads.begin() + n);
-    Publish();
+    Pad* p = Find(id);
+    if (!p) return;
+    if (p->Ctl) SDL_GameControllerClose(p->Ctl);
+    else SDL_JoystickClose(p->Joy);
+    PlatInputDetachJoystick(p->Slot);
+    gPads.erase(gPads.begin() + (p - gPads.data()));
 }
+
+void ReadCapsLock() { PlatInputSetCapsLock((SDL_GetModState() & KMOD_CAPS) != 0); }
 
 int32_t MouseButton(uint8_t b) {
     switch (b) {
@@ -227,8 +219,13 @@ bool PlatSdlInputOpen() {
     gPads.clear();
     gJoysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
     if (!gJoysticks) std::fprintf(stderr, "quenor: no joysticks (%s)\n", SDL_GetError());
-    // Pads already plugged in arrive as "added" events at the first look.
-    Publish();
+    PlatInputSetDevices(true, true, nullptr, 0);
+    // The pads plugged in already are opened now: the game lists its devices
+    // once, before it first looks at its messages. Their "added" events come
+    // later and find them open.
+    if (gJoysticks)
+        for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) Added(i);
+    ReadCapsLock();
     return gJoysticks;
 }
 
@@ -242,6 +239,8 @@ void PlatSdlInputClose() {
     if (gJoysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
     gJoysticks = false;
 }
+
+void PlatSdlInputFocusGained() { ReadCapsLock(); }
 
 void PlatSdlInputReleaseAll() {
     for (int code = 0; code < 256; ++code)
@@ -294,42 +293,41 @@ bool PlatSdlInputEvent(const SDL_Event& e) {
             Removed(e.jdevice.which);
             return true;
         case SDL_JOYAXISMOTION: {
-            const int32_t n = Index(e.jaxis.which);
-            if (n < 0 || gPads[size_t(n)].Ctl || e.jaxis.axis > 1) return true;
-            (e.jaxis.axis == 0 ? gPads[size_t(n)].StickX : gPads[size_t(n)].StickY) = Thousandths(e.jaxis.value);
-            SendAxes(n);
+            Pad* p = Find(e.jaxis.which);
+            if (!p || p->Ctl || e.jaxis.axis > 1) return true;
+            (e.jaxis.axis == 0 ? p->StickX : p->StickY) = Thousandths(e.jaxis.value);
+            SendAxes(*p);
             return true;
         }
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP: {
-            const int32_t n = Index(e.jbutton.which);
-            if (n < 0 || gPads[size_t(n)].Ctl || e.jbutton.button >= kMaxButtons) return true;
-            PlatInputJoyButton(n, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
+            const Pad* p = Find(e.jbutton.which);
+            if (!p || p->Ctl || e.jbutton.button >= kMaxButtons) return true;
+            PlatInputJoyButton(p->Slot, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
             return true;
         }
         case SDL_CONTROLLERAXISMOTION: {
-            const int32_t n = Index(e.caxis.which);
-            if (n < 0) return true;
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) gPads[size_t(n)].StickX = Thousandths(e.caxis.value);
-            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) gPads[size_t(n)].StickY = Thousandths(e.caxis.value);
+            Pad* p = Find(e.caxis.which);
+            if (!p) return true;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) p->StickX = Thousandths(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) p->StickY = Thousandths(e.caxis.value);
             else return true;
-            SendAxes(n);
+            SendAxes(*p);
             return true;
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
-            const int32_t n = Index(e.cbutton.which);
-            if (n < 0) return true;
+            Pad* p = Find(e.cbutton.which);
+            if (!p) return true;
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            Pad& p = gPads[size_t(n)];
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: p.Up = down; SendAxes(n); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: p.Down = down; SendAxes(n); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: p.Left = down; SendAxes(n); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: p.Right = down; SendAxes(n); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: p->Up = down; SendAxes(*p); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: p->Down = down; SendAxes(*p); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: p->Left = down; SendAxes(*p); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: p->Right = down; SendAxes(*p); break;
                 default: break;
             }
-            PlatInputJoyButton(n, e.cbutton.button, down);
+            PlatInputJoyButton(p->Slot, e.cbutton.button, down);
             return true;
         }
         default:

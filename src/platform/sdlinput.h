@@ -17,3 +17,5 @@ void PlatSdlInputClose();
 bool PlatSdlInputEvent(const SDL_Event& e);
 // The window lost the focus: every key and button held is let go.
 void PlatSdlInputReleaseAll();
+// The window got the focus back: caps lock is read again from the system.
+void PlatSdlInputFocusGained();

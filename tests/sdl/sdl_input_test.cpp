@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "input/Totinput.h"
 #include "platform/dinput.h"
 #include "platform/sdlinput.h"
 #include "sdl/sdl_fixture.h"
@@ -215,4 +216,83 @@ TEST_F(SdlInput, PadsPluggedInAndOutWhileRunningWithTheirAxesInTheSetRange) {
     Push(bogus);
     DrainMessages();
     EXPECT_TRUE(in.Joysticks().empty());
+}
+
+// Two pads plugged in before the game starts, as a player has them: the
+// channels are built before the first look at the messages, so the pads must
+// be open by then. Pulling the first leaves the second on its channel with
+// what it holds; a pad plugged in again takes the empty channel.
+TEST_F(SdlInput, PadsPluggedInBeforeStartHaveChannelsAndKeepThemWhileOthersComeAndGo) {
+    ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    ASSERT_EQ(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 6, 0), 1) << SDL_GetError();
+    SDL_Joystick* first = SDL_JoystickOpen(0);  // the test's own handles to move them
+    SDL_Joystick* second = SDL_JoystickOpen(1);
+    ASSERT_TRUE(first && second);
+    Start(true);
+    GameWindow();
+    TotInputShutdown();
+    InputInitParams params = {nullptr, nullptr, 640, 480};
+    ASSERT_EQ(TotInputInit(1, &params), 5) << "keyboard (two channels), mouse and two pads";
+    EXPECT_EQ(vTotInpChn[3].Kind, 5);
+    EXPECT_EQ(vTotInpChn[4].Kind, 5);
+    EXPECT_EQ(vTotInpChn[4].Buttons, 6);
+    for (int32_t i = 0; i < 5; ++i) {
+        TotInputSetChannelMode(i, INPUT_MODE_GAME);
+        TotInputEnable(i, 3);
+    }
+    auto frame = [] {
+        SDL_JoystickUpdate();
+        DrainMessages();
+        TotInputUpdate();
+    };
+    SDL_JoystickSetVirtualButton(first, 0, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(second, 0, 32767);
+    SDL_JoystickSetVirtualButton(second, 1, SDL_PRESSED);
+    frame();
+    EXPECT_EQ(TotInputCurrent[3].Action, 0x01);
+    EXPECT_EQ(TotInputCurrent[4].X, 1000);
+    EXPECT_EQ(TotInputCurrent[4].Action, 0x02);
+
+    // The first is pulled: its channel reads nothing, the second's channel
+    // keeps its pad, its held button and its stick.
+    SDL_JoystickClose(first);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0);
+    for (int i = 0; i < 2; ++i) frame();
+    EXPECT_EQ(TotInputCurrent[3].Action, 0);
+    EXPECT_EQ(TotInputCurrent[4].X, 1000);
+    EXPECT_EQ(TotInputCurrent[4].Action, 0x02);
+    EXPECT_EQ(PlatInputJoystickCount(), 1);
+
+    // Plugged in again: the empty channel reads the pad once it is regained.
+    const int again = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+    ASSERT_GE(again, 0) << SDL_GetError();
+    SDL_Joystick* back = SDL_JoystickOpen(again);
+    ASSERT_NE(back, nullptr);
+    SDL_JoystickSetVirtualButton(back, 2, SDL_PRESSED);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(TotInputCurrent[3].Action, 0x04);
+    EXPECT_EQ(TotInputCurrent[4].Action, 0x02);
+    EXPECT_EQ(PlatInputJoystickCount(), 2);
+    TotInputShutdown();
+    SDL_JoystickClose(back);
+    SDL_JoystickClose(second);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+// Caps lock as the system has it when the game starts and when the window
+// gets the focus back, so text entry has the right case.
+TEST_F(SdlInput, CapsLockIsReadFromTheSystemAtStartAndOnFocus) {
+    SDL_SetModState(KMOD_CAPS);
+    Start(true);
+    EXPECT_TRUE(GetKeyState(VK_CAPITAL) & 1);
+    SDL_SetModState(KMOD_NONE);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = SDL_GetWindowID(PlatSdlWindow());
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Push(focus);
+    DrainMessages();
+    EXPECT_FALSE(GetKeyState(VK_CAPITAL) & 1);
 }
