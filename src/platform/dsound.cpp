@@ -234,7 +234,7 @@ public:
     HRESULT Stop() override {
         Pump();
         if (gConfig.stopIgnored) return DS_OK;
-        voice.playing = false;
+        SndMixStop(voice);
         return DS_OK;
     }
     HRESULT Unlock(void* ptr1, DWORD bytes1, void* ptr2, DWORD bytes2) override {

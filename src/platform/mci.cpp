@@ -1,6 +1,7 @@
 #include "platform/mci.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,19 +17,172 @@ namespace {
 constexpr uint32_t kCdFramesPerSecond = 75;
 constexpr uint32_t kCdBytesPerFrame = 2352;  // raw sector of a data track
 constexpr uint32_t kMaxTracks = 99;
+constexpr uint32_t kBlockFrames = 4096;  // read from a track file at a time
+
+// Where a track's samples lie in its wave file, read from its header alone.
+struct Pcm {
+    uint16_t channels = 0, bits = 0;
+    uint32_t rate = 0;
+    uint64_t offset = 0;  // of the first sample in the file
+    uint32_t frames = 0;  // whole frames the file holds
+    uint32_t BlockAlign() const { return uint32_t(channels) * bits / 8u; }
+};
 
 struct Track {
     bool audio = false;
+    bool readable = false;  // an audio track whose header was understood
     std::string path;
+    Pcm pcm;
     uint32_t cdFrames = 0;  // length in 1/75 s
 };
 
-// The part of the playing buffer that one track fills.
-struct Segment {
-    uint32_t track;
-    uint32_t first;      // first sample frame of the buffer
-    uint32_t frames;     // sample frames in the buffer
-    uint32_t skipped;    // sample frames of the track before the buffer starts
+uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// Reads the chunk headers of a PCM wave file (8 or 16 bits, mono or
+// stereo) up to its data; false for anything else. A data chunk that claims
+// more than the file holds is cut to what is there, and said so.
+bool ReadWaveHeader(FILE* f, const std::string& path, Pcm* pcm) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return false;
+    const long end = std::ftell(f);
+    if (end < 12 || std::fseek(f, 0, SEEK_SET) != 0) return false;
+    const uint64_t size = static_cast<uint64_t>(end);
+    uint8_t head[12];
+    if (std::fread(head, 1, 12, f) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+        return false;
+    bool haveFmt = false;
+    uint64_t at = 12;
+    while (at + 8 <= size) {
+        uint8_t ck[8];
+        if (std::fseek(f, static_cast<long>(at), SEEK_SET) != 0 || std::fread(ck, 1, 8, f) != 8) return false;
+        const uint32_t len = Get32(ck + 4);
+        const uint64_t body = at + 8, avail = size - body;
+        if (std::memcmp(ck, "fmt ", 4) == 0 && len >= 16 && avail >= 16) {
+            uint8_t fmt[16];
+            if (std::fread(fmt, 1, 16, f) != 16 || Get16(fmt) != 1) return false;
+            pcm->channels = Get16(fmt + 2);
+            pcm->rate = Get32(fmt + 4);
+            pcm->bits = Get16(fmt + 14);
+            haveFmt = true;
+        } else if (std::memcmp(ck, "data", 4) == 0) {
+            if (!haveFmt || (pcm->channels != 1 && pcm->channels != 2) || (pcm->bits != 8 && pcm->bits != 16) ||
+                pcm->rate < 1000 || pcm->rate > 192000)
+                return false;
+            if (len > avail)
+                std::fprintf(stderr, "quenor: the CD track \"%s\" is cut short (%llu of %u bytes)\n", path.c_str(),
+                             static_cast<unsigned long long>(avail), len);
+            pcm->offset = body;
+            pcm->frames = static_cast<uint32_t>(std::min<uint64_t>(len, avail) / pcm->BlockAlign());
+            return true;
+        }
+        if (len > avail) return false;
+        at = body + len + (len & 1);
+    }
+    return false;
+}
+
+// A range of a disc's tracks played as it goes: each track's file is opened
+// when play reaches it and read a block at a time, resampled to the output
+// rate on the way. Memory stays one block whatever the tracks' rates and
+// lengths.
+class CdStream final : public MixSource {
+public:
+    struct Part {
+        uint32_t track;
+        std::string path;
+        Pcm pcm;
+        uint32_t from, to;  // frames of the track played
+    };
+    explicit CdStream(std::vector<Part> parts) : parts_(std::move(parts)) {
+        if (!parts_.empty()) pos_ = static_cast<uint64_t>(parts_[0].from) << 32;
+    }
+    ~CdStream() override { CloseFile(); }
+
+    uint32_t Read(float* out, uint32_t count, uint32_t outRate) override {
+        uint32_t i = 0;
+        while (i < count && cur_ < parts_.size()) {
+            const Part& p = parts_[cur_];
+            const uint64_t step = (static_cast<uint64_t>(p.pcm.rate) << 32) / outRate;
+            while (i < count) {
+                const uint32_t idx = static_cast<uint32_t>(pos_ >> 32);
+                if (idx >= p.to) break;
+                const uint32_t nxt = std::min(idx + 1, p.to - 1);
+                if (!Have(idx, nxt)) break;
+                const float frac = static_cast<float>(pos_ & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+                const float* a = &block_[size_t(idx - blockStart_) * 2];
+                const float* b = &block_[size_t(nxt - blockStart_) * 2];
+                out[2 * i] = a[0] + (b[0] - a[0]) * frac;
+                out[2 * i + 1] = a[1] + (b[1] - a[1]) * frac;
+                ++i;
+                pos_ += step;
+            }
+            if (i < count) Next();
+        }
+        return i;
+    }
+
+    // Where play is: the track and the frame within it (false once ended).
+    bool Where(uint32_t* track, uint32_t* frame, uint32_t* rate) const {
+        if (cur_ >= parts_.size()) return false;
+        *track = parts_[cur_].track;
+        *frame = static_cast<uint32_t>(pos_ >> 32);
+        *rate = parts_[cur_].pcm.rate;
+        return true;
+    }
+
+private:
+    void CloseFile() {
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+    }
+    void Next() {
+        CloseFile();
+        blockFrames_ = 0;
+        if (++cur_ < parts_.size()) pos_ = static_cast<uint64_t>(parts_[cur_].from) << 32;
+    }
+    // Frames a and b (a <= b) of the current track in the block, reading the
+    // block from a when they are not. False when the file cannot give them.
+    bool Have(uint32_t a, uint32_t b) {
+        if (blockFrames_ && a >= blockStart_ && b < blockStart_ + blockFrames_) return true;
+        const Part& p = parts_[cur_];
+        if (!file_) {
+            file_ = PlatFileOpen(p.path.c_str(), "rb");
+            if (!file_) return Fail("cannot be opened");
+        }
+        const uint32_t align = p.pcm.BlockAlign();
+        const uint32_t n = std::min(kBlockFrames, p.to - a);
+        raw_.resize(size_t(n) * align);
+        if (std::fseek(file_, static_cast<long>(p.pcm.offset + static_cast<uint64_t>(a) * align), SEEK_SET) != 0)
+            return Fail("cannot be read");
+        const uint32_t got = static_cast<uint32_t>(std::fread(raw_.data(), 1, raw_.size(), file_) / align);
+        if (got == 0 || a + got <= b) return Fail("ends early");
+        block_.resize(size_t(got) * 2);
+        for (uint32_t k = 0; k < got; ++k)
+            for (uint32_t c = 0; c < 2; ++c) {
+                const uint32_t ch = p.pcm.channels == 1 ? 0 : c;
+                const uint8_t* s = &raw_[size_t(k) * align + ch * (p.pcm.bits / 8u)];
+                block_[size_t(k) * 2 + c] = p.pcm.bits == 8 ? (static_cast<int>(s[0]) - 128) / 128.0f
+                                                            : static_cast<int16_t>(Get16(s)) / 32768.0f;
+            }
+        blockStart_ = a;
+        blockFrames_ = got;
+        return true;
+    }
+    // A track that stops giving samples is said once and left: play goes on
+    // with the next one.
+    bool Fail(const char* why) {
+        std::fprintf(stderr, "quenor: the CD track \"%s\" %s: skipped\n", parts_[cur_].path.c_str(), why);
+        CloseFile();
+        return false;
+    }
+
+    std::vector<Part> parts_;
+    size_t cur_ = 0;
+    uint64_t pos_ = 0;  // 32.32 frames within the current track
+    FILE* file_ = nullptr;
+    std::vector<uint8_t> raw_;
+    std::vector<float> block_;  // stereo frames from blockStart_
+    uint32_t blockStart_ = 0, blockFrames_ = 0;
 };
 
 struct CdDevice {
@@ -36,8 +190,7 @@ struct CdDevice {
     std::vector<Track> tracks;  // tracks[0] is track 1
     DWORD timeFormat = MCI_FORMAT_MSF;
     MixVoice voice;
-    std::vector<Segment> segments;
-    uint32_t rate = 0;
+    std::shared_ptr<CdStream> stream;
     DWORD stoppedAt = 0;  // TMSF where play last stopped
 };
 
@@ -48,84 +201,6 @@ DWORD gAuxVolume = 0xFFFFFFFFu;
 CdDevice* Device(MCIDEVICEID id) {
     if (id == 0 || id > gDevices.size()) return nullptr;
     return gDevices[id - 1].get();
-}
-
-uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-std::vector<uint8_t> ReadAll(const std::string& path, bool* ok) {
-    std::vector<uint8_t> data;
-    *ok = false;
-    FILE* f = PlatFileOpen(path.c_str(), "rb");
-    if (!f) return data;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-    *ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return data;
-}
-
-struct Pcm {
-    uint16_t channels = 0, bits = 0;
-    uint32_t rate = 0;
-    const uint8_t* data = nullptr;
-    uint32_t bytes = 0;
-    uint32_t Frames() const { return bytes / (channels * bits / 8u); }
-};
-
-// A PCM wave image (8 or 16 bits, mono or stereo); false for anything else.
-bool ParseWave(const std::vector<uint8_t>& img, Pcm* pcm) {
-    if (img.size() < 12 || std::memcmp(img.data(), "RIFF", 4) != 0 || std::memcmp(img.data() + 8, "WAVE", 4) != 0)
-        return false;
-    bool haveFmt = false;
-    size_t at = 12;
-    while (at + 8 <= img.size()) {
-        uint32_t size = Get32(&img[at + 4]);
-        size_t body = at + 8;
-        size_t avail = img.size() - body;
-        if (std::memcmp(&img[at], "fmt ", 4) == 0 && size >= 16 && avail >= 16) {
-            if (Get16(&img[body]) != 1) return false;
-            pcm->channels = Get16(&img[body + 2]);
-            pcm->rate = Get32(&img[body + 4]);
-            pcm->bits = Get16(&img[body + 14]);
-            haveFmt = true;
-        } else if (std::memcmp(&img[at], "data", 4) == 0) {
-            if (!haveFmt) return false;
-            pcm->data = &img[body];
-            pcm->bytes = static_cast<uint32_t>(std::min<size_t>(size, avail));
-            return (pcm->channels == 1 || pcm->channels == 2) && (pcm->bits == 8 || pcm->bits == 16) &&
-                   pcm->rate >= 1000 && pcm->rate <= 192000;
-        }
-        if (size > avail) return false;
-        at = body + size + (size & 1);
-    }
-    return false;
-}
-
-float Sample(const Pcm& p, uint32_t frame, int ch) {
-    if (p.channels == 1) ch = 0;
-    uint32_t i = frame * p.channels + static_cast<uint32_t>(ch);
-    if (p.bits == 8) return (static_cast<int>(p.data[i]) - 128) / 128.0f;
-    return static_cast<int16_t>(Get16(p.data + 2 * i)) / 32768.0f;
-}
-
-// Appends the track's frames [from, to) as 16-bit stereo at rate.
-void AppendPcm(std::vector<uint8_t>& out, const Pcm& p, uint32_t rate, uint32_t from, uint32_t to) {
-    uint32_t frames = p.Frames();
-    if (frames == 0 || from >= to) return;
-    double step = static_cast<double>(p.rate) / rate;
-    for (double src = from; src < to; src += step) {
-        uint32_t i = static_cast<uint32_t>(src);
-        uint32_t j = std::min(i + 1, frames - 1);
-        float frac = static_cast<float>(src - i);
-        for (int c = 0; c < 2; ++c) {
-            float v = Sample(p, i, c) + (Sample(p, j, c) - Sample(p, i, c)) * frac;
-            int16_t s = static_cast<int16_t>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
-            out.push_back(static_cast<uint8_t>(s & 0xFF));
-            out.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
-        }
-    }
 }
 
 void ApplyAuxVolume(MixVoice& v) {
@@ -139,6 +214,7 @@ void ApplyAuxVolume(MixVoice& v) {
 }
 
 // Reads the disc folder: track files numbered from 1 until one is missing.
+// Only the wave headers are read (and a data track's size), never the samples.
 void ScanDisc(CdDevice& d, const std::string& folder) {
     d.tracks.clear();
     std::string base = folder;
@@ -148,21 +224,27 @@ void ScanDisc(CdDevice& d, const std::string& folder) {
         std::snprintf(name, sizeof name, "track%02u.wav", n);
         Track t;
         std::string wav = base + name;
-        bool ok = false;
         if (PlatFileExists(wav.c_str())) {
             t.audio = true;
             t.path = wav;
-            std::vector<uint8_t> img = ReadAll(wav, &ok);
-            Pcm p;
-            if (ok && ParseWave(img, &p))
-                t.cdFrames = static_cast<uint32_t>(static_cast<uint64_t>(p.Frames()) * kCdFramesPerSecond / p.rate);
+            if (FILE* f = PlatFileOpen(wav.c_str(), "rb")) {
+                t.readable = ReadWaveHeader(f, wav, &t.pcm);
+                std::fclose(f);
+            }
+            if (t.readable)
+                t.cdFrames = static_cast<uint32_t>(static_cast<uint64_t>(t.pcm.frames) * kCdFramesPerSecond / t.pcm.rate);
         } else {
             std::snprintf(name, sizeof name, "track%02u.dat", n);
             std::string dat = base + name;
             if (!PlatFileExists(dat.c_str())) break;
             t.path = dat;
-            std::vector<uint8_t> img = ReadAll(dat, &ok);
-            t.cdFrames = static_cast<uint32_t>(img.size() / kCdBytesPerFrame);
+            if (FILE* f = PlatFileOpen(dat.c_str(), "rb")) {
+                if (std::fseek(f, 0, SEEK_END) == 0) {
+                    const long size = std::ftell(f);
+                    if (size > 0) t.cdFrames = static_cast<uint32_t>(static_cast<uint64_t>(size) / kCdBytesPerFrame);
+                }
+                std::fclose(f);
+            }
         }
         d.tracks.push_back(std::move(t));
     }
@@ -186,25 +268,21 @@ bool Playing(CdDevice& d) {
 
 // Where play is now (or where it stopped), in TMSF.
 DWORD Position(CdDevice& d) {
-    if (!Playing(d)) return d.stoppedAt;
-    uint32_t at = static_cast<uint32_t>(d.voice.position >> 32);
-    for (const Segment& s : d.segments) {
-        if (at < s.first + s.frames) {
-            uint64_t inTrack = static_cast<uint64_t>(at - s.first) + s.skipped;
-            uint32_t cd = static_cast<uint32_t>(inTrack * kCdFramesPerSecond / d.rate);
-            uint32_t sec = cd / kCdFramesPerSecond;
-            return MCI_MAKE_TMSF(s.track, sec / 60, sec % 60, cd % kCdFramesPerSecond);
-        }
-    }
-    return d.stoppedAt;
+    uint32_t track = 0, frame = 0, rate = 0;
+    if (!Playing(d) || !d.stream || !d.stream->Where(&track, &frame, &rate)) return d.stoppedAt;
+    const uint32_t cd = static_cast<uint32_t>(static_cast<uint64_t>(frame) * kCdFramesPerSecond / rate);
+    const uint32_t sec = cd / kCdFramesPerSecond;
+    return MCI_MAKE_TMSF(track, sec / 60, sec % 60, cd % kCdFramesPerSecond);
 }
 
 void StopVoice(CdDevice& d) {
     DWORD pos = Position(d);
-    d.voice.playing = false;
+    SndMixStop(d.voice);
     d.stoppedAt = pos;
 }
 
+// Play starts at once: the tracks' headers were read when the disc was
+// opened, and the samples are read as the mixer reaches them.
 MCIERROR Play(CdDevice& d, DWORD flags, const MCI_PLAY_PARMS* p) {
     if (!d.disc) return MCIERR_DEVICE_NOT_READY;
     if ((flags & (MCI_FROM | MCI_TO)) && !p) return MCIERR_MISSING_PARAMETER;
@@ -217,34 +295,28 @@ MCIERROR Play(CdDevice& d, DWORD flags, const MCI_PLAY_PARMS* p) {
     if (ft > n || tt == 0 || tt > n + 1 || (tt == n + 1 && TmsfOffset(to) != 0)) return MCIERR_OUTOFRANGE;
     if (tt < ft || (tt == ft && TmsfOffset(to) <= TmsfOffset(from))) return MCIERR_OUTOFRANGE;
 
-    StopVoice(d);
-    auto mem = std::make_shared<std::vector<uint8_t>>();
-    d.segments.clear();
-    d.rate = 0;
+    std::vector<CdStream::Part> parts;
     for (uint32_t t = ft; t <= std::min(tt, n); ++t) {
         const Track& tr = d.tracks[t - 1];
         if (!tr.audio) continue;
-        bool ok = false;
-        std::vector<uint8_t> img = ReadAll(tr.path, &ok);
-        Pcm pcm;
-        if (!ok || !ParseWave(img, &pcm)) return MCIERR_FILE_READ;
-        if (d.rate == 0) d.rate = pcm.rate;
-        uint32_t frames = pcm.Frames();
+        if (!tr.readable) return MCIERR_FILE_READ;
+        const Pcm& pcm = tr.pcm;
         auto toFrames = [&](uint32_t cd) {
-            return static_cast<uint32_t>(std::min<uint64_t>(frames, static_cast<uint64_t>(cd) * pcm.rate / kCdFramesPerSecond));
+            return static_cast<uint32_t>(
+                std::min<uint64_t>(pcm.frames, static_cast<uint64_t>(cd) * pcm.rate / kCdFramesPerSecond));
         };
-        uint32_t a = t == ft ? toFrames(TmsfOffset(from)) : 0;
-        uint32_t b = t == tt ? toFrames(TmsfOffset(to)) : frames;
-        uint32_t before = static_cast<uint32_t>(mem->size() / 4);
-        AppendPcm(*mem, pcm, d.rate, a, b);
-        uint32_t added = static_cast<uint32_t>(mem->size() / 4) - before;
-        uint32_t skipped = static_cast<uint32_t>(static_cast<uint64_t>(a) * d.rate / pcm.rate);
-        if (added) d.segments.push_back({t, before, added, skipped});
+        const uint32_t a = t == ft ? toFrames(TmsfOffset(from)) : 0;
+        const uint32_t b = t == tt ? toFrames(TmsfOffset(to)) : pcm.frames;
+        if (a < b) parts.push_back({t, tr.path, pcm, a, b});
     }
+    StopVoice(d);
     d.stoppedAt = from;
-    if (mem->empty()) return 0;  // nothing audible in the range: play ends at once
-    d.voice.mem = mem;
-    d.voice.format = MixFormat{d.rate, 2, 16};
+    d.stream.reset();
+    if (parts.empty()) return 0;  // nothing audible in the range: play ends at once
+    d.stream = std::make_shared<CdStream>(std::move(parts));
+    d.voice.mem.reset();
+    d.voice.source = d.stream;
+    d.voice.format = MixFormat{44100, 2, 16};  // the mixer asks the stream for its own rate
     d.voice.frequency = 0;
     d.voice.position = 0;
     d.voice.looping = false;

@@ -24,6 +24,19 @@ PlatRect PlatFitPicture(int w, int h, int outW, int outH) {
     return PlatRect{(outW - dw) / 2, (outH - dh) / 2, dw, dh};
 }
 
+void PlatAudioLead::Step(bool ranDry, uint32_t elapsedMs) {
+    if (ranDry) {
+        Ms = std::min(Ms + kGrow, kMost);
+        CalmMs = 0;
+        return;
+    }
+    CalmMs += elapsedMs;
+    if (CalmMs >= kCalmMs) {
+        CalmMs = 0;
+        Ms = std::max(Ms > kShrink ? Ms - kShrink : 0u, kLeast);
+    }
+}
+
 #if QUENOR_HAVE_SDL
 #include <SDL.h>
 
@@ -59,7 +72,8 @@ public:
     MixFormat AudioFormat;
     bool AudioPlaying = false;
     bool Silenced = false;  // DirectSound was told there is no driver
-    uint32_t AudioLeadMs = 40;  // what is kept queued
+    PlatAudioLead Lead;  // what is kept queued
+    uint32_t LastFeed = 0;  // SDL ticks at the last feed
     bool InputOpen = false;
     bool Focused = true;
     uint64_t LastPresent = 0;  // performance counter at the last paced present
@@ -138,14 +152,16 @@ public:
         SndMixSetPull(true);
         const uint32_t frameBytes = uint32_t(f.channels) * 2u;
         const uint32_t queued = SDL_GetQueuedAudioSize(Audio) / frameBytes;
-        // The device ran dry since the last frame (a slow frame, a busy
-        // machine): keep more queued from now on rather than break up again.
-        if (queued == 0 && AudioPlaying) AudioLeadMs = std::min(AudioLeadMs + 20u, 200u);
-        const uint32_t target = f.rate * AudioLeadMs / 1000u;
+        // The device ran dry since the last frame: keep more queued for a
+        // while rather than break up again.
+        const uint32_t now = SDL_GetTicks();
+        if (AudioPlaying) Lead.Step(queued == 0, now - LastFeed);
+        LastFeed = now;
+        const uint32_t target = f.rate * Lead.Ms / 1000u;
         if (queued < target) {
             const uint32_t n = target - queued;
             AudioBuf.resize(size_t(n) * f.channels);
-            SndMixRender(AudioBuf.data(), n);
+            SndMixPull(AudioBuf.data(), n);
             SDL_QueueAudio(Audio, AudioBuf.data(), n * frameBytes);
         }
         if (!AudioPlaying) {
@@ -247,6 +263,7 @@ public:
     void Activate(bool active) {
         Focused = active;
         if (!active) PlatSdlInputReleaseAll();  // no key stays held behind another window
+        else PlatSdlInputFocusGained();
         UpdateMouseMode();
         if (!GameWnd) return;
         if (!active && Fullscreen) PlatDDrawLoseSurfaces();

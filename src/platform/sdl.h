@@ -35,6 +35,17 @@ struct PlatRect {
 };
 PlatRect PlatFitPicture(int w, int h, int outW, int outH);
 
+// How much sound is kept queued on the device, in milliseconds: 40 at
+// first; each time the device ran dry (a slow frame, a busy machine) 20 more,
+// up to 200; and once the feed has kept up for two seconds, 10 less again,
+// down to 40, so one bad moment does not leave the sound late for good.
+struct PlatAudioLead {
+    static constexpr uint32_t kLeast = 40, kMost = 200, kGrow = 20, kShrink = 10, kCalmMs = 2000;
+    uint32_t Ms = kLeast;
+    uint32_t CalmMs = 0;  // since the device last ran dry
+    void Step(bool ranDry, uint32_t elapsedMs);
+};
+
 // ---- For tests and the benchmark ----
 SDL_Window* PlatSdlWindow();
 SDL_Renderer* PlatSdlRenderer();

@@ -97,18 +97,36 @@ void Gains3D(const MixVoice& v, float& gl, float& gr) {
     gr = g * std::min(1.0f, std::sqrt(1.0f + x));
 }
 
+// A voice's gains on their way to their targets: each frame moves them by at
+// most step, so a volume change or a stop never jumps.
+struct Slew {
+    float l, r, tl, tr, step;
+    static float Toward(float c, float t, float s) { return c < t ? std::min(c + s, t) : std::max(c - s, t); }
+    void Next() {
+        if (l != tl) l = Toward(l, tl, step);
+        if (r != tr) r = Toward(r, tr, step);
+    }
+};
+
+inline void Put(float* acc, uint32_t i, int outCh, float sl, float sr, const Slew& g) {
+    if (outCh == 2) {
+        acc[2 * i] += sl * g.l;
+        acc[2 * i + 1] += sr * g.r;
+    } else {
+        acc[i] += 0.5f * (sl * g.l + sr * g.r);
+    }
+}
+
+// Mixes up to count frames of the voice's memory from pos (32.32 frames);
+// answers whether the data ended (pos then is at or past the end).
 template <int Ch, int Bits>
-void MixVoiceInto(MixVoice& v, float* acc, uint32_t count, int outCh, float gl, float gr, bool downmix) {
+bool MixMemory(const MixVoice& v, uint64_t& pos, float* acc, uint32_t count, int outCh, Slew& g, bool downmix) {
     const uint8_t* mem = v.mem->data();
     uint32_t frames = v.Frames();
-    if (frames == 0) {
-        v.playing = false;
-        return;
-    }
+    if (frames == 0) return true;
     uint32_t rate = v.frequency ? v.frequency : v.format.rate;
     uint64_t step = (static_cast<uint64_t>(rate) << 32) / gFormat.rate;
     const uint64_t end = static_cast<uint64_t>(frames) << 32;
-    uint64_t pos = v.position;
     if (pos >= end) pos = v.looping ? pos % end : end;
     for (uint32_t i = 0; i < count; ++i) {
         if (pos >= end) break;
@@ -122,20 +140,36 @@ void MixVoiceInto(MixVoice& v, float* acc, uint32_t count, int outCh, float gl, 
             sr = r0 + (r1 - r0) * frac;
             if (downmix) sl = sr = 0.5f * (sl + sr);
         }
-        if (outCh == 2) {
-            acc[2 * i] += sl * gl;
-            acc[2 * i + 1] += sr * gr;
-        } else {
-            acc[i] += 0.5f * (sl * gl + sr * gr);
-        }
+        g.Next();
+        Put(acc, i, outCh, sl, sr, g);
         pos += step;
         if (pos >= end && v.looping) pos -= end * (pos / end);
     }
-    if (pos >= end) {
-        v.playing = false;
-        pos = 0;
+    return pos >= end;
+}
+
+// The same for a voice whose samples come from a source.
+bool MixSourced(MixVoice& v, float* acc, uint32_t count, int outCh, Slew& g, bool downmix) {
+    float in[kChunk * 2];
+    const uint32_t got = v.source->Read(in, std::min(count, kChunk), gFormat.rate);
+    for (uint32_t i = 0; i < got; ++i) {
+        float sl = in[2 * i], sr = in[2 * i + 1];
+        if (downmix) sl = sr = 0.5f * (sl + sr);
+        g.Next();
+        Put(acc, i, outCh, sl, sr, g);
     }
-    v.position = pos;
+    return got < count;
+}
+
+bool MixAny(MixVoice& v, uint64_t& pos, float* acc, uint32_t count, int outCh, Slew& g, bool downmix, bool* bad) {
+    if (v.source) return MixSourced(v, acc, count, outCh, g, downmix);
+    switch (v.format.channels * 100 + v.format.bits) {
+        case 116: return MixMemory<1, 16>(v, pos, acc, count, outCh, g, downmix);
+        case 216: return MixMemory<2, 16>(v, pos, acc, count, outCh, g, downmix);
+        case 108: return MixMemory<1, 8>(v, pos, acc, count, outCh, g, downmix);
+        case 208: return MixMemory<2, 8>(v, pos, acc, count, outCh, g, downmix);
+        default: *bad = true; return true;
+    }
 }
 }  // namespace
 
@@ -162,33 +196,63 @@ void SndMixSetMasterVolume(int32_t volume) { gMaster = volume; }
 void SndMixSetListener(const MixListener& listener) { gListener = listener; }
 const MixListener& SndMixGetListener() { return gListener; }
 
+void SndMixStop(MixVoice& voice) {
+    if (voice.playing && voice.sound == MixVoice::Sounding) {
+        voice.sound = MixVoice::Fading;
+        voice.fadeFrom = voice.position;
+    }
+    voice.playing = false;
+}
+
 void SndMixRender(int16_t* out, uint32_t count) {
     const int outCh = gFormat.channels == 1 ? 1 : 2;
     float acc[kChunk * 2];
-    float master = SndMixGain(gMaster);
+    const float master = SndMixGain(gMaster);
+    const float rampStep = 1.0f / static_cast<float>(std::max<uint32_t>(1, gFormat.rate * kMixRampMs / 1000));
     while (count > 0) {
         uint32_t n = std::min(count, kChunk);
         std::fill(acc, acc + n * outCh, 0.0f);
         for (MixVoice* v : gVoices) {
-            if (!v->playing || !v->mem) continue;
-            float gl, gr;
-            if (v->has3D) {
-                Gains3D(*v, gl, gr);
-            } else {
-                gl = gr = 1.0f;
-                if (v->pan > 0) gl = SndMixGain(-v->pan);
-                if (v->pan < 0) gr = SndMixGain(v->pan);
+            const bool fading = !v->playing && v->sound == MixVoice::Fading;
+            if (!v->playing && !fading) {
+                v->sound = MixVoice::Silent;
+                continue;
             }
-            float g = SndMixGain(v->volume) * (v->ownLevel ? 1.0f : master);
-            gl *= g, gr *= g;
-            bool downmix = v->has3D && v->applied3D.mode != 2;
-            int key = v->format.channels * 100 + v->format.bits;
-            switch (key) {
-                case 116: MixVoiceInto<1, 16>(*v, acc, n, outCh, gl, gr, downmix); break;
-                case 216: MixVoiceInto<2, 16>(*v, acc, n, outCh, gl, gr, downmix); break;
-                case 108: MixVoiceInto<1, 8>(*v, acc, n, outCh, gl, gr, downmix); break;
-                case 208: MixVoiceInto<2, 8>(*v, acc, n, outCh, gl, gr, downmix); break;
-                default: v->playing = false; break;
+            if (!v->mem && !v->source) {
+                v->playing = false;
+                v->sound = MixVoice::Silent;
+                continue;
+            }
+            float gl = 0.0f, gr = 0.0f;
+            if (!fading) {
+                if (v->has3D) {
+                    Gains3D(*v, gl, gr);
+                } else {
+                    gl = gr = 1.0f;
+                    if (v->pan > 0) gl = SndMixGain(-v->pan);
+                    if (v->pan < 0) gr = SndMixGain(v->pan);
+                }
+                float g = SndMixGain(v->volume) * (v->ownLevel ? 1.0f : master);
+                gl *= g, gr *= g;
+                if (v->sound == MixVoice::Silent) v->gainL = gl, v->gainR = gr;  // a start needs no fade
+                v->sound = MixVoice::Sounding;
+            }
+            Slew slew{v->gainL, v->gainR, gl, gr, rampStep};
+            uint32_t m = n;
+            if (fading) {  // only as far as the fade reaches silence
+                const float steps = std::ceil(std::max(v->gainL, v->gainR) / rampStep);
+                m = std::min<uint32_t>(n, static_cast<uint32_t>(steps) + 1);
+            }
+            const bool downmix = v->has3D && v->applied3D.mode != 2;
+            bool bad = false;
+            const bool ended = MixAny(*v, fading ? v->fadeFrom : v->position, acc, m, outCh, slew, downmix, &bad);
+            v->gainL = slew.l, v->gainR = slew.r;
+            if (fading) {
+                if (ended || (slew.l == 0.0f && slew.r == 0.0f)) v->sound = MixVoice::Silent;
+            } else if (ended) {
+                v->playing = false;
+                v->sound = MixVoice::Silent;
+                if (!bad && !v->source) v->position = 0;
             }
         }
         for (uint32_t i = 0; i < n * outCh; ++i) {
@@ -198,6 +262,11 @@ void SndMixRender(int16_t* out, uint32_t count) {
         out += n * outCh;
         count -= n;
     }
+}
+
+void SndMixPull(int16_t* out, uint32_t count) {
+    SndMixRender(out, count);
+    if (gSink && count) gSink->Write(out, count, gFormat);
 }
 
 void SndMixAdvanceTo(uint32_t nowMs) {
@@ -232,7 +301,10 @@ void SndMixSetPull(bool on) { gPull = on; }
 void SndMixSetSink(MixSink* sink) { gSink = sink; }
 
 void SndMixReset() {
-    for (MixVoice* v : gVoices) v->playing = false;
+    for (MixVoice* v : gVoices) {
+        v->playing = false;
+        v->sound = MixVoice::Silent;
+    }
     gVoices.clear();
     gMaster = 0;
     gListener = MixListener{};

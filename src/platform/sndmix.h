@@ -7,8 +7,9 @@
 //  - clock-driven (the default): SndMixAdvanceTo(now) mixes the frames that
 //    fell due since the last step and hands them to the sink (the headless
 //    backend's wave-file writer);
-//  - pulled: a real-audio backend sets pull mode and calls SndMixRender from
-//    its own feeding point for as many frames as the device wants.
+//  - pulled: a real-audio backend sets pull mode and calls SndMixPull from
+//    its own feeding point for as many frames as the device wants (the sink
+//    gets the same frames).
 // Everything runs on the main loop's thread.
 #pragma once
 #include <cstdint>
@@ -41,8 +42,18 @@ struct MixListener {
     float distanceFactor = 1.0f, rolloffFactor = 1.0f, dopplerFactor = 1.0f;
 };
 
+// Samples made while they play (a CD track read from its file block by
+// block) instead of a buffer in memory.
+struct MixSource {
+    virtual ~MixSource() = default;
+    // Up to count frames at the output rate, interleaved stereo in -1 .. 1;
+    // answers how many it gave, fewer when the source has ended.
+    virtual uint32_t Read(float* stereo, uint32_t count, uint32_t outRate) = 0;
+};
+
 struct MixVoice {
     std::shared_ptr<std::vector<uint8_t>> mem;  // shared by duplicates
+    std::shared_ptr<MixSource> source;          // played instead of mem when set
     MixFormat format;          // of the samples in mem
     uint32_t frequency = 0;    // playback rate in Hz; 0 = format.rate
     uint64_t position = 0;     // in frames, 32.32 fixed point
@@ -54,6 +65,13 @@ struct MixVoice {
     bool muteAtMax = false;
     bool ownLevel = false;     // not scaled by the master level (the CD line)
     Mix3D applied3D;
+
+    // The mixer's own: the gains applied at the last frame mixed, which follow
+    // volume, pan and placement changes at a bounded rate, and the fade-out
+    // of a voice stopped while it sounded.
+    enum : uint8_t { Silent, Sounding, Fading } sound = Silent;
+    float gainL = 0, gainR = 0;
+    uint64_t fadeFrom = 0;  // position the fade-out reads from
 
     uint32_t Frames() const { return format.BlockAlign() ? static_cast<uint32_t>(mem->size() / format.BlockAlign()) : 0; }
     uint32_t Cursor() const { return static_cast<uint32_t>(position >> 32) * format.BlockAlign(); }
@@ -71,6 +89,11 @@ struct MixSink {
 void SndMixSetFormat(const MixFormat& format);
 const MixFormat& SndMixGetFormat();
 void SndMixAddVoice(MixVoice* voice);
+// Stops a voice; one that was sounding fades out over a few milliseconds
+// from where it stopped (its position stays where it stopped).
+void SndMixStop(MixVoice& voice);
+// Length of the fades of stops and gain changes, in milliseconds.
+constexpr uint32_t kMixRampMs = 4;
 void SndMixRemoveVoice(MixVoice* voice);
 size_t SndMixVoiceCount();
 // Master level in hundredths of a dB (the primary buffer's volume).
@@ -81,6 +104,10 @@ const MixListener& SndMixGetListener();
 // Mixes count output frames (interleaved, format channels) into out and
 // moves every playing voice on; voices that reach their end stop.
 void SndMixRender(int16_t* out, uint32_t count);
+
+// What a pulling backend feeds its device: the mixed frames, handed to the
+// sink as well, so a recording holds what the device played.
+void SndMixPull(int16_t* out, uint32_t count);
 
 // Clock-driven step: mixes the frames due between the last step and nowMs
 // and hands them to the sink. The first call only sets the start; a step

@@ -13,7 +13,6 @@
 #include "sound/sndlow.h"
 #include "sound/sndscene.h"
 #include "sound/sndstr.h"
-#include "sound/sndwav.h"
 
 namespace {
 SndGroup gGroups[SND_GROUPS];
@@ -24,33 +23,14 @@ SndWinDsEnv* SndEnv = nullptr;
 
 constexpr uint32_t kStreamsPerPool = 4;
 
-// Stream pools for the formats that the scenes' streamed sounds use: one
-// stream per instance a sound may play at once, up to four per pool.
+// Every stream pool, four streams each (32 buffers of 32 KiB, made silent and
+// stopped): a streamed sound of any format and kind then finds its pool. The
+// scenes are not opened for this: a scene is read only when it is loaded, so a
+// missing or damaged one is reported when its venue asks for it.
 void CreateStreamPools() {
-    uint32_t want[2][2][2] = {};
-    for (uint32_t n = 1; n <= SndScnTableCount(); ++n) {
-        const SndScene* e = SndScnGetEntry(n);
-        uint32_t nSnd = 0;
-        char pack[MAXSNDNAME] = {}, dir[SND_MAX_PATH] = {};
-        FILE* f = SndScnOpen(e->listName.fileName, &nSnd, pack, dir);
-        for (uint32_t k = 0; k < nSnd; ++k) {
-            SndInfo info;
-            if (!SndInfoRead(f, &info)) break;
-            if (!(info.flags & SND_FLAG_STREAMED)) continue;
-            info.name[sizeof info.name - 1] = '\0';
-            SndFormat fmt{};
-            uint32_t size = 0;
-            if (!SndWavReadHeader(nullptr, 0, dir, pack, info.name, &fmt, &size)) continue;
-            if (fmt.nChannels < 1 || fmt.nChannels > 2 || (fmt.wBitsPerSample != 8 && fmt.wBitsPerSample != 16)) continue;
-            uint32_t& w = want[fmt.nChannels - 1][fmt.wBitsPerSample / 8 - 1][info.flags & SND_FLAG_3D];
-            w = std::min(kStreamsPerPool, w + static_cast<uint32_t>(std::max(info.maxInstances, 1)));
-        }
-        SndScnClose(f);
-    }
     for (uint32_t c = 0; c < 2; ++c)
         for (uint32_t b = 0; b < 2; ++b)
-            for (uint32_t t = 0; t < 2; ++t)
-                if (want[c][b][t]) SndStrInit(c, b, t, want[c][b][t]);
+            for (uint32_t t = 0; t < 2; ++t) SndStrInit(c, b, t, kStreamsPerPool);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // capturing sink on the driven clock.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST_F(DSoundTest, LoopingBufferKeepsPlaying) {
     EXPECT_NEAR(cap.Peak(0, 10000, 11000), 8000, 2);
     b->Stop();
     Advance(100);
-    EXPECT_EQ(cap.Peak(0, 11100), 0);
+    EXPECT_EQ(cap.Peak(0, 11025 + 22050 * kMixRampMs / 1000 + 1), 0);  // silent once the stop's fade is over
     b->Release();
 }
 
@@ -236,8 +237,9 @@ TEST_F(DSoundTest, DeferredThreeDSettingsWaitForTheCommit) {
     lis->CommitDeferredSettings();
     cap.samples.clear();
     Advance(20);
-    EXPECT_NEAR(cap.Peak(1), 4000, 4);  // 1/4 by distance, on the right
-    EXPECT_EQ(cap.Peak(0), 0);
+    const size_t settled = 22050 * kMixRampMs / 1000 + 1;  // the levels move over a few milliseconds
+    EXPECT_NEAR(cap.Peak(1, settled), 4000, 4);  // 1/4 by distance, on the right
+    EXPECT_EQ(cap.Peak(0, settled), 0);
 
     lis->SetPosition(4.0f, 0, 0, DS3D_IMMEDIATE);  // listener moves onto the source
     cap.samples.clear();
@@ -316,3 +318,50 @@ TEST(DSoundFile, MixedOutputGoesToTheNamedWaveFile) {
     EXPECT_EQ(uint8_t(w[44 + 150]), 128);  // after the 100 samples: silence
 }
 }  // namespace
+
+// A voice stopped or its level changed in the middle of a buffer fades over
+// a few milliseconds: no step between two samples is larger than the ramp
+// allows (full level over the ramp's length), while the stopped buffer keeps
+// the position where it stopped.
+TEST_F(DSoundTest, StopsAndLevelChangesRampInsteadOfStepping) {
+    const int16_t level = 20000;
+    const double rampFrames = 22050.0 * kMixRampMs / 1000.0;
+    const double allowed = level / rampFrames + 2;  // and rounding
+    auto biggestStep = [&](size_t from) {
+        double worst = 0;
+        for (size_t i = from + 1; i < cap.samples.size() / 2; ++i)
+            worst = std::max(worst, std::fabs(double(cap.samples[2 * i]) - cap.samples[2 * (i - 1)]));
+        return worst;
+    };
+    struct Case {
+        const char* what;
+        void (*change)(IDirectSoundBuffer*);
+        int after;  // the level heard once the ramp is over
+    } cases[] = {
+        {"stop", [](IDirectSoundBuffer* b) { b->Stop(); }, 0},
+        {"volume down", [](IDirectSoundBuffer* b) { b->SetVolume(-2000); }, level / 10},
+        {"pan right", [](IDirectSoundBuffer* b) { b->SetPan(10000); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IDirectSoundBuffer* b = Constant(level, 22050, 0);
+        ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+        Advance(7);  // 154 frames: the change comes mid-buffer
+        const size_t at = cap.samples.size() / 2;
+        EXPECT_NEAR(cap.samples[2 * at - 2], level, 2);
+        DWORD before = 0;
+        b->GetCurrentPosition(&before, nullptr);
+        c.change(b);
+        Advance(20);
+        EXPECT_LE(biggestStep(at - 1), allowed);
+        EXPECT_NEAR(cap.samples[cap.samples.size() - 2], c.after, 2);
+        if (c.after == 0 && std::string(c.what) == "stop") {
+            DWORD after = 0;
+            b->GetCurrentPosition(&after, nullptr);
+            EXPECT_EQ(after, before);
+        }
+        b->Release();
+        Advance(5);
+        cap.samples.clear();
+    }
+}

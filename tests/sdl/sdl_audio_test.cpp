@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/registry_fixture.h"
 #include "platform/dsound.h"
 #include "platform/sndmix.h"
 #include "sdl/sdl_fixture.h"
@@ -106,4 +107,63 @@ TEST_F(SdlAudio, NoSoundDeviceMeansDirectSoundHasNoDriverAndTheGameRunsSilent) {
     // The headless device is back once the backend is gone.
     ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
     ds->Release();
+}
+
+// The game in a window with the sound device open and a recording asked for:
+// the recording holds the menu's sound, sample for sample what the device
+// played (the device may have played silence where its queue ran dry, and
+// not yet the last lead queued when the game ended).
+TEST(SdlAudioProgram, TheRecordingHoldsWhatTheDevicePlayed) {
+#if !QUENOR_HAVE_SDL
+    GTEST_SKIP() << "built without SDL";
+#endif
+    TempDir dir;
+    TestRegistry reg(dir);
+    ASSERT_TRUE(WriteDefaultData(dir));
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
+                            dir.file("device.raw") + "' QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " +
+                            BinaryDir() + "/quenor --backend sdl --windowed --frames 40 --step 16 > '" +
+                            dir.file("out.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
+    const std::string wav = ReadFile(dir.file("out.wav")), raw = ReadFile(dir.file("device.raw"));
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    auto samples = [](const std::string& b, size_t from) {
+        std::vector<int16_t> v;
+        for (size_t i = from; i + 1 < b.size(); i += 2) {
+            const int16_t x = int16_t(uint8_t(b[i]) | uint8_t(b[i + 1]) << 8);
+            if (x != 0) v.push_back(x);
+        }
+        return v;
+    };
+    const std::vector<int16_t> recorded = samples(wav, 44), played = samples(raw, 0);
+    int peak = 0;
+    for (int16_t v : played) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_GT(peak, 3000) << "the device played no menu sound";
+    ASSERT_GE(recorded.size(), played.size());
+    size_t same = 0;
+    while (same < played.size() && played[same] == recorded[same]) ++same;
+    EXPECT_EQ(same, played.size()) << "of " << played.size() << " samples played, " << recorded.size() << " recorded";
+}
+
+// The queued lead grows when the device runs dry and falls back to 40 ms
+// once the feed keeps up again, rather than staying late for good.
+TEST(SdlAudioLead, GrowsOnARunDryAndFallsBackOnceTheFeedKeepsUp) {
+    PlatAudioLead lead;
+    struct Step {
+        bool dry;
+        uint32_t elapsed, want;
+    } steps[] = {
+        {false, 16, 40}, {true, 16, 60},    {true, 16, 80},   {false, 1999, 80}, {false, 1, 70},
+        {true, 16, 90},  {false, 1000, 90}, {false, 1000, 80}, {false, 2000, 70}, {false, 2000, 60},
+        {false, 2000, 50}, {false, 2000, 40}, {false, 2000, 40},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        lead.Step(s.dry, s.elapsed);
+        EXPECT_EQ(lead.Ms, s.want) << "step " << i++;
+    }
+    for (int k = 0; k < 20; ++k) lead.Step(true, 16);
+    EXPECT_EQ(lead.Ms, PlatAudioLead::kMost);
 }

@@ -3,6 +3,7 @@
 // and the music in the mixed output.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -250,5 +251,59 @@ TEST_F(CdPlayer, RandomModesDrawFromTheGameGenerator) {
     GameSrand(9);
     ASSERT_EQ(CdPlayQueue(CD_MODE_RANDOM, 0, 0, nullptr, 1), 1);
     EXPECT_EQ(CdCurrentTrack(), one + 2);
+}
+// A track of a constant level at any rate, written straight to its file.
+void ConstantTrack(const std::string& path, uint32_t rate, uint32_t frames, int16_t level) {
+    std::vector<int16_t> v(frames, level);
+    ASSERT_TRUE(SndWavWriteFile(path.c_str(), SndWavMake(SndFormat{1, rate, 16}, v.data(), frames * 2)));
+}
+
+long PeakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// A run from a 192 kHz track into a long 1 kHz one: played as it goes, so
+// neither the start of play nor the change of track holds the tracks in
+// memory at the first one's rate (that would be 2 GiB here).
+TEST_F(CdPlayer, ARunOfTracksAtAnyRatesIsReadAsItPlays) {
+    ::mkdir(disc.c_str(), 0755);
+    WriteFile(disc + "track01.dat", std::string(2352 * 10, 'd'));
+    ConstantTrack(disc + "track02.wav", 192000, 192000 / 20, 2000);
+    ConstantTrack(disc + "track03.wav", 1000, 3000000, 3000);
+    Start();
+    ASSERT_EQ(CdTrackCount(), 2u);
+    EXPECT_EQ(CdTrackTable()[1].minutes, 50);
+    const long before = PeakRssKb();
+    ASSERT_EQ(CdPlayQueue(CD_MODE_RUN, 0, 0, nullptr, 2), 1);
+    for (int i = 0; i < 10; ++i) Frame(16);
+    EXPECT_LT(PeakRssKb() - before, 64 * 1024) << "kilobytes more at the peak";
+    EXPECT_EQ(cap.Levels(), (std::vector<int>{2000, 3000}));
+    EXPECT_EQ(CdCurrentTrack(), 3u);
+}
+
+// A track cut short after the disc was opened: said once, the rest of the
+// range plays on; a track whose header is damaged does not play at all.
+TEST_F(CdPlayer, ADamagedTrackIsSkippedWithAReport) {
+    Disc(2, 22050 * 2);
+    Start();
+    ASSERT_EQ(CdPlayQueue(CD_MODE_RUN, 0, 0, nullptr, 2), 1);
+    Frame(16);
+    ConstantTrack(disc + "track02.wav", 22050, 100, 2000);  // the file shrinks under the player
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 20; ++i) Frame(16);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("track02.wav\" ends early: skipped"), std::string::npos) << said;
+    EXPECT_EQ(cap.Levels(), (std::vector<int>{2000, 3000}));
+
+    WriteFile(disc + "track03.wav", "RIFF....WAVEfmt junk");
+    SndShutdown();
+    cap.s.clear();
+    Start();
+    ASSERT_EQ(CdTrackCount(), 2u);
+    EXPECT_EQ(CdPlayTrack(3), 1);  // the request is taken; nothing sounds
+    for (int i = 0; i < 5; ++i) Frame(16);
+    EXPECT_TRUE(cap.Levels().empty());
 }
 }  // namespace

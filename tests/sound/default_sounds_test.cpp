@@ -66,9 +66,11 @@ TEST(DefaultSounds, EveryCalledSceneAndSoundExists) {
     }
     SndAnimTableFree();
 
-    // The music disc: six audio tracks after the data track.
+    // The music disc: after the data track, the eight audio tracks (disc
+    // tracks 2-9) that the music choices name as track-table entries 0-7.
     ASSERT_EQ(CdInit(), 1);
-    EXPECT_EQ(CdTrackCount(), 6u);
+    EXPECT_EQ(CdTrackCount(), 8u);
     EXPECT_EQ(CdTrackTable()[0].track, 2);
+    EXPECT_EQ(CdTrackTable()[7].track, 9);
     CdClose();
 }

@@ -14,11 +14,13 @@
 #include "engine/timer.h"
 #include "platform/dsound.h"
 #include "platform/mmsystem.h"
+#include "platform/prand.h"
 #include "platform/sndmix.h"
 #include "sndtest.h"
 #include "sound/sndhandle.h"
 #include "sound/sndlow.h"
 #include "sound/sndname.h"
+#include "sound/sndanim.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 #include "sound/sndstr.h"
@@ -388,11 +390,98 @@ TEST_F(SoundSystem, MasterFadeRestoresTheSavedVolumeWhenCancelled) {
     SndGroupEnable(SND_GROUP_MASTER, 1);
 }
 
+// The hand-over to a video: the fade-out is closed once it is over, and the
+// volume saved when it began (not the faded-out 0) waits for the next
+// fade-in; a saved volume set while no fade runs is what that fade-in reaches.
+TEST_F(SoundSystem, MasterFadeOutHandsTheSavedVolumeToTheNextFadeIn) {
+    Start();
+    auto master = [] {
+        uint32_t v = 0;
+        SndGroupGetVolume(SND_GROUP_MASTER, &v);
+        return v;
+    };
+    SndGroupSetVolume(SND_GROUP_MASTER, 80);
+    EXPECT_EQ(SndMasterFadeOutFinish(), 0);  // no fade-out to close
+    SndMasterFadeOut(500);
+    Frame(101);
+    EXPECT_EQ(SndMasterFadeOutFinish(), 0);  // still fading
+    SndMasterSetSaved(30);                   // ignored while the fade runs
+    for (int i = 0; i < 5; ++i) Frame(101);
+    EXPECT_EQ(master(), 0u);
+    EXPECT_EQ(SndMasterFadeOutFinish(), 1);
+    EXPECT_EQ(SndMasterFadeOutFinish(), 0);  // closed once
+    EXPECT_EQ(master(), 0u);                 // silent while the video plays
+    SndMasterFadeIn(500);
+    for (int i = 0; i < 6; ++i) Frame(101);
+    EXPECT_EQ(master(), 80u);
+
+    SndMasterSetSaved(250);  // the fade-in is over: its flags go, 100 waits
+    SndMasterFadeIn(500);
+    EXPECT_EQ(master(), 0u);
+    for (int i = 0; i < 6; ++i) Frame(101);
+    EXPECT_EQ(master(), 100u);
+    SndMasterFadeReset();
+}
+
+// Switching 3D off plays placed sounds as they are, on both sides at full
+// level; switching it on places them again.
+TEST_F(SoundSystem, ThreeDSwitchedOffAndOn) {
+    Start();
+    float pos[4] = {40.0f, 0, 0, 1};
+    uint32_t h = SndPlay(Sound(4), SND_PLAY_LOOP, pos, 100, 0);
+    ASSERT_NE(h, 0u);
+    struct Step {
+        uint32_t on;
+        int left, right;
+    } steps[] = {{1, 0, 10000 / 40}, {0, 10000, 10000}, {1, 0, 10000 / 40}};
+    for (const Step& st : steps) {
+        SndLowSet3DEnabled(st.on);
+        EXPECT_EQ(SndLowGet3DEnabled(), st.on);
+        Frame(20);  // the level moves over a few milliseconds
+        cap.s.clear();
+        Frame(20);
+        EXPECT_NEAR(cap.Peak(0, 0, cap.Frames()), st.left, 3) << st.on;
+        EXPECT_NEAR(cap.Peak(1, 0, cap.Frames()), st.right, 3) << st.on;
+    }
+    SndHandleStop(h);
+}
+
+// A random shot of the venue's ambience: sound r of the scene when the draw
+// r (below 100 per sound) names one, not kept as the ambient sound, and
+// nothing while the ambient sound still sounds.
+TEST_F(SoundSystem, AmbientShotPlaysARandomSoundWithoutKeepingIt) {
+    Start();
+    auto seedFor = [](uint32_t range, bool hit) {
+        for (uint32_t seed = 1;; ++seed) {
+            GameSrand(seed);
+            const uint32_t r = static_cast<uint32_t>(GameRand()) % (5 * range);
+            if ((r >= 1 && r <= 5) == hit) return seed;
+        }
+    };
+    GameSrand(seedFor(100, false));
+    SndAmbientShot(1);
+    EXPECT_EQ(SndHandlesUsed(), 0u);
+    SndAmbientShot(0);
+    EXPECT_EQ(SndHandlesUsed(), 0u);
+    GameSrand(seedFor(100, true));
+    SndAmbientShot(1);
+    EXPECT_EQ(SndHandlesUsed(), 1u);
+    // Not kept: the ambient tick still plays its own.
+    GameSrand(seedFor(600, true));
+    SndAmbientTick(1);
+    EXPECT_EQ(SndHandlesUsed(), 2u);
+    // While that one sounds no shot comes.
+    GameSrand(seedFor(100, true));
+    SndAmbientShot(1);
+    EXPECT_EQ(SndHandlesUsed(), 2u);
+    SndHandlesStopAll();
+}
+
 TEST_F(SoundSystem, StreamPlaysItsDataThenSilenceAndStops) {
     Start();
     const SndStreamPool* pool = SndStrPool(0, 1, 0);
     ASSERT_NE(pool, nullptr);
-    ASSERT_EQ(pool->n, 1u);  // made at start-up for the scene's streamed sound
+    ASSERT_EQ(pool->n, 4u);  // every pool is made at start-up
     cap.s.clear();
     uint32_t h = SndPlay(Sound(3), 0, nullptr, 100, 0);
     ASSERT_NE(h, 0u);
@@ -429,7 +518,7 @@ TEST_F(SoundSystem, LoopingStreamStartsAgainAtTheFirstSample) {
 
 TEST_F(SoundSystem, StreamOfAFormatWithoutPoolPlaysNothing) {
     Start();
-    EXPECT_EQ(SndStrPool(1, 1, 0)->n, 1u);  // the scene's stereo streamed sound got its pool
+    EXPECT_EQ(SndStrPool(1, 1, 0)->n, 4u);
     SndStrRelease(1, 1, 0);
     EXPECT_EQ(CatchFatal([&] { EXPECT_EQ(SndPlay(Sound(5), 0, nullptr, 100, 0), 0u); }), "");
     SndFormat stereo{2, 22050, 16};
@@ -500,6 +589,31 @@ TEST(SoundProgram, MenuSoundIsInTheMixedWaveFile) {
     int peak = 0;
     for (size_t i = 44; i + 1 < w.size(); i += 2) peak = std::max(peak, std::abs(int(int16_t(uint8_t(w[i]) | (uint8_t(w[i + 1]) << 8)))));
     EXPECT_GT(peak, 3000);
+}
+
+// One venue's scene file is missing: the game still starts and reaches its
+// start screen; the file is reported when that venue's scenes are loaded.
+TEST(SoundProgram, AMissingVenueSceneIsReportedWhenTheVenueLoads) {
+    TempDir dir;
+    TestRegistry reg(dir);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
+    std::string cmd = BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(std::remove((dir.path() + "/data/sounds/park.ssl").c_str()), 0);
+    cmd = "QUENOR_DEBUG=1 " + BinaryDir() + "/quenor --frames 20 --step 16 > '" + dir.file("out.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
+    EXPECT_NE(ReadFile(dir.file("out.txt")).find("StartScreen Enter"), std::string::npos)
+        << ReadFile(dir.file("out.txt"));
+
+    std::snprintf(DataRoot, sizeof DataRoot, "%s", dir.path().c_str());
+    GameDrive = 0;
+    PlatDSoundReset();
+    ASSERT_EQ(SndStartup(nullptr), 1);
+    EXPECT_EQ(SndAttach("menu"), 1);
+    const std::string report = CatchFatal([] { SndAttach("park"); });
+    EXPECT_NE(report.find("File Error!"), std::string::npos) << report;
+    SndShutdown();
+    PlatDSoundReset();
 }
 
 TEST(SoundProgram, QuenorPlaysTheMenuSoundIntoTheWaveFile) {

@@ -1,5 +1,6 @@
 // The music disc: a folder that plays the game CD, track 1 a data track and
-// tracks 2-7 short pieces of our own, synthesised here (a bass line, a
+// tracks 2-9 short pieces of our own (the music choices name track-table
+// entries 0-7: disc tracks 2-9), synthesised here (a bass line, a
 // chord pad, an arpeggio and a beat per piece, each in its own key and
 // tempo).
 #include <cmath>
@@ -101,6 +102,8 @@ bool WriteDisc(const std::string& root) {
         {55, 110, {0, 5, 6, 4}, true, 0.2},   // 5
         {64, 132, {0, 5, 1, 4}, false, 0.4},  // 6
         {59, 124, {0, 2, 5, 6}, true, 0.7},   // 7
+        {53, 116, {0, 3, 1, 4}, false, 0.5},  // 8
+        {58, 136, {0, 6, 5, 4}, true, 0.35},  // 9
     };
     int track = 2;
     for (const Piece& p : pieces) {
