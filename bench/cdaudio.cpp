@@ -80,7 +80,7 @@ static void BM_MixMusic(benchmark::State& state) {
     d.Play();
     std::vector<int16_t> buf(22050 * 2);
     double seconds = 0;
-    int played = 0;
+    int played = 0, silent = 0;
     for (auto _ : state) {
         if (++played == kSeconds) {  // the end of the track: from the start again
             state.PauseTiming();
@@ -92,7 +92,9 @@ static void BM_MixMusic(benchmark::State& state) {
         SndMixRender(buf.data(), 22050);  // one second of sound
         benchmark::DoNotOptimize(buf.data());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        silent += buf[22050] == 0 && buf[22051] == 0 ? 1 : 0;
     }
+    if (silent) state.SkipWithError("the music did not play");
     state.counters["core_share_pct"] = seconds / static_cast<double>(state.iterations()) * 100.0;
     mciSendCommand(d.id, MCI_STOP, 0, 0);
     SndMixReset();
