@@ -2,6 +2,7 @@
 // mixing it in real time. play_ms is what a play request costs the main
 // loop; core_share_pct the share of one core that mixing the playing track
 // into 22050 Hz stereo needs.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -92,7 +93,7 @@ static void BM_MixMusic(benchmark::State& state) {
         SndMixRender(buf.data(), 22050);  // one second of sound
         benchmark::DoNotOptimize(buf.data());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        silent += buf[22050] == 0 && buf[22051] == 0 ? 1 : 0;
+        silent += std::all_of(buf.begin(), buf.end(), [](int16_t v) { return v == 0; }) ? 1 : 0;
     }
     if (silent) state.SkipWithError("the music did not play");
     state.counters["core_share_pct"] = seconds / static_cast<double>(state.iterations()) * 100.0;
