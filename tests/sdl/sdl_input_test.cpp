@@ -264,6 +264,18 @@ TEST_F(SdlInput, PadsPluggedInBeforeStartHaveChannelsAndKeepThemWhileOthersComeA
     EXPECT_EQ(TotInputCurrent[4].X, 1000);
     EXPECT_EQ(TotInputCurrent[4].Action, 0x02);
     EXPECT_EQ(PlatInputJoystickCount(), 1);
+    // Events of a pad that was never opened (or is gone) change nothing.
+    for (Uint32 type : {Uint32(SDL_JOYAXISMOTION), Uint32(SDL_JOYBUTTONDOWN), Uint32(SDL_CONTROLLERBUTTONDOWN),
+                        Uint32(SDL_CONTROLLERAXISMOTION)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.jaxis.which = 4242;  // the same place in every one of these events
+        Push(e);
+    }
+    frame();
+    EXPECT_EQ(TotInputCurrent[3].Action, 0);
+    EXPECT_EQ(TotInputCurrent[4].X, 1000);
+    EXPECT_EQ(TotInputCurrent[4].Action, 0x02);
 
     // Plugged in again: the empty channel reads the pad once it is regained.
     const int again = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
