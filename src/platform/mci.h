@@ -5,9 +5,12 @@
 // "track01" ... "trackNN" in it are the disc's tracks, a ".wav" one an audio
 // track and any other extension a data track; the tracks run up to the first
 // number with no file. Without an element, or with a folder that holds no
-// track 1, the drive is empty. Audio plays through the software mixer as a
-// voice of its own whose level is the auxiliary CD device's volume (the CD
-// line does not pass through the DirectSound master level).
+// track 1, the drive is empty. Opening reads the tracks' headers only; play
+// reads each track's samples a block at a time as the mixer reaches them
+// (a track that cannot be read then is reported on standard error and
+// skipped). Audio plays through the software mixer as a voice of its own
+// whose level is the auxiliary CD device's volume (the CD line does not pass
+// through the DirectSound master level).
 #pragma once
 #include <cstdint>
 
