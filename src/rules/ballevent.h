@@ -1,0 +1,10 @@
+// The ball's event of this frame, which the rules read: the path's event
+// bits and where the ball was when they happened.
+#pragma once
+#include <cstdint>
+
+extern uint32_t ballEventFlags;
+extern float ballEventPos[4];
+
+// Sets the frame's ball event.
+void MatchBallEvent(uint32_t flags, const float* pos);

@@ -1,0 +1,92 @@
+// The ball's world on its own: a pitch loaded by name, the collision faces,
+// an empty path, the ball in play; fatal reports throw and leave their log.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballmote.h"
+#include "BallMote/bmcoll.h"
+#include "BallMote/bmintercept.h"
+#include "BallMote/bmpitch.h"
+#include "engine/gint.h"
+#include "frontend/options.h"
+#include "platform/win32.h"
+#include "rules/ballevent.h"
+#include "rules/prgtrace.h"
+#include "support/testutil.h"
+
+namespace balltest {
+
+[[noreturn]] inline void ThrowingExit(int code) { throw code; }
+
+// Runs f; the fatal report's log, or "" when f returned.
+inline std::string CatchFatal(const std::function<void()>& f) {
+    std::remove("errore.log");
+    PlatSetExitHook(ThrowingExit);
+    std::string log;
+    try {
+        f();
+    } catch (int) {
+        log = ReadFile("errore.log");
+        if (log.empty()) log = "(fatal)";
+    }
+    PlatSetExitHook(nullptr);
+    return log;
+}
+
+inline BallLaunch FreeBall(float x, float y, float z, float vx, float vy, float vz) {
+    BallLaunch l{};
+    l.command = LAUNCH_FREE;
+    l.freeBall.pos[0] = x, l.freeBall.pos[1] = y, l.freeBall.pos[2] = z;
+    l.freeBall.vel[0] = vx, l.freeBall.vel[1] = vy, l.freeBall.vel[2] = vz;
+    return l;
+}
+
+inline BallLaunch Shot(const float* start, const float* target, float speed, float curl, uint32_t high = 0) {
+    BallLaunch l{};
+    l.command = LAUNCH_SHOT;
+    l.source = 1;
+    l.shot.speed = speed;
+    for (int k = 0; k < 3; ++k) l.shot.start[k] = start[k], l.shot.target[k] = target[k];
+    l.shot.curl = curl;
+    l.shot.arcHigh = high;
+    return l;
+}
+
+}  // namespace balltest
+
+class BallTest : public ::testing::Test {
+protected:
+    TempDir dir_;
+    void SetUp() override {
+        PlatDebugClear();
+        TraceReset();
+        PitchReset();
+        BallCollReset();
+        BallMoteReset();
+        BControlReset();
+        InterceptReset();
+        GameOptionsReset();
+        Load("park");
+    }
+    void TearDown() override {
+        PitchReset();
+        BallCollReset();
+        BallMoteReset();
+        BControlReset();
+        GameOptionsReset();
+        NCollFun = 0;
+    }
+    // Sets up the ball's world on a venue, as a match start does.
+    void Load(const char* venue) {
+        std::snprintf(VenueName, sizeof VenueName, "%s", venue);
+        BallMoteInit();
+        Ball.state = 3;
+    }
+    const BallSegment& Seg(int i) const { return BallMotePath.segments[i]; }
+};
