@@ -1,5 +1,6 @@
-// The default models: the venue "park" with its light file, the ball and its
-// shadow, and the player reference model with the textures it is dressed in.
+// The default models: the six venues (one pitch and its stands; the bronx
+// adds its banners and the sign the ball can strike) with their light files,
+// the ball and its shadow, and the player reference model with the textures it is dressed in.
 // Geometry is described here in the engine's axes (y up); the AGT files keep
 // z up, so points are written with y and z exchanged and the corner order of
 // every triangle reversed to keep its front side.
@@ -179,10 +180,10 @@ void Stand(MeshMaker& m, V3 start, V3 along, float length, V3 dir, int texture) 
     }
 }
 
-bool WriteVenue(const std::string& models) {
+bool WriteVenue(const std::string& models, const std::string& name) {
     AgtWModel model;
     model.textures = {"grass.ppm", "_Tnet.ppm", "crowd.ppm"};
-    AgtWNode root = Node("park", -1);
+    AgtWNode root = Node(name, -1);
 
     MeshMaker ground;  // the pitch in tiles, and a darker surround
     for (int i = 0; i < 14; ++i)
@@ -224,10 +225,27 @@ bool WriteVenue(const std::string& models) {
     root.children.push_back(Node("nets", AddMesh(model, nets)));
     root.children.push_back(Node("stand", AddMesh(model, stand)));
     root.children.push_back(Node("E0sky", AddMesh(model, sky)));
+    if (name == "bronx") {
+        // Banners above the two long stands (the crowd's texture animations)
+        // and, on the far stand, the sign the ball can strike.
+        model.textures.insert(model.textures.end(), {"bxcrowda01.ppm", "bxcrowdb01.ppm", "vetran01.ppm"});
+        const float uv[8] = {0, 1, 0, 0, 1, 0, 1, 1};
+        for (int side = 0; side < 2; ++side) {
+            MeshMaker banner;
+            const float z = side ? 745.0f : -745.0f, y0 = 145, y1 = 175;
+            if (side) banner.Quad({-400, y0, z}, {-400, y1, z}, {400, y1, z}, {400, y0, z}, kWhite, 4, uv);
+            else banner.Quad({400, y0, z}, {400, y1, z}, {-400, y1, z}, {-400, y0, z}, kWhite, 3, uv);
+            root.children.push_back(Node(side ? "bxfanb" : "bxfana", AddMesh(model, banner)));
+        }
+        MeshMaker sign;
+        sign.Quad({200, 60, -600}, {200, 100, -600}, {-200, 100, -600}, {-200, 60, -600}, kWhite, 5, uv);
+        root.children.push_back(Node("vetranm", AddMesh(model, sign)));
+    }
     model.roots.push_back(root);
-    if (!MkDataMakeDirs(models + "/park")) return false;
-    if (!AgtWriteFile((models + "/park/park.agt").c_str(), model)) return false;
-    FILE* f = std::fopen((models + "/park/park.lgt").c_str(), "w");
+    const std::string dir = models + "/" + name + "/" + name;
+    if (!MkDataMakeDirs(models + "/" + name)) return false;
+    if (!AgtWriteFile((dir + ".agt").c_str(), model)) return false;
+    FILE* f = std::fopen((dir + ".lgt").c_str(), "w");
     if (!f) return false;
     std::fprintf(f, "120 120 120\n-0.4 -1.0 -0.3 0.85 0.85 0.8\n-0.4 -1.0 -0.3 0 0 0");
     std::fclose(f);
@@ -319,7 +337,9 @@ bool WriteTextures(const std::string& root) {
 bool Write(const std::string& root) {
     const std::string models = root + "/data/models";
     if (!MkDataMakeDirs(models) || !MkDataMakeDirs(root + "/data/texture_3d")) return false;
-    return WriteVenue(models) && WriteBall(models) && WritePlayer(models) && WriteTextures(root);
+    for (const char* venue : {"quenorgard", "port", "park", "street", "airport", "bronx"})
+        if (!WriteVenue(models, venue)) return false;
+    return WriteBall(models) && WritePlayer(models) && WriteTextures(root);
 }
 
 MkDataWriter reg("models", Write);
