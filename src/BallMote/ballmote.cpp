@@ -1,4 +1,4 @@
-#include "BallMote/ballmote.h"
+#include "BallMote/ballpath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "BallMote/ballmote.h"
+#include "BallMote/ballpath.h"
 
 struct CollisionBox;
 using BoxHitFn = void (*)(CollisionBox* box, float* velocity);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "BallMote/BControl.h"
-#include "BallMote/ballmote.h"
+#include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
