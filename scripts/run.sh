@@ -2,6 +2,8 @@
 # Sets up, builds optimised, writes the default data tree and starts the game
 # on it, in a window when a display is present. Extra arguments go to the game
 # (for example "--frames 300 --step 16", "--windowed", "--backend headless").
+# "--program quenor_setup|quenor_tables" starts a side program instead, with
+# the arguments after it ("--backend gtk|headless", "--script FILE").
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$ROOT/scripts/setup.sh"
@@ -24,4 +26,10 @@ if [ -z "${QUENOR_BACKEND:-}" ]; then
 fi
 mkdir -p "$ROOT/build/run"
 cd "$ROOT/build/run"
+if [ "${1:-}" = "--program" ]; then
+  case "${2:-}" in
+    quenor_setup|quenor_tables) prog="$2"; shift 2; exec "$BUILD/$prog" "$@" ;;
+    *) echo "run.sh: --program takes quenor_setup or quenor_tables" >&2; exit 2 ;;
+  esac
+fi
 exec "$BUILD/quenor" "$@"

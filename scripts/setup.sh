@@ -13,6 +13,8 @@ command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/SDL2/SDL.h ] || need+=(libsdl2-dev)
 command -v Xvfb >/dev/null || need+=(xvfb)
 command -v import >/dev/null || need+=(imagemagick)
+# The side programs' dialogs on GTK 3.
+pkg-config --exists gtk+-3.0 2>/dev/null || need+=(libgtk-3-dev pkg-config)
 if [ ${#need[@]} -gt 0 ]; then
   echo "setup: installing ${need[*]}"
   SUDO=""

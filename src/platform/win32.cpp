@@ -1,5 +1,9 @@
 #include "platform/win32.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,17 +13,11 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/dialog_internal.h"
 #include "platform/headless.h"
 #include "platform/mmsystem.h"
 #include "platform/platfile.h"
-
-struct WindowObj {
-    std::string ClassName;
-    std::string Title;
-    WNDPROC Proc = nullptr;
-    bool Shown = false;
-    bool Alive = true;
-};
+#include "platform/win32_internal.h"
 
 namespace {
 struct ClassInfo {
@@ -56,6 +54,7 @@ HWND gActive = nullptr;
 bool gWindowFailNext = false;
 POINT gCursorPos{0, 0};
 PlatExitHook gExitHook = nullptr;
+PlatIdleHook gIdleHook = nullptr;
 
 WindowObj* Find(HWND w) {
     for (auto& p : Windows())
@@ -70,7 +69,7 @@ WORD RegisterClass(const WNDCLASS* wc) {
     return static_cast<WORD>(Classes().size());
 }
 
-HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD, int, int, int, int, HWND, HMENU,
+HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD, int, int, int, int, HWND, HMENU menu,
                     HINSTANCE, void*) {
     if (!className) return nullptr;
     if (gWindowFailNext) {
@@ -86,6 +85,9 @@ HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD, int, int, int,
     HWND h = w.get();
     Windows().push_back(std::move(w));
     gActive = h;
+    if (menu) PlatAttachMenu(h, menu);
+    else PlatAttachClassMenu(h, it->second.wc.lpszMenuName);
+    if (DialogBackend* db = PlatGetDialogBackend()) db->WindowCreated(h);
     if (PlatBackend* b = PlatGetBackend()) b->WindowCreated(h, h->Title.c_str());
     if (h->Proc) h->Proc(h, WM_CREATE, 0, 0);
     return h;
@@ -121,9 +123,21 @@ BOOL UpdateWindow(HWND wnd) {
 
 BOOL IsWindow(HWND wnd) { return Find(wnd) ? TRUE : FALSE; }
 
+WindowObj* PlatFindWindow(HWND wnd) { return Find(wnd); }
+
+HWND PlatAddWindow(std::unique_ptr<WindowObj> w) {
+    HWND h = w.get();
+    Windows().push_back(std::move(w));
+    return h;
+}
+
+void PlatSetIdleHook(PlatIdleHook hook) { gIdleHook = hook; }
+bool PlatQuitPending() { return gQuitPosted; }
+
 BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT remove) {
     auto& q = Queue();
-    if (q.empty() && !gQuitPosted) {
+    if (q.empty() && !gQuitPosted && gIdleHook) gIdleHook(false);
+    if (q.empty() && !gQuitPosted && !gIdleHook) {
         // An empty queue is where the main loop runs a frame: the backend
         // shows what was drawn on the primary and posts the window system's
         // events, and the headless frame limit counts here and may post the
@@ -146,6 +160,17 @@ BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT remove) {
         return TRUE;
     }
     return FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax) {
+    // Without an idle hook nothing could ever arrive on an empty queue, so
+    // the wait ends as if the program had been told to quit.
+    while (Queue().empty() && !gQuitPosted) {
+        if (!gIdleHook) PostQuitMessage(0);
+        else gIdleHook(true);
+    }
+    PeekMessage(msg, wnd, filterMin, filterMax, PM_REMOVE);
+    return msg && msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }
@@ -231,6 +256,52 @@ void OutputDebugString(LPCSTR text) {
     if (echo) std::fputs(text, stderr);
 }
 
+namespace {
+std::vector<pid_t>& Children() {
+    static std::vector<pid_t> v;
+    return v;
+}
+
+// The folder of the running program, where the game lies beside the side
+// programs.
+std::string ProgramDir() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = 0;
+    std::string p(buf);
+    size_t slash = p.find_last_of('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+std::vector<std::string> SplitCommand(const std::string& cmd) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool quoted = false, any = false;
+    for (char c : cmd) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (any) out.push_back(cur);
+            cur.clear();
+            any = false;
+        } else {
+            cur.push_back(c);
+            any = true;
+        }
+    }
+    if (any) out.push_back(cur);
+    return out;
+}
+
+bool IsGame(const std::string& program) {
+    size_t slash = program.find_last_of("/\\");
+    std::string base = slash == std::string::npos ? program : program.substr(slash + 1);
+    return base == "quenor" || base == "quenor.exe";
+}
+}  // namespace
+
 UINT WinExec(LPCSTR cmdLine, UINT) {
     std::string cmd = cmdLine ? cmdLine : "";
     ExecLog().push_back(cmd);
@@ -244,13 +315,58 @@ UINT WinExec(LPCSTR cmdLine, UINT) {
             std::fputs("\n", stderr);
             std::fclose(f);
         }
-    } else {
-        std::fprintf(stderr, "quenor: would start \"%s\"\n", cmd.c_str());
+        return 33;  // success: greater than 31
     }
-    return 33;  // success: greater than 31
+    // Only the game itself can be started here; the installer, uninstaller,
+    // Explorer and the character map do not exist, as a missing file.
+    std::vector<std::string> args = SplitCommand(cmd);
+    if (args.empty() || !IsGame(args[0])) {
+        std::fprintf(stderr, "quenor: cannot start \"%s\": no such program here\n", cmd.c_str());
+        return 2;
+    }
+    std::string program = args[0];
+    if (program.find('/') == std::string::npos && program.find('\\') == std::string::npos)
+        program = ProgramDir() + "/quenor";
+    else
+        program = PlatResolvePath(program.c_str());
+    if (program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0) program.resize(program.size() - 4);
+    if (::access(program.c_str(), X_OK) != 0) return 2;
+    std::vector<char*> argv;
+    argv.push_back(program.data());
+    for (size_t i = 1; i < args.size(); ++i) argv.push_back(args[i].data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 11;
+    Children().push_back(pid);
+    return 33;
 }
 
-int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+int PlatExecWaitAll() {
+    int last = 0;
+    for (pid_t pid : Children()) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) == pid) last = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
+    Children().clear();
+    return last;
+}
+
+int PlatMessageBoxDefault(UINT type) {
+    switch (type & 0xF) {
+        case MB_YESNO: return IDYES;
+        case MB_YESNOCANCEL: return IDYES;
+        case MB_RETRYCANCEL: return 4;  // retry
+        default: return IDOK;
+    }
+}
+
+int MessageBox(HWND wnd, LPCSTR text, LPCSTR caption, UINT type) {
+    if (DialogBackend* db = PlatGetDialogBackend()) {
+        int answer = db->MessageBox(wnd, text ? text : "", caption ? caption : "Error", type);
+        PlatDialogLogLine(std::string("box \"") + (caption ? caption : "Error") + "\": " + (text ? text : "") +
+                          " -> " + std::to_string(answer));
+        return answer;
+    }
     std::string line = std::string(caption && *caption ? caption : "Message") + ": " + (text ? text : "") + "\n";
     std::fputs(line.c_str(), stderr);
     OutputDebugString(line.c_str());
@@ -285,6 +401,7 @@ void PlatWindowsReset() {
     gActive = nullptr;
     gCursorCount = 0;
     gWindowFailNext = false;
+    gIdleHook = nullptr;
 }
 
 void PlatWindowFailNext() { gWindowFailNext = true; }

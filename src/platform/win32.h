@@ -173,11 +173,16 @@ void OutputDebugString(LPCSTR text);
 #define OutputDebugStringA OutputDebugString
 
 // Starting programs. The error reporter prints the error log to standard
-// error; any other command is only recorded.
+// error; the game ("quenor", beside the running program or named by path) is
+// started and not waited for; any other command is recorded and answered 2,
+// as a missing file.
 UINT WinExec(LPCSTR cmdLine, UINT show);
+// Waits for every program WinExec started; answers the last exit code (tests).
+int PlatExecWaitAll();
 
-// Message boxes write to standard error and the debug output, and answer as a
-// user pressing the default button would.
+// Message boxes: in the game they write to standard error and the debug
+// output, and answer as a user pressing the default button would; in a dialog
+// program the dialog host shows them (or its script answers them).
 int MessageBox(HWND wnd, LPCSTR text, LPCSTR caption, UINT type);
 #define MessageBoxA MessageBox
 

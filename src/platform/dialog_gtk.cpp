@@ -1,0 +1,551 @@
+// The dialog host on GTK 3: each dialog is a native window whose widgets
+// mirror the controls' data; what the user does there is posted as the same
+// WM_COMMAND a script step posts. Texts are Latin-1 inside the programs and
+// UTF-8 in GTK: they are converted here, at the edge.
+#ifdef QUENOR_HAVE_GTK
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "platform/dialog_internal.h"
+#include "platform/win32_internal.h"
+
+namespace {
+
+std::string ToUtf8(const std::string& latin1) {
+    std::string out;
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// Characters outside Latin-1 become "?".
+std::string ToLatin1(const char* utf8) {
+    std::string out;
+    if (!utf8) return out;
+    for (const char* p = utf8; *p;) {
+        gunichar ch = g_utf8_get_char_validated(p, -1);
+        if (ch == static_cast<gunichar>(-1) || ch == static_cast<gunichar>(-2)) {
+            out.push_back('?');
+            ++p;
+            continue;
+        }
+        out.push_back(ch < 0x100 ? static_cast<char>(ch) : '?');
+        p = g_utf8_next_char(p);
+    }
+    return out;
+}
+
+// "&Ok" is a mnemonic: GTK writes it "_Ok" (a literal "_" doubles).
+std::string Mnemonic(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '_') out += "__";
+        else if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
+            out += '&';
+            ++i;
+        } else if (text[i] == '&') out += '_';
+        else out += text[i];
+    }
+    return ToUtf8(out);
+}
+
+GdkPixbuf* Picture(const PictureDef* p) {
+    if (!p || p->Width <= 0 || p->Height <= 0) return nullptr;
+    GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, p->Width, p->Height);
+    if (!pb) return nullptr;
+    guchar* px = gdk_pixbuf_get_pixels(pb);
+    int stride = gdk_pixbuf_get_rowstride(pb);
+    for (int y = 0; y < p->Height; ++y)
+        for (int x = 0; x < p->Width; ++x) {
+            uint32_t v = p->Pixels[static_cast<size_t>(y * p->Width + x)];
+            guchar* d = px + y * stride + x * 4;
+            d[0] = static_cast<guchar>(v >> 16);
+            d[1] = static_cast<guchar>(v >> 8);
+            d[2] = static_cast<guchar>(v);
+            d[3] = static_cast<guchar>(v >> 24);
+        }
+    return pb;
+}
+
+int PaceMs() {
+    const char* v = std::getenv("QUENOR_DIALOG_PACE_MS");
+    return v ? std::atoi(v) : 0;
+}
+
+class GtkDialogs : public DialogBackend {
+public:
+    ~GtkDialogs() override {
+        for (auto& [h, win] : windows_) gtk_widget_destroy(win);
+        Drain();
+    }
+
+    void Idle(bool wait) override {
+        Drain();
+        if (PlatDialogScriptDone()) {
+            if (scripted_) {
+                PlatDialogScriptFinished();
+                return;
+            }
+            gtk_main_iteration_do(wait ? TRUE : FALSE);
+            return;
+        }
+        scripted_ = true;
+        Pace();
+        PlatDialogScriptStep();
+    }
+
+    void WindowCreated(HWND wnd) override {
+        WindowObj* w = PlatFindWindow(wnd);
+        if (!w || !w->Menu) return;  // only a window with a menu shows anything
+        GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_title(GTK_WINDOW(win), ToUtf8(w->Title).c_str());
+        gtk_window_set_default_size(GTK_WINDOW(win), 480, 320);
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        GtkWidget* bar = gtk_menu_bar_new();
+        BuildMenu(wnd, bar, PlatMenuItems(w->Menu));
+        gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
+        gtk_container_add(GTK_CONTAINER(win), box);
+        g_signal_connect(win, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                             PostMessage(static_cast<HWND>(data), WM_CLOSE, 0, 0);
+                             return TRUE;
+                         }),
+                         wnd);
+        windows_[wnd] = win;
+        gtk_widget_show_all(win);
+    }
+
+    void MenuChanged(HMENU menu) override {
+        guard_ = true;
+        for (const MenuObjItem* item : PlatMenuItems(menu)) {
+            MenuItemView v = PlatMenuItemView(item);
+            auto it = menuWidgets_.find(v.Id);
+            if (it == menuWidgets_.end()) continue;
+            gtk_widget_set_sensitive(it->second, !(v.Flags & (MF_GRAYED | MF_DISABLED)));
+            if (GTK_IS_CHECK_MENU_ITEM(it->second))
+                gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(it->second), (v.Flags & MF_CHECKED) != 0);
+        }
+        guard_ = false;
+    }
+
+    void DialogCreated(HWND dlg) override {
+        WindowObj* d = PlatFindWindow(dlg);
+        if (!d) return;
+        GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_title(GTK_WINDOW(win), ToUtf8(d->Title).c_str());
+        gtk_window_set_resizable(GTK_WINDOW(win), FALSE);
+        auto owner = windows_.find(d->Owner);
+        if (owner != windows_.end()) gtk_window_set_transient_for(GTK_WINDOW(win), GTK_WINDOW(owner->second));
+        gtk_window_set_position(GTK_WINDOW(win), GTK_WIN_POS_CENTER);
+        // A layout, unlike a fixed container, does not grow to its children:
+        // the window keeps the template's size.
+        GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
+        gtk_widget_set_size_request(fixed, d->Cx, d->Cy);
+        gtk_container_add(GTK_CONTAINER(win), fixed);
+        for (HWND c : d->Children) AddControl(dlg, fixed, c);
+        g_signal_connect(win, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                             // The close box is the cancel command.
+                             HWND h = static_cast<HWND>(data);
+                             PostMessage(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                             return TRUE;
+                         }),
+                         dlg);
+        windows_[dlg] = win;
+        guard_ = true;
+        for (HWND c : d->Children) Sync(c);
+        guard_ = false;
+        gtk_widget_show_all(win);
+        Drain();
+    }
+
+    void DialogDestroyed(HWND dlg) override {
+        WindowObj* d = PlatFindWindow(dlg);
+        if (d)
+            for (HWND c : d->Children) widgets_.erase(c);
+        auto it = windows_.find(dlg);
+        if (it == windows_.end()) return;
+        gtk_widget_destroy(it->second);
+        windows_.erase(it);
+        Drain();
+    }
+
+    void ControlChanged(HWND ctl) override {
+        guard_ = true;
+        Sync(ctl);
+        guard_ = false;
+    }
+
+    int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
+        GtkButtonsType buttons = GTK_BUTTONS_NONE;
+        GtkMessageType kind = GTK_MESSAGE_INFO;
+        if ((type & 0xF0) == MB_ICONSTOP) kind = GTK_MESSAGE_ERROR;
+        else if ((type & 0xF0) == MB_ICONEXCLAMATION) kind = GTK_MESSAGE_WARNING;
+        else if ((type & 0xF0) == MB_ICONQUESTION) kind = GTK_MESSAGE_QUESTION;
+        GtkWidget* box = gtk_message_dialog_new(Parent(owner), GTK_DIALOG_MODAL, kind, buttons, "%s",
+                                                ToUtf8(text).c_str());
+        gtk_window_set_title(GTK_WINDOW(box), ToUtf8(caption).c_str());
+        switch (type & 0xF) {
+            case MB_OKCANCEL:
+                gtk_dialog_add_buttons(GTK_DIALOG(box), "OK", IDOK, "Cancel", IDCANCEL, nullptr);
+                break;
+            case MB_YESNO: gtk_dialog_add_buttons(GTK_DIALOG(box), "_Yes", IDYES, "_No", IDNO, nullptr); break;
+            case MB_YESNOCANCEL:
+                gtk_dialog_add_buttons(GTK_DIALOG(box), "_Yes", IDYES, "_No", IDNO, "Cancel", IDCANCEL, nullptr);
+                break;
+            case MB_RETRYCANCEL:
+                gtk_dialog_add_buttons(GTK_DIALOG(box), "_Retry", 4, "Cancel", IDCANCEL, nullptr);
+                break;
+            default: gtk_dialog_add_buttons(GTK_DIALOG(box), "OK", IDOK, nullptr); break;
+        }
+        gtk_dialog_set_default_response(GTK_DIALOG(box), PlatMessageBoxDefault(type));
+        int answer = 0;
+        if (scripted_ || !PlatDialogScriptDone()) {
+            // The script answers: the box is shown for the pace, then answered.
+            if (!PlatDialogScriptTakeAnswer(type, answer)) answer = PlatMessageBoxDefault(type);
+            RespondLater(box, answer);
+        }
+        int r = gtk_dialog_run(GTK_DIALOG(box));
+        gtk_widget_destroy(box);
+        Drain();
+        if (r < 0) r = (type & 0xF) == MB_OK ? IDOK : IDCANCEL;
+        return r;
+    }
+
+    bool OpenFile(const OPENFILENAMEA& ofn, std::string& path) override {
+        GtkWidget* chooser = gtk_file_chooser_dialog_new(
+            ToUtf8(ofn.lpstrTitle ? ofn.lpstrTitle : "Open").c_str(), Parent(ofn.hwndOwner),
+            GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        gtk_window_set_default_size(GTK_WINDOW(chooser), 640, 420);
+        // The filter list: pairs of "name", "pattern;pattern", ended by an empty name.
+        for (const char* p = ofn.lpstrFilter; p && *p;) {
+            const char* name = p;
+            const char* pattern = name + std::strlen(name) + 1;
+            GtkFileFilter* f = gtk_file_filter_new();
+            gtk_file_filter_set_name(f, ToUtf8(name).c_str());
+            std::string pats = pattern;
+            size_t start = 0;
+            while (start <= pats.size()) {
+                size_t semi = pats.find(';', start);
+                std::string one = pats.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+                if (!one.empty()) gtk_file_filter_add_pattern(f, one == "*.*" ? "*" : one.c_str());
+                if (semi == std::string::npos) break;
+                start = semi + 1;
+            }
+            gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), f);
+            p = pattern + std::strlen(pattern) + 1;
+        }
+        if (ofn.lpstrInitialDir && *ofn.lpstrInitialDir)
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), ofn.lpstrInitialDir);
+        else if (char* cwd = g_get_current_dir()) {
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), cwd);
+            g_free(cwd);
+        }
+        if (scripted_ || !PlatDialogScriptDone()) {
+            std::string want;
+            bool cancelled = true;
+            if (PlatDialogScriptTakeFile(want, cancelled) && !cancelled) {
+                gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), want.c_str());
+                pickedByScript_ = want;
+                RespondLater(chooser, GTK_RESPONSE_ACCEPT);
+            } else {
+                RespondLater(chooser, GTK_RESPONSE_CANCEL);
+            }
+        }
+        int r = gtk_dialog_run(GTK_DIALOG(chooser));
+        bool ok = false;
+        if (r == GTK_RESPONSE_ACCEPT) {
+            if (!pickedByScript_.empty()) {
+                path = pickedByScript_;
+                ok = true;
+            } else if (char* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
+                path = f;
+                g_free(f);
+                ok = true;
+            }
+        }
+        pickedByScript_.clear();
+        gtk_widget_destroy(chooser);
+        Drain();
+        return ok;
+    }
+
+    void Beep(UINT) override {
+        if (GdkDisplay* d = gdk_display_get_default()) gdk_display_beep(d);
+    }
+
+private:
+    std::map<HWND, GtkWidget*> windows_;
+    std::map<HWND, GtkWidget*> widgets_;
+    std::map<int, GtkWidget*> menuWidgets_;
+    bool guard_ = false;  // set while the program changes widgets itself
+    bool scripted_ = false;
+    std::string pickedByScript_;
+    std::chrono::steady_clock::time_point lastStep_{};
+
+    static void Drain() {
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    }
+
+    // With QUENOR_DIALOG_PACE_MS set, script steps come that far apart, so a
+    // person (or a screenshot) can see each state.
+    void Pace() {
+        const int pace = PaceMs();
+        if (pace <= 0) return;
+        auto due = lastStep_ + std::chrono::milliseconds(pace);
+        while (std::chrono::steady_clock::now() < due) {
+            Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        lastStep_ = std::chrono::steady_clock::now();
+    }
+
+    void RespondLater(GtkWidget* dialog, int response) {
+        struct Later {
+            GtkWidget* Dialog;
+            int Response;
+        };
+        auto* later = new Later{dialog, response};
+        g_timeout_add(static_cast<guint>(PaceMs() > 0 ? PaceMs() : 1), +[](gpointer data) -> gboolean {
+            auto* l = static_cast<Later*>(data);
+            gtk_dialog_response(GTK_DIALOG(l->Dialog), l->Response);
+            delete l;
+            return G_SOURCE_REMOVE;
+        }, later);
+    }
+
+    GtkWindow* Parent(HWND owner) {
+        for (HWND h = owner; h; h = GetParent(h)) {
+            auto it = windows_.find(h);
+            if (it != windows_.end()) return GTK_WINDOW(it->second);
+        }
+        return nullptr;
+    }
+
+    void BuildMenu(HWND wnd, GtkWidget* shell, const std::vector<const MenuObjItem*>& items) {
+        // Items come depth-first; a popup's items follow it one level deeper.
+        std::vector<GtkWidget*> shells{shell};
+        for (const MenuObjItem* item : items) {
+            MenuItemView v = PlatMenuItemView(item);
+            shells.resize(static_cast<size_t>(v.Depth) + 1);
+            GtkWidget* parent = shells.back();
+            GtkWidget* mi;
+            if (v.Flags & MF_SEPARATOR) {
+                mi = gtk_separator_menu_item_new();
+            } else if (v.Flags & MF_POPUP) {
+                mi = gtk_menu_item_new_with_mnemonic(Mnemonic(v.Text).c_str());
+                GtkWidget* sub = gtk_menu_new();
+                gtk_menu_item_set_submenu(GTK_MENU_ITEM(mi), sub);
+                shells.push_back(sub);
+            } else {
+                mi = gtk_check_menu_item_new_with_mnemonic(Mnemonic(v.Text).c_str());
+                gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(mi), (v.Flags & MF_CHECKED) != 0);
+                gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(mi), FALSE);
+                gtk_widget_set_sensitive(mi, !(v.Flags & (MF_GRAYED | MF_DISABLED)));
+                menuWidgets_[v.Id] = mi;
+                g_object_set_data(G_OBJECT(mi), "quenor-id", GINT_TO_POINTER(v.Id));
+                g_object_set_data(G_OBJECT(mi), "quenor-backend", this);
+                g_signal_connect(mi, "activate", G_CALLBACK(+[](GtkMenuItem* m, gpointer data) {
+                                     auto* self = static_cast<GtkDialogs*>(
+                                         g_object_get_data(G_OBJECT(m), "quenor-backend"));
+                                     if (self->guard_) return;
+                                     int id = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(m), "quenor-id"));
+                                     // The check mark is the program's to set.
+                                     self->guard_ = true;
+                                     gtk_check_menu_item_set_active(
+                                         GTK_CHECK_MENU_ITEM(m),
+                                         (GetMenuState(GetMenu(static_cast<HWND>(data)), static_cast<UINT>(id),
+                                                       MF_BYCOMMAND) & MF_CHECKED) != 0);
+                                     self->guard_ = false;
+                                     PostMessage(static_cast<HWND>(data), WM_COMMAND,
+                                                 MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+                                 }),
+                                 wnd);
+            }
+            gtk_menu_shell_append(GTK_MENU_SHELL(parent), mi);
+        }
+    }
+
+    static void Post(GtkWidget* w, WORD code) {
+        auto* self = static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(w), "quenor-backend"));
+        if (!self || self->guard_) return;
+        HWND ctl = static_cast<HWND>(g_object_get_data(G_OBJECT(w), "quenor-control"));
+        WindowObj* c = PlatFindWindow(ctl);
+        if (!c) return;
+        PostMessage(c->Parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(c->CtlId), code), reinterpret_cast<LPARAM>(ctl));
+    }
+
+    void AddControl(HWND, GtkWidget* fixed, HWND ctl) {
+        WindowObj* c = PlatFindWindow(ctl);
+        if (!c) return;
+        GtkWidget* w = nullptr;
+        switch (c->Kind) {
+            case DlgCtl::Button:
+            case DlgCtl::DefButton:
+                w = gtk_button_new_with_mnemonic(Mnemonic(c->Title).c_str());
+                g_signal_connect(w, "clicked", G_CALLBACK(+[](GtkWidget* b, gpointer) { Post(b, BN_CLICKED); }), nullptr);
+                break;
+            case DlgCtl::CheckBox:
+                w = gtk_check_button_new_with_mnemonic(Mnemonic(c->Title).c_str());
+                g_signal_connect(w, "toggled", G_CALLBACK(+[](GtkToggleButton* b, gpointer) {
+                                     auto* self = static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(b), "quenor-backend"));
+                                     if (self->guard_) return;
+                                     HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(b), "quenor-control"));
+                                     if (WindowObj* o = PlatFindWindow(h)) o->Checked = gtk_toggle_button_get_active(b) ? BST_CHECKED : BST_UNCHECKED;
+                                     Post(GTK_WIDGET(b), BN_CLICKED);
+                                 }),
+                                 nullptr);
+                break;
+            case DlgCtl::Edit:
+                w = gtk_entry_new();
+                g_signal_connect(w, "changed", G_CALLBACK(+[](GtkEditable* e, gpointer) {
+                                     auto* self = static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(e), "quenor-backend"));
+                                     if (self->guard_) return;
+                                     HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(e), "quenor-control"));
+                                     if (WindowObj* o = PlatFindWindow(h)) o->Title = ToLatin1(gtk_entry_get_text(GTK_ENTRY(e)));
+                                     Post(GTK_WIDGET(e), EN_CHANGE);
+                                 }),
+                                 nullptr);
+                break;
+            case DlgCtl::Static:
+                w = gtk_label_new(nullptr);
+                gtk_label_set_xalign(GTK_LABEL(w), 0.0f);
+                gtk_label_set_line_wrap(GTK_LABEL(w), TRUE);
+                break;
+            case DlgCtl::GroupBox: w = gtk_frame_new(nullptr); break;
+            case DlgCtl::ComboBox:
+            case DlgCtl::DropList:
+                w = c->Kind == DlgCtl::ComboBox ? gtk_combo_box_text_new_with_entry() : gtk_combo_box_text_new();
+                g_signal_connect(w, "changed", G_CALLBACK(+[](GtkComboBox* cb, gpointer) {
+                                     auto* self = static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(cb), "quenor-backend"));
+                                     if (self->guard_) return;
+                                     HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(cb), "quenor-control"));
+                                     WindowObj* o = PlatFindWindow(h);
+                                     if (!o) return;
+                                     int active = gtk_combo_box_get_active(cb);
+                                     o->CurSel = active;
+                                     if (gtk_combo_box_get_has_entry(cb)) {
+                                         GtkWidget* entry = gtk_bin_get_child(GTK_BIN(cb));
+                                         o->Title = ToLatin1(gtk_entry_get_text(GTK_ENTRY(entry)));
+                                         Post(GTK_WIDGET(cb), active >= 0 ? CBN_SELCHANGE : EN_CHANGE);
+                                     } else {
+                                         if (active >= 0 && active < static_cast<int>(o->Items.size())) o->Title = o->Items[static_cast<size_t>(active)];
+                                         Post(GTK_WIDGET(cb), CBN_SELCHANGE);
+                                     }
+                                 }),
+                                 nullptr);
+                break;
+            case DlgCtl::ListBox: {
+                w = gtk_list_box_new();
+                g_signal_connect(w, "row-selected", G_CALLBACK(+[](GtkListBox* lb, GtkListBoxRow* row, gpointer) {
+                                     auto* self = static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(lb), "quenor-backend"));
+                                     if (self->guard_) return;
+                                     HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(lb), "quenor-control"));
+                                     if (WindowObj* o = PlatFindWindow(h)) o->CurSel = row ? gtk_list_box_row_get_index(row) : -1;
+                                     Post(GTK_WIDGET(lb), LBN_SELCHANGE);
+                                 }),
+                                 nullptr);
+                break;
+            }
+            case DlgCtl::Icon:
+            case DlgCtl::Bitmap: {
+                const PictureDef* p = c->Kind == DlgCtl::Icon ? PlatFindIcon(c->Title.c_str()) : PlatFindBitmap(c->Title.c_str());
+                GdkPixbuf* pb = Picture(p);
+                w = pb ? gtk_image_new_from_pixbuf(pb) : gtk_image_new();
+                if (pb) g_object_unref(pb);
+                break;
+            }
+        }
+        g_object_set_data(G_OBJECT(w), "quenor-control", ctl);
+        g_object_set_data(G_OBJECT(w), "quenor-backend", this);
+        // A combo box's template height includes its drop-down list.
+        int height = c->Cy;
+        if (c->Kind == DlgCtl::ComboBox || c->Kind == DlgCtl::DropList) height = std::min(height, PlatDluToPixelsY(14));
+        gtk_widget_set_size_request(w, c->Cx, height);
+        gtk_layout_put(GTK_LAYOUT(fixed), w, c->X, c->Y);
+        widgets_[ctl] = w;
+    }
+
+    // Brings a widget to what its control holds.
+    void Sync(HWND ctl) {
+        auto it = widgets_.find(ctl);
+        WindowObj* c = PlatFindWindow(ctl);
+        if (!c) {
+            auto win = windows_.find(ctl);
+            WindowObj* d = PlatFindWindow(ctl);
+            if (win != windows_.end() && d) gtk_window_set_title(GTK_WINDOW(win->second), ToUtf8(d->Title).c_str());
+            return;
+        }
+        if (it == widgets_.end()) {
+            auto win = windows_.find(ctl);
+            if (win != windows_.end()) gtk_window_set_title(GTK_WINDOW(win->second), ToUtf8(c->Title).c_str());
+            return;
+        }
+        GtkWidget* w = it->second;
+        gtk_widget_set_sensitive(w, c->Enabled);
+        const std::string text = ToUtf8(c->Title);
+        switch (c->Kind) {
+            case DlgCtl::Button:
+            case DlgCtl::DefButton: gtk_button_set_label(GTK_BUTTON(w), Mnemonic(c->Title).c_str()); break;
+            case DlgCtl::CheckBox:
+                gtk_button_set_label(GTK_BUTTON(w), Mnemonic(c->Title).c_str());
+                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), c->Checked == BST_CHECKED);
+                break;
+            case DlgCtl::Edit:
+                if (text != gtk_entry_get_text(GTK_ENTRY(w))) gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
+                break;
+            case DlgCtl::Static: gtk_label_set_text(GTK_LABEL(w), text.c_str()); break;
+            case DlgCtl::GroupBox: gtk_frame_set_label(GTK_FRAME(w), text.c_str()); break;
+            case DlgCtl::ComboBox:
+            case DlgCtl::DropList: {
+                GtkComboBoxText* cb = GTK_COMBO_BOX_TEXT(w);
+                gtk_combo_box_text_remove_all(cb);
+                for (const std::string& item : c->Items) gtk_combo_box_text_append_text(cb, ToUtf8(item).c_str());
+                gtk_combo_box_set_active(GTK_COMBO_BOX(w), c->CurSel);
+                if (c->Kind == DlgCtl::ComboBox) {
+                    GtkWidget* entry = gtk_bin_get_child(GTK_BIN(w));
+                    if (text != gtk_entry_get_text(GTK_ENTRY(entry))) gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
+                }
+                break;
+            }
+            case DlgCtl::ListBox: {
+                GList* rows = gtk_container_get_children(GTK_CONTAINER(w));
+                for (GList* r = rows; r; r = r->next) gtk_widget_destroy(GTK_WIDGET(r->data));
+                g_list_free(rows);
+                for (const std::string& item : c->Items) {
+                    GtkWidget* label = gtk_label_new(ToUtf8(item).c_str());
+                    gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+                    gtk_list_box_insert(GTK_LIST_BOX(w), label, -1);
+                }
+                gtk_widget_show_all(w);
+                if (c->CurSel >= 0)
+                    gtk_list_box_select_row(GTK_LIST_BOX(w), gtk_list_box_get_row_at_index(GTK_LIST_BOX(w), c->CurSel));
+                break;
+            }
+            case DlgCtl::Icon:
+            case DlgCtl::Bitmap: break;
+        }
+    }
+};
+
+}  // namespace
+
+DialogBackend* PlatCreateGtkDialogBackend(std::string& error) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        error = "GTK cannot open the display";
+        return nullptr;
+    }
+    return new GtkDialogs();
+}
+#endif

@@ -1,0 +1,63 @@
+// Between the dialog host and its backends (headless script, GTK).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+
+class DialogBackend {
+public:
+    virtual ~DialogBackend() = default;
+    // The message queue ran dry; with `wait`, block until something happens.
+    virtual void Idle(bool wait) = 0;
+    virtual void DialogCreated(HWND) {}
+    virtual void DialogDestroyed(HWND) {}
+    // A control's (or a window's) text, state, items or place changed.
+    virtual void ControlChanged(HWND) {}
+    virtual void MenuChanged(HMENU) {}
+    virtual void WindowCreated(HWND) {}
+    // A message box: answers IDOK, IDYES…
+    virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
+    // The open-file dialog: true and the path when a file was picked.
+    virtual bool OpenFile(const OPENFILENAMEA& ofn, std::string& path) = 0;
+    virtual void Beep(UINT) {}
+};
+
+void PlatSetDialogBackend(DialogBackend* backend);
+DialogBackend* PlatGetDialogBackend();
+const std::vector<HWND>& PlatOpenDialogs();
+HWND PlatTopDialog();
+// The dialog and its controls as text, one control a line.
+std::string PlatDescribeDialog(HWND dlg);
+
+struct MenuObjItem;
+struct MenuItemView {
+    const char* Text;
+    int Id;
+    UINT Flags;
+    int Depth;
+};
+const std::vector<const MenuObjItem*> PlatMenuItems(HMENU menu);
+MenuItemView PlatMenuItemView(const MenuObjItem* item);
+void PlatAttachMenu(HWND wnd, HMENU menu);
+void PlatAttachClassMenu(HWND wnd, LPCSTR menuName);
+
+void PlatDialogLogLine(const std::string& line);
+void PlatDialogCoreReset();
+
+// The GTK backend, when it was built: null when it cannot start.
+DialogBackend* PlatCreateGtkDialogBackend(std::string& error);
+
+// The default answer of a message box of this type (its first button).
+int PlatMessageBoxDefault(UINT type);
+// The headless script driver: runs one step; the backends call it when idle.
+// False when no step is left.
+bool PlatDialogScriptStep();
+bool PlatDialogScriptDone();
+// Consumes the next step when it answers a box or a file dialog.
+bool PlatDialogScriptTakeAnswer(UINT boxType, int& answer);
+bool PlatDialogScriptTakeFile(std::string& path, bool& cancelled);
+// The script ran out while the program waits: print the open dialog and quit.
+void PlatDialogScriptFinished();
+// Tests: the headless backend without a command line.
+void PlatDialogStartHeadlessForTests();

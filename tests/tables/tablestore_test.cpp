@@ -1,0 +1,180 @@
+// The text tables' storage: the records the game reads, the index files, the
+// move to the next table number, and tables that exist only in part.
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/error.h"
+#include "support/testutil.h"
+#include "tables/tables.h"
+
+namespace {
+
+class TableStore : public ::testing::Test {
+protected:
+    void SetUp() override { TablesReset(); }
+    void TearDown() override { TablesReset(); }
+    TempDir dir_;
+};
+
+std::string Record(const std::string& text) {
+    std::string r = text;
+    r.resize(TABLE_RECORD, '\0');
+    return r;
+}
+
+std::string FileOf(const TempDir& dir, const char* stem, int number, int lang) {
+    return dir.file(std::string(stem) + std::to_string(number) + "." + TableLanguageSuffix[lang]);
+}
+
+// Appends code `code` with six texts "<tag>-<lang>" through the editor's path.
+void AppendCode(int32_t code, const std::string& tag) {
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        std::snprintf(EntryTable[code][l], TABLE_RECORD, "%s-%s", tag.c_str(), TableLanguageSuffix[l]);
+    TablesAppendEntry(TableKind, code);
+}
+
+std::string IndexBytes(std::initializer_list<int32_t> numbers) {
+    std::string out;
+    for (int32_t n : numbers)
+        for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>((n >> (8 * b)) & 0xFF));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(TableStore, CreateAppendAndLoad) {
+    TableNumber = 1000;
+    ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 0);  // nothing exists yet
+    ASSERT_EQ(TablesOpenLanguageFiles(TABLES_CREATE), 1);
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000}));
+    EXPECT_EQ(TablesLoadEntries(TableKind), 1);  // an empty Italian file: next code 1
+    for (int32_t c = 1; c <= 3; ++c) AppendCode(c, "code" + std::to_string(c));
+    TablesCloseAll();
+    EXPECT_EQ(ReadFile(FileOf(dir_, "err", 1000, 0)).size(), 750u);
+
+    TablesClearEntries();
+    ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
+    EXPECT_EQ(TablesLoadEntries(TableKind), 4);
+    EXPECT_STREQ(EntryTable[2][1], "code2-eng");
+    AppendCode(4, "code4");
+    TablesCloseAll();
+    std::string ita = ReadFile(FileOf(dir_, "err", 1000, 0));
+    ASSERT_EQ(ita.size(), 1000u);
+    EXPECT_EQ(ita.substr(750), Record("code4-ita"));
+}
+
+TEST_F(TableStore, TheGameReadsWhatTheEditorWrote) {
+    TableNumber = 5000;
+    ASSERT_EQ(TablesOpenLanguageFiles(TABLES_CREATE), 1);
+    AppendCode(1, "first");
+    AppendCode(2, "second");
+    TablesCloseAll();
+    char message[256];
+    for (int lang : {0, 1}) {
+        // The reader closes the table after each record.
+        FILE* f = std::fopen(FileOf(dir_, "err", 5000, lang).c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        ErrorTableRead(f, 2, message);
+        EXPECT_EQ(std::string(message), std::string("second-") + TableLanguageSuffix[lang]);
+        f = std::fopen(FileOf(dir_, "err", 5000, lang).c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        ErrorTableRead(f, 3, message);  // past the end: an empty message
+        EXPECT_STREQ(message, "");
+    }
+}
+
+TEST_F(TableStore, AFullTableGoesOnUnderTheNextNumber) {
+    TableNumber = 3000;
+    ASSERT_EQ(TablesOpenLanguageFiles(TABLES_CREATE), 1);
+    for (int32_t c = 1; c <= TABLE_LAST_CODE; ++c) AppendCode(c, "t" + std::to_string(c));
+    EXPECT_EQ(TablesNextCode(TABLE_LAST_CODE - 1), TABLE_LAST_CODE);
+    EXPECT_EQ(TablesNextCode(TABLE_LAST_CODE), 1);
+    EXPECT_EQ(TableNumber, 4000);
+    EXPECT_EQ(NextCode, 1);
+    TablesCloseAll();
+    // The old table keeps its 999 records and receives nothing more.
+    EXPECT_EQ(ReadFile(FileOf(dir_, "err", 3000, 5)).size(), 999u * TABLE_RECORD);
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_EQ(ReadFile(FileOf(dir_, "err", 4000, l)), "");
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({3000, 4000}));
+}
+
+TEST_F(TableStore, ARollOverOpensATableThatExistsInsteadOfTruncatingIt) {
+    TableNumber = 2000;
+    ASSERT_EQ(TablesOpenLanguageFiles(TABLES_CREATE), 1);
+    AppendCode(1, "kept");
+    TablesCloseAll();
+    TableNumber = 1000;
+    ASSERT_EQ(TablesOpenLanguageFiles(TABLES_CREATE), 1);
+    EXPECT_EQ(TablesNextCode(TABLE_LAST_CODE), 2);  // 2000 holds one code
+    EXPECT_EQ(TableNumber, 2000);
+    EXPECT_STREQ(EntryTable[1][3], "kept-ted");
+    TablesCloseAll();
+    EXPECT_EQ(ReadFile(FileOf(dir_, "err", 2000, 0)), Record("kept-ita"));
+    // Past the last table number nothing more can be saved.
+    TableNumber = TABLE_NUMBER_MAX - 500;
+    EXPECT_EQ(TablesNextCode(TABLE_LAST_CODE), 0);
+    EXPECT_EQ(NextCode, 0);
+}
+
+TEST_F(TableStore, ATableWithSomeOfItsFiles) {
+    // Italian holds two codes, English one and an incomplete record, the
+    // other four are missing.
+    WriteFile(FileOf(dir_, "men", 1000, 0), Record("uno") + Record("due"));
+    WriteFile(FileOf(dir_, "men", 1000, 1), Record("one") + "partial");
+    TableKind = TABLE_KIND_MENU;
+    TableNumber = 1000;
+    ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
+    EXPECT_EQ(TablesLoadEntries(TableKind), 3);
+    EXPECT_STREQ(EntryTable[2][0], "due");
+    EXPECT_STREQ(EntryTable[2][1], "");  // the incomplete record is no code
+    AppendCode(3, "tre");
+    TablesCloseAll();
+    // Nothing that existed was truncated; code 3 lies at 500 in every file.
+    EXPECT_EQ(ReadFile(FileOf(dir_, "men", 1000, 0)), Record("uno") + Record("due") + Record("tre-ita"));
+    std::string eng = ReadFile(FileOf(dir_, "men", 1000, 1));
+    ASSERT_EQ(eng.size(), 750u);
+    EXPECT_EQ(eng.substr(0, 250), Record("one"));
+    EXPECT_EQ(eng.substr(500), Record("tre-eng"));
+    std::string spa = ReadFile(FileOf(dir_, "men", 1000, 5));
+    ASSERT_EQ(spa.size(), 750u);
+    EXPECT_EQ(spa.substr(0, 500), std::string(500, '\0'));
+}
+
+TEST_F(TableStore, ARecordWithoutItsZeroIsCut) {
+    WriteFile(FileOf(dir_, "err", 1000, 0), std::string(TABLE_RECORD, 'x'));
+    TableNumber = 1000;
+    ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
+    EXPECT_EQ(TablesLoadEntries(TableKind), 2);
+    EXPECT_EQ(std::strlen(EntryTable[1][0]), 249u);
+}
+
+TEST_F(TableStore, DuplicateSearch) {
+    for (int32_t c = 1; c <= 7; ++c)
+        for (int l = 0; l < TABLE_LANGUAGES; ++l)
+            std::snprintf(EntryTable[c][l], TABLE_RECORD, "c%d-%d", c, l);
+    char texts[TABLE_LANGUAGES][TABLE_RECORD] = {};
+    EXPECT_EQ(TablesFindDuplicate(texts).Code, 0);  // six empty texts
+    std::strcpy(texts[0], "c7-0");
+    std::strcpy(texts[1], "c3-1");
+    std::strcpy(texts[2], "new");
+    TableDuplicate d = TablesFindDuplicate(texts);
+    EXPECT_EQ(d.Code, 3);
+    EXPECT_EQ(d.Language, 2);
+    char same[TABLE_LANGUAGES][TABLE_RECORD] = {};
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) std::snprintf(same[l], TABLE_RECORD, "c5-%d", l);
+    EXPECT_EQ(TablesFindDuplicateExcept(same, 5).Code, 0);
+    EXPECT_EQ(TablesFindDuplicate(same).Code, 5);
+}
+
+TEST_F(TableStore, IndexFiles) {
+    WriteFile(dir_.file("menu.dat"), IndexBytes({1000, 2000, 3000}) + "\x01\x02");  // odd length
+    FILE* f = TablesOpenIndex(TABLE_KIND_MENU, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(TablesReadIndex(f), (std::vector<int32_t>{1000, 2000, 3000}));
+    TablesCloseAll();
+    TablesAppendIndex(TABLE_KIND_MENU, 4000);
+    EXPECT_EQ(ReadFile(dir_.file("menu.dat")), IndexBytes({1000, 2000, 3000, 4000}));
+    EXPECT_EQ(TablesOpenIndex(TABLE_KIND_ERROR, false), nullptr);
+}
