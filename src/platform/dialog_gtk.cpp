@@ -87,6 +87,8 @@ int PaceMs() {
 
 class GtkDialogs : public DialogBackend {
 public:
+    // The first step, too, comes one pace after the program starts.
+    GtkDialogs() : lastStep_(std::chrono::steady_clock::now()) {}
     ~GtkDialogs() override {
         for (auto& [h, win] : windows_) gtk_widget_destroy(win);
         Drain();

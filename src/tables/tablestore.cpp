@@ -184,7 +184,7 @@ void TablesClearEntries() {
 
 int32_t TablesNextCode(int32_t code) {
     int32_t next = code + 1;
-    if (next >= 1 && next <= TABLE_LAST_CODE) {
+    if (next <= TABLE_LAST_CODE) {
         NextCode = next;
         return next;
     }

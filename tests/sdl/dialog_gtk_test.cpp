@@ -50,13 +50,58 @@ bool Photograph(const std::string& display, unsigned long window, const std::str
 }
 }  // namespace
 
+namespace {
+// Starts `program` on the server with a paced script; its process id.
+pid_t StartPaced(const std::string& program, const std::string& script, const std::string& display, int paceMs) {
+    std::vector<std::string> args = {program, "--backend", "gtk", "--script", script};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("QUENOR_DIALOG_PACE_MS", std::to_string(paceMs).c_str(), 1);
+    // GTK's own caches are still allocated when a program ends.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid = 0;
+    ::unsetenv("QUENOR_DIALOG_PACE_MS");
+    return pid;
+}
+
+int ExitCode(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+#define SKIP_WITHOUT_DISPLAY(server)                                                  \
+    if (!HaveProgram("import")) GTEST_SKIP() << "ImageMagick's import is not installed"; \
+    XvfbServer server;                                                                \
+    if (server.display().empty()) GTEST_SKIP() << server.why()
+}  // namespace
+
+TEST(DialogGtk, TheEditorsMenuAndChooser) {
+#if !QUENOR_HAVE_GTK || !QUENOR_HAVE_X11
+    GTEST_SKIP() << "built without GTK or Xlib";
+#endif
+    SKIP_WITHOUT_DISPLAY(server);
+    TempDir dir;
+    WriteFile(dir.file("script"), "menu 210\npress 703\nmenu 106\n");
+    pid_t pid = StartPaced(BinaryDir() + "/quenor_tables", dir.file("script"), server.display(), 2500);
+    ASSERT_NE(pid, 0);
+    auto running = [&] { return ::waitpid(pid, nullptr, WNOHANG) == 0; };
+    unsigned long main = XWaitForWindowTitled(server.display(), "Main Error & Men\xF9 Create Program", running, 20000);
+    ASSERT_NE(main, 0u) << "the main window never appeared";
+    ::usleep(3000 * 1000);  // the chooser opens one pace after the start
+    // The chooser has no title: the whole screen shows it over the main window.
+    EXPECT_EQ(std::system(("import -display " + server.display() + " -window root " + BinaryDir() + "/gtk_editor.png").c_str()), 0);
+    EXPECT_EQ(ExitCode(pid), 0);
+}
+
 TEST(DialogGtk, TheTestDialogOnARealDisplay) {
 #if !QUENOR_HAVE_GTK || !QUENOR_HAVE_X11
     GTEST_SKIP() << "built without GTK or Xlib";
 #endif
-    if (!HaveProgram("import")) GTEST_SKIP() << "ImageMagick's import is not installed";
-    XvfbServer server;
-    if (server.display().empty()) GTEST_SKIP() << server.why();
+    SKIP_WITHOUT_DISPLAY(server);
     TempDir dir;
     WriteFile(dir.file("script"),
               "set 20 typed by the script\n"
@@ -65,18 +110,10 @@ TEST(DialogGtk, TheTestDialogOnARealDisplay) {
               "press 11\n"
               "file cancel\n"
               "press 1\n");
-    const std::string program = BinaryDir() + "/quenor_tables";
-    std::vector<std::string> args = {program, "--backend", "gtk", "--script", dir.file("script")};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    ::setenv("QUENOR_DIALOG_PACE_MS", "1500", 1);
-    // GTK's own caches are still allocated when a program ends.
-    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-    ::unsetenv("QUENOR_DIALOG_PACE_MS");
+    // The setup program stands on the host's test dialog until its own exist.
+    const std::string program = BinaryDir() + "/quenor_setup";
+    pid_t pid = StartPaced(program, dir.file("script"), server.display(), 1500);
+    ASSERT_NE(pid, 0);
     auto running = [&] { return ::waitpid(pid, nullptr, WNOHANG) == 0; };
 
     unsigned long dialog = XWaitForWindowTitled(server.display(), "Dialog host test", running, 20000);
@@ -96,8 +133,5 @@ TEST(DialogGtk, TheTestDialogOnARealDisplay) {
     EXPECT_NE(chooser, 0u) << "the file chooser never appeared";
     if (chooser) EXPECT_TRUE(Photograph(server.display(), chooser, BinaryDir() + "/gtk_chooser.png"));
 
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ExitCode(pid), 0);
 }

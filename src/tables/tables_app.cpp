@@ -1,0 +1,264 @@
+// The editor's main window and menu, the about box, the table chooser and
+// the deletion of a table.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/strres.h"
+#include "tables/tables_internal.h"
+
+HINSTANCE TablesInstance = nullptr;
+
+namespace {
+
+constexpr int kMenuError = 111;
+constexpr int kMenuMenu = 112;
+constexpr int kMenuExit = 106;
+constexpr int kMenuNew = 210;
+constexpr int kMenuSearch = 211;
+constexpr int kMenuModify = 212;
+constexpr int kMenuDelete = 40010;
+constexpr int kMenuHelp = 4;
+constexpr int kMenuAbout = 3;
+constexpr int kMenuConvert = 40012;
+
+int32_t gDeleteNumber = 0;
+std::string gDeleteStem;
+
+std::string CurrentDir() {
+    char cwd[261] = "";
+    GetCurrentDirectory(sizeof cwd, cwd);
+    return cwd;
+}
+
+// Runs a dialog; after it the window is repainted (for some only when it
+// answered non-zero).
+void RunDialog(HWND wnd, LPCSTR tmpl, DLGPROC proc, bool onlyWhenNonZero) {
+    INT_PTR r = DialogBox(TablesInstance, tmpl, wnd, proc);
+    if (!onlyWhenNonZero || r != 0) InvalidateRect(wnd, nullptr, TRUE);
+}
+
+}  // namespace
+
+const char* TablesKindName(int32_t kind) { return kind == TABLE_KIND_MENU ? "Men\xF9" : "Error"; }
+
+int TablesWinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
+    std::string error;
+    if (!PlatSetResources(&TablesResources(), error)) {
+        std::fprintf(stderr, "quenor_tables: %s\n", error.c_str());
+        return 1;
+    }
+    WNDCLASS wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = TablesWndProc;
+    wc.hInstance = inst;
+    wc.hIcon = LoadIcon(inst, "About2");
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszMenuName = "About2";
+    wc.lpszClassName = "About2";
+    if (!RegisterClass(&wc)) return 0;
+    HWND wnd = CreateWindowEx(0, "About2", "Main Error & Men\xF9 Create Program", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, inst, nullptr);
+    if (!wnd) return 0;
+    ShowWindow(wnd, show);
+    UpdateWindow(wnd);
+    MSG m{};
+    while (GetMessage(&m, nullptr, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    TablesCloseAll();
+    return static_cast<int>(m.wParam);
+}
+
+LRESULT TablesWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_CREATE:
+            CheckMenuItem(GetMenu(wnd), kMenuError, MF_BYCOMMAND | MF_CHECKED);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(wnd, &ps);
+            EndPaint(wnd, &ps);
+            return 0;
+        }
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case kMenuError:
+                    CheckMenuItem(GetMenu(wnd), kMenuMenu, MF_BYCOMMAND | MF_UNCHECKED);
+                    CheckMenuItem(GetMenu(wnd), kMenuError, MF_BYCOMMAND | MF_CHECKED);
+                    TableKind = TABLE_KIND_ERROR;
+                    return 0;
+                case kMenuMenu:
+                    CheckMenuItem(GetMenu(wnd), kMenuError, MF_BYCOMMAND | MF_UNCHECKED);
+                    CheckMenuItem(GetMenu(wnd), kMenuMenu, MF_BYCOMMAND | MF_CHECKED);
+                    TableKind = TABLE_KIND_MENU;
+                    return 0;
+                case kMenuExit: PostQuitMessage(0); return 0;
+                case kMenuNew: RunDialog(wnd, MAKEINTRESOURCE(201), TablesEntryDlgProc, true); return 0;
+                case kMenuSearch: RunDialog(wnd, MAKEINTRESOURCE(202), TablesBrowseDlgProc, false); return 0;
+                case kMenuModify: RunDialog(wnd, MAKEINTRESOURCE(204), TablesEntryEditDlgProc, false); return 0;
+                case kMenuDelete: RunDialog(wnd, MAKEINTRESOURCE(102), TablesDeleteDlgProc, false); return 0;
+                case kMenuAbout: RunDialog(wnd, "AboutBox", TablesAboutDlgProc, true); return 0;
+                case kMenuConvert: RunDialog(wnd, MAKEINTRESOURCE(103), TablesConvertDlgProc, true); return 0;
+                case kMenuHelp:
+                default: {
+                    PAINTSTRUCT ps;
+                    BeginPaint(wnd, &ps);
+                    EndPaint(wnd, &ps);
+                    return 0;
+                }
+            }
+        default: return DefWindowProc(wnd, msg, wParam, lParam);
+    }
+}
+
+INT_PTR TablesAboutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg != WM_COMMAND) return FALSE;
+    if (LOWORD(wParam) == IDOK) EndDialog(dlg, 1);
+    else if (LOWORD(wParam) == IDCANCEL) EndDialog(dlg, 0);
+    else return FALSE;
+    return TRUE;
+}
+
+INT_PTR TablesChooseDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+        case WM_INITDIALOG: {
+            if (FILE* index = TablesOpenIndex(TableKind, false)) {
+                for (int32_t n : TablesReadIndex(index))
+                    SendDlgItemMessage(dlg, 614, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(n).c_str()));
+            }
+            for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+                char label[30];
+                LoadString(TablesInstance, static_cast<UINT>(1001 + l), label, sizeof label);
+                SetDlgItemText(dlg, 1101 + l, label);
+            }
+            return TRUE;
+        }
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case 701: {
+                    BOOL ok = FALSE;
+                    UINT n = GetDlgItemInt(dlg, 614, &ok, FALSE);
+                    if (!ok) n = 1000;  // empty or not a number
+                    if (n < 1 || n > static_cast<UINT>(TABLE_NUMBER_MAX)) {
+                        // Outside the numbers a table can have: asked again.
+                        SetFocus(GetDlgItem(dlg, 614));
+                        MessageBeep(MB_OK);
+                        return TRUE;
+                    }
+                    TableNumber = static_cast<int32_t>(n);
+                    EndDialog(dlg, 1);
+                    TablesCloseAll();
+                    return TRUE;
+                }
+                case 703:
+                    ChooserCancelled = 1;
+                    EndDialog(dlg, 0);
+                    TablesCloseAll();
+                    return TRUE;
+                case IDCANCEL: return TRUE;  // only Ok and Close end the chooser
+                default: return FALSE;
+            }
+        default: return FALSE;
+    }
+}
+
+int TablesChooseTable(HWND owner, int32_t kind) {
+    const int32_t saved = TableKind;
+    TableKind = kind;
+    // A quit that ends the chooser (the program is closing) chooses nothing.
+    INT_PTR chosen = DialogBox(TablesInstance, MAKEINTRESOURCE(203), owner, TablesChooseDlgProc);
+    TableKind = saved;
+    if (ChooserCancelled || chosen != 1) {
+        ChooserCancelled = 0;
+        return 0;
+    }
+    if (!TablesOpenIndex(kind, false)) TablesAppendIndex(kind, TableNumber);
+    return 1;
+}
+
+int TablesLoadIndex(HWND owner, int32_t kind) {
+    const int32_t saved = TableKind;
+    TableKind = kind;
+    // A quit that ends the chooser (the program is closing) chooses nothing.
+    INT_PTR chosen = DialogBox(TablesInstance, MAKEINTRESOURCE(203), owner, TablesChooseDlgProc);
+    TableKind = saved;
+    if (ChooserCancelled || chosen != 1) {
+        ChooserCancelled = 0;
+        return 0;
+    }
+    FILE* index = TablesOpenIndex(kind, false);
+    if (!index) return 0;
+    // The whole index is read, however long it is.
+    for (int32_t n : TablesReadIndex(index))
+        if (n == TableNumber) return 1;
+    return 0;
+}
+
+INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+        case WM_INITDIALOG: {
+            NextCode = 0;
+            TableNumber = 0;
+            if (!TablesChooseTable(dlg, TableKind)) {
+                TablesCloseAll();
+                EndDialog(dlg, 0);
+                return TRUE;
+            }
+            gDeleteNumber = TableNumber;
+            TableNumber = 0;
+            gDeleteStem = std::string(TablesStem(TableKind)) + std::to_string(gDeleteNumber);
+            std::string shown = CurrentDir().substr(0, 260) + "\\" + gDeleteStem;
+            SetDlgItemText(dlg, 1024, shown.c_str());
+            return TRUE;
+        }
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDOK: {
+                    char field[261];
+                    GetDlgItemText(dlg, 1024, field, sizeof field);
+                    if (!field[0]) return TRUE;
+                    const std::string dir = CurrentDir();
+                    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+                        DeleteFile((dir + "\\" + gDeleteStem + "." + TableLanguageSuffix[l]).c_str());
+                    // The index is rewritten beside itself and renamed over the
+                    // old one, so a failed step never loses it.
+                    const std::string indexName = TablesIndexName(TableKind);
+                    const std::string newName = TableKind == TABLE_KIND_MENU ? "menu.new" : "error.new";
+                    TablesCloseAll();
+                    FILE* in = TablesOpenIndex(TableKind, false);
+                    FILE* out = in ? std::fopen(newName.c_str(), "wb") : nullptr;
+                    bool written = false;
+                    if (in && out) {
+                        written = true;
+                        for (int32_t n : TablesReadIndex(in)) {
+                            if (n == gDeleteNumber) continue;
+                            uint8_t b[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                                            static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
+                            written = written && std::fwrite(b, 1, 4, out) == 4;
+                        }
+                    }
+                    if (out && std::fclose(out) != 0) written = false;
+                    TablesCloseAll();
+                    if (written) {
+                        if (!MoveFileEx(newName.c_str(), indexName.c_str(), MOVEFILE_REPLACE_EXISTING))
+                            DeleteFile(newName.c_str());
+                    } else if (out) {
+                        DeleteFile(newName.c_str());
+                    }
+                    EndDialog(dlg, 0);
+                    return TRUE;
+                }
+                case IDCANCEL:
+                    TablesCloseAll();
+                    EndDialog(dlg, 0);
+                    return TRUE;
+                default: return FALSE;
+            }
+        default: return FALSE;
+    }
+}

@@ -1,0 +1,266 @@
+// The code dialogs: New Code appends codes, Search Code shows them one by
+// one, Modify Code rewrites one. Each asks for the table first and refuses
+// texts that repeat a text already stored for the same language.
+#include <cstring>
+#include <string>
+
+#include "tables/tables_internal.h"
+
+namespace {
+
+constexpr int kFirstField = 215;
+constexpr int kCode = 611;
+constexpr int kTable = 612;
+constexpr int kState = 613;
+constexpr int kOk = 701;
+constexpr int kSave = 702;
+constexpr int kClose = 703;
+constexpr int kMap = 704;
+constexpr int kNext = 411;
+constexpr int kPrev = 412;
+
+void SetInt(HWND dlg, int id, int32_t v) { SetDlgItemText(dlg, id, std::to_string(v).c_str()); }
+
+void Enable(HWND dlg, int id, bool on) { EnableWindow(GetDlgItem(dlg, id), on ? TRUE : FALSE); }
+
+// The six fields into EditTexts: at most 248 characters each, and a line
+// break pasted into a field becomes a blank (records are single lines).
+bool TakeFields(HWND dlg) {
+    bool any = false;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        char* text = EditTexts[l];
+        std::memset(text, 0, TABLE_RECORD);
+        GetDlgItemText(dlg, kFirstField + l, text, TABLE_TEXT_MAX + 1);
+        for (char* p = text; *p; ++p)
+            if (*p == '\n' || *p == '\r' || *p == 0x1A) *p = ' ';
+        any = any || text[0] != 0;
+    }
+    return any;
+}
+
+void EmptyFields(HWND dlg) {
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) SetDlgItemText(dlg, kFirstField + l, "");
+}
+
+// Opens the table's six files and reads them whole; false (and the entries
+// left as they were) when they cannot be opened.
+bool LoadTable() {
+    TablesCloseAll();
+    if (!TablesOpenLanguageFiles(TABLES_OPEN)) return false;
+    NextCode = TablesLoadEntries(TableKind);
+    return true;
+}
+
+// Loads the table, or creates it when its files cannot be opened.
+void LoadOrCreate() {
+    if (!LoadTable()) TablesOpenLanguageFiles(TABLES_CREATE);
+}
+
+void Leave(HWND dlg, bool hasSave) {
+    if (hasSave) Enable(dlg, kSave, false);
+    TablesCloseAll();
+    TablesClearEntries();
+    NextCode = 0;
+    TableNumber = 0;
+    EndDialog(dlg, 0);
+}
+
+void CharacterMap(HWND dlg) {
+    Enable(dlg, kSave, false);
+    if (WinExec("charmap.exe", SW_SHOW) == static_cast<UINT>(ERROR_FILE_NOT_FOUND))
+        MessageBox(nullptr, "i can not open the file CHARMAP.exe", "Summary", MB_OK);
+}
+
+// "+" and "-" of Search and Modify: the shown code one up or down, within
+// the table, read again from the files.
+void Step(HWND dlg, int32_t delta) {
+    int32_t code = ShownCode + delta;
+    if (code > TABLE_LAST_CODE) code = TABLE_LAST_CODE;
+    if (code < 1) code = 1;
+    ShownCode = code;
+    LoadTable();
+    TablesShowEntry(dlg, ShownCode);
+    if (delta > 0) Enable(dlg, kCode, true);
+}
+
+void TableFull(HWND dlg) {
+    MessageBox(dlg, "The last table is full: no more codes can be added.", "Summary", MB_OK);
+}
+
+}  // namespace
+
+void TablesShowNext(HWND dlg) {
+    EmptyFields(dlg);
+    CurrentCode = TablesNextCode(NextCode - 1);
+    SetInt(dlg, kCode, CurrentCode);
+    SetInt(dlg, kTable, TableNumber);
+    SetInt(dlg, kState, ModifiedFlag);
+    SetDlgItemText(dlg, kState, TablesKindName(TableKind));
+}
+
+void TablesShowEntry(HWND dlg, int32_t code) {
+    SetInt(dlg, kCode, code);
+    SetInt(dlg, kTable, TableNumber);
+    if (code < 0 || code > TABLE_LAST_CODE) return;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) SetDlgItemText(dlg, kFirstField + l, EntryTable[code][l]);
+}
+
+INT_PTR TablesEntryDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    std::memset(EntryTable[0], 0, sizeof EntryTable[0]);
+    if (msg == WM_INITDIALOG) {
+        NextCode = 0;
+        TableNumber = 0;
+        if (!TablesChooseTable(dlg, TableKind)) {
+            Leave(dlg, true);
+            return TRUE;
+        }
+        TablesShowNext(dlg);
+        LoadOrCreate();
+        TablesShowNext(dlg);
+        if (CurrentCode == 0) TableFull(dlg);
+        Enable(dlg, kSave, false);
+        Enable(dlg, kNext, false);
+        Enable(dlg, kPrev, false);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    switch (LOWORD(wParam)) {
+        case kOk: {
+            Enable(dlg, kSave, false);
+            if (TakeFields(dlg)) ModifiedFlag = 1;
+            TableDuplicate d = TablesFindDuplicate(EditTexts);
+            ShownCode = d.Code;
+            DuplicateLanguage = d.Language;
+            if (d.Code) {
+                TablesShowEntry(dlg, d.Code);
+                ModifiedFlag = 0;
+                TablesShowEntry(dlg, CurrentCode);
+            } else {
+                Enable(dlg, kSave, true);
+            }
+            SetInt(dlg, kState, ModifiedFlag);
+            SetFocus(GetDlgItem(dlg, kFirstField));
+            return TRUE;
+        }
+        case kSave:
+            if (ModifiedFlag && CurrentCode >= 1 && CurrentCode <= TABLE_LAST_CODE) {
+                std::memcpy(EntryTable[CurrentCode], EditTexts, sizeof EditTexts);
+                TablesAppendEntry(TableKind, CurrentCode);
+                std::memset(EditTexts, 0, sizeof EditTexts);
+                EmptyFields(dlg);
+                CurrentCode = TablesNextCode(NextCode);
+                if (CurrentCode == 0) TableFull(dlg);
+                SetInt(dlg, kCode, CurrentCode);
+                SetInt(dlg, kTable, TableNumber);
+                ModifiedFlag = 0;
+                SetInt(dlg, kState, 0);
+            }
+            Enable(dlg, kSave, false);
+            SetFocus(GetDlgItem(dlg, kFirstField));
+            return TRUE;
+        case kMap: CharacterMap(dlg); return TRUE;
+        case kNext: Enable(dlg, kSave, false); return TRUE;
+        case kClose: Leave(dlg, true); return TRUE;
+        case IDCANCEL: return TRUE;  // only Close leaves
+        default: return FALSE;
+    }
+}
+
+INT_PTR TablesBrowseDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    std::memset(EntryTable[0], 0, sizeof EntryTable[0]);
+    if (msg == WM_INITDIALOG) {
+        NextCode = 0;
+        TableNumber = 0;
+        if (!TablesLoadIndex(dlg, TableKind)) {
+            Leave(dlg, false);
+            return TRUE;
+        }
+        TablesShowNext(dlg);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    switch (LOWORD(wParam)) {
+        case kOk: {
+            BOOL ok = FALSE;
+            UINT typed = GetDlgItemInt(dlg, kCode, &ok, FALSE);
+            int32_t code = ok && typed <= static_cast<UINT>(TABLE_LAST_CODE) ? static_cast<int32_t>(typed)
+                                                                              : (ok ? TABLE_LAST_CODE + 1 : 0);
+            if (code > TABLE_LAST_CODE || code < 1) {
+                code = code > TABLE_LAST_CODE ? TABLE_LAST_CODE : 1;
+                Enable(dlg, kCode, false);
+            }
+            ShownCode = code;
+            LoadTable();
+            TablesShowEntry(dlg, ShownCode);
+            return TRUE;
+        }
+        case kNext: Step(dlg, 1); return TRUE;
+        case kPrev: Step(dlg, -1); return TRUE;
+        case kClose: Leave(dlg, false); return TRUE;
+        case IDCANCEL: return TRUE;
+        default: return FALSE;
+    }
+}
+
+INT_PTR TablesEntryEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    std::memset(EntryTable[0], 0, sizeof EntryTable[0]);
+    if (msg == WM_INITDIALOG) {
+        NextCode = 0;
+        TableNumber = 0;
+        EditCode = 0;
+        if (!TablesLoadIndex(dlg, TableKind)) {
+            Leave(dlg, true);
+            return TRUE;
+        }
+        TablesShowNext(dlg);
+        LoadOrCreate();
+        TablesShowNext(dlg);
+        Enable(dlg, kSave, false);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    switch (LOWORD(wParam)) {
+        case kNext: Step(dlg, 1); return TRUE;
+        case kPrev: Step(dlg, -1); return TRUE;
+        case kOk: {
+            Enable(dlg, kSave, false);
+            TakeFields(dlg);
+            ModifiedFlag = 1;
+            // The code edited is the one the dialog shows.
+            BOOL ok = FALSE;
+            UINT shown = GetDlgItemInt(dlg, kCode, &ok, FALSE);
+            EditCode = ok && shown >= 1 && shown <= static_cast<UINT>(TABLE_LAST_CODE) ? static_cast<int32_t>(shown) : 0;
+            TableDuplicate d = TablesFindDuplicateExcept(EditTexts, EditCode);
+            ShownCode = d.Code;
+            DuplicateLanguage = d.Language;
+            if (d.Code) {
+                TablesShowEntry(dlg, d.Code);
+                ModifiedFlag = 0;
+                TablesShowEntry(dlg, EditCode);
+            } else if (EditCode) {
+                Enable(dlg, kSave, true);
+            } else {
+                ModifiedFlag = 0;
+            }
+            ShownCode = EditCode;
+            SetInt(dlg, kState, ModifiedFlag);
+            SetFocus(GetDlgItem(dlg, kFirstField));
+            return TRUE;
+        }
+        case kSave:
+            if (ModifiedFlag && EditCode >= 1) {
+                std::memcpy(EntryTable[EditCode], EditTexts, sizeof EditTexts);
+                TablesWriteAll(TableKind, EditCode);
+                TablesCloseAll();
+                ModifiedFlag = 0;
+                SetInt(dlg, kState, 0);
+            }
+            Enable(dlg, kSave, false);
+            SetFocus(GetDlgItem(dlg, kFirstField));
+            return TRUE;
+        case kMap: CharacterMap(dlg); return TRUE;
+        case kClose: Leave(dlg, true); return TRUE;
+        case IDCANCEL: return TRUE;
+        default: return FALSE;
+    }
+}

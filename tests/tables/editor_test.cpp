@@ -1,0 +1,252 @@
+// The text-table editor run headless: its menu and dialogs driven by dialog
+// scripts, checked against the bytes of the files it writes.
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/dialog.h"
+#include "platform/dialog_internal.h"
+#include "platform/platfile.h"
+#include "platform/win32_internal.h"
+#include "support/testutil.h"
+#include "tables/tables.h"
+
+namespace {
+
+struct ExitCalled : std::runtime_error {
+    int Code;
+    explicit ExitCalled(int code) : std::runtime_error("exit"), Code(code) {}
+};
+[[noreturn]] void ThrowExit(int code) { throw ExitCalled(code); }
+
+std::string Record(const std::string& text, size_t size = TABLE_RECORD) {
+    std::string r = text;
+    r.resize(size, '\0');
+    return r;
+}
+
+std::string IndexBytes(std::initializer_list<int32_t> numbers) {
+    std::string out;
+    for (int32_t n : numbers)
+        for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>((n >> (8 * b)) & 0xFF));
+    return out;
+}
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlatWindowsReset();
+        PlatDialogReset();
+        TablesReset();
+        PlatDebugClear();
+        PlatSetExitHook(ThrowExit);
+        PlatDialogStartHeadlessForTests();
+    }
+    void TearDown() override {
+        PlatSetExitHook(nullptr);
+        PlatDialogReset();
+        PlatWindowsReset();
+        TablesReset();
+    }
+    // Runs the editor under `script`: 0 when it quit, else a failed step's code.
+    int Run(const std::string& script) {
+        // Each run is a new start of the program on the same files.
+        TearDown();
+        SetUp();
+        std::string error;
+        EXPECT_TRUE(PlatDialogScriptLoadText(script, error)) << error;
+        testing::internal::CaptureStdout();
+        int code = 0;
+        try {
+            TablesWinMain(nullptr, nullptr, nullptr, SW_SHOW);
+        } catch (const ExitCalled& e) {
+            code = e.Code;
+        }
+        out_ = testing::internal::GetCapturedStdout();
+        return code;
+    }
+    // A table of `codes` codes in six languages, written as the editor writes them.
+    void MakeTable(const char* stem, int number, int codes) {
+        for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+            std::string data;
+            for (int c = 1; c <= codes; ++c)
+                data += Record("t" + std::to_string(number) + "-" + std::to_string(c) + "-" + TableLanguageSuffix[l]);
+            WriteFile(File(stem, number, l), data);
+        }
+    }
+    std::string File(const char* stem, int number, int lang) const {
+        return dir_.file(std::string(stem) + std::to_string(number) + "." + TableLanguageSuffix[lang]);
+    }
+    bool Logged(const std::string& what) const {
+        for (const std::string& l : PlatDialogLog())
+            if (l.find(what) != std::string::npos) return true;
+        return false;
+    }
+    TempDir dir_;
+    std::string out_;
+};
+
+const char* kSixTexts =
+    "set 215 uno\nset 216 one\nset 217 un\nset 218 eins\nset 219 een\nset 220 uno es\n";
+
+}  // namespace
+
+TEST_F(Editor, StartsOnErrorTablesAndTheMenuSwitchesKind) {
+    EXPECT_EQ(Run("menu 112\n"), 0);
+    HWND main = PlatMainWindow();
+    char title[80];
+    GetWindowText(main, title, sizeof title);
+    EXPECT_STREQ(title, "Main Error & Men\xF9 Create Program");
+    HMENU menu = GetMenu(main);
+    EXPECT_EQ(GetMenuState(menu, 111, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(GetMenuState(menu, 112, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(GetMenuState(menu, 4, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    EXPECT_EQ(TableKind, TABLE_KIND_MENU);
+    EXPECT_EQ(Run("menu 3\ndialog AboutBox\npress 1\nmenu 3\npress 2\n"), 0);
+    EXPECT_EQ(GetMenuState(GetMenu(PlatMainWindow()), 111, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(Run("menu 4\n"), 2);  // greyed
+}
+
+TEST_F(Editor, TheChooser) {
+    WriteFile(dir_.file("error.dat"), IndexBytes({1000, 2000, 3000}) + "\x05");
+    EXPECT_EQ(Run("menu 210\ndialog 203\nexpect 1102 Scegli la tabella (inglese\n"), 0);
+    EXPECT_NE(out_.find("614 combo \"\" [1000|2000|3000]"), std::string::npos) << out_;
+    // The program quit while the chooser waited: nothing was chosen or made.
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000}) + "\x05");
+    EXPECT_FALSE(PlatFileExists(dir_.file("err0.ita").c_str()));
+    // Outside 1–64999 the chooser asks again; an empty field is table 1000.
+    EXPECT_EQ(Run("menu 210\nset 614 65000\npress 701\ndialog 203\nset 614 0\npress 701\ndialog 203\n"
+                  "set 614\npress 701\ndialog 201\nexpect 612 1000\npress 703\n"),
+              0);
+    EXPECT_TRUE(Logged("beep"));
+    // Table 1000 was created and listed after the last whole number.
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000, 1000}));
+    // Escape does not end the chooser; Close does, and nothing is created.
+    EXPECT_EQ(Run("menu 210\nclose\ndialog 203\npress 703\n"), 0);
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000, 1000}));
+}
+
+TEST_F(Editor, NewCodeOnATableThatDoesNotExist) {
+    EXPECT_EQ(Run("menu 210\nset 614 5000\npress 701\ndialog 201\nexpect 611 1\nexpect 612 5000\nexpect 613 Error\n"
+                  "enabled 702 0\nenabled 411 0\n" +
+                  std::string(kSixTexts) + "press 701\nenabled 702 1\nexpect 613 1\npress 702\nexpect 611 2\n"
+                                            "expect 215 \nenabled 702 0\npress 703\n"),
+              0);
+    // The chooser and the creation each list the new table.
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({5000, 5000}));
+    EXPECT_EQ(ReadFile(File("err", 5000, 0)), Record("uno"));
+    EXPECT_EQ(ReadFile(File("err", 5000, 3)), Record("eins"));
+    EXPECT_EQ(ReadFile(File("err", 5000, 5)), Record("uno es"));
+}
+
+TEST_F(Editor, NewCodeRefusesARepeatedTextOfTheSameLanguage) {
+    MakeTable("err", 1000, 4);
+    WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
+    // Code 4's English text in the English field: refused, fields emptied.
+    EXPECT_EQ(Run("menu 210\npress 701\ndialog 201\nexpect 611 5\nset 216 t1000-4-eng\npress 701\n"
+                  "expect 613 0\nexpect 216 \nenabled 702 0\n"
+                  // The same text in the Italian field is new there.
+                  "set 215 t1000-4-eng\npress 701\nexpect 613 1\nenabled 702 1\npress 702\nexpect 611 6\n"
+                  // Six empty fields: Ok enables Save, Save stores nothing.
+                  "press 701\nenabled 702 1\npress 702\nexpect 611 6\npress 703\n"),
+              0);
+    EXPECT_EQ(ReadFile(File("err", 1000, 0)).size(), 5u * TABLE_RECORD);
+    EXPECT_EQ(ReadFile(File("err", 1000, 0)).substr(4 * TABLE_RECORD), Record("t1000-4-eng"));
+    EXPECT_EQ(ReadFile(File("err", 1000, 1)).substr(4 * TABLE_RECORD), Record(""));
+}
+
+TEST_F(Editor, ModifyRewritesTheShownCodeInPlace) {
+    MakeTable("err", 1000, 8);
+    WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
+    // Record 7 carries bytes after its text that a rewrite would lose.
+    std::string ita = ReadFile(File("err", 1000, 0));
+    ita[6 * TABLE_RECORD + 200] = 'Z';
+    WriteFile(File("err", 1000, 0), ita);
+    std::string steps = "menu 212\npress 701\ndialog 204\n";
+    for (int i = 0; i < 6; ++i) steps += "press 411\n";
+    EXPECT_EQ(Run(steps + "expect 611 6\nexpect 216 t1000-6-eng\npress 701\nenabled 702 1\n"
+                          "set 217 changed\npress 701\npress 702\npress 703\n"),
+              0);
+    std::string fra = ReadFile(File("err", 1000, 2));
+    EXPECT_EQ(fra.substr(5 * TABLE_RECORD, TABLE_RECORD), Record("changed"));
+    EXPECT_EQ(fra.substr(4 * TABLE_RECORD, TABLE_RECORD), Record("t1000-5-fra"));
+    EXPECT_EQ(ReadFile(File("err", 1000, 0)).substr(6 * TABLE_RECORD), ita.substr(6 * TABLE_RECORD));
+    // Six emptied fields empty the code.
+    steps = "menu 212\npress 701\n";
+    for (int i = 0; i < 6; ++i) steps += "press 411\n";
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) steps += "set " + std::to_string(215 + l) + "\n";
+    TablesReset();
+    EXPECT_EQ(Run(steps + "press 701\npress 702\npress 703\n"), 0);
+    EXPECT_EQ(ReadFile(File("err", 1000, 1)).substr(5 * TABLE_RECORD, TABLE_RECORD), Record(""));
+}
+
+TEST_F(Editor, SearchShowsTheFilesAsTheyAre) {
+    MakeTable("men", 2000, 3);
+    WriteFile(dir_.file("menu.dat"), IndexBytes({2000}));
+    EXPECT_EQ(Run("menu 112\nmenu 211\nset 614 2000\npress 701\ndialog 202\nexpect 613 Men\xF9\n"
+                  "set 611 x\npress 701\nexpect 611 1\nenabled 611 0\nexpect 216 t2000-1-eng\n"
+                  "press 411\nexpect 611 2\nenabled 611 1\npress 412\npress 412\nexpect 611 1\n"
+                  "set 611 5000\npress 701\nexpect 611 999\nexpect 215 \npress 411\nexpect 611 999\npress 703\n"),
+              0);
+    // A table the index does not list ends the dialog at once.
+    EXPECT_EQ(Run("menu 112\nmenu 211\nset 614 7000\npress 701\nmenu 106\n"), 0);
+}
+
+TEST_F(Editor, DeleteATable) {
+    MakeTable("err", 2000, 1);
+    MakeTable("err", 3000, 1);
+    WriteFile(dir_.file("error.dat"), IndexBytes({1000, 2000, 3000, 2000}));
+    // An emptied field and OK do nothing; Cancel does nothing.
+    EXPECT_EQ(Run("menu 40010\nset 614 2000\npress 701\ndialog 102\nset 1024\npress 1\ndialog 102\npress 2\n"), 0);
+    EXPECT_EQ(ReadFile(File("err", 2000, 0)), Record("t2000-1-ita"));
+    EXPECT_EQ(Run("menu 40010\nset 614 2000\npress 701\npress 1\n"), 0);
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_FALSE(PlatFileExists(File("err", 2000, l).c_str()));
+    EXPECT_TRUE(PlatFileExists(File("err", 3000, 0).c_str()));
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 3000}));
+    EXPECT_FALSE(PlatFileExists(dir_.file("error.new").c_str()));
+}
+
+TEST_F(Editor, ConvertRecordSizes) {
+    MakeTable("men", 2000, 2);
+    std::string eng = Record(std::string(60, 'e')) + Record("short") + "incomplete";
+    WriteFile(File("men", 2000, 1), eng);
+    EXPECT_EQ(Run("menu 40012\ndialog 103\npress 1022\nfile " + File("men", 2000, 1) +
+                  "\nset 1027 250\nset 1029 50\npress 1\n"),
+              0);
+    EXPECT_EQ(ReadFile(File("men", 2000, 0)), Record("t2000-1-ita", 50) + Record("t2000-2-ita", 50));
+    EXPECT_EQ(ReadFile(File("men", 2000, 1)), Record(std::string(48, 'e'), 50) + Record("short", 50));
+    EXPECT_FALSE(PlatFileExists(dir_.file("myfile.tmp").c_str()));
+    EXPECT_NE(PlatDebugCapture().find("Num obj Scritti"), std::string::npos);
+    // A size outside 3–65535 is refused in a box and the dialog stays; a
+    // cancelled pick empties the field and OK converts nothing.
+    EXPECT_EQ(Run("menu 40012\npress 1022\nfile " + File("men", 2000, 1) +
+                  "\nset 1027 50\nset 1029 1\npress 1\nanswer ok\ndialog 103\n"
+                  "press 1022\nfile cancel\nexpect 1025 \nset 1029 250\npress 1\n"),
+              0);
+    EXPECT_TRUE(Logged("Record size must be 3 to 65535."));
+    EXPECT_EQ(ReadFile(File("men", 2000, 1)).size(), 100u);
+    // 50 back to 250 keeps the texts and zeroes the tails.
+    EXPECT_EQ(Run("menu 40012\npress 1022\nfile " + File("men", 2000, 4) + "\nset 1027 50\nset 1029 250\npress 1\n"), 0);
+    EXPECT_EQ(ReadFile(File("men", 2000, 4)), Record("t2000-1-ola") + Record("t2000-2-ola"));
+}
+
+TEST_F(Editor, EndToEndAMenuTableForTheGame) {
+    EXPECT_EQ(Run("menu 112\nmenu 210\npress 701\n"
+                  "set 215 Gioca\nset 216 Play\nset 217 Jouer\nset 218 Spielen\nset 219 Spelen\nset 220 Jugar\n"
+                  "press 701\npress 702\n"
+                  "set 215 Opzioni\nset 216 Options\nset 217 Param\xE8tres\nset 218 Optionen\nset 219 Opties\n"
+                  "set 220 Opciones\npress 701\npress 702\n"
+                  "set 216 Play\npress 701\nenabled 702 0\n"
+                  "set 215 Esci\nset 216 Quit\nset 217 Quitter\nset 218 Beenden\nset 219 Stoppen\nset 220 Salir\n"
+                  "press 701\npress 702\npress 703\n"
+                  "menu 212\npress 701\npress 411\npress 411\nset 216 Settings\npress 701\npress 702\npress 703\n"
+                  "menu 40012\npress 1022\nfile " +
+                  File("men", 1000, 1) + "\nset 1027 250\nset 1029 50\npress 1\nmenu 106\n"),
+              0);
+    // The game reads menu tables as 50-byte records from the start.
+    EXPECT_EQ(ReadFile(File("men", 1000, 1)), Record("Play", 50) + Record("Settings", 50) + Record("Quit", 50));
+    EXPECT_EQ(ReadFile(File("men", 1000, 3)), Record("Spielen", 50) + Record("Optionen", 50) + Record("Beenden", 50));
+    EXPECT_EQ(ReadFile(File("men", 1000, 2)).substr(50, 50), Record("Param\xE8tres", 50));
+}
