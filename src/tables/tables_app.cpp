@@ -167,30 +167,28 @@ INT_PTR TablesChooseDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     }
 }
 
-int TablesChooseTable(HWND owner, int32_t kind) {
+namespace {
+// Runs the chooser for a kind: true when a table was chosen. A quit that ends
+// the chooser (the program is closing) chooses nothing.
+bool RunChooser(HWND owner, int32_t kind) {
     const int32_t saved = TableKind;
     TableKind = kind;
-    // A quit that ends the chooser (the program is closing) chooses nothing.
     INT_PTR chosen = DialogBox(TablesInstance, MAKEINTRESOURCE(203), owner, TablesChooseDlgProc);
     TableKind = saved;
-    if (ChooserCancelled || chosen != 1) {
-        ChooserCancelled = 0;
-        return 0;
-    }
+    const bool cancelled = ChooserCancelled || chosen != 1;
+    ChooserCancelled = 0;
+    return !cancelled;
+}
+}  // namespace
+
+int TablesChooseTable(HWND owner, int32_t kind) {
+    if (!RunChooser(owner, kind)) return 0;
     if (!TablesOpenIndex(kind, false)) TablesAppendIndex(kind, TableNumber);
     return 1;
 }
 
 int TablesLoadIndex(HWND owner, int32_t kind) {
-    const int32_t saved = TableKind;
-    TableKind = kind;
-    // A quit that ends the chooser (the program is closing) chooses nothing.
-    INT_PTR chosen = DialogBox(TablesInstance, MAKEINTRESOURCE(203), owner, TablesChooseDlgProc);
-    TableKind = saved;
-    if (ChooserCancelled || chosen != 1) {
-        ChooserCancelled = 0;
-        return 0;
-    }
+    if (!RunChooser(owner, kind)) return 0;
     FILE* index = TablesOpenIndex(kind, false);
     if (!index) return 0;
     // The whole index is read, however long it is.

@@ -51,9 +51,12 @@ bool LoadTable() {
     return true;
 }
 
-// Loads the table, or creates it when its files cannot be opened.
-void LoadOrCreate() {
+// New and Modify: the chosen table is loaded, or created when its files
+// cannot be opened, and its next free code shown.
+void ShowTable(HWND dlg) {
+    TablesShowNext(dlg);
     if (!LoadTable()) TablesOpenLanguageFiles(TABLES_CREATE);
+    TablesShowNext(dlg);
 }
 
 void Leave(HWND dlg, bool hasSave) {
@@ -114,9 +117,7 @@ INT_PTR TablesEntryDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             Leave(dlg, true);
             return TRUE;
         }
-        TablesShowNext(dlg);
-        LoadOrCreate();
-        TablesShowNext(dlg);
+        ShowTable(dlg);
         if (CurrentCode == 0) TableFull(dlg);
         Enable(dlg, kSave, false);
         Enable(dlg, kNext, false);
@@ -212,9 +213,7 @@ INT_PTR TablesEntryEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             Leave(dlg, true);
             return TRUE;
         }
-        TablesShowNext(dlg);
-        LoadOrCreate();
-        TablesShowNext(dlg);
+        ShowTable(dlg);
         Enable(dlg, kSave, false);
         return TRUE;
     }
