@@ -71,12 +71,33 @@ void BM_RasterScene(benchmark::State& state) {
     st.ZFunc = RASTER_CMP_LESS;
     st.Cull = RASTER_CULL_CCW;
     const bool portable = state.range(3) != 0;
+    // Mixed: every other quad of the near layer is blended (as the game
+    // blends, with its alpha test) and the others are colour-keyed.
+    const bool mixed = state.range(4) != 0;
+    RasterState blended = st, keyed = st;
+    blended.AlphaBlend = true;
+    blended.SrcBlend = RASTER_BLEND_SRCALPHA;
+    blended.DstBlend = RASTER_BLEND_INVSRCALPHA;
+    blended.AlphaTest = true;
+    blended.AlphaFunc = RASTER_CMP_GREATER;
+    blended.AlphaRef = 6;
+    keyed.ColourKey = true;
+    RasterSurface keyTex = s.tex;
+    keyTex.ColourKey = true;
+    keyTex.ColourKeyLow = keyTex.ColourKeyHigh = s.texels[0];
+    keyed.Texture = &keyTex;
+    if (mixed)
+        for (size_t i = s.tris.size() / 2; i < s.tris.size(); i += 12)
+            for (size_t k = i; k < i + 6; ++k) s.tris[k].Colour = (s.tris[k].Colour & 0xFFFFFF) | 0xC0000000u;
     RasterSetVectorSpans(!portable);
     RasterSink* sink = RasterGetSink();
     const size_t n = s.tris.size() / 3;
     for (auto _ : state) {
         RasterClearZ(s.zSurf, 0, 0, w, h, 1.0f);
-        for (size_t i = 0; i < n; ++i) sink->Triangle(s.target, st, s.tris[i * 3], s.tris[i * 3 + 1], s.tris[i * 3 + 2]);
+        for (size_t i = 0; i < n; ++i) {
+            const RasterState& ts = !mixed || i < n / 2 ? st : (i / 2) % 2 == 0 ? blended : keyed;
+            sink->Triangle(s.target, ts, s.tris[i * 3], s.tris[i * 3 + 1], s.tris[i * 3 + 2]);
+        }
         benchmark::DoNotOptimize(s.colour.data());
         benchmark::ClobberMemory();
     }
@@ -85,22 +106,25 @@ void BM_RasterScene(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
     RasterSetVectorSpans(true);
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + (st.Bilinear ? " bilinear" : " nearest") +
-                   (portable ? " portable" : ""));
+                   (portable ? " portable" : "") + (mixed ? " half blended or keyed" : ""));
 }
 
 }  // namespace
 
 // Arguments: width, bilinear, grid columns (0: the reference 50), portable
-// span loops instead of the vector ones.
+// span loops instead of the vector ones, the near layer half blended and
+// half colour-keyed.
 BENCHMARK(BM_RasterScene)
-    ->Args({640, 0, 0, 0})
-    ->Args({640, 1, 0, 0})
-    ->Args({1024, 0, 0, 0})
-    ->Args({1024, 1, 0, 0})
+    ->Args({640, 0, 0, 0, 0})
+    ->Args({640, 1, 0, 0, 0})
+    ->Args({1024, 0, 0, 0, 0})
+    ->Args({1024, 1, 0, 0, 0})
     ->Unit(benchmark::kMillisecond);
 // The same two layers in a few large triangles: the pixel work alone.
-BENCHMARK(BM_RasterScene)->Args({640, 0, 2, 0})->Args({640, 1, 2, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterScene)->Args({640, 0, 2, 0, 0})->Args({640, 1, 2, 0, 0})->Unit(benchmark::kMillisecond);
 // The portable loops, for processors without the vector instructions.
-BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 1})->Args({640, 1, 0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 1, 0})->Args({640, 1, 0, 1, 0})->Unit(benchmark::kMillisecond);
+// Blending and keying, against the opaque scene above.
+BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 0, 1})->Args({640, 1, 0, 0, 1})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

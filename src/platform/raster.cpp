@@ -51,10 +51,6 @@ inline int32_t WrapIndex(int32_t i, int32_t n, bool pow2) {
     return i < 0 ? i + n : i;
 }
 
-// Screen-door pattern for stippled alpha: a pixel is drawn when its alpha
-// exceeds the threshold at its place in a 4x4 ordered-dither matrix.
-constexpr uint8_t kStipple[4][4] = {
-    {8, 136, 40, 168}, {200, 72, 232, 104}, {56, 184, 24, 152}, {248, 120, 216, 88}};
 
 // 1/(n) for the run and span lengths.
 inline float Recip(int32_t n) { return n > 0 ? 1.0f / static_cast<float>(n) : 0.0f; }
@@ -548,10 +544,13 @@ SpanFn PickSpan(bool bilinear, bool t565, bool fast, int zm) {
 
 bool gVectorSpans = true;
 
-SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, int zm, PairFn* pair) {
+SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, bool general, int zm, PairFn* pair) {
     *pair = nullptr;
     if (fast && gVectorSpans) {
         if (const SpanFn f = ChooseVectorSpan(tk, bilinear, t565, zm, pair)) return f;
+    }
+    if (general && gVectorSpans) {
+        if (const SpanFn f = ChooseVectorSpanGeneral(tk, bilinear, t565, zm, pair)) return f;
     }
     switch (tk) {
         case TK_565: return PickSpan<TK_565>(bilinear, t565, fast, zm);
@@ -567,13 +566,14 @@ SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, int zm, PairFn* p
 // Consecutive triangles nearly always draw in the same state, so the last
 // choice is kept rather than walked through the tables again.
 // pair: the vector loops' way of drawing two short rows at once, or null.
-SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, int zm, PairFn* pair) {
+SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, bool general, int zm, PairFn* pair) {
     static int lastKey = -1;
     static SpanFn lastFn = nullptr;
     static PairFn lastPair = nullptr;
-    const int key = (tk & 15) | bilinear << 4 | t565 << 5 | fast << 6 | (zm & 3) << 7 | gVectorSpans << 9;
+    const int key =
+        (tk & 15) | bilinear << 4 | t565 << 5 | fast << 6 | (zm & 3) << 7 | gVectorSpans << 9 | general << 10;
     if (key != lastKey) {
-        lastFn = PickSpanFn(tk, bilinear, t565, fast, zm, &lastPair);
+        lastFn = PickSpanFn(tk, bilinear, t565, fast, general, zm, &lastPair);
         lastKey = key;
     }
     *pair = lastPair;
@@ -682,7 +682,7 @@ void DrawTriangle(Ctx& c, SpanFn span, PairFn pair, const PVert& pa, const PVert
         if (!c.colSafe) c.colStep = 0;
         if (c.vector) {
             c.vk.zd = c.dx[AZ] * 65535.0f;
-            for (int i = 0; i < 3; ++i) c.vk.cd[i] = c.dx[AR + i];
+            for (int i = 0; i < 4; ++i) c.vk.cd[i] = c.dx[AR + i];
             c.vk.sd = c.dx[AS] * c.vk.sw;
             c.vk.td = c.dx[AT] * c.vk.sh;
             c.vk.wd = c.dx[AW];
@@ -1003,9 +1003,13 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
     const bool fast = (!ctx.tex || (state.TextureBlend == RASTER_TBLEND_MODULATE &&
                                     gTex.pow2w && gTex.pow2h && !gTex.key)) &&
                       !ctx.alphaTest && !ctx.stipple && !ctx.blend && (zm == 0 || (ctx.zWrite && zm != 3));
+    // Keyed, alpha-tested, stippled and blended triangles have vector loops
+    // of their own where the texture and depth modes are the common ones.
+    const bool general = !fast && zm != 3 &&
+                         (!ctx.tex || (state.TextureBlend == RASTER_TBLEND_MODULATE && gTex.pow2w && gTex.pow2h));
     PairFn pair = nullptr;
-    const SpanFn span =
-        ChooseSpan(ctx.texKind, state.Bilinear && ctx.tex, cs->Format == RASTER_FMT_RGB565, fast, zm, &pair);
+    const SpanFn span = ChooseSpan(ctx.texKind, state.Bilinear && ctx.tex, cs->Format == RASTER_FMT_RGB565, fast,
+                                   general, zm, &pair);
     // Planes only for what the loops read: alpha only where something tests
     // or blends with it.
     ctx.attrs = 0;
@@ -1018,7 +1022,7 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
     if (!ctx.perspective) ctx.a0[AW] = 1.0f;  // Rhw stays one
     ctx.vector = pair != nullptr;
     if (ctx.vector) {
-        for (int i = 0; i < 3; ++i) ctx.vk.flat[i] = static_cast<float>(ctx.flat[i]);
+        for (int i = 0; i < 4; ++i) ctx.vk.flat[i] = static_cast<float>(ctx.flat[i]);
         if (ctx.tex) {
             // A wrapping axis masks the texel index, a clamping one keeps
             // all its bits and is clamped instead.

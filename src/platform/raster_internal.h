@@ -71,11 +71,16 @@ struct Ctx {
     // units) and the texture's addressing.
     bool vector = false;
     struct {
-        float zd, cd[3], flat[3], sd, td, wd, sw, sh;
+        float zd, cd[4], flat[4], sd, td, wd, sw, sh;
         int32_t wrapW, wrapH, topW, topH;
         bool wrapBoth, gather, pairs;
     } vk{};
 };
+
+// Screen-door pattern for stippled alpha: a pixel is drawn when its alpha
+// exceeds the threshold at its place in a 4x4 ordered-dither matrix.
+inline constexpr uint8_t kStipple[4][4] = {
+    {8, 136, 40, 168}, {200, 72, 232, 104}, {56, 184, 24, 152}, {248, 120, 216, 88}};
 
 // Texel access shared by the span loops.
 inline uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
@@ -141,5 +146,10 @@ using PairFn = void (*)(const Ctx&, int32_t y0, int32_t xs0, int32_t n0, const f
 // with write; no key, alpha test, stipple or blend), or null when the
 // processor lacks the instructions or the case has no vector loop.
 SpanFn ChooseVectorSpan(int texKind, bool bilinear, bool t565, int zm, PairFn* pair);
+// The vector span loops for the other common cases: colour key, alpha test,
+// stipple and blending in any mix, texture MODULATE on a power-of-two
+// texture or untextured, depth off, LESS or LESSEQUAL with or without
+// write; null where the processor lacks the instructions.
+SpanFn ChooseVectorSpanGeneral(int texKind, bool bilinear, bool t565, int zm, PairFn* pair);
 
 }  // namespace raster_internal

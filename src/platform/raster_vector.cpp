@@ -91,7 +91,7 @@ constexpr bool Direct16(int tk) { return tk == TK_565 || tk == TK_555 || tk == T
 
 // The attributes of one group's lanes at their own pixels: depth, the three
 // colours, then the texture coordinates in texels and Rhw.
-enum { VZ, VR, VG, VB, VS, VT, VW, VCount };
+enum { VZ, VR, VG, VB, VA, VS, VT, VW, VCount };
 
 // One group of eight pixels: k is each lane's distance in pixels from the
 // pixel its row's values b were taken at; live marks the lanes to draw; cp
@@ -284,11 +284,233 @@ template <int TK, bool BILIN, bool T565, int ZM>
 }
 
 
+// A 16-bit texel (or palette index) to ARGB, eight at a time.
+template <int TK>
+[[gnu::always_inline]] inline __m256i ArgbOf(const TexInfo& t, __m256i v) {
+    const __m256i m5 = _mm256_set1_epi32(31);
+    auto e5 = [](__m256i x) { return _mm256_or_si256(_mm256_slli_epi32(x, 3), _mm256_srli_epi32(x, 2)); };
+    auto e6 = [](__m256i x) { return _mm256_or_si256(_mm256_slli_epi32(x, 2), _mm256_srli_epi32(x, 4)); };
+    auto rgb = [](__m256i r, __m256i g, __m256i b) {
+        return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+    };
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    if constexpr (TK == TK_565) {
+        return _mm256_or_si256(opaque, rgb(e5(_mm256_srli_epi32(v, 11)),
+                                           e6(_mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(63))),
+                                           e5(_mm256_and_si256(v, m5))));
+    } else if constexpr (TK == TK_555 || TK == TK_1555) {
+        const __m256i c = rgb(e5(_mm256_and_si256(_mm256_srli_epi32(v, 10), m5)),
+                              e5(_mm256_and_si256(_mm256_srli_epi32(v, 5), m5)), e5(_mm256_and_si256(v, m5)));
+        if constexpr (TK == TK_555) return _mm256_or_si256(opaque, c);
+        const __m256i a = _mm256_cmpeq_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x8000)), _mm256_set1_epi32(0x8000));
+        return _mm256_or_si256(_mm256_and_si256(a, opaque), c);
+    } else if constexpr (TK == TK_4444) {
+        const __m256i m4 = _mm256_set1_epi32(15), x11 = _mm256_set1_epi32(0x11);
+        auto f = [&](int shift) { return _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(v, shift), m4), x11); };
+        return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(f(12), 24), _mm256_slli_epi32(f(8), 16)),
+                               _mm256_or_si256(_mm256_slli_epi32(f(4), 8), f(0)));
+    } else {
+        return _mm256_or_si256(opaque, _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.palette), v, 4));
+    }
+}
+
+// Raw texels (the surface's own values or palette indices) at eight places.
+template <int TK>
+[[gnu::always_inline]] inline __m256i RawAt(const uint8_t* bits, ptrdiff_t pitch, bool gather, __m256i iu, __m256i iv) {
+    if constexpr (TK == TK_PAL8 || TK == TK_PAL4) {
+        alignas(32) int32_t u[8], v[8], t[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(u), iu);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(v), iv);
+        for (int l = 0; l < 8; ++l)
+            t[l] = static_cast<int32_t>(TexRawAt<TK>(bits, pitch, static_cast<uint32_t>(u[l]), static_cast<uint32_t>(v[l])));
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(t));
+    } else {
+        return Fetch16(bits, pitch, gather, iu, iv);
+    }
+}
+
+// Weighted mix of two ARGB lanes, weight f of b in 0..256, as Lerp32.
+[[gnu::always_inline]] inline __m256i Lerp32x8(__m256i a, __m256i b, __m256i f) {
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i g = _mm256_sub_epi32(_mm256_set1_epi32(256), f);
+    const __m256i rb = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(a, m), g),
+                                                          _mm256_mullo_epi32(_mm256_and_si256(b, m), f)), 8);
+    const __m256i ag = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(a, 8), m), g),
+                         _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 8), m), f)), 8);
+    return _mm256_or_si256(_mm256_and_si256(rb, m), _mm256_slli_epi32(_mm256_and_si256(ag, m), 8));
+}
+
+// One group of eight pixels of the general case, with the portable loops'
+// pixel rules: the texel at 8 bits a channel times (vertex colour + 1) / 256,
+// the texture's alpha under MODULATE where it has one, then colour key,
+// alpha test, stipple or blend. lx, ly: each lane's pixel.
+template <int TK, bool BILIN, bool T565, int ZM>
+[[gnu::always_inline]] inline void GroupGeneral(const Ctx& c, __m256 k, const __m256* b, __m256i live, uint16_t* cp,
+                                                uint16_t* zp, __m256i lx, __m256i ly) {
+    const auto& vk = c.vk;
+    const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi32(255), k256 = _mm256_set1_epi32(256);
+    __m256i zi{};
+    if constexpr (ZM != 0) {
+        const __m256 zf = _mm256_min_ps(_mm256_max_ps(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.zd), b[VZ]), _mm256_setzero_ps()),
+                                        _mm256_set1_ps(65535.0f));
+        zi = _mm256_cvttps_epi32(zf);
+        const __m256i old = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zp)));
+        if constexpr (ZM == 1) {
+            live = _mm256_and_si256(live, _mm256_cmpgt_epi32(old, zi));
+        } else {
+            live = _mm256_andnot_si256(_mm256_cmpgt_epi32(zi, old), live);
+        }
+        if (_mm256_testz_si256(live, live)) return;
+    }
+    // Vertex colour and alpha, 0..255.
+    __m256i col[4];
+    for (int ch = 0; ch < 4; ++ch) {
+        const __m256i v = _mm256_cvttps_epi32(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.cd[ch]), b[VR + ch]));
+        col[ch] = _mm256_min_epi32(_mm256_max_epi32(v, zero), k255);
+    }
+    __m256i r = col[0], g = col[1], bl = col[2], a = col[3];
+    if constexpr (TK != TK_NONE) {
+        const TexInfo& t = *c.tex;
+        const uint8_t* bits = t.bits;
+        const ptrdiff_t pitch = t.pitch;
+        const __m256i one = _mm256_set1_epi32(1);
+        const __m256i wrapW = _mm256_set1_epi32(vk.wrapW), wrapH = _mm256_set1_epi32(vk.wrapH);
+        const __m256i topW = _mm256_set1_epi32(vk.topW), topH = _mm256_set1_epi32(vk.topH);
+        __m256 u = _mm256_fmadd_ps(k, _mm256_set1_ps(vk.sd), b[VS]), v = _mm256_fmadd_ps(k, _mm256_set1_ps(vk.td), b[VT]);
+        if (c.perspective) {
+            const __m256 w = _mm256_max_ps(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.wd), b[VW]), _mm256_set1_ps(1e-30f));
+            const __m256 iw = _mm256_div_ps(_mm256_set1_ps(1.0f), w);
+            u = _mm256_mul_ps(u, iw);
+            v = _mm256_mul_ps(v, iw);
+        }
+        const __m256 lim = _mm256_set1_ps(1e9f);
+        u = _mm256_min_ps(_mm256_max_ps(u, _mm256_sub_ps(_mm256_setzero_ps(), lim)), lim);
+        v = _mm256_min_ps(_mm256_max_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), lim)), lim);
+        if constexpr (BILIN) {
+            u = _mm256_sub_ps(u, _mm256_set1_ps(0.5f));
+            v = _mm256_sub_ps(v, _mm256_set1_ps(0.5f));
+        }
+        const __m256 fu = _mm256_floor_ps(u), fv = _mm256_floor_ps(v);
+        const __m256i fiu = _mm256_cvttps_epi32(fu), fiv = _mm256_cvttps_epi32(fv);
+        auto axis = [&](__m256i i, __m256i mask, __m256i top) {
+            return vk.wrapBoth ? _mm256_and_si256(i, mask) : TexAxis(i, mask, top);
+        };
+        const __m256i iu = axis(fiu, wrapW, topW), iv = axis(fiv, wrapH, topH);
+        auto keyed = [&](__m256i raw) {
+            return _mm256_and_si256(_mm256_cmpgt_epi32(raw, _mm256_set1_epi32(static_cast<int32_t>(t.keyLow) - 1)),
+                                    _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(t.keyHigh) + 1), raw));
+        };
+        __m256i texel;
+        if constexpr (!BILIN) {
+            const __m256i raw = RawAt<TK>(bits, pitch, vk.gather, iu, iv);
+            if (t.key) live = _mm256_andnot_si256(keyed(raw), live);
+            texel = ArgbOf<TK>(t, raw);
+        } else {
+            const __m256i iu1 = axis(_mm256_add_epi32(fiu, one), wrapW, topW);
+            const __m256i iv1 = axis(_mm256_add_epi32(fiv, one), wrapH, topH);
+            const __m256i r00 = RawAt<TK>(bits, pitch, vk.gather, iu, iv), r10 = RawAt<TK>(bits, pitch, vk.gather, iu1, iv);
+            const __m256i r01 = RawAt<TK>(bits, pitch, vk.gather, iu, iv1), r11 = RawAt<TK>(bits, pitch, vk.gather, iu1, iv1);
+            const __m256 s256 = _mm256_set1_ps(256.0f);
+            const __m256i wu = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, fu), s256));
+            const __m256i wv = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, fv), s256));
+            if (t.key) {
+                // The key is judged on the nearest texel.
+                const __m256i right = _mm256_cmpgt_epi32(wu, _mm256_set1_epi32(127));
+                const __m256i below = _mm256_cmpgt_epi32(wv, _mm256_set1_epi32(127));
+                const __m256i top = _mm256_blendv_epi8(r00, r10, right), bot = _mm256_blendv_epi8(r01, r11, right);
+                live = _mm256_andnot_si256(keyed(_mm256_blendv_epi8(top, bot, below)), live);
+            }
+            texel = Lerp32x8(Lerp32x8(ArgbOf<TK>(t, r00), ArgbOf<TK>(t, r10), wu),
+                             Lerp32x8(ArgbOf<TK>(t, r01), ArgbOf<TK>(t, r11), wu), wv);
+        }
+        const __m256i m8 = _mm256_set1_epi32(0xFF);
+        r = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(texel, 16), m8), _mm256_add_epi32(r, one)), 8);
+        g = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(texel, 8), m8), _mm256_add_epi32(g, one)), 8);
+        bl = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(texel, m8), _mm256_add_epi32(bl, one)), 8);
+        if (t.hasAlpha) a = _mm256_srli_epi32(texel, 24);
+    }
+    if (c.alphaTest) {
+        const __m256i ref = _mm256_set1_epi32(c.alphaRef);
+        __m256i pass;
+        switch (c.alphaFunc) {
+            case RASTER_CMP_NEVER: pass = zero; break;
+            case RASTER_CMP_LESS: pass = _mm256_cmpgt_epi32(ref, a); break;
+            case RASTER_CMP_EQUAL: pass = _mm256_cmpeq_epi32(a, ref); break;
+            case RASTER_CMP_LESSEQUAL: pass = _mm256_xor_si256(_mm256_cmpgt_epi32(a, ref), _mm256_set1_epi32(-1)); break;
+            case RASTER_CMP_GREATER: pass = _mm256_cmpgt_epi32(a, ref); break;
+            case RASTER_CMP_NOTEQUAL: pass = _mm256_xor_si256(_mm256_cmpeq_epi32(a, ref), _mm256_set1_epi32(-1)); break;
+            case RASTER_CMP_GREATEREQUAL: pass = _mm256_xor_si256(_mm256_cmpgt_epi32(ref, a), _mm256_set1_epi32(-1)); break;
+            default: pass = _mm256_set1_epi32(-1); break;
+        }
+        live = _mm256_and_si256(live, pass);
+    }
+    if (c.stipple) {
+        const __m256i at = _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(ly, _mm256_set1_epi32(3)), 2),
+                                            _mm256_and_si256(lx, _mm256_set1_epi32(3)));
+        alignas(32) static constexpr int32_t kThreshold[16] = {8,   136, 40,  168, 200, 72,  232, 104,
+                                                               56,  184, 24,  152, 248, 120, 216, 88};
+        live = _mm256_and_si256(live, _mm256_cmpgt_epi32(a, _mm256_i32gather_epi32(kThreshold, at, 4)));
+    } else if (c.blend) {
+        const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cp)));
+        const __m256i m5 = _mm256_set1_epi32(31);
+        auto e5 = [](__m256i x) { return _mm256_or_si256(_mm256_slli_epi32(x, 3), _mm256_srli_epi32(x, 2)); };
+        __m256i dr, dg, db;
+        if constexpr (T565) {
+            dr = e5(_mm256_srli_epi32(d, 11));
+            const __m256i g6 = _mm256_and_si256(_mm256_srli_epi32(d, 5), _mm256_set1_epi32(63));
+            dg = _mm256_or_si256(_mm256_slli_epi32(g6, 2), _mm256_srli_epi32(g6, 4));
+        } else {
+            dr = e5(_mm256_and_si256(_mm256_srli_epi32(d, 10), m5));
+            dg = e5(_mm256_and_si256(_mm256_srli_epi32(d, 5), m5));
+        }
+        db = e5(_mm256_and_si256(d, m5));
+        const __m256i a256 = _mm256_add_epi32(a, _mm256_srli_epi32(a, 7));
+        auto factor = [&](int f) {
+            return f == 0 ? zero : f == 1 ? k256 : f == 2 ? a256 : _mm256_sub_epi32(k256, a256);
+        };
+        const __m256i fs = factor(c.srcF), fd = factor(c.dstF);
+        auto mix = [&](__m256i s, __m256i t) {
+            return _mm256_min_epi32(
+                _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(s, fs), _mm256_mullo_epi32(t, fd)), 8), k255);
+        };
+        r = mix(r, dr);
+        g = mix(g, dg);
+        bl = mix(bl, db);
+    }
+    if (_mm256_testz_si256(live, live)) return;
+    __m256i px;
+    if constexpr (T565) {
+        px = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(r, 3), 11),
+                                             _mm256_slli_epi32(_mm256_srli_epi32(g, 2), 5)),
+                             _mm256_srli_epi32(bl, 3));
+    } else {
+        px = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(r, 3), 10),
+                                             _mm256_slli_epi32(_mm256_srli_epi32(g, 3), 5)),
+                             _mm256_srli_epi32(bl, 3));
+    }
+    auto narrow = [](__m256i x) {
+        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(x, x), 0x08));
+    };
+    auto narrowMask = [](__m256i x) {
+        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(x, x), 0x08));
+    };
+    const __m128i keep = narrowMask(live);
+    const __m128i oldc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cp), _mm_blendv_epi8(oldc, narrow(px), keep));
+    if constexpr (ZM != 0) {
+        if (c.zWrite) {
+            const __m128i oldz = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(zp), _mm_blendv_epi8(oldz, narrow(zi), keep));
+        }
+    }
+}
+
 // The row's values at its pixel xs, broadcast to the lanes.
-template <int TK, int ZM>
+template <int TK, int ZM, bool GEN>
 [[gnu::always_inline]] inline void RowBases(const Ctx& c, const float* base, __m256* b) {
     if constexpr (ZM != 0) b[VZ] = _mm256_set1_ps(base[AZ] * 65535.0f);
-    for (int i = 0; i < 3; ++i) b[VR + i] = _mm256_set1_ps(c.gouraud ? base[AR + i] : c.vk.flat[i]);
+    for (int i = 0; i < (GEN ? 4 : 3); ++i) b[VR + i] = _mm256_set1_ps(c.gouraud ? base[AR + i] : c.vk.flat[i]);
     if constexpr (TK != TK_NONE) {
         b[VS] = _mm256_set1_ps(base[AS] * c.vk.sw);
         b[VT] = _mm256_set1_ps(base[AT] * c.vk.sh);
@@ -296,13 +518,26 @@ template <int TK, int ZM>
     }
 }
 
-template <int TK, bool BILIN, bool T565, int ZM>
+// The group loop of the kind chosen: the opaque one, or the general one
+// that also wants each lane's pixel position.
+template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
+[[gnu::always_inline]] inline void AnyGroup(const Ctx& c, __m256 k, const __m256* b, __m256i live, uint16_t* cp,
+                                            uint16_t* zp, __m256i lx, __m256i ly) {
+    if constexpr (GEN) {
+        GroupGeneral<TK, BILIN, T565, ZM>(c, k, b, live, cp, zp, lx, ly);
+    } else {
+        Group<TK, BILIN, T565, ZM>(c, k, b, live, cp, zp);
+    }
+}
+
+template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
 void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* base) {
     const int32_t n = xe - xs;
     const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i laneIdx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256 b[VCount];
-    RowBases<TK, ZM>(c, base, b);
+    RowBases<TK, ZM, GEN>(c, base, b);
+    [[maybe_unused]] const __m256i ly = _mm256_set1_epi32(y);
     auto* crow = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y) * c.colourPitch);
     uint16_t* zrow = nullptr;
     if constexpr (ZM != 0) zrow = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y) * c.zPitch);
@@ -312,8 +547,9 @@ void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* ba
         const int32_t left = n - i;
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), laneIdx);
         const __m256 k = _mm256_add_ps(lanes, _mm256_set1_ps(static_cast<float>(i)));
+        const __m256i lx = _mm256_add_epi32(laneIdx, _mm256_set1_epi32(x));
         if (x + 8 <= c.rowEnd) {
-            Group<TK, BILIN, T565, ZM>(c, k, b, live, crow + x, ZM != 0 ? zrow + x : nullptr);
+            AnyGroup<TK, BILIN, T565, ZM, GEN>(c, k, b, live, crow + x, ZM != 0 ? zrow + x : nullptr, lx, ly);
             continue;
         }
         // Near the row's end the group works on copies.
@@ -321,7 +557,7 @@ void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* ba
         const auto bytes = static_cast<size_t>(std::min(left, 8)) * 2;
         std::memcpy(cbuf, crow + x, bytes);
         if constexpr (ZM != 0) std::memcpy(zbuf, zrow + x, bytes);
-        Group<TK, BILIN, T565, ZM>(c, k, b, live, cbuf, zbuf);
+        AnyGroup<TK, BILIN, T565, ZM, GEN>(c, k, b, live, cbuf, zbuf, lx, ly);
         std::memcpy(crow + x, cbuf, bytes);
         if constexpr (ZM != 0) std::memcpy(zrow + x, zbuf, bytes);
     }
@@ -329,20 +565,26 @@ void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* ba
 
 // Two short rows in one group: the first n0 lanes draw row y0, the next n1
 // row y1 (n0 + n1 <= 8), each lane with its own row's values.
-template <int TK, bool BILIN, bool T565, int ZM>
+template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
 void VectorPair(const Ctx& c, int32_t y0, int32_t xs0, int32_t n0, const float* base0, int32_t y1, int32_t xs1,
                 int32_t n1, const float* base1) {
     const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i laneIdx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256 b0[VCount], b1[VCount], b[VCount];
-    RowBases<TK, ZM>(c, base0, b0);
-    RowBases<TK, ZM>(c, base1, b1);
-    const __m256 second = _mm256_castsi256_ps(_mm256_cmpgt_epi32(laneIdx, _mm256_set1_epi32(n0 - 1)));
+    RowBases<TK, ZM, GEN>(c, base0, b0);
+    RowBases<TK, ZM, GEN>(c, base1, b1);
+    const __m256i secondI = _mm256_cmpgt_epi32(laneIdx, _mm256_set1_epi32(n0 - 1));
+    const __m256 second = _mm256_castsi256_ps(secondI);
     for (int j = 0; j < VCount; ++j) {
-        const bool used = j == VR || j == VG || j == VB || (j == VZ && ZM != 0) || (j >= VS && TK != TK_NONE);
+        const bool used = j == VR || j == VG || j == VB || (j == VA && GEN) || (j == VZ && ZM != 0) ||
+                          (j >= VS && TK != TK_NONE);
         if (used) b[j] = _mm256_blendv_ps(b0[j], b1[j], second);
     }
     const __m256 k = _mm256_sub_ps(lanes, _mm256_and_ps(second, _mm256_set1_ps(static_cast<float>(n0))));
+    // Pixel positions: the first row's from xs0, the second's from xs1.
+    const __m256i lx = _mm256_blendv_epi8(_mm256_add_epi32(laneIdx, _mm256_set1_epi32(xs0)),
+                                          _mm256_add_epi32(laneIdx, _mm256_set1_epi32(xs1 - n0)), secondI);
+    const __m256i ly = _mm256_blendv_epi8(_mm256_set1_epi32(y0), _mm256_set1_epi32(y1), secondI);
     const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n0 + n1), laneIdx);
     uint16_t* c0 = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y0) * c.colourPitch) + xs0;
     uint16_t* c1 = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y1) * c.colourPitch) + xs1;
@@ -356,7 +598,7 @@ void VectorPair(const Ctx& c, int32_t y0, int32_t xs0, int32_t n0, const float* 
         std::memcpy(zbuf, z0, static_cast<size_t>(n0) * 2);
         std::memcpy(zbuf + n0, z1, static_cast<size_t>(n1) * 2);
     }
-    Group<TK, BILIN, T565, ZM>(c, k, b, live, cbuf, zbuf);
+    AnyGroup<TK, BILIN, T565, ZM, GEN>(c, k, b, live, cbuf, zbuf, lx, ly);
     std::memcpy(c0, cbuf, static_cast<size_t>(n0) * 2);
     std::memcpy(c1, cbuf + n0, static_cast<size_t>(n1) * 2);
     if constexpr (ZM != 0) {
@@ -365,28 +607,42 @@ void VectorPair(const Ctx& c, int32_t y0, int32_t xs0, int32_t n0, const float* 
     }
 }
 
-template <int TK, bool BILIN, bool T565, int ZM>
+template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
 SpanFn Pick(PairFn* pair) {
-    *pair = VectorPair<TK, BILIN, T565, ZM>;
-    return VectorSpan<TK, BILIN, T565, ZM>;
+    *pair = VectorPair<TK, BILIN, T565, ZM, GEN>;
+    return VectorSpan<TK, BILIN, T565, ZM, GEN>;
 }
 
-template <int TK, bool BILIN, bool T565>
+template <int TK, bool BILIN, bool T565, bool GEN>
 SpanFn PickZ(int zm, PairFn* pair) {
     switch (zm) {
-        case 0: return Pick<TK, BILIN, T565, 0>(pair);
-        case 1: return Pick<TK, BILIN, T565, 1>(pair);
-        default: return Pick<TK, BILIN, T565, 2>(pair);
+        case 0: return Pick<TK, BILIN, T565, 0, GEN>(pair);
+        case 1: return Pick<TK, BILIN, T565, 1, GEN>(pair);
+        default: return Pick<TK, BILIN, T565, 2, GEN>(pair);
     }
 }
 
-template <int TK>
+template <int TK, bool GEN>
 SpanFn PickTarget(bool bilinear, bool t565, int zm, PairFn* pair) {
     if constexpr (TK == TK_NONE) {
-        return t565 ? PickZ<TK, false, true>(zm, pair) : PickZ<TK, false, false>(zm, pair);
+        return t565 ? PickZ<TK, false, true, GEN>(zm, pair) : PickZ<TK, false, false, GEN>(zm, pair);
     } else {
-        if (bilinear) return t565 ? PickZ<TK, true, true>(zm, pair) : PickZ<TK, true, false>(zm, pair);
-        return t565 ? PickZ<TK, false, true>(zm, pair) : PickZ<TK, false, false>(zm, pair);
+        if (bilinear) return t565 ? PickZ<TK, true, true, GEN>(zm, pair) : PickZ<TK, true, false, GEN>(zm, pair);
+        return t565 ? PickZ<TK, false, true, GEN>(zm, pair) : PickZ<TK, false, false, GEN>(zm, pair);
+    }
+}
+
+template <bool GEN>
+SpanFn PickKind(int texKind, bool bilinear, bool t565, int zm, PairFn* pair) {
+    switch (texKind) {
+        case TK_NONE: return PickTarget<TK_NONE, GEN>(false, t565, zm, pair);
+        case TK_565: return PickTarget<TK_565, GEN>(bilinear, t565, zm, pair);
+        case TK_555: return PickTarget<TK_555, GEN>(bilinear, t565, zm, pair);
+        case TK_1555: return PickTarget<TK_1555, GEN>(bilinear, t565, zm, pair);
+        case TK_4444: return PickTarget<TK_4444, GEN>(bilinear, t565, zm, pair);
+        case TK_PAL8: return PickTarget<TK_PAL8, GEN>(bilinear, t565, zm, pair);
+        case TK_PAL4: return PickTarget<TK_PAL4, GEN>(bilinear, t565, zm, pair);
+        default: return nullptr;
     }
 }
 
@@ -409,21 +665,23 @@ bool HaveAvx2() {
 SpanFn ChooseVectorSpan(int texKind, bool bilinear, bool t565, int zm, PairFn* pair) {
     *pair = nullptr;
     if (zm > 2 || !HaveAvx2()) return nullptr;
-    switch (texKind) {
-        case TK_NONE: return PickTarget<TK_NONE>(false, t565, zm, pair);
-        case TK_565: return PickTarget<TK_565>(bilinear, t565, zm, pair);
-        case TK_555: return PickTarget<TK_555>(bilinear, t565, zm, pair);
-        case TK_1555: return PickTarget<TK_1555>(bilinear, t565, zm, pair);
-        case TK_4444: return PickTarget<TK_4444>(bilinear, t565, zm, pair);
-        case TK_PAL8: return PickTarget<TK_PAL8>(bilinear, t565, zm, pair);
-        case TK_PAL4: return PickTarget<TK_PAL4>(bilinear, t565, zm, pair);
-        default: return nullptr;
-    }
+    return PickKind<false>(texKind, bilinear, t565, zm, pair);
+}
+
+SpanFn ChooseVectorSpanGeneral(int texKind, bool bilinear, bool t565, int zm, PairFn* pair) {
+    *pair = nullptr;
+    if (zm > 2 || !HaveAvx2()) return nullptr;
+    return PickKind<true>(texKind, bilinear, t565, zm, pair);
 }
 
 #else
 
 SpanFn ChooseVectorSpan(int, bool, bool, int, PairFn* pair) {
+    *pair = nullptr;
+    return nullptr;
+}
+
+SpanFn ChooseVectorSpanGeneral(int, bool, bool, int, PairFn* pair) {
     *pair = nullptr;
     return nullptr;
 }

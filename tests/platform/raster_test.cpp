@@ -590,8 +590,8 @@ TEST_P(Raster, SinkCanBeReplaced) {
 }
 
 TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
-    // Random triangles in every opaque state the vector loops take, drawn
-    // both ways. The vector loops divide by Rhw at every pixel and step in
+    // Random triangles in every state the vector loops take (opaque, and
+    // keyed, alpha-tested, stippled or blended in turn), drawn both ways. The vector loops divide by Rhw at every pixel and step in
     // floating point, so a pixel may pick the neighbouring texel or land one
     // step of depth or colour apart; anything more than a sprinkling of such
     // pixels is a fault. The surfaces are allocated to their exact sizes,
@@ -610,11 +610,17 @@ TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
     for (auto& t : p8) t = static_cast<uint8_t>(GameRand());
     for (auto& t : p4) t = static_cast<uint8_t>(GameRand());
     for (auto& c : pal) c = static_cast<uint32_t>(GameRand()) << 9 ^ static_cast<uint32_t>(GameRand());
-    const RasterSurface textures[] = {
+    RasterSurface textures[] = {
         {t565.data(), 16, 8, 4, RASTER_FMT_RGB565},    {t555.data(), 34, 16, 16, RASTER_FMT_RGB555},
         {t1555.data(), 2, 1, 8, RASTER_FMT_ARGB1555},  {t4444.data(), 8, 4, 4, RASTER_FMT_ARGB4444},
         {p8.data(), 8, 8, 8, RASTER_FMT_PAL8, pal.data(), 256}, {p4.data(), 1, 2, 2, RASTER_FMT_PAL4, pal.data(), 16},
     };
+    // Keys that take about a quarter of the texels when keying is on.
+    for (RasterSurface& t : textures) {
+        t.ColourKey = true;
+        t.ColourKeyLow = t.Format == RASTER_FMT_PAL4 ? 0 : 0x10;
+        t.ColourKeyHigh = t.Format == RASTER_FMT_PAL8 ? 0x50 : t.Format == RASTER_FMT_PAL4 ? 3 : 0x3FFF;
+    }
     auto frand = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(GameRand() % 10001) / 10000.0f; };
     int combo = 0;
     for (int tex = -1; tex < 6; ++tex)
@@ -631,6 +637,16 @@ TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
                     st.Shade = combo % 5 == 0 ? RASTER_SHADE_FLAT : RASTER_SHADE_GOURAUD;
                     st.Perspective = combo % 4 != 0;
                     const RasterFormat fmt = combo % 2 ? RASTER_FMT_RGB555 : RASTER_FMT_RGB565;
+                    const int extra = combo % 6;  // 0 opaque, then the other states
+                    st.ColourKey = extra == 1;
+                    st.AlphaTest = extra == 2 || extra == 4;
+                    st.AlphaFunc = extra == 2 ? RASTER_CMP_LESS : RASTER_CMP_GREATER;
+                    st.AlphaRef = extra == 2 ? 160 : 6;
+                    st.StippledAlpha = extra == 3;
+                    st.AlphaBlend = extra >= 4;
+                    st.SrcBlend = extra == 4 ? RASTER_BLEND_SRCALPHA : RASTER_BLEND_ONE;
+                    st.DstBlend = extra == 4 ? RASTER_BLEND_INVSRCALPHA : RASTER_BLEND_ONE;
+                    st.ZWrite = extra != 5;
                     std::vector<RasterVertex> tris;
                     for (int i = 0; i < 3 * 24; ++i) {
                         const auto colour = static_cast<uint32_t>(GameRand()) << 17 ^ static_cast<uint32_t>(GameRand());
@@ -649,7 +665,7 @@ TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
                         RasterSetVectorSpans(true);
                     }
                     SCOPED_TRACE(testing::Message() << "texture " << tex << " bilinear " << bilinear << " wrap " << wrap
-                                                    << " z " << zmode << " combination " << combo);
+                                                    << " z " << zmode << " state " << extra << " combination " << combo);
                     int drawn = 0, apart = 0;
                     for (int y = 0; y < H; ++y)
                         for (int x = 0; x < W; ++x) {
