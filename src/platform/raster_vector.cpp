@@ -305,8 +305,11 @@ template <int TK>
         const __m256i a = _mm256_cmpeq_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x8000)), _mm256_set1_epi32(0x8000));
         return _mm256_or_si256(_mm256_and_si256(a, opaque), c);
     } else if constexpr (TK == TK_4444) {
-        const __m256i m4 = _mm256_set1_epi32(15), x11 = _mm256_set1_epi32(0x11);
-        auto f = [&](int shift) { return _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(v, shift), m4), x11); };
+        const __m256i m4 = _mm256_set1_epi32(15);
+        auto f = [&](int shift) {
+            const __m256i x = _mm256_and_si256(_mm256_srli_epi32(v, shift), m4);
+            return _mm256_or_si256(x, _mm256_slli_epi32(x, 4));
+        };
         return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(f(12), 24), _mm256_slli_epi32(f(8), 16)),
                                _mm256_or_si256(_mm256_slli_epi32(f(4), 8), f(0)));
     } else {
@@ -329,16 +332,19 @@ template <int TK>
     }
 }
 
-// Weighted mix of two ARGB lanes, weight f of b in 0..256, as Lerp32.
+// Weighted mix of two ARGB lanes, weight f of b in 0..256, as Lerp32. Each
+// channel sits alone in a 16-bit half and its weighted sum stays below 2^16,
+// so 16-bit multiplies do.
 [[gnu::always_inline]] inline __m256i Lerp32x8(__m256i a, __m256i b, __m256i f) {
     const __m256i m = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i g = _mm256_sub_epi32(_mm256_set1_epi32(256), f);
-    const __m256i rb = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(a, m), g),
-                                                          _mm256_mullo_epi32(_mm256_and_si256(b, m), f)), 8);
-    const __m256i ag = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(a, 8), m), g),
-                         _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 8), m), f)), 8);
-    return _mm256_or_si256(_mm256_and_si256(rb, m), _mm256_slli_epi32(_mm256_and_si256(ag, m), 8));
+    const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+    const __m256i g2 = _mm256_sub_epi16(_mm256_set1_epi16(256), f2);
+    const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, m), g2),
+                                                          _mm256_mullo_epi16(_mm256_and_si256(b, m), f2)), 8);
+    const __m256i ag = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(a, 8), m), g2),
+                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(b, 8), m), f2)), 8);
+    return _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
 }
 
 // One group of eight pixels of the general case, with the portable loops'
@@ -424,10 +430,11 @@ template <int TK, bool BILIN, bool T565, int ZM>
             texel = Lerp32x8(Lerp32x8(ArgbOf<TK>(t, r00), ArgbOf<TK>(t, r10), wu),
                              Lerp32x8(ArgbOf<TK>(t, r01), ArgbOf<TK>(t, r11), wu), wv);
         }
+        // Modulate: the products stay below 2^16, so 16-bit multiplies do.
         const __m256i m8 = _mm256_set1_epi32(0xFF);
-        r = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(texel, 16), m8), _mm256_add_epi32(r, one)), 8);
-        g = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(texel, 8), m8), _mm256_add_epi32(g, one)), 8);
-        bl = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(texel, m8), _mm256_add_epi32(bl, one)), 8);
+        r = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel, 16), m8), _mm256_add_epi32(r, one)), 8);
+        g = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(texel, 8), m8), _mm256_add_epi32(g, one)), 8);
+        bl = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(texel, m8), _mm256_add_epi32(bl, one)), 8);
         if (t.hasAlpha) a = _mm256_srli_epi32(texel, 24);
     }
     if (c.alphaTest) {
@@ -470,9 +477,10 @@ template <int TK, bool BILIN, bool T565, int ZM>
             return f == 0 ? zero : f == 1 ? k256 : f == 2 ? a256 : _mm256_sub_epi32(k256, a256);
         };
         const __m256i fs = factor(c.srcF), fd = factor(c.dstF);
+        // Each product stays below 2^16 (16-bit multiplies), their sum may not.
         auto mix = [&](__m256i s, __m256i t) {
             return _mm256_min_epi32(
-                _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(s, fs), _mm256_mullo_epi32(t, fd)), 8), k255);
+                _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(s, fs), _mm256_mullo_epi16(t, fd)), 8), k255);
         };
         r = mix(r, dr);
         g = mix(g, dg);
