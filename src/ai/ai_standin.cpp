@@ -1,5 +1,8 @@
-// Provisional: the team AI's plan graph replaces this.
+// Provisional: the team AI replaces this; the computer players get no
+// commands.
 #include "ai/ai.h"
 #include "platform/win32.h"
 
 void AiBuildPlans() { OutputDebugString("AiBuildPlans\n"); }
+void AiInit() {}
+void AiFrame() {}

@@ -344,7 +344,10 @@ void SceneUpdateObjects(void* record) {
     }
 
     // 4.
-    if (!body.PosCheck) body.CheckMotion[0] = body.CheckMotion[1] = body.CheckMotion[2] = 0.0f;
+    if (!body.PosCheck) {
+        body.WallX = body.WallZ = body.EdgeX = body.EdgeZ = 0;
+        std::memset(body.CheckMore, 0, sizeof body.CheckMore);
+    }
     // 5. A root-moving tag stays root-moving.
     if (A->Tag == 1) A->Tag = 2;
     const bool pendingNow = body.PendingImmediate != 0 && body.PendingAnim != 0;
@@ -387,11 +390,11 @@ void SceneUpdateObjects(void* record) {
     F->Local[3][0] = rec->X;
     F->Local[3][1] = rec->Y;
     F->Local[3][2] = rec->Z;
-    pm.Pushed = 0;
+    pm.pushed = 0;
     // 10. Overlaps with the other players, and the set-piece spot.
     int32_t turned = 0;
     if (!PlaySuspended) {
-        CollideResolve(s, (A->Tag == 2 && pm.Moving) ? 1 : 0, &turned);
+        CollideResolve(s, (A->Tag == 2 && pm.moving) ? 1 : 0, &turned);
         if (ControlMode[s] == CONTROL_SET_PIECE) {
             body.CurPos[0] += RestartSpot.X - rec->X;
             body.CurPos[2] += RestartSpot.Z - rec->Z;
@@ -416,6 +419,8 @@ void SceneUpdateObjects(void* record) {
                 int32_t k = int32_t(std::floor((rec->Time - A->InitKey) / A->KeyTime));
                 if (k > A->NKeys - 1) k = A->NKeys - 1;
                 if (k < 0) k = 0;
+                // A key map holds KEY_MAP_ENTRIES entries; longer animations use its last.
+                if (k / 2 >= KEY_MAP_ENTRIES) k = 2 * KEY_MAP_ENTRIES - 1;
                 rec->Time = float(body.PendingKeys[k / 2]) * A->KeyTime * 2.0f;
             }
             body.PendingKeys = nullptr;
@@ -434,6 +439,12 @@ void SceneUpdateObjects(void* record) {
         SetHeading(F, rec->Heading);
         body.PendingAnim = 0;
         body.PendingImmediate = 0;
+        body.AnimEnded = 0;
+        body.Started = 0;
+        if (body.QueuedGesture) {
+            *body.QueuedGesture = 1;
+            body.QueuedGesture = nullptr;
+        }
     } else if (turned) {
         SetHeading(F, rec->Heading);
     }
@@ -449,7 +460,7 @@ void SceneUpdateObjects(void* record) {
     VectorTransform(top, &B->World[0][0], pm.TopPoint);
     VectorTransform(bottom, &B->World[0][0], pm.BottomPoint);
     body.CentreLow = body.CentrePos[1] < 15.0f ? 1 : 0;
-    body.Lifted = h > 5.0f ? 1 : 0;
+    body.Lifted = (h > 5.0f || pm.CollideMark) ? 1 : 0;
     std::memcpy(body.CurPos, B->World[3], sizeof body.CurPos);
     // 13. The head turns towards the ball within half a radian.
     if (body.LookAtBall) {
@@ -510,6 +521,14 @@ void ScenePlayerPlaceFrame(int32_t slot) {
     SceneFrame* f = FrameAt(r.FrameIndex);
     f->Local[3][0] = r.X;
     f->Local[3][2] = r.Z;
+}
+
+void ScenePlayerSetAnim(int32_t slot, int32_t on) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
+    if (on != 0 && on != 1) Fail("on<2", __LINE__, "Wrong Player Look", nullptr);
+    // The special-shot look of the model is its trail.
+    SceneFrame* f = FrameAt(PlayerBodies[slot].Rec.FrameIndex);
+    if (f->FirstChild && f->FirstChild->FirstVisual) VisualSetTrail(f->FirstChild->FirstVisual, on);
 }
 
 void ScenePlayerSetTrail(int32_t slot, int32_t on) {

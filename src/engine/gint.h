@@ -84,6 +84,8 @@ float ScenePlayerAnimLength(int32_t i);
 float ScenePlayerAnimLength2(int32_t i);
 void ScenePlayerPlaceFrame(int32_t slot);
 void ScenePlayerSetTrail(int32_t slot, int32_t on);
+// The special-shot look of the slot's model: 1 on, 0 off.
+void ScenePlayerSetAnim(int32_t slot, int32_t on);
 float* SceneObjectQuery(int32_t i, float time, float* out);
 float* SceneObjectMatrix(int32_t i);
 float* SceneObjectData(int32_t i);

@@ -395,7 +395,7 @@ int32_t PlayerPriority(int32_t slot) {
     const PlayerBody& b = PlayerBodies[slot];
     int32_t key = 0;
     if (b.Footballer >= 0 && b.Footballer < NUM_FOOTBALLERS) key = FootballerProfiles[b.Footballer].DrawPriority;
-    switch (PlayerMatches[slot].State) {
+    switch (PlayerMatches[slot].state) {
     case 12: key += 1000; break;
     case 13: key += 500; break;
     case 14: key += 2000; break;
@@ -411,7 +411,8 @@ const PlayerAnim& PlayerAnimRow(uint8_t row) {
 }
 
 // The player's animation time runs on; at the end of a cycle a root-moving
-// animation hands the rest of its root motion to the record.
+// animation hands the rest of its root motion to the record, the animation
+// counts as ended, and a second-slot request takes over.
 void AdvancePlayer(int32_t slot) {
     PlayerBody& b = PlayerBodies[slot];
     SpecialMoveRemap(slot, &b.Rec.Row);
@@ -420,20 +421,31 @@ void AdvancePlayer(int32_t slot) {
     const PlayerAnim& row = PlayerAnimRow(b.Rec.Row);
     if (!(b.Rec.Time > row.Duration)) return;
     b.Rec.Time -= row.Duration;
-    if (row.RootMode != 2) return;
-    float end[3];
-    const float endHeading = ScenePlayerAnimEndPose(end, row.Anim);
-    float turn[16];
-    MatrixRotationY(turn, b.Rec.Heading);
-    const float motion[4] = {end[0] - b.MotionAccX, end[1], end[2] - b.MotionAccZ, 1.0f};
-    float world[4];
-    VectorTransform(motion, turn, world);
-    b.Rec.X += world[0];
-    b.Rec.Z += world[2];
-    b.MotionAccX = 0.0f;
-    b.MotionAccZ = 0.0f;
-    if (b.PendingAnim >= 10000) b.PendingAnim -= 10000;
-    else b.Rec.Heading = AngleNormalize(b.Rec.Heading + endHeading);
+    b.AnimEnded = 1;
+    if (row.RootMode == 2) {
+        float end[3];
+        const float endHeading = ScenePlayerAnimEndPose(end, row.Anim);
+        float turn[16];
+        MatrixRotationY(turn, b.Rec.Heading);
+        const float motion[4] = {end[0] - b.MotionAccX, end[1], end[2] - b.MotionAccZ, 1.0f};
+        float world[4];
+        VectorTransform(motion, turn, world);
+        b.Rec.X += world[0];
+        b.Rec.Z += world[2];
+        b.MotionAccX = 0.0f;
+        b.MotionAccZ = 0.0f;
+        if (b.PendingAnim >= 10000) b.PendingAnim -= 10000;
+        else b.Rec.Heading = AngleNormalize(b.Rec.Heading + endHeading);
+    }
+    if (b.SecondAnim != 0) {
+        const int32_t next = b.SecondAnim - 1;
+        if (next < 0 || next >= NPAnimations)
+            FatalError("Row<NPAnimations", "hanim", __LINE__, "Wrong Player Animation", nullptr);
+        b.Rec.Row = uint8_t(next);
+        b.SecondAnim = 0;
+        if (b.SecondDone) *b.SecondDone = 1;
+        b.SecondDone = nullptr;
+    }
 }
 
 }  // namespace

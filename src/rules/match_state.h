@@ -1,4 +1,5 @@
-// The match state and period: what the sound front end reads of them.
+// The match state and period, the requested next state, the ball-in-play
+// flags and the ends the teams defend.
 #pragma once
 #include <cstdint>
 
@@ -6,4 +7,15 @@ constexpr uint32_t MATCH_NORMAL = 1;
 constexpr int32_t MATCH_PERIOD_SHOOTOUT = 4;
 
 extern uint32_t MatchStateCur;
+extern uint32_t MatchStatePrev;
+extern uint32_t MatchStateNext;
+extern int32_t MatchStateNextSet;
 extern int32_t MatchPeriod;
+// Play is active (the players may act) and the ball is in play.
+extern int32_t PlayActive;
+extern int32_t PlayRunning;
+// Per team: non-zero when it defends the goal at x = +625.
+extern uint32_t TeamEnd[2];
+
+// Back to no match (tests).
+void MatchStateReset();

@@ -1,0 +1,42 @@
+// Provisional: the keepers, gestures, reception, kicks, contact moves, action
+// requests and tackles replace this. Nothing acts: no decision is taken, no
+// state is played beyond what the frame update does itself.
+#include "match/playerparts.h"
+
+#include "match/match.h"
+#include "rules/touch.h"
+
+int32_t ReceptionTarget = -1;
+int32_t BallOutOfPitch = 0;
+int32_t KickFrameWord = 0;
+int32_t MoveSearchHit[8];
+
+// The keeper's own control is not there yet: only the bookkeeping around it.
+void KeeperSlotUpdate(int32_t slot) {
+    BallActionThisFrame = 0;
+    PlayerPostUpdate(slot);
+    MatchRecordHoldEvent(slot);
+}
+void OneTwoCancel() {}
+void GestureUpdate(int32_t) {}
+void ReceptionInit() {
+    ReceptionTarget = -1;
+    BallOutOfPitch = 0;
+}
+void BallLookAheadUpdate() {}
+void ReceptionChoose(int32_t) {}
+void ReceptionPlay(int32_t) {}
+void KickInit() { KickFrameWord = 0; }
+void KickUpdate(int32_t) {}
+void MoveInit() {}
+void SaveMaskInit() {
+    for (int32_t& h : MoveSearchHit) h = 0;
+}
+void MoveStatePlay(int32_t) {}
+void AiCommandIssue(int32_t) {}
+int32_t KickAiDecide(int32_t) { return 0; }
+void TackleInit() {}
+int32_t TackleDecide(int32_t) { return 0; }
+void TackleStatePlay(int32_t) {}
+void ChallengeStatePlay(int32_t) {}
+void BodyContactUpdate(int32_t) {}

@@ -1,0 +1,128 @@
+// The player frame on the default venue with the engine's player step, and
+// the body services that step keeps for the player logic.
+#include <cmath>
+
+#include "BallMote/BControl.h"
+#include "engine/gint_fixture.h"
+#include "frontend/options.h"
+#include "match/humanctl.h"
+#include "match/playerparts.h"
+#include "match/position.h"
+#include "match/skill.h"
+#include "platform/prand.h"
+#include "rules/match_state.h"
+#include "rules/touch.h"
+
+namespace {
+
+class MatchSceneTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        MatchPlayReset();
+        HumanCtlReset();
+        BControlReset();
+        MatchStateReset();
+        MatchTouchReset();
+        GameOptionsReset();
+        FootballerProfilesReset();
+        GameSrand(42);
+    }
+    void TearDown() override {
+        MatchPlayReset();
+        GintTest::TearDown();
+    }
+    static float RowLength(int row) { return PlayerAnims[row].Duration; }
+};
+
+TEST_F(MatchSceneTest, StandingPlayersStayStandingForFiveHundredFrames) {
+    LoadVenue(2);
+    MatchPlayInit();
+    float start[NUM_PLAYER_SLOTS][2];
+    for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        start[s][0] = PlayerBodies[s].Rec.X;
+        start[s][1] = PlayerBodies[s].Rec.Z;
+    }
+    for (int frame = 0; frame < 500; ++frame) {
+        SceneMenuFrameBegin();
+        MatchPlayFrame();
+        AnimStepAll();
+    }
+    for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        EXPECT_EQ(PlayerMatches[s].state, PS_STAND) << s;
+        EXPECT_EQ(PlayerBodies[s].Rec.Row, 27) << s;
+        EXPECT_EQ(ControlMode[s], CONTROL_OFF_BALL) << s;
+        EXPECT_NEAR(PlayerBodies[s].Rec.X, start[s][0], 1.0f) << s;
+        EXPECT_NEAR(PlayerBodies[s].Rec.Z, start[s][1], 1.0f) << s;
+    }
+    EXPECT_EQ(BallOwner, -1);
+    EXPECT_NEAR(MatchPlayClock, 500 * FrameSeconds, 0.01f);
+    EXPECT_FLOAT_EQ(PlayerDistSq[0][0], start[0][0] * start[0][0] + start[0][1] * start[0][1]);
+}
+
+TEST_F(MatchSceneTest, EndedFlagSecondSlotAndQueuedGesture) {
+    LoadVenue(27);
+    PlayerBody& b = PlayerBodies[2];
+    AnimStepAll();
+    EXPECT_EQ(b.AnimEnded, 0);
+    // The row's time passes its length: ended, and it loops on.
+    b.Rec.Time = RowLength(27) - 1.0f;
+    AnimStepAll();
+    EXPECT_EQ(b.AnimEnded, 1);
+    EXPECT_EQ(b.Rec.Row, 27);
+    // Applying a request clears it and serves the queued gesture byte.
+    uint8_t gesture = 0;
+    b.QueuedGesture = &gesture;
+    b.PendingAnim = 4 + 1;
+    b.Started = 1;
+    AnimStepAll();
+    EXPECT_EQ(b.Rec.Row, 4);
+    EXPECT_EQ(b.AnimEnded, 0);
+    EXPECT_EQ(b.Started, 0);
+    EXPECT_EQ(gesture, 1);
+    EXPECT_EQ(b.QueuedGesture, nullptr);
+    // The second slot takes over where the cycle ends and reports it.
+    uint8_t done = 0;
+    b.SecondAnim = 9 + 1;
+    b.SecondDone = &done;
+    AnimStepAll();
+    EXPECT_EQ(b.Rec.Row, 4);
+    EXPECT_EQ(done, 0);
+    b.Rec.Time = RowLength(4) - 1.0f;
+    AnimStepAll();
+    EXPECT_EQ(b.Rec.Row, 9);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(b.SecondAnim, 0);
+    // A second-slot row past the table is reported.
+    b.SecondAnim = NPAnimations + 1;
+    b.Rec.Time = RowLength(9) - 1.0f;
+    EXPECT_NE(Fatal([] { AnimStepAll(); }).find("Wrong Player Animation"), std::string::npos);
+}
+
+TEST_F(MatchSceneTest, WallBytesClearWithoutACheckAndTheMatchRecordLiftsTheBody) {
+    LoadVenue(27);
+    AnimStepAll();
+    PlayerBody& b = PlayerBodies[5];
+    b.WallX = 1;
+    b.EdgeZ = -1;
+    b.CheckMore[7] = 3;
+    b.PosCheck = CharMoveCheck;
+    AnimStepAll();
+    EXPECT_EQ(b.WallX, 1) << "a live update with a check keeps them";
+    EXPECT_EQ(b.PosCheck, nullptr);
+    AnimStepAll();
+    EXPECT_EQ(b.WallX, 0);
+    EXPECT_EQ(b.EdgeZ, 0);
+    EXPECT_EQ(b.CheckMore[7], 0);
+    EXPECT_EQ(b.Lifted, 0);
+    PlayerMatches[5].CollideMark = 1;
+    AnimStepAll();
+    EXPECT_EQ(b.Lifted, 1);
+    // The special-shot look takes only 0 or 1 and a slot.
+    ScenePlayerSetAnim(5, 1);
+    ScenePlayerSetAnim(5, 0);
+    EXPECT_NE(Fatal([] { ScenePlayerSetAnim(8, 1); }).find("Wrong Player Slot"), std::string::npos);
+    EXPECT_NE(Fatal([] { ScenePlayerSetAnim(1, 2); }).find("Wrong Player Look"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The player frame without a scene: every record of the match and of its
+// neighbours back to the start, the maths tables, a seeded generator and a
+// throwing exit hook so that fatal reports can be caught.
+#pragma once
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "BallMote/BControl.h"
+#include "engine/maths.h"
+#include "engine/timer.h"
+#include "frontend/options.h"
+#include "frontend/profile.h"
+#include "match/humanctl.h"
+#include "match/locomotion.h"
+#include "match/match.h"
+#include "match/skill.h"
+#include "platform/prand.h"
+#include "platform/win32.h"
+#include "present/viewer.h"
+#include "rules/match_state.h"
+#include "rules/touch.h"
+#include "support/testutil.h"
+
+struct MatchExit {
+    int code;
+};
+
+class MatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlatSetExitHook([](int code) { throw MatchExit{code}; });
+        MathTablesInit();
+        GameSrand(1234);
+        MatchPlayReset();
+        HumanCtlReset();
+        BControlReset();
+        MatchStateReset();
+        MatchTouchReset();
+        GameOptionsReset();
+        FootballerProfilesReset();
+        std::memset(PlayerBodies, 0, sizeof PlayerBodies);
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerBodies[s].Footballer = int8_t(s);
+        PlaySuspended = 0;
+        FrameMs = 20.0f;
+        FrameSeconds = 0.02f;
+    }
+    void TearDown() override { PlatSetExitHook(nullptr); }
+
+    // The fatal report's text, empty when fn returned.
+    std::string Fatal(const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const MatchExit&) {
+            return ReadFile(dir_.file("errore.log"));
+        }
+        return "";
+    }
+
+    static void Place(int slot, float x, float z, float heading = 0.0f) {
+        PlayerBodies[slot].Rec.X = x;
+        PlayerBodies[slot].Rec.Z = z;
+        PlayerBodies[slot].Rec.Heading = heading;
+        PlayerBodies[slot].CurPos[0] = x;
+        PlayerBodies[slot].CurPos[2] = z;
+    }
+    static void Move(int slot, uint8_t gait, float heading = 0.0f) {
+        ControlSlots[slot].cmdClass = CMD_MOVE;
+        ControlSlots[slot].gait = gait;
+        ControlSlots[slot].heading = heading;
+    }
+
+    TempDir dir_;
+};
