@@ -768,4 +768,5 @@ void MatchPlayReset() {
     BallActionThisFrame = LostBallFlag = GainBallFlag = MoveStarted = 0;
     CurrentGaitSet = &GaitSetOffBall;
     SetPieceAimDone = 0;
+    PositionReset();
 }

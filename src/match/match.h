@@ -143,6 +143,15 @@ struct PlayerMatch {
     uint32_t frameStart;
     uint32_t frameContact;
     uint32_t pushed;
+    // The move block: the position checks of receptions and contact moves
+    // read the goal-circle allowance, the two reference points they keep on
+    // the pitch and the inner-wall flag.
+    float circleAllowance;
+    float moveRefA[3];
+    float moveRefB[3];
+    uint32_t moveInnerWalls;
+    uint32_t wallContact;  // touched a wall in the last check: the next check's margin widens by 10
+    float savedHeading;    // the keeper's facing run: the commanded heading
     uint8_t gesture;
     float gestureIdle;
     int32_t gestureAnim;

@@ -10,6 +10,8 @@ int32_t ReceptionTarget = -1;
 int32_t BallOutOfPitch = 0;
 int32_t KickFrameWord = 0;
 int32_t MoveSearchHit[8];
+float MoveSearchReaction[8];
+KeeperDiveCommand KeeperDive[8];
 
 // The keeper's own control is not there yet: only the bookkeeping around it.
 void KeeperSlotUpdate(int32_t slot) {
@@ -30,8 +32,13 @@ void KickInit() { KickFrameWord = 0; }
 void KickUpdate(int32_t) {}
 void MoveInit() {}
 void SaveMaskInit() {
-    for (int32_t& h : MoveSearchHit) h = 0;
+    for (int32_t s = 0; s < 8; ++s) {
+        MoveSearchHit[s] = 0;
+        MoveSearchReaction[s] = 0.0f;
+        KeeperDive[s] = KeeperDiveCommand{};
+    }
 }
+int32_t MoveSearch(int32_t) { return 0; }
 void MoveStatePlay(int32_t) {}
 void AiCommandIssue(int32_t) {}
 int32_t KickAiDecide(int32_t) { return 0; }

@@ -2,12 +2,27 @@
 // state.
 #include "match/slots.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "BallMote/BControl.h"
+#include "engine/fatal.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "engine/maths.h"
+#include "engine/timer.h"
+#include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/playerparts.h"
 #include "match/position.h"
+#include "match/skill.h"
+#include "platform/prand.h"
+#include "present/viewer.h"
+#include "rules/match_state.h"
+#include "rules/touch.h"
+#include "present/camera.h"
 
 int32_t SetPieceAimDone = 0;
 
@@ -92,4 +107,128 @@ void StateGestureHandler(int32_t slot) {
     b.StandAnim = GaitRow(4, 0);
     if (b.AnimEnded && b.PendingAnim == 0) PlayerMatches[slot].state = PS_STAND;
     b.PosCheck = CharMoveCheck;
+}
+
+namespace {
+
+// The aim camera hands back to the follow camera, looking at the ball.
+void AimCameraBack() {
+    if (!AimCameraActive) return;
+    AimCameraActive = 0;
+    CamSwitch(0, Ball.pos);
+}
+
+}  // namespace
+
+void SteerControl(int32_t slot) {
+    CheckSlot(slot);
+    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerBody& b = PlayerBodies[slot];
+    b.PosCheck = CharMoveCheckRun;
+    if (BallOwner != slot) {
+        ControlMode[slot] = CONTROL_OFF_BALL;
+        AimCameraBack();
+        return;
+    }
+    if (pm.state == PS_KICK && SetPieceAimDone) AimCameraBack();
+    if (!SetPieceAimDone) {
+        // The taker turns on the spot at a quarter turn per second.
+        constexpr float kAimRate = 0.0015707964f;
+        pm.state = PS_STAND;
+        const int8_t turn = ControlSlots[slot].turn;
+        if (turn == -1) b.Rec.Heading = WrapAngle(b.Rec.Heading - kAimRate * FrameMs);
+        else if (turn == 1) b.Rec.Heading = WrapAngle(b.Rec.Heading + kAimRate * FrameMs);
+        AimCameraYaw = -b.Rec.Heading;
+    } else if (b.GestureVariant == 1) {
+        AimCameraBack();
+        SlotFlags[slot].busyAnim = SlotFlags[slot].busy = 0;
+    }
+}
+
+void CatchHoldCallback(int32_t slot) {
+    CheckSlot(slot);
+    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerBody& b = PlayerBodies[slot];
+    b.StandAnim = GaitRow(4, 0);
+    if (BallOwner == slot) {
+        pm.inHands = 1;
+        b.StandAnim = GaitSetKeeperHolding.rows[12].anim;
+    }
+    if (b.AnimEnded) {
+        PlayerSlotReset(slot);
+        pm.state = PS_STAND;
+    }
+    QASSERT(b.Rec.Row < NPAnimations, "Fatal Error!", "Range Error");
+    if (b.Rec.Time > ScenePlayerAnimLength2(PlayerAnims[b.Rec.Row].Anim)) SlotFlags[slot].acted = 0;
+}
+
+SaveBands KeeperSaveBands(int32_t a, int32_t b, bool easy, bool otherHuman, bool penalty, bool longShot,
+                          int32_t difficulty) {
+    QASSERT(difficulty >= 0 && difficulty <= 2, "Fatal Error!", "Range Error");
+    SaveBands out{};
+    if (easy) {
+        out.p0 = otherHuman ? 0 : std::min(a / 2, 10);
+        out.p1 = otherHuman ? b + a / 2 : (a - out.p0) / 2;
+        return out;
+    }
+    if (otherHuman) {
+        static const int32_t kPenalty[3][2] = {{1, 4}, {1, 2}, {0, 1}};  // a x num / den
+        static const int32_t kOther[3][2] = {{1, 2}, {2, 3}, {1, 4}};
+        const int32_t* f = penalty ? kPenalty[difficulty] : kOther[difficulty];
+        out.p0 = a * f[0] / f[1];
+        out.p1 = (a - out.p0) / 2;
+    } else if (!penalty) {
+        out.p0 = a;
+        out.p1 = b;
+    }
+    if (longShot) {
+        out.p0 = std::clamp(out.p0 * 2, 50, 80);
+        out.p1 = 100 - out.p0;
+    }
+    return out;
+}
+
+int32_t KeeperSaveChoose(int32_t slot) {
+    CheckSlot(slot);
+    const int32_t team = SlotTeam(slot), other = 1 - team;
+    const KeeperDiveCommand& dive = KeeperDive[slot];
+    // 1.
+    if (!PlayActive || BallOwner == slot) return 0;
+    if (BallOwner >= 0 && !dive.saveWanted) return 0;
+    QASSERT(lastKicker >= -1 && lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
+    const bool kickerTouched = lastKicker >= 0 && lastKicker == lastToucher;
+    const bool longShot = kickerTouched && std::fabs(kickPos[0] - PlayerBodies[slot].Rec.X) > 750.0f;
+    const bool otherHuman = TeamWithoutHuman[other] == 0, ownHuman = TeamWithoutHuman[team] == 0;
+    // 2.
+    const bool ai = SlotChannel[slot] < 0;
+    bool easy = false;
+    if (ai) {
+        const bool inAttackedHalf = TeamEnd[team] ? Ball.pos[0] < 0.0f : Ball.pos[0] >= 0.0f;
+        if (inAttackedHalf) return 0;
+        if ((lastKickClass & 0xFFFF) != 1 && kickerTouched) {
+            if (otherHuman) {
+                if (looseSeconds < 0.1f) return 0;
+                if (looseSeconds < 0.4f) easy = true;
+            } else if (looseSeconds < 0.0f) {
+                return 0;
+            }
+        }
+        if (SpecialMoveFlag) easy = true;
+    }
+    // 3. How well he reacts.
+    const FootballerParams& p = SlotParams(slot);
+    const bool second = SkillLevel == 1 || (ownHuman && !otherHuman);
+    const int32_t a = second ? p.pctMid : p.pctLow, b = second ? p.pctHigh : p.pctMid;
+    const int32_t difficulty = SkillHard ? 2 : SkillLevel;
+    const SaveBands bands =
+        KeeperSaveBands(a, b, easy, otherHuman, stateAtKick == MATCH_PENALTY, longShot, difficulty);
+    const int32_t r = GameRand() % 100;
+    const int32_t outcome = r < bands.p0 ? 0 : (r >= bands.p0 + bands.p1 ? 2 : 1);
+    static const float kComputerTeam[3] = {1.5f, 3.0f, 6.0f};
+    static const float kHumanTeam[3] = {1.0f, 2.0f, 4.0f};
+    MoveSearchReaction[slot] = ownHuman ? kHumanTeam[outcome] : kComputerTeam[outcome];
+    // 4. A human keeper who only asked to save may only hold the ball.
+    if (!ai && !dive.requestHeld && (!dive.saveWanted || dive.sideCentre)) return 0;
+    // 5.
+    return MoveSearch(slot) || PlayerMatches[slot].state == PS_KEEPER_MOVE ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 constexpr uint32_t MATCH_NORMAL = 1;
+constexpr uint32_t MATCH_PENALTY = 18;
 constexpr int32_t MATCH_PERIOD_SHOOTOUT = 4;
 
 extern uint32_t MatchStateCur;

@@ -6,8 +6,13 @@
 extern int32_t lastContact;
 extern int32_t lastKicker;
 extern int32_t lastToucher;
-// Seconds since the ball last had an owner.
+// Seconds since the ball last had an owner; 0 at each kick.
 extern float looseSeconds;
+// The last kick: its class word (the low half is the touch kind), the ball's
+// position and the match state at the kick.
+extern uint32_t lastKickClass;
+extern float kickPos[4];
+extern uint32_t stateAtKick;
 
 // Records the slot's holding of the ball this frame.
 void MatchRecordHoldEvent(int32_t slot);

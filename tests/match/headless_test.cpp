@@ -106,7 +106,8 @@ TEST_F(MatchSceneTest, WallBytesClearWithoutACheckAndTheMatchRecordLiftsTheBody)
     b.WallX = 1;
     b.EdgeZ = -1;
     b.CheckMore[7] = 3;
-    b.PosCheck = CharMoveCheck;
+    // A check that leaves the bytes as they are.
+    b.PosCheck = [](int32_t, float, float) -> int32_t { return 0; };
     AnimStepAll();
     EXPECT_EQ(b.WallX, 1) << "a live update with a check keeps them";
     EXPECT_EQ(b.PosCheck, nullptr);
@@ -123,6 +124,75 @@ TEST_F(MatchSceneTest, WallBytesClearWithoutACheckAndTheMatchRecordLiftsTheBody)
     ScenePlayerSetAnim(5, 0);
     EXPECT_NE(Fatal([] { ScenePlayerSetAnim(8, 1); }).find("Wrong Player Slot"), std::string::npos);
     EXPECT_NE(Fatal([] { ScenePlayerSetAnim(1, 2); }).find("Wrong Player Look"), std::string::npos);
+}
+
+// One frame of the viewer's match step, without drawing.
+void PlayFrame() {
+    SceneMenuFrameBegin();
+    MatchPlayFrame();
+    AnimStepAll();
+}
+
+TEST_F(MatchSceneTest, OwnerShiftsUpOneGaitAtATime) {
+    LoadVenue(27);
+    MatchPlayInit();
+    BallOwner = 1;
+    ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
+    PlayerMatches[1].state = PS_GAIT1;
+    PlayerBodies[1].Rec.Row = 28;
+    ControlSlots[1].cmdClass = CMD_MOVE;
+    ControlSlots[1].gait = 3;
+    ControlSlots[1].heading = PlayerBodies[1].Rec.Heading;
+    uint32_t last = PS_GAIT1;
+    for (int frame = 0; frame < 40 && last != PS_GAIT3; ++frame) {
+        PlayFrame();
+        const uint32_t now = PlayerMatches[1].state;
+        EXPECT_TRUE(now == last || now == last + 1) << last << " -> " << now;
+        last = now;
+    }
+    EXPECT_EQ(last, PS_GAIT3);
+    PlayFrame();
+    EXPECT_EQ(PlayerBodies[1].Rec.Row, 30);
+}
+
+TEST_F(MatchSceneTest, SprinterTurnsAroundAndRunsOn) {
+    LoadVenue(27);
+    MatchPlayInit();
+    PlayerMatches[2].state = PS_GAIT3;
+    PlayerBodies[2].Rec.Row = 11;
+    ControlSlots[2].cmdClass = CMD_MOVE;
+    ControlSlots[2].gait = 3;
+    ControlSlots[2].heading = PlayerBodies[2].Rec.Heading;
+    for (int i = 0; i < 3; ++i) PlayFrame();
+    ControlSlots[2].heading = WrapAngle(PlayerBodies[2].Rec.Heading + 3.0f);
+    PlayFrame();
+    EXPECT_EQ(PlayerMatches[2].state, PS_START);
+    EXPECT_EQ(PlayerBodies[2].Rec.Row, 10);
+    int frames = 0;
+    while (PlayerMatches[2].state == PS_START && frames < 200) {
+        PlayFrame();
+        ++frames;
+    }
+    EXPECT_EQ(PlayerMatches[2].state, PS_GAIT3) << "the commanded gait after the turn";
+    EXPECT_LT(frames, 200);
+}
+
+TEST_F(MatchSceneTest, FeintIsRefusedOffThePitch) {
+    LoadVenue(27);
+    MatchPlayInit();
+    BallOwner = 1;
+    ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
+    ControlSlots[1].sideStep = -1;
+    PlayerBodies[1].Rec.Z = 475.0f;
+    PlayFrame();
+    EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
+    EXPECT_EQ(SlotFlags[1].frameFlag, 1u);
+    PlayerBodies[1].Rec.X = 0.0f;
+    PlayerBodies[1].Rec.Z = 0.0f;
+    PlayFrame();
+    EXPECT_EQ(PlayerMatches[1].state, PS_OWNER_TURN);
+    EXPECT_EQ(PlayerBodies[1].Rec.Row, 40);
+    EXPECT_EQ(PlayerMatches[1].savedGait, PS_STAND);
 }
 
 }  // namespace

@@ -1,0 +1,335 @@
+// Locomotion: heading turns, the owner's run, stopping, the keeper's facing
+// run, and the hooks around a change of control.
+#include <cmath>
+
+#include "match/match_fixture.h"
+#include "match/playerparts.h"
+#include "match/position.h"
+#include "match/slots.h"
+#include "present/camera.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+class LocomotionTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        MatchPlayInit();
+        PositionReset();
+        CameraReset();
+    }
+};
+
+TEST_F(LocomotionTest, TurnsAtTheGaitRateAndSharpTurnsChangeState) {
+    // A jog turns 0.015 rad/ms: 0.3 in a 20 ms frame.
+    PlayerMatches[1].state = PS_GAIT1;
+    PlayerBodies[1].Rec.Heading = 0.0f;
+    Move(1, 1, 1.0f);
+    EXPECT_EQ(HeadingTurn(1), 0);
+    EXPECT_NEAR(PlayerBodies[1].Rec.Heading, 0.30003f, 1e-5f);
+    EXPECT_NEAR(LastHeadingError, -1.0f, 1e-5f);
+    Move(1, 1, 0.4f);
+    HeadingTurn(1);
+    EXPECT_EQ(PlayerBodies[1].Rec.Heading, 0.4f) << "the last bit is taken in full";
+    // Beyond 2.4 rad: a runner drops to gait 1 without turning.
+    PlayerMatches[2].state = PS_GAIT2;
+    Move(2, 2, 2.5f);
+    EXPECT_EQ(HeadingTurn(2), 0);
+    EXPECT_EQ(PlayerMatches[2].state, PS_GAIT1);
+    EXPECT_EQ(PlayerBodies[2].Rec.Heading, 0.0f);
+    // A sprinter within 150 ms of sprinting turns around.
+    PlayerMatches[4].state = PS_GAIT3;
+    PlayerMatches[4].timerB = 100.0f;
+    PlayerMatches[4].velocityCopy[0] = 30.0f;
+    PlayerMatches[4].headingCopy = 0.5f;
+    Move(4, 3, -2.6f);
+    EXPECT_EQ(HeadingTurn(4), 1);
+    EXPECT_EQ(PlayerMatches[4].state, PS_START);
+    EXPECT_EQ(PlayerBodies[4].PendingAnim, 10 + 1);
+    EXPECT_EQ(PlayerMatches[4].velocityCopy[0], -30.0f);
+    EXPECT_NEAR(PlayerMatches[4].headingCopy, 0.5f - kPi, 1e-5f);
+    EXPECT_EQ(PlayerBodies[4].ReturnAnim, 27);
+    EXPECT_EQ(SlotFlags[4].busyAnim, 1u);
+    // Long after the sprint it just turns.
+    PlayerMatches[5].state = PS_GAIT3;
+    Move(5, 3, -2.6f);
+    EXPECT_EQ(HeadingTurn(5), 0);
+    EXPECT_EQ(PlayerMatches[5].state, PS_GAIT3);
+    // The owner turns around with the animation of the side and sprint time.
+    PlayerMatches[6].state = PS_GAIT2;
+    PlayerMatches[6].timerB = 0.0f;
+    PlayerMatches[6].timerD = 500.0f;
+    Move(6, 2, 2.6f);
+    EXPECT_EQ(OwnerHeadingTurn(6), 1);
+    EXPECT_EQ(PlayerBodies[6].PendingAnim, 38 + 1);
+    // Bad headings are wrapped before they are used.
+    PlayerMatches[0].state = PS_GAIT1;
+    Move(0, 1, NAN);
+    HeadingTurn(0);
+    EXPECT_TRUE(std::isfinite(PlayerBodies[0].Rec.Heading));
+    Move(0, 1, 10000.0f);
+    HeadingTurn(0);
+    EXPECT_LE(std::fabs(ControlSlots[0].heading), kPi);
+}
+
+// The ball owner's run, one frame at a time.
+class OwnerRun : public LocomotionTest {
+protected:
+    void SetUp() override {
+        LocomotionTest::SetUp();
+        Place(1, 0, 0);
+        BallOwner = 1;
+        ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
+    }
+    uint32_t Step(uint8_t gait, float heading = 0.0f) {
+        Move(1, gait, heading);
+        MatchPlayFrame();
+        // The engine applies a request in its scene update.
+        PlayerBody& b = PlayerBodies[1];
+        if (b.PendingAnim) {
+            b.Rec.Row = uint8_t((b.PendingAnim - 1) % 10000);
+            b.PendingAnim = 0;
+            b.PendingKeys = nullptr;
+        }
+        return PlayerMatches[1].state;
+    }
+};
+
+TEST_F(OwnerRun, ShiftsOneGaitPerChangeAtTheUpKeyMap) {
+    PlayerMatches[1].state = PS_GAIT1;
+    PlayerBodies[1].Rec.Row = 28;
+    Move(1, 3);
+    MatchPlayFrame();
+    EXPECT_EQ(PlayerMatches[1].state, PS_GAIT2);
+    EXPECT_EQ(PlayerBodies[1].PendingAnim, 29 + 1);
+    EXPECT_NE(PlayerBodies[1].PendingKeys, nullptr);
+    EXPECT_EQ(PlayerBodies[1].PendingKeys[3], 3) << "the owner's identity map";
+    EXPECT_EQ(PlayerBodies[1].Started, 1);
+    PlayerBodies[1].PendingAnim = 0;
+    PlayerBodies[1].Rec.Row = 29;
+    EXPECT_EQ(Step(3), PS_GAIT3);
+    EXPECT_EQ(PlayerBodies[1].Rec.Row, 30);
+    EXPECT_EQ(Step(3), PS_GAIT3);
+    // Down from the sprint through the second slot.
+    PlayerMatches[1].timerB = 700.0f;
+    EXPECT_EQ(Step(2), PS_GAIT3);
+    EXPECT_EQ(PlayerBodies[1].SecondAnim, 29 + 1);
+    ASSERT_NE(PlayerBodies[1].SecondDone, nullptr);
+    *PlayerBodies[1].SecondDone = 1;  // the engine ends the sprint's cycle
+    EXPECT_EQ(Step(2), PS_GAIT2);
+}
+
+TEST_F(OwnerRun, LettingGoStopsAfter200MsOrBrakesWhenFast) {
+    // A jogging owner keeps going 200 ms, then stands.
+    PlayerMatches[1].state = PS_GAIT1;
+    PlayerBodies[1].Rec.Row = 28;
+    EXPECT_EQ(Step(1), PS_GAIT1);
+    int frames = 0;
+    while (Step(GAIT_STOP) == PS_GAIT1 && frames < 50) ++frames;
+    EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
+    EXPECT_EQ(frames, 9) << "200 ms at 20 ms a frame";
+    EXPECT_EQ(PlayerBodies[1].Rec.Row, 27);
+    // Running fast: on for 200 ms, then the brake.
+    PlayerMatches[1].state = PS_GAIT3;
+    PlayerBodies[1].Rec.Row = 30;
+    PlayerMatches[1].timerB = 0.0f;
+    PlayerMatches[1].timerC = 0.0f;
+    frames = 0;
+    while (Step(GAIT_STOP) == PS_GAIT3 && frames < 50) ++frames;
+    EXPECT_EQ(PlayerMatches[1].state, PS_BRAKE);
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(PlayerBodies[1].Rec.Row, 5);
+    EXPECT_EQ(PlayerBodies[1].ReturnAnim, 27);
+}
+
+TEST_F(OwnerRun, StandingOwnerTurnsOnTheSpotUntilNearlyFacing) {
+    PlayerBodies[1].Rec.Heading = 0.0f;
+    // 1.5 rad away: the standing owner turns at 0.0105 rad/ms and starts below 0.4.
+    int frames = 0;
+    while (Step(2, 1.5f) == PS_STAND && frames < 50) ++frames;
+    EXPECT_EQ(PlayerMatches[1].state, PS_GAIT1);
+    EXPECT_LT(std::fabs(LastHeadingError), 0.4f);
+    EXPECT_GT(frames, 3);
+}
+
+TEST_F(LocomotionTest, RunStopByBallAndSpeed) {
+    struct Case {
+        int slot;
+        uint32_t state;
+        int8_t owner;
+        float timerB;
+        uint32_t inHands;
+        uint32_t outState;
+        int32_t anim;
+    } cases[] = {
+        {1, PS_GAIT3, -1, 700, 0, PS_BRAKE, 19}, {1, PS_GAIT1, -1, 700, 0, PS_STAND, 27},
+        {3, PS_GAIT0, -1, 700, 0, PS_STAND, 108}, {3, PS_GAIT0, 3, 700, 1, PS_STAND, 109},
+        {1, PS_GAIT2, 1, 100, 0, PS_BRAKE, 5},   {1, PS_GAIT2, 1, 700, 0, PS_STAND, 27},
+    };
+    for (const Case& c : cases) {
+        PlayerMatches[c.slot].state = c.state;
+        PlayerMatches[c.slot].timerB = c.timerB;
+        PlayerMatches[c.slot].inHands = c.inHands;
+        PlayerMatches[c.slot].turnSide = 2;
+        BallOwner = c.owner;
+        RunStop(c.slot);
+        EXPECT_EQ(PlayerMatches[c.slot].state, c.outState) << c.slot << " " << c.state;
+        EXPECT_EQ(PlayerBodies[c.slot].PendingAnim, c.anim + 1) << c.slot << " " << c.state;
+        EXPECT_EQ(PlayerMatches[c.slot].turnSide, 0u);
+        EXPECT_EQ(SlotFlags[c.slot].frameFlag, 1u);
+    }
+    PlayerBodies[1].PendingAnim = 0;
+    PlayerMatches[1].state = PS_STAND;
+    PlayerMatches[1].timerE = 700.0f;
+    RunStop(1);
+    EXPECT_EQ(PlayerBodies[1].PendingAnim, 0);
+    EXPECT_EQ(PlayerMatches[1].timerE, 0.0f);
+}
+
+TEST_F(LocomotionTest, KeeperFacesTheBallWhileRunning) {
+    // The ball lies along +z from the keeper; his body already faces it.
+    Place(3, 500, 0, 0.0f);
+    Ball.pos[0] = 500;
+    Ball.pos[2] = 300;
+    PlayerMatches[3].state = PS_GAIT0;
+    PlayerMatches[3].timerF = 700.0f;
+    // Commanded 100 degrees away: a side step, the body still toward the ball.
+    Move(3, 0, 1.745f);
+    KeeperFaceRun(3);
+    EXPECT_EQ(PlayerMatches[3].side, 1);
+    EXPECT_EQ(PlayerBodies[3].PendingAnim, 117 + 1);
+    EXPECT_NEAR(PlayerBodies[3].ForcedHeading, 1.745f - kPi / 2, 1e-4f);
+    EXPECT_TRUE(PlayerBodies[3].BodyFlags & BODY_FORCED_HEADING);
+    EXPECT_EQ(PlayerMatches[3].timerF, 0.0f);
+    // No new side within 100 ms of the last change.
+    Move(3, 0, 0.0f);
+    PlayerBodies[3].PendingAnim = 0;
+    KeeperFaceRun(3);
+    EXPECT_EQ(PlayerMatches[3].side, 1);
+    PlayerMatches[3].timerF = 100.0f;
+    KeeperFaceRun(3);
+    EXPECT_EQ(PlayerMatches[3].side, 0);
+    EXPECT_EQ(PlayerBodies[3].PendingAnim, 118 + 1);
+    // 150 degrees from running forward: backwards.
+    PlayerMatches[3].timerF = 100.0f;
+    Move(3, 0, 2.618f);
+    KeeperFaceRun(3);
+    EXPECT_EQ(PlayerMatches[3].side, -2);
+    EXPECT_EQ(PlayerBodies[3].PendingAnim, 119 + 1);
+    EXPECT_NEAR(PlayerBodies[3].ForcedHeading, 2.618f - kPi, 1e-4f);
+    // The body turns toward the ball at 0.00628 rad/ms.
+    PlayerBodies[3].Rec.Heading = 1.0f;
+    KeeperFaceRun(3);
+    EXPECT_NEAR(PlayerBodies[3].Rec.Heading, 1.0f - 0.00628f * 20.0f, 1e-5f);
+}
+
+TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
+    BallOwner = 7;
+    PlayerBodies[7].Rec.Heading = 0.0f;
+    Move(7, 0, 2.5f);
+    KeeperBackpedalCheck(7);
+    EXPECT_EQ(PlayerMatches[7].turnSide, 2u);
+    EXPECT_NEAR(ControlSlots[7].heading, 2.5f - kPi, 1e-5f);
+    SlotChannel[7] = 0;
+    PlayerMatches[7].turnSide = 2;
+    KeeperBackpedalCheck(7);
+    EXPECT_EQ(PlayerMatches[7].turnSide, 0u);
+}
+
+TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
+    BallOwner = 2;
+    ControlMode[2] = PrevControlMode[2] = CONTROL_SET_PIECE;
+    SetPieceAimDone = 0;
+    PlayerBodies[2].Rec.Heading = 0.0f;
+    ControlSlots[2].turn = 1;
+    AimCameraActive = 1;
+    for (int i = 0; i < 50; ++i) SteerControl(2);  // 1 s
+    EXPECT_NEAR(PlayerBodies[2].Rec.Heading, kPi / 2, 1e-4f);
+    EXPECT_NEAR(AimCameraYaw, -kPi / 2, 1e-4f);
+    EXPECT_EQ(AimCameraActive, 1);
+    // After the kick the aim camera hands back.
+    SetPieceAimDone = 1;
+    PlayerMatches[2].state = PS_KICK;
+    CurrentCamera = 5;
+    SteerControl(2);
+    EXPECT_EQ(AimCameraActive, 0);
+    EXPECT_EQ(CurrentCamera, 0);
+    // A taker who lost the ball is off the ball.
+    BallOwner = -1;
+    SteerControl(2);
+    EXPECT_EQ(ControlMode[2], CONTROL_OFF_BALL);
+}
+
+TEST_F(LocomotionTest, GainingTheBallKeepsOrResetsTheSlot) {
+    Place(1, 0, 0);
+    // From mode 0: the fields stay and the gait restarts without a jump.
+    PlayerMatches[1].state = PS_GAIT2;
+    PlayerMatches[1].timerA = 5.0f;
+    BallOwner = 1;
+    ControlMode[1] = CONTROL_OWNER;
+    Move(1, 2);
+    MatchPlayFrame();
+    EXPECT_EQ(PlayerMatches[1].state, PS_GAIT2);
+    EXPECT_EQ(PlayerBodies[1].PendingAnim, 29 + 1);
+    ASSERT_NE(PlayerBodies[1].PendingKeys, nullptr);
+    EXPECT_EQ(PlayerBodies[1].PendingKeys[0], KEY_MAP_KEEP_TIME);
+    EXPECT_GT(PlayerMatches[1].timerA, 0.0f);
+    EXPECT_LT(PlayerMatches[1].timerA, 700.0f);
+    // From a set piece: reset.
+    ControlMode[2] = PrevControlMode[2] = CONTROL_SET_PIECE;
+    PlayerMatches[2].timerA = 5.0f;
+    BallOwner = 2;
+    ControlMode[2] = CONTROL_OWNER;
+    ControlModeUpdate(2);
+    EXPECT_EQ(PlayerMatches[2].timerA, 700.0f);
+}
+
+TEST_F(LocomotionTest, SaveBandsAndALongShot) {
+    struct Case {
+        int32_t a, b;
+        bool easy, otherHuman, penalty, longShot;
+        int32_t difficulty, p0, p1;
+    } cases[] = {
+        {60, 20, true, true, false, false, 0, 0, 50},   {60, 20, true, false, false, false, 0, 10, 25},
+        {60, 20, false, true, true, false, 0, 15, 22},  {60, 20, false, true, true, false, 2, 0, 30},
+        {60, 20, false, true, false, false, 1, 40, 10}, {60, 20, false, false, true, false, 0, 0, 0},
+        {30, 10, false, false, false, true, 0, 60, 40}, {45, 10, false, false, false, true, 0, 80, 20},
+        {10, 10, false, false, false, true, 0, 50, 50}, {30, 10, true, false, false, true, 0, 10, 10},
+    };
+    for (const Case& c : cases) {
+        const SaveBands s = KeeperSaveBands(c.a, c.b, c.easy, c.otherHuman, c.penalty, c.longShot, c.difficulty);
+        EXPECT_EQ(s.p0, c.p0) << c.a << " " << c.easy << c.otherHuman << c.penalty << c.longShot << c.difficulty;
+        EXPECT_EQ(s.p1, c.p1) << c.a << " " << c.easy << c.otherHuman << c.penalty << c.longShot << c.difficulty;
+    }
+    // A computer keeper whose first percentage is 30 facing a long shot: 60/40, never outcome 2.
+    FootballerProfiles[3].Skill[5] = 100;
+    SkillInit();
+    ASSERT_EQ(FootballerParamsTable[3].pctLow, 30);
+    TeamEnd[0] = 1;
+    PlayActive = 1;
+    Place(3, 600, 0);
+    Ball.pos[0] = 300;
+    lastKicker = lastToucher = 5;
+    lastKickClass = 1;
+    kickPos[0] = -200;
+    for (uint32_t seed = 1; seed < 60; ++seed) {
+        GameSrand(seed);
+        const int32_t r = GameRand() % 100;
+        GameSrand(seed);
+        KeeperSaveChoose(3);
+        EXPECT_EQ(MoveSearchReaction[3], r < 60 ? 1.5f : 3.0f) << r;
+    }
+    // Nothing while play is not active, and no save in the half his team attacks.
+    MoveSearchReaction[3] = 0.0f;
+    Ball.pos[0] = -300;
+    KeeperSaveChoose(3);
+    EXPECT_EQ(MoveSearchReaction[3], 0.0f);
+    PlayActive = 0;
+    Ball.pos[0] = 300;
+    EXPECT_EQ(KeeperSaveChoose(3), 0);
+    EXPECT_EQ(MoveSearchReaction[3], 0.0f);
+}
+
+}  // namespace
