@@ -366,7 +366,7 @@ void ModelBuildObject(IDirect3DRMMeshBuilder2* mesh) {
     IDirect3DRMFaceArray* faces = nullptr;
     if (mesh->GetFaces(&faces) != D3DRM_OK) faces = nullptr;
     int32_t faceCount = faces ? static_cast<int32_t>(faces->GetSize()) : 0;
-    if (NFaces + faceCount > MAX_FACES - 1) {
+    if (faceCount > MAX_FACES - 1 - NFaces) {
         if (faces) faces->Release();
         CONV_FATAL("NFaces<MAX_FACES", "Maximum number of vertices reached", "");
     }
@@ -461,7 +461,7 @@ void ModelBuildObject(IDirect3DRMMeshBuilder2* mesh) {
             attrs.Colour = colour;
             attrs.Material = material;
             int32_t index = face->GetVertexIndex(c);
-            if (index < 0 || Displacement + index >= NVertex) {
+            if (index < 0 || index >= NVertex - Displacement) {
                 releaseFaces();
                 CONV_FATAL("Index<NVertex", "Face corner outside the mesh's vertices", "");
             }

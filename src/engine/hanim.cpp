@@ -87,7 +87,9 @@ int32_t FrameCopyForHandle(int32_t frame, int32_t n) {
 int32_t AnimHandleCreate(int32_t visibleWhenStopped, int32_t recorded, int32_t copies, float length, int32_t state,
                          int32_t anim, int32_t frame) {
     const int32_t count = copies > 0 ? copies : 1;
-    if (NHAnimations + count > MAX_H_ANIMATIONS)
+    // The count comes from a file: compared with the room left, so a huge one
+    // cannot wrap past the check.
+    if (count > MAX_H_ANIMATIONS - NHAnimations)
         FatalError("NHAnimations<MAX_H_ANIMATIONS", "hanim", __LINE__, "Maximum number of animation handles reached",
                    nullptr);
     // The replay record keeps the animation in one byte.

@@ -8,6 +8,7 @@
 #include "platform/win32.h"
 #include "sound/myutil.h"
 #include "sound/sndfail.h"
+#include "sound/sndhandle.h"
 #include "sound/sndlow.h"
 #include "sound/sndobj.h"
 
@@ -184,11 +185,16 @@ int SndScnLoad(uint32_t n) {
         SND_CHECK(table != nullptr, "pcrScn->table!=((void *)0)", "Fatal Error!", "Out Of Memory");
         for (uint32_t i = 0; i < nSnd; ++i) {
             SndInfo info;
-            if (!SndInfoRead(pf, &info)) {
+            // More instances than there are playing handles can never sound
+            // at once; a count beyond that is a damaged scene, and refusing it
+            // keeps a few bytes from asking for gigabytes of buffers.
+            bool read = SndInfoRead(pf, &info);
+            if (!read || info.maxInstances > static_cast<int32_t>(SND_MAX_HANDLES)) {
                 for (uint32_t j = 0; j < i; ++j) SndObjFree(table[j]);
                 std::free(table);
                 SndScnClose(pf);
-                FatalError("SndInfoRead(pf,&info)", __FILE_NAME__, __LINE__, "File Error!", s->listName.fileName);
+                FatalError(read ? "info.maxInstances<=50" : "SndInfoRead(pf,&info)", __FILE_NAME__, __LINE__,
+                           "File Error!", s->listName.fileName);
             }
             table[i] = SndObjLoad(&info, s->packName, s->directory);
         }

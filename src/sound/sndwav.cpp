@@ -138,7 +138,8 @@ void SndCheckFormat(const SndFormat* pfmt, WAVEFORMATEX* pwfx) {
     pwfx->nSamplesPerSec = pfmt->nSamplesPerSec;
     pwfx->wBitsPerSample = pfmt->wBitsPerSample;
     SND_CHECK(pwfx->wBitsPerSample % 8 == 0, "pwfx->wBitsPerSample % 8 == 0", "Fatal Error!", "Range Error");
-    pwfx->nBlockAlign = static_cast<uint16_t>(pwfx->nChannels * pwfx->wBitsPerSample / 8);
+    // Unsigned: a damaged header's channels times bits does not fit an int.
+    pwfx->nBlockAlign = static_cast<uint16_t>(uint32_t{pwfx->nChannels} * pwfx->wBitsPerSample / 8);
     pwfx->nAvgBytesPerSec = pwfx->nBlockAlign * pwfx->nSamplesPerSec;
     pwfx->cbSize = 0;
 }

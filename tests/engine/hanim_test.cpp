@@ -108,6 +108,12 @@ TEST_F(GintTest, HandleAndGroupTablesAreBounded) {
               }).find("Maximum number of animation handles reached"),
               std::string::npos);
     EXPECT_EQ(NHAnimations, MAX_H_ANIMATIONS);
+    // A copy count read from a file near the int limit must not wrap past the
+    // check and write beyond the table.
+    EXPECT_NE(Fatal([&] { AnimHandleCreate(1, 0, INT32_MAX - 1, 1.0f, 1, 0, frame); })
+                  .find("Maximum number of animation handles reached"),
+              std::string::npos);
+    EXPECT_EQ(NHAnimations, MAX_H_ANIMATIONS);
     EXPECT_NE(Fatal([] {
                   for (int i = 0; i <= MAX_HT_ANIMATIONS; ++i) TexAnimHandleCreate(1, 0, 0, 1.0f, 1, 0, 1);
               }).find("Maximum number of texture animation"),

@@ -203,6 +203,10 @@ TEST(WaveFormat, ConvertsToAndFromThePlatformRecord) {
     SndWaveToFormat(&w, &back);
     EXPECT_EQ(back.nChannels, 2);
     EXPECT_EQ(back.wBitsPerSample, 16);
+    // A damaged header's channels times bits overflows an int.
+    SndFormat wide{0xFFFF, 22050, 0xFFF8};
+    SndCheckFormat(&wide, &w);
+    EXPECT_EQ(w.nBlockAlign, static_cast<uint16_t>(0xFFFFu * 0xFFF8u / 8));
     SndFormat odd{1, 22050, 12};
     EXPECT_NE(CatchFatal([&] { SndCheckFormat(&odd, &w); }).find("pwfx->wBitsPerSample % 8 == 0"), std::string::npos);
     EXPECT_NE(CatchFatal([&] { SndCheckFormat(nullptr, &w); }).find("Null Pointer"), std::string::npos);

@@ -1,6 +1,7 @@
 // mkdata ROOT: writes the game's default data tree under ROOT.
 // mkdata --register ROOT: points the game's registry value "Path" at ROOT
 // when the value is missing, so the game starts on a fresh machine.
+// mkdata --help: the usage.
 #include <sys/stat.h>
 
 #include <climits>
@@ -73,12 +74,34 @@ int Register(const char* root) {
 }
 }  // namespace
 
+namespace {
+const char kUsage[] =
+    "usage: mkdata ROOT             write the default data tree under ROOT\n"
+    "       mkdata --register ROOT  point the registry value \"Path\" at ROOT when it is missing\n"
+    "       mkdata --help           print this text\n"
+    "A ROOT that starts with '-' is taken for an option: write ./-name to mean a folder.\n";
+
+int Usage(const char* problem, const char* arg) {
+    if (problem) std::fprintf(stderr, "mkdata: %s: %s\n", problem, arg);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--register") == 0) return Register(argv[2]);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkdata ROOT | mkdata --register ROOT\n");
-        return 2;
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
+    if (argc >= 2 && std::strcmp(argv[1], "--register") == 0) {
+        if (argc != 3) return Usage(nullptr, nullptr);
+        if (argv[2][0] == '-') return Usage("unknown option", argv[2]);
+        return Register(argv[2]);
+    }
+    // Never a data tree in a folder named like an option ("--help", "-x").
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-') return Usage("unknown option", argv[i]);
+    if (argc != 2 || argv[1][0] == '\0') return Usage(nullptr, nullptr);
     std::string root = argv[1];
     if (!MkDataMakeDirs(root + "/data")) {
         std::fprintf(stderr, "mkdata: cannot create %s/data\n", root.c_str());

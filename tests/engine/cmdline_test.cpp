@@ -1,0 +1,90 @@
+// The command lines of the game and of the data writer: help answers before
+// anything starts, unknown options are refused, and nothing is written into
+// a folder named like an option.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/testutil.h"
+
+namespace {
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+// Runs a program of the build folder in the current (temporary) folder with
+// a registry file that does not exist and no display.
+Outcome Start(const std::string& program, const std::string& args) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY QUENOR_BACKEND=headless QUENOR_REGISTRY=./no-registry " +
+                      BinaryDir() + "/" + program + " " + args + " > out.txt 2> err.txt";
+    int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile("out.txt"), ReadFile("err.txt")};
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+}  // namespace
+
+TEST(CommandLine, GameAnswersHelpAndRefusesWhatItDoesNotKnow) {
+    TempDir dir;
+    struct Case {
+        const char* args;
+        int code;
+        const char* inOut;  // in standard output
+        const char* inErr;  // in standard error
+    } cases[] = {
+        {"--help", 0, "--script FILE", ""},
+        {"--version", 0, "quenor 0.1", ""},
+        {"--frames 3 --help", 0, "usage: quenor", ""},
+        {"--fast", 2, "", "unknown option: --fast"},
+        {"--frames 3 -x", 2, "", "unknown option: -x"},
+        {"stray", 2, "", "unexpected argument: stray"},
+        {"--frames", 2, "", "missing value after --frames"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Start("quenor", c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << ": " << r.err;
+        EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << ": " << r.err;
+        if (c.code == 2) {
+            EXPECT_NE(r.err.find("usage: quenor"), std::string::npos) << c.args;
+        }
+        // Nothing started: no report of a missing installation.
+        EXPECT_EQ((r.out + r.err).find("not installed"), std::string::npos) << c.args;
+    }
+    EXPECT_FALSE(Exists("errore.log"));
+}
+
+TEST(CommandLine, DataWriterAnswersHelpAndNeverWritesIntoAnOptionName) {
+    TempDir dir;
+    struct Case {
+        const char* args;
+        int code;
+        const char* inOut;
+        const char* inErr;
+    } cases[] = {
+        {"--help", 0, "usage: mkdata", ""},
+        {"-h", 0, "usage: mkdata", ""},
+        {"--bogus", 2, "", "unknown option: --bogus"},
+        {"-x", 2, "", "unknown option: -x"},
+        {"tree --bogus", 2, "", "unknown option: --bogus"},
+        {"--register --help", 2, "", "unknown option: --help"},
+        {"--register", 2, "", "usage: mkdata"},
+        {"", 2, "", "usage: mkdata"},
+        {"one two", 2, "", "usage: mkdata"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Start("mkdata", c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << ": " << r.err;
+        EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << ": " << r.err;
+    }
+    for (const char* name : {"--help", "-h", "--bogus", "-x", "tree", "one", "two"})
+        EXPECT_FALSE(Exists(name)) << name;
+    EXPECT_FALSE(Exists("no-registry"));
+}
