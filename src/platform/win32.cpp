@@ -379,6 +379,7 @@ int MessageBox(HWND wnd, LPCSTR text, LPCSTR caption, UINT type) {
 const std::string& PlatDebugCapture() { return DebugText(); }
 void PlatDebugClear() { DebugText().clear(); }
 const std::vector<std::string>& PlatExecLog() { return ExecLog(); }
+void PlatExecLogClear() { ExecLog().clear(); }
 
 void PlatSetScreenSize(int width, int height) {
     gScreenW = width;

@@ -194,6 +194,7 @@ void PlatDebugClear();
 
 // Commands given to WinExec, in order.
 const std::vector<std::string>& PlatExecLog();
+void PlatExecLogClear();
 
 // The screen size the backend reports (defaults to 640 x 480).
 void PlatSetScreenSize(int width, int height);

@@ -1,0 +1,71 @@
+// Shared by the fuzz targets: each target hands one input to one reader the
+// way the game reads it. A fatal report is an outcome, not a crash: the exit
+// hook throws, the target catches it and puts the reader's state back.
+// Anything else (a sanitizer report, an allocation larger than the input can
+// justify, a block or object left alive) is a finding.
+#pragma once
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/win32.h"
+
+struct FuzzExit {
+    int code;
+};
+
+// Once per process: a private working folder (reports write "errore.log"
+// into it), the throwing exit hook and a registry file of its own.
+inline const std::string& FuzzHome() {
+    static const std::string home = [] {
+        char tmpl[] = "/tmp/quenor_fuzz_XXXXXX";
+        std::string dir = ::mkdtemp(tmpl) ? tmpl : "/tmp";
+        if (::chdir(dir.c_str()) != 0) std::abort();
+        ::setenv("QUENOR_REGISTRY", (dir + "/registry").c_str(), 1);
+        PlatSetExitHook([](int code) { throw FuzzExit{code}; });
+        return dir;
+    }();
+    return home;
+}
+
+// Runs fn; false when it ended in a fatal report.
+template <typename F>
+bool FuzzRun(F&& fn) {
+    bool ok = true;
+    try {
+        fn();
+    } catch (const FuzzExit&) {
+        ok = false;
+    }
+    PlatDebugClear();
+    PlatExecLogClear();
+    return ok;
+}
+
+inline void FuzzWrite(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+inline void FuzzMakeDirs(const std::string& path) {
+    std::string cur;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if ((i == path.size() || path[i] == '/') && !cur.empty()) ::mkdir(cur.c_str(), 0755);
+        if (i < path.size()) cur.push_back(path[i]);
+    }
+}
+
+// An invariant of the target: a failure is a finding.
+#define FUZZ_CHECK(cond)                                                                    \
+    do {                                                                                    \
+        if (!(cond)) {                                                                      \
+            std::fprintf(stderr, "fuzz: invariant broken: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
+            std::abort();                                                                   \
+        }                                                                                   \
+    } while (0)

@@ -1,0 +1,111 @@
+// fuzz_seeds OUT DATA: writes the starting inputs of every fuzz target under
+// OUT/<target>/, from the default data tree under DATA (written by mkdata)
+// and from the project's own writers.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/settings.h"
+#include "platform/registry.h"
+#include "sound_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string gOut;
+int gCount = 0;
+
+std::string Read(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void Seed(const std::string& target, const std::string& name, const std::string& bytes) {
+    fs::create_directories(gOut + "/" + target);
+    std::ofstream(gOut + "/" + target + "/" + name, std::ios::binary) << bytes;
+    ++gCount;
+}
+
+// Every file under dir whose extension (any case) is one of exts.
+std::vector<fs::path> Files(const fs::path& dir, std::initializer_list<const char*> exts) {
+    std::vector<fs::path> out;
+    if (!fs::exists(dir)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file()) continue;
+        std::string ext = e.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* x : exts)
+            if (ext == x) out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string Le32(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_seeds OUT DATA\n");
+        return 2;
+    }
+    gOut = argv[1];
+    const fs::path data = fs::path(argv[2]) / "data";
+    const fs::path work = fs::path(gOut) / "work";
+    fs::create_directories(work / "data" / "sounds");
+
+    for (const auto& p : Files(data, {".wav"})) Seed("wav", p.filename().string(), Read(p));
+    for (const auto& p : Files(data / "sounds", {".dat"})) Seed("pack", p.filename().string(), Read(p));
+
+    // The sound target's own set, each file behind its selector byte, then
+    // the default data's lists, scenes and sound animations.
+    SoundFixtureWrite(work.string());
+    for (int i = 0; i < 4; ++i)
+        Seed("sound", "own" + std::to_string(i), std::string(1, char(i)) + Read(work / "data/sounds" / kSoundFiles[i]));
+    for (const auto& p : Files(data / "sounds", {".slt", ".ssl", ".sal"})) {
+        const std::string name = p.filename().string();
+        const char sel = name == "sndscntb.slt" ? 0 : p.extension() == ".ssl" ? 1 : name == "sndantbl.slt" ? 2 : 3;
+        Seed("sound", name, std::string(1, sel) + Read(p));
+    }
+
+    for (const auto& p : Files(data / "Tab_Err", {".eng"}))
+        for (int32_t code : {1, int32_t(0x88760005)}) Seed("errtable", p.filename().string() + std::to_string(code & 0xff), Le32(code) + Read(p));
+
+    // A registry file as the registry writes it.
+    const std::string reg = (work / "registry").string();
+    ::setenv("QUENOR_REGISTRY", reg.c_str(), 1);
+    PlatRegistryReset();
+    char product[260];
+    RegKeyPath("Quenor Demo", product, sizeof product);
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, product, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                       nullptr) == ERROR_SUCCESS) {
+        const char path[] = "/opt/quenor";
+        const DWORD one = 1;
+        RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path - 1);
+        RegSetValueEx(key, "ChooseRes", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+        RegFlushKey(key);
+        RegCloseKey(key);
+    }
+    Seed("registry", "written", Read(reg));
+
+    Seed("inputscript", "keys", "# keys and mouse\n0 devices keyboard mouse\n1 key down LEFT\n2 key up LEFT\n3 key down 0x1E\n"
+                                "4 key down CAPITAL\n5 mouse move 3 -4 1\n6 mouse down 0\n7 mouse up 0\n8 lose keyboard\n");
+    Seed("inputscript", "joy", "0 devices joystick gamepad\n1 joy 0 axes -1000 1000\n2 joy 0 down 3\n3 joy 1 up 3\n4 lose joy 0\n"
+                               "5 lose mouse\n6 devices none\n");
+
+    for (const auto& p : Files(data / "models", {".agt"})) Seed("agt", p.filename().string(), Read(p));
+
+    fs::remove_all(work);
+    std::printf("fuzz_seeds: %d seeds under %s\n", gCount, gOut.c_str());
+    return 0;
+}
