@@ -6,6 +6,7 @@
 
 #include "engine/error.h"
 #include "engine/settings.h"
+#include "engine/winmain.h"
 #include "fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,6 @@
 #include "platform/win32.h"
 #include "sound/myutil.h"
 #include "sound/sndfail.h"
-#include "sound/sndhandle.h"
 #include "sound/sndlow.h"
 #include "sound/sndobj.h"
 
@@ -185,15 +184,12 @@ int SndScnLoad(uint32_t n) {
         SND_CHECK(table != nullptr, "pcrScn->table!=((void *)0)", "Fatal Error!", "Out Of Memory");
         for (uint32_t i = 0; i < nSnd; ++i) {
             SndInfo info;
-            // More instances than there are playing handles can never sound
-            // at once; a count beyond that is a damaged scene, and refusing it
-            // keeps a few bytes from asking for gigabytes of buffers.
             bool read = SndInfoRead(pf, &info);
-            if (!read || info.maxInstances > static_cast<int32_t>(SND_MAX_HANDLES)) {
+            if (!read || info.maxInstances > SND_MAX_INSTANCES) {
                 for (uint32_t j = 0; j < i; ++j) SndObjFree(table[j]);
                 std::free(table);
                 SndScnClose(pf);
-                FatalError(read ? "info.maxInstances<=50" : "SndInfoRead(pf,&info)", __FILE_NAME__, __LINE__,
+                FatalError(read ? "info.maxInstances<=SND_MAX_INSTANCES" : "SndInfoRead(pf,&info)", __FILE_NAME__, __LINE__,
                            "File Error!", s->listName.fileName);
             }
             table[i] = SndObjLoad(&info, s->packName, s->directory);

@@ -10,6 +10,11 @@
 #include "sound/sndtypes.h"
 
 constexpr uint32_t SND_SCENE_HEAD_SIZE = 281;  // head, count, pack name, directory
+// The most instances a scene's sound may ask for. No more than the playing
+// handles (50) can sound at once; the rest is headroom for scenes made with
+// a generous count. A larger count is a damaged scene: each instance is a
+// buffer, and a few bytes must not ask for gigabytes of them.
+constexpr int32_t SND_MAX_INSTANCES = 256;
 
 struct SndScene {
     SndListName listName;

@@ -221,10 +221,10 @@ TEST(SoundScenes, BadTablesScenesAndNamesAreReported) {
     std::string sceneCount = scene;
     sceneCount[11] = '\x10';
     // The first sound's instance count (offset 20 of its record): one past
-    // the playing handles, and the largest a damaged file can hold.
+    // the limit, and the largest a damaged file can hold.
     std::string tooMany = scene, hugeCount = scene;
-    const int32_t handlesPlusOne = SND_MAX_HANDLES + 1, huge = 0x7fffffff;
-    std::memcpy(&tooMany[SND_SCENE_HEAD_SIZE + 20], &handlesPlusOne, 4);
+    const int32_t onePast = SND_MAX_INSTANCES + 1, huge = 0x7fffffff;
+    std::memcpy(&tooMany[SND_SCENE_HEAD_SIZE + 20], &onePast, 4);
     std::memcpy(&hugeCount[SND_SCENE_HEAD_SIZE + 20], &huge, 4);
     std::string packFull = scene;
     std::memset(&packFull[12], 'p', 9);
@@ -235,7 +235,7 @@ TEST(SoundScenes, BadTablesScenesAndNamesAreReported) {
         {"scene count past the file", "menu.ssl", sceneCount, "File Error!"},
         {"scene cut in its head", "menu.ssl", scene.substr(0, 100), "File Error!"},
         {"pack name filling its field", "menu.ssl", packFull, "Scene Name not correct"},
-        {"more instances than handles", "menu.ssl", tooMany, "maxInstances"},
+        {"one instance past the limit", "menu.ssl", tooMany, "maxInstances"},
         {"instance count near the int limit", "menu.ssl", hugeCount, "maxInstances"},
     };
     for (const Case& c : cases) {
