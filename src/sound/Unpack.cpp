@@ -22,16 +22,15 @@ bool PositionFile(PkMember* m) {
 
 // An index read from a file is trusted only when every name is terminated
 // and every member lies inside the archive.
-void CheckIndex(PkPack* pk, long fileSize) {
+// Every name ends inside its field and every member lies inside the archive.
+bool IndexValid(const PkPack* pk, long fileSize) {
     for (int32_t i = 0; i < pk->nfiles; ++i) {
         const PkIndexEntry& e = pk->vindex[i];
         bool terminated = std::memchr(e.name, '\0', PK_NAME_LEN) != nullptr;
         bool inside = static_cast<uint64_t>(e.offset) + e.size <= static_cast<uint64_t>(fileSize);
-        if (!terminated || !inside) {
-            FatalError("nameTerminated && memberInsideArchive", __FILE_NAME__, __LINE__, "File corrupted!",
-                       pk->fileName);
-        }
+        if (!terminated || !inside) return false;
     }
+    return true;
 }
 }  // namespace
 
@@ -42,8 +41,16 @@ PkPack* PkPackInit(const char* datfile, int32_t capacity, PkIndexEntry* index) {
     SND_CHECK(std::strlen(datfile) <= 260 - 1, "strlen(datfile)<=260-1", "Fatal Error!", "Range Error");
     PkPack* pk = static_cast<PkPack*>(std::calloc(1, sizeof(PkPack)));
     SND_CHECK(pk != nullptr, "lpPf!=((void *)0)", "Fatal Error!", "Out Of Memory");
+    // A refused archive gives back its file and blocks before the report.
+    auto check = [&](bool cond, const char* text, int line, const char* message, const char* detail) {
+        if (cond) return;
+        if (pk->fdat) std::fclose(pk->fdat);
+        if (pk->ownIndex) std::free(pk->vindex);
+        std::free(pk);
+        FatalError(text, __FILE_NAME__, line, message, detail);
+    };
     pk->fdat = PlatFileOpen(datfile, "rb");
-    SND_CHECK(pk->fdat != nullptr, "lpPf->fdat!=((void *)0)", "File Error!", datfile);
+    check(pk->fdat != nullptr, "lpPf->fdat!=((void *)0)", __LINE__, "File Error!", datfile);
     std::strcpy(pk->fileName, datfile);
 
     std::fseek(pk->fdat, 0, SEEK_END);
@@ -52,34 +59,35 @@ PkPack* PkPackInit(const char* datfile, int32_t capacity, PkIndexEntry* index) {
 
     char head[8] = {};
     size_t got = std::fread(head, 1, sizeof head, pk->fdat);
-    SND_CHECK(got == sizeof head && std::memcmp(head, kPackHead, sizeof head) == 0,
-              "strcmp(head,\"PACK02W\")==0", "File Error!", datfile);
+    check(got == sizeof head && std::memcmp(head, kPackHead, sizeof head) == 0, "strcmp(head,\"PACK02W\")==0",
+          __LINE__, "File Error!", datfile);
     int32_t n = 0;
-    SND_CHECK(std::fread(&n, sizeof n, 1, pk->fdat) == 1, "nRead==1", "File corrupted!", datfile);
+    check(std::fread(&n, sizeof n, 1, pk->fdat) == 1, "nRead==1", __LINE__, "File corrupted!", datfile);
     pk->nfiles = n;
 
     if (index) {
         pk->ownIndex = 0;
-        SND_CHECK(capacity >= pk->nfiles, "n>=lpPf->nfiles", "Fatal Error!", "Range Error");
+        check(capacity >= pk->nfiles, "n>=lpPf->nfiles", __LINE__, "Fatal Error!", "Range Error");
         pk->vindex = index;
     } else {
-        SND_CHECK(pk->nfiles > 0, "lpPf->nfiles>0", "Fatal Error!", "Range Error");
+        check(pk->nfiles > 0, "lpPf->nfiles>0", __LINE__, "Fatal Error!", "Range Error");
     }
     // The index must fit in the file before anything is allocated for it.
     if (pk->nfiles > 0) {
         uint64_t need = 12 + static_cast<uint64_t>(pk->nfiles) * sizeof(PkIndexEntry);
-        SND_CHECK(need <= static_cast<uint64_t>(fileSize), "nRead==lpPf->nfiles", "File corrupted!", datfile);
+        check(need <= static_cast<uint64_t>(fileSize), "nRead==lpPf->nfiles", __LINE__, "File corrupted!", datfile);
     }
     if (!index) {
         pk->vindex = static_cast<PkIndexEntry*>(std::calloc(pk->nfiles, sizeof(PkIndexEntry)));
-        SND_CHECK(pk->vindex != nullptr, "actual_vindex!=((void *)0)", "Fatal Error!", "Out Of Memory");
+        check(pk->vindex != nullptr, "actual_vindex!=((void *)0)", __LINE__, "Fatal Error!", "Out Of Memory");
         pk->ownIndex = 1;
     }
     pk->lastIndex = -1;
     if (pk->nfiles > 0) {
         size_t nRead = std::fread(pk->vindex, sizeof(PkIndexEntry), pk->nfiles, pk->fdat);
-        SND_CHECK(nRead == static_cast<size_t>(pk->nfiles), "nRead==lpPf->nfiles", "File corrupted!", datfile);
-        CheckIndex(pk, fileSize);
+        check(nRead == static_cast<size_t>(pk->nfiles), "nRead==lpPf->nfiles", __LINE__, "File corrupted!", datfile);
+        check(IndexValid(pk, fileSize), "nameTerminated && memberInsideArchive", __LINE__, "File corrupted!",
+              datfile);
     }
     return pk;
 }

@@ -1,5 +1,7 @@
 #include "sound/sndanim.h"
 
+#include "engine/conv.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -238,6 +240,15 @@ SndAnim* SndAnimLoad(const char* name) {
         o.Source[SND_ANIM_SOURCE - 1] = '\0';
         if (o.Source[0]) {
             float* position = nullptr;
+            if (!FrameFind(o.Source)) {
+                // The lookup below reports the missing frame; the file and
+                // the half-read animation go first.
+                char source[SND_ANIM_SOURCE];
+                std::memcpy(source, o.Source, sizeof source);
+                std::fclose(pf);
+                SndAnimFree(sa);
+                SceneFindSoundSource(source, &position);
+            }
             SceneFindSoundSource(o.Source, &position);
             sa->vObjProp[i].Position = position;
         }
