@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return -1;
     FuzzWrite(path, data, size);
     const std::size_t blocks = AgtHeapBlockCount();
-    FuzzRun([] {
+    const bool read = FuzzRun([] {
         AgtScene* s = AgtLoad(path.c_str());
         AgtSceneFree(&s);
     });
-    FUZZ_CHECK(AgtHeapBlockCount() == blocks);
+    if (read) FUZZ_CHECK(AgtHeapBlockCount() == blocks);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/win32.h"
@@ -19,15 +20,21 @@ struct FuzzExit {
 };
 
 // Once per process: a private working folder (reports write "errore.log"
-// into it), the throwing exit hook and a registry file of its own.
+// into it; give the fuzzer absolute paths), the throwing exit hook and a
+// registry file of its own.
 inline const std::string& FuzzHome() {
     static const std::string home = [] {
-        char tmpl[] = "/tmp/quenor_fuzz_XXXXXX";
-        std::string dir = ::mkdtemp(tmpl) ? tmpl : "/tmp";
-        if (::chdir(dir.c_str()) != 0) std::abort();
-        ::setenv("QUENOR_REGISTRY", (dir + "/registry").c_str(), 1);
+        // Kept outside the string: the folder is removed at exit, after the
+        // string itself is gone.
+        static char dir[64] = "/tmp/quenor_fuzz_XXXXXX";
+        if (!::mkdtemp(dir) || ::chdir(dir) != 0) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
+        ::setenv("QUENOR_REGISTRY", (std::string(dir) + "/registry").c_str(), 1);
         PlatSetExitHook([](int code) { throw FuzzExit{code}; });
-        return dir;
+        return std::string(dir);
     }();
     return home;
 }

@@ -16,6 +16,7 @@
 
 #include "engine/settings.h"
 #include "platform/registry.h"
+#include "anim_fixture.h"
 #include "sound_fixture.h"
 
 namespace fs = std::filesystem;
@@ -104,6 +105,22 @@ int main(int argc, char** argv) {
                                "5 lose mouse\n6 devices none\n");
 
     for (const auto& p : Files(data / "models", {".agt"})) Seed("agt", p.filename().string(), Read(p));
+
+    for (const auto& p : Files(data / "models", {".lgt"})) Seed("light", p.filename().string(), Read(p));
+    Seed("light", "empty", "");
+
+    // The anim target's own set, then some of the default keyframe files
+    // and the default player animation list.
+    const fs::path models = work / "models";
+    fs::create_directories(models);
+    AnimFixtureWrite(models.string() + "/");
+    for (int i = 0; i < 4; ++i)
+        Seed("anim", "own" + std::to_string(i), std::string(1, char(i)) + Read(models / kAnimFiles[i]));
+    int spa = 0;
+    for (const auto& p : Files(data / "models", {".spa"}))
+        if (spa++ % 40 == 0) Seed("anim", p.filename().string(), std::string(1, '\0') + Read(p));
+    if (fs::exists(data / "models" / "anim.dat"))
+        Seed("anim", "anim.dat", std::string(1, '\2') + Read(data / "models" / "anim.dat"));
 
     fs::remove_all(work);
     std::printf("fuzz_seeds: %d seeds under %s\n", gCount, gOut.c_str());

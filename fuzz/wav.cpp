@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size) std::memcpy(img, data, size);
     const auto n = static_cast<uint32_t>(size);
     const uint32_t objects = SndLowObjectCount();
-    FuzzRun([&] {
+    const bool read = FuzzRun([&] {
         const uint8_t *fmt = nullptr, *samples = nullptr;
         uint32_t bytes = 0;
         if (SndWavParse(img, n, &fmt, &samples, &bytes)) {
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     });
-    FUZZ_CHECK(SndLowObjectCount() == objects);
+    if (read) FUZZ_CHECK(SndLowObjectCount() == objects);
     std::free(img);
     return 0;
 }

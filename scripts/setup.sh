@@ -15,6 +15,13 @@ command -v Xvfb >/dev/null || need+=(xvfb)
 command -v import >/dev/null || need+=(imagemagick)
 # The side programs' dialogs on GTK 3.
 pkg-config --exists gtk+-3.0 2>/dev/null || need+=(libgtk-3-dev pkg-config)
+# The fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and sanitizer
+# runtimes.
+if [ "${1:-}" = fuzz ]; then
+  command -v clang++ >/dev/null || need+=(clang)
+  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+    need+=(libclang-rt-14-dev)
+fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "setup: installing ${need[*]}"
   SUDO=""

@@ -516,6 +516,9 @@ SndHwObject* SndLowCreateObject(const uint8_t* image, uint32_t imageSize, uint32
         FreeObject(o);
         return nullptr;
     }
+    // The format check below reports bit depths it refuses; the object goes
+    // first.
+    if (format->wBitsPerSample % 8 != 0) FreeObject(o);
     WAVEFORMATEX wfx;
     SndCheckFormat(format, &wfx);
     DSBUFFERDESC d{sizeof d, bf, *size, 0, &wfx};

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build/fuzz, writes their seeds from the
+# default data tree and the project's writers, and runs every target for
+# SECONDS (default 600) in parallel, JOBS at a time. Each target keeps its
+# corpus in build/fuzz/corpus/<target>; findings go to build/fuzz/findings.
+# The summary gives executions and coverage per target; the exit code is 1
+# when any target found something.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+SECONDS_EACH="${1:-600}"
+bash "$ROOT/scripts/setup.sh" fuzz
+BUILD="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
+configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUENOR_FUZZ=ON \
+  -DCMAKE_CXX_FLAGS="-O1 -g"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+rm -rf "$BUILD/data" "$BUILD/seeds" "$BUILD/logs"
+"$BUILD/mkdata" "$BUILD/data" > /dev/null
+"$BUILD/fuzz/fuzz_seeds" "$BUILD/seeds" "$BUILD/data" > /dev/null
+mkdir -p "$BUILD/logs" "$BUILD/findings"
+
+targets=()
+for exe in "$BUILD"/fuzz/fuzz_*; do
+  name="$(basename "$exe")"
+  [ "$name" = fuzz_seeds ] && continue
+  targets+=("${name#fuzz_}")
+done
+
+run_one() {
+  local t="$1" corpus="$BUILD/corpus/$1"
+  mkdir -p "$corpus" "$BUILD/findings/$t"
+  # Paths are absolute: a target works in a private folder of its own.
+  nice "$BUILD/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2560 \
+    -malloc_limit_mb=1024 -max_len=262144 -close_fd_mask=3 -print_final_stats=1 \
+    -artifact_prefix="$BUILD/findings/$t/" "$corpus" "$BUILD/seeds/$t" > "$BUILD/logs/$t.log" 2>&1
+}
+export -f run_one
+export BUILD SECONDS_EACH
+failed=0
+printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {} || echo {} >> "$BUILD/logs/failed"' || true
+for t in "${targets[@]}"; do
+  log="$BUILD/logs/$t.log"
+  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
+  cov="$(grep -oE '(DONE|pulse|NEW|REDUCE|INITED) +cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || echo 'cov: ?')"
+  status=ok
+  if grep -q "^$t\$" "$BUILD/logs/failed" 2>/dev/null; then status="FINDING (see $log)"; failed=1; fi
+  printf 'fuzz %-12s %10s runs  %-22s %s\n' "$t" "$runs" "$cov" "$status"
+done
+rm -f "$BUILD/logs/failed"
+exit "$failed"
