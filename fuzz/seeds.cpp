@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ppm.h"
 #include "engine/settings.h"
 #include "platform/registry.h"
 #include "anim_fixture.h"
@@ -121,6 +122,19 @@ int main(int argc, char** argv) {
         if (spa++ % 40 == 0) Seed("anim", p.filename().string(), std::string(1, '\0') + Read(p));
     if (fs::exists(data / "models" / "anim.dat"))
         Seed("anim", "anim.dat", std::string(1, '\2') + Read(data / "models" / "anim.dat"));
+
+    // Textures: each default image as a plain texture into a different
+    // format, a few as the other file kinds, and scrambled images made here.
+    int tex = 0;
+    for (const auto& p : Files(data / "texture_3d", {".ppm"})) {
+        const std::string img = Read(p);
+        Seed("texture", p.filename().string(), std::string{char(0), char(tex % 8)} + img);
+        if (tex % 5 == 0) Seed("texture", "k" + p.filename().string(), std::string{char(1 + tex % 3), char(tex / 5 % 8)} + img);
+        ++tex;
+    }
+    std::vector<uint8_t> rgb(5 * 3 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37);
+    for (int f = 0; f < 8; ++f) Seed("texture", "scrambled" + std::to_string(f), std::string{char(f % 3), char(f)} + PpmEncode(5, 3, rgb.data(), true));
 
     fs::remove_all(work);
     std::printf("fuzz_seeds: %d seeds under %s\n", gCount, gOut.c_str());

@@ -5,10 +5,12 @@
 # SECONDS (default 600) in parallel, JOBS at a time. Each target keeps its
 # corpus in build/fuzz/corpus/<target>; findings go to build/fuzz/findings.
 # The summary gives executions and coverage per target; the exit code is 1
-# when any target found something.
+# when any target found something. FUZZ_SEED fixes the fuzzer's random seed
+# (the test command uses it so that its short runs repeat).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 SECONDS_EACH="${1:-600}"
+FUZZ_SEED="${FUZZ_SEED:-}"
 bash "$ROOT/scripts/setup.sh" fuzz
 BUILD="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
 configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUENOR_FUZZ=ON \
@@ -33,12 +35,12 @@ run_one() {
   local t="$1" corpus="$BUILD/corpus/$1"
   mkdir -p "$corpus" "$BUILD/findings/$t"
   # Paths are absolute: a target works in a private folder of its own.
-  nice "$BUILD/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2560 \
+  nice "$BUILD/fuzz/fuzz_$t" ${FUZZ_SEED:+-seed=$FUZZ_SEED} -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2560 \
     -malloc_limit_mb=1024 -max_len=262144 -close_fd_mask=3 -print_final_stats=1 \
     -artifact_prefix="$BUILD/findings/$t/" "$corpus" "$BUILD/seeds/$t" > "$BUILD/logs/$t.log" 2>&1
 }
 export -f run_one
-export BUILD SECONDS_EACH
+export BUILD SECONDS_EACH FUZZ_SEED
 failed=0
 printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {} || echo {} >> "$BUILD/logs/failed"' || true
 for t in "${targets[@]}"; do
