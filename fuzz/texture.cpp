@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s = which == 3 ? Bitmap2DLoad(dd, path.c_str(), &format, DDSCAPS_SYSTEMMEMORY)
                        : TextureReadPPM(dd, path.c_str(), &format, DDSCAPS_SYSTEMMEMORY);
     });
-    if (s) s->Release();
+    // A bitmap belongs to the 2D surface table, which the reset releases.
+    if (s && which != 3) s->Release();
     Graph2DReset();
     FUZZ_CHECK(PlatDDrawLiveSurfaces() == surfaces);
     return 0;
