@@ -105,7 +105,10 @@ int main(int argc, char** argv) {
     Seed("inputscript", "joy", "0 devices joystick gamepad\n1 joy 0 axes -1000 1000\n2 joy 0 down 3\n3 joy 1 up 3\n4 lose joy 0\n"
                                "5 lose mouse\n6 devices none\n");
 
-    for (const auto& p : Files(data / "models", {".agt"})) Seed("agt", p.filename().string(), Read(p));
+    for (const auto& p : Files(data / "models", {".agt"})) {
+        Seed("agt", p.filename().string(), Read(p));
+        Seed("model", p.filename().string(), Read(p));
+    }
 
     for (const auto& p : Files(data / "models", {".lgt"})) Seed("light", p.filename().string(), Read(p));
     Seed("light", "empty", "");
