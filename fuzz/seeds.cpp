@@ -139,6 +139,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37);
     for (int f = 0; f < 8; ++f) Seed("texture", "scrambled" + std::to_string(f), std::string{char(f % 3), char(f)} + PpmEncode(5, 3, rgb.data(), true));
 
+    // CD tracks: the default disc's audio tracks, and its data track.
+    for (const auto& p : Files(data / "cdaudio", {".wav"})) Seed("cdtrack", p.filename().string(), "W" + Read(p));
+    for (const auto& p : Files(data / "cdaudio", {".dat"})) Seed("cdtrack", p.filename().string(), "D" + Read(p));
+
     fs::remove_all(work);
     std::printf("fuzz_seeds: %d seeds under %s\n", gCount, gOut.c_str());
     return 0;
