@@ -43,8 +43,12 @@ std::string Mutate(const std::string& good, std::mt19937& rng) {
     return s;
 }
 
+// The archive a report interrupted; the caller closes it, as the game's
+// end would.
+PkPack* gOpenPack = nullptr;
+
 void ReadWholePack(const char* path) {
-    PkPack* pk = PkPackInit(path, 1, nullptr);
+    PkPack* pk = gOpenPack = PkPackInit(path, 1, nullptr);
     for (int32_t i = 0; i < PkGetCount(pk); ++i) {
         char name[PK_NAME_LEN];
         PkGetMemberName(pk, i, name);
@@ -59,6 +63,7 @@ void ReadWholePack(const char* path) {
         uint32_t size = 0;
         std::free(PkFileLoad(pk, name, &size));
     }
+    gOpenPack = nullptr;
     PkPackClose(pk);
 }
 
@@ -120,6 +125,8 @@ TEST(SoundDataFuzz, MutatedPacksWavesListsAndScenes) {
     for (int i = 0; i < kRounds; ++i) {
         WriteFile(d.file("m.dat"), Mutate(pack, rng));
         run([&] { ReadWholePack(d.file("m.dat").c_str()); });
+        if (gOpenPack) PkPackClose(gOpenPack);
+        gOpenPack = nullptr;
     }
 
     std::vector<uint8_t> w = TestWave(30);
