@@ -72,6 +72,7 @@ struct QLLMeshAG {
     QLLMeshAG* prev;
     QLLMeshAG* next;
     int32_t placed;  // already part of the tree: a second use gets a copy
+    int32_t kept;    // placed by no node but named by user data: the scene keeps it
 };
 
 struct CameraAG {
@@ -118,6 +119,7 @@ struct AgtScene {
     void* lights;  // always empty from this reader
     AnimRangeAG* range;
     UserData* userData;
+    QLLMeshAG* kept;  // meshes no node placed that user data refers to, chained by next
 };
 
 AgtScene* AgtLoad(const char* fileName);

@@ -243,10 +243,13 @@ int BuildOneNode(IDirect3DRM* rm, IDirect3DRMFrame* parent, IDirect3DRMAnimation
 // One node, then its children under its frame and its later siblings under
 // the same parent. Siblings are walked in a loop so that a long list of
 // roots does not deepen the stack.
+// A node that fails does not stop its siblings: the rest of the tree is
+// still built, and the answer reports the failure.
 int AgtBuildNode(IDirect3DRM* rm, IDirect3DRMFrame* parent, IDirect3DRMAnimationSet* set, QLLMeshAG* node) {
+    int ok = 1;
     for (; node; node = node->next)
-        if (!BuildOneNode(rm, parent, set, node)) return 0;
-    return 1;
+        if (!BuildOneNode(rm, parent, set, node)) ok = 0;
+    return ok;
 }
 
 namespace {

@@ -1303,9 +1303,16 @@ void FreeBoneData(void* data) {
     AgtFree(d);
 }
 
+// A mesh that user data names must outlive the reader even when no node
+// placed it: the scene keeps it (see FreeReaderState).
+QLLMeshAG* Kept(QLLMeshAG* m) {
+    if (m && !m->placed) m->kept = 1;
+    return m;
+}
+
 QLLMeshAG* ResolveNodeOrMesh(AGID a) {
     if (auto* n = static_cast<QLLMeshAG*>(Resolve(a.id, a.sub, K_NODE))) return n;
-    return static_cast<QLLMeshAG*>(Resolve(a.id, a.sub, K_MESH));
+    return Kept(static_cast<QLLMeshAG*>(Resolve(a.id, a.sub, K_MESH)));
 }
 
 int AttachUserData(QLLMeshAG* owner, const char* name, void* data, void (*freeOp)(void*)) {
@@ -1365,7 +1372,7 @@ int ProcessSkinAndBones() {
             for (int k = 0; k < l.entryCount; ++k) {
                 SkinMeshLinksAGT& e = l.entries[k];
                 SkinLinksUD& oe = o.entries[k];
-                oe.mesh = static_cast<QLLMeshAG*>(Resolve(e.mesh.id, e.mesh.sub, K_MESH));
+                oe.mesh = Kept(static_cast<QLLMeshAG*>(Resolve(e.mesh.id, e.mesh.sub, K_MESH)));
                 oe.vertices = Alloc<SkinVertexUD>(std::size_t(e.vertexCount));
                 if (!oe.vertices) {
                     failed = true;
@@ -1675,13 +1682,19 @@ void FreeScene(AgtScene* s) {
         AgtFree(u);
         u = n;
     }
+    for (QLLMeshAG* m = s->kept; m;) {
+        QLLMeshAG* n = m->next;
+        FreeMesh(m);
+        m = n;
+    }
     AgtFree(s->range);
     AgtFree(s);
 }
 
 // Frees everything the reader kept for itself. Meshes that no node placed
-// in the tree are unreachable from any scene and go too.
-void FreeReaderState() {
+// in the tree go too, unless user data refers to them: those the scene
+// keeps and frees with itself.
+void FreeReaderState(AgtScene* scene) {
     for (SLLCameraAGT* c = R->cameras; c;) {
         SLLCameraAGT* n = c->next;
         AgtFree(c->camera);
@@ -1694,7 +1707,13 @@ void FreeReaderState() {
     R->roots = nullptr;
     for (SLLMeshAGT* l = R->meshes; l;) {
         SLLMeshAGT* n = l->next;
-        if (!l->mesh->placed) FreeMesh(l->mesh);
+        QLLMeshAG* m = l->mesh;
+        if (!m->placed && m->kept && scene) {
+            m->next = scene->kept;
+            scene->kept = m;
+        } else if (!m->placed) {
+            FreeMesh(m);
+        }
         AgtFree(l);
         l = n;
     }
@@ -1786,7 +1805,7 @@ AgtScene* AgtLoad(const char* fileName) {
         }
     }
     // Unplaced meshes go first: the scene frees the placed ones.
-    FreeReaderState();
+    FreeReaderState(scene);
     if (!ok) {
         FreeScene(scene);
         scene = nullptr;

@@ -479,12 +479,12 @@ int32_t VisualRelease(Visual* visual) {
             for (int32_t i = 0; i < visual->NOMatrices; ++i)
                 if (visual->OMatrices[i]) D3DDevice->DeleteMatrix(visual->OMatrices[i]);
     }
-    if (!(visual->Flags & VIS_SHARES_JOINTS)) {
-        if ((visual->Owns & OWN_MATRIX_STRINGS) && visual->MatrixNames)
-            for (int32_t i = 0; i < visual->NMatrices; ++i) std::free(visual->MatrixNames[i]);
-        if (visual->Owns & OWN_MATRIX_NAMES) std::free(visual->MatrixNames);
-        if (visual->Owns & OWN_MATRICES) std::free(visual->Matrices);
-    }
+    // A copy body owns its tables like any visual; it only reads the body's pose.
+    if ((visual->Owns & OWN_MATRIX_STRINGS) && visual->MatrixNames)
+        for (int32_t i = 0; i < visual->NMatrices; ++i) std::free(visual->MatrixNames[i]);
+    if (visual->Owns & OWN_MATRIX_NAMES) std::free(visual->MatrixNames);
+    if (visual->Owns & OWN_MATRICES) std::free(visual->Matrices);
+    std::free(visual->JointMap);
     if (visual->Owns & OWN_GEOMETRY) {
         std::free(visual->MatrixFirstVertex);
         std::free(visual->OMatrices);
@@ -540,6 +540,7 @@ Visual* VisualInstance(Visual* source, const char* name) {
     visual->MatrixNames = nullptr;
     visual->VariableTextures = nullptr;
     visual->MBlare = nullptr;
+    visual->JointMap = nullptr;
     if (source->NMatrices > 0 && source->Matrices) {
         visual->Matrices = static_cast<D3DMATRIXHANDLE*>(std::calloc(source->NMatrices, sizeof(D3DMATRIXHANDLE)));
         if (!visual->Matrices) CONV_FATAL("Ob->Matrices!=NULL", "Out of Memory Error", "");

@@ -85,6 +85,10 @@ struct Visual {
     uint32_t Owns;
     Visual* Source;  // the visual an instance copies, linked while it lives
     uint32_t MatrixSerial;  // Device3DSerial when its own matrix handles were made
+    // A copy body (shadow) that shares another visual's pose: for each of its
+    // matrices, the index of the body's joint whose transform it takes. Its
+    // own matrix handles stay, since its execute buffer names them.
+    int32_t* JointMap;
 };
 
 // Visual::Owns bits.

@@ -18,7 +18,7 @@
 #include "platform/platfile.h"
 #include "sound/sndanim.h"
 
-#define ANIM_FATAL(expr, message, detail) FatalError(expr, "convanim.cpp", __LINE__, message, detail)
+#define ANIM_FATAL(expr, message, detail) FatalError(expr, "conv", __LINE__, message, detail)
 
 Animation* AllAnimations[MAX_ANIMATIONS];
 int32_t NAllAnimations = 0;
@@ -385,11 +385,12 @@ const Animation* PlayerObject(int32_t i) {
 }
 
 // Point (vector v of the key's reference block) transformed by the key's
-// root transform: w = 1 as a point, w = 0 only turned.
-const float* RefPoint(const Animation* an, int64_t key, int32_t vector, float w) {
-    static float out[4];
+// root transform: w = 1 as a point, w = 0 only turned. Each query writes its
+// own buffer, so one answer is not overwritten by the other's; the answer is
+// a point (x, y, z, 1) either way.
+const float* RefPoint(const Animation* an, int64_t key, int32_t vector, float w, float* out) {
     out[0] = out[1] = out[2] = 0.0f;
-    out[3] = w;
+    out[3] = 1.0f;
     if (an->Ref == nullptr || an->Data == nullptr || (an->Flags & ANIM_SPLINE)) return out;
     if (key > an->NKeys - 1) key = an->NKeys - 1;
     if (key < 0) key = 0;
@@ -398,23 +399,26 @@ const float* RefPoint(const Animation* an, int64_t key, int32_t vector, float w)
     const float* p = an->Ref + static_cast<size_t>(key) * 12 + 3 * vector;
     const float v[4] = {p[0], p[1], p[2], w};
     VectorTransform(v, m, out);
+    out[3] = 1.0f;
     return out;
 }
+
+float RefPointABuffer[4], RefPointBBuffer[4], RefPointBAtBuffer[4];
 
 }  // namespace
 
 const float* PlayerAnimRefPointA(int32_t i) {
     const Animation* an = PlayerObject(i);
-    return RefPoint(an, 2 * static_cast<int64_t>(an->KeyMarkA), 2, 0.0f);
+    return RefPoint(an, 2 * static_cast<int64_t>(an->KeyMarkA), 2, 0.0f, RefPointABuffer);
 }
 
 const float* PlayerAnimRefPointB(int32_t i) {
     const Animation* an = PlayerObject(i);
-    return RefPoint(an, 2 * static_cast<int64_t>(an->KeyMarkA), 3, 1.0f);
+    return RefPoint(an, 2 * static_cast<int64_t>(an->KeyMarkA), 3, 1.0f, RefPointBBuffer);
 }
 
 const float* PlayerAnimRefPointBAt(int32_t i, float time) {
     const Animation* an = PlayerObject(i);
     if (an->Ref == nullptr || (an->Flags & ANIM_SPLINE)) return nullptr;
-    return RefPoint(an, AnimationKeyAt(an, time), 3, 1.0f);
+    return RefPoint(an, AnimationKeyAt(an, time), 3, 1.0f, RefPointBAtBuffer);
 }

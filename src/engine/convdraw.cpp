@@ -58,7 +58,8 @@ void LoadJoints(Visual* v) {
     if (!v->CurrentJoints || !v->Matrices || !D3DDevice) return;
     const float* block = static_cast<const float*>(v->CurrentJoints);
     for (int32_t j = 1; j <= v->NMatrices; ++j) {
-        const float* r = block + 12 * j;
+        // A copy body reads its body's joint of the same name.
+        const float* r = block + 12 * (v->JointMap ? v->JointMap[j - 1] + 1 : j);
         D3DMATRIX m{r[0], r[1], r[2], 0.0f, r[3], r[4], r[5], 0.0f, r[6], r[7], r[8], 0.0f, r[9], r[10], r[11], 1.0f};
         if (v->Matrices[j - 1]) D3DDevice->SetMatrix(v->Matrices[j - 1], &m);
     }

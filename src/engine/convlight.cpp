@@ -4,6 +4,7 @@
 // the next draw pass, the marks that send a frame's visuals to particular
 // lists, copy bodies that share another visual's joints, and freeing a whole
 // scene.
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/anim.h"
@@ -203,13 +204,21 @@ SceneFrame* VisualShareSkeleton(float scale, Visual* visual, SceneFrame* frame) 
             if (visual->Matrices[i]) D3DDevice->DeleteMatrix(visual->Matrices[i]);
     visual->Owns &= ~OWN_MATRIX_HANDLES;
     copy->Local[0][0] = scale;
+    // Each of the copy's joints takes the body's joint of the same name: the
+    // draw pass loads the body's pose into the copy's own matrix handles.
     Visual* body = frame->FirstVisual;
+    std::free(visual->JointMap);
+    visual->JointMap = nullptr;
+    if (visual->NMatrices > 0) {
+        visual->JointMap = static_cast<int32_t*>(std::calloc(size_t(visual->NMatrices), sizeof(int32_t)));
+        if (!visual->JointMap) FatalError("JointMap!=NULL", "conv", __LINE__, "Out of Memory Error", "");
+    }
     for (int32_t i = 0; i < visual->NMatrices; ++i) {
         bool found = false;
-        for (int32_t j = 0; body && j < body->NMatrices && !found; ++j) {
-            if (visual->MatrixNames[i] && body->MatrixNames[j] &&
+        for (int32_t j = 0; body && visual->MatrixNames && j < body->NMatrices && !found; ++j) {
+            if (visual->MatrixNames[i] && body->MatrixNames && body->MatrixNames[j] &&
                 std::strcmp(visual->MatrixNames[i], body->MatrixNames[j]) == 0) {
-                visual->Matrices[i] = body->Matrices[j];
+                visual->JointMap[i] = j;
                 found = true;
             }
         }

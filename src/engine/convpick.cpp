@@ -2,6 +2,7 @@
 // into a frame whose viewing axis is the ray, each visual's execute buffer is
 // picked at the fixed pick point, and the nearest hit's triangle is read back
 // out of its buffer with the surface code of its face group.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -169,6 +170,101 @@ int32_t CollisionPick(float radius, const float* rayMatrix, float* outPositions,
     if (found && outVisual) *outVisual = hit.Vis;
     EndPick();
     return found ? 1 : 0;
+}
+
+namespace {
+
+// The box of the vertices [first, end) of a buffer, in their own space.
+bool VertexBox(const uint8_t* data, size_t size, uint32_t vertexOffset, int32_t first, int32_t end, float lo[3],
+               float hi[3]) {
+    bool any = false;
+    for (int32_t i = std::max(0, first); i < end; ++i) {
+        const uint64_t at = uint64_t(vertexOffset) + uint64_t(i) * sizeof(D3DVERTEX);
+        if (at + sizeof(D3DVERTEX) > size) break;
+        D3DVERTEX v;
+        std::memcpy(&v, data + at, sizeof v);
+        const float p[3] = {v.x, v.y, v.z};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = any ? std::min(lo[a], p[a]) : p[a];
+            hi[a] = any ? std::max(hi[a], p[a]) : p[a];
+        }
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
+int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre, float radius, float* outPoint,
+                        float* outNormal, int32_t* outJoint) {
+    if (!visual || !world || !centre || !visual->ExecBuffer) return 0;
+    D3DEXECUTEBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    bool locked = false;
+    for (int32_t i = 0; i < PICK_LOCK_TRIES && !locked; ++i) locked = visual->ExecBuffer->Lock(&desc) == D3D_OK;
+    if (!locked) return 0;
+    D3DEXECUTEDATA ed{};
+    visual->ExecBuffer->GetExecuteData(&ed);
+    const auto* data = static_cast<const uint8_t*>(desc.lpData);
+    const int32_t nVertices = int32_t(ed.dwVertexCount);
+    // Each joint's vertices run from its first vertex to the next joint's;
+    // without joints the whole buffer is one part.
+    const bool jointed = visual->MatrixFirstVertex && visual->CurrentJoints && visual->NMatrices > 0;
+    const int32_t parts = jointed ? visual->NMatrices : 1;
+    const float* block = static_cast<const float*>(visual->CurrentJoints);
+    float best = radius;
+    int32_t found = -2;
+    for (int32_t part = 0; data && part < parts; ++part) {
+        int32_t first = 0, end = nVertices;
+        if (jointed) {
+            first = visual->MatrixFirstVertex[part];
+            end = part + 1 < visual->NMatrices ? visual->MatrixFirstVertex[part + 1] : nVertices;
+        }
+        float lo[3], hi[3];
+        if (!VertexBox(data, desc.dwBufferSize, ed.dwVertexOffset, first, std::min(end, nVertices), lo, hi)) continue;
+        // The part's frame in the world: its joint's transform, then the body's.
+        float m[16];
+        if (jointed) {
+            const float* r = block + 12 * (part + 1);
+            const float jm[16] = {r[0], r[1], r[2], 0, r[3], r[4], r[5], 0, r[6], r[7], r[8], 0, r[9], r[10], r[11], 1};
+            MatrixMultiply(jm, world, m);
+        } else {
+            std::memcpy(m, world, sizeof m);
+        }
+        // The centre in the part's frame (rows of a rigid turn are orthonormal).
+        const float d[3] = {centre[0] - m[12], centre[1] - m[13], centre[2] - m[14]};
+        float local[3], near[3];
+        for (int a = 0; a < 3; ++a) local[a] = d[0] * m[4 * a] + d[1] * m[4 * a + 1] + d[2] * m[4 * a + 2];
+        float dist2 = 0;
+        for (int a = 0; a < 3; ++a) {
+            near[a] = std::min(hi[a], std::max(lo[a], local[a]));
+            dist2 += (local[a] - near[a]) * (local[a] - near[a]);
+        }
+        const float dist = std::sqrt(dist2);
+        if (dist > best || (found >= -1 && dist == best)) continue;
+        best = dist;
+        found = jointed ? part : -1;
+        if (outPoint) {
+            const float p[4] = {near[0], near[1], near[2], 1};
+            float w[4];
+            VectorTransform(p, m, w);
+            for (int a = 0; a < 3; ++a) outPoint[a] = w[a];
+        }
+        if (outNormal) {
+            float n[3] = {0, 1, 0};
+            if (dist > 1e-6f) {
+                const float p[4] = {near[0], near[1], near[2], 1};
+                float w[4];
+                VectorTransform(p, m, w);
+                for (int a = 0; a < 3; ++a) n[a] = (centre[a] - w[a]) / dist;
+            }
+            for (int a = 0; a < 3; ++a) outNormal[a] = n[a];
+        }
+    }
+    visual->ExecBuffer->Unlock();
+    if (found == -2) return 0;
+    if (outJoint) *outJoint = found;
+    return 1;
 }
 
 int32_t PlayerPick(Visual* visual, const float* world, float radius, const float* rayMatrix,

@@ -164,6 +164,13 @@ int32_t CollisionPick(float radius, const float* rayMatrix, float* outPositions,
 // outJoint receives the index of the joint hit (-1 for the visual's own).
 int32_t PlayerPick(Visual* visual, const float* world, float radius, const float* rayMatrix,
                    float* outPositions, float* outNormals, int32_t* outSurface, int32_t* outJoint);
+// A ball against a posed body: the part (joint index, -1 for the visual's
+// own geometry) whose limb a sphere of the radius at centre touches, the
+// nearest when several do; 0 when none does. world is the body frame's World.
+// The point is the nearest point of that limb, the normal the unit direction
+// from it to the centre (straight up when the centre lies inside it).
+int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre, float radius, float* outPoint,
+                        float* outNormal, int32_t* outJoint);
 // Reads the picked triangle out of the buffer; its first vertex index, or -1
 // when the buffer cannot be locked or the record points outside it.
 int32_t PickTriangle(float* outPositions, float* outNormals, const D3DPICKRECORD* record,

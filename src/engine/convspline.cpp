@@ -14,7 +14,7 @@
 #include "platform/platfile.h"
 #include "sound/sndanim.h"
 
-#define SPLINE_FATAL(expr, message, detail) FatalError(expr, "convspline.cpp", __LINE__, message, detail)
+#define SPLINE_FATAL(expr, message, detail) FatalError(expr, "conv", __LINE__, message, detail)
 
 namespace {
 

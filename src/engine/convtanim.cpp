@@ -17,7 +17,7 @@
 #include "platform/platfile.h"
 #include "sound/sndanim.h"
 
-#define TANIM_FATAL(expr, message, detail) FatalError(expr, "convtanim.cpp", __LINE__, message, detail)
+#define TANIM_FATAL(expr, message, detail) FatalError(expr, "conv", __LINE__, message, detail)
 
 TexAnimation* AllTAnimations[MAX_TANIMATIONS];
 int32_t NAllTAnimations = 0;

@@ -578,15 +578,12 @@ int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z) {
     if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
     SceneFrame* f = FrameAt(PlayerBodies[slot].Rec.FrameIndex);
     if (!f->FirstChild || !f->FirstChild->FirstVisual) return -1;
-    // The ray starts at the point and runs along +z.
-    float ray[16];
-    MatrixRotationY(ray, 0.0f);
-    ray[12] = -x;
-    ray[13] = -y;
-    ray[14] = -z;
-    float pos[16], nrm[16];
-    int32_t surface = 0, joint = -1;
-    if (!PlayerPick(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], 5.5f, ray, pos, nrm, &surface, &joint))
+    // The ball (radius 5.5) centred on the point touches a limb of the posed
+    // body: the nearest limb it touches is the part struck.
+    const float centre[3] = {x, y, z};
+    float point[3], normal[3];
+    int32_t joint = -1;
+    if (!PlayerSphereHit(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], centre, 5.5f, point, normal, &joint))
         return -1;
     if (joint >= 0 && joint == PlayerHitPartHead) return 3;
     if (joint >= 0 && joint == PlayerHitPartChest) return 2;

@@ -518,6 +518,34 @@ TEST_F(ConvAgt, AFailingFrameFailsTheBuildAndLeaksNothing) {
     AgtSceneFree(&scene);
 }
 
+TEST_F(ConvAgt, ANodeThatFailsLeavesItsSiblingsBuilt) {
+    AgtWModel model;
+    model.meshes = {Triangle()};
+    model.roots = {Node("a", 0), Node("b", 0)};
+    ASSERT_TRUE(AgtWriteFile("m.agt", model));
+    AgtScene* scene = AgtLoad("m.agt");
+    AgtBuildContext ctx = {rm, parent, nullptr, nullptr, nullptr, nullptr, nullptr};
+    rm->CreateFrame(nullptr, &ctx.parent);
+    IDirect3DRMFrame* p = ctx.parent;
+    // The first root's frame fails; the second is still built, and the
+    // build reports the failure.
+    PlatD3DRMFailNext(RMFAIL_CREATEFRAME, D3DRMERR_BADALLOC);
+    EXPECT_EQ(AgtSceneBuild(scene, "", &ctx), 0);
+    ASSERT_EQ(ChildCount(p), 1u);
+    IDirect3DRMFrameArray* kids = nullptr;
+    ASSERT_EQ(p->GetChildren(&kids), D3DRM_OK);
+    IDirect3DRMFrame* built = nullptr;
+    kids->GetElement(0, &built);
+    char name[8] = {};
+    DWORD size = sizeof name;
+    built->GetName(&size, name);
+    EXPECT_STREQ(name, "b");
+    built->Release();
+    kids->Release();
+    p->Release();
+    AgtSceneFree(&scene);
+}
+
 TEST(DDErrorText, KnownCodesReadAsTextAndOthersAsUnrecognized) {
     EXPECT_STREQ(DDErrorText(static_cast<HRESULT>(0x80004005u)), "Generic failure.");
     EXPECT_STREQ(DDErrorText(static_cast<HRESULT>(0x80004001u)), "Action not supported.");

@@ -255,6 +255,37 @@ TEST_F(AgtReadTest, MeshUsedTwiceBecomesTwoIndependentNodes) {
     AgtSceneFree(&s);
 }
 
+TEST_F(AgtReadTest, MeshesNamedOnlyByUserDataOutliveTheReader) {
+    // Mesh 1 is placed by no node; a skin sits on it and a bone entry names it.
+    AgtWModel m;
+    m.meshes = {Triangle(false), Triangle(false)};
+    AgtWNode root;
+    root.name = "root";
+    root.mesh = 0;
+    m.roots = {root};
+    m.skins = {{1, {"root"}}};
+    m.bones = {AgtWBone{"root", {{"root", {{1, {{1, {0.5f, 0.25f, 1}}}}}}}}};
+    const std::size_t before = AgtHeapBlockCount();
+    AgtScene* s = LoadText(AgtWriteString(m));
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->root->userData, nullptr);
+    auto* bone = static_cast<BoneDataUD*>(s->root->userData->data);
+    ASSERT_EQ(bone->count, 1);
+    ASSERT_EQ(bone->links[0].entryCount, 1);
+    QLLMeshAG* named = bone->links[0].entries[0].mesh;
+    ASSERT_NE(named, nullptr);
+    // Readable after the load: its points, and the skin it carries.
+    EXPECT_EQ(named->pointCount, 3);
+    EXPECT_EQ(named->points[1].x, 1.0f);
+    ASSERT_NE(named->userData, nullptr);
+    EXPECT_STREQ(named->userData->name, "SkinData");
+    EXPECT_EQ(static_cast<SkinDataUD*>(named->userData->data)->bones[0], s->root);
+    EXPECT_EQ(s->kept, named);
+    // Freed with the scene: nothing of the load is left.
+    AgtSceneFree(&s);
+    EXPECT_EQ(AgtHeapBlockCount(), before);
+}
+
 TEST_F(AgtReadTest, NoHierarchyGivesOneRootPerMeshLastReadFirst) {
     AgtWModel m;
     m.hierarchy = false;

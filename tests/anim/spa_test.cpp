@@ -125,13 +125,16 @@ TEST_F(SpaTest, ReferencePointsAreReadAtAClampedKey) {
     std::memcpy(&c.Transforms[k3], rot, sizeof rot);
     Animation* an = Load(c);
     const float* a = PlayerAnimRefPointA(0);
+    const float* b = PlayerAnimRefPointB(0);
+    const float* at = PlayerAnimRefPointBAt(0, 12.0f);
+    // Each answer keeps its own values, and each is a point (w = 1).
     EXPECT_NEAR(a[0], 0.0f, 1e-6);  // (3, 0, 0) turned only
     EXPECT_NEAR(a[2], -3.0f, 1e-6);
-    const float* b = PlayerAnimRefPointB(0);
+    EXPECT_EQ(a[3], 1.0f);
     EXPECT_NEAR(b[0], 35.0f, 1e-6);  // (0, 3, 0) turned and moved
     EXPECT_NEAR(b[1], 6.0f, 1e-6);
     EXPECT_NEAR(b[2], 307.0f, 1e-6);
-    const float* at = PlayerAnimRefPointBAt(0, 12.0f);
+    EXPECT_EQ(b[3], 1.0f);
     EXPECT_NEAR(at[1], 2.0f, 1e-6);
     EXPECT_EQ(AnimationRefAt(an, 15.0f), an->Ref + 12);
     EXPECT_EQ(AnimationRefAt(an, 1.0e9f), an->Ref + 36);
@@ -255,7 +258,7 @@ TEST_F(SpaTest, BrokenFilesGiveTheirReports) {
     EXPECT_NE(Fatal([&] {
                   Animation* x = AnimationCreate();
                   AnimationLoad(x, "missing.spa");
-              }).find("p!=NULL\nconvanim.cpp"),
+              }).find("p!=NULL\nconv\nat line"),
               std::string::npos);
 }
 

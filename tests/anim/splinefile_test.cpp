@@ -164,7 +164,8 @@ TEST_F(SplineFileTest, BrokenFilesAreRefused) {
         EXPECT_NE(Fatal([&] { AnimationLoad(AnimationCreate(), "bad.spl"); }).find(k.report), std::string::npos)
             << k.what;
     }
-    EXPECT_NE(Fatal([&] { AnimationLoad(AnimationCreate(), "none.spl"); }).find("Cannot Load Animation"),
+    // The report names the source "conv", as every animation loader's does.
+    EXPECT_NE(Fatal([&] { AnimationLoad(AnimationCreate(), "none.spl"); }).find("\nconv\nat line"),
               std::string::npos);
 }
 

@@ -171,8 +171,9 @@ TEST_F(TanTest, BrokenFilesGiveTheirReports) {
         k.change(c);
         EXPECT_NE(Fatal([&] { Load(c); }).find(k.report), std::string::npos) << k.what;
     }
-    EXPECT_NE(Fatal([] { TexAnimationLoad("nothing"); }).find("Can not find Texture Animation File:"),
-              std::string::npos);
+    const std::string missing = Fatal([] { TexAnimationLoad("nothing"); });
+    EXPECT_NE(missing.find("Can not find Texture Animation File:"), std::string::npos);
+    EXPECT_NE(missing.find("\nconv\nat line"), std::string::npos);
     // Cut anywhere, the file is refused.
     const std::string good = TanFileMake(Screen());
     for (size_t cut = 0; cut + 1 < good.size(); cut += 3) {

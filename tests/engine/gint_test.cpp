@@ -157,3 +157,42 @@ TEST_F(GintTest, ReplayPosesFromTheRecordAndPointsTheBodyAtIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ball (radius 5.5) against a standing player: the part it touches, or
+// nothing. Points are given in the figure's own space (facing +z, feet on
+// the ground) and placed by the body's world matrix.
+TEST_F(GintTest, BallTouchingABodyPartHitsThatPart) {
+    LoadVenue(ROW_STAND);
+    AnimStepAll();
+    PlayerHitPartChest = 1;  // the figure's chest and head joints
+    PlayerHitPartHead = 2;
+    const SceneFrame* body = RFrames[PlayerBodies[0].Rec.FrameIndex]->FirstChild;
+    struct Case {
+        const char* what;
+        float p[3];
+        int32_t want;
+    } cases[] = {
+        {"face, 4 in front", {0, 84, 9.5f}, 3},
+        {"face, 7.5 in front", {0, 84, 13}, -1},
+        {"over the head", {0, 94, 0}, 3},
+        {"chest, 4 in front", {0, 64, 10}, 2},
+        {"back, 4 behind", {0, 64, -10}, 2},
+        {"chest, 7.5 in front", {0, 64, 13.5f}, -1},
+        {"at the right toe", {-6, 5.5f, 11}, 1},
+        {"7 ahead of the toe", {-6, 5.5f, 15}, -1},
+        {"beside the left thigh", {13.5f, 30, 0}, 1},
+        {"far ahead", {0, 40, 60}, -1},
+    };
+    for (const Case& c : cases) {
+        const float local[4] = {c.p[0], c.p[1], c.p[2], 1.0f};
+        float w[4];
+        VectorTransform(local, &body->World[0][0], w);
+        EXPECT_EQ(ScenePlayerHitTest(0, w[0], w[1], w[2]), c.want) << c.what;
+    }
+    PlayerHitPartChest = PlayerHitPartHead = -1;
+    EXPECT_NE(Fatal([] { ScenePlayerHitTest(8, 0, 0, 0); }).find("Wrong Player Slot"), std::string::npos);
+}
+
+}  // namespace

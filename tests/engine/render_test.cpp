@@ -455,8 +455,13 @@ TEST_F(RenderTest, MarksAndSkeletonSharing) {
     copy->Matrices = copyM;
     copy->MatrixNames = copyNames;
     SceneFrame* cf = VisualShareSkeleton(0.5f, copy, body->Frame);
-    EXPECT_EQ(copyM[0], 13u);
-    EXPECT_EQ(copyM[1], 11u);
+    // The copy keeps its own handles (its execute buffer names them) and
+    // reads the body's joints of the same names.
+    EXPECT_EQ(copyM[0], 0u);
+    EXPECT_EQ(copyM[1], 0u);
+    ASSERT_NE(copy->JointMap, nullptr);
+    EXPECT_EQ(copy->JointMap[0], 2);
+    EXPECT_EQ(copy->JointMap[1], 0);
     EXPECT_EQ(cf->Parent, body->Frame);
     EXPECT_EQ(copy->Frame, cf);
     EXPECT_EQ(cf->Local[0][0], 0.5f);
@@ -480,6 +485,46 @@ TEST_F(RenderTest, MarksAndSkeletonSharing) {
     stray->Matrices = nullptr;
     stray->MatrixNames = nullptr;
     stray->NMatrices = 0;
+}
+
+TEST_F(RenderTest, ACopyBodyDrawsWithItsBodysPose) {
+    // A body with joints hip and foot, and a shadow copy whose own matrices
+    // come in the other order; the copy's execute buffer names its own handles.
+    SceneFrame* root = FrameAt("root", 0, 0, 0);
+    Visual* body = Square("body", 0x000010);
+    Put(body, 0, 0, 20, root);
+    Visual* copy = Square("copy", 0x000020);
+    char hip[] = "hip", foot[] = "foot";
+    char* bodyNames[2] = {hip, foot};
+    char* copyNames[2] = {foot, hip};
+    D3DMATRIXHANDLE bodyM[2] = {}, copyM[2] = {};
+    for (D3DMATRIXHANDLE* h : {&bodyM[0], &bodyM[1], &copyM[0], &copyM[1]}) ASSERT_EQ(D3DDevice->CreateMatrix(h), D3D_OK);
+    body->NMatrices = copy->NMatrices = 2;
+    body->Matrices = bodyM;
+    body->MatrixNames = bodyNames;
+    copy->Matrices = copyM;
+    copy->MatrixNames = copyNames;
+    VisualShareSkeleton(1.0f, copy, body->Frame);
+    // The pose: the frame's transform, then hip and foot, each a turn and a
+    // place (hip at x = 1, foot at x = 2).
+    float block[3][12] = {};
+    for (int m = 0; m < 3; ++m) {
+        block[m][0] = block[m][4] = block[m][8] = 1.0f;
+        block[m][9] = float(m);
+    }
+    body->CurrentJoints = copy->CurrentJoints = block;
+    ShadowMatrixSet(0.5f, -1, 0.3f, 0.2f);  // shadow copies are drawn with a projection in force
+    RenderExtraAdd(root);
+    DrawFrame();
+    D3DMATRIX got{};
+    ASSERT_EQ(D3DDevice->GetMatrix(copyM[0], &got), D3D_OK);
+    EXPECT_EQ(got._41, 2.0f) << "the copy's foot follows the body's foot";
+    ASSERT_EQ(D3DDevice->GetMatrix(copyM[1], &got), D3D_OK);
+    EXPECT_EQ(got._41, 1.0f) << "and its hip the body's hip";
+    body->CurrentJoints = copy->CurrentJoints = nullptr;
+    body->Matrices = copy->Matrices = nullptr;
+    body->MatrixNames = copy->MatrixNames = nullptr;
+    body->NMatrices = copy->NMatrices = 0;
 }
 
 TEST_F(RenderTest, FreeingTheSceneReleasesEverything) {
