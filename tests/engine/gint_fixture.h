@@ -11,6 +11,7 @@
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/maths.h"
+#include "engine/mblare.h"
 #include "engine/numsettings.h"
 #include "engine/scene_fixture.h"
 #include "engine/texanim.h"
@@ -75,6 +76,9 @@ protected:
         Visual* reference = ModelLoadVisual("Player_Reference.agt", "Player_Reference");
         MatPlayerRef = 0;
         ASSERT_NE(reference, nullptr);
+        // The reference carries the kick trails that the player animations queued.
+        MBlareSetDefaultObj(reference);
+        MBlareCreate(reference);
         for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) {
             char body[16], holder[16];
             std::snprintf(body, sizeof body, "primo%d", i);

@@ -36,6 +36,11 @@ protected:
         Pattern("_Oglass.ppm", 4, 4, [](int, int) { return 0x2040FFu; });
         Pattern("AOglass.ppm", 4, 4, [](int, int) { return 0x808080u; });
         Pattern("white.ppm", 4, 4, [](int, int) { return 0xFFFFFFu; });
+        // Four quarters: red top left, green top right, blue bottom left,
+        // yellow bottom right, so that a flip of either axis shows.
+        Pattern("quads.ppm", 8, 8, [](int x, int y) {
+            return y < 4 ? (x < 4 ? 0xFF0000u : 0x00FF00u) : (x < 4 ? 0x0000FFu : 0xFFFF00u);
+        });
         // The ground: 400 x 400 at height 0.
         Write("ground.agt", "Ground", Quad({-200, 0, -200}, {200, 0, -200}, {200, 0, 200}, {-200, 0, 200}, 255, 255, 255),
               "grass.bmp");
@@ -131,6 +136,7 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
     Write("ghost.agt", "Ghost", Upright(0, 20, 40, 15, 255, 0, 255));
     Write("overlay.agt", "Overlay", Upright(-0.8f, 0.6f, 0.5f, 0.1f, 255, 255, 0));
     Write("caster.agt", "Caster", Upright(0, 0, 0, 12, 20, 20, 20));
+    Write("quads.agt", "Quads", Upright(60, 30, 20, 12, 255, 255, 255), "quads.bmp");
 
     SceneFrame* ground = ModelLoad("ground.agt");
     SceneFrame* box = ModelLoad("box.agt");
@@ -139,7 +145,8 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
     SceneFrame* ghost = ModelLoad("ghost.agt");
     SceneFrame* overlay = ModelLoad("overlay.agt");
     SceneFrame* caster = ModelLoad("caster.agt");
-    for (SceneFrame* f : {ground, box, glass, key, ghost, overlay, caster}) {
+    SceneFrame* quads = ModelLoad("quads.agt");
+    for (SceneFrame* f : {ground, box, glass, key, ghost, overlay, caster, quads}) {
         ASSERT_NE(f, nullptr);
         // A loaded root is placed by its user, as the scene load does.
         std::memset(f->Local, 0, sizeof f->Local);
@@ -159,7 +166,7 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
     // the caster standing over the ground at the right, drawn only through
     // the shadow projection; the overlay in screen space.
     SceneFrame* root = FrameCreate("root");
-    for (SceneFrame* f : {ground, box, glass, key, ghost}) FrameAddChild(f, root);
+    for (SceneFrame* f : {ground, box, glass, key, ghost, quads}) FrameAddChild(f, root);
     ghost->Flags |= FRAME_HIDDEN;
     SceneFrame* shadowFrame = FrameCreate("shadow");
     FrameAddChild(caster, shadowFrame);
@@ -216,6 +223,20 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
     auto keyLeft = At(Screen(35 - 7, 20, 0)), keyRight = At(Screen(35 + 7, 20, 0));
     EXPECT_GT(keyLeft[0] + keyLeft[1] + keyLeft[2], 450);
     EXPECT_TRUE(green(keyRight)) << keyRight[0] << " " << keyRight[1] << " " << keyRight[2];
+    // The texture the right way round in both axes.
+    struct Quarter {
+        float x, y;
+        bool r, g, b;  // the channels that are lit
+    } quarters[] = {{54, 36, 1, 0, 0}, {66, 36, 0, 1, 0}, {54, 24, 0, 0, 1}, {66, 24, 1, 1, 0}};
+    for (const Quarter& q : quarters) {
+        const auto got = At(Screen(q.x, q.y, 20));
+        const bool on[3] = {q.r, q.g, q.b};
+        for (int c = 0; c < 3; ++c)
+            for (int d = 0; d < 3; ++d)
+                if (on[c] && !on[d])
+                    EXPECT_GT(got[c], got[d] + 60) << "quarter at " << q.x << ", " << q.y << ": " << got[0] << " "
+                                                   << got[1] << " " << got[2];
+    }
     // The overlay in the top left corner, over everything.
     auto ov = At({int(320 - 0.8f * 320), int(240 - 0.6f * 320)});
     EXPECT_GT(ov[0], 150);

@@ -1284,6 +1284,20 @@ SpaContent MakeClip(const Clip& clip) {
     return c;
 }
 
+// The strong standing shot leaves a trail behind the kicking foot from the
+// back-swing to the follow-through.
+void AddKickTrail(SpaContent& c) {
+    c.HasTrail = true;
+    c.Trail.Start = 120;
+    c.Trail.End = 440;
+    c.Trail.NStrips = 8;
+    c.Trail.Width = 2.5f;
+    c.Trail.Red = c.Trail.Green = c.Trail.Blue = 255;
+    c.Trail.Point[2] = 6;  // the toe, in the foot's space
+    std::snprintf(c.Trail.Joint, sizeof c.Trail.Joint, "%s", kFigure[FOOT_R].name);
+    std::snprintf(c.Trail.Texture, sizeof c.Trail.Texture, "_Ttrail.ppm");
+}
+
 bool Write(const std::string& root) {
     const std::string models = root + "/data/models";
     if (!MkDataMakeDirs(models + "/anims")) return false;
@@ -1291,7 +1305,9 @@ bool Write(const std::string& root) {
     for (int row = 0; row < ANIM_ROWS; ++row) {
         char name[32];
         std::snprintf(name, sizeof name, "p%03d.spa", row);
-        if (!SpaWriteFile(models + "/anims/" + name, MakeClip(RowClip(row)))) return false;
+        SpaContent clip = MakeClip(RowClip(row));
+        if (row == ROW_SHOT_STANDING) AddKickTrail(clip);
+        if (!SpaWriteFile(models + "/anims/" + name, clip)) return false;
         list += std::string("anims\\") + name + "\n";
     }
     return AnimFileWrite(models + "/anim.dat", list);

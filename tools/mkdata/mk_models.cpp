@@ -8,10 +8,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "agt/agtwrite.h"
+#include "engine/animfile.h"
+#include "engine/numsettings.h"
 #include "engine/ppm.h"
 #include "mkdata/figure.h"
 #include "mkdata/mkdata.h"
@@ -180,6 +183,114 @@ void Stand(MeshMaker& m, V3 start, V3 along, float length, V3 dir, int texture) 
     }
 }
 
+// The venue's moving parts: a flag beside the far touchline (its cloth swings
+// about the pole, a keyframe animation of the "flag" frame), an advertising
+// board on the near touchline whose picture changes (a texture animation of
+// the "board" visual), and a bird circling over the pitch on a closed spline.
+constexpr float kFlagX = 0, kFlagZ = 470, kFlagTop = 115;
+constexpr float kBirdHeight = 260, kBirdRadius = 560;
+
+void VenueProps(AgtWModel& model, AgtWNode& root, int boardTexture) {
+    MeshMaker pole;
+    pole.Box({kFlagX - 1.5f, 0, kFlagZ - 1.5f}, {kFlagX + 1.5f, kFlagTop + 5, kFlagZ + 1.5f}, Rgb8{230, 230, 230});
+    root.children.push_back(Node("flagpole", AddMesh(model, pole)));
+    // The cloth hangs from the pole top in its own frame, so that turning the
+    // frame swings it about the pole.
+    MeshMaker cloth;
+    const Rgb8 red{220, 30, 40}, yellow{250, 210, 40};
+    for (int stripe = 0; stripe < 3; ++stripe) {
+        const float y0 = -40 + stripe * 13.33f, y1 = y0 + 13.33f;
+        cloth.TwoSidedQuad({0, y0, 0}, {0, y1, 0}, {60, y1, 0}, {60, y0, 0}, stripe == 1 ? yellow : red);
+    }
+    root.children.push_back(Node("flag", AddMesh(model, cloth), {kFlagX, kFlagTop, kFlagZ}));
+    // The board faces the pitch (and the main camera) from the near side.
+    MeshMaker board;
+    const float uv[8] = {0, 1, 0, 0, 1, 0, 1, 1};
+    board.Quad({-150, 2, -470}, {-150, 42, -470}, {150, 42, -470}, {150, 2, -470}, kWhite, boardTexture, uv);
+    board.Box({-152, 0, -468}, {152, 2, -466}, Rgb8{60, 60, 60});
+    root.children.push_back(Node("board", AddMesh(model, board)));
+    MeshMaker bird;
+    const Rgb8 dark{40, 40, 45};
+    bird.TwoSidedQuad({-9, 0, -2}, {-9, 1, 2}, {0, 1, 4}, {0, 0, -4}, dark);
+    bird.TwoSidedQuad({0, 0, -4}, {0, 1, 4}, {9, 1, 2}, {9, 0, -2}, dark);
+    root.children.push_back(Node("bird", AddMesh(model, bird), {kBirdRadius, kBirdHeight, 0}));
+}
+
+// The flag's swing: a loop of the "flag" frame's whole transform (it stays
+// on the pole top and turns about it).
+SpaContent FlagSwing() {
+    SpaContent c;
+    const int keys = 40;
+    c.NMatrices = 1;
+    c.NKeys = keys;
+    c.Header.KeyTime = 40;
+    c.Header.Hierarchical = 1;
+    c.Hier.HierA = 1;       // visible while stopped
+    c.Hier.LengthMode = 1;  // loops over its last key's time
+    std::snprintf(c.Hier.FrameName, sizeof c.Hier.FrameName, "flag");
+    for (int k = 0; k < keys; ++k) {
+        const float w = 6.2831853f * float(k) / float(keys - 1);
+        const float yaw = 0.7f * std::sin(w), flutter = 0.12f * std::sin(3 * w);
+        const float cy = std::cos(yaw), sy = std::sin(yaw), cf = std::cos(flutter), sf = std::sin(flutter);
+        // A turn about y by yaw, then a little about x (rows for row vectors).
+        const float rot[9] = {cy, sy * sf, -sy * cf, 0, cf, sf, sy, -cy * sf, cy * cf};
+        for (float v : rot) c.Transforms.push_back(v);
+        for (float v : {kFlagX, kFlagTop, kFlagZ}) c.Transforms.push_back(v);
+        for (float v : {0.0f, -40.0f, -40.0f, 60.0f, 0.0f, 40.0f}) c.Boxes.push_back(v);
+    }
+    return c;
+}
+
+// A closed path of four quarter circles over the pitch.
+SplineFileContent BirdPath() {
+    SplineFileContent c;
+    c.Type = "cbspline";
+    c.Hierarchical = 1;
+    c.HierA = 1;
+    c.LengthMode = 1;
+    c.FrameName = "bird";
+    const float k = 0.5523f * kBirdRadius;
+    for (int q = 0; q < 4; ++q) {
+        const float a0 = 1.5707963f * float(q), a1 = a0 + 1.5707963f;
+        const float p0[3] = {kBirdRadius * std::cos(a0), kBirdHeight, kBirdRadius * std::sin(a0)};
+        const float p3[3] = {kBirdRadius * std::cos(a1), kBirdHeight + 20 * (q % 2 ? -1.0f : 1.0f), kBirdRadius * std::sin(a1)};
+        SplineFileKey key;
+        for (int i = 0; i < 3; ++i) key.P0[i] = p0[i];
+        key.P1[0] = p0[0] - k * std::sin(a0), key.P1[1] = p0[1], key.P1[2] = p0[2] + k * std::cos(a0);
+        key.P2[0] = p3[0] + k * std::sin(a1), key.P2[1] = p3[1], key.P2[2] = p3[2] - k * std::cos(a1);
+        key.Duration = 2500;
+        c.Keys.push_back(key);
+    }
+    return c;
+}
+
+// The board's pictures: four colours with a bar pattern, shown in turn.
+bool WriteBoard(const std::string& root) {
+    const std::string dir = root + "/data/texture_3d/";
+    const uint32_t colours[4] = {0xD02020, 0xF0C020, 0x2040D0, 0x20A040};
+    for (int f = 0; f < 4; ++f) {
+        std::vector<uint8_t> rgb;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t c = (y >= 6 && y < 10 && (x / 4) % 2 == 0) ? 0xF8F8F8 : colours[f];
+                rgb.push_back(uint8_t(c >> 16));
+                rgb.push_back(uint8_t(c >> 8));
+                rgb.push_back(uint8_t(c));
+            }
+        char name[32];
+        std::snprintf(name, sizeof name, "board%02d.ppm", f);
+        if (!PpmWrite((dir + name).c_str(), 64, 16, rgb.data(), false)) return false;
+    }
+    TanContent tan;
+    tan.DeltaT = 500;
+    tan.HandleFlag = 1;
+    tan.HandleA = 1;  // visible while stopped
+    tan.HandleC = 1;  // loops
+    tan.Frames = {0, 1, 2, 3, 0};
+    tan.Users = {{0, "board"}};
+    return AnimFileWrite(dir + "board.tan", TanFileMake(tan));
+}
+
 bool WriteVenue(const std::string& models, const std::string& name) {
     AgtWModel model;
     model.textures = {"grass.ppm", "_Tnet.ppm", "crowd.ppm"};
@@ -241,10 +352,21 @@ bool WriteVenue(const std::string& models, const std::string& name) {
         sign.Quad({200, 60, -600}, {200, 100, -600}, {-200, 100, -600}, {-200, 60, -600}, kWhite, 5, uv);
         root.children.push_back(Node("vetranm", AddMesh(model, sign)));
     }
+    if (name == "park") {
+        model.textures.push_back("board00.ppm");
+        VenueProps(model, root, int(model.textures.size()) - 1);
+    }
     model.roots.push_back(root);
     const std::string dir = models + "/" + name + "/" + name;
     if (!MkDataMakeDirs(models + "/" + name)) return false;
     if (!AgtWriteFile((dir + ".agt").c_str(), model)) return false;
+    if (name == "park") {
+        if (!SpaWriteFile(models + "/park/flag.spa", FlagSwing())) return false;
+        if (!AnimFileWrite(models + "/park/bird.spl", SplineFileMake(BirdPath()))) return false;
+        // The venue's lists: keyframe and spline animations, texture animations.
+        if (!AnimFileWrite(models + "/park/park.anf", "park\\flag.spa\npark\\bird.spl\n")) return false;
+        if (!AnimFileWrite(models + "/park/park.taf", "board.tan\n")) return false;
+    }
     FILE* f = std::fopen((dir + ".lgt").c_str(), "w");
     if (!f) return false;
     std::fprintf(f, "120 120 120\n-0.4 -1.0 -0.3 0.85 0.85 0.8\n-0.4 -1.0 -0.3 0 0 0");
@@ -319,6 +441,30 @@ bool WriteTextures(const std::string& root) {
             }
         if (!PpmWrite((dir + kPlayerTextures[t]).c_str(), 8, 8, rgb.data(), false)) return false;
     }
+    // The footballers' faces, one per profile face number: skin and hair vary.
+    const uint32_t skins[4] = {0xF0C8A8, 0xE0B090, 0xB08060, 0x805838};
+    const uint32_t hair[3] = {0x302010, 0xC09040, 0x101010};
+    for (uint32_t face = 0; face < 12; ++face) {
+        std::vector<uint8_t> rgb;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                uint32_t c = skins[face % 4];
+                if (y < 2) c = hair[face % 3];
+                if ((y == 3 && (x == 2 || x == 5)) || (y == 6 && x >= 3 && x <= 4)) c = 0x301810;
+                rgb.push_back(uint8_t(c >> 16));
+                rgb.push_back(uint8_t(c >> 8));
+                rgb.push_back(uint8_t(c));
+            }
+        if (!PpmWrite((dir + FaceTextureName(face)).c_str(), 8, 8, rgb.data(), false)) return false;
+    }
+    // The kick trail: white, fading to the edges.
+    std::vector<uint8_t> trail;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t v = uint8_t(255 - 20 * std::abs(2 * y - 7));
+            trail.insert(trail.end(), {v, v, v});
+        }
+    if (!PpmWrite((dir + "_Ttrail.ppm").c_str(), 8, 8, trail.data(), false)) return false;
     std::vector<uint8_t> crowd;
     uint32_t seed = 12345;
     for (int y = 0; y < 32; ++y)
@@ -339,7 +485,7 @@ bool Write(const std::string& root) {
     if (!MkDataMakeDirs(models) || !MkDataMakeDirs(root + "/data/texture_3d")) return false;
     for (const char* venue : {"quenorgard", "port", "park", "street", "airport", "bronx"})
         if (!WriteVenue(models, venue)) return false;
-    return WriteBall(models) && WritePlayer(models) && WriteTextures(root);
+    return WriteBall(models) && WritePlayer(models) && WriteTextures(root) && WriteBoard(root);
 }
 
 MkDataWriter reg("models", Write);
