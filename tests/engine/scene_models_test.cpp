@@ -303,6 +303,8 @@ TEST_F(SceneDataTest, EveryPlayerAnimationShowsWhatItsRowIsFor) {
             if (info.side != 0) EXPECT_GT(b[0] * info.side, 20.0f);
             break;
         case AnimKind::Recovery:
+            EXPECT_GE(contactMs, 150.0f);
+            EXPECT_LE(contactMs, 300.0f);
             EXPECT_LT(first.CentreHeight(), 20.0f);
             EXPECT_GT(last.CentreHeight(), 35.0f);
             break;

@@ -847,6 +847,8 @@ Clip Parry(const ParryParams& q) {
 Clip Recovery(int side) {
     Clip c;
     c.keys = 24;
+    c.markA = 3;  // queued after a save's contact: its own marks lie inside it
+    c.markB = 9;
     c.ball = P_HANDS;
     c.pose = [=](Pose& p, float t) {
         const float up = Ramp(t, 120, 860);
