@@ -199,9 +199,10 @@ void Graph2DRestoreSurfaces() {
 }
 
 void Graph2DReleaseSurfaces() {
-    // The cursor images are counted in Surf2DTotal: free them before the
-    // count is cleared so that it never goes below zero.
-    FreeMouseCursor();
+    // The toolkit's cursor, banks and fonts are counted in Surf2DTotal: they
+    // go first, so the count never goes below zero, and page pictures that
+    // pointed at the released surfaces become "not loaded".
+    Toolkit2DRelease();
     for (int32_t i = NSurfaces2D - 1; i >= 0; --i) {
         if (Surf2DTable[i]) Surf2DTable[i]->Release();
         ClearSlot(i);
@@ -223,15 +224,15 @@ void Graph2DRelease() {
 }
 
 int32_t Graph2DSurfaceIndex(const SurfaceInt* record) {
-    if (!record || !record->Surface || record->Surface->IsLost() == DDERR_SURFACELOST) return -1;
+    if (!record || !record->p || record->p->IsLost() == DDERR_SURFACELOST) return -1;
     for (int32_t i = 0; i < MAX_SURFACES_2D; ++i)
-        if (Surf2DTable[i] && Surf2DTable[i] == record->Surface) return i;
+        if (Surf2DTable[i] && Surf2DTable[i] == record->p) return i;
     return -1;
 }
 
 void Graph2DSurfaceRelease(SurfaceInt* record) {
     // Found by pointer alone: a lost surface must still be releasable.
-    const int32_t ok_to_release = FindSlot(record ? record->Surface : nullptr);
+    const int32_t ok_to_release = FindSlot(record ? record->p : nullptr);
     if (ok_to_release == -1)
         FatalError("ok_to_release!=-1", __FILE_NAME__, __LINE__, "An error has accour to release the surface",
                    "from memory");

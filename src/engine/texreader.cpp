@@ -1,6 +1,7 @@
 // The texture image reader.
 #include "engine/texreader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -346,4 +347,62 @@ IDirectDrawSurface* Bitmap2DLoad(IDirectDraw2* ddraw, const char* fileName, cons
     desc.dwWidth = DWORD(width);
     desc.dwHeight = DWORD(height);
     return Read(ddraw, fileName, &desc, extraCaps | DDSCAPS_OFFSCREENPLAIN, image, nullptr, false, true);
+}
+
+namespace {
+// Refills a surface of any size from a file of any size: only the overlap is
+// written, each file row read at the file's own length (a larger file never
+// writes past the surface; a smaller one leaves the rest as it was). Short
+// data leaves the rest of the overlap black. RGB formats only.
+int32_t FillOverlap(const DDSURFACEDESC& locked, Stream& image, int32_t fileWidth, int32_t fileHeight) {
+    const DDPIXELFORMAT& pf = locked.ddpfPixelFormat;
+    const uint32_t bits = pf.dwRGBBitCount;
+    if ((pf.dwFlags & (DDPF_PALETTEINDEXED8 | DDPF_PALETTEINDEXED4)) || (bits != 8 && bits != 16 && bits != 32))
+        return TEXERR_BITCOUNT;
+    const Channel r(pf.dwRBitMask), g(pf.dwGBitMask), b(pf.dwBBitMask);
+    const uint32_t bytes = bits / 8;
+    const uint32_t width = std::min(uint32_t(fileWidth), locked.dwWidth);
+    const uint32_t height = std::min(uint32_t(fileHeight), locked.dwHeight);
+    auto* base = static_cast<uint8_t*>(locked.lpSurface);
+    uint8_t rgb[3];
+    for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* row = base + size_t(locked.lPitch) * y;
+        std::memset(row, 0, size_t(width) * bytes);
+        for (uint32_t x = 0; x < uint32_t(fileWidth); ++x) {
+            if (!image.Pixel(rgb)) break;
+            if (x < width) StorePixel(row + size_t(x) * bytes, bits, r.Scale(rgb[0]) | g.Scale(rgb[1]) | b.Scale(rgb[2]));
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+bool Bitmap2DRefill(IDirectDrawSurface* surface, const char* fileName) {
+    if (!surface) return false;
+    Stream image;
+    image.F.reset(PlatFileOpen(fileName, "rb"));
+    if (!image.F) return false;
+    int32_t width = 0, height = 0;
+    if (ReadHeader(image, false, width, height) != HEADER_OK) {
+        CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_CORRUPT);
+        return false;
+    }
+    DDSURFACEDESC locked;
+    std::memset(&locked, 0, sizeof locked);
+    locked.dwSize = sizeof locked;
+    // The surface belongs to its holder: a failed lock is reported, but the
+    // surface is not released under it.
+    const HRESULT hr = surface->Lock(nullptr, &locked, 0, nullptr);
+    if (hr != DD_OK) {
+        CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
+        return false;
+    }
+    const int32_t err = FillOverlap(locked, image, width, height);
+    surface->Unlock(nullptr);
+    if (err) {
+        CHECK_ERROR(ERRCAT_TEXTURE, err);
+        return false;
+    }
+    if (image.Short) ReportShort(fileName);
+    return true;
 }

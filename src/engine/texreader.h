@@ -16,3 +16,9 @@ IDirectDrawSurface* TextureReadPPM(IDirectDraw2* ddraw, const char* fileName, co
 // no markers. Null when the file does not exist.
 IDirectDrawSurface* Bitmap2DLoad(IDirectDraw2* ddraw, const char* fileName, const DDSURFACEDESC* format,
                                  DWORD extraCaps);
+
+// Refills an existing surface from a 2D bitmap file by the same header rules:
+// the overlap of file and surface is written, at the file's row length. False
+// (and the surface untouched) when the file does not exist; header and format
+// failures are reported and end the program.
+bool Bitmap2DRefill(IDirectDrawSurface* surface, const char* fileName);

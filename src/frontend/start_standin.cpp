@@ -1,27 +1,39 @@
-// Provisional: the real start screen replaces this. It presents a few
-// frames and then leaves, so a run of the game ends cleanly. It attaches the
-// menus' sounds and plays the page-opened sound, as the menu screens do.
+// Provisional: the real start screen replaces this. It fades the logo in,
+// shows it for a while and then leaves, so a run of the game ends cleanly.
+// It attaches the menus' sounds and plays the page-opened sound, as the menu
+// screens do.
 #include <cstdint>
 
+#include "engine/fade.h"
 #include "engine/setgraph2D.h"
+#include "engine/winmain.h"
 #include "frontend/frontend.h"
 #include "input/Totinput.h"
 #include "platform/win32.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
+#include "ui2d/fade_in_out_2d.h"
+#include "ui2d/load_bitmap2d.h"
 
 namespace {
-constexpr int32_t kStartFrames = 30;
+constexpr int32_t kStartFrames = 60;
 int32_t gFrames = 0;
+int32_t gFirstEntry = 1;
+SurfaceInt gLogo{};
 
 void StartEnter() {
     gFrames = 0;
     InputScreenshotEnable();
     InputResetScreenshotCounter();
     OutputDebugString("StartScreen Enter\n");
+    if (!DDraw2D) Graph2DInit(MainWnd);
     SndAttach("menu");
+    LoadBitmap2D("logoquenor.ppm", &gLogo, -1);
+    Fade2DStart(&gLogo, gFirstEntry ? 0 : 2);
     SndPlay(SndScnGetSound(1, 2), 0, nullptr, 100, 0);
+    FadeInStart(500.0f);
+    gFirstEntry = 0;
 }
 void StartRun() {
     Graph2DFlip();

@@ -5,9 +5,12 @@
 struct IDirectDrawSurface;
 struct Smack;
 
-// A 2D surface as the toolkit holds it; the surface pointer comes first.
+// A 2D image as the toolkit holds it: the surface (null: not loaded) and its
+// size in pixels.
 struct SurfaceInt {
-    IDirectDrawSurface* Surface;
+    IDirectDrawSurface* p;
+    int32_t width;
+    int32_t height;
 };
 
 // A video played by the video pages.
@@ -27,3 +30,9 @@ void SmackPlayerStep(SmackHandle* handle);
 void DebugSurfaceCount();
 void Fade2DStep(float level);
 void FreeMouseCursor();
+
+// Called by the 2D mode before it releases its surfaces: frees what the
+// toolkit owns outside the page table (cursor, mask banks, fonts), and makes
+// every page picture that LoadBitmap2D filled, and the fade's source, "not
+// loaded", since their surfaces go with the mode.
+void Toolkit2DRelease();

@@ -1,6 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include "engine/timer.h"
 #include "platform/d3d.h"
 #include "platform/win32.h"
+#include "ui2d/fade_in_out_2d.h"
 
 namespace {
 
@@ -23,19 +21,6 @@ struct Frame {
     int32_t inPulse;
     int32_t outPulse;
 };
-
-// The levels handed to the 2D receiver, read from its debug lines.
-std::vector<float> Levels(const char* receiver) {
-    std::vector<float> levels;
-    const std::string& text = PlatDebugCapture();
-    const std::string prefix = std::string(receiver) + " ";
-    size_t pos = 0;
-    while ((pos = text.find(prefix, pos)) != std::string::npos) {
-        if (pos == 0 || text[pos - 1] == '\n') levels.push_back(std::strtof(text.c_str() + pos + prefix.size(), nullptr));
-        pos += prefix.size();
-    }
-    return levels;
-}
 
 void ExpectLevels(const std::vector<float>& got, const std::vector<float>& want) {
     ASSERT_EQ(got.size(), want.size());
@@ -49,6 +34,7 @@ class FadeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FadeReset();
+        Fade2DReset();
         DDraw2D = nullptr;
         FrameMs = 100.0f;
         Clear();
@@ -65,19 +51,23 @@ protected:
     }
 
     void Clear() {
-        PlatDebugClear();
         materialLevels_.clear();
+        levels2D_.clear();
     }
-    // Runs one step and notes the level it gave the materials, if any.
+    // Runs one step and notes the level it gave the materials or the 2D
+    // fade, if any.
     template <typename Step>
     void Watch(Step step) {
         D3DMATERIAL m = MaterialDict[0].Desc;
         m.diffuse.r = -1.0f;
         MaterialDict[0].Material->SetMaterial(&m);
+        Fade2DLevel = kNone;
         step();
         MaterialDict[0].Material->GetMaterial(&m);
         if (m.diffuse.r != -1.0f) materialLevels_.push_back(m.diffuse.r);
+        if (Fade2DLevel != kNone) levels2D_.push_back(Fade2DLevel);
     }
+    static constexpr float kNone = -1000.0f;
     std::vector<Frame> Run(int frames) {
         std::vector<Frame> out;
         for (int i = 0; i < frames; ++i) {
@@ -87,6 +77,7 @@ protected:
         return out;
     }
     std::vector<float> materialLevels_;
+    std::vector<float> levels2D_;
 
     // Any non-null value means the 2D mode is open; it is never dereferenced.
     void Open2D() { DDraw2D = reinterpret_cast<IDirectDraw2*>(&fake2D_); }
@@ -113,7 +104,7 @@ TEST_F(FadeTest, FadeInRisesToOneAndPulsesOnceTheDurationIsPassed) {
     Open2D();
     FadeInStart(500.0f);
     const auto frames = Run(7);
-    ExpectLevels(Levels("Fade2DStep"), {0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.2f});
+    ExpectLevels(levels2D_, {0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.2f});
     EXPECT_EQ(States(frames), (std::vector<int32_t>{1, 1, 1, 1, 1, 0, 0}));
     EXPECT_EQ(Pulses(frames, true), (std::vector<int>{6}));
     EXPECT_TRUE(Pulses(frames, false).empty());
@@ -124,7 +115,7 @@ TEST_F(FadeTest, FadeOutHoldsBlackForTwoFramesThenPulses) {
     Open2D();
     FadeOutStart(500.0f);
     const auto frames = Run(9);
-    ExpectLevels(Levels("Fade2DStep"), {0.8f, 0.6f, 0.4f, 0.2f, 0.0f, -0.2f, -0.2f, -0.2f});
+    ExpectLevels(levels2D_, {0.8f, 0.6f, 0.4f, 0.2f, 0.0f, -0.2f, -0.2f, -0.2f});
     EXPECT_EQ(States(frames), (std::vector<int32_t>{2, 2, 2, 2, 2, 3, 4, 0, 0}));
     EXPECT_EQ(Pulses(frames, false), (std::vector<int>{8}));
     EXPECT_TRUE(Pulses(frames, true).empty());
@@ -142,9 +133,9 @@ TEST_F(FadeTest, StartsWhileAFadeRuns) {
     // fade-in's rate.
     FadeOutStart(1000.0f);
     EXPECT_EQ(FadeState, 2);
-    PlatDebugClear();
+    Clear();
     const auto frames = Run(5);
-    ExpectLevels(Levels("Fade2DStep"), {0.2f, 0.0f, -0.2f, -0.2f, -0.2f});
+    ExpectLevels(levels2D_, {0.2f, 0.0f, -0.2f, -0.2f, -0.2f});
     EXPECT_EQ(States(frames), (std::vector<int32_t>{2, 2, 3, 4, 0}));
     EXPECT_EQ(Pulses(frames, false), (std::vector<int>{5}));
 
@@ -153,9 +144,9 @@ TEST_F(FadeTest, StartsWhileAFadeRuns) {
     Run(4);
     ASSERT_EQ(FadeState, 3);
     FadeInStart(400.0f);
-    PlatDebugClear();
+    Clear();
     Run(1);
-    ExpectLevels(Levels("Fade2DStep"), {0.25f});
+    ExpectLevels(levels2D_, {0.25f});
 }
 
 TEST_F(FadeTest, TheReceiverFollowsTheDisplayMode) {
@@ -166,7 +157,7 @@ TEST_F(FadeTest, TheReceiverFollowsTheDisplayMode) {
     DDraw2D = nullptr;
     Run(1);
     ExpectLevels(materialLevels_, {0.25f, 0.75f});
-    ExpectLevels(Levels("Fade2DStep"), {0.5f});
+    ExpectLevels(levels2D_, {0.5f});
 
     Watch([] { FadeApplyLevel(0.3f); });
     ExpectLevels(materialLevels_, {0.25f, 0.75f, 0.3f});

@@ -130,20 +130,20 @@ TEST_F(Graph2DTest, LostSurfacesAreRestoredByTheFlip) {
 TEST_F(Graph2DTest, SlotsAreReusedWithoutOverwritingAndLostSurfacesRelease) {
     ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1);
     SurfaceInt a{Plain()}, b{Plain()}, c{Plain()};
-    EXPECT_EQ(Graph2DSurfaceRegister(a.Surface, "a"), 2);
-    EXPECT_EQ(Graph2DSurfaceRegister(b.Surface, "b"), 3);
-    EXPECT_EQ(Graph2DSurfaceRegister(c.Surface, "c"), 4);
+    EXPECT_EQ(Graph2DSurfaceRegister(a.p, "a"), 2);
+    EXPECT_EQ(Graph2DSurfaceRegister(b.p, "b"), 3);
+    EXPECT_EQ(Graph2DSurfaceRegister(c.p, "c"), 4);
     EXPECT_EQ(Graph2DSurfaceIndex(&b), 3);
 
     Graph2DSurfaceRelease(&b);
     EXPECT_EQ(Surf2DTotal, 4);
     EXPECT_EQ(Surf2DTable[3], nullptr);
     SurfaceInt d{Plain()};
-    EXPECT_EQ(Graph2DSurfaceRegister(d.Surface, "d"), 3);  // the freed slot, not c's
-    EXPECT_EQ(Surf2DTable[4], c.Surface);
+    EXPECT_EQ(Graph2DSurfaceRegister(d.p, "d"), 3);  // the freed slot, not c's
+    EXPECT_EQ(Surf2DTable[4], c.p);
     EXPECT_EQ(Graph2DSurfaceRegister(Plain(), "e"), 5);
 
-    PlatDDrawLoseSurface(c.Surface);
+    PlatDDrawLoseSurface(c.p);
     EXPECT_EQ(Graph2DSurfaceIndex(&c), -1);
     Graph2DSurfaceRelease(&c);  // lost, still found by its pointer
     EXPECT_EQ(Surf2DTable[4], nullptr);
@@ -157,7 +157,7 @@ TEST_F(Graph2DTest, SlotsAreReusedWithoutOverwritingAndLostSurfacesRelease) {
         << ReadFile(dir.file("errore.log"));
     EXPECT_NE(ReadFile(dir.file("errore.log")).find("An error has accour to release the surface from memory"),
               std::string::npos);
-    stranger.Surface->Release();
+    stranger.p->Release();
 
     // Surfaces taken out of the table are neither restored nor released by the mode.
     IDirectDrawSurface* bank = Plain();

@@ -1,0 +1,140 @@
+// A 2D page run by the game's main loop, and the game's first screen: both
+// fade their picture in with the cross.
+#include <dirent.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "ui2d/ui2d_fixture.h"
+
+#include "engine/registry_fixture.h"
+#include "engine/screen.h"
+#include "engine/timer.h"
+#include "platform/headless.h"
+#include "platform/mmsystem.h"
+
+namespace {
+
+// The test page: loads its picture, starts the cross fade and notes what the
+// screen shows at two frames.
+SurfaceInt gPagePicture{};
+int gPageFrames = 0;
+std::vector<std::string> gShown;
+
+// '#' where the screen shows a picture pixel, '.' where it is black, on a
+// grid symmetric about the screen's centre that no tenth of a fade's edges
+// falls on.
+std::string ScreenCoverage() {
+    std::string s;
+    for (int y : {30, 110, 190, 289, 369, 449}) {
+        for (int x : {30, 110, 190, 270, 369, 449, 529, 609}) s += PlatPrimaryPixel(x, y) ? '#' : '.';
+        s += '\n';
+    }
+    return s;
+}
+
+void PageEnter() {
+    gPageFrames = 0;
+    LoadBitmap2D("page.ppm", &gPagePicture, -1);
+    Fade2DStart(&gPagePicture, 0);
+    FadeInStart(500.0f);
+}
+void PageRun() {
+    Graph2DFlip();
+    ++gPageFrames;
+    if (gPageFrames == 6 || gPageFrames == 38) gShown.push_back(ScreenCoverage());
+}
+ScreenRecord TestPage = {-1, PageRun, PageEnter, nullptr, nullptr, nullptr};
+
+LRESULT PageProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
+
+// A centred cross on the 8 x 6 grid: the middle rows and columns shown,
+// the corners black, symmetric about both axes.
+bool IsCross(const std::string& s) {
+    std::vector<std::string> rows;
+    std::istringstream in(s);
+    for (std::string r; std::getline(in, r);) rows.push_back(r);
+    if (rows.size() != 6) return false;
+    for (size_t y = 0; y < 6; ++y) {
+        if (rows[y] != std::string(rows[y].rbegin(), rows[y].rend()) || rows[y] != rows[5 - y]) return false;
+        if (rows[y][3] != '#') return false;
+    }
+    return rows[2] == "########" && rows[0][0] == '.';
+}
+const char* const kWhole =
+    "########\n"
+    "########\n"
+    "########\n"
+    "########\n"
+    "########\n"
+    "########\n";
+
+TEST_F(Ui2DTest, ATestPageRunByTheMainLoopFadesItsPictureIn) {
+    TestRegistry reg(dir_);
+    Solid("page.ppm", 640, 480, 0x3060C0);
+    PlatWindowsReset();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PageProc;
+    wc.lpszClassName = "Ui2DPage";
+    RegisterClass(&wc);
+    MainWnd = CreateWindowEx(0, "Ui2DPage", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    Open();
+    gShown.clear();
+    ScreenStackReset();
+    ScreenSetFirst(&TestPage);
+    PlatHeadless().FrameLimit = 40;
+    PlatHeadless().FrameStepMs = 16;
+    PlatApplyHeadless();
+    EXPECT_EQ(MainLoop(), 1);
+    PlatHeadless() = HeadlessOptions{};
+    PlatClockUseReal();
+    ScreenStackReset();
+    ASSERT_EQ(gShown.size(), 2u);
+    EXPECT_TRUE(IsCross(gShown[0])) << gShown[0];
+    EXPECT_EQ(gShown[1], kWhole);
+    EXPECT_EQ(gPagePicture.p, nullptr);  // the shut-down closed the 2D mode
+}
+
+// The pixels of a plain-text screenshot as 0xRRGGBB, row by row.
+std::vector<uint32_t> ShotPixels(const std::string& path) {
+    std::istringstream in(ReadFile(path));
+    std::string magic, comment;
+    std::getline(in, magic);
+    std::getline(in, comment);
+    int w = 0, h = 0, max = 0;
+    in >> w >> h >> max;
+    std::vector<uint32_t> px;
+    unsigned r, g, b;
+    while (in >> r >> g >> b) px.push_back(r << 16 | g << 8 | b);
+    EXPECT_EQ(px.size(), size_t(w) * size_t(h)) << path;
+    px.resize(640 * 480);
+    return px;
+}
+
+TEST(Ui2DGame, TheFirstScreenFadesTheLogoIn) {
+    TempDir dir;
+    TestRegistry reg(dir);
+    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null").c_str()), 0);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
+    WriteFile("shot.txt",
+              "0 devices keyboard mouse\n"
+              "6 key down SYSRQ\n"
+              "7 key up SYSRQ\n"
+              "38 key down SYSRQ\n"
+              "39 key up SYSRQ\n");
+    const std::string cmd = BinaryDir() + "/quenor --frames 40 --step 16 --script shot.txt > out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile("out.txt");
+    const std::vector<uint32_t> cross = ShotPixels("sshot00.ppm"), whole = ShotPixels("sshot01.ppm");
+    auto at = [](const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * 640 + size_t(x)]; };
+    // A centred cross with black corners, then the whole logo (which has no
+    // black pixel).
+    for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}}) {
+        EXPECT_EQ(at(cross, x, y), 0u) << x << "," << y;
+        EXPECT_NE(at(whole, x, y), 0u) << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{320, 0}, {320, 479}, {0, 240}, {639, 240}, {320, 240}})
+        EXPECT_EQ(at(cross, x, y), at(whole, x, y)) << x << "," << y;
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), 0u), 0);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The default 2D pictures: the start screen's logo, the blurred highlight
+// bars of the hot buttons and the grey opacity maps that soften buttons and
+// bars into the page backgrounds.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ppm.h"
+#include "mkdata/mkdata.h"
+
+namespace {
+
+using Rgb = std::vector<uint8_t>;
+
+template <typename Colour>
+Rgb Image(int w, int h, Colour colour) {
+    Rgb rgb;
+    rgb.reserve(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colour(x, y);
+            rgb.push_back(uint8_t(c >> 16));
+            rgb.push_back(uint8_t(c >> 8));
+            rgb.push_back(uint8_t(c));
+        }
+    return rgb;
+}
+
+uint32_t Grey(int v) {
+    const auto g = uint32_t(std::clamp(v, 0, 255));
+    return g << 16 | g << 8 | g;
+}
+
+uint32_t Mix(uint32_t a, uint32_t b, float t) {
+    auto ch = [&](int s) {
+        const float x = float((a >> s) & 255) * (1.0f - t) + float((b >> s) & 255) * t;
+        return uint32_t(std::clamp(int(x + 0.5f), 0, 255)) << s;
+    };
+    return ch(16) | ch(8) | ch(0);
+}
+
+// 5 x 7 capitals for the logo's name, one row per string, '#' set.
+struct Glyph {
+    char c;
+    const char* rows[7];
+};
+const Glyph kLetters[] = {
+    {'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+};
+
+bool LetterPixel(char c, int col, int row) {
+    for (const Glyph& g : kLetters)
+        if (g.c == c) return g.rows[row][col] == '#';
+    return false;
+}
+
+// The logo: a night-blue to pitch-green sky, a white ball in the middle and
+// the name in gold below it. Every pixel keeps some colour (nothing is black),
+// so a fade shows exactly where the picture has been uncovered.
+uint32_t Logo(int x, int y) {
+    const float t = float(y) / 479.0f;
+    uint32_t c = Mix(0x1C2C6Cu, 0x2C8C3Cu, t);
+    if ((x / 40 + y / 40) % 2 == 0) c = Mix(c, 0xFFFFFFu, 0.06f);
+    const int dx = x - 320, dy = y - 200;
+    const int d2 = dx * dx + dy * dy;
+    if (d2 < 90 * 90) {
+        // A ball with a few dark patches, shaded towards its edge.
+        const bool patch = ((dx + 200) / 30 + (dy + 200) / 30) % 3 == 0;
+        c = patch ? 0x404858u : Mix(0xF8F8F8u, 0xB0B8C8u, float(d2) / (90.0f * 90.0f));
+    } else if (d2 < 96 * 96) {
+        c = 0xE0C040u;
+    }
+    // "QUENOR" at 10-pixel cells, centred below the ball.
+    const char* name = "QUENOR";
+    const int cell = 10, letterW = 6 * cell, left = 320 - 3 * letterW + cell / 2, top = 330;
+    if (y >= top && y < top + 7 * cell && x >= left && x < left + 6 * letterW) {
+        const int i = (x - left) / letterW, col = ((x - left) % letterW) / cell, row = (y - top) / cell;
+        if (col < 5 && LetterPixel(name[i], col, row)) c = 0xF0C830u;
+    }
+    return c;
+}
+
+// A blurred highlight bar: brightest along its middle line, fading out to
+// black at its ends and edges.
+Rgb Bar(int w, int h, uint32_t colour) {
+    return Image(w, h, [&](int x, int y) {
+        const float u = std::fabs(float(x) - float(w - 1) / 2.0f) / (float(w) / 2.0f);
+        const float v = std::fabs(float(y) - float(h - 1) / 2.0f) / (float(h) / 2.0f);
+        const float k = std::max(0.0f, 1.0f - u * u) * std::max(0.0f, 1.0f - v * v);
+        return Mix(0x000000u, colour, k);
+    });
+}
+
+// An opacity map of a row: full weight in the middle, soft at the ends.
+Rgb RowMap(int w, int h) {
+    return Image(w, h, [&](int x, int y) {
+        const int edgeX = std::min(x, w - 1 - x), edgeY = std::min(y, h - 1 - y);
+        const float kx = std::min(1.0f, float(edgeX) / 24.0f), ky = std::min(1.0f, float(edgeY) / 6.0f);
+        return Grey(int(255.0f * kx * ky));
+    });
+}
+
+// A soft disc for round push buttons; the "g" variant weights less (a
+// greyed-out button shows more of the page).
+Rgb Disc(int size, int peak) {
+    return Image(size, size, [&](int x, int y) {
+        const float r = float(size) / 2.0f;
+        const float dx = float(x) + 0.5f - r, dy = float(y) + 0.5f - r;
+        const float d = std::sqrt(dx * dx + dy * dy) / r;
+        const float k = d >= 1.0f ? 0.0f : d < 0.8f ? 1.0f : (1.0f - d) / 0.2f;
+        return Grey(int(float(peak) * k));
+    });
+}
+
+struct Picture {
+    const char* name;
+    int w, h;
+    Rgb rgb;
+};
+
+bool Write(const std::string& root) {
+    const std::string dir = root + "/data/bitmap_2d";
+    if (!MkDataMakeDirs(dir)) return false;
+    const Picture pictures[] = {
+        {"logoquenor.ppm", 640, 480, Image(640, 480, Logo)},
+        {"blup.ppm", 300, 40, Bar(300, 40, 0xF8E080u)},
+        {"bldown.ppm", 300, 40, Bar(300, 40, 0xF89030u)},
+        {"blupsm.ppm", 200, 30, Bar(200, 30, 0xF8E080u)},
+        {"blupst.ppm", 260, 32, Bar(260, 32, 0xF8E080u)},
+        {"bldwst.ppm", 260, 32, Bar(260, 32, 0xF89030u)},
+        {"blupcal.ppm", 120, 24, Bar(120, 24, 0xA0E0F8u)},
+        {"blupres.ppm", 160, 24, Bar(160, 24, 0xA0E0F8u)},
+        {"push_64.ppo", 64, 64, Disc(64, 255)},
+        {"push_64g.ppo", 64, 64, Disc(64, 150)},
+        {"push_32.ppo", 32, 32, Disc(32, 255)},
+        {"push_32g.ppo", 32, 32, Disc(32, 150)},
+        {"row_big.ppo", 300, 40, RowMap(300, 40)},
+        {"row_sm.ppo", 200, 30, RowMap(200, 30)},
+        {"row_st.ppo", 260, 32, RowMap(260, 32)},
+        {"row_cal.ppo", 120, 24, RowMap(120, 24)},
+        {"row_res.ppo", 160, 24, RowMap(160, 24)},
+    };
+    for (const Picture& p : pictures)
+        if (!PpmWrite((dir + "/" + p.name).c_str(), p.w, p.h, p.rgb.data(), false)) return false;
+    return true;
+}
+
+MkDataWriter reg("2D pictures", Write);
+
+}  // namespace
