@@ -202,23 +202,23 @@ void Open2D() { ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1); }
 ScreenRecord Menu2D{-1, nullptr,
                     [] {
                         Open2D();
-                        MenuPicture.Surface = Picture(0x1234);
+                        MenuPicture.p = Picture(0x1234);
                     },
                     nullptr, Open2D,
                     [] {
                         ++MenuLeaves;
                         Graph2DSurfaceRelease(&MenuPicture);
-                        MenuPicture.Surface = nullptr;
+                        MenuPicture.p = nullptr;
                     }};
 ScreenRecord Page2D{-1, nullptr,
                     [] {
                         Open2D();
-                        PagePicture.Surface = Picture(0x4321);
+                        PagePicture.p = Picture(0x4321);
                     },
                     nullptr, nullptr,
                     [] {
                         Graph2DSurfaceRelease(&PagePicture);
-                        PagePicture.Surface = nullptr;
+                        PagePicture.p = nullptr;
                     }};
 
 TEST_F(Graph2DTest, APagePushedOverAMenuLeavesTheMenusPicturesAlive) {
@@ -226,17 +226,17 @@ TEST_F(Graph2DTest, APagePushedOverAMenuLeavesTheMenusPicturesAlive) {
     MenuLeaves = 0;
     ScreenSetFirst(&Menu2D);
     ScreenRunFrame();
-    ASSERT_NE(MenuPicture.Surface, nullptr);
+    ASSERT_NE(MenuPicture.p, nullptr);
     const int32_t total = Surf2DTotal, fill = NSurfaces2D, live = PlatDDrawLiveSurfaces();
 
     ScreenPush(&Page2D);
     ScreenRunFrame();  // the page opens the mode again
-    EXPECT_EQ(PixelOf(MenuPicture.Surface), 0x1234u);
+    EXPECT_EQ(PixelOf(MenuPicture.p), 0x1234u);
     EXPECT_EQ(Surf2DTotal, total + 1);
-    EXPECT_EQ(PixelOf(PagePicture.Surface), 0x4321u);
+    EXPECT_EQ(PixelOf(PagePicture.p), 0x4321u);
 
     ScreenPop(nullptr);  // the page leaves, the menu resumes and opens the mode again
-    EXPECT_EQ(PixelOf(MenuPicture.Surface), 0x1234u);
+    EXPECT_EQ(PixelOf(MenuPicture.p), 0x1234u);
     EXPECT_EQ(Surf2DTotal, total);
     EXPECT_EQ(NSurfaces2D, fill);
     EXPECT_EQ(PlatDDrawLiveSurfaces(), live);

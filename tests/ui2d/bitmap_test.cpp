@@ -123,6 +123,7 @@ TEST_F(Ui2DTest, MissingAndDamagedPicturesAreReported) {
     const char* damaged[] = {
         "P3\n1 1\n255\nabc",  "P6",          "P6\n0 1\n255\nabc", "P6\n-1 1\n255\nabc",
         "P6\n5000 1\n255\n",  "P6\n# only\n", "P6\n1\n255\nabc",
+        "P6\n2 2\n255\n\xF8\xF8\xF8\xF8",  // fewer pixels than announced
     };
     for (const char* bytes : damaged) {
         WriteFile("data/bitmap_2d/bad.ppm", bytes);
@@ -139,15 +140,6 @@ TEST_F(Ui2DTest, MissingAndDamagedPicturesAreReported) {
         ReleaseSurface2D(&good);
     }
 
-    // Short data: the rest is black, and the debug output says so.
-    WriteFile("data/bitmap_2d/short.ppm", "P6\n2 2\n255\n\xF8\xF8\xF8\xF8");
-    SurfaceInt shortPic{};
-    LoadBitmap2D("short.ppm", &shortPic, -1);
-    EXPECT_EQ(Pixel(shortPic.p, 0, 0), 0xFFDF);  // 248, 248, 248
-    EXPECT_EQ(Pixel(shortPic.p, 1, 0), 0);
-    EXPECT_EQ(Pixel(shortPic.p, 1, 1), 0);
-    EXPECT_NE(PlatDebugCapture().find("too short"), std::string::npos);
-    ReleaseSurface2D(&shortPic);
 }
 
 TEST_F(Ui2DTest, CreatedSurfacesAreCountedAndDrawnByRectangle) {
