@@ -434,3 +434,10 @@ void PlatExit(int code) {
     if (gExitHook) gExitHook(code);
     std::exit(code);
 }
+
+HGLOBAL GlobalAlloc(UINT, size_t bytes) { return std::calloc(bytes ? bytes : 1, 1); }
+
+HGLOBAL GlobalFree(HGLOBAL block) {
+    std::free(block);
+    return nullptr;
+}

@@ -218,3 +218,13 @@ void PlatSetExitHook(PlatExitHook hook);
 // changed outside itself is put back even when it ends on a fatal error.
 // Registering a function again does nothing.
 void PlatAtExit(void (*fn)());
+
+// Memory blocks: GlobalAlloc gives a zeroed block (every flag is taken as
+// GPTR, fixed and zeroed), null when none can be had; GlobalFree gives it
+// back and answers null.
+using HGLOBAL = void*;
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+HGLOBAL GlobalFree(HGLOBAL block);

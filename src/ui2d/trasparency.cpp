@@ -135,7 +135,9 @@ void BlendMasked(int32_t left, int32_t top, int32_t right, int32_t bottom, Surfa
     });
 }
 
-void LoadBankEntry(SurfaceInt* bank, int32_t count, int32_t index, const char* const* names, const char* expression,
+}  // namespace
+
+void BankLoad(SurfaceInt* bank, int32_t count, int32_t index, const char* const* names, const char* expression,
                    const char* message, bool keyBlack) {
     index = std::clamp(index, 0, count - 1);
     const std::string path = std::string(DataRoot) + "\\data\\bitmap_2d\\" + names[index];
@@ -164,14 +166,12 @@ void LoadBankEntry(SurfaceInt* bank, int32_t count, int32_t index, const char* c
     entry.height = int32_t(d.dwHeight);
 }
 
-void FreeBankEntry(SurfaceInt& entry) {
+void BankFree(SurfaceInt& entry) {
     if (!entry.p) return;
     entry.p->Release();
     entry.p = nullptr;
     if (Surf2DTotal > 0) --Surf2DTotal;
 }
-
-}  // namespace
 
 void BlendOpacityMap(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt* background, int32_t,
                      int32_t, int32_t, int32_t, SurfaceInt* source, BlendTint tint) {
@@ -225,7 +225,7 @@ void BlendBlearUniform(int32_t left, int32_t top, int32_t right, int32_t bottom,
 }
 
 void LoadBlearSurface(int32_t index) {
-    LoadBankEntry(BlearSurfaces, BLEAR_COUNT, index, BlearNames, "BlearSurfaces[Value].p!=NULL",
+    BankLoad(BlearSurfaces, BLEAR_COUNT, index, BlearNames, "BlearSurfaces[Value].p!=NULL",
                   "I can not load blearsurface", std::clamp(index, 0, BLEAR_COUNT - 1) == 1);
 }
 
@@ -234,7 +234,7 @@ void LoadBlearSurfaces() {
 }
 
 void FreeBlearSurface(int32_t index) {
-    if (index >= 0 && index < BLEAR_COUNT) FreeBankEntry(BlearSurfaces[index]);
+    if (index >= 0 && index < BLEAR_COUNT) BankFree(BlearSurfaces[index]);
 }
 
 void FreeBlearSurfaces() {
@@ -242,7 +242,7 @@ void FreeBlearSurfaces() {
 }
 
 void LoadOpacityMap(int32_t index) {
-    LoadBankEntry(Opacity_Map_Surfaces, OPACITY_MAP_COUNT, index, OpacityMapNames,
+    BankLoad(Opacity_Map_Surfaces, OPACITY_MAP_COUNT, index, OpacityMapNames,
                   "Opacity_Map_Surfaces[Value].p!=NULL", "I can not load opacity map surface", false);
 }
 
@@ -251,7 +251,7 @@ void LoadOpacityMaps() {
 }
 
 void FreeOpacityMap(int32_t index) {
-    if (index >= 0 && index < OPACITY_MAP_COUNT) FreeBankEntry(Opacity_Map_Surfaces[index]);
+    if (index >= 0 && index < OPACITY_MAP_COUNT) BankFree(Opacity_Map_Surfaces[index]);
 }
 
 void FreeOpacityMaps() {

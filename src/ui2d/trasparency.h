@@ -51,5 +51,12 @@ void LoadOpacityMaps();
 void FreeOpacityMap(int32_t index);
 void FreeOpacityMaps();
 
+// One entry of a bank of pictures outside the page table: loaded once (index
+// clamped into the bank), counted in Surf2DTotal; a missing file is fatal
+// with the expression and message given. BankFree releases it.
+void BankLoad(SurfaceInt* bank, int32_t count, int32_t index, const char* const* names, const char* expression,
+              const char* message, bool keyBlack);
+void BankFree(SurfaceInt& entry);
+
 // Forgets both banks without releasing anything (tests).
 void TransparencyReset();

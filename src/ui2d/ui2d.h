@@ -8,9 +8,9 @@ struct Smack;
 // A 2D image as the toolkit holds it: the surface (null: not loaded) and its
 // size in pixels.
 struct SurfaceInt {
-    IDirectDrawSurface* p;
-    int32_t width;
-    int32_t height;
+    IDirectDrawSurface* p = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
 // A video played by the video pages.

@@ -12,6 +12,9 @@
 #include "engine/timer.h"
 #include "platform/headless.h"
 #include "platform/mmsystem.h"
+#include "ui2d/load_Font.h"
+#include "ui2d/push_hot.h"
+#include "ui2d/write_string2.h"
 
 namespace {
 
@@ -135,6 +138,108 @@ TEST(Ui2DGame, TheFirstScreenFadesTheLogoIn) {
     for (auto [x, y] : {std::pair{320, 0}, {320, 479}, {0, 240}, {639, 240}, {320, 240}})
         EXPECT_EQ(at(cross, x, y), at(whole, x, y)) << x << "," << y;
     EXPECT_EQ(std::count(whole.begin(), whole.end(), 0u), 0);
+}
+
+// The menu page of the default data: the title in the size-15 set in its
+// box, hot buttons captioned in the size-10 set, the first one drawn lit
+// once the fade is over.
+SurfaceInt gMenuBack{};
+PushHot gMenuHot[5];
+int gMenuFrames = 0;
+std::vector<uint16_t> gMenuScreen;
+
+void MenuPageEnter() {
+    gMenuFrames = 0;
+    LoadMenuTable(0, 1000);
+    LoadBitmap2D("logoquenor.ppm", &gMenuBack, -1);
+    Fade2DStart(&gMenuBack, 0);
+    ReadPixelFormat(&gMenuBack);
+    LoadOpacityMaps();
+    LoadBlearSurfaces();
+    LoadFonts();
+    char text[50];
+    MenuText(87, 1000, text);
+    BlendTint white{255, 255, 255, 85};
+    WriteString2(text, &FontSet15, &gMenuBack, ScreenRect{388, 38, 0, 0, 214, 18, 563, 58}, &white);
+    const int items[5] = {1, 3, 4, 5, 18};
+    for (int i = 0; i < 5; ++i) {
+        ScreenRect r{388, 149 + 64 * i, 0, 0, 0, 0, 0, 0};
+        PushHotCreate(0, 1, &gMenuHot[i], &r, &gMenuBack);
+        MenuText(items[i], 1000, text);
+        WriteString2(text, &FontSet10, &gMenuBack, r, &white);
+    }
+    FadeInStart(500.0f);
+}
+void MenuPageRun() {
+    if (++gMenuFrames == 45) {
+        // Lit, then its caption again, as the control rows do.
+        PushHotDraw(&gMenuHot[0], nullptr, 1, 0);
+        char text[50];
+        MenuText(1, 1000, text);
+        SurfaceInt render{Surf2DRender, 640, 480};
+        BlendTint white{255, 255, 255, 85};
+        WriteString2(text, &FontSet10, &render, ScreenRect{388, 149, 0, 0, 0, 0, 0, 0}, &white);
+    }
+    Graph2DFlip();
+    if (gMenuFrames == 45) {
+        gMenuScreen.clear();
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) gMenuScreen.push_back(uint16_t(PlatPrimaryPixel(x, y)));
+    }
+}
+ScreenRecord MenuPage = {-1, MenuPageRun, MenuPageEnter, nullptr, nullptr, nullptr};
+
+TEST_F(Ui2DTest, AMenuPageShowsItsTitleAndALitButton) {
+    TestRegistry reg(dir_);
+    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
+    PlatWindowsReset();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PageProc;
+    wc.lpszClassName = "Ui2DMenuPage";
+    RegisterClass(&wc);
+    MainWnd = CreateWindowEx(0, "Ui2DMenuPage", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    Open();
+    // The plain picture, to tell what the page drew over it.
+    SurfaceInt plain{};
+    LoadBitmap2D("logoquenor.ppm", &plain, -1);
+    std::vector<uint16_t> logo;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) logo.push_back(Pixel(plain.p, x, y));
+    ReleaseSurface2D(&plain);
+
+    ScreenStackReset();
+    ScreenSetFirst(&MenuPage);
+    PlatHeadless().FrameLimit = 50;
+    PlatHeadless().FrameStepMs = 16;
+    PlatApplyHeadless();
+    EXPECT_EQ(MainLoop(), 1);
+    PlatHeadless() = HeadlessOptions{};
+    PlatClockUseReal();
+    ScreenStackReset();
+    ASSERT_EQ(gMenuScreen.size(), logo.size());
+
+    // Where the screen differs from the picture: the title inside its box,
+    // and the buttons' bars with their captions.
+    int title = 0, outside = 0, litBar = 0, unlitBar = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const size_t i = size_t(y) * 640 + size_t(x);
+            const bool changed = gMenuScreen[i] != logo[i];
+            const bool inBox = x >= 214 && x < 563 && y >= 18 && y < 58;
+            const bool inBars = x >= 238 && x < 538 && y >= 129 && y < 129 + 64 * 4 + 40;
+            if (inBox) title += changed;
+            else if (!inBars) outside += changed;
+            if (x >= 240 && x < 536 && y >= 131 && y < 167) litBar += changed;
+            if (x >= 240 && x < 536 && y >= 195 && y < 231) unlitBar += changed;
+        }
+    EXPECT_GT(title, 100);
+    EXPECT_EQ(outside, 0);
+    // The lit bar covers its whole row; an unlit row shows only its caption.
+    EXPECT_GT(litBar, 296 * 36 / 2);
+    EXPECT_GT(unlitBar, 50);
+    EXPECT_LT(unlitBar, 296 * 36 / 2);
+    EXPECT_EQ(gMenuBack.p, nullptr);  // the shut-down closed the 2D mode
+    EXPECT_EQ(FontSet15.loaded, 0);
 }
 
 }  // namespace

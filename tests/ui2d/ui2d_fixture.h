@@ -20,8 +20,10 @@
 #include "platform/win32.h"
 #include "support/testutil.h"
 #include "ui2d/fade_in_out_2d.h"
+#include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/menu_util.h"
+#include "ui2d/selectable_area.h"
 #include "ui2d/trasparency.h"
 
 struct Ui2DExited {
@@ -57,6 +59,9 @@ protected:
     }
     static void ResetToolkit() {
         TransparencyReset();
+        FontsReset();
+        MenuTableReset();
+        Area_SelectedSurfaces[0] = SurfaceInt{};
         Bitmap2DReset();
         Fade2DReset();
         MenuUtilReset();
