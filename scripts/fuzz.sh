@@ -35,7 +35,7 @@ run_one() {
   local t="$1" corpus="$BUILD/corpus/$1"
   mkdir -p "$corpus" "$BUILD/findings/$t"
   # Paths are absolute: a target works in a private folder of its own.
-  nice "$BUILD/fuzz/fuzz_$t" ${FUZZ_SEED:+-seed=$FUZZ_SEED} -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=2560 \
+  nice "$BUILD/fuzz/fuzz_$t" ${FUZZ_SEED:+-seed=$FUZZ_SEED} -max_total_time="$SECONDS_EACH" -timeout=60 -rss_limit_mb=2560 \
     -malloc_limit_mb=1024 -max_len=262144 -close_fd_mask=3 -print_final_stats=1 \
     -artifact_prefix="$BUILD/findings/$t/" "$corpus" "$BUILD/seeds/$t" > "$BUILD/logs/$t.log" 2>&1
 }

@@ -8,7 +8,14 @@ BUILD="${BUILD_DIR:-$ROOT/build/test}"
 configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DQUENOR_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1 -g"
 # Tests never touch the user's own registry file.
 export QUENOR_REGISTRY="$BUILD/test-registry"
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
+# LeakSanitizer is on; scripts/lsan.supp names the leaks it must not report
+# and says why.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd "$BUILD"
-ctest --output-on-failure -j "$JOBS" "$@"
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" "$@")
+# Every fuzz target over its seeds and a short run (about 10 s each, in
+# parallel, with a fixed seed); QUENOR_SKIP_FUZZ=1 leaves them out.
+if [ "${QUENOR_SKIP_FUZZ:-0}" != 1 ]; then
+  FUZZ_SEED=1 bash "$ROOT/scripts/fuzz.sh" 10
+fi
