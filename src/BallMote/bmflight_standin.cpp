@@ -1,4 +1,0 @@
-// Provisional: the ball flight tables replace this; nothing is built.
-#include "BallMote/bmflight.h"
-
-void KickTablesBuild(float) {}
