@@ -6,6 +6,7 @@
 
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
+#include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
 #include "engine/fatal.h"
 
@@ -108,8 +109,9 @@ void KickTablesBuild(float height) {
             e.speedSq = e.speed * e.speed;
         }
     }
-    // The paths built for the tables are no ball's.
+    // The paths built for the tables are no ball's, nor their chains.
     BallMoteClear();
+    BallIntercept.count = -1;
 }
 
 int32_t BallSpeedIndex(float d) {

@@ -25,7 +25,8 @@ TEST_F(BallTest, TablesAreBuiltFromRealPathsOnThePitch) {
         EXPECT_FLOAT_EQ(pass.speedSq, pass.speed * pass.speed);
         EXPECT_GT(KickTables[TABLE_CROSS][i].time, pass.time);
     }
-    EXPECT_EQ(BallMotePath.count, 0);  // the table paths leave no path behind
+    EXPECT_EQ(BallMotePath.count, 0);  // the table paths leave no path behind, nor a chain
+    EXPECT_EQ(BallIntercept.count, -1);
 
     // Auto-passes: the rolling pass below 350, the bounce formula to 700, 510 beyond.
     const float bounce = CurrentPitch->bounce;
