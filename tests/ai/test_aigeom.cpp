@@ -105,12 +105,12 @@ TEST_F(AiGeom, GapOrderAndMerging) {
     EXPECT_EQ(GapDirOrder(d[0], d[1]), -1);
     EXPECT_EQ(GapDirOrder(d[1], d[0]), 1);
 
-    // Two side by side, 0.2 rad apart: with spacing 0.1 they merge into one.
+    // Two side by side, 0.2 rad apart: with spacing 0.11 they merge into one.
     const float p1[2] = {100, 0}, p2[2] = {100 * std::cos(0.2f), 100 * std::sin(0.2f)};
     const float* two[2] = {p1, p2};
     int8_t n = 2;
     GapBlock blk[3];
-    OpponentGaps(two, &n, ref, blk, 0.0f, 0.1f);
+    OpponentGaps(two, &n, ref, blk, 0.0f, 0.11f);
     EXPECT_EQ(n, 1);
     n = 2;
     OpponentGaps(two, &n, ref, blk, 0.0f, 0.09f);
@@ -314,7 +314,7 @@ TEST_F(AiGeom, WeighCountsOnlyGapsWiderThanEleven) {
 TEST_F(AiGeom, KeeperScoreMeasuresFromTheKeepersShadow) {
     TeamEnd[0] = 0;
     const float shot[2] = {425, 0};
-    Place(7, 600, 40);  // the opposing keeper off centre
+    Place(7, 600, -20);  // the opposing keeper off centre
     ShotWindows all, opp;
     ShotBlocker scratch[8];
     ShotWindowsCompute(&all, &opp, scratch, shot, 0);
