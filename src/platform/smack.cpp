@@ -1,9 +1,441 @@
 #include "platform/smack.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/ddraw.h"
 #include "platform/mmsystem.h"
+#include "platform/win32.h"
+
+#if QUENOR_HAVE_FILMS
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+#endif
+
+namespace {
+
+void DebugLine(const std::string& text) { OutputDebugString((text + "\n").c_str()); }
+
+}  // namespace
+
+#if QUENOR_HAVE_FILMS
+
+// Every packet of the film is read at open, so frames are decoded from memory:
+// a rewind replays the packets from the first without seeking in the file.
+struct SmackDecoder {
+    std::vector<AVPacket*> packets;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    SwsContext* sws = nullptr;
+    size_t nextPacket = 0;
+    uint32_t decoded = 0;  // frames decoded since the last rewind
+    bool draining = false;
+    bool failed = false;
+    uint8_t* buffer = nullptr;  // SmackToBuffer's
+    uint32_t bufPitch = 0;
+    std::vector<uint8_t> last;  // the frame before, to find what changed
+    uint32_t rx = 0, ry = 0, rw = 0, rh = 0;
+    bool rectPending = false;
+    std::string path;
+};
+
+namespace {
+
+void FreeDecoder(SmackDecoder* d) {
+    if (!d) return;
+    for (AVPacket* p : d->packets) av_packet_free(&p);
+    avcodec_free_context(&d->codec);
+    av_frame_free(&d->frame);
+    sws_freeContext(d->sws);
+    delete d;
+}
+
+bool Rewind(SmackDecoder* d) {
+    avcodec_flush_buffers(d->codec);
+    d->nextPacket = 0;
+    d->decoded = 0;
+    d->draining = false;
+    return true;
+}
+
+// The next frame out of the decoder into d->frame.
+bool DecodeNext(SmackDecoder* d) {
+    for (;;) {
+        int r = avcodec_receive_frame(d->codec, d->frame);
+        if (r == 0) return true;
+        if (r != AVERROR(EAGAIN)) return false;
+        if (d->nextPacket < d->packets.size()) {
+            int s = avcodec_send_packet(d->codec, d->packets[d->nextPacket++]);
+            if (s < 0 && s != AVERROR(EAGAIN)) return false;
+        } else if (!d->draining) {
+            d->draining = true;
+            avcodec_send_packet(d->codec, nullptr);
+        } else {
+            return false;
+        }
+    }
+}
+
+// Fixed 3-3-2 palette for films whose frames are not palettized.
+void Palette332(uint8_t* pal) {
+    for (int i = 0; i < 256; ++i) {
+        pal[i * 3 + 0] = static_cast<uint8_t>(((i >> 5) & 7) * 255 / 7);
+        pal[i * 3 + 1] = static_cast<uint8_t>(((i >> 2) & 7) * 255 / 7);
+        pal[i * 3 + 2] = static_cast<uint8_t>((i & 3) * 255 / 3);
+    }
+}
+
+// Puts d->frame as palette indices into `out` (Width x Height) and the palette
+// into smk->Palette; returns false when the frame has another size.
+bool FrameToIndices(Smack* smk, SmackDecoder* d, std::vector<uint8_t>& out, bool& newPal) {
+    AVFrame* f = d->frame;
+    if (f->width != static_cast<int>(smk->Width) || f->height != static_cast<int>(smk->Height))
+        return false;
+    uint8_t pal[768];
+    out.resize(size_t(smk->Width) * smk->Height);
+    if (f->format == AV_PIX_FMT_PAL8) {
+        for (uint32_t y = 0; y < smk->Height; ++y)
+            std::memcpy(&out[size_t(y) * smk->Width], f->data[0] + size_t(y) * f->linesize[0], smk->Width);
+        const uint32_t* argb = reinterpret_cast<const uint32_t*>(f->data[1]);
+        for (int i = 0; i < 256; ++i) {
+            pal[i * 3 + 0] = static_cast<uint8_t>(argb[i] >> 16);
+            pal[i * 3 + 1] = static_cast<uint8_t>(argb[i] >> 8);
+            pal[i * 3 + 2] = static_cast<uint8_t>(argb[i]);
+        }
+    } else {
+        d->sws = sws_getCachedContext(d->sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                      f->width, f->height, AV_PIX_FMT_RGB8, SWS_POINT, nullptr, nullptr,
+                                      nullptr);
+        if (!d->sws) return false;
+        uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {static_cast<int>(smk->Width), 0, 0, 0};
+        if (sws_scale(d->sws, f->data, f->linesize, 0, f->height, dst, dstStride) <= 0) return false;
+        Palette332(pal);
+    }
+    newPal = std::memcmp(pal, smk->Palette, 768) != 0 || d->last.empty();
+    std::memcpy(smk->Palette, pal, 768);
+    return true;
+}
+
+}  // namespace
+
+bool SmackAvailable() { return true; }
+
+Smack* SmackOpen(const char* path, uint32_t, int32_t) {
+    if (!path) return nullptr;
+    std::string p = path;
+    auto fail = [&](const char* why, AVFormatContext** fmt, SmackDecoder* d) -> Smack* {
+        DebugLine("SmackOpen: " + p + ": " + why);
+        if (fmt && *fmt) avformat_close_input(fmt);
+        FreeDecoder(d);
+        return nullptr;
+    };
+    av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0) return fail("cannot be opened", nullptr, nullptr);
+    if (avformat_find_stream_info(fmt, nullptr) < 0) return fail("no film found", &fmt, nullptr);
+    int vs = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (vs < 0) return fail("no video stream", &fmt, nullptr);
+    AVStream* st = fmt->streams[vs];
+    const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!dec) return fail("no decoder for its video", &fmt, nullptr);
+    int w = st->codecpar->width, h = st->codecpar->height;
+    if (w <= 0 || h <= 0 || w > int(kSmackMaxWidth) || h > int(kSmackMaxHeight))
+        return fail("frame size out of range", &fmt, nullptr);
+    auto* d = new SmackDecoder();
+    d->path = p;
+    d->codec = avcodec_alloc_context3(dec);
+    d->frame = av_frame_alloc();
+    if (!d->codec || !d->frame || avcodec_parameters_to_context(d->codec, st->codecpar) < 0 ||
+        avcodec_open2(d->codec, dec, nullptr) < 0)
+        return fail("decoder cannot be opened", &fmt, d);
+    AVPacket* pkt = av_packet_alloc();
+    while (pkt && av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == vs) {
+            if (d->packets.size() >= kSmackMaxFrames) {
+                av_packet_free(&pkt);
+                return fail("more than 10000 frames", &fmt, d);
+            }
+            d->packets.push_back(av_packet_clone(pkt));
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    if (d->packets.empty()) return fail("no frames", &fmt, d);
+    AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    uint32_t ms = 100;
+    if (rate.num > 0 && rate.den > 0) {
+        double v = 1000.0 * rate.den / rate.num;
+        if (v >= 1.0 && v <= 10000.0) ms = static_cast<uint32_t>(v + 0.5);
+    }
+    avformat_close_input(&fmt);
+    auto* smk = static_cast<Smack*>(std::calloc(1, sizeof(Smack)));
+    smk->Width = uint32_t(w);
+    smk->Height = uint32_t(h);
+    smk->Frames = static_cast<uint32_t>(d->packets.size());
+    smk->MsPerFrame = ms;
+    smk->NextFrameTime = timeGetTime();
+    smk->dec = d;
+    return smk;
+}
+
+void SmackClose(Smack* smk) {
+    if (!smk) return;
+    FreeDecoder(smk->dec);
+    std::free(smk);
+}
+
+void SmackToBuffer(Smack* smk, uint32_t, uint32_t, uint32_t pitch, uint32_t, void* buf, uint32_t) {
+    if (!smk) return;
+    smk->dec->buffer = static_cast<uint8_t*>(buf);
+    smk->dec->bufPitch = pitch < smk->Width ? smk->Width : pitch;
+}
+
+uint32_t SmackDoFrame(Smack* smk) {
+    if (!smk) return 1;
+    SmackDecoder* d = smk->dec;
+    smk->NextFrameTime = timeGetTime() + smk->MsPerFrame;
+    d->rectPending = false;
+    smk->NewPalette = 0;
+    if (d->failed || smk->FrameNum >= smk->Frames) return 1;
+    if (smk->FrameNum < d->decoded) Rewind(d);
+    std::vector<uint8_t> pix;
+    bool newPal = false;
+    while (d->decoded <= smk->FrameNum) {
+        bool pal = false;
+        if (!DecodeNext(d) || !FrameToIndices(smk, d, pix, pal)) {
+            d->failed = true;
+            DebugLine("SmackDoFrame: " + d->path + ": frame " + std::to_string(d->decoded) +
+                      " cannot be decoded; the film ends there");
+            return 1;
+        }
+        av_frame_unref(d->frame);
+        newPal = newPal || pal;
+        ++d->decoded;
+    }
+    // The changed area: everything on a new palette, else the box around the
+    // pixels that differ from the frame shown before.
+    uint32_t x0 = smk->Width, y0 = smk->Height, x1 = 0, y1 = 0;
+    if (newPal || d->last.size() != pix.size()) {
+        x0 = 0, y0 = 0, x1 = smk->Width, y1 = smk->Height;
+    } else {
+        for (uint32_t y = 0; y < smk->Height; ++y)
+            for (uint32_t x = 0; x < smk->Width; ++x)
+                if (pix[size_t(y) * smk->Width + x] != d->last[size_t(y) * smk->Width + x]) {
+                    if (x < x0) x0 = x;
+                    if (y < y0) y0 = y;
+                    if (x + 1 > x1) x1 = x + 1;
+                    if (y + 1 > y1) y1 = y + 1;
+                }
+    }
+    if (x1 > x0 && y1 > y0) {
+        d->rx = x0, d->ry = y0, d->rw = x1 - x0, d->rh = y1 - y0;
+        d->rectPending = true;
+    }
+    smk->NewPalette = newPal ? 1u : 0u;
+    if (d->buffer)
+        for (uint32_t y = 0; y < smk->Height; ++y)
+            std::memcpy(d->buffer + size_t(y) * d->bufPitch, &pix[size_t(y) * smk->Width], smk->Width);
+    d->last.swap(pix);
+    return 0;
+}
+
+uint32_t SmackToBufferRect(Smack* smk, uint32_t) {
+    if (!smk || !smk->dec->rectPending) return 0;
+    SmackDecoder* d = smk->dec;
+    d->rectPending = false;
+    smk->LastRectx = d->rx, smk->LastRecty = d->ry, smk->LastRectw = d->rw, smk->LastRecth = d->rh;
+    return 1;
+}
+
+
+bool SmackWriteFilm(const char* path, uint32_t width, uint32_t height, uint32_t frames,
+                    uint32_t msPerFrame, const uint8_t* palette, const uint8_t* pixels) {
+    if (!path || !palette || !pixels || width == 0 || height == 0 || frames == 0 || msPerFrame == 0)
+        return false;
+    std::string p = path;
+    av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* fmt = nullptr;
+    // Frames as PNG pictures in a Matroska file: lossless, palettized, and
+    // read back by content whatever the file is called.
+    if (avformat_alloc_output_context2(&fmt, nullptr, "matroska", path) < 0 || !fmt) {
+        DebugLine("SmackWriteFilm: " + p + ": no container");
+        return false;
+    }
+    const AVCodec* enc = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    AVCodecContext* c = enc ? avcodec_alloc_context3(enc) : nullptr;
+    AVStream* st = avformat_new_stream(fmt, nullptr);
+    AVFrame* f = av_frame_alloc();
+    AVPacket* pkt = av_packet_alloc();
+    bool ok = c && st && f && pkt;
+    if (ok) {
+        c->width = int(width);
+        c->height = int(height);
+        c->pix_fmt = AV_PIX_FMT_PAL8;
+        c->time_base = AVRational{int(msPerFrame), 1000};
+        c->framerate = AVRational{1000, int(msPerFrame)};
+        if (fmt->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        ok = avcodec_open2(c, enc, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, c) >= 0;
+    }
+    if (ok) {
+        st->time_base = c->time_base;
+        st->avg_frame_rate = c->framerate;
+        ok = avio_open(&fmt->pb, path, AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
+    }
+    auto drain = [&]() {
+        while (ok && avcodec_receive_packet(c, pkt) == 0) {
+            av_packet_rescale_ts(pkt, c->time_base, st->time_base);
+            pkt->stream_index = st->index;
+            ok = av_interleaved_write_frame(fmt, pkt) >= 0;
+        }
+    };
+    if (ok) {
+        f->format = AV_PIX_FMT_PAL8;
+        f->width = int(width);
+        f->height = int(height);
+        ok = av_frame_get_buffer(f, 0) >= 0;
+    }
+    for (uint32_t n = 0; ok && n < frames; ++n) {
+        ok = av_frame_make_writable(f) >= 0;
+        if (!ok) break;
+        for (uint32_t y = 0; y < height; ++y)
+            std::memcpy(f->data[0] + size_t(y) * f->linesize[0], pixels + (size_t(n) * height + y) * width, width);
+        auto* argb = reinterpret_cast<uint32_t*>(f->data[1]);
+        for (int i = 0; i < 256; ++i)
+            argb[i] = 0xFF000000u | (uint32_t(palette[i * 3]) << 16) | (uint32_t(palette[i * 3 + 1]) << 8) |
+                      palette[i * 3 + 2];
+        f->pts = n;
+        ok = avcodec_send_frame(c, f) >= 0;
+        drain();
+    }
+    if (ok) {
+        avcodec_send_frame(c, nullptr);
+        drain();
+        ok = ok && av_write_trailer(fmt) >= 0;
+    }
+    if (fmt->pb) avio_closep(&fmt->pb);
+    av_packet_free(&pkt);
+    av_frame_free(&f);
+    avcodec_free_context(&c);
+    avformat_free_context(fmt);
+    if (!ok) DebugLine("SmackWriteFilm: " + p + ": cannot be written");
+    return ok;
+}
+
+#else  // no FFmpeg in this build: every film opens as null
+
+struct SmackDecoder {};
+bool SmackAvailable() { return false; }
+Smack* SmackOpen(const char* path, uint32_t, int32_t) {
+    if (path) DebugLine(std::string("SmackOpen: ") + path + ": this build plays no films");
+    return nullptr;
+}
+void SmackClose(Smack*) {}
+void SmackToBuffer(Smack*, uint32_t, uint32_t, uint32_t, uint32_t, void*, uint32_t) {}
+uint32_t SmackDoFrame(Smack*) { return 1; }
+uint32_t SmackToBufferRect(Smack*, uint32_t) { return 0; }
+bool SmackWriteFilm(const char* path, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, const uint8_t*) {
+    if (path) DebugLine(std::string("SmackWriteFilm: ") + path + ": this build writes no films");
+    return false;
+}
+
+#endif
+
+void SmackNextFrame(Smack* smk) {
+    if (!smk || smk->Frames == 0) return;
+    smk->FrameNum = smk->FrameNum + 1 >= smk->Frames ? 0 : smk->FrameNum + 1;
+}
+
+void SmackGoto(Smack* smk, uint32_t frame) {
+    if (!smk || smk->Frames == 0) return;
+    smk->FrameNum = frame >= smk->Frames ? smk->Frames - 1 : frame;
+}
 
 uint32_t SmackWait(Smack* smk) {
     if (!smk) return 0;
     uint32_t now = timeGetTime();
-    return static_cast<int32_t>(now - smk->NextFrameTime) >= 0 ? 0u : 1u;
+    if (static_cast<int32_t>(now - smk->NextFrameTime) >= 0) return 0;
+    if (PlatClockIsDriven()) PlatClockSet(smk->NextFrameTime);
+    return 1;
+}
+
+void SmackSoundUseDirectSound(void*) {}
+uint32_t SmackUseMMX(uint32_t) { return 0; }
+void* radmalloc(uint32_t bytes) { return std::calloc(1, bytes ? bytes : 1); }
+void radfree(void* p) { std::free(p); }
+
+struct SmackBuf {
+    uint32_t flags = 0;
+    uint16_t pal16[256] = {};
+    uint8_t pal[768] = {};
+};
+
+namespace {
+void MakePal16(SmackBuf* b) {
+    bool is555 = (b->flags & SMACKSURFACE555) != 0;
+    for (int i = 0; i < 256; ++i) {
+        uint32_t r = b->pal[i * 3], g = b->pal[i * 3 + 1], bl = b->pal[i * 3 + 2];
+        b->pal16[i] = is555 ? static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (bl >> 3))
+                            : static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (bl >> 3));
+    }
+}
+}  // namespace
+
+SmackBuf* SmackBlitOpen(uint32_t flags) {
+    auto* b = new SmackBuf();
+    b->flags = flags;
+    return b;
+}
+void SmackBlitClose(SmackBuf* blit) { delete blit; }
+
+int32_t SmackDDSurfaceType(IDirectDrawSurface* surface) {
+    if (!surface) return -1;
+    DDPIXELFORMAT pf{};
+    pf.dwSize = sizeof(pf);
+    if (surface->GetPixelFormat(&pf) != DD_OK || pf.dwRGBBitCount != 16) return -1;
+    if (pf.dwRBitMask == 0xF800 && pf.dwGBitMask == 0x07E0 && pf.dwBBitMask == 0x001F)
+        return int32_t(SMACKSURFACE565);
+    if (pf.dwRBitMask == 0x7C00 && pf.dwGBitMask == 0x03E0 && pf.dwBBitMask == 0x001F)
+        return int32_t(SMACKSURFACE555);
+    return -1;
+}
+
+void SmackBlitSetFlags(SmackBuf* blit, uint32_t flags) {
+    if (!blit) return;
+    blit->flags = flags;
+    MakePal16(blit);
+}
+
+void SmackBlitSetPalette(SmackBuf* blit, const void* palette, uint32_t) {
+    if (!blit || !palette) return;
+    std::memcpy(blit->pal, palette, 768);
+    MakePal16(blit);
+}
+
+void SmackBlit(SmackBuf* blit, void* dest, uint32_t destPitch, uint32_t destX, uint32_t destY,
+               const void* buf, uint32_t bufWidth, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+    if (!blit || !dest || !buf) return;
+    const auto* src = static_cast<const uint8_t*>(buf);
+    auto* out = static_cast<uint8_t*>(dest);
+    bool twice = (blit->flags & SMACKBLIT2XINTERLACE) != 0;
+    for (uint32_t row = 0; row < h; ++row) {
+        const uint8_t* s = src + size_t(y + row) * bufWidth + x;
+        uint32_t dy = twice ? 2 * (destY + row) : destY + row;
+        auto* d = reinterpret_cast<uint16_t*>(out + size_t(dy) * destPitch);
+        if (twice) {
+            for (uint32_t i = 0; i < w; ++i) {
+                uint16_t c = blit->pal16[s[i]];
+                d[2 * (destX + i)] = c;
+                d[2 * (destX + i) + 1] = c;
+            }
+        } else {
+            for (uint32_t i = 0; i < w; ++i) d[destX + i] = blit->pal16[s[i]];
+        }
+    }
 }
