@@ -10,12 +10,12 @@ struct IDirectDrawSurface;
 struct SmackDecoder;  // the decoding state, private to the video layer
 
 struct Smack {
-    uint32_t Width;
-    uint32_t Height;
     uint32_t Frames;
     uint32_t FrameNum;      // the frame the next SmackDoFrame decodes (0-based)
     uint32_t MsPerFrame;
     uint32_t NextFrameTime; // when the next frame is due (timeGetTime)
+    uint32_t Width;
+    uint32_t Height;
     uint32_t NewPalette;    // the frame just decoded brought a new palette
     uint8_t Palette[768];   // r, g, b per entry
     uint32_t PalType;
