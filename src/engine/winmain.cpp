@@ -15,6 +15,7 @@
 #include "present/fpscnt.h"
 #include "sound/Cdplay.h"
 #include "sound/sndsuppl.h"
+#include "ui2d/smack_func.h"
 #include "ui2d/ui2d.h"
 
 HINSTANCE hInst = nullptr;
@@ -91,7 +92,7 @@ int InitApplication(HINSTANCE instance, int showCmd) {
         Graph2DFlip();
     }
     HoverTimerStart();
-    VideoPageClip = 0;
+    AnimPageVideo = 0;
     ScreenSetFirst(&StartScreen);
     return 1;
 }
@@ -125,10 +126,10 @@ int MainLoop() {
             DispatchMessage(&msg);
         }
         if (VideoMode) {
-            if (!VideoCurrent) {
+            if (!VideoHandle) {
                 VideoMode = 0;
-            } else if (SmackWait(VideoCurrent->Smack) == 0) {
-                SmackPlayerStep(VideoCurrent);
+            } else if (SmackWait(VideoHandle->Smack) == 0) {
+                SmackPlayerStep(VideoHandle);
             }
             TotInputUpdate();
             ScreenRunFrame();

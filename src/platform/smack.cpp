@@ -7,6 +7,7 @@
 
 #include "platform/ddraw.h"
 #include "platform/mmsystem.h"
+#include "platform/platfile.h"
 #include "platform/win32.h"
 
 #if QUENOR_HAVE_FILMS
@@ -138,7 +139,9 @@ Smack* SmackOpen(const char* path, uint32_t, int32_t) {
     };
     av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0) return fail("cannot be opened", nullptr, nullptr);
+    // Game paths (x:\data\animation\intro.smk) are resolved like every data file.
+    const std::string host = PlatResolvePath(path);
+    if (avformat_open_input(&fmt, host.c_str(), nullptr, nullptr) < 0) return fail("cannot be opened", nullptr, nullptr);
     if (avformat_find_stream_info(fmt, nullptr) < 0) return fail("no film found", &fmt, nullptr);
     int vs = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (vs < 0) return fail("no video stream", &fmt, nullptr);

@@ -13,20 +13,18 @@ struct SurfaceInt {
     int32_t height = 0;
 };
 
-// A video played by the video pages.
-struct SmackHandle {
-    uint32_t Tag;
-    ::Smack* Smack;
-};
+// A film played by the film player (ui2d/smack_func.h).
+struct SmackHandle;
 
+// The video pages: the film they show (null when it cannot be opened), the
+// video number to play, and 1 while a film page runs.
 extern int32_t VideoMode;
-extern SmackHandle* VideoCurrent;
-extern int32_t VideoPageClip;
+extern SmackHandle* VideoHandle;
+extern int32_t AnimPageVideo;
 
 int32_t SetDeviceInput(int32_t width, int32_t height, int32_t flag);
 void FillSurface2D(SurfaceInt surface, uint32_t colour);
 void HoverTimerStart();
-void SmackPlayerStep(SmackHandle* handle);
 void DebugSurfaceCount();
 void Fade2DStep(float level);
 void FreeMouseCursor();

@@ -9,8 +9,8 @@
 #include "ui2d/ui2d.h"
 
 int32_t VideoMode = 0;
-SmackHandle* VideoCurrent = nullptr;
-int32_t VideoPageClip = 0;
+SmackHandle* VideoHandle = nullptr;
+int32_t AnimPageVideo = 0;
 
 // Binds the input channels for the main window and a screen of the given
 // size: every channel reads in menu mode, enabled as the toolkit enables
@@ -27,5 +27,4 @@ int32_t SetDeviceInput(int32_t width, int32_t height, int32_t) {
     return mouse;
 }
 void HoverTimerStart() {}
-void SmackPlayerStep(SmackHandle*) {}
 void FreeMouseCursor() {}

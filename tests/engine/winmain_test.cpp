@@ -24,6 +24,7 @@
 #include "sound/Cdplay.h"
 #include "sound/sndanim.h"
 #include "support/testutil.h"
+#include "ui2d/smack_func.h"
 #include "ui2d/ui2d.h"
 
 namespace {
@@ -120,8 +121,10 @@ TEST(MainLoop, VideoBranchSkipsTheFrameTimerAndClearsAGoneVideo) {
     // A video whose frame is not due: the loop runs the screen, the frame
     // timer stays untouched.
     Smack smk{10, 0, 66, 9000};
-    SmackHandle handle{1, &smk};
-    VideoCurrent = &handle;
+    SmackHandle handle{};
+    handle.Tag = 1;
+    handle.Smack = &smk;
+    VideoHandle = &handle;
     VideoMode = 1;
     PlatHeadless().FrameLimit = 2;
     PlatApplyHeadless();
@@ -135,7 +138,7 @@ TEST(MainLoop, VideoBranchSkipsTheFrameTimerAndClearsAGoneVideo) {
     // measures time again.
     MainWnd = MakeWindow();
     ScreenSetFirst(&Counter);
-    VideoCurrent = nullptr;
+    VideoHandle = nullptr;
     PlatApplyHeadless();
     PlatClockUseDriven(5030, 0);
     EXPECT_EQ(MainLoop(), 1);
