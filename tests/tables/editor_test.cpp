@@ -1,17 +1,23 @@
 // The text-table editor run headless: its menu and dialogs driven by dialog
 // scripts, checked against the bytes of the files it writes.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/settings.h"
+#include "engine/winmain.h"
 #include "platform/dialog.h"
 #include "platform/dialog_internal.h"
 #include "platform/platfile.h"
 #include "platform/win32_internal.h"
 #include "support/testutil.h"
 #include "tables/tables.h"
+#include "ui2d/menu_util.h"
 
 namespace {
 
@@ -233,20 +239,42 @@ TEST_F(Editor, ConvertRecordSizes) {
 }
 
 TEST_F(Editor, EndToEndAMenuTableForTheGame) {
-    EXPECT_EQ(Run("menu 112\nmenu 210\npress 701\n"
-                  "set 215 Gioca\nset 216 Play\nset 217 Jouer\nset 218 Spielen\nset 219 Spelen\nset 220 Jugar\n"
-                  "press 701\npress 702\n"
-                  "set 215 Opzioni\nset 216 Options\nset 217 Param\xE8tres\nset 218 Optionen\nset 219 Opties\n"
-                  "set 220 Opciones\npress 701\npress 702\n"
-                  "set 216 Play\npress 701\nenabled 702 0\n"
-                  "set 215 Esci\nset 216 Quit\nset 217 Quitter\nset 218 Beenden\nset 219 Stoppen\nset 220 Salir\n"
-                  "press 701\npress 702\npress 703\n"
-                  "menu 212\npress 701\npress 411\npress 411\nset 216 Settings\npress 701\npress 702\npress 703\n"
-                  "menu 40012\npress 1022\nfile " +
-                  File("men", 1000, 1) + "\nset 1027 250\nset 1029 50\npress 1\nmenu 106\n"),
-              0);
-    // The game reads menu tables as 50-byte records from the start.
-    EXPECT_EQ(ReadFile(File("men", 1000, 1)), Record("Play", 50) + Record("Settings", 50) + Record("Quit", 50));
-    EXPECT_EQ(ReadFile(File("men", 1000, 3)), Record("Spielen", 50) + Record("Optionen", 50) + Record("Beenden", 50));
-    EXPECT_EQ(ReadFile(File("men", 1000, 2)).substr(50, 50), Record("Param\xE8tres", 50));
+    // The editor works in the data tree's menu folder, as a user would run it.
+    const std::string folder = dir_.file("data/Tab_Menu");
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    const int code = Run("menu 112\nmenu 210\npress 701\n"
+                         "set 215 Gioca\nset 216 Play\nset 217 Jouer\nset 218 Spielen\nset 219 Spelen\nset 220 Jugar\n"
+                         "press 701\npress 702\n"
+                         "set 215 Opzioni\nset 216 Options\nset 217 Param\xE8tres\nset 218 Optionen\nset 219 Opties\n"
+                         "set 220 Opciones\npress 701\npress 702\n"
+                         "set 216 Play\npress 701\nenabled 702 0\n"
+                         "set 215 Esci\nset 216 Quit\nset 217 Quitter\nset 218 Beenden\nset 219 Stoppen\nset 220 Salir\n"
+                         "press 701\npress 702\npress 703\n"
+                         "menu 212\npress 701\npress 411\npress 411\nset 216 Settings\npress 701\npress 702\npress 703\n"
+                         "menu 40012\npress 1022\nfile " +
+                         folder + "/men1000.eng\nset 1027 250\nset 1029 50\npress 1\nmenu 106\n");
+    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+    EXPECT_EQ(code, 0);
+    // The game's menu reader takes the converted 50-byte records.
+    std::snprintf(DataRoot, sizeof DataRoot, "%s", dir_.path().c_str());
+    const int16_t savedLanguage = LanguageIndex;
+    char text[MENU_TEXT_BYTES];
+    struct Case {
+        int16_t Language;
+        const char* Items[3];
+    } cases[] = {{1, {"Play", "Settings", "Quit"}}, {3, {"Spielen", "Optionen", "Beenden"}}, {2, {"Jouer", "Param\xE8tres", "Quitter"}}};
+    for (const Case& c : cases) {
+        LanguageIndex = c.Language;
+        LoadMenuTable(0, 1000);
+        for (int item = 1; item <= 3; ++item) {
+            MenuText(item, 1000, text);
+            EXPECT_STREQ(text, c.Items[item - 1]) << "language " << c.Language << " item " << item;
+        }
+        MenuText(4, 1000, text);
+        EXPECT_STREQ(text, "");
+    }
+    LanguageIndex = savedLanguage;
+    MenuTableReset();
+    DataRoot[0] = 0;
 }
