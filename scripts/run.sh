@@ -9,11 +9,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$ROOT/scripts/setup.sh"
 BUILD="${BUILD_DIR:-$ROOT/build/release}"
 configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUENOR_TESTS=OFF
-DATA="${QUENOR_DATA:-$ROOT/build/data}"
+DATA="$(realpath -m "${QUENOR_DATA:-$ROOT/build/data}")"
 "$BUILD/mkdata" "$DATA"
-# The game finds its data through the registry value "Path"; set it when it
-# is missing (QUENOR_REGISTRY chooses another registry file).
-"$BUILD/mkdata" --register "$DATA"
+# The game finds its data through the registry value "Path", and the setup
+# starts the game by the value "File"; set them when they are missing
+# (QUENOR_REGISTRY chooses another registry file).
+"$BUILD/mkdata" --register "$DATA" "$BUILD/quenor"
 # A display (X11 or Wayland) gets the SDL backend's window; without one the
 # game runs headless. QUENOR_BACKEND or
 # "--backend sdl|headless" choose otherwise.
@@ -28,7 +29,9 @@ mkdir -p "$ROOT/build/run"
 cd "$ROOT/build/run"
 if [ "${1:-}" = "--program" ]; then
   case "${2:-}" in
-    quenor_setup|quenor_tables) prog="$2"; shift 2; exec "$BUILD/$prog" "$@" ;;
+    # Play records the setup's folder as the game's "Path": it runs in the data tree.
+    quenor_setup) shift 2; cd "$DATA"; exec "$BUILD/quenor_setup" "$@" ;;
+    quenor_tables) shift 2; exec "$BUILD/quenor_tables" "$@" ;;
     *) echo "run.sh: --program takes quenor_setup or quenor_tables" >&2; exit 2 ;;
   esac
 fi

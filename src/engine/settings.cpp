@@ -77,12 +77,32 @@ int32_t RegValueCount(HKEY key, DWORD* count) {
     return 1;
 }
 
+namespace {
+RegReportFn gReport = nullptr;
+
+// A failure of the registry routines: the setup shows it, the game does not.
+void Report(const char* fmt, long a, long b = 0, long c = 0) {
+    if (!gReport) return;
+    char text[128];
+    std::snprintf(text, sizeof text, fmt, a, b, c);
+    gReport(text);
+}
+
+}  // namespace
+
+void RegSetReport(RegReportFn report) { gReport = report; }
+
 void RegValueReadAt(int32_t index, char* name, char* data, const char* keyPath, HKEY root) {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    if (LONG r = RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key); r != ERROR_SUCCESS) {
+        Report("Error: RegOpenKeyEx = %ld", r);
+        return;
+    }
     DWORD maxData = 0;
-    RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxData, nullptr,
-                    nullptr);
+    if (LONG r = RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxData,
+                                 nullptr, nullptr);
+        r != ERROR_SUCCESS)
+        Report("Error: RegQIK = %ld, %ld", r, __LINE__);
     // The heap is the load's or the write's; a read outside them gets its own.
     bool ownHeap = RegHeap == nullptr;
     HANDLE heap = ownHeap ? HeapCreate(0, 0, 0) : RegHeap;
@@ -152,7 +172,10 @@ int32_t RegValueFind(const char* name) {
 
 void RegValueReplaceAt(int32_t index, const char* data, const char* keyPath, HKEY root) {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    if (LONG r = RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key); r != ERROR_SUCCESS) {
+        Report("Error: RegOpenKeyEx = %ld", r);
+        return;
+    }
     char name[128];
     DWORD nameLen = sizeof name;
     if (RegEnumValue(key, static_cast<DWORD>(index), name, &nameLen, nullptr, nullptr, nullptr, nullptr) ==
@@ -160,16 +183,22 @@ void RegValueReplaceAt(int32_t index, const char* data, const char* keyPath, HKE
         // Set over the old value rather than deleting it first, so it keeps
         // its place among the key's values and the table row it is re-read
         // into still holds it.
-        RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
-                      static_cast<DWORD>(std::strlen(data)));
+        DWORD len = static_cast<DWORD>(std::strlen(data));
+        if (LONG r = RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data), len); r != ERROR_SUCCESS)
+            Report("Error: RegEnumValue = %ld, cbData = %ld, line %ld", r, long(len), __LINE__);
     }
     RegCloseKey(key);
 }
 
 void RegValueAdd(const char* name, const char* data, const char* keyPath, HKEY root) {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data), static_cast<DWORD>(std::strlen(data)));
+    if (LONG r = RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key); r != ERROR_SUCCESS) {
+        Report("Error: RegOpenKeyEx = %ld", r);
+        return;
+    }
+    DWORD len = static_cast<DWORD>(std::strlen(data));
+    if (LONG r = RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data), len); r != ERROR_SUCCESS)
+        Report("Error: RegEnumValue = %ld, cbData = %ld, line %ld", r, long(len), __LINE__);
     RegCloseKey(key);
 }
 

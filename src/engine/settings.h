@@ -45,6 +45,12 @@ void RegValueReadAt(int32_t index, char* name, char* data, const char* keyPath, 
 void RegValueReplaceAt(int32_t index, const char* data, const char* keyPath, HKEY root);
 void RegValueAdd(const char* name, const char* data, const char* keyPath, HKEY root);
 
+// Failures of the three routines above (a key that cannot be opened or
+// queried, a value that cannot be set) go to this report; without one, as in
+// the game, they are silent.
+using RegReportFn = void (*)(const char* text);
+void RegSetReport(RegReportFn report);
+
 void SettingsLoad();
 
 // Empties the value table and the settings (tests).

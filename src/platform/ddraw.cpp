@@ -47,6 +47,9 @@ struct State {
     std::vector<PaletteObj*> Palettes;
     DDrawQueryHook DDrawHook = nullptr;
     DDSurfaceQueryHook SurfaceHook = nullptr;
+    std::vector<Mode> Refused;  // modes SetDisplayMode turns down (tests)
+    DWORD TextureFree = kVidMem;
+    int32_t Objects = 0;  // DirectDraw objects alive
 };
 
 State& S() {
@@ -674,6 +677,7 @@ struct DDrawObj final : IDirectDraw2 {
         if (--Refs > 0) return Refs;
         for (SurfaceObj* s : S().Surfaces)
             if (s->Owner == this) s->Owner = nullptr;
+        --S().Objects;
         delete this;
         return 0;
     }
@@ -737,6 +741,8 @@ struct DDrawObj final : IDirectDraw2 {
         if (!CoopSet) return DDERR_NOCOOPERATIVELEVELSET;
         if (!Exclusive) return DDERR_NOEXCLUSIVEMODE;
         if (bpp != 16) return DDERR_INVALIDMODE;
+        for (const Mode& m : S().Refused)
+            if (m.Width == width && m.Height == height) return DDERR_INVALIDMODE;
         for (const Mode& m : kModes)
             if (m.Width == width && m.Height == height) {
                 S().ModeWidth = width;
@@ -747,9 +753,9 @@ struct DDrawObj final : IDirectDraw2 {
         return DDERR_INVALIDMODE;
     }
     HRESULT WaitForVerticalBlank(DWORD, void*) override { return DD_OK; }
-    HRESULT GetAvailableVidMem(DDSCAPS*, DWORD* total, DWORD* free) override {
+    HRESULT GetAvailableVidMem(DDSCAPS* caps, DWORD* total, DWORD* free) override {
         if (total) *total = kVidMem;
-        if (free) *free = kVidMem;
+        if (free) *free = caps && (caps->dwCaps & DDSCAPS_TEXTURE) ? S().TextureFree : kVidMem;
         return DD_OK;
     }
 };
@@ -864,6 +870,7 @@ HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** out, IUnknown*) {
         caps = (*it)->Caps;
     }
     auto* dd = new DDrawObj;
+    ++S().Objects;
     dd->DriverCaps = caps;
     *out = dd;
     return DD_OK;
@@ -891,7 +898,13 @@ void PlatDDrawReset() {
     s.ModeHeight = 480;
     s.Drivers.clear();
     for (HRESULT& f : s.Fail) f = DD_OK;
+    s.Refused.clear();
+    s.TextureFree = kVidMem;
 }
+
+void PlatDDrawRefuseMode(DWORD width, DWORD height) { S().Refused.push_back(Mode{width, height}); }
+void PlatDDrawSetFreeTextureMemory(DWORD bytes) { S().TextureFree = bytes; }
+int32_t PlatDDrawLiveObjects() { return S().Objects; }
 
 void PlatDDrawUse555(bool on) { S().Use555 = on; }
 

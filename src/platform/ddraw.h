@@ -432,13 +432,23 @@ void DDSetSurfaceQueryHook(DDSurfaceQueryHook hook);
 
 // ---------------------------------------------------------------- headless backend
 // Forgets test settings: display format back to 5-6-5, no secondary drivers,
-// no injected failures, display mode 640 x 480.
+// no injected failures, display mode 640 x 480, no refused modes, all video
+// memory free for textures.
 void PlatDDrawReset();
 // The display's 16-bit format: 5-6-5 (default) or 5-5-5.
 void PlatDDrawUse555(bool on);
 // Adds a secondary display driver with the given driver capabilities
 // (DDCAPS_3D decides whether the 3D device set-up takes it). Answers its id.
 const GUID* PlatDDrawAddDriver(const char* name, DWORD caps);
+
+// A display mode that SetDisplayMode refuses from now on (DDERR_INVALIDMODE),
+// as on a display that cannot show it (tests).
+void PlatDDrawRefuseMode(DWORD width, DWORD height);
+// The free memory GetAvailableVidMem answers for textures (tests; the whole
+// video memory by default).
+void PlatDDrawSetFreeTextureMemory(DWORD bytes);
+// DirectDraw objects alive, for leak checks in tests.
+int32_t PlatDDrawLiveObjects();
 
 // Failures that tests can make the next call of a kind answer.
 enum DDrawFailPoint {

@@ -110,8 +110,7 @@ TEST(DialogGtk, TheTestDialogOnARealDisplay) {
               "press 11\n"
               "file cancel\n"
               "press 1\n");
-    // The setup program stands on the host's test dialog until its own exist.
-    const std::string program = BinaryDir() + "/quenor_setup";
+    const std::string program = BinaryDir() + "/quenor_dialog_test";
     pid_t pid = StartPaced(program, dir.file("script"), server.display(), 1500);
     ASSERT_NE(pid, 0);
     auto running = [&] { return ::waitpid(pid, nullptr, WNOHANG) == 0; };
@@ -134,4 +133,34 @@ TEST(DialogGtk, TheTestDialogOnARealDisplay) {
     if (chooser) EXPECT_TRUE(Photograph(server.display(), chooser, BinaryDir() + "/gtk_chooser.png"));
 
     EXPECT_EQ(ExitCode(pid), 0);
+}
+
+TEST(DialogGtk, TheLauncherOnARealDisplay) {
+#if !QUENOR_HAVE_GTK || !QUENOR_HAVE_X11
+    GTEST_SKIP() << "built without GTK or Xlib";
+#endif
+    SKIP_WITHOUT_DISPLAY(server);
+    TempDir dir;
+    const std::string registry =
+        "quenor registry 1\n"
+        "key HKEY_LOCAL_MACHINE\\SOFTWARE\\Brasswick\\Quenor Demo\\1.00.1\n"
+        "sz Path=/games/quenor\n"
+        "sz File=quenor\n"
+        "sz ChooseRes=2\n"
+        "sz Resolution=1\n";
+    WriteFile(dir.file("registry"), registry);
+    WriteFile(dir.file("script"), "press 5005\n");
+    ::setenv("QUENOR_REGISTRY", dir.file("registry").c_str(), 1);
+    ::setenv("QUENOR_WINDIR", dir.file("windows").c_str(), 1);
+    // Exit comes one pace after the start; the launcher (untitled) shows at once.
+    pid_t pid = StartPaced(BinaryDir() + "/quenor_setup", dir.file("script"), server.display(), 5000);
+    ::unsetenv("QUENOR_REGISTRY");
+    ::unsetenv("QUENOR_WINDIR");
+    ASSERT_NE(pid, 0);
+    ::usleep(3500 * 1000);
+    const std::string png = BinaryDir() + "/gtk_launcher.png";
+    EXPECT_EQ(std::system(("import -display " + server.display() + " -window root " + png).c_str()), 0);
+    EXPECT_FALSE(ReadFile(png).empty());
+    EXPECT_EQ(ExitCode(pid), 0);
+    EXPECT_EQ(ReadFile(dir.file("registry")), registry);
 }

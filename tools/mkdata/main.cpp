@@ -39,7 +39,7 @@ bool MkDataMakeDirs(const std::string& path) {
 }
 
 namespace {
-int Register(const char* root) {
+int Register(const char* root, const char* game) {
     char full[PATH_MAX];
     if (!::realpath(root, full)) {
         std::fprintf(stderr, "mkdata: %s does not exist\n", root);
@@ -69,6 +69,16 @@ int Register(const char* root) {
         std::fprintf(stderr, "mkdata: cannot write %s\n", PlatRegistryPath().c_str());
         rc = 1;
     }
+    // The command that starts the game, which the installer would write.
+    if (rc == 0 && game && RegQueryValueEx(key, "File", nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+        if (RegSetValueEx(key, "File", 0, REG_SZ, reinterpret_cast<const BYTE*>(game),
+                          static_cast<DWORD>(std::strlen(game))) == ERROR_SUCCESS) {
+            std::printf("mkdata: game command %s written\n", game);
+        } else {
+            std::fprintf(stderr, "mkdata: cannot write %s\n", PlatRegistryPath().c_str());
+            rc = 1;
+        }
+    }
     RegCloseKey(key);
     return rc;
 }
@@ -77,7 +87,8 @@ int Register(const char* root) {
 namespace {
 const char kUsage[] =
     "usage: mkdata ROOT             write the default data tree under ROOT\n"
-    "       mkdata --register ROOT  point the registry value \"Path\" at ROOT when it is missing\n"
+    "       mkdata --register ROOT [GAME]  point the registry value \"Path\" at ROOT and \"File\"\n"
+    "                               (the command that starts the game) at GAME when they are missing\n"
     "       mkdata --help           print this text\n"
     "A ROOT that starts with '-' is taken for an option: write ./-name to mean a folder.\n";
 
@@ -94,9 +105,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "--register") == 0) {
-        if (argc != 3) return Usage(nullptr, nullptr);
+        if (argc != 3 && argc != 4) return Usage(nullptr, nullptr);
         if (argv[2][0] == '-') return Usage("unknown option", argv[2]);
-        return Register(argv[2]);
+        return Register(argv[2], argc == 4 ? argv[3] : nullptr);
     }
     // Never a data tree in a folder named like an option ("--help", "-x").
     for (int i = 1; i < argc; ++i)
