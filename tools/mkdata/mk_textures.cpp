@@ -11,20 +11,11 @@
 
 namespace {
 
-using Rgb = std::vector<uint8_t>;
+using Rgb = MkRgb;
 
 template <typename Colour>
 Rgb Image(int w, int h, Colour colour) {
-    Rgb rgb;
-    rgb.reserve(size_t(w) * size_t(h) * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = colour(x, y);
-            rgb.push_back(uint8_t(c >> 16));
-            rgb.push_back(uint8_t(c >> 8));
-            rgb.push_back(uint8_t(c));
-        }
-    return rgb;
+    return MkImage(w, h, colour);
 }
 
 bool Put(const std::string& dir, const char* name, int w, int h, const Rgb& rgb) {

@@ -1,7 +1,10 @@
 // The default-data writer: every file format the game reads registers a
 // writer here, and mkdata runs them all into one data tree.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 using MkDataWriterFn = bool (*)(const std::string& root);
 
@@ -11,3 +14,20 @@ struct MkDataWriter {
 
 // Creates every folder of a host path.
 bool MkDataMakeDirs(const std::string& path);
+
+// An RGB picture, 3 bytes a pixel row by row, from a colour function
+// (x, y) -> 0xRRGGBB.
+using MkRgb = std::vector<uint8_t>;
+template <typename Colour>
+MkRgb MkImage(int w, int h, Colour colour) {
+    MkRgb rgb;
+    rgb.reserve(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colour(x, y);
+            rgb.push_back(uint8_t(c >> 16));
+            rgb.push_back(uint8_t(c >> 8));
+            rgb.push_back(uint8_t(c));
+        }
+    return rgb;
+}
