@@ -2,6 +2,7 @@
 #include "ui2d/fade_in_out_2d.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
+#include "ui2d/push_button.h"
 #include "ui2d/selectable_area.h"
 #include "ui2d/trasparency.h"
 #include "ui2d/ui2d.h"
@@ -13,6 +14,7 @@ void Toolkit2DRelease() {
     FreeBlearSurfaces();
     FreeOpacityMaps();
     AreaFreeBank();
+    PushButtonReleaseAll();
     FreeFonts();
     // Stacked pages keep their records and reload them on resume: with their
     // surfaces gone they must load afresh.

@@ -12,6 +12,13 @@
 #include "engine/timer.h"
 #include "platform/headless.h"
 #include "platform/mmsystem.h"
+#include "platform/inputscript.h"
+#include "input/Totinput.h"
+#include "input/local_input.h"
+#include "ui2d/Set_Device_Input.h"
+#include "ui2d/control_rows.h"
+#include "ui2d/func_mouse.h"
+#include "ui2d/push_button.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/push_hot.h"
 #include "ui2d/write_string2.h"
@@ -240,6 +247,170 @@ TEST_F(Ui2DTest, AMenuPageShowsItsTitleAndALitButton) {
     EXPECT_LT(unlitBar, 296 * 36 / 2);
     EXPECT_EQ(gMenuBack.p, nullptr);  // the shut-down closed the 2D mode
     EXPECT_EQ(FontSet15.loaded, 0);
+}
+
+// A page on the menus' skeleton: toolbar buttons, hot buttons, the pointer,
+// and a text box typed into from the keyboard channel in text mode.
+SurfaceInt gSkBack{};
+ControlRow gSkRows[10];
+PushControl gSkButtons[5];
+PushHot gSkHot[5];
+TextBox gSkBoxes[10];
+int32_t gSkSounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
+MenuPointer gSkPointer{};
+int32_t gSkKeyboard = -1;
+std::string gSkTyped;
+std::vector<int32_t> gSkCodes;
+int gSkFrames = 0;
+std::vector<std::vector<uint16_t>> gSkShots;
+// What the shots should show, read while the page's images exist: the
+// hover, pressed and cursor-down pixels.
+std::vector<uint16_t> gSkExpected;
+
+uint16_t SurfacePixel(IDirectDrawSurface* s, int x, int y) {
+    DDSURFACEDESC d;
+    std::memset(&d, 0, sizeof d);
+    d.dwSize = sizeof d;
+    if (s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return 0;
+    uint16_t v = 0;
+    std::memcpy(&v, static_cast<uint8_t*>(d.lpSurface) + d.lPitch * y + 2 * x, 2);
+    s->Unlock(nullptr);
+    return v;
+}
+
+void SkeletonEnter() {
+    std::memset(gSkRows, 0, sizeof gSkRows);
+    std::memset(gSkBoxes, 0, sizeof gSkBoxes);
+    SetMenuInputMode(MenuMouseChannel);
+    LoadMouseCursor("mouse.ppm", 0);
+    LoadBitmap2D("logoquenor.ppm", &gSkBack, -1);
+    Fade2DStart(&gSkBack, 0);
+    ReadPixelFormat(&gSkBack);
+    LoadOpacityMaps();
+    LoadBlearSurfaces();
+    PushControlsLoadAll();
+    LoadFonts();
+    const struct {
+        int code, set, enabled, cx, cy;
+    } toolbar[] = {{1000, 1, 0, 67, 118}, {1001, 2, 1, 67, 182}, {1002, 3, 0, 67, 246}, {1003, 4, 0, 67, 310},
+                   {1004, 5, 1, 67, 375}};
+    for (int i = 0; i < 5; ++i) {
+        ScreenRect r{toolbar[i].cx, toolbar[i].cy, 0, 0, 0, 0, 0, 0};
+        PushControlSet(toolbar[i].set, toolbar[i].enabled, &gSkButtons[i], &r, &gSkBack, 0, 0);
+        gSkRows[i] = ControlRow{&gSkButtons[i], gSkSounds, 0, toolbar[i].code, r, {}};
+    }
+    const int items[5] = {1, 3, 4, 5, 18};
+    const BlendTint white{255, 255, 255, 85};
+    for (int i = 0; i < 5; ++i) {
+        ScreenRect r{388, 149 + 64 * i, 0, 0, 0, 0, 0, 0};
+        PushHotCreate(0, 1, &gSkHot[i], &r, &gSkBack);
+        TextBox& box = gSkBoxes[5 + i];
+        MenuText(items[i], 1000, box.text);
+        box.font = &FontSet10;
+        box.rect = r;
+        box.colour = white;
+        WriteString2(box.text, &FontSet10, &gSkBack, r, &white);
+        gSkRows[5 + i] = ControlRow{&gSkHot[i], gSkSounds, 6, 1050 + i, r, {}};
+    }
+    MenuResetHover();
+    MenuPressState = 0;
+    HoverTimerStart();
+    int32_t x = 192, y = 190;
+    SetMousePosition(&x, &y, MenuMouseChannel);
+    gSkKeyboard = SetKeyboardTextMode(0);
+    FadeInStart(500.0f);
+}
+void SkeletonRun() {
+    ++gSkFrames;
+    SurfaceInt render{Surf2DRender, 640, 480};
+    if (FadeState == 0) {
+        EraseMouseCursor();
+        const uint8_t buttons = GetMousePosition(&gSkPointer.x, &gSkPointer.y, MenuMouseChannel);
+        const HitRecord hit = MenuHitTest(&gSkPointer, gSkRows, 10);
+        MenuTrackHover(&gSkPointer, gSkRows, 10, gSkBoxes, &render);
+        const int32_t code = MenuClickState(gSkRows, hit, buttons, render, gSkBoxes);
+        if (code) {
+            gSkCodes.push_back(code);
+            WriteTextBox(&gSkBoxes[0], 388, 100, 1, std::to_string(code).c_str(), nullptr, &render);
+        }
+        const uint8_t typed = gSkKeyboard >= 0 ? TotInputCurrent[gSkKeyboard].Char : 0;
+        if (typed) {
+            gSkTyped += char(typed);
+            WriteTextBox(&gSkBoxes[1], 388, 450, 1, gSkTyped.c_str(), nullptr, &render);
+            LocalInputLatchChannel(gSkKeyboard, 1);
+        }
+        DrawMouseCursor(gSkPointer.x, gSkPointer.y, render);
+    }
+    Graph2DFlip();
+    if (gSkFrames == 40 || gSkFrames == 46) {
+        const PushControl& b = gSkButtons[1];
+        gSkExpected.push_back(SurfacePixel(gSkFrames == 40 ? b.hover.p : b.pressed.p, 45 - b.rect.left, 182 - b.rect.top));
+        gSkExpected.push_back(SurfacePixel(lpSurfaceMouseAnim.MouseDown.p, 7, 16));
+        gSkShots.emplace_back();
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) gSkShots.back().push_back(uint16_t(PlatPrimaryPixel(x, y)));
+    }
+}
+void SkeletonLeave() {
+    ClearMouseBackground(1);
+    MenuFreeControls(gSkRows, 10);
+}
+ScreenRecord SkeletonPage = {-1, SkeletonRun, SkeletonEnter, nullptr, nullptr, SkeletonLeave};
+
+TEST_F(Ui2DTest, APageAnswersThePointerAndTheKeyboard) {
+    TestRegistry reg(dir_);
+    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
+    PlatWindowsReset();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PageProc;
+    wc.lpszClassName = "Ui2DSkeleton";
+    RegisterClass(&wc);
+    MainWnd = CreateWindowEx(0, "Ui2DSkeleton", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    TotInputShutdown();
+    std::string error;
+    ASSERT_TRUE(PlatInputScriptParse("0 devices keyboard mouse\n"
+                                     "36 mouse move -130 -16\n"
+                                     "42 mouse down 0\n"
+                                     "48 mouse up 0\n"
+                                     "52 key down A\n"
+                                     "53 key up A\n"
+                                     "55 key down B\n"
+                                     "56 key up B\n",
+                                     error))
+        << error;
+    Open();
+    MenuMouseChannel = SetDeviceInput(640, 480, 0);
+    ASSERT_EQ(MenuMouseChannel, 2);
+    LoadMenuTable(0, 1000);
+    gSkCodes.clear();
+    gSkTyped.clear();
+    gSkShots.clear();
+    gSkExpected.clear();
+    gSkFrames = 0;
+    ScreenStackReset();
+    ScreenSetFirst(&SkeletonPage);
+    PlatHeadless().FrameLimit = 60;
+    PlatHeadless().FrameStepMs = 16;
+    PlatApplyHeadless();
+    EXPECT_EQ(MainLoop(), 1);
+    PlatHeadless() = HeadlessOptions{};
+    PlatClockUseReal();
+    ScreenStackReset();
+    PlatInputScriptClear();
+
+    ASSERT_EQ(gSkShots.size(), 2u);
+    // Left of the pointer's tip, inside button 1001: hover, then pressed;
+    // the cursor shows its "down" image while the button is held.
+    ASSERT_EQ(gSkExpected.size(), 4u);
+    auto at = [](const std::vector<uint16_t>& s, int x, int y) { return s[size_t(y) * 640 + size_t(x)]; };
+    EXPECT_EQ(at(gSkShots[0], 45, 182), gSkExpected[0]);
+    EXPECT_EQ(at(gSkShots[1], 45, 182), gSkExpected[2]);
+    EXPECT_EQ(at(gSkShots[1], 69, 190), gSkExpected[3]);
+    EXPECT_NE(at(gSkShots[0], 69, 190), at(gSkShots[1], 69, 190));
+    EXPECT_EQ(gSkCodes, (std::vector<int32_t>{1001}));
+    EXPECT_STREQ(gSkBoxes[0].text, "1001");
+    EXPECT_EQ(gSkTyped, "ab");
+    EXPECT_STREQ(gSkBoxes[1].text, "ab");
 }
 
 }  // namespace

@@ -20,7 +20,10 @@
 #include "platform/win32.h"
 #include "support/testutil.h"
 #include "ui2d/fade_in_out_2d.h"
+#include "ui2d/control_rows.h"
+#include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
+#include "ui2d/push_button.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/selectable_area.h"
@@ -61,6 +64,9 @@ protected:
         TransparencyReset();
         FontsReset();
         MenuTableReset();
+        MouseCursorReset();
+        ControlRowsReset();
+        for (SurfaceInt& slot : PushControlSurfaces) slot = SurfaceInt{};
         Area_SelectedSurfaces[0] = SurfaceInt{};
         Bitmap2DReset();
         Fade2DReset();
