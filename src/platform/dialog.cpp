@@ -183,7 +183,6 @@ LRESULT DialogWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     INT_PTR handled = d->DlgProc ? d->DlgProc(h, msg, wParam, lParam) : 0;
     // The close box of a dialog is the cancel command.
     if (!handled && msg == WM_CLOSE) PostMessage(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    if (msg == WM_INITDIALOG) return handled;
     return handled;
 }
 
