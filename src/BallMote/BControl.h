@@ -7,30 +7,39 @@
 
 // Ball states: 0-4 in play along its path (0 shot, 1 driven kick, 2 pass or
 // cross, 3 in flight or deflected, 4 rolling), 5 dead, 6 held by BallOwner.
+constexpr uint32_t BALL_STATE_FLIGHT = 3;
+constexpr uint32_t BALL_STATE_ROLLING = 4;
 constexpr uint32_t BALL_STATE_DEAD = 5;
 constexpr uint32_t BALL_STATE_HELD = 6;
 constexpr uint32_t BALL_STATE_NONE = 8;  // no requested state
+
+// Where a released ball starts: above the centre spot, so that it falls and
+// bounces.
+constexpr float BALL_DROP_HEIGHT = 151.391f;
+// A held ball stays inside the boards.
+constexpr float BALL_HELD_LIMIT_X = 619.5f;
+constexpr float BALL_HELD_LIMIT_Z = 432.0f;
 
 struct BallRecord {
     uint32_t state;
     float vel[3];
     float spin[3];
     float prevPos[3];
-    uint32_t rollFromMove;
+    uint32_t rollFromMove;  // 1: the ball turns by its displacement, 0: by spin
     float rollFactor;
     float pos[4];
     int32_t orientation;
     uint32_t pendingState;  // BALL_STATE_NONE: no request
     BallLaunch launch;
-    uint32_t rebuilt;
-    uint32_t belowFast;
-    uint32_t lowApex;
-    uint32_t nearlyStill;
-    uint32_t launched;
-    uint32_t skipAdvance;
+    uint32_t rebuilt;      // the path was rebuilt this frame (a mid-segment hit, a restart)
+    uint32_t belowFast;    // horizontal speed below 1020
+    uint32_t lowApex;      // the highest point ahead is below 35
+    uint32_t nearlyStill;  // horizontal speed below 4
+    uint32_t launched;     // a kick request was served; cleared by its consumers
+    uint32_t skipAdvance;  // the path was just built: skip one advance
     const float* hitPoint;
-    int32_t effect;
-    int32_t effectNext;
+    int32_t effect;      // running ball-effect animation handle, -1 none
+    int32_t effectNext;  // handle to start next, -1 none
     uint32_t effectStop;
     uint32_t pauseRequest;
 };
@@ -47,8 +56,33 @@ extern int32_t BallContactPart;
 extern int32_t BallContactStrength;
 // Cleared by the player frame before the ball state is committed.
 extern int32_t BControlFrameWord;
+// The point under the ball that its shadow and the follow camera use.
+extern float BallGroundPoint[3];
+// Two offsets added to the ball's height each moving frame (zero unless an
+// effect sets them).
+extern float BallHeightOffset[2];
+// A restart is to be served at the start of the next frame.
+extern int32_t BControlRestartPending;
+// Raised by BControlRequest: the next restart re-initialises the ball.
+extern int32_t BControlRestartFlag;
+// Kick sounds to play this frame.
+extern int32_t BallShotSound;
+extern int32_t BallPassSound;
+// The state whose entry ran last.
+extern uint32_t BallLastState;
 
-// Applies the ball state the players requested during their updates.
-void BControlCommitState();
+void BControlInit();
+void BControlMatchReset();
+void BallPlaceCentre();
+void BControlRequest();
+void BControlRelease();
+// Applies the ball state the players and the rules requested. atEnd: the
+// commit after the ball's scene step, where a scenery hit or a touch by the
+// player code serves the kick request again.
+void BControlCommitState(int32_t atEnd = 0);
+void BControlFrame();
+void BControlUpdate();
+void BControlHold();
+void BControlRestart();
 // Back to no ball and no owner (tests).
 void BControlReset();

@@ -9,6 +9,13 @@ extern int32_t AimCameraActive;
 extern float AimCameraYaw;
 // The index of the active camera.
 extern int32_t CurrentCamera;
+// The point the follow camera looks at: ball control writes the ball's ground
+// point here every frame.
+extern float CameraTarget[3];
+// Ball control tells the follow camera that the ball moved this frame.
+void CamBallUpdatedSet();
+// Provisional stand-in state: frames the ball was reported moved (tests).
+extern int32_t CamBallUpdatedCount;
 // Makes a camera current, looking at a point.
 void CamSwitch(int32_t camera, const float* point);
 // Back to camera 0 and no aim (tests).

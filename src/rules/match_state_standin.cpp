@@ -9,6 +9,7 @@ int32_t MatchPeriod = 0;
 int32_t PlayActive = 0;
 int32_t PlayRunning = 0;
 uint32_t TeamEnd[2] = {1, 0};
+uint32_t PlayPhaseWord = 0;
 
 void MatchStateReset() {
     MatchStateCur = MatchStatePrev = MatchStateNext = 0;
@@ -17,4 +18,5 @@ void MatchStateReset() {
     PlayActive = PlayRunning = 0;
     TeamEnd[0] = 1;
     TeamEnd[1] = 0;
+    PlayPhaseWord = 0;
 }

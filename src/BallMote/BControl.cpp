@@ -1,0 +1,412 @@
+// Ball control: commits the ball states the players and the rules request,
+// moves the ball along its path or with its holder, serves kicks, restarts
+// and releases, and publishes the summary flags the players read.
+#include "BallMote/BControl.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "BallMote/ballobject.h"
+#include "BallMote/ballpath.h"
+#include "BallMote/plinter.h"
+#include "engine/conv.h"
+#include "engine/fatal.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "engine/maths.h"
+#include "engine/timer.h"
+#include "frontend/options.h"
+#include "match/match.h"
+#include "match/slots.h"
+#include "match/teamquery.h"
+#include "present/camera.h"
+#include "present/recorder.h"
+#include "present/viewer.h"
+#include "rules/match_state.h"
+#include "rules/restart.h"
+#include "sound/sndobj.h"
+#include "sound/sndscene.h"
+
+BallRecord Ball;
+int8_t BallOwner = -1;
+int32_t BallContactTouch = 0;
+int32_t BallContactSlot = -1;
+int32_t BallContactPart = 0;
+int32_t BallContactStrength = 0;
+int32_t BControlFrameWord = 0;
+float BallGroundPoint[3];
+float BallHeightOffset[2];
+int32_t BControlRestartPending = 0;
+int32_t BControlRestartFlag = 0;
+int32_t BallShotSound = 0;
+int32_t BallPassSound = 0;
+uint32_t BallLastState = BALL_STATE_DEAD;
+
+namespace {
+
+constexpr float kFastSq = 1020.0f * 1020.0f;
+constexpr float kStillSq = 4.0f * 4.0f;
+constexpr float kLowApex = 35.0f;
+// The path bits that end a running ball effect: frame, board, ground-line and
+// net hits.
+constexpr uint32_t kEffectStopBits = 0x13002;
+
+void Copy3(float* d, const float* s) {
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+}
+
+void PlaySound(uint32_t scene, uint32_t id, uint32_t volume) {
+    SndPlay(SndScnGetSound(scene, id), 0, nullptr, volume, 0);
+}
+
+void DropPoint(float* p) {
+    p[0] = 0.0f;
+    p[1] = BALL_DROP_HEIGHT;
+    p[2] = 0.0f;
+    p[3] = 1.0f;
+}
+
+// Serving the kick request when a state 0-4 begins.
+void ServeKick() {
+    Ball.rollFactor = 1.0f;
+    BallLaunch& l = Ball.launch;
+    // A ball that had no path (dead or held) enters play only with a launch;
+    // any way in without one goes on as a free ball from where it is, so
+    // the path can always be evaluated.
+    const bool noPath = BallMotePath.count == 0;
+    if (l.command == LAUNCH_NONE && noPath) {
+        l.command = LAUNCH_FREE;
+        Copy3(l.freeBall.pos, Ball.pos);
+        l.freeBall.pos[3] = 1.0f;
+        Copy3(l.freeBall.vel, Ball.vel);
+        l.targetVel = nullptr;
+    } else if (Ball.state >= BALL_STATE_FLIGHT && !BallSceneryHit && !BallContactTouch && !noPath) {
+        return;
+    }
+    if (l.command == LAUNCH_NONE) return;
+    const uint32_t command = l.command;
+    if (command != LAUNCH_REAIM) {
+        Ball.launched = 1;
+        if (l.source == 1) BallShotSound = 1;
+        if (l.source == LAUNCH_SOURCE_SUPER) BallPassSound = 1;
+        if (l.source != LAUNCH_SOURCE_SUPER) Ball.effectStop = 1;
+    }
+    BallLaunchPath(&l);
+    if (command != LAUNCH_REAIM) {
+        float pos[3];
+        BallMoteGetState(0.0f, 0, pos, Ball.vel, nullptr, Ball.spin);
+    }
+    l.command = LAUNCH_NONE;
+}
+
+void EnterState(uint32_t state) {
+    if (state <= BALL_STATE_ROLLING) {
+        ServeKick();
+    } else if (state == BALL_STATE_DEAD) {
+        Ball.vel[0] = Ball.vel[1] = Ball.vel[2] = 0.0f;
+        Ball.spin[0] = Ball.spin[1] = Ball.spin[2] = 0.0f;
+        Copy3(Ball.prevPos, Ball.pos);
+        Ball.skipAdvance = 0;
+        Ball.effectStop = 1;
+    } else if (state == BALL_STATE_HELD) {
+        Ball.effectStop = 1;
+        Ball.skipAdvance = 0;
+    }
+}
+
+void GroundPoint() {
+    if (Ball.state == BALL_STATE_HELD && BallOwner >= 0 && BallOwner < NUM_PLAYER_SLOTS) {
+        const uint32_t s = PlayerMatches[BallOwner].state;
+        // The shadow of a carried ball lies under the ball bone; nothing marks
+        // a carry, so the foot point of a carrying stand is never asked for.
+        if (s < PS_KICK && s != PS_STAND) {
+            BallGroundPoint[0] = Ball.pos[0];
+            BallGroundPoint[1] = 0.0f;
+            BallGroundPoint[2] = Ball.pos[2];
+            return;
+        }
+    }
+    Copy3(BallGroundPoint, Ball.pos);
+}
+
+void EffectStep() {
+    if (Ball.effect < 0 && Ball.effectNext < 0) Ball.effectStop = 0;
+    if (Ball.effectNext >= 0) {
+        if (Ball.effect >= 0) AnimStop(Ball.effect);
+        Ball.effect = Ball.effectNext;
+        Ball.effectNext = -1;
+        AnimStart(Ball.effect);
+    }
+    if (Ball.effect >= 0) {
+        AnimHandleSetPosition(Ball.effect, Ball.pos);
+        if (Ball.effectStop) {
+            AnimStop(Ball.effect);
+            Ball.effect = -1;
+            Ball.effectStop = 0;
+        }
+    }
+}
+
+void KickSounds() {
+    if (BallShotSound) {
+        // Bands by the ball's speed: the faster the kick, the more layers.
+        static constexpr float kLimit[3] = {160.0f, 600.0f, 1200.0f};
+        static constexpr uint32_t kSound[3] = {6, 5, 4};
+        static constexpr uint32_t kVolume[3] = {100, 100, 90};
+        const float speed = std::sqrt(Ball.vel[0] * Ball.vel[0] + Ball.vel[1] * Ball.vel[1] + Ball.vel[2] * Ball.vel[2]);
+        for (int32_t b = 2; b >= 0; --b)
+            if (kLimit[b] <= speed) PlaySound(3, kSound[b], kVolume[b]);
+        BallShotSound = 0;
+    }
+    if (BallPassSound) {
+        PlaySound(3, 4, 100);
+        PlaySound(3, 9, 100);
+        BallPassSound = 0;
+    }
+}
+
+void SummaryFlags() {
+    const float h = Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2];
+    Ball.belowFast = h < kFastSq;
+    Ball.nearlyStill = h < kStillSq;
+    // Only a rising ball has a highest point above where it is.
+    const float vy = Ball.vel[1];
+    const float apex = Ball.pos[1] + (vy > 0.0f ? vy * vy / (2.0f * BALL_GRAVITY) : 0.0f);
+    Ball.lowApex = apex < kLowApex;
+}
+
+void RecordBall() {
+    if (BallFrameIndex < 0 || BallFrameIndex >= NRFrames || !RFrames[BallFrameIndex]) return;
+    PoseRecord r{};
+    Copy3(r.Pos, Ball.pos);
+    MatrixToEuler(&RFrames[BallFrameIndex]->Local[0][0], r.Angles);
+    r.Frame = uint32_t(BallFrameIndex);
+    RecWriteObjectOfType(&r, 4);
+}
+
+}  // namespace
+
+void BControlReset() {
+    std::memset(&Ball, 0, sizeof Ball);
+    Ball.state = BALL_STATE_DEAD;
+    Ball.pendingState = BALL_STATE_NONE;
+    Ball.rollFactor = 1.0f;
+    Ball.effect = Ball.effectNext = -1;
+    BallOwner = -1;
+    BallContactTouch = 0;
+    BallContactSlot = -1;
+    BallContactPart = 0;
+    BallContactStrength = 0;
+    BControlFrameWord = 0;
+    BallGroundPoint[0] = BallGroundPoint[1] = BallGroundPoint[2] = 0.0f;
+    BallHeightOffset[0] = BallHeightOffset[1] = 0.0f;
+    BControlRestartPending = BControlRestartFlag = 0;
+    BallShotSound = BallPassSound = 0;
+    BallLastState = BALL_STATE_DEAD;
+}
+
+void BControlInit() {
+    BControlReset();
+    InterceptClearCandidates();
+    BControlMatchReset();
+}
+
+void BControlMatchReset() {
+    Ball.state = BALL_STATE_DEAD;
+    BallLastState = BALL_STATE_DEAD;
+    Ball.pendingState = BALL_STATE_NONE;
+    BControlRestartPending = 0;
+    BallShotSound = BallPassSound = 0;
+    Ball.rebuilt = 0;
+    Ball.effect = Ball.effectNext = -1;
+    Ball.effectStop = 0;
+    Ball.skipAdvance = 0;
+    Ball.launched = 0;
+    Ball.pauseRequest = 0;
+    BControlRestartFlag = 0;
+    Ball.orientation = 0;
+    Ball.rollFactor = 1.0f;
+    Ball.launch.command = LAUNCH_NONE;
+    PlayPhaseWord = 4;
+    BallPlaceCentre();
+}
+
+void BallPlaceCentre() {
+    if (GameMode == GAME_MODE_PENALTY) {
+        Ball.pos[0] = TeamEnd[0] ? -60.0f : 60.0f;
+        Ball.pos[1] = 5.5f;
+        Ball.pos[2] = 0.0f;
+        Ball.pos[3] = 1.0f;
+    } else {
+        DropPoint(Ball.pos);
+    }
+    Copy3(BallGroundPoint, Ball.pos);
+}
+
+void BControlRequest() { BControlRestartFlag = 1; }
+
+void BControlRelease() {
+    BallLaunch& l = Ball.launch;
+    l.command = LAUNCH_FREE;
+    DropPoint(l.freeBall.pos);
+    l.freeBall.vel[0] = l.freeBall.vel[1] = l.freeBall.vel[2] = 0.0f;
+    l.targetVel = nullptr;
+    l.source = 0;
+    Ball.pendingState = 0;
+    PlayPhaseWord = 4;
+}
+
+void BControlCommitState(int32_t atEnd) {
+    if (Ball.pendingState != BALL_STATE_NONE) {
+        const uint32_t next = Ball.pendingState;
+        if (next > BALL_STATE_HELD) {
+            // Not a state: the request is dropped rather than followed.
+            Ball.pendingState = BALL_STATE_NONE;
+        } else {
+            if (Ball.state == BALL_STATE_HELD && next != BALL_STATE_HELD) BallOwner = -1;
+            if (next >= BALL_STATE_DEAD) BallMoteClear();
+            Ball.state = next;
+            Ball.pendingState = BALL_STATE_NONE;
+        }
+    }
+    const bool touched = atEnd && (BallSceneryHit || BallContactTouch);
+    if (Ball.state != BallLastState || touched) {
+        BallLastState = Ball.state;
+        EnterState(Ball.state);
+    }
+}
+
+void BControlUpdate() {
+    Copy3(Ball.prevPos, Ball.pos);
+    if (Ball.skipAdvance) {
+        Ball.skipAdvance = 0;
+        return;
+    }
+    uint32_t bits = 0;
+    if (!BallMoteGetState(FrameSeconds, 1, Ball.pos, Ball.vel, &bits, Ball.spin)) {
+        Ball.pendingState = BALL_STATE_DEAD;
+        FatalError("FALSE", "BControl", __LINE__, "Unpredictable Error!!", "In Ball Control");
+    }
+    if (bits & BALL_ROLLING) {
+        Ball.pendingState = BALL_STATE_ROLLING;
+    } else if (bits & BALL_KICKED) {
+        if (Ball.launch.command == LAUNCH_REAIM) {
+            BallLaunchPath(&Ball.launch);
+            Ball.launch.command = LAUNCH_NONE;
+        }
+    } else if (bits & BALL_AT_REST) {
+        Ball.pendingState = BALL_STATE_DEAD;
+    } else if (bits & BALL_FLYING) {
+        Ball.pendingState = BALL_STATE_FLIGHT;
+    }
+    if (bits & BFRAME_MID_HIT) Ball.rebuilt = 1;
+    if (bits & kEffectStopBits) Ball.effectStop = 1;
+}
+
+void BControlHold() {
+    const int32_t owner = BallOwner;
+    if (owner < 0 || owner >= NUM_PLAYER_SLOTS) {
+        // A held ball without a holder: it stays where it is.
+        Ball.vel[0] = Ball.vel[1] = Ball.vel[2] = 0.0f;
+        return;
+    }
+    if (ControlMode[owner] == CONTROL_SET_PIECE) {
+        Ball.spin[0] = Ball.spin[1] = Ball.spin[2] = 0.0f;
+        Ball.rollFromMove = 0;
+    } else {
+        Ball.rollFromMove = 1;
+    }
+    Ball.rollFactor = 1.0f;
+    Copy3(Ball.prevPos, Ball.pos);
+    float bone[4];
+    if (BonePositionAt(owner, bone)) {
+        Copy3(Ball.pos, bone);
+    } else {
+        Copy3(Ball.pos, Ball.prevPos);
+        BallRelease();
+    }
+    ClampSymmetric(&Ball.pos[0], BALL_HELD_LIMIT_X);
+    ClampSymmetric(&Ball.pos[2], BALL_HELD_LIMIT_Z);
+    const float dt = FrameSeconds > 0.0f ? FrameSeconds : 1.0f;
+    for (int k = 0; k < 3; ++k) Ball.vel[k] = (Ball.pos[k] - Ball.prevPos[k]) / dt;
+}
+
+void BControlRestart() {
+    if (BControlRestartFlag) {
+        EvRestartSetup();
+        // Periods 1-3 begin with the teams changing ends.
+        if (MatchPeriod != -1 && MatchPeriod != 0 && MatchPeriod != 4) EvSwapEnds();
+        DropPoint(Ball.pos);
+        Ball.pendingState = BALL_STATE_DEAD;
+        BControlRestartFlag = 0;
+    } else if (MatchStateCur != MATCH_KICK_OFF && MatchStateCur != MATCH_BEFORE_KICK_OFF) {
+        EvPlaceBallForRestart();
+    } else {
+        Ball.pendingState = BALL_STATE_DEAD;
+    }
+    PlayPhaseWord = 4;
+}
+
+void BControlFrame() {
+    if (BControlRestartPending) {
+        BallMoteInit();
+        MatchPlayInit();
+        BControlRestart();
+        Ball.rebuilt = 1;
+        BControlCommitState(1);
+        BControlRestartPending = 0;
+        PlaySuspended = 0;
+    }
+    if (Ball.pauseRequest) {
+        PlaySuspended = 1;
+        BControlRestartPending = 1;
+        Ball.effectStop = 1;
+        Ball.pauseRequest = 0;
+        if (BControlRestartFlag) DropPoint(Ball.pos);
+    }
+    if (PlaySuspended) {
+        GroundPoint();
+        Copy3(CameraTarget, BallGroundPoint);
+        EffectStep();
+        RecordBall();
+        return;
+    }
+    BControlCommitState(0);
+    if (Ball.state <= BALL_STATE_ROLLING) BallObjectUpdate();
+    else BallSceneryHit = 0;
+    BControlCommitState(1);
+    Ball.rebuilt = 0;
+
+    switch (Ball.state) {
+    case BALL_STATE_DEAD:
+        Ball.vel[0] = Ball.vel[1] = Ball.vel[2] = 0.0f;
+        Ball.spin[0] = Ball.spin[1] = Ball.spin[2] = 0.0f;
+        Copy3(Ball.prevPos, Ball.pos);
+        CamBallUpdatedSet();
+        break;
+    case BALL_STATE_HELD: BControlHold(); break;
+    default:
+        BControlUpdate();
+        CamBallUpdatedSet();
+        break;
+    }
+    if (BallSceneryHit) Ball.rebuilt = 1;
+    if (Ball.state == BALL_STATE_ROLLING) {
+        Ball.rollFromMove = 1;
+        Ball.rollFactor = 1.0f;
+    }
+    if (Ball.state != BALL_STATE_DEAD) BControlRotate();
+
+    GroundPoint();
+    Copy3(CameraTarget, BallGroundPoint);
+    if (Ball.state == BALL_STATE_DEAD) Ball.effectStop = 1;
+    else if (!BallSceneryHit && !BallContactTouch) Ball.pos[1] += BallHeightOffset[0] + BallHeightOffset[1];
+    SummaryFlags();
+    KickSounds();
+    EffectStep();
+    PlInterFrame();
+    RecordBall();
+    BallContactTouch = 0;
+}

@@ -1,0 +1,16 @@
+// The on-screen bars of the match: each slot's power bar and its labels.
+#pragma once
+#include <cstdint>
+
+// Per slot: the power bar's fill 0..1, written by human control each frame.
+extern float PowerBarValue[8];
+
+void PowerBarDrawLabels();
+void PowerBarSetLabelsOn(int32_t on);
+// Shows a side's player name as its display mode (0-2) asks.
+void PowerBarSetPlayerName(int32_t side, int32_t mode);
+
+// Provisional stand-in state: what the bars were last told (tests).
+extern int32_t PowerBarLabelsOn;
+extern int32_t PowerBarNameMode[2];
+void HudReset();
