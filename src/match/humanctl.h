@@ -1,6 +1,9 @@
-// The command record every player slot is steered by: human control and the
-// computer players write it, the player logic reads it.
+// The command record every player slot is steered by, and human control:
+// input channels bound to slots, moved between footballers, and turned into
+// commands through small per-action state machines. The computer players
+// write the same records.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Command classes.
@@ -11,6 +14,29 @@ constexpr uint8_t CMD_BALL_ACTION = 2;
 constexpr uint8_t GAIT_STOP = 4;
 // An aim heading of this much or more means "no direction".
 constexpr float AIM_NO_DIRECTION = 5000.0f;
+// What the controls write for "no direction", and what they add to a heading
+// to ask for the mate in that direction.
+constexpr float AIM_NONE = 10000.0f;
+constexpr float AIM_MATE = 2000.0f;
+
+// Ball-action kinds the controls give.
+constexpr uint8_t KICK_SHOT = 1;
+constexpr uint8_t KICK_DRIVE = 3;
+constexpr uint8_t KICK_PASS = 4;
+constexpr uint8_t KICK_CROSS = 6;
+constexpr uint8_t KICK_SPIN = 7;
+constexpr uint8_t KICK_MATE_PASS = 8;
+constexpr uint8_t KICK_FEINT = 9;
+
+// Buttons of a channel's action byte in a match.
+constexpr uint8_t BTN_SHOOT = 1;   // also the standing tackle
+constexpr uint8_t BTN_SPRINT = 2;
+constexpr uint8_t BTN_PASS = 4;
+constexpr uint8_t BTN_PASS2 = 8;   // also the sliding tackle or body check
+constexpr uint8_t BTN_LONG = 16;   // also the keeper's dive
+constexpr uint8_t BTN_DISPLAY = 32;
+constexpr uint8_t BTN_NEAR = 64;   // switch to the nearest free mate; side-step -1
+constexpr uint8_t BTN_FAR = 128;   // switch to the farthest free mate; side-step +1
 
 struct ControlSlot {
     uint32_t aiHold;
@@ -42,5 +68,77 @@ extern ControlSlot ControlSlots[8];
 // Per team: non-zero when no human plays on that side.
 extern uint32_t TeamWithoutHuman[2];
 
+// What a running action keeps between frames.
+struct ActionState {
+    uint32_t phase;
+    float charge;   // ms
+    float phaseMs;  // ms in the current phase
+    int8_t stickXUsed;
+    int8_t stickYUsed;
+    float stickXTime;  // ms the stick was pushed along X early in a charge, signed
+    float stickYTime;
+    uint32_t firstTime;  // started without owning the ball
+};
+static_assert(sizeof(ActionState) == 28 && offsetof(ActionState, stickXTime) == 16);
+
+// A step of a running action, and the test that starts an entry; both take
+// (state, slot, channel) and answer whether they took or keep the slot.
+using ActionFn = int32_t (*)(ActionState* state, int32_t slot, int32_t channel);
+
+struct ActionLock {
+    uint8_t running;
+    ActionFn step;
+    ActionState* state;
+};
+
+struct ActionEntry {
+    ActionFn step;  // null: a one-shot entry
+    ActionFn start;
+};
+constexpr int32_t ACTION_TABLE_MAX = 6;
+struct ActionTable {
+    int32_t count;
+    ActionEntry entries[ACTION_TABLE_MAX];
+};
+// Outfield off-ball, owner, set piece, keeper off-ball.
+extern ActionTable ActionTables[4];
+extern ActionLock ActionLocks[8];
+extern ActionState ActionStates[8];
+
+// Per team: the three outfield slots by squared ground distance to the ball,
+// nearest first (ties in slot order).
+extern int32_t TeamOrder[2][3];
+
+// The automatic give-and-go after a pass to a mate without a channel.
+struct OneTwoRecord {
+    uint32_t active;
+    uint32_t touched;   // the receiver has touched the ball
+    uint32_t kickSeen;  // the receiver is kicking or playing a move
+    uint32_t firstFrame;
+    int32_t passer;
+    int32_t receiver;
+    float passerVel[3];
+};
+extern OneTwoRecord OneTwo;
+
+// Per side: the display mode 0-2 cycled by the display button.
+extern int32_t SideDisplayMode[2];
+// Per slot: the tackle requests the controls raise this frame.
+extern int32_t TackleRequestStanding[8];
+extern int32_t TackleRequestBodyCheck[8];
+extern int32_t TackleRequestSliding[8];
+// The first keyboard channel (the menus'), and the first joystick of each
+// kind; -1 none.
+extern int32_t HumanCtlKeyboardChannel;
+extern int32_t HumanCtlJoystick5Channel;
+extern int32_t HumanCtlJoystick4Channel;
+
+void HumanCtlReadChannels();
+int32_t HumanCtlTick();
+void HumanCtlResetSlot(int32_t slot);
+void HumanCtlInitActions();
+void TeamRankByBallDistance();
+void OneTwoStart(int32_t passer, int32_t receiver);
+void OneTwoCancel();
 // Back to empty commands and computer-only teams (tests).
 void HumanCtlReset();

@@ -5,8 +5,6 @@
 
 // Keepers.
 void KeeperSlotUpdate(int32_t slot);
-// Human control: ends any give-and-go.
-void OneTwoCancel();
 // Gestures and celebrations.
 void GestureUpdate(int32_t slot);
 // Loose-ball reception.
@@ -43,6 +41,38 @@ extern KeeperDiveCommand KeeperDive[8];
 // Action requests and first-touch decisions.
 void AiCommandIssue(int32_t slot);
 int32_t KickAiDecide(int32_t slot);
+// Turns a ball-action command into a pending request, or cancels it.
+void CommandFilter(int32_t slot);
+// A pass or shot given off the ball, kept for a first-time play.
+struct ActionRequest {
+    int32_t active;
+    int32_t charging;
+    float countdownMs;
+    int32_t kind;
+    float aimHeading;
+    float lift, curve;
+    float power;
+    int32_t done;
+    float targetX, targetZ;
+    int32_t targetSlot;
+    float extra1;
+    const float* velocityRef;
+};
+extern ActionRequest PassRequests[8];
+extern ActionRequest ShotRequests[8];
+// Per slot: the controls have started an action that waits for the AI's
+// first-time decision.
+extern int32_t AiRequestPending[8];
+// The keeper's dive asked for by human control: it lives 200 ms, then fires
+// for one frame.
+struct DiveRequest {
+    int32_t active;
+    float countdownMs;
+    int32_t dirNeg, dirPos, dirCentre;
+    int32_t buttonBits;
+    int32_t fired;
+};
+extern DiveRequest DiveRequests[8];
 // Tackles and challenges.
 void TackleInit();
 int32_t TackleDecide(int32_t slot);

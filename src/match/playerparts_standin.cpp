@@ -12,6 +12,10 @@ int32_t KickFrameWord = 0;
 int32_t MoveSearchHit[8];
 float MoveSearchReaction[8];
 KeeperDiveCommand KeeperDive[8];
+ActionRequest PassRequests[8];
+ActionRequest ShotRequests[8];
+int32_t AiRequestPending[8];
+DiveRequest DiveRequests[8];
 
 // The keeper's own control is not there yet: only the bookkeeping around it.
 void KeeperSlotUpdate(int32_t slot) {
@@ -19,7 +23,6 @@ void KeeperSlotUpdate(int32_t slot) {
     PlayerPostUpdate(slot);
     MatchRecordHoldEvent(slot);
 }
-void OneTwoCancel() {}
 void GestureUpdate(int32_t) {}
 void ReceptionInit() {
     ReceptionTarget = -1;
@@ -28,7 +31,15 @@ void ReceptionInit() {
 void BallLookAheadUpdate() {}
 void ReceptionChoose(int32_t) {}
 void ReceptionPlay(int32_t) {}
-void KickInit() { KickFrameWord = 0; }
+void KickInit() {
+    KickFrameWord = 0;
+    for (int32_t s = 0; s < 8; ++s) {
+        PassRequests[s] = ActionRequest{};
+        ShotRequests[s] = ActionRequest{};
+        PassRequests[s].done = ShotRequests[s].done = 1;
+        AiRequestPending[s] = 0;
+    }
+}
 void KickUpdate(int32_t) {}
 void MoveInit() {}
 void SaveMaskInit() {
@@ -36,12 +47,14 @@ void SaveMaskInit() {
         MoveSearchHit[s] = 0;
         MoveSearchReaction[s] = 0.0f;
         KeeperDive[s] = KeeperDiveCommand{};
+        DiveRequests[s] = DiveRequest{};
     }
 }
 int32_t MoveSearch(int32_t) { return 0; }
 void MoveStatePlay(int32_t) {}
 void AiCommandIssue(int32_t) {}
 int32_t KickAiDecide(int32_t) { return 0; }
+void CommandFilter(int32_t) {}
 void TackleInit() {}
 int32_t TackleDecide(int32_t) { return 0; }
 void TackleStatePlay(int32_t) {}

@@ -5,6 +5,7 @@
 #include "rules/driver.h"
 
 #include "BallMote/BControl.h"
+#include "engine/gint.h"
 #include "engine/maths.h"
 #include "match/match.h"
 #include "present/viewer.h"
@@ -57,6 +58,7 @@ void MatchFrame() {
             b.Rec.Heading = dir * MathHalfPi;
             b.CurPos[0] = b.Rec.X;
             b.CurPos[2] = 0.0f;
+            if (SceneStarted && b.Rec.FrameIndex < NRFrames) ScenePlayerPlaceFrame(taker);
             Ball.pos[0] = Ball.pos[2] = 0.0f;
             Ball.pos[1] = 5.5f;
             BallOwner = int8_t(taker);

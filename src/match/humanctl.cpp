@@ -1,0 +1,823 @@
+// Human control: binds input channels to player slots, moves them between
+// footballers, and turns each channel's buttons and stick into the slot's
+// command through small per-action state machines.
+#include "match/humanctl.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#include "BallMote/BControl.h"
+#include "ai/ai.h"
+#include "engine/convrender.h"
+#include "engine/maths.h"
+#include "engine/timer.h"
+#include "input/Totinput.h"
+#include "match/match.h"
+#include "match/playerparts.h"
+#include "present/camera.h"
+#include "present/devsel.h"
+#include "present/hud.h"
+#include "present/recorder.h"
+#include "present/viewer.h"
+#include "rules/match_state.h"
+#include "rules/touch.h"
+
+ControlSlot ControlSlots[8];
+uint32_t TeamWithoutHuman[2] = {1, 1};
+ActionTable ActionTables[4];
+ActionLock ActionLocks[8];
+ActionState ActionStates[8];
+int32_t TeamOrder[2][3] = {{0, 1, 2}, {4, 5, 6}};
+OneTwoRecord OneTwo;
+int32_t SideDisplayMode[2];
+int32_t TackleRequestStanding[8];
+int32_t TackleRequestBodyCheck[8];
+int32_t TackleRequestSliding[8];
+int32_t HumanCtlKeyboardChannel = -1;
+int32_t HumanCtlJoystick5Channel = -1;
+int32_t HumanCtlJoystick4Channel = -1;
+
+namespace {
+
+constexpr int32_t TABLE_OFF_BALL = 0;
+constexpr int32_t TABLE_OWNER = 1;
+constexpr int32_t TABLE_SET_PIECE = 2;
+constexpr int32_t TABLE_KEEPER = 3;
+
+// Joysticks of this kind give aftertouch from the stick's position rather
+// than from how long it was pushed.
+constexpr uint8_t KIND_ANALOG = 5;
+
+constexpr float kShotChargeMs = 400.0f;
+constexpr float kPassChargeMs = 500.0f;
+
+int32_t ReRead = 0;
+int32_t PrevChannel[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+int32_t LastMode[8];
+// The last toucher seen by the give-and-go watch: a change is a new touch.
+int32_t OneTwoSeenToucher = -1;
+
+// ------------------------------------------------------------------ channels
+
+bool ChannelValid(int32_t ch) {
+    return ch >= 0 && ch < TotInputChannelCount() && TotInputCurrent != nullptr;
+}
+const TotInputData& Rec(int32_t ch) { return TotInputCurrent[ch]; }
+bool Held(int32_t ch, uint8_t bits) { return (Rec(ch).Action & bits) != 0; }
+int32_t StickX(int32_t ch) { return Rec(ch).X; }
+int32_t StickY(int32_t ch) { return Rec(ch).Y; }
+bool Centred(int32_t ch) { return StickX(ch) == 0 && StickY(ch) == 0; }
+uint8_t Kind(int32_t ch) { return vTotInpChn ? vTotInpChn[ch].Kind : 0; }
+
+// A consumed button is not seen again this frame, nor until it is pressed anew.
+void Consume(int32_t ch, uint8_t bits) {
+    if (!ChannelValid(ch)) return;
+    TotInputCurrent[ch].Action = uint8_t(TotInputCurrent[ch].Action & ~bits);
+    TotInputClearBits(ch, 0, 0, bits, 0);
+}
+
+int32_t Sign(float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
+
+// The stick acts as seen on the screen: cameras that look along the pitch
+// from one end mirror it for the side that plays toward the other.
+float SignRule(int32_t slot, float v) {
+    const int32_t cam = CurrentCamera;
+    const uint32_t end = TeamEnd[SlotTeam(slot)];
+    if (((cam == 4 || cam == 6 || cam == 8) && end == 0) || ((cam == 5 || cam == 7) && end != 0)) return -v;
+    return v;
+}
+
+// The stick's direction as a world heading through the active camera.
+float StickHeading(int32_t ch) {
+    const float x = float(StickX(ch)), y = float(StickY(ch));
+    float h;
+    if (CurrentCamera == 6) {
+        h = TabHeading(y, x);
+    } else if (CurrentCamera == 7) {
+        h = TabHeading(-y, -x);
+    } else {
+        const float len = std::sqrt(x * x + y * y);
+        const float dir[2] = {x * 0.1f / len, -y * 0.1f / len};
+        float out[4];
+        CameraDirToWorld(dir, out);
+        h = TabHeading(out[2], out[0]);
+    }
+    return WrapAngle(h);
+}
+
+float AimFromStick(int32_t ch) { return Centred(ch) ? AIM_NONE : StickHeading(ch); }
+
+void EndAction(int32_t slot) {
+    ActionLocks[slot].running = 0;
+    ActionLocks[slot].step = nullptr;
+}
+
+bool KeeperHasBallInHands(int32_t slot) { return SlotIsKeeper(slot) && PlayerMatches[slot].inHands; }
+
+// ------------------------------------------------------------------ one-shot entries
+
+int32_t RunStart(ActionState*, int32_t s, int32_t ch) {
+    ControlSlot& c = ControlSlots[s];
+    c.cmdClass = CMD_MOVE;
+    c.turn = 0;
+    const bool sprint = Held(ch, BTN_SPRINT);
+    if (Centred(ch)) {
+        c.gait = GAIT_STOP;
+        c.confirmed = sprint;
+    } else {
+        c.gait = sprint ? 3 : 1;
+        c.confirmed = sprint;
+        c.heading = StickHeading(ch);
+        if (c.gait == 1 && (std::abs(StickX(ch)) > 800 || std::abs(StickY(ch)) > 800)) c.gait = 2;
+    }
+    c.sideStep = Held(ch, BTN_NEAR) ? -1 : (Held(ch, BTN_FAR) ? 1 : 0);
+    if (SlotIsKeeper(s) && c.gait < GAIT_STOP) c.gait = 0;
+    return 0;
+}
+
+int32_t AimStart(ActionState*, int32_t s, int32_t ch) {
+    ControlSlot& c = ControlSlots[s];
+    c.turn = int8_t(Sign(float(StickX(ch))));
+    c.gait = GAIT_STOP;
+    c.cmdClass = CMD_MOVE;
+    return 0;
+}
+
+int32_t TackleRequestStart(ActionState*, int32_t s, int32_t ch) {
+    if (!SlotFlags[s].acted && !SlotFlags[s].busy && Held(ch, BTN_SHOOT)) {
+        TackleRequestStanding[s] = 1;
+        Consume(ch, BTN_SHOOT);
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------ shots and long passes
+
+// The owner and first-time rules shared by the kicks; false refuses.
+bool KickStartRules(ActionState* st, int32_t s) {
+    if (BallOwner == s) {
+        if (SlotFlags[s].acted && !AiRequestPending[s]) return false;
+        st->firstTime = 0;
+    } else {
+        AiRequestPending[s] = 1;
+        st->firstTime = 1;
+    }
+    return true;
+}
+
+void ChargeStart(ActionState* st, int32_t s, int32_t ch) {
+    ControlSlots[s].altButton = 0;
+    st->phase = 0;
+    st->charge = 0.0f;
+    st->phaseMs = 0.0f;
+    if (Kind(ch) != KIND_ANALOG) {
+        st->stickXUsed = st->stickYUsed = 0;
+        st->stickXTime = st->stickYTime = 0.0f;
+    }
+}
+
+int32_t ShotStart(ActionState* st, int32_t s, int32_t ch) {
+    if (!Held(ch, BTN_SHOOT) || KeeperHasBallInHands(s)) return 0;
+    if (BallOwner != s && BallOwner >= 0 && ReceptionTarget != s) {
+        // Close to an opponent's ball the button tackles instead.
+        const SceneRecord& r = PlayerBodies[s].Rec;
+        const float d = std::fmax(std::fabs(Ball.pos[0] - r.X),
+                                  std::fmax(std::fabs(Ball.pos[1] - r.Y), std::fabs(Ball.pos[2] - r.Z)));
+        if (d < 150.0f) return 0;
+    }
+    if (!KickStartRules(st, s)) return 0;
+    ChargeStart(st, s, ch);
+    return 1;
+}
+
+int32_t LongPassStart(ActionState* st, int32_t s, int32_t ch) {
+    if (!Held(ch, BTN_LONG)) return 0;
+    if (!KickStartRules(st, s)) return 0;
+    ChargeStart(st, s, ch);
+    return 1;
+}
+
+// Phases 1 and 2 after a kick: a short pause, then the stick's X spins the
+// ball for up to 200 ms.
+int32_t Aftertouch(ActionState* st, int32_t s, int32_t ch) {
+    ControlSlot& c = ControlSlots[s];
+    st->phaseMs += FrameMs;
+    if (st->phase == 1) {
+        if (st->phaseMs > 50.0f) {
+            st->phase = 2;
+            st->phaseMs = 0.0f;
+            c.spin = 0.0f;
+        }
+        return 1;
+    }
+    const int32_t x = StickX(ch);
+    if (Kind(ch) == KIND_ANALOG) {
+        if (st->phaseMs <= 100.0f) return 1;
+        c.spin = float(x) / 1000.0f;
+    } else {
+        if (st->phaseMs <= 200.0f) {
+            if (x > 0) c.spin -= FrameMs;
+            else if (x < 0) c.spin += FrameMs;
+            return 1;
+        }
+        c.spin /= 200.0f;
+    }
+    c.cmdClass = CMD_BALL_ACTION;
+    c.gait = KICK_SPIN;
+    c.spin = SignRule(s, c.spin);
+    EndAction(s);
+    return 0;
+}
+
+// Charging phase of a shot or long pass; true while it goes on.
+bool Charging(ActionState* st, int32_t s, int32_t ch, uint8_t button, bool recordStick) {
+    st->charge += FrameMs;
+    PowerBarValue[s] = std::fmin(st->charge / kShotChargeMs, 1.0f);
+    if (recordStick && Kind(ch) != KIND_ANALOG && st->charge <= 100.0f) {
+        const int32_t x = StickX(ch), y = StickY(ch);
+        if (x != 0) {
+            st->stickXUsed = int8_t(Sign(float(x)));
+            st->stickXTime += x > 0 ? FrameMs : -FrameMs;
+        }
+        if (y != 0) {
+            st->stickYUsed = int8_t(Sign(float(y)));
+            st->stickYTime += y > 0 ? FrameMs : -FrameMs;
+        }
+    }
+    ShotRequests[s].charging = Held(ch, button);
+    if (st->charge <= kShotChargeMs && Held(ch, button)) return true;
+    ShotRequests[s].charging = 0;
+    Consume(ch, button);
+    ControlSlots[s].cmdClass = CMD_BALL_ACTION;
+    return false;
+}
+
+int32_t ShotStep(ActionState* st, int32_t s, int32_t ch) {
+    if (st->phase != 0) return Aftertouch(st, s, ch);
+    if (Charging(st, s, ch, BTN_SHOOT, true)) return 1;
+    ControlSlot& c = ControlSlots[s];
+    const uint32_t state = PlayerMatches[s].state;
+    if (BallOwner == s && ControlMode[s] == CONTROL_OWNER && (state == PS_STAND || state == PS_BRAKE) &&
+        st->charge < 100.0f) {
+        c.gait = KICK_FEINT;
+        EndAction(s);
+        return 0;
+    }
+    c.gait = KICK_SHOT;
+    c.power = st->charge / kShotChargeMs;
+    // A loose ball is never struck weakly.
+    if (c.power <= 0.7f && BallOwner < 0) c.power = 0.7f;
+    if (Kind(ch) == KIND_ANALOG) {
+        c.lift = -float(StickY(ch)) / 1000.0f;
+        c.curve = float(StickX(ch)) / 1000.0f;
+    } else {
+        c.lift = st->stickYTime / st->charge;
+        c.curve = st->stickXTime / st->charge;
+    }
+    c.curve = SignRule(s, c.curve);
+    st->phase = 1;
+    st->phaseMs = 0.0f;
+    return 1;
+}
+
+int32_t LongPassStep(ActionState* st, int32_t s, int32_t ch) {
+    if (st->phase != 0) return Aftertouch(st, s, ch);
+    if (Charging(st, s, ch, BTN_LONG, false)) return 1;
+    ControlSlot& c = ControlSlots[s];
+    c.gait = KICK_CROSS;
+    c.power = st->charge / kShotChargeMs;
+    c.shortFlag = st->charge < 100.0f;
+    c.aimHeading = AimFromStick(ch);
+    st->phase = 1;
+    st->phaseMs = 0.0f;
+    return 1;
+}
+
+// ------------------------------------------------------------------ passes
+
+int32_t PassStart(ActionState* st, int32_t s, int32_t ch) {
+    const bool b4 = Held(ch, BTN_PASS), b8 = Held(ch, BTN_PASS2);
+    if (!b4 && !b8) return 0;
+    if (SlotIsKeeper(s) && !b4) return 0;
+    if (BallOwner == s) {
+        if (SlotFlags[s].acted && !AiRequestPending[s]) return 0;
+        st->firstTime = 0;
+    } else {
+        if (!b4) return 0;
+        if (BallOwner >= 0 && ReceptionTarget != s) return 0;
+        AiRequestPending[s] = 1;
+        st->firstTime = 1;
+    }
+    ControlSlots[s].altButton = b4 ? 0 : 1;
+    st->phase = 0;
+    st->charge = 0.0f;
+    st->phaseMs = 0.0f;
+    return 1;
+}
+
+void PassCommand(int32_t s, int32_t ch, uint8_t kind, float aim) {
+    ControlSlot& c = ControlSlots[s];
+    c.cmdClass = CMD_BALL_ACTION;
+    c.gait = kind;
+    c.aimHeading = aim;
+    Consume(ch, BTN_PASS | BTN_PASS2);
+    EndAction(s);
+}
+
+int32_t PassStep(ActionState* st, int32_t s, int32_t ch) {
+    ControlSlot& c = ControlSlots[s];
+    if (!st->firstTime && SlotFlags[s].acted && !AiRequestPending[s]) {
+        EndAction(s);
+        return 0;
+    }
+    if (st->phase == 3) {
+        // The direction wait: a push of the stick names the mate to pass to.
+        PowerBarValue[s] = 1.0f;
+        st->phaseMs += FrameMs;
+        if (!Centred(ch) && st->phaseMs <= 200.0f) {
+            PassCommand(s, ch, KICK_MATE_PASS, StickHeading(ch) + AIM_MATE);
+            return 0;
+        }
+        if (st->phaseMs > 200.0f) {
+            PassCommand(s, ch, KICK_MATE_PASS, 0.0f);
+            return 0;
+        }
+        return 1;
+    }
+    st->charge += FrameMs;
+    PowerBarValue[s] = std::fabs(1.0f - st->charge / kPassChargeMs);
+    const bool hands = KeeperHasBallInHands(s);
+    if (st->charge > kPassChargeMs && !hands) {
+        c.power = st->charge / kPassChargeMs;
+        c.altButton = 0;
+        PassCommand(s, ch, KICK_DRIVE, AimFromStick(ch));
+        return 0;
+    }
+    const uint8_t button = c.altButton ? BTN_PASS2 : BTN_PASS;
+    if (Held(ch, button) && !(st->charge > kPassChargeMs && hands)) return 1;
+    c.power = st->charge / kPassChargeMs;
+    st->firstTime = 0;
+    AiRequestPending[s] = 0;
+    if (!c.altButton) {
+        if (!Centred(ch)) {
+            c.aimHeading = StickHeading(ch);
+            if (st->charge >= 200.0f) {
+                PassCommand(s, ch, KICK_PASS, c.aimHeading);
+                return 0;
+            }
+        }
+        st->phase = 3;
+        st->phaseMs = 0.0f;
+        return 1;
+    }
+    const uint32_t state = PlayerMatches[s].state;
+    if ((state == PS_BRAKE && PlayerBodies[s].Rec.Time < 200.0f) || (state <= PS_GAIT3 && Centred(ch))) {
+        c.shortFlag = 1;
+        PassCommand(s, ch, KICK_CROSS, AIM_NONE);
+    } else {
+        PassCommand(s, ch, KICK_MATE_PASS, 0.0f);
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------ tackles and dives
+
+int32_t TimedTackleStart(ActionState* st, int32_t s, int32_t ch) {
+    if (SlotFlags[s].acted || SlotFlags[s].busy || !Held(ch, BTN_PASS2)) return 0;
+    st->phaseMs = 0.0f;
+    return 1;
+}
+
+int32_t TimedTackleStep(ActionState* st, int32_t s, int32_t ch) {
+    st->phaseMs += FrameMs;
+    if (BallOwner == s) {
+        Consume(ch, BTN_PASS2);
+        EndAction(s);
+        return 0;
+    }
+    if (st->phaseMs <= 400.0f && Held(ch, BTN_PASS2)) return 1;
+    if (st->phaseMs >= 250.0f) TackleRequestBodyCheck[s] = 1;
+    else TackleRequestSliding[s] = 1;
+    Consume(ch, BTN_PASS2);
+    EndAction(s);
+    return 0;
+}
+
+int32_t DiveStart(ActionState* st, int32_t s, int32_t ch) {
+    if (SlotFlags[s].acted || SlotFlags[s].busy) return 0;
+    if (!Held(ch, BTN_LONG | BTN_PASS)) return 0;
+    st->phase = Held(ch, BTN_PASS) ? BTN_PASS : BTN_LONG;
+    st->phaseMs = 0.0f;
+    return 1;
+}
+
+int32_t DiveStep(ActionState* st, int32_t s, int32_t ch) {
+    st->phaseMs += FrameMs;
+    if (BallOwner == s) {
+        EndAction(s);
+        return 0;
+    }
+    if (st->phaseMs <= 100.0f && Held(ch, BTN_LONG | BTN_PASS)) return 1;
+    float x = SignRule(s, float(StickX(ch)));
+    if (CurrentCamera == 2 || CurrentCamera == 3) x = -x;
+    DiveRequest& d = DiveRequests[s];
+    d.active = 1;
+    d.countdownMs = 200.0f;
+    d.dirNeg = x < 0.0f;
+    d.dirCentre = x == 0.0f;
+    d.dirPos = x > 0.0f;
+    d.buttonBits = st->phase == BTN_PASS ? 2 : 4;
+    Consume(ch, uint8_t(st->phase));
+    EndAction(s);
+    return 0;
+}
+
+// ------------------------------------------------------------------ the tables
+
+void RunActionTable(int32_t s, int32_t ch) {
+    ActionLock& lock = ActionLocks[s];
+    if (lock.running) {
+        if (lock.step) lock.step(lock.state, s, ch);
+        else lock.running = 0;
+        return;
+    }
+    int32_t t;
+    switch (ControlMode[s]) {
+    case CONTROL_OWNER: t = TABLE_OWNER; break;
+    case CONTROL_SET_PIECE: t = TABLE_SET_PIECE; break;
+    default: t = SlotIsKeeper(s) ? TABLE_KEEPER : TABLE_OFF_BALL; break;
+    }
+    const ActionTable& table = ActionTables[t];
+    for (int32_t i = 0; i < table.count; ++i) {
+        const ActionEntry& e = table.entries[i];
+        if (e.start(&ActionStates[s], s, ch) && e.step) {
+            lock.running = 1;
+            lock.step = e.step;
+            lock.state = &ActionStates[s];
+            return;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ channel moves
+
+void MoveChannel(int32_t from, int32_t to) {
+    SlotChannel[to] = SlotChannel[from];
+    SlotChannel[from] = -1;
+}
+
+// The channel moves with everything its player had started.
+void MoveChannelWithRecords(int32_t from, int32_t to) {
+    MoveChannel(from, to);
+    ControlSlots[to] = ControlSlots[from];
+    ActionStates[to] = ActionStates[from];
+    ActionLocks[to] = ActionLocks[from];
+    ActionLocks[to].state = &ActionStates[to];
+    for (ActionRequest* table : {PassRequests, ShotRequests}) {
+        table[to] = table[from];
+        if (table[to].active) table[to].countdownMs = 700.0f;
+        table[from].active = 0;
+    }
+    HumanCtlResetSlot(from);
+}
+
+int32_t KeeperOf(int32_t team) { return team * 4 + 3; }
+
+void KeeperHandBack() {
+    for (int32_t team = 0; team < 2; ++team) {
+        const int32_t k = KeeperOf(team);
+        if (SlotChannel[k] < 0 || BallOwner == k || KeeperHuman[team]) continue;
+        for (int32_t i = 0; i < 3; ++i) {
+            const int32_t m = TeamOrder[team][i];
+            if (SlotChannel[m] < 0) {
+                MoveChannel(k, m);
+                break;
+            }
+        }
+    }
+}
+
+void OwnerTakesChannel() {
+    if (BallOwner >= 0 || !PlayActive) {
+        const int32_t owner = BallOwner;
+        if (owner < 0 || owner >= NUM_PLAYER_SLOTS || SlotChannel[owner] >= 0) return;
+        const int32_t team = SlotTeam(owner);
+        const int32_t k = KeeperOf(team);
+        if (SlotChannel[k] >= 0 && owner != k && !KeeperHuman[team]) {
+            MoveChannel(k, owner);
+            return;
+        }
+        for (int32_t i = 2; i >= 0; --i) {
+            const int32_t m = TeamOrder[team][i];
+            if (m != owner && SlotChannel[m] >= 0) {
+                MoveChannel(m, owner);
+                return;
+            }
+        }
+        return;
+    }
+    // A loose ball: the channels gather on the players nearest to it.
+    for (int32_t team = 0; team < 2; ++team) {
+        const int32_t* order = TeamOrder[team];
+        for (int32_t i = 0; i < 3; ++i) {
+            if (SlotChannel[order[i]] >= 0) continue;
+            for (int32_t j = 2; j > i; --j) {
+                if (SlotChannel[order[j]] >= 0) {
+                    MoveChannelWithRecords(order[j], order[i]);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Buttons read before the commands: the display and the switches. Answers
+// false when a switch ended the scan for this frame.
+bool SlotButtons(int32_t s) {
+    ControlSlot& c = ControlSlots[s];
+    c.aiFlag = 0;
+    c.turnOnly = 0;
+    c.cmdClass = CMD_NONE;
+    c.kickNow = 0;
+    c.switchRequest = 0;
+    const int32_t ch = SlotChannel[s];
+    if (!ChannelValid(ch)) return true;
+    const int32_t team = SlotTeam(s);
+    if (Held(ch, BTN_DISPLAY)) {
+        SideDisplayMode[team] = (SideDisplayMode[team] + 1) % 3;
+        PowerBarSetLabelsOn(SideDisplayMode[team] != 0);
+        PowerBarSetPlayerName(team, SideDisplayMode[team]);
+        Consume(ch, BTN_DISPLAY);
+    }
+    if (SlotIsKeeper(s)) return true;
+    const bool nearBtn = Held(ch, BTN_NEAR), farBtn = Held(ch, BTN_FAR);
+    if (!nearBtn && !farBtn) return true;
+    if (BallOwner < 0) {
+        c.switchRequest = 1;
+        Consume(ch, BTN_NEAR | BTN_FAR);
+        return true;
+    }
+    if (BallOwner == s) return true;
+    const int32_t* order = TeamOrder[team];
+    int32_t to = -1;
+    if (nearBtn) {
+        for (int32_t i = 0; i < 3 && to < 0; ++i)
+            if (SlotChannel[order[i]] < 0) to = order[i];
+        Consume(ch, BTN_NEAR | BTN_FAR);
+    } else {
+        for (int32_t i = 2; i >= 0 && to < 0; --i)
+            if (SlotChannel[order[i]] < 0) to = order[i];
+        Consume(ch, BTN_FAR);
+    }
+    if (to < 0) return true;
+    MoveChannel(s, to);
+    HumanCtlResetSlot(s);
+    return false;
+}
+
+bool ForcedToStand(int32_t s) {
+    if (!ChannelValid(SlotChannel[s]) || !PlayActive) return true;
+    if (PlayRunning) return false;
+    const uint32_t cur = MatchStateCur;
+    return cur == MATCH_PENALTY || (MatchStateNextSet && MatchStateNext == MATCH_PENALTY) ||
+           MatchPeriod == MATCH_PERIOD_SHOOTOUT || cur == MATCH_KICK_OFF || cur == MATCH_PREPARE_TO_PLAY ||
+           cur == MATCH_BEFORE_KICK_OFF || cur == MATCH_BEFORE_PENALTY_SHOOTOUT;
+}
+
+void StandCommand(ControlSlot& c) {
+    std::memset(&c, 0, sizeof c);
+    c.cmdClass = CMD_NONE;
+    c.gait = GAIT_STOP;
+    c.targetSlot = -1;
+}
+
+// ------------------------------------------------------------------ give-and-go
+
+void OneTwoWatch() {
+    if (!OneTwo.active) return;
+    const int32_t receiver = OneTwo.receiver;
+    if (!OneTwo.firstFrame && BallOwner >= 0 && BallOwner != receiver) {
+        OneTwoCancel();
+        return;
+    }
+    if (lastToucher != OneTwoSeenToucher) {
+        OneTwoSeenToucher = lastToucher;
+        if (OneTwo.touched) {
+            OneTwoCancel();
+            return;
+        }
+        if (lastToucher == receiver) {
+            OneTwo.touched = 1;
+        } else if (!OneTwo.firstFrame) {
+            OneTwoCancel();
+            return;
+        }
+    }
+    const uint32_t st = PlayerMatches[receiver].state;
+    if (st == PS_KICK || st == PS_MOVE) OneTwo.kickSeen = 1;
+    OneTwo.firstFrame = 0;
+}
+
+void OneTwoCommand() {
+    if (!OneTwo.active || OneTwo.kickSeen || OneTwo.touched) return;
+    const int32_t passer = OneTwo.passer;
+    ControlSlot& c = ControlSlots[OneTwo.receiver];
+    const PlayerMatch& pm = PlayerMatches[passer];
+    const SceneRecord& r = PlayerBodies[passer].Rec;
+    c.cmdClass = CMD_BALL_ACTION;
+    c.gait = KICK_PASS;
+    c.altButton = 0;
+    c.targetSlot = passer;
+    c.targetX = r.X + 50.0f * TabSin(pm.headingCopy);
+    c.targetZ = r.Z + 50.0f * TabCos(pm.headingCopy);
+    c.velocityRef = OneTwo.passerVel;
+    c.kickNow = 1;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ entry points
+
+void HumanCtlInitActions() {
+    ActionTables[TABLE_OFF_BALL] = {6,
+                                    {{ShotStep, ShotStart},
+                                     {LongPassStep, LongPassStart},
+                                     {PassStep, PassStart},
+                                     {nullptr, TackleRequestStart},
+                                     {TimedTackleStep, TimedTackleStart},
+                                     {nullptr, RunStart}}};
+    ActionTables[TABLE_OWNER] = {
+        4, {{ShotStep, ShotStart}, {PassStep, PassStart}, {LongPassStep, LongPassStart}, {nullptr, RunStart}}};
+    ActionTables[TABLE_SET_PIECE] = {
+        4, {{ShotStep, ShotStart}, {PassStep, PassStart}, {LongPassStep, LongPassStart}, {nullptr, AimStart}}};
+    ActionTables[TABLE_KEEPER] = {2, {{DiveStep, DiveStart}, {nullptr, RunStart}}};
+}
+
+void HumanCtlResetSlot(int32_t slot) {
+    CheckSlot(slot);
+    ControlSlot& c = ControlSlots[slot];
+    const uint8_t gait = c.gait;
+    const int8_t turn = c.turn;
+    const float heading = c.heading;
+    std::memset(&c, 0, sizeof c);
+    c.gait = gait;
+    c.turn = turn;
+    c.heading = heading;
+    EndAction(slot);
+}
+
+void HumanCtlReadChannels() {
+    ReRead = 0;
+    HumanCtlKeyboardChannel = HumanCtlJoystick5Channel = HumanCtlJoystick4Channel = -1;
+    int32_t players[MAX_DEVICE_SLOTS];
+    int32_t count = 0;
+    const int32_t n = TotInputCurrent ? TotInputChannelCount() : 0;
+    for (int32_t ch = 0; ch < n; ++ch) {
+        TotInputEnable(ch, 1);
+        TotInputSetChannelMode(ch, INPUT_MODE_GAME);
+        const uint8_t kind = vTotInpChn[ch].Kind;
+        if (vTotInpChn[ch].MachineId == RemoteMachineId()) {
+            if (kind == 1 && HumanCtlKeyboardChannel < 0) HumanCtlKeyboardChannel = ch;
+            if (kind == 5 && HumanCtlJoystick5Channel < 0) HumanCtlJoystick5Channel = ch;
+            if (kind == 4 && HumanCtlJoystick4Channel < 0) HumanCtlJoystick4Channel = ch;
+        }
+        if (kind != 2 && count < MAX_DEVICE_SLOTS) players[count++] = ch;
+    }
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        EndAction(s);
+        SlotFlags[s].busyAnim = 0;
+        PrevChannel[s] = -1;
+        SlotChannel[s] = -1;
+        StandCommand(ControlSlots[s]);
+    }
+    HumanCtlInitActions();
+    DevSelSetPlayers(players, count);
+    DevSelClear();
+    for (int32_t t = 0; t < 2; ++t) TeamWithoutHuman[t] = DevSelCountAssigned(t) == 0 ? 1 : 0;
+}
+
+int32_t HumanCtlTick() {
+    if (PlaySuspended) {
+        ReRead = 1;
+        return 0;
+    }
+    if (ReRead) HumanCtlReadChannels();
+    OneTwoWatch();
+    TeamRankByBallDistance();
+    KeeperHandBack();
+    OwnerTakesChannel();
+    // Every slot, keepers included, starts the frame without last frame's
+    // one-frame commands.
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
+        if (!SlotButtons(s)) {
+            for (int32_t r = s + 1; r < NUM_PLAYER_SLOTS; ++r) {
+                ControlSlot& c = ControlSlots[r];
+                c.aiFlag = c.turnOnly = c.kickNow = c.switchRequest = 0;
+                c.cmdClass = CMD_NONE;
+            }
+            break;
+        }
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        SlotFrameFlags& f = SlotFlags[s];
+        f.busy = f.busyAnim;
+        f.busyAnim = 0;
+        ControlSlot& c = ControlSlots[s];
+        const int32_t mode = ControlMode[s];
+        if (mode != LastMode[s]) {
+            const bool offOwner = (mode == CONTROL_OFF_BALL && LastMode[s] == CONTROL_OWNER) ||
+                                  (mode == CONTROL_OWNER && LastMode[s] == CONTROL_OFF_BALL);
+            if (!offOwner) HumanCtlResetSlot(s);
+            LastMode[s] = mode;
+        }
+        const bool forced = ForcedToStand(s);
+        if (forced) StandCommand(c);
+        c.extra1 = 0;
+        c.velocityRef = nullptr;
+        c.targetSlot = -1;
+        PowerBarValue[s] = 1.0f;
+        TackleRequestStanding[s] = TackleRequestBodyCheck[s] = TackleRequestSliding[s] = 0;
+        const int32_t ch = SlotChannel[s];
+        const bool live = ChannelValid(ch);
+        if (live && !forced && !c.aiHold) {
+            AiRequestPending[s] = 0;
+            RunActionTable(s, ch);
+        }
+        if (!live && PrevChannel[s] >= 0) EndAction(s);
+        PrevChannel[s] = live ? ch : -1;
+        c.aiHold = 0;
+        CommandFilter(s);
+    }
+    AiFrame();
+    OneTwoCommand();
+    return 0;
+}
+
+void TeamRankByBallDistance() {
+    for (int32_t team = 0; team < 2; ++team) {
+        float key[3];
+        int32_t slot[3];
+        for (int32_t i = 0; i < 3; ++i) {
+            const int32_t s = team * 4 + i;
+            const SceneRecord& r = PlayerBodies[s].Rec;
+            float x = r.X, z = r.Z;
+            if (OneTwo.active) {
+                // The passer counts as at the ball and the receiver as far
+                // away: the channel stays with the passer.
+                if (s == OneTwo.passer) x = Ball.pos[0], z = Ball.pos[2];
+                else if (s == OneTwo.receiver) x = 1875.0f;
+            }
+            const float dx = x - Ball.pos[0], dz = z - Ball.pos[2];
+            key[i] = dx * dx + dz * dz;
+            slot[i] = s;
+        }
+        // Insertion sort: equal distances keep slot order.
+        for (int32_t i = 1; i < 3; ++i)
+            for (int32_t j = i; j > 0 && key[j] < key[j - 1]; --j) {
+                std::swap(key[j], key[j - 1]);
+                std::swap(slot[j], slot[j - 1]);
+            }
+        for (int32_t i = 0; i < 3; ++i) TeamOrder[team][i] = slot[i];
+    }
+}
+
+void OneTwoStart(int32_t passer, int32_t receiver) {
+    CheckSlot(passer);
+    CheckSlot(receiver);
+    OneTwo = OneTwoRecord{};
+    OneTwo.passer = passer;
+    OneTwo.receiver = receiver;
+    std::memcpy(OneTwo.passerVel, PlayerMatches[passer].velocityCopy, sizeof OneTwo.passerVel);
+    OneTwo.active = 1;
+    OneTwo.firstFrame = 1;
+    OneTwoSeenToucher = lastToucher;
+}
+
+void OneTwoCancel() {
+    const bool had = OneTwo.active;
+    const int32_t receiver = OneTwo.receiver;
+    OneTwo.active = 0;
+    if (had && receiver >= 0 && receiver < NUM_PLAYER_SLOTS) StandCommand(ControlSlots[receiver]);
+}
+
+void HumanCtlReset() {
+    for (ControlSlot& c : ControlSlots) StandCommand(c);
+    TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
+    std::memset(ActionLocks, 0, sizeof ActionLocks);
+    std::memset(ActionStates, 0, sizeof ActionStates);
+    OneTwo = OneTwoRecord{};
+    OneTwo.passer = OneTwo.receiver = -1;
+    SideDisplayMode[0] = SideDisplayMode[1] = 0;
+    for (int32_t s = 0; s < 8; ++s) {
+        TackleRequestStanding[s] = TackleRequestBodyCheck[s] = TackleRequestSliding[s] = 0;
+        PrevChannel[s] = -1;
+        LastMode[s] = 0;
+    }
+    for (int32_t t = 0; t < 2; ++t)
+        for (int32_t i = 0; i < 3; ++i) TeamOrder[t][i] = t * 4 + i;
+    HumanCtlKeyboardChannel = HumanCtlJoystick5Channel = HumanCtlJoystick4Channel = -1;
+    ReRead = 0;
+    OneTwoSeenToucher = -1;
+    HumanCtlInitActions();
+}

@@ -1,0 +1,86 @@
+// matchrun: plays a match headless on the default data from a seed and an
+// input script, and writes one CSV row per frame. A developer tool: the
+// match's end-to-end tests read its rows, and the same seed and script give
+// the same file byte for byte.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "matchrun/run.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--help]\n"
+    "  --seed N      seed of the game's random generator (default 1)\n"
+    "  --frames N    frames to play (default: until the match ends, at most 3000)\n"
+    "  --script FILE input script of the virtual devices, one event per line\n"
+    "  --csv FILE    where the rows go (default: standard output)\n"
+    "The data tree is the registry's \"Path\"; without one the default data is\n"
+    "written to a temporary folder first. Joysticks and gamepads of the script\n"
+    "play slots 0, 4, 1, 5, 2, 6 in channel order; without any, the keyboard\n"
+    "plays slot 0. Frames last 20 ms.\n";
+
+bool ParseCount(const char* text, long min, long max, long* out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != 0 || v < min || v > max) return false;
+    *out = v;
+    return true;
+}
+
+int Usage(const std::string& error) {
+    std::cerr << "matchrun: " << error << "\n" << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    MatchRunOptions opt;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long n = 0;
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--seed") {
+            if (!ParseCount(value, 0, UINT32_MAX, &n)) return Usage("--seed wants a number 0-4294967295");
+            opt.seed = uint32_t(n);
+            ++i;
+        } else if (a == "--frames") {
+            if (!ParseCount(value, 1, 100000000, &n)) return Usage("--frames wants a number from 1");
+            opt.frames = int32_t(n);
+            ++i;
+        } else if (a == "--script") {
+            if (!value) return Usage("--script wants a file");
+            std::ifstream in(value, std::ios::binary);
+            if (!in) return Usage(std::string("cannot read the script ") + value);
+            std::ostringstream text;
+            text << in.rdbuf();
+            opt.script = text.str();
+            ++i;
+        } else if (a == "--csv") {
+            if (!value) return Usage("--csv wants a file");
+            opt.csvPath = value;
+            ++i;
+        } else {
+            return Usage("unknown option " + a);
+        }
+    }
+    std::string error;
+    const int rc = MatchRun(opt, error);
+    if (rc != 0) std::cerr << "matchrun: " << error << "\n";
+    return rc;
+}

@@ -1,0 +1,276 @@
+// The headless match loop of matchrun.
+#include "matchrun/run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballpath.h"
+#include "ai/ai.h"
+#include "engine/anim.h"
+#include "engine/conv.h"
+#include "engine/convrender.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "engine/maths.h"
+#include "engine/material.h"
+#include "engine/mblare.h"
+#include "engine/numsettings.h"
+#include "engine/setgraph.h"
+#include "engine/settings.h"
+#include "engine/timer.h"
+#include "engine/tmdict.h"
+#include "frontend/frontend.h"
+#include "frontend/profile.h"
+#include "input/Totinput.h"
+#include "match/humanctl.h"
+#include "match/match.h"
+#include "platform/inputscript.h"
+#include "platform/mmsystem.h"
+#include "platform/prand.h"
+#include "platform/win32.h"
+#include "present/devsel.h"
+#include "present/playermodel.h"
+#include "present/viewer.h"
+#include "rules/driver.h"
+#include "rules/match_state.h"
+#include "sound/sndsuppl.h"
+
+namespace {
+
+constexpr uint32_t kFrameMs = 20;
+constexpr const char* kVenue = "park";
+
+// The kick-off line-up.
+constexpr float kLineUp[8][3] = {{-150, 120, 1.5708f}, {-150, -120, 1.5708f}, {-300, 0, 1.5708f},
+                                 {-575, 0, 1.5708f},   {150, 120, -1.5708f},  {150, -120, -1.5708f},
+                                 {300, 0, -1.5708f},   {575, 0, -1.5708f}};
+
+bool FileExists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string ExeDir() {
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return ".";
+    exe[n] = 0;
+    std::string dir = exe;
+    return dir.substr(0, dir.rfind('/'));
+}
+
+// The registry's data tree, or the default data written beside the program's
+// mkdata into a temporary folder (removed again by the caller).
+bool FindData(std::string& root, bool& temporary) {
+    temporary = false;
+    RegTableLoad("Quenor Demo");
+    const int32_t i = RegValueFind("Path");
+    if (i >= 0) {
+        root = RegValues[i].data;
+        if (FileExists(root + "/data/models/anim.dat")) return true;
+    }
+    char tmpl[] = "/tmp/quenor_matchrun_XXXXXX";
+    if (!::mkdtemp(tmpl)) return false;
+    root = tmpl;
+    temporary = true;
+    const std::string cmd = ExeDir() + "/mkdata " + root + " > /dev/null";
+    return std::system(cmd.c_str()) == 0;
+}
+
+bool LoadVenue() {
+    SceneStart();
+    NumSettingsLoad("park\\park.agt");
+    ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
+    AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
+    DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
+                           VenueLight[2], &SceneLight);
+    ModelLibOpen();
+    MatPlayerRef = 1;
+    Visual* reference = ModelLoadVisual("Player_Reference.agt", "Player_Reference");
+    MatPlayerRef = 0;
+    if (!reference) return false;
+    // The reference carries the kick trails that the player animations queue.
+    MBlareSetDefaultObj(reference);
+    MBlareCreate(reference);
+    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
+        char body[16], holder[16];
+        std::snprintf(body, sizeof body, "primo%d", int(i));
+        std::snprintf(holder, sizeof holder, "primo1%d", int(i));
+        SceneFrame* f = FrameCreate(body);
+        SceneFrame* b = FrameCreate(holder);
+        FrameAddVisual(VisualInstance(reference, "Player"), b);
+        FrameAddChild(b, f);
+        MatrixRotationY(&f->Local[0][0], 0.0f);
+        MatrixRotationY(&b->Local[0][0], 0.0f);
+        FootballerProfiles[i].ModelVariant = int8_t(SceneFindFrame(body));
+        f->FirstChild->FirstVisual->PlayerSlot = i;
+    }
+    SceneLoad("park\\park.agt");
+    ModelLibClose();
+    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
+        TeamSlotAssign(int8_t(i), int8_t(i));
+        PlayerBody& b = PlayerBodies[i];
+        b.Rec.X = kLineUp[i][0];
+        b.Rec.Z = kLineUp[i][1];
+        b.Rec.Heading = kLineUp[i][2];
+        b.Rec.Time = 0.0f;
+        b.CurPos[0] = b.Rec.X;
+        b.CurPos[2] = b.Rec.Z;
+        b.BodyFlags = BODY_FIRST_FRAME;
+        ScenePlayerPlaceFrame(i);
+    }
+    return true;
+}
+
+// Joysticks and gamepads play slots 0, 4, 1, 5, 2, 6 in channel order;
+// without any, the keyboard plays slot 0.
+void BindDevices() {
+    static constexpr int32_t kSlots[6] = {0, 4, 1, 5, 2, 6};
+    DevSelReset();
+    int32_t used = 0, keyboard = -1;
+    for (int32_t ch = 0; ch < TotInputChannelCount() && ch < 8; ++ch) {
+        const uint8_t kind = vTotInpChn[ch].Kind;
+        if ((kind == 4 || kind == 5) && used < 6) DevSelOrder[kSlots[used++]] = ch;
+        if (kind == 1 && keyboard < 0) keyboard = ch;
+    }
+    if (used == 0 && keyboard >= 0) DevSelOrder[0] = keyboard;
+}
+
+void Fixed(std::ostream& o, float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", double(v));
+    // "-0.000" and "0.000" are one value.
+    o << (std::string(buf) == "-0.000" ? "0.000" : buf);
+}
+
+}  // namespace
+
+std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
+    std::vector<CsvColumn> c;
+    c.push_back({"frame", [frame](std::ostream& o) { o << *frame; }});
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        const std::string p = "p" + std::to_string(s) + "_";
+        c.push_back({p + "state", [s](std::ostream& o) { o << PlayerMatches[s].state; }});
+        c.push_back({p + "mode", [s](std::ostream& o) { o << ControlMode[s]; }});
+        c.push_back({p + "x", [s](std::ostream& o) { Fixed(o, PlayerBodies[s].Rec.X); }});
+        c.push_back({p + "z", [s](std::ostream& o) { Fixed(o, PlayerBodies[s].Rec.Z); }});
+        c.push_back({p + "heading", [s](std::ostream& o) { Fixed(o, WrapAngle(PlayerBodies[s].Rec.Heading)); }});
+        c.push_back({p + "row", [s](std::ostream& o) { o << int(PlayerBodies[s].Rec.Row); }});
+    }
+    c.push_back({"ball_state", [](std::ostream& o) { o << Ball.state; }});
+    c.push_back({"ball_owner", [](std::ostream& o) { o << int(BallOwner); }});
+    c.push_back({"ball_x", [](std::ostream& o) { Fixed(o, Ball.pos[0]); }});
+    c.push_back({"ball_y", [](std::ostream& o) { Fixed(o, Ball.pos[1]); }});
+    c.push_back({"ball_z", [](std::ostream& o) { Fixed(o, Ball.pos[2]); }});
+    return c;
+}
+
+int MatchRun(const MatchRunOptions& options, std::string& error) {
+    // The script is checked before anything is set up.
+    if (!PlatInputScriptParse(options.script, error)) return 2;
+
+    std::ofstream file;
+    if (!options.csvPath.empty()) {
+        file.open(options.csvPath, std::ios::binary | std::ios::trunc);
+        if (!file) {
+            error = "cannot write " + options.csvPath;
+            return 2;
+        }
+    }
+    std::ostream& out = options.csvPath.empty() ? std::cout : file;
+
+    std::string root;
+    bool temporary = false;
+    if (!FindData(root, temporary)) {
+        error = "no data tree: set the registry's \"Path\" or build mkdata beside matchrun";
+        return 1;
+    }
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    std::snprintf(DataRoot, sizeof DataRoot, "%s", root.c_str());
+    std::snprintf(ModelsDir, sizeof ModelsDir, "%s/data/models/", root.c_str());
+    std::snprintf(AnimDatPath, sizeof AnimDatPath, "%s/data/models/anim.dat", root.c_str());
+    std::snprintf(TextureDir, sizeof TextureDir, "%s/data/texture_3d/", root.c_str());
+    GameDrive = ModelsDir[0];
+    PlatClockUseDriven(1000, kFrameMs);
+
+    SceneInit();
+    AnimResetPlayers();
+    AnimLoadList(AnimDatPath);
+    SceneMarkBase();
+    if (Graph3DInit(PlatMainWindow()) != 1) {
+        error = "no 3D device";
+        return 1;
+    }
+    if (!LoadVenue()) {
+        error = "the player model is missing";
+        return 1;
+    }
+    const int32_t sound = SndStartup(nullptr);
+    if (sound) {
+        SndAttach("common");
+        SndAttach(kVenue);
+    }
+    // The scene's start-up seeds from the clock: the run's seed comes after.
+    GameSrand(options.seed);
+    FrameMs = float(kFrameMs);
+    FrameSeconds = float(kFrameMs) / 1000.0f;
+    PlaySuspended = ReplayMode = 0;
+    MatchPlayInit();
+    BallMoteInit();
+    BControlInit();
+    MatchModulesInit();
+    AiInit();
+    InputInitParams params = {nullptr, nullptr, 640, 480};
+    TotInputInit(1, &params);
+    BindDevices();
+    HumanCtlReadChannels();
+
+    int32_t frame = 0;
+    const std::vector<CsvColumn> columns = MatchRunColumns(&frame);
+    for (size_t i = 0; i < columns.size(); ++i) out << (i ? "," : "") << columns[i].name;
+    out << "\n";
+    const int32_t limit = options.frames > 0 ? options.frames : kMatchRunDefaultFrames;
+    for (frame = 1; frame <= limit; ++frame) {
+        PlatInputScriptFrame(frame);
+        TotInputUpdate();
+        FrameMs = float(kFrameMs);
+        FrameSeconds = float(kFrameMs) / 1000.0f;
+        HumanCtlTick();
+        SceneMenuFrameBegin();
+        MatchPlayFrame();
+        AnimStepAll();
+        BControlFrame();
+        MatchFrame();
+        if (sound) SndTick();
+        PlatClockAdvance(kFrameMs);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i) out << ",";
+            columns[i].write(out);
+        }
+        out << "\n";
+        if (options.frames == 0 && MatchStateCur == MATCH_END) break;
+    }
+    out.flush();
+
+    if (sound) SndShutdown();
+    TotInputShutdown();
+    PlatInputScriptClear();
+    SceneFreeToBase();
+    Graph3DRelease();
+    SceneExit();
+    MaterialsFreeAll();
+    TexturesFreeAll();
+    if (temporary) {
+        const std::string rm = "rm -rf " + root;
+        if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "matchrun: could not remove %s\n", root.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,32 @@
+// The headless match loop of matchrun: set-up on the default data, the
+// viewer's frame order at a fixed step, and the per-frame CSV.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct MatchRunOptions {
+    uint32_t seed = 1;
+    int32_t frames = 0;  // 0: until the match ends, at most kMatchRunDefaultFrames
+    std::string script;  // input script text; empty: no events
+    std::string csvPath;  // empty: standard output
+};
+
+// While the rules are stood in no match ends by itself.
+constexpr int32_t kMatchRunDefaultFrames = 3000;
+
+// One CSV column: its header and how it writes this frame's value.
+struct CsvColumn {
+    std::string name;
+    std::function<void(std::ostream&)> write;
+};
+// The columns, in order: frame, then per slot state, control mode, x, z,
+// heading and animation row, then the ball's state, owner, x, y and z.
+// Later columns are appended here.
+std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
+
+// Plays the match. 0 done; 2 a malformed script (error names its line);
+// 1 the set-up failed.
+int MatchRun(const MatchRunOptions& options, std::string& error);
