@@ -1,8 +1,8 @@
 // Sound lists, scenes and sound animations: the input's first byte chooses
 // which file of the small data set it replaces; the rest is that file. The
 // set is loaded the way the game's sound start-up and screens do, played,
-// stepped and freed; every buffer made is gone again afterwards (unless the load ended in a
-// report, which ends the game).
+// stepped and freed; every buffer made is gone again afterwards, also when a
+// refused file ended the load part way.
 #include <cstring>
 
 #include "fuzz.h"
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SoundFixtureWrite(dir.substr(0, dir.size() - std::strlen("/data/sounds/")));
     FuzzWrite(dir + file, data + 1, size - 1);
     const uint32_t objects = SndLowObjectCount();
-    const bool read = FuzzRun([] {
+    FuzzRun([] {
         SndScnLoadTable();
         SndAnimLoadTable();
         SndScnLoadByContext("common");
@@ -49,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SndScnFreeTable();
         SndHandlesInit();
     });
-    // A refused file ends the game: what it leaves behind is not counted.
-    if (read) FUZZ_CHECK(SndLowObjectCount() == objects);
+    FUZZ_CHECK(SndLowObjectCount() == objects);
     return 0;
 }

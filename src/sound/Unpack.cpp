@@ -221,6 +221,7 @@ uint8_t* PkFileLoad(PkPack* pack, const char* name, uint32_t* size) {
     SND_CHECK(pack != nullptr, "lpPf!=((void *)0)", "Fatal Error!", "Null Pointer");
     PkMember* m = PkFileOpen(pack, name, "rb");
     SND_CHECK(m != nullptr, "pkf!=((void *)0)", "File Error!", name);
+    SndUndo closeMember([m] { PkFileClose(m); });
     uint32_t n = m->entry->size;
     uint8_t* mem = static_cast<uint8_t*>(std::malloc(n ? n : 1));
     SND_CHECK(mem != nullptr, "memBuff!=((void *)0)", "Fatal Error!", "Out Of Memory");
@@ -229,6 +230,5 @@ uint8_t* PkFileLoad(PkPack* pack, const char* name, uint32_t* size) {
         std::free(mem);
         mem = nullptr;
     }
-    PkFileClose(m);
     return mem;
 }

@@ -142,10 +142,8 @@ SndAnimEntry* Row(uint32_t id) {
     return &sndAnimTable[id - 1];
 }
 
-void ReadOrFail(void* to, size_t size, FILE* pf, SndAnim* sa, const char* name) {
+void ReadOrFail(void* to, size_t size, FILE* pf, const char* name) {
     if (std::fread(to, size, 1, pf) == 1) return;
-    std::fclose(pf);
-    SndAnimFree(sa);
     FatalError("fread(...)==1", __FILE_NAME__, __LINE__, "File Error!", name);
 }
 
@@ -199,20 +197,18 @@ bool SndAnimWrite(const char* name, const SndAnimHead& head, const SndAnimObject
 SndAnim* SndAnimLoad(const char* name) {
     SndAnim* sa = static_cast<SndAnim*>(std::calloc(1, sizeof(SndAnim)));
     SND_CHECK(sa != nullptr, "lpsa!=((void *)0)", "Fatal Error!", "Out Of Memory");
+    // A refused file (or a refused scene under it) frees the half-read
+    // animation.
+    SndUndo freeAnim([sa] { SndAnimFree(sa); });
     char path[SND_MAX_PATH];
     MakeFileName(path, kSoundDir, name, GameDrive, "sal");
     FILE* pf = SndAnimFileOpen(name, "rb");
-    if (!pf) {
-        std::free(sa);
-        FatalError("pf!=((void *)0)", __FILE_NAME__, __LINE__, "File Error!", path);
-    }
+    if (!pf) FatalError("pf!=((void *)0)", __FILE_NAME__, __LINE__, "File Error!", path);
+    SndUndo closeFile([pf] { std::fclose(pf); });
     char magic[sizeof kMagic];
-    if (std::fread(magic, sizeof magic, 1, pf) != 1 || std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
-        std::fclose(pf);
-        std::free(sa);
+    if (std::fread(magic, sizeof magic, 1, pf) != 1 || std::memcmp(magic, kMagic, sizeof kMagic) != 0)
         FatalError("!strcmp(head,\"sndanim1\")", __FILE_NAME__, __LINE__, "File Error!", name);
-    }
-    ReadOrFail(&sa->head, sizeof sa->head, pf, sa, name);
+    ReadOrFail(&sa->head, sizeof sa->head, pf, name);
     // Counts the file cannot hold are a corrupt file, not sizes to allocate.
     long here = std::ftell(pf);
     std::fseek(pf, 0, SEEK_END);
@@ -220,11 +216,8 @@ SndAnim* SndAnimLoad(const char* name) {
     std::fseek(pf, here, SEEK_SET);
     uint64_t need = static_cast<uint64_t>(sa->head.nObj) * sizeof(SndAnimObject) +
                     static_cast<uint64_t>(sa->head.nKey) * sizeof(SndAnimKey);
-    if (need > static_cast<uint64_t>(size - here)) {
-        std::fclose(pf);
-        std::free(sa);
+    if (need > static_cast<uint64_t>(size - here))
         FatalError("fread(...)==1", __FILE_NAME__, __LINE__, "File Error!", name);
-    }
     const uint32_t nObj = sa->head.nObj, nKey = sa->head.nKey;
     sa->vObj = static_cast<SndAnimObject*>(std::calloc(nObj ? nObj : 1, sizeof(SndAnimObject)));
     SND_CHECK(sa->vObj != nullptr, "lpsa->vObj!=((void *)0)", "Fatal Error!", "Out Of Memory");
@@ -236,43 +229,31 @@ SndAnim* SndAnimLoad(const char* name) {
     SND_CHECK(sa->vKeyRun != nullptr, "lpsa->vKeyRun!=((void *)0)", "Fatal Error!", "Out Of Memory");
     for (uint32_t i = 0; i < nObj; ++i) {
         SndAnimObject& o = sa->vObj[i];
-        ReadOrFail(&o, sizeof o, pf, sa, name);
+        ReadOrFail(&o, sizeof o, pf, name);
         o.Source[SND_ANIM_SOURCE - 1] = '\0';
         if (o.Source[0]) {
+            // A source naming no frame is reported by the lookup.
             float* position = nullptr;
-            if (!FrameFind(o.Source)) {
-                // The lookup below reports the missing frame; the file and
-                // the half-read animation go first.
-                char source[SND_ANIM_SOURCE];
-                std::memcpy(source, o.Source, sizeof source);
-                std::fclose(pf);
-                SndAnimFree(sa);
-                SceneFindSoundSource(source, &position);
-            }
             SceneFindSoundSource(o.Source, &position);
             sa->vObjProp[i].Position = position;
         }
     }
     for (uint32_t i = 0; i < nKey; ++i) {
-        ReadOrFail(&sa->vKey[i], sizeof sa->vKey[i], pf, sa, name);
+        ReadOrFail(&sa->vKey[i], sizeof sa->vKey[i], pf, name);
         // A key names one of the file's objects; any other index would reach
         // past the object table when it runs.
-        if (sa->vKey[i].Obj >= nObj) {
-            std::fclose(pf);
-            SndAnimFree(sa);
+        if (sa->vKey[i].Obj >= nObj)
             FatalError("lpK->Obj<lpsa->head.nObj", __FILE_NAME__, __LINE__, "File Error!", name);
-        }
     }
-    std::fclose(pf);
     sa->State = SA_IDLE;
     if (SndScnLoad(sa->head.Scene) != 1) {
         const SndScene* e = SndScnGetEntry(sa->head.Scene);
         char entry[32];
         std::snprintf(entry, sizeof entry, "%s", e ? e->listName.fileName : "");
         if (!e) std::snprintf(entry, sizeof entry, "%u", sa->head.Scene);
-        SndAnimFree(sa);
         FatalError("bf==1", __FILE_NAME__, __LINE__, "File Error!", entry);
     }
+    freeAnim.Keep();
     return sa;
 }
 

@@ -92,6 +92,9 @@ SndObject* SndObjLoad(const SndInfo* info, const char* packName, const char* dir
     SND_CHECK(info != nullptr, "pInfo", "Fatal Error!", "Null Pointer");
     auto* o = static_cast<SndObject*>(std::calloc(1, sizeof(SndObject)));
     SND_CHECK(o != nullptr, "lpSndObj", "Fatal Error!", "Out Of Memory");
+    // A wave refused on the way frees the object with its image and the
+    // instances made so far.
+    SndUndo freeObject([o] { SndObjFree(o); });
     std::memcpy(&o->info, info, sizeof o->info);
     o->info.name[sizeof o->info.name - 1] = '\0';
     if (o->info.maxInstances < 1) o->info.maxInstances = 1;
@@ -107,6 +110,7 @@ SndObject* SndObjLoad(const SndInfo* info, const char* packName, const char* dir
     DropImage(o);
     double bytesPerSec = static_cast<double>(o->format.nChannels) * o->format.nSamplesPerSec * o->format.wBitsPerSample / 8.0;
     o->duration = bytesPerSec > 0 ? static_cast<float>(o->dataSize / bytesPerSec) : 0.0f;
+    freeObject.Keep();
     return o;
 }
 

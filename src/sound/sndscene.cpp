@@ -109,6 +109,7 @@ FILE* SndScnOpen(const char* fileName, uint32_t* nSnd, char* pack, char* directo
     ScenePath(path, fileName);
     FILE* pf = PlatFileOpen(path, "rb");
     SND_CHECK(pf != nullptr, "pf!=((void *)0)", "File Error!", path);
+    SndUndo closeFile([pf] { std::fclose(pf); });
     char head[8] = {};
     uint32_t n = 0;
     char packField[MAXSNDNAME] = {};
@@ -125,15 +126,13 @@ FILE* SndScnOpen(const char* fileName, uint32_t* nSnd, char* pack, char* directo
         std::fseek(pf, SND_SCENE_HEAD_SIZE, SEEK_SET);
         ok = static_cast<uint64_t>(n) * sizeof(SndInfo) <= static_cast<uint64_t>(fileSize) - SND_SCENE_HEAD_SIZE;
     }
-    if (!ok) {
-        std::fclose(pf);
-        FatalError("strcmp(head,\"SNDSCN1\")==0", __FILE_NAME__, __LINE__, "File Error!", path);
-    }
+    if (!ok) FatalError("strcmp(head,\"SNDSCN1\")==0", __FILE_NAME__, __LINE__, "File Error!", path);
     packField[MAXSNDNAME - 1] = '\0';
     dirField[SND_MAX_PATH - 1] = '\0';
     if (nSnd) *nSnd = n;
     if (pack) std::memcpy(pack, packField, MAXSNDNAME);
     if (directory) std::memcpy(directory, dirField, SND_MAX_PATH);
+    closeFile.Keep();
     return pf;
 }
 
@@ -179,25 +178,30 @@ int SndScnLoad(uint32_t n) {
     if (s->nSnd != 0) return 1;
     uint32_t nSnd = 0;
     FILE* pf = SndScnOpen(s->listName.fileName, &nSnd, s->packName, s->directory);
+    SndUndo closeFile([pf] { SndScnClose(pf); });
     if (nSnd > 0) {
         SndObject** table = static_cast<SndObject**>(std::calloc(nSnd, sizeof(SndObject*)));
         SND_CHECK(table != nullptr, "pcrScn->table!=((void *)0)", "Fatal Error!", "Out Of Memory");
+        // A scene refused part way (a bad record, a missing or damaged wave)
+        // leaves the entry unloaded and frees the sounds made before it.
+        uint32_t made = 0;
+        SndUndo freeTable([&table, &made] {
+            for (uint32_t j = made; j-- > 0;) SndObjFree(table[j]);
+            std::free(table);
+        });
         for (uint32_t i = 0; i < nSnd; ++i) {
             SndInfo info;
             bool read = SndInfoRead(pf, &info);
-            if (!read || info.maxInstances > SND_MAX_INSTANCES) {
-                for (uint32_t j = 0; j < i; ++j) SndObjFree(table[j]);
-                std::free(table);
-                SndScnClose(pf);
+            if (!read || info.maxInstances > SND_MAX_INSTANCES)
                 FatalError(read ? "info.maxInstances<=SND_MAX_INSTANCES" : "SndInfoRead(pf,&info)", __FILE_NAME__, __LINE__,
                            "File Error!", s->listName.fileName);
-            }
             table[i] = SndObjLoad(&info, s->packName, s->directory);
+            made = i + 1;
         }
+        freeTable.Keep();
         s->table = table;
         s->nSnd = nSnd;
     }
-    SndScnClose(pf);
     return 1;
 }
 

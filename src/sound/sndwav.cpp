@@ -66,6 +66,7 @@ uint8_t* SndLoadWav(const char* directory, const char* name, uint32_t* imageSize
     MakeFileName(path, directory, name, GameDrive, ".wav");
     FILE* pf = PlatFileOpen(path, "rb");
     SND_CHECK(pf != nullptr, "pf!=((void *)0)", "File Error!", path);
+    SndUndo closeFile([pf] { std::fclose(pf); });
     std::fseek(pf, 0, SEEK_END);
     long len = std::ftell(pf);
     std::fseek(pf, 0, SEEK_SET);
@@ -73,7 +74,6 @@ uint8_t* SndLoadWav(const char* directory, const char* name, uint32_t* imageSize
     uint8_t* lpMem = static_cast<uint8_t*>(std::malloc(len ? static_cast<size_t>(len) : 1));
     SND_CHECK(lpMem != nullptr, "lpMem!=((void *)0)", "Fatal Error!", "Out Of Memory");
     size_t got = std::fread(lpMem, 1, static_cast<size_t>(len), pf);
-    std::fclose(pf);
     if (imageSize) *imageSize = static_cast<uint32_t>(got);
     return lpMem;
 }
@@ -86,10 +86,10 @@ uint8_t* SndLoadWavFromPack(const char* directory, const char* packName, const c
     MakeFileName(member, "", name, '0', ".wav");
     PkPack* lpPf = PkPackInit(path, 1, nullptr);
     SND_CHECK(lpPf != nullptr, "lpPf", "File Error!", path);
+    SndUndo closePack([lpPf] { PkPackClose(lpPf); });
     uint32_t n = 0;
     uint8_t* lpMem = PkFileLoad(lpPf, member, &n);
     SND_CHECK(lpMem != nullptr, "lpMem", "File Error!", member);
-    PkPackClose(lpPf);
     if (imageSize) *imageSize = n;
     return lpMem;
 }
@@ -107,11 +107,11 @@ int SndWavReadHeader(const uint8_t* image, uint32_t imageSize, const char* direc
         MakeFileName(member, "", name, '0', ".wav");
         PkPack* lpPf = PkPackInit(path, 1, nullptr);
         SND_CHECK(lpPf != nullptr, "lpPf", "File Error!", path);
+        SndUndo closePack([lpPf] { PkPackClose(lpPf); });
         PkMember* pkf = PkFileOpen(lpPf, member, "rb");
         SND_CHECK(pkf != nullptr, "pkf", "File Error!", member);
         got = PkFileRead(h, SND_WAV_HEADER_SIZE, 1, pkf) * SND_WAV_HEADER_SIZE;
         PkFileClose(pkf);
-        PkPackClose(lpPf);
     } else {
         char path[SND_MAX_PATH];
         MakeFileName(path, directory, name, GameDrive, ".wav");

@@ -1,4 +1,14 @@
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#define LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEAK_CHECKED 1
+#endif
+#endif
+#ifdef LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -6,6 +16,7 @@
 #include <vector>
 
 #include "sndtest.h"
+#include "sound/sndanim.h"
 #include "sound/sndname.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
@@ -251,4 +262,53 @@ TEST(SoundScenes, BadTablesScenesAndNamesAreReported) {
     SndScnFreeTable();
     std::remove(d.file("sndscntb.slt").c_str());
     EXPECT_NE(CatchFatal([] { SndScnLoadTable(); }).find("File Error!"), std::string::npos);
+}
+
+// Nothing a refused scene or sound animation made may outlive the report:
+// not the sounds loaded before the bad one, their buffers, the archive or
+// the files (the test build runs the leak checker on every test process;
+// here it is asked after each case as well).
+TEST(SoundScenes, RefusedScenesAndAnimationsLeaveNothingBehind) {
+    sndtest::SoundData d;
+    const std::vector<uint8_t> wave = TestWave(40);
+    struct Case {
+        const char* what;
+        std::vector<SndInfo> sounds;  // scene "bad", packed in "bad.dat" holding a.wav and b.wav
+        bool anim;                    // loaded through a sound animation on that scene
+        const char* expect;
+    };
+    const SndInfo a = SndInfoMake("a", 0, 0, 2), b = SndInfoMake("b", 0, 0, 1);
+    const Case cases[] = {
+        {"a member missing after two sounds", {a, b, SndInfoMake("c", 0, 0, 1)}, false, "c.wav"},
+        {"an instance count past the limit after two", {a, b, SndInfoMake("b", 0, 0, SND_MAX_INSTANCES + 1)}, false,
+         "maxInstances"},
+        {"a streamed member missing", {a, SndInfoMake("c", 0, SND_FLAG_STREAMED, 1)}, false, "c.wav"},
+        {"a kept streamed member missing", {a, SndInfoMake("c", 0, SND_FLAG_STREAMED | SND_FLAG_KEEP, 1)}, false,
+         "c.wav"},
+        {"the scene of an animation", {a, b, SndInfoMake("c", 0, 0, 1)}, true, "c.wav"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(PkPackWrite(d.file("bad.dat").c_str(), {{"a.wav", wave}, {"b.wav", wave}}));
+        SndScnWrite("bad", "bad", "data\\sounds", c.sounds);
+        SndListName row;
+        SndNameSet(&row, "bad", "", "");
+        SndScnWriteTable(1, &row);
+        SndAnimHead head{1, 1, 0, 0, 1};
+        const SndAnimObject obj = SndAnimObjectMake(1, "", 100, 100, 0, 0, 0);
+        const SndAnimKey key{0, SA_OP_PLAY, 0, 0};
+        ASSERT_TRUE(SndAnimWrite("anim", head, &obj, &key));
+        const uint32_t objects = SndLowObjectCount();
+        const std::string log = CatchFatal([&] {
+            SndScnLoadTable();
+            if (c.anim) SndAnimFree(SndAnimLoad("anim"));
+            else SndScnLoad(1);
+        });
+        EXPECT_NE(log.find(c.expect), std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(SndScnCount(1), 0u) << c.what;
+        EXPECT_EQ(SndLowObjectCount(), objects) << c.what;
+        SndScnFreeTable();
+#ifdef LEAK_CHECKED
+        EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << c.what;
+#endif
+    }
 }
