@@ -55,6 +55,8 @@ std::vector<fs::path> Files(const fs::path& dir, std::initializer_list<const cha
 std::string Le32(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 }  // namespace
 
+#include "seeds_more.h"
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: fuzz_seeds OUT DATA\n");
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
     for (const auto& p : Files(data / "cdaudio", {".wav"})) Seed("cdtrack", p.filename().string(), "W" + Read(p));
     for (const auto& p : Files(data / "cdaudio", {".dat"})) Seed("cdtrack", p.filename().string(), "D" + Read(p));
 
+    SeedMoreReaders(data, work);
     fs::remove_all(work);
     std::printf("fuzz_seeds: %d seeds under %s\n", gCount, gOut.c_str());
     return 0;
