@@ -151,13 +151,11 @@ void EffectStep() {
 
 void KickSounds() {
     if (BallShotSound) {
-        // Bands by the ball's speed: the faster the kick, the more layers.
-        static constexpr float kLimit[3] = {160.0f, 600.0f, 1200.0f};
         static constexpr uint32_t kSound[3] = {6, 5, 4};
         static constexpr uint32_t kVolume[3] = {100, 100, 90};
-        const float speed = std::sqrt(Ball.vel[0] * Ball.vel[0] + Ball.vel[1] * Ball.vel[1] + Ball.vel[2] * Ball.vel[2]);
+        const uint32_t bands = BallKickSoundBands(Ball.vel);
         for (int32_t b = 2; b >= 0; --b)
-            if (kLimit[b] <= speed) PlaySound(3, kSound[b], kVolume[b]);
+            if (bands & (1u << b)) PlaySound(3, kSound[b], kVolume[b]);
         BallShotSound = 0;
     }
     if (BallPassSound) {
@@ -165,16 +163,6 @@ void KickSounds() {
         PlaySound(3, 9, 100);
         BallPassSound = 0;
     }
-}
-
-void SummaryFlags() {
-    const float h = Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2];
-    Ball.belowFast = h < kFastSq;
-    Ball.nearlyStill = h < kStillSq;
-    // Only a rising ball has a highest point above where it is.
-    const float vy = Ball.vel[1];
-    const float apex = Ball.pos[1] + (vy > 0.0f ? vy * vy / (2.0f * BALL_GRAVITY) : 0.0f);
-    Ball.lowApex = apex < kLowApex;
 }
 
 void RecordBall() {
@@ -187,6 +175,26 @@ void RecordBall() {
 }
 
 }  // namespace
+
+void BControlFlagsUpdate() {
+    const float h = Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2];
+    Ball.belowFast = h < kFastSq;
+    Ball.nearlyStill = h < kStillSq;
+    // Only a rising ball has a highest point above where it is.
+    const float vy = Ball.vel[1];
+    const float apex = Ball.pos[1] + (vy > 0.0f ? vy * vy / (2.0f * BALL_GRAVITY) : 0.0f);
+    Ball.lowApex = apex < kLowApex;
+}
+
+uint32_t BallKickSoundBands(const float* vel) {
+    // The faster the kick, the more layers: the bands compare the speed.
+    static constexpr float kLimit[3] = {160.0f, 600.0f, 1200.0f};
+    const float speed = std::sqrt(vel[0] * vel[0] + vel[1] * vel[1] + vel[2] * vel[2]);
+    uint32_t bands = 0;
+    for (int32_t b = 0; b < 3; ++b)
+        if (kLimit[b] <= speed) bands |= 1u << b;
+    return bands;
+}
 
 void BControlReset() {
     std::memset(&Ball, 0, sizeof Ball);
@@ -403,7 +411,7 @@ void BControlFrame() {
     Copy3(CameraTarget, BallGroundPoint);
     if (Ball.state == BALL_STATE_DEAD) Ball.effectStop = 1;
     else if (!BallSceneryHit && !BallContactTouch) Ball.pos[1] += BallHeightOffset[0] + BallHeightOffset[1];
-    SummaryFlags();
+    BControlFlagsUpdate();
     KickSounds();
     EffectStep();
     PlInterFrame();

@@ -84,5 +84,10 @@ void BControlFrame();
 void BControlUpdate();
 void BControlHold();
 void BControlRestart();
+// Recomputes belowFast, nearlyStill and lowApex from vel and pos.
+void BControlFlagsUpdate();
+// The kick-sound bands (bit b for band b: 160, 600, 1200) a ball of this
+// velocity sounds.
+uint32_t BallKickSoundBands(const float* vel);
 // Back to no ball and no owner (tests).
 void BControlReset();
