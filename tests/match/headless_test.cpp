@@ -9,6 +9,7 @@
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"
+#include "match/teamquery.h"
 #include "platform/prand.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
@@ -193,6 +194,48 @@ TEST_F(MatchSceneTest, FeintIsRefusedOffThePitch) {
     EXPECT_EQ(PlayerMatches[1].state, PS_OWNER_TURN);
     EXPECT_EQ(PlayerBodies[1].Rec.Row, 40);
     EXPECT_EQ(PlayerMatches[1].savedGait, PS_STAND);
+}
+
+}  // namespace
+
+namespace {
+
+// The held ball sits on the holder's ball bone, but never beyond the boards.
+TEST_F(MatchSceneTest, HeldBallStaysInsideTheBoards) {
+    struct Case {
+        float x, z, heading;
+        float limitX, limitZ;  // 0: not pressed against that board
+    } cases[] = {
+        {100, 0, 1.5708f, 0, 0},
+        {630, 0, 1.5708f, 619.5f, 0},
+        {-630, 100, -1.5708f, -619.5f, 0},
+        {0, -445, 3.1416f, 0, -432},
+        {612, 428, 0.7854f, 619.5f, 432},
+    };
+    LoadVenue(29);
+    for (const Case& c : cases) {
+        PlayerBody& b = PlayerBodies[0];
+        b.Rec.X = c.x;
+        b.Rec.Z = c.z;
+        b.Rec.Heading = c.heading;
+        b.CurPos[0] = c.x;
+        b.CurPos[2] = c.z;
+        ScenePlayerPlaceFrame(0);
+        AnimStepAll();
+        BallOwner = 0;
+        ControlMode[0] = CONTROL_OWNER;
+        Ball.state = BallLastState = BALL_STATE_HELD;
+        Ball.pendingState = BALL_STATE_NONE;
+        BControlFrame();
+        float bone[4];
+        ASSERT_NE(BonePositionAt(0, bone), nullptr);
+        EXPECT_EQ(Ball.state, BALL_STATE_HELD);
+        EXPECT_FLOAT_EQ(Ball.pos[0], c.limitX != 0 ? c.limitX : bone[0]) << c.x << " " << c.z;
+        EXPECT_FLOAT_EQ(Ball.pos[2], c.limitZ != 0 ? c.limitZ : bone[2]) << c.x << " " << c.z;
+        if (c.limitX != 0) EXPECT_GT(std::fabs(bone[0]), 619.5f) << "the foot goes beyond";
+        if (c.limitZ != 0) EXPECT_GT(std::fabs(bone[2]), 432.0f) << "the foot goes beyond";
+        EXPECT_NEAR(Ball.pos[1], 5.5f, 1.0f);
+    }
 }
 
 }  // namespace

@@ -147,6 +147,7 @@ struct Clip {
     Part ball = P_BALL, contact = P_RFOOT;
     float aim = 0;               // contact heading of reference point A
     bool ballAtContact = false;  // the held ball waits where point B meets it
+    bool ballOnPitch = false;    // the held ball rolls on the pitch, whatever the body's bob
     std::function<void(Pose&, float)> pose;
 };
 
@@ -267,6 +268,8 @@ void GaitPose(Pose& p, float t, const GaitParams& g) {
     const float touch = u - std::floor(u);
     p.ball[0] = g.dirX * (20 + 6 * std::sin(2 * kPi * touch));
     p.ball[2] = g.dirZ * (20 + 6 * std::sin(2 * kPi * touch)) + (g.dirZ == 0 ? 14 : 0);
+    // Running forwards or backwards, it goes in front of the right foot.
+    if (g.dirZ != 0) p.ball[0] -= 6;
 }
 
 Clip Gait(const GaitParams& g) {
@@ -276,6 +279,7 @@ Clip Gait(const GaitParams& g) {
     c.step[0] = g.dirX * g.speed * 0.04f;
     c.step[2] = g.dirZ * g.speed * 0.04f;
     c.ball = g.holdBall ? P_HANDS : P_BALL;
+    c.ballOnPitch = !g.holdBall;
     c.pose = [=](Pose& p, float t) { GaitPose(p, t, g); };
     return c;
 }
@@ -298,6 +302,7 @@ Clip StandTurn(int side) {
 // Turning the body round by pi while the run dies away.
 Clip TurnAround(int side, float speed) {
     Clip c;
+    c.ballOnPitch = true;
     c.keys = 16;
     c.tag = 2;
     c.pose = [=](Pose& p, float t) {
@@ -316,6 +321,7 @@ Clip TurnAround(int side, float speed) {
 // Braking from a run to a stand.
 Clip Brake(float speed, int keys) {
     Clip c;
+    c.ballOnPitch = true;
     c.keys = keys;
     c.tag = 2;
     c.pose = [=](Pose& p, float t) {
@@ -333,6 +339,7 @@ Clip Brake(float speed, int keys) {
 // A feint: a dip one way, then the body goes 45 to the other side.
 Clip Feint(int side, float speed) {
     Clip c;
+    c.ballOnPitch = true;
     c.keys = 16;
     c.tag = 2;
     c.pose = [=](Pose& p, float t) {
@@ -1240,6 +1247,9 @@ void AddKey(SpaContent& c, const Clip& clip, const Pose& pose, const float ballA
         for (int k = 0; k < 3; ++k) ball[k] = ballAt[k];
     } else {
         PointOf(f, p, clip.ball, ball);
+        // The model frame bobs with the stride: the ball stays at its own
+        // height above the pitch.
+        if (clip.ballOnPitch) ball[1] = 5.5f - p.root[1];
     }
     PointOf(f, p, P_HEAD, head);
     head[1] += 4;

@@ -1,0 +1,169 @@
+// The headless match runner as a program: the kick-off taker keeps the ball
+// at his foot, a seed and a script replay byte for byte, and bad input is
+// reported with exit code 2.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/win32.h"
+#include "support/testutil.h"
+
+namespace {
+
+// The default data, written once for the program, named as the runner's
+// data tree in a registry of the test's own.
+class MatchRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/quenor_matchrun_test_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        ASSERT_EQ(std::system((BinaryDir() + "/mkdata " + root_ + "/tree > /dev/null").c_str()), 0);
+        registry_ = root_ + "/registry";
+        const char* old = std::getenv("QUENOR_REGISTRY");
+        const std::string saved = old ? old : "";
+        ::setenv("QUENOR_REGISTRY", registry_.c_str(), 1);
+        PlatRegistryReset();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Brasswick\\Quenor Demo\\1.00.1", 0, nullptr, 0,
+                                 KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::string tree = root_ + "/tree";
+        RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(tree.c_str()), DWORD(tree.size()));
+        RegCloseKey(key);
+        if (old) ::setenv("QUENOR_REGISTRY", saved.c_str(), 1);
+        else ::unsetenv("QUENOR_REGISTRY");
+        PlatRegistryReset();
+    }
+    static void TearDownTestSuite() {
+        if (!root_.empty() && std::system(("rm -rf " + root_).c_str()) != 0) ADD_FAILURE() << "cleanup";
+    }
+
+    struct Result {
+        int code;
+        std::string out, err;
+    };
+    // Runs matchrun with the arguments; script text, if any, is its --script.
+    Result Run(const std::string& args, const std::string& script = "") {
+        const std::string dir = dir_.path();
+        std::string cmd = "QUENOR_REGISTRY=" + registry_ + " " + BinaryDir() + "/matchrun " + args;
+        if (!script.empty()) {
+            WriteFile(dir + "/script.txt", script);
+            cmd += " --script " + dir + "/script.txt";
+        }
+        cmd += " > " + dir + "/out.txt 2> " + dir + "/err.txt";
+        const int rc = std::system(cmd.c_str());
+        return {WEXITSTATUS(rc), ReadFile(dir + "/out.txt"), ReadFile(dir + "/err.txt")};
+    }
+
+    // The CSV as rows of named columns.
+    static std::vector<std::map<std::string, std::string>> Rows(const std::string& csv) {
+        std::vector<std::map<std::string, std::string>> rows;
+        std::istringstream in(csv);
+        std::string line;
+        std::vector<std::string> names;
+        while (std::getline(in, line)) {
+            std::vector<std::string> cells;
+            std::stringstream ss(line);
+            std::string cell;
+            while (std::getline(ss, cell, ',')) cells.push_back(cell);
+            if (names.empty()) {
+                names = cells;
+                continue;
+            }
+            std::map<std::string, std::string> row;
+            for (size_t i = 0; i < cells.size() && i < names.size(); ++i) row[names[i]] = cells[i];
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    static std::string root_, registry_;
+    TempDir dir_;
+};
+std::string MatchRunTest::root_;
+std::string MatchRunTest::registry_;
+
+// The taker runs left, turns, and runs on: the ball never leaves his foot.
+const char* kRunScript =
+    "0 devices keyboard gamepad\n"
+    "10 joy 0 axes -1000 0\n"
+    "60 joy 0 axes 0 1000\n"
+    "100 joy 0 axes 1000 -1000\n"
+    "100 joy 0 down 1\n"
+    "140 joy 0 axes 0 0\n";
+
+TEST_F(MatchRunTest, TheKickOffTakerKeepsTheBallAtHisFoot) {
+    const Result r = Run("--seed 7 --frames 160", kRunScript);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 160u);
+    size_t held = 0;
+    float travelled = 0, startX = 0;
+    for (const auto& row : rows) {
+        if (row.at("ball_owner") != "0") {
+            ASSERT_EQ(held, 0u) << "the ball left him at frame " << row.at("frame");
+            continue;
+        }
+        const float px = std::stof(row.at("p0_x")), pz = std::stof(row.at("p0_z"));
+        const float bx = std::stof(row.at("ball_x")), by = std::stof(row.at("ball_y")),
+                    bz = std::stof(row.at("ball_z"));
+        if (held++ == 0) startX = px;
+        travelled = std::fmax(travelled, std::fabs(px - startX));
+        // Given the ball in one frame, he holds it from the next.
+        if (held > 1) EXPECT_EQ(row.at("ball_state"), "6") << row.at("frame");
+        EXPECT_EQ(row.at("p0_mode"), "1") << row.at("frame");
+        EXPECT_LT(std::hypot(bx - px, bz - pz), 40.0f) << row.at("frame");
+        EXPECT_GE(by, 3.0f) << row.at("frame");
+        EXPECT_LT(by, 20.0f) << row.at("frame");
+    }
+    EXPECT_GT(held, 150u);
+    EXPECT_GT(travelled, 100.0f) << "he never ran";
+}
+
+TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
+    const Result a = Run("--seed 3 --frames 120", kRunScript);
+    const Result b = Run("--seed 3 --frames 120", kRunScript);
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    // To a file, the same bytes.
+    const std::string csv = dir_.path() + "/run.csv";
+    const Result c = Run("--seed 3 --frames 120 --csv " + csv, kRunScript);
+    ASSERT_EQ(c.code, 0) << c.err;
+    EXPECT_EQ(ReadFile(csv), a.out);
+}
+
+TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
+    struct Case {
+        std::string args, script, says;
+    } cases[] = {
+        {"--frames 10", "0 devices keyboard\n5 joy 0 wobble\n", "line 2"},
+        {"--frames 10", "0 devices keyboard\n7 key down A\n3 key up A\n", "line 3"},
+        {"--frames 0", "", "--frames"},
+        {"--frames ten", "", "--frames"},
+        {"--seed -1", "", "--seed"},
+        {"--seed", "", "--seed"},
+        {"--script /nonexistent/script.txt", "", "script"},
+        {"--csv /nonexistent/dir/out.csv --frames 5", "", "cannot write"},
+        {"--fast", "", "unknown option"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args, c.script);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+    const Result help = Run("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--seed"), std::string::npos);
+}
+
+}  // namespace
