@@ -26,6 +26,20 @@ inline void SeedMoreReaders(const fs::path& data, const fs::path& work) {
     for (const auto& p : Files(data / "Tab_Menu", {".eng"}))
         if (menus++ < 4) Seed("tables", p.filename().string(), std::string{char(3), char(47), char(247)} + Read(p));
 
+    // Fonts: the default data's smallest font, its map and its two sheets.
+    const fs::path bitmaps = data / "bitmap_2d";
+    for (int i = 0; i < 3; ++i) {
+        const fs::path p = bitmaps / (i == 0 ? "A_Let5.txt" : i == 1 ? "A_Let5.ppm" : "A_Let5o.ppm");
+        if (fs::exists(p)) Seed("font", p.filename().string(), std::string(1, char(i)) + Read(p));
+    }
+    for (const auto& p : Files(bitmaps, {".txt"})) Seed("font", p.filename().string(), std::string(1, '\0') + Read(p));
+
+    // Dialog scripts, with every command.
+    Seed("dialogscript", "steps",
+         "# a session\ndialog TestDialog\npress 11\nfile /data/men2000.eng\nexpect 60 /data/men2000.eng\n"
+         "set 1025 hello\npick 614 Two\ncheck 1030 1\nenabled 1 0\nmenu 40001\nanswer yes\nclose\n");
+    Seed("dialogscript", "cancel", "press 10\nanswer no\nexpect 60 no\nfile cancel\nclose\n");
+
     // Settings: the registry file the registry target starts from.
     if (fs::exists(fs::path(gOut) / "registry" / "written"))
         Seed("settings", "written", Read(fs::path(gOut) / "registry" / "written"));
