@@ -18,6 +18,9 @@ void ResetBinding() {
     for (int32_t i = 0; i < MAX_DEVICE_SLOTS; ++i) {
         DeviceSlotTable[i] = DeviceSlot{};
         DeviceSlotTable[i].Field[2] = 255;
+        // No marker frame until the presentation makes them: frame 0 is a
+        // player's own body.
+        DeviceSlotTable[i].Field[3] = 255;
         DeviceSlotTable[i].Field[4] = uint8_t(i);
     }
 }

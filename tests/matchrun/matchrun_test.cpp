@@ -93,7 +93,8 @@ std::string MatchRunTest::registry_;
 
 // The taker runs left, turns, and runs on: the ball never leaves his foot.
 const char* kRunScript =
-    "0 devices keyboard gamepad\n"
+    "0 devices keyboard gamepad gamepad\n"
+    "10 joy 1 axes 0 -1000\n"
     "10 joy 0 axes -1000 0\n"
     "60 joy 0 axes 0 1000\n"
     "100 joy 0 axes 1000 -1000\n"
@@ -106,8 +107,12 @@ TEST_F(MatchRunTest, TheKickOffTakerKeepsTheBallAtHisFoot) {
     const auto rows = Rows(r.out);
     ASSERT_EQ(rows.size(), 160u);
     size_t held = 0;
-    float travelled = 0, startX = 0;
+    float travelled = 0, startX = 0, lastX = 0, lastZ = 0;
     for (const auto& row : rows) {
+        // Nobody is ever moved but by his own feet.
+        const float x0 = std::stof(row.at("p0_x")), z0 = std::stof(row.at("p0_z"));
+        if (row.at("frame") != "1" && held > 0) EXPECT_LT(std::hypot(x0 - lastX, z0 - lastZ), 30.0f) << row.at("frame");
+        lastX = x0, lastZ = z0;
         if (row.at("ball_owner") != "0") {
             ASSERT_EQ(held, 0u) << "the ball left him at frame " << row.at("frame");
             continue;
@@ -126,6 +131,8 @@ TEST_F(MatchRunTest, TheKickOffTakerKeepsTheBallAtHisFoot) {
     }
     EXPECT_GT(held, 150u);
     EXPECT_GT(travelled, 100.0f) << "he never ran";
+    // The second pad plays slot 4 of the other side.
+    EXPECT_GT(std::fabs(std::stof(rows.back().at("p4_z")) - std::stof(rows.front().at("p4_z"))), 100.0f);
 }
 
 TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
