@@ -26,7 +26,7 @@ protected:
         KeeperAreaReset();
         RefereeStateReset();
         AiGeomReset();
-        CrossRouteFreeAnswer = true;
+        PassHelpReset();
         TeamEnd[0] = 1;  // team 0 defends +625 and attacks -625
         TeamEnd[1] = 0;
         // Everybody far away, behind the goal lines, unless a test places him.
