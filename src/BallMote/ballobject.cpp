@@ -1,9 +1,303 @@
-// Provisional: the body and scenery tests replace these; the ball passes
-// through players and stands until then.
+// The loose ball against bodies and scenery. The ball's path knows only the
+// pitch's own faces; once per frame this peeks where the path takes the ball
+// and, when a player's body or the stands are in the way, relaunches it as a
+// free ball from the point of contact.
 #include "BallMote/ballobject.h"
 
-uint32_t BallSceneryHit = 0;
+#include <cmath>
+#include <cstring>
 
-void BallObjectUpdate() { BallSceneryHit = 0; }
-void BControlRotate() {}
-void BallObjectReset() { BallSceneryHit = 0; }
+#include "BallMote/BControl.h"
+#include "BallMote/ballpath.h"
+#include "BallMote/bmpitch.h"
+#include "engine/convrender.h"
+#include "engine/gint.h"
+#include "engine/maths.h"
+#include "engine/timer.h"
+#include "match/match.h"
+#include "sound/sndobj.h"
+#include "sound/sndscene.h"
+
+uint32_t BallSceneryHit = 0;
+float BallSceneryPoint[3] = {0, 0, 0};
+float BallSceneryNormal[3] = {0, 0, 0};
+int32_t lastDeflector = -1;
+float lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
+float BallOrientation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+namespace {
+
+void PlayOnSoundSystem(uint32_t scene, uint32_t sound, uint32_t volume) {
+    SndPlay(SndScnGetSound(scene, sound), 0, nullptr, volume, 0);
+}
+
+// Beyond this box lie the stands; inside it only the path's own faces count.
+constexpr float SCENERY_HALF_X = 671.0f;
+constexpr float SCENERY_HALF_Z = 483.5f;
+// A face whose normal has less than this along the move gives no distance.
+constexpr float FACE_EDGE_ON = 0.00016f;
+// The ball flies over the players when it is this high before and after its move.
+constexpr float OVER_PLAYERS = 200.0f;
+// Bodies farther than this (squared, x-z) from the ball's move are not tested.
+constexpr float BODY_REACH_SQ = 3600.0f;
+// How far past its end the move is searched for the nearest body.
+constexpr float BODY_MOVE_EXTEND = 1.2f;
+// Normal speeds of a body hit that sound, and ball speeds of its strength.
+constexpr float BODY_SOUND_SOFT = 400.0f, BODY_SOUND_LOUD = 800.0f, BODY_SOUND_HARD = 1120.0f;
+constexpr float STRENGTH_1 = 800.0f, STRENGTH_2 = 1120.0f;
+constexpr uint32_t SOUND_BODY_HARD = 19, SOUND_BODY = 8;
+// What a body keeps of the reflected speed, by the struck part (1 limb or
+// other, 2 chest, 3 head).
+constexpr float kPartFactor[4] = {0.2f, 0.4f, 0.3f, 0.5f};
+
+bool InPitch(const float* p) { return std::fabs(p[0]) < PITCH_HALF_X && std::fabs(p[2]) < PITCH_HALF_Z; }
+bool InsideScenery(const float* p) { return std::fabs(p[0]) < SCENERY_HALF_X && std::fabs(p[2]) < SCENERY_HALF_Z; }
+float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+bool Finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// A free ball from p with velocity v: the ball rests on the ground at the
+// lowest, and a ball put there does not go on downwards.
+void Relaunch(const float* p, const float* v) {
+    float pos[3] = {p[0], p[1], p[2]}, vel[3] = {v[0], v[1], v[2]};
+    if (pos[1] <= BALL_RADIUS) {
+        pos[1] = BALL_RADIUS;
+        if (vel[1] < 0.0f) vel[1] = 0.0f;
+    }
+    std::memset(&Ball.launch, 0, sizeof Ball.launch);
+    Ball.launch.command = LAUNCH_FREE;
+    Ball.launch.source = 3;
+    for (int k = 0; k < 3; ++k) {
+        Ball.launch.freeBall.pos[k] = pos[k];
+        Ball.launch.freeBall.vel[k] = vel[k];
+    }
+    Ball.launch.freeBall.pos[3] = 1.0f;
+    Ball.pendingState = 3;
+}
+
+// v - 2(v.n)n scaled.
+void Reflect(const float* v, const float* n, float scale, float* out) {
+    const float vn = Dot3(v, n);
+    for (int k = 0; k < 3; ++k) out[k] = (v[k] - 2.0f * vn * n[k]) * scale;
+}
+
+void SceneryOff() { SceneFrameSetCollide(0, SceneRootIndex); }
+
+// The stands: tests the move from `from` to `to` (velocity `vel` at the end)
+// against the scenery collision list.
+void SceneryStep(const float* from, const float* to, const float* vel) {
+    SceneFrameSetCollide(1, SceneRootIndex);
+    const float dir[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    const float length = std::sqrt(Dot3(dir, dir));
+    float ray[16];
+    if (!BallRayMatrix(from, dir, ray)) return;
+    float tri[16], normals[16];
+    int32_t material = -1;
+    Visual* object = nullptr;
+    if (!CollisionPick(BALL_RADIUS, ray, tri, normals, &material, &object)) return;
+
+    // The struck face in the ray's frame (the move runs along +z from the
+    // origin), turned the way its vertex normals point.
+    const float e1[3] = {tri[4] - tri[0], tri[5] - tri[1], tri[6] - tri[2]};
+    const float e2[3] = {tri[8] - tri[0], tri[9] - tri[1], tri[10] - tri[2]};
+    float n[3];
+    VectorCross(e1, e2, n);
+    const float area = std::sqrt(Dot3(n, n));
+    if (!(area > 0.0f)) return;
+    for (float& c : n) c /= area;
+    float side[3] = {normals[0] + normals[4] + normals[8], normals[1] + normals[5] + normals[9],
+                     normals[2] + normals[6] + normals[10]};
+    if (Dot3(side, side) == 0.0f) side[0] = side[1] = 0.0f, side[2] = -1.0f;
+    if (Dot3(n, side) < 0.0f)
+        for (float& c : n) c = -c;
+    if (std::fabs(n[2]) < FACE_EDGE_ON) return;
+    if (n[2] > 0.0f) return;  // moving away from the face
+    // The ball's centre one radius off the face's plane.
+    const float t = (BALL_RADIUS + Dot3(n, tri)) / n[2];
+    if (!(t >= 0.0f && t <= length)) return;
+    if (material < 0 || material >= NUM_PITCH_SURFACES) return;
+    float frame[16];
+    MatrixInverseRigid(ray, frame);
+    const float local[4] = {0.0f, 0.0f, t, 1.0f}, localN[4] = {n[0], n[1], n[2], 0.0f};
+    float hit[4], normal[4];
+    VectorTransform(local, frame, hit);
+    VectorTransform(localN, frame, normal);
+    if (InsideScenery(hit)) return;
+
+    SceneCollisionCall(object);
+    const PitchSurface& s = PitchSurfaces[material];
+    float out[3];
+    Reflect(vel, normal, s.bounce, out);
+    const float change = 2.0f * std::fabs(Dot3(vel, normal));
+    if (change >= s.hitSpeed[1])
+        BallObjectSound(3, s.hitSound, change >= s.hitSpeed[2] ? s.hitVolume[2] : s.hitVolume[1]);
+    else if (change > s.hitSpeed[0])
+        BallObjectSound(3, s.hitSound, s.hitVolume[0]);
+    Relaunch(hit, out);
+    std::memcpy(BallSceneryPoint, Ball.launch.freeBall.pos, sizeof BallSceneryPoint);
+    std::memcpy(BallSceneryNormal, normal, sizeof BallSceneryNormal);
+    BallSceneryHit = 1;
+}
+
+}  // namespace
+
+BallSoundFn BallObjectSound = PlayOnSoundSystem;
+
+bool BallRayMatrix(const float* from, const float* dir, float* out) {
+    const float length = std::sqrt(Dot3(dir, dir));
+    if (!(length > 1e-6f) || !std::isfinite(length) || !Finite3(from)) return false;
+    const float z[3] = {dir[0] / length, dir[1] / length, dir[2] / length};
+    // Any side axis square to the travel will do; up unless the ball moves
+    // (nearly) straight up or down.
+    const float up[3] = {std::fabs(z[1]) > 0.99f ? 1.0f : 0.0f, std::fabs(z[1]) > 0.99f ? 0.0f : 1.0f, 0.0f};
+    float x[3], y[3];
+    VectorCross(up, z, x);
+    const float lx = std::sqrt(Dot3(x, x));
+    for (float& c : x) c /= lx;
+    VectorCross(z, x, y);
+    const float frame[16] = {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0, from[0], from[1], from[2], 1};
+    MatrixInverseRigid(frame, out);
+    return true;
+}
+
+int32_t SceneCollisionCall(Visual* object) {
+    if (!object) return 0;
+    for (int32_t i = 0; i < NCollFun && i < MAX_COLL_FUN; ++i)
+        if (TabColl[i].CollOb == object && TabColl[i].CollFun) {
+            TabColl[i].CollFun();
+            return 1;
+        }
+    return 0;
+}
+
+void BallDeflectPlayers() {
+    if (lastDeflector >= 0 && lastDeflector < NUM_PLAYER_SLOTS) {
+        const SceneRecord& r = PlayerBodies[lastDeflector].Rec;
+        const float dx = Ball.pos[0] - r.X, dz = Ball.pos[2] - r.Z;
+        if (dx * dx + dz * dz <= lastDeflectorRadiusSq) return;
+    }
+    lastDeflector = -1;
+
+    const float* from = Ball.pos;
+    float to[3], toVel[3];
+    if (!BallMoteGetState(FrameSeconds, 0, to, toVel, nullptr, nullptr)) return;
+    if (!Finite3(from) || !Finite3(to)) return;
+    if (from[1] > OVER_PLAYERS && to[1] > OVER_PLAYERS) return;
+
+    int32_t slot = -1;
+    float best = BODY_REACH_SQ;
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        if (!PlayerMatches[s].frameStart) continue;
+        const SceneRecord& r = PlayerBodies[s].Rec;
+        const float body[3] = {r.X, 0.0f, r.Z};
+        float u = SegmentParam(body, from, to);
+        u = u < 0.0f ? 0.0f : (u > BODY_MOVE_EXTEND ? BODY_MOVE_EXTEND : u);
+        const float cx = from[0] + (to[0] - from[0]) * u - body[0];
+        const float cz = from[2] + (to[2] - from[2]) * u - body[2];
+        const float d2 = cx * cx + cz * cz;
+        if (d2 >= BODY_REACH_SQ || d2 > best) continue;
+        best = d2;
+        slot = s;
+    }
+    if (slot < 0) return;
+
+    const float dir[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    const float length = std::sqrt(Dot3(dir, dir));
+    float ray[16], point[3], n[3];
+    if (!BallRayMatrix(from, dir, ray)) return;
+    const int32_t part = ScenePlayerHitTest(slot, ray, point, n);
+    if (part < 1 || part > 3) return;
+    // The face must lie on this frame's move (a ball already touching it
+    // counts), and the ball must be going into it.
+    const float d[3] = {point[0] - from[0], point[1] - from[1], point[2] - from[2]};
+    const float along = Dot3(d, dir) / length;
+    if (along < -BALL_RADIUS || along > length * BODY_MOVE_EXTEND) return;
+    const float* v = Ball.vel;
+    const float vn = Dot3(v, n);
+    if (!(vn < 0.0f)) return;
+
+    const float normalSpeed = -vn;
+    if (normalSpeed >= BODY_SOUND_LOUD)
+        BallObjectSound(3, normalSpeed >= BODY_SOUND_HARD ? SOUND_BODY_HARD : SOUND_BODY, 100);
+    else if (normalSpeed >= BODY_SOUND_SOFT)
+        BallObjectSound(3, SOUND_BODY, 50);
+    const float speed = std::sqrt(Dot3(v, v));
+    float out[3];
+    Reflect(v, n, kPartFactor[part], out);
+    Relaunch(point, out);
+    lastDeflector = slot;
+    lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
+    BallContactSlot = slot;
+    BallContactPart = part;
+    BallContactStrength = speed >= STRENGTH_2 ? 2 : (speed >= STRENGTH_1 ? 1 : 0);
+}
+
+void BallObjectUpdate() {
+    BallSceneryHit = 0;
+    // What the ball struck is told to the players for one frame.
+    BallContactSlot = -1;
+    BallContactPart = 0;
+    BallContactStrength = 0;
+    if (BallOwner != -1 || Ball.state >= BALL_STATE_HELD) return;
+
+    if (InPitch(Ball.pos)) {
+        BallDeflectPlayers();
+        // The path is about to change: what it did before says nothing of the stands.
+        if (BallContactSlot >= 0) return;
+    }
+    const float from[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
+    float to[3], vel[3];
+    if (!BallMoteGetState(FrameSeconds, 0, to, vel, nullptr, nullptr) || !Finite3(from) || !Finite3(to)) {
+        SceneryOff();
+        return;
+    }
+    if (InsideScenery(from) && InsideScenery(to)) {
+        SceneryOff();
+        return;
+    }
+    // The path's own ground is not the scenery's: when the ball lands within
+    // the frame, the move goes on from just before the landing along its
+    // velocity there, so that the ground beyond the boards can be struck.
+    float ground = 0.0f;
+    if (BallMoteTimeToGround(&ground) && ground < FrameSeconds) {
+        const float before = ground - 0.001f > 0.0f ? ground - 0.001f : 0.0f;
+        float p[3], v[3];
+        if (BallMoteGetState(before, 0, p, v, nullptr, nullptr) && Finite3(p) && Finite3(v)) {
+            const float rest = FrameSeconds - before;
+            for (int k = 0; k < 3; ++k) {
+                to[k] = p[k] + v[k] * rest;
+                vel[k] = v[k];
+            }
+        }
+    }
+    SceneryStep(from, to, vel);
+}
+
+void BControlRotate() {
+    float a[3];
+    if (Ball.rollFromMove) {
+        a[0] = (Ball.pos[2] - Ball.prevPos[2]) * Ball.rollFactor / BALL_RADIUS;
+        a[1] = 0.0f;
+        a[2] = (Ball.prevPos[0] - Ball.pos[0]) * Ball.rollFactor / BALL_RADIUS;
+    } else {
+        for (int k = 0; k < 3; ++k) a[k] = FrameSeconds * Ball.spin[k];
+    }
+    // A turn that is not a number would spoil the orientation for good.
+    for (float& c : a) c = std::isfinite(c) ? AngleNormalize(c) : 0.0f;
+    float turn[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    MatrixFromEuler(turn, a);
+    float out[16];
+    MatrixMultiply(BallOrientation, turn, out);
+    std::memcpy(BallOrientation, out, sizeof out);
+}
+
+void BallObjectReset() {
+    BallSceneryHit = 0;
+    std::memset(BallSceneryPoint, 0, sizeof BallSceneryPoint);
+    std::memset(BallSceneryNormal, 0, sizeof BallSceneryNormal);
+    lastDeflector = -1;
+    lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(BallOrientation, identity, sizeof identity);
+    BallObjectSound = PlayOnSoundSystem;
+    EulerScratchInit();
+}

@@ -3,13 +3,44 @@
 #pragma once
 #include <cstdint>
 
+struct Visual;
+
 // 1 in the frame the loose ball struck scenery; ball control reads it.
 extern uint32_t BallSceneryHit;
+// Where the ball's centre was when it struck the scenery, and the struck
+// face's unit normal (valid while BallSceneryHit is set).
+extern float BallSceneryPoint[3];
+extern float BallSceneryNormal[3];
+
+// The slot whose body deflected the ball last, -1 none: it cannot deflect the
+// ball again until the ball is farther from him (squared x-z distance) than
+// lastDeflectorRadiusSq. A keeper's throw names himself with a wider radius.
+extern int32_t lastDeflector;
+extern float lastDeflectorRadiusSq;
+// The radius a body deflection frees its deflector at: the body test's reach.
+constexpr float DEFLECT_CLEAR_SQ = 3600.0f;
+
+// The ball model's orientation (rows for row vectors, no translation).
+extern float BallOrientation[16];
+
+// Plays the ball's impact sounds (scene, sound, volume 0-100); the default
+// plays them on the sound system. Tests may put a recorder in its place.
+using BallSoundFn = void (*)(uint32_t scene, uint32_t sound, uint32_t volume);
+extern BallSoundFn BallObjectSound;
 
 // Once per frame from ball control, between its two commits, while nobody
 // holds the ball and it is in play: bodies first, then the scenery.
 void BallObjectUpdate();
+// The body test: a loose ball moving into a player glances off him.
+void BallDeflectPlayers();
 // Turns the ball model by its spin or by its displacement.
 void BControlRotate();
-// Back to no deflector, no hit (tests, match start).
+// Runs the scenery collision functions registered for the object; 1 when one
+// ran, 0 when none is registered for it.
+int32_t SceneCollisionCall(Visual* object);
+// The pick matrix of a ball moving from `from` along `dir` (need not be unit
+// length): world space into a rigid frame at `from` whose z axis is the
+// travel. False when dir has no length.
+bool BallRayMatrix(const float* from, const float* dir, float* out);
+// Back to no deflector, no hit, an unturned ball (tests, match start).
 void BallObjectReset();

@@ -36,7 +36,6 @@ CollEntry TabColl[MAX_COLL_FUN];
 int32_t NCollFun = 0;
 int32_t BasePlayerObjects = 0, BaseHAnimations = 0, BasePAnimations = 0;
 float SceneCameraVector[3];
-int32_t PlayerHitPartHead = -1, PlayerHitPartChest = -1;
 TexAnimation* TexAnimEntries[MAX_TEXANIM_ENTRIES];
 int32_t NTexAnimEntries = 0;
 
@@ -585,6 +584,46 @@ int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z) {
     int32_t joint = -1;
     if (!PlayerSphereHit(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], centre, 5.5f, point, normal, &joint))
         return -1;
+    if (joint >= 0 && joint == PlayerHitPartHead) return 3;
+    if (joint >= 0 && joint == PlayerHitPartChest) return 2;
+    return 1;
+}
+
+int32_t ScenePlayerHitTest(int32_t slot, const float* rayMatrix, float* outPoint, float* outNormal) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
+    SceneFrame* f = FrameAt(PlayerBodies[slot].Rec.FrameIndex);
+    if (!rayMatrix || !f->FirstChild || !f->FirstChild->FirstVisual) return -1;
+    constexpr float kRadius = 5.5f;
+    float tri[16], normals[16];
+    int32_t surface = 0, joint = -1;
+    if (!PlayerPick(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], kRadius, rayMatrix, tri, normals, &surface,
+                    &joint))
+        return -1;
+    // The face's plane in the ray's frame; the ray runs along +z from the origin.
+    const float e1[3] = {tri[4] - tri[0], tri[5] - tri[1], tri[6] - tri[2]};
+    const float e2[3] = {tri[8] - tri[0], tri[9] - tri[1], tri[10] - tri[2]};
+    float n[3];
+    VectorCross(e1, e2, n);
+    const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(len > 1e-6f)) return -1;
+    for (float& c : n) c /= len;
+    if (n[2] > 0.0f)
+        for (float& c : n) c = -c;
+    // The pick went through the face, so the ray is not parallel to it; a
+    // grazing face still gives no usable contact.
+    if (n[2] > -1e-4f) return -1;
+    // The centre is one radius off the plane on the ray's side.
+    const float t = (kRadius + n[0] * tri[0] + n[1] * tri[1] + n[2] * tri[2]) / n[2];
+    float frame[16];
+    MatrixInverseRigid(rayMatrix, frame);
+    const float p[4] = {0.0f, 0.0f, t, 1.0f}, d[4] = {n[0], n[1], n[2], 0.0f};
+    float wp[4], wn[4];
+    VectorTransform(p, frame, wp);
+    VectorTransform(d, frame, wn);
+    if (outPoint)
+        for (int a = 0; a < 3; ++a) outPoint[a] = wp[a];
+    if (outNormal)
+        for (int a = 0; a < 3; ++a) outNormal[a] = wn[a];
     if (joint >= 0 && joint == PlayerHitPartHead) return 3;
     if (joint >= 0 && joint == PlayerHitPartChest) return 2;
     return 1;

@@ -92,6 +92,13 @@ float* SceneObjectData(int32_t i);
 float FrameHeading(SceneFrame* frame);
 float ScenePlayerAnimEndPose(float* out, int32_t i);
 int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z);
+// The ball (radius 5.5) travelling along a ray against the slot's posed body.
+// rayMatrix maps world space into the ray's frame (origin at the ball's
+// start, z along its travel). -1 when the ray meets no face of the body, else
+// the part as above; point receives where the ball's centre is when it
+// touches the struck face's plane (it may lie behind the start when the ball
+// already overlaps it), normal the face's unit normal turned against the ray.
+int32_t ScenePlayerHitTest(int32_t slot, const float* rayMatrix, float* outPoint, float* outNormal);
 void SceneAnimSoundStart(int32_t i);
 void SceneTexAnimSoundStart(int32_t i);
 
@@ -99,7 +106,7 @@ void SceneTexAnimSoundStart(int32_t i);
 extern float SceneCameraVector[3];
 
 // The joints of the player model that the hit test reports as head (3) and
-// chest (2); set by the player model set-up, -1 none.
+// chest (2); the player model set-up owns them, -1 none.
 extern int32_t PlayerHitPartHead, PlayerHitPartChest;
 
 // The name of a scene's list: everything after the first '.' replaced by

@@ -275,6 +275,14 @@ struct Pass {
             Emit(a, b, c);
             return;
         }
+        if (picking) {
+            // A pick reports faces at any depth in front of the eye, nearer
+            // than the near plane, past the far one or, through a flat
+            // projection, behind the pick point: its depth says which is
+            // nearer. Only what lies behind the eye is still cut off.
+            for (PVert* v : {&a, &b, &c})
+                if (v->hw > 0.0f) v->clip &= ~uint32_t(D3DCLIP_FRONT | D3DCLIP_BACK);
+        }
         if (a.clip & b.clip & c.clip) return;  // wholly outside one plane
         uint32_t u = a.clip | b.clip | c.clip;
         if (!u) {

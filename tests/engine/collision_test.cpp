@@ -118,6 +118,25 @@ TEST_F(CollisionTest, NearerHitWinsEqualKeepsTheFirstCopyBodiesSkipped) {
     EXPECT_NEAR(pos[2], 0.3f, 1e-4f);
 }
 
+// The ray is as long as the scene: a face far down it is found, and one
+// behind its start is nearer when its distance is smaller.
+TEST_F(CollisionTest, FacesAtAnyDepthAlongTheRay) {
+    Visual* deep = Plane("deep", -50);
+    Collide({deep});
+    float ray[16], pos[16], nrm[16];
+    int32_t surface;
+    Visual* hit = nullptr;
+    Ray(-50, 50, ray);
+    ASSERT_EQ(CollisionPick(0.25f, ray, pos, nrm, &surface, &hit), 1);
+    EXPECT_EQ(hit, deep);
+    EXPECT_NEAR(pos[2], 50.5f, 1e-3f);
+    Visual* above = Plane("above", 20);
+    Collide({above});
+    ASSERT_EQ(CollisionPick(0.25f, ray, pos, nrm, &surface, &hit), 1);
+    EXPECT_EQ(hit, above);
+    EXPECT_NEAR(pos[2], -19.5f, 1e-3f);
+}
+
 TEST_F(CollisionTest, JointMatrixAndPlayerPick) {
     Visual* body = Plane("body", 0);
     D3DMATRIXHANDLE joint = 0;

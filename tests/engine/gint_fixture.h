@@ -63,9 +63,11 @@ protected:
 
     // What the match viewer and the player models do: scene start, lights,
     // eight player bodies, the venue.
-    void LoadVenue(int firstRow = ROW_STAND) {
+    void LoadVenue(int firstRow = ROW_STAND, const char* venue = "park") {
+        char scene[64];
+        std::snprintf(scene, sizeof scene, "%s\\%s.agt", venue, venue);
         SceneStart();
-        NumSettingsLoad("park\\park.agt");
+        NumSettingsLoad(scene);
         ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
         AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
         DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
@@ -92,7 +94,7 @@ protected:
             FootballerProfiles[i].ModelVariant = int8_t(SceneFindFrame(body));
             f->FirstChild->FirstVisual->PlayerSlot = i;
         }
-        SceneLoad("park\\park.agt");
+        SceneLoad(scene);
         ModelLibClose();
         for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) {
             TeamSlotAssign(int8_t(i), int8_t(i));

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 // handlers and the player update.
 #include "agt/agtwrite.h"
+#include "BallMote/ballobject.h"
 #include "engine/gint_fixture.h"
+#include "mkdata/figure.h"
 
 namespace {
 
@@ -166,8 +168,8 @@ namespace {
 TEST_F(GintTest, BallTouchingABodyPartHitsThatPart) {
     LoadVenue(ROW_STAND);
     AnimStepAll();
-    PlayerHitPartChest = 1;  // the figure's chest and head joints
-    PlayerHitPartHead = 2;
+    EXPECT_EQ(PlayerHitPartChest, 1);  // the figure's chest and head joints
+    EXPECT_EQ(PlayerHitPartHead, 2);
     const SceneFrame* body = RFrames[PlayerBodies[0].Rec.FrameIndex]->FirstChild;
     struct Case {
         const char* what;
@@ -191,8 +193,54 @@ TEST_F(GintTest, BallTouchingABodyPartHitsThatPart) {
         VectorTransform(local, &body->World[0][0], w);
         EXPECT_EQ(ScenePlayerHitTest(0, w[0], w[1], w[2]), c.want) << c.what;
     }
-    PlayerHitPartChest = PlayerHitPartHead = -1;
-    EXPECT_NE(Fatal([] { ScenePlayerHitTest(8, 0, 0, 0); }).find("Wrong Player Slot"), std::string::npos);
+    EXPECT_NE(Fatal([] { ScenePlayerHitTest(8, 0.0f, 0.0f, 0.0f); }).find("Wrong Player Slot"), std::string::npos);
+}
+
+// The same figure struck by a ball travelling along a ray: the part, where
+// the ball's centre touches the struck face and the face's normal, turned
+// back into the figure's space.
+TEST_F(GintTest, BallAlongARayHitsThePartFacingIt) {
+    LoadVenue(ROW_STAND);
+    AnimStepAll();
+    EXPECT_STREQ(kFigure[PlayerHitPartHead].name, "Testa");
+    EXPECT_STREQ(kFigure[PlayerHitPartChest].name, "Busto");
+    const float* world = &RFrames[PlayerBodies[0].Rec.FrameIndex]->FirstChild->World[0][0];
+    float back[16];
+    MatrixInverseRigid(world, back);
+    struct Case {
+        const char* what;
+        float from[3], dir[3];
+        int32_t want;
+        float point[3], normal[3];  // figure space
+    } cases[] = {
+        {"head from behind", {0, 84, -40}, {0, 0, 1}, 3, {0, 84, -11}, {0, 0, -1}},
+        {"chest from in front", {0, 64, 40}, {0, 0, -1}, 2, {0, 64, 11.5f}, {0, 0, 1}},
+        {"right thigh", {-5.5f, 30, 40}, {0, 0, -1}, 1, {-5.5f, 30, 9.5f}, {0, 0, 1}},
+        {"dropped on the head", {0, 140, 0}, {0, -1, 0}, 3, {0, 95.5f, 0}, {0, 1, 0}},
+        {"wide of the arm", {30, 64, 40}, {0, 0, -1}, -1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float f4[4] = {c.from[0], c.from[1], c.from[2], 1}, d4[4] = {c.dir[0], c.dir[1], c.dir[2], 0};
+        float from[4], dir[4];
+        VectorTransform(f4, world, from);
+        VectorTransform(d4, world, dir);
+        float ray[16];
+        ASSERT_TRUE(BallRayMatrix(from, dir, ray));
+        float point[3] = {-1, -1, -1}, normal[3] = {-1, -1, -1};
+        ASSERT_EQ(ScenePlayerHitTest(0, ray, point, normal), c.want);
+        if (c.want < 0) continue;
+        const float p4[4] = {point[0], point[1], point[2], 1}, n4[4] = {normal[0], normal[1], normal[2], 0};
+        float p[4], n[4];
+        VectorTransform(p4, back, p);
+        VectorTransform(n4, back, n);
+        // The standing pose leans its limbs a little off the figure's axes.
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(p[a], c.point[a], 2.0f) << a;
+            EXPECT_NEAR(n[a], c.normal[a], 0.2f) << a;
+        }
+    }
+    EXPECT_EQ(ScenePlayerHitTest(0, nullptr, nullptr, nullptr), -1);
 }
 
 }  // namespace

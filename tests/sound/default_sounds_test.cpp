@@ -30,7 +30,7 @@ TEST(DefaultSounds, EveryCalledSceneAndSoundExists) {
     } needs[] = {
         {1, 4},   // menu controls (1, 3, 4) and the page-open sound (2)
         {2, 2},   // 3D menu buttons off / on
-        {3, 17},  // ball: surfaces 1-15, special shot 2, post 3, kicks 4-6, tackle 17
+        {3, 23},  // ball: surfaces 1-15, special shot 2, post 3, kicks 4-6, tackle 17, body 19, whistles 21-23
         {4, 4},   // crowd shouts 1-3 and the loop 4
         {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1},  // venue ambience
         {10, 4},  // commentary
@@ -64,6 +64,19 @@ TEST(DefaultSounds, EveryCalledSceneAndSoundExists) {
         for (uint32_t o = 0; o < sa->head.nObj; ++o)
             EXPECT_NE(SndScnGetSound(sa->head.Scene, sa->vObj[o].Sound), nullptr) << id << "/" << o;
     }
+    // The whistles play whistles; the hard body hit of the ball is not one.
+    for (uint32_t id = 3; id <= 8; ++id) {
+        SndAnim* sa = SndAnimFind(id);
+        ASSERT_NE(sa, nullptr) << id;
+        EXPECT_EQ(sa->head.Scene, 3u) << id;
+        for (uint32_t o = 0; o < sa->head.nObj; ++o) {
+            SndObject* w = SndScnGetSound(3, sa->vObj[o].Sound);
+            ASSERT_NE(w, nullptr) << id;
+            EXPECT_EQ(std::string(w->info.name).rfind("whis", 0), 0u) << id << ": " << w->info.name;
+        }
+    }
+    ASSERT_NE(SndScnGetSound(3, 19), nullptr);
+    EXPECT_EQ(std::string(SndScnGetSound(3, 19)->info.name).rfind("whis", 0), std::string::npos);
     SndAnimTableFree();
 
     // The music disc: after the data track, the eight audio tracks (disc

@@ -163,7 +163,9 @@ void Goal(MeshMaker& frame, MeshMaker& net, float side) {
 }
 
 // Stepped terraces facing the pitch; dir is the unit direction away from it.
-void Stand(MeshMaker& m, V3 start, V3 along, float length, V3 dir, int texture) {
+// The ball that flies into them bounces by their textures' materials (the
+// digit a texture name starts with): seats on the risers, concrete treads.
+void Stand(MeshMaker& m, V3 start, V3 along, float length, V3 dir, int texture, int treadTexture) {
     const int steps = 5;
     const float rise = 28, run = 40;
     for (int s = 0; s < steps; ++s) {
@@ -178,8 +180,9 @@ void Stand(MeshMaker& m, V3 start, V3 along, float length, V3 dir, int texture) 
         if (nr.x * -dir.x + nr.z * -dir.z >= 0) m.Quad(a, b, c, d, kWhite, texture, uvTread);
         else m.Quad(a, d, c, b, kWhite, texture, uvTread);
         const V3 e = P(d0, y1, 0), f = P(d1, y1, 0), g = P(d1, y1, length), h = P(d0, y1, length);
-        if (Cross(f - e, g - e).y >= 0) m.Quad(e, f, g, h, Rgb8{150, 150, 160});
-        else m.Quad(e, h, g, f, Rgb8{150, 150, 160});
+        const float uvStep[8] = {0, 1, 0, 0, length / 80, 0, length / 80, 1};
+        if (Cross(f - e, g - e).y >= 0) m.Quad(e, f, g, h, Rgb8{150, 150, 160}, treadTexture, uvStep);
+        else m.Quad(e, h, g, f, Rgb8{150, 150, 160}, treadTexture, uvStep);
     }
 }
 
@@ -293,7 +296,8 @@ bool WriteBoard(const std::string& root) {
 
 bool WriteVenue(const std::string& models, const std::string& name) {
     AgtWModel model;
-    model.textures = {"grass.ppm", "_Tnet.ppm", "crowd.ppm"};
+    // Materials: "2_crowd" seats (3), "1_step" concrete (2); the rest 0.
+    model.textures = {"grass.ppm", "_Tnet.ppm", "2_crowd.ppm", "1_step.ppm"};
     AgtWNode root = Node(name, -1);
 
     MeshMaker ground;  // the pitch in tiles, and a darker surround
@@ -315,10 +319,10 @@ bool WriteVenue(const std::string& models, const std::string& name) {
     Goal(goals, nets, -1);
     Goal(goals, nets, 1);
     MeshMaker stand;
-    Stand(stand, {-700, 0, -540}, {1, 0, 0}, 1400, {0, 0, -1}, 2);
-    Stand(stand, {700, 0, 540}, {-1, 0, 0}, 1400, {0, 0, 1}, 2);
-    Stand(stand, {-760, 0, 440}, {0, 0, -1}, 880, {-1, 0, 0}, 2);
-    Stand(stand, {760, 0, -440}, {0, 0, 1}, 880, {1, 0, 0}, 2);
+    Stand(stand, {-700, 0, -540}, {1, 0, 0}, 1400, {0, 0, -1}, 2, 3);
+    Stand(stand, {700, 0, 540}, {-1, 0, 0}, 1400, {0, 0, 1}, 2, 3);
+    Stand(stand, {-760, 0, 440}, {0, 0, -1}, 880, {-1, 0, 0}, 2, 3);
+    Stand(stand, {760, 0, -440}, {0, 0, 1}, 880, {1, 0, 0}, 2, 3);
     MeshMaker sky;  // walls far out, pale at the top
     const float R = 1500, H = 1400;
     const V3 c[4] = {{-R, 0, -R}, {R, 0, -R}, {R, 0, R}, {-R, 0, R}};
@@ -344,12 +348,12 @@ bool WriteVenue(const std::string& models, const std::string& name) {
         for (int side = 0; side < 2; ++side) {
             MeshMaker banner;
             const float z = side ? 745.0f : -745.0f, y0 = 145, y1 = 175;
-            if (side) banner.Quad({-400, y0, z}, {-400, y1, z}, {400, y1, z}, {400, y0, z}, kWhite, 4, uv);
-            else banner.Quad({400, y0, z}, {400, y1, z}, {-400, y1, z}, {-400, y0, z}, kWhite, 3, uv);
+            if (side) banner.Quad({-400, y0, z}, {-400, y1, z}, {400, y1, z}, {400, y0, z}, kWhite, 5, uv);
+            else banner.Quad({400, y0, z}, {400, y1, z}, {-400, y1, z}, {-400, y0, z}, kWhite, 4, uv);
             root.children.push_back(Node(side ? "bxfanb" : "bxfana", AddMesh(model, banner)));
         }
         MeshMaker sign;
-        sign.Quad({200, 60, -600}, {200, 100, -600}, {-200, 100, -600}, {-200, 60, -600}, kWhite, 5, uv);
+        sign.Quad({200, 60, -600}, {200, 100, -600}, {-200, 100, -600}, {-200, 60, -600}, kWhite, 6, uv);
         root.children.push_back(Node("vetranm", AddMesh(model, sign)));
     }
     if (name == "park") {
@@ -477,7 +481,14 @@ bool WriteTextures(const std::string& root) {
             crowd.push_back(uint8_t(c >> 8));
             crowd.push_back(uint8_t(c));
         }
-    return PpmWrite((dir + "crowd.ppm").c_str(), 64, 32, crowd.data(), false);
+    if (!PpmWrite((dir + "2_crowd.ppm").c_str(), 64, 32, crowd.data(), false)) return false;
+    std::vector<uint8_t> step;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t v = uint8_t((x + y) % 4 ? 150 : 132);
+            step.insert(step.end(), {v, v, uint8_t(v + 10)});
+        }
+    return PpmWrite((dir + "1_step.ppm").c_str(), 8, 8, step.data(), false);
 }
 
 bool Write(const std::string& root) {

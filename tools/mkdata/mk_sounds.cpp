@@ -259,6 +259,14 @@ std::vector<Scene> Scenes() {
         Buf net = NoiseBurst(35, 0.5, 4500, 0.06, 0.15, 0.55f);
         Buf tackle = Thump(140, 60, 0.2, 0.06, 0.8f);
         Mix(tackle, NoiseBurst(36, 0.3, 1200, 0.03, 0.1, 0.6f), 0.02);
+        // The ball against a body: 19 is the hard hit; 18 and 20 are a
+        // softer and a middling one that nothing plays yet.
+        Buf bodyHard = Thump(120, 50, 0.22, 0.05, 0.95f);
+        Mix(bodyHard, NoiseBurst(44, 0.08, 1500, 0.001, 0.02, 0.7f));
+        Buf bodySoft = Thump(150, 70, 0.15, 0.03, 0.5f);
+        Mix(bodySoft, NoiseBurst(45, 0.05, 1000, 0.001, 0.012, 0.3f));
+        Buf bodyMid = Thump(135, 60, 0.18, 0.04, 0.7f);
+        Mix(bodyMid, NoiseBurst(46, 0.06, 1200, 0.001, 0.016, 0.5f));
         Buf triple = Whistle(0.18, 41);
         Mix(triple, Whistle(0.18, 42), 0.3);
         Mix(triple, Whistle(0.9, 43), 0.6);
@@ -279,6 +287,9 @@ std::vector<Scene> Scenes() {
                     {"bnc_mud", Bounce(55, 400, 0.02, 38, 0.3f), 0, 2},
                     {"net", net, 0, 1},
                     {"tackle", tackle, 0, 2},
+                    {"body_s", bodySoft, 0, 2},
+                    {"body_h", bodyHard, 0, 2},
+                    {"body_m", bodyMid, 0, 2},
                     {"whis_s", Whistle(0.3, 39), 0, 1},
                     {"whis_l", Whistle(1.2, 40), 0, 1},
                     {"whis_3", triple, 0, 1}};
@@ -377,8 +388,8 @@ std::vector<Scene> Scenes() {
 // The sound animations, by table id: 1-2 the crowd's chants, 3-8 the
 // referee's whistles (the match starts ids 3-8 by whistle kind: restart,
 // stoppage, half time, end, penalty, goal), then the venues' clock-driven
-// ambience. Scene numbers are the ones Scenes() gives: 3 effects (18 short
-// whistle, 19 long, 20 triple), 11 the stadium chime, 12 chants, 13 the
+// ambience. Scene numbers are the ones Scenes() gives: 3 effects (21 short
+// whistle, 22 long, 23 triple), 11 the stadium chime, 12 chants, 13 the
 // bronx crash.
 struct AnimKey {
     uint32_t time, op, obj;
@@ -402,12 +413,12 @@ std::vector<AnimDef> SoundAnims() {
         {"chant1", "common", 12, 0, {obj(1, 30, 90)}, {{0, 3, 0, 600}, {1700, 5, 0, 0}, {1800, 2, 0, 700}}},
         {"chant2", "common", 12, 0, {obj(2, 30, 85)}, {{0, 3, 0, 400}, {1300, 5, 0, 0}, {1400, 2, 0, 500}}},
         // Whistles.
-        {"whis_rst", "common", 3, 0, {obj(18, 100, 100)}, {{0, 3, 0, 0}}},
-        {"whis_stp", "common", 3, 0, {obj(18, 100, 100), obj(18, 100, 100)}, {{0, 3, 0, 0}, {6, 6, 0, 1}}},
-        {"whis_ht", "common", 3, 0, {obj(19, 100, 100), obj(19, 100, 100)}, {{0, 3, 0, 0}, {0, 6, 0, 1}}},
-        {"whis_end", "common", 3, 0, {obj(20, 100, 100)}, {{0, 3, 0, 0}}},
-        {"whis_pen", "common", 3, 0, {obj(18, 100, 100), obj(19, 100, 100)}, {{0, 3, 0, 0}, {0, 6, 0, 1}}},
-        {"whis_gol", "common", 3, 0, {obj(19, 100, 0)}, {{0, 3, 0, 0}, {800, 2, 0, 400}}},
+        {"whis_rst", "common", 3, 0, {obj(21, 100, 100)}, {{0, 3, 0, 0}}},
+        {"whis_stp", "common", 3, 0, {obj(21, 100, 100), obj(21, 100, 100)}, {{0, 3, 0, 0}, {6, 6, 0, 1}}},
+        {"whis_ht", "common", 3, 0, {obj(22, 100, 100), obj(22, 100, 100)}, {{0, 3, 0, 0}, {0, 6, 0, 1}}},
+        {"whis_end", "common", 3, 0, {obj(23, 100, 100)}, {{0, 3, 0, 0}}},
+        {"whis_pen", "common", 3, 0, {obj(21, 100, 100), obj(22, 100, 100)}, {{0, 3, 0, 0}, {0, 6, 0, 1}}},
+        {"whis_gol", "common", 3, 0, {obj(22, 100, 0)}, {{0, 3, 0, 0}, {800, 2, 0, 400}}},
         // Venue ambience on the sound clock: each runs its keys and starts
         // over when done.
         {"amb_gard", "quenorgard", 11, 1, {obj(1, 70, 70)}, {{9000, 3, 0, 0}, {40000, 7, 0, 0}}},

@@ -1,0 +1,390 @@
+// The loose ball against the players' bodies and the stands, on the default
+// venues: the scene, its players and the ball's world set up as a match does.
+#include <cmath>
+#include <vector>
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballobject.h"
+#include "BallMote/ballpath.h"
+#include "BallMote/bmcoll.h"
+#include "BallMote/bmintercept.h"
+#include "BallMote/bmpitch.h"
+#include "engine/gint_fixture.h"
+#include "frontend/options.h"
+
+namespace {
+
+constexpr float SCENERY_EDGE_Z = 483.5f;
+
+struct Played {
+    uint32_t scene, sound, volume;
+    bool operator==(const Played&) const = default;
+};
+std::vector<Played> gPlayed;
+
+class BallObjectTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        PitchReset();
+        BallCollReset();
+        BallMoteReset();
+        BControlReset();
+        BallObjectReset();
+        GameOptionsReset();
+        gPlayed.clear();
+        BallObjectSound = [](uint32_t scene, uint32_t sound, uint32_t volume) {
+            gPlayed.push_back({scene, sound, volume});
+        };
+        for (PlayerMatch& m : PlayerMatches) m.frameStart = 1;
+    }
+    void TearDown() override {
+        BallObjectReset();
+        PitchReset();
+        BallCollReset();
+        BallMoteReset();
+        BControlReset();
+        GameOptionsReset();
+        NCollFun = 0;
+        for (PlayerMatch& m : PlayerMatches) m = PlayerMatch{};
+        GintTest::TearDown();
+    }
+
+    // The venue's scene with its players posed, then the ball's world on it.
+    void Venue(const char* name) {
+        LoadVenue(ROW_STAND, name);
+        AnimStepAll();
+        std::snprintf(VenueName, sizeof VenueName, "%s", name);
+        BallMoteInit();
+        // The collision list is gathered while the scene is walked: as in
+        // the frame after the ball first went beyond the boards.
+        SceneFrameSetCollide(1, SceneRootIndex);
+        RenderFrameBegin();
+        SceneRenderRoot();
+        RenderListsBuildAll();
+    }
+
+    // A loose ball at p with velocity v along its path.
+    void Loose(const float* p, const float* v) {
+        BallLaunch l{};
+        l.command = LAUNCH_FREE;
+        for (int k = 0; k < 3; ++k) l.freeBall.pos[k] = p[k], l.freeBall.vel[k] = v[k];
+        BallLaunchPath(&l);
+        Ball.state = 3;
+        Ball.pendingState = BALL_STATE_NONE;
+        Ball.launch = BallLaunch{};
+        BallOwner = -1;
+        float vel[3];
+        ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, vel, nullptr, nullptr));
+        for (int k = 0; k < 3; ++k) Ball.vel[k] = vel[k];
+    }
+
+    bool Relaunched() const {
+        return Ball.pendingState == 3 && Ball.launch.command == LAUNCH_FREE && Ball.launch.source == 3;
+    }
+
+    // Figure space of a slot's body (facing +z, feet on the ground) to the world.
+    static void FromFigure(int32_t slot, const float* in, float w, float* out) {
+        const float* m = &RFrames[PlayerBodies[slot].Rec.FrameIndex]->FirstChild->World[0][0];
+        const float p[4] = {in[0], in[1], in[2], w};
+        float r[4];
+        VectorTransform(p, m, r);
+        for (int k = 0; k < 3; ++k) out[k] = r[k];
+    }
+};
+
+// A ball flying at slot 2 (standing at -150, -150) from 25 in front of him
+// at 500 glances off the part it meets, keeping that part's share of the
+// reflected speed, and he is told so.
+TEST_F(BallObjectTest, ABallGlancesOffThePartOfTheBodyItMeets) {
+    Venue("park");
+    struct Case {
+        const char* what;
+        float side, height, front;
+        int32_t part;
+        float factor;
+    } cases[] = {
+        {"shin", -5.5f, 10, 20, 1, 0.4f},
+        {"chest", 0, 64, 25, 2, 0.3f},
+        {"head", 0, 84, 25, 3, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BallObjectReset();
+        BallObjectSound = [](uint32_t scene, uint32_t sound, uint32_t volume) {
+            gPlayed.push_back({scene, sound, volume});
+        };
+        const float figFrom[3] = {c.side, c.height, c.front}, figDir[3] = {0, 0, -500};
+        float from[3], v[3];
+        FromFigure(2, figFrom, 1, from);
+        FromFigure(2, figDir, 0, v);
+        Loose(from, v);
+        const float before[3] = {Ball.vel[0], Ball.vel[1], Ball.vel[2]};
+        BallObjectUpdate();
+        ASSERT_TRUE(Relaunched());
+        EXPECT_EQ(BallContactSlot, 2);
+        EXPECT_EQ(BallContactPart, c.part);
+        EXPECT_EQ(BallContactStrength, 0);  // 500 is below 800
+        EXPECT_EQ(lastDeflector, 2);
+        EXPECT_EQ(BallSceneryHit, 0u);
+        // Into a face nearly square to the travel: nearly straight back, at
+        // the part's share of the speed.
+        const float* back = Ball.launch.freeBall.vel;
+        const float speed = std::sqrt(back[0] * back[0] + back[1] * back[1] + back[2] * back[2]);
+        const float was = std::sqrt(before[0] * before[0] + before[1] * before[1] + before[2] * before[2]);
+        EXPECT_NEAR(speed, was * c.factor, 0.01f * was);
+        EXPECT_LT((back[0] * before[0] + back[1] * before[1] + back[2] * before[2]) / (speed * was), -0.9f);
+        // The ball starts again where it touches the face, in front of him.
+        float local[3];
+        const float* m = &RFrames[PlayerBodies[2].Rec.FrameIndex]->FirstChild->World[0][0];
+        float inv[16];
+        MatrixInverseRigid(m, inv);
+        const float p4[4] = {Ball.launch.freeBall.pos[0], Ball.launch.freeBall.pos[1], Ball.launch.freeBall.pos[2], 1};
+        float r[4];
+        VectorTransform(p4, inv, r);
+        for (int k = 0; k < 3; ++k) local[k] = r[k];
+        EXPECT_GT(local[2], 5.0f);
+        EXPECT_LT(local[2], c.front);
+    }
+    // A normal speed of 500 sounds softly; none of these was hard.
+    EXPECT_EQ(gPlayed, (std::vector<Played>{{3, 8, 50}, {3, 8, 50}, {3, 8, 50}}));
+}
+
+TEST_F(BallObjectTest, ImpactSoundAndStrengthGoByTheSpeeds) {
+    Venue("park");
+    struct Case {
+        float speed;
+        std::vector<Played> sounds;
+        int32_t strength;
+    } cases[] = {
+        {350, {}, 0},
+        {450, {{3, 8, 50}}, 0},
+        {900, {{3, 8, 100}}, 1},
+        {1200, {{3, 19, 100}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        BallObjectReset();
+        BallObjectSound = [](uint32_t scene, uint32_t sound, uint32_t volume) {
+            gPlayed.push_back({scene, sound, volume});
+        };
+        gPlayed.clear();
+        // Starting 10 from the chest's face, so that the move reaches it.
+        const float figFrom[3] = {0, 64, 16}, figDir[3] = {0, 0, -c.speed};
+        float from[3], v[3];
+        FromFigure(2, figFrom, 1, from);
+        FromFigure(2, figDir, 0, v);
+        Loose(from, v);
+        BallObjectUpdate();
+        ASSERT_TRUE(Relaunched());
+        EXPECT_EQ(BallContactStrength, c.strength);
+        EXPECT_EQ(gPlayed, c.sounds);
+    }
+}
+
+TEST_F(BallObjectTest, TheDeflectorIsLeftAloneUntilTheBallIsClearOfHim) {
+    Venue("park");
+    const float figFrom[3] = {0, 64, 25}, figDir[3] = {0, 0, -500};
+    float from[3], v[3];
+    FromFigure(2, figFrom, 1, from);
+    FromFigure(2, figDir, 0, v);
+    Loose(from, v);
+    BallObjectUpdate();
+    ASSERT_TRUE(Relaunched());
+    ASSERT_EQ(lastDeflector, 2);
+
+    // The same move again (the relaunch not yet served): he is still in reach
+    // and nothing happens; the contact words last one frame.
+    Ball.pendingState = BALL_STATE_NONE;
+    Ball.launch = BallLaunch{};
+    BallObjectUpdate();
+    EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
+    EXPECT_EQ(BallContactSlot, -1);
+    EXPECT_EQ(BallContactPart, 0);
+    EXPECT_EQ(lastDeflector, 2);
+
+    // Once the ball is more than 60 from him, he is free again.
+    const float farFig[3] = {0, 64, 61}, farDir[3] = {0, 0, 100};
+    FromFigure(2, farFig, 1, from);
+    FromFigure(2, farDir, 0, v);
+    Loose(from, v);
+    BallObjectUpdate();
+    EXPECT_EQ(lastDeflector, -1);
+    EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
+
+    // A keeper's throw keeps him out of reach for longer.
+    lastDeflector = 2;
+    lastDeflectorRadiusSq = 61256.25f;
+    BallObjectUpdate();
+    EXPECT_EQ(lastDeflector, 2);
+}
+
+TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
+    Venue("park");
+    const float figFrom[3] = {0, 64, 25}, figDir[3] = {0, 0, -500};
+    float from[3], v[3];
+    FromFigure(2, figFrom, 1, from);
+    FromFigure(2, figDir, 0, v);
+
+    // A player whose record does not let the ball strike him (in a tackle or
+    // a reception) lets it through.
+    PlayerMatches[2].frameStart = 0;
+    Loose(from, v);
+    BallObjectUpdate();
+    EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
+    PlayerMatches[2].frameStart = 1;
+
+    // A held ball, or one nobody may play, is not this step's.
+    Loose(from, v);
+    BallOwner = 4;
+    BallObjectUpdate();
+    EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
+    BallOwner = -1;
+
+    // Lifted 200 off the ground, the same player is under a ball that stays
+    // above 200 the whole frame: it passes over him.
+    PlayerBodies[2].Rec.Y = 200;
+    AnimStepAll();
+    FromFigure(2, figFrom, 1, from);
+    ASSERT_GT(from[1], 200.0f);
+    Loose(from, v);
+    BallObjectUpdate();
+    EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
+    EXPECT_EQ(BallContactSlot, -1);
+}
+
+// A ball flying beyond the boards at x = 300 into the near stand (its first
+// riser at z = -540, seats of material 3: bounce 0.6, sound 12).
+TEST_F(BallObjectTest, TheStandsSendTheBallBackByTheirMaterial) {
+    Venue("park");
+    struct Case {
+        float speed;
+        std::vector<Played> sounds;
+    } cases[] = {
+        {500, {{3, 12, 100}}},  // a change of 1000: loud
+        {100, {{3, 12, 50}}},   // 200
+        {40, {{3, 12, 25}}},    // 80
+        {5, {}},                // 10: too soft to hear
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        gPlayed.clear();
+        const float move = c.speed * FrameSeconds;
+        const float from[3] = {300, 15, -534.5f + move / 2}, v[3] = {0, 0, -c.speed};
+        Loose(from, v);
+        float vel[3];
+        ASSERT_TRUE(BallMoteGetState(FrameSeconds, 0, nullptr, vel, nullptr, nullptr));
+        BallObjectUpdate();
+        ASSERT_EQ(BallSceneryHit, 1u);
+        ASSERT_TRUE(Relaunched());
+        EXPECT_NE(RFrames[SceneRootIndex]->Flags & FRAME_COLLIDE, 0u);
+        EXPECT_NEAR(BallSceneryPoint[2], -534.5f, 0.05f);
+        EXPECT_NEAR(BallSceneryNormal[2], 1.0f, 1e-4f);
+        EXPECT_NEAR(Ball.launch.freeBall.vel[2], c.speed * 0.6f, 1e-2f);
+        EXPECT_NEAR(Ball.launch.freeBall.vel[1], vel[1] * 0.6f, 1e-2f);
+        EXPECT_EQ(gPlayed, c.sounds);
+        EXPECT_EQ(BallContactSlot, -1);
+    }
+
+    // Inside the box round the pitch the scenery is not looked at, even with
+    // the stands one frame away.
+    const float inside[3] = {300, 15, -460}, v[3] = {0, 0, -400};
+    Loose(inside, v);
+    BallObjectUpdate();
+    EXPECT_EQ(BallSceneryHit, 0u);
+    EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
+    EXPECT_EQ(RFrames[SceneRootIndex]->Flags & FRAME_COLLIDE, 0u);
+    // Going away from the stands nothing is struck.
+    const float away[3] = {300, 15, -530}, back[3] = {0, 0, 400};
+    Loose(away, back);
+    BallObjectUpdate();
+    EXPECT_EQ(BallSceneryHit, 0u);
+}
+
+// Landing within the frame beyond the boards, the ball meets the ground
+// around the pitch (material 0: bounce 0.7, sound 8) instead of going on
+// through it.
+TEST_F(BallObjectTest, TheGroundBeyondTheBoardsIsScenery) {
+    Venue("park");
+    // Dropping from over the boards onto the ground beyond them, short of the stand.
+    const float from[3] = {300, 20, -470}, v[3] = {0, -50, -250};
+    Loose(from, v);
+    float vel[3];
+    ASSERT_TRUE(BallMoteGetState(0.15f, 1, Ball.pos, vel, nullptr, nullptr));
+    ASSERT_LT(Ball.pos[2], -SCENERY_EDGE_Z);
+    float ground = 0;
+    ASSERT_TRUE(BallMoteTimeToGround(&ground));
+    ASSERT_LT(ground, FrameSeconds);
+    BallObjectUpdate();
+    ASSERT_EQ(BallSceneryHit, 1u);
+    EXPECT_EQ(Ball.launch.freeBall.pos[1], BALL_RADIUS);
+    EXPECT_GT(Ball.launch.freeBall.vel[1], 0.0f);
+    EXPECT_NEAR(BallSceneryNormal[1], 1.0f, 1e-4f);
+    ASSERT_EQ(gPlayed.size(), 1u);
+    EXPECT_EQ(gPlayed[0].sound, 8u);
+}
+
+// At the bronx the sign on the far stand starts its animation and its sound
+// the first time the ball strikes it, and only then.
+TEST_F(BallObjectTest, TheBronxSignWakesOnTheFirstHitOnly) {
+    Venue("bronx");
+    ASSERT_EQ(NCollFun, 1);
+    ASSERT_GT(NHTAnimations, 20);
+    ASSERT_EQ(TexAnimHandles[20].State, HANIM_STOPPED);
+    const float from[3] = {0, 80, -588}, v[3] = {0, 0, -400};
+    Loose(from, v);
+    BallObjectUpdate();
+    ASSERT_EQ(BallSceneryHit, 1u);
+    EXPECT_NEAR(BallSceneryPoint[2], -594.5f, 0.05f);
+    EXPECT_EQ(TexAnimHandles[20].State, HANIM_START);
+
+    TexAnimHandles[20].State = HANIM_STOPPED;
+    Loose(from, v);
+    BallObjectUpdate();
+    ASSERT_EQ(BallSceneryHit, 1u);
+    EXPECT_EQ(TexAnimHandles[20].State, HANIM_STOPPED);
+
+    // A collision function runs only for its own object.
+    EXPECT_EQ(SceneCollisionCall(nullptr), 0);
+    EXPECT_EQ(SceneCollisionCall(VisualFindByName("stand")), 0);
+}
+
+TEST_F(BallObjectTest, TheBallTurnsWithItsRollOrItsSpin) {
+    const float quarter = 3.14159265f / 2;
+    // After the turns, the model axis `fixed` (0 x, 1 y, 2 z) is where it was
+    // and the axis `turned` has moved by `cosine` along its old direction.
+    struct Case {
+        const char* what;
+        uint32_t rollFromMove;
+        float move[3], spin[3];
+        int frames, fixed, turned;
+        float cosine;
+    } cases[] = {
+        {"rolled a quarter along +z: about x", 1, {0, 0, 5.5f * quarter}, {0, 0, 0}, 1, 0, 1, 0},
+        {"rolled a quarter along -x: about z", 1, {-5.5f * quarter, 0, 0}, {0, 0, 0}, 1, 2, 1, 0},
+        {"two quarters add up to a half", 1, {0, 0, 5.5f * quarter}, {0, 0, 0}, 2, 0, 1, -1},
+        {"a spin about y for a frame", 0, {0, 0, 0}, {0, quarter / 0.04f, 0}, 1, 1, 0, 0},
+        {"a spin that is not a number", 0, {0, 0, 0}, {NAN, 0, 0}, 3, 0, 1, 1},
+    };
+    FrameSeconds = 0.04f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BallObjectReset();
+        Ball.rollFromMove = c.rollFromMove;
+        Ball.rollFactor = 1.0f;
+        for (int k = 0; k < 3; ++k) {
+            Ball.prevPos[k] = 100;
+            Ball.pos[k] = 100 + c.move[k];
+            Ball.spin[k] = c.spin[k];
+        }
+        for (int f = 0; f < c.frames; ++f) BControlRotate();
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(BallOrientation[4 * c.fixed + k], k == c.fixed ? 1.0f : 0.0f, 1e-4f);
+        EXPECT_NEAR(BallOrientation[4 * c.turned + c.turned], c.cosine, 1e-4f);
+        for (int row = 0; row < 3; ++row) {
+            const float* r = BallOrientation + 4 * row;
+            EXPECT_NEAR(r[0] * r[0] + r[1] * r[1] + r[2] * r[2], 1.0f, 1e-4f);
+        }
+    }
+}
+
+}  // namespace
