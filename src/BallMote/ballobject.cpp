@@ -10,6 +10,7 @@
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmpitch.h"
+#include "engine/conv.h"
 #include "engine/convrender.h"
 #include "engine/gint.h"
 #include "engine/maths.h"
@@ -23,9 +24,10 @@ float BallSceneryPoint[3] = {0, 0, 0};
 float BallSceneryNormal[3] = {0, 0, 0};
 int32_t lastDeflector = -1;
 float lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
-float BallOrientation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 namespace {
+
+float gOrientation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 void PlayOnSoundSystem(uint32_t scene, uint32_t sound, uint32_t volume) {
     SndPlay(SndScnGetSound(scene, sound), 0, nullptr, volume, 0);
@@ -285,9 +287,18 @@ void BControlRotate() {
     for (float& c : a) c = std::isfinite(c) ? AngleNormalize(c) : 0.0f;
     float turn[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     MatrixFromEuler(turn, a);
+    float* m = BallOrientation();
+    float rows[16] = {m[0], m[1], m[2], 0, m[4], m[5], m[6], 0, m[8], m[9], m[10], 0, 0, 0, 0, 1};
     float out[16];
-    MatrixMultiply(BallOrientation, turn, out);
-    std::memcpy(BallOrientation, out, sizeof out);
+    MatrixMultiply(rows, turn, out);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m[4 * r + c] = out[4 * r + c];
+}
+
+float* BallOrientation() {
+    if (BallFrameIndex >= 0 && BallFrameIndex < NRFrames && RFrames[BallFrameIndex])
+        return &RFrames[BallFrameIndex]->Local[0][0];
+    return gOrientation;
 }
 
 void BallObjectReset() {
@@ -297,7 +308,7 @@ void BallObjectReset() {
     lastDeflector = -1;
     lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(BallOrientation, identity, sizeof identity);
+    std::memcpy(gOrientation, identity, sizeof identity);
     BallObjectSound = PlayOnSoundSystem;
     EulerScratchInit();
 }

@@ -20,8 +20,10 @@ extern float lastDeflectorRadiusSq;
 // The radius a body deflection frees its deflector at: the body test's reach.
 constexpr float DEFLECT_CLEAR_SQ = 3600.0f;
 
-// The ball model's orientation (rows for row vectors, no translation).
-extern float BallOrientation[16];
+// The matrix the ball is turned in: the ball's scene frame (what the replay
+// records), or a matrix of its own while no scene is loaded. Rows for row
+// vectors; the rotation step leaves its translation row alone.
+float* BallOrientation();
 
 // Plays the ball's impact sounds (scene, sound, volume 0-100); the default
 // plays them on the sound system. Tests may put a recorder in its place.

@@ -366,10 +366,14 @@ TEST_F(BallObjectTest, TheBallTurnsWithItsRollOrItsSpin) {
         {"a spin about y for a frame", 0, {0, 0, 0}, {0, quarter / 0.04f, 0}, 1, 1, 0, 0},
         {"a spin that is not a number", 0, {0, 0, 0}, {NAN, 0, 0}, 3, 0, 1, 1},
     };
+    Venue("park");
     FrameSeconds = 0.04f;
+    float* m = &RFrames[BallFrameIndex]->Local[0][0];
+    ASSERT_EQ(BallOrientation(), m);  // the ball's scene frame, as the replay records it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BallObjectReset();
+        for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        m[12] = 7, m[13] = 8, m[14] = 9;
         Ball.rollFromMove = c.rollFromMove;
         Ball.rollFactor = 1.0f;
         for (int k = 0; k < 3; ++k) {
@@ -378,12 +382,14 @@ TEST_F(BallObjectTest, TheBallTurnsWithItsRollOrItsSpin) {
             Ball.spin[k] = c.spin[k];
         }
         for (int f = 0; f < c.frames; ++f) BControlRotate();
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(BallOrientation[4 * c.fixed + k], k == c.fixed ? 1.0f : 0.0f, 1e-4f);
-        EXPECT_NEAR(BallOrientation[4 * c.turned + c.turned], c.cosine, 1e-4f);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[4 * c.fixed + k], k == c.fixed ? 1.0f : 0.0f, 1e-4f);
+        EXPECT_NEAR(m[4 * c.turned + c.turned], c.cosine, 1e-4f);
         for (int row = 0; row < 3; ++row) {
-            const float* r = BallOrientation + 4 * row;
+            const float* r = m + 4 * row;
             EXPECT_NEAR(r[0] * r[0] + r[1] * r[1] + r[2] * r[2], 1.0f, 1e-4f);
         }
+        EXPECT_EQ(m[12], 7.0f);  // where the ball is stays
+        EXPECT_EQ(m[14], 9.0f);
     }
 }
 
