@@ -544,14 +544,12 @@ SpanFn PickSpan(bool bilinear, bool t565, bool fast, int zm) {
 
 bool gVectorSpans = true;
 
-SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, bool general, int zm, PairFn* pair) {
-    *pair = nullptr;
-    if (fast && gVectorSpans) {
-        if (const SpanFn f = ChooseVectorSpan(tk, bilinear, t565, zm, pair)) return f;
-    }
-    if (general && gVectorSpans) {
-        if (const SpanFn f = ChooseVectorSpanGeneral(tk, bilinear, t565, zm, pair)) return f;
-    }
+// The vector loops where they take the case, else the portable span loop.
+SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, bool general, int zm, RowsFn* rows) {
+    *rows = nullptr;
+    if (fast && gVectorSpans) *rows = ChooseVectorRows(tk, bilinear, t565, zm);
+    if (general && gVectorSpans) *rows = ChooseVectorRowsGeneral(tk, bilinear, t565, zm);
+    if (*rows) return nullptr;
     switch (tk) {
         case TK_565: return PickSpan<TK_565>(bilinear, t565, fast, zm);
         case TK_555: return PickSpan<TK_555>(bilinear, t565, fast, zm);
@@ -564,19 +562,19 @@ SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, bool general, int
 }
 
 // Consecutive triangles nearly always draw in the same state, so the last
-// choice is kept rather than walked through the tables again.
-// pair: the vector loops' way of drawing two short rows at once, or null.
-SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, bool general, int zm, PairFn* pair) {
+// choice is kept rather than walked through the tables again. Either the
+// span loop or the vector loops (rows) come back, the other null.
+SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, bool general, int zm, RowsFn* rows) {
     static int lastKey = -1;
     static SpanFn lastFn = nullptr;
-    static PairFn lastPair = nullptr;
+    static RowsFn lastRows = nullptr;
     const int key =
         (tk & 15) | bilinear << 4 | t565 << 5 | fast << 6 | (zm & 3) << 7 | gVectorSpans << 9 | general << 10;
     if (key != lastKey) {
-        lastFn = PickSpanFn(tk, bilinear, t565, fast, general, zm, &lastPair);
+        lastFn = PickSpanFn(tk, bilinear, t565, fast, general, zm, &lastRows);
         lastKey = key;
     }
-    *pair = lastPair;
+    *rows = lastRows;
     return lastFn;
 }
 
@@ -629,7 +627,7 @@ inline int64_t RoundToInt(float v) {
 #endif
 }
 
-void DrawTriangle(Ctx& c, SpanFn span, PairFn pair, const PVert& pa, const PVert& pb, const PVert& pc) {
+void DrawTriangle(Ctx& c, SpanFn span, RowsFn rowsFn, const PVert& pa, const PVert& pb, const PVert& pc) {
     const PVert* p[3] = {&pa, &pb, &pc};
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
@@ -681,11 +679,25 @@ void DrawTriangle(Ctx& c, SpanFn span, PairFn pair, const PVert& pa, const PVert
         }
         if (!c.colSafe) c.colStep = 0;
         if (c.vector) {
-            c.vk.zd = c.dx[AZ] * 65535.0f;
-            for (int i = 0; i < 4; ++i) c.vk.cd[i] = c.dx[AR + i];
-            c.vk.sd = c.dx[AS] * c.vk.sw;
-            c.vk.td = c.dx[AT] * c.vk.sh;
-            c.vk.wd = c.dx[AW];
+            c.vk.px = c.px;
+            c.vk.py = c.py;
+            auto plane = [&](int a, float scale) {
+                c.vk.a[a] = c.a0[a] * scale;
+                c.vk.dx[a] = c.dx[a] * scale;
+                c.vk.dy[a] = c.dy[a] * scale;
+            };
+            plane(AZ, 65535.0f);
+            plane(AW, 1.0f);
+            plane(AS, c.vk.sw);
+            plane(AT, c.vk.sh);
+            for (int i = 0; i < 4; ++i) {
+                if (c.gouraud) {
+                    plane(AR + i, 1.0f);
+                } else {
+                    c.vk.a[AR + i] = static_cast<float>(c.flat[i]);
+                    c.vk.dx[AR + i] = c.vk.dy[AR + i] = 0.0f;
+                }
+            }
         }
     }
 
@@ -695,6 +707,42 @@ void DrawTriangle(Ctx& c, SpanFn span, PairFn pair, const PVert& pa, const PVert
 
     EdgeStep lng, shrt;
     lng.Init(X[it], Y[it], X[ib], Y[ib], y0);
+    EdgeStep& left = midLeft ? shrt : lng;
+    EdgeStep& right = midLeft ? lng : shrt;
+    if (rowsFn) {
+        // The vector loops take the runs alone: the planes give every
+        // pixel's attributes.
+        constexpr int kSegs = 64;
+        Seg segs[kSegs];
+        int ns = 0;
+        auto runs = [&](int32_t ya, int32_t yb) {
+            for (int32_t y = ya; y < yb; ++y) {
+                const int64_t xl = std::max<int64_t>(left.q, c.cx0), xr = std::min<int64_t>(right.q, c.cx1);
+                if (xl < xr) {
+                    segs[ns++] = {y, static_cast<int32_t>(xl), static_cast<int32_t>(xr - xl)};
+                    if (ns == kSegs) {
+                        rowsFn(c, segs, ns);
+                        ns = 0;
+                    }
+                }
+                left.Next();
+                right.Next();
+            }
+        };
+        int32_t y = y0;
+        if (y < rowMid) {
+            shrt.Init(X[it], Y[it], X[im], Y[im], y);
+            const int32_t ye = std::min(rowMid, y1);
+            runs(y, ye);
+            y = ye;
+            if (y < y1) shrt.Init(X[im], Y[im], X[ib], Y[ib], y);
+        } else {
+            shrt.Init(X[im], Y[im], X[ib], Y[ib], y);
+        }
+        runs(y, y1);
+        if (ns) rowsFn(c, segs, ns);
+        return;
+    }
     // The attributes at the left edge's pixel, stepped down the edge. From
     // one row to the next the left edge moves by qStep or qStep + 1 pixels,
     // so the two possible steps are worked out once per edge.
@@ -709,16 +757,6 @@ void DrawTriangle(Ctx& c, SpanFn span, PairFn pair, const PVert& pa, const PVert
             for (int a = 0; a < ACount; ++a) step[k][a] = c.dy[a] + dq * c.dx[a];
         }
     };
-    // A short row waiting for the next one, to be drawn with it in one
-    // vector group when both fit.
-    struct Held {
-        int32_t y = 0, xs = 0, n = 0;
-        float base[ACount];
-    } held;
-    auto flush = [&] {
-        if (held.n) span(c, held.y, held.xs, held.xs + held.n, held.base);
-        held.n = 0;
-    };
     // Rows [ya, yb) between edges l and r.
     auto rows = [&](EdgeStep& l, EdgeStep& r, int32_t ya, int32_t yb) {
         for (int32_t y = ya; y < yb; ++y) {
@@ -732,29 +770,13 @@ void DrawTriangle(Ctx& c, SpanFn span, PairFn pair, const PVert& pa, const PVert
                     for (int a = 0; a < ACount; ++a) moved[a] = attr[a] + d * c.dx[a];
                     base = moved;
                 }
-                const auto xs = static_cast<int32_t>(xl), n = static_cast<int32_t>(xr - xl);
-                if (!pair) {
-                    span(c, y, xs, xs + n, base);
-                } else if (held.n && held.n + n <= 8) {
-                    pair(c, held.y, held.xs, held.n, held.base, y, xs, n, base);
-                    held.n = 0;
-                } else {
-                    flush();
-                    if (n < 8) {
-                        held.y = y, held.xs = xs, held.n = n;
-                        std::copy(base, base + ACount, held.base);
-                    } else {
-                        span(c, y, xs, xs + n, base);
-                    }
-                }
+                span(c, y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), base);
             }
             const float* s = step[l.Next()];
             r.Next();
             for (int a = 0; a < ACount; ++a) attr[a] += s[a];
         }
     };
-    EdgeStep& left = midLeft ? shrt : lng;
-    EdgeStep& right = midLeft ? lng : shrt;
     int32_t y = y0;
     if (y < rowMid) {
         shrt.Init(X[it], Y[it], X[im], Y[im], y);
@@ -771,7 +793,6 @@ void DrawTriangle(Ctx& c, SpanFn span, PairFn pair, const PVert& pa, const PVert
         leftInit(left, y);
     }
     rows(left, right, y, y1);
-    flush();
 }
 
 // Clips a polygon to one side of an axis-aligned line; attributes are linear
@@ -1007,9 +1028,9 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
     // of their own where the texture and depth modes are the common ones.
     const bool general = !fast && zm != 3 &&
                          (!ctx.tex || (state.TextureBlend == RASTER_TBLEND_MODULATE && gTex.pow2w && gTex.pow2h));
-    PairFn pair = nullptr;
+    RowsFn rows = nullptr;
     const SpanFn span = ChooseSpan(ctx.texKind, state.Bilinear && ctx.tex, cs->Format == RASTER_FMT_RGB565, fast,
-                                   general, zm, &pair);
+                                   general, zm, &rows);
     // Planes only for what the loops read: alpha only where something tests
     // or blends with it.
     ctx.attrs = 0;
@@ -1020,9 +1041,8 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
         if (ctx.alphaTest || ctx.stipple || ctx.blend) ctx.attrs |= 1u << AA;
     }
     if (!ctx.perspective) ctx.a0[AW] = 1.0f;  // Rhw stays one
-    ctx.vector = pair != nullptr;
+    ctx.vector = rows != nullptr;
     if (ctx.vector) {
-        for (int i = 0; i < 4; ++i) ctx.vk.flat[i] = static_cast<float>(ctx.flat[i]);
         if (ctx.tex) {
             // A wrapping axis masks the texel index, a clamping one keeps
             // all its bits and is clamped instead.
@@ -1042,7 +1062,7 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
         }
     }
     if (!far) {
-        DrawTriangle(ctx, span, pair, pv[0], pv[1], pv[2]);
+        DrawTriangle(ctx, span, rows, pv[0], pv[1], pv[2]);
         return;
     }
     // Far outside the screen: clip to a rectangle just around the target and
@@ -1056,7 +1076,7 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
     n = ClipSide(bufB, n, bufA, 0, r, false);
     n = ClipSide(bufA, n, bufB, 1, t, true);
     n = ClipSide(bufB, n, bufA, 1, bt, false);
-    for (int i = 1; i + 1 < n; ++i) DrawTriangle(ctx, span, pair, bufA[0], bufA[i], bufA[i + 1]);
+    for (int i = 1; i + 1 < n; ++i) DrawTriangle(ctx, span, rows, bufA[0], bufA[i], bufA[i + 1]);
 }
 
 void RasterClearZ(RasterSurface& z, int32_t x0, int32_t y0, int32_t x1, int32_t y1, float depth) {

@@ -67,11 +67,14 @@ struct Ctx {
     uint64_t colStep = 0;
     bool colSafe = false;
     // Constants of the vector loops for the current triangle, when it takes
-    // them: steps per pixel (texture coordinates in texels, depth in 16-bit
-    // units) and the texture's addressing.
+    // them: the planes again, by attribute, scaled to what the loops step
+    // (depth in 16-bit units, texture coordinates in texels; a flat colour
+    // as a plane without gradients), and the texture's addressing.
     bool vector = false;
     struct {
-        float zd, cd[4], flat[4], sd, td, wd, sw, sh;
+        float px, py;
+        float a[ACount], dx[ACount], dy[ACount];
+        float sw, sh;
         int32_t wrapW, wrapH, topW, topH;
         bool wrapBoth, gather, pairs;
     } vk{};
@@ -136,20 +139,25 @@ inline uint32_t Lerp32(uint32_t a, uint32_t b, uint32_t f) {
 
 // Draws the pixels [xs, xe) of row y; base holds the attributes at pixel xs.
 using SpanFn = void (*)(const Ctx&, int32_t y, int32_t xs, int32_t xe, const float* base);
-// Draws two short rows that fit one vector group together (n0 + n1 <= 8):
-// [xs0, xs0 + n0) of row y0 with attributes base0 at xs0, and likewise.
-using PairFn = void (*)(const Ctx&, int32_t y0, int32_t xs0, int32_t n0, const float* base0, int32_t y1,
-                        int32_t xs1, int32_t n1, const float* base1);
 
-// The vector span loops for the common opaque case (texture MODULATE on a
-// wrapping power-of-two texture or untextured; depth off, LESS or LESSEQUAL
-// with write; no key, alpha test, stipple or blend), or null when the
-// processor lacks the instructions or the case has no vector loop.
-SpanFn ChooseVectorSpan(int texKind, bool bilinear, bool t565, int zm, PairFn* pair);
-// The vector span loops for the other common cases: colour key, alpha test,
+// A run of n > 0 pixels of row y from x.
+struct Seg {
+    int32_t y, x, n;
+};
+// Draws runs of one triangle, in order, packed eight pixels to a vector
+// group whichever rows they come from; each pixel's attributes come from the
+// planes at its own place.
+using RowsFn = void (*)(const Ctx&, const Seg* segs, int count);
+
+// The vector loops for the common opaque case (texture MODULATE on a
+// power-of-two texture or untextured; depth off, LESS or LESSEQUAL with
+// write; no key, alpha test, stipple or blend), or null when the processor
+// lacks the instructions or the case has no vector loop.
+RowsFn ChooseVectorRows(int texKind, bool bilinear, bool t565, int zm);
+// The vector loops for the other common cases: colour key, alpha test,
 // stipple and blending in any mix, texture MODULATE on a power-of-two
 // texture or untextured, depth off, LESS or LESSEQUAL with or without
 // write; null where the processor lacks the instructions.
-SpanFn ChooseVectorSpanGeneral(int texKind, bool bilinear, bool t565, int zm, PairFn* pair);
+RowsFn ChooseVectorRowsGeneral(int texKind, bool bilinear, bool t565, int zm);
 
 }  // namespace raster_internal

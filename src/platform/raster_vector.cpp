@@ -1,17 +1,18 @@
-// Vector span loops for the common opaque case, eight pixels at a time with
-// AVX2, chosen at run time where the processor has it.
+// Vector span loops, eight pixels at a time with AVX2, chosen at run time
+// where the processor has it.
 //
-// Every lane computes its own attributes from the row's plane values, so
-// depth and colour are held to their ranges per pixel and texture coordinates are divided
-// by Rhw at every pixel (the portable loops divide once per run of pixels
-// and step linearly between). The pixel rules are the portable loops': the
-// texel at the target's precision times (vertex colour + 1) / 256, depth
-// truncated to 16 bits.
+// Every lane works out its own attributes from the triangle's planes at its
+// own pixel, so the eight lanes of a group may come from several short rows;
+// depth and colour are held to their ranges per pixel and texture
+// coordinates are divided by Rhw at every pixel (the portable loops divide
+// once per run of pixels and step linearly between). The pixel rules are the
+// portable loops': the texel at the target's precision times (vertex colour
+// + 1) / 256, depth truncated to 16 bits.
 //
 // A group of eight reads and rewrites whole groups of colour and depth
-// pixels; lanes outside the span write back what they read. Where a group
-// would run past the narrower surface's row, it goes through a small buffer
-// so nothing outside a row is touched.
+// pixels; lanes outside the triangle write back what they read. Groups that
+// are not eight pixels inside one row go through a small buffer, so nothing
+// outside the triangle's runs is touched.
 #include <algorithm>
 
 #include "platform/raster_internal.h"
@@ -89,15 +90,22 @@ inline __m256i TexAxis(__m256i i, __m256i mask, __m256i top) {
 
 constexpr bool Direct16(int tk) { return tk == TK_565 || tk == TK_555 || tk == TK_1555; }
 
-// The attributes of one group's lanes at their own pixels: depth, the three
-// colours, then the texture coordinates in texels and Rhw.
-enum { VZ, VR, VG, VB, VA, VS, VT, VW, VCount };
+// A triangle's planes broadcast to the lanes, once for all its groups:
+// value, x and y gradients of each attribute.
+using Planes = __m256[ACount][3];
 
-// One group of eight pixels: k is each lane's distance in pixels from the
-// pixel its row's values b were taken at; live marks the lanes to draw; cp
-// and zp hold the group's eight colour and depth pixels.
+// An attribute at each lane's pixel, from its plane: fx, fy are the lanes'
+// distances from the planes' origin.
+[[gnu::always_inline]] inline __m256 PlaneAt(const Planes& pl, int a, __m256 fx, __m256 fy) {
+    return _mm256_fmadd_ps(fy, pl[a][2], _mm256_fmadd_ps(fx, pl[a][1], pl[a][0]));
+}
+
+// One group of eight pixels: fx, fy place each lane's pixel; live marks
+// the lanes to draw; cp and zp hold the group's eight colour and depth
+// pixels.
 template <int TK, bool BILIN, bool T565, int ZM>
-[[gnu::always_inline]] inline void Group(const Ctx& c, __m256 k, const __m256* b, __m256i live, uint16_t* cp, uint16_t* zp) {
+[[gnu::always_inline]] inline void Group(const Ctx& c, const Planes& pl, __m256 fx, __m256 fy, __m256i live, uint16_t* cp,
+                                         uint16_t* zp) {
     const __m256i one = _mm256_set1_epi32(1);
     const auto& vk = c.vk;
     [[maybe_unused]] const TexInfo* tex = c.tex;
@@ -108,7 +116,7 @@ template <int TK, bool BILIN, bool T565, int ZM>
     [[maybe_unused]] const __m256i topW = _mm256_set1_epi32(vk.topW), topH = _mm256_set1_epi32(vk.topH);
     __m256i zi{};
     if constexpr (ZM != 0) {
-        const __m256 zf = _mm256_min_ps(_mm256_max_ps(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.zd), b[VZ]), _mm256_setzero_ps()),
+        const __m256 zf = _mm256_min_ps(_mm256_max_ps(PlaneAt(pl, AZ, fx, fy), _mm256_setzero_ps()),
                                         _mm256_set1_ps(65535.0f));
         zi = _mm256_cvttps_epi32(zf);
         const __m256i old = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zp)));
@@ -120,12 +128,12 @@ template <int TK, bool BILIN, bool T565, int ZM>
         if (_mm256_testz_si256(live, live)) return;
     }
 
-    // Vertex colour + 1, held to 1..256 (a sliver's plane can round past
-    // its vertices' colours).
+    // Vertex colour + 1 (the planes carry the + 1), held to 1..256 (a
+    // sliver's plane can round past its vertices' colours; NaN lands low).
     __m256i col[3];
     for (int ch = 0; ch < 3; ++ch) {
-        const __m256i c1 = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.cd[ch]), b[VR + ch])), one);
-        col[ch] = _mm256_min_epi32(_mm256_max_epi32(c1, one), _mm256_set1_epi32(256));
+        const __m256 c1 = _mm256_max_ps(PlaneAt(pl, AR + ch, fx, fy), _mm256_set1_ps(1.0f));
+        col[ch] = _mm256_cvttps_epi32(_mm256_min_ps(c1, _mm256_set1_ps(256.0f)));
     }
 
     __m256i r5, g6, b5;
@@ -134,9 +142,9 @@ template <int TK, bool BILIN, bool T565, int ZM>
         g6 = _mm256_srli_epi32(_mm256_sub_epi32(col[1], one), 2);
         b5 = _mm256_srli_epi32(_mm256_sub_epi32(col[2], one), 3);
     } else {
-        __m256 u = _mm256_fmadd_ps(k, _mm256_set1_ps(vk.sd), b[VS]), v = _mm256_fmadd_ps(k, _mm256_set1_ps(vk.td), b[VT]);
+        __m256 u = PlaneAt(pl, AS, fx, fy), v = PlaneAt(pl, AT, fx, fy);
         if (c.perspective) {
-            const __m256 w = _mm256_max_ps(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.wd), b[VW]), _mm256_set1_ps(1e-30f));
+            const __m256 w = _mm256_max_ps(PlaneAt(pl, AW, fx, fy), _mm256_set1_ps(1e-30f));
             const __m256 iw = _mm256_div_ps(_mm256_set1_ps(1.0f), w);
             u = _mm256_mul_ps(u, iw);
             v = _mm256_mul_ps(v, iw);
@@ -352,13 +360,13 @@ template <int TK>
 // the texture's alpha under MODULATE where it has one, then colour key,
 // alpha test, stipple or blend. lx, ly: each lane's pixel.
 template <int TK, bool BILIN, bool T565, int ZM>
-[[gnu::always_inline]] inline void GroupGeneral(const Ctx& c, __m256 k, const __m256* b, __m256i live, uint16_t* cp,
+[[gnu::always_inline]] inline void GroupGeneral(const Ctx& c, const Planes& pl, __m256 fx, __m256 fy, __m256i live, uint16_t* cp,
                                                 uint16_t* zp, __m256i lx, __m256i ly) {
     const auto& vk = c.vk;
     const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi32(255), k256 = _mm256_set1_epi32(256);
     __m256i zi{};
     if constexpr (ZM != 0) {
-        const __m256 zf = _mm256_min_ps(_mm256_max_ps(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.zd), b[VZ]), _mm256_setzero_ps()),
+        const __m256 zf = _mm256_min_ps(_mm256_max_ps(PlaneAt(pl, AZ, fx, fy), _mm256_setzero_ps()),
                                         _mm256_set1_ps(65535.0f));
         zi = _mm256_cvttps_epi32(zf);
         const __m256i old = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zp)));
@@ -372,8 +380,8 @@ template <int TK, bool BILIN, bool T565, int ZM>
     // Vertex colour and alpha, 0..255.
     __m256i col[4];
     for (int ch = 0; ch < 4; ++ch) {
-        const __m256i v = _mm256_cvttps_epi32(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.cd[ch]), b[VR + ch]));
-        col[ch] = _mm256_min_epi32(_mm256_max_epi32(v, zero), k255);
+        const __m256 v = _mm256_max_ps(PlaneAt(pl, AR + ch, fx, fy), _mm256_setzero_ps());
+        col[ch] = _mm256_cvttps_epi32(_mm256_min_ps(v, _mm256_set1_ps(255.0f)));
     }
     __m256i r = col[0], g = col[1], bl = col[2], a = col[3];
     if constexpr (TK != TK_NONE) {
@@ -383,9 +391,9 @@ template <int TK, bool BILIN, bool T565, int ZM>
         const __m256i one = _mm256_set1_epi32(1);
         const __m256i wrapW = _mm256_set1_epi32(vk.wrapW), wrapH = _mm256_set1_epi32(vk.wrapH);
         const __m256i topW = _mm256_set1_epi32(vk.topW), topH = _mm256_set1_epi32(vk.topH);
-        __m256 u = _mm256_fmadd_ps(k, _mm256_set1_ps(vk.sd), b[VS]), v = _mm256_fmadd_ps(k, _mm256_set1_ps(vk.td), b[VT]);
+        __m256 u = PlaneAt(pl, AS, fx, fy), v = PlaneAt(pl, AT, fx, fy);
         if (c.perspective) {
-            const __m256 w = _mm256_max_ps(_mm256_fmadd_ps(k, _mm256_set1_ps(vk.wd), b[VW]), _mm256_set1_ps(1e-30f));
+            const __m256 w = _mm256_max_ps(PlaneAt(pl, AW, fx, fy), _mm256_set1_ps(1e-30f));
             const __m256 iw = _mm256_div_ps(_mm256_set1_ps(1.0f), w);
             u = _mm256_mul_ps(u, iw);
             v = _mm256_mul_ps(v, iw);
@@ -514,142 +522,189 @@ template <int TK, bool BILIN, bool T565, int ZM>
     }
 }
 
-// The row's values at its pixel xs, broadcast to the lanes.
-template <int TK, int ZM, bool GEN>
-[[gnu::always_inline]] inline void RowBases(const Ctx& c, const float* base, __m256* b) {
-    if constexpr (ZM != 0) b[VZ] = _mm256_set1_ps(base[AZ] * 65535.0f);
-    for (int i = 0; i < (GEN ? 4 : 3); ++i) b[VR + i] = _mm256_set1_ps(c.gouraud ? base[AR + i] : c.vk.flat[i]);
-    if constexpr (TK != TK_NONE) {
-        b[VS] = _mm256_set1_ps(base[AS] * c.vk.sw);
-        b[VT] = _mm256_set1_ps(base[AT] * c.vk.sh);
-        b[VW] = _mm256_set1_ps(base[AW]);
-    }
-}
-
 // The group loop of the kind chosen: the opaque one, or the general one
 // that also wants each lane's pixel position.
 template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
-[[gnu::always_inline]] inline void AnyGroup(const Ctx& c, __m256 k, const __m256* b, __m256i live, uint16_t* cp,
-                                            uint16_t* zp, __m256i lx, __m256i ly) {
+[[gnu::always_inline]] inline void AnyGroup(const Ctx& c, const Planes& pl, __m256 fx, __m256 fy, __m256i live,
+                                            uint16_t* cp, uint16_t* zp, __m256i lx, __m256i ly) {
     if constexpr (GEN) {
-        GroupGeneral<TK, BILIN, T565, ZM>(c, k, b, live, cp, zp, lx, ly);
+        GroupGeneral<TK, BILIN, T565, ZM>(c, pl, fx, fy, live, cp, zp, lx, ly);
     } else {
-        Group<TK, BILIN, T565, ZM>(c, k, b, live, cp, zp);
+        Group<TK, BILIN, T565, ZM>(c, pl, fx, fy, live, cp, zp);
     }
 }
 
-template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
-void VectorSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* base) {
-    const int32_t n = xe - xs;
-    const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i laneIdx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256 b[VCount];
-    RowBases<TK, ZM, GEN>(c, base, b);
-    [[maybe_unused]] const __m256i ly = _mm256_set1_epi32(y);
-    auto* crow = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y) * c.colourPitch);
-    uint16_t* zrow = nullptr;
-    if constexpr (ZM != 0) zrow = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y) * c.zPitch);
+// Copies n (1..8) pixels with a few fixed-size moves that stay inside both
+// ranges.
+inline void Copy16(uint16_t* d, const uint16_t* s, int32_t n) {
+    if (n >= 4) {
+        uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 4, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 4, &b, 8);
+    } else if (n >= 2) {
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 2, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 2, &b, 4);
+    } else {
+        d[0] = s[0];
+    }
+}
 
-    for (int32_t i = 0; i < n; i += 8) {
-        const int32_t x = xs + i;
-        const int32_t left = n - i;
-        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), laneIdx);
-        const __m256 k = _mm256_add_ps(lanes, _mm256_set1_ps(static_cast<float>(i)));
-        const __m256i lx = _mm256_add_epi32(laneIdx, _mm256_set1_epi32(x));
-        if (x + 8 <= c.rowEnd) {
-            AnyGroup<TK, BILIN, T565, ZM, GEN>(c, k, b, live, crow + x, ZM != 0 ? zrow + x : nullptr, lx, ly);
-            continue;
+// Lanes [0, m) of eight 16-bit lanes, by m.
+alignas(16) constexpr uint16_t kFirst[9][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0xFFFF, 0, 0, 0, 0, 0, 0, 0},
+    {0xFFFF, 0xFFFF, 0, 0, 0, 0, 0, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0},
+    {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
+};
+
+// The runs of a triangle, eight pixels a group. Eight pixels of one row
+// that lie inside it are drawn in place; everything else (short rows, the
+// ends of long ones, the last pixels before a row's end) is gathered from
+// as many runs as it takes into a small buffer, drawn there and put back,
+// so short rows fill whole groups and no pixel outside the runs changes.
+// The runs of one call are rows of one triangle, so the pieces of a group
+// lie on different rows: a piece with eight pixels of its row in reach is
+// moved with whole eight-pixel loads and stores.
+template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
+void VectorRows(const Ctx& c, const Seg* seg, int count) {
+    const __m256i laneIdx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 px = _mm256_set1_ps(c.vk.px), py = _mm256_set1_ps(c.vk.py);
+    Planes pl;
+    for (int a = 0; a < ACount; ++a) {
+        const bool used = (a == AZ && ZM != 0) || ((a == AS || a == AT || a == AW) && TK != TK_NONE) ||
+                          (a >= AR && a <= AB) || (a == AA && GEN);
+        if (!used) continue;
+        // The opaque loop works with vertex colour + 1.
+        const bool plusOne = !GEN && a >= AR && a <= AB;
+        pl[a][0] = _mm256_set1_ps(c.vk.a[a] + (plusOne ? 1.0f : 0.0f));
+        pl[a][1] = _mm256_set1_ps(c.vk.dx[a]);
+        pl[a][2] = _mm256_set1_ps(c.vk.dy[a]);
+    }
+    struct Piece {
+        uint16_t *cp, *zp;
+        int32_t at, n;
+        bool wide;
+    } pieces[8];
+    // Room for an eight-pixel store at any lane.
+    alignas(16) uint16_t cbuf[16] = {}, zbuf[16] = {};
+    int i = 0;
+    int32_t y = 0, x = 0, n = 0;  // what is left of the current run
+    uint16_t *crow = nullptr, *zrow = nullptr;
+    auto next = [&] {
+        y = seg[i].y, x = seg[i].x, n = seg[i].n;
+        ++i;
+        crow = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y) * c.colourPitch);
+        if constexpr (ZM != 0) zrow = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y) * c.zPitch);
+    };
+    auto load8 = [](const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto store8 = [](uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+    for (;;) {
+        if (n <= 0) {
+            if (i == count) break;
+            next();
+            if (n <= 0) continue;
         }
-        // Near the row's end the group works on copies.
-        alignas(16) uint16_t cbuf[8], zbuf[8];
-        const auto bytes = static_cast<size_t>(std::min(left, 8)) * 2;
-        std::memcpy(cbuf, crow + x, bytes);
-        if constexpr (ZM != 0) std::memcpy(zbuf, zrow + x, bytes);
-        AnyGroup<TK, BILIN, T565, ZM, GEN>(c, k, b, live, cbuf, zbuf, lx, ly);
-        std::memcpy(crow + x, cbuf, bytes);
-        if constexpr (ZM != 0) std::memcpy(zrow + x, zbuf, bytes);
+        __m256i lx, ly, live;
+        uint16_t *cp, *zp = nullptr;
+        int np = 0;
+        if (n >= 8 && x + 8 <= c.rowEnd) {
+            lx = _mm256_add_epi32(_mm256_set1_epi32(x), laneIdx);
+            ly = _mm256_set1_epi32(y);
+            live = _mm256_set1_epi32(-1);
+            cp = crow + x;
+            if constexpr (ZM != 0) zp = zrow + x;
+            x += 8;
+            n -= 8;
+        } else {
+            int32_t fill = 0;
+            lx = ly = _mm256_setzero_si256();
+            for (;;) {
+                const int32_t m = std::min(n, 8 - fill);
+                Piece& p = pieces[np++];
+                p.cp = crow + x;
+                p.at = fill;
+                p.n = m;
+                p.wide = x + 8 <= c.rowEnd;
+                if constexpr (ZM != 0) p.zp = zrow + x;
+                if (p.wide) {
+                    store8(cbuf + fill, load8(p.cp));
+                    if constexpr (ZM != 0) store8(zbuf + fill, load8(p.zp));
+                } else {
+                    Copy16(cbuf + fill, p.cp, m);
+                    if constexpr (ZM != 0) Copy16(zbuf + fill, p.zp, m);
+                }
+                const __m256i from = _mm256_cmpgt_epi32(laneIdx, _mm256_set1_epi32(fill - 1));
+                lx = _mm256_blendv_epi8(lx, _mm256_add_epi32(_mm256_set1_epi32(x - fill), laneIdx), from);
+                ly = _mm256_blendv_epi8(ly, _mm256_set1_epi32(y), from);
+                fill += m;
+                x += m;
+                n -= m;
+                if (fill == 8) break;
+                if (n <= 0) {
+                    if (i == count) break;
+                    next();
+                }
+            }
+            live = _mm256_cmpgt_epi32(_mm256_set1_epi32(fill), laneIdx);
+            cp = cbuf;
+            zp = zbuf;
+        }
+        const __m256 fx = _mm256_sub_ps(_mm256_cvtepi32_ps(lx), px);
+        const __m256 fy = _mm256_sub_ps(_mm256_cvtepi32_ps(ly), py);
+        AnyGroup<TK, BILIN, T565, ZM, GEN>(c, pl, fx, fy, live, cp, zp, lx, ly);
+        for (int j = 0; j < np; ++j) {
+            const Piece& p = pieces[j];
+            if (p.wide) {
+                const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(kFirst[p.n]));
+                store8(p.cp, _mm_blendv_epi8(load8(p.cp), load8(cbuf + p.at), keep));
+                if constexpr (ZM != 0) store8(p.zp, _mm_blendv_epi8(load8(p.zp), load8(zbuf + p.at), keep));
+            } else {
+                Copy16(p.cp, cbuf + p.at, p.n);
+                if constexpr (ZM != 0) Copy16(p.zp, zbuf + p.at, p.n);
+            }
+        }
     }
-}
-
-// Two short rows in one group: the first n0 lanes draw row y0, the next n1
-// row y1 (n0 + n1 <= 8), each lane with its own row's values.
-template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
-void VectorPair(const Ctx& c, int32_t y0, int32_t xs0, int32_t n0, const float* base0, int32_t y1, int32_t xs1,
-                int32_t n1, const float* base1) {
-    const __m256 lanes = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i laneIdx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256 b0[VCount], b1[VCount], b[VCount];
-    RowBases<TK, ZM, GEN>(c, base0, b0);
-    RowBases<TK, ZM, GEN>(c, base1, b1);
-    const __m256i secondI = _mm256_cmpgt_epi32(laneIdx, _mm256_set1_epi32(n0 - 1));
-    const __m256 second = _mm256_castsi256_ps(secondI);
-    for (int j = 0; j < VCount; ++j) {
-        const bool used = j == VR || j == VG || j == VB || (j == VA && GEN) || (j == VZ && ZM != 0) ||
-                          (j >= VS && TK != TK_NONE);
-        if (used) b[j] = _mm256_blendv_ps(b0[j], b1[j], second);
-    }
-    const __m256 k = _mm256_sub_ps(lanes, _mm256_and_ps(second, _mm256_set1_ps(static_cast<float>(n0))));
-    // Pixel positions: the first row's from xs0, the second's from xs1.
-    const __m256i lx = _mm256_blendv_epi8(_mm256_add_epi32(laneIdx, _mm256_set1_epi32(xs0)),
-                                          _mm256_add_epi32(laneIdx, _mm256_set1_epi32(xs1 - n0)), secondI);
-    const __m256i ly = _mm256_blendv_epi8(_mm256_set1_epi32(y0), _mm256_set1_epi32(y1), secondI);
-    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n0 + n1), laneIdx);
-    uint16_t* c0 = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y0) * c.colourPitch) + xs0;
-    uint16_t* c1 = reinterpret_cast<uint16_t*>(c.colour + static_cast<ptrdiff_t>(y1) * c.colourPitch) + xs1;
-    alignas(16) uint16_t cbuf[8], zbuf[8];
-    std::memcpy(cbuf, c0, static_cast<size_t>(n0) * 2);
-    std::memcpy(cbuf + n0, c1, static_cast<size_t>(n1) * 2);
-    [[maybe_unused]] uint16_t *z0 = nullptr, *z1 = nullptr;
-    if constexpr (ZM != 0) {
-        z0 = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y0) * c.zPitch) + xs0;
-        z1 = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y1) * c.zPitch) + xs1;
-        std::memcpy(zbuf, z0, static_cast<size_t>(n0) * 2);
-        std::memcpy(zbuf + n0, z1, static_cast<size_t>(n1) * 2);
-    }
-    AnyGroup<TK, BILIN, T565, ZM, GEN>(c, k, b, live, cbuf, zbuf, lx, ly);
-    std::memcpy(c0, cbuf, static_cast<size_t>(n0) * 2);
-    std::memcpy(c1, cbuf + n0, static_cast<size_t>(n1) * 2);
-    if constexpr (ZM != 0) {
-        std::memcpy(z0, zbuf, static_cast<size_t>(n0) * 2);
-        std::memcpy(z1, zbuf + n0, static_cast<size_t>(n1) * 2);
-    }
-}
-
-template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
-SpanFn Pick(PairFn* pair) {
-    *pair = VectorPair<TK, BILIN, T565, ZM, GEN>;
-    return VectorSpan<TK, BILIN, T565, ZM, GEN>;
 }
 
 template <int TK, bool BILIN, bool T565, bool GEN>
-SpanFn PickZ(int zm, PairFn* pair) {
+RowsFn PickZ(int zm) {
     switch (zm) {
-        case 0: return Pick<TK, BILIN, T565, 0, GEN>(pair);
-        case 1: return Pick<TK, BILIN, T565, 1, GEN>(pair);
-        default: return Pick<TK, BILIN, T565, 2, GEN>(pair);
+        case 0: return VectorRows<TK, BILIN, T565, 0, GEN>;
+        case 1: return VectorRows<TK, BILIN, T565, 1, GEN>;
+        default: return VectorRows<TK, BILIN, T565, 2, GEN>;
     }
 }
 
 template <int TK, bool GEN>
-SpanFn PickTarget(bool bilinear, bool t565, int zm, PairFn* pair) {
+RowsFn PickTarget(bool bilinear, bool t565, int zm) {
     if constexpr (TK == TK_NONE) {
-        return t565 ? PickZ<TK, false, true, GEN>(zm, pair) : PickZ<TK, false, false, GEN>(zm, pair);
+        return t565 ? PickZ<TK, false, true, GEN>(zm) : PickZ<TK, false, false, GEN>(zm);
     } else {
-        if (bilinear) return t565 ? PickZ<TK, true, true, GEN>(zm, pair) : PickZ<TK, true, false, GEN>(zm, pair);
-        return t565 ? PickZ<TK, false, true, GEN>(zm, pair) : PickZ<TK, false, false, GEN>(zm, pair);
+        if (bilinear) return t565 ? PickZ<TK, true, true, GEN>(zm) : PickZ<TK, true, false, GEN>(zm);
+        return t565 ? PickZ<TK, false, true, GEN>(zm) : PickZ<TK, false, false, GEN>(zm);
     }
 }
 
 template <bool GEN>
-SpanFn PickKind(int texKind, bool bilinear, bool t565, int zm, PairFn* pair) {
+RowsFn PickKind(int texKind, bool bilinear, bool t565, int zm) {
     switch (texKind) {
-        case TK_NONE: return PickTarget<TK_NONE, GEN>(false, t565, zm, pair);
-        case TK_565: return PickTarget<TK_565, GEN>(bilinear, t565, zm, pair);
-        case TK_555: return PickTarget<TK_555, GEN>(bilinear, t565, zm, pair);
-        case TK_1555: return PickTarget<TK_1555, GEN>(bilinear, t565, zm, pair);
-        case TK_4444: return PickTarget<TK_4444, GEN>(bilinear, t565, zm, pair);
-        case TK_PAL8: return PickTarget<TK_PAL8, GEN>(bilinear, t565, zm, pair);
-        case TK_PAL4: return PickTarget<TK_PAL4, GEN>(bilinear, t565, zm, pair);
+        case TK_NONE: return PickTarget<TK_NONE, GEN>(false, t565, zm);
+        case TK_565: return PickTarget<TK_565, GEN>(bilinear, t565, zm);
+        case TK_555: return PickTarget<TK_555, GEN>(bilinear, t565, zm);
+        case TK_1555: return PickTarget<TK_1555, GEN>(bilinear, t565, zm);
+        case TK_4444: return PickTarget<TK_4444, GEN>(bilinear, t565, zm);
+        case TK_PAL8: return PickTarget<TK_PAL8, GEN>(bilinear, t565, zm);
+        case TK_PAL4: return PickTarget<TK_PAL4, GEN>(bilinear, t565, zm);
         default: return nullptr;
     }
 }
@@ -670,29 +725,20 @@ bool HaveAvx2() {
 
 }  // namespace
 
-SpanFn ChooseVectorSpan(int texKind, bool bilinear, bool t565, int zm, PairFn* pair) {
-    *pair = nullptr;
+RowsFn ChooseVectorRows(int texKind, bool bilinear, bool t565, int zm) {
     if (zm > 2 || !HaveAvx2()) return nullptr;
-    return PickKind<false>(texKind, bilinear, t565, zm, pair);
+    return PickKind<false>(texKind, bilinear, t565, zm);
 }
 
-SpanFn ChooseVectorSpanGeneral(int texKind, bool bilinear, bool t565, int zm, PairFn* pair) {
-    *pair = nullptr;
+RowsFn ChooseVectorRowsGeneral(int texKind, bool bilinear, bool t565, int zm) {
     if (zm > 2 || !HaveAvx2()) return nullptr;
-    return PickKind<true>(texKind, bilinear, t565, zm, pair);
+    return PickKind<true>(texKind, bilinear, t565, zm);
 }
 
 #else
 
-SpanFn ChooseVectorSpan(int, bool, bool, int, PairFn* pair) {
-    *pair = nullptr;
-    return nullptr;
-}
-
-SpanFn ChooseVectorSpanGeneral(int, bool, bool, int, PairFn* pair) {
-    *pair = nullptr;
-    return nullptr;
-}
+RowsFn ChooseVectorRows(int, bool, bool, int) { return nullptr; }
+RowsFn ChooseVectorRowsGeneral(int, bool, bool, int) { return nullptr; }
 
 #endif
 
