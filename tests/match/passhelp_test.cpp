@@ -318,6 +318,28 @@ TEST_F(PassHelp, WallPassStrikePoint) {
     EXPECT_FALSE(AiWallPassCheck(0, 1, 0.0f, -1.0f, w, &h, &r));
 }
 
+TEST_F(PassHelp, PointsThatAreNoNumbersOrFarOffGiveAnswersNotFaults) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    const float odd[][2] = {{nan, 0}, {0, nan}, {inf, 0}, {-inf, inf}, {1e30f, -1e30f}, {625, 437.5f}};
+    const float centre[2] = {0, 0};
+    Place(4, 100, 0);
+    for (const auto& p : odd) {
+        float w[2];
+        AiPassRouteFree2D(0, centre, p);
+        AiPassRouteFree2D(1, p, centre);
+        AiCrossRouteFree2D(0, p, centre);
+        AiWallPassCheck2D(0, p, centre, w);
+        AiKeeperPassFree(2, p);
+        EXPECT_GE(AiPassTime2D(centre, p), 0.0f);
+        const int32_t kind = AiKickKindByRange2D(centre, p);
+        EXPECT_TRUE(kind == 5 || kind == 6);
+        Place(1, p[0], p[1]);
+        AiMarkFreeMates(1);
+        AiChooseMate(1, 0.5f);
+        AiShotKind(1, 2, nullptr, nullptr, nullptr);
+    }
+}
+
 TEST_F(PassHelp, CrowdStandMoodsAreKeptForTheCrowd) {
     CrowdStandModesA();
     EXPECT_EQ(CrowdStandState[0], 1);
