@@ -190,6 +190,8 @@ void BallDeflectPlayers() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (!PlayerMatches[s].frameStart) continue;
         const SceneRecord& r = PlayerBodies[s].Rec;
+        // A body not (yet) in the scene has nothing to strike.
+        if (r.FrameIndex >= NRFrames || !RFrames[r.FrameIndex]) continue;
         const float body[3] = {r.X, 0.0f, r.Z};
         float u = SegmentParam(body, from, to);
         u = u < 0.0f ? 0.0f : (u > BODY_MOVE_EXTEND ? BODY_MOVE_EXTEND : u);

@@ -234,6 +234,14 @@ TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
     PlayerMatches[2].frameStart = 1;
 
+    // A body with no frame in the scene is passed over, not reported.
+    const uint8_t frame = PlayerBodies[2].Rec.FrameIndex;
+    PlayerBodies[2].Rec.FrameIndex = 250;
+    Loose(from, v);
+    BallObjectUpdate();
+    EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
+    PlayerBodies[2].Rec.FrameIndex = frame;
+
     // A held ball, or one nobody may play, is not this step's.
     Loose(from, v);
     BallOwner = 4;
@@ -294,6 +302,19 @@ TEST_F(BallObjectTest, TheStandsSendTheBallBackByTheirMaterial) {
     EXPECT_EQ(BallSceneryHit, 0u);
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
     EXPECT_EQ(RFrames[SceneRootIndex]->Flags & FRAME_COLLIDE, 0u);
+    // A face of a material past the surface table is not scenery the ball meets.
+    Visual* stand = VisualFindByName("stand");
+    ASSERT_NE(stand, nullptr);
+    std::vector<uint8_t> kept(stand->RunFlags, stand->RunFlags + stand->NRuns);
+    for (int32_t g = 0; g < stand->NRuns; ++g) stand->RunFlags[g] = 8;
+    const float into[3] = {300, 15, -530}, fast[3] = {0, 0, -400};
+    Loose(into, fast);
+    BallObjectUpdate();
+    EXPECT_EQ(BallSceneryHit, 0u);
+    std::copy(kept.begin(), kept.end(), stand->RunFlags);
+    Loose(into, fast);
+    BallObjectUpdate();
+    EXPECT_EQ(BallSceneryHit, 1u);
     // Going away from the stands nothing is struck.
     const float away[3] = {300, 15, -530}, back[3] = {0, 0, 400};
     Loose(away, back);
