@@ -26,7 +26,10 @@ inline const std::string& FuzzHome() {
     static const std::string home = [] {
         // Kept outside the string: the folder is removed at exit, after the
         // string itself is gone.
-        static char dir[64] = "/tmp/quenor_fuzz_XXXXXX";
+        // Under TMPDIR when set: a long run is then safe from a cleaner of /tmp.
+        static char dir[512];
+        const char* tmp = std::getenv("TMPDIR");
+        std::snprintf(dir, sizeof dir, "%s/quenor_fuzz_XXXXXX", tmp && tmp[0] ? tmp : "/tmp");
         if (!::mkdtemp(dir) || ::chdir(dir) != 0) std::abort();
         std::atexit([] {
             std::error_code ec;
@@ -55,7 +58,11 @@ bool FuzzRun(F&& fn) {
 
 inline void FuzzWrite(const std::string& path, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
+    if (!f) {
+        // The target's own folder is gone or full: not a finding in the reader.
+        std::perror(("fuzz: cannot write " + path).c_str());
+        std::abort();
+    }
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
 }
