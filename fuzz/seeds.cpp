@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
     for (const auto& p : Files(data / "cdaudio", {".dat"})) Seed("cdtrack", p.filename().string(), "D" + Read(p));
 
     SeedMoreReaders(data, work);
+    for (const auto& p : Files(data / "animation", {".smk"})) Seed("film", p.filename().string(), Read(p));
+
     fs::remove_all(work);
     std::printf("fuzz_seeds: %d seeds under %s\n", gCount, gOut.c_str());
     return 0;

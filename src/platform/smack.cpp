@@ -1,11 +1,13 @@
 #include "platform/smack.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/ddraw.h"
+#include "platform/dsound.h"
 #include "platform/mmsystem.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
@@ -22,6 +24,9 @@ extern "C" {
 namespace {
 
 void DebugLine(const std::string& text) { OutputDebugString((text + "\n").c_str()); }
+
+// Where films opened with sound tracks play them (null: silent films).
+IDirectSound* gFilmSound = nullptr;
 
 }  // namespace
 
@@ -44,6 +49,12 @@ struct SmackDecoder {
     uint32_t rx = 0, ry = 0, rw = 0, rh = 0;
     bool rectPending = false;
     std::string path;
+    // The film's sound, whole in one buffer, played from the position of the
+    // frame shown whenever the film starts, wraps or jumps.
+    IDirectSoundBuffer* sound = nullptr;
+    uint32_t soundBytesPerSec = 0;
+    uint32_t soundBytes = 0;
+    int64_t lastShown = -1;
 };
 
 namespace {
@@ -54,6 +65,10 @@ void FreeDecoder(SmackDecoder* d) {
     avcodec_free_context(&d->codec);
     av_frame_free(&d->frame);
     sws_freeContext(d->sws);
+    if (d->sound) {
+        d->sound->Stop();
+        d->sound->Release();
+    }
     delete d;
 }
 
@@ -124,11 +139,117 @@ bool FrameToIndices(Smack* smk, SmackDecoder* d, std::vector<uint8_t>& out, bool
     return true;
 }
 
+// One sample of a decoded sound frame in -1 .. 1, whatever its layout.
+float SampleAt(const AVFrame* f, int ch, int i) {
+    const auto fmt = static_cast<AVSampleFormat>(f->format);
+    const int channels = f->ch_layout.nb_channels;
+    const bool planar = av_sample_fmt_is_planar(fmt) != 0;
+    const uint8_t* base = planar ? f->extended_data[ch] : f->extended_data[0];
+    const size_t k = planar ? size_t(i) : size_t(i) * size_t(channels) + size_t(ch);
+    switch (av_get_packed_sample_fmt(fmt)) {
+        case AV_SAMPLE_FMT_U8: return (float(base[k]) - 128.0f) / 128.0f;
+        case AV_SAMPLE_FMT_S16: return float(reinterpret_cast<const int16_t*>(base)[k]) / 32768.0f;
+        case AV_SAMPLE_FMT_S32: return float(reinterpret_cast<const int32_t*>(base)[k]) / 2147483648.0f;
+        case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(base)[k];
+        case AV_SAMPLE_FMT_DBL: return float(reinterpret_cast<const double*>(base)[k]);
+        default: return 0.0f;
+    }
+}
+
+// Most sound a film may bring (about six minutes of 44.1 kHz stereo).
+constexpr size_t kFilmSoundMaxBytes = size_t(64) << 20;
+
+// Decodes the sound track into 16-bit samples (its first two channels, at
+// its own rate) and puts them in a buffer of the sound device. Null, with a
+// debug line, when there is nothing playable: the film plays silent.
+IDirectSoundBuffer* MakeFilmSound(SmackDecoder* d, const AVCodecParameters* par, const std::vector<AVPacket*>& packets) {
+    const AVCodec* dec = avcodec_find_decoder(par->codec_id);
+    AVCodecContext* c = dec ? avcodec_alloc_context3(dec) : nullptr;
+    AVFrame* f = av_frame_alloc();
+    std::vector<int16_t> pcm;
+    int rate = 0, channels = 0;
+    bool ok = c && f && avcodec_parameters_to_context(c, par) >= 0 && avcodec_open2(c, dec, nullptr) >= 0;
+    auto take = [&] {
+        while (ok && avcodec_receive_frame(c, f) == 0) {
+            const int n = f->ch_layout.nb_channels;
+            if (rate == 0 && n > 0) rate = f->sample_rate, channels = n > 1 ? 2 : 1;
+            // Frames that change the layout part-way are left out.
+            if (f->sample_rate == rate && n > 0 && (n > 1 ? 2 : 1) == channels && f->nb_samples > 0 &&
+                pcm.size() * 2 + size_t(f->nb_samples) * size_t(channels) * 2 <= kFilmSoundMaxBytes) {
+                for (int i = 0; i < f->nb_samples; ++i)
+                    for (int ch = 0; ch < channels; ++ch) {
+                        const float v = SampleAt(f, ch, i) * 32767.0f;
+                        pcm.push_back(static_cast<int16_t>(v > 32767.0f ? 32767.0f : v < -32768.0f ? -32768.0f : v));
+                    }
+            }
+            av_frame_unref(f);
+        }
+    };
+    for (size_t i = 0; ok && i < packets.size(); ++i) {
+        // A damaged packet is skipped; the rest of the sound still plays.
+        if (avcodec_send_packet(c, packets[i]) == AVERROR(EAGAIN)) {
+            take();
+            avcodec_send_packet(c, packets[i]);
+        }
+        take();
+    }
+    if (ok) {
+        avcodec_send_packet(c, nullptr);
+        take();
+    }
+    av_frame_free(&f);
+    avcodec_free_context(&c);
+    IDirectSoundBuffer* buffer = nullptr;
+    if (!ok || pcm.empty() || rate < int(DSBFREQUENCY_MIN) || rate > int(DSBFREQUENCY_MAX)) {
+        DebugLine("SmackOpen: " + d->path + ": its sound cannot be played; the film plays silent");
+        return nullptr;
+    }
+    WAVEFORMATEX wf{};
+    wf.wFormatTag = WAVE_FORMAT_PCM;
+    wf.nChannels = uint16_t(channels);
+    wf.nSamplesPerSec = uint32_t(rate);
+    wf.wBitsPerSample = 16;
+    wf.nBlockAlign = uint16_t(channels * 2);
+    wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
+    DSBUFFERDESC desc{sizeof desc, DSBCAPS_GETCURRENTPOSITION2, DWORD(pcm.size() * 2), 0, &wf};
+    void *p1 = nullptr, *p2 = nullptr;
+    DWORD n1 = 0, n2 = 0;
+    if (gFilmSound->CreateSoundBuffer(&desc, &buffer, nullptr) != DS_OK || !buffer ||
+        buffer->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER) != DS_OK) {
+        if (buffer) buffer->Release();
+        DebugLine("SmackOpen: " + d->path + ": no sound buffer; the film plays silent");
+        return nullptr;
+    }
+    std::memcpy(p1, pcm.data(), std::min<size_t>(n1, pcm.size() * 2));
+    buffer->Unlock(p1, n1, p2, n2);
+    d->soundBytesPerSec = wf.nAvgBytesPerSec;
+    d->soundBytes = DWORD(pcm.size() * 2);
+    return buffer;
+}
+
+// The sound follows the picture: from the start when the film starts or
+// wraps, from the frame's time when the film jumped.
+void FilmSoundFollow(const Smack* smk, SmackDecoder* d) {
+    const int64_t frame = smk->FrameNum;
+    const bool jumped = frame == 0 || frame != d->lastShown + 1;
+    d->lastShown = frame;
+    if (!d->sound || !jumped) return;
+    const uint64_t ms = uint64_t(frame) * smk->MsPerFrame;
+    const uint32_t align = d->soundBytesPerSec >= 4 && d->soundBytesPerSec % 4 == 0 ? 4 : 2;
+    uint64_t at = ms * d->soundBytesPerSec / 1000 / align * align;
+    if (at >= d->soundBytes) {
+        d->sound->Stop();
+        return;
+    }
+    d->sound->SetCurrentPosition(DWORD(at));
+    d->sound->Play(0, 0, 0);
+}
+
 }  // namespace
 
 bool SmackAvailable() { return true; }
 
-Smack* SmackOpen(const char* path, uint32_t, int32_t) {
+Smack* SmackOpen(const char* path, uint32_t flags, int32_t) {
     if (!path) return nullptr;
     std::string p = path;
     auto fail = [&](const char* why, AVFormatContext** fmt, SmackDecoder* d) -> Smack* {
@@ -142,7 +263,14 @@ Smack* SmackOpen(const char* path, uint32_t, int32_t) {
     // Game paths (x:\data\animation\intro.smk) are resolved like every data file.
     const std::string host = PlatResolvePath(path);
     if (avformat_open_input(&fmt, host.c_str(), nullptr, nullptr) < 0) return fail("cannot be opened", nullptr, nullptr);
-    if (avformat_find_stream_info(fmt, nullptr) < 0) return fail("no film found", &fmt, nullptr);
+    // A damaged picture header must not make the decoders allocate for a
+    // picture far larger than any film accepted.
+    const std::string maxPixels = std::to_string(kSmackMaxWidth * kSmackMaxHeight);
+    std::vector<AVDictionary*> probeOptions(fmt->nb_streams, nullptr);
+    for (AVDictionary*& o : probeOptions) av_dict_set(&o, "max_pixels", maxPixels.c_str(), 0);
+    const int found = avformat_find_stream_info(fmt, probeOptions.empty() ? nullptr : probeOptions.data());
+    for (AVDictionary*& o : probeOptions) av_dict_free(&o);
+    if (found < 0) return fail("no film found", &fmt, nullptr);
     int vs = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (vs < 0) return fail("no video stream", &fmt, nullptr);
     AVStream* st = fmt->streams[vs];
@@ -155,21 +283,39 @@ Smack* SmackOpen(const char* path, uint32_t, int32_t) {
     d->path = p;
     d->codec = avcodec_alloc_context3(dec);
     d->frame = av_frame_alloc();
+    if (d->codec) d->codec->max_pixels = int64_t(kSmackMaxWidth) * kSmackMaxHeight;
     if (!d->codec || !d->frame || avcodec_parameters_to_context(d->codec, st->codecpar) < 0 ||
         avcodec_open2(d->codec, dec, nullptr) < 0)
         return fail("decoder cannot be opened", &fmt, d);
+    // The sound track is played when the film is opened with its tracks and
+    // a sound device was given.
+    const int as = (flags & SMACKTRACKS) && gFilmSound ? av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, vs, nullptr, 0)
+                                                       : -1;
+    std::vector<AVPacket*> soundPackets;
     AVPacket* pkt = av_packet_alloc();
     while (pkt && av_read_frame(fmt, pkt) >= 0) {
+        if (as >= 0 && pkt->stream_index == as)
+            if (AVPacket* copy = av_packet_clone(pkt)) soundPackets.push_back(copy);
         if (pkt->stream_index == vs) {
             if (d->packets.size() >= kSmackMaxFrames) {
                 av_packet_free(&pkt);
+                for (AVPacket* p : soundPackets) av_packet_free(&p);
                 return fail("more than 10000 frames", &fmt, d);
             }
-            d->packets.push_back(av_packet_clone(pkt));
+            AVPacket* copy = av_packet_clone(pkt);
+            if (!copy) {
+                av_packet_free(&pkt);
+                for (AVPacket* p : soundPackets) av_packet_free(&p);
+                return fail("out of memory", &fmt, d);
+            }
+            d->packets.push_back(copy);
         }
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
+    if (!d->packets.empty() && !soundPackets.empty())
+        d->sound = MakeFilmSound(d, fmt->streams[as]->codecpar, soundPackets);
+    for (AVPacket* p : soundPackets) av_packet_free(&p);
     if (d->packets.empty()) return fail("no frames", &fmt, d);
     AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
     uint32_t ms = 100;
@@ -242,6 +388,7 @@ uint32_t SmackDoFrame(Smack* smk) {
         d->rectPending = true;
     }
     smk->NewPalette = newPal ? 1u : 0u;
+    FilmSoundFollow(smk, d);
     if (d->buffer)
         for (uint32_t y = 0; y < smk->Height; ++y)
             std::memcpy(d->buffer + size_t(y) * d->bufPitch, &pix[size_t(y) * smk->Width], smk->Width);
@@ -258,43 +405,64 @@ uint32_t SmackToBufferRect(Smack* smk, uint32_t) {
 }
 
 
-bool SmackWriteFilm(const char* path, uint32_t width, uint32_t height, uint32_t frames,
-                    uint32_t msPerFrame, const uint8_t* palette, const uint8_t* pixels) {
+bool SmackWriteFilmWithSound(const char* path, uint32_t width, uint32_t height, uint32_t frames, uint32_t msPerFrame,
+                             const uint8_t* palette, const uint8_t* pixels, const SmackFilmSound* sound) {
     if (!path || !palette || !pixels || width == 0 || height == 0 || frames == 0 || msPerFrame == 0)
+        return false;
+    if (sound && (!sound->samples || sound->sampleFrames == 0 || sound->rate == 0 ||
+                  (sound->channels != 1 && sound->channels != 2)))
         return false;
     std::string p = path;
     av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* fmt = nullptr;
     // Frames as PNG pictures in a Matroska file: lossless, palettized, and
-    // read back by content whatever the file is called.
+    // read back by content whatever the file is called. Sound as plain
+    // 16-bit samples.
     if (avformat_alloc_output_context2(&fmt, nullptr, "matroska", path) < 0 || !fmt) {
         DebugLine("SmackWriteFilm: " + p + ": no container");
         return false;
     }
+    // The same frames give the same file: no random identifiers, no dates,
+    // no version texts.
+    fmt->flags |= AVFMT_FLAG_BITEXACT;
     const AVCodec* enc = avcodec_find_encoder(AV_CODEC_ID_PNG);
     AVCodecContext* c = enc ? avcodec_alloc_context3(enc) : nullptr;
     AVStream* st = avformat_new_stream(fmt, nullptr);
+    const AVCodec* aenc = sound ? avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE) : nullptr;
+    AVCodecContext* ac = aenc ? avcodec_alloc_context3(aenc) : nullptr;
+    AVStream* ast = sound ? avformat_new_stream(fmt, nullptr) : nullptr;
     AVFrame* f = av_frame_alloc();
+    AVFrame* af = sound ? av_frame_alloc() : nullptr;
     AVPacket* pkt = av_packet_alloc();
-    bool ok = c && st && f && pkt;
+    bool ok = c && st && f && pkt && (!sound || (ac && ast && af));
     if (ok) {
         c->width = int(width);
         c->height = int(height);
         c->pix_fmt = AV_PIX_FMT_PAL8;
         c->time_base = AVRational{int(msPerFrame), 1000};
         c->framerate = AVRational{1000, int(msPerFrame)};
+        c->flags |= AV_CODEC_FLAG_BITEXACT;
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         ok = avcodec_open2(c, enc, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, c) >= 0;
+    }
+    if (ok && sound) {
+        ac->sample_fmt = AV_SAMPLE_FMT_S16;
+        ac->sample_rate = int(sound->rate);
+        av_channel_layout_default(&ac->ch_layout, sound->channels);
+        ac->time_base = AVRational{1, int(sound->rate)};
+        ac->flags |= AV_CODEC_FLAG_BITEXACT;
+        ok = avcodec_open2(ac, aenc, nullptr) >= 0 && avcodec_parameters_from_context(ast->codecpar, ac) >= 0;
+        if (ok) ast->time_base = ac->time_base;
     }
     if (ok) {
         st->time_base = c->time_base;
         st->avg_frame_rate = c->framerate;
         ok = avio_open(&fmt->pb, path, AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
     }
-    auto drain = [&]() {
-        while (ok && avcodec_receive_packet(c, pkt) == 0) {
-            av_packet_rescale_ts(pkt, c->time_base, st->time_base);
-            pkt->stream_index = st->index;
+    auto drain = [&](AVCodecContext* cc, AVStream* to) {
+        while (ok && avcodec_receive_packet(cc, pkt) == 0) {
+            av_packet_rescale_ts(pkt, cc->time_base, to->time_base);
+            pkt->stream_index = to->index;
             ok = av_interleaved_write_frame(fmt, pkt) >= 0;
         }
     };
@@ -304,6 +472,9 @@ bool SmackWriteFilm(const char* path, uint32_t width, uint32_t height, uint32_t 
         f->height = int(height);
         ok = av_frame_get_buffer(f, 0) >= 0;
     }
+    // The sound goes in pieces of one frame time each, beside its frame.
+    const uint32_t piece = sound ? std::max<uint32_t>(1, uint32_t(uint64_t(sound->rate) * msPerFrame / 1000)) : 0;
+    uint32_t soundDone = 0;
     for (uint32_t n = 0; ok && n < frames; ++n) {
         ok = av_frame_make_writable(f) >= 0;
         if (!ok) break;
@@ -315,20 +486,47 @@ bool SmackWriteFilm(const char* path, uint32_t width, uint32_t height, uint32_t 
                       palette[i * 3 + 2];
         f->pts = n;
         ok = avcodec_send_frame(c, f) >= 0;
-        drain();
+        drain(c, st);
+        const bool lastFrame = n + 1 == frames;
+        while (ok && sound && soundDone < sound->sampleFrames && (soundDone < (n + 1) * uint64_t(piece) || lastFrame)) {
+            const uint32_t count = std::min(piece, sound->sampleFrames - soundDone);
+            av_frame_unref(af);
+            af->format = AV_SAMPLE_FMT_S16;
+            af->sample_rate = int(sound->rate);
+            af->nb_samples = int(count);
+            ok = av_channel_layout_copy(&af->ch_layout, &ac->ch_layout) >= 0 && av_frame_get_buffer(af, 0) >= 0;
+            if (!ok) break;
+            std::memcpy(af->data[0], sound->samples + size_t(soundDone) * sound->channels,
+                        size_t(count) * sound->channels * 2);
+            af->pts = soundDone;
+            soundDone += count;
+            ok = avcodec_send_frame(ac, af) >= 0;
+            drain(ac, ast);
+        }
     }
     if (ok) {
         avcodec_send_frame(c, nullptr);
-        drain();
+        drain(c, st);
+        if (sound) {
+            avcodec_send_frame(ac, nullptr);
+            drain(ac, ast);
+        }
         ok = ok && av_write_trailer(fmt) >= 0;
     }
     if (fmt->pb) avio_closep(&fmt->pb);
     av_packet_free(&pkt);
     av_frame_free(&f);
+    av_frame_free(&af);
     avcodec_free_context(&c);
+    avcodec_free_context(&ac);
     avformat_free_context(fmt);
     if (!ok) DebugLine("SmackWriteFilm: " + p + ": cannot be written");
     return ok;
+}
+
+bool SmackWriteFilm(const char* path, uint32_t width, uint32_t height, uint32_t frames, uint32_t msPerFrame,
+                    const uint8_t* palette, const uint8_t* pixels) {
+    return SmackWriteFilmWithSound(path, width, height, frames, msPerFrame, palette, pixels, nullptr);
 }
 
 #else  // no FFmpeg in this build: every film opens as null
@@ -344,6 +542,11 @@ void SmackToBuffer(Smack*, uint32_t, uint32_t, uint32_t, uint32_t, void*, uint32
 uint32_t SmackDoFrame(Smack*) { return 1; }
 uint32_t SmackToBufferRect(Smack*, uint32_t) { return 0; }
 bool SmackWriteFilm(const char* path, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, const uint8_t*) {
+    if (path) DebugLine(std::string("SmackWriteFilm: ") + path + ": this build writes no films");
+    return false;
+}
+bool SmackWriteFilmWithSound(const char* path, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, const uint8_t*,
+                             const SmackFilmSound*) {
     if (path) DebugLine(std::string("SmackWriteFilm: ") + path + ": this build writes no films");
     return false;
 }
@@ -368,7 +571,7 @@ uint32_t SmackWait(Smack* smk) {
     return 1;
 }
 
-void SmackSoundUseDirectSound(void*) {}
+void SmackSoundUseDirectSound(void* directSound) { gFilmSound = static_cast<IDirectSound*>(directSound); }
 uint32_t SmackUseMMX(uint32_t) { return 0; }
 void* radmalloc(uint32_t bytes) { return std::calloc(1, bytes ? bytes : 1); }
 void radfree(void* p) { std::free(p); }

@@ -31,6 +31,10 @@ constexpr uint32_t kSmackMaxWidth = 640;
 constexpr uint32_t kSmackMaxHeight = 480;
 constexpr uint32_t kSmackMaxFrames = 10000;
 
+// Open flags: play the film's sound tracks (with a sound device given to
+// SmackSoundUseDirectSound).
+constexpr uint32_t SMACKTRACKS = 0xFE000;
+
 // Blit flags.
 constexpr uint32_t SMACKBLIT1X = 1;        // normal size
 constexpr uint32_t SMACKBLIT2XINTERLACE = 8;  // each pixel doubled across, rows on every other line
@@ -55,6 +59,9 @@ void SmackGoto(Smack* smk, uint32_t frame);  // moves FrameNum without decoding
 // wait moves the clock to the frame's time (nothing else would move it).
 uint32_t SmackWait(Smack* smk);
 
+// The sound device (an IDirectSound) that films opened with SMACKTRACKS play
+// their sound on; null: films play silent. A film's sound starts with its
+// first frame and follows wraps and jumps; closing the film stops it.
 void SmackSoundUseDirectSound(void* directSound);
 uint32_t SmackUseMMX(uint32_t flag);
 void* radmalloc(uint32_t bytes);
@@ -80,3 +87,16 @@ bool SmackAvailable();
 // cannot be written.
 bool SmackWriteFilm(const char* path, uint32_t width, uint32_t height, uint32_t frames,
                     uint32_t msPerFrame, const uint8_t* palette, const uint8_t* pixels);
+
+// A sound track for a written film: sampleFrames frames of 16-bit samples
+// (channels 1 or 2, interleaved) at rate Hz.
+struct SmackFilmSound {
+    const int16_t* samples;
+    uint32_t sampleFrames;
+    uint32_t rate;
+    uint16_t channels;
+};
+// As SmackWriteFilm, with the sound track beside the frames.
+bool SmackWriteFilmWithSound(const char* path, uint32_t width, uint32_t height, uint32_t frames,
+                             uint32_t msPerFrame, const uint8_t* palette, const uint8_t* pixels,
+                             const SmackFilmSound* sound);

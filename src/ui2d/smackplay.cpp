@@ -6,6 +6,7 @@
 #include "engine/settings.h"
 #include "engine/winmain.h"
 #include "platform/smack.h"
+#include "sound/sndlow.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/smack_func.h"
@@ -89,9 +90,11 @@ SmackHandle* SmackPlayerOpen(const char* path, IDirectDrawSurface* surface, Scre
     h->Height = static_cast<int32_t>(h->Desc.dwHeight);
     h->BlitFlags = blitFlags;
     h->Blit = SmackBlitOpen(blitFlags | 0xC0000000u);
-    if (void* ds = SndGetDirectSound()) {
-        SmackSoundUseDirectSound(ds);
-        h->Smack = SmackOpen(path, openFlags | blitFlags | 0x400u | 0xFE000u, -1);
+    if (SndWinDsEnv* env = SndGetDirectSound()) {
+        // The video layer plays the sound on the device itself, not on the
+        // sound module's holder of it.
+        SmackSoundUseDirectSound(env->ds);
+        h->Smack = SmackOpen(path, openFlags | blitFlags | 0x400u | SMACKTRACKS, -1);
     } else {
         SmackSoundUseDirectSound(nullptr);
         h->Smack = SmackOpen(path, 0, -1);

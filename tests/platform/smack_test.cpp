@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/dsound.h"
 #include "platform/mmsystem.h"
+#include "platform/sndmix.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
 
@@ -123,6 +127,116 @@ TEST_F(SmackTest, BadFilmsOpenAsNullNamingTheFile) {
         SmackClose(smk);
         EXPECT_NE(PlatDebugCapture().find(name), std::string::npos) << name << ": " << PlatDebugCapture();
     }
+}
+
+// An animated picture of one-pixel frames, 100 ms apart: the cheapest film
+// with many frames (each frame is a few bytes, nothing to encode).
+std::string OnePixelFrames(uint32_t frames) {
+    std::string g("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+    g += std::string("\x00\x00\x00\xff\xff\xff", 6);  // two colours
+    const std::string frame(
+        "\x21\xf9\x04\x00\x0a\x00\x00\x00"                  // 10 hundredths of a second
+        "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00"          // the whole picture
+        "\x02\x02\x44\x01\x00",                                // clear, colour 0, end
+        23);
+    for (uint32_t n = 0; n < frames; ++n) g += frame;
+    return g + "\x3b";
+}
+
+TEST_F(SmackTest, TenThousandFramesOpenAndOneMoreIsRefused) {
+    // The limit is a count of frames, taken at open without decoding them.
+    for (uint32_t frames : {kSmackMaxFrames, kSmackMaxFrames + 1}) {
+        const std::string name = "long" + std::to_string(frames) + ".smk";
+        WriteFile(dir.file(name), OnePixelFrames(frames));
+        PlatDebugClear();
+        Smack* smk = SmackOpen(dir.file(name).c_str(), 0, -1);
+        if (frames == kSmackMaxFrames) {
+            ASSERT_NE(smk, nullptr) << PlatDebugCapture();
+            EXPECT_EQ(smk->Frames, kSmackMaxFrames);
+            EXPECT_EQ(smk->MsPerFrame, 100u);
+        } else {
+            EXPECT_EQ(smk, nullptr);
+            EXPECT_NE(PlatDebugCapture().find(name), std::string::npos) << PlatDebugCapture();
+        }
+        SmackClose(smk);
+    }
+}
+
+TEST_F(SmackTest, TheSameFramesWriteTheSameFile) {
+    Fixture fx(10, 6, 5);
+    ASSERT_TRUE(fx.write(dir.file("a.smk")));
+    ASSERT_TRUE(fx.write(dir.file("b.smk")));
+    const std::string a = ReadFile(dir.file("a.smk"));
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == ReadFile(dir.file("b.smk")));
+}
+
+// What the mixer made, as interleaved stereo.
+struct SoundCapture : MixSink {
+    std::vector<int16_t> samples;
+    void Write(const int16_t* f, uint32_t n, const MixFormat& fm) override {
+        samples.insert(samples.end(), f, f + n * fm.channels);
+    }
+    void FormatChanged(const MixFormat&) override { samples.clear(); }
+    // The left channel's level over the last `frames` frames mixed.
+    int Recent(size_t frames) const {
+        int p = 0;
+        for (size_t i = samples.size() / 2 > frames ? samples.size() / 2 - frames : 0; i < samples.size() / 2; ++i)
+            p = std::max(p, std::abs(int(samples[2 * i])));
+        return p;
+    }
+};
+
+TEST_F(SmackTest, AFilmOpenedWithItsTracksPlaysItsSoundFromTheFrameShown) {
+    PlatDSoundReset();
+    IDirectSound* ds = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+    ASSERT_EQ(ds->SetCooperativeLevel(nullptr, DSSCL_EXCLUSIVE), DS_OK);
+    IDirectSoundBuffer* primary = nullptr;
+    DSBUFFERDESC pd{sizeof pd, DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
+    ASSERT_EQ(ds->CreateSoundBuffer(&pd, &primary, nullptr), DS_OK);
+    WAVEFORMATEX pf{WAVE_FORMAT_PCM, 2, 22050, 22050 * 4, 4, 16, 0};
+    ASSERT_EQ(primary->SetFormat(&pf), DS_OK);
+    SoundCapture cap;
+    SndMixSetSink(&cap);
+
+    // Five frames of 100 ms; during frame k the sound holds level 1000 (k + 1).
+    Fixture fx(4, 4, 5);
+    std::vector<int16_t> pcm(22050 / 2);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(1000 * (i / 2205 + 1));
+    const SmackFilmSound sound{pcm.data(), uint32_t(pcm.size()), 22050, 1};
+    const std::string path = dir.file("s.smk");
+    ASSERT_TRUE(SmackWriteFilmWithSound(path.c_str(), fx.w, fx.h, fx.frames, 100, fx.pal.data(), fx.pix.data(), &sound));
+    SmackSoundUseDirectSound(ds);
+    std::vector<uint8_t> buf(16);
+    auto heard = [&](Smack* smk, uint32_t frame) {
+        SmackGoto(smk, frame);
+        EXPECT_EQ(SmackDoFrame(smk), 0u);
+        PlatClockAdvance(60);
+        PlatDSoundPump();
+        return cap.Recent(441);
+    };
+    // Opened without its tracks: silent.
+    Smack* quiet = SmackOpen(path.c_str(), 0, -1);
+    ASSERT_NE(quiet, nullptr);
+    SmackToBuffer(quiet, 0, 0, 4, 4, buf.data(), 0);
+    EXPECT_EQ(heard(quiet, 0), 0);
+    SmackClose(quiet);
+    // With them: the sound of the frame shown, from the start and after a jump.
+    Smack* smk = SmackOpen(path.c_str(), SMACKTRACKS, -1);
+    ASSERT_NE(smk, nullptr);
+    SmackToBuffer(smk, 0, 0, 4, 4, buf.data(), 0);
+    EXPECT_NEAR(heard(smk, 0), 1000, 20);
+    EXPECT_NEAR(heard(smk, 3), 4000, 40);
+    EXPECT_NEAR(heard(smk, 0), 1000, 20) << "a rewind starts the sound again";
+    SmackClose(smk);
+    EXPECT_EQ(PlatDSoundLiveBuffers(), 0) << "closing the film frees its sound";
+
+    SmackSoundUseDirectSound(nullptr);
+    SndMixSetSink(nullptr);
+    primary->Release();
+    EXPECT_EQ(ds->Release(), 0u);
+    PlatDSoundReset();
 }
 
 TEST_F(SmackTest, DamagedFrameEndsTheFilmThere) {
