@@ -1,0 +1,165 @@
+// The commands a controller gives its player: a shot, a pass to a point and a
+// pass to a team-mate, written into the player's command record and the
+// receiver and look-ahead words the kick code reads.
+#include "BallMote/BControl.h"
+#include "ai/airt.h"
+#include "ai/passrec.h"
+#include "engine/fatal.h"
+#include "match/humanctl.h"
+#include "match/kick.h"
+#include "match/match.h"
+#include "match/passhelp.h"
+#include "match/skill.h"
+
+namespace {
+int32_t SlotOf(const AiController* ctrl) {
+    const bool inside = ctrl >= AiControllers && ctrl < AiControllers + NUM_PLAYER_SLOTS;
+    QASSERT(inside, "Fatal Error!", "Range Error");
+    return static_cast<int32_t>(ctrl - AiControllers);
+}
+
+void CheckReceiver(int32_t receiver) {
+    QASSERT(receiver >= -1 && receiver < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
+}
+
+// A kick under way or being prepared takes no new command.
+bool Kicking(int32_t slot) {
+    const uint32_t st = PlayerMatches[slot].state;
+    return st == PS_KICK || st == PS_MOVE;
+}
+
+void GroundPos(int32_t slot, float* out) {
+    out[0] = PlayerBodies[slot].Rec.X;
+    out[1] = PlayerBodies[slot].Rec.Z;
+}
+
+// The passer is not the ball owner and is going for the ball as an
+// interceptor: his pass is played as it comes, whatever was asked.
+bool InterceptorTest(int32_t slot, const AiController* ctrl) {
+    if (slot == BallOwner) return false;
+    Role* r = ctrl->RoleOf();
+    return r && r->IsA(CLASS_ROLE_INTERCEPTOR) && static_cast<RoleInterceptor*>(r)->chaseFlag;
+}
+
+void SetLookahead(int32_t slot, const float* p) {
+    ControlSlots[slot].velocityRef = p;
+    KickRecords[slot].receiverVel = p;
+    PassRequests[slot].velocityRef = p;
+    ShotRequests[slot].velocityRef = p;
+}
+}  // namespace
+
+void ClearLookahead(int32_t slot) {
+    CheckSlot(slot);
+    SetLookahead(slot, nullptr);
+}
+
+void SetReceiver(int32_t slot, int32_t receiver) {
+    CheckSlot(slot);
+    CheckReceiver(receiver);
+    ControlSlots[slot].targetSlot = receiver;
+    KickRecords[slot].receiver = receiver;
+    PassRequests[slot].targetSlot = receiver;
+    ShotRequests[slot].targetSlot = receiver;
+}
+
+void CommandShoot(AiController* ctrl, float target, float aim) {
+    const int32_t s = SlotOf(ctrl);
+    if (Kicking(s)) return;
+    ctrl->commanded = 1;
+    ctrl->passPending = 0;
+    ControlSlot& cs = ControlSlots[s];
+    cs.cmdClass = CMD_BALL_ACTION;
+    cs.gait = 1;
+    cs.aimHeading = aim;
+    cs.lift = target;
+    cs.power = SkillRollFactor(s);
+}
+
+void CommandPass(AiController* ctrl, int32_t checkInterceptor, int32_t receiver, float x, float z) {
+    const int32_t s = SlotOf(ctrl);
+    CheckReceiver(receiver);
+    if (Kicking(s)) return;
+    ctrl->commanded = 1;
+    ctrl->passPending = 0;
+    ctrl->targetSet = 1;
+    ctrl->targetX = x, ctrl->targetZ = z;
+    if (receiver >= 0) AiControllers[receiver].targeted = 1;
+    ControlSlot& cs = ControlSlots[s];
+    if (!checkInterceptor || InterceptorTest(s, ctrl)) {
+        float own[2];
+        GroundPos(s, own);
+        const float to[2] = {x, z};
+        if (AiKickKindByRange2D(own, to) == 5 && receiver >= 0) {
+            cs.gait = 8;
+            cs.targetSlot = receiver;
+            cs.extra1 = 0;
+        } else {
+            cs.gait = 4;
+            KickRecords[s].receiver = receiver;
+        }
+    } else {
+        cs.gait = 6;
+    }
+    cs.cmdClass = CMD_BALL_ACTION;
+    cs.shortFlag = 0;
+    cs.targetX = x, cs.targetZ = z;
+    ClearLookahead(s);
+    SetReceiver(s, receiver);
+}
+
+void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t receiver) {
+    const int32_t s = SlotOf(ctrl);
+    CheckReceiver(receiver);
+    if (receiver < 0 || Kicking(s)) return;
+    ctrl->commanded = 1;
+    ctrl->passPending = 1;
+    ctrl->targetSet = 0;
+    AiControllers[receiver].targeted = 1;
+    KickRecords[s].receiver = receiver;
+    ClearLookahead(s);
+    float target[2];
+    GroundPos(receiver, target);
+    ControlSlot& cs = ControlSlots[s];
+    const float* lookahead = nullptr;
+    if (!checkInterceptor || InterceptorTest(s, ctrl)) {
+        float own[2];
+        GroundPos(s, own);
+        const int32_t kind = AiKickKindByRange2D(own, target);
+        cs.cmdClass = CMD_BALL_ACTION;
+        cs.targetX = target[0], cs.targetZ = target[1];
+        if (kind == 5) {
+            ctrl->passPending = 0;
+            cs.gait = 8;
+            cs.targetSlot = receiver;
+            cs.shortFlag = 0;
+            cs.extra1 = 0;
+        } else {
+            cs.gait = 4;
+            cs.shortFlag = 0;
+            KickRecords[s].receiver = receiver;
+        }
+        for (int32_t k = 0; k < 3; ++k) ctrl->receiverPos[k] = PlayerMatches[receiver].velocityCopy[k];
+        lookahead = ctrl->receiverPos;
+        // The pass records hold aim points for the three outfield mates
+        // only; a pass back to the keeper keeps his position.
+        const int32_t team = ctrl->team & 1;
+        const int32_t index = receiver - TeamFirstSlot[team];
+        if (index >= 0 && index < 3) {
+            target[0] = PassRecords[team].groundAim[index][0];
+            target[1] = PassRecords[team].groundAim[index][1];
+        }
+        ctrl->targetX = target[0], ctrl->targetZ = target[1];
+        cs.targetX = target[0], cs.targetZ = target[1];
+        ctrl->targetSet = 1;
+    } else {
+        cs.cmdClass = CMD_BALL_ACTION;
+        cs.gait = 6;
+        cs.shortFlag = 0;
+        cs.targetX = target[0], cs.targetZ = target[1];
+        KickRecords[s].receiver = receiver;
+    }
+    SetLookahead(s, lookahead);
+    SetReceiver(s, receiver);
+    if (SlotIsKeeper(receiver)) cs.velocityRef = nullptr;
+}

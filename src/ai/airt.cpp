@@ -1,0 +1,464 @@
+// The AI runtime: the frame, the controllers, plan selection and running,
+// role distribution and execution, the resource heap and its compaction.
+#include "ai/airt.h"
+
+#include <cstring>
+
+#include "BallMote/BControl.h"
+#include "ai/ai.h"
+#include "ai/aistrategy.h"
+#include "ai/tasktrack.h"
+#include "engine/fatal.h"
+#include "engine/timer.h"
+#include "match/humanctl.h"
+#include "match/kick.h"
+#include "match/match.h"
+#include "match/position.h"
+#include "rules/match_state.h"
+
+float AiClock;
+float AiClockPrev;
+const int32_t TeamFirstSlot[2] = {0, 4};
+int32_t TeamOutfield[2][3] = {{0, 1, 2}, {4, 5, 6}};
+TeamRoleList TeamRoleListOf[2];
+PlanCandidateList PlanCandidates[2];
+ActivePlanList ActivePlans;
+ResObjHeap ResHeap;
+uint32_t AiSituationBits[8];
+
+namespace {
+// A stamp no AI clock takes: plans never selected or run in this match.
+constexpr float kNeverStamp = -1.0f;
+
+void CheckTeam(int32_t team) { QASSERT(team == 0 || team == 1, "Fatal Error!", "Range Error"); }
+
+size_t Align16(size_t n) { return (n + 15u) & ~size_t(15u); }
+}  // namespace
+
+void TeamReplanMarkSet(int32_t team) {
+    CheckTeam(team);
+    TeamReplanMarks[team].time = AiClock;
+    TeamReplanMarks[team].set = 1;
+}
+
+// ------------------------------------------------------------ resource heap
+
+void ResObjHeapReset() {
+    for (int32_t i = 0; i < ResHeap.NObjs; ++i)
+        if (ResHeap.objs[i].addr) ResHeap.objs[i].addr->~AiResObj();
+    ResHeap.Temp = 0;
+    ResHeap.NObjs = 0;
+    ResHeap.current = 0;
+    ResHeap.realTemp = 0;
+    std::memset(ResHeap.objs, 0, sizeof(ResHeap.objs));
+}
+
+void* AiResNew(int32_t size, size_t realSize, int32_t* index) {
+    ResObjHeap& h = ResHeap;
+    if (!(h.NObjs < MAX_RESOURCES))
+        FatalError("NObjs<MAX_RESOURCES", "resobj", 70, "Maximum Number Of Role and Tasks Reached", "");
+    if (!(size > 0 && h.Temp + size < MAX_RESOURCES_HEAP_SIZE))
+        FatalError("(Temp<MAX_RESOURCES_HEAP_SIZE)", "resobj", 71, "Resource Heap exausted", "");
+    QASSERT(realSize > 0 && realSize <= AI_HEAP_OBJ_MAX, "Fatal Error!", "Range Error");
+    void* mem = h.halves[h.current] + h.realTemp;
+    ResObjEntry& e = h.objs[h.NObjs];
+    e.addr = nullptr;
+    e.oldAddr = mem;
+    e.size = size;
+    e.realSize = static_cast<int32_t>(realSize);
+    if (index) *index = h.NObjs;
+    h.realTemp += Align16(realSize);
+    h.Temp += size;
+    h.NObjs += 1;
+    return mem;
+}
+
+void ResObjCompact() {
+    ResObjHeap& h = ResHeap;
+    const int32_t target = 1 - h.current;
+    unsigned char* base = h.halves[target];
+    const unsigned char* oldLo = h.halves[h.current];
+    const unsigned char* oldHi = oldLo + AI_HEAP_HALF_BYTES;
+    AiMoveMap map;
+    map.count = 0;
+    ResObjEntry kept[MAX_RESOURCES];
+    size_t realTemp = 0;
+    int32_t temp = 0;
+    // Move every owned object into the other half; the unowned ones vanish.
+    for (int32_t i = 0; i < h.NObjs; ++i) {
+        AiResObj* obj = h.objs[i].addr;
+        if (!obj || !obj->ownerLink) continue;
+        AiResObj* moved = obj->MoveInto(base + realTemp);
+        const int32_t k = map.count++;
+        map.oldAt[k] = reinterpret_cast<const unsigned char*>(obj);
+        map.oldSize[k] = static_cast<size_t>(h.objs[i].realSize);
+        map.newAt[k] = moved;
+        kept[k] = {moved, obj, h.objs[i].size, h.objs[i].realSize};
+        realTemp += Align16(static_cast<size_t>(h.objs[i].realSize));
+        temp += h.objs[i].size;
+    }
+    // Rewrite the owner links: a slot inside a moved object moved with it.
+    for (int32_t k = 0; k < map.count; ++k) {
+        AiResObj* obj = map.newAt[k];
+        auto* link = reinterpret_cast<unsigned char*>(obj->ownerLink);
+        if (link >= oldLo && link < oldHi) {
+            int32_t c = -1;
+            for (int32_t j = 0; j < map.count; ++j)
+                if (link >= map.oldAt[j] && link < map.oldAt[j] + map.oldSize[j]) c = j;
+            if (c < 0) {
+                // Its owner did not survive: the object is left unowned and
+                // goes at the next compaction.
+                obj->ownerLink = nullptr;
+                continue;
+            }
+            link = reinterpret_cast<unsigned char*>(map.newAt[c]) + (link - map.oldAt[c]);
+        }
+        auto** slot = reinterpret_cast<AiResObj**>(link);
+        *slot = obj;
+        obj->ownerLink = slot;
+    }
+    for (int32_t k = 0; k < map.count; ++k) map.newAt[k]->Relink(map);
+    for (int32_t i = 0; i < h.NObjs; ++i)
+        if (h.objs[i].addr) h.objs[i].addr->~AiResObj();
+    // Poison the old half: a stale pointer into it reads nonsense at once.
+    std::memset(h.halves[h.current], 0xDD, AI_HEAP_HALF_BYTES);
+    std::memset(h.objs, 0, sizeof(h.objs));
+    for (int32_t k = 0; k < map.count; ++k) h.objs[k] = kept[k];
+    h.NObjs = map.count;
+    h.Temp = temp;
+    h.realTemp = realTemp;
+    h.current = target;
+}
+
+// ------------------------------------------------------------------- lists
+
+void TeamRoleAdd(int32_t team, Role* role) {
+    CheckTeam(team);
+    TeamRoleList& l = TeamRoleListOf[team];
+    if (!(l.count < MAX_TEAM_ROLES))
+        FatalError("N<MAX_TEAM_ROLES", "airuntime", __LINE__, "Maximum Number Of Team Roles Reached", "");
+    AiResObj** slot = &l.arrays[l.cur][l.count++];
+    *slot = nullptr;
+    if (role) LinkAssign(role, slot);
+}
+
+static void CandidateAdd(PlanCandidateList* c, Plan* plan) {
+    if (!(c->count < MAX_PLAN_CANDIDATES))
+        FatalError("N<MAX_PLAN_CANDIDATES", "airuntime", __LINE__, "Maximum Number Of Plan Candidates Reached", "");
+    c->arrays[c->cur][c->count++] = plan;
+}
+
+void ActivePlanArm(ActivePlan* plan, int32_t slot) {
+    CheckSlot(slot);
+    if (!(ActivePlans.N < MAX_ACTIVE_PLANS))
+        FatalError("N<MAX_ACTIVE_PLANS", "strategies", 118, "Max Number of Active Plans exceeded", "");
+    ActivePlans.list[ActivePlans.N++] = plan;
+    plan->finished = 0;
+    plan->watchedSlot = static_cast<uint32_t>(slot);
+}
+
+void ActivePlanListUpdate() {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < ActivePlans.N; ++i) {
+        ActivePlan* p = ActivePlans.list[i];
+        if (p->finished) continue;
+        ActivePlans.list[kept++] = p;
+        p->Update();
+    }
+    ActivePlans.N = kept;
+}
+
+// ------------------------------------------------------------- controllers
+
+void AiControllerInit(int32_t slot) {
+    CheckSlot(slot);
+    AiController& c = AiControllers[slot];
+    if (c.role) c.role->Release();
+    std::memset(&c, 0, sizeof(c));
+    c.team = static_cast<uint8_t>(SlotTeam(slot));
+    c.ownGoalX = TeamEnd[c.team] ? 625.0f : -625.0f;
+    c.slot = slot;
+    c.precedence = slot;
+}
+
+void RoleCheck(Role* role) {
+    role->holdPriority = -1;
+    role->valid = role->Check() ? 1 : 0;
+    if (Task* t = role->TaskOf()) {
+        t->Check();
+        role->valid = (role->valid && t->valid) ? 1 : 0;
+    }
+}
+
+void AiControllerFrame(int32_t s) {
+    CheckSlot(s);
+    AiController& c = AiControllers[s];
+    c.commanded = 0;
+    int32_t interest = -1;
+    if (c.team == AiPossessionTeam) interest = AiBallPlayer;
+    else interest = AiOtherPlayer;
+    c.aiDriven = SlotChannel[s] == -1 ? 1 : 0;
+    const PlayerMatch& pm = PlayerMatches[s];
+    if (s == interest && (pm.state == PS_KICK || pm.state == PS_MOVE)) {
+        const KickRecord& k = KickRecords[s];
+        const bool passKind = k.kind == 8 || (c.aiDriven && (k.kind == 4 || k.kind == 6));
+        if (passKind && k.receiver >= 0 && k.receiver < NUM_PLAYER_SLOTS) AiControllers[k.receiver].targeted = 1;
+    }
+    if (Role* r = c.RoleOf()) {
+        RoleCheck(r);
+        c.roleValid = r->valid;
+    } else {
+        c.roleValid = 1;
+    }
+    c.offeredRole = nullptr;
+    c.mayAdopt = 1;
+    if (pm.state == PS_TACKLE) c.tackleTime = AiClock;
+    if (c.aiDriven) c.lastAiTime = AiClock;
+    const bool busy = ControlSlots[s].kickNow != 0;
+    c.waitForHuman = (BallOwner < 0 && !c.aiDriven && (busy || AiClock - c.lastAiTime > 1.5f)) ? 1 : 0;
+    Role* r = c.RoleOf();
+    if (SlotIsKeeper(s)) c.precedence = -1;
+    else if (!c.aiDriven) c.precedence = 10;
+    else if (BallOwner == s) c.precedence = 9;
+    else if (r && r->IsA(CLASS_ROLE_INTERCEPTOR)) c.precedence = 8;
+    else c.precedence = s;
+}
+
+bool AiControllerIsFree(const AiController* ctrl, int32_t priority) {
+    if (!ctrl->roleValid) return false;
+    if (ctrl->offeredRole && !ctrl->offeredRole->failureOwner->failed) return false;
+    Role* r = ctrl->RoleOf();
+    const TeamReplanMark& m = TeamReplanMarks[ctrl->team & 1];
+    if (m.time == AiClock && m.set && (!r || r->interruptible)) return true;
+    return !r || r->holdPriority == -1 || r->holdPriority < priority;
+}
+
+int32_t AiControllerChooseFirstFree(int32_t team, Role* role) {
+    CheckTeam(team);
+    for (int32_t s = TeamFirstSlot[team]; s < TeamFirstSlot[team] + 4; ++s)
+        if (AiControllerIsFree(&AiControllers[s], role->priority1)) return s;
+    return -1;
+}
+
+void AiControllerAdopt(AiController* ctrl, Role* role) {
+    if (Role* old = ctrl->RoleOf(); old && old != role) {
+        if (Task* t = old->TaskOf(); t && role->KeepTask(old, t) && t->AcceptRole(role)) LinkAssign(t, &role->task);
+        if (Role* sub = old->SubRoleOf(); sub && role->KeepSubRole(old, sub) && sub->IsA(role->classId))
+            LinkAssign(sub, &role->subRole);
+    }
+    LinkAssign(role, &ctrl->role);
+    role->Start();
+}
+
+// ------------------------------------------------------------------- plans
+
+static void PlanAddPriorities(Plan* plan, uint32_t p1, uint32_t p2) {
+    plan->priority1 += p1;
+    plan->priority2 += p2;
+    for (int32_t i = 0; plan->children && i < plan->childCount; ++i) {
+        Plan* c = plan->children[i];
+        if (c && c->selectedTime == AiClock) PlanAddPriorities(c, p1, p2);
+    }
+}
+
+bool PlanSelect(Plan* plan, int32_t team, PlanCandidateList* candidates, uint32_t p1, uint32_t p2) {
+    if (!plan) return false;
+    if (plan->selectedTime == AiClock) {
+        PlanAddPriorities(plan, p1, p2);
+        return true;
+    }
+    plan->priority1 = p1;
+    plan->priority2 = p2;
+    if (plan->blockedTime == AiClock || !plan->IsApplicable(team)) return false;
+    if (!plan->children) {
+        plan->selectedTime = AiClock;
+        CandidateAdd(candidates, plan);
+        return true;
+    }
+    bool any = false;
+    for (int32_t i = 0; i < plan->childCount; ++i) {
+        if (PlanSelect(plan->children[i], team, candidates, plan->priority1, plan->priority2)) {
+            any = true;
+            if (plan->exclusive) break;
+        }
+    }
+    if (any) plan->selectedTime = AiClock;
+    return any;
+}
+
+static void PlanRunChain(Plan* plan, int32_t team) {
+    if (plan->parent) PlanRunChain(plan->parent, team);
+    if (plan->runTime != AiClockPrev) plan->Enter(team);
+    plan->runTime = AiClock;
+    plan->Run(team);
+}
+
+void PlanRunBest(PlanCandidateList* c, int32_t team) {
+    if (c->count > 0) {
+        Plan** list = c->arrays[c->cur];
+        Plan* best = list[0];
+        for (int32_t i = 1; i < c->count; ++i) {
+            Plan* p = list[i];
+            if (p->priority1 > best->priority1 || (p->priority1 == best->priority1 && p->priority2 > best->priority2))
+                best = p;
+        }
+        PlanRunChain(best, team);
+        best->AfterRun(team);
+    }
+    c->prevCount = c->count;
+    c->count = 0;
+    c->cur ^= 1;
+}
+
+// ------------------------------------------------------------------- roles
+
+static bool RoleBefore(const Role* a, const Role* b) {
+    if (a->priority1 != b->priority1) return a->priority1 > b->priority1;
+    return a->priority2 > b->priority2;
+}
+
+void TeamRolesDistribute(int32_t team) {
+    CheckTeam(team);
+    TeamRoleList& l = TeamRoleListOf[team];
+    AiResObj** arr = l.arrays[l.cur];
+    // A stable insertion sort (no allocation; equal roles keep their
+    // creation order, so a seed replays the same); empty entries go last.
+    for (int32_t i = 1; i < l.count; ++i) {
+        AiResObj* v = arr[i];
+        int32_t j = i;
+        while (j > 0) {
+            AiResObj* u = arr[j - 1];
+            const bool moveUp = v && (!u || RoleBefore(static_cast<Role*>(v), static_cast<Role*>(u)));
+            if (!moveUp) break;
+            arr[j] = u;
+            --j;
+        }
+        arr[j] = v;
+    }
+    for (int32_t i = 0; i < l.count; ++i)
+        if (arr[i]) arr[i]->ownerLink = &arr[i];
+    for (int32_t i = 0; i < l.count; ++i) {
+        Role* r = static_cast<Role*>(arr[i]);
+        if (!r || r->failureOwner->failed) continue;
+        const int32_t chosen = r->ChooseController(team, &arr[i], l.count - i);
+        QASSERT(chosen >= -1 && chosen < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
+        r->chosenSlot = chosen;
+        if (chosen < 0) r->failureOwner->failed = 1;
+        else AiControllers[chosen].offeredRole = r;
+    }
+    AiResObj** prev = l.arrays[l.cur ^ 1];
+    for (int32_t i = l.prevCount - 1; i >= 0; --i) {
+        if (prev[i]) prev[i]->Release();
+        prev[i] = nullptr;
+    }
+    l.prevCount = l.count;
+    l.count = 0;
+    l.cur ^= 1;
+    for (int32_t s = TeamFirstSlot[team]; s < TeamFirstSlot[team] + 4; ++s) {
+        AiController& c = AiControllers[s];
+        if (c.offeredRole && c.mayAdopt && !c.offeredRole->failureOwner->failed) AiControllerAdopt(&c, c.offeredRole);
+        c.offeredRole = nullptr;
+    }
+}
+
+static bool OutsideRestrictedArea(int32_t s) {
+    if (!AreaRestrict.on) return true;
+    const float x = PlayerBodies[s].Rec.X, z = PlayerBodies[s].Rec.Z;
+    return x <= AreaRestrict.x1 || x >= AreaRestrict.x2 || z <= AreaRestrict.z1 || z >= AreaRestrict.z2;
+}
+
+void RoleExecute(int32_t s) {
+    CheckSlot(s);
+    AiController& c = AiControllers[s];
+    Role* r = c.RoleOf();
+    if (!r) return;
+    if (OutsideRestrictedArea(s)) AiSituationBits[s] |= SITUATION_CLEAR_OF_AREA;
+    r->Run();
+    if (Role* sub = r->SubRoleOf()) {
+        sub->group = r;
+        sub->Run();
+    }
+    if (Task* t = r->TaskOf()) {
+        t->role = r;
+        const bool track = t->IsA(CLASS_TASK_TRACK);
+        if (track && c.commanded) static_cast<TaskTrack*>(t)->commandedFlag = 1;
+        t->Run();
+        if (track && static_cast<TaskTrack*>(t)->arrived) AiSituationBits[s] |= SITUATION_IN_POSITION;
+    }
+}
+
+// ------------------------------------------------------------- entry points
+
+static void ListsEmpty() {
+    std::memset(TeamRoleListOf, 0, sizeof(TeamRoleListOf));
+    std::memset(PlanCandidates, 0, sizeof(PlanCandidates));
+    for (int32_t t = 0; t < 2; ++t) TeamRoleListOf[t].cur = PlanCandidates[t].cur = 1;
+}
+
+static void PlanStampsReset() {
+    for (TeamPlanSet& set : TeamPlans) {
+        Plan* all[] = {&set.root,           &set.noPossession,   &set.kickOff,       &set.inPossession,
+                       &set.penaltyKick,    &set.keeperHolds,    &set.keeperRestartA, &set.keeperRestartB,
+                       &set.supportGroup,   &set.supportRun,     &set.reservedA,      &set.reservedB,
+                       &set.reservedC,      &set.defence,        &set.markMan,        &set.zoneMarking,
+                       &set.doubleMarking,  &set.attackMarking,  &set.penaltyDefence};
+        for (Plan* p : all) p->selectedTime = p->runTime = p->blockedTime = kNeverStamp;
+    }
+}
+
+void AiRuntimeReset() {
+    // The heap is emptied below, so the owning slots are cleared, not released.
+    for (AiController& c : AiControllers) c.role = nullptr;
+    ListsEmpty();
+    ResObjHeapReset();
+    AiClock = AiClockPrev = 0.0f;
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) AiControllerInit(s);
+    for (TeamReplanMark& m : TeamReplanMarks) m = {0.0f, 0};
+    ActivePlans.N = 0;
+    std::memset(AiSituationBits, 0, sizeof(AiSituationBits));
+    PlanStampsReset();
+    AiStrategyReset();
+}
+
+void AiInit() {
+    TeamOutfield[0][0] = 0, TeamOutfield[0][1] = 1, TeamOutfield[0][2] = 2;
+    TeamOutfield[1][0] = 4, TeamOutfield[1][1] = 5, TeamOutfield[1][2] = 6;
+    AiRuntimeReset();
+    TaskTrackInitConstants();
+}
+
+void AiFrame() {
+    AiClockPrev = AiClock;
+    AiClock += FrameSeconds;
+    std::memset(AiSituationBits, 0, sizeof(AiSituationBits));
+    AiStrategyFrame();
+    for (AiController& c : AiControllers) c.targeted = 0;
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) AiControllerFrame(s);
+    for (int32_t t = 0; t < 2; ++t) PlanSelect(TeamRootPlan[t], t, &PlanCandidates[t], 0, 0);
+    ActivePlanListUpdate();
+    for (int32_t t = 0; t < 2; ++t) PlanRunBest(&PlanCandidates[t], t);
+    AiCandidateToucher = -1;
+    for (int32_t t = 0; t < 2; ++t) TeamRolesDistribute(t);
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) RoleExecute(s);
+    ResObjCompact();
+}
+
+void AiResetForRestart() {
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) AiControllerInit(s);
+    for (TeamRoleList& l : TeamRoleListOf) {
+        for (int32_t a = 0; a < 2; ++a) {
+            const int32_t n = a == l.cur ? l.count : l.prevCount;
+            for (int32_t i = n - 1; i >= 0; --i)
+                if (l.arrays[a][i]) l.arrays[a][i]->Release();
+        }
+        std::memset(l.arrays, 0, sizeof(l.arrays));
+        l.count = l.prevCount = 0;
+    }
+    AiStrategyReset();
+}
+
+void AiExit() {}
+
+void AiBuildPlans() { StrategyBuildGraph(); }
+
+// ---------------------------------------------------------------- commands
