@@ -329,7 +329,11 @@ public:
     using Plan::Plan;
     bool IsApplicable(int32_t team) override;
 };
-AI_PLAN_CLASS(PlanInPossession);
+class PlanInPossession : public Plan {
+public:
+    using Plan::Plan;
+    bool IsApplicable(int32_t team) override;
+};
 AI_PLAN_CLASS(PlanPenaltyKick);
 AI_PLAN_CLASS(PlanKeeperHolds);
 AI_PLAN_CLASS(PlanKeeperRestartA);

@@ -1,10 +1,23 @@
 // Provisional: the team strategy replaces this. The graph is linked as it
-// will stay; the strategy pass designates nobody, the shooter decides nothing
+// will stay; the strategy pass only designates the ball owner (or the last
+// holder, or the restart taker) and his team, the shooter decides nothing
 // and the pass records stay empty.
 #include <cstring>
 
+#include "BallMote/BControl.h"
 #include "ai/aistrategy.h"
 #include "ai/passrec.h"
+#include "match/match.h"
+#include "rules/match_state.h"
+#include "rules/restart.h"
+
+namespace {
+int32_t gLastHolder = -1;
+// The states before a kick-off, in which nobody is in possession.
+bool KickOffState(uint32_t s) { return s == 2 || s == 3 || s == 4 || s == 20; }
+}  // namespace
+
+bool PlanInPossession::IsApplicable(int32_t team) { return team == AiPossessionTeam; }
 
 PassRecord PassRecords[2];
 
@@ -52,9 +65,21 @@ bool StrategyBuildGraph() {
     return true;
 }
 
-void AiStrategyFrame() {}
+void AiStrategyFrame() {
+    AiBallPlayer = BallOwner >= 0 ? BallOwner : -1;
+    if (AiBallPlayer >= 0) gLastHolder = AiBallPlayer;
+    if (KickOffState(MatchStateCur)) {
+        AiBallPlayer = gLastHolder = -1;
+    } else if (MatchStateCur != MATCH_NORMAL && RestartSpot.Slot >= 0 && RestartSpot.Slot < NUM_PLAYER_SLOTS) {
+        AiBallPlayer = gLastHolder = RestartSpot.Slot;
+    }
+    const int32_t p = AiBallPlayer >= 0 ? AiBallPlayer : gLastHolder;
+    AiPossessionTeam = p >= 0 ? SlotTeam(p) : -1;
+    AiOtherPlayer = -1;
+}
 
 void AiStrategyReset() {
+    gLastHolder = -1;
     AiPossessionTeam = -1;
     AiBallPlayer = AiOtherPlayer = -1;
     AiCandidateToucher = -1;
