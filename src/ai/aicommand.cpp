@@ -7,6 +7,7 @@
 #include "engine/fatal.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
+#include "match/playerparts.h"
 #include "match/match.h"
 #include "match/passhelp.h"
 #include "match/skill.h"

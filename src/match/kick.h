@@ -1,5 +1,4 @@
-// The kick record of each slot and the two first-time request tables (pass
-// and shot requests) the computer players' commands also write.
+// The kick record of each slot: the kick under way, its aim and receiver.
 #pragma once
 #include <cstdint>
 
@@ -31,22 +30,5 @@ struct KickRecord {
 };
 extern KickRecord KickRecords[8];
 
-struct ActionRequest {
-    int32_t active;
-    int32_t charging;
-    float countdownMs;
-    int32_t kind;
-    float aimHeading;
-    float lift, curve;
-    float power;
-    int32_t done;
-    float targetX, targetZ;
-    int32_t targetSlot;
-    float extra1;
-    const float* velocityRef;
-};
-extern ActionRequest PassRequests[8];
-extern ActionRequest ShotRequests[8];
-
-// Every kick record idle, every request empty and done (tests, match start).
+// Every kick record idle, with no receiver (tests, match start).
 void KickRecordsReset();

@@ -5,17 +5,11 @@
 #include <cstring>
 
 KickRecord KickRecords[8];
-ActionRequest PassRequests[8];
-ActionRequest ShotRequests[8];
 
 void KickRecordsReset() {
     std::memset(KickRecords, 0, sizeof(KickRecords));
-    std::memset(PassRequests, 0, sizeof(PassRequests));
-    std::memset(ShotRequests, 0, sizeof(ShotRequests));
     for (int32_t s = 0; s < 8; ++s) {
         KickRecords[s].idle = 1;
         KickRecords[s].receiver = -1;
-        PassRequests[s].done = ShotRequests[s].done = 1;
-        PassRequests[s].targetSlot = -1;
     }
 }

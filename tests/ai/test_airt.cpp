@@ -22,6 +22,7 @@
 #include "engine/timer.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
+#include "match/playerparts.h"
 #include "match/locomotion.h"
 #include "match/match.h"
 #include "match/position.h"
@@ -103,6 +104,7 @@ protected:
         MatchStateReset();
         HumanCtlReset();
         KickRecordsReset();
+        KickInit();
         PositionReset();
         RunTablesInit();
         for (int32_t s = 0; s < 8; ++s) {
