@@ -6,8 +6,10 @@
 // left or top edge belongs to the triangle, one on a right or bottom edge does
 // not). Attributes come from plane equations of the snapped vertices; along a
 // span everything steps in fixed point, and texture coordinates are divided
-// by Rhw only at the ends of runs of up to 16 pixels. The common opaque case
-// takes the vector loops (raster_vector.cpp) where the processor has them.
+// by Rhw only at the ends of runs of up to 16 pixels. The common cases take
+// the vector loops (raster_vector.cpp) where the processor has them: the
+// walker hands them a triangle's runs alone and they work out each pixel
+// from the planes.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -671,7 +673,7 @@ void DrawTriangle(Ctx& c, SpanFn span, RowsFn rowsFn, const PVert& pa, const PVe
         }
         c.colStep = 0;
         c.colSafe = true;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3 && !c.vector; ++i) {
             const float d = c.dx[AR + i] * 4096.0f;
             if (!(std::fabs(d) < 1048576.0f)) c.colSafe = false;  // 256 per pixel
             const auto di = c.colSafe ? static_cast<int32_t>(d) : 0;
@@ -716,8 +718,11 @@ void DrawTriangle(Ctx& c, SpanFn span, RowsFn rowsFn, const PVert& pa, const PVe
         Seg segs[kSegs];
         int ns = 0;
         auto runs = [&](int32_t ya, int32_t yb) {
+            // Local copies stay in registers through the loop.
+            EdgeStep l = left, r = right;
+            const int64_t cx0 = c.cx0, cx1 = c.cx1;
             for (int32_t y = ya; y < yb; ++y) {
-                const int64_t xl = std::max<int64_t>(left.q, c.cx0), xr = std::min<int64_t>(right.q, c.cx1);
+                const int64_t xl = std::max(l.q, cx0), xr = std::min(r.q, cx1);
                 if (xl < xr) {
                     segs[ns++] = {y, static_cast<int32_t>(xl), static_cast<int32_t>(xr - xl)};
                     if (ns == kSegs) {
@@ -725,9 +730,11 @@ void DrawTriangle(Ctx& c, SpanFn span, RowsFn rowsFn, const PVert& pa, const PVe
                         ns = 0;
                     }
                 }
-                left.Next();
-                right.Next();
+                l.Next();
+                r.Next();
             }
+            left = l;
+            right = r;
         };
         int32_t y = y0;
         if (y < rowMid) {
