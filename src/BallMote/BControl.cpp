@@ -357,6 +357,16 @@ void BControlRestart() {
     PlayPhaseWord = 4;
 }
 
+// What the ball struck is told to the players for one frame only: a ball
+// taken or dead the frame after a deflection must not make the struck player
+// react again when play goes on.
+static void ClearStrikeWords() {
+    BallSceneryHit = 0;
+    BallContactSlot = -1;
+    BallContactPart = 0;
+    BallContactStrength = 0;
+}
+
 void BControlFrame() {
     if (BControlRestartPending) {
         BallMoteInit();
@@ -375,6 +385,7 @@ void BControlFrame() {
         if (BControlRestartFlag) DropPoint(Ball.pos);
     }
     if (PlaySuspended) {
+        ClearStrikeWords();
         GroundPoint();
         Copy3(CameraTarget, BallGroundPoint);
         EffectStep();
@@ -383,7 +394,7 @@ void BControlFrame() {
     }
     BControlCommitState(0);
     if (Ball.state <= BALL_STATE_ROLLING) BallObjectUpdate();
-    else BallSceneryHit = 0;
+    else ClearStrikeWords();
     BControlCommitState(1);
     Ball.rebuilt = 0;
 

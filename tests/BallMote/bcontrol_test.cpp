@@ -230,4 +230,28 @@ TEST_F(BControlTest, MalformedRequestsAreDropped) {
     EXPECT_EQ(Ball.state, BALL_STATE_HELD);
 }
 
+// What the ball struck lasts one frame, whatever the ball does next: a ball
+// taken or dead the frame after a deflection, or play suspended, must not
+// leave the struck player reacting again.
+TEST_F(BControlTest, StrikeWordsLastOneFrameInEveryState) {
+    struct Case {
+        uint32_t state;
+        int suspended;
+    } cases[] = {{BALL_STATE_DEAD, 0}, {BALL_STATE_HELD, 0}, {BALL_STATE_DEAD, 1}};
+    for (const Case& c : cases) {
+        Ball.state = BallLastState = c.state;
+        Ball.pendingState = BALL_STATE_NONE;
+        BallOwner = -1;  // a held ball with no holder: no player data needed
+        PlaySuspended = c.suspended;
+        BallContactSlot = 3, BallContactPart = 2, BallContactStrength = 1, BallSceneryHit = 1;
+        BControlFrame();
+        EXPECT_EQ(BallContactSlot, -1) << c.state << " " << c.suspended;
+        EXPECT_EQ(BallContactPart, 0);
+        EXPECT_EQ(BallContactStrength, 0);
+        EXPECT_EQ(BallSceneryHit, 0u);
+    }
+    PlaySuspended = 0;
+    BallOwner = -1;
+}
+
 }  // namespace
