@@ -16,6 +16,18 @@ ActionRequest PassRequests[8];
 ActionRequest ShotRequests[8];
 int32_t AiRequestPending[8];
 DiveRequest DiveRequests[8];
+PlayerTouchFacts TouchFacts[8];
+int32_t BControlKickPhase = 0;
+int32_t BControlShotMode = 0;
+
+void TouchFactsReset() {
+    for (PlayerTouchFacts& f : TouchFacts) {
+        f = PlayerTouchFacts{};
+        f.moveId = -1;
+        f.tackleTarget = -1;
+    }
+    BControlKickPhase = BControlShotMode = 0;
+}
 
 // The keeper's own control is not there yet: only the bookkeeping around it.
 void KeeperSlotUpdate(int32_t slot) {
@@ -41,7 +53,7 @@ void KickInit() {
     }
 }
 void KickUpdate(int32_t) {}
-void MoveInit() {}
+void MoveInit() { TouchFactsReset(); }
 void SaveMaskInit() {
     for (int32_t s = 0; s < 8; ++s) {
         MoveSearchHit[s] = 0;

@@ -1,4 +1,4 @@
-// The on-screen bars of the match: each slot's power bar and its labels.
+// The on-screen bars and banners of the match, and its special-shot state.
 #pragma once
 #include <cstdint>
 
@@ -13,4 +13,13 @@ void PowerBarSetPlayerName(int32_t side, int32_t mode);
 // Provisional stand-in state: what the bars were last told (tests).
 extern int32_t PowerBarLabelsOn;
 extern int32_t PowerBarNameMode[2];
+
+// Starts the banner animation (restarted when it had stopped).
+void HudBannerPlay(int32_t id);
+// True when the banner animation has stopped; false when none is set.
+bool HudBannerDone();
+// Both teams' special-shot state back to the start.
+void SuperShotReset();
+
+// Back to the start: full bars, no labels, no banner (tests).
 void HudReset();

@@ -1,4 +1,5 @@
-// What the match and replay viewers tell the scene engine and the match.
+// What the match and replay viewers tell the scene engine and the match, and
+// the requests the match makes of them.
 #pragma once
 #include <cstdint>
 
@@ -10,3 +11,21 @@ extern int32_t ReplayMode;
 // SpecialMoveQuery once per frame.
 extern int32_t SpecialMoveFlag;
 void SpecialMoveQuery();
+
+// The viewer's run flag; false after ViewerEndRequest until the viewer runs
+// its process again.
+bool ViewerRunning();
+void ViewerEndRequest();
+// 1: the event view (the viewer's second screen record); 0 back.
+void ViewerEventViewRequest(int32_t on);
+// 1: restart the replay recorder on the next frame; 0 stop it.
+void ViewerRecordRequest(int32_t on);
+// Durations not above 0 become 500 ms; mode 0 fades the picture in.
+void ViewerFadeStart(int32_t inMs, int32_t outMs, int32_t mode);
+// True when no fade-in runs.
+bool ViewerNoFadeIn();
+// Once per match: fade out and show the match statistics.
+void ViewerStatsRequest(int32_t isEnd);
+void ViewerReplayOnGoalArm();
+// Back to a running viewer with nothing asked (tests).
+void ViewerReset();

@@ -1,6 +1,44 @@
-// The entry of the match rules: set-up once per match, one frame of rules
-// after the players and the ball have moved.
+// The entry of the match rules: the settings copied from the options, the
+// match and penalty clocks, the period limits and the per-frame order of the
+// rule modules.
 #pragma once
+#include <cstdint>
 
+#include "engine/timer.h"
+
+struct MatchSettingsRecord {
+    GameClock halfLength;
+    uint32_t goldenGoal;
+    uint32_t drawAllowed;
+    uint8_t skillLevel;
+    int8_t refereeLevel;  // 0, 1, 2; -1 (255) no referee
+    GameClock extraHalfLength;
+    GameClock penaltyTimeLimit;
+};
+extern MatchSettingsRecord MatchSettings;
+constexpr int8_t REFEREE_NONE = -1;
+
+// Time played in the current period; runs only in open play.
+extern GameClock MatchClock;
+// Time used by the current penalty.
+extern GameClock PenaltyClock;
+// The running period's clock has passed its limit.
+extern uint32_t PeriodTimeUp;
+// Milliseconds left in the period or penalty (may go negative).
+extern int32_t PeriodMsLeft;
+// Seconds of running play in the current half.
+extern float HalfPlaySeconds;
+
+void MatchSettingsFromOptions();
+void MatchClockInit();
+void MatchStateInit();
+// Once per match, before the first MatchFrame.
 void MatchModulesInit();
+void MatchModulesExit();
+// One frame of match rules.
 void MatchFrame();
+void MatchClockFrame();
+// Milliseconds from now to limit, signed.
+int32_t ClockMsUntil(const GameClock& now, const GameClock& limit);
+// a strictly later than b.
+bool ClockIsLater(const GameClock& a, const GameClock& b);

@@ -1,27 +1,200 @@
-// Who touched the ball last, and the touch events the players record.
+// Touches, possession, ball out and goals: the frame's touch events of the
+// eight players, who touched the ball last, and the restart a goal, a ball
+// out or a foul awards.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-// Slots, -1 none.
-extern int32_t lastContact;
+// Touch kinds.
+enum PlayerActionKind : uint32_t {
+    PACT_NOTHING = 0,
+    PACT_SHOT = 1,
+    PACT_STOPBALL = 2,
+    PACT_CONTACT = 3,
+    PACT_DIVE = 4,
+    PACT_DEFLECTBALL = 5,
+    PACT_INTERCEPTBALL = 6,
+    PACT_SKILL = 7,
+};
+enum ShotInput : uint32_t {
+    SHOTINPUT_NOTHING = 0,
+    SHOTINPUT_AUTOPASS = 1,
+    SHOTINPUT_PASS = 2,
+    SHOTINPUT_LOB = 3,
+    SHOTINPUT_CROSS = 4,
+    SHOTINPUT_SHOT = 5,
+    SHOTINPUT_SUPER = 6,
+    SHOTINPUT_OWNLOB = 7,
+    SHOTINPUT_ONETWO = 8,
+};
+enum ShotKind : uint32_t {
+    SHOT_NOTHING = 0,
+    SHOT_NORMAL = 1,
+    SHOT_NORMAL_HEEL = 2,
+    SHOT_NORMAL_ONFLY = 3,
+    SHOT_VOLLEY = 4,
+    SHOT_VOLLEY_HEEL = 5,
+    SHOT_HEADER = 6,
+    SHOT_MEDIUMHEADER = 7,
+    SHOT_HIGHHEADER = 8,
+    SHOT_DIVINGHEADER = 9,
+    SHOT_BICYCLE = 10,
+    SHOT_SLIDINGTACKLE = 11,
+    SHOT_BYHAND = 12,
+};
+enum BallStopKind : uint32_t {
+    PLSTOP_NOTHING = 0,
+    PLSTOP_BALL_EASY = 1,
+    PLSTOP_BALL_FOOT = 2,
+    PLSTOP_BALL_FOOT_HIGH = 3,
+    PLSTOP_BALL_CHEST = 4,
+    PLSTOP_BALL_CHEST_HIGH = 5,
+    PLSTOP_BALL_TACKLE = 6,
+    PLSTOP_BALL_SLIDINGTACKLE = 7,
+    PLSTOP_BALL_CONTACT = 8,
+};
+enum KeeperDiveKind : uint32_t {
+    GOALKEEPER_NOTHING = 0,
+    GOALKEEPER_DEAMBULATION = 1,
+    GOALKEEPER_EASYCATCH = 2,
+    GOALKEEPER_IMM_DIVE = 3,
+    GOALKEEPER_LOW_DIVE = 4,
+    GOALKEEPER_MEDIUM_DIVE = 5,
+    GOALKEEPER_HLONG_DIVE = 6,
+};
+constexpr uint32_t GOALKEEPER_HITBYBALL = 1;
+enum ContactKind : uint32_t {
+    CONTACT_NOTHING = 0,
+    CONTACT_COLLIDE = 1,
+    CONTACT_TACKLE = 2,
+    CONTACT_SLIDINGTACKLE = 3,
+    CONTACT_BODYCHECK = 4,
+};
+enum ContactType : uint32_t {
+    CONTACTTYPE_NOTHING = 0,
+    CONTACTTYPE_NORMAL = 1,
+    CONTACTTYPE_LIGHT = 2,
+    CONTACTTYPE_SIDE = 3,
+    CONTACTTYPE_FROMBACK = 4,
+};
+enum DeflectKind : uint32_t {
+    DEFLECT_NOTHING = 0,
+    DEFLECT_LIGHT = 1,
+    DEFLECT_MEDIUM = 2,
+    DEFLECT_HIGH = 3,
+};
+enum SkillKind : uint32_t {
+    SKILL_NOTHING = 0,
+    SKILL_DRIBLE = 1,
+    SKILL_GOOD_DRIBLE = 2,
+    SKILL_FAKE_SHOOT = 3,
+    SKILL_REACT_TACKLE_FALLDOWN = 4,
+    SKILL_REACT_TACKLE_UNBALANCE = 5,
+    SKILL_REACT_TACKLE_LOOSE = 6,
+    SKILL_REACT_TACKLE_NRM = 7,
+    SKILL_REACT_TACKLE_JUMP = 8,
+    SKILL_REACT_COUNTERBODYCHECK = 9,
+};
+
+// One player's touch of the ball in this frame, and his situation.
+struct TouchEvent {
+    uint32_t kind;       // PlayerActionKind; 0 no touch this frame
+    uint32_t classWord;  // high half: input, contact kind, dive or skill; low half: shot, stop, type, hit, deflection
+    int32_t otherPlayer;  // the victim of a contact, -1 none
+    uint32_t withBall;
+    uint32_t gained;
+    uint32_t flags;  // situation flags
+};
+static_assert(sizeof(TouchEvent) == 24);
+extern TouchEvent TouchEvents[8];
+
+// Situation flags.
+constexpr uint32_t SIT_NEAR_BALL = 0x1;
+constexpr uint32_t SIT_BEYOND_DEFENCE = 0x20;
+constexpr uint32_t SIT_ATTACKING_HALF = 0x80;
+constexpr uint32_t SIT_DEEP_OWN_HALF = 0x400;
+constexpr uint32_t SIT_OWNER_TURN = 0x4000;
+constexpr uint32_t SIT_FELL_UNBALANCED = 0x1000;
+constexpr uint32_t SIT_FELL_JUMPED = 0x2000;
+constexpr uint32_t SIT_FELL_DOWN = 0x8000;
+constexpr uint32_t SIT_OWNER = 0x1000000;
+constexpr uint32_t SIT_GROUNDED = 0x2000000;
+constexpr uint32_t SIT_CLEAR_OF_AREA = 0x10000000;
+constexpr uint32_t SIT_IN_POSITION = 0x20000000;
+// The bits the team AI writes before the rules run; the rules keep them.
+constexpr uint32_t SIT_AI_BITS = 0x10 | 0x40 | 0x100 | 0x200 | 0x8000000 | SIT_CLEAR_OF_AREA | SIT_IN_POSITION;
+
+// Per slot, what the rules remember between frames (80 bytes).
+struct PlayerRuleState {
+    uint32_t lastState;
+    TouchEvent lastTouch;
+    float sinceTouch;
+    uint32_t skillRecorded;
+    uint32_t tackleSoundDone;
+    uint32_t prevFlags;
+    float sinceFlags;
+    uint32_t candidateTimes[3];
+    uint32_t foulTimes[3];
+    uint32_t reserved[2];
+};
+static_assert(sizeof(PlayerRuleState) == 80);
+static_assert(offsetof(PlayerRuleState, candidateTimes) == 48 && offsetof(PlayerRuleState, foulTimes) == 60);
+extern PlayerRuleState PlayerRules[8];
+
+// Possession. Slots, -1 none.
+extern int32_t prevKicker;
 extern int32_t lastKicker;
+extern uint32_t lastKickClass;
 extern int32_t lastToucher;
+extern int32_t lastContact;
+extern uint32_t stateAtKick;
+extern uint32_t ballEventsSinceKick;
+extern float kickPos[4];
+extern float kickTime;
+extern uint32_t touchedThisFrame;
+extern int32_t prevBallPathValue;
 // Seconds since the ball last had an owner; 0 at each kick.
 extern float looseSeconds;
-// The last kick: its class word (the low half is the touch kind), the ball's
-// position and the match state at the kick.
-extern uint32_t lastKickClass;
-extern float kickPos[4];
-extern uint32_t stateAtKick;
+extern uint32_t shotCounted;
+extern uint32_t keeperTouched;
+extern int32_t prevOwner;
+// The awarded restart: the team given it (-1 none), the scorer or offender,
+// the fouled player or conceding keeper, where the ball went out or the foul
+// happened, and the slot owning the restart ball.
+extern int32_t awardedTeam;
+extern int32_t responsiblePlayer;
+extern int32_t otherPlayer;
+extern float restartSpot[4];
+extern int32_t RestartOwner;
 
-// Records the slot's holding of the ball this frame.
+// The rules frame: clock, touches, possession, ball out, goals.
+void MatchRulesFrame();
+// Writes a contact (tackle or body check) of slot against victim.
+void MatchRecordTackle(int32_t slot, int32_t victim, int32_t withBall, int32_t gained);
+// Writes the touch of a contact move that hit the ball.
+void MatchClassifyMove(int32_t slot);
+// Records the kick of a ball owner in the kick state.
 void MatchRecordHoldEvent(int32_t slot);
-// Records a won body check or tackle.
-void MatchRecordTackle(int32_t checker, int32_t target, int32_t targetOwnedBall, int32_t kind);
-// The slots of the hold events since the last reset (provisional: the touch
-// events replace it).
+void KeeperDiveEvent(int32_t keeper);
+void SituationFlags(int32_t slot);
+void MatchTouchToPossession(int32_t slot);
+void MatchCheckBallOut();
+// side 1 the goal at x = +625, 0 the one at -625.
+bool GoalCheck(int32_t side, const float* point);
+bool OutCheck(const float* ball);
+void MatchRulesReset();
+void MatchPossessionReset();
+void MatchTouchEventsClear();
+void MatchPlayersSnapshot();
+void MatchSetPlayFlag1();
+void MatchSetPlayFlag4();
+// The range report for a slot word outside -1..7.
+void CheckSlotOrNone(int32_t slot);
+
+// The slots the player frame asked for hold events, in order, since the
+// last reset (the player frame's tests read the order).
 constexpr int32_t HOLD_EVENT_LOG = 64;
 extern int32_t HoldEventSlots[HOLD_EVENT_LOG];
 extern int32_t HoldEventCount;
-// Back to no touch (tests).
+// Back to no touch and no possession (tests).
 void MatchTouchReset();

@@ -1,0 +1,174 @@
+// The match driver: settings from the options, the clocks, and the fixed
+// order in which the rule modules run each frame.
+#include "rules/driver.h"
+
+#include <cmath>
+
+#include "BallMote/BControl.h"
+#include "engine/fatal.h"
+#include "frontend/options.h"
+#include "present/hud.h"
+#include "present/viewer.h"
+#include "rules/comment.h"
+#include "rules/crowd.h"
+#include "rules/match_state.h"
+#include "rules/referee.h"
+#include "rules/restart.h"
+#include "rules/stats.h"
+#include "rules/touch.h"
+
+MatchSettingsRecord MatchSettings;
+GameClock MatchClock;
+GameClock PenaltyClock;
+uint32_t PeriodTimeUp = 0;
+int32_t PeriodMsLeft = 1000000;
+float HalfPlaySeconds = 0.0f;
+
+uint32_t MatchStateCur = 0;
+uint32_t MatchStatePrev = 0;
+uint32_t MatchStateNext = 0;
+int32_t MatchStateNextSet = 0;
+int32_t MatchPeriod = -1;
+int32_t PlayActive = 0;
+int32_t PlayRunning = 0;
+uint32_t TeamEnd[2] = {1, 0};
+
+bool MatchStateIsRestart(uint32_t s) {
+    return s == MATCH_KICK_OFF || s == MATCH_KICK_OFF_GOAL || s == MATCH_GOAL_KICK || s == MATCH_CORNER_KICK ||
+           s == MATCH_THROW_IN || s == MATCH_FREE_KICK || s == MATCH_PENALTY;
+}
+bool MatchStateIsPlay(uint32_t s) { return s == MATCH_NORMAL || MatchStateIsRestart(s); }
+bool MatchStateIsEvent(uint32_t s) {
+    return s == MATCH_GOAL || s == MATCH_BALL_OUT || s == MATCH_REFEREE_FOUL || s == MATCH_MISS_PENALTY ||
+           s == MATCH_END_HALF_TIME || s == MATCH_END;
+}
+void CheckMatchState(uint32_t s) { QASSERT(s < MATCH_STATE_COUNT, "Fatal Error!", "Range Error"); }
+
+void MatchStateReset() {
+    MatchStateCur = MatchStatePrev = MatchStateNext = 0;
+    MatchStateNextSet = 0;
+    MatchPeriod = -1;
+    PlayActive = PlayRunning = 0;
+    TeamEnd[0] = 1;
+    TeamEnd[1] = 0;
+    MatchSettings = MatchSettingsRecord{};
+    MatchSettings.halfLength.minutes = 2;
+    MatchSettings.extraHalfLength.minutes = 1;
+    MatchSettings.penaltyTimeLimit.seconds = 10;
+    MatchClock = PenaltyClock = GameClock{};
+    PeriodTimeUp = 0;
+    PeriodMsLeft = 1000000;
+    HalfPlaySeconds = 0.0f;
+}
+
+int32_t ClockMsUntil(const GameClock& now, const GameClock& limit) {
+    const int32_t s = (int32_t(limit.hours) - now.hours) * 3600 + (int32_t(limit.minutes) - now.minutes) * 60 +
+                      (int32_t(limit.seconds) - now.seconds);
+    return s * 1000 + (int32_t(limit.milliseconds) - int32_t(now.milliseconds));
+}
+
+bool ClockIsLater(const GameClock& a, const GameClock& b) {
+    if (a.hours != b.hours) return a.hours > b.hours;
+    if (a.minutes != b.minutes) return a.minutes > b.minutes;
+    if (a.seconds != b.seconds) return a.seconds > b.seconds;
+    return a.milliseconds > b.milliseconds;
+}
+
+void MatchSettingsFromOptions() {
+    MatchSettings.goldenGoal = uint32_t(GameOptions.goldenGoal);
+    MatchSettings.drawAllowed = uint32_t(GameOptions.levelScoreEnds);
+    MatchSettings.skillLevel = uint8_t(GameOptions.skillLevel & 0xFF);
+    // Options 1-3 are the strictness levels 0-2; 0 and anything unknown
+    // mean no referee (an unknown option must not keep last match's level).
+    const int32_t opt = GameOptions.referee;
+    MatchSettings.refereeLevel = opt >= 1 && opt <= 3 ? int8_t(opt - 1) : REFEREE_NONE;
+}
+
+void MatchClockInit() {
+    MatchSettings.halfLength = GameClock{};
+    MatchSettings.extraHalfLength = GameClock{};
+    MatchSettings.penaltyTimeLimit = GameClock{};
+    MatchSettings.halfLength.minutes = 2;
+    const uint8_t m = MatchSettings.halfLength.minutes;
+    MatchSettings.extraHalfLength.minutes = uint8_t(m / 3 + (m % 3 == 2 ? 1 : 0));
+    if (MatchSettings.halfLength.minutes == 0) MatchSettings.halfLength.minutes = 1;
+    if (MatchSettings.extraHalfLength.minutes == 0) MatchSettings.extraHalfLength.minutes = 1;
+    MatchSettings.penaltyTimeLimit.seconds = 10;
+    MatchPeriod = -1;
+    MatchClock = GameClock{};
+    PenaltyClock = GameClock{};
+}
+
+void MatchStateInit() {
+    MatchStateNext = 0;
+    MatchStateNextSet = 0;
+    PlayActive = PlayRunning = 0;
+    MatchStatePrev = MATCH_NOSTATE;
+    if (GameMode != GAME_MODE_PENALTY) {
+        MatchStateCur = MATCH_BEFORE_KICK_OFF;
+        BControlRequest();
+    } else {
+        MatchStateCur = MATCH_BEFORE_PENALTY_SHOOTOUT;
+    }
+    EvStateReset();
+}
+
+void MatchModulesInit() {
+    MatchSettingsFromOptions();
+    StatsReset();
+    MatchClockInit();
+    MatchRulesReset();
+    MatchTouchEventsClear();
+    MatchStateInit();
+    RefReset();
+    CommentInit();
+    CrowdInit();
+    CrowdSoundInit();
+    SuperShotReset();
+    BControlMatchReset();
+}
+
+void MatchModulesExit() { StatsExit(); }
+
+void MatchFrame() {
+    if (!PlaySuspended && !ReplayMode) {
+        if (MatchStateNextSet) {
+            MatchStateCur = MatchStateNext;
+            MatchStateNextSet = 0;
+        }
+        MatchRulesFrame();
+        RefFrame();
+        StatsFrame();
+        RefDecisions();
+        EvStateFrame();
+        CrowdFrame();
+        CommentFrame();
+        MatchPlayersSnapshot();
+        MatchTouchEventsClear();
+    } else if (ReplayMode) {
+        CommentFrame();
+    }
+}
+
+namespace {
+uint32_t FrameMsRounded() {
+    const float ms = std::nearbyint(FrameMs);
+    return ms > 0.0f && ms < 1.0e6f ? uint32_t(ms) : 0u;
+}
+}  // namespace
+
+void MatchClockFrame() {
+    if (PeriodTimeUp) return;
+    if (MatchStateCur == MATCH_NORMAL && MatchPeriod < MATCH_PERIOD_SHOOTOUT) {
+        ClockAddMs(&MatchClock, FrameMsRounded());
+        const GameClock& limit = MatchPeriod >= 2 ? MatchSettings.extraHalfLength : MatchSettings.halfLength;
+        PeriodTimeUp = ClockIsLater(MatchClock, limit) ? 1 : 0;
+        PeriodMsLeft = ClockMsUntil(MatchClock, limit);
+        HalfPlaySeconds += FrameSeconds;
+    } else if (MatchStateCur == MATCH_PENALTY && PlayRunning) {
+        ClockAddMs(&PenaltyClock, FrameMsRounded());
+        PeriodTimeUp = ClockIsLater(PenaltyClock, MatchSettings.penaltyTimeLimit) ? 1 : 0;
+        PeriodMsLeft = ClockMsUntil(PenaltyClock, MatchSettings.penaltyTimeLimit);
+        HalfPlaySeconds += FrameSeconds;
+    }
+}

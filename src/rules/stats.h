@@ -1,0 +1,12 @@
+// The match statistics the rules read: each team's goals.
+#pragma once
+#include <cstdint>
+
+struct TeamStatsRecord {
+    int32_t goals;
+};
+extern TeamStatsRecord TeamStats[2];
+
+void StatsReset();
+void StatsFrame();
+void StatsExit();

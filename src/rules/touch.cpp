@@ -1,0 +1,603 @@
+// Touches, possession, ball out and goals: turns what the players and the
+// ball did this frame into rule facts that the referee, the statistics, the
+// crowd, the commentary and the team AI read later in the frame.
+#include "rules/touch.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballpath.h"
+#include "BallMote/bmcoll.h"
+#include "BallMote/bmpitch.h"
+#include "ai/airt.h"
+#include "engine/fatal.h"
+#include "engine/timer.h"
+#include "match/match.h"
+#include "match/playerparts.h"
+#include "rules/ballevent.h"
+#include "rules/comment.h"
+#include "rules/match_state.h"
+#include "rules/driver.h"
+#include "rules/restart.h"
+#include "sound/sndobj.h"
+#include "sound/sndscene.h"
+
+TouchEvent TouchEvents[8];
+PlayerRuleState PlayerRules[8];
+uint32_t ballEventFlags = 0;
+float ballEventPos[4] = {0, 0, 0, 0};
+
+int32_t prevKicker = -1;
+int32_t lastKicker = -1;
+uint32_t lastKickClass = 0;
+int32_t lastToucher = -1;
+int32_t lastContact = -1;
+uint32_t stateAtKick = 0;
+uint32_t ballEventsSinceKick = 0;
+float kickPos[4];
+float kickTime = 0.0f;
+uint32_t touchedThisFrame = 0;
+int32_t prevBallPathValue = 0;
+float looseSeconds = 0.0f;
+uint32_t shotCounted = 0;
+uint32_t keeperTouched = 0;
+int32_t prevOwner = -1;
+int32_t awardedTeam = -1;
+int32_t responsiblePlayer = -1;
+int32_t otherPlayer = -1;
+float restartSpot[4];
+int32_t RestartOwner = -1;
+uint32_t PlayPhaseWord = 0;
+int32_t HoldEventSlots[HOLD_EVENT_LOG];
+int32_t HoldEventCount = 0;
+
+namespace {
+
+constexpr float kGoalLineX = 625.0f;
+constexpr float kTouchLineZ = 437.5f;
+constexpr uint32_t kNetHit = 0x10000;
+
+bool EventFree(int32_t s) { return TouchEvents[s].kind == PACT_NOTHING; }
+
+// A player has at most one touch a frame: the first one written stays.
+void WriteEvent(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t other, uint32_t withBall,
+                uint32_t gained) {
+    CheckSlot(s);
+    if (!EventFree(s)) return;
+    TouchEvent& e = TouchEvents[s];
+    e.kind = kind;
+    e.classWord = (high << 16) | (low & 0xFFFF);
+    e.otherPlayer = other;
+    e.withBall = withBall;
+    e.gained = gained;
+}
+
+bool JustStruck(int32_t s) { return BallContactSlot == s && BallContactPart != 0; }
+
+// The team whose goal is at x = +625 (side 1) or -625 (side 0).
+int32_t TeamDefending(int32_t side) { return (TeamEnd[0] != 0) == (side == 1) ? 0 : 1; }
+float OwnGoalX(int32_t team) { return TeamEnd[team] ? kGoalLineX : -kGoalLineX; }
+
+// The other team of the last player in contact with the ball; without one
+// the last toucher's, then the restart owner's; with nobody known, the team
+// defending the half the ball left.
+int32_t OtherTeamOfLastContact(const float* ball) {
+    CheckSlotOrNone(lastContact);
+    CheckSlotOrNone(lastToucher);
+    CheckSlotOrNone(RestartOwner);
+    int32_t s = lastContact;
+    if (s < 0) s = lastToucher;
+    if (s < 0) s = RestartOwner;
+    if (s >= 0) return 1 - SlotTeam(s);
+    return TeamDefending(ball[0] >= 0.0f ? 1 : 0);
+}
+
+// Where along the frame's path (0 at the previous position, 1 now) the ball
+// crossed the line; a move too short to measure counts as -1 when the line is
+// clearly away, else 0.
+float CrossFactor(float from, float to, float line) {
+    const float d = to - from;
+    if (std::fabs(d) < 0.5f) return std::fabs(line - from) >= 0.5f ? -1.0f : 0.0f;
+    return (line - from) / d;
+}
+
+void SpotOnGoalLine(float lineX, const float* point) {
+    const float* prev = Ball.prevPos;
+    const float f = CrossFactor(prev[0], point[0], lineX);
+    restartSpot[0] = lineX;
+    restartSpot[1] = prev[1] + (point[1] - prev[1]) * f;
+    restartSpot[2] = prev[2] + (point[2] - prev[2]) * f;
+    restartSpot[3] = 1.0f;
+}
+
+bool KickMayScore(uint32_t state) {
+    switch (state) {
+    case MATCH_NORMAL:
+    case MATCH_KICK_OFF:
+    case MATCH_KICK_OFF_GOAL:
+    case MATCH_GOAL_KICK:
+    case MATCH_CORNER_KICK:
+    case MATCH_THROW_IN:
+    case MATCH_FREE_KICK:
+    case MATCH_PENALTY: return true;
+    default: return false;
+    }
+}
+
+void ContactClassify(int32_t s, uint32_t* kind, uint32_t* type) {
+    *kind = CONTACT_COLLIDE;
+    *type = CONTACTTYPE_NORMAL;
+    const uint32_t st = PlayerMatches[s].state;
+    if (st != PS_TACKLE && st != PS_CHALLENGE) return;
+    if (st == PS_TACKLE) {
+        *kind = TouchFacts[s].tacklePhase == 1 ? CONTACT_SLIDINGTACKLE : CONTACT_TACKLE;
+    } else {
+        *kind = CONTACT_BODYCHECK;
+        *type = CONTACTTYPE_LIGHT;
+    }
+    if (TouchFacts[s].tackleSide == 1) *type = CONTACTTYPE_LIGHT;
+    else if (TouchFacts[s].tackleSide == 0) *type = CONTACTTYPE_FROMBACK;
+}
+
+uint32_t StopKind(int32_t s) {
+    const PlayerMatch& pm = PlayerMatches[s];
+    switch (pm.state) {
+    case PS_STATE11:
+        switch (PlayerBodies[s].Rec.Row) {
+        case 60:
+        case 61:
+        case 64: return PLSTOP_BALL_FOOT;
+        case 62:
+        case 63:
+        case 70: return PLSTOP_BALL_CHEST;
+        default: return PLSTOP_BALL_EASY;
+        }
+    case PS_TACKLE: return TouchFacts[s].tacklePhase == 1 ? PLSTOP_BALL_SLIDINGTACKLE : PLSTOP_BALL_TACKLE;
+    case PS_CHALLENGE:
+    case PS_RECOVER: return PLSTOP_BALL_CONTACT;
+    default: return PLSTOP_BALL_EASY;
+    }
+}
+
+void OwnerChangeEvents() {
+    const int32_t owner = BallOwner;
+    CheckSlotOrNone(owner);
+    CheckSlotOrNone(prevOwner);
+    CheckSlotOrNone(BallContactSlot);
+    if (BallContactSlot >= 0 && BallContactPart != 0 && owner < 0 && Ball.state < BALL_STATE_DEAD) {
+        const int32_t s = BallContactSlot;
+        if (SlotIsKeeper(s)) KeeperDiveEvent(s);
+        else WriteEvent(s, PACT_DEFLECTBALL, 0, DEFLECT_MEDIUM, -1, 0, 0);
+    }
+    if (owner == prevOwner || (owner >= 0 && !EventFree(owner))) return;
+    if (prevOwner >= 0) {
+        if (owner >= 0) {
+            MatchRecordTackle(owner, prevOwner, 1, 1);
+        } else if (PlayerMatches[prevOwner].state == PS_FALLEN) {
+            // Who brought him down: a body check on him before a tackle on him.
+            int32_t tackler = -1;
+            const int32_t first = SlotTeam(prevOwner) == 0 ? 4 : 0;
+            for (int32_t o = first; o < first + 4 && tackler < 0; ++o)
+                if (PlayerMatches[o].state == PS_CHALLENGE && TouchFacts[o].tackleTarget == prevOwner) tackler = o;
+            for (int32_t o = first; o < first + 4 && tackler < 0; ++o)
+                if (PlayerMatches[o].state == PS_TACKLE && TouchFacts[o].tackleTarget == prevOwner) tackler = o;
+            if (tackler >= 0) MatchRecordTackle(tackler, prevOwner, 1, 0);
+        }
+        return;
+    }
+    if (owner < 0) return;
+    if (SlotIsKeeper(owner) && PlayerMatches[owner].state == PS_KEEPER_MOVE) {
+        KeeperDiveEvent(owner);
+        return;
+    }
+    WriteEvent(owner, PACT_STOPBALL, 0, StopKind(owner), -1, 0, 1);
+}
+
+// Skill touches by running animation: the feints by row, the reactions to a
+// tackle by the number written into the request word (row + 1).
+struct SkillRow {
+    int32_t anim;
+    bool reaction;
+    uint32_t kind;
+};
+constexpr SkillRow kSkillTable[16] = {
+    {40, false, SKILL_DRIBLE},      {41, false, SKILL_DRIBLE},
+    {42, false, SKILL_GOOD_DRIBLE}, {43, false, SKILL_GOOD_DRIBLE},
+    {44, false, SKILL_GOOD_DRIBLE}, {45, false, SKILL_GOOD_DRIBLE},
+    {0, false, SKILL_GOOD_DRIBLE},  {6, false, SKILL_GOOD_DRIBLE},
+    {59, false, SKILL_FAKE_SHOOT},  {75, true, SKILL_REACT_TACKLE_FALLDOWN},
+    {76, true, SKILL_REACT_TACKLE_FALLDOWN}, {85, true, SKILL_REACT_TACKLE_FALLDOWN},
+    {79, true, SKILL_REACT_TACKLE_UNBALANCE}, {80, true, SKILL_REACT_TACKLE_JUMP},
+    {84, true, SKILL_REACT_TACKLE_LOOSE},     {88, true, SKILL_REACT_COUNTERBODYCHECK},
+};
+
+void SkillTouch(int32_t s) {
+    PlayerRuleState& r = PlayerRules[s];
+    if (r.skillRecorded) return;
+    const uint32_t st = PlayerMatches[s].state;
+    if (st != PS_OWNER_TURN && st != PS_FALLEN) return;
+    const int32_t row = PlayerBodies[s].Rec.Row;
+    for (const SkillRow& e : kSkillTable) {
+        if (e.anim != (e.reaction ? row + 1 : row)) continue;
+        WriteEvent(s, PACT_SKILL, e.kind, 0, -1, BallOwner == s ? 1 : 0, 0);
+        r.skillRecorded = 1;
+        return;
+    }
+}
+
+uint32_t SkillOf(const TouchEvent& e) { return e.kind == PACT_SKILL ? e.classWord >> 16 : 0; }
+
+// Nearer along x to the line it attacks than every outfield opponent.
+bool PlayerBeyondDefence(int32_t s) {
+    const float attackX = -OwnGoalX(SlotTeam(s));
+    float best = 1250.0f;
+    const int32_t first = SlotTeam(s) == 0 ? 4 : 0;
+    for (int32_t o = first; o < first + 3; ++o) best = std::fmin(best, std::fabs(PlayerBodies[o].Rec.X - attackX));
+    return std::fabs(PlayerBodies[s].Rec.X - attackX) < best;
+}
+
+void TackleSound(int32_t s) {
+    PlayerRuleState& r = PlayerRules[s];
+    if (r.tackleSoundDone || PlayerMatches[s].state != PS_TACKLE || !PlayerBodies[s].CentreLow) return;
+    SndPlay(SndScnGetSound(3, 17), 0, nullptr, 80, 0);
+    r.tackleSoundDone = 1;
+}
+
+uint32_t ShotKindOfAnim(int32_t anim) {
+    switch (anim) {
+    case 35:
+    case 65:
+    case 22:
+    case 23: return SHOT_NORMAL_ONFLY;
+    case 90:
+    case 91: return SHOT_VOLLEY;
+    case 24:
+    case 25: return SHOT_VOLLEY_HEEL;
+    case 95:
+    case 96:
+    case 97: return SHOT_HEADER;
+    case 104:
+    case 105:
+    case 106: return SHOT_MEDIUMHEADER;
+    case 98:
+    case 99:
+    case 100:
+    case 7: return SHOT_HIGHHEADER;
+    case 101:
+    case 102:
+    case 103: return SHOT_DIVINGHEADER;
+    case 92:
+    case 93:
+    case 94: return SHOT_BICYCLE;
+    default: return SHOT_NORMAL_ONFLY;
+    }
+}
+
+uint32_t DiveKindOfMove(int32_t m) {
+    if ((m >= 40 && m <= 42) || m == 49 || m == 50) return GOALKEEPER_EASYCATCH;
+    if (m >= 43 && m <= 44) return GOALKEEPER_LOW_DIVE;
+    if (m >= 45 && m <= 48) return GOALKEEPER_MEDIUM_DIVE;
+    if (m >= 51 && m <= 52) return GOALKEEPER_HLONG_DIVE;
+    if (m >= 53 && m <= 58) return GOALKEEPER_IMM_DIVE;
+    return GOALKEEPER_NOTHING;
+}
+
+}  // namespace
+
+void CheckSlotOrNone(int32_t slot) { QASSERT(slot >= -1 && slot < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error"); }
+
+void MatchBallEvent(uint32_t flags, const float* pos) {
+    // A net hit keeps its position: the goal check is made there.
+    const bool keep = (ballEventFlags & kNetHit) && !(flags & kNetHit);
+    ballEventFlags |= flags;
+    if (keep) return;
+    for (int k = 0; k < 3; ++k) ballEventPos[k] = pos[k];
+    ballEventPos[3] = 1.0f;
+}
+
+void MatchSetPlayFlag1() { PlayPhaseWord = 1; }
+void MatchSetPlayFlag4() { PlayPhaseWord = 4; }
+
+void MatchRecordTackle(int32_t slot, int32_t victim, int32_t withBall, int32_t gained) {
+    CheckSlot(slot);
+    CheckSlotOrNone(victim);
+    uint32_t kind, type;
+    ContactClassify(slot, &kind, &type);
+    WriteEvent(slot, PACT_CONTACT, kind, type, victim, withBall ? 1 : 0, gained ? 1 : 0);
+}
+
+void KeeperDiveEvent(int32_t k) {
+    if (!SlotIsKeeper(k)) return;
+    const bool owns = BallOwner == k;
+    const bool hit = JustStruck(k) && !owns;
+    const PlayerTouchFacts& f = TouchFacts[k];
+    uint32_t dive = GOALKEEPER_NOTHING;
+    if (PlayerMatches[k].state != PS_KEEPER_MOVE) dive = GOALKEEPER_DEAMBULATION;
+    else if (owns || hit || BControlKickPhase != 0) dive = DiveKindOfMove(f.moveId);
+    WriteEvent(k, PACT_DIVE, dive, hit ? GOALKEEPER_HITBYBALL : 0, -1, 0, owns ? 1 : 0);
+}
+
+void MatchClassifyMove(int32_t slot) {
+    CheckSlot(slot);
+    const PlayerTouchFacts& f = TouchFacts[slot];
+    const int32_t m = f.moveId;
+    if (m >= 40) {
+        KeeperDiveEvent(slot);
+        return;
+    }
+    if (m < 0) return;
+    uint32_t input;
+    if (m <= 20) input = f.pendingDecision == 8 ? SHOTINPUT_AUTOPASS : SHOTINPUT_PASS;
+    else if (m <= 38) input = f.ownerDecisionKind == 3 ? SHOTINPUT_PASS : BControlShotMode == 2 ? SHOTINPUT_SUPER : SHOTINPUT_SHOT;
+    else input = SHOTINPUT_CROSS;
+    WriteEvent(slot, PACT_SHOT, input, ShotKindOfAnim(f.moveAnim), -1, 0, 0);
+}
+
+void MatchRecordHoldEvent(int32_t slot) {
+    if (HoldEventCount < HOLD_EVENT_LOG) HoldEventSlots[HoldEventCount] = slot;
+    if (HoldEventCount < 1 << 30) ++HoldEventCount;
+    CheckSlot(slot);
+    if (BallOwner != slot || PlayerMatches[slot].state != PS_KICK) return;
+    const PlayerTouchFacts& f = TouchFacts[slot];
+    if (!f.kickArmed || BControlKickPhase == 0 || BControlKickPhase == 3) return;
+    uint32_t input;
+    switch (f.kickKind) {
+    case 1: input = SHOTINPUT_SHOT; break;
+    case 6: input = !f.kickHasTarget ? SHOTINPUT_CROSS : f.kickOwnLob ? SHOTINPUT_OWNLOB : SHOTINPUT_LOB; break;
+    case 8: input = f.kickOneTwo ? SHOTINPUT_ONETWO : SHOTINPUT_AUTOPASS; break;
+    default: input = SHOTINPUT_PASS; break;
+    }
+    if (BControlShotMode == 2) input = SHOTINPUT_SUPER;
+    const uint32_t kind = SlotIsKeeper(slot) && BControlShotMode == 5 ? SHOT_BYHAND : SHOT_NORMAL;
+    WriteEvent(slot, PACT_SHOT, input, kind, -1, 0, 0);
+}
+
+void SituationFlags(int32_t s) {
+    CheckSlot(s);
+    TouchEvent& e = TouchEvents[s];
+    // The team AI ran before the rules: its bits of this frame stay.
+    uint32_t f = (e.flags | AiSituationBits[s]) & SIT_AI_BITS;
+    const float x = PlayerBodies[s].Rec.X;
+    const float ownX = OwnGoalX(SlotTeam(s));
+    const uint32_t st = PlayerMatches[s].state;
+    if (BallOwner != s && PlayerDistSq[s][s] < 3906.25f) f |= SIT_NEAR_BALL;
+    if (PlayerBeyondDefence(s)) f |= SIT_BEYOND_DEFENCE;
+    if (ownX > 0.0f ? x < 0.0f : x > 0.0f) f |= SIT_ATTACKING_HALF;
+    if (ownX > 0.0f ? x > 375.0f : x < -375.0f) f |= SIT_DEEP_OWN_HALF;
+    if (st == PS_OWNER_TURN) f |= SIT_OWNER_TURN;
+    if (st == PS_FALLEN) {
+        uint32_t skill = SkillOf(e);
+        if (skill == 0) skill = SkillOf(PlayerRules[s].lastTouch);
+        if (skill == SKILL_REACT_TACKLE_FALLDOWN) f |= SIT_FELL_DOWN;
+        else if (skill == SKILL_REACT_TACKLE_UNBALANCE || skill == SKILL_REACT_TACKLE_LOOSE ||
+                 skill == SKILL_REACT_COUNTERBODYCHECK)
+            f |= SIT_FELL_UNBALANCED;
+        else if (skill == SKILL_REACT_TACKLE_JUMP) f |= SIT_FELL_JUMPED;
+    }
+    if (BallOwner == s) f |= SIT_OWNER;
+    if (PlayerBodies[s].CentreLow) f |= SIT_GROUNDED;
+    e.flags = f;
+}
+
+void MatchTouchToPossession(int32_t s) {
+    CheckSlot(s);
+    const TouchEvent& e = TouchEvents[s];
+    switch (e.kind) {
+    case PACT_SHOT: {
+        const uint32_t prevInput = lastKickClass >> 16;
+        prevKicker = prevInput == SHOTINPUT_SHOT || prevInput == SHOTINPUT_SUPER ? -1 : lastKicker;
+        lastKicker = lastToucher = lastContact = RestartOwner = s;
+        std::memcpy(kickPos, Ball.pos, sizeof kickPos);
+        kickTime = HalfPlaySeconds;
+        lastKickClass = e.classWord;
+        stateAtKick = MatchStateCur;
+        shotCounted = keeperTouched = 0;
+        looseSeconds = 0.0f;
+        touchedThisFrame = 1;
+        ballEventsSinceKick = 0;
+        CommentShot(s);
+        break;
+    }
+    case PACT_STOPBALL:
+    case PACT_INTERCEPTBALL:
+        lastToucher = lastContact = s;
+        shotCounted = keeperTouched = 0;
+        break;
+    case PACT_DIVE: {
+        ballEventsSinceKick |= 0x10000000;
+        const bool ownKick = lastContact >= 0 && lastContact == lastKicker && SlotTeam(lastContact) == SlotTeam(s);
+        const bool saved = s != lastContact && prevBallPathValue >= 0 && !ownKick;
+        if (saved) keeperTouched = 1;
+        lastContact = s;
+        if (saved) CommentSave(s);
+        looseSeconds = 0.0f;
+        break;
+    }
+    case PACT_DEFLECTBALL:
+        if (e.classWord != DEFLECT_LIGHT) {
+            CommentDeflect(s);
+            if (!SlotIsKeeper(s)) lastToucher = s;
+            prevKicker = -1;
+            shotCounted = 0;
+            ballEventsSinceKick |= 0x10000000;
+        }
+        keeperTouched = 0;
+        lastContact = s;
+        looseSeconds = 0.0f;
+        break;
+    default: break;
+    }
+}
+
+bool GoalCheck(int32_t side, const float* point) {
+    if (!GoalInsideBox(point, side)) return false;
+    if (!KickMayScore(stateAtKick)) return false;
+    ballEventFlags |= 0x1;
+    const float lineX = side == 1 ? kGoalLineX : -kGoalLineX;
+    CheckSlotOrNone(lastContact);
+    CheckSlotOrNone(lastToucher);
+    if (stateAtKick == MATCH_THROW_IN) {
+        ballEventFlags |= 0x400;
+        if (lastContact == lastKicker) {
+            // Thrown straight in: no goal, a goal kick or a corner from where
+            // the ball crossed the line.
+            MatchStateCur = MATCH_BALL_OUT;
+            awardedTeam = OtherTeamOfLastContact(point);
+            MatchStateNext = TeamDefending(side) == awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
+            otherPlayer = -1;
+            SpotOnGoalLine(lineX, point);
+            return true;
+        }
+        if (lastToucher == lastKicker) lastToucher = lastContact;
+    }
+    if (PlayActive) {
+        const int32_t conceding = TeamDefending(side);
+        const int32_t keeper = conceding * 4 + 3;
+        MatchStateCur = MATCH_GOAL;
+        MatchStateNext = MATCH_KICK_OFF_GOAL;
+        awardedTeam = 1 - conceding;
+        const int32_t owner = BallOwner;
+        responsiblePlayer = lastToucher >= 0 ? lastToucher : lastContact >= 0 ? lastContact : owner >= 0 ? owner : keeper;
+        otherPlayer = keeper;
+        SpotOnGoalLine(lineX, point);
+    }
+    return true;
+}
+
+bool OutCheck(const float* ball) {
+    const bool overGoal = std::fabs(ball[0]) > kGoalLineX;
+    const bool overTouch = std::fabs(ball[2]) > kTouchLineZ;
+    if (!overGoal && !overTouch) return false;
+    const float* prev = Ball.prevPos;
+    const float lineX = ball[0] > 0.0f ? kGoalLineX : -kGoalLineX;
+    const float lineZ = ball[2] > 0.0f ? kTouchLineZ : -kTouchLineZ;
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    const float fx = overGoal ? CrossFactor(prev[0], ball[0], lineX) : kNever;
+    const float fz = overTouch ? CrossFactor(prev[2], ball[2], lineZ) : kNever;
+    MatchStateCur = MATCH_BALL_OUT;
+    ballEventFlags |= 0x400;
+    awardedTeam = OtherTeamOfLastContact(ball);
+    if (fx <= fz) {
+        const int32_t side = lineX > 0.0f ? 1 : 0;
+        MatchStateNext = TeamDefending(side) == awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
+        restartSpot[0] = lineX;
+        restartSpot[1] = prev[1] + (ball[1] - prev[1]) * fx;
+        restartSpot[2] = prev[2] + (ball[2] - prev[2]) * fx;
+    } else {
+        MatchStateNext = MATCH_THROW_IN;
+        restartSpot[0] = prev[0] + (ball[0] - prev[0]) * fz;
+        restartSpot[1] = BALL_RADIUS;
+        restartSpot[2] = ball[2] > 0.0f ? 432.0f : -432.0f;
+    }
+    restartSpot[3] = 1.0f;
+    return true;
+}
+
+void MatchCheckBallOut() {
+    if (!PlayRunning) return;
+    const float* b = Ball.pos;
+    const bool out = std::fabs(b[0]) > kGoalLineX || std::fabs(b[2]) > kTouchLineZ;
+    if (ballEventFlags) ballEventsSinceKick |= ballEventFlags;
+    if (ballEventFlags & kNetHit) {
+        if (!GoalCheck(0, ballEventPos)) GoalCheck(1, ballEventPos);
+    } else if (out) {
+        if (!GoalCheck(0, b) && !GoalCheck(1, b)) OutCheck(b);
+    }
+    if (Ball.state == BALL_STATE_DEAD) ballEventsSinceKick |= 0x20;
+}
+
+void MatchRulesFrame() {
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        if (PlayerMatches[s].state != PlayerRules[s].lastState) {
+            PlayerRules[s].skillRecorded = 0;
+            PlayerRules[s].tackleSoundDone = 0;
+        }
+    }
+    touchedThisFrame = 0;
+    MatchClockFrame();
+    OwnerChangeEvents();
+    const int32_t owner = BallOwner;
+    if (owner >= 0 && !SlotIsKeeper(owner) && EventFree(owner)) SkillTouch(owner);
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        SituationFlags(s);
+        MatchTouchToPossession(s);
+        TackleSound(s);
+    }
+    MatchCheckBallOut();
+}
+
+void MatchPlayersSnapshot() {
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        PlayerRuleState& r = PlayerRules[s];
+        const TouchEvent& e = TouchEvents[s];
+        r.lastState = PlayerMatches[s].state;
+        if (e.kind != PACT_NOTHING) {
+            r.lastTouch = e;
+            r.sinceTouch = 0.0f;
+        } else {
+            r.sinceTouch += FrameSeconds;
+        }
+        if (e.flags != 0 && e.flags != r.prevFlags) {
+            r.prevFlags = e.flags;
+            r.sinceFlags = 0.0f;
+        } else {
+            r.sinceFlags += FrameSeconds;
+        }
+    }
+    const int32_t owner = BallOwner;
+    CheckSlotOrNone(owner);
+    prevOwner = owner;
+    if (owner >= 0 && Ball.state == BALL_STATE_HELD && BControlKickPhase == 0) {
+        lastKickClass = 0;
+        lastToucher = lastContact = RestartOwner = owner;
+        stateAtKick = MatchStateCur;
+        shotCounted = keeperTouched = 0;
+        looseSeconds = 0.0f;
+    } else if (owner < 0) {
+        looseSeconds += FrameSeconds;
+    }
+    prevBallPathValue = BallMotePath.exitKind;
+    MatchStatePrev = MatchStateCur;
+}
+
+void MatchPossessionReset() {
+    prevKicker = lastKicker = lastToucher = lastContact = -1;
+    lastKickClass = 0;
+    stateAtKick = 0;
+    ballEventsSinceKick = 0;
+    std::memset(kickPos, 0, sizeof kickPos);
+    kickTime = 0.0f;
+    touchedThisFrame = 0;
+    prevBallPathValue = 0;
+    looseSeconds = 0.0f;
+    shotCounted = keeperTouched = 0;
+}
+
+void MatchRulesReset() {
+    MatchPossessionReset();
+    std::memset(PlayerRules, 0, sizeof PlayerRules);
+    for (PlayerRuleState& r : PlayerRules) r.lastState = PS_STAND;
+    prevOwner = -1;
+    RestartOwner = -1;
+    PeriodTimeUp = 0;
+    ShootoutRoundFlag = ShootoutRound = 0;
+    PeriodMsLeft = 1000000;
+    HalfPlaySeconds = 0.0f;
+}
+
+void MatchTouchEventsClear() {
+    std::memset(TouchEvents, 0, sizeof TouchEvents);
+    ballEventFlags = 0;
+    std::memset(ballEventPos, 0, sizeof ballEventPos);
+}
+
+void MatchTouchReset() {
+    MatchRulesReset();
+    MatchTouchEventsClear();
+    awardedTeam = responsiblePlayer = otherPlayer = -1;
+    std::memset(restartSpot, 0, sizeof restartSpot);
+    PlayPhaseWord = 0;
+    HoldEventCount = 0;
+}

@@ -1,0 +1,242 @@
+// The match state machine: restart placement, the shoot-out rotation, and
+// whole sequences of states on 20 ms frames.
+#include <vector>
+
+#include "ai/ai.h"
+#include "rules/rules_fixture.h"
+#include "rules/touch.h"
+
+namespace {
+
+class EvStateTest : public RulesTest {
+protected:
+    void SetUp() override {
+        RulesTest::SetUp();
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
+    }
+    // One frame as the viewer runs it: the AI's flags first, then the rules.
+    static void Frame() {
+        AiFrame();
+        MatchFrame();
+    }
+    // Frames until the state is s; the states passed through, in order.
+    static std::vector<uint32_t> Until(uint32_t s, int limit = 3000) {
+        std::vector<uint32_t> seen{MatchStateCur};
+        for (int i = 0; i < limit && MatchStateCur != s; ++i) {
+            Frame();
+            if (seen.back() != MatchStateCur) seen.push_back(MatchStateCur);
+        }
+        return seen;
+    }
+    static void StartMatch() {
+        MatchModulesInit();
+        ASSERT_EQ(Until(MATCH_NORMAL).back(), MATCH_NORMAL);
+    }
+};
+
+TEST_F(EvStateTest, RestartsArePlacedOnTheirSpots) {
+    // Team 0 defends +625.
+    const struct {
+        const char* what;
+        uint32_t next;
+        int32_t team, other;
+        float spotX, spotZ;
+        int32_t taker;
+        float x, z;
+    } cases[] = {
+        {"kick-off after team 0 scored: team 1's keeper", MATCH_KICK_OFF_GOAL, 0, 7, 0, 0, 7, -575, 0},
+        {"goal kick of team 0", MATCH_GOAL_KICK, 0, -1, 625, 50, 3, 575, 0},
+        {"corner of team 1, +z", MATCH_CORNER_KICK, 1, -1, 625, 20, 4, 594.82f, 407.5f},
+        {"corner of team 0, -z", MATCH_CORNER_KICK, 0, -1, -625, -1, 0, -594.82f, -407.5f},
+        {"throw-in held inside the pitch", MATCH_THROW_IN, 1, -1, 100, 432, 4, 100, 407.5f},
+        {"throw-in near a goal: pushed to 411", MATCH_THROW_IN, 0, -1, -620, 432, 0, -594.82f, 407.5f},
+        {"free kick from in front of a goal", MATCH_FREE_KICK, 1, 2, 460, 0, 4, 214, 0},
+        {"free kick for a fouled keeper", MATCH_FREE_KICK, 0, 3, 100, 100, 3, 575, 0},
+        {"penalty of team 0 (defends +625)", MATCH_PENALTY, 0, -1, 0, 0, 0, -60, 0},
+        {"penalty of team 1", MATCH_PENALTY, 1, -1, 0, 0, 4, 60, 0},
+        {"no restart follows", MATCH_END, 1, -1, 0, 0, -1, 33, 44},
+    };
+    for (const auto& c : cases) {
+        RestartSpot = {2, 33, 0, 44};
+        awardedTeam = c.team;
+        otherPlayer = c.other;
+        restartSpot[0] = c.spotX;
+        restartSpot[2] = c.spotZ;
+        EvRestartPlace(c.next);
+        EXPECT_EQ(RestartSpot.Slot, c.taker) << c.what;
+        EXPECT_EQ(RestartOwner, c.taker) << c.what;
+        EXPECT_NEAR(RestartSpot.X, c.x, 0.01f) << c.what;
+        EXPECT_NEAR(RestartSpot.Z, c.z, 0.01f) << c.what;
+        EXPECT_FLOAT_EQ(RestartSpot.Y, 5.5f) << c.what;
+    }
+}
+
+TEST_F(EvStateTest, PlacingTheBallPutsKeepersTakerAndTheRestrictedSquare) {
+    RestartSpot = {5, 200, 5.5f, -100};
+    MatchStateCur = MATCH_FREE_KICK;
+    EvPlaceBallForRestart();
+    EXPECT_FLOAT_EQ(PlayerBodies[3].Rec.X, 575.0f);
+    EXPECT_FLOAT_EQ(PlayerBodies[7].Rec.X, -575.0f);
+    EXPECT_FLOAT_EQ(PlayerBodies[7].Rec.Heading, MathHalfPi) << "facing the goal at +625";
+    EXPECT_EQ(BallOwner, 5);
+    EXPECT_EQ(Ball.pendingState, BALL_STATE_HELD);
+    EXPECT_FLOAT_EQ(Ball.pos[0], 200.0f);
+    EXPECT_FLOAT_EQ(PlayerBodies[5].Rec.Z, -100.0f);
+    EXPECT_EQ(ControlMode[5], CONTROL_SET_PIECE);
+    EXPECT_EQ(SetPieceTaker, 5);
+    EXPECT_EQ(AreaRestrict.on, 1);
+    EXPECT_FLOAT_EQ(AreaRestrict.x1, 60.0f);
+    EXPECT_FLOAT_EQ(AreaRestrict.z2, 40.0f);
+    EXPECT_EQ(RestartOwner, 5);
+
+    RestartSpot = {1, -60, 5.5f, 0};
+    MatchStateCur = MATCH_PENALTY;
+    EvPlaceBallForRestart();
+    EXPECT_EQ(ControlMode[1], CONTROL_OWNER);
+    EXPECT_FLOAT_EQ(AreaRestrict.x1, -625.0f);
+    EXPECT_FLOAT_EQ(AreaRestrict.x2, 0.0f);
+    EXPECT_FLOAT_EQ(PlayerBodies[1].Rec.Heading, -MathHalfPi);
+
+    RestartSpot.Slot = 8;
+    EXPECT_NE(Fatal([] { EvPlaceBallForRestart(); }).find("Range Error"), std::string::npos);
+}
+
+TEST_F(EvStateTest, ShootOutAlternatesTeamsAndRotatesTheOutfieldPlayers) {
+    ShootoutStart();
+    EXPECT_EQ(MatchPeriod, MATCH_PERIOD_SHOOTOUT);
+    const struct {
+        int32_t taker, round, flag;
+        float x;
+    } expected[] = {{0, 1, 0, -60}, {4, 1, 1, 60}, {1, 2, 0, -60}, {5, 2, 1, 60},
+                    {2, 3, 0, -60}, {6, 3, 1, 60}, {0, 4, 0, -60}, {4, 4, 1, 60}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(RestartSpot.Slot, e.taker);
+        EXPECT_EQ(ShootoutRound, e.round);
+        EXPECT_EQ(ShootoutRoundFlag, e.flag);
+        EXPECT_FLOAT_EQ(RestartSpot.X, e.x);
+        ShootoutNextTaker();
+    }
+}
+
+TEST_F(EvStateTest, KickOffWaitsARandomTimeAfterItsWhistleThenPlayRuns) {
+    GameSrand(99);
+    const float expectedWait = float(GameRand() % 2000);
+    GameSrand(99);
+    MatchModulesInit();
+    const std::vector<uint32_t> states = Until(MATCH_NORMAL);
+    EXPECT_EQ(states, (std::vector<uint32_t>{MATCH_BEFORE_KICK_OFF, MATCH_KICK_OFF, MATCH_NORMAL}));
+    EXPECT_EQ(MatchPeriod, 0);
+    EXPECT_EQ(PlayRunning, 1);
+    EXPECT_EQ(PlayActive, 1);
+    EXPECT_EQ(Ball.pendingState, 0u) << "the ball was dropped on the centre spot";
+    GameSrand(99);
+    MatchModulesInit();
+    Until(MATCH_KICK_OFF);
+    while (EvWork.doneAt <= 0.0f) Frame();
+    EXPECT_EQ(EvWork.randomWait, expectedWait);
+    EXPECT_EQ(EvWork.banner, 7);
+    EXPECT_EQ(EvWork.comment, 11);
+    EXPECT_EQ(EvWork.comment2, 10);
+}
+
+TEST_F(EvStateTest, KickOffWaitsForEveryOutfieldPlayerInPosition) {
+    MatchModulesInit();
+    Until(MATCH_KICK_OFF);
+    PlayerMatches[5].state = PS_GAIT1;
+    for (int i = 0; i < 500; ++i) Frame();
+    EXPECT_EQ(MatchStateCur, MATCH_KICK_OFF) << "no time limit";
+    EXPECT_EQ(EvWork.ready, 0);
+    PlayerMatches[5].state = PS_STAND;
+    EXPECT_EQ(Until(MATCH_NORMAL).back(), MATCH_NORMAL);
+}
+
+TEST_F(EvStateTest, AGoalAfterTimeUpEndsTheHalfWithTheHalfTimeWhistle) {
+    StartMatch();
+    MatchClock = GameClock{0, 2, 0, 0};
+    // The ball crosses into the +x goal in the frame the time runs out.
+    Ball.state = 3;
+    stateAtKick = MATCH_NORMAL;
+    lastKicker = lastToucher = lastContact = 5;
+    SetBall(640, 20, 0, 620, 20, 0);
+    Frame();
+    EXPECT_EQ(MatchStateCur, MATCH_GOAL);
+    EXPECT_EQ(TeamStats[1].goals, 1);
+    EXPECT_EQ(EvWork.whistle, 2) << "the half-time selections";
+    EXPECT_EQ(EvWork.banner, 8);
+    EXPECT_EQ(MatchStateNext, MATCH_BEFORE_KICK_OFF);
+    const std::vector<uint32_t> states = Until(MATCH_KICK_OFF);
+    EXPECT_EQ(states, (std::vector<uint32_t>{MATCH_GOAL, MATCH_END_HALF_TIME, MATCH_BEFORE_KICK_OFF, MATCH_KICK_OFF}));
+    EXPECT_EQ(MatchPeriod, 1);
+    EXPECT_EQ(MatchClock.minutes, 0);
+}
+
+TEST_F(EvStateTest, ABallOutRestartsWithAThrowInAndAStateBeforeTheEndIsSkipped) {
+    StartMatch();
+    Ball.state = 3;
+    lastContact = lastToucher = 1;
+    SetBall(100, 5, 440, 100, 5, 430);
+    Frame();
+    ASSERT_EQ(MatchStateCur, MATCH_BALL_OUT);
+    EXPECT_EQ(EvWork.whistle, 0);
+    EXPECT_EQ(EvWork.banner, 5);
+    EXPECT_EQ(RestartSpot.Slot, 4);
+    EXPECT_EQ(PlayRunning, 0);
+    Until(MATCH_THROW_IN);
+    MatchStateCur = MATCH_THROW_IN;
+    // The ball control serves the restart: the taker holds the ball.
+    EvPlaceBallForRestart();
+    Ball.state = BALL_STATE_HELD;
+    Until(MATCH_NORMAL, 300);
+    EXPECT_EQ(MatchStateCur, MATCH_THROW_IN) << "the taker has not played the ball";
+    EXPECT_EQ(PlayRunning, 1);
+    BallOwner = -1;
+    Ball.state = 3;
+    EXPECT_EQ(Until(MATCH_NORMAL, 20).back(), MATCH_NORMAL);
+
+    // Second half: time up with the goals apart ends the match at once.
+    MatchPeriod = 1;
+    MatchClock = GameClock{0, 2, 0, 0};
+    TeamStats[0].goals = 1;
+    Ball.state = BALL_STATE_DEAD;
+    Frame();
+    EXPECT_EQ(MatchStateCur, MATCH_END_HALF_TIME);
+    EXPECT_EQ(MatchStateNext, MATCH_END);
+    Frame();
+    EXPECT_EQ(MatchStateCur, MATCH_END) << "the half-time state was skipped";
+    Frames(200);
+    EXPECT_EQ(MatchStateCur, MATCH_END);
+    EXPECT_EQ(EvWork.banner, 16);
+    EXPECT_EQ(awardedTeam, 0);
+}
+
+TEST_F(EvStateTest, APenaltyTakerCarryingTheBallBackEndsTheRestart) {
+    GameMode = GAME_MODE_PENALTY;
+    MatchModulesInit();
+    GameMode = 0;
+    Until(MATCH_PENALTY);
+    EXPECT_EQ(RestartSpot.Slot, 0);
+    MatchStateCur = MATCH_PENALTY;
+    EvPlaceBallForRestart();
+    Ball.state = BALL_STATE_HELD;
+    Until(MATCH_NORMAL, 200);
+    ASSERT_EQ(MatchStateCur, MATCH_PENALTY);
+    EXPECT_EQ(PlayRunning, 1) << "released: the taker may play";
+    Ball.pos[0] = -21.0f;  // team 0 shoots at -625: the ball is back over the line at -22
+    EXPECT_EQ(Until(MATCH_NORMAL, 5).back(), MATCH_NORMAL);
+}
+
+TEST_F(EvStateTest, AContinueWithoutItsRecordAndABadStateAreRangeReports) {
+    MatchStateCur = MatchStatePrev = MATCH_THROW_IN;
+    EvStateReset();
+    EXPECT_NE(Fatal([] { EvStateFrame(); }).find("currMRes!=-1"), std::string::npos);
+    MatchStateCur = MatchStatePrev = MATCH_BALL_OUT;
+    EvStateReset();
+    EXPECT_NE(Fatal([] { EvStateFrame(); }).find("currMEv!=-1"), std::string::npos);
+    MatchStateCur = MatchStatePrev = 26;
+    EXPECT_NE(Fatal([] { EvStateFrame(); }).find("Range Error"), std::string::npos);
+    MatchStateCur = 1;
+    MatchStatePrev = 0xFFFFFFFFu;
+    EXPECT_NE(Fatal([] { EvStateFrame(); }).find("Range Error"), std::string::npos);
+}
+
+}  // namespace

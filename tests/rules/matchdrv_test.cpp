@@ -1,0 +1,136 @@
+// The match driver: set-up by game mode and options, the match clock and its
+// limit, and the frame order under a pause.
+#include "rules/rules_fixture.h"
+
+namespace {
+
+TEST_F(RulesTest, SetUpStartsAKickOffOrAShootOutByGameMode) {
+    struct Case {
+        int32_t mode;
+        uint32_t state;
+        int32_t restartFlag;
+    } cases[] = {{0, MATCH_BEFORE_KICK_OFF, 1}, {1, MATCH_BEFORE_KICK_OFF, 1}, {5, MATCH_BEFORE_KICK_OFF, 1},
+                 {GAME_MODE_PENALTY, MATCH_BEFORE_PENALTY_SHOOTOUT, 0}};
+    for (const Case& c : cases) {
+        BControlReset();
+        GameMode = c.mode;
+        MatchModulesInit();
+        EXPECT_EQ(MatchStateCur, c.state) << c.mode;
+        EXPECT_EQ(MatchStatePrev, MATCH_NOSTATE) << "the first frame sees a change";
+        EXPECT_EQ(MatchPeriod, -1);
+        EXPECT_EQ(PeriodMsLeft, 1000000);
+        MatchFrame();
+        EXPECT_EQ(BControlRestartFlag, c.restartFlag) << c.mode;
+        EXPECT_EQ(MatchStateNext, c.mode == GAME_MODE_PENALTY ? MATCH_PENALTY : MATCH_KICK_OFF);
+        EXPECT_EQ(MatchPeriod, c.mode == GAME_MODE_PENALTY ? MATCH_PERIOD_SHOOTOUT : -1);
+    }
+    GameMode = 0;
+}
+
+TEST_F(RulesTest, RefereeOptionGivesItsLevelAndAnythingElseNoReferee) {
+    const struct {
+        int32_t option;
+        int8_t level;
+    } cases[] = {{0, REFEREE_NONE}, {1, 0}, {2, 1}, {3, 2}, {4, REFEREE_NONE}, {200, REFEREE_NONE}, {-1, REFEREE_NONE}};
+    for (const auto& c : cases) {
+        GameOptions.referee = 2;
+        MatchSettingsFromOptions();  // last match had level 1
+        GameOptions.referee = c.option;
+        MatchSettingsFromOptions();
+        EXPECT_EQ(MatchSettings.refereeLevel, c.level) << c.option;
+    }
+    GameOptions.goldenGoal = 1;
+    GameOptions.levelScoreEnds = 1;
+    GameOptions.skillLevel = 0x102;
+    MatchSettingsFromOptions();
+    EXPECT_EQ(MatchSettings.goldenGoal, 1u);
+    EXPECT_EQ(MatchSettings.drawAllowed, 1u);
+    EXPECT_EQ(MatchSettings.skillLevel, 2);
+}
+
+TEST(MatchClock, DifferenceAndOrderFieldByField) {
+    const struct {
+        GameClock a, b;
+        int32_t msFromAToB;
+        bool aLater;
+    } cases[] = {
+        {{0, 2, 0, 0}, {0, 2, 0, 0}, 0, false},
+        {{0, 2, 0, 1}, {0, 2, 0, 0}, -1, true},
+        {{0, 1, 59, 999}, {0, 2, 0, 0}, 1, false},
+        {{1, 0, 0, 0}, {0, 59, 59, 999}, -1, true},
+        {{0, 0, 10, 0}, {0, 0, 9, 5000}, 4000, true},  // seconds weigh before milliseconds
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClockMsUntil(c.a, c.b), c.msFromAToB);
+        EXPECT_EQ(ClockIsLater(c.a, c.b), c.aLater);
+    }
+}
+
+TEST_F(RulesTest, HalfIsUpOnlyPastTwoMinutesAndTheClockRunsOnlyInOpenPlay) {
+    MatchModulesInit();
+    MatchPeriod = 0;
+    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+    FrameMs = 1000.0f;
+    for (int i = 0; i < 119; ++i) MatchClockFrame();
+    FrameMs = 999.6f;  // rounds to 1000
+    MatchClockFrame();
+    EXPECT_EQ(MatchClock.minutes, 2);
+    EXPECT_EQ(MatchClock.seconds, 0);
+    EXPECT_EQ(PeriodTimeUp, 0u) << "exactly 2:00.000 is not over";
+    EXPECT_EQ(PeriodMsLeft, 0);
+    FrameMs = 1.0f;
+    MatchClockFrame();
+    EXPECT_EQ(PeriodTimeUp, 1u);
+    EXPECT_EQ(PeriodMsLeft, -1);
+    EXPECT_NEAR(HalfPlaySeconds, 121 * 0.02f, 1e-4f);
+
+    // The clock stands outside open play, in the shoot-out, and once up.
+    const GameClock before = MatchClock;
+    MatchClockFrame();
+    PeriodTimeUp = 0;
+    for (uint32_t s : {MATCH_THROW_IN, MATCH_GOAL, MATCH_KICK_OFF, MATCH_REFEREE_FOUL}) {
+        MatchStateCur = s;
+        MatchClockFrame();
+    }
+    MatchStateCur = MATCH_NORMAL;
+    MatchPeriod = MATCH_PERIOD_SHOOTOUT;
+    MatchClockFrame();
+    EXPECT_EQ(std::memcmp(&MatchClock, &before, sizeof before), 0);
+
+    // Extra time is a minute; a penalty has 10 s of running play.
+    MatchPeriod = 2;
+    MatchClock = GameClock{0, 1, 0, 0};
+    MatchClockFrame();
+    EXPECT_EQ(PeriodTimeUp, 1u);
+    PeriodTimeUp = 0;
+    MatchStateCur = MATCH_PENALTY;
+    FrameMs = 10000.0f;
+    MatchClockFrame();
+    EXPECT_EQ(PenaltyClock.seconds, 0) << "not while the ball is not in play";
+    PlayRunning = 1;
+    MatchClockFrame();
+    EXPECT_EQ(PeriodTimeUp, 0u);
+    FrameMs = 1.0f;
+    MatchClockFrame();
+    EXPECT_EQ(PeriodTimeUp, 1u);
+}
+
+TEST_F(RulesTest, APendingStateWaitsWhilePlayIsSuspendedAndOnlyCommentsRunInAReplay) {
+    MatchModulesInit();
+    MatchFrame();
+    ASSERT_EQ(MatchStateNextSet, 1);
+    PlaySuspended = 1;
+    Frames(5);
+    EXPECT_EQ(MatchStateCur, MATCH_BEFORE_KICK_OFF);
+    EXPECT_EQ(MatchStateNextSet, 1);
+    PlaySuspended = 0;
+    ReplayMode = 1;
+    Frames(5);
+    EXPECT_EQ(MatchStateCur, MATCH_BEFORE_KICK_OFF);
+    ReplayMode = 0;
+    MatchFrame();
+    EXPECT_EQ(MatchStateCur, MATCH_KICK_OFF);
+    EXPECT_EQ(MatchPeriod, 0) << "the kick-off began the first half";
+}
+
+}  // namespace
