@@ -91,4 +91,3 @@ void BControlFlagsUpdate();
 uint32_t BallKickSoundBands(const float* vel);
 // Back to no ball and no owner (tests).
 void BControlReset();
-
