@@ -91,7 +91,7 @@ protected:
 std::string MatchRunTest::root_;
 std::string MatchRunTest::registry_;
 
-// The taker runs left, turns, and runs on: the ball never leaves his foot.
+// Slot 0 runs left, turns, and runs on; the second pad runs slot 4 off.
 const char* kRunScript =
     "0 devices keyboard gamepad gamepad\n"
     "10 joy 1 axes 0 -1000\n"
@@ -101,38 +101,54 @@ const char* kRunScript =
     "100 joy 0 down 1\n"
     "140 joy 0 axes 0 0\n";
 
-TEST_F(MatchRunTest, TheKickOffTakerKeepsTheBallAtHisFoot) {
+// The values of a column over the rows, with repeats in a row dropped.
+std::vector<std::string> Passed(const std::vector<std::map<std::string, std::string>>& rows, const char* name) {
+    std::vector<std::string> seen;
+    for (const auto& row : rows)
+        if (seen.empty() || seen.back() != row.at(name)) seen.push_back(row.at(name));
+    return seen;
+}
+
+TEST_F(MatchRunTest, PadsMoveTheirPlayersOnBothSidesWhileTheKickOffWaits) {
     const Result r = Run("--seed 7 --frames 160", kRunScript);
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
     ASSERT_EQ(rows.size(), 160u);
-    size_t held = 0;
-    float travelled = 0, startX = 0, lastX = 0, lastZ = 0;
+    float travelled = 0, lastX = 0, lastZ = 0;
+    const float startX = std::stof(rows.front().at("p0_x"));
     for (const auto& row : rows) {
         // Nobody is ever moved but by his own feet.
         const float x0 = std::stof(row.at("p0_x")), z0 = std::stof(row.at("p0_z"));
-        if (row.at("frame") != "1" && held > 0) EXPECT_LT(std::hypot(x0 - lastX, z0 - lastZ), 30.0f) << row.at("frame");
+        if (row.at("frame") != "1") EXPECT_LT(std::hypot(x0 - lastX, z0 - lastZ), 30.0f) << row.at("frame");
         lastX = x0, lastZ = z0;
-        if (row.at("ball_owner") != "0") {
-            ASSERT_EQ(held, 0u) << "the ball left him at frame " << row.at("frame");
-            continue;
-        }
-        const float px = std::stof(row.at("p0_x")), pz = std::stof(row.at("p0_z"));
-        const float bx = std::stof(row.at("ball_x")), by = std::stof(row.at("ball_y")),
-                    bz = std::stof(row.at("ball_z"));
-        if (held++ == 0) startX = px;
-        travelled = std::fmax(travelled, std::fabs(px - startX));
-        // Given the ball in one frame, he holds it from the next.
-        if (held > 1) EXPECT_EQ(row.at("ball_state"), "6") << row.at("frame");
-        EXPECT_EQ(row.at("p0_mode"), "1") << row.at("frame");
-        EXPECT_LT(std::hypot(bx - px, bz - pz), 40.0f) << row.at("frame");
-        EXPECT_GE(by, 3.0f) << row.at("frame");
-        EXPECT_LT(by, 20.0f) << row.at("frame");
+        travelled = std::fmax(travelled, std::fabs(x0 - startX));
+        // A kick-off is a dropped ball: it is never handed to a player.
+        EXPECT_EQ(row.at("ball_owner"), "-1") << row.at("frame");
     }
-    EXPECT_GT(held, 150u);
+    // Slot 4 never stops running, so the kick-off waits for its players.
+    EXPECT_EQ(Passed(rows, "state"), (std::vector<std::string>{"3", "4"}));
     EXPECT_GT(travelled, 100.0f) << "he never ran";
     // The second pad plays slot 4 of the other side.
     EXPECT_GT(std::fabs(std::stof(rows.back().at("p4_z")) - std::stof(rows.front().at("p4_z"))), 100.0f);
+}
+
+TEST_F(MatchRunTest, TheKickOffIsWhistledAndPlayRunsWithTheClock) {
+    const Result r = Run("--seed 11 --frames 500", "0 devices keyboard\n420 key down LEFT\n460 key up LEFT\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 500u);
+    EXPECT_EQ(Passed(rows, "state"), (std::vector<std::string>{"3", "4", "1"}));
+    EXPECT_EQ(Passed(rows, "period"), (std::vector<std::string>{"-1", "0"}));
+    for (const auto& row : rows) {
+        if (row.at("state") != "1") continue;
+        // The ball falls onto the centre spot.
+        EXPECT_NEAR(std::stof(row.at("ball_x")), 0.0f, 1.0f);
+        EXPECT_NEAR(std::stof(row.at("ball_z")), 0.0f, 1.0f);
+        break;
+    }
+    EXPECT_GT(std::stoi(rows.back().at("clock_ms")), 0) << "the clock runs in open play";
+    EXPECT_EQ(rows.back().at("score0"), "0");
+    EXPECT_EQ(rows.back().at("score1"), "0");
 }
 
 TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {

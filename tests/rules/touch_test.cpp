@@ -1,4 +1,5 @@
 // Touches, possession, ball out and goals.
+#include "rules/ballevent.h"
 #include "rules/rules_fixture.h"
 
 namespace {

@@ -21,7 +21,7 @@ namespace {
 const char* kUsage =
     "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--help]\n"
     "  --seed N      seed of the game's random generator (default 1)\n"
-    "  --frames N    frames to play (default: until the match ends, at most 3000)\n"
+    "  --frames N    frames to play (default: until the match ends, at most 30000)\n"
     "  --script FILE input script of the virtual devices, one event per line\n"
     "  --csv FILE    where the rows go (default: standard output)\n"
     "The data tree is the registry's \"Path\"; without one the default data is\n"

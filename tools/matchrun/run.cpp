@@ -27,6 +27,7 @@
 #include "engine/timer.h"
 #include "engine/tmdict.h"
 #include "frontend/frontend.h"
+#include "frontend/options.h"
 #include "frontend/profile.h"
 #include "input/Totinput.h"
 #include "match/humanctl.h"
@@ -40,6 +41,7 @@
 #include "present/viewer.h"
 #include "rules/driver.h"
 #include "rules/match_state.h"
+#include "rules/stats.h"
 #include "sound/sndsuppl.h"
 
 namespace {
@@ -47,10 +49,10 @@ namespace {
 constexpr uint32_t kFrameMs = 20;
 constexpr const char* kVenue = "park";
 
-// The kick-off line-up.
-constexpr float kLineUp[8][3] = {{-150, 120, 1.5708f}, {-150, -120, 1.5708f}, {-300, 0, 1.5708f},
-                                 {-575, 0, 1.5708f},   {150, 120, -1.5708f},  {150, -120, -1.5708f},
-                                 {300, 0, -1.5708f},   {575, 0, -1.5708f}};
+// The kick-off line-up: team 0 defends the goal at +625 (TeamEnd {1, 0}).
+constexpr float kLineUp[8][3] = {{150, 120, -1.5708f},  {150, -120, -1.5708f}, {300, 0, -1.5708f},
+                                 {575, 0, -1.5708f},    {-150, 120, 1.5708f},  {-150, -120, 1.5708f},
+                                 {-300, 0, 1.5708f},    {-575, 0, 1.5708f}};
 
 bool FileExists(const std::string& path) {
     struct stat st{};
@@ -169,6 +171,14 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
     c.push_back({"ball_x", [](std::ostream& o) { Fixed(o, Ball.pos[0]); }});
     c.push_back({"ball_y", [](std::ostream& o) { Fixed(o, Ball.pos[1]); }});
     c.push_back({"ball_z", [](std::ostream& o) { Fixed(o, Ball.pos[2]); }});
+    c.push_back({"state", [](std::ostream& o) { o << MatchStateCur; }});
+    c.push_back({"period", [](std::ostream& o) { o << MatchPeriod; }});
+    c.push_back({"clock_ms", [](std::ostream& o) {
+                     o << (MatchClock.hours * 3600 + MatchClock.minutes * 60 + MatchClock.seconds) * 1000 +
+                              MatchClock.milliseconds;
+                 }});
+    c.push_back({"score0", [](std::ostream& o) { o << TeamStats[0].goals; }});
+    c.push_back({"score1", [](std::ostream& o) { o << TeamStats[1].goals; }});
     return c;
 }
 
@@ -223,6 +233,10 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
     PlaySuspended = ReplayMode = 0;
+    // The options as a fresh install has them (a draw ends the match).
+    GameOptionsReset();
+    TeamEnd[0] = 1;
+    TeamEnd[1] = 0;
     MatchPlayInit();
     BallMoteInit();
     BControlInit();

@@ -14,8 +14,9 @@ struct MatchRunOptions {
     std::string csvPath;  // empty: standard output
 };
 
-// While the rules are stood in no match ends by itself.
-constexpr int32_t kMatchRunDefaultFrames = 3000;
+// Two halves of 2 minutes of play with their restarts and events fit well
+// within this.
+constexpr int32_t kMatchRunDefaultFrames = 30000;
 
 // One CSV column: its header and how it writes this frame's value.
 struct CsvColumn {
@@ -23,7 +24,8 @@ struct CsvColumn {
     std::function<void(std::ostream&)> write;
 };
 // The columns, in order: frame, then per slot state, control mode, x, z,
-// heading and animation row, then the ball's state, owner, x, y and z.
+// heading and animation row, then the ball's state, owner, x, y and z, then
+// the match state, period, the period's clock in ms and both teams' goals.
 // Later columns are appended here.
 std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 
