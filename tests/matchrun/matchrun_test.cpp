@@ -91,15 +91,16 @@ protected:
 std::string MatchRunTest::root_;
 std::string MatchRunTest::registry_;
 
-// Slot 0 runs left, turns, and runs on; the second pad runs slot 4 off.
+// Once play runs, slot 0 runs left, turns, and runs on; the second pad runs
+// slot 4 off.
 const char* kRunScript =
     "0 devices keyboard gamepad gamepad\n"
-    "10 joy 1 axes 0 -1000\n"
-    "10 joy 0 axes -1000 0\n"
-    "60 joy 0 axes 0 1000\n"
-    "100 joy 0 axes 1000 -1000\n"
-    "100 joy 0 down 1\n"
-    "140 joy 0 axes 0 0\n";
+    "300 joy 1 axes 0 -1000\n"
+    "300 joy 0 axes -1000 0\n"
+    "350 joy 0 axes 0 1000\n"
+    "390 joy 0 axes 1000 -1000\n"
+    "390 joy 0 down 1\n"
+    "430 joy 0 axes 0 0\n";
 
 // The values of a column over the rows, with repeats in a row dropped.
 std::vector<std::string> Passed(const std::vector<std::map<std::string, std::string>>& rows, const char* name) {
@@ -109,11 +110,11 @@ std::vector<std::string> Passed(const std::vector<std::map<std::string, std::str
     return seen;
 }
 
-TEST_F(MatchRunTest, PadsMoveTheirPlayersOnBothSidesWhileTheKickOffWaits) {
-    const Result r = Run("--seed 7 --frames 160", kRunScript);
+TEST_F(MatchRunTest, PadsMoveTheirPlayersOnBothSidesOncePlayRuns) {
+    const Result r = Run("--seed 7 --frames 460", kRunScript);
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
-    ASSERT_EQ(rows.size(), 160u);
+    ASSERT_EQ(rows.size(), 460u);
     float travelled = 0, lastX = 0, lastZ = 0;
     const float startX = std::stof(rows.front().at("p0_x"));
     for (const auto& row : rows) {
@@ -125,8 +126,10 @@ TEST_F(MatchRunTest, PadsMoveTheirPlayersOnBothSidesWhileTheKickOffWaits) {
         // A kick-off is a dropped ball: it is never handed to a player.
         EXPECT_EQ(row.at("ball_owner"), "-1") << row.at("frame");
     }
-    // Slot 4 never stops running, so the kick-off waits for its players.
-    EXPECT_EQ(Passed(rows, "state"), (std::vector<std::string>{"3", "4"}));
+    // Human players stand while the kick-off is prepared.
+    EXPECT_EQ(Passed(rows, "state"), (std::vector<std::string>{"3", "4", "1"}));
+    for (const auto& row : rows)
+        if (row.at("state") != "1") EXPECT_EQ(row.at("p0_x"), rows.front().at("p0_x")) << row.at("frame");
     EXPECT_GT(travelled, 100.0f) << "he never ran";
     // The second pad plays slot 4 of the other side.
     EXPECT_GT(std::fabs(std::stof(rows.back().at("p4_z")) - std::stof(rows.front().at("p4_z"))), 100.0f);
@@ -152,14 +155,14 @@ TEST_F(MatchRunTest, TheKickOffIsWhistledAndPlayRunsWithTheClock) {
 }
 
 TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
-    const Result a = Run("--seed 3 --frames 120", kRunScript);
-    const Result b = Run("--seed 3 --frames 120", kRunScript);
+    const Result a = Run("--seed 3 --frames 400", kRunScript);
+    const Result b = Run("--seed 3 --frames 400", kRunScript);
     ASSERT_EQ(a.code, 0) << a.err;
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_EQ(a.out, b.out);
     // To a file, the same bytes.
     const std::string csv = dir_.path() + "/run.csv";
-    const Result c = Run("--seed 3 --frames 120 --csv " + csv, kRunScript);
+    const Result c = Run("--seed 3 --frames 400 --csv " + csv, kRunScript);
     ASSERT_EQ(c.code, 0) << c.err;
     EXPECT_EQ(ReadFile(csv), a.out);
 }
