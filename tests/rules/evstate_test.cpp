@@ -2,7 +2,7 @@
 // whole sequences of states on 20 ms frames.
 #include <vector>
 
-#include "ai/ai.h"
+#include "ai/airt.h"
 #include "rules/rules_fixture.h"
 #include "rules/touch.h"
 
@@ -14,9 +14,12 @@ protected:
         RulesTest::SetUp();
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
     }
-    // One frame as the viewer runs it: the AI's flags first, then the rules.
+    // One frame as the viewer runs it: the team AI first, here only the
+    // flags its roles raise (every outfield player in position and clear of
+    // the restricted square), then the rules.
     static void Frame() {
-        AiFrame();
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s)
+            AiSituationBits[s] = SlotIsKeeper(s) ? 0u : SITUATION_CLEAR_OF_AREA | SITUATION_IN_POSITION;
         MatchFrame();
     }
     // Frames until the state is s; the states passed through, in order.
