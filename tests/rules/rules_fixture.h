@@ -4,6 +4,7 @@
 #pragma once
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
+#include "ai/airt.h"
 #include "match/match_fixture.h"
 #include "match/playerparts.h"
 #include "match/position.h"
@@ -25,6 +26,7 @@ protected:
         TouchFactsReset();
         PositionReset();
         BallMotePath.exitKind = BEXIT_STAYS;
+        std::memset(AiSituationBits, 0, sizeof AiSituationBits);
     }
 
     // Runs the rules for n frames.
