@@ -63,7 +63,7 @@ int32_t GapDirections(const float* const* players, int32_t count, const float* r
         g.quadrant = uint8_t(xPos ? (zPos ? 3 : 2) : (zPos ? 0 : 1));
     }
     // Decreasing heading from +z; equal directions keep their list order.
-    std::stable_sort(out, out + n, [](const GapDirection& a, const GapDirection& b) {
+    AiStableSort(out, out + n, [](const GapDirection& a, const GapDirection& b) {
         if (a.quadrant != b.quadrant) return a.quadrant > b.quadrant;
         return a.slope > b.slope;
     });

@@ -9,6 +9,22 @@
 #pragma once
 #include <cstdint>
 
+// A stable sort that never allocates (the AI runs every frame without the
+// system heap; the library's stable sort takes a temporary buffer). The lists
+// here hold a handful of entries, so insertion is quick enough.
+template <class T, class Less>
+void AiStableSort(T* first, T* last, Less less) {
+    for (T* i = first + 1; i < last; ++i) {
+        T v = *i;
+        T* j = i;
+        while (j > first && less(v, *(j - 1))) {
+            *j = *(j - 1);
+            --j;
+        }
+        *j = v;
+    }
+}
+
 // ---------------------------------------------------------------- marking
 
 constexpr float MARK_FIELD_X = 575.0f;

@@ -290,7 +290,7 @@ int32_t MarkPointsAttack(int32_t s, int32_t keepX, float limitX, float limitX2, 
         e[i].key = std::fabs(PlayerBodies[list[i + 1]].Rec.X - goalX);
         e[i].index = i + 1;
     }
-    std::stable_sort(e, e + 2, [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    AiStableSort(e, e + 2, [](const Entry& a, const Entry& b) { return a.key < b.key; });
     int32_t others = MarkPointMan(list[e[0].index], keepX, limitX2, goalX, d, out[e[0].index]);
     others |= MarkPointHalfway(s, list[e[1].index], keepX, limitX2, goalX, d, out[e[1].index]);
 

@@ -76,7 +76,7 @@ int32_t LaneLineList(float x, float z, Lane* attack, int32_t attackCount, Lane* 
         add(free[i].line1, 1);
         add(free[i].line2, 1);
     }
-    std::stable_sort(out, out + n, [](const LaneLineEntry& a, const LaneLineEntry& b) { return a.distSq < b.distSq; });
+    AiStableSort(out, out + n, [](const LaneLineEntry& a, const LaneLineEntry& b) { return a.distSq < b.distSq; });
     return n;
 }
 
@@ -100,7 +100,7 @@ void LaneEdgeSearch(LaneLineEntry* entries, int32_t count, float* out, const flo
         LaneLine& L = *en.line;
         const int32_t nv = std::clamp(L.vertexCount, 0, LANE_VERTEX_SLOTS);
         if (!L.sorted) {
-            std::stable_sort(L.vertices, L.vertices + nv,
+            AiStableSort(L.vertices, L.vertices + nv,
                              [](const LaneVertex& a, const LaneVertex& b) { return a.x < b.x; });
             L.sorted = 1;
         }

@@ -66,7 +66,7 @@ void ShotWindowsCompute(ShotWindows* all, ShotWindows* opponents, ShotBlocker* s
         ev[nev++] = SweepEvent{b.end, 0, b.kind};
     }
     // Equal values keep the order they were listed in.
-    std::stable_sort(ev, ev + nev, [](const SweepEvent& a, const SweepEvent& b) { return a.value < b.value; });
+    AiStableSort(ev, ev + nev, [](const SweepEvent& a, const SweepEvent& b) { return a.value < b.value; });
 
     float cosTheta = 1.0f;  // a shot from the goal-line centre itself sees the mouth square on
     const double dz = -double(shot[1]);

@@ -14,6 +14,7 @@
 
 #include "BallMote/BControl.h"
 #include "ai/ai.h"
+#include "ai/aigeom.h"
 #include "ai/airt.h"
 #include "ai/aistrategy.h"
 #include "ai/passrec.h"
@@ -618,6 +619,21 @@ TEST_F(AiRuntime, KickOffFramesRunWithoutSystemAllocation) {
     EXPECT_EQ(AiControllers[3].RoleOf(), nullptr);
     // Twelve objects live: six roles and their six tracks.
     EXPECT_EQ(ResHeap.NObjs, 12);
+
+    // The geometry the roles call sorts without the system heap too.
+    const float a[2] = {-100, 0}, b[2] = {0, -100}, c[2] = {-0.0f, 100}, ref[2] = {0, 0};
+    const float* players[3] = {a, b, c};
+    GapDirection dirs[3];
+    ShotWindows all, opp;
+    ShotBlocker scratch[8];
+    const float shot[2] = {425, 100};
+    gNewCount = 0;
+    gCountNew = true;
+    GapDirections(players, 3, ref, dirs, 0.0f);
+    ShotWindowsCompute(&all, &opp, scratch, shot, 0);
+    gCountNew = false;
+    EXPECT_EQ(gNewCount.load(), 0);
+    EXPECT_EQ(dirs[0].quadrant, 3);
 
     // A restart drops every role.
     AiResetForRestart();
