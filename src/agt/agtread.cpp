@@ -393,6 +393,29 @@ int ReadCount(int32_t* out) {
     return R_OK;
 }
 
+// Powers of ten that are exact in double precision.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The fast conversion of up to fifteen digits scaled down by 10^scale; false
+// where it cannot decide.
+bool FastDecimal(uint64_t mantissa, int scale, bool negative, float* out) {
+    if (scale > 22) return false;
+    const double q = double(mantissa) / kPow10[scale];  // both exact: one rounding
+    if (q == 0.0) {
+        *out = negative ? -0.0f : 0.0f;
+        return true;
+    }
+    if (!(q >= 0x1p-126 && q < 0x1.fffffep127)) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &q, sizeof bits);
+    const uint64_t low = bits & ((uint64_t{1} << 29) - 1), half = uint64_t{1} << 28;
+    if (!(low + 1 < half || low > half + 1)) return false;
+    const auto v = float(q);
+    *out = negative ? -v : v;
+    return true;
+}
+
 // Decimal text to float, rounded as the C library rounds. A value of at
 // most fifteen digits with a small power of ten is one exact division or
 // multiplication in double precision, correctly rounded; rounding that to
@@ -400,8 +423,6 @@ int ReadCount(int32_t* out) {
 // a point halfway between two floats. Those, the ones with an exponent and
 // anything out of the normal range go to the library.
 float DecimalToFloat(const char* text, int n) {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     int i = 0;
     bool negative = false;
     if (text[0] == '-' || text[0] == '+') negative = text[i++] == '-';
@@ -429,19 +450,8 @@ float DecimalToFloat(const char* text, int n) {
             break;
         }
     }
-    if (simple && any && scale <= 22) {
-        const double q = double(mantissa) / kPow10[scale];  // both exact: one rounding
-        if (q == 0.0) return negative ? -0.0f : 0.0f;
-        if (q >= 0x1p-126 && q < 0x1.fffffep127) {
-            uint64_t bits;
-            std::memcpy(&bits, &q, sizeof bits);
-            const uint64_t low = bits & ((uint64_t{1} << 29) - 1), half = uint64_t{1} << 28;
-            if (low + 1 < half || low > half + 1) {
-                const auto v = float(q);
-                return negative ? -v : v;
-            }
-        }
-    }
+    float fast;
+    if (simple && any && FastDecimal(mantissa, scale, negative, &fast)) return fast;
     // What the fast conversion does not take (a leading +, a lone sign or
     // point, a value out of range) goes to the C library.
     const char* first = text[0] == '+' ? text + 1 : text;
@@ -454,40 +464,64 @@ float DecimalToFloat(const char* text, int n) {
     return std::strtof(copy, nullptr);
 }
 
+// Reports a bad number: code 10 for an unexpected character, 9 with the
+// text read so far otherwise. Kept out of line so the scan below keeps its
+// values in registers.
+[[gnu::noinline]] int FloatError(const char* line, int start, int col, int n, int code, int arg) {
+    R->col = int16_t(col);
+    if (code == 10) return AgtError(10, arg);
+    char text[64];
+    std::memcpy(text, line + start, std::size_t(n));
+    text[n] = '\0';
+    return AgtError(9, text);
+}
+
 int ReadFloat(float* out) {
     if (int r = SkipSeps()) return r;
-    // Scanned in place; the text is copied out only for a report.
+    // Scanned in place, once: the checks and the common plain decimal's
+    // digits together; the text is copied out only for a report.
     const char* line = R->line;
     const int start = R->col;
     int col = start, n = 0;
     bool dot = false, exp = false;
-    auto fail = [&](int code, int arg) {
-        R->col = int16_t(col);
-        if (code == 10) return AgtError(10, arg);
-        char text[64];
-        std::memcpy(text, line + start, std::size_t(n));
-        text[n] = '\0';
-        return AgtError(9, text);
-    };
-    for (;;) {
+    // The value as DecimalToFloat's fast conversion reads it.
+    uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    bool any = false, simple = true, negative = false;
+    for (;; ++n, ++col) {
         const char c = line[col];
         if (IsSep(c) || c == '}') break;
-        bool ok = (c >= '0' && c <= '9') ||
-                  ((c == '-' || c == '+') && (n == 0 || line[col - 1] == 'e' || line[col - 1] == 'E'));
-        if (c == '.' || c == 'e' || c == 'E') {
-            bool& seen = c == '.' ? dot : exp;
-            if (seen || (c == '.' && exp)) return fail(9, 0);
-            seen = true;
-            ok = true;
+        const auto d = unsigned(c - '0');
+        if (d < 10) {
+            if (simple) {
+                any = true;
+                if (mantissa == 0 && d == 0) {
+                    scale += dot;
+                } else if (++digits > 15) {
+                    simple = false;
+                } else {
+                    mantissa = mantissa * 10 + d;
+                    scale += dot;
+                }
+            }
+        } else if (c == '.') {
+            if (dot || exp) return FloatError(line, start, col, n, 9, 0);
+            dot = true;
+        } else if (c == 'e' || c == 'E') {
+            if (exp) return FloatError(line, start, col, n, 9, 0);
+            exp = true;
+            simple = false;
+        } else if (c == '-' || c == '+') {
+            if (n == 0) negative = c == '-';
+            else if (line[col - 1] != 'e' && line[col - 1] != 'E') return FloatError(line, start, col, n, 10, int(c));
+        } else {
+            return FloatError(line, start, col, n, 10, int(c));
         }
-        if (!ok) return fail(10, int(c));
-        if (n >= 49) return fail(9, 0);
-        ++n;
-        ++col;
+        if (n >= 49) return FloatError(line, start, col, n, 9, 0);
     }
     R->col = int16_t(col);
     if (n == 0) return AgtError(10, int(Cur()));
-    *out = DecimalToFloat(line + start, n);
+    if (!(simple && any && FastDecimal(mantissa, scale, negative, out))) *out = DecimalToFloat(line + start, n);
     return R_OK;
 }
 

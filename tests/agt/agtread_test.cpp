@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -318,6 +320,29 @@ TEST_F(AgtReadTest, LexicalRules) {
     EXPECT_EQ(s->root->points[0].x, 12);
     EXPECT_EQ(s->root->points[0].y, 15);
     EXPECT_FLOAT_EQ(s->root->points[0].z, -0.2f);
+    AgtSceneFree(&s);
+}
+
+TEST_F(AgtReadTest, FloatsReadAsTheLibraryRounds) {
+    // Plain decimals take a fast conversion; exponents, long mantissas,
+    // values next to a rounding tie and values out of the normal range do
+    // not. Either way the value is the C library's.
+    const char* texts[] = {"0",          "-0",          "+2.5",        "0.1",          "-0.00999999978",
+                           "12.5",       "0.300000012", "16777217",    "1.00000006",   "3.4028235e38",
+                           "3.5e38",     "1e-40",       "-2E-1",       "1.5e+1",       "123456789012345678",
+                           "0.000000000000000000000000000000000000011754944", "7.", ".5",  "-.25",
+                           "0.33333333333333333333"};
+    const int n = static_cast<int>(std::size(texts));
+    std::string points;
+    for (int i = 0; i < n; ++i) points += std::string(" { ") + texts[i] + " 0 0 }";
+    AgtScene* s = LoadText("@AGFLI-T12345 \n@Objects &00000001 { @TriMesh &00000002 { @3DPointArray &00000003 " +
+                           std::to_string(n) + ":L {" + points + " } } }\n");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->root->pointCount, n);
+    for (int i = 0; i < n; ++i) {
+        const float want = std::strtof(texts[i], nullptr), got = s->root->points[i].x;
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << texts[i] << " read as " << got;
+    }
     AgtSceneFree(&s);
 }
 
