@@ -472,7 +472,7 @@ void AnimStepPlayers() {
         UpdateSlot = slot;
         RecCallTypeHandler(&PlayerBodies[slot].Rec, 1);
     }
-    if (!PlaySuspended) CollidePrepare();
+    if (!PlaySuspended) CollideApplyAll();
     for (PlayerBody& b : PlayerBodies) {
         b.SceneObject = static_cast<SceneRecord*>(RecWriteObject(&b.Rec, 1));
         const float pos[3] = {b.Rec.X, b.Rec.Y, b.Rec.Z};

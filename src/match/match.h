@@ -252,7 +252,7 @@ inline bool SlotIsKeeper(int32_t slot) { return slot == 3 || slot == 7; }
 
 // Collisions between players.
 void CollideReset();
-void CollidePrepare();
+void CollideApplyAll();
 int32_t CollideResolve(int32_t slot, int32_t flag, int32_t* out);
 // Maps a special move to the footballer's own version of it.
 void SpecialMoveRemap(int32_t slot, uint8_t* move);

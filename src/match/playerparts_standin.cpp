@@ -72,3 +72,12 @@ int32_t TackleDecide(int32_t) { return 0; }
 void TackleStatePlay(int32_t) {}
 void ChallengeStatePlay(int32_t) {}
 void BodyContactUpdate(int32_t) {}
+// The tackle records the collisions read.
+#include "match/tackle.h"
+TackleMove TackleMoves[TACKLE_MOVES];
+TackleRecord TackleRecords[8];
+float TacklePredicted[3];
+int32_t BodyContactRoll = 0;
+int32_t TackleInContact(int32_t) { return 0; }
+int32_t TackleMoveCheck(int32_t, float, float) { return 1; }
+void TackleStateReset() {}

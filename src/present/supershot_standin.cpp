@@ -1,15 +1,9 @@
-// Provisional: the player simulation's collisions replace this. Players pass
-// through each other; nothing is pushed or turned.
+// Provisional: the special shots replace this.
 #include "frontend/profile.h"
 #include "match/match.h"
 
-void CollideReset() {}
-void CollidePrepare() {}
-int32_t CollideResolve(int32_t, int32_t, int32_t* out) {
-    if (out) *out = 0;
-    return 0;
-}
-
+// A footballer's own version of a special move: the remap keyed on his
+// character kind.
 void SpecialMoveRemap(int32_t slot, uint8_t* move) {
     if (slot < 0 || slot >= NUM_PLAYER_SLOTS || !move) return;
     const int32_t f = PlayerBodies[slot].Footballer;

@@ -1,0 +1,359 @@
+// Player collisions. The mover's local frame has x along his motion; the
+// players ahead of and behind him are pushed along that axis, each possibly
+// pushing the ones beyond him. Nothing reaches a body until the whole chain
+// has found room: a failed chain is rolled back and the mover is blocked.
+#include "match/collide.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "BallMote/BControl.h"
+#include "engine/gint.h"
+#include "engine/maths.h"
+#include "engine/timer.h"
+#include "match/humanctl.h"
+#include "match/match.h"
+#include "match/position.h"
+#include "match/slots.h"
+#include "match/tackle.h"
+#include "rules/match_state.h"
+
+CollisionRecord Collisions[8];
+int32_t CollideHitPlayer = -1, CollideHitter = -1;
+
+namespace {
+
+constexpr float kRadiusSq = 400.0f;
+constexpr float kHeightLimit = 15.0f;
+constexpr float kAllowLow = 5.0f, kAllowHigh = 10.0f;
+constexpr float kPushFactor = 1.2f;
+constexpr float kResidualLimit = 40.0f;
+constexpr float kNearBand = 20.0f;
+constexpr float kHalfStep = 20.0f;
+constexpr int32_t kDepthLimit = 7;
+
+// Per resolution.
+int32_t Behind[8], Ahead[8];
+int32_t NBehind = 0, NAhead = 0, NearBehind = 0, NearAhead = 0;
+int32_t Mover = -1;
+float Sin = 0.0f, Cos = 1.0f, OriginX = 0.0f, OriginZ = 0.0f;
+float HalfStep = kHalfStep;
+int32_t Turn = 0;
+// Per slot: the resolution that committed its push allowed turning.
+int32_t TurnAllowed[8];
+
+float Height(int32_t s) { return PlayerBodies[s].CurPos[1]; }
+
+void ToWorld(CollisionRecord& c) {
+    c.worldX = OriginX + c.localX * Sin + c.localZ * Cos;
+    c.worldZ = OriginZ + c.localX * Cos - c.localZ * Sin;
+}
+
+bool ChallengePair(int32_t a, int32_t b) {
+    return PlayerMatches[a].state == PS_CHALLENGE && TackleRecords[a].target == b;
+}
+
+bool Overlap(int32_t c, int32_t p) {
+    CollisionRecord& rc = Collisions[c];
+    const CollisionRecord& rp = Collisions[p];
+    if (!rc.overlapPrepared) {
+        const float dx = rc.localX - rp.localX, dz = rc.localZ - rp.localZ;
+        rc.dxSq = dx * dx;
+        rc.dzSq = dz * dz;
+        if (ChallengePair(c, p) || ChallengePair(p, c)) {
+            rc.dxSq *= 2.0f;
+            rc.dzSq *= 2.0f;
+        }
+        rc.distSq = rc.dxSq + rc.dzSq;
+        rc.overlapPrepared = 1;
+    }
+    if (!(rc.distSq < kRadiusSq) || !(std::fabs(Height(c) - Height(p)) < kHeightLimit)) return false;
+    if (PlayerMatches[p].state == PS_TACKLE && TackleInContact(p)) {
+        CollideHitPlayer = c;
+        CollideHitter = p;
+    } else if (PlayerMatches[c].state == PS_TACKLE && TackleInContact(c)) {
+        CollideHitPlayer = p;
+        CollideHitter = c;
+    }
+    return true;
+}
+
+void PreparePush(int32_t c) {
+    CollisionRecord& rc = Collisions[c];
+    if (rc.pushPrepared) return;
+    float d = std::sqrt(std::max(0.0f, kRadiusSq - rc.dzSq));
+    float h = std::fabs(Height(c) - Height(Mover));
+    if (h < kAllowLow) h = 0.0f;
+    else if (h > kAllowHigh) h = kAllowHigh;
+    d = std::max(0.0f, d - h);
+    rc.pushDist = rc.behind ? -d : d;
+    rc.pushPrepared = 1;
+}
+
+void Rollback(const int32_t* list, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        CollisionRecord& c = Collisions[list[i]];
+        if (!c.pushedNow) continue;
+        c.localX = c.localXSaved;
+        c.worldX = c.prevWorldX;
+        c.worldZ = c.prevWorldZ;
+        c.pushedNow = 0;
+    }
+}
+
+bool Push(int32_t p, const int32_t* list, int32_t count, int32_t depth) {
+    if (depth >= kDepthLimit) return false;
+    int32_t pushed[8];
+    int32_t n = 0;
+    const bool pMoving = PlayerMatches[p].moving != 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t c = list[i];
+        if (!Overlap(c, p) || !(pMoving || !PlayerMatches[c].moving)) continue;
+        CollisionRecord& rc = Collisions[c];
+        if (rc.resolved) return false;
+        PreparePush(c);
+        // Cleared from the pusher: for the mover himself (at 0) this is the
+        // plain push distance; deeper in a chain it clears the one who pushed.
+        rc.localX = Collisions[p].localX + rc.pushDist * kPushFactor;
+        ToWorld(rc);
+        rc.pushedNow = 1;
+        if (!PlayerDirFree(c, rc.worldX - rc.prevWorldX, rc.worldZ - rc.prevWorldZ)) return false;
+        pushed[n++] = i;
+    }
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t i = pushed[k];
+        for (int32_t j = i + 1; j < count; ++j) {
+            Collisions[list[j]].overlapPrepared = 0;
+            Collisions[list[j]].pushPrepared = 0;
+        }
+        if (!Push(list[i], list + i + 1, count - i - 1, depth + 1)) return false;
+    }
+    return true;
+}
+
+void BuildCandidates(int32_t m) {
+    PlayerBody& b = PlayerBodies[m];
+    CollisionRecord& rm = Collisions[m];
+    HalfStep = kHalfStep;
+    float heading = b.Rec.Heading;
+    if (PlayerMatches[m].moving) {
+        if (b.Steered) {
+            heading = ControlSlots[m].heading;
+        } else {
+            const float dx = b.Rec.X - b.PrevPos[0], dz = b.Rec.Z - b.PrevPos[2];
+            const float len = std::sqrt(dx * dx + dz * dz);
+            if (len > 1e-4f && std::isfinite(len)) {
+                heading = TabHeading(dz, dx);
+                HalfStep = 0.5f * len;
+            }
+        }
+    }
+    if (!std::isfinite(heading)) heading = 0.0f;
+    rm.frameHeading = heading;
+    rm.worldX = rm.prevWorldX = b.Rec.X;
+    rm.worldZ = rm.prevWorldZ = b.Rec.Z;
+    Sin = std::sin(heading);
+    Cos = std::cos(heading);
+    OriginX = b.Rec.X;
+    OriginZ = b.Rec.Z;
+    NBehind = NAhead = 0;
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        CollisionRecord& c = Collisions[s];
+        c.behind = c.pushPrepared = c.overlapPrepared = c.pushedNow = 0;
+        if (s == m) {
+            c.localX = c.localZ = 0.0f;
+        } else {
+            const float dx = c.worldX - OriginX, dz = c.worldZ - OriginZ;
+            c.localX = dx * Sin + dz * Cos;
+            c.localZ = dx * Cos - dz * Sin;
+        }
+        c.localXSaved = c.localX;
+        c.localZSaved = c.localZ;
+        if (s == m) continue;
+        if (c.localX >= 0.0f) {
+            Ahead[NAhead++] = s;
+        } else {
+            c.behind = 1;
+            Behind[NBehind++] = s;
+        }
+    }
+    // Nearest first on each side; the slot number breaks ties.
+    std::sort(Behind, Behind + NBehind, [](int32_t a, int32_t c) {
+        return Collisions[a].localX != Collisions[c].localX ? Collisions[a].localX > Collisions[c].localX : a < c;
+    });
+    std::sort(Ahead, Ahead + NAhead, [](int32_t a, int32_t c) {
+        return Collisions[a].localX != Collisions[c].localX ? Collisions[a].localX < Collisions[c].localX : a < c;
+    });
+    NearBehind = NearAhead = 0;
+    while (NearBehind < NBehind && std::fabs(Collisions[Behind[NearBehind]].localX) < kNearBand) ++NearBehind;
+    while (NearAhead < NAhead && std::fabs(Collisions[Ahead[NearAhead]].localX) < kNearBand) ++NearAhead;
+}
+
+bool StepOut(int32_t m) {
+    CollisionRecord& rm = Collisions[m];
+    bool ovBehind = false, ovAhead = false;
+    float d = -1.0f, setter = 0.0f;
+    auto scan = [&](const int32_t* list, int32_t n, bool& any) {
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t c = list[i];
+            if (!Overlap(c, m)) continue;
+            any = true;
+            PreparePush(c);
+            const float v = std::fabs(Collisions[c].pushDist) - std::fabs(Collisions[c].localX);
+            if (v > d) {
+                d = v;
+                setter = Collisions[c].localX;
+            }
+        }
+    };
+    scan(Behind, NearBehind, ovBehind);
+    scan(Ahead, NearAhead, ovAhead);
+    if (!ovBehind && !ovAhead) return true;
+    if (ovBehind && ovAhead) return false;
+    d = std::min(d, HalfStep);
+    const float sign = ovBehind ? 1.0f : -1.0f;
+    rm.localXSaved = rm.localX;
+    const float savedWX = rm.worldX, savedWZ = rm.worldZ;
+    auto restore = [&] {
+        rm.localX = rm.localXSaved;
+        rm.worldX = savedWX;
+        rm.worldZ = savedWZ;
+    };
+    rm.localX = rm.localXSaved + sign * kPushFactor * d;
+    ToWorld(rm);
+    if (!PlayerDirFree(m, rm.worldX - rm.prevWorldX, rm.worldZ - rm.prevWorldZ)) {
+        float e = std::fabs(2.0f * setter - rm.localX - rm.localXSaved);
+        if (!(e < kResidualLimit)) {
+            restore();
+            return false;
+        }
+        e = std::min(e, HalfStep);
+        rm.localX = rm.localXSaved - sign * e;
+        ToWorld(rm);
+    }
+    const int32_t* other = ovBehind ? Ahead : Behind;
+    const int32_t nOther = ovBehind ? NAhead : NBehind;
+    const float at = sign * d;
+    for (int32_t i = 0; i < nOther; ++i) {
+        const CollisionRecord& c = Collisions[other[i]];
+        const float x = c.localX - at;
+        if (x * x + c.localZ * c.localZ < kRadiusSq) {
+            restore();
+            return false;
+        }
+    }
+    rm.turnToMotion = 1;
+    rm.moved = 1;
+    return true;
+}
+
+void Commit(int32_t m) {
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        CollisionRecord& c = Collisions[s];
+        if (!c.pushedNow) continue;
+        c.localXSaved = c.localX;
+        c.prevWorldX = c.worldX;
+        c.prevWorldZ = c.worldZ;
+        c.moved = 1;
+        c.turnToMotion = 1;
+        c.pushedNow = 0;
+        TurnAllowed[s] = Turn;
+    }
+    (void)m;
+}
+
+void Blocked(int32_t m) {
+    if (MatchStateCur != MATCH_NORMAL || MatchPeriod == MATCH_PERIOD_SHOOTOUT || SlotIsKeeper(m)) return;
+    PlayerMatch& pm = PlayerMatches[m];
+    pm.mayChaseNow = 0;
+    if (BallOwner == m && CollideHitPlayer < 0 && pm.state != PS_STATE11 && pm.state != PS_TACKLE &&
+        pm.state != PS_FALLEN)
+        BallRelease();
+}
+
+}  // namespace
+
+void CollideStateReset() {
+    for (CollisionRecord& c : Collisions) c = CollisionRecord{};
+    for (int32_t& t : TurnAllowed) t = 0;
+    CollideHitPlayer = CollideHitter = -1;
+    Mover = -1;
+    NBehind = NAhead = NearBehind = NearAhead = 0;
+    Turn = 0;
+}
+
+void CollideReset() {
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        CollisionRecord& c = Collisions[s];
+        c.resolved = c.moved = c.turnToMotion = 0;
+        c.worldX = c.prevWorldX = PlayerBodies[s].Rec.X;
+        c.worldZ = c.prevWorldZ = PlayerBodies[s].Rec.Z;
+        TurnAllowed[s] = 0;
+    }
+}
+
+void CollideApply(int32_t slot) {
+    CheckSlot(slot);
+    CollisionRecord& c = Collisions[slot];
+    if (!c.moved) return;
+    PlayerBody& b = PlayerBodies[slot];
+    PlayerMatch& pm = PlayerMatches[slot];
+    pm.pushed = 1;
+    c.moved = 0;
+    const float dx = c.worldX - b.Rec.X, dz = c.worldZ - b.Rec.Z;
+    if (!std::isfinite(dx) || !std::isfinite(dz)) return;
+    b.Rec.X += dx;
+    b.Rec.Z += dz;
+    b.CurPos[0] += dx;
+    b.CurPos[2] += dz;
+    b.CentrePos[0] += dx;
+    b.CentrePos[2] += dz;
+    if (b.Rec.FrameIndex < NRFrames && RFrames[b.Rec.FrameIndex]) ScenePlayerPlaceFrame(slot);
+    if (c.turnToMotion && !b.Steered && TurnAllowed[slot] && (dx != 0.0f || dz != 0.0f)) {
+        const float e = WrapAngle(TabHeading(dz, dx) - b.Rec.Heading);
+        const float limit = 0.01f * FrameMs;
+        b.Rec.Heading = WrapAngle(b.Rec.Heading + std::clamp(e, -limit, limit));
+    }
+    // A player standing at the controls staggers when he is shoved.
+    if (SlotChannel[slot] >= 0 && pm.state == PS_STAND && !b.Steered && !pm.inHands) {
+        b.PendingAnim = 74 + 1;
+        b.PendingKeys = nullptr;
+        pm.state = PS_RECOVER;
+        SlotFlags[slot].acted = 1;
+    }
+}
+
+void CollideApplyAll() {
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) CollideApply(s);
+}
+
+int32_t CollideResolve(int32_t m, int32_t turn, int32_t* out) {
+    if (out) *out = 0;
+    CheckSlot(m);
+    CollideHitPlayer = CollideHitter = -1;
+    Turn = turn;
+    Mover = m;
+    CollideApply(m);
+    BuildCandidates(m);
+    CollisionRecord& rm = Collisions[m];
+    if (PlayerMatches[m].moving && StepOut(m)) {
+        TurnAllowed[m] = turn;
+        if (out && turn) *out = int32_t(rm.turnToMotion);
+        CollideApply(m);
+        rm.resolved = 1;
+        return 1;
+    }
+    bool ok = Push(m, Behind, NBehind, 0);
+    if (ok) ok = Push(m, Ahead, NAhead, 0);
+    if (ok) {
+        Commit(m);
+        CollideApply(m);
+        rm.resolved = 1;
+        return 1;
+    }
+    Rollback(Behind, NBehind);
+    Rollback(Ahead, NAhead);
+    CollideApply(m);
+    Blocked(m);
+    return 0;
+}

@@ -1,0 +1,41 @@
+// Tackles and challenges: the standing and sliding tackle, the body check,
+// and plain body contact between players.
+#pragma once
+#include <cstdint>
+
+struct TackleMove {
+    float heading;
+    float length;   // ms
+    float length2;  // ms after which the move may be left
+    float refPoint[3];
+    float turnLimit;
+    float speedLimit;
+    float contactRadius;
+    int32_t anim;
+};
+
+struct TackleRecord {
+    int32_t phase;  // 0 standing, 1 sliding, 2 short body check, 3 long body check
+    int32_t move;
+    int32_t resolved;
+    int32_t starting;
+    float contactPoint[3];
+    float lastTry;
+    int32_t victim;
+    uint8_t approach;  // 1 from in front, 0 from behind, 2 a reach contact
+    int32_t target;
+    int32_t ballInRange;
+    int32_t holdA, holdB;
+};
+
+constexpr int32_t TACKLE_MOVES = 8;
+extern TackleMove TackleMoves[TACKLE_MOVES];
+extern TackleRecord TackleRecords[8];
+extern float TacklePredicted[3];
+extern int32_t BodyContactRoll;
+
+// The tackle of a slot in state 12 has met its man or the ball.
+int32_t TackleInContact(int32_t slot);
+int32_t TackleMoveCheck(int32_t slot, float dx, float dz);
+// Every record back to zero (tests).
+void TackleStateReset();
