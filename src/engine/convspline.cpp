@@ -67,6 +67,9 @@ void SplineAnimationLoad(Animation* an, const char* name) {
     if (ModelsDir[0] && GameDrive) path[0] = GameDrive;
     FILE* p = PlatFileOpen(path, "r");
     if (p == nullptr) SPLINE_FATAL("p!=NULL", "Cannot Load Animation", path);
+    // Closed however the load ends: a key line or a frame refused on the way
+    // reports from below.
+    const PlatFileGuard closer(p);
     SplineFile in{p, path};
 
     char type[32] = "", frameName[64] = "";
@@ -77,7 +80,6 @@ void SplineAnimationLoad(Animation* an, const char* name) {
     const bool open = std::strcmp(type, "mbspline") == 0;
     int n = 0;
     if (result != 7 || !(closed || open) || std::fscanf(p, "%d", &n) != 1 || n < 1 || n > MAX_SPLINE_KEYS) {
-        std::fclose(p);
         SPLINE_FATAL("((Result==7)&&(SplineType!=WRONG_SPLINE))", "wrong spline animation", path);
     }
     an->SndAnim = sndAnim;
@@ -122,7 +124,6 @@ void SplineAnimationLoad(Animation* an, const char* name) {
         // A pause takes its start time from two keys back and swaps with
         // the key before it; a line of three numbers is no key at all.
         if (count != 2 || i < 2 || !(std::fabs(v[1]) <= 127.0f)) {
-            std::fclose(p);
             SPLINE_FATAL("(i>=2)&&(Result==2)", "wrong spline animation", path);
         }
         const int32_t c = static_cast<int32_t>(v[1]);
@@ -151,7 +152,6 @@ void SplineAnimationLoad(Animation* an, const char* name) {
     if (closed) {
         std::memcpy(closing->P0, keys[0].P0, sizeof closing->P0);
     } else if (std::fscanf(p, "%f %f %f", &closing->P0[0], &closing->P0[1], &closing->P0[2]) != 3) {
-        std::fclose(p);
         SPLINE_FATAL("sTemp!=NULL", "Cannot Load Animation", path);
     }
     SplineCuspParam(&keys[n - 1]);
@@ -159,7 +159,6 @@ void SplineAnimationLoad(Animation* an, const char* name) {
     CopyMatrix(scratch, keys[n - 1].Pose);
     BezierBasis(0.0f);
     SplineEvaluate(&keys[n - 1], scratch, 0);
-    std::fclose(p);
 
     if (hier) {
         if (NPlayerObjects >= MAX_ANIMATIONS)

@@ -72,6 +72,9 @@ TexAnimation* TexAnimationLoad(const char* name) {
     std::snprintf(path, sizeof path, "%s%s%s", TextureDir, name, std::strchr(name, '.') ? "" : ".tan");
     if (TextureDir[0] && GameDrive) path[0] = GameDrive;
     FILE* tan = PlatFileOpen(path, "r");
+    // Closed however the load ends: a frame image, a handle or a sound
+    // animation refused on the way reports from below.
+    const PlatFileGuard closer(tan);
     TexAnimation* t = TexAnimationCreate();
     if (tan == nullptr) TANIM_FATAL("Tan!=NULL", "Can not find Texture Animation File:", path);
 
@@ -86,7 +89,6 @@ TexAnimation* TexAnimationLoad(const char* name) {
     // that their handles need, are refused.
     if (!ok || nFrames < 1 || nFrames > MAX_TAN_FRAMES || nMileStones < 0 || nMileStones > MAX_TAN_MILESTONES ||
         users > MAX_TAN_USERS || (users > 1 && !handleFlag)) {
-        std::fclose(tan);
         TANIM_FATAL("TanHeaderValid", "Wrong Texture Animation File:", path);
     }
 
@@ -104,13 +106,11 @@ TexAnimation* TexAnimationLoad(const char* name) {
         if (t->MileStones == nullptr) TANIM_FATAL("lpTAn->MileStones!=NULL", "Out of Memory Error", "");
         for (int i = 0; i < nMileStones; ++i) {
             if (std::fscanf(tan, "%d %d", &t->MileStones[i].From, &t->MileStones[i].Loop) != 2) {
-                std::fclose(tan);
                 TANIM_FATAL("Result==2", "Wrong Texture Animation File:", path);
             }
         }
         // Frame 0 is walked as well, so the first milestone starts at 0.
         if (!MileStonesValid(t->MileStones, nMileStones, 0, nFrames)) {
-            std::fclose(tan);
             TANIM_FATAL("MileStonesInOrder", "Wrong Texture Animation File:", path);
         }
     }
@@ -118,7 +118,6 @@ TexAnimation* TexAnimationLoad(const char* name) {
     if (handleFlag) AddHandle(t, a, b, 0, c, users);
 
     if (!(t->DeltaT > 0.0f)) {
-        std::fclose(tan);
         TANIM_FATAL("DeltaT>0", nullptr, nullptr);
     }
     t->Frames = static_cast<D3DTEXTUREHANDLE*>(std::calloc(nFrames, sizeof(D3DTEXTUREHANDLE)));
@@ -126,7 +125,6 @@ TexAnimation* TexAnimationLoad(const char* name) {
     for (int i = 0; i < nFrames; ++i) {
         int number = 0;
         if (std::fscanf(tan, "%d", &number) != 1) {
-            std::fclose(tan);
             TANIM_FATAL("Result==1", "Wrong Texture Animation File:", path);
         }
         t->Frames[i] = FrameTexture(frameBase, static_cast<uint32_t>(number));
@@ -136,7 +134,6 @@ TexAnimation* TexAnimationLoad(const char* name) {
         int start = 0;
         char visualName[64];
         if (std::fscanf(tan, "%d %63s", &start, visualName) != 2) {
-            std::fclose(tan);
             TANIM_FATAL("Result==2", "Wrong Texture Animation File:", path);
         }
         Visual* visual = VisualFindByName(visualName);
@@ -148,7 +145,6 @@ TexAnimation* TexAnimationLoad(const char* name) {
         TexAnimationAttach(inst, visual);
         AddHandle(inst, a, b, start, c, 0);
     }
-    std::fclose(tan);
     return t;
 }
 

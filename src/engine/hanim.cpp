@@ -232,9 +232,9 @@ void AnimLoadList(const char* path) {
     std::snprintf(full, sizeof full, "%s%s", "", path);
     FILE* f = PlatFileOpen(full, "r");
     if (!f) FatalError("pf!=NULL", "hanim", __LINE__, "Cannot Find Animation List", full);
+    const PlatFileGuard closer(f);  // an entry refused by a report must not keep the list open
     char token[260];
     while (NextToken(f, token)) AnimAddPlayerAnimation(token);
-    std::fclose(f);
     PlayerAnimsLoaded = 1;
 }
 
@@ -245,6 +245,7 @@ void AnimLoadKeyList(const char* name) {
     std::snprintf(full, sizeof full, "%s%s", ModelsDir, name);
     FILE* f = PlatFileOpen(full, "r");
     if (!f) return;
+    const PlatFileGuard closer(f);
     char token[260];
     while (NextToken(f, token)) {
         if (token[0] != '_') {
@@ -271,7 +272,6 @@ void AnimLoadKeyList(const char* name) {
         h.State = HANIM_STOPPED;
         h.Countdown = (pauseMin + pauseMax) * 0.5f;
     }
-    std::fclose(f);
 }
 
 void TexAnimLoadList(const char* name) {
@@ -281,9 +281,9 @@ void TexAnimLoadList(const char* name) {
     std::snprintf(full, sizeof full, "%s%s", ModelsDir, name);
     FILE* f = PlatFileOpen(full, "r");
     if (!f) return;
+    const PlatFileGuard closer(f);
     char token[260];
     while (NextToken(f, token)) TexAnimationLoad(token);
-    std::fclose(f);
 }
 
 namespace {

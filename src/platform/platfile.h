@@ -18,3 +18,19 @@ std::string PlatResolvePath(const char* path);
 FILE* PlatFileOpen(const char* path, const char* mode);
 
 bool PlatFileExists(const char* path);
+
+// Owns an open file and closes it when the owner goes, also when a fatal
+// report unwinds through a reader (where the exit hook throws instead of
+// ending the process), so a refused file never keeps its descriptor.
+class PlatFileGuard {
+public:
+    explicit PlatFileGuard(FILE* f) : f_(f) {}
+    ~PlatFileGuard() {
+        if (f_) std::fclose(f_);
+    }
+    PlatFileGuard(const PlatFileGuard&) = delete;
+    PlatFileGuard& operator=(const PlatFileGuard&) = delete;
+
+private:
+    FILE* f_;
+};

@@ -2,6 +2,9 @@
 // broken files.
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "anim/anim_fixture.h"
 
 namespace {
@@ -211,5 +214,55 @@ TEST_F(TanTest, MutatedFilesLoadOrAreRefused) {
             TexAnimationFreeAll();
             NTexAnimEntries = 0;
         }
+    }
+}
+
+// A list or file refused part way must not keep its descriptor: a report in
+// an entry of a list, or deep in a file's load, unwinds through the reader
+// (a run that catches reports would otherwise run out of descriptors).
+TEST_F(TanTest, RefusedListsAndFilesKeepNoDescriptor) {
+    auto openFiles = [] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) (void)e, ++n;
+        return n;
+    };
+    Frames("scr", 2);
+    VisualCreate("screen");
+    FrameCreate("cam");
+    TanContent missingFrame = Screen(2);
+    missingFrame.Frames.back() = 9;
+    Write("tex/noframe.tan", TanFileMake(missingFrame));
+    Write("tex/scr.tan", TanFileMake(Screen(2)));
+    Write("list.taf", "scr.tan\nmissing.tan\n");
+    Write("keys.anf", "gone.spa\n");
+    Write("players.dat", "gone.spa\n");
+    SplineFileContent path;
+    path.FrameName = "cam";
+    SplineFileKey k;
+    k.Duration = 100.0f;
+    path.Keys = {k, k};
+    const std::string spline = SplineFileMake(path);
+    Write("cut.spl", spline.substr(0, spline.size() - 12));
+    path.FrameName = "nobody";
+    Write("noframe.spl", SplineFileMake(path));
+    const std::string players = dir_.file("players.dat");
+    struct Case {
+        const char* what;
+        std::function<void()> load;
+    } cases[] = {
+        {"texture-animation list with a missing entry", [] { TexAnimLoadList("list.taf"); }},
+        {"texture animation with a missing frame image", [] { TexAnimationLoad("noframe"); }},
+        {"key list with a missing entry", [] { AnimLoadKeyList("keys.anf"); }},
+        {"player list with a missing entry", [&] { AnimLoadList(players.c_str()); }},
+        {"spline cut in its keys", [] { AnimationLoad(AnimationCreate(), "cut.spl"); }},
+        {"spline on a frame that is not there", [] { AnimationLoad(AnimationCreate(), "noframe.spl"); }},
+    };
+    for (const Case& c : cases) {
+        const int before = openFiles();
+        EXPECT_NE(Fatal(c.load), "") << c.what;
+        EXPECT_EQ(openFiles(), before) << c.what;
+        TexAnimationFreeAll();
+        NTexAnimEntries = 0;
+        AnimReset();
     }
 }
