@@ -72,24 +72,13 @@ void BM_VenueFrame(benchmark::State& state) {
     DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
                            VenueLight[2], &SceneLight);
     ModelLibOpen();
-    MatPlayerRef = 1;
-    Visual* reference = ModelLoadVisual("Player_Reference.agt", "Player_Reference");
-    MatPlayerRef = 0;
+    if (!PlayerModelLoad()) {
+        state.SkipWithError("no player model");
+        return;
+    }
     const float lineUp[8][3] = {{-20, 180, -2.3562f},  {250, -140, 1.0472f}, {-150, -150, 1.5708f},
                                 {555, 0, 1.5708f},     {10, -100, -1.5708f}, {140, 60, -1.5708f},
                                 {-200, 100, 2.7489f}, {-555, 0, -1.5708f}};
-    for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) {
-        char body[16], holder[16];
-        std::snprintf(body, sizeof body, "primo%d", i);
-        std::snprintf(holder, sizeof holder, "primo1%d", i);
-        SceneFrame* f = FrameCreate(body);
-        SceneFrame* b = FrameCreate(holder);
-        FrameAddVisual(VisualInstance(reference, "Player"), b);
-        FrameAddChild(b, f);
-        MatrixRotationY(&f->Local[0][0], 0.0f);
-        MatrixRotationY(&b->Local[0][0], 0.0f);
-        FootballerProfiles[i].ModelVariant = int8_t(SceneFindFrame(body));
-    }
     SceneLoad("park\\park.agt");
     ModelLibClose();
     const uint8_t rows[8] = {1, 2, 0, 3, 1, 2, 13, 12};

@@ -5,3 +5,10 @@
 // Set while the player reference model is built: every material made for it
 // takes its colour as emissive colour with a black diffuse colour.
 extern int32_t MatPlayerRef;
+
+struct Visual;
+// Loads the player reference model (the flag above set), makes it the default
+// trail visual the player animations' kick trails bind to, and gives each of
+// the eight slots its body frame "primoN" under a holder "primo1N" carrying an
+// instance of it. Null when the model is missing.
+Visual* PlayerModelLoad();

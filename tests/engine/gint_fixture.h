@@ -74,26 +74,7 @@ protected:
                                VenueLight[2], &SceneLight);
         ProjectionSet(50.0f, 160000.0f, 0.25f);
         ModelLibOpen();
-        MatPlayerRef = 1;
-        Visual* reference = ModelLoadVisual("Player_Reference.agt", "Player_Reference");
-        MatPlayerRef = 0;
-        ASSERT_NE(reference, nullptr);
-        // The reference carries the kick trails that the player animations queued.
-        MBlareSetDefaultObj(reference);
-        MBlareCreate(reference);
-        for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) {
-            char body[16], holder[16];
-            std::snprintf(body, sizeof body, "primo%d", i);
-            std::snprintf(holder, sizeof holder, "primo1%d", i);
-            SceneFrame* f = FrameCreate(body);
-            SceneFrame* b = FrameCreate(holder);
-            FrameAddVisual(VisualInstance(reference, "Player"), b);
-            FrameAddChild(b, f);
-            MatrixRotationY(&f->Local[0][0], 0.0f);
-            MatrixRotationY(&b->Local[0][0], 0.0f);
-            FootballerProfiles[i].ModelVariant = int8_t(SceneFindFrame(body));
-            f->FirstChild->FirstVisual->PlayerSlot = i;
-        }
+        ASSERT_NE(PlayerModelLoad(), nullptr);
         SceneLoad(scene);
         ModelLibClose();
         for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) {

@@ -94,26 +94,7 @@ bool LoadVenue() {
     DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
                            VenueLight[2], &SceneLight);
     ModelLibOpen();
-    MatPlayerRef = 1;
-    Visual* reference = ModelLoadVisual("Player_Reference.agt", "Player_Reference");
-    MatPlayerRef = 0;
-    if (!reference) return false;
-    // The reference carries the kick trails that the player animations queue.
-    MBlareSetDefaultObj(reference);
-    MBlareCreate(reference);
-    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
-        char body[16], holder[16];
-        std::snprintf(body, sizeof body, "primo%d", int(i));
-        std::snprintf(holder, sizeof holder, "primo1%d", int(i));
-        SceneFrame* f = FrameCreate(body);
-        SceneFrame* b = FrameCreate(holder);
-        FrameAddVisual(VisualInstance(reference, "Player"), b);
-        FrameAddChild(b, f);
-        MatrixRotationY(&f->Local[0][0], 0.0f);
-        MatrixRotationY(&b->Local[0][0], 0.0f);
-        FootballerProfiles[i].ModelVariant = int8_t(SceneFindFrame(body));
-        f->FirstChild->FirstVisual->PlayerSlot = i;
-    }
+    if (!PlayerModelLoad()) return false;
     SceneLoad("park\\park.agt");
     ModelLibClose();
     for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
