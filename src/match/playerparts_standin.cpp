@@ -35,7 +35,6 @@ void KeeperSlotUpdate(int32_t slot) {
     PlayerPostUpdate(slot);
     MatchRecordHoldEvent(slot);
 }
-void GestureUpdate(int32_t) {}
 void ReceptionInit() {
     ReceptionTarget = -1;
     BallOutOfPitch = 0;
@@ -67,17 +66,3 @@ void MoveStatePlay(int32_t) {}
 void AiCommandIssue(int32_t) {}
 int32_t KickAiDecide(int32_t) { return 0; }
 void CommandFilter(int32_t) {}
-void TackleInit() {}
-int32_t TackleDecide(int32_t) { return 0; }
-void TackleStatePlay(int32_t) {}
-void ChallengeStatePlay(int32_t) {}
-void BodyContactUpdate(int32_t) {}
-// The tackle records the collisions read.
-#include "match/tackle.h"
-TackleMove TackleMoves[TACKLE_MOVES];
-TackleRecord TackleRecords[8];
-float TacklePredicted[3];
-int32_t BodyContactRoll = 0;
-int32_t TackleInContact(int32_t) { return 0; }
-int32_t TackleMoveCheck(int32_t, float, float) { return 1; }
-void TackleStateReset() {}

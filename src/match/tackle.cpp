@@ -1,0 +1,509 @@
+// Tackles and challenges. A request from the controls or a computer role
+// becomes a move with a fixed animation: the body is steered so that the
+// animation's contact point meets the predicted ball (or the man to be
+// checked), the contact is tested every frame, and the outcome is decided
+// once: the ball won or knocked loose, the other man brought down.
+#include "match/tackle.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "BallMote/BControl.h"
+#include "engine/anim.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "engine/maths.h"
+#include "engine/timer.h"
+#include "match/humanctl.h"
+#include "match/locomotion.h"
+#include "match/match.h"
+#include "match/playerparts.h"
+#include "match/position.h"
+#include "match/skill.h"
+#include "match/slots.h"
+#include "match/teamquery.h"
+#include "platform/prand.h"
+#include "rules/touch.h"
+
+TackleMove TackleMoves[TACKLE_MOVES];
+TackleRecord TackleRecords[8];
+float TacklePredicted[3];
+int32_t BodyContactRoll = 0;
+
+namespace {
+
+constexpr float kRetryWait = 0.8f;
+constexpr float kSlideSteerMs = 160.0f;
+constexpr float kHalfPi = 1.5707963f;
+constexpr float kQuarterPi = 0.78539816f;
+
+struct MoveRow {
+    int32_t anim;
+    float turnLimit, speedLimit, contactRadius;
+};
+constexpr MoveRow kRows[TACKLE_MOVES] = {
+    {74, 30, 200, 12}, {77, 30, 200, 12}, {78, 30, 200, 12}, {81, 60, 200, 20},
+    {82, 60, 200, 20}, {83, 60, 200, 20}, {87, 30, 50, 15},  {86, 30, 50, 15},
+};
+
+float FrameSec = 0.0f;
+
+float BoxXZ(const float* a, const float* b) {
+    return std::fmax(std::fabs(a[0] - b[0]), std::fabs(a[2] - b[2]));
+}
+float BoxXYZ(const float* a, const float* b) {
+    return std::fmax(BoxXZ(a, b), std::fabs(a[1] - b[1]));
+}
+const float* Pos(int32_t s) { return PlayerBodies[s].CurPos; }
+
+// Where tackler t lies as seen from p's facing, -pi..pi.
+float Bearing(int32_t t, int32_t p) {
+    const float* a = Pos(t);
+    const float* b = Pos(p);
+    return WrapAngle(TabHeading(a[2] - b[2], a[0] - b[0]) - PlayerBodies[p].Rec.Heading);
+}
+
+bool OutOfPlay(int32_t s) { return PlayerBodies[s].CentreLow != 0 || PlayerBodies[s].Lifted != 0; }
+bool Down(int32_t s) { return PlayerMatches[s].state == PS_FALLEN || OutOfPlay(s); }
+
+void Play(int32_t s, int32_t anim) {
+    PlayerBodies[s].PendingAnim = anim + 1;
+    PlayerBodies[s].PendingKeys = nullptr;
+}
+
+void Fall(int32_t s, int32_t anim) {
+    PlayerMatches[s].state = PS_FALLEN;
+    SlotFlags[s].acted = 1;
+    Play(s, anim);
+}
+
+void KnockLoose(const float* v) {
+    Ball.launch.command = 2;
+    std::memcpy(Ball.launch.freeBall.pos, Ball.pos, sizeof Ball.launch.freeBall.pos);
+    for (int k = 0; k < 3; ++k) Ball.launch.freeBall.vel[k] = std::isfinite(v[k]) ? v[k] : 0.0f;
+    Ball.pendingState = BALL_STATE_FLIGHT;
+    BallContactTouch = 1;
+}
+
+void Touch(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t other, uint32_t withBall, uint32_t gained) {
+    TouchEvent& e = TouchEvents[s];
+    e.kind = kind;
+    e.classWord = (high << 16) | (low & 0xFFFF);
+    e.otherPlayer = other;
+    e.withBall = withBall;
+    e.gained = gained;
+}
+
+void Resolved() {
+    Ball.rebuilt = 1;
+    for (PlayerMatch& pm : PlayerMatches) pm.frameContact = 1;
+}
+
+int32_t StandingReaction(int32_t tackler, int32_t victim) {
+    if (TackleRecords[tackler].phase == 0 && PlayerMatches[victim].state != PS_GAIT3)
+        return SkillTackleResists(tackler, victim) ? 81 : 80;
+    return 81;
+}
+
+void Begin(int32_t s, uint32_t state) {
+    TackleRecord& r = TackleRecords[s];
+    TackleMotion(r.move, TackleMoves[r.move].length, s);
+    PlayerMatches[s].state = state;
+    Play(s, TackleMoves[r.move].anim);
+    SlotFlags[s].acted = 1;
+}
+
+void PredictBall(float t) { BallPredictPosition(TacklePredicted, t); }
+
+int32_t StartTackle(int32_t s, bool sliding) {
+    TackleRecord& r = TackleRecords[s];
+    const int32_t owner = BallOwner;
+    const bool hasOwner = owner >= 0 && owner < NUM_PLAYER_SLOTS && owner != s;
+    r.approach = (hasOwner && std::fabs(Bearing(s, owner)) < kHalfPi) ? 1 : 0;
+    r.ballInRange = 1;
+    if (!sliding) {
+        r.move = PlayerMatches[s].moving ? 0 : (BoxXYZ(Pos(s), Ball.pos) >= 30.0f ? 1 : 2);
+        PredictBall(TackleMoves[r.move].length * 0.001f + FrameSec);
+        r.phase = 0;
+    } else {
+        r.move = 3;
+        if (hasOwner) {
+            const float b = Bearing(s, owner);
+            if (std::fabs(b) >= kQuarterPi) r.move = b >= 0.0f ? 5 : 4;
+        }
+        PredictBall(TackleMoves[r.move].length * 0.001f + FrameSec);
+        if (BoxXYZ(Pos(s), TacklePredicted) >= 180.0f) {
+            r.ballInRange = 0;
+            r.move = 3;
+        }
+        r.phase = 1;
+    }
+    r.starting = 1;
+    r.victim = -1;
+    r.resolved = 0;
+    r.holdA = r.holdB = 0;
+    Begin(s, PS_TACKLE);
+    return 1;
+}
+
+int32_t StartBodyCheck(int32_t s) {
+    TackleRecord& r = TackleRecords[s];
+    int32_t dist = 0;
+    const int32_t t = TeamNearestOpponent(s, &dist);
+    if (t < 0) return 0;
+    if (dist >= 35) {
+        r.phase = 3;
+        r.move = 7;
+    } else {
+        r.phase = 2;
+        r.move = 6;
+    }
+    PlayerPredictPosition(&TacklePredicted[0], &TacklePredicted[2], t, TackleMoves[r.move].length * 0.001f + FrameSec);
+    TacklePredicted[1] = Pos(t)[1];
+    r.target = t;
+    r.starting = 1;
+    r.ballInRange = 1;
+    r.holdA = r.holdB = 0;
+    r.resolved = 0;
+    Begin(s, PS_CHALLENGE);
+    return 1;
+}
+
+// After the decision the move holds until it may be left; then a gait the
+// controls ask for takes over.
+void Leave(int32_t s) {
+    const TackleRecord& r = TackleRecords[s];
+    PlayerBody& b = PlayerBodies[s];
+    if (b.Rec.Time <= TackleMoves[r.move].length2) {
+        SlotFlags[s].acted = 1;
+        return;
+    }
+    const ControlSlot& c = ControlSlots[s];
+    if (c.cmdClass == CMD_MOVE && c.gait < 4 && CurrentGaitSet) {
+        PlayerMatches[s].state = c.gait;
+        Play(s, GaitRow(c.gait, 0));
+    }
+}
+
+void Finish(int32_t s) {
+    TackleRecords[s].starting = 0;
+    if (PlayerBodies[s].AnimEnded && PlayerBodies[s].PendingAnim == 0) PlayerMatches[s].state = PS_STAND;
+}
+
+void RefreshContact(int32_t s) {
+    // Without a scene (the unit tests) the point stays where it was put.
+    if (!PlayerAnimsLoaded) return;
+    float p[3];
+    if (BonePositionAt(s, p)) std::memcpy(TackleRecords[s].contactPoint, p, sizeof p);
+}
+
+void BodyCheckContact(int32_t s) {
+    TackleRecord& r = TackleRecords[s];
+    const int32_t t = r.target;
+    if (r.resolved || t == s || t < 0 || t >= NUM_PLAYER_SLOTS) return;
+    r.approach = std::fabs(Bearing(s, t)) < kHalfPi ? 1 : 0;
+    r.contactPoint[1] = Pos(t)[1];
+    const uint32_t st = PlayerMatches[t].state;
+    if (!(BoxXYZ(Pos(t), r.contactPoint) < 15.0f) || st == PS_FALLEN || st == PS_TACKLE || OutOfPlay(t)) return;
+    r.resolved = 1;
+    PlayerMatches[t].state = PS_FALLEN;
+    SlotFlags[t].acted = 1;
+    if (SkillDuelWins(s, t)) {
+        const bool owned = BallOwner == t;
+        PlayerMatches[t].animMoving = 1;
+        MatchRecordTackle(s, t, owned ? 1 : 0, 0);
+        if (owned) {
+            ControlMode[t] = CONTROL_OFF_BALL;
+            BallOwner = -1;
+            const float still[3] = {0, 0, 0};
+            KnockLoose(still);
+            Resolved();
+        }
+        Play(t, r.approach ? 86 : (SkillKeepsFeet(t) ? 76 : 77));
+    } else {
+        Play(t, 89);
+        PlayerMatches[s].animMoving = 1;
+        const float* a = Pos(t);
+        const float* b = Pos(s);
+        const float ahead = WrapAngle(TabHeading(a[2] - b[2], a[0] - b[0]) - PlayerBodies[s].Rec.Heading);
+        Fall(s, std::fabs(ahead) < kHalfPi ? 86 : 76);
+    }
+}
+
+}  // namespace
+
+int32_t TackleMotion(int32_t move, float T, int32_t s) {
+    TackleRecord& r = TackleRecords[s];
+    if (!r.ballInRange) return 1;
+    if (move < 0 || move >= TACKLE_MOVES) return 0;
+    const TackleMove& m = TackleMoves[move];
+    PlayerBody& b = PlayerBodies[s];
+    const float savedHeading = b.Rec.Heading;
+    const float saved[4] = {b.CurPos[0], b.CurPos[2], b.Rec.X, b.Rec.Z};
+    int32_t result = 1;
+    if (!(T >= FrameMs)) T = FrameMs;
+    if (!(T > 0.0f)) T = 1.0f;
+    const float* tgt = TacklePredicted;
+    float H = b.Rec.Heading;
+    if (BoxXYZ(b.CurPos, tgt) >= 10.0f) H = WrapAngle(TabHeading(tgt[2] - b.CurPos[2], tgt[0] - b.CurPos[0]) - m.heading);
+    const float e = WrapAngle(H - b.Rec.Heading);
+    float rate = e * 1000.0f / T;
+    const float time = b.Rec.Time;
+    if (r.phase == 1 && !r.starting && time >= kSlideSteerMs) rate = 0.0f;
+    ClampSymmetric(&rate, m.turnLimit);
+    if (std::fabs(e) >= 0.3f) b.Rec.Heading = WrapAngle(b.Rec.Heading + rate * FrameSeconds);
+    else b.Rec.Heading = H;
+    const float c = std::cos(H), sn = std::sin(H);
+    const float px = b.CurPos[0] + m.refPoint[0] * c + m.refPoint[2] * sn;
+    const float pz = b.CurPos[2] - m.refPoint[0] * sn + m.refPoint[2] * c;
+    const float D[2] = {tgt[0] - px, tgt[2] - pz};
+    if (std::fabs(D[1]) > 12.0f && std::fabs(D[0]) > 12.0f) {
+        result = 0;
+        if (time < kSlideSteerMs) r.holdA = 1;
+    }
+    float v[2];
+    for (int k = 0; k < 2; ++k) {
+        if (r.phase == 1) {
+            const float left = kSlideSteerMs - time;
+            v[k] = ((r.starting || time < kSlideSteerMs) && left > 0.0f) ? D[k] * 1000.0f / left : 0.0f;
+        } else {
+            v[k] = D[k] * 1000.0f / T;
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (ClampSymmetric(&v[k], m.speedLimit)) {
+            result = 0;
+            continue;
+        }
+        const float step = std::fabs(D[k]) < 4.0f ? D[k] : v[k] * FrameSeconds;
+        if (!std::isfinite(step)) continue;
+        // The scene takes the body's place from its record: both move.
+        b.CurPos[k * 2] += step;
+        (k == 0 ? b.Rec.X : b.Rec.Z) += step;
+    }
+    if (!result) {
+        b.Rec.Heading = savedHeading;
+        b.CurPos[0] = saved[0];
+        b.CurPos[2] = saved[1];
+        b.Rec.X = saved[2];
+        b.Rec.Z = saved[3];
+    }
+    return result;
+}
+
+void TackleStateReset() {
+    std::memset(TackleRecords, 0, sizeof TackleRecords);
+    std::memset(TackleMoves, 0, sizeof TackleMoves);
+    std::memset(TacklePredicted, 0, sizeof TacklePredicted);
+    BodyContactRoll = 0;
+    FrameSec = 0.0f;
+}
+
+void TackleInit() {
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        TackleRecords[s] = TackleRecord{};
+        TackleRecords[s].lastTry = -kRetryWait;
+        TackleRecords[s].victim = TackleRecords[s].target = -1;
+        TackleRequestStanding[s] = TackleRequestSliding[s] = 0;
+    }
+    for (int32_t i = 0; i < TACKLE_MOVES; ++i) {
+        TackleMove& m = TackleMoves[i];
+        m = TackleMove{};
+        m.anim = kRows[i].anim;
+        m.turnLimit = kRows[i].turnLimit;
+        m.speedLimit = kRows[i].speedLimit;
+        m.contactRadius = kRows[i].contactRadius;
+        if (!PlayerAnimsLoaded || m.anim >= NPAnimations) continue;
+        const int32_t obj = PlayerAnims[m.anim].Anim;
+        m.length = ScenePlayerAnimLength(obj);
+        m.length2 = ScenePlayerAnimLength2(obj);
+        if (const float* b = PlayerAnimRefPointB(obj)) std::memcpy(m.refPoint, b, sizeof m.refPoint);
+        if (i >= 6)
+            if (const float* a = PlayerAnimRefPointA(obj)) m.heading = TabHeading(-a[2], -a[0]);
+    }
+}
+
+int32_t TackleDecide(int32_t s) {
+    CheckSlot(s);
+    if (BallOwner == s) return 0;
+    FrameSec = FrameSeconds;
+    const uint32_t st = PlayerMatches[s].state;
+    if (st == PS_TACKLE || st == PS_CHALLENGE) return 1;
+    if (TackleRequestBodyCheck[s]) return StartBodyCheck(s);
+    if (MatchPlayClock - TackleRecords[s].lastTry < kRetryWait) return 0;
+    if (TackleRequestStanding[s]) return StartTackle(s, false);
+    if (TackleRequestSliding[s]) return StartTackle(s, true);
+    return 0;
+}
+
+int32_t TackleInContact(int32_t s) {
+    if (s < 0 || s >= NUM_PLAYER_SLOTS) return 0;
+    return TackleRecords[s].resolved || TackleRecords[s].victim >= 0;
+}
+
+int32_t TackleMoveCheck(int32_t s, float dx, float dz) {
+    const int32_t wall = PlayerSpaceCheck(~s, dx, dz);
+    const int32_t keeper = KeeperSpaceCheck(~s, TackleRecords[s].contactPoint, dx, dz);
+    GoalCircleKeep(s, 0.0f);
+    return (wall == 0 && keeper == 0) ? 1 : 0;
+}
+
+void TackleStatePlay(int32_t s) {
+    CheckSlot(s);
+    TackleRecord& r = TackleRecords[s];
+    if (r.move < 0 || r.move >= TACKLE_MOVES) r.move = 0;
+    const TackleMove& m = TackleMoves[r.move];
+    PlayerMatch& pm = PlayerMatches[s];
+    PlayerBody& b = PlayerBodies[s];
+    const float time = b.Rec.Time;
+    pm.frameStart = 0;
+    PredictBall((m.length - time) * 0.001f + FrameSec);
+    if (!r.resolved && !r.starting) TackleMotion(r.move, m.length - time, s);
+    if (r.starting) {
+        SlotFlags[s].acted = 1;
+        b.PosCheck = CharMoveCheck;
+    } else {
+        RefreshContact(s);
+        b.PosCheck = TackleMoveCheck;
+    }
+    const int32_t owner = (BallOwner >= 0 && BallOwner < NUM_PLAYER_SLOTS) ? BallOwner : -1;
+    if (!r.resolved) {
+        const float radius = r.approach ? 20.0f : 10.0f;
+        for (int32_t p = 0; p < NUM_PLAYER_SLOTS; ++p) {
+            if (p == s) continue;
+            const float near = BoxXZ(Pos(p), Pos(s));
+            const float reach = BoxXZ(Pos(p), r.contactPoint);
+            if (p == owner) {
+                if (PlayerBodies[p].Lifted || (near >= 22.0f && reach >= radius)) continue;
+                r.victim = p;
+                if (near >= 22.0f) r.approach = 2;
+                r.holdB = r.holdA;
+            } else if (r.phase == 1) {
+                const uint32_t st = PlayerMatches[p].state;
+                if (!(near < 22.0f || reach < 10.0f) || st == PS_FALLEN || st == PS_TACKLE || OutOfPlay(p)) continue;
+                if (SkillTackleWins(s, p)) {
+                    Fall(p, 81);
+                } else if (near < 22.0f) {
+                    PlayerMatches[p].animMoving = 1;
+                    Fall(p, SkillKeepsFeet(p) ? 76 : 77);
+                    Touch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE, r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK, p,
+                          0, 0);
+                } else {
+                    PlayerMatches[p].animMoving = 0;
+                    Fall(p, 85);
+                }
+            }
+        }
+    }
+    const bool inReach = BoxXYZ(Ball.pos, r.contactPoint) <= m.contactRadius;
+    if (!inReach && time <= m.length + FrameMs && !r.holdB) {
+        SlotFlags[s].acted = 1;
+        Finish(s);
+        return;
+    }
+    pm.frameStart = 1;
+    if (!r.resolved) {
+        r.lastTry = MatchPlayClock;
+        if (owner >= 0) TackleRecords[owner].lastTry = MatchPlayClock;
+        if (inReach && owner >= 0) {
+            if (!SkillTackleWins(s, owner)) {
+                if (!Down(owner)) {
+                    PlayerSlotReset(s);
+                    PlayerMatches[owner].animMoving = 0;
+                    Fall(owner, StandingReaction(s, owner));
+                }
+            } else {
+                if (!Down(owner)) {
+                    PlayerSlotReset(s);
+                    int32_t anim = 85;
+                    if (r.phase == 0 || r.approach == 2) {
+                        PlayerMatches[owner].animMoving = 0;
+                    } else {
+                        PlayerMatches[owner].animMoving = 1;
+                        Touch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE, r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK,
+                              owner, 1, 1);
+                        anim = r.approach ? 77 : 86;
+                    }
+                    Fall(owner, anim);
+                }
+                ControlMode[owner] = CONTROL_OFF_BALL;
+                ControlMode[s] = CONTROL_OWNER;
+                BallOwner = int8_t(s);
+                Ball.pendingState = BALL_STATE_HELD;
+                Resolved();
+            }
+        } else if (inReach && r.phase == 1) {
+            float v[3];
+            for (int k = 0; k < 3; ++k) v[k] = Ball.vel[k] + 1.5f * b.Velocity[k];
+            KnockLoose(v);
+            Touch(s, PACT_SHOT, SHOTINPUT_SHOT, SHOT_SLIDINGTACKLE, -1, 0, 0);
+            Resolved();
+        } else if (inReach) {
+            BallOwner = int8_t(s);
+            Ball.pendingState = BALL_STATE_HELD;
+            ControlMode[s] = CONTROL_OWNER;
+            Resolved();
+        } else {
+            const int32_t v = r.victim;
+            if (v >= 0 && v < NUM_PLAYER_SLOTS && v != s && !Down(v)) {
+                PlayerSlotReset(s);
+                PlayerMatches[v].animMoving = 0;
+                Fall(v, StandingReaction(s, v));
+            }
+        }
+    }
+    Leave(s);
+    r.resolved = 1;
+    Finish(s);
+}
+
+void ChallengeStatePlay(int32_t s) {
+    CheckSlot(s);
+    TackleRecord& r = TackleRecords[s];
+    if (r.move < 6 || r.move >= TACKLE_MOVES) r.move = 6;
+    const TackleMove& m = TackleMoves[r.move];
+    PlayerBody& b = PlayerBodies[s];
+    if (r.target >= 0 && r.target < NUM_PLAYER_SLOTS) {
+        PlayerPredictPosition(&TacklePredicted[0], &TacklePredicted[2], r.target, m.length * 0.001f + FrameSec);
+        TacklePredicted[1] = Pos(r.target)[1];
+    }
+    if (!r.resolved && !r.starting) TackleMotion(r.move, m.length, s);
+    b.PosCheck = CharMoveCheck;
+    if (r.starting) {
+        SlotFlags[s].acted = 1;
+    } else {
+        RefreshContact(s);
+        const float time = b.Rec.Time;
+        if (r.phase == 2 || time >= 240.0f) BodyCheckContact(s);
+        if (time > m.length + FrameMs) {
+            if (r.phase == 3) BodyCheckContact(s);
+            if (PlayerMatches[s].state == PS_CHALLENGE) Leave(s);
+            r.resolved = 1;
+        } else if (PlayerMatches[s].state == PS_CHALLENGE) {
+            SlotFlags[s].acted = 1;
+        }
+    }
+    Finish(s);
+}
+
+void BodyContactUpdate(int32_t s) {
+    CheckSlot(s);
+    if (!PlayerBodies[s].CentreLow || PlayerMatches[s].state == PS_TACKLE) return;
+    for (int32_t k = 0; k < NUM_PLAYER_SLOTS; ++k) {
+        if (k == s || !(BoxXZ(Pos(k), Pos(s)) < 22.0f) || PlayerMatches[k].state > PS_GAIT3) continue;
+        BodyContactRoll = (GameRand() & 0x7fffffff) % 100;
+        if (BodyContactRoll >= 25) continue;
+        if (BodyContactRoll >= 10) {
+            Fall(k, 81);
+            return;
+        }
+        PlayerMatches[k].animMoving = 1;
+        Fall(k, SkillKeepsFeet(k) ? 76 : 77);
+        if (BallOwner == k) {
+            ControlMode[k] = CONTROL_OFF_BALL;
+            BallOwner = -1;
+            const float still[3] = {0, 0, 0};
+            KnockLoose(still);
+        }
+    }
+}

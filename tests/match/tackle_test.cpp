@@ -1,0 +1,171 @@
+// Tackles: the wait between tries, the choice of move, and what a tackle
+// does to the ball and to the man on it.
+#include "match/tackle.h"
+
+#include "match/match_fixture.h"
+#include "engine/hanim.h"
+#include "match/playerparts.h"
+#include "rules/touch.h"
+
+namespace {
+
+class TackleTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        // No scene: an earlier test may have left the player animations loaded.
+        AnimResetPlayers();
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerBodies[s].Footballer = int8_t(s);
+        TackleStateReset();
+        TackleInit();
+        for (TackleMove& m : TackleMoves) {
+            m.length = 400.0f;
+            m.length2 = 600.0f;
+        }
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+            Place(s, -300.0f + 60.0f * float(s), 300.0f);
+            PlayerMatches[s].state = PS_STAND;
+            SlotChannel[s] = s;  // no computer-only rolls
+        }
+        MatchPlayClock = 10.0f;
+        BallOwner = -1;
+        Ball.pendingState = BALL_STATE_NONE;
+    }
+    static void Skills(int tackler, int owner, int tackling, int holding) {
+        FootballerProfiles[PlayerBodies[tackler].Footballer].Skill[6] = uint8_t(tackling);
+        FootballerProfiles[PlayerBodies[owner].Footballer].Skill[8] = uint8_t(holding);
+    }
+    static void BallAt(float x, float y, float z) {
+        Ball.pos[0] = x;
+        Ball.pos[1] = y;
+        Ball.pos[2] = z;
+    }
+};
+
+TEST_F(TackleTest, ANewTackleWaitsForTheLastOneButABodyCheckDoesNot) {
+    struct Case {
+        float since;
+        int32_t standing, body;
+        uint32_t state;
+    } cases[] = {
+        {0.79f, 1, 0, PS_STAND}, {0.8f, 1, 0, PS_TACKLE}, {0.79f, 0, 1, PS_CHALLENGE}, {5.0f, 0, 0, PS_STAND},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Place(0, 0.0f, 0.0f);
+        Place(4, 0.0f, 30.0f);
+        BallAt(0.0f, 0.0f, 30.0f);
+        TackleRecords[0].lastTry = MatchPlayClock - c.since;
+        TackleRequestStanding[0] = c.standing;
+        TackleRequestBodyCheck[0] = c.body;
+        EXPECT_EQ(TackleDecide(0), c.state != PS_STAND ? 1 : 0) << c.since;
+        EXPECT_EQ(PlayerMatches[0].state, c.state) << c.since;
+        if (c.state != PS_STAND)
+            EXPECT_EQ(PlayerBodies[0].PendingAnim, TackleMoves[TackleRecords[0].move].anim + 1);
+    }
+}
+
+TEST_F(TackleTest, TheMoveFollowsHowTheTacklerStandsToTheBallAndItsOwner) {
+    struct Case {
+        bool sliding, moving;
+        float ballZ;       // ball on the tackler's line, +z
+        float ownerX;      // owner beside the ball; 1000: no owner
+        float ownerHeading;
+        int32_t move, inRange;
+    } cases[] = {
+        {false, true, 20, 1000, 0, 0, 1},     {false, false, 40, 1000, 0, 1, 1},
+        {false, false, 20, 1000, 0, 2, 1},    {true, false, 100, 1000, 0, 3, 1},
+        {true, false, 250, 1000, 0, 3, 0},    // the ball will be out of reach
+        {true, false, 60, 0, 3.14159f, 3, 1}, // the owner faces the tackler
+        {true, false, 60, 0, 1.5708f, 5, 1},  // the tackler comes from one side...
+        {true, false, 60, 0, -1.5708f, 4, 1}, // ...or the other
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Place(0, 0.0f, 0.0f);
+        PlayerMatches[0].moving = c.moving;
+        BallAt(0.0f, 0.0f, c.ballZ);
+        if (c.ownerX != 1000) {
+            Place(4, c.ownerX, c.ballZ, c.ownerHeading);
+            BallOwner = 4;
+        }
+        (c.sliding ? TackleRequestSliding : TackleRequestStanding)[0] = 1;
+        ASSERT_EQ(TackleDecide(0), 1);
+        EXPECT_EQ(TackleRecords[0].move, c.move) << c.ballZ << " " << c.ownerHeading;
+        EXPECT_EQ(TackleRecords[0].ballInRange, c.inRange) << c.ballZ;
+    }
+}
+
+TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
+    struct Case {
+        const char* name;
+        bool sliding, owner;
+        int tackling, holding;
+        int8_t ballOwner;
+        bool ownerDown;
+    } cases[] = {
+        {"standing on a loose ball", false, false, 75, 75, 0, false},
+        {"sliding on a loose ball", true, false, 75, 75, -1, false},
+        {"owner beaten", false, true, 100, 0, 0, true},
+        {"owner holds on", false, true, 0, 100, 4, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Place(0, 0.0f, 0.0f);
+        BallAt(0.0f, 0.0f, 10.0f);
+        Ball.vel[2] = 100.0f;
+        PlayerBodies[0].Velocity[2] = 200.0f;
+        if (c.owner) {
+            Place(4, 0.0f, 15.0f);
+            BallOwner = 4;
+            ControlMode[4] = CONTROL_OWNER;
+        }
+        Skills(0, 4, c.tackling, c.holding);
+        (c.sliding ? TackleRequestSliding : TackleRequestStanding)[0] = 1;
+        ASSERT_EQ(TackleDecide(0), 1);
+        TackleRecords[0].contactPoint[0] = 0.0f;
+        TackleRecords[0].contactPoint[2] = 10.0f;
+        TackleStatePlay(0);
+        EXPECT_EQ(TackleRecords[0].resolved, 1) << c.name;
+        EXPECT_EQ(BallOwner, c.ballOwner) << c.name;
+        if (c.sliding) {
+            EXPECT_EQ(Ball.launch.command, 2u);
+            EXPECT_FLOAT_EQ(Ball.launch.freeBall.vel[2], 100.0f + 1.5f * 200.0f);
+            EXPECT_EQ(TouchEvents[0].classWord, (uint32_t(SHOTINPUT_SHOT) << 16) | SHOT_SLIDINGTACKLE);
+        }
+        if (c.ballOwner == 0) EXPECT_EQ(ControlMode[0], CONTROL_OWNER) << c.name;
+        EXPECT_EQ(PlayerMatches[4].state == PS_FALLEN, c.ownerDown) << c.name;
+        EXPECT_FLOAT_EQ(TackleRecords[0].lastTry, MatchPlayClock);
+        // A man already down is not brought down again by the next tackle.
+        if (c.ownerDown) {
+            PlayerBodies[4].PendingAnim = 0;
+            TackleRecords[0].resolved = 0;
+            TackleStatePlay(0);
+            EXPECT_EQ(PlayerBodies[4].PendingAnim, 0) << c.name;
+        }
+    }
+}
+
+TEST_F(TackleTest, ABodyCheckWonTakesTheBallFromItsTarget) {
+    Place(0, 0.0f, 0.0f);
+    Place(4, 0.0f, 20.0f, 0.0f);  // facing away: the check comes from behind
+    BallOwner = 4;
+    ControlMode[4] = CONTROL_OWNER;
+    FootballerProfiles[PlayerBodies[0].Footballer].Skill[2] = 100;
+    FootballerProfiles[PlayerBodies[4].Footballer].Skill[2] = 0;
+    TackleRequestBodyCheck[0] = 1;
+    ASSERT_EQ(TackleDecide(0), 1);
+    EXPECT_EQ(TackleRecords[0].move, 6);
+    EXPECT_EQ(TackleRecords[0].target, 4);
+    TackleRecords[0].starting = 0;
+    TackleRecords[0].contactPoint[2] = 20.0f;
+    PlayerBodies[0].Rec.Time = 100.0f;
+    // No scene here: the contact point stays where the test put it.
+    TackleRecords[0].contactPoint[0] = 0.0f;
+    EXPECT_EQ(Fatal([] { ChallengeStatePlay(0); }), "");
+    EXPECT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
+    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(Ball.launch.command, 2u);
+}
+
+}  // namespace
