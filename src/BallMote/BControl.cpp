@@ -41,6 +41,7 @@ int32_t BControlRestartFlag = 0;
 int32_t BallShotSound = 0;
 int32_t BallPassSound = 0;
 uint32_t BallLastState = BALL_STATE_DEAD;
+uint32_t BallLastLaunch = LAUNCH_NONE;
 
 namespace {
 
@@ -93,6 +94,7 @@ void ServeKick() {
         if (l.source == LAUNCH_SOURCE_SUPER) BallPassSound = 1;
         if (l.source != LAUNCH_SOURCE_SUPER) Ball.effectStop = 1;
     }
+    BallLastLaunch = command;
     BallLaunchPath(&l);
     if (command != LAUNCH_REAIM) {
         float pos[3];
@@ -213,6 +215,7 @@ void BControlReset() {
     BControlRestartPending = BControlRestartFlag = 0;
     BallShotSound = BallPassSound = 0;
     BallLastState = BALL_STATE_DEAD;
+    BallLastLaunch = LAUNCH_NONE;
 }
 
 void BControlInit() {
@@ -224,6 +227,7 @@ void BControlInit() {
 void BControlMatchReset() {
     Ball.state = BALL_STATE_DEAD;
     BallLastState = BALL_STATE_DEAD;
+    BallLastLaunch = LAUNCH_NONE;
     Ball.pendingState = BALL_STATE_NONE;
     BControlRestartPending = 0;
     BallShotSound = BallPassSound = 0;

@@ -70,6 +70,8 @@ extern int32_t BallShotSound;
 extern int32_t BallPassSound;
 // The state whose entry ran last.
 extern uint32_t BallLastState;
+// The command of the last launch served (LAUNCH_NONE before the first).
+extern uint32_t BallLastLaunch;
 
 void BControlInit();
 void BControlMatchReset();

@@ -172,6 +172,7 @@ struct PlayerMatch {
     float BottomPoint[4];
     int32_t ForcedTurnFlag;
     int32_t CollideMark;  // asks the animation step to raise the body's blocked flag
+    uint32_t ballAway;    // the kicked ball has left the player
 };
 
 struct SlotFrameFlags {

@@ -8,7 +8,6 @@
 
 int32_t ReceptionTarget = -1;
 int32_t BallOutOfPitch = 0;
-int32_t KickFrameWord = 0;
 int32_t MoveSearchHit[8];
 float MoveSearchReaction[8];
 KeeperDiveCommand KeeperDive[8];
@@ -42,16 +41,6 @@ void ReceptionInit() {
 void BallLookAheadUpdate() {}
 void ReceptionChoose(int32_t) {}
 void ReceptionPlay(int32_t) {}
-void KickInit() {
-    KickFrameWord = 0;
-    for (int32_t s = 0; s < 8; ++s) {
-        PassRequests[s] = ActionRequest{};
-        ShotRequests[s] = ActionRequest{};
-        PassRequests[s].done = ShotRequests[s].done = 1;
-        AiRequestPending[s] = 0;
-    }
-}
-void KickUpdate(int32_t) {}
 void MoveInit() { TouchFactsReset(); }
 void SaveMaskInit() {
     for (int32_t s = 0; s < 8; ++s) {

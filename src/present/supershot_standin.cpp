@@ -1,4 +1,10 @@
-// Provisional: the special shots replace this.
+// Provisional: the special shots of the presentation replace this. No team
+// charges a special shot and no character has a special move, so every shot
+// stays an ordinary one.
+#include "present/supershot.h"
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballpath.h"
 #include "frontend/profile.h"
 #include "match/match.h"
 
@@ -16,3 +22,19 @@ void SpecialMoveRemap(int32_t slot, uint8_t* move) {
         if (*move == 99 || *move == 100 || *move == 101) *move = 8;
     }
 }
+
+int32_t SuperShotTeamFlag(int32_t) { return 0; }
+void SuperShotStart(int32_t slot) {
+    if (!SuperShotTeamFlag(slot)) return;
+    Ball.effectNext = 1;
+    Ball.launch.source = LAUNCH_SOURCE_SUPER;
+    Ball.launch.shot.speed = 1600.0f;
+    Ball.launch.shot.bend = 1.1f;
+}
+void SuperShotFrame(int32_t) {
+    Ball.effectNext = 0;
+    Ball.launch.source = LAUNCH_SOURCE_SUPER;
+    Ball.launch.shot.speed = 1600.0f;
+    Ball.launch.shot.bend = 1.1f;
+}
+int32_t SpecialMoveForCharacter(int32_t, int32_t) { return 0; }

@@ -31,6 +31,7 @@
 #include "frontend/profile.h"
 #include "input/Totinput.h"
 #include "match/humanctl.h"
+#include "match/kick.h"
 #include "match/match.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
@@ -146,6 +147,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
         c.push_back({p + "z", [s](std::ostream& o) { Fixed(o, PlayerBodies[s].Rec.Z); }});
         c.push_back({p + "heading", [s](std::ostream& o) { Fixed(o, WrapAngle(PlayerBodies[s].Rec.Heading)); }});
         c.push_back({p + "row", [s](std::ostream& o) { o << int(PlayerBodies[s].Rec.Row); }});
+        c.push_back({p + "kick", [s](std::ostream& o) { o << KickRecords[s].kind; }});
     }
     c.push_back({"ball_state", [](std::ostream& o) { o << Ball.state; }});
     c.push_back({"ball_owner", [](std::ostream& o) { o << int(BallOwner); }});
@@ -160,6 +162,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
                  }});
     c.push_back({"score0", [](std::ostream& o) { o << TeamStats[0].goals; }});
     c.push_back({"score1", [](std::ostream& o) { o << TeamStats[1].goals; }});
+    c.push_back({"ball_launch", [](std::ostream& o) { o << BallLastLaunch; }});
     return c;
 }
 

@@ -1,0 +1,371 @@
+// Kicks on the default venue: commands accepted or held, the aim, the turn
+// toward it, the ball request at the contact and the way back into a gait.
+#include <cmath>
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballpath.h"
+#include "engine/gint_fixture.h"
+#include "frontend/options.h"
+#include "match/humanctl.h"
+#include "match/kick.h"
+#include "match/playerparts.h"
+#include "match/skill.h"
+#include "platform/prand.h"
+#include "rules/match_state.h"
+#include "rules/touch.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+class KickTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        MatchPlayReset();
+        HumanCtlReset();
+        BControlReset();
+        MatchStateReset();
+        MatchTouchReset();
+        GameOptionsReset();
+        FootballerProfilesReset();
+        KickReset();
+        GameSrand(42);
+        LoadVenue(27);
+        Fresh();
+    }
+    // Every match record back to the start, on the loaded venue.
+    static void Fresh() {
+        MatchPlayReset();
+        HumanCtlReset();
+        BControlReset();
+        KickReset();
+        MatchPlayInit();
+        MatchStateCur = MATCH_NORMAL;
+        PlayActive = PlayRunning = 1;
+        TeamEnd[0] = 0;
+        TeamEnd[1] = 1;
+    }
+    void TearDown() override {
+        MatchPlayReset();
+        GintTest::TearDown();
+    }
+    // Slot 1 holds the ball at the centre, facing +x, standing.
+    static void Owner(int slot = 1, float heading = kPi / 2.0f) {
+        BallOwner = int8_t(slot);
+        Ball.state = BALL_STATE_HELD;
+        ControlMode[slot] = PrevControlMode[slot] = CONTROL_OWNER;
+        PlayerMatches[slot].state = PS_STAND;
+        PlayerBody& b = PlayerBodies[slot];
+        b.Rec.X = b.CurPos[0] = 0.0f;
+        b.Rec.Z = b.CurPos[2] = 0.0f;
+        b.Rec.Heading = heading;
+    }
+    static void Place(int slot, float x, float z) {
+        PlayerBodies[slot].CurPos[0] = PlayerBodies[slot].Rec.X = x;
+        PlayerBodies[slot].CurPos[2] = PlayerBodies[slot].Rec.Z = z;
+    }
+    static void Command(int slot, uint8_t kind, float power = 1.0f) {
+        ControlSlot& c = ControlSlots[slot];
+        c = ControlSlot{};
+        c.cmdClass = CMD_BALL_ACTION;
+        c.gait = kind;
+        c.power = power;
+        c.aimHeading = AIM_NONE;
+        c.targetSlot = -1;
+    }
+    static void Stop(int slot) {
+        ControlSlots[slot] = ControlSlot{};
+        ControlSlots[slot].cmdClass = CMD_MOVE;
+        ControlSlots[slot].gait = GAIT_STOP;
+        ControlSlots[slot].targetSlot = -1;
+    }
+    static void PlayFrame() {
+        SceneMenuFrameBegin();
+        MatchPlayFrame();
+        AnimStepAll();
+    }
+    // Frames until the slot's kick has launched (at most 100).
+    static int UntilLaunch(int slot) {
+        int frames = 0;
+        while (!KickRecords[slot].launched && frames < 100) {
+            PlayFrame();
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(KickTest, ShotAimByLiftCurveAndEnd) {
+    struct Case {
+        float lift, curve;
+        uint32_t end;
+        float x, y, z;
+    } cases[] = {
+        {0.0f, 0.0f, 0, 625.0f, 34.5f, 0.0f},     {-1.0f, 0.0f, 0, 625.0f, 15.5f, 0.0f},
+        {1.0f, 0.0f, 0, 625.0f, 103.5f, 0.0f},    {0.0f, 1.0f, 0, 625.0f, 34.5f, -113.5f},
+        {0.0f, 1.0f, 1, -625.0f, 34.5f, 113.5f},  {0.5f, -1.0f, 1, -625.0f, 69.0f, -113.5f},
+    };
+    SlotChannel[1] = 0;
+    for (const Case& t : cases) {
+        TeamEnd[0] = t.end;
+        Command(1, KICK_SHOT);
+        ControlSlots[1].lift = t.lift;
+        ControlSlots[1].curve = t.curve;
+        float aim[4] = {1, 1, 1, 1};
+        KickShotAim(1, aim);
+        EXPECT_FLOAT_EQ(aim[0], t.x) << t.lift << " " << t.curve;
+        EXPECT_FLOAT_EQ(aim[1], t.y) << t.lift << " " << t.curve;
+        EXPECT_FLOAT_EQ(aim[2], t.z) << t.lift << " " << t.curve;
+        EXPECT_EQ(aim[3], 0.0f);
+    }
+}
+
+TEST_F(KickTest, ComputerShotScatterTossesACoinOnlyOnItsOwnSide) {
+    const int f = SlotFootballer(2);
+    KickAimSkills[f] = {4.0f, 10.0f};
+    Command(2, KICK_SHOT);
+    ControlSlots[2].lift = 30.0f;
+    float aim[4];
+    // Straight ahead: always moved by +e.
+    for (int i = 0; i < 20; ++i) {
+        KickShotAim(2, aim);
+        EXPECT_FLOAT_EQ(aim[2], 10.0f);
+        EXPECT_FLOAT_EQ(aim[1], 34.0f);
+    }
+    // On the scatter's side: either way, about half each.
+    ControlSlots[2].curve = 50.0f;
+    int low = 0, high = 0;
+    for (int i = 0; i < 200; ++i) {
+        KickShotAim(2, aim);
+        if (aim[2] == 40.0f) ++low;
+        else if (aim[2] == 60.0f) ++high;
+    }
+    EXPECT_EQ(low + high, 200);
+    EXPECT_GT(low, 60);
+    EXPECT_GT(high, 60);
+}
+
+// A human's shot from the centre: the body winds up in the kick state, turns
+// toward the goal, the ball leaves at the contact instant as a shot aimed at
+// the goal, and the kicker goes back to standing.
+TEST_F(KickTest, HumanShotLaunchesAtTheContactAndEndsStanding) {
+    SlotChannel[1] = 0;
+    Owner(1, 0.0f);  // facing +z, the goal at +x
+    Command(1, KICK_SHOT, 1.0f);
+    PlayFrame();
+    const KickRecord& k = KickRecords[1];
+    EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
+    EXPECT_EQ(k.kind, KICK_SHOT);
+    EXPECT_EQ(PlayerBodies[1].Rec.Row, 47 - 1) << "standing, full power";
+    EXPECT_EQ(BallOwner, 1);
+    Stop(1);
+    const int frames = UntilLaunch(1);
+    ASSERT_LT(frames, 100);
+    EXPECT_TRUE(k.turnDone) << "the turn ends before the contact";
+    EXPECT_NEAR(WrapAngle(PlayerBodies[1].Rec.Heading - k.bodyHeading), 0.0f, 1e-4f);
+    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(Ball.state, 0u) << "a shot";
+    EXPECT_EQ(ControlMode[1], CONTROL_OFF_BALL);
+    EXPECT_EQ(Ball.launch.source, 1u);
+    EXPECT_GT(Ball.vel[0], 500.0f) << "toward the goal at +x";
+    // The ball's own frame step is not run here: it is moved by hand.
+    Ball.pos[0] = 40.0f;
+    PlayFrame();
+    EXPECT_EQ(PlayerMatches[1].ballAway, 0u) << "within 50";
+    Ball.pos[0] = 60.0f;
+    PlayFrame();
+    EXPECT_EQ(PlayerMatches[1].ballAway, 1u);
+    for (int i = 0; i < 150 && PlayerMatches[1].state == PS_KICK; ++i) PlayFrame();
+    EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
+    EXPECT_EQ(k.kind, KICK_NONE);
+}
+
+TEST_F(KickTest, KindsPickTheirAnimationAndBallCommand) {
+    struct Case {
+        uint8_t kind;
+        uint32_t shortFlag;
+        int anim;
+        uint32_t ballState;
+    } cases[] = {
+        {KICK_DRIVE, 0, 47, 1},
+        {KICK_PASS, 0, 50, 2},
+        {KICK_CROSS, 0, 58, 2},
+        {KICK_CROSS, 1, 69, 2},
+        {KICK_MATE_PASS, 0, 50, 2},
+    };
+    for (const Case& t : cases) {
+        Fresh();
+        SlotChannel[1] = 0;
+        Owner(1);
+        Command(1, t.kind, 0.5f);
+        ControlSlots[1].shortFlag = t.shortFlag;
+        // The one mate within reach stands straight ahead.
+        Place(0, -1000.0f, 700.0f);
+        Place(2, 300.0f, 0.0f);
+        Place(3, -600.0f, 0.0f);
+        PlayFrame();
+        EXPECT_EQ(PlayerBodies[1].Rec.Row, t.anim - 1) << int(t.kind);
+        Stop(1);
+        ASSERT_LT(UntilLaunch(1), 100) << int(t.kind);
+        EXPECT_EQ(Ball.state, t.ballState) << int(t.kind);
+        EXPECT_EQ(BallOwner, -1) << int(t.kind);
+        EXPECT_GT(Ball.vel[0], 50.0f) << int(t.kind) << " along the body's heading, +x";
+    }
+}
+
+TEST_F(KickTest, MatePassGoesToTheNearestMateAndLeadsHim) {
+    SlotChannel[1] = 0;
+    Owner(1, kPi / 2.0f);
+    // Mates 0 and 2; 2 is nearer and stands off to the side.
+    PlayerBodies[0].CurPos[0] = PlayerBodies[0].Rec.X = -500.0f;
+    PlayerBodies[2].CurPos[0] = PlayerBodies[2].Rec.X = 200.0f;
+    PlayerBodies[2].CurPos[2] = PlayerBodies[2].Rec.Z = 200.0f;
+    PlayerMatches[2].velocityCopy[2] = 100.0f;
+    Command(1, KICK_MATE_PASS, 0.5f);
+    PlayFrame();
+    const KickRecord& k = KickRecords[1];
+    EXPECT_EQ(k.receiver, 2);
+    EXPECT_EQ(k.receiverVel, PlayerMatches[2].velocityCopy);
+    Stop(1);
+    float receiverZ = 0.0f;
+    for (int i = 0; i < 100 && !k.launched; ++i) {
+        // His point: 20 ahead of him.
+        receiverZ = PlayerBodies[2].CurPos[2] + 20.0f * TabCos(PlayerMatches[2].headingCopy);
+        PlayFrame();
+    }
+    ASSERT_TRUE(k.launched);
+    EXPECT_EQ(PassReceiver, 2);
+    EXPECT_GT(k.aim[2], receiverZ + 1.0f) << "the receiver's run is led";
+    EXPECT_GT(Ball.vel[0], 0.0f);
+    EXPECT_GT(Ball.vel[2], 0.0f);
+}
+
+TEST_F(KickTest, TurnSetUp) {
+    struct Case {
+        uint8_t kind;
+        float heading;  // body heading; the aim is +x (pi/2) for the shot
+        bool negative;
+        bool minimum;
+    } cases[] = {
+        {KICK_SHOT, kPi / 2.0f - 3.0f, true, false},   // 3 to the left: taken to the right
+        {KICK_SHOT, kPi / 2.0f + 1.0f, true, false},   // 1 to the right
+        {KICK_SHOT, kPi / 2.0f - 1.0f, false, false},  // 1 to the left
+        {KICK_SHOT, kPi / 2.0f, false, true},          // no turn: the least rate
+    };
+    SlotChannel[1] = 0;
+    for (const Case& t : cases) {
+        Owner(1, t.heading);
+        PlayerMatches[1].state = PS_STAND;
+        SlotFlags[1] = SlotFrameFlags{};
+        KickRecords[1].idle = 1;
+        Command(1, t.kind);
+        KickAcceptCommand(1);
+        const KickRecord& k = KickRecords[1];
+        ASSERT_EQ(k.kind, t.kind);
+        EXPECT_EQ(k.turnRate < 0.0f, t.negative) << t.heading;
+        EXPECT_GE(std::fabs(k.turnRate), 10.0f);
+        if (t.minimum) EXPECT_FLOAT_EQ(std::fabs(k.turnRate), 10.0f);
+    }
+}
+
+TEST_F(KickTest, BeforePlayRunsAHumanKickWaitsAndAComputerKickIsDropped) {
+    PlayRunning = 0;
+    SlotChannel[1] = 0;
+    Owner(1);
+    Owner(5);
+    BallOwner = 1;
+    Command(1, KICK_PASS);
+    Command(5, KICK_PASS);
+    KickUpdate(1);
+    KickUpdate(5);
+    EXPECT_EQ(KickRecords[1].idle, 0);
+    EXPECT_EQ(KickRecords[5].idle, 1);
+    Stop(1);
+    Stop(5);
+    KickUpdate(1);
+    EXPECT_EQ(KickRecords[1].kind, KICK_NONE);
+    PlayRunning = 1;
+    KickUpdate(1);
+    EXPECT_EQ(KickRecords[1].kind, KICK_PASS) << "started on the first frame of play";
+    EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
+    // The computer's dropped command does not come back.
+    BallOwner = 5;
+    KickUpdate(5);
+    EXPECT_EQ(KickRecords[5].kind, KICK_NONE);
+}
+
+TEST_F(KickTest, CommandsThatStartNothing) {
+    Owner(1);
+    for (uint8_t kind : {uint8_t(2), uint8_t(5), uint8_t(0), uint8_t(200)}) {
+        Command(1, kind);
+        KickUpdate(1);
+        EXPECT_EQ(KickRecords[1].kind, KICK_NONE) << int(kind);
+        EXPECT_EQ(PlayerMatches[1].state, PS_STAND) << int(kind);
+        EXPECT_EQ(KickRecords[1].requestedKind, KICK_NONE) << int(kind);
+    }
+    // Not the owner: nothing starts and the request stays.
+    BallOwner = 0;
+    Command(1, KICK_SHOT);
+    KickUpdate(1);
+    EXPECT_EQ(KickRecords[1].kind, KICK_NONE);
+    EXPECT_EQ(KickRecords[1].requestedKind, KICK_SHOT);
+    // A bad receiver slot is no receiver.
+    BallOwner = 1;
+    Command(1, KICK_MATE_PASS);
+    ControlSlots[1].targetSlot = 99;
+    KickUpdate(1);
+    EXPECT_EQ(KickRecords[1].receiver, -1);
+    // Already kicking: a new kick is ignored.
+    Command(1, KICK_SHOT);
+    KickAcceptCommand(1);
+    EXPECT_EQ(KickRecords[1].kind, KICK_MATE_PASS);
+}
+
+TEST_F(KickTest, SpinOnceBeforeTheLaunchAndAsAReAimAfterIt) {
+    SlotChannel[1] = 0;
+    Owner(1);
+    Command(1, KICK_SHOT);
+    PlayFrame();
+    const KickRecord& k = KickRecords[1];
+    ASSERT_EQ(k.spinOpen, 1);
+    Command(1, KICK_SPIN);
+    ControlSlots[1].spin = 1.0f;
+    KickAcceptCommand(1);
+    EXPECT_FLOAT_EQ(k.spin, 0.5235988f);
+    EXPECT_EQ(k.spinOpen, 0);
+    ControlSlots[1].spin = -1.0f;
+    KickAcceptCommand(1);
+    EXPECT_FLOAT_EQ(k.spin, 0.5235988f) << "a second spin does nothing";
+    // A cross: its spin after the ball has gone re-aims the ball.
+    Fresh();
+    SlotChannel[1] = 0;
+    Owner(1);
+    Command(1, KICK_CROSS);
+    PlayFrame();
+    Stop(1);
+    ASSERT_LT(UntilLaunch(1), 100);
+    Command(1, KICK_SPIN);
+    ControlSlots[1].spin = 1.0f;
+    KickAcceptCommand(1);
+    EXPECT_EQ(Ball.launch.command, LAUNCH_REAIM);
+    EXPECT_FLOAT_EQ(Ball.launch.reaim.curl, 0.5235988f);
+}
+
+TEST_F(KickTest, FakeNeverTouchesTheBall) {
+    SlotChannel[1] = 0;
+    Owner(1);
+    Command(1, KICK_FEINT);
+    PlayFrame();
+    EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
+    EXPECT_EQ(PlayerBodies[1].Rec.Row, 60 - 1);
+    Stop(1);
+    for (int i = 0; i < 100 && PlayerMatches[1].state == PS_KICK; ++i) {
+        PlayFrame();
+        EXPECT_EQ(BallOwner, 1);
+        EXPECT_EQ(Ball.state, BALL_STATE_HELD);
+    }
+    EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
+}
+
+}  // namespace
