@@ -41,15 +41,6 @@ void ReceptionInit() {
 void BallLookAheadUpdate() {}
 void ReceptionChoose(int32_t) {}
 void ReceptionPlay(int32_t) {}
-void MoveInit() { TouchFactsReset(); }
-void SaveMaskInit() {
-    for (int32_t s = 0; s < 8; ++s) {
-        MoveSearchHit[s] = 0;
-        MoveSearchReaction[s] = 0.0f;
-        KeeperDive[s] = KeeperDiveCommand{};
-        DiveRequests[s] = DiveRequest{};
-    }
-}
 int32_t MoveSearch(int32_t) { return 0; }
 void MoveStatePlay(int32_t) {}
 void AiCommandIssue(int32_t) {}

@@ -1,0 +1,49 @@
+// The search for a contact move that meets the ball: the per-slot record it
+// works on, the allowance of moves by turn, the keepers' save masks and the
+// dive request human control gives.
+#pragma once
+#include <cstdint>
+
+#include "match/movetable.h"
+
+// Bits of an allowed byte (read by moves with variants only).
+constexpr uint8_t MOVE_ALLOW_INEXACT = 1;  // an inexact match is taken at once
+constexpr uint8_t MOVE_ALLOW_VARIANT1 = 2;
+constexpr uint8_t MOVE_ALLOW_VARIANT2 = 4;
+constexpr uint8_t MOVE_ALLOW_DIRECT = 8;  // started without any geometric test
+
+struct MoveSearchRecord {
+    int32_t first;  // first move of the range
+    int32_t end;    // the search stops before this move
+    uint8_t allowed[NUM_CONTACT_MOVES];
+    float target[4];
+    float slide[3];
+    int32_t arrivedZ, arrivedX;
+    float heading;
+    float turnRate;
+    int32_t turnDone;
+    float wantedHeading;
+    int32_t move;
+    int32_t arrivalOff;
+    int32_t noTouch;
+    int32_t contactDone;
+    int32_t recoveryDone;
+    int32_t ballAway;
+    int32_t variant;
+    int32_t keyPassed;
+    int32_t touched;
+    float sideFactor;
+    int32_t deferredAnim;
+    float deferMs;
+    int32_t direct;
+};
+extern MoveSearchRecord MoveSearchRecords[8];
+
+// Per keeper move (40-58) and 3-bit save mask: the allowed byte of the move.
+constexpr int32_t NUM_SAVE_MOVES = NUM_CONTACT_MOVES - MOVE_FIRST_KEEPER;
+extern uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
+
+// Allows the moves of the 17-move block from base by the turn the kick needs.
+void MoveAllowByTurn(int32_t slot, int32_t base, float turn);
+// The dive request's countdown; it fires for one frame when it runs out.
+void DiveRequestTick(int32_t slot);
