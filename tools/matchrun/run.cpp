@@ -166,32 +166,27 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
     return c;
 }
 
-int MatchRun(const MatchRunOptions& options, std::string& error) {
-    // The script is checked before anything is set up.
-    if (!PlatInputScriptParse(options.script, error)) return 2;
-
-    std::ofstream file;
-    if (!options.csvPath.empty()) {
-        file.open(options.csvPath, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            error = "cannot write " + options.csvPath;
-            return 2;
-        }
-    }
-    std::ostream& out = options.csvPath.empty() ? std::cout : file;
-
+// What the set-up leaves for the frames and the tear-down.
+namespace {
+struct RunResources {
     std::string root;
     bool temporary = false;
-    if (!FindData(root, temporary)) {
+    int32_t sound = 0;
+} Run;
+}  // namespace
+
+int MatchRunSetUp(uint32_t seed, std::string& error) {
+    Run = RunResources{};
+    if (!FindData(Run.root, Run.temporary)) {
         error = "no data tree: set the registry's \"Path\" or build mkdata beside matchrun";
         return 1;
     }
     ScreenWidth = 640;
     ScreenHeight = 480;
-    std::snprintf(DataRoot, sizeof DataRoot, "%s", root.c_str());
-    std::snprintf(ModelsDir, sizeof ModelsDir, "%s/data/models/", root.c_str());
-    std::snprintf(AnimDatPath, sizeof AnimDatPath, "%s/data/models/anim.dat", root.c_str());
-    std::snprintf(TextureDir, sizeof TextureDir, "%s/data/texture_3d/", root.c_str());
+    std::snprintf(DataRoot, sizeof DataRoot, "%s", Run.root.c_str());
+    std::snprintf(ModelsDir, sizeof ModelsDir, "%s/data/models/", Run.root.c_str());
+    std::snprintf(AnimDatPath, sizeof AnimDatPath, "%s/data/models/anim.dat", Run.root.c_str());
+    std::snprintf(TextureDir, sizeof TextureDir, "%s/data/texture_3d/", Run.root.c_str());
     GameDrive = ModelsDir[0];
     PlatClockUseDriven(1000, kFrameMs);
 
@@ -207,13 +202,13 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         error = "the player model is missing";
         return 1;
     }
-    const int32_t sound = SndStartup(nullptr);
-    if (sound) {
+    Run.sound = SndStartup(nullptr);
+    if (Run.sound) {
         SndAttach("common");
         SndAttach(kVenue);
     }
     // The scene's start-up seeds from the clock: the run's seed comes after.
-    GameSrand(options.seed);
+    GameSrand(seed);
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
     PlaySuspended = ReplayMode = 0;
@@ -230,6 +225,55 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     TotInputInit(1, &params);
     BindDevices();
     HumanCtlReadChannels();
+    return 0;
+}
+
+void MatchRunFrame(int32_t frame) {
+    PlatInputScriptFrame(frame);
+    TotInputUpdate();
+    FrameMs = float(kFrameMs);
+    FrameSeconds = float(kFrameMs) / 1000.0f;
+    HumanCtlTick();
+    SceneMenuFrameBegin();
+    MatchPlayFrame();
+    AnimStepAll();
+    BControlFrame();
+    MatchFrame();
+    if (Run.sound) SndTick();
+    PlatClockAdvance(kFrameMs);
+}
+
+void MatchRunTearDown() {
+    if (Run.sound) SndShutdown();
+    TotInputShutdown();
+    PlatInputScriptClear();
+    SceneFreeToBase();
+    Graph3DRelease();
+    SceneExit();
+    MaterialsFreeAll();
+    TexturesFreeAll();
+    if (Run.temporary) {
+        const std::string rm = "rm -rf " + Run.root;
+        if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "matchrun: could not remove %s\n", Run.root.c_str());
+    }
+    Run = RunResources{};
+}
+
+int MatchRun(const MatchRunOptions& options, std::string& error) {
+    // The script is checked before anything is set up.
+    if (!PlatInputScriptParse(options.script, error)) return 2;
+
+    std::ofstream file;
+    if (!options.csvPath.empty()) {
+        file.open(options.csvPath, std::ios::binary | std::ios::trunc);
+        if (!file) {
+            error = "cannot write " + options.csvPath;
+            return 2;
+        }
+    }
+    std::ostream& out = options.csvPath.empty() ? std::cout : file;
+
+    if (const int rc = MatchRunSetUp(options.seed, error)) return rc;
 
     int32_t frame = 0;
     const std::vector<CsvColumn> columns = MatchRunColumns(&frame);
@@ -237,18 +281,7 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     out << "\n";
     const int32_t limit = options.frames > 0 ? options.frames : kMatchRunDefaultFrames;
     for (frame = 1; frame <= limit; ++frame) {
-        PlatInputScriptFrame(frame);
-        TotInputUpdate();
-        FrameMs = float(kFrameMs);
-        FrameSeconds = float(kFrameMs) / 1000.0f;
-        HumanCtlTick();
-        SceneMenuFrameBegin();
-        MatchPlayFrame();
-        AnimStepAll();
-        BControlFrame();
-        MatchFrame();
-        if (sound) SndTick();
-        PlatClockAdvance(kFrameMs);
+        MatchRunFrame(frame);
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i) out << ",";
             columns[i].write(out);
@@ -258,17 +291,6 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     }
     out.flush();
 
-    if (sound) SndShutdown();
-    TotInputShutdown();
-    PlatInputScriptClear();
-    SceneFreeToBase();
-    Graph3DRelease();
-    SceneExit();
-    MaterialsFreeAll();
-    TexturesFreeAll();
-    if (temporary) {
-        const std::string rm = "rm -rf " + root;
-        if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "matchrun: could not remove %s\n", root.c_str());
-    }
+    MatchRunTearDown();
     return 0;
 }

@@ -29,6 +29,13 @@ struct CsvColumn {
 // Later columns are appended here.
 std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 
+// The pieces of a run, for the frame benchmark: the set-up on the default
+// data with the game's generator seeded (0 done, 1 it failed, error says
+// why), one 20 ms frame of the viewer's order, and the release of it all.
+int MatchRunSetUp(uint32_t seed, std::string& error);
+void MatchRunFrame(int32_t frame);
+void MatchRunTearDown();
+
 // Plays the match. 0 done; 2 a malformed script (error names its line);
 // 1 the set-up failed.
 int MatchRun(const MatchRunOptions& options, std::string& error);
