@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sys/stat.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/settings.h"
+#include "matchrun/run.h"
 #include "platform/registry.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
@@ -151,6 +154,77 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
     EXPECT_EQ(ReadFile(csv), a.out);
 }
 
+// A plain-text pixmap as rows of RGB triples.
+struct Pixmap {
+    int w = 0, h = 0;
+    std::vector<int> rgb;
+    const int* At(int x, int y) const { return &rgb[size_t(3 * (y * w + x))]; }
+};
+Pixmap ReadPixmap(const std::string& text) {
+    Pixmap p;
+    std::istringstream in(text);
+    std::string magic, comment;
+    int max = 0;
+    in >> magic >> std::ws;
+    while (in.peek() == '#') std::getline(in, comment);
+    in >> p.w >> p.h >> max;
+    if (magic != "P3" || p.w <= 0 || p.h <= 0) return {};
+    p.rgb.resize(size_t(3 * p.w * p.h));
+    for (int& v : p.rgb) in >> v;
+    return in ? p : Pixmap{};
+}
+
+// Whether a window round a screen point holds a pixel the test accepts.
+template <typename Test>
+bool AnyNear(const Pixmap& p, int cx, int cy, int r, Test test) {
+    for (int y = std::max(0, cy - r); y <= std::min(p.h - 1, cy + r); ++y)
+        for (int x = std::max(0, cx - r); x <= std::min(p.w - 1, cx + r); ++x)
+            if (test(p.At(x, y))) return true;
+    return false;
+}
+
+TEST_F(MatchRunTest, ShotsShowThePlayersAndTheBallWhereTheRowsPutThem) {
+    const std::string shots = dir_.path() + "/shots";
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    const Result r = Run("--seed 2 --frames 40 --shots 20 " + shots);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 40u);
+    EXPECT_EQ(ReadFile(shots + "/frame000020.ppm").empty(), false);
+    EXPECT_EQ(ReadFile(shots + "/frame000001.ppm"), "") << "only every 20th frame";
+    const Pixmap pic = ReadPixmap(ReadFile(shots + "/frame000040.ppm"));
+    ASSERT_EQ(pic.w, 640);
+    ASSERT_EQ(pic.h, 480);
+    const auto& row = rows[39];
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    MatchRunShotCamera();
+    auto screen = [](float x, float y, float z) {
+        const float p[3] = {x, y, z};
+        int32_t sx = -1, sy = -1;
+        EXPECT_TRUE(MatchRunScreenOf(p, &sx, &sy));
+        return std::pair<int, int>{sx, sy};
+    };
+    auto grass = [](const int* c) { return c[1] > c[0] + 40 && c[1] > c[2] + 40; };
+    auto notGrass = [&](const int* c) { return !grass(c); };
+    // Every player's shirt shows where his row puts him; the turf half-way
+    // between two of them is bare.
+    for (int s = 0; s < 8; ++s) {
+        const std::string p = "p" + std::to_string(s) + "_";
+        const auto [x, y] = screen(std::stof(row.at(p + "x")), 20.0f, std::stof(row.at(p + "z")));
+        EXPECT_TRUE(AnyNear(pic, x, y, 4, [](const int* c) { return c[2] > c[1] + 40; }))
+            << "slot " << s << " at " << x << "," << y;
+    }
+    const auto [ex, ey] = screen(0.5f * (std::stof(row.at("p0_x")) + std::stof(row.at("p2_x"))), 0.0f,
+                                 0.5f * (std::stof(row.at("p0_z")) + std::stof(row.at("p2_z"))));
+    EXPECT_FALSE(AnyNear(pic, ex, ey, 3, notGrass)) << "bare turf at " << ex << "," << ey;
+    const auto [bx, by] = screen(std::stof(row.at("ball_x")), std::stof(row.at("ball_y")), std::stof(row.at("ball_z")));
+    // The ball's dark patches show on the centre spot, never on bare turf.
+    auto dark = [](const int* c) { return c[0] < 60 && c[1] < 60 && c[2] < 60; };
+    EXPECT_TRUE(AnyNear(pic, bx, by, 3, dark)) << "ball at " << bx << "," << by;
+    EXPECT_FALSE(AnyNear(pic, ex, ey, 3, dark));
+}
+
 TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
     struct Case {
         std::string args, script, says;
@@ -164,6 +238,9 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
         {"--script /nonexistent/script.txt", "", "script"},
         {"--csv /nonexistent/dir/out.csv --frames 5", "", "cannot write"},
         {"--fast", "", "unknown option"},
+        {"--frames 5 --shots 0 /tmp", "", "--shots"},
+        {"--frames 5 --shots 2", "", "--shots"},
+        {"--frames 5 --shots 2 /nonexistent/dir", "", "no folder"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args, c.script);

@@ -19,11 +19,13 @@
 namespace {
 
 const char* kUsage =
-    "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--help]\n"
+    "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--shots N DIR] [--help]\n"
     "  --seed N      seed of the game's random generator (default 1)\n"
     "  --frames N    frames to play (default: until the match ends, at most 30000)\n"
     "  --script FILE input script of the virtual devices, one event per line\n"
     "  --csv FILE    where the rows go (default: standard output)\n"
+    "  --shots N DIR draws every N-th frame from high above the halfway line and\n"
+    "                writes it into the folder DIR as frameNNNNNN.ppm\n"
     "The data tree is the registry's \"Path\"; without one the default data is\n"
     "written to a temporary folder first. Joysticks and gamepads of the script\n"
     "play slots 0, 4, 1, 5, 2, 6 in channel order; without any, the keyboard\n"
@@ -75,6 +77,12 @@ int main(int argc, char** argv) {
             if (!value) return Usage("--csv wants a file");
             opt.csvPath = value;
             ++i;
+        } else if (a == "--shots") {
+            if (!ParseCount(value, 1, 100000000, &n) || i + 2 >= argc)
+                return Usage("--shots wants a number from 1 and a folder");
+            opt.shotEvery = int32_t(n);
+            opt.shotDir = argv[i + 2];
+            i += 2;
         } else {
             return Usage("unknown option " + a);
         }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "engine/material.h"
 #include "engine/mblare.h"
 #include "engine/numsettings.h"
+#include "engine/screenshot.h"
 #include "engine/setgraph.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
@@ -259,6 +261,33 @@ void MatchRunTearDown() {
     Run = RunResources{};
 }
 
+void MatchRunShotCamera() {
+    MathTablesInit();
+    float eye[3] = {0.0f, 1500.0f, -700.0f};
+    float dir[3] = {0.0f, -1500.0f, 700.0f};
+    CameraLookAt(eye, 0, 0, 0, dir);
+    ProjectionSet(50.0f, 160000.0f, 0.55f);
+}
+
+bool MatchRunScreenOf(const float* point, int32_t* x, int32_t* y) {
+    const float w[4] = {point[0], point[1], point[2], 1.0f};
+    float v[4];
+    VectorTransform(w, &ViewMatrix[0][0], v);
+    if (v[2] <= NearZ) return false;
+    const float sx = v[0] * ProjMatrix[0][0] / v[2], sy = v[1] * ProjMatrix[1][1] / v[2];
+    *x = int32_t(std::lround(ScreenWidth / 2 + ScreenWidth / 2 * sx));
+    *y = int32_t(std::lround(ScreenHeight / 2 - ScreenWidth / 2 * sy));
+    return true;
+}
+
+bool MatchRunShot(const std::string& path) {
+    MatchRunShotCamera();
+    SceneRenderRoot();
+    SceneRecordFrame();
+    ScreenshotWrite(DDraw3D, path.c_str(), PrimarySurface);
+    return FileExists(path);
+}
+
 int MatchRun(const MatchRunOptions& options, std::string& error) {
     // The script is checked before anything is set up.
     if (!PlatInputScriptParse(options.script, error)) return 2;
@@ -272,6 +301,13 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         }
     }
     std::ostream& out = options.csvPath.empty() ? std::cout : file;
+    if (options.shotEvery > 0) {
+        struct stat st{};
+        if (::stat(options.shotDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            error = "no folder " + options.shotDir + " for the screenshots";
+            return 2;
+        }
+    }
 
     if (const int rc = MatchRunSetUp(options.seed, error)) return rc;
 
@@ -287,6 +323,15 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
             columns[i].write(out);
         }
         out << "\n";
+        if (options.shotEvery > 0 && frame % options.shotEvery == 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame%06d.ppm", int(frame));
+            if (!MatchRunShot(options.shotDir + name)) {
+                error = "cannot write " + options.shotDir + name;
+                MatchRunTearDown();
+                return 2;
+            }
+        }
         if (options.frames == 0 && MatchStateCur == MATCH_END) break;
     }
     out.flush();

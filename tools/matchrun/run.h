@@ -12,6 +12,8 @@ struct MatchRunOptions {
     int32_t frames = 0;  // 0: until the match ends, at most kMatchRunDefaultFrames
     std::string script;  // input script text; empty: no events
     std::string csvPath;  // empty: standard output
+    int32_t shotEvery = 0;  // draw every N-th frame into shotDir; 0 none
+    std::string shotDir;
 };
 
 // Two halves of 2 minutes of play with their restarts and events fit well
@@ -36,6 +38,16 @@ int MatchRunSetUp(uint32_t seed, std::string& error);
 void MatchRunFrame(int32_t frame);
 void MatchRunTearDown();
 
-// Plays the match. 0 done; 2 a malformed script (error names its line);
-// 1 the set-up failed.
+// The screenshots' fixed view: high above the halfway line, looking down
+// at the centre spot with the whole pitch in the picture.
+void MatchRunShotCamera();
+// Where a world point lands on a 640 x 480 screenshot (after
+// MatchRunShotCamera); false behind the camera.
+bool MatchRunScreenOf(const float* point, int32_t* x, int32_t* y);
+// Draws this frame of the venue through the engine's draw pass and writes
+// it as a pixmap; false if the file cannot be written.
+bool MatchRunShot(const std::string& path);
+
+// Plays the match. 0 done; 2 a malformed script (error names its line) or
+// an unwritable output; 1 the set-up failed.
 int MatchRun(const MatchRunOptions& options, std::string& error);
