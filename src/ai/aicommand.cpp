@@ -73,6 +73,9 @@ void CommandShoot(AiController* ctrl, float target, float aim) {
     cs.cmdClass = CMD_BALL_ACTION;
     cs.gait = 1;
     cs.aimHeading = aim;
+    // A computer player's shot reads its aim across the goal mouth from the
+    // curve word and its height from the lift word.
+    cs.curve = aim;
     cs.lift = target;
     cs.power = SkillRollFactor(s);
 }

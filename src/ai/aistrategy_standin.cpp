@@ -1,12 +1,13 @@
 // Provisional: the team strategy replaces this. The graph is linked as it
 // will stay; the strategy pass only designates the ball owner (or the last
-// holder, or the restart taker) and his team, the shooter decides nothing
-// and the pass records stay empty.
+// holder, or the restart taker) and his team, then rebuilds the pass records
+// and the keepers' busy flags.
 #include <cstring>
 
 #include "BallMote/BControl.h"
 #include "ai/aistrategy.h"
 #include "ai/passrec.h"
+#include "ai/shooter.h"
 #include "match/match.h"
 #include "rules/match_state.h"
 #include "rules/restart.h"
@@ -18,17 +19,6 @@ bool KickOffState(uint32_t s) { return s == 2 || s == 3 || s == 4 || s == 20; }
 }  // namespace
 
 bool PlanInPossession::IsApplicable(int32_t team) { return team == AiPossessionTeam; }
-
-PassRecord PassRecords[2];
-
-void PassRecordsReset() {
-    std::memset(PassRecords, 0, sizeof(PassRecords));
-    for (int32_t t = 0; t < 2; ++t) {
-        PassRecords[t].team = t;
-        PassRecords[t].bestMate = -1;
-        PassRecords[t].bestQuality = -1.0f;
-    }
-}
 
 void StrategyUnlinkGraph() {
     for (TeamPlanSet& p : TeamPlans) {
@@ -76,6 +66,8 @@ void AiStrategyFrame() {
     const int32_t p = AiBallPlayer >= 0 ? AiBallPlayer : gLastHolder;
     AiPossessionTeam = p >= 0 ? SlotTeam(p) : -1;
     AiOtherPlayer = -1;
+    PassRecordsRebuild();
+    KeeperBusyUpdate();
 }
 
 void AiStrategyReset() {
@@ -90,6 +82,5 @@ void AiStrategyReset() {
         for (TackleWatch& w : TackleWatches[t]) w.Reinit();
     }
     PassRecordsReset();
+    ShooterReset();
 }
-
-void ShooterFrame(int32_t) {}
