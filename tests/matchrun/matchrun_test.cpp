@@ -238,6 +238,7 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
         {"--script /nonexistent/script.txt", "", "script"},
         {"--csv /nonexistent/dir/out.csv --frames 5", "", "cannot write"},
         {"--fast", "", "unknown option"},
+        {"--frames 5 --random", "0 devices keyboard\n", "exclude each other"},
         {"--frames 5 --shots 0 /tmp", "", "--shots"},
         {"--frames 5 --shots 2", "", "--shots"},
         {"--frames 5 --shots 2 /nonexistent/dir", "", "no folder"},

@@ -19,11 +19,13 @@
 namespace {
 
 const char* kUsage =
-    "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--shots N DIR] [--help]\n"
+    "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--random] [--shots N DIR] [--help]\n"
     "  --seed N      seed of the game's random generator (default 1)\n"
     "  --frames N    frames to play (default: until the match ends, at most 30000)\n"
     "  --script FILE input script of the virtual devices, one event per line\n"
     "  --csv FILE    where the rows go (default: standard output)\n"
+    "  --random      six pads play slots 0, 4, 1, 5, 2, 6 with input drawn\n"
+    "                from the seed (instead of a script)\n"
     "  --shots N DIR draws every N-th frame from high above the halfway line and\n"
     "                writes it into the folder DIR as frameNNNNNN.ppm\n"
     "The data tree is the registry's \"Path\"; without one the default data is\n"
@@ -50,6 +52,7 @@ int Usage(const std::string& error) {
 
 int main(int argc, char** argv) {
     MatchRunOptions opt;
+    bool scriptGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -72,11 +75,14 @@ int main(int argc, char** argv) {
             std::ostringstream text;
             text << in.rdbuf();
             opt.script = text.str();
+            scriptGiven = true;
             ++i;
         } else if (a == "--csv") {
             if (!value) return Usage("--csv wants a file");
             opt.csvPath = value;
             ++i;
+        } else if (a == "--random") {
+            opt.randomInput = true;
         } else if (a == "--shots") {
             if (!ParseCount(value, 1, 100000000, &n) || i + 2 >= argc)
                 return Usage("--shots wants a number from 1 and a folder");
@@ -87,6 +93,7 @@ int main(int argc, char** argv) {
             return Usage("unknown option " + a);
         }
     }
+    if (opt.randomInput && scriptGiven) return Usage("--random and --script exclude each other");
     std::string error;
     const int rc = MatchRun(opt, error);
     if (rc != 0) std::cerr << "matchrun: " << error << "\n";

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -261,6 +262,37 @@ void MatchRunTearDown() {
     Run = RunResources{};
 }
 
+std::string MatchRunRandomScript(uint32_t seed, int32_t frames) {
+    // A 64-bit mix of the seed: a seed of 0 still gives a varied script.
+    uint64_t state = 0x9E3779B97F4A7C15ull * (uint64_t(seed) + 1);
+    auto next = [&state](uint32_t n) {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return uint32_t((state * 0x2545F4914F6CDD1Dull) >> 33) % n;
+    };
+    struct Event {
+        int32_t frame;
+        std::string text;
+    };
+    std::vector<Event> events;
+    for (int32_t pad = 0; pad < 6; ++pad) {
+        for (int32_t f = 1 + int32_t(next(25)); f <= frames; f += 5 + int32_t(next(60))) {
+            const int32_t x = int32_t(next(2001)) - 1000, y = int32_t(next(2001)) - 1000;
+            events.push_back({f, "joy " + std::to_string(pad) + " axes " + std::to_string(x) + " " + std::to_string(y)});
+            if (next(4) == 0) {
+                const std::string b = std::to_string(next(4));
+                events.push_back({f, "joy " + std::to_string(pad) + " down " + b});
+                events.push_back({f + 1 + int32_t(next(20)), "joy " + std::to_string(pad) + " up " + b});
+            }
+        }
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::string script = "0 devices joystick joystick joystick joystick joystick joystick\n";
+    for (const Event& e : events) script += std::to_string(e.frame) + " " + e.text + "\n";
+    return script;
+}
+
 void MatchRunShotCamera() {
     MathTablesInit();
     float eye[3] = {0.0f, 1500.0f, -700.0f};
@@ -290,7 +322,11 @@ bool MatchRunShot(const std::string& path) {
 
 int MatchRun(const MatchRunOptions& options, std::string& error) {
     // The script is checked before anything is set up.
-    if (!PlatInputScriptParse(options.script, error)) return 2;
+    const std::string script = options.randomInput
+                                   ? MatchRunRandomScript(options.seed, options.frames > 0 ? options.frames
+                                                                                          : kMatchRunDefaultFrames)
+                                   : options.script;
+    if (!PlatInputScriptParse(script, error)) return 2;
 
     std::ofstream file;
     if (!options.csvPath.empty()) {

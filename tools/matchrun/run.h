@@ -12,6 +12,7 @@ struct MatchRunOptions {
     int32_t frames = 0;  // 0: until the match ends, at most kMatchRunDefaultFrames
     std::string script;  // input script text; empty: no events
     std::string csvPath;  // empty: standard output
+    bool randomInput = false;  // six pads driven by input drawn from the seed
     int32_t shotEvery = 0;  // draw every N-th frame into shotDir; 0 none
     std::string shotDir;
 };
@@ -37,6 +38,11 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 int MatchRunSetUp(uint32_t seed, std::string& error);
 void MatchRunFrame(int32_t frame);
 void MatchRunTearDown();
+
+// An input script of six pads whose sticks and buttons change at random
+// moments, drawn from the seed by a generator of its own (the game's is not
+// touched), for the frames given.
+std::string MatchRunRandomScript(uint32_t seed, int32_t frames);
 
 // The screenshots' fixed view: high above the halfway line, looking down
 // at the centre spot with the whole pitch in the picture.
