@@ -62,9 +62,9 @@ void GroundPos(int32_t slot, float* out) {
     out[1] = PlayerBodies[slot].Rec.Z;
 }
 
-bool OpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
+bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
 
-bool PenaltySituation() {
+bool InPenaltySituation() {
     return MatchStateCur == MATCH_PENALTY || (MatchStateNextSet && MatchStateNext == MATCH_PENALTY) ||
            MatchPeriod == MATCH_PERIOD_SHOOTOUT;
 }
@@ -108,10 +108,10 @@ bool CanAdvance(ShooterState* st) {
     if (st->canAdvanceDone) return st->canAdvance;
     st->canAdvanceDone = 1;
     bool v = true;
-    if (!OpenPlay() && AiClock - TeamCouldNotActTime[st->team] < 1.0f) {
+    if (!InOpenPlay() && AiClock - TeamCouldNotActTime[st->team] < 1.0f) {
         v = false;
     } else {
-        if (PenaltySituation()) v = !st->nextReachable;
+        if (InPenaltySituation()) v = !st->nextReachable;
         if (!st->notBallOwner) {
             const int32_t opp = TeamFirstSlot[1 - st->team];
             for (int32_t k = 0; k < 3; ++k) {
@@ -204,7 +204,7 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     if (st->aimedShotPossible &&
         ((KeeperBusy[1 - st->team] && st->shotDistSq < 250000.0f) || PeriodEnding()))
         st->mustShootNow = 1;
-    if (PenaltySituation()) st->mustShootNow = st->canAdvance;
+    if (InPenaltySituation()) st->mustShootNow = st->canAdvance;
     if (st->mustShootNow) AiSituationBits[s] |= BIT_MUST_SHOOT;
 
     // 6.
@@ -272,7 +272,7 @@ void ShooterAct(ShooterState* st) {
         return;
     default: break;
     }
-    if (PenaltySituation())
+    if (InPenaltySituation())
         ShooterSetPiece(st);
     else if (MatchStateCur == MATCH_NORMAL)
         return;
@@ -340,12 +340,12 @@ void ShooterSetPiece(ShooterState* st) {
         if (!ShooterPassToSpot(st, true, st->shotPos, 160000.0f)) ShooterShootRandomAim(st);
     } else if (d <= 875.0f) {
         if (!st->canAdvance) return;
-        if (OpenPlay() && !(st->notBallOwner && st->positionFixed)) return;
+        if (InOpenPlay() && !(st->notBallOwner && st->positionFixed)) return;
         if (!ShooterPassToSpot(st, false, st->shotPos, 62500.0f)) ShooterShootRandomAim(st);
     } else if (st->canAdvance) {
         if (st->aimedShotPossible)
             ShooterShoot(st);
-        else if (OpenPlay())
+        else if (InOpenPlay())
             ShooterShootRandomAim(st);
         else if (!ShooterPassToSpot(st, true, st->shotPos, 122500.0f))
             ShooterShootRandomAim(st);

@@ -314,7 +314,9 @@ TEST_F(Shooting, AimSearchMarginsAndGapWidth) {
         st.aimOffset = 999.0f;
         EXPECT_EQ(ShotAimSearch(&st), c.found) << c.what;
         EXPECT_FLOAT_EQ(st.aimOffset, c.found ? c.aim : 999.0f) << c.what;
-        if (c.found) EXPECT_GT(st.aimedQuality, 0.0f) << c.what;
+        if (c.found) {
+            EXPECT_GT(st.aimedQuality, 0.0f) << c.what;
+        }
     }
 }
 

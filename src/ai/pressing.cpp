@@ -1,0 +1,190 @@
+// The pressing of a defending team: a standing owner is tackled after a
+// delay, one who keeps the ball too long again, and the owner is rushed
+// while he shoots, stands free or is near goal. Each tackle holds one of the
+// team's two tackle slots (its tackle watches): slot A for the rush, slot B
+// for the tackles on a standing owner.
+#include "ai/pressing.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "BallMote/BControl.h"
+#include "ai/airt.h"
+#include "ai/aistrategy.h"
+#include "ai/shooter.h"
+#include "engine/fatal.h"
+#include "match/humanctl.h"
+#include "match/kick.h"
+#include "match/match.h"
+#include "match/skill.h"
+#include "platform/prand.h"
+#include "rules/match_state.h"
+#include "rules/stats.h"
+
+TeamPressingState TeamPressing[2];
+uint8_t OwnerFree[2];
+
+namespace {
+// The designated ball player of this frame and of the one before.
+int32_t gBallPlayerNow = -1;
+int32_t gBallPlayerPrev = -1;
+
+constexpr int32_t SLOT_A = 0;
+constexpr int32_t SLOT_B = 1;
+
+void CheckTeam(int32_t team) { QASSERT(team == 0 || team == 1, "Fatal Error!", "Range Error"); }
+
+bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
+
+bool SlotFree(const TackleWatch& w) { return w.finished != 0; }
+
+// Takes the slot against the owner: a tackle role that holds it once its
+// player starts. Answers whether a role was made.
+bool TakeSlot(int32_t team, TackleWatch& w, int32_t owner, int32_t priority) {
+    RoleTackle* r = AiNew<RoleTackle>(nullptr, nullptr, priority, 0);
+    TeamRoleAdd(team, r);
+    if (!r) return false;
+    w.failed = w.succeeded = 0;
+    w.opponent = owner;
+    w.id = AiClock;
+    r->watch = &w;
+    r->opponent = owner;
+    r->stamp = w.id;
+    return true;
+}
+
+void ReleaseSlotA(int32_t team) {
+    TackleWatch& w = TackleWatches[team][SLOT_A];
+    if (!SlotFree(w)) w.Fail();
+}
+
+bool KeeperRushNow(int32_t team, int32_t owner) {
+    const int32_t kind = KickRecords[owner].kind;
+    return PlayerMatches[owner].state == PS_KICK && KeeperBusy[team] && (kind == 1 || kind == 3);
+}
+
+// The team is weaker than its opponent by the line-ups' strengths.
+// Provisional: the tactic records come with the team strategy; until then
+// no team counts as weaker.
+bool Weaker(int32_t) { return false; }
+}  // namespace
+
+void OwnerFreeUpdate() {
+    gBallPlayerPrev = gBallPlayerNow;
+    gBallPlayerNow = AiBallPlayer;
+    const int32_t owner = BallOwner;
+    for (int32_t t = 0; t < 2; ++t) {
+        OwnerFree[t] = 0;
+        if (owner < 0 || owner >= NUM_PLAYER_SLOTS || SlotTeam(owner) == t) continue;
+        const float gx = -AiControllers[owner].ownGoalX;
+        const float ox = PlayerBodies[owner].Rec.X, oz = PlayerBodies[owner].Rec.Z;
+        bool free = true;
+        for (int32_t k = 0; k < 3; ++k) {
+            const int32_t s = TeamFirstSlot[t] + k;
+            const float x = PlayerBodies[s].Rec.X, z = PlayerBodies[s].Rec.Z;
+            if (std::fabs(x - gx) > std::fabs(ox - gx)) continue;  // behind the owner
+            const float dx = x - ox, dz = z - oz;
+            if (PlayerDistSq[s][owner] < 160.0f || std::fabs(dz) <= 0.9f * std::fabs(dx)) free = false;
+        }
+        OwnerFree[t] = free ? 1 : 0;
+    }
+}
+
+void PressingEnter(int32_t team) {
+    CheckTeam(team);
+    TeamPressingState& p = TeamPressing[team];
+    p.time1 = p.time2 = p.possessionTimer = p.setSince = AiClock;
+    p.heldLong = p.pressingDue = 0;
+    p.positioningWord = 0;
+    p.clearSince = 0.0f;
+    p.enterTime = AiClock;
+}
+
+void PressingRun(int32_t team) {
+    CheckTeam(team);
+    TeamPressingState& p = TeamPressing[team];
+    const int32_t o = 1 - team;
+    const int32_t oppKeeper = o * 4 + 3;
+    const int32_t owner = BallOwner >= 0 && BallOwner < NUM_PLAYER_SLOTS ? BallOwner : -1;
+    const bool open = InOpenPlay();
+
+    // Just after losing the ball the players carry on for a second.
+    if (open && AiClock - p.enterTime < 1.0f) {
+        Role* first = nullptr;
+        for (int32_t i = 0; i < 3; ++i) {
+            RoleDelay* r = AiNew<RoleDelay>(first, nullptr, 11, 10);
+            if (r && !first) first = r;
+            TeamRoleAdd(team, r);
+        }
+        return;
+    }
+
+    // 1. How long the owner has had the ball.
+    if (owner < 0 || owner != gBallPlayerPrev) p.possessionTimer = AiClock;
+    p.heldLong = (AiClock - p.possessionTimer) > 1.5f * SkillTuneC ? 1 : 0;
+
+    const uint32_t state = owner >= 0 ? PlayerMatches[owner].state : PS_STAND;
+    TackleWatch& b = TackleWatches[team][SLOT_B];
+    bool bFree = SlotFree(b);
+
+    // 2. A standing owner is tackled after a while.
+    if (owner < 0 || owner == oppKeeper || state != PS_STAND) {
+        p.time1 = AiClock;
+    } else if (AiClock - p.time1 > SkillTuneB && bFree && open) {
+        if (TakeSlot(team, b, owner, 20)) {
+            b.timeLimited = 1;
+            bFree = false;
+        }
+    }
+
+    // 3. One who keeps it too long, again.
+    if (owner < 0 || state == PS_FALLEN || owner != gBallPlayerPrev || owner == oppKeeper) {
+        p.time2 = AiClock;
+    } else if (p.heldLong && AiClock - p.time2 > SkillTuneB && bFree && open) {
+        TakeSlot(team, b, owner, 20);
+    }
+
+    // 4. The rush.
+    TackleWatch& a = TackleWatches[team][SLOT_A];
+    if (owner >= 0 && open && owner != oppKeeper) {
+        // The owner's own evaluation says whether he stands free or near goal.
+        const bool wanted = state == PS_KICK || (OwnerFree[team] && TeamWithoutHuman[o]) ||
+                            TeamShooterUnmarked[o] || TeamShooterCloseToGoal[o];
+        if (!wanted) {
+            ReleaseSlotA(team);
+        } else if (SlotFree(a)) {
+            const bool rush = KeeperRushNow(team, owner);
+            const bool gamble = rush && GameRand() % 100 < 10;
+            if (TeamWithoutHuman[o] || rush || !SkillHard) {
+                if (TakeSlot(team, a, owner, 1000)) {
+                    a.keeperRush = rush ? 1 : 0;
+                    a.gamble = gamble ? 1 : 0;
+                }
+            }
+        } else if (!a.keeperRush && KeeperRushNow(team, owner)) {
+            a.keeperRush = 1;
+            a.gamble = GameRand() % 100 < 10 ? 1 : 0;
+        }
+    } else {
+        ReleaseSlotA(team);
+    }
+
+    // 5. Pressing high up the pitch.
+    p.pressHigh = 0;
+    if (p.positioningWord != 0)
+        p.clearSince = AiClock;
+    else
+        p.setSince = AiClock;
+    if (AiClock - p.setSince > SkillTuneC) p.pressingDue = 1;
+    if (p.pressingDue && AiClock - p.clearSince > 3.0f) p.pressingDue = 0;
+    if (p.pressingDue) {
+        const int32_t d = TeamStats[team].goals - TeamStats[o].goals;
+        if (d < 0 || (d == 0 && !Weaker(team))) p.pressHigh = 1;
+    }
+}
+
+void PressingReset() {
+    std::memset(TeamPressing, 0, sizeof(TeamPressing));
+    std::memset(OwnerFree, 0, sizeof(OwnerFree));
+    gBallPlayerNow = gBallPlayerPrev = -1;
+}

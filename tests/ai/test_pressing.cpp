@@ -1,0 +1,176 @@
+// A defending team's pressing: the tackle slots, the delays by skill level,
+// the rush of the owner and who is never pressed.
+#include <gtest/gtest.h>
+
+#include "BallMote/BControl.h"
+#include "ai/ai.h"
+#include "ai/airt.h"
+#include "ai/aistrategy.h"
+#include "ai/pressing.h"
+#include "ai/shooter.h"
+#include "engine/maths.h"
+#include "engine/timer.h"
+#include "frontend/options.h"
+#include "match/humanctl.h"
+#include "match/kick.h"
+#include "match/match.h"
+#include "match/skill.h"
+#include "rules/match_state.h"
+
+namespace {
+
+void Place(int32_t s, float x, float z) {
+    PlayerBodies[s].Rec.X = x;
+    PlayerBodies[s].Rec.Z = z;
+}
+
+class Pressing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MathTablesInit();
+        MatchPlayReset();
+        BControlReset();
+        MatchStateReset();
+        HumanCtlReset();
+        KickRecordsReset();
+        TeamEnd[0] = 1;
+        TeamEnd[1] = 0;
+        for (int32_t s = 0; s < 8; ++s) {
+            PlayerBodies[s].Footballer = int8_t(s);
+            PlayerMatches[s].state = PS_STAND;
+            Place(s, s < 4 ? 200.0f : -200.0f, -300.0f + 100.0f * float(s % 4));
+        }
+        FrameMs = 20.0f;
+        FrameSeconds = 0.02f;
+        GameOptions.skillLevel = 0;
+        SkillInit();
+        StrategyBuildGraph();
+        AiInit();
+        PressingReset();
+        MatchStateCur = MATCH_NORMAL;
+        MatchPeriod = 0;
+        PlayActive = PlayRunning = 1;
+        // Team 1 keeps the ball; team 0 defends.
+        BallOwner = AiBallPlayer = 5;
+        AiPossessionTeam = 1;
+        AiClock = 10.0f;
+    }
+    void TearDown() override { AiRuntimeReset(); }
+
+    // One frame of team 0's pressing: the priority of the tackle role it
+    // made (0 none). The frame's roles are dropped again.
+    static int32_t Frame() {
+        AiClockPrev = AiClock;
+        AiClock += FrameSeconds;
+        OwnerFreeUpdate();
+        PressingRun(0);
+        TeamRoleList& l = TeamRoleListOf[0];
+        int32_t made = 0;
+        for (int32_t i = 0; i < l.count; ++i) {
+            auto* r = static_cast<Role*>(l.arrays[l.cur][i]);
+            if (r && r->IsA(CLASS_ROLE_TACKLE)) made = r->priority1;
+            if (r) r->Release();
+        }
+        l.count = 0;
+        ResObjCompact();
+        return made;
+    }
+    // Seconds until team 0 makes a tackle role, -1 when none within limit.
+    static float SecondsToTackle(float limit) {
+        const float start = AiClock;
+        while (AiClock - start < limit)
+            if (Frame()) return AiClock - start;
+        return -1.0f;
+    }
+};
+
+TEST_F(Pressing, StandingOwnerIsTackledAfterTheDelayOfTheSkillLevel) {
+    struct Case {
+        int32_t option;
+        float delay;
+    } cases[] = {{0, 4.0f}, {1, 2.0f}, {2, 4.0f}};
+    for (const Case& c : cases) {
+        GameOptions.skillLevel = c.option;
+        SkillInit();
+        ASSERT_EQ(SkillTuneB, c.delay);
+        for (TackleWatch& w : TackleWatches[0]) w.Reinit();
+        Frame();  // the owner is this frame's ball player from now on
+        PressingEnter(0);
+        const float t = SecondsToTackle(10.0f);
+        // The first second after the entry the players carry on.
+        EXPECT_NEAR(t, std::max(c.delay, 1.0f) + 0.02f, 0.03f) << c.option;
+    }
+}
+
+TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
+    BallOwner = AiBallPlayer = 7;
+    PlayerMatches[7].state = PS_KICK;
+    KeeperBusy[0] = 1;
+    KickRecords[7].kind = 1;
+    Frame();
+    PressingEnter(0);
+    EXPECT_EQ(SecondsToTackle(20.0f), -1.0f);
+}
+
+TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
+    TeamWithoutHuman[1] = 0;
+    PlayerMatches[5].state = PS_KICK;  // shooting: pressing is wanted
+    KickRecords[5].kind = 1;
+    struct Case {
+        int32_t option;
+        uint8_t keeperBusy;
+        int32_t rushed;  // priority of the role made, 0 none
+        uint8_t keeperRush;
+    } cases[] = {
+        {2, 0, 0, 0},
+        {2, 1, 1000, 1},
+        {0, 0, 1000, 0},
+        {1, 0, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        GameOptions.skillLevel = c.option;
+        SkillInit();
+        for (TackleWatch& w : TackleWatches[0]) w.Reinit();
+        KeeperBusy[0] = c.keeperBusy;
+        PressingEnter(0);
+        AiClock += 2.0f;  // past the first second
+        EXPECT_EQ(Frame(), c.rushed) << c.option << " " << int(c.keeperBusy);
+        EXPECT_EQ(TackleWatches[0][0].keeperRush, c.keeperRush) << c.option;
+    }
+}
+
+TEST_F(Pressing, RushSlotIsReleasedWhenPressingIsNoLongerWanted) {
+    PlayerMatches[5].state = PS_KICK;
+    PressingEnter(0);
+    AiClock += 2.0f;
+    EXPECT_EQ(Frame(), 1000);
+    TackleWatch& a = TackleWatches[0][0];
+    ActivePlanArm(&a, 1);  // the tackler started
+    EXPECT_EQ(Frame(), 0) << "slot A is taken";
+    PlayerMatches[5].state = PS_STAND;
+    Frame();
+    EXPECT_EQ(a.finished, 1);
+    EXPECT_EQ(a.failed, 1);
+    ActivePlans.N = 0;
+}
+
+TEST_F(Pressing, OwnerFreeWhenNobodyStandsBetweenHimAndTheGoal) {
+    // Team 1 attacks +625; its owner at x = 0.
+    Place(5, 0, 0);
+    for (int32_t s = 0; s < 3; ++s) Place(s, -100, 100.0f * float(s));  // all behind him
+    AiControllers[5].ownGoalX = -625.0f;
+    PlayerDistSqUpdate();
+    OwnerFreeUpdate();
+    EXPECT_EQ(OwnerFree[0], 1);
+    EXPECT_EQ(OwnerFree[1], 0) << "his own team";
+    Place(1, 300, 280);  // ahead and wide: outside |dz| <= 0.9 |dx|
+    PlayerDistSqUpdate();
+    OwnerFreeUpdate();
+    EXPECT_EQ(OwnerFree[0], 1);
+    Place(1, 300, 100);  // ahead, inside |dz| <= 0.9 |dx|
+    PlayerDistSqUpdate();
+    OwnerFreeUpdate();
+    EXPECT_EQ(OwnerFree[0], 0);
+}
+
+}  // namespace
