@@ -14,6 +14,7 @@
 #include "engine/timer.h"
 #include "frontend/profile.h"
 #include "match/humanctl.h"
+#include "match/keeper.h"
 #include "match/locomotion.h"
 #include "match/playerparts.h"
 #include "match/position.h"
@@ -723,6 +724,7 @@ void MatchPlayInit() {
     MoveInit();
     SaveMaskInit();
     OneTwoCancel();
+    KeeperReset();
     MatchPlayClock = 0.0f;
     MatchLastFrameMs = 0.0f;
     PendingRelease = 0;
@@ -769,4 +771,5 @@ void MatchPlayReset() {
     CurrentGaitSet = &GaitSetOffBall;
     SetPieceAimDone = 0;
     PositionReset();
+    KeeperReset();
 }

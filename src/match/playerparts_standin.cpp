@@ -28,12 +28,6 @@ void TouchFactsReset() {
     BControlKickPhase = BControlShotMode = 0;
 }
 
-// The keeper's own control is not there yet: only the bookkeeping around it.
-void KeeperSlotUpdate(int32_t slot) {
-    BallActionThisFrame = 0;
-    PlayerPostUpdate(slot);
-    MatchRecordHoldEvent(slot);
-}
 void ReceptionInit() {
     ReceptionTarget = -1;
     BallOutOfPitch = 0;

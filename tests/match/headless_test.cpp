@@ -51,8 +51,16 @@ TEST_F(MatchSceneTest, StandingPlayersStayStandingForFiveHundredFrames) {
     }
     for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         EXPECT_EQ(PlayerMatches[s].state, PS_STAND) << s;
-        EXPECT_EQ(PlayerBodies[s].Rec.Row, 27) << s;
         EXPECT_EQ(ControlMode[s], CONTROL_OFF_BALL) << s;
+        if (s == 3 || s == 7) {
+            // A keeper far from his goal walks back into his guarding
+            // radius and, with play stopped, stands free in the field stance.
+            const float dx = PlayerBodies[s].Rec.X - (s == 3 ? 595.0f : -595.0f), dz = PlayerBodies[s].Rec.Z;
+            EXPECT_LE(dx * dx + dz * dz, 6400.0f) << s;
+            EXPECT_EQ(PlayerBodies[s].Rec.Row, 108) << s;
+            continue;
+        }
+        EXPECT_EQ(PlayerBodies[s].Rec.Row, 27) << s;
         EXPECT_NEAR(PlayerBodies[s].Rec.X, start[s][0], 1.0f) << s;
         EXPECT_NEAR(PlayerBodies[s].Rec.Z, start[s][1], 1.0f) << s;
     }

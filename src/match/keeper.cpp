@@ -1,0 +1,579 @@
+// The keepers' frame: guarding or playing free, the positioning between the
+// goal and the ball, and the distribution of a ball held in the hands.
+#include "match/keeper.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballobject.h"
+#include "BallMote/ballpath.h"
+#include "engine/fatal.h"
+#include "engine/hanim.h"
+#include "engine/maths.h"
+#include "engine/timer.h"
+#include "match/humanctl.h"
+#include "match/keeperarea.h"
+#include "match/kick.h"
+#include "match/locomotion.h"
+#include "match/match.h"
+#include "match/movesearch.h"
+#include "match/passhelp.h"
+#include "match/playerparts.h"
+#include "match/skill.h"
+#include "match/slots.h"
+#include "match/teamquery.h"
+#include "present/recorder.h"
+#include "rules/match_state.h"
+#include "rules/touch.h"
+
+int32_t KeeperBallComesToRest = 0;
+float KeeperPlacedDistSq[2];
+float KeeperFieldDir = 0.0f;
+int32_t KeeperLongPass = 0;
+int32_t KeeperActedBefore = 0;
+
+namespace {
+
+// Beyond this along x a mate is worth a throw; beyond the next a long one.
+constexpr float kForwardMateX = 437.5f;
+constexpr float kThrowMateX = 625.0f;
+// A throw this long is not made from the hands: the keeper drops the ball
+// to his feet first.
+constexpr float kThrowFromHandsMax = 750.0f;
+constexpr float kClearanceX = 312.5f;
+constexpr float kHoldTurnMs = 1000.0f;
+// Animation numbers (row + 1) of the keeper's stances and reactions.
+constexpr int32_t kAnimStanceDown = 114;
+constexpr int32_t kAnimStanceUp = 115;
+constexpr int32_t kAnimRelease = 116;
+constexpr int32_t kAnimBallHit = 159;
+constexpr int32_t kAnimHoldStand = 110;
+constexpr int32_t kAnimHoldWalk = 112;
+constexpr int32_t kAnimOwnerStand = 28;
+constexpr int32_t kAnimOwnerJog = 29;
+// The throw from the hands, and the shot whose length bounds a long pass.
+constexpr int32_t kAnimThrow = 121;
+constexpr int32_t kAnimLongKick = 49;
+
+float Side(int32_t k) { return PlayerBodies[k].Rec.X >= 0.0f ? 1.0f : -1.0f; }
+
+// The way to the field from the keeper's goal: -x on the +x side.
+float FieldDir(int32_t k) { return Side(k) > 0.0f ? -MathHalfPi : MathHalfPi; }
+
+float HeadingTo(int32_t k, float x, float z) {
+    const SceneRecord& r = PlayerBodies[k].Rec;
+    return WrapAngle(TabHeading(z - r.Z, x - r.X));
+}
+
+// A move command written whole: the gait (4 stands) and the heading.
+void MoveCommand(int32_t k, uint8_t gait, float heading, uint32_t turnOnly = 0, uint8_t confirmed = 0) {
+    ControlSlot& c = ControlSlots[k];
+    c.cmdClass = CMD_MOVE;
+    c.gait = gait;
+    c.heading = heading;
+    c.turnOnly = turnOnly;
+    c.confirmed = confirmed;
+    c.kickNow = 0;
+}
+
+void StandCommand(int32_t k, uint8_t confirmed = 0) { MoveCommand(k, GAIT_STOP, ControlSlots[k].heading, 0, confirmed); }
+
+// A ball action aimed at a point.
+void BallAction(int32_t k, uint8_t kind, float x, float z, int32_t mate, float power, uint32_t kickNow) {
+    ControlSlot& c = ControlSlots[k];
+    c.cmdClass = CMD_BALL_ACTION;
+    c.gait = kind;
+    c.confirmed = 0;
+    c.turnOnly = 0;
+    c.kickNow = kickNow;
+    c.aimHeading = HeadingTo(k, x, z);
+    c.power = power < 0.0f ? 0.0f : (power > 1.0f ? 1.0f : power);
+    c.lift = c.curve = c.spin = 0.0f;
+    c.altButton = 0;
+    c.shortFlag = 0;
+    c.targetX = x;
+    c.targetZ = z;
+    c.targetSlot = mate;
+    c.extra1 = 0;
+    c.velocityRef = nullptr;
+    c.aiWord = 0;
+}
+
+bool KickHasTarget(int32_t k) { return KickRecords[k].receiver >= 0; }
+
+bool WaitingKick(int32_t k) { return PlayerMatches[k].state == PS_KICK && KickHasTarget(k); }
+
+// Length of an animation number in seconds; 0 when it is no loaded row.
+float AnimSeconds(int32_t n) {
+    const int32_t row = n - 1;
+    if (row < 0 || row >= NPAnimations) return 0.0f;
+    const float ms = PlayerAnims[row].Duration;
+    return std::isfinite(ms) && ms > 0.0f ? ms * 0.001f : 0.0f;
+}
+
+float AlongX(int32_t k, int32_t mate) { return std::fabs(PlayerBodies[mate].Rec.X - PlayerBodies[k].Rec.X); }
+
+float GroundDistance(int32_t k, int32_t mate) {
+    const SceneRecord& a = PlayerBodies[k].Rec;
+    const SceneRecord& b = PlayerBodies[mate].Rec;
+    const float dx = b.X - a.X, dz = b.Z - a.Z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// A channel that has gone away gives no input rather than a read past the
+// device tables.
+void CopyInputWord(int32_t k) {
+    const int32_t channel = SlotChannel[k];
+    if (channel < 0) return;
+    uint32_t word = 0;
+    if (channel < MAX_DEVICE_SLOTS) {
+        const uint8_t index = DeviceSlotTable[channel].Field[4];
+        if (index < MAX_DEVICE_SLOTS) word = IndicatorShown[index];
+    }
+    PlayerBodies[k].InputWord = word;
+}
+
+void Timer700(float& t) {
+    if (t < 700.0f) t += FrameMs;
+}
+
+// The keeper may go for the loose ball (the chase of both plays).
+bool MayChase(int32_t k) {
+    const PlayerMatch& pm = PlayerMatches[k];
+    return BallOwner < 0 && Ball.belowFast && (pm.state < PS_START || pm.state == PS_STANCE) && !BallOutOfPitch &&
+           pm.mayChaseNow;
+}
+
+// The move from prev to cur reached or crossed t.
+bool Passed(float prev, float cur, float t) {
+    const float a = prev - t, c = cur - t;
+    return (a < 0.0f && c >= 0.0f) || (a > 0.0f && c <= 0.0f);
+}
+
+bool Idle(int32_t k) { return !KeeperActedBefore && !SlotFlags[k].busy; }
+
+void KickInPlayStates(int32_t k) {
+    const uint32_t st = PlayerMatches[k].state;
+    if (st <= PS_STAND || st == PS_KICK) KickUpdate(k);
+}
+
+// The running steps of a keeper in states 0 and 4 (the state table for the
+// others). A computer keeper asked to turn on the spot turns as a human one
+// does; the computer run only turns him while he moves.
+void KeeperSteps(int32_t k, int32_t mode) {
+    const PlayerMatch& pm = PlayerMatches[k];
+    const ControlSlot& c = ControlSlots[k];
+    const bool runState = pm.state == PS_GAIT0 || pm.state == PS_STAND;
+    if (runState && SlotChannel[k] < 0 && c.cmdClass == CMD_MOVE && c.gait == GAIT_STOP && c.turnOnly) {
+        KeeperRunHuman(k);
+        return;
+    }
+    PlayerStateDispatch(k, mode, true);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ the slot update
+
+void KeeperSlotUpdate(int32_t k) {
+    QASSERT(SlotIsKeeper(k), "Fatal Error!", "Range Error");
+    BallActionThisFrame = 0;
+    CopyInputWord(k);
+    KeeperFrame(k);
+    PlayerPostUpdate(k);
+    GestureUpdate(k);
+    MatchRecordHoldEvent(k);
+    KeeperAreaPublish(k);
+}
+
+void KeeperFrame(int32_t k) {
+    QASSERT(SlotIsKeeper(k), "Fatal Error!", "Range Error");
+    PlayerMatch& pm = PlayerMatches[k];
+    PlayerBody& b = PlayerBodies[k];
+    SlotFrameFlags& f = SlotFlags[k];
+    // 1.
+    f.actedBefore = f.acted;
+    KeeperActedBefore = int32_t(f.acted);
+    f.acted = 0;
+    f.frameFlag = 0;
+    pm.frameWord = 0;
+    pm.frameStart = 1;
+    LostBallFlag = GainBallFlag = MoveStarted = 0;
+    Timer700(pm.timerF);
+    // 2.
+    DiveRequestTick(k);
+    const float gx = Side(k) * 625.0f;
+    const float bx = Ball.pos[0] - gx, bz = Ball.pos[2];
+    pm.ballNearOwnGoal = bx * bx + bz * bz < KEEPER_NEAR_GOAL_SQ ? 1 : 0;
+    // 3.
+    if (pm.goalAngleArmed && pm.goalAngleReady) GoalAngleAdjust(k);
+    pm.goalAngleReady = 1;
+    if (b.AltGaitRequest && pm.state != PS_GAIT2 && pm.state != PS_GAIT3) b.AltGaitActive = 1;
+    // 4. Keepers run in one gait.
+    if (pm.state >= PS_GAIT1 && pm.state <= PS_GAIT3) pm.state = PS_GAIT0;
+    // 5.
+    ControlModeUpdate(k);
+    switch (ControlMode[k]) {
+    case CONTROL_OFF_BALL: KeeperControlAi(k); break;
+    case CONTROL_OWNER:
+        b.Steered = 0;
+        KeeperControlHuman(k);
+        break;
+    case CONTROL_SET_PIECE:
+        b.Steered = 0;
+        if (SlotChannel[k] < 0) KeeperWithBallAi(k, KEEPER_LIMIT_SET_PIECE_MS);
+        PlayerControlSetPiece(k);
+        KickUpdate(k);
+        break;
+    default: FatalError("ControlMode<3", __FILE_NAME__, __LINE__, "Fatal Error!", "Range Error");
+    }
+    // 6.
+    if (pm.state != PS_GAIT0) pm.turnSide = 0;
+    // 7.
+    if (BallOwner == k && PlayRunning && (pm.state == PS_CELEBRATE || pm.state < PS_START)) {
+        pm.holdMs += FrameMs;
+        if (pm.holdMs > KEEPER_HOLD_CAP_MS) pm.holdMs = KEEPER_HOLD_CAP_MS;
+    }
+    // 8.
+    BodyContactUpdate(k);
+    pm.frameContact = 0;
+    pm.frameKick = 0;
+}
+
+// ------------------------------------------------------------------ without the ball
+
+void KeeperControlAi(int32_t k) {
+    PlayerMatch& pm = PlayerMatches[k];
+    PlayerBody& b = PlayerBodies[k];
+    float time = 0.0f, point[3] = {0.0f, 0.0f, 0.0f};
+    int32_t inCircle = 0;
+    KeeperBallComesToRest = BallMoteTimeToStop(&time, point, &inCircle) && inCircle && time != 0.0f ? 1 : 0;
+    pm.holdMs = 0.0f;
+    if (KeeperNeedsGoalPlay(k)) KeeperGoalPlay(k);
+    else KeeperFieldPlay(k);
+    // He has taken the ball: the holding stance or walk.
+    if (ControlMode[k] != CONTROL_OWNER) return;
+    if (pm.state == PS_STAND) {
+        b.PendingAnim = pm.inHands ? kAnimHoldStand : kAnimOwnerStand;
+        b.PendingKeys = nullptr;
+    } else if (pm.state <= PS_GAIT3) {
+        pm.state = PS_GAIT0;
+        b.PendingAnim = pm.inHands ? kAnimHoldWalk : kAnimOwnerJog;
+        b.PendingKeys = nullptr;
+    }
+}
+
+bool KeeperNeedsGoalPlay(int32_t k) {
+    PlayerMatch& pm = PlayerMatches[k];
+    PlayerBody& b = PlayerBodies[k];
+    const float dx = b.Rec.X - Side(k) * KEEPER_GOAL_POINT_X, dz = b.Rec.Z;
+    const float d2 = dx * dx + dz * dz;
+    bool guarding;
+    if (d2 > KEEPER_GUARD_SQ) {
+        guarding = true;
+    } else if (!PlayActive) {
+        guarding = false;
+    } else if (BallOwner < 0 && pm.ballNearOwnGoal && Ball.lowApex && KeeperBallComesToRest) {
+        guarding = false;
+    } else if (BallOwner >= 0 && SlotTeam(BallOwner) == SlotTeam(k) && Ball.pos[0] * Side(k) < 0.0f &&
+               d2 < KEEPER_FREE_SQ) {
+        // The ball is in the other half: exactly 0 counts as his own.
+        guarding = false;
+    } else {
+        guarding = true;
+    }
+    if (guarding != (b.Steered != 0) && pm.state <= PS_STAND) {
+        pm.state = PS_STANCE;
+        b.PendingAnim = guarding ? kAnimStanceDown : kAnimStanceUp;
+        b.PendingKeys = nullptr;
+        b.Steered = guarding ? 1 : 0;
+    }
+    return b.Steered != 0;
+}
+
+void KeeperGoalPlay(int32_t k) {
+    PlayerMatch& pm = PlayerMatches[k];
+    PlayerBody& b = PlayerBodies[k];
+    const bool ownTouch = lastContact >= 0 && lastContact < NUM_PLAYER_SLOTS && SlotTeam(lastContact) == SlotTeam(k);
+    CurrentGaitSet = &GaitSetKeeperGoal;
+    pm.inHands = 0;
+    if (Idle(k)) {
+        if (MayChase(k) && ownTouch) ReceptionChoose(k);
+        if (pm.state != PS_STATE11) KeeperSaveChoose(k);
+    }
+    pm.mayChaseNow = 1;
+    KickInPlayStates(k);
+    b.Steered = 1;
+    const int32_t mode = ControlMode[k];
+    if (mode != CONTROL_OWNER) {
+        QASSERT(BallContactPart >= 0 && BallContactPart <= 3, "Fatal Error!", "Range Error");
+        if (BallContactSlot == k && BallContactPart != 0 && pm.state < PS_START) {
+            b.PendingAnim = kAnimBallHit;
+            b.PendingKeys = nullptr;
+            pm.state = PS_BALL_HIT;
+            MoveSearchHit[k] = 1;
+            SlotFlags[k].acted = 1;
+        }
+    }
+    if (pm.state == PS_GAIT0 || pm.state == PS_STAND) {
+        KeeperPosition(k);
+        if (SlotChannel[k] < 0 && pm.state != PS_GAIT0 && pm.state != PS_STAND) StandCommand(k);
+        KeeperFaceRun(k);
+        return;
+    }
+    PlayerStateDispatch(k, mode, true);
+}
+
+void KeeperFieldPlay(int32_t k) {
+    PlayerMatch& pm = PlayerMatches[k];
+    PlayerBody& b = PlayerBodies[k];
+    CurrentGaitSet = &GaitSetKeeperField;
+    pm.inHands = 0;
+    if (SlotChannel[k] < 0) {
+        const bool goForBall = PlayActive && BallOwner < 0 && pm.ballNearOwnGoal &&
+                               (KeeperBallComesToRest || (Ball.belowFast && Ball.lowApex));
+        if (goForBall) MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
+        else StandCommand(k);
+        if (pm.state != PS_GAIT0 && pm.state != PS_STAND) StandCommand(k);
+    }
+    if (Idle(k) && MayChase(k)) ReceptionChoose(k);
+    pm.mayChaseNow = 1;
+    KickInPlayStates(k);
+    b.Steered = 0;
+    PlayerStateDispatch(k, ControlMode[k], true);
+}
+
+void KeeperPosition(int32_t k) {
+    CheckSlot(k);
+    PlayerBody& b = PlayerBodies[k];
+    if (SlotChannel[k] >= 0 && b.InputWord == 0) return;
+    const float gx = Side(k) * KEEPER_GOAL_POINT_X;
+    const float h = TabHeading(Ball.pos[2], Ball.pos[0] - gx);
+    const float ux = TabSin(h), uz = TabCos(h);
+    const float r = KEEPER_POSITION_RADIUS * std::fabs(uz);
+    const float tx = gx + r * ux, tz = r * uz;
+    const int32_t team = SlotTeam(k);
+    // Against a human at level 1 the keeper is not put onto his point and
+    // stands once roughly there.
+    const bool loose = SkillLevel != 0 && TeamWithoutHuman[1 - team] == 0;
+    float dx = tx - b.Rec.X, dz = tz - b.Rec.Z;
+    if (!loose) {
+        if (Passed(b.PrevPos[0], b.Rec.X, tx)) {
+            b.CurPos[0] = tx;
+            b.Rec.X = tx;
+            dx = 0.0f;
+        }
+        if (Passed(b.PrevPos[2], b.Rec.Z, tz)) {
+            b.CurPos[2] = tz;
+            b.Rec.Z = tz;
+            dz = 0.0f;
+        }
+    }
+    const float d2 = dx * dx + dz * dz;
+    KeeperPlaced[team] = 1;
+    KeeperPlacedDistSq[team] = d2;
+    if (d2 < (loose ? 1600.0f : 100.0f)) StandCommand(k);
+    else MoveCommand(k, 0, HeadingTo(k, tx, tz));
+}
+
+// ------------------------------------------------------------------ with the ball
+
+void KeeperControlHuman(int32_t k) {
+    PlayerMatch& pm = PlayerMatches[k];
+    PlayerBody& b = PlayerBodies[k];
+    if (SlotChannel[k] >= 0) {
+        if (pm.holdMs > KEEPER_HUMAN_HOLD_MS) KeeperDrop(k, 0);
+    } else {
+        KeeperWithBallAi(k, KEEPER_LIMIT_PLAY_MS);
+        if (pm.state != PS_GAIT0 && pm.state != PS_STAND) StandCommand(k);
+    }
+    CurrentGaitSet = pm.inHands ? &GaitSetKeeperHolding : &GaitSetOwner;
+    pm.mayChaseNow = 1;
+    KickInPlayStates(k);
+    const ControlSlot& c = ControlSlots[k];
+    if (pm.state == PS_GAIT0 || pm.state == PS_STAND) {
+        if (pm.inHands && c.cmdClass == CMD_MOVE && c.confirmed) {
+            // The ball leaves the hands and drops to his feet.
+            b.PendingAnim = kAnimRelease;
+            b.PendingKeys = nullptr;
+            SlotFlags[k].busy = SlotFlags[k].busyAnim = 1;
+            pm.state = PS_RELEASE;
+            pm.inHands = 0;
+            return;
+        }
+    }
+    KeeperSteps(k, CONTROL_OWNER);
+}
+
+void KeeperWithBallAi(int32_t k, float limit) {
+    CheckSlot(k);
+    if (!PlayRunning) return;
+    PlayerMatch& pm = PlayerMatches[k];
+    const PlayerBody& b = PlayerBodies[k];
+    const float side = Side(k);
+    KeeperFieldDir = FieldDir(k);
+    const float gx = side * 625.0f;
+    // 1.
+    if (MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT && KeeperGoalAreaClear(k)) {
+        if (KeeperPass(k, 0, limit)) return;
+    } else if (WaitingKick(k)) {
+        pm.releaseTurned = 0;
+        return;
+    }
+    // 2.
+    if (ControlMode[k] != CONTROL_OWNER) pm.releaseTurned = 1;
+    // 3.
+    const float dx = b.Rec.X - gx, dz = b.Rec.Z;
+    if (dx * dx + dz * dz < KEEPER_WALK_BACK_SQ || pm.releaseTurned) {
+        pm.releaseTurned = 1;
+        if (std::fabs(WrapAngle(b.Rec.Heading - KeeperFieldDir)) >= MathHalfPi) {
+            if (WaitingKick(k)) pm.releaseTurned = 0;
+            else MoveCommand(k, GAIT_STOP, KeeperFieldDir, 1);
+        } else {
+            KeeperPass(k, 1, limit);
+        }
+        return;
+    }
+    // 4.
+    MoveCommand(k, 0, HeadingTo(k, gx, 0.0f));
+}
+
+bool KeeperPass(int32_t k, int32_t turned, float limit) {
+    CheckSlot(k);
+    PlayerMatch& pm = PlayerMatches[k];
+    KeeperFieldDir = FieldDir(k);
+    AiMarkFreeMates(k);
+    // (a), (b)
+    if (!turned && (pm.state == PS_GAIT0 || pm.state == PS_KICK)) return false;
+    if (pm.state != PS_GAIT0 && pm.state != PS_STAND && pm.state != PS_CELEBRATE) {
+        if (WaitingKick(k)) {
+            pm.releaseTurned = 0;
+            return true;
+        }
+        return false;
+    }
+    // (c) A free, unmarked mate well up the pitch.
+    const int32_t forward = AiChooseForwardMate(k);
+    if (forward >= 0 && AlongX(k, forward) > kForwardMateX) {
+        if (!turned) return false;
+        KeeperThrowTo(k, forward, GroundDistance(k, forward));
+        return true;
+    }
+    // (d) At first he only turns to the field.
+    if (pm.holdMs < kHoldTurnMs) {
+        MoveCommand(k, GAIT_STOP, KeeperFieldDir, 1, 0);
+        return true;
+    }
+    // (e) A near mate the pass reaches safely.
+    KeeperLongPass = 0;
+    int32_t mate = AiChooseMate(k, AnimSeconds(kAnimThrow));
+    if (mate < 0) {
+        mate = AiChooseMate(k, AnimSeconds(kAnimLongKick));
+        if (mate >= 0) KeeperLongPass = 1;
+    }
+    if (mate >= 0 && AlongX(k, mate) < kForwardMateX) {
+        if (pm.inHands && KeeperLongPass) {
+            StandCommand(k, 1);
+            return true;
+        }
+        float distance = 0.0f, heading = 0.0f;
+        AiShotKind(k, mate, &distance, &heading, nullptr);
+        const SceneRecord& m = PlayerBodies[mate].Rec;
+        BallAction(k, KICK_MATE_PASS, m.X, m.Z, mate, distance / 800.0f, 0);
+        ControlSlots[k].aimHeading = heading;
+        pm.holdMs = 0.0f;
+        return true;
+    }
+    if (!turned) return false;
+    // (f) A free mate far up the pitch.
+    const int32_t wide = AiDecideAction(k);
+    if (wide >= 0 && AlongX(k, wide) > kThrowMateX) {
+        KeeperThrowTo(k, wide, GroundDistance(k, wide));
+        return true;
+    }
+    // (g) Waited long enough: the farthest mate, or a clearance.
+    if (pm.holdMs > limit) {
+        const int32_t far = TeamFarthestMate(k);
+        if (far >= 0) {
+            if (AlongX(k, far) <= kThrowMateX) KeeperDrop(k, 1);
+            else KeeperThrowTo(k, far, GroundDistance(k, far));
+            return true;
+        }
+    }
+    return false;
+}
+
+void KeeperThrowTo(int32_t k, int32_t mate, float distance) {
+    CheckSlot(k);
+    CheckSlot(mate);
+    PlayerMatch& pm = PlayerMatches[k];
+    if (pm.inHands && distance >= kThrowFromHandsMax) {
+        StandCommand(k, 1);
+        return;
+    }
+    const SceneRecord& m = PlayerBodies[mate].Rec;
+    BallAction(k, KICK_CROSS, m.X, m.Z, mate, (distance - 150.0f) / 812.5f, 0);
+    pm.holdMs = 0.0f;
+    lastDeflector = k;
+    lastDeflectorRadiusSq = KEEPER_GOAL_AREA_SQ;
+}
+
+void KeeperDrop(int32_t k, int32_t mark) {
+    CheckSlot(k);
+    PlayerMatch& pm = PlayerMatches[k];
+    if (pm.inHands) {
+        MoveCommand(k, GAIT_STOP, FieldDir(k), 0, 1);
+        return;
+    }
+    pm.holdMs = 0.0f;
+    const float x = PlayerBodies[k].Rec.X < 0.0f ? kClearanceX : -kClearanceX;
+    BallAction(k, KICK_CROSS, x, 0.0f, -1, 1.0f, 1);
+    KickRecords[k].receiver = -1;
+    if (mark) {
+        lastDeflector = k;
+        lastDeflectorRadiusSq = KEEPER_GOAL_AREA_SQ;
+    }
+}
+
+bool KeeperGoalAreaClear(int32_t k) {
+    CheckSlot(k);
+    const float gx = Side(k) * 625.0f;
+    // The third outfield player of the other side is not looked at.
+    const int32_t first = k == 3 ? 4 : 0;
+    for (int32_t s = first; s < first + 2; ++s) {
+        const float dx = PlayerBodies[s].Rec.X - gx, dz = PlayerBodies[s].Rec.Z;
+        if (dx * dx + dz * dz < KEEPER_GOAL_AREA_SQ) return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ the keeper area
+
+KeeperAreaRect KeeperAreas[2];
+
+void KeeperAreaReset() {
+    for (KeeperAreaRect& a : KeeperAreas) a = KeeperAreaRect{};
+}
+
+void KeeperAreaPublish(int32_t k) {
+    CheckSlot(k);
+    const int32_t team = SlotTeam(k);
+    const SceneRecord& r = PlayerBodies[k].Rec;
+    const float gx = TeamEnd[team] ? 625.0f : -625.0f;
+    KeeperAreaRect& a = KeeperAreas[team];
+    a.valid = 1;
+    a.xFrom = std::fmin(gx, r.X - 40.0f);
+    a.xTo = std::fmax(gx, r.X + 40.0f);
+    a.zFrom = r.Z - 40.0f;
+    a.zTo = r.Z + 40.0f;
+}
+
+void KeeperReset() {
+    KeeperBallComesToRest = 0;
+    KeeperPlacedDistSq[0] = KeeperPlacedDistSq[1] = 0.0f;
+    KeeperFieldDir = 0.0f;
+    KeeperLongPass = 0;
+    KeeperActedBefore = 0;
+    KeeperAreaReset();
+}

@@ -1,0 +1,377 @@
+// The keepers: guarding or free, the guarding point between goal and ball,
+// the hold and the distribution of a ball in the hands, the area each
+// keeper publishes, and channels or balls at the edges of the tables.
+#include <cmath>
+
+#include "BallMote/ballobject.h"
+#include "BallMote/bmflight.h"
+#include "match/keeper.h"
+#include "match/keeperarea.h"
+#include "match/kick.h"
+#include "match/movesearch.h"
+#include "match/passhelp.h"
+#include "match/playerparts.h"
+#include "match_fixture.h"
+#include "present/recorder.h"
+
+namespace {
+
+class Keepers : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        KeeperReset();
+        PassHelpReset();
+        KickReset();
+        BallObjectReset();
+        RunTablesInit();
+        // Team 0 defends +625 (keeper 3), team 1 -625 (keeper 7).
+        TeamEnd[0] = 1;
+        TeamEnd[1] = 0;
+        // Every kind flies at 500 units/s and every cross rises over the
+        // players 100 after the kick and comes down 100 before its end.
+        for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
+            const float d = KICK_TABLE_STEP * float(i + 1);
+            for (auto& kind : KickTables) kind[i] = {d / 500.0f, 500.0f, 250000.0f};
+            KickHeights[i] = {100.0f, d - 100.0f, 3};
+        }
+        // Everybody far off the pitch, where no pass line passes near.
+        for (int s = 0; s < 8; ++s) Place(s, 3000.0f, s < 4 ? 5000.0f : -5000.0f);
+        for (int s = 0; s < 8; ++s) PlayerMatches[s].state = PS_STAND;
+        PlayerBodies[3].Steered = PlayerBodies[7].Steered = 1;
+    }
+    void TearDown() override {
+        KickTablesReset();
+        PassHelpReset();
+        KeeperReset();
+        MatchTest::TearDown();
+    }
+    // Placed standing: the previous position is the current one.
+    static void Put(int slot, float x, float z, float heading = 0.0f) {
+        Place(slot, x, z, heading);
+        PlayerBodies[slot].PrevPos[0] = x;
+        PlayerBodies[slot].PrevPos[2] = z;
+    }
+    // Keeper 3 holds the ball in open play, on his goal line facing the field.
+    static void KeeperHolds(float holdMs, bool hands) {
+        Put(3, 600.0f, 0.0f, -MathHalfPi);
+        BallOwner = 3;
+        ControlMode[3] = PrevControlMode[3] = CONTROL_OWNER;
+        PlayerMatches[3].inHands = hands ? 1 : 0;
+        PlayerMatches[3].holdMs = holdMs;
+        PlayRunning = PlayActive = 1;
+        MatchStateCur = MATCH_NORMAL;
+        MatchPeriod = 0;
+    }
+    static void ExpectMove(int slot, uint8_t gait, float heading, uint32_t turnOnly, uint8_t confirmed,
+                           const char* what) {
+        const ControlSlot& c = ControlSlots[slot];
+        EXPECT_EQ(c.cmdClass, CMD_MOVE) << what;
+        EXPECT_EQ(c.gait, gait) << what;
+        EXPECT_NEAR(WrapAngle(c.heading - heading), 0.0f, 1e-3f) << what;
+        EXPECT_EQ(c.turnOnly, turnOnly) << what;
+        EXPECT_EQ(c.confirmed, confirmed) << what;
+    }
+};
+
+TEST_F(Keepers, GaitTwoIsGaitZeroBeforeTheGoalPlayPositionsHim) {
+    PlayActive = 1;
+    Put(3, 560.0f, 0.0f, MathHalfPi);
+    PlayerMatches[3].state = PS_GAIT2;
+    KeeperSlotUpdate(3);
+    EXPECT_EQ(PlayerMatches[3].state, PS_GAIT0);
+    // The ball lies straight in front of the goal: his point is the goal point.
+    EXPECT_EQ(KeeperPlaced[0], 1);
+    EXPECT_NEAR(KeeperPlacedDistSq[0], 35.0f * 35.0f, 0.5f);
+    ExpectMove(3, 0, MathHalfPi, 0, 0, "runs back to the goal point");
+    EXPECT_EQ(PlayerBodies[3].Steered, 1) << "guarding";
+}
+
+TEST_F(Keepers, GuardingPointLiesBetweenGoalAndBall) {
+    struct Case {
+        const char* what;
+        int slot;
+        float ballX, ballZ;
+        float prevX, prevZ, x, z;
+        bool looseLevel;  // level 1 against a human
+        float distSq;     // left to the point, -1: not placed
+        uint8_t gait;
+        float heading;
+        float endX, endZ;
+    } const cases[] = {
+        {"straight ahead: the goal point", 3, 0, 0, 595, 0, 595, 0, false, 0, GAIT_STOP, 0, 595, 0},
+        {"the other goal", 7, 100, 0, -595, 0, -595, 0, false, 0, GAIT_STOP, 0, -595, 0},
+        {"on the wing: 90.5 out", 3, 595, 400, 595, 0, 595, 0, false, 8190.25f, 0, 0, 595, 0},
+        {"diagonal: out along the line", 3, 295, 300, 595, 0, 595, 0, false, 2.0f * 45.25f * 45.25f, 0,
+         -MathPi / 4, 595, 0},
+        {"passed the point: put on it", 3, 595, 400, 595, 80, 595, 95, false, 0, GAIT_STOP, 0, 595, 90.5f},
+        {"passed at level 1 against a human: left", 3, 595, 400, 595, 80, 595, 95, true, 20.25f, GAIT_STOP, 0,
+         595, 95},
+        {"within 40 at level 1 against a human: stands", 3, 595, 400, 595, 60, 595, 60, true, 30.5f * 30.5f,
+         GAIT_STOP, 0, 595, 60},
+        {"within 40 otherwise: runs", 3, 595, 400, 595, 60, 595, 60, false, 30.5f * 30.5f, 0, 0, 595, 60},
+    };
+    for (const Case& c : cases) {
+        KeeperReset();
+        Ball.pos[0] = c.ballX;
+        Ball.pos[2] = c.ballZ;
+        Put(c.slot, c.x, c.z);
+        PlayerBodies[c.slot].PrevPos[0] = c.prevX;
+        PlayerBodies[c.slot].PrevPos[2] = c.prevZ;
+        SkillLevel = c.looseLevel ? 1 : 0;
+        TeamWithoutHuman[1 - SlotTeam(c.slot)] = c.looseLevel ? 0 : 1;
+        ControlSlots[c.slot] = ControlSlot{};
+        KeeperPosition(c.slot);
+        const int team = SlotTeam(c.slot);
+        EXPECT_EQ(KeeperPlaced[team], 1) << c.what;
+        EXPECT_NEAR(KeeperPlacedDistSq[team], c.distSq, 0.5f) << c.what;
+        EXPECT_EQ(ControlSlots[c.slot].gait, c.gait) << c.what;
+        if (c.gait == 0) {
+            EXPECT_NEAR(WrapAngle(ControlSlots[c.slot].heading - c.heading), 0.0f, 1e-3f) << c.what;
+        }
+        EXPECT_FLOAT_EQ(PlayerBodies[c.slot].Rec.X, c.endX) << c.what;
+        EXPECT_FLOAT_EQ(PlayerBodies[c.slot].Rec.Z, c.endZ) << c.what;
+        EXPECT_FLOAT_EQ(PlayerBodies[c.slot].CurPos[2], c.endZ) << c.what;
+    }
+}
+
+TEST_F(Keepers, ChannelWithoutInputLeavesHimWhereHeIs) {
+    Ball.pos[0] = 595.0f;
+    Ball.pos[2] = 400.0f;
+    Put(3, 595.0f, 0.0f);
+    SlotChannel[3] = 0;
+    PlayerBodies[3].InputWord = 0;
+    ControlSlots[3] = ControlSlot{};
+    KeeperPosition(3);
+    EXPECT_EQ(ControlSlots[3].cmdClass, CMD_NONE);
+    EXPECT_EQ(KeeperPlaced[0], 0);
+    PlayerBodies[3].InputWord = 1;
+    KeeperPosition(3);
+    EXPECT_EQ(ControlSlots[3].cmdClass, CMD_MOVE);
+    EXPECT_EQ(KeeperPlaced[0], 1);
+}
+
+TEST_F(Keepers, GuardingOrFreeAndTheStanceBetween) {
+    struct Case {
+        const char* what;
+        int32_t playActive;
+        float keeperX;
+        int owner;
+        float ballX;
+        uint32_t state;
+        bool guarding;
+        bool stance;
+    } const cases[] = {
+        {"far from the goal point, play stopped", 0, 400, -1, 0, PS_STAND, true, false},
+        {"play stopped", 0, 595, -1, 0, PS_STAND, false, true},
+        {"own ball in the other half", 1, 560, 0, -100, PS_STAND, false, true},
+        {"own ball on the halfway line", 1, 560, 0, 0, PS_STAND, true, false},
+        {"own ball in the other half, 60 out", 1, 535, 0, -100, PS_STAND, true, false},
+        {"the opponents' ball", 1, 560, 4, -100, PS_STAND, true, false},
+        {"a change outside states 0-4 waits", 1, 560, 0, -100, PS_STATE11, true, false},
+    };
+    for (const Case& c : cases) {
+        PlayActive = c.playActive;
+        Put(3, c.keeperX, 0.0f);
+        BallOwner = int8_t(c.owner);
+        Ball.pos[0] = c.ballX;
+        Ball.pos[2] = 0.0f;
+        PlayerMatches[3].state = c.state;
+        PlayerBodies[3].Steered = 1;
+        PlayerBodies[3].PendingAnim = 0;
+        EXPECT_EQ(KeeperNeedsGoalPlay(3), c.guarding) << c.what;
+        EXPECT_EQ(PlayerMatches[3].state == PS_STANCE, c.stance) << c.what;
+        EXPECT_EQ(PlayerBodies[3].PendingAnim, c.stance ? 115 : 0) << c.what;
+    }
+    // Back to guarding: the other stance.
+    PlayerMatches[3].state = PS_STAND;
+    PlayerBodies[3].Steered = 0;
+    Put(3, 400.0f, 0.0f);
+    EXPECT_TRUE(KeeperNeedsGoalPlay(3));
+    EXPECT_EQ(PlayerMatches[3].state, PS_STANCE);
+    EXPECT_EQ(PlayerBodies[3].PendingAnim, 114);
+}
+
+TEST_F(Keepers, StruckInGoalHeReacts) {
+    PlayActive = 1;
+    Put(3, 595.0f, 0.0f);
+    BallContactSlot = 3;
+    BallContactPart = 1;
+    KeeperSlotUpdate(3);
+    EXPECT_EQ(PlayerMatches[3].state, PS_BALL_HIT);
+    EXPECT_EQ(PlayerBodies[3].PendingAnim, 159);
+    EXPECT_EQ(MoveSearchHit[3], 1);
+    EXPECT_EQ(SlotFlags[3].acted, 1u);
+}
+
+TEST_F(Keepers, ComputerKeeperTurnsFirstThenPassesOrFallsBack) {
+    // Mates 150 up the pitch, free and unmarked.
+    Put(0, 450.0f, 100.0f);
+    Put(1, 450.0f, -100.0f);
+    Put(2, 420.0f, 0.0f);
+
+    KeeperHolds(500.0f, true);
+    ASSERT_TRUE(KeeperPass(3, 1, KEEPER_LIMIT_PLAY_MS));
+    ExpectMove(3, GAIT_STOP, -MathHalfPi, 1, 0, "turns to the field in his first second");
+
+    KeeperHolds(1200.0f, true);
+    ASSERT_TRUE(KeeperPass(3, 1, KEEPER_LIMIT_PLAY_MS));
+    EXPECT_EQ(ControlSlots[3].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(ControlSlots[3].gait, KICK_MATE_PASS);
+    EXPECT_EQ(ControlSlots[3].targetSlot, 0) << "the nearest mate by box distance (slot order on ties)";
+    EXPECT_FLOAT_EQ(PlayerMatches[3].holdMs, 0.0f);
+
+    // Nobody free: he waits for the limit, then clears toward the other half.
+    for (int s = 0; s < 3; ++s) SlotFlags[s].acted = 1;
+    struct Case {
+        const char* what;
+        float holdMs, limit;
+        bool hands;
+        bool order;
+    } const cases[] = {
+        {"before the open-play limit", 2000, KEEPER_LIMIT_PLAY_MS, false, false},
+        {"after the open-play limit", 2600, KEEPER_LIMIT_PLAY_MS, false, true},
+        {"after the set-piece limit", 1600, KEEPER_LIMIT_SET_PIECE_MS, false, true},
+        {"in the hands: the release first", 2600, KEEPER_LIMIT_PLAY_MS, true, true},
+    };
+    for (const Case& c : cases) {
+        KeeperHolds(c.holdMs, c.hands);
+        ControlSlots[3] = ControlSlot{};
+        EXPECT_EQ(KeeperPass(3, 1, c.limit), c.order) << c.what;
+        if (!c.order) continue;
+        if (c.hands) {
+            ExpectMove(3, GAIT_STOP, -MathHalfPi, 0, 1, c.what);
+            continue;
+        }
+        EXPECT_EQ(ControlSlots[3].cmdClass, CMD_BALL_ACTION) << c.what;
+        EXPECT_EQ(ControlSlots[3].gait, KICK_CROSS) << c.what;
+        EXPECT_EQ(ControlSlots[3].kickNow, 1u) << c.what;
+        EXPECT_EQ(ControlSlots[3].targetSlot, -1) << c.what;
+        EXPECT_FLOAT_EQ(ControlSlots[3].targetX, -312.5f) << c.what;
+        EXPECT_EQ(lastDeflector, 3) << c.what;
+        EXPECT_FLOAT_EQ(lastDeflectorRadiusSq, 61256.25f) << c.what;
+    }
+}
+
+TEST_F(Keepers, FreeMateUpThePitchGetsTheThrow) {
+    Put(0, 450.0f, 100.0f);
+    Put(1, 450.0f, -100.0f);
+    Put(2, 0.0f, 0.0f);  // 600 up the pitch
+    KeeperHolds(0.0f, false);
+    EXPECT_FALSE(KeeperPass(3, 0, KEEPER_LIMIT_PLAY_MS)) << "not turned yet";
+    ASSERT_TRUE(KeeperPass(3, 1, KEEPER_LIMIT_PLAY_MS));
+    EXPECT_EQ(ControlSlots[3].gait, KICK_CROSS);
+    EXPECT_EQ(ControlSlots[3].targetSlot, 2);
+    EXPECT_FLOAT_EQ(ControlSlots[3].targetX, 0.0f);
+    EXPECT_EQ(ControlSlots[3].kickNow, 0u);
+    EXPECT_EQ(lastDeflector, 3);
+
+    // A forward in the goal area holds the clearance back; the third
+    // outfield player of the other side is not looked at.
+    Put(6, 560.0f, 50.0f);
+    EXPECT_TRUE(KeeperGoalAreaClear(3));
+    Put(5, 560.0f, 50.0f);
+    EXPECT_FALSE(KeeperGoalAreaClear(3));
+}
+
+TEST_F(Keepers, LongThrowFromTheHandsDropsTheBallFirst) {
+    KeeperHolds(0.0f, true);
+    KeeperThrowTo(3, 2, 750.0f);
+    ExpectMove(3, GAIT_STOP, ControlSlots[3].heading, 0, 1, "750: the release first");
+    KeeperThrowTo(3, 2, 749.0f);
+    EXPECT_EQ(ControlSlots[3].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(ControlSlots[3].targetSlot, 2);
+}
+
+TEST_F(Keepers, HumanKeeperLetsGoAfterSixSeconds) {
+    KeeperHolds(5990.0f, true);
+    SlotChannel[3] = 0;
+    PlayerBodies[3].Steered = 0;
+    PlayerMatches[3].state = PS_STAND;
+    ControlSlots[3] = ControlSlot{};
+    ControlSlots[3].cmdClass = CMD_MOVE;
+    ControlSlots[3].gait = GAIT_STOP;
+    KeeperSlotUpdate(3);
+    EXPECT_EQ(PlayerMatches[3].state, PS_STAND) << "still his";
+    EXPECT_FLOAT_EQ(PlayerMatches[3].holdMs, 6010.0f);
+    KeeperSlotUpdate(3);
+    EXPECT_EQ(PlayerMatches[3].state, PS_RELEASE);
+    EXPECT_EQ(PlayerBodies[3].PendingAnim, 116);
+    EXPECT_EQ(PlayerMatches[3].inHands, 0u) << "the ball drops to his feet";
+    EXPECT_EQ(SlotFlags[3].busyAnim, 1u);
+}
+
+TEST_F(Keepers, ComputerKeeperWalksBackThenTurnsOnTheSpot) {
+    // A forward in the area: no pass yet, he walks to his goal line.
+    Put(4, 560.0f, 0.0f);
+    KeeperHolds(0.0f, true);
+    Put(3, 500.0f, 0.0f, MathHalfPi);
+    KeeperWithBallAi(3, KEEPER_LIMIT_PLAY_MS);
+    ExpectMove(3, 0, MathHalfPi, 0, 0, "toward the goal line's centre");
+    EXPECT_EQ(PlayerMatches[3].releaseTurned, 0u);
+    Put(3, 600.0f, 0.0f, MathHalfPi);
+    KeeperWithBallAi(3, KEEPER_LIMIT_PLAY_MS);
+    EXPECT_EQ(PlayerMatches[3].releaseTurned, 1u);
+    ExpectMove(3, GAIT_STOP, -MathHalfPi, 1, 0, "turns to the field");
+    // The turn on the spot is played, not only commanded.
+    const float before = PlayerBodies[3].Rec.Heading;
+    KeeperSlotUpdate(3);
+    EXPECT_LT(std::fabs(WrapAngle(PlayerBodies[3].Rec.Heading + MathHalfPi)),
+              std::fabs(WrapAngle(before + MathHalfPi)));
+}
+
+TEST_F(Keepers, EachKeeperPublishesHisArea) {
+    PlayActive = 1;
+    Put(3, 580.0f, 10.0f);
+    Put(7, -500.0f, -20.0f);
+    KeeperSlotUpdate(3);
+    KeeperSlotUpdate(7);
+    const KeeperAreaRect& a = KeeperAreas[0];
+    EXPECT_EQ(a.valid, 1);
+    EXPECT_FLOAT_EQ(a.xFrom, 540.0f);
+    EXPECT_FLOAT_EQ(a.xTo, 625.0f);
+    EXPECT_FLOAT_EQ(a.zFrom, -30.0f);
+    EXPECT_FLOAT_EQ(a.zTo, 50.0f);
+    const KeeperAreaRect& b = KeeperAreas[1];
+    EXPECT_EQ(b.valid, 1);
+    EXPECT_FLOAT_EQ(b.xFrom, -625.0f);
+    EXPECT_FLOAT_EQ(b.xTo, -460.0f);
+    EXPECT_FLOAT_EQ(b.zFrom, -60.0f);
+    EXPECT_FLOAT_EQ(b.zTo, 20.0f);
+    KeeperReset();
+    EXPECT_EQ(KeeperAreas[0].valid, 0);
+}
+
+TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
+    PlayActive = 1;
+    Put(3, 595.0f, 0.0f);
+    Put(7, -595.0f, 0.0f);
+    // A channel past the device table, and one whose word index is broken.
+    SlotChannel[3] = 40;
+    DeviceSlotTable[0].Field[4] = 200;
+    SlotChannel[7] = 0;
+    const float edges[][2] = {{625, 437.5f}, {-625, -437.5f}, {625, -437.5f}, {595, 0}, {-595, 0}, {0, 0}};
+    for (const auto& e : edges) {
+        Ball.pos[0] = e[0];
+        Ball.pos[2] = e[1];
+        KeeperSlotUpdate(3);
+        KeeperSlotUpdate(7);
+        for (int k : {3, 7}) {
+            EXPECT_EQ(PlayerBodies[k].InputWord, 0u);
+            EXPECT_TRUE(std::isfinite(PlayerBodies[k].Rec.X) && std::isfinite(PlayerBodies[k].Rec.Heading));
+        }
+    }
+    DeviceSlotTable[0].Field[4] = 0;
+    // Computer keepers with the ball on the pitch's edges.
+    SlotChannel[3] = SlotChannel[7] = -1;
+    for (const auto& e : edges) {
+        Ball.pos[0] = e[0];
+        Ball.pos[2] = e[1];
+        KeeperPosition(3);
+        KeeperPosition(7);
+        EXPECT_TRUE(std::isfinite(ControlSlots[3].heading) && std::isfinite(ControlSlots[7].heading));
+        EXPECT_TRUE(std::isfinite(KeeperPlacedDistSq[0]) && std::isfinite(KeeperPlacedDistSq[1]));
+    }
+}
+
+}  // namespace
