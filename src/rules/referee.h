@@ -21,3 +21,6 @@ void RefDecisions();
 // foul; 5 a goal.
 void RefWhistle(int32_t kind);
 bool RefWhistleDone(int32_t kind);
+// The victim of a foul candidate judged in this frame and not whistled, -1
+// when there was none (the crowd and the commentary react to it).
+int32_t RefUnwhistledVictim();

@@ -80,3 +80,6 @@ bool RefWhistleDone(int32_t kind) {
     QASSERT(kind >= 0 && kind < 6, "Fatal Error!", "Range Error");
     return true;
 }
+
+// No contact is judged, so none is left unwhistled.
+int32_t RefUnwhistledVictim() { return -1; }

@@ -225,6 +225,48 @@ TEST_F(MatchRunTest, ShotsShowThePlayersAndTheBallWhereTheRowsPutThem) {
     EXPECT_FALSE(AnyNear(pic, ex, ey, 3, dark));
 }
 
+// The level of a 16-bit wave between two times (s), as a root mean square.
+double WaveRms(const std::string& image, double from, double to) {
+    if (image.size() < 44) return -1;
+    const uint16_t channels = uint16_t(uint8_t(image[22]) | uint8_t(image[23]) << 8);
+    const uint32_t rate = uint32_t(uint8_t(image[24])) | uint32_t(uint8_t(image[25])) << 8 |
+                          uint32_t(uint8_t(image[26])) << 16;
+    const size_t first = 44 + size_t(from * rate) * channels * 2, last = 44 + size_t(to * rate) * channels * 2;
+    if (channels == 0 || last > image.size() || first >= last) return -1;
+    double sum = 0;
+    for (size_t i = first; i < last; i += 2) {
+        const double v = int16_t(uint16_t(uint8_t(image[i]) | uint8_t(image[i + 1]) << 8));
+        sum += v * v;
+    }
+    return std::sqrt(sum / double((last - first) / 2));
+}
+
+// The crowd murmurs from the start, quiet before the kick-off and louder
+// once it is under way, and the commentator announces the kick-off: the
+// CSV says so and the written sound has it.
+TEST_F(MatchRunTest, TheMatchIsHeard) {
+    const std::string wav = dir_.path() + "/match.wav";
+    const Result r = Run("--seed 7 --frames 150 --wav " + wav);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 150u);
+    EXPECT_EQ(rows.front().at("crowd_state"), "0");
+    EXPECT_EQ(rows.front().at("crowd_volume"), "15");
+    int32_t said = -1;
+    for (const auto& row : rows) {
+        if (row.count("comments") && !row.at("comments").empty()) {
+            EXPECT_EQ(row.at("comments"), "8:11") << row.at("frame");
+            said = std::stoi(row.at("frame"));
+        }
+    }
+    ASSERT_GT(said, 0) << "the kick-off was announced";
+    const std::string image = ReadFile(wav);
+    const double at = said * 0.02;
+    const double murmur = WaveRms(image, 0.1, at - 0.1), line = WaveRms(image, at, at + 0.5);
+    EXPECT_GT(murmur, 50.0);
+    EXPECT_GT(line, 4 * murmur);
+}
+
 TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
     struct Case {
         std::string args, script, says;
@@ -237,6 +279,8 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
         {"--seed", "", "--seed"},
         {"--script /nonexistent/script.txt", "", "script"},
         {"--csv /nonexistent/dir/out.csv --frames 5", "", "cannot write"},
+        {"--wav /nonexistent/dir/out.wav --frames 5", "", "cannot write"},
+        {"--wav", "", "--wav"},
         {"--fast", "", "unknown option"},
         {"--frames 5 --random", "0 devices keyboard\n", "exclude each other"},
         {"--frames 5 --shots 0 /tmp", "", "--shots"},

@@ -19,7 +19,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--random] [--shots N DIR] [--help]\n"
+    "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--random]\n"
+    "                [--shots N DIR] [--wav FILE] [--help]\n"
     "  --seed N      seed of the game's random generator (default 1)\n"
     "  --frames N    frames to play (default: until the match ends, at most 30000)\n"
     "  --script FILE input script of the virtual devices, one event per line\n"
@@ -28,6 +29,7 @@ const char* kUsage =
     "                from the seed (instead of a script)\n"
     "  --shots N DIR draws every N-th frame from high above the halfway line and\n"
     "                writes it into the folder DIR as frameNNNNNN.ppm\n"
+    "  --wav FILE    write the mixed sound of the match to this wave file\n"
     "The data tree is the registry's \"Path\"; without one the default data is\n"
     "written to a temporary folder first. Joysticks and gamepads of the script\n"
     "play slots 0, 4, 1, 5, 2, 6 in channel order; without any, the keyboard\n"
@@ -89,6 +91,10 @@ int main(int argc, char** argv) {
             opt.shotEvery = int32_t(n);
             opt.shotDir = argv[i + 2];
             i += 2;
+        } else if (a == "--wav") {
+            if (!value) return Usage("--wav wants a file");
+            opt.wavPath = value;
+            ++i;
         } else {
             return Usage("unknown option " + a);
         }

@@ -43,6 +43,8 @@
 #include "present/devsel.h"
 #include "present/playermodel.h"
 #include "present/viewer.h"
+#include "rules/comment.h"
+#include "rules/crowd.h"
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/stats.h"
@@ -166,6 +168,16 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
     c.push_back({"score0", [](std::ostream& o) { o << TeamStats[0].goals; }});
     c.push_back({"score1", [](std::ostream& o) { o << TeamStats[1].goals; }});
     c.push_back({"ball_launch", [](std::ostream& o) { o << BallLastLaunch; }});
+    c.push_back({"crowd_state", [](std::ostream& o) { o << crowd.state; }});
+    c.push_back({"crowd_volume", [](std::ostream& o) { o << crowd.volume; }});
+    c.push_back({"comments", [](std::ostream& o) {
+                     const char* sep = "";
+                     for (int32_t v = 0; v < COMMENT_VOICES; ++v) {
+                         if (CommentPlayedNow[v] < 0) continue;
+                         o << sep << v << ":" << CommentPlayedNow[v];
+                         sep = " ";
+                     }
+                 }});
     return c;
 }
 
@@ -345,6 +357,14 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         }
     }
 
+    // The mixer writes what it mixes to this file from the sound start-up on.
+    if (!options.wavPath.empty()) {
+        if (!std::ofstream(options.wavPath, std::ios::binary | std::ios::trunc)) {
+            error = "cannot write " + options.wavPath;
+            return 2;
+        }
+        ::setenv("QUENOR_SOUND_OUT", options.wavPath.c_str(), 1);
+    }
     if (const int rc = MatchRunSetUp(options.seed, error)) return rc;
 
     int32_t frame = 0;

@@ -15,6 +15,7 @@ struct MatchRunOptions {
     bool randomInput = false;  // six pads driven by input drawn from the seed
     int32_t shotEvery = 0;  // draw every N-th frame into shotDir; 0 none
     std::string shotDir;
+    std::string wavPath;  // where the mixed sound goes; empty: nowhere
 };
 
 // Two halves of 2 minutes of play with their restarts and events fit well
@@ -28,8 +29,9 @@ struct CsvColumn {
 };
 // The columns, in order: frame, then per slot state, control mode, x, z,
 // heading and animation row, then the ball's state, owner, x, y and z, then
-// the match state, period, the period's clock in ms and both teams' goals.
-// Later columns are appended here.
+// the match state, period, the period's clock in ms and both teams' goals,
+// the last launch, the crowd's mood and loop volume, and the comments heard
+// in the frame ("voice:id", space-separated). Later columns are appended here.
 std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 
 // The pieces of a run, for the frame benchmark: the set-up on the default

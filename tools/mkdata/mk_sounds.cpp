@@ -298,8 +298,12 @@ std::vector<Scene> Scenes() {
     // 4: the crowd: out-much groan, near-miss "ooh", goal cheer, the
     // ambience loop the crowd keeps playing, applause.
     {
-        Buf loop = Crowd(51, 2.3, 500, 1400, Flat, 0.5f);
-        MakeLoop(loop, 0.3);
+        // The crowd plays the loop at 8000 Hz (7805 away), so it is made
+        // shorter and higher by that ratio: at that rate it is a 2.3 s
+        // murmur with its voices around 500 and 1400 Hz.
+        constexpr double kLoopRatio = kRate / 8000.0;
+        Buf loop = Crowd(51, 2.6 / kLoopRatio, 500 * kLoopRatio, 1400 * kLoopRatio, Flat, 0.5f);
+        MakeLoop(loop, 0.3 / kLoopRatio);
         Buf cheer = Crowd(52, 1.8, 750, 1900, Rise, 0.7f);
         Mix(cheer, Crowd(53, 1.8, 900, 2400, Swell, 0.3f));
         Buf applause;
@@ -339,26 +343,47 @@ std::vector<Scene> Scenes() {
         s.push_back({"port", "port", "", "ambport", 4, {{"ship", ship, 0, 1}, {"gulls", gull, 0, 1}}});
         s.push_back({"street", "street", "", "ambstrt", 4, {{"traffic", traffic, 0, 1}, {"brake", brake, 0, 1}}});
     }
-    // 10: commentary voices: short exclamations of a commentator and of
-    // players, wordless but voiced.
+    // 10: commentary lines, wordless but voiced: one phrase shape per family
+    // of lines (goals, groans, restarts, fouls, periods, the end, near
+    // misses, shots, passes, tackles, players' shouts, chances), each clip a
+    // variation of its family's shape. The commentary table names them by
+    // number, so the order is fixed.
     {
         Scene c{"comment", "common", "", "comment", 2, {}};
-        struct V {
-            std::vector<std::pair<double, double>> vowels;
+        struct Family {
+            const char* name;
+            int clips;
+            std::vector<std::pair<double, double>> vowels;  // (vowel, until s)
             double len, p0, p1;
+            int32_t instances;  // players' shouts may sound on several voices at once
         };
-        const V voices[] = {
-            {{{0, 0.5}}, 0.5, 140, 110},           {{{3, 0.2}, {0, 0.6}}, 0.6, 150, 120},
-            {{{1, 0.3}, {4, 0.7}}, 0.7, 130, 170}, {{{0, 0.9}}, 0.9, 180, 120},
-            {{{2, 0.4}}, 0.4, 120, 100},           {{{4, 0.25}, {1, 0.5}}, 0.5, 160, 140},
-            {{{3, 0.3}, {2, 0.6}}, 0.6, 110, 90},  {{{0, 0.35}, {0, 0.7}}, 0.7, 200, 150},
-            {{{1, 0.45}}, 0.45, 170, 190},         {{{4, 0.4}, {3, 0.8}}, 0.8, 140, 100},
-            {{{2, 0.3}}, 0.3, 220, 200},           {{{0, 0.6}, {1, 1.0}}, 1.0, 190, 130},
+        const Family families[] = {
+            {"goal", 2, {{0, 0.25}, {0, 0.9}, {3, 1.2}}, 1.2, 150, 260, 1},
+            {"groan", 3, {{3, 0.5}}, 0.5, 130, 85, 2},
+            {"rest", 2, {{1, 0.15}, {4, 0.35}}, 0.35, 160, 140, 1},
+            {"foul", 3, {{4, 0.12}, {0, 0.4}}, 0.4, 210, 150, 1},
+            {"per", 2, {{2, 0.2}, {0, 0.45}, {1, 0.7}}, 0.7, 140, 120, 1},
+            {"end", 3, {{0, 0.3}, {2, 0.6}, {3, 0.9}}, 0.9, 170, 100, 1},
+            {"near", 3, {{2, 0.6}}, 0.6, 120, 220, 1},
+            {"shot", 3, {{4, 0.1}, {0, 0.3}}, 0.3, 180, 240, 1},
+            {"pass", 3, {{1, 0.15}, {3, 0.3}}, 0.3, 150, 165, 1},
+            {"tack", 3, {{0, 0.1}, {2, 0.3}}, 0.3, 190, 120, 1},
+            {"ouch", 4, {{0, 0.25}}, 0.25, 240, 180, 3},
+            {"chnc", 2, {{4, 0.2}, {1, 0.4}, {0, 0.55}}, 0.55, 150, 200, 1},
         };
-        static const char* names[] = {"c01", "c02", "c03", "c04", "c05", "c06",
-                                      "c07", "c08", "c09", "c10", "c11", "c12"};
+        static char names[64][9];
         int k = 0;
-        for (const V& v : voices) c.sounds.push_back({names[k++], Voice(v.vowels, v.len, v.p0, v.p1, 0.8f), 0, 1});
+        for (const Family& f : families) {
+            for (int v = 0; v < f.clips; ++v, ++k) {
+                // Each clip of a family: a little longer and lower or higher.
+                const double stretch = 1.0 + 0.12 * v, shift = 1.0 + (v % 2 ? -0.08 : 0.1) * (v + 1) / 2.0;
+                std::vector<std::pair<double, double>> vowels;
+                for (auto [vowel, until] : f.vowels) vowels.push_back({vowel + v, until * stretch});
+                std::snprintf(names[k], sizeof names[k], "%s_%c", f.name, 'a' + v);
+                c.sounds.push_back({names[k], Voice(vowels, f.len * stretch, f.p0 * shift, f.p1 * shift, 0.8f), 0,
+                                    f.instances});
+            }
+        }
         s.push_back(std::move(c));
     }
     // 11: the stadium's announcer chime; 12: its chants; 13: the bronx
