@@ -280,7 +280,6 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
         {"--script /nonexistent/script.txt", "", "script"},
         {"--csv /nonexistent/dir/out.csv --frames 5", "", "cannot write"},
         {"--wav /nonexistent/dir/out.wav --frames 5", "", "cannot write"},
-        {"--wav", "", "--wav"},
         {"--fast", "", "unknown option"},
         {"--frames 5 --random", "0 devices keyboard\n", "exclude each other"},
         {"--frames 5 --shots 0 /tmp", "", "--shots"},

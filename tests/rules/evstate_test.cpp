@@ -122,7 +122,11 @@ TEST_F(EvStateTest, ShootOutAlternatesTeamsAndRotatesTheOutfieldPlayers) {
 }
 
 TEST_F(EvStateTest, KickOffWaitsARandomTimeAfterItsWhistleThenPlayRuns) {
+    // The wait is the generator's next draw after the commentator's picks of
+    // his two kick-off lines.
     GameSrand(99);
+    GameRand();
+    GameRand();
     const float expectedWait = float(GameRand() % 2000);
     GameSrand(99);
     MatchModulesInit();
