@@ -114,25 +114,28 @@ std::vector<std::string> Passed(const std::vector<std::map<std::string, std::str
 }
 
 // The kick-off waits until the team AI reports every outfield player in
-// position; until its roles do so the match stays in the kick-off, with the
-// human players held standing and the ball on the centre drop point.
-TEST_F(MatchRunTest, TheKickOffHoldsHumanPlayersUntilTheTeamsAreInPosition) {
+// position: its kick-off roles walk every player to his place, the human
+// players' too, while the ball lies on the centre drop point and the clock
+// stands; then the whistle releases it into open play.
+TEST_F(MatchRunTest, TheKickOffWaitsUntilTheTeamsAreInPosition) {
     const Result r = Run("--seed 7 --frames 460", kRunScript);
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
     ASSERT_EQ(rows.size(), 460u);
     const std::vector<std::string> states = Passed(rows, "state");
-    ASSERT_GE(states.size(), 2u);
+    ASSERT_GE(states.size(), 3u);
     EXPECT_EQ(states[0], "3");
     EXPECT_EQ(states[1], "4");
+    EXPECT_EQ(states[2], "1") << "the kick-off is released";
     EXPECT_EQ(Passed(rows, "period")[1], "0") << "the kick-off began the first half";
     for (const auto& row : rows) {
         // A kick-off is a dropped ball: it is never handed to a player.
         EXPECT_EQ(row.at("ball_owner"), "-1") << row.at("frame");
-        if (row.at("state") == "1") break;
-        // The pads' players stand while the kick-off is prepared.
-        EXPECT_EQ(row.at("p0_x"), rows.front().at("p0_x")) << row.at("frame");
-        EXPECT_EQ(row.at("p4_z"), rows.front().at("p4_z")) << row.at("frame");
+        if (row.at("state") == "1") {
+            // The pad's player has been walked from his line-up place.
+            EXPECT_NE(row.at("p0_x"), rows.front().at("p0_x"));
+            break;
+        }
         EXPECT_EQ(row.at("clock_ms"), "0") << row.at("frame");
         EXPECT_NEAR(std::stof(row.at("ball_x")), 0.0f, 0.001f);
         EXPECT_NEAR(std::stof(row.at("ball_z")), 0.0f, 0.001f);

@@ -235,6 +235,8 @@ int MatchRunSetUp(uint32_t seed, std::string& error) {
     BallMoteInit();
     BControlInit();
     MatchModulesInit();
+    // The program links the plan graphs at start-up; the runner does so here.
+    AiBuildPlans();
     AiInit();
     InputInitParams params = {nullptr, nullptr, 640, 480};
     TotInputInit(1, &params);
