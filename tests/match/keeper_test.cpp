@@ -374,4 +374,38 @@ TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
     }
 }
 
+TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
+    struct Case {
+        const char* what;
+        float ballX, ballZ;
+        uint32_t slow, low;
+        int owner;
+        bool goes;
+    } const cases[] = {
+        {"slow and low, near his goal", 520, 60, 1, 1, -1, true},
+        {"fast", 520, 60, 0, 1, -1, false},
+        {"in the air", 520, 60, 1, 0, -1, false},
+        {"beyond 165 of the goal line", 440, 0, 1, 1, -1, false},
+        {"in somebody's hands", 520, 60, 1, 1, 0, false},
+    };
+    PlayActive = 1;
+    for (const Case& c : cases) {
+        Put(3, 580.0f, 0.0f);
+        Ball.pos[0] = c.ballX;
+        Ball.pos[2] = c.ballZ;
+        Ball.belowFast = c.slow;
+        Ball.lowApex = c.low;
+        BallOwner = int8_t(c.owner);
+        const float dx = c.ballX - 625.0f;
+        PlayerMatches[3].ballNearOwnGoal = dx * dx + c.ballZ * c.ballZ < KEEPER_NEAR_GOAL_SQ ? 1 : 0;
+        ControlSlots[3] = ControlSlot{};
+        KeeperFieldPlay(3);
+        EXPECT_EQ(PlayerBodies[3].Steered, 0) << c.what;
+        EXPECT_EQ(ControlSlots[3].gait, c.goes ? 0 : GAIT_STOP) << c.what;
+        if (c.goes) {
+            EXPECT_NEAR(WrapAngle(ControlSlots[3].heading - TabHeading(60.0f, -60.0f)), 0.0f, 1e-3f) << c.what;
+        }
+    }
+}
+
 }  // namespace
