@@ -408,4 +408,51 @@ TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
     }
 }
 
+// Frames of a computer keeper holding the ball, as the frame update runs
+// them: the control step copies the busy flag before every frame, and a
+// requested animation is taken to have run when asked.
+class KeeperHolding : public Keepers {
+protected:
+    void Frames(int n, bool animationsEnd = false) {
+        for (int i = 0; i < n && PlayerMatches[3].state != PS_KICK; ++i) {
+            SlotFlags[3].busy = SlotFlags[3].busyAnim;
+            SlotFlags[3].busyAnim = 0;
+            if (animationsEnd) {
+                PlayerBodies[3].PendingAnim = 0;
+                PlayerBodies[3].AnimEnded = 1;
+            }
+            KeeperSlotUpdate(3);
+        }
+    }
+};
+
+TEST_F(KeeperHolding, TurnsForASecondThenRollsTheBallToANearMate) {
+    Put(0, 450.0f, 100.0f);
+    Put(1, 450.0f, -100.0f);
+    KeeperHolds(0.0f, true);
+    Frames(45);
+    EXPECT_EQ(PlayerMatches[3].state, PS_STAND) << "still turned to the field";
+    EXPECT_EQ(ControlSlots[3].turnOnly, 1u);
+    Frames(10);
+    ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
+    EXPECT_EQ(KickRecords[3].kind, KICK_MATE_PASS);
+    EXPECT_EQ(KickRecords[3].receiver, 0);
+    EXPECT_EQ(PlayerBodies[3].PendingAnim, 122) << "rolled from the hands";
+}
+
+TEST_F(KeeperHolding, LongThrowComesFromTheFeetAfterTheRelease) {
+    Put(0, 450.0f, 100.0f);
+    Put(2, -200.0f, 0.0f);  // free, unmarked, 800 away
+    KeeperHolds(1500.0f, true);
+    Frames(1);
+    EXPECT_EQ(PlayerMatches[3].state, PS_RELEASE);
+    EXPECT_EQ(PlayerBodies[3].PendingAnim, 116);
+    Frames(5, true);
+    ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
+    EXPECT_EQ(KickRecords[3].kind, KICK_CROSS);
+    EXPECT_EQ(KickRecords[3].receiver, 2);
+    EXPECT_EQ(PlayerBodies[3].PendingAnim, 58) << "a throw from the feet is a standing cross";
+    EXPECT_EQ(lastDeflector, 3);
+}
+
 }  // namespace
