@@ -10,7 +10,7 @@ void GestureUpdate(int32_t slot);
 // Loose-ball reception.
 void ReceptionInit();
 void BallLookAheadUpdate();
-void ReceptionChoose(int32_t slot);
+int32_t ReceptionChoose(int32_t slot);
 void ReceptionPlay(int32_t slot);
 extern int32_t ReceptionTarget;  // the interception target slot, -1 none
 extern int32_t BallOutOfPitch;   // the ball lies beyond the pitch

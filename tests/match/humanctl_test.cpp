@@ -115,7 +115,16 @@ TEST_F(HumanTest, ShotsByHowLongTheButtonIsHeld) {
         std::string script = "1 joy 0 down 0\n";
         if (c.pressFrames) script += std::to_string(1 + c.pressFrames) + " joy 0 up 0\n";
         Start({0}, script);
-        const std::vector<Given> given = Run(45, 0);
+        std::vector<Given> given = Run(45, 0);
+        if (c.owner < 0) {
+            // Off the ball the shot waits as a request; the spin follows.
+            const ActionRequest& r = ShotRequests[0];
+            EXPECT_EQ(r.kind, KICK_SHOT) << c.name;
+            Given g{0, ControlSlot{}};
+            g.c.gait = uint8_t(r.kind);
+            g.c.power = r.power;
+            given.insert(given.begin(), g);
+        }
         ASSERT_FALSE(given.empty()) << c.name;
         EXPECT_EQ(given[0].c.gait, c.kind) << c.name;
         if (c.kind == KICK_SHOT) EXPECT_FLOAT_EQ(given[0].c.power, c.power) << c.name;

@@ -1,0 +1,408 @@
+// Loose-ball reception and take-over. Every frame the ball's path is sampled
+// at each reception's contact time; a player standing where a sample fits
+// starts that reception, glides into place during it and takes the ball at
+// the contact. A slow ball within reach is taken over without an animation.
+#include "match/reception.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballpath.h"
+#include "engine/anim.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "engine/maths.h"
+#include "engine/timer.h"
+#include "match/humanctl.h"
+#include "match/locomotion.h"
+#include "match/match.h"
+#include "match/playerparts.h"
+#include "match/position.h"
+#include "rules/match_state.h"
+#include "rules/touch.h"
+#include "sound/sndobj.h"
+#include "sound/sndscene.h"
+
+const int32_t ReceptionRows[NUM_RECEPTIONS] = {64, 60, 61, 62, 63, 70};
+ReceptionAnim ReceptionAnims[NUM_RECEPTIONS];
+ReceptionSample ReceptionSamples[NUM_RECEPTIONS];
+ReceptionSlot ReceptionSlots[8];
+int32_t FastBallSwitch = 1;
+int32_t ReceptionSwitch = 0;
+int32_t BallNearLine = 0;
+int32_t ReceptionStartedSlot = -1;
+int32_t ReceptionTarget = -1;
+int32_t BallOutOfPitch = 0;
+
+namespace {
+
+void PlayControlSound(uint32_t scene, uint32_t sound, uint32_t volume) {
+    SndPlay(SndScnGetSound(scene, sound), 0, nullptr, volume, 0);
+}
+
+// Indices into the tables.
+constexpr int32_t R64 = 0, R60 = 1, R61 = 2, R62 = 3, R63 = 4, R70 = 5;
+
+// Largest glide error, in glide steps, at which a glide snaps onto its target.
+constexpr float kSnapSteps = 1.5f;
+
+// Receptions are played only while the ball is live.
+bool ReceptionsAllowed() { return PlayRunning != 0; }
+
+// Once somebody holds the ball it is no longer loose.
+bool LooseBallTaken() { return BallOwner >= 0; }
+
+float GroundSpeed(const float* v) { return std::fmax(std::fabs(v[0]), std::fabs(v[2])); }
+
+float HeadingFromTo(float fx, float fz, float tx, float tz) { return WrapAngle(TabHeading(tz - fz, tx - fx)); }
+
+float HeadingToBall(int32_t s) {
+    const SceneRecord& r = PlayerBodies[s].Rec;
+    return HeadingFromTo(r.X, r.Z, Ball.pos[0], Ball.pos[2]);
+}
+
+// A shot (or special shot) was the last kick: its ball is not received.
+bool ShotWasLastKick() {
+    const uint32_t input = lastKickClass >> 16;
+    return input == SHOTINPUT_SHOT || input == SHOTINPUT_SUPER;
+}
+
+void TakeBall(int32_t s) {
+    BallOwner = int8_t(s);
+    Ball.pendingState = BALL_STATE_HELD;
+    ControlMode[s] = CONTROL_OWNER;
+    for (PlayerMatch& pm : PlayerMatches) pm.frameContact = 1;
+}
+
+// One axis of the take-over distance: zero when the ball passed the player
+// between the two frames, else the nearer of the two differences.
+float PassDistance(float ballNow, float ballBefore, float bodyNow, float bodyBefore) {
+    const float now = ballNow - bodyNow, before = ballBefore - bodyBefore;
+    if ((now < 0.0f) != (before < 0.0f)) return 0.0f;
+    return std::fmin(std::fabs(now), std::fabs(before));
+}
+
+// The shared take-over; standing adds the standing player's rules.
+int32_t TakeOver(int32_t s, bool standing) {
+    PlayerMatch& pm = PlayerMatches[s];
+    PlayerBody& b = PlayerBodies[s];
+    const float speed = GroundSpeed(Ball.vel);
+    if (!ReceptionsAllowed() || LooseBallTaken()) return 0;
+    if (standing) {
+        if (SlotIsKeeper(s) || !ReceptionSwitch || speed > 480.0f) return 0;
+    } else if (!ReceptionSwitch && speed > 720.0f) {
+        return 0;
+    }
+    if (pm.state == PS_KICK || pm.state == PS_MOVE) return 0;
+    const SceneRecord& r = b.Rec;
+    const float dx = PassDistance(Ball.pos[0], Ball.prevPos[0], r.X, b.PrevPos[0]);
+    const float dz = PassDistance(Ball.pos[2], Ball.prevPos[2], r.Z, b.PrevPos[2]);
+    if (!(dx < 80.0f && dz < 80.0f && Ball.pos[1] - r.Y < 40.0f)) return 0;
+    pm.frameStart = 0;
+    const float toBall = HeadingToBall(s);
+    const float off = std::fabs(WrapAngle(toBall - r.Heading));
+    if (off < 2.0f) ControlSlots[s].heading = toBall;
+    if (!(dx < 20.0f && dz < 20.0f)) return 0;
+    if (off >= 2.0f || (SlotIsKeeper(s) && off >= 0.78f)) {
+        if (!(std::fabs(Ball.pos[0] - r.X) < 20.0f && std::fabs(Ball.pos[2] - r.Z) < 20.0f)) return 0;
+        if (standing && off >= 2.0f) {
+            const float before = HeadingFromTo(r.X, r.Z, Ball.prevPos[0], Ball.prevPos[2]);
+            if (std::fabs(WrapAngle(before - r.Heading)) >= 2.0f) return 0;
+        }
+    }
+    if (!(speed < (FastBallSwitch ? 1200.0f : 600.0f))) return 0;
+    TakeBall(s);
+    if (pm.state == PS_BRAKE) pm.state = PS_GAIT1;
+    else if (pm.state == PS_START) pm.state = PS_GAIT3;
+    return 1;
+}
+
+// The target and wanted heading for sample i; 1 when the slot stands close
+// enough to start that reception.
+bool SampleFits(int32_t s, int32_t i, bool ahead) {
+    const ReceptionSample& smp = ReceptionSamples[i];
+    const ReceptionAnim& a = ReceptionAnims[i];
+    if (!smp.valid || !a.loaded) return false;
+    const PlayerBody& b = PlayerBodies[s];
+    const SceneRecord& r = b.Rec;
+    const float here[3] = {r.X, r.Y, r.Z};
+    for (int k = 0; k < 3; ++k)
+        if (!(std::fabs(smp.pos[k] - here[k]) < 70.0f)) return false;
+    float wanted;
+    const bool velocityMatches =
+        std::fabs(b.Velocity[0] - smp.vel[0]) < 4.0f && std::fabs(b.Velocity[2] - smp.vel[2]) < 4.0f;
+    if ((GroundSpeed(smp.vel) >= 800.0f || !ahead) && !velocityMatches) {
+        // Met against its flight.
+        wanted = WrapAngle(TabHeading(-smp.vel[2], -smp.vel[0]) - a.endAngle);
+    } else {
+        wanted = WrapAngle(HeadingFromTo(r.X, r.Z, smp.pos[0], smp.pos[2]) - a.endAngle);
+    }
+    const float c = std::cos(wanted), sn = std::sin(wanted);
+    const float* p = a.contactPoint;
+    const float target[3] = {smp.pos[0] - (p[0] * c + p[2] * sn), smp.pos[1] - p[1],
+                             smp.pos[2] - (-p[0] * sn + p[2] * c)};
+    const float d[3] = {target[0] - here[0], target[1] - here[1], target[2] - here[2]};
+    bool fits;
+    switch (i) {
+    case R64: fits = std::fabs(d[0]) < 20.0f && std::fabs(d[1]) < 8.0f && std::fabs(d[2]) < 20.0f; break;
+    case R60:
+    case R61: fits = std::fabs(d[0]) < 20.0f && std::fabs(d[1]) < 25.0f && std::fabs(d[2]) < 20.0f; break;
+    case R62:
+    case R63: fits = std::fabs(d[0]) < 35.0f && std::fabs(d[2]) < 35.0f && d[1] > -13.0f && d[1] < 10.0f; break;
+    default: fits = std::fabs(d[0]) < 35.0f && std::fabs(d[2]) < 35.0f && d[1] > -25.0f && d[1] < 10.0f; break;
+    }
+    if (!fits) return false;
+    ReceptionSlot& rs = ReceptionSlots[s];
+    rs.wantedHeading = wanted;
+    std::memcpy(rs.target, target, sizeof rs.target);
+    return true;
+}
+
+bool TryReception(int32_t s, int32_t i, bool ahead) {
+    if (!SampleFits(s, i, ahead)) return false;
+    PlayerMatches[s].mayDecideInState11 = (i == R64 || i == R60 || i == R61) ? 1 : 0;
+    ReceptionStart(s, ReceptionRows[i], ReceptionAnims[i].contactTime);
+    return true;
+}
+
+// Moves value toward target by rate x seconds; snaps when within 1.5 steps.
+// Returns true when it snapped.
+// The step goes toward the target even when a push carried the player past
+// it.
+bool Glide(float& value, float target, float rate) {
+    const float step = std::fabs(rate) * FrameSeconds;
+    const float rest = target - value;
+    if (std::fabs(rest) <= kSnapSteps * step) {
+        value = target;
+        return true;
+    }
+    value += rest > 0.0f ? step : -step;
+    return false;
+}
+
+// Animation time of the slot's running row.
+float RowTime(int32_t s) { return PlayerBodies[s].Rec.Time; }
+
+}  // namespace
+
+ReceptionSoundFn ReceptionSound = PlayControlSound;
+
+int32_t ReceptionIndex(int32_t row) {
+    for (int32_t i = 0; i < NUM_RECEPTIONS; ++i)
+        if (ReceptionRows[i] == row) return i;
+    return -1;
+}
+
+void ReceptionInit() {
+    ReceptionTarget = -1;
+    BallOutOfPitch = BallNearLine = 0;
+    ReceptionStartedSlot = -1;
+    FastBallSwitch = 1;
+    ReceptionSwitch = 0;
+    std::memset(ReceptionSamples, 0, sizeof ReceptionSamples);
+    for (int32_t s = 0; s < 8; ++s) {
+        ReceptionSlots[s] = ReceptionSlot{};
+        ReceptionSlots[s].row = -1;
+        PlayerMatches[s].frameWord = 0;
+    }
+    for (int32_t i = 0; i < NUM_RECEPTIONS; ++i) {
+        ReceptionAnim& a = ReceptionAnims[i];
+        a = ReceptionAnim{};
+        const int32_t row = ReceptionRows[i];
+        if (row >= NPAnimations) continue;
+        const int32_t obj = PlayerAnims[row].Anim;
+        if (obj < 0 || obj >= NPlayerObjects || !PlayerObjects[obj]) continue;
+        a.contactTime = ScenePlayerAnimLength(obj);
+        a.length2 = ScenePlayerAnimLength2(obj);
+        a.duration = PlayerAnims[row].Duration;
+        if (const float* b = PlayerAnimRefPointB(obj)) std::memcpy(a.contactPoint, b, sizeof a.contactPoint);
+        const float* e = PlayerAnimRefPointA(obj);
+        if (e && (e[0] != 0.0f || e[2] != 0.0f)) a.endAngle = WrapAngle(TabHeading(-e[2], -e[0]));
+        // A reception without a contact key could never meet the ball.
+        a.loaded = a.contactTime > 0.0f ? 1 : 0;
+    }
+    BallSetHeight(1, ReceptionAnims[R70].contactPoint[1]);
+}
+
+void BallLookAheadUpdate() {
+    ReceptionStartedSlot = -1;
+    const float x = std::fabs(Ball.pos[0]), z = std::fabs(Ball.pos[2]);
+    BallOutOfPitch = (x > 625.0f || z > 437.5f) ? 1 : 0;
+    BallNearLine = (x > 617.0f || z > 429.5f) ? 1 : 0;
+    if (BallOwner >= 0) {
+        for (ReceptionSample& smp : ReceptionSamples) smp.valid = 0;
+        return;
+    }
+    const bool shot = ShotWasLastKick();
+    FastBallSwitch = shot ? 0 : 1;
+    ReceptionSwitch = (Ball.lowApex && !(shot && lastKicker == lastToucher)) ? 1 : 0;
+    const float limit = FastBallSwitch ? 1200.0f : 800.0f;
+    for (int32_t i = 0; i < NUM_RECEPTIONS; ++i) {
+        ReceptionSample& smp = ReceptionSamples[i];
+        const ReceptionAnim& a = ReceptionAnims[i];
+        smp.valid = 0;
+        if (!a.loaded) continue;
+        const float t = (a.contactTime + FrameMs) * 0.001f;
+        if (!BallMoteGetState(t, 0, smp.pos, smp.vel, nullptr, nullptr)) continue;
+        const float fastest = std::fmax(std::fabs(smp.vel[0]), std::fmax(std::fabs(smp.vel[1]), std::fabs(smp.vel[2])));
+        smp.valid = (fastest < limit && !BallNearLine && PlayActive) ? 1 : 0;
+    }
+}
+
+int32_t ReceptionChoose(int32_t s) {
+    CheckSlot(s);
+    PlayerMatch& pm = PlayerMatches[s];
+    if (pm.state == PS_STATE11) return 1;
+    const float heading = PlayerBodies[s].Rec.Heading;
+    const bool ahead = std::fabs(WrapAngle(HeadingToBall(s) - heading)) < MathHalfPi && Ball.vel[1] < 800.0f;
+    const float speed = GroundSpeed(Ball.vel);
+    const bool standing = pm.state == PS_STAND;
+    if (ReceptionSwitch) {
+        if (standing) {
+            if (BallTakeOverStanding(s)) return 1;
+            if (speed < 480.0f) return 0;
+        } else {
+            if (BallTakeOver(s)) return 1;
+            if (speed < 720.0f) return 0;
+        }
+    }
+    for (int32_t i : {R64, R60, R61})
+        if (TryReception(s, i, ahead)) return 1;
+    const bool running = pm.state <= PS_GAIT3 || pm.state == PS_START || pm.state == PS_BRAKE;
+    if (standing) {
+        for (int32_t i : {R62, R70})
+            if (TryReception(s, i, ahead)) return 1;
+        return 0;
+    }
+    if (running) {
+        for (int32_t i : {R63, R70})
+            if (TryReception(s, i, ahead)) return 1;
+        return BallTakeOver(s);
+    }
+    return 0;
+}
+
+void ReceptionStart(int32_t s, int32_t row, float contactTime) {
+    CheckSlot(s);
+    PlayerMatch& pm = PlayerMatches[s];
+    if (LooseBallTaken() || pm.frameContact || !ReceptionsAllowed()) return;
+    const int32_t i = ReceptionIndex(row);
+    if (i < 0 || !(contactTime > 0.0f)) return;
+    PlayerBody& b = PlayerBodies[s];
+    ReceptionSlot& rs = ReceptionSlots[s];
+    b.PosCheck = CharMoveCheck;
+    rs.row = row;
+    rs.contactTime = contactTime;
+    // The glide takes two thirds of the time to the contact.
+    const float k = 1500.0f / contactTime;
+    const float here[3] = {b.Rec.X, b.Rec.Y, b.Rec.Z};
+    for (int a = 0; a < 3; ++a) rs.rate[a] = (rs.target[a] - here[a]) * k;
+    rs.turnRate = WrapAngle(rs.wantedHeading - (b.Rec.Heading + pm.AnimHeading)) * k;
+    b.PendingAnim = row + 1;
+    b.PendingKeys = nullptr;
+    b.PendingImmediate = 1;
+    b.Started = 1;
+    pm.state = PS_STATE11;
+    pm.frameWord = 1;
+    rs.arrivedX = rs.arrivedZ = rs.arrivedCount = 0;
+    rs.failed = rs.contactPassed = 0;
+    pm.frameStart = 0;
+    ReceptionStartedSlot = s;
+    pm.circleAllowance = -10.0f;
+    // An animation that ends at its contact has no time left to spend the
+    // allowance in.
+    const float after = ReceptionAnims[i].duration - contactTime;
+    rs.allowanceRate = after > 0.0f ? -15.0f / after : 0.0f;
+}
+
+void ReceptionPlay(int32_t s) {
+    CheckSlot(s);
+    PlayerMatch& pm = PlayerMatches[s];
+    PlayerBody& b = PlayerBodies[s];
+    SlotFrameFlags& f = SlotFlags[s];
+    ReceptionSlot& rs = ReceptionSlots[s];
+    // 1.
+    if (LooseBallTaken() || pm.frameContact || !ReceptionsAllowed()) rs.failed = 1;
+    pm.frameStart = uint32_t(rs.failed);
+    b.PosCheck = CharMoveCheckMove;
+    pm.moveInnerWalls = 0;
+    const int32_t i = ReceptionIndex(rs.row);
+    if (i < 0) {
+        // Not a reception this module started: back to standing.
+        pm.state = PS_STAND;
+        return;
+    }
+    // 2. Glide into place before the contact.
+    if (!rs.contactPassed) {
+        const float step = std::fabs(rs.turnRate) * FrameSeconds;
+        const float rest = WrapAngle(rs.wantedHeading - b.Rec.Heading);
+        if (std::fabs(rest) <= kSnapSteps * step) b.Rec.Heading = rs.wantedHeading;
+        else b.Rec.Heading = WrapAngle(b.Rec.Heading + (rest > 0.0f ? step : -step));
+        if (Glide(b.Rec.X, rs.target[0], rs.rate[0]) && !rs.arrivedX) {
+            rs.arrivedX = 1;
+            ++rs.arrivedCount;
+        }
+        if (Glide(b.Rec.Z, rs.target[2], rs.rate[2]) && !rs.arrivedZ) {
+            rs.arrivedZ = 1;
+            ++rs.arrivedCount;
+        }
+    }
+    // 3.
+    if (ReceptionStartedSlot == s) return;
+    const ReceptionAnim& a = ReceptionAnims[i];
+    if (RowTime(s) + FrameMs <= rs.contactTime) {
+        // 4.
+        if (!pm.mayDecideInState11) f.busyAnim = 1;
+    } else {
+        // 5.
+        rs.contactPassed = 1;
+        float far = 0.0f;
+        const float here[3] = {b.Rec.X, b.Rec.Y, b.Rec.Z};
+        for (int k = 0; k < 3; ++k) far = std::fmax(far, std::fabs(rs.target[k] - here[k]));
+        if (!rs.failed && ((rs.arrivedX && rs.arrivedZ) || (rs.row == 64 && far < 10.0f))) {
+            const float v = TabLength3D(Ball.vel);
+            if (v > 600.0f) ReceptionSound(3, 8, 100);
+            else if (v > 120.0f) ReceptionSound(3, 8, 50);
+            TakeBall(s);
+        } else {
+            rs.arrivedCount = -1;
+            pm.frameStart = 1;
+        }
+        // 6.
+        if (RowTime(s) >= a.length2) {
+            if (!pm.mayDecideInState11) f.busyAnim = 1;
+        } else {
+            const ControlSlot& c = ControlSlots[s];
+            if (c.cmdClass == CMD_MOVE && c.gait <= 3) {
+                // A run command leaves the reception early.
+                pm.state = c.gait;
+                b.PendingAnim = GaitRow(c.gait == 0 ? 0 : 1, 0) + 1;
+                b.PendingKeys = nullptr;
+                b.PendingImmediate = 0;
+                return;
+            }
+        }
+        pm.circleAllowance = std::fmax(pm.circleAllowance + rs.allowanceRate * FrameMs, -25.0f);
+        pm.moveInnerWalls = 1;
+    }
+    // 7.
+    b.StandAnim = GaitRow(4, 0);
+    if (b.AnimEnded && b.PendingAnim == 0) pm.state = PS_STAND;
+}
+
+int32_t BallTakeOver(int32_t s) {
+    CheckSlot(s);
+    return TakeOver(s, false);
+}
+
+int32_t BallTakeOverStanding(int32_t s) {
+    CheckSlot(s);
+    return TakeOver(s, true);
+}
+
+void ReceptionReset() {
+    ReceptionInit();
+    std::memset(ReceptionAnims, 0, sizeof ReceptionAnims);
+    ReceptionSound = PlayControlSound;
+}

@@ -1,0 +1,69 @@
+// Loose-ball reception and take-over: a slow ball within reach is simply
+// taken, a faster one is met with a reception animation chosen from where the
+// ball's path will be at each animation's contact time.
+#pragma once
+#include <cstdint>
+
+// The reception rows in the order they are tried: 64, 60, 61, 62, 63, 70.
+constexpr int32_t NUM_RECEPTIONS = 6;
+extern const int32_t ReceptionRows[NUM_RECEPTIONS];
+
+// What a reception animation offers, read at match-play start.
+struct ReceptionAnim {
+    int32_t loaded;         // the row has an animation with a contact key
+    float contactTime;      // ms from the start to the contact
+    float length2;          // ms at which the reception may be left
+    float duration;         // ms of the whole animation
+    float contactPoint[3];  // where the ball is met, in the body's frame
+    float endAngle;         // the turn the animation makes by its end
+};
+extern ReceptionAnim ReceptionAnims[NUM_RECEPTIONS];
+
+// Where the ball will be at each reception's contact, rewritten every frame.
+struct ReceptionSample {
+    int32_t valid;
+    float pos[3];
+    float vel[3];
+};
+extern ReceptionSample ReceptionSamples[NUM_RECEPTIONS];
+
+// Per slot: the reception under way.
+struct ReceptionSlot {
+    int32_t row;  // the reception row, -1 none
+    float wantedHeading;
+    float turnRate;  // rad/s
+    float target[3];
+    float rate[3];  // glide per second along x, y, z
+    float contactTime;
+    int32_t arrivedX, arrivedZ;
+    int32_t arrivedCount;  // -1 after a failed contact
+    int32_t failed;
+    int32_t contactPassed;
+    float allowanceRate;  // per ms
+};
+extern ReceptionSlot ReceptionSlots[8];
+
+// A fast ball may be met (no shot is on its way); a slow one may be taken.
+extern int32_t FastBallSwitch;
+extern int32_t ReceptionSwitch;
+// The ball lies near the lines: no reception is chosen.
+extern int32_t BallNearLine;
+// The slot that started a reception in this frame, -1 none.
+extern int32_t ReceptionStartedSlot;
+
+// The sound of a ball brought under control (scene, sound, volume); tests
+// replace it.
+using ReceptionSoundFn = void (*)(uint32_t scene, uint32_t sound, uint32_t volume);
+extern ReceptionSoundFn ReceptionSound;
+
+void ReceptionInit();
+void BallLookAheadUpdate();
+int32_t ReceptionChoose(int32_t slot);
+void ReceptionStart(int32_t slot, int32_t row, float contactTime);
+void ReceptionPlay(int32_t slot);
+int32_t BallTakeOver(int32_t slot);
+int32_t BallTakeOverStanding(int32_t slot);
+// Index of a reception row in the tables, -1 for any other row.
+int32_t ReceptionIndex(int32_t row);
+// Back to no samples, no reception and the default sound (tests).
+void ReceptionReset();

@@ -1,0 +1,260 @@
+// Loose-ball reception on the default data: the look-ahead samples, the
+// take-over of a slow ball, the reception of a faster one, its failure when
+// somebody else takes the ball first, and the control sound.
+#include <cmath>
+#include <vector>
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballpath.h"
+#include "engine/gint_fixture.h"
+#include "frontend/options.h"
+#include "match/actionreq.h"
+#include "match/humanctl.h"
+#include "match/kick.h"
+#include "match/playerparts.h"
+#include "match/reception.h"
+#include "platform/prand.h"
+#include "rules/match_state.h"
+#include "rules/touch.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Played {
+    uint32_t scene, sound, volume;
+    bool operator==(const Played&) const = default;
+};
+std::vector<Played> gPlayed;
+
+class ReceptionTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        FrameMs = 20.0f;
+        FrameSeconds = 0.02f;
+        MatchPlayReset();
+        HumanCtlReset();
+        BControlReset();
+        MatchStateReset();
+        MatchTouchReset();
+        GameOptionsReset();
+        FootballerProfilesReset();
+        KickReset();
+        GameSrand(42);
+        LoadVenue(ROW_STAND);
+        Fresh();
+    }
+    // Every match record back to the start, on the loaded venue.
+    static void Fresh() {
+        MatchPlayReset();
+        HumanCtlReset();
+        BControlReset();
+        KickReset();
+        BallMoteInit();
+        MatchPlayInit();
+        MatchStateCur = MATCH_NORMAL;
+        PlayActive = PlayRunning = 1;
+        looseSeconds = 1.0f;
+        // Everybody but slot 1 stands far from the play.
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) Place(s, -400.0f + 100.0f * float(s % 4), s < 4 ? 350.0f : -350.0f, 0);
+        gPlayed.clear();
+        ReceptionSound = [](uint32_t scene, uint32_t sound, uint32_t volume) { gPlayed.push_back({scene, sound, volume}); };
+    }
+    void TearDown() override {
+        ReceptionReset();
+        MatchPlayReset();
+        GintTest::TearDown();
+    }
+    static void Place(int slot, float x, float z, float heading) {
+        PlayerBody& b = PlayerBodies[slot];
+        b.CurPos[0] = b.Rec.X = b.PrevPos[0] = x;
+        b.CurPos[2] = b.Rec.Z = b.PrevPos[2] = z;
+        b.Rec.Heading = heading;
+    }
+    // A loose ball at p with velocity v along its path.
+    static void Loose(float x, float z, float vx, float vz) {
+        BallLaunch l{};
+        l.command = LAUNCH_FREE;
+        l.freeBall.pos[0] = x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = z;
+        l.freeBall.vel[0] = vx, l.freeBall.vel[2] = vz;
+        BallLaunchPath(&l);
+        Ball.state = BALL_STATE_ROLLING;
+        Ball.pendingState = BALL_STATE_NONE;
+        Ball.launch = BallLaunch{};
+        BallOwner = -1;
+        ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, Ball.vel, nullptr, nullptr));
+        for (int k = 0; k < 3; ++k) Ball.prevPos[k] = Ball.pos[k];
+        BControlFlagsUpdate();
+    }
+    // One frame: the players, their animations, then the ball along its path.
+    static void Frame() {
+        SceneMenuFrameBegin();
+        MatchPlayFrame();
+        AnimStepAll();
+        if (Ball.state < BALL_STATE_DEAD) {
+            for (int k = 0; k < 3; ++k) Ball.prevPos[k] = Ball.pos[k];
+            if (!BallMoteGetState(FrameSeconds, 1, Ball.pos, Ball.vel, nullptr, nullptr)) Ball.state = BALL_STATE_DEAD;
+            BControlFlagsUpdate();
+        }
+    }
+};
+
+// A rolling ball toward a standing player: slow (along the ground its larger
+// component below 480), it is simply taken; at 900 the player meets it with
+// a reception and takes it at the contact, with one control sound.
+TEST_F(ReceptionTest, ASlowBallIsTakenOverAFastOneReceived) {
+    struct Case {
+        float vx, vz;
+        bool reception;
+    } cases[] = {{-353.6f, -353.6f, false}, {-900.0f, 0.0f, true}};
+    for (const Case& t : cases) {
+        Fresh();
+        Place(1, 0.0f, 0.0f, kPi / 2);
+        Loose(t.vx * -0.29f, t.vz * -0.29f, t.vx, t.vz);
+        bool received = false;
+        for (int i = 0; i < 40 && BallOwner < 0; ++i) {
+            Frame();
+            if (PlayerMatches[1].state == PS_STATE11) received = true;
+        }
+        EXPECT_EQ(BallOwner, 1) << t.vx;
+        EXPECT_EQ(ControlMode[1], CONTROL_OWNER) << t.vx;
+        EXPECT_EQ(received, t.reception) << t.vx;
+        if (t.reception) {
+            ASSERT_EQ(gPlayed.size(), 1u);
+            EXPECT_EQ(gPlayed[0].scene, 3u);
+            EXPECT_EQ(gPlayed[0].sound, 8u);
+        } else {
+            EXPECT_TRUE(gPlayed.empty());
+        }
+    }
+}
+
+// The sound of the control: 100 above 600, 50 above 120, else none; once.
+TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
+    struct Case {
+        float speed;
+        std::vector<Played> sounds;
+    } cases[] = {
+        {700.0f, {{3, 8, 100}}},
+        {601.0f, {{3, 8, 100}}},
+        {600.0f, {{3, 8, 50}}},
+        {121.0f, {{3, 8, 50}}},
+        {120.0f, {}},
+    };
+    for (const Case& t : cases) {
+        gPlayed.clear();
+        BallOwner = -1;
+        Ball.vel[0] = 0.0f;
+        Ball.vel[1] = 0.0f;
+        Ball.vel[2] = t.speed;
+        PlayerMatch& pm = PlayerMatches[1];
+        pm.state = PS_STATE11;
+        pm.frameContact = 0;
+        ReceptionSlot& r = ReceptionSlots[1];
+        r = ReceptionSlot{};
+        r.row = 60;
+        r.arrivedX = r.arrivedZ = 1;
+        r.contactTime = 100.0f;
+        PlayerBodies[1].Rec.Time = 200.0f;
+        ReceptionPlay(1);
+        EXPECT_EQ(BallOwner, 1) << t.speed;
+        EXPECT_EQ(gPlayed, t.sounds) << t.speed;
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) EXPECT_EQ(PlayerMatches[s].frameContact, 1u);
+        for (PlayerMatch& m : PlayerMatches) m.frameContact = 0;
+    }
+}
+
+// A reception whose contact comes after another player took the ball ends
+// without it, marked failed and missed.
+TEST_F(ReceptionTest, AReceptionFailsWhenTheBallWasTakenFirst) {
+    Place(1, 0.0f, 0.0f, kPi / 2);
+    Loose(260.0f, 0.0f, -900.0f, 0.0f);
+    for (int i = 0; i < 40 && PlayerMatches[1].state != PS_STATE11; ++i) Frame();
+    ASSERT_EQ(PlayerMatches[1].state, PS_STATE11);
+    // Slot 5 takes the ball before the contact.
+    BallOwner = 5;
+    ControlMode[5] = CONTROL_OWNER;
+    for (int i = 0; i < 30 && !ReceptionSlots[1].contactPassed; ++i) {
+        SceneMenuFrameBegin();
+        BallLookAheadUpdate();
+        ReceptionPlay(1);
+        AnimStepAll();
+    }
+    EXPECT_TRUE(ReceptionSlots[1].contactPassed);
+    EXPECT_EQ(ReceptionSlots[1].failed, 1);
+    EXPECT_EQ(ReceptionSlots[1].arrivedCount, -1);
+    EXPECT_EQ(PlayerMatches[1].frameStart, 1u);
+    EXPECT_EQ(BallOwner, 5);
+    EXPECT_TRUE(gPlayed.empty());
+}
+
+// Near the lines no sample is valid; inside they are.
+TEST_F(ReceptionTest, NoSamplesNearTheLines) {
+    struct Case {
+        float x, z;
+        bool valid;
+    } cases[] = {{0, 0, true}, {618, 0, false}, {-618, 0, false}, {0, 430, false}, {0, -430, false}, {600, 420, true}};
+    for (const Case& t : cases) {
+        Loose(t.x, t.z, 0.0f, 0.0f);
+        Ball.vel[0] = 1.0f;
+        BallLookAheadUpdate();
+        bool any = false;
+        for (const ReceptionSample& s : ReceptionSamples) any = any || s.valid;
+        EXPECT_EQ(any, t.valid) << t.x << " " << t.z;
+    }
+    // With an owner nothing is sampled.
+    BallOwner = 2;
+    BallLookAheadUpdate();
+    for (const ReceptionSample& s : ReceptionSamples) EXPECT_EQ(s.valid, 0);
+}
+
+// The take-over distance on an axis is 0 when the ball passed the player
+// between two frames.
+TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
+    struct Case {
+        float beforeX, nowX;
+        bool taken;
+    } cases[] = {
+        {-30.0f, 30.0f, true},   // swapped sides: 0
+        {25.0f, 30.0f, false},   // the nearer is 25
+        {-25.0f, -19.0f, true},  // within 20
+    };
+    ReceptionSwitch = 1;
+    for (const Case& t : cases) {
+        BallOwner = -1;
+        ControlMode[1] = CONTROL_OFF_BALL;
+        Place(1, 0.0f, 0.0f, kPi / 2);
+        PlayerMatches[1].state = PS_GAIT1;
+        Ball.prevPos[0] = t.beforeX;
+        Ball.pos[0] = t.nowX;
+        Ball.prevPos[2] = Ball.pos[2] = 5.0f;
+        Ball.pos[1] = 5.5f;
+        Ball.vel[0] = 300.0f;
+        EXPECT_EQ(BallTakeOver(1), t.taken ? 1 : 0) << t.beforeX << " " << t.nowX;
+        EXPECT_EQ(BallOwner, t.taken ? 1 : -1);
+    }
+}
+
+// An animation whose contact is its last key spends no allowance after it.
+TEST_F(ReceptionTest, AllowanceRateIsZeroWhenTheContactEndsTheClip) {
+    const int i = ReceptionIndex(60);
+    ASSERT_GE(i, 0);
+    ASSERT_TRUE(ReceptionAnims[i].loaded);
+    Place(1, 0.0f, 0.0f, 0.0f);
+    Ball.pos[0] = 300.0f;
+    BallOwner = -1;
+    ReceptionAnims[i].duration = ReceptionAnims[i].contactTime;
+    ReceptionStart(1, 60, ReceptionAnims[i].contactTime);
+    EXPECT_EQ(PlayerMatches[1].state, PS_STATE11);
+    EXPECT_EQ(ReceptionSlots[1].allowanceRate, 0.0f);
+    EXPECT_EQ(PlayerMatches[1].circleAllowance, -10.0f);
+    ReceptionInit();
+    Place(1, 0.0f, 0.0f, 0.0f);
+    PlayerMatches[1].state = PS_STAND;
+    ReceptionStart(1, 60, ReceptionAnims[i].contactTime);
+    EXPECT_LT(ReceptionSlots[1].allowanceRate, 0.0f);
+    EXPECT_TRUE(std::isfinite(ReceptionSlots[1].allowanceRate));
+}
+
+}  // namespace
