@@ -307,3 +307,74 @@ TEST_F(CrowdTest, ARecordWithTooManyChantsOrAnUnknownMoodIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rules, the crowd and the commentary together: a match is started, a
+// goal goes in, and what is heard follows it.
+class MatchHeardTest : public SoundRulesTest {
+protected:
+    void SetUp() override {
+        SoundRulesTest::SetUp();
+        PassHelpReset();
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
+    }
+    // One frame as the viewer runs it, with the sound clock: the AI's
+    // position flags, the rules, the sound tick.
+    static void Frame() {
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s)
+            AiSituationBits[s] = SlotIsKeeper(s) ? 0u : SITUATION_CLEAR_OF_AREA | SITUATION_IN_POSITION;
+        MatchFrame();
+        PlatClockAdvance(20);
+        SndTick();
+    }
+};
+
+TEST_F(MatchHeardTest, AGoalIsCheeredAndCalledAndItsEventLastsAsLongAsTheCall) {
+    StartSound();
+    MatchModulesInit();
+    // The kick-off is announced before play starts.
+    bool kickOffCalled = false;
+    for (int i = 0; i < 3000 && MatchStateCur != MATCH_NORMAL; ++i) {
+        Frame();
+        kickOffCalled |= CommentPlayedNow[COMMENT_VOICE] == 11;
+    }
+    ASSERT_EQ(MatchStateCur, MATCH_NORMAL);
+    EXPECT_TRUE(kickOffCalled);
+    for (int i = 0; i < 300; ++i) Frame();
+    EXPECT_EQ(crowd.state, CROWD_STATE_NORMAL);
+
+    // Slot 5 (team 1) scores into the +x goal.
+    Ball.state = 3;
+    stateAtKick = MATCH_NORMAL;
+    lastKicker = lastToucher = lastContact = 5;
+    SetBall(640, 20, 0, 620, 20, 0);
+    const uint32_t handlesBefore = SndHandlesUsed();
+    Frame();
+    ASSERT_EQ(MatchStateCur, MATCH_GOAL);
+    EXPECT_EQ(crowd.lastEvent, CROWD_EVENT_GOAL_HAPPY);
+    EXPECT_GT(SndHandlesUsed(), handlesBefore) << "the roar";
+    EXPECT_EQ(crowd.sidesMood, 2);
+    // The commentator calls the goal; a player of team 0 groans; the goal
+    // event waits until the call is over.
+    bool called = false, groaned = false;
+    for (int32_t v = 0; v < 4; ++v) groaned |= CommentPlayedNow[v] == 2;
+    int frames = 0;
+    while (MatchStateCur == MATCH_GOAL && frames < 3000) {
+        Frame();
+        ++frames;
+        called |= CommentPlayedNow[COMMENT_VOICE] == 1;
+        for (int32_t v = 0; v < 4; ++v) groaned |= CommentPlayedNow[v] == 2;
+        if (MatchStateCur == MATCH_GOAL && called) {
+            // Still calling, or the tail after it.
+            EXPECT_FALSE(CommentIsPending(COMMENT_VOICE, 1, 1));
+        }
+    }
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(groaned);
+    EXPECT_FALSE(CommentIsPlaying(COMMENT_VOICE, 1, 1)) << "the event ended before its call";
+    EXPECT_NE(MatchStateCur, MATCH_GOAL);
+    EXPECT_GE(crowd.state, CROWD_STATE_HAPPY);
+}
+
+}  // namespace
