@@ -12,6 +12,7 @@
 #include "ai/passrec.h"
 #include "engine/fatal.h"
 #include "match/humanctl.h"
+#include "match/keeper.h"
 #include "match/match.h"
 #include "match/passhelp.h"
 #include "match/skill.h"
@@ -100,7 +101,8 @@ void KeeperBusyUpdate() {
     for (int32_t t = 0; t < 2; ++t) {
         const int32_t k = t * 4 + 3;
         const PlayerMatch& pm = PlayerMatches[k];
-        KeeperBusy[t] = (pm.motionWord != 0 || pm.state > PS_STAND) ? 1 : 0;
+        const bool walking = KeeperPlaced[t] && KeeperPlacedDistSq[t] > 6006.25f;
+        KeeperBusy[t] = (pm.motionWord != 0 || pm.state > PS_STAND || walking) ? 1 : 0;
     }
 }
 

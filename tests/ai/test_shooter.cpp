@@ -19,6 +19,7 @@
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "match/humanctl.h"
+#include "match/keeper.h"
 #include "match/kick.h"
 #include "match/match.h"
 #include "match/passhelp.h"
@@ -499,6 +500,27 @@ TEST_F(Shooter1, UnmarkedMateNearerTheGoalTakesThePass) {
     ShooterAct(&Shooter);
     EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
     EXPECT_EQ(KickRecords[1].receiver, 0);
+}
+
+TEST_F(Shooting, KeeperBusy) {
+    struct Case {
+        uint32_t motion, state;
+        int32_t placed;
+        float left;
+        uint8_t busy;
+    } cases[] = {
+        {0, PS_STAND, 0, 0.0f, 0},      {1, PS_STAND, 0, 0.0f, 1},         {0, PS_KICK, 0, 0.0f, 1},
+        {0, PS_STAND, 1, 6006.25f, 0}, {0, PS_STAND, 1, 6007.0f, 1},      {0, PS_STAND, 0, 9000.0f, 0},
+    };
+    for (const Case& c : cases) {
+        PlayerMatches[7].motionWord = c.motion;
+        PlayerMatches[7].state = c.state;
+        KeeperPlaced[1] = c.placed;
+        KeeperPlacedDistSq[1] = c.left;
+        KeeperBusyUpdate();
+        EXPECT_EQ(KeeperBusy[1], c.busy) << c.motion << " " << c.state << " " << c.placed << " " << c.left;
+        EXPECT_EQ(KeeperBusy[0], 0);
+    }
 }
 
 TEST_F(Shooting, FreeSpotForTheTeamAndItsMirror) {
