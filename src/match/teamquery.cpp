@@ -2,6 +2,7 @@
 #include "match/teamquery.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim.h"
 #include "engine/fatal.h"
@@ -151,9 +152,11 @@ float* BonePositionAt(int32_t slot, float* out) {
     float point[4];
     if (!SceneObjectQuery(RunningAnimObject(slot), PlayerBodies[slot].Rec.Time, point)) return nullptr;
     point[3] = 1.0f;
-    float m[16];
+    float m[16], world[4];
     ModelMatrix(slot, m);
-    VectorTransform(point, m, out);
+    // The transform writes four components; callers hold three.
+    VectorTransform(point, m, world);
+    std::memcpy(out, world, 3 * sizeof(float));
     return out;
 }
 
@@ -162,6 +165,8 @@ float* BonePosition(int32_t slot, float* out, float t) {
     const float* b = PlayerAnimRefPointBAt(RunningAnimObject(slot), t);
     if (!b) return nullptr;
     const float point[4] = {b[0], b[1], b[2], 1.0f};
-    VectorTransform(point, SceneObjectData(PlayerBodies[slot].Rec.FrameIndex), out);
+    float world[4];
+    VectorTransform(point, SceneObjectData(PlayerBodies[slot].Rec.FrameIndex), world);
+    std::memcpy(out, world, 3 * sizeof(float));
     return out;
 }

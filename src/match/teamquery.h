@@ -13,7 +13,7 @@ bool PlayerFacesPlayer(int32_t a, int32_t b);
 bool PlayerFacesOwnEnd(int32_t slot);
 float PlayerSecondDistSq(int32_t a, int32_t b);
 // The reference point of the slot's running animation at its time, in the
-// world; null when the animation has none.
+// world, written to out[0..2]; null when the animation has none.
 float* BonePositionAt(int32_t slot, float* out);
 // Reference point B of the running animation at time t, in the world; null
 // when the animation has none.

@@ -270,6 +270,27 @@ TEST_F(MatchRunTest, TheMatchIsHeard) {
     EXPECT_GT(line, 4 * murmur);
 }
 
+// Six pads on random input play whole matches to the final whistle with no
+// fatal report and no sanitizer error (seed 3 once wrote a bone position past
+// a three-float buffer in a challenge), and a seed replays byte for byte.
+TEST_F(MatchRunTest, RandomInputPlaysWholeMatchesTheSameForTheSameSeed) {
+    std::string first;
+    for (const char* seed : {"3", "4"}) {
+        const Result r = Run(std::string("--random --seed ") + seed);
+        ASSERT_EQ(r.code, 0) << "seed " << seed << ": " << r.err;
+        const auto rows = Rows(r.out);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back().at("state"), "24") << "seed " << seed;
+        EXPECT_EQ(rows.back().at("period"), "1") << "seed " << seed;
+        bool someoneMoved = false;
+        for (const auto& row : rows) someoneMoved |= row.at("p1_x") != rows.front().at("p1_x");
+        EXPECT_TRUE(someoneMoved);
+        if (first.empty()) first = r.out;
+    }
+    const Result again = Run("--random --seed 3");
+    EXPECT_EQ(again.out, first);
+}
+
 TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
     struct Case {
         std::string args, script, says;

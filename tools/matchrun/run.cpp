@@ -302,7 +302,7 @@ std::string MatchRunRandomScript(uint32_t seed, int32_t frames) {
         }
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
-    std::string script = "0 devices joystick joystick joystick joystick joystick joystick\n";
+    std::string script = "0 devices keyboard gamepad gamepad gamepad gamepad gamepad gamepad\n";
     for (const Event& e : events) script += std::to_string(e.frame) + " " + e.text + "\n";
     return script;
 }
