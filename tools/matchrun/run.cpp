@@ -47,6 +47,7 @@
 #include "rules/crowd.h"
 #include "rules/driver.h"
 #include "rules/match_state.h"
+#include "rules/restart.h"
 #include "rules/stats.h"
 #include "sound/sndsuppl.h"
 
@@ -390,7 +391,9 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
                 return 2;
             }
         }
-        if (options.frames == 0 && MatchStateCur == MATCH_END) break;
+        // The match ends when its last event is over: the final whistle,
+        // the banner and the commentator's last line.
+        if (options.frames == 0 && MatchStateCur == MATCH_END && EvWork.stateDone) break;
     }
     out.flush();
 
