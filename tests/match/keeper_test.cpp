@@ -2,9 +2,14 @@
 // the hold and the distribution of a ball in the hands, the area each
 // keeper publishes, and channels or balls at the edges of the tables.
 #include <cmath>
+#include <cstdio>
 
 #include "BallMote/ballobject.h"
+#include "BallMote/ballpath.h"
+#include "BallMote/bmcoll.h"
+#include "BallMote/bmpitch.h"
 #include "BallMote/bmflight.h"
+#include "frontend/options.h"
 #include "match/keeper.h"
 #include "match/keeperarea.h"
 #include "match/kick.h"
@@ -453,6 +458,42 @@ TEST_F(KeeperHolding, LongThrowComesFromTheFeetAfterTheRelease) {
     EXPECT_EQ(KickRecords[3].receiver, 2);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 58) << "a throw from the feet is a standing cross";
     EXPECT_EQ(lastDeflector, 3);
+}
+
+// A loose ball that will come to rest near his goal frees the keeper to
+// come out for it; a ball rolling to rest far away does not.
+TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
+    std::snprintf(VenueName, sizeof VenueName, "%s", "park");
+    BallMoteInit();
+    struct Case {
+        const char* what;
+        float x, z, vx;
+        bool rests;
+    } const cases[] = {
+        {"rolling to rest in front of his goal", 540.0f, 30.0f, 40.0f, true},
+        {"rolling to rest in midfield", 0.0f, 30.0f, 40.0f, false},
+    };
+    for (const Case& c : cases) {
+        PlayActive = 1;
+        Put(3, 590.0f, 0.0f);
+        PlayerMatches[3].state = PS_STAND;
+        PlayerBodies[3].Steered = 1;
+        Ball.state = BALL_STATE_ROLLING;
+        BallLaunch l{};
+        l.command = LAUNCH_FREE;
+        l.freeBall.pos[0] = c.x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = c.z;
+        l.freeBall.vel[0] = c.vx;
+        BallLaunchPath(&l);
+        Ball.pos[0] = c.x, Ball.pos[1] = 5.5f, Ball.pos[2] = c.z;
+        Ball.lowApex = 1;
+        KeeperSlotUpdate(3);
+        EXPECT_EQ(KeeperBallComesToRest, c.rests ? 1 : 0) << c.what;
+        EXPECT_EQ(PlayerBodies[3].Steered, c.rests ? 0 : 1) << c.what;
+        EXPECT_EQ(PlayerMatches[3].state, c.rests ? PS_STANCE : PS_STAND) << c.what;
+    }
+    BallMoteReset();
+    PitchReset();
+    BallCollReset();
 }
 
 }  // namespace
