@@ -496,4 +496,41 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
     BallCollReset();
 }
 
+TEST_F(Keepers, SeededSweepStaysInTheTables) {
+    srand(77);
+    auto coord = [](float half) { return float(rand() % 2001 - 1000) * half / 1000.0f; };
+    int fatals = 0;
+    for (int round = 0; round < 3000; ++round) {
+        for (int s = 0; s < 8; ++s) Put(s, coord(640.0f), coord(450.0f), coord(3.2f));
+        Ball.pos[0] = coord(700.0f);
+        Ball.pos[2] = coord(500.0f);
+        Ball.belowFast = rand() & 1;
+        Ball.lowApex = rand() & 1;
+        PlayActive = rand() & 1;
+        PlayRunning = rand() & 1;
+        MatchStateCur = (rand() & 1) ? MATCH_NORMAL : MATCH_GOAL_KICK;
+        const int k = (rand() & 1) ? 3 : 7;
+        PlayerMatch& pm = PlayerMatches[k];
+        pm.state = uint32_t(rand() % 22);
+        pm.inHands = rand() & 1;
+        pm.holdMs = float(rand() % 8000);
+        const int mode = rand() % 3;
+        ControlMode[k] = PrevControlMode[k] = mode;
+        BallOwner = int8_t(mode ? k : (rand() % 9) - 1);
+        SlotChannel[k] = (rand() % 3) - 1;
+        SlotFlags[k].busy = rand() & 1;
+        PlayerBodies[k].Steered = rand() & 1;
+        for (int s = 0; s < 8; ++s) SlotFlags[s].acted = rand() & 1;
+        ControlSlots[k] = ControlSlot{};
+        ControlSlots[k].cmdClass = uint8_t(rand() % 3);
+        ControlSlots[k].gait = uint8_t(rand() % 5);
+        const std::string f = Fatal([&] { KeeperSlotUpdate(k); });
+        if (!f.empty()) {
+            if (++fatals < 5) ADD_FAILURE() << round << " state " << pm.state << " mode " << mode << "\n" << f;
+        }
+        ASSERT_TRUE(std::isfinite(PlayerBodies[k].Rec.Heading) && std::isfinite(ControlSlots[k].heading));
+    }
+    EXPECT_EQ(fatals, 0);
+}
+
 }  // namespace
