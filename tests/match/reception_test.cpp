@@ -6,6 +6,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
+#include "BallMote/bmintercept.h"
 #include "engine/gint_fixture.h"
 #include "frontend/options.h"
 #include "match/actionreq.h"
@@ -255,6 +256,31 @@ TEST_F(ReceptionTest, AllowanceRateIsZeroWhenTheContactEndsTheClip) {
     ReceptionStart(1, 60, ReceptionAnims[i].contactTime);
     EXPECT_LT(ReceptionSlots[1].allowanceRate, 0.0f);
     EXPECT_TRUE(std::isfinite(ReceptionSlots[1].allowanceRate));
+}
+
+// The default receptions meet the ball in front of the body, at the foot,
+// the thigh and the chest, and rest at their contact key before they end;
+// the chest reception's height is the ball's upper band, above the lower.
+TEST_F(ReceptionTest, DefaultReceptionsMeetTheBallInFrontAtTheirHeights) {
+    struct Case {
+        int row;
+        float low, high;
+    } cases[] = {{64, 0, 20}, {60, 0, 20}, {61, 0, 20}, {62, 20, 50}, {63, 20, 50}, {70, 50, 90}};
+    for (const Case& t : cases) {
+        const int i = ReceptionIndex(t.row);
+        ASSERT_GE(i, 0) << t.row;
+        const ReceptionAnim& a = ReceptionAnims[i];
+        EXPECT_TRUE(a.loaded) << t.row;
+        EXPECT_GT(a.contactTime, 0.0f) << t.row;
+        EXPECT_GT(a.length2, a.contactTime) << t.row;
+        EXPECT_GE(a.duration, a.length2) << t.row;
+        EXPECT_GT(a.contactPoint[2], 0.0f) << t.row << ": in front";
+        EXPECT_GE(a.contactPoint[1], t.low) << t.row;
+        EXPECT_LT(a.contactPoint[1], t.high) << t.row;
+        EXPECT_TRUE(std::isfinite(a.endAngle)) << t.row;
+    }
+    EXPECT_EQ(BallIntercept.bandHeight[1], ReceptionAnims[ReceptionIndex(70)].contactPoint[1]);
+    EXPECT_GT(BallIntercept.bandHeight[1], BallIntercept.bandHeight[0]);
 }
 
 }  // namespace
