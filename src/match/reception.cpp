@@ -181,8 +181,12 @@ bool Glide(float& value, float target, float rate) {
     return false;
 }
 
-// Animation time of the slot's running row.
-float RowTime(int32_t s) { return PlayerBodies[s].Rec.Time; }
+// Time into the reception: 0 until the body has switched to its row, so
+// the time of the animation it leaves never counts as the contact.
+float RowTime(int32_t s) {
+    const PlayerBody& b = PlayerBodies[s];
+    return b.Rec.Row == ReceptionSlots[s].row ? b.Rec.Time : 0.0f;
+}
 
 }  // namespace
 

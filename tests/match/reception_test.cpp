@@ -157,6 +157,7 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
         r.row = 60;
         r.arrivedX = r.arrivedZ = 1;
         r.contactTime = 100.0f;
+        PlayerBodies[1].Rec.Row = 60;
         PlayerBodies[1].Rec.Time = 200.0f;
         ReceptionPlay(1);
         EXPECT_EQ(BallOwner, 1) << t.speed;
