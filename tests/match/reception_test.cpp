@@ -284,4 +284,36 @@ TEST_F(ReceptionTest, DefaultReceptionsMeetTheBallInFrontAtTheirHeights) {
     EXPECT_GT(BallIntercept.bandHeight[1], BallIntercept.bandHeight[0]);
 }
 
+// A computer player passes to a standing mate along the ground: the ball
+// leaves the passer at the kick's contact and the mate gets it.
+TEST_F(ReceptionTest, APassIsReceivedByAMate) {
+    TeamWithoutHuman[0] = 1;
+    Place(0, 0.0f, 0.0f, kPi / 2);
+    Place(1, 250.0f, 0.0f, -kPi / 2);
+    BallOwner = 0;
+    Ball.state = BALL_STATE_HELD;
+    ControlMode[0] = PrevControlMode[0] = CONTROL_OWNER;
+    for (int k = 0; k < 3; ++k) Ball.pos[k] = Ball.prevPos[k] = 0.0f;
+    Ball.pos[1] = 5.5f;
+    ControlSlot& c = ControlSlots[0];
+    c = ControlSlot{};
+    c.cmdClass = CMD_BALL_ACTION;
+    c.gait = KICK_MATE_PASS;
+    c.targetSlot = 1;
+    c.targetX = 250.0f;
+    c.targetZ = 0.0f;
+    KickRecords[0].receiver = 1;
+    bool loose = false;
+    for (int i = 0; i < 150 && BallOwner != 1; ++i) {
+        Frame();
+        if (i == 0) ControlSlots[0] = ControlSlot{};
+        loose = loose || BallOwner < 0;
+    }
+    EXPECT_TRUE(KickRecords[0].launched);
+    EXPECT_TRUE(loose) << "the ball travelled on its own";
+    EXPECT_EQ(BallOwner, 1);
+    EXPECT_EQ(ControlMode[1], CONTROL_OWNER);
+    EXPECT_NEAR(Ball.pos[0], 250.0f, 60.0f);
+}
+
 }  // namespace
