@@ -205,10 +205,21 @@ TEST_F(ReceptionTest, NoSamplesNearTheLines) {
         for (const ReceptionSample& s : ReceptionSamples) any = any || s.valid;
         EXPECT_EQ(any, t.valid) << t.x << " " << t.z;
     }
-    // With an owner nothing is sampled.
+    // With an owner nothing is sampled; the ball is out only beyond the
+    // edges.
     BallOwner = 2;
-    BallLookAheadUpdate();
-    for (const ReceptionSample& s : ReceptionSamples) EXPECT_EQ(s.valid, 0);
+    struct Edge {
+        float x, z;
+        int32_t out;
+    } edges[] = {{625.0f, 437.5f, 0}, {-625.0f, -437.5f, 0}, {625.01f, 0, 1}, {0, -437.51f, 1}};
+    for (const Edge& e : edges) {
+        Ball.pos[0] = e.x;
+        Ball.pos[2] = e.z;
+        BallLookAheadUpdate();
+        EXPECT_EQ(BallOutOfPitch, e.out) << e.x << " " << e.z;
+        EXPECT_EQ(BallNearLine, 1);
+        for (const ReceptionSample& s : ReceptionSamples) EXPECT_EQ(s.valid, 0);
+    }
 }
 
 // The take-over distance on an axis is 0 when the ball passed the player
