@@ -65,22 +65,13 @@ void BM_VenueFrame(benchmark::State& state) {
         state.SkipWithError("no 3D device");
         return;
     }
-    SceneStart();
-    NumSettingsLoad("park\\park.agt");
-    ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
-    AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
-    DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
-                           VenueLight[2], &SceneLight);
-    ModelLibOpen();
-    if (!PlayerModelLoad()) {
+    if (!PlayerVenueLoad("park\\park.agt")) {
         state.SkipWithError("no player model");
         return;
     }
     const float lineUp[8][3] = {{-20, 180, -2.3562f},  {250, -140, 1.0472f}, {-150, -150, 1.5708f},
                                 {555, 0, 1.5708f},     {10, -100, -1.5708f}, {140, 60, -1.5708f},
                                 {-200, 100, 2.7489f}, {-555, 0, -1.5708f}};
-    SceneLoad("park\\park.agt");
-    ModelLibClose();
     const uint8_t rows[8] = {1, 2, 0, 3, 1, 2, 13, 12};
     for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) {
         TeamSlotAssign(int8_t(i), int8_t(i));

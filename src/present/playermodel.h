@@ -12,3 +12,10 @@ struct Visual;
 // the eight slots its body frame "primoN" under a holder "primo1N" carrying an
 // instance of it. Null when the model is missing.
 Visual* PlayerModelLoad();
+
+// A venue set up as the match viewer shows it: the scene started, the venue's
+// numeric settings, shadow and lights from them, the player models and the
+// venue's scene file ("park\\park.agt"), all in one model library session.
+// False (the library closed again, the venue not loaded) when the player
+// reference model is missing.
+bool PlayerVenueLoad(const char* scene);

@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "engine/conv.h"
+#include "engine/convrender.h"
 #include "engine/gint.h"
 #include "engine/maths.h"
 #include "engine/mblare.h"
+#include "engine/numsettings.h"
 #include "frontend/profile.h"
 #include "match/match.h"
 
@@ -37,4 +39,18 @@ Visual* PlayerModelLoad() {
         f->FirstChild->FirstVisual->PlayerSlot = i;
     }
     return reference;
+}
+
+bool PlayerVenueLoad(const char* scene) {
+    SceneStart();
+    NumSettingsLoad(scene);
+    ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
+    AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
+    DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
+                           VenueLight[2], &SceneLight);
+    ModelLibOpen();
+    const bool players = PlayerModelLoad() != nullptr;
+    if (players) SceneLoad(scene);
+    ModelLibClose();
+    return players;
 }

@@ -66,17 +66,8 @@ protected:
     void LoadVenue(int firstRow = ROW_STAND, const char* venue = "park") {
         char scene[64];
         std::snprintf(scene, sizeof scene, "%s\\%s.agt", venue, venue);
-        SceneStart();
-        NumSettingsLoad(scene);
-        ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
-        AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
-        DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
-                               VenueLight[2], &SceneLight);
+        ASSERT_TRUE(PlayerVenueLoad(scene));
         ProjectionSet(50.0f, 160000.0f, 0.25f);
-        ModelLibOpen();
-        ASSERT_NE(PlayerModelLoad(), nullptr);
-        SceneLoad(scene);
-        ModelLibClose();
         for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) {
             TeamSlotAssign(int8_t(i), int8_t(i));
             SceneRecord& r = PlayerBodies[i].Rec;

@@ -94,16 +94,7 @@ bool FindData(std::string& root, bool& temporary) {
 }
 
 bool LoadVenue() {
-    SceneStart();
-    NumSettingsLoad("park\\park.agt");
-    ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
-    AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
-    DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
-                           VenueLight[2], &SceneLight);
-    ModelLibOpen();
-    if (!PlayerModelLoad()) return false;
-    SceneLoad("park\\park.agt");
-    ModelLibClose();
+    if (!PlayerVenueLoad("park\\park.agt")) return false;
     for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
         TeamSlotAssign(int8_t(i), int8_t(i));
         PlayerBody& b = PlayerBodies[i];
