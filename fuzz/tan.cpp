@@ -6,20 +6,16 @@
 // is left alive.
 #include <string>
 
+#include "device_home.h"
 #include "engine/anim.h"
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
-#include "engine/error.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/material.h"
 #include "engine/maths.h"
-#include "engine/setgraph.h"
-#include "engine/setgraph2D.h"
-#include "engine/settings.h"
 #include "engine/texanim.h"
 #include "engine/tmdict.h"
-#include "engine/winmain.h"
 #include "fuzz.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
@@ -28,27 +24,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string tex = [] {
-        const std::string home = FuzzHome();
-        FuzzMakeDirs(home + "/data/Tab_Err");
-        FuzzMakeDirs(home + "/models");
-        FuzzMakeDirs(home + "/tex");
-        std::snprintf(DataRoot, sizeof DataRoot, "%s", home.c_str());
-        std::snprintf(ModelsDir, sizeof ModelsDir, "%s/models/", home.c_str());
-        std::snprintf(TextureDir, sizeof TextureDir, "%s/tex/", home.c_str());
-        LanguageIndex = 1;
-        GameDrive = 0;
-        ScreenWidth = 640;
-        ScreenHeight = 480;
-        for (int cat : {5000, 6000, 7000, 9000})
-            ErrorTableWrite(home + "/data/Tab_Err/err" + std::to_string(cat) + ".eng", {"a", "b", "c"});
+        const std::string home = FuzzDeviceHome();
         MathTablesInit();
-        PlatDDrawReset();
-        PlatD3DRMReset();
-        Graph2DReset();
-        Graph3DReset();
-        D3DDeviceProfile rgbDevice = D3DProfileRGB();
-        D3DSetDeviceProfiles(&rgbDevice, 1);
-        Graph3DInit(PlatMainWindow());
         TanFixtureWrite(home + "/tex/", home + "/models/");
         return home + "/tex/";
     }();

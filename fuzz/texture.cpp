@@ -3,7 +3,7 @@
 // stands for: a plain texture, one keyed black ("_T…"), the opacity
 // companion of an "_O…" texture, or a 2D bitmap. Every surface made is
 // released again.
-#include <cstring>
+#include <string>
 
 #include "engine/error.h"
 #include "engine/settings.h"
@@ -11,28 +11,7 @@
 #include "engine/texreader.h"
 #include "engine/winmain.h"
 #include "fuzz.h"
-
-namespace {
-DDSURFACEDESC Rgb(DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a) {
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    d.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-    d.ddpfPixelFormat.dwFlags = DDPF_RGB | (a ? DDPF_ALPHAPIXELS : 0);
-    d.ddpfPixelFormat.dwRGBBitCount = bits;
-    d.ddpfPixelFormat.dwRBitMask = r;
-    d.ddpfPixelFormat.dwGBitMask = g;
-    d.ddpfPixelFormat.dwBBitMask = b;
-    d.ddpfPixelFormat.dwRGBAlphaBitMask = a;
-    return d;
-}
-DDSURFACEDESC Pal(DWORD flag) {
-    DDSURFACEDESC d = Rgb(0, 0, 0, 0, 0);
-    d.ddpfPixelFormat.dwFlags = flag;
-    d.ddpfPixelFormat.dwRGBBitCount = flag == DDPF_PALETTEINDEXED8 ? 8 : 4;
-    return d;
-}
-}  // namespace
+#include "support/surface_desc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static IDirectDraw2* dd = [] {
@@ -50,11 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         first->Release();
         return second;
     }();
-    static const DDSURFACEDESC formats[] = {
-        Rgb(16, 0xF800, 0x07E0, 0x001F, 0),         Rgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000),
-        Rgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000),    Rgb(32, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000),
-        Rgb(32, 0xFF0000, 0x00FF00, 0x0000FF, 0),   Rgb(8, 0xE0, 0x1C, 0x03, 0),
-        Pal(DDPF_PALETTEINDEXED8),                  Pal(DDPF_PALETTEINDEXED4)};
+    static const DDSURFACEDESC formats[] = {SurfaceDescRgb(16, 0xF800, 0x07E0, 0x001F),
+                                            SurfaceDescRgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000),
+                                            SurfaceDescRgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000),
+                                            SurfaceDescRgb(32, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000),
+                                            SurfaceDescRgb(32, 0xFF0000, 0x00FF00, 0x0000FF),
+                                            SurfaceDescRgb(8, 0xE0, 0x1C, 0x03),
+                                            SurfaceDescPal(DDPF_PALETTEINDEXED8),
+                                            SurfaceDescPal(DDPF_PALETTEINDEXED4)};
     if (size < 2 || size > (1u << 18)) return -1;
     const std::string home = FuzzHome();
     const int which = data[0] % 4;

@@ -15,6 +15,7 @@
 #include "engine/winmain.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
+#include "support/surface_desc.h"
 #include "support/testutil.h"
 
 namespace {
@@ -23,28 +24,9 @@ struct Exited {
     int code;
 };
 
-DDSURFACEDESC Rgb(DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a) {
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    d.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-    d.ddpfPixelFormat.dwFlags = DDPF_RGB | (a ? DDPF_ALPHAPIXELS : 0);
-    d.ddpfPixelFormat.dwRGBBitCount = bits;
-    d.ddpfPixelFormat.dwRBitMask = r;
-    d.ddpfPixelFormat.dwGBitMask = g;
-    d.ddpfPixelFormat.dwBBitMask = b;
-    d.ddpfPixelFormat.dwRGBAlphaBitMask = a;
-    return d;
-}
-DDSURFACEDESC Pal(DWORD flag) {
-    DDSURFACEDESC d = Rgb(0, 0, 0, 0, 0);
-    d.ddpfPixelFormat.dwFlags = flag;
-    d.ddpfPixelFormat.dwRGBBitCount = flag == DDPF_PALETTEINDEXED8 ? 8 : 4;
-    return d;
-}
-const DDSURFACEDESC k565 = Rgb(16, 0xF800, 0x07E0, 0x001F, 0);
-const DDSURFACEDESC k1555 = Rgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
-const DDSURFACEDESC k4444 = Rgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
+const DDSURFACEDESC k565 = SurfaceDescRgb(16, 0xF800, 0x07E0, 0x001F, 0);
+const DDSURFACEDESC k1555 = SurfaceDescRgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
+const DDSURFACEDESC k4444 = SurfaceDescRgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
 
 class TextureReader : public ::testing::Test {
 protected:
@@ -141,8 +123,8 @@ TEST_F(TextureReader, ConvertsIntoEveryRgbLayout) {
         {k565, {0xFC00, 0, 0x109F}},
         {k1555, {0x7E00, 0, 0x085F}},  // no marker: alpha stays clear
         {k4444, {0x0F70, 0, 0x001F}},
-        {Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), {0xFF8007, 0, 0x1011FF}},
-        {Rgb(8, 0xE0, 0x1C, 0x03, 0), {0xEC, 0, 0x03}},
+        {SurfaceDescRgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), {0xFF8007, 0, 0x1011FF}},
+        {SurfaceDescRgb(8, 0xE0, 0x1C, 0x03, 0), {0xEC, 0, 0x03}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Pixels(Load("plain.ppm", c.fmt)), c.want);
@@ -209,7 +191,7 @@ TEST_F(TextureReader, NameMarkers) {
 TEST_F(TextureReader, PalettizedTargets) {
     // 4 bits, odd width: the last pixel of a row sits in the low nibble.
     Write("four.ppm", 3, 2, {1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 3, 2, 2, 2, 1, 1, 1});
-    IDirectDrawSurface* s = Load("four.ppm", Pal(DDPF_PALETTEINDEXED4));
+    IDirectDrawSurface* s = Load("four.ppm", SurfaceDescPal(DDPF_PALETTEINDEXED4));
     DDSURFACEDESC d;
     std::memset(&d, 0, sizeof d);
     d.dwSize = sizeof d;
@@ -236,7 +218,7 @@ TEST_F(TextureReader, PalettizedTargets) {
     std::vector<uint8_t> rgb;
     for (int i = 0; i < 300; ++i) rgb.insert(rgb.end(), {uint8_t(i & 255), uint8_t(i >> 8), 7});
     Write("many.ppm", 300, 1, rgb);
-    s = Load("many.ppm", Pal(DDPF_PALETTEINDEXED8));
+    s = Load("many.ppm", SurfaceDescPal(DDPF_PALETTEINDEXED8));
     const std::vector<uint32_t> px = Pixels(s);
     EXPECT_EQ(px[254], 254u);
     for (int i = 255; i < 300; ++i) EXPECT_EQ(px[size_t(i)], 255u);
@@ -290,9 +272,9 @@ TEST_F(TextureReader, FailuresOfTheSurfaceAndPalette) {
     struct Case { DDrawFailPoint point; DDSURFACEDESC fmt; const char* report; } cases[] = {
         {DDFAIL_CREATESURFACE, k565, "DirectDraw Error"},
         {DDFAIL_LOCK, k565, "DirectDraw Error"},
-        {DDFAIL_CREATEPALETTE, Pal(DDPF_PALETTEINDEXED8), "texture code 80"},
-        {DDFAIL_SETPALETTE, Pal(DDPF_PALETTEINDEXED8), "texture code 90"},
-        {DDFAIL_COUNT, Rgb(24, 0xFF0000, 0xFF00, 0xFF, 0), "texture code 60"},
+        {DDFAIL_CREATEPALETTE, SurfaceDescPal(DDPF_PALETTEINDEXED8), "texture code 80"},
+        {DDFAIL_SETPALETTE, SurfaceDescPal(DDPF_PALETTEINDEXED8), "texture code 90"},
+        {DDFAIL_COUNT, SurfaceDescRgb(24, 0xFF0000, 0xFF00, 0xFF, 0), "texture code 60"},
     };
     const int32_t live = PlatDDrawLiveSurfaces();
     for (const Case& c : cases) {

@@ -3,37 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "device3d_fixture.h"
+#include "support/surface_desc.h"
 
 namespace {
 
-DDSURFACEDESC Rgb(DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a = 0) {
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    d.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-    d.ddpfPixelFormat.dwFlags = DDPF_RGB | (a ? DDPF_ALPHAPIXELS : 0);
-    d.ddpfPixelFormat.dwRGBBitCount = bits;
-    d.ddpfPixelFormat.dwRBitMask = r;
-    d.ddpfPixelFormat.dwGBitMask = g;
-    d.ddpfPixelFormat.dwBBitMask = b;
-    d.ddpfPixelFormat.dwRGBAlphaBitMask = a;
-    return d;
-}
-DDSURFACEDESC Pal(DWORD flag) {
-    DDSURFACEDESC d = Rgb(0, 0, 0, 0);
-    d.ddpfPixelFormat.dwFlags = flag;
-    d.ddpfPixelFormat.dwRGBBitCount = flag == DDPF_PALETTEINDEXED8 ? 8 : 4;
-    return d;
-}
-const DDSURFACEDESC k565 = Rgb(16, 0xF800, 0x07E0, 0x001F);
-const DDSURFACEDESC k555 = Rgb(16, 0x7C00, 0x03E0, 0x001F);
-const DDSURFACEDESC k15 = Rgb(15, 0x7C00, 0x03E0, 0x001F);
-const DDSURFACEDESC k888 = Rgb(32, 0xFF0000, 0x00FF00, 0x0000FF);
-const DDSURFACEDESC k1555 = Rgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
-const DDSURFACEDESC k4444 = Rgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
-const DDSURFACEDESC k8888 = Rgb(32, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000);
-const DDSURFACEDESC kPal8 = Pal(DDPF_PALETTEINDEXED8);
-const DDSURFACEDESC kPal4 = Pal(DDPF_PALETTEINDEXED4);
+const DDSURFACEDESC k565 = SurfaceDescRgb(16, 0xF800, 0x07E0, 0x001F);
+const DDSURFACEDESC k555 = SurfaceDescRgb(16, 0x7C00, 0x03E0, 0x001F);
+const DDSURFACEDESC k15 = SurfaceDescRgb(15, 0x7C00, 0x03E0, 0x001F);
+const DDSURFACEDESC k888 = SurfaceDescRgb(32, 0xFF0000, 0x00FF00, 0x0000FF);
+const DDSURFACEDESC k1555 = SurfaceDescRgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
+const DDSURFACEDESC k4444 = SurfaceDescRgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
+const DDSURFACEDESC k8888 = SurfaceDescRgb(32, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000);
+const DDSURFACEDESC kPal8 = SurfaceDescPal(DDPF_PALETTEINDEXED8);
+const DDSURFACEDESC kPal4 = SurfaceDescPal(DDPF_PALETTEINDEXED4);
 
 bool SameFormat(const TextureFormatSlot& slot, const DDSURFACEDESC& d) {
     const DDPIXELFORMAT& a = slot.Desc.ddpfPixelFormat;
