@@ -250,14 +250,15 @@ char Cur() { return R->line[R->col]; }
 // Skips separators and comments, reading further lines as needed.
 int SkipSeps() {
     for (;;) {
-        char c = Cur();
-        if (c == ' ' || c == '\r' || c == '\n') {
-            ++R->col;
-        } else if (c == '\0' || c == '/') {
-            if (!NextLine()) return R->depth != 0 ? AgtError(6) : R_END;
-        } else {
-            return R_OK;
-        }
+        // Scanned in locals: a store through the reader would make every
+        // character's read go back to it.
+        const char* line = R->line;
+        int col = R->col;
+        char c;
+        while ((c = line[col]) == ' ' || c == '\r' || c == '\n') ++col;
+        R->col = int16_t(col);
+        if (c != '\0' && c != '/') return R_OK;
+        if (!NextLine()) return R->depth != 0 ? AgtError(6) : R_END;
     }
 }
 
@@ -348,19 +349,28 @@ int ReadInt(char kind, int32_t* out) {
     const bool sign = kind != 'F';
     for (;;) {
         const char c = line[col];
-        const bool digit = c >= '0' && c <= '9';
+        // Digits, the common case, first: then the rest of the checks.
+        if (unsigned(c - '0') < 10) {
+            if (n >= 11) {
+                R->col = int16_t(col);
+                return AgtError(10, int(c));
+            }
+            v = v * 10 + (c - '0');
+            ++n;
+            ++col;
+            continue;
+        }
         const bool lead = n == 0 && sign && (c == '-' || c == '+');
         if (kind == 'S' && (IsSep(c) || c == '}') && n > 0) {
             if (c != '\0') ++col;
             break;
         }
         if (kind != 'S' && c == ':' && n > 0) break;
-        if ((!digit && !lead) || n >= 11) {
+        if (!lead) {
             R->col = int16_t(col);
             return AgtError(10, int(c));
         }
-        if (digit) v = v * 10 + (c - '0');
-        else negative = c == '-';
+        negative = c == '-';
         ++n;
         ++col;
     }
@@ -490,7 +500,7 @@ int ReadFloat(float* out) {
     bool any = false, simple = true, negative = false;
     for (;; ++n, ++col) {
         const char c = line[col];
-        if (IsSep(c) || c == '}') break;
+        // Digits, the common case, are told apart before the separators.
         const auto d = unsigned(c - '0');
         if (d < 10) {
             if (simple) {
@@ -504,6 +514,8 @@ int ReadFloat(float* out) {
                     scale += dot;
                 }
             }
+        } else if (IsSep(c) || c == '}') {
+            break;
         } else if (c == '.') {
             if (dot || exp) return FloatError(line, start, col, n, 9, 0);
             dot = true;
