@@ -312,6 +312,119 @@ TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
     EXPECT_EQ(groans, 1);
 }
 
+TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
+    StartSound();
+    TeamEnd[0] = 1, TeamEnd[1] = 0;  // slot 5's team attacks +625
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        int32_t id;
+    } cases[] = {
+        {"crossbar, ball coming out",
+         [] {
+             const float at[4] = {625, 70, 10, 1};
+             MatchBallEvent(0x2 | 0x8, at);
+             Ball.vel[0] = -200;
+         },
+         42},
+        {"post", [] {
+             const float at[4] = {625, 30, 77, 1};
+             MatchBallEvent(0x2 | 0x4, at);
+             Ball.vel[0] = -200;
+         },
+         43},
+        {"boards by the goal", [] {
+             const float at[4] = {640, 30, 100, 1};
+             MatchBallEvent(0x1000, at);
+             Ball.vel[0] = -200;
+         },
+         44},
+        {"post at his own end", [] {
+             const float at[4] = {-625, 30, 77, 1};
+             MatchBallEvent(0x2 | 0x4, at);
+             Ball.vel[0] = 200;
+         },
+         -1},
+        {"over the bar", [] {
+             MatchStatePrev = MATCH_NORMAL, MatchStateCur = MATCH_BALL_OUT;
+             restartSpot[0] = 625, restartSpot[1] = 80, restartSpot[2] = 20;
+         },
+         45},
+        {"just wide", [] {
+             MatchStatePrev = MATCH_NORMAL, MatchStateCur = MATCH_BALL_OUT;
+             restartSpot[0] = 625, restartSpot[1] = 20, restartSpot[2] = -95;
+         },
+         46},
+        {"a shot deflected", [] {
+             lastKickClass = SHOTINPUT_SHOT << 16;
+             kickTime = 1.0f, HalfPlaySeconds = 1.5f;
+             CommentDeflect(1);
+         },
+         47},
+        {"a deflection at the kick", [] {
+             lastKickClass = SHOTINPUT_SHOT << 16;
+             kickTime = 1.0f, HalfPlaySeconds = 1.05f;
+             CommentDeflect(1);
+         },
+         -1},
+        {"a dribble", [] { TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_GOOD_DRIBLE << 16, -1, 1, 0, 0}; }, 73},
+        {"a dribble again within 8 s", [] {
+             CommentCounters.dribble[5] = 1, CommentCounters.dribbleAt[5] = HalfPlaySeconds - 7.0f;
+             BallOwner = 5;
+             TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_DRIBLE << 16, -1, 1, 0, 0};
+         },
+         -1},
+        {"free on the run", [] {
+             TeamWithoutHuman[1] = 0;
+             BallOwner = 5;
+             PlayerMatches[5].state = PS_MOVE;
+             TouchEvents[5].flags = 0x100;
+         },
+         74},
+        {"a chance", [] {
+             BallOwner = 5;
+             TouchEvents[5].flags = 0x8000000;
+         },
+         75},
+        {"a chance said once this possession", [] {
+             BallOwner = 5;
+             CommentCounters.countB[5] = 1;
+             TouchEvents[5].flags = 0x8000000;
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SndHandlesStopAll();
+        CommentInit();
+        MatchTouchEventsClear();
+        MatchBallEvent(0, Ball.pos);
+        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+        MatchPeriod = 0;
+        lastKicker = lastContact = 5;
+        lastKickClass = SHOTINPUT_SHOT << 16;
+        BallOwner = -1;
+        HalfPlaySeconds = 20.0f;
+        TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
+        c.set();
+        // Heard now, or waiting for its delay.
+        const int32_t heard = Hear()[COMMENT_VOICE];
+        EXPECT_EQ(heard >= 0 ? heard : Pending(), c.id);
+    }
+    // A chance heard counts: the owner's second is not asked for.
+    CommentInit();
+    MatchTouchEventsClear();
+    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+    BallOwner = 5;
+    TouchEvents[5].flags = 0x8000000;
+    EXPECT_EQ(Hear()[COMMENT_VOICE], 75);
+    EXPECT_EQ(CommentCounters.countB[5], 1);
+    Quiet();
+    TouchEvents[5].flags = 0x8000000;
+    EXPECT_EQ(Hear()[COMMENT_VOICE], -1);
+}
+
 TEST_F(CommentTest, DuringAReplayPendingLinesPlayAndNothingNewIsAsked) {
     StartSound();
     CommentRequest(COMMENT_VOICE, 0, 9);
