@@ -43,6 +43,34 @@ extern MoveSearchRecord MoveSearchRecords[8];
 constexpr int32_t NUM_SAVE_MOVES = NUM_CONTACT_MOVES - MOVE_FIRST_KEEPER;
 extern uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
 
+// Per slot: a contact move has touched the ball since this slot started its
+// own move; the slot's move may then touch it only through the early test.
+extern int32_t MoveTouchLock[8];
+// Per slot: where the latest early-contact test met the ball's path.
+extern float MoveContactPoint[8][4];
+
+// Looks through the slot's range of moves for one whose contact point meets
+// the ball's predicted path and whose box holds the step still to make;
+// starts the first that fits. 1 when a move started.
+int32_t MoveSearch(int32_t slot);
+// The handler of action states 10 and 20: the wind-up, the contact and the
+// recovery of the slot's contact move.
+void MoveStatePlay(int32_t slot);
+// Whether the contact part of the body meets the loose ball within the next
+// frame; the meeting point is kept in MoveContactPoint.
+int32_t MoveContactTest(int32_t slot);
+// A point the slot may not play the ball in: an outfield player's own goal
+// circle, or for a keeper anywhere outside his.
+int32_t KeeperBoxTest(int32_t slot, const float* point);
+
+// The hooks of the table.
+void FirstTouchPassHook(int32_t slot);
+void FirstTimeShotHook(int32_t slot);
+void FirstTimeCrossHook(int32_t slot);
+void KickEndHook(int32_t slot);
+void DeflectHook(int32_t slot);
+void DeflectAtHeightHook(int32_t slot);
+
 // Allows the moves of the 17-move block from base by the turn the kick needs.
 void MoveAllowByTurn(int32_t slot, int32_t base, float turn);
 // The dive request's countdown; it fires for one frame when it runs out.

@@ -12,13 +12,27 @@
 #include "engine/maths.h"
 #include "match/movesearch.h"
 #include "match/playerparts.h"
+#include "match/slots.h"
 
 ContactMove ContactMoves[NUM_CONTACT_MOVES];
 
 namespace {
 
+// Hooks set in place of the table's own (tests); they survive MoveInit.
 MoveHook HookContact[NUM_CONTACT_MOVES];
 MoveHook HookEnd[NUM_CONTACT_MOVES];
+bool HookSet[NUM_CONTACT_MOVES];
+
+// The table's own hooks, by the move's group.
+void GroupHooks(int32_t m, MoveHook* onContact, MoveHook* onEnd) {
+    if (m < MOVE_FIRST_SHOT) *onContact = FirstTouchPassHook;
+    else if (m < MOVE_CROSS) *onContact = FirstTimeShotHook;
+    else if (m == MOVE_CROSS) *onContact = FirstTimeCrossHook;
+    else if (m < MOVE_FIRST_DIVE) *onContact = nullptr;
+    else if (m < MOVE_FIRST_HEIGHT_PARRY) *onContact = DeflectHook;
+    else *onContact = DeflectAtHeightHook;
+    *onEnd = m < MOVE_FIRST_KEEPER ? KickEndHook : CatchHoldCallback;
+}
 
 // One field player's move: animation number, above, below, reach, margin.
 struct FieldMove {
@@ -120,8 +134,12 @@ void MoveTableBuild() {
     }
     ContactMoves[MOVE_NO_CONTACT].noContact = 1;
     for (int32_t m = 0; m < NUM_CONTACT_MOVES; ++m) {
-        ContactMoves[m].onContact = HookContact[m];
-        ContactMoves[m].onEnd = HookEnd[m];
+        if (HookSet[m]) {
+            ContactMoves[m].onContact = HookContact[m];
+            ContactMoves[m].onEnd = HookEnd[m];
+        } else {
+            GroupHooks(m, &ContactMoves[m].onContact, &ContactMoves[m].onEnd);
+        }
     }
 }
 
@@ -133,12 +151,23 @@ void MoveSetHooks(int32_t first, int32_t last, MoveHook onContact, MoveHook onEn
     for (int32_t m = first < 0 ? 0 : first; m <= last && m < NUM_CONTACT_MOVES; ++m) {
         HookContact[m] = ContactMoves[m].onContact = onContact;
         HookEnd[m] = ContactMoves[m].onEnd = onEnd;
+        HookSet[m] = true;
+    }
+}
+
+void MoveHooksReset() {
+    for (int32_t m = 0; m < NUM_CONTACT_MOVES; ++m) {
+        HookContact[m] = HookEnd[m] = nullptr;
+        HookSet[m] = false;
+        GroupHooks(m, &ContactMoves[m].onContact, &ContactMoves[m].onEnd);
     }
 }
 
 void MoveInit() {
     TouchFactsReset();
     std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
+    std::memset(MoveTouchLock, 0, sizeof MoveTouchLock);
+    std::memset(MoveContactPoint, 0, sizeof MoveContactPoint);
     std::memset(ContactMoves, 0, sizeof ContactMoves);
     for (int32_t s = 0; s < 8; ++s) {
         PassRequests[s] = ActionRequest{};
@@ -174,10 +203,10 @@ void MoveInit() {
             m.sideMaxExt[v] = m.sideMax[v] + widen;
             m.sideMinExt[v] = m.sideMin[v] - widen;
         }
-        // An animation that ends at its contact key (or is missing) spends
-        // the allowance in one step rather than dividing by zero.
+        // An animation that ends at its contact key (or is missing) has no
+        // time left to spend the allowance in: it stays.
         const float after = length - m.contactTime;
-        m.decay = after > 0.0f ? -15.0f / after : -15.0f;
+        m.decay = after > 0.0f ? -15.0f / after : 0.0f;
         m.variants = m.variantAnim[2] >= 0 ? 2 : m.variantAnim[1] >= 0 ? 1 : 0;
         const float neg = std::fabs(m.sideMinExt[0]), pos = std::fabs(m.sideMaxExt[0]);
         m.sideBias = std::fabs(neg - pos) < 5.0f ? 0 : neg >= pos ? -1 : 1;

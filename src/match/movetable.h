@@ -54,5 +54,8 @@ extern ContactMove ContactMoves[NUM_CONTACT_MOVES];
 void MoveInit();
 void MoveTableBuild();
 void MoveTurnTimeInit();
-// Sets the hooks of moves first..last; they survive the next MoveInit.
+// Sets the hooks of moves first..last in place of the table's own; they
+// survive the next MoveInit.
 void MoveSetHooks(int32_t first, int32_t last, MoveHook onContact, MoveHook onEnd);
+// Back to the table's own hooks.
+void MoveHooksReset();

@@ -22,6 +22,3 @@ void TouchFactsReset() {
     }
     BControlKickPhase = BControlShotMode = 0;
 }
-
-int32_t MoveSearch(int32_t) { return 0; }
-void MoveStatePlay(int32_t) {}

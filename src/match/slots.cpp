@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "BallMote/BControl.h"
+#include "BallMote/ballpath.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
@@ -15,6 +16,7 @@
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/movesearch.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"
@@ -191,10 +193,13 @@ SaveBands KeeperSaveBands(int32_t a, int32_t b, bool easy, bool otherHuman, bool
 int32_t KeeperSaveChoose(int32_t slot) {
     CheckSlot(slot);
     const int32_t team = SlotTeam(slot), other = 1 - team;
-    const KeeperDiveCommand& dive = KeeperDive[slot];
+    // The dive command is the request human control writes: its side flags,
+    // its button bits as the mask, held while it counts down, and the save
+    // wanted in the frame it fires.
+    DiveRequest& dive = DiveRequests[slot];
     // 1.
     if (!PlayActive || BallOwner == slot) return 0;
-    if (BallOwner >= 0 && !dive.saveWanted) return 0;
+    if (BallOwner >= 0 && !dive.fired) return 0;
     QASSERT(lastKicker >= -1 && lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     const bool kickerTouched = lastKicker >= 0 && lastKicker == lastToucher;
     const bool longShot = kickerTouched && std::fabs(kickPos[0] - PlayerBodies[slot].Rec.X) > 750.0f;
@@ -227,8 +232,37 @@ int32_t KeeperSaveChoose(int32_t slot) {
     static const float kComputerTeam[3] = {1.5f, 3.0f, 6.0f};
     static const float kHumanTeam[3] = {1.0f, 2.0f, 4.0f};
     MoveSearchReaction[slot] = ownHuman ? kHumanTeam[outcome] : kComputerTeam[outcome];
-    // 4. A human keeper who only asked to save may only hold the ball.
-    if (!ai && !dive.requestHeld && (!dive.saveWanted || dive.sideCentre)) return 0;
+    MoveSearchRecord& rec = MoveSearchRecords[slot];
+    rec.sideFactor = MoveSearchReaction[slot];
+    // 4. Which saves the search may use.
+    int32_t mask;
+    if (ai) {
+        dive.dirNeg = dive.dirPos = dive.dirCentre = 1;
+        float exit[4];
+        mask = BallMoteGetExit(exit) != BEXIT_STAYS ? 3 : 0;
+        if (Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2] < 1.44e6f) mask |= 4;
+        dive.buttonBits = mask;
+    } else {
+        mask = (dive.buttonBits | 1) & 7;
+        if (!dive.active) {
+            // A human keeper who only asked to save may only hold the ball:
+            // a short dive to the side he leans to, started at once.
+            if (!dive.fired || dive.dirCentre) return 0;
+            std::memset(rec.allowed + MOVE_FIRST_KEEPER, 0, NUM_SAVE_MOVES);
+            const int32_t m = dive.dirNeg ? 47 : 48;
+            rec.allowed[m] = MOVE_ALLOW_DIRECT | MOVE_ALLOW_VARIANT1 | MOVE_ALLOW_INEXACT;
+            rec.first = m;
+            rec.end = m + 1;
+            return MoveSearch(slot) || PlayerMatches[slot].state == PS_KEEPER_MOVE ? 1 : 0;
+        }
+    }
+    rec.first = MOVE_FIRST_KEEPER;
+    rec.end = NUM_CONTACT_MOVES;
+    for (int32_t m = MOVE_FIRST_KEEPER; m < NUM_CONTACT_MOVES; ++m) {
+        const int8_t side = ContactMoves[m].sideBias;
+        const int32_t bit = side < 0 ? dive.dirNeg : side > 0 ? dive.dirPos : dive.dirCentre;
+        rec.allowed[m] = bit ? SaveMaskTable[m - MOVE_FIRST_KEEPER][mask] : 0;
+    }
     // 5.
     return MoveSearch(slot) || PlayerMatches[slot].state == PS_KEEPER_MOVE ? 1 : 0;
 }

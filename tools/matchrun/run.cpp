@@ -36,6 +36,7 @@
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match.h"
+#include "match/movesearch.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
 #include "platform/prand.h"
@@ -145,6 +146,11 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
         c.push_back({p + "heading", [s](std::ostream& o) { Fixed(o, WrapAngle(PlayerBodies[s].Rec.Heading)); }});
         c.push_back({p + "row", [s](std::ostream& o) { o << int(PlayerBodies[s].Rec.Row); }});
         c.push_back({p + "kick", [s](std::ostream& o) { o << KickRecords[s].kind; }});
+        // The contact move being played, -1 none.
+        c.push_back({p + "move", [s](std::ostream& o) {
+                         const uint32_t st = PlayerMatches[s].state;
+                         o << (st == PS_MOVE || st == PS_KEEPER_MOVE ? MoveSearchRecords[s].move : -1);
+                     }});
     }
     c.push_back({"ball_state", [](std::ostream& o) { o << Ball.state; }});
     c.push_back({"ball_owner", [](std::ostream& o) { o << int(BallOwner); }});
