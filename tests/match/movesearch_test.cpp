@@ -67,6 +67,7 @@ protected:
         b.Rec.Z = b.CurPos[2] = z;
         b.Rec.Heading = heading;
         b.Velocity[0] = b.Velocity[1] = b.Velocity[2] = 0.0f;
+        b.PrevPos[0] = x, b.PrevPos[1] = 0.0f, b.PrevPos[2] = z;
     }
     // A ball lying still at p.
     static void Still(float x, float y, float z) {
@@ -97,6 +98,13 @@ protected:
         r.end = end;
         for (int m = 0; m < NUM_CONTACT_MOVES; ++m) r.allowed[m] = m >= first && m < end ? allowed : 0;
         r.sideFactor = 1.0f;
+    }
+    // The ball's and the bodies' step of a frame, the players' logic left to
+    // the test.
+    static void Step() {
+        SceneMenuFrameBegin();
+        BControlFrame();
+        AnimStepAll();
     }
     // One frame as the match plays it: the players, the ball, the scene.
     static void PlayFrame() {
@@ -527,8 +535,7 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
                 MoveSearch(s);
             }
         }
-        BControlFrame();
-        AnimStepAll();
+        Step();
         MoveStarted = 0;
     }
     // The shot whose contact key is past its clip never gets there; nothing
@@ -549,9 +556,135 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
     EXPECT_EQ(PlayerMatches[2].state, PS_KICK);
     for (int f = 0; f < 10; ++f) {
         KickUpdate(2);
+        SceneMenuFrameBegin();
         AnimStepAll();
     }
     EXPECT_EQ(KickRecords[2].launched, 0);
+}
+
+// Keeper 3 guards the +x goal facing the field; a ball flies past him on
+// his left at dive height, 240 ms (move 44's contact) from the meeting. How
+// far it passes picks the variant box it fits exactly; beyond the widest,
+// with the inexact bit, the dive starts 80 ms late and never touches.
+TEST_F(MoveSearchTest, DiveVariantsByHowFarTheBallPasses) {
+    struct Case {
+        float z;          // where the ball passes
+        uint8_t mode;     // the move's allowed byte
+        float factor;
+        int found, exact, variant;
+    } cases[] = {
+        {110.0f, 7, 1.0f, 1, 1, 2},
+        {135.0f, 7, 1.0f, 1, 1, 1},
+        {135.0f, 5, 1.0f, 1, 0, 0},  // variant 1 not allowed: inexact
+        {110.0f, 7, 2.0f, 1, 1, 1},  // a slow reaction halves the side reach
+        {150.0f, 7, 1.0f, 1, 0, 0},
+        {150.0f, 6, 1.0f, 0, 0, 0},  // inexact not taken: searched on
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::to_string(t.z) + " mode " + std::to_string(t.mode));
+        MoveInit();
+        Place(3, 610.0f, 0.0f, -kPi / 2.0f);
+        PlayerMatches[3].state = PS_STAND;
+        PlayerBodies[3].PendingAnim = 0;
+        const float c = (ContactMoves[44].contactTime + MatchLastFrameMs) * 0.001f;
+        const float meetX = 610.0f - ContactMoves[44].contactPoint[2];
+        Loose(meetX - 800.0f * c, 45.0f, t.z, 800.0f, 196.0f * c, 0.0f);
+        Range(3, 44, 45, t.mode);
+        MoveSearchRecords[3].sideFactor = t.factor;
+        MoveStarted = 0;
+        ASSERT_EQ(MoveSearch(3), t.found);
+        if (!t.found) continue;
+        const MoveSearchRecord& r = MoveSearchRecords[3];
+        EXPECT_EQ(PlayerMatches[3].state, PS_KEEPER_MOVE);
+        EXPECT_EQ(r.variant, t.variant);
+        EXPECT_EQ(r.noTouch, t.exact ? 0 : 1);
+        const int32_t anim = ContactMoves[44].animEntry + 1;
+        if (t.exact) {
+            EXPECT_EQ(PlayerBodies[3].PendingAnim, anim);
+            continue;
+        }
+        // Inexact: the animation waits 80 ms, and the keeper slides toward
+        // the side the ball passes instead.
+        EXPECT_EQ(PlayerBodies[3].PendingAnim, 0);
+        EXPECT_EQ(r.deferredAnim, anim);
+        EXPECT_GT(r.target[2], PlayerBodies[3].CurPos[2]);
+        int waited = 0;
+        for (; waited < 10 && PlayerBodies[3].PendingAnim == 0; ++waited) {
+            MoveStarted = 0;
+            MoveStatePlay(3);
+        }
+        EXPECT_EQ(waited, 5) << "four frames of 20 ms, started in the fifth";
+        EXPECT_EQ(PlayerBodies[3].PendingAnim, anim);
+        for (int f = 0; f < 40 && PlayerMatches[3].state == PS_KEEPER_MOVE; ++f) {
+            Step();
+            MoveStarted = 0;
+            MoveStatePlay(3);
+            EXPECT_EQ(r.touched, 0) << f;
+        }
+        EXPECT_EQ(r.contactDone, 1);
+        EXPECT_EQ(BallOwner, -1);
+    }
+}
+
+// The match plays a ball struck at the computer keeper's chest: his save
+// choice finds a catch, he plays it, and holds the ball.
+TEST_F(MoveSearchTest, KeeperCatchesABallStruckAtHim) {
+    SlotChannel[3] = -1;
+    Place(3, 595.0f, 0.0f, -kPi / 2.0f);
+    PlayerMatches[3].state = PS_STAND;
+    PlayerBodies[3].Steered = 1;
+    Loose(350.0f, 50.0f, 0.0f, 700.0f, 77.0f, 0.0f);
+    int moveSeen = -1;
+    for (int f = 0; f < 60 && BallOwner != 3; ++f) {
+        PlayFrame();
+        if (PlayerMatches[3].state == PS_KEEPER_MOVE && moveSeen < 0) moveSeen = MoveSearchRecords[3].move;
+    }
+    EXPECT_GE(moveSeen, MOVE_FIRST_KEEPER);
+    EXPECT_LT(moveSeen, MOVE_FIRST_DIVE) << "a catch";
+    EXPECT_EQ(BallOwner, 3);
+    EXPECT_EQ(MoveSearchRecords[3].touched, 1);
+    for (int f = 0; f < 60 && PlayerMatches[3].state == PS_KEEPER_MOVE; ++f) PlayFrame();
+    EXPECT_EQ(PlayerMatches[3].inHands, 1u);
+    EXPECT_NE(PlayerMatches[3].state, PS_KEEPER_MOVE) << "the catch ends";
+}
+
+// A field player with a pass request meets a ball rolling across him: the
+// first-touch pass sends it the way he wants, and he ends standing.
+TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
+    Place(1, 0.0f, 0.0f, kPi / 2.0f);
+    PlayerMatches[1].state = PS_STAND;
+    PassRequests[1] = ActionRequest{};
+    PassRequests[1].kind = KICK_PASS;
+    PassRequests[1].power = 0.5f;
+    KickRecords[1].toPoint = 0;
+    Loose(-250.0f, 5.5f, -15.0f, 350.0f, 0.0f, 0.0f);
+    MoveSearchRecord& r = MoveSearchRecords[1];
+    int found = -1;
+    for (int f = 0; f < 60 && found < 0; ++f) {
+        Range(1, 0, 21);
+        r.wantedHeading = 0.0f;  // on along +z
+        MoveStarted = 0;
+        if (MoveSearch(1)) found = r.move;
+        Step();
+        MatchLastFrameMs = FrameMs;
+    }
+    ASSERT_GE(found, 0);
+    EXPECT_LE(found, 20);
+    for (int f = 0; f < 40 && !r.contactDone; ++f) {
+        Step();
+        MoveStarted = 0;
+        MoveStatePlay(1);
+    }
+    EXPECT_EQ(r.touched, 1);
+    EXPECT_EQ(PassRequests[1].done, 1);
+    BControlFrame();
+    EXPECT_GT(Ball.vel[2], 100.0f) << "played on along +z";
+    EXPECT_LT(std::fabs(Ball.vel[0]), Ball.vel[2] * 0.2f);
+    for (int f = 0; f < 100 && PlayerMatches[1].state == PS_MOVE; ++f) {
+        Step();
+        MoveStatePlay(1);
+    }
+    EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
 }
 
 }  // namespace
