@@ -286,6 +286,9 @@ TEST_F(Keepers, LongThrowFromTheHandsDropsTheBallFirst) {
     KeeperThrowTo(3, 2, 749.0f);
     EXPECT_EQ(ControlSlots[3].cmdClass, CMD_BALL_ACTION);
     EXPECT_EQ(ControlSlots[3].targetSlot, 2);
+    KickUpdate(3);
+    EXPECT_EQ(PlayerMatches[3].state, PS_KICK);
+    EXPECT_EQ(PlayerBodies[3].PendingAnim, 121) << "thrown from the hands";
 }
 
 TEST_F(Keepers, HumanKeeperLetsGoAfterSixSeconds) {
