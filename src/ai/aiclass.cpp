@@ -85,17 +85,6 @@ RolePositioning::RolePositioning(Role* g, Role* f, int32_t p1, int32_t p2) : Rol
 }
 AI_MOVE_INTO(RolePositioning)
 
-// Provisional: the group matching of the positioning roles comes with the
-// roles; until then each takes the first free player.
-int32_t RolePositioning::ChooseController(int32_t team, AiResObj** entry, int32_t remaining) {
-    return Role::ChooseController(team, entry, remaining);
-}
-
-int32_t RolePositioning::GetTarget(int32_t, float (*)[2], int32_t* count) {
-    if (count) *count = 0;
-    return 1;
-}
-
 RoleReachYourPosition::RoleReachYourPosition(Role* g, Role* f, int32_t p1, int32_t p2) : RolePositioning(g, f, p1, p2) {
     classId = CLASS_ROLE_REACH_YOUR_POSITION;
     matchWeightA = 200.0f, matchWeightB = 150.0f;

@@ -143,7 +143,11 @@ public:
     RoleReachYourPosition(Role* creatorGroup, Role* failOwner, int32_t p1, int32_t p2);
     AiResObj* MoveInto(void* mem) override;
     bool IsA(int32_t id) const override { return id == CLASS_ROLE_REACH_YOUR_POSITION || RolePositioning::IsA(id); }
-    virtual void Reposition(bool force) { (void)force; }
+    void Run() override;
+    bool KeepTask(Role* oldRole, Task* task) override;
+    // Chooses a new run point in the team's lanes when the old one no longer
+    // serves (or when forced).
+    virtual void Reposition(bool force);
 };
 
 class PenaltyReachYourPosition : public RoleReachYourPosition {
@@ -154,6 +158,8 @@ public:
     bool IsA(int32_t id) const override {
         return id == CLASS_PENALTY_REACH_YOUR_POSITION || RoleReachYourPosition::IsA(id);
     }
+    void Run() override;
+    bool KeepTask(Role* oldRole, Task* task) override;
 };
 
 class RoleKickOff : public RolePositioning {
@@ -177,6 +183,9 @@ public:
     RoleMarkMan(Role* creatorGroup, Role* failOwner, int32_t p1, int32_t p2);
     AiResObj* MoveInto(void* mem) override;
     bool IsA(int32_t id) const override { return id == CLASS_ROLE_MARK_MAN || RolePositioning::IsA(id); }
+    void Run() override;
+    bool KeepTask(Role* oldRole, Task* task) override;
+    int32_t GetTarget(int32_t mode, float (*points)[2], int32_t* count) override;
 };
 
 // The three marking classes built on man marking answer for their own id and
@@ -186,6 +195,7 @@ public:
     using RoleMarkMan::RoleMarkMan;
     AiResObj* MoveInto(void* mem) override;
     bool IsA(int32_t id) const override { return id == CLASS_ROLE_DOUBLE_MARKING || RolePositioning::IsA(id); }
+    int32_t GetTarget(int32_t mode, float (*points)[2], int32_t* count) override;
 };
 
 class RoleZoneMarking : public RoleMarkMan {
@@ -193,6 +203,7 @@ public:
     using RoleMarkMan::RoleMarkMan;
     AiResObj* MoveInto(void* mem) override;
     bool IsA(int32_t id) const override { return id == CLASS_ROLE_ZONE_MARKING || RolePositioning::IsA(id); }
+    int32_t GetTarget(int32_t mode, float (*points)[2], int32_t* count) override;
 };
 
 class RoleAttackMarking : public RoleMarkMan {
@@ -202,6 +213,7 @@ public:
     using RoleMarkMan::RoleMarkMan;
     AiResObj* MoveInto(void* mem) override;
     bool IsA(int32_t id) const override { return id == CLASS_ROLE_ATTACK_MARKING || RolePositioning::IsA(id); }
+    int32_t GetTarget(int32_t mode, float (*points)[2], int32_t* count) override;
 };
 
 class TackleWatch;
@@ -217,6 +229,10 @@ public:
     RoleTackle(Role* creatorGroup, Role* failOwner, int32_t p1, int32_t p2);
     AiResObj* MoveInto(void* mem) override;
     bool IsA(int32_t id) const override { return id == CLASS_ROLE_TACKLE || Role::IsA(id); }
+    bool Check() override;
+    void Start() override;
+    void Run() override;
+    int32_t ChooseController(int32_t team, AiResObj** entry, int32_t remaining) override;
 };
 
 class RoleInterceptor : public Role {
@@ -232,6 +248,8 @@ public:
     AiResObj* MoveInto(void* mem) override;
     bool IsA(int32_t id) const override { return id == CLASS_ROLE_INTERCEPTOR || Role::IsA(id); }
     bool KeepTask(Role* oldRole, Task* task) override;
+    void Run() override;
+    int32_t ChooseController(int32_t team, AiResObj** entry, int32_t remaining) override;
 };
 
 class RoleDelay : public Role {
@@ -241,6 +259,7 @@ public:
     AiResObj* MoveInto(void* mem) override;
     bool IsA(int32_t id) const override { return id == CLASS_ROLE_DELAY || Role::IsA(id); }
     bool KeepTask(Role*, Task*) override { return true; }
+    int32_t ChooseController(int32_t team, AiResObj** entry, int32_t remaining) override;
 };
 
 // ------------------------------------------------------------------- tasks
@@ -318,35 +337,38 @@ private:
     Plan* childStore[PLAN_MAX_CHILDREN];
 };
 
-#define AI_PLAN_CLASS(name)  \
-    class name : public Plan { \
-    public:                    \
-        using Plan::Plan;      \
+// Declares a plan class with the operations it overrides.
+#define AI_PLAN_TEST bool IsApplicable(int32_t team) override;
+#define AI_PLAN_RUN void Run(int32_t team) override;
+#define AI_PLAN_ENTER void Enter(int32_t team) override;
+#define AI_PLAN_CLASS(name, ...) \
+    class name : public Plan {   \
+    public:                      \
+        using Plan::Plan;        \
+        __VA_ARGS__              \
     }
-AI_PLAN_CLASS(PlanRoot);
-class PlanNoPossession : public Plan {
-public:
-    using Plan::Plan;
-    bool IsApplicable(int32_t team) override;
-};
-class PlanInPossession : public Plan {
-public:
-    using Plan::Plan;
-    bool IsApplicable(int32_t team) override;
-};
-AI_PLAN_CLASS(PlanPenaltyKick);
-AI_PLAN_CLASS(PlanKeeperHolds);
-AI_PLAN_CLASS(PlanKeeperRestartA);
-AI_PLAN_CLASS(PlanKeeperRestartB);
+// The ball is loose: the team's best interceptor goes for it.
+AI_PLAN_CLASS(PlanRoot, AI_PLAN_RUN);
+AI_PLAN_CLASS(PlanNoPossession, AI_PLAN_TEST);
+// The team has the ball: refreshes its lanes and holds the opponents up.
+AI_PLAN_CLASS(PlanInPossession, AI_PLAN_TEST AI_PLAN_RUN AI_PLAN_ENTER);
+AI_PLAN_CLASS(PlanPenaltyKick, AI_PLAN_TEST AI_PLAN_RUN AI_PLAN_ENTER);
+AI_PLAN_CLASS(PlanKeeperHolds, AI_PLAN_TEST AI_PLAN_ENTER);
+AI_PLAN_CLASS(PlanKeeperRestartA, AI_PLAN_TEST AI_PLAN_RUN);
+AI_PLAN_CLASS(PlanKeeperRestartB, AI_PLAN_RUN);
 AI_PLAN_CLASS(PlanSupportGroup);
-AI_PLAN_CLASS(PlanSupportRun);
-AI_PLAN_CLASS(PlanDefence);
-AI_PLAN_CLASS(PlanMarkMan);
-AI_PLAN_CLASS(PlanZoneMarking);
-AI_PLAN_CLASS(PlanDoubleMarking);
-AI_PLAN_CLASS(PlanAttackMarking);
-AI_PLAN_CLASS(PlanPenaltyDefence);
+AI_PLAN_CLASS(PlanSupportRun, AI_PLAN_RUN AI_PLAN_ENTER);
+// Its test picks the team's defensive tactic; its run is the pressing.
+AI_PLAN_CLASS(PlanDefence, AI_PLAN_TEST AI_PLAN_RUN AI_PLAN_ENTER);
+AI_PLAN_CLASS(PlanMarkMan, AI_PLAN_RUN);
+AI_PLAN_CLASS(PlanZoneMarking, AI_PLAN_RUN);
+AI_PLAN_CLASS(PlanDoubleMarking, AI_PLAN_RUN);
+AI_PLAN_CLASS(PlanAttackMarking, AI_PLAN_RUN);
+AI_PLAN_CLASS(PlanPenaltyDefence, AI_PLAN_RUN AI_PLAN_ENTER);
 #undef AI_PLAN_CLASS
+#undef AI_PLAN_TEST
+#undef AI_PLAN_RUN
+#undef AI_PLAN_ENTER
 
 // Nobody is in possession: every player takes his kick-off place.
 class PlanKickOff : public Plan {

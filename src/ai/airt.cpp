@@ -7,6 +7,7 @@
 #include "BallMote/BControl.h"
 #include "ai/ai.h"
 #include "ai/aistrategy.h"
+#include "ai/pressing.h"
 #include "ai/tasktrack.h"
 #include "engine/fatal.h"
 #include "engine/timer.h"
@@ -421,9 +422,12 @@ void AiRuntimeReset() {
 }
 
 void AiInit() {
+    TeamTacticChoice[0] = TeamTacticChoice[1] = 0;
     TeamOutfield[0][0] = 0, TeamOutfield[0][1] = 1, TeamOutfield[0][2] = 2;
     TeamOutfield[1][0] = 4, TeamOutfield[1][1] = 5, TeamOutfield[1][2] = 6;
     AiRuntimeReset();
+    PressingReset();
+    TeamTacticsInit();
     TaskTrackInitConstants();
 }
 

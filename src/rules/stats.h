@@ -4,6 +4,7 @@
 
 struct TeamStatsRecord {
     int32_t goals;
+    int32_t shotsOnGoal;
 };
 extern TeamStatsRecord TeamStats[2];
 

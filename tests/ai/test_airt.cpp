@@ -416,6 +416,7 @@ TEST_F(AiRuntime, ClassTreeAnswersIsA) {
 
 TEST_F(AiRuntime, ReservedPlansAreNeverSelected) {
     TeamPlanSet& p = TeamPlans[0];
+    MatchStateCur = MATCH_NORMAL;
     AiPossessionTeam = 0;  // the walk goes through the possession plan
     AiClock = 5.0f;
     EXPECT_TRUE(PlanSelect(TeamRootPlan[0], 0, &PlanCandidates[0], 0, 0));
@@ -424,8 +425,10 @@ TEST_F(AiRuntime, ReservedPlansAreNeverSelected) {
         for (Plan* r : {static_cast<Plan*>(&p.reservedA), static_cast<Plan*>(&p.reservedB),
                         static_cast<Plan*>(&p.reservedC)})
             EXPECT_NE(c.arrays[c.cur][i], r);
-    // The root is exclusive: only the possession branch was walked.
-    EXPECT_EQ(c.arrays[c.cur][0], &p.penaltyKick);
+    // The root is exclusive: only the possession branch was walked, and in
+    // open play with nobody on the ball it ends in the support run.
+    ASSERT_EQ(c.count, 1);
+    EXPECT_EQ(c.arrays[c.cur][0], &p.supportRun);
     EXPECT_EQ(p.reservedA.selectedTime, -1.0f);
 }
 
@@ -593,6 +596,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
 TEST_F(AiRuntime, KickOffFramesRunWithoutSystemAllocation) {
     // Every outfield player on his kick-off place: the roles take them,
     // their tracks arrive, and the AI says so.
+    MatchStateCur = MATCH_BEFORE_KICK_OFF;
     for (int32_t t = 0; t < 2; ++t) {
         const float sign = TeamEnd[t] ? -1.0f : 1.0f;
         for (int32_t i = 0; i < 3; ++i)

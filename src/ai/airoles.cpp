@@ -1,0 +1,639 @@
+// The role classes: the group matching of the positioning roles, reaching a
+// formation point or a run point, the penalty positions, the marking roles
+// with their tackle request, the interceptor, the tackle and the delay.
+#include <cmath>
+
+#include "BallMote/BControl.h"
+#include "BallMote/plinter.h"
+#include "ai/aigeom.h"
+#include "ai/airoles.h"
+#include "ai/airt.h"
+#include "ai/aistrategy.h"
+#include "ai/passrec.h"
+#include "ai/tasktrack.h"
+#include "match/humanctl.h"
+#include "match/match.h"
+#include "match/playerparts.h"
+#include "match/position.h"
+#include "match/skill.h"
+#include "platform/prand.h"
+#include "rules/match_state.h"
+#include "rules/restart.h"
+
+PenaltyPathState PenaltyPaths[2];
+
+const float PenaltyRunPaths[3][5][2] = {
+    {{112.5f, 112.5f}, {175.0f, 0.0f}, {262.5f, -87.5f}, {325.0f, -187.5f}, {412.5f, -281.25f}},
+    {{137.5f, -87.5f}, {181.25f, -200.0f}, {262.5f, -125.0f}, {387.5f, -156.25f}, {412.5f, -43.75f}},
+    {{93.75f, -112.5f}, {175.0f, -200.0f}, {300.0f, -237.5f}, {325.0f, -112.5f}, {331.25f, 12.5f}},
+};
+
+const TrackDistances TrackNearTable = {1562500.0f, 2025.0f, 1562500.0f, 3422.25f, 3969.0f};
+const TrackDistances TrackFarTable = {72900.0f, 2025.0f, 29241.0f, 3969.0f, 11664.0f};
+
+namespace {
+const TrackDistances kMarkTrack = {22500.0f, 400.0f, 900.0f, 900.0f, 6400.0f};
+const TrackDistances kTackleTrack = {19600.0f, 1225.0f, 0.0f, 1764.0f, 1764.0f};
+const TrackDistances kInterceptTrack = {14400.0f, 400.0f, 6400.0f, 0.0f, 1156.0f};
+const TrackDistances kPenaltyStillTrack = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+const TrackDistances kPenaltyWaitTrack = {0.0f, 2500.0f, 0.0f, 0.0f, 0.0f};
+
+// The height bands of the interception plan.
+constexpr int32_t kBandLow = 0;
+constexpr int32_t kBandHigh = 1;
+
+bool ValidSlot(int32_t s) { return s >= 0 && s < NUM_PLAYER_SLOTS; }
+
+void Pos(int32_t s, float* out) {
+    out[0] = PlayerBodies[s].Rec.X;
+    out[1] = PlayerBodies[s].Rec.Z;
+}
+
+float BallDistSq(int32_t s) {
+    const float dx = Ball.pos[0] - PlayerBodies[s].Rec.X, dz = Ball.pos[2] - PlayerBodies[s].Rec.Z;
+    return dx * dx + dz * dz;
+}
+
+bool InRestrictedArea(int32_t s) {
+    if (!AreaRestrict.on) return false;
+    const float x = PlayerBodies[s].Rec.X, z = PlayerBodies[s].Rec.Z;
+    return x > AreaRestrict.x1 && x < AreaRestrict.x2 && z > AreaRestrict.z1 && z < AreaRestrict.z2;
+}
+
+// The AI may move the player: it runs him, or a human does but he stands in
+// the restricted square and is not on the ball.
+bool Steerable(int32_t s) { return AiControllers[s].aiDriven || (InRestrictedArea(s) && s != AiBallPlayer); }
+
+// A human-driven player moved by the AI: his controls hold off this frame.
+void RaiseSteering(int32_t s) {
+    if (AiControllers[s].aiDriven) return;
+    ControlSlots[s].aiWord = 1;
+    ControlSlots[s].aiHold = 1;
+}
+
+TaskTrack* TrackOf(Role* r) {
+    Task* t = r->TaskOf();
+    return t && t->IsA(CLASS_TASK_TRACK) ? static_cast<TaskTrack*>(t) : nullptr;
+}
+
+bool IsTrackOfMode(Task* task, int32_t mode) {
+    return task && task->IsA(CLASS_TASK_TRACK) && static_cast<TaskTrack*>(task)->mode == mode;
+}
+
+TaskTrack* TrackCreate(Role* r, int32_t mode, const TrackDistances* d, const float* point, int32_t s) {
+    TaskTrack* t = AiNew<TaskTrack>(mode, d, point, s);
+    if (!t) return nullptr;
+    t->role = r;
+    LinkAssign(t, &r->task);
+    return t;
+}
+
+void ReleaseTask(Role* r) {
+    if (r->task) r->task->Release();
+}
+
+// The task's target and the controller's run point.
+void Aim(Role* r, int32_t s, const float* p) {
+    if (TaskTrack* t = TrackOf(r)) t->SetTarget(p);
+    AiControllers[s].runPoint[0] = p[0];
+    AiControllers[s].runPoint[1] = p[1];
+}
+
+// The human-driven rule of the positioning roles' task keeping.
+bool HumanMayKeep(int32_t s) {
+    if (!ValidSlot(s)) return false;
+    if (AiControllers[s].aiDriven) return true;
+    return InRestrictedArea(s) && s != AiBallPlayer;
+}
+
+// The player gets to the ball there first (or unopposed).
+bool BestInterceptorTest(int32_t s, const float* point) {
+    float target[2];
+    return PlInterPlayerStatus(s, point, kBandHigh, target, nullptr, nullptr) >= 1;
+}
+
+// The ball is out of play before a restart (not a kick-off's set-up).
+bool StoppedBall() {
+    const uint32_t s = MatchStateCur;
+    return !PlayActive && s != MATCH_KICK_OFF && s != MATCH_PREPARE_TO_PLAY && s != MATCH_BEFORE_KICK_OFF &&
+           s != MATCH_BEFORE_PENALTY_SHOOTOUT;
+}
+}  // namespace
+
+// ------------------------------------------------------- group matching
+
+int32_t RolePositioning::ChooseController(int32_t team, AiResObj** entry, int32_t remaining) {
+    if (assigned) return chosenSlot;
+    if (team != 0 && team != 1) return -1;
+    RolePositioning* members[3];
+    int32_t n = 0;
+    for (int32_t i = 0; i < remaining && n < 3; ++i) {
+        Role* r = static_cast<Role*>(entry[i]);
+        if (r && r->group == group && r->classId == classId) members[n++] = static_cast<RolePositioning*>(r);
+    }
+    if (n == 0) return -1;
+    int32_t players[3];
+    const float* previous[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        players[i] = TeamOutfield[team][i];
+        previous[i] = AiControllers[players[i]].assignedPoint;
+    }
+    float points[3][2];
+    for (int32_t i = 0; i < 3; ++i) {
+        const RolePositioning* m = members[i < n ? i : 0];
+        points[i][0] = m->point[0], points[i][1] = m->point[1];
+    }
+    int32_t count = 0;
+    TeamMarkingTarget[team] = GetTarget(0, points, &count);
+    for (int32_t i = 0; i < n; ++i) members[i]->point[0] = points[i][0], members[i]->point[1] = points[i][1];
+    const float* targets[3] = {points[0], points[1], points[2]};
+    int32_t result[3] = {-1, -1, -1};
+    if (count < 1) {
+        int32_t p[3] = {players[0], players[1], players[2]};
+        AssignPositions(targets, n, p, 3, previous, matchWeightA, matchWeightB);
+        for (int32_t i = 0; i < n; ++i) result[i] = p[i];
+    } else {
+        // The point on the marked man first, then the others among the rest.
+        int32_t p[3] = {players[0], players[1], players[2]};
+        AssignPositions(targets, 1, p, 3, previous, matchWeightA, matchWeightB);
+        result[0] = p[0];
+        int32_t rest[2];
+        const float* restPrev[2];
+        int32_t k = 0;
+        for (int32_t i = 0; i < 3 && k < 2; ++i)
+            if (players[i] != result[0]) rest[k] = players[i], restPrev[k] = previous[i], ++k;
+        if (n > 1 && k == 2) {
+            AssignPositions(targets + 1, n - 1, rest, 2, restPrev, matchWeightA, matchWeightB);
+            for (int32_t i = 1; i < n; ++i) result[i] = rest[i - 1];
+        }
+    }
+    for (int32_t i = 1; i < n; ++i) {
+        RolePositioning* m = members[i];
+        const int32_t s = result[i];
+        if (!ValidSlot(s)) {
+            m->chosenSlot = -1;
+            m->assigned = 0;
+            continue;
+        }
+        AiController& c = AiControllers[s];
+        m->assigned = 1;
+        c.assignedPoint[0] = m->point[0], c.assignedPoint[1] = m->point[1];
+        c.nearBall = i < count ? 1 : 0;
+        m->chosenSlot = AiControllerIsFree(&c, m->priority1) ? s : -1;
+    }
+    const int32_t s = result[0];
+    if (!ValidSlot(s)) return -1;
+    AiController& c = AiControllers[s];
+    c.assignedPoint[0] = point[0], c.assignedPoint[1] = point[1];
+    c.nearBall = 1;
+    return AiControllerIsFree(&c, priority1) ? s : -1;
+}
+
+int32_t RolePositioning::GetTarget(int32_t, float (*)[2], int32_t* count) {
+    if (count) *count = 0;
+    return 1;
+}
+
+int32_t RoleMarkMan::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
+    *count = AiMarkedPlayer >= 0 ? 1 : 0;
+    return MarkPointsMan(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+}
+
+int32_t RoleZoneMarking::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
+    *count = AiMarkedPlayer >= 0 ? 1 : 0;
+    return MarkPointsZone(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+}
+
+int32_t RoleDoubleMarking::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
+    *count = AiMarkedPlayer >= 0 ? 2 : 0;
+    return MarkPointsDouble(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+}
+
+int32_t RoleAttackMarking::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
+    *count = AiMarkedPlayer >= 0 ? 1 : 0;
+    return MarkPointsAttack(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+}
+
+// ------------------------------------------------------- support point
+
+bool SupportPointFind(float* out, int32_t slot, const float* start) {
+    CheckSlot(slot);
+    const int32_t team = SlotTeam(slot);
+    const int32_t first = TeamFirstSlot[1 - team];
+    float pos[3][2];
+    const float* players[3];
+    int32_t n = 0;
+    for (int32_t o = first; o < first + 3; ++o)
+        if (PlayerDistSq[slot][o] < 57600.0f) {
+            Pos(o, pos[n]);
+            players[n] = pos[n];
+            ++n;
+        }
+    OwnerSupportCount[team] = int8_t(n);
+    // Dribblers keep a wider berth from the men around them.
+    const float margin = SlotParams(slot).bonusQuarter ? 70.0f : 0.0f;
+    const float goalX = -AiControllers[slot].ownGoalX;
+    for (;;) {
+        int8_t c = int8_t(n);
+        OpponentGaps(players, &c, start, OwnerSupportGaps[team], margin, 0.7f);
+        OwnerSupportCount[team] = c;
+        LanesFromGaps(start[0], start[1], OwnerSupportGaps[team], OwnerSupportLanes[team], c);
+        if (SupportPointChoose(OwnerSupportLanes[team], c, OwnerSupportGaps[team], goalX, start, 100.0f, out))
+            return true;
+        if (n < 2) {
+            c = int8_t(n);
+            OpponentGaps(players, &c, start, OwnerSupportGaps[team], margin, 0.0f);
+            OwnerSupportCount[team] = c;
+            LanesFromGaps(start[0], start[1], OwnerSupportGaps[team], OwnerSupportLanes[team], c);
+            return SupportPointChoose(OwnerSupportLanes[team], c, OwnerSupportGaps[team], goalX, start, 70.0f, out);
+        }
+        // Leave out the farthest opponent and try again.
+        int32_t far = 0;
+        float farD = -1.0f;
+        for (int32_t i = 0; i < n; ++i) {
+            const float dx = players[i][0] - start[0], dz = players[i][1] - start[1];
+            const float d = dx * dx + dz * dz;
+            if (d > farD) farD = d, far = i;
+        }
+        for (int32_t i = far; i + 1 < n; ++i) players[i] = players[i + 1];
+        --n;
+    }
+}
+
+// ------------------------------------------------------ reach position
+
+bool ReachDepthTest(int32_t slot, int32_t holder) {
+    if (!ValidSlot(holder)) return true;
+    const float sign = AiControllers[slot].ownGoalX < 0.0f ? 1.0f : -1.0f;
+    const float h = sign * PlayerBodies[holder].Rec.X;
+    const float p = sign * PlayerBodies[slot].Rec.X;
+    if (h - p > 156.25f && p < 156.25f) return false;
+    if (h > -250.0f && p < 330.0f && p - h < 312.5f) return false;
+    return true;
+}
+
+static bool SpacingTest(int32_t slot) {
+    const int32_t team = SlotTeam(slot);
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t m = TeamOutfield[team][i];
+        if (m != slot && PlayerDistSq[slot][m] < 47851.5625f) return false;
+    }
+    return true;
+}
+
+void RoleReachYourPosition::Reposition(bool force) {
+    const int32_t s = chosenSlot;
+    if (!ValidSlot(s)) return;
+    AiController& c = AiControllers[s];
+    const int32_t team = c.team & 1;
+    bool run = force;
+    if (!run && !c.targeted && (AiClock - c.repositionTime > 0.2f || holdPoint)) {
+        const int32_t i = s - TeamFirstSlot[team];
+        const PassRecord& pr = PassRecords[team];
+        const bool lanesClear =
+            i < 0 || i > 2 || (!pr.loftedOk[i] && !pr.groundOk[i] && (!c.aiDriven || !pr.wallOk[i]));
+        run = AiClock - c.repositionTime > 4.0f || holdPoint || lanesClear || !ReachDepthTest(s, AiBallPlayer) ||
+              !SpacingTest(s);
+    }
+    if (!run) {
+        if (c.targeted)
+            if (TaskTrack* t = TrackOf(this)) t->SetUrgent();
+        return;
+    }
+    c.repositionTime = AiClock;
+    const int32_t holder = AiBallPlayer >= 0 ? AiBallPlayer : AiLastHolder;
+    float spots[4][2];
+    int32_t n = 0;
+    if (ValidSlot(holder)) Pos(holder, spots[n++]);
+    else Pos(s, spots[n++]);
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t m = TeamOutfield[team][i];
+        if (m == s || m == holder) continue;
+        spots[n][0] = AiControllers[m].runPoint[0], spots[n][1] = AiControllers[m].runPoint[1];
+        ++n;
+    }
+    spots[n][0] = c.runPoint[0], spots[n][1] = c.runPoint[1];
+    float depth = 0.0f;
+    if (ValidSlot(holder)) {
+        const float sign = c.ownGoalX < 0.0f ? 1.0f : -1.0f;
+        const float hx = PlayerBodies[holder].Rec.X;
+        if (sign * hx > 0.0f) depth = hx - sign * 206.25f;
+    }
+    const int32_t freeCount = TeamFreeLaneCount[team] > 0 ? TeamFreeLaneCount[team] : 0;
+    float out[2] = {point[0], point[1]};
+    RunPointChoose(AttackLanesOfTeam[team], ATTACK_LANES, TeamFreeLanes[team], freeCount, point, out, spots, n,
+                   40000.0f, team, depth, c.ownGoalX);
+    Aim(this, s, out);
+}
+
+void RoleReachYourPosition::Run() {
+    const int32_t s = chosenSlot;
+    if (!ValidSlot(s)) return;
+    AiController& c = AiControllers[s];
+    if (!Steerable(s)) {
+        ReleaseTask(this);
+        return;
+    }
+    RaiseSteering(s);
+    const bool owner = s == BallOwner;
+    bool created = false;
+    if (!task) {
+        if (owner) {
+            if (AiAlternation) return;
+            const TrackDistances d = {0.0f, arrivalRadiusSq, 0.0f, 1600.0f, 0.0f};
+            TrackCreate(this, 1, &d, point, s);
+        } else {
+            if (!AiAlternation) return;
+            TrackCreate(this, 1, holdPoint ? &TrackFarTable : &TrackNearTable, point, s);
+        }
+        created = true;
+    }
+    if (owner) {
+        if (created || AiClock - c.ownerRunTime > 0.15f) {
+            c.ownerRunTime = AiClock;
+            c.runRefreshed = 1;
+            if (ControlMode[s] == CONTROL_SET_PIECE) {
+                supportFlag = 0;
+            } else {
+                c.repositionTime = AiClock;
+                float start[2], out[2];
+                Pos(s, start);
+                out[0] = start[0], out[1] = start[1];
+                supportFlag = SupportPointFind(out, s, start) ? 1 : 0;
+                Aim(this, s, out);
+            }
+        } else {
+            c.runRefreshed = 0;
+        }
+    } else if (s == AiBallPlayer && StoppedBall()) {
+        supportFlag = 1;
+        const float spot[2] = {RestartSpot.X, RestartSpot.Z};
+        Aim(this, s, spot);
+    } else if (AiBallPlayer < 0) {
+        Aim(this, s, point);
+    } else if (!holdPoint && !SlotIsKeeper(AiBallPlayer)) {
+        Reposition(created);
+    } else {
+        Aim(this, s, point);
+        if (c.targeted)
+            if (TaskTrack* t = TrackOf(this)) t->SetUrgent();
+    }
+}
+
+bool RoleReachYourPosition::KeepTask(Role*, Task* t) {
+    const int32_t s = chosenSlot;
+    if (!HumanMayKeep(s) || !IsTrackOfMode(t, 1)) return false;
+    RaiseSteering(s);
+    return true;
+}
+
+// ------------------------------------------------------------- penalty
+
+static int32_t PenaltyTrackMode(int32_t s) {
+    if (s != BallOwner) return 6;
+    return PlayRunning ? 7 : 8;
+}
+
+void PenaltyReachYourPosition::Run() {
+    const int32_t s = chosenSlot;
+    if (!ValidSlot(s)) return;
+    AiController& c = AiControllers[s];
+    const bool holder = s == AiBallPlayer;
+    if (holder && PlayRunning && !c.aiDriven) {
+        ReleaseTask(this);
+        return;
+    }
+    if (!c.aiDriven) ControlSlots[s].aiHold = 1;
+    if (!task) {
+        if (s == BallOwner) {
+            if (AiAlternation) return;
+            TrackCreate(this, PlayRunning ? 7 : 8, PlayRunning ? &kPenaltyStillTrack : &kPenaltyWaitTrack, point, s);
+        } else {
+            if (!AiAlternation) return;
+            TrackCreate(this, 6, &TrackNearTable, point, s);
+        }
+    }
+    if (holder && !PlayRunning) {
+        const float spot[2] = {RestartSpot.X, RestartSpot.Z};
+        Aim(this, s, spot);
+        supportFlag = 1;
+    } else if (holder) {
+        PenaltyPathState& p = PenaltyPaths[c.team & 1];
+        const int32_t path = (p.path >= 0 && p.path < 3) ? p.path : 0;
+        const int32_t step = (p.step >= 0 && p.step < 5) ? p.step : 4;
+        if (AiClock - p.clock > 0.4f) {
+            p.clock = AiClock;
+            float q[2] = {PenaltyRunPaths[path][step][0], PenaltyRunPaths[path][step][1]};
+            if (TeamEnd[c.team & 1]) q[0] = -q[0];
+            if (p.coin) q[1] = -q[1];
+            Aim(this, s, q);
+        }
+        supportFlag = p.step < p.limit ? 1 : 0;
+        if (supportFlag && p.step < 4) ++p.step;
+    } else {
+        Aim(this, s, point);
+    }
+}
+
+bool PenaltyReachYourPosition::KeepTask(Role*, Task* t) {
+    const int32_t s = chosenSlot;
+    if (!ValidSlot(s) || !IsTrackOfMode(t, PenaltyTrackMode(s))) return false;
+    return s != AiBallPlayer || !PlayRunning || AiControllers[s].aiDriven;
+}
+
+// ------------------------------------------------------------- marking
+
+void RoleMarkMan::Run() {
+    const int32_t s = chosenSlot;
+    if (!ValidSlot(s)) return;
+    AiController& c = AiControllers[s];
+    const bool steer = Steerable(s);
+    if (steer) {
+        RaiseSteering(s);
+        if (!task) TrackCreate(this, 2, &kMarkTrack, point, s);
+        Aim(this, s, point);
+    }
+    const int32_t owner = BallOwner;
+    if (ValidSlot(owner) && OpenPlay() && SlotTeam(owner) != team && !SlotIsKeeper(owner) &&
+        AiClock - c.tackleTime > SkillTuneA && BallDistSq(s) < 2401.0f) {
+        // Only a ball in front of him: a challenge from behind is a foul.
+        const float h = PlayerBodies[s].Rec.Heading;
+        const float dx = Ball.pos[0] - PlayerBodies[s].Rec.X, dz = Ball.pos[2] - PlayerBodies[s].Rec.Z;
+        if (dx * std::sin(h) + dz * std::cos(h) > 0.0f) {
+            TackleRequestBodyCheck[s] = 1;
+            if (!TeamMayChase(1 - team)) c.tackleTime = AiClock;
+        }
+    }
+    if (!steer) ReleaseTask(this);
+}
+
+bool RoleMarkMan::KeepTask(Role*, Task* t) {
+    const int32_t s = chosenSlot;
+    if (!HumanMayKeep(s) || !IsTrackOfMode(t, 2)) return false;
+    RaiseSteering(s);
+    return true;
+}
+
+// --------------------------------------------------------- interceptor
+
+int32_t RoleInterceptor::ChooseController(int32_t t, AiResObj**, int32_t) {
+    if (t != 0 && t != 1) return -1;
+    team = uint8_t(t);
+    const int32_t cand = TeamInterceptorCandidate[t];
+    TeamChosenInterceptor[t] = cand;
+    if (!ValidSlot(cand)) return -1;
+    if (cand == AiBestInterceptor) {
+        isBestOfTeam = 1;
+        AiCandidateToucher = cand;
+        const int32_t r = TeamPassReceiver[t];
+        if (ValidSlot(r) && SlotTeam(r) == t) {
+            float at[2];
+            Pos(r, at);
+            if (TeamPassToPoint[t] && ValidSlot(AiBallPlayer))
+                at[0] = PassTargetPoint[AiBallPlayer][0], at[1] = PassTargetPoint[AiBallPlayer][1];
+            if (BestInterceptorTest(r, at)) {
+                AiCandidateToucher = r;
+                TeamChosenInterceptor[t] = r;
+                committed = 1;
+                return AiControllers[r].offeredRole ? -1 : r;
+            }
+        }
+    } else {
+        isBestOfTeam = 0;
+        if (!PlInterPlayerPoint(cand, pointLow, kBandLow, nullptr)) pointLow[0] = Ball.pos[0], pointLow[1] = Ball.pos[2];
+    }
+    return AiControllers[cand].offeredRole ? -1 : cand;
+}
+
+void RoleInterceptor::Run() {
+    const int32_t s = chosenSlot;
+    if (!ValidSlot(s)) return;
+    AiController& c = AiControllers[s];
+    const float ball[2] = {Ball.pos[0], Ball.pos[2]};
+    if (!PlInterPlayerPoint(s, pointHigh, kBandHigh, nullptr)) pointHigh[0] = ball[0], pointHigh[1] = ball[1];
+    float low[2];
+    if (!PlInterPlayerPoint(s, low, kBandLow, nullptr)) low[0] = ball[0], low[1] = ball[1];
+    TeamInterceptorTime[team & 1] = AiClock;
+    if (c.waitForHuman) {
+        ReleaseTask(this);
+        return;
+    }
+    if (TeamPassPending[team & 1]) return;
+    if (!task) TrackCreate(this, 4, &kInterceptTrack, pointHigh, s);
+    const bool mayChase = TeamMayChase(team);
+    const bool pending = AiRequestPending[s] != 0;
+    float at[2];
+    Pos(s, at);
+    if (TeamPassToPoint[team & 1] && !committed && ValidSlot(AiBallPlayer))
+        at[0] = PassTargetPoint[AiBallPlayer][0], at[1] = PassTargetPoint[AiBallPlayer][1];
+    if (!isBestOfTeam || (!mayChase && pending) || !BestInterceptorTest(s, at)) {
+        if (!committed) pointLow[0] = low[0], pointLow[1] = low[1];
+        if (!isBestOfTeam && !pending && PlInterPointOnPath(pointLow, kBandLow)) {
+            pointHigh[0] = pointLow[0], pointHigh[1] = pointLow[1];
+            chaseFlag = 0;
+        } else {
+            chaseFlag = 1;
+        }
+        Aim(this, s, pointLow);
+    } else {
+        Aim(this, s, pointHigh);
+        chaseFlag = 0;
+    }
+    if (!isBestOfTeam && mayChase && Ball.pos[1] < 15.0f) {
+        if (BallDistSq(s) >= 10000.0f) {
+            c.nearBallChance = 0;
+        } else if (!c.nearBallChance) {
+            if (GameRand() % 100 < SlotParams(s).rollThreshold) TackleRequestSliding[s] = 1;
+            c.nearBallChance = 1;
+        }
+    }
+}
+
+// -------------------------------------------------------------- tackle
+
+int32_t RoleTackle::ChooseController(int32_t team, AiResObj**, int32_t) {
+    if ((team != 0 && team != 1) || !ValidSlot(opponent)) return -1;
+    int32_t pref = -1, any = -1;
+    float prefD = 0.0f, anyD = 0.0f;
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t s = TeamOutfield[team][i];
+        if (!AiControllerIsFree(&AiControllers[s], priority1)) continue;
+        const float d = PlayerDistSq[s][opponent];
+        if (any < 0 || d < anyD) any = s, anyD = d;
+        const bool busy = TackleRequestStanding[s] || TackleRequestSliding[s] || TackleRequestBodyCheck[s] ||
+                          PlayerMatches[s].state == PS_TACKLE;
+        if (!busy && (pref < 0 || d < prefD)) pref = s, prefD = d;
+    }
+    if (pref < 0) return any;
+    // Twice as near is a quarter of the squared distance.
+    if (prefD > 191406.25f && kind == 0 && any >= 0 && anyD * 4.0f < prefD) return any;
+    return pref;
+}
+
+bool RoleTackle::Check() {
+    if (!watch) {
+        holdPriority = 0;
+        return true;
+    }
+    const bool tooLong = watch->timeLimited && AiClock - startTime > 2.0f;
+    if (tooLong || opponent != BallOwner || !OpenPlay()) {
+        watch->Fail();
+        holdPriority = 0;
+    } else {
+        holdPriority = (!watch->finished && watch->id == stamp) ? priority1 : 0;
+    }
+    return true;
+}
+
+void RoleTackle::Start() {
+    const int32_t s = chosenSlot;
+    if (!ValidSlot(s)) return;
+    if (watch) ActivePlanArm(watch, s);
+    startTime = AiClock;
+    if (AiControllers[s].aiDriven) {
+        float p[2];
+        Pos(s, p);
+        TrackCreate(this, 3, &kTackleTrack, p, s);
+    }
+}
+
+void RoleTackle::Run() {
+    const int32_t s = chosenSlot;
+    if (!ValidSlot(s)) return;
+    if (ValidSlot(opponent) && PlayerMatches[opponent].state == PS_FALLEN) {
+        if (watch) watch->Succeed();
+        priority1 = 0;
+        holdPriority = 0;
+    }
+    if (!AiControllers[s].aiDriven) {
+        ReleaseTask(this);
+        return;
+    }
+    if (!task) {
+        float p[2];
+        Pos(s, p);
+        TrackCreate(this, 3, &kTackleTrack, p, s);
+    }
+    if (!watch) return;
+    switch (watch->TackleChoose(s, tackleRequest)) {
+        case 0: TackleRequestBodyCheck[s] = 1; break;
+        case 1: TackleRequestSliding[s] = 1; break;
+        case 2: TackleRequestStanding[s] = 1; break;
+        default: break;
+    }
+    Aim(this, s, tackleRequest);
+}
+
+// --------------------------------------------------------------- delay
+
+int32_t RoleDelay::ChooseController(int32_t team, AiResObj**, int32_t) {
+    if (team != 0 && team != 1) return -1;
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t s = TeamOutfield[team][i];
+        const AiController& c = AiControllers[s];
+        if (!AiControllerIsFree(&c, priority1) || s == AiBallPlayer || s == AiOtherPlayer || !c.aiDriven) continue;
+        const Role* r = c.RoleOf();
+        if (r && TrackOf(const_cast<Role*>(r))) return s;
+    }
+    return -1;
+}

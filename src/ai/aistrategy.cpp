@@ -1,0 +1,405 @@
+// The team strategy: the plan graph, the designated players of every frame,
+// the defensive tactic records with their score, clock and strength rules,
+// the pressure toggle of the shot window and the small helpers the plans use.
+#include "ai/aistrategy.h"
+
+#include <cstdio>
+
+#include "BallMote/BControl.h"
+#include "BallMote/plinter.h"
+#include "ai/airt.h"
+#include "ai/passrec.h"
+#include "ai/pressing.h"
+#include "ai/shooter.h"
+#include "frontend/lineup.h"
+#include "match/humanctl.h"
+#include "match/kick.h"
+#include "match/match.h"
+#include "match/movesearch.h"
+#include "match/skill.h"
+#include "match/teamquery.h"
+#include "platform/prand.h"
+#include "platform/win32.h"
+#include "rules/driver.h"
+#include "rules/match_state.h"
+#include "rules/restart.h"
+#include "rules/stats.h"
+#include "rules/touch.h"
+
+int32_t AiBallPlayerPrev = -1;
+int32_t AiLastHolder = -1;
+int32_t AiLastHolderPrev = -1;
+int32_t AiMarkedPlayer = -1;
+int32_t AiBestInterceptor = -1;
+float TeamInterceptorTime[2] = {-100.0f, -100.0f};
+uint8_t TeamOpponentTouched[2];
+int32_t TeamPassReceiver[2] = {-1, -1};
+uint8_t TeamPassToPoint[2];
+float PassTargetPoint[8][2];
+uint8_t TeamPassPending[2];
+int32_t TeamMarkingTarget[2];
+float TeamMarkLimits[2][2];
+float AiLastOwnedTime;
+
+TeamTactic TeamTactics[2];
+int32_t TeamTacticChoice[2];
+int32_t TeamPresets[2][3][2];
+
+uint8_t ShotWindowNew[2];
+int32_t ShotWindowCount[2];
+int32_t ShotWindowPrev[2];
+float ShotWindowTime;
+
+namespace {
+// The height band whose interception plan names the best interceptors.
+constexpr int32_t kInterceptBand = 1;
+// Who touched the ball last as the strategy saw it, and when.
+int32_t gTouchSlot = -1;
+float gTouchStamp = 0.0f;
+
+float BallDistSq(int32_t s) {
+    const float dx = PlayerBodies[s].Rec.X - Ball.pos[0], dz = PlayerBodies[s].Rec.Z - Ball.pos[2];
+    return dx * dx + dz * dz;
+}
+
+bool ValidSlot(int32_t s) { return s >= 0 && s < NUM_PLAYER_SLOTS; }
+
+// The states before a kick-off: nobody is on the ball for the AI.
+bool BeforeKickOff(uint32_t s) {
+    return s == MATCH_KICK_OFF || s == MATCH_PREPARE_TO_PLAY || s == MATCH_BEFORE_KICK_OFF ||
+           s == MATCH_BEFORE_PENALTY_SHOOTOUT;
+}
+
+// The initial tactic table: per style, level (even, stronger, weaker),
+// leading and trailing, each (tactic, parameter) of both alternatives.
+constexpr int32_t kInitialTable[TACTIC_STYLES][5][4] = {
+    {{1, 1, 0, 1}, {3, 1, 1, 1}, {2, 1, 0, 0}, {0, 1, 0, 1}, {3, 1, 1, 0}},
+    {{0, 1, 1, 1}, {3, 2, 1, 0}, {0, 0, 2, 2}, {0, 2, 2, 2}, {3, 1, 2, 0}},
+    {{3, 1, 1, 0}, {2, 0, 1, 0}, {3, 1, 1, 1}, {0, 1, 2, 2}, {2, 0, 3, 1}},
+    {{0, 0, 0, 1}, {3, 2, 1, 0}, {0, 2, 0, 0}, {0, 1, 1, 1}, {1, 0, 3, 1}},
+    {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+};
+
+// A line-up number outside its range is said and taken as 0.
+int32_t Checked(int32_t value, int32_t limit, int32_t team, const char* what) {
+    if (value >= 0 && value < limit) return value;
+    char text[96];
+    std::snprintf(text, sizeof text, "line-up of team %d: %s %d out of range, 0 taken\n", int(team), what, int(value));
+    OutputDebugString(text);
+    return 0;
+}
+
+bool TacticEnabled(const TeamTactic* r, int32_t tactic) {
+    return tactic >= 0 && tactic < TACTIC_COUNT && r->enabled[tactic];
+}
+
+TacticCell& CellOf(TeamTactic* r) {
+    const int32_t style = (r->style >= 0 && r->style < TACTIC_STYLES) ? r->style : 0;
+    const int32_t sit = (r->situation >= 0 && r->situation < 3) ? r->situation : 0;
+    const int32_t rel = (r->relation >= 0 && r->relation < 3) ? r->relation : 0;
+    return r->table[style][sit][rel];
+}
+
+int32_t HalfMinutes() { return MatchSettings.halfLength.hours * 60 + MatchSettings.halfLength.minutes; }
+}  // namespace
+
+// ------------------------------------------------------------------ graph
+
+void StrategyUnlinkGraph() {
+    for (TeamPlanSet& p : TeamPlans) {
+        Plan* parents[] = {&p.root, &p.noPossession, &p.inPossession, &p.keeperHolds, &p.supportGroup, &p.defence};
+        for (Plan* x : parents) x->childCount = 0;
+    }
+    TeamRootPlan[0] = TeamRootPlan[1] = nullptr;
+}
+
+bool StrategyBuildGraph() {
+    StrategyUnlinkGraph();
+    for (int32_t t = 0; t < 2; ++t) {
+        TeamPlanSet& p = TeamPlans[t];
+        TeamRootPlan[t] = &p.root;
+        PlanAddNext(&p.root, &p.noPossession);
+        PlanAddNext(&p.root, &p.inPossession);
+        PlanAddNext(&p.root, &p.defence);
+        PlanAddNext(&p.noPossession, &p.kickOff);
+        PlanAddNext(&p.inPossession, &p.penaltyKick);
+        PlanAddNext(&p.inPossession, &p.keeperHolds);
+        PlanAddNext(&p.inPossession, &p.supportGroup);
+        PlanAddNext(&p.inPossession, &p.reservedA);
+        PlanAddNext(&p.inPossession, &p.reservedB);
+        PlanAddNext(&p.inPossession, &p.reservedC);
+        PlanAddNext(&p.keeperHolds, &p.keeperRestartA);
+        PlanAddNext(&p.keeperHolds, &p.keeperRestartB);
+        PlanAddNext(&p.supportGroup, &p.supportRun);
+        PlanAddNext(&p.defence, &p.markMan);
+        PlanAddNext(&p.defence, &p.zoneMarking);
+        PlanAddNext(&p.defence, &p.doubleMarking);
+        PlanAddNext(&p.defence, &p.attackMarking);
+        PlanAddNext(&p.defence, &p.penaltyDefence);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- tactics
+
+void TacticSelect(TeamTactic* r, int32_t situation, int32_t relation, int32_t style) {
+    r->situation = situation;
+    if (relation != -1) r->relation = relation;
+    if (style != -1) r->style = style;
+    const TacticCell& c = CellOf(r);
+    int32_t i = c.chosen & 1;
+    // Two steps at most: with both alternatives off the cell's own choice
+    // stands rather than the search going round for ever.
+    for (int32_t step = 0; step < 2 && !TacticEnabled(r, c.alt[i][0]); ++step) i = (i + 1) % 2;
+    if (!TacticEnabled(r, c.alt[i][0])) i = c.chosen & 1;
+    r->tactic = c.alt[i][0];
+    r->parameter = c.alt[i][1];
+}
+
+void TacticToggle(TeamTactic* r) {
+    TacticCell& c = CellOf(r);
+    int32_t i = (c.chosen + 1) % 2;
+    if (!TacticEnabled(r, c.alt[i][0])) i = (i + 1) % 2;
+    if (!TacticEnabled(r, c.alt[i][0])) i = (c.chosen + 1) % 2;
+    c.chosen = i;
+    r->tactic = c.alt[i][0];
+    r->parameter = c.alt[i][1];
+}
+
+void TeamTacticInit(TeamTactic* r, int32_t relation, int32_t style) {
+    for (int32_t st = 0; st < TACTIC_STYLES; ++st)
+        for (int32_t sit = 0; sit < 3; ++sit)
+            for (int32_t rel = 0; rel < 3; ++rel) {
+                // Leading and trailing rows do not depend on the strength.
+                const int32_t col = sit == SITUATION_LEVEL ? rel : 2 + sit;
+                const int32_t* e = kInitialTable[st][col];
+                TacticCell& c = r->table[st][sit][rel];
+                c.alt[0][0] = e[0], c.alt[0][1] = e[1];
+                c.alt[1][0] = e[2], c.alt[1][1] = e[3];
+                c.chosen = 0;
+            }
+    for (uint8_t& e : r->enabled) e = 1;
+    // Double marking belongs to the middle skill level only.
+    r->enabled[TACTIC_DOUBLE_MARKING] = (SkillLevel == 1 && !SkillHard) ? 1 : 0;
+    TacticSelect(r, SITUATION_LEVEL, relation, style);
+}
+
+void TeamTacticsInit() {
+    const int16_t s0 = int16_t(LineupCapability[0].strength);
+    const int16_t s1 = int16_t(LineupCapability[1].strength);
+    const int32_t diff = int32_t(s0) - int32_t(s1);
+    int32_t rel[2] = {RELATION_EVEN, RELATION_EVEN};
+    if (diff >= 2) rel[0] = RELATION_STRONGER, rel[1] = RELATION_WEAKER;
+    else if (diff <= -2) rel[0] = RELATION_WEAKER, rel[1] = RELATION_STRONGER;
+    for (int32_t t = 0; t < 2; ++t) {
+        const int32_t style = Checked(LineupCapability[t].style, TACTIC_STYLES, t, "style");
+        for (int32_t i = 0; i < 3; ++i) {
+            const TacticEntry& e = LineupTactics[t].entries[i];
+            TeamPresets[t][i][0] = Checked(e.first, TACTIC_COUNT, t, "preset tactic");
+            TeamPresets[t][i][1] = Checked(e.second, TACTIC_PARAMS, t, "preset parameter");
+        }
+        TeamTacticInit(&TeamTactics[t], rel[t], style);
+        ShotWindowNew[t] = 0;
+        ShotWindowCount[t] = 0;
+        ShotWindowPrev[t] = 0;
+    }
+    ShotWindowTime = 0.0f;
+}
+
+static void PresetCopy(int32_t t) {
+    const int32_t i = (TeamTacticChoice[t] >= 0 && TeamTacticChoice[t] < 3) ? TeamTacticChoice[t] : 0;
+    TeamTactics[t].tactic = TeamPresets[t][i][0];
+    TeamTactics[t].parameter = TeamPresets[t][i][1];
+}
+
+bool StrategyTeamEvaluate(Plan* defence, int32_t t) {
+    const int32_t o = 1 - t;
+    TeamTactic* r = &TeamTactics[t];
+    if (PenaltySituation()) {
+        for (int32_t i = 0; i + 1 < defence->childCount; ++i) PlanBlock(defence->children[i]);
+        return true;
+    }
+    if (ShotWindowNew[t]) {
+        ShotWindowNew[t] = 0;
+        if (ShotWindowCount[o] >= 10) TacticToggle(r);
+    }
+    const int32_t d = TeamStats[t].goals - TeamStats[o].goals;
+    if (d != 0 && MatchPeriod < 2) {
+        const int32_t end = MatchPeriod == 1 ? HalfMinutes() : 2 * HalfMinutes();
+        const int32_t minutes = MatchClock.hours * 60 + MatchClock.minutes;
+        const int32_t remaining = (end - minutes) * 60 - MatchClock.seconds;
+        if (d > 0) {
+            if ((remaining / d < 120 || d >= 2) && r->situation != SITUATION_LEADING)
+                TacticSelect(r, SITUATION_LEADING, -1, -1);
+        } else {
+            const int32_t n = -d;
+            if ((remaining / n < 120 || n >= 2) && r->situation != SITUATION_TRAILING)
+                TacticSelect(r, SITUATION_TRAILING, -1, -1);
+        }
+    }
+    if (!TeamWithoutHuman[t]) PresetCopy(t);
+    int32_t k = r->tactic;
+    if (k < 0 || k >= TACTIC_COUNT) k = TACTIC_MAN_MARKING;
+    if (k == TACTIC_DOUBLE_MARKING && !OpenPlay()) k = TACTIC_MAN_MARKING;
+    for (int32_t i = 0; i < defence->childCount; ++i)
+        if (i != k) PlanBlock(defence->children[i]);
+    return true;
+}
+
+void ShotWindowFrame() {
+    if (!(AiClock - ShotWindowTime > 120.0f)) return;
+    for (int32_t t = 0; t < 2; ++t) {
+        ShotWindowCount[t] = TeamStats[t].shotsOnGoal - ShotWindowPrev[t];
+        ShotWindowPrev[t] = TeamStats[t].shotsOnGoal;
+        ShotWindowNew[t] = 1;
+    }
+    ShotWindowTime = AiClock;
+}
+
+// ---------------------------------------------------------------- helpers
+
+bool PenaltySituation() {
+    return MatchStateCur == MATCH_PENALTY || MatchStateNext == MATCH_PENALTY || MatchPeriod == MATCH_PERIOD_SHOOTOUT;
+}
+
+bool OpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
+
+bool TeamMayChase(int32_t team) {
+    if (team != 0 && team != 1) return false;
+    // The last kicker's own flag differs from his team's: read a mate's.
+    for (int32_t s = team * 4; s < team * 4 + 4; ++s)
+        if (s != lastKicker) return MayChaseLoose[s] != 0;
+    return false;
+}
+
+bool OpponentTouchedRecently(int32_t team) {
+    if (!OpenPlay() || !ValidSlot(gTouchSlot) || SlotTeam(gTouchSlot) == team) return false;
+    const float delay = TeamMayChase(team) ? SkillTuneD : SkillTuneE;
+    return AiClock - gTouchStamp < delay;
+}
+
+bool PeriodEndingSoon() { return PeriodTimeUp || PeriodMsLeft < 2000; }
+
+// --------------------------------------------------- designated players
+
+void AiDesignatePlayers() {
+    const bool open = OpenPlay();
+    const bool loose = BallOwner < 0;
+    // 1-2: the owner, and the best interceptors of a loose ball.
+    AiBallPlayerPrev = AiBallPlayer;
+    AiBallPlayer = loose ? -1 : BallOwner;
+    if (open && loose) {
+        AiBestInterceptor = PlInterBestPlayer(-1, kInterceptBand);
+        for (int32_t t = 0; t < 2; ++t) {
+            TeamInterceptorCandidate[t] = PlInterBestPlayer(t, kInterceptBand);
+            if (looseSeconds < 1.5f) TeamOpponentTouched[t] = OpponentTouchedRecently(t) ? 1 : 0;
+        }
+    } else {
+        AiBestInterceptor = -1;
+        for (int32_t t = 0; t < 2; ++t) TeamInterceptorCandidate[t] = TeamChosenInterceptor[t] = -1;
+        AiLastOwnedTime = AiClock;
+    }
+    // 3: the interceptor that claimed the ball plays it when he is near.
+    const int32_t claim = AiBestInterceptor >= 0 ? AiCandidateToucher : -1;
+    if (loose && ValidSlot(claim) && BallDistSq(claim) < 22500.0f) AiBallPlayer = claim;
+    // 4: the last holder.
+    if (!loose && BallOwner != AiLastHolder) SkillRollFlag(BallOwner);
+    AiLastHolderPrev = AiLastHolder;
+    AiLastHolder = loose ? (ValidSlot(RestartOwner) ? RestartOwner : -1) : BallOwner;
+    // 5-6: restarts.
+    if (!open) {
+        if (BeforeKickOff(MatchStateCur)) {
+            AiBallPlayer = AiLastHolder = -1;
+        } else {
+            const int32_t taker = ValidSlot(RestartSpot.Slot) ? RestartSpot.Slot : -1;
+            AiBallPlayer = AiLastHolder = taker;
+        }
+    }
+    if (!BeforeKickOff(MatchStateCur) && AiLastHolder < 0) {
+        AiLastHolder = AiLastHolderPrev;
+        if (AiLastHolder < 0) AiLastHolder = GameRand() % 8;
+    }
+    // 7: the team in possession.
+    if (AiBallPlayer >= 0) AiPossessionTeam = SlotTeam(AiBallPlayer);
+    else if (AiLastHolder >= 0) AiPossessionTeam = SlotTeam(AiLastHolder);
+    else AiPossessionTeam = -1;
+    // 8: the opposing player of interest.
+    AiOtherPlayer = -1;
+    if (open && loose && AiPossessionTeam >= 0) {
+        const int32_t i = TeamChosenInterceptor[1 - AiPossessionTeam];
+        if (ValidSlot(i) && BallDistSq(i) < 22500.0f) AiOtherPlayer = i;
+    }
+    // 9: the pass receivers.
+    if (!(open && loose && AiBallPlayer == AiBallPlayerPrev)) TeamPassReceiver[0] = TeamPassReceiver[1] = -1;
+    if (open && loose && ValidSlot(AiBallPlayer) && AiPossessionTeam >= 0) {
+        const int32_t p = AiBallPlayer;
+        const KickRecord& k = KickRecords[p];
+        const uint32_t st = PlayerMatches[p].state;
+        if ((st == PS_KICK && k.launched) || (st == PS_MOVE && MoveSearchRecords[p].contactDone)) {
+            const int32_t t = AiPossessionTeam;
+            const int32_t receiver = ValidSlot(k.receiver) ? k.receiver : -1;
+            if (k.kind != 1 && TeamWithoutHuman[t]) {
+                TeamPassReceiver[t] = receiver;
+                TeamPassToPoint[t] = AiControllers[p].targetSet;
+                PassTargetPoint[p][0] = AiControllers[p].targetX;
+                PassTargetPoint[p][1] = AiControllers[p].targetZ;
+            } else if (k.kind == KICK_MATE_PASS) {
+                TeamPassReceiver[t] = receiver;
+                TeamPassToPoint[t] = 1;
+                PassTargetPoint[p][0] = k.aim[0];
+                PassTargetPoint[p][1] = k.aim[2];
+            } else {
+                TeamPassReceiver[t] = -1;
+                TeamPassToPoint[t] = 0;
+            }
+            TeamPassReceiver[1 - t] = -1;
+            TeamPassToPoint[1 - t] = 0;
+        }
+    }
+    if (open)
+        for (int32_t t = 0; t < 2; ++t)
+            if (TeamPassReceiver[t] < 0 && TeamInterceptorTime[t] == AiClockPrev)
+                TeamPassReceiver[t] = TeamInterceptorCandidate[t];
+    // 10: the pass records of the passers.
+    PassRecordsRebuild();
+    // 11: the marked player; a keeper is marked through his nearest mate.
+    AiMarkedPlayer = AiBallPlayer >= 0 ? AiBallPlayer : AiLastHolder;
+    if (ValidSlot(AiMarkedPlayer) && SlotIsKeeper(AiMarkedPlayer)) AiMarkedPlayer = TeamNearestMate(AiMarkedPlayer);
+    if (!ValidSlot(AiMarkedPlayer)) AiMarkedPlayer = -1;
+}
+
+void AiStrategyFrame() {
+    if (touchedThisFrame && ValidSlot(lastToucher)) {
+        gTouchSlot = lastToucher;
+        gTouchStamp = AiClock;
+    }
+    AiDesignatePlayers();
+    KeeperBusyUpdate();
+    OwnerFreeUpdate();
+    ShotWindowFrame();
+}
+
+void AiStrategyReset() {
+    AiPossessionTeam = -1;
+    AiBallPlayer = AiBallPlayerPrev = AiOtherPlayer = -1;
+    AiLastHolder = AiLastHolderPrev = -1;
+    AiMarkedPlayer = AiBestInterceptor = -1;
+    AiCandidateToucher = -1;
+    AiAlternation = 1;
+    gTouchSlot = -1;
+    gTouchStamp = 0.0f;
+    for (int32_t t = 0; t < 2; ++t) {
+        TeamRerollClock[t] = -100.0f;
+        TeamInterceptorCandidate[t] = TeamChosenInterceptor[t] = -1;
+        TeamPassReceiver[t] = -1;
+        TeamPassToPoint[t] = 0;
+        TeamPassPending[t] = 0;
+        TeamOpponentTouched[t] = 0;
+        TeamInterceptorTime[t] = -100.0f;
+        ShotWindowPrev[t] = 0;
+        for (TackleWatch& w : TackleWatches[t]) w.Reinit();
+    }
+    ShotWindowTime = 0.0f;
+    PassRecordsReset();
+    ShooterReset();
+}
