@@ -106,10 +106,28 @@ bool HumanMayKeep(int32_t s) {
     return InRestrictedArea(s) && s != AiBallPlayer;
 }
 
+// The interception plan works on (x, y, z) points; the roles on (x, z).
 // The player gets to the ball there first (or unopposed).
 bool BestInterceptorTest(int32_t s, const float* point) {
-    float target[2];
-    return PlInterPlayerStatus(s, point, kBandHigh, target, nullptr, nullptr) >= 1;
+    const float q[3] = {point[0], 0.0f, point[1]};
+    float target[3];
+    return PlInterPlayerStatus(s, q, kBandHigh, target, nullptr, nullptr) >= 1;
+}
+
+// The player's first reach point in the band, or the ball's position.
+bool InterceptPoint(int32_t s, int32_t band, float* out) {
+    float p[3];
+    if (PlInterPlayerPoint(s, p, band, nullptr)) {
+        out[0] = p[0], out[1] = p[2];
+        return true;
+    }
+    out[0] = Ball.pos[0], out[1] = Ball.pos[2];
+    return false;
+}
+
+bool OnBallPath(const float* point, int32_t band) {
+    const float q[3] = {point[0], 0.0f, point[1]};
+    return PlInterPointOnPath(q, band);
 }
 
 // The ball is out of play before a restart (not a kick-off's set-up).
@@ -500,7 +518,7 @@ int32_t RoleInterceptor::ChooseController(int32_t t, AiResObj**, int32_t) {
         }
     } else {
         isBestOfTeam = 0;
-        if (!PlInterPlayerPoint(cand, pointLow, kBandLow, nullptr)) pointLow[0] = Ball.pos[0], pointLow[1] = Ball.pos[2];
+        InterceptPoint(cand, kBandLow, pointLow);
     }
     return AiControllers[cand].offeredRole ? -1 : cand;
 }
@@ -509,10 +527,9 @@ void RoleInterceptor::Run() {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s)) return;
     AiController& c = AiControllers[s];
-    const float ball[2] = {Ball.pos[0], Ball.pos[2]};
-    if (!PlInterPlayerPoint(s, pointHigh, kBandHigh, nullptr)) pointHigh[0] = ball[0], pointHigh[1] = ball[1];
+    InterceptPoint(s, kBandHigh, pointHigh);
     float low[2];
-    if (!PlInterPlayerPoint(s, low, kBandLow, nullptr)) low[0] = ball[0], low[1] = ball[1];
+    InterceptPoint(s, kBandLow, low);
     TeamInterceptorTime[team & 1] = AiClock;
     if (c.waitForHuman) {
         ReleaseTask(this);
@@ -528,7 +545,7 @@ void RoleInterceptor::Run() {
         at[0] = PassTargetPoint[AiBallPlayer][0], at[1] = PassTargetPoint[AiBallPlayer][1];
     if (!isBestOfTeam || (!mayChase && pending) || !BestInterceptorTest(s, at)) {
         if (!committed) pointLow[0] = low[0], pointLow[1] = low[1];
-        if (!isBestOfTeam && !pending && PlInterPointOnPath(pointLow, kBandLow)) {
+        if (!isBestOfTeam && !pending && OnBallPath(pointLow, kBandLow)) {
             pointHigh[0] = pointLow[0], pointHigh[1] = pointLow[1];
             chaseFlag = 0;
         } else {

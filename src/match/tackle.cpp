@@ -193,8 +193,9 @@ void Finish(int32_t s) {
 void RefreshContact(int32_t s) {
     // Without a scene (the unit tests) the point stays where it was put.
     if (!PlayerAnimsLoaded) return;
-    float p[3];
-    if (BonePositionAt(s, p)) std::memcpy(TackleRecords[s].contactPoint, p, sizeof p);
+    // The bone query writes a whole (x, y, z, w) point.
+    float p[4];
+    if (BonePositionAt(s, p)) std::memcpy(TackleRecords[s].contactPoint, p, sizeof TackleRecords[s].contactPoint);
 }
 
 void BodyCheckContact(int32_t s) {
