@@ -7,9 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include "matchrun/run.h"
+#include "platform/inputscript.h"
 #include "rules/match_state.h"
 
 namespace {
+
+// No input device at all: the computer plays both teams (without this the
+// runner's keyboard plays the first team's slot 0).
+bool ComputerOnly(std::string& error) { return PlatInputScriptParse("0 devices none\n", error); }
 
 // From the kick-off to the final whistle, set-up and tear-down left out of
 // the time; "frames" is the match's length in 20 ms frames.
@@ -18,7 +23,7 @@ void BM_MatchWhole(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::string error;
-        if (MatchRunSetUp(1, error) != 0) {
+        if (!ComputerOnly(error) || MatchRunSetUp(1, error) != 0) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -40,7 +45,7 @@ BENCHMARK(BM_MatchWhole)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_MatchFrame(benchmark::State& state) {
     static std::string error;
-    static const bool ready = MatchRunSetUp(1, error) == 0;
+    static const bool ready = ComputerOnly(error) && MatchRunSetUp(1, error) == 0;
     static int32_t frame = 0;
     if (!ready) {
         state.SkipWithError(error.c_str());
