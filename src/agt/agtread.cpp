@@ -275,23 +275,26 @@ int Expect(char want) {
 int NextLabelOrClose(int* code, char* text = nullptr);
 
 int ReadLabelText(int* code, char* out) {
-    // At '@'.
-    ++R->col;
+    // At '@'; the name is gathered in locals.
+    const char* line = R->line;
+    int col = R->col + 1;
     char text[32];
     int n = 0;
-    while (!IsSep(Cur())) {
+    for (char c; !IsSep(c = line[col]); ++col) {
         if (n >= 24) {
+            R->col = int16_t(col);
             text[n] = '\0';
             return AgtError(13, text);
         }
-        text[n++] = Cur();
-        ++R->col;
+        text[n++] = c;
     }
+    R->col = int16_t(col);
     text[n] = '\0';
     *code = 0;
+    // The first label the name begins (its first letter decides most).
     if (n > 0)
         for (int i = 0; i < 33; ++i)
-            if (std::strncmp(kLabels[i], text, std::size_t(n)) == 0) {
+            if (kLabels[i][0] == text[0] && std::strncmp(kLabels[i], text, std::size_t(n)) == 0) {
                 *code = i + 1;
                 break;
             }
