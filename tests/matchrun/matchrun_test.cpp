@@ -3,6 +3,7 @@
 // reported with exit code 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,27 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
     const Result c = Run("--seed 3 --frames 400 --csv " + csv, kRunScript);
     ASSERT_EQ(c.code, 0) << c.err;
     EXPECT_EQ(ReadFile(csv), a.out);
+}
+
+// Two computer teams (no input device at all) play a whole match: both
+// halves with their kick-offs, goals and restarts run to the final whistle
+// without a fatal report, and its first 3000 frames replay byte for byte.
+TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
+    const char* script = "0 devices none\n";
+    const Result a = Run("--seed 2", script);
+    ASSERT_EQ(a.code, 0) << a.err;
+    const auto rows = Rows(a.out);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().at("state"), "24");
+    const std::vector<std::string> periods = Passed(rows, "period");
+    EXPECT_NE(std::find(periods.begin(), periods.end(), "1"), periods.end()) << "the second half was played";
+    size_t owned = 0;
+    for (const auto& row : rows) owned += row.at("ball_owner") != "-1";
+    EXPECT_GT(owned, rows.size() / 4) << "the players win and keep the ball";
+    const Result b = Run("--seed 2 --frames 3000", script);
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 3001);
+    EXPECT_EQ(b.out, a.out.substr(0, b.out.size()));
 }
 
 // A plain-text pixmap as rows of RGB triples.
