@@ -687,4 +687,53 @@ TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
     EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
 }
 
+// After the contact a save with a recovery animation queues it and ends only
+// once it has taken over; move 49, which has none, ends right after.
+TEST_F(MoveSearchTest, RecoveryComesBeforeTheEnd) {
+    struct Case {
+        int move, variant, touch;
+        int recovery;  // row queued, -1 none
+    } cases[] = {{49, 2, 0, -1}, {43, 2, 0, 148}, {43, 2, 1, 146}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.move);
+        MoveInit();
+        MoveSetHooks(MOVE_FIRST_KEEPER, NUM_CONTACT_MOVES - 1, CountContact, CountEnd);
+        gEndCalls = 0;
+        const ContactMove& m = ContactMoves[t.move];
+        Place(3, 590.0f, 0.0f, -kPi / 2.0f);
+        Loose(0.0f, 5.5f, 300.0f, 0.0f, 0.0f, 0.0f);
+        MoveSearchRecord& r = MoveSearchRecords[3];
+        r.move = t.move;
+        r.variant = t.variant;
+        r.noTouch = t.touch ? 0 : 1;
+        r.arrivedX = r.arrivedZ = 1;
+        r.turnDone = 1;
+        r.recoveryDone = m.recoveryAnim[0] < 0 ? 1 : 0;
+        PlayerMatches[3].state = PS_KEEPER_MOVE;
+        PlayerBody& b = PlayerBodies[3];
+        b.Rec.Row = uint8_t(m.animEntry);
+        b.Rec.Time = m.contactTime + 1.0f;
+        b.AnimEnded = 0;
+        b.SecondAnim = 0;
+        MoveStarted = 0;
+        MoveStatePlay(3);  // the contact frame: a catch with the widest box, or a miss
+        EXPECT_EQ(r.contactDone, 1);
+        EXPECT_EQ(r.touched, t.touch);
+        EXPECT_EQ(r.variant, t.touch ? t.variant : 0);
+        EXPECT_EQ(gEndCalls, 0);
+        MoveStatePlay(3);
+        if (t.recovery < 0) {
+            EXPECT_EQ(gEndCalls, 1);
+            continue;
+        }
+        EXPECT_EQ(gEndCalls, 0);
+        EXPECT_EQ(b.SecondAnim, t.recovery + 1);
+        b.AnimEnded = 1;  // the save's animation is over: the recovery runs
+        MoveStatePlay(3);
+        EXPECT_EQ(r.recoveryDone, 1);
+        EXPECT_EQ(b.AnimEnded, 0) << "the end waits for the recovery's own end";
+        EXPECT_EQ(gEndCalls, 1);
+    }
+}
+
 }  // namespace

@@ -126,4 +126,43 @@ TEST_F(MoveTableTest, DiveRequestFiresForOneFrameAfterItsWait) {
     EXPECT_EQ(d.active, 0);
 }
 
+// The default data's contact moves: every move's animation, and its variant
+// and recovery animations, meet the ball between 150 and 300 ms and end
+// later but before the clip's last key; the field players' kicks meet it at
+// the foot, the keeper's saves at the hands within the move's side reach.
+TEST_F(MoveTableTest, DefaultRowsMeetTheBallWhereTheMovesExpect) {
+    MoveInit();
+    auto checkRow = [](int32_t row, int move) {
+        ASSERT_GE(row, 0) << move;
+        ASSERT_LT(row, NPAnimations) << move;
+        const Animation* a = PlayerObjects[PlayerAnims[row].Anim];
+        const float contact = 2.0f * float(a->KeyMarkA) * a->KeyTime;
+        EXPECT_GE(contact, 150.0f) << move << " row " << row;
+        EXPECT_LE(contact, 300.0f) << move << " row " << row;
+        EXPECT_GT(a->KeyMarkB, a->KeyMarkA) << move << " row " << row;
+        EXPECT_LT(2 * a->KeyMarkB, a->NKeys - 1) << move << " row " << row;
+    };
+    for (int m = 0; m < NUM_CONTACT_MOVES; ++m) {
+        const ContactMove& c = ContactMoves[m];
+        checkRow(c.animEntry, m);
+        for (int v = 0; v <= c.variants; ++v) {
+            if (c.variantAnim[v] >= 0) checkRow(c.variantAnim[v], m);
+            if (c.recoveryAnim[v] >= 0) checkRow(c.recoveryAnim[v], m);
+        }
+        const float* b = c.contactPoint;
+        if (m < MOVE_FIRST_KEEPER && m != MOVE_FIRST_SHOT) {
+            // The wide first-time shot is met in a run: its point lies on ahead.
+            EXPECT_GE(b[1], 5.5f) << m;
+            EXPECT_LE(b[1], 12.0f) << m;
+            EXPECT_GE(std::fabs(b[2]), 15.0f) << m;
+            EXPECT_LE(std::fabs(b[2]), 25.0f) << m;
+        } else if (m >= MOVE_FIRST_KEEPER) {
+            EXPECT_GE(b[0], c.sideMin[0]) << m;
+            EXPECT_LE(b[0], c.sideMax[0]) << m;
+            EXPECT_LE(std::fabs(b[0]), 95.0f) << m;
+        }
+    }
+    EXPECT_GT(ContactMoves[MOVE_FIRST_SHOT].contactPoint[2], 25.0f);
+}
+
 }  // namespace
