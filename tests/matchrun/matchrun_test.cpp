@@ -292,6 +292,34 @@ TEST_F(MatchRunTest, TheMatchIsHeard) {
     EXPECT_GT(line, 4 * murmur);
 }
 
+// A computer team's pass along the ground or in the air reaches a mate: the
+// passer holds the ball while his pass kick winds up, the ball then travels
+// on its own, and the next player to hold it is on the passer's side.
+TEST_F(MatchRunTest, APassIsReceivedByAMate) {
+    const Result r = Run("--seed 1 --frames 600");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    int passer = -1;
+    bool passing = false, received = false;
+    for (const auto& row : rows) {
+        const int owner = std::stoi(row.at("ball_owner"));
+        if (owner >= 0 && owner != passer) {
+            if (passing && (owner >= 4) == (passer >= 4)) {
+                received = true;
+                break;
+            }
+            passer = owner;
+            passing = false;
+        }
+        if (owner >= 0) {
+            // A pass, a cross or a pass to a mate under way.
+            const std::string kick = row.at("p" + std::to_string(owner) + "_kick");
+            passing = kick == "4" || kick == "6" || kick == "8";
+        }
+    }
+    EXPECT_TRUE(received);
+}
+
 // Six pads on random input play whole matches to the final whistle with no
 // fatal report and no sanitizer error (seed 3 once wrote a bone position past
 // a three-float buffer in a challenge), and a seed replays byte for byte.
