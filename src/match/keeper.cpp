@@ -383,7 +383,10 @@ void KeeperControlHuman(int32_t k) {
     PlayerMatch& pm = PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
     if (SlotChannel[k] >= 0) {
-        if (pm.holdMs > KEEPER_HUMAN_HOLD_MS) KeeperDrop(k, 0);
+        // Only where the command is served: a drop given while the release
+        // plays would clear the hold time and lose the forced release.
+        const bool served = pm.state == PS_GAIT0 || pm.state == PS_STAND;
+        if (pm.holdMs > KEEPER_HUMAN_HOLD_MS && served) KeeperDrop(k, 0);
     } else {
         KeeperWithBallAi(k, KEEPER_LIMIT_PLAY_MS);
         if (pm.state != PS_GAIT0 && pm.state != PS_STAND) StandCommand(k);

@@ -421,10 +421,15 @@ TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
 // requested animation is taken to have run when asked.
 class KeeperHolding : public Keepers {
 protected:
-    void Frames(int n, bool animationsEnd = false) {
+    void Frames(int n, bool animationsEnd = false, bool humanStands = false) {
         for (int i = 0; i < n && PlayerMatches[3].state != PS_KICK; ++i) {
             SlotFlags[3].busy = SlotFlags[3].busyAnim;
             SlotFlags[3].busyAnim = 0;
+            if (humanStands) {
+                ControlSlots[3] = ControlSlot{};
+                ControlSlots[3].cmdClass = CMD_MOVE;
+                ControlSlots[3].gait = GAIT_STOP;
+            }
             if (animationsEnd) {
                 PlayerBodies[3].PendingAnim = 0;
                 PlayerBodies[3].AnimEnded = 1;
@@ -534,6 +539,26 @@ TEST_F(Keepers, SeededSweepStaysInTheTables) {
         ASSERT_TRUE(std::isfinite(PlayerBodies[k].Rec.Heading) && std::isfinite(ControlSlots[k].heading));
     }
     EXPECT_EQ(fatals, 0);
+}
+
+
+// A human who keeps the ball in his hands past six seconds lets it go and
+// then clears it, even though the clearance falls due while the release plays.
+TEST_F(KeeperHolding, HumanKeeperReleasesThenClearsAfterSixSeconds) {
+    KeeperHolds(5990.0f, true);
+    SlotChannel[3] = 0;
+    PlayerBodies[3].Steered = 0;
+    Frames(1, false, true);
+    EXPECT_EQ(PlayerMatches[3].state, PS_STAND);
+    Frames(1, false, true);
+    ASSERT_EQ(PlayerMatches[3].state, PS_RELEASE);
+    Frames(3, false, true);
+    EXPECT_EQ(PlayerMatches[3].state, PS_RELEASE);
+    EXPECT_GT(PlayerMatches[3].holdMs, KEEPER_HUMAN_HOLD_MS) << "the hold is not forgotten";
+    Frames(5, true, true);
+    ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
+    EXPECT_EQ(KickRecords[3].kind, KICK_CROSS) << "the clearance";
+    EXPECT_LT(PlayerMatches[3].holdMs, 100.0f);
 }
 
 }  // namespace
