@@ -371,4 +371,37 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
     EXPECT_NE(help.out.find("--seed"), std::string::npos);
 }
 
+// Six pads play at random. A shot is caught by a keeper's contact move and
+// held in his hands; the team's channel comes to him, he keeps the ball for
+// at most the six seconds a human keeper may, then lets go and distributes it.
+TEST_F(MatchRunTest, AShotIsSavedHeldAndDistributedByTheKeeper) {
+    const Result r = Run("--seed 7 --random --frames 1200");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 1200u);
+    size_t saved = rows.size();
+    std::string keeper;
+    for (size_t i = 1; i < rows.size() && saved == rows.size(); ++i) {
+        const std::string owner = rows[i].at("ball_owner");
+        if ((owner != "3" && owner != "7") || rows[i - 1].at("ball_owner") == owner) continue;
+        if (rows[i].at("state") != "1") continue;
+        // Taken with a save in open play, after a shot.
+        EXPECT_EQ(rows[i].at("p" + owner + "_state"), "20") << rows[i].at("frame");
+        EXPECT_EQ(rows[i].at("ball_launch"), "1") << rows[i].at("frame");
+        saved = i;
+        keeper = owner;
+    }
+    ASSERT_LT(saved, rows.size()) << "no keeper saved a shot";
+    // He holds the ball, then his kick sends it away.
+    size_t kicked = saved;
+    while (kicked < rows.size() && rows[kicked].at("ball_owner") == keeper) ++kicked;
+    ASSERT_LT(kicked, rows.size()) << "the keeper kept the ball";
+    EXPECT_GT(kicked - saved, 25u) << "held, not dropped";
+    // The save's recovery, six seconds of hold, the release and the kick.
+    EXPECT_LE(kicked - saved, 500u) << "no longer than a human keeper may hold it";
+    EXPECT_NE(rows[kicked - 1].at("p" + keeper + "_kick"), "0") << "given away by a kick";
+    EXPECT_EQ(rows[kicked].at("ball_owner"), "-1");
+    EXPECT_NE(rows[kicked].at("ball_launch"), "1") << "a pass or a throw, not a shot";
+}
+
 }  // namespace
