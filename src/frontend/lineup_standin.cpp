@@ -1,9 +1,15 @@
-// Provisional: the team databases and the line-up screens replace this. Both
-// teams play with the same capability and presets.
+// Provisional: the team databases, the line-up screens and the competitions
+// replace this. Both teams play with the same capability and presets; nothing
+// fills the player table, so line-up place k plays row k, and the statistics
+// table is only cleared by the reset.
 #include "frontend/lineup.h"
+
+#include <cstring>
 
 TeamCapability LineupCapability[2];
 TacticSet LineupTactics[2];
+int32_t PlayerStats[NUM_PLAYER_RECORDS][PLAYER_STATS_FIELDS];
+int32_t LineupPlayerIndex[NUM_LINEUP_PLACES];
 
 namespace {
 // Tactic numbers 0, 9 and 3 of the tactic table.
@@ -18,4 +24,6 @@ void LineupReset() {
         LineupCapability[t] = {0, 0};
         LineupTactics[t] = kDefaultTactics;
     }
+    std::memset(PlayerStats, 0, sizeof PlayerStats);
+    for (int32_t k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = k;
 }

@@ -20,6 +20,7 @@
 #include "rules/comment.h"
 #include "rules/match_state.h"
 #include "rules/driver.h"
+#include "rules/referee.h"
 #include "rules/restart.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
@@ -579,6 +580,7 @@ void MatchRulesReset() {
     MatchPossessionReset();
     std::memset(PlayerRules, 0, sizeof PlayerRules);
     for (PlayerRuleState& r : PlayerRules) r.lastState = PS_STAND;
+    RefFoulTimesClear();
     prevOwner = -1;
     RestartOwner = -1;
     PeriodTimeUp = 0;

@@ -143,6 +143,9 @@ TEST_F(MatchRunTest, TheKickOffWaitsUntilTheTeamsAreInPosition) {
     }
     EXPECT_EQ(rows.back().at("score0"), "0");
     EXPECT_EQ(rows.back().at("score1"), "0");
+    // The statistics follow on standard error, the CSV stays clean.
+    EXPECT_NE(r.err.find("statistics, the match not ended"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("goals                     0        0"), std::string::npos) << r.err;
 }
 
 TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {

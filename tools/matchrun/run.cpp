@@ -30,6 +30,7 @@
 #include "engine/timer.h"
 #include "engine/tmdict.h"
 #include "frontend/frontend.h"
+#include "frontend/lineup.h"
 #include "frontend/options.h"
 #include "frontend/profile.h"
 #include "input/Totinput.h"
@@ -96,8 +97,9 @@ bool FindData(std::string& root, bool& temporary) {
 
 bool LoadVenue() {
     if (!PlayerVenueLoad("park\\park.agt")) return false;
+    // The second team's footballers start at line-up place 6.
     for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
-        TeamSlotAssign(int8_t(i), int8_t(i));
+        TeamSlotAssign(int8_t(i), int8_t(i < 4 ? i : i + 2));
         PlayerBody& b = PlayerBodies[i];
         b.Rec.X = kLineUp[i][0];
         b.Rec.Z = kLineUp[i][1];
@@ -179,6 +181,61 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
     return c;
 }
 
+void MatchRunPrintStats(std::ostream& o) {
+    struct Row {
+        const char* name;
+        int32_t TeamStatsRecord::*field;
+    };
+    static constexpr Row kRows[] = {
+        {"goals", &TeamStatsRecord::goals},
+        {"shots on goal", &TeamStatsRecord::shotsOnGoal},
+        {"super shots", &TeamStatsRecord::superShots},
+        {"saves", &TeamStatsRecord::saves},
+        {"corner kicks", &TeamStatsRecord::cornerKicks},
+        {"free kicks", &TeamStatsRecord::freeKicks},
+        {"penalty kicks", &TeamStatsRecord::penaltyKicks},
+        {"fouls", &TeamStatsRecord::fouls},
+        {"passes", &TeamStatsRecord::passes},
+        {"passes completed", &TeamStatsRecord::passesOK},
+        {"stolen balls", &TeamStatsRecord::stolenBalls},
+        {"assists", &TeamStatsRecord::assists},
+    };
+    char line[160];
+    o << (MatchStateCur == MATCH_END ? "statistics at the end of the match\n" : "statistics, the match not ended\n");
+    std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", "team 0", "team 1");
+    o << line;
+    for (const Row& r : kRows) {
+        std::snprintf(line, sizeof line, "%-18s %8d %8d\n", r.name, TeamStats[0].*r.field, TeamStats[1].*r.field);
+        o << line;
+    }
+    auto ms = [](const GameClock& c) {
+        return int64_t(c.hours * 3600 + c.minutes * 60 + c.seconds) * 1000 + c.milliseconds;
+    };
+    std::snprintf(line, sizeof line, "%-18s %8lld %8lld\n", "attacking ms", (long long)ms(TeamStats[0].offensiveTime),
+                  (long long)ms(TeamStats[1].offensiveTime));
+    o << line;
+    for (int32_t t = 0; t < 2; ++t) {
+        const int32_t n = std::min(TeamStats[t].goals, MAX_SCORERS);
+        for (int32_t i = 0; i < n; ++i) {
+            const ScorerEntry& e = TeamStats[t].scorers[i];
+            std::snprintf(line, sizeof line, "goal team %d: footballer %d kind %d period %d at %lld ms\n", int(t),
+                          int(e.footballer), int(e.goalKind), int(e.period), (long long)ms(e.time));
+            o << line;
+        }
+    }
+    o << "place row goals own super shots fouls assists saves conceded stolen passes completed match-goals\n";
+    for (int32_t p = 0; p < NUM_LINEUP_PLACES; ++p) {
+        const int32_t row = LineupPlayerIndex[p];
+        if (row < 0 || row >= NUM_PLAYER_RECORDS) continue;
+        const int32_t* f = PlayerStats[row];
+        std::snprintf(line, sizeof line, "%5d %3d %5d %3d %5d %5d %5d %7d %5d %8d %6d %6d %9d %11d\n", int(p),
+                      int(row), f[PSTAT_GOALS], f[PSTAT_OWN_GOALS], f[PSTAT_SUPER_SHOTS], f[PSTAT_SHOTS_ON_GOAL],
+                      f[PSTAT_FOULS], f[PSTAT_ASSISTS], f[PSTAT_SAVES], f[PSTAT_GOALS_CONCEDED],
+                      f[PSTAT_STOLEN_BALLS], f[PSTAT_PASSES], f[PSTAT_PASSES_OK], MatchScorers[p].goals);
+        o << line;
+    }
+}
+
 // What the set-up leaves for the frames and the tear-down.
 namespace {
 struct RunResources {
@@ -227,6 +284,8 @@ int MatchRunSetUp(uint32_t seed, std::string& error) {
     PlaySuspended = ReplayMode = 0;
     // The options as a fresh install has them (a draw ends the match).
     GameOptionsReset();
+    // No competition owns the statistics here: each run starts them clear.
+    LineupReset();
     TeamEnd[0] = 1;
     TeamEnd[1] = 0;
     MatchPlayInit();
@@ -393,6 +452,7 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         if (options.frames == 0 && MatchStateCur == MATCH_END && EvWork.stateDone) break;
     }
     out.flush();
+    MatchRunPrintStats(std::cerr);
 
     MatchRunTearDown();
     return 0;

@@ -56,6 +56,9 @@ bool MatchRunScreenOf(const float* point, int32_t* x, int32_t* y);
 // it as a pixmap; false if the file cannot be written.
 bool MatchRunShot(const std::string& path);
 
+// The match statistics, per team and per line-up place, as text.
+void MatchRunPrintStats(std::ostream& out);
+
 // Plays the match. 0 done; 2 a malformed script (error names its line) or
 // an unwritable output; 1 the set-up failed.
 int MatchRun(const MatchRunOptions& options, std::string& error);

@@ -1,0 +1,340 @@
+// The referee: picks the frame's foul among the contacts, lets its
+// strictness decide by chance whether it is whistled and whether it is a
+// penalty, punishes a ball left dead near a goal, ends the periods, referees
+// the shoot-out and blows the whistles.
+#include "rules/referee.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "BallMote/BControl.h"
+#include "BallMote/bmpitch.h"
+#include "ai/aigeom.h"
+#include "engine/fatal.h"
+#include "engine/timer.h"
+#include "match/match.h"
+#include "platform/prand.h"
+#include "rules/driver.h"
+#include "rules/match_state.h"
+#include "rules/restart.h"
+#include "rules/stats.h"
+#include "rules/touch.h"
+#include "sound/sndanim.h"
+
+RefereeState Referee;
+
+const RefereeRow RefereeTable[3] = {
+    {41, 71, 96, 1, 81, 1, 0},
+    {61, 81, 96, 1, 81, 1, 0},
+    {81, 91, 96, 1, 81, 1, 0},
+};
+
+const uint32_t RefFsHSndAnim[6] = {3, 4, 5, 6, 7, 8};
+
+namespace {
+
+constexpr uint32_t kFlagShooterChance = 0x40;  // the team AI marks a victim through on goal
+constexpr uint32_t kFlagBeyond = SIT_BEYOND_DEFENCE;
+constexpr uint32_t kFlagDeep = SIT_DEEP_OWN_HALF;
+constexpr float kHoldLimitMs = 6000.0f;
+constexpr float kAttemptLimitMs = 6000.0f;
+
+// The strictness row of the match, null without a referee (any level but
+// 0-2 counts as none, so a stray value never reads past the table).
+const RefereeRow* LevelRow() {
+    const int32_t level = MatchSettings.refereeLevel;
+    return level >= 0 && level < 3 ? &RefereeTable[level] : nullptr;
+}
+
+bool ValidSlot(int32_t s) { return s >= 0 && s < NUM_PLAYER_SLOTS; }
+
+void CheckWhistle(int32_t kind, int line) {
+    if (kind < 0 || kind >= int32_t(sizeof RefFsHSndAnim / sizeof RefFsHSndAnim[0]))
+        FatalError("iFischio>=0 && iFischio<(sizeof(RefFsHSndAnim)/sizeof(RefFsHSndAnim[0]))", "referee", line,
+                   "Fatal Error!", "Range Error");
+}
+
+bool Roll(int32_t percent) { return GameRand() % 100 < percent; }
+
+bool StateChanged() { return MatchStateCur != MatchStatePrev; }
+
+void Miss(int32_t team) {
+    MatchStateCur = MATCH_MISS_PENALTY;
+    awardedTeam = 1 - team;
+    responsiblePlayer = -1;
+    MatchStateNext = MATCH_PENALTY;
+}
+
+}  // namespace
+
+void RefereeStateReset() {
+    Referee = RefereeState{};
+    Referee.foulAwardedTeam = -1;
+    Referee.offender = Referee.victim = -1;
+    Referee.notCalledVictim = -1;
+}
+
+void RefReset() { RefereeStateReset(); }
+
+void RefFoulTimesClear() {
+    std::memset(Referee.candidateTimes, 0, sizeof Referee.candidateTimes);
+    std::memset(Referee.foulTimes, 0, sizeof Referee.foulTimes);
+}
+
+void RefRecordTime(uint32_t* list, int32_t n, const GameClock& clock) {
+    if (!list || n <= 0) return;
+    const uint32_t t = uint32_t(clock.hours) * 3600u + uint32_t(clock.minutes) * 60u + clock.seconds;
+    for (int32_t i = 0; i < n; ++i) {
+        if (list[i] == 0) {
+            list[i] = t;
+            return;
+        }
+    }
+    std::memmove(list, list + 1, sizeof(uint32_t) * size_t(n - 1));
+    list[n - 1] = t;
+}
+
+// ------------------------------------------------------------------ fouls
+
+void PenaltyCheck() {
+    Referee.penaltyFlag = 0;
+    if (Referee.keeperFoul || Referee.timeWasting) return;
+    const int32_t v = Referee.victim;
+    const int32_t o = Referee.offender;
+    const TouchEvent& victim = TouchEvents[v];
+    const bool chance = (victim.flags & kFlagShooterChance) != 0;
+    if (Referee.foulContactKind == CONTACT_SLIDINGTACKLE) {
+        const uint32_t before = PlayerRules[v].lastState;
+        Referee.penaltyFlag = chance && (before == PS_MOVE || before == PS_KICK || (victim.flags & kFlagBeyond));
+    } else if (Referee.foulContactKind == CONTACT_BODYCHECK) {
+        Referee.penaltyFlag = chance && TouchEvents[o].withBall;
+    }
+}
+
+void ClearFoulCheck() {
+    const int32_t v = Referee.victim;
+    Referee.clearFoul = 0;
+    if (!(TouchEvents[v].flags & kFlagDeep)) return;
+    const int32_t team = SlotTeam(v);
+    const PlayerBody& vb = PlayerBodies[v];
+    for (int32_t m = team * 4; m < team * 4 + 3; ++m) {
+        if (m == v) continue;
+        const PlayerBody& mb = PlayerBodies[m];
+        if (std::fabs(mb.Rec.X - vb.Rec.X) < 200.0f || std::fabs(mb.Rec.Z - vb.Rec.Z) < 150.0f) return;
+    }
+    const int32_t keeper = team * 4 + 3;
+    const bool keeperOut = (TouchEvents[keeper].flags & SIT_GROUNDED) || PlayerMatches[keeper].state > PS_STAND;
+    const bool keeperPlaced = KeeperPlaced[team] && KeeperPlacedDistSq[team] < 961.0f;
+    Referee.clearFoul = keeperOut || keeperPlaced;
+}
+
+bool FoulCandidate(int32_t slot) {
+    Referee.foulFound = Referee.keeperFoul = 0;
+    const TouchEvent& e = TouchEvents[slot];
+    const int32_t v = e.otherPlayer;
+    if (e.kind != PACT_CONTACT || !ValidSlot(v) || SlotTeam(v) == SlotTeam(slot)) return false;
+    const uint32_t kind = e.classWord >> 16;
+    const uint32_t type = e.classWord & 0xFFFF;
+    Referee.keeperFoul = SlotIsKeeper(v) ? 1 : 0;
+    bool found = Referee.keeperFoul != 0;
+    if (!found && type != CONTACTTYPE_NORMAL) {
+        if (kind == CONTACT_BODYCHECK) found = true;
+        else if (kind == CONTACT_SLIDINGTACKLE)
+            found = e.withBall && e.gained && (type == CONTACTTYPE_FROMBACK || type == CONTACTTYPE_LIGHT);
+    }
+    if (!found) return false;
+    Referee.foulFound = 1;
+    Referee.offender = slot;
+    Referee.victim = v;
+    Referee.foulAwardedTeam = SlotTeam(v);
+    Referee.foulContactKind = kind;
+    PenaltyCheck();
+    ClearFoulCheck();
+    RefRecordTime(Referee.candidateTimes[SlotTeam(slot)], REF_TIME_LIST, MatchClock);
+    RefRecordTime(PlayerRules[slot].candidateTimes, REF_TIME_LIST, MatchClock);
+    return true;
+}
+
+bool FoulDecide() {
+    bool called = false;
+    const RefereeRow* row = LevelRow();
+    if (Referee.keeperFoul || Referee.timeWasting) {
+        called = true;
+    } else if (!row) {
+        called = false;
+    } else if (Referee.clearFoul) {
+        called = Roll(90);
+    } else if (Roll(row->foulCall)) {
+        switch (Referee.foulContactKind) {
+        case CONTACT_COLLIDE: called = Roll(row->collide); break;
+        case CONTACT_TACKLE: called = Roll(row->tackle); break;
+        case CONTACT_SLIDINGTACKLE: called = Roll(row->slidingTackle); break;
+        case CONTACT_BODYCHECK: called = Roll(row->bodyCheck); break;
+        default: break;
+        }
+    }
+    if (called && Referee.penaltyFlag) Referee.penaltyFlag = row && Roll(row->penalty) ? 1 : 0;
+    return called;
+}
+
+void RefAwardFoul() {
+    responsiblePlayer = Referee.offender;
+    otherPlayer = Referee.victim;
+    awardedTeam = Referee.foulAwardedTeam;
+    if (Referee.timeWasting) {
+        const bool awardedDefendsPlus = awardedTeam >= 0 && awardedTeam < 2 && TeamEnd[awardedTeam] != 0;
+        restartSpot[0] = awardedDefendsPlus ? -460.0f : 460.0f;
+        restartSpot[1] = BALL_RADIUS;
+        restartSpot[2] = 0.0f;
+    } else if (ValidSlot(Referee.victim)) {
+        const SceneRecord& r = PlayerBodies[Referee.victim].Rec;
+        restartSpot[0] = r.X;
+        restartSpot[1] = r.Y;
+        restartSpot[2] = r.Z;
+    }
+    restartSpot[3] = 1.0f;
+    Referee.foulCalled = 1;
+    MatchStateCur = MATCH_REFEREE_FOUL;
+    MatchStateNext = Referee.penaltyFlag ? MATCH_PENALTY : MATCH_FREE_KICK;
+}
+
+bool KeeperTimeWasting() {
+    const bool held = BallDeadNearGoal(0) || BallDeadNearGoal(1);
+    if (!held) {
+        Referee.keeperHoldTimer = 0.0f;
+        return false;
+    }
+    Referee.keeperHoldTimer += FrameMs;
+    if (!(Referee.keeperHoldTimer > kHoldLimitMs)) return false;
+    // A new offence needs its own six seconds.
+    Referee.keeperHoldTimer = 0.0f;
+    Referee.timeWasting = 1;
+    Referee.penaltyFlag = 0;
+    Referee.victim = Referee.foulAwardedTeam * 4;
+    Referee.foulContactKind = 0;
+    RefAwardFoul();
+    return true;
+}
+
+void RefFrame() {
+    Referee.foulFound = Referee.foulCalled = Referee.penaltyFlag = 0;
+    Referee.keeperFoul = Referee.timeWasting = Referee.clearFoul = 0;
+    Referee.candidateNotCalled = 0;
+    Referee.notCalledVictim = -1;
+    if (MatchStateCur != MATCH_NORMAL || MatchPeriod == MATCH_PERIOD_SHOOTOUT) return;
+    if (KeeperTimeWasting()) return;
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        if (!FoulCandidate(s)) continue;
+        if (!FoulDecide()) {
+            // Only a referee lets play go on; without one nothing was judged.
+            if (LevelRow()) {
+                Referee.candidateNotCalled = 1;
+                Referee.notCalledVictim = Referee.victim;
+            }
+            continue;
+        }
+        RefRecordTime(Referee.foulTimes[SlotTeam(s)], REF_TIME_LIST, MatchClock);
+        RefRecordTime(PlayerRules[s].foulTimes, REF_TIME_LIST, MatchClock);
+        RefAwardFoul();
+        return;
+    }
+}
+
+// ------------------------------------------------------------------ periods
+
+bool AttemptOver() {
+    Referee.attemptTimer += FrameMs;
+    if (BallOwner >= 0 || Ball.state == BALL_STATE_DEAD) return true;
+    if (MatchStatePrev == MATCH_NORMAL && touchedThisFrame) return true;
+    if (ballEventsSinceKick & (0x10000000u | 0x2u | 0x20u | 0x1000u)) {
+        float p[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
+        if (!GoalCircleCheck(0.0f, p, 0)) return true;
+    }
+    return Referee.attemptTimer > kAttemptLimitMs;
+}
+
+void PeriodEnd() {
+    PeriodTimeUp = 0;
+    Referee.attemptTimer = 0.0f;
+    if (MatchStateCur != MATCH_GOAL) {
+        MatchStateCur = MATCH_END_HALF_TIME;
+        MatchStateNext = MATCH_BEFORE_KICK_OFF;
+    } else {
+        MatchStateNext = MATCH_END_HALF_TIME;
+    }
+    if (MatchPeriod == 1 || MatchPeriod == 3) {
+        if (TeamStats[0].goals != TeamStats[1].goals || MatchSettings.drawAllowed) MatchStateNext = MATCH_END;
+        else if (MatchPeriod == 3) MatchStateNext = MATCH_BEFORE_PENALTY_SHOOTOUT;
+    }
+    Referee.periodEnding = 0;
+}
+
+void ShootoutReferee() {
+    const int32_t taker = RestartSpot.Slot;
+    if (!ValidSlot(taker)) return;
+    const int32_t team = SlotTeam(taker);
+    const bool changed = StateChanged();
+    bool goal = false, miss = false;
+    if (changed && MatchStateCur == MATCH_GOAL) {
+        MatchStateNext = MATCH_PENALTY;
+        if (awardedTeam == team) goal = true;
+        else miss = true;
+    } else if (changed && MatchStateCur == MATCH_NORMAL) {
+        Referee.attemptTimer = 0.0f;
+        // The taker's team shoots at the goal it does not defend.
+        miss = TeamEnd[team] ? Ball.pos[0] > -22.0f : Ball.pos[0] < 22.0f;
+    } else if (changed && MatchStateCur != MATCH_PENALTY && MatchStateNext != MATCH_PENALTY) {
+        miss = true;
+    }
+    if (!goal && !miss && MatchStateCur == MATCH_NORMAL && AttemptOver()) miss = true;
+    if (miss) Miss(team);
+    if (goal || miss) {
+        if (ShootoutRoundFlag && ShootoutRound >= 3 && TeamStats[0].goals != TeamStats[1].goals)
+            MatchStateNext = MATCH_END;
+        Referee.attemptTimer = 0.0f;
+    }
+}
+
+void RefDecisions() {
+    const bool shootout = MatchPeriod == MATCH_PERIOD_SHOOTOUT;
+    if (PeriodTimeUp) {
+        if (MatchStateCur == MATCH_PENALTY && PlayRunning) {
+            // The penalty taker's time is over.
+            MatchStateNext = MATCH_NORMAL;
+            MatchStateNextSet = 1;
+            PeriodTimeUp = 0;
+            Referee.attemptTimer = 0.0f;
+        } else if (MatchStateCur == MATCH_NORMAL && !shootout) {
+            Referee.periodEnding = AttemptOver() ? 1 : 0;
+        } else {
+            Referee.periodEnding = 1;
+        }
+    }
+    if (!shootout) {
+        if (Referee.periodEnding) PeriodEnd();
+        if (MatchSettings.goldenGoal && (MatchPeriod == 2 || MatchPeriod == 3) && MatchStateCur == MATCH_GOAL &&
+            StateChanged())
+            MatchStateNext = MATCH_END;
+    } else if (MatchStateCur != MATCH_END) {
+        ShootoutReferee();
+    }
+}
+
+int32_t RefUnwhistledVictim() { return Referee.candidateNotCalled ? Referee.notCalledVictim : -1; }
+
+// ------------------------------------------------------------------ whistles
+
+void RefWhistle(int32_t kind) {
+    CheckWhistle(kind, 477);
+    SndAnimStart(SndAnimFind(RefFsHSndAnim[kind]));
+}
+
+bool RefWhistleDone(int32_t kind) {
+    CheckWhistle(kind, 482);
+    return !SndAnimIsPlaying(SndAnimFind(RefFsHSndAnim[kind]));
+}
+
+void RefWhistleStop(int32_t kind) {
+    CheckWhistle(kind, 487);
+    SndAnimHalt(SndAnimFind(RefFsHSndAnim[kind]));
+}
