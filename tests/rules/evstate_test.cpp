@@ -229,7 +229,9 @@ TEST_F(EvStateTest, APenaltyTakerCarryingTheBallBackEndsTheRestart) {
     ASSERT_EQ(MatchStateCur, MATCH_PENALTY);
     EXPECT_EQ(PlayRunning, 1) << "released: the taker may play";
     Ball.pos[0] = -21.0f;  // team 0 shoots at -625: the ball is back over the line at -22
-    EXPECT_EQ(Until(MATCH_NORMAL, 5).back(), MATCH_NORMAL);
+    // Play resumes, and in that frame the referee judges the attempt a miss.
+    EXPECT_EQ(Until(MATCH_MISS_PENALTY, 5).back(), MATCH_MISS_PENALTY);
+    EXPECT_EQ(awardedTeam, 1);
 }
 
 TEST_F(EvStateTest, AContinueWithoutItsRecordAndABadStateAreRangeReports) {

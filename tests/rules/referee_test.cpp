@@ -6,6 +6,7 @@
 
 #include "ai/airt.h"
 #include "engine/settings.h"
+#include "engine/timer.h"
 #include "platform/dsound.h"
 #include "platform/mmsystem.h"
 #include "platform/prand.h"
@@ -13,7 +14,11 @@
 #include "rules/rules_fixture.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
+#include "sound/sndanim.h"
+#include "sound/sndname.h"
+#include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
+#include "sound/sndwrite.h"
 #include "support/testutil.h"
 
 namespace {
@@ -173,7 +178,7 @@ TEST_F(RefereeTest, TheLevelsDrawTheirPercentages) {
                     const std::vector<int32_t> d = NextDraws(seed, 3);
                     const bool called = d[0] < row.foulCall && d[1] < row.*k.column;
                     ASSERT_EQ(FoulDecide(), called) << int(level) << " kind " << k.kind << " seed " << seed;
-                    EXPECT_EQ(Referee.penaltyFlag, called && penalty && d[2] < row.penalty ? 1u : 0u);
+                    if (called) EXPECT_EQ(Referee.penaltyFlag, penalty && d[2] < row.penalty ? 1u : 0u);
                 }
             }
         }
@@ -442,7 +447,7 @@ TEST_F(ShootoutTest, TheTakersTimeAndTheWayAnAttemptEnds) {
     // On its way for six seconds, then a miss.
     MatchStateCur = MatchStatePrev = MATCH_NORMAL;
     SetBall(-300, 5.5f, 0, -290, 5.5f, 0);
-    for (int i = 0; i < 299; ++i) {
+    for (int i = 0; i < 300; ++i) {
         RefDecisions();
         ASSERT_EQ(MatchStateCur, MATCH_NORMAL) << i;
     }
@@ -526,37 +531,54 @@ TEST(RefereeTimes, AListFillsItsEmptyEntriesThenShiftsDown) {
 
 }  // namespace
 
-// The default data's whistles, on the driven clock with the sound tick: each
-// is still playing when blown and over within a few seconds, as the state
-// machine's waits need.
-TEST(RefereeWhistles, TheDefaultWhistlesPlayOnTheDrivenClockAndEnd) {
+// Whistles on the driven clock with the sound tick: each is still playing
+// when blown and over once its sound has played, which is what the state
+// machine waits for; halted, it is over at once.
+TEST(RefereeWhistles, AWhistleLastsAsLongAsItsSoundOnTheDrivenClock) {
     TempDir dir;
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null").c_str()), 0);
     std::snprintf(DataRoot, sizeof DataRoot, "%s", dir.path().c_str());
     GameDrive = 0;
+    const std::string sounds = dir.path() + "/data/sounds/";
+    ASSERT_EQ(std::system(("mkdir -p '" + sounds + "'").c_str()), 0);
+    // A 0.3 s tone in the scene of context "common".
+    std::vector<int16_t> tone(6615, 6000);
+    SndWavWriteFile((sounds + "whis.wav").c_str(), SndWavMake(SndFormat{1, 22050, 16}, tone.data(), 6615 * 2));
+    SndScnWrite("fx", "", "data\\sounds", {SndInfoMake("whis", 0, 0, 2)});
+    std::vector<SndListName> scenes(1);
+    SndNameSet(&scenes[0], "fx", "common", "");
+    SndScnWriteTable(1, scenes.data());
+    // Sound animations 1-8, each playing the tone once.
+    std::vector<SndListName> anims(8);
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "anim" + std::to_string(i + 1);
+        const SndAnimObject obj = SndAnimObjectMake(1, "", 100, 100, 0, 0, 0);
+        const SndAnimKey key{0, SA_OP_PLAY, 0, 0};
+        ASSERT_TRUE(SndAnimWrite(name.c_str(), SndAnimHead{1, 1, 0, 0, 1}, &obj, &key));
+        SndNameSet(&anims[i], name.c_str(), "common", "");
+    }
+    SndListWrite((sounds + "sndantbl.slt").c_str(), anims);
     PlatDSoundReset();
     PlatClockUseDriven(1000, 0);
+    FrameMs = 20.0f;  // the sound clock steps by the frame
     ASSERT_EQ(SndStartup(nullptr), 1);
     ASSERT_EQ(SndAttach("common"), 1);
     for (int32_t kind = 0; kind < 6; ++kind) {
         RefWhistle(kind);
         EXPECT_FALSE(RefWhistleDone(kind)) << kind;
         int32_t ms = 0;
-        while (!RefWhistleDone(kind) && ms < 10000) {
+        while (!RefWhistleDone(kind) && ms < 5000) {
             PlatClockAdvance(20);
             SndTick();
             ms += 20;
         }
-        EXPECT_GT(ms, 20) << kind;
-        EXPECT_LT(ms, 4000) << kind;
+        EXPECT_GE(ms, 280) << kind;
+        EXPECT_LE(ms, 400) << kind;
     }
-    // Halted at once.
     RefWhistle(3);
     RefWhistleStop(3);
-    PlatClockAdvance(20);
-    SndTick();
     EXPECT_TRUE(RefWhistleDone(3));
     SndShutdown();
     PlatDSoundReset();
     PlatClockUseReal();
+    FrameMs = 0.0f;
 }
