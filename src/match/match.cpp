@@ -36,7 +36,6 @@ float MatchPlayClock = 0.0f;
 float MatchLastFrameMs = 0.0f;
 int32_t PendingRelease = 0;
 int32_t KeeperPlaced[2];
-float KeeperPlacedDistSq[2];
 int32_t MayTouchLoose[NUM_PLAYER_SLOTS];
 int32_t MayChaseLoose[NUM_PLAYER_SLOTS];
 int32_t BallActionThisFrame = 0;
@@ -741,7 +740,6 @@ void MatchPlayFrame() {
         PendingRelease = 0;
     }
     KeeperPlaced[0] = KeeperPlaced[1] = 0;
-    KeeperPlacedDistSq[0] = KeeperPlacedDistSq[1] = 0.0f;
     BallLookAheadUpdate();
     LooseBallChaseFlags();
     SkillFieldUpdate();
@@ -769,7 +767,6 @@ void MatchPlayReset() {
     MatchPlayClock = MatchLastFrameMs = 0.0f;
     PendingRelease = 0;
     KeeperPlaced[0] = KeeperPlaced[1] = 0;
-    KeeperPlacedDistSq[0] = KeeperPlacedDistSq[1] = 0.0f;
     BallActionThisFrame = LostBallFlag = GainBallFlag = MoveStarted = 0;
     CurrentGaitSet = &GaitSetOffBall;
     SetPieceAimDone = 0;

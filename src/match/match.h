@@ -210,9 +210,6 @@ extern float MatchLastFrameMs;
 extern int32_t PendingRelease;
 // Per team: the keeper has placed himself this frame.
 extern int32_t KeeperPlaced[2];
-// Per team: the squared distance the keeper has left to his place (set with
-// KeeperPlaced).
-extern float KeeperPlacedDistSq[2];
 // Per slot, this frame: may touch and may chase the loose ball.
 extern int32_t MayTouchLoose[NUM_PLAYER_SLOTS];
 extern int32_t MayChaseLoose[NUM_PLAYER_SLOTS];

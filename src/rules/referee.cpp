@@ -12,6 +12,7 @@
 #include "ai/aigeom.h"
 #include "engine/fatal.h"
 #include "engine/timer.h"
+#include "match/keeper.h"
 #include "match/match.h"
 #include "platform/prand.h"
 #include "rules/driver.h"

@@ -7,6 +7,7 @@
 #include "ai/airt.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
+#include "match/keeper.h"
 #include "platform/dsound.h"
 #include "platform/mmsystem.h"
 #include "platform/prand.h"
