@@ -536,6 +536,17 @@ void ScenePlayerSetTrail(int32_t slot, int32_t on) {
     if (f->FirstChild && f->FirstChild->FirstVisual) VisualSetTrail(f->FirstChild->FirstVisual, on);
 }
 
+// A player put on a spot by the rules: his frame goes with his record, or the
+// next update of a non-root-moving animation would take his position back
+// from the frame and undo the placement.
+void ScenePlayerPlaced(int32_t slot) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
+    const SceneRecord& rec = PlayerBodies[slot].Rec;
+    SceneFrame* f = FrameAt(rec.FrameIndex);
+    f->Local[3][0] = rec.X;
+    f->Local[3][2] = rec.Z;
+}
+
 float* SceneObjectQuery(int32_t i, float time, float* out) {
     const float* ref = AnimationRefAt(PlayerObjectAt(i), time);
     if (!ref) return nullptr;

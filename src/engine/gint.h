@@ -86,6 +86,7 @@ void ScenePlayerPlaceFrame(int32_t slot);
 void ScenePlayerSetTrail(int32_t slot, int32_t on);
 // The special-shot look of the slot's model: 1 on, 0 off.
 void ScenePlayerSetAnim(int32_t slot, int32_t on);
+void ScenePlayerPlaced(int32_t slot);
 float* SceneObjectQuery(int32_t i, float time, float* out);
 float* SceneObjectMatrix(int32_t i);
 float* SceneObjectData(int32_t i);

@@ -8,6 +8,7 @@
 #include "BallMote/BControl.h"
 #include "BallMote/bmpitch.h"
 #include "engine/fatal.h"
+#include "engine/gint.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "frontend/options.h"
@@ -92,6 +93,7 @@ void PutPlayer(int32_t s, float x, float z, float heading) {
     b.Rec.X = x;
     b.Rec.Z = z;
     b.Rec.Heading = heading;
+    if (b.SceneObject) ScenePlayerPlaced(s);
 }
 
 // Heading toward the goal the team attacks: +x is pi/2.
