@@ -59,6 +59,7 @@ TEST_F(SdlX11, TheWindowShowsThePrimarySurface) {
     HWND wnd = GameWindow();
     FlipChain chain;
     ASSERT_TRUE(chain.Make(wnd));
+    KeepLoadedLibraries();
     DrawTestPicture(chain.back, false);
     ASSERT_EQ(chain.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
     DrainMessages();  // the window's exposure redraws it

@@ -21,6 +21,12 @@ private:
     std::string why_;
 };
 
+// Keeps every shared library the process has loaded so far loaded until it
+// exits. The system's GL driver is loaded and unloaded with the window; a
+// block it keeps for the life of the process then looks lost to the leak
+// checker, which no longer sees the driver's own pointers to it.
+void KeepLoadedLibraries();
+
 // True when the program is found on the PATH.
 bool HaveProgram(const char* name);
 
