@@ -134,10 +134,10 @@ void SetupDrive(int32_t s) {
     Ball.launch.lofted.targetHeight = 0.0f;
 }
 
-void SetupPass(int32_t s) {
+void SetupPass(int32_t s, bool byHeading) {
     ControlSlot& c = ControlSlots[s];
     KickRecord& k = KickRecords[s];
-    if (Human(s) && !c.kickNow) {
+    if (byHeading) {
         if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = BodyHeading(s);
         Lofted(c.aimHeading, c.power * 800.0f);
         k.toPoint = 0;
@@ -201,17 +201,20 @@ void SetupMatePass(int32_t s) {
         else if (c.altButton) r = TeamNearestOutfieldMate(s);
         else r = TeamNearestMate(s);
         k.receiver = r;
-        if (r >= 0) {
-            tx = PlayerBodies[r].CurPos[0];
-            tz = PlayerBodies[r].CurPos[2];
-            c.aimHeading = HeadingTo(b.CurPos[0], b.CurPos[2], tx, tz);
-        } else {
-            // Nobody to pass to: the pass goes along the stick's heading, as
-            // far as a short pass carries.
-            if (c.aimHeading >= 1000.0f) c.aimHeading = BodyHeading(s);
-            tx = b.CurPos[0] + 300.0f * TabSin(c.aimHeading);
-            tz = b.CurPos[2] + 300.0f * TabCos(c.aimHeading);
+        if (r < 0) {
+            // Nobody to pass to: an ordinary pass along the stick's direction,
+            // or the body's when the stick named none, carried by the charged
+            // power. With no receiver there is no give-and-go to play.
+            if (c.aimHeading >= 1000.0f && c.aimHeading < AIM_NO_DIRECTION) c.aimHeading = WrapAngle(c.aimHeading - AIM_MATE);
+            else c.aimHeading = BodyHeading(s);
+            k.kind = KICK_PASS;
+            k.oneTwo = 0;
+            SetupPass(s, true);
+            return;
         }
+        tx = PlayerBodies[r].CurPos[0];
+        tz = PlayerBodies[r].CurPos[2];
+        c.aimHeading = HeadingTo(b.CurPos[0], b.CurPos[2], tx, tz);
     }
     BallLaunch& l = Ball.launch;
     l.ground.target[0] = tx;
@@ -598,13 +601,14 @@ void KickAcceptCommand(int32_t s) {
         switch (kind) {
         case KICK_SHOT: SetupShot(s); break;
         case KICK_DRIVE: SetupDrive(s); break;
-        case KICK_PASS: SetupPass(s); break;
+        case KICK_PASS: SetupPass(s, Human(s) && !c.kickNow); break;
         case KICK_CROSS: SetupCross(s); break;
         default: SetupMatePass(s); break;
         }
         pm.state = PS_KICK;
         if (kind == KICK_DRIVE || kind == KICK_PASS || kind == KICK_MATE_PASS) k.spinPending = 0;
-        if (kind == KICK_PASS || kind == KICK_CROSS) {
+        // k.kind, not kind: a mate pass with no receiver has become a pass.
+        if (k.kind == KICK_PASS || k.kind == KICK_CROSS) {
             k.lead = float(c.extra1);
             k.receiverVel = c.velocityRef;
         }

@@ -241,6 +241,56 @@ TEST_F(KickTest, MatePassGoesToTheNearestMateAndLeadsHim) {
     EXPECT_GT(Ball.vel[2], 0.0f);
 }
 
+// A human's pass to a mate: with a mate to serve the ball is rolled to him;
+// with nobody to serve it becomes an ordinary pass along the body, never a
+// pass at no one, and the kicker is free again once it is played.
+TEST_F(KickTest, HumanMatePassWithoutReceiverBecomesAPassAlongTheBody) {
+    struct Case {
+        const char* what;
+        float aim;
+        uint32_t alt;
+        float mateZ;    // slot 2, straight to the kicker's left (+z)
+        float keeperZ;  // slot 3, the same way
+        int receiver;
+        uint8_t kind;
+        uint32_t launch;
+    } cases[] = {
+        {"nearest mate in reach", 0.0f, 0, 600.0f, 3000.0f, 2, KICK_MATE_PASS, LAUNCH_GROUND},
+        {"the mate the stick points at", AIM_MATE, 0, 600.0f, 3000.0f, 2, KICK_MATE_PASS, LAUNCH_GROUND},
+        {"nobody within reach", 0.0f, 0, 2000.0f, 3000.0f, -1, KICK_PASS, LAUNCH_LOFTED},
+        {"an outfield mate asked, only the keeper near", 0.0f, 1, 2000.0f, 600.0f, -1, KICK_PASS, LAUNCH_LOFTED},
+    };
+    for (const Case& t : cases) {
+        Fresh();
+        SlotChannel[1] = 0;
+        Owner(1, kPi / 2.0f);  // facing +x
+        Place(0, -3000.0f, 0.0f);
+        Place(2, 0.0f, t.mateZ);
+        Place(3, 0.0f, t.keeperZ);
+        Command(1, KICK_MATE_PASS, 0.5f);
+        ControlSlots[1].aimHeading = t.aim;
+        ControlSlots[1].altButton = t.alt;
+        PlayFrame();
+        const KickRecord& k = KickRecords[1];
+        EXPECT_EQ(k.kind, t.kind) << t.what;
+        EXPECT_EQ(k.receiver, t.receiver) << t.what;
+        Stop(1);
+        ASSERT_LT(UntilLaunch(1), 100) << t.what;
+        EXPECT_EQ(BallLastLaunch, t.launch) << t.what;
+        EXPECT_EQ(BallOwner, -1) << t.what;
+        if (t.receiver >= 0) {
+            EXPECT_EQ(PassReceiver, t.receiver) << t.what;
+            EXPECT_GT(Ball.vel[2], 50.0f) << t.what << ": toward the mate at +z";
+        } else {
+            EXPECT_GT(Ball.vel[0], 50.0f) << t.what << ": along the body, +x";
+            EXPECT_LT(std::fabs(Ball.vel[2]), 0.1f * Ball.vel[0]) << t.what;
+        }
+        for (int i = 0; i < 150 && PlayerMatches[1].state == PS_KICK; ++i) PlayFrame();
+        EXPECT_EQ(PlayerMatches[1].state, PS_STAND) << t.what;
+        EXPECT_EQ(SlotFlags[1].acted, 0u) << t.what;
+    }
+}
+
 TEST_F(KickTest, TurnSetUp) {
     struct Case {
         uint8_t kind;
