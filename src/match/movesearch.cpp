@@ -513,8 +513,6 @@ void MoveAllowByTurn(int32_t slot, int32_t base, float turn) {
 void SaveMaskInit() {
     for (int32_t s = 0; s < 8; ++s) {
         MoveSearchHit[s] = 0;
-        MoveSearchReaction[s] = 0.0f;
-        KeeperDive[s] = KeeperDiveCommand{};
         DiveRequests[s] = DiveRequest{};
     }
     for (int32_t i = 0; i < NUM_SAVE_MOVES; ++i) {

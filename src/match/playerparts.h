@@ -24,20 +24,9 @@ void SaveMaskInit();
 void MoveStatePlay(int32_t slot);
 // Per slot: the ball has struck the keeper and his reaction is under way.
 extern int32_t MoveSearchHit[8];
-// Per slot: the reaction factor the keeper's save choice gives the search.
-extern float MoveSearchReaction[8];
 // Looks for a contact move of the slot's range that meets the ball; 1 when
 // one started.
 int32_t MoveSearch(int32_t slot);
-// The keeper's dive command: the three side bits, the save mask, and the
-// request-held and save-wanted flags.
-struct KeeperDiveCommand {
-    int32_t sideNeg, sidePos, sideCentre;
-    int32_t mask;
-    int32_t requestHeld;
-    int32_t saveWanted;
-};
-extern KeeperDiveCommand KeeperDive[8];
 // Action requests and first-touch decisions.
 void AiCommandIssue(int32_t slot);
 int32_t KickAiDecide(int32_t slot);

@@ -7,8 +7,6 @@
 #include "rules/touch.h"
 
 int32_t MoveSearchHit[8];
-float MoveSearchReaction[8];
-KeeperDiveCommand KeeperDive[8];
 DiveRequest DiveRequests[8];
 PlayerTouchFacts TouchFacts[8];
 int32_t BControlKickPhase = 0;

@@ -231,9 +231,8 @@ int32_t KeeperSaveChoose(int32_t slot) {
     const int32_t outcome = r < bands.p0 ? 0 : (r >= bands.p0 + bands.p1 ? 2 : 1);
     static const float kComputerTeam[3] = {1.5f, 3.0f, 6.0f};
     static const float kHumanTeam[3] = {1.0f, 2.0f, 4.0f};
-    MoveSearchReaction[slot] = ownHuman ? kHumanTeam[outcome] : kComputerTeam[outcome];
     MoveSearchRecord& rec = MoveSearchRecords[slot];
-    rec.sideFactor = MoveSearchReaction[slot];
+    rec.sideFactor = ownHuman ? kHumanTeam[outcome] : kComputerTeam[outcome];
     // 4. Which saves the search may use.
     int32_t mask;
     if (ai) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "match/match_fixture.h"
+#include "match/movesearch.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/slots.h"
@@ -319,17 +320,17 @@ TEST_F(LocomotionTest, SaveBandsAndALongShot) {
         const int32_t r = GameRand() % 100;
         GameSrand(seed);
         KeeperSaveChoose(3);
-        EXPECT_EQ(MoveSearchReaction[3], r < 60 ? 1.5f : 3.0f) << r;
+        EXPECT_EQ(MoveSearchRecords[3].sideFactor, r < 60 ? 1.5f : 3.0f) << r;
     }
     // Nothing while play is not active, and no save in the half his team attacks.
-    MoveSearchReaction[3] = 0.0f;
+    MoveSearchRecords[3].sideFactor = 0.0f;
     Ball.pos[0] = -300;
     KeeperSaveChoose(3);
-    EXPECT_EQ(MoveSearchReaction[3], 0.0f);
+    EXPECT_EQ(MoveSearchRecords[3].sideFactor, 0.0f);
     PlayActive = 0;
     Ball.pos[0] = 300;
     EXPECT_EQ(KeeperSaveChoose(3), 0);
-    EXPECT_EQ(MoveSearchReaction[3], 0.0f);
+    EXPECT_EQ(MoveSearchRecords[3].sideFactor, 0.0f);
 }
 
 }  // namespace
