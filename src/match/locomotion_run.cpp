@@ -356,6 +356,9 @@ void KeeperFaceRun(int32_t slot) {
     const float a = WrapAngle(c.heading - toBall), aa = std::fabs(a);
     const bool ready = pm.timerF >= 100.0f;
     bool change = false;
+    // The word says the keeper waits this frame to stand or to start; it is
+    // not a latch (the team AI reads it as "keeper busy" and shoots).
+    pm.motionWord = 0;
     if (PlayerCommandGait(slot) == GAIT_STOP) {
         if (pm.state != PS_STAND) {
             if (ready) {

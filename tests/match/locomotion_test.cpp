@@ -226,6 +226,22 @@ TEST_F(LocomotionTest, KeeperFacesTheBallWhileRunning) {
     EXPECT_NEAR(PlayerBodies[3].Rec.Heading, 1.0f - 0.00628f * 20.0f, 1e-5f);
 }
 
+TEST_F(LocomotionTest, AKeeperWaitingToStandIsBusyOnlyWhileHeWaits) {
+    Place(3, 500, 0, 0.0f);
+    Ball.pos[0] = 500;
+    Ball.pos[2] = 300;
+    PlayerMatches[3].state = PS_GAIT0;
+    PlayerMatches[3].timerF = 50.0f;
+    Move(3, GAIT_STOP);
+    KeeperFaceRun(3);
+    EXPECT_EQ(PlayerMatches[3].state, PS_GAIT0);
+    EXPECT_EQ(PlayerMatches[3].motionWord, 1u);
+    PlayerMatches[3].timerF = 100.0f;
+    KeeperFaceRun(3);
+    EXPECT_EQ(PlayerMatches[3].state, PS_STAND);
+    EXPECT_EQ(PlayerMatches[3].motionWord, 0u);
+}
+
 TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
     BallOwner = 7;
     PlayerBodies[7].Rec.Heading = 0.0f;
