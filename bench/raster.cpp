@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "platform/raster_internal.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ void BM_RasterScene(benchmark::State& state) {
     st.Bilinear = state.range(1) != 0;
     st.ZFunc = RASTER_CMP_LESS;
     st.Cull = RASTER_CULL_CCW;
-    const bool portable = state.range(3) != 0;
+    // 1: the portable loops; 2: the vector loops at eight lanes only.
+    const bool portable = state.range(3) == 1, narrow = state.range(3) == 2;
     // Mixed: every other quad of the near layer is blended (as the game
     // blends, with its alpha test) and the others are colour-keyed.
     const bool mixed = state.range(4) != 0;
@@ -90,6 +92,7 @@ void BM_RasterScene(benchmark::State& state) {
         for (size_t i = s.tris.size() / 2; i < s.tris.size(); i += 12)
             for (size_t k = i; k < i + 6; ++k) s.tris[k].Colour = (s.tris[k].Colour & 0xFFFFFF) | 0xC0000000u;
     RasterSetVectorSpans(!portable);
+    raster_internal::SetWideSpans(!narrow);
     RasterSink* sink = RasterGetSink();
     const size_t n = s.tris.size() / 3;
     for (auto _ : state) {
@@ -105,15 +108,16 @@ void BM_RasterScene(benchmark::State& state) {
     state.counters["tri_per_s"] =
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
     RasterSetVectorSpans(true);
+    raster_internal::SetWideSpans(true);
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + (st.Bilinear ? " bilinear" : " nearest") +
-                   (portable ? " portable" : "") + (mixed ? " half blended or keyed" : ""));
+                   (portable ? " portable" : "") + (narrow ? " eight lanes" : "") + (mixed ? " half blended or keyed" : ""));
 }
 
 }  // namespace
 
-// Arguments: width, bilinear, grid columns (0: the reference 50), portable
-// span loops instead of the vector ones, the near layer half blended and
-// half colour-keyed.
+// Arguments: width, bilinear, grid columns (0: the reference 50), the span
+// loops (0 the widest the processor has, 1 portable, 2 eight-lane vector),
+// the near layer half blended and half colour-keyed.
 BENCHMARK(BM_RasterScene)
     ->Args({640, 0, 0, 0, 0})
     ->Args({640, 1, 0, 0, 0})
@@ -122,8 +126,10 @@ BENCHMARK(BM_RasterScene)
     ->Unit(benchmark::kMillisecond);
 // The same two layers in a few large triangles: the pixel work alone.
 BENCHMARK(BM_RasterScene)->Args({640, 0, 2, 0, 0})->Args({640, 1, 2, 0, 0})->Unit(benchmark::kMillisecond);
-// The portable loops, for processors without the vector instructions.
+// The portable loops, for processors without the vector instructions, and
+// the eight-lane loops, for those without the sixteen-lane ones.
 BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 1, 0})->Args({640, 1, 0, 1, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 2, 0})->Args({640, 1, 0, 2, 0})->Unit(benchmark::kMillisecond);
 // Blending and keying, against the opaque scene above.
 BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 0, 1})->Args({640, 1, 0, 0, 1})->Unit(benchmark::kMillisecond);
 

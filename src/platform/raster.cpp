@@ -7,9 +7,9 @@
 // not). Attributes come from plane equations of the snapped vertices; along a
 // span everything steps in fixed point, and texture coordinates are divided
 // by Rhw only at the ends of runs of up to 16 pixels. The common cases take
-// the vector loops (raster_vector.cpp) where the processor has them: the
-// walker hands them a triangle's runs alone and they work out each pixel
-// from the planes.
+// the vector loops (raster_vector.cpp, sixteen lanes in raster_wide.cpp) where
+// the processor has them: the walker hands them a triangle's runs alone and
+// they work out each pixel from the planes.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -545,11 +545,13 @@ SpanFn PickSpan(bool bilinear, bool t565, bool fast, int zm) {
 }
 
 bool gVectorSpans = true;
+bool gWideSpans = true;
 
 // The vector loops where they take the case, else the portable span loop.
 SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, bool general, int zm, RowsFn* rows) {
     *rows = nullptr;
-    if (fast && gVectorSpans) *rows = ChooseVectorRows(tk, bilinear, t565, zm);
+    if (fast && gVectorSpans && gWideSpans) *rows = ChooseWideRows(tk, bilinear, t565, zm);
+    if (fast && gVectorSpans && !*rows) *rows = ChooseVectorRows(tk, bilinear, t565, zm);
     if (general && gVectorSpans) *rows = ChooseVectorRowsGeneral(tk, bilinear, t565, zm);
     if (*rows) return nullptr;
     switch (tk) {
@@ -571,7 +573,7 @@ SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, bool general, int
     static SpanFn lastFn = nullptr;
     static RowsFn lastRows = nullptr;
     const int key =
-        (tk & 15) | bilinear << 4 | t565 << 5 | fast << 6 | (zm & 3) << 7 | gVectorSpans << 9 | general << 10;
+        (tk & 15) | bilinear << 4 | t565 << 5 | fast << 6 | (zm & 3) << 7 | gVectorSpans << 9 | general << 10 | gWideSpans << 11;
     if (key != lastKey) {
         lastFn = PickSpanFn(tk, bilinear, t565, fast, general, zm, &lastRows);
         lastKey = key;
@@ -935,6 +937,7 @@ TexInfo gTex;
 RasterSink* RasterGetSink() { return gSink ? gSink : &gSoftware; }
 void RasterSetSink(RasterSink* sink) { gSink = sink; }
 void RasterSetVectorSpans(bool on) { gVectorSpans = on; }
+void raster_internal::SetWideSpans(bool on) { gWideSpans = on; }
 
 void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
                         const RasterVertex& b, const RasterVertex& c) {

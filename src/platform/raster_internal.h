@@ -159,5 +159,10 @@ RowsFn ChooseVectorRows(int texKind, bool bilinear, bool t565, int zm);
 // texture or untextured, depth off, LESS or LESSEQUAL with or without
 // write; null where the processor lacks the instructions.
 RowsFn ChooseVectorRowsGeneral(int texKind, bool bilinear, bool t565, int zm);
+// Sixteen-lane loops for the common opaque case on a 16-bit texture or
+// untextured; null where the processor lacks the instructions.
+RowsFn ChooseWideRows(int texKind, bool bilinear, bool t565, int zm);
+// false keeps the vector loops at eight lanes (tests compare the two).
+void SetWideSpans(bool on);
 
 }  // namespace raster_internal

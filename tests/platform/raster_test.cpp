@@ -8,6 +8,7 @@
 
 #include "platform/prand.h"
 #include "platform/raster.h"
+#include "platform/raster_internal.h"
 
 namespace {
 
@@ -653,16 +654,20 @@ TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
                         tris.push_back({frand(-20, W + 20), frand(-10, H + 10), frand(0, 1), frand(0.85f, 1),
                                         colour, 0, frand(-2, 2), frand(-2, 2)});
                     }
-                    std::vector<uint16_t> px[2], zb[2];
-                    for (int pass = 0; pass < 2; ++pass) {
+                    // Passes: the widest vector loops, the portable loops, the
+                    // eight-lane vector loops.
+                    std::vector<uint16_t> px[3], zb[3];
+                    for (int pass = 0; pass < 3; ++pass) {
                         px[pass].assign(W * H, kBack);
                         zb[pass].assign(ZW * ZH, 0xFFFF);
                         RasterSurface colour = {px[pass].data(), W * 2, W, H, fmt};
                         RasterSurface z = {zb[pass].data(), ZW * 2, ZW, ZH, RASTER_FMT_Z16};
                         const RasterTarget target = {&colour, &z, -3, 1, 250, H - 1};
-                        RasterSetVectorSpans(pass == 0);
+                        RasterSetVectorSpans(pass != 1);
+                        raster_internal::SetWideSpans(pass == 0);
                         for (size_t i = 0; i < tris.size(); i += 3) RasterDrawTriangle(target, st, tris[i], tris[i + 1], tris[i + 2]);
                         RasterSetVectorSpans(true);
+                        raster_internal::SetWideSpans(true);
                     }
                     SCOPED_TRACE(testing::Message() << "texture " << tex << " bilinear " << bilinear << " wrap " << wrap
                                                     << " z " << zmode << " state " << extra << " combination " << combo);
@@ -682,6 +687,9 @@ TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
                             const int db = std::abs((a & 31) - (b & 31));
                             apart += dz > 1 || dr > 1 || dg > 1 || db > 1;
                         }
+                    // Both widths of vector loop work every lane alike.
+                    EXPECT_EQ(px[0], px[2]);
+                    EXPECT_EQ(zb[0], zb[2]);
                     EXPECT_GT(drawn, W * H / 4);
                     EXPECT_LE(apart, drawn / 50);
                 }
