@@ -18,26 +18,12 @@
 #include "platform/win32.h"
 #include "rules/ballevent.h"
 #include "rules/prgtrace.h"
+#include "support/catch_fatal.h"
 #include "support/testutil.h"
 
 namespace balltest {
 
-[[noreturn]] inline void ThrowingExit(int code) { throw code; }
-
-// Runs f; the fatal report's log, or "" when f returned.
-inline std::string CatchFatal(const std::function<void()>& f) {
-    std::remove("errore.log");
-    PlatSetExitHook(ThrowingExit);
-    std::string log;
-    try {
-        f();
-    } catch (int) {
-        log = ReadFile("errore.log");
-        if (log.empty()) log = "(fatal)";
-    }
-    PlatSetExitHook(nullptr);
-    return log;
-}
+using ::CatchFatal;
 
 inline BallLaunch FreeBall(float x, float y, float z, float vx, float vy, float vz) {
     BallLaunch l{};

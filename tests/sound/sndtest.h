@@ -16,26 +16,12 @@
 #include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
 #include "sound/sndwrite.h"
+#include "support/catch_fatal.h"
 #include "support/testutil.h"
 
 namespace sndtest {
 
-[[noreturn]] inline void ThrowingExit(int code) { throw code; }
-
-// Runs f; returns the fatal report's log text, or "" when f returned.
-inline std::string CatchFatal(const std::function<void()>& f) {
-    std::remove("errore.log");
-    PlatSetExitHook(ThrowingExit);
-    std::string log;
-    try {
-        f();
-    } catch (int) {
-        log = ReadFile("errore.log");
-        if (log.empty()) log = "(fatal)";
-    }
-    PlatSetExitHook(nullptr);
-    return log;
-}
+using ::CatchFatal;
 
 // A fresh data tree: DataRoot is the temporary folder, with data/sounds.
 struct SoundData {

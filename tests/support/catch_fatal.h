@@ -1,0 +1,26 @@
+// Fatal reports caught in a test: the exit hook throws instead of ending the
+// process, and the report's log is what the test reads.
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/win32.h"
+#include "support/testutil.h"
+
+[[noreturn]] inline void ThrowingExit(int code) { throw code; }
+
+// Runs f; the fatal report's log, or "" when f returned.
+inline std::string CatchFatal(const std::function<void()>& f) {
+    std::remove("errore.log");
+    PlatSetExitHook(ThrowingExit);
+    std::string log;
+    try {
+        f();
+    } catch (int) {
+        log = ReadFile("errore.log");
+        if (log.empty()) log = "(fatal)";
+    }
+    PlatSetExitHook(nullptr);
+    return log;
+}
