@@ -19,6 +19,7 @@
 #include "ai/aistrategy.h"
 #include "ai/passrec.h"
 #include "ai/tasktrack.h"
+#include "ai_fixture.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "match/humanctl.h"
@@ -29,7 +30,6 @@
 #include "match/position.h"
 #include "platform/win32.h"
 #include "rules/match_state.h"
-#include "support/testutil.h"
 
 // Counts the program's allocations while a test asks for it.
 namespace {
@@ -64,47 +64,13 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-[[noreturn]] void ThrowingExit(int code) { throw code; }
+using aitest::DistancesUpdate;
+using aitest::Place;
 
-// Runs f; the fatal report's log, or "" when f returned.
-std::string CatchFatal(const std::function<void()>& f) {
-    std::remove("errore.log");
-    PlatSetExitHook(ThrowingExit);
-    std::string log;
-    try {
-        f();
-    } catch (int) {
-        log = ReadFile("errore.log");
-        if (log.empty()) log = "(fatal)";
-    }
-    PlatSetExitHook(nullptr);
-    return log;
-}
-
-void Place(int32_t slot, float x, float z, float heading = 0.0f) {
-    PlayerBodies[slot].Rec.X = x;
-    PlayerBodies[slot].Rec.Z = z;
-    PlayerBodies[slot].Rec.Heading = heading;
-}
-
-void DistancesUpdate() {
-    for (int32_t a = 0; a < 8; ++a)
-        for (int32_t b = 0; b < 8; ++b) {
-            const float dx = PlayerBodies[a].Rec.X - PlayerBodies[b].Rec.X;
-            const float dz = PlayerBodies[a].Rec.Z - PlayerBodies[b].Rec.Z;
-            PlayerDistSq[a][b] = dx * dx + dz * dz;
-        }
-}
-
-class AiRuntime : public ::testing::Test {
+class AiRuntime : public aitest::AiTest {
 protected:
     void SetUp() override {
-        MathTablesInit();
-        MatchPlayReset();
-        BControlReset();
-        MatchStateReset();
-        HumanCtlReset();
-        KickRecordsReset();
+        ResetMatch();
         KickInit();
         PositionReset();
         RunTablesInit();
@@ -113,12 +79,8 @@ protected:
             PlayerMatches[s].state = PS_STAND;
             Place(s, -500.0f + 100.0f * s, 300.0f);
         }
-        FrameMs = 20.0f;
-        FrameSeconds = 0.02f;
-        StrategyBuildGraph();
-        AiInit();
+        StartAi();
     }
-    void TearDown() override { AiRuntimeReset(); }
 };
 
 // A role whose only wish is a controller the test names.

@@ -17,6 +17,7 @@
 #include "ai/airoles.h"
 #include "ai/airt.h"
 #include "ai/aistrategy.h"
+#include "ai_fixture.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "frontend/lineup.h"
@@ -35,30 +36,13 @@
 
 namespace {
 
-void Place(int32_t slot, float x, float z, float heading = 0.0f) {
-    PlayerBodies[slot].Rec.X = x;
-    PlayerBodies[slot].Rec.Z = z;
-    PlayerBodies[slot].Rec.Heading = heading;
-}
+using aitest::DistancesUpdate;
+using aitest::Place;
 
-void DistancesUpdate() {
-    for (int32_t a = 0; a < 8; ++a)
-        for (int32_t b = 0; b < 8; ++b) {
-            const float dx = PlayerBodies[a].Rec.X - PlayerBodies[b].Rec.X;
-            const float dz = PlayerBodies[a].Rec.Z - PlayerBodies[b].Rec.Z;
-            PlayerDistSq[a][b] = dx * dx + dz * dz;
-        }
-}
-
-class Strategy : public ::testing::Test {
+class Strategy : public aitest::AiTest {
 protected:
     void SetUp() override {
-        MathTablesInit();
-        MatchPlayReset();
-        BControlReset();
-        MatchStateReset();
-        HumanCtlReset();
-        KickRecordsReset();
+        ResetMatch();
         PositionReset();
         StatsReset();
         LineupReset();
@@ -73,14 +57,11 @@ protected:
             Place(s, -500.0f + 100.0f * s, 300.0f);
         }
         DistancesUpdate();
-        FrameMs = 20.0f;
-        FrameSeconds = 0.02f;
         GameSrand(1);
-        StrategyBuildGraph();
-        AiInit();
+        StartAi();
     }
     void TearDown() override {
-        AiRuntimeReset();
+        AiTest::TearDown();
         LineupReset();
     }
 

@@ -8,6 +8,7 @@
 #include "ai/aistrategy.h"
 #include "ai/pressing.h"
 #include "ai/shooter.h"
+#include "ai_fixture.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "frontend/options.h"
@@ -24,15 +25,10 @@ void Place(int32_t s, float x, float z) {
     PlayerBodies[s].Rec.Z = z;
 }
 
-class Pressing : public ::testing::Test {
+class Pressing : public aitest::AiTest {
 protected:
     void SetUp() override {
-        MathTablesInit();
-        MatchPlayReset();
-        BControlReset();
-        MatchStateReset();
-        HumanCtlReset();
-        KickRecordsReset();
+        ResetMatch();
         TeamEnd[0] = 1;
         TeamEnd[1] = 0;
         for (int32_t s = 0; s < 8; ++s) {
@@ -40,12 +36,9 @@ protected:
             PlayerMatches[s].state = PS_STAND;
             Place(s, s < 4 ? 200.0f : -200.0f, -300.0f + 100.0f * float(s % 4));
         }
-        FrameMs = 20.0f;
-        FrameSeconds = 0.02f;
         GameOptions.skillLevel = 0;
         SkillInit();
-        StrategyBuildGraph();
-        AiInit();
+        StartAi();
         PressingReset();
         MatchStateCur = MATCH_NORMAL;
         MatchPeriod = 0;
@@ -55,7 +48,6 @@ protected:
         AiPossessionTeam = 1;
         AiClock = 10.0f;
     }
-    void TearDown() override { AiRuntimeReset(); }
 
     // One frame of team 0's pressing: the priority of the tackle role it
     // made (0 none). The frame's roles are dropped again.

@@ -16,6 +16,7 @@
 #include "ai/passrec.h"
 #include "ai/shooter.h"
 #include "ai/tasktrack.h"
+#include "ai_fixture.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "match/humanctl.h"
@@ -29,25 +30,8 @@
 #include "platform/win32.h"
 #include "rules/driver.h"
 #include "rules/match_state.h"
-#include "support/testutil.h"
 
 namespace {
-
-[[noreturn]] void ThrowingExit(int code) { throw code; }
-
-std::string CatchFatal(const std::function<void()>& f) {
-    std::remove("errore.log");
-    PlatSetExitHook(ThrowingExit);
-    std::string log;
-    try {
-        f();
-    } catch (int) {
-        log = ReadFile("errore.log");
-        if (log.empty()) log = "(fatal)";
-    }
-    PlatSetExitHook(nullptr);
-    return log;
-}
 
 // Every kick kind covers 250 units a second, so a pass over d takes d / 250 s.
 constexpr float kSpeed = 250.0f;
@@ -72,15 +56,10 @@ int32_t FirstDraw(uint32_t seed, int32_t mod) {
     return GameRand() % mod;
 }
 
-class Shooting : public ::testing::Test {
+class Shooting : public aitest::AiTest {
 protected:
     void SetUp() override {
-        MathTablesInit();
-        MatchPlayReset();
-        BControlReset();
-        MatchStateReset();
-        HumanCtlReset();
-        KickRecordsReset();
+        ResetMatch();
         PositionReset();
         PassHelpReset();
         AiGeomReset();
@@ -105,10 +84,7 @@ protected:
             fp.pctHigh = 30;
             fp.rollOk = 100;
         }
-        FrameMs = 20.0f;
-        FrameSeconds = 0.02f;
-        StrategyBuildGraph();
-        AiInit();
+        StartAi();
         TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
         MatchStateCur = MATCH_NORMAL;
         MatchPeriod = 0;
@@ -120,7 +96,7 @@ protected:
         AiClock = 10.0f;
     }
     void TearDown() override {
-        AiRuntimeReset();
+        AiTest::TearDown();
         KickTablesReset();
         PassHelpReset();
         MatchPlayReset();
