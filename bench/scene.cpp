@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,27 +25,16 @@
 #include "frontend/frontend.h"
 #include "frontend/profile.h"
 #include "match/match.h"
+#include "mkdata/run_mkdata.h"
 #include "platform/win32.h"
 #include "present/playermodel.h"
 #include "present/recorder.h"
 
 namespace {
 
-bool WriteData(std::string& root) {
-    char exe[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return false;
-    exe[n] = 0;
-    std::string dir = exe;
-    dir = dir.substr(0, dir.rfind('/'));
-    root = "/tmp/quenor_bench_scene_" + std::to_string(::getpid());
-    const std::string cmd = dir + "/mkdata " + root + " > /dev/null";
-    return std::system(cmd.c_str()) == 0;
-}
-
 void BM_VenueFrame(benchmark::State& state) {
-    std::string root;
-    if (!WriteData(root)) {
+    const std::string root = "/tmp/quenor_bench_scene_" + std::to_string(::getpid());
+    if (!RunMkdata(root)) {
         state.SkipWithError("mkdata failed");
         return;
     }

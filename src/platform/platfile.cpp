@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 
@@ -79,4 +80,14 @@ FILE* PlatFileOpen(const char* path, const char* mode) {
 bool PlatFileExists(const char* path) {
     if (!path) return false;
     return Exists(PlatResolvePath(path));
+}
+
+std::string PlatProgramDir() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = 0;
+    std::string p(buf);
+    size_t slash = p.find_last_of('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
 }

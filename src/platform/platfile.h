@@ -19,6 +19,10 @@ FILE* PlatFileOpen(const char* path, const char* mode);
 
 bool PlatFileExists(const char* path);
 
+// The folder of the running program, where the game and the side programs
+// lie side by side ("." when it cannot be told).
+std::string PlatProgramDir();
+
 // Owns an open file and closes it when the owner goes, also when a fatal
 // report unwinds through a reader (where the exit hook throws instead of
 // ending the process), so a refused file never keeps its descriptor.

@@ -262,18 +262,6 @@ std::vector<pid_t>& Children() {
     return v;
 }
 
-// The folder of the running program, where the game lies beside the side
-// programs.
-std::string ProgramDir() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    buf[n] = 0;
-    std::string p(buf);
-    size_t slash = p.find_last_of('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash);
-}
-
 std::vector<std::string> SplitCommand(const std::string& cmd) {
     std::vector<std::string> out;
     std::string cur;
@@ -326,7 +314,7 @@ UINT WinExec(LPCSTR cmdLine, UINT) {
     }
     std::string program = args[0];
     if (program.find('/') == std::string::npos && program.find('\\') == std::string::npos)
-        program = ProgramDir() + "/quenor";
+        program = PlatProgramDir() + "/quenor";
     else
         program = PlatResolvePath(program.c_str());
     if (program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0) program.resize(program.size() - 4);

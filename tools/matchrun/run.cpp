@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +37,7 @@
 #include "match/kick.h"
 #include "match/match.h"
 #include "match/movesearch.h"
+#include "mkdata/run_mkdata.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
 #include "platform/prand.h"
@@ -68,15 +68,6 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string ExeDir() {
-    char exe[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return ".";
-    exe[n] = 0;
-    std::string dir = exe;
-    return dir.substr(0, dir.rfind('/'));
-}
-
 // The registry's data tree, or the default data written beside the program's
 // mkdata into a temporary folder (removed again by the caller).
 bool FindData(std::string& root, bool& temporary) {
@@ -91,8 +82,7 @@ bool FindData(std::string& root, bool& temporary) {
     if (!::mkdtemp(tmpl)) return false;
     root = tmpl;
     temporary = true;
-    const std::string cmd = ExeDir() + "/mkdata " + root + " > /dev/null";
-    return std::system(cmd.c_str()) == 0;
+    return RunMkdata(root);
 }
 
 bool LoadVenue() {
