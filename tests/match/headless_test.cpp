@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "BallMote/BControl.h"
-#include "engine/gint_fixture.h"
 #include "frontend/options.h"
 #include "match/humanctl.h"
 #include "match/playerparts.h"
@@ -13,25 +12,15 @@
 #include "platform/prand.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
+#include "venue_fixture.h"
 
 namespace {
 
-class MatchSceneTest : public GintTest {
+class MatchSceneTest : public MatchVenueTest {
 protected:
     void SetUp() override {
-        GintTest::SetUp();
-        MatchPlayReset();
-        HumanCtlReset();
-        BControlReset();
-        MatchStateReset();
-        MatchTouchReset();
-        GameOptionsReset();
-        FootballerProfilesReset();
+        MatchVenueTest::SetUp();
         GameSrand(42);
-    }
-    void TearDown() override {
-        MatchPlayReset();
-        GintTest::TearDown();
     }
     static float RowLength(int row) { return PlayerAnims[row].Duration; }
 };

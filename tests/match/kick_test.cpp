@@ -4,7 +4,6 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
-#include "engine/gint_fixture.h"
 #include "frontend/options.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
@@ -13,22 +12,16 @@
 #include "platform/prand.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
+#include "venue_fixture.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-class KickTest : public GintTest {
+class KickTest : public MatchVenueTest {
 protected:
     void SetUp() override {
-        GintTest::SetUp();
-        MatchPlayReset();
-        HumanCtlReset();
-        BControlReset();
-        MatchStateReset();
-        MatchTouchReset();
-        GameOptionsReset();
-        FootballerProfilesReset();
+        MatchVenueTest::SetUp();
         KickReset();
         GameSrand(42);
         LoadVenue(27);
@@ -36,19 +29,10 @@ protected:
     }
     // Every match record back to the start, on the loaded venue.
     static void Fresh() {
-        MatchPlayReset();
-        HumanCtlReset();
-        BControlReset();
-        KickReset();
-        MatchPlayInit();
-        MatchStateCur = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
+        PlayRecordsReset();
+        PlayStart();
         TeamEnd[0] = 0;
         TeamEnd[1] = 1;
-    }
-    void TearDown() override {
-        MatchPlayReset();
-        GintTest::TearDown();
     }
     // Slot 1 holds the ball at the centre, facing +x, standing.
     static void Owner(int slot = 1, float heading = kPi / 2.0f) {

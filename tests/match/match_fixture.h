@@ -28,19 +28,24 @@ struct MatchExit {
     int code;
 };
 
+// Every record of the match and of its neighbours back to the start.
+inline void MatchRecordsReset() {
+    MatchPlayReset();
+    HumanCtlReset();
+    BControlReset();
+    MatchStateReset();
+    MatchTouchReset();
+    GameOptionsReset();
+    FootballerProfilesReset();
+}
+
 class MatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlatSetExitHook([](int code) { throw MatchExit{code}; });
         MathTablesInit();
         GameSrand(1234);
-        MatchPlayReset();
-        HumanCtlReset();
-        BControlReset();
-        MatchStateReset();
-        MatchTouchReset();
-        GameOptionsReset();
-        FootballerProfilesReset();
+        MatchRecordsReset();
         std::memset(PlayerBodies, 0, sizeof PlayerBodies);
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerBodies[s].Footballer = int8_t(s);
         PlaySuspended = 0;

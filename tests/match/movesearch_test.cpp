@@ -9,7 +9,6 @@
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmflight.h"
-#include "engine/gint_fixture.h"
 #include "frontend/options.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
@@ -19,6 +18,7 @@
 #include "match/teamquery.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
+#include "venue_fixture.h"
 
 namespace {
 
@@ -28,25 +28,16 @@ int gContactCalls = 0, gEndCalls = 0;
 void CountContact(int32_t) { ++gContactCalls; }
 void CountEnd(int32_t) { ++gEndCalls; }
 
-class MoveSearchTest : public GintTest {
+class MoveSearchTest : public MatchVenueTest {
 protected:
     void SetUp() override {
-        GintTest::SetUp();
-        MatchPlayReset();
-        HumanCtlReset();
-        BControlReset();
-        MatchStateReset();
-        MatchTouchReset();
-        GameOptionsReset();
-        FootballerProfilesReset();
+        MatchVenueTest::SetUp();
         KickReset();
         LoadVenue(ROW_STAND);
         AnimStepAll();
         std::snprintf(VenueName, sizeof VenueName, "park");
         BallMoteInit();
-        MatchPlayInit();
-        MatchStateCur = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
+        PlayStart();
         TeamEnd[0] = 1;  // team 0 defends +625
         TeamEnd[1] = 0;
         FrameMs = 20.0f;
@@ -57,8 +48,7 @@ protected:
     void TearDown() override {
         MoveHooksReset();
         BallMoteReset();
-        MatchPlayReset();
-        GintTest::TearDown();
+        MatchVenueTest::TearDown();
     }
 
     static void Place(int slot, float x, float z, float heading = 0.0f) {

@@ -7,7 +7,6 @@
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmintercept.h"
-#include "engine/gint_fixture.h"
 #include "frontend/options.h"
 #include "match/actionreq.h"
 #include "match/humanctl.h"
@@ -17,6 +16,7 @@
 #include "platform/prand.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
+#include "venue_fixture.h"
 
 namespace {
 
@@ -28,19 +28,12 @@ struct Played {
 };
 std::vector<Played> gPlayed;
 
-class ReceptionTest : public GintTest {
+class ReceptionTest : public MatchVenueTest {
 protected:
     void SetUp() override {
-        GintTest::SetUp();
+        MatchVenueTest::SetUp();
         FrameMs = 20.0f;
         FrameSeconds = 0.02f;
-        MatchPlayReset();
-        HumanCtlReset();
-        BControlReset();
-        MatchStateReset();
-        MatchTouchReset();
-        GameOptionsReset();
-        FootballerProfilesReset();
         KickReset();
         GameSrand(42);
         LoadVenue(ROW_STAND);
@@ -48,14 +41,9 @@ protected:
     }
     // Every match record back to the start, on the loaded venue.
     static void Fresh() {
-        MatchPlayReset();
-        HumanCtlReset();
-        BControlReset();
-        KickReset();
+        PlayRecordsReset();
         BallMoteInit();
-        MatchPlayInit();
-        MatchStateCur = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
+        PlayStart();
         looseSeconds = 1.0f;
         // Everybody but slot 1 stands far from the play.
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) Place(s, -400.0f + 100.0f * float(s % 4), s < 4 ? 350.0f : -350.0f, 0);
@@ -64,8 +52,7 @@ protected:
     }
     void TearDown() override {
         ReceptionReset();
-        MatchPlayReset();
-        GintTest::TearDown();
+        MatchVenueTest::TearDown();
     }
     static void Place(int slot, float x, float z, float heading) {
         PlayerBody& b = PlayerBodies[slot];
