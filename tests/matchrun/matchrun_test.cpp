@@ -407,4 +407,68 @@ TEST_F(MatchRunTest, AShotIsSavedHeldAndDistributedByTheKeeper) {
     EXPECT_NE(rows[kicked].at("ball_launch"), "1") << "a pass or a throw, not a shot";
 }
 
+// The pad's player who takes the ball at the kick-off (slot 2, the one nearest
+// the centre spot) runs on with it toward the goal at -x and plays it away by
+// the buttons: a charged shot, a pass along the stick, a tapped pass to a
+// mate and a long cross. The rows name his kick, the ball's launch command
+// as it leaves him and where it goes: the shot is met by the keeper's dive
+// and held, the mate's pass is taken by a mate, the pass rolls along the
+// stick low and the cross climbs high.
+TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
+    struct Case {
+        const char* what;
+        const char* buttons;  // script lines once he has the ball
+        const char* kick;     // his kick kind
+        const char* launch;   // the ball's launch command as it leaves him
+    } cases[] = {
+        {"shot", "270 joy 0 down 0\n280 joy 0 up 0\n", "1", "1"},
+        {"pass", "265 joy 0 down 2\n278 joy 0 up 2\n", "4", "6"},
+        {"pass to a mate", "262 joy 0 axes 0 0\n265 joy 0 down 2\n267 joy 0 up 2\n", "8", "5"},
+        {"cross", "265 joy 0 down 4\n275 joy 0 up 4\n", "6", "6"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = std::string("0 devices keyboard gamepad\n217 joy 0 axes -1000 0\n") + c.buttons;
+        const Result r = Run("--seed 7 --frames 330", script);
+        ASSERT_EQ(r.code, 0) << c.what << ": " << r.err;
+        const auto rows = Rows(r.out);
+        ASSERT_EQ(rows.size(), 330u) << c.what;
+        // He is the first to hold the ball in open play, and keeps it until he kicks.
+        size_t took = 0;
+        while (took < rows.size() && rows[took].at("ball_owner") == "-1") ++took;
+        ASSERT_LT(took, rows.size()) << c.what;
+        ASSERT_EQ(rows[took].at("ball_owner"), "2") << c.what;
+        size_t away = took;
+        while (away < rows.size() && rows[away].at("ball_owner") == "2") ++away;
+        ASSERT_LT(away, rows.size()) << c.what << ": he kept the ball";
+        EXPECT_EQ(rows[away - 1].at("p2_kick"), c.kick) << c.what;
+        EXPECT_EQ(rows[away].at("ball_owner"), "-1") << c.what;
+        EXPECT_EQ(rows[away].at("ball_launch"), c.launch) << c.what;
+        // Where the ball went: the next holder, the keeper's move, the height.
+        size_t next = away;
+        float highest = 0.0f;
+        int keeperMove = -1;
+        for (; next < rows.size() && rows[next].at("ball_owner") == "-1"; ++next) {
+            highest = std::max(highest, std::stof(rows[next].at("ball_y")));
+            if (keeperMove < 0) keeperMove = std::stoi(rows[next].at("p7_move"));
+        }
+        const std::string holder = next < rows.size() ? rows[next].at("ball_owner") : "-1";
+        const std::string what = c.what;
+        if (what == "shot") {
+            EXPECT_GE(keeperMove, 43) << "a dive";
+            EXPECT_LE(keeperMove, 50) << "a dive";
+            EXPECT_EQ(holder, "7") << "held by the keeper";
+        } else if (what == "pass to a mate") {
+            ASSERT_NE(holder, "-1");
+            EXPECT_LT(std::stoi(holder), 4) << "a mate of his took it";
+            EXPECT_LT(highest, 40.0f);
+        } else if (what == "pass") {
+            EXPECT_LT(highest, 40.0f) << "low";
+            EXPECT_LT(std::stof(rows[away + 10].at("ball_x")), std::stof(rows[away].at("ball_x")) - 100.0f)
+                << "along the stick, -x";
+        } else {
+            EXPECT_GT(highest, 100.0f) << "a cross climbs";
+        }
+    }
+}
+
 }  // namespace
