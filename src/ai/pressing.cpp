@@ -64,9 +64,7 @@ bool KeeperRushNow(int32_t team, int32_t owner) {
 }
 
 // The team is weaker than its opponent by the line-ups' strengths.
-// Provisional: the tactic records come with the team strategy; until then
-// no team counts as weaker.
-bool Weaker(int32_t) { return false; }
+bool Weaker(int32_t team) { return TeamTactics[team].relation == RELATION_WEAKER; }
 }  // namespace
 
 void OwnerFreeUpdate() {

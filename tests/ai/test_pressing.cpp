@@ -17,6 +17,7 @@
 #include "match/match.h"
 #include "match/skill.h"
 #include "rules/match_state.h"
+#include "rules/stats.h"
 
 namespace {
 
@@ -144,6 +145,27 @@ TEST_F(Pressing, RushSlotIsReleasedWhenPressingIsNoLongerWanted) {
     EXPECT_EQ(a.finished, 1);
     EXPECT_EQ(a.failed, 1);
     ActivePlans.N = 0;
+}
+
+TEST_F(Pressing, PressHighWhenDueAndNotTheWeakerSideOfALevelScore) {
+    struct Case {
+        int32_t goals0, goals1, relation;
+        uint8_t high;
+    } cases[] = {
+        {0, 0, RELATION_EVEN, 1}, {0, 0, RELATION_WEAKER, 0}, {0, 1, RELATION_WEAKER, 1}, {1, 0, RELATION_STRONGER, 0},
+    };
+    for (const Case& c : cases) {
+        TeamStats[0].goals = c.goals0;
+        TeamStats[1].goals = c.goals1;
+        TeamTactics[0].relation = c.relation;
+        PressingEnter(0);
+        TeamPressing[0].positioningWord = 1;  // what a positioning role would write
+        const float start = AiClock;
+        while (AiClock - start < SkillTuneC + 0.1f) Frame();
+        EXPECT_EQ(TeamPressing[0].pressingDue, 1);
+        EXPECT_EQ(TeamPressing[0].pressHigh, c.high) << c.goals0 << "-" << c.goals1 << " " << c.relation;
+    }
+    TeamStats[0].goals = TeamStats[1].goals = 0;
 }
 
 TEST_F(Pressing, OwnerFreeWhenNobodyStandsBetweenHimAndTheGoal) {
