@@ -74,10 +74,14 @@ inline AnimRowInfo AnimRowInfoOf(int row) {
     switch (row) {
     // Gait loops: off-ball, ball owner, keeper with the ball, keeper facing the ball.
     case 20: return gait(walk);
-    case 4: case 6: case 28: case 122: return gait(jog);
+    case 4: case 6: case 28: return gait(jog);
     case 9: case 14: case 15: case 29: case 31: case 32: case 35: return gait(run);
     case 11: case 16: case 17: case 30: case 33: case 34: return gait(sprint);
-    case 110: case 111: return {AnimKind::Gait, walk, 0, 1, 0};
+    case 111: return {AnimKind::Gait, walk, 0, 1, 0};
+    // The backwards variant of the keepers' slowest gait: walking back with
+    // the ball in his hands, jogging back otherwise.
+    case 110: return {AnimKind::Gait, walk, 2, 1, 0};
+    case 122: return {AnimKind::Gait, jog, 2, 0, 0};
     case 116: return {AnimKind::Gait, 110, -1, 0, 0};
     case 117: return {AnimKind::Gait, 110, 1, 0, 0};
     case 118: return {AnimKind::Gait, 120, 0, 0, 0};

@@ -1013,8 +1013,8 @@ Clip RowClip(int row) {
             g.crouch = true;
         }
         // Leaning variants of the gait sets.
-        if (row == 14 || row == 16 || row == 31 || row == 33 || row == 35 || row == 110) g.roll = 0.16f;
-        if (row == 15 || row == 17 || row == 32 || row == 34 || row == 122) g.roll = -0.16f;
+        if (row == 14 || row == 16 || row == 31 || row == 33 || row == 35) g.roll = 0.16f;
+        if (row == 15 || row == 17 || row == 32 || row == 34) g.roll = -0.16f;
         Clip c = Gait(g);
         if (row == 35) {
             // Also the wide first-time shot: the right foot meets the ball in
@@ -1098,9 +1098,13 @@ Clip RowClip(int row) {
         return Catch(row == 136 || row == 137 ? C_LOW : row == 138 || row == 139 ? C_HIGH : C_CHEST);
     case AnimKind::Dive:
         switch (row) {
-        case 123: case 125: case 124: case 126: return Dive({info.side, 4, 1.2f, 1.9f});       // full, low
-        case 154: case 156: case 155: case 157: return Dive({info.side, 4, 0.8f, 2.8f});       // full, high
-        case 129: case 131: case 130: case 132: return Dive({info.side, 10, 0.6f, 1.6f});      // short
+        // Where the hands meet the ball: the full dives some 60 to the side,
+        // low or at mid height, the short one some 40 to the side at the
+        // height most shots come in, so that with the near catches they
+        // cover the goal mouth; the move's slide reaches on from there.
+        case 123: case 125: case 124: case 126: return Dive({info.side, 10, 1.3f, 0.8f});      // full, low
+        case 154: case 156: case 155: case 157: return Dive({info.side, 10, 0.9f, 1.6f});      // full, high
+        case 129: case 131: case 130: case 132: return Dive({info.side, 0, 1.0f, 0.4f});       // short
         case 127: case 128: return Dive({0, 22, 1.3f, 1.5f});                                  // smother
         default: return Dive({0, 34, 1.0f, 2.0f});                                             // forward
         }
