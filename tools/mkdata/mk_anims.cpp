@@ -725,6 +725,11 @@ Clip KeeperThrow(bool roll) {
     return c;
 }
 
+// A catch or a parry needs no run-up: the hands meet the ball 160 ms into
+// the move, sooner than a dive (240 ms), so that a shot from close in
+// straight at the keeper can still be stopped.
+constexpr int kBlockContactMs = 160;
+
 // Catches: the ball met with both hands in front at chest, head or ground
 // height, then held.
 enum CatchStyle { C_CHEST, C_HIGH, C_LOW };
@@ -733,12 +738,12 @@ Clip Catch(CatchStyle style) {
     Clip c;
     c.keyTime = 20;
     c.keys = 40;
-    c.markA = 6;
+    c.markA = kBlockContactMs / 40;
     c.markB = 14;
     c.ball = P_HANDS;
     c.contact = P_HANDS;
     c.pose = [=](Pose& p, float t) {
-        const float reach = Ramp(t, 0, 240), hold = Ramp(t, 260, 560);
+        const float reach = Ramp(t, 0, kBlockContactMs), hold = Ramp(t, kBlockContactMs + 20, 560);
         switch (style) {
         case C_CHEST:
             p.root[1] = -6 * reach;
@@ -823,12 +828,12 @@ Clip Parry(const ParryParams& q) {
     c.keyTime = 20;
     c.keys = 40;
     c.tag = 2;
-    c.markA = 6;
+    c.markA = kBlockContactMs / 40;
     c.markB = 14;
     c.ball = P_HANDS;
     c.contact = P_HANDS;
     c.pose = [=](Pose& p, float t) {
-        const float go = Ramp(t, 0, 240) * (1 - Ramp(t, 400, 800));
+        const float go = Ramp(t, 0, kBlockContactMs) * (1 - Ramp(t, 400, 800));
         p.root[0] = q.side * q.travel * Ramp(t, 0, 300);
         const float lift = std::max(0.0f, q.reachY - 80);
         const float low = std::max(0.0f, 40 - q.reachY);
