@@ -553,32 +553,34 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
 }
 
 // Keeper 3 guards the +x goal facing the field; a ball flies past him on
-// his left at dive height, 240 ms (move 44's contact) from the meeting. How
-// far it passes picks the variant box it fits exactly; beyond the widest,
-// with the inexact bit, the dive starts 80 ms late and never touches.
+// his left at the height of the dive's hands, 240 ms (move 44's contact)
+// from the meeting. How far beyond the hands it passes picks the variant box
+// it fits exactly; beyond the widest, with the inexact bit, the dive starts
+// 80 ms late and never touches.
 TEST_F(MoveSearchTest, DiveVariantsByHowFarTheBallPasses) {
     struct Case {
-        float z;          // where the ball passes
+        float beyond;     // how far beyond the hands the ball passes
         uint8_t mode;     // the move's allowed byte
         float factor;
         int found, exact, variant;
     } cases[] = {
-        {110.0f, 7, 1.0f, 1, 1, 2},
-        {135.0f, 7, 1.0f, 1, 1, 1},
-        {135.0f, 5, 1.0f, 1, 0, 0},  // variant 1 not allowed: inexact
-        {110.0f, 7, 2.0f, 1, 1, 1},  // a slow reaction halves the side reach
-        {150.0f, 7, 1.0f, 1, 0, 0},
-        {150.0f, 6, 1.0f, 0, 0, 0},  // inexact not taken: searched on
+        {25.0f, 7, 1.0f, 1, 1, 2},
+        {50.0f, 7, 1.0f, 1, 1, 1},
+        {50.0f, 5, 1.0f, 1, 0, 0},  // variant 1 not allowed: inexact
+        {25.0f, 7, 2.0f, 1, 1, 1},  // a slow reaction halves the side reach
+        {65.0f, 7, 1.0f, 1, 0, 0},
+        {65.0f, 6, 1.0f, 0, 0, 0},  // inexact not taken: searched on
     };
     for (const Case& t : cases) {
-        SCOPED_TRACE(std::to_string(t.z) + " mode " + std::to_string(t.mode));
+        SCOPED_TRACE(std::to_string(t.beyond) + " mode " + std::to_string(t.mode));
         MoveInit();
         Place(3, 610.0f, 0.0f, -kPi / 2.0f);
         PlayerMatches[3].state = PS_STAND;
         PlayerBodies[3].PendingAnim = 0;
         const float c = (ContactMoves[44].contactTime + MatchLastFrameMs) * 0.001f;
-        const float meetX = 610.0f - ContactMoves[44].contactPoint[2];
-        Loose(meetX - 800.0f * c, 45.0f, t.z, 800.0f, 196.0f * c, 0.0f);
+        const float* hands = ContactMoves[44].contactPoint;
+        const float meetX = 610.0f - hands[2];
+        Loose(meetX - 800.0f * c, hands[1] + 3.5f, hands[0] + t.beyond, 800.0f, 196.0f * c, 0.0f);
         Range(3, 44, 45, t.mode);
         MoveSearchRecords[3].sideFactor = t.factor;
         MoveStarted = 0;

@@ -163,7 +163,8 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
 
 // Two computer teams (no input device at all) play a whole match: both
 // halves with their kick-offs, goals and restarts run to the final whistle
-// without a fatal report, and its first 3000 frames replay byte for byte.
+// without a fatal report, the ball changes hands, keepers save, and its first
+// 3000 frames replay byte for byte.
 TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     const char* script = "0 devices none\n";
     const Result a = Run("--seed 2", script);
@@ -176,6 +177,28 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     size_t owned = 0;
     for (const auto& row : rows) owned += row.at("ball_owner") != "-1";
     EXPECT_GT(owned, rows.size() / 4) << "the players win and keep the ball";
+    // Nobody keeps the ball in play for 20 s: a keeper with the ball at his
+    // feet walks back to his goal line and plays it on.
+    size_t hold = 0, longest = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::string& owner = rows[i].at("ball_owner");
+        const bool held = owner != "-1" && rows[i].at("state") == "1";
+        hold = held && owner == rows[i - 1].at("ball_owner") ? hold + 1 : 0;
+        longest = std::max(longest, hold);
+    }
+    EXPECT_LT(longest, 1000u) << "frames one player held the ball";
+    // Goals, but not dozens of them, and the keepers stop shots too.
+    const auto stat = [&a](const std::string& name) {
+        const size_t at = a.err.find("\n" + name + " ");
+        if (at == std::string::npos) return -1;
+        std::istringstream line(a.err.substr(at + name.size() + 1));
+        int t0 = 0, t1 = 0;
+        line >> t0 >> t1;
+        return t0 + t1;
+    };
+    EXPECT_GT(stat("goals"), 0);
+    EXPECT_LT(stat("goals"), 20);
+    EXPECT_GT(stat("saves"), 0);
     const Result b = Run("--seed 2 --frames 3000", script);
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 3001);
