@@ -552,7 +552,8 @@ SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, bool general, int
     *rows = nullptr;
     if (fast && gVectorSpans && gWideSpans) *rows = ChooseWideRows(tk, bilinear, t565, zm);
     if (fast && gVectorSpans && !*rows) *rows = ChooseVectorRows(tk, bilinear, t565, zm);
-    if (general && gVectorSpans) *rows = ChooseVectorRowsGeneral(tk, bilinear, t565, zm);
+    if (general && gVectorSpans && gWideSpans) *rows = ChooseWideRowsGeneral(tk, bilinear, t565, zm);
+    if (general && gVectorSpans && !*rows) *rows = ChooseVectorRowsGeneral(tk, bilinear, t565, zm);
     if (*rows) return nullptr;
     switch (tk) {
         case TK_565: return PickSpan<TK_565>(bilinear, t565, fast, zm);

@@ -160,8 +160,11 @@ RowsFn ChooseVectorRows(int texKind, bool bilinear, bool t565, int zm);
 // write; null where the processor lacks the instructions.
 RowsFn ChooseVectorRowsGeneral(int texKind, bool bilinear, bool t565, int zm);
 // Sixteen-lane loops for the common opaque case on a 16-bit texture or
-// untextured; null where the processor lacks the instructions.
+// untextured; null where the processor lacks the instructions or the case
+// has none.
 RowsFn ChooseWideRows(int texKind, bool bilinear, bool t565, int zm);
+// Sixteen-lane loops for the cases of ChooseVectorRowsGeneral.
+RowsFn ChooseWideRowsGeneral(int texKind, bool bilinear, bool t565, int zm);
 // false keeps the vector loops at eight lanes (tests compare the two).
 void SetWideSpans(bool on);
 

@@ -411,9 +411,14 @@ template <int TK, bool BILIN, bool T565, int ZM>
             return vk.wrapBoth ? _mm256_and_si256(i, mask) : TexAxis(i, mask, top);
         };
         const __m256i iu = axis(fiu, wrapW, topW), iv = axis(fiv, wrapH, topH);
+        // Raw texels lie in 0..65535: bounds past that are brought to its
+        // edge, so that the signed compares judge them as the unsigned
+        // values they are.
+        const auto keyLow = static_cast<int32_t>(std::min<uint32_t>(t.keyLow, 0x10000));
+        const auto keyHigh = static_cast<int32_t>(std::min<uint32_t>(t.keyHigh, 0xFFFF));
         auto keyed = [&](__m256i raw) {
-            return _mm256_and_si256(_mm256_cmpgt_epi32(raw, _mm256_set1_epi32(static_cast<int32_t>(t.keyLow) - 1)),
-                                    _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(t.keyHigh) + 1), raw));
+            return _mm256_and_si256(_mm256_cmpgt_epi32(raw, _mm256_set1_epi32(keyLow - 1)),
+                                    _mm256_cmpgt_epi32(_mm256_set1_epi32(keyHigh + 1), raw));
         };
         __m256i texel;
         if constexpr (!BILIN) {

@@ -1,6 +1,8 @@
-// Sixteen-lane span loops for the common opaque case, with AVX-512, chosen
-// at run time where the processor has it; the eight-lane loops
-// (raster_vector.cpp) serve the other cases and the processors without it.
+// Sixteen-lane span loops with AVX-512, chosen at run time where the
+// processor has it: the common opaque case on a 16-bit texture or
+// untextured, and the keyed, alpha-tested, stippled and blended cases; the
+// eight-lane loops (raster_vector.cpp) serve the rest and the processors
+// without it.
 //
 // The arithmetic is the eight-lane loops', lane for lane, so both draw the
 // same pixels. What differs is the packing: masked loads and stores move
@@ -201,6 +203,227 @@ template <int TK, bool BILIN, bool T565, int ZM>
     return live;
 }
 
+// A 16-bit texel (or palette index) to ARGB, sixteen at a time.
+template <int TK>
+[[gnu::always_inline]] inline __m512i ArgbOf(const TexInfo& t, __m512i v) {
+    const __m512i m5 = _mm512_set1_epi32(31);
+    auto e5 = [](__m512i x) { return _mm512_or_si512(_mm512_slli_epi32(x, 3), _mm512_srli_epi32(x, 2)); };
+    auto e6 = [](__m512i x) { return _mm512_or_si512(_mm512_slli_epi32(x, 2), _mm512_srli_epi32(x, 4)); };
+    auto rgb = [](__m512i r, __m512i g, __m512i b) {
+        return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(r, 16), _mm512_slli_epi32(g, 8)), b);
+    };
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    if constexpr (TK == TK_565) {
+        return _mm512_or_si512(opaque, rgb(e5(_mm512_srli_epi32(v, 11)),
+                                           e6(_mm512_and_si512(_mm512_srli_epi32(v, 5), _mm512_set1_epi32(63))),
+                                           e5(_mm512_and_si512(v, m5))));
+    } else if constexpr (TK == TK_555 || TK == TK_1555) {
+        const __m512i c = rgb(e5(_mm512_and_si512(_mm512_srli_epi32(v, 10), m5)),
+                              e5(_mm512_and_si512(_mm512_srli_epi32(v, 5), m5)), e5(_mm512_and_si512(v, m5)));
+        if constexpr (TK == TK_555) return _mm512_or_si512(opaque, c);
+        const __mmask16 a = _mm512_test_epi32_mask(v, _mm512_set1_epi32(0x8000));
+        return _mm512_mask_or_epi32(c, a, c, opaque);
+    } else if constexpr (TK == TK_4444) {
+        const __m512i m4 = _mm512_set1_epi32(15);
+        auto f = [&](int shift) {
+            const __m512i x = _mm512_and_si512(_mm512_srli_epi32(v, shift), m4);
+            return _mm512_or_si512(x, _mm512_slli_epi32(x, 4));
+        };
+        return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(f(12), 24), _mm512_slli_epi32(f(8), 16)),
+                               _mm512_or_si512(_mm512_slli_epi32(f(4), 8), f(0)));
+    } else {
+        return _mm512_or_si512(opaque, _mm512_i32gather_epi32(v, t.palette, 4));
+    }
+}
+
+// Raw texels (the surface's own values or palette indices) of the live
+// lanes.
+template <int TK>
+[[gnu::always_inline]] inline __m512i RawAt(const uint8_t* bits, ptrdiff_t pitch, bool gather, __m512i iu, __m512i iv,
+                                            __mmask16 live) {
+    if constexpr (TK == TK_PAL8 || TK == TK_PAL4) {
+        alignas(64) int32_t u[16], v[16], t[16];
+        _mm512_store_si512(u, iu);
+        _mm512_store_si512(v, iv);
+        for (int l = 0; l < 16; ++l)
+            t[l] = static_cast<int32_t>(TexRawAt<TK>(bits, pitch, static_cast<uint32_t>(u[l]), static_cast<uint32_t>(v[l])));
+        return _mm512_load_si512(t);
+    } else {
+        return Fetch16(bits, pitch, gather, iu, iv, live);
+    }
+}
+
+// Weighted mix of two ARGB lanes, weight f of b in 0..256, as Lerp32: each
+// channel alone in a 16-bit half, its weighted sum below 2^16.
+[[gnu::always_inline]] inline __m512i Lerp32x16(__m512i a, __m512i b, __m512i f) {
+    const __m512i m = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i f2 = _mm512_or_si512(f, _mm512_slli_epi32(f, 16));
+    const __m512i g2 = _mm512_sub_epi16(_mm512_set1_epi16(256), f2);
+    const __m512i rb = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(a, m), g2),
+                                                          _mm512_mullo_epi16(_mm512_and_si512(b, m), f2)), 8);
+    const __m512i ag = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi32(a, 8), m), g2),
+                         _mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi32(b, 8), m), f2)), 8);
+    return _mm512_or_si512(rb, _mm512_slli_epi32(ag, 8));
+}
+
+// One group of sixteen pixels of the general case, with the portable
+// loops' pixel rules: the texel at 8 bits a channel times (vertex colour +
+// 1) / 256, the texture's alpha under MODULATE where it has one, then
+// colour key, alpha test, stipple or blend. lx, ly: each lane's pixel;
+// oldc: the colour under it, where the group blends.
+template <int TK, bool BILIN, bool T565, int ZM>
+[[gnu::always_inline]] inline __mmask16 GroupGeneral(const Ctx& c, const Planes& pl, __m512 fx, __m512 fy,
+                                                     __mmask16 live, __m256i oldz, __m256i oldc, __m512i lx,
+                                                     __m512i ly, __m256i& outC, __m256i& outZ) {
+    const auto& vk = c.vk;
+    const __m512i zero = _mm512_setzero_si512(), k255 = _mm512_set1_epi32(255), k256 = _mm512_set1_epi32(256);
+    if constexpr (ZM != 0) {
+        const __m512 zf = _mm512_min_ps(_mm512_max_ps(PlaneAt(pl, AZ, fx, fy), _mm512_setzero_ps()),
+                                        _mm512_set1_ps(65535.0f));
+        const __m512i zi = _mm512_cvttps_epi32(zf);
+        const __m512i old = _mm512_cvtepu16_epi32(oldz);
+        if constexpr (ZM == 1) {
+            live = _mm512_mask_cmplt_epi32_mask(live, zi, old);
+        } else {
+            live = _mm512_mask_cmple_epi32_mask(live, zi, old);
+        }
+        if (!live) return 0;
+        outZ = _mm512_cvtepi32_epi16(zi);
+    }
+    // Vertex colour and alpha, 0..255.
+    __m512i col[4];
+    for (int ch = 0; ch < 4; ++ch) {
+        const __m512 v = _mm512_max_ps(PlaneAt(pl, AR + ch, fx, fy), _mm512_setzero_ps());
+        col[ch] = _mm512_cvttps_epi32(_mm512_min_ps(v, _mm512_set1_ps(255.0f)));
+    }
+    __m512i r = col[0], g = col[1], bl = col[2], a = col[3];
+    if constexpr (TK != TK_NONE) {
+        const TexInfo& t = *c.tex;
+        const uint8_t* bits = t.bits;
+        const ptrdiff_t pitch = t.pitch;
+        const __m512i one = _mm512_set1_epi32(1);
+        const __m512i wrapW = _mm512_set1_epi32(vk.wrapW), wrapH = _mm512_set1_epi32(vk.wrapH);
+        const __m512i topW = _mm512_set1_epi32(vk.topW), topH = _mm512_set1_epi32(vk.topH);
+        __m512 u = PlaneAt(pl, AS, fx, fy), v = PlaneAt(pl, AT, fx, fy);
+        if (c.perspective) {
+            const __m512 w = _mm512_max_ps(PlaneAt(pl, AW, fx, fy), _mm512_set1_ps(1e-30f));
+            const __m512 iw = _mm512_div_ps(_mm512_set1_ps(1.0f), w);
+            u = _mm512_mul_ps(u, iw);
+            v = _mm512_mul_ps(v, iw);
+        }
+        const __m512 lim = _mm512_set1_ps(1e9f), nlim = _mm512_set1_ps(-1e9f);
+        u = _mm512_min_ps(_mm512_max_ps(u, nlim), lim);
+        v = _mm512_min_ps(_mm512_max_ps(v, nlim), lim);
+        if constexpr (BILIN) {
+            u = _mm512_sub_ps(u, _mm512_set1_ps(0.5f));
+            v = _mm512_sub_ps(v, _mm512_set1_ps(0.5f));
+        }
+        const __m512 fu = _mm512_roundscale_ps(u, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512 fv = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512i fiu = _mm512_cvttps_epi32(fu), fiv = _mm512_cvttps_epi32(fv);
+        const __m512i iu = TexAxis(fiu, wrapW, topW, vk.wrapBoth), iv = TexAxis(fiv, wrapH, topH, vk.wrapBoth);
+        // Texels inside the key's range, compared as the unsigned values
+        // they are.
+        const __m512i keyLow = _mm512_set1_epi32(static_cast<int32_t>(t.keyLow));
+        const __m512i keyHigh = _mm512_set1_epi32(static_cast<int32_t>(t.keyHigh));
+        auto keyed = [&](__m512i raw) {
+            return static_cast<__mmask16>(_mm512_cmpge_epu32_mask(raw, keyLow) & _mm512_cmple_epu32_mask(raw, keyHigh));
+        };
+        __m512i texel;
+        if constexpr (!BILIN) {
+            const __m512i raw = RawAt<TK>(bits, pitch, vk.gather, iu, iv, live);
+            if (t.key) live &= static_cast<__mmask16>(~keyed(raw));
+            texel = ArgbOf<TK>(t, raw);
+        } else {
+            const __m512i iu1 = TexAxis(_mm512_add_epi32(fiu, one), wrapW, topW, vk.wrapBoth);
+            const __m512i iv1 = TexAxis(_mm512_add_epi32(fiv, one), wrapH, topH, vk.wrapBoth);
+            const __m512i r00 = RawAt<TK>(bits, pitch, vk.gather, iu, iv, live);
+            const __m512i r10 = RawAt<TK>(bits, pitch, vk.gather, iu1, iv, live);
+            const __m512i r01 = RawAt<TK>(bits, pitch, vk.gather, iu, iv1, live);
+            const __m512i r11 = RawAt<TK>(bits, pitch, vk.gather, iu1, iv1, live);
+            const __m512 s256 = _mm512_set1_ps(256.0f);
+            const __m512i wu = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(u, fu), s256));
+            const __m512i wv = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(v, fv), s256));
+            if (t.key) {
+                // The key is judged on the nearest texel.
+                const __mmask16 right = _mm512_cmpgt_epi32_mask(wu, _mm512_set1_epi32(127));
+                const __mmask16 below = _mm512_cmpgt_epi32_mask(wv, _mm512_set1_epi32(127));
+                const __m512i top = _mm512_mask_blend_epi32(right, r00, r10);
+                const __m512i bot = _mm512_mask_blend_epi32(right, r01, r11);
+                live &= static_cast<__mmask16>(~keyed(_mm512_mask_blend_epi32(below, top, bot)));
+            }
+            texel = Lerp32x16(Lerp32x16(ArgbOf<TK>(t, r00), ArgbOf<TK>(t, r10), wu),
+                              Lerp32x16(ArgbOf<TK>(t, r01), ArgbOf<TK>(t, r11), wu), wv);
+        }
+        // Modulate: the products stay below 2^16, so 16-bit multiplies do.
+        const __m512i m8 = _mm512_set1_epi32(0xFF);
+        r = _mm512_srli_epi32(_mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi32(texel, 16), m8), _mm512_add_epi32(r, one)), 8);
+        g = _mm512_srli_epi32(_mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi32(texel, 8), m8), _mm512_add_epi32(g, one)), 8);
+        bl = _mm512_srli_epi32(_mm512_mullo_epi16(_mm512_and_si512(texel, m8), _mm512_add_epi32(bl, one)), 8);
+        if (t.hasAlpha) a = _mm512_srli_epi32(texel, 24);
+    }
+    if (c.alphaTest) {
+        const __m512i ref = _mm512_set1_epi32(c.alphaRef);
+        switch (c.alphaFunc) {
+            case RASTER_CMP_NEVER: live = 0; break;
+            case RASTER_CMP_LESS: live = _mm512_mask_cmplt_epi32_mask(live, a, ref); break;
+            case RASTER_CMP_EQUAL: live = _mm512_mask_cmpeq_epi32_mask(live, a, ref); break;
+            case RASTER_CMP_LESSEQUAL: live = _mm512_mask_cmple_epi32_mask(live, a, ref); break;
+            case RASTER_CMP_GREATER: live = _mm512_mask_cmpgt_epi32_mask(live, a, ref); break;
+            case RASTER_CMP_NOTEQUAL: live = _mm512_mask_cmpneq_epi32_mask(live, a, ref); break;
+            case RASTER_CMP_GREATEREQUAL: live = _mm512_mask_cmpge_epi32_mask(live, a, ref); break;
+            default: break;
+        }
+    }
+    if (c.stipple) {
+        const __m512i at = _mm512_add_epi32(_mm512_slli_epi32(_mm512_and_si512(ly, _mm512_set1_epi32(3)), 2),
+                                            _mm512_and_si512(lx, _mm512_set1_epi32(3)));
+        const __m512i threshold = _mm512_setr_epi32(8, 136, 40, 168, 200, 72, 232, 104, 56, 184, 24, 152, 248, 120, 216, 88);
+        live = _mm512_mask_cmpgt_epi32_mask(live, a, _mm512_permutexvar_epi32(at, threshold));
+    } else if (c.blend) {
+        const __m512i d = _mm512_cvtepu16_epi32(oldc);
+        const __m512i m5 = _mm512_set1_epi32(31);
+        auto e5 = [](__m512i x) { return _mm512_or_si512(_mm512_slli_epi32(x, 3), _mm512_srli_epi32(x, 2)); };
+        __m512i dr, dg, db;
+        if constexpr (T565) {
+            dr = e5(_mm512_srli_epi32(d, 11));
+            const __m512i g6 = _mm512_and_si512(_mm512_srli_epi32(d, 5), _mm512_set1_epi32(63));
+            dg = _mm512_or_si512(_mm512_slli_epi32(g6, 2), _mm512_srli_epi32(g6, 4));
+        } else {
+            dr = e5(_mm512_and_si512(_mm512_srli_epi32(d, 10), m5));
+            dg = e5(_mm512_and_si512(_mm512_srli_epi32(d, 5), m5));
+        }
+        db = e5(_mm512_and_si512(d, m5));
+        const __m512i a256 = _mm512_add_epi32(a, _mm512_srli_epi32(a, 7));
+        auto factor = [&](int f) {
+            return f == 0 ? zero : f == 1 ? k256 : f == 2 ? a256 : _mm512_sub_epi32(k256, a256);
+        };
+        const __m512i fs = factor(c.srcF), fd = factor(c.dstF);
+        // Each product stays below 2^16 (16-bit multiplies), their sum may not.
+        auto mix = [&](__m512i s, __m512i t) {
+            return _mm512_min_epi32(
+                _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi16(s, fs), _mm512_mullo_epi16(t, fd)), 8), k255);
+        };
+        r = mix(r, dr);
+        g = mix(g, dg);
+        bl = mix(bl, db);
+    }
+    if (!live) return 0;
+    __m512i px;
+    if constexpr (T565) {
+        px = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(_mm512_srli_epi32(r, 3), 11),
+                                             _mm512_slli_epi32(_mm512_srli_epi32(g, 2), 5)),
+                             _mm512_srli_epi32(bl, 3));
+    } else {
+        px = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(_mm512_srli_epi32(r, 3), 10),
+                                             _mm512_slli_epi32(_mm512_srli_epi32(g, 3), 5)),
+                             _mm512_srli_epi32(bl, 3));
+    }
+    outC = _mm512_cvtepi32_epi16(px);
+    return live;
+}
+
 // A surface address that may lie before a row's first pixel: only the
 // lanes of the masks given are ever read or written through it.
 inline uint16_t* At(uintptr_t row, int32_t x) {
@@ -209,22 +432,25 @@ inline uint16_t* At(uintptr_t row, int32_t x) {
 
 // The runs of a triangle, sixteen pixels a group whichever rows they come
 // from: each run's pixels are loaded into and stored from their lanes
-// with masks, so only the runs' own pixels are touched.
-template <int TK, bool BILIN, bool T565, int ZM>
+// with masks, so only the runs' own pixels are touched. GEN: the general
+// group (key, alpha test, stipple, blend) rather than the opaque one.
+template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
 void WideRows(const Ctx& c, const Seg* seg, int count) {
     const __m512i laneIdx = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512 px = _mm512_set1_ps(c.vk.px), py = _mm512_set1_ps(c.vk.py);
     Planes pl;
     for (int a = 0; a < ACount; ++a) {
         const bool used = (a == AZ && ZM != 0) || ((a == AS || a == AT || a == AW) && TK != TK_NONE) ||
-                          (a >= AR && a <= AB);
+                          (a >= AR && a <= AB) || (a == AA && GEN);
         if (!used) continue;
-        // The loop works with vertex colour + 1.
-        const bool plusOne = a >= AR && a <= AB;
+        // The opaque group works with vertex colour + 1.
+        const bool plusOne = !GEN && a >= AR && a <= AB;
         pl[a][0] = _mm512_set1_ps(c.vk.a[a] + (plusOne ? 1.0f : 0.0f));
         pl[a][1] = _mm512_set1_ps(c.vk.dx[a]);
         pl[a][2] = _mm512_set1_ps(c.vk.dy[a]);
     }
+    [[maybe_unused]] const bool readColour = GEN && c.blend && !c.stipple;
+    [[maybe_unused]] const bool writeZ = !GEN || c.zWrite;
     struct Piece {
         uintptr_t cp, zp;
         __mmask16 k;
@@ -235,7 +461,7 @@ void WideRows(const Ctx& c, const Seg* seg, int count) {
     for (;;) {
         int fill = 0, np = 0;
         __m512i lx = _mm512_setzero_si512(), ly = _mm512_setzero_si512();
-        __m256i oldz = _mm256_setzero_si256();
+        __m256i oldz = _mm256_setzero_si256(), oldc = _mm256_setzero_si256();
         while (fill < 16) {
             if (n <= 0) {
                 if (i == count) break;
@@ -252,6 +478,9 @@ void WideRows(const Ctx& c, const Seg* seg, int count) {
             Piece& p = pieces[np++];
             p.cp = reinterpret_cast<uintptr_t>(At(crow, base));
             p.k = k;
+            if constexpr (GEN) {
+                if (readColour) oldc = _mm256_mask_loadu_epi16(oldc, k, reinterpret_cast<const void*>(p.cp));
+            }
             if constexpr (ZM != 0) {
                 p.zp = reinterpret_cast<uintptr_t>(At(zrow, base));
                 oldz = _mm256_mask_loadu_epi16(oldz, k, reinterpret_cast<const void*>(p.zp));
@@ -266,34 +495,41 @@ void WideRows(const Ctx& c, const Seg* seg, int count) {
         const __m512 fx = _mm512_sub_ps(_mm512_cvtepi32_ps(lx), px);
         const __m512 fy = _mm512_sub_ps(_mm512_cvtepi32_ps(ly), py);
         __m256i outC = _mm256_setzero_si256(), outZ = _mm256_setzero_si256();
-        const __mmask16 live = Group<TK, BILIN, T565, ZM>(c, pl, fx, fy, static_cast<__mmask16>((1u << fill) - 1),
-                                                         oldz, outC, outZ);
+        const auto all = static_cast<__mmask16>((1u << fill) - 1);
+        __mmask16 live;
+        if constexpr (GEN) {
+            live = GroupGeneral<TK, BILIN, T565, ZM>(c, pl, fx, fy, all, oldz, oldc, lx, ly, outC, outZ);
+        } else {
+            live = Group<TK, BILIN, T565, ZM>(c, pl, fx, fy, all, oldz, outC, outZ);
+        }
         if (live) {
             for (int j = 0; j < np; ++j) {
                 const __mmask16 k = pieces[j].k & live;
                 _mm256_mask_storeu_epi16(reinterpret_cast<void*>(pieces[j].cp), k, outC);
-                if constexpr (ZM != 0) _mm256_mask_storeu_epi16(reinterpret_cast<void*>(pieces[j].zp), k, outZ);
+                if constexpr (ZM != 0) {
+                    if (writeZ) _mm256_mask_storeu_epi16(reinterpret_cast<void*>(pieces[j].zp), k, outZ);
+                }
             }
         }
     }
 }
 
-template <int TK, bool BILIN, bool T565>
+template <int TK, bool BILIN, bool T565, bool GEN>
 RowsFn PickZ(int zm) {
     switch (zm) {
-        case 0: return WideRows<TK, BILIN, T565, 0>;
-        case 1: return WideRows<TK, BILIN, T565, 1>;
-        default: return WideRows<TK, BILIN, T565, 2>;
+        case 0: return WideRows<TK, BILIN, T565, 0, GEN>;
+        case 1: return WideRows<TK, BILIN, T565, 1, GEN>;
+        default: return WideRows<TK, BILIN, T565, 2, GEN>;
     }
 }
 
-template <int TK>
+template <int TK, bool GEN>
 RowsFn PickTarget(bool bilinear, bool t565, int zm) {
     if constexpr (TK == TK_NONE) {
-        return t565 ? PickZ<TK, false, true>(zm) : PickZ<TK, false, false>(zm);
+        return t565 ? PickZ<TK, false, true, GEN>(zm) : PickZ<TK, false, false, GEN>(zm);
     } else {
-        if (bilinear) return t565 ? PickZ<TK, true, true>(zm) : PickZ<TK, true, false>(zm);
-        return t565 ? PickZ<TK, false, true>(zm) : PickZ<TK, false, false>(zm);
+        if (bilinear) return t565 ? PickZ<TK, true, true, GEN>(zm) : PickZ<TK, true, false, GEN>(zm);
+        return t565 ? PickZ<TK, false, true, GEN>(zm) : PickZ<TK, false, false, GEN>(zm);
     }
 }
 
@@ -318,10 +554,24 @@ bool HaveAvx512() {
 RowsFn ChooseWideRows(int texKind, bool bilinear, bool t565, int zm) {
     if (zm > 2 || !HaveAvx512()) return nullptr;
     switch (texKind) {
-        case TK_NONE: return PickTarget<TK_NONE>(false, t565, zm);
-        case TK_565: return PickTarget<TK_565>(bilinear, t565, zm);
-        case TK_555: return PickTarget<TK_555>(bilinear, t565, zm);
-        case TK_1555: return PickTarget<TK_1555>(bilinear, t565, zm);
+        case TK_NONE: return PickTarget<TK_NONE, false>(false, t565, zm);
+        case TK_565: return PickTarget<TK_565, false>(bilinear, t565, zm);
+        case TK_555: return PickTarget<TK_555, false>(bilinear, t565, zm);
+        case TK_1555: return PickTarget<TK_1555, false>(bilinear, t565, zm);
+        default: return nullptr;
+    }
+}
+
+RowsFn ChooseWideRowsGeneral(int texKind, bool bilinear, bool t565, int zm) {
+    if (zm > 2 || !HaveAvx512()) return nullptr;
+    switch (texKind) {
+        case TK_NONE: return PickTarget<TK_NONE, true>(false, t565, zm);
+        case TK_565: return PickTarget<TK_565, true>(bilinear, t565, zm);
+        case TK_555: return PickTarget<TK_555, true>(bilinear, t565, zm);
+        case TK_1555: return PickTarget<TK_1555, true>(bilinear, t565, zm);
+        case TK_4444: return PickTarget<TK_4444, true>(bilinear, t565, zm);
+        case TK_PAL8: return PickTarget<TK_PAL8, true>(bilinear, t565, zm);
+        case TK_PAL4: return PickTarget<TK_PAL4, true>(bilinear, t565, zm);
         default: return nullptr;
     }
 }
@@ -329,6 +579,7 @@ RowsFn ChooseWideRows(int texKind, bool bilinear, bool t565, int zm) {
 #else
 
 RowsFn ChooseWideRows(int, bool, bool, int) { return nullptr; }
+RowsFn ChooseWideRowsGeneral(int, bool, bool, int) { return nullptr; }
 
 #endif
 

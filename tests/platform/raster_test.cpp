@@ -202,6 +202,21 @@ TEST_P(Raster, ColourKeyedTexelLeavesBackground) {
                 V(0, 10, 0.5f, ~0u, 0, 1));
         EXPECT_EQ(cv.At(5, 5), key);
     }
+    // A range whose top lies past every 16-bit value keys everything from
+    // its bottom up; one that starts past them keys nothing.
+    for (uint32_t low : {uint32_t{key}, 0x80000000u}) {
+        tex.surf.ColourKeyLow = low;
+        tex.surf.ColourKeyHigh = 0xFFFFFFFFu;
+        Canvas cv(40, 10);
+        RasterState st = Plain();
+        st.Texture = &tex.surf;
+        st.ColourKey = true;
+        cv.Quad(st, V(0, 0, 0.5f, ~0u, 0, 0), V(40, 0, 0.5f, ~0u, 1, 0), V(40, 10, 0.5f, ~0u, 1, 1),
+                V(0, 10, 0.5f, ~0u, 0, 1));
+        const bool keysAll = low == key;
+        EXPECT_EQ(cv.At(5, 5), keysAll ? kBack : key) << low;
+        EXPECT_EQ(cv.At(35, 5), keysAll ? kBack : 0xFFFF) << low;
+    }
 }
 
 TEST_P(Raster, AlphaBlendStippleAndAlphaTest) {
