@@ -36,6 +36,8 @@ namespace raster_internal {
 
 namespace {
 
+constexpr bool Direct16(int tk) { return tk == TK_565 || tk == TK_555 || tk == TK_1555; }
+
 using Planes = __m512[ACount][3];
 
 [[gnu::always_inline]] inline __m512 PlaneAt(const Planes& pl, int a, __m512 fx, __m512 fy) {
@@ -60,6 +62,23 @@ using Planes = __m512[ACount][3];
     alignas(32) uint16_t t[16];
     for (int l = 0; l < 16; ++l) std::memcpy(&t[l], bits + v[l] * pitch + u[l] * 2, 2);
     return _mm512_cvtepu16_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(t)));
+}
+
+// The four texels of a bilinear sample of 16-bit texels whose right
+// neighbours are the next texels of their rows: four unaligned bytes a row
+// read both texels.
+[[gnu::always_inline]] inline void PairsAt(const uint8_t* bits, ptrdiff_t pitch, __m512i iu, __m512i iv, __m512i iv1,
+                                           __mmask16 live, __m512i& v00, __m512i& v10, __m512i& v01, __m512i& v11) {
+    const __m512i p = _mm512_set1_epi32(static_cast<int32_t>(pitch)), x2 = _mm512_add_epi32(iu, iu);
+    const __m512i lo = _mm512_set1_epi32(0xFFFF);
+    const __m512i top = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live,
+                                                    _mm512_add_epi32(_mm512_mullo_epi32(iv, p), x2), bits, 1);
+    const __m512i bot = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live,
+                                                    _mm512_add_epi32(_mm512_mullo_epi32(iv1, p), x2), bits, 1);
+    v00 = _mm512_and_si512(top, lo);
+    v10 = _mm512_srli_epi32(top, 16);
+    v01 = _mm512_and_si512(bot, lo);
+    v11 = _mm512_srli_epi32(bot, 16);
 }
 
 // A texel index on one axis: masked when the axis wraps, clamped to the
@@ -145,18 +164,8 @@ template <int TK, bool BILIN, bool T565, int ZM>
             const __m512i iv1 = TexAxis(_mm512_add_epi32(fiv, one), wrapH, topH, vk.wrapBoth);
             __m512i v00, v10, v01, v11;
             if (vk.pairs && _mm512_mask_cmpneq_epi32_mask(live, iu1, _mm512_add_epi32(iu, one)) == 0) {
-                // Every live right neighbour is the next texel of its row: four
-                // unaligned bytes a row read both texels.
-                const __m512i p = _mm512_set1_epi32(static_cast<int32_t>(pitch)), x2 = _mm512_add_epi32(iu, iu);
-                const __m512i lo = _mm512_set1_epi32(0xFFFF);
-                const __m512i top = _mm512_mask_i32gather_epi32(
-                    _mm512_setzero_si512(), live, _mm512_add_epi32(_mm512_mullo_epi32(iv, p), x2), bits, 1);
-                const __m512i bot = _mm512_mask_i32gather_epi32(
-                    _mm512_setzero_si512(), live, _mm512_add_epi32(_mm512_mullo_epi32(iv1, p), x2), bits, 1);
-                v00 = _mm512_and_si512(top, lo);
-                v10 = _mm512_srli_epi32(top, 16);
-                v01 = _mm512_and_si512(bot, lo);
-                v11 = _mm512_srli_epi32(bot, 16);
+                // Every live right neighbour is the next texel of its row.
+                PairsAt(bits, pitch, iu, iv, iv1, live, v00, v10, v01, v11);
             } else {
                 v00 = Fetch16(bits, pitch, vk.gather, iu, iv, live);
                 v10 = Fetch16(bits, pitch, vk.gather, iu1, iv, live);
@@ -338,10 +347,17 @@ template <int TK, bool BILIN, bool T565, int ZM>
         } else {
             const __m512i iu1 = TexAxis(_mm512_add_epi32(fiu, one), wrapW, topW, vk.wrapBoth);
             const __m512i iv1 = TexAxis(_mm512_add_epi32(fiv, one), wrapH, topH, vk.wrapBoth);
-            const __m512i r00 = RawAt<TK>(bits, pitch, vk.gather, iu, iv, live);
-            const __m512i r10 = RawAt<TK>(bits, pitch, vk.gather, iu1, iv, live);
-            const __m512i r01 = RawAt<TK>(bits, pitch, vk.gather, iu, iv1, live);
-            const __m512i r11 = RawAt<TK>(bits, pitch, vk.gather, iu1, iv1, live);
+            __m512i r00, r10, r01, r11;
+            if (Direct16(TK) && vk.pairs &&
+                _mm512_mask_cmpneq_epi32_mask(live, iu1, _mm512_add_epi32(iu, one)) == 0) {
+                // Every live right neighbour is the next texel of its row.
+                PairsAt(bits, pitch, iu, iv, iv1, live, r00, r10, r01, r11);
+            } else {
+                r00 = RawAt<TK>(bits, pitch, vk.gather, iu, iv, live);
+                r10 = RawAt<TK>(bits, pitch, vk.gather, iu1, iv, live);
+                r01 = RawAt<TK>(bits, pitch, vk.gather, iu, iv1, live);
+                r11 = RawAt<TK>(bits, pitch, vk.gather, iu1, iv1, live);
+            }
             const __m512 s256 = _mm512_set1_ps(256.0f);
             const __m512i wu = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(u, fu), s256));
             const __m512i wv = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_sub_ps(v, fv), s256));
