@@ -174,6 +174,14 @@ void PlanKickOff::Run(int32_t team) {
 
 void RoleKickOff::Run() {
     if (chosenSlot < 0 || chosenSlot >= 8) return;
+    // The roles walk every player to his place, human players too, while
+    // the kick-off waits. Once the whistle has released the ball a human
+    // plays his own player, although the kick-off state lasts until the
+    // next frame takes up open play.
+    if (PlayRunning && !AiControllers[chosenSlot].aiDriven) {
+        if (task) task->Release();
+        return;
+    }
     if (!task) {
         TaskTrack* t = AiNew<TaskTrack>(5, &kKickOffTrack, point, chosenSlot);
         if (t) {

@@ -382,7 +382,11 @@ void RoleExecute(int32_t s) {
     if (Task* t = r->TaskOf()) {
         t->role = r;
         const bool track = t->IsA(CLASS_TASK_TRACK);
-        if (track && c.commanded) static_cast<TaskTrack*>(t)->commandedFlag = 1;
+        // A ball action the human gave this frame (a kick, its aftertouch)
+        // stands: a track that steers a human-driven player, for instance
+        // while he chases the ball in his first moments, only moves him.
+        const bool humanAction = !c.aiDriven && ControlSlots[s].cmdClass == CMD_BALL_ACTION;
+        if (track && (c.commanded || humanAction)) static_cast<TaskTrack*>(t)->commandedFlag = 1;
         t->Run();
         if (track && static_cast<TaskTrack*>(t)->arrived) AiSituationBits[s] |= SITUATION_IN_POSITION;
     }

@@ -510,3 +510,95 @@ TEST_F(Strategy, ReachDepthTest) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------ human players
+
+// The kick-off roles walk every player to his place, humans too, until the
+// whistle; after it a human plays his own player although the kick-off state
+// lasts into the next frame, while a computer player is still walked.
+TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
+    MatchStateCur = MATCH_KICK_OFF;
+    MatchPeriod = 0;
+    Place(0, -300.0f, 100.0f);
+    DistancesUpdate();
+    struct Case {
+        const char* what;
+        int32_t channel;
+        int32_t running;
+        uint8_t cmdClass, gait;  // the command human control left
+        bool walked;
+    } cases[] = {
+        {"human before the whistle", 0, 0, CMD_NONE, GAIT_STOP, true},
+        {"human after the whistle", 0, 1, CMD_MOVE, 2, false},
+        {"computer after the whistle", -1, 1, CMD_NONE, GAIT_STOP, true},
+    };
+    for (const Case& c : cases) {
+        SlotChannel[0] = c.channel;
+        PlayRunning = c.running;
+        RoleKickOff* r = AiNew<RoleKickOff>(nullptr, nullptr, 9000, 10);
+        ASSERT_NE(r, nullptr);
+        r->chosenSlot = 0;
+        r->point[0] = -100.0f, r->point[1] = 0.0f;
+        LinkAssign(r, &AiControllers[0].role);
+        ControlSlot& cs = ControlSlots[0];
+        cs.cmdClass = c.cmdClass;
+        cs.gait = c.gait;
+        cs.heading = 1.0f;
+        AiControllerFrame(0);
+        RoleExecute(0);
+        if (c.walked) {
+            EXPECT_EQ(cs.cmdClass, CMD_MOVE) << c.what;
+            EXPECT_NE(cs.heading, 1.0f) << c.what;
+            EXPECT_NE(r->TaskOf(), nullptr) << c.what;
+        } else {
+            EXPECT_EQ(cs.cmdClass, c.cmdClass) << c.what;
+            EXPECT_EQ(cs.gait, c.gait) << c.what;
+            EXPECT_EQ(cs.heading, 1.0f) << c.what;
+            EXPECT_EQ(r->TaskOf(), nullptr) << c.what;
+        }
+        AiControllers[0].role->Release();
+        ResObjCompact();
+    }
+    SlotChannel[0] = -1;
+    PlayRunning = 0;
+}
+
+// A track may steer a human-driven player (here one standing in a restart's
+// square), but a ball action he gave this frame, the aftertouch of his kick,
+// is never replaced by the track's move.
+TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
+    MatchStateCur = MATCH_THROW_IN;
+    MatchPeriod = 0;
+    AiBallPlayer = 5;
+    AiAlternation = 1;
+    Place(0, 0.0f, 0.0f);
+    DistancesUpdate();
+    AreaRestrictSet(-140.0f, 140.0f, -140.0f, 140.0f);
+    SlotChannel[0] = 0;
+    for (const uint8_t cmdClass : {CMD_MOVE, CMD_BALL_ACTION}) {
+        RoleReachYourPosition* r = AiNew<RoleReachYourPosition>(nullptr, nullptr, 10, 10);
+        ASSERT_NE(r, nullptr);
+        r->chosenSlot = 0;
+        r->point[0] = 300.0f, r->point[1] = 300.0f;
+        LinkAssign(r, &AiControllers[0].role);
+        ControlSlot& cs = ControlSlots[0];
+        cs.cmdClass = cmdClass;
+        cs.gait = cmdClass == CMD_BALL_ACTION ? KICK_SPIN : 2;
+        cs.heading = 1.0f;
+        AiControllerFrame(0);
+        RoleExecute(0);
+        ASSERT_NE(r->TaskOf(), nullptr);
+        if (cmdClass == CMD_MOVE) {
+            EXPECT_NE(cs.heading, 1.0f) << "the track steers him";
+        } else {
+            EXPECT_EQ(cs.cmdClass, CMD_BALL_ACTION);
+            EXPECT_EQ(cs.gait, KICK_SPIN);
+            EXPECT_EQ(cs.heading, 1.0f);
+        }
+        AiControllers[0].role->Release();
+        ResObjCompact();
+    }
+    AreaRestrictClear();
+    SlotChannel[0] = -1;
+    AiBallPlayer = -1;
+}
