@@ -495,3 +495,99 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// One pad plays team 0, which attacks the goal at -625 in the first half.
+// From the kick-off its player runs left, takes the ball and shoots it in.
+// Then, for half a minute, he plays every ball he gets as a long ball toward
+// the +z touchline, high over the boards; from then on he taps pass every
+// 1.2 s, so that he also takes his side's restarts.
+std::string ScenarioScript() {
+    std::string s =
+        "0 devices keyboard gamepad\n"
+        "285 joy 0 axes -1000 0\n"
+        "380 joy 0 down 0\n"
+        "392 joy 0 up 0\n"
+        "420 joy 0 axes 0 0\n";
+    auto at = [&s](int f, const char* what) { s += std::to_string(f) + " joy 0 " + what + "\n"; };
+    for (int f = 480; f < 1500; f += 60) {
+        at(f, "axes 0 -1000");
+        at(f, "down 4");
+        at(f + 25, "up 4");
+        at(f + 30, "axes 0 0");
+    }
+    for (int f = 1500; f < kMatchRunDefaultFrames; f += 60) {
+        at(f, "down 2");
+        at(f + 4, "up 2");
+    }
+    return s;
+}
+
+// The states that follow the first entry of a state, repeats dropped.
+std::vector<std::string> After(const std::vector<std::string>& states, const std::string& first, size_t n) {
+    const auto at = std::find(states.begin(), states.end(), first);
+    if (at == states.end()) return {};
+    return std::vector<std::string>(at, at + std::min<size_t>(n + 1, size_t(states.end() - at)));
+}
+
+// A whole match by the rules, driven by the script: the human's goal and the
+// kick-off after it, a ball out and its restart, half time with the ends
+// swapped, the second half and the final whistle; the same seed and script
+// give the same rows byte for byte.
+TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
+    const std::string script = ScenarioScript();
+    const Result a = Run("--seed 1", script);
+    ASSERT_EQ(a.code, 0) << a.err;
+    const auto rows = Rows(a.out);
+    ASSERT_FALSE(rows.empty());
+    const std::vector<std::string> states = Passed(rows, "state");
+
+    // The pad's player scores: the last player on the ball before the goal
+    // is his, and he shot.
+    size_t goal = 0;
+    while (goal < rows.size() && rows[goal].at("score0") == "0") ++goal;
+    ASSERT_LT(goal, rows.size()) << "team 0 never scored";
+    EXPECT_EQ(rows[goal].at("state"), "6");
+    EXPECT_EQ(rows[goal].at("period"), "0");
+    size_t last = goal;
+    while (last > 0 && rows[last].at("ball_owner") == "-1") --last;
+    const std::string scorer = rows[last].at("ball_owner");
+    ASSERT_NE(scorer, "-1");
+    EXPECT_LT(std::stoi(scorer), 4) << "a player of team 0";
+    EXPECT_NE(rows[last].at("p" + scorer + "_channel"), "-1") << "played by the pad";
+    EXPECT_EQ(rows[last].at("p" + scorer + "_kick"), "1") << "with a shot";
+
+    // The goal, the kick-off by the beaten keeper and open play again.
+    EXPECT_EQ(After(states, "6", 2), (std::vector<std::string>{"6", "5", "1"}));
+    // The ball out, its restart and open play again.
+    const std::vector<std::string> out = After(states, "8", 2);
+    ASSERT_EQ(out.size(), 3u) << "no ball went out";
+    EXPECT_TRUE(out[1] == "9" || out[1] == "10" || out[1] == "11") << out[1];
+    EXPECT_EQ(out[2], "1");
+    // Half time, the kick-off of the second half and open play in it.
+    EXPECT_EQ(After(states, "21", 3), (std::vector<std::string>{"21", "3", "4", "1"}));
+
+    // Each team's keeper stands at its goal before a kick-off whistle; the
+    // second half has them at the other ends.
+    const std::map<std::string, std::string>* kickOff[2] = {nullptr, nullptr};
+    for (const auto& row : rows)
+        if (row.at("state") == "4") kickOff[row.at("period") == "1"] = &row;
+    ASSERT_NE(kickOff[0], nullptr);
+    ASSERT_NE(kickOff[1], nullptr) << "no second half";
+    EXPECT_GT(std::stof(kickOff[0]->at("p3_x")), 500.0f);
+    EXPECT_LT(std::stof(kickOff[0]->at("p7_x")), -500.0f);
+    EXPECT_LT(std::stof(kickOff[1]->at("p3_x")), -500.0f);
+    EXPECT_GT(std::stof(kickOff[1]->at("p7_x")), 500.0f);
+
+    // It stops at the final whistle of the second half.
+    EXPECT_EQ(rows.back().at("state"), "24");
+    EXPECT_EQ(rows.back().at("period"), "1");
+    EXPECT_LT(rows.size(), size_t(kMatchRunDefaultFrames));
+
+    const Result b = Run("--seed 1", script);
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_TRUE(a.out == b.out) << "the replay differs";
+}
+
+}  // namespace

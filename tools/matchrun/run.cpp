@@ -168,6 +168,9 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
                          sep = " ";
                      }
                  }});
+    // The input channel playing each slot, -1 a computer player.
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
+        c.push_back({"p" + std::to_string(s) + "_channel", [s](std::ostream& o) { o << SlotChannel[s]; }});
     return c;
 }
 

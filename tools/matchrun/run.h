@@ -31,7 +31,8 @@ struct CsvColumn {
 // heading and animation row, then the ball's state, owner, x, y and z, then
 // the match state, period, the period's clock in ms and both teams' goals,
 // the last launch, the crowd's mood and loop volume, and the comments heard
-// in the frame ("voice:id", space-separated). Later columns are appended here.
+// in the frame ("voice:id", space-separated), and per slot the input channel
+// that plays it (-1 the computer). Later columns are appended here.
 std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 
 // The pieces of a run, for the frame benchmark: the set-up on the default
