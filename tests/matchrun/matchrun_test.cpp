@@ -444,10 +444,10 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
         const char* kick;     // his kick kind
         const char* launch;   // the ball's launch command as it leaves him
     } cases[] = {
-        {"shot", "270 joy 0 down 0\n280 joy 0 up 0\n", "1", "1"},
-        {"pass", "265 joy 0 down 2\n278 joy 0 up 2\n", "4", "6"},
-        {"pass to a mate", "262 joy 0 axes 0 0\n265 joy 0 down 2\n267 joy 0 up 2\n", "8", "5"},
-        {"cross", "265 joy 0 down 4\n275 joy 0 up 4\n", "6", "6"},
+        {"shot", "260 joy 0 down 0\n270 joy 0 up 0\n", "1", "1"},
+        {"pass", "257 joy 0 down 2\n270 joy 0 up 2\n", "4", "6"},
+        {"pass to a mate", "254 joy 0 axes 0 0\n257 joy 0 down 2\n259 joy 0 up 2\n", "8", "5"},
+        {"cross", "261 joy 0 down 4\n271 joy 0 up 4\n", "6", "6"},
     };
     for (const Case& c : cases) {
         const std::string script = std::string("0 devices keyboard gamepad\n217 joy 0 axes -1000 0\n") + c.buttons;
