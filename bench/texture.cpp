@@ -88,7 +88,14 @@ void BM_Screenshot640x480(benchmark::State& state) {
         }
     screen->Unlock(nullptr);
     const std::string path = F().dir + "/sshot00.ppm";
-    for (auto _ : state) ScreenshotWrite(F().dd, path.c_str(), screen);
+    for (auto _ : state) {
+        // The game writes each shot to a new file; rewriting one file would
+        // time the file system's flush of a truncated file instead.
+        state.PauseTiming();
+        std::remove(path.c_str());
+        state.ResumeTiming();
+        ScreenshotWrite(F().dd, path.c_str(), screen);
+    }
     screen->Release();
     // A copy of the file for comparing two builds' output.
     if (const char* keep = std::getenv("QUENOR_KEEP_SHOT"))

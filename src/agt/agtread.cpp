@@ -131,19 +131,22 @@ struct UserDataAGT {
     UserDataAGT* next;
 };
 
+constexpr std::size_t kLineMax = 1023;
+
 struct Reader {
     FILE* file = nullptr;
     long fileSize = 0;
     // The whole file, read at once; lines are taken from it as a line
     // reader would give them (up to and with the line feed, at most 1023
     // bytes), and never from past its end.
-    std::vector<char> text;
+    char* text = nullptr;  // owned; left unzeroed, the read fills it
+    std::size_t textSize = 0;
     std::size_t pos = 0;
     // The registry's links, handed out from large blocks that go with the
     // reader: one allocation for thousands of them.
     std::vector<std::vector<SLLAGIDLink>> linkBlocks;
     std::size_t linksLeft = 0;
-    char line[1024] = {};
+    char line[kLineMax + 1] = {};  // a line and its terminator
     int16_t col = 0;
     int lineCount = 0;
     int depth = 0;
@@ -160,6 +163,11 @@ struct Reader {
     int nodeDepth = 0;
     bool hadObjects = false;
     bool hadHierarchy = false;
+
+    Reader() = default;
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader() { delete[] text; }
 };
 
 Reader* R = nullptr;
@@ -229,13 +237,13 @@ bool IsSep(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\0'; }
 // Reads the next line; false at the end of the file.
 bool NextLine() {
     R->col = 0;
-    const std::size_t left = R->text.size() - R->pos;
+    const std::size_t left = R->textSize - R->pos;
     if (left == 0) {
         R->line[0] = '\0';
         return false;
     }
-    const char* from = R->text.data() + R->pos;
-    const std::size_t most = std::min(left, sizeof R->line - 1);
+    const char* from = R->text + R->pos;
+    const std::size_t most = std::min(left, kLineMax);
     const auto* feed = static_cast<const char*>(std::memchr(from, '\n', most));
     const std::size_t n = feed ? std::size_t(feed - from) + 1 : most;
     std::memcpy(R->line, from, n);
@@ -338,14 +346,55 @@ int SkipBlock() {
     }
 }
 
+// How many decimal digits, at most eight, lead the text at p, and their
+// value. Eight means the digits may go on.
+int LeadingDigits(const char* p, uint32_t* value) {
+    int n = 0;
+    uint32_t v = 0;
+    for (unsigned d; n < 8 && (d = unsigned(p[n] - '0')) < 10; ++n) v = v * 10 + d;
+    *value = v;
+    return n;
+}
+
 // Integers: kind 'C' byte, 'S' short (ended by a separator or "}", consumed),
 // 'L' long, 'F' frame total (":L" and one more character, no sign).
 int ReadInt(char kind, int32_t* out) {
     if (int r = SkipSeps()) return r;
-    // Scanned in place: an optional sign and at most eleven characters in
-    // all, so the value cannot overflow.
     const char* line = R->line;
     int col = R->col;
+    // The common case, an optional minus and up to seven digits with their
+    // ending, in one tight loop; the rest (and every error) goes through the
+    // full scan below, which reads the same value.
+    if (kind != 'F') {
+        const char* p = line + col;
+        const bool minus = *p == '-';
+        p += minus;
+        uint32_t digits;
+        const int count = LeadingDigits(p, &digits);
+        auto v = int32_t(digits);
+        p += count;
+        const char end = *p;
+        if (count > 0 && count < 8) {
+            bool taken;
+            if (kind == 'S') {
+                taken = IsSep(end) || end == '}';
+                p += taken && end != '\0';
+            } else {
+                taken = end == ':' && p[1] == kind;
+                p += 2 * taken;
+            }
+            if (taken) {
+                if (minus) v = -v;
+                if (kind == 'C') v = int8_t(uint8_t(v));
+                if (kind == 'S') v = int16_t(uint16_t(v));
+                R->col = int16_t(p - line);
+                *out = v;
+                return R_OK;
+            }
+        }
+    }
+    // Scanned in place: an optional sign and at most eleven characters in
+    // all, so the value cannot overflow.
     int n = 0;
     long long v = 0;
     bool negative = false;
@@ -495,6 +544,33 @@ int ReadFloat(float* out) {
     // digits together; the text is copied out only for a report.
     const char* line = R->line;
     const int start = R->col;
+    // The common plain decimal ("-12.375") of at most fifteen digits, in two
+    // tight loops; whatever they do not take goes through the full scan.
+    {
+        const char* p = line + start;
+        const bool minus = *p == '-';
+        p += minus;
+        uint32_t chunk;
+        int count = LeadingDigits(p, &chunk);
+        uint64_t m = chunk;
+        p += count;
+        int fraction = 0;
+        if (count < 8 && *p == '.') {
+            ++p;
+            // Eight digits at a time, until fewer come or too many have.
+            for (int got = 8; got == 8 && count <= 15;) {
+                got = LeadingDigits(p, &chunk);
+                m = m * uint64_t(kPow10[got]) + chunk;
+                p += got;
+                count += got;
+                fraction += got;
+            }
+        }
+        if (count > 0 && count <= 15 && (IsSep(*p) || *p == '}') && FastDecimal(m, fraction, minus, out)) {
+            R->col = int16_t(p - line);
+            return R_OK;
+        }
+    }
     int col = start, n = 0;
     bool dot = false, exp = false;
     // The value as DecimalToFloat's fast conversion reads it.
@@ -552,9 +628,13 @@ bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || 
 
 int ReadAGID(AGID* a) {
     if (int r = Expect('&')) return r;
+    // Gathered in locals, as the numbers are.
+    const char* line = R->line;
+    int col = R->col;
     char text[16];
     int n = 0;
-    while (n < 8 && !IsSep(Cur()) && Cur() != ':' && Cur() != '}') text[n++] = R->line[R->col++];
+    for (char c; n < 8 && !IsSep(c = line[col]) && c != ':' && c != '}'; ++col) text[n++] = c;
+    R->col = int16_t(col);
     text[n] = '\0';
     bool ok = n == 8;
     for (int i = 0; ok && i < 8; ++i) ok = IsHex(text[i]);
@@ -1813,16 +1893,24 @@ AgtScene* AgtLoad(const char* fileName) {
     if (std::fseek(state.file, 0, SEEK_END) == 0) state.fileSize = std::ftell(state.file);
     std::rewind(state.file);
     if (state.fileSize < 0) state.fileSize = 0;
-    state.text.resize(std::size_t(state.fileSize));
-    std::size_t got = std::fread(state.text.data(), 1, state.text.size(), state.file);
+    std::size_t capacity = std::size_t(state.fileSize);
+    state.text = new char[capacity ? capacity : 1];
+    std::size_t got = std::fread(state.text, 1, capacity, state.file);
     // A file that cannot tell its size, or grew since, is read to its end.
-    for (char chunk[4096]; got == state.text.size();) {
+    for (char chunk[4096]; got >= std::size_t(state.fileSize);) {
         const std::size_t more = std::fread(chunk, 1, sizeof chunk, state.file);
         if (more == 0) break;
-        state.text.insert(state.text.end(), chunk, chunk + more);
+        if (got + more > capacity) {
+            capacity = (got + more) * 2;
+            char* grown = new char[capacity];
+            std::memcpy(grown, state.text, got);
+            delete[] state.text;
+            state.text = grown;
+        }
+        std::memcpy(state.text + got, chunk, more);
         got += more;
     }
-    state.text.resize(got);
+    state.textSize = got;
 
     r = AgtReadHeader();
     while (r == R_OK) {
