@@ -346,6 +346,43 @@ TEST_F(AgtReadTest, FloatsReadAsTheLibraryRounds) {
     AgtSceneFree(&s);
 }
 
+TEST_F(AgtReadTest, IntegersWrapToTheirKind) {
+    // Short plain integers take a quick scan, longer or signed ones the full
+    // one; both give a byte or a short its low bits, sign-extended.
+    struct Case {
+        const char* colour;  // a byte, as the vertex's red
+        const char* field;   // a short, as the polygon's field
+        int red, shortField;
+    } cases[] = {
+        {"0", "0", 0, 0},
+        {"255", "-1", 255, -1},
+        {"-1", "65535", 255, -1},
+        {"-129", "-32769", 127, 32767},
+        {"256", "32768", 0, -32768},
+        {"0000007", "1234567", 7, -10617},
+        {"00000007", "12345678", 7, 24910},
+        {"+9", "+70000", 9, 4464},
+        {"-0", "-0", 0, 0},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    std::string polys;
+    for (int i = 0; i < n; ++i) {
+        const std::string c = std::string("{ ") + cases[i].colour + ":C 0:C 0:C }";
+        polys += "\n { @PolygonVertex &" + std::to_string(10000000 + i) + " 3:L { { 0:L 0:L " + c + " } { 1:L 0:L " + c +
+                 " } { 2:L 0:L " + c + " } } " + cases[i].field + " 0:C &00000000 }";
+    }
+    AgtScene* s = LoadText(
+        "@AGFLI-T12345 \n@Objects &00000001 { @TriMesh &00000002 { @3DPointArray &00000003 3:L { {0 0 0} {1 0 0} {0 1 0} }\n"
+        "  @TriangleArray &00000004 { @Polygon &00000005 " + std::to_string(n) + ":L {" + polys + " } } } }\n");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->root->polygonCount, n);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(s->root->polygons[i].vertices[2].r, cases[i].red) << cases[i].colour;
+        EXPECT_EQ(s->root->polygons[i].shortField, cases[i].shortField) << cases[i].field;
+    }
+    AgtSceneFree(&s);
+}
+
 TEST_F(AgtReadTest, ErrorsAreReportedWithLineAndColumn) {
     const std::string hdr = "@AGFLI-T12345 \n";
     struct Case {
