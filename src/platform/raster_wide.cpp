@@ -88,13 +88,11 @@ using Planes = __m512[ACount][3];
     return _mm512_min_epi32(_mm512_max_epi32(_mm512_and_si512(i, mask), _mm512_setzero_si512()), top);
 }
 
-// One group of sixteen pixels: fx, fy place each lane's pixel, oldz holds
-// their depth. Gives the lanes to write and their colour and depth.
-template <int TK, bool BILIN, bool T565, int ZM>
-[[gnu::always_inline]] inline __mmask16 Group(const Ctx& c, const Planes& pl, __m512 fx, __m512 fy, __mmask16 live,
-                                              __m256i oldz, __m256i& outC, __m256i& outZ) {
-    const __m512i one = _mm512_set1_epi32(1);
-    const auto& vk = c.vk;
+// The depth test of a group: the live lanes whose depth passes, their
+// depths in outZ.
+template <int ZM>
+[[gnu::always_inline]] inline __mmask16 DepthTest(const Planes& pl, __m512 fx, __m512 fy, __mmask16 live,
+                                                  __m256i oldz, __m256i& outZ) {
     if constexpr (ZM != 0) {
         const __m512 zf = _mm512_min_ps(_mm512_max_ps(PlaneAt(pl, AZ, fx, fy), _mm512_setzero_ps()),
                                         _mm512_set1_ps(65535.0f));
@@ -105,9 +103,64 @@ template <int TK, bool BILIN, bool T565, int ZM>
         } else {
             live = _mm512_mask_cmple_epi32_mask(live, zi, old);
         }
-        if (!live) return 0;
-        outZ = _mm512_cvtepi32_epi16(zi);
+        if (live) outZ = _mm512_cvtepi32_epi16(zi);
     }
+    return live;
+}
+
+// Where each lane samples the texture: the coordinates from the planes
+// (divided by w under perspective, half a texel back for bilinear), their
+// floors, and the texel on each axis with, for bilinear, the next one.
+template <bool BILIN>
+struct TexelPos {
+    __m512 u, v, fu, fv;
+    __m512i iu, iv, iu1, iv1;
+
+    [[gnu::always_inline]] TexelPos(const Ctx& c, const Planes& pl, __m512 fx, __m512 fy) {
+        const auto& vk = c.vk;
+        const __m512i wrapW = _mm512_set1_epi32(vk.wrapW), wrapH = _mm512_set1_epi32(vk.wrapH);
+        const __m512i topW = _mm512_set1_epi32(vk.topW), topH = _mm512_set1_epi32(vk.topH);
+        u = PlaneAt(pl, AS, fx, fy);
+        v = PlaneAt(pl, AT, fx, fy);
+        if (c.perspective) {
+            const __m512 w = _mm512_max_ps(PlaneAt(pl, AW, fx, fy), _mm512_set1_ps(1e-30f));
+            const __m512 iw = _mm512_div_ps(_mm512_set1_ps(1.0f), w);
+            u = _mm512_mul_ps(u, iw);
+            v = _mm512_mul_ps(v, iw);
+        }
+        // Far-off coordinates are pinned; NaN falls to the low end.
+        const __m512 lim = _mm512_set1_ps(1e9f), nlim = _mm512_set1_ps(-1e9f);
+        u = _mm512_min_ps(_mm512_max_ps(u, nlim), lim);
+        v = _mm512_min_ps(_mm512_max_ps(v, nlim), lim);
+        if constexpr (BILIN) {
+            u = _mm512_sub_ps(u, _mm512_set1_ps(0.5f));
+            v = _mm512_sub_ps(v, _mm512_set1_ps(0.5f));
+        }
+        fu = _mm512_roundscale_ps(u, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        fv = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512i fiu = _mm512_cvttps_epi32(fu), fiv = _mm512_cvttps_epi32(fv);
+        iu = TexAxis(fiu, wrapW, topW, vk.wrapBoth);
+        iv = TexAxis(fiv, wrapH, topH, vk.wrapBoth);
+        if constexpr (BILIN) {
+            const __m512i one = _mm512_set1_epi32(1);
+            iu1 = TexAxis(_mm512_add_epi32(fiu, one), wrapW, topW, vk.wrapBoth);
+            iv1 = TexAxis(_mm512_add_epi32(fiv, one), wrapH, topH, vk.wrapBoth);
+        } else {
+            iu1 = iu;
+            iv1 = iv;
+        }
+    }
+};
+
+// One group of sixteen pixels: fx, fy place each lane's pixel, oldz holds
+// their depth. Gives the lanes to write and their colour and depth.
+template <int TK, bool BILIN, bool T565, int ZM>
+[[gnu::always_inline]] inline __mmask16 Group(const Ctx& c, const Planes& pl, __m512 fx, __m512 fy, __mmask16 live,
+                                              __m256i oldz, __m256i& outC, __m256i& outZ) {
+    const __m512i one = _mm512_set1_epi32(1);
+    const auto& vk = c.vk;
+    live = DepthTest<ZM>(pl, fx, fy, live, oldz, outZ);
+    if (!live) return 0;
 
     // Vertex colour + 1 (the planes carry the + 1), held to 1..256.
     __m512i col[3];
@@ -125,28 +178,9 @@ template <int TK, bool BILIN, bool T565, int ZM>
         const TexInfo* tex = c.tex;
         const uint8_t* bits = tex->bits;
         const ptrdiff_t pitch = tex->pitch;
-        const __m512i wrapW = _mm512_set1_epi32(vk.wrapW), wrapH = _mm512_set1_epi32(vk.wrapH);
-        const __m512i topW = _mm512_set1_epi32(vk.topW), topH = _mm512_set1_epi32(vk.topH);
-        __m512 u = PlaneAt(pl, AS, fx, fy), v = PlaneAt(pl, AT, fx, fy);
-        if (c.perspective) {
-            const __m512 w = _mm512_max_ps(PlaneAt(pl, AW, fx, fy), _mm512_set1_ps(1e-30f));
-            const __m512 iw = _mm512_div_ps(_mm512_set1_ps(1.0f), w);
-            u = _mm512_mul_ps(u, iw);
-            v = _mm512_mul_ps(v, iw);
-        }
-        // Far-off coordinates are pinned; NaN falls to the low end.
-        const __m512 lim = _mm512_set1_ps(1e9f), nlim = _mm512_set1_ps(-1e9f);
-        u = _mm512_min_ps(_mm512_max_ps(u, nlim), lim);
-        v = _mm512_min_ps(_mm512_max_ps(v, nlim), lim);
-        if constexpr (BILIN) {
-            u = _mm512_sub_ps(u, _mm512_set1_ps(0.5f));
-            v = _mm512_sub_ps(v, _mm512_set1_ps(0.5f));
-        }
-        const __m512 fu = _mm512_roundscale_ps(u, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        const __m512 fv = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        const __m512i fiu = _mm512_cvttps_epi32(fu), fiv = _mm512_cvttps_epi32(fv);
-        const __m512i iu = TexAxis(fiu, wrapW, topW, vk.wrapBoth);
-        const __m512i iv = TexAxis(fiv, wrapH, topH, vk.wrapBoth);
+        const TexelPos<BILIN> at(c, pl, fx, fy);
+        const __m512 u = at.u, v = at.v, fu = at.fu, fv = at.fv;
+        const __m512i iu = at.iu, iv = at.iv;
         const __m512i m5 = _mm512_set1_epi32(31);
         if constexpr (!BILIN) {
             const __m512i t = Fetch16(bits, pitch, vk.gather, iu, iv, live);
@@ -160,8 +194,7 @@ template <int TK, bool BILIN, bool T565, int ZM>
             }
             b5 = _mm512_and_si512(t, m5);
         } else {
-            const __m512i iu1 = TexAxis(_mm512_add_epi32(fiu, one), wrapW, topW, vk.wrapBoth);
-            const __m512i iv1 = TexAxis(_mm512_add_epi32(fiv, one), wrapH, topH, vk.wrapBoth);
+            const __m512i iu1 = at.iu1, iv1 = at.iv1;
             __m512i v00, v10, v01, v11;
             if (vk.pairs && _mm512_mask_cmpneq_epi32_mask(live, iu1, _mm512_add_epi32(iu, one)) == 0) {
                 // Every live right neighbour is the next texel of its row.
@@ -287,19 +320,8 @@ template <int TK, bool BILIN, bool T565, int ZM>
                                                      __m512i ly, __m256i& outC, __m256i& outZ) {
     const auto& vk = c.vk;
     const __m512i zero = _mm512_setzero_si512(), k255 = _mm512_set1_epi32(255), k256 = _mm512_set1_epi32(256);
-    if constexpr (ZM != 0) {
-        const __m512 zf = _mm512_min_ps(_mm512_max_ps(PlaneAt(pl, AZ, fx, fy), _mm512_setzero_ps()),
-                                        _mm512_set1_ps(65535.0f));
-        const __m512i zi = _mm512_cvttps_epi32(zf);
-        const __m512i old = _mm512_cvtepu16_epi32(oldz);
-        if constexpr (ZM == 1) {
-            live = _mm512_mask_cmplt_epi32_mask(live, zi, old);
-        } else {
-            live = _mm512_mask_cmple_epi32_mask(live, zi, old);
-        }
-        if (!live) return 0;
-        outZ = _mm512_cvtepi32_epi16(zi);
-    }
+    live = DepthTest<ZM>(pl, fx, fy, live, oldz, outZ);
+    if (!live) return 0;
     // Vertex colour and alpha, 0..255.
     __m512i col[4];
     for (int ch = 0; ch < 4; ++ch) {
@@ -312,26 +334,9 @@ template <int TK, bool BILIN, bool T565, int ZM>
         const uint8_t* bits = t.bits;
         const ptrdiff_t pitch = t.pitch;
         const __m512i one = _mm512_set1_epi32(1);
-        const __m512i wrapW = _mm512_set1_epi32(vk.wrapW), wrapH = _mm512_set1_epi32(vk.wrapH);
-        const __m512i topW = _mm512_set1_epi32(vk.topW), topH = _mm512_set1_epi32(vk.topH);
-        __m512 u = PlaneAt(pl, AS, fx, fy), v = PlaneAt(pl, AT, fx, fy);
-        if (c.perspective) {
-            const __m512 w = _mm512_max_ps(PlaneAt(pl, AW, fx, fy), _mm512_set1_ps(1e-30f));
-            const __m512 iw = _mm512_div_ps(_mm512_set1_ps(1.0f), w);
-            u = _mm512_mul_ps(u, iw);
-            v = _mm512_mul_ps(v, iw);
-        }
-        const __m512 lim = _mm512_set1_ps(1e9f), nlim = _mm512_set1_ps(-1e9f);
-        u = _mm512_min_ps(_mm512_max_ps(u, nlim), lim);
-        v = _mm512_min_ps(_mm512_max_ps(v, nlim), lim);
-        if constexpr (BILIN) {
-            u = _mm512_sub_ps(u, _mm512_set1_ps(0.5f));
-            v = _mm512_sub_ps(v, _mm512_set1_ps(0.5f));
-        }
-        const __m512 fu = _mm512_roundscale_ps(u, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        const __m512 fv = _mm512_roundscale_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        const __m512i fiu = _mm512_cvttps_epi32(fu), fiv = _mm512_cvttps_epi32(fv);
-        const __m512i iu = TexAxis(fiu, wrapW, topW, vk.wrapBoth), iv = TexAxis(fiv, wrapH, topH, vk.wrapBoth);
+        const TexelPos<BILIN> at(c, pl, fx, fy);
+        const __m512 u = at.u, v = at.v, fu = at.fu, fv = at.fv;
+        const __m512i iu = at.iu, iv = at.iv;
         // Texels inside the key's range, compared as the unsigned values
         // they are.
         const __m512i keyLow = _mm512_set1_epi32(static_cast<int32_t>(t.keyLow));
@@ -345,8 +350,7 @@ template <int TK, bool BILIN, bool T565, int ZM>
             if (t.key) live &= static_cast<__mmask16>(~keyed(raw));
             texel = ArgbOf<TK>(t, raw);
         } else {
-            const __m512i iu1 = TexAxis(_mm512_add_epi32(fiu, one), wrapW, topW, vk.wrapBoth);
-            const __m512i iv1 = TexAxis(_mm512_add_epi32(fiv, one), wrapH, topH, vk.wrapBoth);
+            const __m512i iu1 = at.iu1, iv1 = at.iv1;
             __m512i r00, r10, r01, r11;
             if (Direct16(TK) && vk.pairs &&
                 _mm512_mask_cmpneq_epi32_mask(live, iu1, _mm512_add_epi32(iu, one)) == 0) {
