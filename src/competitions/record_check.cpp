@@ -1,0 +1,238 @@
+// The checks a loaded competition record passes before anything live is
+// replaced: the dispatchers index their fixture, team and scorer tables by
+// the record's own counters, so a damaged save could otherwise loop a walk
+// or read outside its tables.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "competitions/comp_records.h"
+
+namespace {
+
+// Collects the first fault of one record.
+class Checker {
+public:
+    explicit Checker(const char* record) : record_(record) {}
+
+    bool ok() const { return fault_.empty(); }
+    const std::string& fault() const { return fault_; }
+
+    // field value outside lo-hi.
+    bool Range(const std::string& field, int64_t value, int64_t lo, int64_t hi) {
+        if (!ok()) return false;
+        if (value >= lo && value <= hi) return true;
+        fault_ = std::string(record_) + ": " + field + " " + std::to_string(value) + " outside " +
+                 std::to_string(lo) + "\u2013" + std::to_string(hi);
+        return false;
+    }
+    bool Flag(const std::string& field, int64_t value) { return Range(field, value, 0, 1); }
+    void Fail(const std::string& text) {
+        if (ok()) fault_ = std::string(record_) + ": " + text;
+    }
+    bool Short(size_t size, size_t need) {
+        if (size >= need) return false;
+        Fail("image of " + std::to_string(size) + " bytes, short of " + std::to_string(need));
+        return true;
+    }
+
+    // The competing teams: a kind of 1 or 2 and a row of the team table.
+    void Entries(const char* table, const CompTeamEntry* list, int32_t count) {
+        for (int32_t i = 0; i < count && ok(); ++i) {
+            std::string at = std::string(table) + "[" + std::to_string(i) + "]";
+            Range(at + ".kind", list[i].kind, 1, 2);
+            Range(at + ".team", list[i].team, 0, NUM_TOTAL_TEAM - 1);
+        }
+    }
+    // Every team copy's squad names rows of the player table (the load writes
+    // them over the live tables, which the match plays).
+    void Squads(const TeamRecord* teams) {
+        for (int32_t t = 0; t < NUM_TOTAL_TEAM && ok(); ++t)
+            for (int32_t p = 0; p < SQUAD_PLACES && ok(); ++p)
+                Range("Teams[" + std::to_string(t) + "].squad[" + std::to_string(p) + "]", teams[t].squad[p], 0,
+                      NUM_PLAYER_RECORDS - 1);
+    }
+    // The competing teams' scorer links stay inside the rows in use.
+    void ScorerLinks(const TeamRecord* teams, const CompTeamEntry* list, int32_t count, int32_t rows) {
+        for (int32_t i = 0; i < count && ok(); ++i)
+            for (int32_t p = 0; p < SQUAD_PLACES && ok(); ++p)
+                Range("Teams[" + std::to_string(list[i].team) + "].paired[" + std::to_string(p) + "]",
+                      teams[list[i].team].paired[p], 0, rows - 1);
+    }
+    void Scorers(const ScorerRow* rows, int32_t used, int32_t teams) {
+        for (int32_t i = 0; i < NUM_SCORER_ROWS && ok(); ++i) {
+            std::string at = "Scorers[" + std::to_string(i) + "]";
+            Range(at + ".homeRow", rows[i].homeRow, i, i);
+            Range(at + ".rank", rows[i].rank, 0, NUM_SCORER_ROWS - 1);
+            Flag(at + ".shade", rows[i].shade);
+            Range(at + ".goals", rows[i].goals, 0, INT32_MAX);
+            if (i < used) Range(at + ".team", rows[i].team, 0, teams - 1);
+        }
+    }
+    // Rows of one fixture list: sides inside lo-hi, a known round word, a
+    // played flag.
+    void Fixtures(const std::string& list, const FixtureRow* rows, int32_t count, int32_t lo, int32_t hi,
+                  int32_t maxRound) {
+        for (int32_t i = 0; i < count && ok(); ++i) {
+            std::string at = list + "[" + std::to_string(i) + "]";
+            if (rows[i].round == ROUND_END) continue;
+            Range(at + ".round", rows[i].round, 0, maxRound);
+            Range(at + ".home", rows[i].home, lo, hi);
+            Range(at + ".away", rows[i].away, lo, hi);
+            Flag(at + ".played", rows[i].played);
+        }
+    }
+
+private:
+    const char* record_;
+    std::string fault_;
+};
+
+template <class Block>
+std::unique_ptr<Block> ImageCopy(const void* image, size_t size, Checker& c) {
+    if (!image) {
+        c.Fail("no image");
+        return nullptr;
+    }
+    if (c.Short(size, sizeof(Block))) return nullptr;
+    auto rec = std::make_unique<Block>();
+    std::memcpy(rec.get(), image, sizeof(Block));
+    return rec;
+}
+
+}  // namespace
+
+std::string LeagueRecordCheck(const void* image, size_t size) {
+    Checker c("league record");
+    auto rec = ImageCopy<LeagueBlock>(image, size, c);
+    if (!rec) return c.fault();
+    const LeagueBlock& r = *rec;
+    int32_t n = r.TeamCount;
+    if (!c.Range("TeamCount", n, 4, LEAGUE_MAX_TEAMS)) return c.fault();
+    if (n % 2) c.Fail("TeamCount " + std::to_string(n) + " odd");
+    c.Flag("DoubleRound", r.DoubleRound);
+    c.Flag("Started", r.Started);
+    c.Flag("LeagueOver", r.LeagueOver);
+    c.Flag("RoundDone", r.RoundDone);
+    int32_t rounds = (n - 1) * (r.DoubleRound ? 2 : 1);
+    c.Range("RoundCount", r.RoundCount, rounds, rounds);
+    c.Range("FixtureCount", r.FixtureCount, rounds * n / 2, rounds * n / 2);
+    if (!c.ok()) return c.fault();
+    int32_t rows = r.FixtureCount;
+    c.Range("NextFixture", r.NextFixture, 0, rows);
+    c.Range("RoundMatches", r.RoundMatches, 0, n / 2);
+    c.Range("CurRound", r.CurRound, 1, rounds);
+    c.Entries("LeagueTeams", r.LeagueTeams, n);
+    c.Squads(r.Teams);
+    c.ScorerLinks(r.Teams, r.LeagueTeams, n, 6 * n);
+    c.Fixtures("Fixtures", r.Fixtures, rows, 0, n - 1, rounds);
+    for (int32_t i = 0; i < rows && c.ok(); ++i)
+        if (r.Fixtures[i].round == ROUND_END)
+            c.Fail("Fixtures[" + std::to_string(i) + "].round -1 before FixtureCount " + std::to_string(rows));
+    c.Range("Fixtures[" + std::to_string(rows) + "].round", r.Fixtures[rows].round, ROUND_END, ROUND_END);
+    // A running league's walk moves on from NextFixture only past unplayed
+    // rows: a played row there would be walked for ever.
+    for (int32_t i = r.NextFixture; !r.LeagueOver && i < rows && c.ok(); ++i)
+        if (r.Fixtures[i].played)
+            c.Fail("row " + std::to_string(i) + " played after NextFixture " + std::to_string(r.NextFixture));
+    for (int32_t i = 0; i < n && c.ok(); ++i) {
+        const StandingRow& s = r.Standings[i];
+        std::string at = "Standings[" + std::to_string(i) + "]";
+        c.Range(at + ".homeSlot", s.homeSlot, i, i);
+        c.Range(at + ".slot", s.slot, i, i);
+        c.Range(at + ".rank", s.rank, 0, n - 1);
+        c.Range(at + ".team", s.team, 0, NUM_TOTAL_TEAM - 1);
+        c.Flag(at + ".shade", s.shade);
+    }
+    c.Scorers(r.Scorers, 6 * n, n);
+    return c.fault();
+}
+
+std::string CupTourRecordCheck(const void* image, size_t size) {
+    Checker c("cup-tour record");
+    auto rec = ImageCopy<CupTourBlock>(image, size, c);
+    if (!rec) return c.fault();
+    CupTourBlock& r = *rec;
+    int32_t n = r.TeamCount;
+    int32_t first = n == 4 ? 1 : n == 8 ? 2 : n == 16 ? 3 : n == 32 ? 4 : -1;
+    if (first < 0) {
+        c.Fail("TeamCount " + std::to_string(n) + " not 4, 8, 16 or 32");
+        return c.fault();
+    }
+    c.Flag("Valid", r.Valid);
+    c.Range("MatchTotal", r.MatchTotal, n - 1, n - 1);
+    c.Range("FirstStageMatches", r.FirstStageMatches, n / 2, n / 2);
+    if (!c.Range("Stage", r.Stage, 0, first)) return c.fault();
+    int32_t matches = 1 << r.Stage;
+    c.Range("NextFixture", r.NextFixture, 0, matches);
+    c.Range("StageMatchesDone", r.StageMatchesDone, 0, matches);
+    c.Flag("ResultRecorded", r.ResultRecorded);
+    c.Flag("FinalPlayed", r.FinalPlayed);
+    c.Flag("AdvancePending", r.AdvancePending);
+    c.Flag("NoAdvance", r.NoAdvance);
+    c.Entries("TourTeams", r.TourTeams, n);
+    c.Squads(r.Teams);
+    c.ScorerLinks(r.Teams, r.TourTeams, n, 6 * n);
+    for (int32_t s = 0; s <= 4 && c.ok(); ++s) {
+        int32_t count = 0;
+        FixtureRow* rows = CupStageBlock(r, s, &count);
+        c.Fixtures("Stage" + std::to_string(s), rows, count, 0, n - 1, 1);
+    }
+    c.Scorers(r.Scorers, 6 * n, n);
+    return c.fault();
+}
+
+std::string WorldCupRecordCheck(const void* image, size_t size) {
+    Checker c("world-cup record");
+    auto rec = ImageCopy<WorldCupBlock>(image, size, c);
+    if (!rec) return c.fault();
+    WorldCupBlock& r = *rec;
+    if (!c.Flag("Phase", r.Phase)) return c.fault();
+    bool knockout = r.Phase == 1;
+    int32_t n = knockout ? WC_KNOCKOUT_TEAMS : WC_TEAMS;
+    c.Range("TeamCount", r.TeamCount, n, n);
+    c.Range("RoundCount", r.RoundCount, knockout ? 15 : 3, knockout ? 15 : 3);
+    c.Range("FixturesPerGroup", r.FixturesPerGroup, knockout ? 8 : 6, knockout ? 8 : 6);
+    c.Range("CurGroup", r.CurGroup, 0, WC_GROUPS - 1);
+    c.Range("CurRound", r.CurRound, 1, 3);
+    c.Range("KnockoutStage", r.KnockoutStage, 0, 3);
+    if (!c.ok()) return c.fault();
+    int32_t matches = knockout ? 1 << r.KnockoutStage : 2;
+    c.Range("NextFixture", r.NextFixture, 0, knockout ? matches : WC_GROUP_ROWS - 1);
+    c.Range("GroupRoundMatches", r.GroupRoundMatches, 0, matches);
+    c.Range("GroupMatchesPlayed", r.GroupMatchesPlayed, 0, 48);
+    c.Flag("RoundDone", r.RoundDone);
+    c.Flag("NextMatchShown", r.NextMatchShown);
+    c.Flag("GroupStageDone", r.GroupStageDone);
+    c.Flag("FinalPlayed", r.FinalPlayed);
+    c.Flag("AdvancePending", r.AdvancePending);
+    c.Flag("NoAdvance", r.NoAdvance);
+    c.Flag("Valid", r.Valid);
+    c.Entries("GroupTeams", r.GroupTeams, WC_TEAMS);
+    if (knockout) c.Entries("KnockoutTeams", r.KnockoutTeams, WC_KNOCKOUT_TEAMS);
+    c.Squads(r.Teams);
+    c.ScorerLinks(r.Teams, r.GroupTeams, WC_TEAMS, 6 * WC_TEAMS);
+    for (int32_t g = 0; g < WC_GROUPS && c.ok(); ++g) {
+        std::string at = "GroupFixtures[" + std::to_string(g) + "]";
+        c.Fixtures(at, r.GroupFixtures[g], WC_GROUP_ROWS - 1, 4 * g, 4 * g + 3, 3);
+        for (int32_t i = 0; i < WC_GROUP_ROWS - 1 && c.ok(); ++i)
+            c.Range(at + "[" + std::to_string(i) + "].round", r.GroupFixtures[g][i].round, 1, 3);
+        c.Range(at + "[6].round", r.GroupFixtures[g][6].round, ROUND_END, ROUND_END);
+        for (int32_t i = 0; i < 4 && c.ok(); ++i) {
+            const StandingRow& s = r.Standings[g][i];
+            std::string row = "Standings[" + std::to_string(g) + "][" + std::to_string(i) + "]";
+            c.Range(row + ".homeSlot", s.homeSlot, i, i);
+            c.Range(row + ".slot", s.slot, i, i);
+            c.Range(row + ".rank", s.rank, 0, 3);
+            c.Range(row + ".team", s.team, 0, NUM_TOTAL_TEAM - 1);
+            c.Flag(row + ".shade", s.shade);
+        }
+    }
+    for (int32_t s = 0; s <= 3 && c.ok(); ++s) {
+        int32_t count = 0;
+        FixtureRow* rows = WorldCupKnockoutBlock(r, s, &count);
+        c.Fixtures("Knockout" + std::to_string(s), rows, count, 0, WC_KNOCKOUT_TEAMS - 1, 1);
+    }
+    c.Scorers(r.Scorers, 6 * WC_TEAMS, WC_TEAMS);
+    return c.fault();
+}

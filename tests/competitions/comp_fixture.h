@@ -1,0 +1,46 @@
+// The competitions on small live tables of their own: 218 footballers whose
+// attributes rise with the row, 35 teams of six consecutive rows, a seeded
+// generator and the default options.
+#pragma once
+#include <cstdio>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "competitions/comp_records.h"
+#include "competitions/fixture_sched.h"
+#include "platform/prand.h"
+#include "support/catch_fatal.h"
+
+class CompTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CompRecordsReset();
+        FixtureTablesReset();
+        GameOptionsReset();
+        FillLiveTables();
+        GameSrand(1234);
+    }
+
+    // Player i: name "P<i>", attributes from 10 up to about 160 by row; team
+    // t: rows 6t ... 6t + 5, so later teams are stronger.
+    static void FillLiveTables() {
+        std::memset(PlayerTable, 0, sizeof PlayerTable);
+        std::memset(TeamTable, 0, sizeof TeamTable);
+        for (int32_t i = 0; i < NUM_PLAYER_RECORDS; ++i) {
+            std::snprintf(PlayerTable[i].name, sizeof PlayerTable[i].name, "P%d", i);
+            for (int32_t k = 0; k < 9; ++k) PlayerTable[i].skills[k] = uint8_t(10 + (i * 7) / 10 + k);
+        }
+        for (int32_t t = 0; t < NUM_TEAM_RECORDS; ++t) {
+            std::snprintf(TeamTable[t].name, sizeof TeamTable[t].name, "TEAM%02d", t);
+            for (int32_t p = 0; p < 6; ++p) TeamTable[t].squad[p] = 6 * t + p;
+            TeamTable[t].kit = t % 12;
+            for (int32_t k = 0; k < 3; ++k) TeamTacticTable[t].entries[k] = {t % 11, k, t % 3};
+        }
+    }
+
+    // Entries of teams first, first + 1, ... with the given kind.
+    static void Entries(CompTeamEntry* list, int32_t n, int32_t first = 0, int32_t kind = KIND_COMPUTER) {
+        for (int32_t i = 0; i < n; ++i) list[i] = {first + i, kind};
+    }
+};
