@@ -339,12 +339,21 @@ INT_PTR DialogBoxParam(HINSTANCE, LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM 
         SetLastError(1812);  // the resource does not exist
         return -1;
     }
+    // A modal dialog disables its owner (the top-level window of a control)
+    // while it runs, so nothing else of the program can be reached behind it;
+    // the owner is enabled again on the way out when it was enabled before.
+    HWND ownerTop = owner;
+    for (WindowObj* o = PlatFindWindow(ownerTop); o && o->IsControl; o = PlatFindWindow(ownerTop)) ownerTop = o->Parent;
+    const bool reEnable = ownerTop && PlatFindWindow(ownerTop) && IsWindowEnabled(ownerTop);
+    if (reEnable) EnableWindow(ownerTop, FALSE);
     HWND h = CreateDialogWindow(t, owner, proc, true);
     WindowObj* d = PlatFindWindow(h);
     gFocus = FirstFocusable(d);
-    if (SendMessage(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(gFocus), param) == 0) {
-        // The procedure set the focus itself.
-    }
+    SendMessage(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(gFocus), param);
+    // Shown once its start-up is done, so it never appears behind a dialog
+    // that its start-up opened and closed.
+    d = PlatFindWindow(h);
+    if (d && !d->Ended && gBackend) gBackend->DialogShown(h);
     INT_PTR result = 0;
     for (;;) {
         d = PlatFindWindow(h);
@@ -363,6 +372,7 @@ INT_PTR DialogBoxParam(HINSTANCE, LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM 
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
+    if (reEnable) EnableWindow(ownerTop, TRUE);
     DestroyDialog(h);
     return result;
 }
@@ -373,6 +383,7 @@ HWND CreateDialogParam(HINSTANCE, LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM 
     HWND h = CreateDialogWindow(t, owner, proc, false);
     gFocus = FirstFocusable(PlatFindWindow(h));
     SendMessage(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(gFocus), param);
+    if (PlatFindWindow(h) && gBackend) gBackend->DialogShown(h);
     return h;
 }
 
@@ -761,6 +772,47 @@ BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
 }
 
 BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFileEx(from, to, 0); }
+
+// ---- Texts at the host's edge ----
+
+std::string PlatLatin1ToUtf8(const std::string& latin1) {
+    std::string out;
+    for (unsigned char c : latin1) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string PlatUtf8ToLatin1(const std::string& utf8) {
+    std::string out;
+    const size_t n = utf8.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+        bool valid = len > 0 && i + static_cast<size_t>(len) <= n;
+        for (int k = 1; valid && k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
+            if ((cc & 0xC0) != 0x80) valid = false;
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        // Overlong forms are not characters either.
+        if (valid && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000))) valid = false;
+        if (!valid) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        out.push_back(cp < 0x100 ? static_cast<char>(cp) : '?');
+        i += static_cast<size_t>(len);
+    }
+    return out;
+}
 
 // ---- Logs and reset ----
 

@@ -18,35 +18,8 @@
 
 namespace {
 
-std::string ToUtf8(const std::string& latin1) {
-    std::string out;
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
-// Characters outside Latin-1 become "?".
-std::string ToLatin1(const char* utf8) {
-    std::string out;
-    if (!utf8) return out;
-    for (const char* p = utf8; *p;) {
-        gunichar ch = g_utf8_get_char_validated(p, -1);
-        if (ch == static_cast<gunichar>(-1) || ch == static_cast<gunichar>(-2)) {
-            out.push_back('?');
-            ++p;
-            continue;
-        }
-        out.push_back(ch < 0x100 ? static_cast<char>(ch) : '?');
-        p = g_utf8_next_char(p);
-    }
-    return out;
-}
+std::string ToUtf8(const std::string& latin1) { return PlatLatin1ToUtf8(latin1); }
+std::string ToLatin1(const char* utf8) { return utf8 ? PlatUtf8ToLatin1(utf8) : std::string(); }
 
 // "&Ok" is a mnemonic: GTK writes it "_Ok" (a literal "_" doubles).
 std::string Mnemonic(const std::string& text) {
@@ -148,8 +121,9 @@ public:
         GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_title(GTK_WINDOW(win), ToUtf8(d->Title).c_str());
         gtk_window_set_resizable(GTK_WINDOW(win), FALSE);
-        auto owner = windows_.find(d->Owner);
-        if (owner != windows_.end()) gtk_window_set_transient_for(GTK_WINDOW(win), GTK_WINDOW(owner->second));
+        // A modal dialog keeps the user off its owner until it ends.
+        if (GtkWindow* owner = Parent(d->Owner)) gtk_window_set_transient_for(GTK_WINDOW(win), owner);
+        gtk_window_set_modal(GTK_WINDOW(win), d->Modal);
         gtk_window_set_position(GTK_WINDOW(win), GTK_WIN_POS_CENTER);
         // A layout, unlike a fixed container, does not grow to its children:
         // the window keeps the template's size.
@@ -168,7 +142,13 @@ public:
         guard_ = true;
         for (HWND c : d->Children) Sync(c);
         guard_ = false;
-        gtk_widget_show_all(win);
+    }
+
+    void DialogShown(HWND dlg) override {
+        auto it = windows_.find(dlg);
+        if (it == windows_.end()) return;
+        gtk_widget_show_all(it->second);
+        gtk_window_present(GTK_WINDOW(it->second));
         Drain();
     }
 
@@ -490,8 +470,11 @@ private:
             return;
         }
         if (it == widgets_.end()) {
+            // A window: its title, and whether a modal dialog holds it.
             auto win = windows_.find(ctl);
-            if (win != windows_.end()) gtk_window_set_title(GTK_WINDOW(win->second), ToUtf8(c->Title).c_str());
+            if (win == windows_.end()) return;
+            gtk_window_set_title(GTK_WINDOW(win->second), ToUtf8(c->Title).c_str());
+            gtk_widget_set_sensitive(win->second, c->Enabled);
             return;
         }
         GtkWidget* w = it->second;

@@ -32,8 +32,8 @@ DialogBackend* gActiveBackend = nullptr;
 bool gStarted = false;
 
 [[noreturn]] void Fail(int line, const std::string& what) {
-    std::fprintf(stderr, "dialog script line %d: %s\n", line, what.c_str());
-    if (HWND top = PlatTopDialog()) std::fputs(PlatDescribeDialog(top).c_str(), stderr);
+    std::fprintf(stderr, "dialog script line %d: %s\n", line, PlatLatin1ToUtf8(what).c_str());
+    if (HWND top = PlatTopDialog()) std::fputs(PlatLatin1ToUtf8(PlatDescribeDialog(top)).c_str(), stderr);
     PlatExit(2);
 }
 
@@ -147,6 +147,8 @@ void RunStep(const Step& s) {
             UINT state = GetMenuState(GetMenu(main), static_cast<UINT>(id), MF_BYCOMMAND);
             if (state == static_cast<UINT>(-1)) Fail(s.Line, "the menu has no item " + s.Target);
             if (state & (MF_GRAYED | MF_DISABLED)) Fail(s.Line, "menu item " + s.Target + " is greyed");
+            // A modal dialog has the window disabled: its menu cannot be reached.
+            if (!IsWindowEnabled(main)) Fail(s.Line, "the window is disabled while a dialog is open");
             PostCommand(main, id, 0, nullptr);
             return;
         }
@@ -244,7 +246,9 @@ bool PlatDialogScriptLoadText(const std::string& text, std::string& error) {
         } else if (cmd == "set" || cmd == "pick" || cmd == "expect") {
             s.Command = cmd == "set" ? Cmd::Set : cmd == "pick" ? Cmd::Pick : Cmd::Expect;
             s.Target = word(rest);
-            s.Arg = rest;  // the rest of the line, blanks inside kept
+            // The rest of the line, blanks inside kept; the script is UTF-8
+            // and the programs' texts Latin-1.
+            s.Arg = PlatUtf8ToLatin1(rest);
             if (s.Target.empty()) return bad(cmd + " takes an id and a text");
             if (cmd == "pick" && s.Arg.empty()) return bad("pick takes an id and an entry");
         } else if (cmd == "check" || cmd == "enabled") {
@@ -325,7 +329,7 @@ bool PlatDialogScriptTakeFile(std::string& path, bool& cancelled) {
 }
 
 void PlatDialogScriptFinished() {
-    if (HWND top = PlatTopDialog()) std::fputs(PlatDescribeDialog(top).c_str(), stdout);
+    if (HWND top = PlatTopDialog()) std::fputs(PlatLatin1ToUtf8(PlatDescribeDialog(top)).c_str(), stdout);
     std::fflush(stdout);
     PostQuitMessage(0);
 }

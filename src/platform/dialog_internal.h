@@ -10,7 +10,9 @@ public:
     virtual ~DialogBackend() = default;
     // The message queue ran dry; with `wait`, block until something happens.
     virtual void Idle(bool wait) = 0;
+    // A dialog's windows are made hidden; it shows once WM_INITDIALOG is done.
     virtual void DialogCreated(HWND) {}
+    virtual void DialogShown(HWND) {}
     virtual void DialogDestroyed(HWND) {}
     // A control's (or a window's) text, state, items or place changed.
     virtual void ControlChanged(HWND) {}
@@ -43,6 +45,10 @@ void PlatAttachMenu(HWND wnd, HMENU menu);
 void PlatAttachClassMenu(HWND wnd, LPCSTR menuName);
 
 void PlatDialogLogLine(const std::string& line);
+// The programs' texts are Latin-1; the script and GTK speak UTF-8. A
+// character outside Latin-1 (or a byte that is no UTF-8) becomes "?".
+std::string PlatLatin1ToUtf8(const std::string& latin1);
+std::string PlatUtf8ToLatin1(const std::string& utf8);
 void PlatDialogCoreReset();
 
 // The GTK backend, when it was built: null when it cannot start.

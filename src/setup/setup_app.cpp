@@ -15,6 +15,7 @@ HWND SetupMainWnd = nullptr;
 namespace {
 
 constexpr const char* kProduct = "Quenor Demo";
+constexpr const char* kFirstDataFile = "data\\sounds\\sndscntb.slt";
 constexpr UINT MB_ICONASTERISK = 0x40;
 
 struct Label {
@@ -91,10 +92,18 @@ void Play(HWND dlg) {
         return;
     }
     std::string file = RegValues[f].data;
-    SetupStart("/brasw.ini /1", dlg, 0);
+    // "Path" becomes this folder: it must hold the game's data (the sound
+    // list the game opens first), or a working "Path" would be broken.
     char cwd[260] = "";
     DWORD n = GetCurrentDirectory(sizeof cwd, cwd);
-    if (n != 0 && n < sizeof cwd) RegValueWrite(kProduct, HKEY_LOCAL_MACHINE, "Path", cwd);
+    if (n == 0 || n >= sizeof cwd || !PlatFileExists(kFirstDataFile)) {
+        char text[640];
+        std::snprintf(text, sizeof text, SetupText(42), kFirstDataFile);
+        MessageBox(dlg, text, "Error", MB_OK | MB_ICONSTOP);
+        return;
+    }
+    SetupStart("/brasw.ini /1", dlg, 0);
+    RegValueWrite(kProduct, HKEY_LOCAL_MACHINE, "Path", cwd);
     LRESULT sel = SendDlgItemMessage(dlg, 1002, CB_GETCURSEL, 0, 0);
     if (sel < 0) sel = 0;
     RegValueWrite(kProduct, HKEY_LOCAL_MACHINE, "Resolution", std::to_string(sel).c_str());

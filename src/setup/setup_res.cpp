@@ -7,11 +7,11 @@
 
 namespace {
 
-// Offsets 0–15, 40 and 41 of one language set.
+// Offsets 0–15 and 40–42 of one language set.
 struct TextSet {
-    const char* Texts[18];
+    const char* Texts[19];
 };
-constexpr int kOffsets[18] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40, 41};
+constexpr int kOffsets[19] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40, 41, 42};
 
 const TextSet kEnglish = {{
     "&Install Quenor",
@@ -36,6 +36,7 @@ const TextSet kEnglish = {{
     "File Setup.exe not found try again.",
     "The game's installation is incomplete: the registry lacks its folder or its program. "
     "Install the game again.",
+    "The game's data is not in this folder: %s is missing.\n\nStart the setup from the game's folder.",
 }};
 
 const TextSet kItalian = {{
@@ -61,6 +62,7 @@ const TextSet kItalian = {{
     "Non riesco a trovare il File Setup.exe prova nuovamente.",
     "L'installazione del gioco \xE8 incompleta: nel registro mancano la sua cartella o il suo programma. "
     "Installa di nuovo il gioco.",
+    "I dati del gioco non sono in questa cartella: manca %s.\n\nAvvia il setup dalla cartella del gioco.",
 }};
 
 // The picture: a floodlit pitch under a night sky, a ball on the centre spot.
@@ -123,7 +125,7 @@ PlatResources Build() {
     PlatResources r;
     const TextSet* sets[5] = {&kEnglish, &kItalian, &kItalian, &kItalian, &kItalian};
     for (int s = 0; s < 5; ++s)
-        for (int i = 0; i < 18; ++i) r.Strings.push_back({UINT(100 * (s + 1) + kOffsets[i]), sets[s]->Texts[i]});
+        for (int i = 0; i < 19; ++i) r.Strings.push_back({UINT(100 * (s + 1) + kOffsets[i]), sets[s]->Texts[i]});
     // The labels are set from the language set when a dialog opens.
     r.Dialogs.push_back(Dialog(116, 290,
                                {{DlgCtl::DefButton, "", 5001, 7, 142, 171, 20},

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/win32.h"
@@ -20,9 +21,11 @@ constexpr int32_t TABLE_NUMBER_MAX = 64999;
 // The longest text a record holds (the editor's fields take 248).
 constexpr int TABLE_TEXT_MAX = 248;
 
-// Open and create modes of TablesOpenLanguageFiles.
+// Open and create modes of TablesOpenLanguageFiles, and the mode that only
+// reads (browsing): existing files opened for reading, nothing made.
 constexpr int TABLES_OPEN = 3;
 constexpr int TABLES_CREATE = 4;
+constexpr int TABLES_READ = 5;
 
 extern int32_t TableKind;
 extern int32_t TableNumber;
@@ -43,11 +46,18 @@ extern const char* const TableLanguageSuffix[TABLE_LANGUAGES];
 const char* TablesStem(int32_t kind);
 const char* TablesIndexName(int32_t kind);
 
+// The writing operations answer 1 when every open, write and close of the
+// files worked, else 0 with TablesFailure() naming the file and the
+// system's reason.
 int TablesOpenLanguageFiles(int mode);
-void TablesAppendIndex(int32_t kind, int32_t number);
+int TablesAppendIndex(int32_t kind, int32_t number);
 int32_t TablesLoadEntries(int32_t kind);
-void TablesAppendEntry(int32_t kind, int32_t code);
-void TablesWriteAll(int32_t kind, int32_t lastCode);
+int TablesAppendEntry(int32_t kind, int32_t code);
+int TablesWriteAll(int32_t kind, int32_t lastCode);
+const std::string& TablesFailure();
+// Keeps `file` and the system's reason (errno) as the failure; false.
+bool TablesNoteFailure(const std::string& file);
+void TablesClearFailure();
 void TablesClearEntries();
 int32_t TablesNextCode(int32_t code);
 
@@ -58,14 +68,16 @@ struct TableDuplicate {
 TableDuplicate TablesFindDuplicate(const char (*texts)[TABLE_RECORD]);
 TableDuplicate TablesFindDuplicateExcept(const char (*texts)[TABLE_RECORD], int32_t skipCode);
 
-// The kind's index stream, opened for update (created when `create` and it
-// does not exist) and kept among the tracked streams; null when it cannot be.
+// The kind's index stream kept among the tracked streams: opened for
+// reading, or with `create` for update (made when it does not exist); null
+// when it cannot be.
 FILE* TablesOpenIndex(int32_t kind, bool create);
 // Reads the numbers of an index stream from its start, in file order (a
 // trailing partial number is ignored).
 std::vector<int32_t> TablesReadIndex(FILE* index);
-// Closes every stream the editor opened.
-void TablesCloseAll();
+// Closes every stream the editor opened; false when a language file could
+// not write what it held (TablesFailure() says which).
+bool TablesCloseAll();
 // Everything back to the start of the program (tests).
 void TablesReset();
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platfile.h"
 #include "platform/strres.h"
 #include "tables/tables_internal.h"
 
@@ -27,9 +28,9 @@ int32_t gDeleteNumber = 0;
 std::string gDeleteStem;
 
 std::string CurrentDir() {
-    char cwd[261] = "";
-    GetCurrentDirectory(sizeof cwd, cwd);
-    return cwd;
+    char cwd[4096] = "";
+    DWORD n = GetCurrentDirectory(sizeof cwd, cwd);
+    return n > 0 && n < sizeof cwd ? cwd : ".";
 }
 
 // Runs a dialog; after it the window is repainted (for some only when it
@@ -183,7 +184,14 @@ bool RunChooser(HWND owner, int32_t kind) {
 
 int TablesChooseTable(HWND owner, int32_t kind) {
     if (!RunChooser(owner, kind)) return 0;
-    if (!TablesOpenIndex(kind, false)) TablesAppendIndex(kind, TableNumber);
+    if (!TablesOpenIndex(kind, false) && !PlatFileExists(TablesIndexName(kind))) {
+        TablesClearFailure();
+        if (!TablesAppendIndex(kind, TableNumber)) {
+            TablesReportFailure(owner);
+            TablesCloseAll();
+            return 0;
+        }
+    }
     return 1;
 }
 
@@ -220,9 +228,11 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                     char field[261];
                     GetDlgItemText(dlg, 1024, field, sizeof field);
                     if (!field[0]) return TRUE;
-                    const std::string dir = CurrentDir();
+                    // The files lie in the current directory: named without
+                    // a path, a directory too long for a buffer never turns
+                    // them into files somewhere else.
                     for (int l = 0; l < TABLE_LANGUAGES; ++l)
-                        DeleteFile((dir + "\\" + gDeleteStem + "." + TableLanguageSuffix[l]).c_str());
+                        DeleteFile((gDeleteStem + "." + TableLanguageSuffix[l]).c_str());
                     // The index is rewritten beside itself and renamed over the
                     // old one, so a failed step never loses it.
                     const std::string indexName = TablesIndexName(TableKind);

@@ -42,21 +42,29 @@ void EmptyFields(HWND dlg) {
     for (int l = 0; l < TABLE_LANGUAGES; ++l) SetDlgItemText(dlg, kFirstField + l, "");
 }
 
-// Opens the table's six files and reads them whole; false (and the entries
-// left as they were) when they cannot be opened.
-bool LoadTable() {
+// Opens the table's six files (`mode`: for writing, or only for reading
+// when the dialog just shows codes) and reads them whole; false (and the
+// entries left as they were) when they cannot be opened.
+bool LoadTable(int mode) {
     TablesCloseAll();
-    if (!TablesOpenLanguageFiles(TABLES_OPEN)) return false;
+    if (!TablesOpenLanguageFiles(mode)) return false;
     NextCode = TablesLoadEntries(TableKind);
     return true;
 }
 
 // New and Modify: the chosen table is loaded, or created when its files
-// cannot be opened, and its next free code shown.
-void ShowTable(HWND dlg) {
+// cannot be opened, and its next free code shown. False (after the box)
+// when it can be neither.
+bool ShowTable(HWND dlg) {
+    TablesClearFailure();
     TablesShowNext(dlg);
-    if (!LoadTable()) TablesOpenLanguageFiles(TABLES_CREATE);
+    if (!LoadTable(TABLES_OPEN) && !TablesOpenLanguageFiles(TABLES_CREATE)) {
+        TablesReportFailure(dlg);
+        return false;
+    }
+    TablesClearFailure();
     TablesShowNext(dlg);
+    return true;
 }
 
 void Leave(HWND dlg, bool hasSave) {
@@ -81,16 +89,25 @@ void Step(HWND dlg, int32_t delta) {
     if (code > TABLE_LAST_CODE) code = TABLE_LAST_CODE;
     if (code < 1) code = 1;
     ShownCode = code;
-    LoadTable();
+    LoadTable(TABLES_READ);
     TablesShowEntry(dlg, ShownCode);
     if (delta > 0) Enable(dlg, kCode, true);
 }
 
+// No next code: the last table number is full, or the next table could not
+// be made.
 void TableFull(HWND dlg) {
-    MessageBox(dlg, "The last table is full: no more codes can be added.", "Summary", MB_OK);
+    if (!TablesFailure().empty()) TablesReportFailure(dlg);
+    else MessageBox(dlg, "The last table is full: no more codes can be added.", "Summary", MB_OK);
 }
 
 }  // namespace
+
+void TablesReportFailure(HWND owner) {
+    const std::string text = "The table was not written.\n\n" + TablesFailure();
+    MessageBox(owner, text.c_str(), "Error", MB_OK | MB_ICONSTOP);
+    TablesClearFailure();
+}
 
 void TablesShowNext(HWND dlg) {
     EmptyFields(dlg);
@@ -117,7 +134,10 @@ INT_PTR TablesEntryDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             Leave(dlg, true);
             return TRUE;
         }
-        ShowTable(dlg);
+        if (!ShowTable(dlg)) {
+            Leave(dlg, true);
+            return TRUE;
+        }
         if (CurrentCode == 0) TableFull(dlg);
         Enable(dlg, kSave, false);
         Enable(dlg, kNext, false);
@@ -145,8 +165,19 @@ INT_PTR TablesEntryDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         }
         case kSave:
             if (ModifiedFlag && CurrentCode >= 1 && CurrentCode <= TABLE_LAST_CODE) {
+                TablesClearFailure();
+                char before[TABLE_LANGUAGES][TABLE_RECORD];
+                std::memcpy(before, EntryTable[CurrentCode], sizeof before);
                 std::memcpy(EntryTable[CurrentCode], EditTexts, sizeof EditTexts);
-                TablesAppendEntry(TableKind, CurrentCode);
+                if (!TablesAppendEntry(TableKind, CurrentCode)) {
+                    // Not stored: the code stays free and the fields keep
+                    // what was typed.
+                    std::memcpy(EntryTable[CurrentCode], before, sizeof before);
+                    TablesReportFailure(dlg);
+                    Enable(dlg, kSave, false);
+                    SetFocus(GetDlgItem(dlg, kFirstField));
+                    return TRUE;
+                }
                 std::memset(EditTexts, 0, sizeof EditTexts);
                 EmptyFields(dlg);
                 CurrentCode = TablesNextCode(NextCode);
@@ -191,7 +222,7 @@ INT_PTR TablesBrowseDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                 Enable(dlg, kCode, false);
             }
             ShownCode = code;
-            LoadTable();
+            LoadTable(TABLES_READ);
             TablesShowEntry(dlg, ShownCode);
             return TRUE;
         }
@@ -213,7 +244,10 @@ INT_PTR TablesEntryEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             Leave(dlg, true);
             return TRUE;
         }
-        ShowTable(dlg);
+        if (!ShowTable(dlg)) {
+            Leave(dlg, true);
+            return TRUE;
+        }
         Enable(dlg, kSave, false);
         return TRUE;
     }
@@ -248,11 +282,19 @@ INT_PTR TablesEntryEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         }
         case kSave:
             if (ModifiedFlag && EditCode >= 1) {
+                TablesClearFailure();
+                char before[TABLE_LANGUAGES][TABLE_RECORD];
+                std::memcpy(before, EntryTable[EditCode], sizeof before);
                 std::memcpy(EntryTable[EditCode], EditTexts, sizeof EditTexts);
-                TablesWriteAll(TableKind, EditCode);
-                TablesCloseAll();
-                ModifiedFlag = 0;
-                SetInt(dlg, kState, 0);
+                const bool written = TablesWriteAll(TableKind, EditCode) != 0;
+                if (!TablesCloseAll() || !written) {
+                    // The code keeps its stored texts; the fields keep the typed ones.
+                    std::memcpy(EntryTable[EditCode], before, sizeof before);
+                    TablesReportFailure(dlg);
+                } else {
+                    ModifiedFlag = 0;
+                    SetInt(dlg, kState, 0);
+                }
             }
             Enable(dlg, kSave, false);
             SetFocus(GetDlgItem(dlg, kFirstField));

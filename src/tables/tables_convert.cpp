@@ -1,8 +1,9 @@
 // Convert DB: rewrites the six language files of a table from one record
 // size to another (the game reads menu tables as 50-byte records).
-#include <cstdio>
 #include <strings.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -46,19 +47,110 @@ int TablesOpenFileName(HWND owner, char* path, const char* filter) {
     return 1;
 }
 
+namespace {
+
+// The temporary beside a table file: the rename that replaces the table then
+// never crosses a file system and a failure leaves the table whole.
+std::string TempBeside(const std::string& target) {
+    const size_t slash = target.find_last_of('/');
+    return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "myfile.tmp";
+}
+
+bool ReadWhole(const std::string& path, std::string& data) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    data.clear();
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool AllZero(const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (p[i]) return false;
+    return true;
+}
+
+// Every record that this editor or a conversion writes ends in two zero
+// bytes (a text holds at most size - 2 characters); a record that does not
+// was cut from records of another size.
+bool RecordsEnd(const std::string& data, size_t size) {
+    for (size_t at = 0; at + size <= data.size(); at += size)
+        if (data[at + size - 2] || data[at + size - 1]) return false;
+    return true;
+}
+
+// Records of `small` bytes read as records of `big` (a multiple): in every
+// big record, the small ones after the first. True when all of them are
+// empty.
+bool TailsEmpty(const std::string& data, size_t big, size_t small) {
+    for (size_t at = 0; at + big <= data.size(); at += big)
+        if (!AllZero(data.data() + at + small, big - small)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string TablesConvertCheck(const std::vector<std::string>& files, int32_t presentSize, int32_t newSize) {
+    const size_t p = static_cast<size_t>(presentSize), q = static_cast<size_t>(newSize);
+    std::vector<std::string> contents;
+    std::vector<std::string> names;
+    for (const std::string& file : files) {
+        const std::string path = PlatResolvePath(file.c_str());
+        if (!PlatFileExists(path.c_str())) continue;  // a missing language is skipped
+        std::string data;
+        if (!ReadWhole(path, data)) return file + ": " + std::strerror(errno ? errno : EIO);
+        const std::string sizes = " (" + std::to_string(data.size()) + " bytes, present record size " +
+                                  std::to_string(p) + ", new " + std::to_string(q) + ")";
+        if (data.size() < p) return file + " holds no whole record of " + std::to_string(p) + " bytes" + sizes;
+        if (!RecordsEnd(data, p))
+            return file + " is not made of records of " + std::to_string(p) + " bytes: its records do not end in zeros" +
+                   sizes;
+        contents.push_back(std::move(data));
+        names.push_back(file);
+    }
+    if (contents.empty()) return std::string();
+    // Files that already hold records of the new size: converting them again
+    // would cut every record into pieces, or glue pieces into one.
+    bool already = true;
+    bool someTail = false;
+    for (const std::string& data : contents) {
+        if (p < q) {
+            already = already && q % p == 0 && data.size() % q == 0 && TailsEmpty(data, q, p);
+        } else if (p > q) {
+            already = already && p % q == 0 && RecordsEnd(data, q);
+            someTail = someTail || !TailsEmpty(data, p, q);
+        } else {
+            already = false;
+        }
+    }
+    if (p > q) already = already && someTail;
+    if (already)
+        return names.front() + " already holds records of " + std::to_string(q) + " bytes (" +
+               std::to_string(contents.front().size()) + " bytes, present record size " + std::to_string(p) +
+               ", new " + std::to_string(q) + ")";
+    return std::string();
+}
+
 int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize) {
     if (presentSize < kMinRecord || presentSize > kMaxRecord || newSize < kMinRecord || newSize > kMaxRecord) return 0;
     std::vector<char> in(static_cast<size_t>(presentSize), 0);
     std::vector<char> out(static_cast<size_t>(newSize), 0);
-    // The temporary lies beside the table, so the rename that replaces the
-    // table never crosses a file system and a failure leaves the table whole.
     const std::string target = PlatResolvePath(file);
-    const size_t slash = target.find_last_of('/');
-    const std::string tmp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "myfile.tmp";
+    const std::string tmp = TempBeside(target);
+    errno = 0;
     FILE* src = std::fopen(target.c_str(), "rb");
-    FILE* dst = src ? std::fopen(tmp.c_str(), "wb") : nullptr;
-    if (!src || !dst) {
-        if (src) std::fclose(src);
+    if (!src) {
+        TablesNoteFailure(file);
+        return 0;
+    }
+    FILE* dst = std::fopen(tmp.c_str(), "wb");
+    if (!dst) {
+        TablesNoteFailure(tmp);
+        std::fclose(src);
         return 0;
     }
     int written = 0;
@@ -71,13 +163,21 @@ int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize)
         char line[96];
         std::snprintf(line, sizeof line, "%d   ", written + 1);
         OutputDebugString((line + std::string(out.data()) + "\n").c_str());
-        ok = ok && std::fwrite(out.data(), 1, out.size(), dst) == out.size();
+        if (ok && std::fwrite(out.data(), 1, out.size(), dst) != out.size()) ok = TablesNoteFailure(tmp);
         ++written;
     }
+    if (std::ferror(src) && ok) ok = TablesNoteFailure(file);
     std::fclose(src);
-    if (std::fclose(dst) != 0) ok = false;
+    if (std::fclose(dst) != 0 && ok) ok = TablesNoteFailure(tmp);
     OutputDebugString(("Num obj Scritti " + std::string(file) + " " + std::to_string(written)).c_str());
-    if (!ok || !MoveFileEx(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    // A conversion that converted nothing replaces nothing.
+    if (!ok || written == 0) {
+        DeleteFile(tmp.c_str());
+        return 0;
+    }
+    if (!MoveFileEx(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        errno = 0;
+        TablesNoteFailure(file);
         DeleteFile(tmp.c_str());
         return 0;
     }
@@ -96,6 +196,11 @@ INT_PTR TablesConvertDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         }
         case IDOK: {
             char path[260];
+            if (SendDlgItemMessage(dlg, 1025, WM_GETTEXTLENGTH, 0, 0) >= static_cast<LRESULT>(sizeof path)) {
+                // Cut to the buffer, it would name another file.
+                MessageBox(dlg, "The path is longer than 259 characters.", "Convert DB", MB_OK | MB_ICONSTOP);
+                return TRUE;
+            }
             GetDlgItemText(dlg, 1025, path, sizeof path);
             BOOL okP = FALSE, okQ = FALSE;
             UINT p = GetDlgItemInt(dlg, 1027, &okP, FALSE);
@@ -111,8 +216,26 @@ INT_PTR TablesConvertDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                 }
                 if (LanguageFileName(file)) {
                     const std::string stem = file.substr(0, file.size() - 3);
-                    for (const char* suffix : TableLanguageSuffix)
-                        TablesConvertRecords((stem + suffix).c_str(), static_cast<int32_t>(p), static_cast<int32_t>(q));
+                    std::vector<std::string> files;
+                    for (const char* suffix : TableLanguageSuffix) files.push_back(stem + suffix);
+                    // Every file is checked before any is replaced: sizes that
+                    // do not fit the files would scramble or empty the table.
+                    const std::string refusal = TablesConvertCheck(files, static_cast<int32_t>(p), static_cast<int32_t>(q));
+                    if (!refusal.empty()) {
+                        MessageBox(dlg, (refusal + ".\n\nNothing was converted.").c_str(), "Convert DB",
+                                   MB_OK | MB_ICONSTOP);
+                        return TRUE;
+                    }
+                    TablesClearFailure();
+                    for (const std::string& f : files) {
+                        if (!PlatFileExists(f.c_str())) continue;
+                        if (!TablesConvertRecords(f.c_str(), static_cast<int32_t>(p), static_cast<int32_t>(q))) {
+                            MessageBox(dlg, ("The file was not converted.\n\n" + TablesFailure()).c_str(),
+                                       "Convert DB", MB_OK | MB_ICONSTOP);
+                            TablesClearFailure();
+                            return TRUE;
+                        }
+                    }
                 }
             }
             EndDialog(dlg, 0);

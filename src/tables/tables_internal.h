@@ -1,5 +1,8 @@
 // Shared by the editor's window, its dialogs and its resources.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/dialog.h"
 #include "tables/tables.h"
 
@@ -18,8 +21,16 @@ INT_PTR TablesEntryEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 int TablesChooseTable(HWND owner, int32_t kind);
 int TablesLoadIndex(HWND owner, int32_t kind);
 int TablesOpenFileName(HWND owner, char* path, const char* filter);
+// 1 when the file was rewritten; 0 when it or the temporary does not open,
+// a write fails (TablesFailure says which) or no whole record was read.
 int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize);
+// Why the existing ones of `files` cannot be converted from `presentSize`
+// to `newSize`, naming the file and the sizes; empty when they can.
+std::string TablesConvertCheck(const std::vector<std::string>& files, int32_t presentSize, int32_t newSize);
 void TablesShowNext(HWND dlg);
+// A file the editor could not open, write or close: a box naming it and the
+// system's reason (TablesFailure), which is then forgotten.
+void TablesReportFailure(HWND owner);
 void TablesShowEntry(HWND dlg, int32_t code);
 // "Error" or "Menù" (Latin-1).
 const char* TablesKindName(int32_t kind);

@@ -1,6 +1,9 @@
 // The editor's storage layer. Table files are byte streams: record n of every
 // language file lies at (n - 1) * 250, whatever the other files hold, so a
 // text never moves to another code.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -25,7 +28,16 @@ namespace {
 
 // The tracked streams, by kind (1, 2): six language files and the index.
 FILE* gLang[3][TABLE_LANGUAGES];
+// The file names of the open language streams, for the reports.
+std::string gLangName[3][TABLE_LANGUAGES];
 FILE* gIndex[3];
+std::string gFailure;
+
+// Remembers what failed: the file and the system's reason. Always false.
+bool Failed(const std::string& file) {
+    gFailure = file + ": " + std::strerror(errno ? errno : EIO);
+    return false;
+}
 
 bool KindOk(int32_t kind) { return kind == TABLE_KIND_ERROR || kind == TABLE_KIND_MENU; }
 
@@ -39,22 +51,68 @@ long FileRecords(FILE* f) {
     return size < 0 ? 0 : size / TABLE_RECORD;
 }
 
-void CloseLanguageFiles(int32_t kind) {
-    for (FILE*& f : gLang[kind]) {
-        if (f) std::fclose(f);
+// Closes the kind's language streams; false (and the failure kept) when
+// one of them could not write what it still held.
+bool CloseLanguageFiles(int32_t kind) {
+    bool ok = true;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        FILE*& f = gLang[kind][l];
+        errno = 0;
+        if (f && std::fclose(f) != 0 && ok) ok = Failed(gLangName[kind][l]);
         f = nullptr;
     }
+    return ok;
 }
 
-// Writes slot `code` into record `code` of the six open files.
-void WriteSlot(int32_t kind, int32_t code) {
+// Writes slot `code` into record `code` of the six open files. When a file
+// does not take it, the files written before get their old bytes back, so
+// a failed write leaves the table as it was; false, with the failure kept.
+bool WriteSlot(int32_t kind, int32_t code) {
+    const long at = static_cast<long>(code - 1) * TABLE_RECORD;
+    struct Before {
+        long Size = 0;
+        bool Had = false;  // the record existed: its bytes are kept here
+        char Bytes[TABLE_RECORD];
+    } before[TABLE_LANGUAGES];
     for (int l = 0; l < TABLE_LANGUAGES; ++l) {
         FILE* f = gLang[kind][l];
-        if (!f) continue;
-        if (std::fseek(f, static_cast<long>(code - 1) * TABLE_RECORD, SEEK_SET) != 0) continue;
-        std::fwrite(EntryTable[code][l], 1, TABLE_RECORD, f);
-        std::fflush(f);
+        if (!f || std::fseek(f, 0, SEEK_END) != 0) continue;
+        before[l].Size = std::ftell(f);
+        before[l].Had = before[l].Size >= at + TABLE_RECORD && std::fseek(f, at, SEEK_SET) == 0 &&
+                        std::fread(before[l].Bytes, 1, TABLE_RECORD, f) == TABLE_RECORD;
     }
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        FILE* f = gLang[kind][l];
+        errno = 0;
+        if (f && std::fseek(f, at, SEEK_SET) == 0 && std::fwrite(EntryTable[code][l], 1, TABLE_RECORD, f) == TABLE_RECORD &&
+            std::fflush(f) == 0)
+            continue;
+        Failed(gLangName[kind][l]);
+        for (int k = 0; k <= l; ++k) {
+            FILE* g = gLang[kind][k];
+            if (!g) continue;
+            std::clearerr(g);
+            if (before[k].Had) {
+                if (std::fseek(g, at, SEEK_SET) == 0) std::fwrite(before[k].Bytes, 1, TABLE_RECORD, g);
+                std::fflush(g);
+            } else {
+                std::fflush(g);
+                // A device, or a file that cannot shrink, keeps what it took.
+                if (::ftruncate(::fileno(g), before[k].Size) != 0) std::clearerr(g);
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+// Opens one language file of the current table into its stream.
+FILE* OpenLanguage(int32_t kind, int lang, const char* mode) {
+    gLangName[kind][lang] = LanguageFile(kind, TableNumber, lang);
+    errno = 0;
+    FILE* f = PlatFileOpen(gLangName[kind][lang].c_str(), mode);
+    gLang[kind][lang] = f;
+    return f;
 }
 
 TableDuplicate FindDuplicate(const char (*texts)[TABLE_RECORD], int32_t skip) {
@@ -78,58 +136,67 @@ const char* TablesIndexName(int32_t kind) {
     return kind == TABLE_KIND_ERROR ? "error.dat" : kind == TABLE_KIND_MENU ? "menu.dat" : nullptr;
 }
 
+const std::string& TablesFailure() { return gFailure; }
+bool TablesNoteFailure(const std::string& file) { return Failed(file); }
+void TablesClearFailure() { gFailure.clear(); }
+
 int TablesOpenLanguageFiles(int mode) {
     const int32_t kind = TableKind;
     if (!KindOk(kind)) return 1;
     CloseLanguageFiles(kind);
-    if (mode == TABLES_OPEN) {
-        // A table exists when any of its six files does; the missing ones are
-        // made empty, and nothing that exists is truncated.
+    if (mode == TABLES_OPEN || mode == TABLES_READ) {
+        // A table exists when any of its six files does. Opened for writing,
+        // the missing ones are made empty and nothing that exists is
+        // truncated; opened for reading, a missing one reads empty and
+        // nothing is made.
         bool any = false;
         for (int l = 0; l < TABLE_LANGUAGES; ++l) any = any || PlatFileExists(LanguageFile(kind, TableNumber, l).c_str());
         if (!any) return 0;
         for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-            std::string name = LanguageFile(kind, TableNumber, l);
-            FILE* f = PlatFileOpen(name.c_str(), "r+b");
-            if (!f && !PlatFileExists(name.c_str())) f = PlatFileOpen(name.c_str(), "w+b");
-            if (!f) return 0;
-            gLang[kind][l] = f;
+            const std::string name = LanguageFile(kind, TableNumber, l);
+            if (mode == TABLES_READ) {
+                if (!OpenLanguage(kind, l, "rb") && PlatFileExists(name.c_str())) return Failed(name);
+                continue;
+            }
+            if (!OpenLanguage(kind, l, "r+b") && !PlatFileExists(name.c_str())) OpenLanguage(kind, l, "w+b");
+            if (!gLang[kind][l]) return Failed(name);
         }
         return 1;
     }
     if (mode == TABLES_CREATE) {
         NextCode = 1;
         for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-            std::string name = LanguageFile(kind, TableNumber, l);
-            FILE* f = PlatFileOpen(name.c_str(), "r+b");
-            if (!f) f = PlatFileOpen(name.c_str(), "w+b");
-            if (!f) return 0;
-            gLang[kind][l] = f;
+            // A file that exists but does not open is never truncated.
+            const std::string name = LanguageFile(kind, TableNumber, l);
+            if (!OpenLanguage(kind, l, "r+b") && !PlatFileExists(name.c_str())) OpenLanguage(kind, l, "w+b");
+            if (!gLang[kind][l]) return Failed(name);
         }
-        TablesAppendIndex(kind, TableNumber);
-        return 1;
+        return TablesAppendIndex(kind, TableNumber);
     }
     return 1;
 }
 
-void TablesAppendIndex(int32_t kind, int32_t number) {
+int TablesAppendIndex(int32_t kind, int32_t number) {
     const char* name = TablesIndexName(kind);
-    if (!name) return;
+    if (!name) return 0;
+    errno = 0;
     FILE* f = PlatFileOpen(name, "r+b");
-    if (!f) f = PlatFileOpen(name, "w+b");
-    if (!f) return;
+    if (!f && !PlatFileExists(name)) f = PlatFileOpen(name, "w+b");
+    if (!f) return Failed(name);
     // An index whose length is not a multiple of 4 ends in a partial number:
     // the new one goes after the last whole number.
     long size = 0;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
     if (size < 0) size = 0;
-    std::fseek(f, size - size % 4, SEEK_SET);
     uint8_t b[4] = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8),
                     static_cast<uint8_t>(number >> 16), static_cast<uint8_t>(number >> 24)};
-    std::fwrite(b, 1, 4, f);
-    std::fclose(f);
+    bool ok = std::fseek(f, size - size % 4, SEEK_SET) == 0 && std::fwrite(b, 1, 4, f) == 4;
+    if (!ok) Failed(name);
+    if (std::fclose(f) != 0 && ok) ok = Failed(name);
+    if (!ok) return 0;
     TableNumber = number;
     NextCode = 1;
+    return 1;
 }
 
 int32_t TablesLoadEntries(int32_t kind) {
@@ -160,21 +227,23 @@ int32_t TablesLoadEntries(int32_t kind) {
     return static_cast<int32_t>(codes) + 1;
 }
 
-void TablesAppendEntry(int32_t kind, int32_t code) {
-    if (!KindOk(kind) || code < 1 || code > TABLE_LAST_CODE) return;
-    WriteSlot(kind, code);
+int TablesAppendEntry(int32_t kind, int32_t code) {
+    if (!KindOk(kind) || code < 1 || code > TABLE_LAST_CODE) return 0;
+    return WriteSlot(kind, code) ? 1 : 0;
 }
 
-void TablesWriteAll(int32_t kind, int32_t lastCode) {
-    TablesCloseAll();
-    if (!KindOk(kind)) return;
+int TablesWriteAll(int32_t kind, int32_t lastCode) {
+    if (!TablesCloseAll()) return 0;
+    if (!KindOk(kind)) return 0;
     const int32_t saved = TableKind;
     TableKind = kind;
     int opened = TablesOpenLanguageFiles(TABLES_OPEN);
     TableKind = saved;
-    if (!opened) return;
+    if (!opened) return 0;
     if (lastCode > TABLE_LAST_CODE) lastCode = TABLE_LAST_CODE;
-    for (int32_t c = 1; c <= lastCode; ++c) WriteSlot(kind, c);
+    for (int32_t c = 1; c <= lastCode; ++c)
+        if (!WriteSlot(kind, c)) return 0;
+    return 1;
 }
 
 void TablesClearEntries() {
@@ -226,8 +295,10 @@ FILE* TablesOpenIndex(int32_t kind, bool create) {
         std::fclose(gIndex[kind]);
         gIndex[kind] = nullptr;
     }
-    FILE* f = PlatFileOpen(name, "r+b");
-    if (!f && create) f = PlatFileOpen(name, "w+b");
+    // Only a stream that may have to make the index is opened for writing,
+    // so a table set in a read-only folder can still be browsed.
+    FILE* f = PlatFileOpen(name, create ? "r+b" : "rb");
+    if (!f && create && !PlatFileExists(name)) f = PlatFileOpen(name, "w+b");
     gIndex[kind] = f;
     return f;
 }
@@ -242,12 +313,14 @@ std::vector<int32_t> TablesReadIndex(FILE* index) {
     return out;
 }
 
-void TablesCloseAll() {
+bool TablesCloseAll() {
+    bool ok = true;
     for (int32_t k = 1; k <= 2; ++k) {
-        CloseLanguageFiles(k);
+        if (!CloseLanguageFiles(k)) ok = false;
         if (gIndex[k]) std::fclose(gIndex[k]);
         gIndex[k] = nullptr;
     }
+    return ok;
 }
 
 void TablesReset() {
@@ -258,4 +331,5 @@ void TablesReset() {
     std::memset(EditTexts, 0, sizeof EditTexts);
     NextCode = CurrentCode = ShownCode = DuplicateLanguage = EditCode = 0;
     ModifiedFlag = ChooserCancelled = 0;
+    gFailure.clear();
 }

@@ -74,6 +74,9 @@ TEST_F(DialogHost, ScriptStepsDriveTheDialog) {
         {"set 20 hello there\ncheck 30 1\npick 40 2000\n", 0, "20 edit \"hello there\"", ""},
         {"pick 40 #2\nexpect 40 3000\n", 0, "[1000|2000|*3000]", ""},
         {"check 30 1\n", 0, "30 check \"Check me\" checked", ""},
+        // The script is UTF-8, the programs' texts Latin-1: one byte for
+        // "ù", "?" for what Latin-1 lacks; the printed dialog is UTF-8 again.
+        {"set 20 Men\xC3\xB9 \xE2\x82\xAC\nexpect 20 Men\xC3\xB9 ?\n", 0, "20 edit \"Men\xC3\xB9 ?\"", ""},
         // Boxes: an answer, and the default without one.
         {"press 10\nanswer no\nexpect 60 no\n", 0, "", "-> 7"},
         {"press 10\nexpect 60 yes\n", 0, "", "-> 6"},
@@ -220,6 +223,8 @@ TEST_F(DialogHost, SystemCallsOfTheSidePrograms) {
     EXPECT_TRUE(DeleteFile("a.dat"));
     EXPECT_FALSE(DeleteFile("a.dat"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(PlatUtf8ToLatin1("Men\xC3\xB9 \xE2\x82\xAC \xFF \xC0\x80"), "Men\xF9 ? ? ??");
+    EXPECT_EQ(PlatLatin1ToUtf8("Men\xF9"), "Men\xC3\xB9");
     char text[128];
     EXPECT_GT(FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr), 0u);
     EXPECT_NE(std::string(text).find("cannot find the file"), std::string::npos);

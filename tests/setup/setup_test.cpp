@@ -351,6 +351,15 @@ TEST_F(Setup, TheLobbyCommands) {
 TEST_F(Setup, PlayRecordsTheChoiceAndStartsTheGame) {
     // (A game that is not there: the start is only logged.)
     Install({{"Path", kPath}, {"File", "/nowhere/quenor --frames 1"}, {"ChooseRes", "2"}, {"Resolution", "0"}});
+    // Started from a folder without the game's data, Play keeps the working
+    // "Path": it names the missing file and changes nothing.
+    const std::string before = ReadFile(reg_.file());
+    EXPECT_EQ(Run("pick 1002 1024x768 16bpp\npress 5001\nanswer ok\ndialog 117\n"), 0);
+    EXPECT_TRUE(Logged("box \"Error\": The game's data is not in this folder: data\\sounds\\sndscntb.slt is missing"));
+    EXPECT_TRUE(Started().empty());
+    EXPECT_TRUE(PlatDSetupCalls().empty());
+    EXPECT_EQ(ReadFile(reg_.file()), before);
+    ASSERT_EQ(std::system("mkdir -p data/sounds && touch data/sounds/sndscntb.slt"), 0);
     // A refused registration is reported and Play goes on.
     PlatDSetupSetRegisterResult(0);
     EXPECT_EQ(Run("pick 1002 1024x768 16bpp\npress 5001\n"), 0);

@@ -1,8 +1,11 @@
 // The text-table editor run headless: its menu and dialogs driven by dialog
 // scripts, checked against the bytes of the files it writes.
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -93,6 +96,21 @@ protected:
     TempDir dir_;
     std::string out_;
 };
+
+// Runs `body` in a child process that a folder without write permission
+// really refuses (root writes anywhere: the child becomes "nobody"); its
+// exit code, 77 when it could not drop root.
+int WithoutRoot(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 const char* kSixTexts =
     "set 215 uno\nset 216 one\nset 217 un\nset 218 eins\nset 219 een\nset 220 uno es\n";
@@ -191,7 +209,7 @@ TEST_F(Editor, ModifyRewritesTheShownCodeInPlace) {
 TEST_F(Editor, SearchShowsTheFilesAsTheyAre) {
     MakeTable("men", 2000, 3);
     WriteFile(dir_.file("menu.dat"), IndexBytes({2000}));
-    EXPECT_EQ(Run("menu 112\nmenu 211\nset 614 2000\npress 701\ndialog 202\nexpect 613 Men\xF9\n"
+    EXPECT_EQ(Run("menu 112\nmenu 211\nset 614 2000\npress 701\ndialog 202\nexpect 613 Men\xC3\xB9\n"
                   "set 611 x\npress 701\nexpect 611 1\nenabled 611 0\nexpect 216 t2000-1-eng\n"
                   "press 411\nexpect 611 2\nenabled 611 1\npress 412\npress 412\nexpect 611 1\n"
                   "set 611 5000\npress 701\nexpect 611 999\nexpect 215 \npress 411\nexpect 611 999\npress 703\n"),
@@ -246,7 +264,7 @@ TEST_F(Editor, EndToEndAMenuTableForTheGame) {
     const int code = Run("menu 112\nmenu 210\npress 701\n"
                          "set 215 Gioca\nset 216 Play\nset 217 Jouer\nset 218 Spielen\nset 219 Spelen\nset 220 Jugar\n"
                          "press 701\npress 702\n"
-                         "set 215 Opzioni\nset 216 Options\nset 217 Param\xE8tres\nset 218 Optionen\nset 219 Opties\n"
+                         "set 215 Opzioni\nset 216 Options\nset 217 Param\xC3\xA8tres\nset 218 Optionen\nset 219 Opties\n"
                          "set 220 Opciones\npress 701\npress 702\n"
                          "set 216 Play\npress 701\nenabled 702 0\n"
                          "set 215 Esci\nset 216 Quit\nset 217 Quitter\nset 218 Beenden\nset 219 Stoppen\nset 220 Salir\n"
@@ -277,4 +295,96 @@ TEST_F(Editor, EndToEndAMenuTableForTheGame) {
     LanguageIndex = savedLanguage;
     MenuTableReset();
     DataRoot[0] = 0;
+}
+
+TEST_F(Editor, ADialogHoldsTheWindowUntilItEnds) {
+    MakeTable("err", 1000, 2);
+    WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
+    // Search from the menu while New Code is open: the menu cannot be reached.
+    EXPECT_EQ(Run("menu 210\npress 701\ndialog 201\nmenu 211\n"), 2);
+    EXPECT_FALSE(IsWindowEnabled(PlatMainWindow()));
+    // Once New Code is closed the window and its menu are back.
+    EXPECT_EQ(Run("menu 210\npress 701\n" + std::string(kSixTexts) +
+                  "press 701\npress 702\npress 703\nmenu 211\npress 701\ndialog 202\nset 611 3\npress 701\n"
+                  "expect 216 one\npress 703\n"),
+              0);
+    EXPECT_TRUE(IsWindowEnabled(PlatMainWindow()));
+    EXPECT_EQ(ReadFile(File("err", 1000, 1)).substr(2 * TABLE_RECORD), Record("one"));
+}
+
+TEST_F(Editor, ConvertNeverDestroysATable) {
+    MakeTable("men", 2000, 3);
+    auto files = [&] {
+        std::string all;
+        for (int l = 0; l < TABLE_LANGUAGES; ++l) all += ReadFile(File("men", 2000, l)) + "|";
+        return all;
+    };
+    auto convert = [&](int lang, const char* from, const char* to, bool refused) {
+        return Run("menu 40012\npress 1022\nfile " + File("men", 2000, lang) + "\nset 1027 " + from + "\nset 1029 " + to +
+                   "\npress 1\n" + (refused ? "answer ok\ndialog 103\npress 2\n" : ""));
+    };
+    const std::string at250 = files();
+    // 50 over records of 250 would cut three codes into fifteen.
+    EXPECT_EQ(convert(1, "50", "250", true), 0);
+    EXPECT_TRUE(Logged("men2000.ita already holds records of 250 bytes (750 bytes, present record size 50, new 250)"));
+    EXPECT_TRUE(files() == at250);
+    EXPECT_EQ(convert(1, "250", "50", false), 0);
+    const std::string at50 = files();
+    EXPECT_EQ(ReadFile(File("men", 2000, 3)), Record("t2000-1-ted", 50) + Record("t2000-2-ted", 50) + Record("t2000-3-ted", 50));
+    // 250 over records of 50 a second time would empty every file.
+    EXPECT_EQ(convert(2, "250", "50", true), 0);
+    EXPECT_TRUE(Logged("men2000.ita holds no whole record of 250 bytes (150 bytes, present record size 250, new 50)"));
+    EXPECT_TRUE(files() == at50);
+    // A size that cuts the texts apart.
+    EXPECT_EQ(convert(0, "10", "250", true), 0);
+    EXPECT_TRUE(Logged("men2000.ita is not made of records of 10 bytes"));
+    EXPECT_TRUE(files() == at50);
+    // Back to 250: the table reads as it was.
+    EXPECT_EQ(convert(5, "50", "250", false), 0);
+    EXPECT_TRUE(files() == at250);
+    EXPECT_FALSE(PlatFileExists(dir_.file("myfile.tmp").c_str()));
+}
+
+TEST_F(Editor, AFailedWriteIsReportedAndTheFilesStayAsTheyWere) {
+    MakeTable("err", 1000, 3);
+    WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
+    // The English file lies on a device that takes no byte.
+    ASSERT_EQ(::unlink(File("err", 1000, 1).c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/full", File("err", 1000, 1).c_str()), 0);
+    const std::string ita = ReadFile(File("err", 1000, 0));
+    EXPECT_EQ(Run("menu 210\npress 701\ndialog 201\n" + std::string(kSixTexts) +
+                  "press 701\npress 702\nanswer ok\nexpect 611 4\nexpect 215 uno\nexpect 220 uno es\npress 703\n"),
+              0);
+    EXPECT_TRUE(Logged("err1000.eng: No space left on device"));
+    EXPECT_EQ(ReadFile(File("err", 1000, 0)), ita);
+    // Modify: the box, the typed text kept, the record as it was.
+    PlatDialogLog();
+    EXPECT_EQ(Run("menu 212\npress 701\ndialog 204\npress 411\npress 411\nset 215 cambiato\npress 701\npress 702\n"
+                  "answer ok\nexpect 215 cambiato\nexpect 613 1\npress 703\n"),
+              0);
+    EXPECT_TRUE(Logged("err1000.eng: No space left on device"));
+    EXPECT_EQ(ReadFile(File("err", 1000, 0)), ita);
+}
+
+TEST_F(Editor, AReadOnlyTableSetIsBrowsedAndWritingItIsRefused) {
+    MakeTable("err", 1000, 3);
+    WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+    const int code = WithoutRoot([&] {
+        // Search reads: chosen and shown, nothing made.
+        if (Run("menu 211\npress 701\ndialog 202\nset 611 2\npress 701\nexpect 216 t1000-2-eng\npress 703\nmenu 106\n") != 0)
+            return 1;
+        // New Code on a new table: the box names the file; nothing is made.
+        if (Run("menu 210\nset 614 5000\npress 701\nanswer ok\nmenu 106\n") != 0) return 2;
+        if (!Logged("err5000.ita: Permission denied")) return 3;
+        // New Code on table 1000: it cannot be opened for writing.
+        if (Run("menu 210\npress 701\nanswer ok\nmenu 106\n") != 0) return 4;
+        if (!Logged("err1000.ita: Permission denied")) return 5;
+        return 0;
+    });
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    if (code == 77) GTEST_SKIP() << "cannot run without root's rights here";
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(PlatFileExists(File("err", 5000, 0).c_str()));
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000}));
 }
