@@ -66,7 +66,7 @@ void SplineAnimationLoad(Animation* an, const char* name) {
     std::snprintf(path, sizeof path, "%s%s", ModelsDir, name);
     if (ModelsDir[0] && GameDrive) path[0] = GameDrive;
     FILE* p = PlatFileOpen(path, "r");
-    if (p == nullptr) SPLINE_FATAL("p!=NULL", "Cannot Load Animation", path);
+    if (p == nullptr) SPLINE_FATAL("p!=NULL", "Cannot Load Animation", PlatFileOpenDetail(path).c_str());
     // Closed however the load ends: a key line or a frame refused on the way
     // reports from below.
     const PlatFileGuard closer(p);

@@ -1,18 +1,34 @@
 #include "engine/fatal.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/platfile.h"
 #include "platform/win32.h"
 
 namespace {
-void WriteLog(const std::string& text) {
-    if (FILE* f = PlatFileOpen("errore.log", "w")) {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+// Writes the log; answers why it could not be written whole, empty when it
+// was (a full disk only shows when the stream is flushed or closed).
+std::string WriteLog(const std::string& text) {
+    FILE* f = PlatFileOpen("errore.log", "w");
+    if (!f) return std::strerror(PlatFileOpenError());
+    errno = 0;
+    const int err = std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 0 : PlatWriteError();
+    if (const int closed = PlatFileClose(f, err)) return std::strerror(closed);
+    return std::string();
+}
+
+// The log is written, and whatever became of it, the report itself goes to
+// the viewer, so a folder without write permission or a stale log never
+// hides or replaces today's error.
+[[noreturn]] void Report(const std::string& report, UINT show, bool debugger) {
+    PlatSetErrorReport(report, WriteLog(report));
+    if (debugger) OutputDebugString(report.c_str());
+    WinExec("quenor_error.exe /error.log", show);
+    PlatExit(1);
 }
 
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -39,15 +55,9 @@ void FatalError(const char* expression, const char* file, int line, const char* 
     else
         report = Format("\n%s\n%s\nat line %d\n%s %s", OrNull(expression), OrNull(file), line, message,
                         OrNull(detail));
-    WriteLog(report);
-    WinExec("quenor_error.exe /error.log", SW_SHOW);
-    PlatExit(1);
+    Report(report, SW_SHOW, false);
 }
 
 void ErrorLogAndExit(const char* text, int) {
-    std::string report = OrNull(text);
-    WriteLog(report);
-    OutputDebugString(report.c_str());
-    WinExec("quenor_error.exe /error.log", SW_SHOWDEFAULT);
-    PlatExit(1);
+    Report(OrNull(text), SW_SHOWDEFAULT, true);
 }

@@ -231,7 +231,7 @@ void AnimLoadList(const char* path) {
     char full[520];
     std::snprintf(full, sizeof full, "%s%s", "", path);
     FILE* f = PlatFileOpen(full, "r");
-    if (!f) FatalError("pf!=NULL", "hanim", __LINE__, "Cannot Find Animation List", full);
+    if (!f) FatalError("pf!=NULL", "hanim", __LINE__, "Cannot Find Animation List", PlatFileOpenDetail(full).c_str());
     const PlatFileGuard closer(f);  // an entry refused by a report must not keep the list open
     char token[260];
     while (NextToken(f, token)) AnimAddPlayerAnimation(token);

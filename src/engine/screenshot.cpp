@@ -3,6 +3,7 @@
 #include "engine/screenshot.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -65,18 +66,25 @@ public:
         buf_[n_++] = '\n';
     }
     void Flush() {
-        if (n_) std::fwrite(buf_, 1, n_, fp_);
+        if (n_ && std::fwrite(buf_, 1, n_, fp_) != n_ && !error_) error_ = PlatWriteError();
         n_ = 0;
     }
+    void Text(const char* text) {
+        Flush();
+        if (std::fputs(text, fp_) < 0 && !error_) error_ = PlatWriteError();
+    }
+    // The first write that failed, as errno; 0 while all went through.
+    int Error() const { return error_; }
 
 private:
     FILE* fp_;
     size_t n_ = 0;
+    int error_ = 0;
     char buf_[8192];
 };
 }  // namespace
 
-void ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* surface) {
+int ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* surface) {
     FILE* fp = PlatFileOpen(fileName, "w");
     if (!fp) FatalError("fp!=NULL", __FILE_NAME__, __LINE__, "can not write to file", fileName);
 
@@ -87,10 +95,13 @@ void ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* su
     if (hr != DD_OK) {
         std::fclose(fp);
         CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
-        return;
+        return EIO;
     }
-    std::fputs("P3\n# screenshot of quenor\n", fp);
-    std::fprintf(fp, "%d %d\n255\n", int(desc.dwWidth), int(desc.dwHeight));
+    LineWriter out(fp);
+    char size[48];
+    std::snprintf(size, sizeof size, "%d %d\n255\n", int(desc.dwWidth), int(desc.dwHeight));
+    out.Text("P3\n# screenshot of quenor\n");
+    out.Text(size);
 
     const DDPIXELFORMAT& pf = desc.ddpfPixelFormat;
     const uint32_t bits = pf.dwRGBBitCount;
@@ -99,14 +110,13 @@ void ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* su
     const bool rgb = (pf.dwFlags & DDPF_RGB) && pf.dwRBitMask && pf.dwGBitMask && pf.dwBBitMask;
     if (!rgb || (bits != 8 && bits != 16 && bits != 32)) {
         surface->Unlock(nullptr);
-        std::fclose(fp);
+        PlatFileClose(fp);
         CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_BITCOUNT);
-        return;
+        return EIO;
     }
     const Sample r(pf.dwRBitMask), g(pf.dwGBitMask), b(pf.dwBBitMask);
     const auto* base = static_cast<const uint8_t*>(desc.lpSurface);
     uint32_t count = 0;
-    LineWriter out(fp);
     for (DWORD y = 0; y < desc.dwHeight; ++y) {
         const uint8_t* row = base + size_t(desc.lPitch) * y;
         for (DWORD x = 0; x < desc.dwWidth; ++x) {
@@ -129,5 +139,5 @@ void ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* su
     surface->Unlock(nullptr);
     out.Newline();
     out.Flush();
-    std::fclose(fp);
+    return PlatFileClose(fp, out.Error());
 }

@@ -295,7 +295,7 @@ IDirectDrawSurface* TextureReadPPM(IDirectDraw2* ddraw, const char* fileName, co
                                    DWORD extraCaps) {
     Stream image;
     image.F.reset(PlatFileOpen(fileName, "rb"));
-    if (!image.F) FatalError("fp!=NULL", __FILE_NAME__, __LINE__, "can not find file:", fileName);
+    if (!image.F) FatalError("fp!=NULL", __FILE_NAME__, __LINE__, "can not find file:", PlatFileOpenDetail(fileName).c_str());
 
     bool black = false;
     Stream companion;

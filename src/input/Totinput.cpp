@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "engine/fatal.h"
@@ -11,6 +12,7 @@
 #include "engine/setgraph2D.h"
 #include "input/kbread.h"
 #include "input/local_input.h"
+#include "platform/win32.h"
 
 TotInputChannel* vTotInpChn = nullptr;
 int32_t nTotChn = 0;
@@ -235,7 +237,12 @@ void InputScreenshotKey() {
     if (!screen) return;
     char name[32];
     std::snprintf(name, sizeof name, "sshot%02u.ppm", ScreenshotCounter);
-    ScreenshotWrite(ddraw, name, screen);
+    // A shot the disk could not take whole is said, and play goes on.
+    if (const int err = ScreenshotWrite(ddraw, name, screen)) {
+        const std::string line = std::string("quenor: ") + name + " could not be written: " + std::strerror(err) + "\n";
+        std::fputs(line.c_str(), stderr);
+        OutputDebugString(line.c_str());
+    }
     ClearAllInOwnModes();
     ++ScreenshotCounter;
 }

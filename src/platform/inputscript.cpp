@@ -1,10 +1,14 @@
 #include "platform/inputscript.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "platform/dinput.h"
@@ -26,13 +30,34 @@ size_t gNext = 0;
 
 bool Same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
+// Numbers are plain decimal: an optional minus and digits, nothing else, so
+// "010" is ten and "0x10", "+5" or " 5" are refused.
 bool ToInt(const std::string& s, int32_t lo, int32_t hi, int32_t& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(s.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    size_t i = s.size() > 1 && s[0] == '-' ? 1 : 0;
+    if (i == s.size() || s.size() - i > 12) return false;
+    long long v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    if (s[0] == '-') v = -v;
+    if (v < lo || v > hi) return false;
     out = static_cast<int32_t>(v);
+    return true;
+}
+
+// A key code: "0x" and one or two hexadecimal digits, 0x01-0xFF.
+bool ToKeyCode(const std::string& s, int32_t& out) {
+    if (s.size() < 3 || s.size() > 4 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) return false;
+    int32_t v = 0;
+    for (size_t i = 2; i < s.size(); ++i) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+        if (c >= '0' && c <= '9') v = v * 16 + (c - '0');
+        else if (c >= 'a' && c <= 'f') v = v * 16 + (c - 'a' + 10);
+        else return false;
+    }
+    if (v < 1) return false;
+    out = v;
     return true;
 }
 
@@ -96,7 +121,7 @@ std::string ParseLine(const std::vector<std::string>& w, int32_t lastFrame,
         if (!need(4)) return "key: expected \"key down|up KEY\"";
         if (!upDown(w[2], e.Down)) return "key: expected down or up, got \"" + w[2] + "\"";
         e.A = DikFromName(w[3].c_str());
-        if (e.A == 0 && !ToInt(w[3], 1, 255, e.A)) return "key: unknown key \"" + w[3] + "\"";
+        if (e.A == 0 && !ToKeyCode(w[3], e.A)) return "key: unknown key \"" + w[3] + "\"";
         return "";
     }
     if (Same(cmd, "mouse")) {
@@ -155,6 +180,11 @@ bool PlatInputScriptParse(const std::string& text, std::string& error) {
     while (std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A NUL byte would end a word early and let the rest of it pass.
+        if (line.find('\0') != std::string::npos) {
+            error = "line " + std::to_string(lineNo) + ": a NUL byte in the line";
+            return false;
+        }
         std::vector<std::string> words;
         std::istringstream ws(line);
         for (std::string word; ws >> word;) words.push_back(word);
@@ -175,15 +205,35 @@ bool PlatInputScriptParse(const std::string& text, std::string& error) {
     return true;
 }
 
-bool PlatInputScriptLoad(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "cannot read input script " + path;
+bool PlatInputScriptRead(const std::string& path, std::string& text, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = "input script " + path + " is a folder, not a file";
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    if (!PlatInputScriptParse(ss.str(), error)) {
+    errno = 0;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot read input script " + path + ": " + std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    text.clear();
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
+    std::fclose(f);
+    if (err) {
+        error = "cannot read input script " + path + ": " + std::strerror(err);
+        return false;
+    }
+    return true;
+}
+
+bool PlatInputScriptLoad(const std::string& path, std::string& error) {
+    std::string text;
+    if (!PlatInputScriptRead(path, text, error)) return false;
+    if (!PlatInputScriptParse(text, error)) {
         error = "input script " + path + " " + error;
         return false;
     }

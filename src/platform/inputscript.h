@@ -25,7 +25,9 @@
 //                         input loss: the device's next read fails and
 //                         the reader acquires it again
 //
-// A malformed line stops the load with "line N: what is wrong".
+// Numbers are decimal ("010" is ten); key codes alone are written in
+// hexadecimal, with their "0x". A malformed line stops the load with
+// "line N: what is wrong".
 #pragma once
 #include <cstdint>
 #include <string>
@@ -34,6 +36,9 @@
 // devices and applies its frame-0 events. On failure fills error (with the
 // line number) and leaves everything as it was.
 bool PlatInputScriptParse(const std::string& text, std::string& error);
+// Reads a script file whole; a folder, an unreadable file or a failed read
+// is refused with the reason in error.
+bool PlatInputScriptRead(const std::string& path, std::string& text, std::string& error);
 // Reads the file and parses it.
 bool PlatInputScriptLoad(const std::string& path, std::string& error);
 // Applies every event up to this frame not applied yet (called at each

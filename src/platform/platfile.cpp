@@ -6,6 +6,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+thread_local int gOpenError = 0;
+}
 
 std::string PlatHostPath(const char* path) {
     if (!path) return std::string();
@@ -68,13 +74,40 @@ std::string PlatResolvePath(const char* path) {
 }
 
 FILE* PlatFileOpen(const char* path, const char* mode) {
+    gOpenError = EINVAL;
     if (!path || !mode) return nullptr;
     std::string p = PlatResolvePath(path);
+    gOpenError = ENOENT;
     if (p.empty()) return nullptr;
     // Directories open as FILE* on Linux; a data path never names one.
     struct stat st;
-    if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
-    return std::fopen(p.c_str(), mode);
+    if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        gOpenError = EISDIR;
+        return nullptr;
+    }
+    errno = 0;
+    FILE* f = std::fopen(p.c_str(), mode);
+    gOpenError = f ? 0 : errno ? errno : EIO;
+    return f;
+}
+
+int PlatFileOpenError() { return gOpenError; }
+
+std::string PlatFileOpenDetail(const char* path) {
+    std::string detail = PlatResolvePath(path);
+    if (gOpenError != 0 && gOpenError != ENOENT) detail += std::string(": ") + std::strerror(gOpenError);
+    return detail;
+}
+
+int PlatWriteError() { return errno ? errno : EIO; }
+
+int PlatFileClose(FILE* f, int err) {
+    if (!f) return err ? err : EBADF;
+    errno = 0;
+    if (std::fflush(f) != 0 && !err) err = PlatWriteError();
+    errno = 0;
+    if (std::fclose(f) != 0 && !err) err = PlatWriteError();
+    return err;
 }
 
 bool PlatFileExists(const char* path) {

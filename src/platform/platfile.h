@@ -14,8 +14,23 @@ std::string PlatHostPath(const char* path);
 // returns the converted path unchanged (so a file can be created there).
 std::string PlatResolvePath(const char* path);
 
-// fopen through the resolution above.
+// fopen through the resolution above. A folder never opens as a file.
 FILE* PlatFileOpen(const char* path, const char* mode);
+// Why the last PlatFileOpen failed (0 when it opened), as errno: ENOENT when
+// nothing is there, EISDIR for a folder, EACCES without permission, so a
+// report can name the cause instead of guessing "not found".
+int PlatFileOpenError();
+// The detail a report gives for a data file that did not open: the path in
+// the host's form (one separator throughout), and the system's reason when
+// it is anything but a missing file ("x.bmp: Permission denied").
+std::string PlatFileOpenDetail(const char* path);
+
+// Flushes and closes a file that was written. Answers 0 when everything
+// written reached the file, else the errno of the first failure (err when
+// that is already non-zero): a full disk often shows only here.
+int PlatFileClose(FILE* f, int err = 0);
+// The errno of a write that just failed (EIO when the library set none).
+int PlatWriteError();
 
 bool PlatFileExists(const char* path);
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platfile.h"
+
 struct RegKeyObj {
     int Root = 0;          // 1 local machine, 2 current user, 0 invalid
     std::string Path;      // sub-key path below the root, "\" separated
@@ -249,12 +251,27 @@ Store& Load() {
     s.Corrupt = false;
     s.Keys.clear();
     if (!exists) return s;
+    // A folder opens for reading here and reads as nothing: it would pass
+    // for an empty registry, and the game would only say it is not installed.
+    if (S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "registry: %s is a folder, not a file; starting with an empty registry\n",
+                     file.c_str());
+        return s;
+    }
     std::string text;
+    errno = 0;
     if (FILE* f = std::fopen(file.c_str(), "rb")) {
         char buf[4096];
         size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
         std::fclose(f);
+        if (err) {
+            std::fprintf(stderr, "registry: cannot read %s: %s; starting with an empty registry\n", file.c_str(),
+                         std::strerror(err));
+            text.clear();
+            return s;
+        }
     } else {
         std::fprintf(stderr, "registry: cannot read %s: %s; starting with an empty registry\n", file.c_str(),
                      std::strerror(errno));
@@ -303,12 +320,15 @@ LONG Save() {
         std::fprintf(stderr, "registry: cannot write %s: %s\n", tmp.c_str(), std::strerror(errno));
         return ERROR_WRITE_FAULT;
     }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(::fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), s.File.c_str()) != 0) {
-        std::fprintf(stderr, "registry: cannot write %s\n", s.File.c_str());
+    errno = 0;
+    int err = std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 0 : PlatWriteError();
+    errno = 0;
+    if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) err = err ? err : PlatWriteError();
+    err = PlatFileClose(f, err);
+    errno = 0;
+    if (!err && std::rename(tmp.c_str(), s.File.c_str()) != 0) err = PlatWriteError();
+    if (err) {
+        std::fprintf(stderr, "registry: cannot write %s: %s\n", s.File.c_str(), std::strerror(err));
         std::remove(tmp.c_str());
         return ERROR_WRITE_FAULT;
     }

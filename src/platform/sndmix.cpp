@@ -1,10 +1,13 @@
 #include "platform/sndmix.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+
+#include "platform/platfile.h"
 
 namespace {
 MixFormat gFormat;
@@ -315,41 +318,65 @@ void SndMixReset() {
 }
 
 namespace {
+std::string gWaveError;
+
+// Says a wave file's failure once, on standard error and for the program.
+void WaveFailed(const std::string& path, int err) {
+    if (!gWaveError.empty()) return;
+    gWaveError = path + ": " + std::strerror(err);
+    std::fprintf(stderr, "quenor: the sound could not be recorded to %s\n", gWaveError.c_str());
+}
+
 class WaveSink : public MixSink {
 public:
-    WaveSink(FILE* f, const MixFormat& format) : f_(f) { Start(format); }
+    WaveSink(FILE* f, std::string path, const MixFormat& format) : f_(f), path_(std::move(path)) { Start(format); }
     ~WaveSink() override {
-        if (f_) std::fclose(f_);
+        if (!f_) return;
+        if (const int err = PlatFileClose(f_)) Fail(err);
     }
     void Write(const int16_t* frames, uint32_t count, const MixFormat& format) override {
-        if (!f_) return;
+        if (failed_) return;
         size_t n = static_cast<size_t>(count) * format.channels;
         if (format.bits == 8) {
             std::vector<uint8_t> b(n);
             for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>((frames[i] >> 8) + 128);
-            std::fwrite(b.data(), 1, n, f_);
+            Put(b.data(), 1, n);
             data_ += static_cast<uint32_t>(n);
         } else {
-            std::fwrite(frames, 2, n, f_);  // little-endian host
+            Put(frames, 2, n);  // little-endian host
             data_ += static_cast<uint32_t>(n * 2);
         }
         Sizes();
     }
     void FormatChanged(const MixFormat& format) override {
-        if (!f_) return;
+        if (failed_) return;
         // Only the latest format is kept: the file starts over.
         std::rewind(f_);
-        if (std::fflush(f_) == 0 && ::ftruncate(::fileno(f_), 0) == 0) Start(format);
+        errno = 0;
+        if (std::fflush(f_) != 0 || ::ftruncate(::fileno(f_), 0) != 0) return Fail(PlatWriteError());
+        Start(format);
     }
 
 private:
-    void Put32(uint32_t v) { std::fwrite(&v, 4, 1, f_); }
-    void Put16(uint16_t v) { std::fwrite(&v, 2, 1, f_); }
+    void Fail(int err) {
+        failed_ = true;
+        WaveFailed(path_, err);
+    }
+    void Put(const void* p, size_t size, size_t n) {
+        errno = 0;
+        if (!failed_ && std::fwrite(p, size, n, f_) != n) Fail(PlatWriteError());
+    }
+    void Put32(uint32_t v) { Put(&v, 4, 1); }
+    void Put16(uint16_t v) { Put(&v, 2, 1); }
+    void Flush() {
+        errno = 0;
+        if (!failed_ && std::fflush(f_) != 0) Fail(PlatWriteError());
+    }
     void Start(const MixFormat& fm) {
         data_ = 0;
-        std::fwrite("RIFF", 1, 4, f_);
+        Put("RIFF", 1, 4);
         Put32(36);
-        std::fwrite("WAVEfmt ", 1, 8, f_);
+        Put("WAVEfmt ", 1, 8);
         Put32(16);
         Put16(1);
         Put16(fm.channels);
@@ -357,9 +384,9 @@ private:
         Put32(fm.rate * fm.BlockAlign());
         Put16(static_cast<uint16_t>(fm.BlockAlign()));
         Put16(fm.bits);
-        std::fwrite("data", 1, 4, f_);
+        Put("data", 1, 4);
         Put32(0);
-        std::fflush(f_);
+        Flush();
     }
     void Sizes() {
         long here = std::ftell(f_);
@@ -368,15 +395,24 @@ private:
         std::fseek(f_, 40, SEEK_SET);
         Put32(data_);
         std::fseek(f_, here, SEEK_SET);
-        std::fflush(f_);
+        Flush();
     }
     FILE* f_;
+    std::string path_;
+    bool failed_ = false;
     uint32_t data_ = 0;
 };
 }  // namespace
 
 std::unique_ptr<MixSink> SndMixOpenWaveSink(const char* path, const MixFormat& format) {
+    gWaveError.clear();
+    errno = 0;
     FILE* f = std::fopen(path, "wb");
-    if (!f) return nullptr;
-    return std::make_unique<WaveSink>(f, format);
+    if (!f) {
+        WaveFailed(path, PlatWriteError());
+        return nullptr;
+    }
+    return std::make_unique<WaveSink>(f, path, format);
 }
+
+const std::string& SndMixWaveError() { return gWaveError; }

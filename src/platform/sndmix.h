@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct MixFormat {
@@ -120,8 +121,13 @@ void SndMixSetPull(bool on);
 void SndMixSetSink(MixSink* sink);
 
 // A sink that writes a canonical wave file, its sizes kept current after
-// every write so the file can be read while the program runs.
+// every write so the file can be read while the program runs. Null when the
+// file cannot be created. A write, flush or close that fails (a full disk)
+// is said once on standard error and stops the recording.
 std::unique_ptr<MixSink> SndMixOpenWaveSink(const char* path, const MixFormat& format);
+// Why the last wave file opened could not be written whole ("PATH: reason");
+// empty while all of it reached the file. Kept until the next open.
+const std::string& SndMixWaveError();
 
 // Forgets voices, listener, master level and clock (tests).
 void SndMixReset();

@@ -290,19 +290,38 @@ bool IsGame(const std::string& program) {
 }
 }  // namespace
 
+namespace {
+struct ErrorReport {
+    bool Set = false;
+    std::string Text, LogError;
+};
+ErrorReport& PendingReport() {
+    static ErrorReport r;
+    return r;
+}
+
+// There is no separate error viewer here: the report the fatal path handed
+// over goes to standard error instead. Nothing else starts the viewer.
+void ShowErrorReport() {
+    ErrorReport& r = PendingReport();
+    if (!r.Set) return;
+    std::string out = r.LogError.empty() ? "quenor: fatal error, errore.log reads:" : "quenor: fatal error:";
+    out += r.Text + "\n";
+    if (!r.LogError.empty()) out += "quenor: errore.log could not be written: " + r.LogError + "\n";
+    std::fputs(out.c_str(), stderr);
+    r = ErrorReport{};
+}
+}  // namespace
+
+void PlatSetErrorReport(const std::string& report, const std::string& logError) {
+    PendingReport() = ErrorReport{true, report, logError};
+}
+
 UINT WinExec(LPCSTR cmdLine, UINT) {
     std::string cmd = cmdLine ? cmdLine : "";
     ExecLog().push_back(cmd);
     if (cmd.rfind("quenor_error.exe", 0) == 0) {
-        // There is no separate error viewer here: show the log it would show.
-        if (FILE* f = PlatFileOpen("errore.log", "rb")) {
-            std::fputs("quenor: fatal error, errore.log reads:", stderr);
-            char buf[512];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) std::fwrite(buf, 1, n, stderr);
-            std::fputs("\n", stderr);
-            std::fclose(f);
-        }
+        ShowErrorReport();
         return 33;  // success: greater than 31
     }
     // Only the game itself can be started here; the installer, uninstaller,

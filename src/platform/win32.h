@@ -172,11 +172,15 @@ BOOL SystemParametersInfo(UINT action, UINT param, void* pvParam, UINT winIni);
 void OutputDebugString(LPCSTR text);
 #define OutputDebugStringA OutputDebugString
 
-// Starting programs. The error reporter prints the error log to standard
-// error; the game ("quenor", beside the running program or named by path) is
-// started and not waited for; any other command is recorded and answered 2,
-// as a missing file.
+// Starting programs. The error viewer prints the report the fatal path
+// handed over (PlatSetErrorReport) to standard error; the game ("quenor",
+// beside the running program or named by path) is started and not waited
+// for; any other command is recorded and answered 2, as a missing file.
 UINT WinExec(LPCSTR cmdLine, UINT show);
+// The report the error viewer is about to show, as it is in memory, and why
+// the log could not be written (empty when it was): the viewer shows this
+// text, so an unwritable or stale "errore.log" never hides today's error.
+void PlatSetErrorReport(const std::string& report, const std::string& logError);
 // Waits for every program WinExec started; answers the last exit code (tests).
 int PlatExecWaitAll();
 

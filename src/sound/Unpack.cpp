@@ -50,7 +50,8 @@ PkPack* PkPackInit(const char* datfile, int32_t capacity, PkIndexEntry* index) {
         FatalError(text, __FILE_NAME__, line, message, detail);
     };
     pk->fdat = PlatFileOpen(datfile, "rb");
-    check(pk->fdat != nullptr, "lpPf->fdat!=((void *)0)", __LINE__, "File Error!", datfile);
+    check(pk->fdat != nullptr, "lpPf->fdat!=((void *)0)", __LINE__, "File Error!",
+          pk->fdat ? datfile : PlatFileOpenDetail(datfile).c_str());
     std::strcpy(pk->fileName, datfile);
 
     std::fseek(pk->fdat, 0, SEEK_END);

@@ -203,7 +203,7 @@ SndAnim* SndAnimLoad(const char* name) {
     char path[SND_MAX_PATH];
     MakeFileName(path, kSoundDir, name, GameDrive, "sal");
     FILE* pf = SndAnimFileOpen(name, "rb");
-    if (!pf) FatalError("pf!=((void *)0)", __FILE_NAME__, __LINE__, "File Error!", path);
+    if (!pf) FatalError("pf!=((void *)0)", __FILE_NAME__, __LINE__, "File Error!", PlatFileOpenDetail(path).c_str());
     SndUndo closeFile([pf] { std::fclose(pf); });
     char magic[sizeof kMagic];
     if (std::fread(magic, sizeof magic, 1, pf) != 1 || std::memcmp(magic, kMagic, sizeof kMagic) != 0)

@@ -65,7 +65,7 @@ uint8_t* SndLoadWav(const char* directory, const char* name, uint32_t* imageSize
     char path[SND_MAX_PATH];
     MakeFileName(path, directory, name, GameDrive, ".wav");
     FILE* pf = PlatFileOpen(path, "rb");
-    SND_CHECK(pf != nullptr, "pf!=((void *)0)", "File Error!", path);
+    SND_CHECK(pf != nullptr, "pf!=((void *)0)", "File Error!", PlatFileOpenDetail(path).c_str());
     SndUndo closeFile([pf] { std::fclose(pf); });
     std::fseek(pf, 0, SEEK_END);
     long len = std::ftell(pf);

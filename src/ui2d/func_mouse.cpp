@@ -13,6 +13,7 @@
 #include "input/Totinput.h"
 #include "platform/ddraw.h"
 #include "ui2d/control_rows.h"
+#include "platform/platfile.h"
 
 MouseAnimSurfaces lpSurfaceMouseAnim;
 int32_t PointerMoved = 0;
@@ -37,7 +38,8 @@ void LoadImage(SurfaceInt& image, const char* file, const char* expression, cons
     if (image.p) return;
     const std::string path = std::string(DataRoot) + "\\data\\bitmap_2d\\" + file;
     image.p = Bitmap2DLoad(DDraw2D, path.c_str(), &format, DDSCAPS_SYSTEMMEMORY);
-    if (!image.p) FatalError(expression, __FILE_NAME__, __LINE__, "file not found :", path.c_str());
+    if (!image.p)
+        FatalError(expression, __FILE_NAME__, __LINE__, "file not found :", PlatFileOpenDetail(path.c_str()).c_str());
     ++Surf2DTotal;
     Graph2DSurfaceUntrack(image.p);
     const DDSURFACEDESC d = Describe(image.p);

@@ -12,6 +12,7 @@
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
 #include "engine/texreader.h"
+#include "platform/platfile.h"
 
 namespace {
 // The render surface at the last LoadBitmap2D: ReloadBitmap2D draws there.
@@ -53,7 +54,8 @@ void LoadBitmap2D(const char* name, SurfaceInt* record, int32_t colourKey) {
     if (!record->p) {
         record->p = Bitmap2DLoad(DDraw2D, path.c_str(), &format, DDSCAPS_SYSTEMMEMORY);
         if (!record->p)
-            FatalError("(lpSurfaceInt->p)!=NULL", __FILE_NAME__, __LINE__, "file not found :", path.c_str());
+            FatalError("(lpSurfaceInt->p)!=NULL", __FILE_NAME__, __LINE__, "file not found :",
+                       PlatFileOpenDetail(path.c_str()).c_str());
         ++Surf2DTotal;
         Forget(record);
         FilledRecords.push_back({record, record->p});

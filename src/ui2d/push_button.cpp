@@ -14,6 +14,7 @@
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/push_hot.h"
 #include "ui2d/trasparency.h"
+#include "platform/platfile.h"
 
 SurfaceInt PushControlSurfaces[PUSH_SLOTS];
 
@@ -60,7 +61,8 @@ void PushControlLoad(int32_t set) {
         slot.p = Bitmap2DLoad(DDraw2D, path.c_str(), &format, DDSCAPS_SYSTEMMEMORY);
         if (!slot.p)
             FatalError("PushControlSurfaces[push_control_int_load].p!=NULL", __FILE_NAME__, __LINE__,
-                       i == 0 ? "I can not load surface" : "I can not load blearsurface", file.c_str());
+                       i == 0 ? "I can not load surface" : "I can not load blearsurface",
+                       PlatFileOpenDetail(file.c_str()).c_str());
         ++Surf2DTotal;
         Graph2DSurfaceUntrack(slot.p);
         DDSURFACEDESC d;

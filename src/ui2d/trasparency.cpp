@@ -13,6 +13,7 @@
 #include "engine/texreader.h"
 #include "platform/ddraw.h"
 #include "ui2d/menu_util.h"
+#include "platform/platfile.h"
 
 SurfaceInt BlearSurfaces[BLEAR_COUNT];
 SurfaceInt Opacity_Map_Surfaces[OPACITY_MAP_COUNT];
@@ -150,7 +151,7 @@ void BankLoad(SurfaceInt* bank, int32_t count, int32_t index, const char* const*
     SurfaceInt& entry = bank[index];
     if (entry.p) return;
     entry.p = Bitmap2DLoad(DDraw2D, path.c_str(), &format, DDSCAPS_SYSTEMMEMORY);
-    if (!entry.p) FatalError(expression, __FILE_NAME__, __LINE__, message, path.c_str());
+    if (!entry.p) FatalError(expression, __FILE_NAME__, __LINE__, message, PlatFileOpenDetail(path.c_str()).c_str());
     // The bank owns it: out of the page table, so a page change keeps it.
     Graph2DSurfaceUntrack(entry.p);
     ++Surf2DTotal;

@@ -88,3 +88,12 @@ TEST(CommandLine, DataWriterAnswersHelpAndNeverWritesIntoAnOptionName) {
         EXPECT_FALSE(Exists(name)) << name;
     EXPECT_FALSE(Exists("no-registry"));
 }
+
+// A registry path that names a folder is said to be one before the game
+// reports itself not installed.
+TEST(CommandLine, GameSaysItsRegistryIsAFolder) {
+    TempDir dir;
+    ::mkdir("no-registry", 0755);
+    Outcome r = Start("quenor", "--frames 3");
+    EXPECT_NE(r.err.find("no-registry is a folder, not a file"), std::string::npos) << r.err;
+}

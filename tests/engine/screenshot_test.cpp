@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -164,6 +165,13 @@ TEST_F(Screenshot, Failures) {
     log = Shot("busy.ppm", Surf2DPrimary);
     EXPECT_NE(log.find("DirectDraw Error"), std::string::npos) << log;
     EXPECT_EQ(ReadFile(dir_.file("busy.ppm")), "");
+
+    // A shot is written when the writer says so: a full disk is its error,
+    // not a file of that name.
+    EXPECT_EQ(ScreenshotWrite(DDraw2D, "/dev/full", Surf2DPrimary), ENOSPC);
+    IDirectDrawSurface* tiny = Surface(1, 1, DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F);
+    EXPECT_EQ(ScreenshotWrite(DDraw2D, "/dev/full", tiny), ENOSPC);
+    EXPECT_EQ(ScreenshotWrite(DDraw2D, "whole.ppm", tiny), 0);
 }
 
 }  // namespace

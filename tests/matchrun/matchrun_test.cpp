@@ -385,6 +385,7 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
         {"--frames 5 --shots 0 /tmp", "", "--shots"},
         {"--frames 5 --shots 2", "", "--shots"},
         {"--frames 5 --shots 2 /nonexistent/dir", "", "no folder"},
+        {"--frames 5 --script /tmp", "", "input script /tmp is a folder, not a file"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args, c.script);
@@ -395,6 +396,63 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
     const Result help = Run("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--seed"), std::string::npos);
+}
+
+// An output that cannot be written whole ends the run with code 1 and a
+// message naming the file: a full disk under the CSV, the wave file, a shot
+// or standard output, and a small disk that fills up part way.
+TEST_F(MatchRunTest, OutputsThatCannotBeWrittenEndTheRunWithOne) {
+    const std::string shots = dir_.file("shots");
+    ::mkdir(shots.c_str(), 0755);
+    ASSERT_EQ(::symlink("/dev/full", (shots + "/frame000010.ppm").c_str()), 0);
+    const std::string full = "No space left on device";
+    struct Case {
+        std::string args, says;
+    } cases[] = {
+        {"--frames 30 --csv /dev/full", "cannot write /dev/full: " + full},
+        {"--frames 30 --wav /dev/full", "cannot write /dev/full: " + full},
+        {"--frames 30 --shots 10 " + shots, "cannot write " + shots + "/frame000010.ppm: " + full},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, 1) << c.args;
+        EXPECT_NE(r.err.find("matchrun: " + c.says), std::string::npos) << c.args << ": " << r.err;
+    }
+    const std::string program = "env QUENOR_REGISTRY=" + registry_ + " " + BinaryDir() + "/matchrun --frames 30";
+    int rc = std::system((program + " > /dev/full 2> " + dir_.file("err.txt")).c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_NE(ReadFile(dir_.file("err.txt")).find("cannot write standard output: " + full), std::string::npos)
+        << ReadFile(dir_.file("err.txt"));
+
+    // A 16 KB disk of its own takes the header and a few rows, not 100.
+    const std::string small = dir_.file("small");
+    ::mkdir(small.c_str(), 0755);
+    const std::string mount = "unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs " + small + " 2>/dev/null || exit 77; ";
+    rc = std::system((mount + "exit 0' 2>/dev/null").c_str());
+    if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) {
+        std::printf("skipped the small disk: this machine does not let a test mount one\n");
+        return;
+    }
+    rc = std::system((mount + "exec " + program + " --frames 100 --csv " + small + "/out.csv 2> " +
+                      dir_.file("err.txt") + "'")
+                         .c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_NE(ReadFile(dir_.file("err.txt")).find("cannot write " + small + "/out.csv: " + full), std::string::npos)
+        << ReadFile(dir_.file("err.txt"));
+}
+
+// Random input is drawn as the match plays: a run of a hundred million
+// frames starts playing at once in little memory, where the whole script
+// was once built first (4 GB) and then refused for its own last line.
+TEST_F(MatchRunTest, RandomInputOfAnyLengthStartsAtOnce) {
+    const std::string cmd = "QUENOR_REGISTRY=" + registry_ + " timeout 120 " + BinaryDir() +
+                            "/matchrun --random --seed 5 --frames 99999999 2> " + dir_.file("err.txt") +
+                            " | head -c 100000 > " + dir_.file("out.txt");
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string out = ReadFile(dir_.file("out.txt"));
+    EXPECT_EQ(out.size(), 100000u) << ReadFile(dir_.file("err.txt"));
+    EXPECT_EQ(out.rfind("frame,", 0), 0u);
+    EXPECT_NE(out.find("\n100,"), std::string::npos);
 }
 
 // Six pads play at random. A shot is caught by a keeper's contact move and

@@ -2,6 +2,7 @@
 // capturing sink on the driven clock.
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,43 @@ TEST(DSoundFile, MixedOutputGoesToTheNamedWaveFile) {
     EXPECT_EQ(uint8_t(w[40]), 220);   // data size
     EXPECT_NEAR(uint8_t(w[44]), 200, 1);
     EXPECT_EQ(uint8_t(w[44 + 150]), 128);  // after the 100 samples: silence
+    EXPECT_EQ(SndMixWaveError(), "");
+}
+
+// A wave file that cannot be written whole is said, with its name and the
+// system's reason, and the recording stops rather than go on cut short.
+TEST(DSoundFile, AWaveFileThatCannotBeWrittenIsSaid) {
+    TempDir dir;
+    struct Case {
+        std::string path;
+        bool opens;
+        const char* reason;
+    } cases[] = {
+        {"/dev/full", true, "No space left on device"},
+        {dir.path(), false, "Is a directory"},
+    };
+    MixFormat format;
+    format.rate = 22050;
+    format.channels = 2;
+    format.bits = 16;
+    const std::vector<int16_t> frames(2 * 512, 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::unique_ptr<MixSink> sink = SndMixOpenWaveSink(c.path.c_str(), format);
+        ASSERT_EQ(sink != nullptr, c.opens);
+        if (sink) {
+            sink->Write(frames.data(), 512, format);
+            sink->Write(frames.data(), 512, format);
+            sink.reset();
+        }
+        EXPECT_EQ(SndMixWaveError(), c.path + ": " + c.reason);
+    }
+    std::unique_ptr<MixSink> good = SndMixOpenWaveSink(dir.file("good.wav").c_str(), format);
+    ASSERT_NE(good, nullptr);
+    good->Write(frames.data(), 512, format);
+    good.reset();
+    EXPECT_EQ(SndMixWaveError(), "");
+    EXPECT_EQ(ReadFile(dir.file("good.wav")).size(), 44u + 2048u);
 }
 }  // namespace
 

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@
 
 TEST(InputScript, MalformedLinesAreReportedWithTheirNumber) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* error;
     } cases[] = {
         {"1 key down SYSRQ\nx key up SYSRQ\n", "line 2: bad frame number"},
@@ -32,6 +34,14 @@ TEST(InputScript, MalformedLinesAreReportedWithTheirNumber) {
         {"1 lose joy 0\n", "line 1: lose: no joystick \"0\""},
         {"1 lose screen\n", "line 1: lose: expected keyboard, mouse or joy N"},
         {"99999999999 key down A\n", "line 1: bad frame number"},
+        // Numbers are decimal and nothing else; a NUL byte is no word's end.
+        {"0x10 key down A\n", "line 1: bad frame number"},
+        {"+1 key down A\n", "line 1: bad frame number"},
+        {"1 mouse move 0x5 0\n", "line 1: mouse move: bad motion"},
+        {"1 key down 58\n", "line 1: key: unknown key"},
+        {"0 devices keyboard joystick\n1 joy 0 axes 010 0x10\n", "line 2: joy axes: position must be"},
+        {std::string("1 key down SYSRQ") + '\0' + "junk\n", "line 1: a NUL byte in the line"},
+        {std::string("1") + '\0' + "9 key down A\n", "line 1: a NUL byte in the line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -63,6 +73,24 @@ TEST(InputScript, EventsHappenAtTheStartOfTheirFrame) {
     PlatInputReset();
 }
 
+TEST(InputScript, FramesAreDecimalAndAFolderIsNoScript) {
+    std::string error;
+    ASSERT_TRUE(PlatInputScriptParse("010 key down 0x3A\n", error)) << error;
+    PlatInputScriptFrame(9);
+    EXPECT_EQ(GetKeyState(VK_CAPITAL), 0);
+    PlatInputScriptFrame(10);
+    EXPECT_EQ(static_cast<uint16_t>(GetKeyState(VK_CAPITAL)), 0x8001u);
+    PlatInputScriptClear();
+    PlatInputReset();
+
+    TempDir dir;
+    std::string text;
+    EXPECT_FALSE(PlatInputScriptRead(dir.path(), text, error));
+    EXPECT_EQ(error, "input script " + dir.path() + " is a folder, not a file");
+    EXPECT_FALSE(PlatInputScriptLoad(dir.file("none.txt"), error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
 TEST(InputScript, TheGameStopsWithCodeTwoOnABadScript) {
     TempDir dir;
     WriteFile("bad.txt", "0 devices keyboard mouse\n5 key down SYSRQ\n6 key sideways SYSRQ\n");
@@ -75,4 +103,9 @@ TEST(InputScript, TheGameStopsWithCodeTwoOnABadScript) {
     cmd = BinaryDir() + "/quenor --frames 5 --script missing.txt > out.txt 2>&1";
     rc = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);
+    ::mkdir("folder", 0755);
+    cmd = BinaryDir() + "/quenor --frames 5 --script folder > out.txt 2>&1";
+    rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 2);
+    EXPECT_NE(ReadFile("out.txt").find("is a folder, not a file"), std::string::npos) << ReadFile("out.txt");
 }

@@ -186,6 +186,23 @@ TEST_F(Registry, ACorruptFileGivesAnEmptyStoreAMessageAndIsKeptAside) {
     EXPECT_EQ(ReadFile(file_), "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\nsz P=1\n");
 }
 
+// A registry path that names a folder is said to be one, on reading and on
+// writing, instead of passing for an empty registry.
+TEST_F(Registry, AFolderIsNoRegistryFile) {
+    ::mkdir(dir_.file("reg").c_str(), 0755);
+    ::mkdir(file_.c_str(), 0755);
+    HKEY k = nullptr;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "x", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("registry: " + file_ + " is a folder, not a file"), std::string::npos) << err;
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("registry: cannot write " + file_ + ": "), std::string::npos) << err;
+}
+
 TEST_F(Registry, CrLfCommentsAndEmptyFileAreAccepted) {
     ::mkdir(dir_.file("reg").c_str(), 0755);
     WriteFile(file_, "quenor registry 1\r\n# note\r\n\r\nkey HKEY_LOCAL_MACHINE\\x\r\nsz P=a b\r\n");

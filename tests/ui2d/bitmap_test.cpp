@@ -117,7 +117,7 @@ TEST_F(Ui2DTest, MissingAndDamagedPicturesAreReported) {
     SurfaceInt pic{};
     std::string report = Report([&] { LoadBitmap2D("none.ppm", &pic, -1); });
     EXPECT_NE(report.find("(lpSurfaceInt->p)!=NULL"), std::string::npos) << report;
-    EXPECT_NE(report.find("file not found : " + dir_.path() + "\\data\\bitmap_2d\\none.ppm"), std::string::npos)
+    EXPECT_NE(report.find("file not found : " + dir_.path() + "/data/bitmap_2d/none.ppm"), std::string::npos)
         << report;
 
     const char* damaged[] = {

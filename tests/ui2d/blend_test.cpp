@@ -185,7 +185,7 @@ TEST_F(Ui2DBanks, AMissingBankImageIsFatal) {
     std::remove("data/bitmap_2d/row_sm.ppo");
     std::string report = Report(LoadBlearSurfaces);
     EXPECT_NE(report.find("BlearSurfaces[Value].p!=NULL"), std::string::npos) << report;
-    EXPECT_NE(report.find("I can not load blearsurface " + dir_.path() + "\\data\\bitmap_2d\\blupst.ppm"),
+    EXPECT_NE(report.find("I can not load blearsurface " + dir_.path() + "/data/bitmap_2d/blupst.ppm"),
               std::string::npos)
         << report;
     report = Report(LoadOpacityMaps);

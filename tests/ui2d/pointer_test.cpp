@@ -61,10 +61,11 @@ TEST_F(Ui2DInput, TheMenusBindTheirChannelsAndFindThePointer) {
     EXPECT_EQ(x, 7);
     EXPECT_EQ(y, 8);
 
-    // No device at all ends the program.
+    // Without a keyboard there are no channels: the program ends, saying so.
     TotInputShutdown();
     Devices("none");
-    EXPECT_NE(Report([] { SetDeviceInput(640, 480, 0); }), "<none>");
+    const std::string report = Report([] { SetDeviceInput(640, 480, 0); });
+    EXPECT_NE(report.find("the game needs a keyboard"), std::string::npos) << report;
 }
 
 class Ui2DPointer : public Ui2DTest {

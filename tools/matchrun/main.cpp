@@ -8,13 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
 #include "matchrun/run.h"
+#include "platform/inputscript.h"
 
 namespace {
 
@@ -72,11 +71,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--script") {
             if (!value) return Usage("--script wants a file");
-            std::ifstream in(value, std::ios::binary);
-            if (!in) return Usage(std::string("cannot read the script ") + value);
-            std::ostringstream text;
-            text << in.rdbuf();
-            opt.script = text.str();
+            std::string why;
+            if (!PlatInputScriptRead(value, opt.script, why)) return Usage(why);
             scriptGiven = true;
             ++i;
         } else if (a == "--csv") {

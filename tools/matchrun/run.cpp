@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
@@ -39,8 +42,10 @@
 #include "match/movesearch.h"
 #include "mkdata/run_mkdata.h"
 #include "platform/inputscript.h"
+#include "platform/dinput.h"
 #include "platform/mmsystem.h"
 #include "platform/prand.h"
+#include "platform/sndmix.h"
 #include "platform/win32.h"
 #include "present/devsel.h"
 #include "present/playermodel.h"
@@ -326,35 +331,66 @@ void MatchRunTearDown() {
     Run = RunResources{};
 }
 
-std::string MatchRunRandomScript(uint32_t seed, int32_t frames) {
-    // A 64-bit mix of the seed: a seed of 0 still gives a varied script.
-    uint64_t state = 0x9E3779B97F4A7C15ull * (uint64_t(seed) + 1);
-    auto next = [&state](uint32_t n) {
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        return uint32_t((state * 0x2545F4914F6CDD1Dull) >> 33) % n;
-    };
-    struct Event {
-        int32_t frame;
-        std::string text;
-    };
-    std::vector<Event> events;
-    for (int32_t pad = 0; pad < 6; ++pad) {
-        for (int32_t f = 1 + int32_t(next(25)); f <= frames; f += 5 + int32_t(next(60))) {
-            const int32_t x = int32_t(next(2001)) - 1000, y = int32_t(next(2001)) - 1000;
-            events.push_back({f, "joy " + std::to_string(pad) + " axes " + std::to_string(x) + " " + std::to_string(y)});
-            if (next(4) == 0) {
-                const std::string b = std::to_string(next(4));
-                events.push_back({f, "joy " + std::to_string(pad) + " down " + b});
-                events.push_back({f + 1 + int32_t(next(20)), "joy " + std::to_string(pad) + " up " + b});
+namespace {
+// A 64-bit mix of the seed: a seed of 0 still gives a varied stream.
+uint64_t RandomStart(uint32_t seed) { return 0x9E3779B97F4A7C15ull * (uint64_t(seed) + 1); }
+uint32_t RandomNext(uint64_t& state, uint32_t n) {
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return uint32_t((state * 0x2545F4914F6CDD1Dull) >> 33) % n;
+}
+}  // namespace
+
+// Each pad draws its changes in turn from one stream: pad 0 all of its run,
+// then pad 1 from where pad 0 left the stream, and so on. The later pads'
+// starting points are found by drawing through the earlier pads' runs
+// without keeping their events.
+MatchRunRandomPads::MatchRunRandomPads(uint32_t seed, int32_t frames) : frames_(frames) {
+    uint64_t state = RandomStart(seed);
+    for (Pad& pad : pads_) {
+        pad.state = state;
+        pad.next = 1 + int32_t(RandomNext(pad.state, 25));
+        // Run a copy through the whole of this pad's changes.
+        uint64_t run = pad.state;
+        for (int32_t f = pad.next; f <= frames_; f += 5 + int32_t(RandomNext(run, 60))) {
+            RandomNext(run, 2001);
+            RandomNext(run, 2001);
+            if (RandomNext(run, 4) == 0) {
+                RandomNext(run, 4);
+                RandomNext(run, 20);
             }
         }
+        state = run;
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
-    std::string script = "0 devices keyboard gamepad gamepad gamepad gamepad gamepad gamepad\n";
-    for (const Event& e : events) script += std::to_string(e.frame) + " " + e.text + "\n";
-    return script;
+}
+
+void MatchRunRandomPads::Frame(int32_t frame, const std::function<void(const Event&)>& apply) {
+    for (int32_t p = 0; p < 6; ++p) {
+        Pad& pad = pads_[p];
+        // Releases drawn earlier come first, in the order they were drawn.
+        size_t kept = 0;
+        for (size_t i = 0; i < pad.ups.size(); ++i) {
+            if (pad.ups[i].frame == frame) apply(Event{p, Event::Up, pad.ups[i].button, 0});
+            else pad.ups[kept++] = pad.ups[i];
+        }
+        pad.ups.resize(kept);
+        if (frame != pad.next || frame > frames_) continue;
+        const int32_t x = int32_t(RandomNext(pad.state, 2001)) - 1000;
+        const int32_t y = int32_t(RandomNext(pad.state, 2001)) - 1000;
+        apply(Event{p, Event::Axes, x, y});
+        if (RandomNext(pad.state, 4) == 0) {
+            const int32_t b = int32_t(RandomNext(pad.state, 4));
+            apply(Event{p, Event::Down, b, 0});
+            pad.ups.push_back({frame + 1 + int32_t(RandomNext(pad.state, 20)), b});
+        }
+        pad.next += 5 + int32_t(RandomNext(pad.state, 60));
+    }
+}
+
+void MatchRunRandomPads::Apply(const Event& e) {
+    if (e.kind == Event::Axes) PlatInputJoyAxes(e.pad, e.a, e.b);
+    else PlatInputJoyButton(e.pad, e.a, e.kind == Event::Down);
 }
 
 void MatchRunShotCamera() {
@@ -376,21 +412,27 @@ bool MatchRunScreenOf(const float* point, int32_t* x, int32_t* y) {
     return true;
 }
 
-bool MatchRunShot(const std::string& path) {
+int MatchRunShot(const std::string& path) {
     MatchRunShotCamera();
     SceneRenderRoot();
     SceneRecordFrame();
-    ScreenshotWrite(DDraw3D, path.c_str(), PrimarySurface);
-    return FileExists(path);
+    return ScreenshotWrite(DDraw3D, path.c_str(), PrimarySurface);
 }
 
+namespace {
+// Why an output could not be written: the file and the system's reason.
+std::string CannotWrite(const std::string& name, int err) {
+    return "cannot write " + name + (err ? std::string(": ") + std::strerror(err) : std::string());
+}
+}  // namespace
+
 int MatchRun(const MatchRunOptions& options, std::string& error) {
-    // The script is checked before anything is set up.
-    const std::string script = options.randomInput
-                                   ? MatchRunRandomScript(options.seed, options.frames > 0 ? options.frames
-                                                                                          : kMatchRunDefaultFrames)
-                                   : options.script;
-    if (!PlatInputScriptParse(script, error)) return 2;
+    // The script is checked before anything is set up; random input is
+    // drawn frame by frame as the match plays.
+    const int32_t limit = options.frames > 0 ? options.frames : kMatchRunDefaultFrames;
+    std::unique_ptr<MatchRunRandomPads> pads;
+    if (options.randomInput) pads = std::make_unique<MatchRunRandomPads>(options.seed, limit);
+    if (!PlatInputScriptParse(pads ? MatchRunRandomPads::kDevices : options.script, error)) return 2;
 
     std::ofstream file;
     if (!options.csvPath.empty()) {
@@ -401,6 +443,7 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         }
     }
     std::ostream& out = options.csvPath.empty() ? std::cout : file;
+    const std::string csvName = options.csvPath.empty() ? "standard output" : options.csvPath;
     if (options.shotEvery > 0) {
         struct stat st{};
         if (::stat(options.shotDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -419,13 +462,26 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     }
     if (const int rc = MatchRunSetUp(options.seed, error)) return rc;
 
-    int32_t frame = 0;
+    // An output that could not be written whole ends the run with code 1:
+    // the CSV is checked after every row (a full buffer is flushed there)
+    // and at its close, the wave file after every mix, a shot when written.
+    int32_t frame = 0, csvError = 0;
+    // The first failure is kept; the CSV's reason is taken at once, as the
+    // game's own file probes set errno too.
+    auto outputsWritten = [&] {
+        if (!out && !csvError) csvError = errno ? errno : EIO;
+        if (error.empty() && !out) error = CannotWrite(csvName, csvError);
+        if (error.empty() && !SndMixWaveError().empty()) error = "cannot write " + SndMixWaveError();
+        return error.empty();
+    };
     const std::vector<CsvColumn> columns = MatchRunColumns(&frame);
+    errno = 0;
     for (size_t i = 0; i < columns.size(); ++i) out << (i ? "," : "") << columns[i].name;
     out << "\n";
-    const int32_t limit = options.frames > 0 ? options.frames : kMatchRunDefaultFrames;
-    for (frame = 1; frame <= limit; ++frame) {
+    for (frame = 1; frame <= limit && outputsWritten(); ++frame) {
+        if (pads) pads->Frame(frame);
         MatchRunFrame(frame);
+        errno = 0;
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i) out << ",";
             columns[i].write(out);
@@ -434,19 +490,19 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         if (options.shotEvery > 0 && frame % options.shotEvery == 0) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame%06d.ppm", int(frame));
-            if (!MatchRunShot(options.shotDir + name)) {
-                error = "cannot write " + options.shotDir + name;
-                MatchRunTearDown();
-                return 2;
-            }
+            if (const int err = MatchRunShot(options.shotDir + name)) error = CannotWrite(options.shotDir + name, err);
         }
         // The match ends when its last event is over: the final whistle,
         // the banner and the commentator's last line.
         if (options.frames == 0 && MatchStateCur == MATCH_END && EvWork.stateDone) break;
     }
-    out.flush();
-    MatchRunPrintStats(std::cerr);
+    errno = 0;
+    if (out) out.flush();
+    if (out && file.is_open()) file.close();
+    if (outputsWritten()) MatchRunPrintStats(std::cerr);
 
     MatchRunTearDown();
-    return 0;
+    // The wave file is closed with the sound: a failure there shows now.
+    outputsWritten();
+    return error.empty() ? 0 : 1;
 }

@@ -42,10 +42,37 @@ int MatchRunSetUp(uint32_t seed, std::string& error);
 void MatchRunFrame(int32_t frame);
 void MatchRunTearDown();
 
-// An input script of six pads whose sticks and buttons change at random
-// moments, drawn from the seed by a generator of its own (the game's is not
-// touched), for the frames given.
-std::string MatchRunRandomScript(uint32_t seed, int32_t frames);
+// Six pads whose sticks and buttons change at random moments, drawn from
+// the seed by a generator of its own (the game's is not touched) for a run
+// of the frames given. Each frame's changes are drawn as the frame comes,
+// so a run of any length keeps only a few pending button releases.
+class MatchRunRandomPads {
+public:
+    // The device list loaded before start-up.
+    static constexpr const char* kDevices = "0 devices keyboard gamepad gamepad gamepad gamepad gamepad gamepad\n";
+    struct Event {
+        int32_t pad;
+        enum Kind { Axes, Down, Up } kind;
+        int32_t a, b;  // axes: x and y (-1000..1000); buttons: the button in a
+    };
+    MatchRunRandomPads(uint32_t seed, int32_t frames);
+    // This frame's changes, in order; frames come one by one from 1.
+    void Frame(int32_t frame, const std::function<void(const Event&)>& apply = Apply);
+    // Hands a change to the virtual pads.
+    static void Apply(const Event& e);
+
+private:
+    struct Up {
+        int32_t frame, button;
+    };
+    struct Pad {
+        uint64_t state = 0;
+        int32_t next = 0;  // the frame of the next change
+        std::vector<Up> ups;
+    };
+    int32_t frames_;
+    Pad pads_[6];
+};
 
 // The screenshots' fixed view: high above the halfway line, looking down
 // at the centre spot with the whole pitch in the picture.
@@ -54,12 +81,14 @@ void MatchRunShotCamera();
 // MatchRunShotCamera); false behind the camera.
 bool MatchRunScreenOf(const float* point, int32_t* x, int32_t* y);
 // Draws this frame of the venue through the engine's draw pass and writes
-// it as a pixmap; false if the file cannot be written.
-bool MatchRunShot(const std::string& path);
+// it as a pixmap; 0 when the whole file was written, else the system's
+// error number.
+int MatchRunShot(const std::string& path);
 
 // The match statistics, per team and per line-up place, as text.
 void MatchRunPrintStats(std::ostream& out);
 
 // Plays the match. 0 done; 2 a malformed script (error names its line) or
-// an unwritable output; 1 the set-up failed.
+// an output that cannot be created; 1 the set-up failed, or an output
+// could not be written whole (error names the file and the reason).
 int MatchRun(const MatchRunOptions& options, std::string& error);
