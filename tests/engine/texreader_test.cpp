@@ -1,10 +1,12 @@
 #include "engine/texreader.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,7 +145,33 @@ TEST_F(TextureReader, HeaderLines) {
         EXPECT_NE(log.find("\nfp==NULL\ntexreader.cpp\nat line "), std::string::npos) << log;
         EXPECT_NE(log.find("file corrupt: " + Path(name)), std::string::npos) << log;
     }
-    EXPECT_NE(Report("absent.ppm", k565).find("can not find file: " + Path("absent.ppm")), std::string::npos);
+    // A file that does not open is named in the host's form, with the
+    // system's reason when it is there but cannot be read.
+    struct Unopened {
+        const char* name;
+        std::function<bool()> make;
+        const char* reason;
+    } unopened[] = {
+        {"absent.ppm", [] { return true; }, ""},
+        {"folder.ppm", [this] { return ::mkdir(dir_.file("folder.ppm").c_str(), 0755) == 0; }, ": Is a directory"},
+        // Root reads whatever the modes say: the case needs another user.
+        {"locked.ppm",
+         [this] {
+             Write("locked.ppm", 1, 1, {1, 2, 3});
+             return ::geteuid() != 0 && ::chmod(dir_.file("locked.ppm").c_str(), 0) == 0;
+         },
+         ": Permission denied"},
+    };
+    for (const Unopened& u : unopened) {
+        if (!u.make()) {
+            std::printf("skipped %s: it cannot be made unreadable here\n", u.name);
+            continue;
+        }
+        const std::string log = Report(u.name, k565);
+        const size_t at = log.rfind("can not find file: ");
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.substr(at), "can not find file: " + dir_.file(u.name) + u.reason);
+    }
 
     // Comments before the size are skipped; one after it takes the place of
     // the maximum value, which then reads as pixel bytes. A maximum of 15
