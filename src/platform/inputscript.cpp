@@ -1,17 +1,16 @@
 #include "platform/inputscript.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "platform/dinput.h"
+#include "platform/platfile.h"
 
 namespace {
 enum class Op { Devices, Key, MouseMove, MouseButton, JoyAxes, JoyButton, Lose };
@@ -206,28 +205,10 @@ bool PlatInputScriptParse(const std::string& text, std::string& error) {
 }
 
 bool PlatInputScriptRead(const std::string& path, std::string& text, std::string& error) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = "input script " + path + " is a folder, not a file";
-        return false;
-    }
-    errno = 0;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot read input script " + path + ": " + std::strerror(errno ? errno : EIO);
-        return false;
-    }
-    text.clear();
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
-    std::fclose(f);
-    if (err) {
-        error = "cannot read input script " + path + ": " + std::strerror(err);
-        return false;
-    }
-    return true;
+    const int err = PlatFileReadAll(path, text);
+    if (err == EISDIR) error = "input script " + path + " is a folder, not a file";
+    else if (err) error = "cannot read input script " + path + ": " + std::strerror(err);
+    return err == 0;
 }
 
 bool PlatInputScriptLoad(const std::string& path, std::string& error) {

@@ -99,6 +99,22 @@ std::string PlatFileOpenDetail(const char* path) {
     return detail;
 }
 
+int PlatFileReadAll(const std::string& path, std::string& text) {
+    text.clear();
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+    errno = 0;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return errno ? errno : EIO;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
+    std::fclose(f);
+    if (err) text.clear();
+    return err;
+}
+
 int PlatWriteError() { return errno ? errno : EIO; }
 
 int PlatFileClose(FILE* f, int err) {

@@ -25,6 +25,11 @@ int PlatFileOpenError();
 // it is anything but a missing file ("x.bmp: Permission denied").
 std::string PlatFileOpenDetail(const char* path);
 
+// Reads a whole file of the host (no game-path lookup). Answers 0, or the
+// errno of what failed: EISDIR for a folder (which would otherwise open and
+// read as nothing), the open's or the read's error.
+int PlatFileReadAll(const std::string& path, std::string& text);
+
 // Flushes and closes a file that was written. Answers 0 when everything
 // written reached the file, else the errno of the first failure (err when
 // that is already non-zero): a full disk often shows only here.

@@ -251,30 +251,16 @@ Store& Load() {
     s.Corrupt = false;
     s.Keys.clear();
     if (!exists) return s;
-    // A folder opens for reading here and reads as nothing: it would pass
-    // for an empty registry, and the game would only say it is not installed.
-    if (S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "registry: %s is a folder, not a file; starting with an empty registry\n",
-                     file.c_str());
-        return s;
-    }
+    // A folder would read as nothing and pass for an empty registry, and
+    // the game would only say that it is not installed.
     std::string text;
-    errno = 0;
-    if (FILE* f = std::fopen(file.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
-        std::fclose(f);
-        if (err) {
+    if (const int err = PlatFileReadAll(file, text)) {
+        if (err == EISDIR)
+            std::fprintf(stderr, "registry: %s is a folder, not a file; starting with an empty registry\n",
+                         file.c_str());
+        else
             std::fprintf(stderr, "registry: cannot read %s: %s; starting with an empty registry\n", file.c_str(),
                          std::strerror(err));
-            text.clear();
-            return s;
-        }
-    } else {
-        std::fprintf(stderr, "registry: cannot read %s: %s; starting with an empty registry\n", file.c_str(),
-                     std::strerror(errno));
         return s;
     }
     if (text.empty()) return s;
