@@ -37,3 +37,10 @@ extern TeamRecord TeamTable[NUM_TEAM_RECORDS];
 // The tactics database (one TacticSet per team; the team AI owns the name
 // TeamTactics for the two playing teams).
 extern TacticSet TeamTacticTable[NUM_TEAM_RECORDS];
+
+// The two teams of the coming match, home first, as the front end and the
+// competitions hand them to the line-up.
+extern int32_t MatchTeams[2];
+
+// Unlock flag 0-21 of the live options (outside: a range report).
+int32_t UnlockGet(int32_t flag);

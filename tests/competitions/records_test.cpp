@@ -58,7 +58,9 @@ TEST_F(CompTest, CupTourNewByTeamCount) {
             EXPECT_EQ(r.Scorers[i].rank, i);
             EXPECT_EQ(r.Scorers[i].homeRow, i);
             EXPECT_EQ(r.Scorers[i].goals, 0);
-            if (i >= 6 * n) EXPECT_TRUE(r.Scorers[i].name[0] == 0 && r.Scorers[i].team == 0);
+            if (i >= 6 * n) {
+                EXPECT_TRUE(r.Scorers[i].name[0] == 0 && r.Scorers[i].team == 0);
+            }
         }
         EXPECT_EQ(CupTourRecordCheck(&r, sizeof r), "") << n;
         GameOptions.levelScoreEnds = 1;

@@ -1,0 +1,4 @@
+#include "competitions/handover.h"
+
+ScreenRecord* CompReturnScreen;
+CompetitionStageRecord CompetitionStage;

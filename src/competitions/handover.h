@@ -1,0 +1,25 @@
+// What a competition exchanges with the match it hands to the players.
+#pragma once
+#include <cstdint>
+
+#include "engine/screen.h"
+
+// The screen a competition match returns to when it has ended or was left:
+// set only by the competition dispatchers, on every run.
+extern ScreenRecord* CompReturnScreen;
+
+// The stage, phase and number of the next competition match, by which the
+// match captions pick their texts: the league writes number = its round.
+struct CompetitionStageRecord {
+    int32_t stage;
+    int32_t phase;
+    int32_t number;
+};
+extern CompetitionStageRecord CompetitionStage;
+
+// Provisional, until the match viewer and the device assignment are built
+// (defined in handover_standin.cpp): 1 exactly when a leave was confirmed
+// before the match reached its end; per side, 1 while the computer plays it
+// and the set-up screens must not edit it.
+extern int32_t MatchLeftEarly;
+extern int32_t SideComputer[2];

@@ -1,0 +1,40 @@
+// comprun's competition loop: a competition set up from a team choice and a
+// seed, played through its own screens frame by frame, every handed-over
+// match answered from a results list, and its tables written as CSVs.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+// One handed-over match's outcome, as the match would leave it.
+struct CompRunResult {
+    int32_t homeGoals = 1;
+    int32_t awayGoals = 0;
+    int32_t quit = 0;           // left before the end
+    int32_t placeGoals[12] = {1};  // per line-up place: 0-5 home, 6-11 away
+};
+
+struct CompRunOptions {
+    std::string kind = "league";
+    int32_t size = 20;
+    uint32_t seed = 1;
+    // {team, 1 human / 2 computer}, in the order they are chosen.
+    std::vector<std::pair<int32_t, int32_t>> teams;
+    // By round, home team and away team; unlisted: home wins 1-0, place 0 scores.
+    std::map<std::tuple<int32_t, int32_t, int32_t>, CompRunResult> results;
+    std::string csvDir;  // empty: no CSVs
+    int32_t frameLimit = 100000;
+};
+
+// "3:PLY,7:CPU" into the team choice; false with error naming the entry.
+bool CompRunParseTeams(const std::string& text, CompRunOptions& o, std::string& error);
+// A results file: "round home away H-A [quit] [place=goals ...]" per line,
+// '#' starts a comment; false with error naming the line.
+bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string& error);
+
+// Plays the competition to its end. 0 done; 1 the set-up failed or the frame
+// limit was reached; 2 bad options or an unwritable CSV (error says why).
+int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log);

@@ -1,0 +1,78 @@
+// comprun: plays a whole competition headless from a team choice and a seed
+// through the competition's own screens, answers the matches humans would
+// play from a results list, and writes its fixtures, table, scorers and a log
+// of events as CSVs. A developer tool: the same options give the same files
+// byte for byte.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "comprun/comprun.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: comprun [--kind league] [--size N] [--teams T:PLY,T:CPU,...] [--seed N]\n"
+    "               [--results FILE] [--csv DIR] [--help]\n"
+    "  --kind league  the competition (the cup tour and the world cup do not\n"
+    "                 play themselves yet)\n"
+    "  --size N       teams taking part: an even 4-20 (default 20)\n"
+    "  --teams LIST   teams chosen, in order, and who plays each (PLY a human,\n"
+    "                 CPU the computer); the rest are drawn at random\n"
+    "  --seed N       seed of the game's random generator (default 1)\n"
+    "  --results FILE the matches humans play: \"ROUND HOME AWAY H-A [quit]\n"
+    "                 [PLACE=GOALS ...]\" per line, teams by number, places 0-5\n"
+    "                 home and 6-11 away; unlisted: home wins 1-0, place 0 scores\n"
+    "  --csv DIR      write fixtures.csv, standings.csv, scorers.csv and\n"
+    "                 events.csv into DIR\n";
+
+int Usage(const std::string& error) {
+    std::cerr << "comprun: " << error << "\n" << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CompRunOptions o;
+    std::string error;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (!value) return Usage(a + " needs a value");
+        ++i;
+        char* end = nullptr;
+        if (a == "--kind") {
+            o.kind = value;
+        } else if (a == "--size") {
+            long v = std::strtol(value, &end, 10);
+            if (*end || v < 0 || v > 1000) return Usage("bad --size");
+            o.size = int32_t(v);
+        } else if (a == "--seed") {
+            unsigned long v = std::strtoul(value, &end, 10);
+            if (*end || !*value || v > 0xFFFFFFFFul) return Usage("bad --seed");
+            o.seed = uint32_t(v);
+        } else if (a == "--teams") {
+            if (!CompRunParseTeams(value, o, error)) return Usage(error);
+        } else if (a == "--results") {
+            std::ifstream f(value, std::ios::binary);
+            if (!f) return Usage(std::string("cannot read ") + value);
+            std::stringstream ss;
+            ss << f.rdbuf();
+            if (!CompRunParseResults(ss.str(), o, error)) return Usage(error);
+        } else if (a == "--csv") {
+            o.csvDir = value;
+        } else {
+            return Usage("unknown option " + a);
+        }
+    }
+    int rc = CompRun(o, error, std::cout);
+    if (rc != 0) std::cerr << "comprun: " << error << "\n";
+    return rc;
+}
