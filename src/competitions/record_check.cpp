@@ -69,6 +69,15 @@ public:
             if (i < used) Range(at + ".team", rows[i].team, 0, teams - 1);
         }
     }
+    // Table row i of a table of n rows: back at its home place, a rank
+    // inside the table.
+    void Standing(const std::string& at, const StandingRow& s, int32_t i, int32_t n) {
+        Range(at + ".homeSlot", s.homeSlot, i, i);
+        Range(at + ".slot", s.slot, i, i);
+        Range(at + ".rank", s.rank, 0, n - 1);
+        Range(at + ".team", s.team, 0, NUM_TOTAL_TEAM - 1);
+        Flag(at + ".shade", s.shade);
+    }
     // Rows of one fixture list: sides inside lo-hi, a known round word, a
     // played flag.
     void Fixtures(const std::string& list, const FixtureRow* rows, int32_t count, int32_t lo, int32_t hi,
@@ -135,15 +144,7 @@ std::string LeagueRecordCheck(const void* image, size_t size) {
     for (int32_t i = r.NextFixture; !r.LeagueOver && i < rows && c.ok(); ++i)
         if (r.Fixtures[i].played)
             c.Fail("row " + std::to_string(i) + " played after NextFixture " + std::to_string(r.NextFixture));
-    for (int32_t i = 0; i < n && c.ok(); ++i) {
-        const StandingRow& s = r.Standings[i];
-        std::string at = "Standings[" + std::to_string(i) + "]";
-        c.Range(at + ".homeSlot", s.homeSlot, i, i);
-        c.Range(at + ".slot", s.slot, i, i);
-        c.Range(at + ".rank", s.rank, 0, n - 1);
-        c.Range(at + ".team", s.team, 0, NUM_TOTAL_TEAM - 1);
-        c.Flag(at + ".shade", s.shade);
-    }
+    for (int32_t i = 0; i < n && c.ok(); ++i) c.Standing("Standings[" + std::to_string(i) + "]", r.Standings[i], i, n);
     c.Scorers(r.Scorers, 6 * n, n);
     return c.fault();
 }
@@ -218,15 +219,8 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
         for (int32_t i = 0; i < WC_GROUP_ROWS - 1 && c.ok(); ++i)
             c.Range(at + "[" + std::to_string(i) + "].round", r.GroupFixtures[g][i].round, 1, 3);
         c.Range(at + "[6].round", r.GroupFixtures[g][6].round, ROUND_END, ROUND_END);
-        for (int32_t i = 0; i < 4 && c.ok(); ++i) {
-            const StandingRow& s = r.Standings[g][i];
-            std::string row = "Standings[" + std::to_string(g) + "][" + std::to_string(i) + "]";
-            c.Range(row + ".homeSlot", s.homeSlot, i, i);
-            c.Range(row + ".slot", s.slot, i, i);
-            c.Range(row + ".rank", s.rank, 0, 3);
-            c.Range(row + ".team", s.team, 0, NUM_TOTAL_TEAM - 1);
-            c.Flag(row + ".shade", s.shade);
-        }
+        for (int32_t i = 0; i < 4 && c.ok(); ++i)
+            c.Standing("Standings[" + std::to_string(g) + "][" + std::to_string(i) + "]", r.Standings[g][i], i, 4);
     }
     for (int32_t s = 0; s <= 3 && c.ok(); ++s) {
         int32_t count = 0;
