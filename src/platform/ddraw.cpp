@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "platform/backend.h"
+#if QUENOR_HAVE_SDL
+#include <SDL.h>
+#endif
 #include "platform/headless.h"
 
 // Identifiers of our own interfaces.
@@ -48,6 +51,7 @@ struct State {
     DDrawQueryHook DDrawHook = nullptr;
     DDSurfaceQueryHook SurfaceHook = nullptr;
     std::vector<Mode> Refused;  // modes SetDisplayMode turns down (tests)
+    Mode Limit{0, 0};           // the display's size; 0: no display
     DWORD TextureFree = kVidMem;
     int32_t Objects = 0;  // DirectDraw objects alive
 };
@@ -55,6 +59,18 @@ struct State {
 State& S() {
     static State s;
     return s;
+}
+
+// A mode larger than the display in use cannot be shown. The game's window
+// on SDL has the desktop's size; the dialog programs' GTK backend sets it.
+bool Fits(const Mode& m) {
+    Mode limit = S().Limit;
+#if QUENOR_HAVE_SDL
+    SDL_DisplayMode desktop{};
+    if (limit.Width == 0 && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        limit = Mode{static_cast<DWORD>(desktop.w), static_cast<DWORD>(desktop.h)};
+#endif
+    return limit.Width == 0 || (m.Width <= limit.Width && m.Height <= limit.Height);
 }
 
 HRESULT TakeFail(DDrawFailPoint point) {
@@ -700,6 +716,7 @@ struct DDrawObj final : IDirectDraw2 {
     HRESULT EnumDisplayModes(DWORD, DDSURFACEDESC* filter, void* context, LPDDENUMMODESCALLBACK callback) override {
         if (!callback) return DDERR_INVALIDPARAMS;
         for (const Mode& m : kModes) {
+            if (!Fits(m)) continue;
             if (filter) {
                 if ((filter->dwFlags & DDSD_WIDTH) && filter->dwWidth != m.Width) continue;
                 if ((filter->dwFlags & DDSD_HEIGHT) && filter->dwHeight != m.Height) continue;
@@ -743,6 +760,7 @@ struct DDrawObj final : IDirectDraw2 {
         if (bpp != 16) return DDERR_INVALIDMODE;
         for (const Mode& m : S().Refused)
             if (m.Width == width && m.Height == height) return DDERR_INVALIDMODE;
+        if (!Fits(Mode{width, height})) return DDERR_INVALIDMODE;
         for (const Mode& m : kModes)
             if (m.Width == width && m.Height == height) {
                 S().ModeWidth = width;
@@ -899,10 +917,12 @@ void PlatDDrawReset() {
     s.Drivers.clear();
     for (HRESULT& f : s.Fail) f = DD_OK;
     s.Refused.clear();
+    s.Limit = Mode{0, 0};
     s.TextureFree = kVidMem;
 }
 
 void PlatDDrawRefuseMode(DWORD width, DWORD height) { S().Refused.push_back(Mode{width, height}); }
+void PlatDDrawSetDisplayLimit(DWORD width, DWORD height) { S().Limit = Mode{width, height}; }
 void PlatDDrawSetFreeTextureMemory(DWORD bytes) { S().TextureFree = bytes; }
 int32_t PlatDDrawLiveObjects() { return S().Objects; }
 

@@ -444,6 +444,10 @@ const GUID* PlatDDrawAddDriver(const char* name, DWORD caps);
 // A display mode that SetDisplayMode refuses from now on (DDERR_INVALIDMODE),
 // as on a display that cannot show it (tests).
 void PlatDDrawRefuseMode(DWORD width, DWORD height);
+// The largest mode the display in use can show (the monitor's size), set by
+// the backend that shows windows; 0, 0: no display, every mode (headless).
+// Modes beyond it are neither enumerated nor set.
+void PlatDDrawSetDisplayLimit(DWORD width, DWORD height);
 // The free memory GetAvailableVidMem answers for textures (tests; the whole
 // video memory by default).
 void PlatDDrawSetFreeTextureMemory(DWORD bytes);

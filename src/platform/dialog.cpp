@@ -25,6 +25,7 @@ struct MenuObj {
         int Id;
         UINT Flags;
         int Depth;
+        bool Checkable = false;  // the program has put or taken a check mark
     };
     std::vector<Item> Items;  // depth-first, popups before their items
 };
@@ -63,7 +64,7 @@ const PictureDef* FindPicture(const std::vector<PictureDef>& list, LPCSTR name) 
 void FlattenMenu(MenuObj& m, const std::vector<MenuItemDef>& items, int depth) {
     for (const MenuItemDef& it : items) {
         UINT flags = it.Flags | (it.Sub.empty() ? 0 : MF_POPUP);
-        m.Items.push_back(MenuObj::Item{it.Text ? it.Text : "", it.Id, flags, depth});
+        m.Items.push_back(MenuObj::Item{it.Text ? it.Text : "", it.Id, flags, depth, (it.Flags & MF_CHECKED) != 0});
         if (!it.Sub.empty()) FlattenMenu(m, it.Sub, depth + 1);
     }
 }
@@ -265,7 +266,7 @@ const std::vector<const MenuObjItem*> PlatMenuItems(HMENU menu) {
 
 MenuItemView PlatMenuItemView(const MenuObjItem* item) {
     auto* it = reinterpret_cast<const MenuObj::Item*>(item);
-    return MenuItemView{it->Text.c_str(), it->Id, it->Flags, it->Depth};
+    return MenuItemView{it->Text.c_str(), it->Id, it->Flags, it->Depth, it->Checkable};
 }
 
 std::string PlatDescribeDialog(HWND dlg) {
@@ -586,6 +587,7 @@ DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags) {
     if (!it) return static_cast<DWORD>(-1);
     DWORD was = it->Flags & MF_CHECKED;
     it->Flags = (it->Flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+    it->Checkable = true;
     if (gBackend) gBackend->MenuChanged(menu);
     return was;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/ddraw.h"
 #include "platform/dialog_internal.h"
 #include "platform/win32_internal.h"
 
@@ -58,13 +59,62 @@ int PaceMs() {
     return v ? std::atoi(v) : 0;
 }
 
+// Desktop dialogs place every control in its template rectangle; GTK's
+// theme gives entries, buttons and combo boxes minimum sizes (padding,
+// heights) that would push them over their neighbours. Inside our dialogs
+// they shrink to what their text needs.
+constexpr const char* kDialogCss =
+    ".quenor-dialog button { min-height: 0; min-width: 0; padding: 0 4px; }"
+    ".quenor-dialog entry { min-height: 0; min-width: 0; padding-top: 0; padding-bottom: 0; }"
+    ".quenor-dialog combobox button, .quenor-dialog combobox entry { padding-top: 0; padding-bottom: 0; }"
+    ".quenor-dialog combobox arrow { min-height: 0; min-width: 10px; }";
+
+// The dialog base units of the font in use: a dialog unit is a quarter of
+// the average character width across and an eighth of the height down, the
+// average taken over the 52 letters as the desktop does.
+struct BaseUnits {
+    int Cx = 6, Cy = 13;
+    int X(int dlu) const { return (dlu * Cx + 2) / 4; }
+    int Y(int dlu) const { return (dlu * Cy + 4) / 8; }
+};
+
+BaseUnits MeasureFont(GtkWidget* widget) {
+    BaseUnits u;
+    PangoLayout* layout = gtk_widget_create_pango_layout(widget, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    g_object_unref(layout);
+    if (w > 0 && h > 0) {
+        u.Cx = (w / 26 + 1) / 2;
+        u.Cy = h;
+    }
+    return u;
+}
+
 class GtkDialogs : public DialogBackend {
 public:
     // The first step, too, comes one pace after the program starts.
-    GtkDialogs() : lastStep_(std::chrono::steady_clock::now()) {}
+    GtkDialogs() : lastStep_(std::chrono::steady_clock::now()) {
+        css_ = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css_, kDialogCss, -1, nullptr);
+        if (GdkScreen* screen = gdk_screen_get_default())
+            gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css_),
+                                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        // Full-screen modes larger than the monitor cannot be shown.
+        GdkDisplay* display = gdk_display_get_default();
+        GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+        if (!monitor && display && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+        if (monitor) {
+            GdkRectangle r{};
+            gdk_monitor_get_geometry(monitor, &r);
+            PlatDDrawSetDisplayLimit(static_cast<DWORD>(r.width), static_cast<DWORD>(r.height));
+        }
+    }
     ~GtkDialogs() override {
         for (auto& [h, win] : windows_) gtk_widget_destroy(win);
         Drain();
+        g_object_unref(css_);
+        PlatDDrawSetDisplayLimit(0, 0);
     }
 
     void Idle(bool wait) override {
@@ -108,6 +158,7 @@ public:
             MenuItemView v = PlatMenuItemView(item);
             auto it = menuWidgets_.find(v.Id);
             if (it == menuWidgets_.end()) continue;
+            if (v.Checkable && !GTK_IS_CHECK_MENU_ITEM(it->second)) it->second = MakeCheckItem(it->second);
             gtk_widget_set_sensitive(it->second, !(v.Flags & (MF_GRAYED | MF_DISABLED)));
             if (GTK_IS_CHECK_MENU_ITEM(it->second))
                 gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(it->second), (v.Flags & MF_CHECKED) != 0);
@@ -121,6 +172,8 @@ public:
         GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_title(GTK_WINDOW(win), ToUtf8(d->Title).c_str());
         gtk_window_set_resizable(GTK_WINDOW(win), FALSE);
+        gtk_style_context_add_class(gtk_widget_get_style_context(win), "quenor-dialog");
+        units_ = MeasureFont(win);
         // A modal dialog keeps the user off its owner until it ends.
         if (GtkWindow* owner = Parent(d->Owner)) gtk_window_set_transient_for(GTK_WINDOW(win), owner);
         gtk_window_set_modal(GTK_WINDOW(win), d->Modal);
@@ -128,14 +181,28 @@ public:
         // A layout, unlike a fixed container, does not grow to its children:
         // the window keeps the template's size.
         GtkWidget* fixed = gtk_layout_new(nullptr, nullptr);
-        gtk_widget_set_size_request(fixed, d->Cx, d->Cy);
+        const DlgTemplate* t = d->Template;
+        gtk_widget_set_size_request(fixed, t ? units_.X(t->Cx) : d->Cx, t ? units_.Y(t->Cy) : d->Cy);
         gtk_container_add(GTK_CONTAINER(win), fixed);
-        for (HWND c : d->Children) AddControl(dlg, fixed, c);
+        GList* chain = nullptr;
+        for (size_t i = 0; i < d->Children.size(); ++i) {
+            const DlgItem* item = t && i < t->Items.size() ? &t->Items[i] : nullptr;
+            if (GtkWidget* w = AddControl(fixed, d->Children[i], item)) chain = g_list_append(chain, w);
+        }
+        // Tab moves between the controls in template order.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_container_set_focus_chain(GTK_CONTAINER(fixed), chain);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        g_list_free(chain);
         g_signal_connect(win, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                              // The close box is the cancel command.
                              HWND h = static_cast<HWND>(data);
                              PostMessage(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                              return TRUE;
+                         }),
+                         dlg);
+        g_signal_connect(win, "key-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEventKey* e, gpointer data) -> gboolean {
+                             return DialogKey(GTK_WINDOW(w), e, static_cast<HWND>(data));
                          }),
                          dlg);
         windows_[dlg] = win;
@@ -155,7 +222,10 @@ public:
     void DialogDestroyed(HWND dlg) override {
         WindowObj* d = PlatFindWindow(dlg);
         if (d)
-            for (HWND c : d->Children) widgets_.erase(c);
+            for (HWND c : d->Children) {
+                widgets_.erase(c);
+                places_.erase(c);
+            }
         auto it = windows_.find(dlg);
         if (it == windows_.end()) return;
         gtk_widget_destroy(it->second);
@@ -263,12 +333,87 @@ public:
         return ok;
     }
 
+    std::vector<PlatControlPlace> Layout(HWND dlg) override {
+        std::vector<PlatControlPlace> out;
+        WindowObj* d = PlatFindWindow(dlg);
+        if (!d) return out;
+        Drain();
+        for (HWND c : d->Children) {
+            auto it = widgets_.find(c);
+            WindowObj* o = PlatFindWindow(c);
+            if (it == widgets_.end() || !o) continue;
+            GtkWidget* w = it->second;
+            GtkAllocation a{};
+            gtk_widget_get_allocation(w, &a);
+            PlatControlPlace p{};
+            p.Ctl = c;
+            p.Kind = o->Kind;
+            p.Place = RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+            const GdkRectangle& want = places_[c];
+            p.Template = RECT{want.x, want.y, want.x + want.width, want.y + want.height};
+            // What the widget needs to show its text whole.
+            int minW = 0, natW = 0, minH = 0, natH = 0;
+            gtk_widget_get_preferred_width(w, &minW, &natW);
+            gtk_widget_get_preferred_height_for_width(w, a.width, &minH, &natH);
+            if (o->Kind == DlgCtl::Static) {
+                // A wrapped label needs the height of its lines at its width.
+                p.NeedW = 0;
+                p.NeedH = natH;
+                PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(w));
+                int lw = 0, lh = 0;
+                pango_layout_get_pixel_size(layout, &lw, &lh);
+                p.NeedW = lw;
+            } else if (o->Kind == DlgCtl::Button || o->Kind == DlgCtl::DefButton || o->Kind == DlgCtl::CheckBox ||
+                       o->Kind == DlgCtl::DropList) {
+                p.NeedW = natW;
+                p.NeedH = natH;
+            } else {
+                p.NeedW = minW;
+                p.NeedH = minH;
+            }
+            out.push_back(p);
+        }
+        return out;
+    }
+
+    bool PressKey(HWND dlg, unsigned keyval) override {
+        auto it = windows_.find(dlg);
+        GdkWindow* gw = it == windows_.end() ? nullptr : gtk_widget_get_window(it->second);
+        if (!gw) return false;
+        GdkEvent* e = gdk_event_new(GDK_KEY_PRESS);
+        e->key.window = GDK_WINDOW(g_object_ref(gw));
+        e->key.send_event = TRUE;
+        e->key.time = GDK_CURRENT_TIME;
+        e->key.keyval = keyval;
+        if (GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gw)))
+            gdk_event_set_device(e, gdk_seat_get_keyboard(seat));
+        const bool handled = gtk_widget_event(it->second, e) != FALSE;
+        gdk_event_free(e);
+        return handled;
+    }
+
+    bool Photograph(HWND dlg, const std::string& png) override {
+        auto it = windows_.find(dlg);
+        if (it == windows_.end()) return false;
+        Drain();
+        GdkWindow* gw = gtk_widget_get_window(it->second);
+        if (!gw) return false;
+        GdkPixbuf* pb = gdk_pixbuf_get_from_window(gw, 0, 0, gdk_window_get_width(gw), gdk_window_get_height(gw));
+        if (!pb) return false;
+        const bool ok = gdk_pixbuf_save(pb, png.c_str(), "png", nullptr, nullptr) != FALSE;
+        g_object_unref(pb);
+        return ok;
+    }
+
     void Beep(UINT) override {
         if (GdkDisplay* d = gdk_display_get_default()) gdk_display_beep(d);
     }
 
 private:
     std::map<HWND, GtkWidget*> windows_;
+    std::map<HWND, GdkRectangle> places_;  // the template rectangles in pixels
+    GtkCssProvider* css_ = nullptr;
+    BaseUnits units_;
     std::map<HWND, GtkWidget*> widgets_;
     std::map<int, GtkWidget*> menuWidgets_;
     bool guard_ = false;  // set while the program changes widgets itself
@@ -331,32 +476,88 @@ private:
                 gtk_menu_item_set_submenu(GTK_MENU_ITEM(mi), sub);
                 shells.push_back(sub);
             } else {
-                mi = gtk_check_menu_item_new_with_mnemonic(Mnemonic(v.Text).c_str());
-                gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(mi), (v.Flags & MF_CHECKED) != 0);
-                gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(mi), FALSE);
+                // A command is a plain item; one the program puts a check
+                // mark on becomes a check item.
+                mi = NewCommandItem(wnd, v.Text, v.Id, v.Checkable || (v.Flags & MF_CHECKED));
+                if (GTK_IS_CHECK_MENU_ITEM(mi))
+                    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(mi), (v.Flags & MF_CHECKED) != 0);
                 gtk_widget_set_sensitive(mi, !(v.Flags & (MF_GRAYED | MF_DISABLED)));
                 menuWidgets_[v.Id] = mi;
-                g_object_set_data(G_OBJECT(mi), "quenor-id", GINT_TO_POINTER(v.Id));
-                g_object_set_data(G_OBJECT(mi), "quenor-backend", this);
-                g_signal_connect(mi, "activate", G_CALLBACK(+[](GtkMenuItem* m, gpointer data) {
-                                     auto* self = static_cast<GtkDialogs*>(
-                                         g_object_get_data(G_OBJECT(m), "quenor-backend"));
-                                     if (self->guard_) return;
-                                     int id = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(m), "quenor-id"));
-                                     // The check mark is the program's to set.
-                                     self->guard_ = true;
-                                     gtk_check_menu_item_set_active(
-                                         GTK_CHECK_MENU_ITEM(m),
-                                         (GetMenuState(GetMenu(static_cast<HWND>(data)), static_cast<UINT>(id),
-                                                       MF_BYCOMMAND) & MF_CHECKED) != 0);
-                                     self->guard_ = false;
-                                     PostMessage(static_cast<HWND>(data), WM_COMMAND,
-                                                 MAKEWPARAM(static_cast<WORD>(id), 0), 0);
-                                 }),
-                                 wnd);
             }
             gtk_menu_shell_append(GTK_MENU_SHELL(parent), mi);
         }
+    }
+
+    GtkWidget* NewCommandItem(HWND wnd, const char* text, int id, bool check) {
+        GtkWidget* mi = check ? gtk_check_menu_item_new_with_mnemonic(Mnemonic(text).c_str())
+                              : gtk_menu_item_new_with_mnemonic(Mnemonic(text).c_str());
+        g_object_set_data(G_OBJECT(mi), "quenor-id", GINT_TO_POINTER(id));
+        g_object_set_data(G_OBJECT(mi), "quenor-backend", this);
+        g_object_set_data(G_OBJECT(mi), "quenor-window", wnd);
+        g_signal_connect(mi, "activate", G_CALLBACK(+[](GtkMenuItem* m, gpointer data) {
+                             auto* self = static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(m), "quenor-backend"));
+                             if (self->guard_) return;
+                             int id = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(m), "quenor-id"));
+                             if (GTK_IS_CHECK_MENU_ITEM(m)) {
+                                 // The check mark is the program's to set.
+                                 self->guard_ = true;
+                                 gtk_check_menu_item_set_active(
+                                     GTK_CHECK_MENU_ITEM(m), (GetMenuState(GetMenu(static_cast<HWND>(data)),
+                                                                           static_cast<UINT>(id), MF_BYCOMMAND) &
+                                                              MF_CHECKED) != 0);
+                                 self->guard_ = false;
+                             }
+                             PostMessage(static_cast<HWND>(data), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+                         }),
+                         wnd);
+        return mi;
+    }
+
+    // Puts a check item in the place of a plain one.
+    GtkWidget* MakeCheckItem(GtkWidget* plain) {
+        GtkWidget* shell = gtk_widget_get_parent(plain);
+        HWND wnd = static_cast<HWND>(g_object_get_data(G_OBJECT(plain), "quenor-window"));
+        const int id = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(plain), "quenor-id"));
+        const std::string label = gtk_menu_item_get_label(GTK_MENU_ITEM(plain));
+        GtkWidget* check = NewCommandItem(wnd, "", id, true);
+        gtk_menu_item_set_use_underline(GTK_MENU_ITEM(check), TRUE);
+        gtk_menu_item_set_label(GTK_MENU_ITEM(check), label.c_str());
+        gtk_widget_set_sensitive(check, gtk_widget_get_sensitive(plain));
+        int position = -1;
+        if (shell) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+            position = g_list_index(children, plain);
+            g_list_free(children);
+        }
+        gtk_widget_destroy(plain);
+        if (shell) gtk_menu_shell_insert(GTK_MENU_SHELL(shell), check, position);
+        gtk_widget_show(check);
+        return check;
+    }
+
+    // Enter presses the default button, Escape is the cancel command.
+    static gboolean DialogKey(GtkWindow* win, GdkEventKey* e, HWND dlg) {
+        if (e->keyval == GDK_KEY_Escape) {
+            PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return TRUE;
+        }
+        if (e->keyval != GDK_KEY_Return && e->keyval != GDK_KEY_KP_Enter && e->keyval != GDK_KEY_ISO_Enter) return FALSE;
+        WindowObj* d = PlatFindWindow(dlg);
+        if (!d) return FALSE;
+        int id = IDOK;
+        for (HWND c : d->Children)
+            if (WindowObj* w = PlatFindWindow(c); w && w->Kind == DlgCtl::DefButton) {
+                id = w->CtlId;
+                break;
+            }
+        // A focused push button is the one Enter presses.
+        if (GtkWidget* focus = gtk_window_get_focus(win); focus && GTK_IS_BUTTON(focus) && !GTK_IS_TOGGLE_BUTTON(focus))
+            if (WindowObj* w = PlatFindWindow(static_cast<HWND>(g_object_get_data(G_OBJECT(focus), "quenor-control"))))
+                id = w->CtlId;
+        HWND button = GetDlgItem(dlg, id);
+        if (button && !IsWindowEnabled(button)) return TRUE;
+        PostMessage(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return TRUE;
     }
 
     static void Post(GtkWidget* w, WORD code) {
@@ -368,9 +569,10 @@ private:
         PostMessage(c->Parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(c->CtlId), code), reinterpret_cast<LPARAM>(ctl));
     }
 
-    void AddControl(HWND, GtkWidget* fixed, HWND ctl) {
+    // Makes a control's widget in its template rectangle; the widget.
+    GtkWidget* AddControl(GtkWidget* fixed, HWND ctl, const DlgItem* item) {
         WindowObj* c = PlatFindWindow(ctl);
-        if (!c) return;
+        if (!c) return nullptr;
         GtkWidget* w = nullptr;
         switch (c->Kind) {
             case DlgCtl::Button:
@@ -451,12 +653,28 @@ private:
         }
         g_object_set_data(G_OBJECT(w), "quenor-control", ctl);
         g_object_set_data(G_OBJECT(w), "quenor-backend", this);
+        int x = c->X, y = c->Y, cx = c->Cx, cy = c->Cy;
+        if (item) {
+            x = units_.X(item->X);
+            y = units_.Y(item->Y);
+            cx = units_.X(item->Cx);
+            cy = units_.Y(item->Cy);
+        }
         // A combo box's template height includes its drop-down list.
-        int height = c->Cy;
-        if (c->Kind == DlgCtl::ComboBox || c->Kind == DlgCtl::DropList) height = std::min(height, PlatDluToPixelsY(14));
-        gtk_widget_set_size_request(w, c->Cx, height);
-        gtk_layout_put(GTK_LAYOUT(fixed), w, c->X, c->Y);
+        if (c->Kind == DlgCtl::ComboBox || c->Kind == DlgCtl::DropList) cy = std::min(cy, units_.Y(14));
+        if (c->Kind == DlgCtl::Edit) gtk_entry_set_width_chars(GTK_ENTRY(w), 1);
+        if (c->Kind == DlgCtl::ComboBox) gtk_entry_set_width_chars(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w))), 1);
+        if (c->Kind == DlgCtl::Static) {
+            // A label wraps inside its own rectangle.
+            gtk_label_set_max_width_chars(GTK_LABEL(w), 1);
+            gtk_label_set_width_chars(GTK_LABEL(w), 1);
+            gtk_label_set_yalign(GTK_LABEL(w), 0.0f);
+        }
+        gtk_widget_set_size_request(w, cx, cy);
+        gtk_layout_put(GTK_LAYOUT(fixed), w, x, y);
         widgets_[ctl] = w;
+        places_[ctl] = GdkRectangle{x, y, cx, cy};
+        return w;
     }
 
     // Brings a widget to what its control holds.

@@ -5,6 +5,16 @@
 
 #include "platform/dialog.h"
 
+// Where a backend put a control, in pixels of its dialog (tests): the
+// widget's rectangle, the template's, and what its text needs.
+struct PlatControlPlace {
+    HWND Ctl;
+    DlgCtl Kind;
+    RECT Place;
+    RECT Template;
+    int NeedW, NeedH;
+};
+
 class DialogBackend {
 public:
     virtual ~DialogBackend() = default;
@@ -23,6 +33,12 @@ public:
     // The open-file dialog: true and the path when a file was picked.
     virtual bool OpenFile(const OPENFILENAMEA& ofn, std::string& path) = 0;
     virtual void Beep(UINT) {}
+    // The controls of a shown dialog as laid out, and a picture of it
+    // (tests; a backend that shows nothing has neither).
+    virtual std::vector<PlatControlPlace> Layout(HWND) { return {}; }
+    virtual bool Photograph(HWND, const std::string&) { return false; }
+    // A key pressed in a shown dialog (tests): true when the dialog took it.
+    virtual bool PressKey(HWND, unsigned /*keyval*/) { return false; }
 };
 
 void PlatSetDialogBackend(DialogBackend* backend);
@@ -38,6 +54,7 @@ struct MenuItemView {
     int Id;
     UINT Flags;
     int Depth;
+    bool Checkable;  // a check item: the program checks or unchecks it
 };
 const std::vector<const MenuObjItem*> PlatMenuItems(HMENU menu);
 MenuItemView PlatMenuItemView(const MenuObjItem* item);

@@ -215,7 +215,10 @@ INT_PTR SetupInstallDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             SetLabels(dlg, kInstallLabels);
             return TRUE;
         case 5004: StartExplorer(); return TRUE;
-        case 5006: PostQuitMessage(0); return TRUE;
+        case 5006:
+        case IDCANCEL:  // Escape and the close box leave as Exit does
+            PostQuitMessage(0);
+            return TRUE;
         default: return FALSE;
     }
 }
@@ -239,7 +242,10 @@ INT_PTR SetupMainDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             PostQuitMessage(0);
             return TRUE;
         case 5003: StartExplorer(); return TRUE;
-        case 5005: PostQuitMessage(0); return TRUE;
+        case 5005:
+        case IDCANCEL:  // Escape and the close box leave as Exit does
+            PostQuitMessage(0);
+            return TRUE;
         case 5006: ChooseResolution(dlg); return TRUE;
         default: return FALSE;
     }

@@ -7,17 +7,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/dialog.h"
+#include "platform/dialog_internal.h"
+#include "platform/strres.h"
 #include "sdl/x11_helper.h"
+#include "setup/setup.h"
 #include "support/testutil.h"
+#include "tables/tables_internal.h"
 
 #if QUENOR_HAVE_X11
 #include <X11/Xlib.h>
+#endif
+#if QUENOR_HAVE_GTK
+#include <gdk/gdkkeysyms.h>
 #endif
 
 extern char** environ;
@@ -119,9 +127,9 @@ TEST(DialogGtk, TheTestDialogOnARealDisplay) {
     ASSERT_NE(dialog, 0u) << "the test dialog never appeared";
     int w = 0, h = 0;
     ASSERT_TRUE(WindowSize(server.display(), dialog, w, h));
-    // The template is 220 x 170 dialog units of 1.5 x 1.625 pixels.
-    EXPECT_EQ(w, PlatDluToPixelsX(220));
-    EXPECT_EQ(h, PlatDluToPixelsY(170));
+    // The template is 220 x 170 dialog units, wider than high in any font.
+    EXPECT_GT(w, h);
+    EXPECT_GT(h, 170);
     ::usleep(2200 * 1000);  // the field is set one pace after the dialog shows
     EXPECT_TRUE(Photograph(server.display(), dialog, BinaryDir() + "/gtk_dialog.png"));
 
@@ -163,4 +171,198 @@ TEST(DialogGtk, TheLauncherOnARealDisplay) {
     EXPECT_FALSE(ReadFile(png).empty());
     EXPECT_EQ(ExitCode(pid), 0);
     EXPECT_EQ(ReadFile(dir.file("registry")), registry);
+}
+
+namespace {
+// Runs `body` in a child process on `display` with the GTK backend started;
+// its exit code (the faults it counted), 255 when GTK could not start.
+int OnGtk(const std::string& display, const std::function<int(DialogBackend*)>& body) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        std::string error;
+        DialogBackend* gtk = PlatCreateGtkDialogBackend(error);
+        if (!gtk) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            ::_exit(255);
+        }
+        PlatSetDialogBackend(gtk);
+        int faults = body(gtk);
+        std::fflush(nullptr);
+        ::_exit(faults > 254 ? 254 : faults);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+INT_PTR NoProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// Lets GTK lay out and draw what changed (a frame or two).
+void Settle(DialogBackend* gtk) {
+    for (int i = 0; i < 20; ++i) {
+        gtk->Idle(false);
+        ::usleep(5 * 1000);
+    }
+}
+
+bool Meets(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Each control in its template rectangle, whole text, no two overlapping
+// (a group box frames others); a picture beside the tests. The faults.
+int CheckDialog(DialogBackend* gtk, HWND dlg, const std::string& name) {
+    int faults = 0;
+    Settle(gtk);
+    auto fault = [&](const std::string& what) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), what.c_str());
+        ++faults;
+    };
+    const std::vector<PlatControlPlace> places = gtk->Layout(dlg);
+    if (places.empty()) fault("no control was laid out");
+    for (const PlatControlPlace& p : places) {
+        const std::string id = "control " + std::to_string(GetDlgCtrlID(p.Ctl));
+        const RECT& r = p.Place;
+        const RECT& t = p.Template;
+        if (r.left != t.left || r.top != t.top || r.right != t.right || r.bottom != t.bottom)
+            fault(id + " lies at " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                  std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + ", not in its template's " +
+                  std::to_string(t.left) + "," + std::to_string(t.top) + " " + std::to_string(t.right - t.left) + "x" +
+                  std::to_string(t.bottom - t.top));
+        if (p.NeedW > r.right - r.left || p.NeedH > r.bottom - r.top)
+            fault(id + " needs " + std::to_string(p.NeedW) + "x" + std::to_string(p.NeedH) + " for its text, has " +
+                  std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
+    }
+    for (size_t i = 0; i < places.size(); ++i)
+        for (size_t j = i + 1; j < places.size(); ++j) {
+            if (places[i].Kind == DlgCtl::GroupBox || places[j].Kind == DlgCtl::GroupBox) continue;
+            if (Meets(places[i].Place, places[j].Place))
+                fault("controls " + std::to_string(GetDlgCtrlID(places[i].Ctl)) + " and " +
+                      std::to_string(GetDlgCtrlID(places[j].Ctl)) + " overlap");
+        }
+    if (!gtk->Photograph(dlg, BinaryDir() + "/gtk_" + name + ".png")) fault("no picture");
+    return faults;
+}
+}  // namespace
+
+TEST(DialogGtk, EveryTemplateIsLaidOutToItsText) {
+#if !QUENOR_HAVE_GTK
+    GTEST_SKIP() << "built without GTK";
+#endif
+    XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << server.why();
+    const int faults = OnGtk(server.display(), [](DialogBackend* gtk) {
+        int n = 0;
+        std::string error;
+        // The launcher's two dialogs in English and in Italian.
+        if (!PlatSetResources(&SetupResources(), error)) return 254;
+        struct Label {
+            int Id, Offset;
+        };
+        const std::vector<Label> install = {{5001, 0}, {5002, 4}, {5003, 14}, {5004, 2}, {5005, 3}, {5006, 5}};
+        const std::vector<Label> launcher = {{5001, 6}, {5006, 15}, {5002, 1}, {5003, 2}, {5004, 3}, {5005, 5}};
+        for (int base : {100, 200}) {
+            LanguageBase = base;
+            for (int id : {116, 117}) {
+                HWND dlg = CreateDialog(nullptr, MAKEINTRESOURCE(id), nullptr, NoProc);
+                for (const Label& l : id == 116 ? install : launcher) SetDlgItemText(dlg, l.Id, SetupText(l.Offset));
+                if (id == 117) {
+                    for (const char* mode : SetupModeTexts)
+                        SendDlgItemMessage(dlg, 1002, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mode));
+                    SendDlgItemMessage(dlg, 1002, CB_SETCURSEL, 2, 0);
+                }
+                n += CheckDialog(gtk, dlg, "setup_" + std::to_string(id) + (base == 100 ? "_en" : "_it"));
+                EndDialog(dlg, 0);
+            }
+        }
+        // The editor's templates, their fields holding the longest texts they show.
+        if (!PlatSetResources(&TablesResources(), error)) return 254;
+        for (const DlgTemplate& t : TablesResources().Dialogs) {
+            HWND dlg = CreateDialog(nullptr, t.Name ? t.Name : MAKEINTRESOURCE(t.Id), nullptr, NoProc);
+            SetDlgItemText(dlg, 611, "999");
+            SetDlgItemText(dlg, 612, "64000");
+            SetDlgItemText(dlg, 613, TablesKindName(TABLE_KIND_MENU));
+            for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+                char label[30];
+                LoadString(nullptr, static_cast<UINT>(1001 + l), label, sizeof label);
+                SetDlgItemText(dlg, 1101 + l, label);
+                SetDlgItemText(dlg, 215 + l, std::string(TABLE_TEXT_MAX, 'W').c_str());
+            }
+            for (const char* n : {"1000", "2000", "64000"})
+                SendDlgItemMessage(dlg, 614, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n));
+            SetDlgItemText(dlg, 1024, "/home/user/quenor/data/Tab_Menu\\men64000");
+            SetDlgItemText(dlg, 1027, "250");
+            SetDlgItemText(dlg, 1029, "50");
+            n += CheckDialog(gtk, dlg, "tables_" + (t.Name ? std::string(t.Name) : std::to_string(t.Id)));
+            EndDialog(dlg, 0);
+        }
+        return n;
+    });
+    EXPECT_EQ(faults, 0) << "the faults are listed above";
+}
+
+TEST(DialogGtk, TheKeyboardReachesTheDialog) {
+#if !QUENOR_HAVE_GTK
+    GTEST_SKIP() << "built without GTK";
+#else
+    XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << server.why();
+    const int faults = OnGtk(server.display(), [](DialogBackend* gtk) {
+        std::string error;
+        if (!PlatSetResources(&TablesResources(), error)) return 254;
+        int n = 0;
+        // The command a key posts to the dialog, or -1.
+        auto command = [&](HWND dlg, unsigned key) {
+            Settle(gtk);
+            gtk->PressKey(dlg, key);
+            // A focused button shows itself pressed a moment before it clicks.
+            for (int i = 0; i < 4; ++i) Settle(gtk);
+            MSG m{};
+            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+                if (m.message == WM_COMMAND && m.hwnd == dlg) return static_cast<int>(LOWORD(m.wParam));
+            return -1;
+        };
+        struct Case {
+            LPCSTR Template;
+            unsigned Key;
+            int Command;
+        } cases[] = {
+            {"AboutBox", GDK_KEY_Return, IDOK},                // the default button
+            {"AboutBox", GDK_KEY_Escape, IDCANCEL},
+            {MAKEINTRESOURCE(203), GDK_KEY_Return, 701},       // the chooser's default "&Ok"
+            {MAKEINTRESOURCE(203), GDK_KEY_Escape, IDCANCEL},  // which the chooser ignores
+        };
+        for (const Case& c : cases) {
+            HWND dlg = CreateDialog(nullptr, c.Template, nullptr, NoProc);
+            // A focused field does not take Enter for itself.
+            SetDlgItemText(dlg, 614, "2000");
+            const int got = command(dlg, c.Key);
+            if (got != c.Command) {
+                std::fprintf(stderr, "key %u posted %d, not %d\n", c.Key, got, c.Command);
+                ++n;
+            }
+            EndDialog(dlg, 0);
+        }
+        return n;
+    });
+    EXPECT_EQ(faults, 0) << "the faults are listed above";
+#endif
+}
+
+TEST(DialogGtk, OnlyTheModesTheScreenCanShowAreOffered) {
+#if !QUENOR_HAVE_GTK
+    GTEST_SKIP() << "built without GTK";
+#endif
+    XvfbServer server("640x480x24");
+    if (server.display().empty()) GTEST_SKIP() << server.why();
+    const int faults = OnGtk(server.display(), [](DialogBackend*) {
+        int n = 0;
+        const int32_t best = SetupTestResolutions(nullptr);
+        if (best != 0) ++n;
+        if (!ResolutionModes[0].Usable || ResolutionModes[1].Usable || ResolutionModes[2].Usable) ++n;
+        return n;
+    });
+    EXPECT_EQ(faults, 0) << "a mode larger than the 640 x 480 screen passed the test";
 }

@@ -32,7 +32,7 @@ bool HaveProgram(const char* name) {
     return std::system(cmd.c_str()) == 0;
 }
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const char* screen) {
     if (!HaveProgram("Xvfb")) {
         why_ = "Xvfb is not installed";
         return;
@@ -51,7 +51,7 @@ XvfbServer::XvfbServer() {
             ::dup2(devnull, 1);
             ::dup2(devnull, 2);
         }
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                  static_cast<char*>(nullptr));
         ::_exit(127);
     }

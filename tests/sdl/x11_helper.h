@@ -9,7 +9,8 @@
 
 class XvfbServer {
 public:
-    XvfbServer();
+    // A server with one screen of `screen` ("WIDTHxHEIGHTxDEPTH").
+    explicit XvfbServer(const char* screen = "1024x768x24");
     ~XvfbServer();
     // Empty when the server could not be started (why() says why).
     const std::string& display() const { return display_; }

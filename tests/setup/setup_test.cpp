@@ -149,6 +149,14 @@ TEST_F(Setup, TheInstallDialogWhileTheKeyIsMissingTheLauncherOnceItHoldsAValue) 
                   "expect 5005 &Exit\npress 5005\n"),
               0);
     EXPECT_TRUE(Started().empty());
+    // Escape or the close box leaves either dialog as Exit does: the program
+    // ends before the script does, so no dialog is left to print.
+    for (bool installed : {true, false}) {
+        if (!installed) Uninstalled();
+        EXPECT_EQ(Run("close\n"), 0);
+        EXPECT_EQ(out_.find("dialog 11"), std::string::npos) << out_;
+    }
+    EXPECT_TRUE(Started().empty());
 }
 
 TEST_F(Setup, InstallWithACurrentDirectXAsksNothingAndStartsTheInstaller) {
