@@ -606,12 +606,22 @@ void VisualChangeTexture(Visual* visual, const char* modelTexture, const char* n
 }
 
 // ---------------------------------------------------------------- model loading
+namespace {
+int32_t LibOpen = 0;
+}  // namespace
+
 void ModelLibOpen() {
     int res = AgtHeapCreate(TextureNameConvert);
     if (!res) CONV_FATAL("res", nullptr, nullptr);
+    LibOpen = 1;
 }
 
-void ModelLibClose() { AgtHeapDestroy(); }
+void ModelLibClose() {
+    AgtHeapDestroy();
+    LibOpen = 0;
+}
+
+int32_t ModelLibIsOpen() { return LibOpen; }
 
 SceneFrame* ModelLoad(const char* name) {
     char path[260];

@@ -232,6 +232,9 @@ int32_t ConvLiveFrames();
 // ---------------------------------------------------------------- model loading
 void ModelLibOpen();
 void ModelLibClose();
+// 1 between ModelLibOpen and ModelLibClose: a screen that loads models opens
+// the library only when nobody has.
+int32_t ModelLibIsOpen();
 SceneFrame* ModelLoad(const char* name);
 Visual* ModelLoadVisual(const char* file, const char* visualName);
 Visual* ModelLoadVisualShared(const char* file, const char* visualName, Visual* reference);

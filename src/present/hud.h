@@ -1,25 +1,72 @@
-// The on-screen bars and banners of the match, and its special-shot state.
+// The on-screen bars and banners of the match: the banner the rules play,
+// the two power bars with their labels, and the human players' kick charge
+// they show.
 #pragma once
 #include <cstdint>
 
-// Per slot: the power bar's fill 0..1, written by human control each frame.
+struct SceneFrame;
+
+// Per slot: the charge of the kick being prepared, 0..1, written by human
+// control each frame; 1.0 while the slot charges nothing.
 extern float PowerBarValue[8];
 
+// ---------------------------------------------------------------- banner
+// The overlay frame "TextOnScreenFS" holds "allbars.agt" (one plate per
+// banner); under it each banner handle of the venue's list has its frame
+// "Banner_NN" with a copy of the plates, which that banner's animation moves
+// and shows.
+constexpr int32_t HUD_BANNER_FRAMES = 20;
+extern SceneFrame* BannerFrame;
+extern SceneFrame* BannerModel;
+extern int32_t HudBarsLoaded;
+// Loads the banner once, then places it (nothing shows until a banner plays).
+void HudBarsLoad();
+// Plays a banner: an animation handle of the venue's list, restarted when it
+// has stopped; a handle outside the list is not stored.
+void HudBannerPlay(int32_t id);
+// True when the banner played last has stopped, or none was played.
+bool HudBannerDone();
+// Adds the banner to this frame's extra render list.
+void HudBannerDraw();
+
+// ---------------------------------------------------------------- power bars
+// The bar frames "Power_Bar_01/02" and each one's x scale at load.
+extern SceneFrame* SliderBarPower[2];
+extern int32_t PowerBarsLoaded;
+extern int32_t PowerBarsEnabled;
+extern int32_t PowerBarMode;
+// What each bar shows: its fraction and colour (0 or 1).
+extern float PowerBarFraction[2];
+extern int32_t PowerBarColour[2];
+// The label's on flag and its frame counter (0-31), and the label text box.
+extern int32_t PowerBarLabelsOn;
+extern int32_t PowerBarLabelFrames;
+struct TextBox3D;
+extern TextBox3D PowerBarLabels;
+
+void PowerBarLoad();
+// Loads, enables and empties both bars (colour 0).
+void PowerBarInit();
+void PowerBarEnable(int32_t on);
+void PowerBarSetMode(int32_t mode);
+// Sets a bar while the bars are enabled and loaded: fractions not above 0
+// show a sliver, a full bar shows colour 1.
+void PowerBarSet(int32_t bar, float fraction, int32_t colour);
+void PowerBarSetBoth(const float* fractions, const int32_t* colours);
+void PowerBarSetColour(int32_t bar, int32_t colour);
+// Each match frame: the human players' kick charge onto the bars, the model
+// drawn while the bars are enabled, the label counted down while it is on.
+void PowerBarDraw();
 void PowerBarDrawLabels();
 void PowerBarSetLabelsOn(int32_t on);
-// Shows a side's player name as its display mode (0-2) asks.
+int32_t PowerBarLabelsShown();
+// Writes a side's display mode (wrapped into 0-2) as its label line.
 void PowerBarSetPlayerName(int32_t side, int32_t mode);
 
-// Provisional stand-in state: what the bars were last told (tests).
-extern int32_t PowerBarLabelsOn;
-extern int32_t PowerBarNameMode[2];
-
-// Starts the banner animation (restarted when it had stopped).
-void HudBannerPlay(int32_t id);
-// True when the banner animation has stopped; false when none is set.
-bool HudBannerDone();
-// Both teams' special-shot state back to the start.
+// Both teams' special-shot state back to the start (the match modules'
+// set-up; see supershot.h).
 void SuperShotReset();
 
-// Back to the start: full bars, no labels, no banner (tests).
+// Back to nothing loaded, full per-slot charges, no banner (tests).
 void HudReset();
+void PowerBarsReset();

@@ -14,8 +14,9 @@ struct Visual;
 Visual* PlayerModelLoad();
 
 // A venue set up as the match viewer shows it: the scene started, the venue's
-// numeric settings, shadow and lights from them, the player models and the
-// venue's scene file ("park\\park.agt"), all in one model library session.
+// numeric settings, shadow and lights from them, the player models, the
+// banner overlay the venue's banner animations move, and the venue's scene
+// file ("park\\park.agt"), all in one model library session.
 // False (the library closed again, the venue not loaded) when the player
 // reference model is missing.
 bool PlayerVenueLoad(const char* scene);

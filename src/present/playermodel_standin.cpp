@@ -12,6 +12,8 @@
 #include "engine/numsettings.h"
 #include "frontend/profile.h"
 #include "match/match.h"
+#include "present/hud.h"
+#include "present/menu3d.h"
 
 int32_t MatPlayerRef = 0;
 // The joints of the player figure the ball can strike as head and chest: the
@@ -54,8 +56,14 @@ bool PlayerVenueLoad(const char* scene) {
     DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
                            VenueLight[2], &SceneLight);
     ModelLibOpen();
+    // The overlays load anew in this scene; the banner's frame must stand
+    // before the venue's banner animations are bound to it.
+    Menu3dResetAll();
     const bool players = PlayerModelLoad() != nullptr;
-    if (players) SceneLoad(scene);
+    if (players) {
+        HudBarsLoad();
+        SceneLoad(scene);
+    }
     ModelLibClose();
     return players;
 }

@@ -3,11 +3,29 @@
 #pragma once
 #include <cstdint>
 
+// A team's special-shot charge (team 0: slots 0-3, team 1: slots 4-7): the
+// charged flag, the level 0..1 and the team's shots on goal already counted.
+struct SuperShotRecord {
+    int32_t Charged;
+    float Level;
+    int32_t Seen;
+};
+extern SuperShotRecord SuperShots[2];
+
+constexpr float SUPER_SHOT_STEP = 0.125f;
+constexpr float SUPER_SHOT_MIN = 0.0625f;
+constexpr float SUPER_SHOT_COST = 1.0f / 3.0f;
+constexpr float SUPER_SHOT_SPEED = 1600.0f;
+constexpr float SUPER_SHOT_FACTOR = 1.1f;
+
 // Non-zero when the slot's team has a special shot ready.
 int32_t SuperShotTeamFlag(int32_t slot);
 // Turns the pending shot into a special shot when the team's flag is set.
 void SuperShotStart(int32_t slot);
-// The character's special shot at the contact.
+// Keeps the special-shot ball settings in flight and snaps the aim of a team
+// with a human player.
 void SuperShotFrame(int32_t slot);
-// Non-zero when the slot's footballer has a special move for the move slot.
+// The character's special move for the class of a move, 0 when he has none.
 int32_t SpecialMoveForCharacter(int32_t slot, int32_t moveSlot);
+// The class of a move id: 0 (id 0), 1 (1-23), 2 (24-25), 3 (26-37), 4 (38 on).
+int32_t SpecialMoveClass(int32_t move);

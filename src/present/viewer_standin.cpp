@@ -1,5 +1,5 @@
-// Provisional: the match and replay viewers replace this. Play runs, no
-// replay plays and nobody performs a special move. The requests are only
+// Provisional: the match and replay viewers replace this. Play runs and no
+// replay plays. The requests are only
 // kept; a process ended by ViewerEndRequest runs again one frame later (the
 // match asks ViewerRunning once a frame), and a fade-in lasts its time,
 // counted in the frames that ask whether it has ended.
@@ -9,14 +9,11 @@
 
 int32_t PlaySuspended = 0;
 int32_t ReplayMode = 0;
-int32_t SpecialMoveFlag = 0;
 
 namespace {
 int32_t gEndPending = 0;
 float gFadeLeftMs = 0.0f;
 }  // namespace
-
-void SpecialMoveQuery() { SpecialMoveFlag = 0; }
 
 bool ViewerRunning() {
     if (gEndPending) {
@@ -38,7 +35,7 @@ void ViewerStatsRequest(int32_t) {}
 void ViewerReplayOnGoalArm() {}
 
 void ViewerReset() {
-    PlaySuspended = ReplayMode = SpecialMoveFlag = 0;
+    PlaySuspended = ReplayMode = 0;
     gEndPending = 0;
     gFadeLeftMs = 0.0f;
 }

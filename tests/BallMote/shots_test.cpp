@@ -18,6 +18,8 @@
 #include "engine/scene_fixture.h"
 #include "engine/timer.h"
 #include "frontend/options.h"
+#include "present/hud.h"
+#include "present/menu3d.h"
 #include "rules/prgtrace.h"
 
 namespace {
@@ -49,6 +51,10 @@ protected:
     void LoadVenue(const std::string& venue) {
         SceneStart();
         ModelLibOpen();
+        // The banner frames the venue's banner animations move come first,
+        // as in the match viewer.
+        Menu3dResetAll();
+        HudBarsLoad();
         SceneLoad((venue + "\\" + venue + ".agt").c_str());
         ModelLibClose();
         std::snprintf(VenueName, sizeof VenueName, "%s", venue.c_str());
@@ -67,6 +73,9 @@ TEST_F(BallVenueTest, EveryPitchPlaysAShotALoftedPassAGroundPassAndALob) {
     int32_t frames = 0;
     for (const char* venue : venues) {
         SCOPED_TRACE(venue);
+        // Each venue in a scene of its own, the last one freed as the viewer
+        // frees it when the match is left.
+        if (venue != venues[0]) SceneFreeToBase();
         LoadVenue(venue);
         ASSERT_EQ(CurrentPitch, &PitchTable[PitchFind(venue)]);
         if (std::string(venue) == "bronx") {

@@ -30,9 +30,10 @@ std::pair<int, int> ScreenOf(const float* p) {
 TEST_F(GintTest, VenueWithEightPlayersAndTheBallRunsAndFreesEverything) {
     RasterSetSink(nullptr);  // the real rasterizer
     LoadVenue();
-    // The venue's own animations: the flag and the bird on their handles,
-    // the board's pictures on a texture-animation handle.
-    ASSERT_EQ(NHAnimations, BaseHAnimations + 2);
+    // The venue's own animations: the flag and the bird on their handles
+    // (the banners of the match overlay follow them), the board's pictures
+    // on a texture-animation handle.
+    ASSERT_EQ(NHAnimations, BaseHAnimations + 20);
     ASSERT_EQ(NHTAnimations, 1);
     ASSERT_EQ(NTexAnimEntries, 1);
     SceneFrame* flag = RFrames[SceneFindFrame("flag")];

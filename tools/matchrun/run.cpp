@@ -48,7 +48,10 @@
 #include "platform/sndmix.h"
 #include "platform/win32.h"
 #include "present/devsel.h"
+#include "present/hud.h"
 #include "present/playermodel.h"
+#include "present/radar.h"
+#include "present/timebanner.h"
 #include "present/viewer.h"
 #include "rules/comment.h"
 #include "rules/crowd.h"
@@ -270,6 +273,14 @@ int MatchRunSetUp(uint32_t seed, std::string& error) {
         error = "the player model is missing";
         return 1;
     }
+    // The overlays the match viewer loads after the venue (the banner came
+    // with it), lit by the viewer's second light set.
+    LightAmbientAltSet(255, 255, 255, 255);
+    LightDirectionalAltSet(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 4.0f);
+    TimeBannerLoad();
+    RadarLoad();
+    RadarSetVisible(1);
+    PowerBarInit();
     Run.sound = SndStartup(nullptr);
     if (Run.sound) {
         SndAttach("common");
@@ -311,6 +322,13 @@ void MatchRunFrame(int32_t frame) {
     AnimStepAll();
     BControlFrame();
     MatchFrame();
+    // The overlays of the frame, as the viewer adds them: the banner while
+    // it plays, the time banner, the radar when the options show it, the
+    // power bars. A screenshot draws them over the venue.
+    if (!HudBannerDone()) HudBannerDraw();
+    TimeBannerUpdate();
+    if (GameOptions.radar) RadarDraw();
+    PowerBarDraw();
     if (Run.sound) SndTick();
     PlatClockAdvance(kFrameMs);
 }

@@ -106,6 +106,20 @@ const Design kSigns[] = {
     {0xA7, {"___..", ".....", ".....", ".....", ".....", ".....", ".....", ".....", "....."}},
 };
 
+}  // namespace
+
+const char* const* MkGlyphRows(uint8_t c) {
+    for (const Design& d : kCapitals)
+        if (d.c == c) return d.rows;
+    for (const Design& d : kDigits)
+        if (d.c == c) return d.rows;
+    for (const Design& d : kSigns)
+        if (d.c == c) return d.rows;
+    return nullptr;
+}
+
+namespace {
+
 // One font written at a height: glyphs side by side, each as wide as its
 // design's used columns plus one blank column, scaled by height / 12 with
 // one blank row above. '_' marks columns that count for the width without
@@ -180,6 +194,11 @@ struct Caption {
 };
 const Caption kCaptions[] = {
     {1, "Exhibition"}, {3, "League"}, {4, "Cup"}, {5, "Practice"}, {18, "Credits"}, {87, "Main Menu"},
+    // The match overlays: the loading bar's caption and the power bars'
+    // display modes of each side.
+    {85, "Loading"}, {112, "Markers Off"}, {113, "Markers On"}, {114, "Names On"}, {115, "Markers Off"},
+    {116, "Markers On"}, {117, "Names On"}, {118, "Markers Off"}, {119, "Markers On"}, {120, "Names On"},
+    {121, "Markers Off"}, {122, "Markers On"}, {123, "Names On"},
 };
 
 bool WriteMenuTable(const std::string& root) {

@@ -367,8 +367,8 @@ bool WriteVenue(const std::string& models, const std::string& name) {
     if (name == "park") {
         if (!SpaWriteFile(models + "/park/flag.spa", FlagSwing())) return false;
         if (!AnimFileWrite(models + "/park/bird.spl", SplineFileMake(BirdPath()))) return false;
-        // The venue's lists: keyframe and spline animations, texture animations.
-        if (!AnimFileWrite(models + "/park/park.anf", "park\\flag.spa\npark\\bird.spl\n")) return false;
+        // The texture animations' list; the animation lists of every venue
+        // are written with the banners they share (mk_overlays.cpp).
         if (!AnimFileWrite(models + "/park/park.taf", "board.tan\n")) return false;
     }
     FILE* f = std::fopen((dir + ".lgt").c_str(), "w");

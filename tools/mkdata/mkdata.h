@@ -31,3 +31,8 @@ MkRgb MkImage(int w, int h, Colour colour) {
         }
     return rgb;
 }
+
+// The pixel design of a capital, digit or sign of the 2D fonts: nine rows of
+// five columns ('#' ink, anything else blank), rows 0-6 down to the baseline;
+// null for a character the fonts lack.
+const char* const* MkGlyphRows(uint8_t c);

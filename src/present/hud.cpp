@@ -1,0 +1,80 @@
+// The banner the rules play over the match: "allbars.agt", one plate per
+// banner, under the overlay frame "TextOnScreenFS" that the banner
+// animations of the venue's list move; and the reset of the match overlays'
+// state for tests.
+#include "present/hud.h"
+
+#include <cstdio>
+
+#include "engine/conv.h"
+#include "engine/convrender.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "engine/maths.h"
+#include "present/overlay_util.h"
+#include "present/supershot.h"
+#include "present/viewer.h"
+
+SceneFrame* BannerFrame = nullptr;
+SceneFrame* BannerModel = nullptr;
+int32_t HudBarsLoaded = 0;
+
+namespace {
+constexpr float kBannerDepth = 0.45455f;
+int32_t gBanner = -1;
+}  // namespace
+
+void HudBarsLoad() {
+    ModelLibSession session;
+    if (!HudBarsLoaded) {
+        HudBarsLoaded = 1;
+        Visual* plates = ModelLoadVisual("allbars.agt", "allbars");
+        BannerFrame = FrameCreate("TextOnScreenFS");
+        BannerModel = FrameCreate("allbars");
+        FrameSetOnScreen3D(BannerFrame, 0);
+        FrameSetOnScreen3D(BannerModel, 0);
+        FrameAddChild(BannerModel, BannerFrame);
+        // Each banner animation of the venue's list moves a frame of its own
+        // with its own copy of the plates, so that the stopped banners, which
+        // hide their frames every frame, leave the one playing alone.
+        for (int32_t h = 0; h < HUD_BANNER_FRAMES; ++h) {
+            char name[24];
+            std::snprintf(name, sizeof name, "Banner_%02d", int(h));
+            SceneFrame* banner = FrameCreate(name);
+            FrameAddVisual(h == 0 ? plates : VisualInstance(plates, name), banner);
+            banner->Flags |= FRAME_HIDDEN;
+            FrameAddChild(banner, BannerModel);
+        }
+        SceneFindFrame("TextOnScreenFS");
+    }
+    OverlayPlace(BannerFrame, kBannerDepth);
+    MatrixRotationZ(&BannerModel->Local[0][0], 0.0f);
+    FrameSetOnScreen3D(BannerFrame, 0);
+}
+
+void HudBannerPlay(int32_t id) {
+    // An id that is no handle of the list would end the match in the
+    // handle's check: it is not stored.
+    if (id < 0 || id >= NHAnimations) return;
+    gBanner = id;
+    AnimTrigger(id);
+}
+
+bool HudBannerDone() {
+    if (gBanner < 0 || gBanner >= NHAnimations) return true;
+    return AnimHandles[gBanner].State == HANIM_STOPPED;
+}
+
+void HudBannerDraw() {
+    if (HudBarsLoaded && BannerFrame) RenderExtraAdd(BannerFrame);
+}
+
+void HudReset() {
+    for (float& v : PowerBarValue) v = 1.0f;
+    gBanner = -1;
+    HudBarsLoaded = 0;
+    BannerFrame = BannerModel = nullptr;
+    PowerBarsReset();
+    for (SuperShotRecord& r : SuperShots) r = SuperShotRecord{};
+    SpecialMoveFlag = 0;
+}

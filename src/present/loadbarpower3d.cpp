@@ -1,0 +1,192 @@
+// The two power bars of the match overlay, one per team: the kick a human
+// player charges while he charges it, otherwise the team's special-shot
+// level; and a short label naming a side's display mode.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/conv.h"
+#include "engine/convrender.h"
+#include "engine/texanim.h"
+#include "match/match.h"
+#include "present/hud.h"
+#include "present/menu3d.h"
+#include "present/overlay_util.h"
+#include "present/supershot.h"
+#include "present/write_3d_util.h"
+#include "ui2d/menu_util.h"
+
+float PowerBarValue[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+SceneFrame* SliderBarPower[2] = {nullptr, nullptr};
+int32_t PowerBarsLoaded = 0;
+int32_t PowerBarsEnabled = 0;
+int32_t PowerBarMode = 0;
+float PowerBarFraction[2] = {0, 0};
+int32_t PowerBarColour[2] = {0, 0};
+int32_t PowerBarLabelsOn = 0;
+int32_t PowerBarLabelFrames = 0;
+TextBox3D PowerBarLabels;
+
+namespace {
+constexpr float kDepth = 0.81818f;
+constexpr float kSliver = 0.001f;
+constexpr int32_t kLabelLastFrame = 31;
+constexpr int32_t kLabelLayout = 10;
+constexpr int32_t kFirstLabelText = 111;
+
+SceneFrame* gModel = nullptr;
+float gScaleAtLoad[2] = {1, 1};
+TexAnimation* gColours = nullptr;
+TexAnimation* gBarColour[2] = {nullptr, nullptr};
+// Bar t shows a kick being charged (and goes back to the special-shot level
+// when the charge ends).
+int32_t gShowsCharge[2] = {0, 0};
+
+// The display modes' label texts: per bar three records, the text index
+// (1-12) first; the other words would suppress a bar's line and stay 0.
+struct LabelRecord {
+    int32_t Text, Suppress, Spare;
+};
+static_assert(sizeof(LabelRecord) == 12);
+constexpr LabelRecord kLabels[6] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}};
+
+SceneFrame* Find(const char* name, const char* message) {
+    return OverlayFrame(name, "ObjFrameIntBar!=NULL", "loadbarpower3d", message);
+}
+
+void BindFrames() {
+    static const char* const kBars[2][2] = {{"Power_Bar_01", "BarCode 1not found"}, {"Power_Bar_02", "BarCode 2not found"}};
+    static const char* const kBoxes[2][2] = {{"Power_Box_01", "Box of BarCode 1not found"},
+                                             {"Power_Box_02", "Box of BarCode 2not found"}};
+    DevSelLoadIcons();
+    for (int32_t b = 0; b < 2; ++b) {
+        SceneFrame* bar = Find(kBars[b][0], kBars[b][1]);
+        gBarColour[b] = bar->FirstVisual ? OverlayInstance(gColours, bar->FirstVisual, 0) : nullptr;
+        SceneFrame* box = Find(kBoxes[b][0], kBoxes[b][1]);
+        if (box->FirstVisual) OverlayInstance(DevSelSignAnim, box->FirstVisual, 8);
+    }
+}
+}  // namespace
+
+void PowerBarLoad() {
+    ModelLibSession session;
+    OverlayPointerAndAlphabet();
+    if (!PowerBarsLoaded) {
+        PowerBarsLoaded = 1;
+        gModel = ModelLoad("Power_Bars.AGT");
+        SliderBarPower[0] = OverlayFrame("Power_Bar_01", "SliderBarPower[0]!=NULL", "loadbarpower3d",
+                                         "model 1 strectch not found");
+        SliderBarPower[1] = OverlayFrame("Power_Bar_02", "SliderBarPower[1]!=NULL", "loadbarpower3d",
+                                         "model 1 strectch not found");
+        for (int32_t b = 0; b < 2; ++b) gScaleAtLoad[b] = SliderBarPower[b]->Local[0][0];
+        gColours = TexAnimationFromFrames("_CPow", 2);
+        BindFrames();
+        PowerBarLabelFrames = 0;
+        PowerBarLabelsOn = 0;
+    }
+    FrameSetOnScreen(gModel, 0);
+    OverlayPlace(gModel, kDepth);
+    Menu3dPressedButton = -1;
+}
+
+void PowerBarInit() {
+    PowerBarLoad();
+    PowerBarsEnabled = 1;
+    for (int32_t b = 0; b < 2; ++b) {
+        PowerBarSet(b, 0.0f, 0);
+        gShowsCharge[b] = 0;
+    }
+}
+
+void PowerBarEnable(int32_t on) { PowerBarsEnabled = on; }
+
+void PowerBarSetMode(int32_t mode) { PowerBarMode = mode; }
+
+void PowerBarSetColour(int32_t bar, int32_t colour) {
+    if (bar < 0 || bar >= 2 || PowerBarColour[bar] == colour) return;
+    PowerBarColour[bar] = colour;
+    TexAnimationSetFrame(gBarColour[bar], colour);
+}
+
+void PowerBarSet(int32_t bar, float fraction, int32_t colour) {
+    if (!PowerBarsEnabled || !PowerBarsLoaded || bar < 0 || bar >= 2) return;
+    if (!(fraction > 0.0f)) fraction = kSliver;
+    else if (fraction >= 1.0f) fraction = 1.0f;
+    SliderBarPower[bar]->Local[0][0] = gScaleAtLoad[bar] * fraction;
+    PowerBarFraction[bar] = fraction;
+    PowerBarSetColour(bar, fraction == 1.0f ? 1 : colour);
+}
+
+void PowerBarSetBoth(const float* fractions, const int32_t* colours) {
+    if (!PowerBarsEnabled || !fractions || !colours) return;
+    PowerBarSet(0, fractions[0], colours[0]);
+    PowerBarSet(1, fractions[1], colours[1]);
+}
+
+void PowerBarDraw() {
+    // A team's bar shows the kick one of its human players charges (his
+    // charge leaves 1.0, the idle value), and the team's special-shot level
+    // again when no one charges.
+    for (int32_t t = 0; t < 2; ++t) {
+        int32_t charging = -1;
+        for (int32_t s = 4 * t; s < 4 * t + 4 && charging < 0; ++s)
+            if (PowerBarValue[s] != 1.0f) charging = s;
+        if (charging >= 0) {
+            PowerBarSet(t, PowerBarValue[charging], 0);
+            gShowsCharge[t] = 1;
+        } else if (gShowsCharge[t]) {
+            PowerBarSet(t, SuperShots[t].Level, SuperShots[t].Charged ? 1 : 0);
+            gShowsCharge[t] = 0;
+        }
+    }
+    if (PowerBarsEnabled && PowerBarsLoaded) RenderExtraAdd(gModel);
+    if (!PowerBarLabelsOn) return;
+    // The label shows for 32 frames.
+    if (PowerBarLabelFrames >= kLabelLastFrame) {
+        PowerBarLabelFrames = 0;
+        PowerBarLabelsOn = 0;
+    } else {
+        ++PowerBarLabelFrames;
+    }
+    Text3DDrawBoxes(&PowerBarLabels, &OverlayText3D);
+}
+
+void PowerBarDrawLabels() {
+    std::memset(&PowerBarLabels, 0, sizeof PowerBarLabels);
+    for (int32_t i = 0; i < 3; ++i) Box3DSetText(&PowerBarLabels, i, " ");
+    PowerBarLabels.Count = 3;
+    Box3DScreenKind = kLabelLayout;
+    BuildBoxString3D(gModel, 2);
+}
+
+void PowerBarSetLabelsOn(int32_t on) { PowerBarLabelsOn = on; }
+
+int32_t PowerBarLabelsShown() { return PowerBarLabelsOn; }
+
+void PowerBarSetPlayerName(int32_t side, int32_t mode) {
+    if (!PowerBarLabelsOn || side < 0 || side >= 2) return;
+    const int32_t value = ((mode % 3) + 3) % 3;
+    const LabelRecord& r = kLabels[side == 0 ? value : 3 + value];
+    if (r.Suppress) return;
+    const int32_t index = ((r.Text - 1) % 12 + 12) % 12 + 1;
+    char text[MENU_TEXT_BYTES];
+    MenuText(kFirstLabelText + index, 1000, text);
+    Box3DSetText(&PowerBarLabels, side + 1, text);
+    PowerBarLabels.Align[side + 1] = 1;
+}
+
+void PowerBarsReset() {
+    PowerBarsLoaded = PowerBarsEnabled = PowerBarMode = 0;
+    gModel = nullptr;
+    gColours = nullptr;
+    for (int32_t b = 0; b < 2; ++b) {
+        SliderBarPower[b] = nullptr;
+        gBarColour[b] = nullptr;
+        gScaleAtLoad[b] = 1.0f;
+        PowerBarFraction[b] = 0.0f;
+        PowerBarColour[b] = 0;
+        gShowsCharge[b] = 0;
+    }
+    PowerBarLabelsOn = PowerBarLabelFrames = 0;
+    std::memset(&PowerBarLabels, 0, sizeof PowerBarLabels);
+}

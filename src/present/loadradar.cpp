@@ -1,0 +1,140 @@
+// The radar of the match overlay: a marker per player and one for the ball
+// over a small pitch, moved every frame and turned with the camera.
+#include "present/radar.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "BallMote/BControl.h"
+#include "engine/conv.h"
+#include "engine/convrender.h"
+#include "engine/maths.h"
+#include "engine/texanim.h"
+#include "match/match.h"
+#include "present/menu3d.h"
+#include "present/overlay_util.h"
+#include "rules/match_state.h"
+
+SceneFrame* RadarRoot = nullptr;
+SceneFrame* ObjFrameToUse[RADAR_MARKERS];
+float RadarLoadedMatrix[16];
+float RadarDivX = 25.0f, RadarDivZ = 25.0f;
+int32_t RadarLoaded = 0;
+
+namespace {
+constexpr float kRadarDepth = 0.81818f;
+constexpr float kBallLimitX = 645.0f, kBallLimitZ = 457.5f;
+// Team A's markers show frame 5 of the device signs, team B's frame 1.
+constexpr int32_t kTeamSign[2] = {5, 1};
+int32_t gVisible = 0;
+
+const char* const kMarkerNames[RADAR_MARKERS] = {"Player_1_1", "Player_1_2", "Player_1_3", "Player_1_4", "Player_2_1",
+                                                 "Player_2_2", "Player_2_3", "Player_2_4", "BallRadar"};
+
+void Place(SceneFrame* f, float x, float z) {
+    f->Local[3][0] = x;
+    f->Local[3][2] = z;
+}
+
+float Clamp(float v, float limit) { return v < -limit ? -limit : v > limit ? limit : v; }
+}  // namespace
+
+void RadarFindFrames() {
+    for (int32_t i = 0; i < RADAR_MARKERS; ++i) {
+        char expression[48], message[48];
+        if (i == BALLRADAR) {
+            std::snprintf(expression, sizeof expression, "ObjFrameToUse[BALLRADAR]!=NULL");
+            std::snprintf(message, sizeof message, "Frame BALLRADAR not found");
+        } else {
+            std::snprintf(expression, sizeof expression, "ObjFrameToUse[PLAYER_%d]!=NULL", int(i + 1));
+            std::snprintf(message, sizeof message, "Frame PLAYER_%d not found", int(i + 1));
+        }
+        ObjFrameToUse[i] = OverlayFrame(kMarkerNames[i], expression, "loadradar", message);
+        if (i != BALLRADAR && ObjFrameToUse[i]->FirstVisual)
+            OverlayInstance(DevSelSignAnim, ObjFrameToUse[i]->FirstVisual, kTeamSign[i / 4]);
+    }
+}
+
+void RadarLoad() {
+    ModelLibSession session;
+    if (!RadarLoaded) {
+        RadarLoaded = 1;
+        RadarRoot = ModelLoad("Radar.AGT");
+        DevSelLoadIcons();
+        RadarFindFrames();
+        RadarDivX = RadarDivZ = 25.0f;
+        gVisible = 1;
+        // Every orientation starts from the radar as placed.
+        OverlayPlace(RadarRoot, kRadarDepth);
+        std::memcpy(RadarLoadedMatrix, RadarRoot->Local, sizeof RadarLoadedMatrix);
+    }
+    RadarUpdate();
+    FrameSetOnScreen(RadarRoot, 0);
+    OverlayPlace(RadarRoot, kRadarDepth);
+}
+
+void RadarUpdate() {
+    if (!RadarLoaded) return;
+    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
+        // The keepers (slots 3 and 7) take the first marker of their team.
+        const int32_t m = i == 0 ? 3 : i == 3 ? 0 : i == 4 ? 7 : i == 7 ? 4 : i;
+        const SceneRecord& r = PlayerBodies[i].Rec;
+        Place(ObjFrameToUse[m], r.X / RadarDivX, r.Z / RadarDivZ);
+    }
+    Place(ObjFrameToUse[BALLRADAR], Clamp(Ball.pos[0], kBallLimitX) / RadarDivX,
+          Clamp(Ball.pos[2], kBallLimitZ) / RadarDivZ);
+}
+
+void RadarDraw() {
+    if (!RadarLoaded || !gVisible) return;
+    RadarUpdate();
+    RenderExtraAdd(RadarRoot);
+}
+
+void RadarSetVisible(int32_t on) { gVisible = on; }
+
+int32_t RadarVisible() { return gVisible; }
+
+void RadarSetOrientation(int32_t mode) {
+    if (!RadarLoaded) return;
+    float angle = 0.0f;
+    const bool early = MatchStateCur == 0 || MatchStateCur == 2;
+    switch (mode) {
+    case 1: angle = MathPi; break;
+    case 2: angle = 1.5f * MathPi; break;
+    case 3:
+    case 5: angle = 0.5f * MathPi; break;
+    case 4:
+    case 6: angle = early ? 0.5f * MathPi : 1.5f * MathPi; break;
+    default: break;
+    }
+    std::memcpy(RadarRoot->Local, RadarLoadedMatrix, sizeof RadarLoadedMatrix);
+    if (mode >= 1 && mode <= 6) {
+        // Wrapped into -pi..pi, turned about the radar's z axis on top of the
+        // loaded placement, its offsets kept.
+        angle = std::remainder(angle, 2.0f * MathPi);
+        float turn[16];
+        MatrixRotationZ(turn, angle);
+        float m[16];
+        MatrixMultiply(turn, RadarLoadedMatrix, m);
+        m[12] = RadarLoadedMatrix[12];
+        m[13] = RadarLoadedMatrix[13];
+        std::memcpy(RadarRoot->Local, m, sizeof m);
+    }
+    if (mode == 6) {
+        RadarRoot->Local[3][0] = 120.0f;
+        RadarRoot->Local[3][1] = 0.0f;
+    }
+    RadarUpdate();
+    FrameSetOnScreen(RadarRoot, 0);
+}
+
+void RadarReset() {
+    RadarLoaded = 0;
+    RadarRoot = nullptr;
+    for (SceneFrame*& f : ObjFrameToUse) f = nullptr;
+    std::memset(RadarLoadedMatrix, 0, sizeof RadarLoadedMatrix);
+    RadarDivX = RadarDivZ = 25.0f;
+    gVisible = 0;
+}

@@ -1,0 +1,43 @@
+// The radar: a small map of the pitch in the match overlay with a marker per
+// player and one for the ball, turned with the viewing direction.
+#pragma once
+#include <cstdint>
+
+struct SceneFrame;
+
+enum RadarMarker : int32_t {
+    PLAYER_1 = 0,
+    PLAYER_2,
+    PLAYER_3,
+    PLAYER_4,
+    PLAYER_5,
+    PLAYER_6,
+    PLAYER_7,
+    PLAYER_8,
+    BALLRADAR,
+    RADAR_MARKERS
+};
+
+extern SceneFrame* RadarRoot;
+extern SceneFrame* ObjFrameToUse[RADAR_MARKERS];
+// The root's matrix as placed at load, which every orientation starts from.
+extern float RadarLoadedMatrix[16];
+extern float RadarDivX, RadarDivZ;
+extern int32_t RadarLoaded;
+
+// Loads once (model, device signs, markers), then updates the markers and
+// places the radar on the screen.
+void RadarLoad();
+void RadarFindFrames();
+// Each marker at its player's x and z over 25 (the ball's clamped to the
+// pitch's surround first); the keepers take their team's first marker.
+void RadarUpdate();
+// While visible: the markers updated and the radar added to this frame.
+void RadarDraw();
+void RadarSetVisible(int32_t on);
+int32_t RadarVisible();
+// Turns the radar for a camera mode 0-6.
+void RadarSetOrientation(int32_t mode);
+
+// Back to nothing loaded (tests).
+void RadarReset();

@@ -1,0 +1,30 @@
+// The score and clock banner of the match overlay: the period, both scores
+// and the period's clock in ten character cells.
+#pragma once
+#include <cstdint>
+
+#include "present/write_3d_util.h"
+
+struct SceneFrame;
+
+constexpr int32_t TIME_BANNER_CHARS = 10;
+
+extern SceneFrame* TimeBannerModel;
+extern SceneFrame* TimeBannerFrames[TIME_BANNER_CHARS];
+extern TexAnimation* TimeBannerGlyphs[TIME_BANNER_CHARS];
+// One character per box, in the order period, team A, team B, minutes,
+// seconds (two each).
+extern TextBox3D TimeBannerText;
+extern int32_t TimeBannerLoaded;
+
+void TimeBannerLoad();
+void TimeBannerBind();
+// Fills the ten characters from the match's period, score and clock.
+void TimeBannerDraw();
+// Fills them, shows them on the cells and adds the banner to this frame.
+void TimeBannerShow();
+// What the match viewer calls every match frame.
+void TimeBannerUpdate();
+
+// Back to nothing loaded (tests).
+void TimeBannerReset();

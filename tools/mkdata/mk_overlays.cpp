@@ -1,0 +1,399 @@
+// The match overlays: the radar, the score and clock banner, the loading bar,
+// the power bars and the banners the rules play (one plate per banner, each
+// shown by an animation of its own that every venue lists at the same
+// handles), with the 3D alphabet, the bar colours and the device signs they
+// are dressed in.
+//
+// Overlays are laid out in screen units: the game scales them by 0.00625, so
+// x runs from -160 (left edge) to 160 and y from -120 (bottom) to 120 at any
+// resolution, one unit two pixels at 640 x 480. Points are given in engine
+// axes (y up) and written with y and z exchanged, as the AGT files keep z up.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "agt/agtwrite.h"
+#include "engine/animfile.h"
+#include "engine/ppm.h"
+#include "mkdata/mkdata.h"
+
+namespace {
+
+struct Colour {
+    uint8_t r, g, b;
+};
+
+// A flat rectangle, seen from both sides, in the plane of two of the engine
+// axes: (u0, v0)-(u1, v1) along axis a and axis b, at w along the third.
+// A textured one shows its whole picture once.
+void Rect(AgtWMesh& m, int a, int b, float u0, float v0, float u1, float v1, float w, Colour c, int texture = -1) {
+    const int third = 3 - a - b;
+    auto point = [&](float u, float v) {
+        float e[3];
+        e[a] = u, e[b] = v, e[third] = w;
+        m.points.push_back({e[0], e[2], e[1]});
+        return int32_t(m.points.size()) - 1;
+    };
+    const int32_t p[4] = {point(u0, v0), point(u0, v1), point(u1, v1), point(u1, v0)};
+    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    for (int side = 0; side < 2; ++side) {
+        float n[3] = {0, 0, 0};
+        n[third] = side ? 1.0f : -1.0f;
+        m.normals.push_back({n[0], n[2], n[1]});
+        const int32_t normal = int32_t(m.normals.size()) - 1;
+        static constexpr int kTris[2][2][3] = {{{0, 1, 2}, {0, 2, 3}}, {{0, 2, 1}, {0, 3, 2}}};
+        for (const auto& tri : kTris[side]) {
+            AgtWPolygon poly;
+            poly.texture = texture;
+            for (int k : tri) {
+                AgtWVertex v;
+                v.point = p[k];
+                v.normal = normal;
+                v.r = c.r, v.g = c.g, v.b = c.b;
+                if (texture >= 0) v.hasUV = true, v.u = uv[k][0], v.v = uv[k][1];
+                poly.vertices.push_back(v);
+            }
+            m.polygons.push_back(poly);
+        }
+    }
+}
+
+// A rectangle facing the viewer (the screen plane, x right, y up) at depth z.
+void ScreenRect(AgtWMesh& m, float x0, float y0, float x1, float y1, float z, Colour c, int texture = -1) {
+    Rect(m, 0, 1, x0, y0, x1, y1, z, c, texture);
+}
+
+AgtWNode Node(AgtWModel& model, const std::string& name, const AgtWMesh& mesh, float x = 0, float y = 0, float z = 0) {
+    model.meshes.push_back(mesh);
+    AgtWNode n;
+    n.name = name;
+    n.mesh = int(model.meshes.size()) - 1;
+    n.transform = AGTW_MATRIX3X3;
+    n.translation[0] = x, n.translation[1] = z, n.translation[2] = y;
+    return n;
+}
+
+int Texture(AgtWModel& model, const char* name) {
+    model.textures.push_back(name);
+    return int(model.textures.size()) - 1;
+}
+
+constexpr Colour kWhite{255, 255, 255};
+constexpr Colour kDark{24, 28, 36};
+
+bool Save(const std::string& models, const char* name, const AgtWModel& model) {
+    return AgtWriteFile((models + "/" + name).c_str(), model);
+}
+
+// ------------------------------------------------------------------ pictures
+
+bool Picture(const std::string& dir, const std::string& name, int w, int h, const MkRgb& rgb) {
+    return PpmWrite((dir + "/" + name).c_str(), w, h, rgb.data(), false);
+}
+
+// The percent sign, which the 2D fonts lack.
+const char* const kPercent[9] = {"##..#", "##.#.", "...#.", "..#..", ".#...", ".#.##", "#..##", ".....", "....."};
+
+const char* const* Glyph(uint8_t c) { return c == '%' ? kPercent : MkGlyphRows(c); }
+
+// Ink of a character's design at a pixel of a w x h cell, the design's 5 x 7
+// rows stretched over the cell with a one-pixel border; false for a blank.
+bool Ink(uint8_t c, int x, int y, int w, int h) {
+    const char* const* rows = Glyph(c);
+    if (!rows || x < 1 || y < 1 || x >= w - 1 || y >= h - 1) return false;
+    const int col = (x - 1) * 5 / (w - 2), row = (y - 1) * 7 / (h - 2);
+    return rows[row][col] == '#';
+}
+
+// The alphabet's characters in glyph order from glyph 1 (glyph 0 is blank).
+constexpr const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-%'";
+static_assert(sizeof kAlphabet - 1 == 39, "40 frames: the blank and 39 glyphs");
+
+// "_oalfa01" ... "_oalfa40": frame n shows glyph n, white letters whose
+// opacity companion ("Aoalfa..") lets the background through; and the map
+// that gives each character its glyph: the count, a filler entry 0, then one
+// character a line.
+bool WriteAlphabet(const std::string& dir) {
+    constexpr int kCell = 16;
+    for (int n = 0; n < 40; ++n) {
+        const uint8_t c = n == 0 ? 0 : uint8_t(kAlphabet[n - 1]);
+        const MkRgb white = MkImage(kCell, kCell, [&](int x, int y) { return Ink(c, x, y, kCell, kCell) ? 0xFFFFFFu : 0u; });
+        char name[32];
+        std::snprintf(name, sizeof name, "_oalfa%02d.ppm", n + 1);
+        if (!Picture(dir, name, kCell, kCell, white)) return false;
+        name[0] = 'A';
+        if (!Picture(dir, name, kCell, kCell, white)) return false;
+    }
+    std::string map = "39\n#\n";
+    for (const char* p = kAlphabet; *p; ++p) map += std::string(1, *p) + "\n";
+    FILE* f = std::fopen((dir + "/_oalfa.map").c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(map.data(), 1, map.size(), f) == map.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// "_csign01" ... "_csign08": the device signs the 3D screens share; the
+// radar shows team A's markers in frame 5 and team B's in frame 1, the power
+// bars' boxes use the last frame.
+constexpr uint32_t kSignColours[8] = {0xFFFFFF, 0xE03030, 0x30C040, 0xF0D020, 0xF08020, 0x30A0F0, 0xC040E0, 0x505868};
+
+bool WriteSigns(const std::string& dir) {
+    for (int n = 0; n < 8; ++n) {
+        const uint32_t c = kSignColours[n];
+        // The box frame is an outline; the signs are solid with a light rim.
+        const MkRgb rgb = MkImage(16, 16, [&](int x, int y) {
+            const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+            if (n == 7) return rim ? 0xE0E0E0u : c;
+            return rim ? 0xF0F0F0u : c;
+        });
+        char name[32];
+        std::snprintf(name, sizeof name, "_csign%02d.ppm", n + 1);
+        if (!Picture(dir, name, 16, 16, rgb)) return false;
+    }
+    // The power bars' two colours: the charge (green to yellow) and a full
+    // special shot (red to orange).
+    for (int n = 0; n < 2; ++n) {
+        const MkRgb rgb = MkImage(32, 8, [&](int x, int) {
+            const uint32_t g = uint32_t(160 + x * 3);
+            return n == 0 ? (uint32_t(x * 7) << 16 | g << 8 | 0x20u) : (0xF0u << 16 | uint32_t(40 + x * 4) << 8 | 0x20u);
+        });
+        char name[32];
+        std::snprintf(name, sizeof name, "_CPow%02d.ppm", n + 1);
+        if (!Picture(dir, name, 32, 8, rgb)) return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ the radar
+
+// The radar: a dark pitch plate with its lines, a marker per player and one
+// for the ball, all in the plane of the radar's x and z (the match moves the
+// markers by the players' x and z over 25); the "Radar" frame turns that
+// plane towards the viewer in the lower left corner.
+bool WriteRadar(const std::string& models) {
+    AgtWModel model;
+    const int sign = Texture(model, "_csign01.ppm");
+    AgtWNode radar;
+    radar.name = "Radar";
+    radar.transform = AGTW_MATRIX3X3;
+    // Engine rows x -> x, y -> -z, z -> y, as the file's column matrix.
+    const float tilt[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+    std::memcpy(radar.matrix, tilt, sizeof tilt);
+    radar.translation[0] = -126, radar.translation[1] = 0, radar.translation[2] = -94;
+    AgtWMesh plate;
+    Rect(plate, 0, 2, -27.5f, -19.5f, 27.5f, 19.5f, -0.2f, Colour{30, 70, 40});
+    Rect(plate, 0, 2, -25.3f, -17.8f, 25.3f, 17.8f, -0.1f, Colour{190, 210, 190});
+    Rect(plate, 0, 2, -24.9f, -17.4f, 24.9f, 17.4f, 0.0f, Colour{40, 95, 50});
+    Rect(plate, 0, 2, -0.2f, -17.4f, 0.2f, 17.4f, 0.05f, Colour{190, 210, 190});
+    radar.children.push_back(Node(model, "RadarPlate", plate));
+    const char* names[8] = {"Player_1_1", "Player_1_2", "Player_1_3", "Player_1_4",
+                            "Player_2_1", "Player_2_2", "Player_2_3", "Player_2_4"};
+    for (int i = 0; i < 8; ++i) {
+        AgtWMesh marker;
+        Rect(marker, 0, 2, -1.3f, -1.3f, 1.3f, 1.3f, 0.0f, kWhite, sign);
+        radar.children.push_back(Node(model, names[i], marker, 0, 1.0f, 0));
+    }
+    AgtWMesh ball;
+    Rect(ball, 0, 2, -0.8f, -0.8f, 0.8f, 0.8f, 0.0f, kWhite);
+    radar.children.push_back(Node(model, "BallRadar", ball, 0, 2.0f, 0));
+    model.roots.push_back(radar);
+    return Save(models, "Radar.AGT", model);
+}
+
+// ------------------------------------------------------------------ the time banner
+
+// A strip in the upper left corner with ten character cells: the period,
+// both scores and the clock's minutes and seconds.
+bool WriteTimeBanner(const std::string& models) {
+    AgtWModel model;
+    const int alpha = Texture(model, "_oalfa01.ppm");
+    // The strip is drawn with the letters, which see through their
+    // backgrounds: its picture has an opacity companion too (all opaque),
+    // so that it is sorted behind them rather than drawn over them.
+    const int band = Texture(model, "_Oband.ppm");
+    AgtWMesh strip;
+    ScreenRect(strip, -157, 100, -45, 116, 0, kWhite, band);
+    model.roots.push_back(Node(model, "TimeStrip", strip));
+    struct Cell {
+        const char* name;
+        float x;
+    };
+    const Cell cells[10] = {{"Half_Char_01", -151}, {"Half_Char_02", -142}, {"Point_Char_01", -124},
+                            {"Point_Char_02", -115}, {"Point_Char_03", -106}, {"Point_Char_04", -97},
+                            {"Time_Char_01", -79},  {"Time_Char_02", -70},  {"Time_Char_03", -60},
+                            {"Time_Char_04", -51}};
+    for (const Cell& c : cells) {
+        AgtWMesh cell;
+        ScreenRect(cell, -4, -4, 4, 4, 0, kWhite, alpha);
+        model.roots.push_back(Node(model, c.name, cell, c.x, 108, -1));
+    }
+    const std::string textures = models.substr(0, models.rfind("/models")) + "/texture_3d";
+    const MkRgb picture = MkImage(56, 8, [](int x, int y) {
+        if (y == 0 || y == 7 || x == 0 || x == 55) return 0xC8C8D0u;
+        return x >= 14 && x < 32 ? 0x3C4660u : 0x181C24u;
+    });
+    const MkRgb opaque = MkImage(56, 8, [](int, int) { return 0xFFFFFFu; });
+    return Picture(textures, "_Oband.ppm", 56, 8, picture) && Picture(textures, "AOband.ppm", 56, 8, opaque) &&
+           Save(models, "Time_Ban.AGT", model);
+}
+
+// ------------------------------------------------------------------ loading bar and power bars
+
+// The loading bar: a frame across the screen's middle, the "Slider" that the
+// loading stretches from its left end, and the caption's place above it.
+bool WriteLoading(const std::string& models) {
+    AgtWModel model;
+    AgtWMesh back;
+    ScreenRect(back, -102, -8, 102, 8, 0, Colour{200, 200, 210});
+    ScreenRect(back, -100, -6, 100, 6, -0.1f, kDark);
+    model.roots.push_back(Node(model, "LoadingBack", back));
+    AgtWMesh bar;
+    ScreenRect(bar, 0, -4, 196, 4, 0, Colour{240, 200, 40});
+    model.roots.push_back(Node(model, "Slider", bar, -98, 0, -1));
+    AgtWMesh caption;
+    ScreenRect(caption, -1, -1, 1, 1, 0, kDark);
+    model.roots.push_back(Node(model, "Slider_01", caption, 0, 18, 0));
+    return Save(models, "Loading.AGT", model);
+}
+
+// The two power bars in the upper right corner, each in a box, bar 0 above
+// bar 1; the bars grow to the right from the box's left edge. The label
+// places "Power_Flag_01..03" stand under them.
+bool WritePowerBars(const std::string& models) {
+    AgtWModel model;
+    const int pow = Texture(model, "_CPow01.ppm");
+    const int box = Texture(model, "_csign01.ppm");
+    for (int b = 0; b < 2; ++b) {
+        const float y = 108 - 12.0f * float(b);
+        char name[32];
+        AgtWMesh frame;
+        ScreenRect(frame, -34, -5, 34, 5, 0, kWhite, box);
+        std::snprintf(name, sizeof name, "Power_Box_%02d", b + 1);
+        model.roots.push_back(Node(model, name, frame, 118, y, 0));
+        AgtWMesh bar;
+        ScreenRect(bar, 0, -3, 64, 3, 0, kWhite, pow);
+        std::snprintf(name, sizeof name, "Power_Bar_%02d", b + 1);
+        model.roots.push_back(Node(model, name, bar, 86, y, -1));
+    }
+    for (int r = 0; r < 3; ++r) {
+        AgtWMesh flag;
+        ScreenRect(flag, -0.5f, -0.5f, 0.5f, 0.5f, 0, kDark);
+        char name[32];
+        std::snprintf(name, sizeof name, "Power_Flag_%02d", r + 1);
+        model.roots.push_back(Node(model, name, flag, 118, 90 - 10.0f * float(r), 0));
+    }
+    return Save(models, "Power_Bars.AGT", model);
+}
+
+// ------------------------------------------------------------------ the banners
+
+// The banner plates, and which plate each handle from 2 on shows. The rules
+// play 2 and 7 at a kick-off, 3 and 8 at the end of a half, 5 a throw-in,
+// 6 a penalty, 9 a goal, 11 a goal kick, 13 a free kick, 14 a draw, 15 and
+// 16 a defeat and a win, 17 a corner, 18 a missed penalty, 19 the shoot-out.
+const char* const kPlates[] = {"KICK OFF",  "FULL TIME", "EXTRA TIME", "THROW IN", "PENALTY", "HALF TIME",
+                               "GOAL",      "GOLDEN GOAL", "GOAL KICK", "TIME UP", "FREE KICK", "DRAW",
+                               "YOU LOSE",  "YOU WIN",   "CORNER",     "MISSED",   "PENALTIES"};
+constexpr int kNumPlates = int(std::size(kPlates));
+constexpr int kBannerPlate[20] = {0, 1, 0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+constexpr int kFirstBanner = 2, kLastBanner = 19;
+
+// A plate's picture: its word in white capitals on a band of colour.
+MkRgb PlatePicture(const char* word, int w, int h) {
+    const int n = int(std::strlen(word));
+    const int cellW = w / (n + 2), cellH = h * 3 / 4, top = (h - cellH) / 2;
+    const int left = (w - cellW * n) / 2;
+    return MkImage(w, h, [&](int x, int y) {
+        const int i = (x - left) / cellW;
+        if (x >= left && i < n && y >= top && y < top + cellH &&
+            Ink(uint8_t(word[i]), (x - left) % cellW, y - top, cellW, cellH))
+            return 0xFFFFFFu;
+        const bool rim = y < 3 || y >= h - 3;
+        return rim ? 0xF0C830u : 0x1838A0u;
+    });
+}
+
+bool WriteBannerPlates(const std::string& root) {
+    const std::string textures = root + "/data/texture_3d";
+    AgtWModel model;
+    for (int p = 0; p < kNumPlates; ++p) {
+        char name[32];
+        std::snprintf(name, sizeof name, "bar%02d.ppm", p);
+        if (!Picture(textures, name, 256, 32, PlatePicture(kPlates[p], 256, 32))) return false;
+        const int t = Texture(model, name);
+        AgtWMesh plate;
+        ScreenRect(plate, -96, -12, 96, 12, 0, kWhite, t);
+        std::snprintf(name, sizeof name, "Bar_%02d", p);
+        model.roots.push_back(Node(model, name, plate));
+    }
+    return Save(root + "/data/models", "allbars.agt", model);
+}
+
+// A banner's animation, bound to its own frame "Banner_NN" under the overlay
+// frame "TextOnScreenFS": its first transform places the banner in the upper
+// middle of the screen and grows, holds and shrinks it over half a second
+// (the rules hold each restart until the banner is over); the plate's own
+// joint shows it and every other plate is folded to nothing. Stopped until
+// played, hidden while stopped, never recorded.
+SpaContent BannerAnimation(int handle, int plate) {
+    SpaContent c;
+    constexpr int kKeys = 20;
+    c.NMatrices = kNumPlates + 1;
+    c.NKeys = kKeys;
+    c.Header.KeyTime = 25;
+    c.Header.Hierarchical = 1;
+    c.Hier.HierA = 0;
+    c.Hier.HierB = 0;
+    c.Hier.LengthMode = 4;
+    std::snprintf(c.Hier.FrameName, sizeof c.Hier.FrameName, "Banner_%02d", handle);
+    for (int k = 0; k < kKeys; ++k) {
+        const float grow = k < 3 ? 0.3f + 0.35f * float(k) : k >= kKeys - 3 ? 0.7f - 0.3f * float(k - (kKeys - 3)) : 1.0f;
+        for (float v : {grow, 0.0f, 0.0f, 0.0f, grow, 0.0f, 0.0f, 0.0f, grow, 0.0f, 48.0f, 0.0f}) c.Transforms.push_back(v);
+        for (int p = 0; p < kNumPlates; ++p) {
+            const float on = p == plate ? 1.0f : 0.0f;
+            for (float v : {on, 0.0f, 0.0f, 0.0f, on, 0.0f, 0.0f, 0.0f, on, 0.0f, 0.0f, 0.0f}) c.Transforms.push_back(v);
+        }
+        for (float v : {-96.0f, -12.0f, 0.0f, 96.0f, 12.0f, 0.0f}) c.Boxes.push_back(v);
+    }
+    return c;
+}
+
+// "banner00.spa" ... "banner19.spa" in the models folder, and every venue's
+// list: the park keeps its flag and bird as handles 0 and 1, the other
+// venues take two spare banners there, so that the banners are handles 2-19
+// everywhere.
+bool WriteBanners(const std::string& root) {
+    const std::string models = root + "/data/models";
+    for (int h = 0; h <= kLastBanner; ++h) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/banner%02d.spa", h);
+        if (!SpaWriteFile(models + name, BannerAnimation(h, kBannerPlate[h]))) return false;
+    }
+    for (const char* venue : {"quenorgard", "port", "park", "street", "airport", "bronx"}) {
+        std::string list;
+        if (std::strcmp(venue, "park") == 0) list = "park\\flag.spa\npark\\bird.spl\n";
+        else list = "banner00.spa\nbanner01.spa\n";
+        for (int h = kFirstBanner; h <= kLastBanner; ++h) {
+            char line[32];
+            std::snprintf(line, sizeof line, "banner%02d.spa\n", h);
+            list += line;
+        }
+        const std::string dir = models + "/" + venue;
+        if (!MkDataMakeDirs(dir)) return false;
+        if (!AnimFileWrite(dir + "/" + venue + ".anf", list)) return false;
+    }
+    return true;
+}
+
+bool Write(const std::string& root) {
+    const std::string models = root + "/data/models", textures = root + "/data/texture_3d";
+    if (!MkDataMakeDirs(models) || !MkDataMakeDirs(textures)) return false;
+    return WriteAlphabet(textures) && WriteSigns(textures) && WriteRadar(models) && WriteTimeBanner(models) &&
+           WriteLoading(models) && WritePowerBars(models) && WriteBannerPlates(root) && WriteBanners(root);
+}
+
+MkDataWriter reg("match overlays", Write);
+
+}  // namespace
