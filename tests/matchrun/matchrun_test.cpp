@@ -648,4 +648,109 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     EXPECT_TRUE(a.out == b.out) << "the replay differs";
 }
 
+// A raw pixmap ("P6") of the data tree: the 3D alphabet's pictures.
+Pixmap ReadRawPixmap(const std::string& bytes) {
+    Pixmap p;
+    std::istringstream in(bytes);
+    std::string magic;
+    int max = 0;
+    in >> magic >> p.w >> p.h >> max;
+    in.get();
+    if (magic != "P6" || p.w <= 0 || p.h <= 0) return {};
+    p.rgb.resize(size_t(3 * p.w * p.h));
+    for (int& v : p.rgb) v = in.get();
+    return in ? p : Pixmap{};
+}
+
+// The overlays over the match, a moment after the pad's goal: the goal's
+// banner across the upper middle, the score and clock banner reading "1H",
+// "1" and "0", the scorer's team's power bar grown by one step of special-shot
+// charge, and on the radar each player's marker in his team's colour at his
+// row's position over 25.
+TEST_F(MatchRunTest, ShotsDrawTheOverlaysOverTheMatch) {
+    const std::string script = ScenarioScript();
+    const Result a = Run("--seed 1 --frames 600", script);
+    ASSERT_EQ(a.code, 0) << a.err;
+    const auto all = Rows(a.out);
+    size_t goal = 0;
+    while (goal < all.size() && all[goal].at("score0") == "0") ++goal;
+    ASSERT_LT(goal, all.size()) << "team 0 never scored";
+    // The banner plays 0.3 s into the goal and lasts half a second.
+    const int shot = std::stoi(all[goal].at("frame")) + 28;
+    const std::string shots = dir_.path() + "/shots";
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    const Result b = Run("--seed 1 --frames " + std::to_string(shot) + " --shots " + std::to_string(shot) + " " + shots,
+                         script);
+    ASSERT_EQ(b.code, 0) << b.err;
+    const auto rows = Rows(b.out);
+    ASSERT_EQ(rows.size(), size_t(shot));
+    const auto& row = rows.back();
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame%06d.ppm", shot);
+    const Pixmap pic = ReadPixmap(ReadFile(shots + name));
+    ASSERT_EQ(pic.w, 640);
+    ASSERT_EQ(pic.h, 480);
+    // Overlays stand in screen units of two pixels, x from the middle and y up.
+    auto px = [](float x) { return int(std::lround(320 + 2 * x)); };
+    auto py = [](float y) { return int(std::lround(240 - 2 * y)); };
+
+    // The banner: the plate's blue band with white letters, over the pitch.
+    auto blue = [](const int* c) { return c[2] > 120 && c[2] > c[0] + 60 && c[1] < 100; };
+    auto white = [](const int* c) { return c[0] > 220 && c[1] > 220 && c[2] > 220; };
+    int bluePixels = 0, whitePixels = 0;
+    for (int y = py(58); y <= py(38); ++y)
+        for (int x = px(-90); x <= px(90); ++x) bluePixels += blue(pic.At(x, y)), whitePixels += white(pic.At(x, y));
+    EXPECT_GT(bluePixels, 9000);
+    EXPECT_GT(whitePixels, 1000);
+
+    // The time banner's cells, each read as the glyph of the alphabet it
+    // matches best: the period, team A's goal and team B's none.
+    std::vector<Pixmap> glyphs;
+    for (int n = 1; n <= 40; ++n) {
+        std::snprintf(name, sizeof name, "/_oalfa%02d.ppm", n);
+        glyphs.push_back(ReadRawPixmap(ReadFile(root_ + "/tree/data/texture_3d" + name)));
+        ASSERT_EQ(glyphs.back().w, 16) << n;
+    }
+    const char* const kAlphabet = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-%'";
+    // Filtering greys the thin strokes.
+    auto light = [](const int* c) { return c[0] > 140 && c[1] > 140 && c[2] > 140; };
+    const float cells[6] = {-151, -142, -124, -115, -106, -97};
+    std::string shown;
+    for (float cx : cells) {
+        // The picture may sit a pixel off the cell's grid.
+        int best = 0, bestScore = 0;
+        for (int g = 0; g < 40; ++g)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    // Light pixels on the glyph's ink count for it, off it
+                    // against it: an empty cell reads as the blank glyph 0.
+                    int score = 0;
+                    for (int y = 0; y < 16; ++y)
+                        for (int x = 0; x < 16; ++x)
+                            if (light(pic.At(px(cx) - 8 + x + dx, py(108) - 8 + y + dy)))
+                                score += glyphs[size_t(g)].At(x, y)[0] > 128 ? 1 : -1;
+                    if (score > bestScore) best = g, bestScore = score;
+                }
+        shown += kAlphabet[best];
+    }
+    EXPECT_EQ(shown, "1H1  0");
+
+    // Bar 0 shows one step of eight: 8 of its 64 units, in the charge colour.
+    auto bar = [](const int* c) { return c[1] > 140 && c[2] < 90 && c[0] < 200; };
+    int barPixels = 0;
+    for (int x = px(80); x <= px(150); ++x) barPixels += bar(pic.At(x, py(108)));
+    EXPECT_NEAR(barPixels, 16, 3);
+
+    // The radar: each marker where its player's row puts it.
+    auto cyan = [](const int* c) { return c[2] > 180 && c[0] < 110; };
+    auto red = [](const int* c) { return c[0] > 180 && c[1] < 110 && c[2] < 110; };
+    for (int s = 0; s < 8; ++s) {
+        const std::string p = "p" + std::to_string(s) + "_";
+        const float mx = std::stof(row.at(p + "x")) / 25.0f, mz = std::stof(row.at(p + "z")) / 25.0f;
+        const int x = px(-126 + mx), y = py(-94 + mz);
+        if (s < 4) EXPECT_TRUE(AnyNear(pic, x, y, 2, cyan)) << "slot " << s << " at " << x << "," << y;
+        else EXPECT_TRUE(AnyNear(pic, x, y, 2, red)) << "slot " << s << " at " << x << "," << y;
+    }
+}
+
 }  // namespace
