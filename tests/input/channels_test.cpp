@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <string>
 #include <vector>
 
 #include "engine/setgraph2D.h"
@@ -201,10 +204,21 @@ TEST_F(InputTest, HoldingPrintScreenTakesOneScreenshotPerPress) {
     Frame();
     InputScreenshotKey();
     EXPECT_EQ(ScreenshotCounter, 2u);
-    Graph2DRelease();
     EXPECT_EQ(ReadFile(dir.file("sshot00.ppm")).rfind("P3\n", 0), 0u);
     EXPECT_EQ(ReadFile(dir.file("sshot01.ppm")).rfind("P3\n", 0), 0u);
     EXPECT_EQ(ReadFile(dir.file("sshot02.ppm")), "");
+    // A shot the disk cannot take whole is said, and play goes on.
+    ASSERT_EQ(::symlink("/dev/full", "sshot02.ppm"), 0);
+    PlatDebugClear();
+    Key(DIK_SYSRQ, false);
+    Frame();
+    Key(DIK_SYSRQ, true);
+    Frame();
+    InputScreenshotKey();
+    EXPECT_NE(PlatDebugCapture().find("sshot02.ppm could not be written: No space left on device"),
+              std::string::npos)
+        << PlatDebugCapture();
+    Graph2DRelease();
     InputResetScreenshotCounter();
     EXPECT_EQ(ScreenshotCounter, 0u);
 }
