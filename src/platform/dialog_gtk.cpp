@@ -54,6 +54,9 @@ GdkPixbuf* Picture(const PictureDef* p) {
     return pb;
 }
 
+// The response of a file chooser that the script answered with a file.
+constexpr int kScriptedPick = 1001;
+
 int PaceMs() {
     const char* v = std::getenv("QUENOR_DIALOG_PACE_MS");
     return v ? std::atoi(v) : 0;
@@ -310,14 +313,16 @@ public:
             if (PlatDialogScriptTakeFile(want, cancelled) && !cancelled) {
                 gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), want.c_str());
                 pickedByScript_ = want;
-                RespondLater(chooser, GTK_RESPONSE_ACCEPT);
+                // Not an accepting response: the chooser would hold that
+                // back until it had listed the folder and found the file.
+                RespondLater(chooser, kScriptedPick);
             } else {
                 RespondLater(chooser, GTK_RESPONSE_CANCEL);
             }
         }
         int r = gtk_dialog_run(GTK_DIALOG(chooser));
         bool ok = false;
-        if (r == GTK_RESPONSE_ACCEPT) {
+        if (r == GTK_RESPONSE_ACCEPT || r == kScriptedPick) {
             if (!pickedByScript_.empty()) {
                 path = pickedByScript_;
                 ok = true;

@@ -226,6 +226,13 @@ INT_PTR TablesConvertDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                                    MB_OK | MB_ICONSTOP);
                         return TRUE;
                     }
+                    bool any = false;
+                    for (const std::string& f : files) any = any || PlatFileExists(f.c_str());
+                    if (!any) {
+                        MessageBox(dlg, (file + ": no file of this table exists.").c_str(), "Convert DB",
+                                   MB_OK | MB_ICONSTOP);
+                        return TRUE;
+                    }
                     TablesClearFailure();
                     for (const std::string& f : files) {
                         if (!PlatFileExists(f.c_str())) continue;

@@ -229,3 +229,55 @@ TEST_F(DialogHost, SystemCallsOfTheSidePrograms) {
     EXPECT_GT(FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr), 0u);
     EXPECT_NE(std::string(text).find("cannot find the file"), std::string::npos);
 }
+
+namespace {
+// A backend that notes which dialogs it was asked to make and to show.
+struct NotingBackend : DialogBackend {
+    std::vector<std::string> Notes;
+    static std::string Name(HWND h) { return std::to_string(PlatFindWindow(h)->Template->Id); }
+    void Idle(bool) override {
+        HWND top = PlatTopDialog();
+        EndDialog(top, 1);
+        PostMessage(top, WM_COMMAND, 0, 0);  // wakes the dialog's loop
+    }
+    void DialogCreated(HWND h) override { Notes.push_back("made " + Name(h)); }
+    void DialogShown(HWND h) override { Notes.push_back("shown " + Name(h)); }
+    int MessageBox(HWND, const std::string&, const std::string&, UINT) override { return IDOK; }
+    bool OpenFile(const OPENFILENAMEA&, std::string&) override { return false; }
+};
+}  // namespace
+
+TEST_F(DialogHost, ADialogShowsOnceItsStartUpIsDoneAndAMenuCheckMakesACheckItem) {
+    static const PlatResources res = [] {
+        PlatResources r;
+        for (int id : {1, 2, 3}) r.Dialogs.push_back(DlgTemplate{id, nullptr, "T", "Helv", 8, 100, 50, {}});
+        r.Menus.push_back(MenuDef{"M", {{"&File", 0, 0, {{"Error", 111, 0, {}}, {"Menu", 112, 0, {}}}}}});
+        return r;
+    }();
+    std::string error;
+    ASSERT_TRUE(PlatSetResources(&res, error)) << error;
+    NotingBackend notes;
+    PlatSetDialogBackend(&notes);
+    PlatSetIdleHook([](bool) { PlatGetDialogBackend()->Idle(true); });
+    // Dialog 1 opens dialog 2 from its start-up, and dialog 3, which ends in
+    // its own start-up and is never shown.
+    DialogBox(nullptr, MAKEINTRESOURCE(1), nullptr, [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+        if (msg != WM_INITDIALOG) return FALSE;
+        DialogBox(nullptr, MAKEINTRESOURCE(2), nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
+        DialogBox(nullptr, MAKEINTRESOURCE(3), nullptr, [](HWND d, UINT m, WPARAM, LPARAM) -> INT_PTR {
+            if (m == WM_INITDIALOG) EndDialog(d, 0);
+            return FALSE;
+        });
+        return TRUE;
+    });
+    PlatSetIdleHook(nullptr);
+    PlatSetDialogBackend(nullptr);
+    EXPECT_EQ(notes.Notes, (std::vector<std::string>{"made 1", "made 2", "shown 2", "made 3", "shown 1"}));
+
+    HMENU menu = LoadMenu(nullptr, "M");
+    CheckMenuItem(menu, 111, MF_BYCOMMAND | MF_CHECKED);
+    for (const MenuObjItem* item : PlatMenuItems(menu)) {
+        MenuItemView v = PlatMenuItemView(item);
+        if (v.Id == 111 || v.Id == 112) EXPECT_EQ(v.Checkable, v.Id == 111) << v.Id;
+    }
+}

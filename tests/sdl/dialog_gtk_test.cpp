@@ -15,6 +15,7 @@
 
 #include "platform/dialog.h"
 #include "platform/dialog_internal.h"
+#include "platform/platfile.h"
 #include "platform/strres.h"
 #include "sdl/x11_helper.h"
 #include "setup/setup.h"
@@ -365,4 +366,74 @@ TEST(DialogGtk, OnlyTheModesTheScreenCanShowAreOffered) {
         return n;
     });
     EXPECT_EQ(faults, 0) << "a mode larger than the 640 x 480 screen passed the test";
+}
+
+namespace {
+std::string Record(const std::string& text, size_t size = 250) {
+    std::string r = text;
+    r.resize(size, '\0');
+    return r;
+}
+
+// Runs a side program on GTK under `script` at full speed, in the current
+// folder; its exit code.
+int RunOnGtk(const std::string& program, const std::string& script, const std::string& display) {
+    WriteFile("gtk.script", script);
+    pid_t pid = StartPaced(BinaryDir() + "/" + program, "gtk.script", display, 0);
+    return pid == 0 ? -1 : ExitCode(pid);
+}
+}  // namespace
+
+TEST(DialogGtk, BothProgramsEndToEnd) {
+#if !QUENOR_HAVE_GTK
+    GTEST_SKIP() << "built without GTK";
+#endif
+    XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << server.why();
+    TempDir dir;
+    // The editor: a table of three codes in two languages, searched,
+    // converted to 50-byte records and back, then deleted.
+    const std::string eng = dir.file("err1000.eng");
+    EXPECT_EQ(RunOnGtk("quenor_tables",
+                       "menu 210\nset 614 1000\npress 701\ndialog 201\n"
+                       "set 215 uno\nset 216 one\npress 701\npress 702\n"
+                       "set 215 due\nset 216 two\npress 701\npress 702\n"
+                       "set 215 tre\nset 216 three\npress 701\npress 702\nexpect 611 4\npress 703\n"
+                       "menu 211\npress 701\ndialog 202\nset 611 2\npress 701\nexpect 216 two\npress 703\n"
+                       "menu 40012\npress 1022\nfile " + eng + "\nset 1027 250\nset 1029 50\npress 1\n"
+                       "menu 40012\npress 1022\nfile " + eng + "\nset 1027 250\nset 1029 50\npress 1\nanswer ok\npress 2\n"
+                       "menu 40012\npress 1022\nfile " + eng + "\nset 1027 50\nset 1029 250\npress 1\nmenu 106\n",
+                       server.display()),
+              0);
+    EXPECT_EQ(ReadFile(dir.file("err1000.ita")), Record("uno") + Record("due") + Record("tre"));
+    EXPECT_EQ(ReadFile(eng), Record("one") + Record("two") + Record("three"));
+    EXPECT_EQ(ReadFile(dir.file("err1000.spa")), Record("") + Record("") + Record(""));
+    EXPECT_EQ(RunOnGtk("quenor_tables", "menu 40010\nset 614 1000\npress 701\ndialog 102\npress 1\nmenu 106\n",
+                       server.display()),
+              0);
+    EXPECT_FALSE(PlatFileExists(eng.c_str()));
+    EXPECT_EQ(ReadFile(dir.file("error.dat")), "");
+
+    // The launcher: install, then play from the game's folder.
+    ::setenv("QUENOR_REGISTRY", dir.file("registry").c_str(), 1);
+    ::setenv("QUENOR_WINDIR", dir.file("windows").c_str(), 1);
+    EXPECT_EQ(RunOnGtk("quenor_setup", "dialog 116\npress 5001\nanswer ok\n", server.display()), 0);
+    EXPECT_FALSE(ReadFile(dir.file("windows/kolt.ini")).empty());
+    WriteFile(dir.file("registry"),
+              "quenor registry 1\n"
+              "key HKEY_LOCAL_MACHINE\\SOFTWARE\\Brasswick\\Quenor Demo\\1.00.1\n"
+              "sz Path=/games/quenor\n"
+              "sz File=/nowhere/quenor\n"
+              "sz ChooseRes=0\n");
+    const std::string before = ReadFile(dir.file("registry"));
+    // Without the game's data here Play refuses and changes nothing.
+    EXPECT_EQ(RunOnGtk("quenor_setup", "dialog 117\npress 5001\nanswer ok\npress 5005\n", server.display()), 0);
+    EXPECT_EQ(ReadFile(dir.file("registry")), before);
+    ASSERT_EQ(std::system("mkdir -p data/sounds && touch data/sounds/sndscntb.slt"), 0);
+    EXPECT_EQ(RunOnGtk("quenor_setup", "dialog 117\npress 5001\n", server.display()), 0);
+    const std::string after = ReadFile(dir.file("registry"));
+    ::unsetenv("QUENOR_REGISTRY");
+    ::unsetenv("QUENOR_WINDIR");
+    EXPECT_NE(after.find("sz Path=" + dir.path() + "\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("sz Resolution=0\n"), std::string::npos) << after;
 }

@@ -388,3 +388,28 @@ TEST_F(Editor, AReadOnlyTableSetIsBrowsedAndWritingItIsRefused) {
     EXPECT_FALSE(PlatFileExists(File("err", 5000, 0).c_str()));
     EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000}));
 }
+
+TEST_F(Editor, PathsLongerThanTheBuffersAndMissingFolders) {
+    // Convert: a path the field cannot hold, and a table whose folder is missing.
+    const std::string longPath = "/" + std::string(300, 'd') + "/men2000.eng";
+    EXPECT_EQ(Run("menu 40012\nset 1025 " + longPath + "\nset 1027 250\nset 1029 50\npress 1\nanswer ok\n"
+                  "set 1025 /nowhere/men2000.eng\npress 1\nanswer ok\ndialog 103\npress 2\n"),
+              0);
+    EXPECT_TRUE(Logged("The path is longer than 259 characters."));
+    EXPECT_TRUE(Logged("/nowhere/men2000.eng: no file of this table exists."));
+    // Delete in a folder whose path is longer than the dialog's buffer: the
+    // table's own files go, nothing is looked for elsewhere.
+    std::string deep = dir_.path();
+    for (int i = 0; i < 6; ++i) deep += "/" + std::string(60, 'a' + i);
+    ASSERT_EQ(std::system(("mkdir -p '" + deep + "'").c_str()), 0);
+    ASSERT_EQ(::chdir(deep.c_str()), 0);
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        WriteFile(deep + "/err2000." + TableLanguageSuffix[l], Record("t"));
+    WriteFile(deep + "/error.dat", IndexBytes({2000}));
+    const int code = Run("menu 40010\nset 614 2000\npress 701\npress 1\nmenu 106\n");
+    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+    EXPECT_EQ(code, 0);
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        EXPECT_FALSE(PlatFileExists((deep + "/err2000." + TableLanguageSuffix[l]).c_str()));
+    EXPECT_EQ(ReadFile(deep + "/error.dat"), "");
+}
