@@ -62,7 +62,7 @@ void TimeBannerBind() {
 
 void TimeBannerLoad() {
     ModelLibSession session;
-    OverlayPointerAndAlphabet();
+    Menu3dPointerAndAlphabet();
     if (!TimeBannerLoaded) {
         TimeBannerLoaded = 1;
         TimeBannerModel = ModelLoad("Time_Ban.AGT");

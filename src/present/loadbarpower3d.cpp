@@ -70,7 +70,7 @@ void BindFrames() {
 
 void PowerBarLoad() {
     ModelLibSession session;
-    OverlayPointerAndAlphabet();
+    Menu3dPointerAndAlphabet();
     if (!PowerBarsLoaded) {
         PowerBarsLoaded = 1;
         gModel = ModelLoad("Power_Bars.AGT");
@@ -148,7 +148,7 @@ void PowerBarDraw() {
     } else {
         ++PowerBarLabelFrames;
     }
-    Text3DDrawBoxes(&PowerBarLabels, &OverlayText3D);
+    Text3DDrawBoxes(&PowerBarLabels, &Menu3dText);
 }
 
 void PowerBarDrawLabels() {

@@ -1,24 +1,104 @@
-// The layer the 3D screens and overlays share: the 3D pointer and its mouse
-// channel, the pressed-button value, and the reset that makes every 3D
-// screen load its scene again in a new 3D device.
+// The layer the 3D screens and overlays share: buttons found by frame name
+// that light, latch and click, the 3D pointer that picks them, the common
+// load and draw of a 3D screen, and the reset that makes every 3D screen
+// load its scene again in a new 3D device.
 #pragma once
 #include <cstdint>
 
+struct SceneFrame;
 struct TexAnimation;
+struct TextBox3D;
+struct Text3DInstances;
+struct Visual;
 
-// The mouse channel of the pointer, -1 none; its loaded flag.
+// A button's click kind (0 toggle, 1 momentary, 2 latch) and radio group.
+struct ButtonKind {
+    int32_t Kind;
+    int32_t Group;
+};
+// Whether a button has been picked, and whether it is on.
+struct ButtonState {
+    int32_t Clicked;
+    int32_t On;
+};
+// A button's state picture: two numbered pictures, off and on.
+struct ButtonPicture {
+    const char* Base;
+    int32_t Frames;
+};
+
+constexpr int32_t MAX_MENU3D_BUTTONS = 40;
+
+// The active button set: the buttons of the screen showing.
+extern Visual* Menu3dButtonVisuals[MAX_MENU3D_BUTTONS];
+extern TexAnimation* Menu3dButtonAnims[MAX_MENU3D_BUTTONS];
+extern int32_t Menu3dButtonCount;
+
+// The pointer: its mouse channel (-1 none), loaded flag and model; the mouse
+// button held in the previous frame; the last pick hit something, or a
+// button; held on empty space (the free camera drags then).
 extern int32_t PointerChannel;
 extern int32_t PointerLoaded;
+extern SceneFrame* PointerModel;
+extern int32_t PointerHeld, PointerHit, PointerOnButton, PointerFree;
+// A button whose run of its group is cleared at the next processing, -1 none.
+extern int32_t ButtonGroupRelease;
 // The button the pointer pressed on the screen showing, -1 none.
 extern int32_t Menu3dPressedButton;
 
-// This machine's mouse channel made ready for the menus; the channel count
-// when there is none.
-int32_t PointerChannelAcquire(int32_t machine);
+// A frame of that name below the scene's root, else among all loaded scenes
+// (screens share frame names such as "BackS0"); null when none has it.
+SceneFrame* Menu3dFindFrame(SceneFrame* scene, const char* name);
+// Finds the buttons below the scene's root (else anywhere) and makes them
+// pickable; a missing one is the fatal report "Can Not Find Button: ".
+void Menu3dFindButtons(int32_t count, const char* const* names, Visual** visuals, SceneFrame* scene = nullptr);
+void Menu3dFindStateFrames(int32_t count, const ButtonPicture* pictures, TexAnimation** anims, Visual* const* visuals);
+void Menu3dSetStateFrame(int32_t index, int32_t on);
+// The active button the last pick hit, or -1.
+int32_t Menu3dPickButton();
+// One frame of button logic for the active set; 1 when no button was picked.
+int32_t Menu3dProcessButtons(int32_t* results, ButtonState* states, const ButtonKind* kinds);
+
 void PointerLoad(int32_t channel);
+void PointerPlace();
+void PointerDraw();
+// This machine's mouse channel made ready for the menus (read mode 3); the
+// channel count when there is none. The release puts it back in game mode.
+int32_t PointerChannelAcquire(int32_t machine);
+void PointerChannelRelease(int32_t machine);
 // Clears the loaded flags of the pointer, the alphabet and every 3D screen
 // and overlay, so that the next viewer loads them in its own 3D device.
 void Menu3dResetAll();
+
+// A 3D screen as the layer loads and draws it: its model, buttons with their
+// pictures, caption builder and result entries.
+struct Menu3dScreen {
+    const char* Model;
+    int32_t Count;
+    const char* const* Names;
+    const ButtonPicture* Pictures;
+    int32_t Groups;  // result entries
+    void (*Captions)(SceneFrame* root);
+    TextBox3D* Boxes;
+    // Kept by the layer.
+    int32_t Loaded;
+    SceneFrame* Root;
+    Visual* Visuals[MAX_MENU3D_BUTTONS];
+    TexAnimation* Anims[MAX_MENU3D_BUTTONS];
+    int32_t* Results;
+};
+// Loads a screen (once per 3D device; its captions each time) and makes its
+// buttons the active set.
+void Menu3dScreenLoad(Menu3dScreen* screen);
+// Pointer, scene, captions and pointer model, then the end of the menu frame.
+void Menu3dScreenDraw(Menu3dScreen* screen);
+// The glyph instances every 3D screen and overlay writes with.
+extern Text3DInstances Menu3dText;
+// What every 3D screen and overlay does first: the pointer loaded (or only
+// its channel selected) and the 3D alphabet loaded with its instances.
+void Menu3dPointerAndAlphabet();
+// The click sounds played, by sound number (tests).
+extern int32_t Menu3dClicks[3];
 
 // The device signs the 3D screens share ("_csign", eight frames), made once
 // per match.

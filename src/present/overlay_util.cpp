@@ -1,15 +1,12 @@
 // What the match overlays share (see overlay_util.h).
 #include "present/overlay_util.h"
 
+#include <cstring>
+
 #include "engine/conv.h"
 #include "engine/fatal.h"
 #include "engine/texanim.h"
-#include "present/menu3d.h"
 #include "present/write_3d_util.h"
-
-#include <cstring>
-
-Text3DInstances OverlayText3D;
 
 ModelLibSession::ModelLibSession() : opened_(!ModelLibIsOpen()) {
     if (opened_) ModelLibOpen();
@@ -43,15 +40,6 @@ TexAnimation* OverlayInstance(TexAnimation* table, Visual* visual, int32_t frame
     TexAnimationAttach(t, visual);
     TexAnimationSetFrame(t, frame);
     return t;
-}
-
-void OverlayPointerAndAlphabet() {
-    if (!PointerLoaded) PointerLoad(PointerChannelAcquire(0));
-    else PointerChannelAcquire(0);
-    if (!Alphabet3DLoaded) {
-        LoadAlphabet3D();
-        Text3DInstantiate(&OverlayText3D);
-    }
 }
 
 void Box3DSetText(TextBox3D* boxes, int32_t i, const char* text) {

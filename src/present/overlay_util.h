@@ -31,12 +31,6 @@ struct TexAnimation;
 struct Visual;
 TexAnimation* OverlayInstance(TexAnimation* table, Visual* visual, int32_t frame);
 
-// The glyph-table instances the overlays' captions draw with.
-struct Text3DInstances;
-extern Text3DInstances OverlayText3D;
-// What every overlay and 3D screen does first: the pointer loaded (or only
-// its channel selected) and the 3D alphabet loaded with its instances.
-void OverlayPointerAndAlphabet();
 // Box i of a caption block takes a text, cut to the box's 30 characters.
 struct TextBox3D;
 void Box3DSetText(TextBox3D* boxes, int32_t i, const char* text);

@@ -31,7 +31,7 @@ void LoadingSliderStart() {
 
 void LoadingSliderLoad() {
     ModelLibSession session;
-    OverlayPointerAndAlphabet();
+    Menu3dPointerAndAlphabet();
     if (!SliderLoaded) {
         SliderLoaded = 1;
         SliderModel = ModelLoad("Loading.AGT");
@@ -60,7 +60,7 @@ void LoadingSliderSet(float fraction) {
     SceneMenuFrameBegin();
     SceneMenuClear();
     RenderExtraAdd(SliderModel);
-    Text3DDrawBoxes(&SliderCaption, &OverlayText3D);
+    Text3DDrawBoxes(&SliderCaption, &Menu3dText);
     SceneMenuFrameEnd();
     SceneMenuRender();
 }

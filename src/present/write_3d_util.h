@@ -39,6 +39,10 @@ extern char GlyphMapFile[GLYPH_MAP_ENTRIES];
 extern int32_t GlyphMapCount;
 extern int32_t Alphabet3DLoaded;
 
+// The letter models of the five fonts ("TChar01.AGT", "Char01.AGT" ...
+// "Char04.AGT"): one model per font draws every letter of that font.
+extern SceneFrame* LetterModels3D[TEXT3D_FONTS];
+
 // One glyph-table instance per letter model.
 struct Text3DInstances {
     TexAnimation* Inst[TEXT3D_FONTS];
@@ -54,7 +58,11 @@ int32_t Alphabet3DIndex(uint8_t c, const char* table);
 // Lays out the title and count rows of Box3DScreenKind from the frames of the
 // loaded scenes; more than 39 rows is fatal.
 void BuildBoxString3D(SceneFrame* scene, int32_t count);
+// Draws every box in use, each letter in its own pass.
 void Text3DDrawBoxes(const TextBox3D* boxes, const Text3DInstances* instances);
+// Where a text of n characters starts in a font for an alignment (0 left,
+// 1 centred, 2 right, other values the box's own x).
+float Text3DStartX(float x, int32_t font, int32_t align, int32_t n);
 
 // Back to nothing loaded (tests).
 void Text3DReset();

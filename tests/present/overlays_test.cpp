@@ -12,10 +12,10 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
-#include "agt/agtwrite.h"
 #include "engine/gint_fixture.h"
 #include "frontend/profile.h"
 #include "match/humanctl.h"
+#include "present/frames_model.h"
 #include "present/hud.h"
 #include "present/menu3d.h"
 #include "present/radar.h"
@@ -135,26 +135,10 @@ TEST_F(OverlayTest, RadarTurnsWithTheCameraMode) {
 
 TEST_F(OverlayTest, ARadarWithoutAMarkerFrameIsReportedByName) {
     // A radar model that lacks the seventh player's marker.
-    AgtWModel model;
-    for (const char* name : {"Player_1_1", "Player_1_2", "Player_1_3", "Player_1_4", "Player_2_1", "Player_2_2",
-                             "Player_2_4", "BallRadar"}) {
-        AgtWMesh mesh;
-        mesh.points = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
-        mesh.normals = {{0, -1, 0}};
-        AgtWPolygon p;
-        for (int32_t i : {0, 1, 2}) {
-            AgtWVertex v;
-            v.point = i;
-            p.vertices.push_back(v);
-        }
-        mesh.polygons.push_back(p);
-        model.meshes.push_back(mesh);
-        AgtWNode n;
-        n.name = name;
-        n.mesh = int(model.meshes.size()) - 1;
-        model.roots.push_back(n);
-    }
-    ASSERT_TRUE(AgtWriteFile(dir_.file("Radar.AGT").c_str(), model));
+    ASSERT_TRUE(WriteFramesModel(dir_.file("Radar.AGT"), {{"Player_1_1", 0, 0}, {"Player_1_2", 0, 0},
+                                                          {"Player_1_3", 0, 0}, {"Player_1_4", 0, 0},
+                                                          {"Player_2_1", 0, 0}, {"Player_2_2", 0, 0},
+                                                          {"Player_2_4", 0, 0}, {"BallRadar", 0, 0}}));
     std::snprintf(ModelsDir, sizeof ModelsDir, "%s/", dir_.path().c_str());
     SceneStart();
     const std::string log = Fatal([] { RadarLoad(); });

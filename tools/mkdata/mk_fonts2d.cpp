@@ -194,6 +194,11 @@ struct Caption {
 };
 const Caption kCaptions[] = {
     {1, "Exhibition"}, {3, "League"}, {4, "Cup"}, {5, "Practice"}, {18, "Credits"}, {87, "Main Menu"},
+    // The pause menu: its title, its rows and the quit row of each kind of
+    // competition.
+    {48, "Pause"}, {49, "Continue"}, {50, "Replay"}, {51, "Camera"}, {53, "Statistics"}, {54, "Controls"},
+    {55, "Sound"}, {56, "Save Replay"}, {57, "Quit Match"}, {58, "Quit Game"}, {104, "Quit League"},
+    {105, "Quit World Cup"}, {106, "Quit Cup Tour"},
     // The match overlays: the loading bar's caption and the power bars'
     // display modes of each side.
     {85, "Loading"}, {112, "Markers Off"}, {113, "Markers On"}, {114, "Names On"}, {115, "Markers Off"},

@@ -1,8 +1,8 @@
-// The match overlays: the radar, the score and clock banner, the loading bar,
-// the power bars and the banners the rules play (one plate per banner, each
-// shown by an animation of its own that every venue lists at the same
-// handles), with the 3D alphabet, the bar colours and the device signs they
-// are dressed in.
+// The match overlays and the 3D menus: the radar, the score and clock banner,
+// the loading bar, the power bars and the banners the rules play (one plate
+// per banner, each shown by an animation of its own that every venue lists
+// at the same handles); the 3D alphabet in its three colours with its letter
+// models, the pointer and the pause menu; the bar colours and device signs.
 //
 // Overlays are laid out in screen units: the game scales them by 0.00625, so
 // x runs from -160 (left edge) to 160 and y from -120 (bottom) to 120 at any
@@ -387,11 +387,94 @@ bool WriteBanners(const std::string& root) {
     return true;
 }
 
+// ------------------------------------------------------------------ the 3D menus
+
+// A glyph table of the 3D alphabet: frame n shows glyph n in a colour, its
+// opacity companion ("A" for the "_") letting the background through.
+bool WriteGlyphTable(const std::string& dir, const char* base, uint32_t colour) {
+    constexpr int kCell = 16;
+    for (int n = 0; n < 40; ++n) {
+        const uint8_t c = n == 0 ? 0 : uint8_t(kAlphabet[n - 1]);
+        const MkRgb ink = MkImage(kCell, kCell, [&](int x, int y) { return Ink(c, x, y, kCell, kCell) ? colour : 0u; });
+        const MkRgb opacity =
+            MkImage(kCell, kCell, [&](int x, int y) { return Ink(c, x, y, kCell, kCell) ? 0xFFFFFFu : 0u; });
+        char name[32];
+        std::snprintf(name, sizeof name, "_%s%02d.ppm", base, n + 1);
+        if (!Picture(dir, name, kCell, kCell, ink)) return false;
+        name[0] = 'A';
+        if (!Picture(dir, name, kCell, kCell, opacity)) return false;
+    }
+    return true;
+}
+
+// A letter model: one quad the size of its font's letters, dressed in the
+// first (blank) picture of its glyph table.
+bool WriteLetter(const std::string& models, const char* file, const char* table, float size) {
+    AgtWModel model;
+    const int t = Texture(model, table);
+    AgtWMesh quad;
+    ScreenRect(quad, -size / 2, -size / 2, size / 2, size / 2, 0, kWhite, t);
+    model.roots.push_back(Node(model, "Letter", quad));
+    return Save(models, file, model);
+}
+
+// The pointer: an arrow whose tip is its frame's origin.
+bool WritePointer(const std::string& models) {
+    AgtWModel model;
+    AgtWMesh arrow;
+    const Colour yellow{250, 236, 110};
+    ScreenRect(arrow, 0, -14, 3, 0, 0, yellow);
+    ScreenRect(arrow, 3, -10, 6, -2, 0, yellow);
+    ScreenRect(arrow, 6, -7, 9, -4, 0, yellow);
+    model.roots.push_back(Node(model, "MouseF", arrow));
+    return Save(models, "Pointer.AGT", model);
+}
+
+// The pause menu: the title and nine rows, each a bar whose picture lights
+// when the row is held; the captions stand on the frames.
+bool WritePauseMenu(const std::string& models) {
+    AgtWModel model;
+    const int slot = Texture(model, "_oslot01.ppm");
+    AgtWMesh title;
+    ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
+    model.roots.push_back(Node(model, "Title", title, 0, 92));
+    for (int k = 1; k <= 9; ++k) {
+        AgtWMesh row;
+        ScreenRect(row, -6, -7, 144, 7, 0, kWhite, slot);
+        char name[16];
+        std::snprintf(name, sizeof name, "Row_%02d", k);
+        model.roots.push_back(Node(model, name, row, -70, 70 - 18.0f * float(k - 1)));
+    }
+    return Save(models, "Menu_Pause.AGT", model);
+}
+
+bool WriteMenu3d(const std::string& root) {
+    const std::string models = root + "/data/models", textures = root + "/data/texture_3d";
+    // The row bars: dark, and lit while held; opaque companions, so that the
+    // letters over them sort with them.
+    for (int n = 0; n < 2; ++n) {
+        const MkRgb bar = MkImage(64, 16, [&](int x, int y) {
+            if (y == 0 || y == 15 || x == 0 || x == 63) return 0xC8C8D0u;
+            return n ? 0xD08020u : 0x202838u;
+        });
+        char name[32];
+        std::snprintf(name, sizeof name, "_oslot%02d.ppm", n + 1);
+        if (!Picture(textures, name, 64, 16, bar)) return false;
+        name[0] = 'A';
+        if (!Picture(textures, name, 64, 16, MkImage(64, 16, [](int, int) { return 0xFFFFFFu; }))) return false;
+    }
+    return WriteGlyphTable(textures, "obeta", 0xFFE040u) && WriteGlyphTable(textures, "ogam", 0x40E0FFu) &&
+           WriteLetter(models, "TChar01.AGT", "_oalfa01.ppm", 10) && WriteLetter(models, "Char01.AGT", "_oalfa01.ppm", 8) &&
+           WriteLetter(models, "Char02.AGT", "_obeta01.ppm", 6) && WriteLetter(models, "Char03.AGT", "_oalfa01.ppm", 8) &&
+           WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WritePauseMenu(models);
+}
+
 bool Write(const std::string& root) {
     const std::string models = root + "/data/models", textures = root + "/data/texture_3d";
     if (!MkDataMakeDirs(models) || !MkDataMakeDirs(textures)) return false;
     return WriteAlphabet(textures) && WriteSigns(textures) && WriteRadar(models) && WriteTimeBanner(models) &&
-           WriteLoading(models) && WritePowerBars(models) && WriteBannerPlates(root) && WriteBanners(root);
+           WriteLoading(models) && WritePowerBars(models) && WriteBannerPlates(root) && WriteBanners(root) &&
+           WriteMenu3d(root);
 }
 
 MkDataWriter reg("match overlays", Write);

@@ -1,0 +1,288 @@
+// The 3D menu layer: buttons found by frame name, their on and off
+// pictures, picking through the engine, the click kinds with their radio
+// groups and sounds, the 3D pointer, and the common load and draw of a 3D
+// screen.
+#include "present/menu3d.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/conv.h"
+#include "engine/convrender.h"
+#include "engine/fatal.h"
+#include "engine/gint.h"
+#include "engine/settings.h"
+#include "engine/texanim.h"
+#include "input/Totinput.h"
+#include "present/hud.h"
+#include "present/overlay_util.h"
+#include "present/pausemenu.h"
+#include "present/radar.h"
+#include "present/slider.h"
+#include "present/timebanner.h"
+#include "present/write_3d_util.h"
+#include "sound/sndobj.h"
+#include "sound/sndscene.h"
+
+Visual* Menu3dButtonVisuals[MAX_MENU3D_BUTTONS];
+TexAnimation* Menu3dButtonAnims[MAX_MENU3D_BUTTONS];
+int32_t Menu3dButtonCount = 0;
+int32_t PointerChannel = -1;
+int32_t PointerLoaded = 0;
+SceneFrame* PointerModel = nullptr;
+int32_t PointerHeld = 0, PointerHit = 0, PointerOnButton = 0, PointerFree = 0;
+int32_t ButtonGroupRelease = -1;
+int32_t Menu3dPressedButton = -1;
+Text3DInstances Menu3dText;
+int32_t Menu3dClicks[3] = {0, 0, 0};
+TexAnimation* DevSelSignAnim = nullptr;
+
+namespace {
+constexpr float kScale = 0.00625f;
+constexpr float kPointerDepth = 0.0099f;
+constexpr float kScreenDepth = 0.8181818f;
+constexpr uint8_t kMouseKind = 3;
+constexpr uint8_t kFirstButton = 1;
+int32_t gSignsLoaded = 0;
+
+SceneFrame* FindBelow(SceneFrame* f, const char* name) {
+    for (; f; f = f->NextSibling) {
+        if (f->Name && std::strcmp(f->Name, name) == 0) return f;
+        if (SceneFrame* below = FindBelow(f->FirstChild, name)) return below;
+    }
+    return nullptr;
+}
+
+// The click sounds: sound n of scene 2.
+void Click(uint32_t sound) {
+    if (sound < 3) ++Menu3dClicks[sound];
+    if (SndObject* s = SndScnGetSound(2, sound)) SndPlay(s, 0, nullptr, 100, 0);
+}
+
+// Switches off the buttons next to b that share its group, forward and back
+// to the first button of another group; b keeps its state.
+void ReleaseRun(int32_t b, ButtonState* states, const ButtonKind* kinds) {
+    const int32_t group = kinds[b].Group;
+    for (int32_t i = b + 1; i < Menu3dButtonCount && kinds[i].Group == group; ++i) states[i].On = 0;
+    for (int32_t i = b - 1; i >= 0 && kinds[i].Group == group; --i) states[i].On = 0;
+}
+
+bool MouseChannel(int32_t ch) { return ch >= 0 && ch < TotInputChannelCount() && vTotInpChn; }
+
+int32_t AcquireWithMode(int32_t machine, uint8_t mode) {
+    const int32_t n = TotInputChannelCount();
+    for (int32_t ch = 0; ch < n && vTotInpChn; ++ch) {
+        if (vTotInpChn[ch].MachineId != machine || vTotInpChn[ch].Kind != kMouseKind) continue;
+        TotInputEnable(ch, 1);
+        TotInputSetChannelMode(ch, mode);
+        return ch;
+    }
+    return n;
+}
+}  // namespace
+
+SceneFrame* Menu3dFindFrame(SceneFrame* scene, const char* name) {
+    if (!name) return nullptr;
+    if (scene)
+        if (SceneFrame* f = FindBelow(scene->FirstChild, name)) return f;
+    return FrameFind(name);
+}
+
+void Menu3dFindButtons(int32_t count, const char* const* names, Visual** visuals, SceneFrame* scene) {
+    for (int32_t i = 0; i < count; ++i) {
+        SceneFrame* f = Menu3dFindFrame(scene, names[i]);
+        if (!f || !f->FirstVisual) FatalError("BFr!=NULL", "menu3d", __LINE__, "Can Not Find Button: ", names[i]);
+        visuals[i] = f->FirstVisual;
+        VisualSetFlag8(visuals[i]);
+    }
+}
+
+void Menu3dFindStateFrames(int32_t count, const ButtonPicture* pictures, TexAnimation** anims, Visual* const* visuals) {
+    for (int32_t i = 0; i < count; ++i) {
+        anims[i] = TexAnimationFromFrames(pictures[i].Base, pictures[i].Frames);
+        TexAnimationAttach(anims[i], visuals[i]);
+    }
+}
+
+void Menu3dSetStateFrame(int32_t index, int32_t on) {
+    if (index < 0 || index >= Menu3dButtonCount) return;
+    TexAnimationSetFrame(Menu3dButtonAnims[index], on ? 1 : 0);
+}
+
+int32_t Menu3dPickButton() {
+    PointerHit = PointerOnButton = 0;
+    if (!PointerHeld) return -1;
+    Visual* hit = PickResultTake();
+    ButtonGroupRelease = -1;
+    if (!hit) return -1;
+    PointerHit = 1;
+    for (int32_t i = 0; i < Menu3dButtonCount; ++i)
+        if (Menu3dButtonVisuals[i] == hit) {
+            PointerOnButton = 1;
+            return i;
+        }
+    return -1;
+}
+
+int32_t Menu3dProcessButtons(int32_t* results, ButtonState* states, const ButtonKind* kinds) {
+    if (!results || !states || !kinds) return 1;
+    int32_t picked = -1;
+    if (ButtonGroupRelease >= 0) {
+        const int32_t b = ButtonGroupRelease;
+        ButtonGroupRelease = -1;
+        if (b < Menu3dButtonCount) ReleaseRun(b, states, kinds);
+        Click(1);
+    } else {
+        picked = Menu3dPickButton();
+    }
+    if (picked >= 0) {
+        ButtonState& s = states[picked];
+        bool changed = false;
+        if (kinds[picked].Kind == 0 && !s.Clicked) {
+            s.On = !s.On;
+            changed = true;
+        } else if (!s.On) {
+            s.On = 1;
+            changed = true;
+        }
+        s.Clicked = 1;
+        if (changed && s.On) {
+            ReleaseRun(picked, states, kinds);
+            Click(2);
+        } else if (changed) {
+            Click(1);
+        }
+    }
+    // Every group's entry, up to the highest group of the set.
+    int32_t lastGroup = -1;
+    for (int32_t i = 0; i < Menu3dButtonCount; ++i)
+        if (kinds[i].Group > lastGroup) lastGroup = kinds[i].Group;
+    for (int32_t g = 0; g <= lastGroup; ++g) results[g] = -1;
+    for (int32_t i = 0; i < Menu3dButtonCount; ++i) {
+        if (kinds[i].Kind == 1) states[i].On = i == picked;
+        Menu3dSetStateFrame(i, states[i].On);
+        if (states[i].On && kinds[i].Group >= 0) results[kinds[i].Group] = i;
+    }
+    return picked < 0 ? 1 : 0;
+}
+
+void PointerLoad(int32_t channel) {
+    if (PointerLoaded) return;
+    PointerChannel = -1;
+    // A channel outside the table (no mouse: the acquire answers the count)
+    // loads nothing.
+    if (!MouseChannel(channel) || vTotInpChn[channel].Kind != kMouseKind) return;
+    PointerChannel = channel;
+    PointerLoaded = 1;
+    PointerModel = ModelLoad("Pointer.AGT");
+    if (!PointerModel) return;
+    std::memset(PointerModel->Local, 0, sizeof PointerModel->Local);
+    PointerModel->Local[0][0] = PointerModel->Local[1][1] = kScale;
+    PointerModel->Local[3][2] = kPointerDepth;
+    PointerModel->Local[3][3] = 1.0f;
+    FrameSetOnScreen(PointerModel, 0);
+}
+
+void PointerPlace() {
+    PickRequestCancel();
+    if (!PointerLoaded || !PointerModel || !MouseChannel(PointerChannel) || !TotInputCurrent) return;
+    const TotInputData& m = TotInputCurrent[PointerChannel];
+    const float w = float(ScreenWidth > 0 ? ScreenWidth : 640), h = float(ScreenHeight > 0 ? ScreenHeight : 480);
+    // Both divided by the width, so that the pointer keeps its shape.
+    PointerModel->Local[3][0] = 2.0f * float(m.X) / w - 1.0f;
+    PointerModel->Local[3][1] = -(2.0f * float(m.Y) - h) / w;
+    PointerFree = PointerHeld && !PointerHit;
+    if (m.Action & kFirstButton) {
+        if (PointerOnButton || !PointerHeld) PickRequest(m.X, m.Y);
+        PointerHeld = 1;
+    } else {
+        PointerHeld = 0;
+    }
+}
+
+void PointerDraw() {
+    if (PointerLoaded && PointerModel) RenderExtraAdd(PointerModel);
+}
+
+int32_t PointerChannelAcquire(int32_t machine) { return AcquireWithMode(machine, INPUT_MODE_MENU); }
+
+void PointerChannelRelease(int32_t machine) { AcquireWithMode(machine, INPUT_MODE_GAME); }
+
+void Menu3dPointerAndAlphabet() {
+    if (!PointerLoaded) PointerLoad(PointerChannelAcquire(0));
+    else PointerChannelAcquire(0);
+    if (!Alphabet3DLoaded) {
+        LoadAlphabet3D();
+        Text3DInstantiate(&Menu3dText);
+    }
+}
+
+void Menu3dScreenLoad(Menu3dScreen* s) {
+    if (!s) return;
+    ModelLibSession session;
+    Menu3dPointerAndAlphabet();
+    if (!s->Loaded) {
+        s->Loaded = 1;
+        s->Root = ModelLoad(s->Model);
+        if (!s->Root) FatalError("Menu3DFrame!=NULL", "menu3d", __LINE__, "Can not load 3d screen:", s->Model);
+        if (s->Captions) s->Captions(s->Root);
+        FrameSetOnScreen(s->Root, 0);
+        Menu3dFindButtons(s->Count, s->Names, s->Visuals, s->Root);
+        Menu3dFindStateFrames(s->Count, s->Pictures, s->Anims, s->Visuals);
+    } else if (s->Captions) {
+        s->Captions(s->Root);
+    }
+    std::memset(s->Root->Local, 0, sizeof s->Root->Local);
+    s->Root->Local[0][0] = s->Root->Local[1][1] = s->Root->Local[2][2] = kScale;
+    s->Root->Local[3][2] = kScreenDepth;
+    s->Root->Local[3][3] = 1.0f;
+    ButtonGroupRelease = -1;
+    PointerFree = PointerHeld = 0;
+    Menu3dButtonCount = s->Count;
+    for (int32_t i = 0; i < s->Count; ++i) {
+        Menu3dButtonVisuals[i] = s->Visuals[i];
+        Menu3dButtonAnims[i] = s->Anims[i];
+    }
+    if (s->Results)
+        for (int32_t g = 0; g < s->Groups; ++g) s->Results[g] = -1;
+}
+
+void Menu3dScreenDraw(Menu3dScreen* s) {
+    if (!s || !s->Root) return;
+    PointerPlace();
+    RenderExtraAdd(s->Root);
+    Text3DDrawBoxes(s->Boxes, &Menu3dText);
+    PointerDraw();
+    SceneMenuFrameEnd();
+}
+
+void DevSelLoadIcons() {
+    if (gSignsLoaded && DevSelSignAnim) return;
+    gSignsLoaded = 1;
+    DevSelSignAnim = TexAnimationFromFrames("_csign", 8);
+}
+
+void Menu3dResetAll() {
+    PointerLoaded = 0;
+    Alphabet3DLoaded = 0;
+    Menu3dButtonCount = 0;
+    gSignsLoaded = 0;
+    HudBarsLoaded = 0;
+    RadarLoaded = 0;
+    TimeBannerLoaded = 0;
+    SliderLoaded = 0;
+    PowerBarsLoaded = 0;
+    PauseMenuScreen.Loaded = 0;
+}
+
+void Menu3dReset() {
+    Menu3dResetAll();
+    Text3DReset();
+    PointerChannel = -1;
+    PointerModel = nullptr;
+    PointerHeld = PointerHit = PointerOnButton = PointerFree = 0;
+    ButtonGroupRelease = -1;
+    Menu3dPressedButton = -1;
+    DevSelSignAnim = nullptr;
+    for (int32_t i = 0; i < MAX_MENU3D_BUTTONS; ++i) Menu3dButtonVisuals[i] = nullptr, Menu3dButtonAnims[i] = nullptr;
+}

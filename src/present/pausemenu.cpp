@@ -1,0 +1,102 @@
+// The pause menu: its scene, captions from the menu texts, item flags and
+// drawing; what each item does is the match viewer's. And the blink timer.
+#include "present/pausemenu.h"
+
+#include <cstring>
+
+#include "frontend/options.h"
+#include "ui2d/menu_util.h"
+
+int32_t PauseMenuItems[PAUSE_MENU_ITEMS];
+int32_t PauseMenuResults[1] = {-1};
+ButtonState PauseMenuStates[PAUSE_MENU_ITEMS];
+TextBox3D PauseMenuText;
+BlinkTimerState BlinkTimer;
+
+namespace {
+const char* const kRows[PAUSE_MENU_ITEMS] = {"Row_01", "Row_02", "Row_03", "Row_04", "Row_05",
+                                              "Row_06", "Row_07", "Row_08", "Row_09"};
+constexpr ButtonPicture kSlot = {"_oslot", 2};
+constexpr ButtonPicture kPictures[PAUSE_MENU_ITEMS] = {kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot};
+constexpr ButtonKind kMomentary = {1, 0};
+constexpr ButtonKind kKinds[PAUSE_MENU_ITEMS] = {kMomentary, kMomentary, kMomentary, kMomentary, kMomentary,
+                                                 kMomentary, kMomentary, kMomentary, kMomentary};
+constexpr int32_t kPauseLayout = 0;
+// Game modes whose quit row names the competition.
+constexpr int32_t kWorldCup = 2, kLeague = 3, kCupTour = 4;
+
+void Caption(int32_t box, int32_t item, int32_t align) {
+    char text[MENU_TEXT_BYTES];
+    MenuText(item, 1000, text);
+    std::strncpy(PauseMenuText.Text[box], text, BOX3D_TEXT_BYTES - 1);
+    PauseMenuText.Text[box][BOX3D_TEXT_BYTES - 1] = '\0';
+    PauseMenuText.Align[box] = align;
+}
+
+void Captions(SceneFrame* root) {
+    std::memset(&PauseMenuText, 0, sizeof PauseMenuText);
+    Caption(0, 48, 1);
+    const int32_t rows[7] = {49, 50, 51, 53, 54, 55, 56};
+    for (int32_t i = 0; i < 7; ++i) Caption(i + 1, rows[i], 0);
+    Caption(8, GameMode == kWorldCup ? 105 : GameMode == kLeague ? 104 : GameMode == kCupTour ? 106 : 57, 0);
+    Caption(9, 58, 0);
+    PauseMenuText.Count = PAUSE_MENU_ITEMS + 1;
+    Box3DScreenKind = kPauseLayout;
+    BuildBoxString3D(root, PAUSE_MENU_ITEMS);
+    // Resuming (item 0) waits until the viewer allows it.
+    PauseMenuItems[0] = 0;
+    for (int32_t i = 1; i < PAUSE_MENU_ITEMS; ++i) PauseMenuItems[i] = 1;
+}
+}  // namespace
+
+Menu3dScreen PauseMenuScreen = {"Menu_Pause.AGT", PAUSE_MENU_ITEMS, kRows, kPictures, 1, Captions, &PauseMenuText,
+                                0, nullptr, {}, {}, PauseMenuResults};
+
+void PauseMenuBuild() {
+    Menu3dScreenLoad(&PauseMenuScreen);
+    std::memset(PauseMenuStates, 0, sizeof PauseMenuStates);
+}
+
+void PauseMenuSetItem(int32_t index, int32_t value) {
+    if (index < 0 || index >= PAUSE_MENU_ITEMS) return;
+    PauseMenuItems[index] = value;
+}
+
+int32_t PauseMenuItemEnabled() {
+    const int32_t row = PauseMenuResults[0];
+    return row >= 0 && row < PAUSE_MENU_ITEMS && PauseMenuItems[row] ? 1 : 0;
+}
+
+int32_t PauseMenuDraw() {
+    Menu3dScreenDraw(&PauseMenuScreen);
+    return Menu3dProcessButtons(PauseMenuResults, PauseMenuStates, kKinds);
+}
+
+void BlinkStart(int32_t on, int32_t off) { BlinkTimer = {on, off, 1, 0}; }
+
+int32_t BlinkStep() {
+    BlinkTimerState& b = BlinkTimer;
+    ++b.Counter;
+    if (b.Phase) {
+        if (b.Counter > b.On) b.Counter = 0, b.Phase = 0;
+        return 1;
+    }
+    if (b.Counter > b.Off) {
+        b.Counter = 0;
+        b.Phase = 1;
+        return 1;
+    }
+    return 0;
+}
+
+void BlinkStop() { BlinkTimer = {0, 0, 0, 0}; }
+
+void PauseMenuReset() {
+    std::memset(PauseMenuItems, 0, sizeof PauseMenuItems);
+    std::memset(PauseMenuStates, 0, sizeof PauseMenuStates);
+    std::memset(&PauseMenuText, 0, sizeof PauseMenuText);
+    PauseMenuResults[0] = -1;
+    PauseMenuScreen.Loaded = 0;
+    PauseMenuScreen.Root = nullptr;
+    BlinkStop();
+}
