@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include <hwy/targets.h>
+
 #include "platform/raster.h"
 #include "platform/raster_internal.h"
 
@@ -71,8 +73,15 @@ void BM_RasterScene(benchmark::State& state) {
     st.Bilinear = state.range(1) != 0;
     st.ZFunc = RASTER_CMP_LESS;
     st.Cull = RASTER_CULL_CCW;
-    // 1: the portable loops; 2: the vector loops at eight lanes only.
-    const bool portable = state.range(3) == 1, narrow = state.range(3) == 2;
+    // 1: the portable loops; 2: the vector loops pinned to AVX2; 3, 4: the
+    // old sixteen- and eight-lane loops.
+    const int loops = static_cast<int>(state.range(3));
+    const bool portable = loops == 1, narrow = loops == 2;
+    if (narrow && !raster_internal::PinVectorTarget(HWY_AVX2)) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    raster_internal::SetOldVectorLoops(loops >= 3 ? loops - 2 : 0);
     // Mixed: every other quad of the near layer is blended (as the game
     // blends, with its alpha test) and the others are colour-keyed.
     const bool mixed = state.range(4) != 0;
@@ -92,7 +101,6 @@ void BM_RasterScene(benchmark::State& state) {
         for (size_t i = s.tris.size() / 2; i < s.tris.size(); i += 12)
             for (size_t k = i; k < i + 6; ++k) s.tris[k].Colour = (s.tris[k].Colour & 0xFFFFFF) | 0xC0000000u;
     RasterSetVectorSpans(!portable);
-    raster_internal::SetWideSpans(!narrow);
     RasterSink* sink = RasterGetSink();
     const size_t n = s.tris.size() / 3;
     for (auto _ : state) {
@@ -108,9 +116,10 @@ void BM_RasterScene(benchmark::State& state) {
     state.counters["tri_per_s"] =
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
     RasterSetVectorSpans(true);
-    raster_internal::SetWideSpans(true);
+    raster_internal::PinVectorTarget(0);
+    raster_internal::SetOldVectorLoops(0);
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + (st.Bilinear ? " bilinear" : " nearest") +
-                   (portable ? " portable" : "") + (narrow ? " eight lanes" : "") + (mixed ? " half blended or keyed" : ""));
+                   (portable ? " portable" : "") + (narrow ? " AVX2" : "") + (loops == 3 ? " old wide" : loops == 4 ? " old eight" : "") + (mixed ? " half blended or keyed" : ""));
 }
 
 }  // namespace
@@ -132,5 +141,12 @@ BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 1, 0})->Args({640, 1, 0, 1, 0})->Uni
 BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 2, 0})->Args({640, 1, 0, 2, 0})->Unit(benchmark::kMillisecond);
 // Blending and keying, against the opaque scene above.
 BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 0, 1})->Args({640, 1, 0, 0, 1})->Unit(benchmark::kMillisecond);
+// Transitional: every case above on the old loops and on the AVX2 target.
+BENCHMARK(BM_RasterScene)
+    ->ArgsProduct({{640}, {0, 1}, {0}, {2, 3, 4}, {0, 1}})
+    ->Args({1024, 0, 0, 3, 0})->Args({1024, 1, 0, 3, 0})->Args({640, 0, 2, 3, 0})->Args({640, 1, 2, 3, 0})
+    ->Args({1024, 0, 0, 2, 0})->Args({1024, 1, 0, 2, 0})->Args({640, 0, 2, 2, 0})->Args({640, 1, 2, 2, 0})
+    ->Args({1024, 0, 0, 4, 0})->Args({1024, 1, 0, 4, 0})->Args({640, 0, 2, 4, 0})->Args({640, 1, 2, 4, 0})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

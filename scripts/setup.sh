@@ -22,6 +22,7 @@ if [ "${1:-}" = fuzz ]; then
   compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
     need+=(libclang-rt-14-dev)
 fi
+pkg-config --exists libhwy 2>/dev/null || need+=(libhwy-dev pkg-config)  # the rasterizer's vector loops
 # Films are decoded and the default films written with FFmpeg's libraries.
 pkg-config --exists libavformat libavcodec libswscale libavutil 2>/dev/null ||
   need+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev pkg-config)

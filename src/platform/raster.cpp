@@ -546,14 +546,19 @@ SpanFn PickSpan(bool bilinear, bool t565, bool fast, int zm) {
 
 bool gVectorSpans = true;
 bool gWideSpans = true;
+int gOldLoops = 0;
 
 // The vector loops where they take the case, else the portable span loop.
 SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, bool general, int zm, RowsFn* rows) {
     *rows = nullptr;
-    if (fast && gVectorSpans && gWideSpans) *rows = ChooseWideRows(tk, bilinear, t565, zm);
+    if (gOldLoops == 0) {
+        if ((fast || general) && gVectorSpans) *rows = ChooseVectorRows(tk, bilinear, t565, zm, general);
+    } else {
+    if (fast && gVectorSpans && gOldLoops == 1) *rows = ChooseWideRows(tk, bilinear, t565, zm);
     if (fast && gVectorSpans && !*rows) *rows = ChooseVectorRows(tk, bilinear, t565, zm);
-    if (general && gVectorSpans && gWideSpans) *rows = ChooseWideRowsGeneral(tk, bilinear, t565, zm);
+    if (general && gVectorSpans && gOldLoops == 1) *rows = ChooseWideRowsGeneral(tk, bilinear, t565, zm);
     if (general && gVectorSpans && !*rows) *rows = ChooseVectorRowsGeneral(tk, bilinear, t565, zm);
+    }
     if (*rows) return nullptr;
     switch (tk) {
         case TK_565: return PickSpan<TK_565>(bilinear, t565, fast, zm);
@@ -570,12 +575,13 @@ SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, bool general, int
 // choice is kept rather than walked through the tables again. Either the
 // span loop or the vector loops (rows) come back, the other null.
 SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, bool general, int zm, RowsFn* rows) {
-    static int lastKey = -1;
+    static int lastKey = -1, lastEpoch = -1;
     static SpanFn lastFn = nullptr;
     static RowsFn lastRows = nullptr;
     const int key =
-        (tk & 15) | bilinear << 4 | t565 << 5 | fast << 6 | (zm & 3) << 7 | gVectorSpans << 9 | general << 10 | gWideSpans << 11;
-    if (key != lastKey) {
+        (tk & 15) | bilinear << 4 | t565 << 5 | fast << 6 | (zm & 3) << 7 | gVectorSpans << 9 | general << 10 | gOldLoops << 11;
+    if (key != lastKey || VectorEpoch() != lastEpoch) {
+        lastEpoch = VectorEpoch();
         lastFn = PickSpanFn(tk, bilinear, t565, fast, general, zm, &lastRows);
         lastKey = key;
     }
@@ -939,6 +945,7 @@ RasterSink* RasterGetSink() { return gSink ? gSink : &gSoftware; }
 void RasterSetSink(RasterSink* sink) { gSink = sink; }
 void RasterSetVectorSpans(bool on) { gVectorSpans = on; }
 void raster_internal::SetWideSpans(bool on) { gWideSpans = on; }
+void raster_internal::SetOldVectorLoops(int mode) { gOldLoops = mode; }
 
 void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
                         const RasterVertex& b, const RasterVertex& c) {

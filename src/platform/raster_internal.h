@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/raster.h"
 
@@ -82,7 +83,7 @@ struct Ctx {
 
 // Screen-door pattern for stippled alpha: a pixel is drawn when its alpha
 // exceeds the threshold at its place in a 4x4 ordered-dither matrix.
-inline constexpr uint8_t kStipple[4][4] = {
+alignas(16) inline constexpr uint8_t kStipple[4][4] = {
     {8, 136, 40, 168}, {200, 72, 232, 104}, {56, 184, 24, 152}, {248, 120, 216, 88}};
 
 // Texel access shared by the span loops.
@@ -167,5 +168,23 @@ RowsFn ChooseWideRows(int texKind, bool bilinear, bool t565, int zm);
 RowsFn ChooseWideRowsGeneral(int texKind, bool bilinear, bool t565, int zm);
 // false keeps the vector loops at eight lanes (tests compare the two).
 void SetWideSpans(bool on);
+
+// The vector loops, one source compiled for every instruction set the
+// vector library offers here, for the common opaque case (general false) or
+// the cases of ChooseVectorRowsGeneral; null where the processor has none of
+// them or the case has no vector loop.
+RowsFn ChooseVectorRows(int texKind, bool bilinear, bool t565, int zm, bool general);
+// The instruction sets (the vector library's target bits) this processor
+// has vector loops for, best first.
+const std::vector<int64_t>& VectorTargets();
+// Pins the vector loops to one of VectorTargets(), or with 0 lets the best
+// serve again; false (and no change) for a target not on the list.
+bool PinVectorTarget(int64_t target);
+// The instruction set the vector loops take now.
+int64_t VectorTarget();
+// Changes with every pin, so that a kept choice of loops is made again.
+int VectorEpoch();
+// Transitional: 0 the new loops, 1 the old widest, 2 the old eight-lane.
+void SetOldVectorLoops(int mode);
 
 }  // namespace raster_internal

@@ -2,9 +2,11 @@
 // pixels, never whole-image comparisons.
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include "platform/prand.h"
 #include "platform/raster.h"
@@ -64,18 +66,35 @@ struct Texture16 {
     }
 };
 
-// Every case runs with the vector span loops (where the processor has them)
-// and with the portable ones.
-class Raster : public testing::TestWithParam<bool> {
+// Every case runs with the portable span loops and with the vector loops on
+// every instruction set the processor has (0 stands for the portable loops).
+class Raster : public testing::TestWithParam<int64_t> {
 protected:
-    void SetUp() override { RasterSetVectorSpans(GetParam()); }
-    void TearDown() override { RasterSetVectorSpans(true); }
+    void SetUp() override {
+        RasterSetVectorSpans(GetParam() != 0);
+        if (GetParam() != 0) {
+            ASSERT_TRUE(raster_internal::PinVectorTarget(GetParam()));
+            ASSERT_EQ(raster_internal::VectorTarget(), GetParam());
+        }
+    }
+    void TearDown() override {
+        RasterSetVectorSpans(true);
+        raster_internal::PinVectorTarget(0);
+    }
 };
+
+std::vector<int64_t> SpanLoops() {
+    std::vector<int64_t> all = {0};
+    for (int64_t t : raster_internal::VectorTargets()) all.push_back(t);
+    return all;
+}
+
+std::string SpanLoopsName(int64_t target) { return target ? hwy::TargetName(target) : "Portable"; }
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Spans, Raster, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Vector" : "Portable"; });
+INSTANTIATE_TEST_SUITE_P(Spans, Raster, testing::ValuesIn(SpanLoops()),
+                         [](const testing::TestParamInfo<int64_t>& i) { return SpanLoopsName(i.param); });
 
 TEST_P(Raster, LitTexturedTrianglePerspectiveCorrect) {
     // A 2x1 texture, red then blue, across a quad whose right side is four
@@ -607,8 +626,10 @@ TEST_P(Raster, SinkCanBeReplaced) {
 
 TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
     // Random triangles in every state the vector loops take (opaque, and
-    // keyed, alpha-tested, stippled or blended in turn), drawn both ways. The vector loops divide by Rhw at every pixel and step in
-    // floating point, so a pixel may pick the neighbouring texel or land one
+    // keyed, alpha-tested, stippled or blended in turn), drawn by the
+    // portable loops and by the vector loops on every instruction set the
+    // processor has. The vector loops divide by Rhw at every pixel and step
+    // in floating point, so a pixel may pick the neighbouring texel or land one
     // step of depth or colour apart; anything more than a sprinkling of such
     // pixels is a fault. The surfaces are allocated to their exact sizes,
     // with row widths that are no multiple of eight and a z-buffer narrower
@@ -669,43 +690,50 @@ TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
                         tris.push_back({frand(-20, W + 20), frand(-10, H + 10), frand(0, 1), frand(0.85f, 1),
                                         colour, 0, frand(-2, 2), frand(-2, 2)});
                     }
-                    // Passes: the widest vector loops, the portable loops, the
-                    // eight-lane vector loops.
-                    std::vector<uint16_t> px[3], zb[3];
-                    for (int pass = 0; pass < 3; ++pass) {
+                    // Pass 0 the portable loops, then each instruction set.
+                    const std::vector<int64_t> loops = SpanLoops();
+                    std::vector<std::vector<uint16_t>> px(loops.size()), zb(loops.size());
+                    for (size_t pass = 0; pass < loops.size(); ++pass) {
                         px[pass].assign(W * H, kBack);
                         zb[pass].assign(ZW * ZH, 0xFFFF);
                         RasterSurface colour = {px[pass].data(), W * 2, W, H, fmt};
                         RasterSurface z = {zb[pass].data(), ZW * 2, ZW, ZH, RASTER_FMT_Z16};
                         const RasterTarget target = {&colour, &z, -3, 1, 250, H - 1};
-                        RasterSetVectorSpans(pass != 1);
-                        raster_internal::SetWideSpans(pass == 0);
+                        RasterSetVectorSpans(pass != 0);
+                        if (pass != 0) ASSERT_TRUE(raster_internal::PinVectorTarget(loops[pass]));
                         for (size_t i = 0; i < tris.size(); i += 3) RasterDrawTriangle(target, st, tris[i], tris[i + 1], tris[i + 2]);
                         RasterSetVectorSpans(true);
-                        raster_internal::SetWideSpans(true);
+                        raster_internal::PinVectorTarget(0);
                     }
                     SCOPED_TRACE(testing::Message() << "texture " << tex << " bilinear " << bilinear << " wrap " << wrap
                                                     << " z " << zmode << " state " << extra << " combination " << combo);
-                    int drawn = 0, apart = 0;
-                    for (int y = 0; y < H; ++y)
-                        for (int x = 0; x < W; ++x) {
-                            const uint16_t a = px[0][y * W + x], b = px[1][y * W + x];
-                            if (x >= (zmode ? ZW : W) || y == 0 || y >= H - 1) {
-                                ASSERT_EQ(a, kBack) << x << "," << y;  // outside the clip and the z-buffer
-                                continue;
+                    const int gBits = fmt == RASTER_FMT_RGB565 ? 6 : 5;
+                    for (size_t pass = 1; pass < loops.size(); ++pass) {
+                        SCOPED_TRACE(SpanLoopsName(loops[pass]));
+                        int drawn = 0, apart = 0;
+                        for (int y = 0; y < H; ++y)
+                            for (int x = 0; x < W; ++x) {
+                                const uint16_t a = px[pass][y * W + x], b = px[0][y * W + x];
+                                if (x >= (zmode ? ZW : W) || y == 0 || y >= H - 1) {
+                                    ASSERT_EQ(a, kBack) << x << "," << y;  // outside the clip and the z-buffer
+                                    continue;
+                                }
+                                drawn += b != kBack;
+                                const int dz = std::abs(zb[pass][y * ZW + x] - zb[0][y * ZW + x]);
+                                const int dr = std::abs((a >> (5 + gBits)) - (b >> (5 + gBits)));
+                                const int dg = std::abs(((a >> 5) & ((1 << gBits) - 1)) - ((b >> 5) & ((1 << gBits) - 1)));
+                                const int db = std::abs((a & 31) - (b & 31));
+                                apart += dz > 1 || dr > 1 || dg > 1 || db > 1;
                             }
-                            drawn += b != kBack;
-                            const int dz = std::abs(zb[0][y * ZW + x] - zb[1][y * ZW + x]);
-                            const int gBits = fmt == RASTER_FMT_RGB565 ? 6 : 5;
-                            const int dr = std::abs((a >> (5 + gBits)) - (b >> (5 + gBits)));
-                            const int dg = std::abs(((a >> 5) & ((1 << gBits) - 1)) - ((b >> 5) & ((1 << gBits) - 1)));
-                            const int db = std::abs((a & 31) - (b & 31));
-                            apart += dz > 1 || dr > 1 || dg > 1 || db > 1;
+                        EXPECT_GT(drawn, W * H / 4);
+                        EXPECT_LE(apart, drawn / 50);
+                        // The instruction sets with a fused multiply-add work
+                        // every lane alike, whatever their width.
+                        const auto fused = [](int64_t t) { return t == HWY_AVX3_DL || t == HWY_AVX3 || t == HWY_AVX2; };
+                        if (pass > 1 && fused(loops[1]) && fused(loops[pass])) {
+                            EXPECT_EQ(px[pass], px[1]);
+                            EXPECT_EQ(zb[pass], zb[1]);
                         }
-                    // Both widths of vector loop work every lane alike.
-                    EXPECT_EQ(px[0], px[2]);
-                    EXPECT_EQ(zb[0], zb[2]);
-                    EXPECT_GT(drawn, W * H / 4);
-                    EXPECT_LE(apart, drawn / 50);
+                    }
                 }
 }
