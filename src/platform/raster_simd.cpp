@@ -101,6 +101,14 @@ HWY_INLINE VI Srl(VI v) {
 
 HWY_INLINE VI Imm(int32_t v) { return hn::Set(DI(), v); }
 
+// The W-bit field at bit P of each lane, by two shifts: no mask constant to
+// build or hold in a register.
+template <int P, int W>
+HWY_INLINE VI Field(VI v) {
+    if constexpr (32 - W - P > 0) v = hn::ShiftLeft<32 - W - P>(v);
+    return Srl<32 - W>(v);
+}
+
 // Products whose factors and results fit 16 bits: the 16-bit multiply
 // does, and costs less than the 32-bit one.
 HWY_INLINE VI Mul16(VI a, VI b) {
@@ -174,15 +182,19 @@ HWY_INLINE void TexPos(const Ctx& c, const Planes& pl, VF fx, VF fy, VF& u, VF& 
 // 16-bit texels at each lane's place. With gather set (the texture's
 // offsets fit 32 bits, its rows start on four-byte boundaries and hold an
 // even number of texels) the aligned four bytes around a texel never leave
-// its row: one gather reads them all.
+// its row: one gather reads them all. CLEAN false leaves the lanes' upper
+// halves as they come, for callers that mask each field anyway.
+template <bool CLEAN = true>
 HWY_INLINE VI Fetch16(const uint8_t* bits, ptrdiff_t pitch, bool gather, VI iu, VI iv) {
     const DI di;
     if (gather) {
+        // off is even: its second bit picks the half of the aligned word.
         const VI off = hn::Add(hn::Mul(iv, Imm(static_cast<int32_t>(pitch))), hn::Add(iu, iu));
-        const VI words = hn::GatherOffset(di, reinterpret_cast<const int32_t*>(bits), hn::AndNot(Imm(3), off));
-        const VI shift = hn::ShiftLeft<3>(hn::And(off, Imm(2)));
+        const VI words = hn::GatherOffset(di, reinterpret_cast<const int32_t*>(bits), hn::ShiftLeft<2>(Srl<2>(off)));
+        const VI shift = Srl<27>(hn::ShiftLeft<30>(off));  // 16 or 0
         const DU du;
-        return hn::And(hn::BitCast(di, hn::Shr(hn::BitCast(du, words), hn::BitCast(du, shift))), Imm(0xFFFF));
+        const VI t = hn::BitCast(di, hn::Shr(hn::BitCast(du, words), hn::BitCast(du, shift)));
+        return CLEAN ? hn::And(t, Imm(0xFFFF)) : t;
     }
     HWY_ALIGN int32_t u[kMaxLanes], v[kMaxLanes], t[kMaxLanes];
     hn::Store(iu, di, u);
@@ -287,24 +299,25 @@ HWY_INLINE VI Lerp32V(VI a, VI b, VI f) {
 // Red, green and blue of ARGB lanes at the target's precision (green at 6
 // bits).
 HWY_INLINE void UnpackArgb(VI t, VI& r5, VI& g6, VI& b5) {
-    r5 = hn::And(Srl<19>(t), Imm(31));
-    g6 = hn::And(Srl<10>(t), Imm(63));
-    b5 = hn::And(Srl<3>(t), Imm(31));
+    r5 = Field<19, 5>(t);
+    g6 = Field<10, 6>(t);
+    b5 = Field<3, 5>(t);
 }
 
 // A 16-bit texel (or one filtered in the 16-bit layout, fields spread
-// apart: g at 21) at the target's precision.
+// apart: green at 21) at the target's precision; bits above the fields may
+// hold anything.
 template <int TK, int GSHIFT>
 HWY_INLINE void UnpackDirect(VI t, VI& r5, VI& g6, VI& b5) {
     if constexpr (TK == TK_565) {
-        r5 = hn::And(Srl<11>(t), Imm(31));
-        g6 = hn::And(Srl<GSHIFT>(t), Imm(63));
+        r5 = Field<11, 5>(t);
+        g6 = Field<GSHIFT, 6>(t);
     } else {  // 5-5-5 with or without its alpha bit
-        r5 = hn::And(Srl<10>(t), Imm(31));
-        const VI g5 = hn::And(Srl<GSHIFT>(t), Imm(31));
+        r5 = Field<10, 5>(t);
+        const VI g5 = Field<GSHIFT, 5>(t);
         g6 = hn::Or(hn::ShiftLeft<1>(g5), Srl<4>(g5));
     }
-    b5 = hn::And(t, Imm(31));
+    b5 = Field<0, 5>(t);
 }
 
 // The depth test of a group: the live lanes whose depth passes the one
@@ -365,11 +378,10 @@ HWY_INLINE MI Group(const Ctx& c, const Planes& pl, VF fx, VF fy, MI live, V16 o
         VI iu, iv, iu1, iv1;
         TexPos<BILIN>(c, pl, fx, fy, u, v, fu, fv, iu, iv, iu1, iv1);
         if constexpr (!BILIN) {
-            const VI raw = RawAt<TK>(t.bits, t.pitch, c.vk.gather, iu, iv);
             if constexpr (Direct16(TK)) {
-                UnpackDirect<TK, 5>(raw, r5, g6, b5);
+                UnpackDirect<TK, 5>(Fetch16<false>(t.bits, t.pitch, c.vk.gather, iu, iv), r5, g6, b5);
             } else {
-                UnpackArgb(ArgbOf<TK>(t, raw), r5, g6, b5);
+                UnpackArgb(ArgbOf<TK>(t, RawAt<TK>(t.bits, t.pitch, c.vk.gather, iu, iv)), r5, g6, b5);
             }
         } else {
             VI t00, t10, t01, t11;
@@ -538,6 +550,17 @@ inline void CopyPixels(uint16_t* d, const uint16_t* s, size_t n) {
         d[0] = s[0];
     }
 }
+
+// Lanes [0, n) of a pixel vector: those of kFirst.ones + kMaxLanes - n.
+struct FirstLanes {
+    uint16_t ones[2 * kMaxLanes];
+};
+constexpr FirstLanes MakeFirstLanes() {
+    FirstLanes f{};
+    for (size_t l = 0; l < kMaxLanes; ++l) f.ones[l] = 0xFFFF;
+    return f;
+}
+HWY_ALIGN constexpr FirstLanes kFirst = MakeFirstLanes();
 
 // A surface address that may lie before a row's first pixel: only the
 // lanes of the masks given are ever read or written through it.
@@ -712,7 +735,7 @@ void Rows(const Ctx& c, const Seg* seg, int count) {
             for (int j = 0; j < np; ++j) {
                 const Piece& p = pieces[j];
                 if (p.wide) {
-                    const M16 keep = hn::FirstN(d16, p.n);
+                    const M16 keep = hn::MaskFromVec(hn::LoadU(d16, kFirst.ones + kMaxLanes - p.n));
                     hn::StoreU(hn::IfThenElse(keep, hn::LoadU(d16, cbuf + p.at), hn::LoadU(d16, p.cp)), d16, p.cp);
                     if constexpr (ZM != 0)
                         hn::StoreU(hn::IfThenElse(keep, hn::LoadU(d16, zbuf + p.at), hn::LoadU(d16, p.zp)), d16, p.zp);
