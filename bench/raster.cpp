@@ -73,15 +73,13 @@ void BM_RasterScene(benchmark::State& state) {
     st.Bilinear = state.range(1) != 0;
     st.ZFunc = RASTER_CMP_LESS;
     st.Cull = RASTER_CULL_CCW;
-    // 1: the portable loops; 2: the vector loops pinned to AVX2; 3, 4: the
-    // old sixteen- and eight-lane loops.
-    const int loops = static_cast<int>(state.range(3));
-    const bool portable = loops == 1, narrow = loops == 2;
+    // 1: the portable loops; 2: the vector loops pinned to AVX2, the
+    // instruction set of most processors without AVX-512.
+    const bool portable = state.range(3) == 1, narrow = state.range(3) == 2;
     if (narrow && !raster_internal::PinVectorTarget(HWY_AVX2)) {
-        state.SkipWithError("no AVX2");
+        state.SkipWithError("the processor has no AVX2");
         return;
     }
-    raster_internal::SetOldVectorLoops(loops >= 3 ? loops - 2 : 0);
     // Mixed: every other quad of the near layer is blended (as the game
     // blends, with its alpha test) and the others are colour-keyed.
     const bool mixed = state.range(4) != 0;
@@ -117,15 +115,15 @@ void BM_RasterScene(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
     RasterSetVectorSpans(true);
     raster_internal::PinVectorTarget(0);
-    raster_internal::SetOldVectorLoops(0);
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + (st.Bilinear ? " bilinear" : " nearest") +
-                   (portable ? " portable" : "") + (narrow ? " AVX2" : "") + (loops == 3 ? " old wide" : loops == 4 ? " old eight" : "") + (mixed ? " half blended or keyed" : ""));
+                   (portable ? " portable" : "") + (narrow ? " AVX2" : "") + (mixed ? " half blended or keyed" : ""));
 }
 
 }  // namespace
 
 // Arguments: width, bilinear, grid columns (0: the reference 50), the span
-// loops (0 the widest the processor has, 1 portable, 2 eight-lane vector),
+// loops (0 the vector loops on the best instruction set the processor has,
+// 1 portable, 2 the vector loops on AVX2),
 // the near layer half blended and half colour-keyed.
 BENCHMARK(BM_RasterScene)
     ->Args({640, 0, 0, 0, 0})
@@ -136,17 +134,10 @@ BENCHMARK(BM_RasterScene)
 // The same two layers in a few large triangles: the pixel work alone.
 BENCHMARK(BM_RasterScene)->Args({640, 0, 2, 0, 0})->Args({640, 1, 2, 0, 0})->Unit(benchmark::kMillisecond);
 // The portable loops, for processors without the vector instructions, and
-// the eight-lane loops, for those without the sixteen-lane ones.
+// the AVX2 loops, for those without AVX-512.
 BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 1, 0})->Args({640, 1, 0, 1, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 2, 0})->Args({640, 1, 0, 2, 0})->Unit(benchmark::kMillisecond);
 // Blending and keying, against the opaque scene above.
 BENCHMARK(BM_RasterScene)->Args({640, 0, 0, 0, 1})->Args({640, 1, 0, 0, 1})->Unit(benchmark::kMillisecond);
-// Transitional: every case above on the old loops and on the AVX2 target.
-BENCHMARK(BM_RasterScene)
-    ->ArgsProduct({{640}, {0, 1}, {0}, {2, 3, 4}, {0, 1}})
-    ->Args({1024, 0, 0, 3, 0})->Args({1024, 1, 0, 3, 0})->Args({640, 0, 2, 3, 0})->Args({640, 1, 2, 3, 0})
-    ->Args({1024, 0, 0, 2, 0})->Args({1024, 1, 0, 2, 0})->Args({640, 0, 2, 2, 0})->Args({640, 1, 2, 2, 0})
-    ->Args({1024, 0, 0, 4, 0})->Args({1024, 1, 0, 4, 0})->Args({640, 0, 2, 4, 0})->Args({640, 1, 2, 4, 0})
-    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-#include <hwy/targets.h>
-
 #include "engine/anim.h"
 #include "engine/conv.h"
 #include "engine/convrender.h"
@@ -28,7 +26,6 @@
 #include "frontend/profile.h"
 #include "match/match.h"
 #include "mkdata/run_mkdata.h"
-#include "platform/raster_internal.h"
 #include "platform/win32.h"
 #include "present/playermodel.h"
 #include "present/recorder.h"
@@ -76,10 +73,6 @@ void BM_VenueFrame(benchmark::State& state) {
     float dir[3] = {0.0f, -520.0f, 1200.0f};
     CameraLookAt(eye, 0, 0, 0, dir);
     ProjectionSet(50.0f, 160000.0f, 0.55f);
-    // Transitional: 0 the new loops at their best, 1 the old widest, 2 the old
-    // eight-lane, 3 the new pinned to AVX2.
-    raster_internal::SetOldVectorLoops(state.range(0) == 1 || state.range(0) == 2 ? int(state.range(0)) : 0);
-    if (state.range(0) == 3) raster_internal::PinVectorTarget(HWY_AVX2);
     FrameMs = 33.0f;
     FrameSeconds = 0.033f;
     int frame = 0;
@@ -99,8 +92,6 @@ void BM_VenueFrame(benchmark::State& state) {
             if (b.Rec.X * b.Rec.X + b.Rec.Z * b.Rec.Z > 700.0f * 700.0f) b.Rec.X = b.Rec.Z = 0.0f;
     }
     state.counters["visuals"] = NZBuffer + NTZBuffer;
-    raster_internal::SetOldVectorLoops(0);
-    raster_internal::PinVectorTarget(0);
     SceneFreeToBase();
     Graph3DRelease();
     SceneExit();
@@ -109,7 +100,7 @@ void BM_VenueFrame(benchmark::State& state) {
     const std::string rm = "rm -rf " + root;
     if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", root.c_str());
 }
-BENCHMARK(BM_VenueFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VenueFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,9 +7,9 @@
 // not). Attributes come from plane equations of the snapped vertices; along a
 // span everything steps in fixed point, and texture coordinates are divided
 // by Rhw only at the ends of runs of up to 16 pixels. The common cases take
-// the vector loops (raster_vector.cpp, sixteen lanes in raster_wide.cpp) where
-// the processor has them: the walker hands them a triangle's runs alone and
-// they work out each pixel from the planes.
+// the vector loops (raster_simd.cpp) where the processor has one of their
+// instruction sets: the walker hands them a triangle's runs alone and they
+// work out each pixel from the planes.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -545,20 +545,10 @@ SpanFn PickSpan(bool bilinear, bool t565, bool fast, int zm) {
 }
 
 bool gVectorSpans = true;
-bool gWideSpans = true;
-int gOldLoops = 0;
 
 // The vector loops where they take the case, else the portable span loop.
 SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, bool general, int zm, RowsFn* rows) {
-    *rows = nullptr;
-    if (gOldLoops == 0) {
-        if ((fast || general) && gVectorSpans) *rows = ChooseVectorRows(tk, bilinear, t565, zm, general);
-    } else {
-    if (fast && gVectorSpans && gOldLoops == 1) *rows = ChooseWideRows(tk, bilinear, t565, zm);
-    if (fast && gVectorSpans && !*rows) *rows = ChooseVectorRows(tk, bilinear, t565, zm);
-    if (general && gVectorSpans && gOldLoops == 1) *rows = ChooseWideRowsGeneral(tk, bilinear, t565, zm);
-    if (general && gVectorSpans && !*rows) *rows = ChooseVectorRowsGeneral(tk, bilinear, t565, zm);
-    }
+    *rows = (fast || general) && gVectorSpans ? ChooseVectorRows(tk, bilinear, t565, zm, general) : nullptr;
     if (*rows) return nullptr;
     switch (tk) {
         case TK_565: return PickSpan<TK_565>(bilinear, t565, fast, zm);
@@ -579,7 +569,7 @@ SpanFn ChooseSpan(int tk, bool bilinear, bool t565, bool fast, bool general, int
     static SpanFn lastFn = nullptr;
     static RowsFn lastRows = nullptr;
     const int key =
-        (tk & 15) | bilinear << 4 | t565 << 5 | fast << 6 | (zm & 3) << 7 | gVectorSpans << 9 | general << 10 | gOldLoops << 11;
+        (tk & 15) | bilinear << 4 | t565 << 5 | fast << 6 | (zm & 3) << 7 | gVectorSpans << 9 | general << 10;
     if (key != lastKey || VectorEpoch() != lastEpoch) {
         lastEpoch = VectorEpoch();
         lastFn = PickSpanFn(tk, bilinear, t565, fast, general, zm, &lastRows);
@@ -944,8 +934,6 @@ TexInfo gTex;
 RasterSink* RasterGetSink() { return gSink ? gSink : &gSoftware; }
 void RasterSetSink(RasterSink* sink) { gSink = sink; }
 void RasterSetVectorSpans(bool on) { gVectorSpans = on; }
-void raster_internal::SetWideSpans(bool on) { gWideSpans = on; }
-void raster_internal::SetOldVectorLoops(int mode) { gOldLoops = mode; }
 
 void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
                         const RasterVertex& b, const RasterVertex& c) {

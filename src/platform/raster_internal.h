@@ -145,34 +145,19 @@ using SpanFn = void (*)(const Ctx&, int32_t y, int32_t xs, int32_t xe, const flo
 struct Seg {
     int32_t y, x, n;
 };
-// Draws runs of one triangle, in order, packed eight pixels to a vector
+// Draws runs of one triangle, in order, packed a vector of pixels to a
 // group whichever rows they come from; each pixel's attributes come from the
 // planes at its own place.
 using RowsFn = void (*)(const Ctx&, const Seg* segs, int count);
 
-// The vector loops for the common opaque case (texture MODULATE on a
-// power-of-two texture or untextured; depth off, LESS or LESSEQUAL with
-// write; no key, alpha test, stipple or blend), or null when the processor
-// lacks the instructions or the case has no vector loop.
-RowsFn ChooseVectorRows(int texKind, bool bilinear, bool t565, int zm);
-// The vector loops for the other common cases: colour key, alpha test,
-// stipple and blending in any mix, texture MODULATE on a power-of-two
-// texture or untextured, depth off, LESS or LESSEQUAL with or without
-// write; null where the processor lacks the instructions.
-RowsFn ChooseVectorRowsGeneral(int texKind, bool bilinear, bool t565, int zm);
-// Sixteen-lane loops for the common opaque case on a 16-bit texture or
-// untextured; null where the processor lacks the instructions or the case
-// has none.
-RowsFn ChooseWideRows(int texKind, bool bilinear, bool t565, int zm);
-// Sixteen-lane loops for the cases of ChooseVectorRowsGeneral.
-RowsFn ChooseWideRowsGeneral(int texKind, bool bilinear, bool t565, int zm);
-// false keeps the vector loops at eight lanes (tests compare the two).
-void SetWideSpans(bool on);
-
 // The vector loops, one source compiled for every instruction set the
-// vector library offers here, for the common opaque case (general false) or
-// the cases of ChooseVectorRowsGeneral; null where the processor has none of
-// them or the case has no vector loop.
+// vector library offers here, for the common opaque case (texture MODULATE
+// on a power-of-two texture or untextured; depth off, LESS or LESSEQUAL with
+// write; no key, alpha test, stipple or blend) or, with general set, the
+// other common cases: colour key, alpha test, stipple and blending in any
+// mix, texture MODULATE on a power-of-two texture or untextured, depth off,
+// LESS or LESSEQUAL with or without write. Null where the processor has
+// none of the instruction sets or the case has no vector loop.
 RowsFn ChooseVectorRows(int texKind, bool bilinear, bool t565, int zm, bool general);
 // The instruction sets (the vector library's target bits) this processor
 // has vector loops for, best first.
@@ -184,7 +169,5 @@ bool PinVectorTarget(int64_t target);
 int64_t VectorTarget();
 // Changes with every pin, so that a kept choice of loops is made again.
 int VectorEpoch();
-// Transitional: 0 the new loops, 1 the old widest, 2 the old eight-lane.
-void SetOldVectorLoops(int mode);
 
 }  // namespace raster_internal

@@ -125,6 +125,21 @@ struct Planes {
     HWY_ALIGN float v[ACount][3][kMaxLanes];
 };
 
+// Spreads the planes of the attributes in used over the lanes; plusOne adds
+// one to the colour planes (the opaque group works with vertex colour + 1).
+// Kept out of line, so that the loops load the planes from memory rather
+// than have the compiler spread each value again at every group.
+HWY_NOINLINE void SpreadPlanes(const Ctx& c, uint32_t used, bool plusOne, Planes& pl) {
+    const DF df;
+    for (int a = 0; a < ACount; ++a) {
+        if (!(used >> a & 1)) continue;
+        const float one = plusOne && a >= AR && a <= AB ? 1.0f : 0.0f;
+        hn::Store(hn::Set(df, c.vk.a[a] + one), df, pl.v[a][0]);
+        hn::Store(hn::Set(df, c.vk.dx[a]), df, pl.v[a][1]);
+        hn::Store(hn::Set(df, c.vk.dy[a]), df, pl.v[a][2]);
+    }
+}
+
 // An attribute at each lane's pixel: fx, fy are the lanes' distances from
 // the planes' origin.
 HWY_INLINE VF PlaneAt(const Planes& pl, int a, VF fx, VF fy) {
@@ -200,7 +215,8 @@ HWY_INLINE VI Fetch16(const uint8_t* bits, ptrdiff_t pitch, bool gather, VI iu, 
     hn::Store(iu, di, u);
     hn::Store(iv, di, v);
     const size_t n = hn::Lanes(di);
-    for (size_t l = 0; l < n; ++l) t[l] = static_cast<int32_t>(TexRawAt<TK_565>(bits, pitch, u[l], v[l]));
+    for (size_t l = 0; l < n; ++l)
+        t[l] = static_cast<int32_t>(TexRawAt<TK_565>(bits, pitch, static_cast<uint32_t>(u[l]), static_cast<uint32_t>(v[l])));
     return hn::Load(di, t);
 }
 
@@ -321,20 +337,18 @@ HWY_INLINE void UnpackDirect(VI t, VI& r5, VI& g6, VI& b5) {
 }
 
 // The depth test of a group: the live lanes whose depth passes the one
-// stored, their depths in outZ.
+// stored, their depths in zi.
 template <int ZM>
-HWY_INLINE MI DepthTest(const Planes& pl, VF fx, VF fy, MI live, V16 oldz, V16& outZ) {
+HWY_INLINE MI DepthTest(const Planes& pl, VF fx, VF fy, MI live, V16 oldz, VI& zi) {
     if constexpr (ZM != 0) {
         const DF df;
-        const VF zf = hn::Min(hn::Max(PlaneAt(pl, AZ, fx, fy), hn::Zero(df)), hn::Set(df, 65535.0f));
-        const VI zi = ToInt(zf);
+        zi = ToInt(hn::Min(hn::Max(PlaneAt(pl, AZ, fx, fy), hn::Zero(df)), hn::Set(df, 65535.0f)));
         const VI old = hn::PromoteTo(DI(), oldz);
         if constexpr (ZM == 1) {
             live = hn::And(live, hn::Gt(old, zi));
         } else {
             live = hn::AndNot(hn::Gt(zi, old), live);
         }
-        outZ = hn::DemoteTo(D16(), zi);
     }
     return live;
 }
@@ -357,8 +371,10 @@ template <int TK, bool BILIN, bool T565, int ZM>
 HWY_INLINE MI Group(const Ctx& c, const Planes& pl, VF fx, VF fy, MI live, V16 oldz, V16& outC, V16& outZ) {
     const DF df;
     const DI di;
-    live = DepthTest<ZM>(pl, fx, fy, live, oldz, outZ);
+    VI zi = hn::Zero(di);
+    live = DepthTest<ZM>(pl, fx, fy, live, oldz, zi);
     if (hn::AllFalse(di, live)) return live;
+    if constexpr (ZM != 0) outZ = hn::DemoteTo(D16(), zi);
 
     // Vertex colour + 1 (the planes carry the + 1), held to 1..256 (a
     // sliver's plane can round past its vertices' colours; NaN lands low).
@@ -426,8 +442,10 @@ HWY_INLINE MI GroupGeneral(const Ctx& c, const Planes& pl, VF fx, VF fy, MI live
                            V16& outC, V16& outZ) {
     const DF df;
     const DI di;
-    live = DepthTest<ZM>(pl, fx, fy, live, oldz, outZ);
+    VI zi = hn::Zero(di);
+    live = DepthTest<ZM>(pl, fx, fy, live, oldz, zi);
     if (hn::AllFalse(di, live)) return live;
+    if constexpr (ZM != 0) outZ = hn::DemoteTo(D16(), zi);
     // Vertex colour and alpha, 0..255.
     auto channel = [&](int a) {
         return ToInt(hn::Min(hn::Max(PlaneAt(pl, a, fx, fy), hn::Zero(df)), hn::Set(df, 255.0f)));
@@ -580,16 +598,11 @@ void Rows(const Ctx& c, const Seg* seg, int count) {
     const VI iota = hn::Iota(di, 0);
     const VF px = hn::Set(df, c.vk.px), py = hn::Set(df, c.vk.py);
     Planes pl;
-    for (int a = 0; a < ACount; ++a) {
-        const bool used = (a == AZ && ZM != 0) || ((a == AS || a == AT || a == AW) && TK != TK_NONE) ||
-                          (a >= AR && a <= AB) || (a == AA && GEN);
-        if (!used) continue;
-        // The opaque group works with vertex colour + 1.
-        const bool plusOne = !GEN && a >= AR && a <= AB;
-        hn::Store(hn::Set(df, c.vk.a[a] + (plusOne ? 1.0f : 0.0f)), df, pl.v[a][0]);
-        hn::Store(hn::Set(df, c.vk.dx[a]), df, pl.v[a][1]);
-        hn::Store(hn::Set(df, c.vk.dy[a]), df, pl.v[a][2]);
-    }
+    uint32_t used = 1u << AR | 1u << AG | 1u << AB;
+    if (ZM != 0) used |= 1u << AZ;
+    if (TK != TK_NONE) used |= 1u << AS | 1u << AT | 1u << AW;
+    if (GEN) used |= 1u << AA;
+    SpreadPlanes(c, used, !GEN, pl);
     [[maybe_unused]] const bool readColour = GEN && c.blend && !c.stipple;
     [[maybe_unused]] const bool writeZ = !GEN || c.zWrite;
     int i = 0;
@@ -668,6 +681,7 @@ void Rows(const Ctx& c, const Seg* seg, int count) {
             if constexpr (ZM != 0) zrow = reinterpret_cast<uint16_t*>(c.z + static_cast<ptrdiff_t>(y) * c.zPitch);
         };
         const auto whole = static_cast<int32_t>(lanes);
+        const int32_t rowEnd = c.rowEnd;
         for (;;) {
             if (n <= 0) {
                 if (i == count) break;
@@ -678,7 +692,7 @@ void Rows(const Ctx& c, const Seg* seg, int count) {
             MI live;
             uint16_t *cp, *zp = zbuf;
             int np = 0;
-            if (n >= whole && x + whole <= c.rowEnd) {
+            if (n >= whole && x + whole <= rowEnd) {
                 lx = hn::Add(hn::Set(di, x), iota);
                 ly = hn::Set(di, y);
                 live = hn::FirstN(di, lanes);
@@ -695,7 +709,7 @@ void Rows(const Ctx& c, const Seg* seg, int count) {
                     p.cp = crow + x;
                     p.at = fill;
                     p.n = m;
-                    p.wide = x + whole <= c.rowEnd;
+                    p.wide = x + whole <= rowEnd;
                     if constexpr (ZM != 0) p.zp = zrow + x;
                     if (p.wide) {
                         hn::StoreU(hn::LoadU(d16, p.cp), d16, cbuf + fill);

@@ -517,6 +517,7 @@ TEST_P(Raster, BadInputStaysInsideTheTarget) {
     uint16_t oneTexel = 0xFFFF;
     RasterSurface badPitch = {&oneTexel, 0, 4, 4, RASTER_FMT_RGB565};
     RasterSurface noPalette = {&oneTexel, 2, 2, 1, RASTER_FMT_PAL8};
+    RasterSurface single = {&oneTexel, 2, 1, 1, RASTER_FMT_RGB565};
     struct Case {
         const char* what;
         RasterVertex a, b, c;
@@ -539,6 +540,9 @@ TEST_P(Raster, BadInputStaysInsideTheTarget) {
         {"bad texture pitch", V(-10, -10), V(200, -10), V(-10, 200), &badPitch, true},
         {"palette missing", V(-10, -10, 0.5f, ~0u, -1e9f, 1e9f), V(200, -10, 0.5f, ~0u, 1e9f, 0),
          V(-10, 200, 0.5f, ~0u, 0, -1e9f), &noPalette, true},
+        {"one texel", V(-10, -10, 0.5f, ~0u, -3e5f, 7), V(200, -10, 0.5f, ~0u, 5e5f, 0),
+         V(-10, 200, 0.5f, ~0u, 0, -9), &single, true},
+        {"one pixel wide", V(12.2f, -20), V(13.2f, -20), V(12.2f, 90), &single, false},
         {"tiny Rhw", V(-10, -10, 0.5f, ~0u, 0, 0, 1e-38f), V(200, -10, 0.5f, ~0u, 1, 0, 1.0f),
          V(-10, 200, 0.5f, ~0u, 0, 1, 1e-30f), &noPalette, true},
     };
@@ -700,7 +704,9 @@ TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
                         RasterSurface z = {zb[pass].data(), ZW * 2, ZW, ZH, RASTER_FMT_Z16};
                         const RasterTarget target = {&colour, &z, -3, 1, 250, H - 1};
                         RasterSetVectorSpans(pass != 0);
-                        if (pass != 0) ASSERT_TRUE(raster_internal::PinVectorTarget(loops[pass]));
+                        if (pass != 0) {
+                            ASSERT_TRUE(raster_internal::PinVectorTarget(loops[pass]));
+                        }
                         for (size_t i = 0; i < tris.size(); i += 3) RasterDrawTriangle(target, st, tris[i], tris[i + 1], tris[i + 2]);
                         RasterSetVectorSpans(true);
                         raster_internal::PinVectorTarget(0);
