@@ -25,6 +25,11 @@
 
 #include "platform/raster_internal.h"
 
+// Processors with SSSE3 and nothing later are left to the portable loops:
+// one instruction set less to compile.
+#ifndef HWY_DISABLED_TARGETS
+#define HWY_DISABLED_TARGETS HWY_SSSE3
+#endif
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "platform/raster_simd.cpp"
 #include <hwy/foreach_target.h>  // re-includes this file once per instruction set
@@ -336,21 +341,30 @@ HWY_INLINE void UnpackDirect(VI t, VI& r5, VI& g6, VI& b5) {
     b5 = Field<0, 5>(t);
 }
 
-// The depth test of a group: the live lanes whose depth passes the one
-// stored, their depths in zi.
+// The depth test of a group: live keeps the lanes whose depth passes the
+// one stored, outZ gets their depths; false when no lane is left.
 template <int ZM>
-HWY_INLINE MI DepthTest(const Planes& pl, VF fx, VF fy, MI live, V16 oldz, VI& zi) {
+HWY_INLINE bool DepthPass(const Planes& pl, VF fx, VF fy, MI& live, V16 oldz, V16& outZ) {
     if constexpr (ZM != 0) {
         const DF df;
-        zi = ToInt(hn::Min(hn::Max(PlaneAt(pl, AZ, fx, fy), hn::Zero(df)), hn::Set(df, 65535.0f)));
+        const VI zi = ToInt(hn::Min(hn::Max(PlaneAt(pl, AZ, fx, fy), hn::Zero(df)), hn::Set(df, 65535.0f)));
         const VI old = hn::PromoteTo(DI(), oldz);
         if constexpr (ZM == 1) {
             live = hn::And(live, hn::Gt(old, zi));
         } else {
             live = hn::AndNot(hn::Gt(zi, old), live);
         }
+        if (hn::AllFalse(DI(), live)) return false;
+        outZ = hn::DemoteTo(D16(), zi);
     }
-    return live;
+    return true;
+}
+
+// An attribute at each lane's pixel held to [lo, hi] and truncated (a
+// sliver's plane can round past its vertices' values; NaN lands low).
+HWY_INLINE VI Held(const Planes& pl, int a, VF fx, VF fy, float lo, float hi) {
+    const DF df;
+    return ToInt(hn::Min(hn::Max(PlaneAt(pl, a, fx, fy), hn::Set(df, lo)), hn::Set(df, hi)));
 }
 
 // Red, green and blue to the target's pixels.
@@ -370,18 +384,10 @@ HWY_INLINE V16 Pack(VI r5, VI g6, VI b5) {
 template <int TK, bool BILIN, bool T565, int ZM>
 HWY_INLINE MI Group(const Ctx& c, const Planes& pl, VF fx, VF fy, MI live, V16 oldz, V16& outC, V16& outZ) {
     const DF df;
-    const DI di;
-    VI zi = hn::Zero(di);
-    live = DepthTest<ZM>(pl, fx, fy, live, oldz, zi);
-    if (hn::AllFalse(di, live)) return live;
-    if constexpr (ZM != 0) outZ = hn::DemoteTo(D16(), zi);
-
-    // Vertex colour + 1 (the planes carry the + 1), held to 1..256 (a
-    // sliver's plane can round past its vertices' colours; NaN lands low).
-    auto colour = [&](int a) {
-        return ToInt(hn::Min(hn::Max(PlaneAt(pl, a, fx, fy), hn::Set(df, 1.0f)), hn::Set(df, 256.0f)));
-    };
-    const VI cr = colour(AR), cg = colour(AG), cb = colour(AB);
+    if (!DepthPass<ZM>(pl, fx, fy, live, oldz, outZ)) return live;
+    // Vertex colour + 1 (the planes carry the + 1).
+    const VI cr = Held(pl, AR, fx, fy, 1.0f, 256.0f), cg = Held(pl, AG, fx, fy, 1.0f, 256.0f),
+             cb = Held(pl, AB, fx, fy, 1.0f, 256.0f);
     VI r5, g6, b5;
     if constexpr (TK == TK_NONE) {
         const VI one = Imm(1);
@@ -442,15 +448,10 @@ HWY_INLINE MI GroupGeneral(const Ctx& c, const Planes& pl, VF fx, VF fy, MI live
                            V16& outC, V16& outZ) {
     const DF df;
     const DI di;
-    VI zi = hn::Zero(di);
-    live = DepthTest<ZM>(pl, fx, fy, live, oldz, zi);
-    if (hn::AllFalse(di, live)) return live;
-    if constexpr (ZM != 0) outZ = hn::DemoteTo(D16(), zi);
+    if (!DepthPass<ZM>(pl, fx, fy, live, oldz, outZ)) return live;
     // Vertex colour and alpha, 0..255.
-    auto channel = [&](int a) {
-        return ToInt(hn::Min(hn::Max(PlaneAt(pl, a, fx, fy), hn::Zero(df)), hn::Set(df, 255.0f)));
-    };
-    VI r = channel(AR), g = channel(AG), bl = channel(AB), a = channel(AA);
+    VI r = Held(pl, AR, fx, fy, 0.0f, 255.0f), g = Held(pl, AG, fx, fy, 0.0f, 255.0f),
+       bl = Held(pl, AB, fx, fy, 0.0f, 255.0f), a = Held(pl, AA, fx, fy, 0.0f, 255.0f);
     if constexpr (TK != TK_NONE) {
         const TexInfo& t = *c.tex;
         VF u, v, fu, fv;
