@@ -380,11 +380,12 @@ HWY_INLINE V16 Pack(VI r5, VI g6, VI b5) {
 }
 
 // One group of the common opaque case: fx, fy place each lane's pixel, oldz
-// holds their depth. Gives the lanes to write and their colour and depth.
+// holds their depth. Leaves in live the lanes to write, in outC and outZ
+// their colour and depth; false when no lane is left.
 template <int TK, bool BILIN, bool T565, int ZM>
-HWY_INLINE MI Group(const Ctx& c, const Planes& pl, VF fx, VF fy, MI live, V16 oldz, V16& outC, V16& outZ) {
+HWY_INLINE bool Group(const Ctx& c, const Planes& pl, VF fx, VF fy, MI& live, V16 oldz, V16& outC, V16& outZ) {
     const DF df;
-    if (!DepthPass<ZM>(pl, fx, fy, live, oldz, outZ)) return live;
+    if (!DepthPass<ZM>(pl, fx, fy, live, oldz, outZ)) return false;
     // Vertex colour + 1 (the planes carry the + 1).
     const VI cr = Held(pl, AR, fx, fy, 1.0f, 256.0f), cg = Held(pl, AG, fx, fy, 1.0f, 256.0f),
              cb = Held(pl, AB, fx, fy, 1.0f, 256.0f);
@@ -435,20 +436,20 @@ HWY_INLINE MI Group(const Ctx& c, const Planes& pl, VF fx, VF fy, MI live, V16 o
         b5 = Srl<8>(Mul16(b5, cb));
     }
     outC = Pack<T565>(r5, g6, b5);
-    return live;
+    return true;
 }
 
 // One group of the general case, with the portable loops' pixel rules: the
 // texel at 8 bits a channel times (vertex colour + 1) / 256, the texture's
 // alpha under MODULATE where it has one, then colour key, alpha test,
-// stipple or blend. lx, ly: each lane's pixel; oldc: the colour under it,
-// where the group blends.
+// stipple or blend, otherwise as Group. lx, ly: each lane's pixel; oldc:
+// the colour under it, where the group blends.
 template <int TK, bool BILIN, bool T565, int ZM>
-HWY_INLINE MI GroupGeneral(const Ctx& c, const Planes& pl, VF fx, VF fy, MI live, V16 oldz, V16 oldc, VI lx, VI ly,
+HWY_INLINE bool GroupGeneral(const Ctx& c, const Planes& pl, VF fx, VF fy, MI& live, V16 oldz, V16 oldc, VI lx, VI ly,
                            V16& outC, V16& outZ) {
     const DF df;
     const DI di;
-    if (!DepthPass<ZM>(pl, fx, fy, live, oldz, outZ)) return live;
+    if (!DepthPass<ZM>(pl, fx, fy, live, oldz, outZ)) return false;
     // Vertex colour and alpha, 0..255.
     VI r = Held(pl, AR, fx, fy, 0.0f, 255.0f), g = Held(pl, AG, fx, fy, 0.0f, 255.0f),
        bl = Held(pl, AB, fx, fy, 0.0f, 255.0f), a = Held(pl, AA, fx, fy, 0.0f, 255.0f);
@@ -535,13 +536,13 @@ HWY_INLINE MI GroupGeneral(const Ctx& c, const Planes& pl, VF fx, VF fy, MI live
         g = mix(g, dg);
         bl = mix(bl, db);
     }
-    if (hn::AllFalse(di, live)) return live;
+    if (hn::AllFalse(di, live)) return false;
     outC = Pack<T565>(Srl<3>(r), Srl<2>(g), Srl<3>(bl));
-    return live;
+    return true;
 }
 
 template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
-HWY_INLINE MI AnyGroup(const Ctx& c, const Planes& pl, VF fx, VF fy, MI live, V16 oldz, V16 oldc, VI lx, VI ly,
+HWY_INLINE bool AnyGroup(const Ctx& c, const Planes& pl, VF fx, VF fy, MI& live, V16 oldz, V16 oldc, VI lx, VI ly,
                        V16& outC, V16& outZ) {
     if constexpr (GEN) {
         return GroupGeneral<TK, BILIN, T565, ZM>(c, pl, fx, fy, live, oldz, oldc, lx, ly, outC, outZ);
@@ -654,9 +655,8 @@ void Rows(const Ctx& c, const Seg* seg, int count) {
             if (fill == 0) break;
             const VF fx = hn::Sub(hn::ConvertTo(df, lx), px), fy = hn::Sub(hn::ConvertTo(df, ly), py);
             V16 outC = hn::Zero(d16), outZ = hn::Zero(d16);
-            const MI live =
-                AnyGroup<TK, BILIN, T565, ZM, GEN>(c, pl, fx, fy, hn::FirstN(di, fill), oldz, oldc, lx, ly, outC, outZ);
-            if (hn::AllFalse(di, live)) continue;
+            MI live = hn::FirstN(di, fill);
+            if (!AnyGroup<TK, BILIN, T565, ZM, GEN>(c, pl, fx, fy, live, oldz, oldc, lx, ly, outC, outZ)) continue;
             const M16 keep = Narrow(live);
             for (int j = 0; j < np; ++j) {
                 const M16 k = hn::And(hn::LoadMaskBits(d16, reinterpret_cast<const uint8_t*>(&pieces[j].bits)), keep);
@@ -739,8 +739,7 @@ void Rows(const Ctx& c, const Seg* seg, int count) {
             const V16 oldc = hn::LoadU(d16, cp);
             const V16 oldz = ZM != 0 ? hn::LoadU(d16, zp) : oldc;
             V16 outC = oldc, outZ = oldz;
-            live = AnyGroup<TK, BILIN, T565, ZM, GEN>(c, pl, fx, fy, live, oldz, oldc, lx, ly, outC, outZ);
-            if (!hn::AllFalse(di, live)) {
+            if (AnyGroup<TK, BILIN, T565, ZM, GEN>(c, pl, fx, fy, live, oldz, oldc, lx, ly, outC, outZ)) {
                 const M16 keep = Narrow(live);
                 hn::StoreU(hn::IfThenElse(keep, outC, oldc), d16, cp);
                 if constexpr (ZM != 0) {
