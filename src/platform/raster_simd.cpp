@@ -132,9 +132,17 @@ struct Planes {
 
 // Spreads the planes of the attributes in used over the lanes; plusOne adds
 // one to the colour planes (the opaque group works with vertex colour + 1).
-// Kept out of line, so that the loops load the planes from memory rather
-// than have the compiler spread each value again at every group.
-HWY_NOINLINE void SpreadPlanes(const Ctx& c, uint32_t used, bool plusOne, Planes& pl) {
+// With 32 vector registers the planes stay in registers through the loops;
+// with fewer the function is kept out of line, so that the loops load them
+// from memory rather than have the compiler spread each value again at
+// every group.
+#undef QUENOR_SPREAD
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+#define QUENOR_SPREAD HWY_INLINE
+#else
+#define QUENOR_SPREAD HWY_NOINLINE
+#endif
+QUENOR_SPREAD void SpreadPlanes(const Ctx& c, uint32_t used, bool plusOne, Planes& pl) {
     const DF df;
     for (int a = 0; a < ACount; ++a) {
         if (!(used >> a & 1)) continue;
