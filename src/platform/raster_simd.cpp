@@ -215,7 +215,7 @@ HWY_INLINE void TexPos(const Ctx& c, const Planes& pl, VF fx, VF fy, VF& u, VF& 
 template <bool CLEAN = true>
 HWY_INLINE VI Fetch16(const uint8_t* bits, ptrdiff_t pitch, bool gather, VI iu, VI iv) {
     const DI di;
-    if (gather) {
+    if (HWY_LIKELY(gather)) {
         // off is even: its second bit picks the half of the aligned word.
         const VI off = hn::Add(hn::Mul(iv, Imm(static_cast<int32_t>(pitch))), hn::Add(iu, iu));
         const VI words = hn::GatherOffset(di, reinterpret_cast<const int32_t*>(bits), hn::ShiftLeft<2>(Srl<2>(off)));
