@@ -207,6 +207,19 @@ HWY_INLINE void TexPos(const Ctx& c, const Planes& pl, VF fx, VF fy, VF& u, VF& 
     }
 }
 
+// Raw texels at each lane's place, read one lane at a time.
+template <int TK>
+HWY_INLINE VI PerLane(const uint8_t* bits, ptrdiff_t pitch, VI iu, VI iv) {
+    const DI di;
+    HWY_ALIGN int32_t u[kMaxLanes], v[kMaxLanes], t[kMaxLanes];
+    hn::Store(iu, di, u);
+    hn::Store(iv, di, v);
+    const size_t n = hn::Lanes(di);
+    for (size_t l = 0; l < n; ++l)
+        t[l] = static_cast<int32_t>(TexRawAt<TK>(bits, pitch, static_cast<uint32_t>(u[l]), static_cast<uint32_t>(v[l])));
+    return hn::Load(di, t);
+}
+
 // 16-bit texels at each lane's place. With gather set (the texture's
 // offsets fit 32 bits, its rows start on four-byte boundaries and hold an
 // even number of texels) the aligned four bytes around a texel never leave
@@ -224,13 +237,7 @@ HWY_INLINE VI Fetch16(const uint8_t* bits, ptrdiff_t pitch, bool gather, VI iu, 
         const VI t = hn::BitCast(di, hn::Shr(hn::BitCast(du, words), hn::BitCast(du, shift)));
         return CLEAN ? hn::And(t, Imm(0xFFFF)) : t;
     }
-    HWY_ALIGN int32_t u[kMaxLanes], v[kMaxLanes], t[kMaxLanes];
-    hn::Store(iu, di, u);
-    hn::Store(iv, di, v);
-    const size_t n = hn::Lanes(di);
-    for (size_t l = 0; l < n; ++l)
-        t[l] = static_cast<int32_t>(TexRawAt<TK_565>(bits, pitch, static_cast<uint32_t>(u[l]), static_cast<uint32_t>(v[l])));
-    return hn::Load(di, t);
+    return PerLane<TK_565>(bits, pitch, iu, iv);
 }
 
 // Raw texels (the surface's own values or palette indices) at each lane's
@@ -238,14 +245,7 @@ HWY_INLINE VI Fetch16(const uint8_t* bits, ptrdiff_t pitch, bool gather, VI iu, 
 template <int TK>
 HWY_INLINE VI RawAt(const uint8_t* bits, ptrdiff_t pitch, bool gather, VI iu, VI iv) {
     if constexpr (TK == TK_PAL8 || TK == TK_PAL4) {
-        const DI di;
-        HWY_ALIGN int32_t u[kMaxLanes], v[kMaxLanes], t[kMaxLanes];
-        hn::Store(iu, di, u);
-        hn::Store(iv, di, v);
-        const size_t n = hn::Lanes(di);
-        for (size_t l = 0; l < n; ++l)
-            t[l] = static_cast<int32_t>(TexRawAt<TK>(bits, pitch, static_cast<uint32_t>(u[l]), static_cast<uint32_t>(v[l])));
-        return hn::Load(di, t);
+        return PerLane<TK>(bits, pitch, iu, iv);
     } else {
         return Fetch16(bits, pitch, gather, iu, iv);
     }
