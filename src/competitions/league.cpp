@@ -1,14 +1,12 @@
 // The league's table and scorers.
 #include "competitions/league.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "competitions/handover.h"
 #include "engine/fatal.h"
 #include "frontend/options.h"
-#include "platform/prand.h"
-#include "rules/stats.h"
 
 namespace {
 
@@ -16,30 +14,12 @@ void CheckPosition(int32_t position) {
     QASSERT(position >= 0 && position < LEAGUE_MAX_TEAMS, "league position outside the team list", "Range Error");
 }
 
-// The scorer row of squad place p of the team at a position.
-ScorerRow& PlaceRow(int32_t position, int32_t p) {
+// The league's copy of the team at a position (its scorer-row links).
+const TeamRecord& TeamAt(int32_t position) {
     CheckPosition(position);
     int32_t team = LeagueRecord.LeagueTeams[position].team;
     QASSERT(team >= 0 && team < NUM_TOTAL_TEAM, "team outside the team table", "Range Error");
-    int32_t row = LeagueRecord.Teams[team].paired[p];
-    QASSERT(row >= 0 && row < NUM_SCORER_ROWS, "scorer row outside the table", "Range Error");
-    return LeagueRecord.Scorers[row];
-}
-
-int32_t NameOrder(const char* a, const char* b) {
-    int32_t c = std::strncmp(a, b, sizeof(TeamRecord::name));
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
-}
-
-const char* TeamName(int32_t team) {
-    return team >= 0 && team < NUM_TOTAL_TEAM ? LeagueRecord.Teams[team].name : "";
-}
-
-// Three points to the winner, one each for a draw.
-void AddPoints(int32_t hg, int32_t ag, int32_t* hp, int32_t* ap) {
-    if (hg < ag) *ap += 3;
-    else if (hg > ag) *hp += 3;
-    else ++*hp, ++*ap;
+    return LeagueRecord.Teams[team];
 }
 
 }  // namespace
@@ -93,48 +73,15 @@ void LeagueAddResult(int32_t h, int32_t a, int32_t hg, int32_t ag) {
     StandingRow& away = LeagueRecord.Standings[a];
     home.team = LeagueRecord.LeagueTeams[h].team;
     away.team = LeagueRecord.LeagueTeams[a].team;
-    ++home.played;
-    ++away.played;
-    if (hg < ag) {
-        ++home.lost;
-        ++away.won;
-    } else if (hg > ag) {
-        ++home.won;
-        ++away.lost;
-    } else {
-        ++home.drawn;
-        ++away.drawn;
-    }
-    AddPoints(hg, ag, &home.points, &away.points);
-    home.goalsFor += hg;
-    home.goalsAgainst += ag;
-    away.goalsFor += ag;
-    away.goalsAgainst += hg;
-    home.goalDiff = home.goalsFor - home.goalsAgainst;
-    away.goalDiff = away.goalsFor - away.goalsAgainst;
+    CompAddResult(home, away, hg, ag);
 }
 
 void LeagueScorerTallyStats(int32_t side, int32_t position, int32_t goals) {
-    if (goals == 0) return;
-    for (int32_t p = 0; p < SQUAD_PLACES; ++p) {
-        int32_t scored = MatchScorers[6 * side + p].goals;
-        if (scored > 0) PlaceRow(position, p).goals += scored;
-    }
+    CompScorerTallyStats(LeagueRecord.Scorers, TeamAt(position), side, goals);
 }
 
 void LeagueScorerTallyRandom(int32_t side, int32_t position, int32_t goals, int32_t handedOver) {
-    if (goals == 0) return;
-    int32_t credited = 0;
-    if (handedOver && MatchLeftEarly == 1) {
-        // Left early: each player who scored gets one, the rest of the award
-        // goes to the front three at random.
-        for (int32_t p = 0; p < SQUAD_PLACES; ++p)
-            if (MatchScorers[6 * side + p].goals != 0) {
-                ++PlaceRow(position, p).goals;
-                ++credited;
-            }
-    }
-    for (; credited < goals; ++credited) ++PlaceRow(position, GameRand() % 3).goals;
+    CompScorerTallyRandom(LeagueRecord.Scorers, TeamAt(position), side, goals, handedOver);
 }
 
 void LeagueAddScorers(int32_t h, int32_t hg, int32_t a, int32_t ag, int32_t handedOver) {
@@ -150,20 +97,13 @@ void LeagueAddScorers(int32_t h, int32_t hg, int32_t a, int32_t ag, int32_t hand
 }
 
 int32_t LeagueCompareStandings(const StandingRow& a, const StandingRow& b) {
-    if (a.points != b.points) return a.points > b.points ? -1 : 1;
-    if (a.goalDiff != b.goalDiff) return a.goalDiff > b.goalDiff ? -1 : 1;
-    if (a.goalsFor != b.goalsFor) return a.goalsFor > b.goalsFor ? -1 : 1;
-    return NameOrder(TeamName(a.team), TeamName(b.team));
+    return CompCompareRunning(a, b, LeagueRecord.Teams);
 }
 
 int32_t LeagueCompareFinal(const StandingRow& a, const StandingRow& b) {
-    if (a.points != b.points) return a.points > b.points ? -1 : 1;
-    if (a.goalDiff != b.goalDiff) return a.goalDiff > b.goalDiff ? -1 : 1;
-    int32_t h2h = LeagueHeadToHead(a.slot, b.slot);
-    if (h2h != 0) return -h2h;
-    if (a.goalsFor != b.goalsFor) return a.goalsFor > b.goalsFor ? -1 : 1;
-    // A complete tie draws nothing: the sort keeps home order.
-    return 0;
+    return CompCompareFinal(a, b, [](const StandingRow& x, const StandingRow& y) {
+        return LeagueHeadToHead(x.slot, y.slot);
+    });
 }
 
 int32_t LeagueHeadToHead(int32_t a, int32_t b) {
@@ -171,16 +111,14 @@ int32_t LeagueHeadToHead(int32_t a, int32_t b) {
     const LeagueBlock& r = LeagueRecord;
     for (int32_t i = 0; i < r.FixtureCount && i < LEAGUE_FIXTURE_ROWS; ++i) {
         const FixtureRow& row = r.Fixtures[i];
-        if (row.home == a && row.away == b) AddPoints(row.homeGoals, row.awayGoals, &pa, &pb);
-        else if (row.home == b && row.away == a) AddPoints(row.homeGoals, row.awayGoals, &pb, &pa);
+        if (row.home == a && row.away == b) CompMeetingPoints(row.homeGoals, row.awayGoals, &pa, &pb);
+        else if (row.home == b && row.away == a) CompMeetingPoints(row.homeGoals, row.awayGoals, &pb, &pa);
     }
     return pa > pb ? 1 : pa < pb ? -1 : 0;
 }
 
 int32_t LeagueCompareScorers(const ScorerRow& a, const ScorerRow& b) {
-    if (a.goals != b.goals) return a.goals > b.goals ? -1 : 1;
-    int32_t c = std::strncmp(a.name, b.name, sizeof a.name);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
+    return CompCompareScorerRows(a, b);
 }
 
 void LeagueSortStandings() {
@@ -205,15 +143,11 @@ void LeagueSortScorers() {
 }
 
 int32_t LeagueStandingsFindRank(int32_t rank) {
-    for (int32_t i = 0; i < LeagueRecord.TeamCount && i < LEAGUE_MAX_TEAMS; ++i)
-        if (LeagueRecord.Standings[i].rank == rank) return i;
-    return -1;
+    return CompFindRank(LeagueRecord.Standings, std::min<int32_t>(LeagueRecord.TeamCount, LEAGUE_MAX_TEAMS), rank);
 }
 
 int32_t LeagueScorerFindRank(int32_t rank) {
-    for (int32_t i = 0; i < 6 * LeagueRecord.TeamCount && i < NUM_SCORER_ROWS; ++i)
-        if (LeagueRecord.Scorers[i].rank == rank) return i;
-    return -1;
+    return CompFindRank(LeagueRecord.Scorers, std::min<int32_t>(6 * LeagueRecord.TeamCount, NUM_SCORER_ROWS), rank);
 }
 
 void CompTeamOrderSync(int32_t team) {

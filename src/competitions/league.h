@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "competitions/comp_records.h"
+#include "competitions/comp_tables.h"
 #include "competitions/fixture_sched.h"
 
 // schedule: a round robin as the schedule search leaves it; list: n entries
@@ -35,32 +36,3 @@ int32_t LeagueScorerFindRank(int32_t rank);
 // 3 league, 4 cup tour, 2 world cup) into the live team's order, scorer links
 // with it, so per-place goals reach the right scorer rows.
 void CompTeamOrderSync(int32_t team);
-
-// The orderings every competition table shares: a stable sort of the rows in
-// use by cmp, ranks from 0 in sorted order, and shades alternating between
-// runs of equal keys; the rows stay at their home places.
-template <class Row, class Cmp, class Key>
-void CompRankRows(Row* rows, int32_t count, Cmp cmp, Key key) {
-    int32_t order[NUM_SCORER_ROWS];
-    if (count > NUM_SCORER_ROWS) count = NUM_SCORER_ROWS;
-    for (int32_t i = 0; i < count; ++i) {
-        // A guarded insertion sort: stable, and safe with a comparison that
-        // is not transitive (head-to-head points can go round in a circle).
-        int32_t j = i;
-        while (j > 0 && cmp(rows[i], rows[order[j - 1]]) < 0) {
-            order[j] = order[j - 1];
-            --j;
-        }
-        order[j] = i;
-    }
-    for (int32_t k = 0; k < count; ++k) {
-        Row& r = rows[order[k]];
-        r.rank = k;
-        if (k == 0) {
-            r.shade = 0;
-        } else {
-            const Row& above = rows[order[k - 1]];
-            r.shade = key(r) == key(above) ? above.shade : 1 - above.shade;
-        }
-    }
-}
