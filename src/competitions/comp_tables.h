@@ -75,6 +75,20 @@ void CompRankRows(Row* rows, int32_t count, Cmp cmp, Key key) {
     }
 }
 
+// Both sides of a result, home (side 0) first: a computer side through
+// random(side, index, goals, handedOver), any other through
+// stats(side, index, goals); entry(index) is the side's team entry.
+template <class Entry, class Random, class Stats>
+void CompAddScorers(int32_t home, int32_t homeGoals, int32_t away, int32_t awayGoals, int32_t handedOver,
+                    Entry entry, Random random, Stats stats) {
+    const int32_t index[2] = {home, away};
+    const int32_t goals[2] = {homeGoals, awayGoals};
+    for (int32_t side = 0; side < 2; ++side) {
+        if (entry(index[side]).kind == KIND_COMPUTER) random(side, index[side], goals[side], handedOver);
+        else stats(side, index[side], goals[side]);
+    }
+}
+
 // The first of rows 0 ... count - 1 with that rank, or -1.
 template <class Row>
 int32_t CompFindRank(const Row* rows, int32_t count, int32_t rank) {

@@ -30,14 +30,8 @@ void TourScorerTallyStats(int32_t side, int32_t slot, int32_t goals) {
 }
 
 void TourAddScorers(int32_t homeSlot, int32_t homeGoals, int32_t awaySlot, int32_t awayGoals, int32_t handedOver) {
-    const int32_t slots[2] = {homeSlot, awaySlot};
-    const int32_t goals[2] = {homeGoals, awayGoals};
-    for (int32_t side = 0; side < 2; ++side) {
-        if (EntryAt(slots[side]).kind == KIND_COMPUTER)
-            TourScorerTallyRandom(side, slots[side], goals[side], handedOver);
-        else
-            TourScorerTallyStats(side, slots[side], goals[side]);
-    }
+    CompAddScorers(homeSlot, homeGoals, awaySlot, awayGoals, handedOver, EntryAt, TourScorerTallyRandom,
+                   TourScorerTallyStats);
 }
 
 int32_t TourCompareScorers(const ScorerRow& a, const ScorerRow& b) {

@@ -85,15 +85,11 @@ void LeagueScorerTallyRandom(int32_t side, int32_t position, int32_t goals, int3
 }
 
 void LeagueAddScorers(int32_t h, int32_t hg, int32_t a, int32_t ag, int32_t handedOver) {
-    const int32_t positions[2] = {h, a};
-    const int32_t goals[2] = {hg, ag};
-    for (int32_t side = 0; side < 2; ++side) {
-        CheckPosition(positions[side]);
-        if (LeagueRecord.LeagueTeams[positions[side]].kind == KIND_COMPUTER)
-            LeagueScorerTallyRandom(side, positions[side], goals[side], handedOver);
-        else
-            LeagueScorerTallyStats(side, positions[side], goals[side]);
-    }
+    auto entry = [](int32_t position) -> const CompTeamEntry& {
+        CheckPosition(position);
+        return LeagueRecord.LeagueTeams[position];
+    };
+    CompAddScorers(h, hg, a, ag, handedOver, entry, LeagueScorerTallyRandom, LeagueScorerTallyStats);
 }
 
 int32_t LeagueCompareStandings(const StandingRow& a, const StandingRow& b) {

@@ -99,14 +99,7 @@ void WorldCupScorerTallyStats(int32_t side, int32_t index, int32_t goals) {
 }
 
 void WorldCupAddScorers(int32_t home, int32_t hg, int32_t away, int32_t ag, int32_t handedOver) {
-    const int32_t index[2] = {home, away};
-    const int32_t goals[2] = {hg, ag};
-    for (int32_t side = 0; side < 2; ++side) {
-        if (EntryAt(index[side]).kind == KIND_COMPUTER)
-            WorldCupScorerTallyRandom(side, index[side], goals[side], handedOver);
-        else
-            WorldCupScorerTallyStats(side, index[side], goals[side]);
-    }
+    CompAddScorers(home, hg, away, ag, handedOver, EntryAt, WorldCupScorerTallyRandom, WorldCupScorerTallyStats);
 }
 
 int32_t CompareScorers(const ScorerRow& a, const ScorerRow& b) { return TourCompareScorers(a, b); }
