@@ -17,7 +17,8 @@ void CheckGroup(int32_t group) {
     QASSERT(group >= 0 && group < WC_GROUPS, "group outside 0-7", "Range Error");
 }
 
-// The standing row of a GroupTeams index in its group.
+// The standing row of a GroupTeams index in its group; a row carries its
+// team from its first result on.
 StandingRow& GroupRow(int32_t group, int32_t index) {
     int32_t slot = index - 4 * group;
     QASSERT(slot >= 0 && slot < 4, "team outside its group", "Range Error");
