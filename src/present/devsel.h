@@ -13,6 +13,10 @@ int32_t DevSelCountAssigned(int32_t side);
 void DevSelSetPlayers(const int32_t* channels, int32_t count);
 void DevSelClear();
 
+// A fresh click: the mouse's action byte exactly 1 (cleared and latched when
+// taken), or Space on the menu owner's channel.
+bool DevSelConfirmPressed();
+
 // Provisional until the device screens exist: per slot the channel the
 // order gives it (-1 none). DevSelClear binds each listed channel to its slot.
 extern int32_t DevSelOrder[8];

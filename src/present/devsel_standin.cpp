@@ -3,7 +3,9 @@
 // it is among the human channels last handed over.
 #include "present/devsel.h"
 
+#include "input/Totinput.h"
 #include "match/match.h"
+#include "present/menu3d.h"
 #include "present/recorder.h"
 
 uint32_t KeeperHuman[2] = {0, 0};
@@ -59,4 +61,15 @@ void DevSelReset() {
     KeeperHuman[0] = KeeperHuman[1] = 0;
     for (int32_t& c : DevSelOrder) c = -1;
     PlayerCount = 0;
+}
+
+bool DevSelConfirmPressed() {
+    const int32_t ch = PointerChannel;
+    if (TotInputCurrent && ch >= 0 && ch < nTotChn && TotInputCurrent[ch].Action == 1) {
+        TotInputCurrent[ch].Action = 0;
+        TotInputClearBits(ch, 0, 0, 0xFF, 0);
+        TotInputUpdate();
+        return true;
+    }
+    return InputMenuOwnerAction() != 0;
 }

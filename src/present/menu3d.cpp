@@ -15,6 +15,7 @@
 #include "engine/texanim.h"
 #include "input/Totinput.h"
 #include "present/hud.h"
+#include "present/matchstats.h"
 #include "present/overlay_util.h"
 #include "present/pausemenu.h"
 #include "present/radar.h"
@@ -273,6 +274,7 @@ void Menu3dResetAll() {
     SliderLoaded = 0;
     PowerBarsLoaded = 0;
     PauseMenuScreen.Loaded = 0;
+    MatchStatsLoaded = 0;
 }
 
 void Menu3dReset() {

@@ -6,6 +6,10 @@
 #include "frontend/frontend.h"
 #include "platform/win32.h"
 
+int32_t ViewerEntryKind = 0;
+uint32_t StatsMatchState = 0;
+int32_t EscapeLatch = 0;
+
 namespace {
 constexpr int32_t kMatchFrames = 4;
 int32_t gFrames = 0;
@@ -32,6 +36,13 @@ void MatchViewerInit() {
 
 void MatchViewerExit() { OutputDebugString("MatchViewer Leave\n"); }
 
-void MatchViewerReset() { gFrames = 0; }
+void ViewerSetRequest() { EscapeLatch = 1; }
+
+void MatchViewerReset() {
+    gFrames = 0;
+    ViewerEntryKind = 0;
+    StatsMatchState = 0;
+    EscapeLatch = 0;
+}
 
 ScreenRecord MatchViewerScreen = {-1, MatchRun, MatchViewerInit, nullptr, nullptr, MatchViewerExit};

@@ -143,17 +143,8 @@ float Text3DStartX(float x, int32_t f, int32_t align, int32_t n) {
     }
 }
 
-namespace {
-
-void DrawBox(int32_t i, const char* text, int32_t align, const Text3DInstances* instances) {
-    const BoxLayout3D& b = BoxLayouts3D[i];
-    if (!b.Present || b.Font < 0 || b.Font >= TEXT3D_FONTS) return;
-    char s[kRowChars + 1];
-    const int32_t limit = i == 0 ? kTitleChars : kRowChars;
-    int32_t n = 0;
-    for (; n < limit && text[n]; ++n) s[n] = char(std::toupper(uint8_t(text[n])));
-    s[n] = '\0';
-    if (n == 0 || std::strcmp(s, " ") == 0) return;
+void Text3DDrawLetters(const BoxLayout3D& b, const char* s, int32_t n, int32_t align, const Text3DInstances* instances) {
+    if (!b.Present || b.Font < 0 || b.Font >= TEXT3D_FONTS || !instances || n <= 0) return;
     const int32_t f = b.Font;
     SceneFrame* model = LetterModels3D[f];
     TexAnimation* glyphs = instances->Inst[f];
@@ -171,6 +162,22 @@ void DrawBox(int32_t i, const char* text, int32_t align, const Text3DInstances* 
         RenderExtraAdd(model);
         SceneMenuFrameEnd();
     }
+}
+
+int32_t Text3DCutUpper(const char* text, int32_t limit, char* out) {
+    int32_t n = 0;
+    for (; n < limit && text[n]; ++n) out[n] = char(std::toupper(uint8_t(text[n])));
+    out[n] = '\0';
+    return n;
+}
+
+namespace {
+
+void DrawBox(int32_t i, const char* text, int32_t align, const Text3DInstances* instances) {
+    char s[kRowChars + 1];
+    const int32_t n = Text3DCutUpper(text, i == 0 ? kTitleChars : kRowChars, s);
+    if (n == 0 || std::strcmp(s, " ") == 0) return;
+    Text3DDrawLetters(BoxLayouts3D[i], s, n, align, instances);
 }
 
 }  // namespace

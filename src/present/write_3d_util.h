@@ -64,5 +64,12 @@ void Text3DDrawBoxes(const TextBox3D* boxes, const Text3DInstances* instances);
 // 1 centred, 2 right, other values the box's own x).
 float Text3DStartX(float x, int32_t font, int32_t align, int32_t n);
 
+// The first limit characters of text upper-cased into out (limit + 1
+// bytes); answers their count.
+int32_t Text3DCutUpper(const char* text, int32_t limit, char* out);
+// Draws n prepared characters at a box's place, each letter in its own pass.
+void Text3DDrawLetters(const BoxLayout3D& box, const char* s, int32_t n, int32_t align,
+                       const Text3DInstances* instances);
+
 // Back to nothing loaded (tests).
 void Text3DReset();

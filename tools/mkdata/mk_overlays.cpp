@@ -448,6 +448,30 @@ bool WritePauseMenu(const std::string& models) {
     return Save(models, "Menu_Pause.AGT", model);
 }
 
+// The match statistics: a plate, the title, each side's flag with its score
+// below it, and nine row frames whose labels stand centred between the flags.
+bool WriteMatchStats(const std::string& models) {
+    AgtWModel model;
+    AgtWMesh plate, title, flagA, flagB, mark;
+    ScreenRect(plate, -100, -80, 100, 100, 0, Colour{16, 22, 40});
+    model.roots.push_back(Node(model, "StatsPlate", plate));
+    ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
+    model.roots.push_back(Node(model, "Title_Match", title, 0, 90));
+    ScreenRect(flagA, -12, -6, 12, 6, 0, Colour{200, 40, 40});
+    model.roots.push_back(Node(model, "flagmatch_01", flagA, -60, 72));
+    ScreenRect(flagB, -12, -6, 12, 6, 0, Colour{40, 80, 220});
+    model.roots.push_back(Node(model, "flagmatch_02", flagB, 60, 72));
+    ScreenRect(mark, -1, -1, 1, 1, 0, Colour{16, 22, 40});
+    model.roots.push_back(Node(model, "Result_01", mark, -60, 54));
+    model.roots.push_back(Node(model, "Result_02", mark, 60, 54));
+    for (int k = 1; k <= 9; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "RowMatch_%02d", k);
+        model.roots.push_back(Node(model, name, mark, 0, 34 - 13.0f * float(k - 1)));
+    }
+    return Save(models, "Match3d.AGT", model);
+}
+
 bool WriteMenu3d(const std::string& root) {
     const std::string models = root + "/data/models", textures = root + "/data/texture_3d";
     // The row bars: dark, and lit while held; opaque companions, so that the
@@ -466,7 +490,8 @@ bool WriteMenu3d(const std::string& root) {
     return WriteGlyphTable(textures, "obeta", 0xFFE040u) && WriteGlyphTable(textures, "ogam", 0x40E0FFu) &&
            WriteLetter(models, "TChar01.AGT", "_oalfa01.ppm", 10) && WriteLetter(models, "Char01.AGT", "_oalfa01.ppm", 8) &&
            WriteLetter(models, "Char02.AGT", "_obeta01.ppm", 6) && WriteLetter(models, "Char03.AGT", "_oalfa01.ppm", 8) &&
-           WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WritePauseMenu(models);
+           WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WritePauseMenu(models) &&
+           WriteMatchStats(models);
 }
 
 bool Write(const std::string& root) {
