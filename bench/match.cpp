@@ -12,9 +12,8 @@
 
 namespace {
 
-// No input device at all: the computer plays both teams (without this the
-// runner's keyboard plays the first team's slot 0).
-bool ComputerOnly(std::string& error) { return PlatInputScriptParse("0 devices none\n", error); }
+// No input device at all: the computer plays both teams.
+bool ComputerOnly(std::string& error) { return PlatInputScriptParse(kMatchRunNoDevices, error); }
 
 // From the kick-off to the final whistle, set-up and tear-down left out of
 // the time; "frames" is the match's length in 20 ms frames.

@@ -9,6 +9,7 @@
 #include "BallMote/ballobject.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/plinter.h"
+#include "ai/ai.h"
 #include "engine/conv.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
@@ -42,6 +43,7 @@ int32_t BallShotSound = 0;
 int32_t BallPassSound = 0;
 uint32_t BallLastState = BALL_STATE_DEAD;
 uint32_t BallLastLaunch = LAUNCH_NONE;
+int32_t BControlKickPhase = BALL_KICK_NONE;
 
 namespace {
 
@@ -90,6 +92,7 @@ void ServeKick() {
     const uint32_t command = l.command;
     if (command != LAUNCH_REAIM) {
         Ball.launched = 1;
+        if (BControlKickPhase == BALL_KICK_REQUESTED) BControlKickPhase = BALL_KICK_SERVED;
         if (l.source == 1) BallShotSound = 1;
         if (l.source == LAUNCH_SOURCE_SUPER) BallPassSound = 1;
         if (l.source != LAUNCH_SOURCE_SUPER) Ball.effectStop = 1;
@@ -112,9 +115,11 @@ void EnterState(uint32_t state) {
         Copy3(Ball.prevPos, Ball.pos);
         Ball.skipAdvance = 0;
         Ball.effectStop = 1;
+        BControlKickPhase = BALL_KICK_NONE;
     } else if (state == BALL_STATE_HELD) {
         Ball.effectStop = 1;
         Ball.skipAdvance = 0;
+        BControlKickPhase = BALL_KICK_NONE;
     }
 }
 
@@ -216,6 +221,7 @@ void BControlReset() {
     BallShotSound = BallPassSound = 0;
     BallLastState = BALL_STATE_DEAD;
     BallLastLaunch = LAUNCH_NONE;
+    BControlKickPhase = BALL_KICK_NONE;
 }
 
 void BControlInit() {
@@ -228,6 +234,7 @@ void BControlMatchReset() {
     Ball.state = BALL_STATE_DEAD;
     BallLastState = BALL_STATE_DEAD;
     BallLastLaunch = LAUNCH_NONE;
+    BControlKickPhase = BALL_KICK_NONE;
     Ball.pendingState = BALL_STATE_NONE;
     BControlRestartPending = 0;
     BallShotSound = BallPassSound = 0;
@@ -258,6 +265,8 @@ void BallPlaceCentre() {
 }
 
 void BControlRequest() { BControlRestartFlag = 1; }
+
+void BControlKickRequested() { BControlKickPhase = BALL_KICK_REQUESTED; }
 
 void BControlRelease() {
     BallLaunch& l = Ball.launch;
@@ -350,6 +359,8 @@ void BControlRestart() {
         EvRestartSetup();
         // Periods 1-3 begin with the teams changing ends.
         if (MatchPeriod != -1 && MatchPeriod != 0 && MatchPeriod != 4) EvSwapEnds();
+        // The controllers take their own goal from the ends just set.
+        AiResetForRestart();
         DropPoint(Ball.pos);
         Ball.pendingState = BALL_STATE_DEAD;
         BControlRestartFlag = 0;

@@ -72,6 +72,15 @@ extern int32_t BallPassSound;
 extern uint32_t BallLastState;
 // The command of the last launch served (LAUNCH_NONE before the first).
 extern uint32_t BallLastLaunch;
+// The kick under way: 0 none (the ball is held or dead), 1 a kicker's ball
+// request waits to be served, 3 the kicked ball is in play. The touch rules
+// read it; the shot mode they read beside it is the launch's source.
+constexpr int32_t BALL_KICK_NONE = 0;
+constexpr int32_t BALL_KICK_REQUESTED = 1;
+constexpr int32_t BALL_KICK_SERVED = 3;
+extern int32_t BControlKickPhase;
+// A kicker has made his ball request at the contact instant.
+void BControlKickRequested();
 
 void BControlInit();
 void BControlMatchReset();

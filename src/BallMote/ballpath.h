@@ -110,6 +110,8 @@ constexpr uint32_t LAUNCH_LOFTED = 6;
 constexpr uint32_t LAUNCH_LOB = 7;
 // The launch source of the special shot: only its bend input is used.
 constexpr uint32_t LAUNCH_SOURCE_SUPER = 2;
+// The launch source of a kick from the hands: a keeper's throw.
+constexpr uint32_t LAUNCH_SOURCE_HANDS = 5;
 
 struct BallPath {
     BallSegment segments[MAX_BALL_SEGMENTS];

@@ -115,8 +115,11 @@ void KickTablesBuild(float height) {
 }
 
 int32_t BallSpeedIndex(float d) {
-    // Entry i holds the distance 62.5 x (i + 1).
-    const int32_t i = int32_t(std::lround(d / KICK_TABLE_STEP)) - 1;
+    // Entry i holds the distance 62.5 x (i + 1) but serves the distances
+    // near 62.5 x i: every look-up answers for a kick one step longer.
+    if (!(d > 0.0f)) return 0;
+    if (!(d < KICK_TABLE_STEP * KICK_TABLE_SIZE)) return KICK_TABLE_SIZE - 1;
+    const int32_t i = int32_t(std::lround(d * 0.016f));
     return std::clamp(i, 0, KICK_TABLE_SIZE - 1);
 }
 

@@ -6,6 +6,7 @@
 
 #include "BallMote/BControl.h"
 #include "ai/ai.h"
+#include "ai/aigeom.h"
 #include "ai/aistrategy.h"
 #include "ai/pressing.h"
 #include "ai/tasktrack.h"
@@ -13,6 +14,7 @@
 #include "engine/timer.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
+#include "match/passhelp.h"
 #include "match/match.h"
 #include "match/position.h"
 #include "rules/match_state.h"
@@ -407,7 +409,12 @@ static void PlanStampsReset() {
                        &set.supportGroup,   &set.supportRun,     &set.reservedA,      &set.reservedB,
                        &set.reservedC,      &set.defence,        &set.markMan,        &set.zoneMarking,
                        &set.doubleMarking,  &set.attackMarking,  &set.penaltyDefence};
-        for (Plan* p : all) p->selectedTime = p->runTime = p->blockedTime = kNeverStamp;
+        for (Plan* p : all) {
+            p->selectedTime = p->runTime = p->blockedTime = kNeverStamp;
+            // The choices and words a plan's run leaves are a match's own.
+            p->choice[0] = p->choice[1] = p->choice[2] = 0;
+            p->classWord = p->classWord2 = 0.0f;
+        }
     }
 }
 
@@ -425,7 +432,27 @@ void AiRuntimeReset() {
     AiStrategyReset();
 }
 
+// The geometry and the strategy records a match computes as it goes: a
+// new match reads none of the last one's.
+static void AiMatchRecordsClear() {
+    std::memset(TeamFreeLanes, 0, sizeof TeamFreeLanes);
+    std::memset(TeamFreeLaneCount, 0, sizeof TeamFreeLaneCount);
+    std::memset(AttackLanesOfTeam, 0, sizeof AttackLanesOfTeam);
+    std::memset(OwnerSupportGaps, 0, sizeof OwnerSupportGaps);
+    std::memset(OwnerSupportLanes, 0, sizeof OwnerSupportLanes);
+    std::memset(OwnerSupportCount, 0, sizeof OwnerSupportCount);
+    std::memset(KeeperBallGaps, 0, sizeof KeeperBallGaps);
+    std::memset(KeeperBallCount, 0, sizeof KeeperBallCount);
+    std::memset(PassTargetPoint, 0, sizeof PassTargetPoint);
+    std::memset(TeamMarkingTarget, 0, sizeof TeamMarkingTarget);
+    std::memset(AiFreeMate, 0, sizeof AiFreeMate);
+    AiLastOwnedTime = 0.0f;
+    for (auto& team : TackleWatches)
+        for (TackleWatch& w : team) w = TackleWatch{};
+}
+
 void AiInit() {
+    AiMatchRecordsClear();
     TeamTacticChoice[0] = TeamTacticChoice[1] = 0;
     TeamOutfield[0][0] = 0, TeamOutfield[0][1] = 1, TeamOutfield[0][2] = 2;
     TeamOutfield[1][0] = 4, TeamOutfield[1][1] = 5, TeamOutfield[1][2] = 6;

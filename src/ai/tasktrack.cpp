@@ -144,10 +144,11 @@ void TaskTrack::Evade(int32_t actor) {
         bool start = false;
         if (d < fp.reachSqNear) {
             start = d < nearest;
-        } else if (d < fp.reachSqFar && d < nearest && PlayerMatches[o].state == PS_TACKLE) {
-            // Provisional until the tackle requests exist: an opponent in a
-            // tackle counts as requesting a standing tackle.
-            if (o != evadedOpponent) start = GameRand() % 100 < fp.pctHigh;
+        } else if (d < fp.reachSqFar && d < nearest && PlayerMatches[o].state == PS_TACKLE &&
+                   (TackleRequestStanding[o] || TackleRequestSliding[o])) {
+            // A standing tackle is dodged at the higher rate, a sliding one
+            // at the lower.
+            if (o != evadedOpponent) start = GameRand() % 100 < (TackleRequestStanding[o] ? fp.pctHigh : fp.pctLow);
         }
         if (!start) continue;
         nearest = d;

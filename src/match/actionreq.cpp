@@ -17,6 +17,7 @@
 #include "match/movetable.h"
 #include "match/playerparts.h"
 #include "match/reception.h"
+#include "match/skill.h"
 #include "match/teamquery.h"
 #include "present/supershot.h"
 #include "rules/match_state.h"
@@ -206,16 +207,9 @@ int32_t KickAiDecide(int32_t s) {
 void RequestShotAim(int32_t s) {
     CheckSlot(s);
     float* aim = KickRecords[s].aim;
-    if (!Human(s) && MatchStateCur == MATCH_PENALTY) {
-        // A computer penalty taker shooting first time aims twice as well,
-        // for this shot only.
-        KickAimSkill& skill = KickAimSkills[SlotFootballer(s) % 12];
-        const float kept = skill.error;
-        skill.error = kept * 0.5f;
-        KickShotAim(s, aim);
-        skill.error = kept;
-        return;
-    }
+    // A computer penalty taker shooting first time aims twice as well: his
+    // scatter stays halved until the skill model draws the next one.
+    if (!Human(s) && MatchStateCur == MATCH_PENALTY) SlotParams(s).fieldFactor *= 0.5f;
     KickShotAim(s, aim);
 }
 
@@ -244,7 +238,6 @@ int32_t RequestTryShot(int32_t s) {
     MoveAllowByTurn(s, MOVE_FIRST_SHOT + 1, WrapAngle(wanted - BodyHeading(s)));
     if (!MoveSearch(s)) return 0;
     PassRequests[s].kind = KICK_DRIVE;
-    TouchFacts[s].ownerDecisionKind = shot.kind;
     shot.active = 0;
     shot.done = 0;
     SpecialLook(s, SuperShotTeamFlag(s) || SpecialMoveForCharacter(s, m.move) ? 1 : 0);
@@ -271,7 +264,6 @@ int32_t RequestTryPass(int32_t s) {
         }
         if (!MoveSearch(s)) return 0;
         MoveFound(s, pass);
-        TouchFacts[s].pendingDecision = KICK_CROSS;
         DefaultLead(s);
         SpecialLook(s, 0);
         return 1;
@@ -320,7 +312,6 @@ int32_t RequestTryPass(int32_t s) {
     MoveAllowByTurn(s, 4, r);
     if (!MoveSearch(s)) return 0;
     MoveFound(s, pass);
-    TouchFacts[s].pendingDecision = pass.kind;
     if (pass.kind == KICK_MATE_PASS) {
         k.receiver = receiver;
         if (!k.receiverVel && (human || SlotIsKeeper(s)) && receiver >= 0 && receiver < NUM_PLAYER_SLOTS)

@@ -248,7 +248,11 @@ void KeeperControlAi(int32_t k) {
     PlayerBody& b = PlayerBodies[k];
     float time = 0.0f, point[3] = {0.0f, 0.0f, 0.0f};
     int32_t inCircle = 0;
-    KeeperBallComesToRest = BallMoteTimeToStop(&time, point, &inCircle) && inCircle && time != 0.0f ? 1 : 0;
+    const bool stops = BallMoteTimeToStop(&time, point, &inCircle);
+    // Where it stops counts by the ring that outfield players may not enter.
+    const float rx = point[0] - (point[0] >= 0.0f ? 625.0f : -625.0f), rz = point[2];
+    if (rx * rx + rz * rz < KEEPER_NEAR_GOAL_SQ && std::fabs(point[0]) <= 625.0f) inCircle = 1;
+    KeeperBallComesToRest = stops && inCircle && time != 0.0f ? 1 : 0;
     pm.holdMs = 0.0f;
     if (KeeperNeedsGoalPlay(k)) KeeperGoalPlay(k);
     else KeeperFieldPlay(k);

@@ -11,7 +11,10 @@
 // area a clearance waits for, and the point 30 in front of the goal line.
 constexpr float KEEPER_GUARD_SQ = 6400.0f;
 constexpr float KEEPER_FREE_SQ = 2500.0f;
-constexpr float KEEPER_NEAR_GOAL_SQ = 27225.0f;
+// The ball is near the goal within the whole ring that outfield players may
+// not enter (181.5 round the goal line's centre): a ball left there is the
+// keeper's to fetch, or nobody could ever play it.
+constexpr float KEEPER_NEAR_GOAL_SQ = 181.5f * 181.5f;
 constexpr float KEEPER_GOAL_AREA_SQ = 61256.25f;
 constexpr float KEEPER_WALK_BACK_SQ = 1225.0f;
 constexpr float KEEPER_GOAL_POINT_X = 595.0f;

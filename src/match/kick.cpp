@@ -18,6 +18,7 @@
 #include "match/match.h"
 #include "match/playerparts.h"
 #include "match/position.h"
+#include "match/skill.h"
 #include "match/slots.h"
 #include "match/teamquery.h"
 #include "platform/prand.h"
@@ -27,7 +28,6 @@
 KickRecord KickRecords[8];
 int32_t PassReceiver = -1;
 int32_t KickFrameWord = 0;
-KickAimSkill KickAimSkills[12];
 
 namespace {
 
@@ -86,9 +86,9 @@ void SetupTurn(int32_t s, int32_t kind, float heading) {
     if (heading > AIM_NO_DIRECTION) heading = BodyHeading(s);
     const int32_t n = KickChooseAnim(s, kind, turnAim);
     WantAnim(s, n);
-    // The shot keeps the last contact heading: its aim is a point in the goal,
-    // and the wind-up's re-aim turns the body toward it.
-    TakeAnim(k, n, true);
+    // A shot keeps the contact heading it had: its aim is a point in the
+    // goal, and the wind-up's re-aim turns the body toward it.
+    TakeAnim(k, n, kind != KICK_SHOT);
     k.bodyHeading = WrapAngle(heading - k.contactHeading);
     float turn = WrapAngle(k.bodyHeading - BodyHeading(s));
     if (kind == KICK_SHOT && turn > kPi / 2.0f) turn -= 2.0f * kPi;
@@ -357,6 +357,11 @@ void Contact(int32_t s) {
     ControlSlot& c = ControlSlots[s];
     BallLaunch& l = Ball.launch;
     const bool hands = PlayerMatches[s].inHands != 0;
+    const int32_t kind = k.kind;
+    if (kind != KICK_SHOT && kind != KICK_DRIVE && kind != KICK_PASS && kind != KICK_CROSS && kind != KICK_MATE_PASS)
+        return;
+    // The touch's source first: a special shot started below marks its own.
+    KickTouchSource(s);
     switch (k.kind) {
     case KICK_SHOT:
         Ball.pendingState = 0;
@@ -429,7 +434,6 @@ void Contact(int32_t s) {
     }
     k.launched = 1;
     ControlMode[s] = CONTROL_OFF_BALL;
-    KickTouchSource(s);
 }
 
 void FakeStep(int32_t s) {
@@ -456,10 +460,12 @@ void KickShotAim(int32_t s, float* out) {
         out[1] = c.lift <= 0.0f ? c.lift * 19.0f + 34.5f : c.lift * 69.0f + 34.5f;
         return;
     }
-    const KickAimSkill& skill = KickAimSkills[SlotFootballer(s) % 12];
+    // The footballer's scatter of this frame: the aim error across the goal
+    // and the aim height offset.
+    const FootballerParams& skill = SlotParams(s);
     float z = c.curve;
-    out[1] = c.lift + skill.heightOffset;
-    const float e = skill.error;
+    out[1] = c.lift + skill.fieldFactorScaled;
+    const float e = skill.fieldFactor;
     if (((z > 0.0f && e > 0.0f) || (z < 0.0f && e < 0.0f)) && GameRand() % 100 < 50) z -= e;
     else z += e;
     out[2] = z;
@@ -499,8 +505,9 @@ int32_t KickChooseAnim(int32_t s, int32_t kind, float turn) {
 }
 
 void KickTouchSource(int32_t s) {
-    Ball.launch.source = PlayerMatches[s].inHands ? 5 : 1;
+    Ball.launch.source = PlayerMatches[s].inHands ? LAUNCH_SOURCE_HANDS : 1;
     Ball.effectNext = -1;
+    BControlKickRequested();
 }
 
 void KickCheckEnd(int32_t s) {
@@ -542,10 +549,7 @@ void KickInit() {
     }
 }
 
-void KickReset() {
-    KickInit();
-    std::memset(KickAimSkills, 0, sizeof KickAimSkills);
-}
+void KickReset() { KickInit(); }
 
 void KickUpdate(int32_t s) {
     CheckSlot(s);

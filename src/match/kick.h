@@ -40,13 +40,6 @@ extern KickRecord KickRecords[8];
 // The mate the last pass went to, -1 none.
 extern int32_t PassReceiver;
 
-// Per footballer: the height added to a computer player's shot and the
-// scatter of its side aim (zero unless set).
-struct KickAimSkill {
-    float heightOffset;
-    float error;
-};
-extern KickAimSkill KickAimSkills[12];
 
 void KickInit();
 void KickUpdate(int32_t slot);

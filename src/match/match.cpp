@@ -13,6 +13,7 @@
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "frontend/profile.h"
+#include "match/collide.h"
 #include "match/humanctl.h"
 #include "match/keeper.h"
 #include "match/locomotion.h"
@@ -715,7 +716,14 @@ void PlayerDistSqUpdate() {
 
 void MatchPlayInit() {
     SkillInit();
-    AreaRestrictClear();
+    // Every player's record starts afresh, at a restart and at a new match
+    // alike: nothing of the play before is read again.
+    std::memset(PlayerMatches, 0, sizeof PlayerMatches);
+    std::memset(SlotFlags, 0, sizeof SlotFlags);
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) MayTouchLoose[s] = MayChaseLoose[s] = 0;
+    PositionReset();
+    CollideStateReset();
+    CollideReset();
     PlayerSlotsInit();
     RunTablesInit();
     KickInit();
@@ -729,6 +737,10 @@ void MatchPlayInit() {
     MatchLastFrameMs = 0.0f;
     PendingRelease = 0;
     RunFirstFrame = 1;
+    KeeperPlaced[0] = KeeperPlaced[1] = 0;
+    BallActionThisFrame = LostBallFlag = GainBallFlag = MoveStarted = 0;
+    SetPieceAimDone = 0;
+    PlayerDistSqUpdate();
 }
 
 void MatchPlayFrame() {

@@ -28,6 +28,11 @@ uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
 int32_t MoveTouchLock[8];
 float MoveContactPoint[8][4];
 
+// Per slot: the ball has struck the keeper and his reaction is under way.
+int32_t MoveSearchHit[8];
+// The keepers' dive requests from human control.
+DiveRequest DiveRequests[8];
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -285,8 +290,6 @@ void Start(int32_t slot, const Match& mt) {
     MoveTouchLock[slot] = 0;
     Copy3(MoveContactPoint[slot], Ball.pos);
     MoveContactPoint[slot][3] = 1.0f;
-    TouchFacts[slot].moveId = mt.move;
-    TouchFacts[slot].moveAnim = cm.animEntry + 1;
     // A first-time kick has made no ball request yet.
     if (mt.move < MOVE_FIRST_KEEPER) KickRecords[slot].launched = 0;
     if (mt.exact) {

@@ -164,7 +164,6 @@ void MoveHooksReset() {
 }
 
 void MoveInit() {
-    TouchFactsReset();
     std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
     std::memset(MoveTouchLock, 0, sizeof MoveTouchLock);
     std::memset(MoveContactPoint, 0, sizeof MoveContactPoint);

@@ -69,24 +69,3 @@ void TackleStatePlay(int32_t slot);
 void ChallengeStatePlay(int32_t slot);
 void BodyContactUpdate(int32_t slot);
 
-// What the touch rules read of a slot's contact move, kick and tackle.
-struct PlayerTouchFacts {
-    int32_t moveId;             // contact move of the move search, -1 none
-    int32_t moveAnim;           // that move's animation number
-    int32_t pendingDecision;    // the slot's pending first-touch decision
-    int32_t ownerDecisionKind;  // the ball owner's decision kind
-    int32_t kickArmed;          // the kick record is armed
-    int32_t kickKind;           // 1 shot, 6 lofted, 8 one-two or auto pass
-    int32_t kickOwnLob;
-    int32_t kickHasTarget;
-    int32_t kickOneTwo;
-    int32_t tacklePhase;   // 0 standing, 1 sliding, 2-3 body check
-    int32_t tackleSide;    // 1 from the side, 0 from behind
-    int32_t tackleTarget;  // slot, -1 none
-};
-extern PlayerTouchFacts TouchFacts[8];
-// The kick being served: 0 none, 3 over; the shot mode: 2 a special shot,
-// 5 a keeper's throw.
-extern int32_t BControlKickPhase;
-extern int32_t BControlShotMode;
-void TouchFactsReset();

@@ -301,6 +301,7 @@ void TackleStateReset() {
 }
 
 void TackleInit() {
+    std::memset(TacklePredicted, 0, sizeof TacklePredicted);
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         TackleRecords[s] = TackleRecord{};
         TackleRecords[s].lastTry = -kRetryWait;
@@ -340,6 +341,14 @@ int32_t TackleDecide(int32_t s) {
 int32_t TackleInContact(int32_t s) {
     if (s < 0 || s >= NUM_PLAYER_SLOTS) return 0;
     return TackleRecords[s].resolved || TackleRecords[s].victim >= 0;
+}
+
+int32_t TackleTargetOf(int32_t s) {
+    if (s < 0 || s >= NUM_PLAYER_SLOTS) return -1;
+    const uint32_t st = PlayerMatches[s].state;
+    if (st == PS_CHALLENGE) return TackleRecords[s].target;
+    if (st == PS_TACKLE) return TackleRecords[s].victim;
+    return -1;
 }
 
 int32_t TackleMoveCheck(int32_t s, float dx, float dz) {

@@ -36,6 +36,9 @@ extern int32_t BodyContactRoll;
 
 // The tackle of a slot in state 12 has met its man or the ball.
 int32_t TackleInContact(int32_t slot);
+// The man a running move is aimed at: a body check's target, a tackle's
+// victim; -1 none.
+int32_t TackleTargetOf(int32_t slot);
 int32_t TackleMoveCheck(int32_t slot, float dx, float dz);
 // Steers the tackler so that the move's contact point meets the predicted
 // point within T ms; 0 when this frame's steering had to be dropped.

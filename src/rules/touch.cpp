@@ -14,8 +14,12 @@
 #include "ai/airt.h"
 #include "engine/fatal.h"
 #include "engine/timer.h"
+#include "match/kick.h"
 #include "match/match.h"
+#include "match/movesearch.h"
+#include "match/movetable.h"
 #include "match/playerparts.h"
+#include "match/tackle.h"
 #include "rules/ballevent.h"
 #include "rules/comment.h"
 #include "rules/match_state.h"
@@ -133,13 +137,14 @@ void ContactClassify(int32_t s, uint32_t* kind, uint32_t* type) {
     const uint32_t st = PlayerMatches[s].state;
     if (st != PS_TACKLE && st != PS_CHALLENGE) return;
     if (st == PS_TACKLE) {
-        *kind = TouchFacts[s].tacklePhase == 1 ? CONTACT_SLIDINGTACKLE : CONTACT_TACKLE;
+        *kind = TackleRecords[s].phase == 1 ? CONTACT_SLIDINGTACKLE : CONTACT_TACKLE;
     } else {
         *kind = CONTACT_BODYCHECK;
         *type = CONTACTTYPE_LIGHT;
     }
-    if (TouchFacts[s].tackleSide == 1) *type = CONTACTTYPE_LIGHT;
-    else if (TouchFacts[s].tackleSide == 0) *type = CONTACTTYPE_FROMBACK;
+    // The side the tackler came from; a reach contact keeps the kind's type.
+    if (TackleRecords[s].approach == 1) *type = CONTACTTYPE_LIGHT;
+    else if (TackleRecords[s].approach == 0) *type = CONTACTTYPE_FROMBACK;
 }
 
 uint32_t StopKind(int32_t s) {
@@ -155,7 +160,7 @@ uint32_t StopKind(int32_t s) {
         case 70: return PLSTOP_BALL_CHEST;
         default: return PLSTOP_BALL_EASY;
         }
-    case PS_TACKLE: return TouchFacts[s].tacklePhase == 1 ? PLSTOP_BALL_SLIDINGTACKLE : PLSTOP_BALL_TACKLE;
+    case PS_TACKLE: return TackleRecords[s].phase == 1 ? PLSTOP_BALL_SLIDINGTACKLE : PLSTOP_BALL_TACKLE;
     case PS_CHALLENGE:
     case PS_RECOVER: return PLSTOP_BALL_CONTACT;
     default: return PLSTOP_BALL_EASY;
@@ -181,9 +186,9 @@ void OwnerChangeEvents() {
             int32_t tackler = -1;
             const int32_t first = SlotTeam(prevOwner) == 0 ? 4 : 0;
             for (int32_t o = first; o < first + 4 && tackler < 0; ++o)
-                if (PlayerMatches[o].state == PS_CHALLENGE && TouchFacts[o].tackleTarget == prevOwner) tackler = o;
+                if (PlayerMatches[o].state == PS_CHALLENGE && TackleTargetOf(o) == prevOwner) tackler = o;
             for (int32_t o = first; o < first + 4 && tackler < 0; ++o)
-                if (PlayerMatches[o].state == PS_TACKLE && TouchFacts[o].tackleTarget == prevOwner) tackler = o;
+                if (PlayerMatches[o].state == PS_TACKLE && TackleTargetOf(o) == prevOwner) tackler = o;
             if (tackler >= 0) MatchRecordTackle(tackler, prevOwner, 1, 0);
         }
         return;
@@ -313,27 +318,30 @@ void KeeperDiveEvent(int32_t k) {
     if (!SlotIsKeeper(k)) return;
     const bool owns = BallOwner == k;
     const bool hit = JustStruck(k) && !owns;
-    const PlayerTouchFacts& f = TouchFacts[k];
     uint32_t dive = GOALKEEPER_NOTHING;
     if (PlayerMatches[k].state != PS_KEEPER_MOVE) dive = GOALKEEPER_DEAMBULATION;
-    else if (owns || hit || BControlKickPhase != 0) dive = DiveKindOfMove(f.moveId);
+    else if (owns || hit || BControlKickPhase != 0) dive = DiveKindOfMove(MoveSearchRecords[k].move);
     WriteEvent(k, PACT_DIVE, dive, hit ? GOALKEEPER_HITBYBALL : 0, -1, 0, owns ? 1 : 0);
 }
 
 void MatchClassifyMove(int32_t slot) {
     CheckSlot(slot);
-    const PlayerTouchFacts& f = TouchFacts[slot];
-    const int32_t m = f.moveId;
+    const int32_t m = MoveSearchRecords[slot].move;
     if (m >= 40) {
         KeeperDiveEvent(slot);
         return;
     }
     if (m < 0) return;
     uint32_t input;
-    if (m <= 20) input = f.pendingDecision == 8 ? SHOTINPUT_AUTOPASS : SHOTINPUT_PASS;
-    else if (m <= 38) input = f.ownerDecisionKind == 3 ? SHOTINPUT_PASS : BControlShotMode == 2 ? SHOTINPUT_SUPER : SHOTINPUT_SHOT;
+    // The first-time decisions are the slot's requests: the pass request's
+    // kind, and the shot request's kind for a first-time shot or drive.
+    if (m <= 20) input = PassRequests[slot].kind == KICK_MATE_PASS ? SHOTINPUT_AUTOPASS : SHOTINPUT_PASS;
+    else if (m <= 38)
+        input = ShotRequests[slot].kind == KICK_DRIVE                 ? SHOTINPUT_PASS
+                : Ball.launch.source == LAUNCH_SOURCE_SUPER ? SHOTINPUT_SUPER
+                                                            : SHOTINPUT_SHOT;
     else input = SHOTINPUT_CROSS;
-    WriteEvent(slot, PACT_SHOT, input, ShotKindOfAnim(f.moveAnim), -1, 0, 0);
+    WriteEvent(slot, PACT_SHOT, input, ShotKindOfAnim(ContactMoves[m].animEntry + 1), -1, 0, 0);
 }
 
 void MatchRecordHoldEvent(int32_t slot) {
@@ -341,17 +349,20 @@ void MatchRecordHoldEvent(int32_t slot) {
     if (HoldEventCount < 1 << 30) ++HoldEventCount;
     CheckSlot(slot);
     if (BallOwner != slot || PlayerMatches[slot].state != PS_KICK) return;
-    const PlayerTouchFacts& f = TouchFacts[slot];
-    if (!f.kickArmed || BControlKickPhase == 0 || BControlKickPhase == 3) return;
+    // Armed: the kick has made its ball request, which ball control has not
+    // served yet.
+    const KickRecord& k = KickRecords[slot];
+    if (k.kind == KICK_NONE || !k.launched || BControlKickPhase == 0 || BControlKickPhase == 3) return;
     uint32_t input;
-    switch (f.kickKind) {
-    case 1: input = SHOTINPUT_SHOT; break;
-    case 6: input = !f.kickHasTarget ? SHOTINPUT_CROSS : f.kickOwnLob ? SHOTINPUT_OWNLOB : SHOTINPUT_LOB; break;
-    case 8: input = f.kickOneTwo ? SHOTINPUT_ONETWO : SHOTINPUT_AUTOPASS; break;
+    switch (k.kind) {
+    case KICK_SHOT: input = SHOTINPUT_SHOT; break;
+    case KICK_CROSS: input = !k.lob ? SHOTINPUT_CROSS : k.oneTwo ? SHOTINPUT_OWNLOB : SHOTINPUT_LOB; break;
+    case KICK_MATE_PASS: input = k.oneTwo ? SHOTINPUT_ONETWO : SHOTINPUT_AUTOPASS; break;
     default: input = SHOTINPUT_PASS; break;
     }
-    if (BControlShotMode == 2) input = SHOTINPUT_SUPER;
-    const uint32_t kind = SlotIsKeeper(slot) && BControlShotMode == 5 ? SHOT_BYHAND : SHOT_NORMAL;
+    const uint32_t mode = Ball.launch.source;
+    if (mode == LAUNCH_SOURCE_SUPER) input = SHOTINPUT_SUPER;
+    const uint32_t kind = SlotIsKeeper(slot) && mode == LAUNCH_SOURCE_HANDS ? SHOT_BYHAND : SHOT_NORMAL;
     WriteEvent(slot, PACT_SHOT, input, kind, -1, 0, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BallMote/ballobject.h"
+#include "ai/airt.h"
 #include "ball_fixture.h"
 #include "engine/timer.h"
 #include "match/match.h"
@@ -215,6 +216,12 @@ TEST_F(BControlTest, APauseRequestSuspendsPlayThenTheRestartPlacesTheBall) {
     BControlFrame();
     BControlFrame();
     EXPECT_NE(TeamEnd[0], end0);
+    // The controllers turn round with their teams.
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        const AiController& c = AiControllers[s];
+        EXPECT_EQ(c.team, SlotTeam(s)) << s;
+        EXPECT_FLOAT_EQ(c.ownGoalX, TeamEnd[SlotTeam(s)] ? 625.0f : -625.0f) << s;
+    }
 }
 
 TEST_F(BControlTest, MalformedRequestsAreDropped) {

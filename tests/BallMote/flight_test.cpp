@@ -5,13 +5,13 @@
 #include "BallMote/bmflight.h"
 #include "ball_fixture.h"
 
-TEST(KickTables, DistancesPickTheEntryBuiltForThem) {
+TEST(KickTables, DistancesPickTheEntryOneStepLonger) {
     struct Case {
         float d;
         int32_t index;
     };
-    const Case cases[] = {{0, 0},      {31.24f, 0}, {62.5f, 0},  {93.74f, 0}, {93.76f, 1},
-                          {125, 1},    {500, 7},    {1875, 29},  {5000, 29},  {-40, 0}};
+    const Case cases[] = {{0, 0},    {31.24f, 0}, {31.26f, 1}, {62.5f, 1},  {93.74f, 1},  {93.76f, 2},
+                          {125, 2},  {500, 8},    {1812.4f, 29}, {1875, 29}, {5000, 29}, {-40, 0}};
     for (const Case& c : cases) EXPECT_EQ(BallSpeedIndex(c.d), c.index) << c.d;
 }
 
@@ -39,7 +39,8 @@ TEST_F(BallTest, TablesAreBuiltFromRealPathsOnThePitch) {
     }
     EXPECT_NEAR((525 - 700) / (408 / 0.7f) + 1.372549f, 1.0723f, 1e-4f);
     const float a[3] = {0, 0, 0}, b[3] = {300, 0, 400};
-    EXPECT_EQ(KickTableTime(TABLE_AUTOPASS, a, b), KickTables[TABLE_AUTOPASS][7].time);
+    // 500 apart: the entry built for 562.5.
+    EXPECT_EQ(KickTableTime(TABLE_AUTOPASS, a, b), KickTables[TABLE_AUTOPASS][8].time);
     float speed = 0, speedSq = 0;
     KickTableSpeed(TABLE_PASS, 1875, &speed, &speedSq);
     EXPECT_EQ(speed, KickTables[TABLE_PASS][29].speed);

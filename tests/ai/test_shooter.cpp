@@ -148,7 +148,8 @@ TEST_F(Shooting, LeadPointsOfRunningMates) {
         // The ground pass to the run point takes 300 / 250 = 1.2 s: 300 of
         // run covers the 100 left, so the run point is the lead.
         {{0, 0}, {-200, 0}, {-300, 0}, {-1, 0}, 0, 1, {-300, 0}, "run point 100 ahead, 1.2-s pass"},
-        {{0, 0}, {-500, 0}, {-125, 0}, {1, 0}, 0, 1, {-375, 0}, "the pass arrives after 125 of a 375 run"},
+        // The table answers 500 with its 562.5 entry.
+        {{0, 0}, {-500, 0}, {-125, 0}, {1, 0}, 0, 1, {-312.5f, 0}, "the pass arrives after 187.5 of a 375 run"},
         {{-300, 420}, {-300, 300}, {-300, 700}, {0, 1}, 0, 1, {-300, 700}, "beyond the side line: the run point"},
         {{0, 0}, {-500, 0}, {-100, 0}, {-1, 0}, 0, 0, {-500, 0}, "moving away from his run point"},
         {{0, 0}, {-500, 0}, {-100, 0}, {1, 0}, 1, 0, {-500, 0}, "arrived: no run"},

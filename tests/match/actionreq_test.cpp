@@ -24,7 +24,6 @@ protected:
         KickReset();
         ReceptionReset();
         std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
-        TouchFactsReset();
         MatchStateCur = MATCH_NORMAL;
         PlayActive = PlayRunning = 1;
         TeamWithoutHuman[0] = 0;  // a human plays team 0
@@ -242,22 +241,24 @@ TEST_F(ActionReqTest, FirstTouchDecisionByStateBallAndCharge) {
     EXPECT_EQ(BallOwner, -1);
 }
 
-// A computer penalty taker's first-time shot aims with half his error, and
-// only that shot does.
-TEST_F(ActionReqTest, PenaltyFirstTimeShotHalvesTheAimErrorOnce) {
+// A computer penalty taker's first-time shot aims with half his scatter of
+// the frame; outside a penalty the scatter is used whole.
+TEST_F(ActionReqTest, PenaltyFirstTimeShotHalvesTheAimError) {
     SlotChannel[2] = -1;
-    const int f = SlotFootballer(2) % 12;
-    KickAimSkills[f] = {0.0f, 10.0f};
+    SkillInit();
+    GameSrand(3);
+    SkillFieldUpdate();
+    const float e = SlotParams(2).fieldFactor;
+    ASSERT_NE(e, 0.0f);
     ControlSlots[2] = ControlSlot{};
     MatchStateCur = MATCH_PENALTY;
-    for (int i = 0; i < 3; ++i) {
-        RequestShotAim(2);
-        EXPECT_FLOAT_EQ(KickRecords[2].aim[2], 5.0f);
-        EXPECT_FLOAT_EQ(KickAimSkills[f].error, 10.0f);
-    }
+    RequestShotAim(2);
+    EXPECT_FLOAT_EQ(KickRecords[2].aim[2], e * 0.5f);
+    SkillFieldUpdate();
+    const float e2 = SlotParams(2).fieldFactor;
     MatchStateCur = MATCH_NORMAL;
     RequestShotAim(2);
-    EXPECT_FLOAT_EQ(KickRecords[2].aim[2], 10.0f);
+    EXPECT_FLOAT_EQ(KickRecords[2].aim[2], e2);
 }
 
 TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {

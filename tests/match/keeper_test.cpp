@@ -393,7 +393,8 @@ TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
         {"slow and low, near his goal", 520, 60, 1, 1, -1, true},
         {"fast", 520, 60, 0, 1, -1, false},
         {"in the air", 520, 60, 1, 0, -1, false},
-        {"beyond 165 of the goal line", 440, 0, 1, 1, -1, false},
+        {"at rest 170 from the goal line's centre, where no outfield player may go", 455, 0, 1, 1, -1, true},
+        {"beyond the ring nobody else may enter", 440, 0, 1, 1, -1, false},
         {"in somebody's hands", 520, 60, 1, 1, 0, false},
     };
     PlayActive = 1;
@@ -411,7 +412,7 @@ TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
         EXPECT_EQ(PlayerBodies[3].Steered, 0) << c.what;
         EXPECT_EQ(ControlSlots[3].gait, c.goes ? 0 : GAIT_STOP) << c.what;
         if (c.goes) {
-            EXPECT_NEAR(WrapAngle(ControlSlots[3].heading - TabHeading(60.0f, -60.0f)), 0.0f, 1e-3f) << c.what;
+            EXPECT_NEAR(WrapAngle(ControlSlots[3].heading - TabHeading(c.ballZ, c.ballX - 580.0f)), 0.0f, 1e-3f) << c.what;
         }
     }
 }

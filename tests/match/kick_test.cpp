@@ -105,25 +105,31 @@ TEST_F(KickTest, ShotAimByLiftCurveAndEnd) {
     }
 }
 
-TEST_F(KickTest, ComputerShotScatterTossesACoinOnlyOnItsOwnSide) {
-    const int f = SlotFootballer(2);
-    KickAimSkills[f] = {4.0f, 10.0f};
+TEST_F(KickTest, ComputerShotScatterIsTheSkillModelsAndTossesACoinOnlyOnItsOwnSide) {
+    // The footballer's scatter of this frame, drawn by the skill model until
+    // it points to the positive side.
+    SkillInit();
+    Place(2, 500.0f, 0.0f);
+    GameSrand(11);
+    for (int i = 0; i < 100 && !(SlotParams(2).fieldFactor > 1.0f); ++i) SkillFieldUpdate();
+    ASSERT_GT(SlotParams(2).fieldFactor, 1.0f);
+    const float e = SlotParams(2).fieldFactor, h = SlotParams(2).fieldFactorScaled;
     Command(2, KICK_SHOT);
     ControlSlots[2].lift = 30.0f;
     float aim[4];
-    // Straight ahead: always moved by +e.
+    // Straight ahead: always moved by +e, and lifted by the height offset.
     for (int i = 0; i < 20; ++i) {
         KickShotAim(2, aim);
-        EXPECT_FLOAT_EQ(aim[2], 10.0f);
-        EXPECT_FLOAT_EQ(aim[1], 34.0f);
+        EXPECT_FLOAT_EQ(aim[2], e);
+        EXPECT_FLOAT_EQ(aim[1], 30.0f + h);
     }
     // On the scatter's side: either way, about half each.
     ControlSlots[2].curve = 50.0f;
     int low = 0, high = 0;
     for (int i = 0; i < 200; ++i) {
         KickShotAim(2, aim);
-        if (aim[2] == 40.0f) ++low;
-        else if (aim[2] == 60.0f) ++high;
+        if (aim[2] == 50.0f - e) ++low;
+        else if (aim[2] == 50.0f + e) ++high;
     }
     EXPECT_EQ(low + high, 200);
     EXPECT_GT(low, 60);

@@ -136,10 +136,11 @@ TEST_F(PassHelp, PassesShorterThan250AreNeverFreeAndKickKindsSplitAt630) {
     EXPECT_EQ(AiShotKind(-1, 1, &d, &h, nullptr), 0);
     EXPECT_EQ(AiShotKind(0, -1, &d, &h, nullptr), 0);
 
-    // Flight times come from the pass tables by distance.
+    // Flight times come from the pass tables by distance: 1000 reads the
+    // entry built for 1062.5.
     const float far[2] = {0, 1000};
-    EXPECT_FLOAT_EQ(AiPassTime2D(a, far), 1000.0f / SPEED);
-    EXPECT_FLOAT_EQ(AiCrossTime2D(a, far), 1000.0f / SPEED);
+    EXPECT_FLOAT_EQ(AiPassTime2D(a, far), 1062.5f / SPEED);
+    EXPECT_FLOAT_EQ(AiCrossTime2D(a, far), 1062.5f / SPEED);
 }
 
 TEST_F(PassHelp, CrossesAreCutOnlyWhereTheBallIsLow) {

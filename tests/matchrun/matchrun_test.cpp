@@ -14,7 +14,14 @@
 #include <vector>
 
 #include "engine/settings.h"
+#include "BallMote/BControl.h"
+#include "BallMote/ballpath.h"
+#include "match/match.h"
 #include "matchrun/run.h"
+#include "platform/inputscript.h"
+#include "rules/match_state.h"
+#include "rules/touch.h"
+#include "rules/restart.h"
 #include "platform/registry.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
@@ -199,10 +206,272 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     EXPECT_GT(stat("goals"), 0);
     EXPECT_LT(stat("goals"), 20);
     EXPECT_GT(stat("saves"), 0);
+    // Goals in both halves: the teams turn round at half time.
+    int firstHalf = -1;
+    for (const auto& row : rows)
+        if (row.at("period") == "0") firstHalf = std::stoi(row.at("score0")) + std::stoi(row.at("score1"));
+    const int all = std::stoi(rows.back().at("score0")) + std::stoi(rows.back().at("score1"));
+    EXPECT_GT(firstHalf, 0);
+    EXPECT_GT(all, firstHalf) << "goals in the second half";
+    // The passes the statistics count are the CSV's: each one is counted in
+    // the frame of a touch that receives the ball, from the last kicker, and
+    // it is completed when the receiver is his mate.
+    EXPECT_EQ(std::stoi(rows.back().at("passes0")) + std::stoi(rows.back().at("passes1")), stat("passes"));
+    EXPECT_EQ(std::stoi(rows.back().at("passes_ok0")) + std::stoi(rows.back().at("passes_ok1")),
+              stat("passes completed"));
+    int counted = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        for (int t = 0; t < 2; ++t) {
+            const std::string n = std::to_string(t);
+            const int passes = std::stoi(rows[i].at("passes" + n)) - std::stoi(rows[i - 1].at("passes" + n));
+            const int ok = std::stoi(rows[i].at("passes_ok" + n)) - std::stoi(rows[i - 1].at("passes_ok" + n));
+            if (passes == 0) {
+                EXPECT_EQ(ok, 0) << "frame " << rows[i].at("frame");
+                continue;
+            }
+            ++counted;
+            EXPECT_EQ(passes, 1) << "frame " << rows[i].at("frame");
+            // The receiving touch: a stop or interception, or a first-time kick.
+            std::istringstream touches(rows[i].at("touches"));
+            std::string touch;
+            bool mate = false, opponent = false;
+            while (touches >> touch) {
+                int slot = -1, kind = 0;
+                unsigned cls = 0;
+                ASSERT_EQ(std::sscanf(touch.c_str(), "%d:%d:%x", &slot, &kind, &cls), 3) << touch;
+                if (kind == 2 || kind == 6 || (kind == 1 && (cls & 0xFFFF) != 1 && (cls & 0xFFFF) != 12))
+                    ((slot >= 4) == (t == 1) ? mate : opponent) = true;
+            }
+            EXPECT_TRUE(ok ? mate : opponent) << "frame " << rows[i].at("frame") << ": " << rows[i].at("touches");
+        }
+    }
+    EXPECT_EQ(counted, stat("passes"));
     const Result b = Run("--seed 2 --frames 3000", script);
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 3001);
     EXPECT_EQ(b.out, a.out.substr(0, b.out.size()));
+}
+
+// The game plays many matches in one run: a second match set up in the same
+// process plays as the first match of a fresh one, byte for byte, after a
+// first match played to its end.
+TEST_F(MatchRunTest, ASecondMatchInOneProcessPlaysAsAFreshOne) {
+    const char* old = std::getenv("QUENOR_REGISTRY");
+    const std::string saved = old ? old : "";
+    ::setenv("QUENOR_REGISTRY", registry_.c_str(), 1);
+    PlatRegistryReset();
+    const auto play = [](uint32_t seed) {
+        std::string error;
+        EXPECT_TRUE(PlatInputScriptParse(kMatchRunNoDevices, error)) << error;
+        EXPECT_EQ(MatchRunSetUp(seed, error), 0) << error;
+        int32_t frame = 0;
+        const std::vector<CsvColumn> columns = MatchRunColumns(&frame);
+        std::ostringstream out;
+        for (size_t i = 0; i < columns.size(); ++i) out << (i ? "," : "") << columns[i].name;
+        out << "\n";
+        for (frame = 1; frame <= kMatchRunDefaultFrames; ++frame) {
+            MatchRunFrame(frame);
+            for (size_t i = 0; i < columns.size(); ++i) {
+                if (i) out << ",";
+                columns[i].write(out);
+            }
+            out << "\n";
+            if (MatchStateCur == MATCH_END && EvWork.stateDone) break;
+        }
+        MatchRunTearDown();
+        return out.str();
+    };
+    const std::string first = play(7);
+    const std::string second = play(3);
+    if (old) ::setenv("QUENOR_REGISTRY", saved.c_str(), 1);
+    else ::unsetenv("QUENOR_REGISTRY");
+    PlatRegistryReset();
+    EXPECT_NE(first.find("\n"), std::string::npos);
+    const Result fresh = Run("--seed 3");
+    ASSERT_EQ(fresh.code, 0) << fresh.err;
+    if (second != fresh.out) {
+        std::istringstream a(second), b(fresh.out);
+        std::string la, lb;
+        int line = 0;
+        while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
+        ADD_FAILURE() << "the second match leaves the fresh one at line " << line << ":\n" << la << "\n" << lb;
+    }
+}
+
+// A computer match set up in this process on the test's data tree.
+class InProcessMatch {
+public:
+    explicit InProcessMatch(const std::string& registry, uint32_t seed) {
+        const char* old = std::getenv("QUENOR_REGISTRY");
+        saved_ = old ? old : "";
+        had_ = old != nullptr;
+        ::setenv("QUENOR_REGISTRY", registry.c_str(), 1);
+        PlatRegistryReset();
+        std::string error;
+        ready_ = PlatInputScriptParse(kMatchRunNoDevices, error) && MatchRunSetUp(seed, error) == 0;
+        EXPECT_TRUE(ready_) << error;
+    }
+    ~InProcessMatch() {
+        if (ready_) MatchRunTearDown();
+        if (had_) ::setenv("QUENOR_REGISTRY", saved_.c_str(), 1);
+        else ::unsetenv("QUENOR_REGISTRY");
+        PlatRegistryReset();
+    }
+    bool ready() const { return ready_; }
+    // Plays frames until the test says stop; false when it never did.
+    template <typename Stop>
+    bool PlayUntil(int32_t frames, Stop stop) {
+        for (int32_t i = 0; i < frames; ++i) {
+            MatchRunFrame(++frame_);
+            if (stop()) return true;
+        }
+        return false;
+    }
+    // Takes the ball from whoever has it and lets it go at (x, z) with the
+    // velocity given, as a loose ball.
+    static void LooseBallAt(float x, float z, float vx, float vz) {
+        if (BallOwner >= 0 && BallOwner < NUM_PLAYER_SLOTS) {
+            ControlMode[BallOwner] = CONTROL_OFF_BALL;
+            PlayerMatches[BallOwner].inHands = 0;
+        }
+        BallOwner = -1;
+        BallLaunch& l = Ball.launch;
+        l.command = LAUNCH_FREE;
+        l.freeBall.pos[0] = x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = z, l.freeBall.pos[3] = 1.0f;
+        l.freeBall.vel[0] = vx, l.freeBall.vel[1] = 0.0f, l.freeBall.vel[2] = vz;
+        l.targetVel = nullptr;
+        l.source = 0;
+        Ball.pendingState = BALL_STATE_FLIGHT;
+        BallContactTouch = 1;
+    }
+
+private:
+    std::string saved_;
+    bool had_ = false, ready_ = false;
+    int32_t frame_ = 0;
+};
+
+bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
+
+// A ball left at rest where no outfield player may go, 170 from the centre
+// of a goal line, is fetched by the keeper and play goes on.
+TEST_F(MatchRunTest, ABallAtRestInTheKeepersRingIsFetched) {
+    for (const float side : {625.0f, -625.0f}) {
+        InProcessMatch m(registry_, 5);
+        ASSERT_TRUE(m.ready());
+        ASSERT_TRUE(m.PlayUntil(2000, [] { return InOpenPlay() && BallOwner < 0; }));
+        InProcessMatch::LooseBallAt(side > 0 ? 455.0f : -455.0f, 0.0f, 0.0f, 0.0f);
+        ASSERT_TRUE(m.PlayUntil(100, [] { return Ball.state == BALL_STATE_DEAD; }));
+        const int32_t keeper = (TeamEnd[0] != 0) == (side > 0) ? 3 : 7;
+        EXPECT_TRUE(m.PlayUntil(500, [keeper] { return BallOwner == keeper || !InOpenPlay(); }))
+            << "the ball lay at rest for 10 s at " << side;
+    }
+}
+
+// Restarts on the edges of the pitch: a throw-in from the corner flag, a
+// ball at rest on a goal line beside the goal, and all eight players on one
+// spot when a restart begins, played on within the fixed records.
+TEST_F(MatchRunTest, RestartsOnThePitchsEdgesPlayOn) {
+    const struct {
+        const char* what;
+        float x, z;
+        bool out, pile;
+    } cases[] = {
+        {"a throw-in from the corner", 625.0f, 432.0f, true, false},
+        {"at rest on a goal line", 625.0f, 200.0f, false, false},
+        {"eight players on one spot", 300.0f, 432.0f, true, true},
+    };
+    for (const auto& c : cases) {
+        InProcessMatch m(registry_, 9);
+        ASSERT_TRUE(m.ready());
+        ASSERT_TRUE(m.PlayUntil(2000, InOpenPlay)) << c.what;
+        if (c.out) {
+            // The ball went out there, last played by team 1.
+            InProcessMatch::LooseBallAt(c.x, c.z, 0.0f, 0.0f);
+            restartSpot[0] = c.x, restartSpot[1] = 5.5f, restartSpot[2] = c.z, restartSpot[3] = 1.0f;
+            awardedTeam = 0;
+            otherPlayer = responsiblePlayer = -1;
+            MatchStateCur = MATCH_BALL_OUT;
+            MatchStateNext = MATCH_THROW_IN;
+        } else {
+            InProcessMatch::LooseBallAt(c.x, c.z, 0.0f, 0.0f);
+        }
+        if (c.pile) {
+            ASSERT_TRUE(m.PlayUntil(500, [] { return MatchStateCur == MATCH_THROW_IN; })) << c.what;
+            for (PlayerBody& b : PlayerBodies) {
+                b.Rec.X = b.CurPos[0] = c.x;
+                b.Rec.Z = b.CurPos[2] = c.z - 10.0f;
+            }
+        }
+        // Play goes on: the ball is played again within half a minute.
+        EXPECT_TRUE(m.PlayUntil(1500, [] { return InOpenPlay() && (BallOwner >= 0 || Ball.state != BALL_STATE_DEAD); }))
+            << c.what;
+        m.PlayUntil(500, [] { return false; });
+        for (const PlayerBody& b : PlayerBodies)
+            EXPECT_TRUE(std::fabs(b.Rec.X) < 700.0f && std::fabs(b.Rec.Z) < 500.0f) << c.what;
+    }
+}
+
+// --seeds plays whole computer matches one after another: a row per match
+// with the figures of the statistics that match printed, the means of the
+// rows, and the same rows whether a seed is played alone or after others.
+TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
+    const Result r = Run("--seeds 4-6");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(r.out);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("seed", 0), 0u) << line;
+    while (std::getline(in, line)) {
+        std::istringstream cells(line);
+        std::vector<std::string> row;
+        std::string cell;
+        while (cells >> cell) row.push_back(cell);
+        ASSERT_EQ(row.size(), 19u) << line;
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3][0], "mean");
+    EXPECT_EQ(rows[3][18], "3/3");
+    // Each match's statistics on standard error, headed by its seed.
+    const auto stat = [&r](int seed, const std::string& name) {
+        const size_t from = r.err.find("seed " + std::to_string(seed) + "\n");
+        if (from == std::string::npos) return -1;
+        const size_t at = r.err.find("\n" + name + " ", from);
+        if (at == std::string::npos) return -1;
+        std::istringstream cells(r.err.substr(at + name.size() + 1));
+        int t0 = 0, t1 = 0;
+        cells >> t0 >> t1;
+        return t0 + t1;
+    };
+    const struct {
+        int column;
+        const char* stat;
+    } columns[] = {{3, "shots on goal"}, {4, "saves"},        {5, "passes"},    {6, "passes completed"},
+                   {7, "fouls"},         {8, "free kicks"},   {9, "penalty kicks"}, {10, "corner kicks"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i][0], std::to_string(4 + i));
+        EXPECT_EQ(rows[i][18], "yes");
+        EXPECT_EQ(std::stoi(rows[i][1]) + std::stoi(rows[i][2]), stat(4 + i, "goals")) << i;
+        for (const auto& c : columns) EXPECT_EQ(std::stoi(rows[i][size_t(c.column)]), stat(4 + i, c.stat)) << c.stat;
+        // The shares of open play add up to the whole.
+        EXPECT_NEAR(std::stod(rows[i][13]) + std::stod(rows[i][14]) + std::stod(rows[i][15]), 1.0, 0.02) << i;
+    }
+    for (size_t k = 1; k < 18; ++k) {
+        const double mean = (std::stod(rows[0][k]) + std::stod(rows[1][k]) + std::stod(rows[2][k])) / 3.0;
+        EXPECT_NEAR(std::stod(rows[3][k]), mean, 0.01) << k;
+    }
+    // Seed 5 alone, and into a file.
+    const std::string summary = dir_.path() + "/summary.txt";
+    const Result alone = Run("--seeds 5-5 --summary " + summary);
+    ASSERT_EQ(alone.code, 0) << alone.err;
+    EXPECT_EQ(alone.out, "");
+    const std::string table = ReadFile(summary);
+    const size_t row = table.find("\n5 ");
+    ASSERT_NE(row, std::string::npos) << table;
+    const std::string got = table.substr(row + 1, table.find('\n', row + 1) - row - 1);
+    EXPECT_NE(r.out.find(got), std::string::npos) << got;
 }
 
 // A plain-text pixmap as rows of RGB triples.
@@ -322,7 +591,7 @@ TEST_F(MatchRunTest, TheMatchIsHeard) {
 // passer holds the ball while his pass kick winds up, the ball then travels
 // on its own, and the next player to hold it is on the passer's side.
 TEST_F(MatchRunTest, APassIsReceivedByAMate) {
-    const Result r = Run("--seed 1 --frames 600");
+    const Result r = Run("--seed 1 --frames 900");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
     int passer = -1;
@@ -386,6 +655,14 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
         {"--frames 5 --shots 2", "", "--shots"},
         {"--frames 5 --shots 2 /nonexistent/dir", "", "no folder"},
         {"--frames 5 --script /tmp", "", "input script /tmp is a folder, not a file"},
+        {"--seeds 5-3", "", "--seeds"},
+        {"--seeds 3-", "", "--seeds"},
+        {"--seeds -", "", "--seeds"},
+        {"--seeds", "", "--seeds"},
+        {"--seeds a-b", "", "--seeds"},
+        {"--seeds 1-10001", "", "--seeds"},
+        {"--seeds 1-2 --frames 5", "", "only --summary"},
+        {"--summary /tmp/x.txt", "", "--summary"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args, c.script);
@@ -501,18 +778,19 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
         const char* buttons;  // script lines once he has the ball
         const char* kick;     // his kick kind
         const char* launch;   // the ball's launch command as it leaves him
+        const char* touch;    // the class word of his kick touch, in hex
     } cases[] = {
-        {"shot", "260 joy 0 down 0\n270 joy 0 up 0\n", "1", "1"},
-        {"pass", "257 joy 0 down 2\n270 joy 0 up 2\n", "4", "6"},
-        {"pass to a mate", "254 joy 0 axes 0 0\n257 joy 0 down 2\n259 joy 0 up 2\n", "8", "5"},
-        {"cross", "261 joy 0 down 4\n271 joy 0 up 4\n", "6", "6"},
+        {"shot", "260 joy 0 down 0\n270 joy 0 up 0\n", "1", "1", "50001"},
+        {"pass", "257 joy 0 down 2\n270 joy 0 up 2\n", "4", "6", "20001"},
+        {"pass to a mate", "254 joy 0 axes 0 0\n257 joy 0 down 2\n259 joy 0 up 2\n", "8", "5", "10001"},
+        {"cross", "261 joy 0 down 4\n271 joy 0 up 4\n", "6", "6", "40001"},
     };
     for (const Case& c : cases) {
         const std::string script = std::string("0 devices keyboard gamepad\n217 joy 0 axes -1000 0\n") + c.buttons;
-        const Result r = Run("--seed 7 --frames 330", script);
+        const Result r = Run("--seed 7 --frames 400", script);
         ASSERT_EQ(r.code, 0) << c.what << ": " << r.err;
         const auto rows = Rows(r.out);
-        ASSERT_EQ(rows.size(), 330u) << c.what;
+        ASSERT_EQ(rows.size(), 400u) << c.what;
         // He is the first to hold the ball in open play, and keeps it until he kicks.
         size_t took = 0;
         while (took < rows.size() && rows[took].at("ball_owner") == "-1") ++took;
@@ -524,6 +802,15 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
         EXPECT_EQ(rows[away - 1].at("p2_kick"), c.kick) << c.what;
         EXPECT_EQ(rows[away].at("ball_owner"), "-1") << c.what;
         EXPECT_EQ(rows[away].at("ball_launch"), c.launch) << c.what;
+        // His kick is one kick touch of his, of its class, and makes him the
+        // last kicker.
+        int kicks = 0;
+        for (size_t i = took; i <= away; ++i)
+            kicks += int(rows[i].at("touches").find("2:1:") != std::string::npos);
+        EXPECT_EQ(kicks, 1) << c.what;
+        EXPECT_NE(rows[away].at("touches").find(std::string("2:1:") + c.touch), std::string::npos)
+            << c.what << ": " << rows[away].at("touches");
+        EXPECT_EQ(rows[away].at("last_kicker"), "2") << c.what;
         // Where the ball went: the next holder, the keeper's move, the height.
         size_t next = away;
         float highest = 0.0f;

@@ -2,12 +2,19 @@
 // the rule modules back to the start, a seeded generator, 20 ms frames and a
 // throwing exit hook so that range reports can be caught.
 #pragma once
+#include <cstring>
+
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "ai/airt.h"
+#include "match/actionreq.h"
+#include "match/kick.h"
 #include "match/match_fixture.h"
+#include "match/movesearch.h"
+#include "match/movetable.h"
 #include "match/playerparts.h"
 #include "match/position.h"
+#include "match/tackle.h"
 #include "present/hud.h"
 #include "rules/driver.h"
 #include "rules/referee.h"
@@ -23,7 +30,10 @@ protected:
         HudReset();
         StatsReset();
         RefReset();
-        TouchFactsReset();
+        TackleStateReset();
+        KickRecordsReset();
+        ActionRequestsReset();
+        std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
         PositionReset();
         BallMotePath.exitKind = BEXIT_STAYS;
         std::memset(AiSituationBits, 0, sizeof AiSituationBits);

@@ -1,4 +1,5 @@
 // Touches, possession, ball out and goals.
+#include "engine/hanim.h"
 #include "rules/ballevent.h"
 #include "rules/rules_fixture.h"
 
@@ -163,16 +164,19 @@ TEST_F(TouchTest, ContactMovesAreClassifiedByMoveAndAnimation) {
     };
     for (const auto& c : cases) {
         MatchTouchEventsClear();
-        TouchFacts[1].moveId = c.move;
-        TouchFacts[1].moveAnim = c.anim;
-        TouchFacts[1].pendingDecision = c.pending;
-        TouchFacts[1].ownerDecisionKind = c.ownerKind;
-        BControlShotMode = c.shotMode;
+        MoveSearchRecords[1].move = c.move;
+        const int32_t kept = ContactMoves[c.move].animEntry;
+        ContactMoves[c.move].animEntry = c.anim - 1;
+        PassRequests[1].kind = c.pending;
+        ShotRequests[1].kind = c.ownerKind;
+        Ball.launch.source = uint32_t(c.shotMode);
         MatchClassifyMove(1);
+        ContactMoves[c.move].animEntry = kept;
         EXPECT_EQ(TouchEvents[1].kind, PACT_SHOT) << c.move;
         EXPECT_EQ(TouchEvents[1].classWord, c.input << 16 | c.shot) << c.move << " " << c.anim;
     }
-    BControlShotMode = 0;
+    Ball.launch.source = 0;
+    ActionRequestsReset();
 }
 
 TEST_F(TouchTest, KeeperDivesByMoveStateAndBall) {
@@ -193,7 +197,7 @@ TEST_F(TouchTest, KeeperDivesByMoveStateAndBall) {
     };
     for (const auto& c : cases) {
         MatchTouchEventsClear();
-        TouchFacts[3].moveId = c.move;
+        MoveSearchRecords[3].move = c.move;
         PlayerMatches[3].state = c.state;
         BallOwner = int8_t(c.owner);
         BallContactSlot = c.struck;
@@ -223,8 +227,8 @@ TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     MatchTouchEventsClear();
     // Slot 5 takes it from him with a sliding tackle from behind.
     PlayerMatches[5].state = PS_TACKLE;
-    TouchFacts[5].tacklePhase = 1;
-    TouchFacts[5].tackleSide = 0;
+    TackleRecords[5].phase = 1;
+    TackleRecords[5].approach = 0;
     BallOwner = 5;
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[5].kind, PACT_CONTACT);
@@ -274,6 +278,113 @@ TEST_F(TouchTest, SlotsOutsideTheTableGiveTheRangeReport) {
     }
     MatchTouchReset();
     EXPECT_NE(Fatal([] { MatchRecordTackle(1, 9, 1, 1); }).find("Range Error"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Tackles and body checks played by the tackle code, then judged by the
+// rules: the kind and side of the contact come from the move itself, and a
+// man brought down by a tackle credits the tackler.
+class TackleTouchTest : public TouchTest {
+protected:
+    void SetUp() override {
+        TouchTest::SetUp();
+        AnimResetPlayers();
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+            PlayerBodies[s].Footballer = int8_t(s);
+            Place(s, -300.0f + 60.0f * float(s), 300.0f);
+            PlayerMatches[s].state = PS_STAND;
+            SlotChannel[s] = s;
+        }
+        TackleInit();
+        for (TackleMove& m : TackleMoves) {
+            m.length = 400.0f;
+            m.length2 = 600.0f;
+        }
+        MatchPlayClock = 10.0f;
+        MatchRulesReset();
+        MatchStateCur = MATCH_NORMAL;
+        PlayActive = PlayRunning = 1;
+        // Slot 4 holds the ball at (0, 20).
+        Place(0, 0.0f, 0.0f);
+        Place(4, 0.0f, 20.0f);
+        BallOwner = 4;
+        ControlMode[4] = CONTROL_OWNER;
+        Ball.state = BALL_STATE_HELD;
+        Ball.pos[0] = 0.0f, Ball.pos[1] = 5.5f, Ball.pos[2] = 20.0f;
+        MatchRulesFrame();
+        MatchPlayersSnapshot();
+        MatchTouchEventsClear();
+    }
+    static void Skill(int slot, int k, int value) { FootballerProfiles[slot].Skill[k] = uint8_t(value); }
+};
+
+TEST_F(TackleTouchTest, ABodyCheckIsLightFromTheFrontAndFromBehindOtherwise) {
+    const struct {
+        float targetHeading;  // 0 faces +z, away from the checker
+        uint32_t type;
+    } cases[] = {{0.0f, CONTACTTYPE_FROMBACK}, {3.14159265f, CONTACTTYPE_LIGHT}};
+    for (const auto& c : cases) {
+        SetUp();
+        PlayerBodies[4].Rec.Heading = c.targetHeading;
+        Skill(0, 2, 100);
+        Skill(4, 2, 0);
+        TackleRequestBodyCheck[0] = 1;
+        ASSERT_EQ(TackleDecide(0), 1);
+        TackleRecords[0].starting = 0;
+        TackleRecords[0].contactPoint[0] = 0.0f;
+        TackleRecords[0].contactPoint[2] = 20.0f;
+        PlayerBodies[0].Rec.Time = 100.0f;
+        ChallengeStatePlay(0);
+        ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
+        EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
+        EXPECT_EQ(TouchEvents[0].classWord, uint32_t(CONTACT_BODYCHECK) << 16 | c.type) << c.targetHeading;
+        EXPECT_EQ(TouchEvents[0].otherPlayer, 4);
+        TackleRequestBodyCheck[0] = 0;
+    }
+}
+
+TEST_F(TackleTouchTest, ASlidingTackleThatWinsTheBallIsASlidingContact) {
+    PlayerBodies[4].Rec.Heading = 3.14159265f;  // facing the tackler
+    Skill(0, 6, 100);
+    Skill(4, 8, 0);
+    TackleRequestSliding[0] = 1;
+    ASSERT_EQ(TackleDecide(0), 1);
+    TackleRecords[0].contactPoint[0] = 0.0f;
+    TackleRecords[0].contactPoint[2] = 20.0f;
+    TackleStatePlay(0);
+    ASSERT_EQ(BallOwner, 0);
+    MatchRulesFrame();
+    EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
+    EXPECT_EQ(TouchEvents[0].classWord, uint32_t(CONTACT_SLIDINGTACKLE) << 16 | CONTACTTYPE_LIGHT);
+    EXPECT_EQ(TouchEvents[0].gained, 1u);
+}
+
+TEST_F(TackleTouchTest, AnOwnerBroughtDownCreditsHisTackler) {
+    // A standing tackle the owner resists: he goes down with the ball, then
+    // loses it, and the tackle is the tackler's contact on him.
+    Skill(0, 6, 0);
+    Skill(4, 8, 100);
+    TackleRequestStanding[0] = 1;
+    ASSERT_EQ(TackleDecide(0), 1);
+    TackleRecords[0].contactPoint[0] = 0.0f;
+    TackleRecords[0].contactPoint[2] = 20.0f;
+    TackleStatePlay(0);
+    ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
+    ASSERT_EQ(BallOwner, 4);
+    MatchRulesFrame();
+    MatchPlayersSnapshot();
+    MatchTouchEventsClear();
+    BallOwner = -1;
+    Ball.state = BALL_STATE_FLIGHT;
+    MatchRulesFrame();
+    EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
+    EXPECT_EQ(TouchEvents[0].classWord, uint32_t(CONTACT_TACKLE) << 16 | CONTACTTYPE_FROMBACK);
+    EXPECT_EQ(TouchEvents[0].otherPlayer, 4);
+    EXPECT_EQ(TouchEvents[0].withBall, 1u);
+    EXPECT_EQ(TouchEvents[0].gained, 0u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
 const char* kUsage =
     "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--random]\n"
     "                [--shots N DIR] [--wav FILE] [--help]\n"
+    "       matchrun --seeds A-B [--summary FILE]\n"
     "  --seed N      seed of the game's random generator (default 1)\n"
     "  --frames N    frames to play (default: until the match ends, at most 30000)\n"
     "  --script FILE input script of the virtual devices, one event per line\n"
@@ -29,10 +30,15 @@ const char* kUsage =
     "  --shots N DIR draws every N-th frame from high above the halfway line and\n"
     "                writes it into the folder DIR as frameNNNNNN.ppm\n"
     "  --wav FILE    write the mixed sound of the match to this wave file\n"
+    "  --seeds A-B   plays the seeds A to B (at most 10000), the computer on both\n"
+    "                sides, and prints a row of figures per match and their means;\n"
+    "                each match's statistics go to standard error\n"
+    "  --summary FILE  writes that table to FILE instead\n"
     "The data tree is the registry's \"Path\"; without one the default data is\n"
-    "written to a temporary folder first. Joysticks and gamepads of the script\n"
-    "play slots 0, 4, 1, 5, 2, 6 in channel order; without any, the keyboard\n"
-    "plays slot 0. Frames last 20 ms.\n";
+    "written to a temporary folder first. Without --script or --random the\n"
+    "computer plays both teams. Joysticks and gamepads of the script play slots\n"
+    "0, 4, 1, 5, 2, 6 in channel order; without any, the keyboard plays slot 0.\n"
+    "Frames last 20 ms.\n";
 
 bool ParseCount(const char* text, long min, long max, long* out) {
     if (!text || !*text) return false;
@@ -41,6 +47,21 @@ bool ParseCount(const char* text, long min, long max, long* out) {
     const long v = std::strtol(text, &end, 10);
     if (errno != 0 || *end != 0 || v < min || v > max) return false;
     *out = v;
+    return true;
+}
+
+// "A-B": two seeds, A not above B, at most 10000 of them.
+bool ParseSeeds(const char* text, uint32_t* first, uint32_t* last) {
+    if (!text) return false;
+    const std::string t = text;
+    const size_t dash = t.find('-');
+    if (dash == std::string::npos) return false;
+    long a = 0, b = 0;
+    if (!ParseCount(t.substr(0, dash).c_str(), 0, UINT32_MAX, &a) ||
+        !ParseCount(t.substr(dash + 1).c_str(), 0, UINT32_MAX, &b) || a > b || b - a >= 10000)
+        return false;
+    *first = uint32_t(a);
+    *last = uint32_t(b);
     return true;
 }
 
@@ -54,6 +75,9 @@ int Usage(const std::string& error) {
 int main(int argc, char** argv) {
     MatchRunOptions opt;
     bool scriptGiven = false;
+    bool seedsGiven = false, otherGiven = false, seedGiven = false;
+    uint32_t seedsFirst = 0, seedsLast = 0;
+    std::string summaryPath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -64,6 +88,7 @@ int main(int argc, char** argv) {
         } else if (a == "--seed") {
             if (!ParseCount(value, 0, UINT32_MAX, &n)) return Usage("--seed wants a number 0-4294967295");
             opt.seed = uint32_t(n);
+            seedGiven = true;
             ++i;
         } else if (a == "--frames") {
             if (!ParseCount(value, 1, 100000000, &n)) return Usage("--frames wants a number from 1");
@@ -78,6 +103,15 @@ int main(int argc, char** argv) {
         } else if (a == "--csv") {
             if (!value) return Usage("--csv wants a file");
             opt.csvPath = value;
+            ++i;
+        } else if (a == "--seeds") {
+            if (!ParseSeeds(value, &seedsFirst, &seedsLast))
+                return Usage("--seeds wants a range A-B of at most 10000 seeds, A not above B");
+            seedsGiven = true;
+            ++i;
+        } else if (a == "--summary") {
+            if (!value) return Usage("--summary wants a file");
+            summaryPath = value;
             ++i;
         } else if (a == "--random") {
             opt.randomInput = true;
@@ -96,6 +130,23 @@ int main(int argc, char** argv) {
         }
     }
     if (opt.randomInput && scriptGiven) return Usage("--random and --script exclude each other");
+    otherGiven = scriptGiven || opt.randomInput || opt.frames != 0 || !opt.csvPath.empty() || opt.shotEvery != 0 ||
+                 !opt.wavPath.empty() || seedGiven;
+    if (!summaryPath.empty() && !seedsGiven) return Usage("--summary goes with --seeds");
+    if (seedsGiven) {
+        if (otherGiven) return Usage("--seeds plays whole computer matches and takes only --summary");
+        std::ofstream summary;
+        if (!summaryPath.empty()) {
+            summary.open(summaryPath, std::ios::binary | std::ios::trunc);
+            if (!summary) return Usage("cannot write " + summaryPath);
+        }
+        std::string error;
+        const int rc = MatchRunSeeds(seedsFirst, seedsLast, summary.is_open() ? summary : std::cout, std::cerr, error);
+        if (rc != 0) std::cerr << "matchrun: " << error << "\n";
+        return rc;
+    }
+    // Without a script or random input the computer plays both teams.
+    if (!scriptGiven && !opt.randomInput) opt.script = kMatchRunNoDevices;
     std::string error;
     const int rc = MatchRun(opt, error);
     if (rc != 0) std::cerr << "matchrun: " << error << "\n";

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -47,6 +48,7 @@
 #include "platform/prand.h"
 #include "platform/sndmix.h"
 #include "platform/win32.h"
+#include "present/camera.h"
 #include "present/devsel.h"
 #include "present/hud.h"
 #include "present/playermodel.h"
@@ -59,6 +61,7 @@
 #include "rules/match_state.h"
 #include "rules/restart.h"
 #include "rules/stats.h"
+#include "rules/touch.h"
 #include "sound/sndsuppl.h"
 
 namespace {
@@ -179,6 +182,27 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
     // The input channel playing each slot, -1 a computer player.
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
         c.push_back({"p" + std::to_string(s) + "_channel", [s](std::ostream& o) { o << SlotChannel[s]; }});
+    // The frame's touch events as the rules recorded them ("slot:kind:class",
+    // the class word in hex, space-separated), and the last kicker after them.
+    c.push_back({"touches", [](std::ostream& o) {
+                     const char* sep = "";
+                     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+                         const PlayerRuleState& r = PlayerRules[s];
+                         if (r.sinceTouch != 0.0f || r.lastTouch.kind == PACT_NOTHING) continue;
+                         char buf[48];
+                         std::snprintf(buf, sizeof buf, "%s%d:%u:%x", sep, int(s), unsigned(r.lastTouch.kind),
+                                       unsigned(r.lastTouch.classWord));
+                         o << buf;
+                         sep = " ";
+                     }
+                 }});
+    c.push_back({"last_kicker", [](std::ostream& o) { o << lastKicker; }});
+    // The passes counted so far, and those that reached a mate, per team.
+    for (int32_t t = 0; t < 2; ++t) {
+        const std::string n = std::to_string(t);
+        c.push_back({"passes" + n, [t](std::ostream& o) { o << TeamStats[t].passes; }});
+        c.push_back({"passes_ok" + n, [t](std::ostream& o) { o << TeamStats[t].passesOK; }});
+    }
     return c;
 }
 
@@ -244,13 +268,33 @@ struct RunResources {
     bool temporary = false;
     int32_t sound = 0;
 } Run;
+// A run of several matches writes the default data once and keeps it until
+// its last match is over.
+struct KeptData {
+    bool keep = false;
+    std::string root;
+    bool temporary = false;
+} Kept;
+
+void RemoveData(const std::string& root) {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    if (ec) std::fprintf(stderr, "matchrun: could not remove %s: %s\n", root.c_str(), ec.message().c_str());
+}
 }  // namespace
 
 int MatchRunSetUp(uint32_t seed, std::string& error) {
     Run = RunResources{};
-    if (!FindData(Run.root, Run.temporary)) {
+    if (Kept.keep && !Kept.root.empty()) {
+        Run.root = Kept.root;
+        Run.temporary = Kept.temporary;
+    } else if (!FindData(Run.root, Run.temporary)) {
         error = "no data tree: set the registry's \"Path\" or build mkdata beside matchrun";
         return 1;
+    }
+    if (Kept.keep) {
+        Kept.root = Run.root;
+        Kept.temporary = Run.temporary;
     }
     ScreenWidth = 640;
     ScreenHeight = 480;
@@ -290,11 +334,16 @@ int MatchRunSetUp(uint32_t seed, std::string& error) {
     GameSrand(seed);
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
-    PlaySuspended = ReplayMode = 0;
+    // The viewer's, the cameras' and the display's records start afresh, as
+    // for every match the game plays.
+    ViewerReset();
+    CameraReset();
+    HudReset();
     // The options as a fresh install has them (a draw ends the match).
     GameOptionsReset();
     // No competition owns the statistics here: each run starts them clear.
     LineupReset();
+    HumanCtlReset();
     TeamEnd[0] = 1;
     TeamEnd[1] = 0;
     MatchPlayInit();
@@ -342,10 +391,7 @@ void MatchRunTearDown() {
     SceneExit();
     MaterialsFreeAll();
     TexturesFreeAll();
-    if (Run.temporary) {
-        const std::string rm = "rm -rf " + Run.root;
-        if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "matchrun: could not remove %s\n", Run.root.c_str());
-    }
+    if (Run.temporary && !Kept.keep) RemoveData(Run.root);
     Run = RunResources{};
 }
 
@@ -523,4 +569,147 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     // The wave file is closed with the sound: a failure there shows now.
     outputsWritten();
     return error.empty() ? 0 : 1;
+}
+
+// ------------------------------------------------------------------ --seeds
+
+namespace {
+
+// The states of a restart: the ball waits for its taker.
+bool RestartState(uint32_t st) {
+    switch (st) {
+    case MATCH_KICK_OFF:
+    case MATCH_KICK_OFF_GOAL:
+    case MATCH_GOAL_KICK:
+    case MATCH_CORNER_KICK:
+    case MATCH_THROW_IN:
+    case MATCH_FREE_KICK:
+    case MATCH_PENALTY: return true;
+    default: return false;
+    }
+}
+
+double Share(int32_t part, const MatchSummary& s) {
+    const int32_t all = s.heldFrames[0] + s.heldFrames[1] + s.heldFrames[2];
+    return all > 0 ? double(part) / double(all) : 0.0;
+}
+
+// The row's figures in column order.
+std::vector<double> Figures(const MatchSummary& s) {
+    return {double(s.goals[0]),       double(s.goals[1]),     double(s.shotsOnGoal),   double(s.saves),
+            double(s.passes),         double(s.passesOK),     double(s.fouls),         double(s.freeKicks),
+            double(s.penalties),      double(s.corners),      double(s.throwIns),      double(s.goalKicks),
+            Share(s.heldFrames[0], s), Share(s.heldFrames[1], s), Share(s.heldFrames[2], s),
+            s.longestRestart * 0.02,  s.longestRest * 0.02};
+}
+
+void Cells(std::ostream& out, const char* first, const std::vector<double>& v, const char* last) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%-6s", first);
+    out << buf;
+    for (size_t i = 0; i < v.size(); ++i) {
+        // Counts as integers in a match's row; shares and seconds with decimals.
+        const bool count = i < 12 && std::string(first) != "mean";
+        if (count) std::snprintf(buf, sizeof buf, " %6d", int(v[i]));
+        else std::snprintf(buf, sizeof buf, " %6.2f", v[i]);
+        out << buf;
+    }
+    out << " " << last << "\n";
+}
+
+}  // namespace
+
+MatchSummaryRecorder::MatchSummaryRecorder(uint32_t seed) { s_.seed = seed; }
+
+void MatchSummaryRecorder::Frame() {
+    ++s_.frames;
+    const uint32_t st = MatchStateCur;
+    const int32_t goals = TeamStats[0].goals + TeamStats[1].goals;
+    if (goals > prevGoals_) s_.goals[MatchPeriod <= 0 ? 0 : 1] += goals - prevGoals_;
+    prevGoals_ = goals;
+    if (st != prevState_ && st == MATCH_THROW_IN) ++s_.throwIns;
+    if (st != prevState_ && st == MATCH_GOAL_KICK) ++s_.goalKicks;
+    restartRun_ = !RestartState(st) ? 0 : st == prevState_ ? restartRun_ + 1 : 1;
+    s_.longestRestart = std::max(s_.longestRestart, restartRun_);
+    if (st == MATCH_NORMAL && PlayRunning) {
+        const int32_t owner = BallOwner;
+        ++s_.heldFrames[owner < 0 || owner >= NUM_PLAYER_SLOTS ? 2 : SlotTeam(owner)];
+        restRun_ = owner < 0 && Ball.state == BALL_STATE_DEAD ? restRun_ + 1 : 0;
+    } else {
+        restRun_ = 0;
+    }
+    s_.longestRest = std::max(s_.longestRest, restRun_);
+    prevState_ = st;
+}
+
+const MatchSummary& MatchSummaryRecorder::Finish() {
+    s_.ended = MatchStateCur == MATCH_END;
+    const TeamStatsRecord& a = TeamStats[0];
+    const TeamStatsRecord& b = TeamStats[1];
+    s_.shotsOnGoal = a.shotsOnGoal + b.shotsOnGoal;
+    s_.saves = a.saves + b.saves;
+    s_.passes = a.passes + b.passes;
+    s_.passesOK = a.passesOK + b.passesOK;
+    s_.fouls = a.fouls + b.fouls;
+    s_.freeKicks = a.freeKicks + b.freeKicks;
+    s_.penalties = a.penaltyKicks + b.penaltyKicks;
+    s_.corners = a.cornerKicks + b.cornerKicks;
+    return s_;
+}
+
+void MatchSummaryHeader(std::ostream& out) {
+    out << "seed   goals1 goals2 ongoal  saves passes   done  fouls freekk pnalty corner throwi goalkk "
+           "held0  held1  loose restrt   rest end\n";
+}
+
+void MatchSummaryRow(std::ostream& out, const MatchSummary& s) {
+    Cells(out, std::to_string(s.seed).c_str(), Figures(s), s.ended ? "yes" : "no");
+}
+
+void MatchSummaryMeans(std::ostream& out, const std::vector<MatchSummary>& rows) {
+    std::vector<double> mean(Figures(MatchSummary{}).size(), 0.0);
+    int32_t ended = 0;
+    for (const MatchSummary& r : rows) {
+        const std::vector<double> f = Figures(r);
+        for (size_t i = 0; i < f.size(); ++i) mean[i] += f[i];
+        ended += r.ended ? 1 : 0;
+    }
+    if (!rows.empty())
+        for (double& v : mean) v /= double(rows.size());
+    Cells(out, "mean", mean, (std::to_string(ended) + "/" + std::to_string(rows.size())).c_str());
+}
+
+int MatchRunSeeds(uint32_t first, uint32_t last, std::ostream& out, std::ostream& stats, std::string& error) {
+    Kept = KeptData{};
+    Kept.keep = true;
+    std::vector<MatchSummary> rows;
+    MatchSummaryHeader(out);
+    int rc = 0;
+    for (uint64_t seed = first; seed <= last; ++seed) {
+        if (!PlatInputScriptParse(kMatchRunNoDevices, error)) {
+            rc = 2;
+            break;
+        }
+        if (MatchRunSetUp(uint32_t(seed), error) != 0) {
+            rc = 1;
+            break;
+        }
+        MatchSummaryRecorder rec{uint32_t(seed)};
+        for (int32_t frame = 1; frame <= kMatchRunDefaultFrames; ++frame) {
+            MatchRunFrame(frame);
+            rec.Frame();
+            if (MatchStateCur == MATCH_END && EvWork.stateDone) break;
+        }
+        rows.push_back(rec.Finish());
+        stats << "seed " << seed << "\n";
+        MatchRunPrintStats(stats);
+        MatchRunTearDown();
+        MatchSummaryRow(out, rows.back());
+        out.flush();
+    }
+    if (rc == 0) MatchSummaryMeans(out, rows);
+    const KeptData kept = Kept;
+    Kept = KeptData{};
+    if (kept.temporary && !kept.root.empty()) RemoveData(kept.root);
+    return rc;
 }

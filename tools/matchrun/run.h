@@ -18,6 +18,9 @@ struct MatchRunOptions {
     std::string wavPath;  // where the mixed sound goes; empty: nowhere
 };
 
+// The input script of a match the computer plays on both sides: no device.
+constexpr const char* kMatchRunNoDevices = "0 devices none\n";
+
 // Two halves of 2 minutes of play with their restarts and events fit well
 // within this.
 constexpr int32_t kMatchRunDefaultFrames = 30000;
@@ -32,7 +35,9 @@ struct CsvColumn {
 // the match state, period, the period's clock in ms and both teams' goals,
 // the last launch, the crowd's mood and loop volume, and the comments heard
 // in the frame ("voice:id", space-separated), and per slot the input channel
-// that plays it (-1 the computer). Later columns are appended here.
+// that plays it (-1 the computer), then the frame's touch events, the last
+// kicker and each team's passes and completed passes so far. Later columns
+// are appended here.
 std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 
 // The pieces of a run, for the frame benchmark: the set-up on the default
@@ -87,6 +92,46 @@ int MatchRunShot(const std::string& path);
 
 // The match statistics, per team and per line-up place, as text.
 void MatchRunPrintStats(std::ostream& out);
+
+// What one match amounts to: a row of the --seeds table.
+struct MatchSummary {
+    uint32_t seed = 0;
+    bool ended = false;     // the match reached its end
+    int32_t frames = 0;
+    int32_t goals[2] = {};  // in the first half, and after it
+    int32_t shotsOnGoal = 0, saves = 0, passes = 0, passesOK = 0;
+    int32_t fouls = 0, freeKicks = 0, penalties = 0, corners = 0, throwIns = 0, goalKicks = 0;
+    // Frames of open play in which team 0, team 1 or nobody holds the ball.
+    int32_t heldFrames[3] = {};
+    // The longest restart (frames in one restart state) and the longest
+    // stretch of open play with the ball at rest and nobody holding it.
+    int32_t longestRestart = 0, longestRest = 0;
+};
+
+// Follows a match frame by frame into its summary.
+class MatchSummaryRecorder {
+public:
+    explicit MatchSummaryRecorder(uint32_t seed);
+    void Frame();
+    // The statistics' counts, at the end of the match.
+    const MatchSummary& Finish();
+
+private:
+    MatchSummary s_;
+    uint32_t prevState_ = 0;
+    int32_t prevGoals_ = 0;
+    int32_t restartRun_ = 0, restRun_ = 0;
+};
+
+// The header, a row and the means row of the --seeds table.
+void MatchSummaryHeader(std::ostream& out);
+void MatchSummaryRow(std::ostream& out, const MatchSummary& s);
+void MatchSummaryMeans(std::ostream& out, const std::vector<MatchSummary>& rows);
+
+// Plays the seeds first..last one after another in this process, the
+// computer on both sides, and writes the table (and each match's statistics
+// to the stats stream). 0 done, 1 a set-up failed.
+int MatchRunSeeds(uint32_t first, uint32_t last, std::ostream& out, std::ostream& stats, std::string& error);
 
 // Plays the match. 0 done; 2 a malformed script (error names its line) or
 // an output that cannot be created; 1 the set-up failed, or an output
