@@ -117,20 +117,6 @@ void SpotOnGoalLine(float lineX, const float* point) {
     restartSpot[3] = 1.0f;
 }
 
-bool KickMayScore(uint32_t state) {
-    switch (state) {
-    case MATCH_NORMAL:
-    case MATCH_KICK_OFF:
-    case MATCH_KICK_OFF_GOAL:
-    case MATCH_GOAL_KICK:
-    case MATCH_CORNER_KICK:
-    case MATCH_THROW_IN:
-    case MATCH_FREE_KICK:
-    case MATCH_PENALTY: return true;
-    default: return false;
-    }
-}
-
 void ContactClassify(int32_t s, uint32_t* kind, uint32_t* type) {
     *kind = CONTACT_COLLIDE;
     *type = CONTACTTYPE_NORMAL;
@@ -445,7 +431,7 @@ void MatchTouchToPossession(int32_t s) {
 
 bool GoalCheck(int32_t side, const float* point) {
     if (!GoalInsideBox(point, side)) return false;
-    if (!KickMayScore(stateAtKick)) return false;
+    if (!MatchStateIsPlay(stateAtKick)) return false;
     ballEventFlags |= 0x1;
     const float lineX = side == 1 ? kGoalLineX : -kGoalLineX;
     CheckSlotOrNone(lastContact);

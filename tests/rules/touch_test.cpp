@@ -319,6 +319,17 @@ protected:
         MatchTouchEventsClear();
     }
     static void Skill(int slot, int k, int value) { FootballerProfiles[slot].Skill[k] = uint8_t(value); }
+    // Slot 0 tackles slot 4 (the tackler's tackling and the owner's holding
+    // skill given), his contact point on the ball.
+    static void Tackle(int32_t* request, int tackling, int holding) {
+        Skill(0, 6, tackling);
+        Skill(4, 8, holding);
+        request[0] = 1;
+        ASSERT_EQ(TackleDecide(0), 1);
+        TackleRecords[0].contactPoint[0] = 0.0f;
+        TackleRecords[0].contactPoint[2] = 20.0f;
+        TackleStatePlay(0);
+    }
 };
 
 TEST_F(TackleTouchTest, ABodyCheckIsLightFromTheFrontAndFromBehindOtherwise) {
@@ -348,13 +359,7 @@ TEST_F(TackleTouchTest, ABodyCheckIsLightFromTheFrontAndFromBehindOtherwise) {
 
 TEST_F(TackleTouchTest, ASlidingTackleThatWinsTheBallIsASlidingContact) {
     PlayerBodies[4].Rec.Heading = 3.14159265f;  // facing the tackler
-    Skill(0, 6, 100);
-    Skill(4, 8, 0);
-    TackleRequestSliding[0] = 1;
-    ASSERT_EQ(TackleDecide(0), 1);
-    TackleRecords[0].contactPoint[0] = 0.0f;
-    TackleRecords[0].contactPoint[2] = 20.0f;
-    TackleStatePlay(0);
+    Tackle(TackleRequestSliding, 100, 0);
     ASSERT_EQ(BallOwner, 0);
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
@@ -365,13 +370,7 @@ TEST_F(TackleTouchTest, ASlidingTackleThatWinsTheBallIsASlidingContact) {
 TEST_F(TackleTouchTest, AnOwnerBroughtDownCreditsHisTackler) {
     // A standing tackle the owner resists: he goes down with the ball, then
     // loses it, and the tackle is the tackler's contact on him.
-    Skill(0, 6, 0);
-    Skill(4, 8, 100);
-    TackleRequestStanding[0] = 1;
-    ASSERT_EQ(TackleDecide(0), 1);
-    TackleRecords[0].contactPoint[0] = 0.0f;
-    TackleRecords[0].contactPoint[2] = 20.0f;
-    TackleStatePlay(0);
+    Tackle(TackleRequestStanding, 0, 100);
     ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
     ASSERT_EQ(BallOwner, 4);
     MatchRulesFrame();

@@ -575,20 +575,6 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
 
 namespace {
 
-// The states of a restart: the ball waits for its taker.
-bool RestartState(uint32_t st) {
-    switch (st) {
-    case MATCH_KICK_OFF:
-    case MATCH_KICK_OFF_GOAL:
-    case MATCH_GOAL_KICK:
-    case MATCH_CORNER_KICK:
-    case MATCH_THROW_IN:
-    case MATCH_FREE_KICK:
-    case MATCH_PENALTY: return true;
-    default: return false;
-    }
-}
-
 double Share(int32_t part, const MatchSummary& s) {
     const int32_t all = s.heldFrames[0] + s.heldFrames[1] + s.heldFrames[2];
     return all > 0 ? double(part) / double(all) : 0.0;
@@ -629,7 +615,7 @@ void MatchSummaryRecorder::Frame() {
     prevGoals_ = goals;
     if (st != prevState_ && st == MATCH_THROW_IN) ++s_.throwIns;
     if (st != prevState_ && st == MATCH_GOAL_KICK) ++s_.goalKicks;
-    restartRun_ = !RestartState(st) ? 0 : st == prevState_ ? restartRun_ + 1 : 1;
+    restartRun_ = !MatchStateIsRestart(st) ? 0 : st == prevState_ ? restartRun_ + 1 : 1;
     s_.longestRestart = std::max(s_.longestRestart, restartRun_);
     if (st == MATCH_NORMAL && PlayRunning) {
         const int32_t owner = BallOwner;
