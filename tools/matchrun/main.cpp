@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
@@ -141,7 +142,11 @@ int main(int argc, char** argv) {
             if (!summary) return Usage("cannot write " + summaryPath);
         }
         std::string error;
-        const int rc = MatchRunSeeds(seedsFirst, seedsLast, summary.is_open() ? summary : std::cout, std::cerr, error);
+        int rc = MatchRunSeeds(seedsFirst, seedsLast, summary.is_open() ? summary : std::cout, std::cerr, error);
+        if (rc == 0 && summary.is_open()) {
+            summary.close();
+            if (!summary) rc = 1, error = "cannot write " + summaryPath;
+        }
         if (rc != 0) std::cerr << "matchrun: " << error << "\n";
         return rc;
     }

@@ -692,6 +692,11 @@ int MatchRunSeeds(uint32_t first, uint32_t last, std::ostream& out, std::ostream
         MatchRunTearDown();
         MatchSummaryRow(out, rows.back());
         out.flush();
+        if (!out) {
+            error = "cannot write the table";
+            rc = 1;
+            break;
+        }
     }
     if (rc == 0) MatchSummaryMeans(out, rows);
     const KeptData kept = Kept;

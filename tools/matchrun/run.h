@@ -130,7 +130,8 @@ void MatchSummaryMeans(std::ostream& out, const std::vector<MatchSummary>& rows)
 
 // Plays the seeds first..last one after another in this process, the
 // computer on both sides, and writes the table (and each match's statistics
-// to the stats stream). 0 done, 1 a set-up failed.
+// to the stats stream). 0 done, 1 a set-up failed or the table could not
+// be written.
 int MatchRunSeeds(uint32_t first, uint32_t last, std::ostream& out, std::ostream& stats, std::string& error);
 
 // Plays the match. 0 done; 2 a malformed script (error names its line) or
