@@ -304,6 +304,11 @@ int MatchRunSetUp(uint32_t seed, std::string& error) {
     std::snprintf(TextureDir, sizeof TextureDir, "%s/data/texture_3d/", Run.root.c_str());
     GameDrive = ModelsDir[0];
     PlatClockUseDriven(1000, kFrameMs);
+    // The viewer's, the cameras' and the display's records start afresh, as
+    // for every match the game plays; the venue then loads the overlays.
+    ViewerReset();
+    CameraReset();
+    HudReset();
 
     SceneInit();
     AnimResetPlayers();
@@ -334,11 +339,6 @@ int MatchRunSetUp(uint32_t seed, std::string& error) {
     GameSrand(seed);
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
-    // The viewer's, the cameras' and the display's records start afresh, as
-    // for every match the game plays.
-    ViewerReset();
-    CameraReset();
-    HudReset();
     // The options as a fresh install has them (a draw ends the match).
     GameOptionsReset();
     // No competition owns the statistics here: each run starts them clear.
