@@ -56,6 +56,7 @@ std::string Le32(int32_t v) { return std::string(reinterpret_cast<const char*>(&
 }  // namespace
 
 #include "seeds_more.h"
+#include "seeds_comp.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
 
     SeedMoreReaders(data, work);
     for (const auto& p : Files(data / "animation", {".smk"})) Seed("film", p.filename().string(), Read(p));
+
+    SeedCompetitionRecords();
 
     fs::remove_all(work);
     std::printf("fuzz_seeds: %d seeds under %s\n", gCount, gOut.c_str());

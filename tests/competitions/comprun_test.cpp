@@ -5,6 +5,8 @@
 
 #include "comp_fixture.h"
 #include "comprun/comprun.h"
+#include "competitions/handover.h"
+#include "rules/stats.h"
 #include "support/testutil.h"
 
 namespace {
@@ -98,4 +100,39 @@ TEST(CompRun, HumanMatchesFromResults) {
     EXPECT_FALSE(CompRunParseResults("1 3 12 2-2 12=1\n", o2, bad));
     o2.kind = "cup";
     EXPECT_EQ(CompRun(o2, bad, log), 2);
+}
+
+// With a match engine the handed-over matches are played, not looked up:
+// whatever the match leaves in the statistics is the result, never a leave.
+TEST(CompRun, HandedOverMatchesPlayedByTheEngine) {
+    CompRunOptions o;
+    o.size = 4;
+    std::string error;
+    ASSERT_TRUE(CompRunParseTeams("5:PLY", o, error));
+    o.engineScript = "script";
+    o.engineMatch = [](const std::string& script, std::string& err) {
+        if (script != "script") err = "script not passed";
+        StatsReset();
+        TeamStats[0].goals = 4;
+        TeamStats[1].goals = 2;
+        MatchLeftEarly = 1;  // a leave the engine did not confirm
+        return err.empty() ? 0 : 2;
+    };
+    TempDir dir;
+    o.csvDir = dir.path();
+    std::ostringstream log;
+    ASSERT_EQ(CompRun(o, error, log), 0) << error;
+    int32_t handed = 0;
+    for (const auto& e : Csv(ReadFile(dir.file("events.csv"))))
+        if (e[3] == "handed over") {
+            ++handed;
+            EXPECT_EQ(e[4], "4-2");
+        }
+    EXPECT_EQ(handed, 6);
+    o.engineMatch = [](const std::string&, std::string& err) {
+        err = "no data";
+        return 1;
+    };
+    EXPECT_EQ(CompRun(o, error, log), 1);
+    EXPECT_EQ(error, "no data");
 }

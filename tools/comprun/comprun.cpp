@@ -100,8 +100,14 @@ bool WriteCsvs(const std::string& dir, const std::string& events, std::string& e
     return true;
 }
 
-// The handed-over match's result, written where the match would leave it.
-void AnswerMatch(const CompRunOptions& o) {
+// The handed-over match's result, written where the match would leave it,
+// or the match played on the pitch.
+bool AnswerMatch(const CompRunOptions& o, std::string& error) {
+    if (o.engineMatch) {
+        if (o.engineMatch(o.engineScript, error) != 0) return false;
+        MatchLeftEarly = 0;
+        return true;
+    }
     StatsReset();
     CompRunResult res;
     auto it = o.results.find({LeagueRecord.CurRound, MatchTeams[0], MatchTeams[1]});
@@ -110,6 +116,7 @@ void AnswerMatch(const CompRunOptions& o) {
     TeamStats[1].goals = res.awayGoals;
     for (int32_t p = 0; p < 12; ++p) MatchScorers[p].goals = res.placeGoals[p];
     MatchLeftEarly = res.quit;
+    return true;
 }
 
 }  // namespace
@@ -230,7 +237,7 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
         }
         bool venue = CurScreen == &VenueScreen;
         int32_t handed = LeagueRecord.NextFixture;
-        if (venue) AnswerMatch(o);
+        if (venue && !AnswerMatch(o, error)) return 1;
         for (int32_t i = 0; i < LEAGUE_FIXTURE_ROWS; ++i) played[i] = LeagueRecord.Fixtures[i].played;
         ScreenRunFrame();
         const char* screen = ScreenName(CurScreen);

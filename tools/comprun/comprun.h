@@ -26,6 +26,10 @@ struct CompRunOptions {
     // By round, home team and away team; unlisted: home wins 1-0, place 0 scores.
     std::map<std::tuple<int32_t, int32_t, int32_t>, CompRunResult> results;
     std::string csvDir;  // empty: no CSVs
+    // When set, handed-over matches are played on the pitch by this (the
+    // input script of the humans' pads given), not taken from results.
+    int (*engineMatch)(const std::string& script, std::string& error) = nullptr;
+    std::string engineScript;
     int32_t frameLimit = 100000;
 };
 
@@ -34,6 +38,10 @@ bool CompRunParseTeams(const std::string& text, CompRunOptions& o, std::string& 
 // A results file: "round home away H-A [quit] [place=goals ...]" per line,
 // '#' starts a comment; false with error naming the line.
 bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string& error);
+
+// A handed-over match played through matchrun's loop (engine_match.cpp, in
+// the comprun program only): 0 done, else error says why.
+int CompRunEngineMatch(const std::string& script, std::string& error);
 
 // Plays the competition to its end. 0 done; 1 the set-up failed or the frame
 // limit was reached; 2 bad options or an unwritable CSV (error says why).

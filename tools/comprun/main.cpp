@@ -15,7 +15,7 @@ namespace {
 
 const char* kUsage =
     "usage: comprun [--kind league] [--size N] [--teams T:PLY,T:CPU,...] [--seed N]\n"
-    "               [--results FILE] [--csv DIR] [--help]\n"
+    "               [--results FILE | --match engine[:SCRIPT]] [--csv DIR] [--help]\n"
     "  --kind league  the competition (the cup tour and the world cup do not\n"
     "                 play themselves yet)\n"
     "  --size N       teams taking part: an even 4-20 (default 20)\n"
@@ -25,6 +25,8 @@ const char* kUsage =
     "  --results FILE the matches humans play: \"ROUND HOME AWAY H-A [quit]\n"
     "                 [PLACE=GOALS ...]\" per line, teams by number, places 0-5\n"
     "                 home and 6-11 away; unlisted: home wins 1-0, place 0 scores\n"
+    "  --match engine[:SCRIPT]  play the humans' matches on the pitch through\n"
+    "                 matchrun's loop, the pads driven by the input script\n"
     "  --csv DIR      write fixtures.csv, standings.csv, scorers.csv and\n"
     "                 events.csv into DIR\n";
 
@@ -66,6 +68,17 @@ int main(int argc, char** argv) {
             std::stringstream ss;
             ss << f.rdbuf();
             if (!CompRunParseResults(ss.str(), o, error)) return Usage(error);
+        } else if (a == "--match") {
+            const std::string m = value;
+            if (m != "engine" && m.rfind("engine:", 0) != 0) return Usage("bad --match (engine or engine:SCRIPT)");
+            o.engineMatch = CompRunEngineMatch;
+            if (m.size() > 7) {
+                std::ifstream f(m.substr(7), std::ios::binary);
+                if (!f) return Usage("cannot read " + m.substr(7));
+                std::stringstream ss;
+                ss << f.rdbuf();
+                o.engineScript = ss.str();
+            }
         } else if (a == "--csv") {
             o.csvDir = value;
         } else {

@@ -283,7 +283,7 @@ void RemoveData(const std::string& root) {
 }
 }  // namespace
 
-int MatchRunSetUp(uint32_t seed, std::string& error) {
+int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition) {
     Run = RunResources{};
     if (Kept.keep && !Kept.root.empty()) {
         Run.root = Kept.root;
@@ -339,10 +339,12 @@ int MatchRunSetUp(uint32_t seed, std::string& error) {
     GameSrand(seed);
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
-    // The options as a fresh install has them (a draw ends the match).
-    GameOptionsReset();
-    // No competition owns the statistics here: each run starts them clear.
-    LineupReset();
+    if (!keepCompetition) {
+        // The options as a fresh install has them (a draw ends the match).
+        GameOptionsReset();
+        // No competition owns the statistics here: each run starts them clear.
+        LineupReset();
+    }
     HumanCtlReset();
     TeamEnd[0] = 1;
     TeamEnd[1] = 0;

@@ -43,7 +43,9 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 // The pieces of a run, for the frame benchmark: the set-up on the default
 // data with the game's generator seeded (0 done, 1 it failed, error says
 // why), one 20 ms frame of the viewer's order, and the release of it all.
-int MatchRunSetUp(uint32_t seed, std::string& error);
+// keepCompetition: a competition's match (comprun), whose options, line-up
+// and per-footballer statistics stay as the competition left them.
+int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false);
 void MatchRunFrame(int32_t frame);
 void MatchRunTearDown();
 

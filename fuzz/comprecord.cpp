@@ -1,0 +1,62 @@
+// The competition records a save carries: the first byte picks the league,
+// the cup tour or the world cup, the rest is the record's image. Each image
+// is checked as the load checks it; a league the check lets through is then
+// played on by its dispatcher (a record that passes must never loop a walk
+// or index outside its tables), every handed-over match ending 1-0.
+#include <cstring>
+
+#include "competitions/comp_records.h"
+#include "competitions/league_dispatch.h"
+#include "engine/screen.h"
+#include "frontend/venue_standin.h"
+#include "fuzz.h"
+#include "rules/stats.h"
+
+namespace {
+ScreenRecord gBase = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+void PlayLeague() {
+    LeagueDispatchReset();
+    ScreenStackReset();
+    StatsReset();
+    LeagueEntryState = 1;
+    ScreenSetFirst(&gBase);
+    ScreenPush(&LeagueDispatchScreen);
+    // Every frame decides a match or shows a table: a 20-team league ends
+    // well within this.
+    for (int i = 0; i < 3000; ++i) {
+        if (CurScreen == &LeagueTableScreen && LeagueRecord.LeagueOver) return;
+        if (!CurScreen || CurScreen == &gBase) return;
+        if (CurScreen == &VenueScreen) {
+            StatsReset();
+            TeamStats[0].goals = 1;
+        }
+        ScreenRunFrame();
+    }
+    FUZZ_CHECK(!"the league never ended");
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzHome();
+    if (size < 1 || size > 40000) return -1;
+    const uint8_t* image = data + 1;
+    const size_t length = size - 1;
+    FuzzRun([&] {
+        switch (data[0] % 3) {
+            case 0:
+                if (!LeagueRecordCheck(image, length).empty()) return;
+                std::memcpy(&LeagueRecord, image, sizeof LeagueRecord);
+                PlayLeague();
+                break;
+            case 1:
+                CupTourRecordCheck(image, length);
+                break;
+            default:
+                WorldCupRecordCheck(image, length);
+                break;
+        }
+    });
+    ScreenStackReset();
+    return 0;
+}
