@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/dbase_standin.h"
+#include "frontend/team_select_util.h"
 #include "frontend/lineup.h"
 #include "frontend/options.h"
 

@@ -6,7 +6,7 @@
 #include "competitions/league.h"
 #include "competitions/match_sim.h"
 #include "engine/fatal.h"
-#include "frontend/dbase_standin.h"
+#include "frontend/team_select_util.h"
 #include "frontend/options.h"
 #include "rules/stats.h"
 

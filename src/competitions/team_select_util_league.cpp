@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "engine/fatal.h"
-#include "frontend/dbase_standin.h"
+#include "frontend/team_select_util.h"
+#include "frontend/unlock.h"
 #include "platform/prand.h"
 
 TeamSelectEntry TeamSelectTable[NUM_TOTAL_TEAM];

@@ -396,7 +396,7 @@ namespace {
 int32_t PlayerPriority(int32_t slot) {
     const PlayerBody& b = PlayerBodies[slot];
     int32_t key = 0;
-    if (b.Footballer >= 0 && b.Footballer < NUM_FOOTBALLERS) key = FootballerProfiles[b.Footballer].DrawPriority;
+    if (b.Footballer >= 0 && b.Footballer < NUM_FOOTBALLERS) key = FootballerDrawPriority[b.Footballer];
     switch (PlayerMatches[slot].state) {
     case 12: key += 1000; break;
     case 13: key += 500; break;

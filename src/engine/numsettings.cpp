@@ -62,6 +62,6 @@ const char* FaceTextureName(uint32_t face) {
 void TeamSlotAssign(int8_t slot, int8_t footballer) {
     QASSERT(slot >= 0 && slot < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     QASSERT(footballer >= 0 && footballer < NUM_FOOTBALLERS, "Fatal Error!", "Range Error");
-    PlayerBodies[slot].Rec.FrameIndex = uint8_t(FootballerProfiles[footballer].ModelVariant);
+    PlayerBodies[slot].Rec.FrameIndex = uint8_t(FootballerScene[footballer].Object);
     PlayerBodies[slot].Footballer = footballer;
 }

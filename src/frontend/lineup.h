@@ -27,6 +27,14 @@ static_assert(sizeof(TacticSet) == 36);
 extern TeamCapability LineupCapability[2];
 extern TacticSet LineupTactics[2];
 
+// ------------------------------------------------ the two teams
+// The team-table indices of the coming match: the front end's pair, which its
+// pages and the competitions choose, and the match's copy the line-up build
+// writes.
+extern int32_t MatchTeams[2];
+extern int32_t MatchTeamIndex[2];
+// Each side's kit folder and number are in frontend/kit.h.
+
 // ------------------------------------------------ per-footballer statistics
 // One row per footballer of the player table, cleared and read by the
 // competitions; the match statistics add to it.
@@ -53,5 +61,6 @@ extern int32_t LineupPlayerIndex[NUM_LINEUP_PLACES];
 
 // ------------------------------------------------
 // Back to the default line-up: the same capability and presets for both
-// teams, place k playing row k, the statistics cleared (tests).
+// teams, Italy against England (LineupKitReset), place k playing row k, the
+// statistics cleared (tests and the match runner without teams).
 void LineupReset();

@@ -1,29 +1,89 @@
-// The options block, the game mode and the chosen venue the match reads.
+// The options block: the match rules, the CD-music choice, the seven sound
+// channels and the 22 unlock flags, kept whole in "option.dat"; the game mode
+// and the chosen venue the match reads.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-// The option block, as stored in "option.dat".
+// One sound group's setting: its group number (the record's position 0-6;
+// 5 the master level, 6 the CD audio), switch and volume in percent.
+struct SoundChannelRecord {
+    int32_t id;
+    int32_t on;
+    int32_t volume;
+};
+static_assert(sizeof(SoundChannelRecord) == 12);
+
+constexpr int32_t NUM_SOUND_CHANNELS = 7;
+constexpr int32_t NUM_UNLOCK_FLAGS = 22;
+
+// The option block, byte for byte as stored in "option.dat".
 struct GameOptionBlock {
     int32_t skillLevel;  // 0, 1 or 2
-    int32_t matchLength;
+    int32_t matchLength;  // index into MatchLengthMinutes
     int32_t radar;
     int32_t reservedA;
     int32_t levelScoreEnds;
     int32_t goldenGoal;
     int32_t replayOnGoal;
     int32_t reservedB;
-    int32_t referee;
-    int32_t cdMusic;
-    int32_t sound[7][3];
-    int32_t unlock[22];
+    int32_t referee;  // 0 no fouls, 1-3 a row of the foul table
+    int32_t cdMusic;  // 100 the venue's track, 101/102 queues, 2-7 a track
+    SoundChannelRecord sound[NUM_SOUND_CHANNELS];
+    int32_t unlock[NUM_UNLOCK_FLAGS];
 };
 static_assert(sizeof(GameOptionBlock) == 212);
+static_assert(offsetof(GameOptionBlock, cdMusic) == 36);
+static_assert(offsetof(GameOptionBlock, sound) == 40);
+static_assert(offsetof(GameOptionBlock, unlock) == 124);
 
+// The live block, and the one the file is read into when saving.
 extern GameOptionBlock GameOptions;
+extern GameOptionBlock GameOptionScratch;
+
+// Minutes of each match length index, and the CD-music choices in the order
+// the options pages step through them.
+extern const int32_t MatchLengthMinutes[6];
+constexpr int32_t NUM_MUSIC_CHOICES = 9;
+extern const int32_t MusicChoiceTable[NUM_MUSIC_CHOICES];
+
 // 6: the match starts as a penalty shoot-out.
 constexpr int32_t GAME_MODE_PENALTY = 6;
 extern int32_t GameMode;
 extern char VenueName[32];
 
-// Back to the defaults (tests).
+// ---- the block and "option.dat" (game_option_util)
+// The settings' defaults on the live block; the unlock flags are left alone.
+void GameOptionDefaults();
+void UnlockFlagsClear();
+// Reads "option.dat" into block. A missing file, or one that is not 212
+// bytes (kept aside as "option.dat.bad"), gives block the defaults with every
+// unlock flag clear; values out of range are brought into it with a debug
+// line.
+void GameOptionRead(GameOptionBlock* block);
+// Writes block, with the unlock flags stored in the file put into it first.
+void GameOptionWrite(GameOptionBlock* block);
+// Writes block with its own unlock flags.
+void GameOptionWriteBlock(GameOptionBlock* block);
+// Raises value to lo, then lowers it to hi.
+void ValueClamp(int32_t* value, int32_t lo, int32_t hi);
+// Below lo becomes hi; then above hi becomes lo.
+void ValueWrap(int32_t* value, int32_t lo, int32_t hi);
+
+// ---- sound channels and CD music (sound_option_util)
+// CD-music choice 100 and the seven records' defaults, on the live block.
+void SoundOptionDefaults();
+// Hands the seven records to the sound groups: the master level first, then
+// the CD audio and groups 0-4; a group switched off is set to volume 1.
+void SoundOptionApply(const SoundChannelRecord* records);
+// Switches one record's group off (volume 1) or back on at its volume.
+void SoundChannelToggle(SoundChannelRecord* record);
+// The position of value in MusicChoiceTable; 0 when absent.
+int32_t MusicChoiceIndex(int32_t value);
+// Clamps index to 0-8 and gives the choice there.
+int32_t MusicChoiceValue(int32_t* index);
+// Fills the CD request from the live choice; 100 plays track, the caller's.
+void CdMusicSelect(uint32_t track);
+
+// The defaults with every unlock flag clear, game mode 0, the park (tests).
 void GameOptionsReset();

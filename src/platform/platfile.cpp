@@ -140,3 +140,39 @@ std::string PlatProgramDir() {
     size_t slash = p.find_last_of('/');
     return slash == std::string::npos ? "." : p.substr(0, slash);
 }
+
+PlatAtomicFile::PlatAtomicFile(const char* path) {
+    target_ = PlatResolvePath(path);
+    if (target_.empty()) return;
+    temp_ = target_ + ".tmp" + std::to_string(::getpid());
+    file_ = std::fopen(temp_.c_str(), "wb");
+}
+
+PlatAtomicFile::~PlatAtomicFile() {
+    if (file_) {
+        std::fclose(file_);
+        std::remove(temp_.c_str());
+    }
+}
+
+bool PlatAtomicFile::Commit() {
+    if (!file_) return false;
+    FILE* f = file_;
+    file_ = nullptr;
+    bool ok = std::ferror(f) == 0;
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(::fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        std::remove(temp_.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PlatFileWriteAtomic(const char* path, const void* data, size_t size) {
+    PlatAtomicFile out(path);
+    if (!out.file()) return false;
+    if (size && std::fwrite(data, 1, size, out.file()) != size) return false;
+    return out.Commit();
+}

@@ -58,3 +58,34 @@ public:
 private:
     FILE* f_;
 };
+
+// Writes a file whole or not at all: the data goes to a temporary file
+// beside the target, which is flushed, synced, closed and renamed over the
+// target only when every write succeeded. A failure (or an owner that goes
+// without committing, as when a fatal report unwinds) removes the temporary
+// and leaves the old target untouched. Files a player would lose (options,
+// unlocks, saves) are written this way.
+class PlatAtomicFile {
+public:
+    // Opens the temporary beside the resolved game path; file() is null
+    // when it cannot be created.
+    explicit PlatAtomicFile(const char* path);
+    ~PlatAtomicFile();
+    PlatAtomicFile(const PlatAtomicFile&) = delete;
+    PlatAtomicFile& operator=(const PlatAtomicFile&) = delete;
+
+    FILE* file() const { return file_; }
+    // The host path the data lands at.
+    const std::string& target() const { return target_; }
+    // Closes and renames; false (and the old target kept) when anything
+    // written, the close or the rename failed. Called once.
+    bool Commit();
+
+private:
+    FILE* file_ = nullptr;
+    std::string target_;
+    std::string temp_;
+};
+
+// One buffer through the pair above; false when it could not be written.
+bool PlatFileWriteAtomic(const char* path, const void* data, size_t size);

@@ -37,14 +37,14 @@ Visual* PlayerModelLoad() {
         FrameAddChild(b, f);
         MatrixRotationY(&f->Local[0][0], 0.0f);
         MatrixRotationY(&b->Local[0][0], 0.0f);
-        FootballerProfiles[i].ModelVariant = int8_t(SceneFindFrame(body));
+        FootballerScene[i].Object = SceneFindFrame(body);
         f->FirstChild->FirstVisual->PlayerSlot = i;
     }
     // Eight bodies serve twelve line-up places: the second team's places 6-9
     // may stand in slots 4-7, so places 8-11 wear bodies 4-7 and a line-up of
     // places 0-3 and 6-9 still gives every slot a body of its own.
     for (int32_t i = NUM_PLAYER_SLOTS; i < NUM_FOOTBALLERS; ++i)
-        FootballerProfiles[i].ModelVariant = FootballerProfiles[i - 4].ModelVariant;
+        FootballerScene[i].Object = FootballerScene[i - 4].Object;
     return reference;
 }
 

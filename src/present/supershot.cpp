@@ -116,14 +116,14 @@ int32_t SpecialMoveForCharacter(int32_t slot, int32_t moveSlot) {
 }
 
 // A footballer's own version of a special move: the remap keyed on his
-// character kind.
+// special-player flag.
 void SpecialMoveRemap(int32_t slot, uint8_t* move) {
     const FootballerProfile* p = ProfileOf(slot);
     if (!p || !move) return;
-    if (p->CharacterKind == 1) {
+    if (p->SpecialPlayer == 1) {
         if (*move == 43) *move = 1;
         else if (*move == 44) *move = 7;
-    } else if (p->CharacterKind == 2) {
+    } else if (p->SpecialPlayer == 2) {
         if (*move == 99 || *move == 100 || *move == 101) *move = 8;
     }
 }

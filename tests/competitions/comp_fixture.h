@@ -31,7 +31,7 @@ protected:
             std::snprintf(PlayerTable[i].name, sizeof PlayerTable[i].name, "P%d", i);
             for (int32_t k = 0; k < 9; ++k) PlayerTable[i].skills[k] = uint8_t(10 + (i * 7) / 10 + k);
         }
-        for (int32_t t = 0; t < NUM_TEAM_RECORDS; ++t) {
+        for (int32_t t = 0; t < NUM_TEAMS; ++t) {
             std::snprintf(TeamTable[t].name, sizeof TeamTable[t].name, "TEAM%02d", t);
             for (int32_t p = 0; p < 6; ++p) TeamTable[t].squad[p] = 6 * t + p;
             TeamTable[t].kit = t % 12;

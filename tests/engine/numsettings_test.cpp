@@ -68,7 +68,9 @@ TEST_F(LightFile, MissingFileEmptyOrShortNameGiveTheDefaults) {
 TEST(PlayerNames, FaceTextureNameAndSlotAssignment) {
     EXPECT_STREQ(FaceTextureName(7), "_Cfac07.ppm");
     EXPECT_STREQ(FaceTextureName(123), "_Cfac123.ppm");
-    FootballerProfiles[8].ModelVariant = 42;
+    // The body's scene object, not the body model index of the profile.
+    FootballerScene[8].Object = 42;
+    FootballerProfiles[8].ModelVariant = 1;
     TeamSlotAssign(6, 8);
     EXPECT_EQ(PlayerBodies[6].Rec.FrameIndex, 42);
     EXPECT_EQ(PlayerBodies[6].Footballer, 8);
@@ -76,6 +78,7 @@ TEST(PlayerNames, FaceTextureNameAndSlotAssignment) {
     EXPECT_DEATH(TeamSlotAssign(0, 12), "");
     std::memset(PlayerBodies, 0, sizeof PlayerBodies);
     FootballerProfiles[8] = {};
+    FootballerScene[8] = {};
 }
 
 }  // namespace

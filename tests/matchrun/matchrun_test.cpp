@@ -636,6 +636,28 @@ TEST_F(MatchRunTest, RandomInputPlaysWholeMatchesTheSameForTheSameSeed) {
     EXPECT_EQ(again.out, first);
 }
 
+// Two teams of the databases: their footballers play, the statistics name
+// the teams and their players' rows (the file's sixth player keeps goal),
+// and the run replays byte for byte.
+TEST_F(MatchRunTest, TheDatabaseTeamsPlayTheirLineUps) {
+    const char* script = "0 devices none\n";
+    const Result a = Run("--seed 4 --frames 600 --teams 17 11", script);
+    const Result b = Run("--seed 4 --frames 600 --teams 17 11", script);
+    const Result plain = Run("--seed 4 --frames 600", script);
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.err, b.err);
+    EXPECT_NE(a.out, plain.out) << "the database skills change the play";
+    EXPECT_NE(a.err.find("Italy  England"), std::string::npos) << a.err;
+    const int rows[12] = {102, 103, 104, 107, 106, 105, 66, 67, 68, 71, 70, 69};
+    for (int p = 0; p < 12; ++p) {
+        char line[32];
+        std::snprintf(line, sizeof line, "\n%5d %3d ", p, rows[p]);
+        EXPECT_NE(a.err.find(line), std::string::npos) << line << a.err;
+    }
+}
+
 TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
     struct Case {
         std::string args, script, says;
@@ -663,6 +685,9 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
         {"--seeds 1-10001", "", "--seeds"},
         {"--seeds 1-2 --frames 5", "", "only --summary"},
         {"--summary /tmp/x.txt", "", "--summary"},
+        {"--frames 5 --teams 17", "", "--teams"},
+        {"--frames 5 --teams 17 35", "", "--teams"},
+        {"--frames 5 --teams -1 3", "", "--teams"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args, c.script);

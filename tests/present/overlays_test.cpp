@@ -232,7 +232,7 @@ TEST_F(OverlayTest, CharactersHaveTheirOwnSpecialMoves) {
         uint8_t in, out;
     } kRemaps[] = {{1, 43, 1}, {1, 44, 7}, {1, 99, 99}, {2, 99, 8}, {2, 100, 8}, {2, 101, 8}, {2, 43, 43}, {0, 43, 43}};
     for (const auto& r : kRemaps) {
-        p.CharacterKind = r.kind;
+        p.SpecialPlayer = r.kind;
         uint8_t move = r.in;
         SpecialMoveRemap(1, &move);
         EXPECT_EQ(move, r.out) << r.kind << " " << int(r.in);

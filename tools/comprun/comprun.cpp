@@ -13,7 +13,7 @@
 #include "competitions/league_dispatch.h"
 #include "competitions/team_select_util_league.h"
 #include "engine/screen.h"
-#include "frontend/dbase_standin.h"
+#include "frontend/team_select_util.h"
 #include "frontend/options.h"
 #include "frontend/venue_standin.h"
 #include "platform/prand.h"
@@ -35,7 +35,7 @@ void CompRunTables() {
         std::snprintf(PlayerTable[i].name, sizeof PlayerTable[i].name, "PLAYER%03d", i % 1000);
         for (int32_t k = 0; k < 9; ++k) PlayerTable[i].skills[k] = uint8_t(30 + (i / 6 * 5 + k * 3 + i % 6) % 31);
     }
-    for (int32_t t = 0; t < NUM_TEAM_RECORDS; ++t) {
+    for (int32_t t = 0; t < NUM_TEAMS; ++t) {
         std::snprintf(TeamTable[t].name, sizeof TeamTable[t].name, "TEAM%02d", t);
         for (int32_t p = 0; p < 6; ++p) TeamTable[t].squad[p] = 6 * t + p;
     }

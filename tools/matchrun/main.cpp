@@ -20,7 +20,7 @@ namespace {
 
 const char* kUsage =
     "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--random]\n"
-    "                [--shots N DIR] [--wav FILE] [--help]\n"
+    "                [--shots N DIR] [--wav FILE] [--teams A B] [--help]\n"
     "       matchrun --seeds A-B [--summary FILE]\n"
     "  --seed N      seed of the game's random generator (default 1)\n"
     "  --frames N    frames to play (default: until the match ends, at most 30000)\n"
@@ -35,6 +35,7 @@ const char* kUsage =
     "                sides, and prints a row of figures per match and their means;\n"
     "                each match's statistics go to standard error\n"
     "  --summary FILE  writes that table to FILE instead\n"
+    "  --teams A B   play the line-ups of teams A and B (0-34) of the databases\n"
     "The data tree is the registry's \"Path\"; without one the default data is\n"
     "written to a temporary folder first. Without --script or --random the\n"
     "computer plays both teams. Joysticks and gamepads of the script play slots\n"
@@ -122,6 +123,13 @@ int main(int argc, char** argv) {
             opt.shotEvery = int32_t(n);
             opt.shotDir = argv[i + 2];
             i += 2;
+        } else if (a == "--teams") {
+            long b = 0;
+            if (!ParseCount(value, 0, 34, &n) || i + 2 >= argc || !ParseCount(argv[i + 2], 0, 34, &b))
+                return Usage("--teams wants two team numbers 0-34");
+            opt.teams[0] = int32_t(n);
+            opt.teams[1] = int32_t(b);
+            i += 2;
         } else if (a == "--wav") {
             if (!value) return Usage("--wav wants a file");
             opt.wavPath = value;
@@ -131,7 +139,7 @@ int main(int argc, char** argv) {
         }
     }
     if (opt.randomInput && scriptGiven) return Usage("--random and --script exclude each other");
-    otherGiven = scriptGiven || opt.randomInput || opt.frames != 0 || !opt.csvPath.empty() || opt.shotEvery != 0 ||
+    otherGiven = scriptGiven || opt.teams[0] >= 0 || opt.randomInput || opt.frames != 0 || !opt.csvPath.empty() || opt.shotEvery != 0 ||
                  !opt.wavPath.empty() || seedGiven;
     if (!summaryPath.empty() && !seedsGiven) return Usage("--summary goes with --seeds");
     if (seedsGiven) {

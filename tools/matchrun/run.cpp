@@ -32,10 +32,12 @@
 #include "engine/settings.h"
 #include "engine/timer.h"
 #include "engine/tmdict.h"
+#include "engine/winmain.h"
 #include "frontend/frontend.h"
 #include "frontend/lineup.h"
 #include "frontend/options.h"
 #include "frontend/profile.h"
+#include "frontend/team_select_util.h"
 #include "input/Totinput.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
@@ -63,6 +65,7 @@
 #include "rules/stats.h"
 #include "rules/touch.h"
 #include "sound/sndsuppl.h"
+#include "ui2d/menu_util.h"
 
 namespace {
 
@@ -206,6 +209,11 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
     return c;
 }
 
+namespace {
+// The teams of the run's line-up, -1 for the plain one.
+int32_t gRunTeams[2] = {-1, -1};
+}  // namespace
+
 void MatchRunPrintStats(std::ostream& o) {
     struct Row {
         const char* name;
@@ -227,7 +235,11 @@ void MatchRunPrintStats(std::ostream& o) {
     };
     char line[160];
     o << (MatchStateCur == MATCH_END ? "statistics at the end of the match\n" : "statistics, the match not ended\n");
-    std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", "team 0", "team 1");
+    if (gRunTeams[0] >= 0)
+        std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", TeamTable[gRunTeams[0]].name,
+                      TeamTable[gRunTeams[1]].name);
+    else
+        std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", "team 0", "team 1");
     o << line;
     for (const Row& r : kRows) {
         std::snprintf(line, sizeof line, "%-18s %8d %8d\n", r.name, TeamStats[0].*r.field, TeamStats[1].*r.field);
@@ -283,8 +295,9 @@ void RemoveData(const std::string& root) {
 }
 }  // namespace
 
-int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition) {
+int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const int32_t* teams) {
     Run = RunResources{};
+    gRunTeams[0] = gRunTeams[1] = -1;
     if (Kept.keep && !Kept.root.empty()) {
         Run.root = Kept.root;
         Run.temporary = Kept.temporary;
@@ -346,6 +359,21 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition) {
         LineupReset();
     }
     HumanCtlReset();
+    if (!keepCompetition) FootballerProfilesReset();
+    if (teams) {
+        // The databases as the start screen loads them, the team names from
+        // the menu texts.
+        LanguageIndex = 1;
+        LoadMenuTable(LanguageIndex, 1000);
+        DbTablesReset();
+        PlayerDbLoad();
+        TeamDbLoad();
+        TeamCapDbLoad();
+        TeamTactDbLoad();
+        TeamLineupBuild(teams[0], teams[1]);
+        gRunTeams[0] = teams[0];
+        gRunTeams[1] = teams[1];
+    }
     TeamEnd[0] = 1;
     TeamEnd[1] = 0;
     MatchPlayInit();
@@ -526,7 +554,8 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         }
         ::setenv("QUENOR_SOUND_OUT", options.wavPath.c_str(), 1);
     }
-    if (const int rc = MatchRunSetUp(options.seed, error)) return rc;
+    if (const int rc = MatchRunSetUp(options.seed, error, false, options.teams[0] >= 0 ? options.teams : nullptr))
+        return rc;
 
     // An output that could not be written whole ends the run with code 1:
     // the CSV is checked after every row (a full buffer is flushed there)

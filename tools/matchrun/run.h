@@ -16,6 +16,7 @@ struct MatchRunOptions {
     int32_t shotEvery = 0;  // draw every N-th frame into shotDir; 0 none
     std::string shotDir;
     std::string wavPath;  // where the mixed sound goes; empty: nowhere
+    int32_t teams[2] = {-1, -1};  // team-table indices; -1: the plain line-up
 };
 
 // The input script of a match the computer plays on both sides: no device.
@@ -44,8 +45,11 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 // data with the game's generator seeded (0 done, 1 it failed, error says
 // why), one 20 ms frame of the viewer's order, and the release of it all.
 // keepCompetition: a competition's match (comprun), whose options, line-up
-// and per-footballer statistics stay as the competition left them.
-int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false);
+// and per-footballer statistics stay as the competition left them. Given two
+// teams, the databases are loaded and the match plays their line-ups;
+// otherwise the plain line-up of LineupReset.
+int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false,
+                  const int32_t* teams = nullptr);
 void MatchRunFrame(int32_t frame);
 void MatchRunTearDown();
 

@@ -12,6 +12,10 @@ struct MkDataWriter {
     MkDataWriter(const char* name, MkDataWriterFn fn);
 };
 
+// The team names (menu texts 124-158), by team index.
+constexpr int MK_TEAMS = 35;
+extern const char* const MkTeamNames[MK_TEAMS];
+
 // Creates every folder of a host path.
 bool MkDataMakeDirs(const std::string& path);
 

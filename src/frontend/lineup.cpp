@@ -1,0 +1,46 @@
+// The line-up of the coming match: the team databases' line-up build fills
+// it before a match; the reset gives a plain one for tests and the runner.
+#include "frontend/lineup.h"
+
+#include "frontend/kit.h"
+
+#include <cstdio>
+#include <cstring>
+
+TeamCapability LineupCapability[2];
+TacticSet LineupTactics[2];
+int32_t MatchTeams[2];
+int32_t MatchTeamIndex[2];
+char LineupKitFolder[2][KIT_FOLDER_CHARS];
+int32_t LineupKitNumber[2];
+int32_t PlayerStats[NUM_PLAYER_RECORDS][PLAYER_STATS_FIELDS];
+int32_t LineupPlayerIndex[NUM_LINEUP_PLACES];
+
+namespace {
+// Tactic numbers 0, 9 and 3 of the tactic table.
+constexpr TacticSet kDefaultTactics = {{{0, 0, 1}, {9, 1, 0}, {3, 0, 2}}};
+struct Init {
+    Init() { LineupReset(); }
+} gInit;
+}  // namespace
+
+// The plain match: Italy against England, England in its second kit, so the
+// tests see a team's both kits.
+void LineupKitReset() {
+    std::snprintf(LineupKitFolder[0], KIT_FOLDER_CHARS, "%s", "Italy");
+    std::snprintf(LineupKitFolder[1], KIT_FOLDER_CHARS, "%s", "England");
+    LineupKitNumber[0] = 1;
+    LineupKitNumber[1] = 2;
+}
+
+void LineupReset() {
+    for (int32_t t = 0; t < 2; ++t) {
+        LineupCapability[t] = {0, 0};
+        LineupTactics[t] = kDefaultTactics;
+    }
+    MatchTeams[0] = MatchTeamIndex[0] = 17;
+    MatchTeams[1] = MatchTeamIndex[1] = 11;
+    LineupKitReset();
+    std::memset(PlayerStats, 0, sizeof PlayerStats);
+    for (int32_t k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = k;
+}

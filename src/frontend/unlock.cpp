@@ -1,0 +1,98 @@
+#include "frontend/unlock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/fatal.h"
+#include "frontend/lineup.h"
+#include "frontend/options.h"
+#include "platform/platfile.h"
+#include "platform/win32.h"
+
+const int32_t StarPlayerRow[NUM_STAR_FLAGS] = {197, 212, 196, 198, 214, 193, 203, 195,
+                                               202, 199, 192, 201, 211, 194, 200, 213};
+UnlockListRecord UnlockList;
+int32_t PlayerUse[NUM_PLAYER_USE];
+
+namespace {
+constexpr char kPlayerUseFile[] = "PlayerUse.dat";
+
+struct Init {
+    Init() { UnlockReset(); }
+} gInit;
+}  // namespace
+
+void UnlockSet(int32_t i) {
+    QASSERT(i >= 0 && i < NUM_UNLOCK_FLAGS, "Fatal Error!", "Range Error");
+    GameOptions.unlock[i] = 1;
+    if (i < NUM_STAR_FLAGS && UnlockList.count < NUM_STAR_FLAGS) UnlockList.flags[UnlockList.count++] = i;
+}
+
+int32_t UnlockGet(int32_t i) {
+    QASSERT(i >= 0 && i < NUM_UNLOCK_FLAGS, "Fatal Error!", "Range Error");
+    return GameOptions.unlock[i];
+}
+
+void UnlockListClear() { UnlockList.count = 0; }
+
+void UnlockListCopy(int32_t* out, int32_t* count) {
+    for (int32_t i = 0; i < UnlockList.count; ++i) out[i] = UnlockList.flags[i];
+    *count = UnlockList.count;
+}
+
+void UnlockStarList(int32_t* out, int32_t* count) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < NUM_STAR_FLAGS; ++i)
+        if (GameOptions.unlock[i]) out[n++] = i;
+    *count = n;
+    for (int32_t i = n; i < NUM_STAR_FLAGS - 1; ++i) out[i] = -1;
+}
+
+int32_t StarFlagSpecial(int32_t i) { return i == 0 || i == 6 ? 1 : 0; }
+
+void PlayerUseWrite() {
+    int32_t set = 0;
+    for (int32_t i = 0; i < NUM_STAR_FLAGS; ++i)
+        if (GameOptions.unlock[i]) {
+            PlayerUse[i] = StarPlayerRow[i];
+            ++set;
+        }
+    PlayerUse[NUM_PLAYER_USE - 1] = set;
+    std::string text;
+    for (int32_t v : PlayerUse) text += std::to_string(v) + "\n";
+    if (!PlatFileWriteAtomic(kPlayerUseFile, text.data(), text.size()))
+        OutputDebugString("PlayerUse.dat: cannot be written, the old file stays\n");
+}
+
+void PlayerUseRead() {
+    for (int32_t& v : PlayerUse) v = -1;
+    FILE* f = PlatFileOpen(kPlayerUseFile, "r");
+    if (!f) return;
+    PlatFileGuard guard(f);
+    char line[64];
+    for (int32_t i = 0; i < NUM_PLAYER_USE && std::fgets(line, sizeof line, f); ++i) {
+        // A line longer than the buffer is no number of ours: skip its rest.
+        const bool whole = std::strchr(line, '\n') || std::feof(f);
+        if (!whole) {
+            int c;
+            while ((c = std::fgetc(f)) != EOF && c != '\n') {
+            }
+            continue;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(line, &end, 10);
+        const bool digits = end != line;
+        while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
+        if (!digits || *end != 0 || errno != 0 || v < -1 || v >= NUM_PLAYER_RECORDS) continue;
+        PlayerUse[i] = int32_t(v);
+    }
+}
+
+void UnlockReset() {
+    UnlockList = {};
+    for (int32_t& v : PlayerUse) v = -1;
+}

@@ -1,0 +1,43 @@
+// The rewards: 22 unlock flags inside the options block (0-15 star players,
+// 16, 17 and 20 the hidden teams), the list of stars the latest reward
+// unlocked, and "PlayerUse.dat", which names the player rows of the stars.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t NUM_STAR_FLAGS = 16;
+constexpr int32_t NUM_PLAYER_USE = 20;
+
+// The player-table row of each star flag.
+extern const int32_t StarPlayerRow[NUM_STAR_FLAGS];
+
+// The star flags set by the latest reward, in the order they were set.
+struct UnlockListRecord {
+    int32_t flags[NUM_STAR_FLAGS];
+    int32_t count;
+};
+extern UnlockListRecord UnlockList;
+
+// Entry i < 16: star i's player row while flag i is set; 16-18 carried
+// through the file; 19 the number of set star flags; -1 no player.
+extern int32_t PlayerUse[NUM_PLAYER_USE];
+
+// Sets flag i (0-21; outside is a range report); a star flag (i < 16) is
+// also listed while the list has room.
+void UnlockSet(int32_t i);
+int32_t UnlockGet(int32_t i);
+void UnlockListClear();
+void UnlockListCopy(int32_t* out, int32_t* count);
+// The set star flags in increasing order and their count; the entries from
+// the count up to the fifteenth become -1.
+void UnlockStarList(int32_t* out, int32_t* count);
+// 1 for the two stars the team browser treats apart (flags 0 and 6).
+int32_t StarFlagSpecial(int32_t i);
+// Writes "PlayerUse.dat": the rows of the set star flags and their count.
+// A file that cannot be written stays as it was.
+void PlayerUseWrite();
+// Reads "PlayerUse.dat"; missing entries, ones that are not numbers and ones
+// outside -1..217 read -1.
+void PlayerUseRead();
+
+// The list empty and every star-list entry -1 (tests).
+void UnlockReset();

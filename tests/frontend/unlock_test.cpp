@@ -1,0 +1,102 @@
+// Unlock flags, the reward list and "PlayerUse.dat".
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "frontend/options.h"
+#include "frontend/unlock.h"
+#include "support/catch_fatal.h"
+#include "support/testutil.h"
+
+namespace {
+
+class Unlocks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameOptionsReset();
+        UnlockReset();
+    }
+    void TearDown() override {
+        GameOptionsReset();
+        UnlockReset();
+    }
+    TempDir dir_;
+};
+
+std::string Lines(const int32_t* v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::to_string(v[i]) + " ";
+    return s;
+}
+
+TEST_F(Unlocks, NoFileReadsTwentyMinusOnes) {
+    PlayerUse[3] = 7;
+    PlayerUseRead();
+    for (int32_t v : PlayerUse) EXPECT_EQ(v, -1);
+}
+
+TEST_F(Unlocks, AllStarsWriteTheirRowsAndTheCount) {
+    UnlockListClear();
+    for (int32_t i = 0; i < 16; ++i) UnlockSet(i);
+    PlayerUseWrite();
+    EXPECT_EQ(ReadFile("PlayerUse.dat"),
+              "197\n212\n196\n198\n214\n193\n203\n195\n202\n199\n192\n201\n211\n194\n200\n213\n-1\n-1\n-1\n16\n");
+    PlayerUseRead();
+    EXPECT_EQ(Lines(PlayerUse, 20), "197 212 196 198 214 193 203 195 202 199 192 201 211 194 200 213 -1 -1 -1 16 ");
+    int32_t list[16], n = 0;
+    UnlockListCopy(list, &n);
+    EXPECT_EQ(n, 16);
+    EXPECT_EQ(Lines(list, n), "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 ");
+    // The list never grows past sixteen; the hidden teams never enter it.
+    UnlockSet(3);
+    UnlockSet(20);
+    UnlockListCopy(list, &n);
+    EXPECT_EQ(n, 16);
+    EXPECT_EQ(UnlockGet(20), 1);
+}
+
+TEST_F(Unlocks, TheStarListAndTheSpecialStars) {
+    UnlockSet(9);
+    UnlockSet(3);
+    int32_t list[16], n = 0;
+    for (int32_t& v : list) v = 77;
+    UnlockStarList(list, &n);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(Lines(list, 16), "3 9 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 77 ");
+    EXPECT_EQ(StarFlagSpecial(0) + StarFlagSpecial(6), 2);
+    EXPECT_EQ(StarFlagSpecial(1) + StarFlagSpecial(15), 0);
+    // A reward lists its stars in the order set, after emptying the list.
+    UnlockListClear();
+    for (int32_t f : {0, 1, 2, 3, 4, 5, 16}) UnlockSet(f);
+    UnlockListCopy(list, &n);
+    EXPECT_EQ(Lines(list, n), "0 1 2 3 4 5 ");
+}
+
+TEST_F(Unlocks, FlagsOutsideTheBlockAreARangeReport) {
+    for (int32_t bad : {-1, 22, 1000}) {
+        EXPECT_NE(CatchFatal([bad] { UnlockSet(bad); }).find("Range Error"), std::string::npos) << bad;
+        EXPECT_NE(CatchFatal([bad] { UnlockGet(bad); }).find("Range Error"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(UnlockList.count, 0);
+}
+
+TEST_F(Unlocks, EntriesThatAreNoRowReadMinusOne) {
+    WriteFile("PlayerUse.dat", "197\nabc\n218\n-2\n-1\n\n5x\n 12 \r\n" + std::string(100, '9') + "\n0\n");
+    PlayerUseRead();
+    EXPECT_EQ(Lines(PlayerUse, 11), "197 -1 -1 -1 -1 -1 -1 12 -1 0 -1 ");
+}
+
+TEST_F(Unlocks, AFailedWriteKeepsTheOldFile) {
+    WriteFile("PlayerUse.dat", "old\n");
+    const std::string temp = "PlayerUse.dat.tmp" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
+    UnlockSet(0);
+    PlayerUseWrite();
+    EXPECT_EQ(ReadFile("PlayerUse.dat"), "old\n");
+    ::rmdir(temp.c_str());
+}
+
+}  // namespace
