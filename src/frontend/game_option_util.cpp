@@ -88,8 +88,13 @@ bool BlockFromFile(const std::string& data, GameOptionBlock* block) {
 }
 
 void WriteFile(const GameOptionBlock* block) {
-    PlatAtomicFile out(kOptionFile);
-    const bool ok = out.file() && std::fwrite(block, sizeof *block, 1, out.file()) == 1 && out.Commit();
+    bool ok = false;
+    {
+        // Gone before the report, which ends the process without unwinding:
+        // a temporary that failed is removed either way.
+        PlatAtomicFile out(kOptionFile);
+        ok = out.file() && std::fwrite(block, sizeof *block, 1, out.file()) == 1 && out.Commit();
+    }
     if (!ok) {
         const std::string path = OptionPath();
         FatalError("file_handler!=NULL", "game_option_util", __LINE__, "Is impossible write on file :",
