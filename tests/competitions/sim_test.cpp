@@ -1,10 +1,14 @@
 // Simulated results: the draw tables, the bands and classes, the score range
 // and draw order, and the record's own tables.
+#include <cstdlib>
 #include <map>
 
 #include "comp_fixture.h"
 #include "competitions/cuptour.h"
 #include "competitions/match_sim.h"
+#include "engine/settings.h"
+#include "frontend/team_select_util.h"
+#include "support/testutil.h"
 
 // The value of each accepted m and how many m give it, for the six ranges
 // the simulation uses.
@@ -141,4 +145,28 @@ TEST_F(CompTest, SimulationRangeReports) {
     EXPECT_NE(CatchFatal([] { CupMatchSimulate(3, 0); }).find("Range Error"), std::string::npos);
     CupTourRecord.Teams[3].squad[4] = -1;
     EXPECT_NE(CatchFatal([] { CupMatchSimulate(0, 3); }).find("Range Error"), std::string::npos);
+}
+
+// The generated databases give the simulation teams of every strength class,
+// so computer results differ between weak, middling and strong sides.
+TEST(GeneratedDatabases, TeamsFallInEveryStrengthClass) {
+    TempDir dir;
+    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
+    char savedRoot[sizeof DataRoot];
+    std::snprintf(savedRoot, sizeof savedRoot, "%s", DataRoot);
+    std::snprintf(DataRoot, sizeof DataRoot, "%s/tree", dir.path().c_str());
+    DbTablesReset();
+    PlayerDbLoad();
+    TeamDbLoad();
+    int32_t perClass[4] = {};
+    for (int32_t t = 0; t < NUM_TEAMS; ++t) {
+        uint32_t totals[SIM_ATTRIBUTES];
+        for (int32_t k = 1; k <= SIM_ATTRIBUTES; ++k) totals[k - 1] = TeamAttributeTotal(TeamTable[t], PlayerTable, k);
+        ++perClass[StrengthClass(TeamStrengthWeighted(totals))];
+    }
+    DbTablesReset();
+    std::snprintf(DataRoot, sizeof DataRoot, "%s", savedRoot);
+    EXPECT_GE(perClass[1], 3);
+    EXPECT_GE(perClass[2], 3);
+    EXPECT_GE(perClass[3], 1);
 }

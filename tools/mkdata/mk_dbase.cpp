@@ -78,8 +78,9 @@ bool Write(const std::string& root) {
     std::string players;
     for (int row = 0; row < kPlayers; ++row) {
         const bool star = IsStar(row);
-        // Each team has its own level, 40-80; stars play at 85-95.
-        const int base = star ? 88 : 40 + Mix(teamOf[row], 7) % 41;
+        // Each team has its own level, 38-80, so the simulation meets weak,
+        // middling and strong sides; stars play at 85-95.
+        const int base = star ? 88 : 38 + Mix(teamOf[row], 29) % 43;
         std::string l = PlayerName(row);
         for (int k = 0; k < 9; ++k) {
             int v = base + Mix(row, k) % 13 - 6;
