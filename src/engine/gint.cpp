@@ -19,6 +19,7 @@
 #include "match/match.h"
 #include "platform/mmsystem.h"
 #include "platform/prand.h"
+#include "present/devsel.h"
 #include "present/recorder.h"
 #include "rules/restart.h"
 #include "sound/sndanim.h"
@@ -233,6 +234,14 @@ int32_t SceneFindFrame(const char* name) {
     if (NRFrames >= MAX_RFRAMES) Fail("NRFrames<MAX_RFRAMES", __LINE__, "Maximum number of scene frames reached", name);
     f->Flags |= FRAME_REGISTERED;
     RFrames[NRFrames] = f;
+    return NRFrames++;
+}
+
+int32_t SceneRegisterFrame(SceneFrame* frame) {
+    if (!frame) Fail("lpTFrame!=NULL", __LINE__, "Wrong Frame", nullptr);
+    if (NRFrames >= MAX_RFRAMES) Fail("NRFrames<MAX_RFRAMES", __LINE__, "Maximum number of scene frames reached", frame->Name);
+    frame->Flags |= FRAME_REGISTERED;
+    RFrames[NRFrames] = frame;
     return NRFrames++;
 }
 

@@ -62,6 +62,9 @@ void SceneStart();
 
 void SceneLoad(const char* name);
 int32_t SceneFindFrame(const char* name);
+// Enters a frame made in code into the scene-object table (several frames
+// may share a name); its index.
+int32_t SceneRegisterFrame(SceneFrame* frame);
 void SceneFindSoundSource(const char* name, float** out);
 void SceneSetFramePos(int32_t index, const float* position);
 void SceneRenderRoot();
@@ -107,7 +110,7 @@ void SceneTexAnimSoundStart(int32_t i);
 extern float SceneCameraVector[3];
 
 // The joints of the player model that the hit test reports as head (3) and
-// chest (2); the player model set-up owns them, -1 none.
+// chest (2): the player model set-up finds them by name, -1 none.
 extern int32_t PlayerHitPartHead, PlayerHitPartChest;
 
 // The name of a scene's list: everything after the first '.' replaced by

@@ -320,7 +320,7 @@ void Graph3DRestoreSurfaces() {
         std::snprintf(path, sizeof path, "%s%s", TextureDir, e.Name);
         if (GameDrive && path[0]) path[0] = GameDrive;
         // In the format it was loaded with, so alpha textures keep their alpha.
-        TextureSurfaceSetup(path, TextureSlotDesc(e.LoaderKind), &e);
+        TextureSurfaceSetup(path, TextureSlotDesc(e.LoaderKind), e.Texture);
     }
 }
 

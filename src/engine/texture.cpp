@@ -229,12 +229,12 @@ int32_t TextureLoad(const char* fileName, const DDSURFACEDESC* format, IDirect3D
     return 1;
 }
 
-int32_t TextureSurfaceSetup(const char* fileName, const DDSURFACEDESC* format, SurfaceInfo* record) {
-    if (!record || !record->Texture) return 1;
+int32_t TextureSurfaceSetup(const char* fileName, const DDSURFACEDESC* format, IDirect3DTexture* texture) {
+    if (!texture) return 1;
     IDirect3DTexture* stagingTex = nullptr;
     IDirectDrawSurface* staging = ReadStaging(fileName, format, &stagingTex);
     if (!staging) return 1;  // (reported)
-    if (record->Texture->Load(stagingTex) != D3D_OK) CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_RELOAD);
+    if (texture->Load(stagingTex) != D3D_OK) CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_RELOAD);
     stagingTex->Release();
     staging->Release();
     return 1;

@@ -51,9 +51,9 @@ HRESULT SurfaceDescGet(DDSURFACEDESC* desc, IDirectDrawSurface* surface);
 int32_t TextureLoad(const char* fileName, const DDSURFACEDESC* format, IDirect3DTexture** texture,
                     IDirectDrawSurface** surface, int32_t* inVideoMemory);
 HRESULT TextureSurfaceCreate(DDSURFACEDESC* desc, IDirectDrawSurface** surface);
-// Reloads the contents of the record's texture from the file (after its
+// Reloads the contents of the texture from the file (after its
 // surface was restored). Answers 1.
-int32_t TextureSurfaceSetup(const char* fileName, const DDSURFACEDESC* format, SurfaceInfo* record);
+int32_t TextureSurfaceSetup(const char* fileName, const DDSURFACEDESC* format, IDirect3DTexture* texture);
 
 // Clears the slots (tests).
 void TextureReset();

@@ -95,7 +95,7 @@ void SurfaceDictAdd(IDirect3DTexture2** texture, const char* name, IDirectDrawSu
             pal4 = true;
     }
 
-    char path[sizeof TextureDir + 32];
+    char path[sizeof TextureDir + sizeof SurfaceDictEntries[0].Name];
     std::snprintf(path, sizeof path, "%s%s", TextureDir, name);
     if (GameDrive && path[0]) path[0] = GameDrive;
 

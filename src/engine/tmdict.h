@@ -28,9 +28,16 @@ enum TextureSlotKind : int32_t {
     TEXSLOT_ALPHA = 4,
 };
 
-// Surface dictionary: entries with the 2D table's record layout (texture,
-// in-video-memory flag, reload kind, name) and their surfaces.
-using SurfaceDictEntry = SurfaceInfo;
+// Surface dictionary: entries with the 2D table's fields (texture,
+// in-video-memory flag, reload kind, name) and their surfaces. The name has
+// the texture dictionary's room: kit textures live in sub-folders
+// ("teams\England\goalkeep\_csleeve.ppm").
+struct SurfaceDictEntry {
+    IDirect3DTexture* Texture;
+    int32_t VideoMemory;
+    int32_t LoaderKind;
+    char Name[36];
+};
 extern SurfaceDictEntry SurfaceDictEntries[MAX_SURFACES];
 extern IDirectDrawSurface* SurfaceDictSurfaces[MAX_SURFACES];
 extern int32_t NSurfaces;

@@ -23,7 +23,7 @@
 #include "match/skill.h"
 #include "match/slots.h"
 #include "match/teamquery.h"
-#include "present/recorder.h"
+#include "present/devsel.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
 

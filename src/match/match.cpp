@@ -21,7 +21,7 @@
 #include "match/position.h"
 #include "match/skill.h"
 #include "match/slots.h"
-#include "present/recorder.h"
+#include "present/devsel.h"
 #include "present/viewer.h"
 #include "rules/touch.h"
 

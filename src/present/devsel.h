@@ -3,6 +3,15 @@
 #pragma once
 #include <cstdint>
 
+// Per input channel: the fourth byte is the RFrames index of the channel's
+// marker frame, the fifth the index of its word in IndicatorShown.
+struct DeviceSlot {
+    uint8_t Field[5];
+};
+constexpr int32_t MAX_DEVICE_SLOTS = 8;
+extern DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
+extern uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
+
 // Per side: 1 keeps a device bound to the keeper slot on the keeper.
 extern uint32_t KeeperHuman[2];
 

@@ -6,8 +6,9 @@
 #include "input/Totinput.h"
 #include "match/match.h"
 #include "present/menu3d.h"
-#include "present/recorder.h"
 
+DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
+uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
 uint32_t KeeperHuman[2] = {0, 0};
 int32_t DevSelOrder[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 

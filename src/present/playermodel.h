@@ -1,17 +1,49 @@
-// What the engine uses of the player model set-up.
+// The footballer models of a match: twelve bodies made from one reference
+// player, dressed in their team's kit and their own faces, with shadows, the
+// collision skeleton, the players' markers and ground signs, and the head
+// turn toward the ball.
 #pragma once
 #include <cstdint>
+
+#include "frontend/profile.h"
 
 // Set while the player reference model is built: every material made for it
 // takes its colour as emissive colour with a black diffuse colour.
 extern int32_t MatPlayerRef;
 
+constexpr int32_t PLAYER_TEXTURE_SLOTS = 13;
+// The reference model's body textures, in the order the bodies dress them.
+extern const char kPlayerTextureSlots[PLAYER_TEXTURE_SLOTS][260];
+constexpr int32_t NUM_MARKERS = 8;
+
 struct Visual;
-// Loads the player reference model (the flag above set), makes it the default
-// trail visual the player animations' kick trails bind to, and gives each of
-// the eight slots its body frame "primoN" under a holder "primo1N" carrying an
-// instance of it. Null when the model is missing.
-Visual* PlayerModelLoad();
+struct SceneFrame;
+// Builds everything from the player file (the reference model): the bodies
+// "primo" with their holders "primo1", the kits and faces, the team flags,
+// the markers and signs. Null when the reference model is missing; a missing
+// shadow, collision or sign model is fatal.
+Visual* PlayerModelLoad(const char* file);
+// Match slot i plays footballer j: the footballer's matrix is his body's,
+// and his body answers to slot i.
+void PlayerModelSetValue(int32_t slot, int32_t footballer);
+// Each player body's per-frame callback: the head turn.
+void PlayerModelTick(Visual* visual);
+// The engine's screen-position callback for the ground signs: places the
+// marker of the sign's index.
+void PlayerPointerPlace(Visual* visual, float x, float y, int32_t showAtEdge);
+
+// The 13 texture names footballer j is dressed in, slot by slot.
+void PlayerBodyTextureNames(int32_t footballer, char (*names)[260]);
+// Copies the team's flag ("teams\<folder>\_Cflag.ppm") to "_Cflag1.ppm" or
+// "_Cflag2.ppm" (side 0 or 1) under the textures folder; 1 when both files
+// opened.
+int32_t PlayerFlagCopy(const char* kitFolder, int32_t side);
+
+// The markers (on-screen, "ssign") and the ground signs under the players
+// (scene objects reporting their screen position); their scene-object
+// indices, -1 before the load.
+extern SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
+extern int32_t PlayerSignObject[NUM_MARKERS];
 
 // A venue set up as the match viewer shows it: the scene started, the venue's
 // numeric settings, shadow and lights from them, the player models, the

@@ -1,6 +1,9 @@
-// The replay recorder and the presentation state the scene engine reads.
+// The replay recorder: the last 300 frames of a match in one fixed ring, the
+// object types whose records fill its frames, playback forwards and back,
+// and the recording inside a replay file.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "present/viewer.h"
 
@@ -13,19 +16,56 @@ struct RecObjectType {
 constexpr int32_t REC_MAX_TYPES = 8;
 extern RecObjectType ObjectTable[REC_MAX_TYPES];
 
+constexpr int32_t L_RECORD_BUFFER = 102400;
+constexpr int32_t REC_RING_FRAMES = 300;
+// Closes every frame; never a type.
+constexpr uint8_t REC_END_OF_FRAME = 255;
+// The longest frame 300 frames leave room for.
+constexpr int32_t REC_MAX_FRAME_LENGTH = L_RECORD_BUFFER / REC_RING_FRAMES;
+// The header of a saved recording: three little-endian 32-bit words.
+constexpr int32_t REC_HEADER_BYTES = 12;
+
+struct RecHeader {
+    int32_t FirstFrame;   // oldest frame of the ring (0 until it wraps)
+    int32_t FrameCount;   // frames recorded, at most 300
+    int32_t FrameLength;  // bytes of every frame with its marker; -1 before the first close
+};
+extern RecHeader Rec;
+
+extern uint8_t RecordBuffer[L_RECORD_BUFFER];
+// Byte offset of the next byte written or read, of the current frame's
+// start, and the current frame's ring index.
+extern int32_t Head, CurrFrame, FrameIndex;
+extern int32_t Recording, RecStopPending, ReplayEnded;
+// The recorded frame time of the frame being played.
+extern float ReplayFrameMs;
+
 void RecInit();
 void RecRegisterType(int32_t type, RecTypeHandler handler, int32_t size);
-void RecCallTypeHandler(void* object, int32_t type);
+void RecStart();
+void RecStop();
+void RecStopAndClear();
+void RecBeginFrame();
+// Appends one record while recording; answers the recorded copy, which may be
+// changed until the frame closes (the object itself when not recording).
 void* RecWriteObject(void* object, int32_t type);
+void RecCallTypeHandler(void* object, int32_t type);
 void* RecWriteObjectOfType(void* object, int32_t type);
 void RecWriteFrameTime();
-void RecBeginFrame();
 
-// Per input channel: the fourth byte is the RFrames index of the channel's
-// marker frame, the fifth the index of its word in IndicatorShown.
-struct DeviceSlot {
-    uint8_t Field[5];
-};
-constexpr int32_t MAX_DEVICE_SLOTS = 8;
-extern DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
-extern uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
+void RecPlayObject(int32_t callHandlers);
+int32_t RecPlayFrame(int32_t callHandlers);
+int32_t RecPlayStep();
+int32_t RecStepBack();
+void RecRewind();
+void RecSeekNewest();
+int32_t RecPosition(int32_t* frameCount);
+int32_t RecAtLastFrame();
+void RecSetReplayMode(int32_t mode);
+
+// 1 written; 0 no file or a failed write.
+int32_t RecSave(FILE* file, const void* userBlock);
+int32_t RecSaveToPath(const char* path, const void* userBlock);
+// 1 loaded; 0 no file, or a damaged recording (the recorder is then idle).
+int32_t RecLoad(FILE* file, void* userBlock);
+int32_t RecLoadFromPath(const char* path, void* userBlock);

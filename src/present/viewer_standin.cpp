@@ -8,7 +8,6 @@
 #include "engine/timer.h"
 
 int32_t PlaySuspended = 0;
-int32_t ReplayMode = 0;
 
 namespace {
 int32_t gEndPending = 0;

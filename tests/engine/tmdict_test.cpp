@@ -169,11 +169,12 @@ TEST_F(TexDictTest, NamesTooLongForTheirFieldsAreRefused) {
     Open();
     IDirectDrawSurface* s = nullptr;
     IDirect3DTexture2* t = nullptr;
-    const std::string n19(15, 'a');  // + ".ppm" = 19 characters: fits
-    Texture(n19 + ".ppm");
-    EXPECT_NE(TextureDictAdd((n19 + ".ppm").c_str(), &s, &t), 0u);
+    // Kit textures live in sub-folders: 35 characters fit.
+    const std::string n35(31, 'a');
+    Texture(n35 + ".ppm");
+    EXPECT_NE(TextureDictAdd((n35 + ".ppm").c_str(), &s, &t), 0u);
 
-    const char* tooLong[] = {"abcdefghijklmnop.ppm", "abcdefghijklmnopqrstuvwxyz0123456789.ppm"};
+    const char* tooLong[] = {"abcdefghijklmnopqrstuvwxyz012345.ppm", "abcdefghijklmnopqrstuvwxyz0123456789.ppm"};
     for (const char* name : tooLong) {
         SCOPED_TRACE(name);
         EXPECT_THROW(TextureDictAdd(name, &s, &t), Exited);

@@ -17,7 +17,7 @@
 #include "match/passhelp.h"
 #include "match/playerparts.h"
 #include "match_fixture.h"
-#include "present/recorder.h"
+#include "present/devsel.h"
 
 namespace {
 

@@ -503,19 +503,13 @@ bool AnyNear(const Pixmap& p, int cx, int cy, int r, Test test) {
     return false;
 }
 
-TEST_F(MatchRunTest, ShotsShowThePlayersAndTheBallWhereTheRowsPutThem) {
-    const std::string shots = dir_.path() + "/shots";
-    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
-    const Result r = Run("--seed 2 --frames 40 --shots 20 " + shots);
-    ASSERT_EQ(r.code, 0) << r.err;
-    const auto rows = Rows(r.out);
-    ASSERT_EQ(rows.size(), 40u);
-    EXPECT_EQ(ReadFile(shots + "/frame000020.ppm").empty(), false);
-    EXPECT_EQ(ReadFile(shots + "/frame000001.ppm"), "") << "only every 20th frame";
-    const Pixmap pic = ReadPixmap(ReadFile(shots + "/frame000040.ppm"));
-    ASSERT_EQ(pic.w, 640);
-    ASSERT_EQ(pic.h, 480);
-    const auto& row = rows[39];
+// Every player's shirt shows where his row puts him, in his team's kit (the
+// first team's outfield players blue, its keeper yellow, the second team's
+// in their second kit, red, its keeper purple); the turf half-way between
+// two of them is bare; the ball's dark patches show on the centre spot.
+void ExpectShotShowsRow(const Pixmap& pic, const std::map<std::string, std::string>& row, const std::string& what) {
+    ASSERT_EQ(pic.w, 640) << what;
+    ASSERT_EQ(pic.h, 480) << what;
     ScreenWidth = 640;
     ScreenHeight = 480;
     MatchRunShotCamera();
@@ -525,24 +519,65 @@ TEST_F(MatchRunTest, ShotsShowThePlayersAndTheBallWhereTheRowsPutThem) {
         EXPECT_TRUE(MatchRunScreenOf(p, &sx, &sy));
         return std::pair<int, int>{sx, sy};
     };
-    auto grass = [](const int* c) { return c[1] > c[0] + 40 && c[1] > c[2] + 40; };
-    auto notGrass = [&](const int* c) { return !grass(c); };
-    // Every player's shirt shows where his row puts him; the turf half-way
-    // between two of them is bare.
+    using Colour = bool (*)(const int*);
+    const Colour blue = [](const int* c) { return c[2] > c[1] + 40 && c[2] > c[0] + 40; };
+    const Colour yellow = [](const int* c) { return c[0] > c[2] + 60 && c[1] > c[2] + 60; };
+    const Colour red = [](const int* c) { return c[0] > c[1] + 60 && c[0] > c[2] + 60; };
+    const Colour purple = [](const int* c) { return c[0] > c[1] + 40 && c[2] > c[1] + 40; };
+    const Colour kit[8] = {blue, blue, blue, yellow, red, red, red, purple};
     for (int s = 0; s < 8; ++s) {
         const std::string p = "p" + std::to_string(s) + "_";
         const auto [x, y] = screen(std::stof(row.at(p + "x")), 20.0f, std::stof(row.at(p + "z")));
-        EXPECT_TRUE(AnyNear(pic, x, y, 4, [](const int* c) { return c[2] > c[1] + 40; }))
-            << "slot " << s << " at " << x << "," << y;
+        EXPECT_TRUE(AnyNear(pic, x, y, 4, kit[s])) << what << ": slot " << s << " at " << x << "," << y;
     }
+    auto grass = [](const int* c) { return c[1] > c[0] + 40 && c[1] > c[2] + 40; };
+    auto notGrass = [&](const int* c) { return !grass(c); };
     const auto [ex, ey] = screen(0.5f * (std::stof(row.at("p0_x")) + std::stof(row.at("p2_x"))), 0.0f,
                                  0.5f * (std::stof(row.at("p0_z")) + std::stof(row.at("p2_z"))));
-    EXPECT_FALSE(AnyNear(pic, ex, ey, 3, notGrass)) << "bare turf at " << ex << "," << ey;
+    EXPECT_FALSE(AnyNear(pic, ex, ey, 3, notGrass)) << what << ": bare turf at " << ex << "," << ey;
     const auto [bx, by] = screen(std::stof(row.at("ball_x")), std::stof(row.at("ball_y")), std::stof(row.at("ball_z")));
-    // The ball's dark patches show on the centre spot, never on bare turf.
     auto dark = [](const int* c) { return c[0] < 60 && c[1] < 60 && c[2] < 60; };
-    EXPECT_TRUE(AnyNear(pic, bx, by, 3, dark)) << "ball at " << bx << "," << by;
-    EXPECT_FALSE(AnyNear(pic, ex, ey, 3, dark));
+    EXPECT_TRUE(AnyNear(pic, bx, by, 3, dark)) << what << ": ball at " << bx << "," << by;
+    EXPECT_FALSE(AnyNear(pic, ex, ey, 3, dark)) << what;
+}
+
+// The shots show the rows live, in the recorded ring played back, and in
+// the ring saved and played back by a new run.
+TEST_F(MatchRunTest, ShotsShowThePlayersAndTheBallWhereTheRowsPutThem) {
+    const std::string shots = dir_.path() + "/shots", again = dir_.path() + "/again";
+    const std::string ring = dir_.path() + "/ring.rec";
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(again.c_str(), 0755), 0);
+    const Result r = Run("--seed 2 --frames 40 --shots 20 " + shots + " --replay --rec-save " + ring);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 40u);
+    EXPECT_EQ(ReadFile(shots + "/frame000020.ppm").empty(), false);
+    EXPECT_EQ(ReadFile(shots + "/frame000001.ppm"), "") << "only every 20th frame";
+    // Replay frame k shows live frame k: 40 frames fit the ring whole.
+    for (const int k : {20, 40}) {
+        char live[32], replay[32];
+        std::snprintf(live, sizeof live, "/frame%06d.ppm", k);
+        std::snprintf(replay, sizeof replay, "/replay%06d.ppm", k);
+        ExpectShotShowsRow(ReadPixmap(ReadFile(shots + live)), rows[k - 1], live);
+        ExpectShotShowsRow(ReadPixmap(ReadFile(shots + replay)), rows[k - 1], replay);
+    }
+    // The saved ring: header, the user block and 40 frames of one length.
+    const std::string image = ReadFile(ring);
+    ASSERT_GT(image.size(), 5316u);
+    EXPECT_EQ((image.size() - 5316) % 40, 0u);
+
+    const Result loaded = Run("--seed 5 --rec-load " + ring + " --shots 20 " + again);
+    ASSERT_EQ(loaded.code, 0) << loaded.err;
+    EXPECT_TRUE(Rows(loaded.out).empty()) << "no match is played";
+    EXPECT_EQ(ReadFile(again + "/frame000020.ppm"), "");
+    ExpectShotShowsRow(ReadPixmap(ReadFile(again + "/replay000040.ppm")), rows[39], "loaded replay");
+
+    // A damaged recording is refused.
+    WriteFile(ring, image.substr(0, 100));
+    const Result bad = Run("--rec-load " + ring);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("cannot load the recording"), std::string::npos) << bad.err;
 }
 
 // The level of a 16-bit wave between two times (s), as a root mean square.
@@ -688,6 +723,9 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
         {"--frames 5 --teams 17", "", "--teams"},
         {"--frames 5 --teams 17 35", "", "--teams"},
         {"--frames 5 --teams -1 3", "", "--teams"},
+        {"--frames 5 --rec-save", "", "--rec-save"},
+        {"--frames 5 --rec-save /nonexistent/dir/ring.rec", "", "cannot write"},
+        {"--rec-load /nonexistent/ring.rec", "", "cannot load the recording"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args, c.script);

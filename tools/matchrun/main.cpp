@@ -20,7 +20,8 @@ namespace {
 
 const char* kUsage =
     "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--random]\n"
-    "                [--shots N DIR] [--wav FILE] [--teams A B] [--help]\n"
+    "                [--shots N DIR] [--wav FILE] [--teams A B] [--replay]\n"
+    "                [--rec-save FILE] [--rec-load FILE] [--help]\n"
     "       matchrun --seeds A-B [--summary FILE]\n"
     "  --seed N      seed of the game's random generator (default 1)\n"
     "  --frames N    frames to play (default: until the match ends, at most 30000)\n"
@@ -36,6 +37,12 @@ const char* kUsage =
     "                each match's statistics go to standard error\n"
     "  --summary FILE  writes that table to FILE instead\n"
     "  --teams A B   play the line-ups of teams A and B (0-34) of the databases\n"
+    "  --replay      after the last frame, play back the recorded last 300\n"
+    "                frames; --shots goes on into the folder as replayNNNNNN.ppm,\n"
+    "                replay frame N showing the N-th oldest recorded frame\n"
+    "  --rec-save FILE  write the recorded frames to this file after the match\n"
+    "  --rec-load FILE  play back the frames saved in this file instead of a\n"
+    "                match (the CSV gets its header only)\n"
     "The data tree is the registry's \"Path\"; without one the default data is\n"
     "written to a temporary folder first. Without --script or --random the\n"
     "computer plays both teams. Joysticks and gamepads of the script play slots\n"
@@ -130,6 +137,12 @@ int main(int argc, char** argv) {
             opt.teams[0] = int32_t(n);
             opt.teams[1] = int32_t(b);
             i += 2;
+        } else if (a == "--replay") {
+            opt.replay = true;
+        } else if (a == "--rec-save" || a == "--rec-load") {
+            if (!value) return Usage(a + " wants a file");
+            (a == "--rec-save" ? opt.recSave : opt.recLoad) = value;
+            ++i;
         } else if (a == "--wav") {
             if (!value) return Usage("--wav wants a file");
             opt.wavPath = value;
@@ -139,8 +152,9 @@ int main(int argc, char** argv) {
         }
     }
     if (opt.randomInput && scriptGiven) return Usage("--random and --script exclude each other");
-    otherGiven = scriptGiven || opt.teams[0] >= 0 || opt.randomInput || opt.frames != 0 || !opt.csvPath.empty() || opt.shotEvery != 0 ||
-                 !opt.wavPath.empty() || seedGiven;
+    otherGiven = scriptGiven || opt.teams[0] >= 0 || opt.randomInput || opt.frames != 0 || !opt.csvPath.empty() ||
+                 opt.shotEvery != 0 || !opt.wavPath.empty() || seedGiven || opt.replay || !opt.recSave.empty() ||
+                 !opt.recLoad.empty();
     if (!summaryPath.empty() && !seedsGiven) return Usage("--summary goes with --seeds");
     if (seedsGiven) {
         if (otherGiven) return Usage("--seeds plays whole computer matches and takes only --summary");

@@ -34,6 +34,7 @@
 #include "engine/tmdict.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
+#include "frontend/kit.h"
 #include "frontend/lineup.h"
 #include "frontend/options.h"
 #include "frontend/profile.h"
@@ -55,6 +56,7 @@
 #include "present/hud.h"
 #include "present/playermodel.h"
 #include "present/radar.h"
+#include "present/recorder.h"
 #include "present/timebanner.h"
 #include "present/viewer.h"
 #include "rules/comment.h"
@@ -99,11 +101,22 @@ bool FindData(std::string& root, bool& temporary) {
     return RunMkdata(root);
 }
 
-bool LoadVenue() {
+bool LoadVenue(bool keepCompetition) {
+    // The default match's kits, and a face and skin of his own for everyone;
+    // a competition's match keeps its line-up.
+    if (!keepCompetition) {
+        LineupKitReset();
+        for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
+            FootballerProfiles[j].FaceNumber = int8_t(j);
+            FootballerProfiles[j].ModelVariant = int8_t(j % 2);
+        }
+    }
     if (!PlayerVenueLoad("park\\park.agt")) return false;
     // The second team's footballers start at line-up place 6.
     for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
-        TeamSlotAssign(int8_t(i), int8_t(i < 4 ? i : i + 2));
+        const int32_t footballer = i < 4 ? i : i + 2;
+        TeamSlotAssign(int8_t(i), int8_t(footballer));
+        PlayerModelSetValue(i, footballer);
         PlayerBody& b = PlayerBodies[i];
         b.Rec.X = kLineUp[i][0];
         b.Rec.Z = kLineUp[i][1];
@@ -331,7 +344,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         error = "no 3D device";
         return 1;
     }
-    if (!LoadVenue()) {
+    if (!LoadVenue(keepCompetition)) {
         error = "the player model is missing";
         return 1;
     }
@@ -387,10 +400,25 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     TotInputInit(1, &params);
     BindDevices();
     HumanCtlReadChannels();
+    // The match viewer's recording: the last 300 frames kept for a replay.
+    RecInit();
+    RecStart();
     return 0;
 }
 
 void MatchRunFrame(int32_t frame) {
+    MatchRunPlay(frame);
+    RecBeginFrame();
+}
+
+void MatchRunReplayFrame() {
+    SceneMenuFrameBegin();
+    RecPlayFrame(1);
+    AnimStepAll();
+    PlatClockAdvance(kFrameMs);
+}
+
+void MatchRunPlay(int32_t frame) {
     PlatInputScriptFrame(frame);
     TotInputUpdate();
     FrameMs = float(kFrameMs);
@@ -554,8 +582,23 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         }
         ::setenv("QUENOR_SOUND_OUT", options.wavPath.c_str(), 1);
     }
+    if (!options.recSave.empty() && !std::ofstream(options.recSave, std::ios::binary | std::ios::trunc)) {
+        error = "cannot write " + options.recSave;
+        return 2;
+    }
     if (const int rc = MatchRunSetUp(options.seed, error, false, options.teams[0] >= 0 ? options.teams : nullptr))
         return rc;
+    const bool match = options.recLoad.empty();
+    if (!match) {
+        // A saved ring instead of a match.
+        static uint8_t user[L_RECORD_BUFFER];
+        RecStop();
+        if (!RecLoadFromPath(options.recLoad.c_str(), user)) {
+            error = "cannot load the recording " + options.recLoad;
+            MatchRunTearDown();
+            return 2;
+        }
+    }
 
     // An output that could not be written whole ends the run with code 1:
     // the CSV is checked after every row (a full buffer is flushed there)
@@ -569,24 +612,30 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         if (error.empty() && !SndMixWaveError().empty()) error = "cannot write " + SndMixWaveError();
         return error.empty();
     };
+    // A screenshot every shotEvery frames, named after its kind and number;
+    // true when this frame was drawn.
+    auto shot = [&](const char* kind, int32_t n) {
+        if (options.shotEvery <= 0 || n % options.shotEvery != 0) return false;
+        char name[48];
+        std::snprintf(name, sizeof name, "/%s%06d.ppm", kind, int(n));
+        if (const int err = MatchRunShot(options.shotDir + name)) error = CannotWrite(options.shotDir + name, err);
+        return true;
+    };
     const std::vector<CsvColumn> columns = MatchRunColumns(&frame);
     errno = 0;
     for (size_t i = 0; i < columns.size(); ++i) out << (i ? "," : "") << columns[i].name;
     out << "\n";
-    for (frame = 1; frame <= limit && outputsWritten(); ++frame) {
+    for (frame = 1; match && frame <= limit && outputsWritten(); ++frame) {
         if (pads) pads->Frame(frame);
-        MatchRunFrame(frame);
+        MatchRunPlay(frame);
         errno = 0;
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i) out << ",";
             columns[i].write(out);
         }
         out << "\n";
-        if (options.shotEvery > 0 && frame % options.shotEvery == 0) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame%06d.ppm", int(frame));
-            if (const int err = MatchRunShot(options.shotDir + name)) error = CannotWrite(options.shotDir + name, err);
-        }
+        // A screenshot closes the recorder frame, else it is closed here.
+        if (!shot("frame", frame)) RecBeginFrame();
         // The match ends when its last event is over: the final whistle,
         // the banner and the commentator's last line.
         if (options.frames == 0 && MatchStateCur == MATCH_END && EvWork.stateDone) break;
@@ -594,7 +643,21 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     errno = 0;
     if (out) out.flush();
     if (out && file.is_open()) file.close();
-    if (outputsWritten()) MatchRunPrintStats(std::cerr);
+    if (outputsWritten() && match) MatchRunPrintStats(std::cerr);
+
+    RecStop();
+    static const uint8_t kNoUserBlock[L_RECORD_BUFFER] = {};
+    if (match && !options.recSave.empty() && error.empty() && !RecSaveToPath(options.recSave.c_str(), kNoUserBlock))
+        error = "cannot write " + options.recSave;
+    if ((options.replay || !match) && error.empty()) {
+        // Replay frame k shows the k-th oldest frame of the ring.
+        RecSetReplayMode(1);
+        for (int32_t k = 1; k <= Rec.FrameCount && error.empty(); ++k) {
+            MatchRunReplayFrame();
+            shot("replay", k);
+        }
+        RecSetReplayMode(0);
+    }
 
     MatchRunTearDown();
     // The wave file is closed with the sound: a failure there shows now.

@@ -17,6 +17,9 @@ struct MatchRunOptions {
     std::string shotDir;
     std::string wavPath;  // where the mixed sound goes; empty: nowhere
     int32_t teams[2] = {-1, -1};  // team-table indices; -1: the plain line-up
+    bool replay = false;  // after the last frame, the recorded ring plays back
+    std::string recSave;  // where the recorded ring goes; empty: nowhere
+    std::string recLoad;  // a saved ring to play back instead of a match
 };
 
 // The input script of a match the computer plays on both sides: no device.
@@ -42,8 +45,9 @@ struct CsvColumn {
 std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 
 // The pieces of a run, for the frame benchmark: the set-up on the default
-// data with the game's generator seeded (0 done, 1 it failed, error says
-// why), one 20 ms frame of the viewer's order, and the release of it all.
+// data with the game's generator seeded and the recorder recording (0 done,
+// 1 it failed, error says why), one 20 ms frame of the viewer's order with
+// its recorder frame closed, and the release of it all.
 // keepCompetition: a competition's match (comprun), whose options, line-up
 // and per-footballer statistics stay as the competition left them. Given two
 // teams, the databases are loaded and the match plays their line-ups;
@@ -51,6 +55,10 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false,
                   const int32_t* teams = nullptr);
 void MatchRunFrame(int32_t frame);
+// The frame without closing its recorder frame (a screenshot closes it).
+void MatchRunPlay(int32_t frame);
+// One frame of the recorded ring played back (the recorder in replay mode).
+void MatchRunReplayFrame();
 void MatchRunTearDown();
 
 // Six pads whose sticks and buttons change at random moments, drawn from
@@ -91,9 +99,9 @@ void MatchRunShotCamera();
 // Where a world point lands on a 640 x 480 screenshot (after
 // MatchRunShotCamera); false behind the camera.
 bool MatchRunScreenOf(const float* point, int32_t* x, int32_t* y);
-// Draws this frame of the venue through the engine's draw pass and writes
-// it as a pixmap; 0 when the whole file was written, else the system's
-// error number.
+// Draws this frame of the venue through the engine's draw pass, closing its
+// recorder frame, and writes it as a pixmap; 0 when the whole file was
+// written, else the system's error number.
 int MatchRunShot(const std::string& path);
 
 // The match statistics, per team and per line-up place, as text.

@@ -410,20 +410,62 @@ bool WriteBall(const std::string& models) {
 
 // ------------------------------------------------------------------ the player
 
-bool WritePlayer(const std::string& models) {
+// The figure as one model: every limb a node of its own at its pivot, so
+// that each becomes one joint of the model; the animations pose them in
+// model space. Textured with the player slots, or in one plain colour.
+AgtWModel FigureModel(bool textured, Rgb8 colour) {
     AgtWModel model;
-    for (const char* t : kPlayerTextures) model.textures.push_back(t);
-    // Every limb is a node of its own at its pivot, so that each becomes one
-    // joint of the model; the animations pose them in model space.
+    if (textured)
+        for (const char* t : kPlayerTextures) model.textures.push_back(t);
     for (int j = 0; j < kFigureJoints; ++j) {
         const FigureJoint& fj = kFigure[j];
         MeshMaker limb;
-        limb.Box({fj.low[0], fj.low[1], fj.low[2]}, {fj.high[0], fj.high[1], fj.high[2]}, kWhite, fj.faces);
+        limb.Box({fj.low[0], fj.low[1], fj.low[2]}, {fj.high[0], fj.high[1], fj.high[2]}, colour,
+                 textured ? fj.faces : nullptr);
         float pivot[3];
         FigureRestPivot(j, pivot);
         model.roots.push_back(Node(fj.name, AddMesh(model, limb), {pivot[0], pivot[1], pivot[2]}));
     }
-    return AgtWriteFile((models + "/Player_Reference.agt").c_str(), model);
+    return model;
+}
+
+// A flat square on the ground (y = h) with one texture.
+AgtWModel Plate(const char* node, const char* texture, float half, float h) {
+    AgtWModel model;
+    model.textures = {texture};
+    MeshMaker m;
+    const float uv[8] = {0, 1, 0, 0, 1, 0, 1, 1};
+    m.Quad({-half, h, -half}, {-half, h, half}, {half, h, half}, {half, h, -half}, kWhite, 0, uv);
+    model.roots.push_back(Node(node, AddMesh(model, m)));
+    return model;
+}
+
+// The reference player, its shadow (the same figure, dark), the collision
+// skeleton (the same joints), the ground signs, the markers and the mouse
+// pointer.
+bool WritePlayer(const std::string& models) {
+    if (!AgtWriteFile((models + "/Player_Reference.agt").c_str(), FigureModel(true, kWhite))) return false;
+    if (!AgtWriteFile((models + "/Player_Shadow.AGT").c_str(), FigureModel(false, Rgb8{20, 20, 20}))) return false;
+    if (!AgtWriteFile((models + "/Collision_Reference.AGT").c_str(), FigureModel(false, kWhite))) return false;
+    if (!AgtWriteFile((models + "/Signs.AGT").c_str(), Plate("clsign", "_csign_1.ppm", 12.0f, 0.5f))) return false;
+    // The marker: an arrow pointing down, in the overlays' units.
+    AgtWModel marker;
+    marker.textures = {"_csign_1.ppm"};
+    MeshMaker arrow;
+    const float uv[6] = {0.5f, 1, 0, 0, 1, 0};
+    arrow.Tri({0, -4, 0}, {-4, 4, 0}, {4, 4, 0}, kWhite, 0, uv);
+    arrow.Tri({0, -4, 0}, {4, 4, 0}, {-4, 4, 0}, kWhite, 0, uv);
+    AgtWNode ssign = Node("ssign", -1);
+    ssign.children.push_back(Node("clsign", AddMesh(marker, arrow)));
+    marker.roots.push_back(ssign);
+    if (!AgtWriteFile((models + "/Pointers.AGT").c_str(), marker)) return false;
+    // The mouse pointer: a white arrow with its tip at the hot spot.
+    AgtWModel pointer;
+    MeshMaker tip;
+    tip.Tri({0, 0, 0}, {20, -60, 0}, {60, -20, 0}, kWhite);
+    tip.Tri({0, 0, 0}, {60, -20, 0}, {20, -60, 0}, kWhite);
+    pointer.roots.push_back(Node("MouseF", AddMesh(pointer, tip)));
+    return AgtWriteFile((models + "/Pointer.AGT").c_str(), pointer);
 }
 
 // The player's textures (plain kit colours with a little shading) and the crowd.
@@ -444,22 +486,6 @@ bool WriteTextures(const std::string& root) {
                 rgb.push_back(uint8_t(std::max(0, int(c & 255) - shade)));
             }
         if (!PpmWrite((dir + kPlayerTextures[t]).c_str(), 8, 8, rgb.data(), false)) return false;
-    }
-    // The footballers' faces, one per profile face number: skin and hair vary.
-    const uint32_t skins[4] = {0xF0C8A8, 0xE0B090, 0xB08060, 0x805838};
-    const uint32_t hair[3] = {0x302010, 0xC09040, 0x101010};
-    for (uint32_t face = 0; face < 12; ++face) {
-        std::vector<uint8_t> rgb;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                uint32_t c = skins[face % 4];
-                if (y < 2) c = hair[face % 3];
-                if ((y == 3 && (x == 2 || x == 5)) || (y == 6 && x >= 3 && x <= 4)) c = 0x301810;
-                rgb.push_back(uint8_t(c >> 16));
-                rgb.push_back(uint8_t(c >> 8));
-                rgb.push_back(uint8_t(c));
-            }
-        if (!PpmWrite((dir + FaceTextureName(face)).c_str(), 8, 8, rgb.data(), false)) return false;
     }
     // The kick trail: white, fading to the edges.
     std::vector<uint8_t> trail;

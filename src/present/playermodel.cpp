@@ -1,0 +1,303 @@
+// The footballer models: one reference player made twelve times, each body
+// in a frame "primo" holding "primo1" with the body and its shadow; the
+// textures each body shows in place of the reference's; the markers and
+// ground signs; the head turn.
+#include "present/playermodel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/conv.h"
+#include "engine/convrender.h"
+#include "engine/fatal.h"
+#include "engine/gint.h"
+#include "engine/maths.h"
+#include "engine/mblare.h"
+#include "engine/numsettings.h"
+#include "engine/setgraph.h"
+#include "engine/settings.h"
+#include "engine/timer.h"
+#include "frontend/frontend.h"
+#include "frontend/kit.h"
+#include "match/match.h"
+#include "platform/d3d.h"
+#include "platform/platfile.h"
+#include "present/devsel.h"
+#include "present/hud.h"
+#include "present/menu3d.h"
+#include "present/viewer.h"
+
+int32_t MatPlayerRef = 0;
+int32_t PlayerHitPartHead = -1, PlayerHitPartChest = -1;
+SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
+int32_t PlayerSignObject[NUM_MARKERS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+const char kPlayerTextureSlots[PLAYER_TEXTURE_SLOTS][260] = {
+    "_cfac.ppm",    "_carm.ppm",    "_cleg.ppm",   "_thand_i.ppm", "_thand_s.ppm", "_cneck.ppm",   "_cshirt.ppm",
+    "_cshould.ppm", "_csleeve.ppm", "_cboxer.ppm", "_csock.ppm",   "_cshoesi.ppm", "_cshoebo.ppm",
+};
+
+namespace {
+
+enum Slot { S_FACE, S_ARM, S_LEG, S_HAND_I, S_HAND_S, S_NECK, S_SHIRT, S_SHOULD, S_SLEEVE, S_BOXER, S_SOCK };
+
+// The head turns at most this many radians a millisecond.
+constexpr float kHeadTurnRate = 0.0180018f;
+// A recorded head angle above this leaves the head as the animation posed it.
+constexpr float kNoHeadTurn = 100.0f;
+// The overlays' scale and depth.
+constexpr float kOverlayScale = 0.00625f;
+constexpr float kOverlayDepth = 0.8181818f;
+
+// The joint the head turn rebuilds, in the body's joints.
+int32_t HeadJoint = -1;
+
+[[noreturn]] void MissingModel(const char* expression, const char* file) {
+    FatalError(expression, "playermodel", __LINE__, "Cannot Load Model:", file);
+}
+
+bool ModelFileExists(const char* file) {
+    char path[600];
+    std::snprintf(path, sizeof path, "%s%s", ModelsDir, file);
+    FILE* f = PlatFileOpen(path, "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+Visual* LoadOrFail(Visual* (*load)(const char*, const char*, Visual*), const char* file, const char* name,
+                   Visual* reference, const char* expression) {
+    if (!ModelFileExists(file)) MissingModel(expression, file);
+    Visual* v = load(file, name, reference);
+    if (!v) MissingModel(expression, file);
+    return v;
+}
+
+Visual* LoadPlain(const char* file, const char* name, Visual*) { return ModelLoadVisual(file, name); }
+
+int32_t JointOf(const Visual* v, const char* name) {
+    for (int32_t j = 0; v && v->MatrixNames && j < v->NMatrices; ++j)
+        if (v->MatrixNames[j] && std::strcmp(v->MatrixNames[j], name) == 0) return j;
+    return -1;
+}
+
+void SetIdentity(SceneFrame* f) { MatrixRotationY(&f->Local[0][0], 0.0f); }
+
+// Team 0 or 1 of a footballer, and whether he wears the keeper's kit. The
+// substitutes wear their own team's outfield kit.
+int32_t TeamOf(int32_t j) { return j < 6 ? 0 : 1; }
+bool KeeperKit(int32_t j) { return j == 3 || j == 9; }
+
+void MakeBodies(Visual* reference, Visual* shadow) {
+    for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
+        SceneFrame* primo = FrameCreate("primo");
+        SceneFrame* holder = FrameCreate("primo1");
+        Visual* body = VisualInstance(reference, "Player");
+        FrameAddVisual(body, holder);
+        FrameAddChild(holder, primo);
+        VisualShareSkeleton(1.0f, VisualInstance(shadow, "SPlayer"), holder);
+        SetIdentity(primo);
+        SetIdentity(holder);
+        const int32_t object = SceneRegisterFrame(primo);
+        FootballerScene[j] = {object, &primo->Local[0][0]};
+        body->PlayerSlot = j;
+        VisualSetCallbackA(body, PlayerModelTick);
+
+        char names[PLAYER_TEXTURE_SLOTS][260];
+        PlayerBodyTextureNames(j, names);
+        VisualSetVariableTextures(body, PLAYER_TEXTURE_SLOTS, kPlayerTextureSlots, names);
+    }
+}
+
+void MakeSigns() {
+    Visual* sign = LoadOrFail(LoadPlain, "Signs.AGT", "clsign", nullptr, "lpSign!=NULL");
+    Visual* marker = LoadOrFail(LoadPlain, "Pointers.AGT", "clsign", nullptr, "lpPointer!=NULL");
+    const char base[1][260] = {"_csign_1.ppm"};
+    for (int32_t i = 0; i < NUM_MARKERS; ++i) {
+        // Team A's markers 1 to 4, team B's the same four backwards.
+        char name[1][260];
+        std::snprintf(name[0], sizeof name[0], "_csign_%d.ppm", int(i < 4 ? i + 1 : 8 - i));
+        SceneFrame* m = FrameCreate("ssign");
+        Visual* mv = VisualInstance(marker, "clsign");
+        FrameAddVisual(mv, m);
+        VisualSetVariableTextures(mv, 1, base, name);
+        FrameSetOnScreen(m, 0);
+        SetIdentity(m);
+        m->Local[0][0] = m->Local[1][1] = m->Local[2][2] = kOverlayScale;
+        PlayerMarkerFrame[i] = m;
+
+        SceneFrame* g = FrameCreate("clsign");
+        Visual* gv = VisualInstance(sign, "clsign");
+        FrameAddVisual(gv, g);
+        SetIdentity(g);
+        gv->Flags |= VIS_SCREEN_POS;
+        gv->PlayerSlot = i;  // the marker it places
+        PlayerSignObject[i] = SceneRegisterFrame(g);
+    }
+    ScreenPosCallback = PlayerPointerPlace;
+}
+
+}  // namespace
+
+void PlayerBodyTextureNames(int32_t j, char (*names)[260]) {
+    const FootballerProfile& p = FootballerProfiles[j];
+    const int32_t team = TeamOf(j);
+    char skin[32], kit[48];
+    std::snprintf(skin, sizeof skin, "skin%d", int(p.ModelVariant));
+    std::snprintf(kit, sizeof kit, "teams\\%s", LineupKitFolder[team]);
+    const bool keeper = KeeperKit(j);
+    for (int32_t s = 0; s < PLAYER_TEXTURE_SLOTS; ++s) {
+        const char* slot = kPlayerTextureSlots[s];
+        char* out = names[s];
+        if (s == S_FACE)
+            std::snprintf(out, 260, "%s\\%s", skin, FaceTextureName(p.FaceNumber));
+        else if ((s == S_HAND_I || s == S_HAND_S) && keeper)
+            std::snprintf(out, 260, "goalkeep\\%s", slot);
+        else if (s <= S_NECK)
+            std::snprintf(out, 260, "%s\\%s", skin, slot);
+        else if (s > S_SOCK)
+            std::snprintf(out, 260, "%s", slot);
+        else if (!keeper)
+            std::snprintf(out, 260, "%s\\player%d\\%s", kit, int(LineupKitNumber[team]), slot);
+        else if (s == S_BOXER)
+            std::snprintf(out, 260, "goalkeep\\%s", slot);
+        else
+            std::snprintf(out, 260, "%s\\goalkeep\\%s", kit, slot);
+    }
+}
+
+int32_t PlayerFlagCopy(const char* kitFolder, int32_t side) {
+    char from[600], to[600];
+    std::snprintf(from, sizeof from, "%steams\\%s\\%s%s", TextureDir, kitFolder, "_Cflag", ".ppm");
+    std::snprintf(to, sizeof to, side == 0 ? "%s%s1%s" : "%s%s2%s", TextureDir, "_Cflag", ".ppm");
+    FILE* in = PlatFileOpen(from, "rb");
+    if (!in) return 0;
+    FILE* out = PlatFileOpen(to, "wb");
+    if (!out) {
+        std::fclose(in);
+        return 0;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+    std::fclose(in);
+    std::fclose(out);
+    return 1;
+}
+
+Visual* PlayerModelLoad(const char* file) {
+    MatPlayerRef = 1;
+    Visual* reference = ModelLoadVisual(file, "Player_Reference");
+    MatPlayerRef = 0;
+    if (!reference) return nullptr;
+    MBlareSetDefaultObj(reference);
+    Visual* shadow = LoadOrFail(ModelLoadVisualShared, "Player_Shadow.AGT", "SPlayer", reference, "lpShadow!=NULL");
+    MBlareCreate(reference);
+    Visual* collision = LoadOrFail(ModelLoadVisualOwnMatrices, "Collision_Reference.AGT", "SPlayer", reference,
+                                   "lpCollision!=NULL");
+    if (JointOf(collision, "Testa") < 0) MissingModel("lpTesta!=NULL", "Collision_Reference.AGT");
+    if (JointOf(collision, "Busto") < 0) MissingModel("lpBusto!=NULL", "Collision_Reference.AGT");
+    // The hit test reports the body's joints: the collision skeleton's head
+    // and chest by their names there.
+    PlayerHitPartHead = HeadJoint = JointOf(reference, "Testa");
+    PlayerHitPartChest = JointOf(reference, "Busto");
+
+    MakeBodies(reference, shadow);
+    for (int32_t side = 0; side < 2; ++side) PlayerFlagCopy(LineupKitFolder[side], side);
+    MakeSigns();
+    return reference;
+}
+
+void PlayerModelSetValue(int32_t slot, int32_t footballer) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS || footballer < 0 || footballer >= NUM_FOOTBALLERS) return;
+    const int32_t object = FootballerScene[footballer].Object;
+    if (object < 0 || object >= NRFrames || !RFrames[object]) return;
+    SceneFrame* primo = RFrames[object];
+    FootballerScene[footballer].Matrix = &primo->Local[0][0];
+    if (primo->FirstChild && primo->FirstChild->FirstVisual) primo->FirstChild->FirstVisual->PlayerSlot = slot;
+}
+
+void PlayerModelTick(Visual* visual) {
+    if (!visual) return;
+    const int32_t slot = visual->PlayerSlot;
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) return;
+    PlayerBody& b = PlayerBodies[slot];
+    SceneRecord* copy = b.SceneObject;
+    float angle;
+    if (ReplayMode) {
+        angle = copy ? copy->Heading2 : kNoHeadTurn;
+    } else if (!b.LookAtBall) {
+        angle = b.Rec.Heading2;
+        // Not recording, the copy is the record itself: it keeps its angle.
+        if (copy && copy != &b.Rec) copy->Heading2 = kNoHeadTurn;
+    } else {
+        const float current = b.Rec.Heading2;
+        const float target = b.LookAngle != 0.0f ? b.LookAngle : current;
+        const float limit = PlaySuspended ? 0.0f : FrameMs * kHeadTurnRate;
+        float turn = AngleNormalize(target - current);
+        if (turn > limit) turn = limit;
+        if (turn < -limit) turn = -limit;
+        angle = AngleNormalize(current + turn);
+        b.Rec.Heading2 = angle;
+        if (copy) copy->Heading2 = angle;
+    }
+    if (!(angle <= 90.0f)) return;
+    // The head angle is pi with the head straight (the look angle is kept
+    // around pi): the head turns by the difference about its own upright.
+    if (HeadJoint < 0 || HeadJoint >= visual->NMatrices || !visual->Matrices || !D3DDevice) return;
+    const D3DMATRIXHANDLE h = visual->Matrices[HeadJoint];
+    D3DMATRIX m{};
+    if (!h || D3DDevice->GetMatrix(h, &m) != D3D_OK) return;
+    float turn[16], posed[16], out[16];
+    MatrixRotationY(turn, angle - MathPi);
+    std::memcpy(posed, &m, sizeof posed);
+    MatrixMultiply(turn, posed, out);
+    out[12] = posed[12];
+    out[13] = posed[13];
+    out[14] = posed[14];
+    std::memcpy(&m, out, sizeof m);
+    D3DDevice->SetMatrix(h, &m);
+}
+
+void PlayerPointerPlace(Visual* visual, float x, float y, int32_t showAtEdge) {
+    if (!visual) return;
+    const int32_t i = visual->PlayerSlot;
+    if (i < 0 || i >= NUM_MARKERS || !PlayerMarkerFrame[i]) return;
+    const float halfWidth = 0.98f;
+    const float halfHeight = (ScreenWidth > 0 ? float(ScreenHeight) / float(ScreenWidth) : 0.75f) - 0.02f;
+    const bool inside = std::fabs(x) <= halfWidth && std::fabs(y) <= halfHeight;
+    if (!inside) {
+        if (!showAtEdge) return;
+        x = x < -halfWidth ? -halfWidth : (x > halfWidth ? halfWidth : x);
+        y = -halfHeight;
+    }
+    // On the overlays' depth, where the projection shows it at (x, y).
+    SceneFrame* m = PlayerMarkerFrame[i];
+    const float k = ProjScale > 0.0f ? kOverlayDepth / ProjScale : kOverlayDepth;
+    m->Local[3][0] = x * k;
+    m->Local[3][1] = y * k;
+    m->Local[3][2] = kOverlayDepth;
+    RenderExtraAdd(m);
+    IndicatorShown[i] = 1;
+}
+
+bool PlayerVenueLoad(const char* scene) {
+    SceneStart();
+    NumSettingsLoad(scene);
+    ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
+    AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
+    DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
+                           VenueLight[2], &SceneLight);
+    ModelLibOpen();
+    // The overlays load anew in this scene; the banner's frame must stand
+    // before the venue's banner animations are bound to it.
+    Menu3dResetAll();
+    const bool players = PlayerModelLoad("Player_Reference.agt") != nullptr;
+    if (players) {
+        HudBarsLoad();
+        SceneLoad(scene);
+    }
+    ModelLibClose();
+    return players;
+}

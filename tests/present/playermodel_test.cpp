@@ -1,0 +1,283 @@
+// The footballer models on the default data: twelve dressed bodies, the kit
+// and skin names, the team flags, the head turn and the markers; and the
+// free view's pointer and turns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/gint_fixture.h"
+#include "engine/settings.h"
+#include "frontend/frontend.h"
+#include "frontend/kit.h"
+#include "input/Totinput.h"
+#include "platform/inputscript.h"
+#include "present/devsel.h"
+#include "present/playermodel.h"
+#include "present/pointer3d.h"
+#include "present/recorder.h"
+#include "support/catch_fatal.h"
+
+namespace {
+
+class PlayerModelTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        LineupKitReset();
+        FootballerProfilesReset();
+        for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
+            FootballerProfiles[j].FaceNumber = uint8_t(j);
+            FootballerProfiles[j].ModelVariant = int8_t(j % 2);
+        }
+    }
+    void TearDown() override {
+        FootballerProfilesReset();
+        GintTest::TearDown();
+    }
+    static std::string Texture(const std::string& name) {
+        std::string path = TextureDir + name;
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        return ReadFile(path);
+    }
+};
+
+TEST_F(PlayerModelTest, EachFootballerIsDressedInHisKitSkinAndFace) {
+    struct Case {
+        int32_t footballer;
+        const char* names[13];
+    };
+    const Case cases[] = {
+        {0,
+         {"skin0\\_Cfac00.ppm", "skin0\\_carm.ppm", "skin0\\_cleg.ppm", "skin0\\_thand_i.ppm", "skin0\\_thand_s.ppm",
+          "skin0\\_cneck.ppm", "teams\\Italy\\player1\\_cshirt.ppm", "teams\\Italy\\player1\\_cshould.ppm",
+          "teams\\Italy\\player1\\_csleeve.ppm", "teams\\Italy\\player1\\_cboxer.ppm",
+          "teams\\Italy\\player1\\_csock.ppm", "_cshoesi.ppm", "_cshoebo.ppm"}},
+        {3,
+         {"skin1\\_Cfac03.ppm", "skin1\\_carm.ppm", "skin1\\_cleg.ppm", "goalkeep\\_thand_i.ppm",
+          "goalkeep\\_thand_s.ppm", "skin1\\_cneck.ppm", "teams\\Italy\\goalkeep\\_cshirt.ppm",
+          "teams\\Italy\\goalkeep\\_cshould.ppm", "teams\\Italy\\goalkeep\\_csleeve.ppm", "goalkeep\\_cboxer.ppm",
+          "teams\\Italy\\goalkeep\\_csock.ppm", "_cshoesi.ppm", "_cshoebo.ppm"}},
+        {6,
+         {"skin0\\_Cfac06.ppm", "skin0\\_carm.ppm", "skin0\\_cleg.ppm", "skin0\\_thand_i.ppm", "skin0\\_thand_s.ppm",
+          "skin0\\_cneck.ppm", "teams\\England\\player2\\_cshirt.ppm", "teams\\England\\player2\\_cshould.ppm",
+          "teams\\England\\player2\\_csleeve.ppm", "teams\\England\\player2\\_cboxer.ppm",
+          "teams\\England\\player2\\_csock.ppm", "_cshoesi.ppm", "_cshoebo.ppm"}},
+        {9,
+         {"skin1\\_Cfac09.ppm", "skin1\\_carm.ppm", "skin1\\_cleg.ppm", "goalkeep\\_thand_i.ppm",
+          "goalkeep\\_thand_s.ppm", "skin1\\_cneck.ppm", "teams\\England\\goalkeep\\_cshirt.ppm",
+          "teams\\England\\goalkeep\\_cshould.ppm", "teams\\England\\goalkeep\\_csleeve.ppm",
+          "goalkeep\\_cboxer.ppm", "teams\\England\\goalkeep\\_csock.ppm", "_cshoesi.ppm", "_cshoebo.ppm"}},
+    };
+    for (const Case& c : cases) {
+        char names[13][260];
+        PlayerBodyTextureNames(c.footballer, names);
+        for (int s = 0; s < 13; ++s) {
+            EXPECT_STREQ(names[s], c.names[s]) << "footballer " << c.footballer << " slot " << s;
+            EXPECT_FALSE(Texture(names[s]).empty()) << names[s] << " is in the default data";
+        }
+    }
+    // The substitutes wear their own team's outfield kit.
+    char names[13][260];
+    PlayerBodyTextureNames(5, names);
+    EXPECT_STREQ(names[6], "teams\\Italy\\player1\\_cshirt.ppm");
+    PlayerBodyTextureNames(11, names);
+    EXPECT_STREQ(names[6], "teams\\England\\player2\\_cshirt.ppm");
+}
+
+TEST_F(PlayerModelTest, TwelveBodiesWithShadowsSignsAndTheirJoints) {
+    LoadVenue();
+    int32_t objects[NUM_FOOTBALLERS];
+    for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
+        objects[j] = FootballerScene[j].Object;
+        SceneFrame* primo = RFrames[objects[j]];
+        EXPECT_STREQ(primo->Name, "primo");
+        EXPECT_EQ(FootballerScene[j].Matrix, &primo->Local[0][0]);
+        ASSERT_NE(primo->FirstChild, nullptr);
+        EXPECT_STREQ(primo->FirstChild->Name, "primo1");
+        Visual* body = primo->FirstChild->FirstVisual;
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->NVariableTextures, 13);
+        EXPECT_EQ(body->CallbackA, PlayerModelTick);
+        ASSERT_NE(primo->FirstChild->FirstChild, nullptr) << "the shadow";
+        EXPECT_TRUE(primo->FirstChild->FirstChild->Flags & FRAME_SHADOW);
+        for (int32_t k = 0; k < j; ++k) EXPECT_NE(objects[k], objects[j]);
+    }
+    EXPECT_EQ(PlayerHitPartHead, 2);
+    EXPECT_EQ(PlayerHitPartChest, 1);
+    for (int32_t i = 0; i < NUM_MARKERS; ++i) {
+        ASSERT_GE(PlayerSignObject[i], 0);
+        EXPECT_TRUE(RFrames[PlayerSignObject[i]]->FirstVisual->Flags & VIS_SCREEN_POS);
+        ASSERT_NE(PlayerMarkerFrame[i], nullptr);
+    }
+    // The slot takes the footballer's body; the body answers to the slot.
+    TeamSlotAssign(5, 10);
+    PlayerModelSetValue(5, 10);
+    EXPECT_EQ(PlayerBodies[5].Rec.FrameIndex, objects[10]);
+    EXPECT_EQ(RFrames[objects[10]]->FirstChild->FirstVisual->PlayerSlot, 5);
+}
+
+TEST_F(PlayerModelTest, TheTeamFlagsAreCopiedByteForByte) {
+    LoadVenue();
+    EXPECT_EQ(Texture("_Cflag1.ppm"), Texture("teams\\Italy\\_Cflag.ppm"));
+    EXPECT_EQ(Texture("_Cflag2.ppm"), Texture("teams\\England\\_Cflag.ppm"));
+    EXPECT_FALSE(Texture("_Cflag1.ppm").empty());
+    EXPECT_EQ(PlayerFlagCopy("Nowhere", 0), 0) << "a missing flag fails the copy";
+}
+
+TEST_F(PlayerModelTest, HeadsTurnTowardTheBallAtTheirRate) {
+    Visual v{};
+    v.PlayerSlot = 2;
+    PlayerBody& b = PlayerBodies[2];
+    SceneRecord copy{};
+    struct Case {
+        const char* what;
+        int32_t looking, suspended, replay;
+        float ms, current, target, recorded;
+        float head, copied;  // afterwards
+    };
+    const Case cases[] = {
+        {"not looking keeps the head", 0, 0, 0, 40, 0.3f, 1.0f, 0.0f, 0.3f, 100.0f},
+        {"at most the rate", 1, 0, 0, 40, 0.0f, 3.0f, 0.0f, 0.720072f, 0.720072f},
+        {"the short way through pi", 1, 0, 0, 40, 3.0f, -3.0f, 0.0f, -3.0f, -3.0f},
+        {"none while suspended", 1, 1, 0, 40, 0.5f, 2.0f, 0.0f, 0.5f, 0.5f},
+        {"a replay takes the record's", 1, 0, 1, 40, 0.5f, 2.0f, 100.0f, 0.5f, 100.0f},
+    };
+    for (const Case& c : cases) {
+        b.LookAtBall = c.looking;
+        b.LookAngle = c.target;
+        b.Rec.Heading2 = c.current;
+        copy.Heading2 = c.recorded;
+        b.SceneObject = &copy;
+        PlaySuspended = c.suspended;
+        ReplayMode = c.replay;
+        FrameMs = c.ms;
+        PlayerModelTick(&v);
+        EXPECT_NEAR(b.Rec.Heading2, c.head, 1e-5f) << c.what;
+        EXPECT_NEAR(copy.Heading2, c.copied, 1e-5f) << c.what;
+    }
+    // 3.0 to -3.0 in small steps passes pi, not zero.
+    b.LookAtBall = 1;
+    b.LookAngle = -3.0f;
+    b.Rec.Heading2 = 3.0f;
+    PlaySuspended = ReplayMode = 0;
+    FrameMs = 5.0f;
+    PlayerModelTick(&v);
+    EXPECT_GT(std::fabs(b.Rec.Heading2), 3.0f);
+    // Not recording, the record is its own copy: it keeps its angle.
+    b.LookAtBall = 0;
+    b.Rec.Heading2 = 0.25f;
+    b.SceneObject = &b.Rec;
+    PlayerModelTick(&v);
+    EXPECT_EQ(b.Rec.Heading2, 0.25f);
+    b = PlayerBody{};
+}
+
+TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
+    LoadVenue();
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    Visual* sign = RFrames[PlayerSignObject[5]]->FirstVisual;
+    struct Case {
+        float x, y;
+        int32_t edge;
+        bool shown;
+        float atX, atY;
+    };
+    const Case cases[] = {
+        {0.5f, -0.2f, 0, true, 0.5f, -0.2f},
+        {1.5f, 0.1f, 0, false, 0, 0},
+        {1.5f, 0.1f, 1, true, 0.98f, -0.73f},
+        {-0.3f, 0.9f, 1, true, -0.3f, -0.73f},
+    };
+    for (const Case& c : cases) {
+        RenderFrameBegin();
+        IndicatorShown[5] = 0;
+        PlayerPointerPlace(sign, c.x, c.y, c.edge);
+        EXPECT_EQ(IndicatorShown[5], c.shown ? 1u : 0u) << c.x << "," << c.y;
+        bool listed = false;
+        for (int32_t i = 0; i < NRenderRoots; ++i) listed |= RenderRoots[i] == PlayerMarkerFrame[5];
+        EXPECT_EQ(listed, c.shown);
+        if (!c.shown) continue;
+        const float* m = &PlayerMarkerFrame[5]->Local[0][0];
+        EXPECT_NEAR(m[12] / m[14] * ProjScale, c.atX, 1e-4f);
+        EXPECT_NEAR(m[13] / m[14] * ProjScale, c.atY, 1e-4f);
+        EXPECT_NEAR(m[0], 0.00625f, 1e-7f);
+    }
+}
+
+TEST_F(PlayerModelTest, AMissingModelIsFatal) {
+    const std::string models = ModelsDir;
+    std::string path = models + "Signs.AGT";
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    const std::string saved = ReadFile(path);
+    std::remove(path.c_str());
+    const std::string log = CatchFatal([] {
+        PlayerVenueLoad("park\\park.agt");
+    });
+    WriteFile(path, saved);
+    ModelLibClose();
+    EXPECT_NE(log.find("Signs.AGT"), std::string::npos) << log;
+}
+
+class FreeViewTest : public PlayerModelTest {
+protected:
+    void SetUp() override {
+        PlayerModelTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(PlatInputScriptParse("0 devices keyboard mouse\n", error)) << error;
+        InputInitParams params = {nullptr, nullptr, 640, 480};
+        ASSERT_GE(TotInputInit(1, &params), 3);
+    }
+    void TearDown() override {
+        TotInputShutdown();
+        PlatInputScriptClear();
+        PlayerModelTest::TearDown();
+    }
+};
+
+TEST_F(FreeViewTest, ThePointerFollowsTheMouseAndTheKeysTurnTheView) {
+    LoadVenue();
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    FreeViewStart();
+    ASSERT_GE(FreeView.MenuChannel, 0);
+    ASSERT_GE(FreeView.GameChannel, 0);
+    ASSERT_GE(FreeView.MouseChannel, 0);
+    ASSERT_NE(PointerFrame, nullptr);
+    EXPECT_STREQ(PointerFrame->Name, "MouseF");
+    auto clear = [] {
+        for (int32_t i = 0; i < nTotChn; ++i) TotInputCurrent[i].Action = 0, TotInputCurrent[i].X = TotInputCurrent[i].Y = 0;
+    };
+    clear();
+    TotInputCurrent[FreeView.MouseChannel].X = 640;
+    TotInputCurrent[FreeView.MouseChannel].Y = 480;
+    FrameMs = 40.0f;
+    TotInputCurrent[FreeView.GameChannel].X = 1;
+    const float yaw = FreeView.Yaw, pitch = FreeView.Pitch;
+    EXPECT_EQ(FreeViewStep(), 0);
+    EXPECT_FLOAT_EQ(FreeView.PointerX, 1.0f);
+    EXPECT_FLOAT_EQ(FreeView.PointerY, -0.75f);
+    EXPECT_NEAR(FreeView.Yaw, yaw - 0.0020943952f * 40.0f, 1e-6f);
+    EXPECT_EQ(FreeView.Pitch, pitch);
+    // Mask 4 steers the field value, not the turn.
+    clear();
+    TotInputCurrent[FreeView.GameChannel].Action = 4;
+    TotInputCurrent[FreeView.GameChannel].Y = 1;
+    const float field = FreeView.Proj[2];
+    FreeViewStep();
+    EXPECT_NEAR(FreeView.Proj[2], field + 40.0f / 3000.0f, 1e-6f);
+    // The first button flips the axis, the second leaves.
+    clear();
+    TotInputCurrent[FreeView.MenuChannel].Action = 1;
+    FreeViewStep();
+    EXPECT_EQ(FreeView.Axis, 1);
+    clear();
+    TotInputCurrent[FreeView.MenuChannel].Action = 2;
+    EXPECT_EQ(FreeViewStep(), 1);
+}
+
+}  // namespace
