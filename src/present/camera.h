@@ -18,5 +18,12 @@ void CamBallUpdatedSet();
 extern int32_t CamBallUpdatedCount;
 // Makes a camera current, looking at a point.
 void CamSwitch(int32_t camera, const float* point);
+// The camera registry: every behaviour registered; a camera selected (-2:
+// the remembered one) looking at a point; one step of the current camera.
+void CamRegisterAll();
+void CamSelect(int32_t camera, const float* target);
+void CamStep();
+// Provisional stand-in state: cameras registered and steps taken (tests).
+extern int32_t CamRegistered, CamSteps;
 // Back to camera 0 and no aim (tests).
 void CameraReset();

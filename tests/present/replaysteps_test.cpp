@@ -1,0 +1,103 @@
+// The replay steps on a recording of numbered frames: play and reverse hold
+// at the ends and set the menu to still, fast forward skips one frame, the
+// camera buttons step once per press, slow motion's rhythm.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/gint_fixture.h"
+#include "platform/mmsystem.h"
+#include "present/loadrep.h"
+#include "present/recorder.h"
+#include "present/replaysteps.h"
+
+namespace {
+
+std::vector<int32_t> gShown;
+void Numbered(void* object) {
+    int32_t v;
+    std::memcpy(&v, object, sizeof v);
+    gShown.push_back(v);
+}
+
+class ReplayStepsTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        LoadVenue();
+        PlatClockUseDriven(1000, 20);
+        RecInit();
+        RecRegisterType(7, Numbered, 4);
+        RecStart();
+        FrameMs = 20.0f;
+        for (int32_t n = 1; n <= 10; ++n) {
+            RecWriteFrameTime();
+            RecWriteObject(&n, 7);
+            RecBeginFrame();
+        }
+        RecStop();
+        RecSetReplayMode(1);
+        ReplayMenuLoad();
+        steps_ = ReplaySteps{};
+    }
+    void TearDown() override {
+        RecSetReplayMode(0);
+        RecRegisterType(7, nullptr, 0);
+        PlatClockUseReal();
+        GintTest::TearDown();
+    }
+    // The frame a dispatch with this command shows.
+    int32_t Shown(int32_t command) {
+        ReplayMenuResult[1] = command;
+        gShown.clear();
+        ReplayDispatch(steps_);
+        return gShown.empty() ? -1 : gShown.back();
+    }
+    ReplaySteps steps_;
+};
+
+TEST_F(ReplayStepsTest, PlayAndReverseHoldAtTheEndsAndTurnToStill) {
+    for (int32_t n = 1; n <= 10; ++n) EXPECT_EQ(Shown(4), n);
+    EXPECT_EQ(ReplayMenuResult[1], 4);
+    EXPECT_EQ(Shown(4), 10) << "held on the newest";
+    EXPECT_EQ(ReplayMenuResult[1], 3) << "the menu turned to still";
+    EXPECT_EQ(Shown(3), 10);
+    RecRewind();
+    Shown(4);
+    EXPECT_EQ(Shown(2), 1) << "held on the oldest";
+    EXPECT_EQ(ReplayMenuResult[1], 3);
+    // Fast forward skips exactly one recorded frame per shown frame.
+    RecRewind();
+    EXPECT_EQ(Shown(5), 2);
+    EXPECT_EQ(Shown(5), 4);
+    EXPECT_EQ(Shown(8), 1) << "rewind shows the oldest";
+}
+
+TEST_F(ReplayStepsTest, ACameraButtonHeldStepsOnce) {
+    ReplayCameraIndex = 7;
+    ReplayMenuResult[0] = -1;
+    Shown(3);
+    ReplayMenuResult[0] = 1;
+    Shown(3);
+    EXPECT_EQ(ReplayCameraIndex, 0) << "7 wraps to 0";
+    Shown(3);
+    EXPECT_EQ(ReplayCameraIndex, 0) << "held: no second step";
+    ReplayMenuResult[0] = -1;
+    Shown(3);
+    ReplayMenuResult[0] = 0;
+    Shown(3);
+    EXPECT_EQ(ReplayCameraIndex, 7);
+    ReplayMenuResult[0] = -1;
+}
+
+TEST_F(ReplayStepsTest, SlowMotionMovesOnceHoldsFiveThenAlternates) {
+    std::vector<int32_t> shown;
+    for (int i = 0; i < 10; ++i) shown.push_back(Shown(7));
+    EXPECT_EQ(shown, (std::vector<int32_t>{1, 1, 1, 1, 1, 1, 2, 2, 3, 3}));
+    // Another command ends the slow state: the next slow call moves at once.
+    Shown(3);
+    EXPECT_EQ(Shown(7), 4);
+}
+
+}  // namespace
