@@ -1,6 +1,7 @@
 // The bookkeeping every competition shares.
 #include "competitions/comp_tables.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "competitions/handover.h"
@@ -21,32 +22,43 @@ const char* TeamName(const TeamRecord* teams, int32_t team) {
 
 }  // namespace
 
+namespace {
+// Standing counters add without overflow: a damaged save can hold any value
+// the record check lets through, and the table must still count on from it.
+void Add(int32_t* counter, int64_t n) {
+    const int64_t v = int64_t(*counter) + n;
+    *counter = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}
+}  // namespace
+
 void CompMeetingPoints(int32_t hg, int32_t ag, int32_t* hp, int32_t* ap) {
-    if (hg < ag) *ap += 3;
-    else if (hg > ag) *hp += 3;
-    else ++*hp, ++*ap;
+    if (hg < ag) Add(ap, 3);
+    else if (hg > ag) Add(hp, 3);
+    else Add(hp, 1), Add(ap, 1);
 }
 
 void CompAddResult(StandingRow& home, StandingRow& away, int32_t hg, int32_t ag) {
-    ++home.played;
-    ++away.played;
+    Add(&home.played, 1);
+    Add(&away.played, 1);
     if (hg < ag) {
-        ++home.lost;
-        ++away.won;
+        Add(&home.lost, 1);
+        Add(&away.won, 1);
     } else if (hg > ag) {
-        ++home.won;
-        ++away.lost;
+        Add(&home.won, 1);
+        Add(&away.lost, 1);
     } else {
-        ++home.drawn;
-        ++away.drawn;
+        Add(&home.drawn, 1);
+        Add(&away.drawn, 1);
     }
     CompMeetingPoints(hg, ag, &home.points, &away.points);
-    home.goalsFor += hg;
-    home.goalsAgainst += ag;
-    away.goalsFor += ag;
-    away.goalsAgainst += hg;
-    home.goalDiff = home.goalsFor - home.goalsAgainst;
-    away.goalDiff = away.goalsFor - away.goalsAgainst;
+    Add(&home.goalsFor, hg);
+    Add(&home.goalsAgainst, ag);
+    Add(&away.goalsFor, ag);
+    Add(&away.goalsAgainst, hg);
+    home.goalDiff = home.goalsFor;
+    Add(&home.goalDiff, -int64_t(home.goalsAgainst));
+    away.goalDiff = away.goalsFor;
+    Add(&away.goalDiff, -int64_t(away.goalsAgainst));
 }
 
 int32_t CompCompareRunning(const StandingRow& a, const StandingRow& b, const TeamRecord* teams) {
