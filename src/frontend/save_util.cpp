@@ -1,0 +1,427 @@
+// Save files. Every write goes through the atomic pair, so a crash mid-save
+// never leaves half a slot; every read takes the whole file into a cleared
+// image and checks it before anything live changes, so a missing, short or
+// damaged file fails its load and leaves the running game as it was.
+#include "frontend/save_util.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BallMote/bmpitch.h"
+#include "engine/settings.h"
+#include "frontend/options.h"
+#include "platform/platfile.h"
+#include "platform/win32.h"
+#include "ui2d/write_string2.h"
+
+ReplaySetupBlock ReplaySetup;
+int32_t RequestedSaveKind = SAVE_KIND_LEAGUE;
+int32_t SaveScreenKind = SAVE_KIND_LEAGUE;
+int32_t LoadScreenKind = SAVE_KIND_LEAGUE;
+int32_t SaveTeamIndex = 0;
+int32_t LoadFailed = 0;
+int32_t LoadDone = 0;
+TextBox SaveMenuText[SAVE_PAGE_ROWS];
+
+namespace {
+
+const char* const kKindWord[SAVE_KINDS] = {"league", "quenorwc", "cuptour", "team", "replay", "arcade"};
+
+// One image per kind, shared by the writer, the reader and the slot scan.
+LeagueSaveFile gLeagueImage;
+WorldCupSaveFile gWorldCupImage;
+CupTourSaveFile gCupTourImage;
+TeamSaveFile gTeamImage;
+ReplayFileHead gReplayImage;
+// The scans' one result buffer.
+char gScanText[SAVE_DESCRIPTION_BYTES];
+
+// A recording as ReplaySave writes it, at its longest.
+constexpr size_t kRecordingMax = size_t(REC_HEADER_BYTES) + REPLAY_SETUP_BYTES + L_RECORD_BUFFER;
+
+// The set-up block travels as the recorder's user block: the scene's
+// start-up registers it, and a replay written or read before that must carry
+// it all the same.
+void SetupBlockRegister() {
+    if (ObjectTable[0].dim != REPLAY_SETUP_BYTES) RecRegisterType(0, ObjectTable[0].handler, REPLAY_SETUP_BYTES);
+}
+
+void Debug(const std::string& line) { OutputDebugString((line + "\n").c_str()); }
+
+// The label of an image, cut at 23 characters and terminated.
+void DescriptionSet(char* description, const char* text) {
+    std::memset(description, 0, SAVE_DESCRIPTION_BYTES);
+    if (text) std::snprintf(description, SAVE_DESCRIPTION_BYTES, "%.23s", text);
+}
+const char* ScanResult(char* description) {
+    description[SAVE_LABEL_MAX] = 0;
+    std::snprintf(gScanText, sizeof gScanText, "%s", description);
+    return gScanText;
+}
+
+// Reads the whole file: 0 when it does not open, else the bytes read (at
+// most limit; one more than wanted tells a long file).
+size_t ReadWhole(const char* path, void* image, size_t limit, bool* opened) {
+    FILE* f = PlatFileOpen(path, "rb");
+    *opened = f != nullptr;
+    if (!f) return 0;
+    PlatFileGuard guard(f);
+    return std::fread(image, 1, limit, f);
+}
+
+// Reads a file of exactly sizeof(Image) bytes into a cleared image; false
+// (with the reason in why) for a missing, short or long file.
+template <class Image>
+bool ReadImage(const char* path, Image& image, std::string& why) {
+    static std::vector<uint8_t> buffer;
+    buffer.assign(sizeof(Image) + 1, 0);
+    bool opened = false;
+    const size_t n = ReadWhole(path, buffer.data(), buffer.size(), &opened);
+    if (!opened) {
+        why = "does not open";
+        return false;
+    }
+    if (n != sizeof(Image)) {
+        why = n > sizeof(Image) ? "is longer than " + std::to_string(sizeof(Image)) + " bytes"
+                                : "holds " + std::to_string(n) + " of " + std::to_string(sizeof(Image)) + " bytes";
+        return false;
+    }
+    std::memcpy(&image, buffer.data(), sizeof(Image));
+    return true;
+}
+
+bool WriteImage(const char* path, const void* image, size_t size) {
+    if (PlatFileWriteAtomic(path, image, size)) return true;
+    Debug(std::string("save: ") + PlatHostPath(path) + " could not be written; the slot keeps its old file");
+    return false;
+}
+
+// A competition kind's live record, image and record check.
+template <class Block>
+struct CompKind {
+    CompSaveFile<Block>* image;
+    Block* live;
+    std::string (*check)(const void*, size_t);
+    int32_t magic;
+    int32_t gameMode;
+};
+
+template <class Block>
+void CompWrite(const CompKind<Block>& k, int32_t kind, const char* path, const char* text) {
+    DescriptionSet(k.image->Description, text);
+    std::memcpy(&k.image->Record, k.live, sizeof(Block));
+    k.image->Kind = kind;
+    k.image->Unused = 0;
+    k.image->Magic = k.magic;
+    WriteImage(path, k.image, sizeof *k.image);
+}
+
+template <class Block>
+bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::string& why) {
+    auto image = std::make_unique<CompSaveFile<Block>>();
+    if (!ReadImage(path, *image, why)) return false;
+    if (image->Kind != kind) {
+        why = "has kind " + std::to_string(image->Kind) + ", not " + std::to_string(kind);
+        return false;
+    }
+    if (image->Magic != k.magic) {
+        why = "has magic " + std::to_string(image->Magic) + ", not " + std::to_string(k.magic);
+        return false;
+    }
+    why = k.check(&image->Record, sizeof(Block));
+    if (!why.empty()) return false;
+    *k.image = *image;
+    std::memcpy(k.live, &image->Record, sizeof(Block));
+    // The database tables are loaded once; the record's copies then replace
+    // the players, teams and tactics. Capabilities are not saved.
+    PlayerDbLoad();
+    TeamDbLoad();
+    TeamCapDbLoad();
+    TeamTactDbLoad();
+    std::memcpy(TeamTable, k.live->Teams, sizeof TeamTable);
+    std::memcpy(TeamTacticTable, k.live->Tactics, sizeof TeamTacticTable);
+    std::memcpy(PlayerTable, k.live->Players, sizeof PlayerTable);
+    GameOptions = k.live->Settings;
+    GameMode = k.gameMode;
+    return true;
+}
+
+const CompKind<LeagueBlock> kLeague{&gLeagueImage, &LeagueRecord, LeagueRecordCheck, SAVE_MAGIC_LEAGUE, 3};
+const CompKind<WorldCupBlock> kWorldCup{&gWorldCupImage, &WorldCupRecord, WorldCupRecordCheck,
+                                        SAVE_MAGIC_WORLD_CUP, 2};
+const CompKind<CupTourBlock> kCupTour{&gCupTourImage, &CupTourRecord, CupTourRecordCheck, SAVE_MAGIC_CUP_TOUR, 4};
+
+// A saved team names rows of the tables and tactics the team AI can play.
+std::string TeamImageCheck(const TeamSaveFile& t) {
+    if (t.Kind != SAVE_KIND_TEAM) return "has kind " + std::to_string(t.Kind) + ", not 3";
+    if (t.Magic != SAVE_MAGIC_TEAM) return "has magic " + std::to_string(t.Magic) + ", not 800";
+    if (t.TeamIndex < 0 || t.TeamIndex >= NUM_TEAMS) return "team index " + std::to_string(t.TeamIndex) + " outside 0-34";
+    if (std::memchr(t.Team.name, 0, sizeof t.Team.name) == nullptr) return "team name not terminated";
+    for (int32_t p = 0; p < SQUAD_SIZE; ++p)
+        if (t.Team.squad[p] < 0 || t.Team.squad[p] >= NUM_PLAYER_RECORDS)
+            return "squad place " + std::to_string(p) + " names player " + std::to_string(t.Team.squad[p]);
+    for (int32_t e = 0; e < 3; ++e) {
+        const TacticEntry& x = t.Tactics.entries[e];
+        if (x.number < 0 || x.number >= NUM_TACTICS || x.first < 0 || x.first > 3 || x.second < 0 || x.second > 2)
+            return "tactic line " + std::to_string(e) + " is damaged";
+    }
+    return "";
+}
+
+void LoadFail(const char* path, const std::string& why) {
+    Debug(std::string("load: ") + PlatHostPath(path) + " " + why + "; nothing was loaded");
+    LoadFailed = 1;
+    LoadDone = 0;
+}
+
+// A replay's set-up block and recording header, as ReplayLoad accepts them.
+std::string ReplayRecordingCheck(const uint8_t* rec, size_t size) {
+    if (size < size_t(REC_HEADER_BYTES) + REPLAY_SETUP_BYTES) return "has no whole recording header";
+    int32_t h[3];
+    std::memcpy(h, rec, sizeof h);
+    const RecHeader head = {h[0], h[1], h[2]};
+    if (head.FrameCount < 0 || head.FrameCount > REC_RING_FRAMES)
+        return "records " + std::to_string(head.FrameCount) + " frames";
+    if (head.FrameLength == -1) {
+        if (head.FrameCount != 0 || head.FirstFrame != 0) return "has a damaged recording header";
+    } else if (head.FrameLength < 1 || int64_t(head.FrameLength) * head.FrameCount > L_RECORD_BUFFER ||
+               head.FrameLength > REC_MAX_FRAME_LENGTH) {
+        return "has frames of " + std::to_string(head.FrameLength) + " bytes";
+    } else if (head.FrameCount < REC_RING_FRAMES ? head.FirstFrame != 0
+                                                 : head.FirstFrame < 0 || head.FirstFrame >= REC_RING_FRAMES) {
+        return "has a damaged recording header";
+    }
+    const size_t frames = head.FrameLength > 0 ? size_t(head.FrameLength) * size_t(head.FrameCount) : 0;
+    const size_t want = size_t(REC_HEADER_BYTES) + REPLAY_SETUP_BYTES + frames;
+    if (size != want) return "holds " + std::to_string(size) + " recording bytes, not " + std::to_string(want);
+    ReplaySetupBlock setup;
+    std::memcpy(&setup, rec + REC_HEADER_BYTES, sizeof setup);
+    for (int32_t side = 0; side < 2; ++side)
+        if (setup.Teams[side] < 0 || setup.Teams[side] >= NUM_TEAMS)
+            return "names team " + std::to_string(setup.Teams[side]);
+    if (std::memchr(setup.Venue, 0, sizeof setup.Venue) == nullptr) return "has a venue name without its end";
+    if (PitchFind(setup.Venue) < 0) return std::string("names the unknown venue \"") + setup.Venue + "\"";
+    return "";
+}
+
+}  // namespace
+
+bool SaveFileName(int32_t kind, int32_t slot, char* out, size_t size) {
+    if (kind < 0 || kind >= SAVE_KINDS || slot < 1 || slot > SAVE_MAX_SLOT || !out || size == 0) return false;
+    const int n = slot < 10 ? std::snprintf(out, size, "%s.00%d", kKindWord[kind], int(slot))
+                            : std::snprintf(out, size, "%s.0%d", kKindWord[kind], int(slot));
+    return n > 0 && size_t(n) < size;
+}
+
+bool SaveFilePath(int32_t kind, int32_t slot, char* out, size_t size) {
+    char name[32];
+    if (!SaveFileName(kind, slot, name, sizeof name)) return false;
+    const int n = std::snprintf(out, size, "%s%s%s", DataRoot, "\\data\\save\\", name);
+    return n > 0 && size_t(n) < size;
+}
+
+const char* SaveSlotsScan(int32_t slot, int32_t kind) {
+    gScanText[0] = 0;
+    char path[600];
+    if (!SaveFilePath(kind, slot, path, sizeof path)) return gScanText;
+    bool opened = false;
+    switch (kind) {
+    case SAVE_KIND_LEAGUE:
+    case SAVE_KIND_WORLD_CUP:
+    case SAVE_KIND_CUP_TOUR:
+    case SAVE_KIND_TEAM: {
+        // The label is all a scan needs; the rest of the image is not
+        // trusted until a load checks it.
+        char description[SAVE_DESCRIPTION_BYTES] = {};
+        const size_t n = ReadWhole(path, description, sizeof description, &opened);
+        if (opened && n == sizeof description) return ScanResult(description);
+        return gScanText;
+    }
+    default: {
+        FILE* f = PlatFileOpen(path, "rb");
+        if (f) std::fclose(f);
+        return gScanText;
+    }
+    }
+}
+
+void SaveGameWrite(int32_t row) {
+    if (row < 11 || row >= SAVE_PAGE_ROWS) return;
+    char path[600];
+    if (!SaveFilePath(SaveScreenKind, row - 10, path, sizeof path)) return;
+    const char* text = SaveMenuText[row].text;
+    switch (SaveScreenKind) {
+    case SAVE_KIND_LEAGUE:
+        CompWrite(kLeague, SAVE_KIND_LEAGUE, path, text);
+        break;
+    case SAVE_KIND_WORLD_CUP:
+        CompWrite(kWorldCup, SAVE_KIND_WORLD_CUP, path, text);
+        break;
+    case SAVE_KIND_CUP_TOUR:
+        CompWrite(kCupTour, SAVE_KIND_CUP_TOUR, path, text);
+        break;
+    case SAVE_KIND_TEAM: {
+        const int32_t team = SaveTeamIndex >= 0 && SaveTeamIndex < NUM_TEAMS ? SaveTeamIndex : 0;
+        DescriptionSet(gTeamImage.Description, text);
+        gTeamImage.Team = TeamTable[team];
+        gTeamImage.Tactics = TeamTacticTable[team];
+        gTeamImage.TeamIndex = team;
+        gTeamImage.Kind = SAVE_KIND_TEAM;
+        gTeamImage.Unused = 0;
+        gTeamImage.Magic = SAVE_MAGIC_TEAM;
+        WriteImage(path, &gTeamImage, sizeof gTeamImage);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void LoadGameRead(int32_t row, int32_t first) {
+    const int32_t kind = LoadScreenKind;
+    if (kind < SAVE_KIND_LEAGUE || kind > SAVE_KIND_TEAM) return;
+    char path[600];
+    if (!SaveFilePath(kind, row - 11 + first, path, sizeof path)) {
+        LoadFailed = 1;
+        LoadDone = 0;
+        Debug("load: no slot " + std::to_string(row - 11 + first));
+        return;
+    }
+    std::string why;
+    bool ok = false;
+    switch (kind) {
+    case SAVE_KIND_LEAGUE:
+        ok = CompRead(kLeague, kind, path, why);
+        break;
+    case SAVE_KIND_WORLD_CUP:
+        ok = CompRead(kWorldCup, kind, path, why);
+        break;
+    case SAVE_KIND_CUP_TOUR:
+        ok = CompRead(kCupTour, kind, path, why);
+        break;
+    default: {
+        TeamSaveFile image{};
+        ok = ReadImage(path, image, why);
+        if (ok) why = TeamImageCheck(image);
+        ok = ok && why.empty();
+        if (ok) {
+            gTeamImage = image;
+            TeamTable[image.TeamIndex] = image.Team;
+            TeamTacticTable[image.TeamIndex] = image.Tactics;
+        }
+        break;
+    }
+    }
+    if (!ok) {
+        LoadFail(path, why);
+        return;
+    }
+    LoadFailed = 0;
+    LoadDone = 1;
+}
+
+void SaveTeamIndexSet(int32_t team) {
+    ValueClamp(&team, 0, NUM_TEAMS - 1);
+    SaveTeamIndex = team;
+}
+
+const char* ReplaySlotsScan(int32_t slot) {
+    gScanText[0] = 0;
+    char path[600];
+    if (slot > REPLAY_SLOTS || !SaveFilePath(SAVE_KIND_REPLAY, slot, path, sizeof path)) return gScanText;
+    ReplayFileHead head{};
+    bool opened = false;
+    const size_t n = ReadWhole(path, &head, sizeof head, &opened);
+    if (!opened || n != sizeof head) return gScanText;
+    gReplayImage = head;
+    return ScanResult(gReplayImage.Description);
+}
+
+void ReplaySave(int32_t slot, const char* description) {
+    char path[600];
+    if (slot > REPLAY_SLOTS || !SaveFilePath(SAVE_KIND_REPLAY, slot, path, sizeof path)) return;
+    DescriptionSet(gReplayImage.Description, description);
+    gReplayImage.Kind = SAVE_KIND_REPLAY;
+    gReplayImage.Slot = slot;
+    gReplayImage.Magic = SAVE_MAGIC_REPLAY;
+    std::memcpy(gReplayImage.Profiles, FootballerProfiles, sizeof gReplayImage.Profiles);
+    // The set-up block names the line-up's teams and the venue, so the
+    // replay choice can build the same scene.
+    std::memset(&ReplaySetup, 0, sizeof ReplaySetup);
+    ReplaySetup.Teams[0] = MatchTeamIndex[0];
+    ReplaySetup.Teams[1] = MatchTeamIndex[1];
+    std::snprintf(ReplaySetup.Venue, sizeof ReplaySetup.Venue, "%s", VenueName);
+    SetupBlockRegister();
+    PlatAtomicFile out(path);
+    bool ok = out.file() && std::fwrite(&gReplayImage, 1, sizeof gReplayImage, out.file()) == sizeof gReplayImage &&
+              RecSave(out.file(), &ReplaySetup) == 1;
+    ok = ok && out.Commit();
+    if (!ok) Debug(std::string("save: ") + PlatHostPath(path) + " could not be written; the slot keeps its old file");
+}
+
+int32_t ReplayLoad(int32_t slot) {
+    char path[600];
+    if (slot > REPLAY_SLOTS || !SaveFilePath(SAVE_KIND_REPLAY, slot, path, sizeof path)) {
+        LoadFailed = 1;
+        Debug("load: no replay slot " + std::to_string(slot));
+        return 0;
+    }
+    static std::vector<uint8_t> file;
+    file.assign(sizeof(ReplayFileHead) + kRecordingMax + 1, 0);
+    bool opened = false;
+    const size_t n = ReadWhole(path, file.data(), file.size(), &opened);
+    std::string why;
+    ReplayFileHead head{};
+    if (!opened) {
+        why = "does not open";
+    } else if (n < sizeof head) {
+        why = "holds " + std::to_string(n) + " bytes, short of its 852-byte head";
+    } else {
+        std::memcpy(&head, file.data(), sizeof head);
+        if (head.Kind != SAVE_KIND_REPLAY)
+            why = "has kind " + std::to_string(head.Kind) + ", not 4";
+        else if (head.Magic != SAVE_MAGIC_REPLAY)
+            why = "has magic " + std::to_string(head.Magic) + ", not 900";
+        else
+            why = ReplayRecordingCheck(file.data() + sizeof head, n - sizeof head);
+    }
+    if (why.empty()) {
+        // Checked whole: the recorder starts empty and takes the recording.
+        SetupBlockRegister();
+        RecInit();
+        FILE* rec = fmemopen(file.data() + sizeof head, n - sizeof head, "rb");
+        const int32_t loaded = rec ? RecLoad(rec, &ReplaySetup) : 0;
+        if (rec) std::fclose(rec);
+        if (!loaded) why = "has a recording the recorder refused";
+    }
+    if (!why.empty()) {
+        Debug(std::string("load: ") + PlatHostPath(path) + " " + why + "; the replay was not loaded");
+        LoadFailed = 1;
+        return 0;
+    }
+    for (FootballerProfile& p : head.Profiles) p.Name[FOOTBALLER_NAME_BYTES - 1] = 0;
+    head.Description[SAVE_LABEL_MAX] = 0;
+    gReplayImage = head;
+    std::memcpy(FootballerProfiles, gReplayImage.Profiles, sizeof gReplayImage.Profiles);
+    LoadFailed = 0;
+    return 1;
+}
+
+const FootballerProfile* ReplayLoadedProfiles() { return gReplayImage.Profiles; }
+
+void SaveFilesReset() {
+    gLeagueImage = {};
+    gWorldCupImage = {};
+    gCupTourImage = {};
+    gTeamImage = {};
+    gReplayImage = {};
+    ReplaySetup = {};
+    gScanText[0] = 0;
+    RequestedSaveKind = SaveScreenKind = LoadScreenKind = SAVE_KIND_LEAGUE;
+    SaveTeamIndex = 0;
+    LoadFailed = LoadDone = 0;
+    for (TextBox& b : SaveMenuText) b = {};
+}

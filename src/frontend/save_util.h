@@ -1,0 +1,161 @@
+// Save files: saved competitions, teams and replays, one file per numbered
+// slot under "\data\save\". Their layouts are file formats: every size and
+// offset below is fixed.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "competitions/comp_records.h"
+#include "frontend/profile.h"
+#include "frontend/team_select_util.h"
+#include "present/recorder.h"
+
+struct TextBox;
+
+// The kind of a save: the same numbering for every page and for
+// RequestedSaveKind.
+constexpr int32_t SAVE_KIND_LEAGUE = 0;
+constexpr int32_t SAVE_KIND_WORLD_CUP = 1;
+constexpr int32_t SAVE_KIND_CUP_TOUR = 2;
+constexpr int32_t SAVE_KIND_TEAM = 3;
+constexpr int32_t SAVE_KIND_REPLAY = 4;
+constexpr int32_t SAVE_KIND_ARCADE = 5;
+constexpr int32_t SAVE_KINDS = 6;
+
+constexpr int32_t SAVE_MAGIC_LEAGUE = 500;
+constexpr int32_t SAVE_MAGIC_WORLD_CUP = 600;
+constexpr int32_t SAVE_MAGIC_CUP_TOUR = 700;
+constexpr int32_t SAVE_MAGIC_TEAM = 800;
+constexpr int32_t SAVE_MAGIC_REPLAY = 900;
+
+// Competitions and teams use slots 1-5, replays 1-16; names exist for 1-99.
+constexpr int32_t SAVE_SLOTS = 5;
+constexpr int32_t REPLAY_SLOTS = 16;
+constexpr int32_t SAVE_MAX_SLOT = 99;
+
+// A slot's label: at most 23 characters and the terminating NUL.
+constexpr int32_t SAVE_DESCRIPTION_BYTES = 24;
+constexpr int32_t SAVE_LABEL_MAX = SAVE_DESCRIPTION_BYTES - 1;
+
+// A competition save: the label, the competition's live record byte for
+// byte, the kind code, an unused word and the magic.
+template <class Block>
+struct CompSaveFile {
+    char Description[SAVE_DESCRIPTION_BYTES];
+    Block Record;
+    int32_t Kind;
+    int32_t Unused;
+    int32_t Magic;
+};
+using LeagueSaveFile = CompSaveFile<LeagueBlock>;
+using WorldCupSaveFile = CompSaveFile<WorldCupBlock>;
+using CupTourSaveFile = CompSaveFile<CupTourBlock>;
+static_assert(sizeof(LeagueSaveFile) == 31740);
+static_assert(offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Settings) == 31512);
+static_assert(offsetof(LeagueSaveFile, Magic) == 31736);
+static_assert(sizeof(WorldCupSaveFile) == 27640);
+static_assert(offsetof(WorldCupSaveFile, Record) + offsetof(WorldCupBlock, Settings) == 27412);
+static_assert(offsetof(WorldCupSaveFile, Magic) == 27636);
+static_assert(sizeof(CupTourSaveFile) == 25452);
+static_assert(offsetof(CupTourSaveFile, Record) + offsetof(CupTourBlock, Settings) == 25224);
+static_assert(offsetof(CupTourSaveFile, Magic) == 25448);
+
+// A team save: one team's record and tactics and its index in the tables.
+struct TeamSaveFile {
+    char Description[SAVE_DESCRIPTION_BYTES];
+    TeamRecord Team;
+    TacticSet Tactics;
+    int32_t TeamIndex;
+    int32_t Kind;
+    int32_t Unused;
+    int32_t Magic;
+};
+static_assert(sizeof(TeamSaveFile) == 148);
+static_assert(offsetof(TeamSaveFile, Tactics) == 96);
+static_assert(offsetof(TeamSaveFile, TeamIndex) == 132);
+static_assert(offsetof(TeamSaveFile, Kind) == 136);
+static_assert(offsetof(TeamSaveFile, Magic) == 144);
+
+// The head of a replay file: the label, the twelve footballer profiles of
+// the two line-ups in their live order, the kind, the slot and the magic.
+// The recording follows as RecSave writes it.
+struct ReplayFileHead {
+    char Description[SAVE_DESCRIPTION_BYTES];
+    FootballerProfile Profiles[NUM_FOOTBALLERS];
+    int32_t Kind;
+    int32_t Slot;
+    int32_t Magic;
+};
+static_assert(sizeof(ReplayFileHead) == 852);
+static_assert(offsetof(ReplayFileHead, Profiles) == 24);
+static_assert(offsetof(ReplayFileHead, Magic) == 848);
+
+// The match set-up block a replay carries as the recorder's user block: the
+// two team indices of the line-up and the venue's name, what the replay
+// choice needs to build the scene again; the rest stays zero.
+constexpr int32_t REPLAY_SETUP_BYTES = 5304;
+constexpr int32_t REPLAY_VENUE_BYTES = 32;
+struct ReplaySetupBlock {
+    int32_t Teams[2];
+    char Venue[REPLAY_VENUE_BYTES];
+    uint8_t Rest[REPLAY_SETUP_BYTES - 8 - REPLAY_VENUE_BYTES];
+};
+static_assert(sizeof(ReplaySetupBlock) == REPLAY_SETUP_BYTES);
+static_assert(offsetof(ReplaySetupBlock, Venue) == 8);
+extern ReplaySetupBlock ReplaySetup;
+
+// The kind the save and load pages start on (0 league at start).
+extern int32_t RequestedSaveKind;
+// The kinds the save page writes and the load page reads.
+extern int32_t SaveScreenKind;
+extern int32_t LoadScreenKind;
+// The team a team save writes.
+extern int32_t SaveTeamIndex;
+// Results of the last load.
+extern int32_t LoadFailed;
+extern int32_t LoadDone;
+
+// The save page's sixteen text boxes: the text of slot row 11-15 is that
+// slot's label, and SaveGameWrite takes the description from it.
+constexpr int32_t SAVE_PAGE_ROWS = 16;
+extern TextBox SaveMenuText[SAVE_PAGE_ROWS];
+
+// The file name of a slot of a kind ("league.003", "replay.016"); false for
+// a kind or slot without one.
+bool SaveFileName(int32_t kind, int32_t slot, char* out, size_t size);
+// The full path of that file under the data root.
+bool SaveFilePath(int32_t kind, int32_t slot, char* out, size_t size);
+
+// The label of a slot, or "" when its file does not open or holds no label,
+// and always for replays and arcade; the text lives in one buffer shared with
+// ReplaySlotsScan, valid until the next scan.
+const char* SaveSlotsScan(int32_t slot, int32_t kind);
+// Writes slot (row - 10) of SaveScreenKind with the label of SaveMenuText[row];
+// kinds other than 0-3 write nothing. A failed write leaves the old file and
+// says so on the debug output.
+void SaveGameWrite(int32_t row);
+// Loads slot (row - 11 + first) of LoadScreenKind into the live state. The
+// whole file is read and checked first (size, kind, magic, the competition's
+// record check, the team index): a missing or damaged file sets LoadFailed
+// and changes nothing live; a good one sets LoadDone. Kinds other than 0-3
+// do nothing.
+void LoadGameRead(int32_t row, int32_t first);
+// Clamps the team index to 0-34 and keeps it for the next team save.
+void SaveTeamIndexSet(int32_t team);
+
+// The label of a replay slot, or "".
+const char* ReplaySlotsScan(int32_t slot);
+// Writes the replay slot: the label (cut at 23 characters), the live
+// profiles and the recorder's recording with the match set-up block of the
+// live line-up and venue.
+void ReplaySave(int32_t slot, const char* description);
+// Reads a replay slot into the recorder, the set-up block and the live
+// profiles: 1 on success, else 0 and LoadFailed = 1 with nothing changed.
+int32_t ReplayLoad(int32_t slot);
+
+// The twelve profiles of the last replay read (the replay choice copies
+// them over the line-up's again once it has built the teams).
+const FootballerProfile* ReplayLoadedProfiles();
+
+// Back to the start state (tests).
+void SaveFilesReset();

@@ -1,0 +1,409 @@
+// Save files: names, layouts, competition and team round trips, replays,
+// and damaged or missing files that must leave the live state alone.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "competitions/fixture_sched.h"
+#include "competitions/league.h"
+#include "engine/settings.h"
+#include "frontend/options.h"
+#include "frontend/save_util.h"
+#include "frontend/team_select_util.h"
+#include "platform/win32.h"
+#include "present/recorder.h"
+#include "support/testutil.h"
+#include "ui2d/menu_util.h"
+#include "ui2d/write_string2.h"
+
+namespace {
+
+int32_t Word(const std::string& f, size_t at) {
+    int32_t v = 0;
+    std::memcpy(&v, f.data() + at, 4);
+    return v;
+}
+void PutWord(std::string& f, size_t at, int32_t v) { std::memcpy(&f[at], &v, 4); }
+
+// A data root with a small database of our own (team t plays rows
+// 6t..6t+5; capabilities style t % 5, strength t) and an empty save folder.
+class SaveFiles : public ::testing::Test {
+protected:
+    SaveFiles() { std::snprintf(savedRoot_, sizeof savedRoot_, "%s", DataRoot); }
+    void SetUp() override {
+        std::snprintf(DataRoot, sizeof DataRoot, "%s", dir_.path().c_str());
+        ASSERT_EQ(std::system("mkdir -p data/dbase data/save"), 0);
+        std::string players, teams, caps, tactics;
+        char line[200];
+        for (int k = 0; k < 218; ++k) {
+            std::snprintf(line, sizeof line, "P%d 1 2 3 4 5 6 7 8 9 %d %d 0 1 2 3 4 5 6 0\n", k, k % 4, k % 12);
+            players += line;
+        }
+        for (int t = 0; t < 35; ++t) {
+            const int r = t < 32 ? 6 * t : 192 + t - 32;
+            std::snprintf(line, sizeof line, "Team%d %d %d %d %d %d %d %d\n", t, t % 12, r, r + 1, r + 2, r + 3,
+                          r + 4, r + 5);
+            teams += line;
+            std::snprintf(line, sizeof line, "%d %d\n", t % 5, t);
+            caps += line;
+            std::snprintf(line, sizeof line, "%d 4 10\n", t % 11);
+            tactics += line;
+        }
+        WriteFile("data/dbase/player.txt", players);
+        WriteFile("data/dbase/team.txt", teams);
+        WriteFile("data/dbase/teamcap.txt", caps);
+        WriteFile("data/dbase/teamtact.txt", tactics);
+        DbTablesReset();
+        PlayerDbLoad();
+        TeamDbLoad();
+        TeamCapDbLoad();
+        TeamTactDbLoad();
+        GameOptionsReset();
+        CompRecordsReset();
+        FixtureTablesReset();
+        SaveFilesReset();
+        RecInit();
+        PlatDebugClear();
+    }
+    void TearDown() override {
+        DbTablesReset();
+        CompRecordsReset();
+        SaveFilesReset();
+        std::snprintf(DataRoot, sizeof DataRoot, "%s", savedRoot_);
+    }
+
+    // A four-team league of teams 3-6 from the live tables.
+    static void NewLeague() {
+        ASSERT_EQ(FixtureScheduleBuild(4), 1);
+        CompTeamEntry list[4] = {{3, KIND_HUMAN}, {4, KIND_COMPUTER}, {5, KIND_COMPUTER}, {6, KIND_COMPUTER}};
+        LeagueNew(FixtureTable, 4, 0, list);
+    }
+    static void Label(int32_t row, const char* text) {
+        std::snprintf(SaveMenuText[row].text, sizeof SaveMenuText[row].text, "%s", text);
+    }
+    static std::string Slot(const char* name) { return ReadFile(std::string("data/save/") + name); }
+
+    TempDir dir_;
+    char savedRoot_[260];
+};
+
+TEST_F(SaveFiles, SlotsAreNamedWithThreeDigitsPerKind) {
+    const struct {
+        int32_t kind, slot;
+        const char* name;
+    } cases[] = {{0, 3, "league.003"},   {0, 9, "league.009"},  {0, 10, "league.010"},
+                 {1, 1, "quenorwc.001"}, {2, 5, "cuptour.005"}, {3, 1, "team.001"},
+                 {4, 16, "replay.016"},  {5, 2, "arcade.002"},  {0, 99, "league.099"}};
+    for (const auto& c : cases) {
+        char name[32];
+        ASSERT_TRUE(SaveFileName(c.kind, c.slot, name, sizeof name)) << c.name;
+        EXPECT_STREQ(name, c.name);
+    }
+    char name[32];
+    for (auto [kind, slot] : {std::pair{6, 1}, {-1, 1}, {0, 0}, {0, 100}, {0, -5}})
+        EXPECT_FALSE(SaveFileName(kind, slot, name, sizeof name)) << kind << " " << slot;
+    char path[600];
+    ASSERT_TRUE(SaveFilePath(0, 3, path, sizeof path));
+    EXPECT_EQ(std::string(path), dir_.path() + "\\data\\save\\league.003");
+}
+
+TEST_F(SaveFiles, ScansGiveLabelsCutAt23AndNothingForReplaysOrArcade) {
+    std::string team(148, '\0');
+    std::memcpy(&team[0], "MY TEAM", 7);
+    WriteFile("data/save/team.002", team);
+    // A label without its NUL is cut at 23 characters.
+    WriteFile("data/save/league.001", std::string(40, 'X'));
+    WriteFile("data/save/replay.003", std::string(900, 'R'));
+    WriteFile("data/save/arcade.003", std::string(30, 'A'));
+    EXPECT_STREQ(SaveSlotsScan(2, 3), "MY TEAM");
+    EXPECT_STREQ(SaveSlotsScan(1, 0), std::string(23, 'X').c_str());
+    EXPECT_STREQ(SaveSlotsScan(3, 4), "");
+    EXPECT_STREQ(SaveSlotsScan(3, 5), "");
+    EXPECT_STREQ(SaveSlotsScan(4, 3), "");  // no file
+    EXPECT_STREQ(SaveSlotsScan(2, 1), "");
+    EXPECT_STREQ(SaveSlotsScan(0, 3), "");  // no slot 0
+    EXPECT_STREQ(ReplaySlotsScan(3), std::string(23, 'R').c_str());
+    EXPECT_STREQ(ReplaySlotsScan(17), "");
+}
+
+TEST_F(SaveFiles, ALeagueRoundTripRestoresRecordTablesOptionsAndMode) {
+    NewLeague();
+    LeagueRecord.Settings.skillLevel = 2;
+    LeagueRecord.Settings.matchLength = 4;
+    LeagueRecord.Teams[4].squad[0] = 100;
+    const LeagueBlock saved = LeagueRecord;
+    const TeamCapability caps5 = TeamCapTable[5];
+    SaveScreenKind = SAVE_KIND_LEAGUE;
+    Label(13, "MY LEAGUE");
+    SaveGameWrite(13);
+    const std::string f = Slot("league.003");
+    ASSERT_EQ(f.size(), 31740u);
+    EXPECT_STREQ(f.c_str(), "MY LEAGUE");
+    EXPECT_EQ(Word(f, 31728), 0);
+    EXPECT_EQ(Word(f, 31736), 500);
+    EXPECT_EQ(Word(f, 31512), 2);  // the options copy's skill level
+    EXPECT_EQ(std::memcmp(f.data() + 24, &saved, sizeof saved), 0);
+    EXPECT_STREQ(SaveSlotsScan(3, 0), "MY LEAGUE");
+
+    // Everything live moves on; the load brings the saved state back.
+    CompRecordsReset();
+    TeamTable[4].squad[0] = 7;
+    std::snprintf(PlayerTable[0].name, sizeof PlayerTable[0].name, "CHANGED");
+    GameOptions.skillLevel = 0;
+    GameMode = 0;
+    LoadScreenKind = SAVE_KIND_LEAGUE;
+    LoadGameRead(13, 1);
+    EXPECT_EQ(LoadDone, 1);
+    EXPECT_EQ(LoadFailed, 0);
+    EXPECT_EQ(std::memcmp(&LeagueRecord, &saved, sizeof saved), 0);
+    EXPECT_EQ(GameMode, 3);
+    EXPECT_EQ(std::memcmp(&GameOptions, &saved.Settings, sizeof GameOptions), 0);
+    EXPECT_EQ(std::memcmp(TeamTable, saved.Teams, sizeof TeamTable), 0);
+    EXPECT_EQ(TeamTable[4].squad[0], 100);
+    EXPECT_EQ(std::memcmp(PlayerTable, saved.Players, sizeof PlayerTable), 0);
+    EXPECT_EQ(std::memcmp(TeamTacticTable, saved.Tactics, sizeof TeamTacticTable), 0);
+    EXPECT_EQ(TeamCapTable[5].style, caps5.style);
+    EXPECT_EQ(TeamCapTable[5].strength, 5);
+}
+
+TEST_F(SaveFiles, WorldCupAndCupTourSavesHaveTheirOwnLayouts) {
+    const struct {
+        int32_t kind;
+        const char* name;
+        size_t size, options, magicAt;
+        int32_t magic;
+    } cases[] = {{1, "quenorwc.002", 27640, 27412, 27636, 600}, {2, "cuptour.002", 25452, 25224, 25448, 700}};
+    WorldCupRecord.Settings.radar = 7;
+    CupTourRecord.Settings.radar = 7;
+    for (const auto& c : cases) {
+        SaveScreenKind = c.kind;
+        Label(12, "CUP");
+        SaveGameWrite(12);
+        const std::string f = Slot(c.name);
+        ASSERT_EQ(f.size(), c.size) << c.name;
+        EXPECT_EQ(Word(f, c.options + 8), 7) << c.name;
+        EXPECT_EQ(Word(f, c.magicAt - 8), c.kind) << c.name;
+        EXPECT_EQ(Word(f, c.magicAt), c.magic) << c.name;
+    }
+}
+
+TEST_F(SaveFiles, ATeamSaveReplacesOnlyItsTeamAndTheIndexIsClamped) {
+    SaveTeamIndexSet(-3);
+    EXPECT_EQ(SaveTeamIndex, 0);
+    SaveTeamIndexSet(40);
+    EXPECT_EQ(SaveTeamIndex, 34);
+    SaveTeamIndexSet(5);
+    TeamTable[5].squad[2] = 200;
+    TeamTacticTable[5].entries[1] = {7, 2, 1};
+    const TeamRecord team5 = TeamTable[5];
+    const TacticSet tactics5 = TeamTacticTable[5];
+    SaveScreenKind = SAVE_KIND_TEAM;
+    Label(11, "FIVE");
+    SaveGameWrite(11);
+    const std::string f = Slot("team.001");
+    ASSERT_EQ(f.size(), 148u);
+    EXPECT_EQ(Word(f, 132), 5);
+    EXPECT_EQ(Word(f, 136), 3);
+    EXPECT_EQ(Word(f, 144), 800);
+
+    TeamTable[5].squad[2] = 1;
+    TeamTacticTable[5].entries[1] = {0, 0, 0};
+    TeamTable[6].squad[0] = 9;
+    const TeamRecord team6 = TeamTable[6];
+    GameMode = 1;
+    LoadScreenKind = SAVE_KIND_TEAM;
+    LoadGameRead(11, 1);
+    EXPECT_EQ(LoadDone, 1);
+    EXPECT_EQ(std::memcmp(&TeamTable[5], &team5, sizeof team5), 0);
+    EXPECT_EQ(std::memcmp(&TeamTacticTable[5], &tactics5, sizeof tactics5), 0);
+    EXPECT_EQ(std::memcmp(&TeamTable[6], &team6, sizeof team6), 0);
+    EXPECT_EQ(GameMode, 1);
+}
+
+// Every damaged file fails its load with a line naming it; nothing live
+// changes and the file stays.
+TEST_F(SaveFiles, DamagedOrMissingSavesFailAndLeaveTheLiveStateAlone) {
+    NewLeague();
+    SaveScreenKind = SAVE_KIND_LEAGUE;
+    Label(11, "GOOD");
+    SaveGameWrite(11);
+    const std::string good = Slot("league.001");
+    SaveTeamIndexSet(2);
+    SaveScreenKind = SAVE_KIND_TEAM;
+    SaveGameWrite(11);
+    const std::string team = Slot("team.001");
+
+    std::string badMagic = good, badKind = good, badCheck = good, badIndex = team, badSquad = team;
+    PutWord(badMagic, 31736, 501);
+    PutWord(badKind, 31728, 1);
+    PutWord(badCheck, 24 + offsetof(LeagueBlock, TeamCount), 21);
+    PutWord(badIndex, 132, 35);
+    PutWord(badSquad, 24 + offsetof(TeamRecord, squad), 218);
+    const struct {
+        int32_t kind;
+        const char* file;
+        std::string data;  // empty: no file
+        const char* why;
+    } cases[] = {
+        {0, "league.002", "", "does not open"},
+        {0, "league.002", good.substr(0, 31700), "holds 31700 of 31740"},
+        {0, "league.002", good + "x", "longer"},
+        {0, "league.002", badMagic, "magic 501"},
+        {0, "league.002", badKind, "kind 1"},
+        {0, "league.002", badCheck, "TeamCount 21"},
+        {3, "team.002", badIndex, "team index 35"},
+        {3, "team.002", badSquad, "player 218"},
+        {3, "team.002", team.substr(0, 100), "holds 100"},
+    };
+    LeagueRecord.CurRound = 77;  // a running league, told from the saved one
+    GameOptions.radar = 5;
+    GameMode = 3;
+    const LeagueBlock live = LeagueRecord;
+    const TeamRecord team2 = TeamTable[2];
+    for (const auto& c : cases) {
+        std::remove("data/save/league.002");
+        std::remove("data/save/team.002");
+        if (!c.data.empty()) WriteFile(std::string("data/save/") + c.file, c.data);
+        PlatDebugClear();
+        LoadDone = 1;
+        LoadScreenKind = c.kind;
+        LoadGameRead(12, 1);
+        EXPECT_EQ(LoadFailed, 1) << c.why;
+        EXPECT_EQ(LoadDone, 0) << c.why;
+        EXPECT_NE(PlatDebugCapture().find(c.file), std::string::npos) << PlatDebugCapture();
+        EXPECT_NE(PlatDebugCapture().find(c.why), std::string::npos) << PlatDebugCapture();
+        EXPECT_EQ(std::memcmp(&LeagueRecord, &live, sizeof live), 0) << c.why;
+        EXPECT_EQ(std::memcmp(&TeamTable[2], &team2, sizeof team2), 0) << c.why;
+        EXPECT_EQ(GameOptions.radar, 5);
+        EXPECT_EQ(GameMode, 3);
+        EXPECT_EQ(Slot(c.file), c.data);
+    }
+    // Replay and arcade kinds do nothing.
+    LoadFailed = LoadDone = 0;
+    LoadScreenKind = SAVE_KIND_REPLAY;
+    LoadGameRead(11, 1);
+    EXPECT_EQ(LoadFailed + LoadDone, 0);
+}
+
+TEST_F(SaveFiles, AFailedWriteLeavesTheSlotAndSaysSo) {
+    // A folder in the slot's place: the new file cannot take it.
+    ASSERT_EQ(std::system("mkdir -p data/save/team.001/keep"), 0);
+    SaveScreenKind = SAVE_KIND_TEAM;
+    Label(11, "NEW");
+    SaveGameWrite(11);
+    EXPECT_EQ(std::system("test -d data/save/team.001/keep"), 0);
+    EXPECT_NE(PlatDebugCapture().find("team.001 could not be written"), std::string::npos) << PlatDebugCapture();
+    ASSERT_EQ(std::system("ls data/save | grep -v '^team.001$' | wc -l | grep -qx 0"), 0) << "a temporary stayed";
+    // Kinds 4 and 5 write nothing through the save page.
+    SaveScreenKind = SAVE_KIND_ARCADE;
+    SaveGameWrite(11);
+    EXPECT_EQ(Slot("arcade.001"), "");
+}
+
+// A recording of n frames of two frame times each on the live recorder.
+void Record(int32_t frames) {
+    RecInit();
+    RecStart();
+    for (int32_t i = 0; i < frames; ++i) {
+        float t = float(i);
+        RecWriteObject(&t, 5);
+        RecWriteFrameTime();
+        RecBeginFrame();
+    }
+    RecStop();
+}
+
+TEST_F(SaveFiles, AReplayRoundTripsItsProfilesRecordingAndSetUp) {
+    MatchTeamIndex[0] = 4;
+    MatchTeamIndex[1] = 33;
+    std::snprintf(VenueName, sizeof VenueName, "port");
+    for (int32_t i = 0; i < NUM_FOOTBALLERS; ++i)
+        std::snprintf(FootballerProfiles[i].Name, sizeof FootballerProfiles[i].Name, "SAVED%d", i);
+    Record(5);
+    ASSERT_GT(Rec.FrameLength, 0);
+    const RecHeader header = Rec;
+    std::string frames(reinterpret_cast<const char*>(RecordBuffer), size_t(Rec.FrameLength * Rec.FrameCount));
+    ReplaySave(2, "A VERY LONG REPLAY NAME IS CUT HERE");
+    const std::string f = Slot("replay.002");
+    ASSERT_EQ(f.size(), 852u + 12 + 5304 + frames.size());
+    EXPECT_STREQ(f.c_str(), std::string("A VERY LONG REPLAY NAME IS CUT HERE").substr(0, 23).c_str());
+    EXPECT_EQ(Word(f, 840), 4);
+    EXPECT_EQ(Word(f, 844), 2);
+    EXPECT_EQ(Word(f, 848), 900);
+    EXPECT_EQ(Word(f, 852 + 12), 4);
+    EXPECT_EQ(Word(f, 852 + 16), 33);
+    EXPECT_STREQ(f.c_str() + 852 + 20, "port");
+    EXPECT_EQ(f.substr(852 + 12 + 5304), frames);
+    EXPECT_STREQ(ReplaySlotsScan(2), "A VERY LONG REPLAY NAME");
+
+    RecInit();
+    for (FootballerProfile& p : FootballerProfiles) p = {};
+    ReplaySetup = {};
+    ASSERT_EQ(ReplayLoad(2), 1);
+    EXPECT_EQ(LoadFailed, 0);
+    EXPECT_EQ(Rec.FrameCount, header.FrameCount);
+    EXPECT_EQ(Rec.FrameLength, header.FrameLength);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(RecordBuffer), frames.size()), frames);
+    EXPECT_STREQ(FootballerProfiles[11].Name, "SAVED11");
+    EXPECT_EQ(std::memcmp(FootballerProfiles, f.data() + 24, 816), 0);
+    EXPECT_EQ(ReplaySetup.Teams[1], 33);
+    EXPECT_STREQ(ReplaySetup.Venue, "port");
+    EXPECT_EQ(std::memcmp(ReplayLoadedProfiles(), f.data() + 24, 816), 0);
+}
+
+TEST_F(SaveFiles, DamagedReplaysFailAndLeaveRecorderAndProfilesAlone) {
+    MatchTeamIndex[0] = 1;
+    MatchTeamIndex[1] = 2;
+    std::snprintf(VenueName, sizeof VenueName, "park");
+    Record(3);
+    ReplaySave(1, "GOOD");
+    const std::string good = Slot("replay.001");
+    auto with = [&](size_t at, int32_t v) {
+        std::string s = good;
+        PutWord(s, at, v);
+        return s;
+    };
+    std::string badVenue = good;
+    std::memcpy(&badVenue[852 + 20], "nowhere", 8);
+    std::string longVenue = good;
+    std::memset(&longVenue[852 + 20], 'v', 32);
+    const struct {
+        std::string data;
+        const char* why;
+    } cases[] = {
+        {"", "does not open"},
+        {good.substr(0, 800), "short of its 852-byte head"},
+        {with(848, 901), "magic 901"},
+        {with(840, 3), "kind 3"},
+        {with(852 + 4, 301), "records 301 frames"},
+        {with(852 + 8, 400), "frames of 400 bytes"},
+        {with(852 + 8, -2), "frames of -2 bytes"},
+        {good.substr(0, good.size() - 1), "recording bytes"},
+        {good + "x", "recording bytes"},
+        {with(852 + 12, 35), "names team 35"},
+        {with(852 + 16, -1), "names team -1"},
+        {badVenue, "unknown venue"},
+        {longVenue, "without its end"},
+    };
+    // The live recording and profiles differ from the file's.
+    Record(7);
+    const RecHeader live = Rec;
+    std::snprintf(FootballerProfiles[0].Name, sizeof FootballerProfiles[0].Name, "LIVE");
+    for (const auto& c : cases) {
+        std::remove("data/save/replay.004");
+        if (!c.data.empty()) WriteFile("data/save/replay.004", c.data);
+        PlatDebugClear();
+        LoadFailed = 0;
+        EXPECT_EQ(ReplayLoad(4), 0) << c.why;
+        EXPECT_EQ(LoadFailed, 1) << c.why;
+        EXPECT_NE(PlatDebugCapture().find("replay.004"), std::string::npos) << c.why;
+        EXPECT_NE(PlatDebugCapture().find(c.why), std::string::npos) << PlatDebugCapture();
+        EXPECT_EQ(Rec.FrameCount, live.FrameCount) << c.why;
+        EXPECT_STREQ(FootballerProfiles[0].Name, "LIVE") << c.why;
+    }
+    EXPECT_EQ(ReplayLoad(17), 0);
+}
+
+}  // namespace
