@@ -1,12 +1,16 @@
 // The competition records a save carries: the first byte picks the league,
 // the cup tour or the world cup, the rest is the record's image. Each image
-// is checked as the load checks it; a league the check lets through is then
+// is checked as the load checks it; a record the check lets through is then
 // played on by its dispatcher (a record that passes must never loop a walk
 // or index outside its tables), every handed-over match ending 1-0.
 #include <cstring>
 
 #include "competitions/comp_records.h"
+#include "competitions/cuptour_pages.h"
+#include "competitions/knockout_dispatch.h"
 #include "competitions/league_dispatch.h"
+#include "competitions/worldcup_dispatch.h"
+#include "competitions/worldcup_pages.h"
 #include "engine/screen.h"
 #include "frontend/venue_standin.h"
 #include "fuzz.h"
@@ -35,6 +39,27 @@ void PlayLeague() {
     }
     FUZZ_CHECK(!"the league never ended");
 }
+
+// A loaded cup tour or world cup played to its end screen or the main menu.
+void PlayKnockout(ScreenRecord* dispatcher, int32_t* entryState, ScreenRecord* end) {
+    KnockoutDispatchReset();
+    WorldCupDispatchReset();
+    ScreenStackReset();
+    StatsReset();
+    *entryState = 1;
+    ScreenSetFirst(&gBase);
+    ScreenPush(dispatcher);
+    // Every frame decides a match, a group's round or shows the main page.
+    for (int i = 0; i < 3000; ++i) {
+        if (!CurScreen || CurScreen == &gBase || CurScreen == end) return;
+        if (CurScreen == &VenueScreen) {
+            StatsReset();
+            TeamStats[0].goals = 1;
+        }
+        ScreenRunFrame();
+    }
+    FUZZ_CHECK(!"the knock-out never ended");
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,10 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 PlayLeague();
                 break;
             case 1:
-                CupTourRecordCheck(image, length);
+                if (!CupTourRecordCheck(image, length).empty()) return;
+                std::memcpy(&CupTourRecord, image, sizeof CupTourRecord);
+                PlayKnockout(&CupTourDispatchScreen, &CupEntryState, &CupTourEndScreen);
                 break;
             default:
-                WorldCupRecordCheck(image, length);
+                if (!WorldCupRecordCheck(image, length).empty()) return;
+                std::memcpy(&WorldCupRecord, image, sizeof WorldCupRecord);
+                PlayKnockout(&WorldCupDispatchScreen, &WorldCupEntryState, &WorldCupEndScreen);
                 break;
         }
     });

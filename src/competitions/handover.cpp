@@ -1,4 +1,27 @@
 #include "competitions/handover.h"
 
+#include "competitions/comp_records.h"
+#include "rules/stats.h"
+
 ScreenRecord* CompReturnScreen;
 CompetitionStageRecord CompetitionStage;
+
+void CompHandedOverResult(FixtureRow& row, bool homeHuman, bool awayHuman) {
+    int32_t g1 = TeamStats[0].goals, g2 = TeamStats[1].goals;
+    if (MatchLeftEarly == 1 && homeHuman && awayHuman) {
+        row.played = 0;
+        return;
+    }
+    if (MatchLeftEarly == 1) {
+        // The side that left loses by forfeit, 3-0, unless it was already
+        // further behind.
+        int32_t behind = homeHuman ? g2 - g1 : g1 - g2;
+        if (behind <= 3) {
+            g1 = homeHuman ? 0 : 3;
+            g2 = homeHuman ? 3 : 0;
+        }
+    }
+    row.homeGoals = uint16_t(g1);
+    row.awayGoals = uint16_t(g2);
+    row.played = 1;
+}

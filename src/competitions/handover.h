@@ -23,3 +23,11 @@ extern CompetitionStageRecord CompetitionStage;
 // and the set-up screens must not edit it.
 extern int32_t MatchLeftEarly;
 extern int32_t SideComputer[2];
+
+struct FixtureRow;
+// The handed-over match's result into its row, from the goals of TeamStats:
+// a leave between two human sides leaves the row unplayed (the match is
+// offered again); a side that left alone loses 0-3, unless it was already
+// further behind; otherwise the full-time score. Played is set but for the
+// first case.
+void CompHandedOverResult(FixtureRow& row, bool homeHuman, bool awayHuman);

@@ -141,25 +141,7 @@ void LeagueDispatchResume() {
         FixtureRow& row = r.Fixtures[r.NextFixture];
         bool homeHuman = Side(row.home).kind == KIND_HUMAN;
         bool awayHuman = Side(row.away).kind == KIND_HUMAN;
-        int32_t g1 = TeamStats[0].goals, g2 = TeamStats[1].goals;
-        if (MatchLeftEarly == 1 && homeHuman && awayHuman) {
-            row.played = 0;
-        } else if (MatchLeftEarly == 1) {
-            // The side that left loses by forfeit, 3-0, unless it was already
-            // further behind.
-            int32_t behind = homeHuman ? g2 - g1 : g1 - g2;
-            if (behind <= 3) {
-                g1 = homeHuman ? 0 : 3;
-                g2 = homeHuman ? 3 : 0;
-            }
-            row.homeGoals = uint16_t(g1);
-            row.awayGoals = uint16_t(g2);
-            row.played = 1;
-        } else {
-            row.homeGoals = uint16_t(g1);
-            row.awayGoals = uint16_t(g2);
-            row.played = 1;
-        }
+        CompHandedOverResult(row, homeHuman, awayHuman);
         SideComputer[0] = SideComputer[1] = 0;
         if (row.played) Decided(row, 1);
     }

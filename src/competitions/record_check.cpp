@@ -92,6 +92,18 @@ public:
         }
     }
 
+    // A knock-out stage's rows from next on are still to be played, and a
+    // played final is in its block: the walk moves on only past unplayed rows
+    // and ends on the final's result.
+    void KnockoutProgress(const std::string& list, const FixtureRow* rows, int32_t matches, int32_t next,
+                          int32_t stage, int32_t finalPlayed, const FixtureRow* final) {
+        for (int32_t i = next; i < matches && ok(); ++i)
+            if (rows[i].played)
+                Fail(list + "[" + std::to_string(i) + "] played after NextFixture " + std::to_string(next));
+        if (ok() && finalPlayed && (stage != 0 || !final[0].played))
+            Fail("FinalPlayed 1 with the final unplayed (stage " + std::to_string(stage) + ")");
+    }
+
 private:
     const char* record_;
     std::string fault_;
@@ -171,6 +183,7 @@ std::string CupTourRecordCheck(const void* image, size_t size) {
     c.Flag("FinalPlayed", r.FinalPlayed);
     c.Flag("AdvancePending", r.AdvancePending);
     c.Flag("NoAdvance", r.NoAdvance);
+    if (!c.ok()) return c.fault();
     c.Entries("TourTeams", r.TourTeams, n);
     c.Squads(r.Teams);
     c.ScorerLinks(r.Teams, r.TourTeams, n, 6 * n);
@@ -179,6 +192,8 @@ std::string CupTourRecordCheck(const void* image, size_t size) {
         FixtureRow* rows = CupStageBlock(r, s, &count);
         c.Fixtures("Stage" + std::to_string(s), rows, count, 0, n - 1, 1);
     }
+    c.KnockoutProgress("Stage" + std::to_string(r.Stage), CupStageBlock(r, r.Stage), matches, r.NextFixture, r.Stage,
+                       r.FinalPlayed, r.Stage0);
     c.Scorers(r.Scorers, 6 * n, n);
     return c.fault();
 }
@@ -199,7 +214,8 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
     c.Range("KnockoutStage", r.KnockoutStage, 0, 3);
     if (!c.ok()) return c.fault();
     int32_t matches = knockout ? 1 << r.KnockoutStage : 2;
-    c.Range("NextFixture", r.NextFixture, 0, knockout ? matches : WC_GROUP_ROWS - 1);
+    // A group walk stands on one of its group's six rows.
+    c.Range("NextFixture", r.NextFixture, 0, knockout ? matches : WC_GROUP_ROWS - 2);
     c.Range("GroupRoundMatches", r.GroupRoundMatches, 0, matches);
     c.Range("GroupMatchesPlayed", r.GroupMatchesPlayed, 0, 48);
     c.Flag("RoundDone", r.RoundDone);
@@ -213,6 +229,8 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
     if (knockout) c.Entries("KnockoutTeams", r.KnockoutTeams, WC_KNOCKOUT_TEAMS);
     c.Squads(r.Teams);
     c.ScorerLinks(r.Teams, r.GroupTeams, WC_TEAMS, 6 * WC_TEAMS);
+    // Knock-out goals are credited through the knock-out list's teams.
+    if (knockout) c.ScorerLinks(r.Teams, r.KnockoutTeams, WC_KNOCKOUT_TEAMS, 6 * WC_TEAMS);
     for (int32_t g = 0; g < WC_GROUPS && c.ok(); ++g) {
         std::string at = "GroupFixtures[" + std::to_string(g) + "]";
         c.Fixtures(at, r.GroupFixtures[g], WC_GROUP_ROWS - 1, 4 * g, 4 * g + 3, 3);
@@ -222,11 +240,45 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
         for (int32_t i = 0; i < 4 && c.ok(); ++i)
             c.Standing("Standings[" + std::to_string(g) + "][" + std::to_string(i) + "]", r.Standings[g][i], i, 4);
     }
+    int32_t played = 0;
+    for (int32_t g = 0; g < WC_GROUPS; ++g)
+        for (int32_t i = 0; i < WC_GROUP_ROWS - 1; ++i) played += r.GroupFixtures[g][i].played != 0;
+    if (c.ok() && played != r.GroupMatchesPlayed)
+        c.Fail("GroupMatchesPlayed " + std::to_string(r.GroupMatchesPlayed) + " unlike the " +
+               std::to_string(played) + " played group rows");
+    if (c.ok() && r.GroupStageDone && r.GroupMatchesPlayed != 48)
+        c.Fail("GroupStageDone 1 with " + std::to_string(r.GroupMatchesPlayed) + " group results");
+    if (!knockout && !r.GroupStageDone) {
+        // The group walk goes round by round and group by group: every row
+        // before its place (round of row NextFixture, CurGroup, NextFixture)
+        // is played, none from it on, and the round's count matches.
+        for (int32_t g = 0; g < WC_GROUPS && c.ok(); ++g)
+            for (int32_t i = 0; i < WC_GROUP_ROWS - 1 && c.ok(); ++i)
+                c.Range("GroupFixtures[" + std::to_string(g) + "][" + std::to_string(i) + "].round",
+                        r.GroupFixtures[g][i].round, i / 2 + 1, i / 2 + 1);
+        const int32_t round = r.NextFixture / 2 + 1;
+        for (int32_t g = 0; g < WC_GROUPS && c.ok(); ++g)
+            for (int32_t i = 0; i < WC_GROUP_ROWS - 1 && c.ok(); ++i) {
+                const int32_t rr = i / 2 + 1;
+                const bool before =
+                    rr < round || (rr == round && (g < r.CurGroup || (g == r.CurGroup && i < r.NextFixture)));
+                if (bool(r.GroupFixtures[g][i].played) != before)
+                    c.Fail("GroupFixtures[" + std::to_string(g) + "][" + std::to_string(i) + "].played " +
+                           std::to_string(r.GroupFixtures[g][i].played) + " out of the walk's order (group " +
+                           std::to_string(r.CurGroup) + ", row " + std::to_string(r.NextFixture) + ")");
+            }
+        c.Range("GroupRoundMatches", r.GroupRoundMatches, r.NextFixture % 2, r.NextFixture % 2);
+    }
     for (int32_t s = 0; s <= 3 && c.ok(); ++s) {
         int32_t count = 0;
         FixtureRow* rows = WorldCupKnockoutBlock(r, s, &count);
         c.Fixtures("Knockout" + std::to_string(s), rows, count, 0, WC_KNOCKOUT_TEAMS - 1, 1);
     }
+    if (knockout)
+        c.KnockoutProgress("Knockout" + std::to_string(r.KnockoutStage), WorldCupKnockoutBlock(r, r.KnockoutStage),
+                           matches, r.NextFixture, r.KnockoutStage, r.FinalPlayed, r.Knockout0);
+    else if (c.ok() && r.FinalPlayed)
+        c.Fail("FinalPlayed 1 in the group stage");
     c.Scorers(r.Scorers, 6 * WC_TEAMS, WC_TEAMS);
     return c.fault();
 }

@@ -5,6 +5,7 @@
 
 #include "comp_fixture.h"
 #include "comprun/comprun.h"
+#include "competitions/comp_records.h"
 #include "competitions/handover.h"
 #include "rules/stats.h"
 #include "support/testutil.h"
@@ -99,6 +100,9 @@ TEST(CompRun, HumanMatchesFromResults) {
     EXPECT_NE(bad.find("line 1"), std::string::npos);
     EXPECT_FALSE(CompRunParseResults("1 3 12 2-2 12=1\n", o2, bad));
     o2.kind = "cup";
+    o2.size = 6;
+    EXPECT_EQ(CompRun(o2, bad, log), 2);
+    o2.kind = "tour";
     EXPECT_EQ(CompRun(o2, bad, log), 2);
 }
 
@@ -135,4 +139,149 @@ TEST(CompRun, HandedOverMatchesPlayedByTheEngine) {
     };
     EXPECT_EQ(CompRun(o, error, log), 1);
     EXPECT_EQ(error, "no data");
+}
+
+namespace {
+
+// Results by which team t wins every match it plays, whoever it meets, with
+// 3-0 by its place 4, in rounds first ... last.
+std::string Winning(int32_t t, int32_t first, int32_t last) {
+    std::ostringstream r;
+    for (int32_t round = first; round <= last; ++round)
+        for (int32_t other = 0; other < 35; ++other)
+            if (other != t) r << round << ' ' << t << ' ' << other << " 3-0 4=3\n" << round << ' ' << other << ' ' << t
+                              << " 0-3 10=3\n";
+    return r.str();
+}
+
+int32_t Count(const std::vector<std::vector<std::string>>& rows, size_t column, const std::string& value) {
+    int32_t n = 0;
+    for (const auto& r : rows) n += r.size() > column && r[column] == value;
+    return n;
+}
+
+}  // namespace
+
+// A 32-team tour that one human team wins by the results list: five stages
+// handed over, the tour ending on the end screen; the same seed gives the
+// same files.
+TEST(CompRun, CupTourWonByAHuman) {
+    CompRunOptions o;
+    o.kind = "cup";
+    o.size = 32;
+    o.seed = 11;
+    std::string error;
+    ASSERT_TRUE(CompRunParseTeams("5:PLY", o, error)) << error;
+    ASSERT_TRUE(CompRunParseResults(Winning(5, 0, 4), o, error)) << error;
+    TempDir dir;
+    o.csvDir = dir.path();
+    std::ostringstream log;
+    ASSERT_EQ(CompRun(o, error, log), 0) << error;
+    EXPECT_NE(log.str().find("ended on the end screen"), std::string::npos) << log.str();
+    auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
+    ASSERT_EQ(fixtures.size(), 31u);
+    EXPECT_EQ(Count(fixtures, 8, "1"), 31);
+    auto events = Csv(ReadFile(dir.file("events.csv")));
+    EXPECT_EQ(Count(events, 3, "handed over"), 5);
+    EXPECT_EQ(Count(events, 3, "simulated"), 26);
+    for (const auto& f : fixtures) EXPECT_NE(f[6], f[7]) << f[0];  // no level knock-out score
+    const auto& final = fixtures.back();
+    EXPECT_EQ(final[0], "s0.0");
+    EXPECT_TRUE(final[4] == "5" || final[5] == "5");
+    std::string scorers = ReadFile(dir.file("scorers.csv"));
+    EXPECT_EQ(Csv(scorers)[0][5], "15") << scorers;  // place 4 of team 5 scored 3 a match
+    std::string first = ReadFile(dir.file("fixtures.csv")) + scorers + ReadFile(dir.file("events.csv"));
+    ASSERT_EQ(CompRun(o, error, log), 0) << error;
+    EXPECT_EQ(ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("scorers.csv")) + ReadFile(dir.file("events.csv")),
+              first);
+}
+
+// A world cup one human team wins: 48 group matches and four knock-out
+// rounds to the end screen; and one of computer teams only, which ends on
+// the main menu with its record wiped.
+TEST(CompRun, WorldCups) {
+    CompRunOptions o;
+    o.kind = "worldcup";
+    o.size = 32;
+    o.seed = 3;
+    std::string error;
+    ASSERT_TRUE(CompRunParseTeams("9:PLY", o, error)) << error;
+    ASSERT_TRUE(CompRunParseResults(Winning(9, 1, 7), o, error)) << error;
+    TempDir dir;
+    o.csvDir = dir.path();
+    std::ostringstream log;
+    ASSERT_EQ(CompRun(o, error, log), 0) << error;
+    EXPECT_NE(log.str().find("ended on the end screen"), std::string::npos) << log.str();
+    auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
+    ASSERT_EQ(fixtures.size(), 63u);
+    EXPECT_EQ(Count(fixtures, 8, "1"), 63);
+    EXPECT_EQ(Count(Csv(ReadFile(dir.file("events.csv"))), 3, "handed over"), 7);
+    auto standings = Csv(ReadFile(dir.file("standings.csv")));
+    ASSERT_EQ(standings.size(), 32u);
+    EXPECT_EQ(Count(standings, 3, "9"), 1);
+    for (const auto& s : standings)
+        if (s[3] == "9") EXPECT_EQ(s[1], "0");  // first of its group, 9 points
+    EXPECT_EQ(Csv(ReadFile(dir.file("scorers.csv")))[0][5], "21");
+
+    CompRunOptions c;
+    c.kind = "worldcup";
+    c.size = 32;
+    c.seed = 5;
+    c.csvDir = dir.path();
+    ASSERT_EQ(CompRun(c, error, log), 0) << error;
+    EXPECT_NE(log.str().find("ended on the main menu"), std::string::npos) << log.str();
+    EXPECT_EQ(Count(Csv(ReadFile(dir.file("fixtures.csv"))), 8, "1"), 63);
+}
+
+// Saved and loaded, both reseeded alike, a competition goes on to the same
+// tables: a tour saved with a stage over and one saved with a human match
+// waiting; a world cup mid group stage, right after its 48th result and in
+// the knock-out with a round over.
+TEST(CompRun, SavedCompetitionsGoOnAlike) {
+    struct Case {
+        const char* kind;
+        int32_t size;
+        const char* teams;
+        const char* when;
+    } cases[] = {{"cup", 8, "2:PLY,6:CPU", "advance"},
+                 {"cup", 8, "2:PLY", "pending"},
+                 {"worldcup", 32, "4:PLY", "group"},
+                 {"worldcup", 32, "4:PLY", "groupdone"},
+                 {"worldcup", 32, "4:PLY", "advance"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.kind) + " " + k.when);
+        TempDir dir;
+        CompRunOptions o;
+        o.kind = k.kind;
+        o.size = k.size;
+        o.seed = 21;
+        std::string error;
+        ASSERT_TRUE(CompRunParseTeams(k.teams, o, error)) << error;
+        o.saveWhen = k.when;
+        o.savePath = dir.file("saved.rec");
+        o.reseed = 77;
+        o.csvDir = dir.path();
+        std::ostringstream log;
+        ASSERT_EQ(CompRun(o, error, log), 0) << error;
+        std::string played = ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("scorers.csv"));
+        CompRunOptions l;
+        l.kind = k.kind;
+        l.loadPath = o.savePath;
+        l.reseed = 77;
+        l.seed = 999;
+        l.csvDir = dir.path();
+        ASSERT_EQ(CompRun(l, error, log), 0) << error;
+        EXPECT_EQ(ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("scorers.csv")), played);
+    }
+    // A damaged image is refused with its line, before anything runs.
+    TempDir dir;
+    std::string image(sizeof(CupTourBlock), '\0');
+    WriteFile(dir.file("bad.rec"), image);
+    CompRunOptions l;
+    l.kind = "cup";
+    l.loadPath = dir.file("bad.rec");
+    std::string error;
+    std::ostringstream log;
+    EXPECT_EQ(CompRun(l, error, log), 1);
+    EXPECT_NE(error.find("cup-tour record: TeamCount 0"), std::string::npos) << error;
 }

@@ -220,6 +220,20 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
         {"world-cup record: Standings[7][3].homeSlot 0 outside 3\u20133",
          [](auto&, auto&, auto& w) { w.Standings[7][3].homeSlot = 0; }},
         {"world-cup record: GroupMatchesPlayed 49 outside 0\u201348", [](auto&, auto&, auto& w) { w.GroupMatchesPlayed = 49; }},
+        {"cup-tour record: StageMatchesDone 5 outside 0\u20134", [](auto&, auto& c, auto&) { c.StageMatchesDone = 5; }},
+        {"cup-tour record: Stage2[3] played after NextFixture 1",
+         [](auto&, auto& c, auto&) { c.NextFixture = 1, c.Stage2[3].played = 1; }},
+        {"cup-tour record: FinalPlayed 1 with the final unplayed (stage 2)",
+         [](auto&, auto& c, auto&) { c.FinalPlayed = 1; }},
+        {"cup-tour record: FinalPlayed 1 with the final unplayed (stage 0)",
+         [](auto&, auto& c, auto&) { c.FinalPlayed = 1, c.Stage = 0; }},
+        {"world-cup record: CurGroup 8 outside 0\u20137", [](auto&, auto&, auto& w) { w.CurGroup = 8; }},
+        {"world-cup record: CurRound 4 outside 1\u20133", [](auto&, auto&, auto& w) { w.CurRound = 4; }},
+        {"world-cup record: KnockoutStage 4 outside 0\u20133", [](auto&, auto&, auto& w) { w.KnockoutStage = 4; }},
+        {"world-cup record: NextFixture 6 outside 0\u20135", [](auto&, auto&, auto& w) { w.NextFixture = 6; }},
+        {"world-cup record: GroupMatchesPlayed 2 unlike the 1 played group rows",
+         [](auto&, auto&, auto& w) { w.GroupFixtures[3][1].played = 1, w.GroupMatchesPlayed = 2; }},
+        {"world-cup record: FinalPlayed 1 in the group stage", [](auto&, auto&, auto& w) { w.FinalPlayed = 1; }},
     };
     for (const Case& c : cases) {
         auto league = std::make_unique<LeagueBlock>(LeagueRecord);

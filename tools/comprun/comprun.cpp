@@ -4,14 +4,23 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "competitions/comp_records.h"
+#include "competitions/cuptour.h"
+#include "competitions/cuptour_pages.h"
+#include "competitions/cuptour_scorers.h"
 #include "competitions/fixture_sched.h"
 #include "competitions/handover.h"
+#include "competitions/knockout_dispatch.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
 #include "competitions/team_select_util_league.h"
+#include "competitions/worldcup.h"
+#include "competitions/worldcup_dispatch.h"
+#include "competitions/worldcup_pages.h"
+#include "competitions/worldcup_tables.h"
 #include "engine/screen.h"
 #include "frontend/team_select_util.h"
 #include "frontend/options.h"
@@ -41,14 +50,6 @@ void CompRunTables() {
     }
 }
 
-const char* ScreenName(const ScreenRecord* s) {
-    if (s == &LeagueDispatchScreen) return "dispatcher";
-    if (s == &LeagueTableScreen) return "table";
-    if (s == &VenueScreen) return "venue";
-    if (s == &gBase) return "base";
-    return "none";
-}
-
 bool ParseInt(const std::string& s, int32_t lo, int32_t hi, int32_t* out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -58,51 +59,268 @@ bool ParseInt(const std::string& s, int32_t lo, int32_t hi, int32_t* out) {
     return true;
 }
 
-bool WriteCsvs(const std::string& dir, const std::string& events, std::string& error) {
-    const LeagueBlock& r = LeagueRecord;
-    int32_t n = r.TeamCount;
-    std::ostringstream fixtures, standings, scorers;
-    fixtures << "row,round,home,away,home_team,away_team,home_goals,away_goals,played\n";
-    for (int32_t i = 0; i < r.FixtureCount; ++i) {
-        const FixtureRow& f = r.Fixtures[i];
-        fixtures << i << ',' << f.round << ',' << f.home << ',' << f.away << ',' << r.LeagueTeams[f.home].team << ','
-                 << r.LeagueTeams[f.away].team << ',' << f.homeGoals << ',' << f.awayGoals << ',' << f.played << '\n';
-    }
-    standings << "rank,position,team,name,played,won,drawn,lost,goals_for,goals_against,goal_diff,points,shade\n";
-    for (int32_t k = 0; k < n; ++k) {
-        int32_t i = LeagueStandingsFindRank(k);
+// A fixture row of the running competition, as the CSVs name it.
+struct RowRef {
+    std::string label;
+    int32_t round;
+    FixtureRow* row;
+    const CompTeamEntry* list;  // the team list its sides index
+};
+
+// What tells the three competitions apart in the loop.
+struct Kind {
+    const char* name;
+    bool (*sizeOk)(int32_t size);
+    const char* sizeRule;
+    ScreenRecord* dispatcher;
+    ScreenRecord* mainPage;
+    ScreenRecord* endScreen;  // null: the competition ends on its main page
+    void* record;
+    size_t recordSize;
+    std::string (*check)(const void* image, size_t size);
+    int32_t* entryState;
+    int32_t gameMode;
+    // The pairing and the new record from the chosen list; false when the
+    // pairing failed.
+    bool (*start)(int32_t size);
+    std::vector<RowRef> (*rows)();
+    // The record's row of the match handed over, where the result goes.
+    FixtureRow* (*handedRow)();
+    // The round by which the results list names a match.
+    int32_t (*round)();
+    bool (*over)();
+    int32_t (*pending)();
+    // The save condition's name holds now.
+    bool (*saveDue)(const std::string& when);
+    // The record's table copies and settings back over the live ones (a load).
+    void (*restore)();
+    void (*tables)(std::ostream& standings, std::ostream& scorers);
+};
+
+void ScorersCsv(std::ostream& out, const ScorerRow* rows, int32_t count, int32_t (*findRank)(int32_t),
+                const CompTeamEntry* list) {
+    out << "rank,row,name,position,team,goals,shade\n";
+    for (int32_t k = 0; k < count; ++k) {
+        int32_t i = findRank(k);
         if (i < 0) continue;
-        const StandingRow& s = r.Standings[i];
-        standings << k << ',' << i << ',' << s.team << ',' << r.Teams[s.team].name << ',' << s.played << ','
-                  << s.won << ',' << s.drawn << ',' << s.lost << ',' << s.goalsFor << ',' << s.goalsAgainst << ','
-                  << s.goalDiff << ',' << s.points << ',' << s.shade << '\n';
+        const ScorerRow& s = rows[i];
+        out << k << ',' << i << ',' << s.name << ',' << s.team << ',' << list[s.team].team << ',' << s.goals << ','
+            << s.shade << '\n';
     }
-    scorers << "rank,row,name,position,team,goals,shade\n";
-    for (int32_t k = 0; k < 6 * n; ++k) {
-        int32_t i = LeagueScorerFindRank(k);
-        if (i < 0) continue;
-        const ScorerRow& s = r.Scorers[i];
-        scorers << k << ',' << i << ',' << s.name << ',' << s.team << ',' << r.LeagueTeams[s.team].team << ','
-                << s.goals << ',' << s.shade << '\n';
-    }
-    const std::pair<const char*, std::string> files[] = {{"fixtures.csv", fixtures.str()},
-                                                         {"standings.csv", standings.str()},
-                                                         {"scorers.csv", scorers.str()},
-                                                         {"events.csv", events}};
-    for (const auto& [name, text] : files) {
-        std::ofstream f(dir + "/" + name, std::ios::binary);
-        f << text;
-        if (!f) {
-            error = "cannot write " + dir + "/" + name;
-            return false;
+}
+
+void StandingCsvRow(std::ostream& out, const StandingRow& s, const TeamRecord* teams) {
+    out << s.team << ',' << teams[s.team].name << ',' << s.played << ',' << s.won << ',' << s.drawn << ',' << s.lost
+        << ',' << s.goalsFor << ',' << s.goalsAgainst << ',' << s.goalDiff << ',' << s.points << ',' << s.shade
+        << '\n';
+}
+
+template <class Block>
+void RestoreTables(const Block& r) {
+    std::memcpy(PlayerTable, r.Players, sizeof PlayerTable);
+    std::memcpy(TeamTable, r.Teams, sizeof TeamTable);
+    std::memcpy(TeamTacticTable, r.Tactics, sizeof TeamTacticTable);
+    GameOptions = r.Settings;
+}
+
+// ------------------------------------------------------------------ league
+const Kind kLeague = {
+    "league",
+    [](int32_t n) { return n >= 4 && n <= LEAGUE_MAX_TEAMS && n % 2 == 0; },
+    "a league has an even 4-20 teams",
+    &LeagueDispatchScreen,
+    &LeagueTableScreen,
+    nullptr,
+    &LeagueRecord,
+    sizeof LeagueRecord,
+    LeagueRecordCheck,
+    &LeagueEntryState,
+    3,
+    [](int32_t n) {
+        FixtureScheduleBuild(n);
+        if (FixtureDoneGet() != 1) return false;
+        LeagueNew(FixtureTable, n, 1, CompetitionTeamList);
+        return true;
+    },
+    [] {
+        std::vector<RowRef> v;
+        for (int32_t i = 0; i < LeagueRecord.FixtureCount; ++i)
+            v.push_back({std::to_string(i), LeagueRecord.Fixtures[i].round, &LeagueRecord.Fixtures[i],
+                         LeagueRecord.LeagueTeams});
+        return v;
+    },
+    [] { return &LeagueRecord.Fixtures[LeagueRecord.NextFixture]; },
+    [] { return LeagueRecord.CurRound; },
+    [] { return LeagueRecord.LeagueOver != 0; },
+    LeaguePendingGet,
+    [](const std::string& when) {
+        return (when == "pending" && LeaguePendingGet()) || (when == "advance" && LeagueRecord.RoundDone);
+    },
+    [] { RestoreTables(LeagueRecord); },
+    [](std::ostream& standings, std::ostream& scorers) {
+        const LeagueBlock& r = LeagueRecord;
+        standings << "rank,position,team,name,played,won,drawn,lost,goals_for,goals_against,goal_diff,points,shade\n";
+        for (int32_t k = 0; k < r.TeamCount; ++k) {
+            int32_t i = LeagueStandingsFindRank(k);
+            if (i < 0) continue;
+            standings << k << ',' << i << ',';
+            StandingCsvRow(standings, r.Standings[i], r.Teams);
         }
+        ScorersCsv(scorers, r.Scorers, 6 * r.TeamCount, LeagueScorerFindRank, r.LeagueTeams);
+    }};
+
+// ---------------------------------------------------------------- cup tour
+const Kind kCup = {
+    "cup",
+    [](int32_t n) { return n == 4 || n == 8 || n == 16 || n == 32; },
+    "a cup tour has 4, 8, 16 or 32 teams",
+    &CupTourDispatchScreen,
+    &CupTourMainScreen,
+    &CupTourEndScreen,
+    &CupTourRecord,
+    sizeof CupTourRecord,
+    CupTourRecordCheck,
+    &CupEntryState,
+    4,
+    [](int32_t n) {
+        CupPairingDraw(n);
+        if (FixtureDoneGet() != 1) return false;
+        CupTourNew(FixtureTable, n, 0, CompetitionTeamList);
+        return true;
+    },
+    [] {
+        std::vector<RowRef> v;
+        for (int32_t s = 4; s >= 0; --s) {
+            int32_t count = 0;
+            FixtureRow* rows = CupStageBlock(CupTourRecord, s, &count);
+            for (int32_t k = 0; k < count / 2; ++k)
+                v.push_back({"s" + std::to_string(s) + "." + std::to_string(k), s, &rows[k], CupTourRecord.TourTeams});
+        }
+        return v;
+    },
+    [] { return &CupStageBlock(CupTourRecord, CupTourRecord.Stage)[CupTourRecord.NextFixture]; },
+    [] { return CupTourRecord.Stage; },
+    [] { return CupTourRecord.FinalPlayed != 0; },
+    cup::KnockoutPendingGet,
+    [](const std::string& when) {
+        return (when == "pending" && cup::KnockoutPendingGet()) || (when == "advance" && CupTourRecord.AdvancePending);
+    },
+    [] { RestoreTables(CupTourRecord); },
+    [](std::ostream&, std::ostream& scorers) {
+        TourSortScorers();
+        ScorersCsv(scorers, CupTourRecord.Scorers, 6 * CupTourRecord.TeamCount, TourScorerFindRank,
+                   CupTourRecord.TourTeams);
+    }};
+
+// --------------------------------------------------------------- world cup
+const Kind kWorldCup = {
+    "worldcup",
+    [](int32_t n) { return n == WC_TEAMS; },
+    "a world cup has 32 teams",
+    &WorldCupDispatchScreen,
+    &WorldCupMainScreen,
+    &WorldCupEndScreen,
+    &WorldCupRecord,
+    sizeof WorldCupRecord,
+    WorldCupRecordCheck,
+    &WorldCupEntryState,
+    2,
+    [](int32_t n) {
+        FixtureScheduleBuildB(4);
+        if (FixtureDoneGet() != 1) return false;
+        WorldCupNew(FixtureTable, n, 0, CompetitionTeamList);
+        return true;
+    },
+    [] {
+        std::vector<RowRef> v;
+        WorldCupBlock& r = WorldCupRecord;
+        for (int32_t g = 0; g < WC_GROUPS; ++g)
+            for (int32_t i = 0; i < WC_GROUP_ROWS - 1; ++i)
+                v.push_back({"g" + std::to_string(g) + "." + std::to_string(i), r.GroupFixtures[g][i].round,
+                             &r.GroupFixtures[g][i], r.GroupTeams});
+        for (int32_t s = 3; s >= 0; --s) {
+            int32_t count = 0;
+            FixtureRow* rows = WorldCupKnockoutBlock(r, s, &count);
+            for (int32_t k = 0; k < count / 2; ++k)
+                v.push_back({"k" + std::to_string(s) + "." + std::to_string(k), 7 - s, &rows[k], r.KnockoutTeams});
+        }
+        return v;
+    },
+    [] {
+        WorldCupBlock& r = WorldCupRecord;
+        if (r.Phase == 0) return &r.GroupFixtures[ShownGroup][r.NextFixture];
+        return &WorldCupKnockoutBlock(r, r.KnockoutStage)[r.NextFixture];
+    },
+    [] { return WorldCupRecord.Phase == 0 ? WorldCupRecord.CurRound : 7 - WorldCupRecord.KnockoutStage; },
+    [] { return WorldCupRecord.Phase == 1 && WorldCupRecord.FinalPlayed != 0; },
+    worldcup::KnockoutPendingGet,
+    [](const std::string& when) {
+        const WorldCupBlock& r = WorldCupRecord;
+        return (when == "pending" && worldcup::KnockoutPendingGet()) ||
+               (when == "advance" && r.Phase == 1 && r.AdvancePending) ||
+               (when == "groupdone" && r.Phase == 0 && r.GroupStageDone) ||
+               (when == "group" && r.Phase == 0 && r.GroupMatchesPlayed >= 24);
+    },
+    [] { RestoreTables(WorldCupRecord); },
+    [](std::ostream& standings, std::ostream& scorers) {
+        WorldCupBlock& r = WorldCupRecord;
+        WorldCupSortStandings();
+        standings << "group,rank,slot,team,name,played,won,drawn,lost,goals_for,goals_against,goal_diff,points,shade\n";
+        for (int32_t g = 0; g < WC_GROUPS; ++g)
+            for (int32_t k = 0; k < 4; ++k) {
+                int32_t i = StandingsFindRank(k, g);
+                if (i < 0) continue;
+                standings << g << ',' << k << ',' << i << ',';
+                StandingCsvRow(standings, r.Standings[g][i], r.Teams);
+            }
+        WorldCupSortScorers();
+        ScorersCsv(scorers, r.Scorers, 6 * WC_TEAMS, ScorerFindRank, r.GroupTeams);
+    }};
+
+const Kind* KindByName(const std::string& name) {
+    for (const Kind* k : {&kLeague, &kCup, &kWorldCup})
+        if (name == k->name) return k;
+    return nullptr;
+}
+
+const char* ScreenName(const Kind& k, const ScreenRecord* s) {
+    if (s == k.dispatcher) return "dispatcher";
+    if (s == k.mainPage) return "main";
+    if (k.endScreen && s == k.endScreen) return "end";
+    if (s == &VenueScreen) return "venue";
+    if (s == &gBase) return "base";
+    return "none";
+}
+
+bool WriteFileText(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    if (!f) {
+        error = "cannot write " + path;
+        return false;
     }
     return true;
 }
 
+bool WriteCsvs(const Kind& k, const std::string& dir, const std::string& events, std::string& error) {
+    std::ostringstream fixtures, standings, scorers;
+    fixtures << "row,round,home,away,home_team,away_team,home_goals,away_goals,played\n";
+    for (const RowRef& ref : k.rows()) {
+        const FixtureRow& f = *ref.row;
+        fixtures << ref.label << ',' << ref.round << ',' << f.home << ',' << f.away << ',' << ref.list[f.home].team
+                 << ',' << ref.list[f.away].team << ',' << f.homeGoals << ',' << f.awayGoals << ',' << f.played
+                 << '\n';
+    }
+    k.tables(standings, scorers);
+    if (!WriteFileText(dir + "/fixtures.csv", fixtures.str(), error)) return false;
+    if (!standings.str().empty() && !WriteFileText(dir + "/standings.csv", standings.str(), error)) return false;
+    return WriteFileText(dir + "/scorers.csv", scorers.str(), error) &&
+           WriteFileText(dir + "/events.csv", events, error);
+}
+
 // The handed-over match's result, written where the match would leave it,
 // or the match played on the pitch.
-bool AnswerMatch(const CompRunOptions& o, std::string& error) {
+bool AnswerMatch(const Kind& k, const CompRunOptions& o, std::string& error) {
     if (o.engineMatch) {
         if (o.engineMatch(o.engineScript, error) != 0) return false;
         MatchLeftEarly = 0;
@@ -110,13 +328,78 @@ bool AnswerMatch(const CompRunOptions& o, std::string& error) {
     }
     StatsReset();
     CompRunResult res;
-    auto it = o.results.find({LeagueRecord.CurRound, MatchTeams[0], MatchTeams[1]});
+    auto it = o.results.find({k.round(), MatchTeams[0], MatchTeams[1]});
+    if (it == o.results.end()) it = o.results.find({-1, MatchTeams[0], MatchTeams[1]});
     if (it != o.results.end()) res = it->second;
     TeamStats[0].goals = res.homeGoals;
     TeamStats[1].goals = res.awayGoals;
     for (int32_t p = 0; p < 12; ++p) MatchScorers[p].goals = res.placeGoals[p];
     MatchLeftEarly = res.quit;
     return true;
+}
+
+// A saved record's image over the live record, checked first as the load
+// does.
+bool LoadImage(const Kind& k, const std::string& path, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    std::string image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (!f.good() && !f.eof()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (image.size() != k.recordSize) {
+        error = path + ": " + std::to_string(image.size()) + " bytes, a " + k.name + " record has " +
+                std::to_string(k.recordSize);
+        return false;
+    }
+    std::string fault = k.check(image.data(), image.size());
+    if (!fault.empty()) {
+        error = path + ": " + fault;
+        return false;
+    }
+    std::memcpy(k.record, image.data(), k.recordSize);
+    k.restore();
+    return true;
+}
+
+void ResetAll(uint32_t seed) {
+    // Everything a competition reads, so two runs in one process agree.
+    CompRecordsReset();
+    FixtureTablesReset();
+    LeagueDispatchReset();
+    KnockoutDispatchReset();
+    WorldCupDispatchReset();
+    ScreenStackReset();
+    GameOptionsReset();
+    StatsReset();
+    MatchLeftEarly = 0;
+    SideComputer[0] = SideComputer[1] = 0;
+    GameSrand(seed);
+    CompRunTables();
+}
+
+// The team choice into the selection table and a new competition.
+int SetUp(const Kind& k, const CompRunOptions& o, std::string& error) {
+    TeamSelClear();
+    TeamSelInit();
+    for (auto [team, kind] : o.teams) {
+        if (TeamSelectTable[team].chosen) {
+            error = "team " + std::to_string(team) + " chosen twice";
+            return 2;
+        }
+        if (TeamSelCount() >= o.size) {
+            error = "more teams chosen than --size";
+            return 2;
+        }
+        for (int32_t i = 0; i < kind; ++i) LeagueTeamToggle(team, TeamSelCount());
+    }
+    LeagueTeamListClear();
+    LeagueTeamAdd(TeamSelectTable, CompetitionTeamList, o.size);
+    if (!k.start(o.size)) {
+        error = "no pairing for " + std::to_string(o.size) + " teams";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -152,7 +435,8 @@ bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string
             return false;
         };
         int32_t round, home, away;
-        if (w.size() < 4 || !ParseInt(w[0], 1, 1000, &round) || !ParseInt(w[1], 0, NUM_TOTAL_TEAM - 1, &home) ||
+        if (w.size() >= 4 && w[0] == "*") w[0] = "-1";
+        if (w.size() < 4 || !ParseInt(w[0], -1, 1000, &round) || !ParseInt(w[1], 0, NUM_TOTAL_TEAM - 1, &home) ||
             !ParseInt(w[2], 0, NUM_TOTAL_TEAM - 1, &away))
             return bad("expected ROUND HOME AWAY H-A");
         CompRunResult res;
@@ -179,84 +463,102 @@ bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string
 }
 
 int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
-    if (o.kind != "league") {
-        error = "--kind " + o.kind + ": only the league plays itself yet";
+    const Kind* kind = KindByName(o.kind);
+    if (!kind) {
+        error = "--kind " + o.kind + ": league, cup or worldcup";
         return 2;
     }
-    if (o.size < 4 || o.size > LEAGUE_MAX_TEAMS || o.size % 2) {
-        error = "--size " + std::to_string(o.size) + ": a league has an even 4-20 teams";
+    const Kind& k = *kind;
+    if (o.loadPath.empty() && !k.sizeOk(o.size)) {
+        error = "--size " + std::to_string(o.size) + ": " + k.sizeRule;
         return 2;
     }
-    // Reset everything a competition reads, so two runs in one process agree.
-    CompRecordsReset();
-    FixtureTablesReset();
-    LeagueDispatchReset();
-    ScreenStackReset();
-    GameOptionsReset();
-    StatsReset();
-    MatchLeftEarly = 0;
-    SideComputer[0] = SideComputer[1] = 0;
-    GameSrand(o.seed);
-    CompRunTables();
-
-    LeagueSelClear();
-    LeagueSelInit();
-    for (auto [team, kind] : o.teams) {
-        if (TeamSelectTable[team].chosen) {
-            error = "team " + std::to_string(team) + " chosen twice";
-            return 2;
-        }
-        if (LeagueSelCount() >= o.size) {
-            error = "more teams chosen than --size";
-            return 2;
-        }
-        for (int32_t k = 0; k < kind; ++k) LeagueTeamToggle(team, LeagueSelCount());
+    if (!o.saveWhen.empty() && o.savePath.empty()) {
+        error = "a save needs its file";
+        return 2;
     }
-    LeagueTeamListClear();
-    LeagueTeamAdd(TeamSelectTable, CompetitionTeamList, o.size);
-    FixtureScheduleBuild(o.size);
-    if (FixtureDoneGet() != 1) {
-        error = "no schedule for " + std::to_string(o.size) + " teams";
-        return 1;
+    ResetAll(o.seed);
+    if (o.loadPath.empty()) {
+        if (int rc = SetUp(k, o, error)) return rc;
+        *k.entryState = 0;
+    } else {
+        if (!LoadImage(k, o.loadPath, error)) return 1;
+        GameSrand(o.reseed);
+        *k.entryState = 1;
     }
-    LeagueNew(FixtureTable, o.size, 1, CompetitionTeamList);
-    GameMode = 3;
-    LeagueEntryState = 0;
+    GameMode = k.gameMode;
     ScreenSetFirst(&gBase);
-    ScreenPush(&LeagueDispatchScreen);
+    ScreenPush(k.dispatcher);
 
     std::ostringstream events;
     events << "frame,screen,row,how,result\n";
-    int32_t played[LEAGUE_FIXTURE_ROWS];
+    std::vector<RowRef> rows = k.rows();
+    std::vector<int32_t> played(rows.size());
+    // A world cup won by the computer is wiped by its last page: the tables
+    // are written from the record as it stood when it ended.
+    std::vector<uint8_t> lastOver;
+    bool saved = false;
+    const char* ending = nullptr;
     int32_t frame = 0;
     for (; frame < o.frameLimit; ++frame) {
-        if (CurScreen == &LeagueTableScreen && LeagueRecord.LeagueOver) break;
+        if (!k.endScreen && CurScreen == k.mainPage && k.over()) {
+            ending = "final table";
+            break;
+        }
+        if (k.endScreen && CurScreen == k.endScreen) {
+            ending = "end screen";
+            break;
+        }
         if (CurScreen == &gBase || !CurScreen) {
-            error = "the league was left before its end";
+            if (k.endScreen && !lastOver.empty()) {
+                ending = "main menu";
+                break;
+            }
+            error = std::string("the ") + k.name + " was left before its end";
             return 1;
         }
-        bool venue = CurScreen == &VenueScreen;
-        int32_t handed = LeagueRecord.NextFixture;
-        if (venue && !AnswerMatch(o, error)) return 1;
-        for (int32_t i = 0; i < LEAGUE_FIXTURE_ROWS; ++i) played[i] = LeagueRecord.Fixtures[i].played;
-        ScreenRunFrame();
-        const char* screen = ScreenName(CurScreen);
-        for (int32_t i = 0; i < LeagueRecord.FixtureCount; ++i) {
-            const FixtureRow& f = LeagueRecord.Fixtures[i];
-            if (played[i] || !f.played) continue;
-            events << frame << ',' << screen << ',' << i << ',' << (venue && i == handed ? "handed over" : "simulated")
-                   << ',' << f.homeGoals << '-' << f.awayGoals << '\n';
+        if (!saved && !o.saveWhen.empty() && CurScreen == k.mainPage && k.saveDue(o.saveWhen)) {
+            std::string image(static_cast<const char*>(k.record), k.recordSize);
+            if (!WriteFileText(o.savePath, image, error)) return 2;
+            GameSrand(o.reseed);
+            saved = true;
+            log << "saved at frame " << frame << "\n";
         }
-        if (venue && !LeagueRecord.Fixtures[handed].played)
-            events << frame << ',' << screen << ',' << handed << ",handed over,unplayed\n";
+        if (k.over()) {
+            const uint8_t* bytes = static_cast<const uint8_t*>(k.record);
+            lastOver.assign(bytes, bytes + k.recordSize);
+        }
+        bool venue = CurScreen == &VenueScreen;
+        FixtureRow* handed = venue ? k.handedRow() : nullptr;
+        if (venue && !AnswerMatch(k, o, error)) return 1;
+        for (size_t i = 0; i < rows.size(); ++i) played[i] = rows[i].row->played;
+        ScreenRunFrame();
+        const char* screen = ScreenName(k, CurScreen);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const FixtureRow& f = *rows[i].row;
+            if (played[i] || !f.played) continue;
+            events << frame << ',' << screen << ',' << rows[i].label << ','
+                   << (handed == rows[i].row ? "handed over" : "simulated") << ',' << f.homeGoals << '-'
+                   << f.awayGoals << '\n';
+        }
+        if (handed && !handed->played) {
+            for (const RowRef& ref : rows)
+                if (ref.row == handed) events << frame << ',' << screen << ',' << ref.label << ",handed over,unplayed\n";
+        }
     }
     if (frame == o.frameLimit) {
-        error = "the league did not end within " + std::to_string(o.frameLimit) + " frames";
+        error = std::string("the ") + k.name + " did not end within " + std::to_string(o.frameLimit) + " frames";
         return 1;
     }
+    if (!o.saveWhen.empty() && !saved) {
+        error = "the " + std::string(k.name) + " never reached the save point \"" + o.saveWhen + "\"";
+        return 1;
+    }
+    if (!k.over() && !lastOver.empty()) std::memcpy(k.record, lastOver.data(), k.recordSize);
     int32_t results = 0;
-    for (int32_t i = 0; i < LeagueRecord.FixtureCount; ++i) results += LeagueRecord.Fixtures[i].played;
-    log << "league over after " << frame << " frames: " << results << " results\n";
-    if (!o.csvDir.empty() && !WriteCsvs(o.csvDir, events.str(), error)) return 2;
+    for (const RowRef& ref : rows) results += ref.row->played;
+    log << k.name << " over after " << frame << " frames: " << results << " results, ended on the " << ending
+        << "\n";
+    if (!o.csvDir.empty() && !WriteCsvs(k, o.csvDir, events.str(), error)) return 2;
     return 0;
 }

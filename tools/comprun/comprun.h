@@ -31,12 +31,24 @@ struct CompRunOptions {
     int (*engineMatch)(const std::string& script, std::string& error) = nullptr;
     std::string engineScript;
     int32_t frameLimit = 100000;
+    // Save and load: with saveWhen set ("advance": a stage over, its winners
+    // still to move on; "pending": a human match waiting), the record's image
+    // is written to savePath the first time the main page shows that state,
+    // and the generator is reseeded with reseed. With loadPath set, the run
+    // starts from such an image instead of a team choice, reseeded alike.
+    std::string saveWhen;
+    std::string savePath;
+    std::string loadPath;
+    uint32_t reseed = 1;
 };
 
 // "3:PLY,7:CPU" into the team choice; false with error naming the entry.
 bool CompRunParseTeams(const std::string& text, CompRunOptions& o, std::string& error);
 // A results file: "round home away H-A [quit] [place=goals ...]" per line,
-// '#' starts a comment; false with error naming the line.
+// '#' starts a comment, "*" as the round matches any round; false with error
+// naming the line. Rounds: the league's round; the cup tour's stage (4 last
+// 32 ... 0 final); the world cup's group round 1-3, then 4 last 16, 5
+// quarter-finals, 6 semi-finals, 7 final.
 bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string& error);
 
 // A handed-over match played through matchrun's loop (engine_match.cpp, in

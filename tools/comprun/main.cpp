@@ -14,21 +14,33 @@
 namespace {
 
 const char* kUsage =
-    "usage: comprun [--kind league] [--size N] [--teams T:PLY,T:CPU,...] [--seed N]\n"
-    "               [--results FILE | --match engine[:SCRIPT]] [--csv DIR] [--help]\n"
-    "  --kind league  the competition (the cup tour and the world cup do not\n"
-    "                 play themselves yet)\n"
-    "  --size N       teams taking part: an even 4-20 (default 20)\n"
+    "usage: comprun [--kind league|cup|worldcup] [--size N] [--teams T:PLY,T:CPU,...]\n"
+    "               [--seed N] [--results FILE | --match engine[:SCRIPT]] [--csv DIR]\n"
+    "               [--save-when WHEN --save FILE] [--load FILE] [--reseed N] [--help]\n"
+    "  --kind K       the competition: league (default), cup (the cup tour) or\n"
+    "                 worldcup\n"
+    "  --size N       teams taking part: a league an even 4-20 (default 20), a\n"
+    "                 cup tour 4, 8, 16 or 32, a world cup 32\n"
     "  --teams LIST   teams chosen, in order, and who plays each (PLY a human,\n"
     "                 CPU the computer); the rest are drawn at random\n"
     "  --seed N       seed of the game's random generator (default 1)\n"
     "  --results FILE the matches humans play: \"ROUND HOME AWAY H-A [quit]\n"
     "                 [PLACE=GOALS ...]\" per line, teams by number, places 0-5\n"
-    "                 home and 6-11 away; unlisted: home wins 1-0, place 0 scores\n"
+    "                 home and 6-11 away; unlisted: home wins 1-0, place 0 scores.\n"
+    "                 ROUND: the league's round; the cup tour's stage (4 last 32\n"
+    "                 ... 0 final); the world cup's group round 1-3, then 4 last\n"
+    "                 16 ... 7 final; * any round\n"
     "  --match engine[:SCRIPT]  play the humans' matches on the pitch through\n"
     "                 matchrun's loop, the pads driven by the input script\n"
-    "  --csv DIR      write fixtures.csv, standings.csv, scorers.csv and\n"
-    "                 events.csv into DIR\n";
+    "  --csv DIR      write fixtures.csv, standings.csv (league, world cup),\n"
+    "                 scorers.csv and events.csv into DIR\n"
+    "  --save-when W --save FILE  write the record's image to FILE the first\n"
+    "                 time the main page shows W (pending: a human match waits;\n"
+    "                 advance: a round or stage is over; world cup also group:\n"
+    "                 24 group results in, groupdone: the 48th is in), then\n"
+    "                 reseed the generator with --reseed\n"
+    "  --load FILE    start from such an image (checked as a load checks it),\n"
+    "                 the generator reseeded with --reseed (default 1)\n";
 
 int Usage(const std::string& error) {
     std::cerr << "comprun: " << error << "\n" << kUsage;
@@ -79,6 +91,16 @@ int main(int argc, char** argv) {
                 ss << f.rdbuf();
                 o.engineScript = ss.str();
             }
+        } else if (a == "--save-when") {
+            o.saveWhen = value;
+        } else if (a == "--save") {
+            o.savePath = value;
+        } else if (a == "--load") {
+            o.loadPath = value;
+        } else if (a == "--reseed") {
+            unsigned long v = std::strtoul(value, &end, 10);
+            if (*end || !*value || v > 0xFFFFFFFFul) return Usage("bad --reseed");
+            o.reseed = uint32_t(v);
         } else if (a == "--csv") {
             o.csvDir = value;
         } else {
