@@ -10,6 +10,7 @@
 namespace {
 HeadlessOptions gOptions;
 int32_t gFrames = 0;
+PlatFrameHookFn gFrameHook = nullptr;
 
 bool ParseInt(const char* s, int32_t& out) {
     if (!s || !*s) return false;
@@ -69,8 +70,11 @@ void PlatApplyHeadless() {
 void PlatFrameBoundary() {
     ++gFrames;
     PlatInputScriptFrame(gFrames);
+    if (gFrameHook) gFrameHook(gFrames);
     if (gOptions.FrameLimit >= 0 && gFrames == gOptions.FrameLimit + 1) PostQuitMessage(0);
 }
+
+void PlatFrameHookSet(PlatFrameHookFn hook) { gFrameHook = hook; }
 
 int32_t PlatFrameCount() { return gFrames; }
 

@@ -24,6 +24,12 @@ void PlatApplyHeadless();
 // once per frame of the main loop; posts WM_QUIT when the frame limit is hit.
 void PlatFrameBoundary();
 
+// Called at every frame boundary, after the input script's events of that
+// frame, with the frame number; null for none. In-process end-to-end tests
+// hang their steps here (the shipped program sets none).
+using PlatFrameHookFn = void (*)(int32_t frame);
+void PlatFrameHookSet(PlatFrameHookFn hook);
+
 // Number of frame boundaries seen since the last reset.
 int32_t PlatFrameCount();
 

@@ -1,0 +1,72 @@
+#include "support/test_entry.h"
+
+#include <string>
+#include <vector>
+
+#include "ai/aistrategy.h"
+#include "engine/screen.h"
+#include "engine/winmain.h"
+#include "input/Totinput.h"
+#include "platform/dinput.h"
+#include "platform/headless.h"
+#include "platform/inputscript.h"
+#include "platform/mmsystem.h"
+#include "platform/win32.h"
+
+namespace {
+struct Push {
+    int32_t frame;
+    std::string name;
+    ScreenRecord* screen;
+    std::function<void()> prepare;
+};
+std::vector<Push> gPushes;
+std::vector<std::string> gDone;
+
+void AtFrame(int32_t frame) {
+    for (const Push& p : gPushes) {
+        if (p.frame != frame) continue;
+        if (p.prepare) p.prepare();
+        OutputDebugString(("test entry: " + p.name + " at frame " + std::to_string(frame) + "\n").c_str());
+        gDone.push_back(p.name + "@" + std::to_string(frame));
+        ScreenPush(p.screen);
+    }
+}
+}  // namespace
+
+void TestEntryAt(int32_t frame, const std::string& name, ScreenRecord* screen, std::function<void()> prepare) {
+    gPushes.push_back({frame, name, screen, std::move(prepare)});
+}
+
+void TestEntryClear() {
+    gPushes.clear();
+    gDone.clear();
+}
+
+const std::vector<std::string>& TestEntryDone() { return gDone; }
+
+int TestEntryRunGame(const TestGameRun& run, std::string* error) {
+    std::string why;
+    if (!PlatInputScriptParse(run.script, why)) {
+        if (error) *error = why;
+        return -1;
+    }
+    PlatWindowsReset();
+    ScreenStackReset();
+    MenuMouseChannel = -1;
+    StrategyUnlinkGraph();
+    PlatHeadless().FrameLimit = run.frames;
+    PlatHeadless().FrameStepMs = run.stepMs;
+    PlatApplyHeadless();
+    gDone.clear();
+    PlatFrameHookSet(AtFrame);
+    static InstanceObj instance;
+    char cmdLine[] = "";
+    const int result = WinMain(&instance, nullptr, cmdLine, SW_SHOWDEFAULT);
+    PlatFrameHookSet(nullptr);
+    PlatHeadless().FrameLimit = -1;
+    PlatHeadless().FrameStepMs = 0;
+    PlatInputScriptClear();
+    PlatClockUseReal();
+    return result;
+}
