@@ -216,6 +216,10 @@ bool WriteMenuTable(const std::string& root) {
     for (const Caption& c : kCaptions) std::memcpy(&bytes[size_t(c.item - 1) * 50], c.text, std::strlen(c.text));
     for (int t = 0; t < MK_TEAMS; ++t)
         std::memcpy(&bytes[size_t(124 + t - 1) * 50], MkTeamNames[t], std::strlen(MkTeamNames[t]));
+    for (int i = 0; i < MkCompetitionCaptionCount; ++i) {
+        const MkCaption& c = MkCompetitionCaptions[i];
+        std::memcpy(&bytes[size_t(c.item - 1) * 50], c.text, std::strlen(c.text));
+    }
     FILE* f = std::fopen((dir + "/men1000.eng").c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -40,3 +40,12 @@ MkRgb MkImage(int w, int h, Colour colour) {
 // five columns ('#' ink, anything else blank), rows 0-6 down to the baseline;
 // null for a character the fonts lack.
 const char* const* MkGlyphRows(uint8_t c);
+
+// Menu texts of the competition pages (mk_comp_pages.cpp), written into the
+// menu table with the others.
+struct MkCaption {
+    int item;
+    const char* text;
+};
+extern const MkCaption MkCompetitionCaptions[];
+extern const int MkCompetitionCaptionCount;

@@ -1,0 +1,143 @@
+// The end-of-competition screen's one body and its three members.
+#include "competitions/comp_end.h"
+
+#include <iterator>
+
+#include "competitions/comp_records.h"
+#include "engine/fade.h"
+#include "engine/setgraph2D.h"
+#include "engine/winmain.h"
+#include "frontend/options.h"
+#include "frontend/pages_standin.h"
+#include "frontend/unlock.h"
+#include "ui2d/Set_Device_Input.h"
+#include "ui2d/fade_in_out_2d.h"
+#include "ui2d/func_mouse.h"
+#include "ui2d/load_bitmap2d.h"
+#include "ui2d/menu_util.h"
+
+int32_t CompetitionEndWon;
+
+namespace {
+
+struct EndMember {
+    const char* picture;
+    const CompTeamEntry* teams;  // the whole team table is scanned
+    int32_t entries;
+    const uint16_t* teamCount;  // null: any number of teams qualifies
+    int32_t fullSize;
+    const GameOptionBlock* settings;  // the competition's copy: its level
+    const int32_t* flags[2];          // by level 0, 1
+    int32_t flagCount[2];
+};
+
+constexpr int32_t kLeagueFlags[] = {0, 1, 2, 3, 4, 5, 16};
+constexpr int32_t kCupFlags0[] = {6, 7, 8, 9, 10, 11, 17};
+constexpr int32_t kCupFlags1[] = {6, 7, 8, 9, 10, 11, 20};
+constexpr int32_t kWorldCupFlags0[] = {12, 13, 18};
+constexpr int32_t kWorldCupFlags1[] = {14, 15};
+
+const EndMember kLeague = {"back50.ppm",
+                           LeagueRecord.LeagueTeams,
+                           LEAGUE_MAX_TEAMS,
+                           &LeagueRecord.TeamCount,
+                           LEAGUE_MAX_TEAMS,
+                           &LeagueRecord.Settings,
+                           {kLeagueFlags, kLeagueFlags},
+                           {int32_t(std::size(kLeagueFlags)), int32_t(std::size(kLeagueFlags))}};
+const EndMember kCupTour = {"back51.ppm",
+                            CupTourRecord.TourTeams,
+                            CUP_MAX_TEAMS,
+                            &CupTourRecord.TeamCount,
+                            CUP_MAX_TEAMS,
+                            &CupTourRecord.Settings,
+                            {kCupFlags0, kCupFlags1},
+                            {int32_t(std::size(kCupFlags0)), int32_t(std::size(kCupFlags1))}};
+const EndMember kWorldCup = {"back52.ppm",
+                             WorldCupRecord.GroupTeams,
+                             WC_TEAMS,
+                             nullptr,
+                             0,
+                             &WorldCupRecord.Settings,
+                             {kWorldCupFlags0, kWorldCupFlags1},
+                             {int32_t(std::size(kWorldCupFlags0)), int32_t(std::size(kWorldCupFlags1))}};
+
+// The picture of the member on screen, in the panel surface the 2D pages
+// share.
+SurfaceInt gPanel;
+int32_t gPointerX, gPointerY;
+int32_t gResumed;
+
+void CompetitionEndLoad(const EndMember& m) {
+    if (!DDraw2D) Graph2DInit(MainWnd);
+    SetMenuInputMode(MenuMouseChannel);
+    LoadMouseCursor("mouse.ppm", 0);
+    LoadBitmap2D(m.picture, &gPanel, -1);
+    ReadPixelFormat(&gPanel);
+    ScreenRect rect{0, 0, gPanel.width, gPanel.height, 0, 0, 0, 0};
+    RectCentreScreen(&rect);
+    Fade2DStart(&gPanel, 2);
+    FadeInStart(500.0f);
+    PendingAction = 4;
+    CompetitionEndWon = 0;
+}
+
+void CompetitionEndFrame(const EndMember& m) {
+    if (FadeState == 0 && GetMousePosition(&gPointerX, &gPointerY, MenuMouseChannel)) {
+        int32_t humans = 0;
+        for (int32_t i = 0; i < m.entries; ++i) humans += m.teams[i].kind == KIND_HUMAN ? 1 : 0;
+        CompetitionEndWon = humans == 1 ? 1 : 0;
+        const int32_t level = m.settings->skillLevel;
+        const bool qualifies = CompetitionEndWon && (level == 0 || level == 1) &&
+                               (!m.teamCount || *m.teamCount == m.fullSize);
+        if (qualifies) {
+            UnlockListClear();
+            for (int32_t k = 0; k < m.flagCount[level]; ++k) UnlockSet(m.flags[level][k]);
+            GameOptionWriteBlock(&GameOptions);
+            PlayerUseWrite();
+            ScreenPush(&SuperStarScreen);
+        } else {
+            CompReturnToMainMenu();
+        }
+    }
+    if (PendingAction != 2) Graph2DFlip();
+}
+
+void Nothing() {}
+void Resumed() { gResumed = 1; }
+
+void LeagueLoad() { CompetitionEndLoad(kLeague); }
+void LeagueRun() { CompetitionEndFrame(kLeague); }
+void CupTourLoad() { CompetitionEndLoad(kCupTour); }
+void CupTourRun() { CompetitionEndFrame(kCupTour); }
+void WorldCupLoad() { CompetitionEndLoad(kWorldCup); }
+void WorldCupRun() { CompetitionEndFrame(kWorldCup); }
+
+}  // namespace
+
+ScreenRecord LeagueEndScreen = {-1, LeagueRun, LeagueLoad, Nothing, Resumed, Nothing};
+ScreenRecord CupTourEndScreen = {-1, CupTourRun, CupTourLoad, Nothing, Resumed, Nothing};
+ScreenRecord WorldCupEndScreen = {-1, WorldCupRun, WorldCupLoad, Nothing, Resumed, Nothing};
+
+void CompReturnToMainMenu() {
+    const int32_t level = MainMenuScreen.StackIndex;
+    if (level >= 0 && level < ScreenDepth && ScreenStack[level] == &MainMenuScreen) {
+        ScreenReturnTo(&MainMenuScreen);
+        return;
+    }
+    // Only a run that did not start at the main menu (a test, comprun
+    // without one) gets here: everything stacked is left.
+    while (ScreenDepth > 0) {
+        ScreenRecord* s = ScreenStack[--ScreenDepth];
+        if (s && s->Leave) s->Leave();
+        if (s) s->StackIndex = -1;
+    }
+    ScreenSwitch(&MainMenuScreen);
+}
+
+void CompetitionEndReset() {
+    CompetitionEndWon = 0;
+    gPanel = SurfaceInt{};
+    gResumed = 0;
+    LeagueEndScreen.StackIndex = CupTourEndScreen.StackIndex = WorldCupEndScreen.StackIndex = -1;
+}

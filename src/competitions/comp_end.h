@@ -1,0 +1,23 @@
+// The end of a competition won by a human team: a picture that fades in and
+// waits for a press, which hands out the competition's reward (unlock flags
+// and the bonus screen) when it qualifies, else goes back to the main menu.
+// Three members over one body: league, cup tour, world cup.
+#pragma once
+#include <cstdint>
+
+#include "engine/screen.h"
+
+extern ScreenRecord LeagueEndScreen;
+extern ScreenRecord CupTourEndScreen;
+extern ScreenRecord WorldCupEndScreen;
+
+// 1 when exactly one team-table entry of the competition is a human's (set
+// by the press).
+extern int32_t CompetitionEndWon;
+
+// Back to the main menu: down the stack to it when it is there, else it
+// becomes the only screen.
+void CompReturnToMainMenu();
+
+// Back to the start (tests).
+void CompetitionEndReset();

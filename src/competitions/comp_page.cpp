@@ -1,0 +1,106 @@
+// The competition pages' shared steps.
+#include "competitions/comp_page.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "engine/fade.h"
+#include "engine/setgraph2D.h"
+#include "engine/winmain.h"
+#include "frontend/pages_standin.h"
+#include "ui2d/Set_Device_Input.h"
+#include "ui2d/fade_in_out_2d.h"
+#include "ui2d/func_mouse.h"
+#include "ui2d/load_Font.h"
+#include "ui2d/load_bitmap2d.h"
+#include "ui2d/trasparency.h"
+
+int32_t CompPageSounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
+
+void CompPageOpen(const char* background, SurfaceInt* bg) {
+    if (!DDraw2D) Graph2DInit(MainWnd);
+    SetMenuInputMode(MenuMouseChannel);
+    // The cursor's pictures have names of their own; the argument is kept
+    // for the callers' sake.
+    LoadMouseCursor("mouse.ppm", 0);
+    LoadBitmap2D(background, bg, -1);
+    Fade2DStart(bg, 2);
+    ReadPixelFormat(bg);
+    LoadOpacityMaps();
+    LoadBlearSurfaces();
+    PushControlsLoadAll();
+    LoadFonts();
+}
+
+void CompPageTitle(int32_t item, SurfaceInt* target) {
+    char text[MENU_TEXT_BYTES] = {};
+    MenuText(item, 1000, text);
+    CompText(text, 388, 38, true, target);
+}
+
+void CompPushRow(ControlRow* row, PushControl* control, int32_t set, int32_t enabled, int32_t x, int32_t y,
+                 int32_t kind, int32_t code, SurfaceInt* target) {
+    ScreenRect r{x, y, 0, 0, 0, 0, 0, 0};
+    PushControlSet(set, enabled, control, &r, target, 0, 0);
+    *row = ControlRow{control, CompPageSounds, kind, code, r, {}};
+}
+
+void CompPagePointerReset(CompPointer* p) {
+    p->pointer = MenuPointer{SavedPointerPos.x, SavedPointerPos.y, 0, 0};
+    SetMousePosition(&p->pointer.x, &p->pointer.y, MenuMouseChannel);
+    p->hit = HitRecord{0, ScreenRect{}, -1};
+    LastMenuAction = 0;
+    MenuResetHover();
+    MenuPressState = 0;
+    HoverTimerStart();
+}
+
+int32_t CompPageRead(CompPointer* p, ControlRow* rows, int32_t count, TextBox* boxes) {
+    if (FadeState != 0) return 0;
+    SurfaceInt render = CompRender();
+    EraseMouseCursor();
+    const uint8_t buttons = GetMousePosition(&p->pointer.x, &p->pointer.y, MenuMouseChannel);
+    p->hit = MenuHitTest(&p->pointer, rows, count);
+    MenuTrackHover(&p->pointer, rows, count, boxes, &render);
+    return MenuClickState(rows, p->hit, buttons, render, boxes);
+}
+
+void CompPagePresent(const CompPointer* p) {
+    if (PendingAction == 2) return;
+    if (FadeState == 0) DrawMouseCursor(p->pointer.x, p->pointer.y, CompRender());
+    Graph2DFlip();
+}
+
+void CompPageLeaveRows(ControlRow* rows, int32_t count) {
+    ClearMouseBackground(1);
+    MenuFreeControls(rows, count);
+}
+
+void CompPageNote(const CompPointer* p, int32_t code, bool storeCode) {
+    if (storeCode) LastMenuAction = code;
+    SavedPointerPos = PointerPos{p->pointer.x, p->pointer.y};
+}
+
+void CompText(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target, uint16_t red,
+              uint16_t green, uint16_t blue) {
+    const bool coloured = red || green || blue;
+    if (coloured) FillTextSurfaces(&FontSet5, BlendTint{red, green, blue, 100});
+    TextBox box{};
+    WriteTextBox(&box, x, y, centred ? 1 : 0, text, nullptr, target);
+    if (coloured) FillTextSurfaces(&FontSet5, BlendTint{0, 0, 0, 100});
+}
+
+void CompUpper(const char* name, char* out, int32_t size) {
+    if (size <= 0) return;
+    int32_t i = 0;
+    for (; i < size - 1 && name[i]; ++i) out[i] = char(std::toupper(static_cast<unsigned char>(name[i])));
+    out[i] = 0;
+}
+
+void CompRestore(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt bg) {
+    if (!bg.p) return;
+    SurfaceInt render = CompRender();
+    BlitRect(left, top, right, bottom, bg, &render);
+}
+
+SurfaceInt CompRender() { return SurfaceInt{Surf2DRender, 640, 480}; }

@@ -1,0 +1,55 @@
+// The league's member of the competition team selection screen.
+#include "competitions/fixture_sched.h"
+#include "competitions/league.h"
+#include "competitions/league_dispatch.h"
+#include "competitions/team_select_body.h"
+
+TeamSelectState TeamSelectLeague;
+
+namespace {
+
+// The single round robin, played twice.
+int32_t Start(int32_t size) {
+    FixtureScheduleBuild(size);
+    if (FixtureDoneGet() != 1) return 0;
+    LeagueNew(FixtureTable, size, 1, CompetitionTeamList);
+    return 1;
+}
+
+void Suspend();
+void Leave();
+
+}  // namespace
+
+ScreenRecord TeamSelectLeagueScreen = {-1, TeamSelectLeagueFrame, TeamSelectLeagueLoad, Suspend, TeamSelectLeagueResume, Leave};
+
+namespace {
+
+const TeamSelectMember kMember = {"team_select_league", &TeamSelectLeague, &TeamSelectLeagueScreen, &LeagueRecord.TeamCount, 20, 0, 0, Start,
+                                  &LeagueDispatchScreen, &LeagueEntryState, 3, LeagueSelClear, LeagueSelInit, LeagueSelCount};
+
+void Suspend() { TeamSelectBodySuspend(kMember); }
+void Leave() { TeamSelectBodyLeave(kMember); }
+
+}  // namespace
+
+void TeamSelectLeagueLoad() { TeamSelectBodyLoad(kMember); }
+void TeamSelectLeagueFrame() { TeamSelectBodyFrame(kMember); }
+void TeamSelectLeagueResume() { TeamSelectBodyResume(kMember); }
+void TeamSelectLeagueDrawBox(int32_t box, SurfaceInt* target) { TeamSelectBodyDrawBox(kMember, box, target); }
+void TeamSelectLeagueDrawBoxes(int32_t position) {
+    SurfaceInt render = CompRender();
+    TeamSelectBodyDrawBoxes(kMember, position, &render);
+}
+void TeamSelectLeagueDrawName(int32_t box, int32_t team, SurfaceInt* target) { TeamSelectBodyDrawName(kMember, box, team, target); }
+void TeamSelectLeagueDrawCounter(int32_t box, int32_t count, int32_t size, SurfaceInt* target) {
+    TeamSelectBodyDrawCounter(kMember, box, count, size, target);
+}
+
+void TeamSelectReset() {
+    for (TeamSelectState* s : {&TeamSelectLeague, &CupTourTeamSelect, &WorldCupTeamSelect}) {
+        MenuFreeControls(s->Rows, TEAM_SELECT_ROWS);
+        *s = TeamSelectState{};
+    }
+    TeamSelectLeagueScreen.StackIndex = CupTourTeamSelectScreen.StackIndex = WorldCupTeamSelectScreen.StackIndex = -1;
+}

@@ -1,0 +1,48 @@
+// The world cup's member of the competition team selection screen.
+#include "competitions/knockout_dispatch.h"
+#include "competitions/worldcup_dispatch.h"
+#include "competitions/fixture_sched.h"
+#include "competitions/team_select_body.h"
+#include "competitions/worldcup.h"
+
+TeamSelectState WorldCupTeamSelect;
+
+namespace {
+
+// The four-team schedule every group plays.
+int32_t Start(int32_t size) {
+    FixtureScheduleBuildB(4);
+    if (FixtureDoneGet() != 1) return 0;
+    WorldCupNew(FixtureTable, size, 0, CompetitionTeamList);
+    return 1;
+}
+
+void Suspend();
+void Leave();
+
+}  // namespace
+
+ScreenRecord WorldCupTeamSelectScreen = {-1, WorldCupTeamSelectRun, WorldCupTeamSelectLoad, Suspend, TeamSelectWorldCupResume, Leave};
+
+namespace {
+
+const TeamSelectMember kMember = {"team_select_worldcup", &WorldCupTeamSelect, &WorldCupTeamSelectScreen, &WorldCupRecord.TeamCount, 32, 1, 1, Start,
+                                  &WorldCupDispatchScreen, &WorldCupEntryState, 2, WorldCupSelClear, WorldCupSelInit, WorldCupSelCount};
+
+void Suspend() { TeamSelectBodySuspend(kMember); }
+void Leave() { TeamSelectBodyLeave(kMember); }
+
+}  // namespace
+
+void WorldCupTeamSelectLoad() { TeamSelectBodyLoad(kMember); }
+void WorldCupTeamSelectRun() { TeamSelectBodyFrame(kMember); }
+void TeamSelectWorldCupResume() { TeamSelectBodyResume(kMember); }
+void WorldCupTeamSelectDrawBox(int32_t box, SurfaceInt* target) { TeamSelectBodyDrawBox(kMember, box, target); }
+void WorldCupTeamSelectDrawBoxes(int32_t position) {
+    SurfaceInt render = CompRender();
+    TeamSelectBodyDrawBoxes(kMember, position, &render);
+}
+void WorldCupTeamSelectDrawName(int32_t box, int32_t team, SurfaceInt* target) { TeamSelectBodyDrawName(kMember, box, team, target); }
+void WorldCupTeamSelectDrawCounter(int32_t box, int32_t count, int32_t size, SurfaceInt* target) {
+    TeamSelectBodyDrawCounter(kMember, box, count, size, target);
+}

@@ -1,0 +1,102 @@
+// The end-of-competition screen: which wins reward, with which flags, and
+// what a press in the fade does.
+#include "competitions/page_fixture.h"
+
+namespace {
+
+class EndPageTest : public CompPageTest {
+protected:
+    // The press after the fade, on the member's screen.
+    void PressAfterFade(ScreenRecord* screen) {
+        Start(screen);
+        Pointer(300, 300, 1);
+        ScreenRunFrame();
+        Pointer(300, 300, 0);
+    }
+    static std::vector<int32_t> SetFlags() {
+        std::vector<int32_t> v;
+        for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
+            if (GameOptions.unlock[i]) v.push_back(i);
+        return v;
+    }
+};
+
+TEST_F(EndPageTest, EachMemberRewardsOnlyTheWinsThatQualify) {
+    enum Kind { League, Cup, World };
+    struct Case {
+        const char* name;
+        Kind kind;
+        int32_t teams, humans, level;
+        std::vector<int32_t> flags;  // empty: back to the main menu
+    } cases[] = {
+        {"league of 20, level 0", League, 20, 1, 0, {0, 1, 2, 3, 4, 5, 16}},
+        {"league of 20, level 1", League, 20, 1, 1, {0, 1, 2, 3, 4, 5, 16}},
+        {"league of 18", League, 18, 1, 0, {}},
+        {"league with two humans", League, 20, 2, 0, {}},
+        {"league at level 2", League, 20, 1, 2, {}},
+        {"cup tour of 32, level 0", Cup, 32, 1, 0, {6, 7, 8, 9, 10, 11, 17}},
+        {"cup tour of 32, level 1", Cup, 32, 1, 1, {6, 7, 8, 9, 10, 11, 20}},
+        {"cup tour of 16", Cup, 16, 1, 0, {}},
+        {"world cup of 16, level 0", World, 16, 1, 0, {12, 13, 18}},
+        {"world cup, level 1", World, 32, 1, 1, {14, 15}},
+        {"world cup at level 2", World, 32, 1, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir cwd;
+        ScreenStackReset();
+        CompRecordsReset();
+        GameOptionsReset();
+        UnlockReset();
+        CompTeamEntry* list = c.kind == League ? LeagueRecord.LeagueTeams
+                              : c.kind == Cup  ? CupTourRecord.TourTeams
+                                               : WorldCupRecord.GroupTeams;
+        GameOptionBlock& settings = c.kind == League ? LeagueRecord.Settings
+                                    : c.kind == Cup  ? CupTourRecord.Settings
+                                                     : WorldCupRecord.Settings;
+        for (int32_t i = 0; i < c.teams; ++i) list[i] = {i, i < c.humans ? KIND_HUMAN : KIND_COMPUTER};
+        LeagueRecord.TeamCount = CupTourRecord.TeamCount = WorldCupRecord.TeamCount = uint16_t(c.teams);
+        settings.skillLevel = c.level;
+        ScreenRecord* screen = c.kind == League ? &LeagueEndScreen : c.kind == Cup ? &CupTourEndScreen : &WorldCupEndScreen;
+        PressAfterFade(screen);
+        EXPECT_EQ(CompetitionEndWon, c.humans == 1 ? 1 : 0);
+        EXPECT_EQ(SetFlags(), c.flags);
+        if (c.flags.empty()) {
+            EXPECT_EQ(CurScreen, &MainMenuScreen);
+            EXPECT_EQ(ReadFile("option.dat"), "");
+            continue;
+        }
+        EXPECT_EQ(CurScreen, &SuperStarScreen);
+        const std::string options = ReadFile("option.dat");
+        ASSERT_EQ(options.size(), 212u);
+        EXPECT_EQ(std::memcmp(options.data(), &GameOptions, 212), 0);
+        std::vector<int32_t> stars;
+        for (int32_t f : c.flags)
+            if (f < 16) stars.push_back(f);
+        EXPECT_EQ(std::vector<int32_t>(UnlockList.flags, UnlockList.flags + UnlockList.count), stars);
+        const std::string use = ReadFile("PlayerUse.dat");
+        EXPECT_EQ(use.substr(use.rfind('\n', use.size() - 2) + 1), std::to_string(stars.size()) + "\n");
+    }
+}
+
+TEST_F(EndPageTest, APressWhileThePictureFadesInIsNotRead) {
+    for (int32_t i = 0; i < 20; ++i) LeagueRecord.LeagueTeams[i] = {i, i == 3 ? KIND_HUMAN : KIND_COMPUTER};
+    LeagueRecord.TeamCount = 20;
+    ScreenSetFirst(&MainMenuScreen);
+    ScreenRunFrame();
+    ScreenPush(&LeagueEndScreen);
+    Pointer(300, 300, 1);
+    ScreenRunFrame();
+    ScreenRunFrame();
+    ASSERT_NE(FadeState, 0);
+    Pointer(300, 300, 0);
+    Settle();
+    EXPECT_EQ(CurScreen, &LeagueEndScreen);
+    EXPECT_EQ(GameOptions.unlock[0], 0);
+    Pointer(300, 300, 1);
+    ScreenRunFrame();
+    EXPECT_EQ(CurScreen, &SuperStarScreen);
+    EXPECT_EQ(GameOptions.unlock[16], 1);
+}
+
+}  // namespace
