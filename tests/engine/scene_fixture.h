@@ -3,22 +3,35 @@
 // the game itself would load.
 #pragma once
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/conv_fixture.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
 
-// The default data, written on first use.
+// The default data, written on first use and removed when the test program
+// ends (every test runs in a process of its own, so each would leave one).
 inline const std::string& DefaultDataRoot() {
-    static const std::string root = [] {
-        char tmpl[] = "/tmp/quenor_data_XXXXXX";
-        std::string dir = ::mkdtemp(tmpl) ? tmpl : "/tmp/quenor_data";
-        const std::string cmd = BinaryDir() + "/mkdata " + dir + " > /dev/null";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "mkdata failed";
-        return dir;
-    }();
-    return root;
+    struct Tree {
+        std::string dir;
+        Tree() {
+            char tmpl[] = "/tmp/quenor_data_XXXXXX";
+            if (!::mkdtemp(tmpl)) {
+                ADD_FAILURE() << "no temporary folder";
+                return;
+            }
+            dir = tmpl;
+            const std::string cmd = BinaryDir() + "/mkdata " + dir + " > /dev/null";
+            if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "mkdata failed";
+        }
+        ~Tree() {
+            std::error_code ec;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        }
+    };
+    static const Tree tree;
+    return tree.dir;
 }
 
 class SceneDataTest : public ConvTest {

@@ -11,6 +11,7 @@
 #include "engine/settings.h"
 #include "frontend/frontend.h"
 #include "frontend/kit.h"
+#include "frontend/team_select_util.h"
 #include "input/Totinput.h"
 #include "platform/inputscript.h"
 #include "present/devsel.h"
@@ -125,6 +126,25 @@ TEST_F(PlayerModelTest, TheTeamFlagsAreCopiedByteForByte) {
     EXPECT_EQ(Texture("_Cflag2.ppm"), Texture("teams\\England\\_Cflag.ppm"));
     EXPECT_FALSE(Texture("_Cflag1.ppm").empty());
     EXPECT_EQ(PlayerFlagCopy("Nowhere", 0), 0) << "a missing flag fails the copy";
+}
+
+// Every team of the databases can be dressed: its flag and three kits are
+// there, its change kit differs from its home kit, and teams whose kit codes
+// clash really wear the same home colours.
+TEST_F(PlayerModelTest, EveryTeamHasItsFlagAndThreeKits) {
+    static const char* const kParts[] = {"_cshirt", "_cshould", "_csleeve", "_cboxer", "_csock"};
+    for (int32_t t = 0; t < NUM_TEAMS; ++t) {
+        const std::string team = std::string("teams\\") + TeamKitFolder[t] + "\\";
+        EXPECT_FALSE(Texture(team + "_Cflag.ppm").empty()) << t;
+        for (const char* kit : {"player1", "player2", "goalkeep"})
+            for (const char* part : kParts) EXPECT_FALSE(Texture(team + kit + "\\" + part + ".ppm").empty()) << t;
+        EXPECT_NE(Texture(team + "player1\\_cshirt.ppm"), Texture(team + "player2\\_cshirt.ppm")) << t;
+        const int32_t other = t + 12;  // the same kit code (team index mod 12)
+        if (other < NUM_ORDINARY_TEAMS)
+            EXPECT_EQ(Texture(team + "player1\\_cshirt.ppm"),
+                      Texture(std::string("teams\\") + TeamKitFolder[other] + "\\player1\\_cshirt.ppm"))
+                << t << " and " << other;
+    }
 }
 
 TEST_F(PlayerModelTest, HeadsTurnTowardTheBallAtTheirRate) {

@@ -1,12 +1,13 @@
 // The footballers' dress: two skins (arms, legs, hands, neck and the faces),
-// the keepers' gloves and shorts, the kits of the default match's teams
-// (Italy and England: flag, two outfield kits and the keeper's, colours
-// plainly different per team and kit) and the four player markers.
+// the keepers' gloves and shorts, every team's kits (flag, two outfield kits
+// and the keeper's, colours plainly different per kit) and the four player
+// markers.
 #include <cstdint>
 #include <string>
 
 #include "engine/numsettings.h"
 #include "engine/ppm.h"
+#include "frontend/team_select_util.h"
 #include "mkdata/figure.h"
 #include "mkdata/mkdata.h"
 
@@ -35,12 +36,35 @@ struct Team {
     Kit keeper;
     uint32_t flag[3];  // three vertical bands
 };
-constexpr Team kTeams[] = {
-    {"Italy", {{0x2050D0, 0x2050D0, 0xF0F0F0, 0x2050D0}, {0xF0F0F0, 0xF0F0F0, 0x2050D0, 0xF0F0F0}},
-     {0xE0D020, 0xE0D020, 0x202020, 0xE0D020}, {0x20A040, 0xF0F0F0, 0xD02020}},
-    {"England", {{0xF0F0F0, 0xF0F0F0, 0x182050, 0xF0F0F0}, {0xD02020, 0xD02020, 0xF0F0F0, 0xD02020}},
-     {0x9030C0, 0x9030C0, 0x202020, 0x9030C0}, {0xF0F0F0, 0xD02020, 0xF0F0F0}},
-};
+
+// The home kit follows the team's kit code (team index mod 12 in team.txt), so
+// two teams whose codes clash really look alike and the second one's change
+// kit matters. Codes 5 and 11 are the default match's Italy and England.
+constexpr uint32_t kShirt[12] = {0x80C0F0, 0xF0E020, 0xD02020, 0x202020, 0xF08020, 0x2050D0,
+                                 0x20A040, 0x803080, 0xC0C0C0, 0x60A0E0, 0x802020, 0xF0F0F0};
+constexpr uint32_t kShorts[12] = {0x202020, 0x2060C0, 0xF0F0F0, 0xF0F0F0, 0x202020, 0xF0F0F0,
+                                  0xF0F0F0, 0x202020, 0x802020, 0xF0F0F0, 0x2050D0, 0x182050};
+
+// Every team of the databases: Italy and England as the default match has
+// always dressed them, the others made up from the kit code and the index.
+Team MakeTeam(int32_t t) {
+    if (t == 17)
+        return {"Italy", {{0x2050D0, 0x2050D0, 0xF0F0F0, 0x2050D0}, {0xF0F0F0, 0xF0F0F0, 0x2050D0, 0xF0F0F0}},
+                {0xE0D020, 0xE0D020, 0x202020, 0xE0D020}, {0x20A040, 0xF0F0F0, 0xD02020}};
+    if (t == 11)
+        return {"England", {{0xF0F0F0, 0xF0F0F0, 0x182050, 0xF0F0F0}, {0xD02020, 0xD02020, 0xF0F0F0, 0xD02020}},
+                {0x9030C0, 0x9030C0, 0x202020, 0x9030C0}, {0xF0F0F0, 0xD02020, 0xF0F0F0}};
+    const int32_t code = t % 12, away = (code + 6) % 12;
+    const uint32_t shirt = kShirt[code], shorts = kShorts[code];
+    // The change kit: another code's shirt with this team's shirt colour as shorts.
+    const uint32_t shirt2 = kShirt[away] == shirt ? kShirt[(away + 1) % 12] : kShirt[away];
+    static constexpr uint32_t kKeeper[4] = {0x30C030, 0xE0D020, 0x9030C0, 0xF08020};
+    const uint32_t keeper = kKeeper[t % 4] == shirt ? kKeeper[(t + 1) % 4] : kKeeper[t % 4];
+    return {TeamKitFolder[t],
+            {{shirt, shirt, shorts, shirt}, {shirt2, shirt2, shirt, shirt2}},
+            {keeper, keeper, 0x202020, keeper},
+            {kShirt[t % 12], kShorts[(t / 3) % 12], kShirt[(t * 5 + 3) % 12]}};
+}
 
 bool WriteKit(const std::string& dir, const Kit& k) {
     return MkDataMakeDirs(dir) && Plain(dir + "/_cshirt.ppm", k.shirt) && Plain(dir + "/_cshould.ppm", k.shoulder) &&
@@ -81,7 +105,8 @@ bool Write(const std::string& root) {
     if (!MkDataMakeDirs(keeper) || !Plain(keeper + "/_thand_i.ppm", 0x30C030) ||
         !Plain(keeper + "/_thand_s.ppm", 0x30C030) || !Plain(keeper + "/_cboxer.ppm", 0x202020))
         return false;
-    for (const Team& t : kTeams) {
+    for (int32_t i = 0; i < NUM_TEAMS; ++i) {
+        const Team t = MakeTeam(i);
         const std::string team = dir + "/teams/" + t.folder;
         if (!WriteKit(team + "/player1", t.kits[0]) || !WriteKit(team + "/player2", t.kits[1]) ||
             !WriteKit(team + "/goalkeep", t.keeper) || !WriteFlag(team + "/_Cflag.ppm", t.flag))
