@@ -915,8 +915,8 @@ std::string ScenarioScript() {
     std::string s =
         "0 devices keyboard gamepad\n"
         "285 joy 0 axes -1000 0\n"
-        "380 joy 0 down 0\n"
-        "392 joy 0 up 0\n"
+        "390 joy 0 down 0\n"
+        "402 joy 0 up 0\n"
         "420 joy 0 axes 0 0\n";
     auto at = [&s](int f, const char* what) { s += std::to_string(f) + " joy 0 " + what + "\n"; };
     for (int f = 480; f < 1500; f += 60) {

@@ -784,15 +784,15 @@ Clip Dive(const DiveParams& d) {
     Clip c;
     c.keys = 30;
     c.tag = 2;
-    c.markA = 3;  // contact at 240 ms
+    c.markA = 2;  // contact at 160 ms: a shot from the edge of the area is met in time
     c.markB = 9;
     c.ball = P_HANDS;
     c.contact = P_HANDS;
     c.pose = [=](Pose& p, float t) {
-        const float go = Ramp(t, 40, 240), land = Ramp(t, 240, 520);
+        const float go = Ramp(t, 20, 160), land = Ramp(t, 160, 480);
         const float sideways = d.side != 0 ? 1.0f : 0.0f;
-        p.root[0] = d.side * d.travel * Ramp(t, 0, 440);
-        p.root[2] = (1 - sideways) * d.travel * Ramp(t, 0, 440);
+        p.root[0] = d.side * d.travel * Ramp(t, 0, 360);
+        p.root[2] = (1 - sideways) * d.travel * Ramp(t, 0, 360);
         const float rollNow = Lerp(d.roll * go, 1.45f, land);
         if (d.side != 0) {
             p.rootTurn[2] = -d.side * rollNow;

@@ -68,13 +68,25 @@ bool Write(const std::string& root) {
     char line[256];
 
     // The team each row plays for, for its strength.
-    int teamOf[kPlayers];
+    int teamOf[kPlayers], placeOf[kPlayers];
     for (int& t : teamOf) t = 0;
+    for (int& p : placeOf) p = 1;
     for (int t = 0; t < MK_TEAMS; ++t) {
         int s[6];
         Squad(t, s);
-        for (int r : s) teamOf[r] = t;
+        for (int k = 0; k < 6; ++k) {
+            teamOf[s[k]] = t;
+            placeOf[s[k]] = k;
+        }
     }
+    // A squad's roles shift its skills around the team's level (each row
+    // sums to nought, so the team's strength stays): the first is the
+    // playmaker (control, passing), the second the defender (tackling,
+    // standing up to tackles), the third the finisher (pace, shooting), the
+    // sixth the keeper (his saves ride on skill 5); the others stay plain.
+    static const int kRole[6][9] = {
+        {0, 0, 8, 0, 0, -8, -8, 8, 0},  {0, 0, 0, 0, 0, -8, 8, -8, 8}, {0, 6, -8, 0, 0, 10, 0, 0, -8},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0},    {0, 0, 0, 0, 0, 0, 0, 0, 0},   {0, 0, 0, 0, 0, 10, -6, -4, 0}};
     std::string players;
     for (int row = 0; row < kPlayers; ++row) {
         const bool star = IsStar(row);
@@ -83,7 +95,7 @@ bool Write(const std::string& root) {
         const int base = star ? 88 : 38 + Mix(teamOf[row], 29) % 43;
         std::string l = PlayerName(row);
         for (int k = 0; k < 9; ++k) {
-            int v = base + Mix(row, k) % 13 - 6;
+            int v = base + Mix(row, k) % 13 - 6 + (star ? 0 : kRole[placeOf[row]][k]);
             v = v < 30 ? 30 : v > 95 ? 95 : v;
             std::snprintf(line, sizeof line, " %d", v);
             l += line;
