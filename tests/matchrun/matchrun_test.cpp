@@ -17,6 +17,7 @@
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "match/match.h"
+#include "present/playermodel.h"
 #include "matchrun/run.h"
 #include "platform/inputscript.h"
 #include "rules/match_state.h"
@@ -301,14 +302,14 @@ TEST_F(MatchRunTest, ASecondMatchInOneProcessPlaysAsAFreshOne) {
 // A computer match set up in this process on the test's data tree.
 class InProcessMatch {
 public:
-    explicit InProcessMatch(const std::string& registry, uint32_t seed) {
+    explicit InProcessMatch(const std::string& registry, uint32_t seed, const int32_t* teams = nullptr) {
         const char* old = std::getenv("QUENOR_REGISTRY");
         saved_ = old ? old : "";
         had_ = old != nullptr;
         ::setenv("QUENOR_REGISTRY", registry.c_str(), 1);
         PlatRegistryReset();
         std::string error;
-        ready_ = PlatInputScriptParse(kMatchRunNoDevices, error) && MatchRunSetUp(seed, error) == 0;
+        ready_ = PlatInputScriptParse(kMatchRunNoDevices, error) && MatchRunSetUp(seed, error, false, teams) == 0;
         EXPECT_TRUE(ready_) << error;
     }
     ~InProcessMatch() {
@@ -350,6 +351,19 @@ private:
     bool had_ = false, ready_ = false;
     int32_t frame_ = 0;
 };
+
+// Two database teams are dressed in their own kits: the line-up is built
+// before the venue dresses the footballers.
+TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
+    const int32_t teams[2] = {4, 22};
+    InProcessMatch m(registry_, 4, teams);
+    ASSERT_TRUE(m.ready());
+    char names[13][260];
+    PlayerBodyTextureNames(0, names);
+    EXPECT_STREQ(names[6], "teams\\Brazil\\player1\\_cshirt.ppm");
+    PlayerBodyTextureNames(6, names);
+    EXPECT_STREQ(names[6], "teams\\Nigeria\\player1\\_cshirt.ppm");
+}
 
 bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
 

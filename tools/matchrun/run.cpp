@@ -101,10 +101,10 @@ bool FindData(std::string& root, bool& temporary) {
     return RunMkdata(root);
 }
 
-bool LoadVenue(bool keepCompetition) {
+bool LoadVenue(bool keepLineup) {
     // The default match's kits, and a face and skin of his own for everyone;
-    // a competition's match keeps its line-up.
-    if (!keepCompetition) {
+    // a competition's match and two database teams keep their line-up.
+    if (!keepLineup) {
         LineupKitReset();
         for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
             FootballerProfiles[j].FaceNumber = int8_t(j);
@@ -344,7 +344,29 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         error = "no 3D device";
         return 1;
     }
-    if (!LoadVenue(keepCompetition)) {
+    if (!keepCompetition) {
+        // The options as a fresh install has them (a draw ends the match).
+        GameOptionsReset();
+        // No competition owns the statistics here: each run starts them clear.
+        LineupReset();
+        FootballerProfilesReset();
+    }
+    if (teams) {
+        // The databases as the start screen loads them, the team names from
+        // the menu texts; the line-up comes before the venue, which dresses
+        // the footballers in its kits, faces and bodies.
+        LanguageIndex = 1;
+        LoadMenuTable(LanguageIndex, 1000);
+        DbTablesReset();
+        PlayerDbLoad();
+        TeamDbLoad();
+        TeamCapDbLoad();
+        TeamTactDbLoad();
+        TeamLineupBuild(teams[0], teams[1]);
+        gRunTeams[0] = teams[0];
+        gRunTeams[1] = teams[1];
+    }
+    if (!LoadVenue(keepCompetition || teams)) {
         error = "the player model is missing";
         return 1;
     }
@@ -365,28 +387,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     GameSrand(seed);
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
-    if (!keepCompetition) {
-        // The options as a fresh install has them (a draw ends the match).
-        GameOptionsReset();
-        // No competition owns the statistics here: each run starts them clear.
-        LineupReset();
-    }
     HumanCtlReset();
-    if (!keepCompetition) FootballerProfilesReset();
-    if (teams) {
-        // The databases as the start screen loads them, the team names from
-        // the menu texts.
-        LanguageIndex = 1;
-        LoadMenuTable(LanguageIndex, 1000);
-        DbTablesReset();
-        PlayerDbLoad();
-        TeamDbLoad();
-        TeamCapDbLoad();
-        TeamTactDbLoad();
-        TeamLineupBuild(teams[0], teams[1]);
-        gRunTeams[0] = teams[0];
-        gRunTeams[1] = teams[1];
-    }
     TeamEnd[0] = 1;
     TeamEnd[1] = 0;
     MatchPlayInit();
