@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/screen.h"
+#include "present/devsel.h"  // SideComputer
 
 // The screen a competition match returns to when it has ended or was left:
 // set only by the competition dispatchers, on every run.
@@ -17,12 +18,10 @@ struct CompetitionStageRecord {
 };
 extern CompetitionStageRecord CompetitionStage;
 
-// Provisional, until the match viewer and the device assignment are built
-// (defined in handover_standin.cpp): 1 exactly when a leave was confirmed
-// before the match reached its end; per side, 1 while the computer plays it
-// and the set-up screens must not edit it.
+// Provisional, until the match viewer is built (defined in
+// handover_standin.cpp): 1 exactly when a leave was confirmed before the
+// match reached its end.
 extern int32_t MatchLeftEarly;
-extern int32_t SideComputer[2];
 
 struct FixtureRow;
 // The handed-over match's result into its row, from the goals of TeamStats:

@@ -34,7 +34,7 @@ protected:
         PlatInputReset();
         KbReaderReset();
         PlatClockUseDriven(1000, 0);
-        DevSelReset();
+        DevSelResetState();
         CameraReset();
         HudReset();
         KickInit();
@@ -51,7 +51,7 @@ protected:
         PlatInputScriptClear();
         PlatInputReset();
         PlatClockUseReal();
-        DevSelReset();
+        DevSelResetState();
         CameraReset();
         MatchTest::TearDown();
     }
@@ -66,7 +66,10 @@ protected:
         const int32_t n = TotInputInit(1, &params);
         size_t next = 0;
         for (int32_t ch = 0; ch < n && next < slots.size(); ++ch)
-            if (vTotInpChn[ch].Kind == 4 || vTotInpChn[ch].Kind == 5) channel_[next] = ch, DevSelOrder[slots[next++]] = ch;
+            if (vTotInpChn[ch].Kind == 4 || vTotInpChn[ch].Kind == 5) {
+                channel_[next] = ch;
+                ASSERT_TRUE(DevSelPlaceDevice(slots[next++], ch));
+            }
         HumanCtlReadChannels();
     }
     // Runs frames; the ball actions the slot was given.
@@ -309,8 +312,8 @@ TEST_F(HumanTest, AfterAPauseTheChannelsAreBoundBeforeTheFirstCommand) {
     PlaySuspended = 1;
     Run(3, 0);
     // The device screens gave the pad to the other side meanwhile.
-    DevSelOrder[0] = -1;
-    DevSelOrder[4] = channel_[0];
+    DevSelResetState();
+    ASSERT_TRUE(DevSelPlaceDevice(4, channel_[0]));
     PlaySuspended = 0;
     Run(1, 4);
     EXPECT_EQ(SlotChannel[4], channel_[0]);

@@ -131,17 +131,18 @@ bool LoadVenue(bool keepLineup) {
 }
 
 // Joysticks and gamepads play slots 0, 4, 1, 5, 2, 6 in channel order;
-// without any, the keyboard plays slot 0.
+// without any, the keyboard plays slot 0. They are placed on the order rows
+// as the device screens leave them, and the binding is made from those rows.
 void BindDevices() {
     static constexpr int32_t kSlots[6] = {0, 4, 1, 5, 2, 6};
-    DevSelReset();
+    DevSelResetState();
     int32_t used = 0, keyboard = -1;
-    for (int32_t ch = 0; ch < TotInputChannelCount() && ch < 8; ++ch) {
+    for (int32_t ch = 0; ch < TotInputChannelCount() && ch < MAX_DEVICE_SLOTS; ++ch) {
         const uint8_t kind = vTotInpChn[ch].Kind;
-        if ((kind == 4 || kind == 5) && used < 6) DevSelOrder[kSlots[used++]] = ch;
+        if ((kind == 4 || kind == 5) && used < 6) DevSelPlaceDevice(kSlots[used++], ch);
         if (kind == 1 && keyboard < 0) keyboard = ch;
     }
-    if (used == 0 && keyboard >= 0) DevSelOrder[0] = keyboard;
+    if (used == 0 && keyboard >= 0) DevSelPlaceDevice(0, keyboard);
 }
 
 void Fixed(std::ostream& o, float v) {

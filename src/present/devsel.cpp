@@ -1,0 +1,340 @@
+// Device assignment rules: devices pushed between the sides, arranged on the
+// rows of the players they will drive, and written into the match binding.
+#include "present/devsel.h"
+
+#include <cstring>
+#include <utility>
+
+#include "engine/fatal.h"
+#include "frontend/options.h"
+#include "input/Totinput.h"
+#include "input/kbread.h"
+#include "match/match.h"
+#include "present/menu3d.h"
+#include "present/playermodel.h"
+
+DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
+uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
+uint32_t KeeperHuman[2] = {0, 0};
+int32_t SideComputer[2] = {0, 0};
+DeviceEntry DevSelEntries[DEVSEL_ENTRIES];
+DeviceEntry DevSelSavedEntries[DEVSEL_ENTRIES];
+OrderRow DevSelOrderRows[DEVSEL_ENTRIES];
+int32_t DevSelCrowded = 0;
+DevSelChannelInfo DevSelChannels[DEVSEL_MAX_CHANNELS];
+int32_t DevSelMouseChannel = -1;
+
+namespace {
+
+constexpr DeviceEntry kFreeEntry = {0, 0, 1, 0, 4, 0, 0};
+
+// Channels whose records this frame may be read: inside both the live
+// channel table and the scan's.
+bool ReadableChannel(int32_t ch) {
+    return TotInputCurrent && ch >= 0 && ch < nTotChn && ch < DEVSEL_MAX_CHANNELS;
+}
+
+int32_t FindFree(int32_t first) {
+    for (int32_t e = first; e < first + 4; ++e)
+        if (!DevSelEntries[e].InUse) return e;
+    return -1;
+}
+
+void Take(int32_t e, int32_t ch, int32_t state, int32_t sign) {
+    const DevSelChannelInfo& info = DevSelChannels[ch];
+    DevSelEntries[e] = {info.Number, info.Machine, state, info.Icon, sign, 1, 1};
+}
+
+void SwapCells(OrderRow& a, int32_t ca, OrderRow& b, int32_t cb) {
+    std::swap(a.Occupied[ca], b.Occupied[cb]);
+    std::swap(a.Channel[ca], b.Channel[cb]);
+    std::swap(a.Machine[ca], b.Machine[cb]);
+    std::swap(a.Entry[ca], b.Entry[cb]);
+}
+
+// The display order's first row shows the keeper; slot order has him last.
+void SwapKeeperRow(int32_t first) { SwapCells(DevSelOrderRows[first], 0, DevSelOrderRows[first + 3], 0); }
+
+int32_t Count(int32_t side) { return DevSelCountAssigned(side); }
+
+// The first occupied cell holding this device, as {row, column}; row -1 none.
+std::pair<int32_t, int32_t> FindCell(int32_t channel, int32_t machine) {
+    for (int32_t r = 0; r < DEVSEL_ENTRIES; ++r)
+        for (int32_t c = 0; c < DEVSEL_COLUMNS; ++c) {
+            const OrderRow& o = DevSelOrderRows[r];
+            if (o.Occupied[c] && o.Channel[c] == channel && o.Machine[c] == machine) return {r, c};
+        }
+    return {-1, 0};
+}
+
+// Up to three rows onward in the direction, wrapping inside the side: the
+// first free column of the first row that has one.
+std::pair<int32_t, int32_t> FindTarget(int32_t row, int32_t dir) {
+    const int32_t first = row < 4 ? 0 : 4;
+    int32_t r = row;
+    for (int32_t tries = 0; tries < 3; ++tries) {
+        r = first + (r - first + dir + 4) % 4;
+        for (int32_t c = 0; c < DEVSEL_COLUMNS; ++c)
+            if (!DevSelOrderRows[r].Occupied[c]) return {r, c};
+    }
+    return {-1, 0};
+}
+
+// The RFrames index of the ground sign a sign model index names; 255 while
+// the player models have not made it.
+uint8_t SignObject(int32_t model) {
+    if (model < 0 || model >= NUM_MARKERS) return 255;
+    const int32_t object = PlayerSignObject[model];
+    return object >= 0 && object < 255 ? uint8_t(object) : 255;
+}
+
+void ResetBinding() {
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) SlotChannel[s] = -1;
+    for (int32_t i = 0; i < MAX_DEVICE_SLOTS; ++i) {
+        DeviceSlotTable[i] = DeviceSlot{};
+        DeviceSlotTable[i].Field[2] = 255;
+        // No sign until a device is applied: RFrames index 0 is a body.
+        DeviceSlotTable[i].Field[3] = 255;
+        DeviceSlotTable[i].Field[4] = uint8_t(i);
+    }
+}
+
+}  // namespace
+
+void DevSelResetEntries() {
+    for (DeviceEntry& e : DevSelEntries) e = kFreeEntry;
+}
+
+void DevSelScanChannels() {
+    DevSelMouseChannel = -1;
+    std::memset(DevSelChannels, 0, sizeof DevSelChannels);
+    if (!TotInputCurrent) return;
+    TotInputSetModeAll(INPUT_MODE_GAME);
+    for (int32_t ch = 0; ch < nTotChn && ch < DEVSEL_MAX_CHANNELS; ++ch) {
+        DevSelChannelInfo& info = DevSelChannels[ch];
+        switch (vTotInpChn[ch].Kind) {
+            case CHN_KEYBOARD: info.Icon = 2; break;
+            case CHN_MOUSE:
+                info.Icon = 3;
+                DevSelMouseChannel = ch;
+                break;
+            case CHN_GAMEPAD:
+            case CHN_JOYSTICK: info.Icon = 1; break;
+            default: continue;  // the game keyboard takes no part
+        }
+        info.Recorded = 1;
+        info.Machine = vTotInpChn[ch].MachineId;
+        info.Number = ch;
+    }
+}
+
+bool DevSelConfirmPressed() {
+    // Before any scan (a practice match has no device screens) the 3D
+    // pointer's mouse clicks.
+    const int32_t ch = DevSelMouseChannel >= 0 ? DevSelMouseChannel : PointerChannel;
+    if (ReadableChannel(ch) && TotInputCurrent[ch].Action == 1) {
+        TotInputCurrent[ch].Action = 0;
+        TotInputClearBits(ch, 0, 0, 0xFF, 0);
+        TotInputUpdate();
+        return true;
+    }
+    // Without a mouse no match could start: Space confirms as a click does.
+    return InputMenuOwnerAction() != 0;
+}
+
+int32_t DevSelFindChannel(int32_t channel) {
+    for (int32_t e = 0; e < DEVSEL_ENTRIES; ++e)
+        if (DevSelEntries[e].InUse && DevSelEntries[e].Channel == channel) return e;
+    return -1;
+}
+
+void DevSelStepInput() {
+    if (!TotInputCurrent) return;
+    for (int32_t ch = 0; ch < nTotChn && ch < DEVSEL_MAX_CHANNELS; ++ch) {
+        const int32_t x = TotInputCurrent[ch].X;
+        if (x == 0 || !DevSelChannels[ch].Recorded) continue;
+        const int32_t e = DevSelFindChannel(ch);
+        if (e >= 0) {
+            // A push away from the side the device has brings it back to
+            // the centre; toward it, nothing.
+            const int32_t state = DevSelEntries[e].State;
+            if ((x < 0 && state == 2) || (x > 0 && state == 0)) DevSelEntries[e] = kFreeEntry;
+        } else if (x < 0) {
+            const int32_t f = FindFree(0);
+            if (f >= 0 && !SideComputer[0] && !DevSelEntries[f].Taken) Take(f, ch, 0, f);
+        } else {
+            const int32_t f = FindFree(4);
+            if (f >= 0 && !SideComputer[1] && !DevSelEntries[f].Taken) Take(f, ch, 2, 7 - f);
+        }
+        // One push moves a device one step: it must be let go to move again.
+        TotInputClearBits(ch, 1, 0, 0, 0);
+    }
+}
+
+int32_t DevSelCountAssigned(int32_t side) {
+    const int32_t state = side == 0 ? 0 : 2;
+    int32_t n = 0;
+    for (const DeviceEntry& e : DevSelEntries) n += e.InUse && e.State == state;
+    return n;
+}
+
+bool DevSelIsValid() {
+    const int32_t nL = Count(0), nR = Count(2);
+    const bool competition = GameMode == 2 || GameMode == 3 || GameMode == 4;
+    if (!competition) return !SideComputer[0] || !SideComputer[1];
+    if (!SideComputer[0] && !SideComputer[1] && (nL < 1 || nR < 1)) return false;
+    return (!SideComputer[0] && nL > 0) || (!SideComputer[1] && nR > 0);
+}
+
+bool DevSelNeedsOrder() { return DevSelIsValid() && (Count(0) > 1 || Count(2) > 1); }
+
+void DevSelMoveIndex() {
+    std::memset(DevSelOrderRows, 0, sizeof DevSelOrderRows);
+    for (int32_t r = 0; r < DEVSEL_ENTRIES; ++r) {
+        DevSelOrderRows[r].Row = r;
+        DevSelOrderRows[r].Side = r < 4 ? 0 : 1;
+    }
+    for (int32_t block = 0; block < 2; ++block) {
+        const int32_t first = block * 4;
+        int32_t op = first + 3;
+        for (int32_t e = first; e < first + 4; ++e) {
+            if (!DevSelEntries[e].InUse) continue;
+            if (op < first) FatalError("op>0", __FILE_NAME__, __LINE__, "Value index vector <0", nullptr);
+            OrderRow& o = DevSelOrderRows[op--];
+            o.Occupied[0] = 1;
+            o.Channel[0] = DevSelEntries[e].Channel;
+            o.Machine[0] = DevSelEntries[e].Machine;
+            o.Entry[0] = e;
+            o.Crowded = 0;
+        }
+    }
+}
+
+int32_t DevSel2Compact() {
+    DevSelCrowded = 0;
+    for (OrderRow& o : DevSelOrderRows) {
+        for (int32_t c = 0; c < DEVSEL_COLUMNS - 1; ++c)
+            if (!o.Occupied[c] && o.Occupied[c + 1]) SwapCells(o, c, o, c + 1);
+        int32_t n = 0;
+        for (int32_t c = 0; c < DEVSEL_COLUMNS; ++c) n += o.Occupied[c] != 0;
+        o.Crowded = n >= 2;
+        DevSelCrowded |= o.Crowded;
+    }
+    return DevSelCrowded;
+}
+
+void DevSel2StepInput() {
+    if (!TotInputCurrent) return;
+    TotInputSetModeAll(INPUT_MODE_GAME);
+    for (const DeviceEntry& e : DevSelEntries) {
+        if (!e.InUse || !ReadableChannel(e.Channel)) continue;
+        const int32_t y = TotInputCurrent[e.Channel].Y;
+        if (y == 0) continue;
+        const auto [row, col] = FindCell(e.Channel, e.Machine);
+        if (row >= 0) {
+            const auto [to, tc] = FindTarget(row, y < 0 ? -1 : 1);
+            if (to >= 0) SwapCells(DevSelOrderRows[row], col, DevSelOrderRows[to], tc);
+        }
+        TotInputClearBits(e.Channel, 0, 1, 0, 0);
+    }
+}
+
+void DevSelRowsDefault() {
+    KeeperHuman[0] = DevSelEntries[0].InUse != 0;
+    KeeperHuman[1] = DevSelEntries[4].InUse != 0;
+}
+
+void DevSelRowsByEntry() {
+    KeeperHuman[0] = DevSelEntries[3].InUse != 0;
+    KeeperHuman[1] = DevSelEntries[7].InUse != 0;
+}
+
+void DevSelLoneToFirstRow() {
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t first = side * 4;
+        if (Count(side * 2) == 1 && DevSelOrderRows[first + 3].Occupied[0]) {
+            SwapKeeperRow(first);
+            KeeperHuman[side] = 0;
+        }
+    }
+}
+
+void DevSelOrderToSlots() {
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t first = side * 4;
+        const int32_t n = Count(side * 2);
+        const bool top = DevSelOrderRows[first].Occupied[0] != 0;
+        if (n >= 2 && (top || DevSelOrderRows[first + 3].Occupied[0])) {
+            SwapKeeperRow(first);
+        } else if (n == 1 && top) {
+            KeeperHuman[side] = 0;
+            SwapKeeperRow(first);
+        }
+    }
+}
+
+void DevSelKeeperFlags() {
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t n = Count(side * 2);
+        if (n == 1) KeeperHuman[side] = 0;
+        if (n >= 2) KeeperHuman[side] = DevSelOrderRows[side * 4 + 3].Occupied[0] != 0;
+    }
+}
+
+void DevSelApply() {
+    for (int32_t r = 0; r < DEVSEL_ENTRIES; ++r) {
+        const OrderRow& o = DevSelOrderRows[r];
+        const int32_t ch = o.Channel[0];
+        // A slot reads its own channel's input, so only channels that have a
+        // table entry of their own can be bound.
+        if (!o.Occupied[0] || ch < 0 || ch >= MAX_DEVICE_SLOTS) continue;
+        const int32_t e = o.Entry[0];
+        const int32_t sign = e >= 0 && e < DEVSEL_ENTRIES ? DevSelEntries[e].Sign : 4;
+        const int32_t side = r < 4 ? 0 : 1;
+        DeviceSlot& d = DeviceSlotTable[ch];
+        d.Field[0] = uint8_t(o.Machine[0]);
+        d.Field[1] = uint8_t(side);
+        d.Field[2] = uint8_t(ch);
+        d.Field[3] = sign >= 0 && sign < 4 ? SignObject(side == 0 ? sign : 7 - sign) : 255;
+        SlotChannel[r] = ch;
+    }
+}
+
+void DevSelSetPlayers(const int32_t*, int32_t) { ResetBinding(); }
+
+void DevSelClear() {
+    ResetBinding();
+    DevSelApply();
+}
+
+bool DevSelPlaceDevice(int32_t row, int32_t channel) {
+    if (row < 0 || row >= DEVSEL_ENTRIES || channel < 0 || channel >= DEVSEL_MAX_CHANNELS) return false;
+    const int32_t side = row < 4 ? 0 : 1;
+    const int32_t e = FindFree(side * 4);
+    if (e < 0 || DevSelOrderRows[row].Occupied[0]) return false;
+    DevSelChannels[channel].Number = channel;
+    if (TotInputCurrent && channel < nTotChn) DevSelChannels[channel].Machine = vTotInpChn[channel].MachineId;
+    Take(e, channel, side * 2, side == 0 ? e : 7 - e);
+    OrderRow& o = DevSelOrderRows[row];
+    o.Row = row;
+    o.Side = side;
+    o.Occupied[0] = 1;
+    o.Channel[0] = channel;
+    o.Machine[0] = DevSelEntries[e].Machine;
+    o.Entry[0] = e;
+    return true;
+}
+
+void DevSelResetState() {
+    DevSelResetEntries();
+    std::memcpy(DevSelSavedEntries, DevSelEntries, sizeof DevSelEntries);
+    std::memset(DevSelOrderRows, 0, sizeof DevSelOrderRows);
+    for (int32_t r = 0; r < DEVSEL_ENTRIES; ++r) {
+        DevSelOrderRows[r].Row = r;
+        DevSelOrderRows[r].Side = r < 4 ? 0 : 1;
+    }
+    std::memset(DevSelChannels, 0, sizeof DevSelChannels);
+    DevSelMouseChannel = -1;
+    DevSelCrowded = 0;
+    KeeperHuman[0] = KeeperHuman[1] = 0;
+}
