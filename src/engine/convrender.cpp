@@ -291,8 +291,14 @@ void RenderTreeCollect(SceneFrame* f) {
     LoadWorld();
     std::memcpy(f->World, CurWorld, sizeof f->World);
 
+    // A flat overlay already faces the viewer: turning it by the match
+    // camera would squash it (the 3D menus' "UpS0_01" and "OkS0" carry the
+    // upright-billboard name mark).
+    const bool flatOverlay = ScreenGroup && !Screen3D;
     for (Visual* v = f->FirstVisual; v; v = v->NextVisual) {
-        if (v->Flags & VIS_BILLBOARD)
+        if (flatOverlay)
+            ;
+        else if (v->Flags & VIS_BILLBOARD)
             ApplyBillboard(f, BillboardFull);
         else if (v->Flags & VIS_BILLBOARD_YAW)
             ApplyBillboard(f, BillboardYaw);

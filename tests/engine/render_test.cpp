@@ -323,6 +323,18 @@ TEST_F(RenderTest, BillboardsFaceTheCamera) {
         }
     EXPECT_EQ(f1->World[3][0], 3.0f);
     EXPECT_EQ(f2->World[3][2], 8.0f);
+    // On a flat on-screen overlay (a 3D menu's "UpS0_01") the mark does not
+    // turn the button by the camera: it keeps its own scale.
+    SceneFrame* overlay = FrameAt("overlay", 0, 0, 0);
+    Visual* button = Square("UpS0_01", 0x00FF00, 1, false, VIS_BILLBOARD_YAW);
+    SceneFrame* f3 = Put(button, 2, 3, 0, overlay);
+    FrameSetOnScreen(overlay, 0);
+    RenderFrameBegin();
+    RenderExtraAdd(overlay);
+    RenderListsBuildAll();
+    EXPECT_EQ(f3->World[0][0], 1.0f);
+    EXPECT_EQ(f3->World[3][3], 1.0f);
+    EXPECT_EQ(f3->World[3][0], 2.0f);
 }
 
 // ---------------------------------------------------------------- lights and shadows
