@@ -14,12 +14,14 @@
 #include "engine/settings.h"
 #include "engine/texanim.h"
 #include "input/Totinput.h"
+#include "present/confirm3d.h"
 #include "present/hud.h"
 #include "present/matchstats.h"
 #include "present/overlay_util.h"
 #include "present/pausemenu.h"
 #include "present/radar.h"
 #include "present/slider.h"
+#include "present/soundopt3d.h"
 #include "present/timebanner.h"
 #include "present/write_3d_util.h"
 #include "sound/sndobj.h"
@@ -275,6 +277,8 @@ void Menu3dResetAll() {
     PowerBarsLoaded = 0;
     PauseMenuScreen.Loaded = 0;
     MatchStatsLoaded = 0;
+    Confirm3dScreen.Loaded = 0;
+    SoundOpt3dScreen.Loaded = 0;
 }
 
 void Menu3dReset() {

@@ -199,6 +199,10 @@ const Caption kCaptions[] = {
     {48, "Pause"}, {49, "Continue"}, {50, "Replay"}, {51, "Camera"}, {53, "Statistics"}, {54, "Controls"},
     {55, "Sound"}, {56, "Save Replay"}, {57, "Quit Match"}, {58, "Quit Game"}, {104, "Quit League"},
     {105, "Quit World Cup"}, {106, "Quit Cup Tour"},
+    // The sound rows of the in-match sound options.
+    {20, "Master"}, {21, "CD Audio"}, {22, "Commentary"}, {23, "Crowd"}, {24, "Effects"}, {25, "Music"},
+    // The 3D confirmation's questions.
+    {45, "Discard Changes"}, {46, "Save Changes"}, {47, "Are You Sure"},
     // The match statistics: the title and the nine rows.
     {72, "Match Statistics"}, {73, "Shots on Goal"}, {74, "Super Shots"}, {75, "Saves"}, {76, "Corners"},
     {77, "Free Kicks"}, {78, "Penalties"}, {79, "Stolen Balls"}, {80, "Pass Accuracy"}, {81, "Attack Time"},

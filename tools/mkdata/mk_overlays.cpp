@@ -472,26 +472,87 @@ bool WriteMatchStats(const std::string& models) {
     return Save(models, "Match3d.AGT", model);
 }
 
-bool WriteMenu3d(const std::string& root) {
-    const std::string models = root + "/data/models", textures = root + "/data/texture_3d";
-    // The row bars: dark, and lit while held; opaque companions, so that the
-    // letters over them sort with them.
+// The confirmation: a plate with the question's row and two buttons below
+// it, "no" on the left and "yes" on the right.
+bool WriteConfirm(const std::string& models) {
+    AgtWModel model;
+    const int no = Texture(model, "_obk01.ppm"), yes = Texture(model, "_ook01.ppm");
+    AgtWMesh plate, row, bNo, bYes;
+    ScreenRect(plate, -90, -40, 90, 30, 0, Colour{16, 22, 40});
+    model.roots.push_back(Node(model, "ConfPlate", plate));
+    ScreenRect(row, -1, -1, 1, 1, 0, Colour{16, 22, 40});
+    model.roots.push_back(Node(model, "Conf_Slot_01", row, 0, 12));
+    ScreenRect(bNo, -20, -8, 20, 8, 0, kWhite, no);
+    model.roots.push_back(Node(model, "Confirm_Button_01", bNo, -40, -20));
+    ScreenRect(bYes, -20, -8, 20, 8, 0, kWhite, yes);
+    model.roots.push_back(Node(model, "Confirm_Button_02", bYes, 40, -20));
+    return Save(models, "Conf_3d.AGT", model);
+}
+
+// The sound options: six rows (five sound rows with a switch, the music row
+// without), each a label, a value between its arrows; Back, OK and Reset
+// below.
+bool WriteSoundOptions(const std::string& models) {
+    AgtWModel model;
+    const int on = Texture(model, "_osdon01.ppm");
+    AgtWMesh plate, title, mark, small, wide;
+    ScreenRect(plate, -110, -86, 110, 104, 0, Colour{16, 22, 40});
+    model.roots.push_back(Node(model, "SoundPlate", plate));
+    ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
+    model.roots.push_back(Node(model, "TitleSoundOption", title, 0, 92));
+    ScreenRect(mark, -1, -1, 1, 1, 0, Colour{16, 22, 40});
+    ScreenRect(small, -6, -6, 6, 6, 0, kWhite, on);
+    ScreenRect(wide, -20, -7, 20, 7, 0, kWhite, on);
+    char name[16];
+    for (int r = 1; r <= 6; ++r) {
+        const float y = 66 - 22.0f * float(r - 1);
+        std::snprintf(name, sizeof name, "RowS0_%02d", 2 * r - 1);
+        model.roots.push_back(Node(model, name, mark, -40, y));
+        std::snprintf(name, sizeof name, "RowS0_%02d", 2 * r);
+        model.roots.push_back(Node(model, name, mark, 50, y));
+        if (r <= 5) {
+            std::snprintf(name, sizeof name, "PushS0_%02d", r);
+            model.roots.push_back(Node(model, name, small, -95, y));
+        }
+        std::snprintf(name, sizeof name, "DownS0_%02d", r);
+        model.roots.push_back(Node(model, name, small, 20, y));
+        std::snprintf(name, sizeof name, "UpS0_%02d", r);
+        model.roots.push_back(Node(model, name, small, 80, y));
+    }
+    model.roots.push_back(Node(model, "BackS0", wide, -60, -72));
+    model.roots.push_back(Node(model, "OkS0", wide, 0, -72));
+    model.roots.push_back(Node(model, "ResetS0", wide, 60, -72));
+    return Save(models, "SndOpt3d.agt", model);
+}
+
+// A button's two pictures: dark, and lit in its colour while held.
+bool WriteButtonPictures(const std::string& textures, const char* base, uint32_t colour) {
     for (int n = 0; n < 2; ++n) {
         const MkRgb bar = MkImage(64, 16, [&](int x, int y) {
             if (y == 0 || y == 15 || x == 0 || x == 63) return 0xC8C8D0u;
-            return n ? 0xD08020u : 0x202838u;
+            return n ? colour : 0x202838u;
         });
         char name[32];
-        std::snprintf(name, sizeof name, "_oslot%02d.ppm", n + 1);
+        std::snprintf(name, sizeof name, "%s%02d.ppm", base, n + 1);
         if (!Picture(textures, name, 64, 16, bar)) return false;
+        // An opaque companion, so that the letters over it sort with it.
         name[0] = 'A';
         if (!Picture(textures, name, 64, 16, MkImage(64, 16, [](int, int) { return 0xFFFFFFu; }))) return false;
     }
+    return true;
+}
+
+bool WriteMenu3d(const std::string& root) {
+    const std::string models = root + "/data/models", textures = root + "/data/texture_3d";
+    // The row bars: dark, and lit while held.
+    if (!WriteButtonPictures(textures, "_oslot", 0xD08020u)) return false;
     return WriteGlyphTable(textures, "obeta", 0xFFE040u) && WriteGlyphTable(textures, "ogam", 0x40E0FFu) &&
            WriteLetter(models, "TChar01.AGT", "_oalfa01.ppm", 10) && WriteLetter(models, "Char01.AGT", "_oalfa01.ppm", 8) &&
            WriteLetter(models, "Char02.AGT", "_obeta01.ppm", 6) && WriteLetter(models, "Char03.AGT", "_oalfa01.ppm", 8) &&
            WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WritePauseMenu(models) &&
-           WriteMatchStats(models);
+           WriteMatchStats(models) && WriteButtonPictures(textures, "_obk", 0xC03030u) &&
+           WriteButtonPictures(textures, "_ook", 0x30A040u) && WriteConfirm(models) &&
+           WriteButtonPictures(textures, "_osdon", 0x30A0E0u) && WriteSoundOptions(models);
 }
 
 bool Write(const std::string& root) {

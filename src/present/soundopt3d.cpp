@@ -1,0 +1,250 @@
+// The 3D sound options: every press changes the live option block and the
+// sound groups at once; leaving compares the block with its entry copy to
+// know whether to ask.
+#include "present/soundopt3d.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/fade.h"
+#include "engine/gint.h"
+#include "input/Totinput.h"
+#include "present/confirm3d.h"
+#include "rules/crowd.h"
+#include "sound/Cdplay.h"
+#include "sound/sndsuppl.h"
+#include "ui2d/menu_util.h"
+
+int32_t SoundOpt3dEnabled[SOUNDOPT3D_BUTTONS];
+GameOptionBlock SoundOpt3dEntry;
+TextBox3D SoundOpt3dText;
+
+namespace {
+
+const char* const kNames[SOUNDOPT3D_BUTTONS] = {
+    "PushS0_01", "DownS0_01", "UpS0_01", "PushS0_02", "DownS0_02", "UpS0_02", "PushS0_03",
+    "DownS0_03", "UpS0_03",   "PushS0_04", "DownS0_04", "UpS0_04", "PushS0_05", "DownS0_05",
+    "UpS0_05",   "DownS0_06", "UpS0_06", "BackS0",    "OkS0",      "ResetS0"};
+constexpr ButtonPicture kOn = {"_osdon", 2};
+constexpr ButtonPicture kPictures[SOUNDOPT3D_BUTTONS] = {kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn,
+                                                         kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn};
+constexpr ButtonKind kM = {1, 0};
+constexpr ButtonKind kKinds[SOUNDOPT3D_BUTTONS] = {kM, kM, kM, kM, kM, kM, kM, kM, kM, kM,
+                                                   kM, kM, kM, kM, kM, kM, kM, kM, kM, kM};
+constexpr int32_t kRows = 5;
+// The record each row edits; row 5's record 0 drives groups 0, 3 and 4.
+constexpr int32_t kRowRecord[kRows] = {5, 6, 1, 2, 0};
+constexpr int32_t kCdRecord = 6, kCrowdRecord = 2;
+constexpr int32_t kSoundLayout = 7;
+constexpr const char* kMusicNames[NUM_MUSIC_CHOICES] = {"DFT", "RND", "SHF", "TRK1", "TRK2",
+                                                        "TRK3", "TRK4", "TRK5", "TRK6"};
+constexpr float kFadeMs = 500.0f;
+
+int32_t gResults[1] = {-1};
+ButtonState gStates[SOUNDOPT3D_BUTTONS];
+int32_t gArmed = 1;
+int32_t gBackRequest = 0;
+int32_t gFadeStage = 0;
+
+void ClampVolumes() {
+    for (SoundChannelRecord& r : GameOptions.sound) ValueClamp(&r.volume, 0, 100);
+}
+
+void Values() {
+    ClampVolumes();
+    for (int32_t r = 0; r < kRows; ++r)
+        std::snprintf(SoundOpt3dText.Text[2 * r + 2], BOX3D_TEXT_BYTES, "%d%%",
+                      int(GameOptions.sound[kRowRecord[r]].volume));
+    std::snprintf(SoundOpt3dText.Text[12], BOX3D_TEXT_BYTES, "%s", kMusicNames[MusicChoiceIndex(GameOptions.cdMusic)]);
+}
+
+void Captions(SceneFrame* root) {
+    std::memset(&SoundOpt3dText, 0, sizeof SoundOpt3dText);
+    char text[MENU_TEXT_BYTES];
+    MenuText(55, 1000, text);
+    std::snprintf(SoundOpt3dText.Text[0], BOX3D_TEXT_BYTES, "%s", text);
+    for (int32_t r = 0; r <= kRows; ++r) {
+        MenuText(20 + r, 1000, text);
+        std::snprintf(SoundOpt3dText.Text[2 * r + 1], BOX3D_TEXT_BYTES, "%s", text);
+    }
+    for (int32_t& a : SoundOpt3dText.Align) a = 1;
+    SoundOpt3dText.Count = 13;
+    Values();
+    Box3DScreenKind = kSoundLayout;
+    BuildBoxString3D(root, 12);
+}
+
+void Apply(int32_t record) {
+    SndGroupSetVolume(uint32_t(record), uint32_t(GameOptions.sound[record].volume));
+}
+
+void Step(int32_t row, int32_t delta) {
+    SoundChannelRecord* s = GameOptions.sound;
+    const int32_t rec = kRowRecord[row];
+    s[rec].volume += delta;
+    ValueClamp(&s[rec].volume, 0, 100);
+    Apply(rec);
+    if (rec == 0) {
+        s[4].volume = s[3].volume = s[0].volume;
+        Apply(4);
+        Apply(3);
+    }
+}
+
+void Requeue() {
+    CdPlayQueue(CdPlayRequest.mode, CdPlayRequest.repeat, CdPlayRequest.track, CdPlayRequest.queue,
+                CdPlayRequest.count);
+}
+
+void Toggle(int32_t row) {
+    SoundChannelRecord* s = GameOptions.sound;
+    const int32_t rec = kRowRecord[row];
+    if (rec == 0) {
+        SoundChannelToggle(&s[0]);
+        SoundChannelToggle(&s[4]);
+        SoundChannelToggle(&s[3]);
+    } else {
+        SoundChannelToggle(&s[rec]);
+        if (rec == 5 || rec == kCdRecord) Requeue();
+        if (rec == kCrowdRecord && s[rec].on) CrowdSoundInit();
+    }
+}
+
+// The CD request from the live choice, keeping the track it plays now.
+void SelectMusic() { CdMusicSelect(CdPlayRequest.track); }
+
+void Music(int32_t delta) {
+    const int32_t before = GameOptions.cdMusic;
+    int32_t index = MusicChoiceIndex(before) + delta;
+    GameOptions.cdMusic = MusicChoiceValue(&index);
+    SelectMusic();
+    if (delta < 0 ? GameOptions.cdMusic != before : index != 0) Requeue();
+}
+
+// Back and OK: leave at once when nothing changed, else ask.
+void Leave(int32_t action) {
+    gArmed = 0;
+    SelectMusic();
+    if (std::memcmp(&GameOptions, &SoundOpt3dEntry, sizeof GameOptions) == 0) {
+        gBackRequest = 1;
+        return;
+    }
+    if (action == CONFIRM3D_DISCARD) Confirm3dRestoreBlock = SoundOpt3dEntry;
+    Confirm3dAction = action;
+    ScreenPush(&ScreenConfirm3d);
+}
+
+void Press(int32_t b) {
+    if (b < kRows * 3) {
+        const int32_t row = b / 3, kind = b % 3;
+        if (kind == 0) {
+            Toggle(row);
+            gArmed = 0;
+        } else {
+            Step(row, kind == 1 ? -1 : 1);
+        }
+        return;
+    }
+    switch (b) {
+    case SOUNDOPT3D_MUSIC_DOWN: Music(-1); break;
+    case SOUNDOPT3D_MUSIC_UP: Music(1); break;
+    case SOUNDOPT3D_BACK: Leave(CONFIRM3D_DISCARD); break;
+    case SOUNDOPT3D_OK: Leave(CONFIRM3D_SAVE); break;
+    case SOUNDOPT3D_RESET:
+        SoundOptionDefaults();
+        // The defaults are heard at once, as every other change is.
+        SoundOptionApply(GameOptions.sound);
+        gArmed = 0;
+        SelectMusic();
+        Requeue();
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+Menu3dScreen SoundOpt3dScreen = {"SndOpt3d.agt", SOUNDOPT3D_BUTTONS, kNames, kPictures, 1, Captions,
+                                 &SoundOpt3dText, 0, nullptr, {}, {}, gResults};
+ScreenRecord ScreenSoundOpt3d = {-1, SoundOpt3dRun, SoundOpt3dEnter, nullptr, SoundOpt3dResume, SoundOpt3dLeave};
+
+void SoundOpt3dButtonStates() {
+    for (int32_t r = 0; r < kRows; ++r) {
+        const int32_t on = GameOptions.sound[kRowRecord[r]].on ? 1 : 0;
+        Menu3dSetStateFrame(3 * r, on ? 0 : 1);
+        SoundOpt3dEnabled[3 * r + 1] = SoundOpt3dEnabled[3 * r + 2] = on;
+    }
+    const int32_t cd = GameOptions.sound[kCdRecord].on ? 1 : 0;
+    SoundOpt3dEnabled[SOUNDOPT3D_MUSIC_DOWN] = SoundOpt3dEnabled[SOUNDOPT3D_MUSIC_UP] = cd;
+}
+
+void SoundOpt3dEnableAll() {
+    for (int32_t& e : SoundOpt3dEnabled) e = 1;
+}
+
+void SoundOpt3dApplyVolumes() {
+    for (int32_t g : {5, 6, 1, 0, 4, 3}) Apply(g);
+}
+
+void SoundOpt3dLoad() {
+    Menu3dScreenLoad(&SoundOpt3dScreen);
+    std::memset(gStates, 0, sizeof gStates);
+    SoundOpt3dEnableAll();
+    SoundOpt3dButtonStates();
+}
+
+void SoundOpt3dRun() {
+    if (InputMenuBackPressed()) gBackRequest = 1;
+    SceneMenuFrameBegin();
+    SceneRenderRoot();
+    SceneMenuClear();
+    Values();
+    Menu3dScreenDraw(&SoundOpt3dScreen);
+    Menu3dProcessButtons(gResults, gStates, kKinds);
+    SoundOpt3dButtonStates();
+    SceneMenuRender();
+    const int32_t b = gResults[0];
+    if (b < 0) {
+        gArmed = 1;
+    } else if (gArmed && SoundOpt3dEnabled[b]) {
+        Press(b);
+        SoundOpt3dButtonStates();
+        Values();
+    }
+    if (gBackRequest && gFadeStage == 0) {
+        FadeOutStart(kFadeMs);
+        gFadeStage = 1;
+        if (GameOptions.cdMusic != SoundOpt3dEntry.cdMusic) Requeue();
+    } else if (gFadeStage == 1 && FadeOutDone()) {
+        gFadeStage = 2;
+        ScreenPop(nullptr);
+    }
+}
+
+void SoundOpt3dEnter() {
+    FadeInStart(kFadeMs);
+    gArmed = 1;
+    gBackRequest = gFadeStage = 0;
+    SoundOpt3dEntry = GameOptions;
+    SoundOpt3dLoad();
+}
+
+void SoundOpt3dResume() {
+    gArmed = 1;
+    gBackRequest = gFadeStage = 0;
+    SoundOpt3dLoad();
+}
+
+void SoundOpt3dLeave() { FadeInStart(kFadeMs); }
+
+void SoundOpt3dReset() {
+    std::memset(SoundOpt3dEnabled, 0, sizeof SoundOpt3dEnabled);
+    std::memset(&SoundOpt3dEntry, 0, sizeof SoundOpt3dEntry);
+    std::memset(&SoundOpt3dText, 0, sizeof SoundOpt3dText);
+    std::memset(gStates, 0, sizeof gStates);
+    gResults[0] = -1;
+    gArmed = 1;
+    gBackRequest = gFadeStage = 0;
+    SoundOpt3dScreen.Loaded = 0;
+    SoundOpt3dScreen.Root = nullptr;
+}
