@@ -335,7 +335,8 @@ const char* ReplaySlotsScan(int32_t slot) {
     ReplayFileHead head{};
     bool opened = false;
     const size_t n = ReadWhole(path, &head, sizeof head, &opened);
-    if (!opened || n != sizeof head) return gScanText;
+    // A file that is not a replay (short, or without its magic) is an empty slot.
+    if (!opened || n != sizeof head || head.Magic != SAVE_MAGIC_REPLAY) return gScanText;
     gReplayImage = head;
     return ScanResult(gReplayImage.Description);
 }

@@ -143,7 +143,8 @@ void LoadGameRead(int32_t row, int32_t first);
 // Clamps the team index to 0-34 and keeps it for the next team save.
 void SaveTeamIndexSet(int32_t team);
 
-// The label of a replay slot, or "".
+// The label of a replay slot, or "" when its file does not open, is shorter
+// than its head or lacks the replay magic.
 const char* ReplaySlotsScan(int32_t slot);
 // Writes the replay slot: the label (cut at 23 characters), the live
 // profiles and the recorder's recording with the match set-up block of the

@@ -20,6 +20,7 @@
 #include "present/overlay_util.h"
 #include "present/pausemenu.h"
 #include "present/radar.h"
+#include "present/savereplay.h"
 #include "present/slider.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"
@@ -250,12 +251,12 @@ void Menu3dScreenLoad(Menu3dScreen* s) {
         for (int32_t g = 0; g < s->Groups; ++g) s->Results[g] = -1;
 }
 
-void Menu3dScreenDraw(Menu3dScreen* s) {
+void Menu3dScreenDraw(Menu3dScreen* s, bool withPointer) {
     if (!s || !s->Root) return;
-    PointerPlace();
+    if (withPointer) PointerPlace();
     RenderExtraAdd(s->Root);
     Text3DDrawBoxes(s->Boxes, &Menu3dText);
-    PointerDraw();
+    if (withPointer) PointerDraw();
     SceneMenuFrameEnd();
 }
 
@@ -279,6 +280,7 @@ void Menu3dResetAll() {
     MatchStatsLoaded = 0;
     Confirm3dScreen.Loaded = 0;
     SoundOpt3dScreen.Loaded = 0;
+    SaveReplayScreen.Loaded = 0;
 }
 
 void Menu3dReset() {

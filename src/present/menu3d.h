@@ -90,8 +90,9 @@ struct Menu3dScreen {
 // Loads a screen (once per 3D device; its captions each time) and makes its
 // buttons the active set.
 void Menu3dScreenLoad(Menu3dScreen* screen);
-// Pointer, scene, captions and pointer model, then the end of the menu frame.
-void Menu3dScreenDraw(Menu3dScreen* screen);
+// Pointer, scene, captions and pointer model, then the end of the menu frame;
+// without the pointer the pointer is neither moved nor drawn.
+void Menu3dScreenDraw(Menu3dScreen* screen, bool withPointer = true);
 // The glyph instances every 3D screen and overlay writes with.
 extern Text3DInstances Menu3dText;
 // What every 3D screen and overlay does first: the pointer loaded (or only

@@ -115,7 +115,10 @@ TEST_F(SaveFiles, ScansGiveLabelsCutAt23AndNothingForReplaysOrArcade) {
     WriteFile("data/save/team.002", team);
     // A label without its NUL is cut at 23 characters.
     WriteFile("data/save/league.001", std::string(40, 'X'));
-    WriteFile("data/save/replay.003", std::string(900, 'R'));
+    std::string replay(900, 'R');
+    PutWord(replay, 848, 900);
+    WriteFile("data/save/replay.003", replay);
+    WriteFile("data/save/replay.004", std::string(900, 'R'));  // no replay magic
     WriteFile("data/save/arcade.003", std::string(30, 'A'));
     EXPECT_STREQ(SaveSlotsScan(2, 3), "MY TEAM");
     EXPECT_STREQ(SaveSlotsScan(1, 0), std::string(23, 'X').c_str());
@@ -125,6 +128,7 @@ TEST_F(SaveFiles, ScansGiveLabelsCutAt23AndNothingForReplaysOrArcade) {
     EXPECT_STREQ(SaveSlotsScan(2, 1), "");
     EXPECT_STREQ(SaveSlotsScan(0, 3), "");  // no slot 0
     EXPECT_STREQ(ReplaySlotsScan(3), std::string(23, 'R').c_str());
+    EXPECT_STREQ(ReplaySlotsScan(4), "");
     EXPECT_STREQ(ReplaySlotsScan(17), "");
 }
 

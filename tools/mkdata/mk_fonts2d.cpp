@@ -203,6 +203,8 @@ const Caption kCaptions[] = {
     {20, "Master"}, {21, "CD Audio"}, {22, "Commentary"}, {23, "Crowd"}, {24, "Effects"}, {25, "Music"},
     // The 3D confirmation's questions.
     {45, "Discard Changes"}, {46, "Save Changes"}, {47, "Are You Sure"},
+    // The save-replay screen's title.
+    {180, "Save Replay"},
     // The match statistics: the title and the nine rows.
     {72, "Match Statistics"}, {73, "Shots on Goal"}, {74, "Super Shots"}, {75, "Saves"}, {76, "Corners"},
     {77, "Free Kicks"}, {78, "Penalties"}, {79, "Stolen Balls"}, {80, "Pass Accuracy"}, {81, "Attack Time"},

@@ -525,6 +525,32 @@ bool WriteSoundOptions(const std::string& models) {
     return Save(models, "SndOpt3d.agt", model);
 }
 
+// The save-replay screen: the title, sixteen slots in two columns of eight,
+// Back and OK below them.
+bool WriteSaveReplay(const std::string& models) {
+    AgtWModel model;
+    const int slot = Texture(model, "_oslot01.ppm");
+    AgtWMesh plate, title;
+    ScreenRect(plate, -115, -86, 115, 108, 0, Colour{16, 22, 40});
+    model.roots.push_back(Node(model, "SavePlate", plate));
+    ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
+    model.roots.push_back(Node(model, "TitleSaveReplay", title, 0, 96));
+    char name[16];
+    for (int k = 1; k <= 16; ++k) {
+        AgtWMesh row;
+        ScreenRect(row, -52, -7, 52, 7, 0, kWhite, slot);
+        std::snprintf(name, sizeof name, "Rep_Slot_%02d", k);
+        const int column = (k - 1) / 8, line = (k - 1) % 8;
+        model.roots.push_back(Node(model, name, row, column ? 56.0f : -56.0f, 74 - 17.0f * float(line)));
+    }
+    for (const char* button : {"BackS0", "OkS0"}) {
+        AgtWMesh wide;
+        ScreenRect(wide, -20, -7, 20, 7, 0, kWhite, slot);
+        model.roots.push_back(Node(model, button, wide, button[0] == 'B' ? -40.0f : 40.0f, -72));
+    }
+    return Save(models, "Save_Replay.AGT", model);
+}
+
 // A button's two pictures: dark, and lit in its colour while held.
 bool WriteButtonPictures(const std::string& textures, const char* base, uint32_t colour) {
     for (int n = 0; n < 2; ++n) {
@@ -552,7 +578,7 @@ bool WriteMenu3d(const std::string& root) {
            WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WritePauseMenu(models) &&
            WriteMatchStats(models) && WriteButtonPictures(textures, "_obk", 0xC03030u) &&
            WriteButtonPictures(textures, "_ook", 0x30A040u) && WriteConfirm(models) &&
-           WriteButtonPictures(textures, "_osdon", 0x30A0E0u) && WriteSoundOptions(models);
+           WriteButtonPictures(textures, "_osdon", 0x30A0E0u) && WriteSoundOptions(models) && WriteSaveReplay(models);
 }
 
 bool Write(const std::string& root) {

@@ -1,0 +1,190 @@
+// The save-replay screen on the default data: a slot clicked and named from
+// the keyboard, Return writing the replay, Escape cancelling the name or
+// leaving, and slots whose files are not replays.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/fade.h"
+#include "engine/gint_fixture.h"
+#include "engine/screen.h"
+#include "frontend/save_util.h"
+#include "input/Totinput.h"
+#include "input/kbread.h"
+#include "platform/platfile.h"
+#include "present/loadrep.h"
+#include "present/menu3d.h"
+#include "present/press3d.h"
+#include "present/recorder.h"
+#include "present/savereplay.h"
+#include "ui2d/menu_util.h"
+
+namespace {
+
+ScreenRecord gPanel = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+std::string SlotPath(int32_t slot) {
+    char path[600];
+    EXPECT_TRUE(SaveFilePath(SAVE_KIND_REPLAY, slot, path, sizeof path));
+    return PlatHostPath(path);
+}
+
+class SaveReplayTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        Reset();
+        LoadMenuTable(0, 1000);
+        SceneStart();
+        RecInit();
+        for (int32_t s = 1; s <= SAVEREPLAY_SLOTS; ++s) std::remove(SlotPath(s).c_str());
+        press_.Open();
+        keyboard_ = 0;
+        while (keyboard_ < TotInputChannelCount() && vTotInpChn[keyboard_].Kind != CHN_KEYBOARD) ++keyboard_;
+        ASSERT_LT(keyboard_, TotInputChannelCount());
+        Type(0);
+        Open();
+    }
+    void TearDown() override {
+        for (int32_t s = 1; s <= SAVEREPLAY_SLOTS; ++s) std::remove(SlotPath(s).c_str());
+        Reset();
+        press_.Close();
+        GintTest::TearDown();
+    }
+    static void Reset() {
+        ScreenStackReset();
+        SaveReplayReset();
+        SaveFilesReset();
+        Menu3dReset();
+        FadeReset();
+    }
+    // The replay panel below, the save-replay screen over it.
+    void Open() {
+        press_.Hold(-1);
+        ScreenStackReset();
+        ScreenSetFirst(&gPanel);
+        ScreenPush(&ScreenSaveReplay);
+        ScreenRunFrame();
+        ASSERT_EQ(CurScreen, &ScreenSaveReplay);
+    }
+    // One frame with the keyboard's character c or key code k.
+    void Type(uint8_t c, uint8_t k = 0) {
+        TotInputData d = TotInputCurrent[keyboard_];
+        d.Char = c;
+        d.Key = k;
+        TotInputSetData(keyboard_, &d);
+        ScreenRunFrame();
+    }
+    void TypeText(const char* text) {
+        for (const char* p = text; *p; ++p) Type(uint8_t(*p));
+    }
+    // One frame with Escape pressed on the channel that owns the menus.
+    void Escape() {
+        TotInputData d = TotInputCurrent[MenuOwnerChannel];
+        d.Function |= 2;
+        TotInputSetData(MenuOwnerChannel, &d);
+        ScreenRunFrame();
+    }
+    static const char* Box(int32_t slot) { return SaveReplayText.Text[slot]; }
+    Press3d press_;
+    int32_t keyboard_ = -1;
+};
+
+TEST_F(SaveReplayTest, ANameIsTypedInCapitalsAndSavedWithReturn) {
+    char title[MENU_TEXT_BYTES];
+    MenuText(180, 1000, title);
+    EXPECT_STREQ(Box(0), title);
+    EXPECT_STREQ(Box(16), "_") << "an empty slot";
+    press_.Click(15);
+    ASSERT_EQ(SaveReplayNaming.Editing, 1);
+    EXPECT_EQ(SaveReplayNaming.Slot, 16);
+    EXPECT_STREQ(Box(16), "-") << "the caret alone";
+    // Return with no name saves nothing and keeps naming.
+    Type(0, SAVEREPLAY_KEY_RETURN);
+    EXPECT_EQ(SaveReplayNaming.Editing, 1);
+    EXPECT_FALSE(std::ifstream(SlotPath(16)).good());
+    // Capitals; characters outside the set are left out; a typed "-" is
+    // part of the name, not the caret, and Backspace takes it back.
+    TypeText("go!al 1-");
+    EXPECT_STREQ(SaveReplayNaming.Name, "GOAL 1-");
+    Type(0, SAVEREPLAY_KEY_BACKSPACE);
+    EXPECT_STREQ(SaveReplayNaming.Name, "GOAL 1");
+    // The caret blinks at the end of the name.
+    bool shown = false, hidden = false;
+    for (int32_t i = 0; i < 20; ++i) {
+        Type(0);
+        shown |= std::strcmp(Box(16), "GOAL 1-") == 0;
+        hidden |= std::strcmp(Box(16), "GOAL 1") == 0;
+    }
+    EXPECT_TRUE(shown && hidden);
+    ReplayCameraPending = 0;
+    Type(0, SAVEREPLAY_KEY_RETURN);
+    EXPECT_EQ(CurScreen, &gPanel);
+    EXPECT_EQ(ReplayCameraPending, 1) << "the replay panel is loaded again";
+    std::ifstream in(SlotPath(16), std::ios::binary);
+    const std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(f.size(), 852u);
+    int32_t magic = 0;
+    std::memcpy(&magic, f.data() + 848, 4);
+    EXPECT_EQ(magic, 900);
+    EXPECT_STREQ(f.c_str(), "GOAL 1");
+    // Open again: the slot reads its name.
+    Open();
+    EXPECT_STREQ(Box(16), "GOAL 1");
+
+    // A 23rd character is ignored.
+    press_.Click(0);
+    TypeText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_STREQ(SaveReplayNaming.Name, "ABCDEFGHIJKLMNOPQRSTUV");
+}
+
+TEST_F(SaveReplayTest, EscapeCancelsTheNameOrLeaves) {
+    ReplaySave(3, "OLD ONE");
+    Open();
+    EXPECT_STREQ(Box(3), "OLD ONE");
+    press_.Click(2);
+    TypeText("NEW");
+    Escape();
+    EXPECT_EQ(CurScreen, &ScreenSaveReplay) << "Escape while naming keeps the screen";
+    EXPECT_EQ(SaveReplayNaming.Editing, 0);
+    EXPECT_STREQ(Box(3), "OLD ONE");
+    ReplayCameraPending = 0;
+    Escape();
+    EXPECT_EQ(CurScreen, &gPanel);
+    EXPECT_EQ(ReplayCameraPending, 1);
+    // Back and OK leave too.
+    for (int32_t b : {SAVEREPLAY_BACK, SAVEREPLAY_OK}) {
+        Open();
+        press_.Click(b);
+        EXPECT_EQ(CurScreen, &gPanel) << b;
+    }
+}
+
+TEST_F(SaveReplayTest, SlotsThatAreNotReplaysShowEmpty) {
+    ReplaySave(1, "GOOD");
+    std::ifstream in(SlotPath(1), std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string wrongMagic = good;
+    wrongMagic[848] = 1;
+    const struct {
+        int32_t slot;
+        std::string bytes;
+    } kFiles[] = {{2, good.substr(0, 851)}, {3, wrongMagic}, {4, std::string(good.data(), 852)}};
+    for (const auto& f : kFiles) std::ofstream(SlotPath(f.slot), std::ios::binary) << f.bytes;
+    // A label without its terminator is cut at 23 characters.
+    std::string unterminated = good;
+    std::memset(&unterminated[0], 'Q', 24);
+    std::ofstream(SlotPath(5), std::ios::binary) << unterminated;
+    Open();
+    EXPECT_STREQ(Box(1), "GOOD");
+    EXPECT_STREQ(Box(2), "_");
+    EXPECT_STREQ(Box(3), "_");
+    EXPECT_STREQ(Box(4), "GOOD") << "the head alone is enough to list it";
+    EXPECT_STREQ(Box(5), std::string(23, 'Q').c_str());
+}
+
+}  // namespace
