@@ -29,26 +29,18 @@ ScreenRecord gBase = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 ScreenRecord gPause = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 ScreenRecord gSound = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-class Confirm3dTest : public GintTest {
+class Confirm3dTest : public Screen3dTest {
 protected:
     void SetUp() override {
-        GintTest::SetUp();
+        Screen3dTest::SetUp();
         Reset();
-        LoadMenuTable(0, 1000);
-        SceneStart();
-        SndGroupsInit();
-        press_.Open();
     }
     void TearDown() override {
         Reset();
-        press_.Close();
-        GintTest::TearDown();
+        Screen3dTest::TearDown();
     }
     static void Reset() {
-        ScreenStackReset();
         Confirm3dReset();
-        Menu3dReset();
-        FadeReset();
         GameOptionsReset();
         MatchLeftEarly = 0;
         MatchStateCur = 0;
@@ -69,7 +61,6 @@ protected:
     }
     // One frame with the mouse held on button b (-1 released).
     void Frame(int32_t b) { press_.Frames(b); }
-    Press3d press_;
 };
 
 TEST_F(Confirm3dTest, EachAnswerReturnsWhereItsActionSays) {

@@ -8,11 +8,15 @@
 #include <string>
 
 #include "engine/conv.h"
+#include "engine/fade.h"
+#include "engine/gint_fixture.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "input/Totinput.h"
 #include "platform/inputscript.h"
 #include "present/menu3d.h"
+#include "sound/sndsuppl.h"
+#include "ui2d/menu_util.h"
 
 struct Press3d {
     int32_t Mouse = -1;
@@ -71,4 +75,29 @@ struct Press3d {
         Frames(b);
         Frames(-1);
     }
+};
+
+// A 3D screen's test on the default data: menu texts, the scene started, the
+// sound groups, and a mouse to press with.
+class Screen3dTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        ResetScreens();
+        LoadMenuTable(0, 1000);
+        SceneStart();
+        SndGroupsInit();
+        press_.Open();
+    }
+    void TearDown() override {
+        ResetScreens();
+        press_.Close();
+        GintTest::TearDown();
+    }
+    static void ResetScreens() {
+        ScreenStackReset();
+        Menu3dReset();
+        FadeReset();
+    }
+    Press3d press_;
 };

@@ -33,16 +33,13 @@ std::string SlotPath(int32_t slot) {
     return PlatHostPath(path);
 }
 
-class SaveReplayTest : public GintTest {
+class SaveReplayTest : public Screen3dTest {
 protected:
     void SetUp() override {
-        GintTest::SetUp();
+        Screen3dTest::SetUp();
         Reset();
-        LoadMenuTable(0, 1000);
-        SceneStart();
         RecInit();
         for (int32_t s = 1; s <= SAVEREPLAY_SLOTS; ++s) std::remove(SlotPath(s).c_str());
-        press_.Open();
         keyboard_ = 0;
         while (keyboard_ < TotInputChannelCount() && vTotInpChn[keyboard_].Kind != CHN_KEYBOARD) ++keyboard_;
         ASSERT_LT(keyboard_, TotInputChannelCount());
@@ -52,15 +49,12 @@ protected:
     void TearDown() override {
         for (int32_t s = 1; s <= SAVEREPLAY_SLOTS; ++s) std::remove(SlotPath(s).c_str());
         Reset();
-        press_.Close();
-        GintTest::TearDown();
+        Screen3dTest::TearDown();
     }
     static void Reset() {
         ScreenStackReset();
         SaveReplayReset();
         SaveFilesReset();
-        Menu3dReset();
-        FadeReset();
     }
     // The replay panel below, the save-replay screen over it.
     void Open() {
@@ -90,7 +84,6 @@ protected:
         ScreenRunFrame();
     }
     static const char* Box(int32_t slot) { return SaveReplayText.Text[slot]; }
-    Press3d press_;
     int32_t keyboard_ = -1;
 };
 

@@ -22,17 +22,12 @@ namespace {
 
 ScreenRecord gPause = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-class SoundOpt3dTest : public GintTest {
+class SoundOpt3dTest : public Screen3dTest {
 protected:
     void SetUp() override {
-        GintTest::SetUp();
+        Screen3dTest::SetUp();
         Reset();
-        LoadMenuTable(0, 1000);
-        SceneStart();
-        SndGroupsInit();
         FrameMs = 100.0f;
-        GameOptionsReset();
-        press_.Open();
         ScreenSetFirst(&gPause);
         Confirm3dReturnScreen = &gPause;
         ScreenPush(&ScreenSoundOpt3d);
@@ -40,21 +35,17 @@ protected:
     }
     void TearDown() override {
         Reset();
-        press_.Close();
-        GintTest::TearDown();
+        Screen3dTest::TearDown();
     }
     static void Reset() {
         ScreenStackReset();
         SoundOpt3dReset();
         Confirm3dReset();
-        Menu3dReset();
-        FadeReset();
         GameOptionsReset();
     }
     // Frames with the mouse held on button b (-1 released).
     void Hold(int32_t b, int32_t frames = 1) { press_.Frames(b, frames); }
     void Click(int32_t b) { press_.Click(b); }
-    Press3d press_;
     static uint32_t Group(uint32_t g) {
         uint32_t v = 0;
         SndGroupGetVolume(g, &v);
