@@ -7,12 +7,14 @@
 
 #include "engine/gint.h"
 #include "engine/hanim.h"
+#include "engine/screen.h"
 #include "engine/timer.h"
 #include "input/Totinput.h"
 #include "platform/mmsystem.h"
 #include "present/camera.h"
 #include "present/loadrep.h"
 #include "present/recorder.h"
+#include "present/savereplay.h"
 
 int32_t ReplayCameraIndex = 0;
 
@@ -131,6 +133,12 @@ void ReplayDispatch(ReplaySteps& s) {
     case 8:
         RecRewind();
         ReplayStillFrame(s);
+        break;
+    case 9:
+        // Record has no playback meaning: it opens the save-replay screen
+        // over the still picture.
+        ReplayStillFrame(s);
+        ScreenPush(&ScreenSaveReplay);
         break;
     case 10:
         ReplayStillFrame(s);

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/gint_fixture.h"
+#include "engine/screen.h"
 #include "platform/mmsystem.h"
 #include "present/loadrep.h"
 #include "present/recorder.h"
 #include "present/replaysteps.h"
+#include "present/savereplay.h"
 
 namespace {
 
@@ -72,6 +74,11 @@ TEST_F(ReplayStepsTest, PlayAndReverseHoldAtTheEndsAndTurnToStill) {
     EXPECT_EQ(Shown(5), 2);
     EXPECT_EQ(Shown(5), 4);
     EXPECT_EQ(Shown(8), 1) << "rewind shows the oldest";
+    // Record holds the picture and opens the save-replay screen over it.
+    ScreenStackReset();
+    EXPECT_EQ(Shown(9), 1);
+    EXPECT_EQ(CurScreen, &ScreenSaveReplay);
+    ScreenStackReset();
 }
 
 TEST_F(ReplayStepsTest, ACameraButtonHeldStepsOnce) {
