@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/screen.h"
+
 // Per input channel: machine, side, channel (255 none), the RFrames index of
 // the channel's ground sign, and the index of its word in IndicatorShown.
 struct DeviceSlot {
@@ -107,3 +109,10 @@ bool DevSelPlaceDevice(int32_t row, int32_t channel);
 // Back to no devices, no order and no keeper flags; the computer sides are
 // the front end's and stay.
 void DevSelResetState();
+
+// The device screens: the set-up one the match viewer pushes before play,
+// the one the pause menu opens.
+extern ScreenRecord ScreenDevSelSetup;
+extern ScreenRecord ScreenDevSelPause;
+// The device icons and signs are made again in the next match.
+void DevSelResetFlags();

@@ -20,3 +20,5 @@ void ReplayMenuReset();
 void ReplayMenuSetActive(int32_t on);
 // The tape command becomes still: the panel's latched play is released.
 void ReplayMenuSetStill();
+// Adds the replay caption's characters to this frame.
+void ReplayCaptionDraw();

@@ -30,3 +30,5 @@ void ReplayMenuReset() {}
 void ReplayMenuSetActive(int32_t on) { ReplayCameraPending = on; }
 
 void ReplayMenuSetStill() { ReplayMenuResult[1] = 3; }
+
+void ReplayCaptionDraw() {}

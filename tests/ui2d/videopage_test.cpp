@@ -93,10 +93,20 @@ uint16_t FilmColour(int k) {
 }
 uint16_t FilmPixel(int x, int y, int n) { return FilmColour((x + y + n) % 60 + 1); }
 
+// The match is not these tests': in its place a screen that plays four
+// frames and returns to the page that started it.
+int32_t gMatchFrames = 0;
+void QuickMatchRun() {
+    if (++gMatchFrames >= 4) ScreenReturnTo(ViewerReturnScreen);
+}
+void QuickMatchEnter() { gMatchFrames = 0; }
+
 class VideoPageTest : public Ui2DTest {
 protected:
     void SetUp() override {
         Ui2DTest::SetUp();
+        viewer_ = MatchViewerScreen;
+        MatchViewerScreen = {-1, QuickMatchRun, QuickMatchEnter, nullptr, nullptr, nullptr};
         if (!SmackAvailable()) GTEST_SKIP() << "this build plays no films";
         std::snprintf(VideoRoot, sizeof VideoRoot, "%s", DataRoot);
         ::mkdir("data/animation", 0755);
@@ -113,6 +123,7 @@ protected:
         ScreenWidth = 800, ScreenHeight = 600;
     }
     void TearDown() override {
+        MatchViewerScreen = viewer_;
         ScreenWidth = savedW_, ScreenHeight = savedH_;
         ViewerReturnScreen = nullptr;
         VideoRoot[0] = 0;
@@ -171,6 +182,7 @@ protected:
     }
     PassProbe probe_;
     int32_t savedW_ = 0, savedH_ = 0;
+    ScreenRecord viewer_{};
 };
 
 TEST_F(VideoPageTest, WithoutItsFilmAPageEndsOnItsFirstFrame) {

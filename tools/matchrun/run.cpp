@@ -21,6 +21,7 @@
 #include "engine/anim.h"
 #include "engine/conv.h"
 #include "engine/convrender.h"
+#include "engine/fade.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/maths.h"
@@ -54,6 +55,7 @@
 #include "present/camera.h"
 #include "present/devsel.h"
 #include "present/hud.h"
+#include "present/myviewer.h"
 #include "present/playermodel.h"
 #include "present/radar.h"
 #include "present/recorder.h"
@@ -334,6 +336,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     // The viewer's, the cameras' and the display's records start afresh, as
     // for every match the game plays; the venue then loads the overlays.
     ViewerReset();
+    FadeReset();
     CameraReset();
     HudReset();
 
@@ -420,11 +423,26 @@ void MatchRunReplayFrame() {
     PlatClockAdvance(kFrameMs);
 }
 
+namespace {
+// matchrun plays without the viewer's screen, so it answers the requests the
+// rules make of it as that screen would, without its pictures: an end of
+// the view is over after one frame, and a fade-in lasts its time.
+void ViewerRequestsFrame() {
+    if (EndRequest) EndRequest = 0;
+    else ViewerRun = 1;
+    if (FadeState == 1) {
+        FadeElapsed += FrameMs;
+        if (FadeElapsed >= FadeDuration) FadeState = 0;
+    }
+}
+}  // namespace
+
 void MatchRunPlay(int32_t frame) {
     PlatInputScriptFrame(frame);
     TotInputUpdate();
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
+    ViewerRequestsFrame();
     HumanCtlTick();
     SceneMenuFrameBegin();
     MatchPlayFrame();

@@ -1,0 +1,801 @@
+// The match viewer. Its set-up builds the 3D device, the venue, the players,
+// the overlays and the sounds; each main-loop pass then runs one match frame
+// in a fixed order and hands over to the screens that lie on the match: the
+// device assignment, the presentation, the pause menu, the statistics, the
+// instant replay and the replay after a goal. The rules talk to it only
+// through the request flags below.
+#include "present/myviewer.h"
+
+#include <cstring>
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballpath.h"
+#include "ai/ai.h"
+#include "competitions/handover.h"
+#include "engine/conv.h"
+#include "engine/convrender.h"
+#include "engine/fade.h"
+#include "engine/fatal.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "engine/numsettings.h"
+#include "engine/setgraph.h"
+#include "engine/settings.h"
+#include "engine/timer.h"
+#include "engine/winmain.h"
+#include "frontend/frontend.h"
+#include "frontend/options.h"
+#include "input/Totinput.h"
+#include "match/humanctl.h"
+#include "match/match.h"
+#include "platform/win32.h"
+#include "present/camangle.h"
+#include "present/camera.h"
+#include "present/confirm3d.h"
+#include "present/devsel.h"
+#include "present/fpscnt.h"
+#include "present/hud.h"
+#include "present/loadrep.h"
+#include "present/matchstats.h"
+#include "present/menu3d.h"
+#include "present/pausemenu.h"
+#include "present/playermodel.h"
+#include "present/present.h"
+#include "present/radar.h"
+#include "present/recorder.h"
+#include "present/slider.h"
+#include "present/soundopt3d.h"
+#include "present/timebanner.h"
+#include "present/viewer.h"
+#include "rules/driver.h"
+#include "rules/match_state.h"
+#include "sound/Cdplay.h"
+#include "sound/sndscene.h"
+#include "sound/sndsuppl.h"
+
+int32_t PlaySuspended = 0;
+int32_t ViewerRun = 1;
+uint8_t Viewer3DActive = 0;
+int32_t DevicesAssigned = 0;
+int32_t PresentationDone = 0;
+int32_t ViewerEntryKind = 0;
+int32_t FadeInFinished = 0;
+int32_t BackPressed = 0;
+int32_t EscapeLatch = 0;
+int32_t PauseAllowed = 0;
+int32_t StatsRequest = 0;
+uint32_t StatsMatchState = 0;
+int32_t EndRequest = 0, EndFadeStage = 0;
+int32_t RecordStartRequest = 0, RecordStopRequest = 0, RecordingWanted = 0;
+int32_t ReplayOnGoalRequest = 0, ReplayOnGoalPending = 0;
+int32_t CamHoldView = 0;
+int32_t CamInputRequest = 0;
+int32_t& FirstMatchFrame = AnimResetFlag;
+int32_t RememberedCamera = 2, ReplayRememberedCamera = 2;
+int32_t PauseMenuPending = -1, PauseLeaveStage = 0, PauseMenuReady = 0, PauseConfirmed = 0;
+int32_t& PauseMenuChoice = PauseMenuResults[0];
+int32_t GoalReplayCount = 0;
+
+namespace {
+
+// Game modes.
+constexpr int32_t kPractice = 0, kExhibition = 1, kWorldCup = 2, kLeague = 3, kCupTour = 4, kArcadeTour = 5,
+                  kPenalty = 6;
+constexpr float kFadeMs = 500.0f;
+
+bool CompetitionMode() { return GameMode == kWorldCup || GameMode == kLeague || GameMode == kCupTour; }
+
+// The point the cameras look at when no players are loaded: the centre spot.
+float ViewerLookAt[3] = {0.0f, 0.0f, 0.0f};
+
+// ---------------------------------------------------------------- set-up
+
+// What both viewers do first: the 3D device, checked before anything uses
+// it, the scene started, the venue's lights and the projection.
+void Viewer3DStart(const char* source) {
+    Viewer3DActive = 1;
+    const int32_t setObjs = Graph3DInit(MainWnd);
+    if (!setObjs) FatalError("setObjs!=FALSE", source, __LINE__, "Unable to initialize 3d card", nullptr);
+    Graph3DClearBuffers();
+    SceneStart();
+}
+
+void ViewerLights() {
+    ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
+    AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
+    DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
+                           VenueLight[2], &SceneLight);
+    LightAmbientAltSet(255, 255, 255, 255);
+    LightDirectionalAltSet(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 4.0f);
+    ProjectionSet(50.0f, float(ViewDepth), 0.25f);
+    LightFlagSet();
+}
+
+void ViewerSelectCamera() {
+    RememberedCamera = 2;
+    CamSelect(-2, PlayersReady ? Ball.pos : ViewerLookAt);
+}
+
+void ViewerChecks(const char* source) {
+    if (std::strlen(FileAGT) == 0)
+        FatalError("strlen(FileAGT)!=0", source, __LINE__, "No Input File Supplied", nullptr);
+    if (std::strlen(PathAGTTexture) == 0)
+        FatalError("strlen(PathAGTTexture)!=0", source, __LINE__, "No Texture Directory Supplied", nullptr);
+    if (!PlayersReady) return;
+    if (std::strlen(FileAnim) == 0)
+        FatalError("strlen(FileAnim)!=0", source, __LINE__, "No Player File Supplied", nullptr);
+    if (std::strlen(FileAnimDat) == 0)
+        FatalError("strlen(FileAnimDat)!=0", source, __LINE__, "No Animation File Supplied", nullptr);
+}
+
+void ViewerSoundsUp() {
+    SndScnLoad(2);
+    SndAttach("common");
+    SndAttach(VenueName);
+    BallMoteInit();
+}
+
+void ViewerPlayQueue() {
+    CdPlayQueue(CdPlayRequest.mode, CdPlayRequest.repeat, CdPlayRequest.track, CdPlayRequest.queue,
+                CdPlayRequest.count);
+}
+
+// What both viewers' leave does, in order.
+void ViewerTearDown() {
+    // The 2D screens come back in their own mode.
+    if (DDraw3D) DDraw3D->SetDisplayMode(640, 480, 16, 0, 0);
+    SceneFreeToBase();
+    Graph3DRelease();
+    SndStopAll();
+    SndMasterFadeCancel();
+    SndScnUnload(2);
+    MatchModulesExit();
+    SndDetach("common");
+    SndDetach(VenueName);
+    FpsLogWrite();
+    DevicesAssigned = PresentationDone = 0;
+}
+
+// ---------------------------------------------------------------- the match frame
+
+// The rules' and the pause menu's statistics: the viewer hands over after
+// its end fade, with the recording stopped (it would record the 3D screens).
+void PushStatistics() {
+    RecStop();
+    ScreenPush(&ScreenMatchStats);
+}
+
+// Step 20: the one-frame flags, also after an early end.
+void MatchFrameDone() {
+    FirstMatchFrame = 0;
+    AnimPlayersHold = 0;
+}
+
+void MatchRun() {
+    if (FadeInDone()) {
+        FadeInFinished = 1;
+        PlaySuspended = 0;
+    }
+    if (FadeInFinished == 1) {
+        if (DevicesAssigned == 0 && !PlaySuspended) {
+            PlaySuspended = 1;
+            FadeInFinished = 0;
+            ScreenPush(&ScreenDevSelSetup);
+            return MatchFrameDone();
+        }
+        if (GameMode == kExhibition || CompetitionMode()) {
+            if (PresentationDone == 0 && !PlaySuspended) {
+                PlaySuspended = 1;
+                FadeInFinished = 0;
+                ScreenPush(&ScreenPresentation);
+                return MatchFrameDone();
+            }
+        } else {
+            PresentationDone = 1;
+        }
+    }
+    if (!(DevicesAssigned == 1 && PresentationDone == 1)) {
+        // The still stadium is shown while the match waits: the fade-in that
+        // ends the wait is seen, and a presented frame is what moves a
+        // driven clock.
+        SceneMenuFrameBegin();
+        SceneRenderRoot();
+        SceneRecordFrame();
+        return MatchFrameDone();
+    }
+
+    if (Viewer3DActive) {
+        if (RecordStartRequest) {
+            RecordingWanted = 1;
+            RecordStartRequest = 0;
+            RecInit();
+            RecStart();
+        }
+        if (RecordStopRequest) {
+            RecordingWanted = 0;
+            RecordStopRequest = 0;
+            RecStop();
+        }
+    }
+    if (!HudBannerDone()) {
+        if (RadarVisible()) RadarSetVisible(0);
+    } else {
+        if (!RadarVisible()) RadarSetVisible(1);
+        if (PauseAllowed && EscapeLatch && !PlaySuspended && !StatsRequest) {
+            ScreenPush(&PauseScreen);
+            return MatchFrameDone();
+        }
+    }
+    SceneMenuFrameBegin();
+    BackPressed = InputMenuBackPressed();
+    HumanCtlTick();
+    if (FadeInFinished && BackPressed) {
+        EscapeLatch = 1;
+        PowerBarSetLabelsOn(1);
+    }
+    SceneRenderRoot();
+    if (!HudBannerDone()) HudBannerDraw();
+    if (PlayersReady) MatchPlayFrame();
+    AnimStepAll();
+    BControlFrame();
+    MatchFrame();
+    CamStep();
+    PointerChannelRelease(0);
+    TimeBannerUpdate();
+    if (GameOptions.radar) RadarDraw();
+    PowerBarDraw();
+    if (StatsRequest && !PlaySuspended && !EndFadeStage && !EscapeLatch) ViewerEndRequest();
+    if (EndRequest && EndFadeStage == 0) {
+        FadeOutStart(kFadeMs);
+        EndFadeStage = 1;
+        EndRequest = 0;
+        ViewerRun = 0;
+    }
+    if (EndFadeStage && FadeOutDone() && ++EndFadeStage == 2) {
+        EndFadeStage = 0;
+        ViewerRun = 1;
+    }
+    SceneRecordFrame();
+    if (ViewerRun && StatsRequest && !PlaySuspended) {
+        ViewerEntryKind = 2;
+        PushStatistics();
+        StatsRequest = 0;
+    }
+    if (ViewerRun && ReplayOnGoalRequest && !PlaySuspended) {
+        ViewerEntryKind = 2;
+        OutputDebugString("ReplayOnGoal Process");
+        // Recording on, the replay's camera steps would write into the ring
+        // it plays from.
+        RecStop();
+        ScreenPush(&GoalReplayScreen);
+        ReplayOnGoalRequest = 0;
+    }
+    FpsCount();
+    MatchFrameDone();
+}
+
+// A screen pushed over the match returns: the overlays are loaded again.
+void MatchResume() {
+    TimeBannerLoad();
+    RadarLoad();
+    PowerBarDrawLabels();
+}
+
+// ---------------------------------------------------------------- pause screen
+
+void PauseEnterCommon() {
+    PlaySuspended = 1;
+    CamInputRequest = 0;
+    PauseLeaveStage = 0;
+    PauseMenuReady = 0;
+    RecStop();
+    PauseMenuBuild();
+    PauseMenuPending = -1;
+}
+
+void PauseEnter() {
+    PauseEnterCommon();
+    if (CompetitionMode()) PauseMenuSetItem(6, 0);
+    if (MatchStateCur == MATCH_END) {
+        for (int32_t item : {0, 1, 2, 4, 5, 6}) PauseMenuSetItem(item, 0);
+        PauseMenuSetItem(3, 1);
+    }
+    PauseMenuSetItem(6, 0);
+    CdSetAutoAdvance(1);
+}
+
+void PauseLeave() {
+    PlaySuspended = 0;
+    CamInputRequest = 0;
+    if (Viewer3DActive && RecordingWanted) RecStart();
+}
+
+bool QuitsAtOnce() { return GameMode == kPractice || GameMode == kExhibition || GameMode == kArcadeTour || GameMode == kPenalty; }
+
+}  // namespace
+
+void PauseMenuAction(int32_t choice) {
+    switch (choice) {
+    case 1:
+        ViewerEntryKind = 0;
+        ScreenPush(&InstantReplayScreen);
+        break;
+    case 2:
+        if (!CamHoldView) {
+            RememberedCamera = CurrentCamera;
+            ScreenPush(&ScreenCamAngle);
+        }
+        break;
+    case 3:
+        ViewerEntryKind = 0;
+        PushStatistics();
+        break;
+    case 4:
+        ViewerEntryKind = 0;
+        ScreenPush(&ScreenDevSelPause);
+        break;
+    case 5:
+        ViewerEntryKind = 0;
+        Confirm3dReturnScreen = &PauseScreen;
+        ScreenPush(&ScreenSoundOpt3d);
+        break;
+    case 7:
+        if (QuitsAtOnce()) {
+            Confirm3dAction = CONFIRM3D_LEAVE;
+            Confirm3dLeaveScreen = ViewerReturnScreen;
+            ScreenPush(&ScreenConfirm3d);
+        } else {
+            // The confirmation marks a leave before the end; a finished match
+            // goes straight back to the competition.
+            MatchLeftEarly = 0;
+            if (MatchStateCur == MATCH_END) {
+                ScreenReturnTo(CompReturnScreen);
+            } else {
+                Confirm3dAction = CONFIRM3D_LEAVE;
+                Confirm3dLeaveScreen = CompReturnScreen;
+                ScreenPush(&ScreenConfirm3d);
+            }
+        }
+        break;
+    case 8:
+        Confirm3dAction = CONFIRM3D_QUIT;
+        ScreenPush(&ScreenConfirm3d);
+        break;
+    default: break;
+    }
+    PauseConfirmed = 0;
+}
+
+namespace {
+
+void PauseRun() {
+    if (FadeInDone()) PauseMenuReady = 1;
+    if (EscapeLatch == 1) {
+        EscapeLatch = 0;
+        PauseMenuReady = 1;
+        FadeInFinished = 1;
+    }
+    PauseConfirmed = 0;
+    BackPressed = InputMenuBackPressed();
+    const bool ended = MatchStateCur == MATCH_END;
+    if (ended) {
+        BackPressed = 0;
+        PauseMenuSetItem(0, 0);
+        PauseMenuSetItem(7, 1);
+    }
+    if (BackPressed && PauseLeaveStage == 0) return ScreenPop(nullptr);
+
+    // The frozen match: play stays suspended, so nothing moves.
+    SceneMenuFrameBegin();
+    SceneRenderRoot();
+    if (PlayersReady) MatchPlayFrame();
+    AnimStepAll();
+    BControlFrame();
+    CamStep();
+    PauseMenuDraw();
+    SceneMenuRender();
+
+    if (PauseMenuReady) {
+        if (ended) {
+            PauseMenuSetItem(0, 0);
+        } else {
+            if (!CamHoldView) PauseMenuSetItem(2, 1);
+            if (PauseLeaveStage == 0 && PauseMenuChoice == 0) return ScreenPop(nullptr);
+        }
+    }
+    PauseConfirmed = PauseMenuItemEnabled() || (PauseLeaveStage >= 1 && PauseMenuChoice == -1);
+    const int32_t choice = PauseMenuChoice;
+    if (choice == 7) {
+        if (QuitsAtOnce() || !ended) {
+            if (PauseLeaveStage == 0) return PauseMenuAction(7);
+        } else {
+            PauseConfirmed = 1;
+        }
+    } else if (choice == 8) {
+        if (PauseLeaveStage == 0) return PauseMenuAction(8);
+    } else if (choice == 6) {
+        PauseMenuChoice = -1;
+    }
+    if (!PauseConfirmed) return;
+    if (PauseMenuPending == -1 && PauseMenuChoice != -1 && PauseLeaveStage == 0) {
+        FadeOutStart(kFadeMs);
+        PauseLeaveStage = 1;
+        PauseMenuPending = PauseMenuChoice;
+    }
+    if (PauseLeaveStage && FadeOutDone() && ++PauseLeaveStage == 2) {
+        PauseLeaveStage = 0;
+        const int32_t action = PauseMenuPending;
+        PauseMenuChoice = PauseMenuPending = -1;
+        PauseMenuAction(action);
+    }
+}
+
+// ---------------------------------------------------------------- instant replay
+
+ReplaySteps gInstantSteps;
+int32_t gInstantStage = 0;
+
+void InstantEnter() {
+    ReplayRememberedCamera = CurrentCamera;
+    ReplayMenuLoad();
+    PlaySuspended = 0;
+    CamInputRequest = 1;
+    gInstantStage = 0;
+    gInstantSteps = ReplaySteps{};
+    FadeInStart(kFadeMs);
+    RecSetReplayMode(1);
+}
+
+// The fade-out that ends a replay screen; true when it is over and the
+// still frame has been drawn once more.
+bool ReplayLeaveFade(ReplaySteps& s, int32_t& stage, bool leave) {
+    if (leave && stage == 0) {
+        FadeOutStart(kFadeMs);
+        stage = 1;
+    }
+    if (stage && FadeOutDone() && ++stage == 2) {
+        ReplayStillFrame(s);
+        return true;
+    }
+    return false;
+}
+
+void InstantRun() {
+    ReplayDispatch(gInstantSteps);
+    if (ReplayLeaveFade(gInstantSteps, gInstantStage, gInstantSteps.Back != 0)) ScreenPop(nullptr);
+}
+
+void InstantLeave() {
+    FadeInStart(kFadeMs);
+    RecSetReplayMode(0);
+    PlaySuspended = 1;
+    CamInputRequest = 0;
+    CamSwitch(ReplayRememberedCamera, CameraTarget);
+}
+
+// ---------------------------------------------------------------- goal replay
+
+struct GoalReplayState {
+    ReplaySteps Steps;
+    int32_t Skip, Done, Space, Stage, Started;
+} gGoal;
+
+// One frame of the replay at the given speed, with the blinking caption.
+void GoalReplayFrame(float factor) {
+    RecPlayStep();
+    ReplayPacingWait(factor);
+    SceneMenuFrameBegin();
+    gGoal.Steps.Back = InputMenuBackPressed();
+    gGoal.Space = InputMenuOwnerAction();
+    gGoal.Steps.SavedMs = FrameMs;
+    FrameMs = ReplayFrameMs;
+    RecPlayFrame(1);
+    if (!ReplayEnded) AnimStepAll();
+    SceneRenderRoot();
+    SceneMenuClear();
+    CamStep();
+    if (BlinkStep()) ReplayCaptionDraw();
+    SceneMenuFrameEnd();
+    SceneMenuRender();
+    FrameMs = gGoal.Steps.SavedMs;
+}
+
+void GoalReplayInput() {
+    if (gGoal.Space) {
+        OutputDebugString("\nPremuto SPACEBAR\n");
+        ReplayDispatch(gGoal.Steps);
+        return;
+    }
+    if (FadeInDone() && !gGoal.Started) gGoal.Started = 1;
+    else GoalReplayFrame(1.0f);
+    if (!gGoal.Started || gGoal.Done || !RecAtLastFrame()) return;
+    // The goal is shown three times.
+    if (++GoalReplayCount < 3) {
+        ReplayMenuSetActive(1);
+        ReplayMenuApplyCommand();
+        RecRewind();
+    } else {
+        ReplayMenuSetActive(0);
+        gGoal.Done = 1;
+    }
+}
+
+void GoalEnter() {
+    ReplayRememberedCamera = CurrentCamera;
+    gGoal = GoalReplayState{};
+    GoalReplayCount = 0;
+    ReplayMenuLoad();
+    PlaySuspended = 0;
+    CamInputRequest = 1;
+    ReplayMenuReset();
+    BlinkStart(10, 6);
+    ViewerFadeStart(0, 0, 0);
+    RecSetReplayMode(1);
+}
+
+void GoalRun() {
+    GoalReplayInput();
+    const bool leave = gGoal.Done || gGoal.Steps.Back || gGoal.Skip;
+    if (ReplayLeaveFade(gGoal.Steps, gGoal.Stage, leave)) ScreenPop(nullptr);
+}
+
+void GoalLeave() {
+    RecSetReplayMode(0);
+    CamInputRequest = 0;
+    BlinkStop();
+    CamSwitch(ReplayRememberedCamera, CameraTarget);
+}
+
+// ---------------------------------------------------------------- replay viewer
+
+ReplaySteps gReplaySteps;
+
+void ReplayRun() {
+    ReplayDispatch(gReplaySteps);
+    if (!gReplaySteps.Back) return;
+    gReplaySteps.Back = 0;
+    Confirm3dAction = CONFIRM3D_LEAVE;
+    Confirm3dLeaveScreen = ViewerReturnScreen;
+    ScreenPush(&ScreenConfirm3d);
+}
+
+void ReplayResume() {
+    ReplayMenuLoad();
+    CamInputRequest = 1;
+    RecSetReplayMode(1);
+}
+
+void ReplayLeave() {
+    AiExit();
+    RecSetReplayMode(0);
+    ViewerTearDown();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- requests
+
+bool ViewerRunning() { return ViewerRun != 0; }
+
+void ViewerEndRequest() {
+    EndRequest = 1;
+    ViewerRun = 0;
+}
+
+void ViewerEventViewRequest(int32_t on) { PauseAllowed = on; }
+
+void ViewerRecordRequest(int32_t on) {
+    if (on) RecordStartRequest = 1;
+    else RecordStopRequest = 1;
+}
+
+void ViewerFadeStart(int32_t inMs, int32_t outMs, int32_t mode) {
+    if (inMs <= 0) inMs = 500;
+    if (outMs <= 0) outMs = 500;
+    if (mode == 0 || mode == 2) FadeInStart(float(inMs));
+    if (mode == 1 || mode == 2) SndMasterFadeIn(uint32_t(outMs));
+    FadeInFinished = 0;
+}
+
+bool ViewerNoFadeIn() { return FadeState != 1; }
+
+void ViewerStatsRequest(int32_t) {
+    if (StatsRequest) return;
+    StatsRequest = 1;
+    StatsMatchState = MatchStateCur;
+    PauseAllowed = 1;
+}
+
+void ViewerReplayOnGoalArm() { ReplayOnGoalRequest = ReplayOnGoalPending = GameOptions.replayOnGoal ? 1 : 0; }
+
+int32_t ViewerReplayOnGoalWanted() {
+    if (!GameOptions.replayOnGoal) return 0;
+    if (ReplayOnGoalPending) {
+        ReplayOnGoalPending = 0;
+        return 1;
+    }
+    return ReplayOnGoalRequest && !RecAtLastFrame() ? 1 : 0;
+}
+
+void ViewerSetRequest() { EscapeLatch = 1; }
+
+// ---------------------------------------------------------------- set-up and tear-down
+
+void ViewerKickOffLineUp() {
+    struct Place {
+        int8_t footballer;
+        float x, z, heading;
+    };
+    static constexpr Place kLineUp[NUM_PLAYER_SLOTS] = {
+        {0, -20.0f, 180.0f, -2.3562f}, {1, 250.0f, -140.0f, 1.0472f}, {2, -150.0f, -150.0f, 1.5708f},
+        {3, 555.0f, 0.0f, 1.5708f},    {6, 10.0f, -100.0f, -1.5708f}, {7, 140.0f, 60.0f, -1.5708f},
+        {8, -200.0f, 100.0f, 2.7489f}, {9, -555.0f, 0.0f, -1.5708f}};
+    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
+        const Place& p = kLineUp[i];
+        TeamSlotAssign(int8_t(i), p.footballer);
+        if (PlayersReady) PlayerModelSetValue(i, p.footballer);
+        PlayerBody& b = PlayerBodies[i];
+        b.Rec.X = p.x;
+        b.Rec.Y = 0.0f;
+        b.Rec.Z = p.z;
+        b.Rec.Heading = p.heading;
+        b.Rec.Time = 0.0f;
+        b.CurPos[0] = p.x;
+        b.CurPos[1] = 0.0f;
+        b.CurPos[2] = p.z;
+        b.BodyFlags = BODY_FIRST_FRAME;
+        if (PlayersReady) {
+            ScenePlayerPlaceFrame(i);
+            // Everyone starts in the plain look; a special shot switches
+            // its look on.
+            ScenePlayerSetAnim(i, 0);
+        }
+    }
+    TeamEnd[0] = 1;
+    TeamEnd[1] = 0;
+}
+
+void MatchViewerInit() {
+    Viewer3DStart("myviewer");
+    ViewerLights();
+    // Without the registry a second match's selection would do nothing.
+    CamRegisterAll();
+    ViewerSelectCamera();
+    RecInit();
+    ViewerChecks("myviewer");
+    GameDrive = FileAnimDat[0];
+    MatchPlayInit();
+    BControlInit();
+    ModelLibOpen();
+    Menu3dResetAll();
+    LoadingSliderStart();
+    LoadingSliderSet(0.1f);
+    if (PlayersReady) PlayerModelLoad(FileAnim);
+    HudBarsLoad();
+    LoadingSliderSet(0.2f);
+    SceneLoad(FileAGT);
+    LoadingSliderSet(0.3f);
+    ModelLibClose();
+    DevSelResetFlags();
+    TimeBannerLoad();
+    RadarLoad();
+    RadarSetVisible(1);
+    PowerBarInit();
+    LoadingSliderSet(0.5f);
+    ViewerSoundsUp();
+    ViewerKickOffLineUp();
+    LoadingSliderSet(0.6f);
+    MatchModulesInit();
+    InputReadAllForViewer();
+    HumanCtlReadChannels();
+    LoadingSliderSet(0.7f);
+    FpsReset();
+    FirstMatchFrame = 1;
+    FrameTimeDelta();
+    PlaySuspended = 0;
+    LoadingSliderSet(0.8f);
+    FrameMs = 33.33f;
+    FadeInStart(kFadeMs);
+    SndMasterFadeIn(500);
+    LoadingSliderSet(0.9f);
+    EscapeLatch = StatsRequest = 0;
+    ViewerEventViewRequest(1);
+    BackPressed = 0;
+    ViewerPlayQueue();
+    LoadingSliderSet(1.0f);
+    DevicesAssigned = PresentationDone = 0;
+    ViewerEntryKind = 1;
+    FadeInFinished = EndRequest = EndFadeStage = 0;
+    ViewerRun = 1;
+    AiInit();
+    RecordStartRequest = 1;
+    RecordStopRequest = 0;
+    RecordingWanted = 1;
+    BControlRestartPending = 0;
+    ReplayOnGoalPending = ReplayOnGoalRequest = 0;
+    Graph3DClearBuffers();
+}
+
+void MatchViewerExit() {
+    AiExit();
+    ViewerTearDown();
+}
+
+void ReplayViewerInit() {
+    Viewer3DStart("myviewerReplay");
+    CamRegisterAll();
+    ViewerLights();
+    ViewerSelectCamera();
+    ViewerChecks("myviewerReplay");
+    GameDrive = FileAnimDat[0];
+    MatchPlayInit();
+    BControlInit();
+    ModelLibOpen();
+    Menu3dResetAll();
+    LoadingSliderStart();
+    LoadingSliderSet(0.1f);
+    if (PlayersReady) PlayerModelLoad(FileAnim);
+    HudBarsLoad();
+    LoadingSliderSet(0.2f);
+    SceneLoad(FileAGT);
+    LoadingSliderSet(0.3f);
+    ModelLibClose();
+    LoadingSliderSet(0.5f);
+    ViewerSoundsUp();
+    LoadingSliderSet(0.6f);
+    MatchModulesInit();
+    LoadingSliderSet(0.7f);
+    FirstMatchFrame = 1;
+    FrameTimeDelta();
+    PlaySuspended = 0;
+    LoadingSliderSet(0.8f);
+    FrameMs = 33.33f;
+    FadeInStart(kFadeMs);
+    SndMasterFadeIn(500);
+    LoadingSliderSet(0.9f);
+    ViewerEventViewRequest(1);
+    gReplaySteps = ReplaySteps{};
+    ViewerPlayQueue();
+    LoadingSliderSet(1.0f);
+    DevicesAssigned = PresentationDone = 0;
+    ViewerEntryKind = 1;
+    AiInit();
+    Graph3DClearBuffers();
+    ReplayMenuLoad();
+    PlaySuspended = 0;
+    CamInputRequest = 1;
+    FadeInStart(kFadeMs);
+    RecSetReplayMode(1);
+}
+
+void ViewerReset() {
+    PlaySuspended = ReplayMode = 0;
+    ViewerRun = 1;
+    Viewer3DActive = 0;
+    DevicesAssigned = PresentationDone = 0;
+    ViewerEntryKind = 0;
+    FadeInFinished = BackPressed = EscapeLatch = PauseAllowed = 0;
+    StatsRequest = 0;
+    StatsMatchState = 0;
+    EndRequest = EndFadeStage = 0;
+    RecordStartRequest = RecordStopRequest = RecordingWanted = 0;
+    ReplayOnGoalRequest = ReplayOnGoalPending = 0;
+    CamHoldView = CamInputRequest = 0;
+    FirstMatchFrame = 0;
+    RememberedCamera = ReplayRememberedCamera = 2;
+    PauseMenuPending = -1;
+    PauseLeaveStage = PauseMenuReady = PauseConfirmed = 0;
+    PauseMenuChoice = -1;
+    GoalReplayCount = 0;
+    gInstantSteps = gReplaySteps = ReplaySteps{};
+    gInstantStage = 0;
+    gGoal = GoalReplayState{};
+}
+
+void MatchViewerReset() { ViewerReset(); }
+
+ScreenRecord MatchViewerScreen = {-1, MatchRun, MatchViewerInit, nullptr, MatchResume, MatchViewerExit};
+ScreenRecord PauseScreen = {-1, PauseRun, PauseEnter, nullptr, PauseEnterCommon, PauseLeave};
+ScreenRecord InstantReplayScreen = {-1, InstantRun, InstantEnter, nullptr, nullptr, InstantLeave};
+ScreenRecord GoalReplayScreen = {-1, GoalRun, GoalEnter, nullptr, nullptr, GoalLeave};
+ScreenRecord ReplayViewerScreen = {-1, ReplayRun, ReplayViewerInit, nullptr, ReplayResume, ReplayLeave};

@@ -1,0 +1,361 @@
+// The match viewer on the default data: its set-up and its checks, the road
+// from the set-up through the device and presentation screens into play,
+// the pause screen, the statistics, the ways out of a competition match and
+// the replay-on-goal question.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "competitions/handover.h"
+#include "engine/fade.h"
+#include "engine/gint_fixture.h"
+#include "engine/screen.h"
+#include "engine/winmain.h"
+#include "frontend/frontend.h"
+#include "frontend/lineup.h"
+#include "frontend/options.h"
+#include "input/Totinput.h"
+#include "match/humanctl.h"
+#include "platform/dinput.h"
+#include "platform/inputscript.h"
+#include "platform/mmsystem.h"
+#include "present/camera.h"
+#include "present/confirm3d.h"
+#include "present/devsel.h"
+#include "present/hud.h"
+#include "present/matchstats.h"
+#include "present/menu3d.h"
+#include "present/myviewer.h"
+#include "present/pausemenu.h"
+#include "present/present.h"
+#include "present/radar.h"
+#include "present/slider.h"
+#include "present/timebanner.h"
+#include "present/viewer.h"
+#include "rules/match_state.h"
+#include "ui2d/menu_util.h"
+
+namespace {
+
+ScreenRecord Below = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+ScreenRecord Competition = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+void ResetPresentation() {
+    ScreenStackReset();
+    MatchViewerReset();
+    MatchStatsReset();
+    PauseMenuReset();
+    HudReset();
+    RadarReset();
+    TimeBannerReset();
+    LoadingSliderReset();
+    Menu3dReset();
+    CameraReset();
+    FadeReset();
+}
+
+class ViewerTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        // The viewer opens its own device.
+        Graph3DRelease();
+        MainWnd = PlatMainWindow();
+        ResetPresentation();
+        LoadMenuTable(0, 1000);
+        std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
+        std::snprintf(PathAGTTexture, sizeof PathAGTTexture, "%s", TextureDir);
+        std::snprintf(FileAnim, sizeof FileAnim, "Player_Reference.agt");
+        std::snprintf(FileAnimDat, sizeof FileAnimDat, "%s", AnimDatPath);
+        std::snprintf(VenueName, sizeof VenueName, "park");
+        PlayersReady = 1;
+        ViewDepth = 160000;
+        NumSettingsLoad(FileAGT);
+        GameOptionsReset();
+        LineupReset();
+        HumanCtlReset();
+        FootballerProfilesReset();
+        GameMode = 1;
+        MatchLeftEarly = 0;
+        ViewerReturnScreen = &Below;
+        CompReturnScreen = &Competition;
+        std::string error;
+        ASSERT_TRUE(PlatInputScriptParse("0 devices keyboard\n", error)) << error;
+        InputInitParams params = {nullptr, nullptr, 640, 480};
+        ASSERT_GT(TotInputInit(1, &params), 0);
+        PlatClockUseDriven(1000, 40);
+    }
+    void TearDown() override {
+        // A viewer still up is left as the game leaves it.
+        if (D3DDevice) MatchViewerExit();
+        TotInputShutdown();
+        PlatInputScriptClear();
+        PlatClockUseReal();
+        ResetPresentation();
+        FileAGT[0] = PathAGTTexture[0] = FileAnim[0] = FileAnimDat[0] = 0;
+        PlayersReady = 0;
+        ViewerReturnScreen = CompReturnScreen = nullptr;
+        GameMode = 0;
+        GintTest::TearDown();
+    }
+    // The match viewer pushed over a screen of the test's.
+    void Start(ScreenRecord* first = &Below) {
+        ScreenSetFirst(first);
+        ScreenRunFrame();
+        ScreenPush(&MatchViewerScreen);
+    }
+    // One pass of the main loop.
+    static void Pass() {
+        FrameMs = float(FrameTimeDelta());
+        FrameSeconds = FrameMs * 0.001f;
+        TotInputUpdate();
+        ScreenRunFrame();
+    }
+    // Passes until the match plays (devices assigned, presentation over and
+    // the fade-in after it finished); the screens seen on the way.
+    std::vector<ScreenRecord*> UntilPlaying(int limit = 200) {
+        std::vector<ScreenRecord*> seen;
+        for (int i = 0; i < limit; ++i) {
+            Pass();
+            if (seen.empty() || seen.back() != CurScreen) seen.push_back(CurScreen);
+            if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && FadeInFinished) break;
+        }
+        return seen;
+    }
+    // A pass with escape pressed.
+    static void EscapePass() {
+        PlatInputKey(0x01, true);
+        Pass();
+        PlatInputKey(0x01, false);
+    }
+};
+
+TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
+    MatchViewerInit();
+    // The line-up: footballer, place and heading per slot.
+    const struct {
+        int32_t footballer;
+        float x, z, heading;
+    } kLineUp[8] = {{0, -20, 180, -2.3562f}, {1, 250, -140, 1.0472f}, {2, -150, -150, 1.5708f},
+                    {3, 555, 0, 1.5708f},    {6, 10, -100, -1.5708f}, {7, 140, 60, -1.5708f},
+                    {8, -200, 100, 2.7489f}, {9, -555, 0, -1.5708f}};
+    for (int32_t i = 0; i < 8; ++i) {
+        const SceneRecord& r = PlayerBodies[i].Rec;
+        EXPECT_EQ(r.FrameIndex, FootballerScene[kLineUp[i].footballer].Object) << i;
+        EXPECT_FLOAT_EQ(r.X, kLineUp[i].x) << i;
+        EXPECT_FLOAT_EQ(r.Z, kLineUp[i].z) << i;
+        EXPECT_FLOAT_EQ(r.Heading, kLineUp[i].heading) << i;
+    }
+    EXPECT_EQ(TeamEnd[0], 1);
+    EXPECT_EQ(TeamEnd[1], 0);
+    // The slider's last step shows nine tenths.
+    ASSERT_TRUE(Slider3DFrameAnimation);
+    EXPECT_FLOAT_EQ(Slider3DFrameAnimation->Local[0][0], SliderScaleAtLoad * 0.9f);
+    // Overlays, camera, recorder and the flags of a new match.
+    EXPECT_EQ(TimeBannerLoaded, 1);
+    EXPECT_EQ(RadarLoaded, 1);
+    EXPECT_EQ(RadarVisible(), 1);
+    EXPECT_EQ(PowerBarsLoaded, 1);
+    EXPECT_EQ(CamRegistered, 1);
+    EXPECT_EQ(CurrentCamera, 2);
+    EXPECT_EQ(Recording, 0);
+    EXPECT_EQ(Viewer3DActive, 1);
+    EXPECT_EQ(ViewerEntryKind, 1);
+    EXPECT_EQ(PauseAllowed, 1);
+    EXPECT_EQ(RecordStartRequest, 1);
+    EXPECT_EQ(RecordingWanted, 1);
+    EXPECT_EQ(DevicesAssigned + PresentationDone + EscapeLatch + StatsRequest + EndRequest + EndFadeStage, 0);
+    EXPECT_EQ(FirstMatchFrame, 1);
+    EXPECT_FLOAT_EQ(FrameMs, 33.33f);
+    EXPECT_EQ(FadeState, 1);
+    MatchViewerExit();
+    EXPECT_EQ(D3DDevice, nullptr);
+    const std::string log = ReadFile("qrxfps.log");
+    EXPECT_NE(log.find("\n Pitch= park\n Elapsed Time= "), std::string::npos) << log;
+}
+
+TEST_F(ViewerTest, SetUpChecksStopTheProgramWithTheirReports) {
+    const struct {
+        char* value;
+        const char* expression;
+        const char* message;
+    } kChecks[] = {
+        {FileAGT, "strlen(FileAGT)!=0", "No Input File Supplied"},
+        {PathAGTTexture, "strlen(PathAGTTexture)!=0", "No Texture Directory Supplied"},
+        {FileAnim, "strlen(FileAnim)!=0", "No Player File Supplied"},
+        {FileAnimDat, "strlen(FileAnimDat)!=0", "No Animation File Supplied"},
+    };
+    for (const auto& c : kChecks) {
+        char saved[260];
+        std::memcpy(saved, c.value, sizeof saved);
+        c.value[0] = 0;
+        const std::string log = Fatal([] { MatchViewerInit(); });
+        EXPECT_NE(log.find(c.expression), std::string::npos) << log;
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        EXPECT_NE(log.find("myviewer"), std::string::npos) << log;
+        std::memcpy(c.value, saved, sizeof saved);
+        SceneFreeToBase();
+        Graph3DRelease();
+    }
+    // A device that cannot be opened is reported before anything uses it.
+    D3DDeviceProfile flatOnly = D3DProfileRGB();
+    flatOnly.Emulation.dpcTriCaps.dwShadeCaps = D3DPSHADECAPS_COLORFLATRGB;
+    D3DSetDeviceProfiles(&flatOnly, 1);
+    const std::string log = Fatal([] { MatchViewerInit(); });
+    Graph3DRelease();
+    EXPECT_NE(log.find("setObjs!=FALSE"), std::string::npos) << log;
+    EXPECT_NE(log.find("Unable to initialize 3d card"), std::string::npos) << log;
+    EXPECT_EQ(SceneLight, nullptr);
+}
+
+TEST_F(ViewerTest, TheDevicesThenThePresentationByModeThenPlay) {
+    const struct {
+        int32_t mode;
+        bool presentation;
+    } kModes[] = {{0, false}, {1, true}, {3, true}, {5, false}, {6, false}};
+    for (const auto& m : kModes) {
+        SCOPED_TRACE(m.mode);
+        GameMode = m.mode;
+        Start();
+        Pass();
+        // The first frame is over before any screen: the one-frame flags too.
+        EXPECT_EQ(CurScreen, &MatchViewerScreen);
+        EXPECT_EQ(FirstMatchFrame, 0);
+        const std::vector<ScreenRecord*> seen = UntilPlaying();
+        std::vector<ScreenRecord*> expected = {&MatchViewerScreen, &ScreenDevSelSetup, &MatchViewerScreen};
+        if (m.presentation) expected.insert(expected.end(), {&ScreenPresentation, &MatchViewerScreen});
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(DevicesAssigned, 1);
+        EXPECT_EQ(PresentationDone, 1);
+        EXPECT_EQ(PlaySuspended, 0);
+        ScreenReturnTo(&Below);
+        EXPECT_EQ(D3DDevice, nullptr);
+        EXPECT_EQ(DevicesAssigned + PresentationDone, 0);
+        ResetPresentation();
+    }
+}
+
+TEST_F(ViewerTest, AStatisticsRequestWhilePausedWaitsForPlay) {
+    Start();
+    UntilPlaying();
+    PauseAllowed = 1;
+    ViewerSetRequest();
+    Pass();
+    Pass();
+    ASSERT_EQ(CurScreen, &PauseScreen);
+    EXPECT_EQ(PlaySuspended, 1);
+    EXPECT_EQ(Recording, 0);
+    ViewerStatsRequest(0);
+    for (int i = 0; i < 30; ++i) Pass();
+    EXPECT_EQ(CurScreen, &PauseScreen);
+    EXPECT_EQ(EndFadeStage, 0);
+    EXPECT_EQ(ViewerRun, 1);
+    // Escape resumes play; the request is taken then: the end fade, then
+    // the statistics.
+    EscapePass();
+    EXPECT_EQ(CurScreen, &MatchViewerScreen);
+    EXPECT_EQ(PlaySuspended, 0);
+    EXPECT_EQ(Recording, RecordingWanted);
+    Pass();
+    EXPECT_EQ(EndFadeStage, 1);
+    EXPECT_EQ(ViewerRun, 0);
+    for (int i = 0; i < 40 && CurScreen == &MatchViewerScreen; ++i) Pass();
+    EXPECT_EQ(CurScreen, &ScreenMatchStats);
+    EXPECT_EQ(ViewerEntryKind, 2);
+    EXPECT_EQ(StatsRequest, 0);
+    EXPECT_EQ(Recording, 0);
+}
+
+TEST_F(ViewerTest, AtTheMatchEndThePauseIgnoresEscapeAndOffersStatisticsAndQuit) {
+    Start();
+    UntilPlaying();
+    MatchStateCur = MATCH_END;
+    PauseAllowed = 1;
+    ViewerSetRequest();
+    Pass();
+    ASSERT_EQ(CurScreen, &PauseScreen);
+    for (int i = 0; i < 5; ++i) {
+        EscapePass();
+    }
+    EXPECT_EQ(CurScreen, &PauseScreen);
+    const int32_t on[PAUSE_MENU_ITEMS] = {0, 0, 0, 1, 0, 0, 0, 1, 1};
+    for (int32_t i = 0; i < PAUSE_MENU_ITEMS; ++i) EXPECT_EQ(PauseMenuItems[i], on[i]) << i;
+    // Before the end the camera angle is offered and escape resumes.
+    MatchStateCur = MATCH_NORMAL;
+    for (int i = 0; i < 20; ++i) Pass();
+    EXPECT_EQ(PauseMenuItems[2], 1);
+    EscapePass();
+    EXPECT_EQ(CurScreen, &MatchViewerScreen);
+}
+
+TEST_F(ViewerTest, LeavingACompetitionMatchReturnsToTheCompetition) {
+    const struct {
+        int32_t mode;
+        uint32_t state;
+        bool asks;  // the confirmation is asked first
+        ScreenRecord* target;
+        int32_t leftEarly;
+    } kCases[] = {{3, MATCH_END, false, &Competition, 0},
+                  {3, MATCH_NORMAL, true, &Competition, 1},
+                  {2, MATCH_NORMAL, true, &Competition, 1},
+                  {1, MATCH_NORMAL, true, &Below, 1},
+                  {1, MATCH_END, true, &Below, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.state));
+        GameMode = c.mode;
+        ScreenSetFirst(&Below);
+        ScreenRunFrame();
+        ScreenPush(&Competition);
+        ScreenRunFrame();
+        Start(&Competition);
+        UntilPlaying();
+        MatchStateCur = c.state;
+        MatchLeftEarly = 1 - c.leftEarly;
+        PauseMenuAction(7);
+        if (c.asks) {
+            ASSERT_EQ(CurScreen, &ScreenConfirm3d);
+            EXPECT_EQ(Confirm3dAction, CONFIRM3D_LEAVE);
+            EXPECT_EQ(Confirm3dLeaveScreen, c.target);
+            Pass();
+        }
+        EXPECT_EQ(CurScreen, c.target);
+        EXPECT_EQ(MatchLeftEarly, c.leftEarly);
+        EXPECT_EQ(D3DDevice, nullptr) << "the match was left";
+        ResetPresentation();
+    }
+}
+
+TEST_F(ViewerTest, TheReplayOnGoalIsWantedOnceArmedUntilTheNewestFrame) {
+    RecInit();
+    RecStart();
+    for (int i = 0; i < 3; ++i) {
+        RecWriteFrameTime();
+        RecBeginFrame();
+    }
+    RecStop();
+    RecSetReplayMode(1);
+    GameOptions.replayOnGoal = 0;
+    ViewerReplayOnGoalArm();
+    EXPECT_EQ(ReplayOnGoalRequest, 0);
+    EXPECT_EQ(ViewerReplayOnGoalWanted(), 0);
+    GameOptions.replayOnGoal = 1;
+    ViewerReplayOnGoalArm();
+    EXPECT_EQ(ViewerReplayOnGoalWanted(), 1);
+    EXPECT_EQ(ReplayOnGoalPending, 0);
+    // Off the newest frame it is wanted while requested.
+    EXPECT_EQ(ViewerReplayOnGoalWanted(), 1);
+    ReplayOnGoalRequest = 0;
+    EXPECT_EQ(ViewerReplayOnGoalWanted(), 0);
+    ReplayOnGoalRequest = 1;
+    for (int i = 0; i < 5 && !RecAtLastFrame(); ++i) {
+        RecPlayStep();
+        RecPlayFrame(0);
+    }
+    ASSERT_EQ(RecAtLastFrame(), 1);
+    EXPECT_EQ(ViewerReplayOnGoalWanted(), 0);
+    RecSetReplayMode(0);
+}
+
+}  // namespace
