@@ -619,6 +619,15 @@ int32_t ViewerReplayOnGoalWanted() {
 
 void ViewerSetRequest() { EscapeLatch = 1; }
 
+void ViewerHeadlessFrame() {
+    if (EndRequest) EndRequest = 0;
+    else ViewerRun = 1;
+    if (FadeState == 1) {
+        FadeElapsed += FrameMs;
+        if (FadeElapsed >= FadeDuration) FadeState = 0;
+    }
+}
+
 // ---------------------------------------------------------------- set-up and tear-down
 
 void ViewerKickOffLineUp() {

@@ -29,3 +29,8 @@ void ViewerStatsRequest(int32_t isEnd);
 void ViewerReplayOnGoalArm();
 // Back to a running viewer with nothing asked (tests).
 void ViewerReset();
+// For a match played without the viewer's screen (the headless runner,
+// tests), once a frame before the rules: the requests are answered as the
+// screen would answer them, without its pictures. An end of the view is
+// over after one frame, and a fade-in lasts its time.
+void ViewerHeadlessFrame();

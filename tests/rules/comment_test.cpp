@@ -432,8 +432,11 @@ TEST_F(CommentTest, DuringAReplayPendingLinesPlayAndNothingNewIsAsked) {
     MatchStatePrev = MATCH_NORMAL;
     MatchStateCur = MATCH_GOAL;
     awardedTeam = 0;
+    ViewerHeadlessFrame();
     MatchFrame();
+    ViewerHeadlessFrame();
     MatchFrame();
+    ViewerHeadlessFrame();
     MatchFrame();
     EXPECT_TRUE(CommentIsPlaying(COMMENT_VOICE, 0, 9));
     for (int32_t v = 4; v < 8; ++v) EXPECT_FALSE(CommentIsPending(v, 1, 2));

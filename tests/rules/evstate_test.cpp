@@ -20,6 +20,7 @@ protected:
     static void Frame() {
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s)
             AiSituationBits[s] = SlotIsKeeper(s) ? 0u : SITUATION_CLEAR_OF_AREA | SITUATION_IN_POSITION;
+        ViewerHeadlessFrame();
         MatchFrame();
     }
     // Frames until the state is s; the states passed through, in order.

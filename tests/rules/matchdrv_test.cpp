@@ -19,6 +19,7 @@ TEST_F(RulesTest, SetUpStartsAKickOffOrAShootOutByGameMode) {
         EXPECT_EQ(MatchStatePrev, MATCH_NOSTATE) << "the first frame sees a change";
         EXPECT_EQ(MatchPeriod, -1);
         EXPECT_EQ(PeriodMsLeft, 1000000);
+        ViewerHeadlessFrame();
         MatchFrame();
         EXPECT_EQ(BControlRestartFlag, c.restartFlag) << c.mode;
         EXPECT_EQ(MatchStateNext, c.mode == GAME_MODE_PENALTY ? MATCH_PENALTY : MATCH_KICK_OFF);
@@ -117,6 +118,7 @@ TEST_F(RulesTest, HalfIsUpOnlyPastTwoMinutesAndTheClockRunsOnlyInOpenPlay) {
 
 TEST_F(RulesTest, APendingStateWaitsWhilePlayIsSuspendedAndOnlyCommentsRunInAReplay) {
     MatchModulesInit();
+    ViewerHeadlessFrame();
     MatchFrame();
     ASSERT_EQ(MatchStateNextSet, 1);
     PlaySuspended = 1;
@@ -128,6 +130,7 @@ TEST_F(RulesTest, APendingStateWaitsWhilePlayIsSuspendedAndOnlyCommentsRunInARep
     Frames(5);
     EXPECT_EQ(MatchStateCur, MATCH_BEFORE_KICK_OFF);
     ReplayMode = 0;
+    ViewerHeadlessFrame();
     MatchFrame();
     EXPECT_EQ(MatchStateCur, MATCH_KICK_OFF);
     EXPECT_EQ(MatchPeriod, 0) << "the kick-off began the first half";

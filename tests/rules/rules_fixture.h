@@ -16,6 +16,7 @@
 #include "match/position.h"
 #include "match/tackle.h"
 #include "present/hud.h"
+#include "present/viewer.h"
 #include "rules/driver.h"
 #include "rules/referee.h"
 #include "rules/restart.h"
@@ -41,12 +42,16 @@ protected:
 
     // Runs the rules for n frames.
     static void Frames(int n) {
-        for (int i = 0; i < n; ++i) MatchFrame();
+        for (int i = 0; i < n; ++i) {
+            ViewerHeadlessFrame();
+            MatchFrame();
+        }
     }
     // Runs frames until the state is s (at most limit); true when it came.
     static bool RunUntil(uint32_t s, int limit = 2000) {
         for (int i = 0; i < limit; ++i) {
             if (MatchStateCur == s) return true;
+            ViewerHeadlessFrame();
             MatchFrame();
         }
         return MatchStateCur == s;

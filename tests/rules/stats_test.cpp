@@ -364,6 +364,7 @@ TEST_F(StatsTest, AShortMatchEndsWithTheHandCount) {
     // Each frame: the touches the players made, then the rules.
     auto frame = [](std::initializer_list<std::pair<int, TouchEvent>> touches) {
         for (const auto& [slot, e] : touches) TouchEvents[slot] = e;
+        ViewerHeadlessFrame();
         MatchFrame();
     };
     const TouchEvent pass{PACT_SHOT, (SHOTINPUT_PASS << 16) | SHOT_NORMAL, -1, 0, 0, 0};

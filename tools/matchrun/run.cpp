@@ -55,7 +55,6 @@
 #include "present/camera.h"
 #include "present/devsel.h"
 #include "present/hud.h"
-#include "present/myviewer.h"
 #include "present/playermodel.h"
 #include "present/radar.h"
 #include "present/recorder.h"
@@ -423,26 +422,14 @@ void MatchRunReplayFrame() {
     PlatClockAdvance(kFrameMs);
 }
 
-namespace {
-// matchrun plays without the viewer's screen, so it answers the requests the
-// rules make of it as that screen would, without its pictures: an end of
-// the view is over after one frame, and a fade-in lasts its time.
-void ViewerRequestsFrame() {
-    if (EndRequest) EndRequest = 0;
-    else ViewerRun = 1;
-    if (FadeState == 1) {
-        FadeElapsed += FrameMs;
-        if (FadeElapsed >= FadeDuration) FadeState = 0;
-    }
-}
-}  // namespace
 
 void MatchRunPlay(int32_t frame) {
     PlatInputScriptFrame(frame);
     TotInputUpdate();
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
-    ViewerRequestsFrame();
+    // No viewer screen here: its requests are answered as it would.
+    ViewerHeadlessFrame();
     HumanCtlTick();
     SceneMenuFrameBegin();
     MatchPlayFrame();
