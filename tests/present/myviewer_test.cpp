@@ -318,7 +318,9 @@ TEST_F(ViewerTest, LeavingACompetitionMatchReturnsToTheCompetition) {
             ASSERT_EQ(CurScreen, &ScreenConfirm3d);
             EXPECT_EQ(Confirm3dAction, CONFIRM3D_LEAVE);
             EXPECT_EQ(Confirm3dLeaveScreen, c.target);
-            Pass();
+            // Answered yes, as the confirmation does it.
+            MatchLeftEarly = MatchStateCur != MATCH_END ? 1 : 0;
+            ScreenReturnTo(Confirm3dLeaveScreen);
         }
         EXPECT_EQ(CurScreen, c.target);
         EXPECT_EQ(MatchLeftEarly, c.leftEarly);
