@@ -31,9 +31,17 @@ void PlayLeague() {
     for (int i = 0; i < 3000; ++i) {
         if (CurScreen == &LeagueTableScreen && LeagueRecord.LeagueOver) return;
         if (!CurScreen || CurScreen == &gBase) return;
-        if (CurScreen == &VenueScreen) {
-            StatsReset();
-            TeamStats[0].goals = 1;
+        if (CurScreen == &LeagueTableScreen) {
+            // The table page's "play", without its pictures: a handed-over
+            // match comes back 1-0, otherwise the walk goes on.
+            if (LeaguePendingGet()) {
+                StatsReset();
+                TeamStats[0].goals = 1;
+                ScreenReturnTo(&LeagueDispatchScreen);
+            } else {
+                ScreenPop(nullptr);
+            }
+            continue;
         }
         ScreenRunFrame();
     }

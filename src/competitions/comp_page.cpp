@@ -99,6 +99,12 @@ void CompUpper(const char* name, char* out, int32_t size) {
 
 void CompRestore(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt bg) {
     if (!bg.p) return;
+    // Areas at the screen's edge are cut to it.
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (right > bg.width) right = bg.width;
+    if (bottom > bg.height) bottom = bg.height;
+    if (right <= left || bottom <= top) return;
     SurfaceInt render = CompRender();
     BlitRect(left, top, right, bottom, bg, &render);
 }

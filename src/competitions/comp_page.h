@@ -51,7 +51,8 @@ void CompText(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* 
               uint16_t green = 0, uint16_t blue = 0);
 // A copy of a name in capitals: the records keep their names as they are.
 void CompUpper(const char* name, char* out, int32_t size);
-// Copies a rectangle of the page's clean background onto the render surface.
+// Copies a rectangle (right and bottom exclusive, cut to the picture) of the
+// page's clean background onto the render surface.
 void CompRestore(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt bg);
 // The render surface as a page's target.
 SurfaceInt CompRender();

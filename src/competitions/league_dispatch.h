@@ -24,9 +24,8 @@ int32_t LeaguePendingGet();
 // Back to the start (tests).
 void LeagueDispatchReset();
 
-// The league table screen (provisional, until the league screens are built):
-// it pops back to the dispatcher, pushes the venue for a handed-over match,
-// and leaves the league once it is over.
+// The league table screen (league_pages.h), which the dispatcher pushes
+// after every step.
 extern ScreenRecord LeagueTableScreen;
 // The dispatcher tells it that a match has been played.
 void LeagueTableMatchPlayed();

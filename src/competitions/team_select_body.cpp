@@ -331,7 +331,7 @@ void TeamSelectBodyDrawBoxes(const TeamSelectMember& m, int32_t position, Surfac
     for (int32_t i = 0; i < NUM_ITEM_BOX; ++i) {
         const int32_t team = s.List[position];
         PushHot& hot = s.Hots[i];
-        if (Rendering(target)) CompRestore(hot.left, hot.top, hot.right + 1, hot.bottom + 1, s.Background);
+        if (Rendering(target)) CompRestore(hot.left, hot.top, hot.right, hot.bottom, s.Background);
         PushHotDraw(&hot, target, 0, 0);
         TextBox& box = s.RowBoxes[kFirstBoxRow + i];
         CompUpper(TeamTable[team].name, box.text, sizeof box.text);

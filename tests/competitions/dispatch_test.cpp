@@ -31,9 +31,22 @@ protected:
         ScreenSetFirst(&gBase);
         ScreenPush(&LeagueDispatchScreen);
     }
-    // One frame; the screen current after it is logged.
+    // One frame; the screen current after it is logged. The table page's
+    // own frame needs its pictures: its play is done here instead (the
+    // page tests drive the page itself).
     void Frame() {
-        ScreenRunFrame();
+        if (CurScreen == &LeagueTableScreen) {
+            if (LeagueRecord.LeagueOver) {
+                ScreenReturnTo(&gBase);
+            } else if (LeaguePendingGet()) {
+                CompetitionStage.number = LeagueRecord.CurRound;
+                ScreenPush(&VenueScreen);
+            } else {
+                ScreenPop(nullptr);
+            }
+        } else {
+            ScreenRunFrame();
+        }
         log.push_back(CurScreen == &LeagueTableScreen ? "table"
                       : CurScreen == &VenueScreen     ? "venue"
                       : CurScreen == &LeagueDispatchScreen ? "dispatcher"

@@ -1,5 +1,6 @@
 // comprun's competition loop.
 #include "comprun/comprun.h"
+#include "comprun/pages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "competitions/comp_end.h"
 #include "competitions/comp_records.h"
 #include "competitions/cuptour.h"
 #include "competitions/cuptour_pages.h"
@@ -16,6 +18,8 @@
 #include "competitions/knockout_dispatch.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
+#include "competitions/league_pages.h"
+#include "competitions/team_select_comp.h"
 #include "competitions/team_select_util_league.h"
 #include "competitions/worldcup.h"
 #include "competitions/worldcup_dispatch.h"
@@ -24,15 +28,16 @@
 #include "engine/screen.h"
 #include "frontend/team_select_util.h"
 #include "frontend/options.h"
+#include "frontend/pages_standin.h"
 #include "frontend/venue_standin.h"
 #include "platform/prand.h"
 #include "rules/stats.h"
 
 namespace {
 
-// The screen under the competition (the team selection's place): reaching
-// it means the competition was left.
-ScreenRecord gBase = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+// The screen under the competition: the main menu, to which leaving a
+// competition returns.
+ScreenRecord& gBase = MainMenuScreen;
 
 // Provisional, until the databases are loaded from the default data: 35
 // teams of six consecutive footballers whose attributes spread the teams
@@ -75,6 +80,7 @@ struct Kind {
     ScreenRecord* dispatcher;
     ScreenRecord* mainPage;
     ScreenRecord* endScreen;  // null: the competition ends on its main page
+    const char* endName;
     void* record;
     size_t recordSize;
     std::string (*check)(const void* image, size_t size);
@@ -130,7 +136,8 @@ const Kind kLeague = {
     "a league has an even 4-20 teams",
     &LeagueDispatchScreen,
     &LeagueTableScreen,
-    nullptr,
+    &SuperStarScreen,
+    "bonus screen",
     &LeagueRecord,
     sizeof LeagueRecord,
     LeagueRecordCheck,
@@ -177,6 +184,7 @@ const Kind kCup = {
     &CupTourDispatchScreen,
     &CupTourMainScreen,
     &CupTourEndScreen,
+    "end screen",
     &CupTourRecord,
     sizeof CupTourRecord,
     CupTourRecordCheck,
@@ -220,6 +228,7 @@ const Kind kWorldCup = {
     &WorldCupDispatchScreen,
     &WorldCupMainScreen,
     &WorldCupEndScreen,
+    "end screen",
     &WorldCupRecord,
     sizeof WorldCupRecord,
     WorldCupRecordCheck,
@@ -277,6 +286,18 @@ const Kind kWorldCup = {
         ScorersCsv(scorers, r.Scorers, 6 * WC_TEAMS, ScorerFindRank, r.GroupTeams);
     }};
 
+// The league runs on its own 2D pages (the others' pages are placeholders
+// that need no 2D mode).
+bool OnPages(const Kind& k) { return k.dispatcher == &LeagueDispatchScreen; }
+
+// The pages' 2D mode and data, closed again however the run ends.
+struct PagesScope {
+    bool open = false;
+    ~PagesScope() {
+        if (open) CompRunPagesClose();
+    }
+};
+
 const Kind* KindByName(const std::string& name) {
     for (const Kind* k : {&kLeague, &kCup, &kWorldCup})
         if (name == k->name) return k;
@@ -322,7 +343,9 @@ bool WriteCsvs(const Kind& k, const std::string& dir, const std::string& events,
 // or the match played on the pitch.
 bool AnswerMatch(const Kind& k, const CompRunOptions& o, std::string& error) {
     if (o.engineMatch) {
-        if (o.engineMatch(o.engineScript, error) != 0) return false;
+        const int rc = o.engineMatch(o.engineScript, error);
+        if (OnPages(k)) CompRunPagesAfterMatch();
+        if (rc != 0) return false;
         MatchLeftEarly = 0;
         return true;
     }
@@ -368,6 +391,9 @@ void ResetAll(uint32_t seed) {
     FixtureTablesReset();
     LeagueDispatchReset();
     KnockoutDispatchReset();
+    TeamSelectReset();
+    LeaguePagesReset();
+    CompetitionEndReset();
     WorldCupDispatchReset();
     ScreenStackReset();
     GameOptionsReset();
@@ -376,10 +402,12 @@ void ResetAll(uint32_t seed) {
     SideComputer[0] = SideComputer[1] = 0;
     GameSrand(seed);
     CompRunTables();
+    TeamCountUpdate();
 }
 
-// The team choice into the selection table and a new competition.
-int SetUp(const Kind& k, const CompRunOptions& o, std::string& error) {
+// The team choice into the selection table; 2 with error when a team is
+// chosen twice or more than the size are.
+int CheckChoice(const CompRunOptions& o, std::string& error) {
     TeamSelClear();
     TeamSelInit();
     for (auto [team, kind] : o.teams) {
@@ -393,6 +421,12 @@ int SetUp(const Kind& k, const CompRunOptions& o, std::string& error) {
         }
         for (int32_t i = 0; i < kind; ++i) LeagueTeamToggle(team, TeamSelCount());
     }
+    return 0;
+}
+
+// The team choice into the selection table and a new competition.
+int SetUp(const Kind& k, const CompRunOptions& o, std::string& error) {
+    if (int rc = CheckChoice(o, error)) return rc;
     LeagueTeamListClear();
     LeagueTeamAdd(TeamSelectTable, CompetitionTeamList, o.size);
     if (!k.start(o.size)) {
@@ -477,8 +511,21 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
         error = "a save needs its file";
         return 2;
     }
+    PagesScope pages;
+    if (OnPages(k)) {
+        if (!CompRunPagesOpen(error)) return 1;
+        pages.open = true;
+    }
     ResetAll(o.seed);
-    if (o.loadPath.empty()) {
+    ScreenSetFirst(&gBase);
+    ScreenRunFrame();
+    if (o.loadPath.empty() && OnPages(k)) {
+        // The team choice is made on the selection page, which starts the
+        // league.
+        if (int rc = CheckChoice(o, error)) return rc;
+        if (!CompRunSelectPlan(o.teams, o.size, error)) return 2;
+        ScreenPush(&TeamSelectLeagueScreen);
+    } else if (o.loadPath.empty()) {
         if (int rc = SetUp(k, o, error)) return rc;
         *k.entryState = 0;
     } else {
@@ -486,9 +533,10 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
         GameSrand(o.reseed);
         *k.entryState = 1;
     }
-    GameMode = k.gameMode;
-    ScreenSetFirst(&gBase);
-    ScreenPush(k.dispatcher);
+    if (CurScreen == &gBase) {
+        GameMode = k.gameMode;
+        ScreenPush(k.dispatcher);
+    }
 
     std::ostringstream events;
     events << "frame,screen,row,how,result\n";
@@ -506,7 +554,7 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
             break;
         }
         if (k.endScreen && CurScreen == k.endScreen) {
-            ending = "end screen";
+            ending = k.endName;
             break;
         }
         if (CurScreen == &gBase || !CurScreen) {
@@ -527,6 +575,12 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
         if (k.over()) {
             const uint8_t* bytes = static_cast<const uint8_t*>(k.record);
             lastOver.assign(bytes, bytes + k.recordSize);
+        }
+        if (OnPages(k)) CompRunPointer(o.visitPages, o.shotsDir);
+        if (rows.empty()) {
+            // A league started on its selection page has its fixtures now.
+            rows = k.rows();
+            played.assign(rows.size(), 0);
         }
         bool venue = CurScreen == &VenueScreen;
         FixtureRow* handed = venue ? k.handedRow() : nullptr;

@@ -40,6 +40,10 @@ struct CompRunOptions {
     std::string savePath;
     std::string loadPath;
     uint32_t reseed = 1;
+    // The league: open the standings and scorers pages at the first table
+    // and come back; write each page's first picture into shotsDir.
+    bool visitPages = false;
+    std::string shotsDir;
 };
 
 // "3:PLY,7:CPU" into the team choice; false with error naming the entry.

@@ -16,7 +16,8 @@ namespace {
 const char* kUsage =
     "usage: comprun [--kind league|cup|worldcup] [--size N] [--teams T:PLY,T:CPU,...]\n"
     "               [--seed N] [--results FILE | --match engine[:SCRIPT]] [--csv DIR]\n"
-    "               [--save-when WHEN --save FILE] [--load FILE] [--reseed N] [--help]\n"
+    "               [--save-when WHEN --save FILE] [--load FILE] [--reseed N]\n"
+    "               [--shots DIR] [--help]\n"
     "  --kind K       the competition: league (default), cup (the cup tour) or\n"
     "                 worldcup\n"
     "  --size N       teams taking part: a league an even 4-20 (default 20), a\n"
@@ -40,7 +41,13 @@ const char* kUsage =
     "                 24 group results in, groupdone: the 48th is in), then\n"
     "                 reseed the generator with --reseed\n"
     "  --load FILE    start from such an image (checked as a load checks it),\n"
-    "                 the generator reseeded with --reseed (default 1)\n";
+    "                 the generator reseeded with --reseed (default 1)\n"
+    "  --shots DIR    league: open the standings and scorers pages at the first\n"
+    "                 table, and write the first picture of each page (select,\n"
+    "                 table, standings, scorers, end) into DIR\n"
+    "A league is played on its pages from the team selection on, a pointer\n"
+    "clicking their controls, to the bonus screen of a human winner or the main\n"
+    "menu.\n";
 
 int Usage(const std::string& error) {
     std::cerr << "comprun: " << error << "\n" << kUsage;
@@ -103,6 +110,9 @@ int main(int argc, char** argv) {
             o.reseed = uint32_t(v);
         } else if (a == "--csv") {
             o.csvDir = value;
+        } else if (a == "--shots") {
+            o.shotsDir = value;
+            o.visitPages = true;
         } else {
             return Usage("unknown option " + a);
         }

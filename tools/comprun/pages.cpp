@@ -1,0 +1,212 @@
+// comprun's page driver.
+#include "comprun/pages.h"
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <set>
+
+#include "competitions/comp_end.h"
+#include "competitions/league_dispatch.h"
+#include "competitions/league_pages.h"
+#include "competitions/team_select_comp.h"
+#include "engine/fade.h"
+#include "engine/screenshot.h"
+#include "engine/setgraph2D.h"
+#include "engine/settings.h"
+#include "engine/timer.h"
+#include "engine/winmain.h"
+#include "frontend/pages_standin.h"
+#include "frontend/team_select_util.h"
+#include "input/Totinput.h"
+#include "mkdata/run_mkdata.h"
+#include "platform/inputscript.h"
+#include "platform/win32.h"
+#include "ui2d/Set_Device_Input.h"
+#include "ui2d/menu_util.h"
+
+namespace {
+
+struct Point {
+    int32_t x, y;
+};
+
+struct Driver {
+    std::string root;
+    ScreenRecord* page = nullptr;
+    int32_t quiet = 0;
+    bool pressed = false;
+    Point at{0, 0};
+    std::deque<Point> select;
+    int32_t visitStep = 0;  // 0 to do, 1 standings, 2 scorers, 3 done
+    std::set<std::string> shot;
+} D;
+
+constexpr Point kPlay{100, 439}, kBack{36, 439}, kStandings{67, 119}, kScorers{67, 182};
+constexpr Point kListNext{203, 448}, kSizeDown{461, 448}, kFirstBox{248, 166};
+constexpr int32_t kFrameMs = 40;
+
+void Input() {
+    std::string error;
+    TotInputShutdown();
+    PlatInputScriptParse("0 devices keyboard mouse\n", error);
+    MenuMouseChannel = SetDeviceInput(640, 480, 0);
+}
+
+void Pointer(Point p, uint8_t buttons) {
+    if (MenuMouseChannel < 0) return;
+    TotInputData d = TotInputCurrent[MenuMouseChannel];
+    // The cursor's tip lies 5 right of and 8 below the pointer.
+    d.X = p.x - 5;
+    d.Y = p.y - 8;
+    d.Action = buttons;
+    TotInputSetData(MenuMouseChannel, &d);
+}
+
+// The control the current page is driven by, and the page's name in shots.
+bool Target(bool visit, Point* p, const char** name) {
+    ScreenRecord* s = CurScreen;
+    if (s == &TeamSelectLeagueScreen) {
+        *name = "select";
+        if (!D.select.empty()) {
+            *p = D.select.front();
+            D.select.pop_front();
+        } else {
+            *p = kPlay;
+        }
+        return true;
+    }
+    if (s == &LeagueTableScreen) {
+        *name = "table";
+        if (visit && D.visitStep == 0) {
+            *p = kStandings;
+            D.visitStep = 1;
+        } else if (visit && D.visitStep == 1) {
+            *p = kScorers;
+            D.visitStep = 2;
+        } else {
+            *p = kPlay;
+        }
+        return true;
+    }
+    if (s == &LeagueStandingsScreen) {
+        *name = "standings";
+        *p = visit && D.visitStep == 1 ? kBack : kPlay;
+        return true;
+    }
+    if (s == &LeagueScorersScreen) {
+        *name = "scorers";
+        *p = kBack;
+        if (D.visitStep == 2) D.visitStep = 3;
+        return true;
+    }
+    if (s == &LeagueEndScreen) {
+        *name = "end";
+        *p = Point{320, 240};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CompRunPagesOpen(std::string& error) {
+    D = Driver{};
+    char tmpl[] = "/tmp/quenor_comprun_XXXXXX";
+    if (!::mkdtemp(tmpl)) {
+        error = "no folder for the default data";
+        return false;
+    }
+    D.root = tmpl;
+    if (!RunMkdata(D.root)) {
+        error = "no data tree: build mkdata beside comprun";
+        return false;
+    }
+    std::snprintf(DataRoot, sizeof DataRoot, "%s", D.root.c_str());
+    LanguageIndex = 1;
+    MainWnd = PlatMainWindow();
+    Input();
+    if (!DDraw2D && Graph2DInit(MainWnd) != 1) {
+        error = "no 2D mode";
+        return false;
+    }
+    Input();
+    LoadMenuTable(LanguageIndex, 1000);
+    PlayerDbLoad();
+    TeamDbLoad();
+    TeamCapDbLoad();
+    TeamTactDbLoad();
+    FrameMs = float(kFrameMs);
+    FrameSeconds = float(kFrameMs) / 1000.0f;
+    return true;
+}
+
+void CompRunPagesClose() {
+    TeamSelectReset();
+    LeaguePagesReset();
+    CompetitionEndReset();
+    if (DDraw2D) Graph2DRelease();
+    TotInputShutdown();
+    PlatInputScriptClear();
+    if (!D.root.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(D.root, ec);
+    }
+    DataRoot[0] = 0;
+    D = Driver{};
+}
+
+void CompRunPagesAfterMatch() {
+    std::snprintf(DataRoot, sizeof DataRoot, "%s", D.root.c_str());
+    FrameMs = float(kFrameMs);
+    FrameSeconds = float(kFrameMs) / 1000.0f;
+    Input();
+    D.page = nullptr;
+}
+
+bool CompRunSelectPlan(const std::vector<std::pair<int32_t, int32_t>>& teams, int32_t size, std::string& error) {
+    D.select.clear();
+    for (int32_t s = 20; s > size; s -= 2) D.select.push_back(kSizeDown);
+    const int32_t listed = TeamCountGet();
+    int32_t first = 0;
+    for (auto [team, kind] : teams) {
+        if (team < 0 || team >= listed) {
+            error = "team " + std::to_string(team) + " is not in the selection list";
+            return false;
+        }
+        for (int32_t k = (team - first + listed) % listed; k > 0; --k) D.select.push_back(kListNext);
+        first = team;
+        for (int32_t k = 0; k < kind; ++k) D.select.push_back(kFirstBox);
+    }
+    return true;
+}
+
+void CompRunPointer(bool visit, const std::string& shotsDir) {
+    if (CurScreen != D.page) {
+        D.page = CurScreen;
+        D.quiet = 0;
+        if (D.pressed) Pointer(D.at, 0);
+        D.pressed = false;
+    }
+    if (FadeState != 0) {
+        D.quiet = 0;
+        return;
+    }
+    // A page draws itself in its first frame after the fade.
+    if (++D.quiet < 2) return;
+    if (D.pressed) {
+        Pointer(D.at, 0);
+        D.pressed = false;
+        return;
+    }
+    const char* name = nullptr;
+    Point p{};
+    if (!Target(visit, &p, &name)) return;
+    if (!shotsDir.empty() && D.shot.insert(name).second) {
+        const std::string path = shotsDir + "/" + name + ".ppm";
+        ScreenshotWrite(DDraw2D, path.c_str(), Surf2DPrimary);
+    }
+    D.at = p;
+    D.pressed = true;
+    Pointer(p, 1);
+}

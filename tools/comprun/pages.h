@@ -1,0 +1,25 @@
+// comprun's league on its own 2D pages: a headless 2D mode over the default
+// data, and a pointer that clicks each page's controls as a player would.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The default data written for the run (removed again by the close), the
+// window, the menus' input channels, the 2D mode, the menu texts and the
+// databases (loaded once, so the run's own tables stay over them).
+bool CompRunPagesOpen(std::string& error);
+void CompRunPagesClose();
+// The menus' input channels again (a match on the pitch shuts them) and the
+// run's data tree and frame time.
+void CompRunPagesAfterMatch();
+// The clicks that make the team choice on the selection page: the size
+// first, then each team scrolled into the first box and clicked once
+// ("PLY") or twice ("CPU"); false with error for a team the list lacks.
+bool CompRunSelectPlan(const std::vector<std::pair<int32_t, int32_t>>& teams, int32_t size, std::string& error);
+// Before each frame: the pointer pressed or released on the current page's
+// control. With visit set, the table's first showing opens the standings
+// and scorers pages and comes back. With shotsDir set, each page's first
+// settled picture is written there (select, table, standings, scorers, end).
+void CompRunPointer(bool visit, const std::string& shotsDir);
