@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "competitions/comp_records.h"
+#include "competitions/team_select_util_league.h"
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
@@ -22,8 +23,7 @@ namespace {
 
 struct EndMember {
     const char* picture;
-    const CompTeamEntry* teams;  // the whole team table is scanned
-    int32_t entries;
+    int32_t (*humans)();  // team-table entries of kind 1, the whole table scanned
     const uint16_t* teamCount;  // null: any number of teams qualifies
     int32_t fullSize;
     const GameOptionBlock* settings;  // the competition's copy: its level
@@ -38,24 +38,21 @@ constexpr int32_t kWorldCupFlags0[] = {12, 13, 18};
 constexpr int32_t kWorldCupFlags1[] = {14, 15};
 
 const EndMember kLeague = {"back50.ppm",
-                           LeagueRecord.LeagueTeams,
-                           LEAGUE_MAX_TEAMS,
+                           LeagueSelHumanCount,
                            &LeagueRecord.TeamCount,
                            LEAGUE_MAX_TEAMS,
                            &LeagueRecord.Settings,
                            {kLeagueFlags, kLeagueFlags},
                            {int32_t(std::size(kLeagueFlags)), int32_t(std::size(kLeagueFlags))}};
 const EndMember kCupTour = {"back51.ppm",
-                            CupTourRecord.TourTeams,
-                            CUP_MAX_TEAMS,
+                            CupTourSelHumanCount,
                             &CupTourRecord.TeamCount,
                             CUP_MAX_TEAMS,
                             &CupTourRecord.Settings,
                             {kCupFlags0, kCupFlags1},
                             {int32_t(std::size(kCupFlags0)), int32_t(std::size(kCupFlags1))}};
 const EndMember kWorldCup = {"back52.ppm",
-                             WorldCupRecord.GroupTeams,
-                             WC_TEAMS,
+                             WorldCupSelHumanCount,
                              nullptr,
                              0,
                              &WorldCupRecord.Settings,
@@ -84,9 +81,7 @@ void CompetitionEndLoad(const EndMember& m) {
 
 void CompetitionEndFrame(const EndMember& m) {
     if (FadeState == 0 && GetMousePosition(&gPointerX, &gPointerY, MenuMouseChannel)) {
-        int32_t humans = 0;
-        for (int32_t i = 0; i < m.entries; ++i) humans += m.teams[i].kind == KIND_HUMAN ? 1 : 0;
-        CompetitionEndWon = humans == 1 ? 1 : 0;
+        CompetitionEndWon = m.humans() == 1 ? 1 : 0;
         const int32_t level = m.settings->skillLevel;
         const bool qualifies = CompetitionEndWon && (level == 0 || level == 1) &&
                                (!m.teamCount || *m.teamCount == m.fullSize);

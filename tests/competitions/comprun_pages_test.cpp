@@ -65,3 +65,35 @@ TEST(CompRunPages, AHumanWinsATwentyTeamLeagueFromTheSelectionToTheReward) {
 }
 
 }  // namespace
+
+namespace {
+
+// A league saved with a round over and loaded in a fresh run, both reseeded
+// alike, goes on to the same tables.
+TEST(CompRunPages, ASavedLeagueGoesOnAlike) {
+    TempDir dir;
+    CompRunOptions o;
+    o.size = 6;
+    o.seed = 21;
+    std::string error;
+    ASSERT_TRUE(CompRunParseTeams("2:PLY,4:CPU", o, error)) << error;
+    o.saveWhen = "advance";
+    o.savePath = dir.file("saved.rec");
+    o.reseed = 77;
+    o.csvDir = dir.path();
+    std::ostringstream log;
+    ASSERT_EQ(CompRun(o, error, log), 0) << error;
+    const std::string played =
+        ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("standings.csv")) + ReadFile(dir.file("scorers.csv"));
+    CompRunOptions l;
+    l.loadPath = o.savePath;
+    l.reseed = 77;
+    l.seed = 999;
+    l.csvDir = dir.path();
+    ASSERT_EQ(CompRun(l, error, log), 0) << error;
+    EXPECT_EQ(ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("standings.csv")) +
+                  ReadFile(dir.file("scorers.csv")),
+              played);
+}
+
+}  // namespace

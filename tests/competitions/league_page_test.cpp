@@ -237,4 +237,35 @@ TEST_F(LeaguePageTest, TheOverLeaguesStandingsLeadToTheEndOrTheMainMenu) {
     EXPECT_EQ(CurScreen, &MainMenuScreen);
 }
 
+// Pages that only wait draw nothing from the game's generator: the results
+// do not depend on which pages a player looked at, or for how long.
+TEST_F(LeaguePageTest, IdlePagesDrawNothingFromTheGenerator) {
+    auto idle = [this](ScreenRecord* expected) {
+        ASSERT_EQ(CurScreen, expected);
+        GameSrand(5);
+        for (int32_t i = 0; i < 10; ++i) ScreenRunFrame();
+        const int32_t drawn = GameRand();
+        GameSrand(5);
+        EXPECT_EQ(drawn, GameRand());
+    };
+    Start(&TeamSelectLeagueScreen);
+    idle(&TeamSelectLeagueScreen);
+    Click(461, 448);
+    Click(kPlayX, kBarY);
+    for (int32_t i = 0; i < 5 && CurScreen != &LeagueTableScreen; ++i) ScreenRunFrame();
+    Settle();
+    idle(&LeagueTableScreen);
+    Click(67, 119);
+    Settle();
+    idle(&LeagueStandingsScreen);
+    Click(kBackX, kBarY);
+    Settle();
+    Click(67, 182);
+    Settle();
+    idle(&LeagueScorersScreen);
+    ScreenPush(&LeagueEndScreen);
+    Settle();
+    idle(&LeagueEndScreen);
+}
+
 }  // namespace
