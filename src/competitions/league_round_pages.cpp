@@ -50,20 +50,27 @@ bool Human(int32_t position) {
     return position >= 0 && position < LEAGUE_MAX_TEAMS && L().LeagueTeams[position].kind == KIND_HUMAN;
 }
 
+void Text(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target, bool white) {
+    const uint16_t c = white ? 255 : 0;
+    CompText(text, x, y, centred, target, c, c, c);
+}
+
 void Number(int32_t value, int32_t x, int32_t y, bool centred, SurfaceInt* target, bool white) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
-    if (white)
-        CompText(text, x, y, centred, target, 255, 255, 255);
-    else
-        CompText(text, x, y, centred, target);
+    Text(text, x, y, centred, target, white);
 }
 
-void Text(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target, bool white) {
-    if (white)
-        CompText(text, x, y, centred, target, 255, 255, 255);
-    else
-        CompText(text, x, y, centred, target);
+// Row position k of a page shows rank `rank`: its position, in yellow for a
+// human team.
+LeaguePageRow& RowStart(LeaguePageState& page, int32_t k, int32_t rank, bool human, SurfaceInt* target) {
+    LeaguePageRow& shown = page.Shown[k];
+    shown.used = 1;
+    std::snprintf(shown.position, sizeof shown.position, "%d", rank + 1);
+    shown.positionYellow = human;
+    const uint16_t c = human ? 255 : 0;
+    CompText(shown.position, 175, kRowY[k], true, target, c, c, 0);
+    return shown;
 }
 
 // The scorers' scroll limit: the largest first rank whose eighth row still
@@ -241,15 +248,8 @@ void LeagueStandingsRowsDraw(int32_t firstRank, SurfaceInt* target) {
         if (i < 0) break;
         ++f;
         const StandingRow& s = L().Standings[i];
-        LeaguePageRow& shown = LeagueStandingsPage.Shown[k];
+        LeaguePageRow& shown = RowStart(LeagueStandingsPage, k, f - 1, Human(i), target);
         const int32_t y = kRowY[k];
-        shown.used = 1;
-        std::snprintf(shown.position, sizeof shown.position, "%d", f);
-        shown.positionYellow = Human(i);
-        if (shown.positionYellow)
-            CompText(shown.position, 175, y, true, target, 255, 255, 0);
-        else
-            CompText(shown.position, 175, y, true, target);
         char name[TEAM_NAME_BYTES + 1] = {};
         if (s.team >= 0 && s.team < NUM_TOTAL_TEAM) std::memcpy(name, L().Teams[s.team].name, TEAM_NAME_BYTES);
         CompUpper(name, shown.name, sizeof shown.name);
@@ -261,10 +261,7 @@ void LeagueStandingsRowsDraw(int32_t firstRank, SurfaceInt* target) {
         // A negative difference is written as its size, in red.
         shown.goalDiffRed = s.goalDiff < 0;
         std::snprintf(shown.goalDiff, sizeof shown.goalDiff, "%lld", std::llabs(int64_t(s.goalDiff)));
-        if (shown.goalDiffRed)
-            CompText(shown.goalDiff, 602, y, false, target, 255, 0, 0);
-        else
-            CompText(shown.goalDiff, 602, y, false, target);
+        CompText(shown.goalDiff, 602, y, false, target, shown.goalDiffRed ? 255 : 0, 0, 0);
     }
 }
 
@@ -276,15 +273,8 @@ void LeagueScorerRowsDraw(int32_t firstRank, SurfaceInt* target) {
         if (i < 0) break;
         ++f;
         const ScorerRow& s = L().Scorers[i];
-        LeaguePageRow& shown = LeagueScorersPage.Shown[k];
+        LeaguePageRow& shown = RowStart(LeagueScorersPage, k, f - 1, Human(s.team), target);
         const int32_t y = kRowY[k];
-        shown.used = 1;
-        std::snprintf(shown.position, sizeof shown.position, "%d", f);
-        shown.positionYellow = Human(s.team);
-        if (shown.positionYellow)
-            CompText(shown.position, 175, y, true, target, 255, 255, 0);
-        else
-            CompText(shown.position, 175, y, true, target);
         char name[sizeof s.name + 1] = {};
         std::memcpy(name, s.name, sizeof s.name);
         CompUpper(name, shown.name, sizeof shown.name);

@@ -265,10 +265,8 @@ void LeagueCellDraw(int32_t cell, int32_t x, int32_t y, const char* text, int32_
     PushHotDraw(&c.plate, target, 0, 0);
     std::snprintf(c.text, sizeof c.text, "%s", text);
     c.highlight = highlight;
-    if (highlight)
-        CompText(c.text, x, y, true, target, 255, 255, 0);
-    else
-        CompText(c.text, x, y, true, target);
+    const uint16_t yellow = highlight ? 255 : 0;
+    CompText(c.text, x, y, true, target, yellow, yellow, 0);
 }
 
 void LeagueFixtureLines(int32_t round, int32_t redraw) {
