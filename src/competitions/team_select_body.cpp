@@ -310,7 +310,14 @@ void TeamSelectBodyResume(const TeamSelectMember& m) {
 
 void TeamSelectBodySuspend(const TeamSelectMember& m) { m.state->Kept = 1; }
 
-void TeamSelectBodyLeave(const TeamSelectMember& m) { m.state->Kept = 0; }
+void TeamSelectBodyLeave(const TeamSelectMember& m) {
+    TeamSelectState& s = *m.state;
+    s.Kept = 0;
+    // Left from below (a competition given up returns to the main menu): its
+    // controls and film go with it.
+    MenuFreeControls(s.Rows, TEAM_SELECT_ROWS);
+    s.Television = nullptr;
+}
 
 void TeamSelectBodyDrawBox(const TeamSelectMember& m, int32_t box, SurfaceInt* target) {
     TeamSelectState& s = *m.state;

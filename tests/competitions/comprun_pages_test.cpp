@@ -2,6 +2,7 @@
 // and the reward, the pointer clicking the pages' controls.
 #include <sys/stat.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "comprun/comprun.h"
@@ -68,8 +69,8 @@ TEST(CompRunPages, AHumanWinsATwentyTeamLeagueFromTheSelectionToTheReward) {
 
 namespace {
 
-// A league saved with a round over and loaded in a fresh run, both reseeded
-// alike, goes on to the same tables.
+// A league saved through the save files with a round over and loaded in a
+// fresh run, both reseeded alike, goes on to the same tables.
 TEST(CompRunPages, ASavedLeagueGoesOnAlike) {
     TempDir dir;
     CompRunOptions o;
@@ -94,6 +95,14 @@ TEST(CompRunPages, ASavedLeagueGoesOnAlike) {
     EXPECT_EQ(ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("standings.csv")) +
                   ReadFile(dir.file("scorers.csv")),
               played);
+    // The save is a save file; a damaged one is refused with its line.
+    std::string file = ReadFile(o.savePath);
+    ASSERT_EQ(file.size(), 31740u);
+    const uint16_t teams = 21;
+    std::memcpy(&file[24 + 16148], &teams, 2);
+    WriteFile(o.savePath, file);
+    EXPECT_EQ(CompRun(l, error, log), 1);
+    EXPECT_NE(error.find("league record: TeamCount 21"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -70,8 +70,11 @@ TEST_F(LeaguePageTest, TheTableShowsTheFixturesOfARoundAndPagesThroughTheRounds)
         EXPECT_EQ(LeagueCells[4 * k + 1].highlight, home ? 1 : 0);
         EXPECT_EQ(LeagueCells[4 * k + 3].highlight, away ? 1 : 0);
         EXPECT_STREQ(LeagueCells[4 * k + 4].text, home || away ? "HUM" : "");
+        // The page shows a capitals copy; the record keeps the name.
+        const char* kept = r.Teams[r.LeagueTeams[f.home].team].name;
+        EXPECT_STREQ(kept, TeamTable[r.LeagueTeams[f.home].team].name);
         char name[24];
-        CompUpper(r.Teams[r.LeagueTeams[f.home].team].name, name, sizeof name);
+        CompUpper(kept, name, sizeof name);
         EXPECT_STREQ(LeagueCells[4 * k + 1].text, name);
     }
     EXPECT_STREQ(LeagueScoreText(2, 1, 1), "2-1");
@@ -169,6 +172,14 @@ TEST_F(LeaguePageTest, TheStandingsShowEightRowsWithTheirColoursAndScroll) {
     const int32_t at = LeagueRecord.Standings[2].rank;
     EXPECT_STREQ(LeagueStandingsPage.Shown[at].goalDiff, "3");
     EXPECT_EQ(LeagueStandingsPage.Shown[at].goalDiffRed, 1);
+    // Names are written in capitals without changing the record's.
+    for (int32_t t = 0; t < NUM_TOTAL_TEAM; ++t) EXPECT_STREQ(LeagueRecord.Teams[t].name, TeamTable[t].name);
+    for (int32_t k = 0; k < 6; ++k) {
+        const StandingRow& s = LeagueRecord.Standings[LeagueStandingsFindRank(k)];
+        char upper[24];
+        CompUpper(TeamTable[s.team].name, upper, sizeof upper);
+        EXPECT_STREQ(LeagueStandingsPage.Shown[k].name, upper);
+    }
     Click(kPlayX, kBarY);  // the league runs: back to the table
     EXPECT_EQ(CurScreen, &LeagueTableScreen);
 }

@@ -529,7 +529,8 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
         if (int rc = SetUp(k, o, error)) return rc;
         *k.entryState = 0;
     } else {
-        if (!LoadImage(k, o.loadPath, error)) return 1;
+        // The league is loaded through the save files, as the load page does.
+        if (OnPages(k) ? !CompRunLoadLeague(o.loadPath, error) : !LoadImage(k, o.loadPath, error)) return 1;
         GameSrand(o.reseed);
         *k.entryState = 1;
     }
@@ -566,8 +567,13 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
             return 1;
         }
         if (!saved && !o.saveWhen.empty() && CurScreen == k.mainPage && k.saveDue(o.saveWhen)) {
-            std::string image(static_cast<const char*>(k.record), k.recordSize);
-            if (!WriteFileText(o.savePath, image, error)) return 2;
+            if (OnPages(k)) {
+                // The league through the save files, as the save page writes it.
+                if (!CompRunSaveLeague(o.savePath, error)) return 2;
+            } else {
+                std::string image(static_cast<const char*>(k.record), k.recordSize);
+                if (!WriteFileText(o.savePath, image, error)) return 2;
+            }
             GameSrand(o.reseed);
             saved = true;
             log << "saved at frame " << frame << "\n";

@@ -2,6 +2,9 @@
 #include "comprun/pages.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <deque>
 #include <filesystem>
 #include <set>
@@ -17,6 +20,7 @@
 #include "engine/timer.h"
 #include "engine/winmain.h"
 #include "frontend/pages_standin.h"
+#include "frontend/save_util.h"
 #include "frontend/team_select_util.h"
 #include "input/Totinput.h"
 #include "mkdata/run_mkdata.h"
@@ -209,4 +213,60 @@ void CompRunPointer(bool visit, const std::string& shotsDir) {
     D.at = p;
     D.pressed = true;
     Pointer(p, 1);
+}
+
+namespace {
+
+bool Copy(const std::string& from, const std::string& to, std::string& error) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + from;
+        return false;
+    }
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    if (!out) {
+        error = "cannot write " + to;
+        return false;
+    }
+    return true;
+}
+
+std::string SlotPath() {
+    char path[600];
+    SaveFilePath(SAVE_KIND_LEAGUE, 1, path, sizeof path);
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+}  // namespace
+
+bool CompRunSaveLeague(const std::string& path, std::string& error) {
+    SaveScreenKind = SAVE_KIND_LEAGUE;
+    std::snprintf(SaveMenuText[11].text, sizeof SaveMenuText[11].text, "%s", "COMPRUN");
+    std::remove(SlotPath().c_str());
+    SaveGameWrite(11);
+    return Copy(SlotPath(), path, error);
+}
+
+bool CompRunLoadLeague(const std::string& path, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (image.size() != sizeof(LeagueSaveFile)) {
+        error = path + ": " + std::to_string(image.size()) + " bytes, a league save has " +
+                std::to_string(sizeof(LeagueSaveFile));
+        return false;
+    }
+    const std::string fault =
+        LeagueRecordCheck(image.data() + offsetof(LeagueSaveFile, Record), sizeof(LeagueBlock));
+    if (!Copy(path, SlotPath(), error)) return false;
+    LoadScreenKind = SAVE_KIND_LEAGUE;
+    LoadGameRead(11, 1);
+    if (LoadFailed || !LoadDone) {
+        error = path + ": refused by the load" + (fault.empty() ? "" : ": " + fault);
+        return false;
+    }
+    return true;
 }

@@ -23,3 +23,11 @@ bool CompRunSelectPlan(const std::vector<std::pair<int32_t, int32_t>>& teams, in
 // and scorers pages and comes back. With shotsDir set, each page's first
 // settled picture is written there (select, table, standings, scorers, end).
 void CompRunPointer(bool visit, const std::string& shotsDir);
+
+// The league saved through the save files: slot 1 of the run's data tree
+// written as the save page writes it, and that file copied to path.
+bool CompRunSaveLeague(const std::string& path, std::string& error);
+// A league save file loaded as the load page loads it: copied into slot 1 of
+// the run's data tree and read whole, checked before anything live changes;
+// false with error naming the fault.
+bool CompRunLoadLeague(const std::string& path, std::string& error);
