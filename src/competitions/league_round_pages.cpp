@@ -240,15 +240,27 @@ void LeagueRoundBFrame() { Frame(gScorers); }
 void LeagueStandingsResume() { Resume(gStandings); }
 void LeagueScorersResume() { Resume(gScorers); }
 
-void LeagueStandingsRowsDraw(int32_t firstRank, SurfaceInt* target) {
-    std::memset(LeagueStandingsPage.Shown, 0, sizeof LeagueStandingsPage.Shown);
-    int32_t f = firstRank;
+namespace {
+
+// The eight row positions from a first rank: row(k, index of the row of that
+// rank, rank) for each rank that exists; the positions after the first
+// missing rank stay empty.
+template <class Row>
+void RankRows(LeaguePageState& page, int32_t firstRank, int32_t (*find)(int32_t), Row row) {
+    std::memset(page.Shown, 0, sizeof page.Shown);
     for (int32_t k = 0; k < 8; ++k) {
-        const int32_t i = LeagueStandingsFindRank(f);
+        const int32_t i = find(firstRank + k);
         if (i < 0) break;
-        ++f;
+        row(k, i, firstRank + k);
+    }
+}
+
+}  // namespace
+
+void LeagueStandingsRowsDraw(int32_t firstRank, SurfaceInt* target) {
+    RankRows(LeagueStandingsPage, firstRank, LeagueStandingsFindRank, [target](int32_t k, int32_t i, int32_t rank) {
         const StandingRow& s = L().Standings[i];
-        LeaguePageRow& shown = RowStart(LeagueStandingsPage, k, f - 1, Human(i), target);
+        LeaguePageRow& shown = RowStart(LeagueStandingsPage, k, rank, Human(i), target);
         const int32_t y = kRowY[k];
         char name[TEAM_NAME_BYTES + 1] = {};
         if (s.team >= 0 && s.team < NUM_TOTAL_TEAM) std::memcpy(name, L().Teams[s.team].name, TEAM_NAME_BYTES);
@@ -262,18 +274,13 @@ void LeagueStandingsRowsDraw(int32_t firstRank, SurfaceInt* target) {
         shown.goalDiffRed = s.goalDiff < 0;
         std::snprintf(shown.goalDiff, sizeof shown.goalDiff, "%lld", std::llabs(int64_t(s.goalDiff)));
         CompText(shown.goalDiff, 602, y, false, target, shown.goalDiffRed ? 255 : 0, 0, 0);
-    }
+    });
 }
 
 void LeagueScorerRowsDraw(int32_t firstRank, SurfaceInt* target) {
-    std::memset(LeagueScorersPage.Shown, 0, sizeof LeagueScorersPage.Shown);
-    int32_t f = firstRank;
-    for (int32_t k = 0; k < 8; ++k) {
-        const int32_t i = LeagueScorerFindRank(f);
-        if (i < 0) break;
-        ++f;
+    RankRows(LeagueScorersPage, firstRank, LeagueScorerFindRank, [target](int32_t k, int32_t i, int32_t rank) {
         const ScorerRow& s = L().Scorers[i];
-        LeaguePageRow& shown = RowStart(LeagueScorersPage, k, f - 1, Human(s.team), target);
+        LeaguePageRow& shown = RowStart(LeagueScorersPage, k, rank, Human(s.team), target);
         const int32_t y = kRowY[k];
         char name[sizeof s.name + 1] = {};
         std::memcpy(name, s.name, sizeof s.name);
@@ -285,7 +292,7 @@ void LeagueScorerRowsDraw(int32_t firstRank, SurfaceInt* target) {
         Text(shown.team, 390, y, false, target, shown.nameWhite);
         shown.goals = s.goals;
         Number(s.goals, 572, y, true, target, shown.nameWhite);
-    }
+    });
 }
 
 void LeaguePagesReset() {
