@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/screen.h"
+#include "frontend/save_pages.h"
 #include "frontend/save_util.h"
 
 // The pointer position carried from one 2D page to the next.
@@ -26,11 +27,4 @@ extern ScreenRecord ConfirmScreen;
 extern ScreenRecord MainMenuScreen;
 extern ScreenRecord GameOptionsScreen;
 extern ScreenRecord SoundOptionsScreen;
-
-// The save and load pages (RequestedSaveKind, frontend/save_util.h, says
-// which kind they start on).
-extern ScreenRecord SaveScreen;
-extern ScreenRecord LoadScreen;
-
-// The reward's bonus screen.
-extern ScreenRecord SuperStarScreen;
+#include "frontend/SuperStar.h"

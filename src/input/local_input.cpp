@@ -228,8 +228,11 @@ void LocalInputLatchChannel(int32_t i_chn, uint8_t mode) {
     scratch.Mode = mode;
     scratch.Enabled = 1;
     ReadByKind(i_chn, &scratch);
-    ch.LatchX = scratch.X ? -1 : 0;
-    ch.LatchY = scratch.Y ? -1 : 0;
+    // A pointer's axes are its position, not a held input: latching them
+    // would read the pointer as (0, 0) and move it to the corner.
+    const bool position = mode == INPUT_MODE_POINTER;
+    ch.LatchX = scratch.X && !position ? -1 : 0;
+    ch.LatchY = scratch.Y && !position ? -1 : 0;
     for (int i = 0; i < 8; ++i) {
         ch.LatchAction[i] = (scratch.Action & (1u << i)) ? -1 : 0;
         ch.LatchFunction[i] = (scratch.Function & (1u << i)) ? -1 : 0;

@@ -241,3 +241,24 @@ TEST_F(InputTest, TheViewerGivesTheMenusToTheGameKeyboard) {
     Frame();
     EXPECT_EQ(InputMenuBackPressed(), 0);
 }
+
+// A pointer's position is no held input: latching every channel (as the
+// screenshot key does) leaves it where it is, while its buttons are latched.
+TEST_F(InputTest, ALatchKeepsThePointerWhereItIs) {
+    Devices("keyboard mouse");
+    ASSERT_EQ(Bind(INPUT_MODE_MENU), 3);
+    Frame();  // the mouse takes pointer mode
+    PlatInputMouseMove(200, 150, 0);
+    PlatInputMouseButton(0, true);
+    Frame();
+    ASSERT_EQ(Rec(2).Mode, INPUT_MODE_POINTER);
+    ASSERT_EQ(Rec(2).X, 200);
+    TotInputClearAll(INPUT_MODE_POINTER);
+    Frame();
+    EXPECT_EQ(Rec(2).X, 200);
+    EXPECT_EQ(Rec(2).Y, 150);
+    EXPECT_EQ(Rec(2).Action & 1, 0);
+    PlatInputMouseMove(10, 0, 0);
+    Frame();
+    EXPECT_EQ(Rec(2).X, 210);
+}

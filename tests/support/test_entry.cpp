@@ -29,7 +29,7 @@ void AtFrame(int32_t frame) {
         if (p.prepare) p.prepare();
         OutputDebugString(("test entry: " + p.name + " at frame " + std::to_string(frame) + "\n").c_str());
         gDone.push_back(p.name + "@" + std::to_string(frame));
-        ScreenPush(p.screen);
+        if (p.screen) ScreenPush(p.screen);
     }
 }
 }  // namespace

@@ -15,7 +15,9 @@
 // script's events of frame F): the screen underneath is suspended and the
 // pushed screen's enter runs in frame F. prepare, when given, runs just
 // before the push and sets the state the page starts from. Each push writes
-// "test entry: NAME at frame F" to the debug output.
+// "test entry: NAME at frame F" to the debug output. With a null screen only
+// prepare runs: a test steps a page's code table, or looks at the state, at
+// that frame.
 #pragma once
 #include <cstdint>
 #include <functional>

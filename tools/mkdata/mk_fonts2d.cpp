@@ -213,6 +213,16 @@ const Caption kCaptions[] = {
     {85, "Loading"}, {112, "Markers Off"}, {113, "Markers On"}, {114, "Names On"}, {115, "Markers Off"},
     {116, "Markers On"}, {117, "Names On"}, {118, "Markers Off"}, {119, "Markers On"}, {120, "Names On"},
     {121, "Markers Off"}, {122, "Markers On"}, {123, "Names On"},
+    // The save, load and replay pages: the kinds, the titles and the tool
+    // bar.
+    {7, "World Cup"}, {8, "League"}, {9, "Cup Tour"}, {10, "Arcade"}, {90, "Options"}, {92, "Load"},
+    {93, "Save"}, {185, "Save"}, {186, "Load"}, {205, "Previous"}, {206, "Next"},
+    // The team browser, the match team set-up and the bonus page.
+    {52, "Teams"}, {159, "Tactic"}, {160, "Striker"}, {161, "Defender"}, {162, "Goalkeeper"}, {163, "Born"},
+    {164, "Birthplace"}, {165, "Nationality"}, {166, "SuperStar"}, {168, "Speed"}, {169, "Shooting"},
+    {170, "Passing"}, {171, "Dribbling"}, {172, "Tackling"}, {173, "Heading"}, {174, "Stamina"},
+    {175, "Vision"}, {176, "Free Kicks"}, {177, "Volleys"}, {178, "Reflexes"}, {179, "No Star"},
+    {193, "Previous Team"}, {194, "Next Team"},
 };
 
 bool WriteMenuTable(const std::string& root) {

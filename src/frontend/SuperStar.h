@@ -1,0 +1,34 @@
+// The bonus page that presents the stars a reward unlocked.
+#pragma once
+#include <cstdint>
+
+#include "engine/screen.h"
+#include "frontend/unlock.h"
+
+struct SmackHandle;
+
+// One star: names, birth date and place, nationality (a team-name menu
+// text), role (160, 161 or 162) and up to three skills (menu texts 168-178,
+// 0 for none).
+struct StarRow {
+    const char* firstName;
+    const char* surname;
+    const char* birthDate;
+    const char* birthPlace;
+    int32_t nationality;
+    int32_t role;
+    int32_t skills[3];
+};
+extern const StarRow StarTable[NUM_STAR_FLAGS];
+
+extern ScreenRecord SuperStarScreen;
+// The stars film (frame i: star flag i) in the television frame.
+extern SmackHandle* TelevisionStar;
+// The star shown: its place in the list and its flag (-1 with no stars).
+extern int32_t SuperStarIndex;
+extern int32_t SuperStarFlag;
+
+void StarSheetDraw(int32_t flag, bool redraw);
+void StarSkillsDraw(int32_t flag, bool redraw);
+// Acts on a clicked code as the frame does.
+void SuperStarAct(int32_t code);

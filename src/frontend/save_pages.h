@@ -1,0 +1,29 @@
+// The save, load and replay choice pages: five slots of a save kind (sixteen
+// replays, five at a time) under the shared tool bar.
+#pragma once
+#include <cstdint>
+
+#include "engine/screen.h"
+
+// Labels one of five slots of RequestedSaveKind and writes it.
+extern ScreenRecord SaveScreen;
+// Lists five slots of a kind, steps through the kinds 0-3 and resumes the
+// chosen save.
+extern ScreenRecord LoadScreen;
+// Lists the sixteen replays and starts the replay viewer on the chosen one.
+extern ScreenRecord ReplayChoiceScreen;
+
+// The save page: 1 while a slot's label is edited, and its row (11-15).
+extern int32_t SlotEditing;
+extern int32_t SlotEditRow;
+// The load page's kind and the replay page's first listed slot (1-12).
+extern int32_t ReplayTopSlot;
+
+// The pages' actions for a clicked code, as their frames run them (tests
+// reach the codes of controls the pages create disabled through these).
+void SaveMenuAct(int32_t code);
+void LoadMenuAct(int32_t code);
+void ReplayChoiceAct(int32_t code);
+
+// Back to never entered (tests).
+void SavePagesReset();

@@ -1,0 +1,46 @@
+// The team browser, where unlocked stars are put into squads, and the match
+// team set-up, where the two teams of the coming match are reordered and
+// given their tactics. Both show a squad keeper first.
+#pragma once
+#include <cstdint>
+
+#include "engine/screen.h"
+#include "frontend/team_select_util.h"
+
+// ------------------------------------------------ squads
+// Exchanges squad slots 0 and 3 (3 plays in goal): the pages show a team
+// with its keeper in the first row while it is shown, and every team keeps
+// its stored order otherwise.
+void TeamKeeperSwap(int32_t team);
+void TeamSlotSet(int32_t team, int32_t slot, int32_t player);
+// 1 when one of the team's six slots holds the player.
+int32_t TeamHasPlayer(int32_t team, int32_t player);
+void TeamSlotSwap(int32_t team, int32_t a, int32_t b);
+
+// The menu text of a tactic number (1-12 give items 112-123; 0 none).
+int32_t TacticText(int32_t id);
+
+// ------------------------------------------------ team browser
+extern ScreenRecord Back21Screen;
+// The whole team table as the fresh entry found it (cancel brings it back).
+extern TeamRecord TeamTableBackup[NUM_TEAMS];
+// The star list position in the first star row.
+extern int32_t StarScroll;
+// 1 when the next enter is a fresh one.
+extern int32_t Back21FreshEntry;
+// The team shown (0-31).
+extern int32_t Back21ShownTeam;
+// Acts on a clicked code as the frame does (tests reach codes through it).
+void Back21Act(int32_t code);
+
+// ------------------------------------------------ match team set-up
+extern ScreenRecord Back20Screen;
+extern int32_t Back20FreshEntry;
+// The side shown, how many sides may be edited, the tactic chosen (1-10).
+extern int32_t Back20ShownSide;
+extern int32_t Back20EditableSides;
+extern int32_t Back20ChosenTactic;
+void Back20Act(int32_t code);
+
+// Back to never entered (tests).
+void TeamPagesReset();
