@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/screen.h"
+#include "present/write_3d_util.h"
 
 // Per input channel: machine, side, channel (255 none), the RFrames index of
 // the channel's ground sign, and the index of its word in IndicatorShown.
@@ -110,9 +111,50 @@ bool DevSelPlaceDevice(int32_t row, int32_t channel);
 // the front end's and stay.
 void DevSelResetState();
 
-// The device screens: the set-up one the match viewer pushes before play,
-// the one the pause menu opens.
-extern ScreenRecord ScreenDevSelSetup;
+// ------------------------------------------------------------------ the screens
+
+// The first screen and the order screen, opened from the pause menu (Escape
+// puts the assignment back) and at the start of a match (no Escape; it is
+// left only with a valid assignment).
 extern ScreenRecord ScreenDevSelPause;
-// The device icons and signs are made again in the next match.
+extern ScreenRecord ScreenDevOrderPause;
+extern ScreenRecord ScreenDevSelSetup;
+extern ScreenRecord ScreenDevOrderSetup;
+
+// The scenes: the first ("SelectD1.AGT"), the order screen's ("SelectD2.AGT")
+// and its base icon and sign rectangle, which draw every device in turn.
+struct SceneFrame;
+extern SceneFrame* DevSelScene;
+extern SceneFrame* DevSelScene2;
+extern SceneFrame* DevSelBaseIcon;
+extern SceneFrame* DevSelBaseRect;
+extern int32_t DevSelSceneLoaded, DevSelScene2Loaded;
+// The device pictures ("_Cico": none, joystick, keyboard, mouse) and their
+// instances: one per first-screen row, and the base icon's last.
+struct TexAnimation;
+extern TexAnimation* DevSelIconAnim;
+extern TexAnimation* DevSelIconInst[DEVSEL_ENTRIES + 1];
+extern TexAnimation* DevSelSignInst[DEVSEL_ENTRIES + 1];
+// The first screen's row frames and its three columns (left, centre, right).
+extern SceneFrame* DevSelDeviceFrames[DEVSEL_ENTRIES];
+extern SceneFrame* DevSelRectFrames[DEVSEL_ENTRIES];
+extern float DevSelColumnX[3];
+// Where each cell of the order rows stands (x, y in screen units).
+extern float DevSelOrderPos[DEVSEL_ENTRIES][DEVSEL_COLUMNS][2];
+// 1 while the screen showing takes pushes.
+extern int32_t DevSelInputActive;
+extern TextBox3D DevSelText, DevSel2Text;
+
+void DevSelLoad();
+void DevSel2Load();
+// Each device at its side's column with its icon and sign.
+void DevSelDrawEntries();
+// The order rows compacted, then each device drawn at its cell.
+void DevSel2Draw();
+// A confirm while no row is crowded.
+bool DevSelOrderOk();
+// The device pictures and the first screen's frames are made again (a new
+// match).
 void DevSelResetFlags();
+// Back to nothing loaded (tests).
+void DevSelScreensReset();

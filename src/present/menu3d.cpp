@@ -15,10 +15,12 @@
 #include "engine/texanim.h"
 #include "input/Totinput.h"
 #include "present/confirm3d.h"
+#include "present/devsel.h"
 #include "present/hud.h"
 #include "present/matchstats.h"
 #include "present/overlay_util.h"
 #include "present/pausemenu.h"
+#include "present/present.h"
 #include "present/radar.h"
 #include "present/savereplay.h"
 #include "present/slider.h"
@@ -39,7 +41,6 @@ int32_t ButtonGroupRelease = -1;
 int32_t Menu3dPressedButton = -1;
 Text3DInstances Menu3dText;
 int32_t Menu3dClicks[3] = {0, 0, 0};
-TexAnimation* DevSelSignAnim = nullptr;
 
 namespace {
 constexpr float kScale = 0.00625f;
@@ -47,7 +48,6 @@ constexpr float kPointerDepth = 0.0099f;
 constexpr float kScreenDepth = 0.8181818f;
 constexpr uint8_t kMouseKind = 3;
 constexpr uint8_t kFirstButton = 1;
-int32_t gSignsLoaded = 0;
 
 SceneFrame* FindBelow(SceneFrame* f, const char* name) {
     for (; f; f = f->NextSibling) {
@@ -260,17 +260,13 @@ void Menu3dScreenDraw(Menu3dScreen* s, bool withPointer) {
     SceneMenuFrameEnd();
 }
 
-void DevSelLoadIcons() {
-    if (gSignsLoaded && DevSelSignAnim) return;
-    gSignsLoaded = 1;
-    DevSelSignAnim = TexAnimationFromFrames("_csign", 8);
-}
-
 void Menu3dResetAll() {
     PointerLoaded = 0;
     Alphabet3DLoaded = 0;
     Menu3dButtonCount = 0;
-    gSignsLoaded = 0;
+    DevSelResetFlags();
+    DevSelSceneLoaded = DevSelScene2Loaded = 0;
+    PresentLoaded = 0;
     HudBarsLoaded = 0;
     RadarLoaded = 0;
     TimeBannerLoaded = 0;

@@ -236,6 +236,10 @@ bool WriteMenuTable(const std::string& root) {
         const MkCaption& c = MkCompetitionCaptions[i];
         std::memcpy(&bytes[size_t(c.item - 1) * 50], c.text, std::strlen(c.text));
     }
+    for (int i = 0; i < MkDeviceCaptionCount; ++i) {
+        const MkCaption& c = MkDeviceCaptions[i];
+        std::memcpy(&bytes[size_t(c.item - 1) * 50], c.text, std::strlen(c.text));
+    }
     FILE* f = std::fopen((dir + "/men1000.eng").c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

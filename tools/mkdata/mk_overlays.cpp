@@ -551,6 +551,155 @@ bool WriteSaveReplay(const std::string& models) {
     return Save(models, "Save_Replay.AGT", model);
 }
 
+// ------------------------------------------------------------------ the device screens
+
+// The device pictures: none, a joystick, a keyboard and a mouse, drawn on a
+// dark tile.
+bool WriteDeviceIcons(const std::string& dir) {
+    constexpr int kSize = 24;
+    for (int n = 0; n < 4; ++n) {
+        const MkRgb rgb = MkImage(kSize, kSize, [&](int x, int y) -> uint32_t {
+            const uint32_t ink = 0xF0F0F0u, tile = 0x283040u;
+            if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1) return 0x8090A0u;
+            switch (n) {
+                case 1:  // a stick on a base
+                    if (y >= 16 && y <= 20 && x >= 5 && x <= 18) return ink;
+                    if (x >= 11 && x <= 12 && y >= 6 && y < 16) return ink;
+                    if (x >= 9 && x <= 14 && y >= 3 && y <= 6) return 0xE03030u;
+                    return tile;
+                case 2:  // rows of keys
+                    if (y >= 7 && y <= 17 && x >= 3 && x <= 20 && (x % 4 != 2) && (y % 4 != 1)) return ink;
+                    return tile;
+                case 3: {  // a mouse with its two buttons
+                    const int dx = x - 12, dy = y - 12;
+                    if (dx * dx * 4 + dy * dy * 2 <= 200) return (y < 11 && x == 12) ? tile : ink;
+                    return tile;
+                }
+                default: return tile;
+            }
+        });
+        char name[32];
+        std::snprintf(name, sizeof name, "_Cico%02d.ppm", n + 1);
+        if (!Picture(dir, name, kSize, kSize, rgb)) return false;
+    }
+    // The two sides' flags until a match copies its teams' flags over them.
+    for (int side = 0; side < 2; ++side) {
+        const MkRgb rgb = MkImage(16, 12, [&](int, int) { return side == 0 ? 0xD03030u : 0x3060E0u; });
+        if (!Picture(dir, side == 0 ? "_Cflag1.ppm" : "_Cflag2.ppm", 16, 12, rgb)) return false;
+    }
+    return true;
+}
+
+// The first device screen: the title, the two sides' flags, and eight rows,
+// each a device icon with its sign beside it, stacked in the centre column.
+bool WriteDeviceSelect(const std::string& models) {
+    AgtWModel model;
+    const int icon = Texture(model, "_Cico01.ppm"), sign = Texture(model, "_csign01.ppm");
+    const int flags[2] = {Texture(model, "_Cflag1.ppm"), Texture(model, "_Cflag2.ppm")};
+    AgtWMesh plate, title, flag[2], device, rect;
+    ScreenRect(plate, -150, -110, 150, 105, 0, Colour{16, 22, 40});
+    model.roots.push_back(Node(model, "SelectPlate", plate));
+    ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
+    model.roots.push_back(Node(model, "Title_SD1", title, 0, 100));
+    for (int side = 0; side < 2; ++side) {
+        ScreenRect(flag[side], -12, -8, 12, 8, 0, kWhite, flags[side]);
+        model.roots.push_back(Node(model, side == 0 ? "flag_01" : "flag_02", flag[side], side == 0 ? -100.0f : 100.0f, 82));
+    }
+    // The icon left of the row's point, its sign right of it.
+    ScreenRect(device, -26, -8, -2, 8, 0, kWhite, icon);
+    ScreenRect(rect, 2, -6, 14, 6, 0, kWhite, sign);
+    for (int k = 1; k <= 8; ++k) {
+        char name[24];
+        const float y = 60 - 20.0f * float(k - 1);
+        std::snprintf(name, sizeof name, "Device_%02d", k);
+        model.roots.push_back(Node(model, name, device, 0, y));
+        std::snprintf(name, sizeof name, "RectDevice_%02d", k);
+        model.roots.push_back(Node(model, name, rect, 0, y));
+    }
+    return Save(models, "SelectD1.AGT", model);
+}
+
+// The order screen: the title, each side's flag, and twelve name rows (six
+// a side: the keeper first, then the outfield players and the two
+// substitutes); the devices stand beside the first four rows of each side.
+bool WriteDeviceOrder(const std::string& models) {
+    AgtWModel model;
+    const int flags[2] = {Texture(model, "_Cflag1.ppm"), Texture(model, "_Cflag2.ppm")};
+    AgtWMesh plate, title, flag[2], mark, bar;
+    ScreenRect(plate, -155, -110, 155, 105, 0, Colour{16, 22, 40});
+    model.roots.push_back(Node(model, "OrderPlate", plate));
+    ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
+    model.roots.push_back(Node(model, "Title_SD2", title, 0, 90));
+    for (int side = 0; side < 2; ++side) {
+        ScreenRect(flag[side], -12, -8, 12, 8, 0, kWhite, flags[side]);
+        model.roots.push_back(Node(model, side == 0 ? "D2flag_01" : "D2flag_02", flag[side], side == 0 ? -60.0f : 60.0f, 70));
+    }
+    ScreenRect(mark, -1, -1, 1, 1, 0, Colour{16, 22, 40});
+    ScreenRect(bar, -2, -7, 96, 7, 0, Colour{34, 44, 70});
+    for (int k = 1; k <= 12; ++k) {
+        const bool left = k <= 6;
+        const int row = left ? k - 1 : k - 7;
+        // Rows that take a device are lit; the substitutes' are not.
+        const float y = 48 - 18.0f * float(row) - (row >= 4 ? 8.0f : 0.0f);
+        char name[24];
+        std::snprintf(name, sizeof name, "SelectDevice2_%02d", k);
+        model.roots.push_back(Node(model, name, mark, left ? -150.0f : 150.0f, y));
+        if (row < 4) {
+            AgtWMesh lit;
+            ScreenRect(lit, left ? -2.0f : -96.0f, -7, left ? 96.0f : 2.0f, 7, 0, Colour{34, 44, 70});
+            model.roots.push_back(Node(model, std::string("OrderBar_") + (name + 14), lit, left ? -150.0f : 150.0f, y, -0.5f));
+        }
+    }
+    if (!Save(models, "SelectD2.AGT", model)) return false;
+    // The base models every device is drawn with in turn.
+    AgtWModel base;
+    const int icon = Texture(base, "_Cico01.ppm");
+    AgtWMesh quad;
+    ScreenRect(quad, -8, -8, 8, 8, 0, kWhite, icon);
+    AgtWNode device = Node(base, "Device_Base_quad", quad);
+    AgtWNode holder;
+    holder.name = "Device_Base";
+    holder.transform = AGTW_MATRIX3X3;
+    holder.children.push_back(device);
+    base.roots.push_back(holder);
+    if (!Save(models, "DImodels.AGT", base)) return false;
+    AgtWModel rect;
+    const int sign = Texture(rect, "_csign01.ppm");
+    AgtWMesh small;
+    ScreenRect(small, 9, -5, 19, 5, 0, kWhite, sign);
+    AgtWNode signNode = Node(rect, "RectDevice_Base_quad", small);
+    AgtWNode rectHolder;
+    rectHolder.name = "RectDevice_Base";
+    rectHolder.transform = AGTW_MATRIX3X3;
+    rectHolder.children.push_back(signNode);
+    rect.roots.push_back(rectHolder);
+    return Save(models, "DIRectmo.AGT", rect);
+}
+
+// The presentation: a plate, the title and three caption rows.
+bool WritePresentation(const std::string& models) {
+    AgtWModel model;
+    AgtWMesh plate, title, mark;
+    ScreenRect(plate, -130, -40, 130, 60, 0, Colour{16, 22, 40});
+    model.roots.push_back(Node(model, "PresentPlate", plate));
+    ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
+    model.roots.push_back(Node(model, "TitleSaveReplay", title, 0, 45));
+    ScreenRect(mark, -1, -1, 1, 1, 0, Colour{16, 22, 40});
+    for (int k = 1; k <= 3; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Pres_slot_%02d", k);
+        model.roots.push_back(Node(model, name, mark, 0, 22 - 22.0f * float(k - 1)));
+    }
+    return Save(models, "Present.AGT", model);
+}
+
+bool WriteDeviceScreens(const std::string& root) {
+    const std::string models = root + "/data/models", textures = root + "/data/texture_3d";
+    if (!MkDataMakeDirs(models) || !MkDataMakeDirs(textures)) return false;
+    return WriteDeviceIcons(textures) && WriteDeviceSelect(models) && WriteDeviceOrder(models) &&
+           WritePresentation(models);
+}
+
 // A button's two pictures: dark, and lit in its colour while held.
 bool WriteButtonPictures(const std::string& textures, const char* base, uint32_t colour) {
     for (int n = 0; n < 2; ++n) {
@@ -590,5 +739,15 @@ bool Write(const std::string& root) {
 }
 
 MkDataWriter reg("match overlays", Write);
+MkDataWriter regDevices("device screens and presentation", WriteDeviceScreens);
 
 }  // namespace
+
+// Menu texts of the device screens and the presentation.
+const MkCaption MkDeviceCaptions[] = {
+    {6, "Exhibition"},     {7, "World Cup"},           {8, "League"},           {9, "Cup Tour"},
+    {11, "Penalty Shoot-Out"}, {96, "Final"},          {97, "Semi Final"},      {98, "Quarter Final"},
+    {99, "Second Round"},  {100, "First Round"},       {101, "Last Group Round"}, {102, "Second Group Round"},
+    {103, "Third Group Round"}, {109, "Semi Final"},   {111, "Group Round"},    {210, "Final"},
+};
+const int MkDeviceCaptionCount = int(sizeof MkDeviceCaptions / sizeof MkDeviceCaptions[0]);

@@ -49,3 +49,6 @@ struct MkCaption {
 };
 extern const MkCaption MkCompetitionCaptions[];
 extern const int MkCompetitionCaptionCount;
+// And those of the device screens and the presentation (mk_overlays.cpp).
+extern const MkCaption MkDeviceCaptions[];
+extern const int MkDeviceCaptionCount;
