@@ -80,20 +80,6 @@ void SetFrame(TexAnimation* t, int32_t frame, int32_t last) {
     if (t) TexAnimationSetFrame(t, frame < 0 ? 0 : frame > last ? last : frame);
 }
 
-void PlaceRoot(SceneFrame* root, float depth) {
-    if (!root) return;
-    std::memset(root->Local, 0, sizeof root->Local);
-    root->Local[0][0] = root->Local[1][1] = root->Local[2][2] = kScale;
-    root->Local[3][2] = depth;
-    root->Local[3][3] = 1.0f;
-}
-
-void ResetButtons() {
-    ButtonGroupRelease = -1;
-    PointerFree = PointerHeld = 0;
-    Menu3dButtonCount = 0;
-}
-
 // Held inputs are latched, so that the press that opened a screen does not
 // act on it.
 void SettleInput() {
@@ -181,7 +167,7 @@ void BindOrderFrames() {
                             MustFind(DevSelScene2, "D2flag_02", " not found")};
     static constexpr float kColumns[DEVSEL_COLUMNS] = {3.0f, 16.0f, 24.0f, 32.0f};
     for (int32_t r = 0; r < DEVSEL_ENTRIES; ++r) {
-        char name[24];
+        char name[32];
         std::snprintf(name, sizeof name, "SelectDevice2_%02d", int(r < 4 ? r + 1 : r + 3));
         const float y = MustFind(DevSelScene2, name, " not loaded")->Local[3][1];
         const float x = flags[r < 4 ? 0 : 1]->Local[3][0];
@@ -458,8 +444,8 @@ void DevSelLoad() {
             DevSelResetEntries();
         }
         FirstCaptions();
-        PlaceRoot(DevSelScene, kSceneDepth);
-        ResetButtons();
+        OverlayPlace(DevSelScene, kSceneDepth);
+        Menu3dClearButtons();
         DevSelScanChannels();
     }
     SettleInput();
@@ -482,10 +468,10 @@ void DevSel2Load() {
             BindBase();
         }
         OrderCaptions();
-        PlaceRoot(DevSelScene2, kSceneDepth);
-        PlaceRoot(DevSelBaseIcon, kBaseDepth);
-        PlaceRoot(DevSelBaseRect, kBaseDepth);
-        ResetButtons();
+        OverlayPlace(DevSelScene2, kSceneDepth);
+        OverlayPlace(DevSelBaseIcon, kBaseDepth);
+        OverlayPlace(DevSelBaseRect, kBaseDepth);
+        Menu3dClearButtons();
         BindOrderFrames();
         DevSelCrowded = 0;
     }

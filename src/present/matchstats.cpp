@@ -161,9 +161,7 @@ void MatchStatsLoad() {
     MatchStatsScene->Local[0][0] = MatchStatsScene->Local[1][1] = MatchStatsScene->Local[2][2] = kScale;
     MatchStatsScene->Local[3][2] = kScreenDepth;
     MatchStatsScene->Local[3][3] = 1.0f;
-    ButtonGroupRelease = -1;
-    PointerFree = PointerHeld = 0;
-    Menu3dButtonCount = 0;
+    Menu3dClearButtons();
 }
 
 void MatchStatsBind(SceneFrame* scene, int32_t count) {

@@ -251,6 +251,12 @@ void Menu3dScreenLoad(Menu3dScreen* s) {
         for (int32_t g = 0; g < s->Groups; ++g) s->Results[g] = -1;
 }
 
+void Menu3dClearButtons() {
+    ButtonGroupRelease = -1;
+    PointerFree = PointerHeld = 0;
+    Menu3dButtonCount = 0;
+}
+
 void Menu3dScreenDraw(Menu3dScreen* s, bool withPointer) {
     if (!s || !s->Root) return;
     if (withPointer) PointerPlace();

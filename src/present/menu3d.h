@@ -90,6 +90,8 @@ struct Menu3dScreen {
 // Loads a screen (once per 3D device; its captions each time) and makes its
 // buttons the active set.
 void Menu3dScreenLoad(Menu3dScreen* screen);
+// A screen without buttons: nothing picked, held or to be released.
+void Menu3dClearButtons();
 // Pointer, scene, captions and pointer model, then the end of the menu frame;
 // without the pointer the pointer is neither moved nor drawn.
 void Menu3dScreenDraw(Menu3dScreen* screen, bool withPointer = true);

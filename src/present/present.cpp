@@ -192,13 +192,8 @@ void PresentLoad() {
     // The box layout is shared by the screens: it is laid out again for this
     // one each time it shows.
     PresentCaptions();
-    std::memset(PresentScene->Local, 0, sizeof PresentScene->Local);
-    PresentScene->Local[0][0] = PresentScene->Local[1][1] = PresentScene->Local[2][2] = OVERLAY_SCALE;
-    PresentScene->Local[3][2] = kSceneDepth;
-    PresentScene->Local[3][3] = 1.0f;
-    ButtonGroupRelease = -1;
-    PointerFree = PointerHeld = 0;
-    Menu3dButtonCount = 0;
+    OverlayPlace(PresentScene, kSceneDepth);
+    Menu3dClearButtons();
 }
 
 void PresentReset() {

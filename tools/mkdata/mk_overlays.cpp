@@ -651,29 +651,21 @@ bool WriteDeviceOrder(const std::string& models) {
         }
     }
     if (!Save(models, "SelectD2.AGT", model)) return false;
-    // The base models every device is drawn with in turn.
-    AgtWModel base;
-    const int icon = Texture(base, "_Cico01.ppm");
-    AgtWMesh quad;
-    ScreenRect(quad, -8, -8, 8, 8, 0, kWhite, icon);
-    AgtWNode device = Node(base, "Device_Base_quad", quad);
-    AgtWNode holder;
-    holder.name = "Device_Base";
-    holder.transform = AGTW_MATRIX3X3;
-    holder.children.push_back(device);
-    base.roots.push_back(holder);
-    if (!Save(models, "DImodels.AGT", base)) return false;
-    AgtWModel rect;
-    const int sign = Texture(rect, "_csign01.ppm");
-    AgtWMesh small;
-    ScreenRect(small, 9, -5, 19, 5, 0, kWhite, sign);
-    AgtWNode signNode = Node(rect, "RectDevice_Base_quad", small);
-    AgtWNode rectHolder;
-    rectHolder.name = "RectDevice_Base";
-    rectHolder.transform = AGTW_MATRIX3X3;
-    rectHolder.children.push_back(signNode);
-    rect.roots.push_back(rectHolder);
-    return Save(models, "DIRectmo.AGT", rect);
+    // The base models every device is drawn with in turn: a frame holding
+    // one textured quad.
+    auto base = [&](const char* file, const char* name, const char* picture, float x0, float y0, float x1, float y1) {
+        AgtWModel m;
+        AgtWMesh quad;
+        ScreenRect(quad, x0, y0, x1, y1, 0, kWhite, Texture(m, picture));
+        AgtWNode holder;
+        holder.name = name;
+        holder.transform = AGTW_MATRIX3X3;
+        holder.children.push_back(Node(m, std::string(name) + "_quad", quad));
+        m.roots.push_back(holder);
+        return Save(models, file, m);
+    };
+    return base("DImodels.AGT", "Device_Base", "_Cico01.ppm", -8, -8, 8, 8) &&
+           base("DIRectmo.AGT", "RectDevice_Base", "_csign01.ppm", 9, -5, 19, 5);
 }
 
 // The presentation: a plate, the title and three caption rows.
