@@ -98,8 +98,10 @@ void PresentFrame() {
     // Nothing, not even a press, is taken while another screen's set-up owns
     // the match.
     if (ViewerEntryKind != 1) return;
+    // Drawn through the fade-out too: the fade darkens the picture shown,
+    // and a screen that shows nothing stops the frame clock of a driven run.
+    Draw();
     if (!gDone) {
-        Draw();
         if (DevSelConfirmPressed()) gDone = PresentationDone = 1;
         return;
     }

@@ -40,6 +40,7 @@
 namespace {
 
 ScreenRecord Below = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr uint8_t kSpace = 0x39, kLeft = 0xCB;
 ScreenRecord Competition = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 void ResetPresentation() {
@@ -54,6 +55,10 @@ void ResetPresentation() {
     Menu3dReset();
     CameraReset();
     FadeReset();
+    DevSelScreensReset();
+    DevSelResetState();
+    PresentReset();
+    SideComputer[0] = SideComputer[1] = 0;
 }
 
 class ViewerTest : public GintTest {
@@ -114,10 +119,16 @@ protected:
         ScreenRunFrame();
     }
     // Passes until the match plays (devices assigned, presentation over and
-    // the fade-in after it finished); the screens seen on the way.
+    // the fade-in after it finished); the screens seen on the way. Space,
+    // pressed and let go, confirms the device screen (nothing moved: the
+    // computer plays both sides) and ends the presentation.
     std::vector<ScreenRecord*> UntilPlaying(int limit = 200) {
         std::vector<ScreenRecord*> seen;
         for (int i = 0; i < limit; ++i) {
+            const bool asks = CurScreen == &ScreenDevSelSetup || CurScreen == &ScreenPresentation;
+            // In a competition the keyboard first goes to the human side.
+            PlatInputKey(kLeft, CurScreen == &ScreenDevSelSetup && SideComputer[1] && i % 4 == 0);
+            PlatInputKey(kSpace, asks && i % 4 == 2);
             Pass();
             if (seen.empty() || seen.back() != CurScreen) seen.push_back(CurScreen);
             if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && FadeInFinished) break;
@@ -218,6 +229,7 @@ TEST_F(ViewerTest, TheDevicesThenThePresentationByModeThenPlay) {
     for (const auto& m : kModes) {
         SCOPED_TRACE(m.mode);
         GameMode = m.mode;
+        SideComputer[1] = m.mode == 3;
         Start();
         Pass();
         // The first frame is over before any screen: the one-frame flags too.
