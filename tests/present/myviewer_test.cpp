@@ -34,112 +34,27 @@
 #include "present/slider.h"
 #include "present/timebanner.h"
 #include "present/viewer.h"
+#include "present/viewer_fixture.h"
 #include "rules/match_state.h"
 #include "ui2d/menu_util.h"
 
 namespace {
 
 ScreenRecord Below = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
-constexpr uint8_t kSpace = 0x39, kLeft = 0xCB;
 ScreenRecord Competition = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-void ResetPresentation() {
-    ScreenStackReset();
-    MatchViewerReset();
-    MatchStatsReset();
-    PauseMenuReset();
-    HudReset();
-    RadarReset();
-    TimeBannerReset();
-    LoadingSliderReset();
-    Menu3dReset();
-    CameraReset();
-    FadeReset();
-    DevSelScreensReset();
-    DevSelResetState();
-    PresentReset();
-    SideComputer[0] = SideComputer[1] = 0;
-}
-
-class ViewerTest : public GintTest {
+class ViewerTest : public ViewerFixture {
 protected:
     void SetUp() override {
-        GintTest::SetUp();
-        // The viewer opens its own device.
-        Graph3DRelease();
-        MainWnd = PlatMainWindow();
-        ResetPresentation();
-        LoadMenuTable(0, 1000);
-        std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
-        std::snprintf(PathAGTTexture, sizeof PathAGTTexture, "%s", TextureDir);
-        std::snprintf(FileAnim, sizeof FileAnim, "Player_Reference.agt");
-        std::snprintf(FileAnimDat, sizeof FileAnimDat, "%s", AnimDatPath);
-        std::snprintf(VenueName, sizeof VenueName, "park");
-        PlayersReady = 1;
-        ViewDepth = 160000;
-        NumSettingsLoad(FileAGT);
-        GameOptionsReset();
-        LineupReset();
-        HumanCtlReset();
-        FootballerProfilesReset();
-        GameMode = 1;
-        MatchLeftEarly = 0;
+        ViewerFixture::SetUp();
         ViewerReturnScreen = &Below;
         CompReturnScreen = &Competition;
-        std::string error;
-        ASSERT_TRUE(PlatInputScriptParse("0 devices keyboard\n", error)) << error;
-        InputInitParams params = {nullptr, nullptr, 640, 480};
-        ASSERT_GT(TotInputInit(1, &params), 0);
-        PlatClockUseDriven(1000, 40);
-    }
-    void TearDown() override {
-        // A viewer still up is left as the game leaves it.
-        if (D3DDevice) MatchViewerExit();
-        TotInputShutdown();
-        PlatInputScriptClear();
-        PlatClockUseReal();
-        ResetPresentation();
-        FileAGT[0] = PathAGTTexture[0] = FileAnim[0] = FileAnimDat[0] = 0;
-        PlayersReady = 0;
-        ViewerReturnScreen = CompReturnScreen = nullptr;
-        GameMode = 0;
-        GintTest::TearDown();
     }
     // The match viewer pushed over a screen of the test's.
     void Start(ScreenRecord* first = &Below) {
         ScreenSetFirst(first);
         ScreenRunFrame();
         ScreenPush(&MatchViewerScreen);
-    }
-    // One pass of the main loop.
-    static void Pass() {
-        FrameMs = float(FrameTimeDelta());
-        FrameSeconds = FrameMs * 0.001f;
-        TotInputUpdate();
-        ScreenRunFrame();
-    }
-    // Passes until the match plays (devices assigned, presentation over and
-    // the fade-in after it finished); the screens seen on the way. Space,
-    // pressed and let go, confirms the device screen (nothing moved: the
-    // computer plays both sides) and ends the presentation.
-    std::vector<ScreenRecord*> UntilPlaying(int limit = 200) {
-        std::vector<ScreenRecord*> seen;
-        for (int i = 0; i < limit; ++i) {
-            const bool asks = CurScreen == &ScreenDevSelSetup || CurScreen == &ScreenPresentation;
-            // In a competition the keyboard first goes to the human side.
-            PlatInputKey(kLeft, CurScreen == &ScreenDevSelSetup && SideComputer[1] && i % 4 == 0);
-            PlatInputKey(kSpace, asks && i % 4 == 2);
-            Pass();
-            if (seen.empty() || seen.back() != CurScreen) seen.push_back(CurScreen);
-            if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && FadeInFinished) break;
-        }
-        return seen;
-    }
-    // A pass with escape pressed.
-    static void EscapePass() {
-        PlatInputKey(0x01, true);
-        Pass();
-        PlatInputKey(0x01, false);
     }
 };
 

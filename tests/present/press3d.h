@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/conv.h"
 #include "engine/fade.h"
 #include "engine/gint_fixture.h"
 #include "engine/screen.h"
+#include "frontend/save_util.h"
+#include "platform/platfile.h"
 #include "engine/settings.h"
 #include "input/Totinput.h"
 #include "platform/inputscript.h"
@@ -101,3 +106,20 @@ protected:
     }
     Press3d press_;
 };
+
+// The host path of a replay slot's file.
+inline std::string ReplaySlotPath(int32_t slot) {
+    char path[600];
+    EXPECT_TRUE(SaveFilePath(SAVE_KIND_REPLAY, slot, path, sizeof path));
+    return PlatHostPath(path);
+}
+// A replay slot's file holds a replay (magic 900 at 848) under this name.
+inline void ExpectReplaySlot(int32_t slot, const char* name) {
+    std::ifstream in(ReplaySlotPath(slot), std::ios::binary);
+    const std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(f.size(), 852u) << slot;
+    int32_t magic = 0;
+    std::memcpy(&magic, f.data() + 848, 4);
+    EXPECT_EQ(magic, 900) << slot;
+    EXPECT_STREQ(f.c_str(), name) << slot;
+}

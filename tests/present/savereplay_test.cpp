@@ -27,11 +27,6 @@ namespace {
 
 ScreenRecord gPanel = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-std::string SlotPath(int32_t slot) {
-    char path[600];
-    EXPECT_TRUE(SaveFilePath(SAVE_KIND_REPLAY, slot, path, sizeof path));
-    return PlatHostPath(path);
-}
 
 class SaveReplayTest : public Screen3dTest {
 protected:
@@ -39,7 +34,7 @@ protected:
         Screen3dTest::SetUp();
         Reset();
         RecInit();
-        for (int32_t s = 1; s <= SAVEREPLAY_SLOTS; ++s) std::remove(SlotPath(s).c_str());
+        for (int32_t s = 1; s <= SAVEREPLAY_SLOTS; ++s) std::remove(ReplaySlotPath(s).c_str());
         keyboard_ = 0;
         while (keyboard_ < TotInputChannelCount() && vTotInpChn[keyboard_].Kind != CHN_KEYBOARD) ++keyboard_;
         ASSERT_LT(keyboard_, TotInputChannelCount());
@@ -47,7 +42,7 @@ protected:
         Open();
     }
     void TearDown() override {
-        for (int32_t s = 1; s <= SAVEREPLAY_SLOTS; ++s) std::remove(SlotPath(s).c_str());
+        for (int32_t s = 1; s <= SAVEREPLAY_SLOTS; ++s) std::remove(ReplaySlotPath(s).c_str());
         Reset();
         Screen3dTest::TearDown();
     }
@@ -99,7 +94,7 @@ TEST_F(SaveReplayTest, ANameIsTypedInCapitalsAndSavedWithReturn) {
     // Return with no name saves nothing and keeps naming.
     Type(0, SAVEREPLAY_KEY_RETURN);
     EXPECT_EQ(SaveReplayNaming.Editing, 1);
-    EXPECT_FALSE(std::ifstream(SlotPath(16)).good());
+    EXPECT_FALSE(std::ifstream(ReplaySlotPath(16)).good());
     // Capitals; characters outside the set are left out; a typed "-" is
     // part of the name, not the caret, and Backspace takes it back.
     TypeText("go!al 1-");
@@ -118,13 +113,7 @@ TEST_F(SaveReplayTest, ANameIsTypedInCapitalsAndSavedWithReturn) {
     Type(0, SAVEREPLAY_KEY_RETURN);
     EXPECT_EQ(CurScreen, &gPanel);
     EXPECT_EQ(ReplayCameraPending, 1) << "the replay panel is loaded again";
-    std::ifstream in(SlotPath(16), std::ios::binary);
-    const std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(f.size(), 852u);
-    int32_t magic = 0;
-    std::memcpy(&magic, f.data() + 848, 4);
-    EXPECT_EQ(magic, 900);
-    EXPECT_STREQ(f.c_str(), "GOAL 1");
+    ExpectReplaySlot(16, "GOAL 1");
     // Open again: the slot reads its name.
     Open();
     EXPECT_STREQ(Box(16), "GOAL 1");
@@ -159,7 +148,7 @@ TEST_F(SaveReplayTest, EscapeCancelsTheNameOrLeaves) {
 
 TEST_F(SaveReplayTest, SlotsThatAreNotReplaysShowEmpty) {
     ReplaySave(1, "GOOD");
-    std::ifstream in(SlotPath(1), std::ios::binary);
+    std::ifstream in(ReplaySlotPath(1), std::ios::binary);
     const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string wrongMagic = good;
     wrongMagic[848] = 1;
@@ -167,11 +156,11 @@ TEST_F(SaveReplayTest, SlotsThatAreNotReplaysShowEmpty) {
         int32_t slot;
         std::string bytes;
     } kFiles[] = {{2, good.substr(0, 851)}, {3, wrongMagic}, {4, std::string(good.data(), 852)}};
-    for (const auto& f : kFiles) std::ofstream(SlotPath(f.slot), std::ios::binary) << f.bytes;
+    for (const auto& f : kFiles) std::ofstream(ReplaySlotPath(f.slot), std::ios::binary) << f.bytes;
     // A label without its terminator is cut at 23 characters.
     std::string unterminated = good;
     std::memset(&unterminated[0], 'Q', 24);
-    std::ofstream(SlotPath(5), std::ios::binary) << unterminated;
+    std::ofstream(ReplaySlotPath(5), std::ios::binary) << unterminated;
     Open();
     EXPECT_STREQ(Box(1), "GOOD");
     EXPECT_STREQ(Box(2), "_");
