@@ -1,0 +1,184 @@
+// An exhibition through the game's own main loop on the default data: the
+// device screen before kick-off, the keyboard pushed to the first side, the
+// presentation, and the keyboard's direction keys moving its player.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/conv.h"
+#include "engine/fade.h"
+#include "engine/numsettings.h"
+#include "engine/registry_fixture.h"
+#include "engine/screen.h"
+#include "engine/setgraph2D.h"
+#include "engine/settings.h"
+#include "engine/texanim.h"
+#include "engine/winmain.h"
+#include "frontend/frontend.h"
+#include "frontend/lineup.h"
+#include "frontend/options.h"
+#include "match/match.h"
+#include "platform/backend.h"
+#include "platform/dinput.h"
+#include "platform/win32.h"
+#include "present/devsel.h"
+#include "present/myviewer.h"
+#include "present/present.h"
+#include "present/viewer.h"
+#include "support/test_entry.h"
+#include "support/testutil.h"
+#include "ui2d/ui2d.h"
+#include "ui2d/video_pages.h"
+
+namespace {
+
+constexpr uint8_t kLeft = 0xCB, kRight = 0xCD, kPrintScreen = 0xB7;
+
+// Looks at the game after every pass of the main loop and gives the input
+// for the next one.
+class PassProbe : public PlatBackend {
+public:
+    std::function<void()> each;
+    void Present(const RasterSurface&) override {}
+    void PumpEvents() override {
+        if (each) each();
+    }
+    void WindowCreated(HWND, const char*) override {}
+    void WindowShown(HWND, bool) override {}
+    void WindowDestroyed(HWND) override {}
+    void CursorVisible(bool) override {}
+    void CooperativeLevel(bool) override {}
+    void DisplayMode(int, int) override {}
+};
+
+// The values the venue choice gives a match, then the film and the match.
+void MatchPageEnter() {
+    std::snprintf(VenueName, sizeof VenueName, "park");
+    std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
+    NumSettingsLoad(FileAGT);
+    ViewDepth = 160000;
+    PlayersReady = 1;
+    std::snprintf(FileAnim, sizeof FileAnim, "Player_Reference.agt");
+    std::snprintf(PathAGTTexture, sizeof PathAGTTexture, "%s\\data\\texture_3d\\", DataRoot);
+    std::snprintf(TextureDir, sizeof TextureDir, "%s", PathAGTTexture);
+    std::snprintf(FileAnimDat, sizeof FileAnimDat, "%s\\data\\models\\anim.dat", DataRoot);
+    std::snprintf(ModelsDir, sizeof ModelsDir, "%s\\data\\models\\", DataRoot);
+    GameMode = 1;
+    AnimPageVideo = 11;
+}
+ScreenRecord MatchPageScreen;
+void MatchPageRun() {
+    if (!DDraw2D) Graph2DInit(MainWnd);
+    Graph2DFlip();
+    if (FadeState != 0 || CurScreen != &MatchPageScreen) return;
+    ViewerReturnScreen = &MatchPageScreen;
+    ScreenPush(&VideoMatchScreen);
+}
+
+TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
+    TempDir dir;
+    TestRegistry reg(dir);
+    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}, {"Resolution", "0"}});
+    MatchPageScreen = {-1, MatchPageRun, MatchPageEnter, nullptr, nullptr, nullptr};
+    TestEntryClear();
+    TestEntryAt(5, "match page", &MatchPageScreen);
+
+    struct Seen {
+        int32_t setupPasses = 0, presentPasses = 0, playPasses = 0;
+        int32_t centreIcons[2] = {-1, -1};
+        int32_t leftColumn = -1, leftIcon = -1;
+        std::string kind, names;
+        float startX = 0, endX = 0;
+        int32_t slot0 = -2;
+    } seen;
+    std::vector<std::function<void()>> release;
+    auto press = [&](uint8_t key) {
+        PlatInputKey(key, true);
+        release.push_back([key] { PlatInputKey(key, false); });
+    };
+    auto click = [&] {
+        PlatInputMouseButton(0, true);
+        release.push_back([] { PlatInputMouseButton(0, false); });
+    };
+    PassProbe probe;
+    probe.each = [&] {
+        for (auto& r : release) r();
+        release.clear();
+        if (CurScreen == &ScreenDevSelSetup && FadeState == 0) {
+            const int32_t k = ++seen.setupPasses;
+            if (k == 5) {
+                seen.centreIcons[0] = DevSelIconInst[0] ? DevSelIconInst[0]->CurFrame : -1;
+                seen.centreIcons[1] = DevSelIconInst[1] ? DevSelIconInst[1]->CurFrame : -1;
+                press(kPrintScreen);
+            }
+            if (k == 10) press(kLeft);
+            if (k == 15) {
+                seen.leftColumn = DevSelDeviceFrames[0]->Local[3][0] == DevSelColumnX[0];
+                seen.leftIcon = DevSelIconInst[0] ? DevSelIconInst[0]->CurFrame : -1;
+                press(kPrintScreen);
+            }
+            if (k == 20) click();
+        }
+        if (CurScreen == &ScreenPresentation && FadeState == 0) {
+            if (++seen.presentPasses == 5) {
+                seen.kind = PresentText.Text[1];
+                seen.names = PresentText.Text[3];
+                click();
+            }
+        }
+        if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
+            FadeState == 0) {
+            const int32_t k = ++seen.playPasses;
+            // The keyboard's player: the channel follows the ball among the
+            // first side's players.
+            auto keyboardSlot = [] {
+                for (int32_t s = 0; s < 4; ++s)
+                    if (SlotChannel[s] == 1) return s;
+                return -1;
+            };
+            if (k == 1) {
+                seen.slot0 = keyboardSlot();
+                if (seen.slot0 >= 0) seen.startX = PlayerBodies[seen.slot0].Rec.X;
+            }
+            if (k >= 2 && k < 60) PlatInputKey(kRight, true);
+            if (k == 60) {
+                PlatInputKey(kRight, false);
+                if (seen.slot0 >= 0) seen.endX = PlayerBodies[seen.slot0].Rec.X;
+            }
+        }
+    };
+    PlatSetBackend(&probe);
+    TestGameRun run;
+    run.script = "0 devices keyboard mouse\n";
+    run.frames = 900;
+    run.stepMs = 40;
+    std::string error;
+    EXPECT_EQ(TestEntryRunGame(run, &error), 1) << error;
+    PlatSetBackend(nullptr);
+    TestEntryClear();
+
+    EXPECT_EQ(seen.centreIcons[0], 2) << "the keyboard waits in the centre";
+    EXPECT_EQ(seen.centreIcons[1], 3) << "and the mouse";
+    EXPECT_EQ(seen.leftColumn, 1);
+    EXPECT_EQ(seen.leftIcon, 2);
+    EXPECT_EQ(seen.kind, "Exhibition");
+    EXPECT_NE(seen.names.find("  "), std::string::npos) << seen.names;
+    EXPECT_GT(seen.names.size(), 4u) << seen.names;
+    EXPECT_GE(seen.slot0, 0) << "the keyboard plays for the first side";
+    EXPECT_GE(seen.playPasses, 60);
+    EXPECT_GT(std::fabs(seen.endX - seen.startX), 20.0f) << seen.startX << " " << seen.endX;
+    int shots = 0;
+    for (int i = 0; i < 2; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "sshot%02d.ppm", i);
+        if (FILE* f = std::fopen(name, "rb")) ++shots, std::fclose(f), std::remove(name);
+    }
+    EXPECT_EQ(shots, 2);
+}
+
+}  // namespace
