@@ -28,15 +28,19 @@ enum TextureSlotKind : int32_t {
     TEXSLOT_ALPHA = 4,
 };
 
+// Room for a texture name with its terminator. Kit textures live in
+// sub-folders, and the longest team folders make 36 characters
+// ("teams\Australi\goalkeep\_cshould.ppm"), one more than 36 bytes hold.
+constexpr size_t TEXTURE_NAME_CHARS = 48;
+
 // Surface dictionary: entries with the 2D table's fields (texture,
 // in-video-memory flag, reload kind, name) and their surfaces. The name has
-// the texture dictionary's room: kit textures live in sub-folders
-// ("teams\England\goalkeep\_csleeve.ppm").
+// the texture dictionary's room.
 struct SurfaceDictEntry {
     IDirect3DTexture* Texture;
     int32_t VideoMemory;
     int32_t LoaderKind;
-    char Name[36];
+    char Name[TEXTURE_NAME_CHARS];
 };
 extern SurfaceDictEntry SurfaceDictEntries[MAX_SURFACES];
 extern IDirectDrawSurface* SurfaceDictSurfaces[MAX_SURFACES];
@@ -44,7 +48,7 @@ extern int32_t NSurfaces;
 extern int32_t SurfaceBase;  // NSurfaces at the last reset: the device's own surfaces lie below
 
 struct TextureDictEntry {
-    char Name[36];
+    char Name[TEXTURE_NAME_CHARS];
     D3DTEXTUREHANDLE Handle;
     IDirect3DTexture2* Texture;
     IDirectDrawSurface* Surface;
@@ -54,7 +58,7 @@ extern TextureDictEntry TextureDict[MAXTEXTURES];
 extern int32_t NText;
 
 struct NameConvEntry {
-    char Name[36];
+    char Name[TEXTURE_NAME_CHARS];
     IDirect3DRMTexture* Placeholder;
 };
 extern NameConvEntry NameConvTable[MAXTEXTURES];

@@ -169,19 +169,20 @@ TEST_F(TexDictTest, NamesTooLongForTheirFieldsAreRefused) {
     Open();
     IDirectDrawSurface* s = nullptr;
     IDirect3DTexture2* t = nullptr;
-    // Kit textures live in sub-folders: 35 characters fit.
-    const std::string n35(31, 'a');
-    Texture(n35 + ".ppm");
-    EXPECT_NE(TextureDictAdd((n35 + ".ppm").c_str(), &s, &t), 0u);
+    // Kit textures live in sub-folders: 47 characters fit.
+    const std::string n47(43, 'a');
+    Texture(n47 + ".ppm");
+    EXPECT_NE(TextureDictAdd((n47 + ".ppm").c_str(), &s, &t), 0u);
 
-    const char* tooLong[] = {"abcdefghijklmnopqrstuvwxyz012345.ppm", "abcdefghijklmnopqrstuvwxyz0123456789.ppm"};
+    const std::string n48 = std::string(44, 'b') + ".ppm", n52 = std::string(48, 'c') + ".ppm";
+    const char* tooLong[] = {n48.c_str(), n52.c_str()};
     for (const char* name : tooLong) {
         SCOPED_TRACE(name);
         EXPECT_THROW(TextureDictAdd(name, &s, &t), Exited);
         EXPECT_NE(Log().find("Texture name too long"), std::string::npos);
     }
     EXPECT_EQ(NText, 1);
-    EXPECT_THROW(Convert(std::string(32, 'w').append(".bmp").c_str()), Exited);
+    EXPECT_THROW(Convert(std::string(44, 'w').append(".bmp").c_str()), Exited);
     EXPECT_THROW(Convert(std::string(150, 'w').c_str()), Exited);
     EXPECT_EQ(NConvTable, 0);
 }

@@ -353,16 +353,17 @@ private:
 };
 
 // Two database teams are dressed in their own kits: the line-up is built
-// before the venue dresses the footballers.
+// before the venue dresses the footballers, and the longest kit folders'
+// texture names fit the texture tables.
 TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
-    const int32_t teams[2] = {4, 22};
+    const int32_t teams[2] = {1, 26};
     InProcessMatch m(registry_, 4, teams);
     ASSERT_TRUE(m.ready());
     char names[13][260];
     PlayerBodyTextureNames(0, names);
-    EXPECT_STREQ(names[6], "teams\\Brazil\\player1\\_cshirt.ppm");
-    PlayerBodyTextureNames(6, names);
-    EXPECT_STREQ(names[6], "teams\\Nigeria\\player1\\_cshirt.ppm");
+    EXPECT_STREQ(names[6], "teams\\Australi\\player1\\_cshirt.ppm");
+    PlayerBodyTextureNames(9, names);
+    EXPECT_STREQ(names[7], "teams\\Scotland\\goalkeep\\_cshould.ppm");
 }
 
 bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
