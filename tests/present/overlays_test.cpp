@@ -410,15 +410,15 @@ TEST_F(OverlayTest, PowerBarsShowTheChargeAndTheirLabels) {
     EXPECT_FLOAT_EQ(BarScale(0), 0.25f);
     EXPECT_EQ(PowerBarColour[0], 0);
 
-    // The label shows for 32 frames, each side's line the text of its mode.
+    // The label shows for 32 frames, each side's line the name of its chosen tactic.
     PowerBarDrawLabels();
     PowerBarSetPlayerName(0, 1);
     EXPECT_STREQ(PowerBarLabels.Text[1], " ") << "written only while the label is on";
     PowerBarSetLabelsOn(1);
     PowerBarSetPlayerName(0, 1);
     PowerBarSetPlayerName(1, 5);
-    EXPECT_STREQ(PowerBarLabels.Text[1], "Markers On");
-    EXPECT_STREQ(PowerBarLabels.Text[2], "Names On");
+    EXPECT_STREQ(PowerBarLabels.Text[1], "Wing Play");
+    EXPECT_STREQ(PowerBarLabels.Text[2], "Possession");
     char text[MENU_TEXT_BYTES];
     MenuText(117, 1000, text);
     EXPECT_STREQ(PowerBarLabels.Text[2], text);

@@ -208,11 +208,12 @@ const Caption kCaptions[] = {
     // The match statistics: the title and the nine rows.
     {72, "Match Statistics"}, {73, "Shots on Goal"}, {74, "Super Shots"}, {75, "Saves"}, {76, "Corners"},
     {77, "Free Kicks"}, {78, "Penalties"}, {79, "Stolen Balls"}, {80, "Pass Accuracy"}, {81, "Attack Time"},
-    // The match overlays: the loading bar's caption and the power bars'
-    // display modes of each side.
-    {85, "Loading"}, {112, "Markers Off"}, {113, "Markers On"}, {114, "Names On"}, {115, "Markers Off"},
-    {116, "Markers On"}, {117, "Names On"}, {118, "Markers Off"}, {119, "Markers On"}, {120, "Names On"},
-    {121, "Markers Off"}, {122, "Markers On"}, {123, "Names On"},
+    // The match overlays: the loading bar's caption. The tactic names
+    // (ids 1-12 as items 112-123): the team set-up lists them and the power
+    // bars' label shows the tactic a side has just chosen.
+    {85, "Loading"}, {112, "Attack"}, {113, "Wing Play"}, {114, "Long Balls"}, {115, "Pressing"},
+    {116, "Counter Attack"}, {117, "Possession"}, {118, "Man Marking"}, {119, "Zonal Marking"},
+    {120, "Defend Deep"}, {121, "Offside Trap"}, {122, "All Out Attack"}, {123, "Park The Bus"},
     // The save, load and replay pages: the kinds, the titles and the tool
     // bar.
     {7, "World Cup"}, {8, "League"}, {9, "Cup Tour"}, {10, "Arcade"}, {90, "Options"}, {92, "Load"},
