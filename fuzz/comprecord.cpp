@@ -48,8 +48,31 @@ void PlayLeague() {
     FUZZ_CHECK(!"the league never ended");
 }
 
+// The main pages as a player who always goes on, without drawing: back to
+// the dispatcher, to the venue for a human match, away once the final is
+// played.
+void GoOn(bool pending, bool over) {
+    if (over) ScreenReturnTo(&gBase);
+    else if (pending) ScreenPush(&VenueScreen);
+    else ScreenPop(nullptr);
+}
+void CupPageRun() { GoOn(cup::KnockoutPendingGet(), CupTourRecord.FinalPlayed); }
+void WorldCupPageRun() {
+    GoOn(worldcup::KnockoutPendingGet(), WorldCupRecord.Phase == 1 && WorldCupRecord.FinalPlayed);
+}
+
 // A loaded cup tour or world cup played to its end screen or the main menu.
 void PlayKnockout(ScreenRecord* dispatcher, int32_t* entryState, ScreenRecord* end) {
+    const ScreenRecord pages[2] = {CupTourMainScreen, WorldCupMainScreen};
+    CupTourMainScreen = ScreenRecord{-1, CupPageRun, nullptr, nullptr, nullptr, nullptr};
+    WorldCupMainScreen = ScreenRecord{-1, WorldCupPageRun, nullptr, nullptr, nullptr, nullptr};
+    struct Restore {
+        const ScreenRecord* pages;
+        ~Restore() {
+            CupTourMainScreen = pages[0];
+            WorldCupMainScreen = pages[1];
+        }
+    } restore{pages};
     KnockoutDispatchReset();
     WorldCupDispatchReset();
     ScreenStackReset();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/screen.h"
+#include "ui2d/ui2d.h"
 
 extern ScreenRecord WorldCupMainScreen;
 extern ScreenRecord WorldCupGroupScreen;
@@ -11,6 +12,10 @@ extern ScreenRecord WorldCupScorerScreen;
 // The end-of-competition screen of a world cup won by a human team.
 extern ScreenRecord WorldCupEndScreen;
 
+// ---- the main page
+void WorldCupLoad();
+void WorldCupRun();
+void WorldCupResume();
 // The round (clamped into 1-3) and group (wrapped into 0-7) the main page
 // shows next.
 void WorldCupShowMatch(int32_t round, int32_t group);
@@ -20,3 +25,33 @@ extern int32_t WorldCupShownRound;
 // back).
 void WorldCupMusicRestart();
 extern int32_t WorldCupMusicRestartFlag;
+// "%d-%d" when played, else "V".
+const char* WorldCupFormatScore(int32_t homeGoals, int32_t awayGoals, int32_t played);
+// Menu text 111, " N." and n.
+const char* WorldCupFormatRoundLabel(int32_t n);
+// The fixture lines: of the group's round in the group stage, of the
+// current round in the knock-out (rewrite 1 over the render surface).
+void WorldCupDrawGroups(int32_t round, int32_t group, int32_t rewrite);
+// One box by slot, as the cup tour's.
+void WorldCupBuildControls(int32_t slot, int32_t x, int32_t y, const char* text, int32_t rewrite, int32_t highlight);
+
+// ---- the group-table page
+void WorldCupPage18Load();
+void WorldCupPage18Run();
+void WorldCupPage18Resume();
+// The group the next enter shows.
+void WorldCupGroupPageSetGroup(int32_t group);
+// The group's four rows by rank from first.
+void WorldCupPage18Draw(int32_t first, int32_t group, SurfaceInt* surface);
+
+// ---- the scorer page
+void WorldCupPage12Load();
+void WorldCupPage12Run();
+void WorldCupPage12Resume();
+void WorldCupPage12Draw(int32_t first, SurfaceInt* surface);
+// The first rank shown and the largest it may take (-1: no scroll).
+extern int32_t WorldCupFirstRank;
+extern int32_t WorldCupScrollLimit;
+
+// Back to the start (tests).
+void WorldCupPagesReset();

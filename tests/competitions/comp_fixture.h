@@ -22,6 +22,7 @@ protected:
         GameSrand(1234);
     }
 
+public:
     // Player i: name "P<i>", attributes from 10 up to about 160 by row; team
     // t: rows 6t ... 6t + 5, so later teams are stronger.
     static void FillLiveTables() {

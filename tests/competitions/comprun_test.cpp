@@ -175,9 +175,17 @@ TEST(CompRun, CupTourWonByAHuman) {
     ASSERT_TRUE(CompRunParseResults(Winning(5, 0, 4), o, error)) << error;
     TempDir dir;
     o.csvDir = dir.path();
+    o.shotsDir = dir.path();
+    o.visitPages = true;
     std::ostringstream log;
     ASSERT_EQ(CompRun(o, error, log), 0) << error;
-    EXPECT_NE(log.str().find("ended on the end screen"), std::string::npos) << log.str();
+    // Won at level 0 by the one human team of 32: the cup tour's flags.
+    EXPECT_NE(log.str().find("ended on the bonus screen, unlocked 6 7 8 9 10 11 17\n"), std::string::npos) << log.str();
+    // The main page of every stage and the scorers page, shot on the pages.
+    for (const char* shot : {"main_stage4", "main_stage3", "main_stage2", "main_stage1", "main_stage0",
+                             "scorers_stage4", "scorers_stage0"})
+        EXPECT_GT(ReadFile(dir.file(std::string(shot) + ".ppm")).size(), 640u * 480u) << shot;
+
     auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
     ASSERT_EQ(fixtures.size(), 31u);
     EXPECT_EQ(Count(fixtures, 8, "1"), 31);
@@ -209,9 +217,11 @@ TEST(CompRun, WorldCups) {
     ASSERT_TRUE(CompRunParseResults(Winning(9, 1, 7), o, error)) << error;
     TempDir dir;
     o.csvDir = dir.path();
+    o.shotsDir = dir.path();
+    o.visitPages = true;
     std::ostringstream log;
     ASSERT_EQ(CompRun(o, error, log), 0) << error;
-    EXPECT_NE(log.str().find("ended on the end screen"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("ended on the bonus screen, unlocked 12 13 18\n"), std::string::npos) << log.str();
     auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
     ASSERT_EQ(fixtures.size(), 63u);
     EXPECT_EQ(Count(fixtures, 8, "1"), 63);
@@ -220,8 +230,16 @@ TEST(CompRun, WorldCups) {
     ASSERT_EQ(standings.size(), 32u);
     EXPECT_EQ(Count(standings, 3, "9"), 1);
     for (const auto& s : standings)
-        if (s[3] == "9") EXPECT_EQ(s[1], "0");  // first of its group, 9 points
-    EXPECT_EQ(Csv(ReadFile(dir.file("scorers.csv")))[0][5], "21");
+        if (s[3] == "9") {
+            EXPECT_EQ(s[1], "0");  // first of its group, 9 points
+        }
+    // Place 4 of team 9 scored 3 in each of its 7 matches.
+    int32_t human = 0;
+    for (const auto& sc : Csv(ReadFile(dir.file("scorers.csv")))) human += sc[4] == "9" ? std::stoi(sc[5]) : 0;
+    EXPECT_EQ(human, 21);
+    for (const char* shot : {"main_round1", "main_round3", "main_knockout3", "main_knockout0", "group_round2",
+                             "scorers_knockout0"})
+        EXPECT_GT(ReadFile(dir.file(std::string(shot) + ".ppm")).size(), 640u * 480u) << shot;
 
     CompRunOptions c;
     c.kind = "worldcup";

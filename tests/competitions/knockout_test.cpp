@@ -20,11 +20,63 @@
 
 namespace {
 ScreenRecord gBase = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// The main pages as a player who always goes on: back to the dispatcher, to
+// the venue for a human match, and at the end to the end screen when a
+// human team won the final, else to the bottom of the stack.
+template <class Final>
+void GoOn(int32_t pending, bool over, Final winnerHuman) {
+    if (over) {
+        if (winnerHuman()) ScreenPush(CurScreen == &CupTourMainScreen ? &CupTourEndScreen : &WorldCupEndScreen);
+        else ScreenReturnTo(&gBase);
+    } else if (pending) {
+        ScreenPush(&VenueScreen);
+    } else {
+        ScreenPop(nullptr);
+    }
 }
+void CupMainRun() {
+    const CupTourBlock& r = CupTourRecord;
+    GoOn(cup::KnockoutPendingGet(), r.FinalPlayed, [&] {
+        const FixtureRow& f = r.Stage0[0];
+        return r.TourTeams[f.homeGoals < f.awayGoals ? f.away : f.home].kind == KIND_HUMAN;
+    });
+}
+void WorldCupMainRun() {
+    WorldCupBlock& r = WorldCupRecord;
+    const bool over = r.Phase == 1 && r.FinalPlayed;
+    if (over) {
+        const FixtureRow& f = r.Knockout0[0];
+        if (r.KnockoutTeams[f.homeGoals < f.awayGoals ? f.away : f.home].kind != KIND_HUMAN) r = WorldCupBlock{};
+    }
+    GoOn(worldcup::KnockoutPendingGet(), over, [] { return false; });
+}
+void EndRun() { ScreenReturnTo(&gBase); }
+}  // namespace
 
 class KnockoutTest : public CompTest {
 protected:
-    void TearDown() override { ScreenStackReset(); }
+    void SetUp() override {
+        CompTest::SetUp();
+        // The dispatchers push the pages' own records; their callbacks are
+        // the player's here.
+        saved_[0] = CupTourMainScreen;
+        saved_[1] = WorldCupMainScreen;
+        saved_[2] = CupTourEndScreen;
+        saved_[3] = WorldCupEndScreen;
+        CupTourMainScreen = ScreenRecord{-1, CupMainRun, nullptr, nullptr, nullptr, nullptr};
+        WorldCupMainScreen = ScreenRecord{-1, WorldCupMainRun, nullptr, nullptr, nullptr, nullptr};
+        CupTourEndScreen = ScreenRecord{-1, EndRun, nullptr, nullptr, nullptr, nullptr};
+        WorldCupEndScreen = ScreenRecord{-1, EndRun, nullptr, nullptr, nullptr, nullptr};
+    }
+    void TearDown() override {
+        ScreenStackReset();
+        CupTourMainScreen = saved_[0];
+        WorldCupMainScreen = saved_[1];
+        CupTourEndScreen = saved_[2];
+        WorldCupEndScreen = saved_[3];
+    }
+    ScreenRecord saved_[4];
     // A tour of n teams 3, 4, ...; the slots given are human. Pairs: slot 2k
     // against 2k + 1.
     void StartCup(int32_t n, std::vector<int32_t> humans) {
@@ -288,4 +340,31 @@ TEST_F(KnockoutTest, LoadedWorldCupsGoOn) {
         EXPECT_TRUE(WorldCupRecord.Knockout2[k].played);
     }
     EXPECT_EQ(WorldCupRecord.NextFixture, 4);
+}
+
+// A group match between two human teams that is left counts for nothing and
+// is handed over again; played, it enters the table and the count.
+TEST_F(KnockoutTest, WorldCupGroupHandOvers) {
+    CompTeamEntry list[32];
+    Entries(list, 32, 0);
+    ASSERT_EQ(FixtureScheduleBuildB(4), 1);
+    WorldCupNew(FixtureTable, 32, 0, list);
+    for (int32_t i = 0; i < 4; ++i) WorldCupRecord.GroupTeams[i].kind = KIND_HUMAN;
+    Enter(&WorldCupDispatchScreen, &WorldCupEntryState, 0);
+    ToNextMatch();
+    const FixtureRow& row = WorldCupRecord.GroupFixtures[0][0];
+    const int32_t home = WorldCupRecord.GroupTeams[row.home].team, away = WorldCupRecord.GroupTeams[row.away].team;
+    EXPECT_EQ(MatchTeams[0], home);
+    EXPECT_EQ(MatchTeams[1], away);
+    Play(1, 1, 1);
+    EXPECT_EQ(WorldCupRecord.GroupMatchesPlayed, 0);
+    EXPECT_EQ(row.played, 0);
+    EXPECT_EQ(WorldCupMusicRestartFlag, 1);
+    ToNextMatch();
+    EXPECT_EQ(MatchTeams[0], home);  // the same match again
+    Play(2, 0);
+    EXPECT_EQ(WorldCupRecord.GroupMatchesPlayed, 1);
+    EXPECT_EQ(row.played, 1);
+    EXPECT_EQ(WorldCupRecord.Standings[0][row.home].points, 3);
+    EXPECT_EQ(WorldCupRecord.GroupRoundMatches, 1);
 }

@@ -101,6 +101,9 @@ struct Kind {
     // The record's table copies and settings back over the live ones (a load).
     void (*restore)();
     void (*tables)(std::ostream& standings, std::ostream& scorers);
+    // The stage or round a picture of the main page is named by ("" for
+    // the league, whose pages are shot once each).
+    std::string (*shotKey)();
 };
 
 void ScorersCsv(std::ostream& out, const ScorerRow* rows, int32_t count, int32_t (*findRank)(int32_t),
@@ -174,7 +177,8 @@ const Kind kLeague = {
             StandingCsvRow(standings, r.Standings[i], r.Teams);
         }
         ScorersCsv(scorers, r.Scorers, 6 * r.TeamCount, LeagueScorerFindRank, r.LeagueTeams);
-    }};
+    },
+    [] { return std::string(); }};
 
 // ---------------------------------------------------------------- cup tour
 const Kind kCup = {
@@ -183,8 +187,8 @@ const Kind kCup = {
     "a cup tour has 4, 8, 16 or 32 teams",
     &CupTourDispatchScreen,
     &CupTourMainScreen,
-    &CupTourEndScreen,
-    "end screen",
+    &SuperStarScreen,
+    "bonus screen",
     &CupTourRecord,
     sizeof CupTourRecord,
     CupTourRecordCheck,
@@ -218,7 +222,8 @@ const Kind kCup = {
         TourSortScorers();
         ScorersCsv(scorers, CupTourRecord.Scorers, 6 * CupTourRecord.TeamCount, TourScorerFindRank,
                    CupTourRecord.TourTeams);
-    }};
+    },
+    [] { return "stage" + std::to_string(CupTourRecord.Stage); }};
 
 // --------------------------------------------------------------- world cup
 const Kind kWorldCup = {
@@ -227,8 +232,8 @@ const Kind kWorldCup = {
     "a world cup has 32 teams",
     &WorldCupDispatchScreen,
     &WorldCupMainScreen,
-    &WorldCupEndScreen,
-    "end screen",
+    &SuperStarScreen,
+    "bonus screen",
     &WorldCupRecord,
     sizeof WorldCupRecord,
     WorldCupRecordCheck,
@@ -284,11 +289,14 @@ const Kind kWorldCup = {
             }
         WorldCupSortScorers();
         ScorersCsv(scorers, r.Scorers, 6 * WC_TEAMS, ScorerFindRank, r.GroupTeams);
+    },
+    [] {
+        const WorldCupBlock& r = WorldCupRecord;
+        return r.Phase == 0 ? "round" + std::to_string(r.CurRound) : "knockout" + std::to_string(r.KnockoutStage);
     }};
 
-// The league runs on its own 2D pages (the others' pages are placeholders
-// that need no 2D mode).
-bool OnPages(const Kind& k) { return k.dispatcher == &LeagueDispatchScreen; }
+// Every competition runs on its own 2D pages.
+bool OnPages(const Kind&) { return true; }
 
 // The pages' 2D mode and data, closed again however the run ends.
 struct PagesScope {
@@ -393,6 +401,8 @@ void ResetAll(uint32_t seed) {
     KnockoutDispatchReset();
     TeamSelectReset();
     LeaguePagesReset();
+    CupTourPagesReset();
+    WorldCupPagesReset();
     CompetitionEndReset();
     WorldCupDispatchReset();
     ScreenStackReset();
@@ -519,7 +529,7 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
     ResetAll(o.seed);
     ScreenSetFirst(&gBase);
     ScreenRunFrame();
-    if (o.loadPath.empty() && OnPages(k)) {
+    if (o.loadPath.empty() && &k == &kLeague) {
         // The team choice is made on the selection page, which starts the
         // league.
         if (int rc = CheckChoice(o, error)) return rc;
@@ -530,7 +540,7 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
         *k.entryState = 0;
     } else {
         // The league is loaded through the save files, as the load page does.
-        if (OnPages(k) ? !CompRunLoadLeague(o.loadPath, error) : !LoadImage(k, o.loadPath, error)) return 1;
+        if (&k == &kLeague ? !CompRunLoadLeague(o.loadPath, error) : !LoadImage(k, o.loadPath, error)) return 1;
         GameSrand(o.reseed);
         *k.entryState = 1;
     }
@@ -567,7 +577,7 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
             return 1;
         }
         if (!saved && !o.saveWhen.empty() && CurScreen == k.mainPage && k.saveDue(o.saveWhen)) {
-            if (OnPages(k)) {
+            if (&k == &kLeague) {
                 // The league through the save files, as the save page writes it.
                 if (!CompRunSaveLeague(o.savePath, error)) return 2;
             } else {
@@ -582,7 +592,7 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
             const uint8_t* bytes = static_cast<const uint8_t*>(k.record);
             lastOver.assign(bytes, bytes + k.recordSize);
         }
-        if (OnPages(k)) CompRunPointer(o.visitPages, o.shotsDir);
+        if (OnPages(k)) CompRunPointer(o.visitPages, o.shotsDir, k.shotKey());
         if (rows.empty()) {
             // A league started on its selection page has its fixtures now.
             rows = k.rows();
@@ -617,8 +627,12 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
     if (!k.over() && !lastOver.empty()) std::memcpy(k.record, lastOver.data(), k.recordSize);
     int32_t results = 0;
     for (const RowRef& ref : rows) results += ref.row->played;
-    log << k.name << " over after " << frame << " frames: " << results << " results, ended on the " << ending
-        << "\n";
+    log << k.name << " over after " << frame << " frames: " << results << " results, ended on the " << ending;
+    std::string unlocked;
+    for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
+        if (GameOptions.unlock[i]) unlocked += " " + std::to_string(i);
+    if (!unlocked.empty()) log << ", unlocked" << unlocked;
+    log << "\n";
     if (!o.csvDir.empty() && !WriteCsvs(k, o.csvDir, events.str(), error)) return 2;
     return 0;
 }

@@ -10,9 +10,11 @@
 #include <set>
 
 #include "competitions/comp_end.h"
+#include "competitions/cuptour_pages.h"
 #include "competitions/league_dispatch.h"
 #include "competitions/league_pages.h"
 #include "competitions/team_select_comp.h"
+#include "competitions/worldcup_pages.h"
 #include "engine/fade.h"
 #include "engine/screenshot.h"
 #include "engine/setgraph2D.h"
@@ -44,7 +46,21 @@ struct Driver {
     std::deque<Point> select;
     int32_t visitStep = 0;  // 0 to do, 1 standings, 2 scorers, 3 done
     std::set<std::string> shot;
+    // The knock-outs' pages: the key whose pages were visited, and how far.
+    std::string visitKey;
+    int32_t knockoutStep = 0;  // 0 to do, 1 first page above, 2 second, 3 done
+    std::string key;
 } D;
+
+// The default data tree of the process, removed when it ends.
+struct KeptData {
+    std::string root;
+    ~KeptData() {
+        if (root.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+} gData;
 
 constexpr Point kPlay{100, 439}, kBack{36, 439}, kStandings{67, 119}, kScorers{67, 182};
 constexpr Point kListNext{203, 448}, kSizeDown{461, 448}, kFirstBox{248, 166};
@@ -104,9 +120,38 @@ bool Target(bool visit, Point* p, const char** name) {
         if (D.visitStep == 2) D.visitStep = 3;
         return true;
     }
-    if (s == &LeagueEndScreen) {
+    if (s == &LeagueEndScreen || s == &CupTourEndScreen || s == &WorldCupEndScreen) {
         *name = "end";
         *p = Point{320, 240};
+        return true;
+    }
+    // The knock-outs: from the main page, once a stage or round, the pages
+    // above it (the world cup's group table, then the scorers) and back.
+    const bool cup = s == &CupTourMainScreen, worldCup = s == &WorldCupMainScreen;
+    if (cup || worldCup) {
+        static std::string main;
+        main = "main_" + D.key;
+        *name = main.c_str();
+        if (visit && D.visitKey != D.key) {
+            D.visitKey = D.key;
+            D.knockoutStep = 0;
+        }
+        if (visit && worldCup && D.knockoutStep == 0) {
+            *p = kStandings;
+            D.knockoutStep = 1;
+        } else if (visit && D.knockoutStep < 2) {
+            *p = kScorers;
+            D.knockoutStep = 2;
+        } else {
+            *p = kPlay;
+        }
+        return true;
+    }
+    if (s == &CupTourScorersScreen || s == &WorldCupScorerScreen || s == &WorldCupGroupScreen) {
+        static std::string page;
+        page = (s == &WorldCupGroupScreen ? "group_" : "scorers_") + D.key;
+        *name = page.c_str();
+        *p = kBack;
         return true;
     }
     return false;
@@ -116,16 +161,21 @@ bool Target(bool visit, Point* p, const char** name) {
 
 bool CompRunPagesOpen(std::string& error) {
     D = Driver{};
-    char tmpl[] = "/tmp/quenor_comprun_XXXXXX";
-    if (!::mkdtemp(tmpl)) {
-        error = "no folder for the default data";
-        return false;
+    // The default data is written once per process: runs only read it.
+    if (gData.root.empty()) {
+        char tmpl[] = "/tmp/quenor_comprun_XXXXXX";
+        if (!::mkdtemp(tmpl)) {
+            error = "no folder for the default data";
+            return false;
+        }
+        gData.root = tmpl;
+        if (!RunMkdata(gData.root)) {
+            gData.root.clear();
+            error = "no data tree: build mkdata beside comprun";
+            return false;
+        }
     }
-    D.root = tmpl;
-    if (!RunMkdata(D.root)) {
-        error = "no data tree: build mkdata beside comprun";
-        return false;
-    }
+    D.root = gData.root;
     std::snprintf(DataRoot, sizeof DataRoot, "%s", D.root.c_str());
     LanguageIndex = 1;
     MainWnd = PlatMainWindow();
@@ -148,14 +198,12 @@ bool CompRunPagesOpen(std::string& error) {
 void CompRunPagesClose() {
     TeamSelectReset();
     LeaguePagesReset();
+    CupTourPagesReset();
+    WorldCupPagesReset();
     CompetitionEndReset();
     if (DDraw2D) Graph2DRelease();
     TotInputShutdown();
     PlatInputScriptClear();
-    if (!D.root.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(D.root, ec);
-    }
     DataRoot[0] = 0;
     D = Driver{};
 }
@@ -185,7 +233,8 @@ bool CompRunSelectPlan(const std::vector<std::pair<int32_t, int32_t>>& teams, in
     return true;
 }
 
-void CompRunPointer(bool visit, const std::string& shotsDir) {
+void CompRunPointer(bool visit, const std::string& shotsDir, const std::string& key) {
+    D.key = key;
     if (CurScreen != D.page) {
         D.page = CurScreen;
         D.quiet = 0;

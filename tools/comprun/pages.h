@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-// The default data written for the run (removed again by the close), the
+// The default data (written once per process, removed at its end), the
 // window, the menus' input channels, the 2D mode, the menu texts and the
 // databases (loaded once, so the run's own tables stay over them).
 bool CompRunPagesOpen(std::string& error);
@@ -22,7 +22,10 @@ bool CompRunSelectPlan(const std::vector<std::pair<int32_t, int32_t>>& teams, in
 // control. With visit set, the table's first showing opens the standings
 // and scorers pages and comes back. With shotsDir set, each page's first
 // settled picture is written there (select, table, standings, scorers, end).
-void CompRunPointer(bool visit, const std::string& shotsDir);
+// A cup tour's or world cup's main page is shot, and the pages above it
+// opened and shot, once per key (its stage or round): "main_KEY",
+// "scorers_KEY", "group_KEY".
+void CompRunPointer(bool visit, const std::string& shotsDir, const std::string& key = "");
 
 // The league saved through the save files: slot 1 of the run's data tree
 // written as the save page writes it, and that file copied to path.

@@ -224,6 +224,12 @@ const Caption kCaptions[] = {
     {170, "Passing"}, {171, "Dribbling"}, {172, "Tackling"}, {173, "Heading"}, {174, "Stamina"},
     {175, "Vision"}, {176, "Free Kicks"}, {177, "Volleys"}, {178, "Reflexes"}, {179, "No Star"},
     {193, "Previous Team"}, {194, "Next Team"},
+    // The knock-out rounds' names (98 and 100 say what 109 and 110 say) and
+    // the world cup's pages: labels and the help texts of their arrows.
+    {96, "LAST 32"}, {97, "LAST 16"}, {98, "QUARTER-FINALS"}, {99, "SEMI-FINALS"}, {100, "FINAL"},
+    {109, "QUARTER-FINALS"}, {110, "FINAL"}, {107, "GROUP"}, {108, "Group Table"}, {111, "ROUND"},
+    {195, "Next Group"}, {196, "Previous Group"}, {199, "Next Group"}, {200, "Previous Group"}, {210, "LAST 16"},
+    {211, "Group Tables"},
 };
 
 bool WriteMenuTable(const std::string& root) {
