@@ -735,11 +735,11 @@ MkDataWriter regDevices("device screens and presentation", WriteDeviceScreens);
 
 }  // namespace
 
-// Menu texts of the device screens and the presentation.
+// Menu texts of the device screens and the presentation (the knock-out
+// rounds' names, 96-100, 109, 110 and 210, and the group round's 111 are the
+// competition pages' own, in mk_fonts2d.cpp).
 const MkCaption MkDeviceCaptions[] = {
     {6, "Exhibition"},     {7, "World Cup"},           {8, "League"},           {9, "Cup Tour"},
-    {11, "Penalty Shoot-Out"}, {96, "Final"},          {97, "Semi Final"},      {98, "Quarter Final"},
-    {99, "Second Round"},  {100, "First Round"},       {101, "Last Group Round"}, {102, "Second Group Round"},
-    {103, "Third Group Round"}, {109, "Semi Final"},   {111, "Group Round"},    {210, "Final"},
+    {11, "Penalty Shoot-Out"}, {101, "Last Group Round"}, {102, "Second Group Round"}, {103, "Third Group Round"},
 };
 const int MkDeviceCaptionCount = int(sizeof MkDeviceCaptions / sizeof MkDeviceCaptions[0]);
