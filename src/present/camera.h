@@ -1,29 +1,117 @@
-// The cameras the match steers: the current camera, the switch between
-// cameras and the aim camera of a set piece.
+// The cameras: a registry of camera behaviours, one of which is active and
+// drives the engine's view every frame, and the eight behaviours themselves
+// (a free camera, two side, two end, two corner cameras and an overhead one)
+// that follow one target point with a smoothed look-at point.
+//
+// Call order: CamRegisterAll once per viewer set-up, before the first
+// CamSelect; then CamStep once per frame of every screen that shows the
+// match. A camera's enter keeps the target pointer it was given and moves the
+// target in place (clamps, lowers high balls) on every step, so the target
+// must be a scratch point such as CameraTarget, never the ball's own
+// position.
 #pragma once
 #include <cstdint>
 
-// Raised by the aim camera when it becomes current.
-extern int32_t AimCameraActive;
-// The aim camera's yaw: minus the taker's heading while he aims.
-extern float AimCameraYaw;
-// The index of the active camera.
+// One registered camera. A null callback is skipped.
+struct CameraControl {
+    int32_t (*Enter)(float* target);  // result ignored
+    int8_t (*Step)();                 // sign-extended by CamStep
+    void (*Leave)();
+    void (*Place)(float* point);  // default angles and distance around point
+    float HalfField;              // radians: half the field given to CamRegister
+    int32_t Reserved;             // -1, not read
+};
+
+constexpr int32_t MAXCAMERAS = 10;
+extern CameraControl CameraControls[MAXCAMERAS];
+// The next free index (from 1: index 0 is never used), and the active
+// camera (-1 none).
+extern int32_t NCameras;
 extern int32_t CurrentCamera;
-// The point the follow camera looks at: ball control writes the ball's ground
-// point here every frame.
+
+// The free-camera input. A screen that lets the user move the camera sets
+// CamInputRequest and clears it when it leaves; the next camera step takes
+// the input channels (CamInputActive) or gives them back. CamHoldView keeps
+// the view's angles and distance as they were when it was set; the last
+// frame's value tells when it began.
+extern int32_t CamInputRequest, CamInputActive, CamHoldView, CamHoldViewLast;
+
+// The point the cameras follow: ball control writes the ball's ground point
+// here every frame.
 extern float CameraTarget[3];
-// Ball control tells the follow camera that the ball moved this frame.
+// No aim camera exists: AimCameraActive stays 0 and AimCameraYaw is written
+// by set-piece aiming but not read; CamBallUpdatedSet does nothing (every
+// step follows CameraTarget).
+extern int32_t AimCameraActive;
+extern float AimCameraYaw;
 void CamBallUpdatedSet();
-// Provisional stand-in state: frames the ball was reported moved (tests).
-extern int32_t CamBallUpdatedCount;
-// Makes a camera current, looking at a point.
-void CamSwitch(int32_t camera, const float* point);
-// The camera registry: every behaviour registered; a camera selected (-2:
-// the remembered one) looking at a point; one step of the current camera.
+
+// Registry.
 void CamRegisterAll();
-void CamSelect(int32_t camera, const float* target);
-void CamStep();
-// Provisional stand-in state: cameras registered and steps taken (tests).
-extern int32_t CamRegistered, CamSteps;
-// Back to camera 0 and no aim (tests).
+void CamRegister(int32_t (*enter)(float*), int8_t (*step)(), void (*leave)(), void (*place)(float*), float field,
+                 int32_t reserved);
+// Makes a camera active without its saved view; a negative index places it
+// first. The active camera again runs nothing.
+void CamSelect(int32_t camera, float* target);
+// Makes a camera active from its own saved view (the active one is entered
+// again without a leave).
+void CamSwitch(int32_t camera, float* target);
+void CamSaveView(int32_t camera);
+void CamPlace(int32_t camera, float* point);
+void CamApplyProjection(int32_t camera);
+int32_t CamStep();
+float CamHalfField();
+
+// A camera's saved view: the engine's view matrix, position and three
+// parameters; Saved 0 until CamSaveView stores one.
+struct CameraView {
+    float Matrix[16];
+    float Position[3];
+    float Params[3];
+    int32_t Saved;
+};
+extern CameraView CameraViews[MAXCAMERAS];
+
+// The behaviours' shared state: only the active camera writes it.
+struct CameraState {
+    float* Target;
+    float LookAt[3];
+    float PrevTarget[3];
+    float Yaw, Pitch;
+    float Distance;  // negative: behind the look-at point
+    float FarLimit, NearLimit;
+    float LowPitch, HighPitch;
+    int32_t MayZoom, MayTilt, MayTurn;
+    float Margin;  // the height margin h; high balls are capped at 1.5 h
+    float UsedDistance;
+    int32_t Frozen;   // the look-at stops following the target
+    int32_t PastEnd;  // the target passed an end line since it was last inside
+    float HalfTan;
+    // The view at enter.
+    float EnterMatrix[16];
+    float EnterPosition[3];
+    float EnterParams[3];
+    float Front, Back, Field;
+    // The corner cameras' constants.
+    float CornerSn, CornerCs, CornerLatZ, CornerDepth;
+};
+extern CameraState Cam;
+
+// The taken input channels: the keyboard that steers the camera (-1 none)
+// and the further channels (joysticks).
+extern int32_t CamPrimaryChannel;
+extern int32_t CamListChannels[16];
+extern int32_t CamListCount;
+
+// The eight behaviours in the order CamRegisterAll registers them (index
+// 1-8); the free camera has no place.
+struct CameraBehaviour {
+    int32_t (*Enter)(float* target);
+    int8_t (*Step)();
+    void (*Place)(float* point);
+};
+extern const CameraBehaviour CameraBehaviours[8];
+
+// No camera registered, none active, no input taken (tests, and each match
+// the headless runner plays).
 void CameraReset();

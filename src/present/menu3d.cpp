@@ -17,6 +17,7 @@
 #include "present/confirm3d.h"
 #include "present/devsel.h"
 #include "present/hud.h"
+#include "present/loadrep.h"
 #include "present/matchstats.h"
 #include "present/overlay_util.h"
 #include "present/pausemenu.h"
@@ -283,6 +284,8 @@ void Menu3dResetAll() {
     Confirm3dScreen.Loaded = 0;
     SoundOpt3dScreen.Loaded = 0;
     SaveReplayScreen.Loaded = 0;
+    ReplayMenuScreen.Loaded = 0;
+    ReplayCaptionLoaded = 0;
 }
 
 void Menu3dReset() {

@@ -272,7 +272,8 @@ TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
     CurrentCamera = 5;
     SteerControl(2);
     EXPECT_EQ(AimCameraActive, 0);
-    EXPECT_EQ(CurrentCamera, 0);
+    // No aim camera is registered: switching back to camera 0 changes nothing.
+    EXPECT_EQ(CurrentCamera, 5);
     // A taker who lost the ball is off the ball.
     BallOwner = -1;
     SteerControl(2);

@@ -41,6 +41,8 @@ protected:
         RecStop();
         RecSetReplayMode(1);
         ReplayMenuLoad();
+        // No button of the panel is picked here: the tests set its results.
+        Menu3dButtonCount = 0;
         steps_ = ReplaySteps{};
     }
     void TearDown() override {

@@ -373,6 +373,10 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         error = "the player model is missing";
         return 1;
     }
+    // The cameras as the match viewer starts them: side camera A, placed
+    // around the ball's camera target. Human control steers by the camera.
+    CamRegisterAll();
+    CamSelect(-2, CameraTarget);
     // The overlays the match viewer loads after the venue (the banner came
     // with it), lit by the viewer's second light set.
     LightAmbientAltSet(255, 255, 255, 255);
@@ -436,6 +440,7 @@ void MatchRunPlay(int32_t frame) {
     AnimStepAll();
     BControlFrame();
     MatchFrame();
+    CamStep();
     // The overlays of the frame, as the viewer adds them: the banner while
     // it plays, the time banner, the radar when the options show it, the
     // power bars. A screenshot draws them over the venue.
@@ -542,10 +547,20 @@ bool MatchRunScreenOf(const float* point, int32_t* x, int32_t* y) {
 }
 
 int MatchRunShot(const std::string& path) {
+    // The shot's fixed view lasts for the shot only: the match goes on under
+    // the camera's own view and projection.
+    float view[4][4], at[3], a, b, c, front, back, field;
+    std::memcpy(view, ViewMatrix, sizeof view);
+    CameraGetState(nullptr, at, &a, &b, &c);
+    ProjectionGet(&front, &back, &field);
     MatchRunShotCamera();
     SceneRenderRoot();
     SceneRecordFrame();
-    return ScreenshotWrite(DDraw3D, path.c_str(), PrimarySurface);
+    const int err = ScreenshotWrite(DDraw3D, path.c_str(), PrimarySurface);
+    std::memcpy(ViewMatrix, view, sizeof view);
+    CameraSetState(at, a, b, c);
+    ProjectionSet(front, back, field);
+    return err;
 }
 
 namespace {

@@ -205,6 +205,11 @@ const Caption kCaptions[] = {
     {45, "Discard Changes"}, {46, "Save Changes"}, {47, "Are You Sure"},
     // The save-replay screen's title.
     {180, "Save Replay"},
+    // The cameras: cameras 2-8, the camera-angle screen's title and the free
+    // camera.
+    {60, "Side Camera"}, {61, "Far Side Camera"}, {62, "End Camera"}, {63, "Far End Camera"},
+    {64, "Corner Camera"}, {65, "Far Corner Camera"}, {66, "Overhead Camera"}, {67, "Camera Angle"},
+    {68, "Free Camera"},
     // The match statistics: the title and the nine rows.
     {72, "Match Statistics"}, {73, "Shots on Goal"}, {74, "Super Shots"}, {75, "Saves"}, {76, "Corners"},
     {77, "Free Kicks"}, {78, "Penalties"}, {79, "Stolen Balls"}, {80, "Pass Accuracy"}, {81, "Attack Time"},

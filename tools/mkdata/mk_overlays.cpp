@@ -709,6 +709,64 @@ bool WriteButtonPictures(const std::string& textures, const char* base, uint32_t
     return true;
 }
 
+// The camera-angle screen, on the left so that the match stays in view: the
+// title, seven camera rows and the back, OK and default buttons below them.
+bool WriteCameraAngle(const std::string& models, const std::string& textures) {
+    if (!WriteButtonPictures(textures, "_odf", 0x30A0E0u)) return false;
+    AgtWModel model;
+    const int slot = Texture(model, "_oslot01.ppm");
+    AgtWMesh title;
+    ScreenRect(title, -6, -8, 144, 8, 0, Colour{40, 60, 140});
+    model.roots.push_back(Node(model, "Title_Camera", title, -150, 100));
+    for (int k = 1; k <= 7; ++k) {
+        AgtWMesh row;
+        ScreenRect(row, -6, -7, 144, 7, 0, kWhite, slot);
+        char name[16];
+        std::snprintf(name, sizeof name, "Camera_%02d", k);
+        model.roots.push_back(Node(model, name, row, -150, 78 - 18.0f * float(k - 1)));
+    }
+    const char* pictures[3] = {"_obk01.ppm", "_ook01.ppm", "_odf01.ppm"};
+    for (int k = 0; k < 3; ++k) {
+        AgtWMesh button;
+        ScreenRect(button, -16, -16, 16, 16, 0, kWhite, Texture(model, pictures[k]));
+        char name[24];
+        std::snprintf(name, sizeof name, "Camera_Button_%02d", k + 1);
+        model.roots.push_back(Node(model, name, button, -136 + 40.0f * float(k), -62));
+    }
+    return Save(models, "CamAngle.AGT", model);
+}
+
+// The replay panel: eleven tape buttons in a row near the bottom, the
+// progress bar above them (its frame at the bar's left end, so that its x
+// scale shortens it from the right), the caption's place, and the replay
+// sign the viewers show.
+bool WriteReplayMenu(const std::string& models, const std::string& textures) {
+    const char* const names[11] = {"But_up",   "But_down", "But-frwd", "But_paus", "But_play", "But_ffwd",
+                                   "But_srwd", "But_sfwd", "But_star", "But_rec",  "But_ejec"};
+    const char* const pictures[11] = {"_cup",   "_cdown", "_cfrwd", "_cpaus", "_cplay", "_cffwd",
+                                      "_csrwd", "_csfwd", "_cstar", "_crec",  "_cejec"};
+    AgtWModel model;
+    for (int k = 0; k < 11; ++k) {
+        if (!WriteButtonPictures(textures, pictures[k], 0xF0B030u)) return false;
+        AgtWMesh button;
+        ScreenRect(button, -12, -12, 12, 12, 0, kWhite, Texture(model, (std::string(pictures[k]) + "01.ppm").c_str()));
+        model.roots.push_back(Node(model, names[k], button, -130 + 26.0f * float(k), -100));
+    }
+    AgtWMesh back, bar, dial;
+    ScreenRect(back, -102, -4, 102, 4, 0, kDark);
+    model.roots.push_back(Node(model, "E0back", back, 0, -80));
+    ScreenRect(bar, 0, -3, 200, 3, 0, Colour{240, 200, 40});
+    model.roots.push_back(Node(model, "E0lev", bar, -100, -80, -1));
+    ScreenRect(dial, -1, -1, 1, 1, 0, kDark);
+    model.roots.push_back(Node(model, "Dial_s1", dial, -100, -66));
+    if (!Save(models, "replay_menu.AGT", model)) return false;
+    AgtWModel sign;
+    AgtWMesh quad;
+    ScreenRect(quad, -150, 104, -118, 114, 0, Colour{220, 40, 40});
+    sign.roots.push_back(Node(sign, "RepChar", quad));
+    return Save(models, "Rep_Char.AGT", sign);
+}
+
 bool WriteMenu3d(const std::string& root) {
     const std::string models = root + "/data/models", textures = root + "/data/texture_3d";
     // The row bars: dark, and lit while held.
@@ -719,7 +777,8 @@ bool WriteMenu3d(const std::string& root) {
            WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WritePauseMenu(models) &&
            WriteMatchStats(models) && WriteButtonPictures(textures, "_obk", 0xC03030u) &&
            WriteButtonPictures(textures, "_ook", 0x30A040u) && WriteConfirm(models) &&
-           WriteButtonPictures(textures, "_osdon", 0x30A0E0u) && WriteSoundOptions(models) && WriteSaveReplay(models);
+           WriteButtonPictures(textures, "_osdon", 0x30A0E0u) && WriteSoundOptions(models) && WriteSaveReplay(models) &&
+           WriteCameraAngle(models, textures) && WriteReplayMenu(models, textures);
 }
 
 bool Write(const std::string& root) {

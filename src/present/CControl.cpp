@@ -1,0 +1,127 @@
+// The camera registry: a fixed table of camera behaviours, the active one,
+// the switch that leaves the old camera and enters the new, and a saved view
+// per camera so that a camera resumes where it was left.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/convrender.h"
+#include "engine/fatal.h"
+#include "engine/maths.h"
+#include "platform/win32.h"
+#include "present/camera.h"
+
+CameraControl CameraControls[MAXCAMERAS];
+CameraView CameraViews[MAXCAMERAS];
+int32_t NCameras = 1;
+int32_t CurrentCamera = -1;
+int32_t CamInputRequest = 0, CamInputActive = 0, CamHoldView = 0, CamHoldViewLast = 0;
+float CameraTarget[3] = {0, 0, 0};
+int32_t AimCameraActive = 0;
+float AimCameraYaw = 0.0f;
+
+namespace {
+constexpr float kField = 0.82f;
+constexpr float kFront = 50.0f, kBack = 60000.0f;
+
+// An index outside the registered cameras is a caller's slip: it is
+// reported and changes nothing.
+bool Registered(int32_t camera, const char* what) {
+    if (camera >= 1 && camera < NCameras) return true;
+    char line[96];
+    std::snprintf(line, sizeof line, "%s: no camera %d\n", what, int(camera));
+    OutputDebugString(line);
+    return false;
+}
+
+void LeaveCurrent() {
+    if (CurrentCamera >= 1 && CurrentCamera < NCameras && CameraControls[CurrentCamera].Leave)
+        CameraControls[CurrentCamera].Leave();
+}
+
+void EnterCamera(int32_t camera, float* target) {
+    CamApplyProjection(camera);
+    if (CameraControls[camera].Enter) CameraControls[camera].Enter(target);
+}
+}  // namespace
+
+void CamBallUpdatedSet() {}
+
+void CamRegister(int32_t (*enter)(float*), int8_t (*step)(), void (*leave)(), void (*place)(float*), float field,
+                 int32_t reserved) {
+    if (NCameras >= MAXCAMERAS)
+        FatalError("NCameras<MAXCAMERAS", "CControl", __LINE__, "Maximunm Number Of Camera Controls Exceeded", nullptr);
+    CameraControls[NCameras] = {enter, step, leave, place, field * 0.5f, reserved};
+    ++NCameras;
+}
+
+void CamRegisterAll() {
+    CamInputRequest = CamInputActive = CamHoldView = CamHoldViewLast = 0;
+    NCameras = 1;
+    CurrentCamera = -1;
+    std::memset(CameraControls, 0, sizeof CameraControls);
+    // A camera without a view of this match resumes nothing.
+    std::memset(CameraViews, 0, sizeof CameraViews);
+    for (const CameraBehaviour& b : CameraBehaviours) {
+        CamRegister(b.Enter, b.Step, nullptr, b.Place, kField, -1);
+        if (!b.Place) continue;
+        // Every camera but the free one starts with its default view of the
+        // pitch centre.
+        float centre[3] = {0.0f, 0.0f, 0.0f};
+        CamPlace(NCameras - 1, centre);
+        CamSaveView(NCameras - 1);
+    }
+}
+
+void CamSelect(int32_t camera, float* target) {
+    const int32_t index = camera < 0 ? -camera : camera;
+    if (index == CurrentCamera) return;
+    if (!Registered(index, "CamSelect")) return;
+    LeaveCurrent();
+    CurrentCamera = index;
+    if (camera < 0 && CameraControls[index].Place) CameraControls[index].Place(target);
+    EnterCamera(index, target);
+}
+
+void CamSwitch(int32_t camera, float* target) {
+    if (!Registered(camera, "CamSwitch")) return;
+    CameraView& v = CameraViews[camera];
+    // A camera that never saved a view (the free camera) starts from the
+    // view the engine has: an unsaved view has no direction.
+    if (v.Saved) {
+        float direction[3] = {v.Matrix[2], v.Matrix[6], v.Matrix[10]};
+        CameraLookAt(v.Position, v.Params[0], v.Params[1], v.Params[2], direction);
+    }
+    if (camera != CurrentCamera) {
+        LeaveCurrent();
+        CurrentCamera = camera;
+    }
+    EnterCamera(camera, target);
+}
+
+void CamSaveView(int32_t camera) {
+    if (camera < 0 || camera >= MAXCAMERAS) return;
+    CameraView& v = CameraViews[camera];
+    CameraGetState(v.Matrix, v.Position, &v.Params[0], &v.Params[1], &v.Params[2]);
+    v.Saved = 1;
+}
+
+void CamPlace(int32_t camera, float* point) {
+    if (!Registered(camera, "CamPlace")) return;
+    if (CameraControls[camera].Place) CameraControls[camera].Place(point);
+}
+
+void CamApplyProjection(int32_t camera) {
+    if (camera < 0 || camera >= MAXCAMERAS) return;
+    const float h = CameraControls[camera].HalfField;
+    if (h > 0.0f) ProjectionSet(kFront, kBack, TabSin(h) / TabCos(h));
+}
+
+int32_t CamStep() {
+    if (CurrentCamera < 1 || CurrentCamera >= NCameras || !CameraControls[CurrentCamera].Step) return 0;
+    return int32_t(CameraControls[CurrentCamera].Step());
+}
+
+float CamHalfField() {
+    if (CurrentCamera < 0 || CurrentCamera >= MAXCAMERAS) return 0.0f;
+    return CameraControls[CurrentCamera].HalfField;
+}
