@@ -17,7 +17,13 @@ public:
     TempDir() {
         char tmpl[] = "/tmp/quenor_test_XXXXXX";
         char* p = ::mkdtemp(tmpl);
-        path_ = p ? p : "/tmp";
+        // Without a folder of its own the test stops: falling back on /tmp
+        // would have the destructor remove every other program's files.
+        if (!p) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        path_ = p;
         char cwd[4096];
         old_ = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
         if (::chdir(path_.c_str()) != 0) std::abort();
