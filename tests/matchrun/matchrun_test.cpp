@@ -185,6 +185,23 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     size_t owned = 0;
     for (const auto& row : rows) owned += row.at("ball_owner") != "-1";
     EXPECT_GT(owned, rows.size() / 4) << "the players win and keep the ball";
+    // The side camera follows the ball all match, and turns toward it from
+    // its own corner when it is past an end line.
+    size_t near = 0, past = 0, turned = 0;
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.at("camera"), "2");
+        const float bx = std::stof(row.at("ball_x")), bz = std::stof(row.at("ball_z"));
+        const float dx = std::stof(row.at("look_x")) - std::clamp(bx, -625.0f, 625.0f);
+        const float dz = std::stof(row.at("look_z")) - std::clamp(bz, -437.5f, 437.5f);
+        near += dx * dx + dz * dz < 100.0f * 100.0f;
+        if (std::fabs(bx) > 640.0f) {
+            ++past;
+            turned += std::stof(row.at("camera_yaw")) != 0.0f;
+        }
+    }
+    EXPECT_GT(near, rows.size() * 9 / 10) << "the look-at stays near the ball";
+    EXPECT_GT(past, 0u) << "the ball went past an end line";
+    EXPECT_GT(turned, past * 9 / 10) << "the camera turns toward a ball past an end";
     // Nobody keeps the ball in play for 20 s: a keeper with the ball at his
     // feet walks back to his goal line and plays it on.
     size_t hold = 0, longest = 0;

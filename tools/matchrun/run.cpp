@@ -221,6 +221,11 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
         c.push_back({"passes" + n, [t](std::ostream& o) { o << TeamStats[t].passes; }});
         c.push_back({"passes_ok" + n, [t](std::ostream& o) { o << TeamStats[t].passesOK; }});
     }
+    // The active camera, its yaw and the point it looks at on the pitch.
+    c.push_back({"camera", [](std::ostream& o) { o << CurrentCamera; }});
+    c.push_back({"camera_yaw", [](std::ostream& o) { Fixed(o, Cam.Yaw); }});
+    c.push_back({"look_x", [](std::ostream& o) { Fixed(o, Cam.LookAt[0]); }});
+    c.push_back({"look_z", [](std::ostream& o) { Fixed(o, Cam.LookAt[2]); }});
     return c;
 }
 
