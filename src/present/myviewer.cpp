@@ -68,8 +68,6 @@ uint32_t StatsMatchState = 0;
 int32_t EndRequest = 0, EndFadeStage = 0;
 int32_t RecordStartRequest = 0, RecordStopRequest = 0, RecordingWanted = 0;
 int32_t ReplayOnGoalRequest = 0, ReplayOnGoalPending = 0;
-int32_t CamHoldView = 0;
-int32_t CamInputRequest = 0;
 int32_t& FirstMatchFrame = AnimResetFlag;
 int32_t RememberedCamera = 2, ReplayRememberedCamera = 2;
 int32_t PauseMenuPending = -1, PauseLeaveStage = 0, PauseMenuReady = 0, PauseConfirmed = 0;
@@ -113,7 +111,9 @@ void ViewerLights() {
 
 void ViewerSelectCamera() {
     RememberedCamera = 2;
-    CamSelect(-2, PlayersReady ? Ball.pos : ViewerLookAt);
+    // The cameras move their target in place (clamped to the pitch, high
+    // balls lowered): they follow the ball's camera target, not the ball.
+    CamSelect(-2, PlayersReady ? CameraTarget : ViewerLookAt);
 }
 
 void ViewerChecks(const char* source) {

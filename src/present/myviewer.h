@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/screen.h"
+#include "present/camera.h"
 #include "present/replaysteps.h"
 
 // The match itself; pushed by the film-then-match page.
@@ -42,10 +43,6 @@ extern uint32_t StatsMatchState;
 extern int32_t EndRequest, EndFadeStage;
 extern int32_t RecordStartRequest, RecordStopRequest, RecordingWanted;
 extern int32_t ReplayOnGoalRequest, ReplayOnGoalPending;
-// Set: the camera-angle screen is not offered.
-extern int32_t CamHoldView;
-// Set while a replay runs, so that the user may move the camera.
-extern int32_t CamInputRequest;
 // Set at set-up, cleared at the end of every match frame: the animation
 // stepping's one-frame restart (the engine's AnimResetFlag).
 extern int32_t& FirstMatchFrame;

@@ -84,7 +84,7 @@ TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
     EXPECT_EQ(RadarLoaded, 1);
     EXPECT_EQ(RadarVisible(), 1);
     EXPECT_EQ(PowerBarsLoaded, 1);
-    EXPECT_EQ(CamRegistered, 1);
+    EXPECT_EQ(NCameras, 9);
     EXPECT_EQ(CurrentCamera, 2);
     EXPECT_EQ(Recording, 0);
     EXPECT_EQ(Viewer3DActive, 1);
