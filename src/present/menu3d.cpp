@@ -14,6 +14,7 @@
 #include "engine/settings.h"
 #include "engine/texanim.h"
 #include "input/Totinput.h"
+#include "present/camangle.h"
 #include "present/confirm3d.h"
 #include "present/devsel.h"
 #include "present/hud.h"
@@ -286,6 +287,7 @@ void Menu3dResetAll() {
     SaveReplayScreen.Loaded = 0;
     ReplayMenuScreen.Loaded = 0;
     ReplayCaptionLoaded = 0;
+    CamAngleMenu.Loaded = 0;
 }
 
 void Menu3dReset() {

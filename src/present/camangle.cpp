@@ -1,0 +1,136 @@
+// The camera-angle screen: seven cameras on buttons, the match live behind
+// them (players and ball move, the clock stands), the free-camera input, and
+// back, OK and default.
+#include "present/camangle.h"
+
+#include <cstring>
+
+#include "BallMote/BControl.h"
+#include "engine/fade.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "frontend/frontend.h"
+#include "input/Totinput.h"
+#include "match/match.h"
+#include "present/camera.h"
+#include "present/radar.h"
+#include "ui2d/menu_util.h"
+
+int32_t CamAngleEntry = 0, CamAngleChosen = 0;
+int32_t CamAngleLeaving = 0, CamAngleFadeStage = 0, CamAngleConfirmed = 0, CamAngleCancelled = 0;
+int32_t CamAngleResults[1] = {-1};
+ButtonState CamAngleStates[CAM_ANGLE_BUTTONS];
+TextBox3D CamAngleText;
+
+namespace {
+const char* const kButtons[CAM_ANGLE_BUTTONS] = {"Camera_01", "Camera_02", "Camera_03", "Camera_04",
+                                                 "Camera_05", "Camera_06", "Camera_07", "Camera_Button_01",
+                                                 "Camera_Button_02", "Camera_Button_03"};
+constexpr ButtonPicture kSlot = {"_oslot", 2};
+constexpr ButtonPicture kPictures[CAM_ANGLE_BUTTONS] = {kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot,
+                                                        {"_obk", 2}, {"_ook", 2}, {"_odf", 2}};
+constexpr ButtonKind kMomentary = {1, 0};
+constexpr ButtonKind kKinds[CAM_ANGLE_BUTTONS] = {kMomentary, kMomentary, kMomentary, kMomentary, kMomentary,
+                                                  kMomentary, kMomentary, kMomentary, kMomentary, kMomentary};
+constexpr int32_t kLayout = 1;
+constexpr int32_t kCameras = 7, kBack = 7, kOk = 8, kDefault = 9;
+constexpr float kFadeMs = 500.0f;
+
+void Caption(int32_t box, int32_t item, int32_t align) {
+    char text[MENU_TEXT_BYTES];
+    MenuText(item, 1000, text);
+    std::strncpy(CamAngleText.Text[box], text, BOX3D_TEXT_BYTES - 1);
+    CamAngleText.Text[box][BOX3D_TEXT_BYTES - 1] = '\0';
+    CamAngleText.Align[box] = align;
+}
+
+void Captions(SceneFrame* root) {
+    std::memset(&CamAngleText, 0, sizeof CamAngleText);
+    Caption(0, 67, 1);
+    for (int32_t i = 0; i < kCameras; ++i) Caption(i + 1, 60 + i, 0);
+    CamAngleText.Count = kCameras + 1;
+    Box3DScreenKind = kLayout;
+    BuildBoxString3D(root, kCameras);
+}
+
+// The radar turns with the cameras that look at the pitch from a fixed
+// side (2-8); the free camera leaves it as it is.
+void TurnRadar(int32_t camera) {
+    if (camera >= 2 && camera <= 8) RadarSetOrientation(camera - 2);
+}
+
+void CamAngleEnter() {
+    CamAngleEntry = CamAngleChosen = CurrentCamera;
+    CamInputRequest = 1;
+    FadeInStart(kFadeMs);
+    CamAngleLeaving = CamAngleFadeStage = CamAngleConfirmed = CamAngleCancelled = 0;
+    Menu3dScreenLoad(&CamAngleMenu);
+    std::memset(CamAngleStates, 0, sizeof CamAngleStates);
+}
+
+void CamAngleRun() {
+    CamAngleLeaving = InputMenuBackPressed();
+    CamStep();
+    SceneMenuFrameBegin();
+    // The match goes on moving behind the screen, but its rules do not run.
+    if (PlayersReady) MatchPlayFrame();
+    AnimStepAll();
+    BControlFrame();
+    SceneRenderRoot();
+    SceneMenuClear();
+    Menu3dScreenDraw(&CamAngleMenu);
+    Menu3dProcessButtons(CamAngleResults, CamAngleStates, kKinds);
+    SceneMenuRender();
+    const int32_t pressed = CamAngleResults[0];
+    if (pressed >= 0 && pressed < kCameras) {
+        CamInputRequest = 1;
+        CamAngleChosen = pressed + 2;
+        CamSwitch(CamAngleChosen, CameraTarget);
+    } else if (pressed == kBack) {
+        CamAngleLeaving = CamAngleCancelled = 1;
+    } else if (pressed == kOk) {
+        CamAngleLeaving = CamAngleConfirmed = 1;
+    } else if (pressed == kDefault) {
+        CamPlace(CamAngleChosen, CameraTarget);
+    }
+    if (CamAngleLeaving && !CamAngleConfirmed) CamAngleCancelled = 1;
+    if (CamAngleLeaving && CamAngleFadeStage == 0) {
+        FadeOutStart(kFadeMs);
+        CamAngleFadeStage = 1;
+    }
+    if (CamAngleFadeStage == 1 && FadeOutDone()) CamAngleFadeStage = 2;
+    if (CamAngleFadeStage == 2) {
+        CamAngleLeaving = CamAngleFadeStage = 0;
+        ScreenPop(nullptr);
+    }
+}
+
+void CamAngleLeave() {
+    CamSaveView(CamAngleChosen);
+    FadeInStart(kFadeMs);
+    CamInputRequest = 0;
+    CamAngleConfirmed = 0;
+    if (CamAngleCancelled) {
+        CamSwitch(CamAngleEntry, CameraTarget);
+        TurnRadar(CamAngleEntry);
+        CamAngleCancelled = 0;
+    } else {
+        TurnRadar(CamAngleChosen);
+    }
+}
+}  // namespace
+
+Menu3dScreen CamAngleMenu = {"CamAngle.AGT", CAM_ANGLE_BUTTONS, kButtons, kPictures, 1, Captions, &CamAngleText,
+                             0, nullptr, {}, {}, CamAngleResults};
+
+ScreenRecord ScreenCamAngle = {-1, CamAngleRun, CamAngleEnter, nullptr, nullptr, CamAngleLeave};
+
+void CamAngleReset() {
+    CamAngleEntry = CamAngleChosen = 0;
+    CamAngleLeaving = CamAngleFadeStage = CamAngleConfirmed = CamAngleCancelled = 0;
+    CamAngleResults[0] = -1;
+    std::memset(CamAngleStates, 0, sizeof CamAngleStates);
+    std::memset(&CamAngleText, 0, sizeof CamAngleText);
+    CamAngleMenu.Loaded = 0;
+    CamAngleMenu.Root = nullptr;
+}

@@ -1,0 +1,130 @@
+// The camera-angle screen over a venue on the default data: a camera chosen
+// and confirmed with the radar turned for it, a choice cancelled after its
+// view was saved, the default view, and the clock standing while the screen
+// runs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/fade.h"
+#include "engine/gint_fixture.h"
+#include "engine/screen.h"
+#include "present/camangle.h"
+#include "present/camera.h"
+#include "present/menu3d.h"
+#include "present/playermodel.h"
+#include "present/radar.h"
+#include "rules/driver.h"
+#include "ui2d/menu_util.h"
+
+namespace {
+
+void Idle() {}
+ScreenRecord gBelow = {-1, Idle, nullptr, nullptr, nullptr, nullptr};
+
+class CamAngleTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        Menu3dReset();
+        CamAngleReset();
+        CameraReset();
+        RadarReset();
+        FadeReset();
+        ScreenStackReset();
+        LoadMenuTable(0, 1000);
+        LoadVenue();
+        RadarLoad();
+        CamRegisterAll();
+        CamSelect(-2, CameraTarget);
+        ScreenSetFirst(&gBelow);
+        ScreenRunFrame();
+        ScreenPush(&ScreenCamAngle);
+        ScreenRunFrame();
+        ASSERT_EQ(CurScreen, &ScreenCamAngle);
+        // No pointer picks here: the test presses the buttons itself.
+        Menu3dButtonCount = 0;
+    }
+    void TearDown() override {
+        // The venue's ground signs are gone with the scene.
+        for (int32_t& sign : PlayerSignObject) sign = -1;
+        ScreenStackReset();
+        CamAngleReset();
+        Menu3dReset();
+        RadarReset();
+        CameraReset();
+        FadeReset();
+        GintTest::TearDown();
+    }
+    void Press(int32_t button) {
+        CamAngleResults[0] = button;
+        ScreenRunFrame();
+        CamAngleResults[0] = -1;
+    }
+    // Frames until the screen has popped itself, at most n.
+    bool LeftWithin(int32_t frames) {
+        for (int32_t i = 0; i < frames && CurScreen != &gBelow; ++i) ScreenRunFrame();
+        return CurScreen == &gBelow;
+    }
+    static void RadarFor(int32_t mode, float* out) {
+        RadarSetOrientation(mode);
+        std::memcpy(out, RadarRoot->Local, 16 * sizeof(float));
+    }
+};
+
+TEST_F(CamAngleTest, OkKeepsTheChosenCameraAndTurnsTheRadarForIt) {
+    EXPECT_EQ(CamAngleEntry, 2);
+    EXPECT_EQ(CamInputRequest, 1);
+    Press(1);  // "Camera_02": camera 3
+    EXPECT_EQ(CurrentCamera, 3);
+    Press(2);  // "Camera_03": camera 4
+    EXPECT_EQ(CurrentCamera, 4);
+    Press(8);
+    ASSERT_TRUE(LeftWithin(200));
+    EXPECT_EQ(CurrentCamera, 4);
+    EXPECT_EQ(CamInputRequest, 0);
+    ASSERT_NE(RadarRoot, nullptr);
+    float turned[16], expected[16];
+    std::memcpy(turned, RadarRoot->Local, sizeof turned);
+    RadarFor(2, expected);
+    EXPECT_EQ(std::memcmp(turned, expected, sizeof turned), 0);
+}
+
+TEST_F(CamAngleTest, BackReturnsToTheFirstCameraAfterSavingTheChosenView) {
+    Press(2);
+    ASSERT_EQ(CurrentCamera, 4);
+    Cam.Distance = -700.0f;  // the user zoomed out
+    ScreenRunFrame();
+    Press(7);
+    ASSERT_TRUE(LeftWithin(200));
+    EXPECT_EQ(CurrentCamera, 2);
+    EXPECT_FLOAT_EQ(CameraViews[4].Params[2], -700.0f);
+    CamSwitch(4, CameraTarget);
+    EXPECT_FLOAT_EQ(Cam.Distance, -700.0f) << "camera 4 resumes where it was left";
+}
+
+TEST_F(CamAngleTest, BackToTheFreeCameraLeavesTheRadarAsItIs) {
+    CamAngleEntry = 1;  // opened over the free camera
+    Press(5);
+    ASSERT_EQ(CurrentCamera, 7);
+    // The radar as the match left it: it stays so.
+    float before[16];
+    RadarFor(1, before);
+    Press(7);
+    ASSERT_TRUE(LeftWithin(200));
+    EXPECT_EQ(CurrentCamera, 1);
+    EXPECT_EQ(std::memcmp(before, RadarRoot->Local, sizeof before), 0);
+}
+
+TEST_F(CamAngleTest, DefaultPlacesTheChosenCameraAndTheClockStands) {
+    const GameClock clock = MatchClock;
+    Cam.Distance = -900.0f, Cam.Pitch = -0.2f;
+    Press(9);
+    EXPECT_FLOAT_EQ(Cam.Distance, -647.5f);
+    EXPECT_FLOAT_EQ(Cam.Pitch, -0.3536f);
+    for (int i = 0; i < 20; ++i) ScreenRunFrame();
+    EXPECT_EQ(std::memcmp(&clock, &MatchClock, sizeof clock), 0);
+    EXPECT_EQ(CurScreen, &ScreenCamAngle);
+}
+
+}  // namespace
