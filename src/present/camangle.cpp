@@ -13,8 +13,8 @@
 #include "input/Totinput.h"
 #include "match/match.h"
 #include "present/camera.h"
+#include "present/overlay_util.h"
 #include "present/radar.h"
-#include "ui2d/menu_util.h"
 
 int32_t CamAngleEntry = 0, CamAngleChosen = 0;
 int32_t CamAngleLeaving = 0, CamAngleFadeStage = 0, CamAngleConfirmed = 0, CamAngleCancelled = 0;
@@ -37,10 +37,7 @@ constexpr int32_t kCameras = 7, kBack = 7, kOk = 8, kDefault = 9;
 constexpr float kFadeMs = 500.0f;
 
 void Caption(int32_t box, int32_t item, int32_t align) {
-    char text[MENU_TEXT_BYTES];
-    MenuText(item, 1000, text);
-    std::strncpy(CamAngleText.Text[box], text, BOX3D_TEXT_BYTES - 1);
-    CamAngleText.Text[box][BOX3D_TEXT_BYTES - 1] = '\0';
+    Box3DSetMenuText(&CamAngleText, box, item);
     CamAngleText.Align[box] = align;
 }
 

@@ -11,7 +11,6 @@
 #include "present/camera.h"
 #include "present/overlay_util.h"
 #include "present/recorder.h"
-#include "ui2d/menu_util.h"
 
 int32_t ReplayMenuResult[2] = {-1, -1};
 int32_t ReplayCamera = 0, ReplayCameraCommand = 0, ReplayCameraPending = 0;
@@ -46,10 +45,7 @@ int32_t gSequence = 0;
 void WriteCaption() {
     std::memset(ReplayMenuText.Text[0], 0, sizeof ReplayMenuText.Text[0]);
     if (ReplayCameraCommand < 0 || ReplayCameraCommand > 7) return;
-    char text[MENU_TEXT_BYTES];
-    MenuText(ReplayCameraCommand == 0 ? 68 : 59 + ReplayCameraCommand, 1000, text);
-    std::strncpy(ReplayMenuText.Text[0], text, BOX3D_TEXT_BYTES - 1);
-    ReplayMenuText.Text[0][BOX3D_TEXT_BYTES - 1] = '\0';
+    Box3DSetMenuText(&ReplayMenuText, 0, ReplayCameraCommand == 0 ? 68 : 59 + ReplayCameraCommand);
 }
 
 // The caption's text is written only when the camera is chosen; a load lays

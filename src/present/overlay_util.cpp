@@ -7,6 +7,7 @@
 #include "engine/fatal.h"
 #include "engine/texanim.h"
 #include "present/write_3d_util.h"
+#include "ui2d/menu_util.h"
 
 ModelLibSession::ModelLibSession() : opened_(!ModelLibIsOpen()) {
     if (opened_) ModelLibOpen();
@@ -46,4 +47,10 @@ void Box3DSetText(TextBox3D* boxes, int32_t i, const char* text) {
     if (!boxes || i < 0 || i >= MAX_NUM_BOX_STRING) return;
     std::strncpy(boxes->Text[i], text ? text : "", BOX3D_TEXT_BYTES - 1);
     boxes->Text[i][BOX3D_TEXT_BYTES - 1] = '\0';
+}
+
+void Box3DSetMenuText(TextBox3D* boxes, int32_t i, int32_t item) {
+    char text[MENU_TEXT_BYTES];
+    MenuText(item, 1000, text);
+    Box3DSetText(boxes, i, text);
 }

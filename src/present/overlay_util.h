@@ -34,3 +34,5 @@ TexAnimation* OverlayInstance(TexAnimation* table, Visual* visual, int32_t frame
 // Box i of a caption block takes a text, cut to the box's 30 characters.
 struct TextBox3D;
 void Box3DSetText(TextBox3D* boxes, int32_t i, const char* text);
+// Box i takes item n of menu text table 1000.
+void Box3DSetMenuText(TextBox3D* boxes, int32_t i, int32_t item);

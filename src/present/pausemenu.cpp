@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frontend/options.h"
+#include "present/overlay_util.h"
 #include "ui2d/menu_util.h"
 
 int32_t PauseMenuItems[PAUSE_MENU_ITEMS];
@@ -26,10 +27,7 @@ constexpr int32_t kPauseLayout = 0;
 constexpr int32_t kWorldCup = 2, kLeague = 3, kCupTour = 4;
 
 void Caption(int32_t box, int32_t item, int32_t align) {
-    char text[MENU_TEXT_BYTES];
-    MenuText(item, 1000, text);
-    std::strncpy(PauseMenuText.Text[box], text, BOX3D_TEXT_BYTES - 1);
-    PauseMenuText.Text[box][BOX3D_TEXT_BYTES - 1] = '\0';
+    Box3DSetMenuText(&PauseMenuText, box, item);
     PauseMenuText.Align[box] = align;
 }
 

@@ -35,11 +35,7 @@ constexpr int32_t kExhibition = 1, kWorldCup = 2, kLeague = 3, kCupTour = 4, kPe
 int32_t gFadeStage = 0;
 int32_t gDone = 0;
 
-void Item(int32_t box, int32_t item) {
-    char text[MENU_TEXT_BYTES];
-    MenuText(item, 1000, text);
-    Box3DSetText(&PresentText, box, text);
-}
+void Item(int32_t box, int32_t item) { Box3DSetMenuText(&PresentText, box, item); }
 
 // Item n of a table, or an empty box for a stage outside it.
 template <size_t N>
