@@ -35,28 +35,12 @@
 #include "rules/match_state.h"
 #include "rules/stats.h"
 #include "support/test_entry.h"
+#include "support/pass_probe.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/video_pages.h"
 
 namespace {
-
-// Looks at the game after every pass of the main loop and gives the input
-// for the next one.
-class PassProbe : public PlatBackend {
-public:
-    std::function<void()> each;
-    void Present(const RasterSurface&) override {}
-    void PumpEvents() override {
-        if (each) each();
-    }
-    void WindowCreated(HWND, const char*) override {}
-    void WindowShown(HWND, bool) override {}
-    void WindowDestroyed(HWND) override {}
-    void CursorVisible(bool) override {}
-    void CooperativeLevel(bool) override {}
-    void DisplayMode(int, int) override {}
-};
 
 constexpr uint8_t kEscape = 0x01, kPrintScreen = 0xB7;
 

@@ -16,6 +16,7 @@
 #include "platform/mmsystem.h"
 #include "platform/smack.h"
 #include "present/myviewer.h"
+#include "support/pass_probe.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/push_button.h"
@@ -23,23 +24,6 @@
 #include "ui2d/video_pages.h"
 
 namespace {
-
-// Looks at the game after every pass of the main loop (the queue runs dry
-// once a pass).
-class PassProbe : public PlatBackend {
-public:
-    std::function<void()> each;
-    void Present(const RasterSurface&) override {}
-    void PumpEvents() override {
-        if (each) each();
-    }
-    void WindowCreated(HWND, const char*) override {}
-    void WindowShown(HWND, bool) override {}
-    void WindowDestroyed(HWND) override {}
-    void CursorVisible(bool) override {}
-    void CooperativeLevel(bool) override {}
-    void DisplayMode(int, int) override {}
-};
 
 std::vector<uint16_t> Screen() {
     std::vector<uint16_t> s;
