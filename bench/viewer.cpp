@@ -45,6 +45,10 @@ void Pass() {
     ScreenRunFrame();
 }
 
+// The timed frame, a function of its own so that callgrind counts it apart
+// from the set-up's frames.
+[[gnu::noinline]] void ViewerFrame() { Pass(); }
+
 // The default data, the game's start-up and a practice match on screen, the
 // computer on both sides, played up to its first moments of open play.
 bool StartMatch(int32_t width, int32_t height, std::string& root, std::string& error) {
@@ -103,7 +107,7 @@ void BM_ViewerFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (auto _ : state) Pass();
+    for (auto _ : state) ViewerFrame();
     state.SetLabel(std::to_string(state.range(0)) + " x " + std::to_string(state.range(1)));
     ScreenReturnTo(&Below);
     TotInputShutdown();
