@@ -26,9 +26,11 @@
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "present/confirm3d.h"
+#include "present/devsel.h"
 #include "present/matchstats.h"
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
+#include "present/present.h"
 #include "present/timebanner.h"
 #include "present/viewer.h"
 #include "rules/driver.h"
@@ -42,7 +44,7 @@
 
 namespace {
 
-constexpr uint8_t kEscape = 0x01, kPrintScreen = 0xB7;
+constexpr uint8_t kEscape = 0x01, kPrintScreen = 0xB7, kSpace = 0x39;
 
 // The page the match starts from: the values the venue choice gives a match,
 // then the film-then-match page; when the match is back, a few frames of its
@@ -143,6 +145,10 @@ protected:
                 }
             }
             for (auto& f : due) f();
+            // Space, pressed and let go, confirms the device screen (nothing
+            // moved: the computer plays both sides) and ends the presentation.
+            const bool asks = CurScreen == &ScreenDevSelSetup || CurScreen == &ScreenPresentation;
+            PlatInputKey(kSpace, asks && ++asked_ % 4 == 2);
             each();
         };
         PlatSetBackend(&probe_);
@@ -177,6 +183,7 @@ protected:
     TestRegistry reg_{dir_};
     PassProbe probe_;
     std::vector<std::pair<int, std::function<void()>>> timed_;
+    int asked_ = 0;
 };
 
 // The computer plays both teams to the final whistle; the halves last 20
