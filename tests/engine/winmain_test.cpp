@@ -19,6 +19,7 @@
 #include "input/Totinput.h"
 #include "platform/dinput.h"
 #include "platform/headless.h"
+#include "platform/inputscript.h"
 #include "platform/mmsystem.h"
 #include "platform/smack.h"
 #include "present/recorder.h"
@@ -172,8 +173,14 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     PlatWindowsReset();
     PlatDebugClear();
     ScreenStackReset();
-    PlatHeadless().FrameLimit = -1;
     PlatInputReset();
+    // A click once the logo is up leaves the start screen for the main
+    // menu; the frame limit then ends the run.
+    std::string error;
+    ASSERT_TRUE(PlatInputScriptParse("40 mouse down 0\n41 mouse up 0\n", error)) << error;
+    PlatHeadless().FrameLimit = 80;
+    PlatHeadless().FrameStepMs = 16;
+    PlatApplyHeadless();
     MenuMouseChannel = -1;
     gSteps.clear();
     ShutDownWatch = WatchStep;
@@ -181,6 +188,9 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     static InstanceObj inst;
     EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 1);
     ShutDownWatch = nullptr;
+    PlatHeadless() = HeadlessOptions{};
+    PlatInputScriptClear();
+    PlatClockUseReal();
     const std::string& out = PlatDebugCapture();
     StartScreen.Enter = gStartEnter;
     EXPECT_EQ(std::string(VideoRoot), dir.path());

@@ -110,6 +110,26 @@ Rgb Disc(int size, int peak) {
     });
 }
 
+// A menu page's background: a dark gradient in the page's own hues with a
+// faint grid and a darker toolbar column at the left, so no two pages look
+// alike. Nothing on it comes near white: texts are drawn in white.
+Rgb PageBack(uint32_t top, uint32_t bottom, uint32_t grid) {
+    return Image(640, 480, [&](int x, int y) {
+        uint32_t c = Mix(top, bottom, float(y) / 479.0f);
+        if (x % 64 == 0 || y % 64 == 0) c = Mix(c, grid, 0.35f);
+        if (x < 134) c = Mix(c, 0x000000u, 0.3f);
+        return c;
+    });
+}
+
+// The confirmation's panel: slate with a lighter frame.
+Rgb Panel(int w, int h) {
+    return Image(w, h, [&](int x, int y) {
+        const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
+        return edge < 4 ? 0x8090A8u : Mix(0x303848u, 0x202430u, float(y) / float(h));
+    });
+}
+
 struct Picture {
     const char* name;
     int w, h;
@@ -121,6 +141,13 @@ bool Write(const std::string& root) {
     if (!MkDataMakeDirs(dir)) return false;
     const Picture pictures[] = {
         {"logoquenor.ppm", 640, 480, Image(640, 480, Logo)},
+        {"back.ppm", 640, 480, PageBack(0x142048u, 0x0C3020u, 0x4060A0u)},
+        {"back2.ppm", 640, 480, PageBack(0x402010u, 0x201008u, 0xA06030u)},
+        {"back3.ppm", 640, 480, PageBack(0x103028u, 0x081810u, 0x30A070u)},
+        {"back5.ppm", 640, 480, PageBack(0x301040u, 0x180820u, 0x8040A0u)},
+        {"back6.ppm", 640, 480, PageBack(0x383808u, 0x181804u, 0x909020u)},
+        {"back7.ppm", 640, 480, PageBack(0x401018u, 0x200810u, 0xA03040u)},
+        {"back8.ppm", 400, 240, Panel(400, 240)},
         {"blup.ppm", 300, 40, Bar(300, 40, 0xF8E080u)},
         {"bldown.ppm", 300, 40, Bar(300, 40, 0xF89030u)},
         {"blupsm.ppm", 200, 30, Bar(200, 30, 0xF8E080u)},

@@ -103,6 +103,7 @@ const Design kSigns[] = {
     {'/', {"....#", "...#.", "...#.", "..#..", ".#...", ".#...", "#....", ".....", "....."}},
     {'(', {".#...", "#....", "#....", "#....", "#....", "#....", ".#...", ".....", "....."}},
     {')', {"#....", ".#...", ".#...", ".#...", ".#...", ".#...", "#....", ".....", "....."}},
+    {'%', {"##..#", "##..#", "...#.", "..#..", ".#...", "#..##", "#..##", ".....", "....."}},
     {0xA7, {"___..", ".....", ".....", ".....", ".....", ".....", ".....", ".....", "....."}},
 };
 
@@ -194,6 +195,12 @@ struct Caption {
 };
 const Caption kCaptions[] = {
     {1, "Exhibition"}, {3, "League"}, {4, "Cup"}, {5, "Practice"}, {18, "Credits"}, {87, "Main Menu"},
+    // The options pages' values and the confirmation's questions.
+    {35, "Hard"}, {37, "Normal"}, {41, "On"}, {42, "Off"}, {43, "Yes"}, {44, "No"},
+    {45, "Discard the changes?"}, {46, "Save the changes?"}, {47, "Are you sure?"}, {82, "Easy"}, {83, "Strict"},
+    // The toolbar captions.
+    {90, "Game Options"}, {184, "Teams"}, {185, "Team Set-up"}, {186, "Load"}, {187, "Save"}, {188, "Back"},
+    {189, "Play"},
     // The pause menu: its title, its rows and the quit row of each kind of
     // competition.
     {48, "Pause"}, {49, "Continue"}, {50, "Replay"}, {51, "Camera"}, {53, "Statistics"}, {54, "Controls"},

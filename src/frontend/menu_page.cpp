@@ -1,0 +1,199 @@
+// The skeleton the menu pages share.
+#include "frontend/menu_page.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/fade.h"
+#include "engine/setgraph2D.h"
+#include "engine/winmain.h"
+#include "frontend/menus.h"
+#include "sound/sndobj.h"
+#include "sound/sndscene.h"
+#include "ui2d/Set_Device_Input.h"
+#include "ui2d/fade_in_out_2d.h"
+#include "ui2d/func_mouse.h"
+#include "ui2d/load_Font.h"
+#include "ui2d/load_bitmap2d.h"
+#include "ui2d/trasparency.h"
+
+namespace {
+constexpr BlendTint kWhite{255, 255, 255, 85};
+constexpr BlendTint kBlack{0, 0, 0, 0};
+// The help strip under the page.
+constexpr ScreenRect kStrip{358, 471, 424, 11, 140, 464, 570, 476};
+}  // namespace
+
+SurfaceInt MenuRender() { return SurfaceInt{Surf2DRender, 640, 480}; }
+
+void MenuSound(int32_t sound) { SndPlay(SndScnGetSound(1, uint32_t(sound)), 0, nullptr, 100, 0); }
+
+const char* MenuItem(int32_t item) {
+    static char text[MENU_TEXT_BYTES];
+    MenuText(item, 1000, text);
+    return text;
+}
+
+void MenuPageOpen(MenuPage& page, int32_t rowCount, const char* picture, int32_t fadeKind) {
+    if (!DDraw2D) Graph2DInit(MainWnd);
+    const SurfaceInt back = page.back;
+    page = MenuPage{};
+    page.back = back;
+    page.rowCount = rowCount;
+    page.hit.row = -1;
+    const int32_t sounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
+    std::memcpy(page.sounds, sounds, sizeof sounds);
+    SetMenuInputMode(MenuMouseChannel);
+    LoadMouseCursor("mouse.ppm", 0);
+    LoadBitmap2D(picture, &page.back, -1);
+    Fade2DStart(&page.back, fadeKind);
+    ReadPixelFormat(&page.back);
+    LoadOpacityMaps();
+    LoadBlearSurfaces();
+    PushControlsLoadAll();
+    LoadFonts();
+}
+
+void MenuPageTitle(MenuPage& page, int32_t item) {
+    const ScreenRect box{388, 38, 349, 40, 214, 18, 563, 58};
+    std::snprintf(page.title.text, sizeof page.title.text, "%s", MenuItem(item));
+    page.title.font = &FontSet15;
+    page.title.rect = page.title.area = box;
+    page.title.colour = kWhite;
+    WriteString2(page.title.text, &FontSet15, &page.back, box, &kWhite);
+}
+
+void MenuPageButton(MenuPage& page, const PageButton& b, int32_t kind, int32_t mode) {
+    ScreenRect r{b.cx, b.cy, 0, 0, 0, 0, 0, 0};
+    PushControlSet(b.set, b.enabled, &page.buttons[b.row], &r, &page.back, b.map, mode);
+    ControlRow& row = page.rows[b.row];
+    row = ControlRow{&page.buttons[b.row], page.sounds, kind, b.code, r, {}};
+    if (b.caption) std::snprintf(row.caption, sizeof row.caption, "%s", MenuItem(b.caption));
+}
+
+void MenuPageHot(MenuPage& page, int32_t row, int32_t code, int32_t cx, int32_t cy, int32_t caption) {
+    ScreenRect r{cx, cy, 0, 0, 0, 0, 0, 0};
+    PushHot& hot = page.hots[row];
+    PushHotCreate(0, 1, &hot, &r, &page.back);
+    PushHotDraw(&hot, &page.back, 0, 0);
+    TextBox& box = page.boxes[row];
+    std::snprintf(box.text, sizeof box.text, "%s", MenuItem(caption));
+    box.font = &FontSet10;
+    box.rect = box.area = r;
+    box.colour = kWhite;
+    WriteString2(box.text, &FontSet10, &page.back, r, &kWhite);
+    page.rows[row] = ControlRow{&hot, page.sounds, 6, code, r, {}};
+    std::memcpy(page.rows[row].caption, box.text, sizeof box.text);
+}
+
+void MenuPagePointer(int32_t x, int32_t y) { SetMousePosition(&x, &y, MenuMouseChannel); }
+
+void MenuPageReset(MenuPage& page, float fadeMs) {
+    page.hit = HitRecord{0, ScreenRect{}, -1};
+    page.clicked = 0;
+    page.captionShown = 0;
+    LastMenuAction = 0;
+    MenuResetHover();
+    MenuPressState = 0;
+    HoverTimerStart();
+    MenuSound(2);
+    FadeInStart(fadeMs);
+    PendingAction = PENDING_NONE;
+    DebugSurfaceCount();
+}
+
+int32_t MenuPageInput(MenuPage& page) {
+    page.clicked = 0;
+    if (FadeState != 0) return 0;
+    SurfaceInt render = MenuRender();
+    EraseMouseCursor();
+    page.buttonsHeld = GetMousePosition(&page.pointer.x, &page.pointer.y, MenuMouseChannel);
+    page.hit = MenuHitTest(&page.pointer, page.rows, page.rowCount);
+    MenuTrackHover(&page.pointer, page.rows, page.rowCount, page.boxes, &render);
+    page.clicked = MenuClickState(page.rows, page.hit, page.buttonsHeld, render, page.boxes);
+    return page.clicked;
+}
+
+void MenuPageStore(const MenuPage& page, int32_t code) {
+    LastMenuAction = code;
+    SavedPointerPos = PointerPos{page.pointer.x, page.pointer.y};
+}
+
+void MenuPageRelease(MenuPage& page) {
+    ClearMouseBackground(1);
+    MenuFreeControls(page.rows, page.rowCount);
+}
+
+void MenuPageHelpStrip(MenuPage& page, int32_t last) {
+    if (!page.back.p || !Surf2DRender) return;
+    SurfaceInt render = MenuRender();
+    const bool over = page.hit.code >= 1000 && page.hit.code <= last && page.hit.row >= 0;
+    if (over && !page.captionShown) {
+        BlitRect(kStrip.left, kStrip.top, kStrip.right, kStrip.bottom, page.back, &render);
+        FillTextSurfaces(&FontSet5, kWhite);
+        WriteTextBox(&page.strip, kStrip.cx + 30, kStrip.cy, 1, page.rows[page.hit.row].caption, nullptr, &render);
+        FillTextSurfaces(&FontSet5, kBlack);
+        page.captionShown = 1;
+    } else if (!over && page.captionShown) {
+        BlitRect(kStrip.left, kStrip.top, kStrip.right, kStrip.bottom, page.back, &render);
+        page.captionShown = 0;
+    }
+}
+
+void MenuPageEnd(MenuPage& page) {
+    if (PendingAction == PENDING_QUIT) return;
+    if (FadeState == 0) DrawMouseCursor(page.pointer.x, page.pointer.y, MenuRender());
+    Graph2DFlip();
+}
+
+void MenuPageValue(MenuPage& page, int32_t cx, int32_t cy, const char* text) {
+    SurfaceInt render = MenuRender();
+    if (!render.p) return;
+    BlitRect(cx - 70, cy - 14, cx + 70, cy + 14, page.back, &render);
+    WriteString2(text, &FontSet5, &render, ScreenRect{cx, cy, 140, 28, cx - 70, cy - 14, cx + 70, cy + 14}, &kWhite);
+}
+
+void OptionsPageLeave(MenuPage& page, const GameOptionBlock& snapshot, int32_t code, bool applySound) {
+    MenuPageRelease(page);
+    if (std::memcmp(&GameOptions, &snapshot, sizeof snapshot) == 0) {
+        ScreenPop(nullptr);
+        return;
+    }
+    if (code == 1005) {
+        OptionsBackup = snapshot;
+        PendingAction = PENDING_DISCARD;
+    } else {
+        PendingAction = PENDING_SAVE;
+        if (applySound) SoundOptionApply(GameOptions.sound);
+    }
+    ScreenPush(&ConfirmScreen);
+}
+
+bool OptionsPageToolbar(MenuPage& page, int32_t code) {
+    if (code >= 1000 && code <= 1003) {
+        MenuPageStore(page, code);
+        return true;
+    }
+    if (code != 1004) return false;
+    MenuPageRelease(page);
+    PendingAction = PENDING_QUIT;
+    ScreenPush(&ConfirmScreen);
+    return true;
+}
+
+void OptionsPageEnd(MenuPage& page) {
+    MenuPageEnd(page);
+    if (PendingAction == PENDING_DISCARD || PendingAction == PENDING_SAVE) {
+        EraseMouseCursor();
+        ClearMouseBackground(1);
+    }
+}
+
+void OptionsPageToolbarBuild(MenuPage& page) {
+    static constexpr PageButton kButtons[] = {
+        {0, 1000, 1, 0, 0, 67, 118, 90},  {1, 1001, 2, 0, 0, 67, 182, 55}, {2, 1002, 3, 0, 0, 67, 246, 184},
+        {3, 1003, 4, 0, 0, 67, 310, 186}, {4, 1004, 5, 1, 0, 67, 375, 58}, {5, 1005, 6, 1, 2, 36, 439, 188},
+        {6, 1006, 7, 1, 2, 100, 439, 189}, {7, 1007, 14, 1, 2, 164, 439, 0},
+    };
+    for (const PageButton& b : kButtons) MenuPageButton(page, b);
+}

@@ -1,0 +1,94 @@
+// The skeleton the menu pages share: a picture with its title, toolbar and
+// hot buttons drawn in, control rows read once a frame, the help strip under
+// the page, and the pointer put back where it was.
+#pragma once
+#include <cstdint>
+
+#include "ui2d/control_rows.h"
+#include "ui2d/push_button.h"
+#include "ui2d/push_hot.h"
+#include "ui2d/write_string2.h"
+#include "frontend/options.h"
+
+constexpr int32_t MENU_PAGE_ROWS = 26;
+
+struct MenuPage {
+    SurfaceInt back;  // the page picture, labels drawn into it
+    ControlRow rows[MENU_PAGE_ROWS];
+    int32_t rowCount;
+    PushControl buttons[MENU_PAGE_ROWS];
+    PushHot hots[MENU_PAGE_ROWS];
+    TextBox boxes[MENU_PAGE_ROWS];
+    TextBox title;
+    TextBox strip;
+    MenuPointer pointer;
+    HitRecord hit;
+    int32_t buttonsHeld;
+    int32_t clicked;
+    int32_t captionShown;
+    int32_t sounds[3][2];
+};
+
+// A toolbar or arrow button: row, code, button set, enabled, opacity map,
+// centre and caption item (0: none).
+struct PageButton {
+    int32_t row, code, set, enabled, map, cx, cy, caption;
+};
+
+// Opens the 2D mode when needed, clears the page, loads cursor, picture,
+// banks and fonts, and starts the picture's fade (kind 0, 1 or 2).
+void MenuPageOpen(MenuPage& page, int32_t rowCount, const char* picture, int32_t fadeKind);
+// The title: menu item drawn into the picture in the size-15 letters.
+void MenuPageTitle(MenuPage& page, int32_t item);
+// A push button in a row of the given kind (0, or 1 auto-repeat), built with
+// mode.
+void MenuPageButton(MenuPage& page, const PageButton& b, int32_t kind = 0, int32_t mode = 0);
+// A hot button with its caption drawn into the picture in the size-10 set.
+void MenuPageHot(MenuPage& page, int32_t row, int32_t code, int32_t cx, int32_t cy, int32_t caption);
+// Places the pointer.
+void MenuPagePointer(int32_t x, int32_t y);
+// The end of every load: press machine and hover reset, the page-open
+// sound, the fade-in, no question pending.
+void MenuPageReset(MenuPage& page, float fadeMs);
+// Reads the pointer and the rows: the code clicked, 0 while a fade runs.
+int32_t MenuPageInput(MenuPage& page);
+// Every handled code is remembered with the pointer's place.
+void MenuPageStore(const MenuPage& page, int32_t code);
+// Before another page is pushed or popped to.
+void MenuPageRelease(MenuPage& page);
+// The caption of a toolbar button under the pointer, in white, on the strip
+// under the page; codes from 1000 to last.
+void MenuPageHelpStrip(MenuPage& page, int32_t last);
+// Unless quitting: the cursor when no fade runs, then the flip.
+void MenuPageEnd(MenuPage& page);
+// The render surface as a page target.
+SurfaceInt MenuRender();
+// Plays {scene 1, sound} at volume 100.
+void MenuSound(int32_t sound);
+// The text of menu item n.
+const char* MenuItem(int32_t item);
+
+// Each page file's state back to program start (MenusReset calls them).
+void StartScreenReset();
+void MainMenuReset();
+void ConfirmReset();
+void SoundOptionsReset();
+void GameOptionsPageReset();
+
+// ---- the options pages (sound and game options)
+// Draws a shown value centred on (cx, cy) on the screen, over the page
+// picture put back under it.
+void MenuPageValue(MenuPage& page, int32_t cx, int32_t cy, const char* text);
+// Back (1005) or OK (1006): unchanged options pop straight back; changed
+// ones ask first (discard for back, with the snapshot as what a discard
+// restores; save for OK, applying the sound first when applySound).
+void OptionsPageLeave(MenuPage& page, const GameOptionBlock& snapshot, int32_t code, bool applySound);
+// The toolbar entries' common actions on an options page: 1000-1003 are
+// remembered, 1004 asks to quit. Answers whether the code was one of them.
+bool OptionsPageToolbar(MenuPage& page, int32_t code);
+// The frame's tail: cursor and flip unless quitting; after a question was
+// pushed the cursor is taken off the page.
+void OptionsPageEnd(MenuPage& page);
+// The toolbar of the options pages, rows 0-7: the five entries, back, OK
+// and defaults.
+void OptionsPageToolbarBuild(MenuPage& page);

@@ -1,0 +1,187 @@
+// The sound options page: five channels with a switch and a volume each,
+// and the CD-music choice. Changes are heard at once; leaving asks whether
+// they stay.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/fade.h"
+#include "engine/setgraph2D.h"
+#include "engine/winmain.h"
+#include "frontend/menu_page.h"
+#include "frontend/menus.h"
+#include "sound/Cdplay.h"
+#include "sound/sndsuppl.h"
+#include "ui2d/load_bitmap2d.h"
+
+namespace {
+MenuPage Page;
+GameOptionBlock Snapshot;
+int32_t Reload = 0;
+char ShownLabel[8] = "";
+
+const char* const kMusicLabels[NUM_MUSIC_CHOICES] = {"DFT",  "RND",  "SHF",  "TRK1", "TRK2",
+                                                     "TRK3", "TRK4", "TRK5", "TRK6"};
+
+// The five channels as the page shows them, top to bottom: their actions,
+// the record they edit and the row of their value.
+struct Channel {
+    int32_t toggle, record;
+    int32_t cy;
+};
+constexpr Channel kChannels[5] = {{1008, 5, 118}, {1011, 6, 182}, {1014, 1, 246}, {1017, 2, 310}, {1020, 0, 374}};
+constexpr int32_t kSwitchX = 250, kMinusX = 360, kValueX = 440, kPlusX = 520, kMusicY = 439;
+
+void DrawVolume(int32_t channel) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d%%", GameOptions.sound[kChannels[channel].record].volume);
+    MenuPageValue(Page, kValueX, kChannels[channel].cy, text);
+}
+
+void DrawLabel() {
+    const int32_t i = MusicChoiceIndex(GameOptions.cdMusic);
+    std::snprintf(ShownLabel, sizeof ShownLabel, "%s", kMusicLabels[i]);
+    MenuPageValue(Page, kValueX, kMusicY, ShownLabel);
+}
+
+void DrawSwitch(int32_t channel, SurfaceInt* surface) {
+    PushControl& c = Page.buttons[8 + 3 * channel];
+    const SurfaceInt& image = GameOptions.sound[kChannels[channel].record].on ? c.pressed : c.normal;
+    if (!image.p || !surface || !surface->p || c.mode == 2) return;
+    PushHotBlit(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, image, surface, 0, 0);
+}
+
+// The first channel drives records 0, 4 and 3 together.
+void SetVolume(int32_t record, int32_t volume) {
+    const int32_t linked[3] = {0, 4, 3};
+    const int32_t n = record == 0 ? 3 : 1;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t r = record == 0 ? linked[i] : record;
+        GameOptions.sound[r].volume = volume;
+        SndGroupSetVolume(uint32_t(GameOptions.sound[r].id), uint32_t(volume));
+    }
+}
+
+void Toggle(int32_t channel) {
+    const int32_t record = kChannels[channel].record;
+    if (record == 0) {
+        for (int32_t r : {0, 4, 3}) SoundChannelToggle(&GameOptions.sound[r]);
+    } else {
+        SoundChannelToggle(&GameOptions.sound[record]);
+    }
+    if (record == 5 || record == 6)
+        CdPlayQueue(CdPlayRequest.mode, CdPlayRequest.repeat, CdPlayRequest.track, CdPlayRequest.queue,
+                    CdPlayRequest.count);
+    SurfaceInt render = MenuRender();
+    DrawSwitch(channel, &render);
+    DrawSwitch(channel, &Page.back);
+}
+
+void SoundOptionsResume() {
+    Reload = 1;
+    if (!DDraw2D) Graph2DInit(MainWnd);
+    SoundOptionsLoad();
+}
+}  // namespace
+
+const char* SoundMusicLabel() { return ShownLabel; }
+
+void SoundSwitchesDraw(const SoundChannelRecord* records, SurfaceInt* surface) {
+    (void)records;  // the page's switches show the live block, which records is
+    for (int32_t i = 0; i < 5; ++i) DrawSwitch(i, surface);
+}
+
+void SoundOptionsDraw() {
+    for (int32_t r : {5, 6, 1, 2, 0, 4, 3}) ValueClamp(&GameOptions.sound[r].volume, 0, 100);
+    for (int32_t i = 0; i < 5; ++i) DrawVolume(i);
+    DrawLabel();
+}
+
+void SoundVolumeFloor(const SoundChannelRecord* records) {
+    for (int32_t g : {5, 6, 1, 2, 0, 4, 3}) {
+        const int32_t v = records[g].volume == 0 ? 1 : records[g].volume;
+        SndGroupSetVolume(uint32_t(g), uint32_t(v));
+    }
+}
+
+void SoundOptionsLoad() {
+    MenuPageOpen(Page, 25, "back5.ppm", 2);
+    OptionsPageToolbarBuild(Page);
+    for (int32_t i = 0; i < 5; ++i) {
+        const int32_t cy = kChannels[i].cy, code = kChannels[i].toggle, row = 8 + 3 * i;
+        MenuPageButton(Page, PageButton{row, code, 16, 1, 2, kSwitchX, cy, 0});
+        MenuPageButton(Page, PageButton{row + 1, code + 1, 13, 1, 2, kMinusX, cy, 0});
+        MenuPageButton(Page, PageButton{row + 2, code + 2, 12, 1, 2, kPlusX, cy, 0});
+    }
+    MenuPageButton(Page, PageButton{23, 1023, 13, 1, 2, kMinusX, kMusicY, 0});
+    MenuPageButton(Page, PageButton{24, 1024, 12, 1, 2, kPlusX, kMusicY, 0});
+    std::memset(&Snapshot, 0, sizeof Snapshot);
+    Snapshot = GameOptions;
+    // The values go on the screen once the fade has shown the page.
+    Reload = 1;
+    SoundSwitchesDraw(GameOptions.sound, &Page.back);
+    MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
+    MenuPageReset(Page, 500.0f);
+}
+
+void SoundOptionsAction(int32_t code) {
+    if (OptionsPageToolbar(Page, code)) return;
+    switch (code) {
+        case 1005:
+        case 1006:
+            Reload = 1;
+            OptionsPageLeave(Page, Snapshot, code, true);
+            return;
+        case 1007: {
+            SoundOptionDefaults();
+            SurfaceInt render = MenuRender();
+            SoundSwitchesDraw(GameOptions.sound, &render);
+            SoundSwitchesDraw(GameOptions.sound, &Page.back);
+            SoundVolumeFloor(GameOptions.sound);
+            SoundOptionsDraw();
+            return;
+        }
+        case 1023:
+        case 1024: {
+            int32_t i = MusicChoiceIndex(GameOptions.cdMusic) + (code == 1023 ? -1 : 1);
+            GameOptions.cdMusic = MusicChoiceValue(&i);
+            DrawLabel();
+            return;
+        }
+        default:
+            break;
+    }
+    for (int32_t i = 0; i < 5; ++i) {
+        const int32_t d = code - kChannels[i].toggle;
+        if (d < 0 || d > 2) continue;
+        if (d == 0) {
+            Toggle(i);
+        } else {
+            int32_t v = GameOptions.sound[kChannels[i].record].volume + (d == 1 ? -1 : 1);
+            ValueClamp(&v, 0, 100);
+            SetVolume(kChannels[i].record, v);
+            DrawVolume(i);
+        }
+        return;
+    }
+}
+
+void SoundOptionsFrame() {
+    if (Reload && FadeState == 0) {
+        SurfaceInt render = MenuRender();
+        BlitRect(0, 0, Page.back.width, Page.back.height, Page.back, &render);
+        SoundOptionsDraw();
+        Reload = 0;
+    }
+    const int32_t code = MenuPageInput(Page);
+    if (code) SoundOptionsAction(code);
+    OptionsPageEnd(Page);
+}
+
+ScreenRecord SoundOptionsScreen = {-1, SoundOptionsFrame, SoundOptionsLoad, nullptr, SoundOptionsResume, nullptr};
+
+void SoundOptionsReset() {
+    Page = MenuPage{};
+    std::memset(&Snapshot, 0, sizeof Snapshot);
+    Reload = 0;
+    ShownLabel[0] = 0;
+}

@@ -1,0 +1,126 @@
+// The game as a program on its default data: from the logo to the main
+// menu, the sound page, a saved change, and out through the quit question.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/registry_fixture.h"
+#include "engine/settings.h"
+#include "support/testutil.h"
+
+namespace {
+
+// A plain-text screenshot as 0xRRGGBB, row by row.
+struct Shot {
+    std::vector<uint32_t> px;
+    uint32_t at(int x, int y) const { return px[size_t(y) * 640 + size_t(x)]; }
+    static bool White(uint32_t c) { return (c >> 16 & 255) >= 0xD0 && (c >> 8 & 255) >= 0xD0 && (c & 255) >= 0xD0; }
+    int white(int l, int t, int r, int b) const {
+        int n = 0;
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x) n += White(at(x, y));
+        return n;
+    }
+    int whiteWidth(int l, int t, int r, int b) const {
+        int lo = -1, hi = -1;
+        for (int x = l; x < r; ++x)
+            for (int y = t; y < b; ++y)
+                if (White(at(x, y))) {
+                    if (lo < 0) lo = x;
+                    hi = x;
+                    break;
+                }
+        return lo < 0 ? 0 : hi - lo + 1;
+    }
+    static int Luma(uint32_t c) { return int((c >> 16 & 255) + (c >> 8 & 255) + (c & 255)); }
+};
+
+Shot ReadShot(const std::string& path) {
+    std::istringstream in(ReadFile(path));
+    std::string magic, comment;
+    std::getline(in, magic);
+    std::getline(in, comment);
+    int w = 0, h = 0, max = 0;
+    in >> w >> h >> max;
+    Shot s;
+    unsigned r, g, b;
+    while (in >> r >> g >> b) s.px.push_back(r << 16 | g << 8 | b);
+    EXPECT_EQ(s.px.size(), size_t(640 * 480)) << path;
+    s.px.resize(640 * 480);
+    return s;
+}
+
+TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
+    TempDir dir;
+    TestRegistry reg(dir);
+    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}});
+    // Pointer tips (the cursor's hot spot is 5 right, 8 down): the menu's
+    // sound button (67, 182), the master's -1 (360, 118), OK (100, 439),
+    // the question's yes (390, 295), quit (67, 375). A screenshot puts the
+    // menu pointer at (0, 0) (moves start again a few frames later), and
+    // pages put it where they place it.
+    std::string script =
+        "0 devices keyboard mouse\n"
+        "40 mouse down 0\n"
+        "42 mouse up 0\n"
+        "80 key down SYSRQ\n81 key up SYSRQ\n"
+        "85 mouse move 62 174\n"
+        "90 key down SYSRQ\n91 key up SYSRQ\n"
+        "95 mouse move 62 174\n"
+        "97 mouse down 0\n99 mouse up 0\n"
+        "136 key down SYSRQ\n137 key up SYSRQ\n"
+        "141 mouse move 355 110\n";
+    for (int i = 0; i < 5; ++i)
+        script += std::to_string(145 + 6 * i) + " mouse down 0\n" + std::to_string(147 + 6 * i) + " mouse up 0\n";
+    script +=
+        "175 key down SYSRQ\n176 key up SYSRQ\n"
+        "180 mouse move 95 431\n"
+        "182 mouse down 0\n184 mouse up 0\n"
+        "188 key down SYSRQ\n189 key up SYSRQ\n"
+        "193 mouse move 385 287\n"
+        "195 mouse down 0\n197 mouse up 0\n"
+        "235 mouse move 0 193\n"
+        "237 mouse down 0\n239 mouse up 0\n"
+        "244 mouse move 193 97\n"
+        "246 mouse down 0\n248 mouse up 0\n"
+        "350 key down SYSRQ\n351 key up SYSRQ\n";
+    WriteFile("run.txt", script);
+    const std::string cmd = BinaryDir() + "/quenor --frames 400 --step 16 --script run.txt > out.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 0) << ReadFile("out.txt");
+
+    // The main menu: its title and the five hot buttons' captions.
+    const Shot menu = ReadShot("sshot00.ppm");
+    EXPECT_GT(menu.white(214, 18, 563, 58), 100);
+    for (int y : {149, 213, 277, 341, 406}) EXPECT_GT(menu.white(238, y - 18, 538, y + 18), 20) << y;
+    EXPECT_EQ(menu.white(140, 464, 570, 476), 0);
+    // Over the sound button: its caption on the strip.
+    EXPECT_GT(ReadShot("sshot01.ppm").white(140, 464, 570, 476), 10);
+    // The master's volume, 100% and then 95%, a character narrower.
+    const int wide = ReadShot("sshot02.ppm").whiteWidth(370, 104, 510, 132);
+    const int narrow = ReadShot("sshot03.ppm").whiteWidth(370, 104, 510, 132);
+    EXPECT_GT(narrow, 10);
+    EXPECT_LT(narrow, wide);
+    // The save question: the panel over the dimmed page.
+    const Shot page = ReadShot("sshot03.ppm"), asked = ReadShot("sshot04.ppm");
+    EXPECT_LT(Shot::Luma(asked.at(20, 20)), Shot::Luma(page.at(20, 20)));
+    EXPECT_GT(asked.white(121, 180, 519, 200), 20) << "the question";
+    // Saved, and the game ended after the quit's fade, before frame 350.
+    const std::string f = ReadFile("option.dat");
+    ASSERT_EQ(f.size(), 212u);
+    int32_t master = 0;
+    std::memcpy(&master, f.data() + 108, 4);
+    EXPECT_EQ(master, 95);
+    EXPECT_NE(::access("sshot04.ppm", F_OK), -1);
+    EXPECT_EQ(::access("sshot05.ppm", F_OK), -1);
+}
+
+}  // namespace
