@@ -79,9 +79,12 @@ struct StepSeen {
 std::vector<StepSeen> gSteps;
 bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 void WatchStep(const char* step) {
+    // The pages print the count too: only the shut-down's own counts.
+    static size_t from = 0;
+    if (gSteps.empty()) from = PlatDebugCapture().size();
     gSteps.push_back({step,
                       {NPAnimations == 0,
-                       PlatDebugCapture().find("numero di superfici ancora in memoria") != std::string::npos,
+                       PlatDebugCapture().find("numero di superfici ancora in memoria", from) != std::string::npos,
                        DDraw2D == nullptr, SndAnimCount() == 0,
                        TestRegistry::Values(HKEY_CURRENT_USER, kPolicy) ==
                            std::vector<std::string>{"NoDriveTypeAutoRun=" + std::string("\x91\0\0\0", 4)},
@@ -175,10 +178,15 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     ScreenStackReset();
     PlatInputReset();
     // A click once the logo is up leaves the start screen for the main
-    // menu; the frame limit then ends the run.
+    // menu; its quit button and "yes" end the game (the frame limit only
+    // guards the test).
     std::string error;
-    ASSERT_TRUE(PlatInputScriptParse("40 mouse down 0\n41 mouse up 0\n", error)) << error;
-    PlatHeadless().FrameLimit = 80;
+    ASSERT_TRUE(PlatInputScriptParse("40 mouse down 0\n41 mouse up 0\n"
+                                     "80 mouse move -130 177\n82 mouse down 0\n84 mouse up 0\n"
+                                     "90 mouse move 193 97\n92 mouse down 0\n94 mouse up 0\n",
+                                     error))
+        << error;
+    PlatHeadless().FrameLimit = 400;
     PlatHeadless().FrameStepMs = 16;
     PlatApplyHeadless();
     MenuMouseChannel = -1;

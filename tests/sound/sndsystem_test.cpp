@@ -622,12 +622,15 @@ TEST(SoundProgram, QuenorPlaysTheMenuSoundIntoTheWaveFile) {
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     std::string cmd = BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    cmd = "QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " + BinaryDir() + "/quenor --frames 20 --step 16 > out.txt 2>&1";
+    // A click leaves the logo for the main menu, which plays its sound.
+    WriteFile(dir.file("click.txt"), "40 mouse down 0\n41 mouse up 0\n");
+    cmd = "QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " + BinaryDir() +
+          "/quenor --frames 70 --step 16 --script click.txt > out.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     std::string w = ReadFile(dir.file("out.wav"));
     ASSERT_GT(w.size(), 44u + 22050u * 4 / 10);
     int peak = 0;
     for (size_t i = 44; i + 1 < w.size(); i += 2) peak = std::max(peak, std::abs(int(int16_t(uint8_t(w[i]) | (uint8_t(w[i + 1]) << 8)))));
-    EXPECT_GT(peak, 3000);  // the page-opened sound of the start screen
+    EXPECT_GT(peak, 3000);  // the page-opened sound of the main menu
 }
 }  // namespace

@@ -198,9 +198,8 @@ const Caption kCaptions[] = {
     // The options pages' values and the confirmation's questions.
     {35, "Hard"}, {37, "Normal"}, {41, "On"}, {42, "Off"}, {43, "Yes"}, {44, "No"},
     {45, "Discard the changes?"}, {46, "Save the changes?"}, {47, "Are you sure?"}, {82, "Easy"}, {83, "Strict"},
-    // The toolbar captions.
-    {90, "Game Options"}, {184, "Teams"}, {185, "Team Set-up"}, {186, "Load"}, {187, "Save"}, {188, "Back"},
-    {189, "Play"},
+    // The toolbar captions (the competition pages add save, back and play).
+    {90, "Game Options"}, {184, "Teams"}, {185, "Team Set-up"}, {186, "Load"},
     // The pause menu: its title, its rows and the quit row of each kind of
     // competition.
     {48, "Pause"}, {49, "Continue"}, {50, "Replay"}, {51, "Camera"}, {53, "Statistics"}, {54, "Controls"},
