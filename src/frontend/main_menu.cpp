@@ -10,6 +10,7 @@
 #include "frontend/frontend.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
+#include "frontend/pages_standin.h"
 #include "frontend/team_select_util.h"
 #include "platform/mmsystem.h"
 #include "platform/win32.h"

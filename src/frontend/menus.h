@@ -14,9 +14,8 @@ extern ScreenRecord ConfirmScreen;
 extern ScreenRecord SoundOptionsScreen;
 extern ScreenRecord GameOptionsScreen;
 extern ScreenRecord ExhibitionScreen;
-// The team browser and the load page.
+// The team browser.
 extern ScreenRecord Back21Screen;
-extern ScreenRecord LoadScreen;
 
 struct PointerPos {
     int32_t x, y;

@@ -66,7 +66,10 @@ TEST_F(SelectPageTest, TheSizeArrowsOfEachMemberStepAndWrap) {
     CupTourRecord.TeamCount = 8;
     Click(67, 246);  // the inactive 1002 does nothing
     EXPECT_EQ(CurScreen, &CupTourTeamSelectScreen);
-    Click(67, 118);  // game options, which come back at once: a kept entry
+    Click(67, 118);  // game options, and back with nothing changed: a kept entry
+    Settle();
+    ASSERT_EQ(CurScreen, &GameOptionsScreen);
+    GameOptionsAction(1005);
     Settle();
     ASSERT_EQ(CurScreen, &CupTourTeamSelectScreen);
     EXPECT_EQ(CupTourTeamSelect.SizeStep, 1);
@@ -172,6 +175,8 @@ TEST_F(SelectPageTest, BackFromTheOptionsKeepsEveryChoice) {
     EXPECT_EQ(CurScreen, &SoundOptionsScreen);
     EXPECT_EQ(ReturnScreen, &TeamSelectLeagueScreen);
     EXPECT_EQ(LastMenuAction, 1001);
+    Settle();
+    SoundOptionsAction(1005);  // back, nothing changed
     Settle();
     ASSERT_EQ(CurScreen, &TeamSelectLeagueScreen);
     EXPECT_EQ(CounterText(TeamSelectLeague), "2/18");
