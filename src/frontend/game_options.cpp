@@ -96,17 +96,7 @@ void GameOptionsAction(int32_t code) {
     DrawSetting(i);
 }
 
-void GameOptionsFrame() {
-    if (Reload && FadeState == 0) {
-        SurfaceInt render = MenuRender();
-        BlitRect(0, 0, Page.back.width, Page.back.height, Page.back, &render);
-        GameOptionsDraw();
-        Reload = 0;
-    }
-    const int32_t code = MenuPageInput(Page);
-    if (code) GameOptionsAction(code);
-    OptionsPageEnd(Page);
-}
+void GameOptionsFrame() { OptionsPageFrame(Page, &Reload, GameOptionsDraw, GameOptionsAction); }
 
 ScreenRecord GameOptionsScreen = {-1, GameOptionsFrame, GameOptionsLoad, nullptr, GameOptionsResume, nullptr};
 

@@ -197,3 +197,15 @@ void OptionsPageToolbarBuild(MenuPage& page) {
     };
     for (const PageButton& b : kButtons) MenuPageButton(page, b);
 }
+
+void OptionsPageFrame(MenuPage& page, int32_t* reload, void (*draw)(), void (*act)(int32_t)) {
+    if (*reload && FadeState == 0) {
+        SurfaceInt render = MenuRender();
+        BlitRect(0, 0, page.back.width, page.back.height, page.back, &render);
+        draw();
+        *reload = 0;
+    }
+    const int32_t code = MenuPageInput(page);
+    if (code) act(code);
+    OptionsPageEnd(page);
+}

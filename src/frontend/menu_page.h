@@ -89,6 +89,10 @@ bool OptionsPageToolbar(MenuPage& page, int32_t code);
 // The frame's tail: cursor and flip unless quitting; after a question was
 // pushed the cursor is taken off the page.
 void OptionsPageEnd(MenuPage& page);
+// One frame of an options page: once the fade is over, a marked page is put
+// back on the screen with its values (draw), then the input is read and
+// acted on (act), then the tail.
+void OptionsPageFrame(MenuPage& page, int32_t* reload, void (*draw)(), void (*act)(int32_t));
 // The toolbar of the options pages, rows 0-7: the five entries, back, OK
 // and defaults.
 void OptionsPageToolbarBuild(MenuPage& page);

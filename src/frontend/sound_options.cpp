@@ -165,17 +165,7 @@ void SoundOptionsAction(int32_t code) {
     }
 }
 
-void SoundOptionsFrame() {
-    if (Reload && FadeState == 0) {
-        SurfaceInt render = MenuRender();
-        BlitRect(0, 0, Page.back.width, Page.back.height, Page.back, &render);
-        SoundOptionsDraw();
-        Reload = 0;
-    }
-    const int32_t code = MenuPageInput(Page);
-    if (code) SoundOptionsAction(code);
-    OptionsPageEnd(Page);
-}
+void SoundOptionsFrame() { OptionsPageFrame(Page, &Reload, SoundOptionsDraw, SoundOptionsAction); }
 
 ScreenRecord SoundOptionsScreen = {-1, SoundOptionsFrame, SoundOptionsLoad, nullptr, SoundOptionsResume, nullptr};
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui2d/ui2d_fixture.h"
+
 #include "competitions/knockout_dispatch.h"
 #include "competitions/worldcup_dispatch.h"
 #include "competitions/comp_end.h"
@@ -107,19 +109,7 @@ protected:
         DataRoot[0] = 0;
         delete reg_;
     }
-    static void ResetToolkit() {
-        TransparencyReset();
-        FontsReset();
-        MenuTableReset();
-        MouseCursorReset();
-        ControlRowsReset();
-        for (SurfaceInt& slot : PushControlSurfaces) slot = SurfaceInt{};
-        Area_SelectedSurfaces[0] = SurfaceInt{};
-        Bitmap2DReset();
-        Fade2DReset();
-        MenuUtilReset();
-        FadeReset();
-    }
+    static void ResetToolkit() { Ui2DToolkitReset(); }
 
     // base under the screen: the main menu, as in the game.
     void Start(ScreenRecord* screen) {

@@ -28,6 +28,7 @@
 #include "platform/win32.h"
 #include "sound/sndsuppl.h"
 #include "support/testutil.h"
+#include "ui2d/ui2d_fixture.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/fade_in_out_2d.h"
@@ -101,19 +102,7 @@ protected:
         MenusReset();
         DataRoot[0] = 0;
     }
-    static void ResetToolkit() {
-        TransparencyReset();
-        FontsReset();
-        MenuTableReset();
-        MouseCursorReset();
-        ControlRowsReset();
-        for (SurfaceInt& slot : PushControlSurfaces) slot = SurfaceInt{};
-        Area_SelectedSurfaces[0] = SurfaceInt{};
-        Bitmap2DReset();
-        Fade2DReset();
-        MenuUtilReset();
-        FadeReset();
-    }
+    static void ResetToolkit() { Ui2DToolkitReset(); }
 
     // One frame of the main loop: input read, then the screen run.
     void Step(int n = 1) {

@@ -33,6 +33,21 @@ struct Ui2DExited {
     int code;
 };
 
+// Every toolkit bank, font, table and state forgotten (tests start clean).
+inline void Ui2DToolkitReset() {
+    TransparencyReset();
+    FontsReset();
+    MenuTableReset();
+    MouseCursorReset();
+    ControlRowsReset();
+    for (SurfaceInt& slot : PushControlSurfaces) slot = SurfaceInt{};
+    Area_SelectedSurfaces[0] = SurfaceInt{};
+    Bitmap2DReset();
+    Fade2DReset();
+    MenuUtilReset();
+    FadeReset();
+}
+
 class Ui2DTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,19 +75,7 @@ protected:
         EXPECT_EQ(PlatDDrawLiveSurfaces(), baseline_) << "surfaces left behind";
         DataRoot[0] = 0;
     }
-    static void ResetToolkit() {
-        TransparencyReset();
-        FontsReset();
-        MenuTableReset();
-        MouseCursorReset();
-        ControlRowsReset();
-        for (SurfaceInt& slot : PushControlSurfaces) slot = SurfaceInt{};
-        Area_SelectedSurfaces[0] = SurfaceInt{};
-        Bitmap2DReset();
-        Fade2DReset();
-        MenuUtilReset();
-        FadeReset();
-    }
+    static void ResetToolkit() { Ui2DToolkitReset(); }
     void Open(bool use555 = false) {
         PlatDDrawUse555(use555);
         ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1);
