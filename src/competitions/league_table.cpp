@@ -16,7 +16,7 @@
 #include "frontend/lineup.h"
 #include "frontend/pages_standin.h"
 #include "frontend/team_select_util.h"
-#include "frontend/venue_standin.h"
+#include "frontend/venue.h"
 #include "sound/Cdplay.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"

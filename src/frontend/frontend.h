@@ -24,14 +24,11 @@ extern int32_t PlayersReady;
 // textures load; the texture dictionaries put it in front of every name.
 extern char TextureDir[260];
 
-// What the match viewer reads, set by the main menu and the venue page: the
-// player file, the 3D texture folder (TextureDir holds the same text), the
-// animation list, the far value of the projection and whether the players
-// are loaded with the scene.
-extern char FileAnim[260];
-extern char PathAGTTexture[260];
-extern char FileAnimDat[260];
-extern float ViewDepth;
-extern int32_t PlayersReady;
-// Sets the five values above, TextureDir and ModelsDir from DataRoot.
+// The main menu and the venue page set the texture folder (TextureDir holds
+// the same text), the player file, the animation list, the far value and
+// PlayersReady, and ModelsDir, from DataRoot.
 void ViewerValuesSet();
+
+// The venue page also fixes the scene ("%s\%s.agt" of the venue's name,
+// which is PitchName, options.h's VenueName) and the match's music.
+extern int32_t MatchMusic;

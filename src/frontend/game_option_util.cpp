@@ -13,7 +13,6 @@
 
 GameOptionBlock GameOptions;
 GameOptionBlock GameOptionScratch;
-int32_t GameMode = 0;
 char VenueName[32] = "park";
 
 const int32_t MatchLengthMinutes[6] = {3, 5, 7, 10, 15, 20};

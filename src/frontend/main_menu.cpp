@@ -24,7 +24,7 @@ char TextureDir[260] = "";
 char FileAnim[260] = "";
 char PathAGTTexture[260] = "";
 char FileAnimDat[260] = "";
-float ViewDepth = 0.0f;
+int32_t ViewDepth = 160000;
 int32_t PlayersReady = 0;
 
 namespace {
@@ -68,7 +68,7 @@ void ViewerValuesSet() {
     std::snprintf(TextureDir, sizeof TextureDir, "%s", PathAGTTexture);
     std::snprintf(FileAnimDat, sizeof FileAnimDat, "%.200s\\data\\models\\anim.dat", DataRoot);
     std::snprintf(ModelsDir, sizeof ModelsDir, "%.200s\\data\\models\\", DataRoot);
-    ViewDepth = 160000.0f;
+    ViewDepth = 160000;
     PlayersReady = 1;
 }
 
@@ -102,28 +102,14 @@ void MainMenuLoad() {
 void MainMenuAction(int32_t code) {
     if (code < 1000) return;
     MenuPageStore(Page, code);
+    if (MenuPageOptionsOrQuit(Page, code, &MainMenuScreen, true)) return;
     switch (code) {
-        case 1000:
-            GameMode = -1;
-            Push(&GameOptionsScreen);
-            ReturnScreen = &MainMenuScreen;
-            break;
-        case 1001:
-            GameMode = -1;
-            Push(&SoundOptionsScreen);
-            ReturnScreen = &MainMenuScreen;
-            break;
         case 1002:
             GameMode = -1;
             Push(&Back21Screen);
             break;
         case 1003:
             Push(&LoadScreen);
-            break;
-        case 1004:
-            PendingAction = PENDING_QUIT;
-            Push(&ConfirmScreen);
-            ReturnScreen = &MainMenuScreen;
             break;
         case 1050:
             Push(&ExhibitionScreen);
@@ -155,6 +141,9 @@ void MenusReset() {
     ConfirmReset();
     SoundOptionsReset();
     GameOptionsPageReset();
+    ExhibitionReset();
+    TeamSelectPageReset();
+    VenueReset();
     PendingAction = PENDING_NONE;
     ReturnScreen = nullptr;
 }

@@ -124,6 +124,20 @@ void MenuPageRelease(MenuPage& page) {
     MenuFreeControls(page.rows, page.rowCount);
 }
 
+bool MenuPageOptionsOrQuit(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode) {
+    ScreenRecord* to = code == 1000 ? &GameOptionsScreen : code == 1001 ? &SoundOptionsScreen
+                       : code == 1004 ? &ConfirmScreen : nullptr;
+    if (!to) return false;
+    if (code == 1004)
+        PendingAction = PENDING_QUIT;
+    else if (clearMode)
+        GameMode = -1;
+    MenuPageRelease(page);
+    ScreenPush(to);
+    ReturnScreen = self;
+    return true;
+}
+
 void MenuPageHelpStrip(MenuPage& page, int32_t last) {
     if (!page.back.p || !Surf2DRender) return;
     SurfaceInt render = MenuRender();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/screen.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/push_button.h"
 #include "ui2d/push_hot.h"
@@ -56,6 +57,10 @@ int32_t MenuPageInput(MenuPage& page);
 void MenuPageStore(const MenuPage& page, int32_t code);
 // Before another page is pushed or popped to.
 void MenuPageRelease(MenuPage& page);
+// The toolbar actions every page of the road shares: 1000 game options and
+// 1001 sound options (which go back to self; clearMode also sets GameMode
+// -1) and 1004 the quit question. Answers whether the code was one of them.
+bool MenuPageOptionsOrQuit(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode);
 // The caption of a toolbar button under the pointer, in white, on the strip
 // under the page; codes from 1000 to last.
 void MenuPageHelpStrip(MenuPage& page, int32_t last);
@@ -74,6 +79,9 @@ void MainMenuReset();
 void ConfirmReset();
 void SoundOptionsReset();
 void GameOptionsPageReset();
+void ExhibitionReset();
+void TeamSelectPageReset();
+void VenueReset();
 
 // ---- the options pages (sound and game options)
 // Draws a shown value centred on (cx, cy) on the screen, over the page

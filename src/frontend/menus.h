@@ -14,8 +14,9 @@ extern ScreenRecord ConfirmScreen;
 extern ScreenRecord SoundOptionsScreen;
 extern ScreenRecord GameOptionsScreen;
 extern ScreenRecord ExhibitionScreen;
-// The team browser.
+// The team browser and the team set-up page.
 extern ScreenRecord Back21Screen;
+extern ScreenRecord Back20Screen;
 
 struct PointerPos {
     int32_t x, y;
@@ -87,6 +88,24 @@ void GameOptionsAction(int32_t code);
 void GameOptionsDraw();
 // The text shown for setting i (0 skill ... 6 referee) (tests).
 const char* GameOptionsShown(int32_t i);
+
+// ---- exhibition set-up
+// The game mode's names, for the debug trace, by GameMode 0-6.
+extern const char* const GameModeNames[7];
+void ExhibitionAction(int32_t code);
+
+// ---- team select
+extern ScreenRecord TeamSelectScreen;
+extern int32_t LeftTeam, RightTeam;
+extern int32_t TeamPageRedraw;
+extern int32_t TeamPageResumed;
+struct SmackHandle;
+extern SmackHandle* Television1;
+extern SmackHandle* Television2;
+void TeamSelectAction(int32_t code);
+// The frames the two panels show for a pair of teams: on equal kits the
+// right team, which will wear its second kit, shows it.
+void TeamPanelFrames(int32_t left, int32_t right, int32_t* leftFrame, int32_t* rightFrame);
 
 // Every page's state back to program start (tests).
 void MenusReset();

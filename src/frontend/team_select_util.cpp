@@ -1,5 +1,6 @@
 #include "frontend/team_select_util.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -280,6 +281,18 @@ void TeamNameDraw(int32_t side, int32_t team, TextBox* box) {
     char name[TEAM_NAME_BYTES];
     std::snprintf(name, sizeof name, "%s", TeamTable[team].name);
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    // Cut to the name box above the panel (160 pixels wide), so a long name
+    // never runs over the page beside it.
+    auto width = [](const char* text) {
+        int32_t w = 0;
+        for (const char* c = text; *c; ++c) {
+            GlyphRef g = FontSetFindGlyph(uint8_t(*c), FontSet5);
+            if (g.font < 0) g = FontSetFindGlyph(0xA7, FontSet5);  // what a missing glyph draws
+            if (g.font >= 0) w += g.end - g.start;
+        }
+        return w;
+    };
+    for (size_t n = std::strlen(name); n > 0 && width(name) > 160;) name[--n] = 0;
     SurfaceInt render{Surf2DRender, 640, 480};
     WriteTextBox(box, side == 0 ? 248 : 534, 118, 1, name, nullptr, &render);
 }

@@ -7,7 +7,8 @@
 #include "competitions/handover.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
-#include "frontend/venue_standin.h"
+#include "comprun/comprun.h"
+#include "frontend/venue.h"
 #include "rules/stats.h"
 
 namespace {
@@ -33,7 +34,8 @@ protected:
     }
     // One frame; the screen current after it is logged. The table page's
     // own frame needs its pictures: its play is done here instead (the
-    // page tests drive the page itself).
+    // page tests drive the page itself). A match handed over at the venue
+    // is over at once.
     void Frame() {
         if (CurScreen == &LeagueTableScreen) {
             if (LeagueRecord.LeagueOver) {
@@ -44,6 +46,8 @@ protected:
             } else {
                 ScreenPop(nullptr);
             }
+        } else if (CurScreen == &VenueScreen) {
+            CompRunMatchReturn();
         } else {
             ScreenRunFrame();
         }

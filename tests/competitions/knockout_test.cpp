@@ -15,7 +15,8 @@
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
 #include "frontend/lineup.h"
-#include "frontend/venue_standin.h"
+#include "comprun/comprun.h"
+#include "frontend/venue.h"
 #include "rules/stats.h"
 
 namespace {
@@ -98,8 +99,12 @@ protected:
         ScreenSetFirst(&gBase);
         ScreenPush(dispatcher);
     }
+    // One frame; a match handed over at the venue is over at once.
     void Frame() {
-        ScreenRunFrame();
+        if (CurScreen == &VenueScreen)
+            CompRunMatchReturn();
+        else
+            ScreenRunFrame();
         log.push_back(CurScreen == &CupTourMainScreen || CurScreen == &WorldCupMainScreen ? "main"
                       : CurScreen == &VenueScreen                                          ? "venue"
                       : CurScreen == &CupTourDispatchScreen || CurScreen == &WorldCupDispatchScreen

@@ -4,7 +4,7 @@
 #include "competitions/league_pages.h"
 #include "competitions/page_fixture.h"
 #include "frontend/lineup.h"
-#include "frontend/venue_standin.h"
+#include "frontend/venue.h"
 #include "competitions/handover.h"
 #include "rules/stats.h"
 #include "sound/Cdplay.h"

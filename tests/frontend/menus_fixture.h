@@ -88,6 +88,7 @@ protected:
         LoadMenuTable(0, 1000);
     }
     void TearDown() override {
+        MenusReset();  // closes the pages' films while their surfaces live
         ScreenStackReset();
         Graph2DReset();
         ResetToolkit();
@@ -170,6 +171,17 @@ protected:
                     break;
                 }
         return {lo, hi};
+    }
+    // What a step ends in: the error log when it stopped the program,
+    // "<none>" when it returned.
+    static std::string Report(const std::function<void()>& step) {
+        std::remove("errore.log");
+        try {
+            step();
+        } catch (const MenusExited&) {
+            return ReadFile("errore.log");
+        }
+        return "<none>";
     }
     static uint32_t GroupVolume(uint32_t g) {
         uint32_t v = 0;

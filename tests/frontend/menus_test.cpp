@@ -124,7 +124,7 @@ TEST_F(Menus, TheMainMenuAnswersOnlyItsEnabledButtons) {
     EXPECT_GT(WhiteIn(214, 18, 563, 58), 100) << "the title";
     EXPECT_STREQ(FileAnim, "Player_Reference.agt");
     EXPECT_EQ(std::string(TextureDir), std::string(PathAGTTexture));
-    EXPECT_EQ(ViewDepth, 160000.0f);
+    EXPECT_EQ(ViewDepth, 160000);
     // The disabled toolbar buttons are never hit, the hot buttons below the
     // first only remember their code.
     for (auto [x, y] : {std::pair{67, 118}, {67, 246}, {67, 310}}) {

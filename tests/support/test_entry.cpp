@@ -23,7 +23,10 @@ struct Push {
 std::vector<Push> gPushes;
 std::vector<std::string> gDone;
 
+std::function<void(int32_t)> gOnFrame;
+
 void AtFrame(int32_t frame) {
+    if (gOnFrame) gOnFrame(frame);
     for (const Push& p : gPushes) {
         if (p.frame != frame) continue;
         if (p.prepare) p.prepare();
@@ -59,11 +62,13 @@ int TestEntryRunGame(const TestGameRun& run, std::string* error) {
     PlatHeadless().FrameStepMs = run.stepMs;
     PlatApplyHeadless();
     gDone.clear();
+    gOnFrame = run.onFrame;
     PlatFrameHookSet(AtFrame);
     static InstanceObj instance;
     char cmdLine[] = "";
     const int result = WinMain(&instance, nullptr, cmdLine, SW_SHOWDEFAULT);
     PlatFrameHookSet(nullptr);
+    gOnFrame = nullptr;
     PlatHeadless().FrameLimit = -1;
     PlatHeadless().FrameStepMs = 0;
     PlatInputScriptClear();

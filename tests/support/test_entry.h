@@ -37,6 +37,9 @@ struct TestGameRun {
     std::string script;    // the input script text (platform/inputscript.h)
     int32_t frames = 600;  // the quit message is posted after this many frames
     int32_t stepMs = 16;   // the driven clock's step per presented frame
+    // Called at every frame boundary, before that frame's pushes, with the
+    // number of the frame about to run (the screen shows the one before).
+    std::function<void(int32_t)> onFrame;
 };
 // Runs the game from WinMain on the registry the caller set up, with the
 // window, screen stack and input reset first and the registered pushes

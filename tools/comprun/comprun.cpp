@@ -29,7 +29,7 @@
 #include "frontend/team_select_util.h"
 #include "frontend/options.h"
 #include "frontend/pages_standin.h"
-#include "frontend/venue_standin.h"
+#include "frontend/venue.h"
 #include "platform/prand.h"
 #include "rules/stats.h"
 
@@ -506,6 +506,14 @@ bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string
     return true;
 }
 
+void CompRunMatchReturn() {
+    ScreenRecord* to = CompReturnScreen;
+    if (to && to->StackIndex >= 0 && to->StackIndex < ScreenDepth && ScreenStack[to->StackIndex] == to)
+        ScreenReturnTo(to);
+    else
+        ScreenPop(nullptr);
+}
+
 int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
     const Kind* kind = KindByName(o.kind);
     if (!kind) {
@@ -602,7 +610,10 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
         FixtureRow* handed = venue ? k.handedRow() : nullptr;
         if (venue && !AnswerMatch(k, o, error)) return 1;
         for (size_t i = 0; i < rows.size(); ++i) played[i] = rows[i].row->played;
-        ScreenRunFrame();
+        if (venue)
+            CompRunMatchReturn();
+        else
+            ScreenRunFrame();
         const char* screen = ScreenName(k, CurScreen);
         for (size_t i = 0; i < rows.size(); ++i) {
             const FixtureRow& f = *rows[i].row;

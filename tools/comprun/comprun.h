@@ -59,6 +59,11 @@ bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string
 // the comprun program only): 0 done, else error says why.
 int CompRunEngineMatch(const std::string& script, std::string& error);
 
+// The handed-over match is over: back to the competition's return screen, as
+// the match takes it there (headless runs neither show the venue page nor
+// play the match on it; without a return screen, to the page below).
+void CompRunMatchReturn();
+
 // Plays the competition to its end. 0 done; 1 the set-up failed or the frame
 // limit was reached; 2 bad options or an unwritable CSV (error says why).
 int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log);

@@ -198,6 +198,12 @@ const Caption kCaptions[] = {
     // The options pages' values and the confirmation's questions.
     {35, "Hard"}, {37, "Normal"}, {41, "On"}, {42, "Off"}, {43, "Yes"}, {44, "No"},
     {45, "Discard the changes?"}, {46, "Save the changes?"}, {47, "Are you sure?"}, {82, "Easy"}, {83, "Strict"},
+    // The exhibition set-up's modes, the venues, the road's page titles and
+    // the arrows' captions.
+    {6, "Exhibition"}, {7, "World Cup"}, {8, "League"}, {9, "Cup Tour"}, {11, "Penalties"},
+    {12, "Quenorgard"}, {13, "Port"}, {14, "Park"}, {15, "Street"}, {16, "Airport"}, {17, "Bronx"},
+    {88, "Game Type"}, {89, "Choose Venue"}, {181, "Load Team"}, {193, "Previous"}, {194, "Next"},
+    {207, "Next Venue"}, {208, "Previous Venue"},
     // The toolbar captions (the competition pages add save, back and play).
     {90, "Game Options"}, {184, "Teams"}, {185, "Team Set-up"}, {186, "Load"},
     // The pause menu: its title, its rows and the quit row of each kind of
