@@ -3,6 +3,7 @@
 #include "competitions/league.h"
 #include "competitions/league_pages.h"
 #include "competitions/page_fixture.h"
+#include "comprun/comprun.h"
 #include "frontend/lineup.h"
 #include "frontend/venue.h"
 #include "competitions/handover.h"
@@ -41,6 +42,8 @@ protected:
             if (CurScreen == &VenueScreen) {
                 StatsReset();
                 TeamStats[0].goals = 1;
+                CompRunMatchReturn();  // the match at the venue is over
+                continue;
             }
             if (CurScreen == &LeagueTableScreen) {
                 Settle();
@@ -104,6 +107,7 @@ TEST_F(LeaguePageTest, BackLeadsToTheSelectionOnlyBeforeAnythingWasPlayed) {
     Click(kPlayX, kBarY);
     ASSERT_EQ(CurScreen, &VenueScreen);
     StatsReset();
+    CompRunMatchReturn();
     for (int32_t i = 0; i < 5 && CurScreen != &LeagueTableScreen; ++i) ScreenRunFrame();
     Settle();
     ASSERT_EQ(CurScreen, &LeagueTableScreen);
@@ -126,6 +130,7 @@ TEST_F(LeaguePageTest, PlayStartsTheHandedOverMatchAndTheMenusComeBackAfterIt) {
     TeamStats[0].goals = 2;
     TeamStats[1].goals = 1;
     // The match is over: back to the dispatcher, which shows the table.
+    CompRunMatchReturn();
     for (int32_t i = 0; i < 5 && CurScreen != &LeagueTableScreen; ++i) ScreenRunFrame();
     ASSERT_EQ(CurScreen, &LeagueTableScreen);
     ScreenRunFrame();

@@ -8,6 +8,7 @@
 
 #include "engine/registry_fixture.h"
 #include "engine/screen.h"
+#include "frontend/frontend.h"
 #include "frontend/lineup.h"
 #include "frontend/menus.h"
 #include "frontend/venue.h"
@@ -36,6 +37,7 @@ struct Seen {
     int32_t teams[2] = {0, 0};
     int32_t venue = -1;
     int32_t musicRestart = -1;
+    int lit = 0;  // pixels not black, of a grid of every fourth
 };
 
 TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
@@ -50,7 +52,9 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
     // Pointer tips (5 right of and 8 below the pointer): the exhibition hot
     // button (388, 149) on the main menu and the exhibition page, play
     // (100, 439) on the team and venue pages, back (36, 439), quit
-    // (67, 375), the question's yes (390, 295). A click ends the film.
+    // (67, 375), the question's yes (390, 295). A click ends the film; the
+    // match is watched for a while and then left, as a confirmed leave
+    // leaves it.
     run.script =
         "0 devices keyboard mouse\n"
         "40 mouse down 0\n42 mouse up 0\n"
@@ -59,14 +63,19 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
         "175 mouse move -288 290\n177 mouse down 0\n179 mouse up 0\n"
         "229 mouse down 0\n231 mouse up 0\n"
         "273 mouse down 0\n275 mouse up 0\n"
-        "325 mouse move -64 0\n327 mouse down 0\n329 mouse up 0\n"
-        "368 mouse down 0\n370 mouse up 0\n"
-        "408 mouse down 0\n410 mouse up 0\n"
-        "448 mouse move 31 -64\n450 mouse down 0\n452 mouse up 0\n"
-        "457 mouse move 193 97\n459 mouse down 0\n461 mouse up 0\n";
-    run.frames = 700;
+        "380 mouse move -64 0\n382 mouse down 0\n384 mouse up 0\n"
+        "423 mouse down 0\n425 mouse up 0\n"
+        "463 mouse down 0\n465 mouse up 0\n"
+        "503 mouse move 31 -64\n505 mouse down 0\n507 mouse up 0\n"
+        "512 mouse move 193 97\n514 mouse down 0\n516 mouse up 0\n";
+    run.frames = 800;
+    const int32_t kLeave = 331;
     run.onFrame = [&](int32_t frame) {
-        if (frame != 122 && frame != 170 && frame != 222 && frame != 268 && frame != 277 && frame != 320) return;
+        if (frame == kLeave && ViewerReturnScreen) {
+            ScreenReturnTo(ViewerReturnScreen);
+            return;
+        }
+        if (frame != 122 && frame != 170 && frame != 222 && frame != 268 && frame != 330 && frame != 375) return;
         Seen s;
         s.screen = CurScreen;
         s.title = WhiteIn(214, 18, 563, 58);
@@ -76,6 +85,8 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
         s.venueCaption = WhiteIn(300, 425, 476, 453);
         s.panelText = WhiteIn(268, 300, 508, 352);
         s.whole = WhiteIn(0, 0, 640, 480);
+        for (int y = 0; y < 480; y += 4)
+            for (int x = 0; x < 640; x += 4) s.lit += PlatPrimaryPixel(x, y) != 0;
         s.teams[0] = MatchTeams[0];
         s.teams[1] = MatchTeams[1];
         s.venue = VenueIndex;
@@ -86,7 +97,7 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
     std::string error;
     ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error;
     // The quit question ended the game, long before the frame limit.
-    EXPECT_LT(PlatFrameCount(), 600);
+    EXPECT_LT(PlatFrameCount(), 700);
     EXPECT_NE(PlatDebugCapture().find("Scelta : EXHIBITION"), std::string::npos);
 
     // The exhibition page: its title and five modes.
@@ -107,17 +118,19 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
     EXPECT_GT(seen[222].venueCaption, 10);
     EXPECT_EQ(MatchTeamIndex[0], 17);
     EXPECT_EQ(MatchTeamIndex[1], 11);
-    // The park's film, then the match.
+    // The park's film, then the match on the screen.
     EXPECT_EQ(seen[268].screen, &VideoMatchScreen);
     EXPECT_GT(seen[268].whole, 100) << "the film's number";
-    EXPECT_EQ(seen[277].screen, &MatchViewerScreen);
+    EXPECT_EQ(seen[330].screen, &MatchViewerScreen);
+    EXPECT_GT(seen[330].lit, 160 * 120 / 2);
+    EXPECT_STREQ(VenueName, "park");
     // Back on the venue page, rebuilt, the menu music started again.
-    EXPECT_EQ(seen[277].musicRestart, 1);
-    EXPECT_EQ(seen[320].musicRestart, 0);
-    EXPECT_EQ(seen[320].screen, &VenueScreen);
-    EXPECT_GT(seen[320].title, 100);
-    EXPECT_GT(seen[320].venueCaption, 10);
-    EXPECT_GT(seen[320].panelText, 20);
+    EXPECT_EQ(seen[330].musicRestart, 1);
+    EXPECT_EQ(seen[375].musicRestart, 0);
+    EXPECT_EQ(seen[375].screen, &VenueScreen);
+    EXPECT_GT(seen[375].title, 100);
+    EXPECT_GT(seen[375].venueCaption, 10);
+    EXPECT_GT(seen[375].panelText, 20);
     TestEntryClear();
     MenusReset();
 }

@@ -306,6 +306,19 @@ struct PagesScope {
     }
 };
 
+// A run without its pages has no 2D mode: the main menu under the
+// competition is a bare record while it lasts.
+struct BareMainMenu {
+    ScreenRecord saved = MainMenuScreen;
+    bool bare;
+    explicit BareMainMenu(bool on) : bare(on) {
+        if (bare) MainMenuScreen = ScreenRecord{-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+    }
+    ~BareMainMenu() {
+        if (bare) MainMenuScreen = saved;
+    }
+};
+
 const Kind* KindByName(const std::string& name) {
     for (const Kind* k : {&kLeague, &kCup, &kWorldCup})
         if (name == k->name) return k;
@@ -530,6 +543,7 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
         return 2;
     }
     PagesScope pages;
+    BareMainMenu bare(!OnPages(k));
     if (OnPages(k)) {
         if (!CompRunPagesOpen(error)) return 1;
         pages.open = true;
