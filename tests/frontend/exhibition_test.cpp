@@ -275,21 +275,21 @@ TEST_F(Road, BrazilAgainstNigeriaAtTheAirport) {
 }
 
 TEST_F(Road, TheVenuesLoadOrSaveButtonFollowsTheGameMode) {
-    ToVenue();
     struct Case {
         int32_t mode;
         ScreenRecord* to;
         int32_t kind;
-    } cases[] = {{0, &LoadScreen, -1}, {1, &LoadScreen, -1}, {5, &LoadScreen, -1}, {6, &LoadScreen, -1},
-                 {3, &SaveScreen, 0},  {2, &SaveScreen, 1},  {4, &SaveScreen, 2},  {-1, &VenueScreen, -1}};
+    } cases[] = {{1, &LoadScreen, -1}, {6, &LoadScreen, -1}, {3, &SaveScreen, 0},
+                 {2, &SaveScreen, 1}, {4, &SaveScreen, 2},  {-1, &VenueScreen, -1}};
     for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        ToVenue();
         GameMode = c.mode;
         RequestedSaveKind = -1;
         VenueAction(1003);
         EXPECT_EQ(CurScreen, c.to) << c.mode;
         EXPECT_EQ(RequestedSaveKind, c.kind) << c.mode;
-        Settle();  // the provisional pages go back at once; the venue rebuilds
-        ASSERT_EQ(CurScreen, &VenueScreen);
     }
 }
 

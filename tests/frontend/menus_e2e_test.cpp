@@ -63,28 +63,26 @@ TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}});
     // Pointer tips (the cursor's hot spot is 5 right, 8 down): the menu's
     // sound button (67, 182), the master's -1 (360, 118), OK (100, 439),
-    // the question's yes (390, 295), quit (67, 375). A screenshot puts the
-    // menu pointer at (0, 0) (moves start again a few frames later), and
-    // pages put it where they place it.
+    // the question's yes (390, 295), quit (67, 375). Pages put the pointer
+    // where they place it.
     std::string script =
         "0 devices keyboard mouse\n"
         "40 mouse down 0\n"
         "42 mouse up 0\n"
         "80 key down SYSRQ\n81 key up SYSRQ\n"
-        "85 mouse move 62 174\n"
+        "85 mouse move -130 -16\n"
         "90 key down SYSRQ\n91 key up SYSRQ\n"
-        "95 mouse move 62 174\n"
-        "97 mouse down 0\n99 mouse up 0\n"
+                "97 mouse down 0\n99 mouse up 0\n"
         "136 key down SYSRQ\n137 key up SYSRQ\n"
-        "141 mouse move 355 110\n";
+        "141 mouse move 293 -64\n";
     for (int i = 0; i < 5; ++i)
         script += std::to_string(145 + 6 * i) + " mouse down 0\n" + std::to_string(147 + 6 * i) + " mouse up 0\n";
     script +=
         "175 key down SYSRQ\n176 key up SYSRQ\n"
-        "180 mouse move 95 431\n"
+        "180 mouse move -260 321\n"
         "182 mouse down 0\n184 mouse up 0\n"
         "188 key down SYSRQ\n189 key up SYSRQ\n"
-        "193 mouse move 385 287\n"
+        "193 mouse move 193 97\n"
         "195 mouse down 0\n197 mouse up 0\n"
         "235 mouse move 0 193\n"
         "237 mouse down 0\n239 mouse up 0\n"

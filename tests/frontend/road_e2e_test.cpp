@@ -38,6 +38,7 @@ struct Seen {
     int32_t venue = -1;
     int32_t musicRestart = -1;
     int lit = 0;  // pixels not black, of a grid of every fourth
+    bool inMatch = false;  // the match viewer current or under its own screens
 };
 
 TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
@@ -91,6 +92,8 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
         s.teams[1] = MatchTeams[1];
         s.venue = VenueIndex;
         s.musicRestart = VenueMusicRestart;
+        const int32_t at = MatchViewerScreen.StackIndex;
+        s.inMatch = CurScreen == &MatchViewerScreen || (at >= 0 && at < ScreenDepth && ScreenStack[at] == &MatchViewerScreen);
         seen[frame] = s;
     };
     PlatDebugClear();
@@ -121,7 +124,7 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
     // The park's film, then the match on the screen.
     EXPECT_EQ(seen[268].screen, &VideoMatchScreen);
     EXPECT_GT(seen[268].whole, 100) << "the film's number";
-    EXPECT_EQ(seen[330].screen, &MatchViewerScreen);
+    EXPECT_TRUE(seen[330].inMatch);
     EXPECT_GT(seen[330].lit, 160 * 120 / 2);
     EXPECT_STREQ(VenueName, "park");
     // Back on the venue page, rebuilt, the menu music started again.

@@ -137,7 +137,7 @@ TEST_F(SavePagesGame, TheLoadPageOnReplaysDoesNothingUntilAnArrowChoosesTeams) {
     EXPECT_EQ(RequestedSaveKind, SAVE_KIND_TEAM) << PlatDebugCapture();
     EXPECT_EQ(TeamTable[5].squad[0], 100) << PlatDebugCapture();
     EXPECT_EQ(LoadDone + LoadFailed, 0);  // cleared when the page left
-    EXPECT_EQ(CurScreen, nullptr);
+    EXPECT_EQ(CurScreen, &StartScreen);     // the page went back
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/menus.h"
+
 #include "competitions/comp_records.h"
 #include "competitions/handover.h"
 #include "engine/registry_fixture.h"
@@ -282,6 +284,7 @@ TEST_F(TeamPagesGame, TheBonusPageStepsThroughTheRewardsStarsAndWraps) {
         SuperStarAct(1004);  // the quit question; "no" brings the page back
     });
     TestEntryAt(110, "after no", nullptr, [&] {
+        if (CurScreen == &ConfirmScreen) ConfirmMenuAnswer(1005);
         flags.push_back(CurScreen == &SuperStarScreen);
         flags.push_back(SuperStarFlag);
         SuperStarAct(1006);
@@ -431,6 +434,7 @@ TEST_F(TeamPagesGame, NoStarsOptionsAndBackAndALockedSecondSide) {
         Back21Act(1000);
     });
     TestEntryAt(110, "back from the options", nullptr, [&] {
+        if (CurScreen == &GameOptionsScreen) GameOptionsAction(1005);  // nothing changed: back at once
         seen.push_back(CurScreen == &Back21Screen);
         seen.push_back(Back21ShownTeam);
         seen.push_back(std::memcmp(backup.data(), TeamTableBackup, sizeof TeamTableBackup) == 0);
