@@ -664,14 +664,10 @@ void ViewerKickOffLineUp() {
     TeamEnd[1] = 0;
 }
 
-void MatchViewerInit() {
-    Viewer3DStart("myviewer");
-    ViewerLights();
-    // Without the registry a second match's selection would do nothing.
-    CamRegisterAll();
-    ViewerSelectCamera();
-    RecInit();
-    ViewerChecks("myviewer");
+// The steps both viewers take to load the stadium: the match's records, the
+// footballers when the venue has them, the bars and the venue's scene, with
+// the loading slider at 0.1, 0.2 and 0.3.
+static void ViewerLoadStadium() {
     GameDrive = FileAnimDat[0];
     MatchPlayInit();
     BControlInit();
@@ -685,6 +681,17 @@ void MatchViewerInit() {
     SceneLoad(FileAGT);
     LoadingSliderSet(0.3f);
     ModelLibClose();
+}
+
+void MatchViewerInit() {
+    Viewer3DStart("myviewer");
+    ViewerLights();
+    // Without the registry a second match's selection would do nothing.
+    CamRegisterAll();
+    ViewerSelectCamera();
+    RecInit();
+    ViewerChecks("myviewer");
+    ViewerLoadStadium();
     DevSelResetFlags();
     TimeBannerLoad();
     RadarLoad();
@@ -736,19 +743,7 @@ void ReplayViewerInit() {
     ViewerLights();
     ViewerSelectCamera();
     ViewerChecks("myviewerReplay");
-    GameDrive = FileAnimDat[0];
-    MatchPlayInit();
-    BControlInit();
-    ModelLibOpen();
-    Menu3dResetAll();
-    LoadingSliderStart();
-    LoadingSliderSet(0.1f);
-    if (PlayersReady) PlayerModelLoad(FileAnim);
-    HudBarsLoad();
-    LoadingSliderSet(0.2f);
-    SceneLoad(FileAGT);
-    LoadingSliderSet(0.3f);
-    ModelLibClose();
+    ViewerLoadStadium();
     LoadingSliderSet(0.5f);
     ViewerSoundsUp();
     LoadingSliderSet(0.6f);
