@@ -249,7 +249,7 @@ void CompMainBegin(CompMainPage& p) {
     CompPageOpen(p.background, &p.back);
 }
 
-void CompMainControl(CompMainPage& p, const CompControlSpec& c) {
+void CompMainControl(CompMainPage& p, const CompControlDef& c) {
     ScreenRect r{c.x, c.y, 0, 0, 0, 0, 0, 0};
     PushControlSet(c.set, c.enabled, &p.buttons[c.row], &r, &p.back, c.k, 0);
     p.rows[c.row] = ControlRow{&p.buttons[c.row], CompPageSounds, c.kind, 1000 + c.row, r, {}};

@@ -78,7 +78,7 @@ void CompScorerPageRun(CompScorerPage& page);
 // The main pages' (and the group table's) frame: push controls with help
 // texts, leaving, the end of the enter and the frame around the page's own
 // actions.
-struct CompControlSpec {
+struct CompControlDef {
     int32_t row, set, enabled, k, x, y, help, kind;
 };
 struct CompMainPage {
@@ -96,7 +96,7 @@ struct CompMainPage {
 };
 // Cleared rows and boxes, the page opened over its background, no help.
 void CompMainBegin(CompMainPage& page);
-void CompMainControl(CompMainPage& page, const CompControlSpec& spec);
+void CompMainControl(CompMainPage& page, const CompControlDef& def);
 // The pointer, the open sound, the fade-in and nothing pending.
 void CompMainOpened(CompMainPage& page);
 // The page is left: the cursor's patch cleared, its rows freed, and it

@@ -47,11 +47,11 @@ const int32_t kRowY[8] = {150, 182, 214, 246, 278, 310, 343, 375};
 // The stage headings by stage 0-4.
 const int32_t kStageItem[5] = {110, 99, 109, 97, 96};
 
-const CompControlSpec kControls[] = {{0, 16, 0, 0, 67, 119, 191, 0}, {1, 17, 1, 0, 67, 182, 192, 0},
+const CompControlDef kControls[] = {{0, 16, 0, 0, 67, 119, 191, 0}, {1, 17, 1, 0, 67, 182, 192, 0},
                                      {2, 3, 0, 0, 67, 246, 184, 0},  {3, 9, 1, 0, 67, 310, 187, 0},
                                      {4, 5, 1, 0, 67, 375, 58, 0},   {5, 6, 1, 2, 36, 439, 188, 0},
                                      {6, 7, 1, 2, 100, 439, 189, 0}};
-const CompControlSpec kScroll[] = {{8, 13, 1, 2, 277, 439, 197, 1}, {9, 12, 1, 2, 494, 439, 198, 1}};
+const CompControlDef kScroll[] = {{8, 13, 1, 2, 277, 439, 197, 1}, {9, 12, 1, 2, 494, 439, 198, 1}};
 
 void FreeControls() { CompPageLeaveRows(gPage.rows, 12); }
 void Leave() { CompMainLeave(gPage); }
@@ -164,7 +164,7 @@ void CupTourLoad() {
     CompMainBegin(gPage);
     // The title in the large font, centred in its box.
     WriteString2("CUP TOUR", &FontSet15, &gPage.back, ScreenRect{388, 38, 0, 0, 214, 18, 563, 58}, nullptr);
-    for (const CompControlSpec& c : kControls) CompMainControl(gPage, c);
+    for (const CompControlDef& c : kControls) CompMainControl(gPage, c);
     const int32_t stage = CupTourRecord.Stage;
     char heading[MENU_TEXT_BYTES] = {};
     if (stage >= 0 && stage <= 4) MenuText(kStageItem[stage], 1000, heading);
@@ -172,7 +172,7 @@ void CupTourLoad() {
     FirstShown = 0;
     CupTourDrawRounds(0, 0);
     if (ShownTeams > 16)
-        for (const CompControlSpec& c : kScroll) CompMainControl(gPage, c);
+        for (const CompControlDef& c : kScroll) CompMainControl(gPage, c);
     CompMainOpened(gPage);
 }
 

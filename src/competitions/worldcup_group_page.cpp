@@ -98,12 +98,12 @@ void WorldCupPage18Load() {
     MenuText(108, 1000, text);
     WriteString2(text, &FontSet15, &gPage.back, ScreenRect{388, 38, 0, 0, 214, 18, 563, 58}, nullptr);
     const int32_t arrows = WorldCupRecord.TeamCount > 4 ? 1 : 0;
-    const CompControlSpec controls[] = {{0, 16, 0, 0, 67, 119, 211, 0},       {1, 17, 0, 0, 67, 182, 192, 0},
+    const CompControlDef controls[] = {{0, 16, 0, 0, 67, 119, 211, 0},       {1, 17, 0, 0, 67, 182, 192, 0},
                                         {2, 2, 1, 0, 67, 246, 55, 0},         {3, 9, 1, 0, 67, 310, 187, 0},
                                         {4, 5, 1, 0, 67, 375, 58, 0},         {5, 6, 1, 2, 36, 439, 188, 0},
                                         {6, 7, 1, 2, 100, 439, 189, 0},       {8, 13, arrows, 2, 277, 113, 200, 0},
                                         {9, 12, arrows, 2, 494, 113, 199, 0}};
-    for (const CompControlSpec& c : controls) CompMainControl(gPage, c);
+    for (const CompControlDef& c : controls) CompMainControl(gPage, c);
     GroupLabel(0);
     const struct {
         const char* text;

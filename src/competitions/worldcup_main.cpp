@@ -45,11 +45,11 @@ const int32_t kRowY[8] = {150, 182, 214, 246, 278, 310, 343, 375};
 // The knock-out round's name by KnockoutStage 0-3.
 const int32_t kStageItem[4] = {110, 99, 109, 210};
 
-const CompControlSpec kToolbar[] = {{0, 16, 1, 0, 67, 119, 211, 0}, {1, 17, 1, 0, 67, 182, 192, 0},
+const CompControlDef kToolbar[] = {{0, 16, 1, 0, 67, 119, 211, 0}, {1, 17, 1, 0, 67, 182, 192, 0},
                                     {2, 3, 0, 0, 67, 246, 184, 0},  {3, 9, 1, 0, 67, 310, 187, 0},
                                     {4, 5, 1, 0, 67, 375, 58, 0},   {5, 6, 1, 2, 36, 439, 188, 0},
                                     {6, 7, 1, 2, 100, 439, 189, 0}};
-const CompControlSpec kArrows[] = {{8, 13, 1, 2, 277, 113, 196, 0},
+const CompControlDef kArrows[] = {{8, 13, 1, 2, 277, 113, 196, 0},
                                    {9, 12, 1, 2, 494, 113, 195, 0},
                                    {10, 13, 1, 2, 277, 158, 198, 0},
                                    {11, 12, 1, 2, 494, 158, 197, 0}};
@@ -206,12 +206,12 @@ void WorldCupLoad() {
     std::memset(gSlots, 0, sizeof gSlots);
     CompMainBegin(gPage);
     WriteString2("WORLD CUP", &FontSet15, &gPage.back, ScreenRect{388, 38, 0, 0, 214, 18, 563, 58}, nullptr);
-    for (const CompControlSpec& c : kToolbar) CompMainControl(gPage, c);
+    for (const CompControlDef& c : kToolbar) CompMainControl(gPage, c);
     const WorldCupBlock& r = WorldCupRecord;
     if (r.Phase == 0) {
         GroupLabel(0);
         RoundLabel(0);
-        for (const CompControlSpec& c : kArrows) CompMainControl(gPage, c);
+        for (const CompControlDef& c : kArrows) CompMainControl(gPage, c);
     } else {
         char text[MENU_TEXT_BYTES] = {};
         if (r.KnockoutStage >= 0 && r.KnockoutStage <= 3) MenuText(kStageItem[r.KnockoutStage], 1000, text);
