@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "competitions/comp_records.h"
+#include "competitions/handover.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/knockout_dispatch.h"
 #include "competitions/league_dispatch.h"
 #include "competitions/worldcup_dispatch.h"
 #include "competitions/worldcup_pages.h"
 #include "engine/screen.h"
-#include "frontend/venue_standin.h"
+#include "frontend/venue.h"
 #include "fuzz.h"
 #include "rules/stats.h"
 
@@ -84,8 +85,16 @@ void PlayKnockout(ScreenRecord* dispatcher, int32_t* entryState, ScreenRecord* e
     for (int i = 0; i < 3000; ++i) {
         if (!CurScreen || CurScreen == &gBase || CurScreen == end) return;
         if (CurScreen == &VenueScreen) {
+            // The venue would play the match; it comes back 1-0 to the
+            // screen the dispatcher named, as a played match does.
             StatsReset();
             TeamStats[0].goals = 1;
+            ScreenRecord* to = CompReturnScreen;
+            if (to && to->StackIndex >= 0 && to->StackIndex < ScreenDepth && ScreenStack[to->StackIndex] == to)
+                ScreenReturnTo(to);
+            else
+                ScreenPop(nullptr);
+            continue;
         }
         ScreenRunFrame();
     }
