@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,49 +11,10 @@
 
 #include "engine/registry_fixture.h"
 #include "engine/settings.h"
+#include "support/shot.h"
 #include "support/testutil.h"
 
 namespace {
-
-// A plain-text screenshot as 0xRRGGBB, row by row.
-struct Shot {
-    std::vector<uint32_t> px;
-    uint32_t at(int x, int y) const { return px[size_t(y) * 640 + size_t(x)]; }
-    static bool White(uint32_t c) { return (c >> 16 & 255) >= 0xD0 && (c >> 8 & 255) >= 0xD0 && (c & 255) >= 0xD0; }
-    int white(int l, int t, int r, int b) const {
-        int n = 0;
-        for (int y = t; y < b; ++y)
-            for (int x = l; x < r; ++x) n += White(at(x, y));
-        return n;
-    }
-    int whiteWidth(int l, int t, int r, int b) const {
-        int lo = -1, hi = -1;
-        for (int x = l; x < r; ++x)
-            for (int y = t; y < b; ++y)
-                if (White(at(x, y))) {
-                    if (lo < 0) lo = x;
-                    hi = x;
-                    break;
-                }
-        return lo < 0 ? 0 : hi - lo + 1;
-    }
-    static int Luma(uint32_t c) { return int((c >> 16 & 255) + (c >> 8 & 255) + (c & 255)); }
-};
-
-Shot ReadShot(const std::string& path) {
-    std::istringstream in(ReadFile(path));
-    std::string magic, comment;
-    std::getline(in, magic);
-    std::getline(in, comment);
-    int w = 0, h = 0, max = 0;
-    in >> w >> h >> max;
-    Shot s;
-    unsigned r, g, b;
-    while (in >> r >> g >> b) s.px.push_back(r << 16 | g << 8 | b);
-    EXPECT_EQ(s.px.size(), size_t(640 * 480)) << path;
-    s.px.resize(640 * 480);
-    return s;
-}
 
 TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
     TempDir dir;

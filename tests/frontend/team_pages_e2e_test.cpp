@@ -1,6 +1,7 @@
 // The team browser and the match team set-up in the running game, reached
 // through the test entry; their code tables are stepped at chosen frames.
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "competitions/handover.h"
 #include "engine/registry_fixture.h"
 #include "engine/settings.h"
+#include "engine/winmain.h"
 #include "frontend/lineup.h"
 #include "frontend/menu_shared.h"
 #include "frontend/options.h"
@@ -21,9 +23,14 @@
 #include "frontend/team_pages.h"
 #include "frontend/team_select_util.h"
 #include "frontend/unlock.h"
+#include "input/Totinput.h"
+#include "platform/dinput.h"
 #include "platform/win32.h"
+#include "support/shot.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
+#include "ui2d/load_Font.h"
+#include "ui2d/menu_util.h"
 
 namespace {
 
@@ -358,57 +365,261 @@ std::string KeyAt(int32_t frame, const char* key) {
     return std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 1) + " key up " + key + "\n";
 }
 
-// A star put in goal is saved as team save "STARS"; cancel takes it out of
-// the table, loading the save brings it back.
-TEST_F(TeamPagesGame, AStarInGoalIsSavedCancelledAndLoadedBack) {
-    int32_t keeperStar = -1, saveKind = -1, arrowsAtLoad = -1, shownInGoal = -2, afterCancel = -2;
-    TestEntryAt(20, "browser", &Back21Screen, [] {
-        for (int32_t i = 0; i < 8; ++i) UnlockSet(i);
-        PlayerUseWrite();
+// Pointer work done from the frame hook, where the pointer's place is known:
+// the pointer is moved so its tip (5 right of and 8 below its position) is
+// on a point, and a click presses two frames after the move and lets go two
+// frames later.
+class PointerDriver {
+public:
+    void park(int32_t frame, int32_t x, int32_t y) { moves_.push_back({frame, x, y}); }
+    void click(int32_t frame, int32_t x, int32_t y) {
+        park(frame, x, y);
+        press(frame + 2);
+    }
+    void press(int32_t frame) {
+        buttons_.push_back({frame, true});
+        buttons_.push_back({frame + 2, false});
+    }
+    void step(int32_t frame) {
+        for (const Move& m : moves_) {
+            if (m.frame != frame || MenuMouseChannel < 0 || !TotInputCurrent) continue;
+            const TotInputData& at = TotInputCurrent[MenuMouseChannel];
+            PlatInputMouseMove(m.x - 5 - at.X, m.y - 8 - at.Y, 0);
+        }
+        for (auto [f, down] : buttons_)
+            if (f == frame) PlatInputMouseButton(0, down);
+    }
+
+private:
+    struct Move {
+        int32_t frame, x, y;
+    };
+    std::vector<Move> moves_;
+    std::vector<std::pair<int32_t, bool>> buttons_;
+};
+
+// The width a text takes in a font set: its glyphs side by side.
+int32_t TextWidth(const std::string& text, const FontSet& set) {
+    int32_t w = 0;
+    for (char c : text) {
+        const GlyphRef g = FontSetFindGlyph(uint8_t(c), set);
+        if (g.font >= 0) w += g.end - g.start;
+    }
+    return w;
+}
+std::string PlayerShownName(int32_t player) {
+    std::string name(PlayerTable[player].name, strnlen(PlayerTable[player].name, PLAYER_NAME_BYTES));
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+std::string MenuItemText(int32_t item) {
+    char text[MENU_TEXT_BYTES];
+    MenuText(item, 1000, text);
+    return text;
+}
+// Black text: on the yellow rows (Dark) and on the pages' own dark
+// background (Black).
+bool Dark(uint32_t c) { return Shot::Luma(c) < 250; }
+bool Black(uint32_t c) { return Shot::Luma(c) < 100; }
+bool Yellow(uint32_t c) { return (c >> 16 & 255) > 200 && (c >> 8 & 255) > 200 && (c & 255) < 120; }
+bool Blue(uint32_t c) { return (c & 255) > (c >> 16 & 255) + 60; }
+// The width of what a text centred (or, with left, starting) at a point
+// left in a shot: the pixels that pass the test in a band around it.
+template <class Test>
+int32_t InkWidth(const Shot& s, int32_t x, int32_t cy, int32_t half, Test test, bool left = false) {
+    return s.width(left ? x : x - half, cy - 7, left ? x + 2 * half : x + half, cy + 7, test);
+}
+
+// The whole road of a star, from the logo: the typed code unlocks every
+// star; on team 0 the keeper star goes in goal, the team is saved as
+// "STARS", cancel takes the star out again, the team load brings it back;
+// then the bonus page shows a reward of stars 14 and 15. Every screen's
+// shot is looked at.
+TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShowsBothSheets) {
+    MenusReset();
+    GameOptionsReset();
+    UnlockReset();
+    std::remove("PlayerUse.dat");
+    PointerDriver pointer;
+    std::string script = KeyAt(40, "SPACE");
+    int32_t f = 44;
+    for (const char* k : {"D", "E", "L", "F", "I", "R", "T", "A"}) {
+        script += KeyAt(f, k);
+        f += 2;
+    }
+    pointer.press(64);  // a click leaves the logo
+
+    struct Seen {
+        int32_t menuUnder = 0, stars = 0, keeperStar = -1, storedKeeper = -1, team = -1, keeperFirst = 0;
+        int32_t inGoal = -1, saveKind = -1, afterCancel = -1, loadKind = -1, arrows = -1, loadedBack = -1;
+        std::vector<int32_t> flags;
+        std::vector<ScreenRecord*> screens;
+    } seen;
+    // What the shots should show, measured with the fonts the game loaded.
+    struct Widths {
+        int32_t team = 0, kind = 0, label = 0;
+        std::vector<int32_t> squad, stored, stars, firstNames;
+    } want;
+    auto screenAt = [&](int32_t frame) {
+        TestEntryAt(frame, "look", nullptr, [&] { seen.screens.push_back(CurScreen); });
+    };
+    TestEntryAt(110, "browser", &Back21Screen, [&] {
+        seen.menuUnder = CurScreen == &MainMenuScreen;
+        seen.stars = PlayerUse[NUM_PLAYER_USE - 1];
+        seen.keeperStar = PlayerUse[0];
+        seen.storedKeeper = TeamTable[0].squad[3];
     });
-    TestEntryAt(60, "star in goal, save", nullptr, [&] {
-        keeperStar = PlayerUse[0];
-        Back21Act(1050);
-        Back21Act(1056);
-        Back21Act(1003);
-        saveKind = RequestedSaveKind;
+    pointer.park(145, 632, 470);
+    script += KeyAt(150, "SYSRQ");  // sshot00: team 0, keeper first, the stars
+    TestEntryAt(150, "team shown", nullptr, [&] {
+        seen.team = Back21ShownTeam;
+        seen.keeperFirst = seen.storedKeeper == TeamTable[0].squad[0];
+        want.team = TextWidth(TeamTable[0].name, FontSet10);
+        for (int32_t k = 0; k < SQUAD_SIZE; ++k) {
+            want.squad.push_back(TextWidth(PlayerShownName(TeamTable[0].squad[k]), FontSet5));
+            want.stars.push_back(TextWidth(PlayerShownName(PlayerUse[k]), FontSet5));
+        }
+        want.stored = want.squad;
+        std::swap(want.stored[0], want.stored[3]);
+        want.kind = TextWidth(MenuItemText(59), FontSet10);
+        want.label = TextWidth("STARS", FontSet5);
+        for (int32_t f : {14, 15}) want.firstNames.push_back(TextWidth(StarTable[f].firstName, FontSet5));
     });
-    TestEntryAt(170, "cancel", nullptr, [&] {
-        Back21Act(1005);
-        afterCancel = TeamTable[0].squad[3];
+    pointer.click(155, 281, 178);  // 1050, the keeper row
+    pointer.click(165, 496, 178);  // 1056, star row 0: flag 0
+    pointer.park(175, 632, 470);
+    script += KeyAt(180, "SYSRQ");  // sshot01: the star in goal
+    TestEntryAt(180, "star placed", nullptr, [&] { seen.inGoal = TeamTable[0].squad[0]; });
+    pointer.click(185, 67, 310);  // 1003
+    pointer.park(235, 632, 470);
+    script += KeyAt(240, "SYSRQ");  // sshot02: the save page on teams
+    TestEntryAt(240, "save page", nullptr, [&] {
+        seen.screens.push_back(CurScreen);
+        seen.saveKind = SaveScreenKind;
     });
-    TestEntryAt(175, "team load page", &LoadScreen, [] { RequestedSaveKind = SAVE_KIND_TEAM; });
-    TestEntryAt(215, "load slot 1", nullptr, [&] {
-        LoadMenuAct(1008);  // disabled for a team load
-        arrowsAtLoad = LoadScreenKind;
-        LoadMenuAct(1051);
-    });
-    TestEntryAt(220, "browser again", &Back21Screen);
-    TestEntryAt(260, "look", nullptr, [&] {
-        shownInGoal = TeamTable[0].squad[0];
-        Back21Act(1006);
-    });
-    TestGameRun run;
-    std::string script = "110 mouse move 191 -17\n110 mouse down 0\n112 mouse up 0\n";
-    int32_t f = 114;
+    pointer.click(245, 388, 181);  // slot row 1
+    f = 251;
     for (const char* k : {"S", "T", "A", "R", "S"}) {
         script += KeyAt(f, k);
         f += 2;
     }
-    run.script = script + KeyAt(f + 2, "RETURN");
-    run.frames = 280;
+    script += KeyAt(263, "RETURN");
+    screenAt(300);
+    pointer.click(305, 36, 439);  // 1005: cancel
+    TestEntryAt(350, "team load page", &LoadScreen, [&] {
+        seen.screens.push_back(CurScreen);
+        seen.afterCancel = TeamTable[0].squad[3];
+        RequestedSaveKind = SAVE_KIND_TEAM;
+    });
+    pointer.park(390, 632, 470);
+    script += KeyAt(395, "SYSRQ");  // sshot03: the load page on teams
+    pointer.click(400, 225, 117);   // 1008: disabled on a team load
+    TestEntryAt(409, "arrows", nullptr, [&] {
+        seen.loadKind = LoadScreenKind;
+        seen.arrows = RequestedSaveKind;
+    });
+    pointer.click(410, 388, 181);  // row 1: the load
+    screenAt(455);
+    TestEntryAt(460, "browser again", &Back21Screen);
+    pointer.park(500, 632, 470);
+    script += KeyAt(505, "SYSRQ");  // sshot04: the star in goal again
+    TestEntryAt(505, "loaded back", nullptr, [&] { seen.loadedBack = TeamTable[0].squad[0]; });
+    pointer.click(510, 100, 439);  // 1006
+    screenAt(555);
+    TestEntryAt(560, "bonus", &SuperStarScreen, [] {
+        UnlockListClear();
+        UnlockSet(14);
+        UnlockSet(15);
+    });
+    pointer.park(600, 632, 470);
+    script += KeyAt(605, "SYSRQ");  // sshot05: star 14's sheet
+    TestEntryAt(605, "first sheet", nullptr, [&] { seen.flags.push_back(SuperStarFlag); });
+    pointer.click(610, 220, 363);  // 1008: the next star
+    pointer.park(620, 632, 470);
+    script += KeyAt(625, "SYSRQ");  // sshot06: star 15's sheet
+    TestEntryAt(625, "second sheet", nullptr, [&] { seen.flags.push_back(SuperStarFlag); });
+    pointer.click(630, 100, 439);  // 1006
+    screenAt(675);
+
+    TestGameRun run;
+    run.script = script;
+    run.frames = 680;
+    run.onFrame = [&](int32_t frame) { pointer.step(frame); };
     std::string error;
     ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
-    EXPECT_EQ(saveKind, SAVE_KIND_TEAM);
+    EXPECT_EQ(seen.menuUnder, 1);
+    EXPECT_EQ(seen.stars, NUM_STAR_FLAGS);
+    EXPECT_EQ(seen.team, 0);
+    EXPECT_EQ(seen.keeperFirst, 1);
+    EXPECT_EQ(seen.inGoal, seen.keeperStar);
+    EXPECT_EQ(seen.saveKind, SAVE_KIND_TEAM);
+    EXPECT_NE(seen.afterCancel, seen.keeperStar);
+    EXPECT_EQ(seen.loadKind, SAVE_KIND_TEAM);
+    EXPECT_EQ(seen.arrows, SAVE_KIND_TEAM);
+    EXPECT_EQ(seen.loadedBack, seen.keeperStar);
+    EXPECT_EQ(seen.flags, (std::vector<int32_t>{14, 15}));
+    EXPECT_EQ(seen.screens, (std::vector<ScreenRecord*>{&SaveScreen, &Back21Screen, &MainMenuScreen, &MainMenuScreen,
+                                                        &MainMenuScreen, &MainMenuScreen}));
     const std::string file = ReadFile(dir_.path() + "/tree/data/save/team.001");
     ASSERT_EQ(file.size(), 148u) << PlatDebugCapture();
     EXPECT_STREQ(file.c_str(), "STARS");
     int32_t stored = 0;
     std::memcpy(&stored, file.data() + 24 + 20 + 3 * 4, 4);  // squad slot 3
-    EXPECT_EQ(stored, keeperStar);
-    EXPECT_NE(afterCancel, keeperStar);
-    EXPECT_EQ(arrowsAtLoad, SAVE_KIND_TEAM);
-    EXPECT_EQ(shownInGoal, keeperStar);
+    EXPECT_EQ(stored, seen.keeperStar);
+
+    const Shot browser = ReadShot("sshot00.ppm"), placed = ReadShot("sshot01.ppm"), save = ReadShot("sshot02.ppm"),
+               load = ReadShot("sshot03.ppm"), again = ReadShot("sshot04.ppm"), first = ReadShot("sshot05.ppm"),
+               second = ReadShot("sshot06.ppm");
+    // A text's ink is its glyphs' width less their blank edge columns.
+    auto shows = [](int32_t ink, int32_t width) { return ink <= width && ink >= width - 2; };
+    // The browser: team 0's name, the keeper (stored slot 3) in the first
+    // row, the squad in display order and six stars' names in the list.
+    const int32_t squadY[SQUAD_SIZE] = {178, 221, 264, 307, 349, 393};
+    const int32_t starY[SQUAD_SIZE] = {178, 221, 263, 306, 349, 393};
+    EXPECT_TRUE(shows(InkWidth(browser, 281, 121, 80, Black), want.team));
+    ASSERT_EQ(want.squad.size(), size_t(SQUAD_SIZE));
+    for (int32_t k = 0; k < SQUAD_SIZE; ++k) {
+        EXPECT_TRUE(shows(InkWidth(browser, 281, squadY[k], 70, Dark), want.squad[k])) << k;
+        EXPECT_TRUE(shows(InkWidth(browser, 496, starY[k], 55, Dark), want.stars[k])) << k;
+    }
+    // (Team 0's stored order would show a first row of another width.)
+    EXPECT_FALSE(shows(InkWidth(browser, 281, squadY[0], 70, Dark), want.stored[0]));
+    // The star in goal: only the first row changed, and it shows the name
+    // of the list's first star, pixel for pixel.
+    for (int32_t k = 0; k < SQUAD_SIZE; ++k)
+        EXPECT_EQ(placed.differ(browser, 211, squadY[k] - 7, 351, squadY[k] + 7) == 0, k > 0) << k;
+    EXPECT_EQ(placed.differ(placed, 226, squadY[0] - 7, 336, squadY[0] + 7, 215), 0);
+    // The save and the load pages on teams; the load page's kind arrows
+    // drawn disabled (grey, where the browser's enabled arrows are blue),
+    // its first row the label typed.
+    EXPECT_TRUE(shows(InkWidth(save, 388, 117, 45, Dark), want.kind));
+    EXPECT_TRUE(shows(InkWidth(load, 388, 117, 45, Dark), want.kind));
+    EXPECT_TRUE(shows(InkWidth(load, 388, 181, 70, Dark), want.label));
+    EXPECT_EQ(load.count(213, 105, 237, 129, Blue) + load.count(538, 105, 562, 129, Blue), 0);
+    EXPECT_GT(browser.count(163, 109, 187, 133, Blue), 100);
+    // Loaded back: team 0's name and squad exactly as with the star placed.
+    EXPECT_EQ(again.differ(placed, 195, 107, 365, 423), 0);
+    // The bonus page: star 14's sheet, then star 15's: the first name, the
+    // film's card (frame f carries f + 1 marks) and the skills (15 has a
+    // third, 14 not).
+    auto marks = [](const Shot& s) {
+        int32_t n = 0;
+        bool in = false;
+        for (int32_t x = 198; x < 318; ++x) {
+            const bool w = Shot::White(s.at(x, 276));
+            n += w && !in;
+            in = w;
+        }
+        return n;
+    };
+    ASSERT_EQ(want.firstNames.size(), 2u);
+    EXPECT_TRUE(shows(InkWidth(first, 375, 130, 60, Yellow, true), want.firstNames[0]));
+    EXPECT_TRUE(shows(InkWidth(second, 375, 130, 60, Yellow, true), want.firstNames[1]));
+    EXPECT_EQ(marks(first), 15);
+    EXPECT_EQ(marks(second), 16);
+    EXPECT_GT(first.count(180, 396, 300, 408, Black), 20);
+    EXPECT_EQ(first.count(180, 440, 300, 455, Black), 0);
+    EXPECT_GT(second.count(180, 440, 300, 455, Black), 20);
 }
 
 }  // namespace
