@@ -15,6 +15,7 @@
 #include "platform/inputscript.h"
 #include "input/Totinput.h"
 #include "input/local_input.h"
+#include "support/shot.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/func_mouse.h"
@@ -105,22 +106,6 @@ TEST_F(Ui2DTest, ATestPageRunByTheMainLoopFadesItsPictureIn) {
     EXPECT_EQ(gPagePicture.p, nullptr);  // the shut-down closed the 2D mode
 }
 
-// The pixels of a plain-text screenshot as 0xRRGGBB, row by row.
-std::vector<uint32_t> ShotPixels(const std::string& path) {
-    std::istringstream in(ReadFile(path));
-    std::string magic, comment;
-    std::getline(in, magic);
-    std::getline(in, comment);
-    int w = 0, h = 0, max = 0;
-    in >> w >> h >> max;
-    std::vector<uint32_t> px;
-    unsigned r, g, b;
-    while (in >> r >> g >> b) px.push_back(r << 16 | g << 8 | b);
-    EXPECT_EQ(px.size(), size_t(w) * size_t(h)) << path;
-    px.resize(640 * 480);
-    return px;
-}
-
 TEST(Ui2DGame, TheFirstScreenFadesTheLogoIn) {
     TempDir dir;
     TestRegistry reg(dir);
@@ -134,7 +119,7 @@ TEST(Ui2DGame, TheFirstScreenFadesTheLogoIn) {
               "39 key up SYSRQ\n");
     const std::string cmd = BinaryDir() + "/quenor --frames 40 --step 16 --script shot.txt > out.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile("out.txt");
-    const std::vector<uint32_t> cross = ShotPixels("sshot00.ppm"), whole = ShotPixels("sshot01.ppm");
+    const std::vector<uint32_t> cross = ReadShot("sshot00.ppm").px, whole = ReadShot("sshot01.ppm").px;
     auto at = [](const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * 640 + size_t(x)]; };
     // A centred cross with black corners, then the whole logo (which has no
     // black pixel).
