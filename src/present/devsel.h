@@ -17,6 +17,9 @@ struct DeviceSlot {
 };
 constexpr int32_t MAX_DEVICE_SLOTS = 8;
 extern DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
+// Per channel entry (the fifth field): 1 once that channel's marker was placed
+// on screen; the scene update clears it before it draws the channel's sign,
+// and the match copies it into the body of the slot the channel drives.
 extern uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
 
 // Per side: 1 keeps a device bound to the keeper slot (3 or 7) on the keeper.

@@ -279,7 +279,12 @@ void PlayerPointerPlace(Visual* visual, float x, float y, int32_t showAtEdge) {
     m->Local[3][1] = y * k;
     m->Local[3][2] = kOverlayDepth;
     RenderExtraAdd(m);
-    IndicatorShown[i] = 1;
+    // The shown word is the bound channel's, the one the match reads for the
+    // slot that channel drives: the channel whose ground sign this marker is.
+    const int32_t sign = PlayerSignObject[i];
+    if (sign < 0) return;
+    for (const DeviceSlot& d : DeviceSlotTable)
+        if (d.Field[3] == sign && d.Field[4] < MAX_DEVICE_SLOTS) IndicatorShown[d.Field[4]] = 1;
 }
 
 bool PlayerVenueLoad(const char* scene) {

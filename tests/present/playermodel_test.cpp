@@ -212,11 +212,18 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
         {1.5f, 0.1f, 1, true, 0.98f, -0.73f},
         {-0.3f, 0.9f, 1, true, -0.3f, -0.73f},
     };
+    // Marker 5 is the sign of the device bound as channel entry 2: the word
+    // shown is that entry's, which the scene update clears and the match
+    // reads, not the marker's own number.
+    const DeviceSlot saved = DeviceSlotTable[2];
+    DeviceSlotTable[2].Field[3] = uint8_t(PlayerSignObject[5]);
+    DeviceSlotTable[2].Field[4] = 2;
     for (const Case& c : cases) {
         RenderFrameBegin();
-        IndicatorShown[5] = 0;
+        IndicatorShown[2] = IndicatorShown[5] = 0;
         PlayerPointerPlace(sign, c.x, c.y, c.edge);
-        EXPECT_EQ(IndicatorShown[5], c.shown ? 1u : 0u) << c.x << "," << c.y;
+        EXPECT_EQ(IndicatorShown[2], c.shown ? 1u : 0u) << c.x << "," << c.y;
+        EXPECT_EQ(IndicatorShown[5], 0u);
         bool listed = false;
         for (int32_t i = 0; i < NRenderRoots; ++i) listed |= RenderRoots[i] == PlayerMarkerFrame[5];
         EXPECT_EQ(listed, c.shown);
@@ -226,6 +233,7 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
         EXPECT_NEAR(m[13] / m[14] * ProjScale, c.atY, 1e-4f);
         EXPECT_NEAR(m[0], 0.00625f, 1e-7f);
     }
+    DeviceSlotTable[2] = saved;
 }
 
 TEST_F(PlayerModelTest, AMissingModelIsFatal) {
