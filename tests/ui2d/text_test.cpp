@@ -239,6 +239,20 @@ TEST_F(Ui2DWrite, TextIsLaidOutFromTheGlyphsAndBlendedIn) {
     EXPECT_EQ(Pixel(Surf2DRender, 400, 50), 30 << 11);
 }
 
+TEST_F(Ui2DWrite, WhiteTextAfterBlackIsWhite) {
+    // Sheets drawn black, so only the fill can make the text white: the
+    // competition pages paint the set black after every coloured text and
+    // white (full opacity) for a shaded row, then write it without a colour.
+    FreeFonts();
+    Solid("A_Let5.ppm", 20, 20, 0x000000);
+    LoadFontSet(5, &FontSet5);
+    FillTextSurfaces(&FontSet5, BlendTint{0, 0, 0, 100});
+    FillTextSurfaces(&FontSet5, BlendTint{255, 255, 255, 100});
+    TextBox box;
+    WriteTextBox(&box, 100, 50, 1, "A", nullptr, &page_);
+    EXPECT_EQ(Row(50, 95, 105), ".#######..");
+}
+
 TEST_F(Ui2DWrite, TextsAreCutOrRefusedRatherThanWrittenOutside) {
     const int32_t live = PlatDDrawLiveSurfaces(), total = Surf2DTotal;
     // Nothing to draw: the page stays as it was.
