@@ -50,7 +50,9 @@ AssignChoice AssignTieBreak(const AssignCosts& costs, const AssignPair* tied, in
             b = a;
         }
     }
-    choice.player = kept[0];
+    // Without a tied pair nobody is kept: the first listed player, if any.
+    if (nk > 0) choice.player = kept[0];
+    else if (nl > 0) choice.player = listed[0];
     if (nk > 1) {
         float best = 0.0f;
         bool any = false;

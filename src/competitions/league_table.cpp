@@ -77,7 +77,7 @@ void TeamName(const CompTeamEntry* e, char* out, int32_t size) {
 void FreePlates() {
     for (LeagueCell& c : LeagueCells)
         if (c.drawn) PushHotFree(&c.plate);
-    std::memset(LeagueCells, 0, sizeof LeagueCells);
+    for (LeagueCell& c : LeagueCells) c = LeagueCell{};
 }
 
 void Leave() { CompPageLeaveRows(gRows, LEAGUE_TABLE_ROWS); }

@@ -144,11 +144,6 @@ void SuperStarFrame() {
     PageFinish(gPage);
 }
 
-void FreeRows() {
-    PageFreeRows(gPage);
-    TelevisionStar = nullptr;
-}
-
 }  // namespace
 
 void StarSheetDraw(int32_t flag, bool redraw) {

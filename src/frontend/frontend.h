@@ -24,7 +24,7 @@ extern int32_t PlayersReady;
 // textures load; the texture dictionaries put it in front of every name.
 extern char TextureDir[260];
 
-// The main menu and the venue page set the texture folder (TextureDir holds
+// The main menu, the venue page and the replay choice set the texture folder (TextureDir holds
 // the same text), the player file, the animation list, the far value and
 // PlayersReady, and ModelsDir, from DataRoot.
 void ViewerValuesSet();

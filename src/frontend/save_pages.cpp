@@ -321,18 +321,6 @@ void ReplayListRedraw() {
     }
 }
 
-// What the replay viewer reads to build its scene (the far value of its
-// projection, the players, their textures, models and animation list).
-void ReplayViewerValues() {
-    ViewDepth = 160000;
-    PlayersReady = 1;
-    std::snprintf(PathAGTTexture, sizeof PathAGTTexture, "%s%s", DataRoot, "\\data\\texture_3d\\");
-    std::snprintf(TextureDir, sizeof TextureDir, "%s", PathAGTTexture);
-    std::snprintf(FileAnim, sizeof FileAnim, "%s", "Player_Reference.agt");
-    std::snprintf(FileAnimDat, sizeof FileAnimDat, "%s%s", DataRoot, "\\data\\models\\anim.dat");
-    std::snprintf(ModelsDir, sizeof ModelsDir, "%s%s", DataRoot, "\\data\\models\\");
-}
-
 void ReplayChoiceLoad() {
     if (gReplayReattachSound) {
         SndAttach("menu");
@@ -355,7 +343,7 @@ void ReplayChoiceLoad() {
     const PointerPos first{192, 190};
     PageReset(gReplay, gReplayFirstEntry ? &first : &gReplayPointer);
     gReplayFirstEntry = 0;
-    ReplayViewerValues();
+    ViewerValuesSet();
     PageClickSound();
     FadeInStart(500.0f);
     gReplayFadeArmed = 1;
@@ -395,7 +383,7 @@ void ReplayViewerStart() {
     SndDetach("menu");
     SndDetach("menu");
     FreeMouseCursor();
-    ReplayViewerValues();
+    ViewerValuesSet();
     PlayerDbLoad();
     TeamDbLoad();
     TeamCapDbLoad();

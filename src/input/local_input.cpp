@@ -172,7 +172,9 @@ int32_t LocalInputInit(const InputInitParams* params) {
     JoystickSettings joy = {1000, 50};
     if (!LowInputInit(params, &joy)) return 0;
     n_channels = n_inputDev + 1;
-    channels = static_cast<LocalChannel*>(std::calloc(static_cast<size_t>(n_channels), sizeof(LocalChannel)));
+    // The system channel and one per device: never fewer than one.
+    const size_t count = size_t(n_channels > 0 ? n_channels : 1);
+    channels = static_cast<LocalChannel*>(std::calloc(count, sizeof(LocalChannel)));
     if (!channels) FatalError("channels!=((void *)0)", __FILE_NAME__, __LINE__, "Fatal Error!", "Out Of Memory");
     KbTableInit();
     KeyTableReset();
@@ -181,7 +183,7 @@ int32_t LocalInputInit(const InputInitParams* params) {
         LocalInputResetLatch(i);
         LocalInputResetRepeat(i);
     }
-    vLocIData = static_cast<TotInputData*>(std::calloc(static_cast<size_t>(n_channels), sizeof(TotInputData)));
+    vLocIData = static_cast<TotInputData*>(std::calloc(count, sizeof(TotInputData)));
     if (!vLocIData) FatalError("vLocIData!=((void *)0)", __FILE_NAME__, __LINE__, "Fatal Error!", "Out Of Memory");
     for (int32_t i = 0; i < n_channels; ++i) {
         TotInputData& r = vLocIData[i];

@@ -131,6 +131,17 @@ bool Push(int32_t p, const int32_t* list, int32_t count, int32_t depth) {
     return true;
 }
 
+// Orders at most seven slots (one side of the mover) by the given order.
+template <typename Less>
+void SortSlots(int32_t* slots, int32_t n, Less less) {
+    for (int32_t i = 1; i < n; ++i) {
+        const int32_t v = slots[i];
+        int32_t j = i;
+        for (; j > 0 && less(v, slots[j - 1]); --j) slots[j] = slots[j - 1];
+        slots[j] = v;
+    }
+}
+
 void BuildCandidates(int32_t m) {
     PlayerBody& b = PlayerBodies[m];
     CollisionRecord& rm = Collisions[m];
@@ -178,10 +189,10 @@ void BuildCandidates(int32_t m) {
         }
     }
     // Nearest first on each side; the slot number breaks ties.
-    std::sort(Behind, Behind + NBehind, [](int32_t a, int32_t c) {
+    SortSlots(Behind, NBehind, [](int32_t a, int32_t c) {
         return Collisions[a].localX != Collisions[c].localX ? Collisions[a].localX > Collisions[c].localX : a < c;
     });
-    std::sort(Ahead, Ahead + NAhead, [](int32_t a, int32_t c) {
+    SortSlots(Ahead, NAhead, [](int32_t a, int32_t c) {
         return Collisions[a].localX != Collisions[c].localX ? Collisions[a].localX < Collisions[c].localX : a < c;
     });
     NearBehind = NearAhead = 0;

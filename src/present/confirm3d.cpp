@@ -11,6 +11,7 @@
 #include "engine/fade.h"
 #include "engine/gint.h"
 #include "input/Totinput.h"
+#include "present/overlay_util.h"
 #include "rules/match_state.h"
 #include "ui2d/menu_util.h"
 
@@ -44,9 +45,8 @@ void Captions(SceneFrame* root) {
     std::memset(&Confirm3dText, 0, sizeof Confirm3dText);
     // Box 0 stays one blank, which is never drawn.
     std::snprintf(Confirm3dText.Text[0], BOX3D_TEXT_BYTES, " ");
-    char text[MENU_TEXT_BYTES];
-    MenuText(Confirm3dAction == CONFIRM3D_DISCARD ? 45 : Confirm3dAction == CONFIRM3D_SAVE ? 46 : 47, 1000, text);
-    std::snprintf(Confirm3dText.Text[1], BOX3D_TEXT_BYTES, "%s", text);
+    Box3DSetMenuText(&Confirm3dText, 1,
+                     Confirm3dAction == CONFIRM3D_DISCARD ? 45 : Confirm3dAction == CONFIRM3D_SAVE ? 46 : 47);
     Confirm3dText.Align[0] = Confirm3dText.Align[1] = 1;
     Confirm3dText.Count = 2;
     Box3DScreenKind = kConfirmLayout;

@@ -40,7 +40,7 @@ constexpr int32_t kScoreChars = 20, kValueChars = 30;
 }
 
 void SetText(TextBox3D& block, int32_t box, const char* text, int32_t align) {
-    std::snprintf(block.Text[box], BOX3D_TEXT_BYTES, "%s", text);
+    Box3DSetText(&block, box, text);
     block.Align[box] = align;
 }
 

@@ -1,6 +1,7 @@
 // What the match overlays share (see overlay_util.h).
 #include "present/overlay_util.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/conv.h"
@@ -45,8 +46,8 @@ TexAnimation* OverlayInstance(TexAnimation* table, Visual* visual, int32_t frame
 
 void Box3DSetText(TextBox3D* boxes, int32_t i, const char* text) {
     if (!boxes || i < 0 || i >= MAX_NUM_BOX_STRING) return;
-    std::strncpy(boxes->Text[i], text ? text : "", BOX3D_TEXT_BYTES - 1);
-    boxes->Text[i][BOX3D_TEXT_BYTES - 1] = '\0';
+    // A box holds 30 characters: a longer text is cut to what it shows.
+    std::snprintf(boxes->Text[i], BOX3D_TEXT_BYTES, "%.*s", BOX3D_TEXT_BYTES - 1, text ? text : "");
 }
 
 void Box3DSetMenuText(TextBox3D* boxes, int32_t i, int32_t item) {

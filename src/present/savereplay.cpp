@@ -11,6 +11,7 @@
 #include "input/Totinput.h"
 #include "input/local_input.h"
 #include "present/loadrep.h"
+#include "present/overlay_util.h"
 #include "present/pausemenu.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/menu_util.h"
@@ -50,9 +51,7 @@ void SlotCaption(int32_t slot) {
 
 void Captions(SceneFrame* root) {
     std::memset(&SaveReplayText, 0, sizeof SaveReplayText);
-    char text[MENU_TEXT_BYTES];
-    MenuText(kTitleItem, 1000, text);
-    std::snprintf(SaveReplayText.Text[0], BOX3D_TEXT_BYTES, "%s", text);
+    Box3DSetMenuText(&SaveReplayText, 0, kTitleItem);
     for (int32_t k = 1; k <= SAVEREPLAY_SLOTS; ++k) SlotCaption(k);
     for (int32_t& a : SaveReplayText.Align) a = 1;
     SaveReplayText.Count = SAVEREPLAY_SLOTS + 1;
@@ -62,9 +61,11 @@ void Captions(SceneFrame* root) {
 
 // The slot's box: the name, and the caret after it while it shows. The caret
 // is a flag of its own, so a typed "-" is never taken for it.
+static_assert(REPLAY_NAME_MAX + 1 < BOX3D_TEXT_BYTES, "a whole name and its caret fit a box");
 void ShowName() {
     SaveReplayEdit& e = SaveReplayNaming;
-    std::snprintf(SaveReplayText.Text[e.Slot], BOX3D_TEXT_BYTES, "%s%s", e.Name, e.Caret ? "-" : "");
+    std::snprintf(SaveReplayText.Text[e.Slot], BOX3D_TEXT_BYTES, "%.*s%s", int(REPLAY_NAME_MAX), e.Name,
+                  e.Caret ? "-" : "");
 }
 
 void StartNaming(int32_t slot) {

@@ -10,6 +10,7 @@
 #include "engine/gint.h"
 #include "input/Totinput.h"
 #include "present/confirm3d.h"
+#include "present/overlay_util.h"
 #include "rules/crowd.h"
 #include "sound/Cdplay.h"
 #include "sound/sndsuppl.h"
@@ -60,13 +61,8 @@ void Values() {
 
 void Captions(SceneFrame* root) {
     std::memset(&SoundOpt3dText, 0, sizeof SoundOpt3dText);
-    char text[MENU_TEXT_BYTES];
-    MenuText(55, 1000, text);
-    std::snprintf(SoundOpt3dText.Text[0], BOX3D_TEXT_BYTES, "%s", text);
-    for (int32_t r = 0; r <= kRows; ++r) {
-        MenuText(20 + r, 1000, text);
-        std::snprintf(SoundOpt3dText.Text[2 * r + 1], BOX3D_TEXT_BYTES, "%s", text);
-    }
+    Box3DSetMenuText(&SoundOpt3dText, 0, 55);
+    for (int32_t r = 0; r <= kRows; ++r) Box3DSetMenuText(&SoundOpt3dText, 2 * r + 1, 20 + r);
     for (int32_t& a : SoundOpt3dText.Align) a = 1;
     SoundOpt3dText.Count = 13;
     Values();

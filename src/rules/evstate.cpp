@@ -77,7 +77,6 @@ const RestartStateRecord kRestarts[7] = {
 };
 
 int32_t TeamOfSlot(int32_t s) { return s < 0 ? -1 : SlotTeam(s); }
-float OwnGoalX(int32_t team) { return TeamEnd[team] ? 625.0f : -625.0f; }
 
 void RequestState(uint32_t s) {
     MatchStateNext = s;

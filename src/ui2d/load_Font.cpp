@@ -80,7 +80,7 @@ void LoadFont(const char* name, BitmapFont* font) {
     std::memset(&format, 0, sizeof format);
     format.dwSize = sizeof format;
     CHECK_ERROR(ERRCAT_DIRECTDRAW, Surf2DPrimary->GetSurfaceDesc(&format));
-    std::memset(font, 0, sizeof *font);
+    *font = BitmapFont{};
     IDirectDrawSurface* sheet = Bitmap2DLoad(DDraw2D, (base + ".ppm").c_str(), &format, DDSCAPS_SYSTEMMEMORY);
     IDirectDrawSurface* cover = Bitmap2DLoad(DDraw2D, (base + "o.ppm").c_str(), &format, DDSCAPS_SYSTEMMEMORY);
     if (!sheet || !cover) {
@@ -146,7 +146,7 @@ void FreeFontSet(FontSet* set) {
         FreeSheet(f.surfaceFont);
         FreeSheet(f.surfaceFontAntialiasing);
     }
-    std::memset(set, 0, sizeof *set);
+    *set = FontSet{};
 }
 
 void FreeFonts() {
@@ -172,7 +172,7 @@ GlyphRef FontSetFindGlyph(uint8_t character, const FontSet& set) {
 }
 
 void FontsReset() {
-    std::memset(&FontSet5, 0, sizeof FontSet5);
-    std::memset(&FontSet10, 0, sizeof FontSet10);
-    std::memset(&FontSet15, 0, sizeof FontSet15);
+    FontSet5 = FontSet{};
+    FontSet10 = FontSet{};
+    FontSet15 = FontSet{};
 }

@@ -87,7 +87,7 @@ void PushControlSet(int32_t set, int32_t enabled, PushControl* control, ScreenRe
 void PushControlCreate(int32_t set, int32_t enabled, PushControl* control, ScreenRect* rect, SurfaceInt* target,
                        int32_t k) {
     set = SetOf(set);
-    std::memset(control, 0, sizeof *control);
+    *control = PushControl{};
     control->enabled = enabled;
     // The target's format is read for the copies: a target without a
     // surface is the render surface from the start.

@@ -38,7 +38,7 @@ void CopyBank(const SurfaceInt& bank, SurfaceInt& image) {
 
 void PushHotCreate(int32_t kind, int32_t active, PushHot* hot, ScreenRect* rect, SurfaceInt* target) {
     kind = std::clamp(kind, 0, 7);
-    std::memset(hot, 0, sizeof *hot);
+    *hot = PushHot{};
     hot->active = active;
     hot->cx = hot->x = rect->cx;
     hot->cy = hot->y = rect->cy;

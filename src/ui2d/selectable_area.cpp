@@ -28,7 +28,7 @@ void Show(AreaControl* area, SurfaceInt* target, bool selected) {
 
 void AreaCreate(int32_t, int32_t active, AreaControl* area, ScreenRect* rect, SurfaceInt* target) {
     const int32_t kind = 0;
-    std::memset(area, 0, sizeof *area);
+    *area = AreaControl{};
     area->active = active;
     area->showing = 1;
     area->cx = area->x = rect->cx;
