@@ -3,6 +3,7 @@
 // values the match viewer reads.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
@@ -31,19 +32,11 @@ namespace {
 MenuPage Page;
 int32_t MainFirstEntry = 1;
 
-// The toolbar of every page: options, sound, team browser, load, quit.
-constexpr PageButton kToolbar[] = {
-    {0, 1000, 1, 0, 0, 67, 118, 90},  {1, 1001, 2, 1, 0, 67, 182, 55}, {2, 1002, 3, 0, 0, 67, 246, 184},
-    {3, 1003, 4, 0, 0, 67, 310, 186}, {4, 1004, 5, 1, 0, 67, 375, 58},
-};
-constexpr struct {
-    int32_t code, cy, caption;
-} kHot[] = {{1050, 149, 1}, {1051, 213, 3}, {1052, 277, 4}, {1053, 341, 5}, {1054, 406, 18}};
-
-void Push(ScreenRecord* screen) {
-    MenuPageRelease(Page);
-    ScreenPush(screen);
-}
+constexpr PageHotSpec kHot[] = {{5, 1050, 149, 1}, {6, 1051, 213, 3}, {7, 1052, 277, 4}, {8, 1053, 341, 5},
+                                 {9, 1054, 406, 18}};
+// 1051-1054 only remember their code.
+const PageCodeTarget kCodes[] = {
+    {1002, &Back21Screen, -1}, {1003, &LoadScreen, PAGE_KEEP_MODE}, {1050, &ExhibitionScreen, PAGE_KEEP_MODE}};
 
 void MainMenuResume() {
     if (!DDraw2D) Graph2DInit(MainWnd);
@@ -81,8 +74,7 @@ void MainMenuLoad() {
     MenuPageOpen(Page, 11, "back.ppm", MainFirstEntry ? 0 : 2);
     TeamCountUpdate();
     MenuPageTitle(Page, 87);
-    for (const PageButton& b : kToolbar) MenuPageButton(Page, b);
-    for (int32_t i = 0; i < 5; ++i) MenuPageHot(Page, 5 + i, kHot[i].code, 388, kHot[i].cy, kHot[i].caption);
+    MenuPageHubControls(Page, nullptr, 0, kHot, std::size(kHot));
     if (MainFirstEntry)
         MenuPagePointer(192, 190);
     else
@@ -100,23 +92,7 @@ void MainMenuLoad() {
 }
 
 void MainMenuAction(int32_t code) {
-    if (code < 1000) return;
-    MenuPageStore(Page, code);
-    if (MenuPageOptionsOrQuit(Page, code, &MainMenuScreen, true)) return;
-    switch (code) {
-        case 1002:
-            GameMode = -1;
-            Push(&Back21Screen);
-            break;
-        case 1003:
-            Push(&LoadScreen);
-            break;
-        case 1050:
-            Push(&ExhibitionScreen);
-            break;
-        default:
-            break;  // 1051-1054 only remember their code
-    }
+    MenuPageDispatch(Page, code, &MainMenuScreen, true, kCodes, std::size(kCodes));
 }
 
 void MainMenuFrame() {

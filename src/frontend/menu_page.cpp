@@ -24,6 +24,11 @@ constexpr BlendTint kBlack{0, 0, 0, 0};
 constexpr ScreenRect kStrip{358, 471, 424, 11, 140, 464, 570, 476};
 }  // namespace
 
+const PageButton MenuHubToolbar[5] = {
+    {0, 1000, 1, 0, 0, 67, 118, 90},  {1, 1001, 2, 1, 0, 67, 182, 55}, {2, 1002, 3, 0, 0, 67, 246, 184},
+    {3, 1003, 4, 0, 0, 67, 310, 186}, {4, 1004, 5, 1, 0, 67, 375, 58},
+};
+
 SurfaceInt MenuRender() { return SurfaceInt{Surf2DRender, 640, 480}; }
 
 void MenuSound(int32_t sound) { SndPlay(SndScnGetSound(1, uint32_t(sound)), 0, nullptr, 100, 0); }
@@ -86,6 +91,13 @@ void MenuPageHot(MenuPage& page, int32_t row, int32_t code, int32_t cx, int32_t 
     std::memcpy(page.rows[row].caption, box.text, sizeof box.text);
 }
 
+void MenuPageHubControls(MenuPage& page, const PageButton* more, size_t moreCount, const PageHotSpec* hots,
+                         size_t hotCount) {
+    for (const PageButton& b : MenuHubToolbar) MenuPageButton(page, b);
+    for (size_t i = 0; i < moreCount; ++i) MenuPageButton(page, more[i]);
+    for (size_t i = 0; i < hotCount; ++i) MenuPageHot(page, hots[i].row, hots[i].code, 388, hots[i].cy, hots[i].caption);
+}
+
 void MenuPagePointer(int32_t x, int32_t y) { SetMousePosition(&x, &y, MenuMouseChannel); }
 
 void MenuPageReset(MenuPage& page, float fadeMs) {
@@ -136,6 +148,25 @@ bool MenuPageOptionsOrQuit(MenuPage& page, int32_t code, ScreenRecord* self, boo
     ScreenPush(to);
     ReturnScreen = self;
     return true;
+}
+
+bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode,
+                      const PageCodeTarget* table, size_t count) {
+    if (code < 1000) return false;
+    MenuPageStore(page, code);
+    if (MenuPageOptionsOrQuit(page, code, self, clearMode)) return true;
+    for (size_t i = 0; i < count; ++i) {
+        const PageCodeTarget& t = table[i];
+        if (t.code != code) continue;
+        if (t.mode != PAGE_KEEP_MODE) GameMode = t.mode;
+        MenuPageRelease(page);
+        if (t.push)
+            ScreenPush(t.push);
+        else
+            ScreenPop(nullptr);
+        return true;
+    }
+    return false;
 }
 
 void MenuPageHelpStrip(MenuPage& page, int32_t last) {

@@ -2,6 +2,7 @@
 // hot buttons drawn in, control rows read once a frame, the help strip under
 // the page, and the pointer put back where it was.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/screen.h"
@@ -36,6 +37,25 @@ struct PageButton {
     int32_t row, code, set, enabled, map, cx, cy, caption;
 };
 
+// The toolbar the hub pages open with: game options, sound options, the
+// team browser, load and quit (rows 0-4).
+extern const PageButton MenuHubToolbar[5];
+
+// A hot button of a page's column at x 388: row, code, centre y and caption.
+struct PageHotSpec {
+    int32_t row, code, cy, caption;
+};
+
+// What a code of a page does once options and quit are handled: push a
+// screen (null: back to the one underneath), first setting GameMode unless
+// mode is PAGE_KEEP_MODE.
+constexpr int32_t PAGE_KEEP_MODE = -2;
+struct PageCodeTarget {
+    int32_t code;
+    ScreenRecord* push;
+    int32_t mode;
+};
+
 // Opens the 2D mode when needed, clears the page, loads cursor, picture,
 // banks and fonts, and starts the picture's fade (kind 0, 1 or 2).
 void MenuPageOpen(MenuPage& page, int32_t rowCount, const char* picture, int32_t fadeKind);
@@ -46,6 +66,9 @@ void MenuPageTitle(MenuPage& page, int32_t item);
 void MenuPageButton(MenuPage& page, const PageButton& b, int32_t kind = 0, int32_t mode = 0);
 // A hot button with its caption drawn into the picture in the size-10 set.
 void MenuPageHot(MenuPage& page, int32_t row, int32_t code, int32_t cx, int32_t cy, int32_t caption);
+// The hub toolbar, then more buttons; then each hot button of the column.
+void MenuPageHubControls(MenuPage& page, const PageButton* more, size_t moreCount, const PageHotSpec* hots,
+                         size_t hotCount);
 // Places the pointer.
 void MenuPagePointer(int32_t x, int32_t y);
 // The end of every load: press machine and hover reset, the page-open
@@ -61,6 +84,11 @@ void MenuPageRelease(MenuPage& page);
 // 1001 sound options (which go back to self; clearMode also sets GameMode
 // -1) and 1004 the quit question. Answers whether the code was one of them.
 bool MenuPageOptionsOrQuit(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode);
+// A clicked code (1000 on): remembered, options and quit handled as above,
+// then looked up in the table. Answers whether the code was handled; codes
+// the table lacks only stay remembered.
+bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode,
+                      const PageCodeTarget* table, size_t count);
 // The caption of a toolbar button under the pointer, in white, on the strip
 // under the page; codes from 1000 to last.
 void MenuPageHelpStrip(MenuPage& page, int32_t last);
