@@ -14,6 +14,7 @@
 #include "frontend/team_select_util.h"
 #include "platform/win32.h"
 #include "present/recorder.h"
+#include "frontend/dbase_fixture.h"
 #include "support/testutil.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/write_string2.h"
@@ -29,32 +30,16 @@ void PutWord(std::string& f, size_t at, int32_t v) { std::memcpy(&f[at], &v, 4);
 
 // A data root with a small database of our own (team t plays rows
 // 6t..6t+5; capabilities style t % 5, strength t) and an empty save folder.
-class SaveFiles : public ::testing::Test {
+class SaveFiles : public SmallDbTest {
 protected:
-    SaveFiles() { std::snprintf(savedRoot_, sizeof savedRoot_, "%s", DataRoot); }
     void SetUp() override {
-        std::snprintf(DataRoot, sizeof DataRoot, "%s", dir_.path().c_str());
-        ASSERT_EQ(std::system("mkdir -p data/dbase data/save"), 0);
-        std::string players, teams, caps, tactics;
-        char line[200];
-        for (int k = 0; k < 218; ++k) {
-            std::snprintf(line, sizeof line, "P%d 1 2 3 4 5 6 7 8 9 %d %d 0 1 2 3 4 5 6 0\n", k, k % 4, k % 12);
-            players += line;
-        }
-        for (int t = 0; t < 35; ++t) {
-            const int r = t < 32 ? 6 * t : 192 + t - 32;
-            std::snprintf(line, sizeof line, "Team%d %d %d %d %d %d %d %d\n", t, t % 12, r, r + 1, r + 2, r + 3,
-                          r + 4, r + 5);
-            teams += line;
-            std::snprintf(line, sizeof line, "%d %d\n", t % 5, t);
-            caps += line;
-            std::snprintf(line, sizeof line, "%d 4 10\n", t % 11);
-            tactics += line;
-        }
-        WriteFile("data/dbase/player.txt", players);
-        WriteFile("data/dbase/team.txt", teams);
-        WriteFile("data/dbase/teamcap.txt", caps);
-        WriteFile("data/dbase/teamtact.txt", tactics);
+        WriteSmallDb(
+            [](int k) {
+                char line[200];
+                std::snprintf(line, sizeof line, "P%d 1 2 3 4 5 6 7 8 9 %d %d 0 1 2 3 4 5 6 0\n", k, k % 4, k % 12);
+                return std::string(line);
+            },
+            "data/save");
         DbTablesReset();
         PlayerDbLoad();
         TeamDbLoad();
@@ -71,7 +56,6 @@ protected:
         DbTablesReset();
         CompRecordsReset();
         SaveFilesReset();
-        std::snprintf(DataRoot, sizeof DataRoot, "%s", savedRoot_);
     }
 
     // A four-team league of teams 3-6 from the live tables.
@@ -84,9 +68,6 @@ protected:
         std::snprintf(SaveMenuText[row].text, sizeof SaveMenuText[row].text, "%s", text);
     }
     static std::string Slot(const char* name) { return ReadFile(std::string("data/save/") + name); }
-
-    TempDir dir_;
-    char savedRoot_[260];
 };
 
 TEST_F(SaveFiles, SlotsAreNamedWithThreeDigitsPerKind) {

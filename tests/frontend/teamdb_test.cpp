@@ -14,6 +14,7 @@
 #include "platform/win32.h"
 #include "present/hud.h"
 #include "support/catch_fatal.h"
+#include "frontend/dbase_fixture.h"
 #include "support/testutil.h"
 #include "ui2d/menu_util.h"
 
@@ -21,36 +22,18 @@ namespace {
 
 // A small database of our own: player k's skills are k % 100 + i, team t
 // plays rows 6t..6t+5 with kit code t % 12 and tactics t % 11, 4, 10.
-class TeamDb : public ::testing::Test {
+class TeamDb : public SmallDbTest {
 protected:
-    TeamDb() { std::snprintf(savedRoot_, sizeof savedRoot_, "%s", DataRoot); }
     // Also called again by tests that start over inside one test.
     void SetUp() override {
-        std::snprintf(DataRoot, sizeof DataRoot, "%s", dir_.path().c_str());
-        ASSERT_EQ(std::system("mkdir -p data/dbase"), 0);
-        std::string players, teams, caps, tactics;
-        char line[200];
-        for (int k = 0; k < 218; ++k) {
+        WriteSmallDb([](int k) {
+            char line[200];
             std::snprintf(line, sizeof line, "P%d", k);
             std::string l = line;
             for (int i = 0; i < 9; ++i) l += " " + std::to_string(k % 100 + i);
             std::snprintf(line, sizeof line, " %d %d %d 1 2 3 4 5 6 %d\n", k % 4, k % 12, k % 3, k % 5);
-            players += l + line;
-        }
-        for (int t = 0; t < 35; ++t) {
-            const int r = t < 32 ? 6 * t : 192 + t - 32;
-            std::snprintf(line, sizeof line, "Team%d %d %d %d %d %d %d %d\n", t, t % 12, r, r + 1, r + 2, r + 3,
-                          r + 4, r + 5);
-            teams += line;
-            std::snprintf(line, sizeof line, "%d %d\n", t % 5, t);
-            caps += line;
-            std::snprintf(line, sizeof line, "%d 4 10\n", t % 11);
-            tactics += line;
-        }
-        Write("player.txt", players);
-        Write("team.txt", teams);
-        Write("teamcap.txt", caps);
-        Write("teamtact.txt", tactics);
+            return l + line;
+        });
         MenuTableReset();
         for (int t = 0; t < 35; ++t) std::snprintf(MenuTextTable[124 + t], MENU_TEXT_BYTES, "Name %d", t);
         DbTablesReset();
@@ -62,17 +45,14 @@ protected:
         GameOptionsReset();
         FootballerProfilesReset();
         LineupReset();
-        std::snprintf(DataRoot, sizeof DataRoot, "%s", savedRoot_);
     }
-    static void Write(const std::string& name, const std::string& text) { WriteFile("data/dbase/" + name, text); }
+    static void Write(const std::string& name, const std::string& text) { WriteDb(name, text); }
     static void LoadAll() {
         PlayerDbLoad();
         TeamDbLoad();
         TeamCapDbLoad();
         TeamTactDbLoad();
     }
-    char savedRoot_[260];
-    TempDir dir_;
 };
 
 TEST_F(TeamDb, TheFilesFillTheTables) {

@@ -1,0 +1,50 @@
+// A data root of the test's own with a small team database: team t plays
+// rows 6t..6t+5 (teams 32-34 rows 192-194) with kit code t % 12,
+// capabilities style t % 5 and strength t, and tactics t % 11, 4, 10; the
+// player rows are the test's. DataRoot is put back afterwards.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/settings.h"
+#include "support/testutil.h"
+
+class SmallDbTest : public ::testing::Test {
+protected:
+    SmallDbTest() { std::snprintf(savedRoot_, sizeof savedRoot_, "%s", DataRoot); }
+    ~SmallDbTest() override { std::snprintf(DataRoot, sizeof DataRoot, "%s", savedRoot_); }
+
+    // Points DataRoot at the folder and writes "data/dbase" (and the other
+    // folders named) with 218 player rows from playerRow(k).
+    void WriteSmallDb(const std::function<std::string(int)>& playerRow, const std::string& moreFolders = "") {
+        std::snprintf(DataRoot, sizeof DataRoot, "%s", dir_.path().c_str());
+        ASSERT_EQ(std::system(("mkdir -p data/dbase " + moreFolders).c_str()), 0);
+        std::string players, teams, caps, tactics;
+        char line[200];
+        for (int k = 0; k < 218; ++k) players += playerRow(k);
+        for (int t = 0; t < 35; ++t) {
+            const int r = t < 32 ? 6 * t : 192 + t - 32;
+            std::snprintf(line, sizeof line, "Team%d %d %d %d %d %d %d %d\n", t, t % 12, r, r + 1, r + 2, r + 3,
+                          r + 4, r + 5);
+            teams += line;
+            std::snprintf(line, sizeof line, "%d %d\n", t % 5, t);
+            caps += line;
+            std::snprintf(line, sizeof line, "%d 4 10\n", t % 11);
+            tactics += line;
+        }
+        WriteDb("player.txt", players);
+        WriteDb("team.txt", teams);
+        WriteDb("teamcap.txt", caps);
+        WriteDb("teamtact.txt", tactics);
+    }
+    static void WriteDb(const std::string& name, const std::string& text) { WriteFile("data/dbase/" + name, text); }
+
+    TempDir dir_;
+
+private:
+    char savedRoot_[260];
+};
