@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "frontend/menu_shared.h"
 #include "frontend/options.h"
 #include "frontend/save_pages.h"
+#include "frontend/SuperStar.h"
 #include "frontend/save_util.h"
 #include "frontend/team_pages.h"
 #include "frontend/team_select_util.h"
@@ -31,6 +33,7 @@
 #include "support/testutil.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/menu_util.h"
+#include "ui2d/write_string2.h"
 
 namespace {
 
@@ -85,12 +88,86 @@ protected:
     TestRegistry reg_{dir_};
 };
 
+std::string KeyAt(int32_t frame, const char* key) {
+    return std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 1) + " key up " + key + "\n";
+}
+
+// Pointer work done from the frame hook, where the pointer's place is known:
+// the pointer is moved so its tip (5 right of and 8 below its position) is
+// on a point, and a click presses two frames after the move and lets go two
+// frames later.
+class PointerDriver {
+public:
+    void park(int32_t frame, int32_t x, int32_t y) { moves_.push_back({frame, x, y}); }
+    void click(int32_t frame, int32_t x, int32_t y) {
+        park(frame, x, y);
+        press(frame + 2);
+    }
+    void press(int32_t frame) {
+        buttons_.push_back({frame, true});
+        buttons_.push_back({frame + 2, false});
+    }
+    void step(int32_t frame) {
+        for (const Move& m : moves_) {
+            if (m.frame != frame || MenuMouseChannel < 0 || !TotInputCurrent) continue;
+            const TotInputData& at = TotInputCurrent[MenuMouseChannel];
+            PlatInputMouseMove(m.x - 5 - at.X, m.y - 8 - at.Y, 0);
+        }
+        for (auto [f, down] : buttons_)
+            if (f == frame) PlatInputMouseButton(0, down);
+    }
+
+private:
+    struct Move {
+        int32_t frame, x, y;
+    };
+    std::vector<Move> moves_;
+    std::vector<std::pair<int32_t, bool>> buttons_;
+};
+
+// The width a text takes in a font set: its glyphs side by side, "§" for a
+// character the set has no glyph for.
+int32_t TextWidth(const std::string& text, const FontSet& set) {
+    int32_t w = 0;
+    for (char c : text) {
+        GlyphRef g = FontSetFindGlyph(uint8_t(c), set);
+        if (g.font < 0) g = FontSetFindGlyph(0xA7, set);
+        if (g.font >= 0) w += g.end - g.start;
+    }
+    return w;
+}
+std::string PlayerShownName(int32_t player) {
+    std::string name(PlayerTable[player].name, strnlen(PlayerTable[player].name, PLAYER_NAME_BYTES));
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+std::string MenuItemText(int32_t item) {
+    char text[MENU_TEXT_BYTES];
+    MenuText(item, 1000, text);
+    return text;
+}
+// Black text: on the yellow rows (Dark) and on the pages' own dark
+// background (Black).
+bool Dark(uint32_t c) { return Shot::Luma(c) < 250; }
+bool Black(uint32_t c) { return Shot::Luma(c) < 100; }
+bool Yellow(uint32_t c) { return (c >> 16 & 255) > 200 && (c >> 8 & 255) > 200 && (c & 255) < 120; }
+bool Blue(uint32_t c) { return (c & 255) > (c >> 16 & 255) + 60; }
+// A text's ink is its glyphs' width less their blank edge columns.
+bool TextShown(int32_t ink, int32_t width) { return ink <= width && ink >= width - 2; }
+// The width of what a text centred (or, with left, starting) at a point
+// left in a shot: the pixels that pass the test in a band around it.
+template <class Test>
+int32_t InkWidth(const Shot& s, int32_t x, int32_t cy, int32_t half, Test test, bool left = false) {
+    return s.width(left ? x : x - half, cy - 7, left ? x + 2 * half : x + half, cy + 7, test);
+}
+
 // Eight unlocked stars (flag 0 a keeper star); placements on team 0, the
 // team list and the star list, OK, then a second visit's save and cancel.
 TEST_F(TeamPagesGame, StarsArePlacedByTheRulesAndOkOrCancelDecideWhatStays) {
     std::string before, afterOk, afterCancel;
     TestEntryAt(20, "browser", &Back21Screen, [&] {
         for (int32_t i = 0; i < 8; ++i) UnlockSet(i);
+        for (int32_t i : {16, 17, 20}) UnlockSet(i);  // the hidden teams: never shown here
         PlayerUseWrite();
         before = Tables();
     });
@@ -232,39 +309,114 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
     EXPECT_EQ(std::memcmp(&LineupTactics[0], &tactics0, sizeof tactics0), 0);
 }
 
-TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheLeaguesCopies) {
-    std::vector<int32_t> live;
-    TestEntryAt(20, "set-up", &Back20Screen, [] {
+// OK writes both sides' tactics; in the three competitions (modes 2, 3 and
+// 4: the league engine keeps each one's copy of the squads) it reorders that
+// copy of both teams, in an exhibition (mode 1) no copy. Then 1003 saves the
+// shown side's team in stored order with that side's tactics.
+TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) {
+    struct Case {
+        int32_t mode;
+        TeamRecord* copies;
+    };
+    const Case cases[] = {
+        {1, LeagueRecord.Teams}, {2, WorldCupRecord.Teams}, {3, LeagueRecord.Teams}, {4, CupTourRecord.Teams}};
+    struct Result {
+        std::vector<int32_t> before[2], live[2], copy[2];
+        bool tactics = false;
+    };
+    std::vector<Result> results(std::size(cases));
+    const int32_t teams[2] = {2, 5};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case c = cases[i];
+        Result& r = results[i];
+        const int32_t at = 20 + 60 * int32_t(i);
+        TestEntryAt(at, "set-up", &Back20Screen, [c, &r, teams] {
+            MatchTeamIndex[0] = teams[0];
+            MatchTeamIndex[1] = teams[1];
+            LineupTactics[0] = TeamTacticTable[teams[0]];
+            LineupTactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
+            for (int32_t t = 0; t < NUM_TEAMS; ++t) c.copies[t] = TeamTable[t];
+            for (int32_t side = 0; side < 2; ++side) r.before[side] = Squad(teams[side]);
+            GameMode = c.mode;
+        });
+        TestEntryAt(at + 40, "edits and OK", nullptr, [c, &r, teams] {
+            Back20Act(1051);  // display slots 1 and 3: stored 1 and 0
+            Back20Act(1053);
+            Back20Act(1009);  // the second side
+            Back20Act(1011);
+            Back20Act(1058);  // the chosen tactic into line 2
+            Back20Act(1052);
+            Back20Act(1054);
+            const TacticSet shown = LineupTactics[1];
+            Back20Act(1006);
+            r.tactics = std::memcmp(&TeamTacticTable[teams[1]], &shown, sizeof shown) == 0 &&
+                        std::memcmp(&TeamTacticTable[teams[0]], &LineupTactics[0], sizeof shown) == 0 &&
+                        shown.entries[2].number != 7;
+            for (int32_t side = 0; side < 2; ++side) {
+                r.live[side] = Squad(teams[side]);
+                const TeamRecord& copy = c.copies[teams[side]];
+                r.copy[side] = std::vector<int32_t>(copy.squad, copy.squad + SQUAD_SIZE);
+            }
+        });
+    }
+    TacticSet saved{};
+    std::vector<int32_t> savedSquad, before;
+    TestEntryAt(260, "set-up to save", &Back20Screen, [&] {
+        GameMode = 1;
         MatchTeamIndex[0] = 2;
         MatchTeamIndex[1] = 5;
         LineupTactics[0] = TeamTacticTable[2];
         LineupTactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
-        for (int32_t t = 0; t < NUM_TEAMS; ++t) LeagueRecord.Teams[t] = TeamTable[t];
-        GameMode = 3;
+        before = Squad(5);
     });
-    TestEntryAt(60, "edits", nullptr, [&] {
-        Back20Act(1009);  // the second side
-        Back20Act(1011);  // tactic 2
-        Back20Act(1058);  // into line 2
+    TestEntryAt(300, "save", nullptr, [&] {
+        Back20Act(1009);
         Back20Act(1052);
         Back20Act(1054);
-        Back20Act(1006);
-        live = Squad(5);
+        Back20Act(1011);
+        Back20Act(1056);  // the chosen tactic into line 0
+        saved = LineupTactics[1];
+        Back20Act(1003);
+        savedSquad = Squad(5);
     });
+    TestEntryAt(340, "save written", nullptr, [] {
+        std::snprintf(SaveMenuText[11].text, sizeof SaveMenuText[11].text, "SET-UP");
+        SaveGameWrite(11);
+        SaveMenuAct(1005);
+    });
+    TestEntryAt(380, "cancel", nullptr, [] { Back20Act(1005); });
     TestGameRun run;
-    run.frames = 120;
+    run.frames = 400;
     std::string error;
     ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
-    EXPECT_EQ(TeamTacticTable[5].entries[2].number, 2);
-    EXPECT_EQ(std::memcmp(&TeamTacticTable[2], &LineupTactics[0], sizeof(TacticSet)), 0);
-    EXPECT_EQ(std::vector<int32_t>(LeagueRecord.Teams[5].squad, LeagueRecord.Teams[5].squad + 6), live);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Result& r = results[i];
+        SCOPED_TRACE(cases[i].mode);
+        EXPECT_TRUE(r.tactics);
+        for (int32_t side = 0; side < 2; ++side) {
+            EXPECT_NE(r.live[side], r.before[side]) << side;
+            EXPECT_EQ(r.copy[side], cases[i].mode == 1 ? r.before[side] : r.live[side]) << side;
+        }
+    }
     GameMode = 0;
     CompRecordsReset();
+    // The save: the squad as stored (the display's slots 2 and 4 swapped),
+    // the tactics the side had.
+    const std::string file = ReadFile(dir_.path() + "/tree/data/save/team.001");
+    ASSERT_EQ(file.size(), sizeof(TeamSaveFile)) << PlatDebugCapture();
+    TeamSaveFile image{};
+    std::memcpy(&image, file.data(), sizeof image);
+    EXPECT_STREQ(image.Description, "SET-UP");
+    EXPECT_EQ(image.TeamIndex, 5);
+    std::vector<int32_t> swapped = before;
+    std::swap(swapped[2], swapped[4]);
+    EXPECT_EQ(std::vector<int32_t>(image.Team.squad, image.Team.squad + SQUAD_SIZE), swapped);
+    EXPECT_EQ(savedSquad, swapped);
+    EXPECT_EQ(std::memcmp(&image.Tactics, &saved, sizeof saved), 0);
+    EXPECT_NE(saved.entries[0].number, 9);
 }
 
 }  // namespace
-
-#include "frontend/SuperStar.h"
 
 namespace {
 
@@ -285,9 +437,12 @@ TEST_F(TeamPagesGame, TheBonusPageStepsThroughTheRewardsStarsAndWraps) {
         flags.push_back(SuperStarFlag);
         SuperStarAct(1009);
         flags.push_back(SuperStarFlag);
-        SuperStarAct(1000);  // lights and hints, does nothing
-        SuperStarAct(1005);
-        flags.push_back(CurScreen == &SuperStarScreen);
+        bool stayed = true;
+        for (int32_t code : {1000, 1001, 1002, 1003, 1005}) {  // they light and hint, and do nothing
+            SuperStarAct(code);
+            stayed = stayed && CurScreen == &SuperStarScreen && SuperStarFlag == 15;
+        }
+        flags.push_back(stayed);
         SuperStarAct(1004);  // the quit question; "no" brings the page back
     });
     TestEntryAt(110, "after no", nullptr, [&] {
@@ -322,6 +477,8 @@ TEST_F(TeamPagesGame, AHeldArrowRepeatsAndAnEmptyRewardShowsNothing) {
         PlayerUseWrite();
     });
     TestEntryAt(150, "held", nullptr, [&] {
+        // The start screen, back under the pages, starts the shots' numbers again.
+        std::rename("sshot00.ppm", "star.ppm");
         seen.push_back(SuperStarIndex);
         SuperStarAct(1006);
     });
@@ -334,12 +491,22 @@ TEST_F(TeamPagesGame, AHeldArrowRepeatsAndAnEmptyRewardShowsNothing) {
         SuperStarAct(1006);
     });
     TestGameRun run;
-    // The pointer onto 1008 (220, 363), held for 700 ms at 16 ms a frame.
-    run.script = "70 mouse move 23 165\n72 mouse down 0\n116 mouse up 0\n";
+    // The pointer onto 1008 (220, 363), held for 700 ms at 16 ms a frame;
+    // shots of a star's sheet and of the empty one.
+    run.script = "70 mouse move 23 165\n72 mouse down 0\n116 mouse up 0\n" + KeyAt(140, "SYSRQ") + KeyAt(198, "SYSRQ");
     run.frames = 230;
     std::string error;
     ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
     EXPECT_EQ(seen, (std::vector<int32_t>{3, -1, -1}));
+    // The names (yellow), the birth and nationality lines (white) and the
+    // skills (black) of the sheet.
+    const Shot star = ReadShot("star.ppm"), empty = ReadShot("sshot00.ppm");
+    EXPECT_GT(star.count(370, 120, 600, 158, Yellow), 20);
+    EXPECT_GT(star.white(390, 182, 600, 280), 20);
+    EXPECT_GT(star.count(180, 395, 400, 455, Black), 20);
+    EXPECT_EQ(empty.count(370, 120, 600, 158, Yellow), 0);
+    EXPECT_EQ(empty.white(390, 182, 600, 280), 0);
+    EXPECT_EQ(empty.count(180, 395, 400, 455, Black), 0);
 }
 
 }  // namespace
@@ -360,75 +527,6 @@ TEST_F(TeamPagesGame, AMissingStarsFilmIsFatal) {
 }  // namespace
 
 namespace {
-
-std::string KeyAt(int32_t frame, const char* key) {
-    return std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 1) + " key up " + key + "\n";
-}
-
-// Pointer work done from the frame hook, where the pointer's place is known:
-// the pointer is moved so its tip (5 right of and 8 below its position) is
-// on a point, and a click presses two frames after the move and lets go two
-// frames later.
-class PointerDriver {
-public:
-    void park(int32_t frame, int32_t x, int32_t y) { moves_.push_back({frame, x, y}); }
-    void click(int32_t frame, int32_t x, int32_t y) {
-        park(frame, x, y);
-        press(frame + 2);
-    }
-    void press(int32_t frame) {
-        buttons_.push_back({frame, true});
-        buttons_.push_back({frame + 2, false});
-    }
-    void step(int32_t frame) {
-        for (const Move& m : moves_) {
-            if (m.frame != frame || MenuMouseChannel < 0 || !TotInputCurrent) continue;
-            const TotInputData& at = TotInputCurrent[MenuMouseChannel];
-            PlatInputMouseMove(m.x - 5 - at.X, m.y - 8 - at.Y, 0);
-        }
-        for (auto [f, down] : buttons_)
-            if (f == frame) PlatInputMouseButton(0, down);
-    }
-
-private:
-    struct Move {
-        int32_t frame, x, y;
-    };
-    std::vector<Move> moves_;
-    std::vector<std::pair<int32_t, bool>> buttons_;
-};
-
-// The width a text takes in a font set: its glyphs side by side.
-int32_t TextWidth(const std::string& text, const FontSet& set) {
-    int32_t w = 0;
-    for (char c : text) {
-        const GlyphRef g = FontSetFindGlyph(uint8_t(c), set);
-        if (g.font >= 0) w += g.end - g.start;
-    }
-    return w;
-}
-std::string PlayerShownName(int32_t player) {
-    std::string name(PlayerTable[player].name, strnlen(PlayerTable[player].name, PLAYER_NAME_BYTES));
-    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return name;
-}
-std::string MenuItemText(int32_t item) {
-    char text[MENU_TEXT_BYTES];
-    MenuText(item, 1000, text);
-    return text;
-}
-// Black text: on the yellow rows (Dark) and on the pages' own dark
-// background (Black).
-bool Dark(uint32_t c) { return Shot::Luma(c) < 250; }
-bool Black(uint32_t c) { return Shot::Luma(c) < 100; }
-bool Yellow(uint32_t c) { return (c >> 16 & 255) > 200 && (c >> 8 & 255) > 200 && (c & 255) < 120; }
-bool Blue(uint32_t c) { return (c & 255) > (c >> 16 & 255) + 60; }
-// The width of what a text centred (or, with left, starting) at a point
-// left in a shot: the pixels that pass the test in a band around it.
-template <class Test>
-int32_t InkWidth(const Shot& s, int32_t x, int32_t cy, int32_t half, Test test, bool left = false) {
-    return s.width(left ? x : x - half, cy - 7, left ? x + 2 * half : x + half, cy + 7, test);
-}
 
 // The whole road of a star, from the logo: the typed code unlocks every
 // star; on team 0 the keeper star goes in goal, the team is saved as
@@ -570,20 +668,18 @@ TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShow
     const Shot browser = ReadShot("sshot00.ppm"), placed = ReadShot("sshot01.ppm"), save = ReadShot("sshot02.ppm"),
                load = ReadShot("sshot03.ppm"), again = ReadShot("sshot04.ppm"), first = ReadShot("sshot05.ppm"),
                second = ReadShot("sshot06.ppm");
-    // A text's ink is its glyphs' width less their blank edge columns.
-    auto shows = [](int32_t ink, int32_t width) { return ink <= width && ink >= width - 2; };
     // The browser: team 0's name, the keeper (stored slot 3) in the first
     // row, the squad in display order and six stars' names in the list.
     const int32_t squadY[SQUAD_SIZE] = {178, 221, 264, 307, 349, 393};
     const int32_t starY[SQUAD_SIZE] = {178, 221, 263, 306, 349, 393};
-    EXPECT_TRUE(shows(InkWidth(browser, 281, 121, 80, Black), want.team));
+    EXPECT_TRUE(TextShown(InkWidth(browser, 281, 121, 80, Black), want.team));
     ASSERT_EQ(want.squad.size(), size_t(SQUAD_SIZE));
     for (int32_t k = 0; k < SQUAD_SIZE; ++k) {
-        EXPECT_TRUE(shows(InkWidth(browser, 281, squadY[k], 70, Dark), want.squad[k])) << k;
-        EXPECT_TRUE(shows(InkWidth(browser, 496, starY[k], 55, Dark), want.stars[k])) << k;
+        EXPECT_TRUE(TextShown(InkWidth(browser, 281, squadY[k], 70, Dark), want.squad[k])) << k;
+        EXPECT_TRUE(TextShown(InkWidth(browser, 496, starY[k], 55, Dark), want.stars[k])) << k;
     }
     // (Team 0's stored order would show a first row of another width.)
-    EXPECT_FALSE(shows(InkWidth(browser, 281, squadY[0], 70, Dark), want.stored[0]));
+    EXPECT_FALSE(TextShown(InkWidth(browser, 281, squadY[0], 70, Dark), want.stored[0]));
     // The star in goal: only the first row changed, and it shows the name
     // of the list's first star, pixel for pixel.
     for (int32_t k = 0; k < SQUAD_SIZE; ++k)
@@ -592,9 +688,9 @@ TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShow
     // The save and the load pages on teams; the load page's kind arrows
     // drawn disabled (grey, where the browser's enabled arrows are blue),
     // its first row the label typed.
-    EXPECT_TRUE(shows(InkWidth(save, 388, 117, 45, Dark), want.kind));
-    EXPECT_TRUE(shows(InkWidth(load, 388, 117, 45, Dark), want.kind));
-    EXPECT_TRUE(shows(InkWidth(load, 388, 181, 70, Dark), want.label));
+    EXPECT_TRUE(TextShown(InkWidth(save, 388, 117, 45, Dark), want.kind));
+    EXPECT_TRUE(TextShown(InkWidth(load, 388, 117, 45, Dark), want.kind));
+    EXPECT_TRUE(TextShown(InkWidth(load, 388, 181, 70, Dark), want.label));
     EXPECT_EQ(load.count(213, 105, 237, 129, Blue) + load.count(538, 105, 562, 129, Blue), 0);
     EXPECT_GT(browser.count(163, 109, 187, 133, Blue), 100);
     // Loaded back: team 0's name and squad exactly as with the star placed.
@@ -613,8 +709,8 @@ TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShow
         return n;
     };
     ASSERT_EQ(want.firstNames.size(), 2u);
-    EXPECT_TRUE(shows(InkWidth(first, 375, 130, 60, Yellow, true), want.firstNames[0]));
-    EXPECT_TRUE(shows(InkWidth(second, 375, 130, 60, Yellow, true), want.firstNames[1]));
+    EXPECT_TRUE(TextShown(InkWidth(first, 375, 130, 60, Yellow, true), want.firstNames[0]));
+    EXPECT_TRUE(TextShown(InkWidth(second, 375, 130, 60, Yellow, true), want.firstNames[1]));
     EXPECT_EQ(marks(first), 15);
     EXPECT_EQ(marks(second), 16);
     EXPECT_GT(first.count(180, 396, 300, 408, Black), 20);
@@ -626,14 +722,26 @@ TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShow
 
 namespace {
 
-// Without "PlayerUse.dat" no star row places anything; the options and back
-// show team 0 again with the fresh entry's backup kept; a locked second side
-// opens the set-up on the first with one editable side.
-TEST_F(TeamPagesGame, NoStarsOptionsAndBackAndALockedSecondSide) {
+// Without "PlayerUse.dat" the star rows show item 179 and place nothing;
+// the options and back show team 0 again with the fresh entry's backup
+// kept; a locked second side opens the set-up on the first with one
+// editable side. Then stars: a set flag whose file entry names no player
+// (999 reads -1) shows item 179 and places nothing, and six stars build no
+// scroll buttons where seven do.
+TEST_F(TeamPagesGame, NoStarsOptionsAndBackALockedSecondSideAndFewOrUnnamedStars) {
     std::vector<int32_t> seen;
     std::string backup;
+    int32_t noStar = 0;
+    std::vector<int32_t> starNames;
     TestEntryAt(20, "browser", &Back21Screen, [] { std::remove("PlayerUse.dat"); });
+    TestEntryAt(55, "widths", nullptr, [&] {
+        noStar = TextWidth(MenuItemText(179), FontSet5);
+        for (int32_t f = 1; f < SQUAD_SIZE; ++f)
+            starNames.push_back(TextWidth(PlayerShownName(StarPlayerRow[f]), FontSet5));
+    });
     TestEntryAt(60, "no stars, options", nullptr, [&] {
+        // The start screen, back under the pages, starts the shots' numbers again.
+        std::rename("sshot00.ppm", "none.ppm");
         const std::vector<int32_t> squad = Squad(0);
         Back21Act(1051);
         Back21Act(1056);
@@ -663,11 +771,50 @@ TEST_F(TeamPagesGame, NoStarsOptionsAndBackAndALockedSecondSide) {
         seen.push_back(Back20ShownSide);
         Back20Act(1006);
     });
+    TestEntryAt(180, "six stars, the first without a player", &Back21Screen, [] {
+        for (int32_t i = 0; i < SQUAD_SIZE; ++i) UnlockSet(i);
+        PlayerUseWrite();
+        std::string file = ReadFile("PlayerUse.dat");
+        file.replace(0, file.find('\n'), "999");
+        WriteFile("PlayerUse.dat", file);
+    });
+    PointerDriver pointer;
+    pointer.park(215, 632, 470);
+    pointer.click(225, 600, 230);  // where 1010 is with seven stars
+    TestEntryAt(240, "no player, no scroll", nullptr, [&] {
+        std::rename("sshot00.ppm", "six.ppm");
+        seen.push_back(StarScroll);
+        const std::vector<int32_t> squad = Squad(0);
+        Back21Act(1050);
+        Back21Act(1056);
+        seen.push_back(Squad(0) == squad);
+        Back21Act(1006);
+    });
+    TestEntryAt(250, "seven stars", &Back21Screen, [] {
+        // (The start screen came back in between and read the flags again.)
+        for (int32_t i = 0; i <= SQUAD_SIZE; ++i) UnlockSet(i);
+        PlayerUseWrite();
+    });
+    pointer.click(290, 600, 230);
+    TestEntryAt(300, "scrolled", nullptr, [&] {
+        seen.push_back(StarScroll);
+        Back21Act(1006);
+    });
     TestGameRun run;
-    run.frames = 180;
+    run.script = KeyAt(55, "SYSRQ") + KeyAt(220, "SYSRQ") + KeyAt(286, "SYSRQ");
+    run.frames = 310;
+    run.onFrame = [&](int32_t frame) { pointer.step(frame); };
     std::string error;
     ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
-    EXPECT_EQ(seen, (std::vector<int32_t>{1, 0, 1, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1}));
+    // The star rows: six of item 179, then item 179 over five stars' names.
+    const int32_t starY[SQUAD_SIZE] = {178, 221, 263, 306, 349, 393};
+    const Shot none = ReadShot("none.ppm"), six = ReadShot("six.ppm");
+    ASSERT_EQ(starNames.size(), size_t(SQUAD_SIZE - 1));
+    for (int32_t k = 0; k < SQUAD_SIZE; ++k) {
+        EXPECT_TRUE(TextShown(InkWidth(none, 496, starY[k], 55, Dark), noStar)) << k;
+        EXPECT_TRUE(TextShown(InkWidth(six, 496, starY[k], 55, Dark), k == 0 ? noStar : starNames[k - 1])) << k;
+    }
 }
 
 }  // namespace
