@@ -73,9 +73,12 @@ TEST_F(FpsTest, UnderOneSecondNothingIsCountedAndTheReplayContinues) {
 
 TEST_F(FpsTest, AnUnwritableLogIsFatal) {
     ASSERT_EQ(::mkdir("qrxfps.log", 0755), 0);
-    const std::string log = CatchFatal([] { FpsLogCreate(); });
-    EXPECT_NE(log.find("pf!=NULL"), std::string::npos) << log;
-    EXPECT_NE(log.find("Unable to write on file"), std::string::npos);
+    // Both the banner at start-up and a viewer's summary.
+    for (void (*write)() : {FpsLogCreate, FpsLogWrite}) {
+        const std::string log = CatchFatal(write);
+        EXPECT_NE(log.find("pf!=NULL"), std::string::npos) << log;
+        EXPECT_NE(log.find("Unable to write on file"), std::string::npos);
+    }
 }
 
 }  // namespace

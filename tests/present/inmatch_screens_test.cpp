@@ -55,32 +55,6 @@ protected:
         PlatInputKey(code, false);
         Pass();
     }
-    // Passes until the current screen is s (at most limit).
-    static bool Until(ScreenRecord* s, int32_t limit = 60) {
-        for (int32_t i = 0; i < limit && CurScreen != s; ++i) Pass();
-        return CurScreen == s;
-    }
-    // The mouse moved over button b of the screen showing, as the user moves
-    // it: relative steps until the pointer stands there.
-    static void MoveTo(int32_t b) {
-        int32_t x = 0, y = 0;
-        Press3d::Spot(b, &x, &y);
-        for (int32_t i = 0; i < 8; ++i) {
-            const TotInputData& m = TotInputCurrent[PointerChannel];
-            if (m.X == x && m.Y == y) return;
-            PlatInputMouseMove(x - m.X, y - m.Y, 0);
-            Pass();
-        }
-        ADD_FAILURE() << "the pointer did not reach button " << b;
-    }
-    // Button b pressed for `held` passes, then released.
-    static void Click(int32_t b, int32_t held = 1) {
-        MoveTo(b);
-        PlatInputMouseButton(0, true);
-        Pass(held);
-        PlatInputMouseButton(0, false);
-        Pass();
-    }
     // Escape, then passes until the pause menu is up and usable.
     static void Pause() {
         PauseAllowed = 1;

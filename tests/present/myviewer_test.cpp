@@ -45,6 +45,7 @@ ScreenRecord Competition = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 class ViewerTest : public ViewerFixture {
 protected:
+    explicit ViewerTest(const char* devices = "0 devices keyboard\n") : ViewerFixture(devices) {}
     void SetUp() override {
         ViewerFixture::SetUp();
         ViewerReturnScreen = &Below;
@@ -251,6 +252,46 @@ TEST_F(ViewerTest, LeavingACompetitionMatchReturnsToTheCompetition) {
         }
         EXPECT_EQ(CurScreen, c.target);
         EXPECT_EQ(MatchLeftEarly, c.leftEarly);
+        EXPECT_EQ(D3DDevice, nullptr) << "the match was left";
+        ResetPresentation();
+    }
+}
+
+// The same ways out of a competition match as the user takes them: the pause
+// menu's quit row clicked, and at the match end no question; before it the
+// 3D confirmation answered yes with the mouse.
+class ViewerMouseTest : public ViewerTest {
+protected:
+    ViewerMouseTest() : ViewerTest("0 devices keyboard mouse\n") {}
+};
+
+TEST_F(ViewerMouseTest, TheQuitRowOfACompetitionMatchReturnsToTheCompetition) {
+    constexpr int32_t kQuitRow = 7, kYes = 1;
+    for (const uint32_t state : {MATCH_END, MATCH_NORMAL}) {
+        SCOPED_TRACE(state);
+        GameMode = 3;
+        SideComputer[1] = 1;
+        ScreenSetFirst(&Below);
+        ScreenRunFrame();
+        ScreenPush(&Competition);
+        ScreenRunFrame();
+        Start(&Competition);
+        UntilPlaying();
+        ASSERT_EQ(CurScreen, &MatchViewerScreen);
+        MatchStateCur = state;
+        MatchLeftEarly = state == MATCH_END ? 1 : 0;
+        PauseAllowed = 1;
+        ViewerSetRequest();
+        ASSERT_TRUE(Until(&PauseScreen, 300));
+        Passes(20);
+        Click(kQuitRow);
+        if (state != MATCH_END) {
+            ASSERT_TRUE(Until(&ScreenConfirm3d));
+            Passes(3);
+            Click(kYes);
+        }
+        ASSERT_TRUE(Until(&Competition));
+        EXPECT_EQ(MatchLeftEarly, state == MATCH_END ? 0 : 1);
         EXPECT_EQ(D3DDevice, nullptr) << "the match was left";
         ResetPresentation();
     }

@@ -30,6 +30,7 @@
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
 #include "present/present.h"
+#include "present/press3d.h"
 #include "present/radar.h"
 #include "present/savereplay.h"
 #include "present/slider.h"
@@ -125,6 +126,37 @@ protected:
             if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && FadeInFinished) break;
         }
         return seen;
+    }
+    // n passes.
+    static void Passes(int32_t n) {
+        for (int32_t i = 0; i < n; ++i) Pass();
+    }
+    // Passes until the current screen is s (at most limit).
+    static bool Until(ScreenRecord* s, int32_t limit = 60) {
+        for (int32_t i = 0; i < limit && CurScreen != s; ++i) Pass();
+        return CurScreen == s;
+    }
+    // The mouse (a script's device) moved over button b of the screen
+    // showing, as the user moves it: relative steps until the pointer stands
+    // there.
+    static void MoveTo(int32_t b) {
+        int32_t x = 0, y = 0;
+        Press3d::Spot(b, &x, &y);
+        for (int32_t i = 0; i < 8; ++i) {
+            const TotInputData& m = TotInputCurrent[PointerChannel];
+            if (m.X == x && m.Y == y) return;
+            PlatInputMouseMove(x - m.X, y - m.Y, 0);
+            Pass();
+        }
+        ADD_FAILURE() << "the pointer did not reach button " << b;
+    }
+    // Button b pressed for `held` passes, then released.
+    static void Click(int32_t b, int32_t held = 1) {
+        MoveTo(b);
+        PlatInputMouseButton(0, true);
+        Passes(held);
+        PlatInputMouseButton(0, false);
+        Pass();
     }
     // A pass with escape pressed.
     static void EscapePass() {

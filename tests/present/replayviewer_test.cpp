@@ -1,0 +1,177 @@
+// The replay viewer on the default data, driven by the mouse on its tape
+// panel: a recorded match saved, loaded and played from its oldest frame,
+// its frame-rate summary going on from the match's, the leave asked and
+// refused, then confirmed; and a recording the recorder refused, which plays
+// nothing over the still stadium and is left by the same menu.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "present/fpscnt.h"
+#include "present/loadrep.h"
+#include "present/recorder.h"
+#include "present/viewer_fixture.h"
+#include "support/testutil.h"
+
+namespace {
+
+ScreenRecord Below = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// The tape panel's buttons and the confirmation's.
+constexpr int32_t kReverse = 2, kPlay = 4, kFastForward = 5, kSlowForward = 7, kRewind = 8, kLeave = 10;
+constexpr int32_t kNo = 0, kYes = 1;
+
+class ReplayViewerTest : public ViewerFixture {
+protected:
+    ReplayViewerTest() : ViewerFixture("0 devices keyboard mouse\n") {}
+    void SetUp() override {
+        ViewerFixture::SetUp();
+        ViewerReturnScreen = &Below;
+        FpsLogCreate();
+    }
+    void TearDown() override {
+        RecSetReplayMode(0);
+        ViewerFixture::TearDown();
+    }
+    // The replay viewer pushed over the test's screen, its fade-in over.
+    static void StartReplay() {
+        ScreenSetFirst(&Below);
+        ScreenRunFrame();
+        ScreenPush(&ReplayViewerScreen);
+        Pass();
+        for (int i = 0; i < 40 && FadeState != 0; ++i) Pass();
+        ASSERT_EQ(CurScreen, &ReplayViewerScreen);
+        ASSERT_EQ(FadeState, 0);
+    }
+    // The leave from the tape panel, then the confirmation's answer.
+    static void Leave(int32_t answer) {
+        Click(kLeave);
+        ASSERT_TRUE(Until(&ScreenConfirm3d));
+        Passes(3);
+        Click(answer);
+    }
+    // The summaries of "qrxfps.log", each from its "Elapsed Time".
+    static std::vector<std::string> Summaries() {
+        const std::string log = ReadFile("qrxfps.log");
+        std::vector<std::string> s;
+        for (size_t at = log.find("\n Pitch="); at != std::string::npos; at = log.find("\n Pitch=", at + 1))
+            s.push_back(log.substr(log.find("Elapsed", at), log.find("\n Pitch=", at + 1) - log.find("Elapsed", at)));
+        return s;
+    }
+    // The triangles one pass draws.
+    std::vector<RecordedTri> Drawn() {
+        sink.tris.clear();
+        Pass();
+        return sink.tris;
+    }
+};
+
+TEST_F(ReplayViewerTest, ASavedMatchPlaysFromItsOldestFrameAndIsLeftWhenConfirmed) {
+    // A match recorded for a while (the rules hold the recording while the
+    // kick-off waits: it is switched on here), its summary written as it is
+    // left.
+    ScreenSetFirst(&Below);
+    ScreenRunFrame();
+    ScreenPush(&MatchViewerScreen);
+    UntilPlaying();
+    ASSERT_EQ(PlaySuspended, 0);
+    RecStart();
+    Passes(60);
+    int32_t recorded = 0;
+    RecPosition(&recorded);
+    ASSERT_GE(recorded, 50);
+    float places[8][2];
+    for (int i = 0; i < 8; ++i) {
+        places[i][0] = PlayerBodies[i].Rec.X;
+        places[i][1] = PlayerBodies[i].Rec.Z;
+    }
+    ScreenReturnTo(&Below);
+    ASSERT_EQ(Summaries().size(), 1u);
+    ASSERT_EQ(RecSaveToPath("match.rec", nullptr), 1);
+    RecInit();
+    ASSERT_EQ(RecLoadFromPath("match.rec", nullptr), 1);
+
+    StartReplay();
+    int32_t count = 0;
+    EXPECT_LE(RecPosition(&count), 1) << "from the oldest frame";
+    EXPECT_EQ(count, recorded);
+    EXPECT_EQ(CamInputRequest, 1);
+    // Play: a recorded frame a pass, the players' frames put back where the
+    // match had them.
+    const auto frame = [](int i) { return SceneObjectData(PlayerBodies[i].Rec.FrameIndex); };
+    for (int i = 0; i < 8; ++i) frame(i)[12] = frame(i)[14] = 0.0f;
+    Click(kPlay);
+    EXPECT_EQ(ReplayMenuStates[kPlay].On, 1);
+    const int32_t p0 = RecPosition(nullptr);
+    Passes(10);
+    EXPECT_EQ(RecPosition(nullptr), p0 + 10);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_FLOAT_EQ(frame(i)[12], places[i][0]) << i;
+        EXPECT_FLOAT_EQ(frame(i)[14], places[i][1]) << i;
+    }
+
+    // Asked and refused: the replay goes on with its panel and cameras.
+    Leave(kNo);
+    ASSERT_TRUE(Until(&ReplayViewerScreen));
+    EXPECT_EQ(CamInputRequest, 1);
+    EXPECT_EQ(ReplayMode, 1);
+    Leave(kYes);
+    ASSERT_TRUE(Until(&Below));
+    EXPECT_EQ(D3DDevice, nullptr);
+    EXPECT_EQ(ReplayMode, 0);
+    // The replay counts no frames and resets nothing: its summary is the
+    // match's again.
+    const std::vector<std::string> s = Summaries();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[1], s[0]);
+    EXPECT_EQ(s[0].find("Elapsed Time= 0.000000"), std::string::npos) << s[0];
+}
+
+TEST_F(ReplayViewerTest, ARefusedRecordingPlaysNothingOverTheStillStadiumAndIsLeftByItsMenu) {
+    // A header of 400 frames: the recorder refuses it and stays empty.
+    {
+        FILE* f = std::fopen("damaged.rec", "wb");
+        ASSERT_NE(f, nullptr);
+        const int32_t header[3] = {0, 400, 10};
+        std::fwrite(header, sizeof header, 1, f);
+        std::fclose(f);
+    }
+    RecInit();
+    ASSERT_EQ(RecLoadFromPath("damaged.rec", nullptr), 0);
+
+    StartReplay();
+    // The pointer is drawn too: both pictures are taken with it on play.
+    MoveTo(kPlay);
+    const std::vector<RecordedTri> before = Drawn();
+    float places[8][2];
+    for (int i = 0; i < 8; ++i) {
+        places[i][0] = PlayerBodies[i].Rec.X;
+        places[i][1] = PlayerBodies[i].Rec.Z;
+    }
+    for (int32_t command : {kPlay, kFastForward, kReverse, kSlowForward, kRewind, kPlay}) {
+        SCOPED_TRACE(command);
+        Click(command);
+        Passes(8);
+        EXPECT_EQ(CurScreen, &ReplayViewerScreen);
+        EXPECT_EQ(RecPosition(nullptr), 0);
+    }
+    EXPECT_EQ(ReplayMenuStates[kPlay].On, 0) << "play at the end lets the panel's play go";
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(PlayerBodies[i].Rec.X, places[i][0]) << i;
+        EXPECT_EQ(PlayerBodies[i].Rec.Z, places[i][1]) << i;
+    }
+    // The stadium and its panel are drawn every pass, the same picture.
+    const std::vector<RecordedTri> after = Drawn();
+    EXPECT_GT(before.size(), 200u);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::memcmp(after.data(), before.data(), after.size() * sizeof(RecordedTri)), 0);
+
+    Leave(kYes);
+    ASSERT_TRUE(Until(&Below));
+    EXPECT_EQ(D3DDevice, nullptr);
+    EXPECT_EQ(Summaries().size(), 1u);
+}
+
+}  // namespace
