@@ -26,9 +26,11 @@
 #include "input/Totinput.h"
 #include "match/humanctl.h"
 #include "mkdata/run_mkdata.h"
+#include "platform/dinput.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
 #include "platform/win32.h"
+#include "present/devsel.h"
 #include "present/myviewer.h"
 #include "present/viewer.h"
 #include "ui2d/menu_util.h"
@@ -85,14 +87,20 @@ bool StartMatch(int32_t width, int32_t height, std::string& root, std::string& e
     LineupReset();
     HumanCtlReset();
     FootballerProfilesReset();
-    if (!PlatInputScriptParse("0 devices none\n", error)) return false;
+    if (!PlatInputScriptParse("0 devices keyboard\n", error)) return false;
     InputInitParams params = {nullptr, nullptr, width, height};
     TotInputInit(1, &params);
     MainWnd = PlatMainWindow();
     ScreenSetFirst(&Below);
     ScreenRunFrame();
     ScreenPush(&MatchViewerScreen);
-    for (int i = 0; i < 400 && !(DevicesAssigned && PresentationDone && FadeInFinished); ++i) Pass();
+    // Space, pressed and let go with nothing moved, leaves both sides to the
+    // computer on the device screen.
+    for (int i = 0; i < 400 && !(DevicesAssigned && PresentationDone && FadeInFinished); ++i) {
+        PlatInputKey(0x39, CurScreen == &ScreenDevSelSetup && i % 4 == 2);
+        Pass();
+    }
+    PlatInputKey(0x39, false);
     for (int i = 0; i < 200; ++i) Pass();
     if (CurScreen != &MatchViewerScreen) {
         error = "the match is not on screen";
@@ -103,11 +111,10 @@ bool StartMatch(int32_t width, int32_t height, std::string& root, std::string& e
 
 void BM_ViewerFrame(benchmark::State& state) {
     std::string root, error;
-    if (!StartMatch(int32_t(state.range(0)), int32_t(state.range(1)), root, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    for (auto _ : state) ViewerFrame();
+    const bool started = StartMatch(int32_t(state.range(0)), int32_t(state.range(1)), root, error);
+    if (!started) state.SkipWithError(error.c_str());
+    if (started)
+        for (auto _ : state) ViewerFrame();
     state.SetLabel(std::to_string(state.range(0)) + " x " + std::to_string(state.range(1)));
     ScreenReturnTo(&Below);
     TotInputShutdown();

@@ -5,6 +5,8 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -13,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "BallMote/BControl.h"
+#include "engine/convrender.h"
 #include "engine/fade.h"
+#include "engine/maths.h"
 #include "engine/numsettings.h"
 #include "engine/registry_fixture.h"
 #include "engine/screen.h"
@@ -22,11 +27,13 @@
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
 #include "frontend/options.h"
+#include "match/match.h"
 #include "platform/backend.h"
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "present/confirm3d.h"
 #include "present/devsel.h"
+#include "present/hud.h"
 #include "present/matchstats.h"
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
@@ -38,6 +45,7 @@
 #include "rules/stats.h"
 #include "support/test_entry.h"
 #include "support/pass_probe.h"
+#include "support/pixmap.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/video_pages.h"
@@ -71,6 +79,8 @@ struct MatchPage {
 ScreenRecord MatchPageScreen = {-1, MatchPage::Run, MatchPage::Enter, nullptr, MatchPage::Resume, nullptr};
 void MatchPage::Run() {
     if (!DDraw2D) Graph2DInit(MainWnd);
+    // White once the match is back: its picture tells the page from the match.
+    if (returned) FillSurface2D(SurfaceInt{Surf2DRender}, 0xFFFF);
     Graph2DFlip();
     if (!returned) {
         // A page leaves once its fade is over.
@@ -108,6 +118,29 @@ size_t FpsSummaries() {
     size_t n = 0;
     for (size_t at = log.find("Pitch= park"); at != std::string::npos; at = log.find("Pitch= park", at + 1)) ++n;
     return n;
+}
+
+// Where the eight players and the ball stand on the 640 x 480 screen under
+// the current view: a player by his point 20 units above the turf (his body
+// is drawn above and round it), the ball by its centre.
+struct Places {
+    int x[9] = {}, y[9] = {};
+    bool seen[9] = {};
+};
+Places PlacesNow() {
+    Places p;
+    for (int i = 0; i < 9; ++i) {
+        const float w[4] = {i < 8 ? PlayerBodies[i].Rec.X : Ball.pos[0], i < 8 ? 20.0f : Ball.pos[1],
+                            i < 8 ? PlayerBodies[i].Rec.Z : Ball.pos[2], 1.0f};
+        float v[4];
+        VectorTransform(w, &ViewMatrix[0][0], v);
+        if (v[2] <= NearZ) continue;
+        const float sx = v[0] * ProjMatrix[0][0] / v[2], sy = v[1] * ProjMatrix[1][1] / v[2];
+        p.x[i] = int(std::lround(320 + 320 * sx));
+        p.y[i] = int(std::lround(240 - 320 * sy));
+        p.seen[i] = true;
+    }
+    return p;
 }
 
 // The game on the default data with a probe on every pass: a key or the
@@ -186,20 +219,110 @@ protected:
     int asked_ = 0;
 };
 
+// Colours of the default data as the shots show them.
+bool BlueKit(const int* c) { return c[2] >= 150 && c[2] > c[0] + 100 && c[2] > c[1] + 80; }
+bool RedKit(const int* c) { return c[0] >= 150 && c[0] > c[1] + 100 && c[0] > c[2] + 100; }
+bool Near(const int* c, int r, int g, int b, int tolerance) {
+    return std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance;
+}
+bool BannerBlue(const int* c) { return Near(c, 24, 56, 160, 8); }
+bool Glyph(const int* c) { return c[0] >= 240 && c[1] >= 240 && c[2] >= 240; }
+
+// The overlays every match shot shows: the time banner's box with its
+// characters (top left), both power bars' frames (top right) and the radar
+// with a dot of each team (bottom left).
+void ExpectOverlays(const Pixmap& p, const char* what) {
+    EXPECT_GT(CountIn(p, 10, 12, 226, 36, [](const int* c) { return Near(c, 16, 16, 32, 10); }), 1500) << what;
+    EXPECT_GT(CountIn(p, 10, 12, 226, 36, Glyph), 60) << what;
+    for (const int top : {16, 40})
+        EXPECT_GT(CountIn(p, 504, top, 616, top + 16, [](const int* c) { return Near(c, 80, 88, 104, 12); }), 1200)
+            << what << ": the power bar at " << top;
+    EXPECT_GT(CountIn(p, 20, 396, 116, 462, [](const int* c) { return Near(c, 40, 92, 48, 12); }), 3000) << what;
+    EXPECT_GT(CountIn(p, 16, 392, 120, 464, [](const int* c) { return c[0] >= 200 && c[1] < 100 && c[2] < 100; }), 0)
+        << what << ": a red dot on the radar";
+    EXPECT_GT(CountIn(p, 16, 392, 120, 464, [](const int* c) { return c[2] >= 200 && c[0] < 100; }), 0)
+        << what << ": a blue dot on the radar";
+}
+
+// Pixel checks of the five shots: kick-off, the goal's banner, its replay,
+// the second half, the page again. Each shot comes with the players' and the
+// ball's places under the views of the two passes before it.
+void ExpectShots(const std::vector<std::pair<Places, Places>>& places, const float* kickOffBall) {
+    Pixmap shot[5];
+    for (int k = 0; k < 5; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "sshot%02d.ppm", k);
+        shot[k] = ReadPixmap(ReadFile(name));
+        ASSERT_EQ(shot[k].w, 640) << name;
+        ASSERT_EQ(shot[k].h, 480) << name;
+    }
+    // Kick-off: the players in view wear their team's kit (the first team's
+    // outfield players blue, the second's red), both kits on the screen; the
+    // ball on the centre spot's line, its dark patches where it stands.
+    int kits[2] = {0, 0};
+    for (int i = 0; i < 8; ++i) {
+        if (i == 3 || i == 7) continue;  // the keepers, out of this view
+        const auto kit = i < 4 ? BlueKit : RedKit;
+        int inView = 0, best = 0;
+        for (const Places* p : {&places[0].first, &places[0].second}) {
+            if (!p->seen[i] || p->x[i] < 10 || p->x[i] >= 630 || p->y[i] < 40 || p->y[i] >= 470) continue;
+            ++inView;
+            best = std::max(best, CountIn(shot[0], p->x[i] - 14, p->y[i] - 70, p->x[i] + 15, p->y[i] + 11, kit));
+        }
+        if (!inView) continue;
+        EXPECT_GT(best, 40) << "slot " << i << " at " << places[0].second.x[i] << "," << places[0].second.y[i];
+        if (best > 40) ++kits[i < 4 ? 0 : 1];
+    }
+    EXPECT_GE(kits[0], 2);
+    EXPECT_GE(kits[1], 2);
+    EXPECT_NEAR(kickOffBall[0], 0.0f, 1.0f);
+    EXPECT_NEAR(kickOffBall[1], 0.0f, 1.0f);
+    const Places& b = places[0].second;
+    EXPECT_TRUE(b.seen[8] && AnyNear(shot[0], b.x[8], b.y[8], 5, [](const int* c) {
+        return c[0] < 60 && c[1] < 60 && c[2] < 60;
+    })) << "the ball at " << b.x[8] << "," << b.y[8];
+    ExpectOverlays(shot[0], "kick-off");
+    // The goal's banner: its blue strip with white letters, seen in no other
+    // match shot.
+    EXPECT_GT(CountIn(shot[1], 0, 0, 640, 480, BannerBlue), 400);
+    for (const int k : {0, 2, 3}) EXPECT_LT(CountIn(shot[k], 0, 0, 640, 480, BannerBlue), 40) << k;
+    // The second half: the same overlays, and the time banner's first
+    // characters ("2H" and the score) drawn differently from kick-off's.
+    ExpectOverlays(shot[3], "second half");
+    int differ = 0;
+    for (int y = 12; y < 36; ++y)
+        for (int x = 10; x < 80; ++x) differ += Glyph(shot[0].At(x, y)) != Glyph(shot[3].At(x, y));
+    EXPECT_GT(differ, 20);
+    // The page again, white all over.
+    EXPECT_GT(CountIn(shot[4], 0, 0, 640, 480, Glyph), 640 * 480 * 9 / 10);
+}
+
 // The computer plays both teams to the final whistle; the halves last 20
 // seconds of play here, so that the test stays quick, and the replay after a
-// goal is kept on for the first goal only.
+// goal is kept on for the first goal only. Five shots are taken and checked
+// pixel by pixel: kick-off, the goal's banner, its replay, the second half
+// and the page again.
 TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns) {
     struct Seen {
-        bool shortened = false, kickOffShot = false, goalShot = false, secondHalfShot = false, backShot = false;
+        bool shortened = false, kickOffShot = false, bannerShot = false, goalShot = false, secondHalfShot = false,
+             backShot = false;
+        float kickOffBall[2] = {};
         int32_t statsScreens = 0, pauses = 0, goalReplays = 0, maxGoalShows = 0, goals = 0, confirms = 0;
         uint32_t statsStates[2] = {0, 0};
         std::string kickOffBanner, secondHalfBanner;
     } seen;
     ScreenRecord* last = nullptr;
     int32_t pauseFrames = 0;
+    // The places under the views of the last two passes; for each shot, those
+    // of the passes before it was written (the picture on the screen when
+    // the key is read was drawn in the pass before).
+    Places places[2];
+    std::vector<std::pair<Places, Places>> shotPlaces;
     Run(
         [&] {
+            if (Shots().size() > shotPlaces.size()) shotPlaces.push_back({places[0], places[1]});
+            places[0] = places[1];
+            places[1] = PlacesNow();
             ScreenRecord* cur = CurScreen;
             const bool entered = cur != last;
             last = cur;
@@ -209,8 +332,10 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                 MatchSettings.halfLength.seconds = 20;
             }
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended;
-            if (playing && !seen.kickOffShot && MatchPeriod == 0 && MatchStateCur == MATCH_KICK_OFF) {
+            if (playing && !seen.kickOffShot && MatchPeriod == 0 && MatchStateCur == MATCH_KICK_OFF && FadeState == 0) {
                 seen.kickOffShot = true;
+                seen.kickOffBall[0] = Ball.pos[0];
+                seen.kickOffBall[1] = Ball.pos[2];
                 seen.kickOffBanner = Banner();
                 Key(kPrintScreen);
             }
@@ -220,6 +345,11 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                 Key(kPrintScreen);
             }
             seen.goals = TeamStats[0].goals + TeamStats[1].goals;
+            // The goal's banner over the match, before its replay.
+            if (playing && !seen.bannerShot && MatchStateCur == MATCH_GOAL && !HudBannerDone()) {
+                seen.bannerShot = true;
+                Key(kPrintScreen);
+            }
             if (cur == &GoalReplayScreen) {
                 if (entered) ++seen.goalReplays;
                 seen.maxGoalShows = std::max(seen.maxGoalShows, GoalReplayCount);
@@ -265,8 +395,10 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
     EXPECT_NE(out.find("ReplayOnGoal Process"), std::string::npos);
     EXPECT_EQ(seen.kickOffBanner.substr(0, 2), "1H") << seen.kickOffBanner;
     EXPECT_EQ(seen.secondHalfBanner.substr(0, 2), "2H") << seen.secondHalfBanner;
-    EXPECT_EQ(Shots().size(), 4u);
+    EXPECT_EQ(Shots().size(), 5u);
     EXPECT_EQ(FpsSummaries(), 1u) << ReadFile("qrxfps.log");
+    ASSERT_EQ(shotPlaces.size(), 5u);
+    ExpectShots(shotPlaces, seen.kickOffBall);
 }
 
 // Escape in play opens the pause menu over the still match: its nine rows
