@@ -25,7 +25,6 @@
 #include "rules/restart.h"
 #include "platform/registry.h"
 #include "platform/win32.h"
-#include "support/pixmap.h"
 #include "support/testutil.h"
 
 namespace {
@@ -505,6 +504,35 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
     ASSERT_NE(row, std::string::npos) << table;
     const std::string got = table.substr(row + 1, table.find('\n', row + 1) - row - 1);
     EXPECT_NE(r.out.find(got), std::string::npos) << got;
+}
+
+// A plain-text pixmap as rows of RGB triples.
+struct Pixmap {
+    int w = 0, h = 0;
+    std::vector<int> rgb;
+    const int* At(int x, int y) const { return &rgb[size_t(3 * (y * w + x))]; }
+};
+Pixmap ReadPixmap(const std::string& text) {
+    Pixmap p;
+    std::istringstream in(text);
+    std::string magic, comment;
+    int max = 0;
+    in >> magic >> std::ws;
+    while (in.peek() == '#') std::getline(in, comment);
+    in >> p.w >> p.h >> max;
+    if (magic != "P3" || p.w <= 0 || p.h <= 0) return {};
+    p.rgb.resize(size_t(3 * p.w * p.h));
+    for (int& v : p.rgb) in >> v;
+    return in ? p : Pixmap{};
+}
+
+// Whether a window round a screen point holds a pixel the test accepts.
+template <typename Test>
+bool AnyNear(const Pixmap& p, int cx, int cy, int r, Test test) {
+    for (int y = std::max(0, cy - r); y <= std::min(p.h - 1, cy + r); ++y)
+        for (int x = std::max(0, cx - r); x <= std::min(p.w - 1, cx + r); ++x)
+            if (test(p.At(x, y))) return true;
+    return false;
 }
 
 // Every player's shirt shows where his row puts him, in his team's kit (the

@@ -57,6 +57,17 @@ protected:
         ScreenRunFrame();
         ScreenPush(&MatchViewerScreen);
     }
+    // A match of a competition: the competition's screen over the test's,
+    // the match pushed over it and played until it runs.
+    void StartInCompetition(int32_t mode) {
+        GameMode = mode;
+        ScreenSetFirst(&Below);
+        ScreenRunFrame();
+        ScreenPush(&Competition);
+        ScreenRunFrame();
+        Start(&Competition);
+        UntilPlaying();
+    }
 };
 
 TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
@@ -232,13 +243,7 @@ TEST_F(ViewerTest, LeavingACompetitionMatchReturnsToTheCompetition) {
                   {1, MATCH_END, true, &Below, 0}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.state));
-        GameMode = c.mode;
-        ScreenSetFirst(&Below);
-        ScreenRunFrame();
-        ScreenPush(&Competition);
-        ScreenRunFrame();
-        Start(&Competition);
-        UntilPlaying();
+        StartInCompetition(c.mode);
         MatchStateCur = c.state;
         MatchLeftEarly = 1 - c.leftEarly;
         PauseMenuAction(7);
@@ -269,14 +274,8 @@ TEST_F(ViewerMouseTest, TheQuitRowOfACompetitionMatchReturnsToTheCompetition) {
     constexpr int32_t kQuitRow = 7, kYes = 1;
     for (const uint32_t state : {MATCH_END, MATCH_NORMAL}) {
         SCOPED_TRACE(state);
-        GameMode = 3;
         SideComputer[1] = 1;
-        ScreenSetFirst(&Below);
-        ScreenRunFrame();
-        ScreenPush(&Competition);
-        ScreenRunFrame();
-        Start(&Competition);
-        UntilPlaying();
+        StartInCompetition(3);
         ASSERT_EQ(CurScreen, &MatchViewerScreen);
         MatchStateCur = state;
         MatchLeftEarly = state == MATCH_END ? 1 : 0;

@@ -45,7 +45,7 @@
 #include "rules/stats.h"
 #include "support/test_entry.h"
 #include "support/pass_probe.h"
-#include "support/pixmap.h"
+#include "support/shot.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/video_pages.h"
@@ -220,27 +220,34 @@ protected:
 };
 
 // Colours of the default data as the shots show them.
-bool BlueKit(const int* c) { return c[2] >= 150 && c[2] > c[0] + 100 && c[2] > c[1] + 80; }
-bool RedKit(const int* c) { return c[0] >= 150 && c[0] > c[1] + 100 && c[0] > c[2] + 100; }
-bool Near(const int* c, int r, int g, int b, int tolerance) {
-    return std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance;
+int R(uint32_t c) { return int(c >> 16 & 255); }
+int G(uint32_t c) { return int(c >> 8 & 255); }
+int B(uint32_t c) { return int(c & 255); }
+bool BlueKit(uint32_t c) { return B(c) >= 150 && B(c) > R(c) + 100 && B(c) > G(c) + 80; }
+bool RedKit(uint32_t c) { return R(c) >= 150 && R(c) > G(c) + 100 && R(c) > B(c) + 100; }
+bool Near(uint32_t c, int r, int g, int b, int tolerance) {
+    return std::abs(R(c) - r) <= tolerance && std::abs(G(c) - g) <= tolerance && std::abs(B(c) - b) <= tolerance;
 }
-bool BannerBlue(const int* c) { return Near(c, 24, 56, 160, 8); }
-bool Glyph(const int* c) { return c[0] >= 240 && c[1] >= 240 && c[2] >= 240; }
+bool BannerBlue(uint32_t c) { return Near(c, 24, 56, 160, 8); }
+bool Glyph(uint32_t c) { return R(c) >= 240 && G(c) >= 240 && B(c) >= 240; }
+// The rectangle [l, r) x [t, b) kept on the screen.
+int CountIn(const Shot& s, int l, int t, int r, int b, bool (*test)(uint32_t)) {
+    return s.count(std::max(l, 0), std::max(t, 0), std::min(r, 640), std::min(b, 480), test);
+}
 
 // The overlays every match shot shows: the time banner's box with its
 // characters (top left), both power bars' frames (top right) and the radar
 // with a dot of each team (bottom left).
-void ExpectOverlays(const Pixmap& p, const char* what) {
-    EXPECT_GT(CountIn(p, 10, 12, 226, 36, [](const int* c) { return Near(c, 16, 16, 32, 10); }), 1500) << what;
+void ExpectOverlays(const Shot& p, const char* what) {
+    EXPECT_GT(CountIn(p, 10, 12, 226, 36, [](uint32_t c) { return Near(c, 16, 16, 32, 10); }), 1500) << what;
     EXPECT_GT(CountIn(p, 10, 12, 226, 36, Glyph), 60) << what;
     for (const int top : {16, 40})
-        EXPECT_GT(CountIn(p, 504, top, 616, top + 16, [](const int* c) { return Near(c, 80, 88, 104, 12); }), 1200)
+        EXPECT_GT(CountIn(p, 504, top, 616, top + 16, [](uint32_t c) { return Near(c, 80, 88, 104, 12); }), 1200)
             << what << ": the power bar at " << top;
-    EXPECT_GT(CountIn(p, 20, 396, 116, 462, [](const int* c) { return Near(c, 40, 92, 48, 12); }), 3000) << what;
-    EXPECT_GT(CountIn(p, 16, 392, 120, 464, [](const int* c) { return c[0] >= 200 && c[1] < 100 && c[2] < 100; }), 0)
+    EXPECT_GT(CountIn(p, 20, 396, 116, 462, [](uint32_t c) { return Near(c, 40, 92, 48, 12); }), 3000) << what;
+    EXPECT_GT(CountIn(p, 16, 392, 120, 464, [](uint32_t c) { return R(c) >= 200 && G(c) < 100 && B(c) < 100; }), 0)
         << what << ": a red dot on the radar";
-    EXPECT_GT(CountIn(p, 16, 392, 120, 464, [](const int* c) { return c[2] >= 200 && c[0] < 100; }), 0)
+    EXPECT_GT(CountIn(p, 16, 392, 120, 464, [](uint32_t c) { return B(c) >= 200 && R(c) < 100; }), 0)
         << what << ": a blue dot on the radar";
 }
 
@@ -248,13 +255,11 @@ void ExpectOverlays(const Pixmap& p, const char* what) {
 // the second half, the page again. Each shot comes with the players' and the
 // ball's places under the views of the two passes before it.
 void ExpectShots(const std::vector<std::pair<Places, Places>>& places, const float* kickOffBall) {
-    Pixmap shot[5];
+    Shot shot[5];
     for (int k = 0; k < 5; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "sshot%02d.ppm", k);
-        shot[k] = ReadPixmap(ReadFile(name));
-        ASSERT_EQ(shot[k].w, 640) << name;
-        ASSERT_EQ(shot[k].h, 480) << name;
+        shot[k] = ReadShot(name);
     }
     // Kick-off: the players in view wear their team's kit (the first team's
     // outfield players blue, the second's red), both kits on the screen; the
@@ -278,9 +283,9 @@ void ExpectShots(const std::vector<std::pair<Places, Places>>& places, const flo
     EXPECT_NEAR(kickOffBall[0], 0.0f, 1.0f);
     EXPECT_NEAR(kickOffBall[1], 0.0f, 1.0f);
     const Places& b = places[0].second;
-    EXPECT_TRUE(b.seen[8] && AnyNear(shot[0], b.x[8], b.y[8], 5, [](const int* c) {
-        return c[0] < 60 && c[1] < 60 && c[2] < 60;
-    })) << "the ball at " << b.x[8] << "," << b.y[8];
+    EXPECT_TRUE(b.seen[8] && CountIn(shot[0], b.x[8] - 5, b.y[8] - 5, b.x[8] + 6, b.y[8] + 6, [](uint32_t c) {
+        return R(c) < 60 && G(c) < 60 && B(c) < 60;
+    }) > 0) << "the ball at " << b.x[8] << "," << b.y[8];
     ExpectOverlays(shot[0], "kick-off");
     // The goal's banner: its blue strip with white letters, seen in no other
     // match shot.
@@ -291,7 +296,7 @@ void ExpectShots(const std::vector<std::pair<Places, Places>>& places, const flo
     ExpectOverlays(shot[3], "second half");
     int differ = 0;
     for (int y = 12; y < 36; ++y)
-        for (int x = 10; x < 80; ++x) differ += Glyph(shot[0].At(x, y)) != Glyph(shot[3].At(x, y));
+        for (int x = 10; x < 80; ++x) differ += Glyph(shot[0].at(x, y)) != Glyph(shot[3].at(x, y));
     EXPECT_GT(differ, 20);
     // The page again, white all over.
     EXPECT_GT(CountIn(shot[4], 0, 0, 640, 480, Glyph), 640 * 480 * 9 / 10);
