@@ -291,9 +291,13 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
         tactics1 = LineupTactics[1];
     });
     TestGameRun run;
+    run.script = KeyAt(55, "SYSRQ");
     run.frames = 120;
     std::string error;
     ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
+    // The side arrows drawn disabled: grey, no blue.
+    const Shot page = ReadShot("sshot00.ppm");
+    EXPECT_EQ(page.count(163, 109, 187, 133, Blue) + page.count(376, 109, 400, 133, Blue), 0);
     EXPECT_EQ(seen, (std::vector<int32_t>{1, 1, 1, 10, 1, 4, 9}));
     EXPECT_EQ(line1.entries[1].number, 4);
     EXPECT_EQ(line1.entries[1].first, 2);
@@ -386,9 +390,14 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
     });
     TestEntryAt(380, "cancel", nullptr, [] { Back20Act(1005); });
     TestGameRun run;
+    run.script = KeyAt(55, "SYSRQ");
     run.frames = 400;
     std::string error;
     ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
+    // Two editable sides: both side arrows drawn enabled.
+    const Shot page = ReadShot("sshot00.ppm");
+    EXPECT_GT(page.count(163, 109, 187, 133, Blue), 100);
+    EXPECT_GT(page.count(376, 109, 400, 133, Blue), 100);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Result& r = results[i];
         SCOPED_TRACE(cases[i].mode);
