@@ -4,6 +4,7 @@
 #include "rules/stats.h"
 
 ScreenRecord* CompReturnScreen;
+int32_t MatchLeftEarly;
 CompetitionStageRecord CompetitionStage;
 
 void CompHandedOverResult(FixtureRow& row, bool homeHuman, bool awayHuman) {

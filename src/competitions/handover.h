@@ -18,9 +18,8 @@ struct CompetitionStageRecord {
 };
 extern CompetitionStageRecord CompetitionStage;
 
-// Provisional, until the match viewer is built (defined in
-// handover_standin.cpp): 1 exactly when a leave was confirmed before the
-// match reached its end.
+// 1 exactly when a leave was confirmed before the match reached its end:
+// the match's leave question writes it, both ways, as it leaves.
 extern int32_t MatchLeftEarly;
 
 struct FixtureRow;

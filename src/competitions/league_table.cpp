@@ -80,7 +80,12 @@ void FreePlates() {
     for (LeagueCell& c : LeagueCells) c = LeagueCell{};
 }
 
-void Leave() { CompPageLeaveRows(gRows, LEAGUE_TABLE_ROWS); }
+// The plates go with the rows: a match closes the 2D mode, and plates kept
+// over it would be freed from a mode that no longer holds them.
+void Leave() {
+    CompPageLeaveRows(gRows, LEAGUE_TABLE_ROWS);
+    FreePlates();
+}
 
 void Help() {
     const int32_t code = gPointer.hit.code;

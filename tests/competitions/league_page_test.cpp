@@ -129,7 +129,9 @@ TEST_F(LeaguePageTest, PlayStartsTheHandedOverMatchAndTheMenusComeBackAfterIt) {
     StatsReset();
     TeamStats[0].goals = 2;
     TeamStats[1].goals = 1;
-    // The match is over: back to the dispatcher, which shows the table.
+    // The match closed the 2D mode (its film page does) and is over: back to
+    // the dispatcher, which shows the table in a new mode.
+    Graph2DRelease();
     CompRunMatchReturn();
     for (int32_t i = 0; i < 5 && CurScreen != &LeagueTableScreen; ++i) ScreenRunFrame();
     ASSERT_EQ(CurScreen, &LeagueTableScreen);
