@@ -25,7 +25,6 @@
 #include "frontend/lineup.h"
 #include "frontend/options.h"
 #include "frontend/venue.h"
-#include "platform/backend.h"
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "present/confirm3d.h"
@@ -38,7 +37,7 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/stats.h"
-#include "support/pass_probe.h"
+#include "support/pass_driver.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/video_pages.h"
@@ -64,7 +63,7 @@ void ProbeResume() {
     LeagueDispatchResume();
 }
 
-class LeagueMatchGame : public ::testing::Test {
+class LeagueMatchGame : public ::testing::Test, public PassDriver {
 protected:
     void SetUp() override {
         ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
@@ -80,49 +79,9 @@ protected:
     void TearDown() override {
         LeagueDispatchScreen.Resume = saved_;
         TestEntryClear();
-        PlatSetBackend(nullptr);
         LeagueDispatchReset();
         CompRecordsReset();
         ScreenStackReset();
-    }
-    // Runs the game; each is called after every pass.
-    int Run(const std::function<void()>& each, int32_t frames) {
-        probe_.each = [this, each] {
-            std::vector<std::function<void()>> due;
-            for (auto it = timed_.begin(); it != timed_.end();) {
-                if (--it->first <= 0) {
-                    due.push_back(std::move(it->second));
-                    it = timed_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            for (auto& f : due) f();
-            each();
-        };
-        PlatSetBackend(&probe_);
-        TestGameRun run;
-        run.script = "0 devices keyboard mouse\n";
-        run.frames = frames;
-        run.stepMs = 80;
-        std::string error;
-        const int rc = TestEntryRunGame(run, &error);
-        PlatSetBackend(nullptr);
-        EXPECT_GE(rc, 0) << error;
-        return rc;
-    }
-    void After(int passes, std::function<void()> f) { timed_.push_back({passes, std::move(f)}); }
-    void Key(uint8_t key) {
-        PlatInputKey(key, true);
-        After(2, [key] { PlatInputKey(key, false); });
-    }
-    // The pointer to a point of the 640 x 480 screen through the top left
-    // corner, then the button held for a few passes.
-    void Click(int32_t x, int32_t y) {
-        PlatInputMouseMove(-4000, -4000, 0);
-        After(1, [x, y] { PlatInputMouseMove(x, y, 0); });
-        After(3, [] { PlatInputMouseButton(0, true); });
-        After(6, [] { PlatInputMouseButton(0, false); });
     }
     // A 2D page's control: the cursor's tip lies 5 right of and 8 below the
     // pointer.
@@ -132,8 +91,6 @@ protected:
 
     TempDir dir_;
     TestRegistry reg_{dir_};
-    PassProbe probe_;
-    std::vector<std::pair<int, std::function<void()>>> timed_;
     void (*saved_)() = nullptr;
 };
 
@@ -153,7 +110,7 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
     } seen;
     ScreenRecord* last = nullptr;
     int32_t onScreen = 0;
-    Run(
+    PassDriver::Run(
         [&] {
             ScreenRecord* cur = CurScreen;
             const bool entered = cur != last;
@@ -222,7 +179,7 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
                 ScreenSwitch(nullptr);
             }
         },
-        6000);
+        6000, 80);
     ASSERT_TRUE(seen.done) << "matches " << seen.matches << ", resumes " << gResumes.size();
     EXPECT_EQ(seen.matches, 2);
     EXPECT_EQ(seen.gameModes, (std::vector<int32_t>{3, 3})) << "the league's mode";

@@ -43,8 +43,8 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/stats.h"
+#include "support/pass_driver.h"
 #include "support/test_entry.h"
-#include "support/pass_probe.h"
 #include "support/shot.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
@@ -143,13 +143,11 @@ Places PlacesNow() {
     return p;
 }
 
-// The game on the default data with a probe on every pass: a key or the
-// mouse button goes down on one pass and up a few passes later; the pointer
-// is moved to a point of the 640 x 480 screen through the top left corner.
+// The game on the default data with a probe on every pass (PassDriver).
 // On every 3D screen a model point (x, y) stands at (320 + 2x, 240 - 2y): a
 // pause row k (0-8) spans y 102 + 36 k +- 7, x 168-468; the confirmation's
 // "yes" stands at (360, 280).
-class ViewerGameTest : public ::testing::Test {
+class ViewerGameTest : public ::testing::Test, public PassDriver {
 protected:
     void SetUp() override {
         ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
@@ -164,58 +162,22 @@ protected:
         TestEntryClear();
         PlatSetBackend(nullptr);
     }
-    // Runs the game; each is called after every pass.
+    // Runs the game; each is called after every pass. Space, pressed and
+    // let go, confirms the device screen (nothing moved: the computer plays
+    // both sides) and ends the presentation.
     int Run(const std::function<void()>& each, int32_t frames) {
-        probe_.each = [this, each] {
-            // What falls due runs after the list is updated: it may add more.
-            std::vector<std::function<void()>> due;
-            for (auto it = timed_.begin(); it != timed_.end();) {
-                if (--it->first <= 0) {
-                    due.push_back(std::move(it->second));
-                    it = timed_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            for (auto& f : due) f();
-            // Space, pressed and let go, confirms the device screen (nothing
-            // moved: the computer plays both sides) and ends the presentation.
-            const bool asks = CurScreen == &ScreenDevSelSetup || CurScreen == &ScreenPresentation;
-            PlatInputKey(kSpace, asks && ++asked_ % 4 == 2);
-            each();
-        };
-        PlatSetBackend(&probe_);
-        TestGameRun run;
-        run.script = "0 devices keyboard mouse\n";
-        run.frames = frames;
-        run.stepMs = 40;
-        std::string error;
-        const int rc = TestEntryRunGame(run, &error);
-        PlatSetBackend(nullptr);
-        EXPECT_GE(rc, 0) << error;
-        return rc;
-    }
-    void After(int passes, std::function<void()> f) { timed_.push_back({passes, std::move(f)}); }
-    void Key(uint8_t key) {
-        PlatInputKey(key, true);
-        After(2, [key] { PlatInputKey(key, false); });
-    }
-    void PointTo(int32_t x, int32_t y) {
-        PlatInputMouseMove(-4000, -4000, 0);
-        After(1, [x, y] { PlatInputMouseMove(x, y, 0); });
-    }
-    // Pointer to the point, then the button held for a few passes.
-    void Click(int32_t x, int32_t y, int hold = 3) {
-        PointTo(x, y);
-        After(2, [] { PlatInputMouseButton(0, true); });
-        After(2 + hold, [] { PlatInputMouseButton(0, false); });
+        return PassDriver::Run(
+            [this, each] {
+                const bool asks = CurScreen == &ScreenDevSelSetup || CurScreen == &ScreenPresentation;
+                PlatInputKey(kSpace, asks && ++asked_ % 4 == 2);
+                each();
+            },
+            frames);
     }
     static void ClickRow(ViewerGameTest* t, int32_t row) { t->Click(320, 102 + 36 * row); }
 
     TempDir dir_;
     TestRegistry reg_{dir_};
-    PassProbe probe_;
-    std::vector<std::pair<int, std::function<void()>>> timed_;
     int asked_ = 0;
 };
 
