@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "comprun/comprun.h"
+#include "comprun_fixture.h"
 #include "frontend/options.h"
 #include "support/testutil.h"
 
@@ -34,20 +34,11 @@ TEST(CompRunPages, AHumanWinsATwentyTeamLeagueFromTheSelectionToTheReward) {
     for (int run = 0; run < 2; ++run) {
         const std::string out = dir.file("run" + std::to_string(run));
         ::mkdir(out.c_str(), 0755);
-        CompRunOptions o;
-        o.seed = 11;
-        std::string error;
         std::string teams = "3:PLY";
         for (int32_t t = 0; t < 20; ++t)
             if (t != 3) teams += "," + std::to_string(t) + ":CPU";
-        ASSERT_TRUE(CompRunParseTeams(teams, o, error)) << error;
-        ASSERT_TRUE(CompRunParseResults(Results(), o, error)) << error;
-        o.csvDir = out;
-        o.shotsDir = out;
-        o.visitPages = true;
-        std::ostringstream log;
-        ASSERT_EQ(CompRun(o, error, log), 0) << error;
-        EXPECT_NE(log.str().find("ended on the bonus screen"), std::string::npos) << log.str();
+        const std::string log = CompRunOk(Visiting(CompRunFor("league", 20, 11, teams, Results(), out)));
+        EXPECT_NE(log.find("ended on the bonus screen"), std::string::npos) << log;
         for (const char* shot : {"select", "table", "standings", "scorers", "end"})
             EXPECT_TRUE(Exists(out + "/" + shot + ".ppm")) << shot;
         // The reward: the league's flags, written with the options.
@@ -73,35 +64,17 @@ namespace {
 // fresh run, both reseeded alike, goes on to the same tables.
 TEST(CompRunPages, ASavedLeagueGoesOnAlike) {
     TempDir dir;
-    CompRunOptions o;
-    o.size = 6;
-    o.seed = 21;
-    std::string error;
-    ASSERT_TRUE(CompRunParseTeams("2:PLY,4:CPU", o, error)) << error;
-    o.saveWhen = "advance";
-    o.savePath = dir.file("saved.rec");
-    o.reseed = 77;
-    o.csvDir = dir.path();
-    std::ostringstream log;
-    ASSERT_EQ(CompRun(o, error, log), 0) << error;
-    const std::string played =
-        ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("standings.csv")) + ReadFile(dir.file("scorers.csv"));
-    CompRunOptions l;
-    l.loadPath = o.savePath;
-    l.reseed = 77;
-    l.seed = 999;
-    l.csvDir = dir.path();
-    ASSERT_EQ(CompRun(l, error, log), 0) << error;
-    EXPECT_EQ(ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("standings.csv")) +
-                  ReadFile(dir.file("scorers.csv")),
-              played);
+    const SavedRun run = SaveAndLoad(CompRunFor("league", 6, 21, "2:PLY,4:CPU", "", dir.path()), "advance");
+    EXPECT_EQ(run.loaded, run.played);
     // The save is a save file; a damaged one is refused with its line.
-    std::string file = ReadFile(o.savePath);
+    std::string file = ReadFile(run.load.loadPath);
     ASSERT_EQ(file.size(), 31740u);
     const uint16_t teams = 21;
     std::memcpy(&file[24 + 16148], &teams, 2);
-    WriteFile(o.savePath, file);
-    EXPECT_EQ(CompRun(l, error, log), 1);
+    WriteFile(run.load.loadPath, file);
+    std::string error;
+    std::ostringstream log;
+    EXPECT_EQ(CompRun(run.load, error, log), 1);
     EXPECT_NE(error.find("league record: TeamCount 21"), std::string::npos) << error;
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "comp_fixture.h"
-#include "comprun/comprun.h"
+#include "comprun_fixture.h"
 #include "competitions/comp_records.h"
 #include "competitions/handover.h"
 #include "rules/stats.h"
@@ -30,12 +30,8 @@ std::vector<std::vector<std::string>> Csv(const std::string& text) {
 
 TEST(CompRun, TwentyComputerTeams) {
     TempDir dir;
-    CompRunOptions o;
-    o.seed = 7;
-    o.csvDir = dir.path();
-    std::string error;
-    std::ostringstream log;
-    ASSERT_EQ(CompRun(o, error, log), 0) << error;
+    const CompRunOptions o = CompRunFor("league", 20, 7, "", "", dir.path());
+    CompRunOk(o);
     std::string fixtures = ReadFile(dir.file("fixtures.csv"));
     std::string standings = ReadFile(dir.file("standings.csv"));
     std::string scorers = ReadFile(dir.file("scorers.csv"));
@@ -62,8 +58,7 @@ TEST(CompRun, TwentyComputerTeams) {
     for (const auto& s : Csv(scorers)) scored += std::stoi(s[5]);
     EXPECT_EQ(scored, goals);
 
-    std::string error2;
-    ASSERT_EQ(CompRun(o, error2, log), 0) << error2;
+    CompRunOk(o);
     EXPECT_EQ(ReadFile(dir.file("fixtures.csv")), fixtures);
     EXPECT_EQ(ReadFile(dir.file("standings.csv")), standings);
     EXPECT_EQ(ReadFile(dir.file("scorers.csv")), scorers);
@@ -73,15 +68,9 @@ TEST(CompRun, TwentyComputerTeams) {
 // Human teams' matches come from the results list; unlisted ones are 1-0
 // home wins with place 0 scoring.
 TEST(CompRun, HumanMatchesFromResults) {
-    CompRunOptions o;
-    o.size = 4;
-    std::string error;
-    ASSERT_TRUE(CompRunParseTeams("3:PLY,7:CPU,9:CPU,12:CPU", o, error)) << error;
-    ASSERT_TRUE(CompRunParseResults("# round home away\n1 3 12 2-2 0=1 3=1 8=2\n2 7 3 0-0 quit\n", o, error)) << error;
     TempDir dir;
-    o.csvDir = dir.path();
-    std::ostringstream log;
-    ASSERT_EQ(CompRun(o, error, log), 0) << error;
+    CompRunOk(CompRunFor("league", 4, 1, "3:PLY,7:CPU,9:CPU,12:CPU",
+                         "# round home away\n1 3 12 2-2 0=1 3=1 8=2\n2 7 3 0-0 quit\n", dir.path()));
     auto events = Csv(ReadFile(dir.file("events.csv")));
     int32_t handed = 0;
     for (const auto& e : events) handed += e[3] == "handed over";
@@ -94,6 +83,7 @@ TEST(CompRun, HumanMatchesFromResults) {
     EXPECT_NE(scorers.find(",PLAYER018,0,3,3,"), std::string::npos) << scorers;
 
     std::string bad;
+    std::ostringstream log;
     CompRunOptions o2;
     EXPECT_FALSE(CompRunParseTeams("3:XYZ", o2, bad));
     EXPECT_FALSE(CompRunParseResults("1 3 12 2:2\n", o2, bad));
@@ -109,10 +99,8 @@ TEST(CompRun, HumanMatchesFromResults) {
 // With a match engine the handed-over matches are played, not looked up:
 // whatever the match leaves in the statistics is the result, never a leave.
 TEST(CompRun, HandedOverMatchesPlayedByTheEngine) {
-    CompRunOptions o;
-    o.size = 4;
-    std::string error;
-    ASSERT_TRUE(CompRunParseTeams("5:PLY", o, error));
+    TempDir dir;
+    CompRunOptions o = CompRunFor("league", 4, 1, "5:PLY", "", dir.path());
     o.engineScript = "script";
     o.engineMatch = [](const std::string& script, std::string& err) {
         if (script != "script") err = "script not passed";
@@ -122,10 +110,7 @@ TEST(CompRun, HandedOverMatchesPlayedByTheEngine) {
         MatchLeftEarly = 1;  // a leave the engine did not confirm
         return err.empty() ? 0 : 2;
     };
-    TempDir dir;
-    o.csvDir = dir.path();
-    std::ostringstream log;
-    ASSERT_EQ(CompRun(o, error, log), 0) << error;
+    CompRunOk(o);
     int32_t handed = 0;
     for (const auto& e : Csv(ReadFile(dir.file("events.csv"))))
         if (e[3] == "handed over") {
@@ -137,6 +122,8 @@ TEST(CompRun, HandedOverMatchesPlayedByTheEngine) {
         err = "no data";
         return 1;
     };
+    std::string error;
+    std::ostringstream log;
     EXPECT_EQ(CompRun(o, error, log), 1);
     EXPECT_EQ(error, "no data");
 }
@@ -166,21 +153,11 @@ int32_t Count(const std::vector<std::vector<std::string>>& rows, size_t column, 
 // handed over, the tour ending on the end screen; the same seed gives the
 // same files.
 TEST(CompRun, CupTourWonByAHuman) {
-    CompRunOptions o;
-    o.kind = "cup";
-    o.size = 32;
-    o.seed = 11;
-    std::string error;
-    ASSERT_TRUE(CompRunParseTeams("5:PLY", o, error)) << error;
-    ASSERT_TRUE(CompRunParseResults(Winning(5, 0, 4), o, error)) << error;
     TempDir dir;
-    o.csvDir = dir.path();
-    o.shotsDir = dir.path();
-    o.visitPages = true;
-    std::ostringstream log;
-    ASSERT_EQ(CompRun(o, error, log), 0) << error;
+    const CompRunOptions o = Visiting(CompRunFor("cup", 32, 11, "5:PLY", Winning(5, 0, 4), dir.path()));
+    const std::string log = CompRunOk(o);
     // Won at level 0 by the one human team of 32: the cup tour's flags.
-    EXPECT_NE(log.str().find("ended on the bonus screen, unlocked 6 7 8 9 10 11 17\n"), std::string::npos) << log.str();
+    EXPECT_NE(log.find("ended on the bonus screen, unlocked 6 7 8 9 10 11 17\n"), std::string::npos) << log;
     // The main page of every stage and the scorers page, shot on the pages.
     for (const char* shot : {"main_stage4", "main_stage3", "main_stage2", "main_stage1", "main_stage0",
                              "scorers_stage4", "scorers_stage0"})
@@ -199,7 +176,7 @@ TEST(CompRun, CupTourWonByAHuman) {
     std::string scorers = ReadFile(dir.file("scorers.csv"));
     EXPECT_EQ(Csv(scorers)[0][5], "15") << scorers;  // place 4 of team 5 scored 3 a match
     std::string first = ReadFile(dir.file("fixtures.csv")) + scorers + ReadFile(dir.file("events.csv"));
-    ASSERT_EQ(CompRun(o, error, log), 0) << error;
+    CompRunOk(o);
     EXPECT_EQ(ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("scorers.csv")) + ReadFile(dir.file("events.csv")),
               first);
 }
@@ -208,20 +185,9 @@ TEST(CompRun, CupTourWonByAHuman) {
 // rounds to the end screen; and one of computer teams only, which ends on
 // the main menu with its record wiped.
 TEST(CompRun, WorldCups) {
-    CompRunOptions o;
-    o.kind = "worldcup";
-    o.size = 32;
-    o.seed = 3;
-    std::string error;
-    ASSERT_TRUE(CompRunParseTeams("9:PLY", o, error)) << error;
-    ASSERT_TRUE(CompRunParseResults(Winning(9, 1, 7), o, error)) << error;
     TempDir dir;
-    o.csvDir = dir.path();
-    o.shotsDir = dir.path();
-    o.visitPages = true;
-    std::ostringstream log;
-    ASSERT_EQ(CompRun(o, error, log), 0) << error;
-    EXPECT_NE(log.str().find("ended on the bonus screen, unlocked 12 13 18\n"), std::string::npos) << log.str();
+    const std::string log = CompRunOk(Visiting(CompRunFor("worldcup", 32, 3, "9:PLY", Winning(9, 1, 7), dir.path())));
+    EXPECT_NE(log.find("ended on the bonus screen, unlocked 12 13 18\n"), std::string::npos) << log;
     auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
     ASSERT_EQ(fixtures.size(), 63u);
     EXPECT_EQ(Count(fixtures, 8, "1"), 63);
@@ -241,13 +207,8 @@ TEST(CompRun, WorldCups) {
                              "scorers_knockout0"})
         EXPECT_GT(ReadFile(dir.file(std::string(shot) + ".ppm")).size(), 640u * 480u) << shot;
 
-    CompRunOptions c;
-    c.kind = "worldcup";
-    c.size = 32;
-    c.seed = 5;
-    c.csvDir = dir.path();
-    ASSERT_EQ(CompRun(c, error, log), 0) << error;
-    EXPECT_NE(log.str().find("ended on the main menu"), std::string::npos) << log.str();
+    const std::string computers = CompRunOk(CompRunFor("worldcup", 32, 5, "", "", dir.path()));
+    EXPECT_NE(computers.find("ended on the main menu"), std::string::npos) << computers;
     EXPECT_EQ(Count(Csv(ReadFile(dir.file("fixtures.csv"))), 8, "1"), 63);
 }
 
@@ -269,27 +230,8 @@ TEST(CompRun, SavedCompetitionsGoOnAlike) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.kind) + " " + k.when);
         TempDir dir;
-        CompRunOptions o;
-        o.kind = k.kind;
-        o.size = k.size;
-        o.seed = 21;
-        std::string error;
-        ASSERT_TRUE(CompRunParseTeams(k.teams, o, error)) << error;
-        o.saveWhen = k.when;
-        o.savePath = dir.file("saved.rec");
-        o.reseed = 77;
-        o.csvDir = dir.path();
-        std::ostringstream log;
-        ASSERT_EQ(CompRun(o, error, log), 0) << error;
-        std::string played = ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("scorers.csv"));
-        CompRunOptions l;
-        l.kind = k.kind;
-        l.loadPath = o.savePath;
-        l.reseed = 77;
-        l.seed = 999;
-        l.csvDir = dir.path();
-        ASSERT_EQ(CompRun(l, error, log), 0) << error;
-        EXPECT_EQ(ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("scorers.csv")), played);
+        const SavedRun run = SaveAndLoad(CompRunFor(k.kind, k.size, 21, k.teams, "", dir.path()), k.when);
+        EXPECT_EQ(run.loaded, run.played);
     }
     // A damaged image is refused with its line, before anything runs.
     TempDir dir;
