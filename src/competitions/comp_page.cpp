@@ -7,6 +7,7 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/page_util.h"
 #include "frontend/pages_standin.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/fade_in_out_2d.h"
@@ -18,18 +19,7 @@
 int32_t CompPageSounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
 
 void CompPageOpen(const char* background, SurfaceInt* bg) {
-    if (!DDraw2D) Graph2DInit(MainWnd);
-    SetMenuInputMode(MenuMouseChannel);
-    // The cursor's pictures have names of their own; the argument is kept
-    // for the callers' sake.
-    LoadMouseCursor("mouse.ppm", 0);
-    LoadBitmap2D(background, bg, -1);
-    Fade2DStart(bg, 2);
-    ReadPixelFormat(bg);
-    LoadOpacityMaps();
-    LoadBlearSurfaces();
-    PushControlsLoadAll();
-    LoadFonts();
+    Page2DOpen(background, bg, 2);
 }
 
 void CompPageTitle(int32_t item, SurfaceInt* target) {
@@ -57,19 +47,10 @@ void CompPagePointerReset(CompPointer* p) {
 
 int32_t CompPageRead(CompPointer* p, ControlRow* rows, int32_t count, TextBox* boxes) {
     if (FadeState != 0) return 0;
-    SurfaceInt render = CompRender();
-    EraseMouseCursor();
-    const uint8_t buttons = GetMousePosition(&p->pointer.x, &p->pointer.y, MenuMouseChannel);
-    p->hit = MenuHitTest(&p->pointer, rows, count);
-    MenuTrackHover(&p->pointer, rows, count, boxes, &render);
-    return MenuClickState(rows, p->hit, buttons, render, boxes);
+    return MenuRowsRead(&p->pointer, &p->hit, rows, count, boxes, 0xFF);
 }
 
-void CompPagePresent(const CompPointer* p) {
-    if (PendingAction == 2) return;
-    if (FadeState == 0) DrawMouseCursor(p->pointer.x, p->pointer.y, CompRender());
-    Graph2DFlip();
-}
+void CompPagePresent(const CompPointer* p) { PagePresent(p->pointer); }
 
 void CompPageLeaveRows(ControlRow* rows, int32_t count) {
     ClearMouseBackground(1);

@@ -56,7 +56,7 @@ void QuitFrame() {
     if (QuitArmed) {
         QuitArmed = 0;
         ClearMouseBackground(1);
-        Black = CreateSurfaceLike(MenuRender(), 640, 480);
+        Black = CreateSurfaceLike(PageRender(), 640, 480);
         FillSurface2D(Black, 0);
         Fade2DRestart(&Black, 0);
         FadeOutStart(500.0f);
@@ -141,7 +141,7 @@ void ConfirmMenuLoad() {
     RectCentreClamp(&PanelRect);
 
     // The page underneath, dimmed, with the panel over it.
-    SurfaceInt render = MenuRender();
+    SurfaceInt render = PageRender();
     const uint32_t started = timeGetTime();
     SurfaceInt scratch = CreateSurfaceLike(render, 640, 480);
     FillSurface2D(scratch, 0);
@@ -182,7 +182,7 @@ void ConfirmMenuLoad() {
 void ConfirmMenuFrame() {
     if (FadeState == 0) Answer = MenuPageInput(Page);
     Act();
-    if (FadeState == 0) DrawMouseCursor(Page.pointer.x, Page.pointer.y, MenuRender());
+    if (FadeState == 0) DrawMouseCursor(Page.pointer.x, Page.pointer.y, PageRender());
     Graph2DFlip();
 }
 

@@ -47,7 +47,7 @@ void MainMenuResume() {
 void MainMenuLeave() {
     SndStopAll();
     SndMasterFadeCancel();
-    SurfaceInt render = MenuRender();
+    SurfaceInt render = PageRender();
     for (int i = 0; i < 2; ++i) {
         FillSurface2D(render, 0);
         Graph2DFlip();

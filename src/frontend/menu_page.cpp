@@ -29,10 +29,6 @@ const PageButton MenuHubToolbar[5] = {
     {3, 1003, 4, 0, 0, 67, 310, 186}, {4, 1004, 5, 1, 0, 67, 375, 58},
 };
 
-SurfaceInt MenuRender() { return SurfaceInt{Surf2DRender, 640, 480}; }
-
-void MenuSound(int32_t sound) { SndPlay(SndScnGetSound(1, uint32_t(sound)), 0, nullptr, 100, 0); }
-
 const char* MenuItem(int32_t item) {
     static char text[MENU_TEXT_BYTES];
     MenuText(item, 1000, text);
@@ -40,7 +36,6 @@ const char* MenuItem(int32_t item) {
 }
 
 void MenuPageOpen(MenuPage& page, int32_t rowCount, const char* picture, int32_t fadeKind) {
-    if (!DDraw2D) Graph2DInit(MainWnd);
     const SurfaceInt back = page.back;
     page = MenuPage{};
     page.back = back;
@@ -48,15 +43,7 @@ void MenuPageOpen(MenuPage& page, int32_t rowCount, const char* picture, int32_t
     page.hit.row = -1;
     const int32_t sounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
     std::memcpy(page.sounds, sounds, sizeof sounds);
-    SetMenuInputMode(MenuMouseChannel);
-    LoadMouseCursor("mouse.ppm", 0);
-    LoadBitmap2D(picture, &page.back, -1);
-    Fade2DStart(&page.back, fadeKind);
-    ReadPixelFormat(&page.back);
-    LoadOpacityMaps();
-    LoadBlearSurfaces();
-    PushControlsLoadAll();
-    LoadFonts();
+    Page2DOpen(picture, &page.back, fadeKind);
 }
 
 void MenuPageTitle(MenuPage& page, int32_t item) {
@@ -108,7 +95,7 @@ void MenuPageReset(MenuPage& page, float fadeMs) {
     MenuResetHover();
     MenuPressState = 0;
     HoverTimerStart();
-    MenuSound(2);
+    PageClickSound();
     FadeInStart(fadeMs);
     PendingAction = PENDING_NONE;
     DebugSurfaceCount();
@@ -117,12 +104,9 @@ void MenuPageReset(MenuPage& page, float fadeMs) {
 int32_t MenuPageInput(MenuPage& page) {
     page.clicked = 0;
     if (FadeState != 0) return 0;
-    SurfaceInt render = MenuRender();
-    EraseMouseCursor();
-    page.buttonsHeld = GetMousePosition(&page.pointer.x, &page.pointer.y, MenuMouseChannel);
-    page.hit = MenuHitTest(&page.pointer, page.rows, page.rowCount);
-    MenuTrackHover(&page.pointer, page.rows, page.rowCount, page.boxes, &render);
-    page.clicked = MenuClickState(page.rows, page.hit, page.buttonsHeld, render, page.boxes);
+    uint8_t held = 0;
+    page.clicked = MenuRowsRead(&page.pointer, &page.hit, page.rows, page.rowCount, page.boxes, 0xFF, &held);
+    page.buttonsHeld = held;
     return page.clicked;
 }
 
@@ -171,7 +155,7 @@ bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool cle
 
 void MenuPageHelpStrip(MenuPage& page, int32_t last) {
     if (!page.back.p || !Surf2DRender) return;
-    SurfaceInt render = MenuRender();
+    SurfaceInt render = PageRender();
     const bool over = page.hit.code >= 1000 && page.hit.code <= last && page.hit.row >= 0;
     if (over && !page.captionShown) {
         BlitRect(kStrip.left, kStrip.top, kStrip.right, kStrip.bottom, page.back, &render);
@@ -185,14 +169,10 @@ void MenuPageHelpStrip(MenuPage& page, int32_t last) {
     }
 }
 
-void MenuPageEnd(MenuPage& page) {
-    if (PendingAction == PENDING_QUIT) return;
-    if (FadeState == 0) DrawMouseCursor(page.pointer.x, page.pointer.y, MenuRender());
-    Graph2DFlip();
-}
+void MenuPageEnd(MenuPage& page) { PagePresent(page.pointer); }
 
 void MenuPageValue(MenuPage& page, int32_t cx, int32_t cy, const char* text) {
-    SurfaceInt render = MenuRender();
+    SurfaceInt render = PageRender();
     if (!render.p) return;
     BlitRect(cx - 70, cy - 14, cx + 70, cy + 14, page.back, &render);
     WriteString2(text, &FontSet5, &render, ScreenRect{cx, cy, 140, 28, cx - 70, cy - 14, cx + 70, cy + 14}, &kWhite);
@@ -245,7 +225,7 @@ void OptionsPageToolbarBuild(MenuPage& page) {
 
 void OptionsPageFrame(MenuPage& page, int32_t* reload, void (*draw)(), void (*act)(int32_t)) {
     if (*reload && FadeState == 0) {
-        SurfaceInt render = MenuRender();
+        SurfaceInt render = PageRender();
         BlitRect(0, 0, page.back.width, page.back.height, page.back, &render);
         draw();
         *reload = 0;

@@ -94,10 +94,12 @@ bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool cle
 void MenuPageHelpStrip(MenuPage& page, int32_t last);
 // Unless quitting: the cursor when no fade runs, then the flip.
 void MenuPageEnd(MenuPage& page);
-// The render surface as a page target.
-SurfaceInt MenuRender();
-// Plays {scene 1, sound} at volume 100.
+// The render surface as a page target; the page sounds; a frame's tail
+// (frontend/page_util.h).
+SurfaceInt PageRender();
 void MenuSound(int32_t sound);
+void PageClickSound();
+void PagePresent(const MenuPointer& pointer);
 // The text of menu item n.
 const char* MenuItem(int32_t item);
 

@@ -23,10 +23,11 @@ int32_t gSounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
 
 SurfaceInt PageRender() { return SurfaceInt{Surf2DRender, 640, 480}; }
 
-void PageClickSound() { SndPlay(SndScnGetSound(1, 2), 0, nullptr, 100, 0); }
+void MenuSound(int32_t sound) { SndPlay(SndScnGetSound(1, uint32_t(sound)), 0, nullptr, 100, 0); }
+
+void PageClickSound() { MenuSound(2); }
 
 void PageOpen(Page2D& p, const char* picture, int32_t fadeKind, int32_t count) {
-    if (!DDraw2D) Graph2DInit(MainWnd);
     p.count = count < PAGE_MAX_ROWS ? count : PAGE_MAX_ROWS;
     std::memset(p.rows, 0, sizeof p.rows);
     for (int32_t i = 0; i < p.count; ++i) p.boxes[i] = {};
@@ -36,15 +37,7 @@ void PageOpen(Page2D& p, const char* picture, int32_t fadeKind, int32_t count) {
     p.helpBox = {};
     p.hit = {0, {}, -1};
     p.helpShown = 0;
-    SetMenuInputMode(MenuMouseChannel);
-    LoadMouseCursor("mouse.ppm", 0);
-    LoadBitmap2D(picture, &p.background, -1);
-    Fade2DStart(&p.background, fadeKind);
-    ReadPixelFormat(&p.background);
-    LoadOpacityMaps();
-    LoadBlearSurfaces();
-    PushControlsLoadAll();
-    LoadFonts();
+    Page2DOpen(picture, &p.background, fadeKind);
 }
 
 void PageText(Page2D& p, int32_t item, FontSet* font, int32_t cx, int32_t cy, int32_t w, int32_t h) {
@@ -119,13 +112,10 @@ void PageReset(Page2D& p, const PointerPos* at) {
 }
 
 int32_t PageInput(Page2D& p, bool testRows) {
+    if (testRows) return MenuRowsRead(&p.pointer, &p.hit, p.rows, p.count, p.boxes, 1);
     EraseMouseCursor();
-    const uint8_t buttons = GetMousePosition(&p.pointer.x, &p.pointer.y, MenuMouseChannel);
-    if (!testRows) return 0;
-    SurfaceInt render = PageRender();
-    p.hit = MenuHitTest(&p.pointer, p.rows, p.count);
-    MenuTrackHover(&p.pointer, p.rows, p.count, p.boxes, &render);
-    return MenuClickState(p.rows, p.hit, buttons & 1, render, p.boxes);
+    GetMousePosition(&p.pointer.x, &p.pointer.y, MenuMouseChannel);
+    return 0;
 }
 
 void PageHelp(Page2D& p, int32_t lo, int32_t hi) {
@@ -143,11 +133,13 @@ void PageHelp(Page2D& p, int32_t lo, int32_t hi) {
     p.helpShown = want;
 }
 
-void PageFinish(Page2D& p) {
+void PagePresent(const MenuPointer& pointer) {
     if (PendingAction == PENDING_QUIT) return;
-    if (FadeState == 0) DrawMouseCursor(p.pointer.x, p.pointer.y, PageRender());
+    if (FadeState == 0) DrawMouseCursor(pointer.x, pointer.y, PageRender());
     Graph2DFlip();
 }
+
+void PageFinish(Page2D& p) { PagePresent(p.pointer); }
 
 void PageFreeRows(Page2D& p) {
     MenuFreeControls(p.rows, p.count);

@@ -37,6 +37,8 @@ struct Page2D {
 
 // The surface a running page draws on.
 SurfaceInt PageRender();
+// Plays {scene 1, sound} at volume 100.
+void MenuSound(int32_t sound);
 // The page-open and click sound (scene 1, sound 2).
 void PageClickSound();
 
@@ -69,7 +71,9 @@ int32_t PageInput(Page2D& p, bool testRows = true);
 // The hovered control's help text on the help line, in white, while its code
 // lies in lo..hi; the line restored when the pointer leaves them.
 void PageHelp(Page2D& p, int32_t lo, int32_t hi);
-// Unless a quit is pending: the cursor (no fade running) and the flip.
+// Unless a quit is pending: the cursor at the pointer (no fade running) and
+// the flip; PageFinish for a page's own pointer.
+void PagePresent(const MenuPointer& pointer);
 void PageFinish(Page2D& p);
 void PageFreeRows(Page2D& p);
 // Leaving for another screen by a click: LastMenuAction and the pointer kept

@@ -71,7 +71,7 @@ void Toggle(int32_t channel) {
     if (record == 5 || record == 6)
         CdPlayQueue(CdPlayRequest.mode, CdPlayRequest.repeat, CdPlayRequest.track, CdPlayRequest.queue,
                     CdPlayRequest.count);
-    SurfaceInt render = MenuRender();
+    SurfaceInt render = PageRender();
     DrawSwitch(channel, &render);
     DrawSwitch(channel, &Page.back);
 }
@@ -133,7 +133,7 @@ void SoundOptionsAction(int32_t code) {
             return;
         case 1007: {
             SoundOptionDefaults();
-            SurfaceInt render = MenuRender();
+            SurfaceInt render = PageRender();
             SoundSwitchesDraw(GameOptions.sound, &render);
             SoundSwitchesDraw(GameOptions.sound, &Page.back);
             SoundVolumeFloor(GameOptions.sound);

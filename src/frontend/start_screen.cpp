@@ -96,15 +96,7 @@ void StartScreenLoad() {
     TeamDbLoad();
     TeamCapDbLoad();
     TeamTactDbLoad();
-    SetMenuInputMode(MenuMouseChannel);
-    LoadMouseCursor("mouse.ppm", 0);
-    LoadBitmap2D("logoquenor.ppm", &Logo, -1);
-    Fade2DStart(&Logo, StartFirstEntry ? 0 : 2);
-    ReadPixelFormat(&Logo);
-    LoadOpacityMaps();
-    LoadBlearSurfaces();
-    PushControlsLoadAll();
-    LoadFonts();
+    Page2DOpen("logoquenor.ppm", &Logo, StartFirstEntry ? 0 : 2);
     if (StartFirstEntry) {
         Pointer.x = 192;
         Pointer.y = 190;

@@ -46,7 +46,7 @@ constexpr ScreenRect kNameBox[2] = {{248, 118, 161, 31, 168, 103, 329, 134}, {52
 
 SmackHandle* OpenPanel(int32_t row, int32_t video, int32_t code, int32_t cx, const char* expression) {
     ScreenRect r{cx, 280, 0, 0, 0, 0, 0, 0};
-    SurfaceInt render = MenuRender();
+    SurfaceInt render = PageRender();
     SmackHandle* h = SmackPlayerOpenAnim(video, 0, 1, &r, &render);
     if (!h) {
         // A missing film is fatal; one that is there but cannot be played
@@ -70,7 +70,7 @@ void ShowPanels() {
 }
 
 void ShowName(int32_t side) {
-    SurfaceInt render = MenuRender();
+    SurfaceInt render = PageRender();
     const ScreenRect& b = kNameBox[side];
     BlitRect(b.left, b.top, b.right, b.bottom, Page.back, &render);
     TeamNameDraw(side, side == 0 ? LeftTeam : RightTeam, &NameBoxes[side]);
@@ -87,7 +87,7 @@ void Push(ScreenRecord* screen) {
 }
 
 void Redraw() {
-    SurfaceInt render = MenuRender();
+    SurfaceInt render = PageRender();
     BlitRect(0, 0, Page.back.width, Page.back.height, Page.back, &render);
     if (!TeamPageResumed) {
         if (Television1) SmackPlayerShowFrameAt(1, Television1);
@@ -117,7 +117,7 @@ void Step(int32_t side, bool next) {
     team = TeamListCount > 0 ? TeamList[i] : team;
     ShowPanels();
     // The same hidden team on both sides cannot play.
-    SurfaceInt render = MenuRender();
+    SurfaceInt render = PageRender();
     PushControlBlt(&Page.buttons[6], &render, !(LeftTeam == RightTeam && LeftTeam >= NUM_ORDINARY_TEAMS));
     MatchTeams[0] = LeftTeam;
     MatchTeams[1] = RightTeam;

@@ -59,7 +59,7 @@ void Caption(SurfaceInt* target) {
 // and a fresh hot-button frame drawn under the caption.
 void ShowVenue() {
     if (VenueVideo) SmackPlayerShowFrameAt(VenueIndex, VenueVideo);
-    SurfaceInt render = MenuRender();
+    SurfaceInt render = PageRender();
     BlitRect(CaptionBox.left, CaptionBox.top, CaptionBox.right, CaptionBox.bottom, Page.back, &render);
     PushHot frame{};
     ScreenRect r{388, 439, 0, 0, 0, 0, 0, 0};
@@ -126,7 +126,7 @@ void VenueLoad() {
     };
     for (const PageButton& b : toolbar) MenuPageButton(Page, b);
     ScreenRect panel{388, 272, 0, 0, 0, 0, 0, 0};
-    SurfaceInt render = MenuRender();
+    SurfaceInt render = PageRender();
     VenueVideo = SmackPlayerOpenAnim(11, 0, 1, &panel, &render);
     // Without its film the page works without pictures.
     Page.rows[10] = ControlRow{VenueVideo, nullptr, VenueVideo ? 5 : -1, 5000, panel, {}};
@@ -163,7 +163,7 @@ void VenueLeave() { VenueRedraw = 1; }
 void VenueFrame() {
     if (FadeState == 0 && VenueRedraw) {
         if (VenueVideo) SmackPlayerShowFrameAt(VenueIndex, VenueVideo);
-        SurfaceInt render = MenuRender();
+        SurfaceInt render = PageRender();
         Caption(&render);
         VenueRedraw = 0;
     }

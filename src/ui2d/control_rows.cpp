@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "engine/setgraph2D.h"
+#include "engine/winmain.h"
 #include "platform/mmsystem.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
+#include "ui2d/func_mouse.h"
 #include "ui2d/push_button.h"
 #include "ui2d/push_hot.h"
 #include "ui2d/selectable_area.h"
@@ -250,4 +252,15 @@ void ControlRowsReset() {
     MenuPressActive = 0;
     ClickRepeatTime = HoverTime = 0;
     gRowCount = 0;
+}
+
+int32_t MenuRowsRead(MenuPointer* pointer, HitRecord* hit, ControlRow* rows, int32_t count, TextBox* boxes,
+                     uint8_t buttonMask, uint8_t* held) {
+    SurfaceInt render{Surf2DRender, 640, 480};
+    EraseMouseCursor();
+    const uint8_t buttons = GetMousePosition(&pointer->x, &pointer->y, MenuMouseChannel);
+    if (held) *held = buttons;
+    *hit = MenuHitTest(pointer, rows, count);
+    MenuTrackHover(pointer, rows, count, boxes, &render);
+    return MenuClickState(rows, *hit, buttons & buttonMask, render, boxes);
 }

@@ -41,6 +41,12 @@ extern uint32_t HoverTime;
 HitRecord MenuHitTest(MenuPointer* pointer, ControlRow* rows, int32_t count);
 void MenuTrackHover(MenuPointer* pointer, ControlRow* rows, int32_t count, TextBox* boxes, SurfaceInt* target);
 int32_t MenuClickState(ControlRow* rows, HitRecord hit, int32_t held, SurfaceInt target, TextBox* boxes);
+// One frame's reading of a page's rows: the cursor erased, the pointer read
+// on the menu mouse channel, the rows hit-tested, the hover tracked and the
+// press machine run with the buttons under mask (held, when given, gets the
+// buttons read); the code clicked this frame, 0 none.
+int32_t MenuRowsRead(MenuPointer* pointer, HitRecord* hit, ControlRow* rows, int32_t count, TextBox* boxes,
+                     uint8_t buttonMask, uint8_t* held = nullptr);
 void MenuHighlightControl(ControlRow* rows, int32_t row, int32_t on, SurfaceInt* target, TextBox* boxes);
 void MenuResetHover();
 void MenuFreeControls(ControlRow* rows, int32_t count);

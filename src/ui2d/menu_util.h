@@ -24,6 +24,12 @@ struct PixelFormat2DRecord {
 };
 extern PixelFormat2DRecord PixelFormat2D;
 
+// The start of every 2D page: the 2D mode opened when it is not, the menu
+// input bound, the cursor loaded, the page picture loaded into back and armed
+// for the fade of that kind, the pixel format read from it, and the masks,
+// highlight images, button images and fonts loaded.
+void Page2DOpen(const char* picture, SurfaceInt* back, int32_t fadeKind);
+
 void RectCentreClamp(ScreenRect* rect);
 void RectCentreScreen(ScreenRect* rect);
 void BlitRect(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt source, SurfaceInt* dest);

@@ -1,7 +1,12 @@
-// What the toolkit does when the 2D mode closes.
+// What the toolkit does when a page opens and when the 2D mode closes.
+#include "engine/setgraph2D.h"
+#include "engine/winmain.h"
+#include "ui2d/Set_Device_Input.h"
 #include "ui2d/fade_in_out_2d.h"
 #include "ui2d/load_Font.h"
+#include "ui2d/func_mouse.h"
 #include "ui2d/load_bitmap2d.h"
+#include "ui2d/menu_util.h"
 #include "ui2d/push_button.h"
 #include "ui2d/selectable_area.h"
 #include "ui2d/trasparency.h"
@@ -20,4 +25,17 @@ void Toolkit2DRelease() {
     // surfaces gone they must load afresh.
     Bitmap2DForgetAll();
     Fade2DSource = nullptr;
+}
+
+void Page2DOpen(const char* picture, SurfaceInt* back, int32_t fadeKind) {
+    if (!DDraw2D) Graph2DInit(MainWnd);
+    SetMenuInputMode(MenuMouseChannel);
+    LoadMouseCursor("mouse.ppm", 0);
+    LoadBitmap2D(picture, back, -1);
+    Fade2DStart(back, fadeKind);
+    ReadPixelFormat(back);
+    LoadOpacityMaps();
+    LoadBlearSurfaces();
+    PushControlsLoadAll();
+    LoadFonts();
 }
