@@ -13,6 +13,7 @@
 #include "input/Totinput.h"
 #include "platform/ddraw.h"
 #include "ui2d/control_rows.h"
+#include "ui2d/load_bitmap2d.h"
 #include "platform/platfile.h"
 
 MouseAnimSurfaces lpSurfaceMouseAnim;
@@ -26,14 +27,6 @@ int32_t LastX = 0, LastY = 0;
 int32_t NothingSaved = 1;
 RECT Saved{};  // the screen rectangle the patch came from
 
-DDSURFACEDESC Describe(IDirectDrawSurface* s) {
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, s->GetSurfaceDesc(&d));
-    return d;
-}
-
 void LoadImage(SurfaceInt& image, const char* file, const char* expression, const DDSURFACEDESC& format) {
     if (image.p) return;
     const std::string path = std::string(DataRoot) + "\\data\\bitmap_2d\\" + file;
@@ -42,7 +35,7 @@ void LoadImage(SurfaceInt& image, const char* file, const char* expression, cons
         FatalError(expression, __FILE_NAME__, __LINE__, "file not found :", PlatFileOpenDetail(path.c_str()).c_str());
     ++Surf2DTotal;
     Graph2DSurfaceUntrack(image.p);
-    const DDSURFACEDESC d = Describe(image.p);
+    const DDSURFACEDESC d = SurfaceDesc2D(image.p);
     image.width = int32_t(d.dwWidth);
     image.height = int32_t(d.dwHeight);
 }
@@ -62,13 +55,13 @@ void LoadMouseCursor(const char*, int32_t) {
         FatalError("DDraw2D!=NULL", __FILE_NAME__, __LINE__, "the 2D mode is not open", nullptr);
     RestoreTarget = Surf2DRender;
     MouseAnimSurfaces& m = lpSurfaceMouseAnim;
-    const DDSURFACEDESC format = Describe(Surf2DRender);
+    const DDSURFACEDESC format = SurfaceDesc2D(Surf2DRender);
     LoadImage(m.MouseUp, "mouseup.ppm", "lpSurfaceMouseAnim.MouseUp.p!=NULL", format);
     LoadImage(m.MouseDown, "mousedwn.ppm", "lpSurfaceMouseAnim.MouseDown.p!=NULL", format);
     CursorW = m.MouseUp.width;
     CursorH = m.MouseUp.height;
     if (!m.MouseRetry.p) {
-        DDSURFACEDESC d = Describe(m.MouseUp.p);
+        DDSURFACEDESC d = SurfaceDesc2D(m.MouseUp.p);
         d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
         d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
         CHECK_ERROR(ERRCAT_DIRECTDRAW, DDraw2D->CreateSurface(&d, &m.MouseRetry.p, nullptr));
@@ -129,7 +122,7 @@ void DrawMouseCursor(int32_t x, int32_t y, SurfaceInt source) {
     if (!Current || !Current->p) Current = &m.MouseUp;
     // The part on the screen (and on the source): nothing beyond the right
     // or bottom edge, the part left of or above the screen cut off.
-    const DDSURFACEDESC s = Describe(source.p);
+    const DDSURFACEDESC s = SurfaceDesc2D(source.p);
     const int32_t right = std::min({x + CursorW, 640, int32_t(s.dwWidth)});
     const int32_t bottom = std::min({y + CursorH, 480, int32_t(s.dwHeight)});
     const int32_t left = std::max(x, 0), top = std::max(y, 0);

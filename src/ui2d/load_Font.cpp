@@ -13,6 +13,7 @@
 #include "engine/texreader.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
+#include "ui2d/load_bitmap2d.h"
 #include "ui2d/menu_util.h"
 
 FontSet FontSet5;
@@ -76,10 +77,7 @@ void LoadFont(const char* name, BitmapFont* font) {
     const std::string base = std::string(DataRoot) + "\\data\\bitmap_2d\\" + name;
     if (!DDraw2D || !Surf2DPrimary)
         FatalError("DDraw2D!=NULL", __FILE_NAME__, __LINE__, "the 2D mode is not open for:", base.c_str());
-    DDSURFACEDESC format;
-    std::memset(&format, 0, sizeof format);
-    format.dwSize = sizeof format;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, Surf2DPrimary->GetSurfaceDesc(&format));
+    const DDSURFACEDESC format = SurfaceDesc2D(Surf2DPrimary);
     *font = BitmapFont{};
     IDirectDrawSurface* sheet = Bitmap2DLoad(DDraw2D, (base + ".ppm").c_str(), &format, DDSCAPS_SYSTEMMEMORY);
     IDirectDrawSurface* cover = Bitmap2DLoad(DDraw2D, (base + "o.ppm").c_str(), &format, DDSCAPS_SYSTEMMEMORY);
@@ -100,10 +98,7 @@ void LoadFont(const char* name, BitmapFont* font) {
     font->surfaceFont.p = sheet;
     font->surfaceFontAntialiasing.p = cover;
     for (SurfaceInt* s : {&font->surfaceFont, &font->surfaceFontAntialiasing}) {
-        DDSURFACEDESC d;
-        std::memset(&d, 0, sizeof d);
-        d.dwSize = sizeof d;
-        CHECK_ERROR(ERRCAT_DIRECTDRAW, s->p->GetSurfaceDesc(&d));
+        const DDSURFACEDESC d = SurfaceDesc2D(s->p);
         s->width = int32_t(d.dwWidth);
         s->height = int32_t(d.dwHeight);
     }

@@ -30,14 +30,6 @@ void Forget(const SurfaceInt* record) {
     std::erase_if(FilledRecords, [record](const Filled& f) { return f.record == record; });
 }
 
-DDSURFACEDESC Describe(IDirectDrawSurface* surface) {
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, surface->GetSurfaceDesc(&d));
-    return d;
-}
-
 void SetKey(IDirectDrawSurface* surface, int32_t colourKey) {
     if (colourKey == -1) return;
     DDCOLORKEY key{DWORD(colourKey), DWORD(colourKey)};
@@ -49,7 +41,7 @@ void LoadBitmap2D(const char* name, SurfaceInt* record, int32_t colourKey) {
     if (!DDraw2D || !Surf2DPrimary)
         FatalError("DDraw2D!=NULL", __FILE_NAME__, __LINE__, "the 2D mode is not open for:", name);
     BitmapTarget = Surf2DRender;
-    const DDSURFACEDESC format = Describe(Surf2DPrimary);
+    const DDSURFACEDESC format = SurfaceDesc2D(Surf2DPrimary);
     const std::string path = std::string(DataRoot) + "\\data\\bitmap_2d\\" + name;
     if (!record->p) {
         record->p = Bitmap2DLoad(DDraw2D, path.c_str(), &format, DDSCAPS_SYSTEMMEMORY);
@@ -62,7 +54,7 @@ void LoadBitmap2D(const char* name, SurfaceInt* record, int32_t colourKey) {
     } else {
         LoadPpmToSurface(DDraw2D, record->p, path.c_str(), &format, DDSCAPS_SYSTEMMEMORY);
     }
-    const DDSURFACEDESC d = Describe(record->p);
+    const DDSURFACEDESC d = SurfaceDesc2D(record->p);
     record->width = int32_t(d.dwWidth);
     record->height = int32_t(d.dwHeight);
     SetKey(record->p, colourKey);
@@ -78,16 +70,24 @@ IDirectDrawSurface* LoadPpmToSurface(IDirectDraw2*, IDirectDrawSurface* surface,
 void ReloadBitmap2D(int32_t x, int32_t y, SurfaceInt surface) {
     IDirectDrawSurface* target = BitmapTarget ? BitmapTarget : Surf2DRender;
     if (!surface.p || !target) return;
-    const DDSURFACEDESC d = Describe(surface.p);
+    const DDSURFACEDESC d = SurfaceDesc2D(surface.p);
     RECT r{0, 0, LONG(d.dwWidth), LONG(d.dwHeight)};
     const DWORD key = (d.dwFlags & DDSD_CKSRCBLT) ? DDBLTFAST_SRCCOLORKEY : DDBLTFAST_NOCOLORKEY;
     CHECK_ERROR(ERRCAT_DIRECTDRAW, target->BltFast(DWORD(x), DWORD(y), surface.p, &r, key | DDBLTFAST_WAIT));
 }
 
+DDSURFACEDESC SurfaceDesc2D(IDirectDrawSurface* surface) {
+    DDSURFACEDESC d;
+    std::memset(&d, 0, sizeof d);
+    d.dwSize = sizeof d;
+    CHECK_ERROR(ERRCAT_DIRECTDRAW, surface->GetSurfaceDesc(&d));
+    return d;
+}
+
 SurfaceInt CreateSurfaceLike(SurfaceInt tmpl, int32_t width, int32_t height) {
     IDirectDrawSurface* like = tmpl.p ? tmpl.p : Surf2DRender;
     if (!DDraw2D || !like) FatalError("DDraw2D!=NULL", __FILE_NAME__, __LINE__, "the 2D mode is not open", nullptr);
-    DDSURFACEDESC d = Describe(like);
+    DDSURFACEDESC d = SurfaceDesc2D(like);
     d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
     d.dwWidth = DWORD(width);
     d.dwHeight = DWORD(height);

@@ -19,6 +19,8 @@ IDirectDrawSurface* LoadPpmToSurface(IDirectDraw2* ddraw, IDirectDrawSurface* su
 // Draws the whole picture at (x, y) onto the render surface of the last
 // LoadBitmap2D, with its colour key when it has one.
 void ReloadBitmap2D(int32_t x, int32_t y, SurfaceInt surface);
+// The surface's description (size, format, colour key).
+DDSURFACEDESC SurfaceDesc2D(IDirectDrawSurface* surface);
 // A new system-memory surface in the template's pixel format, listed in the
 // page table.
 SurfaceInt CreateSurfaceLike(SurfaceInt tmpl, int32_t width, int32_t height);

@@ -1,5 +1,6 @@
 // Rectangles, pixel formats and small drawing helpers of the 2D pages.
 #include "ui2d/menu_util.h"
+#include "ui2d/load_bitmap2d.h"
 
 #include <cstdio>
 #include <cstring>
@@ -61,10 +62,7 @@ void BlitRect(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceI
 
 int32_t SurfaceByteSize(SurfaceInt surface) {
     if (!surface.p) return 0;
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, surface.p->GetSurfaceDesc(&d));
+    const DDSURFACEDESC d = SurfaceDesc2D(surface.p);
     return int32_t(d.dwWidth * d.dwHeight * (d.ddpfPixelFormat.dwRGBBitCount / 8));
 }
 
@@ -90,10 +88,7 @@ void Channel(uint32_t mask, int32_t& shift, int32_t& scale) {
 
 void ReadPixelFormat(const SurfaceInt* surface) {
     if (!surface || !surface->p) return;
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, surface->p->GetSurfaceDesc(&d));
+    const DDSURFACEDESC d = SurfaceDesc2D(surface->p);
     PixelFormat2DRecord& f = PixelFormat2D;
     f = PixelFormat2DRecord{};
     f.RedMask = d.ddpfPixelFormat.dwRBitMask;

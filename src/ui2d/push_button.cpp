@@ -49,10 +49,7 @@ void PushControlLoad(int32_t set) {
     set = SetOf(set);
     if (!DDraw2D || !Surf2DRender)
         FatalError("DDraw2D!=NULL", __FILE_NAME__, __LINE__, "the 2D mode is not open", nullptr);
-    DDSURFACEDESC format;
-    std::memset(&format, 0, sizeof format);
-    format.dwSize = sizeof format;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, Surf2DRender->GetSurfaceDesc(&format));
+    const DDSURFACEDESC format = SurfaceDesc2D(Surf2DRender);
     for (int32_t i = 0; i < 4; ++i) {
         SurfaceInt& slot = PushControlSurfaces[4 * set - 3 + i];
         if (slot.p) continue;
@@ -65,10 +62,7 @@ void PushControlLoad(int32_t set) {
                        PlatFileOpenDetail(file.c_str()).c_str());
         ++Surf2DTotal;
         Graph2DSurfaceUntrack(slot.p);
-        DDSURFACEDESC d;
-        std::memset(&d, 0, sizeof d);
-        d.dwSize = sizeof d;
-        CHECK_ERROR(ERRCAT_DIRECTDRAW, slot.p->GetSurfaceDesc(&d));
+        const DDSURFACEDESC d = SurfaceDesc2D(slot.p);
         slot.width = int32_t(d.dwWidth);
         slot.height = int32_t(d.dwHeight);
     }

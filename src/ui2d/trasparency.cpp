@@ -12,6 +12,7 @@
 #include "engine/settings.h"
 #include "engine/texreader.h"
 #include "platform/ddraw.h"
+#include "ui2d/load_bitmap2d.h"
 #include "ui2d/menu_util.h"
 #include "platform/platfile.h"
 
@@ -144,10 +145,7 @@ void BankLoad(SurfaceInt* bank, int32_t count, int32_t index, const char* const*
     const std::string path = std::string(DataRoot) + "\\data\\bitmap_2d\\" + names[index];
     if (!DDraw2D || !Surf2DRender)
         FatalError("DDraw2D!=NULL", __FILE_NAME__, __LINE__, "the 2D mode is not open for:", path.c_str());
-    DDSURFACEDESC format;
-    std::memset(&format, 0, sizeof format);
-    format.dwSize = sizeof format;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, Surf2DRender->GetSurfaceDesc(&format));
+    const DDSURFACEDESC format = SurfaceDesc2D(Surf2DRender);
     SurfaceInt& entry = bank[index];
     if (entry.p) return;
     entry.p = Bitmap2DLoad(DDraw2D, path.c_str(), &format, DDSCAPS_SYSTEMMEMORY);
@@ -159,10 +157,7 @@ void BankLoad(SurfaceInt* bank, int32_t count, int32_t index, const char* const*
         DDCOLORKEY key{0, 0};
         CHECK_ERROR(ERRCAT_DIRECTDRAW, entry.p->SetColorKey(DDCKEY_SRCBLT, &key));
     }
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, entry.p->GetSurfaceDesc(&d));
+    const DDSURFACEDESC d = SurfaceDesc2D(entry.p);
     entry.width = int32_t(d.dwWidth);
     entry.height = int32_t(d.dwHeight);
 }

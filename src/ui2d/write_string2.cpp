@@ -17,10 +17,7 @@ namespace {
 constexpr uint8_t kFallback = 0xA7;  // drawn for a character without a glyph
 
 int32_t SurfaceWidth(IDirectDrawSurface* s, int32_t& height) {
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, s->GetSurfaceDesc(&d));
+    const DDSURFACEDESC d = SurfaceDesc2D(s);
     height = int32_t(d.dwHeight);
     return int32_t(d.dwWidth);
 }
@@ -29,10 +26,7 @@ int32_t SurfaceWidth(IDirectDrawSurface* s, int32_t& height) {
 // with the sheet's colour key when it has one.
 void CopyGlyph(IDirectDrawSurface* sheet, int32_t start, int32_t end, int32_t height, int32_t x,
                IDirectDrawSurface* image) {
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, sheet->GetSurfaceDesc(&d));
+    const DDSURFACEDESC d = SurfaceDesc2D(sheet);
     RECT r{start, 0, end, height};
     const DWORD key = (d.dwFlags & DDSD_CKSRCBLT) ? DDBLTFAST_SRCCOLORKEY : DDBLTFAST_NOCOLORKEY;
     CHECK_ERROR(ERRCAT_DIRECTDRAW, image->BltFast(DWORD(x), 0, sheet, &r, key | DDBLTFAST_WAIT));

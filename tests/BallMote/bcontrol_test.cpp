@@ -188,7 +188,7 @@ TEST_F(BControlTest, EveryWayIntoPlayMovesTheBall) {
         EXPECT_EQ(log, "") << w.name;
         EXPECT_EQ(BallOwner, -1) << w.name;
         EXPECT_LE(Ball.state, 5u) << w.name;
-        if (std::string(w.name) != "rolling from a dead ball") EXPECT_TRUE(moved) << w.name;
+        if (std::string(w.name) != "rolling from a dead ball") { EXPECT_TRUE(moved) << w.name; }
     }
 }
 

@@ -42,7 +42,7 @@ TEST_F(TanTest, LoadsAttachesAndStepsThroughItsFrames) {
     EXPECT_EQ(t->Owner, screen);
     EXPECT_EQ(screen->TexAnimations, t);
     for (int i = 0; i < 4; ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "scr%02d.ppm", i + 1);
         EXPECT_NE(t->Frames[i], 0u);
         EXPECT_NE(TextureByName(name), nullptr) << name;

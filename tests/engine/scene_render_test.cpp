@@ -233,9 +233,10 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
         const bool on[3] = {q.r, q.g, q.b};
         for (int c = 0; c < 3; ++c)
             for (int d = 0; d < 3; ++d)
-                if (on[c] && !on[d])
+                if (on[c] && !on[d]) {
                     EXPECT_GT(got[c], got[d] + 60) << "quarter at " << q.x << ", " << q.y << ": " << got[0] << " "
                                                    << got[1] << " " << got[2];
+                }
     }
     // The overlay in the top left corner, over everything.
     auto ov = At({int(320 - 0.8f * 320), int(240 - 0.6f * 320)});

@@ -59,7 +59,7 @@ TEST_F(TexDictTest, MarkersChooseFormatVariantAndColourKey) {
         EXPECT_EQ(TextureVariantByHandle(h), c.variant);
         DDCOLORKEY key{1, 1};
         EXPECT_EQ(s->GetColorKey(DDCKEY_SRCBLT, &key) == DD_OK, c.key);
-        if (c.key) EXPECT_EQ(key.dwColorSpaceLowValue | key.dwColorSpaceHighValue, 0u);
+        if (c.key) { EXPECT_EQ(key.dwColorSpaceLowValue | key.dwColorSpaceHighValue, 0u); }
         EXPECT_EQ(TextureByName(c.name), t);
     }
     EXPECT_EQ(TextureVariantByHandle(12345), 0);

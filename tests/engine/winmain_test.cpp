@@ -125,7 +125,10 @@ TEST(MainLoop, VideoBranchSkipsTheFrameTimerAndClearsAGoneVideo) {
 
     // A video whose frame is not due: the loop runs the screen, the frame
     // timer stays untouched.
-    Smack smk{10, 0, 66, 9000};
+    Smack smk{};
+    smk.Frames = 10;
+    smk.MsPerFrame = 66;
+    smk.NextFrameTime = 9000;
     SmackHandle handle{};
     handle.Tag = 1;
     handle.Smack = &smk;

@@ -101,7 +101,7 @@ TEST_F(InputTest, LostInputReadsNothingThisFrameAndNormallyTheNext) {
         PlatInputLose(c.kind, c.n);
         Frame();
         EXPECT_EQ(Rec(c.channel).Action, 0);
-        if (c.kind == 0) EXPECT_EQ(Rec(c.channel).X, 0);
+        if (c.kind == 0) { EXPECT_EQ(Rec(c.channel).X, 0); }
         Frame();
         EXPECT_EQ(Rec(c.channel).Action, c.action);
     }

@@ -292,7 +292,7 @@ TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {
         EXPECT_EQ(m.allowed[t.plainMove], 1) << int(t.kind) << " " << t.state;
         if (t.first == 0) {
             for (int i = 0; i < 4; ++i)
-                if (i != t.plainMove) EXPECT_EQ(m.allowed[i], 0) << i;
+                if (i != t.plainMove) { EXPECT_EQ(m.allowed[i], 0) << i; }
         }
         if (t.kind == KICK_SHOT) {
             // Toward the goal at +625 from the centre.

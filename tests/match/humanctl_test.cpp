@@ -130,7 +130,7 @@ TEST_F(HumanTest, ShotsByHowLongTheButtonIsHeld) {
         }
         ASSERT_FALSE(given.empty()) << c.name;
         EXPECT_EQ(given[0].c.gait, c.kind) << c.name;
-        if (c.kind == KICK_SHOT) EXPECT_FLOAT_EQ(given[0].c.power, c.power) << c.name;
+        if (c.kind == KICK_SHOT) { EXPECT_FLOAT_EQ(given[0].c.power, c.power) << c.name; }
         // The shot's aftertouch follows as the spin command.
         if (c.kind == KICK_SHOT) {
             ASSERT_EQ(given.size(), 2u) << c.name;

@@ -305,7 +305,7 @@ TEST_F(KickTest, TurnSetUp) {
         ASSERT_EQ(k.kind, t.kind);
         EXPECT_EQ(k.turnRate < 0.0f, t.negative) << t.heading;
         EXPECT_GE(std::fabs(k.turnRate), 10.0f);
-        if (t.minimum) EXPECT_FLOAT_EQ(std::fabs(k.turnRate), 10.0f);
+        if (t.minimum) { EXPECT_FLOAT_EQ(std::fabs(k.turnRate), 10.0f); }
     }
 }
 

@@ -60,8 +60,9 @@ TEST_F(TackleTest, ANewTackleWaitsForTheLastOneButABodyCheckDoesNot) {
         TackleRequestBodyCheck[0] = c.body;
         EXPECT_EQ(TackleDecide(0), c.state != PS_STAND ? 1 : 0) << c.since;
         EXPECT_EQ(PlayerMatches[0].state, c.state) << c.since;
-        if (c.state != PS_STAND)
+        if (c.state != PS_STAND) {
             EXPECT_EQ(PlayerBodies[0].PendingAnim, TackleMoves[TackleRecords[0].move].anim + 1);
+        }
     }
 }
 
@@ -133,7 +134,7 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
             EXPECT_FLOAT_EQ(Ball.launch.freeBall.vel[2], 100.0f + 1.5f * 200.0f);
             EXPECT_EQ(TouchEvents[0].classWord, (uint32_t(SHOTINPUT_SHOT) << 16) | SHOT_SLIDINGTACKLE);
         }
-        if (c.ballOwner == 0) EXPECT_EQ(ControlMode[0], CONTROL_OWNER) << c.name;
+        if (c.ballOwner == 0) { EXPECT_EQ(ControlMode[0], CONTROL_OWNER) << c.name; }
         EXPECT_EQ(PlayerMatches[4].state == PS_FALLEN, c.ownerDown) << c.name;
         EXPECT_FLOAT_EQ(TackleRecords[0].lastTry, MatchPlayClock);
         // A man already down is not brought down again by the next tackle.

@@ -107,8 +107,8 @@ TEST_F(DialogHost, ScriptStepsDriveTheDialog) {
         TearDown();
         SetUp();
         EXPECT_EQ(Run(c.Script), c.Exit);
-        if (*c.InOutput) EXPECT_NE(out_.find(c.InOutput), std::string::npos) << out_;
-        if (*c.InLog) EXPECT_NE(LogText().find(c.InLog), std::string::npos) << LogText();
+        if (*c.InOutput) { EXPECT_NE(out_.find(c.InOutput), std::string::npos) << out_; }
+        if (*c.InLog) { EXPECT_NE(LogText().find(c.InLog), std::string::npos) << LogText(); }
     }
 }
 
@@ -278,6 +278,6 @@ TEST_F(DialogHost, ADialogShowsOnceItsStartUpIsDoneAndAMenuCheckMakesACheckItem)
     CheckMenuItem(menu, 111, MF_BYCOMMAND | MF_CHECKED);
     for (const MenuObjItem* item : PlatMenuItems(menu)) {
         MenuItemView v = PlatMenuItemView(item);
-        if (v.Id == 111 || v.Id == 112) EXPECT_EQ(v.Checkable, v.Id == 111) << v.Id;
+        if (v.Id == 111 || v.Id == 112) { EXPECT_EQ(v.Checkable, v.Id == 111) << v.Id; }
     }
 }

@@ -188,7 +188,7 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
         TouchEvents[5] = TouchEvent{PACT_SHOT, c.input << 16 | c.kind, -1, 0, 0, c.flags};
         CommentShot(5);
         EXPECT_EQ(Pending(), c.id) << c.input << "/" << c.kind << "/" << c.flags;
-        if (c.id >= 0) EXPECT_TRUE(CommentIsPending(COMMENT_VOICE, 1, c.id));
+        if (c.id >= 0) { EXPECT_TRUE(CommentIsPending(COMMENT_VOICE, 1, c.id)); }
     }
     // A keeper's kick is no shot to talk about.
     CommentInit();

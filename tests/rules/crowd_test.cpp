@@ -166,7 +166,7 @@ TEST_F(CrowdTest, TheFirstEventThatFiresIsApplied) {
         c.set();
         CrowdFrame();
         EXPECT_EQ(crowd.lastEvent, c.event);
-        if (c.event >= 0) EXPECT_EQ(crowd.requested, crowd.lpPitchCrowd->events[c.event].state);
+        if (c.event >= 0) { EXPECT_EQ(crowd.requested, crowd.lpPitchCrowd->events[c.event].state); }
         SndHandleStopNow(crowd.handle);
         MatchBallEvent(0, Ball.pos);
     }

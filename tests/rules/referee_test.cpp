@@ -179,7 +179,7 @@ TEST_F(RefereeTest, TheLevelsDrawTheirPercentages) {
                     const std::vector<int32_t> d = NextDraws(seed, 3);
                     const bool called = d[0] < row.foulCall && d[1] < row.*k.column;
                     ASSERT_EQ(FoulDecide(), called) << int(level) << " kind " << k.kind << " seed " << seed;
-                    if (called) EXPECT_EQ(Referee.penaltyFlag, penalty && d[2] < row.penalty ? 1u : 0u);
+                    if (called) { EXPECT_EQ(Referee.penaltyFlag, penalty && d[2] < row.penalty ? 1u : 0u); }
                 }
             }
         }

@@ -102,8 +102,8 @@ TEST_F(TouchTest, GoalsCountFromOpenPlayAndRestartsAndThrowInsNeedAnotherTouch) 
         EXPECT_EQ(MatchStateCur, c.state) << c.what;
         EXPECT_EQ(MatchStateNext, c.next) << c.what;
         EXPECT_EQ(awardedTeam, c.team) << c.what;
-        if (c.scorer >= 0) EXPECT_EQ(responsiblePlayer, c.scorer) << c.what;
-        if (c.state == MATCH_GOAL) EXPECT_EQ(otherPlayer, 3) << c.what;
+        if (c.scorer >= 0) { EXPECT_EQ(responsiblePlayer, c.scorer) << c.what; }
+        if (c.state == MATCH_GOAL) { EXPECT_EQ(otherPlayer, 3) << c.what; }
         // Both a goal and a throw-in that went in untouched restart from
         // where the ball crossed the line.
         EXPECT_FLOAT_EQ(restartSpot[0], 625.0f) << c.what;

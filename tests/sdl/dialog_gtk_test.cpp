@@ -136,10 +136,10 @@ TEST(DialogGtk, TheTestDialogOnARealDisplay) {
 
     unsigned long box = XWaitForWindowTitled(server.display(), "Test box", running, 20000);
     EXPECT_NE(box, 0u) << "the message box never appeared";
-    if (box) EXPECT_TRUE(Photograph(server.display(), box, BinaryDir() + "/gtk_box.png"));
+    if (box) { EXPECT_TRUE(Photograph(server.display(), box, BinaryDir() + "/gtk_box.png")); }
     unsigned long chooser = XWaitForWindowTitled(server.display(), "Open a File", running, 20000);
     EXPECT_NE(chooser, 0u) << "the file chooser never appeared";
-    if (chooser) EXPECT_TRUE(Photograph(server.display(), chooser, BinaryDir() + "/gtk_chooser.png"));
+    if (chooser) { EXPECT_TRUE(Photograph(server.display(), chooser, BinaryDir() + "/gtk_chooser.png")); }
 
     EXPECT_EQ(ExitCode(pid), 0);
 }

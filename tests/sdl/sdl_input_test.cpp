@@ -98,7 +98,7 @@ TEST_F(SdlInput, KeysArriveByPositionAsKeyboardCodes) {
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
         if (uint8_t dik = PlatDikFromScancode(sc)) ++seen[dik];
     for (int dik = 0; dik < 256; ++dik)
-        if (dik != DIK_BACKSLASH && dik != DIK_SYSRQ) EXPECT_LE(seen[size_t(dik)], 1) << dik;
+        if (dik != DIK_BACKSLASH && dik != DIK_SYSRQ) { EXPECT_LE(seen[size_t(dik)], 1) << dik; }
 
     // A key held when the window loses the focus is let go.
     uint8_t state[256];

@@ -80,7 +80,7 @@ TEST_F(Ui2DFade, AFadeInShowsAtMostEightCrossesThenTheWholePicture) {
         last = Coverage();
         if (FadeInDone()) break;
         if (last.find('.') != std::string::npos && (partial.empty() || partial.back() != last)) partial.push_back(last);
-        if (last.find('.') == std::string::npos) EXPECT_EQ(last.find('?'), std::string::npos);
+        if (last.find('.') == std::string::npos) { EXPECT_EQ(last.find('?'), std::string::npos); }
     }
     ASSERT_EQ(FadeInDone(), 1);
     EXPECT_LE(partial.size(), 8u);

@@ -80,7 +80,6 @@ protected:
         };
         Picture("mouseup.ppm", 32, 32, arrow(0xF8F8F8));
         Picture("mousedwn.ppm", 32, 32, arrow(0xF80000));
-        SurfaceInt render{Surf2DRender, 640, 480};
         Picture("page.ppm", 640, 480, [](int x, int y) { return uint32_t(x & 0xF8) << 8 | uint32_t(y & 0xF8); });
         LoadBitmap2D("page.ppm", &page_, -1);
         ReloadBitmap2D(0, 0, page_);

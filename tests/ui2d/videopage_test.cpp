@@ -223,7 +223,7 @@ TEST_F(VideoPageTest, CreditsPlayCentredAtNormalSizeAndOtherFilmsDoubledFromTheC
         // Nothing beside the film.
         EXPECT_EQ(At(shot, c.left + step * c.w, c.top), 0);
         EXPECT_EQ(At(shot, c.left, c.top + step * c.h), 0);
-        if (c.left > 0) EXPECT_EQ(At(shot, c.left - 1, c.top), 0);
+        if (c.left > 0) { EXPECT_EQ(At(shot, c.left - 1, c.top), 0); }
     }
 }
 
