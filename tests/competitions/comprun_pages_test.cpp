@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "competitions/comp_records.h"
 #include "comprun_fixture.h"
 #include "frontend/options.h"
 #include "support/testutil.h"
@@ -60,15 +61,19 @@ TEST(CompRunPages, AHumanWinsATwentyTeamLeagueFromTheSelectionToTheReward) {
 
 namespace {
 
-// A league saved through the save files with a round over and loaded in a
-// fresh run, both reseeded alike, goes on to the same tables.
+// A league saved through the save files after its third round and loaded in
+// a fresh run, both reseeded alike, goes on to the same tables.
 TEST(CompRunPages, ASavedLeagueGoesOnAlike) {
     TempDir dir;
-    const SavedRun run = SaveAndLoad(CompRunFor("league", 6, 21, "2:PLY,4:CPU", "", dir.path()), "advance");
+    const SavedRun run = SaveAndLoad(CompRunFor("league", 6, 21, "2:PLY,4:CPU", "", dir.path()), "round:3");
     EXPECT_EQ(run.loaded, run.played);
     // The save is a save file; a damaged one is refused with its line.
     std::string file = ReadFile(run.load.loadPath);
     ASSERT_EQ(file.size(), 31740u);
+    LeagueBlock saved;
+    std::memcpy(&saved, &file[24], sizeof saved);
+    EXPECT_EQ(saved.CurRound, 3);
+    EXPECT_EQ(saved.RoundDone, 1);
     const uint16_t teams = 21;
     std::memcpy(&file[24 + 16148], &teams, 2);
     WriteFile(run.load.loadPath, file);

@@ -7,6 +7,7 @@
 #include "comprun_fixture.h"
 #include "competitions/comp_records.h"
 #include "competitions/handover.h"
+#include "engine/registry_fixture.h"
 #include "rules/stats.h"
 #include "support/testutil.h"
 
@@ -126,6 +127,37 @@ TEST(CompRun, HandedOverMatchesPlayedByTheEngine) {
     std::ostringstream log;
     EXPECT_EQ(CompRun(o, error, log), 1);
     EXPECT_EQ(error, "no data");
+}
+
+// The match engine plays a four-team league's human matches on the pitch
+// (no pad moves), one after another in one process, to the final table.
+TEST(CompRun, AFourTeamLeaguesHumanMatchesPlayedOnThePitch) {
+    TempDir dir;
+    TestRegistry reg(dir);
+    const std::string tree = dir.file("tree");
+    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + tree + "' > /dev/null").c_str()), 0);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", tree}});
+    CompRunOptions o = CompRunFor("league", 4, 3, "5:PLY", "", dir.path());
+    o.engineMatch = CompRunEngineMatch;
+    const std::string log = CompRunOk(o);
+    EXPECT_NE(log.find("league over after"), std::string::npos) << log;
+    EXPECT_NE(log.find(": 12 results"), std::string::npos) << log;
+    int32_t handed = 0;
+    for (const auto& e : Csv(ReadFile(dir.file("events.csv")))) handed += e[3] == "handed over";
+    EXPECT_EQ(handed, 6);
+    const auto standings = Csv(ReadFile(dir.file("standings.csv")));
+    ASSERT_EQ(standings.size(), 4u);
+    int32_t goals = 0;
+    for (const auto& t : standings) {
+        EXPECT_EQ(t[4], "6") << t[2];
+        goals += std::stoi(t[8]);
+    }
+    int32_t scored = 0;
+    for (const auto& f : Csv(ReadFile(dir.file("fixtures.csv")))) {
+        EXPECT_EQ(f[8], "1") << f[0];
+        scored += std::stoi(f[6]) + std::stoi(f[7]);
+    }
+    EXPECT_EQ(goals, scored);
 }
 
 namespace {

@@ -186,15 +186,19 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
 
     const LeagueBlock& r = LeagueRecord;
     std::vector<Resumed> fromMatch;
+    int32_t fromTable = 0;
     for (const Resumed& res : gResumes) {
         if (res.pending) {
             fromMatch.push_back(res);
         } else {
-            // Every other resume is the table's play with nothing handed over.
+            // Every other resume is the table's play with nothing handed
+            // over, which goes back to the dispatcher.
             EXPECT_EQ(res.from, &LeagueTableScreen);
+            ++fromTable;
         }
     }
     ASSERT_EQ(fromMatch.size(), 2u);
+    EXPECT_GE(fromTable, 1) << "the round over between the two matches";
     // (a) At its end: from the pause menu the final whistle opened, nothing
     // left early, the score as played.
     const Resumed& played = fromMatch[0];

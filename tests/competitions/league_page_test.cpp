@@ -1,10 +1,15 @@
 // The league's table screen and its standings and scorers pages, driven by
 // the pointer over a league started on the selection page.
+#include <cstddef>
+#include <vector>
+
 #include "competitions/league.h"
 #include "competitions/league_pages.h"
 #include "competitions/page_fixture.h"
 #include "comprun/comprun.h"
 #include "frontend/lineup.h"
+#include "frontend/save_pages.h"
+#include "frontend/save_util.h"
 #include "frontend/venue.h"
 #include "competitions/handover.h"
 #include "rules/stats.h"
@@ -36,12 +41,15 @@ protected:
         Settle();
     }
     // Plays on from the table until the league is over (computer fixtures
-    // simulated, handed-over ones answered 1-0 for the home side).
-    void PlayToTheEnd() {
+    // simulated, handed-over ones answered 1-0 for the home side, or lost
+    // 0-1 by the human side).
+    void PlayToTheEnd(bool humansLose = false) {
         for (int32_t i = 0; i < 400 && !(CurScreen == &LeagueTableScreen && LeagueRecord.LeagueOver); ++i) {
             if (CurScreen == &VenueScreen) {
                 StatsReset();
-                TeamStats[0].goals = 1;
+                const FixtureRow& f = LeagueRecord.Fixtures[LeagueRecord.NextFixture];
+                const bool homeHuman = LeagueRecord.LeagueTeams[f.home].kind == KIND_HUMAN;
+                TeamStats[humansLose && homeHuman ? 1 : 0].goals = 1;
                 CompRunMatchReturn();  // the match at the venue is over
                 continue;
             }
@@ -244,15 +252,54 @@ TEST_F(LeaguePageTest, TheOverLeaguesStandingsLeadToTheEndOrTheMainMenu) {
     Click(kPlayX, kBarY);
     EXPECT_EQ(CurScreen, &LeagueEndScreen);
 
+    // A computer team first: the main menu, with or without a human team.
+    for (int32_t humans : {0, 1}) {
+        SCOPED_TRACE(humans);
+        ScreenStackReset();
+        TeamSelectReset();
+        LeaguePagesReset();
+        StartLeague(4, humans);
+        PlayToTheEnd(true);
+        Click(kPlayX, kBarY);
+        Settle();
+        ASSERT_NE(LeagueRecord.LeagueTeams[LeagueStandingsFindRank(0)].kind, KIND_HUMAN);
+        Click(kPlayX, kBarY);
+        EXPECT_EQ(CurScreen, &MainMenuScreen);
+    }
+}
+
+// A damaged league save chosen on the load page is refused by the record's
+// check, which names the field; the page goes back to the one below it and
+// the live league, tables and options stay as they were, the file as it is.
+TEST_F(LeaguePageTest, ADamagedLeagueSaveIsRefusedAndTheLoadPageGoesBack) {
+    StartLeague(6, 1);
+    SaveScreenKind = SAVE_KIND_LEAGUE;
+    std::snprintf(SaveMenuText[11].text, sizeof SaveMenuText[11].text, "MY LEAGUE");
+    SaveGameWrite(11);
+    const std::string path = tree_->path() + "/data/save/league.001";
+    std::string file = ReadFile(path);
+    ASSERT_EQ(file.size(), 31740u);
+    const uint16_t teams = 21;
+    std::memcpy(&file[24 + offsetof(LeagueBlock, TeamCount)], &teams, sizeof teams);
+    WriteFile(path, file);
+
     ScreenStackReset();
-    TeamSelectReset();
-    LeaguePagesReset();
-    StartLeague(4, 0);
-    PlayToTheEnd();
-    Click(kPlayX, kBarY);
+    RequestedSaveKind = SAVE_KIND_LEAGUE;
+    Start(&LoadScreen);
+    ASSERT_EQ(CurScreen, &LoadScreen);
+    const LeagueBlock league = LeagueRecord;
+    const GameOptionBlock options = GameOptions;
+    const std::vector<TeamRecord> table(TeamTable, TeamTable + NUM_TOTAL_TEAM);
+    PlatDebugClear();
+    Click(388, 181);  // slot 1
     Settle();
-    Click(kPlayX, kBarY);
     EXPECT_EQ(CurScreen, &MainMenuScreen);
+    EXPECT_NE(PlatDebugCapture().find("TeamCount 21"), std::string::npos) << PlatDebugCapture();
+    EXPECT_EQ(std::memcmp(&LeagueRecord, &league, sizeof league), 0);
+    EXPECT_EQ(std::memcmp(&GameOptions, &options, sizeof options), 0);
+    EXPECT_EQ(std::memcmp(TeamTable, table.data(), sizeof(TeamRecord) * table.size()), 0);
+    EXPECT_EQ(ReadFile(path), file);
+    std::remove(path.c_str());
 }
 
 // Pages that only wait draw nothing from the game's generator: the results

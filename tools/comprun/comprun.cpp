@@ -164,7 +164,9 @@ const Kind kLeague = {
     [] { return LeagueRecord.LeagueOver != 0; },
     LeaguePendingGet,
     [](const std::string& when) {
-        return (when == "pending" && LeaguePendingGet()) || (when == "advance" && LeagueRecord.RoundDone);
+        // "round:N": round N over.
+        const bool round = when == "round:" + std::to_string(LeagueRecord.CurRound);
+        return (when == "pending" && LeaguePendingGet()) || ((when == "advance" || round) && LeagueRecord.RoundDone);
     },
     [] { RestoreTables(LeagueRecord); },
     [](std::ostream& standings, std::ostream& scorers) {

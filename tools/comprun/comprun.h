@@ -32,7 +32,8 @@ struct CompRunOptions {
     std::string engineScript;
     int32_t frameLimit = 100000;
     // Save and load: with saveWhen set ("advance": a stage over, its winners
-    // still to move on; "pending": a human match waiting), the record's image
+    // still to move on; "pending": a human match waiting; a league's
+    // "round:N": its round N over), the record's image
     // is written to savePath the first time the main page shows that state,
     // and the generator is reseeded with reseed. With loadPath set, the run
     // starts from such an image instead of a team choice, reseeded alike.
