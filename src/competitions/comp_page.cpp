@@ -16,7 +16,8 @@
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/trasparency.h"
 
-int32_t CompPageSounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
+// The front end's page sounds.
+int32_t (&CompPageSounds)[3][2] = PageSounds;
 
 void CompPageOpen(const char* background, SurfaceInt* bg) {
     Page2DOpen(background, bg, 2);

@@ -12,7 +12,7 @@
 
 // The parameter record every control row of these pages points to: the
 // sounds of its events {scene, sound}.
-extern int32_t CompPageSounds[3][2];
+extern int32_t (&CompPageSounds)[3][2];
 
 // The pointer of one page: where it is and the control under it.
 struct CompPointer {

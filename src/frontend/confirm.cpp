@@ -129,8 +129,6 @@ void ConfirmMenuLoad() {
     Page = MenuPage{};
     Page.rowCount = kRows;
     Page.hit.row = -1;
-    const int32_t sounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
-    std::memcpy(Page.sounds, sounds, sizeof sounds);
     MenuResetHover();
     SetMenuInputMode(MenuMouseChannel);
     LoadMouseCursor("mouse.ppm", 0);

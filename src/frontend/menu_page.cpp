@@ -41,8 +41,6 @@ void MenuPageOpen(MenuPage& page, int32_t rowCount, const char* picture, int32_t
     page.back = back;
     page.rowCount = rowCount;
     page.hit.row = -1;
-    const int32_t sounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
-    std::memcpy(page.sounds, sounds, sizeof sounds);
     Page2DOpen(picture, &page.back, fadeKind);
 }
 
@@ -59,7 +57,7 @@ void MenuPageButton(MenuPage& page, const PageButton& b, int32_t kind, int32_t m
     ScreenRect r{b.cx, b.cy, 0, 0, 0, 0, 0, 0};
     PushControlSet(b.set, b.enabled, &page.buttons[b.row], &r, &page.back, b.map, mode);
     ControlRow& row = page.rows[b.row];
-    row = ControlRow{&page.buttons[b.row], page.sounds, kind, b.code, r, {}};
+    row = ControlRow{&page.buttons[b.row], PageSounds, kind, b.code, r, {}};
     if (b.caption) std::snprintf(row.caption, sizeof row.caption, "%s", MenuItem(b.caption));
 }
 
@@ -74,7 +72,7 @@ void MenuPageHot(MenuPage& page, int32_t row, int32_t code, int32_t cx, int32_t 
     box.rect = box.area = r;
     box.colour = kWhite;
     WriteString2(box.text, &FontSet10, &page.back, r, &kWhite);
-    page.rows[row] = ControlRow{&hot, page.sounds, 6, code, r, {}};
+    page.rows[row] = ControlRow{&hot, PageSounds, 6, code, r, {}};
     std::memcpy(page.rows[row].caption, box.text, sizeof box.text);
 }
 

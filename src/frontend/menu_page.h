@@ -28,7 +28,6 @@ struct MenuPage {
     int32_t buttonsHeld;
     int32_t clicked;
     int32_t captionShown;
-    int32_t sounds[3][2];
 };
 
 // A toolbar or arrow button: row, code, button set, enabled, opacity map,
@@ -96,6 +95,7 @@ void MenuPageHelpStrip(MenuPage& page, int32_t last);
 void MenuPageEnd(MenuPage& page);
 // The render surface as a page target; the page sounds; a frame's tail
 // (frontend/page_util.h).
+extern int32_t PageSounds[3][2];
 SurfaceInt PageRender();
 void MenuSound(int32_t sound);
 void PageClickSound();

@@ -16,10 +16,7 @@
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/trasparency.h"
 
-namespace {
-// {scene, sound} by event: 1 the pointer enters a control, 2 released.
-int32_t gSounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
-}  // namespace
+int32_t PageSounds[3][2] = {{1, 4}, {1, 3}, {1, 1}};
 
 SurfaceInt PageRender() { return SurfaceInt{Surf2DRender, 640, 480}; }
 
@@ -60,7 +57,7 @@ void PageButton(Page2D& p, int32_t row, const PageButtonSpec& b) {
     r.rect = ScreenRect{b.x, b.y, 0, 0, 0, 0, 0, 0};
     PushControlSet(b.set, b.enabled, &c, &r.rect, &p.background, b.map, b.mode);
     r.object = &c;
-    r.sounds = gSounds;
+    r.sounds = PageSounds;
     r.kind = b.mode == 1 ? 1 : 0;
     r.code = b.code;
     MenuText(b.text, 1000, r.caption);
@@ -86,7 +83,7 @@ void PageHotRow(Page2D& p, int32_t row, int32_t code, int32_t x, int32_t y, cons
     r.rect.cx = x;
     r.rect.cy = y;
     r.object = &p.hots[row];
-    r.sounds = gSounds;
+    r.sounds = PageSounds;
     r.kind = 6;
     r.code = code;
     std::snprintf(p.boxes[row].text, sizeof p.boxes[row].text, "%s", label ? label : "");

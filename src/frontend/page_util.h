@@ -35,6 +35,10 @@ struct Page2D {
     int32_t helpShown = 0;
 };
 
+// The rows' sounds, {scene, sound} by event: 1 the pointer enters a
+// control, 2 released.
+extern int32_t PageSounds[3][2];
+
 // The surface a running page draws on.
 SurfaceInt PageRender();
 // Plays {scene 1, sound} at volume 100.
