@@ -5,6 +5,7 @@
 #include "BallMote/ballobject.h"
 #include "engine/gint_fixture.h"
 #include "mkdata/figure.h"
+#include "present/devsel.h"
 
 namespace {
 
@@ -108,6 +109,25 @@ TEST_F(GintTest, LookAngleStaysWithinHalfARadianOfBehind) {
     b.LookAngle = b.Rec.Heading + PlayerMatches[0].AnimHeading + 2.5f;
     SceneUpdateObjects(&b.Rec);
     EXPECT_EQ(b.LookAtBall, 0);
+}
+
+TEST_F(GintTest, TheUpdateClearsAndTheMarkerSetsTheBoundChannelsWord) {
+    LoadVenue();
+    // Slot 0 played by channel entry 2, whose sign is marker 5.
+    const DeviceSlot saved = DeviceSlotTable[2];
+    DeviceSlotTable[2].Field[3] = uint8_t(PlayerSignObject[5]);
+    DeviceSlotTable[2].Field[4] = 2;
+    SlotChannel[0] = 2;
+    IndicatorShown[2] = IndicatorShown[5] = 1;
+    UpdateSlot = 0;
+    SceneUpdateObjects(&PlayerBodies[0].Rec);
+    EXPECT_EQ(IndicatorShown[2], 0u);
+    EXPECT_EQ(IndicatorShown[5], 1u) << "the marker's own number is no channel's word";
+    PlayerPointerPlace(RFrames[PlayerSignObject[5]]->FirstVisual, 0.1f, 0.1f, 0);
+    EXPECT_EQ(IndicatorShown[2], 1u);
+    SlotChannel[0] = -1;
+    DeviceSlotTable[2] = saved;
+    IndicatorShown[2] = IndicatorShown[5] = 0;
 }
 
 TEST_F(GintTest, PendingAnimationSwitchesRowsWithOrWithoutTheTurn) {
