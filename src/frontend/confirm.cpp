@@ -126,8 +126,8 @@ void Act() {
 void ConfirmMenuLoad() {
     if (!DDraw2D) Graph2DInit(MainWnd);
     const SurfaceInt panel = Panel;
-    Page = MenuPage{};
-    Page.rowCount = kRows;
+    MenuPageClear(Page);
+    Page.count = kRows;
     Page.hit.row = -1;
     MenuResetHover();
     SetMenuInputMode(MenuMouseChannel);
@@ -156,10 +156,10 @@ void ConfirmMenuLoad() {
     PushControlsLoadAll();
     LoadFonts();
     // The buttons are built straight onto the screen, over the panel.
-    Page.back = render;
+    Page.background = render;
     const int32_t y = PanelRect.top + 175;
-    MenuPageButton(Page, PageButton{5, 1005, 8, 1, 2, PanelRect.left + 330, y, 0});
-    MenuPageButton(Page, PageButton{6, 1006, 7, 1, 2, PanelRect.left + 270, y, 0});
+    MenuPageButton(Page, MenuButton{5, 1005, 8, 1, 2, PanelRect.left + 330, y, 0});
+    MenuPageButton(Page, MenuButton{6, 1006, 7, 1, 2, PanelRect.left + 270, y, 0});
 
     if (PendingAction >= PENDING_DISCARD && PendingAction <= PENDING_RESET) {
         static const int32_t items[4] = {45, 46, 47, 47};
@@ -199,7 +199,7 @@ void ConfirmMenuLeave() { ReleaseSurface2D(&Panel); }
 ScreenRecord ConfirmScreen = {-1, ConfirmMenuFrame, ConfirmMenuLoad, nullptr, ConfirmMenuResume, ConfirmMenuLeave};
 
 void ConfirmReset() {
-    Page = MenuPage{};
+    MenuPageClear(Page);
     Panel = Black = SurfaceInt{};
     Answer = 0;
     QuitArmed = QuitFreed = 0;

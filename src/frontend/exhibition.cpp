@@ -21,7 +21,7 @@ namespace {
 MenuPage Page;
 
 // The hub toolbar with back and OK.
-constexpr PageButton kBackOk[] = {{5, 1005, 6, 1, 2, 36, 439, 188}, {6, 1006, 7, 0, 2, 100, 439, 189}};
+constexpr MenuButton kBackOk[] = {{5, 1005, 6, 1, 2, 36, 439, 188}, {6, 1006, 7, 0, 2, 100, 439, 189}};
 constexpr PageHotSpec kHot[] = {{8, 1050, 149, 6}, {9, 1051, 213, 7}, {10, 1052, 277, 8}, {11, 1053, 341, 9},
                                 {13, 1055, 406, 11}};
 // 1051-1055 and 1006 only remember their code.
@@ -64,4 +64,4 @@ void ExhibitionAction(int32_t code) {
 
 ScreenRecord ExhibitionScreen = {-1, ExhibitionFrame, ExhibitionLoad, nullptr, ExhibitionResume, nullptr};
 
-void ExhibitionReset() { Page = MenuPage{}; }
+void ExhibitionReset() { MenuPageClear(Page); }

@@ -67,8 +67,8 @@ void GameOptionsLoad() {
     Snapshot = GameOptions;
     OptionsPageToolbarBuild(Page);
     for (int32_t i = 0; i < kSettings; ++i) {
-        MenuPageButton(Page, PageButton{8 + 2 * i, 1008 + 2 * i, 13, 1, 2, kMinusX, RowY(i), 0});
-        MenuPageButton(Page, PageButton{9 + 2 * i, 1009 + 2 * i, 12, 1, 2, kPlusX, RowY(i), 0});
+        MenuPageButton(Page, MenuButton{8 + 2 * i, 1008 + 2 * i, 13, 1, 2, kMinusX, RowY(i), 0});
+        MenuPageButton(Page, MenuButton{9 + 2 * i, 1009 + 2 * i, 12, 1, 2, kPlusX, RowY(i), 0});
     }
     // The values go on the screen once the fade has shown the page.
     Reload = 1;
@@ -101,7 +101,7 @@ void GameOptionsFrame() { OptionsPageFrame(Page, &Reload, GameOptionsDraw, GameO
 ScreenRecord GameOptionsScreen = {-1, GameOptionsFrame, GameOptionsLoad, nullptr, GameOptionsResume, nullptr};
 
 void GameOptionsPageReset() {
-    Page = MenuPage{};
+    MenuPageClear(Page);
     std::memset(&Snapshot, 0, sizeof Snapshot);
     Reload = 0;
     std::memset(Shown, 0, sizeof Shown);

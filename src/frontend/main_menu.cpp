@@ -105,7 +105,7 @@ void MainMenuFrame() {
 ScreenRecord MainMenuScreen = {-1, MainMenuFrame, MainMenuLoad, nullptr, MainMenuResume, MainMenuLeave};
 
 void MainMenuReset() {
-    Page = MenuPage{};
+    MenuPageClear(Page);
     MainFirstEntry = 1;
     SavedPointerPos = PointerPos{192, 190};
     LastMenuAction = 0;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
@@ -24,7 +25,7 @@ constexpr BlendTint kBlack{0, 0, 0, 0};
 constexpr ScreenRect kStrip{358, 471, 424, 11, 140, 464, 570, 476};
 }  // namespace
 
-const PageButton MenuHubToolbar[5] = {
+const MenuButton MenuHubToolbar[5] = {
     {0, 1000, 1, 0, 0, 67, 118, 90},  {1, 1001, 2, 1, 0, 67, 182, 55}, {2, 1002, 3, 0, 0, 67, 246, 184},
     {3, 1003, 4, 0, 0, 67, 310, 186}, {4, 1004, 5, 1, 0, 67, 375, 58},
 };
@@ -35,13 +36,19 @@ const char* MenuItem(int32_t item) {
     return text;
 }
 
+void MenuPageClear(MenuPage& page) {
+    // Made anew in place: the page's own text boxes stay its own.
+    std::destroy_at(&page);
+    std::construct_at(&page);
+}
+
 void MenuPageOpen(MenuPage& page, int32_t rowCount, const char* picture, int32_t fadeKind) {
-    const SurfaceInt back = page.back;
-    page = MenuPage{};
-    page.back = back;
-    page.rowCount = rowCount;
+    const SurfaceInt back = page.background;
+    MenuPageClear(page);
+    page.background = back;
+    page.count = rowCount;
     page.hit.row = -1;
-    Page2DOpen(picture, &page.back, fadeKind);
+    Page2DOpen(picture, &page.background, fadeKind);
 }
 
 void MenuPageTitle(MenuPage& page, int32_t item) {
@@ -50,12 +57,12 @@ void MenuPageTitle(MenuPage& page, int32_t item) {
     page.title.font = &FontSet15;
     page.title.rect = page.title.area = box;
     page.title.colour = kWhite;
-    WriteString2(page.title.text, &FontSet15, &page.back, box, &kWhite);
+    WriteString2(page.title.text, &FontSet15, &page.background, box, &kWhite);
 }
 
-void MenuPageButton(MenuPage& page, const PageButton& b, int32_t kind, int32_t mode) {
+void MenuPageButton(MenuPage& page, const MenuButton& b, int32_t kind, int32_t mode) {
     ScreenRect r{b.cx, b.cy, 0, 0, 0, 0, 0, 0};
-    PushControlSet(b.set, b.enabled, &page.buttons[b.row], &r, &page.back, b.map, mode);
+    PushControlSet(b.set, b.enabled, &page.buttons[b.row], &r, &page.background, b.map, mode);
     ControlRow& row = page.rows[b.row];
     row = ControlRow{&page.buttons[b.row], PageSounds, kind, b.code, r, {}};
     if (b.caption) std::snprintf(row.caption, sizeof row.caption, "%s", MenuItem(b.caption));
@@ -64,21 +71,21 @@ void MenuPageButton(MenuPage& page, const PageButton& b, int32_t kind, int32_t m
 void MenuPageHot(MenuPage& page, int32_t row, int32_t code, int32_t cx, int32_t cy, int32_t caption) {
     ScreenRect r{cx, cy, 0, 0, 0, 0, 0, 0};
     PushHot& hot = page.hots[row];
-    PushHotCreate(0, 1, &hot, &r, &page.back);
-    PushHotDraw(&hot, &page.back, 0, 0);
+    PushHotCreate(0, 1, &hot, &r, &page.background);
+    PushHotDraw(&hot, &page.background, 0, 0);
     TextBox& box = page.boxes[row];
     std::snprintf(box.text, sizeof box.text, "%s", MenuItem(caption));
     box.font = &FontSet10;
     box.rect = box.area = r;
     box.colour = kWhite;
-    WriteString2(box.text, &FontSet10, &page.back, r, &kWhite);
+    WriteString2(box.text, &FontSet10, &page.background, r, &kWhite);
     page.rows[row] = ControlRow{&hot, PageSounds, 6, code, r, {}};
     std::memcpy(page.rows[row].caption, box.text, sizeof box.text);
 }
 
-void MenuPageHubControls(MenuPage& page, const PageButton* more, size_t moreCount, const PageHotSpec* hots,
+void MenuPageHubControls(MenuPage& page, const MenuButton* more, size_t moreCount, const PageHotSpec* hots,
                          size_t hotCount) {
-    for (const PageButton& b : MenuHubToolbar) MenuPageButton(page, b);
+    for (const MenuButton& b : MenuHubToolbar) MenuPageButton(page, b);
     for (size_t i = 0; i < moreCount; ++i) MenuPageButton(page, more[i]);
     for (size_t i = 0; i < hotCount; ++i) MenuPageHot(page, hots[i].row, hots[i].code, 388, hots[i].cy, hots[i].caption);
 }
@@ -88,7 +95,7 @@ void MenuPagePointer(int32_t x, int32_t y) { SetMousePosition(&x, &y, MenuMouseC
 void MenuPageReset(MenuPage& page, float fadeMs) {
     page.hit = HitRecord{0, ScreenRect{}, -1};
     page.clicked = 0;
-    page.captionShown = 0;
+    page.helpShown = 0;
     LastMenuAction = 0;
     MenuResetHover();
     MenuPressState = 0;
@@ -103,7 +110,7 @@ int32_t MenuPageInput(MenuPage& page) {
     page.clicked = 0;
     if (FadeState != 0) return 0;
     uint8_t held = 0;
-    page.clicked = MenuRowsRead(&page.pointer, &page.hit, page.rows, page.rowCount, page.boxes, 0xFF, &held);
+    page.clicked = MenuRowsRead(&page.pointer, &page.hit, page.rows, page.count, page.boxes, 0xFF, &held);
     page.buttonsHeld = held;
     return page.clicked;
 }
@@ -115,7 +122,7 @@ void MenuPageStore(const MenuPage& page, int32_t code) {
 
 void MenuPageRelease(MenuPage& page) {
     ClearMouseBackground(1);
-    MenuFreeControls(page.rows, page.rowCount);
+    MenuFreeControls(page.rows, page.count);
 }
 
 bool MenuPageOptionsOrQuit(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode) {
@@ -152,18 +159,18 @@ bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool cle
 }
 
 void MenuPageHelpStrip(MenuPage& page, int32_t last) {
-    if (!page.back.p || !Surf2DRender) return;
+    if (!page.background.p || !Surf2DRender) return;
     SurfaceInt render = PageRender();
     const bool over = page.hit.code >= 1000 && page.hit.code <= last && page.hit.row >= 0;
-    if (over && !page.captionShown) {
-        BlitRect(kStrip.left, kStrip.top, kStrip.right, kStrip.bottom, page.back, &render);
+    if (over && !page.helpShown) {
+        BlitRect(kStrip.left, kStrip.top, kStrip.right, kStrip.bottom, page.background, &render);
         FillTextSurfaces(&FontSet5, kWhite);
-        WriteTextBox(&page.strip, kStrip.cx + 30, kStrip.cy, 1, page.rows[page.hit.row].caption, nullptr, &render);
+        WriteTextBox(&page.helpBox, kStrip.cx + 30, kStrip.cy, 1, page.rows[page.hit.row].caption, nullptr, &render);
         FillTextSurfaces(&FontSet5, kBlack);
-        page.captionShown = 1;
-    } else if (!over && page.captionShown) {
-        BlitRect(kStrip.left, kStrip.top, kStrip.right, kStrip.bottom, page.back, &render);
-        page.captionShown = 0;
+        page.helpShown = 1;
+    } else if (!over && page.helpShown) {
+        BlitRect(kStrip.left, kStrip.top, kStrip.right, kStrip.bottom, page.background, &render);
+        page.helpShown = 0;
     }
 }
 
@@ -172,7 +179,7 @@ void MenuPageEnd(MenuPage& page) { PagePresent(page.pointer); }
 void MenuPageValue(MenuPage& page, int32_t cx, int32_t cy, const char* text) {
     SurfaceInt render = PageRender();
     if (!render.p) return;
-    BlitRect(cx - 70, cy - 14, cx + 70, cy + 14, page.back, &render);
+    BlitRect(cx - 70, cy - 14, cx + 70, cy + 14, page.background, &render);
     WriteString2(text, &FontSet5, &render, ScreenRect{cx, cy, 140, 28, cx - 70, cy - 14, cx + 70, cy + 14}, &kWhite);
 }
 
@@ -213,18 +220,18 @@ void OptionsPageEnd(MenuPage& page) {
 }
 
 void OptionsPageToolbarBuild(MenuPage& page) {
-    static constexpr PageButton kButtons[] = {
+    static constexpr MenuButton kButtons[] = {
         {0, 1000, 1, 0, 0, 67, 118, 90},  {1, 1001, 2, 0, 0, 67, 182, 55}, {2, 1002, 3, 0, 0, 67, 246, 184},
         {3, 1003, 4, 0, 0, 67, 310, 186}, {4, 1004, 5, 1, 0, 67, 375, 58}, {5, 1005, 6, 1, 2, 36, 439, 188},
         {6, 1006, 7, 1, 2, 100, 439, 189}, {7, 1007, 14, 1, 2, 164, 439, 0},
     };
-    for (const PageButton& b : kButtons) MenuPageButton(page, b);
+    for (const MenuButton& b : kButtons) MenuPageButton(page, b);
 }
 
 void OptionsPageFrame(MenuPage& page, int32_t* reload, void (*draw)(), void (*act)(int32_t)) {
     if (*reload && FadeState == 0) {
         SurfaceInt render = PageRender();
-        BlitRect(0, 0, page.back.width, page.back.height, page.back, &render);
+        BlitRect(0, 0, page.background.width, page.background.height, page.background, &render);
         draw();
         *reload = 0;
     }

@@ -1,44 +1,35 @@
-// The skeleton the menu pages share: a picture with its title, toolbar and
-// hot buttons drawn in, control rows read once a frame, the help strip under
-// the page, and the pointer put back where it was.
+// The menu pages (main menu to options): the 2D page skeleton of
+// frontend/page_util.h with a white title, hub toolbar and hot buttons drawn
+// into the picture, rows read once a frame after the fade, the toolbar's help
+// strip under the page, and the pointer put back where it was.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/screen.h"
-#include "ui2d/control_rows.h"
-#include "ui2d/push_button.h"
-#include "ui2d/push_hot.h"
-#include "ui2d/write_string2.h"
 #include "frontend/options.h"
+#include "frontend/page_util.h"
 
-constexpr int32_t MENU_PAGE_ROWS = 26;
-
-struct MenuPage {
-    SurfaceInt back;  // the page picture, labels drawn into it
-    ControlRow rows[MENU_PAGE_ROWS];
-    int32_t rowCount;
-    PushControl buttons[MENU_PAGE_ROWS];
-    PushHot hots[MENU_PAGE_ROWS];
-    TextBox boxes[MENU_PAGE_ROWS];
+// A menu page is a 2D page (its picture, with the labels drawn in, is the
+// background; a button's record is buttons[its row]) with its title and
+// what the last read found.
+struct MenuPage : Page2D {
     TextBox title;
-    TextBox strip;
-    MenuPointer pointer;
-    HitRecord hit;
-    int32_t buttonsHeld;
-    int32_t clicked;
-    int32_t captionShown;
+    int32_t buttonsHeld = 0;
+    int32_t clicked = 0;
 };
+// Back to a page never opened: nothing loaded, nothing held.
+void MenuPageClear(MenuPage& page);
 
 // A toolbar or arrow button: row, code, button set, enabled, opacity map,
 // centre and caption item (0: none).
-struct PageButton {
+struct MenuButton {
     int32_t row, code, set, enabled, map, cx, cy, caption;
 };
 
 // The toolbar the hub pages open with: game options, sound options, the
 // team browser, load and quit (rows 0-4).
-extern const PageButton MenuHubToolbar[5];
+extern const MenuButton MenuHubToolbar[5];
 
 // A hot button of a page's column at x 388: row, code, centre y and caption.
 struct PageHotSpec {
@@ -62,11 +53,11 @@ void MenuPageOpen(MenuPage& page, int32_t rowCount, const char* picture, int32_t
 void MenuPageTitle(MenuPage& page, int32_t item);
 // A push button in a row of the given kind (0, or 1 auto-repeat), built with
 // mode.
-void MenuPageButton(MenuPage& page, const PageButton& b, int32_t kind = 0, int32_t mode = 0);
+void MenuPageButton(MenuPage& page, const MenuButton& b, int32_t kind = 0, int32_t mode = 0);
 // A hot button with its caption drawn into the picture in the size-10 set.
 void MenuPageHot(MenuPage& page, int32_t row, int32_t code, int32_t cx, int32_t cy, int32_t caption);
 // The hub toolbar, then more buttons; then each hot button of the column.
-void MenuPageHubControls(MenuPage& page, const PageButton* more, size_t moreCount, const PageHotSpec* hots,
+void MenuPageHubControls(MenuPage& page, const MenuButton* more, size_t moreCount, const PageHotSpec* hots,
                          size_t hotCount);
 // Places the pointer.
 void MenuPagePointer(int32_t x, int32_t y);
@@ -93,13 +84,6 @@ bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool cle
 void MenuPageHelpStrip(MenuPage& page, int32_t last);
 // Unless quitting: the cursor when no fade runs, then the flip.
 void MenuPageEnd(MenuPage& page);
-// The render surface as a page target; the page sounds; a frame's tail
-// (frontend/page_util.h).
-extern int32_t PageSounds[3][2];
-SurfaceInt PageRender();
-void MenuSound(int32_t sound);
-void PageClickSound();
-void PagePresent(const MenuPointer& pointer);
 // The text of menu item n.
 const char* MenuItem(int32_t item);
 

@@ -25,7 +25,7 @@ struct Page2D {
     int32_t count = PAGE_MAX_ROWS;
     TextBox ownBoxes[PAGE_MAX_ROWS];
     TextBox* boxes = ownBoxes;  // a page may keep its texts elsewhere
-    PushControl buttons[12];
+    PushControl buttons[PAGE_MAX_ROWS];
     PushHot hots[PAGE_MAX_ROWS];
     PushHot spare;  // a hot button that is no row (freed with the rows)
     TextBox helpBox;

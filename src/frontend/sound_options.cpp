@@ -73,7 +73,7 @@ void Toggle(int32_t channel) {
                     CdPlayRequest.count);
     SurfaceInt render = PageRender();
     DrawSwitch(channel, &render);
-    DrawSwitch(channel, &Page.back);
+    DrawSwitch(channel, &Page.background);
 }
 
 void SoundOptionsResume() {
@@ -108,17 +108,17 @@ void SoundOptionsLoad() {
     OptionsPageToolbarBuild(Page);
     for (int32_t i = 0; i < 5; ++i) {
         const int32_t cy = kChannels[i].cy, code = kChannels[i].toggle, row = 8 + 3 * i;
-        MenuPageButton(Page, PageButton{row, code, 16, 1, 2, kSwitchX, cy, 0});
-        MenuPageButton(Page, PageButton{row + 1, code + 1, 13, 1, 2, kMinusX, cy, 0});
-        MenuPageButton(Page, PageButton{row + 2, code + 2, 12, 1, 2, kPlusX, cy, 0});
+        MenuPageButton(Page, MenuButton{row, code, 16, 1, 2, kSwitchX, cy, 0});
+        MenuPageButton(Page, MenuButton{row + 1, code + 1, 13, 1, 2, kMinusX, cy, 0});
+        MenuPageButton(Page, MenuButton{row + 2, code + 2, 12, 1, 2, kPlusX, cy, 0});
     }
-    MenuPageButton(Page, PageButton{23, 1023, 13, 1, 2, kMinusX, kMusicY, 0});
-    MenuPageButton(Page, PageButton{24, 1024, 12, 1, 2, kPlusX, kMusicY, 0});
+    MenuPageButton(Page, MenuButton{23, 1023, 13, 1, 2, kMinusX, kMusicY, 0});
+    MenuPageButton(Page, MenuButton{24, 1024, 12, 1, 2, kPlusX, kMusicY, 0});
     std::memset(&Snapshot, 0, sizeof Snapshot);
     Snapshot = GameOptions;
     // The values go on the screen once the fade has shown the page.
     Reload = 1;
-    SoundSwitchesDraw(GameOptions.sound, &Page.back);
+    SoundSwitchesDraw(GameOptions.sound, &Page.background);
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
     MenuPageReset(Page, 500.0f);
 }
@@ -135,7 +135,7 @@ void SoundOptionsAction(int32_t code) {
             SoundOptionDefaults();
             SurfaceInt render = PageRender();
             SoundSwitchesDraw(GameOptions.sound, &render);
-            SoundSwitchesDraw(GameOptions.sound, &Page.back);
+            SoundSwitchesDraw(GameOptions.sound, &Page.background);
             SoundVolumeFloor(GameOptions.sound);
             SoundOptionsDraw();
             return;
@@ -170,7 +170,7 @@ void SoundOptionsFrame() { OptionsPageFrame(Page, &Reload, SoundOptionsDraw, Sou
 ScreenRecord SoundOptionsScreen = {-1, SoundOptionsFrame, SoundOptionsLoad, nullptr, SoundOptionsResume, nullptr};
 
 void SoundOptionsReset() {
-    Page = MenuPage{};
+    MenuPageClear(Page);
     std::memset(&Snapshot, 0, sizeof Snapshot);
     Reload = 0;
     ShownLabel[0] = 0;

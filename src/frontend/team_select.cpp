@@ -29,13 +29,13 @@ int32_t TeamList[NUM_TEAMS];
 int32_t TeamListCount = 0;
 TextBox NameBoxes[2];
 
-constexpr PageButton kToolbar[] = {
+constexpr MenuButton kToolbar[] = {
     {0, 1000, 1, 0, 0, 67, 118, 90},   {1, 1001, 2, 1, 0, 67, 182, 55},  {2, 1002, 3, 0, 0, 67, 246, 184},
     {3, 1003, 4, 0, 0, 67, 310, 181},  {4, 1004, 5, 1, 0, 67, 375, 58},  {5, 1005, 6, 1, 2, 36, 439, 188},
     {6, 1006, 7, 1, 2, 100, 439, 189},
 };
 // The arrows: next and previous under each panel.
-constexpr PageButton kArrows[] = {
+constexpr MenuButton kArrows[] = {
     {7, 1008, 13, 0, 2, 204, 440, 194},
     {8, 1009, 12, 0, 2, 295, 440, 193},
     {9, 1010, 13, 0, 2, 480, 440, 194},
@@ -72,7 +72,7 @@ void ShowPanels() {
 void ShowName(int32_t side) {
     SurfaceInt render = PageRender();
     const ScreenRect& b = kNameBox[side];
-    BlitRect(b.left, b.top, b.right, b.bottom, Page.back, &render);
+    BlitRect(b.left, b.top, b.right, b.bottom, Page.background, &render);
     TeamNameDraw(side, side == 0 ? LeftTeam : RightTeam, &NameBoxes[side]);
 }
 
@@ -88,7 +88,7 @@ void Push(ScreenRecord* screen) {
 
 void Redraw() {
     SurfaceInt render = PageRender();
-    BlitRect(0, 0, Page.back.width, Page.back.height, Page.back, &render);
+    BlitRect(0, 0, Page.background.width, Page.background.height, Page.background, &render);
     if (!TeamPageResumed) {
         if (Television1) SmackPlayerShowFrameAt(1, Television1);
         if (Television2) SmackPlayerShowFrameAt(1, Television2);
@@ -127,8 +127,8 @@ void Step(int32_t side, bool next) {
 void TeamSelectLoad() {
     MenuPageOpen(Page, 13, "back6.ppm", 2);
     MenuPageTitle(Page, 91);
-    for (const PageButton& b : kToolbar) MenuPageButton(Page, b);
-    for (const PageButton& b : kArrows) MenuPageButton(Page, b, 1, 1);
+    for (const MenuButton& b : kToolbar) MenuPageButton(Page, b);
+    for (const MenuButton& b : kArrows) MenuPageButton(Page, b, 1, 1);
     // Counted afresh first: the flags may have changed since the last count
     // (saving options puts the stored unlock flags back).
     TeamCountUpdate();
@@ -206,7 +206,7 @@ ScreenRecord TeamSelectScreen = {-1, TeamSelectFrame, TeamSelectLoad, nullptr, T
 void TeamSelectPageReset() {
     for (SmackHandle* h : {Television1, Television2})
         if (h) SmackPlayerClose(h);
-    Page = MenuPage{};
+    MenuPageClear(Page);
     LeftTeam = 17;
     RightTeam = 11;
     TeamPageRedraw = 1;

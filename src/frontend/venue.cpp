@@ -60,7 +60,7 @@ void Caption(SurfaceInt* target) {
 void ShowVenue() {
     if (VenueVideo) SmackPlayerShowFrameAt(VenueIndex, VenueVideo);
     SurfaceInt render = PageRender();
-    BlitRect(CaptionBox.left, CaptionBox.top, CaptionBox.right, CaptionBox.bottom, Page.back, &render);
+    BlitRect(CaptionBox.left, CaptionBox.top, CaptionBox.right, CaptionBox.bottom, Page.background, &render);
     PushHot frame{};
     ScreenRect r{388, 439, 0, 0, 0, 0, 0, 0};
     PushHotCreate(3, 1, &frame, &r, &render);
@@ -77,8 +77,8 @@ void Push(ScreenRecord* screen) {
 
 void Play() {
     if (VenueArmed) {
-        FillSurface2D(Page.back, 0);
-        Fade2DRestart(&Page.back, 0);
+        FillSurface2D(Page.background, 0);
+        Fade2DRestart(&Page.background, 0);
         FadeOutStart(500.0f);
         VenueArmed = 0;
         VenueMusicRestart = FriendlyMode() ? 1 : 0;
@@ -93,7 +93,7 @@ void Play() {
     PushButtonReleaseAll();
     FreeFonts();
     Fade2DStart(nullptr, 0);
-    ReleaseSurface2D(&Page.back);
+    ReleaseSurface2D(&Page.background);
     SndDetach("menu");
     const VenueRecord& v = VenueTable[VenueIndex];
     ViewDepth = 160000;
@@ -117,14 +117,14 @@ void VenueLoad() {
     MenuPageOpen(Page, 11, "back3.ppm", 2);
     MenuPageTitle(Page, 89);
     const bool load = FriendlyMode();
-    const PageButton toolbar[] = {
+    const MenuButton toolbar[] = {
         {0, 1000, 1, 0, 0, 67, 118, 90},  {1, 1001, 2, 1, 0, 67, 182, 55},
         {2, 1002, 3, 0, 0, 67, 246, 185}, {3, 1003, load ? 4 : 9, 0, 0, 67, 310, load ? 186 : 187},
         {4, 1004, 5, 1, 0, 67, 375, 58},  {5, 1005, 6, 1, 2, 36, 439, 188},
         {6, 1006, 7, 1, 2, 100, 439, 189}, {7, 1008, 13, 0, 2, 225, 439, 208},
         {8, 1009, 12, 0, 2, 550, 439, 207},
     };
-    for (const PageButton& b : toolbar) MenuPageButton(Page, b);
+    for (const MenuButton& b : toolbar) MenuPageButton(Page, b);
     ScreenRect panel{388, 272, 0, 0, 0, 0, 0, 0};
     SurfaceInt render = PageRender();
     VenueVideo = SmackPlayerOpenAnim(11, 0, 1, &panel, &render);
@@ -132,8 +132,8 @@ void VenueLoad() {
     Page.rows[10] = ControlRow{VenueVideo, nullptr, VenueVideo ? 5 : -1, 5000, panel, {}};
     PushHot frame{};
     CaptionBox = ScreenRect{388, 439, 0, 0, 0, 0, 0, 0};
-    PushHotCreate(3, 1, &frame, &CaptionBox, &Page.back);
-    PushHotDraw(&frame, &Page.back, 0, 0);
+    PushHotCreate(3, 1, &frame, &CaptionBox, &Page.background);
+    PushHotDraw(&frame, &Page.background, 0, 0);
     CaptionBox = ScreenRect{388, 439, frame.right - frame.left, frame.bottom - frame.top,
                             frame.left, frame.top, frame.right, frame.bottom};
     PushHotFree(&frame);
@@ -219,7 +219,7 @@ ScreenRecord VenueScreen = {-1, VenueFrame, VenueLoad, nullptr, VenueResume, Ven
 
 void VenueReset() {
     if (VenueVideo) SmackPlayerClose(VenueVideo);
-    Page = MenuPage{};
+    MenuPageClear(Page);
     VenueIndex = 2;
     VenueVideo = nullptr;
     VenueArmed = 1;
