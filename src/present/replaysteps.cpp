@@ -16,8 +16,6 @@
 #include "present/recorder.h"
 #include "present/savereplay.h"
 
-int32_t ReplayCameraIndex = 0;
-
 namespace {
 
 void Render() {
@@ -146,16 +144,16 @@ void ReplayDispatch(ReplaySteps& s) {
         break;
     default: ReplayStillFrame(s); break;
     }
-    // One press of a camera button steps one camera; it must be released
-    // before the next.
+    // One press of a camera button steps one camera from the one the replay
+    // shows (the panel's command follows it); it must be released before
+    // the next.
     const int32_t button = ReplayMenuResult[0];
     if (button == -1) {
         s.CamArmed = 1;
     } else if (s.CamArmed && (button == 0 || button == 1)) {
-        ReplayCameraIndex += button == 0 ? -1 : 1;
-        if (ReplayCameraIndex < 0) ReplayCameraIndex = 7;
-        if (ReplayCameraIndex > 7) ReplayCameraIndex = 0;
-        ReplayCameraCommand = ReplayCameraIndex;
+        ReplayCameraCommand += button == 0 ? -1 : 1;
+        if (ReplayCameraCommand < 0) ReplayCameraCommand = 7;
+        if (ReplayCameraCommand > 7) ReplayCameraCommand = 0;
         ReplayCameraPending = 1;
         s.CamArmed = 0;
     }

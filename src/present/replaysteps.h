@@ -15,9 +15,6 @@ struct ReplaySteps {
     float SavedMs;
 };
 
-// The replay camera index, stepped by the camera buttons (0-7).
-extern int32_t ReplayCameraIndex;
-
 // Waits until FrameMs reaches factor x the recorded frame time.
 void ReplayPacingWait(float factor);
 // Plays the next frame; 0 when the replay has ended (held on the newest).

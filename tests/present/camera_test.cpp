@@ -389,6 +389,16 @@ TEST_F(CameraInputTest, AFrameOfInputTurnsTiltsAndZoomsOnlyOnRequest) {
         EXPECT_NEAR(Cam.Pitch, -0.5f + f.pitch, 1e-5f) << f.x << " " << f.y << " " << int(f.keys);
         EXPECT_NEAR(Cam.Distance, -500.0f + f.distance, 1e-3f) << f.x << " " << f.y << " " << int(f.keys);
     }
+    // At a limit the input stops there: zoomed in to the near limit, tilted
+    // up to the highest pitch.
+    Cam.Yaw = 0.0f, Cam.Pitch = -0.2f, Cam.Distance = -255.0f;
+    Set(joystick_, 0, -1000, 0);
+    Set(keyboard_, 0, 0, 4);
+    CamStep();
+    EXPECT_EQ(Cam.Distance, -250.0f);
+    EXPECT_FLOAT_EQ(Cam.Pitch, -0.1963f);
+    Set(joystick_, 0, 0, 0);
+    Set(keyboard_, 0, 0, 0);
     // Given back: the read modes and the repeat as they were.
     CamInputRequest = 0;
     CamStep();

@@ -26,9 +26,11 @@
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "present/devsel.h"
+#include "present/match_game.h"
 #include "present/myviewer.h"
 #include "present/present.h"
 #include "present/viewer.h"
+#include "support/pass_probe.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
@@ -38,55 +40,13 @@ namespace {
 
 constexpr uint8_t kLeft = 0xCB, kRight = 0xCD, kPrintScreen = 0xB7;
 
-// Looks at the game after every pass of the main loop and gives the input
-// for the next one.
-class PassProbe : public PlatBackend {
-public:
-    std::function<void()> each;
-    void Present(const RasterSurface&) override {}
-    void PumpEvents() override {
-        if (each) each();
-    }
-    void WindowCreated(HWND, const char*) override {}
-    void WindowShown(HWND, bool) override {}
-    void WindowDestroyed(HWND) override {}
-    void CursorVisible(bool) override {}
-    void CooperativeLevel(bool) override {}
-    void DisplayMode(int, int) override {}
-};
-
-// The values the venue choice gives a match, then the film and the match.
-void MatchPageEnter() {
-    std::snprintf(VenueName, sizeof VenueName, "park");
-    std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
-    NumSettingsLoad(FileAGT);
-    ViewDepth = 160000;
-    PlayersReady = 1;
-    std::snprintf(FileAnim, sizeof FileAnim, "Player_Reference.agt");
-    std::snprintf(PathAGTTexture, sizeof PathAGTTexture, "%s\\data\\texture_3d\\", DataRoot);
-    std::snprintf(TextureDir, sizeof TextureDir, "%s", PathAGTTexture);
-    std::snprintf(FileAnimDat, sizeof FileAnimDat, "%s\\data\\models\\anim.dat", DataRoot);
-    std::snprintf(ModelsDir, sizeof ModelsDir, "%s\\data\\models\\", DataRoot);
-    GameMode = 1;
-    AnimPageVideo = 11;
-}
-ScreenRecord MatchPageScreen;
-void MatchPageRun() {
-    if (!DDraw2D) Graph2DInit(MainWnd);
-    Graph2DFlip();
-    if (FadeState != 0 || CurScreen != &MatchPageScreen) return;
-    ViewerReturnScreen = &MatchPageScreen;
-    ScreenPush(&VideoMatchScreen);
-}
-
 TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
     TempDir dir;
     TestRegistry reg(dir);
     ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}, {"Resolution", "0"}});
-    MatchPageScreen = {-1, MatchPageRun, MatchPageEnter, nullptr, nullptr, nullptr};
     TestEntryClear();
-    TestEntryAt(5, "match page", &MatchPageScreen);
+    TestEntryAt(5, "match page", &MatchStartPage());
 
     struct Seen {
         int32_t setupPasses = 0, presentPasses = 0, playPasses = 0;

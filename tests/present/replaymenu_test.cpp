@@ -123,6 +123,13 @@ TEST_F(ReplayMenuTest, TheBarShowsHowFarTheReplayHasPlayed) {
         RecPlayStep();
     }
     EXPECT_GT(last, full * 0.5f);
+    // A play position past the count (a header that disagrees with its
+    // frames) shows the whole bar, no more.
+    int32_t count = 0;
+    RecPosition(&count);
+    FrameIndex += count + 5;
+    ReplayMenuUpdateProgress();
+    EXPECT_FLOAT_EQ(ReplayBarFrame->Local[0][0], full);
     // Loaded again, the panel starts from its whole length.
     ReplayMenuLoad();
     EXPECT_FLOAT_EQ(ReplayBarLength, full);

@@ -83,20 +83,27 @@ TEST_F(ReplayStepsTest, PlayAndReverseHoldAtTheEndsAndTurnToStill) {
     ScreenStackReset();
 }
 
-TEST_F(ReplayStepsTest, ACameraButtonHeldStepsOnce) {
-    ReplayCameraIndex = 7;
-    ReplayMenuResult[0] = -1;
+TEST_F(ReplayStepsTest, ACameraButtonStepsOnceFromTheCameraShown) {
+    // A press steps from the camera the replay shows (a panel loaded over
+    // camera 2 has command 1): next is camera 3, held it steps no further.
+    auto press = [this](int32_t button) {
+        ReplayMenuResult[0] = -1;
+        Shown(3);
+        ReplayMenuResult[0] = button;
+        Shown(3);
+    };
+    ReplayCameraCommand = 1;
+    press(1);
+    EXPECT_EQ(ReplayCamera, 3);
+    EXPECT_EQ(ReplayCameraPending, 0) << "applied";
     Shown(3);
-    ReplayMenuResult[0] = 1;
-    Shown(3);
-    EXPECT_EQ(ReplayCameraIndex, 0) << "7 wraps to 0";
-    Shown(3);
-    EXPECT_EQ(ReplayCameraIndex, 0) << "held: no second step";
-    ReplayMenuResult[0] = -1;
-    Shown(3);
-    ReplayMenuResult[0] = 0;
-    Shown(3);
-    EXPECT_EQ(ReplayCameraIndex, 7);
+    EXPECT_EQ(ReplayCamera, 3) << "held: no second step";
+    // Previous from camera 1 wraps to camera 8, next from 8 back to 1.
+    ReplayCameraCommand = 0;
+    press(0);
+    EXPECT_EQ(ReplayCamera, 8);
+    press(1);
+    EXPECT_EQ(ReplayCamera, 1);
     ReplayMenuResult[0] = -1;
 }
 
