@@ -28,17 +28,6 @@ namespace {
 constexpr uint8_t kEscape = 0x01, kPrintScreen = 0xB7;
 constexpr int32_t kWidth = 640, kHeight = 480;
 
-// Where a world point falls on the picture through the engine's view and
-// projection; false when it lies behind the eye.
-bool ScreenOf(const float* p, float* x, float* y) {
-    const float w[4] = {p[0], p[1], p[2], 1.0f};
-    float v[4];
-    VectorTransform(w, &ViewMatrix[0][0], v);
-    if (v[2] <= NearZ) return false;
-    *x = kWidth * 0.5f * (1.0f + v[0] * ProjMatrix[0][0] / v[2]);
-    *y = kHeight * 0.5f - kWidth * 0.5f * v[1] * ProjMatrix[1][1] / v[2];
-    return true;
-}
 bool OnPicture(float x, float y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 
 // What a camera showed when its picture was taken: the ball, each goal (the

@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/convrender.h"
 #include "engine/fade.h"
+#include "engine/maths.h"
 #include "engine/numsettings.h"
 #include "engine/registry_fixture.h"
 #include "engine/screen.h"
@@ -31,7 +33,7 @@
 #include "present/myviewer.h"
 #include "present/present.h"
 #include "present/viewer.h"
-#include "support/pass_probe.h"
+#include "support/pass_driver.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
@@ -43,13 +45,7 @@ inline void MatchVenueValues() {
     std::snprintf(VenueName, sizeof VenueName, "park");
     std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
     NumSettingsLoad(FileAGT);
-    ViewDepth = 160000;
-    PlayersReady = 1;
-    std::snprintf(FileAnim, sizeof FileAnim, "Player_Reference.agt");
-    std::snprintf(PathAGTTexture, sizeof PathAGTTexture, "%s\\data\\texture_3d\\", DataRoot);
-    std::snprintf(TextureDir, sizeof TextureDir, "%s", PathAGTTexture);
-    std::snprintf(FileAnimDat, sizeof FileAnimDat, "%s\\data\\models\\anim.dat", DataRoot);
-    std::snprintf(ModelsDir, sizeof ModelsDir, "%s\\data\\models\\", DataRoot);
+    ViewerValuesSet();
     GameMode = 1;
     AnimPageVideo = 11;
 }
@@ -83,12 +79,22 @@ inline std::vector<std::string> Shots() {
     return names;
 }
 
-// The game on the default data with a probe on every pass: a key or the
-// mouse button goes down on one pass and up a few passes later; the pointer
-// is moved to a point of the 640 x 480 screen through the top left corner.
+// Where a world point falls on the 640 x 480 picture under the engine's
+// view and projection; false when it lies behind the eye.
+inline bool ScreenOf(const float* p, float* x, float* y) {
+    const float w[4] = {p[0], p[1], p[2], 1.0f};
+    float v[4];
+    VectorTransform(w, &ViewMatrix[0][0], v);
+    if (v[2] <= NearZ) return false;
+    *x = 320.0f + 320.0f * v[0] * ProjMatrix[0][0] / v[2];
+    *y = 240.0f - 320.0f * v[1] * ProjMatrix[1][1] / v[2];
+    return true;
+}
+
+// The game on the default data with a probe on every pass (PassDriver).
 // Space, pressed and let go, confirms the device screen (nothing moved: the
 // computer plays both sides) and ends the presentation.
-class MatchGameTest : public ::testing::Test {
+class MatchGameTest : public ::testing::Test, public PassDriver {
 protected:
     void SetUp() override {
         ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
@@ -101,55 +107,19 @@ protected:
         TestEntryClear();
         PlatSetBackend(nullptr);
     }
-    // Runs the game; each is called after every pass, after what fell due.
+    // Runs the game; each is called after every pass.
     int Run(const std::function<void()>& each, int32_t frames, int32_t stepMs = 40) {
-        probe_.each = [this, each] {
-            // What falls due runs after the list is updated: it may add more.
-            std::vector<std::function<void()>> due;
-            for (auto it = timed_.begin(); it != timed_.end();) {
-                if (--it->first <= 0) {
-                    due.push_back(std::move(it->second));
-                    it = timed_.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            for (auto& f : due) f();
-            const bool asks = CurScreen == &ScreenDevSelSetup || CurScreen == &ScreenPresentation;
-            PlatInputKey(kSpace, asks && ++asked_ % 4 == 2);
-            each();
-        };
-        PlatSetBackend(&probe_);
-        TestGameRun run;
-        run.script = "0 devices keyboard mouse\n";
-        run.frames = frames;
-        run.stepMs = stepMs;
-        std::string error;
-        const int rc = TestEntryRunGame(run, &error);
-        PlatSetBackend(nullptr);
-        EXPECT_GE(rc, 0) << error;
-        return rc;
-    }
-    void After(int passes, std::function<void()> f) { timed_.push_back({passes, std::move(f)}); }
-    void Key(uint8_t key) {
-        PlatInputKey(key, true);
-        After(2, [key] { PlatInputKey(key, false); });
-    }
-    void PointTo(int32_t x, int32_t y) {
-        PlatInputMouseMove(-4000, -4000, 0);
-        After(1, [x, y] { PlatInputMouseMove(x, y, 0); });
-    }
-    // Pointer to the point, then the button held for a few passes.
-    void Click(int32_t x, int32_t y, int hold = 3) {
-        PointTo(x, y);
-        After(2, [] { PlatInputMouseButton(0, true); });
-        After(2 + hold, [] { PlatInputMouseButton(0, false); });
+        return PassDriver::Run(
+            [this, each] {
+                const bool asks = CurScreen == &ScreenDevSelSetup || CurScreen == &ScreenPresentation;
+                PlatInputKey(kSpace, asks && ++asked_ % 4 == 2);
+                each();
+            },
+            frames, stepMs);
     }
 
     static constexpr uint8_t kSpace = 0x39;
     TempDir dir_;
     TestRegistry reg_{dir_};
-    PassProbe probe_;
-    std::vector<std::pair<int, std::function<void()>>> timed_;
     int asked_ = 0;
 };

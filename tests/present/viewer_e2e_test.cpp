@@ -2,25 +2,18 @@
 // viewer's values as the venue choice does and starts the film and the
 // match. Input comes the way a player gives it, keys and the mouse, at the
 // screens that ask for it; the screenshot key takes the pictures.
-#include <dirent.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "BallMote/BControl.h"
-#include "engine/convrender.h"
 #include "engine/fade.h"
-#include "engine/maths.h"
-#include "engine/numsettings.h"
-#include "engine/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
@@ -28,12 +21,12 @@
 #include "frontend/frontend.h"
 #include "frontend/options.h"
 #include "match/match.h"
-#include "platform/backend.h"
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "present/confirm3d.h"
 #include "present/devsel.h"
 #include "present/hud.h"
+#include "present/match_game.h"
 #include "present/matchstats.h"
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
@@ -43,8 +36,6 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/stats.h"
-#include "support/pass_driver.h"
-#include "support/test_entry.h"
 #include "support/shot.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
@@ -52,27 +43,14 @@
 
 namespace {
 
-constexpr uint8_t kEscape = 0x01, kPrintScreen = 0xB7, kSpace = 0x39;
+constexpr uint8_t kEscape = 0x01, kPrintScreen = 0xB7;
 
 // The page the match starts from: the values the venue choice gives a match,
 // then the film-then-match page; when the match is back, a few frames of its
 // own and the end of the program.
 struct MatchPage {
     static inline int32_t returned = 0, framesBack = 0;
-    static void Enter() {
-        std::snprintf(VenueName, sizeof VenueName, "park");
-        std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
-        NumSettingsLoad(FileAGT);
-        ViewDepth = 160000;
-        PlayersReady = 1;
-        std::snprintf(FileAnim, sizeof FileAnim, "Player_Reference.agt");
-        std::snprintf(PathAGTTexture, sizeof PathAGTTexture, "%s\\data\\texture_3d\\", DataRoot);
-        std::snprintf(TextureDir, sizeof TextureDir, "%s", PathAGTTexture);
-        std::snprintf(FileAnimDat, sizeof FileAnimDat, "%s\\data\\models\\anim.dat", DataRoot);
-        std::snprintf(ModelsDir, sizeof ModelsDir, "%s\\data\\models\\", DataRoot);
-        GameMode = 1;
-        AnimPageVideo = 11;
-    }
+    static void Enter() { MatchVenueValues(); }
     static void Run();
     static void Resume() { returned = 1; }
 };
@@ -90,19 +68,6 @@ void MatchPage::Run() {
         return;
     }
     if (++framesBack >= 5) ScreenSwitch(nullptr);
-}
-
-std::vector<std::string> Shots() {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(".")) {
-        while (dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n.rfind("sshot", 0) == 0) names.push_back(n);
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The time banner's ten characters as shown.
@@ -130,55 +95,28 @@ struct Places {
 Places PlacesNow() {
     Places p;
     for (int i = 0; i < 9; ++i) {
-        const float w[4] = {i < 8 ? PlayerBodies[i].Rec.X : Ball.pos[0], i < 8 ? 20.0f : Ball.pos[1],
-                            i < 8 ? PlayerBodies[i].Rec.Z : Ball.pos[2], 1.0f};
-        float v[4];
-        VectorTransform(w, &ViewMatrix[0][0], v);
-        if (v[2] <= NearZ) continue;
-        const float sx = v[0] * ProjMatrix[0][0] / v[2], sy = v[1] * ProjMatrix[1][1] / v[2];
-        p.x[i] = int(std::lround(320 + 320 * sx));
-        p.y[i] = int(std::lround(240 - 320 * sy));
+        const float w[3] = {i < 8 ? PlayerBodies[i].Rec.X : Ball.pos[0], i < 8 ? 20.0f : Ball.pos[1],
+                            i < 8 ? PlayerBodies[i].Rec.Z : Ball.pos[2]};
+        float sx = 0, sy = 0;
+        if (!ScreenOf(w, &sx, &sy)) continue;
+        p.x[i] = int(std::lround(sx));
+        p.y[i] = int(std::lround(sy));
         p.seen[i] = true;
     }
     return p;
 }
 
-// The game on the default data with a probe on every pass (PassDriver).
 // On every 3D screen a model point (x, y) stands at (320 + 2x, 240 - 2y): a
 // pause row k (0-8) spans y 102 + 36 k +- 7, x 168-468; the confirmation's
 // "yes" stands at (360, 280).
-class ViewerGameTest : public ::testing::Test, public PassDriver {
+class ViewerGameTest : public MatchGameTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
-        TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir_.path()}, {"Resolution", "0"}});
+        MatchGameTest::SetUp();
         MatchPage::returned = MatchPage::framesBack = 0;
-        MatchViewerReset();
-        PlatDebugClear();
-        TestEntryClear();
         TestEntryAt(5, "match page", &MatchPageScreen);
     }
-    void TearDown() override {
-        TestEntryClear();
-        PlatSetBackend(nullptr);
-    }
-    // Runs the game; each is called after every pass. Space, pressed and
-    // let go, confirms the device screen (nothing moved: the computer plays
-    // both sides) and ends the presentation.
-    int Run(const std::function<void()>& each, int32_t frames) {
-        return PassDriver::Run(
-            [this, each] {
-                const bool asks = CurScreen == &ScreenDevSelSetup || CurScreen == &ScreenPresentation;
-                PlatInputKey(kSpace, asks && ++asked_ % 4 == 2);
-                each();
-            },
-            frames);
-    }
     static void ClickRow(ViewerGameTest* t, int32_t row) { t->Click(320, 102 + 36 * row); }
-
-    TempDir dir_;
-    TestRegistry reg_{dir_};
-    int asked_ = 0;
 };
 
 // Colours of the default data as the shots show them.
