@@ -161,6 +161,8 @@ void SceneExit() {
     SceneShutdown();
     SceneZeroCounts();
     NAllAnimations = 0;
+    // The root went with the scene: a frame drawn after it must not reach it.
+    SceneRoot = nullptr;
 }
 
 void SceneFreeToBase() {

@@ -49,6 +49,14 @@ TEST(GintNames, ListNamesReplaceTheExtensionOrAppend) {
     }
 }
 
+// The game left with a match up: the scene goes, and its root with it.
+TEST_F(GintTest, ExitLeavesNoRootToDraw) {
+    LoadVenue();
+    ASSERT_NE(SceneRoot, nullptr);
+    SceneExit();
+    EXPECT_EQ(SceneRoot, nullptr);
+}
+
 TEST_F(GintTest, VenueLoadsWithItsBallAndShadow) {
     LoadVenue();
     EXPECT_EQ(RFrames[SceneRootIndex], SceneRoot);

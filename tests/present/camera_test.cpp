@@ -25,10 +25,13 @@
 namespace {
 
 std::vector<std::string> gLog;
+float gScaleAtEnter = 0.0f;  // the projection's field scale an enter found
 
 template <int N>
 int32_t Enter(float*) {
     gLog.push_back("enter" + std::to_string(N));
+    float f, b;
+    ProjectionGet(&f, &b, &gScaleAtEnter);
     return 0;
 }
 template <int N>
@@ -93,6 +96,7 @@ TEST_F(CameraTest, RegistryCallsInOrderAndSkipsTheActiveCamera) {
     EXPECT_FLOAT_EQ(f, 50.0f);
     EXPECT_FLOAT_EQ(b, 60000.0f);
     EXPECT_NEAR(s, std::tan(0.41f), 2e-4f);
+    EXPECT_EQ(gScaleAtEnter, s);
     gLog.clear();
     CamSelect(1, p);
     CamSelect(-1, p);
