@@ -76,6 +76,13 @@ protected:
         MatchGameTest::SetUp();
         TestEntryAt(5, "match page", &MatchStartPage());
     }
+    // The game was left in a replay, with the free camera holding the input
+    // and the goal replays switched off.
+    void TearDown() override {
+        CameraReset();
+        GameOptionsReset();
+        MatchGameTest::TearDown();
+    }
     // The pointer moved from where it stands to a pixel, then f. A screen
     // that takes the input channels as it opens may drop a move: it is
     // made again.
