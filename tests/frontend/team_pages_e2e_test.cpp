@@ -1,5 +1,6 @@
 // The team browser and the match team set-up in the running game, reached
 // through the test entry; their code tables are stepped at chosen frames.
+#include <algorithm>
 #include <cstdio>
 #include <cctype>
 #include <cstring>
@@ -678,17 +679,18 @@ TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShow
                load = ReadShot("sshot03.ppm"), again = ReadShot("sshot04.ppm"), first = ReadShot("sshot05.ppm"),
                second = ReadShot("sshot06.ppm");
     // The browser: team 0's name, the keeper (stored slot 3) in the first
-    // row, the squad in display order and six stars' names in the list.
+    // row, the squad in display order and six stars' names in the list (each
+    // read in a band inside its row's bright middle).
     const int32_t squadY[SQUAD_SIZE] = {178, 221, 264, 307, 349, 393};
     const int32_t starY[SQUAD_SIZE] = {178, 221, 263, 306, 349, 393};
     EXPECT_TRUE(TextShown(InkWidth(browser, 281, 121, 80, Black), want.team));
     ASSERT_EQ(want.squad.size(), size_t(SQUAD_SIZE));
     for (int32_t k = 0; k < SQUAD_SIZE; ++k) {
-        EXPECT_TRUE(TextShown(InkWidth(browser, 281, squadY[k], 70, Dark), want.squad[k])) << k;
+        EXPECT_TRUE(TextShown(InkWidth(browser, 281, squadY[k], 55, Dark), want.squad[k])) << k;
         EXPECT_TRUE(TextShown(InkWidth(browser, 496, starY[k], 55, Dark), want.stars[k])) << k;
     }
     // (Team 0's stored order would show a first row of another width.)
-    EXPECT_FALSE(TextShown(InkWidth(browser, 281, squadY[0], 70, Dark), want.stored[0]));
+    EXPECT_FALSE(TextShown(InkWidth(browser, 281, squadY[0], 55, Dark), want.stored[0]));
     // The star in goal: only the first row changed, and it shows the name
     // of the list's first star, pixel for pixel.
     for (int32_t k = 0; k < SQUAD_SIZE; ++k)
@@ -699,7 +701,7 @@ TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShow
     // its first row the label typed.
     EXPECT_TRUE(TextShown(InkWidth(save, 388, 117, 45, Dark), want.kind));
     EXPECT_TRUE(TextShown(InkWidth(load, 388, 117, 45, Dark), want.kind));
-    EXPECT_TRUE(TextShown(InkWidth(load, 388, 181, 70, Dark), want.label));
+    EXPECT_TRUE(TextShown(InkWidth(load, 388, 181, 55, Dark), want.label));
     EXPECT_EQ(load.count(213, 105, 237, 129, Blue) + load.count(538, 105, 562, 129, Blue), 0);
     EXPECT_GT(browser.count(163, 109, 187, 133, Blue), 100);
     // Loaded back: team 0's name and squad exactly as with the star placed.
@@ -725,6 +727,89 @@ TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShow
     EXPECT_GT(first.count(180, 396, 300, 408, Black), 20);
     EXPECT_EQ(first.count(180, 440, 300, 455, Black), 0);
     EXPECT_GT(second.count(180, 440, 300, 455, Black), 20);
+}
+
+// Each hot row of both pages, hovered, lights an area that meets no other
+// row's and no arrow: the highlight is as big as the row's picture, so rows
+// wider or taller than their place cover their neighbours.
+TEST_F(TeamPagesGame, EveryLitRowStaysOffItsNeighboursAndTheArrows) {
+    struct Point {
+        int32_t x, y;
+    };
+    struct Page {
+        std::vector<Point> rows, arrows;
+    };
+    const Page browser{{{281, 178}, {281, 221}, {281, 264}, {281, 307}, {281, 349}, {281, 393},
+                        {496, 178}, {496, 221}, {496, 263}, {496, 306}, {496, 349}, {496, 393}},
+                       {{175, 121}, {388, 121}, {600, 230}, {600, 290}}};
+    const Page setup{{{283, 178}, {283, 236}, {283, 269}, {283, 301}, {283, 360}, {283, 392},
+                      {495, 306}, {495, 350}, {495, 392}},
+                     {{175, 121}, {388, 121}, {600, 168}, {600, 214}}};
+    TestEntryAt(20, "browser", &Back21Screen, [] {
+        for (int32_t i = 0; i < 8; ++i) UnlockSet(i);  // the star scroll arrows built
+        PlayerUseWrite();
+    });
+    TestEntryAt(215, "set-up", &Back20Screen, [] {
+        MatchTeamIndex[0] = 2;
+        MatchTeamIndex[1] = 5;
+    });
+    // The pointer's tip (the cursor is drawn from 5 left of and 8 above it)
+    // left of each row's middle; a shot unlit, then one per hovered row.
+    PointerDriver pointer;
+    std::string script;
+    auto shoot = [&](const Page& page, int32_t f) {
+        pointer.park(f - 10, 632, 470);
+        script += KeyAt(f, "SYSRQ");
+        for (const Point& r : page.rows) {
+            f += 12;
+            pointer.park(f - 10, r.x - 30, r.y);
+            script += KeyAt(f, "SYSRQ");
+        }
+    };
+    shoot(browser, 55);
+    shoot(setup, 250);
+    TestGameRun run;
+    run.script = script;
+    run.frames = 380;
+    run.onFrame = [&](int32_t frame) { pointer.step(frame); };
+    std::string error;
+    ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
+
+    struct Box {
+        int32_t l = 640, t = 480, r = -1, b = -1;  // inclusive
+        bool meets(const Box& o) const { return l <= o.r && o.l <= r && t <= o.b && o.t <= b; }
+    };
+    auto shotName = [](int32_t n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "sshot%02d.ppm", n);
+        return std::string(name);
+    };
+    int32_t n = 0;
+    for (const Page* page : {&browser, &setup}) {
+        const Shot unlit = ReadShot(shotName(n++));
+        std::vector<Box> lit;
+        for (const Point& r : page->rows) {
+            const Shot hovered = ReadShot(shotName(n++));
+            // What changed, less the two cursors' squares.
+            auto cursor = [](int32_t x, int32_t y, int32_t cx, int32_t cy) {
+                return x >= cx - 5 && x < cx + 27 && y >= cy - 8 && y < cy + 24;
+            };
+            Box box;
+            for (int32_t y = 0; y < 480; ++y)
+                for (int32_t x = 0; x < 640; ++x) {
+                    if (cursor(x, y, r.x - 30, r.y) || cursor(x, y, 632, 470)) continue;
+                    if (hovered.at(x, y) == unlit.at(x, y)) continue;
+                    box = {std::min(box.l, x), std::min(box.t, y), std::max(box.r, x), std::max(box.b, y)};
+                }
+            ASSERT_GE(box.r, box.l) << "row at " << r.x << "," << r.y << " not lit";
+            for (const Point& a : page->arrows)
+                EXPECT_FALSE(box.meets(Box{a.x - 12, a.y - 12, a.x + 12, a.y + 12}))
+                    << "row at " << r.x << "," << r.y << " covers the arrow at " << a.x << "," << a.y;
+            for (size_t k = 0; k < lit.size(); ++k)
+                EXPECT_FALSE(box.meets(lit[k])) << "row at " << r.x << "," << r.y << " meets row " << k;
+            lit.push_back(box);
+        }
+    }
 }
 
 }  // namespace

@@ -130,6 +130,15 @@ Rgb Panel(int w, int h) {
     });
 }
 
+// A highlight and its opacity map are as big as the control they light, so
+// they must fit the tightest page that uses them. Rows (hot kind 0) stand
+// in the team pages' two columns of 170 pixels and, in the competitions' team
+// list, 31 pixels apart. Fixture cells (kinds 6 and 7) alternate along a line
+// whose centres lie 117 pixels apart, the last at 587, so both kinds keep one
+// width that leaves a gap between neighbours and stays on the screen.
+constexpr int kRowW = 168, kRowH = 30;
+constexpr int kCellW = 106, kCellH = 24;
+
 struct Picture {
     const char* name;
     int w, h;
@@ -148,22 +157,22 @@ bool Write(const std::string& root) {
         {"back6.ppm", 640, 480, PageBack(0x383808u, 0x181804u, 0x909020u)},
         {"back7.ppm", 640, 480, PageBack(0x401018u, 0x200810u, 0xA03040u)},
         {"back8.ppm", 400, 240, Panel(400, 240)},
-        {"blup.ppm", 300, 40, Bar(300, 40, 0xF8E080u)},
-        {"bldown.ppm", 300, 40, Bar(300, 40, 0xF89030u)},
+        {"blup.ppm", kRowW, kRowH, Bar(kRowW, kRowH, 0xF8E080u)},
+        {"bldown.ppm", kRowW, kRowH, Bar(kRowW, kRowH, 0xF89030u)},
         {"blupsm.ppm", 200, 30, Bar(200, 30, 0xF8E080u)},
         {"blupst.ppm", 260, 32, Bar(260, 32, 0xF8E080u)},
         {"bldwst.ppm", 260, 32, Bar(260, 32, 0xF89030u)},
-        {"blupcal.ppm", 120, 24, Bar(120, 24, 0xA0E0F8u)},
-        {"blupres.ppm", 160, 24, Bar(160, 24, 0xA0E0F8u)},
+        {"blupcal.ppm", kCellW, kCellH, Bar(kCellW, kCellH, 0xA0E0F8u)},
+        {"blupres.ppm", kCellW, kCellH, Bar(kCellW, kCellH, 0xA0E0F8u)},
         {"push_64.ppo", 64, 64, Disc(64, 255)},
         {"push_64g.ppo", 64, 64, Disc(64, 150)},
         {"push_32.ppo", 32, 32, Disc(32, 255)},
         {"push_32g.ppo", 32, 32, Disc(32, 150)},
-        {"row_big.ppo", 300, 40, RowMap(300, 40)},
+        {"row_big.ppo", kRowW, kRowH, RowMap(kRowW, kRowH)},
         {"row_sm.ppo", 200, 30, RowMap(200, 30)},
         {"row_st.ppo", 260, 32, RowMap(260, 32)},
-        {"row_cal.ppo", 120, 24, RowMap(120, 24)},
-        {"row_res.ppo", 160, 24, RowMap(160, 24)},
+        {"row_cal.ppo", kCellW, kCellH, RowMap(kCellW, kCellH)},
+        {"row_res.ppo", kCellW, kCellH, RowMap(kCellW, kCellH)},
     };
     for (const Picture& p : pictures)
         if (!PpmWrite((dir + "/" + p.name).c_str(), p.w, p.h, p.rgb.data(), false)) return false;
