@@ -211,25 +211,34 @@ TEST_F(Ui2DTest, AMenuPageShowsItsTitleAndALitButton) {
     ASSERT_EQ(gMenuScreen.size(), logo.size());
 
     // Where the screen differs from the picture: the title inside its box,
-    // and the buttons' bars with their captions.
+    // and the buttons' bars (as big as the data's highlight) with their
+    // captions.
+    const PushHot& lit = gMenuHot[0];
+    const PushHot& unlit = gMenuHot[1];
+    ASSERT_GT(lit.right - lit.left, 4);
+    ASSERT_GT(lit.bottom - lit.top, 4);
+    const int inner = (lit.right - lit.left - 4) * (lit.bottom - lit.top - 4);
     int title = 0, outside = 0, litBar = 0, unlitBar = 0;
+    auto within = [](const PushHot& h, int x, int y, int margin) {
+        return x >= h.left + margin && x < h.right - margin && y >= h.top + margin && y < h.bottom - margin;
+    };
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const size_t i = size_t(y) * 640 + size_t(x);
             const bool changed = gMenuScreen[i] != logo[i];
             const bool inBox = x >= 214 && x < 563 && y >= 18 && y < 58;
-            const bool inBars = x >= 238 && x < 538 && y >= 129 && y < 129 + 64 * 4 + 40;
+            const bool inBars = x >= lit.left && x < lit.right && y >= lit.top && y < gMenuHot[4].bottom;
             if (inBox) title += changed;
             else if (!inBars) outside += changed;
-            if (x >= 240 && x < 536 && y >= 131 && y < 167) litBar += changed;
-            if (x >= 240 && x < 536 && y >= 195 && y < 231) unlitBar += changed;
+            if (within(lit, x, y, 2)) litBar += changed;
+            if (within(unlit, x, y, 2)) unlitBar += changed;
         }
     EXPECT_GT(title, 100);
     EXPECT_EQ(outside, 0);
     // The lit bar covers its whole row; an unlit row shows only its caption.
-    EXPECT_GT(litBar, 296 * 36 / 2);
+    EXPECT_GT(litBar, inner / 2);
     EXPECT_GT(unlitBar, 50);
-    EXPECT_LT(unlitBar, 296 * 36 / 2);
+    EXPECT_LT(unlitBar, inner / 2);
     EXPECT_EQ(gMenuBack.p, nullptr);  // the shut-down closed the 2D mode
     EXPECT_EQ(FontSet15.loaded, 0);
 }
