@@ -38,6 +38,21 @@ void Place(SceneFrame* f, float x, float z) {
 }
 
 float Clamp(float v, float limit) { return v < -limit ? -limit : v > limit ? limit : v; }
+
+// The model places the radar with its "Radar" frame's offset, in overlay
+// units (half-pixels of 640 x 480, scaled by OVERLAY_SCALE). The turns and
+// the overhead view's placement act on the root, so the place moves there,
+// converted to the root's screen units: turning then happens about the
+// radar's own centre, which keeps it on the picture, instead of swinging it
+// about the picture's centre, and an offset set on the root is one in
+// overlay units times the scale.
+void HoistPlacement() {
+    SceneFrame* top = FrameFind("Radar");
+    if (!top || top->Parent != RadarRoot) return;
+    RadarRoot->Local[3][0] += top->Local[3][0] * OVERLAY_SCALE;
+    RadarRoot->Local[3][1] += top->Local[3][1] * OVERLAY_SCALE;
+    top->Local[3][0] = top->Local[3][1] = 0.0f;
+}
 }  // namespace
 
 void RadarFindFrames() {
@@ -67,6 +82,7 @@ void RadarLoad() {
         gVisible = 1;
         // Every orientation starts from the radar as placed.
         OverlayPlace(RadarRoot, kRadarDepth);
+        HoistPlacement();
         std::memcpy(RadarLoadedMatrix, RadarRoot->Local, sizeof RadarLoadedMatrix);
     }
     RadarUpdate();
@@ -123,7 +139,8 @@ void RadarSetOrientation(int32_t mode) {
         std::memcpy(RadarRoot->Local, m, sizeof m);
     }
     if (mode == 6) {
-        RadarRoot->Local[3][0] = 120.0f;
+        // The overhead view's place, in overlay units: the right-hand edge's middle.
+        RadarRoot->Local[3][0] = 120.0f * OVERLAY_SCALE;
         RadarRoot->Local[3][1] = 0.0f;
     }
     RadarUpdate();

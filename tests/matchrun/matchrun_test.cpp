@@ -1129,7 +1129,7 @@ TEST_F(MatchRunTest, ShotsDrawTheOverlaysOverTheMatch) {
     for (int s = 0; s < 8; ++s) {
         const std::string p = "p" + std::to_string(s) + "_";
         const float mx = std::stof(row.at(p + "x")) / 25.0f, mz = std::stof(row.at(p + "z")) / 25.0f;
-        const int x = px(-126 + mx), y = py(-94 + mz);
+        const int x = px(-126 + mx), y = py(-92 + mz);
         if (s < 4) EXPECT_TRUE(AnyNear(pic, x, y, 2, cyan)) << "slot " << s << " at " << x << "," << y;
         else EXPECT_TRUE(AnyNear(pic, x, y, 2, red)) << "slot " << s << " at " << x << "," << y;
     }

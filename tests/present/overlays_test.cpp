@@ -4,6 +4,7 @@
 // of broken models and glyph maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -13,6 +14,8 @@
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "engine/gint_fixture.h"
+#include "engine/convrender.h"
+#include "engine/maths.h"
 #include "frontend/profile.h"
 #include "match/humanctl.h"
 #include "present/frames_model.h"
@@ -128,8 +131,24 @@ TEST_F(OverlayTest, RadarTurnsWithTheCameraMode) {
         EXPECT_NEAR(m[4], -s * 0.00625f, 1e-6f) << k.mode << " " << k.state;
         EXPECT_NEAR(m[10], 0.00625f, 1e-7f);
         EXPECT_NEAR(m[14], 0.81818f, 1e-6f);
-        EXPECT_FLOAT_EQ(m[12], k.mode == 6 ? 120.0f : RadarLoadedMatrix[12]) << k.mode;
+        EXPECT_FLOAT_EQ(m[12], k.mode == 6 ? 120.0f * 0.00625f : RadarLoadedMatrix[12]) << k.mode;
         EXPECT_FLOAT_EQ(m[13], k.mode == 6 ? 0.0f : RadarLoadedMatrix[13]) << k.mode;
+        // The plate, turned in place, stays wholly on the picture (x within
+        // +-1, y within +-0.75 on screen); the overhead view's at the right.
+        SceneMenuFrameBegin();
+        RenderListsBuild(RadarRoot);
+        const SceneFrame* plate = FrameFind("RadarPlate");
+        ASSERT_TRUE(plate && plate->FirstVisual);
+        const D3DRMBOX& b = plate->FirstVisual->Box;
+        float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+        for (int32_t c = 0; c < 8; ++c) {
+            float p[4] = {c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z, 1.0f}, w[4];
+            VectorTransform(p, &plate->World[0][0], w);
+            for (int32_t a = 0; a < 2; ++a) lo[a] = std::min(lo[a], w[a]), hi[a] = std::max(hi[a], w[a]);
+        }
+        EXPECT_TRUE(lo[0] >= -1.0f && hi[0] <= 1.0f && lo[1] >= -0.75f && hi[1] <= 0.75f)
+            << k.mode << " " << k.state << ": x " << lo[0] << ".." << hi[0] << " y " << lo[1] << ".." << hi[1];
+        if (k.mode == 6) EXPECT_NEAR(lo[0] + hi[0], 2 * 0.75f, 1e-5f);
     }
 }
 

@@ -181,7 +181,8 @@ bool WriteRadar(const std::string& models) {
     // Engine rows x -> x, y -> -z, z -> y, as the file's column matrix.
     const float tilt[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
     std::memcpy(radar.matrix, tilt, sizeof tilt);
-    radar.translation[0] = -126, radar.translation[1] = 0, radar.translation[2] = -94;
+    // Lower left, high enough that the radar turned a quarter still fits.
+    radar.translation[0] = -126, radar.translation[1] = 0, radar.translation[2] = -92;
     AgtWMesh plate;
     Rect(plate, 0, 2, -27.5f, -19.5f, 27.5f, 19.5f, -0.2f, Colour{30, 70, 40});
     Rect(plate, 0, 2, -25.3f, -17.8f, 25.3f, 17.8f, -0.1f, Colour{190, 210, 190});
