@@ -40,7 +40,7 @@ void Place(SceneFrame* f, float x, float z) {
 float Clamp(float v, float limit) { return v < -limit ? -limit : v > limit ? limit : v; }
 
 // The model places the radar with its "Radar" frame's offset, in overlay
-// units (half-pixels of 640 x 480, scaled by OVERLAY_SCALE). The turns and
+// units (two pixels each at 640 x 480, scaled by OVERLAY_SCALE). The turns and
 // the overhead view's placement act on the root, so the place moves there,
 // converted to the root's screen units: turning then happens about the
 // radar's own centre, which keeps it on the picture, instead of swinging it
