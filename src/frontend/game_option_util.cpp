@@ -1,7 +1,10 @@
 // The options block as a whole: its defaults, "option.dat" in the working
 // directory, and the small value helpers the option pages share.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +23,21 @@ const int32_t MatchLengthMinutes[6] = {3, 5, 7, 10, 15, 20};
 namespace {
 
 constexpr char kOptionFile[] = "option.dat";
+
+// Set for the rest of the run once "option.dat" is there but may not be
+// replaced: it did not open or read (anything but "does not exist"), it is
+// read-only, or a damaged one could not be put aside. The file is the
+// player's, unlocks included: the run goes on without writing it, rather
+// than put defaults over what it could not read.
+bool gOptionFileKept = false;
+
+void KeepOptionFile(const std::string& why) {
+    if (gOptionFileKept) return;
+    gOptionFileKept = true;
+    std::fprintf(stderr,
+                 "option.dat: %s: kept as it is; settings and unlocks of this run are not saved to it\n",
+                 why.c_str());
+}
 
 // The working directory followed by the file name, as the failure report
 // names it.
@@ -86,7 +104,15 @@ bool BlockFromFile(const std::string& data, GameOptionBlock* block) {
     return true;
 }
 
+// True (with a debug line) when the file is kept as it is for this run.
+bool WriteSkipped() {
+    if (gOptionFileKept) OutputDebugString("option.dat: kept as it is, not written\n");
+    return gOptionFileKept;
+}
+
 void WriteFile(const GameOptionBlock* block) {
+    // The read just before may have found a file to keep.
+    if (WriteSkipped()) return;
     bool ok = false;
     {
         // Gone before the report, which ends the process without unwinding:
@@ -99,6 +125,20 @@ void WriteFile(const GameOptionBlock* block) {
         FatalError("file_handler!=NULL", "game_option_util", __LINE__, "Is impossible write on file :",
                    path.c_str());
     }
+}
+
+// Puts a damaged file aside under the first free name of "option.dat.bad",
+// "option.dat.bad2", "option.dat.bad3", …, so an earlier one is kept too;
+// the name used, or empty when it could not be moved.
+std::string PutAside(const std::string& path) {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string bad = path + ".bad" + (n > 1 ? std::to_string(n) : std::string());
+        struct stat st;
+        if (::lstat(bad.c_str(), &st) == 0) continue;
+        if (std::rename(path.c_str(), bad.c_str()) != 0) return {};
+        return bad.substr(bad.find_last_of('/') + 1);
+    }
+    return {};
 }
 
 }  // namespace
@@ -121,25 +161,46 @@ void UnlockFlagsClear() { std::memset(GameOptions.unlock, 0, sizeof GameOptions.
 
 void GameOptionRead(GameOptionBlock* block) {
     std::string data;
-    FILE* f = PlatFileOpen(kOptionFile, "rb");
-    if (f) {
+    // Read up to a little more than a block can take; the size a debug line
+    // gives is the file's own.
+    long long size = 0;
+    int err = 0;
+    if (FILE* f = PlatFileOpen(kOptionFile, "rb")) {
         PlatFileGuard guard(f);
         char buffer[512];
         size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && data.size() < 4096) data.append(buffer, n);
+        errno = 0;
+        while (data.size() < 4096 && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+        if (std::ferror(f)) err = errno ? errno : EIO;
+        size = static_cast<long long>(data.size());
+        struct stat st;
+        if (::fstat(::fileno(f), &st) == 0) {
+            size = std::max<long long>(size, st.st_size);
+            // Also as root, who may write anything: no write permission at
+            // all is the player's wish that the file stays as it is.
+            if (!err && ((st.st_mode & 0222) == 0 || ::access(PlatResolvePath(kOptionFile).c_str(), W_OK) != 0))
+                KeepOptionFile("read-only");
+        }
+    } else {
+        err = PlatFileOpenError();
     }
-    if (f && BlockFromFile(data, block)) {
+    if (err == ENOENT) {
+        // No file: a first run, which starts on the defaults.
+    } else if (err) {
+        KeepOptionFile(std::strerror(err));
+    } else if (BlockFromFile(data, block)) {
         CheckRead(block);
         return;
-    }
-    if (f) {
+    } else {
         // Not one block: kept for a look, and the defaults take its place.
-        const std::string path = PlatResolvePath(kOptionFile);
-        const std::string bad = path + ".bad";
-        std::rename(path.c_str(), bad.c_str());
-        char line[160];
-        std::snprintf(line, sizeof line, "option.dat: %zu bytes, not %zu: kept as option.dat.bad\n", data.size(),
-                      sizeof *block);
+        std::string bad;
+        if (!gOptionFileKept) {
+            bad = PutAside(PlatResolvePath(kOptionFile));
+            if (bad.empty()) KeepOptionFile(std::string("not one block, and not put aside: ") + std::strerror(errno));
+        }
+        char line[200];
+        std::snprintf(line, sizeof line, "option.dat: %lld bytes, not %zu: kept as %s\n", size, sizeof *block,
+                      bad.empty() ? "option.dat" : bad.c_str());
         OutputDebugString(line);
     }
     // The defaults go into the block asked for: set on the live block, a
@@ -154,12 +215,14 @@ void GameOptionRead(GameOptionBlock* block) {
 }
 
 void GameOptionWrite(GameOptionBlock* block) {
+    if (WriteSkipped()) return;
     GameOptionRead(&GameOptionScratch);
     std::memcpy(block->unlock, GameOptionScratch.unlock, sizeof block->unlock);
     WriteFile(block);
 }
 
 void GameOptionWriteBlock(GameOptionBlock* block) {
+    if (WriteSkipped()) return;
     GameOptionRead(&GameOptionScratch);
     WriteFile(block);
 }
@@ -175,6 +238,7 @@ void ValueWrap(int32_t* value, int32_t lo, int32_t hi) {
 }
 
 void GameOptionsReset() {
+    gOptionFileKept = false;
     std::memset(&GameOptions, 0, sizeof GameOptions);
     GameOptionDefaults();
     UnlockFlagsClear();

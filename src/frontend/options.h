@@ -56,14 +56,18 @@ extern char VenueName[32];
 // The settings' defaults on the live block; the unlock flags are left alone.
 void GameOptionDefaults();
 void UnlockFlagsClear();
-// Reads "option.dat" into block. A missing file, or one that is not 212
-// bytes (kept aside as "option.dat.bad"), gives block the defaults with every
-// unlock flag clear; values out of range are brought into it with a debug
-// line.
+// Reads "option.dat" into block. A missing file (a first run), or one that is
+// not 212 bytes (put aside as "option.dat.bad", then "option.dat.bad2", …),
+// gives block the defaults with every unlock flag clear; values out of range
+// are brought into it with a debug line. A file that is there but does not
+// open or read, or is read-only, is kept as it is: a line on standard error
+// says why, block takes the defaults (or the read-only file's values), and
+// no write of this run replaces the file.
 void GameOptionRead(GameOptionBlock* block);
-// Writes block, with the unlock flags stored in the file put into it first.
+// Writes block, with the unlock flags stored in the file put into it first;
+// nothing when the file is kept (above).
 void GameOptionWrite(GameOptionBlock* block);
-// Writes block with its own unlock flags.
+// Writes block with its own unlock flags; nothing when the file is kept.
 void GameOptionWriteBlock(GameOptionBlock* block);
 // Raises value to lo, then lowers it to hi.
 void ValueClamp(int32_t* value, int32_t lo, int32_t hi);
@@ -85,5 +89,6 @@ int32_t MusicChoiceValue(int32_t* index);
 // Fills the CD request from the live choice; 100 plays track, the caller's.
 void CdMusicSelect(uint32_t track);
 
-// The defaults with every unlock flag clear, game mode 0, the park (tests).
+// The defaults with every unlock flag clear, game mode 0, the park, and
+// "option.dat" writable again (tests).
 void GameOptionsReset();

@@ -177,6 +177,85 @@ TEST_F(Options, AFileOfAnotherSizeIsKeptAsideAndTextModeFilesAreRead) {
     }
 }
 
+// Damaged files are all kept, each under its own name, and the debug line
+// gives the file's real size.
+TEST_F(Options, EachDamagedFileIsKeptUnderItsOwnNameWithItsSize) {
+    const std::string files[] = {"first", std::string(1 << 20, 'x'), "third"};
+    const char* names[] = {"option.dat.bad", "option.dat.bad2", "option.dat.bad3"};
+    GameOptionBlock r{};
+    for (int i = 0; i < 3; ++i) {
+        WriteFile("option.dat", files[i]);
+        PlatDebugClear();
+        GameOptionRead(&r);
+        const std::string line =
+            "option.dat: " + std::to_string(files[i].size()) + " bytes, not 212: kept as " + names[i];
+        EXPECT_NE(PlatDebugCapture().find(line), std::string::npos) << PlatDebugCapture();
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadFile(names[i]), files[i]) << names[i];
+    PlatDebugClear();
+}
+
+// A file that is there but cannot be read, or is read-only, is the player's:
+// it stays as it is (contents and mode) through the start-up and every later
+// save, a line on standard error says why, and the run goes on the defaults
+// (or on what the read-only file holds). Tests run as root, who opens a mode
+// 000 file: a folder at the path stands for a file that does not open (the
+// platform's opener refuses it with "Is a directory"); the modes without any
+// write permission are read-only to root too.
+TEST_F(Options, AFileThatCannotBeReadOrIsReadOnlyIsNeverWrittenOver) {
+    GameOptionBlock stored = GameOptions;
+    stored.skillLevel = 2;
+    stored.unlock[4] = 1;
+    struct Case {
+        const char* what;
+        bool folder;
+        mode_t mode;
+        const char* why;
+    } cases[] = {{"folder", true, 0755, "Is a directory"},
+                 {"read-only", false, 0444, "read-only"},
+                 {"mode 000", false, 0000, ::geteuid() == 0 ? "read-only" : "Permission denied"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameOptionsReset();
+        if (c.folder) {
+            ASSERT_EQ(::mkdir("option.dat", c.mode), 0);
+        } else {
+            WriteFile("option.dat", Bytes(stored));
+            ASSERT_EQ(::chmod("option.dat", c.mode), 0);
+        }
+        ::testing::internal::CaptureStderr();
+        StartUp();
+        GameOptions.unlock[9] = 1;  // a reward won in this run
+        GameOptionWriteBlock(&GameOptions);
+        GameOptions.radar = 0;  // an options save
+        GameOptionWrite(&GameOptions);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("option.dat: ") + c.why + ": kept as it is"), std::string::npos) << err;
+        EXPECT_EQ(err.find("kept as it is", err.find("kept as it is") + 1), std::string::npos) << "said once: " << err;
+        const bool readable = std::string(c.why) == "read-only";
+        EXPECT_EQ(GameOptions.skillLevel, readable ? 2 : 0);
+        EXPECT_EQ(GameOptions.unlock[4], readable ? 1 : 0);
+        EXPECT_EQ(GameOptions.unlock[9], 1) << "the run's own flags stay in the live block";
+        struct stat st;
+        ASSERT_EQ(::stat("option.dat", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        if (c.folder) {
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            ::rmdir("option.dat");
+        } else {
+            ::chmod("option.dat", 0644);
+            EXPECT_EQ(ReadFile("option.dat"), Bytes(stored));
+            ::unlink("option.dat");
+        }
+        EXPECT_FALSE(PlatFileExists("option.dat.bad"));
+    }
+    // A new run (the reset) writes a file again.
+    GameOptionsReset();
+    StartUp();
+    EXPECT_EQ(ReadFile("option.dat").size(), 212u);
+    PlatDebugClear();
+}
+
 TEST_F(Options, AFailedWriteIsFatalAndLeavesTheOldFileWhole) {
     GameOptions.skillLevel = 1;
     GameOptionWriteBlock(&GameOptions);
