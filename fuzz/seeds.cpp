@@ -57,6 +57,7 @@ std::string Le32(int32_t v) { return std::string(reinterpret_cast<const char*>(&
 
 #include "seeds_more.h"
 #include "seeds_comp.h"
+#include "seeds_files.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
     for (const auto& p : Files(data / "animation", {".smk"})) Seed("film", p.filename().string(), Read(p));
 
     SeedCompetitionRecords();
+    SeedFileTargets(data, work);
 
     fs::remove_all(work);
     std::printf("fuzz_seeds: %d seeds under %s\n", gCount, gOut.c_str());
