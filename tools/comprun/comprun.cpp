@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -536,6 +537,11 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
         return 2;
     }
     const Kind& k = *kind;
+    std::error_code ec;
+    if (!o.loadPath.empty() && std::filesystem::is_directory(o.loadPath, ec)) {
+        error = "--load " + o.loadPath + ": a folder, not a saved record";
+        return 2;
+    }
     if (o.loadPath.empty() && !k.sizeOk(o.size)) {
         error = "--size " + std::to_string(o.size) + ": " + k.sizeRule;
         return 2;

@@ -3,13 +3,19 @@
 // play from a results list, and writes its fixtures, table, scorers and a log
 // of events as CSVs. A developer tool: the same options give the same files
 // byte for byte.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <exception>
+#include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "comprun/comprun.h"
+#include "platform/platfile.h"
 
 namespace {
 
@@ -55,6 +61,70 @@ int Usage(const std::string& error) {
     return 2;
 }
 
+// An input file's text; false with the reason (a folder is no input file).
+bool ReadInput(const std::string& path, std::string& text, std::string& error) {
+    if (const int err = PlatFileReadAll(path, text)) {
+        error = "cannot read " + path + ": " + std::strerror(err);
+        return false;
+    }
+    return true;
+}
+
+pid_t gChild = 0;
+
+// The competition runs in a child process whose temporary folders (the
+// default data tree it writes, 36 MB, and a match's) all lie in one private
+// folder; this process removes that folder when the child has ended in any
+// way, an abort or a signal included, and then ends as the child did.
+int Supervised(int (*run)(const CompRunOptions&), const CompRunOptions& o) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/quenor_comprun_XXXXXX";
+    if (!::mkdtemp(dir.data())) {
+        std::cerr << "comprun: no temporary folder: " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    gChild = ::fork();
+    if (gChild == 0) {
+        ::setenv("TMPDIR", dir.c_str(), 1);
+        // Its own process group: what it starts (mkdata) goes with it.
+        ::setpgid(0, 0);
+        std::exit(run(o));
+    }
+    int status = 0;
+    if (gChild > 0) {
+        // Stopping comprun stops the competition; the folder still goes.
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            std::signal(sig, [](int s) { ::kill(gChild, s); });
+        while (::waitpid(gChild, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::kill(-gChild, SIGKILL);
+    } else {
+        std::cerr << "comprun: cannot start: " << std::strerror(errno) << "\n";
+        status = 1 << 8;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    const int sig = WTERMSIG(status);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return 128 + sig;
+}
+
+int Run(const CompRunOptions& o) {
+    std::string error;
+    int rc = 1;
+    try {
+        rc = CompRun(o, error, std::cout);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (rc != 0) std::cerr << "comprun: " << error << "\n";
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,22 +153,13 @@ int main(int argc, char** argv) {
         } else if (a == "--teams") {
             if (!CompRunParseTeams(value, o, error)) return Usage(error);
         } else if (a == "--results") {
-            std::ifstream f(value, std::ios::binary);
-            if (!f) return Usage(std::string("cannot read ") + value);
-            std::stringstream ss;
-            ss << f.rdbuf();
-            if (!CompRunParseResults(ss.str(), o, error)) return Usage(error);
+            std::string text;
+            if (!ReadInput(value, text, error) || !CompRunParseResults(text, o, error)) return Usage(error);
         } else if (a == "--match") {
             const std::string m = value;
             if (m != "engine" && m.rfind("engine:", 0) != 0) return Usage("bad --match (engine or engine:SCRIPT)");
             o.engineMatch = CompRunEngineMatch;
-            if (m.size() > 7) {
-                std::ifstream f(m.substr(7), std::ios::binary);
-                if (!f) return Usage("cannot read " + m.substr(7));
-                std::stringstream ss;
-                ss << f.rdbuf();
-                o.engineScript = ss.str();
-            }
+            if (m.size() > 7 && !ReadInput(m.substr(7), o.engineScript, error)) return Usage(error);
         } else if (a == "--save-when") {
             o.saveWhen = value;
         } else if (a == "--save") {
@@ -118,7 +179,5 @@ int main(int argc, char** argv) {
             return Usage("unknown option " + a);
         }
     }
-    int rc = CompRun(o, error, std::cout);
-    if (rc != 0) std::cerr << "comprun: " << error << "\n";
-    return rc;
+    return Supervised(Run, o);
 }

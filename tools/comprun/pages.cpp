@@ -163,14 +163,8 @@ bool CompRunPagesOpen(std::string& error) {
     D = Driver{};
     // The default data is written once per process: runs only read it.
     if (gData.root.empty()) {
-        char tmpl[] = "/tmp/quenor_comprun_XXXXXX";
-        if (!::mkdtemp(tmpl)) {
-            error = "no folder for the default data";
-            return false;
-        }
-        gData.root = tmpl;
-        if (!RunMkdata(gData.root)) {
-            gData.root.clear();
+        gData.root = MkdataTempTree("quenor_comprun");
+        if (gData.root.empty()) {
             error = "no data tree: build mkdata beside comprun";
             return false;
         }

@@ -95,11 +95,9 @@ bool FindData(std::string& root, bool& temporary) {
         root = RegValues[i].data;
         if (FileExists(root + "/data/models/anim.dat")) return true;
     }
-    char tmpl[] = "/tmp/quenor_matchrun_XXXXXX";
-    if (!::mkdtemp(tmpl)) return false;
-    root = tmpl;
-    temporary = true;
-    return RunMkdata(root);
+    root = MkdataTempTree("quenor_matchrun");
+    temporary = !root.empty();
+    return temporary;
 }
 
 bool LoadVenue(bool keepLineup) {
