@@ -263,7 +263,9 @@ void CompScorerRowsLink(const PlayerRecord* players, TeamRecord* teams, const Co
 // ---------------------------------------------------------- record checks
 // A file image's first fault as a line naming record, field and value
 // ("league record: TeamCount 21 outside 4-20"), or "" when the image is a
-// sound record. Nothing past size bytes is read.
+// sound record. Nothing past size bytes is read. The player rows are checked
+// last, against the data tree under DataRoot: every body model and face must
+// have its textures there.
 std::string LeagueRecordCheck(const void* image, size_t size);
 std::string CupTourRecordCheck(const void* image, size_t size);
 std::string WorldCupRecordCheck(const void* image, size_t size);

@@ -23,8 +23,9 @@ const char* TeamName(const TeamRecord* teams, int32_t team) {
 }  // namespace
 
 namespace {
-// Standing counters add without overflow: a damaged save can hold any value
-// the record check lets through, and the table must still count on from it.
+// Standing and scorer counters add without overflow: a damaged save can hold
+// any value the record check lets through, and the tables must still count on
+// from it.
 void Add(int32_t* counter, int64_t n) {
     const int64_t v = int64_t(*counter) + n;
     *counter = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
@@ -83,7 +84,7 @@ void CompScorerTallyStats(ScorerRow* scorers, const TeamRecord& team, int32_t si
     if (goals == 0) return;
     for (int32_t p = 0; p < SQUAD_PLACES; ++p) {
         int32_t scored = MatchScorers[6 * side + p].goals;
-        if (scored > 0) CompPlaceRow(scorers, team, p).goals += scored;
+        if (scored > 0) Add(&CompPlaceRow(scorers, team, p).goals, scored);
     }
 }
 
@@ -94,9 +95,9 @@ void CompScorerTallyRandom(ScorerRow* scorers, const TeamRecord& team, int32_t s
     if (handedOver && MatchLeftEarly == 1) {
         for (int32_t p = 0; p < SQUAD_PLACES; ++p)
             if (MatchScorers[6 * side + p].goals != 0) {
-                ++CompPlaceRow(scorers, team, p).goals;
+                Add(&CompPlaceRow(scorers, team, p).goals, 1);
                 ++credited;
             }
     }
-    for (; credited < goals; ++credited) ++CompPlaceRow(scorers, team, GameRand() % 3).goals;
+    for (; credited < goals; ++credited) Add(&CompPlaceRow(scorers, team, GameRand() % 3).goals, 1);
 }

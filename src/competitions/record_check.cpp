@@ -4,9 +4,12 @@
 // or read outside its tables.
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "competitions/comp_records.h"
+#include "present/playermodel.h"
 
 namespace {
 
@@ -59,14 +62,31 @@ public:
                 Range("Teams[" + std::to_string(list[i].team) + "].paired[" + std::to_string(p) + "]",
                       teams[list[i].team].paired[p], 0, rows - 1);
     }
-    void Scorers(const ScorerRow* rows, int32_t used, int32_t teams) {
+    // A scorer's goals stay within what his team's matches can give: a row
+    // of a fixture list keeps a side's goals in 16 bits.
+    void Scorers(const ScorerRow* rows, int32_t used, int32_t teams, int32_t matchesPerTeam) {
+        const int64_t reach = int64_t(matchesPerTeam) * UINT16_MAX;
         for (int32_t i = 0; i < NUM_SCORER_ROWS && ok(); ++i) {
             std::string at = "Scorers[" + std::to_string(i) + "]";
             Range(at + ".homeRow", rows[i].homeRow, i, i);
             Range(at + ".rank", rows[i].rank, 0, NUM_SCORER_ROWS - 1);
             Flag(at + ".shade", rows[i].shade);
-            Range(at + ".goals", rows[i].goals, 0, INT32_MAX);
+            Range(at + ".goals", rows[i].goals, 0, reach);
             if (i < used) Range(at + ".team", rows[i].team, 0, teams - 1);
+        }
+    }
+    // Every player row can be dressed for a match: the data tree holds his
+    // body model's skin and his face (a missing texture ends the match's load
+    // with a fatal report). Skills are bytes, as the database gives them, and
+    // the match caps them at 100: every value plays. Asked last, as it reads
+    // the data tree; each look once.
+    void Players(const PlayerRecord* players) {
+        std::set<std::pair<int32_t, int32_t>> seen;
+        for (int32_t i = 0; i < NUM_PLAYER_RECORDS && ok(); ++i) {
+            const PlayerRecord& p = players[i];
+            if (!seen.insert({p.bodyModel, p.face}).second) continue;
+            const std::string why = PlayerLookCheck(p.bodyModel, p.face);
+            if (!why.empty()) Fail("Players[" + std::to_string(i) + "] " + why);
         }
     }
     // Table row i of a table of n rows: back at its home place, a rank
@@ -157,7 +177,8 @@ std::string LeagueRecordCheck(const void* image, size_t size) {
         if (r.Fixtures[i].played)
             c.Fail("row " + std::to_string(i) + " played after NextFixture " + std::to_string(r.NextFixture));
     for (int32_t i = 0; i < n && c.ok(); ++i) c.Standing("Standings[" + std::to_string(i) + "]", r.Standings[i], i, n);
-    c.Scorers(r.Scorers, 6 * n, n);
+    c.Scorers(r.Scorers, 6 * n, n, rounds);
+    c.Players(r.Players);
     return c.fault();
 }
 
@@ -194,7 +215,9 @@ std::string CupTourRecordCheck(const void* image, size_t size) {
     }
     c.KnockoutProgress("Stage" + std::to_string(r.Stage), CupStageBlock(r, r.Stage), matches, r.NextFixture, r.Stage,
                        r.FinalPlayed, r.Stage0);
-    c.Scorers(r.Scorers, 6 * n, n);
+    // A team plays one match a stage, from its first stage to the final.
+    c.Scorers(r.Scorers, 6 * n, n, first + 1);
+    c.Players(r.Players);
     return c.fault();
 }
 
@@ -279,6 +302,8 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
                            matches, r.NextFixture, r.KnockoutStage, r.FinalPlayed, r.Knockout0);
     else if (c.ok() && r.FinalPlayed)
         c.Fail("FinalPlayed 1 in the group stage");
-    c.Scorers(r.Scorers, 6 * WC_TEAMS, WC_TEAMS);
+    // Three group matches and four knock-out rounds.
+    c.Scorers(r.Scorers, 6 * WC_TEAMS, WC_TEAMS, 3 + 4);
+    c.Players(r.Players);
     return c.fault();
 }

@@ -16,6 +16,7 @@
 #include "engine/settings.h"
 #include "engine/texanim.h"
 #include "engine/timer.h"
+#include "frontend/profile.h"
 #include "match/match.h"
 #include "platform/mmsystem.h"
 #include "platform/prand.h"
@@ -121,6 +122,93 @@ void PoseRecordHandler(void* object) {
 // Type 6: the camera vector of the camera controllers.
 void CameraVectorHandler(void* object) { std::memcpy(SceneCameraVector, object, sizeof SceneCameraVector); }
 
+// ---- what a recorded record must hold to be played (see RecRegisterCheck).
+// At load no scene is built: a record is refused for what it alone tells,
+// and for differing from the same record of frame 0 where the writers keep
+// it (the ball's frame, a handle's animation and frame). Against the scene
+// loaded, every index must name what the handlers above reach.
+
+bool Finite(const float* v, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+const char* PlayerRecordLoadCheck(const void* object, const void*) {
+    const auto* r = static_cast<const SceneRecord*>(object);
+    const float values[] = {r->Time, r->Z, r->Y, r->X, r->Heading, r->Heading2};
+    if (!Finite(values, 6)) return "a player record holds a value that is not a number";
+    if (r->Row >= NPAnimations) return "a player record names a player animation the data does not hold";
+    // Both viewers load the twelve footballer bodies first.
+    if (r->FrameIndex >= NUM_FOOTBALLERS) return "a player record names no footballer's body";
+    return nullptr;
+}
+const char* PlayerRecordSceneCheck(const void* object, const void*) {
+    const auto* r = static_cast<const SceneRecord*>(object);
+    bool body = false;
+    for (const FootballerSceneRef& f : FootballerScene) body = body || f.Object == r->FrameIndex;
+    if (!body || r->FrameIndex >= NRFrames || !RFrames[r->FrameIndex] || !RFrames[r->FrameIndex]->FirstChild ||
+        !RFrames[r->FrameIndex]->FirstChild->FirstVisual)
+        return "a player record names no footballer's body in the scene";
+    const int32_t anim = r->Row < NPAnimations ? PlayerAnims[r->Row].Anim : -1;
+    if (anim < 0 || anim >= NPlayerObjects || !PlayerObjects[anim])
+        return "a player record names a player animation the scene does not hold";
+    return nullptr;
+}
+
+const char* TexAnimRecordLoadCheck(const void* object, const void* first) {
+    const auto* r = static_cast<const TexAnimRecord*>(object);
+    if (!Finite(&r->Time, 1)) return "a texture-animation record holds a time that is not a number";
+    if (r->TexAnim != static_cast<const TexAnimRecord*>(first)->TexAnim)
+        return "a texture-animation record names another animation than in frame 0";
+    return nullptr;
+}
+const char* TexAnimRecordSceneCheck(const void* object, const void*) {
+    const auto* r = static_cast<const TexAnimRecord*>(object);
+    for (int32_t h = 0; h < NHTAnimations; ++h)
+        if ((TexAnimHandles[h].Flags & HANIM_RECORDED) && TexAnimHandles[h].TexAnim == r->TexAnim &&
+            r->TexAnim < NTexAnimEntries && TexAnimEntries[r->TexAnim])
+            return nullptr;
+    return "a texture-animation record names no recorded texture animation of the scene";
+}
+
+const char* AnimRecordLoadCheck(const void* object, const void* first) {
+    const auto* r = static_cast<const AnimRecord*>(object);
+    const auto* f = static_cast<const AnimRecord*>(first);
+    if (!Finite(&r->Time, 1)) return "an animation record holds a time that is not a number";
+    if (r->Anim != f->Anim || r->Frame != f->Frame) return "an animation record names another handle than in frame 0";
+    return nullptr;
+}
+const char* AnimRecordSceneCheck(const void* object, const void*) {
+    const auto* r = static_cast<const AnimRecord*>(object);
+    for (int32_t h = 0; h < NHAnimations; ++h) {
+        const AnimHandle& a = AnimHandles[h];
+        if ((a.Flags & HANIM_RECORDED) && a.Anim == r->Anim && a.Frame == r->Frame && r->Frame < NRFrames &&
+            RFrames[r->Frame] && r->Anim < NPlayerObjects && PlayerObjects[r->Anim])
+            return nullptr;
+    }
+    return "an animation record names no recorded animation of the scene";
+}
+
+const char* PoseRecordLoadCheck(const void* object, const void* first) {
+    const auto* r = static_cast<const PoseRecord*>(object);
+    if (!Finite(r->Pos, 3) || !Finite(r->Angles, 3)) return "a ball record holds a value that is not a number";
+    if (r->Frame >= uint32_t(MAX_RFRAMES) || r->Frame != static_cast<const PoseRecord*>(first)->Frame)
+        return "a ball record names another frame than in frame 0";
+    return nullptr;
+}
+const char* PoseRecordSceneCheck(const void* object, const void*) {
+    const auto* r = static_cast<const PoseRecord*>(object);
+    if (r->Frame >= uint32_t(NRFrames) || !RFrames[r->Frame]) return "a ball record names no frame of the scene";
+    return nullptr;
+}
+
+const char* CameraRecordLoadCheck(const void* object, const void*) {
+    float v[3];
+    std::memcpy(v, object, sizeof v);
+    return Finite(v, 3) ? nullptr : "a camera record holds a value that is not a number";
+}
+
 int32_t MileStoneCount(const Animation* a) {
     if (a->NMileStones > 0 && a->MileStones && !(a->Flags & ANIM_SPLINE)) return a->MileStones[a->NMileStones - 1].From;
     return a->NKeys;
@@ -145,6 +233,11 @@ void SceneInit() {
     RecRegisterType(3, AnimRecordHandler, 8);
     RecRegisterType(4, PoseRecordHandler, 36);
     RecRegisterType(6, CameraVectorHandler, 12);
+    RecRegisterCheck(1, PlayerRecordLoadCheck, PlayerRecordSceneCheck);
+    RecRegisterCheck(2, TexAnimRecordLoadCheck, TexAnimRecordSceneCheck);
+    RecRegisterCheck(3, AnimRecordLoadCheck, AnimRecordSceneCheck);
+    RecRegisterCheck(4, PoseRecordLoadCheck, PoseRecordSceneCheck);
+    RecRegisterCheck(6, CameraRecordLoadCheck, nullptr);
     MatrixRotationY(DefaultOrientation, 0.0f);
     SceneZeroCounts();
     NCollFun = 0;

@@ -47,43 +47,47 @@ std::string OptionPath() {
     return std::string(cwd) + "/" + kOptionFile;
 }
 
-void Debug(const char* format, const char* what, int32_t value, int32_t now) {
-    char line[160];
-    std::snprintf(line, sizeof line, format, what, int(value), int(now));
-    OutputDebugString(line);
+void Debug(const char* source, const char* what, int32_t value, int32_t now) {
+    const std::string line = std::string(source) + ": " + what + " " + std::to_string(value) + " out of range, now " +
+                             std::to_string(now) + "\n";
+    OutputDebugString(line.c_str());
 }
 
-// A value read from the file brought into its range, with a debug line when
-// it was not.
-void ClampRead(int32_t* value, int32_t lo, int32_t hi, const char* what) {
+// A value read from a file brought into its range, with a debug line when it
+// was not.
+void ClampRead(const char* source, int32_t* value, int32_t lo, int32_t hi, const char* what) {
     const int32_t before = *value;
     ValueClamp(value, lo, hi);
-    if (*value != before) Debug("option.dat: %s %d out of range, now %d\n", what, before, *value);
+    if (*value != before) Debug(source, what, before, *value);
 }
 
-void CheckRead(GameOptionBlock* b) {
-    ClampRead(&b->skillLevel, 0, 2, "skill level");
-    ClampRead(&b->matchLength, 0, 5, "match length");
-    ClampRead(&b->radar, 0, 1, "radar");
-    ClampRead(&b->levelScoreEnds, 0, 1, "level score ends match");
-    ClampRead(&b->goldenGoal, 0, 1, "golden goal");
-    ClampRead(&b->replayOnGoal, 0, 1, "replay on goal");
-    ClampRead(&b->referee, 0, 3, "referee");
+}  // namespace
+
+void GameOptionClamp(GameOptionBlock* b, const char* source) {
+    ClampRead(source, &b->skillLevel, 0, 2, "skill level");
+    ClampRead(source, &b->matchLength, 0, 5, "match length");
+    ClampRead(source, &b->radar, 0, 1, "radar");
+    ClampRead(source, &b->levelScoreEnds, 0, 1, "level score ends match");
+    ClampRead(source, &b->goldenGoal, 0, 1, "golden goal");
+    ClampRead(source, &b->replayOnGoal, 0, 1, "replay on goal");
+    ClampRead(source, &b->referee, 0, 3, "referee");
     if (MusicChoiceTable[MusicChoiceIndex(b->cdMusic)] != b->cdMusic) {
         const int32_t before = b->cdMusic;
         b->cdMusic = MusicChoiceTable[0];
-        Debug("option.dat: %s %d out of range, now %d\n", "CD music", before, b->cdMusic);
+        Debug(source, "CD music", before, b->cdMusic);
     }
     for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) {
         SoundChannelRecord& r = b->sound[k];
         // The group number is the record's position: the sound calls index
         // their groups by it.
-        ClampRead(&r.id, k, k, "sound group");
-        ClampRead(&r.on, 0, 1, "sound switch");
-        ClampRead(&r.volume, 0, 100, "sound volume");
+        ClampRead(source, &r.id, k, k, "sound group");
+        ClampRead(source, &r.on, 0, 1, "sound switch");
+        ClampRead(source, &r.volume, 0, 100, "sound volume");
     }
-    for (int32_t& flag : b->unlock) ClampRead(&flag, 0, 1, "unlock flag");
+    for (int32_t& flag : b->unlock) ClampRead(source, &flag, 0, 1, "unlock flag");
 }
+
+namespace {
 
 // The file's bytes as the block, when it holds exactly one: 212 bytes, or a
 // file written through a text-mode stream whose CR LF pairs undo to 212.
@@ -189,7 +193,7 @@ void GameOptionRead(GameOptionBlock* block) {
     } else if (err) {
         KeepOptionFile(std::strerror(err));
     } else if (BlockFromFile(data, block)) {
-        CheckRead(block);
+        GameOptionClamp(block, kOptionFile);
         return;
     } else {
         // Not one block: kept for a look, and the defaults take its place.

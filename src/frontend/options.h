@@ -64,6 +64,10 @@ void UnlockFlagsClear();
 // says why, block takes the defaults (or the read-only file's values), and
 // no write of this run replaces the file.
 void GameOptionRead(GameOptionBlock* block);
+// Brings every value of a block read from a file into its range, as a read of
+// "option.dat" does, with a debug line naming source, value and what it
+// became for each one that was not.
+void GameOptionClamp(GameOptionBlock* block, const char* source);
 // Writes block, with the unlock flags stored in the file put into it first;
 // nothing when the file is kept (above).
 void GameOptionWrite(GameOptionBlock* block);

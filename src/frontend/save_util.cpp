@@ -15,6 +15,7 @@
 #include "frontend/options.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
+#include "present/playermodel.h"
 #include "ui2d/write_string2.h"
 
 ReplaySetupBlock ReplaySetup;
@@ -133,6 +134,9 @@ bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::str
     }
     why = k.check(&image->Record, sizeof(Block));
     if (!why.empty()) return false;
+    // The settings go live and, through a won competition's reward, into
+    // option.dat: they keep option.dat's ranges.
+    GameOptionClamp(&image->Record.Settings, PlatHostPath(path).c_str());
     *k.image = *image;
     std::memcpy(k.live, &image->Record, sizeof(Block));
     // The database tables are loaded once; the record's copies then replace
@@ -204,7 +208,38 @@ std::string ReplayRecordingCheck(const uint8_t* rec, size_t size) {
             return "names team " + std::to_string(setup.Teams[side]);
     if (std::memchr(setup.Venue, 0, sizeof setup.Venue) == nullptr) return "has a venue name without its end";
     if (PitchFind(setup.Venue) < 0) return std::string("names the unknown venue \"") + setup.Venue + "\"";
+    // Every frame's records, as the recorder will play them.
+    const std::string walk = RecFramesCheck(rec + REC_HEADER_BYTES + REPLAY_SETUP_BYTES, head.FrameCount, head.FrameLength);
+    if (!walk.empty()) return "has a damaged recording: " + walk;
     return "";
+}
+
+// The twelve footballers can be dressed from the data tree.
+std::string ReplayProfilesCheck(const FootballerProfile* profiles) {
+    for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
+        bool asked = false;
+        for (int32_t i = 0; i < j && !asked; ++i)
+            asked = profiles[i].ModelVariant == profiles[j].ModelVariant && profiles[i].FaceNumber == profiles[j].FaceNumber;
+        if (asked) continue;
+        const std::string why = PlayerLookCheck(profiles[j].ModelVariant, profiles[j].FaceNumber);
+        if (!why.empty()) return "has footballer " + std::to_string(j) + " of " + why;
+    }
+    return "";
+}
+
+// Reads a replay file whole into file (n bytes) and its head; "" when it can
+// be loaded, else why not.
+std::string ReplayFileRead(const char* path, std::vector<uint8_t>& file, size_t* n, ReplayFileHead* head) {
+    file.assign(sizeof(ReplayFileHead) + kRecordingMax + 1, 0);
+    bool opened = false;
+    *n = ReadWhole(path, file.data(), file.size(), &opened);
+    if (!opened) return "does not open";
+    if (*n < sizeof *head) return "holds " + std::to_string(*n) + " bytes, short of its 852-byte head";
+    std::memcpy(head, file.data(), sizeof *head);
+    if (head->Kind != SAVE_KIND_REPLAY) return "has kind " + std::to_string(head->Kind) + ", not 4";
+    if (head->Magic != SAVE_MAGIC_REPLAY) return "has magic " + std::to_string(head->Magic) + ", not 900";
+    const std::string why = ReplayRecordingCheck(file.data() + sizeof *head, *n - sizeof *head);
+    return why.empty() ? ReplayProfilesCheck(head->Profiles) : why;
 }
 
 }  // namespace
@@ -332,11 +367,12 @@ const char* ReplaySlotsScan(int32_t slot) {
     gScanText[0] = 0;
     char path[600];
     if (slot > REPLAY_SLOTS || !SaveFilePath(SAVE_KIND_REPLAY, slot, path, sizeof path)) return gScanText;
+    // A file that would not load (missing, not a replay, or damaged) is an
+    // empty slot.
+    static std::vector<uint8_t> file;
+    size_t n = 0;
     ReplayFileHead head{};
-    bool opened = false;
-    const size_t n = ReadWhole(path, &head, sizeof head, &opened);
-    // A file that is not a replay (short, or without its magic) is an empty slot.
-    if (!opened || n != sizeof head || head.Magic != SAVE_MAGIC_REPLAY) return gScanText;
+    if (!ReplayFileRead(path, file, &n, &head).empty()) return gScanText;
     gReplayImage = head;
     return ScanResult(gReplayImage.Description);
 }
@@ -371,24 +407,9 @@ int32_t ReplayLoad(int32_t slot) {
         return 0;
     }
     static std::vector<uint8_t> file;
-    file.assign(sizeof(ReplayFileHead) + kRecordingMax + 1, 0);
-    bool opened = false;
-    const size_t n = ReadWhole(path, file.data(), file.size(), &opened);
-    std::string why;
+    size_t n = 0;
     ReplayFileHead head{};
-    if (!opened) {
-        why = "does not open";
-    } else if (n < sizeof head) {
-        why = "holds " + std::to_string(n) + " bytes, short of its 852-byte head";
-    } else {
-        std::memcpy(&head, file.data(), sizeof head);
-        if (head.Kind != SAVE_KIND_REPLAY)
-            why = "has kind " + std::to_string(head.Kind) + ", not 4";
-        else if (head.Magic != SAVE_MAGIC_REPLAY)
-            why = "has magic " + std::to_string(head.Magic) + ", not 900";
-        else
-            why = ReplayRecordingCheck(file.data() + sizeof head, n - sizeof head);
-    }
+    std::string why = ReplayFileRead(path, file, &n, &head);
     if (why.empty()) {
         // Checked whole: the recorder starts empty and takes the recording.
         SetupBlockRegister();

@@ -10,6 +10,7 @@
 // until the next frame is played.
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/fatal.h"
 #include "engine/timer.h"
@@ -32,6 +33,42 @@ constexpr int32_t kLastFrame = REC_RING_FRAMES - 1;
 
 // The saved recording position while a replay plays.
 int32_t SavedHead = 0, SavedCurrFrame = 0, SavedFrameIndex = 0;
+
+// Each type's record checks: at load, and against the scene loaded now.
+RecRecordCheck LoadChecks[REC_MAX_TYPES], SceneChecks[REC_MAX_TYPES];
+
+// Walks count frames of length bytes: every frame is whole records of
+// registered types in frame 0's order, then its marker; each record goes to
+// its type's check from checks (when it has one). "" or the first fault.
+std::string WalkFrames(const uint8_t* frames, int32_t count, int32_t length, const RecRecordCheck* checks) {
+    if (count <= 0 || length <= 0) return "";
+    // The checks read aligned copies; no record is longer than a frame.
+    alignas(16) uint8_t record[REC_MAX_FRAME_LENGTH];
+    alignas(16) uint8_t first[REC_MAX_FRAME_LENGTH];
+    if (length > REC_MAX_FRAME_LENGTH) return "frames of " + std::to_string(length) + " bytes";
+    for (int32_t k = 0; k < count; ++k) {
+        const uint8_t* frame = frames + size_t(k) * size_t(length);
+        const std::string where = "frame " + std::to_string(k);
+        if (frame[length - 1] != REC_END_OF_FRAME) return where + " does not end with its marker";
+        for (int32_t at = 0; at < length - 1;) {
+            const std::string place = where + " at byte " + std::to_string(at);
+            const uint8_t type = frame[at];
+            const int32_t dim = type < REC_MAX_TYPES ? ObjectTable[type].dim : 0;
+            if (dim <= 0) return place + ": " + std::to_string(type) + " names no record type";
+            if (at + 1 + dim > length - 1) return place + ": a record of type " + std::to_string(type) + " runs past the marker";
+            // Frame 0 was walked whole first: the same types so far put this
+            // record where frame 0 has one.
+            if (frames[at] != type) return place + ": type " + std::to_string(type) + " where frame 0 has " + std::to_string(frames[at]);
+            if (const RecRecordCheck check = checks[type]) {
+                std::memcpy(record, frame + at + 1, size_t(dim));
+                std::memcpy(first, frames + at + 1, size_t(dim));
+                if (const char* why = check(record, first)) return place + ": " + why;
+            }
+            at += 1 + dim;
+        }
+    }
+    return "";
+}
 
 // Aligned copies of one frame's records.
 class RecordCopies {
@@ -170,6 +207,12 @@ bool ReadRecording(FILE* file, void* userBlock) {
         Idle();
         return false;
     }
+    const std::string why = RecFramesCheck(RecordBuffer, h.FrameCount, h.FrameLength);
+    if (!why.empty()) {
+        OutputDebugString(("RecLoad: the recording's " + why + "\n").c_str());
+        Idle();
+        return false;
+    }
     if (userBlock && user) std::memcpy(userBlock, block, user);
     Rec = h;
     return true;
@@ -192,6 +235,22 @@ void RecRegisterType(int32_t type, RecTypeHandler handler, int32_t size) {
     if (type < 0 || type >= REC_MAX_TYPES) FatalError("type<REC_MAX_TYPES", "imcode", __LINE__, "Wrong Record Type", nullptr);
     ObjectTable[type].handler = handler;
     ObjectTable[type].dim = size;
+    // Checks of the old record layout would misread the new one.
+    LoadChecks[type] = SceneChecks[type] = nullptr;
+}
+
+void RecRegisterCheck(int32_t type, RecRecordCheck load, RecRecordCheck scene) {
+    if (type < 0 || type >= REC_MAX_TYPES) FatalError("type<REC_MAX_TYPES", "imcode", __LINE__, "Wrong Record Type", nullptr);
+    LoadChecks[type] = load;
+    SceneChecks[type] = scene;
+}
+
+std::string RecFramesCheck(const uint8_t* frames, int32_t count, int32_t length) {
+    return frames ? WalkFrames(frames, count, length, LoadChecks) : "";
+}
+
+std::string RecSceneCheck() {
+    return HasFrames() ? WalkFrames(RecordBuffer, Rec.FrameCount, Rec.FrameLength, SceneChecks) : "";
 }
 
 void RecStart() { Recording = 1; }
@@ -336,6 +395,13 @@ int32_t RecAtLastFrame() { return RecPosition(nullptr) == Rec.FrameCount - 1 ? 1
 
 void RecSetReplayMode(int32_t mode) {
     if (mode && !ReplayMode) {
+        // A loaded recording made on another scene, or damaged in a way only
+        // the scene tells, is not played: the handlers would stop the game.
+        const std::string why = RecSceneCheck();
+        if (!why.empty()) {
+            OutputDebugString(("RecSetReplayMode: the recording does not fit the scene: " + why + "; dropped\n").c_str());
+            Idle();
+        }
         SavedHead = Head;
         SavedCurrFrame = CurrFrame;
         SavedFrameIndex = FrameIndex;

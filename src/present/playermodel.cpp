@@ -167,6 +167,23 @@ void PlayerBodyTextureNames(int32_t j, char (*names)[260]) {
     }
 }
 
+std::string PlayerLookCheck(int32_t bodyModel, int32_t face) {
+    const std::string who = "body model " + std::to_string(bodyModel) + ", face " + std::to_string(face);
+    if (bodyModel < 0 || face < 0) return who + ": no such footballer look";
+    // What a body takes from its skin folder: the face, then arm, leg, both
+    // hands and neck.
+    for (int32_t s = S_FACE; s <= S_NECK; ++s) {
+        char name[300], path[600];
+        std::snprintf(name, sizeof name, "skin%d\\%s", int(bodyModel),
+                      s == S_FACE ? FaceTextureName(uint32_t(face)) : kPlayerTextureSlots[s]);
+        std::snprintf(path, sizeof path, "%.250s\\data\\texture_3d\\%s", DataRoot, name);
+        FILE* f = PlatFileOpen(path, "rb");
+        if (!f) return who + ": the data has no " + name;
+        std::fclose(f);
+    }
+    return "";
+}
+
 int32_t PlayerFlagCopy(const char* kitFolder, int32_t side) {
     char from[600], to[600];
     std::snprintf(from, sizeof from, "%steams\\%s\\%s%s", TextureDir, kitFolder, "_Cflag", ".ppm");

@@ -4,6 +4,7 @@
 // turn toward the ball.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "frontend/profile.h"
 
@@ -34,6 +35,13 @@ void PlayerPointerPlace(Visual* visual, float x, float y, int32_t showAtEdge);
 
 // The 13 texture names footballer j is dressed in, slot by slot.
 void PlayerBodyTextureNames(int32_t footballer, char (*names)[260]);
+// "" when the data tree under DataRoot dresses a footballer of this body
+// model and face: his skin folder "skin<model>" under "\data\texture_3d\"
+// holds his face and the skin textures; else why not ("body model 9 has no
+// skin textures", "face -1 ..."). A body whose textures are missing would end
+// the match's load with a fatal report, so loads of saved footballers ask
+// this first.
+std::string PlayerLookCheck(int32_t bodyModel, int32_t face);
 // Copies the team's flag ("teams\<folder>\_Cflag.ppm") to "_Cflag1.ppm" or
 // "_Cflag2.ppm" (side 0 or 1) under the textures folder; 1 when both files
 // opened.

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "present/viewer.h"
 
@@ -41,7 +42,27 @@ extern int32_t Recording, RecStopPending, ReplayEnded;
 extern float ReplayFrameMs;
 
 void RecInit();
+// Registers a type's handler and record size; the type's checks are dropped.
 void RecRegisterType(int32_t type, RecTypeHandler handler, int32_t size);
+
+// A check of one record of a type: null when the record can be played, else
+// why not. first is the record at the same place in frame 0 of the recording
+// (the writers record the same objects in every frame), the record itself
+// in frame 0.
+using RecRecordCheck = const char* (*)(const void* record, const void* first);
+// The checks of a type's records: `load` what a saved recording is refused
+// for when it is loaded, before any scene is built; `scene` what the scene
+// loaded now must hold to play the record. Either may be null.
+void RecRegisterCheck(int32_t type, RecRecordCheck load, RecRecordCheck scene);
+// "" when count saved frames of length bytes each can be played: every frame
+// holds whole records of registered types, in frame 0's order, up to its
+// marker, and every record passes its type's load check; else why not
+// ("frame 12 at byte 41: ...").
+std::string RecFramesCheck(const uint8_t* frames, int32_t count, int32_t length);
+// "" when every record of the recording now held passes its type's scene
+// check, else why not. Entering replay mode asks it: a recording the loaded
+// scene cannot show is dropped (the recorder idles) with a debug line.
+std::string RecSceneCheck();
 void RecStart();
 void RecStop();
 void RecStopAndClear();
@@ -66,6 +87,7 @@ void RecSetReplayMode(int32_t mode);
 // 1 written; 0 no file or a failed write.
 int32_t RecSave(FILE* file, const void* userBlock);
 int32_t RecSaveToPath(const char* path, const void* userBlock);
-// 1 loaded; 0 no file, or a damaged recording (the recorder is then idle).
+// 1 loaded; 0 no file, or a damaged recording (the recorder is then idle):
+// a header, user block or frames cut short, or frames RecFramesCheck refuses.
 int32_t RecLoad(FILE* file, void* userBlock);
 int32_t RecLoadFromPath(const char* path, void* userBlock);

@@ -623,6 +623,13 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
             MatchRunTearDown();
             return 2;
         }
+        // The venue is loaded: a recording it cannot show is refused here,
+        // before a handler would stop the run.
+        if (const std::string why = RecSceneCheck(); !why.empty()) {
+            error = "cannot play the recording " + options.recLoad + ": " + why;
+            MatchRunTearDown();
+            return 2;
+        }
     }
 
     // An output that could not be written whole ends the run with code 1:
