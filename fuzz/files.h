@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 
 #include "engine/settings.h"
 #include "engine/winmain.h"
@@ -22,6 +23,21 @@
 #include "platform/registry.h"
 #include "present/playermodel.h"
 #include "ui2d/menu_util.h"
+
+// Points the registry's "Path" (read by the match set-up) at root.
+inline void FuzzRegistryPath(const std::string& root) {
+    char product[260];
+    RegKeyPath("Quenor Demo", product, sizeof product);
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, product, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS) {
+        std::fprintf(stderr, "fuzz: no registry key for the data path\n");
+        std::abort();
+    }
+    RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(root.c_str()), DWORD(root.size()));
+    RegFlushKey(key);
+    RegCloseKey(key);
+}
 
 // The data root (DataRoot, TextureDir and the registry's "Path" point at
 // it), made once per process; its database folder holds copies of the
@@ -47,7 +63,7 @@ inline const std::string& FuzzDataRoot() {
         }
         std::snprintf(DataRoot, sizeof DataRoot, "%s", r.c_str());
         std::snprintf(TextureDir, sizeof TextureDir, "%s/data/texture_3d/", r.c_str());
-        RegValueWrite("Quenor Demo", HKEY_LOCAL_MACHINE, "Path", r.c_str());
+        FuzzRegistryPath(r);
         LanguageIndex = 1;
         LoadMenuTable(LanguageIndex, 1000);
         return r;
@@ -72,12 +88,16 @@ std::string FuzzBytes(const T& object) {
 
 // Every texture the match scene would dress footballer j in is there: a
 // missing skin or face ends the match's start with a fatal report.
+// The data tree does not change during a run: each path is looked up once.
 inline void FuzzFootballerTexturesThere(int32_t j) {
+    static std::unordered_map<std::string, bool> there;
     char names[PLAYER_TEXTURE_SLOTS][260];
     PlayerBodyTextureNames(j, names);
     for (const auto& name : names) {
         const std::string path = std::string(TextureDir) + name;
-        if (!PlatFileExists(path.c_str())) {
+        auto it = there.find(path);
+        if (it == there.end()) it = there.emplace(path, PlatFileExists(path.c_str())).first;
+        if (!it->second) {
             std::fprintf(stderr, "fuzz: footballer %d wears the missing texture %s\n", int(j), path.c_str());
             std::abort();
         }

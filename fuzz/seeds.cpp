@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: fuzz_seeds OUT DATA\n");
         return 2;
     }
-    gOut = argv[1];
+    // Absolute: some writers run in a folder of their own.
+    gOut = fs::absolute(argv[1]).string();
     const fs::path data = fs::path(argv[2]) / "data";
     const fs::path work = fs::path(gOut) / "work";
     fs::create_directories(work / "data" / "sounds");

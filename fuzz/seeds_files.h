@@ -8,6 +8,7 @@
 #include "competitions/league.h"
 #include "competitions/worldcup.h"
 #include "engine/settings.h"
+#include "files.h"
 #include "engine/winmain.h"
 #include "frontend/options.h"
 #include "frontend/save_util.h"
@@ -120,7 +121,7 @@ inline void SeedFileTargets(const fs::path& data, const fs::path& work) {
     const char* files[4] = {"player.txt", "team.txt", "teamcap.txt", "teamtact.txt"};
     for (int i = 0; i < 4; ++i) Seed("database", files[i], std::string(1, char(i)) + Read(data / "dbase" / files[i]));
 
-    RegValueWrite("Quenor Demo", HKEY_LOCAL_MACHINE, "Path", fs::canonical(data.parent_path()).c_str());
+    FuzzRegistryPath(fs::canonical(data.parent_path()).string());
     std::snprintf(DataRoot, sizeof DataRoot, "%s", root.c_str());
     LanguageIndex = 1;
     LoadMenuTable(LanguageIndex, 1000);
