@@ -3,12 +3,22 @@
 // is checked as the load checks it; a record the check lets through is then
 // played on by its dispatcher (a record that passes must never loop a walk
 // or index outside its tables), every handed-over match ending 1-0.
+#include <cstdio>
 #include <cstring>
 
 #include "comp_play.h"
+#include "engine/settings.h"
+#include "support/skins.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzHome();
+    // The checks look for the players' skin textures under the data root:
+    // the default data's body models 0-1 with faces 0-11.
+    static const bool skins = [] {
+        WriteSkinTextures(FuzzHome(), 2, 12);
+        std::snprintf(DataRoot, sizeof DataRoot, "%s", FuzzHome().c_str());
+        return true;
+    }();
+    (void)skins;
     if (size < 1 || size > 40000) return -1;
     const uint8_t* image = data + 1;
     const size_t length = size - 1;

@@ -37,32 +37,40 @@ int32_t SavedHead = 0, SavedCurrFrame = 0, SavedFrameIndex = 0;
 // Each type's record checks: at load, and against the scene loaded now.
 RecRecordCheck LoadChecks[REC_MAX_TYPES], SceneChecks[REC_MAX_TYPES];
 
-// Walks count frames of length bytes: every frame is whole records of
-// registered types in frame 0's order, then its marker; each record goes to
-// its type's check from checks (when it has one). "" or the first fault.
-std::string WalkFrames(const uint8_t* frames, int32_t count, int32_t length, const RecRecordCheck* checks) {
+// Walks count frames of length bytes and hands each record to its type's
+// check from checks (when it has one); "" or the first fault. Strict (a
+// saved recording): every frame is whole records of registered types in
+// frame 0's order, then its marker. Otherwise a frame ends where playback
+// ends it (AtFrameEnd): at a byte that names no type, or a record that would
+// reach its last byte.
+std::string WalkFrames(const uint8_t* frames, int32_t count, int32_t length, const RecRecordCheck* checks,
+                       bool strict) {
     if (count <= 0 || length <= 0) return "";
+    if (length > REC_MAX_FRAME_LENGTH) return "frames of " + std::to_string(length) + " bytes";
     // The checks read aligned copies; no record is longer than a frame.
     alignas(16) uint8_t record[REC_MAX_FRAME_LENGTH];
     alignas(16) uint8_t first[REC_MAX_FRAME_LENGTH];
-    if (length > REC_MAX_FRAME_LENGTH) return "frames of " + std::to_string(length) + " bytes";
     for (int32_t k = 0; k < count; ++k) {
         const uint8_t* frame = frames + size_t(k) * size_t(length);
-        const std::string where = "frame " + std::to_string(k);
-        if (frame[length - 1] != REC_END_OF_FRAME) return where + " does not end with its marker";
+        if (strict && frame[length - 1] != REC_END_OF_FRAME)
+            return "frame " + std::to_string(k) + " does not end with its marker";
         for (int32_t at = 0; at < length - 1;) {
-            const std::string place = where + " at byte " + std::to_string(at);
+            const auto fault = [&](const std::string& why) {
+                return "frame " + std::to_string(k) + " at byte " + std::to_string(at) + ": " + why;
+            };
             const uint8_t type = frame[at];
             const int32_t dim = type < REC_MAX_TYPES ? ObjectTable[type].dim : 0;
-            if (dim <= 0) return place + ": " + std::to_string(type) + " names no record type";
-            if (at + 1 + dim > length - 1) return place + ": a record of type " + std::to_string(type) + " runs past the marker";
+            if (!strict && (dim <= 0 || at + 1 + dim > length - 1)) break;
+            if (dim <= 0) return fault(std::to_string(type) + " names no record type");
+            if (at + 1 + dim > length - 1) return fault("a record of type " + std::to_string(type) + " runs past the marker");
             // Frame 0 was walked whole first: the same types so far put this
             // record where frame 0 has one.
-            if (frames[at] != type) return place + ": type " + std::to_string(type) + " where frame 0 has " + std::to_string(frames[at]);
+            if (strict && frames[at] != type)
+                return fault("type " + std::to_string(type) + " where frame 0 has " + std::to_string(frames[at]));
             if (const RecRecordCheck check = checks[type]) {
                 std::memcpy(record, frame + at + 1, size_t(dim));
                 std::memcpy(first, frames + at + 1, size_t(dim));
-                if (const char* why = check(record, first)) return place + ": " + why;
+                if (const char* why = check(record, first)) return fault(why);
             }
             at += 1 + dim;
         }
@@ -246,11 +254,11 @@ void RecRegisterCheck(int32_t type, RecRecordCheck load, RecRecordCheck scene) {
 }
 
 std::string RecFramesCheck(const uint8_t* frames, int32_t count, int32_t length) {
-    return frames ? WalkFrames(frames, count, length, LoadChecks) : "";
+    return frames ? WalkFrames(frames, count, length, LoadChecks, true) : "";
 }
 
 std::string RecSceneCheck() {
-    return HasFrames() ? WalkFrames(RecordBuffer, Rec.FrameCount, Rec.FrameLength, SceneChecks) : "";
+    return HasFrames() ? WalkFrames(RecordBuffer, Rec.FrameCount, Rec.FrameLength, SceneChecks, false) : "";
 }
 
 void RecStart() { Recording = 1; }

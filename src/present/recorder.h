@@ -59,8 +59,8 @@ void RecRegisterCheck(int32_t type, RecRecordCheck load, RecRecordCheck scene);
 // marker, and every record passes its type's load check; else why not
 // ("frame 12 at byte 41: ...").
 std::string RecFramesCheck(const uint8_t* frames, int32_t count, int32_t length);
-// "" when every record of the recording now held passes its type's scene
-// check, else why not. Entering replay mode asks it: a recording the loaded
+// "" when every record playback would reach in the recording now held passes
+// its type's scene check, else why not. Entering replay mode asks it: a recording the loaded
 // scene cannot show is dropped (the recorder idles) with a debug line.
 std::string RecSceneCheck();
 void RecStart();

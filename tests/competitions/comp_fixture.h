@@ -9,8 +9,10 @@
 
 #include "competitions/comp_records.h"
 #include "competitions/fixture_sched.h"
+#include "engine/settings.h"
 #include "platform/prand.h"
 #include "support/catch_fatal.h"
+#include "support/skins.h"
 
 class CompTest : public ::testing::Test {
 protected:
@@ -20,7 +22,11 @@ protected:
         GameOptionsReset();
         FillLiveTables();
         GameSrand(1234);
+        // The record checks look for the players' skin textures there.
+        std::snprintf(savedRoot_, sizeof savedRoot_, "%s", DataRoot);
+        std::snprintf(DataRoot, sizeof DataRoot, "%s", SkinDataRoot().c_str());
     }
+    void TearDown() override { std::snprintf(DataRoot, sizeof DataRoot, "%s", savedRoot_); }
 
 public:
     // Player i: name "P<i>", attributes from 10 up to about 160 by row; team
@@ -44,4 +50,7 @@ public:
     static void Entries(CompTeamEntry* list, int32_t n, int32_t first = 0, int32_t kind = KIND_COMPUTER) {
         for (int32_t i = 0; i < n; ++i) list[i] = {first + i, kind};
     }
+
+private:
+    char savedRoot_[260] = {};
 };

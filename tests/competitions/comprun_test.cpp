@@ -1,4 +1,5 @@
 // comprun plays whole leagues from a seed and writes their tables.
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "competitions/comp_records.h"
 #include "competitions/handover.h"
 #include "engine/registry_fixture.h"
+#include "frontend/save_util.h"
+#include "platform/win32.h"
 #include "rules/stats.h"
 #include "support/testutil.h"
 
@@ -276,4 +279,89 @@ TEST(CompRun, SavedCompetitionsGoOnAlike) {
     std::ostringstream log;
     EXPECT_EQ(CompRun(l, error, log), 1);
     EXPECT_NE(error.find("cup-tour record: TeamCount 0"), std::string::npos) << error;
+}
+
+namespace {
+
+void PutWord(std::string& image, size_t at, int32_t v) { std::memcpy(&image[at], &v, sizeof v); }
+
+}  // namespace
+
+// A league save damaged as the load looks for: a refused one stops the run
+// with its reason before anything plays; the others play the league to its
+// end without a fatal report or an overflow, their settings in option.dat's
+// ranges.
+TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
+    TempDir dir;
+    TestRegistry reg(dir);
+    const std::string tree = dir.file("tree");
+    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + tree + "' > /dev/null").c_str()), 0);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", tree}});
+    CompRunOptions o = CompRunFor("league", 4, 3, "", "", dir.path());
+    o.saveWhen = "round:1";
+    o.savePath = dir.file("saved.sav");
+    CompRunOk(o);
+    const std::string good = ReadFile(o.savePath);
+    ASSERT_EQ(good.size(), sizeof(LeagueSaveFile));
+    const size_t record = offsetof(LeagueSaveFile, Record);
+    int32_t rounds = 0;
+    std::memcpy(&rounds, good.data() + record + offsetof(LeagueBlock, RoundCount), 2);
+    auto scorers = [&](int32_t goals) {
+        std::string s = good;
+        for (int32_t i = 0; i < NUM_SCORER_ROWS; ++i)
+            PutWord(s, record + offsetof(LeagueBlock, Scorers) + i * sizeof(ScorerRow) + offsetof(ScorerRow, goals), goals);
+        return s;
+    };
+    std::string noPlayers = good, skills = good, settings = good;
+    std::memset(&noPlayers[record + offsetof(LeagueBlock, Players)], 0xFF, sizeof(LeagueBlock::Players));
+    for (int32_t i = 0; i < NUM_PLAYER_RECORDS; ++i)
+        std::memset(&skills[record + i * sizeof(PlayerRecord) + offsetof(PlayerRecord, skills)], 0xFF, NUM_SKILLS);
+    const size_t options = record + offsetof(LeagueBlock, Settings);
+    PutWord(settings, options + offsetof(GameOptionBlock, skillLevel), 99);
+    PutWord(settings, options + offsetof(GameOptionBlock, referee), 1000);
+    for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k)
+        PutWord(settings, options + offsetof(GameOptionBlock, sound) + k * sizeof(SoundChannelRecord), 7777);
+    for (int32_t k = 0; k < NUM_UNLOCK_FLAGS; ++k)
+        PutWord(settings, options + offsetof(GameOptionBlock, unlock) + 4 * k, 0x41414141);
+
+    const struct {
+        const char* what;
+        std::string image;
+        const char* refused;  // null: plays to the end
+    } cases[] = {
+        {"every scorer at the largest count", scorers(INT32_MAX), "Scorers[0].goals 2147483647 outside"},
+        {"every player 0xFF", noPlayers, "Players[0] body model -1, face -1: no such footballer look"},
+        {"every scorer at what the rounds can give", scorers(rounds * 65535), nullptr},
+        {"every skill at 255", skills, nullptr},
+        {"settings past option.dat's ranges", settings, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir.file("damaged.sav"), c.image);
+        CompRunOptions l;
+        l.kind = "league";
+        l.loadPath = dir.file("damaged.sav");
+        l.csvDir = dir.path();
+        std::remove(dir.file("scorers.csv").c_str());
+        std::string error;
+        std::ostringstream log;
+        PlatDebugClear();
+        const int rc = CompRun(l, error, log);
+        if (c.refused) {
+            EXPECT_EQ(rc, 1);
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+            EXPECT_EQ(ReadFile(dir.file("scorers.csv")), "");
+            continue;
+        }
+        ASSERT_EQ(rc, 0) << error;
+        EXPECT_NE(log.str().find("league over after"), std::string::npos) << log.str();
+        const auto rows = Csv(ReadFile(dir.file("scorers.csv")));
+        ASSERT_FALSE(rows.empty());
+        for (const auto& row : rows) EXPECT_GE(std::stoll(row.at(5)), 0) << row[0];
+        for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) EXPECT_EQ(GameOptions.sound[k].id, k);
+        EXPECT_LE(GameOptions.skillLevel, 2);
+        EXPECT_LE(GameOptions.referee, 3);
+    }
+    EXPECT_NE(PlatDebugCapture().find("league.001: skill level 99 out of range, now 2"), std::string::npos)
+        << PlatDebugCapture();
 }

@@ -76,6 +76,7 @@ protected:
         WorldCupMainScreen = saved_[1];
         CupTourEndScreen = saved_[2];
         WorldCupEndScreen = saved_[3];
+        CompTest::TearDown();
     }
     ScreenRecord saved_[4];
     // A tour of n teams 3, 4, ...; the slots given are human. Pairs: slot 2k

@@ -157,6 +157,20 @@ TEST_F(LeagueTest, ScorerTallies) {
     EXPECT_EQ(Goals(0, 2), 1);
 }
 
+// Counts a damaged record carries go on without overflow, by each tally:
+// the random places, an early leave's scorers and a match's per-place goals.
+TEST_F(LeagueTest, ScorerTalliesStopAtTheLargestCount) {
+    NewLeague(4, 0);
+    for (ScorerRow& r : LeagueRecord.Scorers) r.goals = INT32_MAX;
+    LeagueScorerTallyRandom(0, 1, 3, 0);
+    MatchScorers[6 + 4].goals = 2;
+    MatchLeftEarly = 1;
+    LeagueScorerTallyRandom(1, 3, 2, 1);
+    MatchScorers[2].goals = 5;
+    LeagueScorerTallyStats(0, 0, 5);
+    for (const ScorerRow& r : LeagueRecord.Scorers) EXPECT_EQ(r.goals, INT32_MAX) << r.homeRow;
+}
+
 // A squad reordered before a match: the copy follows the live order, and
 // the scorer links move with their players.
 TEST_F(LeagueTest, TeamOrderSync) {

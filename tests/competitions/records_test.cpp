@@ -234,6 +234,20 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
         {"world-cup record: GroupMatchesPlayed 2 unlike the 1 played group rows",
          [](auto&, auto&, auto& w) { w.GroupFixtures[3][1].played = 1, w.GroupMatchesPlayed = 2; }},
         {"world-cup record: FinalPlayed 1 in the group stage", [](auto&, auto&, auto& w) { w.FinalPlayed = 1; }},
+        // Goals past what the matches can give, up to the largest count.
+        {"league record: Scorers[5].goals 2147483647 outside 0\u2013196605",
+         [](auto& l, auto&, auto&) { l.Scorers[5].goals = INT32_MAX; }},
+        {"cup-tour record: Scorers[0].goals 196606 outside 0\u2013196605",
+         [](auto&, auto& c, auto&) { c.Scorers[0].goals = 3 * 65535 + 1; }},
+        {"world-cup record: Scorers[217].goals 458746 outside 0\u2013458745",
+         [](auto&, auto&, auto& w) { w.Scorers[217].goals = 7 * 65535 + 1; }},
+        // Players the data cannot dress.
+        {"league record: Players[0] body model -1, face -1: no such footballer look",
+         [](auto& l, auto&, auto&) { std::memset(l.Players, 0xFF, sizeof l.Players); }},
+        {"cup-tour record: Players[100] body model 9, face 0: the data has no skin9\\_Cfac00.ppm",
+         [](auto&, auto& c, auto&) { c.Players[100].bodyModel = 9; }},
+        {"world-cup record: Players[7] body model 1, face 12: the data has no skin1\\_Cfac12.ppm",
+         [](auto&, auto&, auto& w) { w.Players[7].bodyModel = 1, w.Players[7].face = 12; }},
     };
     for (const Case& c : cases) {
         auto league = std::make_unique<LeagueBlock>(LeagueRecord);
@@ -245,6 +259,15 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
         if (got.empty()) got = WorldCupRecordCheck(world.get(), sizeof *world);
         EXPECT_EQ(got, c.expect);
     }
+    // At the largest counts, and with every skill at its largest byte, the
+    // records hold.
+    l.Scorers[5].goals = 3 * 65535;
+    CupTourRecord.Scorers[0].goals = 3 * 65535;
+    WorldCupRecord.Scorers[217].goals = 7 * 65535;
+    for (PlayerRecord& p : l.Players) std::memset(p.skills, 0xFF, sizeof p.skills);
+    EXPECT_EQ(LeagueRecordCheck(&l, sizeof l), "");
+    EXPECT_EQ(CupTourRecordCheck(&CupTourRecord, sizeof CupTourRecord), "");
+    EXPECT_EQ(WorldCupRecordCheck(&WorldCupRecord, sizeof WorldCupRecord), "");
     // A finished league keeps its last played row at NextFixture.
     l.LeagueOver = 1;
     l.NextFixture = 5;

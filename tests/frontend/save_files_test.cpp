@@ -15,6 +15,7 @@
 #include "platform/win32.h"
 #include "present/recorder.h"
 #include "frontend/dbase_fixture.h"
+#include "support/skins.h"
 #include "support/testutil.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/write_string2.h"
@@ -40,6 +41,8 @@ protected:
                 return std::string(line);
             },
             "data/save");
+        // The skins of the players' looks (body model k % 4, face k % 12).
+        WriteSkinTextures(dir_.path(), 4, 12);
         DbTablesReset();
         PlayerDbLoad();
         TeamDbLoad();
@@ -49,6 +52,7 @@ protected:
         CompRecordsReset();
         FixtureTablesReset();
         SaveFilesReset();
+        FootballerProfilesReset();
         RecInit();
         PlatDebugClear();
     }
@@ -56,6 +60,7 @@ protected:
         DbTablesReset();
         CompRecordsReset();
         SaveFilesReset();
+        FootballerProfilesReset();
     }
 
     // A four-team league of teams 3-6 from the live tables.
@@ -69,6 +74,8 @@ protected:
     }
     static std::string Slot(const char* name) { return ReadFile(std::string("data/save/") + name); }
 };
+
+void Record(int32_t frames);
 
 TEST_F(SaveFiles, SlotsAreNamedWithThreeDigitsPerKind) {
     const struct {
@@ -96,9 +103,16 @@ TEST_F(SaveFiles, ScansGiveLabelsCutAt23AndNothingForReplaysOrArcade) {
     WriteFile("data/save/team.002", team);
     // A label without its NUL is cut at 23 characters.
     WriteFile("data/save/league.001", std::string(40, 'X'));
-    std::string replay(900, 'R');
-    PutWord(replay, 848, 900);
+    // A replay whose label has no NUL; a head without its recording, which
+    // cannot load, lists as empty.
+    MatchTeamIndex[0] = 1;
+    MatchTeamIndex[1] = 2;
+    Record(2);
+    ReplaySave(3, "R");
+    std::string replay = Slot("replay.003");
+    std::memset(&replay[0], 'R', 24);
     WriteFile("data/save/replay.003", replay);
+    WriteFile("data/save/replay.005", replay.substr(0, 852));
     WriteFile("data/save/replay.004", std::string(900, 'R'));  // no replay magic
     WriteFile("data/save/arcade.003", std::string(30, 'A'));
     EXPECT_STREQ(SaveSlotsScan(2, 3), "MY TEAM");
@@ -110,6 +124,7 @@ TEST_F(SaveFiles, ScansGiveLabelsCutAt23AndNothingForReplaysOrArcade) {
     EXPECT_STREQ(SaveSlotsScan(0, 3), "");  // no slot 0
     EXPECT_STREQ(ReplaySlotsScan(3), std::string(23, 'R').c_str());
     EXPECT_STREQ(ReplaySlotsScan(4), "");
+    EXPECT_STREQ(ReplaySlotsScan(5), "");
     EXPECT_STREQ(ReplaySlotsScan(17), "");
 }
 
@@ -221,6 +236,12 @@ TEST_F(SaveFiles, DamagedOrMissingSavesFailAndLeaveTheLiveStateAlone) {
     const std::string team = Slot("team.001");
 
     std::string badMagic = good, badKind = good, badCheck = good, badIndex = team, badSquad = team;
+    std::string badGoals = good, badPlayers = good, badSkin = good;
+    for (int32_t i = 0; i < NUM_SCORER_ROWS; ++i)
+        PutWord(badGoals, 24 + offsetof(LeagueBlock, Scorers) + i * sizeof(ScorerRow) + offsetof(ScorerRow, goals),
+                INT32_MAX);
+    std::memset(&badPlayers[24 + offsetof(LeagueBlock, Players)], 0xFF, sizeof(LeagueBlock::Players));
+    badSkin[24 + offsetof(LeagueBlock, Players) + 9 * sizeof(PlayerRecord) + offsetof(PlayerRecord, bodyModel)] = 9;
     PutWord(badMagic, 31736, 501);
     PutWord(badKind, 31728, 1);
     PutWord(badCheck, 24 + offsetof(LeagueBlock, TeamCount), 21);
@@ -238,6 +259,9 @@ TEST_F(SaveFiles, DamagedOrMissingSavesFailAndLeaveTheLiveStateAlone) {
         {0, "league.002", badMagic, "magic 501"},
         {0, "league.002", badKind, "kind 1"},
         {0, "league.002", badCheck, "TeamCount 21"},
+        {0, "league.002", badGoals, "Scorers[0].goals 2147483647 outside"},
+        {0, "league.002", badPlayers, "Players[0] body model -1, face -1"},
+        {0, "league.002", badSkin, "Players[9] body model 9, face 9: the data has no skin9"},
         {3, "team.002", badIndex, "team index 35"},
         {3, "team.002", badSquad, "player 218"},
         {3, "team.002", team.substr(0, 100), "holds 100"},
@@ -270,6 +294,45 @@ TEST_F(SaveFiles, DamagedOrMissingSavesFailAndLeaveTheLiveStateAlone) {
     LoadScreenKind = SAVE_KIND_REPLAY;
     LoadGameRead(11, 1);
     EXPECT_EQ(LoadFailed + LoadDone, 0);
+}
+
+// A saved competition's settings keep option.dat's ranges: a load brings
+// them in exactly as a read of option.dat would, with a line naming the save.
+TEST_F(SaveFiles, ACompetitionsSettingsAreClampedAsOptionDatsAre) {
+    NewLeague();
+    GameOptionBlock wild = LeagueRecord.Settings;
+    wild.skillLevel = 99;
+    wild.referee = 1000;
+    wild.matchLength = -4;
+    wild.cdMusic = 55;
+    for (SoundChannelRecord& r : wild.sound) r = {7777, 2, 300};
+    for (int32_t& u : wild.unlock) u = 0x41414141;
+    LeagueRecord.Settings = wild;
+    SaveScreenKind = SAVE_KIND_LEAGUE;
+    Label(11, "WILD");
+    SaveGameWrite(11);
+    WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&wild), sizeof wild));
+    GameOptionBlock expected{};
+    GameOptionRead(&expected);
+    ASSERT_EQ(expected.skillLevel, 2);
+
+    CompRecordsReset();
+    GameOptionsReset();
+    PlatDebugClear();
+    LoadScreenKind = SAVE_KIND_LEAGUE;
+    LoadGameRead(11, 1);
+    ASSERT_EQ(LoadDone, 1) << PlatDebugCapture();
+    const size_t settings = offsetof(GameOptionBlock, unlock);
+    EXPECT_EQ(std::memcmp(&LeagueRecord.Settings, &expected, settings), 0);
+    EXPECT_EQ(std::memcmp(&GameOptions, &expected, settings), 0);
+    // Whichever unlock flags a load takes, each is 0 or 1.
+    for (int32_t k = 0; k < NUM_UNLOCK_FLAGS; ++k) {
+        EXPECT_TRUE(GameOptions.unlock[k] == 0 || GameOptions.unlock[k] == 1) << k;
+        EXPECT_TRUE(LeagueRecord.Settings.unlock[k] == 0 || LeagueRecord.Settings.unlock[k] == 1) << k;
+    }
+    EXPECT_NE(PlatDebugCapture().find("league.001: skill level 99 out of range, now 2"), std::string::npos)
+        << PlatDebugCapture();
+    EXPECT_NE(PlatDebugCapture().find("league.001: sound group 7777 out of range, now 6"), std::string::npos);
 }
 
 TEST_F(SaveFiles, AFailedWriteLeavesTheSlotAndSaysSo) {
@@ -354,6 +417,13 @@ TEST_F(SaveFiles, DamagedReplaysFailAndLeaveRecorderAndProfilesAlone) {
     std::memcpy(&badVenue[852 + 20], "nowhere", 8);
     std::string longVenue = good;
     std::memset(&longVenue[852 + 20], 'v', 32);
+    auto withByte = [&](size_t at, uint8_t v) {
+        std::string s = good;
+        s[at] = char(v);
+        return s;
+    };
+    // Frames of 11 bytes: two frame times and the marker.
+    const size_t frames = 852 + 12 + 5304;
     const struct {
         std::string data;
         const char* why;
@@ -371,6 +441,10 @@ TEST_F(SaveFiles, DamagedReplaysFailAndLeaveRecorderAndProfilesAlone) {
         {with(852 + 16, -1), "names team -1"},
         {badVenue, "unknown venue"},
         {longVenue, "without its end"},
+        {withByte(24 + 3 * 68, 9), "footballer 3 of body model 9, face 0: the data has no skin9\\_Cfac00.ppm"},
+        {withByte(24 + 5 * 68 + 1, 0xFF), "footballer 5 of body model 0, face -1: no such footballer look"},
+        {withByte(frames + 11 + 5, 7), "frame 1 at byte 5: 7 names no record type"},
+        {withByte(frames + 2 * 11 + 10, 0), "frame 2 does not end with its marker"},
     };
     // The live recording and profiles differ from the file's.
     Record(7);

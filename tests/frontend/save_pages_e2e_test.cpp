@@ -117,6 +117,46 @@ TEST_F(SavePagesGame, AReplayIsChosenFadedIntoTheViewerAndThePageComesBack) {
     EXPECT_GT(ReadFile("sshot01.ppm").size(), 640u * 480u);
 }
 
+// A damaged replay lists as an empty slot; chosen, it is refused with its
+// reason on every try and the player stays on the page, which goes on.
+TEST_F(SavePagesGame, ADamagedReplayIsRefusedAndThePageGoesOn) {
+    MatchTeamIndex[0] = 3;
+    MatchTeamIndex[1] = 7;
+    std::snprintf(VenueName, sizeof VenueName, "park");
+    RecInit();
+    RecStart();
+    for (int32_t i = 0; i < 4; ++i) {
+        RecWriteFrameTime();
+        RecBeginFrame();
+    }
+    RecStop();
+    FootballerProfilesReset();
+    FootballerProfiles[4].ModelVariant = 9;  // a body the data cannot dress
+    ReplaySave(1, "DAMAGED");
+    FootballerProfilesReset();
+
+    std::string label = "?";
+    TestEntryAt(20, "replay page", &ReplayChoiceScreen);
+    TestEntryAt(60, "choose", nullptr, [&] {
+        label = ReplaySlotsScan(1);
+        ReplayChoiceAct(1050);
+    });
+    bool stayed = false;
+    TestEntryAt(120, "look", nullptr, [&] { stayed = CurScreen == &ReplayChoiceScreen; });
+    TestEntryAt(130, "back", nullptr, [] { ReplayChoiceAct(1005); });
+    TestGameRun run;
+    run.frames = 160;
+    std::string error;
+    ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
+    EXPECT_EQ(label, "");
+    EXPECT_TRUE(stayed) << PlatDebugCapture();
+    const std::string why = "replay.001 has footballer 4 of body model 9, face 0: the data has no skin9";
+    const size_t first = At(why);
+    ASSERT_NE(first, std::string::npos) << PlatDebugCapture();
+    EXPECT_NE(At(why, first + 1), std::string::npos) << "tried again on the next frame";
+    EXPECT_EQ(FootballerProfiles[4].ModelVariant, 0);
+}
+
 TEST_F(SavePagesGame, TheLoadPageOnReplaysDoesNothingUntilAnArrowChoosesTeams) {
     SaveTeamIndexSet(5);
     TeamTable[5].squad[0] = 100;

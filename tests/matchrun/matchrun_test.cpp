@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sys/stat.h>
 #include <sstream>
@@ -610,6 +611,28 @@ TEST_F(MatchRunTest, ShotsShowThePlayersAndTheBallWhereTheRowsPutThem) {
     const Result bad = Run("--rec-load " + ring);
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("cannot load the recording"), std::string::npos) << bad.err;
+
+    // Damaged frames are refused, not played into a fatal report (exit 1): a
+    // player animation row nothing holds at load, a ball frame the venue
+    // lacks (in every frame alike) once the venue is loaded.
+    const size_t length = (image.size() - 5316) / 40;
+    auto recordAt = [&](size_t k, uint8_t type) {
+        static const int32_t kDims[256] = {0, 28, 8, 8, 36, 4, 12};
+        for (size_t at = 5316 + k * length; kDims[uint8_t(image[at])] > 0; at += 1 + kDims[uint8_t(image[at])])
+            if (uint8_t(image[at]) == type) return at + 1;
+        ADD_FAILURE() << "frame " << k << " has no record " << int(type);
+        return size_t(0);
+    };
+    std::string badRow = image, badBall = image;
+    badRow[recordAt(12, 1) + 4] = char(255);
+    for (size_t k = 0; k < 40; ++k) std::memcpy(&badBall[recordAt(k, 4) + 32], "\x63\0\0\0", 4);
+    for (const auto& [data, why] : {std::pair{badRow, "cannot load the recording"},
+                                    std::pair{badBall, "ball record names no frame of the scene"}}) {
+        WriteFile(ring, data);
+        const Result refused = Run("--rec-load " + ring);
+        EXPECT_EQ(refused.code, 2) << why;
+        EXPECT_NE(refused.err.find(why), std::string::npos) << refused.err;
+    }
 }
 
 // The level of a 16-bit wave between two times (s), as a root mean square.

@@ -25,6 +25,18 @@ void NumberHandler(void* object) {
 }
 int32_t gUserBlockSeen = 0;
 void UserBlockHandler(void*) { ++gUserBlockSeen; }
+// A check of the numbered records: numbers up to 1000 are sound (at load),
+// and a scene that cannot show number 13.
+const char* NumberLoadCheck(const void* object, const void*) {
+    int32_t v;
+    std::memcpy(&v, object, sizeof v);
+    return v <= 1000 ? nullptr : "a number past 1000";
+}
+const char* NumberSceneCheck(const void* object, const void*) {
+    int32_t v;
+    std::memcpy(&v, object, sizeof v);
+    return v != 13 ? nullptr : "no thirteen here";
+}
 
 class RecorderTest : public ::testing::Test {
 protected:
@@ -58,6 +70,10 @@ protected:
         gSeen.clear();
         RecPlayFrame(1);
         return gSeen.empty() ? -1 : gSeen.back();
+    }
+    static std::string Byte(std::string s, size_t at, uint8_t v) {
+        s[at] = char(v);
+        return s;
     }
     static std::string Dir() {
         static TempDir dir;
@@ -272,7 +288,15 @@ TEST_F(RecorderTest, ADamagedRecordingIsRefusedAndLeavesTheRecorderIdle) {
         {"first frame 300", word(300) + word(300) + image.substr(8)},
         {"short user block", image.substr(0, 100)},
         {"short frames", image.substr(0, image.size() - 1)},
+        // Frames of 15 bytes from byte 5316: the frame time, the number, the
+        // marker.
+        {"no marker", Byte(image, 5316 + 3 * 15 + 14, 0)},
+        {"a type nothing registered", Byte(image, 5316 + 4 * 15 + 5, 6)},
+        {"a record past the marker", Byte(image, 5316 + 4 * 15 + 5, 0)},
+        {"types out of frame 0's order", Byte(image, 5316 + 2 * 15, 1)},
+        {"a record its load check refuses", Byte(Byte(image, 5316 + 7 * 15 + 7, 0x13), 5316 + 7 * 15 + 8, 0x13)},
     };
+    RecRegisterCheck(1, NumberLoadCheck, nullptr);
     for (const Case& c : cases) {
         Record(1, 5);
         const std::string bad = Dir() + "/bad.rec";
@@ -292,6 +316,28 @@ TEST_F(RecorderTest, ADamagedRecordingIsRefusedAndLeavesTheRecorderIdle) {
         EXPECT_EQ(RecStepBack(), 0);
         RecSetReplayMode(0);
     }
+}
+
+// A recording the scene cannot show is dropped when replay mode starts, with
+// a line saying why: the handlers are never called on it.
+TEST_F(RecorderTest, ARecordingTheSceneCannotShowIsDroppedOnEnteringReplay) {
+    RecRegisterCheck(1, nullptr, NumberSceneCheck);
+    Record(1, 12);
+    RecStop();
+    RecSetReplayMode(1);
+    EXPECT_EQ(PlayOne(), 1) << "twelve numbers fit";
+    RecSetReplayMode(0);
+    RecStart();
+    Frame(13);
+    RecStop();
+    PlatDebugClear();
+    RecSetReplayMode(1);
+    EXPECT_NE(PlatDebugCapture().find("does not fit the scene: frame 12 at byte 5: no thirteen here"), std::string::npos)
+        << PlatDebugCapture();
+    EXPECT_EQ(Rec.FrameCount, 0);
+    EXPECT_EQ(PlayOne(), -1);
+    EXPECT_EQ(RecPlayStep(), 0);
+    RecSetReplayMode(0);
 }
 
 }  // namespace

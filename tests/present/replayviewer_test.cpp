@@ -5,10 +5,14 @@
 // nothing over the still stadium and is left by the same menu.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "frontend/save_util.h"
+#include "platform/platfile.h"
+#include "platform/win32.h"
 #include "present/fpscnt.h"
 #include "present/loadrep.h"
 #include "present/recorder.h"
@@ -172,6 +176,105 @@ TEST_F(ReplayViewerTest, ARefusedRecordingPlaysNothingOverTheStillStadiumAndIsLe
     ASSERT_TRUE(Until(&Below));
     EXPECT_EQ(D3DDevice, nullptr);
     EXPECT_EQ(Summaries().size(), 1u);
+}
+
+// Where the n-th record of a type starts in frame k of a replay file (its
+// data, after the type byte).
+size_t RecordAt(const std::string& f, int32_t k, uint8_t type, int32_t n = 0) {
+    int32_t length = 0;
+    std::memcpy(&length, f.data() + 852 + 8, 4);
+    const size_t start = 852 + 12 + 5304 + size_t(k) * size_t(length);
+    for (size_t at = start; at + 1 < start + size_t(length) && ObjectTable[uint8_t(f[at])].dim > 0;
+         at += 1 + size_t(ObjectTable[uint8_t(f[at])].dim))
+        if (uint8_t(f[at]) == type && n-- == 0) return at + 1;
+    ADD_FAILURE() << "frame " << k << " has no record " << int(type);
+    return 0;
+}
+
+// A recorded match saved as a replay, then damaged as the replay check
+// looks for: a refused file leaves the recorder and the profiles as they
+// were and lists as an empty slot; an accepted one plays to its end in the
+// viewer without a fatal report, and one only the scene can tell apart is
+// dropped there and plays nothing.
+TEST_F(ReplayViewerTest, DamagedReplaysAreRefusedAtLoadAndAcceptedOnesPlayThrough) {
+    ScreenSetFirst(&Below);
+    ScreenRunFrame();
+    ScreenPush(&MatchViewerScreen);
+    UntilPlaying();
+    RecStart();
+    Passes(30);
+    ScreenReturnTo(&Below);
+    ReplaySave(9, "MATCH");
+    char path[600];
+    ASSERT_TRUE(SaveFilePath(SAVE_KIND_REPLAY, 9, path, sizeof path));
+    const std::string file = PlatHostPath(path);
+    const std::string good = ReadFile(file);
+    ASSERT_GT(good.size(), 852u + 12 + 5304) << PlatDebugCapture();
+
+    auto with = [&](size_t at, const void* bytes, size_t n) {
+        std::string s = good;
+        std::memcpy(&s[at], bytes, n);
+        return s;
+    };
+    auto byte = [&](size_t at, uint8_t v) { return with(at, &v, 1); };
+    int32_t length = 0;
+    std::memcpy(&length, good.data() + 852 + 8, 4);
+    int32_t frames = 0;
+    std::memcpy(&frames, good.data() + 852 + 4, 4);
+    ASSERT_GT(frames, 20);
+    const uint32_t ball99 = 99;
+    std::string skills = good, ballEverywhere = good;
+    for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) std::memset(&skills[24 + 68 * j + 24], 0xFF, 9);
+    for (int32_t k = 0; k < frames; ++k) std::memcpy(&ballEverywhere[RecordAt(good, k, 4) + 32], &ball99, 4);
+    const float nan = std::nanf("");
+    uint32_t otherBall = 0;
+    std::memcpy(&otherBall, good.data() + RecordAt(good, 7, 4) + 32, 4);
+    ++otherBall;
+
+    const struct {
+        std::string data;
+        const char* why;  // empty: the replay loads
+    } cases[] = {
+        {byte(24 + 68 * 2, 9), "footballer 2 of body model 9, face"},
+        {byte(24 + 68 * 7 + 1, 0xFF), "face -1: no such footballer look"},
+        {byte(RecordAt(good, 5, 1, 3) + 4, 255), "names a player animation the data does not hold"},
+        {byte(RecordAt(good, 6, 1) + 5, 40), "names no footballer's body"},
+        {with(RecordAt(good, 7, 4) + 32, &otherBall, 4), "a ball record names another frame than in frame 0"},
+        {with(RecordAt(good, 3, 6) + 4, &nan, 4), "a camera record holds a value that is not a number"},
+        {byte(852 + 12 + 5304 + 4 * size_t(length) - 1, 0), "frame 3 does not end with its marker"},
+        {good, ""},
+        {skills, ""},
+        {ballEverywhere, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteFile(file, c.data);
+        std::snprintf(FootballerProfiles[0].Name, sizeof FootballerProfiles[0].Name, "LIVE");
+        const RecHeader live = ::Rec;
+        const std::string liveFrames(reinterpret_cast<const char*>(RecordBuffer), sizeof RecordBuffer);
+        PlatDebugClear();
+        if (*c.why) {
+            EXPECT_STREQ(ReplaySlotsScan(9), "");
+            EXPECT_EQ(ReplayLoad(9), 0);
+            EXPECT_NE(PlatDebugCapture().find(c.why), std::string::npos) << PlatDebugCapture();
+            EXPECT_EQ(std::memcmp(&::Rec, &live, sizeof live), 0);
+            EXPECT_EQ(std::memcmp(RecordBuffer, liveFrames.data(), sizeof RecordBuffer), 0);
+            EXPECT_STREQ(FootballerProfiles[0].Name, "LIVE");
+            continue;
+        }
+        EXPECT_STREQ(ReplaySlotsScan(9), "MATCH");
+        ASSERT_EQ(ReplayLoad(9), 1) << PlatDebugCapture();
+        StartReplay();
+        const bool dropped = &c == &cases[9];
+        EXPECT_EQ(PlatDebugCapture().find("does not fit the scene") != std::string::npos, dropped) << PlatDebugCapture();
+        Click(kPlay);
+        Passes(frames + 5);
+        int32_t count = 0;
+        EXPECT_EQ(RecPosition(&count), dropped ? 0 : frames - 1);
+        Leave(kYes);
+        ASSERT_TRUE(Until(&Below));
+    }
+    std::remove(file.c_str());
 }
 
 }  // namespace
