@@ -191,7 +191,7 @@ TEST_F(Options, EachDamagedFileIsKeptUnderItsOwnNameWithItsSize) {
             "option.dat: " + std::to_string(files[i].size()) + " bytes, not 212: kept as " + names[i];
         EXPECT_NE(PlatDebugCapture().find(line), std::string::npos) << PlatDebugCapture();
     }
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadFile(names[i]), files[i]) << names[i];
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(ReadFile(names[i]) == files[i]) << names[i];
     PlatDebugClear();
 }
 
