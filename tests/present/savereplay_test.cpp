@@ -165,7 +165,7 @@ TEST_F(SaveReplayTest, SlotsThatAreNotReplaysShowEmpty) {
     EXPECT_STREQ(Box(1), "GOOD");
     EXPECT_STREQ(Box(2), "_");
     EXPECT_STREQ(Box(3), "_");
-    EXPECT_STREQ(Box(4), "GOOD") << "the head alone is enough to list it";
+    EXPECT_STREQ(Box(4), "_") << "a head without its recording would not load";
     EXPECT_STREQ(Box(5), std::string(23, 'Q').c_str());
 }
 
