@@ -463,6 +463,8 @@ void RunActionTable(int32_t s, int32_t ch) {
 
 // ------------------------------------------------------------------ channel moves
 
+// A slot's binding (its device's place in the device table) moves; the
+// device's input goes with it.
 void MoveChannel(int32_t from, int32_t to) {
     SlotChannel[to] = SlotChannel[from];
     SlotChannel[from] = -1;
@@ -542,7 +544,7 @@ bool SlotButtons(int32_t s) {
     c.cmdClass = CMD_NONE;
     c.kickNow = 0;
     c.switchRequest = 0;
-    const int32_t ch = SlotChannel[s];
+    const int32_t ch = SlotDeviceChannel(s);
     if (!ChannelValid(ch)) return true;
     const int32_t team = SlotTeam(s);
     if (Held(ch, BTN_DISPLAY)) {
@@ -578,7 +580,7 @@ bool SlotButtons(int32_t s) {
 }
 
 bool ForcedToStand(int32_t s) {
-    if (!ChannelValid(SlotChannel[s]) || !PlayActive) return true;
+    if (!ChannelValid(SlotDeviceChannel(s)) || !PlayActive) return true;
     if (PlayRunning) return false;
     const uint32_t cur = MatchStateCur;
     return cur == MATCH_PENALTY || (MatchStateNextSet && MatchStateNext == MATCH_PENALTY) ||
@@ -738,7 +740,7 @@ int32_t HumanCtlTick() {
         c.targetSlot = -1;
         PowerBarValue[s] = 1.0f;
         TackleRequestStanding[s] = TackleRequestBodyCheck[s] = TackleRequestSliding[s] = 0;
-        const int32_t ch = SlotChannel[s];
+        const int32_t ch = SlotDeviceChannel(s);
         const bool live = ChannelValid(ch);
         if (live && !forced && !c.aiHold) {
             AiRequestPending[s] = 0;

@@ -111,28 +111,16 @@ void StateGestureHandler(int32_t slot) {
     b.PosCheck = CharMoveCheck;
 }
 
-namespace {
-
-// The aim camera hands back to the follow camera, looking at the ball.
-void AimCameraBack() {
-    if (!AimCameraActive) return;
-    AimCameraActive = 0;
-    CamSwitch(0, Ball.pos);
-}
-
-}  // namespace
-
 void SteerControl(int32_t slot) {
     CheckSlot(slot);
     PlayerMatch& pm = PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     b.PosCheck = CharMoveCheckRun;
+    // No aim camera is ever made current, so none is handed back here.
     if (BallOwner != slot) {
         ControlMode[slot] = CONTROL_OFF_BALL;
-        AimCameraBack();
         return;
     }
-    if (pm.state == PS_KICK && SetPieceAimDone) AimCameraBack();
     if (!SetPieceAimDone) {
         // The taker turns on the spot at a quarter turn per second.
         constexpr float kAimRate = 0.0015707964f;
@@ -142,7 +130,6 @@ void SteerControl(int32_t slot) {
         else if (turn == 1) b.Rec.Heading = WrapAngle(b.Rec.Heading + kAimRate * FrameMs);
         AimCameraYaw = -b.Rec.Heading;
     } else if (b.GestureVariant == 1) {
-        AimCameraBack();
         SlotFlags[slot].busyAnim = SlotFlags[slot].busy = 0;
     }
 }

@@ -16,7 +16,6 @@ int32_t NCameras = 1;
 int32_t CurrentCamera = -1;
 int32_t CamInputRequest = 0, CamInputActive = 0, CamHoldView = 0, CamHoldViewLast = 0;
 float CameraTarget[3] = {0, 0, 0};
-int32_t AimCameraActive = 0;
 float AimCameraYaw = 0.0f;
 
 namespace {

@@ -50,12 +50,6 @@ void Captions(SceneFrame* root) {
     BuildBoxString3D(root, kCameras);
 }
 
-// The radar turns with the cameras that look at the pitch from a fixed
-// side (2-8); the free camera leaves it as it is.
-void TurnRadar(int32_t camera) {
-    if (camera >= 2 && camera <= 8) RadarSetOrientation(camera - 2);
-}
-
 void CamAngleEnter() {
     CamAngleEntry = CamAngleChosen = CurrentCamera;
     CamInputRequest = 1;
@@ -109,10 +103,10 @@ void CamAngleLeave() {
     CamAngleConfirmed = 0;
     if (CamAngleCancelled) {
         CamSwitch(CamAngleEntry, CameraTarget);
-        TurnRadar(CamAngleEntry);
+        RadarTurnForCamera(CamAngleEntry);
         CamAngleCancelled = 0;
     } else {
-        TurnRadar(CamAngleChosen);
+        RadarTurnForCamera(CamAngleChosen);
     }
 }
 }  // namespace

@@ -527,7 +527,6 @@ void CameraReset() {
     CurrentCamera = -1;
     CamInputRequest = CamInputActive = CamHoldView = CamHoldViewLast = 0;
     CameraTarget[0] = CameraTarget[1] = CameraTarget[2] = 0.0f;
-    AimCameraActive = 0;
     AimCameraYaw = 0.0f;
     Cam = CameraState{};
     CamPrimaryChannel = -1;

@@ -39,10 +39,9 @@ extern int32_t CamInputRequest, CamInputActive, CamHoldView, CamHoldViewLast;
 // The point the cameras follow: ball control writes the ball's ground point
 // here every frame.
 extern float CameraTarget[3];
-// No aim camera exists: AimCameraActive stays 0 and AimCameraYaw is written
-// by set-piece aiming but not read; CamBallUpdatedSet does nothing (every
-// step follows CameraTarget).
-extern int32_t AimCameraActive;
+// No aim camera exists: AimCameraYaw is written by set-piece aiming but not
+// read, and nothing is switched back after the aim; CamBallUpdatedSet does
+// nothing (every step follows CameraTarget).
 extern float AimCameraYaw;
 void CamBallUpdatedSet();
 

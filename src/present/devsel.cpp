@@ -282,22 +282,33 @@ void DevSelKeeperFlags() {
 }
 
 void DevSelApply() {
+    // Each row with a device takes the next table position, which its slot
+    // keeps; the position names the device's channel. Eight rows fill at
+    // most the eight positions, whatever channel each device has.
+    int32_t k = 0;
     for (int32_t r = 0; r < DEVSEL_ENTRIES; ++r) {
         const OrderRow& o = DevSelOrderRows[r];
         const int32_t ch = o.Channel[0];
-        // A slot reads its own channel's input, so only channels that have a
-        // table entry of their own can be bound.
-        if (!o.Occupied[0] || ch < 0 || ch >= MAX_DEVICE_SLOTS) continue;
+        // Only channels the scan can record are devices of the screens.
+        if (!o.Occupied[0] || ch < 0 || ch >= DEVSEL_MAX_CHANNELS) continue;
         const int32_t e = o.Entry[0];
         const int32_t sign = e >= 0 && e < DEVSEL_ENTRIES ? DevSelEntries[e].Sign : 4;
         const int32_t side = r < 4 ? 0 : 1;
-        DeviceSlot& d = DeviceSlotTable[ch];
+        DeviceSlot& d = DeviceSlotTable[k];
         d.Field[0] = uint8_t(o.Machine[0]);
         d.Field[1] = uint8_t(side);
         d.Field[2] = uint8_t(ch);
         d.Field[3] = sign >= 0 && sign < 4 ? SignObject(side == 0 ? sign : 7 - sign) : 255;
-        SlotChannel[r] = ch;
+        SlotChannel[r] = k++;
     }
+}
+
+int32_t SlotDeviceChannel(int32_t slot) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) return -1;
+    const int32_t k = SlotChannel[slot];
+    if (k < 0 || k >= MAX_DEVICE_SLOTS) return -1;
+    const uint8_t ch = DeviceSlotTable[k].Field[2];
+    return ch == 255 ? -1 : ch;
 }
 
 void DevSelSetPlayers(const int32_t*, int32_t) { ResetBinding(); }

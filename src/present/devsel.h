@@ -10,17 +10,22 @@
 #include "engine/screen.h"
 #include "present/write_3d_util.h"
 
-// Per input channel: machine, side, channel (255 none), the RFrames index of
-// the channel's ground sign, and the index of its word in IndicatorShown.
+// One bound device: machine, side, input channel (255 none), the RFrames
+// index of the device's ground sign, and the index of its word in
+// IndicatorShown (its own position). The devices take the positions in the
+// order of the slots they drive; a driven slot's SlotChannel holds its
+// device's position, so any channel can be bound.
 struct DeviceSlot {
     uint8_t Field[5];
 };
 constexpr int32_t MAX_DEVICE_SLOTS = 8;
 extern DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
-// Per channel entry (the fifth field): 1 once that channel's marker was placed
-// on screen; the scene update clears it before it draws the channel's sign,
-// and the match copies it into the body of the slot the channel drives.
+// Per table position (the fifth field): 1 once that device's marker was
+// placed on screen; the scene update clears it before it draws the device's
+// sign, and the match copies it into the body of the slot the device drives.
 extern uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
+// The input channel of the device that drives a slot, -1 none.
+int32_t SlotDeviceChannel(int32_t slot);
 
 // Per side: 1 keeps a device bound to the keeper slot (3 or 7) on the keeper.
 extern uint32_t KeeperHuman[2];

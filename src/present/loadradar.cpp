@@ -12,6 +12,7 @@
 #include "engine/maths.h"
 #include "engine/texanim.h"
 #include "match/match.h"
+#include "present/camera.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
 #include "rules/match_state.h"
@@ -85,9 +86,11 @@ void RadarLoad() {
         HoistPlacement();
         std::memcpy(RadarLoadedMatrix, RadarRoot->Local, sizeof RadarLoadedMatrix);
     }
+    // Placed again (a screen over the match returned), the radar keeps the
+    // turn of the camera the match is seen through.
     RadarUpdate();
     FrameSetOnScreen(RadarRoot, 0);
-    OverlayPlace(RadarRoot, kRadarDepth);
+    RadarTurnForCamera(CurrentCamera);
 }
 
 void RadarUpdate() {
@@ -145,6 +148,10 @@ void RadarSetOrientation(int32_t mode) {
     }
     RadarUpdate();
     FrameSetOnScreen(RadarRoot, 0);
+}
+
+void RadarTurnForCamera(int32_t camera) {
+    if (camera >= 2 && camera <= 8) RadarSetOrientation(camera - 2);
 }
 
 void RadarReset() {

@@ -630,19 +630,33 @@ void ViewerHeadlessFrame() {
 
 // ---------------------------------------------------------------- set-up and tear-down
 
+namespace {
+
+// Who plays each slot: the first team's footballers 0-3, the second's 6-9
+// (4, 5, 10 and 11 stay on the bench).
+constexpr int8_t kSlotFootballer[NUM_PLAYER_SLOTS] = {0, 1, 2, 3, 6, 7, 8, 9};
+
+// Slot i takes its footballer's body, and the body answers to slot i: a
+// replayed record finds its slot through it, and the head turns for it. A
+// saved replay needs this as much as a match does.
+void BindFootballer(int32_t i) {
+    TeamSlotAssign(int8_t(i), kSlotFootballer[i]);
+    if (PlayersReady) PlayerModelSetValue(i, kSlotFootballer[i]);
+}
+
+}  // namespace
+
 void ViewerKickOffLineUp() {
     struct Place {
-        int8_t footballer;
         float x, z, heading;
     };
     static constexpr Place kLineUp[NUM_PLAYER_SLOTS] = {
-        {0, -20.0f, 180.0f, -2.3562f}, {1, 250.0f, -140.0f, 1.0472f}, {2, -150.0f, -150.0f, 1.5708f},
-        {3, 555.0f, 0.0f, 1.5708f},    {6, 10.0f, -100.0f, -1.5708f}, {7, 140.0f, 60.0f, -1.5708f},
-        {8, -200.0f, 100.0f, 2.7489f}, {9, -555.0f, 0.0f, -1.5708f}};
+        {-20.0f, 180.0f, -2.3562f}, {250.0f, -140.0f, 1.0472f}, {-150.0f, -150.0f, 1.5708f},
+        {555.0f, 0.0f, 1.5708f},    {10.0f, -100.0f, -1.5708f}, {140.0f, 60.0f, -1.5708f},
+        {-200.0f, 100.0f, 2.7489f}, {-555.0f, 0.0f, -1.5708f}};
     for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
         const Place& p = kLineUp[i];
-        TeamSlotAssign(int8_t(i), p.footballer);
-        if (PlayersReady) PlayerModelSetValue(i, p.footballer);
+        BindFootballer(i);
         PlayerBody& b = PlayerBodies[i];
         b.Rec.X = p.x;
         b.Rec.Y = 0.0f;
@@ -746,6 +760,9 @@ void ReplayViewerInit() {
     ViewerLoadStadium();
     LoadingSliderSet(0.5f);
     ViewerSoundsUp();
+    // The recorded records place the players; the bodies still have to
+    // answer to their slots, as at the kick-off.
+    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) BindFootballer(i);
     LoadingSliderSet(0.6f);
     MatchModulesInit();
     LoadingSliderSet(0.7f);

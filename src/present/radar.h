@@ -26,7 +26,7 @@ extern float RadarDivX, RadarDivZ;
 extern int32_t RadarLoaded;
 
 // Loads once (model, device signs, markers), then updates the markers and
-// places the radar on the screen.
+// places the radar on the screen, turned for the current camera.
 void RadarLoad();
 void RadarFindFrames();
 // Each marker at its player's x and z over 25 (the ball's clamped to the
@@ -38,6 +38,9 @@ void RadarSetVisible(int32_t on);
 int32_t RadarVisible();
 // Turns the radar for a camera mode 0-6.
 void RadarSetOrientation(int32_t mode);
+// Turns it for a camera of the registry: cameras 2-8 are modes 0-6; any
+// other (the free camera) leaves it as it is.
+void RadarTurnForCamera(int32_t camera);
 
 // Back to nothing loaded (tests).
 void RadarReset();

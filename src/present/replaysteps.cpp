@@ -117,10 +117,9 @@ void ReplayDispatch(ReplaySteps& s) {
     if (command != 6) s.SlowReverse.Active = 0;
     if (command != 7) s.SlowForward.Active = 0;
     switch (command) {
-    case 2:
-        RecStepBack();
-        ReplayReverseFrame(s, 1.0f);
-        break;
+    // The reverse frame's own two steps back go one frame back a shown
+    // frame: a third here would skip every other frame.
+    case 2: ReplayReverseFrame(s, 1.0f); break;
     case 4: ReplayForwardFrame(s, 1.0f); break;
     case 5:
         RecPlayFrame(0);  // one recorded frame skipped

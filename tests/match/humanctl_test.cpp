@@ -92,7 +92,7 @@ protected:
         PlayerMatches[slot].state = state;
     }
     int frame_ = 0;
-    int32_t channel_[4] = {-1, -1, -1, -1};
+    int32_t channel_[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 TEST_F(HumanTest, ShotsByHowLongTheButtonIsHeld) {
@@ -265,7 +265,7 @@ TEST_F(HumanTest, SwitchButtons) {
     Start({0, 1}, "1 joy 0 down 6\n1 joy 1 down 0\n");
     Run(1, 0);
     EXPECT_EQ(ControlSlots[0].switchRequest, 1u);
-    EXPECT_EQ(SlotChannel[0], channel_[0]);
+    EXPECT_EQ(SlotDeviceChannel(0), channel_[0]);
     TearDown();
     // The other side's ball: the channel goes to the nearest free mate, and
     // no other slot's buttons are read that frame.
@@ -276,7 +276,7 @@ TEST_F(HumanTest, SwitchButtons) {
     Start({0, 1}, "1 joy 0 down 6\n1 joy 1 down 5\n");
     Run(1, 0);
     EXPECT_EQ(SlotChannel[0], -1);
-    EXPECT_EQ(SlotChannel[2], channel_[0]);
+    EXPECT_EQ(SlotDeviceChannel(2), channel_[0]);
     EXPECT_EQ(SideDisplayMode[0], 0) << "slot 1's display button was read";
     TearDown();
     // The farthest free mate with the other button.
@@ -286,7 +286,7 @@ TEST_F(HumanTest, SwitchButtons) {
     Place(1, 300.0f, 0.0f);
     Start({0}, "1 joy 0 down 7\n");
     Run(1, 0);
-    EXPECT_EQ(SlotChannel[1], channel_[0]);
+    EXPECT_EQ(SlotDeviceChannel(1), channel_[0]);
 }
 
 TEST_F(HumanTest, TeamOrderByDistanceTiesInSlotOrder) {
@@ -316,13 +316,28 @@ TEST_F(HumanTest, AfterAPauseTheChannelsAreBoundBeforeTheFirstCommand) {
     ASSERT_TRUE(DevSelPlaceDevice(4, channel_[0]));
     PlaySuspended = 0;
     Run(1, 4);
-    EXPECT_EQ(SlotChannel[4], channel_[0]);
+    EXPECT_EQ(SlotDeviceChannel(4), channel_[0]);
     EXPECT_EQ(TeamWithoutHuman[0], 1u);
     EXPECT_EQ(TeamWithoutHuman[1], 0u);
     EXPECT_EQ(ControlSlots[4].cmdClass, CMD_MOVE);
     EXPECT_EQ(ControlSlots[4].gait, 2);
     EXPECT_FLOAT_EQ(ControlSlots[4].heading, MathHalfPi);
     EXPECT_EQ(ControlSlots[0].gait, GAIT_STOP);
+}
+
+TEST_F(HumanTest, EightPadsEachDriveTheirOwnSlot) {
+    // The game keyboard and the keyboard come first: the last pads are
+    // channels 8 and 9. Pads push right and left in turn.
+    std::string script;
+    for (int p = 0; p < 8; ++p) script += "1 joy " + std::to_string(p) + (p % 2 ? " axes -1000 0\n" : " axes 1000 0\n");
+    Start({0, 1, 2, 3, 4, 5, 6, 7}, script);
+    ASSERT_EQ(channel_[7], 9);
+    Run(1, 0);
+    for (int s = 0; s < 8; ++s) {
+        EXPECT_EQ(SlotDeviceChannel(s), channel_[s]) << s;
+        EXPECT_EQ(ControlSlots[s].cmdClass, CMD_MOVE) << s;
+        EXPECT_FLOAT_EQ(ControlSlots[s].heading, s % 2 ? -MathHalfPi : MathHalfPi) << s;
+    }
 }
 
 // Keeper 7 is cleared and reads his display button like keeper 3.
@@ -346,8 +361,12 @@ TEST_F(HumanTest, VanishedChannelLeavesItsSlotStanding) {
     Start({0}, "1 joy 0 axes 1000 0\n1 joy 0 down 1\n");
     Run(1, 0);
     EXPECT_EQ(ControlSlots[0].gait, 3);
-    SlotChannel[0] = 6;  // beyond the channels there are
+    // The bound device's channel is beyond the channels there are.
+    DeviceSlot& bound = DeviceSlotTable[SlotChannel[0]];
+    const DeviceSlot saved = bound;
+    bound.Field[2] = 6;
     Run(3, 0);
+    bound = saved;
     EXPECT_EQ(ControlSlots[0].cmdClass, CMD_NONE);
     EXPECT_EQ(ControlSlots[0].gait, GAIT_STOP);
     EXPECT_EQ(ActionLocks[0].running, 0);

@@ -261,18 +261,14 @@ TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
     SetPieceAimDone = 0;
     PlayerBodies[2].Rec.Heading = 0.0f;
     ControlSlots[2].turn = 1;
-    AimCameraActive = 1;
     for (int i = 0; i < 50; ++i) SteerControl(2);  // 1 s
     EXPECT_NEAR(PlayerBodies[2].Rec.Heading, kPi / 2, 1e-4f);
     EXPECT_NEAR(AimCameraYaw, -kPi / 2, 1e-4f);
-    EXPECT_EQ(AimCameraActive, 1);
-    // After the kick the aim camera hands back.
+    // After the kick the camera the match is seen through stays.
     SetPieceAimDone = 1;
     PlayerMatches[2].state = PS_KICK;
     CurrentCamera = 5;
     SteerControl(2);
-    EXPECT_EQ(AimCameraActive, 0);
-    // No aim camera is registered: switching back to camera 0 changes nothing.
     EXPECT_EQ(CurrentCamera, 5);
     // A taker who lost the ball is off the ball.
     BallOwner = -1;

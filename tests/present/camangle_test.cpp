@@ -88,6 +88,9 @@ TEST_F(CamAngleTest, OkKeepsTheChosenCameraAndTurnsTheRadarForIt) {
     std::memcpy(turned, RadarRoot->Local, sizeof turned);
     RadarFor(2, expected);
     EXPECT_EQ(std::memcmp(turned, expected, sizeof turned), 0);
+    // Back in play the match places its overlays again: the turn stays.
+    RadarLoad();
+    EXPECT_EQ(std::memcmp(turned, RadarRoot->Local, sizeof turned), 0);
 }
 
 TEST_F(CamAngleTest, BackReturnsToTheFirstCameraAfterSavingTheChosenView) {
@@ -113,6 +116,8 @@ TEST_F(CamAngleTest, BackToTheFreeCameraLeavesTheRadarAsItIs) {
     Press(7);
     ASSERT_TRUE(LeftWithin(200));
     EXPECT_EQ(CurrentCamera, 1);
+    EXPECT_EQ(std::memcmp(before, RadarRoot->Local, sizeof before), 0);
+    RadarLoad();
     EXPECT_EQ(std::memcmp(before, RadarRoot->Local, sizeof before), 0);
 }
 

@@ -4,6 +4,7 @@
 // then the instant replay's panel playing with its growing bar, its camera
 // button stepping to the free camera, and a drag on empty space turning it.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "present/match_game.h"
 #include "present/menu3d.h"
 #include "present/press3d.h"
+#include "present/radar.h"
 #include "support/shot.h"
 #include "ui2d/menu_util.h"
 
@@ -40,6 +42,8 @@ struct View {
     bool goalAhead[2] = {false, false}, goalInPicture[2] = {false, false};
     float goalX[2] = {0, 0};
     float down = 0;
+    // The radar as play shows it, and as the camera turns it.
+    float radar[16] = {}, radarForCamera[16] = {};
 };
 
 View Look() {
@@ -60,6 +64,12 @@ View Look() {
     }
     // The view's forward axis in the world; its downward part.
     v.down = -ViewMatrix[1][2];
+    if (RadarRoot) {
+        std::memcpy(v.radar, RadarRoot->Local, sizeof v.radar);
+        RadarTurnForCamera(CurrentCamera);
+        std::memcpy(v.radarForCamera, RadarRoot->Local, sizeof v.radarForCamera);
+        std::memcpy(RadarRoot->Local, v.radar, sizeof v.radar);
+    }
     return v;
 }
 
@@ -250,6 +260,14 @@ TEST_F(CameraGameTest, EachCameraShowsTheMatchAndTheReplayPanelTurnsTheFreeCamer
         }
         if (v.camera == 8) EXPECT_GT(v.down, 0.9f) << "from above";
         else EXPECT_LT(v.down, 0.6f);
+        // Back in play the radar keeps the turn chosen with the camera: the
+        // end camera's is a quarter turn.
+        EXPECT_EQ(std::memcmp(v.radar, v.radarForCamera, sizeof v.radar), 0);
+        if (v.camera != 2) EXPECT_NE(std::memcmp(v.radar, RadarLoadedMatrix, sizeof v.radar), 0);
+        if (v.camera == 4) {
+            EXPECT_NEAR(v.radar[0], 0.0f, 1e-6f);
+            EXPECT_NEAR(std::fabs(v.radar[1]), 0.00625f, 1e-6f);
+        }
     }
 
     // The replay: its panel's bar grows while it plays, on the picture too.

@@ -98,7 +98,7 @@ TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
             // first side's players.
             auto keyboardSlot = [] {
                 for (int32_t s = 0; s < 4; ++s)
-                    if (SlotChannel[s] == 1) return s;
+                    if (SlotDeviceChannel(s) == 1) return s;
                 return -1;
             };
             if (k == 1) {

@@ -136,8 +136,8 @@ TEST_F(DevSelScreenTest, TheSetUpScreenIsLeftOnlyWithAValidAssignment) {
     ASSERT_TRUE(RunUntil(&gViewer));
     EXPECT_EQ(DevicesAssigned, 1);
     EXPECT_EQ(PlaySuspended, 0);
-    EXPECT_EQ(SlotChannel[0], kKeyboard);
-    EXPECT_EQ(SlotChannel[4], kMouse);
+    EXPECT_EQ(SlotDeviceChannel(0), kKeyboard);
+    EXPECT_EQ(SlotDeviceChannel(4), kMouse);
     EXPECT_EQ(KeeperHuman[0] + KeeperHuman[1], 0u);
     EXPECT_EQ(DevSelInputActive, 1);
 }
@@ -156,8 +156,8 @@ TEST_F(DevSelScreenTest, EscapeOnThePauseScreenPutsTheAssignmentBack) {
     Key(2);
     EXPECT_EQ(CurScreen, &gPause);
     EXPECT_EQ(std::memcmp(before, DevSelEntries, sizeof before), 0);
-    EXPECT_EQ(SlotChannel[0], kKeyboard);
-    EXPECT_EQ(SlotChannel[1], -1);
+    EXPECT_EQ(SlotDeviceChannel(0), kKeyboard);
+    EXPECT_EQ(SlotDeviceChannel(1), -1);
 }
 
 TEST_F(DevSelScreenTest, TheOrderScreenIsLeftByEscapeOrConfirmed) {
@@ -190,8 +190,8 @@ TEST_F(DevSelScreenTest, TheOrderScreenIsLeftByEscapeOrConfirmed) {
     ScreenRunFrame();
     Key(4);
     EXPECT_EQ(CurScreen, &gPause);
-    EXPECT_EQ(SlotChannel[0], kKeyboard);
-    EXPECT_EQ(SlotChannel[2], kMouse);
+    EXPECT_EQ(SlotDeviceChannel(0), kKeyboard);
+    EXPECT_EQ(SlotDeviceChannel(2), kMouse);
     EXPECT_EQ(KeeperHuman[0], 0u);
     DbTablesReset();
 }

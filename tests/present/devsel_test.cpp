@@ -16,7 +16,8 @@
 
 namespace {
 
-// Channels: 0 the game keyboard, 1 the keyboard, 2 the mouse, 3-7 gamepads.
+// Channels: 0 the game keyboard, 1 the keyboard, 2 the mouse, then the
+// gamepads (3-7, or 3-10 with eight).
 constexpr int32_t kKeyboard = 1, kMouse = 2, kPad = 3;
 
 class DevSelTest : public ::testing::Test {
@@ -27,9 +28,7 @@ protected:
         PlatInputReset();
         KbReaderReset();
         std::string error;
-        ASSERT_TRUE(PlatInputScriptParse(
-            "0 devices keyboard mouse gamepad gamepad gamepad gamepad gamepad\n" + script_, error))
-            << error;
+        ASSERT_TRUE(PlatInputScriptParse(devices_ + script_, error)) << error;
         InputInitParams params = {nullptr, nullptr, 640, 480};
         TotInputInit(1, &params);
         ASSERT_EQ(vTotInpChn[kMouse].Kind, CHN_MOUSE);
@@ -61,7 +60,12 @@ protected:
         DevSel2StepInput();
         TotInputCurrent[ch].Y = 0;
     }
-    static std::vector<int32_t> Slots() { return std::vector<int32_t>(SlotChannel, SlotChannel + 8); }
+    // The channel of the device driving each slot.
+    static std::vector<int32_t> Slots() {
+        std::vector<int32_t> channels;
+        for (int32_t s = 0; s < 8; ++s) channels.push_back(SlotDeviceChannel(s));
+        return channels;
+    }
     // The first screen's direct confirm.
     static void ConfirmDirect() {
         DevSelMoveIndex();
@@ -69,6 +73,7 @@ protected:
         DevSelLoneToFirstRow();
         DevSelClear();
     }
+    std::string devices_ = "0 devices keyboard mouse gamepad gamepad gamepad gamepad gamepad\n";
     std::string script_;
 };
 
@@ -192,18 +197,20 @@ TEST_F(DevSelTest, ConfirmedAssignmentsBindSlotsAndKeeperFlags) {
     EXPECT_EQ(Slots(), (std::vector<int32_t>{kKeyboard, -1, -1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(KeeperHuman[0], 0u);
     EXPECT_EQ(KeeperHuman[1], 0u);
-    const DeviceSlot& d = DeviceSlotTable[kKeyboard];
+    // The first table position: machine, side, channel, sign, own index.
+    EXPECT_EQ(SlotChannel[0], 0);
+    const DeviceSlot& d = DeviceSlotTable[0];
     EXPECT_EQ((std::vector<int>{d.Field[0], d.Field[1], d.Field[2], d.Field[3], d.Field[4]}),
-              (std::vector<int>{0, 0, kKeyboard, 42, kKeyboard}));
+              (std::vector<int>{0, 0, kKeyboard, 42, 0}));
     PlayerSignObject[0] = -1;
 
     // A pad alone on the right plays slot 4 with its sign's marker 4.
     Fresh();
     Push(kPad, 1000);
     ConfirmDirect();
-    EXPECT_EQ(SlotChannel[4], kPad);
-    EXPECT_EQ(DeviceSlotTable[kPad].Field[1], 1);
-    EXPECT_EQ(DeviceSlotTable[kPad].Field[3], 255) << "no sign model made";
+    EXPECT_EQ(SlotDeviceChannel(4), kPad);
+    EXPECT_EQ(DeviceSlotTable[SlotChannel[4]].Field[1], 1);
+    EXPECT_EQ(DeviceSlotTable[SlotChannel[4]].Field[3], 255) << "no sign model made";
 }
 
 TEST_F(DevSelTest, TheOrderScreenPutsDevicesOnTheirPlayers) {
@@ -238,7 +245,7 @@ TEST_F(DevSelTest, TheOrderScreenPutsDevicesOnTheirPlayers) {
         DevSelOrderToSlots();
         DevSelClear();
         DevSelKeeperFlags();
-        EXPECT_EQ(SlotChannel[3], c.keeperSlot) << c.name;
+        EXPECT_EQ(SlotDeviceChannel(3), c.keeperSlot) << c.name;
         EXPECT_EQ(KeeperHuman[0], c.keeper) << c.name;
         EXPECT_EQ(DevSelCountAssigned(0), 2);
     }
@@ -256,12 +263,41 @@ TEST_F(DevSelTest, TheOrderScreenPutsDevicesOnTheirPlayers) {
     DevSelOrderToSlots();
     DevSelClear();
     DevSelKeeperFlags();
-    EXPECT_EQ(SlotChannel[3], kPad);
+    EXPECT_EQ(SlotDeviceChannel(3), kPad);
     EXPECT_EQ(KeeperHuman[0], 0u);
     // The right side's first device was on the display's keeper row.
-    EXPECT_EQ(SlotChannel[4], kPad + 1);
-    EXPECT_EQ(SlotChannel[6], kPad + 2);
+    EXPECT_EQ(SlotDeviceChannel(4), kPad + 1);
+    EXPECT_EQ(SlotDeviceChannel(6), kPad + 2);
     EXPECT_EQ(KeeperHuman[1], 0u);
+}
+
+class DevSelEightPadsTest : public DevSelTest {
+protected:
+    void SetUp() override {
+        devices_ = "0 devices keyboard mouse gamepad gamepad gamepad gamepad gamepad gamepad gamepad gamepad\n";
+        DevSelTest::SetUp();
+    }
+};
+
+TEST_F(DevSelEightPadsTest, EveryPadTakesASlotWhateverItsChannel) {
+    // Four pads to each side; the sixth and later are channels 8-10.
+    for (int32_t k = 0; k < 8; ++k) Push(kPad + k, k < 4 ? -1000 : 1000);
+    ASSERT_TRUE(DevSelIsValid());
+    ASSERT_TRUE(DevSelNeedsOrder());
+    // The set-up order screen confirmed as the pads came: each side's first
+    // pad ends on its first slot and its last on the keeper.
+    DevSelMoveIndex();
+    DevSelRowsDefault();
+    DevSelOrderToSlots();
+    DevSelClear();
+    EXPECT_EQ(Slots(), (std::vector<int32_t>{kPad, kPad + 2, kPad + 1, kPad + 3, kPad + 4, kPad + 6, kPad + 5, kPad + 7}));
+    // The pads take the table's positions in slot order, each with its side
+    // and its own shown word.
+    for (int32_t s = 0; s < 8; ++s) {
+        ASSERT_EQ(SlotChannel[s], s);
+        EXPECT_EQ(DeviceSlotTable[s].Field[1], s < 4 ? 0 : 1) << s;
+        EXPECT_EQ(DeviceSlotTable[s].Field[4], s) << s;
+    }
 }
 
 TEST_F(DevSelTest, TwoDevicesInOneRowBlockTheConfirm) {

@@ -21,6 +21,7 @@
 #include "platform/dinput.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
+#include "platform/win32.h"
 #include "present/camera.h"
 #include "present/confirm3d.h"
 #include "present/devsel.h"
@@ -294,6 +295,47 @@ TEST_F(ViewerMouseTest, TheQuitRowOfACompetitionMatchReturnsToTheCompetition) {
         EXPECT_EQ(D3DDevice, nullptr) << "the match was left";
         ResetPresentation();
     }
+}
+
+TEST_F(ViewerMouseTest, SpaceHandsTheGoalReplayToTheTapePanel) {
+    constexpr int32_t kPlay = 4;
+    Start();
+    UntilPlaying();
+    RecStart();
+    Passes(60);
+    GameOptions.replayOnGoal = 1;
+    ViewerReplayOnGoalArm();
+    ASSERT_TRUE(Until(&GoalReplayScreen));
+    // After its fade-in the goal plays a recorded frame a pass.
+    for (int i = 0; i < 40 && FadeState != 0; ++i) Pass();
+    Pass();
+    const int32_t playing = RecPosition(nullptr);
+    Passes(3);
+    EXPECT_EQ(RecPosition(nullptr), playing + 3);
+    // Space: from the next pass the panel has the replay, and holds the
+    // picture until told otherwise.
+    const size_t traced = PlatDebugCapture().size();
+    PlatInputKey(kSpace, true);
+    Pass();
+    PlatInputKey(kSpace, false);
+    Pass();
+    EXPECT_NE(PlatDebugCapture().find("\nPremuto SPACEBAR\n", traced), std::string::npos);
+    const int32_t held = RecPosition(nullptr);
+    Passes(5);
+    EXPECT_EQ(RecPosition(nullptr), held);
+    // Its play button plays on to the newest frame, which is not shown again.
+    Click(kPlay);
+    int32_t count = 0;
+    EXPECT_GT(RecPosition(&count), held);
+    Passes(count);
+    EXPECT_EQ(RecPosition(nullptr), count - 1);
+    EXPECT_EQ(GoalReplayCount, 0);
+    EXPECT_EQ(CurScreen, &GoalReplayScreen);
+    // Escape leaves it for the match.
+    EscapePass();
+    ASSERT_TRUE(Until(&MatchViewerScreen));
+    EXPECT_EQ(ReplayMode, 0);
+    GameOptions.replayOnGoal = 0;
 }
 
 TEST_F(ViewerTest, TheReplayOnGoalIsWantedOnceArmedUntilTheNewestFrame) {

@@ -83,6 +83,26 @@ TEST_F(ReplayStepsTest, PlayAndReverseHoldAtTheEndsAndTurnToStill) {
     ScreenStackReset();
 }
 
+TEST_F(ReplayStepsTest, ReverseStepsOneFrameAShownFrameAtBothSpeeds) {
+    struct Case {
+        const char* what;
+        int32_t command;
+        std::vector<int32_t> shown;  // from the newest frame
+    } cases[] = {
+        {"reverse", 2, {9, 8, 7, 6, 5, 4, 3, 2, 1, 1}},
+        // One moving frame, five still ones, then every other call.
+        {"slow reverse", 6, {9, 9, 9, 9, 9, 9, 8, 8, 7, 7}},
+    };
+    for (const Case& c : cases) {
+        RecRewind();
+        for (int32_t n = 1; n <= 10; ++n) Shown(4);
+        std::vector<int32_t> shown;
+        for (size_t i = 0; i < c.shown.size(); ++i) shown.push_back(Shown(c.command));
+        EXPECT_EQ(shown, c.shown) << c.what;
+        Shown(3);  // ends the slow state
+    }
+}
+
 TEST_F(ReplayStepsTest, ACameraButtonStepsOnceFromTheCameraShown) {
     // A press steps from the camera the replay shows (a panel loaded over
     // camera 2 has command 1): next is camera 3, held it steps no further.

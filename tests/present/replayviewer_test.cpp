@@ -1,14 +1,18 @@
 // The replay viewer on the default data, driven by the mouse on its tape
 // panel: a recorded match saved, loaded and played from its oldest frame,
+// every footballer answering to his slot and turning his head as recorded,
 // its frame-rate summary going on from the match's, the leave asked and
 // refused, then confirmed; and a recording the recorder refused, which plays
 // nothing over the still stadium and is left by the same menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frontend/save_util.h"
 #include "platform/platfile.h"
@@ -16,12 +20,33 @@
 #include "present/fpscnt.h"
 #include "present/loadrep.h"
 #include "present/recorder.h"
+#include "present/replaysteps.h"
 #include "present/viewer_fixture.h"
 #include "support/testutil.h"
 
 namespace {
 
 ScreenRecord Below = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// Who plays each slot.
+constexpr int32_t kFootballer[8] = {0, 1, 2, 3, 6, 7, 8, 9};
+
+// Every recorded player's head angle (pi: straight ahead).
+void SetRecordedHeads(float angle) {
+    for (int32_t f = 0; f < Rec.FrameCount; ++f)
+        for (int32_t at = f * Rec.FrameLength; RecordBuffer[at] != REC_END_OF_FRAME;
+             at += 1 + ObjectTable[RecordBuffer[at]].dim)
+            if (RecordBuffer[at] == 1) std::memcpy(&RecordBuffer[at + 1 + offsetof(SceneRecord, Heading2)], &angle, 4);
+}
+
+// Footballer j's head joint as the last picture drew it.
+std::vector<float> Head(int32_t j) {
+    const Visual* body = RFrames[FootballerScene[j].Object]->FirstChild->FirstVisual;
+    D3DMATRIX m{};
+    D3DDevice->GetMatrix(body->Matrices[PlayerHitPartHead], &m);
+    const float* f = &m._11;
+    return std::vector<float>(f, f + 16);
+}
 
 // The tape panel's buttons and the confirmation's.
 constexpr int32_t kReverse = 2, kPlay = 4, kFastForward = 5, kSlowForward = 7, kRewind = 8, kLeave = 10;
@@ -114,6 +139,25 @@ TEST_F(ReplayViewerTest, ASavedMatchPlaysFromItsOldestFrameAndIsLeftWhenConfirme
     for (int i = 0; i < 8; ++i) {
         EXPECT_FLOAT_EQ(frame(i)[12], places[i][0]) << i;
         EXPECT_FLOAT_EQ(frame(i)[14], places[i][1]) << i;
+    }
+    // Each footballer's body answers to his slot: the slot's record is his,
+    // and his head turns by the recorded angle (the same frame shown with
+    // the heads straight, then turned).
+    ReplaySteps still{};
+    SetRecordedHeads(3.14159265f);
+    ReplayStillFrame(still);
+    std::vector<float> straight[8];
+    for (int i = 0; i < 8; ++i) straight[i] = Head(kFootballer[i]);
+    SetRecordedHeads(3.14159265f + 1.0f);
+    ReplayStillFrame(still);
+    for (int i = 0; i < 8; ++i) {
+        const int32_t j = kFootballer[i];
+        ASSERT_NE(PlayerBodies[i].SceneObject, nullptr) << i;
+        EXPECT_EQ(PlayerBodies[i].SceneObject->FrameIndex, FootballerScene[j].Object) << i;
+        const std::vector<float> turned = Head(j);
+        float moved = 0.0f;
+        for (int k = 0; k < 12; ++k) moved = std::max(moved, std::fabs(turned[k] - straight[i][k]));
+        EXPECT_GT(moved, 0.1f) << "footballer " << j << "'s head";
     }
 
     // Asked and refused: the replay goes on with its panel and cameras.

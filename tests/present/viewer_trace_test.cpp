@@ -59,6 +59,12 @@ protected:
         return trace.Lines();
     }
     static void Append(Lines& to, const Lines& more) { to.insert(to.end(), more.begin(), more.end()); }
+    // Slot i takes its footballer's body, and the body answers to the slot.
+    static Lines Binding(int i) {
+        static const int kFootballer[8] = {0, 1, 2, 3, 6, 7, 8, 9};
+        const std::string pair = std::to_string(i) + " " + std::to_string(kFootballer[i]);
+        return {"TeamSlotAssign " + pair, "PlayerModelSetValue " + pair};
+    }
     static Lines TearDownCalls(bool replay) {
         Lines l = {"AiExit"};
         if (replay) l.push_back("RecSetReplayMode 0");
@@ -77,11 +83,9 @@ TEST_F(ViewerTraceTest, TheMatchViewerSetsUpInItsOrder) {
     Append(expected, {"DevSelResetFlags", "TimeBannerLoad", "RadarLoad", "RadarSetVisible 1", "PowerBarInit",
                       "LoadingSliderSet 0.5", "SndScnLoad 2", "SndAttach common", "SndAttach park", "BallMoteInit"});
     // The kick-off line-up: slot i takes footballer j, in the plain look.
-    const int kFootballer[8] = {0, 1, 2, 3, 6, 7, 8, 9};
     for (int i = 0; i < 8; ++i) {
-        const std::string pair = std::to_string(i) + " " + std::to_string(kFootballer[i]);
-        Append(expected, {"TeamSlotAssign " + pair, "PlayerModelSetValue " + pair,
-                          "ScenePlayerSetAnim " + std::to_string(i) + " 0"});
+        Append(expected, Binding(i));
+        expected.push_back("ScenePlayerSetAnim " + std::to_string(i) + " 0");
     }
     Append(expected, {"LoadingSliderSet 0.6", "MatchModulesInit", "InputReadAllForViewer", "HumanCtlReadChannels",
                       "LoadingSliderSet 0.7", "FpsReset", "FrameTimeDelta", "LoadingSliderSet 0.8", "FadeInStart 500",
@@ -209,13 +213,15 @@ TEST_F(ViewerTraceTest, AFrameThatOpensThePauseEndsEarlyAndClearsTheOneFrameFlag
 
 TEST_F(ViewerTraceTest, TheReplayViewerSetsUpInItsOrder) {
     // The registry comes before the lights; no recorder start, no frame-rate
-    // reset, no overlays of the match, no line-up.
+    // reset, no overlays of the match; the footballers bound to their slots
+    // as at the kick-off, but nobody placed (the recording does that).
     Lines expected = {"Graph3DInit", "Graph3DClearBuffers", "SceneStart", "CamRegisterAll"};
     Append(expected, Lights());
     Append(expected, {"CamSelect -2"});
     Append(expected, Stadium());
-    Append(expected, {"LoadingSliderSet 0.5", "SndScnLoad 2", "SndAttach common", "SndAttach park", "BallMoteInit",
-                      "LoadingSliderSet 0.6", "MatchModulesInit", "LoadingSliderSet 0.7", "FrameTimeDelta",
+    Append(expected, {"LoadingSliderSet 0.5", "SndScnLoad 2", "SndAttach common", "SndAttach park", "BallMoteInit"});
+    for (int i = 0; i < 8; ++i) Append(expected, Binding(i));
+    Append(expected, {"LoadingSliderSet 0.6", "MatchModulesInit", "LoadingSliderSet 0.7", "FrameTimeDelta",
                       "LoadingSliderSet 0.8", "FadeInStart 500", "SndMasterFadeIn 500", "LoadingSliderSet 0.9",
                       "CdPlayQueue", "LoadingSliderSet 1.0", "AiInit", "Graph3DClearBuffers", "ReplayMenuLoad",
                       "FadeInStart 500", "RecSetReplayMode 1"});

@@ -136,7 +136,7 @@ void BindDevices() {
     static constexpr int32_t kSlots[6] = {0, 4, 1, 5, 2, 6};
     DevSelResetState();
     int32_t used = 0, keyboard = -1;
-    for (int32_t ch = 0; ch < TotInputChannelCount() && ch < MAX_DEVICE_SLOTS; ++ch) {
+    for (int32_t ch = 0; ch < TotInputChannelCount() && ch < DEVSEL_MAX_CHANNELS; ++ch) {
         const uint8_t kind = vTotInpChn[ch].Kind;
         if ((kind == 4 || kind == 5) && used < 6) DevSelPlaceDevice(kSlots[used++], ch);
         if (kind == 1 && keyboard < 0) keyboard = ch;
@@ -197,7 +197,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
                  }});
     // The input channel playing each slot, -1 a computer player.
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
-        c.push_back({"p" + std::to_string(s) + "_channel", [s](std::ostream& o) { o << SlotChannel[s]; }});
+        c.push_back({"p" + std::to_string(s) + "_channel", [s](std::ostream& o) { o << SlotDeviceChannel(s); }});
     // The frame's touch events as the rules recorded them ("slot:kind:class",
     // the class word in hex, space-separated), and the last kicker after them.
     c.push_back({"touches", [](std::ostream& o) {
