@@ -6,13 +6,11 @@
 // nothing over the still stadium and is left by the same menu.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "frontend/save_util.h"
 #include "platform/platfile.h"
@@ -39,13 +37,16 @@ void SetRecordedHeads(float angle) {
             if (RecordBuffer[at] == 1) std::memcpy(&RecordBuffer[at + 1 + offsetof(SceneRecord, Heading2)], &angle, 4);
 }
 
-// Footballer j's head joint as the last picture drew it.
-std::vector<float> Head(int32_t j) {
-    const Visual* body = RFrames[FootballerScene[j].Object]->FirstChild->FirstVisual;
-    D3DMATRIX m{};
-    D3DDevice->GetMatrix(body->Matrices[PlayerHitPartHead], &m);
-    const float* f = &m._11;
-    return std::vector<float>(f, f + 16);
+// How far footballer j's body turns a straight head joint, as its drawing
+// does: the cosine of the turn.
+float HeadTurnCosine(int32_t j) {
+    Visual* body = RFrames[FootballerScene[j].Object]->FirstChild->FirstVisual;
+    const D3DMATRIXHANDLE head = body->Matrices[PlayerHitPartHead];
+    D3DMATRIX m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    D3DDevice->SetMatrix(head, &m);
+    body->CallbackA(body);
+    D3DDevice->GetMatrix(head, &m);
+    return m._11;
 }
 
 // The tape panel's buttons and the confirmation's.
@@ -141,23 +142,15 @@ TEST_F(ReplayViewerTest, ASavedMatchPlaysFromItsOldestFrameAndIsLeftWhenConfirme
         EXPECT_FLOAT_EQ(frame(i)[14], places[i][1]) << i;
     }
     // Each footballer's body answers to his slot: the slot's record is his,
-    // and his head turns by the recorded angle (the same frame shown with
-    // the heads straight, then turned).
-    ReplaySteps still{};
-    SetRecordedHeads(3.14159265f);
-    ReplayStillFrame(still);
-    std::vector<float> straight[8];
-    for (int i = 0; i < 8; ++i) straight[i] = Head(kFootballer[i]);
+    // and his head turns by the angle recorded there (a radian here).
     SetRecordedHeads(3.14159265f + 1.0f);
+    ReplaySteps still{};
     ReplayStillFrame(still);
     for (int i = 0; i < 8; ++i) {
         const int32_t j = kFootballer[i];
         ASSERT_NE(PlayerBodies[i].SceneObject, nullptr) << i;
         EXPECT_EQ(PlayerBodies[i].SceneObject->FrameIndex, FootballerScene[j].Object) << i;
-        const std::vector<float> turned = Head(j);
-        float moved = 0.0f;
-        for (int k = 0; k < 12; ++k) moved = std::max(moved, std::fabs(turned[k] - straight[i][k]));
-        EXPECT_GT(moved, 0.1f) << "footballer " << j << "'s head";
+        EXPECT_NEAR(HeadTurnCosine(j), std::cos(1.0f), 1e-4f) << "footballer " << j << "'s head";
     }
 
     // Asked and refused: the replay goes on with its panel and cameras.
