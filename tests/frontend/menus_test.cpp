@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/menus_fixture.h"
+#include "mkdata/menu_texts.h"
 
 namespace {
 
@@ -184,6 +185,39 @@ TEST_F(Menus, TheMainMenuAnswersOnlyItsEnabledButtons) {
     EXPECT_EQ(PlatPrimaryPixel(320, 240), 0u);
     Surf2DPrimary->Flip(nullptr, DDFLIP_WAIT);
     EXPECT_EQ(PlatPrimaryPixel(320, 240), 0u);
+}
+
+// Every record of the written menu table reads back as its one intended
+// text, whole, with nothing of another text behind its terminator; the
+// items the default data leaves out are empty.
+TEST_F(Menus, EveryMenuItemReadsWholeAsIntended) {
+    auto itemText = [](int item) {
+        char text[MENU_TEXT_BYTES];
+        MenuText(item, 1000, text);
+        return std::string(text);
+    };
+    // Items that two parts of the data once gave different texts.
+    const std::pair<int, const char*> settled[] = {{45, "Discard Changes?"}, {46, "Save Changes?"},
+                                                   {47, "Are You Sure?"},    {90, "Game Options"},
+                                                   {184, "Teams"},           {185, "Team Set-up"}};
+    for (auto [item, text] : settled) EXPECT_EQ(itemText(item), text) << item;
+    const std::string file = ReadFile(Tree() + "/data/Tab_Menu/men1000.eng");
+    ASSERT_EQ(file.size(), size_t(MK_MENU_ITEMS * MK_MENU_RECORD));
+    for (int item = 1; item <= MK_MENU_ITEMS; ++item) {
+        SCOPED_TRACE(item);
+        const std::string record = file.substr(size_t(item - 1) * MK_MENU_RECORD, MK_MENU_RECORD);
+        const std::string text = record.substr(0, record.find('\0'));
+        EXPECT_EQ(record.find_first_not_of('\0', text.size()), std::string::npos) << "after \"" << text << "\"";
+        EXPECT_EQ(itemText(item), text);
+        const auto* c = std::find_if(std::begin(MkMenuTexts), std::end(MkMenuTexts),
+                                     [item](const MkCaption& m) { return m.item == item; });
+        if (c != std::end(MkMenuTexts))
+            EXPECT_EQ(text, c->text);
+        else if (item >= MK_FIRST_TEAM_ITEM && item < MK_FIRST_TEAM_ITEM + MK_TEAMS)
+            EXPECT_FALSE(text.empty()) << "a team name";
+        else
+            EXPECT_EQ(text, "");
+    }
 }
 
 // The sound page over the main menu, and a question about it.

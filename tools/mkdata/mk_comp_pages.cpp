@@ -1,6 +1,6 @@
 // The competition pages' default data: their backgrounds (the areas a page
-// restores while it runs are a plain shade, so a missed restore shows) and
-// their menu texts (the team panels' films are mk_televis.cpp's).
+// restores while it runs are a plain shade, so a missed restore shows; their
+// menu texts are menu_texts.h's, the team panels' films mk_televis.cpp's).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,14 +8,6 @@
 
 #include "engine/ppm.h"
 #include "mkdata/mkdata.h"
-
-const MkCaption MkCompetitionCaptions[] = {
-    {27, "Team"},           {59, "Team"},        {86, "MATCHDAY"},     {91, "Choose Teams"},
-    {94, "League Table"},   {95, "League"},      {184, "Replay"},      {187, "Save"},
-    {188, "Back"},          {189, "Play"},       {191, "Table"},       {192, "Scorers"},
-    {197, "Next Round"},    {198, "Last Round"}, {212, "Player"},      {213, "Top Scorers"},
-};
-const int MkCompetitionCaptionCount = int(sizeof MkCompetitionCaptions / sizeof MkCompetitionCaptions[0]);
 
 namespace {
 

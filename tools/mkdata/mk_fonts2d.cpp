@@ -11,6 +11,7 @@
 
 #include "engine/ppm.h"
 #include "mkdata/mkdata.h"
+#include "mkdata/menu_texts.h"
 
 namespace {
 
@@ -188,82 +189,29 @@ bool WriteFont(const std::string& dir, const std::string& name, const Design* de
     return std::fclose(file) == 0 && ok;
 }
 
-// English captions of our own, by item number; the rest stay empty.
-struct Caption {
-    int item;
-    const char* text;
-};
-const Caption kCaptions[] = {
-    {1, "Exhibition"}, {3, "League"}, {4, "Cup"}, {5, "Practice"}, {18, "Credits"}, {87, "Main Menu"},
-    // The options pages' values and the confirmation's questions.
-    {35, "Hard"}, {37, "Normal"}, {41, "On"}, {42, "Off"}, {43, "Yes"}, {44, "No"},
-    {45, "Discard the changes?"}, {46, "Save the changes?"}, {47, "Are you sure?"}, {82, "Easy"}, {83, "Strict"},
-    // The exhibition set-up's modes, the venues, the road's page titles and
-    // the arrows' captions.
-    {6, "Exhibition"}, {7, "World Cup"}, {8, "League"}, {9, "Cup Tour"}, {11, "Penalties"},
-    {12, "Quenorgard"}, {13, "Port"}, {14, "Park"}, {15, "Street"}, {16, "Airport"}, {17, "Bronx"},
-    {88, "Game Type"}, {89, "Choose Venue"}, {181, "Load Team"}, {193, "Previous"}, {194, "Next"},
-    {207, "Next Venue"}, {208, "Previous Venue"},
-    // The toolbar captions (the competition pages add save, back and play).
-    {90, "Game Options"}, {184, "Teams"}, {185, "Team Set-up"}, {186, "Load"},
-    // The pause menu: its title, its rows and the quit row of each kind of
-    // competition.
-    {48, "Pause"}, {49, "Continue"}, {50, "Replay"}, {51, "Camera"}, {53, "Statistics"}, {54, "Controls"},
-    {55, "Sound"}, {56, "Save Replay"}, {57, "Quit Match"}, {58, "Quit Game"}, {104, "Quit League"},
-    {105, "Quit World Cup"}, {106, "Quit Cup Tour"},
-    // The sound rows of the in-match sound options.
-    {20, "Master"}, {21, "CD Audio"}, {22, "Commentary"}, {23, "Crowd"}, {24, "Effects"}, {25, "Music"},
-    // The 3D confirmation's questions.
-    {45, "Discard Changes"}, {46, "Save Changes"}, {47, "Are You Sure"},
-    // The save-replay screen's title.
-    {180, "Save Replay"},
-    // The cameras: cameras 2-8, the camera-angle screen's title and the free
-    // camera.
-    {60, "Side Camera"}, {61, "Far Side Camera"}, {62, "End Camera"}, {63, "Far End Camera"},
-    {64, "Corner Camera"}, {65, "Far Corner Camera"}, {66, "Overhead Camera"}, {67, "Camera Angle"},
-    {68, "Free Camera"},
-    // The match statistics: the title and the nine rows.
-    {72, "Match Statistics"}, {73, "Shots on Goal"}, {74, "Super Shots"}, {75, "Saves"}, {76, "Corners"},
-    {77, "Free Kicks"}, {78, "Penalties"}, {79, "Stolen Balls"}, {80, "Pass Accuracy"}, {81, "Attack Time"},
-    // The match overlays: the loading bar's caption. The tactic names
-    // (ids 1-12 as items 112-123): the team set-up lists them and the power
-    // bars' label shows the tactic a side has just chosen.
-    {85, "Loading"}, {112, "Attack"}, {113, "Wing Play"}, {114, "Long Balls"}, {115, "Pressing"},
-    {116, "Counter Attack"}, {117, "Possession"}, {118, "Man Marking"}, {119, "Zonal Marking"},
-    {120, "Defend Deep"}, {121, "Offside Trap"}, {122, "All Out Attack"}, {123, "Park The Bus"},
-    // The save, load and replay pages: the kinds, the titles and the tool
-    // bar.
-    {7, "World Cup"}, {8, "League"}, {9, "Cup Tour"}, {10, "Arcade"}, {90, "Options"}, {92, "Load"},
-    {93, "Save"}, {185, "Save"}, {186, "Load"}, {205, "Previous"}, {206, "Next"},
-    // The team browser, the match team set-up and the bonus page.
-    {52, "Teams"}, {159, "Tactic"}, {160, "Striker"}, {161, "Defender"}, {162, "Goalkeeper"}, {163, "Born"},
-    {164, "Birthplace"}, {165, "Nationality"}, {166, "SuperStar"}, {168, "Speed"}, {169, "Shooting"},
-    {170, "Passing"}, {171, "Dribbling"}, {172, "Tackling"}, {173, "Heading"}, {174, "Stamina"},
-    {175, "Vision"}, {176, "Free Kicks"}, {177, "Volleys"}, {178, "Reflexes"}, {179, "No Star"},
-    {193, "Previous Team"}, {194, "Next Team"},
-    // The knock-out rounds' names (98 and 100 say what 109 and 110 say) and
-    // the world cup's pages: labels and the help texts of their arrows.
-    {96, "LAST 32"}, {97, "LAST 16"}, {98, "QUARTER-FINALS"}, {99, "SEMI-FINALS"}, {100, "FINAL"},
-    {109, "QUARTER-FINALS"}, {110, "FINAL"}, {107, "GROUP"}, {108, "Group Table"}, {111, "ROUND"},
-    {195, "Next Group"}, {196, "Previous Group"}, {199, "Next Group"}, {200, "Previous Group"}, {210, "LAST 16"},
-    {211, "Group Tables"},
-};
+// A record of the menu table written whole: the text and zeros to its end,
+// so no earlier text shows through a shorter one. False for a text that
+// leaves no room for the terminator.
+bool PutMenuRecord(std::string& bytes, int item, const char* text) {
+    const size_t n = std::strlen(text);
+    if (item < 1 || item > MK_MENU_ITEMS || n >= size_t(MK_MENU_RECORD)) {
+        std::fprintf(stderr, "mkdata: menu item %d \"%s\" does not fit the table\n", item, text);
+        return false;
+    }
+    char* record = &bytes[size_t(item - 1) * MK_MENU_RECORD];
+    std::memset(record, 0, MK_MENU_RECORD);
+    std::memcpy(record, text, n);
+    return true;
+}
 
 bool WriteMenuTable(const std::string& root) {
     const std::string dir = root + "/data/Tab_Menu";
     if (!MkDataMakeDirs(dir)) return false;
-    std::string bytes(249 * 50, '\0');
-    for (const Caption& c : kCaptions) std::memcpy(&bytes[size_t(c.item - 1) * 50], c.text, std::strlen(c.text));
+    std::string bytes(size_t(MK_MENU_ITEMS) * MK_MENU_RECORD, '\0');
+    for (const MkCaption& c : MkMenuTexts)
+        if (!PutMenuRecord(bytes, c.item, c.text)) return false;
     for (int t = 0; t < MK_TEAMS; ++t)
-        std::memcpy(&bytes[size_t(124 + t - 1) * 50], MkTeamNames[t], std::strlen(MkTeamNames[t]));
-    for (int i = 0; i < MkCompetitionCaptionCount; ++i) {
-        const MkCaption& c = MkCompetitionCaptions[i];
-        std::memcpy(&bytes[size_t(c.item - 1) * 50], c.text, std::strlen(c.text));
-    }
-    for (int i = 0; i < MkDeviceCaptionCount; ++i) {
-        const MkCaption& c = MkDeviceCaptions[i];
-        std::memcpy(&bytes[size_t(c.item - 1) * 50], c.text, std::strlen(c.text));
-    }
+        if (!PutMenuRecord(bytes, MK_FIRST_TEAM_ITEM + t, MkTeamNames[t])) return false;
     FILE* f = std::fopen((dir + "/men1000.eng").c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

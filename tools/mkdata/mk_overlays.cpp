@@ -794,12 +794,3 @@ MkDataWriter reg("match overlays", Write);
 MkDataWriter regDevices("device screens and presentation", WriteDeviceScreens);
 
 }  // namespace
-
-// Menu texts of the device screens and the presentation (the knock-out
-// rounds' names, 96-100, 109, 110 and 210, and the group round's 111 are the
-// competition pages' own, in mk_fonts2d.cpp).
-const MkCaption MkDeviceCaptions[] = {
-    {6, "Exhibition"},     {7, "World Cup"},           {8, "League"},           {9, "Cup Tour"},
-    {11, "Penalty Shoot-Out"}, {101, "Last Group Round"}, {102, "Second Group Round"}, {103, "Third Group Round"},
-};
-const int MkDeviceCaptionCount = int(sizeof MkDeviceCaptions / sizeof MkDeviceCaptions[0]);

@@ -41,14 +41,8 @@ MkRgb MkImage(int w, int h, Colour colour) {
 // null for a character the fonts lack.
 const char* const* MkGlyphRows(uint8_t c);
 
-// Menu texts of the competition pages (mk_comp_pages.cpp), written into the
-// menu table with the others.
+// A menu text: its item number and text (menu_texts.h holds them all).
 struct MkCaption {
     int item;
     const char* text;
 };
-extern const MkCaption MkCompetitionCaptions[];
-extern const int MkCompetitionCaptionCount;
-// And those of the device screens and the presentation (mk_overlays.cpp).
-extern const MkCaption MkDeviceCaptions[];
-extern const int MkDeviceCaptionCount;
