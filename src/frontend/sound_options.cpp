@@ -43,11 +43,16 @@ void DrawLabel() {
     MenuPageValue(Page, kValueX, kMusicY, ShownLabel);
 }
 
+// A switch shows its channel's state: pressed when on. The control keeps
+// the state, so the picture it puts back after a hover is the state's too.
 void DrawSwitch(int32_t channel, SurfaceInt* surface) {
     PushControl& c = Page.buttons[8 + 3 * channel];
-    const SurfaceInt& image = GameOptions.sound[kChannels[channel].record].on ? c.pressed : c.normal;
-    if (!image.p || !surface || !surface->p || c.mode == 2) return;
-    PushHotBlit(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, image, surface, 0, 0);
+    const int32_t on = GameOptions.sound[kChannels[channel].record].on ? 1 : 0;
+    if (!surface || !surface->p) {
+        c.latched = on;
+        return;
+    }
+    PushControlLatch(&c, surface, on);
 }
 
 // The first channel drives records 0, 4 and 3 together.

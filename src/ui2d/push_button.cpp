@@ -119,6 +119,13 @@ void PushControlBlt(PushControl* control, SurfaceInt* target, int32_t enabled) {
     Draw(control, target, enabled ? control->normal : control->disabled);
 }
 
+void PushControlLatch(PushControl* control, SurfaceInt* target, int32_t on) {
+    control->latched = on ? 1 : 0;
+    if (!Built(control) || !control->enabled) return;
+    control->step = 0;
+    Draw(control, target, control->latched ? control->pressed : control->normal);
+}
+
 void PushControlBltBlink(PushControl* control, SurfaceInt* target) {
     if (!Built(control) && control->mode != 2) return;
     control->enabled = control->enabled ? 0 : 1;
@@ -129,7 +136,7 @@ void PushControlBltBlink(PushControl* control, SurfaceInt* target) {
 void PushControlBltAlt(PushControl* control, SurfaceInt* target, int32_t on) {
     if (!control->enabled || control->mode == 2) return;
     if (!on) {
-        Draw(control, target, control->normal);
+        Draw(control, target, control->latched ? control->pressed : control->normal);
         control->step = 0;
         return;
     }

@@ -18,6 +18,9 @@ struct PushControl {
     int32_t step;  // 0 normal, 2 hover shown, 1 pressed shown
     ScreenRect rect;
     int32_t enabled;
+    // 1: a switch that is on, whose picture at rest is the pressed image, so
+    // a hover leaving it shows its state again (0 for a plain button).
+    int32_t latched;
     SurfaceInt normal, pressed, hover, disabled;
 };
 
@@ -31,6 +34,9 @@ void PushControlCreate(int32_t set, int32_t enabled, PushControl* control, Scree
 void PushControlBlt(PushControl* control, SurfaceInt* target, int32_t enabled);
 void PushControlBltBlink(PushControl* control, SurfaceInt* target);
 void PushControlBltAlt(PushControl* control, SurfaceInt* target, int32_t on);
+// A switch's state: latched or not, drawn at rest (pressed image when on,
+// normal when off) unless the control is disabled or not built.
+void PushControlLatch(PushControl* control, SurfaceInt* target, int32_t on);
 void PushButtonReleaseAll();
 // Releases a button's four images (its page is done with it).
 void PushControlFree(PushControl* control);
