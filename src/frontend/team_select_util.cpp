@@ -293,6 +293,10 @@ void TeamNameDraw(int32_t side, int32_t team, TextBox* box) {
         return w;
     };
     for (size_t n = std::strlen(name); n > 0 && width(name) > 160;) name[--n] = 0;
+    // White on the dark box, whatever colour the text was left in; then the
+    // pages' resting black again, as every coloured text leaves it.
     SurfaceInt render{Surf2DRender, 640, 480};
+    FillTextSurfaces(&FontSet5, BlendTint{255, 255, 255, 85});
     WriteTextBox(box, side == 0 ? 248 : 534, 118, 1, name, nullptr, &render);
+    FillTextSurfaces(&FontSet5, BlendTint{0, 0, 0, 0});
 }

@@ -157,6 +157,28 @@ TEST_F(Road, TheTeamPageCountsTheTeamsItself) {
     EXPECT_EQ(SelectableTeamCount, 32);
 }
 
+// The names are white on the dark boxes whatever text was drawn before
+// them: a toolbar caption on the help strip leaves the text colour black.
+TEST_F(Road, TheTeamNamesAreWhiteAfterAToolbarCaption) {
+    ToExhibition();
+    auto caption = [this] {
+        PointAt(67, 182);
+        Step(3);
+        PointAt(300, 300);
+        Step(2);
+    };
+    caption();
+    ExhibitionAction(1050);
+    Settle();
+    ASSERT_EQ(CurScreen, &TeamSelectScreen);
+    EXPECT_GT(WhiteIn(168, 103, 329, 134), 20);
+    EXPECT_GT(WhiteIn(447, 103, 607, 134), 20);
+    // A name drawn again after the page's own caption.
+    caption();
+    TeamSelectAction(1010);
+    EXPECT_GT(WhiteIn(447, 103, 607, 134), 20);
+}
+
 TEST_F(Road, OnEqualKitsTheRightPanelShowsTheSecondKit) {
     GameOptionsReset();
     TeamDbLoad();
@@ -172,6 +194,36 @@ TEST_F(Road, OnEqualKitsTheRightPanelShowsTheSecondKit) {
         TeamPanelFrames(c.left, c.right, &l, &r);
         EXPECT_EQ(l, c.leftFrame) << c.left << " " << c.right;
         EXPECT_EQ(r, c.rightFrame) << c.left << " " << c.right;
+    }
+}
+
+// The panels dress each team in the kit its players wear on the pitch: the
+// shirt's colour is the kit texture's, the change kit's on a clash.
+TEST_F(Road, ThePanelsShowTheKitsWornOnThePitch) {
+    ToTeams();
+    // The kit texture's colour: an 8 x 8 picture whose odd pixels are the
+    // plain colour, as 16-bit 5-6-5.
+    auto kitShirt = [](int32_t team, int32_t kit) {
+        const std::string ppm = ReadFile(Tree() + "/data/texture_3d/teams/" + TeamKitFolder[team] + "/player" +
+                                         std::to_string(kit) + "/_cshirt.ppm");
+        EXPECT_GE(ppm.size(), 192u);
+        if (ppm.size() < 192) return 0u;
+        const auto* p = reinterpret_cast<const uint8_t*>(ppm.data() + ppm.size() - 192 + 3);
+        return uint32_t((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
+    };
+    // The shirt's middle on each panel (films of 160 x 120 centred on
+    // (249, 280) and (527, 280), the shirt from 10 to 66 down).
+    struct Case {
+        int32_t left, right, rightKit;
+    } cases[] = {{17, 11, 1}, {0, 12, 2}, {5, 26, 1}};
+    for (const Case& c : cases) {
+        LeftTeam = c.left;
+        RightTeam = c.right == 0 ? 1 : c.right - 1;
+        TeamSelectAction(1010);
+        Step(2);
+        ASSERT_EQ(RightTeam, c.right);
+        EXPECT_EQ(PlatPrimaryPixel(249, 245), kitShirt(c.left, 1)) << c.left;
+        EXPECT_EQ(PlatPrimaryPixel(527, 245), kitShirt(c.right, c.rightKit)) << c.right;
     }
 }
 

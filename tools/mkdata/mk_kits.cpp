@@ -27,9 +27,7 @@ bool Plain(const std::string& path, uint32_t colour) {
     return PpmWrite(path.c_str(), 8, 8, rgb.data(), false);
 }
 
-struct Kit {
-    uint32_t shirt, shoulder, shorts, socks;
-};
+using Kit = MkKit;
 struct Team {
     const char* folder;
     Kit kits[2];   // player1, player2
@@ -122,3 +120,5 @@ bool Write(const std::string& root) {
 MkDataWriter reg("kits", Write);
 
 }  // namespace
+
+MkKit MkTeamKit(int t, int kit) { return MakeTeam(t).kits[kit == 2 ? 1 : 0]; }

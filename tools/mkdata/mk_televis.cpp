@@ -1,7 +1,8 @@
 // The films of the menus' video panels: the venue panel (each venue's
 // picture under its name, one frame a venue) and the two team panels (frame
-// t team t in its colours under its name, frame t + 35 team t in its second
-// kit; the three hidden teams have no second kit).
+// t team t in its kit under its name, frame t + 35 team t in its second
+// kit, the kits' colours those the players wear; the three hidden teams have
+// no second-kit frame).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -73,17 +74,26 @@ bool WriteVenues(const std::string& dir) {
     return Film(dir + "/televis.smk", w, h, 6, pal, pix);
 }
 
-// Both team panels: shirt and shorts in the team's colours, the name below.
+// Both team panels: shirt and shorts of the kit, the name below.
 bool WriteTeams(const std::string& dir) {
     constexpr uint32_t w = 160, h = 120, frames = MK_TEAMS + 32;
     std::vector<uint8_t> pal(768, 0);
-    for (int t = 0; t < MK_TEAMS; ++t) {
-        Hue(pal, 1 + 2 * t, t, 110);      // first kit: shirt
-        Hue(pal, 2 + 2 * t, t + 17, 60);  // and shorts
-        Hue(pal, 80 + 2 * t, t + 9, 140);  // second kit
-        Hue(pal, 81 + 2 * t, t + 23, 40);
-    }
-    pal[kDark * 3] = 16, pal[kDark * 3 + 1] = 20, pal[kDark * 3 + 2] = 28;
+    // The kits the players wear on the pitch (mk_kits.cpp): shirt and shorts.
+    auto rgb = [&pal](int index, uint32_t c) {
+        pal[size_t(index) * 3 + 0] = uint8_t(c >> 16);
+        pal[size_t(index) * 3 + 1] = uint8_t(c >> 8);
+        pal[size_t(index) * 3 + 2] = uint8_t(c);
+    };
+    for (int t = 0; t < MK_TEAMS; ++t)
+        for (int kit = 1; kit <= 2; ++kit) {
+            const MkKit k = MkTeamKit(t, kit);
+            const int first = kit == 1 ? 1 + 2 * t : 80 + 2 * t;
+            rgb(first, k.shirt);
+            rgb(first + 1, k.shorts);
+        }
+    // A mid grey behind the kits, so that black shirts and white ones alike
+    // stand out, and the white name below them.
+    pal[kDark * 3] = 88, pal[kDark * 3 + 1] = 96, pal[kDark * 3 + 2] = 104;
     pal[kInk * 3] = pal[kInk * 3 + 1] = pal[kInk * 3 + 2] = 255;
     std::vector<uint8_t> pix(size_t(w) * h * frames, kDark);
     for (uint32_t f = 0; f < frames; ++f) {

@@ -16,6 +16,14 @@ struct MkDataWriter {
 constexpr int MK_TEAMS = 35;
 extern const char* const MkTeamNames[MK_TEAMS];
 
+// A team's kit colours (0xRRGGBB): what its players wear on the pitch and
+// what the team panels show.
+struct MkKit {
+    uint32_t shirt, shoulder, shorts, socks;
+};
+// Team t's outfield kit: kit 1 (its own) or kit 2 (its change kit).
+MkKit MkTeamKit(int t, int kit);
+
 // Creates every folder of a host path.
 bool MkDataMakeDirs(const std::string& path);
 
