@@ -212,6 +212,7 @@ public:
         acquired_ = true;
         lostPending_ = false;
         mouseDelta_[0] = mouseDelta_[1] = mouseDelta_[2] = 0;
+        ClearLatches();
         return DI_OK;
     }
     HRESULT Unacquire() override {
@@ -234,14 +235,16 @@ public:
         if (!acquired_) return DIERR_NOTACQUIRED;
         if (kind_ == kKeyboard) {
             if (size != 256) return DIERR_INVALIDPARAM;
-            std::memcpy(data, gMachine.Keys, 256);
+            uint8_t keys[256];
+            for (int k = 0; k < 256; ++k) keys[k] = gMachine.Keys[k] | latched_[k];
+            std::memcpy(data, keys, 256);
         } else if (kind_ == kMouse) {
             if (size != sizeof(DIMOUSESTATE)) return DIERR_INVALIDPARAM;
             DIMOUSESTATE s{};
             s.lX = mouseDelta_[0];
             s.lY = mouseDelta_[1];
             s.lZ = mouseDelta_[2];
-            std::memcpy(s.rgbButtons, gMachine.MouseButtons, 4);
+            for (int b = 0; b < 4; ++b) s.rgbButtons[b] = gMachine.MouseButtons[b] | latched_[b];
             mouseDelta_[0] = mouseDelta_[1] = mouseDelta_[2] = 0;
             std::memcpy(data, &s, sizeof s);
         } else {
@@ -252,9 +255,10 @@ public:
             for (int a = 0; a < 6; ++a) *axes[a] = Scale(a, a < 2 ? st.Pos[a] : 0);
             for (auto& pov : s.rgdwPOV) pov = 0xFFFFFFFFu;
             int nb = std::min(gMachine.Joysticks[n_].Buttons, 32);
-            std::memcpy(s.rgbButtons, st.Buttons, static_cast<size_t>(nb));
+            for (int b = 0; b < nb; ++b) s.rgbButtons[b] = st.Buttons[b] | latched_[b];
             std::memcpy(data, &s, sizeof s);
         }
+        std::memset(latched_, 0, sizeof latched_);
         return DI_OK;
     }
 
@@ -266,6 +270,13 @@ public:
             lostPending_ = true;
         }
     }
+    // A key or button went down: this device's next read reports it down,
+    // even when it is up again by then, as buffered device data would
+    // deliver a press and release that both came between two reads.
+    void Latch(int32_t index) {
+        if (acquired_ && index >= 0 && index < 256) latched_[index] = 0x80;
+    }
+    void ClearLatches() { std::memset(latched_, 0, sizeof latched_); }
     void AddMotion(int32_t dx, int32_t dy, int32_t dz) {
         if (!acquired_) return;
         mouseDelta_[0] += dx;
@@ -306,6 +317,7 @@ private:
     Range range_[6];
     DWORD dead_[6] = {};
     int32_t mouseDelta_[3] = {};
+    uint8_t latched_[256] = {};  // presses not yet read, by key or button
 };
 
 class Input final : public IDirectInput {
@@ -393,6 +405,7 @@ int16_t GetKeyState(int virtualKey) {
 
 void PlatInputReset() {
     gMachine = Machine{};
+    PlatInputDropPresses();
 }
 
 void PlatInputSetDevices(bool keyboard, bool mouse, const PlatJoystickDesc* joysticks, int32_t nJoysticks) {
@@ -441,9 +454,23 @@ const PlatJoystickDesc* PlatInputJoystick(int32_t n) {
     return Present(kJoystick, n) ? &gMachine.Joysticks[size_t(n)] : nullptr;
 }
 
+namespace {
+// Every device object of the kind (and joystick n) holds the press for its
+// next read.
+void LatchPress(int kind, int32_t n, int32_t index) {
+    for (Device* d : gLive)
+        if (d->Kind() == kind && (kind != kJoystick || d->Number() == n)) d->Latch(index);
+}
+}  // namespace
+
 void PlatInputKey(uint8_t code, bool down) {
     if (code == DIK_CAPITAL && down && !(gMachine.Keys[code] & 0x80)) gMachine.Caps = !gMachine.Caps;
     gMachine.Keys[code] = down ? 0x80 : 0;
+    if (down) LatchPress(kKeyboard, 0, code);
+}
+
+void PlatInputDropPresses() {
+    for (Device* d : gLive) d->ClearLatches();
 }
 
 void PlatInputMouseMove(int32_t dx, int32_t dy, int32_t dz) {
@@ -452,7 +479,9 @@ void PlatInputMouseMove(int32_t dx, int32_t dy, int32_t dz) {
 }
 
 void PlatInputMouseButton(int32_t button, bool down) {
-    if (button >= 0 && button < 4) gMachine.MouseButtons[button] = down ? 0x80 : 0;
+    if (button < 0 || button >= 4) return;
+    gMachine.MouseButtons[button] = down ? 0x80 : 0;
+    if (down) LatchPress(kMouse, 0, button);
 }
 
 void PlatInputJoyAxes(int32_t n, int32_t x, int32_t y) {
@@ -464,6 +493,7 @@ void PlatInputJoyAxes(int32_t n, int32_t x, int32_t y) {
 void PlatInputJoyButton(int32_t n, int32_t button, bool down) {
     if (n < 0 || n >= static_cast<int32_t>(gMachine.Sticks.size()) || button < 0 || button >= 32) return;
     gMachine.Sticks[n].Buttons[button] = down ? 0x80 : 0;
+    if (down) LatchPress(kJoystick, n, button);
 }
 
 void PlatInputLose(int32_t kind, int32_t n) {

@@ -229,8 +229,14 @@ bool PlatInputHasMouse();
 // Pads plugged in now; PlatInputJoystick is null for an empty slot.
 int32_t PlatInputJoystickCount();
 const PlatJoystickDesc* PlatInputJoystick(int32_t n);
-// Key down or up (a down of CAPITAL toggles caps lock).
+// Key down or up (a down of CAPITAL toggles caps lock). A key, mouse button
+// or joystick button that goes down reads as down at the next read of each
+// acquired device object, even when it is up again before that read: a
+// click shorter than a frame still counts once.
 void PlatInputKey(uint8_t code, bool down);
+// Presses not read yet are forgotten: the window lost the focus, and
+// nothing pressed then is reported afterwards.
+void PlatInputDropPresses();
 // Mouse motion adds to the deltas of the next read.
 void PlatInputMouseMove(int32_t dx, int32_t dy, int32_t dz);
 void PlatInputMouseButton(int32_t button, bool down);

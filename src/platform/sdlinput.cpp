@@ -243,6 +243,7 @@ void PlatSdlInputClose() {
 void PlatSdlInputFocusGained() { ReadCapsLock(); }
 
 void PlatSdlInputReleaseAll() {
+    PlatInputDropPresses();
     for (int code = 0; code < 256; ++code)
         if (gKeys[code]) {
             gKeys[code] = false;

@@ -15,7 +15,8 @@ bool PlatSdlInputOpen();
 void PlatSdlInputClose();
 // Input events go to the devices; answers whether the event was input.
 bool PlatSdlInputEvent(const SDL_Event& e);
-// The window lost the focus: every key and button held is let go.
+// The window lost the focus: every key and button held is let go, and
+// presses the game has not read yet are forgotten.
 void PlatSdlInputReleaseAll();
 // The window got the focus back: caps lock is read again from the system.
 void PlatSdlInputFocusGained();

@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/registry_fixture.h"
+#include "engine/screen.h"
 #include "engine/settings.h"
+#include "frontend/menus.h"
 #include "support/shot.h"
+#include "support/test_entry.h"
 #include "support/testutil.h"
 
 namespace {
@@ -79,6 +82,37 @@ TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
     EXPECT_EQ(master, 95);
     EXPECT_NE(::access("sshot04.ppm", F_OK), -1);
     EXPECT_EQ(::access("sshot05.ppm", F_OK), -1);
+}
+
+// Clicks whose press and release come in the same frame of the script (a
+// touchpad tap, an instant click) count: the logo's, then "Exhibition" on
+// the main menu.
+TEST(MenusProgram, ClicksShorterThanAFrameCount) {
+    TempDir dir;
+    TestRegistry reg(dir);
+    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
+    TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}});
+    TestEntryClear();
+    TestGameRun run;
+    // The main menu puts the pointer at (192, 190), its tip 5 right and 8
+    // down; "Exhibition" is centred on (388, 149).
+    run.script =
+        "0 devices keyboard mouse\n"
+        "40 mouse down 0\n40 mouse up 0\n"
+        "90 mouse move 191 -49\n"
+        "100 mouse down 0\n100 mouse up 0\n";
+    run.frames = 130;
+    int32_t menu = -1, exhibition = -1;
+    run.onFrame = [&](int32_t frame) {
+        if (menu < 0 && CurScreen == &MainMenuScreen) menu = frame;
+        if (exhibition < 0 && CurScreen == &ExhibitionScreen) exhibition = frame;
+    };
+    std::string error;
+    ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error;
+    EXPECT_GT(menu, 40);
+    EXPECT_LT(menu, 45);
+    EXPECT_GT(exhibition, 100);
+    EXPECT_LT(exhibition, 105);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <functional>
 #include <vector>
 
 #include "input_fixture.h"
@@ -107,6 +108,41 @@ TEST_F(InputTest, LostInputReadsNothingThisFrameAndNormallyTheNext) {
     }
     EXPECT_EQ(Rec(1).X, -1000);
     EXPECT_EQ(Rec(3).X, 1000);
+}
+
+// A press and release that both come between two frames count as a press in
+// the next frame and a release in the one after, for keys and buttons alike.
+TEST_F(InputTest, APressShorterThanAFrameIsReadOnce) {
+    Devices("keyboard mouse joystick");
+    ASSERT_EQ(Bind(INPUT_MODE_GAME), 4);
+    struct Case {
+        const char* what;
+        std::function<void(bool)> press;
+        int32_t channel;
+        uint8_t action;
+    } cases[] = {
+        {"key", [](bool down) { PlatInputKey(DIK_A, down); }, 1, 1},
+        {"mouse button", [](bool down) { PlatInputMouseButton(0, down); }, 2, 1},
+        {"joystick button", [](bool down) { PlatInputJoyButton(0, 1, down); }, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame();
+        c.press(true);
+        c.press(false);
+        Frame();
+        EXPECT_EQ(Rec(c.channel).Action, c.action);
+        Frame();
+        EXPECT_EQ(Rec(c.channel).Action, 0);
+        // Held across frames it stays down until let go.
+        c.press(true);
+        Frame();
+        Frame();
+        EXPECT_EQ(Rec(c.channel).Action, c.action);
+        c.press(false);
+        Frame();
+        EXPECT_EQ(Rec(c.channel).Action, 0);
+    }
 }
 
 TEST_F(InputTest, JoystickAxesAreScaledThroughTheDeadZone) {

@@ -100,8 +100,17 @@ TEST_F(SdlInput, KeysArriveByPositionAsKeyboardCodes) {
     for (int dik = 0; dik < 256; ++dik)
         if (dik != DIK_BACKSLASH && dik != DIK_SYSRQ) { EXPECT_LE(seen[size_t(dik)], 1) << dik; }
 
-    // A key held when the window loses the focus is let go.
+    // A key pressed and let go between two reads is read down once.
     uint8_t state[256];
+    Push(KeyEvent(SDL_SCANCODE_SPACE, true));
+    Push(KeyEvent(SDL_SCANCODE_SPACE, false));
+    DrainMessages();
+    ASSERT_EQ(kb->GetDeviceState(sizeof state, state), DI_OK);
+    EXPECT_TRUE(state[DIK_SPACE] & 0x80);
+    ASSERT_EQ(kb->GetDeviceState(sizeof state, state), DI_OK);
+    EXPECT_FALSE(state[DIK_SPACE] & 0x80);
+
+    // A key held when the window loses the focus is let go.
     Push(KeyEvent(SDL_SCANCODE_W, true));
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
@@ -151,6 +160,18 @@ TEST_F(SdlInput, MouseMotionWheelAndButtons) {
     ASSERT_EQ(mouse->GetDeviceState(sizeof ms, &ms), DI_OK);
     EXPECT_EQ(ms.lX, 0);
     EXPECT_FALSE(ms.rgbButtons[1] & 0x80);
+    // A click whose press and release both come before the next read (a
+    // touchpad tap) is read as a press, then as a release.
+    b.button.button = SDL_BUTTON_LEFT;
+    b.type = SDL_MOUSEBUTTONDOWN;
+    Push(b);
+    b.type = SDL_MOUSEBUTTONUP;
+    Push(b);
+    DrainMessages();
+    ASSERT_EQ(mouse->GetDeviceState(sizeof ms, &ms), DI_OK);
+    EXPECT_TRUE(ms.rgbButtons[0] & 0x80);
+    ASSERT_EQ(mouse->GetDeviceState(sizeof ms, &ms), DI_OK);
+    EXPECT_FALSE(ms.rgbButtons[0] & 0x80);
 }
 
 TEST_F(SdlInput, PadsPluggedInAndOutWhileRunningWithTheirAxesInTheSetRange) {
