@@ -63,6 +63,12 @@ public:
     bool PendingClose = false;
     bool Exclusive = false;
     bool Fullscreen = false;
+    // Where no window manager runs (a bare X server) nothing honours SDL's
+    // full-screen request, and SDL would go on believing the display's size:
+    // the window then covers the display itself, borderless at its corner,
+    // and goes back to its own size when the full screen ends.
+    bool OwnFullscreen = false;
+    int WindowedW = 640, WindowedH = 480;
     bool CursorShown = true;
     bool FormatWarned = false;
     int32_t Presents = 0;
@@ -249,8 +255,45 @@ public:
 
     void SetFullscreen(bool on) {
         if (on == Fullscreen) return;
-        if (SDL_SetWindowFullscreen(Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) Fullscreen = on;
+        const bool managed = PlatSdlWindowManaged(Window);
+        if (OwnFullscreen || (on && !managed)) {
+            SetOwnFullscreen(on);
+        } else if (SDL_SetWindowFullscreen(Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+            Fullscreen = on;
+        }
+        // A window manager resizes the window a little later, and SDL hears
+        // of it; without one nothing else would ever set SDL right.
+        if (!managed) TakeRealSize();
         if (HasPicture) Draw();
+    }
+    void SetOwnFullscreen(bool on) {
+        if (on) {
+            SDL_Rect display;
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Window), 0), &display) != 0) return;
+            SDL_GetWindowSize(Window, &WindowedW, &WindowedH);
+            SDL_SetWindowBordered(Window, SDL_FALSE);
+            SDL_SetWindowPosition(Window, display.x, display.y);
+            SDL_SetWindowSize(Window, display.w, display.h);
+        } else {
+            SDL_SetWindowBordered(Window, SDL_TRUE);
+            SDL_SetWindowSize(Window, WindowedW, WindowedH);
+            SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        OwnFullscreen = Fullscreen = on;
+    }
+    // The picture is placed in the size the window really has: when the
+    // server kept another size than SDL took (a request nobody honoured),
+    // SDL is told the real one, so its output size is the window's again.
+    void TakeRealSize() {
+        int realW = 0, realH = 0, sdlW = 0, sdlH = 0;
+        if (!PlatSdlRealWindowSize(Window, realW, realH)) return;
+        SDL_GetWindowSize(Window, &sdlW, &sdlH);
+        if (realW == sdlW && realH == sdlH) return;
+        if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) {
+            SDL_SetWindowFullscreen(Window, 0);
+            Fullscreen = false;
+        }
+        SDL_SetWindowSize(Window, realW, realH);
     }
 
     void PostToGame(UINT msg, WPARAM wp) {
@@ -352,8 +395,13 @@ public:
     }
     void DisplayMode(int width, int height) override {
         // A window takes the size of the new mode; the full screen only
-        // changes the picture's scale.
-        if (!Fullscreen) SDL_SetWindowSize(Window, width, height);
+        // changes the picture's scale (and the size the window comes back to).
+        if (OwnFullscreen) {
+            WindowedW = width;
+            WindowedH = height;
+        } else if (!Fullscreen) {
+            SDL_SetWindowSize(Window, width, height);
+        }
     }
 };
 

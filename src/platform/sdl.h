@@ -46,6 +46,11 @@ struct PlatAudioLead {
     void Step(bool ranDry, uint32_t elapsedMs);
 };
 
+// On an X server: whether a window manager runs (true elsewhere), and the
+// size the server gives the window (false where that cannot be asked).
+bool PlatSdlWindowManaged(SDL_Window* window);
+bool PlatSdlRealWindowSize(SDL_Window* window, int& width, int& height);
+
 // ---- For tests and the benchmark ----
 SDL_Window* PlatSdlWindow();
 SDL_Renderer* PlatSdlRenderer();

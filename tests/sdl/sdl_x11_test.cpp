@@ -35,10 +35,11 @@ bool SkipWithoutX(std::string& why) {
     return false;
 }
 
-// Takes the window's picture from the X server: raw RGB bytes, and a PNG
-// beside the build for a person to look at.
-bool Screenshot(const std::string& display, unsigned long window, const std::string& png, std::string& rgb) {
-    const std::string base = "import -display " + display + " -window " + std::to_string(window);
+// Takes the window's picture from the X server (window: its id, or "root"
+// for the whole display): raw RGB bytes, and a PNG beside the build for a
+// person to look at.
+bool Screenshot(const std::string& display, const std::string& window, const std::string& png, std::string& rgb) {
+    const std::string base = "import -display " + display + " -window " + window;
     if (std::system((base + " -depth 8 rgb:shot.rgb").c_str()) != 0) return false;
     if (std::system((base + " " + png).c_str()) != 0) return false;
     rgb = ReadFile("shot.rgb");
@@ -66,13 +67,89 @@ TEST_F(SdlX11, TheWindowShowsThePrimarySurface) {
     const unsigned long xid = XFindWindowByTitle(server.display(), "Quenor test");
     ASSERT_NE(xid, 0u);
     std::string rgb;
-    ASSERT_TRUE(Screenshot(server.display(), xid, BinaryDir() + "/sdl_x11_window.png", rgb));
+    ASSERT_TRUE(Screenshot(server.display(), std::to_string(xid), BinaryDir() + "/sdl_x11_window.png", rgb));
     ASSERT_EQ(rgb.size(), size_t(640 * 480 * 3));
     std::vector<uint32_t> shown(640 * 480);
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i] = uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 | uint8_t(rgb[3 * i + 2]);
     std::string first;
     EXPECT_EQ(CountMismatches(shown, 640, 480, false, first), 0) << first;
+    TearDown();
+    ::unsetenv("DISPLAY");
+}
+
+// The full screen on an X server without a window manager, which nobody
+// honours: the window itself covers the display, the picture whole in its
+// middle; Alt+Enter gives the window back with the picture whole, and the
+// full screen again.
+TEST_F(SdlX11, TheFullScreenWithoutAWindowManagerShowsThePictureWhole) {
+    std::string why;
+    if (SkipWithoutX(why)) GTEST_SKIP() << why;
+    XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << server.why();
+    TempDir dir;
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    Start(/*windowed=*/false, "x11");
+    HWND wnd = GameWindow();
+    FlipChain chain;
+    ASSERT_TRUE(chain.Make(wnd));  // the exclusive level asks for the full screen
+    KeepLoadedLibraries();
+    DrawTestPicture(chain.back, false);
+    ASSERT_EQ(chain.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    DrainMessages();
+    // What a window shows (0: the whole display), w x h, as 0xRRGGBB.
+    auto look = [&](unsigned long window, int w, int h, const char* png) {
+        std::string rgb;
+        std::vector<uint32_t> shown;
+        const std::string id = window ? std::to_string(window) : "root";
+        EXPECT_TRUE(Screenshot(server.display(), id, BinaryDir() + "/" + png, rgb));
+        if (rgb.size() != size_t(w) * size_t(h) * 3) {
+            ADD_FAILURE() << png << ": " << rgb.size() / 3 << " pixels";
+            return shown;
+        }
+        shown.resize(size_t(w) * size_t(h));
+        for (size_t i = 0; i < shown.size(); ++i)
+            shown[i] = uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 |
+                       uint8_t(rgb[3 * i + 2]);
+        return shown;
+    };
+    auto crop = [](const std::vector<uint32_t>& all, int allW, int x0, int y0) {
+        std::vector<uint32_t> part;
+        for (int y = y0; y < y0 + 480; ++y)
+            for (int x = x0; x < x0 + 640; ++x) part.push_back(all[size_t(y) * size_t(allW) + size_t(x)]);
+        return part;
+    };
+    auto fullScreen = [&](const char* png) {
+        EXPECT_TRUE(PlatSdlFullscreen());
+        const std::vector<uint32_t> display = look(0, 1024, 768, png);
+        if (display.empty()) return;
+        // Black around the picture: the window covers the display's corners.
+        for (auto [x, y] : {std::pair{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {100, 400}})
+            EXPECT_EQ(display[size_t(y) * 1024 + size_t(x)], 0u) << x << "," << y;
+        std::string first;
+        EXPECT_EQ(CountMismatches(crop(display, 1024, 192, 144), 640, 480, false, first), 0) << first;
+    };
+    auto altEnter = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(PlatSdlWindow());
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        e.key.keysym.sym = SDLK_RETURN;
+        e.key.keysym.mod = KMOD_LALT;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        DrainMessages();
+    };
+    fullScreen("sdl_x11_fullscreen.png");
+    altEnter();
+    EXPECT_FALSE(PlatSdlFullscreen());
+    const unsigned long xid = XFindWindowByTitle(server.display(), "Quenor test");
+    ASSERT_NE(xid, 0u);
+    const std::vector<uint32_t> window = look(xid, 640, 480, "sdl_x11_windowed.png");
+    std::string first;
+    EXPECT_EQ(CountMismatches(window, 640, 480, false, first), 0) << first;
+    altEnter();
+    fullScreen("sdl_x11_fullscreen_again.png");
     TearDown();
     ::unsetenv("DISPLAY");
 }
