@@ -383,6 +383,45 @@ TEST_F(OptionsPages, SoundVolumesSwitchesAndMusic) {
     EXPECT_EQ(OptionsBackup.sound[5].volume, 100);
 }
 
+// A switch shows its channel's state, on or off, also once the pointer has
+// passed over it and gone.
+TEST_F(OptionsPages, ASwitchShowsItsStateAfterAHover) {
+    Open(1001);
+    ASSERT_EQ(CurScreen, &SoundOptionsScreen);
+    // The master switch at (250, 118), the pointer well away from it.
+    auto look = [] {
+        std::vector<uint32_t> pixels;
+        for (int y = 106; y < 130; ++y)
+            for (int x = 238; x < 262; ++x) pixels.push_back(PlatPrimaryPixel(x, y));
+        return pixels;
+    };
+    auto hoverAndLeave = [this] {
+        PointAt(250, 118);
+        Step(3);
+        PointAt(600, 250);
+        Step(3);
+    };
+    PointAt(600, 250);
+    Step(2);
+    ASSERT_EQ(GameOptions.sound[5].on, 1);
+    const std::vector<uint32_t> on = look();
+    hoverAndLeave();
+    EXPECT_EQ(look(), on) << "on";
+    SoundOptionsAction(1008);
+    Step();
+    ASSERT_EQ(GameOptions.sound[5].on, 0);
+    const std::vector<uint32_t> off = look();
+    EXPECT_NE(off, on);
+    hoverAndLeave();
+    EXPECT_EQ(look(), off) << "off";
+    // Clicked back on, and left.
+    Click(250, 118);
+    ASSERT_EQ(GameOptions.sound[5].on, 1);
+    PointAt(600, 250);
+    Step(3);
+    EXPECT_EQ(look(), on) << "clicked on";
+}
+
 TEST_F(OptionsPages, GameSettingsWrapAndShowTheirTexts) {
     Open(1000, [] { GameOptions.matchLength = 4; });
     ASSERT_EQ(CurScreen, &GameOptionsScreen);
