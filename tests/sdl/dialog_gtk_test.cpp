@@ -32,21 +32,6 @@
 extern char** environ;
 
 namespace {
-bool WindowSize(const std::string& display, unsigned long window, int& w, int& h) {
-#if QUENOR_HAVE_X11
-    Display* d = XOpenDisplay(display.c_str());
-    if (!d) return false;
-    XWindowAttributes a{};
-    bool ok = XGetWindowAttributes(d, window, &a) != 0;
-    w = a.width;
-    h = a.height;
-    XCloseDisplay(d);
-    return ok;
-#else
-    (void)display, (void)window, (void)w, (void)h;
-    return false;
-#endif
-}
 
 // A window found at its creation may not be mapped yet: try a few times.
 bool Photograph(const std::string& display, unsigned long window, const std::string& png) {
@@ -127,7 +112,7 @@ TEST(DialogGtk, TheTestDialogOnARealDisplay) {
     unsigned long dialog = XWaitForWindowTitled(server.display(), "Dialog host test", running, 20000);
     ASSERT_NE(dialog, 0u) << "the test dialog never appeared";
     int w = 0, h = 0;
-    ASSERT_TRUE(WindowSize(server.display(), dialog, w, h));
+    ASSERT_TRUE(XWindowSize(server.display(), dialog, w, h));
     // The template is 220 x 170 dialog units, wider than high in any font.
     EXPECT_GT(w, h);
     EXPECT_GT(h, 170);

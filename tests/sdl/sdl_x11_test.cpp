@@ -119,11 +119,19 @@ TEST_F(SdlX11, TheFullScreenWithoutAWindowManagerShowsThePictureWhole) {
             for (int x = x0; x < x0 + 640; ++x) part.push_back(all[size_t(y) * size_t(allW) + size_t(x)]);
         return part;
     };
+    const unsigned long xid = XFindWindowByTitle(server.display(), "Quenor test");
+    ASSERT_NE(xid, 0u);
+    auto windowSize = [&] {
+        int w = 0, h = 0;
+        EXPECT_TRUE(XWindowSize(server.display(), xid, w, h));
+        return std::pair{w, h};
+    };
     auto fullScreen = [&](const char* png) {
         EXPECT_TRUE(PlatSdlFullscreen());
+        EXPECT_EQ(windowSize(), std::pair(1024, 768));
         const std::vector<uint32_t> display = look(0, 1024, 768, png);
         if (display.empty()) return;
-        // Black around the picture: the window covers the display's corners.
+        // Black around the picture.
         for (auto [x, y] : {std::pair{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {100, 400}})
             EXPECT_EQ(display[size_t(y) * 1024 + size_t(x)], 0u) << x << "," << y;
         std::string first;
@@ -143,8 +151,7 @@ TEST_F(SdlX11, TheFullScreenWithoutAWindowManagerShowsThePictureWhole) {
     fullScreen("sdl_x11_fullscreen.png");
     altEnter();
     EXPECT_FALSE(PlatSdlFullscreen());
-    const unsigned long xid = XFindWindowByTitle(server.display(), "Quenor test");
-    ASSERT_NE(xid, 0u);
+    EXPECT_EQ(windowSize(), std::pair(640, 480));
     const std::vector<uint32_t> window = look(xid, 640, 480, "sdl_x11_windowed.png");
     std::string first;
     EXPECT_EQ(CountMismatches(window, 640, 480, false, first), 0) << first;

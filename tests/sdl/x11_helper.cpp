@@ -166,7 +166,19 @@ bool XAskWindowToClose(const std::string& display, unsigned long window) {
     XCloseDisplay(d);
     return sent;
 }
+
+bool XWindowSize(const std::string& display, unsigned long window, int& w, int& h) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    XWindowAttributes a{};
+    const bool ok = XGetWindowAttributes(d, window, &a) != 0;
+    w = a.width;
+    h = a.height;
+    XCloseDisplay(d);
+    return ok;
+}
 #else
+bool XWindowSize(const std::string&, unsigned long, int&, int&) { return false; }
 unsigned long XFindWindowByTitle(const std::string&, const char*) { return 0; }
 unsigned long XWaitForWindowTitled(const std::string&, const char*, const std::function<bool()>&, int) { return 0; }
 bool XAskWindowToClose(const std::string&, unsigned long) { return false; }

@@ -39,5 +39,7 @@ unsigned long XFindWindowByTitle(const std::string& display, const char* title);
 // walks the window tree over and over can miss a window that lives briefly.
 unsigned long XWaitForWindowTitled(const std::string& display, const char* title,
                                    const std::function<bool()>& keepWaiting, int timeoutMs);
+// The size the server gives the window (false when it cannot be asked).
+bool XWindowSize(const std::string& display, unsigned long window, int& w, int& h);
 // Sends the window manager's close request to the window.
 bool XAskWindowToClose(const std::string& display, unsigned long window);
