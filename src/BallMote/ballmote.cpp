@@ -50,6 +50,11 @@ float Wrap(float a) {
     return a;
 }
 
+void Copy3(float* out, const float* in) {
+    if (out)
+        for (int k = 0; k < 3; ++k) out[k] = in[k];
+}
+
 [[noreturn]] void EvalFailed() { FatalError("bGetMoteValues", "ballmote", __LINE__, "General Error", nullptr); }
 
 // The earliest positive time at which origin + speed t + accel t^2 / 2
@@ -444,6 +449,15 @@ void GroundPassSegment(BallSegment& s, BallLaunch& launch) {
 
 // ------------------------------------------------------------------ the chain
 
+// Where a kicked flight meets its target: the end of its curve, or where it
+// lands when that comes first. Shots aim at the goal line itself and fly on
+// past it, so the line is judged here and not at the segment's end.
+void KickedArrival(const BallSegment& s, float* point) {
+    if (!BallMoteGetValues(s, std::min(s.curve.curveTime, s.duration), point, nullptr, nullptr)) EvalFailed();
+}
+
+bool NearGoalLine(const float* p) { return std::fabs(std::fabs(p[0]) - PITCH_HALF_X) < 11.0f && GoalInsideMouth(p); }
+
 void FinishSegment(BallSegment& s) {
     if (!s.onGround) s.eventBits |= BEV_AIRBORNE;
     if (s.stateBits & BALL_AT_REST) {
@@ -457,8 +471,10 @@ void FinishSegment(BallSegment& s) {
     }
     s.endPos[3] = 1.0f;
     s.endVel[3] = 0.0f;
-    if (std::fabs(std::fabs(s.endPos[0]) - PITCH_HALF_X) < 11.0f && GoalInsideMouth(s.endPos))
-        s.eventBits |= BEV_GOAL_LINE;
+    float line[3];
+    if (s.horizKind == HORIZ_CURVE) KickedArrival(s, line);
+    else Copy3(line, s.endPos);
+    if (NearGoalLine(line)) s.eventBits |= BEV_GOAL_LINE;
     P.pathBits = s.eventBits;
     P.pathTime += s.duration;
     if (++P.count == MAX_BALL_SEGMENTS) P.pathBits |= BPATH_FULL_A | BPATH_FULL_B;
@@ -600,7 +616,8 @@ int32_t CurveExit(const BallSegment& s, float* point) {
 
 int32_t SegmentExit(const BallSegment& s, float* point) {
     if (s.eventBits & BEV_GOAL_LINE) {
-        for (int k = 0; k < 3; ++k) point[k] = s.endPos[k];
+        if (s.horizKind == HORIZ_CURVE) KickedArrival(s, point);
+        else Copy3(point, s.endPos);
         return BEXIT_GOAL_LINE;
     }
     if (s.horizKind == HORIZ_AXES) {
@@ -649,11 +666,6 @@ void QueueSounds(BallSound* sounds) {
 void PlaySounds(const BallSound* sounds) {
     for (int i = 0; i < 5; ++i)
         if (sounds[i].scene) SndPlay(SndScnGetSound(sounds[i].scene, sounds[i].id), 0, nullptr, sounds[i].volume, 0);
-}
-
-void Copy3(float* out, const float* in) {
-    if (out)
-        for (int k = 0; k < 3; ++k) out[k] = in[k];
 }
 
 // Moves the path on by t; a hit inside the frame rebuilds the path and goes
@@ -813,9 +825,10 @@ uint32_t BallLaunchPath(BallLaunch* launch) {
     if (command == LAUNCH_REAIM) {
         if (P.pathTime == 0.0f || P.count == 0 || !(P.segments[P.current].stateBits & BALL_KICKED))
             return P.pathBits;
-        BallSegment& cur = P.segments[P.current];
-        if (!BallMoteGetValues(cur, cur.duration, cur.endPos, cur.endVel, nullptr)) EvalFailed();
-        const float target[3] = {cur.endPos[0], cur.endPos[1], cur.endPos[2]};
+        // Bent again toward where the kick was going: its arrival, not where
+        // it would land beyond it.
+        float target[3];
+        KickedArrival(P.segments[P.current], target);
         const float from[3] = {P.pos[0], P.pos[1], P.pos[2]};
         const float speed = std::sqrt(P.vel[0] * P.vel[0] + P.vel[1] * P.vel[1] + P.vel[2] * P.vel[2]);
         BallMoteClear();

@@ -248,6 +248,13 @@ TEST_F(BallTest, ExitsThroughTheMouthOverTheBarOrNowhere) {
         {-400, 0, -640, 30, 20, 0, BEXIT_STRAIGHT_GOAL},
         {0, 0, 0, 5.5f, 200, 0, BEXIT_STAYS},          // toward the touch line: the board holds it
         {400, 0, 640, 30, 300, 0, BEXIT_OUT},          // wide of the goal
+        // Aimed at the line itself, as every shot is: the line is judged where
+        // the curve ends, not where the ball lands behind the goal.
+        {400, 0, 625, 30, 0, 0, BEXIT_GOAL_LINE},
+        {300, -100, 625, 60, 50, 0.3f, BEXIT_GOAL_LINE},
+        {-350, 80, -625, 20, -90, -0.2f, BEXIT_GOAL_LINE},
+        {400, 0, 625, 120, 0, 0, BEXIT_OUT},           // over the bar
+        {400, 0, 625, 30, 150, 0, BEXIT_OUT},          // wide
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tx << " " << c.ty << " " << c.tz << " curl " << c.curl);
@@ -259,7 +266,34 @@ TEST_F(BallTest, ExitsThroughTheMouthOverTheBarOrNowhere) {
         if (c.kind == BEXIT_STRAIGHT_GOAL || c.kind == BEXIT_CURVE_GOAL) {
             EXPECT_FLOAT_EQ(std::fabs(point[0]), 625.0f);
         }
+        // The goal line's exit is the kick's arrival: its target on the line.
+        EXPECT_EQ((Seg(0).eventBits & BEV_GOAL_LINE) != 0, c.kind == BEXIT_GOAL_LINE);
+        if (c.kind == BEXIT_GOAL_LINE) {
+            EXPECT_FLOAT_EQ(point[0], c.tx);
+            EXPECT_NEAR(point[1], c.ty, 0.5f);
+            EXPECT_NEAR(point[2], c.tz, 1e-3f);
+        }
     }
+}
+
+TEST_F(BallTest, AReaimBendsTheKickTowardItsArrivalNotItsLanding) {
+    const float start[3] = {400, 5.5f, 0}, target[3] = {625, 30, 40};
+    BallLaunch l = Shot(start, target, 1500, 0);
+    BallLaunchPath(&l);
+    float pos[3];
+    ASSERT_TRUE(BallMoteGetState(0.04f, 1, pos, nullptr, nullptr, nullptr));
+    BallLaunch bend{};
+    bend.command = LAUNCH_REAIM;
+    bend.reaim.curl = 0.3f;
+    BallLaunchPath(&bend);
+    const BallSegment& s = Seg(0);
+    ASSERT_EQ(s.stateBits, BALL_KICKED);
+    EXPECT_EQ(s.swerve, 1u);
+    EXPECT_NEAR(s.curve.p3[0], 625.0f, 0.01f);
+    EXPECT_NEAR(s.curve.p3[1], 30.0f, 0.5f);
+    EXPECT_NEAR(s.curve.p3[2], 40.0f, 0.01f);
+    float point[4];
+    EXPECT_EQ(BallMoteGetExit(point), BEXIT_GOAL_LINE);
 }
 
 TEST_F(BallTest, CurvedPassReachIsNeverNegativeOrInfinite) {

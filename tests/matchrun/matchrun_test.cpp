@@ -461,12 +461,12 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
         std::vector<std::string> row;
         std::string cell;
         while (cells >> cell) row.push_back(cell);
-        ASSERT_EQ(row.size(), 19u) << line;
+        ASSERT_EQ(row.size(), 21u) << line;
         rows.push_back(row);
     }
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3][0], "mean");
-    EXPECT_EQ(rows[3][18], "3/3");
+    EXPECT_EQ(rows[3][20], "3/3");
     // Each match's statistics on standard error, headed by its seed.
     const auto stat = [&r](int seed, const std::string& name) {
         const size_t from = r.err.find("seed " + std::to_string(seed) + "\n");
@@ -481,17 +481,20 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
     const struct {
         int column;
         const char* stat;
-    } columns[] = {{3, "shots on goal"}, {4, "saves"},        {5, "passes"},    {6, "passes completed"},
-                   {7, "fouls"},         {8, "free kicks"},   {9, "penalty kicks"}, {10, "corner kicks"}};
+    } columns[] = {{3, "shots on goal"}, {4, "saves"},      {5, "super shots"},   {7, "passes"},
+                   {8, "passes completed"}, {9, "fouls"},   {10, "free kicks"}, {11, "penalty kicks"},
+                   {12, "corner kicks"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i][0], std::to_string(4 + i));
-        EXPECT_EQ(rows[i][18], "yes");
+        EXPECT_EQ(rows[i][20], "yes");
         EXPECT_EQ(std::stoi(rows[i][1]) + std::stoi(rows[i][2]), stat(4 + i, "goals")) << i;
         for (const auto& c : columns) EXPECT_EQ(std::stoi(rows[i][size_t(c.column)]), stat(4 + i, c.stat)) << c.stat;
         // The shares of open play add up to the whole.
-        EXPECT_NEAR(std::stod(rows[i][13]) + std::stod(rows[i][14]) + std::stod(rows[i][15]), 1.0, 0.02) << i;
+        EXPECT_NEAR(std::stod(rows[i][15]) + std::stod(rows[i][16]) + std::stod(rows[i][17]), 1.0, 0.02) << i;
+        // A save is a keeper's touch.
+        EXPECT_GE(std::stoi(rows[i][6]), std::stoi(rows[i][4])) << i;
     }
-    for (size_t k = 1; k < 18; ++k) {
+    for (size_t k = 1; k < 20; ++k) {
         const double mean = (std::stod(rows[0][k]) + std::stod(rows[1][k]) + std::stod(rows[2][k])) / 3.0;
         EXPECT_NEAR(std::stod(rows[3][k]), mean, 0.01) << k;
     }

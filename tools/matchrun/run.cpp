@@ -709,6 +709,7 @@ double Share(int32_t part, const MatchSummary& s) {
 // The row's figures in column order.
 std::vector<double> Figures(const MatchSummary& s) {
     return {double(s.goals[0]),       double(s.goals[1]),     double(s.shotsOnGoal),   double(s.saves),
+            double(s.superShots),     double(s.keeperTouches),
             double(s.passes),         double(s.passesOK),     double(s.fouls),         double(s.freeKicks),
             double(s.penalties),      double(s.corners),      double(s.throwIns),      double(s.goalKicks),
             Share(s.heldFrames[0], s), Share(s.heldFrames[1], s), Share(s.heldFrames[2], s),
@@ -721,7 +722,7 @@ void Cells(std::ostream& out, const char* first, const std::vector<double>& v, c
     out << buf;
     for (size_t i = 0; i < v.size(); ++i) {
         // Counts as integers in a match's row; shares and seconds with decimals.
-        const bool count = i < 12 && std::string(first) != "mean";
+        const bool count = i < 14 && std::string(first) != "mean";
         if (count) std::snprintf(buf, sizeof buf, " %6d", int(v[i]));
         else std::snprintf(buf, sizeof buf, " %6.2f", v[i]);
         out << buf;
@@ -741,6 +742,10 @@ void MatchSummaryRecorder::Frame() {
     prevGoals_ = goals;
     if (st != prevState_ && st == MATCH_THROW_IN) ++s_.throwIns;
     if (st != prevState_ && st == MATCH_GOAL_KICK) ++s_.goalKicks;
+    for (int32_t k = 0; k < NUM_PLAYER_SLOTS; ++k) {
+        const PlayerRuleState& r = PlayerRules[k];
+        if (SlotIsKeeper(k) && r.sinceTouch == 0.0f && r.lastTouch.kind == PACT_DIVE) ++s_.keeperTouches;
+    }
     restartRun_ = !MatchStateIsRestart(st) ? 0 : st == prevState_ ? restartRun_ + 1 : 1;
     s_.longestRestart = std::max(s_.longestRestart, restartRun_);
     if (st == MATCH_NORMAL && PlayRunning) {
@@ -760,6 +765,7 @@ const MatchSummary& MatchSummaryRecorder::Finish() {
     const TeamStatsRecord& b = TeamStats[1];
     s_.shotsOnGoal = a.shotsOnGoal + b.shotsOnGoal;
     s_.saves = a.saves + b.saves;
+    s_.superShots = a.superShots + b.superShots;
     s_.passes = a.passes + b.passes;
     s_.passesOK = a.passesOK + b.passesOK;
     s_.fouls = a.fouls + b.fouls;
@@ -770,7 +776,7 @@ const MatchSummary& MatchSummaryRecorder::Finish() {
 }
 
 void MatchSummaryHeader(std::ostream& out) {
-    out << "seed   goals1 goals2 ongoal  saves passes   done  fouls freekk pnalty corner throwi goalkk "
+    out << "seed   goals1 goals2 ongoal  saves  super ktouch passes   done  fouls freekk pnalty corner throwi goalkk "
            "held0  held1  loose restrt   rest end\n";
 }
 

@@ -114,6 +114,8 @@ struct MatchSummary {
     int32_t frames = 0;
     int32_t goals[2] = {};  // in the first half, and after it
     int32_t shotsOnGoal = 0, saves = 0, passes = 0, passesOK = 0;
+    int32_t superShots = 0;
+    int32_t keeperTouches = 0;  // the keepers' touches of a loose ball (their dive events)
     int32_t fouls = 0, freeKicks = 0, penalties = 0, corners = 0, throwIns = 0, goalKicks = 0;
     // Frames of open play in which team 0, team 1 or nobody holds the ball.
     int32_t heldFrames[3] = {};
