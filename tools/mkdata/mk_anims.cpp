@@ -725,10 +725,23 @@ Clip KeeperThrow(bool roll) {
     return c;
 }
 
-// A catch or a parry needs no run-up: the hands meet the ball 160 ms into
-// the move, sooner than a dive (240 ms), so that a shot from close in
-// straight at the keeper can still be stopped.
-constexpr int kBlockContactMs = 160;
+// The keeper's saves are timed for shots from close in: most shots on goal
+// reach him a tenth to a fifth of a second after the kick, and the save
+// search only finds a move whose contact comes before the ball is past him.
+// A catch in front of him or a dive meets the ball 120 ms into the move; a
+// parry, the save for a ball beside or above him, 20 ms later, which is
+// what leaves a well-placed shot its chance: with every save at 120 ms the
+// keepers stop five shots on goal in six, with the parries at 160 ms they
+// let in some ten goals a match.
+constexpr int kSaveKeyTime = 20;
+constexpr int kCatchContactMs = 120;
+constexpr int kDiveContactMs = 120;
+constexpr float kBlockContactMs = 140;
+// A keeper who has dived is down for the dive and his getting up; both are
+// short so that a rebound does not always find him still on the ground.
+constexpr int kDiveMs = 640;
+constexpr int kRecoveryMs = 480;
+constexpr int kParryMs = 600;
 
 // Catches: the ball met with both hands in front at chest, head or ground
 // height, then held.
@@ -736,14 +749,14 @@ enum CatchStyle { C_CHEST, C_HIGH, C_LOW };
 
 Clip Catch(CatchStyle style) {
     Clip c;
-    c.keyTime = 20;
+    c.keyTime = kSaveKeyTime;
     c.keys = 40;
-    c.markA = kBlockContactMs / 40;
+    c.markA = kCatchContactMs / (2 * kSaveKeyTime);
     c.markB = 14;
     c.ball = P_HANDS;
     c.contact = P_HANDS;
     c.pose = [=](Pose& p, float t) {
-        const float reach = Ramp(t, 0, kBlockContactMs), hold = Ramp(t, kBlockContactMs + 20, 560);
+        const float reach = Ramp(t, 0, kCatchContactMs), hold = Ramp(t, kCatchContactMs + 20, 560);
         switch (style) {
         case C_CHEST:
             p.root[1] = -6 * reach;
@@ -778,28 +791,31 @@ struct DiveParams {
     float travel;      // root travel sideways (forward for side 0)
     float roll;        // the body's roll at the contact
     float arm;         // arm raise at the contact
+    float lift;        // how high the push off carries the body
 };
 
 Clip Dive(const DiveParams& d) {
+    constexpr float C = kDiveContactMs;
     Clip c;
-    c.keys = 30;
+    c.keyTime = kSaveKeyTime;
+    c.keys = kDiveMs / kSaveKeyTime;
     c.tag = 2;
-    c.markA = 2;  // contact at 160 ms: a shot from the edge of the area is met in time
-    c.markB = 9;
+    c.markA = kDiveContactMs / (2 * kSaveKeyTime);
+    c.markB = c.keys / 3;
     c.ball = P_HANDS;
     c.contact = P_HANDS;
     c.pose = [=](Pose& p, float t) {
-        const float go = Ramp(t, 20, 160), land = Ramp(t, 160, 480);
+        const float go = Ramp(t, 0, C), land = Ramp(t, C, C + 280);
         const float sideways = d.side != 0 ? 1.0f : 0.0f;
-        p.root[0] = d.side * d.travel * Ramp(t, 0, 360);
-        p.root[2] = (1 - sideways) * d.travel * Ramp(t, 0, 360);
+        p.root[0] = d.side * d.travel * Ramp(t, 0, C + 200);
+        p.root[2] = (1 - sideways) * d.travel * Ramp(t, 0, C + 200);
         const float rollNow = Lerp(d.roll * go, 1.45f, land);
         if (d.side != 0) {
             p.rootTurn[2] = -d.side * rollNow;
-            p.root[1] = 6 * Bump(t, 40, 420) + 4 * land;
+            p.root[1] = d.lift * Bump(t, 0, C + 260) + 4 * land;
         } else {
             p.rootTurn[0] = rollNow;
-            p.root[1] = 4 * Bump(t, 40, 420) + 5 * land;
+            p.root[1] = d.lift * Bump(t, 0, C + 260) + 5 * land;
         }
         const float arm = d.arm * go;
         Swing(p, UARM_L, arm);
@@ -825,16 +841,16 @@ struct ParryParams {
 
 Clip Parry(const ParryParams& q) {
     Clip c;
-    c.keyTime = 20;
-    c.keys = 40;
+    c.keyTime = kBlockContactMs / 4;  // the contact at the fourth key (markA counts in twos)
+    c.keys = int(kParryMs / c.keyTime);
     c.tag = 2;
-    c.markA = kBlockContactMs / 40;
-    c.markB = 14;
+    c.markA = 2;
+    c.markB = c.keys / 3;
     c.ball = P_HANDS;
     c.contact = P_HANDS;
     c.pose = [=](Pose& p, float t) {
-        const float go = Ramp(t, 0, kBlockContactMs) * (1 - Ramp(t, 400, 800));
-        p.root[0] = q.side * q.travel * Ramp(t, 0, 300);
+        const float go = Ramp(t, 0, kBlockContactMs) * (1 - Ramp(t, kParryMs / 2, kParryMs));
+        p.root[0] = q.side * q.travel * Ramp(t, 0, kBlockContactMs + 140);
         const float lift = std::max(0.0f, q.reachY - 80);
         const float low = std::max(0.0f, 40 - q.reachY);
         p.root[1] = (lift * 0.8f - low * 0.5f) * go - 3 * Bump(t, 0, 100);
@@ -858,12 +874,13 @@ Clip Parry(const ParryParams& q) {
 // Getting up from lying after a dive.
 Clip Recovery(int side) {
     Clip c;
-    c.keys = 24;
-    c.markA = 3;  // queued after a save's contact: its own marks lie inside it
-    c.markB = 9;
+    c.keyTime = kSaveKeyTime;
+    c.keys = kRecoveryMs / kSaveKeyTime;
+    c.markA = c.keys / 8;  // queued after a save's contact: its own marks lie inside it
+    c.markB = c.keys * 3 / 8;
     c.ball = P_HANDS;
     c.pose = [=](Pose& p, float t) {
-        const float up = Ramp(t, 120, 860);
+        const float up = Ramp(t, kRecoveryMs / 8, kRecoveryMs * 9 / 10);
         if (side != 0) {
             p.rootTurn[2] = -side * 1.45f * (1 - up);
             p.root[1] = 4 * (1 - up);
@@ -1107,11 +1124,11 @@ Clip RowClip(int row) {
         // low or at mid height, the short one some 40 to the side at the
         // height most shots come in, so that with the near catches they
         // cover the goal mouth; the move's slide reaches on from there.
-        case 123: case 125: case 124: case 126: return Dive({info.side, 10, 1.3f, 0.8f});      // full, low
-        case 154: case 156: case 155: case 157: return Dive({info.side, 10, 0.9f, 1.6f});      // full, high
-        case 129: case 131: case 130: case 132: return Dive({info.side, 0, 1.0f, 0.4f});       // short
-        case 127: case 128: return Dive({0, 22, 1.3f, 1.5f});                                  // smother
-        default: return Dive({0, 34, 1.0f, 2.0f});                                             // forward
+        case 123: case 125: case 124: case 126: return Dive({info.side, 10, 1.3f, 0.8f, 6});      // full, low
+        case 154: case 156: case 155: case 157: return Dive({info.side, 10, 0.9f, 1.6f, 6});      // full, high
+        case 129: case 131: case 130: case 132: return Dive({info.side, 0, 1.0f, 0.4f, 6});       // short
+        case 127: case 128: return Dive({0, 22, 1.3f, 1.5f, 4});                                  // smother
+        default: return Dive({0, 34, 1.0f, 2.0f, 4});                                             // forward
         }
     case AnimKind::Parry:
         switch (row) {
