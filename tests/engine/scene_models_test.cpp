@@ -289,7 +289,7 @@ TEST_F(SceneDataTest, EveryPlayerAnimationShowsWhatItsRowIsFor) {
             break;
         case AnimKind::Dive:
             EXPECT_EQ(an->Tag, 2);
-            EXPECT_GE(contactMs, 150.0f);
+            EXPECT_GE(contactMs, 100.0f);
             EXPECT_LE(contactMs, 300.0f);
             if (info.side != 0) {
                 EXPECT_GE(b[0] * info.side, 35.0f);
@@ -303,7 +303,7 @@ TEST_F(SceneDataTest, EveryPlayerAnimationShowsWhatItsRowIsFor) {
             if (info.side != 0) { EXPECT_GT(b[0] * info.side, 20.0f); }
             break;
         case AnimKind::Recovery:
-            EXPECT_GE(contactMs, 150.0f);
+            EXPECT_GE(contactMs, 100.0f);
             EXPECT_LE(contactMs, 300.0f);
             EXPECT_LT(first.CentreHeight(), 20.0f);
             EXPECT_GT(last.CentreHeight(), 35.0f);

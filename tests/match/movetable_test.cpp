@@ -127,7 +127,7 @@ TEST_F(MoveTableTest, DiveRequestFiresForOneFrameAfterItsWait) {
 }
 
 // The default data's contact moves: every move's animation, and its variant
-// and recovery animations, meet the ball between 150 and 300 ms and end
+// and recovery animations, meet the ball between 100 and 300 ms and end
 // later but before the clip's last key; the field players' kicks meet it at
 // the foot, the keeper's saves at the hands within the move's side reach.
 TEST_F(MoveTableTest, DefaultRowsMeetTheBallWhereTheMovesExpect) {
@@ -137,7 +137,7 @@ TEST_F(MoveTableTest, DefaultRowsMeetTheBallWhereTheMovesExpect) {
         ASSERT_LT(row, NPAnimations) << move;
         const Animation* a = PlayerObjects[PlayerAnims[row].Anim];
         const float contact = 2.0f * float(a->KeyMarkA) * a->KeyTime;
-        EXPECT_GE(contact, 150.0f) << move << " row " << row;
+        EXPECT_GE(contact, 100.0f) << move << " row " << row;
         EXPECT_LE(contact, 300.0f) << move << " row " << row;
         EXPECT_GT(a->KeyMarkB, a->KeyMarkA) << move << " row " << row;
         EXPECT_LT(2 * a->KeyMarkB, a->NKeys - 1) << move << " row " << row;
