@@ -86,6 +86,27 @@ void TransparentList(RenderEntry* list, int32_t count) {
     if (TransparentOffHook) TransparentOffHook();
 }
 
+// The flat on-screen lists, drawn with no depth test, so their order is the
+// picture: both lists as one, farthest first and equal depths in the order
+// they were filed, each run of transparent entries between the transparent
+// hooks. A button blended over its plate at the plate's depth thus shows.
+void ScreenListsDraw(RenderEntry* t, int32_t nt, RenderEntry* o, int32_t no) {
+    int32_t i = 0, j = 0;
+    while (i < nt || j < no) {
+        if (j >= no || (i < nt && ScreenEntryBefore(t[i], o[j]))) {
+            int32_t k = i + 1;
+            while (k < nt && (j >= no || ScreenEntryBefore(t[k], o[j]))) ++k;
+            TransparentList(t + i, k - i);
+            i = k;
+        } else {
+            int32_t k = j + 1;
+            while (k < no && (i >= nt || ScreenEntryBefore(o[k], t[i]))) ++k;
+            RenderListDraw(o + j, k - j);
+            j = k;
+        }
+    }
+}
+
 }  // namespace
 
 void RenderListDraw(RenderEntry* list, int32_t count) {
@@ -153,8 +174,7 @@ void SceneDraw() {
     }
     if (NSZBuffer || NTSZBuffer) {
         if (D3DDevice2) D3DDevice2->SetRenderState(D3DRENDERSTATE_ZENABLE, 0);
-        TransparentList(TSZBufferList, NTSZBuffer);
-        RenderListDraw(SZBufferList, NSZBuffer);
+        ScreenListsDraw(TSZBufferList, NTSZBuffer, SZBufferList, NSZBuffer);
         if (D3DDevice2) D3DDevice2->SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
     }
     if (screen) {

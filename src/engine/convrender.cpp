@@ -154,6 +154,7 @@ void FileSceneVisual(Visual* v, SceneFrame* f) {
     e->Matrix = &f->World[0][0];
     e->Vis = v;
     e->Clip = clip;
+    e->Order = *count;
     ++*count;
 }
 
@@ -184,6 +185,7 @@ void FileScreenVisual(Visual* v, SceneFrame* f) {
     e->Matrix = &f->World[0][0];
     e->Vis = v;
     e->Clip = ScreenNoClip ? 1 : 3;
+    e->Order = Screen3D ? NSZBuffer3d + NTSZBuffer3d : NSZBuffer + NTSZBuffer;
     ++*count;
 }
 
@@ -200,11 +202,34 @@ void ApplyBillboard(SceneFrame* f, const float (*b)[4]) {
     LoadWorld();
 }
 
-int CompareAscending(const void* a, const void* b) {
-    float x = static_cast<const RenderEntry*>(a)->Depth, y = static_cast<const RenderEntry*>(b)->Depth;
-    return x < y ? -1 : (x > y ? 1 : 0);
+// An on-screen group's children in the order they were added (the list
+// keeps the newest first): a loaded model's roots in the order of its file,
+// so that an overlay's later items come after the plate they lie on.
+void CollectInAddedOrder(SceneFrame* c) {
+    if (!c) return;
+    CollectInAddedOrder(c->NextSibling);
+    RenderTreeCollect(c);
 }
-int CompareDescending(const void* a, const void* b) { return CompareAscending(b, a); }
+
+// A depth as a sort key: a depth that is no number sorts as the farthest, so
+// that the order stays a strict one.
+float SortDepth(const RenderEntry& e) { return std::isnan(e.Depth) ? HUGE_VALF : e.Depth; }
+
+// By depth, and at equal depth in filing order whichever way the depths go.
+int CompareAscending(const void* a, const void* b) {
+    const auto& x = *static_cast<const RenderEntry*>(a);
+    const auto& y = *static_cast<const RenderEntry*>(b);
+    const float dx = SortDepth(x), dy = SortDepth(y);
+    if (dx != dy) return dx < dy ? -1 : 1;
+    return x.Order < y.Order ? -1 : (x.Order > y.Order ? 1 : 0);
+}
+int CompareDescending(const void* a, const void* b) {
+    const auto& x = *static_cast<const RenderEntry*>(a);
+    const auto& y = *static_cast<const RenderEntry*>(b);
+    const float dx = SortDepth(x), dy = SortDepth(y);
+    if (dx != dy) return dx > dy ? -1 : 1;
+    return x.Order < y.Order ? -1 : (x.Order > y.Order ? 1 : 0);
+}
 
 }  // namespace
 
@@ -314,7 +339,10 @@ void RenderTreeCollect(SceneFrame* f) {
             ++NCollide;
         }
     }
-    for (SceneFrame* c = f->FirstChild; c; c = c->NextSibling) RenderTreeCollect(c);
+    if (ScreenGroup)
+        CollectInAddedOrder(f->FirstChild);
+    else
+        for (SceneFrame* c = f->FirstChild; c; c = c->NextSibling) RenderTreeCollect(c);
 
     std::memcpy(CurWorld, saved, sizeof CurWorld);
     LoadWorld();
@@ -383,6 +411,11 @@ int32_t VisualClipTest(Visual* v, RenderEntry* entry) {
     return td.dwClipUnion ? 3 : 1;
 }
 
+bool ScreenEntryBefore(const RenderEntry& a, const RenderEntry& b) { return CompareDescending(&a, &b) < 0; }
+
+// Entries of equal depth keep the order the walk filed them in, the scene's
+// tree order: a flat overlay's items stand at the depth of the plate they
+// lie on and are drawn after it.
 void RenderListSort(RenderEntry* list, int32_t count, int32_t ascending) {
     if (!list || count < 2) return;
     std::qsort(list, size_t(count), sizeof(RenderEntry), ascending ? CompareAscending : CompareDescending);

@@ -33,6 +33,7 @@ struct RenderEntry {
     float* Matrix;  // the frame's World, or null
     Visual* Vis;
     int32_t Clip;   // 1 inside the view, 3 crossing its edges (drawn clipped)
+    int32_t Order;  // filed n-th (on-screen: of its group's two lists); orders equal depths
 };
 
 extern RenderEntry ZBufferList[MAX_VISUALS];
@@ -67,6 +68,9 @@ void RenderListsBuild(SceneFrame* root);
 void RenderTreeCollect(SceneFrame* frame);
 int32_t VisualClipTest(Visual* visual, RenderEntry* entry);
 void RenderListSort(RenderEntry* list, int32_t count, int32_t ascending);
+// Whether a flat on-screen entry is drawn before another: farther first, at
+// equal depth the one filed first (the scene's tree order).
+bool ScreenEntryBefore(const RenderEntry& a, const RenderEntry& b);
 
 // ---------------------------------------------------------------- view camera
 extern float ViewMatrix[4][4];

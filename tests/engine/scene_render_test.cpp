@@ -275,4 +275,56 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
     SceneLight = nullptr;
 }
 
+// A flat overlay as the 3D menus are made: the plate is its model's first
+// root and the items lie on it at the plate's own depth, one opaque and one
+// blended. Both are drawn over the plate, in the model's order, and the
+// plate shows round them.
+TEST_F(SceneRenderTest, FlatOverlayItemsAtTheirPlatesDepthAreDrawnOverIt) {
+    AgtWModel model;
+    model.textures = {"_Oglass.bmp"};
+    auto root = [&](const char* name, AgtWMesh mesh, bool glass) {
+        if (glass)
+            for (auto& p : mesh.polygons) p.texture = 0;
+        model.meshes.push_back(mesh);
+        AgtWNode n;
+        n.name = name;
+        n.mesh = int(model.meshes.size()) - 1;
+        n.transform = AGTW_MATRIX3X3;
+        model.roots.push_back(n);
+    };
+    root("Plate", Upright(0, 0, 0.5f, 0.5f, 40, 40, 40), false);
+    root("Solid", Upright(-0.2f, 0, 0.5f, 0.1f, 255, 0, 0), false);
+    root("Glass", Upright(0.2f, 0, 0.5f, 0.1f, 255, 255, 255), true);
+    ASSERT_TRUE(AgtWriteFile("models/panel.agt", model));
+    SceneFrame* panel = ModelLoad("panel.agt");
+    ASSERT_NE(panel, nullptr);
+    std::memset(panel->Local, 0, sizeof panel->Local);
+    panel->Local[0][0] = panel->Local[1][1] = panel->Local[2][2] = panel->Local[3][3] = 1;
+    FrameSetOnScreen(panel, 0);
+
+    SceneRenderStatesInit();
+    ProjectionSet(1.0f, 2000.0f, 0.6f);
+    LightAmbientAltSet(255, 255, 255, 255);
+    RenderFrameBegin();
+    RenderExtraAdd(panel);
+    RenderListsBuildAll();
+    ASSERT_EQ(NSZBuffer, 2);
+    ASSERT_EQ(NTSZBuffer, 1);
+    D3DRECT all{0, 0, 640, 480};
+    Viewport3D->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    D3DDevice->BeginScene();
+    SceneDraw();
+    D3DDevice->EndScene();
+    Graph3DFlip();
+
+    const auto plate = At({320, 240 - int(0.3f * 320)});
+    const auto solid = At({320 - int(0.2f * 320), 240});
+    const auto glass = At({320 + int(0.2f * 320), 240});
+    EXPECT_LT(std::abs(plate[0] - plate[2]), 20) << plate[0] << " " << plate[1] << " " << plate[2];
+    EXPECT_LT(plate[0], 100);
+    EXPECT_GT(solid[0], 150) << "the opaque item: " << solid[0] << " " << solid[1] << " " << solid[2];
+    EXPECT_LT(solid[2], 60);
+    EXPECT_GT(glass[2], plate[2] + 60) << "the blended item: " << glass[0] << " " << glass[1] << " " << glass[2];
+}
+
 }  // namespace
