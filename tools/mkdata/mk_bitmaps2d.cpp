@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,50 @@ Rgb PageBack(uint32_t top, uint32_t bottom, uint32_t grid) {
     });
 }
 
+// Text in the 2D fonts' capitals drawn into a picture: each design pixel a
+// scale x scale block, characters 6 design columns apart; (left, top) is
+// the first character's corner.
+void DrawText(Rgb& rgb, int w, const char* text, int left, int top, int scale, uint32_t ink) {
+    for (int i = 0; text[i]; ++i) {
+        const char* const* rows = MkGlyphRows(uint8_t(text[i]));
+        if (!rows) continue;
+        for (int gy = 0; gy < 9; ++gy)
+            for (int gx = 0; gx < 5; ++gx) {
+                if (rows[gy][gx] != '#') continue;
+                for (int yy = 0; yy < scale; ++yy)
+                    for (int xx = 0; xx < scale; ++xx) {
+                        const size_t at = (size_t(top + gy * scale + yy) * size_t(w) + size_t(left + (6 * i + gx) * scale + xx)) * 3;
+                        if (at + 2 < rgb.size()) rgb[at] = uint8_t(ink >> 16), rgb[at + 1] = uint8_t(ink >> 8), rgb[at + 2] = uint8_t(ink);
+                    }
+            }
+    }
+}
+int TextWidth(const char* text, int scale) { return (6 * int(std::strlen(text)) - 1) * scale; }
+
+// The sound page's background: its title where the other pages write
+// theirs (centred on (388, 38), as high as their capitals) and each row's
+// name over its switch (the
+// switches stand at x 250, the rows at y 118 ... 374 and the music choice at
+// 439), in the names the in-match sound screen shows.
+Rgb SoundPage() {
+    Rgb rgb = PageBack(0x301040u, 0x180820u, 0x8040A0u);
+    constexpr uint32_t kInk = 0xF0F0F0u;
+    DrawText(rgb, 640, "SOUND", 388 - TextWidth("SOUND", 2) / 2, 38 - 7, 2, kInk);
+    const struct {
+        const char* name;
+        int cy;
+    } rows[] = {{"MASTER", 118}, {"CD AUDIO", 182}, {"COMMENTARY", 246}, {"CROWD", 310}, {"EFFECTS", 374}, {"MUSIC", 439}};
+    for (const auto& r : rows) DrawText(rgb, 640, r.name, 234, r.cy - 34, 2, kInk);
+    return rgb;
+}
+
+// The confirmation's panel: slate with a lighter frame. The page centres it
+// and writes its quit question centred at twice its left edge plus 25, and
+// its "no" button 330 right of that edge: 352 wide, the question stands
+// seven pixels left of the panel's middle and both buttons inside the
+// frame.
+constexpr int kConfirmW = 352;
+
 // The confirmation's panel: slate with a lighter frame.
 Rgb Panel(int w, int h) {
     return Image(w, h, [&](int x, int y) {
@@ -153,10 +198,10 @@ bool Write(const std::string& root) {
         {"back.ppm", 640, 480, PageBack(0x142048u, 0x0C3020u, 0x4060A0u)},
         {"back2.ppm", 640, 480, PageBack(0x402010u, 0x201008u, 0xA06030u)},
         {"back3.ppm", 640, 480, PageBack(0x103028u, 0x081810u, 0x30A070u)},
-        {"back5.ppm", 640, 480, PageBack(0x301040u, 0x180820u, 0x8040A0u)},
+        {"back5.ppm", 640, 480, SoundPage()},
         {"back6.ppm", 640, 480, PageBack(0x383808u, 0x181804u, 0x909020u)},
         {"back7.ppm", 640, 480, PageBack(0x401018u, 0x200810u, 0xA03040u)},
-        {"back8.ppm", 400, 240, Panel(400, 240)},
+        {"back8.ppm", kConfirmW, 240, Panel(kConfirmW, 240)},
         {"blup.ppm", kRowW, kRowH, Bar(kRowW, kRowH, 0xF8E080u)},
         {"bldown.ppm", kRowW, kRowH, Bar(kRowW, kRowH, 0xF89030u)},
         {"blupsm.ppm", 200, 30, Bar(200, 30, 0xF8E080u)},

@@ -8,6 +8,8 @@
 // x runs from -160 (left edge) to 160 and y from -120 (bottom) to 120 at any
 // resolution, one unit two pixels at 640 x 480. Points are given in engine
 // axes (y up) and written with y and z exchanged, as the AGT files keep z up.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +87,18 @@ constexpr Colour kDark{24, 28, 36};
 
 bool Save(const std::string& models, const char* name, const AgtWModel& model) {
     return AgtWriteFile((models + "/" + name).c_str(), model);
+}
+
+// A 3D screen's backing plate, the first root of its model: it stands
+// behind everything else on the screen (positive depth is away from the
+// viewer), so that its buttons, icons and flags are drawn over it.
+constexpr Colour kPlate{16, 22, 40};
+constexpr float kPlateDepth = 0.5f;
+
+void Plate(AgtWModel& model, const char* name, float x0, float y0, float x1, float y1) {
+    AgtWMesh plate;
+    ScreenRect(plate, x0, y0, x1, y1, 0, kPlate);
+    model.roots.push_back(Node(model, name, plate, 0, 0, kPlateDepth));
 }
 
 // ------------------------------------------------------------------ pictures
@@ -449,20 +463,21 @@ bool WritePauseMenu(const std::string& models) {
     return Save(models, "Menu_Pause.AGT", model);
 }
 
-// The match statistics: a plate, the title, each side's flag with its score
-// below it, and nine row frames whose labels stand centred between the flags.
+// The match statistics: a plate, the title, each side's flag (the pictures
+// the match copies its teams' flags over) with its score below it, and nine
+// row frames whose labels stand centred between the flags.
 bool WriteMatchStats(const std::string& models) {
     AgtWModel model;
-    AgtWMesh plate, title, flagA, flagB, mark;
-    ScreenRect(plate, -100, -80, 100, 100, 0, Colour{16, 22, 40});
-    model.roots.push_back(Node(model, "StatsPlate", plate));
+    const int flags[2] = {Texture(model, "_Cflag1.ppm"), Texture(model, "_Cflag2.ppm")};
+    AgtWMesh title, flag[2], mark;
+    Plate(model, "StatsPlate", -100, -80, 100, 100);
     ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
     model.roots.push_back(Node(model, "Title_Match", title, 0, 90));
-    ScreenRect(flagA, -12, -6, 12, 6, 0, Colour{200, 40, 40});
-    model.roots.push_back(Node(model, "flagmatch_01", flagA, -60, 72));
-    ScreenRect(flagB, -12, -6, 12, 6, 0, Colour{40, 80, 220});
-    model.roots.push_back(Node(model, "flagmatch_02", flagB, 60, 72));
-    ScreenRect(mark, -1, -1, 1, 1, 0, Colour{16, 22, 40});
+    for (int side = 0; side < 2; ++side) {
+        ScreenRect(flag[side], -12, -8, 12, 8, 0, kWhite, flags[side]);
+        model.roots.push_back(Node(model, side == 0 ? "flagmatch_01" : "flagmatch_02", flag[side], side == 0 ? -60.0f : 60.0f, 72));
+    }
+    ScreenRect(mark, -1, -1, 1, 1, 0, kPlate);
     model.roots.push_back(Node(model, "Result_01", mark, -60, 54));
     model.roots.push_back(Node(model, "Result_02", mark, 60, 54));
     for (int k = 1; k <= 9; ++k) {
@@ -478,14 +493,13 @@ bool WriteMatchStats(const std::string& models) {
 bool WriteConfirm(const std::string& models) {
     AgtWModel model;
     const int no = Texture(model, "_obk01.ppm"), yes = Texture(model, "_ook01.ppm");
-    AgtWMesh plate, row, bNo, bYes;
-    ScreenRect(plate, -90, -40, 90, 30, 0, Colour{16, 22, 40});
-    model.roots.push_back(Node(model, "ConfPlate", plate));
-    ScreenRect(row, -1, -1, 1, 1, 0, Colour{16, 22, 40});
+    AgtWMesh row, bNo, bYes;
+    Plate(model, "ConfPlate", -90, -40, 90, 30);
+    ScreenRect(row, -1, -1, 1, 1, 0, kPlate);
     model.roots.push_back(Node(model, "Conf_Slot_01", row, 0, 12));
-    ScreenRect(bNo, -20, -8, 20, 8, 0, kWhite, no);
+    ScreenRect(bNo, -20, -10, 20, 10, 0, kWhite, no);
     model.roots.push_back(Node(model, "Confirm_Button_01", bNo, -40, -20));
-    ScreenRect(bYes, -20, -8, 20, 8, 0, kWhite, yes);
+    ScreenRect(bYes, -20, -10, 20, 10, 0, kWhite, yes);
     model.roots.push_back(Node(model, "Confirm_Button_02", bYes, 40, -20));
     return Save(models, "Conf_3d.AGT", model);
 }
@@ -496,12 +510,11 @@ bool WriteConfirm(const std::string& models) {
 bool WriteSoundOptions(const std::string& models) {
     AgtWModel model;
     const int on = Texture(model, "_osdon01.ppm");
-    AgtWMesh plate, title, mark, small, wide;
-    ScreenRect(plate, -110, -86, 110, 104, 0, Colour{16, 22, 40});
-    model.roots.push_back(Node(model, "SoundPlate", plate));
+    AgtWMesh title, mark, small, wide;
+    Plate(model, "SoundPlate", -110, -86, 110, 104);
     ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
     model.roots.push_back(Node(model, "TitleSoundOption", title, 0, 92));
-    ScreenRect(mark, -1, -1, 1, 1, 0, Colour{16, 22, 40});
+    ScreenRect(mark, -1, -1, 1, 1, 0, kPlate);
     ScreenRect(small, -6, -6, 6, 6, 0, kWhite, on);
     ScreenRect(wide, -20, -7, 20, 7, 0, kWhite, on);
     char name[16];
@@ -531,9 +544,8 @@ bool WriteSoundOptions(const std::string& models) {
 bool WriteSaveReplay(const std::string& models) {
     AgtWModel model;
     const int slot = Texture(model, "_oslot01.ppm");
-    AgtWMesh plate, title;
-    ScreenRect(plate, -115, -86, 115, 108, 0, Colour{16, 22, 40});
-    model.roots.push_back(Node(model, "SavePlate", plate));
+    AgtWMesh title;
+    Plate(model, "SavePlate", -115, -86, 115, 108);
     ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
     model.roots.push_back(Node(model, "TitleSaveReplay", title, 0, 96));
     char name[16];
@@ -597,9 +609,8 @@ bool WriteDeviceSelect(const std::string& models) {
     AgtWModel model;
     const int icon = Texture(model, "_Cico01.ppm"), sign = Texture(model, "_csign01.ppm");
     const int flags[2] = {Texture(model, "_Cflag1.ppm"), Texture(model, "_Cflag2.ppm")};
-    AgtWMesh plate, title, flag[2], device, rect;
-    ScreenRect(plate, -150, -110, 150, 105, 0, Colour{16, 22, 40});
-    model.roots.push_back(Node(model, "SelectPlate", plate));
+    AgtWMesh title, flag[2], device, rect;
+    Plate(model, "SelectPlate", -150, -110, 150, 105);
     ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
     model.roots.push_back(Node(model, "Title_SD1", title, 0, 100));
     for (int side = 0; side < 2; ++side) {
@@ -626,16 +637,15 @@ bool WriteDeviceSelect(const std::string& models) {
 bool WriteDeviceOrder(const std::string& models) {
     AgtWModel model;
     const int flags[2] = {Texture(model, "_Cflag1.ppm"), Texture(model, "_Cflag2.ppm")};
-    AgtWMesh plate, title, flag[2], mark, bar;
-    ScreenRect(plate, -155, -110, 155, 105, 0, Colour{16, 22, 40});
-    model.roots.push_back(Node(model, "OrderPlate", plate));
+    AgtWMesh title, flag[2], mark, bar;
+    Plate(model, "OrderPlate", -155, -110, 155, 105);
     ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
     model.roots.push_back(Node(model, "Title_SD2", title, 0, 90));
     for (int side = 0; side < 2; ++side) {
         ScreenRect(flag[side], -12, -8, 12, 8, 0, kWhite, flags[side]);
         model.roots.push_back(Node(model, side == 0 ? "D2flag_01" : "D2flag_02", flag[side], side == 0 ? -60.0f : 60.0f, 70));
     }
-    ScreenRect(mark, -1, -1, 1, 1, 0, Colour{16, 22, 40});
+    ScreenRect(mark, -1, -1, 1, 1, 0, kPlate);
     ScreenRect(bar, -2, -7, 96, 7, 0, Colour{34, 44, 70});
     for (int k = 1; k <= 12; ++k) {
         const bool left = k <= 6;
@@ -672,12 +682,11 @@ bool WriteDeviceOrder(const std::string& models) {
 // The presentation: a plate, the title and three caption rows.
 bool WritePresentation(const std::string& models) {
     AgtWModel model;
-    AgtWMesh plate, title, mark;
-    ScreenRect(plate, -130, -40, 130, 60, 0, Colour{16, 22, 40});
-    model.roots.push_back(Node(model, "PresentPlate", plate));
+    AgtWMesh title, mark;
+    Plate(model, "PresentPlate", -130, -40, 130, 60);
     ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
     model.roots.push_back(Node(model, "TitleSaveReplay", title, 0, 45));
-    ScreenRect(mark, -1, -1, 1, 1, 0, Colour{16, 22, 40});
+    ScreenRect(mark, -1, -1, 1, 1, 0, kPlate);
     for (int k = 1; k <= 3; ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "Pres_slot_%02d", k);
@@ -693,32 +702,106 @@ bool WriteDeviceScreens(const std::string& root) {
            WritePresentation(models);
 }
 
-// A button's two pictures: dark, and lit in its colour while held.
-bool WriteButtonPictures(const std::string& textures, const char* base, uint32_t colour) {
+// ------------------------------------------------------------------ button icons
+
+// An icon's ink at a point of the square of side 2 centred on a picture
+// (u to the right, v downwards, both from -1 to 1).
+using Icon = bool (*)(float u, float v);
+
+// The distance from (u, v) to the segment (x0, y0)-(x1, y1).
+float Segment(float u, float v, float x0, float y0, float x1, float y1) {
+    const float dx = x1 - x0, dy = y1 - y0;
+    const float t = std::clamp(((u - x0) * dx + (v - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(u - x0 - t * dx, v - y0 - t * dy);
+}
+bool Bar(float u, float v, float x0, float x1, float y0 = -0.6f, float y1 = 0.6f) {
+    return u >= x0 && u <= x1 && v >= y0 && v <= y1;
+}
+// Triangles 1.2 high (or wide) with their apex at x1 (right), x0 (left),
+// y0 (up) or y1 (down).
+bool Right(float u, float v, float x0, float x1) { return u >= x0 && u <= x1 && std::fabs(v) <= 0.6f * (x1 - u) / (x1 - x0); }
+bool Left(float u, float v, float x0, float x1) { return u >= x0 && u <= x1 && std::fabs(v) <= 0.6f * (u - x0) / (x1 - x0); }
+bool Up(float u, float v, float y0, float y1) { return v >= y0 && v <= y1 && std::fabs(u) <= 0.6f * (v - y0) / (y1 - y0); }
+bool Down(float u, float v, float y0, float y1) { return v >= y0 && v <= y1 && std::fabs(u) <= 0.6f * (y1 - v) / (y1 - y0); }
+
+// Yes / OK: a tick; No / back: a cross; default: an arrow turning round.
+bool Tick(float u, float v) {
+    return Segment(u, v, -0.6f, 0.0f, -0.15f, 0.5f) < 0.17f || Segment(u, v, -0.15f, 0.5f, 0.65f, -0.55f) < 0.17f;
+}
+bool Cross(float u, float v) {
+    return Segment(u, v, -0.55f, -0.55f, 0.55f, 0.55f) < 0.17f || Segment(u, v, -0.55f, 0.55f, 0.55f, -0.55f) < 0.17f;
+}
+bool Turn(float u, float v) {
+    const float r = std::hypot(u, v);
+    const bool ring = r >= 0.42f && r <= 0.7f && !(u > 0 && v < 0);
+    const bool head = u >= 0 && u <= 0.45f && std::fabs(v + 0.56f) <= 0.36f * (0.45f - u) / 0.45f;
+    return ring || head;
+}
+
+// The tape buttons of the replay panel, in button order: camera up and
+// down, rewind, pause, play, fast forward, slow back and forward, back to
+// the start, record and eject.
+const Icon kTapeIcons[11] = {
+    [](float u, float v) { return Up(u, v, -0.55f, 0.45f); },
+    [](float u, float v) { return Down(u, v, -0.45f, 0.55f); },
+    [](float u, float v) { return Left(u, v, -0.8f, 0.0f) || Left(u, v, 0.0f, 0.8f); },
+    [](float u, float v) { return Bar(u, v, -0.5f, -0.15f) || Bar(u, v, 0.15f, 0.5f); },
+    [](float u, float v) { return Right(u, v, -0.45f, 0.6f); },
+    [](float u, float v) { return Right(u, v, -0.8f, 0.0f) || Right(u, v, 0.0f, 0.8f); },
+    [](float u, float v) { return Left(u, v, -0.65f, 0.3f) || Bar(u, v, 0.4f, 0.65f); },
+    [](float u, float v) { return Bar(u, v, -0.65f, -0.4f) || Right(u, v, -0.3f, 0.65f); },
+    [](float u, float v) { return Bar(u, v, -0.85f, -0.62f) || Left(u, v, -0.6f, 0.12f) || Left(u, v, 0.12f, 0.84f); },
+    [](float u, float v) { return std::hypot(u, v) <= 0.55f; },
+    [](float u, float v) { return Up(u, v, -0.7f, 0.15f) || Bar(u, v, -0.6f, 0.6f, 0.35f, 0.6f); },
+};
+
+constexpr uint32_t kButtonRim = 0xC8C8D0u, kButtonFace = 0x202838u;
+
+// A button's two pictures, w x h: dark with a light rim, and lit in its
+// colour while held. An icon stands in the middle: in the colour (or the
+// given ink) on the dark picture, in white (or dark on a light colour) on
+// the lit one.
+bool WriteButtonPictures(const std::string& textures, const char* base, uint32_t colour, Icon icon = nullptr,
+                         int w = 64, int h = 16, uint32_t ink = 0, uint32_t litInk = 0xFFFFFFu) {
+    const float half = float(h) / 2;
     for (int n = 0; n < 2; ++n) {
-        const MkRgb bar = MkImage(64, 16, [&](int x, int y) {
-            if (y == 0 || y == 15 || x == 0 || x == 63) return 0xC8C8D0u;
-            return n ? colour : 0x202838u;
+        const MkRgb picture = MkImage(w, h, [&](int x, int y) {
+            if (y == 0 || y == h - 1 || x == 0 || x == w - 1) return kButtonRim;
+            const float u = (float(x) + 0.5f - float(w) / 2) / half, v = (float(y) + 0.5f - half) / half;
+            if (icon && icon(u, v)) return n ? litInk : (ink ? ink : colour);
+            return n ? colour : kButtonFace;
         });
         char name[32];
         std::snprintf(name, sizeof name, "%s%02d.ppm", base, n + 1);
-        if (!Picture(textures, name, 64, 16, bar)) return false;
+        if (!Picture(textures, name, w, h, picture)) return false;
         // An opaque companion, so that the letters over it sort with it.
         name[0] = 'A';
-        if (!Picture(textures, name, 64, 16, MkImage(64, 16, [](int, int) { return 0xFFFFFFu; }))) return false;
+        if (!Picture(textures, name, w, h, MkImage(w, h, [](int, int) { return 0xFFFFFFu; }))) return false;
     }
     return true;
 }
 
+// The answer buttons: back / no, OK / yes (shared by the confirmation and
+// the camera-angle screen) and default, two to one.
+constexpr int kAnswerW = 64, kAnswerH = 32;
+
+bool WriteAnswerPictures(const std::string& textures) {
+    return WriteButtonPictures(textures, "_obk", 0xC03030u, Cross, kAnswerW, kAnswerH, 0xF05050u) &&
+           WriteButtonPictures(textures, "_ook", 0x30A040u, Tick, kAnswerW, kAnswerH, 0x50E060u) &&
+           WriteButtonPictures(textures, "_odf", 0x30A0E0u, Turn, kAnswerW, kAnswerH, 0x50C0F0u);
+}
+
 // The camera-angle screen, on the left so that the match stays in view: the
-// title, seven camera rows and the back, OK and default buttons below them.
-bool WriteCameraAngle(const std::string& models, const std::string& textures) {
-    if (!WriteButtonPictures(textures, "_odf", 0x30A0E0u)) return false;
+// title centred over the column, seven camera rows and the back, OK and
+// default buttons below them.
+bool WriteCameraAngle(const std::string& models) {
     AgtWModel model;
     const int slot = Texture(model, "_oslot01.ppm");
+    // The column's middle: the rows span 150 units from x -156.
+    constexpr float kColumn = -81;
     AgtWMesh title;
-    ScreenRect(title, -6, -8, 144, 8, 0, Colour{40, 60, 140});
-    model.roots.push_back(Node(model, "Title_Camera", title, -150, 100));
+    ScreenRect(title, -75, -8, 75, 8, 0, Colour{40, 60, 140});
+    model.roots.push_back(Node(model, "Title_Camera", title, kColumn, 100));
     for (int k = 1; k <= 7; ++k) {
         AgtWMesh row;
         ScreenRect(row, -6, -7, 144, 7, 0, kWhite, slot);
@@ -729,10 +812,10 @@ bool WriteCameraAngle(const std::string& models, const std::string& textures) {
     const char* pictures[3] = {"_obk01.ppm", "_ook01.ppm", "_odf01.ppm"};
     for (int k = 0; k < 3; ++k) {
         AgtWMesh button;
-        ScreenRect(button, -16, -16, 16, 16, 0, kWhite, Texture(model, pictures[k]));
+        ScreenRect(button, -20, -10, 20, 10, 0, kWhite, Texture(model, pictures[k]));
         char name[24];
         std::snprintf(name, sizeof name, "Camera_Button_%02d", k + 1);
-        model.roots.push_back(Node(model, name, button, -136 + 40.0f * float(k), -62));
+        model.roots.push_back(Node(model, name, button, kColumn - 50 + 50.0f * float(k), -62));
     }
     return Save(models, "CamAngle.AGT", model);
 }
@@ -748,7 +831,9 @@ bool WriteReplayMenu(const std::string& models, const std::string& textures) {
                                       "_csrwd", "_csfwd", "_cstar", "_crec",  "_cejec"};
     AgtWModel model;
     for (int k = 0; k < 11; ++k) {
-        if (!WriteButtonPictures(textures, pictures[k], 0xF0B030u)) return false;
+        // Record's dot is red on both pictures.
+        const uint32_t ink = k == 9 ? 0xE03030u : 0xF0F0F0u, litInk = k == 9 ? 0xC01818u : kButtonFace;
+        if (!WriteButtonPictures(textures, pictures[k], 0xF0B030u, kTapeIcons[k], 32, 32, ink, litInk)) return false;
         AgtWMesh button;
         ScreenRect(button, -12, -12, 12, 12, 0, kWhite, Texture(model, (std::string(pictures[k]) + "01.ppm").c_str()));
         model.roots.push_back(Node(model, names[k], button, -130 + 26.0f * float(k), -100));
@@ -776,10 +861,9 @@ bool WriteMenu3d(const std::string& root) {
            WriteLetter(models, "TChar01.AGT", "_oalfa01.ppm", 10) && WriteLetter(models, "Char01.AGT", "_oalfa01.ppm", 8) &&
            WriteLetter(models, "Char02.AGT", "_obeta01.ppm", 6) && WriteLetter(models, "Char03.AGT", "_oalfa01.ppm", 8) &&
            WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WritePauseMenu(models) &&
-           WriteMatchStats(models) && WriteButtonPictures(textures, "_obk", 0xC03030u) &&
-           WriteButtonPictures(textures, "_ook", 0x30A040u) && WriteConfirm(models) &&
+           WriteMatchStats(models) && WriteAnswerPictures(textures) && WriteConfirm(models) &&
            WriteButtonPictures(textures, "_osdon", 0x30A0E0u) && WriteSoundOptions(models) && WriteSaveReplay(models) &&
-           WriteCameraAngle(models, textures) && WriteReplayMenu(models, textures);
+           WriteCameraAngle(models) && WriteReplayMenu(models, textures);
 }
 
 bool Write(const std::string& root) {
