@@ -26,7 +26,7 @@ TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}});
     // Pointer tips (the cursor's hot spot is 5 right, 8 down): the menu's
     // sound button (67, 182), the master's -1 (360, 118), OK (100, 439),
-    // the question's yes (390, 295), quit (67, 375). Pages put the pointer
+    // the question's yes (414, 295), quit (67, 375). Pages put the pointer
     // where they place it.
     std::string script =
         "0 devices keyboard mouse\n"
@@ -45,11 +45,11 @@ TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
         "180 mouse move -260 321\n"
         "182 mouse down 0\n184 mouse up 0\n"
         "188 key down SYSRQ\n189 key up SYSRQ\n"
-        "193 mouse move 193 97\n"
+        "193 mouse move 217 97\n"
         "195 mouse down 0\n197 mouse up 0\n"
         "235 mouse move 0 193\n"
         "237 mouse down 0\n239 mouse up 0\n"
-        "244 mouse move 193 97\n"
+        "244 mouse move 217 97\n"
         "246 mouse down 0\n248 mouse up 0\n"
         "350 key down SYSRQ\n351 key up SYSRQ\n";
     WriteFile("run.txt", script);
@@ -70,6 +70,11 @@ TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
     const int narrow = ReadShot("sshot03.ppm").whiteWidth(370, 104, 510, 132);
     EXPECT_GT(narrow, 10);
     EXPECT_LT(narrow, wide);
+    // The sound page's title where the pages write theirs, and each row's
+    // name over its switch.
+    const Shot sound = ReadShot("sshot02.ppm");
+    EXPECT_GT(sound.white(214, 18, 563, 58), 100) << "the title";
+    for (int y : {118, 182, 246, 310, 374, 439}) EXPECT_GT(sound.white(234, y - 34, 360, y - 16), 40) << y;
     // The save question: the panel over the dimmed page.
     const Shot page = ReadShot("sshot03.ppm"), asked = ReadShot("sshot04.ppm");
     EXPECT_LT(Shot::Luma(asked.at(20, 20)), Shot::Luma(page.at(20, 20)));

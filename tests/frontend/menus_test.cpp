@@ -273,15 +273,26 @@ TEST_F(Confirm, TheQuestionStandsOnThePanelOverTheDimmedPage) {
         TearDown();
         SetUp();
         Ask(action);
-        // Panel 400 x 240 centred: left 120, top 120; text at top + 70.
-        const auto [lo, hi] = WhiteSpan(121, 180, 519, 200);
+        // Panel 352 x 240 centred: left 144, top 120; text at top + 70.
+        const auto [lo, hi] = WhiteSpan(145, 180, 495, 200);
         if (action == PENDING_DISCARD) {
-            EXPECT_GE(lo, 145);
-            EXPECT_LE(lo, 150);
+            EXPECT_GE(lo, 169);
+            EXPECT_LE(lo, 174);
         } else {
-            // Centred at 2 x 120 + 25.
-            EXPECT_NEAR((lo + hi) / 2, 265, 6);
+            // Centred at 2 x 144 + 25 = 313, seven pixels from the panel's
+            // middle (the page puts it there; the panel is as narrow as its
+            // "no" button allows).
+            EXPECT_NEAR((lo + hi) / 2, 313, 6);
         }
+        // The answers inside the panel and told apart: yes (left + 270) a
+        // tick, no (left + 330) a cross, both in white on their discs.
+        const int yes = WhiteIn(398, 279, 430, 311), no = WhiteIn(458, 279, 490, 311);
+        EXPECT_GT(yes, 20);
+        EXPECT_GT(no, 20);
+        int differ = 0;
+        for (int y = 279; y < 311; ++y)
+            for (int x = 398; x < 430; ++x) differ += Whitish(PlatPrimaryPixel(x, y)) != Whitish(PlatPrimaryPixel(x + 60, y));
+        EXPECT_GT(differ, 40) << "yes and no look alike";
         ConfirmMenuAnswer(1005);
         Step();
     }

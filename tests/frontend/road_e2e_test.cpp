@@ -53,7 +53,7 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
     // Pointer tips (5 right of and 8 below the pointer): the exhibition hot
     // button (388, 149) on the main menu and the exhibition page, play
     // (100, 439) on the team and venue pages, back (36, 439), quit
-    // (67, 375), the question's yes (390, 295). A click ends the film; the
+    // (67, 375), the question's yes (414, 295). A click ends the film; the
     // match is watched for a while and then left, as a confirmed leave
     // leaves it.
     run.script =
@@ -68,7 +68,7 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
         "423 mouse down 0\n425 mouse up 0\n"
         "463 mouse down 0\n465 mouse up 0\n"
         "503 mouse move 31 -64\n505 mouse down 0\n507 mouse up 0\n"
-        "512 mouse move 193 97\n514 mouse down 0\n516 mouse up 0\n";
+        "512 mouse move 217 97\n514 mouse down 0\n516 mouse up 0\n";
     run.frames = 800;
     const int32_t kLeave = 331;
     run.onFrame = [&](int32_t frame) {

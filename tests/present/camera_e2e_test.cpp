@@ -281,6 +281,15 @@ TEST_F(CameraGameTest, EachCameraShowsTheMatchAndTheReplayPanelTurnsTheFreeCamer
     const int32_t before = BarPixels(shots[7], barRow), after = BarPixels(shots[8], barRow);
     EXPECT_GT(before, 0);
     EXPECT_GT(after, before);
+    // The tape panel's eleven buttons (model x -130 + 26 k, y -100) each show
+    // a picture of its own; record's is a red dot.
+    const Shot panel = ReadShot(shots[7]);
+    for (int a = 0; a < 11; ++a)
+        for (int b = a + 1; b < 11; ++b)
+            EXPECT_GT(panel.differ(panel, 50 + 52 * a, 430, 70 + 52 * a, 450, 52 * (b - a)), 20)
+                << "tape buttons " << a << " and " << b << " look alike";
+    EXPECT_GT(panel.count(518, 430, 538, 450, [](uint32_t c) { return (c >> 16 & 255) >= 180 && (c >> 8 & 255) < 100; }), 40)
+        << "record's dot";
     // "But_up" steps from camera 2 to the free camera and names it.
     EXPECT_EQ(replayCamera, 1);
     char freeCamera[MENU_TEXT_BYTES];

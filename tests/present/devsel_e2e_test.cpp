@@ -31,6 +31,7 @@
 #include "present/present.h"
 #include "present/viewer.h"
 #include "support/pass_probe.h"
+#include "support/shot.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
@@ -132,6 +133,22 @@ TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
     EXPECT_GE(seen.slot0, 0) << "the keyboard plays for the first side";
     EXPECT_GE(seen.playPasses, 60);
     EXPECT_GT(std::fabs(seen.endX - seen.startX), 20.0f) << seen.startX << " " << seen.endX;
+    // The screen as the player saw it before moving anything: the title bar,
+    // both flags and each row's device icon and sign drawn over the plate;
+    // the keyboard's and the mouse's icons with their white drawings.
+    {
+        const Shot centred = ReadShot("sshot00.ppm");
+        std::vector<std::pair<std::string, ModelRect>> controls = {
+            {"the title bar", {-60, 94, 60, 106}}, {"flag_01", {-110, 76, -90, 88}}, {"flag_02", {90, 76, 110, 88}}};
+        for (int k = 1; k <= 8; ++k) {
+            const float y = 60 - 20.0f * float(k - 1);
+            controls.push_back({"Device_0" + std::to_string(k), {-24, y - 6, -4, y + 6}});
+            controls.push_back({"RectDevice_0" + std::to_string(k), {4, y - 4, 12, y + 4}});
+        }
+        ExpectDrawnOverPlate(centred, controls, "the device screen");
+        for (const float y : {60.0f, 40.0f})
+            EXPECT_GT(ModelShare(centred, ModelRect{-24, y - 6, -4, y + 6}, Shot::White), 0.1) << "the icon at " << y;
+    }
     int shots = 0;
     for (int i = 0; i < 2; ++i) {
         char name[32];

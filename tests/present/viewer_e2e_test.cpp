@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
 #include "present/present.h"
+#include "present/soundopt3d.h"
 #include "present/timebanner.h"
 #include "present/viewer.h"
 #include "rules/driver.h"
@@ -154,13 +156,10 @@ void ExpectOverlays(const Shot& p, const char* what) {
 // Pixel checks of the five shots: kick-off, the goal's banner, its replay,
 // the second half, the page again. Each shot comes with the players' and the
 // ball's places under the views of the two passes before it.
-void ExpectShots(const std::vector<std::pair<Places, Places>>& places, const float* kickOffBall) {
+void ExpectShots(const std::vector<std::string>& names, const std::vector<std::pair<Places, Places>>& places,
+                 const float* kickOffBall) {
     Shot shot[5];
-    for (int k = 0; k < 5; ++k) {
-        char name[32];
-        std::snprintf(name, sizeof name, "sshot%02d.ppm", k);
-        shot[k] = ReadShot(name);
-    }
+    for (int k = 0; k < 5; ++k) shot[k] = ReadShot(names[k]);
     // Kick-off: the players in view wear their team's kit (the first team's
     // outfield players blue, the second's red), both kits on the screen; the
     // ball on the centre spot's line, its dark patches where it stands.
@@ -202,17 +201,55 @@ void ExpectShots(const std::vector<std::pair<Places, Places>>& places, const flo
     EXPECT_GT(CountIn(shot[4], 0, 0, 640, 480, Glyph), 640 * 480 * 9 / 10);
 }
 
+// The in-match screens' controls as the default data places them (a model
+// point (x, y) at (320 + 2x, 240 - 2y)): each picture stands inside its
+// rectangle over the plate, which shows round them.
+void ExpectStatistics(const Shot& s) {
+    ExpectDrawnOverPlate(s, {{"flagmatch_01", {-70, 67, -50, 77}}, {"flagmatch_02", {50, 67, 70, 77}}},
+                         "the statistics");
+    EXPECT_GT(ModelShare(s, {-95, -75, -75, -40}, PlateColour), 0.9) << "the statistics' plate";
+}
+void ExpectSoundScreen(const Shot& s) {
+    std::vector<std::pair<std::string, ModelRect>> c;
+    for (int r = 1; r <= 6; ++r) {
+        const float y = 66 - 22.0f * float(r - 1);
+        const std::string row = std::to_string(r);
+        if (r <= 5) c.push_back({"PushS0_0" + row, {-100, y - 5, -90, y + 5}});
+        c.push_back({"DownS0_0" + row, {15, y - 5, 25, y + 5}});
+        c.push_back({"UpS0_0" + row, {75, y - 5, 85, y + 5}});
+    }
+    for (const auto& [name, x] : {std::pair<const char*, float>{"BackS0", -60}, {"OkS0", 0}, {"ResetS0", 60}})
+        c.push_back({name, {x - 18, -77, x + 18, -67}});
+    ExpectDrawnOverPlate(s, c, "the sound screen");
+    EXPECT_GT(ModelShare(s, {-105, -84, -85, -80}, PlateColour), 0.9) << "the sound screen's plate";
+}
+// The question's answers: "no" a red cross on the left, "yes" a green tick
+// on the right.
+void ExpectAnswers(const Shot& s) {
+    constexpr ModelRect kNo{-58, -26, -22, -14}, kYes{22, -26, 58, -14};
+    const auto red = [](uint32_t c) { return R(c) >= 180 && G(c) < 120 && B(c) < 120; };
+    const auto green = [](uint32_t c) { return G(c) >= 160 && R(c) < 140 && B(c) < 140; };
+    ExpectDrawnOverPlate(s, {{"no", kNo}, {"yes", kYes}}, "the question");
+    EXPECT_GT(ModelShare(s, kNo, red), 0.05) << "the cross on no";
+    EXPECT_GT(ModelShare(s, kYes, green), 0.05) << "the tick on yes";
+    EXPECT_EQ(ModelShare(s, kNo, green), 0) << "no is not yes";
+    EXPECT_EQ(ModelShare(s, kYes, red), 0) << "yes is not no";
+    EXPECT_GT(ModelShare(s, {-85, 20, -65, 26}, PlateColour), 0.9) << "the question's plate";
+}
+
 // The computer plays both teams to the final whistle; the halves last 20
 // seconds of play here, so that the test stays quick, and the replay after a
 // goal is kept on for the first goal only. Five shots are taken and checked
 // pixel by pixel: kick-off, the goal's banner, its replay, the second half
-// and the page again.
+// and the page again. At half time the pause menu's sound screen, the
+// statistics and, at the end, the leave question are taken too.
 TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns) {
     struct Seen {
         bool shortened = false, kickOffShot = false, bannerShot = false, goalShot = false, secondHalfShot = false,
              backShot = false;
         float kickOffBall[2] = {};
         int32_t statsScreens = 0, pauses = 0, goalReplays = 0, maxGoalShows = 0, goals = 0, confirms = 0;
+        int32_t statsShot = -1, soundShot = -1, confirmShot = -1;
         uint32_t statsStates[2] = {0, 0};
         std::string kickOffBanner, secondHalfBanner;
     } seen;
@@ -264,23 +301,31 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                 }
             }
             if (last == &MatchViewerScreen && seen.goalReplays > 0) GameOptions.replayOnGoal = 0;
+            // A screen's picture once its fade is over, then on.
+            auto shoot = [&](int32_t* shot, std::function<void()> then) {
+                if (*shot >= 0 || FadeState != 0) return;
+                *shot = int32_t(Shots().size());
+                Key(kPrintScreen);
+                After(4, std::move(then));
+            };
             if (cur == &ScreenMatchStats && entered) {
                 if (seen.statsScreens < 2) seen.statsStates[seen.statsScreens] = StatsMatchState;
                 ++seen.statsScreens;
-                After(10, [this] { Key(kEscape); });
+                if (seen.statsScreens > 1) After(10, [this] { Key(kEscape); });
             }
+            if (cur == &ScreenMatchStats && seen.statsScreens == 1) shoot(&seen.statsShot, [this] { Key(kEscape); });
+            if (cur == &ScreenSoundOpt3d) shoot(&seen.soundShot, [this] { Key(kEscape); });
             if (cur == &PauseScreen) {
                 if (entered) {
                     ++seen.pauses;
                     pauseFrames = 0;
                 }
-                // Once the menu may be used: resume at half time, leave at the end.
-                if (++pauseFrames == 15) ClickRow(this, MatchStateCur == MATCH_END ? 7 : 0);
+                // Once the menu may be used: at half time the sound screen
+                // first, then resume; leave at the end.
+                if (++pauseFrames == 15) ClickRow(this, MatchStateCur == MATCH_END ? 7 : seen.soundShot < 0 ? 5 : 0);
             }
-            if (cur == &ScreenConfirm3d && entered) {
-                ++seen.confirms;
-                After(15, [this] { Click(360, 280); });
-            }
+            if (cur == &ScreenConfirm3d && entered) ++seen.confirms;
+            if (cur == &ScreenConfirm3d) shoot(&seen.confirmShot, [this] { Click(360, 280); });
             if (cur == &MatchPageScreen && MatchPage::returned && !seen.backShot) {
                 seen.backShot = true;
                 Key(kPrintScreen);
@@ -292,7 +337,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
     EXPECT_EQ(seen.statsScreens, 2);
     EXPECT_EQ(seen.statsStates[0], MATCH_END_HALF_TIME);
     EXPECT_EQ(seen.statsStates[1], MATCH_END);
-    EXPECT_EQ(seen.pauses, 2);
+    EXPECT_EQ(seen.pauses, 3) << "half time, back from the sound screen, the end";
     EXPECT_EQ(seen.confirms, 1);
     EXPECT_GE(seen.goals, 1) << "this run's match has a goal";
     EXPECT_EQ(seen.goalReplays, 1);
@@ -300,10 +345,24 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
     EXPECT_NE(out.find("ReplayOnGoal Process"), std::string::npos);
     EXPECT_EQ(seen.kickOffBanner.substr(0, 2), "1H") << seen.kickOffBanner;
     EXPECT_EQ(seen.secondHalfBanner.substr(0, 2), "2H") << seen.secondHalfBanner;
-    EXPECT_EQ(Shots().size(), 5u);
     EXPECT_EQ(FpsSummaries(), 1u) << ReadFile("qrxfps.log");
-    ASSERT_EQ(shotPlaces.size(), 5u);
-    ExpectShots(shotPlaces, seen.kickOffBall);
+    // The in-match screens' shots, and the five of the match in their order.
+    std::vector<std::string> names = Shots();
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 8u);
+    ASSERT_EQ(shotPlaces.size(), 8u);
+    for (const int32_t k : {seen.statsShot, seen.soundShot, seen.confirmShot}) ASSERT_GE(k, 0);
+    ExpectStatistics(ReadShot(names[size_t(seen.statsShot)]));
+    ExpectSoundScreen(ReadShot(names[size_t(seen.soundShot)]));
+    ExpectAnswers(ReadShot(names[size_t(seen.confirmShot)]));
+    std::vector<std::string> match;
+    std::vector<std::pair<Places, Places>> matchPlaces;
+    for (size_t k = 0; k < names.size(); ++k)
+        if (int32_t(k) != seen.statsShot && int32_t(k) != seen.soundShot && int32_t(k) != seen.confirmShot) {
+            match.push_back(names[k]);
+            matchPlaces.push_back(shotPlaces[k]);
+        }
+    ExpectShots(match, matchPlaces, seen.kickOffBall);
 }
 
 // Escape in play opens the pause menu over the still match: its nine rows

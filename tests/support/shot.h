@@ -2,12 +2,17 @@
 // 0xRRGGBB pixels, with the counts the end-to-end tests look at.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/screenshot.h"
+#include "platform/ddraw.h"
 #include "support/testutil.h"
 
 struct Shot {
@@ -49,6 +54,31 @@ struct Shot {
     }
 };
 
+// The 3D screens draw their models at the overlay scale: a model point
+// (x, y) stands at (320 + 2x, 240 - 2y) of the 640 x 480 picture.
+struct ModelRect {
+    float x0, y0, x1, y1;
+};
+// The share (0 to 1) of the pixels inside a model rectangle that pass the test.
+template <class Test>
+double ModelShare(const Shot& s, const ModelRect& m, Test test) {
+    const int l = int(320 + 2 * m.x0), r = int(320 + 2 * m.x1), t = int(240 - 2 * m.y1), b = int(240 - 2 * m.y0);
+    if (l < 0 || t < 0 || r > 640 || b > 480 || l >= r || t >= b) return 0;
+    return double(s.count(l, t, r, b, test)) / double((r - l) * (b - t));
+}
+// The dark slate of the default data's 3D screen plates.
+inline bool PlateColour(uint32_t c) {
+    const int r = int(c >> 16 & 255), g = int(c >> 8 & 255), b = int(c & 255);
+    return std::abs(r - 16) <= 8 && std::abs(g - 22) <= 8 && std::abs(b - 40) <= 8;
+}
+// Each control's picture stands inside its rectangle on the screen: hardly
+// any of its pixels shows the bare plate.
+inline void ExpectDrawnOverPlate(const Shot& s, const std::vector<std::pair<std::string, ModelRect>>& controls,
+                                 const std::string& screen) {
+    for (const auto& [name, rect] : controls)
+        EXPECT_LT(ModelShare(s, rect, PlateColour), 0.1) << screen << ": " << name << " shows the plate";
+}
+
 inline Shot ReadShot(const std::string& path) {
     std::istringstream in(ReadFile(path));
     std::string magic, comment;
@@ -61,5 +91,15 @@ inline Shot ReadShot(const std::string& path) {
     while (in >> r >> g >> b) s.px.push_back(r << 16 | g << 8 | b);
     EXPECT_EQ(s.px.size(), size_t(640 * 480)) << path;
     s.px.resize(640 * 480);
+    return s;
+}
+
+// The picture on the screen now (the primary surface the display shows),
+// through the game's own screenshot writer.
+inline Shot ShotNow() {
+    const std::string path = "shot_now.ppm";
+    EXPECT_EQ(ScreenshotWrite(nullptr, path.c_str(), PlatPrimarySurface()), 0);
+    Shot s = ReadShot(path);
+    std::remove(path.c_str());
     return s;
 }
