@@ -254,7 +254,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
         std::string kickOffBanner, secondHalfBanner;
     } seen;
     ScreenRecord* last = nullptr;
-    int32_t pauseFrames = 0;
+    int32_t pauseFrames = 0, screenPasses = 0;
     // The places under the views of the last two passes; for each shot, those
     // of the passes before it was written (the picture on the screen when
     // the key is read was drawn in the pass before).
@@ -301,9 +301,10 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                 }
             }
             if (last == &MatchViewerScreen && seen.goalReplays > 0) GameOptions.replayOnGoal = 0;
-            // A screen's picture once its fade is over, then on.
+            // A screen's picture once its half-second fade-in is over, then on.
+            screenPasses = entered ? 0 : screenPasses + 1;
             auto shoot = [&](int32_t* shot, std::function<void()> then) {
-                if (*shot >= 0 || FadeState != 0) return;
+                if (*shot >= 0 || FadeState != 0 || screenPasses < 40) return;
                 *shot = int32_t(Shots().size());
                 Key(kPrintScreen);
                 After(4, std::move(then));
