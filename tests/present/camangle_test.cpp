@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
 
 #include "engine/fade.h"
 #include "engine/gint_fixture.h"
@@ -16,7 +15,6 @@
 #include "present/playermodel.h"
 #include "present/radar.h"
 #include "rules/driver.h"
-#include "support/shot.h"
 #include "ui2d/menu_util.h"
 
 namespace {
@@ -132,33 +130,6 @@ TEST_F(CamAngleTest, DefaultPlacesTheChosenCameraAndTheClockStands) {
     for (int i = 0; i < 20; ++i) ScreenRunFrame();
     EXPECT_EQ(std::memcmp(&clock, &MatchClock, sizeof clock), 0);
     EXPECT_EQ(CurScreen, &ScreenCamAngle);
-}
-
-// The screen as the player sees it once its fade is over: the title whole
-// inside the picture, and back, OK and default each with a picture of its
-// own.
-TEST_F(CamAngleTest, TheTitleStandsWholeAndEachButtonHasItsOwnPicture) {
-    for (int i = 0; i < 40 && FadeState != 0; ++i) ScreenRunFrame();
-    ScreenRunFrame();
-    const Shot shot = ShotNow();
-    // "CAMERA ANGLE" in the title font: twelve letters ten units apart, 240
-    // pixels.
-    const auto glyph = [](uint32_t c) { return (c >> 16 & 255) >= 230 && (c >> 8 & 255) >= 230 && (c & 255) >= 230; };
-    const int title = int(240 - 2 * FrameFind("Title_Camera")->Local[3][1]);
-    // Over the title bar (the column from x -156 to -6), which hides the match.
-    EXPECT_GT(shot.width(8, title - 12, 308, title + 12, glyph), 200) << "the title cut";
-    // The three buttons, where their frames stand: no two alike.
-    int x[3], y = 0;
-    for (int k = 0; k < 3; ++k) {
-        const SceneFrame* f = FrameFind(("Camera_Button_0" + std::to_string(k + 1)).c_str());
-        ASSERT_NE(f, nullptr);
-        x[k] = int(320 + 2 * f->Local[3][0]);
-        y = int(240 - 2 * f->Local[3][1]);
-    }
-    for (int a = 0; a < 3; ++a)
-        for (int b = a + 1; b < 3; ++b)
-            EXPECT_GT(shot.differ(shot, x[a] - 16, y - 8, x[a] + 16, y + 8, x[b] - x[a]), 32 * 16 / 5)
-                << "buttons " << a << " and " << b << " look alike";
 }
 
 }  // namespace

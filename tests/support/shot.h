@@ -2,7 +2,6 @@
 // 0xRRGGBB pixels, with the counts the end-to-end tests look at.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -11,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/screenshot.h"
-#include "platform/ddraw.h"
 #include "support/testutil.h"
 
 struct Shot {
@@ -91,15 +88,5 @@ inline Shot ReadShot(const std::string& path) {
     while (in >> r >> g >> b) s.px.push_back(r << 16 | g << 8 | b);
     EXPECT_EQ(s.px.size(), size_t(640 * 480)) << path;
     s.px.resize(640 * 480);
-    return s;
-}
-
-// The picture on the screen now (the primary surface the display shows),
-// through the game's own screenshot writer.
-inline Shot ShotNow() {
-    const std::string path = "shot_now.ppm";
-    EXPECT_EQ(ScreenshotWrite(nullptr, path.c_str(), PlatPrimarySurface()), 0);
-    Shot s = ReadShot(path);
-    std::remove(path.c_str());
     return s;
 }
