@@ -9,7 +9,7 @@
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
 #include "frontend/options.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "frontend/unlock.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/fade_in_out_2d.h"

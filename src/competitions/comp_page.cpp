@@ -8,7 +8,7 @@
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
 #include "frontend/page_util.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/fade_in_out_2d.h"
 #include "ui2d/func_mouse.h"

@@ -7,7 +7,7 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "sound/Cdplay.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"

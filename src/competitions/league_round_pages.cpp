@@ -12,7 +12,7 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "frontend/team_select_util.h"
 #include "sound/Cdplay.h"
 #include "sound/sndobj.h"

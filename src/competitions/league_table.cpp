@@ -14,7 +14,7 @@
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
 #include "frontend/lineup.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "frontend/team_select_util.h"
 #include "frontend/venue.h"
 #include "sound/Cdplay.h"

@@ -9,7 +9,7 @@
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
 #include "frontend/options.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "frontend/team_select_util.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"

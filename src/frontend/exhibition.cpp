@@ -8,7 +8,7 @@
 #include "engine/winmain.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "platform/win32.h"
 
 // The kind of game every later page and the match read (-1 none, 0-6 the

@@ -5,4 +5,4 @@
 #include <cstdint>
 
 #include "frontend/menus.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"

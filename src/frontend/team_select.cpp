@@ -11,7 +11,7 @@
 #include "engine/winmain.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "frontend/team_select_util.h"
 #include "frontend/venue.h"
 #include "platform/platfile.h"

@@ -13,7 +13,7 @@
 #include "frontend/frontend.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "input/Totinput.h"
 #include "platform/win32.h"
 #include "sound/Cdplay.h"

@@ -26,7 +26,7 @@
 #include "engine/timer.h"
 #include "engine/winmain.h"
 #include "frontend/options.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "frontend/team_select_util.h"
 #include "frontend/unlock.h"
 #include "input/Totinput.h"

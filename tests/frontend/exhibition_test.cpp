@@ -6,7 +6,7 @@
 #include "competitions/handover.h"
 #include "frontend/lineup.h"
 #include "frontend/menus_fixture.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "frontend/venue.h"
 #include "sound/Cdplay.h"
 #include "ui2d/ui2d.h"

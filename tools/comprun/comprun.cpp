@@ -29,7 +29,7 @@
 #include "engine/screen.h"
 #include "frontend/team_select_util.h"
 #include "frontend/options.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "frontend/venue.h"
 #include "platform/prand.h"
 #include "rules/stats.h"

@@ -21,7 +21,7 @@
 #include "engine/settings.h"
 #include "engine/timer.h"
 #include "engine/winmain.h"
-#include "frontend/pages_standin.h"
+#include "frontend/shared_pages.h"
 #include "frontend/save_util.h"
 #include "frontend/team_select_util.h"
 #include "input/Totinput.h"
