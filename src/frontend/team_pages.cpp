@@ -536,6 +536,8 @@ void Back20Act(int32_t code) {
         TeamTable[gTeams[0]] = gSideBackup[0];
         TeamTable[gTeams[1]] = gSideBackup[1];
         for (int32_t side = 0; side < 2; ++side) LineupTactics[side] = TeamTacticTable[gTeams[side]];
+        // The match plays the line-up: built again from the restored tables.
+        TeamLineupBuild(MatchTeamIndex[0], MatchTeamIndex[1]);
         Back20FreshEntry = 1;
         ScreenPop(nullptr);
         gSetupChoice[0] = gSetupChoice[1] = -1;
@@ -551,6 +553,9 @@ void Back20Act(int32_t code) {
             CompTeamOrderSync(MatchTeamIndex[0]);
             CompTeamOrderSync(MatchTeamIndex[1]);
         }
+        // The match plays the line-up, not the tables: built again, so the
+        // squad order chosen here is the order that plays.
+        TeamLineupBuild(MatchTeamIndex[0], MatchTeamIndex[1]);
         return;
     case 1008:
     case 1009:

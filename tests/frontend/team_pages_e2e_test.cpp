@@ -255,9 +255,15 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
     std::vector<int32_t> seen;
     TacticSet line1{}, tactics0{}, tactics1{};
     std::vector<int32_t> squadAfterSwap, squadBefore;
+    std::vector<std::string> namesBefore, namesAfter;
+    auto names = [] {
+        std::vector<std::string> v;
+        for (const FootballerProfile& p : FootballerProfiles) v.push_back(p.Name);
+        return v;
+    };
     TestEntryAt(20, "set-up", &Back20Screen, [&] {
-        MatchTeamIndex[0] = 2;
-        MatchTeamIndex[1] = 5;
+        TeamLineupBuild(2, 5);
+        namesBefore = names();
         LineupTactics[0] = TeamTacticTable[2];
         LineupTactics[1] = TeamTacticTable[5];
         tactics0 = LineupTactics[0];
@@ -290,6 +296,7 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
         squadAfterSwap = Squad(5);
         Back20Act(1005);  // cancel
         tactics1 = LineupTactics[1];
+        namesAfter = names();
     });
     TestGameRun run;
     run.script = KeyAt(55, "SYSRQ");
@@ -308,8 +315,9 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
     EXPECT_EQ(squadAfterSwap[0], squadBefore[3]);
     EXPECT_EQ(squadAfterSwap[1], squadBefore[5]);
     EXPECT_EQ(squadAfterSwap[5], squadBefore[1]);
-    // Cancel: squads and tactics back.
+    // Cancel: squads, tactics and the line-up back.
     EXPECT_EQ(Squad(5), squadBefore);
+    EXPECT_EQ(namesAfter, namesBefore);
     EXPECT_EQ(std::memcmp(&tactics1, &TeamTacticTable[5], sizeof tactics1), 0);
     EXPECT_EQ(std::memcmp(&LineupTactics[0], &tactics0, sizeof tactics0), 0);
 }
@@ -328,6 +336,8 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
     struct Result {
         std::vector<int32_t> before[2], live[2], copy[2];
         bool tactics = false;
+        std::string place1Before, place1After;
+        int32_t lineupMismatches = -1;
     };
     std::vector<Result> results(std::size(cases));
     const int32_t teams[2] = {2, 5};
@@ -343,6 +353,10 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
             for (int32_t t = 0; t < NUM_TEAMS; ++t) c.copies[t] = TeamTable[t];
             for (int32_t side = 0; side < 2; ++side) r.before[side] = Squad(teams[side]);
             GameMode = c.mode;
+            // The line-up the team select built before the venue.
+            TeamLineupBuild(teams[0], teams[1]);
+            LineupTactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
+            r.place1Before = FootballerProfiles[1].Name;
         });
         TestEntryAt(at + 40, "edits and OK", nullptr, [c, &r, teams] {
             Back20Act(1051);  // display slots 1 and 3: stored 1 and 0
@@ -361,6 +375,16 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
                 r.live[side] = Squad(teams[side]);
                 const TeamRecord& copy = c.copies[teams[side]];
                 r.copy[side] = std::vector<int32_t>(copy.squad, copy.squad + SQUAD_SIZE);
+            }
+            // The match plays the order chosen: every place's profile is
+            // its squad slot's player.
+            r.place1After = FootballerProfiles[1].Name;
+            r.lineupMismatches = 0;
+            for (int32_t place = 0; place < NUM_LINEUP_PLACES; ++place) {
+                const int32_t row = TeamTable[teams[place / SQUAD_SIZE]].squad[place % SQUAD_SIZE];
+                r.lineupMismatches += LineupPlayerIndex[place] != row ||
+                                      std::strncmp(FootballerProfiles[place].Name, PlayerTable[row].name,
+                                                   PLAYER_NAME_BYTES) != 0;
             }
         });
     }
@@ -403,6 +427,9 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
         const Result& r = results[i];
         SCOPED_TRACE(cases[i].mode);
         EXPECT_TRUE(r.tactics);
+        // Display slots 1 and 3 of the first side are stored slots 1 and 0.
+        EXPECT_NE(r.place1After, r.place1Before);
+        EXPECT_EQ(r.lineupMismatches, 0);
         for (int32_t side = 0; side < 2; ++side) {
             EXPECT_NE(r.live[side], r.before[side]) << side;
             EXPECT_EQ(r.copy[side], cases[i].mode == 1 ? r.before[side] : r.live[side]) << side;
