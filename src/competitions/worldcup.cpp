@@ -104,10 +104,9 @@ void WorldCupNew(const FixturePair (*schedule)[FIXTURE_ROUND_SLOTS], int32_t tea
         r.RoundCount = 15;
         r.NoAdvance = noAdvance;
         r.Valid = 1;
+        // Only the record's copy: the knock-out's simulated matches may not
+        // end level; the player's own option stays as chosen.
         r.Settings.levelScoreEnds = 0;
-        // As the cup tour does: a load copies Settings over the live options,
-        // so played knock-out matches may not end level before a load either.
-        GameOptions.levelScoreEnds = 0;
         r.TeamCount = WC_KNOCKOUT_TEAMS;
         r.Phase = 1;
         r.FixturesPerGroup = 0;

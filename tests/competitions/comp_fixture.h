@@ -2,8 +2,10 @@
 // attributes rise with the row, 35 teams of six consecutive rows, a seeded
 // generator and the default options.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,13 @@
 #include "platform/prand.h"
 #include "support/catch_fatal.h"
 #include "support/skins.h"
+
+// A record's bytes, as a save holds them.
+template <class Block>
+std::vector<uint8_t> RecordImage(const Block& r) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&r);
+    return std::vector<uint8_t>(p, p + sizeof r);
+}
 
 class CompTest : public ::testing::Test {
 protected:

@@ -299,7 +299,8 @@ TEST_F(KnockoutTest, WorldCupOfComputerTeams) {
     Frame();  // the resume builds the knock-out
     EXPECT_EQ(WorldCupRecord.Phase, 1);
     EXPECT_EQ(WorldCupRecord.TeamCount, 16);
-    EXPECT_EQ(GameOptions.levelScoreEnds, 0);
+    EXPECT_EQ(WorldCupRecord.Settings.levelScoreEnds, 0);
+    EXPECT_EQ(GameOptions.levelScoreEnds, 1) << "the player's own option stays";
     for (int32_t k = 0; k < 4; ++k) {
         const int32_t groups[4] = {2 * k, 2 * k + 1, 2 * k, 2 * k + 1};
         const int32_t ranks[4] = {0, 1, 1, 0};

@@ -7,16 +7,6 @@
 #include "competitions/cuptour.h"
 #include "competitions/worldcup.h"
 
-namespace {
-
-template <class Block>
-std::vector<uint8_t> Image(const Block& r) {
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(&r);
-    return std::vector<uint8_t>(p, p + sizeof r);
-}
-
-}  // namespace
-
 TEST_F(CompTest, CupTourNewByTeamCount) {
     GameOptions.levelScoreEnds = 1;
     GameOptions.reservedA = 9;
@@ -113,11 +103,11 @@ TEST_F(CompTest, WorldCupNewGroupsAndKnockout) {
     EXPECT_EQ(r.Settings.unlock[0], 1);
     EXPECT_EQ(r.KnockoutStage, 0);
     EXPECT_EQ(WorldCupRecordCheck(&r, sizeof r), "");
-    std::vector<uint8_t> groups = Image(r);
+    std::vector<uint8_t> groups = RecordImage(r);
 
     // Unknown counts change nothing.
     WorldCupNew(FixtureTable, 20, 0, list);
-    EXPECT_EQ(Image(r), groups);
+    EXPECT_EQ(RecordImage(r), groups);
 
     GameOptions.levelScoreEnds = 1;
     CupPairingDrawB(16);
@@ -130,7 +120,7 @@ TEST_F(CompTest, WorldCupNewGroupsAndKnockout) {
     EXPECT_EQ(r.Knockout3[7].home, FixtureTable[0][7].home);
     EXPECT_EQ(r.Knockout3[8].round, ROUND_END);
     EXPECT_EQ(r.Settings.levelScoreEnds, 0);
-    EXPECT_EQ(GameOptions.levelScoreEnds, 0);
+    EXPECT_EQ(GameOptions.levelScoreEnds, 1) << "the player's own option stays";
     EXPECT_EQ(std::memcmp(r.GroupFixtures, groups.data() + offsetof(WorldCupBlock, GroupFixtures),
                           sizeof r.GroupFixtures),
               0);
@@ -147,13 +137,13 @@ TEST_F(CompTest, RecordsDependOnlyOnTheirCreation) {
     Entries(list, 32);
     GameSrand(3);
     WorldCupNew(FixtureTable, 32, 0, list);
-    std::vector<uint8_t> first = Image(WorldCupRecord);
+    std::vector<uint8_t> first = RecordImage(WorldCupRecord);
     WorldCupRecord.GroupFixtures[1][2].homeGoals = 4;
     WorldCupRecord.KnockoutStage = 2;
     Entries(list, 32);
     GameSrand(3);
     WorldCupNew(FixtureTable, 32, 0, list);
-    EXPECT_EQ(Image(WorldCupRecord), first);
+    EXPECT_EQ(RecordImage(WorldCupRecord), first);
 }
 
 // A damaged image answers its first fault, naming record, field and value;
