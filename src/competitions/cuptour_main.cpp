@@ -60,6 +60,19 @@ bool Stacked(const ScreenRecord* s) {
     return s->StackIndex >= 0 && s->StackIndex < ScreenDepth && ScreenStack[s->StackIndex] == s;
 }
 
+// Any result the tour holds, simulated or played by humans, in any stage:
+// leaving without a question would lose it.
+bool AnyResult(CupTourBlock& r) {
+    if (r.ResultRecorded) return true;
+    for (int32_t stage = 0; stage <= 4; ++stage) {
+        int32_t count = 0;
+        const FixtureRow* rows = CupStageBlock(r, stage, &count);
+        for (int32_t k = 0; rows && k < count; ++k)
+            if (rows[k].round != ROUND_END && rows[k].played) return true;
+    }
+    return false;
+}
+
 void Act(int32_t code) {
     CupTourBlock& r = CupTourRecord;
     switch (code) {
@@ -88,7 +101,7 @@ void Act(int32_t code) {
             break;
         case 1005:
             Leave();
-            if (r.ResultRecorded == 0 && CupEntryState == -2) {
+            if (!AnyResult(r) && CupEntryState == -2) {
                 // Nothing decided yet: back to the choice without a question.
                 if (Stacked(&CupTourTeamSelectScreen)) ScreenReturnTo(&CupTourTeamSelectScreen);
                 else CompReturnToMainMenu();

@@ -105,12 +105,25 @@ TEST_F(KnockoutPagesTest, CupWaysOut) {
     Click(36, 439);
     EXPECT_EQ(CurScreen, &CupTourTeamSelectScreen);
     CupTourTeamSelectScreen = choice;
-    // After a simulated result it asks.
-    ScreenStackReset();
-    CupTourRecord.ResultRecorded = 1;
-    Open(&CupTourMainScreen);
-    Click(36, 439);
-    EXPECT_EQ(PendingAction, 3);
+    // After a simulated result it asks, and after one the humans played
+    // (in the stage on show or an earlier one), where nothing was simulated.
+    for (int32_t stage : {-1, 2, 1}) {
+        SCOPED_TRACE(stage);
+        ScreenStackReset();
+        NewTour(8);
+        CupEntryState = -2;
+        if (stage < 0) {
+            CupTourRecord.ResultRecorded = 1;
+        } else {
+            CupTourRecord.Stage = 1;
+            CupStageBlock(CupTourRecord, stage)[0].played = 1;
+        }
+        PendingAction = 4;
+        Open(&CupTourMainScreen);
+        Click(36, 439);
+        EXPECT_EQ(PendingAction, 3);
+        EXPECT_EQ(CurScreen, &ConfirmScreen);
+    }
     // A final: the end screen when a human team won it, else the main menu.
     for (bool humanWins : {true, false}) {
         ScreenStackReset();
