@@ -29,6 +29,9 @@ void LeagueNew(const FixturePair (*schedule)[FIXTURE_ROUND_SLOTS], int32_t n, in
     // The team list holds 20 teams and the fixture table 400 matches.
     QASSERT(n >= 0 && n <= LEAGUE_MAX_TEAMS, "league of more than 20 teams", "Range Error");
     LeagueBlock& r = LeagueRecord;
+    // Zeroed first, a new league owes nothing to the last one: its round
+    // counters, its end marker's fields and an unfinished league's rows.
+    std::memset(&r, 0, sizeof r);
     r.Settings = GameOptions;
     r.RoundCount = uint16_t(n > 0 ? (n - 1) * (doubleRound ? 2 : 1) : 0);
     r.DoubleRound = doubleRound;

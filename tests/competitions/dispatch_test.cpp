@@ -199,3 +199,55 @@ TEST_F(DispatchTest, LoadedLeagueTakesItsRound) {
     EXPECT_EQ(LeagueRecord.RoundDone, 0);
     EXPECT_EQ(LeagueEntryState, -1);
 }
+
+// Two leagues in one process, the first left at a human match after
+// results: the second starts as in a fresh process, its save made before its
+// first result passes the load's check, and loaded it ends its rounds after
+// every two matches and its league after round 6.
+TEST_F(DispatchTest, ASecondLeagueStartsCleanAndItsSaveLoads) {
+    auto second = [this] {
+        GameSrand(5);
+        CompTeamEntry list[4];
+        Entries(list, 4, 20);
+        list[0].kind = KIND_HUMAN;
+        ASSERT_EQ(FixtureScheduleBuild(4), 1);
+        // As the team selection starts it: no reset of the dispatcher.
+        LeagueNew(FixtureTable, 4, 1, list);
+        LeagueEntryState = 0;
+        ScreenPush(&LeagueDispatchScreen);
+        ToNextMatch();
+    };
+    ScreenSetFirst(&gBase);
+    second();
+    const std::vector<uint8_t> clean = RecordImage(LeagueRecord);
+    ScreenReturnTo(&gBase);
+
+    Start(20, {7});
+    ToNextMatch();
+    ASSERT_GT(LeagueRecord.RoundMatches, 2);
+    ScreenReturnTo(&gBase);  // left at the human match
+    second();
+    EXPECT_EQ(RecordImage(LeagueRecord), clean);
+    EXPECT_EQ(LeagueRecordCheck(&LeagueRecord, sizeof LeagueRecord), "");
+    LeagueSortStandings();  // as the table page does: every row named
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(LeagueRecord.Standings[i].team, 20 + i);
+
+    // Loaded: the round ends after every two results.
+    ScreenReturnTo(&gBase);
+    std::memcpy(&LeagueRecord, clean.data(), clean.size());
+    LeagueEntryState = 1;
+    ScreenPush(&LeagueDispatchScreen);
+    std::vector<int32_t> roundEnds;
+    for (int i = 0; i < 200 && !LeagueRecord.LeagueOver; ++i) {
+        if (CurScreen == &VenueScreen) {
+            Play(1, 0);
+            continue;
+        }
+        Frame();
+        if (LeagueRoundOver && (roundEnds.empty() || roundEnds.back() != LeagueRecord.NextFixture))
+            roundEnds.push_back(LeagueRecord.NextFixture);
+    }
+    ASSERT_EQ(LeagueRecord.LeagueOver, 1);
+    EXPECT_EQ(roundEnds, (std::vector<int32_t>{2, 4, 6, 8, 10}));
+    EXPECT_EQ(LeagueRecord.CurRound, 6);
+}

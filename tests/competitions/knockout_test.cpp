@@ -375,3 +375,81 @@ TEST_F(KnockoutTest, WorldCupGroupHandOvers) {
     EXPECT_EQ(WorldCupRecord.Standings[0][row.home].points, 3);
     EXPECT_EQ(WorldCupRecord.GroupRoundMatches, 1);
 }
+
+// Two cup tours and two world cups in one process, the first of each left at
+// a human match after results: the second starts as in a fresh process,
+// passes the load's record check at its first human match, and loaded there
+// it plays to its end.
+TEST_F(KnockoutTest, ASecondTourAndWorldCupStartCleanAndTheirSavesLoad) {
+    struct Kind {
+        const char* name;
+        ScreenRecord* dispatcher;
+        int32_t* entryState;
+        void* record;
+        size_t size;
+        std::string (*check)(const void*, size_t);
+        int32_t firstSize, secondSize;
+    };
+    const Kind kinds[] = {
+        {"cup tour", &CupTourDispatchScreen, &CupEntryState, &CupTourRecord, sizeof CupTourRecord, CupTourRecordCheck,
+         32, 4},
+        {"world cup", &WorldCupDispatchScreen, &WorldCupEntryState, &WorldCupRecord, sizeof WorldCupRecord,
+         WorldCupRecordCheck, 32, 32},
+    };
+    auto image = [](const Kind& k) {
+        const uint8_t* p = static_cast<const uint8_t*>(k.record);
+        return std::vector<uint8_t>(p, p + k.size);
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const bool cup = k.dispatcher == &CupTourDispatchScreen;
+        // As the team selection starts one: no reset of the dispatcher.
+        auto start = [&](int32_t n, int32_t firstTeam, int32_t human) {
+            CompTeamEntry list[32];
+            Entries(list, n, firstTeam);
+            list[human].kind = KIND_HUMAN;
+            if (cup) {
+                CupPairingDraw(n);
+                ASSERT_EQ(FixtureDoneGet(), 1);
+                CupTourNew(FixtureTable, n, 0, list);
+            } else {
+                ASSERT_EQ(FixtureScheduleBuildB(4), 1);
+                WorldCupNew(FixtureTable, n, 0, list);
+            }
+            *k.entryState = 0;
+            ScreenPush(k.dispatcher);
+            ToNextMatch();
+            ASSERT_EQ(CurScreen, &VenueScreen);
+        };
+        auto second = [&] {
+            GameSrand(5);
+            start(k.secondSize, 1, 0);
+        };
+        ScreenStackReset();
+        CompRecordsReset();
+        ScreenSetFirst(&gBase);
+        second();
+        const std::vector<uint8_t> clean = image(k);
+        ScreenReturnTo(&gBase);
+
+        start(k.firstSize, 2, 9);
+        // Team 11 wins its first match; left at its second, results in.
+        if (MatchTeams[0] == 11) Play(1, 0);
+        else Play(0, 1);
+        ToNextMatch();
+        ASSERT_EQ(CurScreen, &VenueScreen);
+        ScreenReturnTo(&gBase);
+        second();
+        EXPECT_EQ(image(k), clean);
+        EXPECT_EQ(k.check(k.record, k.size), "");
+
+        // Loaded at that match, it plays to its end.
+        ScreenReturnTo(&gBase);
+        std::memcpy(k.record, clean.data(), clean.size());
+        *k.entryState = 1;
+        ScreenPush(k.dispatcher);
+        for (int i = 0; i < 60 && (ToNextMatch(), CurScreen == &VenueScreen); ++i) Play(1, 0);
+        EXPECT_TRUE(CurScreen == &gBase || CurScreen == &CupTourEndScreen || CurScreen == &WorldCupEndScreen);
+        ScreenStackReset();
+    }
+}
