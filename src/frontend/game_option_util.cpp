@@ -163,7 +163,7 @@ void GameOptionDefaults() {
 
 void UnlockFlagsClear() { std::memset(GameOptions.unlock, 0, sizeof GameOptions.unlock); }
 
-void GameOptionRead(GameOptionBlock* block) {
+bool GameOptionRead(GameOptionBlock* block) {
     std::string data;
     // Read up to a little more than a block can take; the size a debug line
     // gives is the file's own.
@@ -194,7 +194,7 @@ void GameOptionRead(GameOptionBlock* block) {
         KeepOptionFile(std::strerror(err));
     } else if (BlockFromFile(data, block)) {
         GameOptionClamp(block, kOptionFile);
-        return;
+        return true;
     } else {
         // Not one block: kept for a look, and the defaults take its place.
         std::string bad;
@@ -216,12 +216,16 @@ void GameOptionRead(GameOptionBlock* block) {
     const GameOptionBlock defaults = GameOptions;
     GameOptions = live;
     *block = defaults;
+    return false;
 }
 
 void GameOptionWrite(GameOptionBlock* block) {
     if (WriteSkipped()) return;
-    GameOptionRead(&GameOptionScratch);
-    std::memcpy(block->unlock, GameOptionScratch.unlock, sizeof block->unlock);
+    // The stored flags come back only from a file that was read: the
+    // defaults that stand in for a missing or damaged one have none, and an
+    // unlock once earned stays.
+    if (GameOptionRead(&GameOptionScratch))
+        std::memcpy(block->unlock, GameOptionScratch.unlock, sizeof block->unlock);
     WriteFile(block);
 }
 

@@ -62,14 +62,15 @@ void UnlockFlagsClear();
 // are brought into it with a debug line. A file that is there but does not
 // open or read, or is read-only, is kept as it is: a line on standard error
 // says why, block takes the defaults (or the read-only file's values), and
-// no write of this run replaces the file.
-void GameOptionRead(GameOptionBlock* block);
+// no write of this run replaces the file. True when the file gave the block.
+bool GameOptionRead(GameOptionBlock* block);
 // Brings every value of a block read from a file into its range, as a read of
 // "option.dat" does, with a debug line naming source, value and what it
 // became for each one that was not.
 void GameOptionClamp(GameOptionBlock* block, const char* source);
-// Writes block, with the unlock flags stored in the file put into it first;
-// nothing when the file is kept (above).
+// Writes block, with the unlock flags stored in the file put into it first
+// (without a readable file block keeps its own); nothing when the file is
+// kept (above).
 void GameOptionWrite(GameOptionBlock* block);
 // Writes block with its own unlock flags; nothing when the file is kept.
 void GameOptionWriteBlock(GameOptionBlock* block);

@@ -29,6 +29,9 @@ TextBox SaveMenuText[SAVE_PAGE_ROWS];
 
 namespace {
 
+// Why the last load failed, as its debug line says.
+std::string gLoadFault;
+
 const char* const kKindWord[SAVE_KINDS] = {"league", "quenorwc", "cuptour", "team", "replay", "arcade"};
 
 // One image per kind, shared by the writer, the reader and the slot scan.
@@ -148,7 +151,12 @@ bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::str
     std::memcpy(TeamTable, k.live->Teams, sizeof TeamTable);
     std::memcpy(TeamTacticTable, k.live->Tactics, sizeof TeamTacticTable);
     std::memcpy(PlayerTable, k.live->Players, sizeof PlayerTable);
-    GameOptions = k.live->Settings;
+    // The competition's settings come back; the unlock flags stay the live
+    // ones (an unlock earned after the save is never taken back, and the
+    // next reward writes the live block whole).
+    GameOptionBlock settings = k.live->Settings;
+    std::memcpy(settings.unlock, GameOptions.unlock, sizeof settings.unlock);
+    GameOptions = settings;
     GameMode = k.gameMode;
     return true;
 }
@@ -177,6 +185,7 @@ std::string TeamImageCheck(const TeamSaveFile& t) {
 
 void LoadFail(const char* path, const std::string& why) {
     Debug(std::string("load: ") + PlatHostPath(path) + " " + why + "; nothing was loaded");
+    gLoadFault = why;
     LoadFailed = 1;
     LoadDone = 0;
 }
@@ -354,9 +363,12 @@ void LoadGameRead(int32_t row, int32_t first) {
         LoadFail(path, why);
         return;
     }
+    gLoadFault.clear();
     LoadFailed = 0;
     LoadDone = 1;
 }
+
+const std::string& LoadFault() { return gLoadFault; }
 
 void SaveTeamIndexSet(int32_t team) {
     ValueClamp(&team, 0, NUM_TEAMS - 1);
@@ -445,5 +457,6 @@ void SaveFilesReset() {
     RequestedSaveKind = SaveScreenKind = LoadScreenKind = SAVE_KIND_LEAGUE;
     SaveTeamIndex = 0;
     LoadFailed = LoadDone = 0;
+    gLoadFault.clear();
     for (TextBox& b : SaveMenuText) b = {};
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "competitions/comp_records.h"
 #include "frontend/profile.h"
@@ -140,6 +141,9 @@ void SaveGameWrite(int32_t row);
 // and changes nothing live; a good one sets LoadDone. Kinds other than 0-3
 // do nothing.
 void LoadGameRead(int32_t row, int32_t first);
+// Why the last failed LoadGameRead refused its file ("has magic 7, not
+// 500"), as its debug line says; "" after a good one.
+const std::string& LoadFault();
 // Clamps the team index to 0-34 and keeps it for the next team save.
 void SaveTeamIndexSet(int32_t team);
 

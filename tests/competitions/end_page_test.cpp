@@ -1,6 +1,8 @@
 // The end-of-competition screen: which wins reward, with which flags, and
 // what a press in the fade does.
 #include "competitions/page_fixture.h"
+#include "competitions/league.h"
+#include "frontend/save_util.h"
 
 namespace {
 
@@ -97,6 +99,94 @@ TEST_F(EndPageTest, APressWhileThePictureFadesInIsNotRead) {
     ScreenRunFrame();
     EXPECT_EQ(CurScreen, &SuperStarScreen);
     EXPECT_EQ(GameOptions.unlock[16], 1);
+}
+
+// An unlock once earned stays through every save, load, reward and options
+// save: a league saved before a reward and loaded after it brings back its
+// settings, never its old flags; the options saved after option.dat went
+// missing or was damaged keep the live flags.
+TEST_F(EndPageTest, NoUnlockFlagIsLostThroughSavesLoadsAndRewards) {
+    // S save the league, L load it, R win it; W win a world cup, C a cup
+    // tour; O save the options, X the same with option.dat gone, D with it
+    // damaged.
+    const char* sequences[] = {"SWLR", "SCLWLR", "WSXLO", "SRLDOL", "CSWLLRO"};
+    const std::vector<int32_t> league = {0, 1, 2, 3, 4, 5, 16}, cup = {6, 7, 8, 9, 10, 11, 17},
+                               worldCup = {12, 13, 18};
+    PlayerDbLoad();
+    TeamDbLoad();
+    TeamCapDbLoad();
+    TeamTactDbLoad();
+    char slot[600];
+    ASSERT_TRUE(SaveFilePath(SAVE_KIND_LEAGUE, 5, slot, sizeof slot));
+    std::string slotPath = slot;
+    for (char& c : slotPath)
+        if (c == '\\') c = '/';
+    for (const char* sequence : sequences) {
+        SCOPED_TRACE(sequence);
+        TempDir cwd;
+        CompRecordsReset();
+        GameOptionsReset();
+        UnlockReset();
+        ASSERT_EQ(FixtureScheduleBuild(20), 1);
+        CompTeamEntry list[20];
+        for (int32_t i = 0; i < 20; ++i) list[i] = {i, i == 3 ? KIND_HUMAN : KIND_COMPUTER};
+        LeagueNew(FixtureTable, 20, 1, list);
+        std::vector<int32_t> earned;
+        auto win = [&](ScreenRecord* screen, const std::vector<int32_t>& flags) {
+            ScreenStackReset();
+            PressAfterFade(screen);
+            EXPECT_EQ(CurScreen, &SuperStarScreen);
+            earned.insert(earned.end(), flags.begin(), flags.end());
+        };
+        for (const char* step = sequence; *step; ++step) {
+            SCOPED_TRACE(*step);
+            switch (*step) {
+            case 'S':
+                SaveScreenKind = SAVE_KIND_LEAGUE;
+                std::snprintf(SaveMenuText[15].text, sizeof SaveMenuText[15].text, "FLAGS");
+                SaveGameWrite(15);
+                break;
+            case 'L':
+                LoadScreenKind = SAVE_KIND_LEAGUE;
+                LoadGameRead(11, 5);
+                ASSERT_EQ(LoadDone, 1) << LoadFault();
+                break;
+            case 'R':
+                win(&LeagueEndScreen, league);
+                break;
+            case 'W':
+                for (int32_t i = 0; i < WC_TEAMS; ++i) WorldCupRecord.GroupTeams[i] = {i, i == 0 ? KIND_HUMAN : KIND_COMPUTER};
+                win(&WorldCupEndScreen, worldCup);
+                break;
+            case 'C':
+                for (int32_t i = 0; i < CUP_MAX_TEAMS; ++i) CupTourRecord.TourTeams[i] = {i, i == 0 ? KIND_HUMAN : KIND_COMPUTER};
+                CupTourRecord.TeamCount = CUP_MAX_TEAMS;
+                win(&CupTourEndScreen, cup);
+                break;
+            case 'D':
+                WriteFile("option.dat", std::string(100, 'x'));
+                GameOptionWrite(&GameOptions);
+                break;
+            case 'X':
+                std::remove("option.dat");
+                [[fallthrough]];
+            case 'O':
+                GameOptionWrite(&GameOptions);
+                break;
+            }
+            const std::string file = ReadFile("option.dat");
+            for (int32_t flag : earned) {
+                EXPECT_EQ(GameOptions.unlock[flag], 1) << "live flag " << flag;
+                ASSERT_EQ(file.size(), 212u);
+                EXPECT_EQ(file[124 + 4 * size_t(flag)], 1) << "stored flag " << flag;
+            }
+            int32_t hidden = 0;
+            for (int32_t flag : earned) hidden += flag == 16 || flag == 17 || flag == 20;
+            TeamCountUpdate();
+            EXPECT_EQ(TeamCountGet(), NUM_ORDINARY_TEAMS + hidden);
+        }
+    }
+    std::remove(slotPath.c_str());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -86,25 +87,33 @@ TEST_F(Options, SavingKeepsTheStoredUnlockFlagsAndWritingTheBlockReplacesThem) {
     EXPECT_EQ(Word(ReadFile("option.dat"), 124 + 12), 0);
 }
 
-// A save after the file vanished keeps the player's settings: the defaults
-// of the missing file go into the block read into, not the live one.
-TEST_F(Options, AMissingFileGivesTheDefaultsToTheBlockAskedFor) {
-    GameOptions.skillLevel = 2;
-    GameOptions.sound[1].volume = 40;
-    GameOptions.unlock[7] = 1;
-    GameOptionBlock other;
-    std::memset(&other, 0x55, sizeof other);
-    GameOptionRead(&other);
-    EXPECT_EQ(other.matchLength, 1);
-    EXPECT_EQ(other.sound[5].volume, 100);
-    EXPECT_EQ(other.unlock[7], 0);
-    EXPECT_EQ(GameOptions.skillLevel, 2);
-    GameOptionWrite(&GameOptions);
-    const std::string f = ReadFile("option.dat");
-    EXPECT_EQ(Word(f, 0), 2);
-    EXPECT_EQ(Word(f, 48 + 12), 40);
-    EXPECT_EQ(GameOptions.unlock[7], 0) << "no flag was stored";
-    EXPECT_FALSE(PlatFileExists("option.dat.bad"));
+// A save after the file vanished or was damaged keeps the player's settings
+// and unlock flags: the defaults of the missing file go into the block read
+// into, not the live one, and hold no flags to put back.
+TEST_F(Options, AMissingOrDamagedFileGivesTheDefaultsToTheBlockAskedFor) {
+    for (const char* damage : {"", "short"}) {
+        SCOPED_TRACE(damage);
+        GameOptionsReset();
+        std::remove("option.dat");
+        if (*damage) WriteFile("option.dat", std::string(100, 'x'));
+        GameOptions.skillLevel = 2;
+        GameOptions.sound[1].volume = 40;
+        GameOptions.unlock[7] = 1;
+        GameOptionBlock other;
+        std::memset(&other, 0x55, sizeof other);
+        EXPECT_FALSE(GameOptionRead(&other));
+        EXPECT_EQ(other.matchLength, 1);
+        EXPECT_EQ(other.sound[5].volume, 100);
+        EXPECT_EQ(other.unlock[7], 0);
+        EXPECT_EQ(GameOptions.skillLevel, 2);
+        GameOptionWrite(&GameOptions);
+        const std::string f = ReadFile("option.dat");
+        EXPECT_EQ(Word(f, 0), 2);
+        EXPECT_EQ(Word(f, 48 + 12), 40);
+        EXPECT_EQ(GameOptions.unlock[7], 1) << "an unlock once earned stays";
+        EXPECT_EQ(Word(f, 124 + 4 * 7), 1);
+        EXPECT_EQ(PlatFileExists("option.dat.bad"), *damage != 0);
+    }
 }
 
 TEST_F(Options, ValuesReadAreBroughtIntoRange) {
