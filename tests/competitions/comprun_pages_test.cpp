@@ -81,6 +81,13 @@ TEST(CompRunPages, ASavedLeagueGoesOnAlike) {
     std::ostringstream log;
     EXPECT_EQ(CompRun(run.load, error, log), 1);
     EXPECT_NE(error.find("league record: TeamCount 21"), std::string::npos) << error;
+    // Not a league save at all: the magic says why.
+    std::memcpy(&file[24 + 16148], &saved.TeamCount, 2);
+    const int32_t magic = 501;
+    std::memcpy(&file[31736], &magic, 4);
+    WriteFile(run.load.loadPath, file);
+    EXPECT_EQ(CompRun(run.load, error, log), 1);
+    EXPECT_NE(error.find("refused by the load: has magic 501, not 500"), std::string::npos) << error;
 }
 
 }  // namespace

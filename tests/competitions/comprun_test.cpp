@@ -83,8 +83,11 @@ TEST(CompRun, HumanMatchesFromResults) {
     for (const auto& f : Csv(ReadFile(dir.file("fixtures.csv")))) byTeams[f[1] + ":" + f[4] + "-" + f[5]] = f[6] + "-" + f[7];
     EXPECT_EQ(byTeams["1:3-12"], "2-2");
     EXPECT_EQ(byTeams["2:7-3"], "3-0");  // the human away side left: forfeit
+    // The default databases' teams and players: team 3 is Belgium, its
+    // squad place 0 the footballer of row 18.
     std::string scorers = ReadFile(dir.file("scorers.csv"));
-    EXPECT_NE(scorers.find(",PLAYER018,0,3,3,"), std::string::npos) << scorers;
+    EXPECT_NE(scorers.find(",Wexoluz,0,3,3,"), std::string::npos) << scorers;
+    EXPECT_NE(ReadFile(dir.file("standings.csv")).find(",3,Belgium,6,"), std::string::npos);
 
     std::string bad;
     std::ostringstream log;
@@ -98,6 +101,13 @@ TEST(CompRun, HumanMatchesFromResults) {
     EXPECT_EQ(CompRun(o2, bad, log), 2);
     o2.kind = "tour";
     EXPECT_EQ(CompRun(o2, bad, log), 2);
+    // A shots folder that cannot be made is refused before the run.
+    o2.kind = "league";
+    o2.size = 4;
+    WriteFile(dir.file("plain"), "x");
+    o2.shotsDir = dir.file("plain/shots");
+    EXPECT_EQ(CompRun(o2, bad, log), 2);
+    EXPECT_NE(bad.find("--shots " + o2.shotsDir), std::string::npos) << bad;
 }
 
 // With a match engine the handed-over matches are played, not looked up:
@@ -189,14 +199,15 @@ int32_t Count(const std::vector<std::vector<std::string>>& rows, size_t column, 
 // same files.
 TEST(CompRun, CupTourWonByAHuman) {
     TempDir dir;
-    const CompRunOptions o = Visiting(CompRunFor("cup", 32, 11, "5:PLY", Winning(5, 0, 4), dir.path()));
+    CompRunOptions o = Visiting(CompRunFor("cup", 32, 11, "5:PLY", Winning(5, 0, 4), dir.path()));
+    o.shotsDir = dir.file("shots/cup");  // missing: made
     const std::string log = CompRunOk(o);
     // Won at level 0 by the one human team of 32: the cup tour's flags.
     EXPECT_NE(log.find("ended on the bonus screen, unlocked 6 7 8 9 10 11 17\n"), std::string::npos) << log;
     // The main page of every stage and the scorers page, shot on the pages.
     for (const char* shot : {"main_stage4", "main_stage3", "main_stage2", "main_stage1", "main_stage0",
                              "scorers_stage4", "scorers_stage0"})
-        EXPECT_GT(ReadFile(dir.file(std::string(shot) + ".ppm")).size(), 640u * 480u) << shot;
+        EXPECT_GT(ReadFile(dir.file("shots/cup/" + std::string(shot) + ".ppm")).size(), 640u * 480u) << shot;
 
     auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
     ASSERT_EQ(fixtures.size(), 31u);
@@ -242,7 +253,8 @@ TEST(CompRun, WorldCups) {
                              "scorers_knockout0"})
         EXPECT_GT(ReadFile(dir.file(std::string(shot) + ".ppm")).size(), 640u * 480u) << shot;
 
-    const std::string computers = CompRunOk(CompRunFor("worldcup", 32, 5, "", "", dir.path()));
+    // Without a size: a world cup's 32.
+    const std::string computers = CompRunOk(CompRunFor("worldcup", 0, 5, "", "", dir.path()));
     EXPECT_NE(computers.find("ended on the main menu"), std::string::npos) << computers;
     EXPECT_EQ(Count(Csv(ReadFile(dir.file("fixtures.csv"))), 8, "1"), 63);
 }

@@ -40,20 +40,14 @@ namespace {
 // competition returns.
 ScreenRecord& gBase = MainMenuScreen;
 
-// Provisional, until the databases are loaded from the default data: 35
-// teams of six consecutive footballers whose attributes spread the teams
-// over all three strength classes.
-void CompRunTables() {
-    std::memset(PlayerTable, 0, sizeof PlayerTable);
-    std::memset(TeamTable, 0, sizeof TeamTable);
-    for (int32_t i = 0; i < NUM_PLAYER_RECORDS; ++i) {
-        std::snprintf(PlayerTable[i].name, sizeof PlayerTable[i].name, "PLAYER%03d", i % 1000);
-        for (int32_t k = 0; k < 9; ++k) PlayerTable[i].skills[k] = uint8_t(30 + (i / 6 * 5 + k * 3 + i % 6) % 31);
-    }
-    for (int32_t t = 0; t < NUM_TEAMS; ++t) {
-        std::snprintf(TeamTable[t].name, sizeof TeamTable[t].name, "TEAM%02d", t);
-        for (int32_t p = 0; p < 6; ++p) TeamTable[t].squad[p] = 6 * t + p;
-    }
+// The default team and player databases, read again for every run: a loaded
+// save or an earlier run in the process leaves its own tables behind.
+void DefaultTables() {
+    DbTablesReset();
+    PlayerDbLoad();
+    TeamDbLoad();
+    TeamCapDbLoad();
+    TeamTactDbLoad();
 }
 
 bool ParseInt(const std::string& s, int32_t lo, int32_t hi, int32_t* out) {
@@ -78,6 +72,7 @@ struct Kind {
     const char* name;
     bool (*sizeOk)(int32_t size);
     const char* sizeRule;
+    int32_t defaultSize;
     ScreenRecord* dispatcher;
     ScreenRecord* mainPage;
     ScreenRecord* endScreen;  // null: the competition ends on its main page
@@ -130,7 +125,10 @@ void RestoreTables(const Block& r) {
     std::memcpy(PlayerTable, r.Players, sizeof PlayerTable);
     std::memcpy(TeamTable, r.Teams, sizeof TeamTable);
     std::memcpy(TeamTacticTable, r.Tactics, sizeof TeamTacticTable);
-    GameOptions = r.Settings;
+    // As the load does: the settings, not the unlock flags.
+    GameOptionBlock settings = r.Settings;
+    std::memcpy(settings.unlock, GameOptions.unlock, sizeof settings.unlock);
+    GameOptions = settings;
 }
 
 // ------------------------------------------------------------------ league
@@ -138,6 +136,7 @@ const Kind kLeague = {
     "league",
     [](int32_t n) { return n >= 4 && n <= LEAGUE_MAX_TEAMS && n % 2 == 0; },
     "a league has an even 4-20 teams",
+    20,
     &LeagueDispatchScreen,
     &LeagueTableScreen,
     &SuperStarScreen,
@@ -188,6 +187,7 @@ const Kind kCup = {
     "cup",
     [](int32_t n) { return n == 4 || n == 8 || n == 16 || n == 32; },
     "a cup tour has 4, 8, 16 or 32 teams",
+    CUP_MAX_TEAMS,
     &CupTourDispatchScreen,
     &CupTourMainScreen,
     &SuperStarScreen,
@@ -233,6 +233,7 @@ const Kind kWorldCup = {
     "worldcup",
     [](int32_t n) { return n == WC_TEAMS; },
     "a world cup has 32 teams",
+    WC_TEAMS,
     &WorldCupDispatchScreen,
     &WorldCupMainScreen,
     &SuperStarScreen,
@@ -427,7 +428,7 @@ void ResetAll(uint32_t seed) {
     MatchLeftEarly = 0;
     SideComputer[0] = SideComputer[1] = 0;
     GameSrand(seed);
-    CompRunTables();
+    DefaultTables();
     TeamCountUpdate();
 }
 
@@ -530,13 +531,15 @@ void CompRunMatchReturn() {
         ScreenPop(nullptr);
 }
 
-int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
-    const Kind* kind = KindByName(o.kind);
+int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) {
+    const Kind* kind = KindByName(given.kind);
     if (!kind) {
-        error = "--kind " + o.kind + ": league, cup or worldcup";
+        error = "--kind " + given.kind + ": league, cup or worldcup";
         return 2;
     }
     const Kind& k = *kind;
+    CompRunOptions o = given;
+    if (o.size == 0) o.size = k.defaultSize;
     std::error_code ec;
     if (!o.loadPath.empty() && std::filesystem::is_directory(o.loadPath, ec)) {
         error = "--load " + o.loadPath + ": a folder, not a saved record";
@@ -549,6 +552,17 @@ int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log) {
     if (!o.saveWhen.empty() && o.savePath.empty()) {
         error = "a save needs its file";
         return 2;
+    }
+    if (!o.shotsDir.empty()) {
+        // Made when missing, as the pictures need it; refused before the run
+        // when it cannot be.
+        std::error_code ec;
+        std::filesystem::create_directories(o.shotsDir, ec);
+        if (!std::filesystem::is_directory(o.shotsDir)) {
+            error = "--shots " + o.shotsDir + ": not a folder and cannot be made" +
+                    (ec ? " (" + ec.message() + ")" : "");
+            return 2;
+        }
     }
     PagesScope pages;
     BareMainMenu bare(!OnPages(k));

@@ -19,7 +19,7 @@ struct CompRunResult {
 
 struct CompRunOptions {
     std::string kind = "league";
-    int32_t size = 20;
+    int32_t size = 0;  // 0: the kind's own (a league 20, a cup tour or world cup 32)
     uint32_t seed = 1;
     // {team, 1 human / 2 computer}, in the order they are chosen.
     std::vector<std::pair<int32_t, int32_t>> teams;
@@ -66,5 +66,6 @@ int CompRunEngineMatch(const std::string& script, std::string& error);
 void CompRunMatchReturn();
 
 // Plays the competition to its end. 0 done; 1 the set-up failed or the frame
-// limit was reached; 2 bad options or an unwritable CSV (error says why).
+// limit was reached; 2 bad options, a shots folder that cannot be made or an
+// unwritable CSV (error says why).
 int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log);

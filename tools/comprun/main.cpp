@@ -27,7 +27,7 @@ const char* kUsage =
     "  --kind K       the competition: league (default), cup (the cup tour) or\n"
     "                 worldcup\n"
     "  --size N       teams taking part: a league an even 4-20 (default 20), a\n"
-    "                 cup tour 4, 8, 16 or 32, a world cup 32\n"
+    "                 cup tour 4, 8, 16 or 32 (default 32), a world cup 32\n"
     "  --teams LIST   teams chosen, in order, and who plays each (PLY a human,\n"
     "                 CPU the computer); the rest are drawn at random\n"
     "  --seed N       seed of the game's random generator (default 1)\n"
@@ -51,7 +51,8 @@ const char* kUsage =
     "                 the generator reseeded with --reseed (default 1)\n"
     "  --shots DIR    league: open the standings and scorers pages at the first\n"
     "                 table, and write the first picture of each page (select,\n"
-    "                 table, standings, scorers, end) into DIR\n"
+    "                 table, standings, scorers, end) into DIR (made when\n"
+    "                 missing)\n"
     "A league is played on its pages from the team selection on, a pointer\n"
     "clicking their controls, to the bonus screen of a human winner or the main\n"
     "menu.\n";
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
             o.kind = value;
         } else if (a == "--size") {
             long v = std::strtol(value, &end, 10);
-            if (*end || v < 0 || v > 1000) return Usage("bad --size");
+            if (*end || v < 1 || v > 1000) return Usage("bad --size");
             o.size = int32_t(v);
         } else if (a == "--seed") {
             unsigned long v = std::strtoul(value, &end, 10);

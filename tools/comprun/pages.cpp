@@ -180,10 +180,6 @@ bool CompRunPagesOpen(std::string& error) {
     }
     Input();
     LoadMenuTable(LanguageIndex, 1000);
-    PlayerDbLoad();
-    TeamDbLoad();
-    TeamCapDbLoad();
-    TeamTactDbLoad();
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
     return true;
@@ -302,13 +298,11 @@ bool CompRunLoadLeague(const std::string& path, std::string& error) {
                 std::to_string(sizeof(LeagueSaveFile));
         return false;
     }
-    const std::string fault =
-        LeagueRecordCheck(image.data() + offsetof(LeagueSaveFile, Record), sizeof(LeagueBlock));
     if (!Copy(path, SlotPath(), error)) return false;
     LoadScreenKind = SAVE_KIND_LEAGUE;
     LoadGameRead(11, 1);
     if (LoadFailed || !LoadDone) {
-        error = path + ": refused by the load" + (fault.empty() ? "" : ": " + fault);
+        error = path + ": refused by the load: " + LoadFault();
         return false;
     }
     return true;

@@ -7,8 +7,8 @@
 #include <vector>
 
 // The default data (written once per process, removed at its end), the
-// window, the menus' input channels, the 2D mode, the menu texts and the
-// databases (loaded once, so the run's own tables stay over them).
+// window, the menus' input channels, the 2D mode and the menu texts; each
+// run reads the team and player databases from that data.
 bool CompRunPagesOpen(std::string& error);
 void CompRunPagesClose();
 // The menus' input channels again (a match on the pitch shuts them) and the
