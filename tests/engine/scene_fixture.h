@@ -6,15 +6,20 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/conv_fixture.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
 
 // The default data, written on first use and removed when the test program
-// ends (every test runs in a process of its own, so each would leave one).
+// ends. Only by the process that wrote it: a death test's child that exits
+// through the fatal report runs this destructor too, and would take the tree
+// from every test after it.
 inline const std::string& DefaultDataRoot() {
     struct Tree {
         std::string dir;
+        pid_t owner = ::getpid();
         Tree() {
             char tmpl[] = "/tmp/quenor_data_XXXXXX";
             if (!::mkdtemp(tmpl)) {
@@ -27,7 +32,7 @@ inline const std::string& DefaultDataRoot() {
         }
         ~Tree() {
             std::error_code ec;
-            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+            if (!dir.empty() && ::getpid() == owner) std::filesystem::remove_all(dir, ec);
         }
     };
     static const Tree tree;
