@@ -7,6 +7,12 @@ ScreenRecord* CompReturnScreen;
 int32_t MatchLeftEarly;
 CompetitionStageRecord CompetitionStage;
 
+void CompHandoverReset() {
+    CompReturnScreen = nullptr;
+    MatchLeftEarly = 0;
+    CompetitionStage = {};
+}
+
 void CompHandedOverResult(FixtureRow& row, bool homeHuman, bool awayHuman) {
     int32_t g1 = TeamStats[0].goals, g2 = TeamStats[1].goals;
     if (MatchLeftEarly == 1 && homeHuman && awayHuman) {

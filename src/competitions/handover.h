@@ -22,6 +22,10 @@ extern CompetitionStageRecord CompetitionStage;
 // the match's leave question writes it, both ways, as it leaves.
 extern int32_t MatchLeftEarly;
 
+// Back to start-up: no return screen, no stage, no leave (tests, and each
+// fresh competition run of the tools).
+void CompHandoverReset();
+
 struct FixtureRow;
 // The handed-over match's result into its row, from the goals of TeamStats:
 // a leave between two human sides leaves the row unplayed (the match is

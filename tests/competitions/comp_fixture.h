@@ -11,6 +11,7 @@
 
 #include "competitions/comp_records.h"
 #include "competitions/fixture_sched.h"
+#include "competitions/handover.h"
 #include "engine/settings.h"
 #include "platform/prand.h"
 #include "support/catch_fatal.h"
@@ -29,13 +30,17 @@ protected:
         CompRecordsReset();
         FixtureTablesReset();
         GameOptionsReset();
+        CompHandoverReset();
         FillLiveTables();
         GameSrand(1234);
         // The record checks look for the players' skin textures there.
         std::snprintf(savedRoot_, sizeof savedRoot_, "%s", DataRoot);
         std::snprintf(DataRoot, sizeof DataRoot, "%s", SkinDataRoot().c_str());
     }
-    void TearDown() override { std::snprintf(DataRoot, sizeof DataRoot, "%s", savedRoot_); }
+    void TearDown() override {
+        CompHandoverReset();
+        std::snprintf(DataRoot, sizeof DataRoot, "%s", savedRoot_);
+    }
 
 public:
     // Player i: name "P<i>", attributes from 10 up to about 160 by row; team

@@ -65,8 +65,15 @@ namespace {
 // a fresh run, both reseeded alike, goes on to the same tables.
 TEST(CompRunPages, ASavedLeagueGoesOnAlike) {
     TempDir dir;
+    const CompRunOptions plain = CompRunFor("league", 4, 5, "", "", dir.path());
+    CompRunOk(plain);
+    const std::string events = ReadFile(dir.file("events.csv"));
     const SavedRun run = SaveAndLoad(CompRunFor("league", 6, 21, "2:PLY,4:CPU", "", dir.path()), "round:3");
     EXPECT_EQ(run.loaded, run.played);
+    // A run after them starts as the one before them did: nothing the loaded
+    // league left running (its last page's fade) shifts its events.
+    CompRunOk(plain);
+    EXPECT_EQ(ReadFile(dir.file("events.csv")), events);
     // The save is a save file; a damaged one is refused with its line.
     std::string file = ReadFile(run.load.loadPath);
     ASSERT_EQ(file.size(), 31740u);

@@ -81,7 +81,9 @@ protected:
         TestEntryClear();
         LeagueDispatchReset();
         CompRecordsReset();
+        CompHandoverReset();
         ScreenStackReset();
+        FadeReset();
     }
     // A 2D page's control: the cursor's tip lies 5 right of and 8 below the
     // pointer.

@@ -16,6 +16,7 @@
 #include "competitions/comp_page.h"
 #include "competitions/comp_records.h"
 #include "competitions/fixture_sched.h"
+#include "competitions/handover.h"
 #include "competitions/league_dispatch.h"
 #include "competitions/team_select_comp.h"
 #include "engine/fade.h"
@@ -88,7 +89,9 @@ protected:
         TeamSelectReset();
         CompetitionEndReset();
         LeagueDispatchReset();
+        CompHandoverReset();
         ScreenStackReset();
+        FadeReset();
         PendingAction = 4;
         SavedPointerPos = PointerPos{600, 20};  // over no control
         GameSrand(77);
@@ -98,7 +101,9 @@ protected:
     void TearDown() override {
         FrameMs = saveMs_;
         TeamSelectReset();
+        CompHandoverReset();
         ScreenStackReset();
+        FadeReset();
         Graph2DReset();
         ResetToolkit();
         TotInputShutdown();

@@ -26,6 +26,7 @@
 #include "competitions/worldcup_dispatch.h"
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
+#include "engine/fade.h"
 #include "engine/screen.h"
 #include "frontend/team_select_util.h"
 #include "frontend/options.h"
@@ -33,6 +34,7 @@
 #include "frontend/venue.h"
 #include "platform/prand.h"
 #include "rules/stats.h"
+#include "ui2d/fade_in_out_2d.h"
 
 namespace {
 
@@ -425,7 +427,10 @@ void ResetAll(uint32_t seed) {
     ScreenStackReset();
     GameOptionsReset();
     StatsReset();
-    MatchLeftEarly = 0;
+    // The screen fade a run ended in would hold the next run's first page.
+    FadeReset();
+    Fade2DReset();
+    CompHandoverReset();
     SideComputer[0] = SideComputer[1] = 0;
     GameSrand(seed);
     DefaultTables();
