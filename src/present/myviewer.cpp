@@ -689,6 +689,7 @@ static void ViewerLoadStadium() {
     Menu3dResetAll();
     LoadingSliderStart();
     LoadingSliderSet(0.1f);
+    PlayerModelReset();
     if (PlayersReady) PlayerModelLoad(FileAnim);
     HudBarsLoad();
     LoadingSliderSet(0.2f);

@@ -53,6 +53,20 @@ constexpr float kOverlayDepth = 0.8181818f;
 // The joint the head turn rebuilds, in the body's joints.
 int32_t HeadJoint = -1;
 
+}  // namespace
+
+void PlayerModelReset() {
+    MatPlayerRef = 0;
+    PlayerHitPartHead = PlayerHitPartChest = -1;
+    for (int32_t i = 0; i < NUM_MARKERS; ++i) {
+        PlayerMarkerFrame[i] = nullptr;
+        PlayerSignObject[i] = -1;
+    }
+    HeadJoint = -1;
+}
+
+namespace {
+
 [[noreturn]] void MissingModel(const char* expression, const char* file) {
     FatalError(expression, "playermodel", __LINE__, "Cannot Load Model:", file);
 }

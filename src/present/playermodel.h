@@ -52,6 +52,10 @@ int32_t PlayerFlagCopy(const char* kitFolder, int32_t side);
 // indices, -1 before the load.
 extern SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
 extern int32_t PlayerSignObject[NUM_MARKERS];
+// Back to start-up: no markers, signs, hit parts or head joint. A match's
+// venue calls it before it loads the players, so a match without them
+// never reaches the last scene's objects.
+void PlayerModelReset();
 
 // A venue set up as the match viewer shows it: the scene started, the venue's
 // numeric settings, shadow and lights from them, the player models, the

@@ -27,6 +27,7 @@ protected:
         PlatInputScriptClear();
         PlatInputReset();
         KbReaderReset();
+        PlayerModelReset();
         std::string error;
         ASSERT_TRUE(PlatInputScriptParse(devices_ + script_, error)) << error;
         InputInitParams params = {nullptr, nullptr, 640, 480};
@@ -46,6 +47,7 @@ protected:
         PlatInputScriptClear();
         PlatInputReset();
         DevSelResetState();
+        PlayerModelReset();
         SideComputer[0] = SideComputer[1] = 0;
         GameMode = 0;
     }
