@@ -186,7 +186,7 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     std::string error;
     ASSERT_TRUE(PlatInputScriptParse("40 mouse down 0\n41 mouse up 0\n"
                                      "80 mouse move -130 177\n82 mouse down 0\n84 mouse up 0\n"
-                                     "90 mouse move 193 97\n92 mouse down 0\n94 mouse up 0\n",
+                                     "90 mouse move 217 97\n92 mouse down 0\n94 mouse up 0\n",
                                      error))
         << error;
     PlatHeadless().FrameLimit = 400;
