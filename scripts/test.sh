@@ -13,9 +13,17 @@ export QUENOR_REGISTRY="$BUILD/test-registry"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" "$@")
+# CTest runs every test program whole (CMakeLists.txt); each program run
+# leaves its results in test-results/, summed up below.
+rm -rf "$BUILD/test-results" "$BUILD/Testing/Temporary/LastTestsFailed.log"
+rc=0
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" "$@") || rc=$?
+summary="$(bash "$ROOT/scripts/test_summary.sh" "$BUILD")" || rc=1
+echo "$summary"
+[ "$rc" = 0 ] || exit "$rc"
 # Every fuzz target over its seeds and a short run (about 10 s each, in
 # parallel, with a fixed seed); QUENOR_SKIP_FUZZ=1 leaves them out.
 if [ "${QUENOR_SKIP_FUZZ:-0}" != 1 ]; then
   FUZZ_SEED=1 bash "$ROOT/scripts/fuzz.sh" 10
+  echo "$summary"
 fi
