@@ -7,14 +7,14 @@
 set -euo pipefail
 BUILD="$1"
 ran=0 failed=0 runs=0
-for xml in "$BUILD"/test-results/*.xml; do
+while IFS= read -r xml; do
   [ -e "$xml" ] || continue
   head="$(grep -m1 -o '<testsuites [^>]*>' "$xml")"
   attr() { sed -n "s/.* $1=\"\\([0-9]*\\)\".*/\\1/p" <<<"$head"; }
   ran=$((ran + $(attr tests) - $(attr disabled)))
   failed=$((failed + $(attr failures) + $(attr errors)))
   runs=$((runs + 1))
-done
+done < <(find "$BUILD/test-results" -name "*.xml" 2>/dev/null | sort)
 # CTest's own list of the entries that failed in its last run.
 bad=()
 log="$BUILD/Testing/Temporary/LastTestsFailed.log"
