@@ -11,33 +11,11 @@
 #include "engine/conv_fixture.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
+#include "support/testutil.h"
 
 // The default data, written on first use and removed when the test program
-// ends. Only by the process that wrote it: a death test's child that exits
-// through the fatal report runs this destructor too, and would take the tree
-// from every test after it.
-inline const std::string& DefaultDataRoot() {
-    struct Tree {
-        std::string dir;
-        pid_t owner = ::getpid();
-        Tree() {
-            char tmpl[] = "/tmp/quenor_data_XXXXXX";
-            if (!::mkdtemp(tmpl)) {
-                ADD_FAILURE() << "no temporary folder";
-                return;
-            }
-            dir = tmpl;
-            const std::string cmd = BinaryDir() + "/mkdata " + dir + " > /dev/null";
-            if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "mkdata failed";
-        }
-        ~Tree() {
-            std::error_code ec;
-            if (!dir.empty() && ::getpid() == owner) std::filesystem::remove_all(dir, ec);
-        }
-    };
-    static const Tree tree;
-    return tree.dir;
-}
+// ends.
+inline const std::string& DefaultDataRoot() { return DefaultDataTree(); }
 
 class SceneDataTest : public ConvTest {
 protected:

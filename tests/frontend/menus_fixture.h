@@ -47,17 +47,7 @@ struct MenusExited {
 class MenusTest : public ::testing::Test {
 protected:
     // One default data tree for every test of the program.
-    static const std::string& Tree() {
-        // Kept for the whole run (the exit hook removes the folder).
-        static const std::string* tree = [] {
-            char t[] = "/tmp/quenor_data_menus_XXXXXX";
-            auto* dir = new std::string(::mkdtemp(t) ? t : "/tmp");
-            if (std::system((BinaryDir() + "/mkdata '" + *dir + "' > /dev/null").c_str()) != 0) std::abort();
-            std::atexit([] { (void)!std::system(("rm -rf '" + Tree() + "'").c_str()); });
-            return dir;
-        }();
-        return *tree;
-    }
+    static const std::string& Tree() { return DefaultDataTree(); }
 
     void SetUp() override {
         PlatDDrawReset();

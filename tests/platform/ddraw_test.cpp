@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/d3d.h"
 #include "platform/mmsystem.h"
 
 namespace {
@@ -26,6 +27,7 @@ protected:
         }
         EXPECT_EQ(PlatDDrawLiveSurfaces(), baseline_);
         PlatDDrawReset();
+        D3DInstallHooks();  // the Direct3D tests after these need them back
     }
     void FullScreen() {
         ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE | DDSCL_NOWINDOWCHANGES), DD_OK);

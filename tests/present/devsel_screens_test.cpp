@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "competitions/handover.h"
@@ -19,12 +17,14 @@
 #include "frontend/team_select_util.h"
 #include "input/Totinput.h"
 #include "match/match.h"
+#include "platform/platfile.h"
 #include "present/devsel.h"
 #include "present/frames_model.h"
 #include "present/myviewer.h"
 #include "present/present.h"
 #include "present/press3d.h"
 #include "present/viewer.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -197,14 +197,17 @@ TEST_F(DevSelScreenTest, TheOrderScreenIsLeftByEscapeOrConfirmed) {
 }
 
 TEST_F(DevSelScreenTest, AModelWithoutItsFramesIsFatal) {
+    // The program's shared data tree: the model is put back whole for the
+    // tests after this one (the game's path is a DOS path; the host's file
+    // is found through it).
     const std::string path = std::string(ModelsDir) + "SelectD1.AGT";
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream saved;
-    saved << in.rdbuf();
-    in.close();
+    const std::string host = PlatHostPath(path.c_str());
+    const std::string saved = ReadFile(host);
+    ASSERT_FALSE(saved.empty()) << host;
     ASSERT_TRUE(WriteFramesModel(path, {{"Title_SD1", 0, 90}, {"flag_01", -100, 72}, {"flag_02", 100, 72}}));
     const std::string log = Fatal([] { DevSelLoad(); });
-    std::ofstream(path, std::ios::binary) << saved.str();
+    WriteFile(host, saved);
+    ASSERT_EQ(ReadFile(host), saved);
     EXPECT_NE(log.find("Device_01 not found"), std::string::npos) << log;
 }
 

@@ -28,19 +28,5 @@ inline void WriteSkinTextures(const std::string& root, int models, int faces) {
 // A data root of the test program's own (removed when it ends) holding only
 // the skin textures of body models 0-3 with faces 0-11.
 inline const std::string& SkinDataRoot() {
-    struct Tree {
-        std::string dir;
-        Tree() {
-            char tmpl[] = "/tmp/quenor_skins_XXXXXX";
-            if (!::mkdtemp(tmpl)) std::abort();
-            dir = tmpl;
-            WriteSkinTextures(dir, 4, 12);
-        }
-        ~Tree() {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        }
-    };
-    static const Tree tree;
-    return tree.dir;
+    return ProgramTree("quenor_skins", [](const std::string& dir) { WriteSkinTextures(dir, 4, 12); });
 }

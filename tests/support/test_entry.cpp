@@ -12,6 +12,7 @@
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
 #include "platform/win32.h"
+#include "present/myviewer.h"
 
 namespace {
 struct Push {
@@ -56,6 +57,10 @@ int TestEntryRunGame(const TestGameRun& run, std::string* error) {
     }
     PlatWindowsReset();
     ScreenStackReset();
+    // A run starts as a new process would: an earlier run stopped in the
+    // middle of a match never left the viewer, whose flags would let the
+    // next match play before its devices are assigned.
+    MatchViewerReset();
     MenuMouseChannel = -1;
     StrategyUnlinkGraph();
     PlatHeadless().FrameLimit = run.frames;
@@ -68,6 +73,9 @@ int TestEntryRunGame(const TestGameRun& run, std::string* error) {
     char cmdLine[] = "";
     const int result = WinMain(&instance, nullptr, cmdLine, SW_SHOWDEFAULT);
     PlatFrameHookSet(nullptr);
+    // The game links the teams' strategy at start-up; the tests after this
+    // one start without it, as a fresh program does.
+    StrategyUnlinkGraph();
     gOnFrame = nullptr;
     PlatHeadless().FrameLimit = -1;
     PlatHeadless().FrameStepMs = 0;

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -61,4 +64,42 @@ inline std::string BinaryDir() {
     const char* d = std::getenv("QUENOR_BINARY_DIR");
     return d ? d : ".";
 #endif
+}
+
+// A temporary folder that lives as long as the test program: made and filled
+// on first use, removed when the program ends, and only by the process that
+// made it. A death test's child leaves through the same exit handlers and
+// would otherwise take the folder from every test after it.
+inline const std::string& ProgramTree(const char* prefix, const std::function<void(const std::string&)>& fill) {
+    struct Tree {
+        std::string dir;
+        pid_t owner = ::getpid();
+        ~Tree() {
+            std::error_code ec;
+            if (!dir.empty() && ::getpid() == owner) std::filesystem::remove_all(dir, ec);
+        }
+    };
+    // One folder per prefix; the map lives until exit like the folders.
+    static std::map<std::string, Tree> trees;
+    Tree& tree = trees[prefix];
+    if (tree.dir.empty()) {
+        std::string tmpl = std::string("/tmp/") + prefix + "_XXXXXX";
+        if (!::mkdtemp(tmpl.data())) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        tree.dir = tmpl;
+        fill(tree.dir);
+    }
+    return tree.dir;
+}
+
+// The game's default data, written once per test program by mkdata.
+inline const std::string& DefaultDataTree() {
+    return ProgramTree("quenor_data", [](const std::string& dir) {
+        if (std::system((BinaryDir() + "/mkdata '" + dir + "' > /dev/null").c_str()) != 0) {
+            std::fprintf(stderr, "mkdata failed\n");
+            std::abort();
+        }
+    });
 }
