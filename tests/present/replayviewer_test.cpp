@@ -6,12 +6,15 @@
 // nothing over the still stadium and is left by the same menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "ai/aistrategy.h"
 #include "frontend/save_util.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
@@ -60,9 +63,13 @@ protected:
         ViewerFixture::SetUp();
         ViewerReturnScreen = &Below;
         FpsLogCreate();
+        // The teams' strategy, as the game links it at start-up: the
+        // recorded players move.
+        StrategyBuildGraph();
     }
     void TearDown() override {
         RecSetReplayMode(0);
+        StrategyUnlinkGraph();
         ViewerFixture::TearDown();
     }
     // The replay viewer pushed over the test's screen, its fade-in over.
@@ -90,6 +97,40 @@ protected:
             s.push_back(log.substr(log.find("Elapsed", at), log.find("\n Pitch=", at + 1) - log.find("Elapsed", at)));
         return s;
     }
+    // Where each slot's player stands as the match moves him, and as the
+    // replay puts his frame.
+    using Places = std::vector<float>;
+    static Places LivePlaces() {
+        Places p;
+        for (const PlayerBody& b : PlayerBodies) p.insert(p.end(), {b.Rec.X, b.Rec.Z});
+        return p;
+    }
+    static Places ShownPlaces() {
+        Places p;
+        for (const PlayerBody& b : PlayerBodies) {
+            const float* m = SceneObjectData(b.Rec.FrameIndex);
+            p.insert(p.end(), {m[12], m[14]});
+        }
+        return p;
+    }
+    // Play pressed on the tape panel, then ten passes, a recorded frame each
+    // (the frames cleared first, so that only the replay puts them).
+    static std::vector<Places> PlayTen() {
+        for (const PlayerBody& b : PlayerBodies) {
+            float* m = SceneObjectData(b.Rec.FrameIndex);
+            m[12] = m[14] = 0.0f;
+        }
+        Click(kPlay);
+        EXPECT_EQ(ReplayMenuStates[kPlay].On, 1);
+        const int32_t p0 = RecPosition(nullptr);
+        std::vector<Places> shown;
+        for (int32_t n = 0; n < 10; ++n) {
+            Pass();
+            shown.push_back(ShownPlaces());
+        }
+        EXPECT_EQ(RecPosition(nullptr), p0 + 10);
+        return shown;
+    }
     // The triangles one pass draws.
     std::vector<RecordedTri> Drawn() {
         sink.tris.clear();
@@ -108,15 +149,15 @@ TEST_F(ReplayViewerTest, ASavedMatchPlaysFromItsOldestFrameAndIsLeftWhenConfirme
     UntilPlaying();
     ASSERT_EQ(PlaySuspended, 0);
     RecStart();
-    Passes(60);
+    std::vector<Places> live;
+    for (int32_t n = 0; n < 60; ++n) {
+        Pass();
+        live.push_back(LivePlaces());
+    }
+    EXPECT_NE(live.front(), live.back()) << "the players move";
     int32_t recorded = 0;
     RecPosition(&recorded);
     ASSERT_GE(recorded, 50);
-    float places[8][2];
-    for (int i = 0; i < 8; ++i) {
-        places[i][0] = PlayerBodies[i].Rec.X;
-        places[i][1] = PlayerBodies[i].Rec.Z;
-    }
     ScreenReturnTo(&Below);
     ASSERT_EQ(Summaries().size(), 1u);
     ASSERT_EQ(RecSaveToPath("match.rec", nullptr), 1);
@@ -129,18 +170,11 @@ TEST_F(ReplayViewerTest, ASavedMatchPlaysFromItsOldestFrameAndIsLeftWhenConfirme
     EXPECT_EQ(count, recorded);
     EXPECT_EQ(CamInputRequest, 1);
     // Play: a recorded frame a pass, the players' frames put back where the
-    // match had them.
-    const auto frame = [](int i) { return SceneObjectData(PlayerBodies[i].Rec.FrameIndex); };
-    for (int i = 0; i < 8; ++i) frame(i)[12] = frame(i)[14] = 0.0f;
-    Click(kPlay);
-    EXPECT_EQ(ReplayMenuStates[kPlay].On, 1);
-    const int32_t p0 = RecPosition(nullptr);
-    Passes(10);
-    EXPECT_EQ(RecPosition(nullptr), p0 + 10);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_FLOAT_EQ(frame(i)[12], places[i][0]) << i;
-        EXPECT_FLOAT_EQ(frame(i)[14], places[i][1]) << i;
-    }
+    // match had them, pass after pass.
+    const std::vector<Places> shown = PlayTen();
+    ASSERT_EQ(shown.size(), 10u);
+    const auto at = std::search(live.begin(), live.end(), shown.begin(), shown.end());
+    EXPECT_NE(at, live.end()) << "ten passes of the replay are ten passes of the match";
     // Each footballer's body answers to his slot: the slot's record is his,
     // and his head turns by the angle recorded there (a radian here).
     SetRecordedHeads(3.14159265f + 1.0f);
@@ -168,6 +202,16 @@ TEST_F(ReplayViewerTest, ASavedMatchPlaysFromItsOldestFrameAndIsLeftWhenConfirme
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[1], s[0]);
     EXPECT_EQ(s[0].find("Elapsed Time= 0.000000"), std::string::npos) << s[0];
+
+    // The same recording played again in the same program shows the same.
+    RecInit();
+    ASSERT_EQ(RecLoadFromPath("match.rec", nullptr), 1);
+    StartReplay();
+    EXPECT_LE(RecPosition(nullptr), 1) << "from the oldest frame";
+    EXPECT_EQ(PlayTen(), shown) << "a second replay plays as the first";
+    Leave(kYes);
+    ASSERT_TRUE(Until(&Below));
+    EXPECT_EQ(ReplayMode, 0);
 }
 
 TEST_F(ReplayViewerTest, ARefusedRecordingPlaysNothingOverTheStillStadiumAndIsLeftByItsMenu) {
