@@ -14,71 +14,76 @@
 #include "sound/sndwav.h"
 
 namespace {
-IDirectSound* gDS = nullptr;
-IDirectSoundBuffer* gPrimary = nullptr;
-IDirectSound3DListener* gListener = nullptr;
-DSCAPS gCaps;
-uint32_t gBudget3D = 0;
-uint32_t gMasterVolume = 100;
-uint32_t gMasterOn = 1;
-LONG gPrimaryStartVolume = 0;
-std::vector<SndHwObject*> gObjects;  // in creation order
-SndListenerState gLis;
-float gDistanceFactor = 0.025f, gFactor2 = 1.0f, gDoppler = 1.0f;
-const float* gCamPos = nullptr;
-const float* gCamFront = nullptr;
-const float* gCamTop = nullptr;
-uint32_t g3DEnabled = 1;
-SndLowEnv gEnv;
-int32_t gVolumeTable[101];
-int32_t gPanTable[101];
-bool gTables = false;
+// The low sound layer's whole state, one value: SndLowReset puts it back as
+// the program starts.
+struct SndLowState {
+    IDirectSound* DS = nullptr;
+    IDirectSoundBuffer* Primary = nullptr;
+    IDirectSound3DListener* Listener = nullptr;
+    DSCAPS Caps{};
+    uint32_t Budget3D = 0;
+    uint32_t MasterVolume = 100;
+    uint32_t MasterOn = 1;
+    LONG PrimaryStartVolume = 0;
+    std::vector<SndHwObject*> Objects;  // in creation order
+    SndListenerState Lis{};
+    float DistanceFactor = 0.025f, Factor2 = 1.0f, Doppler = 1.0f;
+    const float* CamPos = nullptr;
+    const float* CamFront = nullptr;
+    const float* CamTop = nullptr;
+    uint32_t Enabled3D = 1;
+    SndLowEnv Env{};
+    int32_t VolumeTable[101] = {};
+    int32_t PanTable[101] = {};
+    bool Tables = false;
+};
+SndLowState g;
 
 void FillTables() {
-    if (gTables) return;
-    gVolumeTable[0] = DSBVOLUME_MIN;
-    for (int v = 1; v <= 100; ++v) gVolumeTable[v] = static_cast<int32_t>(std::lround(1000.0 * std::log2(v / 100.0)));
+    if (g.Tables) return;
+    g.VolumeTable[0] = DSBVOLUME_MIN;
+    for (int v = 1; v <= 100; ++v) g.VolumeTable[v] = static_cast<int32_t>(std::lround(1000.0 * std::log2(v / 100.0)));
     for (int p = 0; p < 100; ++p)
-        gPanTable[p] = static_cast<int32_t>(std::lround(-1000.0 * std::log2((100.0 - p) / 100.0)));
-    gPanTable[100] = DSBPAN_RIGHT;
-    gTables = true;
+        g.PanTable[p] = static_cast<int32_t>(std::lround(-1000.0 * std::log2((100.0 - p) / 100.0)));
+    g.PanTable[100] = DSBPAN_RIGHT;
+    g.Tables = true;
 }
 
 void ListenerDefaultsState() {
     const float pos[4] = {0, 0, 0, 1}, front[4] = {0, 0, 1, 1}, top[4] = {0, 1, 0, 1};
-    std::memcpy(gLis.position, pos, sizeof pos);
-    std::memcpy(gLis.velocity, pos, sizeof pos);
-    std::memcpy(gLis.front, front, sizeof front);
-    std::memcpy(gLis.top, top, sizeof top);
+    std::memcpy(g.Lis.position, pos, sizeof pos);
+    std::memcpy(g.Lis.velocity, pos, sizeof pos);
+    std::memcpy(g.Lis.front, front, sizeof front);
+    std::memcpy(g.Lis.top, top, sizeof top);
 }
 
 void ReleaseAttempt() {
-    if (gListener) gListener->Release();
-    if (gPrimary) gPrimary->Release();
-    if (gDS) gDS->Release();
-    gListener = nullptr;
-    gPrimary = nullptr;
-    gDS = nullptr;
+    if (g.Listener) g.Listener->Release();
+    if (g.Primary) g.Primary->Release();
+    if (g.DS) g.DS->Release();
+    g.Listener = nullptr;
+    g.Primary = nullptr;
+    g.DS = nullptr;
 }
 
 int SndLowListenerDefaults() {
     ListenerDefaultsState();
-    int ok = gListener ? SndLowSetListenerState(&gLis) : 1;
+    int ok = g.Listener ? SndLowSetListenerState(&g.Lis) : 1;
     SndLowSetDistanceFactor(0.025f);
     SndLowSetFactor2(1.0f);
     SndLowSetDopplerFactor(1.0f);
-    if (gListener && gListener->CommitDeferredSettings() != DS_OK) ok = 0;
+    if (g.Listener && g.Listener->CommitDeferredSettings() != DS_OK) ok = 0;
     return ok;
 }
 
 uint32_t SndLowReadPrimaryFormat(const SndLowEnv* env) {
     WAVEFORMATEX f{};
     DWORD n = 0;
-    if (gPrimary->GetFormat(&f, sizeof f, &n) != DS_OK) return 2;
+    if (g.Primary->GetFormat(&f, sizeof f, &n) != DS_OK) return 2;
     if (f.nChannels == env->nChannels && f.nSamplesPerSec == env->nSamplesPerSec &&
         f.wBitsPerSample == env->wBitsPerSample)
         return 0;
-    return (gCaps.dwFlags & DSCAPS_EMULDRIVER) ? 2 : 1;
+    return (g.Caps.dwFlags & DSCAPS_EMULDRIVER) ? 2 : 1;
 }
 
 void Send3DVector(const float* v, float* out3) { VecFromHomogeneous(v, out3); }
@@ -87,13 +92,13 @@ void Send3DVector(const float* v, float* out3) { VecFromHomogeneous(v, out3); }
 // to the min distance, falling linearly in the squared distance to silence
 // at the max distance.
 void SndLowSoftAttenuate(SndHwObject* o) {
-    if (!g3DEnabled || o->mode == 2) return;
+    if (!g.Enabled3D || o->mode == 2) return;
     float src[4], ref[4] = {0, 0, 0, 1};
     std::memcpy(src, o->cynem.position, sizeof src);
-    if (o->mode == 0) std::memcpy(ref, gLis.position, sizeof ref);
+    if (o->mode == 0) std::memcpy(ref, g.Lis.position, sizeof ref);
     if (src[3] == 0.0f || ref[3] == 0.0f) return;  // not a point
-    float d2 = VecDistanceSq(src, ref, gDistanceFactor);
-    float mn = o->props.minDistance * gDistanceFactor, mx = o->props.maxDistance * gDistanceFactor;
+    float d2 = VecDistanceSq(src, ref, g.DistanceFactor);
+    float mn = o->props.minDistance * g.DistanceFactor, mx = o->props.maxDistance * g.DistanceFactor;
     float mn2 = mn * mn, mx2 = mx * mx;
     int32_t level = SndVolumeToDb(SndGroupEffectiveVolume(o->group, o->volume));
     int32_t db;
@@ -136,14 +141,14 @@ int SndLowApply3DParams(SndHwObject* o) {
     bool ok = o->buf3D->SetConeAngles(p.coneInside, p.coneOutside, DS3D_DEFERRED) == DS_OK;
     ok = o->buf3D->SetMinDistance(p.minDistance, DS3D_DEFERRED) == DS_OK && ok;
     ok = o->buf3D->SetMaxDistance(std::max(p.maxDistance, 1e-6f), DS3D_DEFERRED) == DS_OK && ok;
-    ok = o->buf3D->SetMode(g3DEnabled ? o->mode : DS3DMODE_DISABLE, DS3D_DEFERRED) == DS_OK && ok;
+    ok = o->buf3D->SetMode(g.Enabled3D ? o->mode : DS3DMODE_DISABLE, DS3D_DEFERRED) == DS_OK && ok;
     ok = o->buf3D->SetConeOutsideVolume(std::clamp<int32_t>(outside, DSBVOLUME_MIN, 0), DS3D_DEFERRED) == DS_OK && ok;
     return ok ? 1 : 0;
 }
 
 void SndLowInit3DBuffer(SndHwObject* o) {
     SND_CHECK(o && o->base.sndBuf, "lpHwSo && lpHwSo->base.sndBuf", "Fatal Error!", "Null Pointer");
-    if (gBudget3D != 0 && !o->soft3D) {
+    if (g.Budget3D != 0 && !o->soft3D) {
         void* p = nullptr;
         if (o->base.sndBuf->QueryInterface(IID_IDirectSound3DBuffer, &p) == DS_OK) {
             o->buf3D = static_cast<IDirectSound3DBuffer*>(p);
@@ -164,7 +169,7 @@ void SndLowInit3DBuffer(SndHwObject* o) {
     o->source = nullptr;
 }
 
-void Unlist(SndHwObject* o) { gObjects.erase(std::remove(gObjects.begin(), gObjects.end(), o), gObjects.end()); }
+void Unlist(SndHwObject* o) { g.Objects.erase(std::remove(g.Objects.begin(), g.Objects.end(), o), g.Objects.end()); }
 
 void FreeObject(SndHwObject* o) {
     if (o->buf3D) o->buf3D->Release();
@@ -211,7 +216,7 @@ int32_t SndLevelToDb(uint32_t value, uint32_t range) {
 int32_t SndVolumeToDb(uint32_t volume) {
     FillTables();
     if (volume >= 100) return 0;
-    return gVolumeTable[volume];
+    return g.VolumeTable[volume];
 }
 
 int32_t SndPanToDb(int32_t pan) {
@@ -219,7 +224,7 @@ int32_t SndPanToDb(int32_t pan) {
     if (pan == 0) return 0;
     if (pan <= -100) return DSBPAN_LEFT;
     if (pan >= 100) return DSBPAN_RIGHT;
-    return pan < 0 ? -gPanTable[-pan] : gPanTable[pan];
+    return pan < 0 ? -g.PanTable[-pan] : g.PanTable[pan];
 }
 
 uint32_t SndDbToVolume(int32_t db) {
@@ -261,62 +266,62 @@ int SndLowerRate(SndLowEnv* env) {
 
 int SndLowInit(SndLowEnv* env) {
     SND_CHECK(env != nullptr, "lpSndEnv", "Fatal Error!", "Null Pointer");
-    if (gDS) {
-        gEnv = *env;
+    if (g.DS) {
+        g.Env = *env;
         return 1;
     }
-    gMasterVolume = 100;
-    gMasterOn = 1;
-    gObjects.clear();
+    g.MasterVolume = 100;
+    g.MasterOn = 1;
+    g.Objects.clear();
     FillTables();
     bool ok = false;
     for (;;) {
-        if (DirectSoundCreate(nullptr, &gDS, nullptr) != DS_OK) {
-            gDS = nullptr;
+        if (DirectSoundCreate(nullptr, &g.DS, nullptr) != DS_OK) {
+            g.DS = nullptr;
             break;
         }
-        if (gDS->SetCooperativeLevel(env->window, DSSCL_EXCLUSIVE) != DS_OK) break;
-        std::memset(&gCaps, 0, sizeof gCaps);
-        gCaps.dwSize = sizeof gCaps;
-        if (gDS->GetCaps(&gCaps) != DS_OK) break;
+        if (g.DS->SetCooperativeLevel(env->window, DSSCL_EXCLUSIVE) != DS_OK) break;
+        std::memset(&g.Caps, 0, sizeof g.Caps);
+        g.Caps.dwSize = sizeof g.Caps;
+        if (g.DS->GetCaps(&g.Caps) != DS_OK) break;
         DSBUFFERDESC d{sizeof d, DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRLVOLUME, 0, 0, nullptr};
         if (env->use3D) d.dwFlags |= DSBCAPS_CTRL3D;
-        if (gDS->CreateSoundBuffer(&d, &gPrimary, nullptr) != DS_OK) {
-            gPrimary = nullptr;
+        if (g.DS->CreateSoundBuffer(&d, &g.Primary, nullptr) != DS_OK) {
+            g.Primary = nullptr;
             if (!env->use3D) break;
             env->use3D = 0;
             d.dwFlags &= ~DSBCAPS_CTRL3D;
-            if (gDS->CreateSoundBuffer(&d, &gPrimary, nullptr) != DS_OK) {
-                gPrimary = nullptr;
+            if (g.DS->CreateSoundBuffer(&d, &g.Primary, nullptr) != DS_OK) {
+                g.Primary = nullptr;
                 break;
             }
         }
         if (env->use3D) {
-            gBudget3D = gCaps.dwMaxHw3DAllBuffers;
-            env->hw3D = gBudget3D > 0;
-            gBudget3D += env->sw3DVoices;
-            env->use3D = gBudget3D > 0;
+            g.Budget3D = g.Caps.dwMaxHw3DAllBuffers;
+            env->hw3D = g.Budget3D > 0;
+            g.Budget3D += env->sw3DVoices;
+            env->use3D = g.Budget3D > 0;
         }
         SndFormat fmt{static_cast<uint16_t>(env->nChannels), env->nSamplesPerSec,
                       static_cast<uint16_t>(env->wBitsPerSample)};
         WAVEFORMATEX wfx;
         SndCheckFormat(&fmt, &wfx);
-        SndFitToCaps(&wfx, &gCaps);
+        SndFitToCaps(&wfx, &g.Caps);
         env->nChannels = wfx.nChannels;
         env->wBitsPerSample = wfx.wBitsPerSample;
-        if (gPrimary->SetFormat(&wfx) == DS_OK) {
+        if (g.Primary->SetFormat(&wfx) == DS_OK) {
             if (env->use3D) {
                 void* p = nullptr;
-                if (gPrimary->QueryInterface(IID_IDirectSound3DListener, &p) == DS_OK) {
-                    gListener = static_cast<IDirectSound3DListener*>(p);
+                if (g.Primary->QueryInterface(IID_IDirectSound3DListener, &p) == DS_OK) {
+                    g.Listener = static_cast<IDirectSound3DListener*>(p);
                 } else {
-                    gListener = nullptr;
+                    g.Listener = nullptr;
                     env->use3D = 0;
                 }
             }
-            SndLowEnable(gMasterOn);
-            gPrimary->GetVolume(&gPrimaryStartVolume);
-            SndLowSetMasterVolume(gMasterVolume);
+            SndLowEnable(g.MasterOn);
+            g.Primary->GetVolume(&g.PrimaryStartVolume);
+            SndLowSetMasterVolume(g.MasterVolume);
             env->formatResult = SndLowReadPrimaryFormat(env);
             ok = true;
             break;
@@ -326,59 +331,65 @@ int SndLowInit(SndLowEnv* env) {
     }
     if (!ok) {
         ReleaseAttempt();
-        gBudget3D = 0;
+        g.Budget3D = 0;
         return 0;
     }
     if (env->use3D) {
         if (!SndLowListenerDefaults()) {
-            if (gListener) gListener->Release();
-            gListener = nullptr;
+            if (g.Listener) g.Listener->Release();
+            g.Listener = nullptr;
             env->use3D = 0;
         }
     } else {
-        if (gListener) gListener->Release();
-        gListener = nullptr;
+        if (g.Listener) g.Listener->Release();
+        g.Listener = nullptr;
         SndLowListenerDefaults();
     }
     if (!env->hw3D) SndLowSetDopplerFactor(0.0f);
-    if (!env->use3D) gBudget3D = 0;
-    gEnv = *env;
+    if (!env->use3D) g.Budget3D = 0;
+    g.Env = *env;
     return 1;
 }
 
 void SndLowRelease() {
-    if (gListener) gListener->Release();
-    gListener = nullptr;
-    if (gPrimary) {
-        gPrimary->Stop();
-        gPrimary->SetVolume(gPrimaryStartVolume);
-        gPrimary->Release();
+    if (g.Listener) g.Listener->Release();
+    g.Listener = nullptr;
+    if (g.Primary) {
+        g.Primary->Stop();
+        g.Primary->SetVolume(g.PrimaryStartVolume);
+        g.Primary->Release();
     }
-    gPrimary = nullptr;
-    if (gDS) gDS->Release();
-    gDS = nullptr;
-    gBudget3D = 0;
-    gCamPos = gCamFront = gCamTop = nullptr;
+    g.Primary = nullptr;
+    if (g.DS) g.DS->Release();
+    g.DS = nullptr;
+    g.Budget3D = 0;
+    g.CamPos = g.CamFront = g.CamTop = nullptr;
 }
 
-int SndLowIsReady() { return gDS != nullptr; }
-IDirectSound* SndLowGetDirectSound() { return gDS; }
-const SndLowEnv* SndLowGetEnv() { return &gEnv; }
-uint32_t SndLow3DBudget() { return gBudget3D; }
+void SndLowReset() {
+    while (!g.Objects.empty()) SndLowDestroyObject(g.Objects.back());
+    SndLowRelease();
+    g = SndLowState{};
+}
+
+int SndLowIsReady() { return g.DS != nullptr; }
+IDirectSound* SndLowGetDirectSound() { return g.DS; }
+const SndLowEnv* SndLowGetEnv() { return &g.Env; }
+uint32_t SndLow3DBudget() { return g.Budget3D; }
 
 int SndLowSetMasterVolume(uint32_t volume) {
     volume = std::min<uint32_t>(volume, 100);
-    if (gPrimary && gPrimary->SetVolume(SndVolumeToDb(volume)) == DS_OK) {
-        gMasterVolume = volume;
+    if (g.Primary && g.Primary->SetVolume(SndVolumeToDb(volume)) == DS_OK) {
+        g.MasterVolume = volume;
         CdSetVolume(CdGetVolume());
     }
     return 1;
 }
-uint32_t SndLowGetMasterVolume() { return gMasterVolume; }
+uint32_t SndLowGetMasterVolume() { return g.MasterVolume; }
 
 int SndLowEnable(uint32_t on) {
-    gMasterOn = on ? 1 : 0;
-    if (!gMasterOn) {
+    g.MasterOn = on ? 1 : 0;
+    if (!g.MasterOn) {
         CdStop();
         SndLowStopAll();
         SndLowPrimaryStop();
@@ -387,105 +398,105 @@ int SndLowEnable(uint32_t on) {
     }
     return 1;
 }
-int SndLowIsEnabled() { return static_cast<int>(gMasterOn); }
+int SndLowIsEnabled() { return static_cast<int>(g.MasterOn); }
 
 void SndLowPrimaryStop() {
-    if (gPrimary) gPrimary->Stop();
+    if (g.Primary) g.Primary->Stop();
 }
 void SndLowPrimaryPlay() {
-    if (gPrimary) gPrimary->Play(0, 0, DSBPLAY_LOOPING);
+    if (g.Primary) g.Primary->Play(0, 0, DSBPLAY_LOOPING);
 }
 void SndLowStopAll() {
-    for (SndHwObject* o : gObjects) SndLowStop(o);
+    for (SndHwObject* o : g.Objects) SndLowStop(o);
 }
 
 // ------------------------------------------------------------ listener
 void SndLowSetListener(const float* position, const float* front, const float* top) {
-    gCamPos = position;
-    gCamFront = front;
-    gCamTop = top;
+    g.CamPos = position;
+    g.CamFront = front;
+    g.CamTop = top;
 }
 
 int SndLowUpdateListener(float elapsedMs) {
     bool changed = false;
-    if (gCamPos) {
+    if (g.CamPos) {
         if (elapsedMs > 0.1f) {
             float vel[4];
-            VecVelocity(vel, gLis.position, gCamPos, elapsedMs);
-            if (!VecIsCloseTo(vel, gLis.velocity)) {
-                std::memcpy(gLis.velocity, vel, sizeof vel);
+            VecVelocity(vel, g.Lis.position, g.CamPos, elapsedMs);
+            if (!VecIsCloseTo(vel, g.Lis.velocity)) {
+                std::memcpy(g.Lis.velocity, vel, sizeof vel);
                 changed = true;
             }
         }
-        if (!VecIsCloseTo(gCamPos, gLis.position)) {
-            std::memcpy(gLis.position, gCamPos, sizeof gLis.position);
+        if (!VecIsCloseTo(g.CamPos, g.Lis.position)) {
+            std::memcpy(g.Lis.position, g.CamPos, sizeof g.Lis.position);
             changed = true;
         }
     }
-    if (gCamFront && !VecIsCloseTo(gCamFront, gLis.front)) {
-        std::memcpy(gLis.front, gCamFront, sizeof gLis.front);
+    if (g.CamFront && !VecIsCloseTo(g.CamFront, g.Lis.front)) {
+        std::memcpy(g.Lis.front, g.CamFront, sizeof g.Lis.front);
         changed = true;
     }
-    if (gCamTop && !VecIsCloseTo(gCamTop, gLis.top)) {
-        std::memcpy(gLis.top, gCamTop, sizeof gLis.top);
+    if (g.CamTop && !VecIsCloseTo(g.CamTop, g.Lis.top)) {
+        std::memcpy(g.Lis.top, g.CamTop, sizeof g.Lis.top);
         changed = true;
     }
     if (!changed) return 0;
-    return SndLowSetListenerState(&gLis);
+    return SndLowSetListenerState(&g.Lis);
 }
 
 int SndLowSetListenerState(const SndListenerState* state) {
     SND_CHECK(state != nullptr, "lplo", "Fatal Error!", "Null Pointer");
-    if (state != &gLis) gLis = *state;
-    if (!gListener) return 0;
+    if (state != &g.Lis) g.Lis = *state;
+    if (!g.Listener) return 0;
     float p[3], v[3], f[3], t[3];
-    VecFromHomogeneous(gLis.position, p);
-    VecFromHomogeneous(gLis.velocity, v);
-    VecFromHomogeneous(gLis.front, f);
-    VecFromHomogeneous(gLis.top, t);
-    bool ok = gListener->SetPosition(p[0], p[1], p[2], DS3D_DEFERRED) == DS_OK;
-    ok = gListener->SetVelocity(v[0], v[1], v[2], DS3D_DEFERRED) == DS_OK && ok;
-    ok = gListener->SetOrientation(f[0], f[1], f[2], t[0], t[1], t[2], DS3D_DEFERRED) == DS_OK && ok;
+    VecFromHomogeneous(g.Lis.position, p);
+    VecFromHomogeneous(g.Lis.velocity, v);
+    VecFromHomogeneous(g.Lis.front, f);
+    VecFromHomogeneous(g.Lis.top, t);
+    bool ok = g.Listener->SetPosition(p[0], p[1], p[2], DS3D_DEFERRED) == DS_OK;
+    ok = g.Listener->SetVelocity(v[0], v[1], v[2], DS3D_DEFERRED) == DS_OK && ok;
+    ok = g.Listener->SetOrientation(f[0], f[1], f[2], t[0], t[1], t[2], DS3D_DEFERRED) == DS_OK && ok;
     return ok ? 1 : 0;
 }
 
 void SndLowGetListenerState(SndListenerState* state) {
-    if (state) *state = gLis;
+    if (state) *state = g.Lis;
 }
 
 void SndLowSetDistanceFactor(float f) {
     if (!(f > 0.0f)) f = 1.17549435e-38f;
-    if (gListener) gListener->SetDistanceFactor(f, DS3D_DEFERRED);
-    gDistanceFactor = f;
+    if (g.Listener) g.Listener->SetDistanceFactor(f, DS3D_DEFERRED);
+    g.DistanceFactor = f;
 }
 
 // The second factor drives the listener's roll-off (how fast sources fade
 // with distance); the distance factor keeps its own value.
 void SndLowSetFactor2(float f) {
-    gFactor2 = std::clamp(f, 0.0f, 10.0f);
-    if (gListener) gListener->SetRolloffFactor(gFactor2, DS3D_DEFERRED);
+    g.Factor2 = std::clamp(f, 0.0f, 10.0f);
+    if (g.Listener) g.Listener->SetRolloffFactor(g.Factor2, DS3D_DEFERRED);
 }
 
 void SndLowSetDopplerFactor(float f) {
-    gDoppler = std::clamp(f, 0.0f, 10.0f);
-    if (gListener) gListener->SetDopplerFactor(gDoppler, DS3D_DEFERRED);
+    g.Doppler = std::clamp(f, 0.0f, 10.0f);
+    if (g.Listener) g.Listener->SetDopplerFactor(g.Doppler, DS3D_DEFERRED);
 }
 
-float SndLowGetDistanceFactor() { return gDistanceFactor; }
-float SndLowGetFactor2() { return gFactor2; }
-float SndLowGetDopplerFactor() { return gDoppler; }
+float SndLowGetDistanceFactor() { return g.DistanceFactor; }
+float SndLowGetFactor2() { return g.Factor2; }
+float SndLowGetDopplerFactor() { return g.Doppler; }
 
 void SndLowSet3DEnabled(uint32_t on) {
-    g3DEnabled = on ? 1 : 0;
-    for (SndHwObject* o : gObjects) {
-        if (o->buf3D) o->buf3D->SetMode(g3DEnabled ? o->mode : DS3DMODE_DISABLE, DS3D_IMMEDIATE);
+    g.Enabled3D = on ? 1 : 0;
+    for (SndHwObject* o : g.Objects) {
+        if (o->buf3D) o->buf3D->SetMode(g.Enabled3D ? o->mode : DS3DMODE_DISABLE, DS3D_IMMEDIATE);
         else if (o->soft3D) SndLowApplyVolume(o);
     }
 }
-uint32_t SndLowGet3DEnabled() { return g3DEnabled; }
+uint32_t SndLowGet3DEnabled() { return g.Enabled3D; }
 
 int SndLowCommit3D() {
-    if (gListener) gListener->CommitDeferredSettings();
+    if (g.Listener) g.Listener->CommitDeferredSettings();
     return 1;
 }
 
@@ -493,14 +504,14 @@ int SndLowCommit3D() {
 SndHwObject* SndLowCreateObject(const uint8_t* image, uint32_t imageSize, uint32_t* size, SndFormat* format,
                                 uint32_t flags) {
     SND_CHECK(size && format, "lpSize && lpFmt", "Fatal Error!", "Null Pointer");
-    if (!gDS) return nullptr;
+    if (!g.DS) return nullptr;
     auto* o = static_cast<SndHwObject*>(std::calloc(1, sizeof(SndHwObject)));
     SND_CHECK(o != nullptr, "lpHwSo!=((void *)0)", "Fatal Error!", "Out Of Memory");
     o->flags = flags;
     DWORD bf = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY;
     bf |= (flags & SND_HW_SOFTWARE) ? DSBCAPS_LOCSOFTWARE : DSBCAPS_STATIC;
     if (flags & SND_HW_3D) {
-        if (gBudget3D != 0) bf |= DSBCAPS_CTRL3D;
+        if (g.Budget3D != 0) bf |= DSBCAPS_CTRL3D;
         else o->soft3D = 1;
     }
     if (flags & SND_HW_STREAMED) bf |= DSBCAPS_GETCURRENTPOSITION2;
@@ -522,7 +533,7 @@ SndHwObject* SndLowCreateObject(const uint8_t* image, uint32_t imageSize, uint32
     WAVEFORMATEX wfx;
     SndCheckFormat(format, &wfx);
     DSBUFFERDESC d{sizeof d, bf, *size, 0, &wfx};
-    if (gDS->CreateSoundBuffer(&d, &o->base.sndBuf, nullptr) != DS_OK) {
+    if (g.DS->CreateSoundBuffer(&d, &o->base.sndBuf, nullptr) != DS_OK) {
         o->base.sndBuf = nullptr;
         if (!(bf & DSBCAPS_CTRL3D)) {
             FreeObject(o);
@@ -530,7 +541,7 @@ SndHwObject* SndLowCreateObject(const uint8_t* image, uint32_t imageSize, uint32
         }
         d.dwFlags &= ~DSBCAPS_CTRL3D;
         o->soft3D = 1;
-        if (gDS->CreateSoundBuffer(&d, &o->base.sndBuf, nullptr) != DS_OK) {
+        if (g.DS->CreateSoundBuffer(&d, &o->base.sndBuf, nullptr) != DS_OK) {
             o->base.sndBuf = nullptr;
             FreeObject(o);
             return nullptr;
@@ -549,13 +560,13 @@ SndHwObject* SndLowCreateObject(const uint8_t* image, uint32_t imageSize, uint32
     DSBCAPS caps{sizeof caps, 0, 0, 0, 0};
     o->inHardware = o->base.sndBuf->GetCaps(&caps) == DS_OK && (caps.dwFlags & DSBCAPS_LOCHARDWARE) ? 1 : 0;
     o->handle = 0;
-    gObjects.push_back(o);
+    g.Objects.push_back(o);
     if (flags & SND_HW_3D) SndLowInit3DBuffer(o);
     return o;
 }
 
 SndHwObject* SndLowDuplicate(SndHwObject* object) {
-    if (!object || !gDS) return nullptr;
+    if (!object || !g.DS) return nullptr;
     auto* o = static_cast<SndHwObject*>(std::calloc(1, sizeof(SndHwObject)));
     SND_CHECK(o != nullptr, "lpNewHwSndObj!=((void *)0)", "Fatal Error!", "Out Of Memory");
     *o = *object;
@@ -563,7 +574,7 @@ SndHwObject* SndLowDuplicate(SndHwObject* object) {
     o->buf3D = nullptr;
     o->handle = 0;  // the copy has not been played yet
     o->lost = 0;
-    if (gDS->DuplicateSoundBuffer(object->base.sndBuf, &o->base.sndBuf) != DS_OK) {
+    if (g.DS->DuplicateSoundBuffer(object->base.sndBuf, &o->base.sndBuf) != DS_OK) {
         o->base.sndBuf = nullptr;
         FreeObject(o);
         return nullptr;
@@ -599,14 +610,14 @@ int SndLowRefillObject(SndHwObject* object, const uint8_t* image, uint32_t image
 }
 
 int SndLowPlay(SndHwObject* object, uint32_t playFlags) {
-    if (!object || !gMasterOn) return 0;
+    if (!object || !g.MasterOn) return 0;
     object->playFlags = playFlags;
     object->base.sndBuf->SetCurrentPosition(0);
     return SndLowResume(object);
 }
 
 int SndLowResume(SndHwObject* object) {
-    if (!object || !gMasterOn) return 0;
+    if (!object || !g.MasterOn) return 0;
     HRESULT hr = object->base.sndBuf->Play(0, 0, (object->playFlags & 1) ? DSBPLAY_LOOPING : 0);
     if (hr == DSERR_BUFFERLOST) object->lost = 1;
     return hr == DS_OK ? 1 : 0;
@@ -643,7 +654,7 @@ int SndLowSetVolume(SndHwObject* object, uint32_t volume) {
 
 int SndLowApplyVolume(SndHwObject* object) {
     if (!object) return 0;
-    if (object->soft3D && g3DEnabled && object->mode != 2) {
+    if (object->soft3D && g.Enabled3D && object->mode != 2) {
         SndLowSoftAttenuate(object);
         return 1;
     }
@@ -739,17 +750,17 @@ int SndLowUpdate3D(SndHwObject* object, float elapsedMs, int changed) {
     return 1;
 }
 
-uint32_t SndLowObjectCount() { return static_cast<uint32_t>(gObjects.size()); }
+uint32_t SndLowObjectCount() { return static_cast<uint32_t>(g.Objects.size()); }
 
 // ------------------------------------------------------------ video environment
 SndWinDsEnv* SndLowCreateEnv(HWND, const SndFormat* format) {
     SND_CHECK(format != nullptr, "lpFmt", "Fatal Error!", "Null Pointer");
-    if (!gDS) return nullptr;
+    if (!g.DS) return nullptr;
     auto* env = static_cast<SndWinDsEnv*>(std::calloc(1, sizeof(SndWinDsEnv)));
     SND_CHECK(env != nullptr, "lpWinDsEnv", "Fatal Error!", "Out Of Memory");
     // One device plays everything: the video shares the game's objects.
-    env->ds = gDS;
-    env->primary = gPrimary;
+    env->ds = g.DS;
+    env->primary = g.Primary;
     env->shared = 1;
     return env;
 }

@@ -84,6 +84,9 @@ struct SndWinDsEnv {
 void SndLowEnvDefaults(SndLowEnv* env, HWND window);
 int SndLowInit(SndLowEnv* env);
 void SndLowRelease();
+// Every sound object destroyed, DirectSound released and the layer's state
+// (master volume, listener, factors, tables) as at start-up (tests).
+void SndLowReset();
 int SndLowIsReady();
 IDirectSound* SndLowGetDirectSound();
 const SndLowEnv* SndLowGetEnv();

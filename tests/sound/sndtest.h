@@ -43,7 +43,7 @@ struct SoundData {
     }
     ~SoundData() {
         SndScnFreeTable();
-        SndLowRelease();
+        SndLowReset();
     }
     std::string file(const std::string& name) const { return sounds + "/" + name; }
 };
