@@ -148,7 +148,7 @@ TEST(CompRun, AFourTeamLeaguesHumanMatchesPlayedOnThePitch) {
     TempDir dir;
     TestRegistry reg(dir);
     const std::string tree = dir.file("tree");
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + tree + "' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(tree));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", tree}});
     CompRunOptions o = CompRunFor("league", 4, 3, "5:PLY", "", dir.path());
     o.engineMatch = CompRunEngineMatch;
@@ -307,7 +307,7 @@ TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
     TempDir dir;
     TestRegistry reg(dir);
     const std::string tree = dir.file("tree");
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + tree + "' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(tree));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", tree}});
     CompRunOptions o = CompRunFor("league", 4, 3, "", "", dir.path());
     o.saveWhen = "round:1";

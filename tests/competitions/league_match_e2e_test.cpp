@@ -66,7 +66,7 @@ void ProbeResume() {
 class LeagueMatchGame : public ::testing::Test, public PassDriver {
 protected:
     void SetUp() override {
-        ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
+        ASSERT_TRUE(CopyDefaultData(dir_.path()));
         TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir_.path()}, {"Resolution", "0"}});
         gResumes.clear();
         saved_ = LeagueDispatchScreen.Resume;

@@ -55,7 +55,7 @@ class CompPageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         tree_ = new TempDir;
-        ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + tree_->path() + "' > /dev/null").c_str()), 0);
+        ASSERT_TRUE(CopyDefaultData(tree_->path()));
     }
     static void TearDownTestSuite() {
         delete tree_;

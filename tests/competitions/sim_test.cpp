@@ -151,7 +151,7 @@ TEST_F(CompTest, SimulationRangeReports) {
 // so computer results differ between weak, middling and strong sides.
 TEST(GeneratedDatabases, TeamsFallInEveryStrengthClass) {
     TempDir dir;
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path() + "/tree"));
     char savedRoot[sizeof DataRoot];
     std::snprintf(savedRoot, sizeof savedRoot, "%s", DataRoot);
     std::snprintf(DataRoot, sizeof DataRoot, "%s/tree", dir.path().c_str());

@@ -136,8 +136,7 @@ TEST(ErrorTableRecords, EveryMapFitsItsTable) {
 
 TEST(DefaultData, TheErrorTablesHoldOneMessagePerRecord) {
     TempDir dir;
-    std::string cmd = BinaryDir() + "/mkdata " + dir.path() + " > out.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
+    ASSERT_TRUE(CopyDefaultData(dir.path()));
     for (int cat : {5000, 6000, 7000, 8000, 9000, 10000, 24000}) {
         SCOPED_TRACE(cat);
         std::string table = ReadFile(dir.file("data/Tab_Err/err" + std::to_string(cat) + ".eng"));

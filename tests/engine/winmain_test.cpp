@@ -94,8 +94,7 @@ void WatchStep(const char* step) {
 // The default data tree in the test's folder (the game reads its sound set
 // at start-up).
 void WriteDefaultData(const TempDir& dir) {
-    std::string cmd = BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path()));
 }
 }  // namespace
 

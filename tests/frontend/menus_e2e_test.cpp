@@ -22,7 +22,7 @@ namespace {
 TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
     TempDir dir;
     TestRegistry reg(dir);
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path() + "/tree"));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}});
     // Pointer tips (the cursor's hot spot is 5 right, 8 down): the menu's
     // sound button (67, 182), the master's -1 (360, 118), OK (100, 439),
@@ -95,7 +95,7 @@ TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
 TEST(MenusProgram, ClicksShorterThanAFrameCount) {
     TempDir dir;
     TestRegistry reg(dir);
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path() + "/tree"));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}});
     TestEntryClear();
     TestGameRun run;

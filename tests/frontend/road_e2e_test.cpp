@@ -44,7 +44,7 @@ struct Seen {
 TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
     TempDir dir;
     TestRegistry reg(dir);
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path() + "/tree"));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}});
     MenusReset();
     std::map<int32_t, Seen> seen;

@@ -40,7 +40,7 @@ constexpr int32_t kRowX = 388;
 class SavePagesGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "/tree' > /dev/null").c_str()), 0);
+        ASSERT_TRUE(CopyDefaultData(dir_.path() + "/tree"));
         TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir_.path() + "/tree"}});
         std::snprintf(DataRoot, sizeof DataRoot, "%s/tree", dir_.path().c_str());
         DbTablesReset();

@@ -19,7 +19,7 @@ int32_t Word(const std::string& file, size_t offset) {
 TEST(QuenorStartUp, AnEmptyFolderGetsTheDefaultOptionsAndAChangedFileSurvives) {
     TempDir dir;
     TestRegistry reg(dir);
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path() + "/tree"));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}});
     const std::string cmd = BinaryDir() + "/quenor --frames 80 --step 16 > out.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile("out.txt");

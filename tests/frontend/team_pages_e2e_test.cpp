@@ -63,7 +63,7 @@ TEST(TeamSquads, KeeperSwapSlotSetAndSwapStayInsideTheTable) {
 class TeamPagesGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "/tree' > /dev/null").c_str()), 0);
+        ASSERT_TRUE(CopyDefaultData(dir_.path() + "/tree"));
         TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir_.path() + "/tree"}});
         DbTablesReset();
         SaveFilesReset();

@@ -26,7 +26,7 @@ ScreenRecord Probe = {-1, ProbeRun, ProbeEnter, nullptr, nullptr, nullptr};
 TEST(TestEntry, PushesANamedScreenAtItsFrameOverTheRunningGame) {
     TempDir dir;
     TestRegistry reg(dir);
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path() + "/tree"));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}});
     TestEntryClear();
     int prepared = 0;

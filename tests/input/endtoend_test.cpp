@@ -26,7 +26,7 @@ TEST(QuenorInput, PrintScreenInTheScriptWritesOneScreenshot) {
     TempDir dir;
     TestRegistry reg(dir);
     // The default data tree: the game reads its sound set at start-up.
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path()));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     WriteFile("shot.txt",
               "# hold Print Screen for a few frames, then press Escape\n"

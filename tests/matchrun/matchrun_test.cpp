@@ -38,7 +38,7 @@ protected:
         char tmpl[] = "/tmp/quenor_matchrun_test_XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         root_ = tmpl;
-        ASSERT_EQ(std::system((BinaryDir() + "/mkdata " + root_ + "/tree > /dev/null").c_str()), 0);
+        ASSERT_TRUE(CopyDefaultData(root_ + "/tree"));
         registry_ = root_ + "/registry";
         const char* old = std::getenv("QUENOR_REGISTRY");
         const std::string saved = old ? old : "";

@@ -177,7 +177,7 @@ TEST_F(DialogHost, StartingProgramsRunsOnlyTheGame) {
     EXPECT_EQ(WinExec("charmap.exe", SW_SHOW), 2u);
     EXPECT_EQ(PlatExecLog().back(), "charmap.exe");
     TestRegistry reg(dir);
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path()));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     std::string game = BinaryDir() + "/quenor";
     EXPECT_GT(WinExec((game + " --backend headless --frames 5").c_str(), SW_SHOW), 31u);

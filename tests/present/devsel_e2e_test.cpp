@@ -44,7 +44,7 @@ constexpr uint8_t kLeft = 0xCB, kRight = 0xCD, kPrintScreen = 0xB7;
 TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
     TempDir dir;
     TestRegistry reg(dir);
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "/tree' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path() + "/tree"));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path() + "/tree"}, {"Resolution", "0"}});
     TestEntryClear();
     TestEntryAt(5, "match page", &MatchStartPage());

@@ -97,7 +97,7 @@ inline bool ScreenOf(const float* p, float* x, float* y) {
 class MatchGameTest : public ::testing::Test, public PassDriver {
 protected:
     void SetUp() override {
-        ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
+        ASSERT_TRUE(CopyDefaultData(dir_.path()));
         TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir_.path()}, {"Resolution", "0"}});
         MatchViewerReset();
         PlatDebugClear();

@@ -20,8 +20,7 @@
 // The default data tree in the folder (the game reads its sound set at
 // start-up).
 inline bool WriteDefaultData(const TempDir& dir) {
-    std::string cmd = BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null";
-    return std::system(cmd.c_str()) == 0;
+    return CopyDefaultData(dir.path());
 }
 
 // Messages that reached the recording window, as "name wParam".

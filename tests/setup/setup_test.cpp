@@ -404,7 +404,7 @@ TEST_F(Setup, UninstallRemovesTheRegistrationAndStartsTheUninstaller) {
 
 TEST_F(Setup, PlayEndToEndStartsTheGameOnTheChosenMode) {
     const std::string game = BinaryDir() + "/quenor --backend headless --frames 20";
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir_.path()));
     ASSERT_EQ(std::system((BinaryDir() + "/mkdata --register '" + dir_.path() + "' '" + game + "' > /dev/null")
                               .c_str()),
               0);

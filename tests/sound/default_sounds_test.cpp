@@ -14,8 +14,7 @@
 
 TEST(DefaultSounds, EveryCalledSceneAndSoundExists) {
     sndtest::SoundData d;
-    std::string cmd = BinaryDir() + "/mkdata '" + d.dir.path() + "' > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(d.dir.path()));
     ASSERT_EQ(SndScnLoadTable(), 1);
     ASSERT_GE(SndScnTableCount(), 13u);
 

@@ -563,8 +563,7 @@ TEST_F(SoundSystem, ThreeDSoundFollowsItsSource) {
 
 TEST(SoundProgram, MenuSoundIsInTheMixedWaveFile) {
     TempDir dir;
-    std::string cmd = BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path()));
     std::snprintf(DataRoot, sizeof DataRoot, "%s", dir.path().c_str());
     GameDrive = 0;
     PlatDSoundReset();
@@ -597,10 +596,9 @@ TEST(SoundProgram, AMissingVenueSceneIsReportedWhenTheVenueLoads) {
     TempDir dir;
     TestRegistry reg(dir);
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
-    std::string cmd = BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path()));
     ASSERT_EQ(std::remove((dir.path() + "/data/sounds/park.ssl").c_str()), 0);
-    cmd = "QUENOR_DEBUG=1 " + BinaryDir() + "/quenor --frames 20 --step 16 > '" + dir.file("out.txt") + "' 2>&1";
+    const std::string cmd = "QUENOR_DEBUG=1 " + BinaryDir() + "/quenor --frames 20 --step 16 > '" + dir.file("out.txt") + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     EXPECT_NE(ReadFile(dir.file("out.txt")).find("StartScreen Enter"), std::string::npos)
         << ReadFile(dir.file("out.txt"));
@@ -620,11 +618,10 @@ TEST(SoundProgram, QuenorPlaysTheMenuSoundIntoTheWaveFile) {
     TempDir dir;
     TestRegistry reg(dir);
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
-    std::string cmd = BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path()));
     // A click leaves the logo for the main menu, which plays its sound.
     WriteFile(dir.file("click.txt"), "40 mouse down 0\n41 mouse up 0\n");
-    cmd = "QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " + BinaryDir() +
+    const std::string cmd = "QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " + BinaryDir() +
           "/quenor --frames 70 --step 16 --script click.txt > out.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     std::string w = ReadFile(dir.file("out.wav"));

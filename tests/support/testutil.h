@@ -103,3 +103,15 @@ inline const std::string& DefaultDataTree() {
         }
     });
 }
+
+// The default data written into dest (made when missing), for a test that
+// changes its tree: a copy of the program's one mkdata tree, which is the
+// same whatever folder it is written to, at a fraction of mkdata's time.
+inline bool CopyDefaultData(const std::string& dest) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dest, ec);
+    if (ec) return false;
+    fs::copy(DefaultDataTree(), dest, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}

@@ -109,7 +109,7 @@ TEST_F(Ui2DTest, ATestPageRunByTheMainLoopFadesItsPictureIn) {
 TEST(Ui2DGame, TheFirstScreenFadesTheLogoIn) {
     TempDir dir;
     TestRegistry reg(dir);
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir.path() + "' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir.path()));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     WriteFile("shot.txt",
               "0 devices keyboard mouse\n"
@@ -183,7 +183,7 @@ ScreenRecord MenuPage = {-1, MenuPageRun, MenuPageEnter, nullptr, nullptr, nullp
 
 TEST_F(Ui2DTest, AMenuPageShowsItsTitleAndALitButton) {
     TestRegistry reg(dir_);
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir_.path()));
     PlatWindowsReset();
     WNDCLASS wc{};
     wc.lpfnWndProc = PageProc;
@@ -353,7 +353,7 @@ ScreenRecord SkeletonPage = {-1, SkeletonRun, SkeletonEnter, nullptr, nullptr, S
 
 TEST_F(Ui2DTest, APageAnswersThePointerAndTheKeyboard) {
     TestRegistry reg(dir_);
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir_.path()));
     PlatWindowsReset();
     WNDCLASS wc{};
     wc.lpfnWndProc = PageProc;

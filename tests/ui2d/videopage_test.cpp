@@ -361,7 +361,7 @@ void GamePage::Run() {
 
 TEST_F(VideoPageTest, ThePageBeforeAMatchPlaysTheParkFilmAndComesBackAfterTheMatch) {
     TestRegistry reg(dir_);
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata '" + dir_.path() + "' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(CopyDefaultData(dir_.path()));
     GamePage::frames = 0;
     GamePage::resumed = false;
     GamePage::before.clear();
