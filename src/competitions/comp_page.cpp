@@ -65,11 +65,13 @@ void CompPageNote(const CompPointer* p, int32_t code, bool storeCode) {
 
 void CompText(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target, uint16_t red,
               uint16_t green, uint16_t blue) {
-    const bool coloured = red || green || blue;
-    if (coloured) FillTextSurfaces(&FontSet5, BlendTint{red, green, blue, 100});
     TextBox box{};
-    WriteTextBox(&box, x, y, centred ? 1 : 0, text, nullptr, target);
-    if (coloured) FillTextSurfaces(&FontSet5, BlendTint{0, 0, 0, 100});
+    WriteTextBoxIn(BlendTint{red, green, blue, 100}, &box, x, y, centred ? 1 : 0, text, nullptr, target);
+}
+
+void CompLargeTitle(const char* text, SurfaceInt* target) {
+    static const BlendTint kWhite{255, 255, 255, 85};
+    WriteString2(text, &FontSet15, target, ScreenRect{388, 38, 0, 0, 214, 18, 563, 58}, &kWhite);
 }
 
 void CompUpper(const char* name, char* out, int32_t size) {

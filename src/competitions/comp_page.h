@@ -45,10 +45,13 @@ void CompPageLeaveRows(ControlRow* rows, int32_t count);
 // LastMenuAction and SavedPointerPos of a clicked control.
 void CompPageNote(const CompPointer* p, int32_t code, bool storeCode);
 
-// Text in a colour (0-255 each), centred on (x, y) or starting at x; the
-// text colour is black again afterwards.
+// Text in a colour (0-255 each; black by default), centred on (x, y) or
+// starting at x, whatever colour the text before it was left in; the text
+// colour is black again afterwards.
 void CompText(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target, uint16_t red = 0,
               uint16_t green = 0, uint16_t blue = 0);
+// A title in the large font, white on the title band, centred at (388, 38).
+void CompLargeTitle(const char* text, SurfaceInt* target);
 // A copy of a name in capitals: the records keep their names as they are.
 void CompUpper(const char* name, char* out, int32_t size);
 // Copies a rectangle (right and bottom exclusive, cut to the picture) of the

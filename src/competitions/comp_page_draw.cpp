@@ -25,8 +25,8 @@ TextBox gBox;
 
 const int32_t kLineY[8] = {156, 194, 233, 269, 307, 345, 382, 420};
 
-void Write(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target) {
-    WriteTextBox(&gBox, x, y, centred ? 1 : 0, text, nullptr, target);
+void Write(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target, BlendTint colour = kBlack) {
+    WriteTextBoxIn(colour, &gBox, x, y, centred ? 1 : 0, text, nullptr, target);
 }
 
 const CompTeamEntry* EntryAt(const CompTeamEntry* list, int32_t listSize, int32_t index) {
@@ -50,9 +50,7 @@ void CompLabelBox(SurfaceInt* background, CompBoxSlots slots, int32_t slot, int3
     PushHotCreate(slot == 0 || slot % 2 ? 6 : 7, 1, &hot, &rect, &target);
     PushHotDraw(&hot, &target, 0, 0);
     if (!redraw) slots.rects[slot] = rect;
-    if (highlight) FillTextSurfaces(&FontSet5, kYellow);
-    Write(text, x, y, true, &target);
-    if (highlight) FillTextSurfaces(&FontSet5, kBlack);
+    Write(text, x, y, true, &target, highlight ? kYellow : kBlack);
     PushHotFree(&hot);
 }
 
@@ -108,19 +106,17 @@ void CompScorerLines(int32_t first, SurfaceInt* target, const ScorerRow* scorers
         const CompTeamEntry* entry = EntryAt(list, listSize, s.team);
         const int32_t y = kLineY[line];
         char text[MENU_TEXT_BYTES];
-        if (entry && entry->kind == KIND_HUMAN) FillTextSurfaces(&FontSet5, kYellow);
         std::snprintf(text, sizeof text, "%d", rank);
-        Write(text, 175, y, true, target);
-        FillTextSurfaces(&FontSet5, s.shade ? kWhite : kBlack);
+        Write(text, 175, y, true, target, entry && entry->kind == KIND_HUMAN ? kYellow : kBlack);
+        const BlendTint colour = s.shade ? kWhite : kBlack;
         char name[sizeof s.name + 1] = {};
         CompUpper(s.name, name, sizeof name);
-        Write(name, 230, y, false, target);
+        Write(name, 230, y, false, target, colour);
         text[0] = 0;
         if (entry) MenuText(124 + entry->team, 1000, text);
-        Write(text, 390, y, false, target);
+        Write(text, 390, y, false, target, colour);
         std::snprintf(text, sizeof text, "%d", s.goals);
-        Write(text, 572, y, true, target);
-        if (s.shade) FillTextSurfaces(&FontSet5, kBlack);
+        Write(text, 572, y, true, target, colour);
     }
 }
 
@@ -153,7 +149,7 @@ void CompScorerPageOpen(CompScorerPage& p, int32_t arrowsEnabled) {
     CompPageOpen("back12.ppm", &p.back);
     char text[MENU_TEXT_BYTES] = {};
     MenuText(213, 1000, text);
-    WriteString2(text, &FontSet15, &p.back, ScreenRect{388, 38, 0, 0, 214, 18, 563, 58}, nullptr);
+    CompLargeTitle(text, &p.back);
     const struct {
         int32_t row, set, enabled, k, x, y, kind;
     } controls[] = {{0, 16, 0, 0, 67, 119, 0},

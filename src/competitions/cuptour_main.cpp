@@ -176,7 +176,7 @@ void CupTourLoad() {
     std::memset(gSlots, 0, sizeof gSlots);
     CompMainBegin(gPage);
     // The title in the large font, centred in its box.
-    WriteString2("CUP TOUR", &FontSet15, &gPage.back, ScreenRect{388, 38, 0, 0, 214, 18, 563, 58}, nullptr);
+    CompLargeTitle("CUP TOUR", &gPage.back);
     for (const CompControlDef& c : kControls) CompMainControl(gPage, c);
     const int32_t stage = CupTourRecord.Stage;
     char heading[MENU_TEXT_BYTES] = {};

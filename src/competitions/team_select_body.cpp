@@ -237,7 +237,7 @@ void TeamSelectBodyLoad(const TeamSelectMember& m) {
     }
     char text[MENU_TEXT_BYTES] = {};
     MenuText(27, 1000, text);
-    WriteTextBox(&s.Boxes[0], 248, 118, 1, text, nullptr, bg);
+    WriteTextBoxIn(TEXT_REST_COLOUR, &s.Boxes[0], 248, 118, 1, text, nullptr, bg);
 
     for (int32_t i = 0; i < NUM_ITEM_BOX; ++i) {
         ScreenRect r{kBoxX, kBoxY[i], 0, 0, 0, 0, 0, 0};
@@ -328,7 +328,7 @@ void TeamSelectBodyDrawBox(const TeamSelectMember& m, int32_t box, SurfaceInt* t
     const int32_t y = kBoxY[box];
     if (Rendering(target))
         CompRestore(kLabelX - kLabelW / 2, y - kLabelH / 2, kLabelX + kLabelW / 2, y + kLabelH / 2, s.Background);
-    WriteTextBox(&s.Labels[box], kLabelX, y, 1, TeamSelectLabels[state], nullptr, target);
+    WriteTextBoxIn(TEXT_REST_COLOUR, &s.Labels[box], kLabelX, y, 1, TeamSelectLabels[state], nullptr, target);
 }
 
 void TeamSelectBodyDrawBoxes(const TeamSelectMember& m, int32_t position, SurfaceInt* target) {
@@ -359,7 +359,8 @@ void TeamSelectBodyDrawName(const TeamSelectMember& m, int32_t box, int32_t team
     if (Rendering(target)) CompRestore(447, 103, 607, 134, s.Background);
     char name[TEAM_NAME_BYTES + 1];
     CompUpper(TeamTable[team].name, name, sizeof name);
-    WriteTextBox(&s.Boxes[box], 534, 118, 1, name, nullptr, target);
+    // White on the dark box, as the exhibition's team names.
+    WriteTextBoxIn(BlendTint{255, 255, 255, 85}, &s.Boxes[box], 534, 118, 1, name, nullptr, target);
 }
 
 void TeamSelectBodyDrawCounter(const TeamSelectMember& m, int32_t box, int32_t count, int32_t size,
@@ -369,5 +370,5 @@ void TeamSelectBodyDrawCounter(const TeamSelectMember& m, int32_t box, int32_t c
     if (Rendering(target)) CompRestore(483, 428, 574, 465, s.Background);
     char text[24];
     std::snprintf(text, sizeof text, "%d/%d", count, size);
-    WriteTextBox(&s.Boxes[box], 534, 448, 1, text, nullptr, target);
+    WriteTextBoxIn(TEXT_REST_COLOUR, &s.Boxes[box], 534, 448, 1, text, nullptr, target);
 }

@@ -36,8 +36,10 @@ int32_t gRedraw;
 const int32_t kRowY[4] = {232, 269, 306, 346};
 const int32_t kValueX[7] = {376, 420, 464, 492, 520, 542, 572};
 
-void Cell(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target) {
-    WriteTextBox(&gCell, x, y, centred ? 1 : 0, text, nullptr, target);
+constexpr BlendTint kBlack{0, 0, 0, 100};
+
+void Cell(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target, BlendTint colour = kBlack) {
+    WriteTextBoxIn(colour, &gCell, x, y, centred ? 1 : 0, text, nullptr, target);
 }
 
 void GroupLabel(int32_t rewrite) {
@@ -67,25 +69,20 @@ void WorldCupPage18Draw(int32_t first, int32_t group, SurfaceInt* surface) {
         char text[24];
         const int32_t slot = s.slot >= 0 && s.slot < 4 ? s.slot : i;
         const bool human = r.GroupTeams[4 * group + slot].kind == KIND_HUMAN;
-        if (human) FillTextSurfaces(&FontSet5, BlendTint{255, 255, 0, 100});
         std::snprintf(text, sizeof text, "%d", rank + 1);
-        Cell(text, 175, y, true, surface);
-        FillTextSurfaces(&FontSet5, s.shade ? BlendTint{255, 255, 255, 100} : BlendTint{0, 0, 0, 100});
+        Cell(text, 175, y, true, surface, human ? BlendTint{255, 255, 0, 100} : kBlack);
         // Capitals in a copy: the record keeps the names a save carries.
         char name[24] = "";
         if (s.team >= 0 && s.team < NUM_TOTAL_TEAM) CompUpper(r.Teams[s.team].name, name, sizeof name);
-        Cell(name, 196, y, false, surface);
-        FillTextSurfaces(&FontSet5, BlendTint{0, 0, 0, 100});
+        Cell(name, 196, y, false, surface, s.shade ? BlendTint{255, 255, 255, 100} : kBlack);
         const int32_t values[7] = {s.points, s.played, s.won, s.drawn, s.lost, s.goalsFor, s.goalsAgainst};
         for (int32_t k = 0; k < 7; ++k) {
             std::snprintf(text, sizeof text, "%d", values[k]);
             Cell(text, kValueX[k], y, true, surface);
         }
         // The difference as its size, in red when it is below 0.
-        if (s.goalDiff < 0) FillTextSurfaces(&FontSet5, BlendTint{255, 0, 0, 100});
         std::snprintf(text, sizeof text, "%lld", std::llabs(static_cast<long long>(s.goalDiff)));
-        Cell(text, 602, y, true, surface);
-        if (s.goalDiff < 0) FillTextSurfaces(&FontSet5, BlendTint{0, 0, 0, 100});
+        Cell(text, 602, y, true, surface, s.goalDiff < 0 ? BlendTint{255, 0, 0, 100} : kBlack);
     }
 }
 
@@ -96,7 +93,7 @@ void WorldCupPage18Load() {
     CompMainBegin(gPage);
     char text[MENU_TEXT_BYTES] = {};
     MenuText(108, 1000, text);
-    WriteString2(text, &FontSet15, &gPage.back, ScreenRect{388, 38, 0, 0, 214, 18, 563, 58}, nullptr);
+    CompLargeTitle(text, &gPage.back);
     const int32_t arrows = WorldCupRecord.TeamCount > 4 ? 1 : 0;
     const CompControlDef controls[] = {{0, 16, 0, 0, 67, 119, 211, 0},       {1, 17, 0, 0, 67, 182, 192, 0},
                                         {2, 2, 1, 0, 67, 246, 55, 0},         {3, 9, 1, 0, 67, 310, 187, 0},

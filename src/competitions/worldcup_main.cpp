@@ -205,7 +205,7 @@ void WorldCupLoad() {
     CompMusicRestart(&WorldCupMusicRestartFlag);
     std::memset(gSlots, 0, sizeof gSlots);
     CompMainBegin(gPage);
-    WriteString2("WORLD CUP", &FontSet15, &gPage.back, ScreenRect{388, 38, 0, 0, 214, 18, 563, 58}, nullptr);
+    CompLargeTitle("WORLD CUP", &gPage.back);
     for (const CompControlDef& c : kToolbar) CompMainControl(gPage, c);
     const WorldCupBlock& r = WorldCupRecord;
     if (r.Phase == 0) {

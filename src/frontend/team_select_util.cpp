@@ -296,7 +296,5 @@ void TeamNameDraw(int32_t side, int32_t team, TextBox* box) {
     // White on the dark box, whatever colour the text was left in; then the
     // pages' resting black again, as every coloured text leaves it.
     SurfaceInt render{Surf2DRender, 640, 480};
-    FillTextSurfaces(&FontSet5, BlendTint{255, 255, 255, 85});
-    WriteTextBox(box, side == 0 ? 248 : 534, 118, 1, name, nullptr, &render);
-    FillTextSurfaces(&FontSet5, BlendTint{0, 0, 0, 0});
+    WriteTextBoxIn(BlendTint{255, 255, 255, 85}, box, side == 0 ? 248 : 534, 118, 1, name, nullptr, &render);
 }

@@ -129,3 +129,10 @@ void WriteTextBox(TextBox* box, int32_t x, int32_t y, int32_t mode, const char* 
     }
     if (out) *out = y != -1 ? box->area : box->rect;
 }
+
+void WriteTextBoxIn(BlendTint colour, TextBox* box, int32_t x, int32_t y, int32_t mode, const char* text,
+                    ScreenRect* out, SurfaceInt* target) {
+    FillTextSurfaces(&FontSet5, colour);
+    WriteTextBox(box, x, y, mode, text, out, target);
+    if (colour.red || colour.green || colour.blue) FillTextSurfaces(&FontSet5, TEXT_REST_COLOUR);
+}

@@ -26,8 +26,16 @@ extern int32_t TextPenX;  // where the next glyph goes in the text's image
 void WriteString2(const char* text, FontSet* set, SurfaceInt* target, ScreenRect rect, const BlendTint* colour);
 // Draws the text with its left edge at rect.cx, centred vertically on rect.cy.
 void WriteString2Left(const char* text, FontSet* set, SurfaceInt* target, ScreenRect rect);
+// The colour the size-5 set rests in between texts: a text drawn in another
+// colour puts it back, so that no text takes the colour of the one before.
+constexpr BlendTint TEXT_REST_COLOUR{0, 0, 0, 0};
+
 // Fills the box (size-5 set; text cut to 51 characters) and draws it once:
 // mode 1 centred on (x, y), mode 0 from x; out gets the area (or the rect
 // when y is -1).
 void WriteTextBox(TextBox* box, int32_t x, int32_t y, int32_t mode, const char* text, ScreenRect* out,
                   SurfaceInt* target);
+// WriteTextBox in a colour of its own, whatever colour the text before left
+// the size-5 set in; the set is left in the resting colour.
+void WriteTextBoxIn(BlendTint colour, TextBox* box, int32_t x, int32_t y, int32_t mode, const char* text,
+                    ScreenRect* out, SurfaceInt* target);
