@@ -3,6 +3,8 @@
 // magenta first (as an options value or a fresh font sheet can leave them),
 // opens a page or draws one text, and reads the text's pixels on the screen.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "comp_fixture.h"
 #include "page_fixture.h"
