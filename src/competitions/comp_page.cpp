@@ -26,7 +26,8 @@ void CompPageOpen(const char* background, SurfaceInt* bg) {
 void CompPageTitle(int32_t item, SurfaceInt* target) {
     char text[MENU_TEXT_BYTES] = {};
     MenuText(item, 1000, text);
-    CompText(text, 388, 38, true, target);
+    // White on the dark title band, as every page's title there.
+    CompText(text, 388, 38, true, target, 255, 255, 255);
 }
 
 void CompPushRow(ControlRow* row, PushControl* control, int32_t set, int32_t enabled, int32_t x, int32_t y,

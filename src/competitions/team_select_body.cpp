@@ -237,7 +237,8 @@ void TeamSelectBodyLoad(const TeamSelectMember& m) {
     }
     char text[MENU_TEXT_BYTES] = {};
     MenuText(27, 1000, text);
-    WriteTextBoxIn(TEXT_REST_COLOUR, &s.Boxes[0], 248, 118, 1, text, nullptr, bg);
+    // White over the page's stripes, as the exhibition's side headings.
+    WriteTextBoxIn(BlendTint{255, 255, 255, 85}, &s.Boxes[0], 248, 118, 1, text, nullptr, bg);
 
     for (int32_t i = 0; i < NUM_ITEM_BOX; ++i) {
         ScreenRect r{kBoxX, kBoxY[i], 0, 0, 0, 0, 0, 0};

@@ -103,8 +103,9 @@ void NewWorldCup() {
 }
 
 // Every page opened over a magenta font: its titles, headings and cells in
-// their own colours (large titles white on the title band, the rest black
-// unless a human's yellow or a shaded row's white is meant).
+// their own colours (titles white on the title band, the selection page's
+// heading white over its stripes, the rest black unless a human's yellow or
+// a shaded row's white is meant).
 TEST_F(TextColourTest, EveryPageTextHasItsOwnColourWhateverCameBefore) {
     struct Text {
         const char* what;
@@ -118,13 +119,13 @@ TEST_F(TextColourTest, EveryPageTextHasItsOwnColourWhateverCameBefore) {
         std::vector<Text> texts;
     } pages[] = {
         {"selection", [] {}, &TeamSelectLeagueScreen,
-         {{"title", 300, 26, 480, 50, IsBlack}, {"heading", 200, 105, 300, 131, IsBlack}}},
+         {{"title", 300, 26, 480, 50, IsWhite}, {"heading", 200, 105, 300, 131, IsWhite}}},
         {"league table", NewLeague, &LeagueTableScreen,
-         {{"title", 300, 26, 480, 50, IsBlack}, {"round", 330, 98, 450, 118, IsBlack}}},
+         {{"title", 300, 26, 480, 50, IsWhite}, {"round", 330, 98, 450, 118, IsBlack}}},
         {"league standings", NewLeague, &LeagueStandingsScreen,
-         {{"title", 300, 26, 480, 50, IsBlack}, {"headings", 150, 104, 630, 124, IsBlack}}},
+         {{"title", 300, 26, 480, 50, IsWhite}, {"headings", 150, 104, 630, 124, IsBlack}}},
         {"league scorers", NewLeague, &LeagueScorersScreen,
-         {{"title", 300, 26, 480, 50, IsBlack}, {"headings", 150, 104, 630, 124, IsBlack}}},
+         {{"title", 300, 26, 480, 50, IsWhite}, {"headings", 150, 104, 630, 124, IsBlack}}},
         {"cup tour", NewTour, &CupTourMainScreen,
          {{"title", 300, 22, 480, 54, IsWhite}, {"stage", 330, 98, 450, 118, IsBlack}}},
         {"cup scorers", NewTour, &CupTourScorersScreen,
