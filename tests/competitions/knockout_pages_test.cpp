@@ -30,17 +30,6 @@ protected:
     }
     // The page over the main menu, run until its fade is over.
     void Open(ScreenRecord* page) { Start(page); }
-    // Screen pixels in the rectangle whose colour passes the test.
-    static int32_t Pixels(int32_t left, int32_t top, int32_t right, int32_t bottom, bool (*test)(const uint16_t*)) {
-        int32_t n = 0;
-        for (int32_t y = top; y < bottom; ++y)
-            for (int32_t x = left; x < right; ++x) {
-                uint16_t c[3];
-                UnpackRGB(c, uint16_t(PlatPrimaryPixel(x, y)));
-                n += test(c);
-            }
-        return n;
-    }
     static bool Yellow(const uint16_t* c) { return c[0] > 200 && c[1] > 200 && c[2] < 100; }
     static bool Red(const uint16_t* c) { return c[0] > 200 && c[1] < 80 && c[2] < 80; }
 

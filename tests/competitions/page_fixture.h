@@ -53,6 +53,17 @@ struct PageExited {
 
 class CompPageTest : public ::testing::Test {
 protected:
+    // Screen pixels in the rectangle whose colour passes the test.
+    static int32_t Pixels(int32_t left, int32_t top, int32_t right, int32_t bottom, bool (*test)(const uint16_t*)) {
+        int32_t n = 0;
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = left; x < right; ++x) {
+                uint16_t c[3];
+                UnpackRGB(c, uint16_t(PlatPrimaryPixel(x, y)));
+                n += test(c);
+            }
+        return n;
+    }
     static void SetUpTestSuite() {
         tree_ = new TempDir;
         ASSERT_TRUE(CopyDefaultData(tree_->path()));

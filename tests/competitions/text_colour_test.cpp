@@ -47,16 +47,6 @@ protected:
         ScreenPush(page);
         Settle();
     }
-    static int32_t Count(int32_t left, int32_t top, int32_t right, int32_t bottom, bool (*test)(const uint16_t*)) {
-        int32_t n = 0;
-        for (int32_t y = top; y < bottom; ++y)
-            for (int32_t x = left; x < right; ++x) {
-                uint16_t c[3];
-                UnpackRGB(c, uint16_t(PlatPrimaryPixel(x, y)));
-                n += test(c);
-            }
-        return n;
-    }
     // The size-5 set is in the pages' resting black (its glyph sheet's colour).
     static bool AtRest() {
         struct Sheet : Ui2DTest {
@@ -147,8 +137,8 @@ TEST_F(TextColourTest, EveryPageTextHasItsOwnColourWhateverCameBefore) {
         ASSERT_EQ(CurScreen, p.screen) << p.name;
         for (const Text& t : p.texts) {
             SCOPED_TRACE(std::string(p.name) + ": " + t.what);
-            EXPECT_EQ(Count(t.left, t.top, t.right, t.bottom, IsMagenta), 0);
-            EXPECT_GT(Count(t.left, t.top, t.right, t.bottom, t.colour), 3);
+            EXPECT_EQ(Pixels(t.left, t.top, t.right, t.bottom, IsMagenta), 0);
+            EXPECT_GT(Pixels(t.left, t.top, t.right, t.bottom, t.colour), 3);
         }
         EXPECT_TRUE(AtRest()) << p.name;
     }
@@ -176,8 +166,8 @@ TEST_F(TextColourTest, TheSelectionPageRedrawsItsTextsInTheirOwnColours) {
         SurfaceInt render = CompRender();
         c.draw(&render);
         Graph2DFlip();
-        EXPECT_EQ(Count(c.left, c.top, c.right, c.bottom, IsMagenta), 0);
-        EXPECT_GT(Count(c.left, c.top, c.right, c.bottom, c.colour), 3);
+        EXPECT_EQ(Pixels(c.left, c.top, c.right, c.bottom, IsMagenta), 0);
+        EXPECT_GT(Pixels(c.left, c.top, c.right, c.bottom, c.colour), 3);
         EXPECT_TRUE(AtRest());
     }
 }
