@@ -120,6 +120,15 @@ protected:
         return Screen(w[0], w[1], w[2]);
     }
     // The presented pixel as 8-bit r, g, b.
+    // The lists built for this frame drawn on a cleared screen and shown.
+    static void DrawBuiltLists() {
+        D3DRECT all{0, 0, 640, 480};
+        Viewport3D->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+        D3DDevice->BeginScene();
+        SceneDraw();
+        D3DDevice->EndScene();
+        Graph3DFlip();
+    }
     static std::array<int, 3> At(std::pair<int, int> p) {
         RasterSurface r;
         if (PrimarySurface->GetRaster(r) != DD_OK || !r.Bits) return {-1, -1, -1};
@@ -195,12 +204,7 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
     RenderListsBuildAll();
     EXPECT_EQ(NTZBuffer, 1);
     EXPECT_EQ(NSZBuffer, 1);
-    D3DRECT all{0, 0, 640, 480};
-    Viewport3D->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-    D3DDevice->BeginScene();
-    SceneDraw();
-    D3DDevice->EndScene();
-    Graph3DFlip();
+    DrawBuiltLists();
     ScreenshotWrite(DDraw3D, "scene.ppm", PrimarySurface);
     if (const char* keep = std::getenv("QUENOR_KEEP_SHOT"))
         std::system((std::string("cp scene.ppm ") + keep).c_str());
@@ -264,11 +268,7 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
     RenderExtraAdd(root);
     RenderExtraAdd(overlay);
     RenderListsBuildAll();
-    Viewport3D->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-    D3DDevice->BeginScene();
-    SceneDraw();
-    D3DDevice->EndScene();
-    Graph3DFlip();
+    DrawBuiltLists();
     EXPECT_FALSE(first.empty());
     EXPECT_TRUE(first == screen()) << "the second frame differs from the first";
     if (light) LightRelease(light);
@@ -310,12 +310,7 @@ TEST_F(SceneRenderTest, FlatOverlayItemsAtTheirPlatesDepthAreDrawnOverIt) {
     RenderListsBuildAll();
     ASSERT_EQ(NSZBuffer, 2);
     ASSERT_EQ(NTSZBuffer, 1);
-    D3DRECT all{0, 0, 640, 480};
-    Viewport3D->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-    D3DDevice->BeginScene();
-    SceneDraw();
-    D3DDevice->EndScene();
-    Graph3DFlip();
+    DrawBuiltLists();
 
     const auto plate = At({320, 240 - int(0.3f * 320)});
     const auto solid = At({320 - int(0.2f * 320), 240});
