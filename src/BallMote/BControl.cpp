@@ -426,7 +426,8 @@ void BControlFrame() {
         CamBallUpdatedSet();
         break;
     }
-    if (BallSceneryHit) Ball.rebuilt = 1;
+    // The stands or a body sent the ball off mid-segment: its path is new.
+    if (BallSceneryHit || BallContactSlot >= 0) Ball.rebuilt = 1;
     if (Ball.state == BALL_STATE_ROLLING) {
         Ball.rollFromMove = 1;
         Ball.rollFactor = 1.0f;

@@ -215,6 +215,12 @@ void BallDeflectPlayers() {
     const float d[3] = {point[0] - from[0], point[1] - from[1], point[2] - from[2]};
     const float along = Dot3(d, dir) / length;
     if (along < -BALL_RADIUS || along > length * BODY_MOVE_EXTEND) return;
+    // A contact normal that is no direction (zero, not a number) tells no
+    // way back: the ball goes on along its path rather than on a path that
+    // is not a number.
+    const float nl = std::sqrt(Dot3(n, n));
+    if (!(nl > 1e-6f) || !std::isfinite(nl)) return;
+    for (float& c : n) c /= nl;
     const float* v = Ball.vel;
     const float vn = Dot3(v, n);
     if (!(vn < 0.0f)) return;
@@ -227,7 +233,11 @@ void BallDeflectPlayers() {
     const float speed = std::sqrt(Dot3(v, v));
     float out[3];
     Reflect(v, n, kPartFactor[part], out);
+    if (!Finite3(out) || !Finite3(point)) return;
     Relaunch(point, out);
+    // A ball in flight takes a new path only when something touched it:
+    // without this the launch stays queued and the ball flies on through him.
+    BallContactTouch = 1;
     lastDeflector = slot;
     lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
     BallContactSlot = slot;

@@ -1,5 +1,6 @@
 // The loose ball against the players' bodies and the stands, on the default
 // venues: the scene, its players and the ball's world set up as a match does.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -148,6 +149,77 @@ TEST_F(BallObjectTest, ABallGlancesOffThePartOfTheBodyItMeets) {
     }
     // A normal speed of 500 sounds softly; none of these was hard.
     EXPECT_EQ(gPlayed, (std::vector<Played>{{3, 8, 50}, {3, 8, 50}, {3, 8, 50}}));
+}
+
+// Followed through ball control frame by frame, a ball struck at a body
+// leaves it on the reflected path: back the way it came at the part's share
+// of its speed, never through him. A ball resting against him, or pushed
+// along his face, stays a number and is left alone.
+TEST_F(BallObjectTest, ABallThatStrikesABodyTakesItsNewPathThere) {
+    Venue("park");
+    struct Case {
+        const char* what;
+        float height, front, speed, factor;
+    } cases[] = {
+        {"chest at 500", 64, 40, 500, 0.3f},
+        {"head at 1200", 84, 60, 1200, 0.5f},
+    };
+    // Where the ball is in slot 2's figure space (in front of him is +z).
+    auto figure = [](const float* p, float* out) {
+        float inv[16];
+        MatrixInverseRigid(&RFrames[PlayerBodies[2].Rec.FrameIndex]->FirstChild->World[0][0], inv);
+        const float p4[4] = {p[0], p[1], p[2], 1};
+        float r[4];
+        VectorTransform(p4, inv, r);
+        for (int k = 0; k < 3; ++k) out[k] = r[k];
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BallObjectReset();
+        BallObjectSound = [](uint32_t, uint32_t, uint32_t) {};
+        const float figFrom[3] = {0, c.height, c.front}, figDir[3] = {0, 0, -c.speed};
+        float from[3], v[3];
+        FromFigure(2, figFrom, 1, from);
+        FromFigure(2, figDir, 0, v);
+        Loose(from, v);
+        int32_t hitFrame = -1;
+        float nearest = 1e9f, local[3];
+        for (int32_t f = 0; f < 12; ++f) {
+            BControlFrame();
+            if (BallContactSlot == 2 && hitFrame < 0) hitFrame = f;
+            ASSERT_TRUE(std::isfinite(Ball.pos[0]) && std::isfinite(Ball.pos[1]) && std::isfinite(Ball.pos[2]));
+            figure(Ball.pos, local);
+            nearest = std::min(nearest, local[2]);
+        }
+        ASSERT_GE(hitFrame, 0);
+        // Never behind his front, and well away again in front of him.
+        EXPECT_GT(nearest, 0.0f);
+        EXPECT_GT(local[2], 20.0f);
+        // Moving back out at about the part's share of the speed.
+        float vel[3];
+        const float m[3] = {Ball.vel[0], Ball.vel[1], Ball.vel[2]};
+        const float* w = &RFrames[PlayerBodies[2].Rec.FrameIndex]->FirstChild->World[0][0];
+        for (int k = 0; k < 3; ++k) vel[k] = m[0] * w[4 * k] + m[1] * w[4 * k + 1] + m[2] * w[4 * k + 2];
+        EXPECT_GT(vel[2], 0.0f);
+        EXPECT_LT(std::sqrt(m[0] * m[0] + m[2] * m[2]), c.speed * c.factor * 1.1f);
+    }
+
+    // At rest against his chest, and sliding along it: no hit, no number lost.
+    for (const float side : {0.0f, 300.0f}) {
+        SCOPED_TRACE(side);
+        BallObjectReset();
+        BallObjectSound = [](uint32_t, uint32_t, uint32_t) {};
+        const float figFrom[3] = {0, 5.5f, 18}, figDir[3] = {side, 0, 0};
+        float from[3], v[3];
+        FromFigure(2, figFrom, 1, from);
+        FromFigure(2, figDir, 0, v);
+        Loose(from, v);
+        for (int32_t f = 0; f < 5; ++f) {
+            BControlFrame();
+            if (side == 0.0f) EXPECT_NE(BallContactSlot, 2);
+            ASSERT_TRUE(std::isfinite(Ball.pos[0]) && std::isfinite(Ball.pos[1]) && std::isfinite(Ball.pos[2]));
+        }
+    }
 }
 
 TEST_F(BallObjectTest, ImpactSoundAndStrengthGoByTheSpeeds) {

@@ -386,8 +386,9 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
 
-// A ball left at rest where no outfield player may go, 170 from the centre
-// of a goal line, is fetched by the keeper and play goes on.
+// A ball left at rest where no opponent may go, 170 from the centre of a
+// goal line, is fetched by the keeper (or a team-mate running back for it)
+// and play goes on.
 TEST_F(MatchRunTest, ABallAtRestInTheKeepersRingIsFetched) {
     for (const float side : {625.0f, -625.0f}) {
         InProcessMatch m(registry_, 5);
@@ -396,8 +397,10 @@ TEST_F(MatchRunTest, ABallAtRestInTheKeepersRingIsFetched) {
         InProcessMatch::LooseBallAt(side > 0 ? 455.0f : -455.0f, 0.0f, 0.0f, 0.0f);
         ASSERT_TRUE(m.PlayUntil(100, [] { return Ball.state == BALL_STATE_DEAD; }));
         const int32_t keeper = (TeamEnd[0] != 0) == (side > 0) ? 3 : 7;
-        EXPECT_TRUE(m.PlayUntil(500, [keeper] { return BallOwner == keeper || !InOpenPlay(); }))
-            << "the ball lay at rest for 10 s at " << side;
+        EXPECT_TRUE(m.PlayUntil(500, [keeper] {
+            return (BallOwner >= 0 && SlotTeam(BallOwner) == SlotTeam(keeper)) || !InOpenPlay();
+        })) << "the ball lay at rest for 10 s at " << side;
+        if (BallOwner >= 0) EXPECT_EQ(SlotTeam(BallOwner), SlotTeam(keeper));
     }
 }
 
@@ -461,12 +464,12 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
         std::vector<std::string> row;
         std::string cell;
         while (cells >> cell) row.push_back(cell);
-        ASSERT_EQ(row.size(), 21u) << line;
+        ASSERT_EQ(row.size(), 23u) << line;
         rows.push_back(row);
     }
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3][0], "mean");
-    EXPECT_EQ(rows[3][20], "3/3");
+    EXPECT_EQ(rows[3][22], "3/3");
     // Each match's statistics on standard error, headed by its seed.
     const auto stat = [&r](int seed, const std::string& name) {
         const size_t from = r.err.find("seed " + std::to_string(seed) + "\n");
@@ -486,15 +489,19 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
                    {12, "corner kicks"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i][0], std::to_string(4 + i));
-        EXPECT_EQ(rows[i][20], "yes");
+        EXPECT_EQ(rows[i][22], "yes");
         EXPECT_EQ(std::stoi(rows[i][1]) + std::stoi(rows[i][2]), stat(4 + i, "goals")) << i;
         for (const auto& c : columns) EXPECT_EQ(std::stoi(rows[i][size_t(c.column)]), stat(4 + i, c.stat)) << c.stat;
         // The shares of open play add up to the whole.
         EXPECT_NEAR(std::stod(rows[i][15]) + std::stod(rows[i][16]) + std::stod(rows[i][17]), 1.0, 0.02) << i;
         // A save is a keeper's touch.
         EXPECT_GE(std::stoi(rows[i][6]), std::stoi(rows[i][4])) << i;
+        // Goals off the keeper are goals after a body hit.
+        EXPECT_GT(std::stoi(rows[i][20]), 0) << i;
+        EXPECT_LE(std::stoi(rows[i][21]), std::stoi(rows[i][1]) + std::stoi(rows[i][2])) << i;
+        EXPECT_LE(std::stoi(rows[i][21]), std::stoi(rows[i][20])) << i;
     }
-    for (size_t k = 1; k < 20; ++k) {
+    for (size_t k = 1; k < 22; ++k) {
         const double mean = (std::stod(rows[0][k]) + std::stod(rows[1][k]) + std::stod(rows[2][k])) / 3.0;
         EXPECT_NEAR(std::stod(rows[3][k]), mean, 0.01) << k;
     }
@@ -904,7 +911,9 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
         {"shot", "260 joy 0 down 0\n270 joy 0 up 0\n", "1", "1", "50001"},
         {"pass", "257 joy 0 down 2\n270 joy 0 up 2\n", "4", "6", "20001"},
         {"pass to a mate", "254 joy 0 axes 0 0\n257 joy 0 down 2\n259 joy 0 up 2\n", "8", "5", "10001"},
-        {"cross", "261 joy 0 down 4\n271 joy 0 up 4\n", "6", "6", "40001"},
+        // Pressed when no opponent stands in its way: a ball struck at a body
+        // bounces off it.
+        {"cross", "259 joy 0 down 4\n269 joy 0 up 4\n", "6", "6", "40001"},
     };
     for (const Case& c : cases) {
         const std::string script = std::string("0 devices keyboard gamepad\n217 joy 0 axes -1000 0\n") + c.buttons;

@@ -713,7 +713,7 @@ std::vector<double> Figures(const MatchSummary& s) {
             double(s.passes),         double(s.passesOK),     double(s.fouls),         double(s.freeKicks),
             double(s.penalties),      double(s.corners),      double(s.throwIns),      double(s.goalKicks),
             Share(s.heldFrames[0], s), Share(s.heldFrames[1], s), Share(s.heldFrames[2], s),
-            s.longestRestart * 0.02,  s.longestRest * 0.02};
+            s.longestRestart * 0.02,  s.longestRest * 0.02,  double(s.bodyHits), double(s.keeperBodyGoals)};
 }
 
 void Cells(std::ostream& out, const char* first, const std::vector<double>& v, const char* last) {
@@ -722,7 +722,7 @@ void Cells(std::ostream& out, const char* first, const std::vector<double>& v, c
     out << buf;
     for (size_t i = 0; i < v.size(); ++i) {
         // Counts as integers in a match's row; shares and seconds with decimals.
-        const bool count = i < 14 && std::string(first) != "mean";
+        const bool count = (i < 14 || i > 18) && std::string(first) != "mean";
         if (count) std::snprintf(buf, sizeof buf, " %6d", int(v[i]));
         else std::snprintf(buf, sizeof buf, " %6.2f", v[i]);
         out << buf;
@@ -745,6 +745,17 @@ void MatchSummaryRecorder::Frame() {
     for (int32_t k = 0; k < NUM_PLAYER_SLOTS; ++k) {
         const PlayerRuleState& r = PlayerRules[k];
         if (SlotIsKeeper(k) && r.sinceTouch == 0.0f && r.lastTouch.kind == PACT_DIVE) ++s_.keeperTouches;
+    }
+    if (BallContactSlot >= 0 && BallContactSlot < NUM_PLAYER_SLOTS && BallContactPart != 0) {
+        ++s_.bodyHits;
+        if (SlotIsKeeper(BallContactSlot)) keeperHitFrame_[SlotTeam(BallContactSlot)] = s_.frames;
+    }
+    // A goal soon after the ball struck the conceding keeper went in off him.
+    constexpr int32_t kOffKeeperFrames = 15;
+    for (int32_t t = 0; t < 2; ++t) {
+        const int32_t scored = TeamStats[t].goals - teamGoals_[t];
+        if (scored > 0 && s_.frames - keeperHitFrame_[1 - t] <= kOffKeeperFrames) s_.keeperBodyGoals += scored;
+        teamGoals_[t] = TeamStats[t].goals;
     }
     restartRun_ = !MatchStateIsRestart(st) ? 0 : st == prevState_ ? restartRun_ + 1 : 1;
     s_.longestRestart = std::max(s_.longestRestart, restartRun_);
@@ -777,7 +788,7 @@ const MatchSummary& MatchSummaryRecorder::Finish() {
 
 void MatchSummaryHeader(std::ostream& out) {
     out << "seed   goals1 goals2 ongoal  saves  super ktouch passes   done  fouls freekk pnalty corner throwi goalkk "
-           "held0  held1  loose restrt   rest end\n";
+           "held0  held1  loose restrt   rest bodyht kbgoal end\n";
 }
 
 void MatchSummaryRow(std::ostream& out, const MatchSummary& s) {

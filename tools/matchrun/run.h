@@ -122,6 +122,9 @@ struct MatchSummary {
     // The longest restart (frames in one restart state) and the longest
     // stretch of open play with the ball at rest and nobody holding it.
     int32_t longestRestart = 0, longestRest = 0;
+    // Loose balls that struck a player's body, and goals scored within 0.3 s
+    // after the ball struck the conceding keeper's body.
+    int32_t bodyHits = 0, keeperBodyGoals = 0;
 };
 
 // Follows a match frame by frame into its summary.
@@ -137,6 +140,8 @@ private:
     uint32_t prevState_ = 0;
     int32_t prevGoals_ = 0;
     int32_t restartRun_ = 0, restRun_ = 0;
+    int32_t teamGoals_[2] = {};
+    int32_t keeperHitFrame_[2] = {-1000, -1000};  // by the keeper's team
 };
 
 // The header, a row and the means row of the --seeds table.

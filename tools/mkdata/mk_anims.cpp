@@ -729,14 +729,20 @@ Clip KeeperThrow(bool roll) {
 // reach him a tenth to a fifth of a second after the kick, and the save
 // search only finds a move whose contact comes before the ball is past him.
 // A catch in front of him or a dive meets the ball 120 ms into the move; a
-// parry, the save for a ball beside or above him, 20 ms later, which is
-// what leaves a well-placed shot its chance: with every save at 120 ms the
-// keepers stop five shots on goal in six, with the parries at 160 ms they
-// let in some ten goals a match.
+// parry, the save for a ball beside or above him, 20 ms later, and the
+// parries that reach only a ball wide of him (to the side at head height,
+// or low) 30 ms later, which is what leaves a well-placed shot its chance.
+// The special shots, which charge up over a match and come mostly after
+// half-time, beat the keepers far more often than the others: with every
+// parry at 140 ms the plain shots scored too rarely and nearly two goals
+// in three came after half-time; with every parry at 160 ms a match has
+// some eight goals. The parry that also reaches a ball at his chest stays
+// at 140 ms, or it would win the save search over the catch.
 constexpr int kSaveKeyTime = 20;
 constexpr int kCatchContactMs = 120;
 constexpr int kDiveContactMs = 120;
 constexpr float kBlockContactMs = 140;
+constexpr float kWideParryContactMs = 150;
 // A keeper who has dived is down for the dive and his getting up; both are
 // short so that a rebound does not always find him still on the ground.
 constexpr int kDiveMs = 640;
@@ -837,11 +843,13 @@ struct ParryParams {
     int side;
     float reachX, reachY;  // where the hands go (figure space, at the contact)
     float travel;
+    float contactMs = kBlockContactMs;
 };
 
 Clip Parry(const ParryParams& q) {
+    const float contactMs = q.contactMs;
     Clip c;
-    c.keyTime = kBlockContactMs / 4;  // the contact at the fourth key (markA counts in twos)
+    c.keyTime = contactMs / 4;  // the contact at the fourth key (markA counts in twos)
     c.keys = int(kParryMs / c.keyTime);
     c.tag = 2;
     c.markA = 2;
@@ -849,8 +857,8 @@ Clip Parry(const ParryParams& q) {
     c.ball = P_HANDS;
     c.contact = P_HANDS;
     c.pose = [=](Pose& p, float t) {
-        const float go = Ramp(t, 0, kBlockContactMs) * (1 - Ramp(t, kParryMs / 2, kParryMs));
-        p.root[0] = q.side * q.travel * Ramp(t, 0, kBlockContactMs + 140);
+        const float go = Ramp(t, 0, contactMs) * (1 - Ramp(t, kParryMs / 2, kParryMs));
+        p.root[0] = q.side * q.travel * Ramp(t, 0, contactMs + 140);
         const float lift = std::max(0.0f, q.reachY - 80);
         const float low = std::max(0.0f, 40 - q.reachY);
         p.root[1] = (lift * 0.8f - low * 0.5f) * go - 3 * Bump(t, 0, 100);
@@ -1132,9 +1140,9 @@ Clip RowClip(int row) {
         }
     case AnimKind::Parry:
         switch (row) {
-        case 133: case 134: return Parry({info.side, 30, 45, 14});
+        case 133: case 134: return Parry({info.side, 30, 45, 14, kWideParryContactMs});
         case 142: case 143: return Parry({info.side, 35, 30, 18});
-        case 2: case 3: return Parry({info.side, 30, 16, 16});
+        case 2: case 3: return Parry({info.side, 30, 16, 16, kWideParryContactMs});
         case 161: return Parry({0, 0, 95, 0});
         default: return Parry({0, 0, 68, 0});  // the ball off the keeper's hands (move 54)
         }
