@@ -444,4 +444,49 @@ TEST_F(ViewerGameTest, EscapeOpensThePauseMenuOverTheStillMatchAndItsFirstRowRes
     EXPECT_NE(PlatDebugCapture().find("test entry: match page at frame 5"), std::string::npos);
 }
 
+
+// "No" on both of the pause menu's questions, clicked as a player clicks (the
+// button held for a few passes): each answer closes the question and the
+// pause menu is back with nothing chosen, though "no" stands over its sound
+// row; "yes" on the second question then ends the program.
+TEST_F(ViewerGameTest, NoOnEitherQuestionReturnsToThePauseMenuAndClicksNothingThere) {
+    std::vector<ScreenRecord*> afterNo[2];
+    int32_t questions = 0, pauseFrames = 0, playFrames = 0;
+    bool escaped = false;
+    ScreenRecord* last = nullptr;
+    const int rc = Run(
+        [&] {
+            ScreenRecord* cur = CurScreen;
+            const bool entered = cur != last;
+            last = cur;
+            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
+                                 MatchStateCur == MATCH_NORMAL;
+            if (playing && !escaped && ++playFrames == 25) {
+                escaped = true;
+                Key(kEscape);
+            }
+            if (questions >= 1 && questions <= 2 && entered) afterNo[questions - 1].push_back(cur);
+            if (cur == &PauseScreen) {
+                if (entered) pauseFrames = 0;
+                // Quit Match first, then Quit Game, each once the menu stood
+                // still for a while.
+                if (++pauseFrames == 40 && questions < 3) ClickRow(this, questions == 0 ? 7 : 8);
+            }
+            if (cur == &ScreenConfirm3d && entered) {
+                ++questions;
+                if (questions <= 2) After(15, [this] { Click(240, 280); });  // no
+                else After(15, [this] { Click(360, 280); });                // yes
+            }
+        },
+        3000);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(questions, 3);
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_FALSE(afterNo[k].empty()) << k;
+        EXPECT_EQ(afterNo[k].front(), &PauseScreen) << "question " << k;
+        for (ScreenRecord* s : afterNo[k])
+            EXPECT_TRUE(s == &PauseScreen || s == &ScreenConfirm3d) << "question " << k << ": another screen opened";
+    }
+}
+
 }  // namespace
