@@ -9,10 +9,12 @@ command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 # The player's backend (window, input, sound) and the tests that look at its
-# real window on a private X server from outside the program.
+# real window on a private X server from outside the program (and move the
+# pointer there).
 [ -f /usr/include/SDL2/SDL.h ] || need+=(libsdl2-dev)
 command -v Xvfb >/dev/null || need+=(xvfb)
 command -v import >/dev/null || need+=(imagemagick)
+command -v xdotool >/dev/null || need+=(xdotool)  # moves the pointer as a tablet does
 # The side programs' dialogs on GTK 3.
 pkg-config --exists gtk+-3.0 2>/dev/null || need+=(libgtk-3-dev pkg-config)
 # The fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and sanitizer

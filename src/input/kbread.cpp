@@ -246,6 +246,14 @@ void MouseChannelRead(int32_t channel, TotInputData* record) {
         case INPUT_MODE_TEXT:
         case INPUT_MODE_RAWKEY: record->Char = record->Key = 0; break;
         case INPUT_MODE_POINTER: {
+            // A pointer placed by absolute position stands where the
+            // system's pointer is, whatever relative motion came with it.
+            int32_t px = 0, py = 0;
+            if (LowInputMousePlace(&px, &py)) {
+                record->X = std::clamp(px, gRect.X0, gRect.X1);
+                record->Y = std::clamp(py, gRect.Y0, gRect.Y1);
+                break;
+            }
             int64_t x = static_cast<int64_t>(record->X) + static_cast<int64_t>(gSpeed) * MouseLast.lX;
             int64_t y = static_cast<int64_t>(record->Y) + static_cast<int64_t>(gSpeed) * MouseLast.lY;
             record->X = static_cast<int32_t>(std::clamp<int64_t>(x, gRect.X0, gRect.X1));

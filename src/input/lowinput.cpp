@@ -198,6 +198,8 @@ int32_t LowInputReadMouse(DIMOUSESTATE* buffer) {
     return 1;
 }
 
+bool LowInputMousePlace(int32_t* x, int32_t* y) { return PlatInputMouseTakePlace(x, y); }
+
 int32_t LowInputReadJoystick(int32_t n, DIJOYSTATE* buffer) {
     if (JoyFirstIndex < 0 || n < 0 || n >= NJoysticks) return 0;
     int32_t index = JoyFirstIndex + n;

@@ -52,6 +52,9 @@ int32_t LowInputInit(const InputInitParams* ppfi, const JoystickSettings* pjoySe
 int32_t LowInputShutdown();
 int32_t LowInputReadKeyboard(uint8_t* buffer, uint32_t size);
 int32_t LowInputReadMouse(DIMOUSESTATE* buffer);
+// Where the system's pointer was placed since the last call, in the game's
+// picture (false when it was not: it moved by relative motion, or not at all).
+bool LowInputMousePlace(int32_t* x, int32_t* y);
 int32_t LowInputReadJoystick(int32_t n, DIJOYSTATE* buffer);
 int32_t LowInputGetDeviceInfo(int32_t index, InputDeviceInfo* info);
 int32_t LowInputHasKeyboard();

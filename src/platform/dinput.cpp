@@ -403,8 +403,27 @@ int16_t GetKeyState(int virtualKey) {
     return 0;
 }
 
+namespace {
+struct PointerPlace {
+    bool Set = false;
+    int32_t X = 0, Y = 0;
+};
+PointerPlace gPlace;
+}  // namespace
+
+void PlatInputMousePlace(int32_t x, int32_t y) { gPlace = PointerPlace{true, x, y}; }
+
+bool PlatInputMouseTakePlace(int32_t* x, int32_t* y) {
+    if (!gPlace.Set) return false;
+    *x = gPlace.X;
+    *y = gPlace.Y;
+    gPlace.Set = false;
+    return true;
+}
+
 void PlatInputReset() {
     gMachine = Machine{};
+    gPlace = PointerPlace{};
     PlatInputDropPresses();
 }
 

@@ -239,6 +239,12 @@ void PlatInputKey(uint8_t code, bool down);
 void PlatInputDropPresses();
 // Mouse motion adds to the deltas of the next read.
 void PlatInputMouseMove(int32_t dx, int32_t dy, int32_t dz);
+// The system's pointer stands at (x, y) of the game's picture: a pointer
+// that moves by absolute positions (a window's pointer, a tablet, a
+// virtual machine's) places the menu pointer there at its next read.
+void PlatInputMousePlace(int32_t x, int32_t y);
+// The place given since the last call (false: none), which it takes.
+bool PlatInputMouseTakePlace(int32_t* x, int32_t* y);
 void PlatInputMouseButton(int32_t button, bool down);
 // Joystick position per axis in thousandths of full deflection (-1000..1000);
 // reads scale it to the device's range with its dead zone.

@@ -43,6 +43,7 @@ void PlatAudioLead::Step(bool ranDry, uint32_t elapsedMs) {
 #include <cstdio>
 
 #include "platform/ddraw.h"
+#include "platform/dinput.h"
 #include "platform/dsound.h"
 #include "platform/sdlinput.h"
 #include "platform/sndmix.h"
@@ -264,6 +265,7 @@ public:
         // A window manager resizes the window a little later, and SDL hears
         // of it; without one nothing else would ever set SDL right.
         if (!managed) TakeRealSize();
+        UpdateMouseMode();
         if (HasPicture) Draw();
     }
     void SetOwnFullscreen(bool on) {
@@ -344,6 +346,10 @@ public:
                     }
                     PlatSdlInputEvent(e);
                     break;
+                case SDL_MOUSEMOTION:
+                    PlaceFromWindow(e.motion.x, e.motion.y);
+                    PlatSdlInputEvent(e);
+                    break;
                 default: PlatSdlInputEvent(e); break;
             }
         }
@@ -384,10 +390,28 @@ public:
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
         UpdateMouseMode();
     }
-    // With the cursor hidden the game reads the mouse as relative motion
-    // only: SDL keeps the pointer in the window while it has the focus.
+    // In the full screen, with the cursor hidden, the game reads the mouse
+    // as relative motion only: SDL keeps the pointer on the picture. In a
+    // window the system's pointer stays free and its place is the game's
+    // pointer (PlaceFromWindow), so a pointer that moves by absolute
+    // positions (a tablet, a virtual machine's pointer) moves it too; the
+    // relative motion still reaches the game's other reads.
     void UpdateMouseMode() {
-        SDL_SetRelativeMouseMode(!CursorShown && Focused ? SDL_TRUE : SDL_FALSE);
+        SDL_SetRelativeMouseMode(!CursorShown && Focused && Fullscreen ? SDL_TRUE : SDL_FALSE);
+    }
+    // A motion in a window: where the system's pointer stands on the
+    // picture, scaled as the picture is drawn (outside it, at its edge).
+    void PlaceFromWindow(int x, int y) {
+        if (SDL_GetRelativeMouseMode() || !HasPicture || TexW <= 0 || TexH <= 0) return;
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(Window, &ww, &wh);
+        if (SDL_GetRendererOutputSize(Renderer, &ow, &oh) != 0 || ww <= 0 || wh <= 0) return;
+        const PlatRect r = PlatFitPicture(TexW, TexH, ow, oh);
+        if (r.w <= 0 || r.h <= 0) return;
+        // Window points to output pixels (they differ on a scaled display).
+        const int64_t ox = int64_t(x) * ow / ww, oy = int64_t(y) * oh / wh;
+        const int64_t px = (ox - r.x) * TexW / r.w, py = (oy - r.y) * TexH / r.h;
+        PlatInputMousePlace(int32_t(std::clamp<int64_t>(px, 0, TexW - 1)), int32_t(std::clamp<int64_t>(py, 0, TexH - 1)));
     }
     void CooperativeLevel(bool exclusive) override {
         Exclusive = exclusive;

@@ -39,6 +39,7 @@ int32_t PointerChannel = -1;
 int32_t PointerLoaded = 0;
 SceneFrame* PointerModel = nullptr;
 int32_t PointerHeld = 0, PointerHit = 0, PointerOnButton = 0, PointerFree = 0;
+int32_t PointerStalePress = 0;
 int32_t ButtonGroupRelease = -1;
 int32_t Menu3dPressedButton = -1;
 Text3DInstances Menu3dText;
@@ -197,12 +198,13 @@ void PointerPlace() {
     // Both divided by the width, so that the pointer keeps its shape.
     PointerModel->Local[3][0] = 2.0f * float(m.X) / w - 1.0f;
     PointerModel->Local[3][1] = -(2.0f * float(m.Y) - h) / w;
-    PointerFree = PointerHeld && !PointerHit;
+    // A press the screen before began drags nothing either.
+    PointerFree = PointerHeld && !PointerHit && !PointerStalePress;
     if (m.Action & kFirstButton) {
-        if (PointerOnButton || !PointerHeld) PickRequest(m.X, m.Y);
+        if (!PointerStalePress && (PointerOnButton || !PointerHeld)) PickRequest(m.X, m.Y);
         PointerHeld = 1;
     } else {
-        PointerHeld = 0;
+        PointerHeld = PointerStalePress = 0;
     }
 }
 
@@ -244,6 +246,7 @@ void Menu3dScreenLoad(Menu3dScreen* s) {
     s->Root->Local[3][3] = 1.0f;
     ButtonGroupRelease = -1;
     PointerFree = PointerHeld = 0;
+    PointerStalePress = Menu3dPointerButtonDown();
     Menu3dButtonCount = s->Count;
     for (int32_t i = 0; i < s->Count; ++i) {
         Menu3dButtonVisuals[i] = s->Visuals[i];
@@ -251,6 +254,11 @@ void Menu3dScreenLoad(Menu3dScreen* s) {
     }
     if (s->Results)
         for (int32_t g = 0; g < s->Groups; ++g) s->Results[g] = -1;
+}
+
+bool Menu3dPointerButtonDown() {
+    return PointerLoaded && MouseChannel(PointerChannel) && TotInputCurrent &&
+           (TotInputCurrent[PointerChannel].Action & kFirstButton) != 0;
 }
 
 void Menu3dClearButtons() {
@@ -295,7 +303,7 @@ void Menu3dReset() {
     Text3DReset();
     PointerChannel = -1;
     PointerModel = nullptr;
-    PointerHeld = PointerHit = PointerOnButton = PointerFree = 0;
+    PointerHeld = PointerHit = PointerOnButton = PointerFree = PointerStalePress = 0;
     ButtonGroupRelease = -1;
     Menu3dPressedButton = -1;
     DevSelSignAnim = nullptr;

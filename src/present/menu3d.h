@@ -41,6 +41,10 @@ extern int32_t PointerChannel;
 extern int32_t PointerLoaded;
 extern SceneFrame* PointerModel;
 extern int32_t PointerHeld, PointerHit, PointerOnButton, PointerFree;
+// The mouse button was already down when the screen showing loaded: that
+// press belongs to the screen before (the click that answered, closed or
+// opened a screen), so it picks nothing here until it is let go.
+extern int32_t PointerStalePress;
 // A button whose run of its group is cleared at the next processing, -1 none.
 extern int32_t ButtonGroupRelease;
 // The button the pointer pressed on the screen showing, -1 none.
@@ -90,6 +94,8 @@ struct Menu3dScreen {
 // Loads a screen (once per 3D device; its captions each time) and makes its
 // buttons the active set.
 void Menu3dScreenLoad(Menu3dScreen* screen);
+// The pointer's mouse button is down in this frame's input.
+bool Menu3dPointerButtonDown();
 // A screen without buttons: nothing picked, held or to be released.
 void Menu3dClearButtons();
 // Pointer, scene, captions and pointer model, then the end of the menu frame;

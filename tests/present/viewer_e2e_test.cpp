@@ -24,6 +24,7 @@
 #include "match/match.h"
 #include "platform/dinput.h"
 #include "platform/win32.h"
+#include "present/camangle.h"
 #include "present/confirm3d.h"
 #include "present/devsel.h"
 #include "present/hud.h"
@@ -32,6 +33,7 @@
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
 #include "present/present.h"
+#include "present/savereplay.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"
 #include "present/viewer.h"
@@ -108,6 +110,14 @@ Places PlacesNow() {
     return p;
 }
 
+// The pause menu's screens as a player opens them, each shot once it stands:
+// the sound screen (and again with its first switch turned off), the
+// statistics, the camera angles, the save-replay screen from the tape
+// panel's record button, and the quit question, whose "yes" ends the program.
+struct ScreenShots {
+    int32_t sound = -1, soundOff = -1, stats = -1, camera = -1, save = -1, question = -1;
+};
+
 // On every 3D screen a model point (x, y) stands at (320 + 2x, 240 - 2y): a
 // pause row k (0-8) spans y 102 + 36 k +- 7, x 168-468; the confirmation's
 // "yes" stands at (360, 280).
@@ -119,7 +129,73 @@ protected:
         TestEntryAt(5, "match page", &MatchPageScreen);
     }
     static void ClickRow(ViewerGameTest* t, int32_t row) { t->Click(320, 102 + 36 * row); }
+    ScreenShots ShootThePauseScreens();
 };
+
+ScreenShots ViewerGameTest::ShootThePauseScreens() {
+    ViewerGameTest* t = this;
+    ScreenShots shots;
+    int32_t pauseFrames = 0, playFrames = 0, step = 0, taken = 0;
+    bool escaped = false;
+    ScreenRecord* last = nullptr;
+    auto shoot = [&](int32_t* at) {
+        *at = taken++;
+        PlatInputKey(kPrintScreen, true);
+        t->After(2, [] { PlatInputKey(kPrintScreen, false); });
+    };
+    const int rc = t->Run(
+        [&] {
+            ScreenRecord* cur = CurScreen;
+            const bool entered = cur != last;
+            last = cur;
+            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
+                                 MatchStateCur == MATCH_NORMAL;
+            if (playing && !escaped && ++playFrames == 25) {
+                escaped = true;
+                PlatInputKey(kEscape, true);
+                t->After(2, [] { PlatInputKey(kEscape, false); });
+            }
+            if (cur == &PauseScreen) {
+                if (entered) pauseFrames = 0;
+                static constexpr int32_t kRows[5] = {5, 3, 2, 1, 8};
+                if (++pauseFrames == 40 && step < 5) ClickRow(t, kRows[step++]);
+            }
+            if (!entered) return;
+            auto escape = [t] {
+                PlatInputKey(kEscape, true);
+                t->After(2, [] { PlatInputKey(kEscape, false); });
+            };
+            if (cur == &ScreenSoundOpt3d) {
+                // The first row's switch (model point (-95, 66)) turned off and on again.
+                // The pointer is taken clear of the buttons for the shots.
+                t->After(20, [&] { shoot(&shots.sound); });
+                t->After(25, [t] { t->Click(130, 108); });
+                t->After(35, [t] { t->PointTo(320, 470); });
+                t->After(45, [&] { shoot(&shots.soundOff); });
+                t->After(50, [t] { t->Click(130, 108); });
+                t->After(65, escape);
+            }
+            if (cur == &ScreenMatchStats || cur == &ScreenCamAngle || cur == &ScreenSaveReplay) {
+                int32_t* at = cur == &ScreenMatchStats ? &shots.stats : cur == &ScreenCamAngle ? &shots.camera : &shots.save;
+                t->After(20, [&shoot, at] { shoot(at); });
+                t->After(25, escape);
+            }
+            // The tape panel's record button (model point (104, -100)) on
+            // the first visit; leave it the second time.
+            if (cur == &InstantReplayScreen) {
+                if (shots.save < 0) t->After(20, [t] { t->Click(528, 440); });
+                else t->After(10, escape);
+            }
+            if (cur == &ScreenConfirm3d) {
+                t->After(20, [&] { shoot(&shots.question); });
+                t->After(25, [t] { t->Click(360, 280); });
+            }
+        },
+        4000);
+    EXPECT_EQ(rc, 1);
+    return shots;
+}
+
 
 // Colours of the default data as the shots show them.
 int R(uint32_t c) { return int(c >> 16 & 255); }
@@ -132,6 +208,36 @@ bool Near(uint32_t c, int r, int g, int b, int tolerance) {
 }
 bool BannerBlue(uint32_t c) { return Near(c, 24, 56, 160, 8); }
 bool Glyph(uint32_t c) { return R(c) >= 240 && G(c) >= 240 && B(c) >= 240; }
+
+// A point of the 640 x 480 picture.
+struct Spot {
+    int x, y;
+};
+// Pixels that differ between the (2 hw) x (2 hh) rectangles centred on a and b.
+int SameSizeDiffer(const Shot& s, Spot a, Spot b, int hw, int hh) {
+    int n = 0;
+    for (int dy = -hh; dy < hh; ++dy)
+        for (int dx = -hw; dx < hw; ++dx) n += s.at(a.x + dx, a.y + dy) != s.at(b.x + dx, b.y + dy) ? 1 : 0;
+    return n;
+}
+// A 3D screen's title (white letters) stands within its blue band, which
+// lies in the model rectangle given (the letters are looked for 40 pixels
+// either side of it).
+void ExpectTitleInBand(const Shot& s, const ModelRect& band, const char* screen) {
+    const int t = int(240 - 2 * band.y1), b = int(240 - 2 * band.y0);
+    const int l = std::max(0, int(320 + 2 * band.x0) - 40), r = std::min(640, int(320 + 2 * band.x1) + 40);
+    int bandL = 640, bandR = -1, textL = 640, textR = -1;
+    for (int y = t; y < b; ++y)
+        for (int x = l; x < r; ++x) {
+            const uint32_t c = s.at(x, y);
+            if (Near(c, 40, 60, 140, 14)) bandL = std::min(bandL, x), bandR = std::max(bandR, x);
+            if (Glyph(c)) textL = std::min(textL, x), textR = std::max(textR, x);
+        }
+    ASSERT_GE(bandR, 0) << screen << ": no band";
+    ASSERT_GE(textR, 0) << screen << ": no title";
+    EXPECT_GT(textL, bandL) << screen << ": the title starts left of its band";
+    EXPECT_LT(textR, bandR) << screen << ": the title ends right of its band";
+}
 // The rectangle [l, r) x [t, b) kept on the screen.
 int CountIn(const Shot& s, int l, int t, int r, int b, bool (*test)(uint32_t)) {
     return s.count(std::max(l, 0), std::max(t, 0), std::min(r, 640), std::min(b, 480), test);
@@ -442,6 +548,101 @@ TEST_F(ViewerGameTest, EscapeOpensThePauseMenuOverTheStillMatchAndItsFirstRowRes
     EXPECT_TRUE(seen.quitAsked);
     EXPECT_EQ(Shots().size(), 3u);
     EXPECT_NE(PlatDebugCapture().find("test entry: match page at frame 5"), std::string::npos);
+}
+
+
+// "No" on both of the pause menu's questions, clicked as a player clicks (the
+// button held for a few passes): each answer closes the question and the
+// pause menu is back with nothing chosen, though "no" stands over its sound
+// row; "yes" on the second question then ends the program.
+TEST_F(ViewerGameTest, NoOnEitherQuestionReturnsToThePauseMenuAndClicksNothingThere) {
+    std::vector<ScreenRecord*> afterNo[2];
+    int32_t questions = 0, pauseFrames = 0, playFrames = 0;
+    bool escaped = false;
+    ScreenRecord* last = nullptr;
+    const int rc = Run(
+        [&] {
+            ScreenRecord* cur = CurScreen;
+            const bool entered = cur != last;
+            last = cur;
+            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
+                                 MatchStateCur == MATCH_NORMAL;
+            if (playing && !escaped && ++playFrames == 25) {
+                escaped = true;
+                Key(kEscape);
+            }
+            if (questions >= 1 && questions <= 2 && entered) afterNo[questions - 1].push_back(cur);
+            if (cur == &PauseScreen) {
+                if (entered) pauseFrames = 0;
+                // Quit Match first, then Quit Game, each once the menu stood
+                // still for a while.
+                if (++pauseFrames == 40 && questions < 3) ClickRow(this, questions == 0 ? 7 : 8);
+            }
+            if (cur == &ScreenConfirm3d && entered) {
+                ++questions;
+                if (questions <= 2) After(15, [this] { Click(240, 280); });  // no
+                else After(15, [this] { Click(360, 280); });                // yes
+            }
+        },
+        3000);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(questions, 3);
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_FALSE(afterNo[k].empty()) << k;
+        EXPECT_EQ(afterNo[k].front(), &PauseScreen) << "question " << k;
+        for (ScreenRecord* s : afterNo[k])
+            EXPECT_TRUE(s == &PauseScreen || s == &ScreenConfirm3d) << "question " << k << ": another screen opened";
+    }
+}
+
+
+TEST_F(ViewerGameTest, EveryButtonOfThePauseScreensShowsWhatItDoes) {
+    const ScreenShots at = ShootThePauseScreens();
+    const std::vector<std::string> names = Shots();
+    for (const int32_t k : {at.sound, at.soundOff, at.stats, at.camera, at.save, at.question}) {
+        ASSERT_GE(k, 0);
+        ASSERT_LT(size_t(k), names.size());
+    }
+    const Shot sound = ReadShot(names[size_t(at.sound)]), soundOff = ReadShot(names[size_t(at.soundOff)]);
+    const Shot stats = ReadShot(names[size_t(at.stats)]), camera = ReadShot(names[size_t(at.camera)]);
+    const Shot save = ReadShot(names[size_t(at.save)]);
+
+    // The sound screen: a switch, the two arrows and Back, OK and Reset each
+    // have a picture of their own (row 1's buttons, model points (-95, 66),
+    // (20, 66), (80, 66); (-60, -72), (0, -72), (60, -72)).
+    const std::pair<const char*, Spot> small[3] = {{"switch", {130, 108}}, {"down", {360, 108}}, {"up", {480, 108}}};
+    const std::pair<const char*, Spot> wide[3] = {{"back", {200, 384}}, {"ok", {320, 384}}, {"reset", {440, 384}}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) {
+            EXPECT_GT(SameSizeDiffer(sound, small[i].second, small[j].second, 10, 10), 40)
+                << small[i].first << " looks like " << small[j].first;
+            EXPECT_GT(SameSizeDiffer(sound, wide[i].second, wide[j].second, 30, 14), 100)
+                << wide[i].first << " looks like " << wide[j].first;
+        }
+    // A switch tells its state: green while its sound is on, struck through
+    // in red and with no green once turned off.
+    const auto green = [](uint32_t c) { return G(c) >= 160 && R(c) < 140 && B(c) < 160; };
+    const auto red = [](uint32_t c) { return R(c) >= 180 && G(c) < 120 && B(c) < 120; };
+    constexpr ModelRect kSwitch{-101, 60, -89, 72};
+    EXPECT_GT(ModelShare(sound, kSwitch, green), 0.1) << "a switch that is on";
+    EXPECT_EQ(ModelShare(sound, kSwitch, red), 0) << "a switch that is on";
+    EXPECT_GT(ModelShare(soundOff, kSwitch, red), 0.03) << "a switch that is off";
+    EXPECT_EQ(ModelShare(soundOff, kSwitch, green), 0) << "a switch that is off";
+
+    // The save-replay screen: every slot, empty as they all are here, tells
+    // itself from the others (the left ends of slots 1-16), and Back from OK.
+    std::vector<Spot> slots;
+    for (int k = 0; k < 16; ++k) slots.push_back({k < 8 ? 112 : 336, 92 + 34 * (k % 8)});
+    for (size_t i = 0; i < slots.size(); ++i)
+        for (size_t j = i + 1; j < slots.size(); ++j)
+            EXPECT_GT(SameSizeDiffer(save, slots[i], slots[j], 10, 10), 10) << "slot " << i + 1 << " and " << j + 1;
+    EXPECT_GT(SameSizeDiffer(save, {240, 384}, {400, 384}, 30, 14), 100) << "back looks like OK";
+
+    // Every title stands inside its band.
+    ExpectTitleInBand(stats, {-88, 84, 88, 96}, "the statistics");
+    ExpectTitleInBand(sound, {-70, 86, 70, 98}, "the sound screen");
+    ExpectTitleInBand(camera, {-156, 94, -6, 106}, "the camera angles");
+    ExpectTitleInBand(save, {-70, 90, 70, 102}, "the save-replay screen");
 }
 
 }  // namespace

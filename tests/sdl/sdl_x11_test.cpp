@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/registry_fixture.h"
+#include "input/Totinput.h"
 #include "sdl/sdl_fixture.h"
 #include "sdl/x11_helper.h"
 #include "support/testutil.h"
@@ -74,6 +75,62 @@ TEST_F(SdlX11, TheWindowShowsThePrimarySurface) {
         shown[i] = uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 | uint8_t(rgb[3 * i + 2]);
     std::string first;
     EXPECT_EQ(CountMismatches(shown, 640, 480, false, first), 0) << first;
+    TearDown();
+    ::unsetenv("DISPLAY");
+}
+
+// In a window the game's pointer stands where the system's pointer is,
+// scaled to the picture: after an absolute move (xdotool's, as a tablet or a
+// virtual machine's pointer moves) and after a relative one. The window is
+// twice the picture's size, so a window point (x, y) is (x / 2, y / 2).
+TEST_F(SdlX11, InAWindowThePointerStandsWhereTheSystemPointerIs) {
+    std::string why;
+    if (SkipWithoutX(why)) GTEST_SKIP() << why;
+    if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    XvfbServer server("1600x1200x24");  // room for the window
+    if (server.display().empty()) GTEST_SKIP() << server.why();
+    TempDir dir;
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    Start(/*windowed=*/true, "x11");
+    HWND wnd = GameWindow();
+    FlipChain chain;
+    ASSERT_TRUE(chain.Make(wnd));
+    KeepLoadedLibraries();
+    DrawTestPicture(chain.back, false);
+    ASSERT_EQ(chain.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    ShowCursor(FALSE);  // as the game hides it
+#if QUENOR_HAVE_SDL
+    SDL_SetWindowSize(PlatSdlWindow(), 1280, 960);
+#endif
+    DrainMessages();
+    const unsigned long xid = XFindWindowByTitle(server.display(), "Quenor test");
+    ASSERT_NE(xid, 0u);
+    InputInitParams params = {nullptr, nullptr, 640, 480};
+    ASSERT_GT(TotInputInit(1, &params), 0);
+    int32_t mouse = -1;
+    for (int32_t i = 0; i < TotInputChannelCount(); ++i)
+        if (vTotInpChn[i].Kind == 3) mouse = i;
+    ASSERT_GE(mouse, 0);
+    TotInputEnable(mouse, 1);
+    TotInputSetChannelMode(mouse, INPUT_MODE_MENU);
+    // The pointer where the server has it after the command, a few frames on.
+    auto moved = [&](const std::string& command, int32_t x, int32_t y) {
+        const std::string run = "DISPLAY=" + server.display() + " xdotool " + command;
+        ASSERT_EQ(std::system(run.c_str()), 0) << run;
+        for (int k = 0; k < 20; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            DrainMessages();
+            TotInputUpdate();
+            if (TotInputCurrent[mouse].X == x && TotInputCurrent[mouse].Y == y) break;
+        }
+        EXPECT_EQ(TotInputCurrent[mouse].X, x) << command;
+        EXPECT_EQ(TotInputCurrent[mouse].Y, y) << command;
+    };
+    moved("mousemove --window " + std::to_string(xid) + " 200 100", 100, 50);
+    moved("mousemove --window " + std::to_string(xid) + " 1000 700", 500, 350);
+    moved("mousemove_relative -- -400 -200", 300, 250);
+    moved("mousemove --window " + std::to_string(xid) + " 1100 810", 550, 405);
+    TotInputShutdown();
     TearDown();
     ::unsetenv("DISPLAY");
 }

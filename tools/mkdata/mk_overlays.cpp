@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agt/agtwrite.h"
@@ -306,11 +307,14 @@ bool WritePowerBars(const std::string& models) {
 
 // The banner plates, and which plate each handle from 2 on shows. The rules
 // play 2 and 7 at a kick-off, 3 and 8 at the end of a half, 5 a throw-in,
-// 6 a penalty, 9 a goal, 11 a goal kick, 13 a free kick, 14 a draw, 15 and
-// 16 a defeat and a win, 17 a corner, 18 a missed penalty, 19 the shoot-out.
+// 6 a penalty, 9 a goal, 11 a goal kick, 13 a free kick, 14 a draw, 15 a
+// human side's defeat, 16 a won match (a human side's win, and also a match
+// the computer won against the computer, or one human beat another: so it
+// names the winner rather than the viewer), 17 a corner, 18 a missed
+// penalty, 19 the shoot-out.
 const char* const kPlates[] = {"KICK OFF",  "FULL TIME", "EXTRA TIME", "THROW IN", "PENALTY", "HALF TIME",
                                "GOAL",      "GOLDEN GOAL", "GOAL KICK", "TIME UP", "FREE KICK", "DRAW",
-                               "YOU LOSE",  "YOU WIN",   "CORNER",     "MISSED",   "PENALTIES"};
+                               "YOU LOSE",  "WINNER",    "CORNER",     "MISSED",   "PENALTIES"};
 constexpr int kNumPlates = int(std::size(kPlates));
 constexpr int kBannerPlate[20] = {0, 1, 0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr int kFirstBanner = 2, kLastBanner = 19;
@@ -471,7 +475,8 @@ bool WriteMatchStats(const std::string& models) {
     const int flags[2] = {Texture(model, "_Cflag1.ppm"), Texture(model, "_Cflag2.ppm")};
     AgtWMesh title, flag[2], mark;
     Plate(model, "StatsPlate", -100, -80, 100, 100);
-    ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
+    // The title's sixteen letters are 160 units wide.
+    ScreenRect(title, -88, -8, 88, 8, 0, Colour{40, 60, 140});
     model.roots.push_back(Node(model, "Title_Match", title, 0, 90));
     for (int side = 0; side < 2; ++side) {
         ScreenRect(flag[side], -12, -8, 12, 8, 0, kWhite, flags[side]);
@@ -506,17 +511,25 @@ bool WriteConfirm(const std::string& models) {
 
 // The sound options: six rows (five sound rows with a switch, the music row
 // without), each a label, a value between its arrows; Back, OK and Reset
-// below.
+// below. Every button is found with the one state family "_osdon", and the
+// screen shows a switch's frame 0 while its sound is on and frame 1 while it
+// is off: so the switches wear "_osdon" itself (a speaker sounding, a
+// speaker struck through), and the other buttons wear their own pictures,
+// which the state frames leave as they are (only the faces that show the
+// family's first picture change with a button's state).
 bool WriteSoundOptions(const std::string& models) {
     AgtWModel model;
     const int on = Texture(model, "_osdon01.ppm");
-    AgtWMesh title, mark, small, wide;
+    const int down = Texture(model, "_osddn01.ppm"), up = Texture(model, "_osdup01.ppm");
+    const int back = Texture(model, "_obk01.ppm"), ok = Texture(model, "_ook01.ppm"), reset = Texture(model, "_odf01.ppm");
+    AgtWMesh title, mark, toggle, less, more;
     Plate(model, "SoundPlate", -110, -86, 110, 104);
     ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
     model.roots.push_back(Node(model, "TitleSoundOption", title, 0, 92));
     ScreenRect(mark, -1, -1, 1, 1, 0, kPlate);
-    ScreenRect(small, -6, -6, 6, 6, 0, kWhite, on);
-    ScreenRect(wide, -20, -7, 20, 7, 0, kWhite, on);
+    ScreenRect(toggle, -7, -7, 7, 7, 0, kWhite, on);
+    ScreenRect(less, -7, -7, 7, 7, 0, kWhite, down);
+    ScreenRect(more, -7, -7, 7, 7, 0, kWhite, up);
     char name[16];
     for (int r = 1; r <= 6; ++r) {
         const float y = 66 - 22.0f * float(r - 1);
@@ -526,39 +539,49 @@ bool WriteSoundOptions(const std::string& models) {
         model.roots.push_back(Node(model, name, mark, 50, y));
         if (r <= 5) {
             std::snprintf(name, sizeof name, "PushS0_%02d", r);
-            model.roots.push_back(Node(model, name, small, -95, y));
+            model.roots.push_back(Node(model, name, toggle, -95, y));
         }
         std::snprintf(name, sizeof name, "DownS0_%02d", r);
-        model.roots.push_back(Node(model, name, small, 20, y));
+        model.roots.push_back(Node(model, name, less, 20, y));
         std::snprintf(name, sizeof name, "UpS0_%02d", r);
-        model.roots.push_back(Node(model, name, small, 80, y));
+        model.roots.push_back(Node(model, name, more, 80, y));
     }
-    model.roots.push_back(Node(model, "BackS0", wide, -60, -72));
-    model.roots.push_back(Node(model, "OkS0", wide, 0, -72));
-    model.roots.push_back(Node(model, "ResetS0", wide, 60, -72));
+    const std::pair<const char*, int> answers[3] = {{"BackS0", back}, {"OkS0", ok}, {"ResetS0", reset}};
+    for (int k = 0; k < 3; ++k) {
+        AgtWMesh wide;
+        ScreenRect(wide, -20, -10, 20, 10, 0, kWhite, answers[k].second);
+        model.roots.push_back(Node(model, answers[k].first, wide, -60 + 60.0f * float(k), -72));
+    }
     return Save(models, "SndOpt3d.agt", model);
 }
 
-// The save-replay screen: the title, sixteen slots in two columns of eight,
-// Back and OK below them.
+// The save-replay screen: the title, sixteen numbered slots in two columns
+// of eight (the number tells a slot from the plate when it holds no
+// replay), Back and OK below them.
 bool WriteSaveReplay(const std::string& models) {
     AgtWModel model;
     const int slot = Texture(model, "_oslot01.ppm");
+    const int back = Texture(model, "_obk01.ppm"), ok = Texture(model, "_ook01.ppm");
     AgtWMesh title;
     Plate(model, "SavePlate", -115, -86, 115, 108);
     ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
     model.roots.push_back(Node(model, "TitleSaveReplay", title, 0, 96));
-    char name[16];
+    char name[24];
     for (int k = 1; k <= 16; ++k) {
+        // The slot's bar and its number at its left end, one mesh: a click
+        // on the number is a click on the slot. The names stay clear of the
+        // number (22 letters of 4 units, centred).
         AgtWMesh row;
-        ScreenRect(row, -52, -7, 52, 7, 0, kWhite, slot);
+        ScreenRect(row, -55, -7, 55, 7, 0, kWhite, slot);
+        std::snprintf(name, sizeof name, "_onum%02d.ppm", k);
+        ScreenRect(row, -53, -5, -45, 5, -0.1f, kWhite, Texture(model, name));
         std::snprintf(name, sizeof name, "Rep_Slot_%02d", k);
         const int column = (k - 1) / 8, line = (k - 1) % 8;
         model.roots.push_back(Node(model, name, row, column ? 56.0f : -56.0f, 74 - 17.0f * float(line)));
     }
-    for (const char* button : {"BackS0", "OkS0"}) {
+    for (const auto& [button, picture] : {std::pair<const char*, int>{"BackS0", back}, {"OkS0", ok}}) {
         AgtWMesh wide;
-        ScreenRect(wide, -20, -7, 20, 7, 0, kWhite, slot);
+        ScreenRect(wide, -20, -10, 20, 10, 0, kWhite, picture);
         model.roots.push_back(Node(model, button, wide, button[0] == 'B' ? -40.0f : 40.0f, -72));
     }
     return Save(models, "Save_Replay.AGT", model);
@@ -791,6 +814,67 @@ bool WriteAnswerPictures(const std::string& textures) {
            WriteButtonPictures(textures, "_odf", 0x30A0E0u, Turn, kAnswerW, kAnswerH, 0x50C0F0u);
 }
 
+// A speaker (the sound switches): its box and cone on the left, and either
+// two waves coming out of it or a cross over them.
+bool Speaker(float u, float v) {
+    return Bar(u, v, -0.75f, -0.45f, -0.22f, 0.22f) ||
+           (u >= -0.45f && u <= -0.05f && std::fabs(v) <= 0.22f + 0.4f * (u + 0.45f) / 0.4f);
+}
+bool Waves(float u, float v) {
+    const float r = std::hypot(u + 0.1f, v);
+    return u > 0.05f && std::fabs(v) < 0.9f * (u + 0.1f) && ((r >= 0.35f && r <= 0.47f) || (r >= 0.62f && r <= 0.74f));
+}
+bool Struck(float u, float v) {
+    return Segment(u, v, 0.15f, -0.35f, 0.8f, 0.35f) < 0.12f || Segment(u, v, 0.15f, 0.35f, 0.8f, -0.35f) < 0.12f;
+}
+
+// "_osdon01" and "_osdon02", 32 x 32: a switch that is on (a green speaker
+// sounding on a lit face) and off (a grey speaker struck through in red on
+// the dark face).
+bool WriteSwitchPictures(const std::string& textures) {
+    constexpr int kSize = 32;
+    for (int n = 0; n < 2; ++n) {
+        const MkRgb picture = MkImage(kSize, kSize, [&](int x, int y) {
+            if (y == 0 || y == kSize - 1 || x == 0 || x == kSize - 1) return n ? kButtonRim : 0x60E070u;
+            const float u = (float(x) + 0.5f) / 16 - 1, v = (float(y) + 0.5f) / 16 - 1;
+            if (n == 0) return Speaker(u, v) || Waves(u, v) ? 0x70F080u : 0x1C4828u;
+            if (Struck(u, v)) return 0xF05050u;
+            return Speaker(u, v) ? 0x8890A0u : kButtonFace;
+        });
+        char name[32];
+        std::snprintf(name, sizeof name, "_osdon%02d.ppm", n + 1);
+        if (!Picture(textures, name, kSize, kSize, picture)) return false;
+        name[0] = 'A';
+        if (!Picture(textures, name, kSize, kSize, MkImage(kSize, kSize, [](int, int) { return 0xFFFFFFu; })))
+            return false;
+    }
+    // The volume and music arrows: down to the left, up to the right.
+    const Icon less = [](float u, float v) { return Left(u, v, -0.55f, 0.45f); };
+    const Icon more = [](float u, float v) { return Right(u, v, -0.45f, 0.55f); };
+    return WriteButtonPictures(textures, "_osddn", 0x30A0E0u, less, kSize, kSize, 0x50C0F0u) &&
+           WriteButtonPictures(textures, "_osdup", 0x30A0E0u, more, kSize, kSize, 0x50C0F0u);
+}
+
+// "_onum01" ... "_onum16", 16 x 20: the save-replay slots' numbers, light
+// digits on the slot's face.
+bool WriteSlotNumbers(const std::string& textures) {
+    for (int k = 1; k <= 16; ++k) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%d", k);
+        const int n = int(std::strlen(digits)), cellW = 16 / n;
+        const MkRgb picture = MkImage(16, 20, [&](int x, int y) {
+            const int i = std::min(x / cellW, n - 1);
+            return Ink(uint8_t(digits[i]), x - i * cellW, y, cellW, 20) ? 0xF0C040u : kButtonFace;
+        });
+        char name[32];
+        std::snprintf(name, sizeof name, "_onum%02d.ppm", k);
+        if (!Picture(textures, name, 16, 20, picture)) return false;
+        name[0] = 'A';
+        if (!Picture(textures, name, 16, 20, MkImage(16, 20, [](int, int) { return 0xFFFFFFu; }))) return false;
+    }
+    return true;
+}
+
 // The camera-angle screen, on the left so that the match stays in view: the
 // title centred over the column, seven camera rows and the back, OK and
 // default buttons below them.
@@ -862,7 +946,8 @@ bool WriteMenu3d(const std::string& root) {
            WriteLetter(models, "Char02.AGT", "_obeta01.ppm", 6) && WriteLetter(models, "Char03.AGT", "_oalfa01.ppm", 8) &&
            WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WritePauseMenu(models) &&
            WriteMatchStats(models) && WriteAnswerPictures(textures) && WriteConfirm(models) &&
-           WriteButtonPictures(textures, "_osdon", 0x30A0E0u) && WriteSoundOptions(models) && WriteSaveReplay(models) &&
+           WriteSwitchPictures(textures) && WriteSoundOptions(models) && WriteSlotNumbers(textures) &&
+           WriteSaveReplay(models) &&
            WriteCameraAngle(models) && WriteReplayMenu(models, textures);
 }
 
