@@ -25,9 +25,9 @@ void CupTourNew(const FixturePair (*draw)[FIXTURE_ROUND_SLOTS], int32_t n, int32
     r.Valid = 1;
     r.Settings = CupTourSettingsStaging;
     std::memcpy(r.Settings.unlock, GameOptions.unlock, sizeof r.Settings.unlock);
-    // While the draw choice is 0 a simulated knock-out match may not end level.
+    // While the record's draw choice is 0 no knock-out match, simulated or
+    // played, may end level; the player's own option stays as chosen.
     r.Settings.levelScoreEnds = 0;
-    GameOptions.levelScoreEnds = 0;
     r.TeamCount = uint16_t(n);
     CompTablesCopy(r.Players, r.Teams, r.Tactics);
     if (n == 0 || n == 1) return;

@@ -22,6 +22,13 @@ extern CompetitionStageRecord CompetitionStage;
 // the match's leave question writes it, both ways, as it leaves.
 extern int32_t MatchLeftEarly;
 
+// The draw choice ("level score ends match") the match about to be played
+// keeps: in a knock-out (every cup-tour match, the world cup from its
+// knock-out on) the running record's copy, which the set-ups zero, so the
+// match is played on to extra time and penalties, before a load as after
+// one; elsewhere the player's own option.
+int32_t CompMatchDrawChoice();
+
 // Back to start-up: no return screen, no stage, no leave (tests, and each
 // fresh competition run of the tools).
 void CompHandoverReset();

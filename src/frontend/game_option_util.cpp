@@ -224,9 +224,18 @@ void GameOptionWrite(GameOptionBlock* block) {
     // The stored flags come back only from a file that was read: the
     // defaults that stand in for a missing or damaged one have none, and an
     // unlock once earned stays.
-    if (GameOptionRead(&GameOptionScratch))
-        std::memcpy(block->unlock, GameOptionScratch.unlock, sizeof block->unlock);
-    WriteFile(block);
+    if (!GameOptionRead(&GameOptionScratch)) {
+        WriteFile(block);
+        return;
+    }
+    // The file keeps its own flags; the block gains them and keeps its own
+    // too: an unlock typed at the start screen lasts the run, though only a
+    // reward, which writes the block whole, stores it.
+    GameOptionBlock stored = *block;
+    std::memcpy(stored.unlock, GameOptionScratch.unlock, sizeof stored.unlock);
+    for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
+        if (GameOptionScratch.unlock[i]) block->unlock[i] = 1;
+    WriteFile(&stored);
 }
 
 void GameOptionWriteBlock(GameOptionBlock* block) {

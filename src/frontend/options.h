@@ -68,9 +68,9 @@ bool GameOptionRead(GameOptionBlock* block);
 // "option.dat" does, with a debug line naming source, value and what it
 // became for each one that was not.
 void GameOptionClamp(GameOptionBlock* block, const char* source);
-// Writes block, with the unlock flags stored in the file put into it first
-// (without a readable file block keeps its own); nothing when the file is
-// kept (above).
+// Writes block with the unlock flags stored in the file, which block gains
+// besides its own (without a readable file block is written with its own);
+// nothing when the file is kept (above).
 void GameOptionWrite(GameOptionBlock* block);
 // Writes block with its own unlock flags; nothing when the file is kept.
 void GameOptionWriteBlock(GameOptionBlock* block);

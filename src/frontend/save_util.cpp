@@ -151,11 +151,13 @@ bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::str
     std::memcpy(TeamTable, k.live->Teams, sizeof TeamTable);
     std::memcpy(TeamTacticTable, k.live->Tactics, sizeof TeamTacticTable);
     std::memcpy(PlayerTable, k.live->Players, sizeof PlayerTable);
-    // The competition's settings come back; the unlock flags stay the live
-    // ones (an unlock earned after the save is never taken back, and the
-    // next reward writes the live block whole).
+    // The competition's settings come back; the unlock flags and the draw
+    // choice stay the live ones (an unlock earned after the save is never
+    // taken back, a knock-out's zeroed draw choice is the record's alone, and
+    // the next reward writes the live block whole).
     GameOptionBlock settings = k.live->Settings;
     std::memcpy(settings.unlock, GameOptions.unlock, sizeof settings.unlock);
+    settings.levelScoreEnds = GameOptions.levelScoreEnds;
     GameOptions = settings;
     GameMode = k.gameMode;
     return true;

@@ -8,9 +8,14 @@
 #include "comprun_fixture.h"
 #include "competitions/comp_records.h"
 #include "competitions/handover.h"
+#include "frontend/lineup.h"
+#include "frontend/options.h"
 #include "engine/registry_fixture.h"
 #include "frontend/save_util.h"
 #include "platform/win32.h"
+#include "rules/match_state.h"
+#include "rules/restart.h"
+#include "rules/driver.h"
 #include "rules/stats.h"
 #include "support/testutil.h"
 
@@ -142,8 +147,24 @@ TEST(CompRun, HandedOverMatchesPlayedByTheEngine) {
     EXPECT_EQ(error, "no data");
 }
 
-// The match engine plays a four-team league's human matches on the pitch
-// (no pad moves), one after another in one process, to the final table.
+namespace {
+
+// Each engine-played match as it ended: its state and score.
+std::vector<std::string> gEngineEnds;
+
+int EngineMatchNoted(const std::string& script, std::string& error) {
+    const int rc = CompRunEngineMatch(script, error);
+    const bool over = MatchStateCur == MATCH_END && EvWork.stateDone;
+    gEngineEnds.push_back(std::string(over ? "match over " : "stopped ") + std::to_string(TeamStats[0].goals) + "-" +
+                          std::to_string(TeamStats[1].goals));
+    return rc;
+}
+
+}  // namespace
+
+// The match engine plays a four-team league's human matches on the pitch,
+// the computer on every side as no script is given, one after another in
+// one process, each to its end, to the final table.
 TEST(CompRun, AFourTeamLeaguesHumanMatchesPlayedOnThePitch) {
     TempDir dir;
     TestRegistry reg(dir);
@@ -151,13 +172,17 @@ TEST(CompRun, AFourTeamLeaguesHumanMatchesPlayedOnThePitch) {
     ASSERT_TRUE(CopyDefaultData(tree));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", tree}});
     CompRunOptions o = CompRunFor("league", 4, 3, "5:PLY", "", dir.path());
-    o.engineMatch = CompRunEngineMatch;
+    o.engineMatch = EngineMatchNoted;
+    gEngineEnds.clear();
     const std::string log = CompRunOk(o);
     EXPECT_NE(log.find("league over after"), std::string::npos) << log;
     EXPECT_NE(log.find(": 12 results"), std::string::npos) << log;
-    int32_t handed = 0;
-    for (const auto& e : Csv(ReadFile(dir.file("events.csv")))) handed += e[3] == "handed over";
-    EXPECT_EQ(handed, 6);
+    // Every match ended, and its score is the handed-over result.
+    std::vector<std::string> handed;
+    for (const auto& e : Csv(ReadFile(dir.file("events.csv"))))
+        if (e[3] == "handed over") handed.push_back("match over " + e[4]);
+    EXPECT_EQ(handed.size(), 6u);
+    EXPECT_EQ(gEngineEnds, handed);
     const auto standings = Csv(ReadFile(dir.file("standings.csv")));
     ASSERT_EQ(standings.size(), 4u);
     int32_t goals = 0;
@@ -257,6 +282,81 @@ TEST(CompRun, WorldCups) {
     const std::string computers = CompRunOk(CompRunFor("worldcup", 0, 5, "", "", dir.path()));
     EXPECT_NE(computers.find("ended on the main menu"), std::string::npos) << computers;
     EXPECT_EQ(Count(Csv(ReadFile(dir.file("fixtures.csv"))), 8, "1"), 63);
+}
+
+namespace {
+
+// Each handed-over match: whether it is a knock-out and the draw choice it
+// is played by.
+struct DrawSeen {
+    bool knockOut;
+    uint32_t drawAllowed;
+};
+std::vector<DrawSeen> gDrawsSeen;
+int32_t gHumanTeam = -1;
+
+// A match the human team wins, but a knock-out's is level at full time:
+// it ends so where draws are allowed, else the human side wins it after.
+int LevelKnockOuts(const std::string&, std::string&) {
+    MatchSettingsFromOptions();
+    const bool knockOut = GameMode == 4 || (GameMode == 2 && WorldCupRecord.Phase == 1);
+    gDrawsSeen.push_back({knockOut, MatchSettings.drawAllowed});
+    StatsReset();
+    const int32_t human = MatchTeams[0] == gHumanTeam ? 0 : 1;
+    TeamStats[human].goals = 3;
+    TeamStats[1 - human].goals = knockOut ? 2 : 0;
+    if (knockOut && MatchSettings.drawAllowed) TeamStats[human].goals = 2;
+    MatchLeftEarly = 0;
+    return 0;
+}
+
+}  // namespace
+
+// A knock-out match is played with draws off, in a new competition and in
+// one saved and loaded at any point, and the player's "level score ends
+// match" (1 here) stays as chosen, live and in the option.dat the reward
+// writes.
+TEST(CompRun, KnockOutsNeverEndLevelAndTheDrawOptionStays) {
+    struct Case {
+        const char* kind;
+        int32_t human;
+        const char* when;  // "": no save
+        int32_t knockOuts;  // handed-over knock-out matches of a whole run
+    } cases[] = {{"cup", 17, "", 5},        {"cup", 17, "pending", 5},       {"worldcup", 9, "", 4},
+                 {"worldcup", 9, "group", 4}, {"worldcup", 9, "groupdone", 4}, {"worldcup", 9, "advance", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.when);
+        TempDir dir;
+        CompRunOptions o = CompRunFor(c.kind, 32, 3, std::to_string(c.human) + ":PLY", "", dir.path());
+        o.engineMatch = LevelKnockOuts;
+        gHumanTeam = c.human;
+        if (*c.when) {
+            o.saveWhen = c.when;
+            o.savePath = dir.file("saved.rec");
+        }
+        CompRunOptions load = o;
+        load.saveWhen.clear();
+        load.loadPath = o.savePath;
+        load.seed = 999;
+        for (const CompRunOptions* run : {&o, &load}) {
+            if (run == &load && !*c.when) break;
+            SCOPED_TRACE(run == &o ? "played" : "loaded");
+            std::remove("option.dat");
+            gDrawsSeen.clear();
+            const std::string log = CompRunOk(*run);
+            EXPECT_NE(log.find("ended on the bonus screen"), std::string::npos) << log;
+            int32_t knockOuts = 0;
+            for (const DrawSeen& d : gDrawsSeen) {
+                knockOuts += d.knockOut;
+                EXPECT_EQ(d.drawAllowed, d.knockOut ? 0u : 1u) << (d.knockOut ? "knock-out" : "group");
+            }
+            if (run == &o) EXPECT_EQ(knockOuts, c.knockOuts);
+            EXPECT_EQ(GameOptions.levelScoreEnds, 1);
+            const std::string options = ReadFile("option.dat");
+            ASSERT_EQ(options.size(), 212u);
+            EXPECT_EQ(options[16], 1) << "the player's draw option in option.dat";
+        }
+    }
 }
 
 // Saved and loaded, both reseeded alike, a competition goes on to the same

@@ -2,7 +2,10 @@
 // what a press in the fade does.
 #include "competitions/page_fixture.h"
 #include "competitions/league.h"
+#include "competitions/cuptour.h"
+#include "competitions/worldcup.h"
 #include "frontend/save_util.h"
+#include "rules/driver.h"
 
 namespace {
 
@@ -187,6 +190,97 @@ TEST_F(EndPageTest, NoUnlockFlagIsLostThroughSavesLoadsAndRewards) {
         }
     }
     std::remove(slotPath.c_str());
+}
+
+// A knock-out match is played with draws off, before and after a load,
+// and the player's "level score ends match" stays as chosen, live and in
+// option.dat, through new competitions, saves, loads, options saves and
+// rewards.
+TEST_F(EndPageTest, KnockOutsPlayWithoutDrawsAndThePlayersDrawOptionStays) {
+    // N a new competition (the world cup in its group stage), K the world
+    // cup's knock-out set-up, S save it, L load it, P its next match, O save
+    // the options, R win it.
+    struct Case {
+        bool cup;
+        const char* steps;
+    } cases[] = {{true, "NPR"},      {true, "NSLPR"},     {true, "NSPOLPR"},  {false, "NPKPR"},
+                 {false, "NSKPLPR"}, {false, "NKSLPOR"}, {false, "NKSPNLPR"}};
+    PlayerDbLoad();
+    TeamDbLoad();
+    TeamCapDbLoad();
+    TeamTactDbLoad();
+    std::vector<std::string> slots;
+    for (int32_t kind : {SAVE_KIND_CUP_TOUR, SAVE_KIND_WORLD_CUP}) {
+        char slot[600];
+        ASSERT_TRUE(SaveFilePath(kind, 5, slot, sizeof slot));
+        slots.push_back(slot);
+        for (char& c : slots.back())
+            if (c == '\\') c = '/';
+    }
+    for (const Case& c : cases)
+        for (int32_t choice : {1, 0}) {
+            SCOPED_TRACE(std::string(c.cup ? "cup tour " : "world cup ") + c.steps + " choice " + std::to_string(choice));
+            TempDir cwd;
+            CompRecordsReset();
+            GameOptionsReset();
+            UnlockReset();
+            GameOptions.levelScoreEnds = choice;
+            GameOptionWrite(&GameOptions);
+            const int32_t kind = c.cup ? SAVE_KIND_CUP_TOUR : SAVE_KIND_WORLD_CUP;
+            for (const char* step = c.steps; *step; ++step) {
+                SCOPED_TRACE(*step);
+                switch (*step) {
+                case 'N': {
+                    CompTeamEntry list[32];
+                    for (int32_t i = 0; i < 32; ++i) list[i] = {i, i == 0 ? KIND_HUMAN : KIND_COMPUTER};
+                    if (c.cup) {
+                        CupPairingDraw(32);
+                        CupTourNew(FixtureTable, 32, 0, list);
+                        GameMode = 4;
+                    } else {
+                        ASSERT_EQ(FixtureScheduleBuildB(4), 1);
+                        WorldCupNew(FixtureTable, 32, 0, list);
+                        GameMode = 2;
+                    }
+                    break;
+                }
+                case 'K':
+                    CupPairingDrawB(16);
+                    for (int32_t i = 0; i < 16; ++i) WorldCupRecord.KnockoutTeams[i] = WorldCupRecord.GroupTeams[2 * i];
+                    WorldCupNew(FixtureTable, 16, 0, nullptr);
+                    break;
+                case 'S':
+                    SaveScreenKind = kind;
+                    std::snprintf(SaveMenuText[15].text, sizeof SaveMenuText[15].text, "DRAWS");
+                    SaveGameWrite(15);
+                    break;
+                case 'L':
+                    LoadScreenKind = kind;
+                    LoadGameRead(11, 5);
+                    ASSERT_EQ(LoadDone, 1) << LoadFault();
+                    break;
+                case 'P': {
+                    MatchSettingsFromOptions();
+                    const bool knockOut = c.cup || WorldCupRecord.Phase == 1;
+                    EXPECT_EQ(MatchSettings.drawAllowed, knockOut ? 0u : uint32_t(choice));
+                    break;
+                }
+                case 'O':
+                    GameOptionWrite(&GameOptions);
+                    break;
+                case 'R':
+                    ScreenStackReset();
+                    PressAfterFade(c.cup ? &CupTourEndScreen : &WorldCupEndScreen);
+                    EXPECT_EQ(CurScreen, &SuperStarScreen);
+                    break;
+                }
+                EXPECT_EQ(GameOptions.levelScoreEnds, choice);
+                const std::string file = ReadFile("option.dat");
+                ASSERT_EQ(file.size(), 212u);
+                EXPECT_EQ(file[16], choice) << "option.dat's draw option";
+            }
+        }
+    for (const std::string& slot : slots) std::remove(slot.c_str());
 }
 
 }  // namespace

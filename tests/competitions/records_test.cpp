@@ -33,7 +33,7 @@ TEST_F(CompTest, CupTourNewByTeamCount) {
         }
         EXPECT_EQ(rows[n / 2].round, ROUND_END);
         EXPECT_EQ(r.Settings.levelScoreEnds, 0);
-        EXPECT_EQ(GameOptions.levelScoreEnds, 0);
+        EXPECT_EQ(GameOptions.levelScoreEnds, 1) << "the player's own option stays";
         EXPECT_EQ(r.Settings.reservedA, 9);
         EXPECT_EQ(r.Settings.unlock[5], 1);
         EXPECT_EQ(CupTourSettingsStaging.levelScoreEnds, 1);

@@ -145,12 +145,12 @@ TEST_F(Road, HiddenTeamsJoinTheListWhenUnlocked) {
 
 TEST_F(Road, TheTeamPageCountsTheTeamsItself) {
     // A typed code unlocked the hidden teams for this run and the count
-    // says 35; saving options then put the file's clear flags back.
+    // says 35; the options' reset then read the file's clear flags back.
     ToExhibition();
     for (int i : {16, 17, 20}) GameOptions.unlock[i] = 1;
     TeamCountUpdate();
     ASSERT_EQ(SelectableTeamCount, 35);
-    GameOptionWrite(&GameOptions);
+    GameOptionRead(&GameOptions);
     ASSERT_EQ(GameOptions.unlock[16], 0);
     ExhibitionAction(1050);
     EXPECT_EQ(Report([&] { Settle(); }), "<none>");

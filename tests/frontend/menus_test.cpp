@@ -103,6 +103,38 @@ TEST_F(Menus, TypedCodesUnlockWhenTheStartScreenIsLeft) {
     }
 }
 
+// The unlocks typed at the start screen last the run through an options
+// save, which keeps option.dat's own flags: the file gets them only from a
+// reward, which writes the block whole.
+TEST_F(Menus, TypedUnlocksLastTheRunThroughAnOptionsSave) {
+    std::remove("option.dat");
+    ScreenSetFirst(&StartScreen);
+    Settle();
+    for (const char* p = "_VARNOQUI_DELFIRTA"; *p; ++p) Key(*p == '_' ? 0x39 : KeyCode(*p));
+    Click(320, 240);
+    ASSERT_EQ(CurScreen, &MainMenuScreen);
+    Settle();
+    MainMenuAction(1000);
+    Settle();
+    ASSERT_EQ(CurScreen, &GameOptionsScreen);
+    GameOptionsAction(1013);  // the radar off
+    GameOptionsAction(1006);
+    ASSERT_EQ(CurScreen, &ConfirmScreen);
+    ConfirmMenuAnswer(1006);
+    Settle();
+    EXPECT_EQ(CurScreen, &MainMenuScreen);
+    const std::string f = ReadFile("option.dat");
+    ASSERT_EQ(f.size(), 212u);
+    EXPECT_EQ(Word(f, 8), 0) << "the radar was saved";
+    for (int i = 0; i < NUM_UNLOCK_FLAGS; ++i) {
+        const bool typed = i < 18 || i == 20;
+        EXPECT_EQ(GameOptions.unlock[i], typed ? 1 : 0) << i;
+        EXPECT_EQ(Word(f, 124 + 4 * size_t(i)), 0) << i;
+    }
+    TeamCountUpdate();
+    EXPECT_EQ(SelectableTeamCount, 35);
+}
+
 TEST_F(Menus, CodeEntryTakesLettersAndDigitsUpToFifteen) {
     ScreenSetFirst(&StartScreen);
     Settle();
@@ -240,10 +272,10 @@ TEST_F(Confirm, EachQuestionAndAnswer) {
         ScreenRecord* to;
         int32_t master;   // the master volume afterwards
         int32_t stored;   // option.dat's master volume
-        int32_t unlock3;  // the unlock flag set on the page
+        int32_t unlock3;  // the unlock flag set on the page (never stored)
     } cases[] = {
         {PENDING_DISCARD, 1006, &MainMenuScreen, 100, 100, 0}, {PENDING_DISCARD, 1005, &SoundOptionsScreen, 90, 100, 1},
-        {PENDING_SAVE, 1006, &MainMenuScreen, 90, 90, 0},      {PENDING_SAVE, 1005, &MainMenuScreen, 90, 100, 1},
+        {PENDING_SAVE, 1006, &MainMenuScreen, 90, 90, 1},      {PENDING_SAVE, 1005, &MainMenuScreen, 90, 100, 1},
         {PENDING_QUIT, 1005, &SoundOptionsScreen, 90, 100, 1}, {PENDING_RESET, 1005, &SoundOptionsScreen, 90, 100, 1},
         {PENDING_RESET, 1006, &MainMenuScreen, 100, 100, 0},
     };
@@ -264,6 +296,7 @@ TEST_F(Confirm, EachQuestionAndAnswer) {
         EXPECT_EQ(GroupVolume(5), uint32_t(c.master));
         EXPECT_EQ(GameOptions.unlock[3], c.unlock3);
         EXPECT_EQ(Word(ReadFile("option.dat"), 108), c.stored);
+        EXPECT_EQ(Word(ReadFile("option.dat"), 124 + 4 * 3), 0);
         Step();
     }
 }

@@ -127,9 +127,10 @@ void RestoreTables(const Block& r) {
     std::memcpy(PlayerTable, r.Players, sizeof PlayerTable);
     std::memcpy(TeamTable, r.Teams, sizeof TeamTable);
     std::memcpy(TeamTacticTable, r.Tactics, sizeof TeamTacticTable);
-    // As the load does: the settings, not the unlock flags.
+    // As the load does: the settings, not the unlock flags or the draw choice.
     GameOptionBlock settings = r.Settings;
     std::memcpy(settings.unlock, GameOptions.unlock, sizeof settings.unlock);
+    settings.levelScoreEnds = GameOptions.levelScoreEnds;
     GameOptions = settings;
 }
 

@@ -27,7 +27,8 @@ struct CompRunOptions {
     std::map<std::tuple<int32_t, int32_t, int32_t>, CompRunResult> results;
     std::string csvDir;  // empty: no CSVs
     // When set, handed-over matches are played on the pitch by this (the
-    // input script of the humans' pads given), not taken from results.
+    // input script of the humans' pads given; empty: the computer plays every
+    // side), not taken from results.
     int (*engineMatch)(const std::string& script, std::string& error) = nullptr;
     std::string engineScript;
     int32_t frameLimit = 100000;
@@ -57,7 +58,8 @@ bool CompRunParseTeams(const std::string& text, CompRunOptions& o, std::string& 
 bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string& error);
 
 // A handed-over match played through matchrun's loop (engine_match.cpp, in
-// the comprun program only): 0 done, else error says why.
+// the comprun program only): 0 played to its end, else error says why (a
+// match the frame cap stopped is 1).
 int CompRunEngineMatch(const std::string& script, std::string& error);
 
 // The handed-over match is over: back to the competition's return screen, as
