@@ -356,6 +356,8 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
         float kickOffBall[2] = {};
         int32_t statsScreens = 0, pauses = 0, goalReplays = 0, maxGoalShows = 0, goals = 0, confirms = 0;
         int32_t statsShot = -1, soundShot = -1, confirmShot = -1;
+        // The match's five shots by what they show, whichever half the goal falls in.
+        int32_t matchShot[5] = {-1, -1, -1, -1, -1};
         uint32_t statsStates[2] = {0, 0};
         std::string kickOffBanner, secondHalfBanner;
     } seen;
@@ -385,17 +387,20 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                 seen.kickOffBall[0] = Ball.pos[0];
                 seen.kickOffBall[1] = Ball.pos[2];
                 seen.kickOffBanner = Banner();
+                seen.matchShot[0] = int32_t(Shots().size());
                 Key(kPrintScreen);
             }
             if (playing && !seen.secondHalfShot && MatchPeriod == 1 && MatchStateCur == MATCH_NORMAL) {
                 seen.secondHalfShot = true;
                 seen.secondHalfBanner = Banner();
+                seen.matchShot[3] = int32_t(Shots().size());
                 Key(kPrintScreen);
             }
             seen.goals = TeamStats[0].goals + TeamStats[1].goals;
             // The goal's banner over the match, before its replay.
             if (playing && !seen.bannerShot && MatchStateCur == MATCH_GOAL && !HudBannerDone()) {
                 seen.bannerShot = true;
+                seen.matchShot[1] = int32_t(Shots().size());
                 Key(kPrintScreen);
             }
             if (cur == &GoalReplayScreen) {
@@ -403,6 +408,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                 seen.maxGoalShows = std::max(seen.maxGoalShows, GoalReplayCount);
                 if (!seen.goalShot && GoalReplayCount == 1) {
                     seen.goalShot = true;
+                    seen.matchShot[2] = int32_t(Shots().size());
                     Key(kPrintScreen);
                 }
             }
@@ -435,6 +441,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
             if (cur == &ScreenConfirm3d) shoot(&seen.confirmShot, [this] { Click(360, 280); });
             if (cur == &MatchPageScreen && MatchPage::returned && !seen.backShot) {
                 seen.backShot = true;
+                seen.matchShot[4] = int32_t(Shots().size());
                 Key(kPrintScreen);
             }
         },
@@ -464,11 +471,11 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
     ExpectAnswers(ReadShot(names[size_t(seen.confirmShot)]));
     std::vector<std::string> match;
     std::vector<std::pair<Places, Places>> matchPlaces;
-    for (size_t k = 0; k < names.size(); ++k)
-        if (int32_t(k) != seen.statsShot && int32_t(k) != seen.soundShot && int32_t(k) != seen.confirmShot) {
-            match.push_back(names[k]);
-            matchPlaces.push_back(shotPlaces[k]);
-        }
+    for (const int32_t k : seen.matchShot) {
+        ASSERT_GE(k, 0);
+        match.push_back(names[size_t(k)]);
+        matchPlaces.push_back(shotPlaces[size_t(k)]);
+    }
     ExpectShots(match, matchPlaces, seen.kickOffBall);
 }
 
