@@ -70,6 +70,13 @@ bool InPenaltySituation() {
            MatchPeriod == MATCH_PERIOD_SHOOTOUT;
 }
 
+// The taker of a free kick, throw-in, corner or goal kick, held past the wait
+// for room around him or for a lane to his keeper.
+bool SetPieceWaitOver(const ShooterState* st) {
+    return !st->notBallOwner && ControlMode[st->slot] == CONTROL_SET_PIECE && !InOpenPlay() &&
+           !InPenaltySituation() && AiClock - TeamCouldNotActTime[st->team] > SET_PIECE_WAIT_LIMIT;
+}
+
 AiController* Ctrl(const ShooterState* st) {
     CheckSlot(st->slot);
     return &AiControllers[st->slot];
@@ -114,7 +121,9 @@ bool CanAdvance(ShooterState* st) {
         v = false;
     } else {
         if (InPenaltySituation()) v = !st->nextReachable;
-        if (!st->notBallOwner) {
+        // A marker standing on a set-piece taker never gives way by himself:
+        // past the wait the taker plays the ball with him there.
+        if (!st->notBallOwner && !SetPieceWaitOver(st)) {
             const int32_t opp = TeamFirstSlot[1 - st->team];
             for (int32_t k = 0; k < 3; ++k) {
                 float o[2];
@@ -335,7 +344,9 @@ void ShooterSetPiece(ShooterState* st) {
     }
     if (d < 437.5f) {
         if (!st->canAdvance) return;
-        if (!st->notBallOwner) {
+        // Past the wait a lane to the keeper that stays closed no longer
+        // holds the taker: he plays the ball into a spot instead.
+        if (!st->notBallOwner && (!SetPieceWaitOver(st) || AiKeeperPassFree(st->slot, st->shotPos))) {
             ShooterKeeperPass(st);
             return;
         }

@@ -72,6 +72,11 @@ extern float TeamCouldNotActTime[2];
 // Per team: its goalkeeper is moving, busy or still walking to his place.
 extern uint8_t KeeperBusy[2];
 
+// Seconds after a restart's release for which a computer set-piece taker
+// waits for an opponent to give him room or for the lane to his keeper to
+// open; then he plays the ball regardless (nothing else would end the wait).
+constexpr float SET_PIECE_WAIT_LIMIT = 5.0f;
+
 // Squared distance from the target goal centre within which a player is
 // close to goal.
 constexpr float SHOT_CLOSE_TO_GOAL_SQ = 90556.414f;

@@ -479,6 +479,53 @@ TEST_F(Shooter1, UnmarkedMateNearerTheGoalTakesThePass) {
     EXPECT_EQ(KickRecords[1].receiver, 0);
 }
 
+// A computer taker held at a restart: a marker standing within 50 of him at
+// a free kick, or, at a throw-in by his own goal, an opponent closing the lane
+// to his keeper. Neither gives way by himself, so the taker waits for them
+// only for the set-piece wait after the release; then he plays the ball.
+TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
+    struct Case {
+        const char* what;
+        uint32_t state;
+        float taker[2], opponent[2];
+    } cases[] = {
+        {"free kick, a marker on the taker", MATCH_FREE_KICK, {-100.0f, 80.0f}, {-140.0f, 85.0f}},
+        {"throw-in by the own goal, the keeper's lane closed", MATCH_THROW_IN, {463.0f, 407.5f}, {519.0f, 204.0f}},
+    };
+    Place(3, 575, 0);  // his keeper, on his line of the goal at +625
+    PlayerMatches[0].state = PlayerMatches[2].state = PS_FALLEN;  // no mate to pass to
+    for (const Case& c : cases) {
+        for (const float wait : {2.5f, SET_PIECE_WAIT_LIMIT + 0.1f}) {
+            SCOPED_TRACE(std::string(c.what) + ", waited " + std::to_string(wait));
+            GameSrand(1);
+            MatchStateCur = c.state;
+            ControlMode[1] = CONTROL_SET_PIECE;
+            Place(1, c.taker[0], c.taker[1]);
+            Ball.pos[0] = c.taker[0];
+            Ball.pos[2] = c.taker[1];
+            Place(4, c.opponent[0], c.opponent[1]);
+            TeamCouldNotActTime[0] = 10.0f;
+            AiClock = 10.0f + wait;
+            ControlSlots[1] = ControlSlot{};
+            AiControllers[1].commanded = 0;
+            Evaluate();
+            // The marker holds the free kick until the wait is over; the
+            // throw-in's opponent stands off the taker and closes the lane.
+            const bool waitOver = wait > SET_PIECE_WAIT_LIMIT;
+            ASSERT_EQ(Shooter.canAdvance, c.state == MATCH_THROW_IN || waitOver ? 1 : 0);
+            if (c.state == MATCH_THROW_IN) ASSERT_FALSE(AiKeeperPassFree(1, Shooter.shotPos));
+            ShooterDecide(&Shooter);
+            ShooterAct(&Shooter);
+            if (!waitOver) {
+                EXPECT_EQ(ControlSlots[1].cmdClass, 0) << "he still waits";
+            } else {
+                EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+                EXPECT_EQ(AiControllers[1].commanded, 1);
+            }
+        }
+    }
+}
+
 TEST_F(Shooting, KeeperBusy) {
     struct Case {
         uint32_t motion, state;

@@ -386,6 +386,34 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
 
+// Two database teams, seed 7: at an early free kick a marker stands within
+// 50 of the computer taker and never gives way by himself. The taker plays
+// the ball all the same, well within 15 s of the restart (it used to be held
+// for ever, to the frame cap).
+TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
+    const int32_t teams[2] = {9, 18};
+    InProcessMatch m(registry_, 7, teams);
+    ASSERT_TRUE(m.ready());
+    ASSERT_TRUE(m.PlayUntil(1000, [] { return MatchStateCur == MATCH_FREE_KICK; }));
+    int32_t frames = 0;
+    bool crowded = false;
+    const bool taken = m.PlayUntil(750, [&] {
+        ++frames;
+        const int32_t taker = RestartSpot.Slot;
+        if (PlayRunning && taker >= 0 && taker < NUM_PLAYER_SLOTS && BallOwner == taker) {
+            const int32_t first = SlotTeam(taker) == 0 ? 4 : 0;
+            for (int32_t s = first; s < first + 3; ++s) {
+                const float dx = PlayerBodies[s].Rec.X - PlayerBodies[taker].Rec.X;
+                const float dz = PlayerBodies[s].Rec.Z - PlayerBodies[taker].Rec.Z;
+                if (dx * dx + dz * dz < 2500.0f) crowded = true;
+            }
+        }
+        return MatchStateCur != MATCH_FREE_KICK;
+    });
+    EXPECT_TRUE(crowded) << "no marker stood on the taker: the case is gone";
+    EXPECT_TRUE(taken) << "the free kick still stood after " << frames << " frames";
+}
+
 // A ball left at rest where no opponent may go, 170 from the centre of a
 // goal line, is fetched by the keeper (or a team-mate running back for it)
 // and play goes on.
