@@ -140,8 +140,8 @@ inline void SeedFileTargets(const fs::path& data, const fs::path& work) {
         }
         if (at == std::string::npos || at > end) continue;
         const size_t stop = text.find_first_of(" \t\r\n", at);
-        Seed("database", std::string(files[i]) + ".last",
-             std::string(1, char(i)) + text.substr(0, at) + kPast[i] + text.substr(stop == std::string::npos ? text.size() : stop));
+        const std::string rest = text.substr(stop == std::string::npos ? text.size() : stop);
+        Seed("database", std::string(files[i]) + ".last", std::string(1, char(i)) + text.substr(0, at) + kPast[i] + rest);
     }
 
     FuzzRegistryPath(fs::canonical(data.parent_path()).string());

@@ -313,8 +313,8 @@ bool MakeDirsFor(const std::string& file) {
 LONG Save() {
     Store& s = S();
     if (!s.Refused.empty()) {
-        std::fprintf(stderr, "registry: cannot write %s: the file there was not read (it %s) and is kept as it is\n", s.File.c_str(),
-                     s.Refused.c_str());
+        std::fprintf(stderr, "registry: cannot write %s: the file there was not read (it %s) and is kept as it is\n",
+                     s.File.c_str(), s.Refused.c_str());
         return ERROR_WRITE_FAULT;
     }
     if (!MakeDirsFor(s.File)) return ERROR_WRITE_FAULT;

@@ -251,7 +251,8 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              EXPECT_EQ(What(file), 'l');
              ::setenv("QUENOR_REGISTRY", reg_.file().c_str(), 1);
              PlatRegistryReset();
-             EXPECT_EQ(TestRegistry::Values(HKEY_LOCAL_MACHINE, kProductKey), std::vector<std::string>{"Path=" + tree_});
+             EXPECT_EQ(TestRegistry::Values(HKEY_LOCAL_MACHINE, kProductKey),
+                       std::vector<std::string>{"Path=" + tree_});
              return said;
          },
          "other-registry cannot be read: Input/output error; starting with an empty registry, the file is kept as "
