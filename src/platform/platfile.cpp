@@ -78,13 +78,19 @@ namespace {
 
 // Opens a host path as fopen would with mode, but only a regular file (or a
 // link to one): a FIFO in place of a player's file would block the open for
-// ever, and a device or socket is no file of ours. The open itself never
-// waits (O_NONBLOCK), and the check is made on what was opened, so nothing
-// can be swapped in between. Null with the reason in *err.
+// ever, and a device or socket is no file of ours to read. An output opened
+// only for writing may also be a character device (/dev/null, /dev/full),
+// which never waits for a reader. The open itself never waits (O_NONBLOCK),
+// and the check is made on what was opened, so nothing can be swapped in
+// between. Null with the reason in *err.
 FILE* OpenRegular(const std::string& p, const char* mode, int* err) {
     int flags = 0;
     bool truncate = false;
     const bool plus = std::strchr(mode, '+') != nullptr;
+    const bool writeOnly = !plus && (mode[0] == 'w' || mode[0] == 'a');
+    auto allowed = [writeOnly](const struct stat& st) {
+        return S_ISREG(st.st_mode) || (writeOnly && S_ISCHR(st.st_mode));
+    };
     switch (mode[0]) {
     case 'r':
         flags = plus ? O_RDWR : O_RDONLY;
@@ -109,18 +115,19 @@ FILE* OpenRegular(const std::string& p, const char* mode, int* err) {
         *err = errno ? errno : EIO;
         // A FIFO without a reader refuses a non-blocking write open, a
         // socket every open: say what is there instead.
-        if (*err != ENOENT && ::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        if (*err != ENOENT && ::stat(p.c_str(), &st) == 0 && !allowed(st) && !S_ISDIR(st.st_mode))
             *err = PLAT_ENOTREG;
         return nullptr;
     }
     *err = 0;
     if (::fstat(fd, &st) != 0) *err = errno ? errno : EIO;
     else if (S_ISDIR(st.st_mode)) *err = EISDIR;
-    else if (!S_ISREG(st.st_mode)) *err = PLAT_ENOTREG;
+    else if (!allowed(st)) *err = PLAT_ENOTREG;
     if (!*err) {
-        // Reads and writes of a regular file block as usual.
+        // Reads and writes block as usual.
         const int fl = ::fcntl(fd, F_GETFL);
-        if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0 || (truncate && ::ftruncate(fd, 0) != 0))
+        if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0 ||
+            (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0))
             *err = errno ? errno : EIO;
     }
     FILE* f = nullptr;

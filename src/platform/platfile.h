@@ -9,7 +9,8 @@
 #include <string>
 
 // Why a path that exists did not open as a file: it is a pipe, a device or a
-// socket. Only regular files (and links to them) open; PlatErrorText says so.
+// socket. Only regular files (and links to them) open, and for an output
+// opened only to write also a character device; PlatErrorText says so.
 constexpr int PLAT_ENOTREG = ENODEV;
 
 // Converts a game path to the host form (no lookup).
@@ -21,7 +22,8 @@ std::string PlatResolvePath(const char* path);
 
 // fopen through the resolution above. Only a regular file opens: a folder
 // never does, and a pipe, device or socket is refused without waiting for a
-// writer or reader at its other end.
+// writer or reader at its other end (a write-only open takes a character
+// device too, as an output sent to /dev/null).
 FILE* PlatFileOpen(const char* path, const char* mode);
 // Why the last PlatFileOpen failed (0 when it opened), as errno: ENOENT when
 // nothing is there, EISDIR for a folder, EACCES without permission, so a

@@ -798,8 +798,7 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
 
 // An output that cannot be written whole ends the run with code 1 and a
 // message naming the file: a full disk under the CSV, the wave file, a shot
-// or standard output, and a small disk that fills up part way. A shot is a
-// file of the game's: one whose name leads to a device is refused, with why.
+// or standard output, and a small disk that fills up part way.
 TEST_F(MatchRunTest, OutputsThatCannotBeWrittenEndTheRunWithOne) {
     const std::string shots = dir_.file("shots");
     ::mkdir(shots.c_str(), 0755);
@@ -808,15 +807,14 @@ TEST_F(MatchRunTest, OutputsThatCannotBeWrittenEndTheRunWithOne) {
     struct Case {
         std::string args, says;
     } cases[] = {
-        {"--frames 30 --csv /dev/full", "matchrun: cannot write /dev/full: " + full},
-        {"--frames 30 --wav /dev/full", "matchrun: cannot write /dev/full: " + full},
-        {"--frames 30 --shots 10 " + shots,
-         "can not write to file " + shots + "/frame000010.ppm: not a regular file (a pipe, device or socket)"},
+        {"--frames 30 --csv /dev/full", "cannot write /dev/full: " + full},
+        {"--frames 30 --wav /dev/full", "cannot write /dev/full: " + full},
+        {"--frames 30 --shots 10 " + shots, "cannot write " + shots + "/frame000010.ppm: " + full},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);
         EXPECT_EQ(r.code, 1) << c.args;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find("matchrun: " + c.says), std::string::npos) << c.args << ": " << r.err;
     }
     const std::string program = "env QUENOR_REGISTRY=" + registry_ + " " + BinaryDir() + "/matchrun --frames 30";
     int rc = std::system((program + " > /dev/full 2> " + dir_.file("err.txt")).c_str());
@@ -838,14 +836,6 @@ TEST_F(MatchRunTest, OutputsThatCannotBeWrittenEndTheRunWithOne) {
                          .c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 1);
     EXPECT_NE(ReadFile(dir_.file("err.txt")).find("cannot write " + small + "/out.csv: " + full), std::string::npos)
-        << ReadFile(dir_.file("err.txt"));
-    // A shot on it: a frame of 640 x 480 does not fit.
-    rc = std::system((mount + "exec " + program + " --frames 12 --shots 10 " + small + " > /dev/null 2> " +
-                      dir_.file("err.txt") + "'")
-                         .c_str());
-    EXPECT_EQ(WEXITSTATUS(rc), 1);
-    EXPECT_NE(ReadFile(dir_.file("err.txt")).find("cannot write " + small + "/frame000010.ppm: " + full),
-              std::string::npos)
         << ReadFile(dir_.file("err.txt"));
 }
 

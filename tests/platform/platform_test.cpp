@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +53,8 @@ TEST(PlatFile, NewFilesAreCreatedInTheMatchingFolder) {
 
 // Only regular files open, and links to them: a pipe in a file's place
 // would block an open (or the first read) for ever, a device is no file of
-// ours. Each is refused at once with its reason.
+// ours to read. Each is refused at once with its reason. An output opened
+// only to write may be a character device.
 TEST(PlatFile, OnlyRegularFilesOpen) {
     TempDir dir;
     NoHang guard;
@@ -59,8 +62,14 @@ TEST(PlatFile, OnlyRegularFilesOpen) {
     WriteFile("real.dat", "12345");
     ASSERT_EQ(::symlink("real.dat", "link.dat"), 0);
     ASSERT_EQ(::symlink("Pipe.dat", "pipelink.dat"), 0);
-    for (const char* path : {"pipe.dat", "pipelink.dat", "/dev/null"})
-        for (const char* mode : {"rb", "r", "wb", "ab", "r+b"}) {
+    ASSERT_EQ(::symlink("/dev/zero", "zero.dat"), 0);
+    const std::vector<std::pair<const char*, std::vector<const char*>>> refused = {
+        {"pipe.dat", {"rb", "r", "wb", "ab", "r+b"}},
+        {"pipelink.dat", {"rb", "wb", "a+b"}},
+        {"zero.dat", {"rb", "r", "r+b", "w+b"}},
+    };
+    for (const auto& [path, modes] : refused)
+        for (const char* mode : modes) {
             SCOPED_TRACE(std::string(path) + " " + mode);
             EXPECT_EQ(PlatFileOpen(path, mode), nullptr);
             EXPECT_EQ(PlatFileOpenError(), PLAT_ENOTREG);
@@ -71,9 +80,15 @@ TEST(PlatFile, OnlyRegularFilesOpen) {
     EXPECT_EQ(PlatFileReadAll("Pipe.dat", text), PLAT_ENOTREG);
     EXPECT_EQ(text, "");
     EXPECT_EQ(PlatErrorText(PLAT_ENOTREG), "not a regular file (a pipe, device or socket)");
+    EXPECT_EQ(PlatFileReadAll("zero.dat", text), PLAT_ENOTREG);
     struct stat st;
     ASSERT_EQ(::stat("Pipe.dat", &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "a refused write open leaves what is there";
+    for (const char* mode : {"wb", "ab"}) {
+        FILE* out = PlatFileOpen("/dev/null", mode);
+        EXPECT_NE(out, nullptr) << mode;
+        if (out) std::fclose(out);
+    }
     // A regular file and a link to one open in every mode as fopen opens them.
     EXPECT_EQ(PlatFileReadAll("link.dat", text), 0);
     EXPECT_EQ(text, "12345");
