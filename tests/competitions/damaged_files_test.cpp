@@ -372,8 +372,12 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              return CompRefused("league", dir_.file("pipe.sav")) + CompRefused("cup", dir_.file("pipe.sav"));
          },
          "pipe.sav: not a regular file (a pipe, device or socket)"},
-        {"matchrun --rec-load: a pipe", [&] { return RecLoad(dir_.file("pipe.sav")); },
-         "cannot load the recording " + dir_.file("pipe.sav") + ": not a regular file"},
+        {"matchrun --rec-load: a pipe",
+         [&] {
+             ::mkfifo("pipe.rec", 0644);
+             return RecLoad(dir_.file("pipe.rec"));
+         },
+         "cannot load the recording " + dir_.file("pipe.rec") + ": not a regular file"},
 
         // The cup tour's and world cup's loads clamp the settings as the
         // league's does, and play on.
