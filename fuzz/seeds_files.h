@@ -118,8 +118,33 @@ inline void SeedFileTargets(const fs::path& data, const fs::path& work) {
     const std::string root = fs::absolute(work / "root").string();
     fs::create_directories(root + "/data/save");
     fs::create_directory_symlink(fs::canonical(data / "dbase"), root + "/data/dbase");
+    // The player load asks the skins for every footballer's look.
+    fs::create_directory_symlink(fs::canonical(data / "texture_3d"), root + "/data/texture_3d");
     const char* files[4] = {"player.txt", "team.txt", "teamcap.txt", "teamtact.txt"};
-    for (int i = 0; i < 4; ++i) Seed("database", files[i], std::string(1, char(i)) + Read(data / "dbase" / files[i]));
+    // Each table whole, and whole with its last record's first number past
+    // what the load takes (a look the data lacks, a player, style or tactic
+    // outside its table): the mutations start from every row, not only the
+    // first few a short input holds.
+    for (int i = 0; i < 4; ++i) {
+        const std::string text = Read(data / "dbase" / files[i]);
+        Seed("database", files[i], std::string(1, char(i)) + text);
+        static const char* const kPast[4] = {"9", "218", "99999999999", "11"};
+        static const int kWord[4] = {10, 2, 0, 0};  // the word that is changed
+        const size_t end = text.find_last_not_of("\r\n");
+        const size_t line = end == std::string::npos ? std::string::npos : text.find_last_of('\n', end);
+        const size_t from = line == std::string::npos ? 0 : line + 1;
+        size_t at = from;
+        for (int w = 0; w < kWord[i]; ++w) {
+            at = text.find_first_of(" \t", at);
+            if (at == std::string::npos) break;
+            at = text.find_first_not_of(" \t", at);
+            if (at == std::string::npos) break;
+        }
+        if (at == std::string::npos || at > end) continue;
+        const size_t stop = text.find_first_of(" \t\r\n", at);
+        const std::string rest = text.substr(stop == std::string::npos ? text.size() : stop);
+        Seed("database", std::string(files[i]) + ".last", std::string(1, char(i)) + text.substr(0, at) + kPast[i] + rest);
+    }
 
     FuzzRegistryPath(fs::canonical(data.parent_path()).string());
     std::snprintf(DataRoot, sizeof DataRoot, "%s", root.c_str());

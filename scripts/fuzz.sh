@@ -32,13 +32,18 @@ for exe in "$BUILD"/fuzz/fuzz_*; do
 done
 
 run_one() {
-  local t="$1" corpus="$BUILD/corpus/$1" dict=()
+  local t="$1" corpus="$BUILD/corpus/$1" dict=() len=(-max_len=262144)
   mkdir -p "$corpus" "$BUILD/findings/$t"
   # The seed writer gives the file targets a dictionary of their own.
   if [ -f "$BUILD/seeds/$t.dict" ]; then dict=(-dict="$BUILD/seeds/$t.dict"); fi
+  # The databases' player table alone is 12 KB: their inputs are mutated at
+  # a whole table's length from the start (libFuzzer otherwise lets them
+  # grow by a few bytes at a time and never reaches past the first rows),
+  # and every seed stays in the corpus, each table whole among them.
+  if [ "$t" = database ]; then len=(-max_len=20000 -len_control=0 -keep_seed=1); fi
   # Paths are absolute: a target works in a private folder of its own.
   nice "$BUILD/fuzz/fuzz_$t" ${FUZZ_SEED:+-seed=$FUZZ_SEED} -max_total_time="$SECONDS_EACH" -timeout=60 -rss_limit_mb=2560 \
-    -malloc_limit_mb=1024 -max_len=262144 -close_fd_mask=3 -print_final_stats=1 "${dict[@]}" \
+    -malloc_limit_mb=1024 "${len[@]}" -close_fd_mask=3 -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$BUILD/findings/$t/" "$corpus" "$BUILD/seeds/$t" > "$BUILD/logs/$t.log" 2>&1
 }
 export -f run_one

@@ -55,6 +55,13 @@ public:
                 Range("Teams[" + std::to_string(t) + "].squad[" + std::to_string(p) + "]", teams[t].squad[p], 0,
                       NUM_PLAYER_RECORDS - 1);
     }
+    // Every team copy's name ends inside its field, as a saved team's must:
+    // the pages, the tables and the line-up read it as a string.
+    void TeamNames(const TeamRecord* teams) {
+        for (int32_t t = 0; t < NUM_TOTAL_TEAM && ok(); ++t)
+            if (!std::memchr(teams[t].name, 0, sizeof teams[t].name))
+                Fail("Teams[" + std::to_string(t) + "].name not terminated");
+    }
     // The competing teams' scorer links stay inside the rows in use.
     void ScorerLinks(const TeamRecord* teams, const CompTeamEntry* list, int32_t count, int32_t rows) {
         for (int32_t i = 0; i < count && ok(); ++i)
@@ -165,6 +172,7 @@ std::string LeagueRecordCheck(const void* image, size_t size) {
     c.Range("CurRound", r.CurRound, 1, rounds);
     c.Entries("LeagueTeams", r.LeagueTeams, n);
     c.Squads(r.Teams);
+    c.TeamNames(r.Teams);
     c.ScorerLinks(r.Teams, r.LeagueTeams, n, 6 * n);
     c.Fixtures("Fixtures", r.Fixtures, rows, 0, n - 1, rounds);
     for (int32_t i = 0; i < rows && c.ok(); ++i)
@@ -207,6 +215,7 @@ std::string CupTourRecordCheck(const void* image, size_t size) {
     if (!c.ok()) return c.fault();
     c.Entries("TourTeams", r.TourTeams, n);
     c.Squads(r.Teams);
+    c.TeamNames(r.Teams);
     c.ScorerLinks(r.Teams, r.TourTeams, n, 6 * n);
     for (int32_t s = 0; s <= 4 && c.ok(); ++s) {
         int32_t count = 0;
@@ -251,6 +260,7 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
     c.Entries("GroupTeams", r.GroupTeams, WC_TEAMS);
     if (knockout) c.Entries("KnockoutTeams", r.KnockoutTeams, WC_KNOCKOUT_TEAMS);
     c.Squads(r.Teams);
+    c.TeamNames(r.Teams);
     c.ScorerLinks(r.Teams, r.GroupTeams, WC_TEAMS, 6 * WC_TEAMS);
     // Knock-out goals are credited through the knock-out list's teams.
     if (knockout) c.ScorerLinks(r.Teams, r.KnockoutTeams, WC_KNOCKOUT_TEAMS, 6 * WC_TEAMS);

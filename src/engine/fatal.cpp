@@ -14,7 +14,7 @@ namespace {
 // was (a full disk only shows when the stream is flushed or closed).
 std::string WriteLog(const std::string& text) {
     FILE* f = PlatFileOpen("errore.log", "w");
-    if (!f) return std::strerror(PlatFileOpenError());
+    if (!f) return PlatErrorText(PlatFileOpenError());
     errno = 0;
     const int err = std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 0 : PlatWriteError();
     if (const int closed = PlatFileClose(f, err)) return std::strerror(closed);

@@ -86,7 +86,9 @@ private:
 
 int ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* surface) {
     FILE* fp = PlatFileOpen(fileName, "w");
-    if (!fp) FatalError("fp!=NULL", __FILE_NAME__, __LINE__, "can not write to file", fileName);
+    // The reason too: a name that leads to a device or a pipe is refused.
+    if (!fp)
+        FatalError("fp!=NULL", __FILE_NAME__, __LINE__, "can not write to file", PlatFileOpenDetail(fileName).c_str());
 
     DDSURFACEDESC desc;
     std::memset(&desc, 0, sizeof desc);

@@ -191,7 +191,7 @@ bool GameOptionRead(GameOptionBlock* block) {
     if (err == ENOENT) {
         // No file: a first run, which starts on the defaults.
     } else if (err) {
-        KeepOptionFile(std::strerror(err));
+        KeepOptionFile(PlatErrorText(err));
     } else if (BlockFromFile(data, block)) {
         GameOptionClamp(block, kOptionFile);
         return true;

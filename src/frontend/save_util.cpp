@@ -85,7 +85,7 @@ bool ReadImage(const char* path, Image& image, std::string& why) {
     bool opened = false;
     const size_t n = ReadWhole(path, buffer.data(), buffer.size(), &opened);
     if (!opened) {
-        why = "does not open";
+        why = "does not open: " + PlatErrorText(PlatFileOpenError());
         return false;
     }
     if (n != sizeof(Image)) {
@@ -244,7 +244,7 @@ std::string ReplayFileRead(const char* path, std::vector<uint8_t>& file, size_t*
     file.assign(sizeof(ReplayFileHead) + kRecordingMax + 1, 0);
     bool opened = false;
     *n = ReadWhole(path, file.data(), file.size(), &opened);
-    if (!opened) return "does not open";
+    if (!opened) return "does not open: " + PlatErrorText(PlatFileOpenError());
     if (*n < sizeof *head) return "holds " + std::to_string(*n) + " bytes, short of its 852-byte head";
     std::memcpy(head, file.data(), sizeof *head);
     if (head->Kind != SAVE_KIND_REPLAY) return "has kind " + std::to_string(head->Kind) + ", not 4";

@@ -93,7 +93,7 @@ void RowLabel(Page2D& p, int32_t row, const std::string& text, int32_t lit, Surf
 void SquadColumnDraw(Page2D& p, int32_t team, int32_t nameX, bool render, int32_t firstRow) {
     SurfaceInt target = render ? PageRender() : p.background;
     if (render) PageRestore(p, 195, 107, 365, 423);
-    CentredText(TeamTable[team].name, nameX, 121, &target);
+    CentredText(std::string(TeamTable[team].name, strnlen(TeamTable[team].name, TEAM_NAME_BYTES)), nameX, 121, &target);
     for (int32_t k = 0; k < SQUAD_SIZE; ++k)
         RowLabel(p, firstRow + k, PlayerName(TeamTable[team].squad[k]), 0, &target);
 }

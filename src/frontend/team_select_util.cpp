@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/fatal.h"
@@ -17,6 +19,7 @@
 #include "platform/platfile.h"
 #include "platform/win32.h"
 #include "present/hud.h"
+#include "present/playermodel.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/write_string2.h"
 
@@ -138,17 +141,31 @@ void PlayerDbLoad() {
     if (gPlayersLoaded) return;
     std::memset(PlayerTable, 0, sizeof PlayerTable);
     const DbFile db = DbOpen("player.txt", "DB_Player!=NULL", "DbPlayer not found");
+    std::set<std::pair<int32_t, int32_t>> looks;
     for (int32_t i = 0; i < NUM_PLAYER_RECORDS; ++i) {
         const auto* w = DbRecord(db, size_t(i), 20);
         if (!w) break;
         PlayerRecord& p = PlayerTable[i];
         // At most twelve characters: the thirteenth byte ends the name.
         std::snprintf(p.name, sizeof p.name, "%.12s", (*w)[0].c_str());
+        // The look (values 9 and 10) is kept in bytes: a value past them
+        // would wrap to another footballer's.
         int32_t v[19];
-        for (int32_t k = 0; k < 19; ++k) v[k] = DbNumber(db, size_t(i), (*w)[size_t(k) + 1], -kAny, kAny, "value");
+        for (int32_t k = 0; k < 19; ++k) {
+            const bool look = k == 9 || k == 10;
+            v[k] = DbNumber(db, size_t(i), (*w)[size_t(k) + 1], look ? 0 : -kAny, look ? INT8_MAX : kAny,
+                            k == 9 ? "body model" : k == 10 ? "face" : "value");
+        }
         for (int32_t k = 0; k < NUM_SKILLS; ++k) p.skills[k] = uint8_t(v[k]);
         p.bodyModel = int8_t(v[9]);
         p.face = int8_t(v[10]);
+        // A look the data tree cannot dress would end the first match that
+        // fields him with a fatal report, far from the file's line: each
+        // look is asked once, as the save and replay checks ask it.
+        if (looks.insert({p.bodyModel, p.face}).second) {
+            const std::string why = PlayerLookCheck(p.bodyModel, p.face);
+            if (!why.empty()) DbFail(db, size_t(i), why.c_str());
+        }
         p.special = v[11];
         for (int32_t k = 0; k < NUM_SPECIAL_MOVES; ++k) p.moves[k] = v[12 + k];
         p.celebration = v[18];
@@ -273,13 +290,13 @@ void TeamLineupBuild(int32_t a, int32_t b) {
     }
     LineupKitNumber[0] = 1;
     LineupKitNumber[1] = TeamTable[a].kit == TeamTable[b].kit ? 2 : 1;
-    PowerBarSetMode(std::strcmp(TeamTable[a].name, TeamTable[b].name) == 0 ? 1 : 0);
+    PowerBarSetMode(std::strncmp(TeamTable[a].name, TeamTable[b].name, TEAM_NAME_BYTES) == 0 ? 1 : 0);
 }
 
 void TeamNameDraw(int32_t side, int32_t team, TextBox* box) {
     QASSERT(team >= 0 && team < NUM_TEAMS, "Fatal Error!", "Range Error");
     char name[TEAM_NAME_BYTES];
-    std::snprintf(name, sizeof name, "%s", TeamTable[team].name);
+    std::snprintf(name, sizeof name, "%.*s", int(sizeof TeamTable[team].name), TeamTable[team].name);
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
     // Cut to the name box above the panel (160 pixels wide), so a long name
     // never runs over the page beside it.

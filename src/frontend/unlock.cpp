@@ -1,5 +1,8 @@
 #include "frontend/unlock.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,63 @@ int32_t PlayerUse[NUM_PLAYER_USE];
 
 namespace {
 constexpr char kPlayerUseFile[] = "PlayerUse.dat";
+
+// Set for the rest of the run once "PlayerUse.dat" is there but may not be
+// replaced, by option.dat's rule: it did not open or read (anything but
+// "does not exist"), or it is read-only. The run goes on without writing
+// it rather than put a list over what it could not read, or over the
+// player's wish that the file stays as it is.
+bool gPlayerUseKept = false;
+
+void KeepPlayerUse(const std::string& why) {
+    if (gPlayerUseKept) return;
+    gPlayerUseKept = true;
+    std::fprintf(stderr, "PlayerUse.dat: %s: kept as it is; the star list of this run is not saved to it\n",
+                 why.c_str());
+}
+
+// Reads the file into out (twenty entries, -1 where the file has no row);
+// false when there is no file to read. Finds the file to keep.
+bool ReadEntries(int32_t* out) {
+    for (int32_t i = 0; i < NUM_PLAYER_USE; ++i) out[i] = -1;
+    FILE* f = PlatFileOpen(kPlayerUseFile, "r");
+    if (!f) {
+        if (const int err = PlatFileOpenError(); err != ENOENT) KeepPlayerUse(PlatErrorText(err));
+        return false;
+    }
+    PlatFileGuard guard(f);
+    // Also as root, who may write anything: no write permission at all is
+    // the player's wish that the file stays as it is.
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 &&
+        ((st.st_mode & 0222) == 0 || ::access(PlatResolvePath(kPlayerUseFile).c_str(), W_OK) != 0))
+        KeepPlayerUse("read-only");
+    char line[64];
+    errno = 0;
+    for (int32_t i = 0; i < NUM_PLAYER_USE && std::fgets(line, sizeof line, f); ++i) {
+        // A line longer than the buffer is no number of ours: skip its rest.
+        const bool whole = std::strchr(line, '\n') || std::feof(f);
+        if (!whole) {
+            int c;
+            while ((c = std::fgetc(f)) != EOF && c != '\n') {
+            }
+            continue;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(line, &end, 10);
+        const bool digits = end != line;
+        while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
+        if (!digits || *end != 0 || errno != 0 || v < -1 || v >= NUM_PLAYER_RECORDS) continue;
+        out[i] = int32_t(v);
+    }
+    if (std::ferror(f)) {
+        KeepPlayerUse(std::string("cannot be read: ") + PlatErrorText(errno ? errno : EIO));
+        for (int32_t i = 0; i < NUM_PLAYER_USE; ++i) out[i] = -1;
+        return false;
+    }
+    return true;
+}
 
 struct Init {
     Init() { UnlockReset(); }
@@ -54,6 +114,16 @@ void UnlockStarList(int32_t* out, int32_t* count) {
 int32_t StarFlagSpecial(int32_t i) { return i == 0 || i == 6 ? 1 : 0; }
 
 void PlayerUseWrite() {
+    // The file as it is now: one that may not be replaced stays, and the
+    // entries no flag fills (16-18) are carried through it.
+    int32_t stored[NUM_PLAYER_USE];
+    const bool read = ReadEntries(stored);
+    if (gPlayerUseKept) {
+        OutputDebugString("PlayerUse.dat: kept as it is, not written\n");
+        return;
+    }
+    if (read)
+        for (int32_t i = NUM_STAR_FLAGS; i < NUM_PLAYER_USE - 1; ++i) PlayerUse[i] = stored[i];
     int32_t set = 0;
     for (int32_t i = 0; i < NUM_STAR_FLAGS; ++i)
         if (GameOptions.unlock[i]) {
@@ -67,32 +137,10 @@ void PlayerUseWrite() {
         OutputDebugString("PlayerUse.dat: cannot be written, the old file stays\n");
 }
 
-void PlayerUseRead() {
-    for (int32_t& v : PlayerUse) v = -1;
-    FILE* f = PlatFileOpen(kPlayerUseFile, "r");
-    if (!f) return;
-    PlatFileGuard guard(f);
-    char line[64];
-    for (int32_t i = 0; i < NUM_PLAYER_USE && std::fgets(line, sizeof line, f); ++i) {
-        // A line longer than the buffer is no number of ours: skip its rest.
-        const bool whole = std::strchr(line, '\n') || std::feof(f);
-        if (!whole) {
-            int c;
-            while ((c = std::fgetc(f)) != EOF && c != '\n') {
-            }
-            continue;
-        }
-        char* end = nullptr;
-        errno = 0;
-        const long v = std::strtol(line, &end, 10);
-        const bool digits = end != line;
-        while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
-        if (!digits || *end != 0 || errno != 0 || v < -1 || v >= NUM_PLAYER_RECORDS) continue;
-        PlayerUse[i] = int32_t(v);
-    }
-}
+void PlayerUseRead() { ReadEntries(PlayerUse); }
 
 void UnlockReset() {
+    gPlayerUseKept = false;
     UnlockList = {};
     for (int32_t& v : PlayerUse) v = -1;
 }

@@ -207,7 +207,7 @@ bool PlatInputScriptParse(const std::string& text, std::string& error) {
 bool PlatInputScriptRead(const std::string& path, std::string& text, std::string& error) {
     const int err = PlatFileReadAll(path, text);
     if (err == EISDIR) error = "input script " + path + " is a folder, not a file";
-    else if (err) error = "cannot read input script " + path + ": " + std::strerror(err);
+    else if (err) error = "cannot read input script " + path + ": " + PlatErrorText(err);
     return err == 0;
 }
 

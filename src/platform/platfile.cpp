@@ -1,6 +1,7 @@
 #include "platform/platfile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,43 +74,106 @@ std::string PlatResolvePath(const char* path) {
     return resolved;
 }
 
+namespace {
+
+// Opens a host path as fopen would with mode, but only a regular file (or a
+// link to one): a FIFO in place of a player's file would block the open for
+// ever, and a device or socket is no file of ours to read. An output opened
+// only for writing may also be a character device (/dev/null, /dev/full),
+// which never waits for a reader. The open itself never waits (O_NONBLOCK),
+// and the check is made on what was opened, so nothing can be swapped in
+// between. Null with the reason in *err.
+FILE* OpenRegular(const std::string& p, const char* mode, int* err) {
+    int flags = 0;
+    bool truncate = false;
+    const bool plus = std::strchr(mode, '+') != nullptr;
+    const bool writeOnly = !plus && (mode[0] == 'w' || mode[0] == 'a');
+    auto allowed = [writeOnly](const struct stat& st) {
+        return S_ISREG(st.st_mode) || (writeOnly && S_ISCHR(st.st_mode));
+    };
+    switch (mode[0]) {
+    case 'r':
+        flags = plus ? O_RDWR : O_RDONLY;
+        break;
+    case 'w':
+        flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT;
+        truncate = true;
+        break;
+    case 'a':
+        flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        break;
+    default:
+        *err = EINVAL;
+        return nullptr;
+    }
+    if (std::strchr(mode, 'x')) flags |= O_EXCL;
+    if (std::strchr(mode, 'e')) flags |= O_CLOEXEC;
+    errno = 0;
+    const int fd = ::open(p.c_str(), flags | O_NONBLOCK, 0666);
+    struct stat st;
+    if (fd < 0) {
+        *err = errno ? errno : EIO;
+        // A FIFO without a reader refuses a non-blocking write open, a
+        // socket every open: say what is there instead.
+        if (*err != ENOENT && ::stat(p.c_str(), &st) == 0 && !allowed(st) && !S_ISDIR(st.st_mode))
+            *err = PLAT_ENOTREG;
+        return nullptr;
+    }
+    *err = 0;
+    if (::fstat(fd, &st) != 0) *err = errno ? errno : EIO;
+    else if (S_ISDIR(st.st_mode)) *err = EISDIR;
+    else if (!allowed(st)) *err = PLAT_ENOTREG;
+    if (!*err) {
+        // Reads and writes block as usual.
+        const int fl = ::fcntl(fd, F_GETFL);
+        if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0 ||
+            (truncate && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0))
+            *err = errno ? errno : EIO;
+    }
+    FILE* f = nullptr;
+    if (!*err) {
+        errno = 0;
+        f = ::fdopen(fd, mode);
+        if (!f) *err = errno ? errno : EIO;
+    }
+    if (!f) ::close(fd);
+    return f;
+}
+
+}  // namespace
+
 FILE* PlatFileOpen(const char* path, const char* mode) {
     gOpenError = EINVAL;
     if (!path || !mode) return nullptr;
     std::string p = PlatResolvePath(path);
     gOpenError = ENOENT;
     if (p.empty()) return nullptr;
-    // Directories open as FILE* on Linux; a data path never names one.
-    struct stat st;
-    if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        gOpenError = EISDIR;
-        return nullptr;
-    }
-    errno = 0;
-    FILE* f = std::fopen(p.c_str(), mode);
-    gOpenError = f ? 0 : errno ? errno : EIO;
-    return f;
+    return OpenRegular(p, mode, &gOpenError);
+}
+
+std::string PlatErrorText(int err) {
+    if (err == PLAT_ENOTREG) return "not a regular file (a pipe, device or socket)";
+    return std::strerror(err);
 }
 
 int PlatFileOpenError() { return gOpenError; }
 
 std::string PlatFileOpenDetail(const char* path) {
     std::string detail = PlatResolvePath(path);
-    if (gOpenError != 0 && gOpenError != ENOENT) detail += std::string(": ") + std::strerror(gOpenError);
+    if (gOpenError != 0 && gOpenError != ENOENT) detail += ": " + PlatErrorText(gOpenError);
     return detail;
 }
 
 int PlatFileReadAll(const std::string& path, std::string& text) {
     text.clear();
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-    errno = 0;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return errno ? errno : EIO;
+    int err = 0;
+    FILE* f = OpenRegular(path, "rb", &err);
+    if (!f) return err;
     char buf[4096];
     size_t n;
+    errno = 0;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
+    err = std::ferror(f) ? (errno ? errno : EIO) : 0;
     std::fclose(f);
     if (err) text.clear();
     return err;
@@ -141,11 +205,43 @@ std::string PlatProgramDir() {
     return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
+namespace {
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link): a player who keeps a file elsewhere and links it here has the new
+// contents written there, and keeps the link. A chain that loops or runs
+// too long gives up with the path as it is.
+std::string LinkTarget(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        char buf[4096];
+        const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf - 1);
+        if (n <= 0) return p;
+        buf[n] = 0;
+        const size_t slash = p.find_last_of('/');
+        p = buf[0] == '/' || slash == std::string::npos ? std::string(buf) : p.substr(0, slash + 1) + buf;
+    }
+    return path;
+}
+
+// The folder a path lies in, as open() takes it.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
 PlatAtomicFile::PlatAtomicFile(const char* path) {
     target_ = PlatResolvePath(path);
     if (target_.empty()) return;
+    target_ = LinkTarget(target_);
     temp_ = target_ + ".tmp" + std::to_string(::getpid());
-    file_ = std::fopen(temp_.c_str(), "wb");
+    int err = 0;
+    file_ = OpenRegular(temp_, "wb", &err);
 }
 
 PlatAtomicFile::~PlatAtomicFile() {
@@ -166,6 +262,15 @@ bool PlatAtomicFile::Commit() {
     if (!ok || std::rename(temp_.c_str(), target_.c_str()) != 0) {
         std::remove(temp_.c_str());
         return false;
+    }
+    // The new name is an entry of the folder: until the folder reaches the
+    // disk, a power cut can still bring back the old file or none. The
+    // rename has happened either way, so a file system that cannot sync a
+    // folder does not turn the write into a failure.
+    const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

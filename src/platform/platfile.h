@@ -4,8 +4,14 @@
 // not exist each component is matched case-insensitively, because data names
 // mix cases ("palla.AGT", "anim.dat").
 #pragma once
+#include <cerrno>
 #include <cstdio>
 #include <string>
+
+// Why a path that exists did not open as a file: it is a pipe, a device or a
+// socket. Only regular files (and links to them) open, and for an output
+// opened only to write also a character device; PlatErrorText says so.
+constexpr int PLAT_ENOTREG = ENODEV;
 
 // Converts a game path to the host form (no lookup).
 std::string PlatHostPath(const char* path);
@@ -14,12 +20,18 @@ std::string PlatHostPath(const char* path);
 // returns the converted path unchanged (so a file can be created there).
 std::string PlatResolvePath(const char* path);
 
-// fopen through the resolution above. A folder never opens as a file.
+// fopen through the resolution above. Only a regular file opens: a folder
+// never does, and a pipe, device or socket is refused without waiting for a
+// writer or reader at its other end (a write-only open takes a character
+// device too, as an output sent to /dev/null).
 FILE* PlatFileOpen(const char* path, const char* mode);
 // Why the last PlatFileOpen failed (0 when it opened), as errno: ENOENT when
 // nothing is there, EISDIR for a folder, EACCES without permission, so a
-// report can name the cause instead of guessing "not found".
+// report can name the cause instead of guessing "not found"; PLAT_ENOTREG
+// for anything else that is not a regular file.
 int PlatFileOpenError();
+// The text of such a reason: strerror's, or what PLAT_ENOTREG means.
+std::string PlatErrorText(int err);
 // The detail a report gives for a data file that did not open: the path in
 // the host's form (one separator throughout), and the system's reason when
 // it is anything but a missing file ("x.bmp: Permission denied").
@@ -27,7 +39,8 @@ std::string PlatFileOpenDetail(const char* path);
 
 // Reads a whole file of the host (no game-path lookup). Answers 0, or the
 // errno of what failed: EISDIR for a folder (which would otherwise open and
-// read as nothing), the open's or the read's error.
+// read as nothing), PLAT_ENOTREG for a pipe, device or socket (which could
+// block for ever), the open's or the read's error.
 int PlatFileReadAll(const std::string& path, std::string& text);
 
 // Flushes and closes a file that was written. Answers 0 when everything

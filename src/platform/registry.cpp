@@ -43,6 +43,10 @@ struct Store {
     struct stat Stat {};
     bool Exists = false;
     bool Corrupt = false;  // the file on disk is corrupt: keep it aside at the first write
+    // Why the file is there but could not be read (empty when it was read
+    // or is missing): it is the player's, every other key included, so the
+    // run goes on with an empty store and writes nothing over it.
+    std::string Refused;
     std::vector<Key> Keys;
 };
 
@@ -242,25 +246,40 @@ Store& Load() {
     Store& s = S();
     std::string file = DefaultFile();
     struct stat st {};
+    errno = 0;
     bool exists = ::stat(file.c_str(), &st) == 0;
+    const int statErr = exists ? 0 : errno ? errno : EIO;
+    // A file that could not be read is neither read nor written again in
+    // this run.
+    if (s.Loaded && s.File == file && !s.Refused.empty()) return s;
     if (s.Loaded && s.File == file && s.Exists == exists && (!exists || SameStat(s.Stat, st))) return s;
     s.Loaded = true;
     s.File = file;
     s.Exists = exists;
     s.Stat = st;
     s.Corrupt = false;
+    s.Refused.clear();
     s.Keys.clear();
-    if (!exists) return s;
-    // A folder would read as nothing and pass for an empty registry, and
-    // the game would only say that it is not installed.
+    // Only a file that is not there is a new registry; anything else that
+    // keeps it from being read (no permission on it or its folder, a read
+    // error, a folder or a pipe in its place) would be lost at the first
+    // write of one value.
+    auto refuse = [&](const std::string& why) {
+        s.Refused = why;
+        std::fprintf(stderr,
+                     "registry: %s %s; starting with an empty registry, the file is kept as it is and nothing "
+                     "of this run is written to it\n",
+                     file.c_str(), why.c_str());
+    };
+    if (!exists) {
+        if (statErr != ENOENT) refuse(std::string("cannot be looked at: ") + std::strerror(statErr));
+        return s;
+    }
     std::string text;
     if (const int err = PlatFileReadAll(file, text)) {
-        if (err == EISDIR)
-            std::fprintf(stderr, "registry: %s is a folder, not a file; starting with an empty registry\n",
-                         file.c_str());
-        else
-            std::fprintf(stderr, "registry: cannot read %s: %s; starting with an empty registry\n", file.c_str(),
-                         std::strerror(err));
+        // A folder would read as nothing and pass for an empty registry, and
+        // the game would only say that it is not installed.
+        refuse(err == EISDIR ? "is a folder, not a file" : "cannot be read: " + PlatErrorText(err));
         return s;
     }
     if (text.empty()) return s;
@@ -293,6 +312,11 @@ bool MakeDirsFor(const std::string& file) {
 // a crash leaves either the old or the new file, never half of one.
 LONG Save() {
     Store& s = S();
+    if (!s.Refused.empty()) {
+        std::fprintf(stderr, "registry: cannot write %s: the file there was not read (it %s) and is kept as it is\n",
+                     s.File.c_str(), s.Refused.c_str());
+        return ERROR_WRITE_FAULT;
+    }
     if (!MakeDirsFor(s.File)) return ERROR_WRITE_FAULT;
     if (s.Corrupt && s.Exists) {
         std::string bad = s.File + ".bad";

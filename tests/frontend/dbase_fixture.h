@@ -1,7 +1,9 @@
 // A data root of the test's own with a small team database: team t plays
 // rows 6t..6t+5 (teams 32-34 rows 192-194) with kit code t % 12,
 // capabilities style t % 5 and strength t, and tactics t % 11, 4, 10; the
-// player rows are the test's. DataRoot is put back afterwards.
+// player rows are the test's, of body models 0-3 and faces 0-11, whose skin
+// textures the tree holds (the player load asks for every look). DataRoot is
+// put back afterwards.
 #pragma once
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/settings.h"
+#include "support/skins.h"
 #include "support/testutil.h"
 
 class SmallDbTest : public ::testing::Test {
@@ -40,6 +43,7 @@ protected:
         WriteDb("team.txt", teams);
         WriteDb("teamcap.txt", caps);
         WriteDb("teamtact.txt", tactics);
+        WriteSkinTextures(dir_.path(), 4, 12);
     }
     static void WriteDb(const std::string& name, const std::string& text) { WriteFile("data/dbase/" + name, text); }
 

@@ -3,14 +3,38 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/platfile.h"
 #include "support/testutil.h"
+
+// The program links with fsync wrapped (CMakeLists.txt): each sync of the
+// write is seen, with what the target held when a folder was synced.
+extern "C" int __real_fsync(int fd);
+namespace {
+bool gWatchSyncs = false;
+std::string gWatched;
+std::vector<std::string> gSyncs;
+}  // namespace
+extern "C" int __wrap_fsync(int fd) {
+    if (gWatchSyncs) {
+        char link[64], buf[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const ssize_t n = ::readlink(link, buf, sizeof buf - 1);
+        const std::string name = n > 0 ? std::string(buf, size_t(n)) : "?";
+        struct stat st;
+        const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+        gSyncs.push_back(folder ? "folder " + name + " with " + ReadFile(gWatched) : "file " + name);
+    }
+    return __real_fsync(fd);
+}
 
 namespace {
 
@@ -57,6 +81,46 @@ TEST(AtomicFile, WritesWholeOrNotAtAll) {
     EXPECT_EQ(FilesIn("."), 1);
     // A folder that does not exist: no temporary can be made.
     EXPECT_FALSE(PlatFileWriteAtomic("nowhere/x.dat", "a", 1));
+}
+
+// After the rename the folder is synced too: until its new entry reaches
+// the disk, a power cut can bring back the old file, or none.
+TEST(AtomicFile, TheFolderIsSyncedAfterTheRename) {
+    TempDir dir;
+    const std::string real = std::filesystem::canonical(dir.path()).string();
+    ASSERT_TRUE(PlatFileWriteAtomic("Target.dat", "old", 3));
+    gWatched = "Target.dat";
+    gSyncs.clear();
+    gWatchSyncs = true;
+    const bool wrote = PlatFileWriteAtomic("Target.dat", "new", 3);
+    gWatchSyncs = false;
+    EXPECT_TRUE(wrote);
+    ASSERT_EQ(gSyncs.size(), 2u);
+    EXPECT_EQ(gSyncs[0], "file " + real + "/Target.dat.tmp" + std::to_string(::getpid()));
+    EXPECT_EQ(gSyncs[1], "folder " + real + " with new");
+}
+
+// A file kept elsewhere and linked here (a chain of links, relative or
+// absolute, or one whose target is still to be made) is written where the
+// links lead, and the links stay.
+TEST(AtomicFile, WritesThroughLinksToTheirTarget) {
+    TempDir dir;
+    ::mkdir("elsewhere", 0755);
+    WriteFile("elsewhere/real.dat", "old");
+    ASSERT_EQ(::symlink("elsewhere/real.dat", "hop.dat"), 0);
+    ASSERT_EQ(::symlink((dir.path() + "/hop.dat").c_str(), "Option.dat"), 0);
+    ASSERT_EQ(::symlink("elsewhere/new.dat", "dangling.dat"), 0);
+    ASSERT_TRUE(PlatFileWriteAtomic("option.dat", "new", 3));
+    ASSERT_TRUE(PlatFileWriteAtomic("dangling.dat", "made", 4));
+    EXPECT_EQ(ReadFile("elsewhere/real.dat"), "new");
+    EXPECT_EQ(ReadFile("elsewhere/new.dat"), "made");
+    for (const char* link : {"hop.dat", "Option.dat", "dangling.dat"}) {
+        struct stat st;
+        ASSERT_EQ(::lstat(link, &st), 0) << link;
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is no longer a link";
+    }
+    EXPECT_EQ(FilesIn("."), 4);
+    EXPECT_EQ(FilesIn("elsewhere"), 2);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/mmsystem.h"
 #include "platform/platfile.h"
 #include "platform/prand.h"
+#include "support/no_hang.h"
 #include "support/testutil.h"
 
 TEST(PlatFile, WindowsPathsResolveCaseInsensitively) {
@@ -43,6 +49,66 @@ TEST(PlatFile, NewFilesAreCreatedInTheMatchingFolder) {
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     EXPECT_EQ(ReadFile("Save/NEW.dat"), "");
+}
+
+// Only regular files open, and links to them: a pipe in a file's place
+// would block an open (or the first read) for ever, a device is no file of
+// ours to read. Each is refused at once with its reason. An output opened
+// only to write may be a character device.
+TEST(PlatFile, OnlyRegularFilesOpen) {
+    TempDir dir;
+    NoHang guard;
+    ASSERT_EQ(::mkfifo("Pipe.dat", 0644), 0);
+    WriteFile("real.dat", "12345");
+    ASSERT_EQ(::symlink("real.dat", "link.dat"), 0);
+    ASSERT_EQ(::symlink("Pipe.dat", "pipelink.dat"), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero.dat"), 0);
+    const std::vector<std::pair<const char*, std::vector<const char*>>> refused = {
+        {"pipe.dat", {"rb", "r", "wb", "ab", "r+b"}},
+        {"pipelink.dat", {"rb", "wb", "a+b"}},
+        {"zero.dat", {"rb", "r", "r+b", "w+b"}},
+    };
+    for (const auto& [path, modes] : refused)
+        for (const char* mode : modes) {
+            SCOPED_TRACE(std::string(path) + " " + mode);
+            EXPECT_EQ(PlatFileOpen(path, mode), nullptr);
+            EXPECT_EQ(PlatFileOpenError(), PLAT_ENOTREG);
+            EXPECT_NE(PlatFileOpenDetail(path).find(": not a regular file"), std::string::npos)
+                << PlatFileOpenDetail(path);
+        }
+    std::string text = "x";
+    EXPECT_EQ(PlatFileReadAll("Pipe.dat", text), PLAT_ENOTREG);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(PlatErrorText(PLAT_ENOTREG), "not a regular file (a pipe, device or socket)");
+    EXPECT_EQ(PlatFileReadAll("zero.dat", text), PLAT_ENOTREG);
+    struct stat st;
+    ASSERT_EQ(::stat("Pipe.dat", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "a refused write open leaves what is there";
+    for (const char* mode : {"wb", "ab"}) {
+        FILE* out = PlatFileOpen("/dev/null", mode);
+        EXPECT_NE(out, nullptr) << mode;
+        if (out) std::fclose(out);
+    }
+    // A regular file and a link to one open in every mode as fopen opens them.
+    EXPECT_EQ(PlatFileReadAll("link.dat", text), 0);
+    EXPECT_EQ(text, "12345");
+    FILE* f = PlatFileOpen("LINK.dat", "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs("6", f);
+    std::fclose(f);
+    f = PlatFileOpen("real.dat", "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fputs("a", f);
+    std::fclose(f);
+    EXPECT_EQ(ReadFile("real.dat"), "a23456");
+    f = PlatFileOpen("real.dat", "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(PlatFileOpenError(), 0);
+    std::fputs("w", f);
+    std::fclose(f);
+    EXPECT_EQ(ReadFile("real.dat"), "w");
+    EXPECT_EQ(PlatFileOpen("missing.dat", "rb"), nullptr);
+    EXPECT_EQ(PlatFileOpenError(), ENOENT);
 }
 
 TEST(PlatClock, DrivenClockWrapsAsAThirtyTwoBitCount) {

@@ -1,6 +1,9 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "platform/heap.h"
 #include "platform/registry.h"
 #include "platform/strres.h"
+#include "support/no_hang.h"
 #include "support/testutil.h"
 
 namespace {
@@ -201,6 +205,50 @@ TEST_F(Registry, AFolderIsNoRegistryFile) {
               ERROR_SUCCESS);
     err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("registry: cannot write " + file_ + ": "), std::string::npos) << err;
+}
+
+// Only a missing file is a new registry. One that is there but cannot be
+// read (a read error, a pipe in its place) is kept as it is, with the
+// reason, and nothing of the run is written over it: one value written
+// would lose every other key.
+TEST_F(Registry, AFileThatCannotBeReadIsKeptAndNeverWrittenOver) {
+    NoHang guard;
+    const struct {
+        const char* what;
+        void (*make)(const std::string& file);
+        mode_t type;
+        const char* said;
+    } cases[] = {
+        {"a read error", [](const std::string& f) { ASSERT_EQ(::symlink("/proc/self/mem", f.c_str()), 0); }, S_IFLNK,
+         " cannot be read: Input/output error"},
+        {"a pipe", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, S_IFIFO,
+         " cannot be read: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_.file("reg"));
+        ::mkdir(dir_.file("reg").c_str(), 0755);
+        c.make(file_);
+        PlatRegistryReset();
+        HKEY k = nullptr;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "x", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+        EXPECT_NE(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_NE(RegCreateKeyEx(HKEY_CURRENT_USER, "y", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+                  ERROR_SUCCESS);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("registry: " + file_ + c.said), std::string::npos) << err;
+        EXPECT_NE(err.find("the file is kept as it is"), std::string::npos) << err;
+        EXPECT_NE(err.find("registry: cannot write " + file_ + ": the file there was not read"), std::string::npos)
+            << err;
+        struct stat st;
+        ASSERT_EQ(::lstat(file_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "the file was replaced";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.file("reg")),
+                                std::filesystem::directory_iterator{}),
+                  1);
+    }
 }
 
 TEST_F(Registry, CrLfCommentsAndEmptyFileAreAccepted) {

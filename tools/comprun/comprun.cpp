@@ -32,6 +32,7 @@
 #include "frontend/options.h"
 #include "frontend/shared_pages.h"
 #include "frontend/venue.h"
+#include "platform/platfile.h"
 #include "platform/prand.h"
 #include "rules/stats.h"
 #include "ui2d/fade_in_out_2d.h"
@@ -392,10 +393,10 @@ bool AnswerMatch(const Kind& k, const CompRunOptions& o, std::string& error) {
 // A saved record's image over the live record, checked first as the load
 // does.
 bool LoadImage(const Kind& k, const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    std::string image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (!f.good() && !f.eof()) {
-        error = "cannot read " + path;
+    // A regular file only: a pipe would block the run.
+    std::string image;
+    if (const int err = PlatFileReadAll(path, image)) {
+        error = "cannot read " + path + ": " + PlatErrorText(err);
         return false;
     }
     if (image.size() != k.recordSize) {
@@ -409,6 +410,12 @@ bool LoadImage(const Kind& k, const std::string& path, std::string& error) {
         return false;
     }
     std::memcpy(k.record, image.data(), k.recordSize);
+    // The settings go live and, through a reward, into option.dat: they keep
+    // option.dat's ranges, as the game's load and the league's load keep them.
+    GameOptionBlock* settings = k.record == &CupTourRecord    ? &CupTourRecord.Settings
+                                : k.record == &WorldCupRecord ? &WorldCupRecord.Settings
+                                                              : nullptr;
+    if (settings) GameOptionClamp(settings, path.c_str());
     k.restore();
     return true;
 }

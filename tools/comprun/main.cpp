@@ -66,7 +66,7 @@ int Usage(const std::string& error) {
 // An input file's text; false with the reason (a folder is no input file).
 bool ReadInput(const std::string& path, std::string& text, std::string& error) {
     if (const int err = PlatFileReadAll(path, text)) {
-        error = "cannot read " + path + ": " + std::strerror(err);
+        error = "cannot read " + path + ": " + PlatErrorText(err);
         return false;
     }
     return true;

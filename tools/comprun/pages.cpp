@@ -27,6 +27,7 @@
 #include "input/Totinput.h"
 #include "mkdata/run_mkdata.h"
 #include "platform/inputscript.h"
+#include "platform/platfile.h"
 #include "platform/win32.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/menu_util.h"
@@ -291,14 +292,28 @@ bool CompRunSaveLeague(const std::string& path, std::string& error) {
 }
 
 bool CompRunLoadLeague(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    const std::string image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Read once, as a regular file (a pipe would block the run), and the
+    // reason said when it cannot be: a missing or unreadable file is no
+    // save "of 0 bytes".
+    std::string image;
+    if (const int err = PlatFileReadAll(path, image)) {
+        error = "cannot read " + path + ": " + PlatErrorText(err);
+        return false;
+    }
     if (image.size() != sizeof(LeagueSaveFile)) {
         error = path + ": " + std::to_string(image.size()) + " bytes, a league save has " +
                 std::to_string(sizeof(LeagueSaveFile));
         return false;
     }
-    if (!Copy(path, SlotPath(), error)) return false;
+    {
+        std::ofstream out(SlotPath(), std::ios::binary | std::ios::trunc);
+        out.write(image.data(), std::streamsize(image.size()));
+        out.close();
+        if (!out) {
+            error = "cannot write " + SlotPath();
+            return false;
+        }
+    }
     LoadScreenKind = SAVE_KIND_LEAGUE;
     LoadGameRead(11, 1);
     if (LoadFailed || !LoadDone) {

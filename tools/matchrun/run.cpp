@@ -51,6 +51,7 @@
 #include "platform/mmsystem.h"
 #include "platform/prand.h"
 #include "platform/sndmix.h"
+#include "platform/platfile.h"
 #include "platform/win32.h"
 #include "present/camera.h"
 #include "present/devsel.h"
@@ -618,8 +619,15 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         // A saved ring instead of a match.
         static uint8_t user[L_RECORD_BUFFER];
         RecStop();
+        const size_t said = PlatDebugCapture().size();
         if (!RecLoadFromPath(options.recLoad.c_str(), user)) {
-            error = "cannot load the recording " + options.recLoad;
+            // The reason: the open's, or the line the recorder's check wrote.
+            const int err = PlatFileOpenError();
+            std::string why = err ? PlatErrorText(err) : "damaged";
+            const std::string& text = PlatDebugCapture();
+            const size_t at = text.size() > said ? text.find("RecLoad: ", said) : std::string::npos;
+            if (!err && at != std::string::npos) why = text.substr(at + 9, text.find('\n', at) - at - 9);
+            error = "cannot load the recording " + options.recLoad + ": " + why;
             MatchRunTearDown();
             return 2;
         }

@@ -1,0 +1,506 @@
+// Damaged and strange files in place of the player's own, fed through the
+// game's paths (start-up's database load, the registry, option.dat and
+// PlayerUse.dat, the load and replay pages, comprun's and matchrun's loads):
+// each is refused at once with its reason and nothing live or on disk
+// changes, or it loads and plays cleanly.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comprun_fixture.h"
+#include "competitions/comp_records.h"
+#include "engine/registry_fixture.h"
+#include "engine/settings.h"
+#include "frontend/options.h"
+#include "frontend/save_util.h"
+#include "frontend/team_select_util.h"
+#include "frontend/unlock.h"
+#include "matchrun/run.h"
+#include "platform/platfile.h"
+#include "platform/win32.h"
+#include "support/catch_fatal.h"
+#include "support/no_hang.h"
+#include "support/testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What is at a path, without following a link: 'f' file, 'l' link, 'p'
+// pipe, '-' nothing, '?' anything else.
+char What(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return '-';
+    return S_ISREG(st.st_mode) ? 'f' : S_ISLNK(st.st_mode) ? 'l' : S_ISFIFO(st.st_mode) ? 'p' : '?';
+}
+
+mode_t Mode(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+void PutWord(std::string& image, size_t at, int32_t v) { std::memcpy(&image[at], &v, sizeof v); }
+
+// Settings a damaged record carries: past every range of option.dat.
+void DamageSettings(std::string& image, size_t at) {
+    PutWord(image, at + offsetof(GameOptionBlock, skillLevel), 99);
+    PutWord(image, at + offsetof(GameOptionBlock, referee), 1000);
+    for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k)
+        PutWord(image, at + offsetof(GameOptionBlock, sound) + k * sizeof(SoundChannelRecord), 7777);
+}
+
+// Every team copy's name without its end.
+void DamageNames(std::string& image, size_t teams) {
+    for (int32_t t = 0; t < NUM_TOTAL_TEAM; ++t)
+        std::memset(&image[teams + t * sizeof(TeamRecord) + offsetof(TeamRecord, name)], 'A', TEAM_NAME_BYTES);
+}
+
+// player.txt with row `row` (from 0) given body model and face words.
+std::string PlayerLook(const std::string& text, int32_t row, const std::string& body, const std::string& face) {
+    std::istringstream in(text);
+    std::string out, line;
+    for (int32_t i = 0; std::getline(in, line); ++i) {
+        if (i == row) {
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string x; words >> x;) w.push_back(x);
+            w.at(10) = body;
+            w.at(11) = face;
+            line.clear();
+            for (const std::string& x : w) line += (line.empty() ? "" : " ") + x;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+class DamagedFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::snprintf(savedRoot_, sizeof savedRoot_, "%s", DataRoot);
+        ASSERT_TRUE(CopyDefaultData(tree_));
+        TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", tree_}});
+        fs::create_directories(tree_ + "/data/save");
+        Live();
+    }
+    void TearDown() override {
+        DbTablesReset();
+        GameOptionsReset();
+        UnlockReset();
+        CompRecordsReset();
+        SaveFilesReset();
+        std::snprintf(DataRoot, sizeof DataRoot, "%s", savedRoot_);
+    }
+    // The game's live state on the default data: the databases, a running
+    // league and options of the player's own.
+    void Live() {
+        std::snprintf(DataRoot, sizeof DataRoot, "%s", tree_.c_str());
+        DbTablesReset();
+        PlayerDbLoad();
+        TeamDbLoad();
+        TeamCapDbLoad();
+        TeamTactDbLoad();
+        GameOptionsReset();
+        UnlockReset();
+        GameOptions.referee = 2;
+        GameOptions.unlock[3] = 1;
+        CompRecordsReset();
+        SaveFilesReset();
+        LeagueRecord.CurRound = 77;
+    }
+    // A competition saved by comprun when its main page first shows `when`.
+    std::string Saved(const char* kind, int32_t size, const char* when) {
+        CompRunOptions o = CompRunFor(kind, size, 5, "", "", dir_.path());
+        o.saveWhen = when;
+        o.savePath = dir_.file(std::string(kind) + ".rec");
+        CompRunOk(o);
+        return ReadFile(o.savePath);
+    }
+    // comprun's load of kind from path: its code, error and log.
+    std::string CompLoad(const char* kind, const std::string& path, int* rc) {
+        CompRunOptions l;
+        l.kind = kind;
+        l.loadPath = path;
+        l.csvDir = dir_.file("csv");
+        fs::remove_all(l.csvDir);
+        fs::create_directories(l.csvDir);
+        std::string error;
+        std::ostringstream log;
+        PlatDebugClear();
+        *rc = CompRun(l, error, log);
+        return error + "\n" + log.str() + PlatDebugCapture();
+    }
+    // comprun's load refused: code 1, nothing played.
+    std::string CompRefused(const char* kind, const std::string& path) {
+        int rc = 0;
+        const std::string said = CompLoad(kind, path, &rc);
+        EXPECT_EQ(rc, 1) << said;
+        EXPECT_EQ(ReadFile(dir_.file("csv/fixtures.csv")), "") << "a refused load played";
+        return said;
+    }
+    // matchrun's play-back of a saved ring.
+    std::string RecLoad(const std::string& path) {
+        MatchRunOptions o;
+        o.recLoad = path;
+        o.csvPath = dir_.file("match.csv");
+        std::string error;
+        EXPECT_EQ(MatchRun(o, error), 2) << error;
+        return error;
+    }
+    // The database load of start-up on a player.txt of this text: the fatal
+    // report's log.
+    std::string PlayerDb(const std::string& text) {
+        const std::string file = tree_ + "/data/dbase/player.txt";
+        const std::string good = ReadFile(file);
+        WriteFile(file, text);
+        DbTablesReset();
+        const std::string log = CatchFatal([] { PlayerDbLoad(); });
+        WriteFile(file, good);
+        return log;
+    }
+    // The load page's read of save slot 2 of a kind; the live league and
+    // options stay as they were.
+    std::string SlotLoad(int32_t kind) {
+        const LeagueBlock league = LeagueRecord;
+        const GameOptionBlock options = GameOptions;
+        PlatDebugClear();
+        LoadDone = 1;
+        LoadScreenKind = kind;
+        LoadGameRead(12, 1);
+        EXPECT_EQ(LoadFailed, 1);
+        EXPECT_EQ(std::memcmp(&league, &LeagueRecord, sizeof league), 0);
+        EXPECT_EQ(std::memcmp(&options, &GameOptions, sizeof options), 0);
+        return PlatDebugCapture();
+    }
+    std::string Slot(int32_t kind) {
+        char path[600];
+        EXPECT_TRUE(SaveFilePath(kind, 2, path, sizeof path));
+        return PlatHostPath(path);
+    }
+
+    TempDir dir_;
+    TestRegistry reg_{dir_};
+    const std::string tree_ = dir_.file("tree");
+
+private:
+    char savedRoot_[sizeof DataRoot];
+};
+
+TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
+    const std::string players = ReadFile(tree_ + "/data/dbase/player.txt");
+    const std::string cup = Saved("cup", 8, "advance");
+    const std::string worldCup = Saved("worldcup", 32, "group");
+    ASSERT_EQ(cup.size(), sizeof(CupTourBlock));
+    ASSERT_EQ(worldCup.size(), sizeof(WorldCupBlock));
+    CompRunOptions lo = CompRunFor("league", 4, 3, "", "", dir_.path());
+    lo.saveWhen = "round:1";
+    lo.savePath = dir_.file("league.sav");
+    CompRunOk(lo);
+    const std::string league = ReadFile(lo.savePath);
+    ASSERT_EQ(league.size(), sizeof(LeagueSaveFile));
+
+    struct Row {
+        const char* what;
+        std::function<std::string()> run;
+        std::string said;  // what the refusal or the clean run says
+    };
+    const std::vector<Row> rows = {
+        // A player database the data cannot dress: refused at load with
+        // file, line and field, not at the first match that fields him.
+        {"player.txt: a body model the data lacks",
+         [&] { return PlayerDb(PlayerLook(players, 4, "9", "6")); },
+         "player.txt line 5: body model 9, face 6: the data has no skin9\\_Cfac06.ppm"},
+        {"player.txt: face -1", [&] { return PlayerDb(PlayerLook(players, 0, "0", "-1")); },
+         "player.txt line 1: face \"-1\" not in 0-127"},
+        {"player.txt: face 4294967295", [&] { return PlayerDb(PlayerLook(players, 7, "1", "4294967295")); },
+         "player.txt line 8: face \"4294967295\" not in 0-127"},
+        {"player.txt: body model 256, once wrapped to 0",
+         [&] { return PlayerDb(PlayerLook(players, 0, "256", "0")); },
+         "player.txt line 1: body model \"256\" not in 0-127"},
+        {"player.txt: the default one loads", [&] { return "[" + PlayerDb(players) + "]"; }, "[]"},
+        {"team.txt: a player past the table (held before)",
+         [&] {
+             const std::string file = tree_ + "/data/dbase/team.txt";
+             const std::string good = ReadFile(file);
+             WriteFile(file, "A 1 0 1 2 218 4 5\n");
+             DbTablesReset();
+             const std::string log = CatchFatal([] { TeamDbLoad(); });
+             WriteFile(file, good);
+             return log;
+         },
+         "team.txt line 1: player \"218\" not in 0-217"},
+
+        // A registry file that is there but cannot be read is kept, and
+        // nothing of the run is written over it.
+        {"registry: a read error",
+         [&] {
+             const std::string file = dir_.file("other-registry");
+             ::symlink("/proc/self/mem", file.c_str());
+             ::setenv("QUENOR_REGISTRY", file.c_str(), 1);
+             PlatRegistryReset();
+             ::testing::internal::CaptureStderr();
+             TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", "/elsewhere"}});
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(What(file), 'l');
+             ::setenv("QUENOR_REGISTRY", reg_.file().c_str(), 1);
+             PlatRegistryReset();
+             EXPECT_EQ(TestRegistry::Values(HKEY_LOCAL_MACHINE, kProductKey),
+                       std::vector<std::string>{"Path=" + tree_});
+             return said;
+         },
+         "other-registry cannot be read: Input/output error; starting with an empty registry, the file is kept as "
+         "it is"},
+        {"registry: a pipe",
+         [&] {
+             const std::string file = dir_.file("pipe-registry");
+             ::mkfifo(file.c_str(), 0644);
+             ::setenv("QUENOR_REGISTRY", file.c_str(), 1);
+             PlatRegistryReset();
+             ::testing::internal::CaptureStderr();
+             TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", "/elsewhere"}});
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(What(file), 'p');
+             ::setenv("QUENOR_REGISTRY", reg_.file().c_str(), 1);
+             PlatRegistryReset();
+             return said;
+         },
+         "pipe-registry cannot be read: not a regular file"},
+        {"registry: a corrupt one is kept aside (held before)",
+         [&] {
+             const std::string file = dir_.file("bad-registry");
+             WriteFile(file, "not a registry\n");
+             ::setenv("QUENOR_REGISTRY", file.c_str(), 1);
+             PlatRegistryReset();
+             ::testing::internal::CaptureStderr();
+             TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", "/elsewhere"}});
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(ReadFile(file + ".bad"), "not a registry\n");
+             ::setenv("QUENOR_REGISTRY", reg_.file().c_str(), 1);
+             PlatRegistryReset();
+             return said;
+         },
+         "bad-registry is corrupt (line 1)"},
+
+        // PlayerUse.dat keeps option.dat's rule.
+        {"PlayerUse.dat: read-only",
+         [&] {
+             std::string text;
+             for (int32_t i = 0; i < 20; ++i) text += std::to_string(i < 16 ? -1 : i) + "\n";
+             WriteFile("PlayerUse.dat", text);
+             ::chmod("PlayerUse.dat", 0444);
+             ::testing::internal::CaptureStderr();
+             UnlockSet(2);
+             PlayerUseWrite();
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(ReadFile("PlayerUse.dat"), text);
+             EXPECT_EQ(Mode("PlayerUse.dat"), 0444u);
+             ::chmod("PlayerUse.dat", 0644);
+             std::remove("PlayerUse.dat");
+             return said;
+         },
+         "PlayerUse.dat: read-only: kept as it is"},
+        {"PlayerUse.dat: entries 16-18 are carried through a reward",
+         [&] {
+             std::string text;
+             for (int32_t i = 0; i < 20; ++i) text += std::to_string(i < 16 ? -1 : i) + "\n";
+             WriteFile("PlayerUse.dat", text);
+             UnlockReset();
+             UnlockSet(2);
+             PlayerUseWrite();
+             const std::string said = ReadFile("PlayerUse.dat");
+             std::remove("PlayerUse.dat");
+             return said;
+         },
+         "-1\n-1\n196\n198\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n-1\n16\n17\n18\n2\n"},
+
+        // A pipe in place of a player's file: refused at once, and kept.
+        {"option.dat: a pipe",
+         [&] {
+             ::mkfifo("option.dat", 0644);
+             const GameOptionBlock live = GameOptions;
+             ::testing::internal::CaptureStderr();
+             GameOptionBlock read;
+             EXPECT_FALSE(GameOptionRead(&read));
+             GameOptionWrite(&GameOptions);
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(std::memcmp(&live, &GameOptions, sizeof live), 0);
+             EXPECT_EQ(What("option.dat"), 'p');
+             std::remove("option.dat");
+             return said;
+         },
+         "option.dat: not a regular file (a pipe, device or socket): kept as it is"},
+        {"PlayerUse.dat: a pipe",
+         [&] {
+             ::mkfifo("PlayerUse.dat", 0644);
+             ::testing::internal::CaptureStderr();
+             PlayerUseRead();
+             UnlockSet(4);
+             PlayerUseWrite();
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(What("PlayerUse.dat"), 'p');
+             std::remove("PlayerUse.dat");
+             return said;
+         },
+         "PlayerUse.dat: not a regular file (a pipe, device or socket): kept as it is"},
+        {"a league save slot: a pipe",
+         [&] {
+             ::mkfifo(Slot(SAVE_KIND_LEAGUE).c_str(), 0644);
+             const std::string said = SlotLoad(SAVE_KIND_LEAGUE);
+             std::remove(Slot(SAVE_KIND_LEAGUE).c_str());
+             return said;
+         },
+         "league.002 does not open: not a regular file"},
+        {"a replay slot: a pipe",
+         [&] {
+             ::mkfifo(Slot(SAVE_KIND_REPLAY).c_str(), 0644);
+             PlatDebugClear();
+             EXPECT_EQ(ReplayLoad(2), 0);
+             std::remove(Slot(SAVE_KIND_REPLAY).c_str());
+             return PlatDebugCapture();
+         },
+         "replay.002 does not open: not a regular file"},
+        {"comprun --load: a pipe",
+         [&] {
+             ::mkfifo("pipe.sav", 0644);
+             return CompRefused("league", dir_.file("pipe.sav")) + CompRefused("cup", dir_.file("pipe.sav"));
+         },
+         "pipe.sav: not a regular file (a pipe, device or socket)"},
+        {"matchrun --rec-load: a pipe",
+         [&] {
+             ::mkfifo("pipe.rec", 0644);
+             return RecLoad(dir_.file("pipe.rec"));
+         },
+         "cannot load the recording " + dir_.file("pipe.rec") + ": not a regular file"},
+
+        // The cup tour's and world cup's loads clamp the settings as the
+        // league's does, and play on.
+        {"comprun cup --load: settings past option.dat's ranges",
+         [&] {
+             std::string image = cup;
+             DamageSettings(image, offsetof(CupTourBlock, Settings));
+             WriteFile("damaged.rec", image);
+             int rc = 0;
+             const std::string said = CompLoad("cup", dir_.file("damaged.rec"), &rc);
+             EXPECT_EQ(rc, 0) << said;
+             EXPECT_EQ(GameOptions.referee, 3);
+             EXPECT_EQ(GameOptions.skillLevel, 2);
+             for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) EXPECT_EQ(GameOptions.sound[k].id, k);
+             return said;
+         },
+         "damaged.rec: referee 1000 out of range, now 3"},
+        {"comprun worldcup --load: settings past option.dat's ranges",
+         [&] {
+             std::string image = worldCup;
+             DamageSettings(image, offsetof(WorldCupBlock, Settings));
+             WriteFile("damaged.rec", image);
+             int rc = 0;
+             const std::string said = CompLoad("worldcup", dir_.file("damaged.rec"), &rc);
+             EXPECT_EQ(rc, 0) << said;
+             EXPECT_EQ(GameOptions.referee, 3);
+             for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) EXPECT_EQ(GameOptions.sound[k].id, k);
+             return said;
+         },
+         "damaged.rec: sound group 7777 out of range, now 0"},
+
+        // A team name without its end is refused as a saved team's is.
+        {"league save: team names without their end",
+         [&] {
+             std::string image = league;
+             DamageNames(image, offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Teams));
+             WriteFile("names.sav", image);
+             return CompRefused("league", dir_.file("names.sav"));
+         },
+         "league record: Teams[0].name not terminated"},
+        {"cup record: team names without their end",
+         [&] {
+             std::string image = cup;
+             DamageNames(image, offsetof(CupTourBlock, Teams));
+             WriteFile("names.rec", image);
+             return CompRefused("cup", dir_.file("names.rec"));
+         },
+         "cup-tour record: Teams[0].name not terminated"},
+        {"world-cup record: team names without their end",
+         [&] {
+             std::string image = worldCup;
+             DamageNames(image, offsetof(WorldCupBlock, Teams));
+             WriteFile("names.rec", image);
+             return CompRefused("worldcup", dir_.file("names.rec"));
+         },
+         "world-cup record: Teams[0].name not terminated"},
+        {"cup record: zeroed (held before)",
+         [&] {
+             WriteFile("zero.rec", std::string(sizeof(CupTourBlock), '\0'));
+             return CompRefused("cup", dir_.file("zero.rec"));
+         },
+         "cup-tour record: TeamCount 0"},
+
+        // Refusals say the real reason.
+        {"comprun league --load: missing", [&] { return CompRefused("league", dir_.file("missing.sav")); },
+         "cannot read " + dir_.file("missing.sav") + ": No such file or directory"},
+        {"comprun league --load: a looping link",
+         [&] {
+             ::symlink("loop.sav", "loop.sav");
+             return CompRefused("league", dir_.file("loop.sav"));
+         },
+         "cannot read " + dir_.file("loop.sav") + ": Too many levels of symbolic links"},
+        {"matchrun --rec-load: missing", [&] { return RecLoad(dir_.file("missing.rec")); },
+         "cannot load the recording " + dir_.file("missing.rec") + ": No such file or directory"},
+        {"matchrun --rec-load: a damaged header",
+         [&] {
+             std::string head(12, '\0');
+             PutWord(head, 4, 301);
+             WriteFile("head.rec", head);
+             return RecLoad(dir_.file("head.rec"));
+         },
+         "cannot load the recording " + dir_.file("head.rec") + ": the recording's header is damaged"},
+
+        // An option.dat kept elsewhere through a link is written there.
+        {"option.dat: a link to the player's own file",
+         [&] {
+             fs::create_directories("keep");
+             WriteFile("keep/option.dat", std::string(reinterpret_cast<const char*>(&GameOptions), 212));
+             ::symlink("keep/option.dat", "option.dat");
+             GameOptions.referee = 0;
+             GameOptionWrite(&GameOptions);
+             GameOptionBlock read;
+             EXPECT_TRUE(GameOptionRead(&read));
+             EXPECT_EQ(What("option.dat"), 'l');
+             const std::string said = "referee " + std::to_string(read.referee) + " unlock 3 " +
+                                      std::to_string(read.unlock[3]) + " file " + What("keep/option.dat");
+             std::remove("option.dat");
+             return said;
+         },
+         "referee 0 unlock 3 1 file f"},
+        {"option.dat: read-only (held before)",
+         [&] {
+             WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&GameOptions), 212));
+             ::chmod("option.dat", 0444);
+             const std::string before = ReadFile("option.dat");
+             GameOptions.referee = 0;
+             ::testing::internal::CaptureStderr();
+             GameOptionWrite(&GameOptions);
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(ReadFile("option.dat"), before);
+             ::chmod("option.dat", 0644);
+             std::remove("option.dat");
+             return said;
+         },
+         "option.dat: read-only: kept as it is"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        NoHang guard(90);
+        Live();
+        const std::string said = row.run();
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+    }
+}
+
+}  // namespace
