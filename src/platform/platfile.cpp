@@ -78,19 +78,18 @@ namespace {
 
 // Opens a host path as fopen would with mode, but only a regular file (or a
 // link to one): a FIFO in place of a player's file would block the open for
-// ever, and a device or socket is no file of ours to read. An output opened
-// only for writing may also be a character device (/dev/null, /dev/full),
-// which never waits for a reader. The open itself never waits (O_NONBLOCK),
-// and the check is made on what was opened, so nothing can be swapped in
-// between. Null with the reason in *err.
-FILE* OpenRegular(const std::string& p, const char* mode, int* err) {
+// ever, and a device or socket is no file of ours to read. A stream that
+// writes may also be a character device (/dev/null, /dev/full), which never
+// waits for a reader; one that only reads may not (/dev/zero would read for
+// ever). The open itself never waits (O_NONBLOCK), and the check is made on
+// what was opened, so nothing can be swapped in between. Null with the
+// reason in *err.
+FILE* OpenRegularFile(const std::string& p, const char* mode, int* err) {
     int flags = 0;
     bool truncate = false;
     const bool plus = std::strchr(mode, '+') != nullptr;
-    const bool writeOnly = !plus && (mode[0] == 'w' || mode[0] == 'a');
-    auto allowed = [writeOnly](const struct stat& st) {
-        return S_ISREG(st.st_mode) || (writeOnly && S_ISCHR(st.st_mode));
-    };
+    const bool writes = plus || mode[0] == 'w' || mode[0] == 'a';
+    auto allowed = [writes](const struct stat& st) { return S_ISREG(st.st_mode) || (writes && S_ISCHR(st.st_mode)); };
     switch (mode[0]) {
     case 'r':
         flags = plus ? O_RDWR : O_RDONLY;
@@ -137,6 +136,15 @@ FILE* OpenRegular(const std::string& p, const char* mode, int* err) {
         if (!f) *err = errno ? errno : EIO;
     }
     if (!f) ::close(fd);
+    return f;
+}
+
+// OpenRegularFile, with a failure's reason also in errno, as fopen leaves it
+// for the callers that read it there (the checks after a failed open would
+// otherwise leave theirs).
+FILE* OpenRegular(const std::string& p, const char* mode, int* err) {
+    FILE* f = OpenRegularFile(p, mode, err);
+    if (!f) errno = *err;
     return f;
 }
 

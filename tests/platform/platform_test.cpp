@@ -66,7 +66,7 @@ TEST(PlatFile, OnlyRegularFilesOpen) {
     const std::vector<std::pair<const char*, std::vector<const char*>>> refused = {
         {"pipe.dat", {"rb", "r", "wb", "ab", "r+b"}},
         {"pipelink.dat", {"rb", "wb", "a+b"}},
-        {"zero.dat", {"rb", "r", "r+b", "w+b"}},
+        {"zero.dat", {"rb", "r"}},
     };
     for (const auto& [path, modes] : refused)
         for (const char* mode : modes) {
@@ -84,7 +84,10 @@ TEST(PlatFile, OnlyRegularFilesOpen) {
     struct stat st;
     ASSERT_EQ(::stat("Pipe.dat", &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "a refused write open leaves what is there";
-    for (const char* mode : {"wb", "ab"}) {
+    // A stream that writes may be a device that never waits (a full disk's
+    // stand-in, /dev/full, or /dev/null); a failed open leaves its reason in
+    // errno too, as fopen does.
+    for (const char* mode : {"wb", "ab", "r+b", "w+b"}) {
         FILE* out = PlatFileOpen("/dev/null", mode);
         EXPECT_NE(out, nullptr) << mode;
         if (out) std::fclose(out);
@@ -109,6 +112,11 @@ TEST(PlatFile, OnlyRegularFilesOpen) {
     EXPECT_EQ(ReadFile("real.dat"), "w");
     EXPECT_EQ(PlatFileOpen("missing.dat", "rb"), nullptr);
     EXPECT_EQ(PlatFileOpenError(), ENOENT);
+    errno = 0;
+    FILE* none = PlatFileOpen("zero.dat", "rb");
+    const int why = errno;
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(why, PLAT_ENOTREG);
 }
 
 TEST(PlatClock, DrivenClockWrapsAsAThirtyTwoBitCount) {

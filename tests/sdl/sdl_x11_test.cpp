@@ -48,7 +48,19 @@ bool Screenshot(const std::string& display, const std::string& window, const std
 }
 }  // namespace
 
-class SdlX11 : public SdlTest {};
+class SdlX11 : public SdlTest {
+protected:
+    // The game on the server's display, in a window or full screen (the
+    // exclusive level asks for it), showing the test picture through a flip.
+    void ShowTestPicture(const XvfbServer& server, bool windowed, FlipChain& chain) {
+        ::setenv("DISPLAY", server.display().c_str(), 1);
+        Start(windowed, "x11");
+        ASSERT_TRUE(chain.Make(GameWindow()));
+        KeepLoadedLibraries();
+        DrawTestPicture(chain.back, false);
+        ASSERT_EQ(chain.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    }
+};
 
 TEST_F(SdlX11, TheWindowShowsThePrimarySurface) {
     std::string why;
@@ -56,14 +68,8 @@ TEST_F(SdlX11, TheWindowShowsThePrimarySurface) {
     XvfbServer server;
     if (server.display().empty()) GTEST_SKIP() << server.why();
     TempDir dir;
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    Start(/*windowed=*/true, "x11");
-    HWND wnd = GameWindow();
     FlipChain chain;
-    ASSERT_TRUE(chain.Make(wnd));
-    KeepLoadedLibraries();
-    DrawTestPicture(chain.back, false);
-    ASSERT_EQ(chain.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(ShowTestPicture(server, /*windowed=*/true, chain));
     DrainMessages();  // the window's exposure redraws it
     const unsigned long xid = XFindWindowByTitle(server.display(), "Quenor test");
     ASSERT_NE(xid, 0u);
@@ -90,14 +96,8 @@ TEST_F(SdlX11, InAWindowThePointerStandsWhereTheSystemPointerIs) {
     XvfbServer server("1600x1200x24");  // room for the window
     if (server.display().empty()) GTEST_SKIP() << server.why();
     TempDir dir;
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    Start(/*windowed=*/true, "x11");
-    HWND wnd = GameWindow();
     FlipChain chain;
-    ASSERT_TRUE(chain.Make(wnd));
-    KeepLoadedLibraries();
-    DrawTestPicture(chain.back, false);
-    ASSERT_EQ(chain.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(ShowTestPicture(server, /*windowed=*/true, chain));
     ShowCursor(FALSE);  // as the game hides it
 #if QUENOR_HAVE_SDL
     SDL_SetWindowSize(PlatSdlWindow(), 1280, 960);
@@ -145,14 +145,8 @@ TEST_F(SdlX11, TheFullScreenWithoutAWindowManagerShowsThePictureWhole) {
     XvfbServer server;
     if (server.display().empty()) GTEST_SKIP() << server.why();
     TempDir dir;
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    Start(/*windowed=*/false, "x11");
-    HWND wnd = GameWindow();
     FlipChain chain;
-    ASSERT_TRUE(chain.Make(wnd));  // the exclusive level asks for the full screen
-    KeepLoadedLibraries();
-    DrawTestPicture(chain.back, false);
-    ASSERT_EQ(chain.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(ShowTestPicture(server, /*windowed=*/false, chain));
     DrainMessages();
     // What a window shows (0: the whole display), w x h, as 0xRRGGBB.
     auto look = [&](unsigned long window, int w, int h, const char* png) {
