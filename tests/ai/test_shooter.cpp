@@ -513,7 +513,9 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
             // throw-in's opponent stands off the taker and closes the lane.
             const bool waitOver = wait > SET_PIECE_WAIT_LIMIT;
             ASSERT_EQ(Shooter.canAdvance, c.state == MATCH_THROW_IN || waitOver ? 1 : 0);
-            if (c.state == MATCH_THROW_IN) ASSERT_FALSE(AiKeeperPassFree(1, Shooter.shotPos));
+            if (c.state == MATCH_THROW_IN) {
+                ASSERT_FALSE(AiKeeperPassFree(1, Shooter.shotPos));
+            }
             ShooterDecide(&Shooter);
             ShooterAct(&Shooter);
             if (!waitOver) {

@@ -350,7 +350,9 @@ TEST(CompRun, KnockOutsNeverEndLevelAndTheDrawOptionStays) {
                 knockOuts += d.knockOut;
                 EXPECT_EQ(d.drawAllowed, d.knockOut ? 0u : 1u) << (d.knockOut ? "knock-out" : "group");
             }
-            if (run == &o) EXPECT_EQ(knockOuts, c.knockOuts);
+            if (run == &o) {
+                EXPECT_EQ(knockOuts, c.knockOuts);
+            }
             EXPECT_EQ(GameOptions.levelScoreEnds, 1);
             const std::string options = ReadFile("option.dat");
             ASSERT_EQ(options.size(), 212u);

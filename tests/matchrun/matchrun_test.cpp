@@ -428,7 +428,9 @@ TEST_F(MatchRunTest, ABallAtRestInTheKeepersRingIsFetched) {
         EXPECT_TRUE(m.PlayUntil(500, [keeper] {
             return (BallOwner >= 0 && SlotTeam(BallOwner) == SlotTeam(keeper)) || !InOpenPlay();
         })) << "the ball lay at rest for 10 s at " << side;
-        if (BallOwner >= 0) EXPECT_EQ(SlotTeam(BallOwner), SlotTeam(keeper));
+        if (BallOwner >= 0) {
+            EXPECT_EQ(SlotTeam(BallOwner), SlotTeam(keeper));
+        }
     }
 }
 
