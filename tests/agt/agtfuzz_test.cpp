@@ -20,7 +20,8 @@ protected:
     void TearDown() override { AgtHeapDestroy(); }
 
     // Loads one mutated text; a failure must print, a success must free.
-    void Check(const std::string& text, const std::string& what, bool needMessageOnFailure) {
+    // True when the text loaded.
+    bool Check(const std::string& text, const std::string& what, bool needMessageOnFailure) {
         WriteFile("f.agt", text);
         ::testing::internal::CaptureStdout();
         AgtScene* s = AgtLoad("f.agt");
@@ -36,8 +37,10 @@ protected:
         } else if (!printed.empty()) {
             EXPECT_NE(printed.find("Error at line "), std::string::npos) << what;
         }
+        const bool loaded = s != nullptr;
         AgtSceneFree(&s);
         EXPECT_EQ(AgtHeapBlockCount(), base_) << what;
+        return loaded;
     }
 
     TempDir dir;
@@ -96,13 +99,18 @@ TEST_F(AgtFuzzTest, FlippedBytes) {
     // Deterministic choice of positions and replacement bytes.
     uint32_t x = 12345;
     const char replacements[] = {'\t', '}', '{', '@', '&', ':', '.', '\0', '\xFF', '9', 'e', '-', ' ', '\n', '/', 'Z'};
+    int loaded = 0;
     for (int i = 0; i < 400; ++i) {
         x = x * 1103515245u + 12345u;
         std::size_t pos = (x >> 8) % text.size();
         std::string m = text;
         m[pos] = replacements[(x >> 4) % sizeof replacements];
-        Check(m, "byte " + std::to_string(pos) + " of try " + std::to_string(i), false);
+        loaded += Check(m, "byte " + std::to_string(pos) + " of try " + std::to_string(i), true);
     }
+    // Most flips land in names, numbers or spaces the reader takes as they
+    // come; many break the structure and are refused.
+    EXPECT_GT(loaded, 0);
+    EXPECT_LT(loaded, 400);
 }
 
 TEST_F(AgtFuzzTest, HugeCountsAndIndices) {

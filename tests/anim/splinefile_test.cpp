@@ -176,19 +176,28 @@ TEST_F(SplineFileTest, MutatedFilesLoadOrAreRefused) {
     c.End[0] = 120.0f;
     const std::string good = SplineFileMake(c);
     SceneFrame* body = Body("body", 0);
+    // A mutated file either loads and binds (the sanitizers watch every
+    // access) or is refused with the loader's own report; both happen.
+    int loaded = 0, refused = 0;
     for (size_t at = 0; at < good.size(); ++at) {
-        {
-            // Each place gets one of a digit, a sign and a line break.
-            std::string bad = good;
-            bad[at] = "9-\n"[at % 3];
-            Write("m.spl", bad);
-            Fatal([&] {
-                Animation* an = AnimationCreate();
-                AnimationLoad(an, "m.spl");
-                for (float t : {-10.0f, 0.0f, 150.0f, 450.0f, 1.0e9f}) AnimationBind(an, body, t);
-            });
-            AnimationFreeFrom(0);
-            NPlayerObjects = 0;
+        // Each place gets one of a digit, a sign and a line break.
+        std::string bad = good;
+        bad[at] = "9-\n"[at % 3];
+        Write("m.spl", bad);
+        const std::string report = Fatal([&] {
+            Animation* an = AnimationCreate();
+            AnimationLoad(an, "m.spl");
+            for (float t : {-10.0f, 0.0f, 150.0f, 450.0f, 1.0e9f}) AnimationBind(an, body, t);
+        });
+        if (report.empty()) {
+            ++loaded;
+        } else {
+            ++refused;
+            EXPECT_NE(report.find("\nat line "), std::string::npos) << "at " << at << ": " << report;
         }
+        AnimationFreeFrom(0);
+        NPlayerObjects = 0;
     }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }

@@ -201,20 +201,31 @@ TEST_F(TanTest, MutatedFilesLoadOrAreRefused) {
     c.MileStones = {{0, 0}, {3, 2}};
     c.Users.push_back({5, "b"});
     const std::string good = TanFileMake(c);
+    // A mutated file either loads and steps (the sanitizers watch every
+    // access) or is refused with the loader's own report; both happen.
+    int loaded = 0, refused = 0;
     for (size_t at = 0; at < good.size(); ++at) {
-        {
-            // Each place gets one of a digit, a sign and a line break.
-            std::string bad = good;
-            bad[at] = "9-\n"[at % 3];
-            Write("tex/m.tan", bad);
-            Fatal([&] {
-                TexAnimation* t = TexAnimationLoad("m");
-                for (float time : {-1.0f, 0.0f, 250.0f, 1.0e9f}) TexAnimationStep(t, time);
-            });
-            TexAnimationFreeAll();
-            NTexAnimEntries = 0;
+        // Each place gets one of a digit, a sign and a line break.
+        std::string bad = good;
+        bad[at] = "9-\n"[at % 3];
+        // Its frame images are named after the file: scr01.ppm ...
+        Write("tex/scr.tan", bad);
+        const std::string report = Fatal([&] {
+            TexAnimation* t = TexAnimationLoad("scr");
+            ASSERT_NE(t, nullptr);
+            for (float time : {-1.0f, 0.0f, 250.0f, 1.0e9f}) TexAnimationStep(t, time);
+        });
+        if (report.empty()) {
+            ++loaded;
+        } else {
+            ++refused;
+            EXPECT_NE(report.find("\nat line "), std::string::npos) << "at " << at << ": " << report;
         }
+        TexAnimationFreeAll();
+        NTexAnimEntries = 0;
     }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 // A list or file refused part way must not keep its descriptor: a report in
