@@ -12,6 +12,7 @@
 #include "agt/agtwrite.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
+#include "support/exit_hook.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ long TestTextureCallback(char* name, void*, void** texture) {
     *texture = t;
     return r;
 }
-
-[[noreturn]] void ThrowingExit(int code) { throw code; }
 
 class ConvAgt : public ::testing::Test {
 protected:
@@ -486,7 +485,8 @@ TEST_F(ConvAgt, AFileThatDoesNotLoadIsFatal) {
             if (c.which == 0) AgtLoadModel(rm, parent, "missing.agt");
             if (c.which == 1) AgtLoadAnimation(rm, parent, "missing.agt", &a, &b, &d);
             if (c.which == 2) AgtLoadMesh(rm, "missing.agt");
-        } catch (int code) {
+        } catch (const Exited& e) {
+            const int code = e.code;
             exited = code == 1;
         }
         ::testing::internal::GetCapturedStdout();

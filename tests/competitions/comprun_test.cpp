@@ -10,7 +10,7 @@
 #include "competitions/handover.h"
 #include "frontend/lineup.h"
 #include "frontend/options.h"
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "frontend/save_util.h"
 #include "platform/win32.h"
 #include "rules/match_state.h"

@@ -16,7 +16,7 @@
 
 #include "comprun_fixture.h"
 #include "competitions/comp_records.h"
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/settings.h"
 #include "frontend/options.h"
 #include "frontend/save_util.h"

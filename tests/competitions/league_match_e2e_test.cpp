@@ -18,7 +18,7 @@
 #include "competitions/league_pages.h"
 #include "competitions/team_select_comp.h"
 #include "engine/fade.h"
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"

@@ -20,7 +20,7 @@
 #include "competitions/league_dispatch.h"
 #include "competitions/team_select_comp.h"
 #include "engine/fade.h"
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
@@ -46,10 +46,7 @@
 #include "ui2d/push_button.h"
 #include "ui2d/selectable_area.h"
 #include "ui2d/trasparency.h"
-
-struct PageExited {
-    int code;
-};
+#include "support/exit_hook.h"
 
 class CompPageTest : public ::testing::Test {
 protected:
@@ -78,7 +75,7 @@ protected:
         PlatDDrawReset();
         Graph2DReset();
         ResetToolkit();
-        PlatSetExitHook([](int code) { throw PageExited{code}; });
+        PlatSetExitHook(ThrowingExit);
         std::snprintf(DataRoot, sizeof DataRoot, "%s", tree_->path().c_str());
         LanguageIndex = 1;
         PlatWindowsReset();
@@ -158,7 +155,7 @@ protected:
         std::remove("errore.log");
         try {
             step();
-        } catch (const PageExited&) {
+        } catch (const Exited&) {
             return ReadFile("errore.log");
         }
         return "<none>";

@@ -49,11 +49,8 @@ protected:
     }
     // The size-5 set is in the pages' resting black (its glyph sheet's colour).
     static bool AtRest() {
-        struct Sheet : Ui2DTest {
-            using Ui2DTest::Pixel;
-        };
         IDirectDrawSurface* sheet = FontSet5.fonts[0].surfaceFont.p;
-        return sheet && Sheet::Pixel(sheet, 0, 0) == 0;
+        return sheet && SurfacePixel(sheet, 0, 0) == 0;
     }
 };
 

@@ -25,10 +25,7 @@
 #include "platform/win32.h"
 #include "present/playermodel.h"
 #include "support/testutil.h"
-
-struct Exited {
-    int code;
-};
+#include "support/exit_hook.h"
 
 class Device3DTest : public ::testing::Test {
 protected:
@@ -39,7 +36,7 @@ protected:
         Graph2DReset();
         Graph3DReset();
         PlatDebugClear();
-        PlatSetExitHook([](int code) { throw Exited{code}; });
+        PlatSetExitHook(ThrowingExit);
         std::snprintf(DataRoot, sizeof DataRoot, "%s", dir_.path().c_str());
         LanguageIndex = 1;
         ScreenWidth = 640;

@@ -12,9 +12,9 @@
 #include "platform/platfile.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
+#include "support/exit_hook.h"
 
 namespace {
-[[noreturn]] void ThrowExit(int code) { throw code; }
 
 // Numbered messages: record n reads "message n".
 std::vector<std::string> Numbered(int count) {
@@ -29,7 +29,7 @@ struct ErrorTables : ::testing::Test {
         ::mkdir("data", 0755);
         ::mkdir("data/Tab_Err", 0755);
         LanguageIndex = 1;
-        PlatSetExitHook(ThrowExit);
+        PlatSetExitHook(ThrowingExit);
     }
     void TearDown() override { PlatSetExitHook(nullptr); }
     static std::string Table(int category) { return "data/Tab_Err/err" + std::to_string(category) + ".eng"; }
@@ -38,7 +38,8 @@ struct ErrorTables : ::testing::Test {
         std::remove("errore.log");
         try {
             CheckError(category, static_cast<int32_t>(result), file, line, 3);
-        } catch (int code) {
+        } catch (const Exited& e) {
+            const int code = e.code;
             EXPECT_EQ(code, 1);
             return ReadFile(dir.file("errore.log"));
         }

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/fatal.h"
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/winmain.h"
+#include "support/exit_hook.h"
 
 namespace {
 constexpr const char* kPolicy = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
@@ -16,7 +17,6 @@ std::string Bin(std::initializer_list<int> bytes) {
     for (int b : bytes) s += static_cast<char>(b);
     return s;
 }
-[[noreturn]] void ThrowExit(int code) { throw code; }
 
 struct ExplorerPolicy : ::testing::Test {
     void SetUp() override { ExplorerDrivePolicyForget(); }
@@ -53,10 +53,11 @@ TEST_F(ExplorerPolicy, AnAbsentValueStaysAbsentAndAMissingKeyIsNotCreated) {
 TEST_F(ExplorerPolicy, AFatalExitPutsTheValueBackOnce) {
     TestRegistry::Set(HKEY_CURRENT_USER, kPolicy, {{"NoDriveTypeAutoRun", "\x01\x02\x03\x04"}}, REG_BINARY);
     ExplorerDrivePolicyOff();
-    PlatSetExitHook(ThrowExit);
+    PlatSetExitHook(ThrowingExit);
     try {
         FatalError("p!=NULL", "conv", 1, nullptr, nullptr);
-    } catch (int code) {
+    } catch (const Exited& e) {
+        const int code = e.code;
         EXPECT_EQ(code, 1);
     }
     EXPECT_EQ(Policy(), (std::vector<std::string>{"NoDriveTypeAutoRun=\x01\x02\x03\x04"}));
@@ -67,7 +68,7 @@ TEST_F(ExplorerPolicy, AFatalExitPutsTheValueBackOnce) {
     TestRegistry::Set(HKEY_CURRENT_USER, kPolicy, {{"NoDriveTypeAutoRun", "\x07"}}, REG_BINARY);
     try {
         FatalError("x", "y", 2, nullptr, nullptr);
-    } catch (int) {
+    } catch (const Exited&) {
     }
     PlatSetExitHook(nullptr);
     EXPECT_EQ(Policy(), (std::vector<std::string>{"NoDriveTypeAutoRun=\x07"}));

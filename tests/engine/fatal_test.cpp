@@ -12,6 +12,7 @@
 #include "engine/fatal.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
+#include "support/exit_hook.h"
 
 TEST(FatalReportDeathTest, ReportsAndExitsWithOne) {
     struct Case {
@@ -49,16 +50,13 @@ TEST(FatalReportDeathTest, ErrorLogAndExitWritesTheTextAndStartsTheViewer) {
     EXPECT_EQ(ReadFile(dir.file("errore.log")), "Error 5000\nsomething");
 }
 
-namespace {
-[[noreturn]] void ThrowingExit(int code) { throw code; }
-}  // namespace
-
 TEST(FatalReport, GoesThroughTheExitHookAndRecordsTheViewerCommand) {
     TempDir dir;
     PlatSetExitHook(ThrowingExit);
     try {
         FatalError("x", "y", 3, nullptr, nullptr);
-    } catch (int code) {
+    } catch (const Exited& e) {
+        const int code = e.code;
         EXPECT_EQ(code, 1);
     }
     PlatSetExitHook(nullptr);

@@ -17,6 +17,7 @@
 #include "platform/d3d.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
+#include "support/exit_hook.h"
 
 struct SinkTri {
     RasterState state;
@@ -40,10 +41,6 @@ public:
     }
 };
 
-struct Exited {
-    int code;
-};
-
 class RenderTest : public ::testing::Test {
 protected:
     TempDir dir_;
@@ -55,7 +52,7 @@ protected:
 
     void SetUp() override {
         MathTablesInit();
-        PlatSetExitHook([](int code) { throw Exited{code}; });
+        PlatSetExitHook(ThrowingExit);
         ScreenWidth = 640;
         ScreenHeight = 480;
         colour = {pixels.data(), 640 * 2, 640, 480, RASTER_FMT_RGB565};

@@ -17,19 +17,16 @@
 #include "platform/ddraw.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
+#include "support/exit_hook.h"
 
 namespace {
-
-struct Exited {
-    int code;
-};
 
 class Screenshot : public ::testing::Test {
 protected:
     void SetUp() override {
         PlatDDrawReset();
         Graph2DReset();
-        PlatSetExitHook([](int code) { throw Exited{code}; });
+        PlatSetExitHook(ThrowingExit);
         std::snprintf(DataRoot, sizeof DataRoot, "%s", dir_.path().c_str());
         LanguageIndex = 1;
         ::mkdir("data", 0755);

@@ -10,12 +10,10 @@
 #include "platform/ddraw.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
+#include "support/exit_hook.h"
+#include "support/surface_pixel.h"
 
 namespace {
-
-struct Exited {
-    int code;
-};
 
 class Graph2DTest : public ::testing::Test {
 protected:
@@ -23,7 +21,7 @@ protected:
         PlatDDrawReset();
         Graph2DReset();
         PlatDebugClear();
-        PlatSetExitHook([](int code) { throw Exited{code}; });
+        PlatSetExitHook(ThrowingExit);
         baseline_ = PlatDDrawLiveSurfaces();
     }
     void TearDown() override {
@@ -43,14 +41,6 @@ protected:
         IDirectDrawSurface* s = nullptr;
         EXPECT_EQ(DDraw2D->CreateSurface(&d, &s, nullptr), DD_OK);
         return s;
-    }
-    static void DrawPixel(IDirectDrawSurface* s, int x, int y, uint16_t v) {
-        DDSURFACEDESC d;
-        std::memset(&d, 0, sizeof d);
-        d.dwSize = sizeof d;
-        ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
-        std::memcpy(static_cast<uint8_t*>(d.lpSurface) + d.lPitch * y + 2 * x, &v, 2);
-        s->Unlock(nullptr);
     }
     int32_t baseline_ = 0;
 };
@@ -73,7 +63,7 @@ TEST_F(Graph2DTest, OpensWithPrimaryAndRenderingAndPresents) {
     Surf2DRender->GetCaps(&caps);
     EXPECT_TRUE(caps.dwCaps & DDSCAPS_SYSTEMMEMORY);
 
-    DrawPixel(Surf2DRender, 639, 479, 0xF81F);
+    SurfaceSetPixel(Surf2DRender, 639, 479, 0xF81F);
     EXPECT_EQ(PlatPrimaryPixel(639, 479), 0u);
     Graph2DFlip();
     EXPECT_EQ(PlatPrimaryPixel(639, 479), 0xF81Fu);
@@ -115,7 +105,7 @@ TEST_F(Graph2DTest, LostSurfacesAreRestoredByTheFlip) {
     Graph2DFlip();  // no report: the surfaces come back
     EXPECT_EQ(Surf2DPrimary->IsLost(), DD_OK);
     EXPECT_EQ(Surf2DRender->IsLost(), DD_OK);
-    DrawPixel(Surf2DRender, 1, 1, 0x1234);
+    SurfaceSetPixel(Surf2DRender, 1, 1, 0x1234);
     Graph2DFlip();
     EXPECT_EQ(PlatPrimaryPixel(1, 1), 0x1234u);
 
@@ -187,16 +177,6 @@ IDirectDrawSurface* Picture(uint16_t colour) {
     return s;
 }
 
-uint16_t PixelOf(IDirectDrawSurface* s) {
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    if (s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return 0;
-    uint16_t v;
-    std::memcpy(&v, static_cast<uint8_t*>(d.lpSurface) + d.lPitch * 5 + 2 * 5, 2);
-    s->Unlock(nullptr);
-    return v;
-}
 
 void Open2D() { ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1); }
 ScreenRecord Menu2D{-1, nullptr,
@@ -231,12 +211,12 @@ TEST_F(Graph2DTest, APagePushedOverAMenuLeavesTheMenusPicturesAlive) {
 
     ScreenPush(&Page2D);
     ScreenRunFrame();  // the page opens the mode again
-    EXPECT_EQ(PixelOf(MenuPicture.p), 0x1234u);
+    EXPECT_EQ(SurfacePixel(MenuPicture.p, 5, 5), 0x1234u);
     EXPECT_EQ(Surf2DTotal, total + 1);
-    EXPECT_EQ(PixelOf(PagePicture.p), 0x4321u);
+    EXPECT_EQ(SurfacePixel(PagePicture.p, 5, 5), 0x4321u);
 
     ScreenPop(nullptr);  // the page leaves, the menu resumes and opens the mode again
-    EXPECT_EQ(PixelOf(MenuPicture.p), 0x1234u);
+    EXPECT_EQ(SurfacePixel(MenuPicture.p, 5, 5), 0x1234u);
     EXPECT_EQ(Surf2DTotal, total);
     EXPECT_EQ(NSurfaces2D, fill);
     EXPECT_EQ(PlatDDrawLiveSurfaces(), live);

@@ -19,12 +19,9 @@
 #include "platform/win32.h"
 #include "support/surface_desc.h"
 #include "support/testutil.h"
+#include "support/exit_hook.h"
 
 namespace {
-
-struct Exited {
-    int code;
-};
 
 const DDSURFACEDESC k565 = SurfaceDescRgb(16, 0xF800, 0x07E0, 0x001F, 0);
 const DDSURFACEDESC k1555 = SurfaceDescRgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
@@ -36,7 +33,7 @@ protected:
         PlatDDrawReset();
         Graph2DReset();
         PlatDebugClear();
-        PlatSetExitHook([](int code) { throw Exited{code}; });
+        PlatSetExitHook(ThrowingExit);
         IDirectDraw* first = nullptr;
         ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
         first->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&dd_));

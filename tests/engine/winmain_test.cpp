@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/aistrategy.h"
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/screen.h"

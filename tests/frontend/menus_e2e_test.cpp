@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "frontend/menus.h"

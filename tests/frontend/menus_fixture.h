@@ -39,10 +39,7 @@
 #include "ui2d/push_button.h"
 #include "ui2d/selectable_area.h"
 #include "ui2d/trasparency.h"
-
-struct MenusExited {
-    int code;
-};
+#include "support/exit_hook.h"
 
 class MenusTest : public ::testing::Test {
 protected:
@@ -54,7 +51,7 @@ protected:
         Graph2DReset();
         ResetToolkit();
         PlatDebugClear();
-        PlatSetExitHook([](int code) { throw MenusExited{code}; });
+        PlatSetExitHook(ThrowingExit);
         std::snprintf(DataRoot, sizeof DataRoot, "%s", Tree().c_str());
         LanguageIndex = 1;
         PlatWindowsReset();
@@ -168,7 +165,7 @@ protected:
         std::remove("errore.log");
         try {
             step();
-        } catch (const MenusExited&) {
+        } catch (const Exited&) {
             return ReadFile("errore.log");
         }
         return "<none>";

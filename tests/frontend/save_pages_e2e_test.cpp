@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
 #include "present/myviewer.h"

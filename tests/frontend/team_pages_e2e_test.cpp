@@ -14,7 +14,7 @@
 
 #include "competitions/comp_records.h"
 #include "competitions/handover.h"
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/settings.h"
 #include "engine/winmain.h"
 #include "frontend/lineup.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "frontend/frontend.h"
 #include "platform/win32.h"

@@ -3,6 +3,7 @@
 
 #include "input_fixture.h"
 #include "support/testutil.h"
+#include "support/exit_hook.h"
 
 TEST_F(InputTest, ChannelLayoutFollowsTheDeviceTable) {
     struct Case {
@@ -176,7 +177,8 @@ TEST_F(InputTest, ChannelNumbersOutOfRangeAreFatal) {
     auto fatal = [](auto fn) {
         try {
             fn();
-        } catch (int code) {
+        } catch (const Exited& e) {
+            const int code = e.code;
             return code;
         }
         return 0;

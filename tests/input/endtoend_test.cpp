@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "support/testutil.h"
 
 namespace {

@@ -49,4 +49,3 @@ protected:
     static const TotInputData& Rec(int32_t channel) { return TotInputCurrent[channel]; }
 };
 
-[[noreturn]] inline void ThrowingExit(int code) { throw code; }

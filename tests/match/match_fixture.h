@@ -23,10 +23,7 @@
 #include "rules/match_state.h"
 #include "rules/touch.h"
 #include "support/testutil.h"
-
-struct MatchExit {
-    int code;
-};
+#include "support/exit_hook.h"
 
 // Every record of the match and of its neighbours back to the start.
 inline void MatchRecordsReset() {
@@ -42,7 +39,7 @@ inline void MatchRecordsReset() {
 class MatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlatSetExitHook([](int code) { throw MatchExit{code}; });
+        PlatSetExitHook(ThrowingExit);
         MathTablesInit();
         GameSrand(1234);
         MatchRecordsReset();
@@ -58,7 +55,7 @@ protected:
     std::string Fatal(const std::function<void()>& fn) {
         try {
             fn();
-        } catch (const MatchExit&) {
+        } catch (const Exited&) {
             return ReadFile(dir_.file("errore.log"));
         }
         return "";

@@ -27,6 +27,7 @@
 #include "platform/registry.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
+#include "support/shot.h"
 
 namespace {
 
@@ -545,26 +546,6 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
     ASSERT_NE(row, std::string::npos) << table;
     const std::string got = table.substr(row + 1, table.find('\n', row + 1) - row - 1);
     EXPECT_NE(r.out.find(got), std::string::npos) << got;
-}
-
-// A plain-text pixmap as rows of RGB triples.
-struct Pixmap {
-    int w = 0, h = 0;
-    std::vector<int> rgb;
-    const int* At(int x, int y) const { return &rgb[size_t(3 * (y * w + x))]; }
-};
-Pixmap ReadPixmap(const std::string& text) {
-    Pixmap p;
-    std::istringstream in(text);
-    std::string magic, comment;
-    int max = 0;
-    in >> magic >> std::ws;
-    while (in.peek() == '#') std::getline(in, comment);
-    in >> p.w >> p.h >> max;
-    if (magic != "P3" || p.w <= 0 || p.h <= 0) return {};
-    p.rgb.resize(size_t(3 * p.w * p.h));
-    for (int& v : p.rgb) in >> v;
-    return in ? p : Pixmap{};
 }
 
 // Whether a window round a screen point holds a pixel the test accepts.
@@ -1095,19 +1076,6 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     EXPECT_TRUE(a.out == b.out) << "the replay differs";
 }
 
-// A raw pixmap ("P6") of the data tree: the 3D alphabet's pictures.
-Pixmap ReadRawPixmap(const std::string& bytes) {
-    Pixmap p;
-    std::istringstream in(bytes);
-    std::string magic;
-    int max = 0;
-    in >> magic >> p.w >> p.h >> max;
-    in.get();
-    if (magic != "P6" || p.w <= 0 || p.h <= 0) return {};
-    p.rgb.resize(size_t(3 * p.w * p.h));
-    for (int& v : p.rgb) v = in.get();
-    return in ? p : Pixmap{};
-}
 
 // The overlays over the match, a moment after the pad's goal: the goal's
 // banner across the upper middle, the score and clock banner reading "1H",
@@ -1155,7 +1123,7 @@ TEST_F(MatchRunTest, ShotsDrawTheOverlaysOverTheMatch) {
     std::vector<Pixmap> glyphs;
     for (int n = 1; n <= 40; ++n) {
         std::snprintf(name, sizeof name, "/_oalfa%02d.ppm", n);
-        glyphs.push_back(ReadRawPixmap(ReadFile(root_ + "/tree/data/texture_3d" + name)));
+        glyphs.push_back(ReadPixmap(ReadFile(root_ + "/tree/data/texture_3d" + name)));
         ASSERT_EQ(glyphs.back().w, 16) << n;
     }
     const char* const kAlphabet = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-%'";

@@ -6,6 +6,7 @@
 
 #include "platform/d3d.h"
 #include "platform/mmsystem.h"
+#include "support/surface_pixel.h"
 
 namespace {
 
@@ -59,24 +60,6 @@ protected:
         IDirectDrawSurface* s = nullptr;
         EXPECT_EQ(dd_->CreateSurface(&d, &s, nullptr), DD_OK);
         return s;
-    }
-    static uint16_t Px(IDirectDrawSurface* s, int x, int y) {
-        DDSURFACEDESC d;
-        std::memset(&d, 0, sizeof d);
-        d.dwSize = sizeof d;
-        EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
-        uint16_t v;
-        std::memcpy(&v, static_cast<uint8_t*>(d.lpSurface) + d.lPitch * y + 2 * x, 2);
-        s->Unlock(nullptr);
-        return v;
-    }
-    static void SetPx(IDirectDrawSurface* s, int x, int y, uint16_t v) {
-        DDSURFACEDESC d;
-        std::memset(&d, 0, sizeof d);
-        d.dwSize = sizeof d;
-        ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
-        std::memcpy(static_cast<uint8_t*>(d.lpSurface) + d.lPitch * y + 2 * x, &v, 2);
-        s->Unlock(nullptr);
     }
 
     IDirectDraw2* dd_ = nullptr;
@@ -175,13 +158,13 @@ TEST_F(DDrawTest, PrimaryFlipsWithItsBackBuffer) {
     EXPECT_EQ(back->Release(), 1u);  // the chain keeps it
     EXPECT_EQ(PlatPrimarySurface(), primary);
 
-    SetPx(back, 3, 2, 0x1234);
+    SurfaceSetPixel(back, 3, 2, 0x1234);
     PlatClockUseDriven(1000, 20);
     ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
     EXPECT_EQ(timeGetTime(), 1020u);  // the flip presented a frame
     PlatClockUseReal();
     EXPECT_EQ(PlatPrimaryPixel(3, 2), 0x1234u);
-    EXPECT_EQ(Px(back, 3, 2), 0u);  // the old front is behind now
+    EXPECT_EQ(SurfacePixel(back, 3, 2), 0u);  // the old front is behind now
     RasterSurface r;
     ASSERT_TRUE(PlatPrimaryPixels(r));
     EXPECT_EQ(r.Width, 640);
@@ -225,24 +208,24 @@ TEST_F(DDrawTest, BltFillsAndCopies) {
     fx.dwFillColor = 0xABCD;
     RECT part{1, 1, 3, 2};
     ASSERT_EQ(a->Blt(&part, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
-    EXPECT_EQ(Px(a, 1, 1), 0xABCD);
-    EXPECT_EQ(Px(a, 2, 1), 0xABCD);
-    EXPECT_EQ(Px(a, 3, 1), 0);
-    EXPECT_EQ(Px(a, 1, 2), 0);
+    EXPECT_EQ(SurfacePixel(a, 1, 1), 0xABCD);
+    EXPECT_EQ(SurfacePixel(a, 2, 1), 0xABCD);
+    EXPECT_EQ(SurfacePixel(a, 3, 1), 0);
+    EXPECT_EQ(SurfacePixel(a, 1, 2), 0);
     RECT bad{-1, 0, 3, 3};
     EXPECT_EQ(a->Blt(&bad, nullptr, nullptr, DDBLT_COLORFILL, &fx), DDERR_INVALIDRECT);
     ASSERT_EQ(b->Blt(nullptr, a, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-    EXPECT_EQ(Px(b, 2, 1), 0xABCD);
+    EXPECT_EQ(SurfacePixel(b, 2, 1), 0xABCD);
     // Stretched: a 2 x 1 source onto 4 x 2.
     RECT dst{4, 4, 8, 6};
     ASSERT_EQ(b->Blt(&dst, a, &part, 0, nullptr), DD_OK);
-    EXPECT_EQ(Px(b, 7, 5), 0xABCD);
+    EXPECT_EQ(SurfacePixel(b, 7, 5), 0xABCD);
     // Within one surface.
     RECT src{0, 0, 4, 4};
     RECT moved{1, 1, 5, 5};
     ASSERT_EQ(a->Blt(&moved, a, &src, 0, nullptr), DD_OK);
-    EXPECT_EQ(Px(a, 2, 2), 0xABCD);
-    EXPECT_EQ(Px(a, 3, 2), 0xABCD);
+    EXPECT_EQ(SurfacePixel(a, 2, 2), 0xABCD);
+    EXPECT_EQ(SurfacePixel(a, 3, 2), 0xABCD);
     a->Release();
     b->Release();
 }
@@ -250,8 +233,8 @@ TEST_F(DDrawTest, BltFillsAndCopies) {
 TEST_F(DDrawTest, BltFastKeysAndRefusesRectanglesOutside) {
     IDirectDrawSurface* dst = Make(Desc(4, 4, DDSCAPS_OFFSCREENPLAIN));
     IDirectDrawSurface* src = Make(Desc(2, 2, DDSCAPS_OFFSCREENPLAIN));
-    SetPx(src, 0, 0, 7);
-    SetPx(src, 1, 0, 9);
+    SurfaceSetPixel(src, 0, 0, 7);
+    SurfaceSetPixel(src, 1, 0, 9);
     DDBLTFX fx{};
     fx.dwSize = sizeof fx;
     fx.dwFillColor = 5;
@@ -264,11 +247,11 @@ TEST_F(DDrawTest, BltFastKeysAndRefusesRectanglesOutside) {
     ASSERT_EQ(src->GetColorKey(DDCKEY_SRCBLT, &back), DD_OK);
     EXPECT_EQ(back.dwColorSpaceHighValue, 0u);
     ASSERT_EQ(dst->BltFast(2, 2, src, nullptr, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
-    EXPECT_EQ(Px(dst, 2, 2), 7);
-    EXPECT_EQ(Px(dst, 3, 2), 9);
-    EXPECT_EQ(Px(dst, 2, 3), 5);  // keyed pixel leaves the destination alone
+    EXPECT_EQ(SurfacePixel(dst, 2, 2), 7);
+    EXPECT_EQ(SurfacePixel(dst, 3, 2), 9);
+    EXPECT_EQ(SurfacePixel(dst, 2, 3), 5);  // keyed pixel leaves the destination alone
     ASSERT_EQ(dst->BltFast(0, 0, src, nullptr, DDBLTFAST_NOCOLORKEY), DD_OK);
-    EXPECT_EQ(Px(dst, 0, 1), 0);
+    EXPECT_EQ(SurfacePixel(dst, 0, 1), 0);
 
     RECT srcPart{1, 0, 3, 1};
     struct Case { DWORD x, y; RECT* rect; } cases[] = {{3, 0, nullptr}, {0, 3, nullptr}, {0, 0, &srcPart}, {0xFFFFFFFFu, 0, nullptr}};

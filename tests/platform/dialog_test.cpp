@@ -9,26 +9,21 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "platform/dialog.h"
 #include "platform/dialog_internal.h"
 #include "platform/win32_internal.h"
 #include "support/testutil.h"
+#include "support/exit_hook.h"
 
 namespace {
-
-struct ExitCalled : std::runtime_error {
-    int Code;
-    explicit ExitCalled(int code) : std::runtime_error("exit"), Code(code) {}
-};
-[[noreturn]] void ThrowExit(int code) { throw ExitCalled(code); }
 
 class DialogHost : public ::testing::Test {
 protected:
     void SetUp() override {
         PlatWindowsReset();
         PlatDialogReset();
-        PlatSetExitHook(ThrowExit);
+        PlatSetExitHook(ThrowingExit);
         PlatDialogStartHeadlessForTests();
     }
     void TearDown() override {
@@ -45,8 +40,8 @@ protected:
         int code = 0;
         try {
             PlatDialogTestProgram(nullptr);
-        } catch (const ExitCalled& e) {
-            code = e.Code;
+        } catch (const Exited& e) {
+            code = e.code;
         }
         out_ = testing::internal::GetCapturedStdout();
         return code;

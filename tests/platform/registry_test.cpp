@@ -15,6 +15,7 @@
 #include "platform/strres.h"
 #include "support/no_hang.h"
 #include "support/testutil.h"
+#include "support/exit_hook.h"
 
 namespace {
 constexpr const char* kKey = "SOFTWARE\\Brasswick\\Quenor Demo\\1.00.1";
@@ -301,18 +302,18 @@ TEST(StringResources, LoadByNumber) {
 namespace {
 int gRestores = 0;
 void CountRestore() { ++gRestores; }
-[[noreturn]] void ThrowExit(int code) { throw code; }
 }  // namespace
 
 TEST(PlatExit, RunsTheAtExitFunctionsOnceBeforeTheHook) {
     gRestores = 0;
     PlatAtExit(CountRestore);
     PlatAtExit(CountRestore);
-    PlatSetExitHook(ThrowExit);
+    PlatSetExitHook(ThrowingExit);
     for (int i = 0; i < 2; ++i) {
         try {
             PlatExit(1);
-        } catch (int code) {
+        } catch (const Exited& e) {
+            const int code = e.code;
             EXPECT_EQ(code, 1);
         }
     }

@@ -12,7 +12,7 @@
 #include "engine/conv.h"
 #include "engine/fade.h"
 #include "engine/numsettings.h"
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"

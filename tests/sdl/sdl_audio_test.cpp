@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "platform/dsound.h"
 #include "platform/sndmix.h"
 #include "sdl/sdl_fixture.h"

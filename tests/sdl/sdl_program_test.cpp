@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/winmain.h"
 #include "platform/headless.h"

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "input/Totinput.h"
 #include "sdl/sdl_fixture.h"
 #include "sdl/x11_helper.h"

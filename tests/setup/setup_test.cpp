@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/settings.h"
 #include "platform/d3d.h"
 #include "platform/ddraw.h"
@@ -18,14 +18,9 @@
 #include "platform/win32_internal.h"
 #include "setup/setup.h"
 #include "support/testutil.h"
+#include "support/exit_hook.h"
 
 namespace {
-
-struct ExitCalled : std::runtime_error {
-    int Code;
-    explicit ExitCalled(int code) : std::runtime_error("exit"), Code(code) {}
-};
-[[noreturn]] void ThrowExit(int code) { throw ExitCalled(code); }
 
 class Setup : public ::testing::Test {
 protected:
@@ -58,7 +53,7 @@ protected:
     // Runs the launcher under `script`: 0 when it quit, else a failed step's code.
     int Run(const std::string& script) {
         Clean();
-        PlatSetExitHook(ThrowExit);
+        PlatSetExitHook(ThrowingExit);
         PlatDialogStartHeadlessForTests();
         execFrom_ = PlatExecLog().size();
         std::string error;
@@ -67,8 +62,8 @@ protected:
         int code = 0;
         try {
             SetupWinMain(nullptr, nullptr, nullptr, SW_SHOW);
-        } catch (const ExitCalled& e) {
-            code = e.Code;
+        } catch (const Exited& e) {
+            code = e.code;
         }
         out_ = testing::internal::GetCapturedStdout();
         return code;

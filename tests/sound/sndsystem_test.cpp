@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
 #include "platform/dsound.h"

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "platform/win32.h"
+#include "support/exit_hook.h"
 #include "support/testutil.h"
-
-[[noreturn]] inline void ThrowingExit(int code) { throw code; }
 
 // Runs f; the fatal report's log, or "" when f returned.
 inline std::string CatchFatal(const std::function<void()>& f) {
@@ -17,7 +16,7 @@ inline std::string CatchFatal(const std::function<void()>& f) {
     std::string log;
     try {
         f();
-    } catch (int) {
+    } catch (const Exited&) {
         log = ReadFile("errore.log");
         if (log.empty()) log = "(fatal)";
     }

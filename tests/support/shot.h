@@ -76,17 +76,39 @@ inline void ExpectDrawnOverPlate(const Shot& s, const std::vector<std::pair<std:
         EXPECT_LT(ModelShare(s, rect, PlateColour), 0.1) << screen << ": " << name << " shows the plate";
 }
 
-inline Shot ReadShot(const std::string& path) {
-    std::istringstream in(ReadFile(path));
+// A pixmap read back, plain-text ("P3") or raw ("P6"), comment lines allowed
+// before its size; empty (w = h = 0) when the bytes are not a whole one.
+struct Pixmap {
+    int w = 0, h = 0;
+    std::vector<int> rgb;
+    const int* At(int x, int y) const { return &rgb[size_t(3 * (y * w + x))]; }
+};
+inline Pixmap ReadPixmap(const std::string& bytes) {
+    Pixmap p;
+    std::istringstream in(bytes);
     std::string magic, comment;
-    std::getline(in, magic);
-    std::getline(in, comment);
-    int w = 0, h = 0, max = 0;
-    in >> w >> h >> max;
+    int max = 0;
+    in >> magic >> std::ws;
+    while (in.peek() == '#') std::getline(in, comment);
+    in >> p.w >> p.h >> max;
+    if ((magic != "P3" && magic != "P6") || p.w <= 0 || p.h <= 0 || p.w > 4096 || p.h > 4096) return {};
+    p.rgb.resize(size_t(3 * p.w * p.h));
+    if (magic == "P3") {
+        for (int& v : p.rgb) in >> v;
+    } else {
+        in.get();
+        for (int& v : p.rgb) v = in.get();
+    }
+    return in ? p : Pixmap{};
+}
+
+// A screenshot of the game (640 x 480).
+inline Shot ReadShot(const std::string& path) {
+    const Pixmap p = ReadPixmap(ReadFile(path));
+    EXPECT_TRUE(p.w == 640 && p.h == 480) << path;
     Shot s;
-    unsigned r, g, b;
-    while (in >> r >> g >> b) s.px.push_back(r << 16 | g << 8 | b);
-    EXPECT_EQ(s.px.size(), size_t(640 * 480)) << path;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        s.px.push_back(uint32_t(p.rgb[i]) << 16 | uint32_t(p.rgb[i + 1]) << 8 | uint32_t(p.rgb[i + 2]));
     s.px.resize(640 * 480);
     return s;
 }

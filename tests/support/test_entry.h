@@ -2,7 +2,7 @@
 // at chosen frames of its main loop, push a named screen record, so they reach
 // pages no menu of the game opens (the shipped program has no such hook).
 //
-//   TempDir dir; TestRegistry reg(dir);                  // engine/registry_fixture.h
+//   TempDir dir; TestRegistry reg(dir);                  // support/registry_fixture.h
 //   ... write the data tree, set "Path" in the registry ...
 //   TestEntryClear();
 //   TestEntryAt(90, "load page", &LoadScreen, [] { RequestedSaveKind = 4; });

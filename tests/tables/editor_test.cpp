@@ -21,14 +21,9 @@
 #include "support/testutil.h"
 #include "tables/tables.h"
 #include "ui2d/menu_util.h"
+#include "support/exit_hook.h"
 
 namespace {
-
-struct ExitCalled : std::runtime_error {
-    int Code;
-    explicit ExitCalled(int code) : std::runtime_error("exit"), Code(code) {}
-};
-[[noreturn]] void ThrowExit(int code) { throw ExitCalled(code); }
 
 std::string Record(const std::string& text, size_t size = TABLE_RECORD) {
     std::string r = text;
@@ -50,7 +45,7 @@ protected:
         PlatDialogReset();
         TablesReset();
         PlatDebugClear();
-        PlatSetExitHook(ThrowExit);
+        PlatSetExitHook(ThrowingExit);
         PlatDialogStartHeadlessForTests();
     }
     void TearDown() override {
@@ -70,8 +65,8 @@ protected:
         int code = 0;
         try {
             TablesWinMain(nullptr, nullptr, nullptr, SW_SHOW);
-        } catch (const ExitCalled& e) {
-            code = e.Code;
+        } catch (const Exited& e) {
+            code = e.code;
         }
         out_ = testing::internal::GetCapturedStdout();
         return code;

@@ -59,8 +59,8 @@ TEST_F(Ui2DTest, LoadBitmapMakesAPictureAndReloadsItInPlace) {
     EXPECT_EQ(pic.height, 2);
     EXPECT_EQ(Surf2DTotal, total + 1);
     EXPECT_GE(Graph2DSurfaceIndex(&pic), 0);
-    EXPECT_EQ(Pixel(pic.p, 0, 0), 0);
-    EXPECT_EQ(Pixel(pic.p, 3, 1), 0xFFFF);
+    EXPECT_EQ(SurfacePixel(pic.p, 0, 0), 0);
+    EXPECT_EQ(SurfacePixel(pic.p, 3, 1), 0xFFFF);
     EXPECT_EQ(SurfaceByteSize(pic), 4 * 2 * 2);
     EXPECT_EQ(SurfaceByteSize(SurfaceInt{}), 0);
     DDCOLORKEY key;
@@ -73,18 +73,18 @@ TEST_F(Ui2DTest, LoadBitmapMakesAPictureAndReloadsItInPlace) {
     LoadBitmap2D("pic.ppm", &pic, 0);
     EXPECT_EQ(pic.p, first);
     EXPECT_EQ(Surf2DTotal, total + 1);
-    EXPECT_EQ(Pixel(pic.p, 3, 1), 0xF800);
+    EXPECT_EQ(SurfacePixel(pic.p, 3, 1), 0xF800);
     FillSurface2D(SurfaceInt{Surf2DRender}, 0x001F);
     ReloadBitmap2D(10, 20, pic);
-    EXPECT_EQ(Pixel(Surf2DRender, 10, 20), 0x001F);  // black kept out
-    EXPECT_EQ(Pixel(Surf2DRender, 11, 20), 0xF800);
-    EXPECT_EQ(Pixel(Surf2DRender, 14, 20), 0x001F);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 10, 20), 0x001F);  // black kept out
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 11, 20), 0xF800);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 14, 20), 0x001F);
 
     // A missing file on reload changes nothing and reports nothing.
     std::remove("data/bitmap_2d/pic.ppm");
     EXPECT_EQ(Report([&] { LoadBitmap2D("pic.ppm", &pic, -1); }), "<none>");
     EXPECT_EQ(pic.p, first);
-    EXPECT_EQ(Pixel(pic.p, 3, 1), 0xF800);
+    EXPECT_EQ(SurfacePixel(pic.p, 3, 1), 0xF800);
 
     ReleaseSurface2D(&pic);
     EXPECT_EQ(pic.p, nullptr);
@@ -102,13 +102,13 @@ TEST_F(Ui2DTest, AReloadWritesOnlyTheOverlapOfFileAndSurface) {
     Picture("pic.ppm", 5, 3, [](int x, int y) { return y == 1 && x == 0 ? 0xF80000u : 0xF8F8F8u; });
     LoadBitmap2D("pic.ppm", &pic, -1);
     EXPECT_EQ(pic.width, 3);
-    EXPECT_EQ(Pixel(pic.p, 0, 1), 0xF800);
-    EXPECT_EQ(Pixel(pic.p, 2, 1), PackRGB(0xF8, 0xF8, 0xF8));
+    EXPECT_EQ(SurfacePixel(pic.p, 0, 1), 0xF800);
+    EXPECT_EQ(SurfacePixel(pic.p, 2, 1), PackRGB(0xF8, 0xF8, 0xF8));
     // Smaller: what the file lacks stays as it was.
     Solid("pic.ppm", 1, 1, 0x00FC00);
     LoadBitmap2D("pic.ppm", &pic, -1);
-    EXPECT_EQ(Pixel(pic.p, 0, 0), 0x07E0);
-    EXPECT_EQ(Pixel(pic.p, 0, 1), 0xF800);
+    EXPECT_EQ(SurfacePixel(pic.p, 0, 0), 0x07E0);
+    EXPECT_EQ(SurfacePixel(pic.p, 0, 1), 0xF800);
     ReleaseSurface2D(&pic);
 }
 
@@ -152,12 +152,12 @@ TEST_F(Ui2DTest, CreatedSurfacesAreCountedAndDrawnByRectangle) {
     EXPECT_EQ(NSurfaces2D, listed + 1);
     SurfaceInt b = Make(8, 4, 0);
     BlitRect(2, 1, 5, 3, a, &b);
-    EXPECT_EQ(Pixel(b.p, 2, 1), 0xF800);
-    EXPECT_EQ(Pixel(b.p, 4, 2), 0xF800);
-    EXPECT_EQ(Pixel(b.p, 5, 2), 0);
-    EXPECT_EQ(Pixel(b.p, 1, 1), 0);
+    EXPECT_EQ(SurfacePixel(b.p, 2, 1), 0xF800);
+    EXPECT_EQ(SurfacePixel(b.p, 4, 2), 0xF800);
+    EXPECT_EQ(SurfacePixel(b.p, 5, 2), 0);
+    EXPECT_EQ(SurfacePixel(b.p, 1, 1), 0);
     FillSurface2D(b, 0x12345678);  // the low 16 bits
-    EXPECT_EQ(Pixel(b.p, 7, 3), 0x5678);
+    EXPECT_EQ(SurfacePixel(b.p, 7, 3), 0x5678);
 
     PlatDebugClear();
     DebugSurfaceCount();

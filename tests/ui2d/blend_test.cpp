@@ -33,10 +33,10 @@ TEST_F(Ui2DTest, BlendsMixByOpacityOrByMap) {
         if (c.opacity >= 0) {
             SurfaceInt src = Make(8, 8, c.source);
             BlendOpacityMap(2, 2, 6, 6, &bg, 0, 0, 0, 0, &src, BlendTint{255, 255, 255, uint16_t(c.opacity)});
-            EXPECT_EQ(Pixel(bg.p, 2, 2), c.want);
-            EXPECT_EQ(Pixel(bg.p, 5, 5), c.want);
-            EXPECT_EQ(Pixel(bg.p, 6, 6), c.background);  // outside the rectangle
-            EXPECT_EQ(Pixel(src.p, 2, 2), c.source);
+            EXPECT_EQ(SurfacePixel(bg.p, 2, 2), c.want);
+            EXPECT_EQ(SurfacePixel(bg.p, 5, 5), c.want);
+            EXPECT_EQ(SurfacePixel(bg.p, 6, 6), c.background);  // outside the rectangle
+            EXPECT_EQ(SurfacePixel(src.p, 2, 2), c.source);
             ReleaseSurface2D(&src);
         } else {
             // Targets and map are images of the rectangle at its corner; the
@@ -44,16 +44,16 @@ TEST_F(Ui2DTest, BlendsMixByOpacityOrByMap) {
             SurfaceInt t1 = Make(4, 4, c.source), t2 = Make(4, 4, c.source), t3 = Make(4, 4, c.source);
             SurfaceInt map = Make(4, 4, c.map);
             BlendOpacityMapAlt(2, 2, 6, 6, &bg, 0, 0, 0, 0, &t1, &map);
-            EXPECT_EQ(Pixel(t1.p, 0, 0), c.want);
-            EXPECT_EQ(Pixel(t1.p, 3, 3), c.want);
+            EXPECT_EQ(SurfacePixel(t1.p, 0, 0), c.want);
+            EXPECT_EQ(SurfacePixel(t1.p, 3, 3), c.want);
             BlendSurfaceMasked(2, 2, 6, 6, &bg, 0, 0, 0, 0, &t1, &t2, &map);
-            EXPECT_EQ(Pixel(t2.p, 3, 0), c.want);
+            EXPECT_EQ(SurfacePixel(t2.p, 3, 0), c.want);
             t1 = SurfaceInt{t1.p, 4, 4};
             FillSurface2D(t1, c.source);
             FillSurface2D(t2, c.source);
             BlendSurfaceMasked3(2, 2, 6, 6, &bg, 0, 0, 0, 0, &t1, &t2, &t3, &map);
-            for (SurfaceInt* t : {&t1, &t2, &t3}) EXPECT_EQ(Pixel(t->p, 1, 2), c.want);
-            EXPECT_EQ(Pixel(bg.p, 2, 2), c.background);
+            for (SurfaceInt* t : {&t1, &t2, &t3}) EXPECT_EQ(SurfacePixel(t->p, 1, 2), c.want);
+            EXPECT_EQ(SurfacePixel(bg.p, 2, 2), c.background);
             for (SurfaceInt* s : {&t1, &t2, &t3, &map}) ReleaseSurface2D(s);
         }
         ReleaseSurface2D(&bg);
@@ -79,26 +79,26 @@ TEST_F(Ui2DTest, BlendsTouchOnlyWhatTheyMay) {
         d.dwSize = sizeof d;
         EXPECT_EQ(bg.p->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
     }
-    EXPECT_EQ(Pixel(bg.p, 2, 2), 0);
-    EXPECT_EQ(Pixel(target.p, 0, 0), kWhite);
+    EXPECT_EQ(SurfacePixel(bg.p, 2, 2), 0);
+    EXPECT_EQ(SurfacePixel(target.p, 0, 0), kWhite);
 
     // A surface that cannot be locked is not written.
     PlatDDrawFailNext(DDFAIL_LOCK, DDERR_SURFACEBUSY);
     BlendOpacityMapAlt(2, 2, 6, 6, &bg, 0, 0, 0, 0, &target, &map);
-    EXPECT_EQ(Pixel(target.p, 0, 0), kWhite);
+    EXPECT_EQ(SurfacePixel(target.p, 0, 0), kWhite);
 
     // A rectangle larger than the target, the map or the background: only
     // pixels inside every image are blended (the rest of the rectangle has
     // no memory behind it).
     BlendOpacityMapAlt(6, 6, 14, 14, &bg, 0, 0, 0, 0, &target, &map);
-    EXPECT_EQ(Red5(Pixel(target.p, 0, 0)), 30);   // over black background pixels
-    EXPECT_EQ(Pixel(target.p, 2, 2), kWhite);     // beyond the 8 x 8 background
+    EXPECT_EQ(Red5(SurfacePixel(target.p, 0, 0)), 30);   // over black background pixels
+    EXPECT_EQ(SurfacePixel(target.p, 2, 2), kWhite);     // beyond the 8 x 8 background
     // The uniform blend reads its source at the background's coordinates
     // and walks only where both exist.
     SurfaceInt small = Make(4, 4, kWhite);
     BlendOpacityMap(-3, -3, 700, 500, &bg, 0, 0, 0, 0, &small, BlendTint{0, 0, 0, 100});
-    EXPECT_EQ(Pixel(bg.p, 3, 3), kWhite);
-    EXPECT_EQ(Pixel(bg.p, 4, 4), 0);
+    EXPECT_EQ(SurfacePixel(bg.p, 3, 3), kWhite);
+    EXPECT_EQ(SurfacePixel(bg.p, 4, 4), 0);
 
     // A background that is not 16-bit is left alone.
     DDSURFACEDESC d32;
@@ -166,10 +166,10 @@ TEST_F(Ui2DBanks, BanksLoadOnceOutsideThePageTableAndFreeAgain) {
     // The uniform blend with a blurred image: 0 and 1 only.
     SurfaceInt bg = Make(8, 8, 0);
     for (int k : {2, 3, -1}) BlendBlearUniform(0, 0, 8, 8, &bg, k, BlendTint{0, 0, 0, 100});
-    EXPECT_EQ(Pixel(bg.p, 0, 0), 0);
+    EXPECT_EQ(SurfacePixel(bg.p, 0, 0), 0);
     BlendBlearUniform(0, 0, 8, 8, &bg, 0, BlendTint{0, 0, 0, 100});
-    EXPECT_EQ(Pixel(bg.p, 5, 1), kWhite);
-    EXPECT_EQ(Pixel(bg.p, 6, 1), 0);  // beyond the 6 x 2 image
+    EXPECT_EQ(SurfacePixel(bg.p, 5, 1), kWhite);
+    EXPECT_EQ(SurfacePixel(bg.p, 6, 1), 0);  // beyond the 6 x 2 image
     ReleaseSurface2D(&bg);
 
     FreeBlearSurfaces();

@@ -22,8 +22,8 @@ protected:
         ReleaseSurface2D(&back_);
         Ui2DTest::TearDown();
     }
-    uint16_t Src(int x, int y) { return Pixel(back_.p, x, y); }
-    uint16_t Out(int x, int y) { return Pixel(Surf2DRender, x, y); }
+    uint16_t Src(int x, int y) { return SurfacePixel(back_.p, x, y); }
+    uint16_t Out(int x, int y) { return SurfacePixel(Surf2DRender, x, y); }
     // Which of a grid of screen points show the source (1) or black (0).
     std::string Coverage() {
         std::string s;

@@ -49,22 +49,22 @@ TEST_F(Ui2DHot, HotButtonsBlendTheirBarsIntoThePage) {
     // Half-grey map: red 248 x 128 >> 8 = 124 over the page's green 252,
     // which keeps 126.
     const uint16_t unlit = 15 << 11 | 31 << 5, lit = 31 << 5 | 15;
-    EXPECT_EQ(Pixel(hot.first.p, 0, 0), unlit);
-    EXPECT_EQ(Pixel(hot.second.p, 299, 39), lit);
-    EXPECT_EQ(Pixel(Surf2DRender, 238, 129), 0x07E0);  // the page itself is only read
+    EXPECT_EQ(SurfacePixel(hot.first.p, 0, 0), unlit);
+    EXPECT_EQ(SurfacePixel(hot.second.p, 299, 39), lit);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 238, 129), 0x07E0);  // the page itself is only read
 
     PushHotDraw(&hot, nullptr, 1, 0);
-    EXPECT_EQ(Pixel(Surf2DRender, 238, 129), lit);
-    EXPECT_EQ(Pixel(Surf2DRender, 537, 168), lit);
-    EXPECT_EQ(Pixel(Surf2DRender, 538, 168), 0x07E0);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 238, 129), lit);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 537, 168), lit);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 538, 168), 0x07E0);
     SurfaceInt other = Make(640, 480, 0);
     PushHotDraw(&hot, &other, 0, 0);
-    EXPECT_EQ(Pixel(other.p, 300, 150), unlit);
+    EXPECT_EQ(SurfacePixel(other.p, 300, 150), unlit);
     PushHotDraw(&hot, &other, 2, 0);  // no such image
     PushHotSetActive(&hot, 0);
     FillSurface2D(other, 0);
     PushHotDraw(&hot, &other, 0, 0);
-    EXPECT_EQ(Pixel(other.p, 300, 150), 0);
+    EXPECT_EQ(SurfacePixel(other.p, 300, 150), 0);
     PushHotToggle(&hot);
     EXPECT_EQ(hot.active, 1);
     PushHotFree(&hot);
@@ -81,9 +81,9 @@ TEST_F(Ui2DHot, HotButtonsBlendTheirBarsIntoThePage) {
     EXPECT_EQ(hot.second.p, nullptr);
     FillSurface2D(page_, 0);
     PushHotDraw(&hot, &page_, 1, 0);
-    EXPECT_EQ(Pixel(Surf2DRender, 5, 5), 0);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 5, 5), 0);
     PushHotDraw(&hot, &page_, 0, 0);
-    EXPECT_NE(Pixel(Surf2DRender, 5, 5), 0);
+    EXPECT_NE(SurfacePixel(Surf2DRender, 5, 5), 0);
     PushHotFree(&hot);
 
     // Kinds without images: the record only.
@@ -110,7 +110,7 @@ TEST_F(Ui2DHot, AreasSwapTheSelectedPictureAndTheSavedPage) {
     AreaLoadBank();
     AreaLoadBank();
     const int32_t total = Surf2DTotal;
-    SetPixel(Surf2DRender, 95, 97, 0xF800);
+    SurfaceSetPixel(Surf2DRender, 95, 97, 0xF800);
 
     AreaControl area;
     ScreenRect rect{100, 100, 0, 0, 0, 0, 0, 0};
@@ -119,22 +119,22 @@ TEST_F(Ui2DHot, AreasSwapTheSelectedPictureAndTheSavedPage) {
               (std::vector<int>{90, 95, 110, 105, 1}));
     AreaDrawToggle(&area, &page_);
     EXPECT_EQ(area.showing, 0);
-    EXPECT_EQ(Pixel(Surf2DRender, 95, 97), 0x001F);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 95, 97), 0x001F);
     AreaDrawToggle(&area, nullptr);
     EXPECT_EQ(area.showing, 1);
-    EXPECT_EQ(Pixel(Surf2DRender, 95, 97), 0xF800);
-    EXPECT_EQ(Pixel(Surf2DRender, 90, 95), 0x07E0);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 95, 97), 0xF800);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 90, 95), 0x07E0);
     AreaShowSelected(&area, &page_);
-    EXPECT_EQ(Pixel(Surf2DRender, 109, 104), 0x001F);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 109, 104), 0x001F);
     AreaShowBackground(&area, &page_);
-    EXPECT_EQ(Pixel(Surf2DRender, 109, 104), 0x07E0);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 109, 104), 0x07E0);
 
     // Inactive: nothing drawn, the flag unchanged.
     AreaSetActive(&area, 0);
     AreaDrawToggle(&area, &page_);
     AreaShowSelected(&area, &page_);
     EXPECT_EQ(area.showing, 1);
-    EXPECT_EQ(Pixel(Surf2DRender, 95, 97), 0xF800);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 95, 97), 0xF800);
     AreaToggleActive(&area);
     EXPECT_EQ(area.active, 1);
 

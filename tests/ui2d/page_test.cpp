@@ -7,7 +7,7 @@
 
 #include "ui2d/ui2d_fixture.h"
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/timer.h"
 #include "platform/headless.h"
@@ -23,6 +23,7 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/push_hot.h"
 #include "ui2d/write_string2.h"
+#include "support/surface_pixel.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ TEST_F(Ui2DTest, AMenuPageShowsItsTitleAndALitButton) {
     LoadBitmap2D("logoquenor.ppm", &plain, -1);
     std::vector<uint16_t> logo;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) logo.push_back(Pixel(plain.p, x, y));
+        for (int x = 0; x < 640; ++x) logo.push_back(SurfacePixel(plain.p, x, y));
     ReleaseSurface2D(&plain);
 
     ScreenStackReset();
@@ -261,16 +262,6 @@ std::vector<std::vector<uint16_t>> gSkShots;
 // hover, pressed and cursor-down pixels.
 std::vector<uint16_t> gSkExpected;
 
-uint16_t SurfacePixel(IDirectDrawSurface* s, int x, int y) {
-    DDSURFACEDESC d;
-    std::memset(&d, 0, sizeof d);
-    d.dwSize = sizeof d;
-    if (s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return 0;
-    uint16_t v = 0;
-    std::memcpy(&v, static_cast<uint8_t*>(d.lpSurface) + d.lPitch * y + 2 * x, 2);
-    s->Unlock(nullptr);
-    return v;
-}
 
 void SkeletonEnter() {
     std::memset(gSkRows, 0, sizeof gSkRows);

@@ -92,7 +92,7 @@ protected:
     std::vector<uint16_t> Screen(int x0, int y0, int x1, int y1) {
         std::vector<uint16_t> v;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) v.push_back(Pixel(Surf2DRender, x, y));
+            for (int x = x0; x < x1; ++x) v.push_back(SurfacePixel(Surf2DRender, x, y));
         return v;
     }
     SurfaceInt page_{};
@@ -109,17 +109,17 @@ TEST_F(Ui2DPointer, TheCursorIsDrawnOverASavedPatchAndErasedExactly) {
     // Near the corner only a 10 x 10 part is saved and drawn.
     const auto before = Screen(600, 440, 640, 480);
     DrawMouseCursor(630, 470, render);
-    EXPECT_EQ(Pixel(Surf2DRender, 635, 476), 0xFFDF);  // the arrow
-    EXPECT_EQ(Pixel(Surf2DRender, 639, 471), before[31 * 40 + 39]);  // black is see-through
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 635, 476), 0xFFDF);  // the arrow
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 639, 471), before[31 * 40 + 39]);  // black is see-through
     EraseMouseCursor();
     EXPECT_EQ(Screen(600, 440, 640, 480), before);
 
     // Left of and above the screen the cut part is drawn; beyond the right
     // or bottom nothing.
     DrawMouseCursor(-3, -3, render);
-    EXPECT_EQ(Pixel(Surf2DRender, 0, 0), 0xFFDF);  // the image's (3, 3)
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 0, 0), 0xFFDF);  // the image's (3, 3)
     EraseMouseCursor();
-    EXPECT_EQ(Pixel(Surf2DRender, 0, 0), Pixel(page_.p, 0, 0));
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 0, 0), SurfacePixel(page_.p, 0, 0));
     const auto edge = Screen(630, 0, 640, 40);
     DrawMouseCursor(640, 5, render);
     DrawMouseCursor(100, 480, render);
@@ -130,23 +130,23 @@ TEST_F(Ui2DPointer, TheCursorIsDrawnOverASavedPatchAndErasedExactly) {
     MenuPressActive = 1;
     MenuPressState = 1;
     DrawMouseCursor(200, 200, render);
-    EXPECT_EQ(Pixel(Surf2DRender, 202, 205), 0xF800);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 202, 205), 0xF800);
     EraseMouseCursor();
     MenuPressActive = 0;
     DrawMouseCursor(200, 200, render);
-    EXPECT_EQ(Pixel(Surf2DRender, 202, 205), 0xFFDF);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 202, 205), 0xFFDF);
 
     // After a page change the patch is black.
     ClearMouseBackground(1);
     EraseMouseCursor();
-    EXPECT_EQ(Pixel(Surf2DRender, 202, 205), 0);
-    EXPECT_EQ(Pixel(Surf2DRender, 231, 231), 0);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 202, 205), 0);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 231, 231), 0);
 
     FreeMouseCursor();
     EXPECT_EQ(Surf2DTotal, total);
     ReloadBitmap2D(0, 0, page_);
     EraseMouseCursor();  // nothing left to put back
-    EXPECT_EQ(Pixel(Surf2DRender, 202, 205), Pixel(page_.p, 202, 205));
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 202, 205), SurfacePixel(page_.p, 202, 205));
     std::remove("data/bitmap_2d/mousedwn.ppm");
     const std::string report = Report([] { LoadMouseCursor("mouse.ppm", 0); });
     EXPECT_NE(report.find("lpSurfaceMouseAnim.MouseDown.p!=NULL"), std::string::npos) << report;
@@ -169,11 +169,11 @@ protected:
     }
     // Which of the button's images the screen shows at its centre.
     std::string Shown(const PushControl& c) {
-        const uint16_t v = Pixel(Surf2DRender, c.rect.left + 16, c.rect.top + 16);
-        if (v == Pixel(c.normal.p, 16, 16)) return "normal";
-        if (v == Pixel(c.pressed.p, 16, 16)) return "pressed";
-        if (v == Pixel(c.hover.p, 16, 16)) return "hover";
-        if (v == Pixel(c.disabled.p, 16, 16)) return "disabled";
+        const uint16_t v = SurfacePixel(Surf2DRender, c.rect.left + 16, c.rect.top + 16);
+        if (v == SurfacePixel(c.normal.p, 16, 16)) return "normal";
+        if (v == SurfacePixel(c.pressed.p, 16, 16)) return "pressed";
+        if (v == SurfacePixel(c.hover.p, 16, 16)) return "hover";
+        if (v == SurfacePixel(c.disabled.p, 16, 16)) return "disabled";
         return "page";
     }
 };
@@ -250,12 +250,12 @@ TEST_F(Ui2DButtons, ButtonsLightPressAndBlink) {
     PushControlCreate(3, 1, &edge, &rect, &target, 0);
     EXPECT_EQ(edge.rect.left, 0);
     EXPECT_EQ(edge.rect.right, 32);
-    EXPECT_EQ(Pixel(Surf2DRender, 31, 300), Pixel(edge.normal.p, 31, 16));
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 31, 300), SurfacePixel(edge.normal.p, 31, 16));
     rect = ScreenRect{630, 470, 0, 0, 0, 0, 0, 0};
     PushControlCreate(3, 1, &cut, &rect, &target, 0);
     EXPECT_EQ((std::vector<int>{cut.rect.left, cut.rect.top, cut.rect.right, cut.rect.bottom}),
               (std::vector<int>{614, 454, 640, 480}));
-    EXPECT_EQ(Pixel(Surf2DRender, 639, 479), Pixel(cut.normal.p, 25, 25));
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 639, 479), SurfacePixel(cut.normal.p, 25, 25));
     PushControlBltAlt(&cut, &target, 1);
 
     // Mode 2: not built, never drawn.

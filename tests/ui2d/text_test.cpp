@@ -124,8 +124,8 @@ TEST_F(Ui2DText, FontsReadTheirMapsAndSheets) {
 
     // FillTextSurfaces paints the glyph sheets, not the opacity sheets.
     FillTextSurfaces(&FontSet5, BlendTint{255, 0, 0, 7});
-    EXPECT_EQ(Pixel(letters.surfaceFont.p, 39, 9), 0xF800);
-    EXPECT_EQ(Pixel(letters.surfaceFontAntialiasing.p, 0, 0), 0xFFFF);
+    EXPECT_EQ(SurfacePixel(letters.surfaceFont.p, 39, 9), 0xF800);
+    EXPECT_EQ(SurfacePixel(letters.surfaceFontAntialiasing.p, 0, 0), 0xFFFF);
     FreeFonts();
 }
 
@@ -192,7 +192,7 @@ protected:
     std::string Row(int y, int x0, int x1) {
         std::string s;
         for (int x = x0; x < x1; ++x) {
-            const uint16_t v = Pixel(Surf2DRender, x, y);
+            const uint16_t v = SurfacePixel(Surf2DRender, x, y);
             s += v == 0 ? '.' : v == kLit ? '#' : '+';
         }
         return s;
@@ -236,7 +236,7 @@ TEST_F(Ui2DWrite, TextIsLaidOutFromTheGlyphsAndBlendedIn) {
     FillSurface2D(page_, 0);
     BlendTint red{255, 0, 0, 0};
     WriteString2("1", &FontSet5, &page_, ScreenRect{400, 50, 0, 0, 0, 0, 0, 0}, &red);
-    EXPECT_EQ(Pixel(Surf2DRender, 400, 50), 30 << 11);
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 400, 50), 30 << 11);
 }
 
 TEST_F(Ui2DWrite, WhiteTextAfterBlackIsWhite) {

@@ -28,10 +28,8 @@
 #include "ui2d/menu_util.h"
 #include "ui2d/selectable_area.h"
 #include "ui2d/trasparency.h"
-
-struct Ui2DExited {
-    int code;
-};
+#include "support/exit_hook.h"
+#include "support/surface_pixel.h"
 
 // Every toolkit bank, font, table and state forgotten (tests start clean).
 inline void Ui2DToolkitReset() {
@@ -55,7 +53,7 @@ protected:
         Graph2DReset();
         ResetToolkit();
         PlatDebugClear();
-        PlatSetExitHook([](int code) { throw Ui2DExited{code}; });
+        PlatSetExitHook(ThrowingExit);
         baseline_ = PlatDDrawLiveSurfaces();
         std::snprintf(DataRoot, sizeof DataRoot, "%s", dir_.path().c_str());
         LanguageIndex = 1;
@@ -103,7 +101,7 @@ protected:
         std::remove("errore.log");
         try {
             step();
-        } catch (const Ui2DExited&) {
+        } catch (const Exited&) {
             return ReadFile("errore.log");
         }
         return "<none>";
@@ -114,24 +112,6 @@ protected:
         SurfaceInt s = CreateSurfaceLike(SurfaceInt{Surf2DRender, 640, 480}, w, h);
         FillSurface2D(s, fill);
         return s;
-    }
-    static uint16_t Pixel(IDirectDrawSurface* s, int x, int y) {
-        DDSURFACEDESC d;
-        std::memset(&d, 0, sizeof d);
-        d.dwSize = sizeof d;
-        EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
-        uint16_t v = 0;
-        std::memcpy(&v, static_cast<uint8_t*>(d.lpSurface) + d.lPitch * y + 2 * x, 2);
-        s->Unlock(nullptr);
-        return v;
-    }
-    static void SetPixel(IDirectDrawSurface* s, int x, int y, uint16_t v) {
-        DDSURFACEDESC d;
-        std::memset(&d, 0, sizeof d);
-        d.dwSize = sizeof d;
-        EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
-        std::memcpy(static_cast<uint8_t*>(d.lpSurface) + d.lPitch * y + 2 * x, &v, 2);
-        s->Unlock(nullptr);
     }
 
     TempDir dir_;

@@ -6,7 +6,7 @@
 
 #include "ui2d/ui2d_fixture.h"
 
-#include "engine/registry_fixture.h"
+#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "frontend/frontend.h"
 #include "input/Totinput.h"
@@ -244,7 +244,7 @@ TEST_F(VideoPageTest, AClickOrEscapeEndsTheAnimationPage) {
             front = Screen();
             back.clear();
             for (int y = 0; y < 480; y += 7)
-                for (int x = 0; x < 640; x += 5) back.push_back(Pixel(Surf2DBack, x, y));
+                for (int x = 0; x < 640; x += 5) back.push_back(SurfacePixel(Surf2DBack, x, y));
         };
         std::vector<uint16_t> last;
         bool pictureBack = false;
