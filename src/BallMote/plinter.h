@@ -25,9 +25,6 @@ struct InterceptCandidates {
     int32_t validCount;  // 2 both teams, 1 only bestTeam, 0 nobody
 };
 
-// One per height band.
-extern InterceptCandidates InterceptCandidateLists[2];
-
 constexpr float INTERCEPT_SPEED_SQ = 122500.0f;  // 350 units/s
 
 void PlInterFrame();

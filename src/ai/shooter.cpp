@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "BallMote/BControl.h"
+#include "ai/ai_internal.h"
 #include "ai/airt.h"
 #include "ai/aistrategy.h"
 #include "ai/passrec.h"
@@ -26,7 +27,8 @@ uint8_t TeamShooterCloseToGoal[2];
 float TeamCouldNotActTime[2];
 uint8_t KeeperBusy[2];
 
-const float ShooterAimOffsets[5] = {66.5f, 33.25f, 0.0f, -66.5f, -33.25f};
+// Aim offsets across the goal mouth for a shot without an aimed gap.
+static const float ShooterAimOffsets[5] = {66.5f, 33.25f, 0.0f, -66.5f, -33.25f};
 const float SetPieceSpots[6][2] = {
     {187.5f, 306.25f}, {187.5f, 0.0f}, {187.5f, -306.25f}, {37.5f, 306.25f}, {37.5f, 0.0f}, {37.5f, -306.25f},
 };

@@ -43,8 +43,6 @@ extern TotInputChannel* vTotInpChn;
 extern int32_t nTotChn;
 extern TotInputData* TotInputCurrent;
 extern int8_t MenuOwnerChannel;  // -1 (255): no channel owns the menus
-extern int32_t ScreenshotEnabled;
-extern uint32_t ScreenshotCounter;
 
 int32_t TotInputInit(int32_t force, const InputInitParams* params);
 void TotInputShutdown();

@@ -13,6 +13,7 @@
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/movetable.h"
 #include "match/playerparts.h"

@@ -17,6 +17,7 @@
 #include "match/kick.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/passhelp.h"
 #include "match/playerparts.h"
@@ -29,9 +30,12 @@
 
 int32_t KeeperBallComesToRest = 0;
 float KeeperPlacedDistSq[2];
-float KeeperFieldDir = 0.0f;
-int32_t KeeperLongPass = 0;
-int32_t KeeperActedBefore = 0;
+// The field direction of the keeper whose distribution runs.
+static float KeeperFieldDir = 0.0f;
+// The last mate choice of the distribution was the long one.
+static int32_t KeeperLongPass = 0;
+// The keeper's acted flag of the previous frame, for his handlers.
+static int32_t KeeperActedBefore = 0;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/position.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "rules/match_state.h"
@@ -24,14 +25,16 @@
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 
-const int32_t ReceptionRows[NUM_RECEPTIONS] = {64, 60, 61, 62, 63, 70};
+static const int32_t ReceptionRows[NUM_RECEPTIONS] = {64, 60, 61, 62, 63, 70};
 ReceptionAnim ReceptionAnims[NUM_RECEPTIONS];
 ReceptionSample ReceptionSamples[NUM_RECEPTIONS];
 ReceptionSlot ReceptionSlots[8];
-int32_t FastBallSwitch = 1;
+// A fast ball may be met (no shot is on its way); a slow one may be taken.
+static int32_t FastBallSwitch = 1;
 int32_t ReceptionSwitch = 0;
 int32_t BallNearLine = 0;
-int32_t ReceptionStartedSlot = -1;
+// The slot that started a reception in this frame, -1 none.
+static int32_t ReceptionStartedSlot = -1;
 int32_t ReceptionTarget = -1;
 int32_t BallOutOfPitch = 0;
 

@@ -25,6 +25,7 @@
 #include "rules/match_state.h"
 #include "rules/touch.h"
 #include "present/camera.h"
+#include "match/match_internal.h"
 
 int32_t SetPieceAimDone = 0;
 

@@ -11,10 +11,11 @@
 #include "sound/sndfail.h"
 #include "sound/sndlow.h"
 #include "sound/sndtypes.h"
+#include "sound/sound_internal.h"
 
 CdPlayRequestRec CdPlayRequest = {};
 uint32_t CdPlayMode = CD_MODE_IDLE;
-CdTrack* trackTabCDA = nullptr;
+static CdTrack* trackTabCDA = nullptr;
 uint32_t* currTQueue = nullptr;
 
 namespace {

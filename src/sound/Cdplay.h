@@ -32,10 +32,6 @@ struct CdPlayRequestRec {
 };
 extern CdPlayRequestRec CdPlayRequest;
 
-extern uint32_t CdPlayMode;
-extern CdTrack* trackTabCDA;
-extern uint32_t* currTQueue;
-
 int CdInit();
 void CdClose();
 int CdPlayQueue(uint32_t mode, uint32_t repeat, uint32_t index, const uint32_t* queue, uint32_t count);
