@@ -209,18 +209,20 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     ShotAimEvaluate(st);
     ShooterUnmarkedMate(st);
 
-    // 4.
+    // 4. May shoot in this state; the shot area when the next position is out of reach.
     st->shotAllowed = !(st->nextPresent && MatchStateCur == MATCH_NORMAL) ? 1 : 0;
     st->shotArea = (st->nextPresent && !st->nextReachable) ? 1 : 0;
 
-    // 5.
+    // 5. Must shoot now: an aimed shot is possible and the keeper is busy close
+    // to goal, or the period is ending; in a penalty, when he can advance.
     if (st->aimedShotPossible &&
         ((KeeperBusy[1 - st->team] && st->shotDistSq < 250000.0f) || PeriodEnding()))
         st->mustShootNow = 1;
     if (InPenaltySituation()) st->mustShootNow = st->canAdvance;
     if (st->mustShootNow) AiSituationBits[s] |= BIT_MUST_SHOOT;
 
-    // 6.
+    // 6. Unmarked and close to goal (kept per team); an unmarked player far from
+    // goal gives up the aimed shot, a marked one close to goal is in the shot area.
     st->unmarked = AiPlayerUnmarked(s, 12100.0f) ? 1 : 0;
     st->closeToGoal = st->shotDistSq < SHOT_CLOSE_TO_GOAL_SQ ? 1 : 0;
     TeamShooterUnmarked[st->team] = st->unmarked;
@@ -228,7 +230,7 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     if (st->unmarked && !st->closeToGoal && !st->mustShootNow) st->aimedShotPossible = 0;
     if (!st->unmarked && st->closeToGoal) st->shotArea = 1;
 
-    // 7.
+    // 7. The situation bits the roles read.
     uint32_t& bits = AiSituationBits[s];
     if (st->unmarked) bits |= BIT_UNMARKED;
     if (st->closeToGoal) bits |= BIT_CLOSE_TO_GOAL;

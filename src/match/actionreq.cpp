@@ -154,13 +154,13 @@ void AiCommandIssue(int32_t s) {
             }
         }
     }
-    // 2.
+    // 2. A pending pass: face the ball and count down; a computer team's ends now.
     if (pass.active) {
         RequestFaceBall(s);
         pass.countdownMs -= FrameMs;
         if (computerTeam || pass.countdownMs < 0.0f) pass.active = 0;
     }
-    // 3.
+    // 3. A pending shot likewise; while it lives it is filtered and nothing more runs.
     if (shot.active) {
         RequestFaceBall(s);
         shot.countdownMs -= FrameMs;
@@ -171,7 +171,7 @@ void AiCommandIssue(int32_t s) {
             return;
         }
     }
-    // 4.
+    // 4. Filter the command.
     CommandFilter(s);
 }
 
