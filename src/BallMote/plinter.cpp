@@ -359,12 +359,3 @@ void PlInterDumpRecord(const InterceptRecord& r, int32_t isBest) {
                            double(r.entries[i].position[0]), double(r.entries[i].position[1]),
                            double(r.entries[i].position[2]));
 }
-
-void PlInterDumpTeam(int32_t team, int32_t jHeight) {
-    CheckBand(jHeight);
-    if (team < 0 || team > 1) return;
-    TraceNullIntercept("\n iTeam=%d", team);
-    const InterceptCandidates& c = InterceptCandidateLists[jHeight];
-    PlInterDumpRecord(c.best[team], 1);
-    for (const InterceptRecord& r : c.team[team]) PlInterDumpRecord(r, 0);
-}

@@ -37,4 +37,3 @@ int32_t PlInterBestPlayer(int32_t team, int32_t jHeight);
 bool PlInterPointOnPath(const float* point, int32_t jHeight);
 void InterceptClearCandidates();
 void PlInterDumpRecord(const InterceptRecord& r, int32_t isBest);
-void PlInterDumpTeam(int32_t team, int32_t jHeight);

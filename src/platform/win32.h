@@ -157,8 +157,6 @@ HICON LoadIcon(HINSTANCE inst, LPCSTR name);
 HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 int ShowCursor(BOOL show);
-BOOL SetCursorPos(int x, int y);
-BOOL GetCursorPos(POINT* pt);
 
 // Keyboard state of a virtual key: bit 15 down, bit 0 toggled (caps lock).
 constexpr int VK_CAPITAL = 0x14;
@@ -200,13 +198,9 @@ void PlatDebugClear();
 const std::vector<std::string>& PlatExecLog();
 void PlatExecLogClear();
 
-// The screen size the backend reports (defaults to 640 x 480).
-void PlatSetScreenSize(int width, int height);
-
 // Cursor show counter (ShowCursor's running count) and window state.
 int PlatCursorCount();
 HWND PlatMainWindow();
-bool PlatWindowShown(HWND wnd);
 
 // Forget every window, class and queued message (tests).
 void PlatWindowsReset();

@@ -51,13 +51,9 @@ uint32_t CdPercentToAux(uint32_t p);
 
 // Queries and controls the game does not use.
 void CdErrorText(uint32_t error, char* text, uint32_t size);
-void CdErrorBox(uint32_t error);
 uint32_t CdCurrentTrack();
-uint32_t CdTrackPosition(uint32_t track);
 int CdIsOpen();
 int CdIsEnabled();
-int CdPause();
-int CdResume();
 const CdTrack* CdTrackTable();
 uint32_t CdTrackCount();
 int CdIndexValid(uint32_t index);
