@@ -204,6 +204,15 @@ HWND PlatMainWindow();
 
 // Forget every window, class and queued message (tests).
 void PlatWindowsReset();
+// Returns the whole platform layer to its start-up state (tests, and tools
+// that run several sessions in one process): windows and the exit hook, debug
+// and exec logs, dialogs, display modes and device profiles, input devices and
+// the input script, the sound layer and its mixer, CD and auxiliary audio, the
+// setup library, the registry store (read again from its file), the clock,
+// the headless options and frame count, the rasterizer and the random
+// generator. Objects the game still holds are its own to release, and a
+// window-system backend that was started stays until PlatStopBackend.
+void PlatformReset();
 // The next CreateWindowEx answers null, as when the system cannot make a
 // window (tests).
 void PlatWindowFailNext();
