@@ -36,4 +36,3 @@ bool PlInterPlayerPoint(int32_t slot, float* point, int32_t jHeight, int32_t* co
 int32_t PlInterBestPlayer(int32_t team, int32_t jHeight);
 bool PlInterPointOnPath(const float* point, int32_t jHeight);
 void InterceptClearCandidates();
-void PlInterDumpRecord(const InterceptRecord& r, int32_t isBest);

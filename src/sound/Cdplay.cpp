@@ -298,8 +298,6 @@ void CdSetVolume(uint32_t percentage) {
 
 uint32_t CdGetVolume() { return gVolume; }
 
-void CdErrorText(uint32_t error, char* text, uint32_t size) { mciGetErrorString(error, text, size); }
-
 uint32_t CdCurrentTrack() {
     if (!gOpen) return 0;
     DWORD t = 0;

@@ -50,7 +50,6 @@ int CdStopPlay();
 uint32_t CdPercentToAux(uint32_t p);
 
 // Queries and controls the game does not use.
-void CdErrorText(uint32_t error, char* text, uint32_t size);
 uint32_t CdCurrentTrack();
 int CdIsOpen();
 int CdIsEnabled();
