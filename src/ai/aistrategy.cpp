@@ -27,7 +27,7 @@
 #include "rules/stats.h"
 #include "rules/touch.h"
 
-// The previous frame's ball player, the last holder and its previous value.
+// The previous frame's ball player, and the last holder's previous value.
 static int32_t AiBallPlayerPrev = -1;
 int32_t AiLastHolder = -1;
 static int32_t AiLastHolderPrev = -1;

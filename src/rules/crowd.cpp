@@ -65,7 +65,7 @@ const PitchCrowd PitchCrowdHome = {
     2,
 };
 
-// The two records: the home stadium's (it chants) and every other venue's.
+// Every venue's record but the home stadium's.
 static const PitchCrowd PitchCrowdAway = {
     kCrowdScene,
     kLoopSound,

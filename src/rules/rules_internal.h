@@ -22,7 +22,7 @@ extern CommentVoice CommentVoices[COMMENT_VOICES];
 extern CommentCounterSet CommentCounters;
 
 // crowd.cpp
-// The two records: the home stadium's (it chants) and every other venue's.
+// The home stadium's crowd record (it chants).
 extern const PitchCrowd PitchCrowdHome;
 
 // crowdstand.cpp
