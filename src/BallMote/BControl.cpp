@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/ballobject.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/plinter.h"
@@ -36,11 +37,14 @@ int32_t BallContactPart = 0;
 int32_t BallContactStrength = 0;
 int32_t BControlFrameWord = 0;
 float BallGroundPoint[3];
-float BallHeightOffset[2];
+// Two offsets added to the ball's height each moving frame (zero unless an
+// effect sets them).
+static float BallHeightOffset[2];
 int32_t BControlRestartPending = 0;
 int32_t BControlRestartFlag = 0;
-int32_t BallShotSound = 0;
-int32_t BallPassSound = 0;
+// Kick sounds to play this frame.
+static int32_t BallShotSound = 0;
+static int32_t BallPassSound = 0;
 uint32_t BallLastState = BALL_STATE_DEAD;
 uint32_t BallLastLaunch = LAUNCH_NONE;
 int32_t BControlKickPhase = BALL_KICK_NONE;

@@ -49,27 +49,16 @@ extern BallRecord Ball;
 extern int8_t BallOwner;
 // The player code touched the ball this frame with a contact move or tackle.
 extern int32_t BallContactTouch;
-// What the ball struck this frame: the slot (-1 none), the body part (0 none,
-// 1-3) and the strength of the impact (0-2).
+// What the ball struck this frame: the slot (-1 none) and the body part (0
+// none, 1-3).
 extern int32_t BallContactSlot;
 extern int32_t BallContactPart;
-extern int32_t BallContactStrength;
 // Cleared by the player frame before the ball state is committed.
 extern int32_t BControlFrameWord;
 // The point under the ball that its shadow and the follow camera use.
 extern float BallGroundPoint[3];
-// Two offsets added to the ball's height each moving frame (zero unless an
-// effect sets them).
-extern float BallHeightOffset[2];
 // A restart is to be served at the start of the next frame.
 extern int32_t BControlRestartPending;
-// Raised by BControlRequest: the next restart re-initialises the ball.
-extern int32_t BControlRestartFlag;
-// Kick sounds to play this frame.
-extern int32_t BallShotSound;
-extern int32_t BallPassSound;
-// The state whose entry ran last.
-extern uint32_t BallLastState;
 // The command of the last launch served (LAUNCH_NONE before the first).
 extern uint32_t BallLastLaunch;
 // The kick under way: 0 none (the ball is held or dead), 1 a kicker's ball

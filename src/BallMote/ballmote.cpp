@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BallMote/BControl.h"
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmflight.h"
 #include "BallMote/bmintercept.h"

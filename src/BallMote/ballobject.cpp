@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "BallMote/BControl.h"
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmpitch.h"
 #include "engine/conv.h"

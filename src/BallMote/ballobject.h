@@ -5,13 +5,6 @@
 
 struct Visual;
 
-// 1 in the frame the loose ball struck scenery; ball control reads it.
-extern uint32_t BallSceneryHit;
-// Where the ball's centre was when it struck the scenery, and the struck
-// face's unit normal (valid while BallSceneryHit is set).
-extern float BallSceneryPoint[3];
-extern float BallSceneryNormal[3];
-
 // The slot whose body deflected the ball last, -1 none: it cannot deflect the
 // ball again until the ball is farther from him (squared x-z distance) than
 // lastDeflectorRadiusSq. A keeper's throw names himself with a wider radius.
@@ -28,7 +21,6 @@ float* BallOrientation();
 // Plays the ball's impact sounds (scene, sound, volume 0-100); the default
 // plays them on the sound system. Tests may put a recorder in its place.
 using BallSoundFn = void (*)(uint32_t scene, uint32_t sound, uint32_t volume);
-extern BallSoundFn BallObjectSound;
 
 // Once per frame from ball control, between its two commits, while nobody
 // holds the ball and it is in play: bodies first, then the scenery.

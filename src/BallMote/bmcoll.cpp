@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/bmpitch.h"
 
 CollisionBox* BallBoxFirst = nullptr;

@@ -29,11 +29,6 @@ struct CollisionBox {
 
 constexpr int32_t MAX_BALL_BOXES = 40;
 
-// The face list.
-extern CollisionBox* BallBoxFirst;
-extern int32_t BallBoxCount;
-extern CollisionBox* BallGround;
-
 void BallCollInit();
 CollisionBox* BoxFloorUnder(const float* point);
 CollisionBox* BoxCrossFirst(const float* from, float* to, CollisionBox* except1, CollisionBox* except2);

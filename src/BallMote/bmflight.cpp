@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmintercept.h"

@@ -23,11 +23,6 @@ struct KickHeightEntry {
     int32_t flag;  // 0 never, 1 only going up, 2 only coming down, 3 both
 };
 
-extern KickTableEntry KickTables[KICK_TABLE_KINDS][KICK_TABLE_SIZE];
-extern KickHeightEntry KickHeights[KICK_TABLE_SIZE];
-extern float KickHeightLimit;
-extern float KickDMin;  // longest table distance whose cross never reaches the limit
-
 void KickTablesBuild(float height);
 int32_t BallSpeedIndex(float d);
 float KickTableTime(int32_t kind, float d);

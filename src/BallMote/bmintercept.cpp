@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BallMote/BControl.h"
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmpitch.h"
@@ -13,7 +14,7 @@
 
 InterceptPath BallIntercept = {{}, -1, {0, 0}, 0};
 
-const char* const InterceptPointNames[9] = {"POINT_HEIGHT_GOUP", "POINT_HEIGHT_GODOWN", "POINT_DAREA_INTO",
+static const char* const InterceptPointNames[9] = {"POINT_HEIGHT_GOUP", "POINT_HEIGHT_GODOWN", "POINT_DAREA_INTO",
                                             "POINT_DAREA_OUTTO", "POINT_STOP",          "POINT_CONTINUE",
                                             "POINT_CHANGE",      "POINT_ENDEFFECT",     "POINT_FIRST"};
 

@@ -18,7 +18,6 @@ enum InterceptPointKind : int32_t {
     POINT_ENDEFFECT = 7,      // a swerving ball ends its bending flight
     POINT_FIRST = 8,          // the ball now
 };
-extern const char* const InterceptPointNames[9];
 
 constexpr int32_t MAX_INTERCEPT_POINTS = 7;
 constexpr int32_t MAX_INTERCEPT_EDGES = 9;
@@ -57,7 +56,6 @@ struct InterceptPath {
     float bandHeight[2];
     float areaMargin;
 };
-extern InterceptPath BallIntercept;
 
 void InterceptBuild(BallPath* path);
 void InterceptShiftSegments(BallPath* path, int32_t n);

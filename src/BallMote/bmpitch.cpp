@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/bmcoll.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
@@ -39,7 +40,7 @@ float LineFraction(float p0, float p1, float line) {
 
 }  // namespace
 
-const char* const PitchNames[NUM_PITCHES] = {"quenorgard", "port", "park", "street", "airport", "bronx"};
+static const char* const PitchNames[NUM_PITCHES] = {"quenorgard", "port", "park", "street", "airport", "bronx"};
 
 #define SURFACE(b, s) {b, s, {25, 50, 100}, {20.0f, 160.0f, 320.0f}}
 const PitchSurface PitchSurfaces[NUM_PITCH_SURFACES] = {

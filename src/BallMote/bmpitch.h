@@ -36,8 +36,6 @@ struct PitchSurface {
     float hitSpeed[3];
 };
 
-extern const char* const PitchNames[NUM_PITCHES];
-extern PitchRecord PitchTable[NUM_PITCHES];
 extern const PitchSurface PitchSurfaces[NUM_PITCH_SURFACES];
 
 // The record of the current pitch; null before a match set it up.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BallMote/BControl.h"
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmintercept.h"
@@ -12,7 +13,6 @@
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "match/match.h"
-#include "rules/prgtrace.h"
 
 InterceptCandidates InterceptCandidateLists[2];
 
@@ -350,20 +350,3 @@ bool PlInterPointOnPath(const float* point, int32_t jHeight) {
 }
 
 void InterceptClearCandidates() { std::memset(InterceptCandidateLists, 0, sizeof InterceptCandidateLists); }
-
-void PlInterDumpRecord(const InterceptRecord& r, int32_t isBest) {
-    TraceNullIntercept("\n %s  %d) n= %d iPl=%d", isBest ? "BEST" : "", r.slot, r.count, r.slot);
-    for (int32_t i = 0; i < r.count && i < 6; ++i)
-        TraceNullIntercept("\n s=%f, ds=%f , P=[%f,%f,%f]", double(r.entries[i].pathPos), double(r.entries[i].distance),
-                           double(r.entries[i].position[0]), double(r.entries[i].position[1]),
-                           double(r.entries[i].position[2]));
-}
-
-void PlInterDumpTeam(int32_t team, int32_t jHeight) {
-    CheckBand(jHeight);
-    if (team < 0 || team > 1) return;
-    TraceNullIntercept("\n iTeam=%d", team);
-    const InterceptCandidates& c = InterceptCandidateLists[jHeight];
-    PlInterDumpRecord(c.best[team], 1);
-    for (const InterceptRecord& r : c.team[team]) PlInterDumpRecord(r, 0);
-}

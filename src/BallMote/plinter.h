@@ -25,9 +25,6 @@ struct InterceptCandidates {
     int32_t validCount;  // 2 both teams, 1 only bestTeam, 0 nobody
 };
 
-// One per height band.
-extern InterceptCandidates InterceptCandidateLists[2];
-
 constexpr float INTERCEPT_SPEED_SQ = 122500.0f;  // 350 units/s
 
 void PlInterFrame();
@@ -39,5 +36,3 @@ bool PlInterPlayerPoint(int32_t slot, float* point, int32_t jHeight, int32_t* co
 int32_t PlInterBestPlayer(int32_t team, int32_t jHeight);
 bool PlInterPointOnPath(const float* point, int32_t jHeight);
 void InterceptClearCandidates();
-void PlInterDumpRecord(const InterceptRecord& r, int32_t isBest);
-void PlInterDumpTeam(int32_t team, int32_t jHeight);

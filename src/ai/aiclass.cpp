@@ -3,6 +3,7 @@
 #include "ai/aiclass.h"
 
 #include "BallMote/BControl.h"
+#include "ai/ai_internal.h"
 #include "ai/airt.h"
 #include "ai/aistrategy.h"
 #include "engine/fatal.h"

@@ -22,8 +22,6 @@ enum AiClassId : int32_t {
     CLASS_PENALTY_REACH_YOUR_POSITION = 14,
 };
 constexpr int32_t AI_CLASS_COUNT = 14;
-// Indexed by id - 1.
-extern const char* const AiClassNames[AI_CLASS_COUNT];
 
 // ------------------------------------------------------------ heap objects
 
@@ -417,9 +415,6 @@ struct TeamPlanSet {
     PlanAttackMarking attackMarking{0, &defence, nullptr, 0};
     PlanPenaltyDefence penaltyDefence{0, &defence, &PenaltyDefenceFormation, 0};
 };
-extern TeamPlanSet TeamPlans[2];
-// The graph roots, set by the graph builder (null before).
-extern Plan* TeamRootPlan[2];
 
 // ------------------------------------------------------------ active plans
 

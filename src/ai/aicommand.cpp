@@ -11,6 +11,7 @@
 #include "match/match.h"
 #include "match/passhelp.h"
 #include "match/skill.h"
+#include "ai/ai_internal.h"
 
 namespace {
 int32_t SlotOf(const AiController* ctrl) {

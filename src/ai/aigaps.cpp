@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/ai_internal.h"
 #include "ai/aigeom.h"
 #include "engine/fatal.h"
 #include "engine/maths.h"

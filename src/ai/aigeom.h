@@ -196,15 +196,6 @@ void IndexReverse(int32_t* a, int32_t n);
 void AttackLanesBuild(int32_t team, Lane* lanes, int32_t vertexCount);
 void LanesIntersect(Lane* a, int32_t countA, Lane* b, int32_t countB);
 
-// Team stores, one set per team.
-extern Lane TeamFreeLanes[2][3];
-extern int8_t TeamFreeLaneCount[2];
-extern Lane AttackLanesOfTeam[2][ATTACK_LANES];
-extern GapBlock OwnerSupportGaps[2][3];
-extern Lane OwnerSupportLanes[2][3];
-extern int8_t OwnerSupportCount[2];
-extern GapBlock KeeperBallGaps[2][4];
-extern int8_t KeeperBallCount[2];
 void AiGeomReset();
 
 // -------------------------------------------- run, support and keeper points

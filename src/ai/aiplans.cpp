@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "BallMote/BControl.h"
+#include "ai/ai_internal.h"
 #include "ai/aiclass.h"
 #include "ai/aigeom.h"
 #include "ai/airoles.h"

@@ -5,6 +5,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/plinter.h"
+#include "ai/ai_internal.h"
 #include "ai/aigeom.h"
 #include "ai/airoles.h"
 #include "ai/airt.h"
@@ -22,14 +23,16 @@
 
 PenaltyPathState PenaltyPaths[2];
 
-const float PenaltyRunPaths[3][5][2] = {
+static const float PenaltyRunPaths[3][5][2] = {
     {{112.5f, 112.5f}, {175.0f, 0.0f}, {262.5f, -87.5f}, {325.0f, -187.5f}, {412.5f, -281.25f}},
     {{137.5f, -87.5f}, {181.25f, -200.0f}, {262.5f, -125.0f}, {387.5f, -156.25f}, {412.5f, -43.75f}},
     {{93.75f, -112.5f}, {175.0f, -200.0f}, {300.0f, -237.5f}, {325.0f, -112.5f}, {331.25f, 12.5f}},
 };
 
-const TrackDistances TrackNearTable = {1562500.0f, 2025.0f, 1562500.0f, 3422.25f, 3969.0f};
-const TrackDistances TrackFarTable = {72900.0f, 2025.0f, 29241.0f, 3969.0f, 11664.0f};
+// The track distances of the reach roles' off-ball players: following the
+// play, and holding a point.
+static const TrackDistances TrackNearTable = {1562500.0f, 2025.0f, 1562500.0f, 3422.25f, 3969.0f};
+static const TrackDistances TrackFarTable = {72900.0f, 2025.0f, 29241.0f, 3969.0f, 11664.0f};
 
 namespace {
 const TrackDistances kMarkTrack = {22500.0f, 400.0f, 900.0f, 900.0f, 6400.0f};

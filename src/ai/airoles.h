@@ -4,11 +4,6 @@
 
 #include "ai/tasktrack.h"
 
-// The track distances of the reach roles' off-ball players: following the
-// play, and holding a point.
-extern const TrackDistances TrackNearTable;
-extern const TrackDistances TrackFarTable;
-
 // The walk of a penalty taker: one of three paths, mirrored across the pitch
 // by the coin, advanced up to the step limit.
 struct PenaltyPathState {
@@ -18,8 +13,6 @@ struct PenaltyPathState {
     int32_t limit;  // 1-4
     float clock;    // AI clock of the last path point taken
 };
-extern PenaltyPathState PenaltyPaths[2];
-extern const float PenaltyRunPaths[3][5][2];
 
 // Where the ball owner carries the ball from start: found, and out holds the
 // point (also when none is found).

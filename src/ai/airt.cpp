@@ -18,6 +18,7 @@
 #include "match/match.h"
 #include "match/position.h"
 #include "rules/match_state.h"
+#include "ai/ai_internal.h"
 
 float AiClock;
 float AiClockPrev;

@@ -9,11 +9,7 @@
 
 #include "ai/aiclass.h"
 
-extern float AiClock;
-extern float AiClockPrev;
-
 extern const int32_t TeamFirstSlot[2];
-extern int32_t TeamOutfield[2][3];
 
 struct AiController {
     float tackleTime;
@@ -44,13 +40,11 @@ struct AiController {
 
     Role* RoleOf() const { return SlotGet<Role>(role); }
 };
-extern AiController AiControllers[8];
 
 struct TeamReplanMark {
     float time;
     uint8_t set;
 };
-extern TeamReplanMark TeamReplanMarks[2];
 // Marks the team: its interruptible roles free their players this frame.
 void TeamReplanMarkSet(int32_t team);
 
@@ -110,7 +104,6 @@ struct TeamRoleList {
     int32_t count;
     int32_t prevCount;
 };
-extern TeamRoleList TeamRoleListOf[2];
 // Adds a role created this frame (null is skipped by the distribution).
 void TeamRoleAdd(int32_t team, Role* role);
 
@@ -120,13 +113,11 @@ struct PlanCandidateList {
     int32_t count;
     int32_t prevCount;
 };
-extern PlanCandidateList PlanCandidates[2];
 
 struct ActivePlanList {
     ActivePlan* list[MAX_ACTIVE_PLANS];
     int32_t N;
 };
-extern ActivePlanList ActivePlans;
 void ActivePlanArm(ActivePlan* plan, int32_t slot);
 void ActivePlanListUpdate();
 

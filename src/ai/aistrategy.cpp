@@ -7,6 +7,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/plinter.h"
+#include "ai/ai_internal.h"
 #include "ai/airt.h"
 #include "ai/passrec.h"
 #include "ai/pressing.h"
@@ -26,13 +27,16 @@
 #include "rules/stats.h"
 #include "rules/touch.h"
 
-int32_t AiBallPlayerPrev = -1;
+// The previous frame's ball player, and the last holder's previous value.
+static int32_t AiBallPlayerPrev = -1;
 int32_t AiLastHolder = -1;
-int32_t AiLastHolderPrev = -1;
+static int32_t AiLastHolderPrev = -1;
 int32_t AiMarkedPlayer = -1;
 int32_t AiBestInterceptor = -1;
 float TeamInterceptorTime[2] = {-100.0f, -100.0f};
-uint8_t TeamOpponentTouched[2];
+// Per team: the opponents touched the loose ball recently (stored while the
+// ball has been loose for less than 1.5 s).
+static uint8_t TeamOpponentTouched[2];
 int32_t TeamPassReceiver[2] = {-1, -1};
 uint8_t TeamPassToPoint[2];
 float PassTargetPoint[8][2];
@@ -47,8 +51,8 @@ int32_t TeamPresets[2][3][2];
 
 uint8_t ShotWindowNew[2];
 int32_t ShotWindowCount[2];
-int32_t ShotWindowPrev[2];
-float ShotWindowTime;
+static int32_t ShotWindowPrev[2];
+static float ShotWindowTime;
 
 namespace {
 // The height band whose interception plan names the best interceptors.

@@ -6,51 +6,6 @@
 
 #include "ai/aiclass.h"
 
-// Team in possession, -1 none.
-extern int32_t AiPossessionTeam;
-// The designated players: the AI ball holder of the team in possession and
-// the opposing player of interest of the other team; -1 none.
-extern int32_t AiBallPlayer;
-extern int32_t AiOtherPlayer;
-// The previous frame's ball player, the last holder and its previous value.
-extern int32_t AiBallPlayerPrev;
-extern int32_t AiLastHolder;
-extern int32_t AiLastHolderPrev;
-// The player the marking roles place their points around, -1 none.
-extern int32_t AiMarkedPlayer;
-// The best interceptor of both teams together, -1 none.
-extern int32_t AiBestInterceptor;
-// The frame's candidate toucher, -1 none.
-extern int32_t AiCandidateToucher;
-// Flipped by the possession plan: roles create their tasks on alternate frames.
-extern uint8_t AiAlternation;
-// Per team: the re-roll clock of the keeper-restart and support plans.
-extern float TeamRerollClock[2];
-// Per team: its interceptor candidate (its best interceptor) and chosen
-// interceptor, -1 none.
-extern int32_t TeamInterceptorCandidate[2];
-extern int32_t TeamChosenInterceptor[2];
-// Per team: the AI clock at its interceptor role's last run.
-extern float TeamInterceptorTime[2];
-// Per team: the opponents touched the loose ball recently (stored while the
-// ball has been loose for less than 1.5 s).
-extern uint8_t TeamOpponentTouched[2];
-// Per team: the pass receiver (-1 none), whether the pass goes to a point,
-// and per slot the passer's target point.
-extern int32_t TeamPassReceiver[2];
-extern uint8_t TeamPassToPoint[2];
-extern float PassTargetPoint[8][2];
-// Per team: a pass to a mate is pending (his run is still to be fixed).
-extern uint8_t TeamPassPending[2];
-// Per team: the answer of the marking roles' target builder.
-extern int32_t TeamMarkingTarget[2];
-// Per team: the marking limits the marking plans set for their roles.
-extern float TeamMarkLimits[2][2];
-// The time the ball was last owned (the AI clock).
-extern float AiLastOwnedTime;
-// The four tackle watches, two per team.
-extern TackleWatch TackleWatches[2][2];
-
 // ------------------------------------------------------------- tactics
 
 // Defensive tactics: the defence plan's children in order.
@@ -85,11 +40,6 @@ struct TeamTactic {
     int32_t relation;   // StrengthRelation
     int32_t style;
 };
-extern TeamTactic TeamTactics[2];
-// Per team: the human team's preset index 0-2.
-extern int32_t TeamTacticChoice[2];
-// Per team: the line-up's three presets (tactic, parameter), checked.
-extern int32_t TeamPresets[2][3][2];
 
 void TeamTacticInit(TeamTactic* record, int32_t relation, int32_t style);
 void TeamTacticsInit();
@@ -100,10 +50,6 @@ bool StrategyTeamEvaluate(Plan* defence, int32_t team);
 
 // ------------------------------------------------------------- shot window
 
-extern uint8_t ShotWindowNew[2];
-extern int32_t ShotWindowCount[2];
-extern int32_t ShotWindowPrev[2];
-extern float ShotWindowTime;
 void ShotWindowFrame();
 
 // ------------------------------------------------------------- helpers

@@ -24,7 +24,6 @@ struct PassRecord {
     ShotWindows windowsAll[3];
     ShotWindows windowsOpp[3];
 };
-extern PassRecord PassRecords[2];
 // Both records empty: no mate chosen, every flag clear.
 void PassRecordsReset();
 

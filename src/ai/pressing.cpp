@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "BallMote/BControl.h"
+#include "ai/ai_internal.h"
 #include "ai/airt.h"
 #include "ai/aistrategy.h"
 #include "ai/shooter.h"

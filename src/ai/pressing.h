@@ -13,10 +13,6 @@ struct TeamPressingState {
     int32_t positioningWord;  // written by the positioning roles; none does yet
     float enterTime;
 };
-extern TeamPressingState TeamPressing[2];
-// Per defending team: nobody of the team stands between the opposing ball
-// owner and the goal he attacks.
-extern uint8_t OwnerFree[2];
 
 // The strategy pass's part: the owner-free flags, and the designated ball
 // player of the frame before.

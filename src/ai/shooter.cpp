@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "BallMote/BControl.h"
+#include "ai/ai_internal.h"
 #include "ai/airt.h"
 #include "ai/aistrategy.h"
 #include "ai/passrec.h"
@@ -26,7 +27,8 @@ uint8_t TeamShooterCloseToGoal[2];
 float TeamCouldNotActTime[2];
 uint8_t KeeperBusy[2];
 
-const float ShooterAimOffsets[5] = {66.5f, 33.25f, 0.0f, -66.5f, -33.25f};
+// Aim offsets across the goal mouth for a shot without an aimed gap.
+static const float ShooterAimOffsets[5] = {66.5f, 33.25f, 0.0f, -66.5f, -33.25f};
 const float SetPieceSpots[6][2] = {
     {187.5f, 306.25f}, {187.5f, 0.0f}, {187.5f, -306.25f}, {37.5f, 306.25f}, {37.5f, 0.0f}, {37.5f, -306.25f},
 };
@@ -207,18 +209,20 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     ShotAimEvaluate(st);
     ShooterUnmarkedMate(st);
 
-    // 4.
+    // 4. May shoot in this state; the shot area when the next position is out of reach.
     st->shotAllowed = !(st->nextPresent && MatchStateCur == MATCH_NORMAL) ? 1 : 0;
     st->shotArea = (st->nextPresent && !st->nextReachable) ? 1 : 0;
 
-    // 5.
+    // 5. Must shoot now: an aimed shot is possible and the keeper is busy close
+    // to goal, or the period is ending; in a penalty, when he can advance.
     if (st->aimedShotPossible &&
         ((KeeperBusy[1 - st->team] && st->shotDistSq < 250000.0f) || PeriodEnding()))
         st->mustShootNow = 1;
     if (InPenaltySituation()) st->mustShootNow = st->canAdvance;
     if (st->mustShootNow) AiSituationBits[s] |= BIT_MUST_SHOOT;
 
-    // 6.
+    // 6. Unmarked and close to goal (kept per team); an unmarked player far from
+    // goal gives up the aimed shot, a marked one close to goal is in the shot area.
     st->unmarked = AiPlayerUnmarked(s, 12100.0f) ? 1 : 0;
     st->closeToGoal = st->shotDistSq < SHOT_CLOSE_TO_GOAL_SQ ? 1 : 0;
     TeamShooterUnmarked[st->team] = st->unmarked;
@@ -226,7 +230,7 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     if (st->unmarked && !st->closeToGoal && !st->mustShootNow) st->aimedShotPossible = 0;
     if (!st->unmarked && st->closeToGoal) st->shotArea = 1;
 
-    // 7.
+    // 7. The situation bits the roles read.
     uint32_t& bits = AiSituationBits[s];
     if (st->unmarked) bits |= BIT_UNMARKED;
     if (st->closeToGoal) bits |= BIT_CLOSE_TO_GOAL;

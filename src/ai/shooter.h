@@ -56,21 +56,6 @@ struct ShooterState {
     float qualityHere;
     float qualityNext;
 };
-extern ShooterState Shooter;
-
-// Aim offsets across the goal mouth for a shot without an aimed gap.
-extern const float ShooterAimOffsets[5];
-// The six set-piece spots, for a team attacking towards +x.
-extern const float SetPieceSpots[6][2];
-
-// Per team: the last evaluation found its player unmarked / close to goal.
-extern uint8_t TeamShooterUnmarked[2];
-extern uint8_t TeamShooterCloseToGoal[2];
-// Per team: when its player last could not act (a human drives it, or play
-// was not running).
-extern float TeamCouldNotActTime[2];
-// Per team: its goalkeeper is moving, busy or still walking to his place.
-extern uint8_t KeeperBusy[2];
 
 // Seconds after a restart's release for which a computer set-piece taker
 // waits for an opponent to give him room or for the lane to his keeper to

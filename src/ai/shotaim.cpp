@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "BallMote/BControl.h"
+#include "ai/ai_internal.h"
 #include "ai/airt.h"
 #include "ai/shooter.h"
 #include "engine/fatal.h"

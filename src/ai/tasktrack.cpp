@@ -6,7 +6,9 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/bmpitch.h"
+#include "ai/ai_internal.h"
 #include "ai/airt.h"
+#include "ai/aistrategy.h"
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
@@ -17,15 +19,18 @@
 #include "platform/prand.h"
 #include "rules/match_state.h"
 
-const float MoveSpeedOffBall[4] = {0.075f, 0.2f, 0.25f, 0.3f};
-const float MoveSpeedWithBall[4] = {0.075f, 0.15f, 0.2f, 0.25f};
+// Speeds per ms of the four moves, off the ball and with it, and their
+// squares; the squared tables have an entry for every move 1-4 (entry m).
+static const float MoveSpeedOffBall[4] = {0.075f, 0.2f, 0.25f, 0.3f};
+static const float MoveSpeedWithBall[4] = {0.075f, 0.15f, 0.2f, 0.25f};
 // Entry m is move m; move 4 (resting) has its own entry, the walking square.
 const float MoveSpeed2OffBall[5] = {0.005625f, 0.04f, 0.0625f, 0.09f, 0.005625f};
-const float MoveSpeed2WithBall[5] = {0.005625f, 0.0225f, 0.04f, 0.0625f, 0.005625f};
+static const float MoveSpeed2WithBall[5] = {0.005625f, 0.0225f, 0.04f, 0.0625f, 0.005625f};
 
 float TrackSpeedHigh2, TrackSpeedLow2, TrackSpeedMid2;
 float TrackTurnLimit[5];
-float TrackTurnLimitOwner[5];
+// Derived at AiInit from the move speeds and the turn rates.
+static float TrackTurnLimitOwner[5];  // with the ball
 
 void TaskTrackInitConstants() {
     const float high = MoveSpeedOffBall[2] + (MoveSpeedOffBall[3] - MoveSpeedOffBall[2]) / 4.0f;
@@ -42,9 +47,7 @@ void TaskTrackInitConstants() {
 namespace {
 constexpr float kTimerCap = 100000.0f;
 
-bool OpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
-
-bool TeamMayChase(int32_t team) {
+bool TeamAnyMayChase(int32_t team) {
     for (int32_t s = 4 * team; s < 4 * team + 4; ++s)
         if (MayChaseLoose[s]) return true;
     return false;
@@ -234,7 +237,7 @@ void TaskTrack::Run() {
         const float mx = target[0] - prevTarget[0], mz = target[2] - prevTarget[2];
         targetSpeed2 = FrameMs > 0.0f ? (mx * mx + mz * mz) / (FrameMs * FrameMs) : 0.0f;
         const bool keeperHolds = BallOwner == 3 || BallOwner == 7;
-        const bool oppMayChase = TeamMayChase(1 - SlotTeam(actor));
+        const bool oppMayChase = TeamAnyMayChase(1 - SlotTeam(actor));
         if ((open && !keeperHolds && oppMayChase) || mode != 2 || prevTargetSpeed2 >= TrackSpeedLow2 ||
             targetSpeed2 <= TrackSpeedMid2 || followDone) {
             followTime = 0.0f;

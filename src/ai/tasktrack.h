@@ -9,17 +9,6 @@
 constexpr uint8_t TOTAL_SLOWEST_MOVE = 1;
 constexpr uint8_t D_RESTING = 4;
 
-// Speeds per ms of the four moves, off the ball and with it, and their
-// squares; the squared tables have an entry for every move 1-4 (entry m).
-extern const float MoveSpeedOffBall[4];
-extern const float MoveSpeedWithBall[4];
-extern const float MoveSpeed2OffBall[5];
-extern const float MoveSpeed2WithBall[5];
-
-// Derived at AiInit from the tables above and the turn rates.
-extern float TrackSpeedHigh2, TrackSpeedLow2, TrackSpeedMid2;
-extern float TrackTurnLimit[5];       // off the ball, per move, rad/ms
-extern float TrackTurnLimitOwner[5];  // with the ball
 void TaskTrackInitConstants();
 
 // The five squared distances a role hands to the track task.

@@ -10,6 +10,7 @@
 #include "engine/screenshot.h"
 #include "engine/setgraph.h"
 #include "engine/setgraph2D.h"
+#include "input/input_internal.h"
 #include "input/kbread.h"
 #include "input/local_input.h"
 #include "platform/win32.h"

@@ -29,6 +29,8 @@ struct TotInputData {
 static_assert(offsetof(TotInputData, X) == 4 && offsetof(TotInputData, Action) == 12 &&
               offsetof(TotInputData, Enabled) == 16 && sizeof(TotInputData) == 20);
 
+// One 28-byte row per channel. Nothing reads the two device flags or the last
+// word; they stay so that the row keeps its layout.
 struct TotInputChannel {
     uint8_t Kind;
     int32_t Buttons;
@@ -38,13 +40,12 @@ struct TotInputChannel {
     int32_t MachineId;
     int32_t Zero;
 };
+static_assert(sizeof(TotInputChannel) == 28 && offsetof(TotInputChannel, MachineId) == 20);
 
 extern TotInputChannel* vTotInpChn;
 extern int32_t nTotChn;
 extern TotInputData* TotInputCurrent;
 extern int8_t MenuOwnerChannel;  // -1 (255): no channel owns the menus
-extern int32_t ScreenshotEnabled;
-extern uint32_t ScreenshotCounter;
 
 int32_t TotInputInit(int32_t force, const InputInitParams* params);
 void TotInputShutdown();

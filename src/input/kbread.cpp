@@ -8,7 +8,7 @@
 #include "input/local_input.h"
 
 // clang-format off
-const KeyTable KeyTableDefaults[2] = {
+static const KeyTable KeyTableDefaults[2] = {
     {0, 0, 0, 0,
      {DIK_RSHIFT, DIK_F3, DIK_F4, DIK_F5, DIK_F6, DIK_F9, DIK_F10, DIK_F11},
      {DIK_SYSRQ, DIK_ESCAPE, DIK_SPACE, 0, 0, 0, 0, 0}},
@@ -17,18 +17,18 @@ const KeyTable KeyTableDefaults[2] = {
      {0, DIK_LSHIFT, 0, 0, 0, 0, 0, 0}},
 };
 
-const KeyTable MenuKeyTable = {
+static const KeyTable MenuKeyTable = {
     DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN,
     {DIK_RETURN, DIK_ESCAPE, DIK_PRIOR, DIK_NEXT, DIK_NUMPAD8, DIK_NUMPAD2, DIK_NUMPAD4, DIK_NUMPAD6},
     {0, 0, 0, 0, 0, 0, 0, 0}};
 
-const uint32_t MouseGameKeys[8] = {0, 0, DIK_NUMPAD6, DIK_NUMPAD7, DIK_NUMPAD8, DIK_NUMPAD9, DIK_NUMPAD0,
+static const uint32_t MouseGameKeys[8] = {0, 0, DIK_NUMPAD6, DIK_NUMPAD7, DIK_NUMPAD8, DIK_NUMPAD9, DIK_NUMPAD0,
                                    DIK_DECIMAL};
 // clang-format on
 
 // One row per key code of the keyboard, in code order; a US layout gives
 // the characters (letters in upper case).
-const KbCharRow KbCharTable[120] = {
+static const KbCharRow KbCharTable[120] = {
     {0x01, 0},   {0x02, '1'}, {0x03, '2'}, {0x04, '3'}, {0x05, '4'}, {0x06, '5'}, {0x07, '6'}, {0x08, '7'},
     {0x09, '8'}, {0x0A, '9'}, {0x0B, '0'}, {0x0C, '-'}, {0x0D, '='}, {0x0E, 0},   {0x0F, 0},   {0x10, 'Q'},
     {0x11, 'W'}, {0x12, 'E'}, {0x13, 'R'}, {0x14, 'T'}, {0x15, 'Y'}, {0x16, 'U'}, {0x17, 'I'}, {0x18, 'O'},
@@ -46,14 +46,15 @@ const KbCharRow KbCharTable[120] = {
     {0xCF, 0},   {0xD0, 0},   {0xD1, 0},   {0xD2, 0},   {0xD3, 0},   {0xDB, 0},   {0xDC, 0},   {0xDD, 0},
 };
 
-KeyTable KeyTables[2];
-KbKey KbKeys[256];
-uint32_t KbLastKey = 0;
+static KeyTable KeyTables[2];
+static KbKey KbKeys[256];
+static uint32_t KbLastKey = 0;
 
-uint8_t KbState[256];
-int32_t KbReadMark = 0;
-DIMOUSESTATE MouseLast;
-DIJOYSTATE JoyLast;
+// Shared reader state.
+static uint8_t KbState[256];
+static int32_t KbReadMark = 0;
+static DIMOUSESTATE MouseLast;
+static DIJOYSTATE JoyLast;
 
 namespace {
 struct PointerRect {

@@ -31,20 +31,6 @@ struct KbKey {
     uint32_t State;    // 0 up, 2 newly pressed, 1 held and already seen
 };
 
-extern KeyTable KeyTables[2];
-extern const KeyTable KeyTableDefaults[2];
-extern const KeyTable MenuKeyTable;
-extern const uint32_t MouseGameKeys[8];
-extern const KbCharRow KbCharTable[120];
-extern KbKey KbKeys[256];
-extern uint32_t KbLastKey;
-
-// Shared reader state.
-extern uint8_t KbState[256];
-extern int32_t KbReadMark;
-extern DIMOUSESTATE MouseLast;
-extern DIJOYSTATE JoyLast;
-
 void KeyTableReset();
 void KbTableClear();
 void KbTableInit();

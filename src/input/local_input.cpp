@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "engine/fatal.h"
+#include "input/input_internal.h"
 #include "input/kbread.h"
 #include "platform/mmsystem.h"
 
 LocalChannel* channels = nullptr;
 TotInputData* vLocIData = nullptr;
 int32_t n_channels = 0;
-RepeatSettingsT RepeatSettings = {1, 100, RepeatTimerMs};
+static RepeatSettingsT RepeatSettings = {1, 100, RepeatTimerMs};
 
 namespace {
 void CheckChannel(int32_t i_chn) {

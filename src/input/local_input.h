@@ -44,9 +44,6 @@ struct LocalChannelInfo {
 };
 
 extern LocalChannel* channels;
-extern TotInputData* vLocIData;
-extern int32_t n_channels;
-extern RepeatSettingsT RepeatSettings;
 
 int32_t RepeatTimerMs(uint32_t* start, int32_t* count, int32_t reset);
 

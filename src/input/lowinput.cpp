@@ -5,9 +5,10 @@
 
 #include "engine/error.h"
 #include "engine/fatal.h"
+#include "input/input_internal.h"
 
 IDirectInput* DInput = nullptr;
-InputDevice InputDevTable[MAX_INPUT_DEVICES];
+static InputDevice InputDevTable[MAX_INPUT_DEVICES];
 int32_t n_inputDev = 0;
 int32_t KbDevIndex = -1, MouseDevIndex = -1, JoyFirstIndex = -1, NJoysticks = 0;
 JoyRangeT JoyRange = {-1000, 1000, 50};

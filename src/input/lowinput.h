@@ -42,12 +42,6 @@ struct InputDeviceInfo {
     uint32_t Gamepad;
 };
 
-extern IDirectInput* DInput;
-extern InputDevice InputDevTable[MAX_INPUT_DEVICES];
-extern int32_t n_inputDev;
-extern int32_t KbDevIndex, MouseDevIndex, JoyFirstIndex, NJoysticks;
-extern JoyRangeT JoyRange;
-
 int32_t LowInputInit(const InputInitParams* ppfi, const JoystickSettings* pjoySet);
 int32_t LowInputShutdown();
 int32_t LowInputReadKeyboard(uint8_t* buffer, uint32_t size);

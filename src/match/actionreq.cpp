@@ -13,6 +13,7 @@
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/movetable.h"
 #include "match/playerparts.h"
@@ -153,13 +154,13 @@ void AiCommandIssue(int32_t s) {
             }
         }
     }
-    // 2.
+    // 2. A pending pass: face the ball and count down; a computer team's ends now.
     if (pass.active) {
         RequestFaceBall(s);
         pass.countdownMs -= FrameMs;
         if (computerTeam || pass.countdownMs < 0.0f) pass.active = 0;
     }
-    // 3.
+    // 3. A pending shot likewise; while it lives it is filtered and nothing more runs.
     if (shot.active) {
         RequestFaceBall(s);
         shot.countdownMs -= FrameMs;
@@ -170,7 +171,7 @@ void AiCommandIssue(int32_t s) {
             return;
         }
     }
-    // 4.
+    // 4. Filter the command.
     CommandFilter(s);
 }
 

@@ -13,13 +13,16 @@
 #include "engine/timer.h"
 #include "match/humanctl.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/position.h"
 #include "match/slots.h"
 #include "match/tackle.h"
 #include "rules/match_state.h"
 
 CollisionRecord Collisions[8];
-int32_t CollideHitPlayer = -1, CollideHitter = -1;
+// The player hit by a tackle in contact during the last resolution and the
+// tackler, -1 none.
+static int32_t CollideHitPlayer = -1, CollideHitter = -1;
 
 namespace {
 

@@ -22,11 +22,6 @@ struct CollisionRecord {
 };
 static_assert(sizeof(CollisionRecord) == 20 * 4);
 
-extern CollisionRecord Collisions[8];
-// The player hit by a tackle in contact during the last resolution and the
-// tackler, -1 none.
-extern int32_t CollideHitPlayer, CollideHitter;
-
 // Applies a committed push (or step) to the slot's body.
 void CollideApply(int32_t slot);
 // Every record back to zero (tests).

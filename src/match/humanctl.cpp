@@ -15,6 +15,7 @@
 #include "engine/timer.h"
 #include "input/Totinput.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "present/camera.h"
 #include "present/devsel.h"
@@ -26,9 +27,10 @@
 
 ControlSlot ControlSlots[8];
 uint32_t TeamWithoutHuman[2] = {1, 1};
-ActionTable ActionTables[4];
+// Outfield off-ball, owner, set piece, keeper off-ball.
+static ActionTable ActionTables[4];
 ActionLock ActionLocks[8];
-ActionState ActionStates[8];
+static ActionState ActionStates[8];
 int32_t TeamOrder[2][3] = {{0, 1, 2}, {4, 5, 6}};
 OneTwoRecord OneTwo;
 int32_t SideDisplayMode[2];
@@ -36,8 +38,9 @@ int32_t TackleRequestStanding[8];
 int32_t TackleRequestBodyCheck[8];
 int32_t TackleRequestSliding[8];
 int32_t HumanCtlKeyboardChannel = -1;
-int32_t HumanCtlJoystick5Channel = -1;
-int32_t HumanCtlJoystick4Channel = -1;
+// The first joystick of each kind; -1 none.
+static int32_t HumanCtlJoystick5Channel = -1;
+static int32_t HumanCtlJoystick4Channel = -1;
 
 namespace {
 

@@ -100,14 +100,6 @@ struct ActionTable {
     int32_t count;
     ActionEntry entries[ACTION_TABLE_MAX];
 };
-// Outfield off-ball, owner, set piece, keeper off-ball.
-extern ActionTable ActionTables[4];
-extern ActionLock ActionLocks[8];
-extern ActionState ActionStates[8];
-
-// Per team: the three outfield slots by squared ground distance to the ball,
-// nearest first (ties in slot order).
-extern int32_t TeamOrder[2][3];
 
 // The automatic give-and-go after a pass to a mate without a channel.
 struct OneTwoRecord {
@@ -119,19 +111,13 @@ struct OneTwoRecord {
     int32_t receiver;
     float passerVel[3];
 };
-extern OneTwoRecord OneTwo;
 
-// Per side: the display mode 0-2 cycled by the display button.
-extern int32_t SideDisplayMode[2];
 // Per slot: the tackle requests the controls raise this frame.
 extern int32_t TackleRequestStanding[8];
 extern int32_t TackleRequestBodyCheck[8];
 extern int32_t TackleRequestSliding[8];
-// The first keyboard channel (the menus'), and the first joystick of each
-// kind; -1 none.
+// The first keyboard channel (the menus'); -1 none.
 extern int32_t HumanCtlKeyboardChannel;
-extern int32_t HumanCtlJoystick5Channel;
-extern int32_t HumanCtlJoystick4Channel;
 
 void HumanCtlReadChannels();
 int32_t HumanCtlTick();

@@ -17,6 +17,7 @@
 #include "match/kick.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/passhelp.h"
 #include "match/playerparts.h"
@@ -29,9 +30,12 @@
 
 int32_t KeeperBallComesToRest = 0;
 float KeeperPlacedDistSq[2];
-float KeeperFieldDir = 0.0f;
-int32_t KeeperLongPass = 0;
-int32_t KeeperActedBefore = 0;
+// The field direction of the keeper whose distribution runs.
+static float KeeperFieldDir = 0.0f;
+// The last mate choice of the distribution was the long one.
+static int32_t KeeperLongPass = 0;
+// The keeper's acted flag of the previous frame, for his handlers.
+static int32_t KeeperActedBefore = 0;
 
 namespace {
 
@@ -192,7 +196,7 @@ void KeeperFrame(int32_t k) {
     PlayerMatch& pm = PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
     SlotFrameFlags& f = SlotFlags[k];
-    // 1.
+    // 1. The frame flags, the run-choice words and the timer.
     f.actedBefore = f.acted;
     KeeperActedBefore = int32_t(f.acted);
     f.acted = 0;
@@ -201,18 +205,18 @@ void KeeperFrame(int32_t k) {
     pm.frameStart = 1;
     LostBallFlag = GainBallFlag = MoveStarted = 0;
     Timer700(pm.timerF);
-    // 2.
+    // 2. The dive countdown, and whether the ball is near his goal.
     DiveRequestTick(k);
     const float gx = Side(k) * 625.0f;
     const float bx = Ball.pos[0] - gx, bz = Ball.pos[2];
     pm.ballNearOwnGoal = bx * bx + bz * bz < KEEPER_NEAR_GOAL_SQ ? 1 : 0;
-    // 3.
+    // 3. The goal-angle adjustment and the alternate gait.
     if (pm.goalAngleArmed && pm.goalAngleReady) GoalAngleAdjust(k);
     pm.goalAngleReady = 1;
     if (b.AltGaitRequest && pm.state != PS_GAIT2 && pm.state != PS_GAIT3) b.AltGaitActive = 1;
     // 4. Keepers run in one gait.
     if (pm.state >= PS_GAIT1 && pm.state <= PS_GAIT3) pm.state = PS_GAIT0;
-    // 5.
+    // 5. Control by mode: off the ball, owner, set-piece taker.
     ControlModeUpdate(k);
     switch (ControlMode[k]) {
     case CONTROL_OFF_BALL: KeeperControlAi(k); break;
@@ -228,14 +232,14 @@ void KeeperFrame(int32_t k) {
         break;
     default: FatalError("ControlMode<3", __FILE_NAME__, __LINE__, "Fatal Error!", "Range Error");
     }
-    // 6.
+    // 6. The lean variant is for gait 0 only.
     if (pm.state != PS_GAIT0) pm.turnSide = 0;
-    // 7.
+    // 7. The time he has held the ball in play.
     if (BallOwner == k && PlayRunning && (pm.state == PS_CELEBRATE || pm.state < PS_START)) {
         pm.holdMs += FrameMs;
         if (pm.holdMs > KEEPER_HOLD_CAP_MS) pm.holdMs = KEEPER_HOLD_CAP_MS;
     }
-    // 8.
+    // 8. Body contact; the frame's contact and kick words are spent.
     BodyContactUpdate(k);
     pm.frameContact = 0;
     pm.frameKick = 0;
@@ -421,16 +425,17 @@ void KeeperWithBallAi(int32_t k, float limit) {
     const float side = Side(k);
     KeeperFieldDir = FieldDir(k);
     const float gx = side * 625.0f;
-    // 1.
+    // 1. In open play with the goal area clear, pass if he can; otherwise wait
+    // while a kick is aimed.
     if (MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT && KeeperGoalAreaClear(k)) {
         if (KeeperPass(k, 0, limit)) return;
     } else if (WaitingKick(k)) {
         pm.releaseTurned = 0;
         return;
     }
-    // 2.
+    // 2. Outside owner control he counts as turned.
     if (ControlMode[k] != CONTROL_OWNER) pm.releaseTurned = 1;
-    // 3.
+    // 3. Near his goal line (or turned): turn to face the field, then pass.
     const float dx = b.Rec.X - gx, dz = b.Rec.Z;
     if (dx * dx + dz * dz < KEEPER_WALK_BACK_SQ || pm.releaseTurned) {
         pm.releaseTurned = 1;
@@ -442,7 +447,7 @@ void KeeperWithBallAi(int32_t k, float limit) {
         }
         return;
     }
-    // 4.
+    // 4. Otherwise walk back to his goal line.
     MoveCommand(k, 0, HeadingTo(k, gx, 0.0f));
 }
 

@@ -28,18 +28,9 @@ constexpr float KEEPER_HOLD_CAP_MS = 100000.0f;
 constexpr float KEEPER_LIMIT_PLAY_MS = 2500.0f;
 constexpr float KEEPER_LIMIT_SET_PIECE_MS = 1500.0f;
 
-// The ball will come to rest inside the goal circle: refreshed by the
-// computer keeper's control every frame.
-extern int32_t KeeperBallComesToRest;
 // Per team: the squared distance the keeper had left to his guarding point
 // when he last placed himself (beside KeeperPlaced).
 extern float KeeperPlacedDistSq[2];
-// The field direction of the keeper whose distribution runs.
-extern float KeeperFieldDir;
-// The last mate choice of the distribution was the long one.
-extern int32_t KeeperLongPass;
-// The keeper's acted flag of the previous frame, for his handlers.
-extern int32_t KeeperActedBefore;
 
 void KeeperSlotUpdate(int32_t slot);
 void KeeperFrame(int32_t slot);

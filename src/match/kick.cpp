@@ -16,6 +16,7 @@
 #include "engine/timer.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"

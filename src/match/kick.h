@@ -37,9 +37,6 @@ struct KickRecord {
 };
 
 extern KickRecord KickRecords[8];
-// The mate the last pass went to, -1 none.
-extern int32_t PassReceiver;
-
 
 void KickInit();
 void KickUpdate(int32_t slot);

@@ -2,6 +2,7 @@
 #include "match/locomotion.h"
 
 #include "engine/fatal.h"
+#include "match/match_internal.h"
 
 const int32_t KeyMapA[] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 8, 8, 9, 11, 12, 13, 13, 14, 0};
 const int32_t KeyMapB[] = {0, 2, 3, 4, 5, 6, 7, 8, 11, 13, 13, 14, 15, 16, 18, 0, 0, 0, 0, 0};

@@ -19,20 +19,6 @@ struct MoveAnimTable {
     MoveAnimRow rows[15];
 };
 
-extern const int32_t KeyMapA[];
-extern const int32_t KeyMapB[];
-extern const int32_t KeyMapI[];
-extern const int32_t KeyMapKeep[];
-
-extern const MoveAnimTable GaitSetOffBall;
-extern const MoveAnimTable GaitSetOffBallAlt;
-extern const MoveAnimTable GaitSetOwner;
-extern const MoveAnimTable GaitSetOwnerAlt;
-extern const MoveAnimTable GaitSetKeeperField;
-extern const MoveAnimTable GaitSetKeeperHolding;
-extern const MoveAnimTable GaitSetKeeperGoal;
-// The set the control handlers chose for the slot being updated.
-extern const MoveAnimTable* CurrentGaitSet;
 // The row of (state, variant) in the current set; the fatal report for
 // anything outside 0-4 and 0-2.
 int32_t GaitRow(int32_t state, int32_t variant);
@@ -42,17 +28,7 @@ const MoveAnimRow& GaitEntry(int32_t state, int32_t variant);
 // state; written at match start.
 constexpr int32_t TURN_TABLE_SIZE = 22;
 extern float TurnRate[TURN_TABLE_SIZE];
-extern float TurnBandHigh[TURN_TABLE_SIZE];
-extern float TurnBandLow[TURN_TABLE_SIZE];
 extern float OwnerTurnRate[TURN_TABLE_SIZE];
-extern float OwnerTurnBandHigh[TURN_TABLE_SIZE];
-extern float OwnerTurnBandLow[TURN_TABLE_SIZE];
-// The heading error kept by the last heading turn (for the gait choice).
-extern float LastHeadingError;
-// Per slot: the completion byte of the owner's second-slot changes.
-extern uint8_t SecondSlotDone[8];
-// Raised at match start; the owner's run reads it.
-extern int32_t RunFirstFrame;
 
 void RunTablesInit();
 int32_t HeadingTurn(int32_t slot);

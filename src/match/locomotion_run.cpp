@@ -11,6 +11,7 @@
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/position.h"
 
 namespace {
@@ -228,7 +229,7 @@ void RunStateOnBall(int32_t slot) {
         pm.state = pm.savedGait;
         pm.side = 0;
     }
-    // 3.
+    // 3. A feint that starts ends the frame.
     if (FeintStart(slot)) return;
     // 4. Just after a block the slot stands.
     int32_t cmd = PlayerCommandGait(slot);
@@ -243,7 +244,8 @@ void RunStateOnBall(int32_t slot) {
         cmd = GAIT_STOP;
     }
     uint32_t next = pm.state;
-    // 5.
+    // 5. Turn toward a running command; on a stand command, run on a while,
+    // then stop, or brake when the slot has just been fast.
     if (cmd != GAIT_STOP) {
         if (OwnerHeadingTurn(slot)) return;
         pm.timerC = 0.0f;
@@ -277,7 +279,8 @@ void RunStateOnBall(int32_t slot) {
     }
     bool atEdge = false;
     if (pm.state != PS_STAND && !RunChange) {
-        // 6.
+        // 6. A slow runner heading straight into the pitch edge is held to gait 1;
+        // a fast one waits out the recently-fast time before changing gait.
         if (pm.state <= PS_GAIT1 && (cmd == 2 || cmd == 3) && PlayerEdgeFlags(slot, 30.0f) && RunDirSlideAlt(slot) == 1) {
             pm.timerB = 700.0f;
             cmd = 1;
@@ -290,7 +293,7 @@ void RunStateOnBall(int32_t slot) {
                 pm.timerB = 0.0f;
             }
         }
-        // 7.
+        // 7. Shift one gait up or down toward the command.
         if (!atEdge) {
             if (cmd < GAIT_STOP && cmd > int32_t(pm.state)) {
                 next = pm.state + 1;
@@ -318,9 +321,10 @@ void RunStateOnBall(int32_t slot) {
             RunChange = RunUp = true;
         }
     }
-    // 9.
+    // 9. The lean variant from the heading error.
     GaitVariantChoose(slot);
-    // 10.
+    // 10. Request the new gait's animation; the shift from 3 down to 2 goes
+    // through the second animation slot.
     if (RunChange) {
         if (RunDown && pm.state == PS_GAIT3 && next == PS_GAIT2) {
             b.SecondAnim = GaitRow(2, int32_t(pm.turnSide)) + 1;
@@ -334,7 +338,7 @@ void RunStateOnBall(int32_t slot) {
     } else {
         b.Rec.Row = uint8_t(GaitRow(int32_t(pm.state), int32_t(pm.turnSide)));
     }
-    // 11.
+    // 11. The position check, and the alternate gait in the second slot.
     b.PosCheck = CharMoveCheckRun;
     if (b.AltGaitRequest && (pm.state == PS_GAIT2 || pm.state == PS_GAIT3)) {
         b.SecondAnim = GaitSetOwnerAlt.rows[2 * 3 + pm.turnSide].anim + 1;

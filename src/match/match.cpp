@@ -17,6 +17,7 @@
 #include "match/humanctl.h"
 #include "match/keeper.h"
 #include "match/locomotion.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"

@@ -194,7 +194,6 @@ constexpr int32_t CONTROL_OFF_BALL = 0;
 constexpr int32_t CONTROL_OWNER = 1;
 constexpr int32_t CONTROL_SET_PIECE = 2;
 extern int32_t ControlMode[NUM_PLAYER_SLOTS];
-extern int32_t PrevControlMode[NUM_PLAYER_SLOTS];
 // Scale of the horizontal rotation of each slot's marker frame.
 extern float MarkerScale[NUM_PLAYER_SLOTS];
 // Input channel per slot, -1 none.
@@ -202,22 +201,15 @@ extern int32_t SlotChannel[NUM_PLAYER_SLOTS];
 
 // Squared ground distances: (i, i) slot i to the ball, (i, j) slot i to slot j.
 extern float PlayerDistSq[NUM_PLAYER_SLOTS][NUM_PLAYER_SLOTS];
-// Seconds of match play since MatchPlayInit.
-extern float MatchPlayClock;
-// The previous frame's length, ms.
-extern float MatchLastFrameMs;
 // Set by a part that wants the ball taken from its owner at the next frame.
 extern int32_t PendingRelease;
 // Per team: the keeper has placed himself this frame.
 extern int32_t KeeperPlaced[2];
-// Per slot, this frame: may touch and may chase the loose ball.
-extern int32_t MayTouchLoose[NUM_PLAYER_SLOTS];
+// Per slot, this frame: may chase the loose ball.
 extern int32_t MayChaseLoose[NUM_PLAYER_SLOTS];
 // Per-slot words of one slot's update.
-extern int32_t BallActionThisFrame;
 extern int32_t LostBallFlag;  // a slot entered control mode 0 (its gait is re-animated)
 extern int32_t GainBallFlag;  // a slot gained the ball (its gait restarts without a jump)
-extern int32_t MoveStarted;
 
 // The player frame.
 void MatchPlayInit();

@@ -13,6 +13,7 @@
 #include "match/kick.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/playerparts.h"
 #include "match/slots.h"

@@ -17,6 +17,7 @@
 #include "engine/timer.h"
 #include "match/kick.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/teamquery.h"

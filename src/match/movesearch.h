@@ -41,13 +41,6 @@ extern MoveSearchRecord MoveSearchRecords[8];
 
 // Per keeper move (40-58) and 3-bit save mask: the allowed byte of the move.
 constexpr int32_t NUM_SAVE_MOVES = NUM_CONTACT_MOVES - MOVE_FIRST_KEEPER;
-extern uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
-
-// Per slot: a contact move has touched the ball since this slot started its
-// own move; the slot's move may then touch it only through the early test.
-extern int32_t MoveTouchLock[8];
-// Per slot: where the latest early-contact test met the ball's path.
-extern float MoveContactPoint[8][4];
 
 // Looks through the slot's range of moves for one whose contact point meets
 // the ball's predicted path and whose box holds the step still to make;

@@ -10,6 +10,7 @@
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/maths.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/playerparts.h"
 #include "match/slots.h"

@@ -12,18 +12,13 @@ void ReceptionInit();
 void BallLookAheadUpdate();
 int32_t ReceptionChoose(int32_t slot);
 void ReceptionPlay(int32_t slot);
-extern int32_t ReceptionTarget;  // the interception target slot, -1 none
-extern int32_t BallOutOfPitch;   // the ball lies beyond the pitch
 // Kicks.
 void KickInit();
 void KickUpdate(int32_t slot);
-extern int32_t KickFrameWord;  // cleared at the start of every player frame
 // Contact moves.
 void MoveInit();
 void SaveMaskInit();
 void MoveStatePlay(int32_t slot);
-// Per slot: the ball has struck the keeper and his reaction is under way.
-extern int32_t MoveSearchHit[8];
 // Looks for a contact move of the slot's range that meets the ball; 1 when
 // one started.
 int32_t MoveSearch(int32_t slot);
@@ -61,7 +56,6 @@ struct DiveRequest {
     int32_t buttonBits;
     int32_t fired;
 };
-extern DiveRequest DiveRequests[8];
 // Tackles and challenges.
 void TackleInit();
 int32_t TackleDecide(int32_t slot);

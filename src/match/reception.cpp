@@ -17,6 +17,7 @@
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "rules/match_state.h"
@@ -24,14 +25,16 @@
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 
-const int32_t ReceptionRows[NUM_RECEPTIONS] = {64, 60, 61, 62, 63, 70};
+static const int32_t ReceptionRows[NUM_RECEPTIONS] = {64, 60, 61, 62, 63, 70};
 ReceptionAnim ReceptionAnims[NUM_RECEPTIONS];
 ReceptionSample ReceptionSamples[NUM_RECEPTIONS];
 ReceptionSlot ReceptionSlots[8];
-int32_t FastBallSwitch = 1;
+// A fast ball may be met (no shot is on its way); a slow one may be taken.
+static int32_t FastBallSwitch = 1;
 int32_t ReceptionSwitch = 0;
 int32_t BallNearLine = 0;
-int32_t ReceptionStartedSlot = -1;
+// The slot that started a reception in this frame, -1 none.
+static int32_t ReceptionStartedSlot = -1;
 int32_t ReceptionTarget = -1;
 int32_t BallOutOfPitch = 0;
 
@@ -326,7 +329,8 @@ void ReceptionPlay(int32_t s) {
     PlayerBody& b = PlayerBodies[s];
     SlotFrameFlags& f = SlotFlags[s];
     ReceptionSlot& rs = ReceptionSlots[s];
-    // 1.
+    // 1. The reception fails once the ball is taken, he was hit, or receptions
+    // are off.
     if (LooseBallTaken() || pm.frameContact || !ReceptionsAllowed()) rs.failed = 1;
     pm.frameStart = uint32_t(rs.failed);
     b.PosCheck = CharMoveCheckMove;
@@ -352,14 +356,14 @@ void ReceptionPlay(int32_t s) {
             ++rs.arrivedCount;
         }
     }
-    // 3.
+    // 3. Nothing more in the frame the reception started.
     if (ReceptionStartedSlot == s) return;
     const ReceptionAnim& a = ReceptionAnims[i];
     if (RowTime(s) + FrameMs <= rs.contactTime) {
-        // 4.
+        // 4. Before the contact: busy unless he may decide.
         if (!pm.mayDecideInState11) f.busyAnim = 1;
     } else {
-        // 5.
+        // 5. From the contact on: take the ball when he reached his place, else miss.
         rs.contactPassed = 1;
         float far = 0.0f;
         const float here[3] = {b.Rec.X, b.Rec.Y, b.Rec.Z};
@@ -373,7 +377,8 @@ void ReceptionPlay(int32_t s) {
             rs.arrivedCount = -1;
             pm.frameStart = 1;
         }
-        // 6.
+        // 6. After the animation's second measure he is busy; before it a run
+        // command leaves the reception.
         if (RowTime(s) >= a.length2) {
             if (!pm.mayDecideInState11) f.busyAnim = 1;
         } else {
@@ -390,7 +395,7 @@ void ReceptionPlay(int32_t s) {
         pm.circleAllowance = std::fmax(pm.circleAllowance + rs.allowanceRate * FrameMs, -25.0f);
         pm.moveInnerWalls = 1;
     }
-    // 7.
+    // 7. Stand when the animation has ended.
     b.StandAnim = GaitRow(4, 0);
     if (b.AnimEnded && b.PendingAnim == 0) pm.state = PS_STAND;
 }

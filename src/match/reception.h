@@ -6,7 +6,6 @@
 
 // The reception rows in the order they are tried: 64, 60, 61, 62, 63, 70.
 constexpr int32_t NUM_RECEPTIONS = 6;
-extern const int32_t ReceptionRows[NUM_RECEPTIONS];
 
 // What a reception animation offers, read at match-play start.
 struct ReceptionAnim {
@@ -17,7 +16,6 @@ struct ReceptionAnim {
     float contactPoint[3];  // where the ball is met, in the body's frame
     float endAngle;         // the turn the animation makes by its end
 };
-extern ReceptionAnim ReceptionAnims[NUM_RECEPTIONS];
 
 // Where the ball will be at each reception's contact, rewritten every frame.
 struct ReceptionSample {
@@ -25,7 +23,6 @@ struct ReceptionSample {
     float pos[3];
     float vel[3];
 };
-extern ReceptionSample ReceptionSamples[NUM_RECEPTIONS];
 
 // Per slot: the reception under way.
 struct ReceptionSlot {
@@ -41,20 +38,10 @@ struct ReceptionSlot {
     int32_t contactPassed;
     float allowanceRate;  // per ms
 };
-extern ReceptionSlot ReceptionSlots[8];
-
-// A fast ball may be met (no shot is on its way); a slow one may be taken.
-extern int32_t FastBallSwitch;
-extern int32_t ReceptionSwitch;
-// The ball lies near the lines: no reception is chosen.
-extern int32_t BallNearLine;
-// The slot that started a reception in this frame, -1 none.
-extern int32_t ReceptionStartedSlot;
 
 // The sound of a ball brought under control (scene, sound, volume); tests
 // replace it.
 using ReceptionSoundFn = void (*)(uint32_t scene, uint32_t sound, uint32_t volume);
-extern ReceptionSoundFn ReceptionSound;
 
 void ReceptionInit();
 void BallLookAheadUpdate();

@@ -9,6 +9,7 @@
 #include "frontend/options.h"
 #include "frontend/profile.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/slots.h"
 #include "platform/prand.h"
 #include "rules/match_state.h"

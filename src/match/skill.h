@@ -7,8 +7,6 @@
 extern int32_t SkillLevel;  // 0 or 1
 extern int32_t SkillHard;   // option 2 and above: level 0, hard
 extern float SkillTuneA, SkillTuneB, SkillTuneC, SkillTuneD, SkillTuneE;
-// The last draw of SkillRollFactor.
-extern int32_t SkillRollValue;
 
 struct FootballerParams {
     const int32_t* outcomeTableA;

@@ -25,6 +25,7 @@
 #include "rules/match_state.h"
 #include "rules/touch.h"
 #include "present/camera.h"
+#include "match/match_internal.h"
 
 int32_t SetPieceAimDone = 0;
 
@@ -184,14 +185,17 @@ int32_t KeeperSaveChoose(int32_t slot) {
     // its button bits as the mask, held while it counts down, and the save
     // wanted in the frame it fires.
     DiveRequest& dive = DiveRequests[slot];
-    // 1.
+    // 1. No save while play is stopped, while he owns the ball, or while
+    // someone owns it and no dive has fired; a long shot comes from afar.
     if (!PlayActive || BallOwner == slot) return 0;
     if (BallOwner >= 0 && !dive.fired) return 0;
     QASSERT(lastKicker >= -1 && lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     const bool kickerTouched = lastKicker >= 0 && lastKicker == lastToucher;
     const bool longShot = kickerTouched && std::fabs(kickPos[0] - PlayerBodies[slot].Rec.X) > 750.0f;
     const bool otherHuman = TeamWithoutHuman[other] == 0, ownHuman = TeamWithoutHuman[team] == 0;
-    // 2.
+    // 2. A computer keeper: no save while the ball is in the half his team
+    // attacks, nor in the first 0.1 s after a human side's kick; up to 0.4 s
+    // (or after a special move) the save is an easy one.
     const bool ai = SlotChannel[slot] < 0;
     bool easy = false;
     if (ai) {
@@ -249,6 +253,6 @@ int32_t KeeperSaveChoose(int32_t slot) {
         const int32_t bit = side < 0 ? dive.dirNeg : side > 0 ? dive.dirPos : dive.dirCentre;
         rec.allowed[m] = bit ? SaveMaskTable[m - MOVE_FIRST_KEEPER][mask] : 0;
     }
-    // 5.
+    // 5. Search the allowed saves.
     return MoveSearch(slot) || PlayerMatches[slot].state == PS_KEEPER_MOVE ? 1 : 0;
 }

@@ -20,5 +20,3 @@ struct SaveBands {
 };
 SaveBands KeeperSaveBands(int32_t a, int32_t b, bool easy, bool otherHuman, bool penalty, bool longShot,
                           int32_t difficulty);
-// The set-piece taker has given his kick (clear while he aims).
-extern int32_t SetPieceAimDone;

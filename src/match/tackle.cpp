@@ -17,6 +17,7 @@
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"
@@ -27,8 +28,8 @@
 
 TackleMove TackleMoves[TACKLE_MOVES];
 TackleRecord TackleRecords[8];
-float TacklePredicted[3];
-int32_t BodyContactRoll = 0;
+static float TacklePredicted[3];
+static int32_t BodyContactRoll = 0;
 
 namespace {
 

@@ -29,10 +29,7 @@ struct TackleRecord {
 };
 
 constexpr int32_t TACKLE_MOVES = 8;
-extern TackleMove TackleMoves[TACKLE_MOVES];
 extern TackleRecord TackleRecords[8];
-extern float TacklePredicted[3];
-extern int32_t BodyContactRoll;
 
 // The tackle of a slot in state 12 has met its man or the ball.
 int32_t TackleInContact(int32_t slot);

@@ -51,7 +51,6 @@ void PlatBackendPump() {
     gBackend->PumpEvents();
 }
 
-PlatBackendOptions& PlatBackendChoice() { return gChoice; }
 
 bool PlatParseBackendArgs(int& argc, char** argv, std::string& error) {
     if (const char* env = std::getenv("QUENOR_BACKEND"); env && *env) {

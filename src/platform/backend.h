@@ -42,7 +42,6 @@ struct PlatBackendOptions {
     PlatBackendKind Kind = PlatBackendKind::Headless;
     bool Windowed = false;  // keep a window even when the game asks for the full screen
 };
-PlatBackendOptions& PlatBackendChoice();
 
 // Reads QUENOR_BACKEND ("sdl" or "headless"), then "--backend sdl|headless"
 // and "--windowed" from the command line (which win), removing them. False

@@ -446,12 +446,6 @@ HRESULT IDirect3DDevice2::SetClipStatus(const D3DSTATUS* status) {
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice2::GetClipStatus(D3DSTATUS* status) {
-    if (!status) return D3D_INVALIDPARAMS;
-    *status = Core->Status;
-    return D3D_OK;
-}
-
 HRESULT IDirect3DDevice2::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType,
                                                const void* vertices, uint32_t vertexCount,
                                                const uint16_t* indices, uint32_t indexCount, uint32_t flags) {

@@ -526,7 +526,6 @@ public:
     HRESULT SetTransform(uint32_t state, const D3DMATRIX* matrix);
     HRESULT GetTransform(uint32_t state, D3DMATRIX* matrix);
     HRESULT SetClipStatus(const D3DSTATUS* status);
-    HRESULT GetClipStatus(D3DSTATUS* status);
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType, const void* vertices,
                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                                  uint32_t flags);

@@ -827,14 +827,6 @@ struct RetainedObj final : IDirect3DRM2, RmCore {
 
 }  // namespace
 
-D3DCOLOR D3DRMCreateColorRGB(D3DVALUE red, D3DVALUE green, D3DVALUE blue) {
-    return ColourFromRGBA(red, green, blue, 1);
-}
-
-D3DCOLOR D3DRMCreateColorRGBA(D3DVALUE red, D3DVALUE green, D3DVALUE blue, D3DVALUE alpha) {
-    return ColourFromRGBA(red, green, blue, alpha);
-}
-
 HRESULT Direct3DRMCreate(IDirect3DRM** out) {
     if (!out) return D3DRMERR_BADVALUE;
     *out = new RetainedObj;

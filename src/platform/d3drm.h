@@ -77,9 +77,7 @@ struct D3DRMANIMATIONKEY {
     D3DVECTOR dvKey;              // scale and position keys
 };
 
-// Colours are 0xAARRGGBB; components are 0..1 in the RGB forms.
-D3DCOLOR D3DRMCreateColorRGB(D3DVALUE red, D3DVALUE green, D3DVALUE blue);
-D3DCOLOR D3DRMCreateColorRGBA(D3DVALUE red, D3DVALUE green, D3DVALUE blue, D3DVALUE alpha);
+// Colours are 0xAARRGGBB.
 constexpr D3DCOLOR D3DRMColorFromBytes(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }

@@ -253,7 +253,6 @@ void DestroyDialog(HWND h) {
 
 void PlatSetDialogBackend(DialogBackend* backend) { gBackend = backend; }
 DialogBackend* PlatGetDialogBackend() { return gBackend; }
-const std::vector<HWND>& PlatOpenDialogs() { return gDialogs; }
 HWND PlatTopDialog() { return gDialogs.empty() ? nullptr : gDialogs.back(); }
 
 const std::vector<const MenuObjItem*> PlatMenuItems(HMENU menu) {
@@ -397,7 +396,6 @@ BOOL EndDialog(HWND dlg, INT_PTR result) {
     return TRUE;
 }
 
-BOOL IsDialogMessage(HWND, MSG*) { return FALSE; }
 
 HWND GetDlgItem(HWND dlg, int id) {
     WindowObj* d = PlatFindWindow(dlg);
@@ -432,11 +430,6 @@ UINT GetDlgItemText(HWND dlg, int id, LPSTR buf, int size) {
     HWND c = GetDlgItem(dlg, id);
     if (!c || !buf || size <= 0) return 0;
     return static_cast<UINT>(SendMessage(c, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buf)));
-}
-
-BOOL SetDlgItemInt(HWND dlg, int id, UINT value, BOOL isSigned) {
-    std::string s = isSigned ? std::to_string(static_cast<int32_t>(value)) : std::to_string(value);
-    return SetDlgItemText(dlg, id, s.c_str());
 }
 
 UINT GetDlgItemInt(HWND dlg, int id, BOOL* ok, BOOL isSigned) {
@@ -474,18 +467,6 @@ LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lPa
     return c ? SendMessage(c, msg, wParam, lParam) : 0;
 }
 
-BOOL CheckDlgButton(HWND dlg, int id, UINT check) {
-    HWND c = GetDlgItem(dlg, id);
-    if (!c) return FALSE;
-    SendMessage(c, BM_SETCHECK, check, 0);
-    return TRUE;
-}
-
-UINT IsDlgButtonChecked(HWND dlg, int id) {
-    HWND c = GetDlgItem(dlg, id);
-    return c ? static_cast<UINT>(SendMessage(c, BM_GETCHECK, 0, 0)) : 0;
-}
-
 BOOL EnableWindow(HWND wnd, BOOL enable) {
     WindowObj* w = PlatFindWindow(wnd);
     if (!w) return FALSE;
@@ -506,7 +487,6 @@ HWND SetFocus(HWND wnd) {
     return old;
 }
 
-HWND GetFocus() { return PlatFindWindow(gFocus) ? gFocus : nullptr; }
 
 BOOL SetWindowText(HWND wnd, LPCSTR text) {
     WindowObj* w = PlatFindWindow(wnd);
@@ -588,15 +568,6 @@ DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags) {
     DWORD was = it->Flags & MF_CHECKED;
     it->Flags = (it->Flags & ~MF_CHECKED) | (flags & MF_CHECKED);
     it->Checkable = true;
-    if (gBackend) gBackend->MenuChanged(menu);
-    return was;
-}
-
-BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags) {
-    MenuObj::Item* it = MenuFind(menu, id);
-    if (!it) return -1;
-    BOOL was = static_cast<BOOL>(it->Flags & (MF_GRAYED | MF_DISABLED));
-    it->Flags = (it->Flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
     if (gBackend) gBackend->MenuChanged(menu);
     return was;
 }

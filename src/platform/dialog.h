@@ -173,7 +173,6 @@ inline HWND CreateDialog(HINSTANCE inst, LPCSTR tmpl, HWND owner, DLGPROC proc) 
     return CreateDialogParam(inst, tmpl, owner, proc, 0);
 }
 BOOL EndDialog(HWND dlg, INT_PTR result);
-BOOL IsDialogMessage(HWND dlg, MSG* msg);
 HWND GetDlgItem(HWND dlg, int id);
 int GetDlgCtrlID(HWND ctl);
 HWND GetParent(HWND wnd);
@@ -182,17 +181,13 @@ BOOL SetDlgItemText(HWND dlg, int id, LPCSTR text);
 // Copies at most size - 1 characters and a zero; answers the count.
 UINT GetDlgItemText(HWND dlg, int id, LPSTR buf, int size);
 #define GetDlgItemTextA GetDlgItemText
-BOOL SetDlgItemInt(HWND dlg, int id, UINT value, BOOL isSigned);
 // The field as a decimal number; 0 and *ok FALSE when it is not one.
 UINT GetDlgItemInt(HWND dlg, int id, BOOL* ok, BOOL isSigned);
 LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
 #define SendDlgItemMessageA SendDlgItemMessage
-BOOL CheckDlgButton(HWND dlg, int id, UINT check);
-UINT IsDlgButtonChecked(HWND dlg, int id);
 BOOL EnableWindow(HWND wnd, BOOL enable);
 BOOL IsWindowEnabled(HWND wnd);
 HWND SetFocus(HWND wnd);
-HWND GetFocus();
 BOOL SetWindowText(HWND wnd, LPCSTR text);
 #define SetWindowTextA SetWindowText
 int GetWindowText(HWND wnd, LPSTR buf, int size);
@@ -208,7 +203,6 @@ HMENU LoadMenu(HINSTANCE inst, LPCSTR name);
 HMENU GetMenu(HWND wnd);
 // Answers the previous check state, or -1 (as a DWORD) for an unknown item.
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags);
-BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags);
 // Flags of an item (MF_CHECKED, MF_GRAYED), or -1 (as a UINT) when absent.
 UINT GetMenuState(HMENU menu, UINT id, UINT flags);
 
@@ -289,7 +283,6 @@ bool PlatParseDialogArgs(int& argc, char** argv, std::string& error);
 // set for the latter).
 bool PlatStartDialogHost(std::string& error, bool* scriptError = nullptr);
 void PlatStopDialogHost();
-PlatDialogBackendKind PlatDialogBackend();
 
 // Loads a dialog script from text (tests) or a file. Lines: "dialog ID",
 // "set ID TEXT", "pick ID ITEM", "press ID", "check ID 0|1", "menu ID",

@@ -409,7 +409,6 @@ void PlatStopDialogHost() {
     gStarted = false;
 }
 
-PlatDialogBackendKind PlatDialogBackend() { return gKind; }
 
 void PlatDialogReset() {
     PlatStopDialogHost();

@@ -43,7 +43,6 @@ public:
 
 void PlatSetDialogBackend(DialogBackend* backend);
 DialogBackend* PlatGetDialogBackend();
-const std::vector<HWND>& PlatOpenDialogs();
 HWND PlatTopDialog();
 // The dialog and its controls as text, one control a line.
 std::string PlatDescribeDialog(HWND dlg);

@@ -196,8 +196,6 @@ struct DikName {
     uint8_t Code;
     const char* Name;
 };
-extern const DikName DikNames[];
-extern const int NDikNames;
 // The code of a key name (case-insensitive), 0 when unknown.
 int DikFromName(const char* name);
 

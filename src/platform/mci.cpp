@@ -425,27 +425,6 @@ MCIERROR mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD
     }
 }
 
-BOOL mciGetErrorString(MCIERROR error, LPSTR text, UINT size) {
-    const char* s = nullptr;
-    switch (error) {
-        case 0: s = "The specified command was carried out."; break;
-        case MCIERR_INVALID_DEVICE_ID: s = "Invalid MCI device ID."; break;
-        case MCIERR_UNRECOGNIZED_COMMAND: s = "The driver cannot recognize the specified command."; break;
-        case MCIERR_HARDWARE: s = "There is a problem with your media device."; break;
-        case MCIERR_INVALID_DEVICE_NAME: s = "The specified device is not open or is not recognized."; break;
-        case MCIERR_OUTOFRANGE: s = "The specified parameter is out of range."; break;
-        case MCIERR_BAD_TIME_FORMAT: s = "The specified time format is invalid."; break;
-        case MCIERR_DEVICE_NOT_READY: s = "The device is not ready: there is no disc in the drive."; break;
-        case MCIERR_MISSING_PARAMETER: s = "The specified command requires a parameter."; break;
-        case MCIERR_FILE_READ: s = "A track of the disc could not be read."; break;
-        default: break;
-    }
-    if (text && size) {
-        std::snprintf(text, size, "%s", s ? s : "Unknown MCI error.");
-    }
-    return s ? 1 : 0;
-}
-
 UINT auxGetNumDevs() { return gAux.devices; }
 
 MMRESULT auxGetDevCaps(UINT_PTR device, AUXCAPS* caps, UINT size) {

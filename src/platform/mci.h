@@ -120,8 +120,6 @@ struct MCI_PLAY_PARMS {
 };
 
 MCIERROR mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR param);
-// The text of an error code; FALSE for a code that has none.
-BOOL mciGetErrorString(MCIERROR error, LPSTR text, UINT size);
 
 // Auxiliary audio devices. Volumes: left in the low word, right in the high
 // word, 0 to 0xFFFF each.

@@ -194,7 +194,6 @@ void SndMixAddVoice(MixVoice* voice) {
     if (std::find(gVoices.begin(), gVoices.end(), voice) == gVoices.end()) gVoices.push_back(voice);
 }
 void SndMixRemoveVoice(MixVoice* voice) { gVoices.erase(std::remove(gVoices.begin(), gVoices.end(), voice), gVoices.end()); }
-size_t SndMixVoiceCount() { return gVoices.size(); }
 void SndMixSetMasterVolume(int32_t volume) { gMaster = volume; }
 void SndMixSetListener(const MixListener& listener) { gListener = listener; }
 const MixListener& SndMixGetListener() { return gListener; }

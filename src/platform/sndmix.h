@@ -96,7 +96,6 @@ void SndMixStop(MixVoice& voice);
 // Length of the fades of stops and gain changes, in milliseconds.
 constexpr uint32_t kMixRampMs = 4;
 void SndMixRemoveVoice(MixVoice* voice);
-size_t SndMixVoiceCount();
 // Master level in hundredths of a dB (the primary buffer's volume).
 void SndMixSetMasterVolume(int32_t volume);
 void SndMixSetListener(const MixListener& listener);

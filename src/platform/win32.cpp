@@ -47,12 +47,12 @@ std::vector<std::string>& ExecLog() {
 
 bool gQuitPosted = false;
 int gQuitCode = 0;
-int gScreenW = 640;
-int gScreenH = 480;
+// The screen size the backend reports.
+constexpr int gScreenW = 640;
+constexpr int gScreenH = 480;
 int gCursorCount = 0;
 HWND gActive = nullptr;
 bool gWindowFailNext = false;
-POINT gCursorPos{0, 0};
 PlatExitHook gExitHook = nullptr;
 PlatIdleHook gIdleHook = nullptr;
 
@@ -228,17 +228,6 @@ int ShowCursor(BOOL show) {
     return gCursorCount;
 }
 
-BOOL SetCursorPos(int x, int y) {
-    gCursorPos = POINT{x, y};
-    return TRUE;
-}
-
-BOOL GetCursorPos(POINT* pt) {
-    if (!pt) return FALSE;
-    *pt = gCursorPos;
-    return TRUE;
-}
-
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN: return gScreenW;
@@ -388,17 +377,8 @@ void PlatDebugClear() { DebugText().clear(); }
 const std::vector<std::string>& PlatExecLog() { return ExecLog(); }
 void PlatExecLogClear() { ExecLog().clear(); }
 
-void PlatSetScreenSize(int width, int height) {
-    gScreenW = width;
-    gScreenH = height;
-}
-
 int PlatCursorCount() { return gCursorCount; }
 HWND PlatMainWindow() { return gActive; }
-bool PlatWindowShown(HWND wnd) {
-    WindowObj* w = Find(wnd);
-    return w && w->Shown;
-}
 
 void PlatWindowsReset() {
     Windows().clear();

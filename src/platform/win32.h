@@ -157,8 +157,6 @@ HICON LoadIcon(HINSTANCE inst, LPCSTR name);
 HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 int ShowCursor(BOOL show);
-BOOL SetCursorPos(int x, int y);
-BOOL GetCursorPos(POINT* pt);
 
 // Keyboard state of a virtual key: bit 15 down, bit 0 toggled (caps lock).
 constexpr int VK_CAPITAL = 0x14;
@@ -200,16 +198,21 @@ void PlatDebugClear();
 const std::vector<std::string>& PlatExecLog();
 void PlatExecLogClear();
 
-// The screen size the backend reports (defaults to 640 x 480).
-void PlatSetScreenSize(int width, int height);
-
 // Cursor show counter (ShowCursor's running count) and window state.
 int PlatCursorCount();
 HWND PlatMainWindow();
-bool PlatWindowShown(HWND wnd);
 
 // Forget every window, class and queued message (tests).
 void PlatWindowsReset();
+// Returns the whole platform layer to its start-up state (tests, and tools
+// that run several sessions in one process): windows and the exit hook, debug
+// and exec logs, dialogs, display modes and device profiles, input devices and
+// the input script, the sound layer and its mixer, CD and auxiliary audio, the
+// setup library, the registry store (read again from its file), the clock,
+// the headless options and frame count, the rasterizer and the random
+// generator. Objects the game still holds are its own to release, and a
+// window-system backend that was started stays until PlatStopBackend.
+void PlatformReset();
 // The next CreateWindowEx answers null, as when the system cannot make a
 // window (tests).
 void PlatWindowFailNext();

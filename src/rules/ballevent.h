@@ -3,8 +3,5 @@
 #pragma once
 #include <cstdint>
 
-extern uint32_t ballEventFlags;
-extern float ballEventPos[4];
-
 // Sets the frame's ball event.
 void MatchBallEvent(uint32_t flags, const float* pos);

@@ -18,6 +18,7 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/referee.h"
+#include "rules/rules_internal.h"
 #include "rules/touch.h"
 #include "sound/sndhandle.h"
 #include "sound/sndobj.h"

@@ -33,7 +33,6 @@ struct CommentEntry {
     int32_t priority;  // smaller is more important
     CommentVariant voices[2][2];
 };
-extern const CommentEntry CommentTable[COMMENT_COUNT];
 
 struct CommentVoice {
     int32_t pendingId;  // -1 none
@@ -45,7 +44,6 @@ struct CommentVoice {
     int32_t playingSide;
     float silence;  // s since the voice went quiet
 };
-extern CommentVoice CommentVoices[COMMENT_VOICES];
 
 // Per slot: how often the position lines were said in this possession, the
 // dribble line's flag and time; per team the special-shot flag of the last
@@ -58,7 +56,6 @@ struct CommentCounterSet {
     int32_t specialShot[2];
     int32_t lastMinutes;
 };
-extern CommentCounterSet CommentCounters;
 
 // The lines played this frame, by voice (-1 none): the runner logs them.
 extern int32_t CommentPlayedNow[COMMENT_VOICES];

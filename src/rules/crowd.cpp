@@ -19,6 +19,7 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/referee.h"
+#include "rules/rules_internal.h"
 #include "rules/touch.h"
 #include "sound/sndanim.h"
 #include "sound/sndhandle.h"
@@ -64,7 +65,8 @@ const PitchCrowd PitchCrowdHome = {
     2,
 };
 
-const PitchCrowd PitchCrowdAway = {
+// Every venue's record but the home stadium's.
+static const PitchCrowd PitchCrowdAway = {
     kCrowdScene,
     kLoopSound,
     10,

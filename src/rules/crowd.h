@@ -71,10 +71,6 @@ struct PitchCrowd {
     int32_t nAnim;
 };
 
-// The two records: the home stadium's (it chants) and every other venue's.
-extern const PitchCrowd PitchCrowdHome;
-extern const PitchCrowd PitchCrowdAway;
-
 struct CrowdWork {
     const PitchCrowd* lpPitchCrowd;
     int32_t volume, pan, frequency;

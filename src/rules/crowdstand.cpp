@@ -1,6 +1,7 @@
 #include "rules/crowdstand.h"
 
 #include "engine/hanim.h"
+#include "rules/rules_internal.h"
 
 int32_t CrowdStandState[CROWD_STAND_GROUPS] = {0, 0};
 

@@ -7,8 +7,6 @@
 
 constexpr int32_t CROWD_STAND_GROUPS = 2;
 
-extern int32_t CrowdStandState[CROWD_STAND_GROUPS];
-
 // Records the group's state and applies it to its texture animations, when
 // the venue loaded that group.
 void CrowdStandSet(int32_t group, int32_t state);

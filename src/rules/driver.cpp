@@ -15,6 +15,7 @@
 #include "rules/match_state.h"
 #include "rules/referee.h"
 #include "rules/restart.h"
+#include "rules/rules_internal.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
 

@@ -26,8 +26,6 @@ extern GameClock PenaltyClock;
 extern uint32_t PeriodTimeUp;
 // Milliseconds left in the period or penalty (may go negative).
 extern int32_t PeriodMsLeft;
-// Seconds of running play in the current half.
-extern float HalfPlaySeconds;
 
 void MatchSettingsFromOptions();
 void MatchClockInit();

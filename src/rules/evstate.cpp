@@ -27,6 +27,7 @@
 #include "rules/stats.h"
 #include "rules/touch.h"
 #include "sound/Cdplay.h"
+#include "rules/rules_internal.h"
 
 RestartPlacement RestartSpot = {-1, 0, 0, 0};
 EvStateWork EvWork;

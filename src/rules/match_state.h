@@ -36,7 +36,6 @@ constexpr uint32_t MATCH_STATE_COUNT = 26;
 constexpr int32_t MATCH_PERIOD_SHOOTOUT = 4;
 
 extern uint32_t MatchStateCur;
-extern uint32_t MatchStatePrev;
 extern uint32_t MatchStateNext;
 extern int32_t MatchStateNextSet;
 extern int32_t MatchPeriod;

@@ -18,6 +18,7 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/restart.h"
+#include "rules/rules_internal.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
 #include "sound/sndanim.h"
@@ -30,7 +31,8 @@ const RefereeRow RefereeTable[3] = {
     {81, 91, 96, 1, 81, 1, 0},
 };
 
-const uint32_t RefFsHSndAnim[6] = {3, 4, 5, 6, 7, 8};
+// The whistle sound animations by whistle kind 0-5.
+static const uint32_t RefFsHSndAnim[6] = {3, 4, 5, 6, 7, 8};
 
 namespace {
 

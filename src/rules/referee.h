@@ -40,9 +40,6 @@ void RefereeStateReset();
 struct RefereeRow {
     int32_t foulCall, penalty, bodyCheck, tackle, slidingTackle, collide, unused;
 };
-extern const RefereeRow RefereeTable[3];
-// The whistle sound animations by whistle kind 0-5.
-extern const uint32_t RefFsHSndAnim[6];
 
 void RefReset();
 // Foul detection (after the touch rules).

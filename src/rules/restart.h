@@ -39,12 +39,6 @@ struct EvStateWork {
 };
 extern EvStateWork EvWork;
 
-// The shoot-out: the round is complete (both teams shot), rounds begun, the
-// team shooting now.
-extern int32_t ShootoutRoundFlag;
-extern int32_t ShootoutRound;
-extern int32_t ShootoutTeam;
-
 void EvStateFrame();
 void EvStateReset();
 // Where the restart that follows an event is taken.

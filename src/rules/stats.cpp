@@ -16,6 +16,7 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/prgtrace.h"
+#include "rules/rules_internal.h"
 #include "rules/touch.h"
 
 TeamStatsRecord TeamStats[2];

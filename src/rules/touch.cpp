@@ -28,6 +28,7 @@
 #include "rules/restart.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
+#include "rules/rules_internal.h"
 
 TouchEvent TouchEvents[8];
 PlayerRuleState PlayerRules[8];
@@ -44,11 +45,13 @@ uint32_t ballEventsSinceKick = 0;
 float kickPos[4];
 float kickTime = 0.0f;
 uint32_t touchedThisFrame = 0;
-int32_t prevBallPathValue = 0;
+// The ball path's exit kind of the previous frame.
+static int32_t prevBallPathValue = 0;
 float looseSeconds = 0.0f;
 uint32_t shotCounted = 0;
 uint32_t keeperTouched = 0;
-int32_t prevOwner = -1;
+// The ball owner of the previous frame, -1 none.
+static int32_t prevOwner = -1;
 int32_t awardedTeam = -1;
 int32_t responsiblePlayer = -1;
 int32_t otherPlayer = -1;

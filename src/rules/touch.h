@@ -142,29 +142,20 @@ static_assert(offsetof(PlayerRuleState, candidateTimes) == 48 && offsetof(Player
 extern PlayerRuleState PlayerRules[8];
 
 // Possession. Slots, -1 none.
-extern int32_t prevKicker;
 extern int32_t lastKicker;
 extern uint32_t lastKickClass;
 extern int32_t lastToucher;
 extern int32_t lastContact;
 extern uint32_t stateAtKick;
-extern uint32_t ballEventsSinceKick;
 extern float kickPos[4];
-extern float kickTime;
 extern uint32_t touchedThisFrame;
-extern int32_t prevBallPathValue;
 // Seconds since the ball last had an owner; 0 at each kick.
 extern float looseSeconds;
-extern uint32_t shotCounted;
-extern uint32_t keeperTouched;
-extern int32_t prevOwner;
 // The awarded restart: the team given it (-1 none), the scorer or offender,
-// the fouled player or conceding keeper, where the ball went out or the foul
-// happened, and the slot owning the restart ball.
+// the fouled player or conceding keeper, and the slot owning the restart ball.
 extern int32_t awardedTeam;
 extern int32_t responsiblePlayer;
 extern int32_t otherPlayer;
-extern float restartSpot[4];
 extern int32_t RestartOwner;
 
 // The rules frame: clock, touches, possession, ball out, goals.
@@ -194,7 +185,5 @@ void CheckSlotOrNone(int32_t slot);
 // The slots the player frame asked for hold events, in order, since the
 // last reset (the player frame's tests read the order).
 constexpr int32_t HOLD_EVENT_LOG = 64;
-extern int32_t HoldEventSlots[HOLD_EVENT_LOG];
-extern int32_t HoldEventCount;
 // Back to no touch and no possession (tests).
 void MatchTouchReset();

@@ -11,10 +11,11 @@
 #include "sound/sndfail.h"
 #include "sound/sndlow.h"
 #include "sound/sndtypes.h"
+#include "sound/sound_internal.h"
 
 CdPlayRequestRec CdPlayRequest = {};
 uint32_t CdPlayMode = CD_MODE_IDLE;
-CdTrack* trackTabCDA = nullptr;
+static CdTrack* trackTabCDA = nullptr;
 uint32_t* currTQueue = nullptr;
 
 namespace {
@@ -31,7 +32,7 @@ uint32_t gSavedAux = 0;
 uint32_t gSavedAuxValid = 0;
 uint32_t gRepeat = 0, gIndex = 0, gCount = 0;
 uint32_t gQueuePos = 0;
-uint32_t gPaused = 0, gPausedPos = 0, gEndTrack = 0;
+uint32_t gPaused = 0, gEndTrack = 0;
 
 MCIDEVICEID Mci() { return static_cast<MCIDEVICEID>(gMciId); }
 
@@ -297,52 +298,14 @@ void CdSetVolume(uint32_t percentage) {
 
 uint32_t CdGetVolume() { return gVolume; }
 
-void CdErrorText(uint32_t error, char* text, uint32_t size) { mciGetErrorString(error, text, size); }
-
-void CdErrorBox(uint32_t error) {
-    char text[256];
-    CdErrorText(error, text, sizeof text);
-    MessageBox(nullptr, text, "CD PLAY", MB_ICONEXCLAMATION);
-}
-
 uint32_t CdCurrentTrack() {
     if (!gOpen) return 0;
     DWORD t = 0;
     return Status(MCI_STATUS_CURRENT_TRACK, 0, 0, &t) == 0 ? t : 0;
 }
 
-uint32_t CdTrackPosition(uint32_t track) {
-    if (!gOpen) return 0;
-    DWORD p = 0;
-    return Status(MCI_STATUS_POSITION, track, MCI_TRACK, &p) == 0 ? p : 0;
-}
-
 int CdIsOpen() { return static_cast<int>(gOpen); }
 int CdIsEnabled() { return static_cast<int>(gEnabled); }
-
-int CdPause() {
-    if (!gOpen || gPaused) return 0;
-    DWORD pos = 0;
-    if (Status(MCI_STATUS_POSITION, 0, 0, &pos) != 0) return 0;
-    mciSendCommand(Mci(), MCI_STOP, MCI_WAIT, 0);
-    gPausedPos = pos;
-    gPaused = 1;
-    return 1;
-}
-
-int CdResume() {
-    if (!gOpen || !gPaused) return 0;
-    MCI_PLAY_PARMS pp{};
-    pp.dwFrom = gPausedPos;
-    DWORD flags = MCI_FROM;
-    if (gEndTrack) {
-        pp.dwTo = MCI_MAKE_TMSF(gEndTrack, 0, 0, 0);
-        flags |= MCI_TO;
-    }
-    gPaused = 0;
-    mciSendCommand(Mci(), MCI_PLAY, flags, reinterpret_cast<DWORD_PTR>(&pp));
-    return 1;
-}
 
 const CdTrack* CdTrackTable() { return trackTabCDA; }
 uint32_t CdTrackCount() { return gAudioCount; }

@@ -32,10 +32,6 @@ struct CdPlayRequestRec {
 };
 extern CdPlayRequestRec CdPlayRequest;
 
-extern uint32_t CdPlayMode;
-extern CdTrack* trackTabCDA;
-extern uint32_t* currTQueue;
-
 int CdInit();
 void CdClose();
 int CdPlayQueue(uint32_t mode, uint32_t repeat, uint32_t index, const uint32_t* queue, uint32_t count);
@@ -54,14 +50,9 @@ int CdStopPlay();
 uint32_t CdPercentToAux(uint32_t p);
 
 // Queries and controls the game does not use.
-void CdErrorText(uint32_t error, char* text, uint32_t size);
-void CdErrorBox(uint32_t error);
 uint32_t CdCurrentTrack();
-uint32_t CdTrackPosition(uint32_t track);
 int CdIsOpen();
 int CdIsEnabled();
-int CdPause();
-int CdResume();
 const CdTrack* CdTrackTable();
 uint32_t CdTrackCount();
 int CdIndexValid(uint32_t index);

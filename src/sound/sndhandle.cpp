@@ -212,4 +212,3 @@ void SndHandlesForget(const SndHwObject* hw) {
 }
 
 uint32_t SndHandlesUsed() { return gUsedCount; }
-const SndPlayHandle* SndHandleSlot(uint32_t index) { return index < SND_MAX_HANDLES ? &gSlots[index] : nullptr; }

@@ -41,8 +41,7 @@ void SndHandlesTick();
 // Frees every slot that still names hw, playing or not (hw is going away).
 void SndHandlesForget(const SndHwObject* hw);
 
-// Slots in use; the slot record (tests).
+// Slots in use (tests).
 uint32_t SndHandlesUsed();
-const SndPlayHandle* SndHandleSlot(uint32_t index);
 // How many status polls a stop waits for silence before it gives up.
 constexpr int SND_STOP_POLLS = 100;

@@ -374,7 +374,6 @@ void SndLowReset() {
 
 int SndLowIsReady() { return g.DS != nullptr; }
 IDirectSound* SndLowGetDirectSound() { return g.DS; }
-const SndLowEnv* SndLowGetEnv() { return &g.Env; }
 uint32_t SndLow3DBudget() { return g.Budget3D; }
 
 int SndLowSetMasterVolume(uint32_t volume) {
@@ -482,8 +481,6 @@ void SndLowSetDopplerFactor(float f) {
     if (g.Listener) g.Listener->SetDopplerFactor(g.Doppler, DS3D_DEFERRED);
 }
 
-float SndLowGetDistanceFactor() { return g.DistanceFactor; }
-float SndLowGetFactor2() { return g.Factor2; }
 float SndLowGetDopplerFactor() { return g.Doppler; }
 
 void SndLowSet3DEnabled(uint32_t on) {

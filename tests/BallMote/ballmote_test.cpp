@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "BallMote/BallMote_internal.h"
 #include "ball_fixture.h"
+#include "rules/rules_internal.h"
 
 using balltest::CatchFatal;
 using balltest::FreeBall;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BallMote/BControl.h"
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/ballobject.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"

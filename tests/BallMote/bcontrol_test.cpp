@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/ballobject.h"
+#include "ai/ai_internal.h"
 #include "ai/airt.h"
 #include "ball_fixture.h"
 #include "engine/timer.h"

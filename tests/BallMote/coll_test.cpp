@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BallMote/BallMote_internal.h"
 #include "ball_fixture.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/bmflight.h"
 #include "ball_fixture.h"
 

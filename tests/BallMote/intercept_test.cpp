@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "BallMote/BallMote_internal.h"
 #include "ball_fixture.h"
 
 using balltest::CatchFatal;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BallMote/BControl.h"
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmintercept.h"

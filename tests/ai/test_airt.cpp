@@ -30,6 +30,7 @@
 #include "match/position.h"
 #include "platform/win32.h"
 #include "rules/match_state.h"
+#include "ai/ai_internal.h"
 
 // Counts the program's allocations while a test asks for it.
 namespace {

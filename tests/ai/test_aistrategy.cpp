@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "BallMote/BControl.h"
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/plinter.h"
 #include "ai/ai.h"
+#include "ai/ai_internal.h"
 #include "ai/aigeom.h"
 #include "ai/airoles.h"
 #include "ai/airt.h"

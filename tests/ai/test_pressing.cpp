@@ -4,6 +4,7 @@
 
 #include "BallMote/BControl.h"
 #include "ai/ai.h"
+#include "ai/ai_internal.h"
 #include "ai/airt.h"
 #include "ai/aistrategy.h"
 #include "ai/pressing.h"

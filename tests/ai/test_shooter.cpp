@@ -8,8 +8,10 @@
 #include <string>
 
 #include "BallMote/BControl.h"
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/bmflight.h"
 #include "ai/ai.h"
+#include "ai/ai_internal.h"
 #include "ai/aigeom.h"
 #include "ai/airt.h"
 #include "ai/aistrategy.h"

@@ -28,6 +28,8 @@
 #include "support/testutil.h"
 #include "ui2d/smack_func.h"
 #include "ui2d/ui2d.h"
+#include "ai/ai_internal.h"
+#include "input/input_internal.h"
 
 namespace {
 std::vector<std::string> gEvents;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/setgraph2D.h"
+#include "input/input_internal.h"
 #include "input_fixture.h"
 #include "support/testutil.h"
 

@@ -1,6 +1,7 @@
 #include <functional>
 #include <vector>
 
+#include "input/input_internal.h"
 #include "input_fixture.h"
 #include "support/testutil.h"
 #include "support/exit_hook.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "input/Totinput.h"
+#include "input/input_internal.h"
 #include "input/kbread.h"
 #include "input/local_input.h"
 #include "platform/dinput.h"

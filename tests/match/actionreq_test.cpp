@@ -7,6 +7,7 @@
 #include "match/actionreq.h"
 #include "match/kick.h"
 #include "match/match_fixture.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/movetable.h"
 #include "match/playerparts.h"

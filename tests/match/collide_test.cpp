@@ -2,6 +2,7 @@
 #include "match/collide.h"
 
 #include "match/match_fixture.h"
+#include "match/match_internal.h"
 #include "match/position.h"
 #include "match/slots.h"
 

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "BallMote/BControl.h"
+#include "BallMote/BallMote_internal.h"
 #include "frontend/options.h"
 #include "match/humanctl.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"

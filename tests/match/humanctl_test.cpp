@@ -14,6 +14,7 @@
 #include "present/camera.h"
 #include "present/devsel.h"
 #include "present/hud.h"
+#include "match/match_internal.h"
 
 namespace {
 

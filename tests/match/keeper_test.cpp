@@ -18,6 +18,8 @@
 #include "match/playerparts.h"
 #include "match_fixture.h"
 #include "present/devsel.h"
+#include "BallMote/BallMote_internal.h"
+#include "match/match_internal.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "frontend/options.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/skill.h"
 #include "platform/prand.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "match/match_fixture.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/playerparts.h"
 #include "match/position.h"

@@ -12,6 +12,7 @@
 #include "frontend/options.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/playerparts.h"
 #include "match/slots.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/gint_fixture.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/playerparts.h"
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmflight.h"
 #include "engine/maths.h"
@@ -13,6 +14,7 @@
 #include "match/passhelp.h"
 #include "rules/crowdstand.h"
 #include "rules/match_state.h"
+#include "rules/rules_internal.h"
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "match/match_fixture.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/slots.h"
+#include "rules/rules_internal.h"
 
 namespace {
 

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "BallMote/BControl.h"
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmintercept.h"
 #include "frontend/options.h"
 #include "match/actionreq.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/reception.h"
 #include "platform/prand.h"

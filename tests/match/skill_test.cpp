@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "match/match_fixture.h"
+#include "match/match_internal.h"
 #include "match/teamquery.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/hanim.h"
 #include "match/playerparts.h"
 #include "rules/touch.h"
+#include "match/match_internal.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "platform/registry.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
+#include "rules/rules_internal.h"
 #include "support/shot.h"
 
 namespace {

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless.h"
 #include "platform/mmsystem.h"
 #include "platform/platfile.h"
 #include "platform/prand.h"
+#include "platform/win32.h"
 #include "support/no_hang.h"
 #include "support/testutil.h"
 
@@ -135,4 +137,28 @@ TEST(GameRandom, FollowsTheClassicSequence) {
     EXPECT_EQ(GameRand(), 6334);
     GameSrand(1);
     EXPECT_EQ(GameRand(), 41);
+}
+
+// The one reset leaves the layer as a fresh process finds it, whatever the
+// session before it changed.
+TEST(PlatformReset, ReturnsTheLayerToItsStartUpState) {
+    GameSrand(1);
+    const int32_t firstDraw = GameRand();
+    ShowCursor(FALSE);
+    OutputDebugString("left over");
+    PlatClockUseDriven(5000, 40);
+    PlatHeadless().FrameLimit = 3;
+    PlatHeadless().FrameStepMs = 40;
+    PlatFrameBoundary();
+    GameSrand(99);
+
+    PlatformReset();
+
+    EXPECT_EQ(PlatCursorCount(), 0);
+    EXPECT_EQ(PlatDebugCapture(), "");
+    EXPECT_FALSE(PlatClockIsDriven());
+    EXPECT_EQ(PlatHeadless().FrameLimit, -1);
+    EXPECT_EQ(PlatHeadless().FrameStepMs, 0);
+    EXPECT_EQ(PlatFrameCount(), 0);
+    EXPECT_EQ(GameRand(), firstDraw);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "rules/ballevent.h"
+#include "rules/rules_internal.h"
 #include "sound_fixture.h"
 
 namespace {

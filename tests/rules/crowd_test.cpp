@@ -7,6 +7,7 @@
 #include "match/passhelp.h"
 #include "rules/ballevent.h"
 #include "rules/crowdstand.h"
+#include "rules/rules_internal.h"
 #include "sound_fixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "ai/airt.h"
 #include "rules/rules_fixture.h"
+#include "rules/rules_internal.h"
 #include "rules/touch.h"
 
 namespace {

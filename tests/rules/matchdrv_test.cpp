@@ -1,6 +1,8 @@
 // The match driver: set-up by game mode and options, the match clock and its
 // limit, and the frame order under a pause.
+#include "BallMote/BallMote_internal.h"
 #include "rules/rules_fixture.h"
+#include "rules/rules_internal.h"
 
 namespace {
 

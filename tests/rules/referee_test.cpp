@@ -13,6 +13,7 @@
 #include "platform/prand.h"
 #include "rules/referee.h"
 #include "rules/rules_fixture.h"
+#include "rules/rules_internal.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
 #include "sound/sndanim.h"

@@ -15,6 +15,7 @@
 #include "rules/comment.h"
 #include "rules/crowd.h"
 #include "rules/rules_fixture.h"
+#include "rules/rules_internal.h"
 #include "sound/sndanim.h"
 #include "sound/sndhandle.h"
 #include "sound/sndname.h"

@@ -9,6 +9,7 @@
 #include "rules/ballevent.h"
 #include "rules/referee.h"
 #include "rules/rules_fixture.h"
+#include "rules/rules_internal.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
 

@@ -22,6 +22,7 @@
 #include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
 #include "sound/sndwrite.h"
+#include "sound/sound_internal.h"
 
 namespace {
 struct Capture : MixSink {

@@ -1,0 +1,50 @@
+// The BallMote folder's state shared between its files and its tests: not part of
+// what the folder offers (that is in its other headers).
+#pragma once
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballobject.h"
+#include "BallMote/bmcoll.h"
+#include "BallMote/bmflight.h"
+#include "BallMote/bmintercept.h"
+#include "BallMote/bmpitch.h"
+#include "BallMote/plinter.h"
+
+// BControl.cpp
+// The strength (0-2) of what the ball struck this frame.
+extern int32_t BallContactStrength;
+// Raised by BControlRequest: the next restart re-initialises the ball.
+extern int32_t BControlRestartFlag;
+// The state whose entry ran last.
+extern uint32_t BallLastState;
+
+// ballobject.cpp
+// 1 in the frame the loose ball struck scenery; ball control reads it.
+extern uint32_t BallSceneryHit;
+// Where the ball's centre was when it struck the scenery, and the struck
+// face's unit normal (valid while BallSceneryHit is set).
+extern float BallSceneryPoint[3];
+extern float BallSceneryNormal[3];
+extern BallSoundFn BallObjectSound;
+
+// bmcoll.cpp
+// The face list.
+extern CollisionBox* BallBoxFirst;
+extern int32_t BallBoxCount;
+extern CollisionBox* BallGround;
+
+// bmflight.cpp
+extern KickTableEntry KickTables[KICK_TABLE_KINDS][KICK_TABLE_SIZE];
+extern KickHeightEntry KickHeights[KICK_TABLE_SIZE];
+extern float KickHeightLimit;
+extern float KickDMin;  // longest table distance whose cross never reaches the limit
+
+// bmintercept.cpp
+extern InterceptPath BallIntercept;
+
+// bmpitch.cpp
+extern PitchRecord PitchTable[NUM_PITCHES];
+
+// plinter.cpp
+// One per height band.
+extern InterceptCandidates InterceptCandidateLists[2];

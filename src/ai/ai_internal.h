@@ -1,0 +1,122 @@
+// The ai folder's state shared between its files and its tests: not part of
+// what the folder offers (that is in its other headers).
+#pragma once
+
+#include "ai/aiclass.h"
+#include "ai/aigeom.h"
+#include "ai/airoles.h"
+#include "ai/airt.h"
+#include "ai/aistrategy.h"
+#include "ai/passrec.h"
+#include "ai/pressing.h"
+#include "ai/shooter.h"
+#include "ai/tasktrack.h"
+
+// aiclass.cpp
+// Indexed by id - 1.
+extern const char* const AiClassNames[AI_CLASS_COUNT];
+extern TeamPlanSet TeamPlans[2];
+// The graph roots, set by the graph builder (null before).
+extern Plan* TeamRootPlan[2];
+
+// aigeom.cpp
+// Team stores, one set per team.
+extern Lane TeamFreeLanes[2][3];
+extern int8_t TeamFreeLaneCount[2];
+extern Lane AttackLanesOfTeam[2][ATTACK_LANES];
+extern GapBlock OwnerSupportGaps[2][3];
+extern Lane OwnerSupportLanes[2][3];
+extern int8_t OwnerSupportCount[2];
+extern GapBlock KeeperBallGaps[2][4];
+extern int8_t KeeperBallCount[2];
+
+// airoles.cpp
+extern PenaltyPathState PenaltyPaths[2];
+
+// airt.cpp
+extern float AiClock;
+extern float AiClockPrev;
+extern int32_t TeamOutfield[2][3];
+extern AiController AiControllers[8];
+extern TeamReplanMark TeamReplanMarks[2];
+extern TeamRoleList TeamRoleListOf[2];
+extern PlanCandidateList PlanCandidates[2];
+extern ActivePlanList ActivePlans;
+
+// aistrategy.cpp
+// Team in possession, -1 none.
+extern int32_t AiPossessionTeam;
+// The designated players: the AI ball holder of the team in possession and
+// the opposing player of interest of the other team; -1 none.
+extern int32_t AiBallPlayer;
+extern int32_t AiOtherPlayer;
+// The last ball holder.
+extern int32_t AiLastHolder;
+// The player the marking roles place their points around, -1 none.
+extern int32_t AiMarkedPlayer;
+// The best interceptor of both teams together, -1 none.
+extern int32_t AiBestInterceptor;
+// The frame's candidate toucher, -1 none.
+extern int32_t AiCandidateToucher;
+// Flipped by the possession plan: roles create their tasks on alternate frames.
+extern uint8_t AiAlternation;
+// Per team: the re-roll clock of the keeper-restart and support plans.
+extern float TeamRerollClock[2];
+// Per team: its interceptor candidate (its best interceptor) and chosen
+// interceptor, -1 none.
+extern int32_t TeamInterceptorCandidate[2];
+extern int32_t TeamChosenInterceptor[2];
+// Per team: the AI clock at its interceptor role's last run.
+extern float TeamInterceptorTime[2];
+// Per team: the pass receiver (-1 none), whether the pass goes to a point,
+// and per slot the passer's target point.
+extern int32_t TeamPassReceiver[2];
+extern uint8_t TeamPassToPoint[2];
+extern float PassTargetPoint[8][2];
+// Per team: a pass to a mate is pending (his run is still to be fixed).
+extern uint8_t TeamPassPending[2];
+// Per team: the answer of the marking roles' target builder.
+extern int32_t TeamMarkingTarget[2];
+// Per team: the marking limits the marking plans set for their roles.
+extern float TeamMarkLimits[2][2];
+// The time the ball was last owned (the AI clock).
+extern float AiLastOwnedTime;
+// The four tackle watches, two per team.
+extern TackleWatch TackleWatches[2][2];
+extern TeamTactic TeamTactics[2];
+// Per team: the human team's preset index 0-2.
+extern int32_t TeamTacticChoice[2];
+// Per team: the line-up's three presets (tactic, parameter), checked.
+extern int32_t TeamPresets[2][3][2];
+extern uint8_t ShotWindowNew[2];
+extern int32_t ShotWindowCount[2];
+
+// passrec.cpp
+extern PassRecord PassRecords[2];
+
+// pressing.cpp
+extern TeamPressingState TeamPressing[2];
+// Per defending team: nobody of the team stands between the opposing ball
+// owner and the goal he attacks.
+extern uint8_t OwnerFree[2];
+
+// shooter.cpp
+extern ShooterState Shooter;
+// The six set-piece spots, for a team attacking towards +x.
+extern const float SetPieceSpots[6][2];
+// Per team: the last evaluation found its player unmarked / close to goal.
+extern uint8_t TeamShooterUnmarked[2];
+extern uint8_t TeamShooterCloseToGoal[2];
+// Per team: when its player last could not act (a human drives it, or play
+// was not running).
+extern float TeamCouldNotActTime[2];
+// Per team: its goalkeeper is moving, busy or still walking to his place.
+extern uint8_t KeeperBusy[2];
+
+// tasktrack.cpp
+// Speeds per ms of the four moves, off the ball and with it, and their
+// squares; the squared tables have an entry for every move 1-4 (entry m).
+extern const float MoveSpeed2OffBall[5];
+// Derived at AiInit from the move speeds and the turn rates.
+extern float TrackSpeedHigh2, TrackSpeedLow2, TrackSpeedMid2;
+extern float TrackTurnLimit[5];       // off the ball, per move, rad/ms

@@ -1,0 +1,111 @@
+// The match folder's state shared between its files and its tests: not part of
+// what the folder offers (that is in its other headers).
+#pragma once
+
+#include "match/collide.h"
+#include "match/humanctl.h"
+#include "match/keeper.h"
+#include "match/kick.h"
+#include "match/locomotion.h"
+#include "match/match.h"
+#include "match/movesearch.h"
+#include "match/playerparts.h"
+#include "match/reception.h"
+#include "match/skill.h"
+#include "match/slots.h"
+#include "match/tackle.h"
+
+// collide.cpp
+extern CollisionRecord Collisions[8];
+
+// humanctl.cpp
+extern ActionLock ActionLocks[8];
+// Per team: the three outfield slots by squared ground distance to the ball,
+// nearest first (ties in slot order).
+extern int32_t TeamOrder[2][3];
+extern OneTwoRecord OneTwo;
+// Per side: the display mode 0-2 cycled by the display button.
+extern int32_t SideDisplayMode[2];
+
+// keeper.cpp
+// The ball will come to rest inside the goal circle: refreshed by the
+// computer keeper's control every frame.
+extern int32_t KeeperBallComesToRest;
+
+// kick.cpp
+// The mate the last pass went to, -1 none.
+extern int32_t PassReceiver;
+
+// locomotion.cpp
+extern const int32_t KeyMapA[];
+extern const int32_t KeyMapB[];
+extern const int32_t KeyMapI[];
+extern const int32_t KeyMapKeep[];
+extern const MoveAnimTable GaitSetOffBall;
+extern const MoveAnimTable GaitSetOffBallAlt;
+extern const MoveAnimTable GaitSetOwner;
+extern const MoveAnimTable GaitSetOwnerAlt;
+extern const MoveAnimTable GaitSetKeeperField;
+extern const MoveAnimTable GaitSetKeeperHolding;
+extern const MoveAnimTable GaitSetKeeperGoal;
+// The set the control handlers chose for the slot being updated.
+extern const MoveAnimTable* CurrentGaitSet;
+extern float TurnBandHigh[TURN_TABLE_SIZE];
+extern float TurnBandLow[TURN_TABLE_SIZE];
+extern float OwnerTurnBandHigh[TURN_TABLE_SIZE];
+extern float OwnerTurnBandLow[TURN_TABLE_SIZE];
+// The heading error kept by the last heading turn (for the gait choice).
+extern float LastHeadingError;
+// Per slot: the completion byte of the owner's second-slot changes.
+extern uint8_t SecondSlotDone[8];
+// Raised at match start; the owner's run reads it.
+extern int32_t RunFirstFrame;
+
+// match.cpp
+extern int32_t PrevControlMode[NUM_PLAYER_SLOTS];
+// Seconds of match play since MatchPlayInit.
+extern float MatchPlayClock;
+// The previous frame's length, ms.
+extern float MatchLastFrameMs;
+// Per slot, this frame: may touch the loose ball.
+extern int32_t MayTouchLoose[NUM_PLAYER_SLOTS];
+// Per-slot words of one slot's update.
+extern int32_t BallActionThisFrame;
+extern int32_t MoveStarted;
+
+// movesearch.cpp
+extern uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
+// Per slot: a contact move has touched the ball since this slot started its
+// own move; the slot's move may then touch it only through the early test.
+extern int32_t MoveTouchLock[8];
+// Per slot: where the latest early-contact test met the ball's path.
+extern float MoveContactPoint[8][4];
+
+// playerparts.cpp
+extern int32_t ReceptionTarget;  // the interception target slot, -1 none
+extern int32_t BallOutOfPitch;   // the ball lies beyond the pitch
+extern int32_t KickFrameWord;  // cleared at the start of every player frame
+// Per slot: the ball has struck the keeper and his reaction is under way.
+extern int32_t MoveSearchHit[8];
+extern DiveRequest DiveRequests[8];
+
+// reception.cpp
+extern ReceptionAnim ReceptionAnims[NUM_RECEPTIONS];
+extern ReceptionSample ReceptionSamples[NUM_RECEPTIONS];
+extern ReceptionSlot ReceptionSlots[8];
+// A fast ball may be met (no shot is on its way); a slow one may be taken.
+extern int32_t ReceptionSwitch;
+// The ball lies near the lines: no reception is chosen.
+extern int32_t BallNearLine;
+extern ReceptionSoundFn ReceptionSound;
+
+// skill.cpp
+// The last draw of SkillRollFactor.
+extern int32_t SkillRollValue;
+
+// slots.cpp
+// The set-piece taker has given his kick (clear while he aims).
+extern int32_t SetPieceAimDone;
+
+// tackle.cpp
+extern TackleMove TackleMoves[TACKLE_MOVES];

@@ -1,0 +1,59 @@
+// The rules folder's state shared between its files and its tests: not part of
+// what the folder offers (that is in its other headers).
+#pragma once
+
+#include "rules/ballevent.h"
+#include "rules/comment.h"
+#include "rules/crowd.h"
+#include "rules/crowdstand.h"
+#include "rules/driver.h"
+#include "rules/match_state.h"
+#include "rules/referee.h"
+#include "rules/restart.h"
+#include "rules/touch.h"
+
+// ballevent.cpp
+extern uint32_t ballEventFlags;
+extern float ballEventPos[4];
+
+// comment.cpp
+extern const CommentEntry CommentTable[COMMENT_COUNT];
+extern CommentVoice CommentVoices[COMMENT_VOICES];
+extern CommentCounterSet CommentCounters;
+
+// crowd.cpp
+// The home stadium's crowd record (it chants).
+extern const PitchCrowd PitchCrowdHome;
+
+// crowdstand.cpp
+extern int32_t CrowdStandState[CROWD_STAND_GROUPS];
+
+// driver.cpp
+// Seconds of running play in the current half.
+extern float HalfPlaySeconds;
+
+// match_state.cpp
+extern uint32_t MatchStatePrev;
+
+// referee.cpp
+extern const RefereeRow RefereeTable[3];
+
+// restart.cpp
+// The shoot-out: the round is complete (both teams shot), rounds begun, the
+// team shooting now.
+extern int32_t ShootoutRoundFlag;
+extern int32_t ShootoutRound;
+extern int32_t ShootoutTeam;
+
+// touch.cpp
+// Possession. Slots, -1 none.
+extern int32_t prevKicker;
+extern uint32_t ballEventsSinceKick;
+extern float kickTime;
+// The kick's shot has been counted; a keeper has touched the kicked ball.
+extern uint32_t shotCounted;
+extern uint32_t keeperTouched;
+// Where the awarded restart's ball went out or its foul happened.
+extern float restartSpot[4];
+extern int32_t HoldEventSlots[HOLD_EVENT_LOG];
+extern int32_t HoldEventCount;
