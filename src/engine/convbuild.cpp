@@ -18,7 +18,6 @@
 #include "engine/settings.h"
 #include "engine/setgraph.h"
 #include "engine/tmdict.h"
-#include "present/playermodel.h"
 
 // ---------------------------------------------------------------- state
 D3DMATRIXHANDLE WorldHandleB = 0, WorldHandleA = 0, ViewMatrixHandle = 0, ProjMatrixHandle = 0;

@@ -13,7 +13,6 @@
 #include "engine/settings.h"
 #include "engine/texanim.h"
 #include "engine/tmdict.h"
-#include "frontend/frontend.h"
 #include "platform/platfile.h"
 #include "sound/sndanim.h"
 

@@ -103,4 +103,3 @@ void AnimLoadKeyList(const char* name);
 void TexAnimLoadList(const char* name);
 
 void AnimStepAll();
-void AnimStepPlayers();

@@ -20,9 +20,12 @@ extern int32_t NMat;
 
 // Colour modes, each set only while particular meshes are built: E0 meshes
 // (emissive only), E1 meshes (emissive, black diffuse) and the player
-// reference model (MatPlayerRef, owned by the presentation).
+// reference model (set by the presentation while it builds that model).
 extern int32_t MatEmissiveOnly;
 extern int32_t MatEmissive;
+// Set while the player reference model is built: every material made for it
+// takes its colour as emissive colour with a black diffuse colour.
+extern int32_t MatPlayerRef;
 extern D3DMATERIAL MatFadeScratch;
 
 // colour: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.

@@ -10,8 +10,8 @@
 #include "engine/maths.h"
 #include "engine/setgraph.h"
 #include "engine/timer.h"
+#include "engine/gint.h"
 #include "engine/tmdict.h"
-#include "present/viewer.h"
 
 #define MBLARE_FATAL(expr, message, detail) FatalError(expr, "mblare.cpp", __LINE__, message, detail)
 

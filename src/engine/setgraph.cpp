@@ -9,7 +9,6 @@
 #include "engine/texture.h"
 #include "engine/tmdict.h"
 #include "platform/d3drm.h"
-#include "ui2d/ui2d.h"
 
 IDirectDraw2* DDraw3D = nullptr;
 IDirectDrawSurface* PrimarySurface = nullptr;

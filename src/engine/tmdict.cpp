@@ -12,7 +12,6 @@
 #include "engine/settings.h"
 #include "engine/texture.h"
 #include "platform/d3drm.h"
-#include "present/playermodel.h"
 
 SurfaceDictEntry SurfaceDictEntries[MAX_SURFACES];
 IDirectDrawSurface* SurfaceDictSurfaces[MAX_SURFACES];
@@ -28,6 +27,8 @@ MaterialDictEntry MaterialDict[MAXMATERIALS];
 int32_t NMat = 0;
 int32_t MatEmissiveOnly = 0;
 int32_t MatEmissive = 0;
+int32_t MatPlayerRef = 0;
+char TextureDir[260] = "";
 D3DMATERIAL MatFadeScratch;
 
 namespace {

@@ -9,11 +9,15 @@
 
 #include "engine/material.h"
 #include "engine/setgraph2D.h"
-#include "frontend/frontend.h"
 #include "platform/d3d.h"
 #include "platform/ddraw.h"
 
 struct IDirect3DRMTexture;
+
+// Directory of every 3D texture: the screens that lead into a 3D scene set it
+// to DataRoot followed by "\data\texture_3d\" before the scene's models and
+// textures load; the texture dictionaries put it in front of every name.
+extern char TextureDir[260];
 
 constexpr int32_t MAX_SURFACES = 512;
 constexpr int32_t MAXTEXTURES = 512;

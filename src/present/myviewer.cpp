@@ -28,6 +28,7 @@
 #include "input/Totinput.h"
 #include "match/humanctl.h"
 #include "match/match.h"
+#include "match/playerscene.h"
 #include "platform/win32.h"
 #include "present/camangle.h"
 #include "present/camera.h"
@@ -42,7 +43,7 @@
 #include "present/playermodel.h"
 #include "present/present.h"
 #include "present/radar.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "present/slider.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"
@@ -53,7 +54,6 @@
 #include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
 
-int32_t PlaySuspended = 0;
 int32_t ViewerRun = 1;
 uint8_t Viewer3DActive = 0;
 int32_t DevicesAssigned = 0;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/gamemain.h"
 #include "ui2d/ui2d_fixture.h"
 
 #include "engine/registry_fixture.h"
