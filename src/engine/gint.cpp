@@ -33,6 +33,7 @@ int32_t UpdateSlot = 0;
 int32_t PlaySuspended = 0;
 int32_t ReplayMode = 0;
 ScenePlayerHooks ScenePlayers{};
+int32_t PlayerHitPartHead = -1, PlayerHitPartChest = -1;
 CollEntry TabColl[MAX_COLL_FUN];
 int32_t NCollFun = 0;
 int32_t BasePlayerObjects = 0, BaseHAnimations = 0, BasePAnimations = 0;
