@@ -13,6 +13,7 @@
 #include "engine/anim.h"
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/material.h"
 #include "engine/settings.h"

@@ -8,6 +8,7 @@
 #include "engine/anim.h"
 #include "engine/conv.h"
 #include "engine/convrender.h"
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/hanim.h"
 #include "engine/maths.h"

@@ -22,15 +22,10 @@ extern SceneFrame* RFrames[MAX_RFRAMES];
 extern int32_t NRFrames;
 // The texture animations addressed by index (handles, recorder).
 constexpr int32_t MAX_TEXANIM_ENTRIES = 200;
-extern TexAnimation* TexAnimEntries[MAX_TEXANIM_ENTRIES];
 extern int32_t NTexAnimEntries;
-// The rectangle cleared each frame: the whole screen.
-extern D3DRECT ViewportRect;
 
-extern SceneFrame* SceneRoot;
 extern int32_t SceneRootIndex;
 extern int32_t BallFrameIndex;
-extern int32_t SceneStarted;
 // The slot whose body the player update applies.
 extern int32_t UpdateSlot;
 // Set by the viewers. Non-zero while play is suspended (pause, in-match
@@ -47,9 +42,6 @@ struct CollEntry {
 };
 extern CollEntry TabColl[MAX_COLL_FUN];
 extern int32_t NCollFun;
-
-// Base marks: what survives freeing a match scene.
-extern int32_t BasePlayerObjects, BaseHAnimations, BasePAnimations;
 
 // The replay records of the ball and other posed objects (type 4).
 struct PoseRecord {
@@ -78,10 +70,29 @@ void SceneRenderRoot();
 void SceneRegisterCollision(const char* name, CollFn fn);
 void SceneCollisionClear();
 
+// The frame brackets. Every 3D frame opens with SceneMenuFrameBegin and is
+// closed either by SceneRecordFrame (the match and the replays) or, on the
+// 3D menus drawn over the venue, by SceneMenuClear, SceneMenuFrameEnd and
+// SceneMenuRender in that order around the menu's own drawing.
+//
+// Opens a frame, before anything is drawn or moved: forgets last frame's
+// pick results, starts the frame's render lists, and writes the frame time
+// as the recorder's first record of the frame (not while a replay plays).
 void SceneMenuFrameBegin();
+// On a 3D menu, after the venue is queued and before the menu's boxes:
+// clears the depth buffer and begins the device's scene, so that the menu
+// draws over the venue.
 void SceneMenuClear();
+// On a 3D menu, after its drawing: builds the render lists, draws the
+// scene, and starts the lists again for the next frame.
 void SceneMenuFrameEnd();
+// Closes a 3D menu's frame: ends the device's scene, flips, and closes the
+// recorder's frame.
 void SceneMenuRender();
+// Closes a match or replay frame after everything moved: builds the render
+// lists, clears the depth buffer, draws the scene in one device scene,
+// flips, and closes the recorder's frame (its records written since
+// SceneMenuFrameBegin).
 void SceneRecordFrame();
 
 // A player's state as the scene applies and the recorder stores it (the

@@ -6,6 +6,7 @@
 
 #include "engine/anim.h"
 #include "engine/conv.h"
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"

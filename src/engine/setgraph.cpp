@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/conv.h"
+#include "engine/engine_internal.h"
 #include "engine/error.h"
 #include "engine/settings.h"
 #include "engine/texture.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/engine_internal.h"
 #include "engine/error.h"
 #include "engine/fatal.h"
 #include "engine/setgraph.h"

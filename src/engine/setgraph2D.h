@@ -30,13 +30,9 @@ struct SurfaceInfo {
 
 extern IDirectDraw2* DDraw2D;
 extern IDirectDrawSurface* Surf2DPrimary;
-extern IDirectDrawSurface* Surf2DBack;
 extern IDirectDrawSurface* Surf2DRender;
-extern IDirectDrawSurface* Surf2DTable[MAX_SURFACES_2D];
-extern SurfaceInfo Surf2DInfo[MAX_SURFACES_2D];
 extern int32_t NSurfaces2D;  // fill index: slots at and above it are unused
 extern int32_t Surf2DTotal;  // 2D surfaces alive
-extern DDSURFACEDESC Primary2DDesc;
 
 int32_t Graph2DInit(HWND window);
 void Graph2DFlip();

@@ -46,10 +46,6 @@ struct SurfaceDictEntry {
     int32_t LoaderKind;
     char Name[TEXTURE_NAME_CHARS];
 };
-extern SurfaceDictEntry SurfaceDictEntries[MAX_SURFACES];
-extern IDirectDrawSurface* SurfaceDictSurfaces[MAX_SURFACES];
-extern int32_t NSurfaces;
-extern int32_t SurfaceBase;  // NSurfaces at the last reset: the device's own surfaces lie below
 
 struct TextureDictEntry {
     char Name[TEXTURE_NAME_CHARS];
@@ -65,10 +61,6 @@ struct NameConvEntry {
     char Name[TEXTURE_NAME_CHARS];
     IDirect3DRMTexture* Placeholder;
 };
-extern NameConvEntry NameConvTable[MAXTEXTURES];
-extern int32_t NConvTable;
-
-extern uint8_t TextureVariant; // of the last surface loaded: 0, or 1..10 for a base name "0".."9"
 
 // The format description of a reload kind.
 const DDSURFACEDESC* TextureSlotDesc(int32_t kind);

@@ -203,7 +203,8 @@ void SceneUpdateObjects(void* record) {
         return;
     }
 
-    // 4.
+    // 4. Without a position check this frame, the wall and edge bytes of the
+    // last one are cleared.
     if (!body.PosCheck) {
         body.WallX = body.WallZ = body.EdgeX = body.EdgeZ = 0;
         std::memset(body.CheckMore, 0, sizeof body.CheckMore);
@@ -235,7 +236,8 @@ void SceneUpdateObjects(void* record) {
         body.CurPos[1] = B->Local[3][1] + rec->Y;
         body.CurPos[2] = rec->Z;
     } else {
-        // 7.
+        // 7. Not root-moving: the frame turns to the record's heading and the
+        // body's position follows the animation's own offset.
         SetHeading(F, rec->Heading);
         B->Local[3][0] += AnimDeltaX;
         B->Local[3][2] += AnimDeltaZ;
@@ -246,7 +248,8 @@ void SceneUpdateObjects(void* record) {
         body.PosCheck(s, WorldMotion[0], WorldMotion[2]);
         body.PosCheck = nullptr;
     }
-    // 9.
+    // 9. The frame stands on the record's position; the pushed flag is
+    // cleared before the overlaps below.
     F->Local[3][0] = rec->X;
     F->Local[3][1] = rec->Y;
     F->Local[3][2] = rec->Z;
@@ -341,7 +344,7 @@ void SceneUpdateObjects(void* record) {
         M->Local[2][2] *= MarkerScale[s];
         RenderExtraAdd(M);
     }
-    // 15.
+    // 15. The player is drawn this frame.
     RenderExtraAdd(F);
 }
 

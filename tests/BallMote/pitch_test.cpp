@@ -2,6 +2,7 @@
 
 #include "ball_fixture.h"
 #include "engine/conv.h"
+#include "engine/engine_internal.h"
 #include "engine/hanim.h"
 
 using balltest::CatchFatal;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/aistrategy.h"
+#include "engine/engine_internal.h"
 #include "engine/registry_fixture.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"

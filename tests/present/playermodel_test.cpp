@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/engine_internal.h"
 #include "engine/gint_fixture.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
