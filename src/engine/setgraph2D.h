@@ -7,7 +7,7 @@
 #include "platform/ddraw.h"
 #include "platform/win32.h"
 
-struct IDirect3DTexture;
+class IDirect3DTexture;
 
 // A 2D image as the toolkit holds it: the surface (null: not loaded) and its
 // size in pixels.
