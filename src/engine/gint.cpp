@@ -67,9 +67,6 @@ void SetIdentity(float m[4][4]) {
     m[0][0] = m[1][1] = m[2][2] = m[3][3] = 1.0f;
 }
 
-// Replaces the rotation rows of a matrix by a turn about Y; the translation stays.
-void SetHeading(SceneFrame* f, float heading) { MatrixSetRotationY(&f->Local[0][0], heading); }
-
 void SceneZeroCounts() {
     NPlayerObjects = 0;
     NHAnimations = 0;
