@@ -25,10 +25,11 @@
 #include "frontend/frontend.h"
 #include "frontend/profile.h"
 #include "match/match.h"
+#include "match/playerscene.h"
 #include "mkdata/run_mkdata.h"
 #include "platform/win32.h"
 #include "present/playermodel.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "files.h"
 #include "frontend/save_util.h"
 #include "matchrun/run.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 
 namespace {
 std::string LiveState() {

@@ -16,7 +16,7 @@
 #include "frontend/unlock.h"
 #include "matchrun/run.h"
 #include "platform/platfile.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/write_string2.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/winmain.h"
+#include "game/gamemain.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/inputscript.h"

@@ -22,7 +22,7 @@
 #include "match/slots.h"
 #include "match/teamquery.h"
 #include "present/camera.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "present/viewer.h"
 #include "rules/match_state.h"
 #include "rules/restart.h"

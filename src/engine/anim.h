@@ -43,12 +43,6 @@ struct Animation {
     int32_t LengthMode;    // mode word of a hierarchical animation
 };
 
-extern Animation* AllAnimations[MAX_ANIMATIONS];
-extern int32_t NAllAnimations;
-// The count kept by the scene interface when the permanent animations were
-// loaded; a scene start goes back to it.
-extern int32_t NAllAnimationsBase;
-
 extern Animation* PlayerObjects[MAX_ANIMATIONS];
 extern int32_t NPlayerObjects;
 

@@ -16,6 +16,7 @@
 #include "agt/agt.h"
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/material.h"
 #include "engine/mblare.h"

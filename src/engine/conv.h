@@ -99,13 +99,10 @@ constexpr uint32_t OWN_GEOMETRY = 0x8;          // buffer, first vertices, OMatr
 constexpr uint32_t OWN_MATRIX_HANDLES = 0x10;   // the device handles in Matrices were made for it
 constexpr uint32_t OWN_OMATRIX_HANDLES = 0x20;  // the device handles in OMatrices were made for it
 
-extern Visual* AllObjs[MAX_VISUALS];
 extern int32_t NAllObjs;
 
 // Matrix-sharing mode of the build (set by the model loaders around one load).
 enum MatrixShareMode : int32_t { SHARE_OFF = 0, SHARE_MATRICES = 1, SHARE_OWN_MATRICES = 2 };
-extern int32_t MatrixShare;
-extern Visual* MatrixShareRef;
 
 Visual* VisualCreate(const char* name);
 Visual* VisualFromMesh(IDirect3DRMMeshBuilder2* mesh);
@@ -123,23 +120,10 @@ void ObjCodePack(int32_t* out, int32_t a, int32_t b);
 void ObjCodeUnpack(int32_t code, int32_t* outA, int32_t* outB);
 
 // ---------------------------------------------------------------- picking and scene state
-extern int32_t PickPending;
-extern Visual* PickHit;
-extern Visual* PickedVisual;
-extern float PickDepth;
-extern D3DRECT PickRect;
-extern float ShadowMatrix[4][4];
-extern uint32_t SceneModeWord;
 void PickResultClear();
 void PickRequestCancel();
 
 // ---------------------------------------------------------------- model building
-// Device objects of the scene engine.
-extern D3DMATRIXHANDLE WorldHandleB, WorldHandleA, ViewMatrixHandle, ProjMatrixHandle;
-extern IDirect3DExecuteBuffer* TransformExecBuffer;
-extern IDirect3DExecuteBuffer* IdentityExecBuffer;
-extern D3DMATRIXHANDLE IdentityMatrixHandle;
-
 // Centre query: while installed, building a mesh whose name is listed
 // stores the centre of its box in the entry.
 struct CentreQuery {
@@ -147,7 +131,6 @@ struct CentreQuery {
     const char* Names[MAX_CENTRE_QUERIES];
     float Centres[MAX_CENTRE_QUERIES][3];
 };
-extern CentreQuery* CentreQueryList;
 
 void SceneEngineReset();
 D3DMATRIXHANDLE DeviceMatrixCreate();
@@ -169,11 +152,8 @@ struct BuildObject {
     int32_t FirstVertex;
     char* Name;  // frame name, for objects with a matrix
 };
-extern BuildObject BuildObjs[MAX_OBJS];
 extern int32_t NObjs;
 extern int32_t NVertex, NVertexExt, Displacement, NFaces, NGroups, NVGroups;
-extern int32_t BuildTransparent, BuildColourKeyed;
-extern IDirect3DRMFrame* BuildRootFrame;
 
 // ---------------------------------------------------------------- scene frames
 constexpr uint32_t FRAME_ONSCREEN = 0x10;
@@ -198,7 +178,6 @@ struct SceneFrame {
     int32_t Links;
 };
 
-extern SceneFrame* AllFrames[MAX_FRAMES];
 extern int32_t NAllFrames;
 
 SceneFrame* FrameCreate(const char* name);

@@ -13,12 +13,12 @@
 #include "engine/anim.h"
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/material.h"
 #include "engine/settings.h"
 #include "engine/setgraph.h"
 #include "engine/tmdict.h"
-#include "present/playermodel.h"
 
 // ---------------------------------------------------------------- state
 D3DMATRIXHANDLE WorldHandleB = 0, WorldHandleA = 0, ViewMatrixHandle = 0, ProjMatrixHandle = 0;

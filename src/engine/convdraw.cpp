@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/convrender.h"
+#include "engine/engine_internal.h"
 #include "engine/gint.h"
 #include "engine/setgraph.h"
 #include "engine/texanim.h"

@@ -9,6 +9,7 @@
 
 #include "engine/anim.h"
 #include "engine/convrender.h"
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/material.h"

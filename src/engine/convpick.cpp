@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/convrender.h"
+#include "engine/engine_internal.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"
 

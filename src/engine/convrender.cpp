@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/convrender.h"
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"

@@ -36,25 +36,7 @@ struct RenderEntry {
     int32_t Order;  // filed n-th (on-screen: of its group's two lists); orders equal depths
 };
 
-extern RenderEntry ZBufferList[MAX_VISUALS];
-extern RenderEntry TZBufferList[MAX_VISUALS];
-extern RenderEntry TZBufferListB[MAX_BACK];
-extern RenderEntry TZBufferListM[MAX_M_BACK];
-extern RenderEntry SZBufferList[MAX_SCREEN_VISUALS];
-extern RenderEntry TSZBufferList[MAX_SCREEN_VISUALS];
-extern RenderEntry SZBufferList3d[MAX_SCREEN_VISUALS];
-extern RenderEntry TSZBufferList3d[MAX_SCREEN_VISUALS];
 extern int32_t NZBuffer, NTZBuffer, NTZBufferB, NTZBufferM, NSZBuffer, NTSZBuffer, NSZBuffer3d, NTSZBuffer3d;
-
-extern SceneFrame* RenderRoots[MAX_RENDER_ROOTS];
-extern int32_t NRenderRoots;
-
-// What the ball can hit this frame: visuals and their frames' World.
-extern Visual* CollideVisuals[MAX_COLLIDE];
-extern float* CollideMatrices[MAX_COLLIDE];
-extern int32_t NCollide;
-
-extern int32_t ScreenGroup, ScreenNoClip, Screen3D, CollideWalk, FirstTransform;
 
 // Called for a visual with VIS_SCREEN_POS during its visibility test with its
 // screen position (x, y) and 1 when it is behind the camera.
@@ -75,9 +57,6 @@ bool ScreenEntryBefore(const RenderEntry& a, const RenderEntry& b);
 // ---------------------------------------------------------------- view camera
 extern float ViewMatrix[4][4];
 extern float CamPos[3];
-extern float CamOffsetX, CamOffsetY, CamOffsetZ;
-extern float BillboardFull[4][4];
-extern float BillboardYaw[4][4];
 extern float ProjMatrix[4][4];
 extern float NearZ, FarZ, ProjScale;
 
@@ -99,18 +78,9 @@ void RenderStippleOn();
 void RenderStippleOff();
 // Chooses the translucency pair by the device's blending.
 void RenderModeHook();
-// Source blend both-source-alpha (the device offers it).
-extern int32_t BlendBothSrcAlpha;
 
 // ---------------------------------------------------------------- lights and marks
-extern D3DLIGHT2 MainLight;
-extern D3DLIGHT2 AltLight;
 extern IDirect3DLight* SceneLight;
-extern int32_t SceneLightOn;
-extern uint32_t AmbientColour, AmbientColourAlt;
-extern int32_t LightAltOn;
-extern int32_t LightFlag;
-extern float LightHorizLen;
 
 void AmbientLightSet(int32_t r, int32_t g, int32_t b, int32_t a);
 void DirectionalLightCreate(float r, float g, float b, float a, float dx, float dy, float dz,
@@ -144,12 +114,6 @@ void SceneFreeKeepBase();
 void SceneShutdown();
 
 // ---------------------------------------------------------------- draw pass
-extern float* LastWorldMatrix;
-extern uint8_t ForceMatrixLoad;
-// Called before and after each translucent list (chosen per frame).
-extern void (*TransparentOnHook)();
-extern void (*TransparentOffHook)();
-
 void SceneDraw();
 void RenderListDraw(RenderEntry* list, int32_t count);
 void SceneRenderStatesInit();

@@ -7,13 +7,13 @@
 
 #include "engine/anim.h"
 #include "engine/conv.h"
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/settings.h"
 #include "engine/texanim.h"
 #include "engine/tmdict.h"
-#include "frontend/frontend.h"
 #include "platform/platfile.h"
 #include "sound/sndanim.h"
 

@@ -4,10 +4,10 @@
 // frame to draw its last image black before it switches.
 #include "engine/fade.h"
 
+#include "engine/engine_internal.h"
 #include "engine/material.h"
 #include "engine/setgraph2D.h"
 #include "engine/timer.h"
-#include "ui2d/ui2d.h"
 
 int32_t FadeState = 0;
 float FadeDuration = 0.0f;
@@ -77,10 +77,11 @@ void FadeUpdate() {
 }
 
 void FadeApplyLevel(float level) {
-    if (DDraw2D)
-        Fade2DStep(level);
-    else
+    if (DDraw2D) {
+        if (Graph2DToolkit.FadeStep) Graph2DToolkit.FadeStep(level);
+    } else {
         MaterialsFade(level);
+    }
 }
 
 int32_t FadeInDone() { return FadeInDoneFlag; }

@@ -5,8 +5,6 @@
 extern int32_t FadeState;
 extern float FadeDuration;
 extern float FadeElapsed;
-extern int32_t FadeInDoneFlag;
-extern int32_t FadeOutDoneFlag;
 
 // Back to idle with no pulse set.
 void FadeReset();

@@ -8,21 +8,18 @@
 #include "engine/anim.h"
 #include "engine/conv.h"
 #include "engine/convrender.h"
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/hanim.h"
 #include "engine/maths.h"
 #include "engine/mblare.h"
+#include "engine/recorder.h"
 #include "engine/setgraph.h"
 #include "engine/settings.h"
 #include "engine/texanim.h"
 #include "engine/timer.h"
-#include "frontend/profile.h"
-#include "match/match.h"
 #include "platform/mmsystem.h"
 #include "platform/prand.h"
-#include "present/devsel.h"
-#include "present/recorder.h"
-#include "rules/restart.h"
 #include "sound/sndanim.h"
 #include "sound/sndlow.h"
 
@@ -34,6 +31,10 @@ int32_t SceneRootIndex = 0;
 int32_t BallFrameIndex = 0;
 int32_t SceneStarted = 0;
 int32_t UpdateSlot = 0;
+int32_t PlaySuspended = 0;
+int32_t ReplayMode = 0;
+ScenePlayerHooks ScenePlayers{};
+int32_t PlayerHitPartHead = -1, PlayerHitPartChest = -1;
 CollEntry TabColl[MAX_COLL_FUN];
 int32_t NCollFun = 0;
 int32_t BasePlayerObjects = 0, BaseHAnimations = 0, BasePAnimations = 0;
@@ -45,33 +46,26 @@ namespace {
 
 // The default player orientation: no turn about Y.
 float DefaultOrientation[16];
-// World root motion of the last root-moving update.
-float WorldMotion[4];
 
 [[noreturn]] void Fail(const char* expr, int line, const char* message, const char* detail) {
     FatalError(expr, "gint", line, message, detail);
 }
 
-SceneFrame* FrameAt(int32_t index) {
-    if (index < 0 || index >= NRFrames || !RFrames[index]) Fail("Index<NRFrames", __LINE__, "Wrong Frame Index", nullptr);
-    return RFrames[index];
-}
 
-// A loader asks for the length of the object it is entering (index
-// NPlayerObjects) before it counts it.
-Animation* PlayerObjectAt(int32_t i, bool entering = false) {
-    if (i < 0 || i >= MAX_ANIMATIONS || i > NPlayerObjects || (i == NPlayerObjects && !entering) || !PlayerObjects[i])
-        Fail("i<NPlayerObjects", __LINE__, "Wrong Animation Index", nullptr);
-    return PlayerObjects[i];
+Animation* PlayerObjectAt(int32_t i, bool entering = false) { return ScenePlayerObjectAt(i, entering); }
+SceneFrame* FrameAt(int32_t index) { return SceneFrameAt(index); }
+
+// The slot's player record, from the match's bodies.
+const SceneRecord& PlayerRecord(int32_t slot) {
+    if (slot < 0 || slot >= SCENE_PLAYER_SLOTS || !ScenePlayers.Record)
+        Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
+    return *ScenePlayers.Record(slot);
 }
 
 void SetIdentity(float m[4][4]) {
     std::memset(m, 0, sizeof(float) * 16);
     m[0][0] = m[1][1] = m[2][2] = m[3][3] = 1.0f;
 }
-
-// Replaces the rotation rows of a matrix by a turn about Y; the translation stays.
-void SetHeading(SceneFrame* f, float heading) { MatrixSetRotationY(&f->Local[0][0], heading); }
 
 void SceneZeroCounts() {
     NPlayerObjects = 0;
@@ -134,28 +128,6 @@ bool Finite(const float* v, int32_t n) {
     return true;
 }
 
-const char* PlayerRecordLoadCheck(const void* object, const void*) {
-    const auto* r = static_cast<const SceneRecord*>(object);
-    const float values[] = {r->Time, r->Z, r->Y, r->X, r->Heading, r->Heading2};
-    if (!Finite(values, 6)) return "a player record holds a value that is not a number";
-    if (r->Row >= NPAnimations) return "a player record names a player animation the data does not hold";
-    // Both viewers load the twelve footballer bodies first.
-    if (r->FrameIndex >= NUM_FOOTBALLERS) return "a player record names no footballer's body";
-    return nullptr;
-}
-const char* PlayerRecordSceneCheck(const void* object, const void*) {
-    const auto* r = static_cast<const SceneRecord*>(object);
-    bool body = false;
-    for (const FootballerSceneRef& f : FootballerScene) body = body || f.Object == r->FrameIndex;
-    if (!body || r->FrameIndex >= NRFrames || !RFrames[r->FrameIndex] || !RFrames[r->FrameIndex]->FirstChild ||
-        !RFrames[r->FrameIndex]->FirstChild->FirstVisual)
-        return "a player record names no footballer's body in the scene";
-    const int32_t anim = r->Row < NPAnimations ? PlayerAnims[r->Row].Anim : -1;
-    if (anim < 0 || anim >= NPlayerObjects || !PlayerObjects[anim])
-        return "a player record names a player animation the scene does not hold";
-    return nullptr;
-}
-
 const char* TexAnimRecordLoadCheck(const void* object, const void* first) {
     const auto* r = static_cast<const TexAnimRecord*>(object);
     if (!Finite(&r->Time, 1)) return "a texture-animation record holds a time that is not a number";
@@ -216,6 +188,17 @@ int32_t MileStoneCount(const Animation* a) {
 
 }  // namespace
 
+SceneFrame* SceneFrameAt(int32_t index) {
+    if (index < 0 || index >= NRFrames || !RFrames[index]) Fail("Index<NRFrames", __LINE__, "Wrong Frame Index", nullptr);
+    return RFrames[index];
+}
+
+Animation* ScenePlayerObjectAt(int32_t i, bool entering) {
+    if (i < 0 || i >= MAX_ANIMATIONS || i > NPlayerObjects || (i == NPlayerObjects && !entering) || !PlayerObjects[i])
+        Fail("i<NPlayerObjects", __LINE__, "Wrong Animation Index", nullptr);
+    return PlayerObjects[i];
+}
+
 // ------------------------------------------------------------------ start-up and teardown
 
 void SceneInit() {
@@ -228,12 +211,12 @@ void SceneInit() {
     MBlareReset();
     RecInit();
     RecRegisterType(0, nullptr, 5304);
-    RecRegisterType(1, SceneUpdateObjects, 28);
+    RecRegisterType(1, ScenePlayers.Update, 28);
     RecRegisterType(2, TexAnimRecordHandler, 8);
     RecRegisterType(3, AnimRecordHandler, 8);
     RecRegisterType(4, PoseRecordHandler, 36);
     RecRegisterType(6, CameraVectorHandler, 12);
-    RecRegisterCheck(1, PlayerRecordLoadCheck, PlayerRecordSceneCheck);
+    RecRegisterCheck(1, ScenePlayers.LoadCheck, ScenePlayers.SceneCheck);
     RecRegisterCheck(2, TexAnimRecordLoadCheck, TexAnimRecordSceneCheck);
     RecRegisterCheck(3, AnimRecordLoadCheck, AnimRecordSceneCheck);
     RecRegisterCheck(4, PoseRecordLoadCheck, PoseRecordSceneCheck);
@@ -401,193 +384,6 @@ void SceneRecordFrame() {
     RecBeginFrame();
 }
 
-// ------------------------------------------------------------------ the player update
-
-void SceneUpdateObjects(void* record) {
-    auto* rec = static_cast<SceneRecord*>(record);
-    if (rec->Time < 0.0f) return;
-    if (UpdateSlot < 0 || UpdateSlot >= NUM_PLAYER_SLOTS) Fail("UpdateSlot<8", __LINE__, "Wrong Player Slot", nullptr);
-    const int32_t s = UpdateSlot;
-    PlayerBody& body = PlayerBodies[s];
-    PlayerMatch& pm = PlayerMatches[s];
-    SceneFrame* F = FrameAt(rec->FrameIndex);
-    SceneFrame* B = F->FirstChild;
-    if (!B || !B->FirstVisual) Fail("lpFrame->FirstChild!=NULL", __LINE__, "Bad Model", F->Name);
-    Visual* V = B->FirstVisual;
-    if (rec->Row >= NPAnimations) Fail("Row<NPAnimations", __LINE__, "Wrong Player Animation", nullptr);
-    Animation* A = PlayerObjectAt(PlayerAnims[rec->Row].Anim);
-
-    // 1. The marker of the slot's input channel.
-    SceneFrame* M = nullptr;
-    const int32_t channel = SlotChannel[s];
-    if (channel >= 0 && channel < MAX_DEVICE_SLOTS) {
-        const DeviceSlot& d = DeviceSlotTable[channel];
-        if (d.Field[3] < NRFrames) M = RFrames[d.Field[3]];
-        if (d.Field[4] < MAX_DEVICE_SLOTS) IndicatorShown[d.Field[4]] = 0;
-    }
-    // 2. Pose.
-    AnimationBind(A, B, rec->Time);
-    pm.AnimHeading = FrameHeading(F);
-    const bool rootMoving = A->Tag == 2;
-
-    // 3. Replay: only the pose from the record.
-    if (ReplayMode) {
-        if (rootMoving) {
-            B->Local[3][0] = 0.0f;
-            B->Local[3][2] = 0.0f;
-        }
-        SetHeading(F, rec->Heading);
-        F->Local[3][0] = rec->X;
-        F->Local[3][1] = rec->Y;
-        F->Local[3][2] = rec->Z;
-        const int32_t owner = V->PlayerSlot;
-        if (owner >= 0 && owner < NUM_PLAYER_SLOTS) PlayerBodies[owner].SceneObject = rec;
-        RenderExtraAdd(F);
-        return;
-    }
-
-    // 4.
-    if (!body.PosCheck) {
-        body.WallX = body.WallZ = body.EdgeX = body.EdgeZ = 0;
-        std::memset(body.CheckMore, 0, sizeof body.CheckMore);
-    }
-    // 5. A root-moving tag stays root-moving.
-    if (A->Tag == 1) A->Tag = 2;
-    const bool pendingNow = body.PendingImmediate != 0 && body.PendingAnim != 0;
-    if (A->Tag == 2) {
-        // 6. The root motion goes to the record.
-        const bool forced = (body.BodyFlags & BODY_FORCED_HEADING) != 0;
-        MatrixRotationY(&F->Local[0][0], forced ? body.ForcedHeading : rec->Heading);
-        B->Local[3][0] = B->Local[3][0] - body.MotionAccX + AnimDeltaX;
-        B->Local[3][2] = B->Local[3][2] - body.MotionAccZ + AnimDeltaZ;
-        body.MotionAccX += B->Local[3][0];
-        body.MotionAccZ += B->Local[3][2];
-        VectorTransform(B->Local[3], &F->Local[0][0], WorldMotion);
-        if (forced) {
-            pm.ForcedTurnFlag = 0;
-            MatrixRotationY(&F->Local[0][0], rec->Heading);
-            body.BodyFlags &= ~BODY_FORCED_HEADING;
-        }
-        if (!pendingNow) {
-            rec->X += WorldMotion[0];
-            rec->Z += WorldMotion[2];
-        }
-        B->Local[3][0] = 0.0f;
-        B->Local[3][2] = 0.0f;
-        body.CurPos[0] = rec->X;
-        body.CurPos[1] = B->Local[3][1] + rec->Y;
-        body.CurPos[2] = rec->Z;
-    } else {
-        // 7.
-        SetHeading(F, rec->Heading);
-        B->Local[3][0] += AnimDeltaX;
-        B->Local[3][2] += AnimDeltaZ;
-        if (!pendingNow) VectorTransform(B->Local[3], &F->Local[0][0], body.CurPos);
-    }
-    // 8. The player logic keeps the player inside the walls.
-    if (body.PosCheck) {
-        body.PosCheck(s, WorldMotion[0], WorldMotion[2]);
-        body.PosCheck = nullptr;
-    }
-    // 9.
-    F->Local[3][0] = rec->X;
-    F->Local[3][1] = rec->Y;
-    F->Local[3][2] = rec->Z;
-    pm.pushed = 0;
-    // 10. Overlaps with the other players, and the set-piece spot.
-    int32_t turned = 0;
-    if (!PlaySuspended) {
-        CollideResolve(s, (A->Tag == 2 && pm.moving) ? 1 : 0, &turned);
-        if (ControlMode[s] == CONTROL_SET_PIECE) {
-            body.CurPos[0] += RestartSpot.X - rec->X;
-            body.CurPos[2] += RestartSpot.Z - rec->Z;
-            rec->X = RestartSpot.X;
-            rec->Z = RestartSpot.Z;
-        }
-    }
-    // 11. A pending animation change.
-    if (body.PendingAnim != 0) {
-        body.PendingAnim -= 1;
-        body.MotionAccX = 0.0f;
-        body.MotionAccZ = 0.0f;
-        rec->X = body.CurPos[0];
-        rec->Z = body.CurPos[2];
-        if (body.PendingAnim >= 10000) body.PendingAnim -= 10000;
-        else rec->Heading = AngleNormalize(rec->Heading + pm.AnimHeading);
-        F->Local[3][0] = rec->X;
-        F->Local[3][2] = rec->Z;
-        rec->Row = uint8_t(body.PendingAnim & 0xFF);
-        if (body.PendingKeys) {
-            if (body.PendingKeys[0] != 200000 && A->KeyTime > 0.0f) {
-                int32_t k = int32_t(std::floor((rec->Time - A->InitKey) / A->KeyTime));
-                if (k > A->NKeys - 1) k = A->NKeys - 1;
-                if (k < 0) k = 0;
-                // A key map holds KEY_MAP_ENTRIES entries; longer animations use its last.
-                if (k / 2 >= KEY_MAP_ENTRIES) k = 2 * KEY_MAP_ENTRIES - 1;
-                rec->Time = float(body.PendingKeys[k / 2]) * A->KeyTime * 2.0f;
-            }
-            body.PendingKeys = nullptr;
-        } else {
-            rec->Time = body.PendingImmediate ? FrameMs : 0.0f;
-        }
-        if (rec->Row >= NPAnimations) Fail("Row<NPAnimations", __LINE__, "Wrong Player Animation", nullptr);
-        Animation* next = PlayerObjectAt(PlayerAnims[rec->Row].Anim);
-        AnimationBind(next, B, rec->Time);
-        body.MotionAccX = B->Local[3][0] + AnimDeltaX;
-        body.MotionAccZ = B->Local[3][2] + AnimDeltaZ;
-        if (next->Tag == 1 || next->Tag == 2) {
-            B->Local[3][0] = 0.0f;
-            B->Local[3][2] = 0.0f;
-        }
-        SetHeading(F, rec->Heading);
-        body.PendingAnim = 0;
-        body.PendingImmediate = 0;
-        body.AnimEnded = 0;
-        body.Started = 0;
-        if (body.QueuedGesture) {
-            *body.QueuedGesture = 1;
-            body.QueuedGesture = nullptr;
-        }
-    } else if (turned) {
-        SetHeading(F, rec->Heading);
-    }
-    // 12. World matrix and reference points.
-    MatrixMultiply(&B->Local[0][0], &F->Local[0][0], &B->World[0][0]);
-    const float* box = &V->Box.min.x;
-    const float px = (box[0] + box[3]) * 0.5f, py = (box[1] + box[4]) * 0.5f, pz = (box[2] + box[5]) * 0.5f;
-    const float centre[4] = {px, py, pz, 1.0f};
-    const float top[4] = {px, box[4], pz, 1.0f};
-    const float bottom[4] = {px, box[1], pz, 1.0f};
-    VectorTransform(centre, &B->World[0][0], body.CentrePos);
-    const float h = B->World[0][1] * px + B->World[1][1] * box[1] + B->World[2][1] * pz;
-    VectorTransform(top, &B->World[0][0], pm.TopPoint);
-    VectorTransform(bottom, &B->World[0][0], pm.BottomPoint);
-    body.CentreLow = body.CentrePos[1] < 15.0f ? 1 : 0;
-    body.Lifted = (h > 5.0f || pm.CollideMark) ? 1 : 0;
-    std::memcpy(body.CurPos, B->World[3], sizeof body.CurPos);
-    // 13. The head turns towards the ball within half a radian.
-    if (body.LookAtBall) {
-        float a = AngleNormalize(body.LookAngle - rec->Heading - pm.AnimHeading);
-        if (std::fabs(a) > 1.5707964f) body.LookAtBall = 0;
-        if (std::fabs(a) > 0.5f) a = a < 0.0f ? -0.5f : 0.5f;
-        body.LookAngle = a + MathPi;
-    }
-    // 14. The marker follows the player.
-    if (M) {
-        M->Local[3][0] = body.CurPos[0];
-        M->Local[3][2] = body.CurPos[2];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 4; ++c) M->Local[r][c] = F->Local[r][c];
-        M->Local[0][0] *= MarkerScale[s];
-        M->Local[0][2] *= MarkerScale[s];
-        M->Local[2][0] *= MarkerScale[s];
-        M->Local[2][2] *= MarkerScale[s];
-        RenderExtraAdd(M);
-    }
-    // 15.
-    RenderExtraAdd(F);
-}
-
 // ------------------------------------------------------------------ queries
 
 float ScenePlayerAnimDuration(int32_t i) {
@@ -619,24 +415,22 @@ float ScenePlayerAnimLength2(int32_t i) {
 }
 
 void ScenePlayerPlaceFrame(int32_t slot) {
-    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
-    const SceneRecord& r = PlayerBodies[slot].Rec;
+    const SceneRecord& r = PlayerRecord(slot);
     SceneFrame* f = FrameAt(r.FrameIndex);
     f->Local[3][0] = r.X;
     f->Local[3][2] = r.Z;
 }
 
 void ScenePlayerSetAnim(int32_t slot, int32_t on) {
-    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
+    const SceneRecord& r = PlayerRecord(slot);
     if (on != 0 && on != 1) Fail("on<2", __LINE__, "Wrong Player Look", nullptr);
     // The special-shot look of the model is its trail.
-    SceneFrame* f = FrameAt(PlayerBodies[slot].Rec.FrameIndex);
+    SceneFrame* f = FrameAt(r.FrameIndex);
     if (f->FirstChild && f->FirstChild->FirstVisual) VisualSetTrail(f->FirstChild->FirstVisual, on);
 }
 
 void ScenePlayerSetTrail(int32_t slot, int32_t on) {
-    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
-    SceneFrame* f = FrameAt(PlayerBodies[slot].Rec.FrameIndex);
+    SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
     if (f->FirstChild && f->FirstChild->FirstVisual) VisualSetTrail(f->FirstChild->FirstVisual, on);
 }
 
@@ -644,8 +438,7 @@ void ScenePlayerSetTrail(int32_t slot, int32_t on) {
 // next update of a non-root-moving animation would take his position back
 // from the frame and undo the placement.
 void ScenePlayerPlaced(int32_t slot) {
-    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
-    const SceneRecord& rec = PlayerBodies[slot].Rec;
+    const SceneRecord& rec = PlayerRecord(slot);
     SceneFrame* f = FrameAt(rec.FrameIndex);
     f->Local[3][0] = rec.X;
     f->Local[3][2] = rec.Z;
@@ -689,8 +482,7 @@ float ScenePlayerAnimEndPose(float* out, int32_t i) {
 }
 
 int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z) {
-    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
-    SceneFrame* f = FrameAt(PlayerBodies[slot].Rec.FrameIndex);
+    SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
     if (!f->FirstChild || !f->FirstChild->FirstVisual) return -1;
     // The ball (radius 5.5) centred on the point touches a limb of the posed
     // body: the nearest limb it touches is the part struck.
@@ -705,8 +497,7 @@ int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z) {
 }
 
 int32_t ScenePlayerHitTest(int32_t slot, const float* rayMatrix, float* outPoint, float* outNormal) {
-    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) Fail("slot<8", __LINE__, "Wrong Player Slot", nullptr);
-    SceneFrame* f = FrameAt(PlayerBodies[slot].Rec.FrameIndex);
+    SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
     if (!rayMatrix || !f->FirstChild || !f->FirstChild->FirstVisual) return -1;
     constexpr float kRadius = 5.5f;
     float tri[16], normals[16];

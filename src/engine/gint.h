@@ -12,6 +12,7 @@
 struct SceneFrame;
 struct Visual;
 struct TexAnimation;
+struct Animation;
 
 constexpr int32_t MAX_RFRAMES = 100;
 constexpr int32_t MAX_COLL_FUN = 20;
@@ -21,17 +22,18 @@ extern SceneFrame* RFrames[MAX_RFRAMES];
 extern int32_t NRFrames;
 // The texture animations addressed by index (handles, recorder).
 constexpr int32_t MAX_TEXANIM_ENTRIES = 200;
-extern TexAnimation* TexAnimEntries[MAX_TEXANIM_ENTRIES];
 extern int32_t NTexAnimEntries;
-// The rectangle cleared each frame: the whole screen.
-extern D3DRECT ViewportRect;
 
-extern SceneFrame* SceneRoot;
 extern int32_t SceneRootIndex;
 extern int32_t BallFrameIndex;
-extern int32_t SceneStarted;
 // The slot whose body the player update applies.
 extern int32_t UpdateSlot;
+// Set by the viewers. Non-zero while play is suspended (pause, in-match
+// menus): the animations stand still and the players neither collide nor
+// move.
+extern int32_t PlaySuspended;
+// Non-zero while a replay plays back: the scene shows recorded poses only.
+extern int32_t ReplayMode;
 
 using CollFn = void (*)();
 struct CollEntry {
@@ -40,9 +42,6 @@ struct CollEntry {
 };
 extern CollEntry TabColl[MAX_COLL_FUN];
 extern int32_t NCollFun;
-
-// Base marks: what survives freeing a match scene.
-extern int32_t BasePlayerObjects, BaseHAnimations, BasePAnimations;
 
 // The replay records of the ball and other posed objects (type 4).
 struct PoseRecord {
@@ -71,14 +70,74 @@ void SceneRenderRoot();
 void SceneRegisterCollision(const char* name, CollFn fn);
 void SceneCollisionClear();
 
+// The frame brackets. Every 3D frame opens with SceneMenuFrameBegin and is
+// closed either by SceneRecordFrame (the match and the replays) or, on the
+// 3D menus drawn over the venue, by SceneMenuClear, SceneMenuFrameEnd and
+// SceneMenuRender in that order around the menu's own drawing.
+//
+// Opens a frame, before anything is drawn or moved: forgets last frame's
+// pick results, starts the frame's render lists, and writes the frame time
+// as the recorder's first record of the frame (not while a replay plays).
 void SceneMenuFrameBegin();
+// On a 3D menu, after the venue is queued and before the menu's boxes:
+// clears the depth buffer and begins the device's scene, so that the menu
+// draws over the venue.
 void SceneMenuClear();
+// On a 3D menu, after its drawing: builds the render lists, draws the
+// scene, and starts the lists again for the next frame.
 void SceneMenuFrameEnd();
+// Closes a 3D menu's frame: ends the device's scene, flips, and closes the
+// recorder's frame.
 void SceneMenuRender();
+// Closes a match or replay frame after everything moved: builds the render
+// lists, clears the depth buffer, draws the scene in one device scene,
+// flips, and closes the recorder's frame (its records written since
+// SceneMenuFrameBegin).
 void SceneRecordFrame();
 
-// The type-1 handler: applies one player's record.
-void SceneUpdateObjects(void* record);
+// A player's state as the scene applies and the recorder stores it (the
+// type-1 record of the replay). The position is kept as z, y, x.
+struct SceneRecord {
+    float Time;          // animation time, ms
+    uint8_t Row;         // player-animation row
+    uint8_t FrameIndex;  // scene frame index (RFrames)
+    uint8_t Pad[2];
+    float Z, Y, X;
+    float Heading;
+    float Heading2;  // second heading
+};
+static_assert(sizeof(SceneRecord) == 28);
+static_assert(offsetof(SceneRecord, Row) == 4 && offsetof(SceneRecord, FrameIndex) == 5);
+static_assert(offsetof(SceneRecord, Z) == 8 && offsetof(SceneRecord, Y) == 12 && offsetof(SceneRecord, X) == 16);
+static_assert(offsetof(SceneRecord, Heading) == 20 && offsetof(SceneRecord, Heading2) == 24);
+
+// The players' part of the scene. The bodies, their animation step and the
+// update that applies a player's record are the match's: it registers them
+// (match/playerscene.h) as soon as any of its code is in the program. A
+// program without the match has no players: with the members null the
+// animation step and the player records leave them out.
+constexpr int32_t SCENE_PLAYER_SLOTS = 8;
+struct ScenePlayerHooks {
+    // AnimResetPlayers: every body back to its start.
+    void (*Reset)();
+    // AnimStepAll outside a replay: every player advanced, updated and recorded.
+    void (*Step)();
+    // The type-1 record handler (registered by SceneInit): applies one
+    // player's record; and the checks of a recorded player record.
+    void (*Update)(void* record);
+    const char* (*LoadCheck)(const void* record, const void* first);
+    const char* (*SceneCheck)(const void* record, const void* first);
+    // The record of a player slot (0 to SCENE_PLAYER_SLOTS - 1).
+    SceneRecord* (*Record)(int32_t slot);
+};
+extern ScenePlayerHooks ScenePlayers;
+
+// The scene frame and the player animation at an index, checked: a fatal
+// error when nothing is there. A loader asks for the length of the
+// animation it is entering (index NPlayerObjects, entering) before it
+// counts it.
+SceneFrame* SceneFrameAt(int32_t index);
+Animation* ScenePlayerObjectAt(int32_t i, bool entering = false);
 
 float ScenePlayerAnimDuration(int32_t i);
 float ScenePlayerAnimLastKeyTime(int32_t i);

@@ -7,18 +7,17 @@
 
 #include "engine/anim.h"
 #include "engine/conv.h"
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/maths.h"
+#include "engine/recorder.h"
 #include "engine/settings.h"
 #include "engine/texanim.h"
 #include "engine/timer.h"
-#include "frontend/profile.h"
-#include "match/match.h"
 #include "platform/platfile.h"
 #include "platform/prand.h"
 #include "platform/win32.h"
-#include "present/recorder.h"
 
 AnimHandle AnimHandles[MAX_H_ANIMATIONS];
 int32_t NHAnimations = 0;
@@ -182,8 +181,7 @@ void AnimHandleSetPosition(int32_t h, const float* position) {
 }
 
 void AnimResetPlayers() {
-    std::memset(PlayerBodies, 0, sizeof PlayerBodies);
-    for (PlayerBody& b : PlayerBodies) b.Rec.Heading2 = MathPi;
+    if (ScenePlayers.Reset) ScenePlayers.Reset();
     NHAnimations = 0;
     NHTAnimations = 0;
     NPAnimations = 0;
@@ -387,98 +385,6 @@ void AnimStepAll() {
     if (PlaySuspended) FrameMs = 0.0f;
     for (int32_t i = 0; i < NHAnimations; ++i) StepHandle(AnimHandles[i]);
     for (int32_t i = 0; i < NHTAnimations; ++i) StepTexHandle(TexAnimHandles[i]);
-    if (!ReplayMode) AnimStepPlayers();
+    if (!ReplayMode && ScenePlayers.Step) ScenePlayers.Step();
     FrameMs = savedMs;
-}
-
-namespace {
-
-int32_t PlayerPriority(int32_t slot) {
-    const PlayerBody& b = PlayerBodies[slot];
-    int32_t key = 0;
-    if (b.Footballer >= 0 && b.Footballer < NUM_FOOTBALLERS) key = FootballerDrawPriority[b.Footballer];
-    switch (PlayerMatches[slot].state) {
-    case 12: key += 1000; break;
-    case 13: key += 500; break;
-    case 14: key += 2000; break;
-    default: break;
-    }
-    return key;
-}
-
-const PlayerAnim& PlayerAnimRow(uint8_t row) {
-    if (row >= NPAnimations)
-        FatalError("Row<NPAnimations", "hanim", __LINE__, "Wrong Player Animation", nullptr);
-    return PlayerAnims[row];
-}
-
-// The player's animation time runs on; at the end of a cycle a root-moving
-// animation hands the rest of its root motion to the record, the animation
-// counts as ended, and a second-slot request takes over.
-void AdvancePlayer(int32_t slot) {
-    PlayerBody& b = PlayerBodies[slot];
-    SpecialMoveRemap(slot, &b.Rec.Row);
-    if (b.BodyFlags & BODY_FIRST_FRAME) b.BodyFlags &= ~BODY_FIRST_FRAME;
-    else b.Rec.Time += FrameMs;
-    const PlayerAnim& row = PlayerAnimRow(b.Rec.Row);
-    if (!(b.Rec.Time > row.Duration)) return;
-    b.Rec.Time -= row.Duration;
-    b.AnimEnded = 1;
-    if (row.RootMode == 2) {
-        float end[3];
-        const float endHeading = ScenePlayerAnimEndPose(end, row.Anim);
-        float turn[16];
-        MatrixRotationY(turn, b.Rec.Heading);
-        const float motion[4] = {end[0] - b.MotionAccX, end[1], end[2] - b.MotionAccZ, 1.0f};
-        float world[4];
-        VectorTransform(motion, turn, world);
-        b.Rec.X += world[0];
-        b.Rec.Z += world[2];
-        b.MotionAccX = 0.0f;
-        b.MotionAccZ = 0.0f;
-        if (b.PendingAnim >= 10000) b.PendingAnim -= 10000;
-        else b.Rec.Heading = AngleNormalize(b.Rec.Heading + endHeading);
-    }
-    if (b.SecondAnim != 0) {
-        const int32_t next = b.SecondAnim - 1;
-        if (next < 0 || next >= NPAnimations)
-            FatalError("Row<NPAnimations", "hanim", __LINE__, "Wrong Player Animation", nullptr);
-        b.Rec.Row = uint8_t(next);
-        b.SecondAnim = 0;
-        if (b.SecondDone) *b.SecondDone = 1;
-        b.SecondDone = nullptr;
-    }
-}
-
-}  // namespace
-
-void AnimStepPlayers() {
-    if (!PlayerAnimsLoaded) return;
-    // Velocities need a step: a suspended or empty frame counts as 1/30 s.
-    float dt = FrameSeconds;
-    if (PlaySuspended || !(FrameMs > 0.001f) || !(dt > 0.0f)) dt = 1.0f / 30.0f;
-
-    int32_t order[NUM_PLAYER_SLOTS];
-    int32_t key[NUM_PLAYER_SLOTS];
-    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
-        order[i] = i;
-        key[i] = PlayerPriority(i);
-    }
-    std::stable_sort(order, order + NUM_PLAYER_SLOTS, [&](int32_t a, int32_t b) { return key[a] > key[b]; });
-    CollideReset();
-
-    for (int32_t slot : order) {
-        if (!AnimResetFlag && !AnimPlayersHold && !PlaySuspended) AdvancePlayer(slot);
-        UpdateSlot = slot;
-        RecCallTypeHandler(&PlayerBodies[slot].Rec, 1);
-    }
-    if (!PlaySuspended) CollideApplyAll();
-    for (PlayerBody& b : PlayerBodies) {
-        b.SceneObject = static_cast<SceneRecord*>(RecWriteObject(&b.Rec, 1));
-        const float pos[3] = {b.Rec.X, b.Rec.Y, b.Rec.Z};
-        for (int k = 0; k < 3; ++k) {
-            b.Velocity[k] = (pos[k] - b.PrevPos[k]) / dt;
-            b.PrevPos[k] = pos[k];
-        }
-    }
 }

@@ -68,9 +68,7 @@ static_assert(sizeof(TexAnimRecord) == 8);
 
 extern AnimHandle AnimHandles[MAX_H_ANIMATIONS];
 extern int32_t NHAnimations;
-extern TexAnimHandle TexAnimHandles[MAX_HT_ANIMATIONS];
 extern int32_t NHTAnimations;
-extern TexAnimGroup TexAnimGroups[MAX_TA_GROUPS];
 extern int32_t NTexAnimGroups;
 extern PlayerAnim PlayerAnims[MAX_P_ANIMATIONS];
 extern int32_t NPAnimations;
@@ -103,4 +101,3 @@ void AnimLoadKeyList(const char* name);
 void TexAnimLoadList(const char* name);
 
 void AnimStepAll();
-void AnimStepPlayers();

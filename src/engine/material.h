@@ -15,15 +15,10 @@ struct MaterialDictEntry {
     D3DMATERIALHANDLE Handle;
     IDirect3DMaterial2* Material;
 };
-extern MaterialDictEntry MaterialDict[MAXMATERIALS];
-extern int32_t NMat;
 
-// Colour modes, each set only while particular meshes are built: E0 meshes
-// (emissive only), E1 meshes (emissive, black diffuse) and the player
-// reference model (MatPlayerRef, owned by the presentation).
-extern int32_t MatEmissiveOnly;
-extern int32_t MatEmissive;
-extern D3DMATERIAL MatFadeScratch;
+// Set while the player reference model is built: every material made for it
+// takes its colour as emissive colour with a black diffuse colour.
+extern int32_t MatPlayerRef;
 
 // colour: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
 D3DMATERIALHANDLE MaterialDictAdd(uint32_t colour, float specR, float specG, float specB, float emisR,

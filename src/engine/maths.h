@@ -20,10 +20,6 @@ constexpr int32_t SIN_TABLE_ZERO = 18000;
 constexpr int32_t ATAN_TABLE_SIZE = 16384;  // ratios 0, 1/16383, ..., 1
 constexpr float TABLE_STEPS_PER_RADIAN = 572.9578f;  // 1800 / pi
 
-extern float SinTable[SIN_TABLE_SIZE];
-extern float CosTable[SIN_TABLE_SIZE];
-extern float AtanTable[ATAN_TABLE_SIZE];
-
 // Tables and angle functions. No table function may run before
 // MathTablesInit.
 void MathTablesInit();

@@ -6,12 +6,13 @@
 
 #include "engine/anim.h"
 #include "engine/conv.h"
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"
 #include "engine/timer.h"
+#include "engine/gint.h"
 #include "engine/tmdict.h"
-#include "present/viewer.h"
 
 #define MBLARE_FATAL(expr, message, detail) FatalError(expr, "mblare.cpp", __LINE__, message, detail)
 

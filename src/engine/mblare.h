@@ -47,10 +47,6 @@ struct MBlareTextureEntry {
     Animation* An;
     char Joint[32];
 };
-extern MBlareTextureEntry MBlareTextures[MAX_MBLARE_TEXTURES];
-extern int32_t NPendingMBlare;
-extern Visual* DefaulTMBlareObj;
-extern uint16_t MBlareIndices[MBLARE_INDICES];
 
 // Gives a visual without one a trail record and installs the trail update
 // as one of its draw callbacks.

@@ -6,8 +6,6 @@
 
 #include "engine/fatal.h"
 #include "engine/settings.h"
-#include "frontend/profile.h"
-#include "match/match.h"
 #include "platform/platfile.h"
 
 int32_t VenueAmbient[3];
@@ -57,11 +55,4 @@ const char* FaceTextureName(uint32_t face) {
     static char buffer[32];
     std::snprintf(buffer, sizeof buffer, "_Cfac%02u.ppm", face);
     return buffer;
-}
-
-void TeamSlotAssign(int8_t slot, int8_t footballer) {
-    QASSERT(slot >= 0 && slot < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
-    QASSERT(footballer >= 0 && footballer < NUM_FOOTBALLERS, "Fatal Error!", "Range Error");
-    PlayerBodies[slot].Rec.FrameIndex = uint8_t(FootballerScene[footballer].Object);
-    PlayerBodies[slot].Footballer = footballer;
 }

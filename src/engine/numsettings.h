@@ -1,5 +1,5 @@
 // The lighting of a venue, read from the small text file beside its model,
-// and two small operations of the player models.
+// and the face texture names of the player models.
 #pragma once
 #include <cstdint>
 
@@ -13,5 +13,3 @@ void NumSettingsDefault();
 
 // "_CfacNN.ppm" in one static buffer that the next call overwrites.
 const char* FaceTextureName(uint32_t face);
-// Puts footballer into a player slot.
-void TeamSlotAssign(int8_t slot, int8_t footballer);

@@ -15,7 +15,6 @@ struct ScreenRecord {
 constexpr int32_t MAX_SCREEN_STACK = 100;
 
 extern ScreenRecord* CurScreen;
-extern ScreenRecord* PrevScreen;
 extern ScreenRecord* ScreenStack[MAX_SCREEN_STACK];
 extern int32_t ScreenDepth;
 

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "engine/conv.h"
+#include "engine/engine_internal.h"
 #include "engine/error.h"
 #include "engine/settings.h"
 #include "engine/texture.h"
 #include "engine/tmdict.h"
 #include "platform/d3drm.h"
-#include "ui2d/ui2d.h"
 
 IDirectDraw2* DDraw3D = nullptr;
 IDirectDrawSurface* PrimarySurface = nullptr;

@@ -14,26 +14,10 @@ struct IDirect3DRM2;
 
 extern IDirectDraw2* DDraw3D;
 extern IDirectDrawSurface* PrimarySurface;
-extern IDirectDrawSurface* BackBuffer;
-extern IDirectDrawSurface* RenderSurface;
-extern IDirectDrawSurface* ZBuffer;
 extern IDirect3D2* D3D;
-extern IDirect3DDevice2* D3DDevice2;
 extern IDirect3DDevice* D3DDevice;
-extern IDirect3DViewport2* Viewport3D2;
 extern IDirect3DViewport* Viewport3D;
 extern IDirect3DRM* D3DRM;
-extern IDirect3DRM2* D3DRM2;
-
-extern int32_t Dev3DHardware;
-extern int32_t Dev3DSoftware;
-extern uint32_t ZBufferDepth;  // bits; 0 = no z-buffer
-// Counts the devices opened: device handles are only good on the device
-// whose number they were made under.
-extern uint32_t Device3DSerial;
-extern DDCAPS DDrawDriverCaps, DDrawHelCaps;
-extern DDSURFACEDESC Primary3DDesc;
-extern int32_t CapAlphaShade, CapAlphaBlend, CapAlphaTest, CapSquareTextures, CapColourKey;
 
 // What the device enumeration found: the hardware device accepted first and
 // the software device accepted last.
@@ -46,7 +30,6 @@ struct D3DDeviceListRecord {
     // The identifiers themselves: the enumeration's pointers do not outlive it.
     GUID HardwareGuid, SoftwareGuid;
 };
-extern D3DDeviceListRecord D3DDeviceList;
 
 // 1 on success; 0 when no usable device or z-buffer depth was found (a
 // failed DirectX call ends the program in the error report instead).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/engine_internal.h"
 #include "engine/error.h"
 #include "engine/fatal.h"
 #include "engine/setgraph.h"
@@ -18,6 +19,7 @@ SurfaceInfo Surf2DInfo[MAX_SURFACES_2D];
 int32_t NSurfaces2D = 0;
 int32_t Surf2DTotal = 0;
 DDSURFACEDESC Primary2DDesc;
+Graph2DToolkitHooks Graph2DToolkit{};
 
 namespace {
 std::vector<int32_t> FreeSlots;
@@ -202,7 +204,7 @@ void Graph2DReleaseSurfaces() {
     // The toolkit's cursor, banks and fonts are counted in Surf2DTotal: they
     // go first, so the count never goes below zero, and page pictures that
     // pointed at the released surfaces become "not loaded".
-    Toolkit2DRelease();
+    if (Graph2DToolkit.Release) Graph2DToolkit.Release();
     for (int32_t i = NSurfaces2D - 1; i >= 0; --i) {
         if (Surf2DTable[i]) Surf2DTable[i]->Release();
         ClearSlot(i);
@@ -244,4 +246,17 @@ void Graph2DSurfaceRelease(SurfaceInt* record) {
 void Graph2DReset() {
     Graph2DRelease();
     for (int32_t i = 0; i < MAX_SURFACES_2D; ++i) ClearSlot(i);
+}
+
+void FillSurface2D(SurfaceInt surface, uint32_t colour) {
+    if (!surface.p) return;
+    // A 2D page pixel is the colour's low 16 bits; the 3D device clears its
+    // deeper surfaces with the whole value.
+    DDPIXELFORMAT pf{};
+    pf.dwSize = sizeof pf;
+    CHECK_ERROR(ERRCAT_DIRECTDRAW, surface.p->GetPixelFormat(&pf));
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = pf.dwRGBBitCount > 16 ? colour : colour & 0xFFFFu;
+    CHECK_ERROR(ERRCAT_DIRECTDRAW, surface.p->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
 }

@@ -6,9 +6,16 @@
 
 #include "platform/ddraw.h"
 #include "platform/win32.h"
-#include "ui2d/ui2d.h"
 
-struct IDirect3DTexture;
+class IDirect3DTexture;
+
+// A 2D image as the toolkit holds it: the surface (null: not loaded) and its
+// size in pixels.
+struct SurfaceInt {
+    IDirectDrawSurface* p = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+};
 
 constexpr int32_t MAX_SURFACES_2D = 768;
 
@@ -23,13 +30,9 @@ struct SurfaceInfo {
 
 extern IDirectDraw2* DDraw2D;
 extern IDirectDrawSurface* Surf2DPrimary;
-extern IDirectDrawSurface* Surf2DBack;
 extern IDirectDrawSurface* Surf2DRender;
-extern IDirectDrawSurface* Surf2DTable[MAX_SURFACES_2D];
-extern SurfaceInfo Surf2DInfo[MAX_SURFACES_2D];
 extern int32_t NSurfaces2D;  // fill index: slots at and above it are unused
 extern int32_t Surf2DTotal;  // 2D surfaces alive
-extern DDSURFACEDESC Primary2DDesc;
 
 int32_t Graph2DInit(HWND window);
 void Graph2DFlip();
@@ -37,6 +40,10 @@ void Graph2DRelease();
 void Graph2DReleaseSurfaces();
 void Graph2DRestoreSurfaces();
 int32_t Graph2DSurfaceIndex(const SurfaceInt* record);
+// Fills the whole surface with one colour (nothing when it is not loaded): a
+// 2D page pixel is the colour's low 16 bits, the 3D device's deeper surfaces
+// take the whole value.
+void FillSurface2D(SurfaceInt surface, uint32_t colour);
 void Graph2DSurfaceRelease(SurfaceInt* record);
 
 // Slots. A released slot is kept on a free list and handed out again before
@@ -49,6 +56,19 @@ int32_t Graph2DSurfaceRegister(IDirectDrawSurface* surface, const char* name);
 // Takes a surface out of the table without releasing it (banks that own
 // their surfaces): its slot is cleared and freed. Surf2DTotal is unchanged.
 void Graph2DSurfaceUntrack(IDirectDrawSurface* surface);
+
+// What the 2D interface toolkit above the engine does in this mode. The
+// toolkit registers both as soon as any of its code is in the program
+// (ui2d/ui2d.h); null, as in a program without it, nothing is done: without
+// the toolkit there is nothing of its own to free and no 2D fade to draw.
+struct Graph2DToolkitHooks {
+    // Called by Graph2DRelease before it releases the table: frees what the
+    // toolkit owns outside it (cursor, mask banks, fonts).
+    void (*Release)();
+    // Draws one frame of a fade in this mode at the level (0 black, 1 full).
+    void (*FadeStep)(float level);
+};
+extern Graph2DToolkitHooks Graph2DToolkit;
 
 // Closes the mode and forgets the table (tests).
 void Graph2DReset();

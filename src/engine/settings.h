@@ -15,7 +15,6 @@ extern char GameDrive;
 struct ResolutionRow {
     int32_t Width, Height, Bpp;
 };
-extern ResolutionRow ResolutionTable[3];
 extern int32_t ScreenWidth, ScreenHeight, ScreenBpp;
 
 // The longest text a row of the value table keeps (its fields hold 128
@@ -31,7 +30,6 @@ static_assert(sizeof(RegValue) == 256);
 
 constexpr int32_t MAX_REG_VALUES = 6;
 extern RegValue RegValues[MAX_REG_VALUES];
-extern HANDLE RegHeap;
 
 // The product's key below the root: "SOFTWARE\Brasswick\" + product + "\1.00.1".
 void RegKeyPath(const char* product, char* path, int size);

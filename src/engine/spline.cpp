@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/engine_internal.h"
 #include "engine/maths.h"
 
 float BezierT, BezierS, BezierT2, BezierS2, BezierT3, BezierS3, BezierB2, BezierB1;

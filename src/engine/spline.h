@@ -30,13 +30,6 @@ constexpr float SPLINE_NO_CUSP = 10000.0f;
 constexpr float SPLINE_FLAT = -10000.0f;
 constexpr float SPLINE_UNKNOWN = -2.0f;
 
-// The one shared scratch of the evaluators: every evaluation rewrites it.
-extern float BezierT, BezierS;        // t and 1 - t
-extern float BezierT2, BezierS2;      // t^2 and (1 - t)^2
-extern float BezierT3, BezierS3;      // t^3 and (1 - t)^3
-extern float BezierB2, BezierB1;      // 3t^2(1 - t) and 3t(1 - t)^2
-extern float SplineSegLen, SplineLocalT;
-
 void BezierBasis(float t);
 // The key whose segment holds time (the last key, at its end, past the end).
 SplineKey* SplineKeyFind(float time, SplineKey* keys, int32_t count);

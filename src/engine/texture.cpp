@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/engine_internal.h"
 #include "engine/error.h"
 #include "engine/setgraph.h"
 #include "engine/texreader.h"

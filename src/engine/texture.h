@@ -22,13 +22,6 @@ struct TextureFormatSlot {
 };
 static_assert(sizeof(TextureFormatSlot) == 108 + 7 * 4);
 
-extern TextureFormatSlot TexFormatMain;    // ordinary opaque textures
-extern TextureFormatSlot TexFormatPal8;    // marker C: 8-bit palettized
-extern TextureFormatSlot TexFormatPal4;    // marker S: 4-bit palettized
-extern TextureFormatSlot TexFormatAlpha1;  // marker T: black transparency, one alpha bit
-extern TextureFormatSlot TexFormatAlpha;   // marker O: opacity companion, several alpha bits
-extern DDSURFACEDESC RenderSurfaceDesc;
-
 // Texture error codes (category 9000).
 constexpr int32_t TEXERR_ENUM = 10;
 constexpr int32_t TEXERR_NOFORMAT = 20;

@@ -4,7 +4,6 @@
 
 extern float FrameMs;
 extern float FrameSeconds;
-extern uint32_t FrameTimeLast;
 
 struct GameClock {
     uint8_t hours;

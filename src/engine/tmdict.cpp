@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/engine_internal.h"
 #include "engine/error.h"
 #include "engine/fatal.h"
 #include "engine/setgraph.h"
 #include "engine/settings.h"
 #include "engine/texture.h"
 #include "platform/d3drm.h"
-#include "present/playermodel.h"
 
 SurfaceDictEntry SurfaceDictEntries[MAX_SURFACES];
 IDirectDrawSurface* SurfaceDictSurfaces[MAX_SURFACES];
@@ -28,6 +28,8 @@ MaterialDictEntry MaterialDict[MAXMATERIALS];
 int32_t NMat = 0;
 int32_t MatEmissiveOnly = 0;
 int32_t MatEmissive = 0;
+int32_t MatPlayerRef = 0;
+char TextureDir[260] = "";
 D3DMATERIAL MatFadeScratch;
 
 namespace {

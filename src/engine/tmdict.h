@@ -9,11 +9,15 @@
 
 #include "engine/material.h"
 #include "engine/setgraph2D.h"
-#include "frontend/frontend.h"
 #include "platform/d3d.h"
 #include "platform/ddraw.h"
 
 struct IDirect3DRMTexture;
+
+// Directory of every 3D texture: the screens that lead into a 3D scene set it
+// to DataRoot followed by "\data\texture_3d\" before the scene's models and
+// textures load; the texture dictionaries put it in front of every name.
+extern char TextureDir[260];
 
 constexpr int32_t MAX_SURFACES = 512;
 constexpr int32_t MAXTEXTURES = 512;
@@ -42,10 +46,6 @@ struct SurfaceDictEntry {
     int32_t LoaderKind;
     char Name[TEXTURE_NAME_CHARS];
 };
-extern SurfaceDictEntry SurfaceDictEntries[MAX_SURFACES];
-extern IDirectDrawSurface* SurfaceDictSurfaces[MAX_SURFACES];
-extern int32_t NSurfaces;
-extern int32_t SurfaceBase;  // NSurfaces at the last reset: the device's own surfaces lie below
 
 struct TextureDictEntry {
     char Name[TEXTURE_NAME_CHARS];
@@ -61,10 +61,6 @@ struct NameConvEntry {
     char Name[TEXTURE_NAME_CHARS];
     IDirect3DRMTexture* Placeholder;
 };
-extern NameConvEntry NameConvTable[MAXTEXTURES];
-extern int32_t NConvTable;
-
-extern uint8_t TextureVariant; // of the last surface loaded: 0, or 1..10 for a base name "0".."9"
 
 // The format description of a reload kind.
 const DDSURFACEDESC* TextureSlotDesc(int32_t kind);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/screen.h"
+#include "engine/tmdict.h"
 
 extern ScreenRecord StartScreen;
 
@@ -19,10 +20,7 @@ extern char FileAnimDat[260];
 extern int32_t ViewDepth;
 extern int32_t PlayersReady;
 
-// Directory of every 3D texture: the screens that lead into a 3D scene set it
-// to DataRoot followed by "\data\texture_3d\" before the scene's models and
-// textures load; the texture dictionaries put it in front of every name.
-extern char TextureDir[260];
+// TextureDir (engine/tmdict.h): the directory of every 3D texture.
 
 // The main menu, the venue page and the replay choice set the texture folder (TextureDir holds
 // the same text), the player file, the animation list, the far value and

@@ -21,7 +21,6 @@
 
 PointerPos SavedPointerPos{192, 190};
 int32_t LastMenuAction = 0;
-char TextureDir[260] = "";
 char FileAnim[260] = "";
 char PathAGTTexture[260] = "";
 char FileAnimDat[260] = "";

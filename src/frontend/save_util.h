@@ -9,7 +9,7 @@
 #include "competitions/comp_records.h"
 #include "frontend/profile.h"
 #include "frontend/team_select_util.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 
 struct TextBox;
 

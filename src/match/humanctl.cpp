@@ -20,7 +20,7 @@
 #include "present/camera.h"
 #include "present/devsel.h"
 #include "present/hud.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "present/viewer.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"

@@ -6,23 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/gint.h"
+
 constexpr int32_t NUM_PLAYER_SLOTS = 8;
 
-// A player's state as the scene applies and the recorder stores it (the
-// type-1 record of the replay). The position is kept as z, y, x.
-struct SceneRecord {
-    float Time;          // animation time, ms
-    uint8_t Row;         // player-animation row
-    uint8_t FrameIndex;  // scene frame index (RFrames)
-    uint8_t Pad[2];
-    float Z, Y, X;
-    float Heading;
-    float Heading2;  // second heading
-};
-static_assert(sizeof(SceneRecord) == 28);
-static_assert(offsetof(SceneRecord, Row) == 4 && offsetof(SceneRecord, FrameIndex) == 5);
-static_assert(offsetof(SceneRecord, Z) == 8 && offsetof(SceneRecord, Y) == 12 && offsetof(SceneRecord, X) == 16);
-static_assert(offsetof(SceneRecord, Heading) == 20 && offsetof(SceneRecord, Heading2) == 24);
+// SceneRecord, the player's state as the scene applies and the recorder
+// stores it, is the scene's (engine/gint.h).
 
 // Position check left by the player logic: called once with this frame's
 // world root motion, and it pushes the player back inside the walls itself.
@@ -249,3 +238,9 @@ void CollideApplyAll();
 int32_t CollideResolve(int32_t slot, int32_t flag, int32_t* out);
 // Maps a special move to the footballer's own version of it.
 void SpecialMoveRemap(int32_t slot, uint8_t* move);
+
+// The players' part of the scene (match/playerscene.h), registered from
+// every file that includes this header, so that the scene animates and
+// applies the players in any program the match is linked into.
+void ScenePlayersRegister();
+inline const bool ScenePlayersRegistered = (ScenePlayersRegister(), true);

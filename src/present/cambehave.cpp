@@ -16,7 +16,7 @@
 #include "match/humanctl.h"
 #include "present/camera.h"
 #include "present/menu3d.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "present/viewer.h"
 
 CameraState Cam;

@@ -20,7 +20,7 @@
 #include "present/menu3d.h"
 #include "present/myviewer.h"
 #include "present/overlay_util.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "present/viewer.h"
 #include "ui2d/menu_util.h"
 

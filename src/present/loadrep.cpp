@@ -10,7 +10,7 @@
 #include "engine/fatal.h"
 #include "present/camera.h"
 #include "present/overlay_util.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 
 int32_t ReplayMenuResult[2] = {-1, -1};
 int32_t ReplayCamera = 0, ReplayCameraCommand = 0, ReplayCameraPending = 0;

@@ -2,8 +2,9 @@
 // the overlays and the sounds; each main-loop pass then runs one match frame
 // in a fixed order and hands over to the screens that lie on the match: the
 // device assignment, the presentation, the pause menu, the statistics, the
-// instant replay and the replay after a goal. The rules talk to it only
-// through the request flags below.
+// instant replay and the replay after a goal (the replay screens are in
+// replayviewer.cpp). The rules talk to it only through the request flags
+// below.
 #include "present/myviewer.h"
 
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "input/Totinput.h"
 #include "match/humanctl.h"
 #include "match/match.h"
+#include "match/playerscene.h"
 #include "platform/win32.h"
 #include "present/camangle.h"
 #include "present/camera.h"
@@ -35,14 +37,14 @@
 #include "present/devsel.h"
 #include "present/fpscnt.h"
 #include "present/hud.h"
-#include "present/loadrep.h"
 #include "present/matchstats.h"
 #include "present/menu3d.h"
+#include "present/myviewer_internal.h"
 #include "present/pausemenu.h"
 #include "present/playermodel.h"
 #include "present/present.h"
 #include "present/radar.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "present/slider.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"
@@ -53,7 +55,6 @@
 #include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
 
-int32_t PlaySuspended = 0;
 int32_t ViewerRun = 1;
 uint8_t Viewer3DActive = 0;
 int32_t DevicesAssigned = 0;
@@ -79,12 +80,13 @@ namespace {
 // Game modes.
 constexpr int32_t kPractice = 0, kExhibition = 1, kWorldCup = 2, kLeague = 3, kCupTour = 4, kArcadeTour = 5,
                   kPenalty = 6;
-constexpr float kFadeMs = 500.0f;
 
 bool CompetitionMode() { return GameMode == kWorldCup || GameMode == kLeague || GameMode == kCupTour; }
 
 // The point the cameras look at when no players are loaded: the centre spot.
 float ViewerLookAt[3] = {0.0f, 0.0f, 0.0f};
+
+}  // namespace
 
 // ---------------------------------------------------------------- set-up
 
@@ -156,6 +158,8 @@ void ViewerTearDown() {
     DevicesAssigned = PresentationDone = 0;
 }
 
+namespace {
+
 // ---------------------------------------------------------------- the match frame
 
 // The rules' and the pause menu's statistics: the viewer hands over after
@@ -171,6 +175,25 @@ void MatchFrameDone() {
     AnimPlayersHold = 0;
 }
 
+// One match frame. While the match waits (devices not yet assigned, the
+// presentation not yet shown) only the still venue is drawn. A playing
+// frame runs in this order:
+//   SceneMenuFrameBegin   opens the frame (engine/gint.h's brackets)
+//   HumanCtlTick          reads the humans' channels into the players'
+//                         commands and, inside it, runs the AI (AiFrame) for
+//                         the players no human drives
+//   MatchPlayFrame        the player logic turns the commands into actions
+//                         and animation requests (once the players are ready)
+//   AnimStepAll           the animations advance, the players' records are
+//                         applied to their bodies and recorded
+//   BControlFrame         the ball moves and meets the players
+//   MatchFrame            the rules: match state, referee, crowd,
+//                         commentary, statistics and the clock
+//   CamStep               the camera follows
+//   SceneRecordFrame      draws the frame, flips, and closes the recorder's
+//                         frame
+// with the overlays (time banner, radar, power bars) drawn between CamStep
+// and SceneRecordFrame, and the screens the frame asked for pushed after it.
 void MatchRun() {
     if (FadeInDone()) {
         FadeInFinished = 1;
@@ -430,147 +453,6 @@ void PauseRun() {
     }
 }
 
-// ---------------------------------------------------------------- instant replay
-
-ReplaySteps gInstantSteps;
-int32_t gInstantStage = 0;
-
-void InstantEnter() {
-    ReplayRememberedCamera = CurrentCamera;
-    ReplayMenuLoad();
-    PlaySuspended = 0;
-    CamInputRequest = 1;
-    gInstantStage = 0;
-    gInstantSteps = ReplaySteps{};
-    FadeInStart(kFadeMs);
-    RecSetReplayMode(1);
-}
-
-// The fade-out that ends a replay screen; true when it is over and the
-// still frame has been drawn once more.
-bool ReplayLeaveFade(ReplaySteps& s, int32_t& stage, bool leave) {
-    if (leave && stage == 0) {
-        FadeOutStart(kFadeMs);
-        stage = 1;
-    }
-    if (stage && FadeOutDone() && ++stage == 2) {
-        ReplayStillFrame(s);
-        return true;
-    }
-    return false;
-}
-
-void InstantRun() {
-    ReplayDispatch(gInstantSteps);
-    if (ReplayLeaveFade(gInstantSteps, gInstantStage, gInstantSteps.Back != 0)) ScreenPop(nullptr);
-}
-
-void InstantLeave() {
-    FadeInStart(kFadeMs);
-    RecSetReplayMode(0);
-    PlaySuspended = 1;
-    CamInputRequest = 0;
-    CamSwitch(ReplayRememberedCamera, CameraTarget);
-}
-
-// ---------------------------------------------------------------- goal replay
-
-struct GoalReplayState {
-    ReplaySteps Steps;
-    int32_t Skip, Done, Space, Stage, Started;
-} gGoal;
-
-// One frame of the replay at the given speed, with the blinking caption.
-void GoalReplayFrame(float factor) {
-    RecPlayStep();
-    ReplayPacingWait(factor);
-    SceneMenuFrameBegin();
-    gGoal.Steps.Back = InputMenuBackPressed();
-    gGoal.Space = InputMenuOwnerAction();
-    gGoal.Steps.SavedMs = FrameMs;
-    FrameMs = ReplayFrameMs;
-    RecPlayFrame(1);
-    if (!ReplayEnded) AnimStepAll();
-    SceneRenderRoot();
-    SceneMenuClear();
-    CamStep();
-    if (BlinkStep()) ReplayCaptionDraw();
-    SceneMenuFrameEnd();
-    SceneMenuRender();
-    FrameMs = gGoal.Steps.SavedMs;
-}
-
-void GoalReplayInput() {
-    if (gGoal.Space) {
-        OutputDebugString("\nPremuto SPACEBAR\n");
-        ReplayDispatch(gGoal.Steps);
-        return;
-    }
-    if (FadeInDone() && !gGoal.Started) gGoal.Started = 1;
-    else GoalReplayFrame(1.0f);
-    if (!gGoal.Started || gGoal.Done || !RecAtLastFrame()) return;
-    // The goal is shown three times.
-    if (++GoalReplayCount < 3) {
-        ReplayMenuSetActive(1);
-        ReplayMenuApplyCommand();
-        RecRewind();
-    } else {
-        ReplayMenuSetActive(0);
-        gGoal.Done = 1;
-    }
-}
-
-void GoalEnter() {
-    ReplayRememberedCamera = CurrentCamera;
-    gGoal = GoalReplayState{};
-    GoalReplayCount = 0;
-    ReplayMenuLoad();
-    PlaySuspended = 0;
-    CamInputRequest = 1;
-    ReplayMenuReset();
-    BlinkStart(10, 6);
-    ViewerFadeStart(0, 0, 0);
-    RecSetReplayMode(1);
-}
-
-void GoalRun() {
-    GoalReplayInput();
-    const bool leave = gGoal.Done || gGoal.Steps.Back || gGoal.Skip;
-    if (ReplayLeaveFade(gGoal.Steps, gGoal.Stage, leave)) ScreenPop(nullptr);
-}
-
-void GoalLeave() {
-    RecSetReplayMode(0);
-    CamInputRequest = 0;
-    BlinkStop();
-    CamSwitch(ReplayRememberedCamera, CameraTarget);
-}
-
-// ---------------------------------------------------------------- replay viewer
-
-ReplaySteps gReplaySteps;
-
-void ReplayRun() {
-    ReplayDispatch(gReplaySteps);
-    if (!gReplaySteps.Back) return;
-    gReplaySteps.Back = 0;
-    Confirm3dAction = CONFIRM3D_LEAVE;
-    Confirm3dLeaveScreen = ViewerReturnScreen;
-    ScreenPush(&ScreenConfirm3d);
-}
-
-void ReplayResume() {
-    ReplayMenuLoad();
-    CamInputRequest = 1;
-    RecSetReplayMode(1);
-}
-
-void ReplayLeave() {
-    AiExit();
-    RecSetReplayMode(0);
-    ViewerTearDown();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- requests
@@ -636,6 +518,8 @@ namespace {
 // (4, 5, 10 and 11 stay on the bench).
 constexpr int8_t kSlotFootballer[NUM_PLAYER_SLOTS] = {0, 1, 2, 3, 6, 7, 8, 9};
 
+}  // namespace
+
 // Slot i takes its footballer's body, and the body answers to slot i: a
 // replayed record finds its slot through it, and the head turns for it. A
 // saved replay needs this as much as a match does.
@@ -643,8 +527,6 @@ void BindFootballer(int32_t i) {
     TeamSlotAssign(int8_t(i), kSlotFootballer[i]);
     if (PlayersReady) PlayerModelSetValue(i, kSlotFootballer[i]);
 }
-
-}  // namespace
 
 void ViewerKickOffLineUp() {
     struct Place {
@@ -681,7 +563,7 @@ void ViewerKickOffLineUp() {
 // The steps both viewers take to load the stadium: the match's records, the
 // footballers when the venue has them, the bars and the venue's scene, with
 // the loading slider at 0.1, 0.2 and 0.3.
-static void ViewerLoadStadium() {
+void ViewerLoadStadium() {
     GameDrive = FileAnimDat[0];
     MatchPlayInit();
     BControlInit();
@@ -752,44 +634,6 @@ void MatchViewerExit() {
     ViewerTearDown();
 }
 
-void ReplayViewerInit() {
-    Viewer3DStart("myviewerReplay");
-    CamRegisterAll();
-    ViewerLights();
-    ViewerSelectCamera();
-    ViewerChecks("myviewerReplay");
-    ViewerLoadStadium();
-    LoadingSliderSet(0.5f);
-    ViewerSoundsUp();
-    // The recorded records place the players; the bodies still have to
-    // answer to their slots, as at the kick-off.
-    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) BindFootballer(i);
-    LoadingSliderSet(0.6f);
-    MatchModulesInit();
-    LoadingSliderSet(0.7f);
-    FirstMatchFrame = 1;
-    FrameTimeDelta();
-    PlaySuspended = 0;
-    LoadingSliderSet(0.8f);
-    FrameMs = 33.33f;
-    FadeInStart(kFadeMs);
-    SndMasterFadeIn(500);
-    LoadingSliderSet(0.9f);
-    ViewerEventViewRequest(1);
-    gReplaySteps = ReplaySteps{};
-    ViewerPlayQueue();
-    LoadingSliderSet(1.0f);
-    DevicesAssigned = PresentationDone = 0;
-    ViewerEntryKind = 1;
-    AiInit();
-    Graph3DClearBuffers();
-    ReplayMenuLoad();
-    PlaySuspended = 0;
-    CamInputRequest = 1;
-    FadeInStart(kFadeMs);
-    RecSetReplayMode(1);
-}
-
 void ViewerReset() {
     PlaySuspended = ReplayMode = 0;
     ViewerRun = 1;
@@ -809,15 +653,10 @@ void ViewerReset() {
     PauseLeaveStage = PauseMenuReady = PauseConfirmed = 0;
     PauseMenuChoice = -1;
     GoalReplayCount = 0;
-    gInstantSteps = gReplaySteps = ReplaySteps{};
-    gInstantStage = 0;
-    gGoal = GoalReplayState{};
+    ReplayViewersReset();
 }
 
 void MatchViewerReset() { ViewerReset(); }
 
 ScreenRecord MatchViewerScreen = {-1, MatchRun, MatchViewerInit, nullptr, MatchResume, MatchViewerExit};
 ScreenRecord PauseScreen = {-1, PauseRun, PauseEnter, nullptr, PauseEnterCommon, PauseLeave};
-ScreenRecord InstantReplayScreen = {-1, InstantRun, InstantEnter, nullptr, nullptr, InstantLeave};
-ScreenRecord GoalReplayScreen = {-1, GoalRun, GoalEnter, nullptr, nullptr, GoalLeave};
-ScreenRecord ReplayViewerScreen = {-1, ReplayRun, ReplayViewerInit, nullptr, ReplayResume, ReplayLeave};

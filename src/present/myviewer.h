@@ -1,6 +1,7 @@
 // The match viewer: the screen on which every match is played, with the
 // screens it lays over the match itself (pause, instant replay, the replay
-// after a goal), and the replay viewer that plays a saved replay.
+// after a goal), and the replay viewer that plays a saved replay (the replay
+// screens are in replayviewer.cpp).
 #pragma once
 #include <cstdint>
 

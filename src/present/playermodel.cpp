@@ -28,8 +28,6 @@
 #include "present/menu3d.h"
 #include "present/viewer.h"
 
-int32_t MatPlayerRef = 0;
-int32_t PlayerHitPartHead = -1, PlayerHitPartChest = -1;
 SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
 int32_t PlayerSignObject[NUM_MARKERS] = {-1, -1, -1, -1, -1, -1, -1, -1};
 

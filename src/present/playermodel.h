@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/material.h"
 #include "frontend/profile.h"
 
-// Set while the player reference model is built: every material made for it
-// takes its colour as emissive colour with a black diffuse colour.
-extern int32_t MatPlayerRef;
+// MatPlayerRef (engine/material.h) is set while the player reference model
+// is built.
 
 constexpr int32_t PLAYER_TEXTURE_SLOTS = 13;
 // The reference model's body textures, in the order the bodies dress them.

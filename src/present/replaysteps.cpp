@@ -13,7 +13,7 @@
 #include "platform/mmsystem.h"
 #include "present/camera.h"
 #include "present/loadrep.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "present/savereplay.h"
 
 namespace {

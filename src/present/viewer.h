@@ -3,10 +3,10 @@
 #pragma once
 #include <cstdint>
 
-// Non-zero while play is suspended (pause, in-match menus).
-extern int32_t PlaySuspended;
-// Non-zero while a replay plays back.
-extern int32_t ReplayMode;
+#include "engine/gint.h"
+
+// PlaySuspended and ReplayMode, which the viewers set, are the scene's
+// (engine/gint.h).
 // Non-zero while the ball holder performs a special move; written by
 // SpecialMoveQuery once per frame.
 extern int32_t SpecialMoveFlag;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BallMote/BControl.h"
+#include "BallMote/bmpitch.h"
 #include "competitions/handover.h"
 #include "engine/fatal.h"
 #include "frontend/options.h"
@@ -18,6 +19,7 @@
 #include "rules/rules_internal.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
+#include "sound/sndsuppl.h"
 
 MatchSettingsRecord MatchSettings;
 GameClock MatchClock;
@@ -25,6 +27,13 @@ GameClock PenaltyClock;
 uint32_t PeriodTimeUp = 0;
 int32_t PeriodMsLeft = 1000000;
 float HalfPlaySeconds = 0.0f;
+
+bool MatchAmbientScene(uint32_t* scene) {
+    if (!(CurrentPitch && MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT)) return false;
+    *scene = static_cast<uint32_t>(CurrentPitch->ambientScene);
+    return true;
+}
+void MatchAmbientRegister() { SndAmbientScene = MatchAmbientScene; }
 
 uint32_t MatchStateCur = 0;
 uint32_t MatchStatePrev = 0;

@@ -56,3 +56,9 @@ void CheckMatchState(uint32_t state);
 
 // Back to no match (tests).
 void MatchStateReset();
+
+// The venue's ambience during normal play (SndAmbientScene, sound/sndsuppl.h),
+// registered from every file that includes this header.
+bool MatchAmbientScene(uint32_t* scene);
+void MatchAmbientRegister();
+inline const bool MatchAmbientRegistered = (MatchAmbientRegister(), true);

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "BallMote/bmpitch.h"
 #include "engine/timer.h"
-#include "rules/match_state.h"
 #include "sound/Cdplay.h"
 #include "sound/sndanim.h"
 #include "sound/sndhandle.h"
@@ -289,14 +287,16 @@ void SndShutdown() {
 
 int SndIsStarted() { return static_cast<int>(gStarted); }
 
+bool (*SndAmbientScene)(uint32_t* scene) = nullptr;
+
 void SndTick() {
     if (!gStarted) return;
     SndClockAdvance();
     SndAnimTick();
     SndHandlesTick();
     CdTick();
-    if (CurrentPitch && MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT)
-        SndAmbientTick(static_cast<uint32_t>(CurrentPitch->ambientScene));
+    uint32_t ambient = 0;
+    if (SndAmbientScene && SndAmbientScene(&ambient)) SndAmbientTick(ambient);
     SndGroupFadesTick();
 }
 

@@ -41,19 +41,6 @@ void RectCentreScreen(ScreenRect* rect) {
     rect->bottom = 0;
 }
 
-void FillSurface2D(SurfaceInt surface, uint32_t colour) {
-    if (!surface.p) return;
-    // A 2D page pixel is the colour's low 16 bits; the 3D device clears its
-    // deeper surfaces with the whole value.
-    DDPIXELFORMAT pf{};
-    pf.dwSize = sizeof pf;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, surface.p->GetPixelFormat(&pf));
-    DDBLTFX fx{};
-    fx.dwSize = sizeof fx;
-    fx.dwFillColor = pf.dwRGBBitCount > 16 ? colour : colour & 0xFFFFu;
-    CHECK_ERROR(ERRCAT_DIRECTDRAW, surface.p->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
-}
-
 void BlitRect(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt source, SurfaceInt* dest) {
     if (!source.p || !dest || !dest->p) return;
     RECT r{left, top, right, bottom};

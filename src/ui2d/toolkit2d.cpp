@@ -12,6 +12,8 @@
 #include "ui2d/trasparency.h"
 #include "ui2d/ui2d.h"
 
+void Toolkit2DRegister() { Graph2DToolkit = {Toolkit2DRelease, Fade2DStep}; }
+
 void Toolkit2DRelease() {
     // Banks, fonts and the cursor live outside the page table but are counted in
     // Surf2DTotal: free them before the mode forgets its count.

@@ -2,16 +2,9 @@
 #pragma once
 #include <cstdint>
 
-struct IDirectDrawSurface;
-struct Smack;
+#include "engine/setgraph2D.h"
 
-// A 2D image as the toolkit holds it: the surface (null: not loaded) and its
-// size in pixels.
-struct SurfaceInt {
-    IDirectDrawSurface* p = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-};
+struct Smack;
 
 // A film played by the film player (ui2d/smack_func.h).
 struct SmackHandle;
@@ -23,7 +16,6 @@ extern SmackHandle* VideoHandle;
 extern int32_t AnimPageVideo;
 
 int32_t SetDeviceInput(int32_t width, int32_t height, int32_t flag);
-void FillSurface2D(SurfaceInt surface, uint32_t colour);
 void HoverTimerStart();
 void DebugSurfaceCount();
 void Fade2DStep(float level);
@@ -34,3 +26,10 @@ void FreeMouseCursor();
 // every page picture that LoadBitmap2D filled, and the fade's source, "not
 // loaded", since their surfaces go with the mode.
 void Toolkit2DRelease();
+
+// The toolkit's part of the 2D mode (engine/setgraph2D.h): registered from
+// every file of the toolkit that includes this header, so that the mode
+// frees the toolkit's surfaces and draws its fades in any program the
+// toolkit is linked into.
+void Toolkit2DRegister();
+inline const bool Toolkit2DRegistered = (Toolkit2DRegister(), true);

@@ -3,6 +3,7 @@
 #include "BallMote/BallMote_internal.h"
 #include "ball_fixture.h"
 #include "engine/conv.h"
+#include "engine/engine_internal.h"
 #include "engine/hanim.h"
 
 using balltest::CatchFatal;

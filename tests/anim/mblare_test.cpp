@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "anim/anim_fixture.h"
+#include "engine/engine_internal.h"
 #include "present/viewer.h"
 
 namespace {

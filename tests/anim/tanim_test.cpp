@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "anim/anim_fixture.h"
+#include "engine/engine_internal.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
 #include "engine/conv_fixture.h"
+#include "engine/engine_internal.h"
 #include "engine/settings.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // surface.
 #include "engine/conv.h"
 #include "engine/conv_fixture.h"
+#include "engine/engine_internal.h"
 
 namespace {
 

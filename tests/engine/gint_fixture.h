@@ -18,9 +18,10 @@
 #include "engine/timer.h"
 #include "frontend/profile.h"
 #include "match/match.h"
+#include "match/playerscene.h"
 #include "mkdata/anim_rows.h"
 #include "present/playermodel.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "rules/restart.h"
 
 class GintTest : public SceneDataTest {

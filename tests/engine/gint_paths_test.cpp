@@ -3,6 +3,7 @@
 // an animated object, and the menu frame brackets.
 #include <cstring>
 
+#include "engine/engine_internal.h"
 #include "engine/gint_fixture.h"
 #include "platform/d3d.h"
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine_internal.h"
 #include "engine/maths.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/settings.h"
 #include "frontend/profile.h"
 #include "match/match.h"
+#include "match/playerscene.h"
 #include "support/testutil.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "engine/conv.h"
 #include "engine/convrender.h"
+#include "engine/engine_internal.h"
 #include "engine/gint.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"

@@ -2,6 +2,7 @@
 // the draw pass, on visuals assembled by hand.
 #include <cmath>
 
+#include "engine/engine_internal.h"
 #include "engine/texanim.h"
 #include "render_fixture.h"
 

@@ -13,6 +13,7 @@
 #include "engine/conv.h"
 #include "engine/conv_fixture.h"
 #include "engine/convrender.h"
+#include "engine/engine_internal.h"
 #include "engine/maths.h"
 #include "engine/screenshot.h"
 #include "engine/settings.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/engine_internal.h"
 #include "engine/screen.h"
 #include "engine/setgraph.h"
 #include "platform/ddraw.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "device3d_fixture.h"
+#include "engine/engine_internal.h"
 #include "platform/raster.h"
 
 namespace {

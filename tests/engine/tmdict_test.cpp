@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "device3d_fixture.h"
+#include "engine/engine_internal.h"
 
 namespace {
 

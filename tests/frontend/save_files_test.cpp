@@ -13,7 +13,7 @@
 #include "frontend/save_util.h"
 #include "frontend/team_select_util.h"
 #include "platform/win32.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "frontend/dbase_fixture.h"
 #include "support/skins.h"
 #include "support/testutil.h"

@@ -16,7 +16,7 @@
 #include "frontend/save_util.h"
 #include "frontend/team_select_util.h"
 #include "platform/win32.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/write_string2.h"

@@ -13,6 +13,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
+#include "engine/engine_internal.h"
 #include "engine/gint_fixture.h"
 #include "engine/convrender.h"
 #include "engine/maths.h"

@@ -7,17 +7,19 @@
 #include <cstring>
 #include <string>
 
+#include "engine/engine_internal.h"
 #include "engine/gint_fixture.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
 #include "frontend/kit.h"
 #include "frontend/team_select_util.h"
 #include "input/Totinput.h"
+#include "match/playerscene.h"
 #include "platform/inputscript.h"
 #include "present/devsel.h"
 #include "present/playermodel.h"
 #include "present/pointer3d.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "support/catch_fatal.h"
 
 namespace {

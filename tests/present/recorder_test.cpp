@@ -10,7 +10,7 @@
 
 #include "engine/timer.h"
 #include "platform/win32.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
 

@@ -11,7 +11,7 @@
 #include "present/frames_model.h"
 #include "present/loadrep.h"
 #include "present/menu3d.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "ui2d/menu_util.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/screen.h"
 #include "platform/mmsystem.h"
 #include "present/loadrep.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "present/replaysteps.h"
 #include "present/savereplay.h"
 

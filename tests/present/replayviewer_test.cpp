@@ -20,7 +20,7 @@
 #include "platform/win32.h"
 #include "present/fpscnt.h"
 #include "present/loadrep.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "present/replaysteps.h"
 #include "present/viewer_fixture.h"
 #include "support/testutil.h"

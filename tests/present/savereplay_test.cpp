@@ -19,7 +19,7 @@
 #include "present/loadrep.h"
 #include "present/menu3d.h"
 #include "present/press3d.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "present/savereplay.h"
 #include "ui2d/menu_util.h"
 

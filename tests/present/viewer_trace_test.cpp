@@ -10,6 +10,7 @@
 
 #include "engine/hanim.h"
 #include "present/calltrace.h"
+#include "present/viewer.h"
 #include "present/viewer_fixture.h"
 #include "rules/match_state.h"
 

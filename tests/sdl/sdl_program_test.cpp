@@ -9,6 +9,7 @@
 #include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/winmain.h"
+#include "game/gamemain.h"
 #include "platform/headless.h"
 #include "sdl/sdl_fixture.h"
 #include "sound/Cdplay.h"

@@ -6,6 +6,7 @@
 #include "ai/aistrategy.h"
 #include "engine/screen.h"
 #include "engine/winmain.h"
+#include "game/gamemain.h"
 #include "input/Totinput.h"
 #include "platform/dinput.h"
 #include "platform/headless.h"

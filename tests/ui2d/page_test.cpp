@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "game/gamemain.h"
 #include "ui2d/ui2d_fixture.h"
 
 #include "support/registry_fixture.h"

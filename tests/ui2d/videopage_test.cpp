@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/engine_internal.h"
+#include "game/gamemain.h"
 #include "ui2d/ui2d_fixture.h"
 
 #include "support/registry_fixture.h"

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "present/viewer.h"
-
 using RecTypeHandler = void (*)(void* object);
 
 struct RecObjectType {

@@ -13,17 +13,17 @@
 #include <string>
 
 #include "engine/fatal.h"
+#include "engine/gint.h"
 #include "engine/timer.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 
 RecObjectType ObjectTable[REC_MAX_TYPES];
 RecHeader Rec = {0, 0, -1};
 uint8_t RecordBuffer[L_RECORD_BUFFER];
 int32_t Head = 0, CurrFrame = 0, FrameIndex = 0;
 int32_t Recording = 0, RecStopPending = 0, ReplayEnded = 0;
-int32_t ReplayMode = 0;
 float ReplayFrameMs = 0.0f;
 
 namespace {

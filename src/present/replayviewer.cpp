@@ -1,0 +1,218 @@
+// The replay screens: the instant replay and the replay after a goal, which
+// the match viewer pushes over the match, and the replay viewer that plays a
+// saved replay on the stadium set up as for a match.
+#include "ai/ai.h"
+#include "engine/fade.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "engine/recorder.h"
+#include "engine/setgraph.h"
+#include "engine/timer.h"
+#include "frontend/frontend.h"
+#include "input/Totinput.h"
+#include "match/match.h"
+#include "platform/win32.h"
+#include "present/camera.h"
+#include "present/confirm3d.h"
+#include "present/loadrep.h"
+#include "present/myviewer.h"
+#include "present/myviewer_internal.h"
+#include "present/pausemenu.h"
+#include "present/replaysteps.h"
+#include "present/slider.h"
+#include "present/viewer.h"
+#include "rules/driver.h"
+#include "sound/sndsuppl.h"
+
+namespace {
+
+// ---------------------------------------------------------------- instant replay
+
+ReplaySteps gInstantSteps;
+int32_t gInstantStage = 0;
+
+void InstantEnter() {
+    ReplayRememberedCamera = CurrentCamera;
+    ReplayMenuLoad();
+    PlaySuspended = 0;
+    CamInputRequest = 1;
+    gInstantStage = 0;
+    gInstantSteps = ReplaySteps{};
+    FadeInStart(kFadeMs);
+    RecSetReplayMode(1);
+}
+
+// The fade-out that ends a replay screen; true when it is over and the
+// still frame has been drawn once more.
+bool ReplayLeaveFade(ReplaySteps& s, int32_t& stage, bool leave) {
+    if (leave && stage == 0) {
+        FadeOutStart(kFadeMs);
+        stage = 1;
+    }
+    if (stage && FadeOutDone() && ++stage == 2) {
+        ReplayStillFrame(s);
+        return true;
+    }
+    return false;
+}
+
+void InstantRun() {
+    ReplayDispatch(gInstantSteps);
+    if (ReplayLeaveFade(gInstantSteps, gInstantStage, gInstantSteps.Back != 0)) ScreenPop(nullptr);
+}
+
+void InstantLeave() {
+    FadeInStart(kFadeMs);
+    RecSetReplayMode(0);
+    PlaySuspended = 1;
+    CamInputRequest = 0;
+    CamSwitch(ReplayRememberedCamera, CameraTarget);
+}
+
+// ---------------------------------------------------------------- goal replay
+
+struct GoalReplayState {
+    ReplaySteps Steps;
+    int32_t Skip, Done, Space, Stage, Started;
+} gGoal;
+
+// One frame of the replay at the given speed, with the blinking caption.
+void GoalReplayFrame(float factor) {
+    RecPlayStep();
+    ReplayPacingWait(factor);
+    SceneMenuFrameBegin();
+    gGoal.Steps.Back = InputMenuBackPressed();
+    gGoal.Space = InputMenuOwnerAction();
+    gGoal.Steps.SavedMs = FrameMs;
+    FrameMs = ReplayFrameMs;
+    RecPlayFrame(1);
+    if (!ReplayEnded) AnimStepAll();
+    SceneRenderRoot();
+    SceneMenuClear();
+    CamStep();
+    if (BlinkStep()) ReplayCaptionDraw();
+    SceneMenuFrameEnd();
+    SceneMenuRender();
+    FrameMs = gGoal.Steps.SavedMs;
+}
+
+void GoalReplayInput() {
+    if (gGoal.Space) {
+        OutputDebugString("\nPremuto SPACEBAR\n");
+        ReplayDispatch(gGoal.Steps);
+        return;
+    }
+    if (FadeInDone() && !gGoal.Started) gGoal.Started = 1;
+    else GoalReplayFrame(1.0f);
+    if (!gGoal.Started || gGoal.Done || !RecAtLastFrame()) return;
+    // The goal is shown three times.
+    if (++GoalReplayCount < 3) {
+        ReplayMenuSetActive(1);
+        ReplayMenuApplyCommand();
+        RecRewind();
+    } else {
+        ReplayMenuSetActive(0);
+        gGoal.Done = 1;
+    }
+}
+
+void GoalEnter() {
+    ReplayRememberedCamera = CurrentCamera;
+    gGoal = GoalReplayState{};
+    GoalReplayCount = 0;
+    ReplayMenuLoad();
+    PlaySuspended = 0;
+    CamInputRequest = 1;
+    ReplayMenuReset();
+    BlinkStart(10, 6);
+    ViewerFadeStart(0, 0, 0);
+    RecSetReplayMode(1);
+}
+
+void GoalRun() {
+    GoalReplayInput();
+    const bool leave = gGoal.Done || gGoal.Steps.Back || gGoal.Skip;
+    if (ReplayLeaveFade(gGoal.Steps, gGoal.Stage, leave)) ScreenPop(nullptr);
+}
+
+void GoalLeave() {
+    RecSetReplayMode(0);
+    CamInputRequest = 0;
+    BlinkStop();
+    CamSwitch(ReplayRememberedCamera, CameraTarget);
+}
+
+// ---------------------------------------------------------------- replay viewer
+
+ReplaySteps gReplaySteps;
+
+void ReplayRun() {
+    ReplayDispatch(gReplaySteps);
+    if (!gReplaySteps.Back) return;
+    gReplaySteps.Back = 0;
+    Confirm3dAction = CONFIRM3D_LEAVE;
+    Confirm3dLeaveScreen = ViewerReturnScreen;
+    ScreenPush(&ScreenConfirm3d);
+}
+
+void ReplayResume() {
+    ReplayMenuLoad();
+    CamInputRequest = 1;
+    RecSetReplayMode(1);
+}
+
+void ReplayLeave() {
+    AiExit();
+    RecSetReplayMode(0);
+    ViewerTearDown();
+}
+
+}  // namespace
+
+void ReplayViewerInit() {
+    Viewer3DStart("myviewerReplay");
+    CamRegisterAll();
+    ViewerLights();
+    ViewerSelectCamera();
+    ViewerChecks("myviewerReplay");
+    ViewerLoadStadium();
+    LoadingSliderSet(0.5f);
+    ViewerSoundsUp();
+    // The recorded records place the players; the bodies still have to
+    // answer to their slots, as at the kick-off.
+    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) BindFootballer(i);
+    LoadingSliderSet(0.6f);
+    MatchModulesInit();
+    LoadingSliderSet(0.7f);
+    FirstMatchFrame = 1;
+    FrameTimeDelta();
+    PlaySuspended = 0;
+    LoadingSliderSet(0.8f);
+    FrameMs = 33.33f;
+    FadeInStart(kFadeMs);
+    SndMasterFadeIn(500);
+    LoadingSliderSet(0.9f);
+    ViewerEventViewRequest(1);
+    gReplaySteps = ReplaySteps{};
+    ViewerPlayQueue();
+    LoadingSliderSet(1.0f);
+    DevicesAssigned = PresentationDone = 0;
+    ViewerEntryKind = 1;
+    AiInit();
+    Graph3DClearBuffers();
+    ReplayMenuLoad();
+    PlaySuspended = 0;
+    CamInputRequest = 1;
+    FadeInStart(kFadeMs);
+    RecSetReplayMode(1);
+}
+
+void ReplayViewersReset() {
+    gInstantSteps = gReplaySteps = ReplaySteps{};
+    gInstantStage = 0;
+    gGoal = GoalReplayState{};
+}
+
+ScreenRecord InstantReplayScreen = {-1, InstantRun, InstantEnter, nullptr, nullptr, InstantLeave};
+ScreenRecord GoalReplayScreen = {-1, GoalRun, GoalEnter, nullptr, nullptr, GoalLeave};
+ScreenRecord ReplayViewerScreen = {-1, ReplayRun, ReplayViewerInit, nullptr, ReplayResume, ReplayLeave};
