@@ -16,6 +16,7 @@
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/menu_util.h"
+#include "competitions/competitions_internal.h"
 
 int32_t CompetitionEndWon;
 

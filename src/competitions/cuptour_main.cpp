@@ -26,6 +26,7 @@
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
+#include "competitions/competitions_internal.h"
 
 ScreenRecord CupTourMainScreen = {-1, CupTourRun, CupTourLoad, nullptr, CupTourResume, nullptr};
 

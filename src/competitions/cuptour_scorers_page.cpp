@@ -4,6 +4,7 @@
 #include "competitions/comp_records.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/cuptour_scorers.h"
+#include "competitions/competitions_internal.h"
 
 ScreenRecord CupTourScorersScreen = {-1, CupTourPage12Run, CupTourPage12Load, nullptr, CupTourPage12Resume, nullptr};
 

@@ -19,6 +19,7 @@
 #include "sound/sndscene.h"
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_bitmap2d.h"
+#include "competitions/competitions_internal.h"
 
 LeaguePageState LeagueStandingsPage = {1, 0, 0, 0, {}};
 LeaguePageState LeagueScorersPage = {1, 0, 0, 0, {}};

@@ -24,11 +24,12 @@
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
+#include "competitions/competitions_internal.h"
 
 int32_t LeagueTableAfterMatch;
 int32_t LeagueShownRound;
 LeagueCell LeagueCells[LEAGUE_CELLS];
-int32_t LeagueHelpShown;
+static int32_t LeagueHelpShown;
 
 namespace {
 

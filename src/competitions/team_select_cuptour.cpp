@@ -4,6 +4,7 @@
 #include "competitions/cuptour.h"
 #include "competitions/fixture_sched.h"
 #include "competitions/team_select_body.h"
+#include "competitions/competitions_internal.h"
 
 TeamSelectState CupTourTeamSelect;
 

@@ -3,6 +3,7 @@
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
 #include "competitions/team_select_body.h"
+#include "competitions/competitions_internal.h"
 
 TeamSelectState TeamSelectLeague;
 

@@ -12,6 +12,7 @@
 #include "engine/fatal.h"
 #include "frontend/lineup.h"
 #include "frontend/options.h"
+#include "competitions/competitions_internal.h"
 
 ScreenRecord WorldCupDispatchScreen = {-1,
                                        WorldCupDispatchFrame,

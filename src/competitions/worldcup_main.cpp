@@ -25,6 +25,7 @@
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
+#include "competitions/competitions_internal.h"
 
 ScreenRecord WorldCupMainScreen = {-1, WorldCupRun, WorldCupLoad, nullptr, WorldCupResume, nullptr};
 

@@ -4,6 +4,7 @@
 #include "competitions/comp_records.h"
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
+#include "competitions/competitions_internal.h"
 
 ScreenRecord WorldCupScorerScreen = {-1, WorldCupPage12Run, WorldCupPage12Load, nullptr, WorldCupPage12Resume, nullptr};
 

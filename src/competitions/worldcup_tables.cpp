@@ -6,6 +6,7 @@
 #include "competitions/comp_tables.h"
 #include "competitions/cuptour_scorers.h"
 #include "engine/fatal.h"
+#include "competitions/competitions_internal.h"
 
 int32_t SortGroup;
 

@@ -17,6 +17,7 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/smack_func.h"
+#include "frontend/frontend_internal.h"
 
 // Sixteen stars of our own, one per star flag; flags 0 and 6 are the two
 // keepers (role 162, no skills). Nationalities are team names (124-158).
@@ -39,7 +40,8 @@ const StarRow StarTable[NUM_STAR_FLAGS] = {
     {"Pablo", "Iturralde", "16/06/1970", "Arrizabal", 152, 160, {169, 170, 175}},
 };
 
-SmackHandle* TelevisionStar = nullptr;
+// The stars film (frame i: star flag i) in the television frame.
+static SmackHandle* TelevisionStar = nullptr;
 int32_t SuperStarIndex = 0;
 int32_t SuperStarFlag = -1;
 

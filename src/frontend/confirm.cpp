@@ -19,6 +19,7 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/trasparency.h"
+#include "frontend/frontend_internal.h"
 
 int32_t PendingAction = PENDING_NONE;
 ScreenRecord* ReturnScreen = nullptr;

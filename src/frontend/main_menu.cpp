@@ -18,6 +18,7 @@
 #include "sound/Cdplay.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/load_bitmap2d.h"
+#include "frontend/frontend_internal.h"
 
 PointerPos SavedPointerPos{192, 190};
 int32_t LastMenuAction = 0;

@@ -17,6 +17,7 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/trasparency.h"
+#include "frontend/frontend_internal.h"
 
 namespace {
 constexpr BlendTint kWhite{255, 255, 255, 85};
@@ -25,7 +26,9 @@ constexpr BlendTint kBlack{0, 0, 0, 0};
 constexpr ScreenRect kStrip{358, 471, 424, 11, 140, 464, 570, 476};
 }  // namespace
 
-const MenuButton MenuHubToolbar[5] = {
+// The toolbar the hub pages open with: game options, sound options, the
+// team browser, load and quit (rows 0-4).
+static const MenuButton MenuHubToolbar[5] = {
     {0, 1000, 1, 0, 0, 67, 118, 90},  {1, 1001, 2, 1, 0, 67, 182, 55}, {2, 1002, 3, 0, 0, 67, 246, 184},
     {3, 1003, 4, 0, 0, 67, 310, 186}, {4, 1004, 5, 1, 0, 67, 375, 58},
 };

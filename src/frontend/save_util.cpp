@@ -17,6 +17,7 @@
 #include "platform/win32.h"
 #include "present/playermodel.h"
 #include "ui2d/write_string2.h"
+#include "frontend/frontend_internal.h"
 
 ReplaySetupBlock ReplaySetup;
 int32_t RequestedSaveKind = SAVE_KIND_LEAGUE;

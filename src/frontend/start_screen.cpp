@@ -25,8 +25,9 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/trasparency.h"
+#include "frontend/frontend_internal.h"
 
-const char* const CheatCodeTable[NUM_CHEAT_CODES] = {"MOLTUPEX", "VARNOQUI", "DELFIRTA",
+static const char* const CheatCodeTable[NUM_CHEAT_CODES] = {"MOLTUPEX", "VARNOQUI", "DELFIRTA",
                                                      "KOBRANT",  "TUVELSO",  "WINCADOR"};
 int32_t CheatCodeFlags[NUM_CHEAT_CODES];
 

@@ -23,12 +23,13 @@
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
+#include "frontend/frontend_internal.h"
 
 TeamRecord TeamTableBackup[NUM_TEAMS];
 int32_t StarScroll = 0;
 int32_t Back21FreshEntry = 1;
 int32_t Back21ShownTeam = 0;
-int32_t Back20FreshEntry = 1;
+static int32_t Back20FreshEntry = 1;
 int32_t Back20ShownSide = 0;
 int32_t Back20EditableSides = 2;
 int32_t Back20ChosenTactic = 1;

@@ -16,12 +16,13 @@
 #include "frontend/venue.h"
 #include "platform/platfile.h"
 #include "ui2d/smack_func.h"
+#include "frontend/frontend_internal.h"
 
 int32_t LeftTeam = 17, RightTeam = 11;
-int32_t TeamPageRedraw = 1;
-int32_t TeamPageResumed = 0;
-SmackHandle* Television1 = nullptr;
-SmackHandle* Television2 = nullptr;
+static int32_t TeamPageRedraw = 1;
+static int32_t TeamPageResumed = 0;
+static SmackHandle* Television1 = nullptr;
+static SmackHandle* Television2 = nullptr;
 
 namespace {
 MenuPage Page;

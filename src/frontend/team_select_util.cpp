@@ -22,6 +22,7 @@
 #include "present/playermodel.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/write_string2.h"
+#include "frontend/frontend_internal.h"
 
 PlayerRecord PlayerTable[NUM_PLAYER_RECORDS];
 TeamRecord TeamTable[NUM_TEAMS];

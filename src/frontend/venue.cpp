@@ -26,8 +26,9 @@
 #include "ui2d/smack_func.h"
 #include "ui2d/trasparency.h"
 #include "ui2d/video_pages.h"
+#include "frontend/frontend_internal.h"
 
-const VenueRecord VenueTable[NUM_VENUES] = {
+static const VenueRecord VenueTable[NUM_VENUES] = {
     {"airport", 16, 6, 4}, {"bronx", 17, 7, 5}, {"park", 14, 4, 2},
     {"port", 13, 3, 1},    {"street", 15, 5, 3}, {"quenorgard", 12, 2, 6},
 };
@@ -37,8 +38,8 @@ char FileAGT[260] = "";
 int32_t MatchMusic = 0;
 int32_t VenueIndex = 2;
 SmackHandle* VenueVideo = nullptr;
-int32_t VenueArmed = 1;
-int32_t VenueRedraw = 1;
+static int32_t VenueArmed = 1;
+static int32_t VenueRedraw = 1;
 int32_t VenueMusicRestart = 0;
 
 namespace {

@@ -18,11 +18,12 @@
 #include "present/menu3d.h"
 #include "present/recorder.h"
 #include "present/viewer.h"
+#include "present/present_internal.h"
 
 CameraState Cam;
 int32_t CamPrimaryChannel = -1;
-int32_t CamListChannels[16];
-int32_t CamListCount = 0;
+static int32_t CamListChannels[16];
+static int32_t CamListCount = 0;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "present/overlay_util.h"
 #include "present/supershot.h"
 #include "present/viewer.h"
+#include "present/present_internal.h"
 
 SceneFrame* BannerFrame = nullptr;
 SceneFrame* BannerModel = nullptr;

@@ -20,11 +20,12 @@
 #include "rules/match_state.h"
 #include "rules/stats.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 TextBox3D StatsValueBlock;
 BoxLayout3D StatsBoxTable[MAX_NUM_BOX_STRING];
 TextBox3D StatsLabelBlock;
-SceneFrame* MatchStatsScene = nullptr;
+static SceneFrame* MatchStatsScene = nullptr;
 int32_t MatchStatsLoaded = 0;
 
 namespace {

@@ -27,13 +27,15 @@
 #include "present/hud.h"
 #include "present/menu3d.h"
 #include "present/viewer.h"
+#include "present/present_internal.h"
 
 int32_t MatPlayerRef = 0;
 int32_t PlayerHitPartHead = -1, PlayerHitPartChest = -1;
 SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
 int32_t PlayerSignObject[NUM_MARKERS] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
-const char kPlayerTextureSlots[PLAYER_TEXTURE_SLOTS][260] = {
+// The reference model's body textures, in the order the bodies dress them.
+static const char kPlayerTextureSlots[PLAYER_TEXTURE_SLOTS][260] = {
     "_cfac.ppm",    "_carm.ppm",    "_cleg.ppm",   "_thand_i.ppm", "_thand_s.ppm", "_cneck.ppm",   "_cshirt.ppm",
     "_cshould.ppm", "_csleeve.ppm", "_cboxer.ppm", "_csock.ppm",   "_cshoesi.ppm", "_cshoebo.ppm",
 };

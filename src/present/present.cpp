@@ -21,8 +21,9 @@
 #include "present/recorder.h"
 #include "present/viewer.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
-SceneFrame* PresentScene = nullptr;
+static SceneFrame* PresentScene = nullptr;
 int32_t PresentLoaded = 0;
 TextBox3D PresentText;
 

@@ -15,6 +15,7 @@
 #include "present/loadrep.h"
 #include "present/recorder.h"
 #include "present/savereplay.h"
+#include "present/present_internal.h"
 
 namespace {
 

@@ -15,10 +15,12 @@
 #include "present/pausemenu.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 SaveReplayEdit SaveReplayNaming;
-int32_t SaveReplayEnabled[SAVEREPLAY_BUTTONS];
-int32_t SaveReplayTextChannel = -1;
+// 1 where a button reacts (all of them after a load).
+static int32_t SaveReplayEnabled[SAVEREPLAY_BUTTONS];
+static int32_t SaveReplayTextChannel = -1;
 TextBox3D SaveReplayText;
 
 namespace {

@@ -11,6 +11,7 @@
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 SceneFrame* SliderModel = nullptr;
 SceneFrame* Slider3DFrameAnimation = nullptr;

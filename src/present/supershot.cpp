@@ -12,6 +12,7 @@
 #include "present/viewer.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
+#include "present/present_internal.h"
 
 SuperShotRecord SuperShots[2];
 int32_t SpecialMoveFlag = 0;

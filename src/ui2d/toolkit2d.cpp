@@ -12,6 +12,7 @@
 #include "ui2d/trasparency.h"
 #include "ui2d/ui2d.h"
 
+#include "ui2d/ui2d_internal.h"
 void Toolkit2DRelease() {
     // Banks, fonts and the cursor live outside the page table but are counted in
     // Surf2DTotal: free them before the mode forgets its count.

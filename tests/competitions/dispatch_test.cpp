@@ -13,6 +13,7 @@
 
 namespace {
 ScreenRecord gBase = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+#include "competitions/competitions_internal.h"
 }
 
 class DispatchTest : public CompTest {

@@ -41,6 +41,7 @@
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/video_pages.h"
+#include "competitions/competitions_internal.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "comp_fixture.h"
 #include "competitions/cuptour.h"
 #include "competitions/worldcup.h"
+#include "competitions/competitions_internal.h"
 
 TEST_F(CompTest, CupTourNewByTeamCount) {
     GameOptions.levelScoreEnds = 1;

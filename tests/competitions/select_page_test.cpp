@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "competitions/page_fixture.h"
+#include "competitions/competitions_internal.h"
 
 namespace {
 

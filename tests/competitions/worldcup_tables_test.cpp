@@ -9,6 +9,7 @@
 #include "competitions/worldcup.h"
 #include "competitions/worldcup_tables.h"
 #include "rules/stats.h"
+#include "competitions/competitions_internal.h"
 
 class WorldCupTablesTest : public CompTest {
 protected:

@@ -6,6 +6,7 @@
 #include "engine/gint_fixture.h"
 #include "mkdata/figure.h"
 #include "present/devsel.h"
+#include "present/present_internal.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "sound/Cdplay.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/video_pages.h"
+#include "frontend/frontend_internal.h"
 
 namespace {
 

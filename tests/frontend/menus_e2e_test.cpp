@@ -16,6 +16,7 @@
 #include "support/shot.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
+#include "frontend/frontend_internal.h"
 
 namespace {
 

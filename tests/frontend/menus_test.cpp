@@ -8,6 +8,7 @@
 
 #include "frontend/menus_fixture.h"
 #include "mkdata/menu_texts.h"
+#include "frontend/frontend_internal.h"
 
 namespace {
 

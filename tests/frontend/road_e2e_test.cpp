@@ -19,6 +19,7 @@
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/video_pages.h"
+#include "frontend/frontend_internal.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "frontend/unlock.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
+#include "frontend/frontend_internal.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "present/radar.h"
 #include "rules/driver.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 namespace {
 

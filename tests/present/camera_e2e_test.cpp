@@ -24,6 +24,7 @@
 #include "present/radar.h"
 #include "support/shot.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 namespace {
 

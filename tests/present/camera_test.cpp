@@ -21,6 +21,7 @@
 #include "present/menu3d.h"
 #include "present/viewer.h"
 #include "support/catch_fatal.h"
+#include "present/present_internal.h"
 
 namespace {
 

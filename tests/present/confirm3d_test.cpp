@@ -22,6 +22,7 @@
 #include "rules/match_state.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 namespace {
 

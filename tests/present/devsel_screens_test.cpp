@@ -25,6 +25,7 @@
 #include "present/press3d.h"
 #include "present/viewer.h"
 #include "support/testutil.h"
+#include "present/present_internal.h"
 
 namespace {
 

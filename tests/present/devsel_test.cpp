@@ -13,6 +13,7 @@
 #include "platform/inputscript.h"
 #include "present/devsel.h"
 #include "present/playermodel.h"
+#include "present/present_internal.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "present/press3d.h"
 #include "present/viewer_fixture.h"
 #include "rules/stats.h"
+#include "present/present_internal.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "present/viewer.h"
 #include "rules/stats.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 namespace {
 

@@ -19,6 +19,8 @@
 #include "present/timebanner.h"
 #include "present/write_3d_util.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
+#include "ui2d/ui2d_internal.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "present/viewer_fixture.h"
 #include "rules/match_state.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 namespace {
 

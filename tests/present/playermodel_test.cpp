@@ -19,6 +19,7 @@
 #include "present/pointer3d.h"
 #include "present/recorder.h"
 #include "support/catch_fatal.h"
+#include "present/present_internal.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "present/recorder.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
+#include "present/present_internal.h"
 
 namespace {
 

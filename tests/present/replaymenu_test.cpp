@@ -13,6 +13,7 @@
 #include "present/menu3d.h"
 #include "present/recorder.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 namespace {
 

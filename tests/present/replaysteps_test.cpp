@@ -13,6 +13,7 @@
 #include "present/recorder.h"
 #include "present/replaysteps.h"
 #include "present/savereplay.h"
+#include "present/present_internal.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "present/replaysteps.h"
 #include "present/viewer_fixture.h"
 #include "support/testutil.h"
+#include "present/present_internal.h"
 
 namespace {
 

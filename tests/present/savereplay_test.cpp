@@ -22,6 +22,7 @@
 #include "present/recorder.h"
 #include "present/savereplay.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "present/soundopt3d.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 namespace {
 

@@ -44,6 +44,7 @@
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/video_pages.h"
+#include "present/present_internal.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "present/calltrace.h"
 #include "present/viewer_fixture.h"
 #include "rules/match_state.h"
+#include "present/present_internal.h"
 
 namespace {
 

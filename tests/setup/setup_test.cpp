@@ -18,6 +18,7 @@
 #include "platform/win32_internal.h"
 #include "setup/setup.h"
 #include "support/testutil.h"
+#include "setup/setup_internal.h"
 
 namespace {
 

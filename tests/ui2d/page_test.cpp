@@ -23,6 +23,7 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/push_hot.h"
 #include "ui2d/write_string2.h"
+#include "ui2d/ui2d_internal.h"
 
 namespace {
 

@@ -11,6 +11,7 @@ protected:
     void SetUp() override {
         Ui2DTest::SetUp();
         ::mkdir("data/Tab_Menu", 0755);
+#include "ui2d/ui2d_internal.h"
     }
     // A font of the bitmap folder: a white sheet, an opacity sheet (each
     // glyph's coverage given per glyph, full by default) and a map text.
