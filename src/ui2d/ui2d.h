@@ -34,3 +34,9 @@ void FreeMouseCursor();
 // every page picture that LoadBitmap2D filled, and the fade's source, "not
 // loaded", since their surfaces go with the mode.
 void Toolkit2DRelease();
+
+// Back to start-up: every bank, font, cursor, text table, control row, page
+// picture record and fade forgotten (nothing is freed: the 2D mode's reset
+// owns the surfaces), the video page and text pen at rest. An open film
+// (VideoHandle) is left to its page.
+void Ui2dReset();
