@@ -29,6 +29,10 @@ extern int32_t PeriodMsLeft;
 // Seconds of running play in the current half.
 extern float HalfPlaySeconds;
 
+// The draw choice ("level score ends match") of the match about to be
+// played, when a higher layer decides it (the competitions register theirs:
+// a knock-out keeps its record's copy); null: the player's own option.
+extern int32_t (*MatchDrawChoiceHook)();
 void MatchSettingsFromOptions();
 void MatchClockInit();
 void MatchStateInit();
