@@ -28,7 +28,7 @@ ScreenRecord WorldCupTeamSelectScreen = {-1, WorldCupTeamSelectRun, WorldCupTeam
 namespace {
 
 const TeamSelectMember kMember = {"team_select_worldcup", &WorldCupTeamSelect, &WorldCupTeamSelectScreen, &WorldCupRecord.TeamCount, 32, 1, 1, Start,
-                                  &WorldCupDispatchScreen, &WorldCupEntryState, 2, WorldCupSelClear, WorldCupSelInit, WorldCupSelCount};
+                                  &WorldCupDispatchScreen, &WorldCupEntryState, GAME_MODE_WORLD_CUP, WorldCupSelClear, WorldCupSelInit, WorldCupSelCount};
 
 void Suspend() { TeamSelectBodySuspend(kMember); }
 void Leave() { TeamSelectBodyLeave(kMember); }

@@ -27,10 +27,10 @@ constexpr MenuButton kBackOk[] = {{5, 1005, 6, 1, 2, 36, 439, 188}, {6, 1006, 7,
 constexpr PageHotSpec kHot[] = {{8, 1050, 149, 6}, {9, 1051, 213, 7}, {10, 1052, 277, 8}, {11, 1053, 341, 9},
                                 {13, 1055, 406, 11}};
 // 1051-1055 and 1006 only remember their code.
-const PageCodeTarget kCodes[] = {{1002, &Back21Screen, -1},
+const PageCodeTarget kCodes[] = {{1002, &Back21Screen, GAME_MODE_NONE},
                                  {1003, &LoadScreen, PAGE_KEEP_MODE},
                                  {1005, nullptr, PAGE_KEEP_MODE},
-                                 {1050, &TeamSelectScreen, 1}};
+                                 {1050, &TeamSelectScreen, GAME_MODE_EXHIBITION}};
 
 void ExhibitionLoad() {
     MenuPageOpen(Page, 14, "back2.ppm", 2);

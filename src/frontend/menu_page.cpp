@@ -135,7 +135,7 @@ bool MenuPageOptionsOrQuit(MenuPage& page, int32_t code, ScreenRecord* self, boo
     if (code == 1004)
         PendingAction = PENDING_QUIT;
     else if (clearMode)
-        GameMode = -1;
+        GameMode = GAME_MODE_NONE;
     MenuPageRelease(page);
     ScreenPush(to);
     ReturnScreen = self;

@@ -50,7 +50,10 @@ int32_t Playing = 0;  // "play" was chosen: the fade-out runs until the page is 
 char (&PitchName)[32] = VenueName;
 constexpr BlendTint kWhite{255, 255, 255, 85};
 
-bool FriendlyMode() { return GameMode == 0 || GameMode == 1 || GameMode == 5 || GameMode == 6; }
+bool FriendlyMode() {
+    return GameMode == GAME_MODE_PRACTICE || GameMode == GAME_MODE_EXHIBITION || GameMode == GAME_MODE_ARCADE_TOUR ||
+           GameMode == GAME_MODE_PENALTY;
+}
 
 void Caption(SurfaceInt* target) {
     WriteString2(MenuItem(VenueTable[VenueIndex].caption), &FontSet5, target, CaptionBox, &kWhite);
@@ -193,7 +196,7 @@ void VenueAction(int32_t code) {
                 Push(&LoadScreen);
             } else if (GameMode >= 2 && GameMode <= 4) {
                 // League, world cup and cup tour records.
-                RequestedSaveKind = GameMode == 3 ? 0 : GameMode == 2 ? 1 : 2;
+                RequestedSaveKind = GameMode == GAME_MODE_LEAGUE ? 0 : GameMode == GAME_MODE_WORLD_CUP ? 1 : 2;
                 Push(&SaveScreen);
             }
             break;

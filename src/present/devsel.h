@@ -5,6 +5,7 @@
 // result is written into the match binding (SlotChannel, DeviceSlotTable)
 // and the two keeper flags.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/screen.h"
@@ -16,8 +17,14 @@
 // order of the slots they drive; a driven slot's SlotChannel holds its
 // device's position, so any channel can be bound.
 struct DeviceSlot {
-    uint8_t Field[5];
+    uint8_t Machine;
+    uint8_t Side;
+    uint8_t Channel;    // 255 none
+    uint8_t SignFrame;  // RFrames index of the ground sign, 255 none
+    uint8_t Indicator;  // its word in IndicatorShown
 };
+static_assert(sizeof(DeviceSlot) == 5 && offsetof(DeviceSlot, Channel) == 2 && offsetof(DeviceSlot, SignFrame) == 3 &&
+              offsetof(DeviceSlot, Indicator) == 4);
 constexpr int32_t MAX_DEVICE_SLOTS = 8;
 extern DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
 // Per table position (the fifth field): 1 once that device's marker was

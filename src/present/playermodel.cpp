@@ -317,7 +317,7 @@ void PlayerPointerPlace(Visual* visual, float x, float y, int32_t showAtEdge) {
     const int32_t sign = PlayerSignObject[i];
     if (sign < 0) return;
     for (const DeviceSlot& d : DeviceSlotTable)
-        if (d.Field[3] == sign && d.Field[4] < MAX_DEVICE_SLOTS) IndicatorShown[d.Field[4]] = 1;
+        if (d.SignFrame == sign && d.Indicator < MAX_DEVICE_SLOTS) IndicatorShown[d.Indicator] = 1;
 }
 
 bool PlayerVenueLoad(const char* scene) {

@@ -150,7 +150,7 @@ const Kind kLeague = {
     sizeof LeagueRecord,
     LeagueRecordCheck,
     &LeagueEntryState,
-    3,
+    GAME_MODE_LEAGUE,
     [](int32_t n) {
         FixtureScheduleBuild(n);
         if (FixtureDoneGet() != 1) return false;
@@ -201,7 +201,7 @@ const Kind kCup = {
     sizeof CupTourRecord,
     CupTourRecordCheck,
     &CupEntryState,
-    4,
+    GAME_MODE_CUP_TOUR,
     [](int32_t n) {
         CupPairingDraw(n);
         if (FixtureDoneGet() != 1) return false;
@@ -247,7 +247,7 @@ const Kind kWorldCup = {
     sizeof WorldCupRecord,
     WorldCupRecordCheck,
     &WorldCupEntryState,
-    2,
+    GAME_MODE_WORLD_CUP,
     [](int32_t n) {
         FixtureScheduleBuildB(4);
         if (FixtureDoneGet() != 1) return false;
