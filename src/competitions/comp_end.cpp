@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/team_select_util_league.h"
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
@@ -16,7 +17,6 @@
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/menu_util.h"
-#include "competitions/competitions_internal.h"
 
 int32_t CompetitionEndWon;
 

@@ -7,6 +7,7 @@
 #include "competitions/comp_page.h"
 #include "competitions/comp_page_draw.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/cuptour_scorers.h"
 #include "competitions/handover.h"
@@ -26,7 +27,6 @@
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
-#include "competitions/competitions_internal.h"
 
 ScreenRecord CupTourMainScreen = {-1, CupTourRun, CupTourLoad, nullptr, CupTourResume, nullptr};
 

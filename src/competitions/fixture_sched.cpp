@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "platform/prand.h"
 #include "competitions/competitions_internal.h"
+#include "platform/prand.h"
 
 FixturePair FixtureTable[FIXTURE_MAX_ROUNDS][FIXTURE_ROUND_SLOTS];
 int32_t FixtureDone;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/cuptour_scorers.h"
 #include "competitions/handover.h"
@@ -14,7 +15,6 @@
 #include "competitions/worldcup_tables.h"
 #include "engine/fatal.h"
 #include "frontend/lineup.h"
-#include "competitions/competitions_internal.h"
 
 namespace cup {
 // A working copy of the current stage's block, cleared before each copy.

@@ -7,6 +7,7 @@
 
 #include "competitions/comp_end.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/league.h"
 #include "competitions/league_pages.h"
 #include "engine/fade.h"
@@ -19,7 +20,6 @@
 #include "sound/sndscene.h"
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_bitmap2d.h"
-#include "competitions/competitions_internal.h"
 
 LeaguePageState LeagueStandingsPage = {1, 0, 0, 0, {}};
 LeaguePageState LeagueScorersPage = {1, 0, 0, 0, {}};

@@ -5,6 +5,7 @@
 
 #include "competitions/comp_end.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
@@ -24,7 +25,6 @@
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
-#include "competitions/competitions_internal.h"
 
 int32_t LeagueTableAfterMatch;
 int32_t LeagueShownRound;

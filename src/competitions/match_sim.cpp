@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "competitions/competitions_internal.h"
 #include "engine/fatal.h"
 #include "platform/prand.h"
-#include "competitions/competitions_internal.h"
 
 int32_t SimGoalsHome;
 int32_t SimGoalsAway;

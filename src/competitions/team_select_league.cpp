@@ -1,9 +1,9 @@
 // The league's member of the competition team selection screen.
+#include "competitions/competitions_internal.h"
 #include "competitions/fixture_sched.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
 #include "competitions/team_select_body.h"
-#include "competitions/competitions_internal.h"
 
 TeamSelectState TeamSelectLeague;
 

@@ -2,6 +2,7 @@
 #include "competitions/worldcup_dispatch.h"
 
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/fixture_sched.h"
 #include "competitions/handover.h"
 #include "competitions/knockout_dispatch.h"
@@ -12,7 +13,6 @@
 #include "engine/fatal.h"
 #include "frontend/lineup.h"
 #include "frontend/options.h"
-#include "competitions/competitions_internal.h"
 
 ScreenRecord WorldCupDispatchScreen = {-1,
                                        WorldCupDispatchFrame,

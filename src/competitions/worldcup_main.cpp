@@ -7,6 +7,7 @@
 #include "competitions/comp_page.h"
 #include "competitions/comp_page_draw.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/knockout_dispatch.h"
 #include "competitions/worldcup_pages.h"
@@ -25,7 +26,6 @@
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
-#include "competitions/competitions_internal.h"
 
 ScreenRecord WorldCupMainScreen = {-1, WorldCupRun, WorldCupLoad, nullptr, WorldCupResume, nullptr};
 

@@ -2,9 +2,9 @@
 // time (the world cup's member of the scorer pages).
 #include "competitions/comp_page_draw.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
-#include "competitions/competitions_internal.h"
 
 ScreenRecord WorldCupScorerScreen = {-1, WorldCupPage12Run, WorldCupPage12Load, nullptr, WorldCupPage12Resume, nullptr};
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "competitions/comp_tables.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour_scorers.h"
 #include "engine/fatal.h"
-#include "competitions/competitions_internal.h"
 
 int32_t SortGroup;
 

@@ -10,6 +10,7 @@
 #include "engine/fatal.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_shared.h"
 #include "frontend/options.h"
 #include "frontend/page_util.h"
@@ -17,7 +18,6 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/smack_func.h"
-#include "frontend/frontend_internal.h"
 
 // Sixteen stars of our own, one per star flag; flags 0 and 6 are the two
 // keepers (role 162, no skills). Nationalities are team names (124-158).

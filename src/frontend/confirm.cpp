@@ -7,6 +7,7 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/team_select_util.h"
@@ -19,7 +20,6 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/trasparency.h"
-#include "frontend/frontend_internal.h"
 
 int32_t PendingAction = PENDING_NONE;
 ScreenRecord* ReturnScreen = nullptr;

@@ -6,11 +6,11 @@
 #include "competitions/handover.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/shared_pages.h"
 #include "platform/win32.h"
-#include "frontend/frontend_internal.h"
 
 // The kind of game every later page and the match read (-1 none, 0-6 the
 // names below); the exhibition sets 1.

@@ -9,6 +9,7 @@
 #include "engine/settings.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/shared_pages.h"
@@ -18,7 +19,6 @@
 #include "sound/Cdplay.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/load_bitmap2d.h"
-#include "frontend/frontend_internal.h"
 
 PointerPos SavedPointerPos{192, 190};
 int32_t LastMenuAction = 0;

@@ -8,6 +8,7 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menus.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
@@ -17,7 +18,6 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/trasparency.h"
-#include "frontend/frontend_internal.h"
 
 namespace {
 constexpr BlendTint kWhite{255, 255, 255, 85};

@@ -12,12 +12,12 @@
 
 #include "BallMote/bmpitch.h"
 #include "engine/settings.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/options.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
 #include "present/playermodel.h"
 #include "ui2d/write_string2.h"
-#include "frontend/frontend_internal.h"
 
 ReplaySetupBlock ReplaySetup;
 int32_t RequestedSaveKind = SAVE_KIND_LEAGUE;

@@ -8,6 +8,7 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/options.h"
@@ -25,7 +26,6 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/trasparency.h"
-#include "frontend/frontend_internal.h"
 
 static const char* const CheatCodeTable[NUM_CHEAT_CODES] = {"MOLTUPEX", "VARNOQUI", "DELFIRTA",
                                                      "KOBRANT",  "TUVELSO",  "WINCADOR"};

@@ -13,6 +13,7 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/lineup.h"
 #include "frontend/menu_shared.h"
 #include "frontend/options.h"
@@ -23,7 +24,6 @@
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
-#include "frontend/frontend_internal.h"
 
 TeamRecord TeamTableBackup[NUM_TEAMS];
 int32_t StarScroll = 0;

@@ -9,6 +9,7 @@
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/shared_pages.h"
@@ -16,7 +17,6 @@
 #include "frontend/venue.h"
 #include "platform/platfile.h"
 #include "ui2d/smack_func.h"
-#include "frontend/frontend_internal.h"
 
 int32_t LeftTeam = 17, RightTeam = 11;
 static int32_t TeamPageRedraw = 1;

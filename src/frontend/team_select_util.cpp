@@ -14,6 +14,7 @@
 #include "engine/fatal.h"
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/kit.h"
 #include "frontend/unlock.h"
 #include "platform/platfile.h"
@@ -22,7 +23,6 @@
 #include "present/playermodel.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/write_string2.h"
-#include "frontend/frontend_internal.h"
 
 PlayerRecord PlayerTable[NUM_PLAYER_RECORDS];
 TeamRecord TeamTable[NUM_TEAMS];

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "engine/fatal.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/lineup.h"
 #include "frontend/options.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
-#include "frontend/frontend_internal.h"
 
 const int32_t StarPlayerRow[NUM_STAR_FLAGS] = {197, 212, 196, 198, 214, 193, 203, 195,
                                                202, 199, 192, 201, 211, 194, 200, 213};

@@ -11,6 +11,7 @@
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/shared_pages.h"
@@ -26,7 +27,6 @@
 #include "ui2d/smack_func.h"
 #include "ui2d/trasparency.h"
 #include "ui2d/video_pages.h"
-#include "frontend/frontend_internal.h"
 
 static const VenueRecord VenueTable[NUM_VENUES] = {
     {"airport", 16, 6, 4}, {"bronx", 17, 7, 5}, {"park", 14, 4, 2},

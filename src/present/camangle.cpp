@@ -14,8 +14,8 @@
 #include "match/match.h"
 #include "present/camera.h"
 #include "present/overlay_util.h"
-#include "present/radar.h"
 #include "present/present_internal.h"
+#include "present/radar.h"
 
 // The camera active when the screen opened and the one chosen on it.
 int32_t CamAngleEntry = 0;

@@ -16,9 +16,9 @@
 #include "match/humanctl.h"
 #include "present/camera.h"
 #include "present/menu3d.h"
+#include "present/present_internal.h"
 #include "present/recorder.h"
 #include "present/viewer.h"
-#include "present/present_internal.h"
 
 CameraState Cam;
 int32_t CamPrimaryChannel = -1;

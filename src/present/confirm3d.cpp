@@ -12,9 +12,9 @@
 #include "engine/gint.h"
 #include "input/Totinput.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "rules/match_state.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
 
 int32_t Confirm3dAction = CONFIRM3D_DISCARD;
 ScreenRecord* Confirm3dReturnScreen = nullptr;

@@ -20,10 +20,10 @@
 #include "present/menu3d.h"
 #include "present/myviewer.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "present/recorder.h"
 #include "present/viewer.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
 
 // The device pictures ("_Cico": none, joystick, keyboard, mouse) and their
 // instances: one per first-screen row, and the base icon's last.

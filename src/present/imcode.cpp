@@ -16,8 +16,8 @@
 #include "engine/timer.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
-#include "present/recorder.h"
 #include "present/present_internal.h"
+#include "present/recorder.h"
 
 RecObjectType ObjectTable[REC_MAX_TYPES];
 RecHeader Rec = {0, 0, -1};

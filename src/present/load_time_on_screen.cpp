@@ -10,10 +10,10 @@
 #include "engine/texanim.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/stats.h"
-#include "present/present_internal.h"
 
 static SceneFrame* TimeBannerModel = nullptr;
 static SceneFrame* TimeBannerFrames[TIME_BANNER_CHARS];

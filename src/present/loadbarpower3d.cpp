@@ -12,10 +12,10 @@
 #include "present/hud.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "present/supershot.h"
 #include "present/write_3d_util.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
 
 float PowerBarValue[8] = {1, 1, 1, 1, 1, 1, 1, 1};
 SceneFrame* SliderBarPower[2] = {nullptr, nullptr};

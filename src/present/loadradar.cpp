@@ -15,8 +15,8 @@
 #include "present/camera.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
-#include "rules/match_state.h"
 #include "present/present_internal.h"
+#include "rules/match_state.h"
 
 SceneFrame* RadarRoot = nullptr;
 SceneFrame* ObjFrameToUse[RADAR_MARKERS];

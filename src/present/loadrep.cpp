@@ -10,8 +10,8 @@
 #include "engine/fatal.h"
 #include "present/camera.h"
 #include "present/overlay_util.h"
-#include "present/recorder.h"
 #include "present/present_internal.h"
+#include "present/recorder.h"
 
 int32_t ReplayMenuResult[2] = {-1, -1};
 int32_t ReplayCamera = 0, ReplayCameraCommand = 0, ReplayCameraPending = 0;

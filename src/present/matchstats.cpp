@@ -16,11 +16,11 @@
 #include "present/menu3d.h"
 #include "present/myviewer.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "present/viewer.h"
 #include "rules/match_state.h"
 #include "rules/stats.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
 
 TextBox3D StatsValueBlock;
 BoxLayout3D StatsBoxTable[MAX_NUM_BOX_STRING];

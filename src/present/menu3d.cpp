@@ -23,6 +23,7 @@
 #include "present/overlay_util.h"
 #include "present/pausemenu.h"
 #include "present/present.h"
+#include "present/present_internal.h"
 #include "present/radar.h"
 #include "present/savereplay.h"
 #include "present/slider.h"
@@ -31,7 +32,6 @@
 #include "present/write_3d_util.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
-#include "present/present_internal.h"
 
 Visual* Menu3dButtonVisuals[MAX_MENU3D_BUTTONS];
 TexAnimation* Menu3dButtonAnims[MAX_MENU3D_BUTTONS];

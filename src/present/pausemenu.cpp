@@ -6,8 +6,8 @@
 
 #include "frontend/options.h"
 #include "present/overlay_util.h"
-#include "ui2d/menu_util.h"
 #include "present/present_internal.h"
+#include "ui2d/menu_util.h"
 
 int32_t PauseMenuItems[PAUSE_MENU_ITEMS];
 int32_t PauseMenuResults[1] = {-1};

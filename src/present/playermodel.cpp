@@ -26,8 +26,8 @@
 #include "present/devsel.h"
 #include "present/hud.h"
 #include "present/menu3d.h"
-#include "present/viewer.h"
 #include "present/present_internal.h"
+#include "present/viewer.h"
 
 int32_t MatPlayerRef = 0;
 int32_t PlayerHitPartHead = -1, PlayerHitPartChest = -1;

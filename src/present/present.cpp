@@ -18,10 +18,10 @@
 #include "present/menu3d.h"
 #include "present/myviewer.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "present/recorder.h"
 #include "present/viewer.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
 
 static SceneFrame* PresentScene = nullptr;
 int32_t PresentLoaded = 0;

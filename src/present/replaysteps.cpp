@@ -13,9 +13,9 @@
 #include "platform/mmsystem.h"
 #include "present/camera.h"
 #include "present/loadrep.h"
+#include "present/present_internal.h"
 #include "present/recorder.h"
 #include "present/savereplay.h"
-#include "present/present_internal.h"
 
 namespace {
 

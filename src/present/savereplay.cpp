@@ -13,9 +13,9 @@
 #include "present/loadrep.h"
 #include "present/overlay_util.h"
 #include "present/pausemenu.h"
+#include "present/present_internal.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
 
 SaveReplayEdit SaveReplayNaming;
 // 1 where a button reacts (all of them after a load).

@@ -9,10 +9,10 @@
 #include "match/humanctl.h"
 #include "match/match.h"
 #include "present/hud.h"
+#include "present/present_internal.h"
 #include "present/viewer.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
-#include "present/present_internal.h"
 
 SuperShotRecord SuperShots[2];
 int32_t SpecialMoveFlag = 0;

@@ -6,6 +6,7 @@
 
 #include "comp_fixture.h"
 #include "competitions/competitions.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
@@ -13,7 +14,6 @@
 #include "comprun/comprun.h"
 #include "frontend/venue.h"
 #include "rules/stats.h"
-#include "competitions/competitions_internal.h"
 
 namespace {
 ScreenRecord gBase = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
@@ -41,7 +42,6 @@
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/video_pages.h"
-#include "competitions/competitions_internal.h"
 
 namespace {
 

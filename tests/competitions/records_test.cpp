@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "comp_fixture.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour.h"
 #include "competitions/worldcup.h"
-#include "competitions/competitions_internal.h"
 
 TEST_F(CompTest, CupTourNewByTeamCount) {
     GameOptions.levelScoreEnds = 1;

@@ -4,12 +4,12 @@
 #include <map>
 
 #include "comp_fixture.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour.h"
 #include "competitions/match_sim.h"
 #include "engine/settings.h"
 #include "frontend/team_select_util.h"
 #include "support/testutil.h"
-#include "competitions/competitions_internal.h"
 
 // The value of each accepted m and how many m give it, for the six ranges
 // the simulation uses.

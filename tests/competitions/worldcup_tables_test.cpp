@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "comp_fixture.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/worldcup.h"
 #include "competitions/worldcup_tables.h"
 #include "rules/stats.h"
-#include "competitions/competitions_internal.h"
 
 class WorldCupTablesTest : public CompTest {
 protected:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "competitions/handover.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/lineup.h"
 #include "frontend/menus_fixture.h"
 #include "frontend/shared_pages.h"
@@ -11,7 +12,6 @@
 #include "sound/Cdplay.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/video_pages.h"
-#include "frontend/frontend_internal.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "engine/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menus.h"
 #include "support/shot.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
-#include "frontend/frontend_internal.h"
 
 namespace {
 

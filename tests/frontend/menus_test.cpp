@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/frontend_internal.h"
 #include "frontend/menus_fixture.h"
 #include "mkdata/menu_texts.h"
-#include "frontend/frontend_internal.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/registry_fixture.h"
 #include "engine/screen.h"
 #include "frontend/frontend.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/lineup.h"
 #include "frontend/menus.h"
 #include "frontend/venue.h"
@@ -19,7 +20,6 @@
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/video_pages.h"
-#include "frontend/frontend_internal.h"
 
 namespace {
 

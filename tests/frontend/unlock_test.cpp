@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/frontend_internal.h"
 #include "frontend/options.h"
 #include "frontend/unlock.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
-#include "frontend/frontend_internal.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "present/loadrep.h"
 #include "present/match_game.h"
 #include "present/menu3d.h"
+#include "present/present_internal.h"
 #include "present/press3d.h"
 #include "present/radar.h"
 #include "support/shot.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "frontend/save_util.h"
 #include "platform/platfile.h"
 #include "present/loadrep.h"
+#include "present/present_internal.h"
 #include "present/press3d.h"
 #include "present/viewer_fixture.h"
 #include "rules/stats.h"
-#include "present/present_internal.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "present/devsel.h"
 #include "present/playermodel.h"
 #include "present/pointer3d.h"
+#include "present/present_internal.h"
 #include "present/recorder.h"
 #include "support/catch_fatal.h"
-#include "present/present_internal.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "engine/timer.h"
 #include "platform/win32.h"
+#include "present/present_internal.h"
 #include "present/recorder.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
-#include "present/present_internal.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "present/frames_model.h"
 #include "present/loadrep.h"
 #include "present/menu3d.h"
+#include "present/present_internal.h"
 #include "present/recorder.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
 
 namespace {
 

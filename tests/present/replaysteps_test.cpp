@@ -10,10 +10,10 @@
 #include "engine/screen.h"
 #include "platform/mmsystem.h"
 #include "present/loadrep.h"
+#include "present/present_internal.h"
 #include "present/recorder.h"
 #include "present/replaysteps.h"
 #include "present/savereplay.h"
-#include "present/present_internal.h"
 
 namespace {
 

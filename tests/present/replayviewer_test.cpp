@@ -20,11 +20,11 @@
 #include "platform/win32.h"
 #include "present/fpscnt.h"
 #include "present/loadrep.h"
+#include "present/present_internal.h"
 #include "present/recorder.h"
 #include "present/replaysteps.h"
 #include "present/viewer_fixture.h"
 #include "support/testutil.h"
-#include "present/present_internal.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "platform/platfile.h"
 #include "present/loadrep.h"
 #include "present/menu3d.h"
+#include "present/present_internal.h"
 #include "present/press3d.h"
 #include "present/recorder.h"
 #include "present/savereplay.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "frontend/options.h"
 #include "present/confirm3d.h"
 #include "present/menu3d.h"
+#include "present/present_internal.h"
 #include "present/press3d.h"
 #include "present/soundopt3d.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
 #include "present/present.h"
+#include "present/present_internal.h"
 #include "present/savereplay.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"
@@ -44,7 +45,6 @@
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/video_pages.h"
-#include "present/present_internal.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "engine/hanim.h"
 #include "present/calltrace.h"
+#include "present/present_internal.h"
 #include "present/viewer_fixture.h"
 #include "rules/match_state.h"
-#include "present/present_internal.h"
 
 namespace {
 

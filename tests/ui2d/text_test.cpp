@@ -10,8 +10,8 @@
 #include "ui2d/selectable_area.h"
 #include "ui2d/smack_func.h"
 #include "ui2d/ui2d.h"
-#include "ui2d/write_string2.h"
 #include "ui2d/ui2d_internal.h"
+#include "ui2d/write_string2.h"
 
 namespace {
 
