@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/team_select_util_league.h"
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"

@@ -11,10 +11,6 @@ extern ScreenRecord LeagueEndScreen;
 extern ScreenRecord CupTourEndScreen;
 extern ScreenRecord WorldCupEndScreen;
 
-// 1 when exactly one team-table entry of the competition is a human's (set
-// by the press).
-extern int32_t CompetitionEndWon;
-
 // Back to the main menu: down the stack to it when it is there, else it
 // becomes the only screen.
 void CompReturnToMainMenu();

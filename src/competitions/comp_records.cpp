@@ -3,12 +3,24 @@
 
 #include <cstring>
 
+#include "competitions/handover.h"
 #include "engine/fatal.h"
+#include "rules/driver.h"
 
 LeagueBlock LeagueRecord;
 int32_t LeagueEntryState;
 CupTourBlock CupTourRecord;
 WorldCupBlock WorldCupRecord;
+
+// Wherever the records are part of the program, the match set-up takes a
+// drawn match's fate from them (CompMatchDrawChoice): the rules below know
+// nothing of competitions.
+namespace {
+const bool kDrawChoiceRegistered = [] {
+    MatchDrawChoiceHook = CompMatchDrawChoice;
+    return true;
+}();
+}  // namespace
 
 FixtureRow* CupStageBlock(CupTourBlock& rec, int32_t stage, int32_t* rows) {
     FixtureRow* blocks[5] = {rec.Stage0, rec.Stage1, rec.Stage2, rec.Stage3, rec.Stage4};

@@ -1,5 +1,6 @@
 // A new cup tour.
 #include "competitions/cuptour.h"
+#include "competitions/competitions_internal.h"
 
 #include <algorithm>
 #include <cstring>

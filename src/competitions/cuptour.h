@@ -7,10 +7,6 @@
 #include "competitions/comp_records.h"
 #include "competitions/fixture_sched.h"
 
-// The settings a tour is created with (the live options' first 124 bytes,
-// the draw choice at byte 16 set to 1).
-extern GameOptionBlock CupTourSettingsStaging;
-
 // draw: a pairing table as the pair draw fills it (round 0 read); teams: n
 // entries in tour-slot order.
 void CupTourNew(const FixturePair (*draw)[FIXTURE_ROUND_SLOTS], int32_t n, int32_t noAdvance,

@@ -7,6 +7,7 @@
 #include "competitions/comp_page.h"
 #include "competitions/comp_page_draw.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/cuptour_scorers.h"
 #include "competitions/handover.h"

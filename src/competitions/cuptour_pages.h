@@ -18,10 +18,6 @@ void CupTourResume();
 // The dispatcher tells the main page that a human match has come back: its
 // next enter restarts the menu sounds and music.
 void CupTourMatchPlayedMark();
-extern int32_t CupTourMatchPlayed;
-// The teams of the stage on display (2-32) and its first match row shown.
-extern int32_t ShownTeams;
-extern int32_t FirstShown;
 // Lays the current stage out from match row first (redraw 0 into the
 // background, 1 over the render surface).
 void CupTourDrawRounds(int32_t first, int32_t redraw);
@@ -37,9 +33,6 @@ void CupTourPage12Run();
 void CupTourPage12Resume();
 // Eight lines of the ranking from rank first onto the target.
 void CupTourPage12DrawList(int32_t first, SurfaceInt* target);
-// The rank on the first line, and the largest it may take (-1: no scroll).
-extern int32_t FirstRank;
-extern int32_t ScrollLimit;
 
 // Back to the start (tests).
 void CupTourPagesReset();

@@ -2,6 +2,7 @@
 // at a time (the cup tour's member of the scorer pages).
 #include "competitions/comp_page_draw.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/cuptour_scorers.h"
 

@@ -6,13 +6,18 @@
 
 #include <cstring>
 
+#include "competitions/competitions_internal.h"
 #include "platform/prand.h"
 
 FixturePair FixtureTable[FIXTURE_MAX_ROUNDS][FIXTURE_ROUND_SLOTS];
 int32_t FixtureDone;
-int8_t OpponentLists[FIXTURE_MAX_TEAMS][FIXTURE_MAX_TEAMS];
-int32_t HomeRun[FIXTURE_MAX_TEAMS];
-int32_t PairUsed[FIXTURE_MAX_TEAMS];
+// Row t: byte 0 the count of opponents team t still has to meet, bytes 1.. the
+// opponents; entries taken out lie just past the active part.
+static int8_t OpponentLists[FIXTURE_MAX_TEAMS][FIXTURE_MAX_TEAMS];
+// Home matches in a row, as last assigned.
+static int32_t HomeRun[FIXTURE_MAX_TEAMS];
+// 1 once a team is placed by the pair draw.
+static int32_t PairUsed[FIXTURE_MAX_TEAMS];
 
 namespace {
 

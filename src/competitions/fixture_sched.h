@@ -15,15 +15,6 @@ constexpr int32_t FIXTURE_ROUND_SLOTS = 16;
 
 // Round r, match m; team numbers are positions in the caller's team list.
 extern FixturePair FixtureTable[FIXTURE_MAX_ROUNDS][FIXTURE_ROUND_SLOTS];
-// 1 after a successful build or draw.
-extern int32_t FixtureDone;
-// Row t: byte 0 the count of opponents team t still has to meet, bytes 1.. the
-// opponents; entries taken out lie just past the active part.
-extern int8_t OpponentLists[FIXTURE_MAX_TEAMS][FIXTURE_MAX_TEAMS];
-// Home matches in a row, as last assigned.
-extern int32_t HomeRun[FIXTURE_MAX_TEAMS];
-// 1 once a team is placed by the pair draw.
-extern int32_t PairUsed[FIXTURE_MAX_TEAMS];
 
 // The round robin of teams 0 ... n - 1 (n even, 2-32): n - 1 rounds of n / 2
 // matches; 1 on success. Any other n sets FixtureDone to 0 and writes nothing.

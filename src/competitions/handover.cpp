@@ -8,9 +8,8 @@ int32_t MatchLeftEarly;
 CompetitionStageRecord CompetitionStage;
 
 int32_t CompMatchDrawChoice() {
-    // GameMode 4 the cup tour, 2 the world cup.
-    if (GameMode == 4) return CupTourRecord.Settings.levelScoreEnds;
-    if (GameMode == 2 && WorldCupRecord.Phase == 1) return WorldCupRecord.Settings.levelScoreEnds;
+    if (GameMode == GAME_MODE_CUP_TOUR) return CupTourRecord.Settings.levelScoreEnds;
+    if (GameMode == GAME_MODE_WORLD_CUP && WorldCupRecord.Phase == 1) return WorldCupRecord.Settings.levelScoreEnds;
     return GameOptions.levelScoreEnds;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/cuptour_scorers.h"
 #include "competitions/handover.h"
@@ -16,7 +17,8 @@
 #include "frontend/lineup.h"
 
 namespace cup {
-FixtureRow KnockoutRows[KNOCKOUT_ROWS];
+// A working copy of the current stage's block, cleared before each copy.
+static FixtureRow KnockoutRows[KNOCKOUT_ROWS];
 int32_t KnockoutRoundTeams;
 int32_t KnockoutDone;
 int32_t KnockoutPending;
@@ -26,7 +28,7 @@ int32_t KnockoutPendingGet() { return KnockoutPending; }
 }  // namespace cup
 
 namespace worldcup {
-FixtureRow KnockoutRows[KNOCKOUT_ROWS];
+static FixtureRow KnockoutRows[KNOCKOUT_ROWS];
 int32_t KnockoutRoundTeams;
 int32_t KnockoutDone;
 int32_t KnockoutPending;

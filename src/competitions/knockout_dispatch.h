@@ -13,23 +13,10 @@
 constexpr int32_t KNOCKOUT_ROWS = 65;
 
 namespace cup {
-// A working copy of the current stage's block, cleared before each copy.
-extern FixtureRow KnockoutRows[KNOCKOUT_ROWS];
-extern int32_t KnockoutRoundTeams;  // teams of the current stage
-extern int32_t KnockoutDone;        // matches of the stage decided
-extern int32_t KnockoutPending;     // a human match's result is awaited
-extern int32_t KnockoutRoundStart;  // the next run begins a stage afresh
-extern int32_t KnockoutRoundOver;   // the stage is decided, winners to move on
 int32_t KnockoutPendingGet();
 }  // namespace cup
 
 namespace worldcup {
-extern FixtureRow KnockoutRows[KNOCKOUT_ROWS];
-extern int32_t KnockoutRoundTeams;
-extern int32_t KnockoutDone;
-extern int32_t KnockoutPending;
-extern int32_t KnockoutRoundStart;
-extern int32_t KnockoutRoundOver;
 int32_t KnockoutPendingGet();
 }  // namespace worldcup
 

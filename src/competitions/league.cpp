@@ -150,9 +150,9 @@ int32_t LeagueScorerFindRank(int32_t rank) {
 }
 
 void CompTeamOrderSync(int32_t team) {
-    TeamRecord* teams = GameMode == 3   ? LeagueRecord.Teams
-                        : GameMode == 4 ? CupTourRecord.Teams
-                        : GameMode == 2 ? WorldCupRecord.Teams
+    TeamRecord* teams = GameMode == GAME_MODE_LEAGUE   ? LeagueRecord.Teams
+                        : GameMode == GAME_MODE_CUP_TOUR ? CupTourRecord.Teams
+                        : GameMode == GAME_MODE_WORLD_CUP ? WorldCupRecord.Teams
                                         : nullptr;
     if (!teams) return;
     QASSERT(team >= 0 && team < NUM_TOTAL_TEAM, "team outside the team table", "Range Error");

@@ -9,6 +9,7 @@
 #include "frontend/team_select_util.h"
 #include "frontend/options.h"
 #include "rules/stats.h"
+#include "competitions/competitions_internal.h"
 
 ScreenRecord LeagueDispatchScreen = {-1,
                                      LeagueDispatchFrame,

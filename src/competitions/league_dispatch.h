@@ -7,12 +7,6 @@
 #include "engine/screen.h"
 
 extern ScreenRecord LeagueDispatchScreen;
-// 1 while a handed-over match's result is awaited.
-extern int32_t LeaguePending;
-// 1 after the table was shown for a completed round.
-extern int32_t LeagueRoundOver;
-// Fixtures of the current round decided so far.
-extern int32_t LeagueRoundMatches;
 
 void LeagueDispatchFrame();
 void LeagueDispatchLoad();
@@ -29,4 +23,3 @@ void LeagueDispatchReset();
 extern ScreenRecord LeagueTableScreen;
 // The dispatcher tells it that a match has been played.
 void LeagueTableMatchPlayed();
-extern int32_t LeagueTableAfterMatch;

@@ -21,10 +21,6 @@ struct LeagueCell {
     int32_t drawn;
 };
 
-extern int32_t LeagueShownRound;
-extern LeagueCell LeagueCells[LEAGUE_CELLS];
-extern int32_t LeagueHelpShown;
-
 void LeagueTableLoad();
 void LeagueTableFrame();
 void LeagueTableResume();
@@ -56,8 +52,6 @@ struct LeaguePageState {
     int32_t ScrollLimit;  // scorers: the largest first rank with eight scorers shown
     LeaguePageRow Shown[8];
 };
-extern LeaguePageState LeagueStandingsPage;
-extern LeaguePageState LeagueScorersPage;
 
 extern ScreenRecord LeagueStandingsScreen;
 extern ScreenRecord LeagueScorersScreen;

@@ -7,6 +7,7 @@
 
 #include "competitions/comp_end.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/league.h"
 #include "competitions/league_pages.h"
 #include "engine/fade.h"

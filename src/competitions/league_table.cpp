@@ -5,6 +5,7 @@
 
 #include "competitions/comp_end.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
@@ -28,7 +29,7 @@
 int32_t LeagueTableAfterMatch;
 int32_t LeagueShownRound;
 LeagueCell LeagueCells[LEAGUE_CELLS];
-int32_t LeagueHelpShown;
+static int32_t LeagueHelpShown;
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "competitions/competitions_internal.h"
 #include "engine/fatal.h"
 #include "platform/prand.h"
 
@@ -23,21 +24,6 @@ uint32_t TeamAttributeTotal(const TeamRecord& team, const PlayerRecord* players,
     }
     return total;
 }
-
-#define QUENOR_ATTR_TOTAL(k)                                                       \
-    uint32_t TeamAttr##k##Total(const TeamRecord& team, const PlayerRecord* players) { \
-        return TeamAttributeTotal(team, players, k);                              \
-    }
-QUENOR_ATTR_TOTAL(1)
-QUENOR_ATTR_TOTAL(2)
-QUENOR_ATTR_TOTAL(3)
-QUENOR_ATTR_TOTAL(4)
-QUENOR_ATTR_TOTAL(5)
-QUENOR_ATTR_TOTAL(6)
-QUENOR_ATTR_TOTAL(7)
-QUENOR_ATTR_TOTAL(8)
-QUENOR_ATTR_TOTAL(9)
-#undef QUENOR_ATTR_TOTAL
 
 float TeamStrengthWeighted(const uint32_t* t) {
     double s = 1.0 * t[0] + 1.5 * t[1] + 1.0 * t[2] + 0.8 * t[3] + 1.0 * t[4] + 1.0 * t[5] + 1.0 * t[6] +

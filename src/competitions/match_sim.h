@@ -7,13 +7,6 @@
 
 constexpr int32_t SIM_ATTRIBUTES = 9;
 
-// The last simulation's score, home and away; the caller copies it at once.
-extern int32_t SimGoalsHome;
-extern int32_t SimGoalsAway;
-// The last simulation's attribute totals, home and away.
-extern uint32_t SimTotalsHome[SIM_ATTRIBUTES];
-extern uint32_t SimTotalsAway[SIM_ATTRIBUTES];
-
 // One match between two rows of a record's team copy; 1 when both counts are
 // zero or more (always).
 int32_t LeagueMatchSimulate(uint32_t home, uint32_t away);
@@ -22,15 +15,6 @@ int32_t WorldCupMatchSimulate(uint32_t home, uint32_t away);
 
 // The total of attribute k (1-9) over a team's six squad players.
 uint32_t TeamAttributeTotal(const TeamRecord& team, const PlayerRecord* players, int32_t attribute);
-uint32_t TeamAttr1Total(const TeamRecord& team, const PlayerRecord* players);
-uint32_t TeamAttr2Total(const TeamRecord& team, const PlayerRecord* players);
-uint32_t TeamAttr3Total(const TeamRecord& team, const PlayerRecord* players);
-uint32_t TeamAttr4Total(const TeamRecord& team, const PlayerRecord* players);
-uint32_t TeamAttr5Total(const TeamRecord& team, const PlayerRecord* players);
-uint32_t TeamAttr6Total(const TeamRecord& team, const PlayerRecord* players);
-uint32_t TeamAttr7Total(const TeamRecord& team, const PlayerRecord* players);
-uint32_t TeamAttr8Total(const TeamRecord& team, const PlayerRecord* players);
-uint32_t TeamAttr9Total(const TeamRecord& team, const PlayerRecord* players);
 
 float TeamStrengthWeighted(const uint32_t* totals);
 float AttackScore(const uint32_t* totals);

@@ -17,7 +17,8 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
 
-const char* const TeamSelectLabels[3] = {" ", "PLY", "CPU"};
+// The labels of the three selection states.
+static const char* const TeamSelectLabels[3] = {" ", "PLY", "CPU"};
 
 namespace {
 

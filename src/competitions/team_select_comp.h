@@ -37,16 +37,7 @@ struct TeamSelectState {
     CompPointer Pointer;
 };
 
-extern TeamSelectState TeamSelectLeague;
-extern TeamSelectState CupTourTeamSelect;
-extern TeamSelectState WorldCupTeamSelect;
-
 extern ScreenRecord TeamSelectLeagueScreen;
-extern ScreenRecord CupTourTeamSelectScreen;
-extern ScreenRecord WorldCupTeamSelectScreen;
-
-// The labels of the three selection states.
-extern const char* const TeamSelectLabels[3];
 
 void TeamSelectLeagueLoad();
 void TeamSelectLeagueFrame();

@@ -4,6 +4,7 @@
 #include "competitions/cuptour.h"
 #include "competitions/fixture_sched.h"
 #include "competitions/team_select_body.h"
+#include "competitions/competitions_internal.h"
 
 TeamSelectState CupTourTeamSelect;
 
@@ -27,7 +28,7 @@ ScreenRecord CupTourTeamSelectScreen = {-1, CupTourTeamSelectRun, CupTourTeamSel
 namespace {
 
 const TeamSelectMember kMember = {"team_select_cuptour", &CupTourTeamSelect, &CupTourTeamSelectScreen, &CupTourRecord.TeamCount, 32, 1, 0, Start,
-                                  &CupTourDispatchScreen, &CupEntryState, 4, CupTourSelClear, CupTourSelInit, CupTourSelCount};
+                                  &CupTourDispatchScreen, &CupEntryState, GAME_MODE_CUP_TOUR, CupTourSelClear, CupTourSelInit, CupTourSelCount};
 
 void Suspend() { TeamSelectBodySuspend(kMember); }
 void Leave() { TeamSelectBodyLeave(kMember); }

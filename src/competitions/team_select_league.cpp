@@ -1,4 +1,5 @@
 // The league's member of the competition team selection screen.
+#include "competitions/competitions_internal.h"
 #include "competitions/fixture_sched.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
@@ -26,7 +27,7 @@ ScreenRecord TeamSelectLeagueScreen = {-1, TeamSelectLeagueFrame, TeamSelectLeag
 namespace {
 
 const TeamSelectMember kMember = {"team_select_league", &TeamSelectLeague, &TeamSelectLeagueScreen, &LeagueRecord.TeamCount, 20, 0, 0, Start,
-                                  &LeagueDispatchScreen, &LeagueEntryState, 3, LeagueSelClear, LeagueSelInit, LeagueSelCount};
+                                  &LeagueDispatchScreen, &LeagueEntryState, GAME_MODE_LEAGUE, LeagueSelClear, LeagueSelInit, LeagueSelCount};
 
 void Suspend() { TeamSelectBodySuspend(kMember); }
 void Leave() { TeamSelectBodyLeave(kMember); }

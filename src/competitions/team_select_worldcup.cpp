@@ -4,6 +4,7 @@
 #include "competitions/fixture_sched.h"
 #include "competitions/team_select_body.h"
 #include "competitions/worldcup.h"
+#include "competitions/competitions_internal.h"
 
 TeamSelectState WorldCupTeamSelect;
 
@@ -27,7 +28,7 @@ ScreenRecord WorldCupTeamSelectScreen = {-1, WorldCupTeamSelectRun, WorldCupTeam
 namespace {
 
 const TeamSelectMember kMember = {"team_select_worldcup", &WorldCupTeamSelect, &WorldCupTeamSelectScreen, &WorldCupRecord.TeamCount, 32, 1, 1, Start,
-                                  &WorldCupDispatchScreen, &WorldCupEntryState, 2, WorldCupSelClear, WorldCupSelInit, WorldCupSelCount};
+                                  &WorldCupDispatchScreen, &WorldCupEntryState, GAME_MODE_WORLD_CUP, WorldCupSelClear, WorldCupSelInit, WorldCupSelCount};
 
 void Suspend() { TeamSelectBodySuspend(kMember); }
 void Leave() { TeamSelectBodyLeave(kMember); }

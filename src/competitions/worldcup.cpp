@@ -6,8 +6,11 @@
 #include "engine/fatal.h"
 #include "platform/prand.h"
 
-GameOptionBlock SettingsStaging;
-int32_t TeamPermutationTable[WC_TEAMS];
+// The live options as the last set-up took them (the fourth word and the
+// unlock flags never written).
+static GameOptionBlock SettingsStaging;
+// The last random permutation.
+static int32_t TeamPermutationTable[WC_TEAMS];
 
 namespace {
 

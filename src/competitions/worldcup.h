@@ -6,12 +6,6 @@
 #include "competitions/comp_records.h"
 #include "competitions/fixture_sched.h"
 
-// The live options as the last set-up took them (the fourth word and the
-// unlock flags never written).
-extern GameOptionBlock SettingsStaging;
-// The last random permutation.
-extern int32_t TeamPermutationTable[WC_TEAMS];
-
 // teamCount 32: create from the group schedule and the 32 chosen entries
 // (shuffled in place); 16: set up the knock-out from the drawn pairs. Any
 // other count changes nothing.

@@ -2,6 +2,7 @@
 #include "competitions/worldcup_dispatch.h"
 
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/fixture_sched.h"
 #include "competitions/handover.h"
 #include "competitions/knockout_dispatch.h"

@@ -7,6 +7,7 @@
 #include "competitions/comp_page.h"
 #include "competitions/comp_page_draw.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/knockout_dispatch.h"
 #include "competitions/worldcup_pages.h"

@@ -19,12 +19,9 @@ void WorldCupResume();
 // The round (clamped into 1-3) and group (wrapped into 0-7) the main page
 // shows next.
 void WorldCupShowMatch(int32_t round, int32_t group);
-extern int32_t WorldCupShownGroup;
-extern int32_t WorldCupShownRound;
 // The next enter restarts the menu music (a match played on the pitch came
 // back).
 void WorldCupMusicRestart();
-extern int32_t WorldCupMusicRestartFlag;
 // "%d-%d" when played, else "V".
 const char* WorldCupFormatScore(int32_t homeGoals, int32_t awayGoals, int32_t played);
 // Menu text 111, " N." and n.
@@ -49,9 +46,6 @@ void WorldCupPage12Load();
 void WorldCupPage12Run();
 void WorldCupPage12Resume();
 void WorldCupPage12Draw(int32_t first, SurfaceInt* surface);
-// The first rank shown and the largest it may take (-1: no scroll).
-extern int32_t WorldCupFirstRank;
-extern int32_t WorldCupScrollLimit;
 
 // Back to the start (tests).
 void WorldCupPagesReset();

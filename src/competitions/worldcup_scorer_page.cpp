@@ -2,6 +2,7 @@
 // time (the world cup's member of the scorer pages).
 #include "competitions/comp_page_draw.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
 

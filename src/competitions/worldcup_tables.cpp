@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "competitions/comp_tables.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour_scorers.h"
 #include "engine/fatal.h"
 

@@ -6,9 +6,6 @@
 
 #include "competitions/comp_records.h"
 
-// The group being ordered (its fixtures decide head-to-head points).
-extern int32_t SortGroup;
-
 // home and away: GroupTeams indices of two teams of the group.
 void WorldCupAddGroupResult(int32_t group, int32_t home, int32_t away, int32_t homeGoals, int32_t awayGoals);
 // All eight groups: by name while the group stage runs, with the head-to-head

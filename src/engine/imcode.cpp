@@ -22,8 +22,11 @@
 RecObjectType ObjectTable[REC_MAX_TYPES];
 RecHeader Rec = {0, 0, -1};
 uint8_t RecordBuffer[L_RECORD_BUFFER];
-int32_t Head = 0, CurrFrame = 0, FrameIndex = 0;
-int32_t Recording = 0, RecStopPending = 0, ReplayEnded = 0;
+int32_t Head = 0, FrameIndex = 0;
+// Byte offset of the current frame's start.
+static int32_t CurrFrame = 0;
+int32_t Recording = 0, ReplayEnded = 0;
+static int32_t RecStopPending = 0;
 float ReplayFrameMs = 0.0f;
 
 namespace {

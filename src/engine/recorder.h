@@ -32,10 +32,11 @@ struct RecHeader {
 extern RecHeader Rec;
 
 extern uint8_t RecordBuffer[L_RECORD_BUFFER];
-// Byte offset of the next byte written or read, of the current frame's
-// start, and the current frame's ring index.
-extern int32_t Head, CurrFrame, FrameIndex;
-extern int32_t Recording, RecStopPending, ReplayEnded;
+// Byte offset of the next byte written or read, and the current frame's
+// ring index.
+extern int32_t Head, FrameIndex;
+// A recording is running; the replay ended.
+extern int32_t Recording, ReplayEnded;
 // The recorded frame time of the frame being played.
 extern float ReplayFrameMs;
 

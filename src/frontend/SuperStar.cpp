@@ -10,6 +10,7 @@
 #include "engine/fatal.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_shared.h"
 #include "frontend/options.h"
 #include "frontend/page_util.h"
@@ -39,7 +40,8 @@ const StarRow StarTable[NUM_STAR_FLAGS] = {
     {"Pablo", "Iturralde", "16/06/1970", "Arrizabal", 152, 160, {169, 170, 175}},
 };
 
-SmackHandle* TelevisionStar = nullptr;
+// The stars film (frame i: star flag i) in the television frame.
+static SmackHandle* TelevisionStar = nullptr;
 int32_t SuperStarIndex = 0;
 int32_t SuperStarFlag = -1;
 

@@ -19,14 +19,8 @@ struct StarRow {
     int32_t role;
     int32_t skills[3];
 };
-extern const StarRow StarTable[NUM_STAR_FLAGS];
 
 extern ScreenRecord SuperStarScreen;
-// The stars film (frame i: star flag i) in the television frame.
-extern SmackHandle* TelevisionStar;
-// The star shown: its place in the list and its flag (-1 with no stars).
-extern int32_t SuperStarIndex;
-extern int32_t SuperStarFlag;
 
 void StarSheetDraw(int32_t flag, bool redraw);
 void StarSkillsDraw(int32_t flag, bool redraw);

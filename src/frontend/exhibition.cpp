@@ -6,6 +6,7 @@
 #include "competitions/handover.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/shared_pages.h"
@@ -14,7 +15,8 @@
 // The kind of game every later page and the match read (-1 none, 0-6 the
 // names below); the exhibition sets 1.
 int32_t GameMode = 0;
-const char* const GameModeNames[7] = {"PRACTICE", "EXHIBITION", "QUENOR QNWC", "LEAGUE",
+// The game mode's names, for the debug trace, by GameMode 0-6.
+static const char* const GameModeNames[7] = {"PRACTICE", "EXHIBITION", "QUENOR QNWC", "LEAGUE",
                                       "CUP TOUR", "ARCADE TOUR", "PENALTY"};
 
 namespace {
@@ -25,10 +27,10 @@ constexpr MenuButton kBackOk[] = {{5, 1005, 6, 1, 2, 36, 439, 188}, {6, 1006, 7,
 constexpr PageHotSpec kHot[] = {{8, 1050, 149, 6}, {9, 1051, 213, 7}, {10, 1052, 277, 8}, {11, 1053, 341, 9},
                                 {13, 1055, 406, 11}};
 // 1051-1055 and 1006 only remember their code.
-const PageCodeTarget kCodes[] = {{1002, &Back21Screen, -1},
+const PageCodeTarget kCodes[] = {{1002, &Back21Screen, GAME_MODE_NONE},
                                  {1003, &LoadScreen, PAGE_KEEP_MODE},
                                  {1005, nullptr, PAGE_KEEP_MODE},
-                                 {1050, &TeamSelectScreen, 1}};
+                                 {1050, &TeamSelectScreen, GAME_MODE_EXHIBITION}};
 
 void ExhibitionLoad() {
     MenuPageOpen(Page, 14, "back2.ppm", 2);

@@ -27,6 +27,3 @@ extern int32_t PlayersReady;
 // PlayersReady, and ModelsDir, from DataRoot.
 void ViewerValuesSet();
 
-// The venue page also fixes the scene ("%s\%s.agt" of the venue's name,
-// which is PitchName, options.h's VenueName) and the match's music.
-extern int32_t MatchMusic;

@@ -260,7 +260,7 @@ void GameOptionsReset() {
     GameOptionDefaults();
     UnlockFlagsClear();
     std::memset(&GameOptionScratch, 0, sizeof GameOptionScratch);
-    GameMode = 0;
+    GameMode = GAME_MODE_PRACTICE;
     std::snprintf(VenueName, sizeof VenueName, "%s", "park");
 }
 

@@ -9,6 +9,7 @@
 #include "engine/settings.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/shared_pages.h"
@@ -35,7 +36,7 @@ constexpr PageHotSpec kHot[] = {{5, 1050, 149, 1}, {6, 1051, 213, 3}, {7, 1052, 
                                  {9, 1054, 406, 18}};
 // 1051-1054 only remember their code.
 const PageCodeTarget kCodes[] = {
-    {1002, &Back21Screen, -1}, {1003, &LoadScreen, PAGE_KEEP_MODE}, {1050, &ExhibitionScreen, PAGE_KEEP_MODE}};
+    {1002, &Back21Screen, GAME_MODE_NONE}, {1003, &LoadScreen, PAGE_KEEP_MODE}, {1050, &ExhibitionScreen, PAGE_KEEP_MODE}};
 
 void MainMenuResume() {
     if (!DDraw2D) Graph2DInit(MainWnd);

@@ -8,6 +8,7 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menus.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
@@ -25,7 +26,9 @@ constexpr BlendTint kBlack{0, 0, 0, 0};
 constexpr ScreenRect kStrip{358, 471, 424, 11, 140, 464, 570, 476};
 }  // namespace
 
-const MenuButton MenuHubToolbar[5] = {
+// The toolbar the hub pages open with: game options, sound options, the
+// team browser, load and quit (rows 0-4).
+static const MenuButton MenuHubToolbar[5] = {
     {0, 1000, 1, 0, 0, 67, 118, 90},  {1, 1001, 2, 1, 0, 67, 182, 55}, {2, 1002, 3, 0, 0, 67, 246, 184},
     {3, 1003, 4, 0, 0, 67, 310, 186}, {4, 1004, 5, 1, 0, 67, 375, 58},
 };
@@ -132,7 +135,7 @@ bool MenuPageOptionsOrQuit(MenuPage& page, int32_t code, ScreenRecord* self, boo
     if (code == 1004)
         PendingAction = PENDING_QUIT;
     else if (clearMode)
-        GameMode = -1;
+        GameMode = GAME_MODE_NONE;
     MenuPageRelease(page);
     ScreenPush(to);
     ReturnScreen = self;

@@ -27,10 +27,6 @@ struct MenuButton {
     int32_t row, code, set, enabled, map, cx, cy, caption;
 };
 
-// The toolbar the hub pages open with: game options, sound options, the
-// team browser, load and quit (rows 0-4).
-extern const MenuButton MenuHubToolbar[5];
-
 // A hot button of a page's column at x 388: row, code, centre y and caption.
 struct PageHotSpec {
     int32_t row, code, cy, caption;

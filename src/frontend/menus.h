@@ -8,15 +8,12 @@
 #include "frontend/options.h"
 #include "ui2d/ui2d.h"
 
+// A page that only opens the 2D mode; no page switches to it.
 extern ScreenRecord BlankScreen;
 extern ScreenRecord MainMenuScreen;
 extern ScreenRecord ConfirmScreen;
 extern ScreenRecord SoundOptionsScreen;
 extern ScreenRecord GameOptionsScreen;
-extern ScreenRecord ExhibitionScreen;
-// The team browser and the team set-up page.
-extern ScreenRecord Back21Screen;
-extern ScreenRecord Back20Screen;
 
 struct PointerPos {
     int32_t x, y;
@@ -36,14 +33,10 @@ extern int32_t PendingAction;
 // The page that opened an options page (set right after its push); discard
 // and save go back to it.
 extern ScreenRecord* ReturnScreen;
-// The options as an options page found them, put back by a discard.
-extern GameOptionBlock OptionsBackup;
 
 // ---- start screen
 constexpr int32_t NUM_CHEAT_CODES = 6;
 constexpr int32_t CODE_ENTRY_MAX = 15;
-extern const char* const CheatCodeTable[NUM_CHEAT_CODES];
-extern int32_t CheatCodeFlags[NUM_CHEAT_CODES];
 extern ScreenRecord StartScreen;
 void StartScreenLoad();
 void StartScreenFrame();
@@ -90,18 +83,10 @@ void GameOptionsDraw();
 const char* GameOptionsShown(int32_t i);
 
 // ---- exhibition set-up
-// The game mode's names, for the debug trace, by GameMode 0-6.
-extern const char* const GameModeNames[7];
 void ExhibitionAction(int32_t code);
 
 // ---- team select
-extern ScreenRecord TeamSelectScreen;
-extern int32_t LeftTeam, RightTeam;
-extern int32_t TeamPageRedraw;
-extern int32_t TeamPageResumed;
 struct SmackHandle;
-extern SmackHandle* Television1;
-extern SmackHandle* Television2;
 void TeamSelectAction(int32_t code);
 // The frames the two panels show for a pair of teams: on equal kits the
 // right team, which will wear its second kit, shows it.

@@ -47,8 +47,19 @@ extern const int32_t MatchLengthMinutes[6];
 constexpr int32_t NUM_MUSIC_CHOICES = 9;
 extern const int32_t MusicChoiceTable[NUM_MUSIC_CHOICES];
 
-// 6: the match starts as a penalty shoot-out.
-constexpr int32_t GAME_MODE_PENALTY = 6;
+// The values GameMode holds, each the kind of play chosen on the main menu
+// (GameModeNames gives the name each is traced under). GameMode stays a
+// plain int32_t: the save files and the pages store it as one.
+enum GameModeValue : int32_t {
+    GAME_MODE_NONE = -1,        // none chosen: an options page opened from the main menu
+    GAME_MODE_PRACTICE = 0,     // "PRACTICE"
+    GAME_MODE_EXHIBITION = 1,   // "EXHIBITION": one friendly match
+    GAME_MODE_WORLD_CUP = 2,    // "QUENOR QNWC": groups, then a knock-out
+    GAME_MODE_LEAGUE = 3,       // "LEAGUE"
+    GAME_MODE_CUP_TOUR = 4,     // "CUP TOUR": a knock-out
+    GAME_MODE_ARCADE_TOUR = 5,  // "ARCADE TOUR"
+    GAME_MODE_PENALTY = 6,      // "PENALTY": the match starts as a penalty shoot-out
+};
 extern int32_t GameMode;
 extern char VenueName[32];
 

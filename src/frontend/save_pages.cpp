@@ -42,9 +42,10 @@
 #include "ui2d/push_hot.h"
 #include "ui2d/trasparency.h"
 #include "ui2d/write_string2.h"
+#include "frontend/frontend_internal.h"
 
 int32_t SlotEditing = 0;
-int32_t SlotEditRow = -1;
+static int32_t SlotEditRow = -1;
 int32_t ReplayTopSlot = 1;
 
 namespace {

@@ -10,14 +10,7 @@ extern ScreenRecord SaveScreen;
 // Lists five slots of a kind, steps through the kinds 0-3 and resumes the
 // chosen save.
 extern ScreenRecord LoadScreen;
-// Lists the sixteen replays and starts the replay viewer on the chosen one.
-extern ScreenRecord ReplayChoiceScreen;
 
-// The save page: 1 while a slot's label is edited, and its row (11-15).
-extern int32_t SlotEditing;
-extern int32_t SlotEditRow;
-// The load page's kind and the replay page's first listed slot (1-12).
-extern int32_t ReplayTopSlot;
 
 // The pages' actions for a clicked code, as their frames run them (tests
 // reach the codes of controls the pages create disabled through these).

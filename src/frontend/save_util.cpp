@@ -12,6 +12,7 @@
 
 #include "BallMote/bmpitch.h"
 #include "engine/settings.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/options.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
@@ -163,10 +164,12 @@ bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::str
     return true;
 }
 
-const CompKind<LeagueBlock> kLeague{&gLeagueImage, &LeagueRecord, LeagueRecordCheck, SAVE_MAGIC_LEAGUE, 3};
+const CompKind<LeagueBlock> kLeague{&gLeagueImage, &LeagueRecord, LeagueRecordCheck, SAVE_MAGIC_LEAGUE,
+                                      GAME_MODE_LEAGUE};
 const CompKind<WorldCupBlock> kWorldCup{&gWorldCupImage, &WorldCupRecord, WorldCupRecordCheck,
-                                        SAVE_MAGIC_WORLD_CUP, 2};
-const CompKind<CupTourBlock> kCupTour{&gCupTourImage, &CupTourRecord, CupTourRecordCheck, SAVE_MAGIC_CUP_TOUR, 4};
+                                        SAVE_MAGIC_WORLD_CUP, GAME_MODE_WORLD_CUP};
+const CompKind<CupTourBlock> kCupTour{&gCupTourImage, &CupTourRecord, CupTourRecordCheck, SAVE_MAGIC_CUP_TOUR,
+                                      GAME_MODE_CUP_TOUR};
 
 // A saved team names rows of the tables and tactics the team AI can play.
 std::string TeamImageCheck(const TeamSaveFile& t) {

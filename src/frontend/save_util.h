@@ -110,8 +110,6 @@ extern int32_t RequestedSaveKind;
 // The kinds the save page writes and the load page reads.
 extern int32_t SaveScreenKind;
 extern int32_t LoadScreenKind;
-// The team a team save writes.
-extern int32_t SaveTeamIndex;
 // Results of the last load.
 extern int32_t LoadFailed;
 extern int32_t LoadDone;

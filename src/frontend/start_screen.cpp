@@ -8,6 +8,7 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/options.h"
@@ -26,7 +27,7 @@
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/trasparency.h"
 
-const char* const CheatCodeTable[NUM_CHEAT_CODES] = {"MOLTUPEX", "VARNOQUI", "DELFIRTA",
+static const char* const CheatCodeTable[NUM_CHEAT_CODES] = {"MOLTUPEX", "VARNOQUI", "DELFIRTA",
                                                      "KOBRANT",  "TUVELSO",  "WINCADOR"};
 int32_t CheatCodeFlags[NUM_CHEAT_CODES];
 

@@ -13,6 +13,7 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/lineup.h"
 #include "frontend/menu_shared.h"
 #include "frontend/options.h"
@@ -28,7 +29,7 @@ TeamRecord TeamTableBackup[NUM_TEAMS];
 int32_t StarScroll = 0;
 int32_t Back21FreshEntry = 1;
 int32_t Back21ShownTeam = 0;
-int32_t Back20FreshEntry = 1;
+static int32_t Back20FreshEntry = 1;
 int32_t Back20ShownSide = 0;
 int32_t Back20EditableSides = 2;
 int32_t Back20ChosenTactic = 1;
@@ -549,7 +550,7 @@ void Back20Act(int32_t code) {
         gSetupChoice[0] = gSetupChoice[1] = -1;
         for (int32_t side = 0; side < 2; ++side) TeamTacticTable[MatchTeamIndex[side]] = LineupTactics[side];
         // The league engine keeps every competition's copy of the squads.
-        if (GameMode == 2 || GameMode == 3 || GameMode == 4) {
+        if (GameMode == GAME_MODE_WORLD_CUP || GameMode == GAME_MODE_LEAGUE || GameMode == GAME_MODE_CUP_TOUR) {
             CompTeamOrderSync(MatchTeamIndex[0]);
             CompTeamOrderSync(MatchTeamIndex[1]);
         }

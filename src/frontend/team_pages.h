@@ -21,25 +21,10 @@ void TeamSlotSwap(int32_t team, int32_t a, int32_t b);
 int32_t TacticText(int32_t id);
 
 // ------------------------------------------------ team browser
-extern ScreenRecord Back21Screen;
-// The whole team table as the fresh entry found it (cancel brings it back).
-extern TeamRecord TeamTableBackup[NUM_TEAMS];
-// The star list position in the first star row.
-extern int32_t StarScroll;
-// 1 when the next enter is a fresh one.
-extern int32_t Back21FreshEntry;
-// The team shown (0-31).
-extern int32_t Back21ShownTeam;
 // Acts on a clicked code as the frame does (tests reach codes through it).
 void Back21Act(int32_t code);
 
 // ------------------------------------------------ match team set-up
-extern ScreenRecord Back20Screen;
-extern int32_t Back20FreshEntry;
-// The side shown, how many sides may be edited, the tactic chosen (1-10).
-extern int32_t Back20ShownSide;
-extern int32_t Back20EditableSides;
-extern int32_t Back20ChosenTactic;
 void Back20Act(int32_t code);
 
 // Back to never entered (tests).

@@ -9,6 +9,7 @@
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
 #include "engine/winmain.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/shared_pages.h"
@@ -18,10 +19,10 @@
 #include "ui2d/smack_func.h"
 
 int32_t LeftTeam = 17, RightTeam = 11;
-int32_t TeamPageRedraw = 1;
-int32_t TeamPageResumed = 0;
-SmackHandle* Television1 = nullptr;
-SmackHandle* Television2 = nullptr;
+static int32_t TeamPageRedraw = 1;
+static int32_t TeamPageResumed = 0;
+static SmackHandle* Television1 = nullptr;
+static SmackHandle* Television2 = nullptr;
 
 namespace {
 MenuPage Page;

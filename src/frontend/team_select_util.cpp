@@ -14,6 +14,7 @@
 #include "engine/fatal.h"
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/kit.h"
 #include "frontend/unlock.h"
 #include "platform/platfile.h"

@@ -51,20 +51,11 @@ static_assert(offsetof(TeamRecord, kit) == 68);
 // teams' running tactics; this is the database's table of every team.)
 extern PlayerRecord PlayerTable[NUM_PLAYER_RECORDS];
 extern TeamRecord TeamTable[NUM_TEAMS];
-extern TeamCapability TeamCapTable[NUM_TEAMS];
 extern TacticSet TeamTacticTable[NUM_TEAMS];
 static_assert(sizeof PlayerTable == 12208 && sizeof TeamTable == 2520 && sizeof TeamTacticTable == 1260);
 
-// The two components of each tactic number.
-extern const int32_t TacticTable[NUM_TACTICS][2];
 // The kit folder of each team under "texture_3d\teams\".
 extern const char* const TeamKitFolder[NUM_TEAMS];
-
-// 32 plus one per unlocked hidden team, and how many of those are unlocked.
-extern int32_t SelectableTeamCount;
-extern int32_t HiddenTeamsUnlocked;
-// Per hidden team 32-34: 1 while it is in the selectable list.
-extern int32_t HiddenTeamListed[3];
 
 // Each reads its file the first time and does nothing after that, until
 // DbTablesReset. A missing file, or a value outside its table (a player row,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/fatal.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/lineup.h"
 #include "frontend/options.h"
 #include "platform/platfile.h"

@@ -15,7 +15,6 @@ struct UnlockListRecord {
     int32_t flags[NUM_STAR_FLAGS];
     int32_t count;
 };
-extern UnlockListRecord UnlockList;
 
 // Entry i < 16: star i's player row while flag i is set; 16-18 carried
 // through the file; 19 the number of set star flags; -1 no player.

@@ -11,6 +11,7 @@
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/shared_pages.h"
@@ -27,7 +28,7 @@
 #include "ui2d/trasparency.h"
 #include "ui2d/video_pages.h"
 
-const VenueRecord VenueTable[NUM_VENUES] = {
+static const VenueRecord VenueTable[NUM_VENUES] = {
     {"airport", 16, 6, 4}, {"bronx", 17, 7, 5}, {"park", 14, 4, 2},
     {"port", 13, 3, 1},    {"street", 15, 5, 3}, {"quenorgard", 12, 2, 6},
 };
@@ -37,8 +38,8 @@ char FileAGT[260] = "";
 int32_t MatchMusic = 0;
 int32_t VenueIndex = 2;
 SmackHandle* VenueVideo = nullptr;
-int32_t VenueArmed = 1;
-int32_t VenueRedraw = 1;
+static int32_t VenueArmed = 1;
+static int32_t VenueRedraw = 1;
 int32_t VenueMusicRestart = 0;
 
 namespace {
@@ -49,7 +50,10 @@ int32_t Playing = 0;  // "play" was chosen: the fade-out runs until the page is 
 char (&PitchName)[32] = VenueName;
 constexpr BlendTint kWhite{255, 255, 255, 85};
 
-bool FriendlyMode() { return GameMode == 0 || GameMode == 1 || GameMode == 5 || GameMode == 6; }
+bool FriendlyMode() {
+    return GameMode == GAME_MODE_PRACTICE || GameMode == GAME_MODE_EXHIBITION || GameMode == GAME_MODE_ARCADE_TOUR ||
+           GameMode == GAME_MODE_PENALTY;
+}
 
 void Caption(SurfaceInt* target) {
     WriteString2(MenuItem(VenueTable[VenueIndex].caption), &FontSet5, target, CaptionBox, &kWhite);
@@ -192,7 +196,7 @@ void VenueAction(int32_t code) {
                 Push(&LoadScreen);
             } else if (GameMode >= 2 && GameMode <= 4) {
                 // League, world cup and cup tour records.
-                RequestedSaveKind = GameMode == 3 ? 0 : GameMode == 2 ? 1 : 2;
+                RequestedSaveKind = GameMode == GAME_MODE_LEAGUE ? 0 : GameMode == GAME_MODE_WORLD_CUP ? 1 : 2;
                 Push(&SaveScreen);
             }
             break;

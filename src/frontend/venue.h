@@ -14,13 +14,7 @@ struct VenueRecord {
     int32_t music;    // MatchMusic and the CD track
     int32_t video;    // the film before the match
 };
-extern const VenueRecord VenueTable[NUM_VENUES];
 
 struct SmackHandle;
-extern int32_t VenueIndex;
-extern SmackHandle* VenueVideo;
-extern int32_t VenueArmed;
-extern int32_t VenueRedraw;
-extern int32_t VenueMusicRestart;
 
 void VenueAction(int32_t code);

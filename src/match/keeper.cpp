@@ -132,7 +132,7 @@ void CopyInputWord(int32_t k) {
     if (channel < 0) return;
     uint32_t word = 0;
     if (channel < MAX_DEVICE_SLOTS) {
-        const uint8_t index = DeviceSlotTable[channel].Field[4];
+        const uint8_t index = DeviceSlotTable[channel].Indicator;
         if (index < MAX_DEVICE_SLOTS) word = IndicatorShown[index];
     }
     PlayerBodies[k].InputWord = word;

@@ -373,7 +373,7 @@ void CopyInputWord(int32_t s) {
     const int32_t channel = SlotChannel[s];
     if (channel < 0) return;
     QASSERT(channel < MAX_DEVICE_SLOTS, "Fatal Error!", "Range Error");
-    const uint8_t word = DeviceSlotTable[channel].Field[4];
+    const uint8_t word = DeviceSlotTable[channel].Indicator;
     QASSERT(word < MAX_DEVICE_SLOTS, "Fatal Error!", "Range Error");
     PlayerBodies[s].InputWord = IndicatorShown[word];
 }

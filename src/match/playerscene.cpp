@@ -179,8 +179,8 @@ void SceneUpdateObjects(void* record) {
     const int32_t channel = SlotChannel[s];
     if (channel >= 0 && channel < MAX_DEVICE_SLOTS) {
         const DeviceSlot& d = DeviceSlotTable[channel];
-        if (d.Field[3] < NRFrames) M = RFrames[d.Field[3]];
-        if (d.Field[4] < MAX_DEVICE_SLOTS) IndicatorShown[d.Field[4]] = 0;
+        if (d.SignFrame < NRFrames) M = RFrames[d.SignFrame];
+        if (d.Indicator < MAX_DEVICE_SLOTS) IndicatorShown[d.Indicator] = 0;
     }
     // 2. Pose.
     AnimationBind(A, B, rec->Time);

@@ -9,6 +9,7 @@
 #include "engine/maths.h"
 #include "platform/win32.h"
 #include "present/camera.h"
+#include "present/present_internal.h"
 
 CameraControl CameraControls[MAXCAMERAS];
 CameraView CameraViews[MAXCAMERAS];

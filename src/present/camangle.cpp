@@ -14,13 +14,18 @@
 #include "match/match.h"
 #include "present/camera.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "present/radar.h"
 
-int32_t CamAngleEntry = 0, CamAngleChosen = 0;
-int32_t CamAngleLeaving = 0, CamAngleFadeStage = 0, CamAngleConfirmed = 0, CamAngleCancelled = 0;
+// The camera active when the screen opened and the one chosen on it.
+int32_t CamAngleEntry = 0;
+static int32_t CamAngleChosen = 0;
+// A fade-out is under way or asked for; its stage (1 started, 2 done); OK
+// or back was chosen.
+static int32_t CamAngleLeaving = 0, CamAngleFadeStage = 0, CamAngleConfirmed = 0, CamAngleCancelled = 0;
 int32_t CamAngleResults[1] = {-1};
-ButtonState CamAngleStates[CAM_ANGLE_BUTTONS];
-TextBox3D CamAngleText;
+static ButtonState CamAngleStates[CAM_ANGLE_BUTTONS];
+static TextBox3D CamAngleText;
 
 namespace {
 const char* const kButtons[CAM_ANGLE_BUTTONS] = {"Camera_01", "Camera_02", "Camera_03", "Camera_04",

@@ -17,12 +17,13 @@
 #include "present/camera.h"
 #include "present/menu3d.h"
 #include "engine/recorder.h"
+#include "present/present_internal.h"
 #include "present/viewer.h"
 
 CameraState Cam;
 int32_t CamPrimaryChannel = -1;
-int32_t CamListChannels[16];
-int32_t CamListCount = 0;
+static int32_t CamListChannels[16];
+static int32_t CamListCount = 0;
 
 namespace {
 

@@ -23,10 +23,8 @@ struct CameraControl {
 };
 
 constexpr int32_t MAXCAMERAS = 10;
-extern CameraControl CameraControls[MAXCAMERAS];
 // The next free index (from 1: index 0 is never used), and the active
 // camera (-1 none).
-extern int32_t NCameras;
 extern int32_t CurrentCamera;
 
 // The free-camera input. A screen that lets the user move the camera sets
@@ -34,7 +32,7 @@ extern int32_t CurrentCamera;
 // the input channels (CamInputActive) or gives them back. CamHoldView keeps
 // the view's angles and distance as they were when it was set; the last
 // frame's value tells when it began.
-extern int32_t CamInputRequest, CamInputActive, CamHoldView, CamHoldViewLast;
+extern int32_t CamInputRequest, CamHoldView;
 
 // The point the cameras follow: ball control writes the ball's ground point
 // here every frame.
@@ -69,7 +67,6 @@ struct CameraView {
     float Params[3];
     int32_t Saved;
 };
-extern CameraView CameraViews[MAXCAMERAS];
 
 // The behaviours' shared state: only the active camera writes it.
 struct CameraState {
@@ -96,11 +93,6 @@ struct CameraState {
 };
 extern CameraState Cam;
 
-// The taken input channels: the keyboard that steers the camera (-1 none)
-// and the further channels (joysticks).
-extern int32_t CamPrimaryChannel;
-extern int32_t CamListChannels[16];
-extern int32_t CamListCount;
 
 // The eight behaviours in the order CamRegisterAll registers them (index
 // 1-8); the free camera has no place.
@@ -109,7 +101,6 @@ struct CameraBehaviour {
     int8_t (*Step)();
     void (*Place)(float* point);
 };
-extern const CameraBehaviour CameraBehaviours[8];
 
 // No camera registered, none active, no input taken (tests, and each match
 // the headless runner plays).

@@ -12,6 +12,7 @@
 #include "engine/gint.h"
 #include "input/Totinput.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "rules/match_state.h"
 #include "ui2d/menu_util.h"
 

@@ -18,11 +18,7 @@ extern int32_t Confirm3dAction;
 // after "no" on saving), the second after leaving the match.
 extern ScreenRecord* Confirm3dReturnScreen;
 extern ScreenRecord* Confirm3dLeaveScreen;
-// The option block as it was before the sound screen changed it.
-extern GameOptionBlock Confirm3dRestoreBlock;
 
-extern TextBox3D Confirm3dText;
-extern Menu3dScreen Confirm3dScreen;
 extern ScreenRecord ScreenConfirm3d;
 
 // Back to nothing loaded and nothing asked (tests).

@@ -12,6 +12,7 @@
 #include "match/match.h"
 #include "present/menu3d.h"
 #include "present/playermodel.h"
+#include "present/present_internal.h"
 
 DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
 uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
@@ -92,10 +93,10 @@ void ResetBinding() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) SlotChannel[s] = -1;
     for (int32_t i = 0; i < MAX_DEVICE_SLOTS; ++i) {
         DeviceSlotTable[i] = DeviceSlot{};
-        DeviceSlotTable[i].Field[2] = 255;
+        DeviceSlotTable[i].Channel = 255;
         // No sign until a device is applied: RFrames index 0 is a body.
-        DeviceSlotTable[i].Field[3] = 255;
-        DeviceSlotTable[i].Field[4] = uint8_t(i);
+        DeviceSlotTable[i].SignFrame = 255;
+        DeviceSlotTable[i].Indicator = uint8_t(i);
     }
 }
 
@@ -180,7 +181,8 @@ int32_t DevSelCountAssigned(int32_t side) {
 
 bool DevSelIsValid() {
     const int32_t nL = Count(0), nR = Count(2);
-    const bool competition = GameMode == 2 || GameMode == 3 || GameMode == 4;
+    const bool competition =
+        GameMode == GAME_MODE_WORLD_CUP || GameMode == GAME_MODE_LEAGUE || GameMode == GAME_MODE_CUP_TOUR;
     if (!competition) return !SideComputer[0] || !SideComputer[1];
     if (!SideComputer[0] && !SideComputer[1] && (nL < 1 || nR < 1)) return false;
     return (!SideComputer[0] && nL > 0) || (!SideComputer[1] && nR > 0);
@@ -295,10 +297,10 @@ void DevSelApply() {
         const int32_t sign = e >= 0 && e < DEVSEL_ENTRIES ? DevSelEntries[e].Sign : 4;
         const int32_t side = r < 4 ? 0 : 1;
         DeviceSlot& d = DeviceSlotTable[k];
-        d.Field[0] = uint8_t(o.Machine[0]);
-        d.Field[1] = uint8_t(side);
-        d.Field[2] = uint8_t(ch);
-        d.Field[3] = sign >= 0 && sign < 4 ? SignObject(side == 0 ? sign : 7 - sign) : 255;
+        d.Machine = uint8_t(o.Machine[0]);
+        d.Side = uint8_t(side);
+        d.Channel = uint8_t(ch);
+        d.SignFrame = sign >= 0 && sign < 4 ? SignObject(side == 0 ? sign : 7 - sign) : 255;
         SlotChannel[r] = k++;
     }
 }
@@ -307,7 +309,7 @@ int32_t SlotDeviceChannel(int32_t slot) {
     if (slot < 0 || slot >= NUM_PLAYER_SLOTS) return -1;
     const int32_t k = SlotChannel[slot];
     if (k < 0 || k >= MAX_DEVICE_SLOTS) return -1;
-    const uint8_t ch = DeviceSlotTable[k].Field[2];
+    const uint8_t ch = DeviceSlotTable[k].Channel;
     return ch == 255 ? -1 : ch;
 }
 

@@ -5,6 +5,7 @@
 // result is written into the match binding (SlotChannel, DeviceSlotTable)
 // and the two keeper flags.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/screen.h"
@@ -16,8 +17,14 @@
 // order of the slots they drive; a driven slot's SlotChannel holds its
 // device's position, so any channel can be bound.
 struct DeviceSlot {
-    uint8_t Field[5];
+    uint8_t Machine;
+    uint8_t Side;
+    uint8_t Channel;    // 255 none
+    uint8_t SignFrame;  // RFrames index of the ground sign, 255 none
+    uint8_t Indicator;  // its word in IndicatorShown
 };
+static_assert(sizeof(DeviceSlot) == 5 && offsetof(DeviceSlot, Channel) == 2 && offsetof(DeviceSlot, SignFrame) == 3 &&
+              offsetof(DeviceSlot, Indicator) == 4);
 constexpr int32_t MAX_DEVICE_SLOTS = 8;
 extern DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
 // Per table position (the fifth field): 1 once that device's marker was
@@ -44,9 +51,6 @@ struct DeviceEntry {
 };
 constexpr int32_t DEVSEL_ENTRIES = 8;
 constexpr int32_t DEVSEL_COLUMNS = 4;
-extern DeviceEntry DevSelEntries[DEVSEL_ENTRIES];
-// The entries as they were when the pause-menu screen opened (its Escape).
-extern DeviceEntry DevSelSavedEntries[DEVSEL_ENTRIES];
 
 // Row r is control slot r once applied; up to four devices stand in a row on
 // the order screen, and a row with two or more is crowded.
@@ -59,9 +63,6 @@ struct OrderRow {
     int32_t Machine[DEVSEL_COLUMNS];
     int32_t Entry[DEVSEL_COLUMNS];
 };
-extern OrderRow DevSelOrderRows[DEVSEL_ENTRIES];
-// 1 while any order row is crowded: confirming is refused.
-extern int32_t DevSelCrowded;
 
 // What DevSelScanChannels recorded per channel (channels past the table are
 // not recorded and never move): recorded flag, icon frame, machine, number.
@@ -72,9 +73,6 @@ struct DevSelChannelInfo {
     int32_t Machine;
     int32_t Number;
 };
-extern DevSelChannelInfo DevSelChannels[DEVSEL_MAX_CHANNELS];
-// The mouse channel the scan found, -1 none.
-extern int32_t DevSelMouseChannel;
 
 void DevSelResetEntries();
 void DevSelScanChannels();
@@ -125,33 +123,7 @@ void DevSelResetState();
 // puts the assignment back) and at the start of a match (no Escape; it is
 // left only with a valid assignment).
 extern ScreenRecord ScreenDevSelPause;
-extern ScreenRecord ScreenDevOrderPause;
 extern ScreenRecord ScreenDevSelSetup;
-extern ScreenRecord ScreenDevOrderSetup;
-
-// The scenes: the first ("SelectD1.AGT"), the order screen's ("SelectD2.AGT")
-// and its base icon and sign rectangle, which draw every device in turn.
-struct SceneFrame;
-extern SceneFrame* DevSelScene;
-extern SceneFrame* DevSelScene2;
-extern SceneFrame* DevSelBaseIcon;
-extern SceneFrame* DevSelBaseRect;
-extern int32_t DevSelSceneLoaded, DevSelScene2Loaded;
-// The device pictures ("_Cico": none, joystick, keyboard, mouse) and their
-// instances: one per first-screen row, and the base icon's last.
-struct TexAnimation;
-extern TexAnimation* DevSelIconAnim;
-extern TexAnimation* DevSelIconInst[DEVSEL_ENTRIES + 1];
-extern TexAnimation* DevSelSignInst[DEVSEL_ENTRIES + 1];
-// The first screen's row frames and its three columns (left, centre, right).
-extern SceneFrame* DevSelDeviceFrames[DEVSEL_ENTRIES];
-extern SceneFrame* DevSelRectFrames[DEVSEL_ENTRIES];
-extern float DevSelColumnX[3];
-// Where each cell of the order rows stands (x, y in screen units).
-extern float DevSelOrderPos[DEVSEL_ENTRIES][DEVSEL_COLUMNS][2];
-// 1 while the screen showing takes pushes.
-extern int32_t DevSelInputActive;
-extern TextBox3D DevSelText, DevSel2Text;
 
 void DevSelLoad();
 void DevSel2Load();

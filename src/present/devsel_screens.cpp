@@ -21,26 +21,35 @@
 #include "present/myviewer.h"
 #include "present/overlay_util.h"
 #include "engine/recorder.h"
+#include "present/present_internal.h"
 #include "present/viewer.h"
 #include "ui2d/menu_util.h"
 
-TexAnimation* DevSelIconAnim = nullptr;
+// The device pictures ("_Cico": none, joystick, keyboard, mouse) and their
+// instances: one per first-screen row, and the base icon's last.
+static TexAnimation* DevSelIconAnim = nullptr;
 TexAnimation* DevSelSignAnim = nullptr;
 TexAnimation* DevSelIconInst[DEVSEL_ENTRIES + 1];
 TexAnimation* DevSelSignInst[DEVSEL_ENTRIES + 1];
-SceneFrame* DevSelScene = nullptr;
-SceneFrame* DevSelScene2 = nullptr;
-SceneFrame* DevSelBaseIcon = nullptr;
-SceneFrame* DevSelBaseRect = nullptr;
+// The scenes: the first ("SelectD1.AGT"), the order screen's ("SelectD2.AGT")
+// and its base icon and sign rectangle, which draw every device in turn.
+static SceneFrame* DevSelScene = nullptr;
+static SceneFrame* DevSelScene2 = nullptr;
+static SceneFrame* DevSelBaseIcon = nullptr;
+static SceneFrame* DevSelBaseRect = nullptr;
 int32_t DevSelSceneLoaded = 0, DevSelScene2Loaded = 0;
+// The first screen's row frames and its three columns (left, centre, right).
 SceneFrame* DevSelDeviceFrames[DEVSEL_ENTRIES];
-SceneFrame* DevSelRectFrames[DEVSEL_ENTRIES];
+static SceneFrame* DevSelRectFrames[DEVSEL_ENTRIES];
 float DevSelColumnX[3];
 float DevSelOrderPos[DEVSEL_ENTRIES][DEVSEL_COLUMNS][2];
 int32_t DevSelInputActive = 1;
 TextBox3D DevSelText, DevSel2Text;
 
 namespace {
+
+// The order screen as the set-up pages open it (defined below, after its steps).
+extern ScreenRecord ScreenDevOrderSetup;
 
 constexpr float kScale = 0.00625f;
 constexpr float kSceneDepth = 0.8181818f;
@@ -416,7 +425,9 @@ ScreenRecord ScreenDevSelPause = {-1, DevSelFrame, DevSelEnter, nullptr, DevSelR
 ScreenRecord ScreenDevOrderPause = {-1, DevSel2Frame, DevSel2Enter, nullptr, nullptr, DevSel2Leave};
 ScreenRecord ScreenDevSelSetup = {-1, DevSelSetupFrame, DevSelSetupEnter, nullptr, DevSelSetupResume,
                                   DevSelSetupLeave};
+namespace {
 ScreenRecord ScreenDevOrderSetup = {-1, DevSel2SetupFrame, DevSel2SetupEnter, nullptr, nullptr, DevSel2SetupLeave};
+}  // namespace
 
 void DevSelLoadIcons() {
     if (gIconsMade && DevSelSignAnim && DevSelIconAnim) return;

@@ -11,7 +11,7 @@
 #include "platform/platfile.h"
 #include "present/viewer.h"
 
-FpsCounters Fps = {0, 0, 0, 0, 500.0f, 0, 0};
+static FpsCounters Fps = {0, 0, 0, 0, 500.0f, 0, 0};
 
 namespace {
 

@@ -15,4 +15,3 @@ struct FpsCounters {
     float SecondFrames, SecondMs, ElapsedMs;
     float MaxFps, MinFps, SumFps, Seconds;
 };
-extern FpsCounters Fps;

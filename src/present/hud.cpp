@@ -12,6 +12,7 @@
 #include "engine/hanim.h"
 #include "engine/maths.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "present/supershot.h"
 #include "present/viewer.h"
 

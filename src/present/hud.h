@@ -16,9 +16,6 @@ extern float PowerBarValue[8];
 // "Banner_NN" with a copy of the plates, which that banner's animation moves
 // and shows.
 constexpr int32_t HUD_BANNER_FRAMES = 20;
-extern SceneFrame* BannerFrame;
-extern SceneFrame* BannerModel;
-extern int32_t HudBarsLoaded;
 // Loads the banner once, then places it (nothing shows until a banner plays).
 void HudBarsLoad();
 // Plays a banner: an animation handle of the venue's list, restarted when it
@@ -30,19 +27,7 @@ bool HudBannerDone();
 void HudBannerDraw();
 
 // ---------------------------------------------------------------- power bars
-// The bar frames "Power_Bar_01/02" and each one's x scale at load.
-extern SceneFrame* SliderBarPower[2];
-extern int32_t PowerBarsLoaded;
-extern int32_t PowerBarsEnabled;
-extern int32_t PowerBarMode;
-// What each bar shows: its fraction and colour (0 or 1).
-extern float PowerBarFraction[2];
-extern int32_t PowerBarColour[2];
-// The label's on flag and its frame counter (0-31), and the label text box.
-extern int32_t PowerBarLabelsOn;
-extern int32_t PowerBarLabelFrames;
 struct TextBox3D;
-extern TextBox3D PowerBarLabels;
 
 void PowerBarLoad();
 // Loads, enables and empties both bars (colour 0).

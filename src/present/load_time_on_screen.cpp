@@ -10,12 +10,13 @@
 #include "engine/texanim.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/stats.h"
 
-SceneFrame* TimeBannerModel = nullptr;
-SceneFrame* TimeBannerFrames[TIME_BANNER_CHARS];
+static SceneFrame* TimeBannerModel = nullptr;
+static SceneFrame* TimeBannerFrames[TIME_BANNER_CHARS];
 TexAnimation* TimeBannerGlyphs[TIME_BANNER_CHARS];
 TextBox3D TimeBannerText;
 int32_t TimeBannerLoaded = 0;

@@ -12,6 +12,7 @@
 #include "present/hud.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "present/supershot.h"
 #include "present/write_3d_util.h"
 #include "ui2d/menu_util.h"
@@ -19,12 +20,13 @@
 float PowerBarValue[8] = {1, 1, 1, 1, 1, 1, 1, 1};
 SceneFrame* SliderBarPower[2] = {nullptr, nullptr};
 int32_t PowerBarsLoaded = 0;
-int32_t PowerBarsEnabled = 0;
+static int32_t PowerBarsEnabled = 0;
 int32_t PowerBarMode = 0;
 float PowerBarFraction[2] = {0, 0};
 int32_t PowerBarColour[2] = {0, 0};
-int32_t PowerBarLabelsOn = 0;
-int32_t PowerBarLabelFrames = 0;
+// The label's on flag and its frame counter (0-31), and the label text box.
+static int32_t PowerBarLabelsOn = 0;
+static int32_t PowerBarLabelFrames = 0;
 TextBox3D PowerBarLabels;
 
 namespace {

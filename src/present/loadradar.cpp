@@ -15,12 +15,13 @@
 #include "present/camera.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "rules/match_state.h"
 
 SceneFrame* RadarRoot = nullptr;
 SceneFrame* ObjFrameToUse[RADAR_MARKERS];
 float RadarLoadedMatrix[16];
-float RadarDivX = 25.0f, RadarDivZ = 25.0f;
+static float RadarDivX = 25.0f, RadarDivZ = 25.0f;
 int32_t RadarLoaded = 0;
 
 namespace {

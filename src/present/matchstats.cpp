@@ -16,6 +16,7 @@
 #include "present/menu3d.h"
 #include "present/myviewer.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "present/viewer.h"
 #include "rules/match_state.h"
 #include "rules/stats.h"
@@ -24,7 +25,7 @@
 TextBox3D StatsValueBlock;
 BoxLayout3D StatsBoxTable[MAX_NUM_BOX_STRING];
 TextBox3D StatsLabelBlock;
-SceneFrame* MatchStatsScene = nullptr;
+static SceneFrame* MatchStatsScene = nullptr;
 int32_t MatchStatsLoaded = 0;
 
 namespace {

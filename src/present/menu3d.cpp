@@ -23,6 +23,7 @@
 #include "present/overlay_util.h"
 #include "present/pausemenu.h"
 #include "present/present.h"
+#include "present/present_internal.h"
 #include "present/radar.h"
 #include "present/savereplay.h"
 #include "present/slider.h"
@@ -39,7 +40,10 @@ int32_t PointerChannel = -1;
 int32_t PointerLoaded = 0;
 SceneFrame* PointerModel = nullptr;
 int32_t PointerHeld = 0, PointerHit = 0, PointerOnButton = 0, PointerFree = 0;
-int32_t PointerStalePress = 0;
+// The mouse button was already down when the screen showing loaded: that
+// press belongs to the screen before (the click that answered, closed or
+// opened a screen), so it picks nothing here until it is let go.
+static int32_t PointerStalePress = 0;
 int32_t ButtonGroupRelease = -1;
 int32_t Menu3dPressedButton = -1;
 Text3DInstances Menu3dText;

@@ -29,26 +29,10 @@ struct ButtonPicture {
 
 constexpr int32_t MAX_MENU3D_BUTTONS = 40;
 
-// The active button set: the buttons of the screen showing.
-extern Visual* Menu3dButtonVisuals[MAX_MENU3D_BUTTONS];
-extern TexAnimation* Menu3dButtonAnims[MAX_MENU3D_BUTTONS];
-extern int32_t Menu3dButtonCount;
-
 // The pointer: its mouse channel (-1 none), loaded flag and model; the mouse
 // button held in the previous frame; the last pick hit something, or a
 // button; held on empty space (the free camera drags then).
 extern int32_t PointerChannel;
-extern int32_t PointerLoaded;
-extern SceneFrame* PointerModel;
-extern int32_t PointerHeld, PointerHit, PointerOnButton, PointerFree;
-// The mouse button was already down when the screen showing loaded: that
-// press belongs to the screen before (the click that answered, closed or
-// opened a screen), so it picks nothing here until it is let go.
-extern int32_t PointerStalePress;
-// A button whose run of its group is cleared at the next processing, -1 none.
-extern int32_t ButtonGroupRelease;
-// The button the pointer pressed on the screen showing, -1 none.
-extern int32_t Menu3dPressedButton;
 
 // A frame of that name below the scene's root, else among all loaded scenes
 // (screens share frame names such as "BackS0"); null when none has it.
@@ -101,17 +85,10 @@ void Menu3dClearButtons();
 // Pointer, scene, captions and pointer model, then the end of the menu frame;
 // without the pointer the pointer is neither moved nor drawn.
 void Menu3dScreenDraw(Menu3dScreen* screen, bool withPointer = true);
-// The glyph instances every 3D screen and overlay writes with.
-extern Text3DInstances Menu3dText;
 // What every 3D screen and overlay does first: the pointer loaded (or only
 // its channel selected) and the 3D alphabet loaded with its instances.
 void Menu3dPointerAndAlphabet();
-// The click sounds played, by sound number (tests).
-extern int32_t Menu3dClicks[3];
 
-// The device signs the 3D screens share ("_csign", eight frames), made once
-// per match.
-extern TexAnimation* DevSelSignAnim;
 void DevSelLoadIcons();
 
 // Back to nothing loaded (tests).

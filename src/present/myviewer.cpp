@@ -77,11 +77,9 @@ int32_t GoalReplayCount = 0;
 
 namespace {
 
-// Game modes.
-constexpr int32_t kPractice = 0, kExhibition = 1, kWorldCup = 2, kLeague = 3, kCupTour = 4, kArcadeTour = 5,
-                  kPenalty = 6;
-
-bool CompetitionMode() { return GameMode == kWorldCup || GameMode == kLeague || GameMode == kCupTour; }
+bool CompetitionMode() {
+    return GameMode == GAME_MODE_WORLD_CUP || GameMode == GAME_MODE_LEAGUE || GameMode == GAME_MODE_CUP_TOUR;
+}
 
 // The point the cameras look at when no players are loaded: the centre spot.
 float ViewerLookAt[3] = {0.0f, 0.0f, 0.0f};
@@ -206,7 +204,7 @@ void MatchRun() {
             ScreenPush(&ScreenDevSelSetup);
             return MatchFrameDone();
         }
-        if (GameMode == kExhibition || CompetitionMode()) {
+        if (GameMode == GAME_MODE_EXHIBITION || CompetitionMode()) {
             if (PresentationDone == 0 && !PlaySuspended) {
                 PlaySuspended = 1;
                 FadeInFinished = 0;
@@ -333,7 +331,10 @@ void PauseLeave() {
     if (Viewer3DActive && RecordingWanted) RecStart();
 }
 
-bool QuitsAtOnce() { return GameMode == kPractice || GameMode == kExhibition || GameMode == kArcadeTour || GameMode == kPenalty; }
+bool QuitsAtOnce() {
+    return GameMode == GAME_MODE_PRACTICE || GameMode == GAME_MODE_EXHIBITION || GameMode == GAME_MODE_ARCADE_TOUR ||
+           GameMode == GAME_MODE_PENALTY;
+}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "frontend/options.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "ui2d/menu_util.h"
 
 int32_t PauseMenuItems[PAUSE_MENU_ITEMS];
@@ -23,8 +24,6 @@ constexpr ButtonKind kMomentary = {1, 0};
 constexpr ButtonKind kKinds[PAUSE_MENU_ITEMS] = {kMomentary, kMomentary, kMomentary, kMomentary, kMomentary,
                                                  kMomentary, kMomentary, kMomentary, kMomentary};
 constexpr int32_t kPauseLayout = 0;
-// Game modes whose quit row names the competition.
-constexpr int32_t kWorldCup = 2, kLeague = 3, kCupTour = 4;
 
 void Caption(int32_t box, int32_t item, int32_t align) {
     Box3DSetMenuText(&PauseMenuText, box, item);
@@ -36,7 +35,12 @@ void Captions(SceneFrame* root) {
     Caption(0, 48, 1);
     const int32_t rows[7] = {49, 50, 51, 53, 54, 55, 56};
     for (int32_t i = 0; i < 7; ++i) Caption(i + 1, rows[i], 0);
-    Caption(8, GameMode == kWorldCup ? 105 : GameMode == kLeague ? 104 : GameMode == kCupTour ? 106 : 57, 0);
+    // The quit row names the competition being played.
+    const int32_t quit = GameMode == GAME_MODE_WORLD_CUP  ? 105
+                         : GameMode == GAME_MODE_LEAGUE   ? 104
+                         : GameMode == GAME_MODE_CUP_TOUR ? 106
+                                                          : 57;
+    Caption(8, quit, 0);
     Caption(9, 58, 0);
     PauseMenuText.Count = PAUSE_MENU_ITEMS + 1;
     Box3DScreenKind = kPauseLayout;

@@ -9,13 +9,8 @@
 
 constexpr int32_t PAUSE_MENU_ITEMS = 9;
 
-// 1 enabled, per row.
-extern int32_t PauseMenuItems[PAUSE_MENU_ITEMS];
 // Result entry 0: the row pressed (0-8), -1 none.
 extern int32_t PauseMenuResults[1];
-extern ButtonState PauseMenuStates[PAUSE_MENU_ITEMS];
-extern TextBox3D PauseMenuText;
-extern Menu3dScreen PauseMenuScreen;
 
 // Loads the menu as every 3D screen does; after it item 0 is disabled and
 // items 1-8 enabled.
@@ -32,7 +27,6 @@ int32_t PauseMenuDraw();
 struct BlinkTimerState {
     int32_t On, Off, Phase, Counter;
 };
-extern BlinkTimerState BlinkTimer;
 void BlinkStart(int32_t on, int32_t off);
 // 1 visible, 0 hidden.
 int32_t BlinkStep();

@@ -26,12 +26,14 @@
 #include "present/devsel.h"
 #include "present/hud.h"
 #include "present/menu3d.h"
+#include "present/present_internal.h"
 #include "present/viewer.h"
 
 SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
 int32_t PlayerSignObject[NUM_MARKERS] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
-const char kPlayerTextureSlots[PLAYER_TEXTURE_SLOTS][260] = {
+// The reference model's body textures, in the order the bodies dress them.
+static const char kPlayerTextureSlots[PLAYER_TEXTURE_SLOTS][260] = {
     "_cfac.ppm",    "_carm.ppm",    "_cleg.ppm",   "_thand_i.ppm", "_thand_s.ppm", "_cneck.ppm",   "_cshirt.ppm",
     "_cshould.ppm", "_csleeve.ppm", "_cboxer.ppm", "_csock.ppm",   "_cshoesi.ppm", "_cshoebo.ppm",
 };
@@ -313,7 +315,7 @@ void PlayerPointerPlace(Visual* visual, float x, float y, int32_t showAtEdge) {
     const int32_t sign = PlayerSignObject[i];
     if (sign < 0) return;
     for (const DeviceSlot& d : DeviceSlotTable)
-        if (d.Field[3] == sign && d.Field[4] < MAX_DEVICE_SLOTS) IndicatorShown[d.Field[4]] = 1;
+        if (d.SignFrame == sign && d.Indicator < MAX_DEVICE_SLOTS) IndicatorShown[d.Indicator] = 1;
 }
 
 bool PlayerVenueLoad(const char* scene) {

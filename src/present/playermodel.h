@@ -13,8 +13,6 @@
 // is built.
 
 constexpr int32_t PLAYER_TEXTURE_SLOTS = 13;
-// The reference model's body textures, in the order the bodies dress them.
-extern const char kPlayerTextureSlots[PLAYER_TEXTURE_SLOTS][260];
 constexpr int32_t NUM_MARKERS = 8;
 
 struct Visual;
@@ -47,11 +45,6 @@ std::string PlayerLookCheck(int32_t bodyModel, int32_t face);
 // opened.
 int32_t PlayerFlagCopy(const char* kitFolder, int32_t side);
 
-// The markers (on-screen, "ssign") and the ground signs under the players
-// (scene objects reporting their screen position); their scene-object
-// indices, -1 before the load.
-extern SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
-extern int32_t PlayerSignObject[NUM_MARKERS];
 // Back to start-up: no markers, signs, hit parts or head joint. A match's
 // venue calls it before it loads the players, so a match without them
 // never reaches the last scene's objects.

@@ -18,8 +18,6 @@ struct FreeViewState {
     int32_t PickPhase;                   // 0 none, 1 a target pick pending, 2 a position pick
     float PointerX, PointerY;
 };
-extern FreeViewState FreeView;
-extern SceneFrame* PointerFrame;
 
 // Loads "Pointer.AGT" and places its frame "MouseF" at the screen's centre.
 void Pointer3DLoad();

@@ -19,10 +19,11 @@
 #include "present/myviewer.h"
 #include "present/overlay_util.h"
 #include "engine/recorder.h"
+#include "present/present_internal.h"
 #include "present/viewer.h"
 #include "ui2d/menu_util.h"
 
-SceneFrame* PresentScene = nullptr;
+static SceneFrame* PresentScene = nullptr;
 int32_t PresentLoaded = 0;
 TextBox3D PresentText;
 
@@ -30,7 +31,6 @@ namespace {
 
 constexpr float kSceneDepth = 0.8181818f;
 constexpr int32_t kPresentLayout = 9;
-constexpr int32_t kExhibition = 1, kWorldCup = 2, kLeague = 3, kCupTour = 4, kPenalty = 6;
 
 int32_t gFadeStage = 0;
 int32_t gDone = 0;
@@ -131,34 +131,35 @@ void PresentCaptions() {
     std::memset(&PresentText, 0, sizeof PresentText);
     for (int32_t box = 0; box < 4; ++box) PresentText.Align[box] = 1;
     const int32_t mode = GameMode;
-    const bool shown = mode == kExhibition || mode == kWorldCup || mode == kLeague || mode == kCupTour || mode == kPenalty;
+    const bool shown = mode == GAME_MODE_EXHIBITION || mode == GAME_MODE_WORLD_CUP || mode == GAME_MODE_LEAGUE ||
+                       mode == GAME_MODE_CUP_TOUR || mode == GAME_MODE_PENALTY;
     if (shown) {
-        if (mode != kPenalty) Box3DSetText(&PresentText, 0, "_");
+        if (mode != GAME_MODE_PENALTY) Box3DSetText(&PresentText, 0, "_");
         Names(3);
     }
     switch (mode) {
-        case kExhibition:
+        case GAME_MODE_EXHIBITION:
             Item(1, 6);
             Box3DSetText(&PresentText, 2, "_");
             break;
-        case kWorldCup:
+        case GAME_MODE_WORLD_CUP:
             Item(1, 7);
             if (CompetitionStage.phase == 0)
                 StageItem(2, kGroupItems, CompetitionStage.stage, true);
             else
                 StageItem(2, kKnockoutItems, CompetitionStage.stage, false);
             break;
-        case kLeague: {
+        case GAME_MODE_LEAGUE: {
             static constexpr int32_t kMatchday[1] = {86};
             Item(1, 8);
             StageItem(2, kMatchday, 0, true);
             break;
         }
-        case kCupTour:
+        case GAME_MODE_CUP_TOUR:
             Item(1, 9);
             StageItem(2, kTourItems, CompetitionStage.stage, false);
             break;
-        case kPenalty:
+        case GAME_MODE_PENALTY:
             Item(1, 11);
             Box3DSetText(&PresentText, 2, "_");
             break;
@@ -179,7 +180,7 @@ void PresentLoad() {
         PresentLoaded = 1;
         FrameSetOnScreen(PresentScene, 0);
         // Exhibition and penalty matches have no stage row.
-        if (GameMode == kExhibition || GameMode == kPenalty) {
+        if (GameMode == GAME_MODE_EXHIBITION || GameMode == GAME_MODE_PENALTY) {
             SceneFrame* slot = Menu3dFindFrame(PresentScene, "Pres_slot_02");
             if (slot && slot->Parent) {
                 SceneFrame* parent = slot->Parent;

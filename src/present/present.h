@@ -10,11 +10,6 @@ struct SceneFrame;
 
 extern ScreenRecord ScreenPresentation;
 
-// "Present.AGT" and its captions: the title, the match's kind, its stage or
-// matchday, and the two teams' names, all centred.
-extern SceneFrame* PresentScene;
-extern int32_t PresentLoaded;
-extern TextBox3D PresentText;
 
 void PresentLoad();
 // Fills the captions for the game mode, the competition's stage and the

@@ -18,13 +18,6 @@ enum RadarMarker : int32_t {
     RADAR_MARKERS
 };
 
-extern SceneFrame* RadarRoot;
-extern SceneFrame* ObjFrameToUse[RADAR_MARKERS];
-// The root's matrix as placed at load, which every orientation starts from.
-extern float RadarLoadedMatrix[16];
-extern float RadarDivX, RadarDivZ;
-extern int32_t RadarLoaded;
-
 // Loads once (model, device signs, markers), then updates the markers and
 // places the radar on the screen, turned for the current camera.
 void RadarLoad();

@@ -14,6 +14,7 @@
 #include "present/camera.h"
 #include "present/loadrep.h"
 #include "engine/recorder.h"
+#include "present/present_internal.h"
 #include "present/savereplay.h"
 
 namespace {

@@ -13,12 +13,14 @@
 #include "present/loadrep.h"
 #include "present/overlay_util.h"
 #include "present/pausemenu.h"
+#include "present/present_internal.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/menu_util.h"
 
 SaveReplayEdit SaveReplayNaming;
-int32_t SaveReplayEnabled[SAVEREPLAY_BUTTONS];
-int32_t SaveReplayTextChannel = -1;
+// 1 where a button reacts (all of them after a load).
+static int32_t SaveReplayEnabled[SAVEREPLAY_BUTTONS];
+static int32_t SaveReplayTextChannel = -1;
 TextBox3D SaveReplayText;
 
 namespace {

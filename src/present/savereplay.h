@@ -28,14 +28,6 @@ struct SaveReplayEdit {
     int32_t Caret;
     char Backup[BOX3D_TEXT_BYTES];
 };
-extern SaveReplayEdit SaveReplayNaming;
-// 1 where a button reacts (all of them after a load).
-extern int32_t SaveReplayEnabled[SAVEREPLAY_BUTTONS];
-// The keyboard channel the name is typed on, -1 none.
-extern int32_t SaveReplayTextChannel;
-extern TextBox3D SaveReplayText;
-extern Menu3dScreen SaveReplayScreen;
-extern ScreenRecord ScreenSaveReplay;
 
 void SaveReplayRun();
 void SaveReplayEnter();

@@ -7,12 +7,6 @@
 
 struct SceneFrame;
 
-extern SceneFrame* SliderModel;
-extern SceneFrame* Slider3DFrameAnimation;
-extern float SliderScaleAtLoad;
-extern TextBox3D SliderCaption;
-extern int32_t SliderLoaded;
-
 void LoadingSliderStart();
 void LoadingSliderLoad();
 // Below 0.05 shows a tenth, from 1.0 on nine tenths; draws the frame.

@@ -10,6 +10,7 @@
 #include "engine/gint.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "ui2d/menu_util.h"
 
 SceneFrame* SliderModel = nullptr;

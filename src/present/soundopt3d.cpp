@@ -11,13 +11,15 @@
 #include "input/Totinput.h"
 #include "present/confirm3d.h"
 #include "present/overlay_util.h"
+#include "present/present_internal.h"
 #include "rules/crowd.h"
 #include "sound/Cdplay.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/menu_util.h"
 
-int32_t SoundOpt3dEnabled[SOUNDOPT3D_BUTTONS];
-GameOptionBlock SoundOpt3dEntry;
+// 1 where a button reacts.
+static int32_t SoundOpt3dEnabled[SOUNDOPT3D_BUTTONS];
+static GameOptionBlock SoundOpt3dEntry;
 TextBox3D SoundOpt3dText;
 
 namespace {

@@ -15,12 +15,7 @@ constexpr int32_t SOUNDOPT3D_BUTTONS = 20;
 constexpr int32_t SOUNDOPT3D_MUSIC_DOWN = 15, SOUNDOPT3D_MUSIC_UP = 16;
 constexpr int32_t SOUNDOPT3D_BACK = 17, SOUNDOPT3D_OK = 18, SOUNDOPT3D_RESET = 19;
 
-// 1 where a button reacts.
-extern int32_t SoundOpt3dEnabled[SOUNDOPT3D_BUTTONS];
 // The option block as it was on entering.
-extern GameOptionBlock SoundOpt3dEntry;
-extern TextBox3D SoundOpt3dText;
-extern Menu3dScreen SoundOpt3dScreen;
 extern ScreenRecord ScreenSoundOpt3d;
 
 void SoundOpt3dRun();

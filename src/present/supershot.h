@@ -10,7 +10,6 @@ struct SuperShotRecord {
     float Level;
     int32_t Seen;
 };
-extern SuperShotRecord SuperShots[2];
 
 constexpr float SUPER_SHOT_STEP = 0.125f;
 constexpr float SUPER_SHOT_MIN = 0.0625f;

@@ -9,14 +9,6 @@ struct SceneFrame;
 
 constexpr int32_t TIME_BANNER_CHARS = 10;
 
-extern SceneFrame* TimeBannerModel;
-extern SceneFrame* TimeBannerFrames[TIME_BANNER_CHARS];
-extern TexAnimation* TimeBannerGlyphs[TIME_BANNER_CHARS];
-// One character per box, in the order period, team A, team B, minutes,
-// seconds (two each).
-extern TextBox3D TimeBannerText;
-extern int32_t TimeBannerLoaded;
-
 void TimeBannerLoad();
 void TimeBannerBind();
 // Fills the ten characters from the match's period, score and clock.

@@ -6,7 +6,6 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/bmpitch.h"
-#include "competitions/handover.h"
 #include "engine/fatal.h"
 #include "frontend/options.h"
 #include "present/hud.h"
@@ -85,10 +84,12 @@ bool ClockIsLater(const GameClock& a, const GameClock& b) {
     return a.milliseconds > b.milliseconds;
 }
 
+int32_t (*MatchDrawChoiceHook)() = nullptr;
+
 void MatchSettingsFromOptions() {
     MatchSettings.goldenGoal = uint32_t(GameOptions.goldenGoal);
     // A knock-out's match may not end level, whatever the player chose.
-    MatchSettings.drawAllowed = uint32_t(CompMatchDrawChoice());
+    MatchSettings.drawAllowed = uint32_t(MatchDrawChoiceHook ? MatchDrawChoiceHook() : GameOptions.levelScoreEnds);
     MatchSettings.skillLevel = uint8_t(GameOptions.skillLevel & 0xFF);
     // Options 1-3 are the strictness levels 0-2; 0 and anything unknown
     // mean no referee (an unknown option must not keep last match's level).

@@ -8,6 +8,7 @@
 
 #include "engine/settings.h"
 #include "setup/setup.h"
+#include "setup/setup_internal.h"
 
 ResolutionMode ResolutionModes[3];
 const char* const SetupModeTexts[3] = {"640x480 16bpp", "800x600 16bpp", "1024x768 16bpp"};

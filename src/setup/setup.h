@@ -12,9 +12,6 @@
 int SetupWinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdLine, int show);
 
 // ---- Start-up, window and dialogs ----
-extern int32_t LanguageBase;  // 100 English; 200, 300, 400, 500 the other sets
-extern HINSTANCE SetupInstance;
-extern HWND SetupMainWnd;
 const PlatResources& SetupResources();
 // The text at `offset` of the current language set.
 const char* SetupText(int offset);
@@ -26,9 +23,6 @@ INT_PTR SetupMainDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 // ---- DirectX installation and lobby registration ----
 constexpr DWORD DX_VERSION_LIMIT = 0x40005;  // this version and older are too old
 constexpr DWORD DX_INSTALL_FLAGS = 0x10010018;
-extern DSetupAppRecord LobbyRegistration;
-extern const char SetupAppGuid[];
-extern char** SetupTokens;
 int SetupCountSlashes(const char* cmd);
 int SetupSplitCommandLine(const char* cmd);
 // 1 when it ran to the end or stopped at a wrong first token; 0 for an empty
@@ -45,8 +39,6 @@ struct ResolutionMode {
     int32_t Width, Height, Bpp, Usable;
 };
 static_assert(sizeof(ResolutionMode) == 16);
-extern ResolutionMode ResolutionModes[3];
-extern const char* const SetupModeTexts[3];
 
 // A surface the test made: kept after the test (without its pointer) so
 // that one can see where it lay.
@@ -57,11 +49,6 @@ struct ResSurfaceRecord {
     DWORD Caps;  // the capabilities it had
 };
 constexpr int32_t MAX_RES_SURFACES = 4;
-extern ResSurfaceRecord ResSurfaces[MAX_RES_SURFACES];
-extern int32_t ResSurfaceCount;
-extern int32_t ResHardware, ResSoftware;
-extern DWORD ResMemoryFlag;
-extern uint32_t ResZBufferDepth;
 
 int32_t RegFindValue(const char* name);
 void DisplayKeyData(int32_t index, const char* data, const char* keyPath, HKEY root);

@@ -7,10 +7,11 @@
 #include "platform/platfile.h"
 #include "platform/strres.h"
 #include "setup/setup.h"
+#include "setup/setup_internal.h"
 
 int32_t LanguageBase = 100;
-HINSTANCE SetupInstance = nullptr;
-HWND SetupMainWnd = nullptr;
+static HINSTANCE SetupInstance = nullptr;
+static HWND SetupMainWnd = nullptr;
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include "engine/lasterror.h"
 #include "engine/settings.h"
 #include "setup/setup.h"
+#include "setup/setup_internal.h"
 
 DSetupAppRecord LobbyRegistration;
 // Any fixed GUID will do, as long as registration and removal give the same.
 const char SetupAppGuid[] = "{6A1D3F52-B0C4-4E8B-9F27-31C85D0E7A94}";
 static_assert(sizeof SetupAppGuid == 39);
-char** SetupTokens = nullptr;
+static char** SetupTokens = nullptr;
 
 namespace {
 int gTokenCount = 0;

@@ -33,12 +33,6 @@ extern int32_t TableNumber;
 extern char EntryTable[TABLE_LAST_CODE + 1][TABLE_LANGUAGES][TABLE_RECORD];
 extern char EditTexts[TABLE_LANGUAGES][TABLE_RECORD];
 extern int32_t NextCode;
-extern int32_t CurrentCode;
-extern int32_t ShownCode;
-extern int32_t DuplicateLanguage;
-extern int32_t EditCode;
-extern int32_t ModifiedFlag;
-extern int32_t ChooserCancelled;
 
 // Language suffixes in language order: "ita", "eng", "fra", "ted", "ola", "spa".
 extern const char* const TableLanguageSuffix[TABLE_LANGUAGES];

@@ -9,7 +9,7 @@
 #include "platform/strres.h"
 #include "tables/tables_internal.h"
 
-HINSTANCE TablesInstance = nullptr;
+static HINSTANCE TablesInstance = nullptr;
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "tables/tables.h"
 
 const PlatResources& TablesResources();
-extern HINSTANCE TablesInstance;
 
 LRESULT TablesWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR TablesAboutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -34,3 +33,11 @@ void TablesReportFailure(HWND owner);
 void TablesShowEntry(HWND dlg, int32_t code);
 // "Error" or "Menù" (Latin-1).
 const char* TablesKindName(int32_t kind);
+
+// Behind tables.h.
+extern int32_t CurrentCode;
+extern int32_t ShownCode;
+extern int32_t DuplicateLanguage;
+extern int32_t EditCode;
+extern int32_t ModifiedFlag;
+extern int32_t ChooserCancelled;

@@ -9,6 +9,7 @@
 
 #include "platform/platfile.h"
 #include "tables/tables.h"
+#include "tables/tables_internal.h"
 
 int32_t TableKind = TABLE_KIND_ERROR;
 int32_t TableNumber = 0;

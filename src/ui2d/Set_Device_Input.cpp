@@ -5,6 +5,7 @@
 #include "engine/winmain.h"
 #include "input/Totinput.h"
 #include "input/kbread.h"
+#include "ui2d/ui2d_internal.h"
 
 int32_t MenuChannelCount = 0;
 

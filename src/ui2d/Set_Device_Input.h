@@ -2,7 +2,6 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t MenuChannelCount;  // channels made by SetDeviceInput
 // MenuMouseChannel (engine/winmain.h) keeps SetDeviceInput's answer.
 
 // Creates the channels, all reading as menus; answers the first mouse

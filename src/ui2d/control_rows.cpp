@@ -13,15 +13,16 @@
 #include "ui2d/push_hot.h"
 #include "ui2d/selectable_area.h"
 #include "ui2d/smack_func.h"
+#include "ui2d/ui2d_internal.h"
 
 int32_t MenuPressState = 0;
-int32_t MenuPressedRow = -1;
+static int32_t MenuPressedRow = -1;
 int32_t MenuHoverRow = -1;
-int32_t MenuLitRow = -1;
-int32_t MenuSoundedRow = -1;
+static int32_t MenuLitRow = -1;
+static int32_t MenuSoundedRow = -1;
 int32_t MenuPressActive = 0;
-uint32_t ClickRepeatTime = 0;
-uint32_t HoverTime = 0;
+static uint32_t ClickRepeatTime = 0;
+static uint32_t HoverTime = 0;
 void (*MenuSoundObserver)(int32_t, int32_t) = nullptr;
 
 namespace {

@@ -30,13 +30,8 @@ struct MenuPointer {
 };
 
 extern int32_t MenuPressState;  // 0 idle, 1 pressed, 2 released (one step)
-extern int32_t MenuPressedRow;
 extern int32_t MenuHoverRow;
-extern int32_t MenuLitRow;
-extern int32_t MenuSoundedRow;
 extern int32_t MenuPressActive;  // held on a control: the cursor shows "down"
-extern uint32_t ClickRepeatTime;
-extern uint32_t HoverTime;
 
 HitRecord MenuHitTest(MenuPointer* pointer, ControlRow* rows, int32_t count);
 void MenuTrackHover(MenuPointer* pointer, ControlRow* rows, int32_t count, TextBox* boxes, SurfaceInt* target);
@@ -54,9 +49,6 @@ void MenuControlSound(int32_t (*sounds)[2], int32_t event);
 void ClickRepeatStart();
 int32_t ClickRepeatDue();
 // HoverTimerStart (ui2d.h): HoverTime := now.
-
-// Told every page sound played (scene, sound), when set (tests).
-extern void (*MenuSoundObserver)(int32_t scene, int32_t sound);
 
 // Back to idle (tests).
 void ControlRowsReset();

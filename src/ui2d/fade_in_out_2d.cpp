@@ -10,8 +10,9 @@
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "platform/ddraw.h"
+#include "ui2d/ui2d_internal.h"
 
-int32_t Fade2DKind = 0;
+static int32_t Fade2DKind = 0;  // 0 cross, 1 slide from bottom right, 2 from bottom left
 IDirectDrawSurface* Fade2DSource = nullptr;
 float Fade2DLevel = 0.0f;
 

@@ -15,6 +15,7 @@
 #include "ui2d/control_rows.h"
 #include "ui2d/load_bitmap2d.h"
 #include "platform/platfile.h"
+#include "ui2d/ui2d_internal.h"
 
 MouseAnimSurfaces lpSurfaceMouseAnim;
 int32_t PointerMoved = 0;

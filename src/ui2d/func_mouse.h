@@ -10,8 +10,6 @@ struct MouseAnimSurfaces {
     SurfaceInt MouseDown;   // "mousedwn.ppm", while a control is held
     SurfaceInt MouseRetry;  // the patch saved under the cursor
 };
-extern MouseAnimSurfaces lpSurfaceMouseAnim;
-extern int32_t PointerMoved;  // the position read differs from the one drawn last
 
 void LoadMouseCursor(const char* name, int32_t unused);
 // FreeMouseCursor (ui2d.h) releases the three surfaces and forgets the patch.

@@ -14,6 +14,7 @@
 #include "platform/ddraw.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
+#include "ui2d/ui2d_internal.h"
 
 PixelFormat2DRecord PixelFormat2D;
 

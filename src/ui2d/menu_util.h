@@ -22,7 +22,6 @@ struct PixelFormat2DRecord {
     int32_t Reserved[2];
     uint32_t RedMask, GreenMask, BlueMask;
 };
-extern PixelFormat2DRecord PixelFormat2D;
 
 // The start of every 2D page: the 2D mode opened when it is not, the menu
 // input bound, the cursor loaded, the page picture loaded into back and armed
@@ -42,7 +41,6 @@ void UnpackRGB(uint16_t out[3], uint16_t pixel);
 // (slot 0 is never loaded), each NUL-terminated in 50 bytes.
 constexpr int32_t MAX_VOCIES_MENU = 250;
 constexpr int32_t MENU_TEXT_BYTES = 50;
-extern char MenuTextTable[MAX_VOCIES_MENU][MENU_TEXT_BYTES];
 
 // Loads "men<table><language suffix>" from "\data\Tab_Menu\": record k of
 // the file is item k (at most 249); no file makes every item empty.

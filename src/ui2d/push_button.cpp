@@ -15,6 +15,7 @@
 #include "ui2d/push_hot.h"
 #include "ui2d/trasparency.h"
 #include "platform/platfile.h"
+#include "ui2d/ui2d_internal.h"
 
 SurfaceInt PushControlSurfaces[PUSH_SLOTS];
 

@@ -10,6 +10,7 @@
 #include "platform/ddraw.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/trasparency.h"
+#include "ui2d/ui2d_internal.h"
 
 namespace {
 

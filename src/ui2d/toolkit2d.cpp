@@ -9,8 +9,10 @@
 #include "ui2d/menu_util.h"
 #include "ui2d/push_button.h"
 #include "ui2d/selectable_area.h"
+#include "ui2d/smack_func.h"
 #include "ui2d/trasparency.h"
 #include "ui2d/ui2d.h"
+#include "ui2d/ui2d_internal.h"
 
 void Toolkit2DRegister() { Graph2DToolkit = {Toolkit2DRelease, Fade2DStep}; }
 
@@ -27,6 +29,23 @@ void Toolkit2DRelease() {
     // surfaces gone they must load afresh.
     Bitmap2DForgetAll();
     Fade2DSource = nullptr;
+}
+
+void Ui2dReset() {
+    TransparencyReset();
+    FontsReset();
+    MenuTableReset();
+    MouseCursorReset();
+    ControlRowsReset();
+    for (SurfaceInt& slot : PushControlSurfaces) slot = SurfaceInt{};
+    for (SurfaceInt& slot : Area_SelectedSurfaces) slot = SurfaceInt{};
+    Bitmap2DReset();
+    Fade2DReset();
+    MenuUtilReset();
+    VideoMode = 0;
+    AnimPageVideo = 0;
+    VideoEnded = 0;
+    TextPenX = 0;
 }
 
 void Page2DOpen(const char* picture, SurfaceInt* back, int32_t fadeKind) {

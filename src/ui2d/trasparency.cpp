@@ -15,6 +15,7 @@
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/menu_util.h"
 #include "platform/platfile.h"
+#include "ui2d/ui2d_internal.h"
 
 SurfaceInt BlearSurfaces[BLEAR_COUNT];
 SurfaceInt Opacity_Map_Surfaces[OPACITY_MAP_COUNT];

@@ -13,8 +13,6 @@ static_assert(sizeof(BlendTint) == 8);
 
 constexpr int32_t BLEAR_COUNT = 8;
 constexpr int32_t OPACITY_MAP_COUNT = 9;
-extern SurfaceInt BlearSurfaces[BLEAR_COUNT];
-extern SurfaceInt Opacity_Map_Surfaces[OPACITY_MAP_COUNT];
 
 // Every blend works on the rectangle left, top, right (exclusive), bottom
 // (exclusive) of the background and carries a source rectangle it does not

@@ -33,3 +33,8 @@ void Toolkit2DRelease();
 // toolkit is linked into.
 void Toolkit2DRegister();
 inline const bool Toolkit2DRegistered = (Toolkit2DRegister(), true);
+// Back to start-up: every bank, font, cursor, text table, control row, page
+// picture record and fade forgotten (nothing is freed: the 2D mode's reset
+// owns the surfaces), the video page and text pen at rest. An open film
+// (VideoHandle) is left to its page.
+void Ui2dReset();

@@ -14,6 +14,7 @@
 #include "ui2d/smack_func.h"
 #include "ui2d/trasparency.h"
 #include "ui2d/video_pages.h"
+#include "ui2d/ui2d_internal.h"
 
 namespace {
 constexpr int32_t kCreditsVideo = 7;

@@ -7,9 +7,6 @@
 
 struct ControlRow;
 
-// Plays film AnimPageVideo until a click or escape, then goes back to the
-// page below.
-extern ScreenRecord AnimPageScreen;
 // Plays film AnimPageVideo to its end (or a click), then pushes the match.
 extern ScreenRecord VideoMatchScreen;
 

@@ -9,6 +9,7 @@
 #include "platform/ddraw.h"
 #include "platform/win32.h"
 #include "ui2d/load_bitmap2d.h"
+#include "ui2d/ui2d_internal.h"
 
 int32_t TextPenX = 0;
 

@@ -19,8 +19,6 @@ struct TextBox {
     BlendTint colour;
 };
 
-extern int32_t TextPenX;  // where the next glyph goes in the text's image
-
 // Draws the text centred on (rect.cx, rect.cy); a colour first repaints the
 // set with it.
 void WriteString2(const char* text, FontSet* set, SurfaceInt* target, ScreenRect rect, const BlendTint* colour);

@@ -1,12 +1,16 @@
 // The league dispatcher on the screen stack: simulated rounds, hand-overs
 // and their results, forfeits, and the end of the league.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "comp_fixture.h"
+#include "competitions/competitions.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
+#include "competitions/team_select_util_league.h"
 #include "comprun/comprun.h"
 #include "frontend/venue.h"
 #include "rules/stats.h"
@@ -250,4 +254,39 @@ TEST_F(DispatchTest, ASecondLeagueStartsCleanAndItsSaveLoads) {
     ASSERT_EQ(LeagueRecord.LeagueOver, 1);
     EXPECT_EQ(roundEnds, (std::vector<int32_t>{2, 4, 6, 8, 10}));
     EXPECT_EQ(LeagueRecord.CurRound, 6);
+}
+
+// The folder's one reset leaves what a fresh start holds, whatever the
+// competitions left behind.
+TEST(CompetitionsReset, ReturnsTheFolderToStartUp) {
+    CompetitionsReset();
+    std::vector<uint8_t> freshRecord(reinterpret_cast<const uint8_t*>(&CupTourRecord),
+                                     reinterpret_cast<const uint8_t*>(&CupTourRecord) + sizeof CupTourRecord);
+    LeaguePending = 1;
+    LeagueRoundMatches = 3;
+    cup::KnockoutDone = 2;
+    worldcup::KnockoutPending = 1;
+    FixtureDone = 1;
+    CompetitionEndWon = 1;
+    MatchLeftEarly = 1;
+    CompReturnScreen = &gBase;
+    TeamSelectTable[5].chosen = 1;
+    CompetitionTeamList[0] = {7, KIND_HUMAN};
+    std::memset(&CupTourRecord, 0x5A, sizeof CupTourRecord);
+    LeagueDispatchScreen.StackIndex = 3;
+
+    CompetitionsReset();
+    EXPECT_EQ(LeaguePending, 0);
+    EXPECT_EQ(LeagueRoundMatches, 0);
+    EXPECT_EQ(cup::KnockoutDone, 0);
+    EXPECT_EQ(worldcup::KnockoutPending, 0);
+    EXPECT_EQ(FixtureDone, 0);
+    EXPECT_EQ(CompetitionEndWon, 0);
+    EXPECT_EQ(MatchLeftEarly, 0);
+    EXPECT_EQ(CompReturnScreen, nullptr);
+    EXPECT_EQ(TeamSelectTable[5].chosen, 0);
+    EXPECT_EQ(CompetitionTeamList[0].team, 0);
+    EXPECT_EQ(CompetitionTeamList[0].kind, 0);
+    EXPECT_EQ(std::memcmp(&CupTourRecord, freshRecord.data(), sizeof CupTourRecord), 0);
+    EXPECT_EQ(LeagueDispatchScreen.StackIndex, -1);
 }

@@ -6,6 +6,8 @@
 #include "competitions/worldcup.h"
 #include "frontend/save_util.h"
 #include "rules/driver.h"
+#include "competitions/competitions_internal.h"
+#include "frontend/frontend_internal.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
 #include "sound/Cdplay.h"
+#include "competitions/competitions_internal.h"
 
 class KnockoutPagesTest : public CompPageTest {
 protected:

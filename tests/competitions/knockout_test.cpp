@@ -18,6 +18,7 @@
 #include "comprun/comprun.h"
 #include "frontend/venue.h"
 #include "rules/stats.h"
+#include "competitions/competitions_internal.h"
 
 namespace {
 ScreenRecord gBase = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"

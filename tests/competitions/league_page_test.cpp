@@ -14,6 +14,7 @@
 #include "competitions/handover.h"
 #include "rules/stats.h"
 #include "sound/Cdplay.h"
+#include "competitions/competitions_internal.h"
 
 namespace {
 

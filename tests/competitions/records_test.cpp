@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "comp_fixture.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour.h"
 #include "competitions/worldcup.h"
 

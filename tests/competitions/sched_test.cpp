@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "comp_fixture.h"
+#include "competitions/competitions_internal.h"
 
 using Schedule = std::vector<std::vector<std::pair<int, int>>>;
 

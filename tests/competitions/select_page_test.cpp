@@ -3,6 +3,7 @@
 // arrows of the three members, the start and the way back from the options.
 #include <unistd.h>
 
+#include "competitions/competitions_internal.h"
 #include "competitions/page_fixture.h"
 
 namespace {

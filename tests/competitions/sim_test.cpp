@@ -4,6 +4,7 @@
 #include <map>
 
 #include "comp_fixture.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour.h"
 #include "competitions/match_sim.h"
 #include "engine/settings.h"
@@ -96,8 +97,8 @@ TEST_F(CompTest, SimulationDrawsTheHomeSideFirst) {
         home[k - 1] = TeamAttributeTotal(CupTourRecord.Teams[30], CupTourRecord.Players, k);
         away[k - 1] = TeamAttributeTotal(CupTourRecord.Teams[2], CupTourRecord.Players, k);
         EXPECT_EQ(SimTotalsHome[k - 1], home[k - 1]);
+        EXPECT_EQ(SimTotalsAway[k - 1], away[k - 1]);
     }
-    EXPECT_EQ(TeamAttr3Total(CupTourRecord.Teams[2], CupTourRecord.Players), away[2]);
     uint32_t expect = 0;
     for (int p = 0; p < 6; ++p) expect += PlayerTable[180 + p].skills[0];
     EXPECT_EQ(home[0], expect);

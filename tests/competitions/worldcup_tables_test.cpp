@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "comp_fixture.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/worldcup.h"
 #include "competitions/worldcup_tables.h"

@@ -13,6 +13,7 @@
 #include "platform/d3d.h"
 #include "platform/win32.h"
 #include "ui2d/fade_in_out_2d.h"
+#include "ui2d/ui2d_internal.h"
 
 namespace {
 

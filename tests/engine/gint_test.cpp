@@ -8,6 +8,7 @@
 #include "match/playerscene.h"
 #include "mkdata/figure.h"
 #include "present/devsel.h"
+#include "present/present_internal.h"
 
 namespace {
 
@@ -125,8 +126,8 @@ TEST_F(GintTest, TheUpdateClearsAndTheMarkerSetsTheBoundChannelsWord) {
     LoadVenue();
     // Slot 0 played by channel entry 2, whose sign is marker 5.
     const DeviceSlot saved = DeviceSlotTable[2];
-    DeviceSlotTable[2].Field[3] = uint8_t(PlayerSignObject[5]);
-    DeviceSlotTable[2].Field[4] = 2;
+    DeviceSlotTable[2].SignFrame = uint8_t(PlayerSignObject[5]);
+    DeviceSlotTable[2].Indicator = 2;
     SlotChannel[0] = 2;
     IndicatorShown[2] = IndicatorShown[5] = 1;
     UpdateSlot = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "competitions/handover.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/lineup.h"
 #include "frontend/menus_fixture.h"
 #include "frontend/shared_pages.h"

@@ -12,6 +12,7 @@
 #include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menus.h"
 #include "support/shot.h"
 #include "support/test_entry.h"

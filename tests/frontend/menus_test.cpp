@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/frontend_internal.h"
 #include "frontend/menus_fixture.h"
 #include "mkdata/menu_texts.h"
 

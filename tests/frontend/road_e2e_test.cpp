@@ -9,6 +9,7 @@
 #include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "frontend/frontend.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/lineup.h"
 #include "frontend/menus.h"
 #include "frontend/venue.h"

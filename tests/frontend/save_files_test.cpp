@@ -19,6 +19,7 @@
 #include "support/testutil.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/write_string2.h"
+#include "frontend/frontend_internal.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/write_string2.h"
+#include "frontend/frontend_internal.h"
 
 namespace {
 

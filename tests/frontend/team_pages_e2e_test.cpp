@@ -35,6 +35,7 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/write_string2.h"
+#include "frontend/frontend_internal.h"
 
 namespace {
 

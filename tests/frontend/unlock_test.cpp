@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/frontend_internal.h"
 #include "frontend/options.h"
 #include "frontend/unlock.h"
 #include "support/catch_fatal.h"

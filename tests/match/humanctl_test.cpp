@@ -365,7 +365,7 @@ TEST_F(HumanTest, VanishedChannelLeavesItsSlotStanding) {
     // The bound device's channel is beyond the channels there are.
     DeviceSlot& bound = DeviceSlotTable[SlotChannel[0]];
     const DeviceSlot saved = bound;
-    bound.Field[2] = 6;
+    bound.Channel = 6;
     Run(3, 0);
     bound = saved;
     EXPECT_EQ(ControlSlots[0].cmdClass, CMD_NONE);

@@ -358,7 +358,7 @@ TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
     Put(7, -595.0f, 0.0f);
     // A channel past the device table, and one whose word index is broken.
     SlotChannel[3] = 40;
-    DeviceSlotTable[0].Field[4] = 200;
+    DeviceSlotTable[0].Indicator = 200;
     SlotChannel[7] = 0;
     const float edges[][2] = {{625, 437.5f}, {-625, -437.5f}, {625, -437.5f}, {595, 0}, {-595, 0}, {0, 0}};
     for (const auto& e : edges) {
@@ -371,7 +371,7 @@ TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
             EXPECT_TRUE(std::isfinite(PlayerBodies[k].Rec.X) && std::isfinite(PlayerBodies[k].Rec.Heading));
         }
     }
-    DeviceSlotTable[0].Field[4] = 0;
+    DeviceSlotTable[0].Indicator = 0;
     // Computer keepers with the ball on the pitch's edges.
     SlotChannel[3] = SlotChannel[7] = -1;
     for (const auto& e : edges) {

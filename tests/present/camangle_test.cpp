@@ -13,6 +13,7 @@
 #include "present/camera.h"
 #include "present/menu3d.h"
 #include "present/playermodel.h"
+#include "present/present_internal.h"
 #include "present/radar.h"
 #include "rules/driver.h"
 #include "ui2d/menu_util.h"

@@ -20,6 +20,7 @@
 #include "present/loadrep.h"
 #include "present/match_game.h"
 #include "present/menu3d.h"
+#include "present/present_internal.h"
 #include "present/press3d.h"
 #include "present/radar.h"
 #include "support/shot.h"

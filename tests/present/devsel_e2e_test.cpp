@@ -29,6 +29,7 @@
 #include "present/match_game.h"
 #include "present/myviewer.h"
 #include "present/present.h"
+#include "present/present_internal.h"
 #include "present/viewer.h"
 #include "support/pass_probe.h"
 #include "support/shot.h"

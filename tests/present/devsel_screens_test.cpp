@@ -22,6 +22,7 @@
 #include "present/frames_model.h"
 #include "present/myviewer.h"
 #include "present/present.h"
+#include "present/present_internal.h"
 #include "present/press3d.h"
 #include "present/viewer.h"
 #include "support/testutil.h"

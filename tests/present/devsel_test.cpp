@@ -13,6 +13,7 @@
 #include "platform/inputscript.h"
 #include "present/devsel.h"
 #include "present/playermodel.h"
+#include "present/present_internal.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST_F(DevSelTest, ConfirmedAssignmentsBindSlotsAndKeeperFlags) {
     // The first table position: machine, side, channel, sign, own index.
     EXPECT_EQ(SlotChannel[0], 0);
     const DeviceSlot& d = DeviceSlotTable[0];
-    EXPECT_EQ((std::vector<int>{d.Field[0], d.Field[1], d.Field[2], d.Field[3], d.Field[4]}),
+    EXPECT_EQ((std::vector<int>{d.Machine, d.Side, d.Channel, d.SignFrame, d.Indicator}),
               (std::vector<int>{0, 0, kKeyboard, 42, 0}));
     PlayerSignObject[0] = -1;
 
@@ -211,8 +212,8 @@ TEST_F(DevSelTest, ConfirmedAssignmentsBindSlotsAndKeeperFlags) {
     Push(kPad, 1000);
     ConfirmDirect();
     EXPECT_EQ(SlotDeviceChannel(4), kPad);
-    EXPECT_EQ(DeviceSlotTable[SlotChannel[4]].Field[1], 1);
-    EXPECT_EQ(DeviceSlotTable[SlotChannel[4]].Field[3], 255) << "no sign model made";
+    EXPECT_EQ(DeviceSlotTable[SlotChannel[4]].Side, 1);
+    EXPECT_EQ(DeviceSlotTable[SlotChannel[4]].SignFrame, 255) << "no sign model made";
 }
 
 TEST_F(DevSelTest, TheOrderScreenPutsDevicesOnTheirPlayers) {
@@ -297,8 +298,8 @@ TEST_F(DevSelEightPadsTest, EveryPadTakesASlotWhateverItsChannel) {
     // and its own shown word.
     for (int32_t s = 0; s < 8; ++s) {
         ASSERT_EQ(SlotChannel[s], s);
-        EXPECT_EQ(DeviceSlotTable[s].Field[1], s < 4 ? 0 : 1) << s;
-        EXPECT_EQ(DeviceSlotTable[s].Field[4], s) << s;
+        EXPECT_EQ(DeviceSlotTable[s].Side, s < 4 ? 0 : 1) << s;
+        EXPECT_EQ(DeviceSlotTable[s].Indicator, s) << s;
     }
 }
 

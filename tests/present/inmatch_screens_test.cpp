@@ -15,6 +15,7 @@
 #include "frontend/save_util.h"
 #include "platform/platfile.h"
 #include "present/loadrep.h"
+#include "present/present_internal.h"
 #include "present/press3d.h"
 #include "present/viewer_fixture.h"
 #include "rules/stats.h"

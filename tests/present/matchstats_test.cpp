@@ -13,6 +13,7 @@
 #include "present/matchstats.h"
 #include "present/menu3d.h"
 #include "present/myviewer.h"
+#include "present/present_internal.h"
 #include "present/viewer.h"
 #include "rules/stats.h"
 #include "ui2d/menu_util.h"

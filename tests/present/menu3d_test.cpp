@@ -15,11 +15,13 @@
 #include "present/hud.h"
 #include "present/menu3d.h"
 #include "present/pausemenu.h"
+#include "present/present_internal.h"
 #include "present/radar.h"
 #include "present/slider.h"
 #include "present/timebanner.h"
 #include "present/write_3d_util.h"
 #include "ui2d/menu_util.h"
+#include "ui2d/ui2d_internal.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
 #include "present/present.h"
+#include "present/present_internal.h"
 #include "present/radar.h"
 #include "present/slider.h"
 #include "present/timebanner.h"

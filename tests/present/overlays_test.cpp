@@ -33,6 +33,7 @@
 #include "rules/stats.h"
 #include "rules/touch.h"
 #include "ui2d/menu_util.h"
+#include "present/present_internal.h"
 
 namespace {
 

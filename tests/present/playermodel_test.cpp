@@ -20,6 +20,7 @@
 #include "present/playermodel.h"
 #include "present/pointer3d.h"
 #include "engine/recorder.h"
+#include "present/present_internal.h"
 #include "support/catch_fatal.h"
 
 namespace {
@@ -218,8 +219,8 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
     // shown is that entry's, which the scene update clears and the match
     // reads, not the marker's own number.
     const DeviceSlot saved = DeviceSlotTable[2];
-    DeviceSlotTable[2].Field[3] = uint8_t(PlayerSignObject[5]);
-    DeviceSlotTable[2].Field[4] = 2;
+    DeviceSlotTable[2].SignFrame = uint8_t(PlayerSignObject[5]);
+    DeviceSlotTable[2].Indicator = 2;
     for (const Case& c : cases) {
         RenderFrameBegin();
         IndicatorShown[2] = IndicatorShown[5] = 0;

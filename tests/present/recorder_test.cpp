@@ -11,6 +11,7 @@
 #include "engine/timer.h"
 #include "platform/win32.h"
 #include "engine/recorder.h"
+#include "present/present_internal.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
 

@@ -12,6 +12,7 @@
 #include "present/loadrep.h"
 #include "present/menu3d.h"
 #include "engine/recorder.h"
+#include "present/present_internal.h"
 #include "ui2d/menu_util.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/mmsystem.h"
 #include "present/loadrep.h"
 #include "engine/recorder.h"
+#include "present/present_internal.h"
 #include "present/replaysteps.h"
 #include "present/savereplay.h"
 

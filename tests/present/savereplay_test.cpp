@@ -18,6 +18,7 @@
 #include "platform/platfile.h"
 #include "present/loadrep.h"
 #include "present/menu3d.h"
+#include "present/present_internal.h"
 #include "present/press3d.h"
 #include "engine/recorder.h"
 #include "present/savereplay.h"

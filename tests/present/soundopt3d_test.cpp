@@ -13,6 +13,7 @@
 #include "frontend/options.h"
 #include "present/confirm3d.h"
 #include "present/menu3d.h"
+#include "present/present_internal.h"
 #include "present/press3d.h"
 #include "present/soundopt3d.h"
 #include "sound/sndsuppl.h"

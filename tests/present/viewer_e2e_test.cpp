@@ -33,6 +33,7 @@
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
 #include "present/present.h"
+#include "present/present_internal.h"
 #include "present/savereplay.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"

@@ -11,6 +11,7 @@
 #include "engine/hanim.h"
 #include "present/calltrace.h"
 #include "present/viewer.h"
+#include "present/present_internal.h"
 #include "present/viewer_fixture.h"
 #include "rules/match_state.h"
 

@@ -21,6 +21,7 @@
 #include "setup/setup.h"
 #include "support/testutil.h"
 #include "tables/tables_internal.h"
+#include "setup/setup_internal.h"
 
 #if QUENOR_HAVE_X11
 #include <X11/Xlib.h>

@@ -19,6 +19,7 @@
 #include "setup/setup.h"
 #include "support/testutil.h"
 #include "support/exit_hook.h"
+#include "setup/setup_internal.h"
 
 namespace {
 

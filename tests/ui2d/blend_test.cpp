@@ -1,5 +1,6 @@
 // Software blends and the two mask banks.
 #include "ui2d/ui2d_fixture.h"
+#include "ui2d/ui2d_internal.h"
 
 namespace {
 

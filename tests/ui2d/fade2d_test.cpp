@@ -3,6 +3,7 @@
 #include "ui2d/ui2d_fixture.h"
 
 #include "engine/timer.h"
+#include "ui2d/ui2d_internal.h"
 
 namespace {
 

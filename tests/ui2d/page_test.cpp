@@ -25,6 +25,7 @@
 #include "ui2d/push_hot.h"
 #include "ui2d/write_string2.h"
 #include "support/surface_pixel.h"
+#include "ui2d/ui2d_internal.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "ui2d/control_rows.h"
 #include "ui2d/func_mouse.h"
 #include "ui2d/push_button.h"
+#include "ui2d/ui2d_internal.h"
 
 namespace {
 

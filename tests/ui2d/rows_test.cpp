@@ -6,6 +6,7 @@
 #include "ui2d/push_button.h"
 #include "ui2d/push_hot.h"
 #include "ui2d/selectable_area.h"
+#include "ui2d/ui2d_internal.h"
 
 namespace {
 

@@ -1,7 +1,16 @@
 // Menu texts, bitmap fonts and text drawing.
 #include "ui2d/ui2d_fixture.h"
 
+#include <cstring>
+
+#include "ui2d/control_rows.h"
 #include "ui2d/load_Font.h"
+#include "ui2d/menu_util.h"
+#include "ui2d/push_button.h"
+#include "ui2d/selectable_area.h"
+#include "ui2d/smack_func.h"
+#include "ui2d/ui2d.h"
+#include "ui2d/ui2d_internal.h"
 #include "ui2d/write_string2.h"
 
 namespace {
@@ -290,3 +299,30 @@ TEST_F(Ui2DWrite, TextsAreCutOrRefusedRatherThanWrittenOutside) {
 }
 
 }  // namespace
+
+// The folder's one reset leaves what a fresh start holds, whatever the pages
+// left behind.
+TEST(Ui2dReset, ReturnsTheFolderToStartUp) {
+    TextPenX = 12;
+    VideoMode = 2;
+    AnimPageVideo = 1;
+    VideoEnded = 1;
+    std::strcpy(MenuTextTable[3], "LEFT OVER");
+    PixelFormat2D.RedShift = 11;
+    PushControlSurfaces[1].width = 40;
+    Area_SelectedSurfaces[0].height = 9;
+    MenuHoverRow = 2;
+    MenuPressState = 1;
+
+    Ui2dReset();
+    EXPECT_EQ(TextPenX, 0);
+    EXPECT_EQ(VideoMode, 0);
+    EXPECT_EQ(AnimPageVideo, 0);
+    EXPECT_EQ(VideoEnded, 0);
+    EXPECT_EQ(MenuTextTable[3][0], 0);
+    EXPECT_EQ(PixelFormat2D.RedShift, 0);
+    EXPECT_EQ(PushControlSurfaces[1].width, 0);
+    EXPECT_EQ(Area_SelectedSurfaces[0].height, 0);
+    EXPECT_EQ(MenuHoverRow, -1);
+    EXPECT_EQ(MenuPressState, 0);
+}

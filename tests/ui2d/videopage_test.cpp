@@ -23,6 +23,7 @@
 #include "ui2d/control_rows.h"
 #include "ui2d/push_button.h"
 #include "ui2d/smack_func.h"
+#include "ui2d/ui2d_internal.h"
 #include "ui2d/video_pages.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "competitions/comp_end.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions.h"
 #include "competitions/cuptour.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/cuptour_scorers.h"
@@ -149,7 +150,7 @@ const Kind kLeague = {
     sizeof LeagueRecord,
     LeagueRecordCheck,
     &LeagueEntryState,
-    3,
+    GAME_MODE_LEAGUE,
     [](int32_t n) {
         FixtureScheduleBuild(n);
         if (FixtureDoneGet() != 1) return false;
@@ -200,7 +201,7 @@ const Kind kCup = {
     sizeof CupTourRecord,
     CupTourRecordCheck,
     &CupEntryState,
-    4,
+    GAME_MODE_CUP_TOUR,
     [](int32_t n) {
         CupPairingDraw(n);
         if (FixtureDoneGet() != 1) return false;
@@ -246,7 +247,7 @@ const Kind kWorldCup = {
     sizeof WorldCupRecord,
     WorldCupRecordCheck,
     &WorldCupEntryState,
-    2,
+    GAME_MODE_WORLD_CUP,
     [](int32_t n) {
         FixtureScheduleBuildB(4);
         if (FixtureDoneGet() != 1) return false;
@@ -422,23 +423,13 @@ bool LoadImage(const Kind& k, const std::string& path, std::string& error) {
 
 void ResetAll(uint32_t seed) {
     // Everything a competition reads, so two runs in one process agree.
-    CompRecordsReset();
-    FixtureTablesReset();
-    LeagueDispatchReset();
-    KnockoutDispatchReset();
-    TeamSelectReset();
-    LeaguePagesReset();
-    CupTourPagesReset();
-    WorldCupPagesReset();
-    CompetitionEndReset();
-    WorldCupDispatchReset();
+    CompetitionsReset();
     ScreenStackReset();
     GameOptionsReset();
     StatsReset();
     // The screen fade a run ended in would hold the next run's first page.
     FadeReset();
     Fade2DReset();
-    CompHandoverReset();
     SideComputer[0] = SideComputer[1] = 0;
     GameSrand(seed);
     DefaultTables();
