@@ -14,7 +14,7 @@
 #include "present/pointer3d.h"
 #include "present/present.h"
 #include "present/radar.h"
-#include "present/recorder.h"
+#include "engine/recorder.h"
 #include "present/savereplay.h"
 #include "present/slider.h"
 #include "present/soundopt3d.h"

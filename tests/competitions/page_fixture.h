@@ -10,6 +10,7 @@
 
 #include "ui2d/ui2d_fixture.h"
 
+#include "competitions/competitions.h"
 #include "competitions/knockout_dispatch.h"
 #include "competitions/worldcup_dispatch.h"
 #include "competitions/comp_end.h"
@@ -88,16 +89,11 @@ protected:
         ASSERT_GE(MenuMouseChannel, 0);
         LoadMenuTable(0, 1000);
         DbTablesReset();
-        CompRecordsReset();
-        FixtureTablesReset();
         GameOptionsReset();
         UnlockFlagsClear();
         UnlockReset();
         TeamCountUpdate();
-        TeamSelectReset();
-        CompetitionEndReset();
-        LeagueDispatchReset();
-        CompHandoverReset();
+        CompetitionsReset();
         ScreenStackReset();
         FadeReset();
         PendingAction = 4;
@@ -108,8 +104,7 @@ protected:
     }
     void TearDown() override {
         FrameMs = saveMs_;
-        TeamSelectReset();
-        CompHandoverReset();
+        CompetitionsReset();
         ScreenStackReset();
         FadeReset();
         Graph2DReset();

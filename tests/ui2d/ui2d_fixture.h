@@ -31,18 +31,10 @@
 #include "support/exit_hook.h"
 #include "support/surface_pixel.h"
 
-// Every toolkit bank, font, table and state forgotten (tests start clean).
+// Every toolkit bank, font, table and state forgotten, and the fade at rest
+// (tests start clean).
 inline void Ui2DToolkitReset() {
-    TransparencyReset();
-    FontsReset();
-    MenuTableReset();
-    MouseCursorReset();
-    ControlRowsReset();
-    for (SurfaceInt& slot : PushControlSurfaces) slot = SurfaceInt{};
-    Area_SelectedSurfaces[0] = SurfaceInt{};
-    Bitmap2DReset();
-    Fade2DReset();
-    MenuUtilReset();
+    Ui2dReset();
     FadeReset();
 }
 
