@@ -14,10 +14,10 @@
 
 #include "engine/fatal.h"
 #include "engine/gint.h"
+#include "engine/recorder.h"
 #include "engine/timer.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
-#include "engine/recorder.h"
 
 RecObjectType ObjectTable[REC_MAX_TYPES];
 RecHeader Rec = {0, 0, -1};
