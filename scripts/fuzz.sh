@@ -13,7 +13,8 @@ SECONDS_EACH="${1:-600}"
 FUZZ_SEED="${FUZZ_SEED:-}"
 bash "$ROOT/scripts/setup.sh" fuzz
 BUILD="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
-configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUENOR_FUZZ=ON \
+# Only what the fuzz runs use: the targets, their seed writer and mkdata.
+BUILD_TARGET=fuzz_all configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUENOR_FUZZ=ON \
   -DCMAKE_CXX_FLAGS="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG=""
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=0"
