@@ -218,7 +218,9 @@ TEST_F(BallObjectTest, ABallThatStrikesABodyTakesItsNewPathThere) {
         Loose(from, v);
         for (int32_t f = 0; f < 5; ++f) {
             BControlFrame();
-            if (side == 0.0f) EXPECT_NE(BallContactSlot, 2);
+            if (side == 0.0f) {
+                EXPECT_NE(BallContactSlot, 2);
+            }
             ASSERT_TRUE(std::isfinite(Ball.pos[0]) && std::isfinite(Ball.pos[1]) && std::isfinite(Ball.pos[2]));
         }
     }

@@ -225,8 +225,8 @@ TEST_F(RenderTest, FullListsAreFatal) {
 }
 
 TEST_F(RenderTest, SortAscendingAndDescending) {
-    RenderEntry e[5] = {{3, nullptr, nullptr, 1}, {1, nullptr, nullptr, 1}, {2, nullptr, nullptr, 1},
-                        {2, nullptr, nullptr, 1}, {-4, nullptr, nullptr, 1}};
+    RenderEntry e[5] = {{3, nullptr, nullptr, 1, 0}, {1, nullptr, nullptr, 1, 0}, {2, nullptr, nullptr, 1, 0},
+                        {2, nullptr, nullptr, 1, 0}, {-4, nullptr, nullptr, 1, 0}};
     RenderListSort(e, 5, 1);
     EXPECT_EQ((std::vector<float>{e[0].Depth, e[1].Depth, e[2].Depth, e[3].Depth, e[4].Depth}),
               (std::vector<float>{-4, 1, 2, 2, 3}));

@@ -264,7 +264,9 @@ TEST_F(CameraGameTest, EachCameraShowsTheMatchAndTheReplayPanelTurnsTheFreeCamer
         // Back in play the radar keeps the turn chosen with the camera: the
         // end camera's is a quarter turn.
         EXPECT_EQ(std::memcmp(v.radar, v.radarForCamera, sizeof v.radar), 0);
-        if (v.camera != 2) EXPECT_NE(std::memcmp(v.radar, RadarLoadedMatrix, sizeof v.radar), 0);
+        if (v.camera != 2) {
+            EXPECT_NE(std::memcmp(v.radar, RadarLoadedMatrix, sizeof v.radar), 0);
+        }
         if (v.camera == 4) {
             EXPECT_NEAR(v.radar[0], 0.0f, 1e-6f);
             EXPECT_NEAR(std::fabs(v.radar[1]), 0.00625f, 1e-6f);

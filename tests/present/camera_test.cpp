@@ -184,7 +184,9 @@ TEST_F(CameraTest, EveryCameraEntersWithItsOwnValues) {
         // Cameras 2-8 start with a saved default view; the free camera has
         // none.
         EXPECT_EQ(CameraViews[c.camera].Saved, c.camera == 1 ? 0 : 1);
-        if (c.camera > 1) EXPECT_FLOAT_EQ(CameraViews[c.camera].Params[2], c.distance);
+        if (c.camera > 1) {
+            EXPECT_FLOAT_EQ(CameraViews[c.camera].Params[2], c.distance);
+        }
     }
 }
 

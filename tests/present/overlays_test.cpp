@@ -150,7 +150,9 @@ TEST_F(OverlayTest, RadarTurnsWithTheCameraMode) {
         }
         EXPECT_TRUE(lo[0] >= -1.0f && hi[0] <= 1.0f && lo[1] >= -0.75f && hi[1] <= 0.75f)
             << k.mode << " " << k.state << ": x " << lo[0] << ".." << hi[0] << " y " << lo[1] << ".." << hi[1];
-        if (k.mode == 6) EXPECT_NEAR(lo[0] + hi[0], 2 * 0.75f, 1e-5f);
+        if (k.mode == 6) {
+            EXPECT_NEAR(lo[0] + hi[0], 2 * 0.75f, 1e-5f);
+        }
     }
 }
 

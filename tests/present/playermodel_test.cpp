@@ -143,10 +143,11 @@ TEST_F(PlayerModelTest, EveryTeamHasItsFlagAndThreeKits) {
             for (const char* part : kParts) EXPECT_FALSE(Texture(team + kit + "\\" + part + ".ppm").empty()) << t;
         EXPECT_NE(Texture(team + "player1\\_cshirt.ppm"), Texture(team + "player2\\_cshirt.ppm")) << t;
         const int32_t other = t + 12;  // the same kit code (team index mod 12)
-        if (other < NUM_ORDINARY_TEAMS)
+        if (other < NUM_ORDINARY_TEAMS) {
             EXPECT_EQ(Texture(team + "player1\\_cshirt.ppm"),
                       Texture(std::string("teams\\") + TeamKitFolder[other] + "\\player1\\_cshirt.ppm"))
                 << t << " and " << other;
+        }
     }
 }
 

@@ -120,8 +120,9 @@ TEST_F(SoundOpt3dTest, BackAndOkLeaveOrAsk) {
         char text[MENU_TEXT_BYTES];
         MenuText(a.item, 1000, text);
         EXPECT_STREQ(Confirm3dText.Text[1], text);
-        if (a.action == CONFIRM3D_DISCARD)
+        if (a.action == CONFIRM3D_DISCARD) {
             EXPECT_EQ(std::memcmp(&Confirm3dRestoreBlock, &entry, sizeof entry), 0);
+        }
         ScreenReturnTo(&gPause);
     }
     // Reset: every sound at 75 %, the master at 100 %.

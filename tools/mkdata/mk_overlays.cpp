@@ -460,7 +460,7 @@ bool WritePauseMenu(const std::string& models) {
     for (int k = 1; k <= 9; ++k) {
         AgtWMesh row;
         ScreenRect(row, -6, -7, 144, 7, 0, kWhite, slot);
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "Row_%02d", k);
         model.roots.push_back(Node(model, name, row, -70, 70 - 18.0f * float(k - 1)));
     }
@@ -486,7 +486,7 @@ bool WriteMatchStats(const std::string& models) {
     model.roots.push_back(Node(model, "Result_01", mark, -60, 54));
     model.roots.push_back(Node(model, "Result_02", mark, 60, 54));
     for (int k = 1; k <= 9; ++k) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "RowMatch_%02d", k);
         model.roots.push_back(Node(model, name, mark, 0, 34 - 13.0f * float(k - 1)));
     }
@@ -530,7 +530,7 @@ bool WriteSoundOptions(const std::string& models) {
     ScreenRect(toggle, -7, -7, 7, 7, 0, kWhite, on);
     ScreenRect(less, -7, -7, 7, 7, 0, kWhite, down);
     ScreenRect(more, -7, -7, 7, 7, 0, kWhite, up);
-    char name[16];
+    char name[32];
     for (int r = 1; r <= 6; ++r) {
         const float y = 66 - 22.0f * float(r - 1);
         std::snprintf(name, sizeof name, "RowS0_%02d", 2 * r - 1);
@@ -566,7 +566,7 @@ bool WriteSaveReplay(const std::string& models) {
     Plate(model, "SavePlate", -115, -86, 115, 108);
     ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
     model.roots.push_back(Node(model, "TitleSaveReplay", title, 0, 96));
-    char name[24];
+    char name[32];
     for (int k = 1; k <= 16; ++k) {
         // The slot's bar and its number at its left end, one mesh: a click
         // on the number is a click on the slot. The names stay clear of the
@@ -644,7 +644,7 @@ bool WriteDeviceSelect(const std::string& models) {
     ScreenRect(device, -26, -8, -2, 8, 0, kWhite, icon);
     ScreenRect(rect, 2, -6, 14, 6, 0, kWhite, sign);
     for (int k = 1; k <= 8; ++k) {
-        char name[24];
+        char name[32];
         const float y = 60 - 20.0f * float(k - 1);
         std::snprintf(name, sizeof name, "Device_%02d", k);
         model.roots.push_back(Node(model, name, device, 0, y));
@@ -675,7 +675,7 @@ bool WriteDeviceOrder(const std::string& models) {
         const int row = left ? k - 1 : k - 7;
         // Rows that take a device are lit; the substitutes' are not.
         const float y = 48 - 18.0f * float(row) - (row >= 4 ? 8.0f : 0.0f);
-        char name[24];
+        char name[32];
         std::snprintf(name, sizeof name, "SelectDevice2_%02d", k);
         model.roots.push_back(Node(model, name, mark, left ? -150.0f : 150.0f, y));
         if (row < 4) {
@@ -711,7 +711,7 @@ bool WritePresentation(const std::string& models) {
     model.roots.push_back(Node(model, "TitleSaveReplay", title, 0, 45));
     ScreenRect(mark, -1, -1, 1, 1, 0, kPlate);
     for (int k = 1; k <= 3; ++k) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "Pres_slot_%02d", k);
         model.roots.push_back(Node(model, name, mark, 0, 22 - 22.0f * float(k - 1)));
     }
@@ -859,7 +859,7 @@ bool WriteSwitchPictures(const std::string& textures) {
 // digits on the slot's face.
 bool WriteSlotNumbers(const std::string& textures) {
     for (int k = 1; k <= 16; ++k) {
-        char digits[4];
+        char digits[12];
         std::snprintf(digits, sizeof digits, "%d", k);
         const int n = int(std::strlen(digits)), cellW = 16 / n;
         const MkRgb picture = MkImage(16, 20, [&](int x, int y) {
@@ -889,7 +889,7 @@ bool WriteCameraAngle(const std::string& models) {
     for (int k = 1; k <= 7; ++k) {
         AgtWMesh row;
         ScreenRect(row, -6, -7, 144, 7, 0, kWhite, slot);
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "Camera_%02d", k);
         model.roots.push_back(Node(model, name, row, -150, 78 - 18.0f * float(k - 1)));
     }
@@ -897,7 +897,7 @@ bool WriteCameraAngle(const std::string& models) {
     for (int k = 0; k < 3; ++k) {
         AgtWMesh button;
         ScreenRect(button, -20, -10, 20, 10, 0, kWhite, Texture(model, pictures[k]));
-        char name[24];
+        char name[32];
         std::snprintf(name, sizeof name, "Camera_Button_%02d", k + 1);
         model.roots.push_back(Node(model, name, button, kColumn - 50 + 50.0f * float(k), -62));
     }
