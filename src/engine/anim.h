@@ -47,7 +47,7 @@ extern Animation* PlayerObjects[MAX_ANIMATIONS];
 extern int32_t NPlayerObjects;
 
 // Root displacement within the current key interval (written by posing).
-extern float AnimFrac, AnimDeltaX, AnimDeltaZ;
+extern float AnimDeltaX, AnimDeltaZ;
 
 Animation* AnimationCreate();
 void AnimationLoad(Animation* an, const char* name);

@@ -26,7 +26,7 @@
 
 Visual* AllObjs[MAX_VISUALS];
 int32_t NAllObjs = 0;
-SceneFrame* AllFrames[MAX_FRAMES];
+static SceneFrame* AllFrames[MAX_FRAMES];
 int32_t NAllFrames = 0;
 int32_t MatrixShare = SHARE_OFF;
 Visual* MatrixShareRef = nullptr;

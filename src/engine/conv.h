@@ -153,7 +153,7 @@ struct BuildObject {
     char* Name;  // frame name, for objects with a matrix
 };
 extern int32_t NObjs;
-extern int32_t NVertex, NVertexExt, Displacement, NFaces, NGroups, NVGroups;
+extern int32_t NFaces;
 
 // ---------------------------------------------------------------- scene frames
 constexpr uint32_t FRAME_ONSCREEN = 0x10;

@@ -1,5 +1,6 @@
-// Work arrays of the model build, shared by the build and the visual code
-// (and read by tests).
+// The records of the model build's work arrays (the arrays are the build's
+// own) and the scene engine's fatal report, shared by the build and the
+// visual code (and the tests).
 #pragma once
 #include <cstdint>
 
@@ -44,8 +45,3 @@ struct FaceGroup {
     uint8_t Variant;  // texture dictionary flag of the group's texture
 };
 
-extern BuildVertex BuildVerts[MAX_VERTEXES];
-extern BuildFace BuildFaces[MAX_FACES];
-extern VertexGroup VGroups[MAX_GOUPS];
-extern FaceGroup FGroups[MAX_GOUPS];
-extern int32_t FGroupOrder[MAX_GOUPS];  // face groups in drawing order

@@ -21,12 +21,13 @@
 
 #define ANIM_FATAL(expr, message, detail) FatalError(expr, "conv", __LINE__, message, detail)
 
-Animation* AllAnimations[MAX_ANIMATIONS];
+static Animation* AllAnimations[MAX_ANIMATIONS];
 int32_t NAllAnimations = 0;
 int32_t NAllAnimationsBase = 0;
 Animation* PlayerObjects[MAX_ANIMATIONS];
 int32_t NPlayerObjects = 0;
-float AnimFrac = 0.0f, AnimDeltaX = 0.0f, AnimDeltaZ = 0.0f;
+float AnimFrac = 0.0f;
+float AnimDeltaX = 0.0f, AnimDeltaZ = 0.0f;
 
 namespace {
 

@@ -24,7 +24,7 @@
 D3DMATRIXHANDLE WorldHandleB = 0, WorldHandleA = 0, ViewMatrixHandle = 0, ProjMatrixHandle = 0;
 IDirect3DExecuteBuffer* TransformExecBuffer = nullptr;
 IDirect3DExecuteBuffer* IdentityExecBuffer = nullptr;
-D3DMATRIXHANDLE IdentityMatrixHandle = 0;
+static D3DMATRIXHANDLE IdentityMatrixHandle = 0;
 CentreQuery* CentreQueryList = nullptr;
 
 int32_t PickPending = 0;
@@ -35,16 +35,17 @@ D3DRECT PickRect{};
 float ShadowMatrix[4][4]{};
 uint32_t SceneModeWord = 0;
 
-BuildVertex BuildVerts[MAX_VERTEXES];
-BuildFace BuildFaces[MAX_FACES];
-VertexGroup VGroups[MAX_GOUPS];
-FaceGroup FGroups[MAX_GOUPS];
-int32_t FGroupOrder[MAX_GOUPS];
+static BuildVertex BuildVerts[MAX_VERTEXES];
+static BuildFace BuildFaces[MAX_FACES];
+static VertexGroup VGroups[MAX_GOUPS];
+static FaceGroup FGroups[MAX_GOUPS];
+static int32_t FGroupOrder[MAX_GOUPS];  // face groups in drawing order
 BuildObject BuildObjs[MAX_OBJS];
 int32_t NObjs = 0;
-int32_t NVertex = 0, NVertexExt = 0, Displacement = 0, NFaces = 0, NGroups = 0, NVGroups = 0;
+static int32_t NVertex = 0, NVertexExt = 0, Displacement = 0;
+int32_t NFaces = 0, NGroups = 0, NVGroups = 0;
 int32_t BuildTransparent = 0, BuildColourKeyed = 0;
-IDirect3DRMFrame* BuildRootFrame = nullptr;
+static IDirect3DRMFrame* BuildRootFrame = nullptr;
 
 namespace {
 // First face, face group and vertex group of the object being added.

@@ -10,7 +10,7 @@
 #include "engine/setgraph.h"
 #include "engine/texanim.h"
 
-float* LastWorldMatrix = nullptr;
+static float* LastWorldMatrix = nullptr;
 uint8_t ForceMatrixLoad = 1;
 void (*TransparentOnHook)() = RenderBlendOn;
 void (*TransparentOffHook)() = RenderBlendOff;

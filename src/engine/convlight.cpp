@@ -19,10 +19,10 @@
 #include "engine/tmdict.h"
 
 D3DLIGHT2 MainLight;
-D3DLIGHT2 AltLight;
+static D3DLIGHT2 AltLight;
 IDirect3DLight* SceneLight = nullptr;
 int32_t SceneLightOn = 0;
-uint32_t AmbientColour = 0, AmbientColourAlt = 0;
+static uint32_t AmbientColour = 0, AmbientColourAlt = 0;
 int32_t LightAltOn = 0;
 int32_t LightFlag = 0;
 float LightHorizLen = 0;

@@ -35,16 +35,17 @@ Visual* CollideVisuals[MAX_COLLIDE];
 float* CollideMatrices[MAX_COLLIDE];
 int32_t NCollide;
 
-int32_t ScreenGroup, ScreenNoClip, Screen3D, CollideWalk, FirstTransform;
+static int32_t ScreenGroup, ScreenNoClip, Screen3D, CollideWalk, FirstTransform;
 VisualScreenCallback ScreenPosCallback = nullptr;
 
 float ViewMatrix[4][4];
 float CamPos[3];
-float CamOffsetX, CamOffsetY, CamOffsetZ;
+static float CamOffsetX, CamOffsetY, CamOffsetZ;
 float BillboardFull[4][4];
 float BillboardYaw[4][4];
 float ProjMatrix[4][4];
-float NearZ, FarZ, ProjScale;
+float NearZ, ProjScale;
+static float FarZ;
 
 int32_t BlendBothSrcAlpha = 0;
 

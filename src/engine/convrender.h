@@ -36,7 +36,7 @@ struct RenderEntry {
     int32_t Order;  // filed n-th (on-screen: of its group's two lists); orders equal depths
 };
 
-extern int32_t NZBuffer, NTZBuffer, NTZBufferB, NTZBufferM, NSZBuffer, NTSZBuffer, NSZBuffer3d, NTSZBuffer3d;
+extern int32_t NZBuffer, NTZBuffer;
 
 // Called for a visual with VIS_SCREEN_POS during its visibility test with its
 // screen position (x, y) and 1 when it is behind the camera.
@@ -58,7 +58,7 @@ bool ScreenEntryBefore(const RenderEntry& a, const RenderEntry& b);
 extern float ViewMatrix[4][4];
 extern float CamPos[3];
 extern float ProjMatrix[4][4];
-extern float NearZ, FarZ, ProjScale;
+extern float NearZ, ProjScale;
 
 float* CameraSetAngles(float pitch, float yaw);
 void CameraLookAt(const float* position, float a, float b, float c, float* direction);

@@ -6,13 +6,12 @@
 #include "engine/anim.h"
 #include "engine/conv.h"
 #include "engine/convrender.h"
-#include "engine/fade.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/material.h"
 #include "engine/maths.h"
 #include "engine/mblare.h"
-#include "engine/screen.h"
+#include "engine/recorder.h"
 #include "engine/setgraph.h"
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
@@ -22,7 +21,9 @@
 #include "engine/tmdict.h"
 
 // ---------------------------------------------------------------- anim.h
-extern Animation* AllAnimations[MAX_ANIMATIONS];
+// How far posing stands into the current key interval, 0 to 1 (written by
+// posing).
+extern float AnimFrac;
 extern int32_t NAllAnimations;
 // The count kept by the scene interface when the permanent animations were
 // loaded; a scene start goes back to it.
@@ -43,12 +44,11 @@ extern uint32_t SceneModeWord;
 extern D3DMATRIXHANDLE WorldHandleB, WorldHandleA, ViewMatrixHandle, ProjMatrixHandle;
 extern IDirect3DExecuteBuffer* TransformExecBuffer;
 extern IDirect3DExecuteBuffer* IdentityExecBuffer;
-extern D3DMATRIXHANDLE IdentityMatrixHandle;
 extern CentreQuery* CentreQueryList;
 extern BuildObject BuildObjs[MAX_OBJS];
 extern int32_t BuildTransparent, BuildColourKeyed;
-extern IDirect3DRMFrame* BuildRootFrame;
-extern SceneFrame* AllFrames[MAX_FRAMES];
+// Face groups and vertex groups of the visual being built.
+extern int32_t NGroups, NVGroups;
 
 // ---------------------------------------------------------------- convrender.h
 extern RenderEntry ZBufferList[MAX_VISUALS];
@@ -59,34 +59,26 @@ extern RenderEntry SZBufferList[MAX_SCREEN_VISUALS];
 extern RenderEntry TSZBufferList[MAX_SCREEN_VISUALS];
 extern RenderEntry SZBufferList3d[MAX_SCREEN_VISUALS];
 extern RenderEntry TSZBufferList3d[MAX_SCREEN_VISUALS];
+extern int32_t NTZBufferB, NTZBufferM, NSZBuffer, NTSZBuffer, NSZBuffer3d, NTSZBuffer3d;
 extern SceneFrame* RenderRoots[MAX_RENDER_ROOTS];
 extern int32_t NRenderRoots;
 // What the ball can hit this frame: visuals and their frames' World.
 extern Visual* CollideVisuals[MAX_COLLIDE];
 extern float* CollideMatrices[MAX_COLLIDE];
 extern int32_t NCollide;
-extern int32_t ScreenGroup, ScreenNoClip, Screen3D, CollideWalk, FirstTransform;
-extern float CamOffsetX, CamOffsetY, CamOffsetZ;
 extern float BillboardFull[4][4];
 extern float BillboardYaw[4][4];
 // Source blend both-source-alpha (the device offers it).
 extern int32_t BlendBothSrcAlpha;
 extern D3DLIGHT2 MainLight;
-extern D3DLIGHT2 AltLight;
 extern int32_t SceneLightOn;
-extern uint32_t AmbientColour, AmbientColourAlt;
 extern int32_t LightAltOn;
 extern int32_t LightFlag;
 extern float LightHorizLen;
-extern float* LastWorldMatrix;
 extern uint8_t ForceMatrixLoad;
 // Called before and after each translucent list (chosen per frame).
 extern void (*TransparentOnHook)();
 extern void (*TransparentOffHook)();
-
-// ---------------------------------------------------------------- fade.h
-extern int32_t FadeInDoneFlag;
-extern int32_t FadeOutDoneFlag;
 
 // ---------------------------------------------------------------- gint.h
 extern TexAnimation* TexAnimEntries[MAX_TEXANIM_ENTRIES];
@@ -95,11 +87,10 @@ extern D3DRECT ViewportRect;
 extern SceneFrame* SceneRoot;
 extern int32_t SceneStarted;
 // Base marks: what survives freeing a match scene.
-extern int32_t BasePlayerObjects, BaseHAnimations, BasePAnimations;
+extern int32_t BaseHAnimations, BasePAnimations;
 
 // ---------------------------------------------------------------- hanim.h
 extern TexAnimHandle TexAnimHandles[MAX_HT_ANIMATIONS];
-extern TexAnimGroup TexAnimGroups[MAX_TA_GROUPS];
 
 // ---------------------------------------------------------------- material.h
 extern MaterialDictEntry MaterialDict[MAXMATERIALS];
@@ -120,10 +111,12 @@ extern float AtanTable[ATAN_TABLE_SIZE];
 extern MBlareTextureEntry MBlareTextures[MAX_MBLARE_TEXTURES];
 extern int32_t NPendingMBlare;
 extern Visual* DefaulTMBlareObj;
-extern uint16_t MBlareIndices[MBLARE_INDICES];
 
-// ---------------------------------------------------------------- screen.h
-extern ScreenRecord* PrevScreen;
+// ---------------------------------------------------------------- recorder.h
+// Byte offset of the next byte written or read.
+extern int32_t Head;
+// A recording is running.
+extern int32_t Recording;
 
 // ---------------------------------------------------------------- setgraph.h
 extern IDirectDrawSurface* BackBuffer;
@@ -138,9 +131,8 @@ extern uint32_t ZBufferDepth;  // bits; 0 = no z-buffer
 // Counts the devices opened: device handles are only good on the device
 // whose number they were made under.
 extern uint32_t Device3DSerial;
-extern DDCAPS DDrawDriverCaps, DDrawHelCaps;
-extern DDSURFACEDESC Primary3DDesc;
-extern int32_t CapAlphaShade, CapAlphaBlend, CapAlphaTest, CapSquareTextures, CapColourKey;
+extern DDCAPS DDrawDriverCaps;
+extern int32_t CapAlphaBlend, CapAlphaTest, CapSquareTextures, CapColourKey;
 extern D3DDeviceListRecord D3DDeviceList;
 
 // ---------------------------------------------------------------- setgraph2D.h
@@ -150,13 +142,11 @@ extern SurfaceInfo Surf2DInfo[MAX_SURFACES_2D];
 extern DDSURFACEDESC Primary2DDesc;
 
 // ---------------------------------------------------------------- settings.h
-extern ResolutionRow ResolutionTable[3];
-extern HANDLE RegHeap;
+extern int32_t ScreenBpp;
 
 // ---------------------------------------------------------------- spline.h
-// The one shared scratch of the evaluators: every evaluation rewrites it.
-extern float BezierT, BezierS;        // t and 1 - t
-extern float BezierT2, BezierS2;      // t^2 and (1 - t)^2
+// The one shared scratch of the evaluators (with the first and second powers
+// that spline.cpp keeps to itself): every evaluation rewrites it.
 extern float BezierT3, BezierS3;      // t^3 and (1 - t)^3
 extern float BezierB2, BezierB1;      // 3t^2(1 - t) and 3t(1 - t)^2
 extern float SplineSegLen, SplineLocalT;
@@ -179,4 +169,3 @@ extern int32_t NSurfaces;
 extern int32_t SurfaceBase;  // NSurfaces at the last reset: the device's own surfaces lie below
 extern NameConvEntry NameConvTable[MAXTEXTURES];
 extern int32_t NConvTable;
-extern uint8_t TextureVariant; // of the last surface loaded: 0, or 1..10 for a base name "0".."9"

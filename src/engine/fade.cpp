@@ -12,8 +12,8 @@
 int32_t FadeState = 0;
 float FadeDuration = 0.0f;
 float FadeElapsed = 0.0f;
-int32_t FadeInDoneFlag = 0;
-int32_t FadeOutDoneFlag = 0;
+static int32_t FadeInDoneFlag = 0;
+static int32_t FadeOutDoneFlag = 0;
 
 void FadeReset() {
     FadeState = 0;

@@ -37,7 +37,9 @@ ScenePlayerHooks ScenePlayers{};
 int32_t PlayerHitPartHead = -1, PlayerHitPartChest = -1;
 CollEntry TabColl[MAX_COLL_FUN];
 int32_t NCollFun = 0;
-int32_t BasePlayerObjects = 0, BaseHAnimations = 0, BasePAnimations = 0;
+// Base marks: what survives freeing a match scene.
+static int32_t BasePlayerObjects = 0;
+int32_t BaseHAnimations = 0, BasePAnimations = 0;
 float SceneCameraVector[3];
 TexAnimation* TexAnimEntries[MAX_TEXANIM_ENTRIES];
 int32_t NTexAnimEntries = 0;

@@ -23,7 +23,7 @@ AnimHandle AnimHandles[MAX_H_ANIMATIONS];
 int32_t NHAnimations = 0;
 TexAnimHandle TexAnimHandles[MAX_HT_ANIMATIONS];
 int32_t NHTAnimations = 0;
-TexAnimGroup TexAnimGroups[MAX_TA_GROUPS];
+static TexAnimGroup TexAnimGroups[MAX_TA_GROUPS];
 int32_t NTexAnimGroups = 0;
 PlayerAnim PlayerAnims[MAX_P_ANIMATIONS];
 int32_t NPAnimations = 0;

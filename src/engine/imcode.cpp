@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/recorder.h"

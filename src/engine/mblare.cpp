@@ -19,7 +19,7 @@
 MBlareTextureEntry MBlareTextures[MAX_MBLARE_TEXTURES];
 int32_t NPendingMBlare = 0;
 Visual* DefaulTMBlareObj = nullptr;
-uint16_t MBlareIndices[MBLARE_INDICES];
+static uint16_t MBlareIndices[MBLARE_INDICES];
 
 namespace {
 

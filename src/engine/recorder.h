@@ -32,11 +32,10 @@ struct RecHeader {
 extern RecHeader Rec;
 
 extern uint8_t RecordBuffer[L_RECORD_BUFFER];
-// Byte offset of the next byte written or read, and the current frame's
-// ring index.
-extern int32_t Head, FrameIndex;
-// A recording is running; the replay ended.
-extern int32_t Recording, ReplayEnded;
+// The current frame's ring index.
+extern int32_t FrameIndex;
+// The replay ended.
+extern int32_t ReplayEnded;
 // The recorded frame time of the frame being played.
 extern float ReplayFrameMs;
 

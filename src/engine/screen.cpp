@@ -7,7 +7,7 @@
 #include "platform/win32.h"
 
 ScreenRecord* CurScreen = nullptr;
-ScreenRecord* PrevScreen = nullptr;
+static ScreenRecord* PrevScreen = nullptr;
 ScreenRecord* ScreenStack[MAX_SCREEN_STACK];
 int32_t ScreenDepth = 0;
 

@@ -28,9 +28,11 @@ int32_t Dev3DHardware = 0;
 int32_t Dev3DSoftware = 0;
 uint32_t ZBufferDepth = 16;
 uint32_t Device3DSerial = 0;
-DDCAPS DDrawDriverCaps, DDrawHelCaps;
-DDSURFACEDESC Primary3DDesc;
-int32_t CapAlphaShade = 0, CapAlphaBlend = 0, CapAlphaTest = 0, CapSquareTextures = 0, CapColourKey = 0;
+DDCAPS DDrawDriverCaps;
+static DDCAPS DDrawHelCaps;
+static DDSURFACEDESC Primary3DDesc;
+static int32_t CapAlphaShade = 0;
+int32_t CapAlphaBlend = 0, CapAlphaTest = 0, CapSquareTextures = 0, CapColourKey = 0;
 D3DDeviceListRecord D3DDeviceList;
 
 namespace {

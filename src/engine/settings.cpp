@@ -15,11 +15,11 @@ char DataRoot[260];
 char ModelsDir[260];
 char AnimDatPath[260];
 char GameDrive;
-ResolutionRow ResolutionTable[3];
+static ResolutionRow ResolutionTable[3];
 int32_t ScreenWidth, ScreenHeight, ScreenBpp;
 
 RegValue RegValues[MAX_REG_VALUES];
-HANDLE RegHeap = nullptr;
+static HANDLE RegHeap = nullptr;
 
 namespace {
 constexpr const char* kProduct = "Quenor Demo";

@@ -15,7 +15,7 @@ extern char GameDrive;
 struct ResolutionRow {
     int32_t Width, Height, Bpp;
 };
-extern int32_t ScreenWidth, ScreenHeight, ScreenBpp;
+extern int32_t ScreenWidth, ScreenHeight;
 
 // The longest text a row of the value table keeps (its fields hold 128
 // bytes with the terminating zero).

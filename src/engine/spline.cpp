@@ -8,7 +8,10 @@
 #include "engine/engine_internal.h"
 #include "engine/maths.h"
 
-float BezierT, BezierS, BezierT2, BezierS2, BezierT3, BezierS3, BezierB2, BezierB1;
+// The one shared scratch of the evaluators: every evaluation rewrites it.
+static float BezierT, BezierS;    // t and 1 - t
+static float BezierT2, BezierS2;  // t^2 and (1 - t)^2
+float BezierT3, BezierS3, BezierB2, BezierB1;
 float SplineSegLen, SplineLocalT;
 
 namespace {

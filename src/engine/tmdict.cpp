@@ -22,7 +22,7 @@ TextureDictEntry TextureDict[MAXTEXTURES];
 int32_t NText = 0;
 NameConvEntry NameConvTable[MAXTEXTURES];
 int32_t NConvTable = 0;
-uint8_t TextureVariant = 0;
+static uint8_t TextureVariant = 0;  // of the last surface loaded: 0, or 1..10 for a base name "0".."9"
 
 MaterialDictEntry MaterialDict[MAXMATERIALS];
 int32_t NMat = 0;

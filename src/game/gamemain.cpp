@@ -13,6 +13,7 @@
 #include "engine/timer.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
+#include "game/game_internal.h"
 #include "input/Totinput.h"
 #include "platform/smack.h"
 #include "present/fpscnt.h"

@@ -5,10 +5,6 @@
 #pragma once
 #include "platform/win32.h"
 
-// Called after each step of the shut-down sequence with the step's name, so
-// that the order can be watched (tests); null by default.
-extern void (*ShutDownWatch)(const char* step);
-
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);
 int InitApplication(HINSTANCE instance, int showCmd);
 

@@ -94,5 +94,3 @@ HRESULT D3DRunIndexed(D3DDeviceCore& dev, D3DPRIMITIVETYPE type, D3DVERTEXTYPE v
                       uint32_t flags);
 void D3DClearViewport(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count, const D3DRECT* rects,
                       uint32_t flags);
-
-extern int gD3DLive;

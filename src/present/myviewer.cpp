@@ -45,6 +45,7 @@
 #include "present/present.h"
 #include "present/radar.h"
 #include "engine/recorder.h"
+#include "present/present_internal.h"
 #include "present/slider.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"
@@ -61,18 +62,26 @@ int32_t DevicesAssigned = 0;
 int32_t PresentationDone = 0;
 int32_t ViewerEntryKind = 0;
 int32_t FadeInFinished = 0;
-int32_t BackPressed = 0;
+// This frame's escape.
+static int32_t BackPressed = 0;
 int32_t EscapeLatch = 0;
 int32_t PauseAllowed = 0;
 int32_t StatsRequest = 0;
 uint32_t StatsMatchState = 0;
 int32_t EndRequest = 0, EndFadeStage = 0;
-int32_t RecordStartRequest = 0, RecordStopRequest = 0, RecordingWanted = 0;
+int32_t RecordStartRequest = 0, RecordingWanted = 0;
+static int32_t RecordStopRequest = 0;
 int32_t ReplayOnGoalRequest = 0, ReplayOnGoalPending = 0;
 int32_t& FirstMatchFrame = AnimResetFlag;
-int32_t RememberedCamera = 2, ReplayRememberedCamera = 2;
-int32_t PauseMenuPending = -1, PauseLeaveStage = 0, PauseMenuReady = 0, PauseConfirmed = 0;
-int32_t& PauseMenuChoice = PauseMenuResults[0];
+// The camera the viewer selects at set-up and goes back to after the
+// camera-angle screen.
+static int32_t RememberedCamera = 2;
+int32_t ReplayRememberedCamera = 2;
+// The pause screen: the choice being acted on (-1 none), its leave fade
+// stage, whether the menu may be used, whether the choice stands.
+static int32_t PauseMenuPending = -1, PauseLeaveStage = 0, PauseMenuReady = 0, PauseConfirmed = 0;
+// The item the pause menu reports (its result entry 0), -1 none.
+static int32_t& PauseMenuChoice = PauseMenuResults[0];
 int32_t GoalReplayCount = 0;
 
 namespace {

@@ -9,6 +9,7 @@
 #include "present/loadrep.h"
 #include "present/matchstats.h"
 #include "present/menu3d.h"
+#include "present/myviewer.h"
 #include "present/pausemenu.h"
 #include "present/playermodel.h"
 #include "present/pointer3d.h"
@@ -136,6 +137,23 @@ extern int32_t Menu3dClicks[3];
 // The device signs the 3D screens share ("_csign", eight frames), made once
 // per match.
 extern TexAnimation* DevSelSignAnim;
+
+// Behind myviewer.h.
+// The screen the match pushes over itself when play is paused.
+extern ScreenRecord PauseScreen;
+// 1 while the viewer may hand over to another screen; 0 from an end request
+// until the end fade is over.
+extern int32_t ViewerRun;
+// Escape was pressed in play (or the statistics ask for the pause menu).
+extern int32_t EscapeLatch;
+// The pause menu opens only while this is set.
+extern int32_t PauseAllowed;
+// A pending request for the statistics.
+extern int32_t StatsRequest;
+// The end-of-view fade: asked, and 0 none, 1 fading out, 2 done.
+extern int32_t EndRequest, EndFadeStage;
+extern int32_t RecordStartRequest, RecordingWanted;
+extern int32_t ReplayOnGoalRequest, ReplayOnGoalPending;
 
 // Behind pausemenu.h.
 // 1 enabled, per row.

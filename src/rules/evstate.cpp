@@ -33,7 +33,7 @@ RestartPlacement RestartSpot = {-1, 0, 0, 0};
 EvStateWork EvWork;
 int32_t ShootoutRoundFlag = 0;
 int32_t ShootoutRound = 0;
-int32_t ShootoutTeam = 1;
+static int32_t ShootoutTeam = 1;  // the shoot-out team shooting now
 
 namespace {
 

@@ -39,11 +39,10 @@ extern uint32_t MatchStatePrev;
 extern const RefereeRow RefereeTable[3];
 
 // restart.cpp
-// The shoot-out: the round is complete (both teams shot), rounds begun, the
-// team shooting now.
+// The shoot-out: the round is complete (both teams shot), rounds begun (the
+// team shooting now is evstate.cpp's own).
 extern int32_t ShootoutRoundFlag;
 extern int32_t ShootoutRound;
-extern int32_t ShootoutTeam;
 
 // touch.cpp
 // Possession. Slots, -1 none.

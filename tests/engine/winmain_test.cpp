@@ -32,6 +32,7 @@
 #include "ui2d/smack_func.h"
 #include "ui2d/ui2d.h"
 #include "ai/ai_internal.h"
+#include "game/game_internal.h"
 #include "input/input_internal.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_internal.h"
 #include "engine/timer.h"
 #include "platform/win32.h"
 #include "engine/recorder.h"
