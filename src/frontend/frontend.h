@@ -1,4 +1,5 @@
-// The front-end screens the engine starts on.
+// The front-end screens the engine starts on, and the frontend folder's one
+// reset.
 #pragma once
 #include <cstdint>
 
@@ -27,3 +28,7 @@ extern int32_t PlayersReady;
 // PlayersReady, and ModelsDir, from DataRoot.
 void ViewerValuesSet();
 
+// The whole folder back to its start (tests): the menu pages, the team, save
+// and load pages, the options, the unlocks, the line-up, the footballers'
+// profiles, the database tables and what the pages hand to the viewers.
+void FrontendReset();

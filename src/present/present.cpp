@@ -195,7 +195,7 @@ void PresentLoad() {
     Menu3dClearButtons();
 }
 
-void PresentReset() {
+void PresentationScreenReset() {
     PresentScene = nullptr;
     PresentLoaded = 0;
     std::memset(&PresentText, 0, sizeof PresentText);

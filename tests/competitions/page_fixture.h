@@ -20,6 +20,7 @@
 #include "competitions/handover.h"
 #include "competitions/league_dispatch.h"
 #include "competitions/team_select_comp.h"
+#include "engine/engine.h"
 #include "engine/fade.h"
 #include "support/registry_fixture.h"
 #include "engine/screen.h"
@@ -27,6 +28,7 @@
 #include "engine/settings.h"
 #include "engine/timer.h"
 #include "engine/winmain.h"
+#include "frontend/frontend.h"
 #include "frontend/options.h"
 #include "frontend/shared_pages.h"
 #include "frontend/team_select_util.h"
@@ -47,6 +49,7 @@
 #include "ui2d/push_button.h"
 #include "ui2d/selectable_area.h"
 #include "ui2d/trasparency.h"
+#include "ui2d/ui2d.h"
 #include "support/exit_hook.h"
 
 class CompPageTest : public ::testing::Test {
@@ -72,30 +75,28 @@ protected:
     }
 
     void SetUp() override {
+        // Every folder the pages stand on back to its start, the layers
+        // below first: the platform before the registry of the test's own,
+        // the main window and the random seed below; the engine's settings
+        // before the data folder below.
+        TotInputShutdown();
+        PlatformReset();
+        EngineReset();
+        Ui2dReset();
+        FrontendReset();
+        CompetitionsReset();
         reg_ = new TestRegistry(dir_);
-        PlatDDrawReset();
-        Graph2DReset();
-        ResetToolkit();
         PlatSetExitHook(ThrowingExit);
         std::snprintf(DataRoot, sizeof DataRoot, "%s", tree_->path().c_str());
         LanguageIndex = 1;
-        PlatWindowsReset();
         MainWnd = PlatMainWindow();
-        TotInputShutdown();
         std::string error;
         ASSERT_TRUE(PlatInputScriptParse("0 devices keyboard mouse\n", error)) << error;
         ASSERT_EQ(Graph2DInit(MainWnd), 1);
         MenuMouseChannel = SetDeviceInput(640, 480, 0);
         ASSERT_GE(MenuMouseChannel, 0);
         LoadMenuTable(0, 1000);
-        DbTablesReset();
-        GameOptionsReset();
-        UnlockFlagsClear();
-        UnlockReset();
         TeamCountUpdate();
-        CompetitionsReset();
-        ScreenStackReset();
-        FadeReset();
         PendingAction = 4;
         SavedPointerPos = PointerPos{600, 20};  // over no control
         GameSrand(77);
@@ -105,20 +106,14 @@ protected:
     void TearDown() override {
         FrameMs = saveMs_;
         CompetitionsReset();
-        ScreenStackReset();
-        FadeReset();
-        Graph2DReset();
-        ResetToolkit();
+        // The pages close their films while their surfaces live.
+        FrontendReset();
+        EngineReset();
+        Ui2dReset();
         TotInputShutdown();
-        PlatInputScriptClear();
-        PlatSetExitHook(nullptr);
-        PlatDDrawReset();
-        DbTablesReset();
-        DataRoot[0] = 0;
+        PlatformReset();
         delete reg_;
     }
-    static void ResetToolkit() { Ui2DToolkitReset(); }
-
     // base under the screen: the main menu, as in the game.
     void Start(ScreenRecord* screen) {
         ScreenSetFirst(&MainMenuScreen);

@@ -66,16 +66,13 @@ protected:
         ASSERT_TRUE(PlatInputScriptParse("0 devices keyboard mouse\n", error)) << error;
         MenuMouseChannel = SetDeviceInput(640, 480, 0);
         SndGroupsInit();
-        GameOptionsReset();
-        UnlockReset();
-        DbTablesReset();
-        MenusReset();
+        FrontendReset();
         ScreenStackReset();
         PlatClockUseDriven(100000, 16);
         LoadMenuTable(0, 1000);
     }
     void TearDown() override {
-        MenusReset();  // closes the pages' films while their surfaces live
+        FrontendReset();  // the pages close their films while their surfaces live
         ScreenStackReset();
         Graph2DReset();
         ResetToolkit();
@@ -84,10 +81,6 @@ protected:
         PlatClockUseReal();
         PlatSetExitHook(nullptr);
         PlatDDrawReset();
-        GameOptionsReset();
-        UnlockReset();
-        DbTablesReset();
-        MenusReset();
         DataRoot[0] = 0;
     }
     static void ResetToolkit() { Ui2DToolkitReset(); }

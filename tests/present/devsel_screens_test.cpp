@@ -52,7 +52,7 @@ protected:
     static void Reset() {
         DevSelScreensReset();
         DevSelResetState();
-        PresentReset();
+        PresentationScreenReset();
         MatchViewerReset();
         SideComputer[0] = SideComputer[1] = 0;
         GameMode = 1;

@@ -38,25 +38,12 @@
 #include "present/timebanner.h"
 #include "ui2d/menu_util.h"
 
+// The engine's screens and fade at rest, and the present folder back to its
+// start.
 inline void ResetPresentation() {
     ScreenStackReset();
-    MatchViewerReset();
-    MatchStatsReset();
-    PauseMenuReset();
-    Confirm3dReset();
-    SoundOpt3dReset();
-    SaveReplayReset();
-    HudReset();
-    RadarReset();
-    TimeBannerReset();
-    LoadingSliderReset();
-    Menu3dReset();
-    CameraReset();
     FadeReset();
-    DevSelScreensReset();
-    DevSelResetState();
     PresentReset();
-    SideComputer[0] = SideComputer[1] = 0;
 }
 
 class ViewerFixture : public GintTest {
@@ -69,6 +56,7 @@ protected:
         Graph3DRelease();
         MainWnd = PlatMainWindow();
         ResetPresentation();
+        FrontendReset();
         LoadMenuTable(0, 1000);
         std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
         std::snprintf(PathAGTTexture, sizeof PathAGTTexture, "%s", TextureDir);
@@ -78,10 +66,7 @@ protected:
         PlayersReady = 1;
         ViewDepth = 160000;
         NumSettingsLoad(FileAGT);
-        GameOptionsReset();
-        LineupReset();
         HumanCtlReset();
-        FootballerProfilesReset();
         GameMode = 1;
         MatchLeftEarly = 0;
         std::string error;
@@ -97,10 +82,8 @@ protected:
         PlatInputScriptClear();
         PlatClockUseReal();
         ResetPresentation();
-        FileAGT[0] = PathAGTTexture[0] = FileAnim[0] = FileAnimDat[0] = 0;
-        PlayersReady = 0;
-        ViewerReturnScreen = CompReturnScreen = nullptr;
-        GameMode = 0;
+        FrontendReset();
+        CompReturnScreen = nullptr;
         GintTest::TearDown();
     }
     // One pass of the main loop.

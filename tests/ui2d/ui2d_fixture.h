@@ -12,6 +12,7 @@
 
 #include "engine/error.h"
 #include "engine/fade.h"
+#include "engine/engine.h"
 #include "engine/ppm.h"
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
@@ -28,6 +29,7 @@
 #include "ui2d/menu_util.h"
 #include "ui2d/selectable_area.h"
 #include "ui2d/trasparency.h"
+#include "ui2d/ui2d.h"
 #include "support/exit_hook.h"
 #include "support/surface_pixel.h"
 
@@ -41,10 +43,11 @@ inline void Ui2DToolkitReset() {
 class Ui2DTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlatDDrawReset();
-        Graph2DReset();
-        ResetToolkit();
-        PlatDebugClear();
+        // The layers below first: the platform forgets its surfaces before
+        // the engine's 2D mode lets go of its own.
+        PlatformReset();
+        EngineReset();
+        Ui2dReset();
         PlatSetExitHook(ThrowingExit);
         baseline_ = PlatDDrawLiveSurfaces();
         std::snprintf(DataRoot, sizeof DataRoot, "%s", dir_.path().c_str());
@@ -58,14 +61,12 @@ protected:
         ASSERT_TRUE(ErrorTableWrite("data/Tab_Err/err9000.eng", codes));
     }
     void TearDown() override {
-        Graph2DReset();
-        ResetToolkit();
+        EngineReset();
+        Ui2dReset();
         PlatSetExitHook(nullptr);
         PlatDDrawReset();
         EXPECT_EQ(PlatDDrawLiveSurfaces(), baseline_) << "surfaces left behind";
-        DataRoot[0] = 0;
     }
-    static void ResetToolkit() { Ui2DToolkitReset(); }
     void Open(bool use555 = false) {
         PlatDDrawUse555(use555);
         ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1);

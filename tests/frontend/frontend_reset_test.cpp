@@ -1,0 +1,57 @@
+// The frontend folder's one reset: whatever the pages, the options and the
+// tables left behind, it leaves what a fresh start holds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "frontend/frontend.h"
+#include "frontend/frontend_internal.h"
+#include "frontend/lineup.h"
+#include "frontend/options.h"
+#include "frontend/profile.h"
+
+namespace {
+
+ScreenRecord gSomewhere = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+TEST(FrontendReset, ReturnsTheFolderToStartUp) {
+    // One value of each module and the value a fresh start gives it.
+    struct Value {
+        const char* name;
+        int32_t* value;
+        int32_t fresh;
+    };
+    const Value table[] = {
+        {"PendingAction", &PendingAction, PENDING_NONE},
+        {"LeftTeam", &LeftTeam, 17},
+        {"VenueIndex", &VenueIndex, 2},
+        {"StarScroll", &StarScroll, 0},
+        {"Back20ShownSide", &Back20ShownSide, 0},
+        {"SlotEditing", &SlotEditing, 0},
+        {"SaveTeamIndex", &SaveTeamIndex, 0},
+        {"GameMode", &GameMode, GAME_MODE_PRACTICE},
+        {"GameOptions.unlock[0]", &GameOptions.unlock[0], 0},
+        {"UnlockList.count", &UnlockList.count, 0},
+        {"MatchTeams[0]", &MatchTeams[0], 17},
+        {"SelectableTeamCount", &SelectableTeamCount, NUM_ORDINARY_TEAMS},
+        {"SuperStarFlag", &SuperStarFlag, -1},
+        {"PlayersReady", &PlayersReady, 0},
+        {"ViewDepth", &ViewDepth, 160000},
+    };
+    for (const Value& v : table) *v.value = v.fresh + 7;
+    ReturnScreen = ViewerReturnScreen = &gSomewhere;
+    FootballerProfiles[3].Skill[0] = 9;
+    TeamTable[4].name[0] = 'X';
+    FileAGT[0] = FileAnim[0] = 'X';
+
+    FrontendReset();
+    for (const Value& v : table) EXPECT_EQ(*v.value, v.fresh) << v.name;
+    EXPECT_EQ(ReturnScreen, nullptr);
+    EXPECT_EQ(ViewerReturnScreen, nullptr);
+    EXPECT_EQ(FootballerProfiles[3].Skill[0], 75);
+    EXPECT_EQ(TeamTable[4].name[0], 0);
+    EXPECT_EQ(FileAGT[0], 0);
+    EXPECT_EQ(FileAnim[0], 0);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The present folder's one reset: whatever the screens, overlays, cameras
+// and device screens left behind, it leaves what a fresh start holds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "present/present.h"
+#include "present/present_internal.h"
+
+namespace {
+
+TEST(PresentReset, ReturnsTheFolderToStartUp) {
+    // One value of each module and the value a fresh start gives it.
+    struct Value {
+        const char* name;
+        int32_t* value;
+        int32_t fresh;
+    };
+    const Value table[] = {
+        {"MatchStatsLoaded", &MatchStatsLoaded, 0},
+        {"PauseMenuScreen.Loaded", &PauseMenuScreen.Loaded, 0},
+        {"Confirm3dScreen.Loaded", &Confirm3dScreen.Loaded, 0},
+        {"SoundOpt3dScreen.Loaded", &SoundOpt3dScreen.Loaded, 0},
+        {"SaveReplayScreen.Loaded", &SaveReplayScreen.Loaded, 0},
+        {"ReplayCamera", &ReplayCamera, 0},
+        {"CamAngleMenu.Loaded", &CamAngleMenu.Loaded, 0},
+        {"PresentLoaded", &PresentLoaded, 0},
+        {"HudBarsLoaded", &HudBarsLoaded, 0},
+        {"PowerBarsLoaded", &PowerBarsLoaded, 0},
+        {"RadarLoaded", &RadarLoaded, 0},
+        {"TimeBannerLoaded", &TimeBannerLoaded, 0},
+        {"SliderLoaded", &SliderLoaded, 0},
+        {"PointerLoaded", &PointerLoaded, 0},
+        {"PointerChannel", &PointerChannel, -1},
+        {"Alphabet3DLoaded", &Alphabet3DLoaded, 0},
+        {"Menu3dClicks[1]", &Menu3dClicks[1], 0},
+        {"Menu3dText.Count", &Menu3dText.Count, 0},
+        {"FreeView.PickPhase", &FreeView.PickPhase, 0},
+        {"NCameras", &NCameras, 1},
+        {"CurrentCamera", &CurrentCamera, -1},
+        {"DevSelSceneLoaded", &DevSelSceneLoaded, 0},
+        {"DevSelMouseChannel", &DevSelMouseChannel, -1},
+        {"SideComputer[1]", &SideComputer[1], 0},
+        {"PlayerSignObject[2]", &PlayerSignObject[2], -1},
+    };
+    for (const Value& v : table) *v.value = v.fresh + 7;
+    PointerFrame = reinterpret_cast<SceneFrame*>(&PointerFrame);
+
+    PresentReset();
+    for (const Value& v : table) EXPECT_EQ(*v.value, v.fresh) << v.name;
+    EXPECT_EQ(PointerFrame, nullptr);
+}
+
+}  // namespace
