@@ -33,6 +33,7 @@
 #include "present/myviewer.h"
 #include "present/present.h"
 #include "present/viewer.h"
+#include "rules/match_state.h"
 #include "support/pass_driver.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
@@ -100,6 +101,9 @@ protected:
         ASSERT_TRUE(CopyDefaultData(dir_.path()));
         TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir_.path()}, {"Resolution", "0"}});
         MatchViewerReset();
+        // The game starts with no match state: a probe that waits for the
+        // kick-off must not see the last test's match at its kick-off.
+        MatchStateReset();
         PlatDebugClear();
         TestEntryClear();
     }
