@@ -613,14 +613,7 @@ void MatchViewerInit() {
     HumanCtlReadChannels();
     LoadingSliderSet(0.7f);
     FpsReset();
-    FirstMatchFrame = 1;
-    FrameTimeDelta();
-    PlaySuspended = 0;
-    LoadingSliderSet(0.8f);
-    FrameMs = 33.33f;
-    FadeInStart(kFadeMs);
-    SndMasterFadeIn(500);
-    LoadingSliderSet(0.9f);
+    ViewerStartPlayClock();
     EscapeLatch = StatsRequest = 0;
     ViewerEventViewRequest(1);
     BackPressed = 0;
@@ -664,6 +657,18 @@ void ViewerReset() {
     PauseMenuChoice = -1;
     GoalReplayCount = 0;
     ReplayViewersReset();
+}
+
+void ViewerStartPlayClock() {
+    FirstMatchFrame = 1;
+    // The frame clock starts again: the load's time is not the first frame's.
+    FrameTimeDelta();
+    PlaySuspended = 0;
+    LoadingSliderSet(0.8f);
+    FrameMs = 33.33f;
+    FadeInStart(kFadeMs);
+    SndMasterFadeIn(500);
+    LoadingSliderSet(0.9f);
 }
 
 void MatchViewerReset() { ViewerReset(); }

@@ -18,6 +18,10 @@ void ViewerSelectCamera();
 // The file names a viewer needs, checked: a fatal report naming source.
 void ViewerChecks(const char* source);
 void ViewerSoundsUp();
+// The last load steps of both viewers: the first frame flagged, the frame
+// clock started again, play not suspended, the picture and the sound faded
+// in (the slider at 0.8, then 0.9).
+void ViewerStartPlayClock();
 void ViewerPlayQueue();
 // What both viewers' leave does, in order.
 void ViewerTearDown();

@@ -184,14 +184,7 @@ void ReplayViewerInit() {
     LoadingSliderSet(0.6f);
     MatchModulesInit();
     LoadingSliderSet(0.7f);
-    FirstMatchFrame = 1;
-    FrameTimeDelta();
-    PlaySuspended = 0;
-    LoadingSliderSet(0.8f);
-    FrameMs = 33.33f;
-    FadeInStart(kFadeMs);
-    SndMasterFadeIn(500);
-    LoadingSliderSet(0.9f);
+    ViewerStartPlayClock();
     ViewerEventViewRequest(1);
     gReplaySteps = ReplaySteps{};
     ViewerPlayQueue();
