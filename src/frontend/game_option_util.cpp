@@ -131,20 +131,6 @@ void WriteFile(const GameOptionBlock* block) {
     }
 }
 
-// Puts a damaged file aside under the first free name of "option.dat.bad",
-// "option.dat.bad2", "option.dat.bad3", …, so an earlier one is kept too;
-// the name used, or empty when it could not be moved.
-std::string PutAside(const std::string& path) {
-    for (int n = 1; n < 10000; ++n) {
-        const std::string bad = path + ".bad" + (n > 1 ? std::to_string(n) : std::string());
-        struct stat st;
-        if (::lstat(bad.c_str(), &st) == 0) continue;
-        if (std::rename(path.c_str(), bad.c_str()) != 0) return {};
-        return bad.substr(bad.find_last_of('/') + 1);
-    }
-    return {};
-}
-
 }  // namespace
 
 void GameOptionDefaults() {
@@ -199,7 +185,7 @@ bool GameOptionRead(GameOptionBlock* block) {
         // Not one block: kept for a look, and the defaults take its place.
         std::string bad;
         if (!gOptionFileKept) {
-            bad = PutAside(PlatResolvePath(kOptionFile));
+            bad = PlatPutAside(PlatResolvePath(kOptionFile));
             if (bad.empty()) KeepOptionFile(std::string("not one block, and not put aside: ") + std::strerror(errno));
         }
         char line[200];

@@ -4,6 +4,8 @@
 // damaged file fails its load and leaves the running game as it was.
 #include "frontend/save_util.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -98,9 +100,20 @@ bool ReadImage(const char* path, Image& image, std::string& why) {
     return true;
 }
 
+// The debug line of a save that failed: why, and what the slot holds now
+// (an empty slot stays empty, it keeps no file).
+void SaveFailed(const char* path, int err) {
+    const std::string host = PlatResolvePath(path);
+    struct stat st;
+    const bool had = ::lstat(host.c_str(), &st) == 0;
+    Debug(std::string("save: ") + PlatHostPath(path) + " could not be written: " + PlatErrorText(err ? err : EIO) +
+          (had ? "; the slot keeps its old file" : "; the slot stays empty"));
+}
+
 bool WriteImage(const char* path, const void* image, size_t size) {
-    if (PlatFileWriteAtomic(path, image, size)) return true;
-    Debug(std::string("save: ") + PlatHostPath(path) + " could not be written; the slot keeps its old file");
+    int err = 0;
+    if (PlatFileWriteAtomic(path, image, size, &err)) return true;
+    SaveFailed(path, err);
     return false;
 }
 
@@ -412,8 +425,9 @@ void ReplaySave(int32_t slot, const char* description) {
     PlatAtomicFile out(path);
     bool ok = out.file() && std::fwrite(&gReplayImage, 1, sizeof gReplayImage, out.file()) == sizeof gReplayImage &&
               RecSave(out.file(), &ReplaySetup) == 1;
+    const int writeErr = ok ? 0 : out.error() ? out.error() : PlatWriteError();
     ok = ok && out.Commit();
-    if (!ok) Debug(std::string("save: ") + PlatHostPath(path) + " could not be written; the slot keeps its old file");
+    if (!ok) SaveFailed(path, writeErr ? writeErr : out.error());
 }
 
 int32_t ReplayLoad(int32_t slot) {

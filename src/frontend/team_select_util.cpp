@@ -102,16 +102,16 @@ DbFile DbOpen(const char* name, const char* expression, const char* message) {
     FatalError("value in range", kUnit, __LINE__, "Database value out of range", detail);
 }
 
-// The words of record i when the file has it; null (with a debug line the
-// first time) when the file ended before it, so the record stays zero.
-const std::vector<std::string>* DbRecord(const DbFile& db, size_t i, size_t words) {
+// The words of record i. A file that ends before the table is full (cut
+// short, or empty) is refused as any other damage, at the line where the
+// next record should stand: its missing rows would be blank players and
+// teams on the pitch.
+const std::vector<std::string>* DbRecord(const DbFile& db, size_t i, size_t words, size_t records) {
     if (i >= db.lines.size()) {
-        if (i == db.lines.size()) {
-            char line[160];
-            std::snprintf(line, sizeof line, "%s: %zu records, the rest stay empty\n", db.name, db.lines.size());
-            OutputDebugString(line);
-        }
-        return nullptr;
+        char detail[200];
+        std::snprintf(detail, sizeof detail, "%s line %d: the file ends after %zu of its %zu records", db.name,
+                      int(db.numbers.empty() ? 1 : db.numbers.back() + 1), db.lines.size(), records);
+        FatalError("value in range", kUnit, __LINE__, "Database value out of range", detail);
     }
     if (db.lines[i].size() != words) {
         char what[80];
@@ -144,8 +144,7 @@ void PlayerDbLoad() {
     const DbFile db = DbOpen("player.txt", "DB_Player!=NULL", "DbPlayer not found");
     std::set<std::pair<int32_t, int32_t>> looks;
     for (int32_t i = 0; i < NUM_PLAYER_RECORDS; ++i) {
-        const auto* w = DbRecord(db, size_t(i), 20);
-        if (!w) break;
+        const auto* w = DbRecord(db, size_t(i), 20, NUM_PLAYER_RECORDS);
         PlayerRecord& p = PlayerTable[i];
         // At most twelve characters: the thirteenth byte ends the name.
         std::snprintf(p.name, sizeof p.name, "%.12s", (*w)[0].c_str());
@@ -186,8 +185,7 @@ void TeamDbLoad() {
         char text[MENU_TEXT_BYTES];
         MenuText(124 + t, 1000, text);
         std::snprintf(team.name, sizeof team.name, "%.19s", text);
-        const auto* w = DbRecord(db, size_t(t), 8);
-        if (!w) continue;
+        const auto* w = DbRecord(db, size_t(t), 8, NUM_TEAMS);
         team.kit = DbNumber(db, size_t(t), (*w)[1], -kAny, kAny, "kit code");
         for (int32_t k = 0; k < SQUAD_SIZE; ++k)
             team.squad[kPlace[k]] = DbNumber(db, size_t(t), (*w)[size_t(k) + 2], 0, NUM_PLAYER_RECORDS - 1, "player");
@@ -200,8 +198,7 @@ void TeamCapDbLoad() {
     std::memset(TeamCapTable, 0, sizeof TeamCapTable);
     const DbFile db = DbOpen("teamcap.txt", "DB_Teams!=NULL", "DbTeams Capabilities File not found");
     for (int32_t t = 0; t < NUM_TEAMS; ++t) {
-        const auto* w = DbRecord(db, size_t(t), 2);
-        if (!w) break;
+        const auto* w = DbRecord(db, size_t(t), 2, NUM_TEAMS);
         TeamCapTable[t].style = DbNumber(db, size_t(t), (*w)[0], -kAny, kAny, "style");
         TeamCapTable[t].strength = DbNumber(db, size_t(t), (*w)[1], -kAny, kAny, "strength");
     }
@@ -213,8 +210,7 @@ void TeamTactDbLoad() {
     std::memset(TeamTacticTable, 0, sizeof TeamTacticTable);
     const DbFile db = DbOpen("teamtact.txt", "DB_Teams!=NULL", "DbTeams Tactics File not found");
     for (int32_t t = 0; t < NUM_TEAMS; ++t) {
-        const auto* w = DbRecord(db, size_t(t), 3);
-        if (!w) break;
+        const auto* w = DbRecord(db, size_t(t), 3, NUM_TEAMS);
         for (int32_t k = 0; k < 3; ++k) {
             const int32_t n = DbNumber(db, size_t(t), (*w)[size_t(k)], 0, NUM_TACTICS - 1, "tactic");
             TeamTacticTable[t].entries[k] = {n, TacticTable[n][0], TacticTable[n][1]};

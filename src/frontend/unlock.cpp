@@ -134,8 +134,11 @@ void PlayerUseWrite() {
     PlayerUse[NUM_PLAYER_USE - 1] = set;
     std::string text;
     for (int32_t v : PlayerUse) text += std::to_string(v) + "\n";
-    if (!PlatFileWriteAtomic(kPlayerUseFile, text.data(), text.size()))
-        OutputDebugString("PlayerUse.dat: cannot be written, the old file stays\n");
+    // The player's stars are lost with a failed write: said to him, not
+    // only to a debugger.
+    int err = 0;
+    if (!PlatFileWriteAtomic(kPlayerUseFile, text.data(), text.size(), &err))
+        std::fprintf(stderr, "PlayerUse.dat: cannot be written: %s; the old file stays\n", PlatErrorText(err).c_str());
 }
 
 void PlayerUseRead() { ReadEntries(PlayerUse); }

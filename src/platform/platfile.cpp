@@ -172,18 +172,34 @@ std::string PlatFileOpenDetail(const char* path) {
     return detail;
 }
 
-int PlatFileReadAll(const std::string& path, std::string& text) {
+int PlatFileReadAll(const std::string& path, std::string& text, uint64_t maxBytes, uint64_t* length) {
     text.clear();
     int err = 0;
     FILE* f = OpenRegular(path, "rb", &err);
     if (!f) return err;
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && uint64_t(st.st_size) > maxBytes) {
+        if (length) *length = uint64_t(st.st_size);
+        std::fclose(f);
+        return EFBIG;
+    }
     char buf[4096];
     size_t n;
     errno = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        // A file that grows while it is read is held to the same bound.
+        if (text.size() + n > maxBytes) {
+            if (length) *length = text.size() + n;
+            std::fclose(f);
+            text.clear();
+            return EFBIG;
+        }
+        text.append(buf, n);
+    }
     err = std::ferror(f) ? (errno ? errno : EIO) : 0;
     std::fclose(f);
     if (err) text.clear();
+    if (length) *length = text.size();
     return err;
 }
 
@@ -217,21 +233,32 @@ namespace {
 
 // The file a chain of symbolic links ends at (the path itself when it is no
 // link): a player who keeps a file elsewhere and links it here has the new
-// contents written there, and keeps the link. A chain that loops or runs
-// too long gives up with the path as it is.
-std::string LinkTarget(const std::string& path) {
+// contents written there, and keeps the link. 0, or why the write must not
+// go there: ELOOP for a chain that loops or runs too long, EISDIR for a
+// folder, PLAT_ENOTREG for a device, pipe or socket (a rename over it
+// would replace the node itself).
+int LinkTarget(const std::string& path, std::string& target) {
     std::string p = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        if (::lstat(p.c_str(), &st) != 0) {
+            // Free: the new file is made there (its folder must exist).
+            target = p;
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target = p;
+            if (S_ISREG(st.st_mode)) return 0;
+            return S_ISDIR(st.st_mode) ? EISDIR : PLAT_ENOTREG;
+        }
         char buf[4096];
         const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf - 1);
-        if (n <= 0) return p;
+        if (n <= 0) return n < 0 && errno ? errno : EIO;
         buf[n] = 0;
         const size_t slash = p.find_last_of('/');
         p = buf[0] == '/' || slash == std::string::npos ? std::string(buf) : p.substr(0, slash + 1) + buf;
     }
-    return path;
+    return ELOOP;
 }
 
 // The folder a path lies in, as open() takes it.
@@ -243,13 +270,21 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-PlatAtomicFile::PlatAtomicFile(const char* path) {
-    target_ = PlatResolvePath(path);
-    if (target_.empty()) return;
-    target_ = LinkTarget(target_);
+PlatAtomicFile::PlatAtomicFile(const char* path, PlatPath kind) {
+    target_ = kind == PlatPath::Game ? PlatResolvePath(path) : std::string(path ? path : "");
+    if (target_.empty()) {
+        err_ = ENOENT;
+        return;
+    }
+    std::string target;
+    err_ = LinkTarget(target_, target);
+    if (err_) return;
+    target_ = target;
     temp_ = target_ + ".tmp" + std::to_string(::getpid());
-    int err = 0;
-    file_ = OpenRegular(temp_, "wb", &err);
+    // Made new: a stale temporary of an earlier run (or a link left in its
+    // name) is never written through.
+    ::unlink(temp_.c_str());
+    file_ = OpenRegular(temp_, "wbx", &err_);
 }
 
 PlatAtomicFile::~PlatAtomicFile() {
@@ -259,15 +294,32 @@ PlatAtomicFile::~PlatAtomicFile() {
     }
 }
 
-bool PlatAtomicFile::Commit() {
+bool PlatAtomicFile::Ready() {
     if (!file_) return false;
+    if (err_) return false;
+    errno = 0;
+    if (std::ferror(file_)) err_ = PlatWriteError();
+    errno = 0;
+    if (!err_ && std::fflush(file_) != 0) err_ = PlatWriteError();
+    errno = 0;
+    if (!err_ && ::fsync(::fileno(file_)) != 0) err_ = PlatWriteError();
+    synced_ = err_ == 0;
+    return synced_;
+}
+
+bool PlatAtomicFile::Commit() {
+    if (!file_) {
+        if (!err_) err_ = EBADF;
+        return false;
+    }
+    if (!synced_) Ready();
     FILE* f = file_;
     file_ = nullptr;
-    bool ok = std::ferror(f) == 0;
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+    errno = 0;
+    if (std::fclose(f) != 0 && !err_) err_ = PlatWriteError();
+    errno = 0;
+    if (!err_ && std::rename(temp_.c_str(), target_.c_str()) != 0) err_ = PlatWriteError();
+    if (err_) {
         std::remove(temp_.c_str());
         return false;
     }
@@ -283,9 +335,25 @@ bool PlatAtomicFile::Commit() {
     return true;
 }
 
-bool PlatFileWriteAtomic(const char* path, const void* data, size_t size) {
-    PlatAtomicFile out(path);
-    if (!out.file()) return false;
-    if (size && std::fwrite(data, 1, size, out.file()) != size) return false;
-    return out.Commit();
+bool PlatFileWriteAtomic(const char* path, const void* data, size_t size, int* err, PlatPath kind) {
+    PlatAtomicFile out(path, kind);
+    bool ok = out.file() != nullptr;
+    errno = 0;
+    if (ok && size && std::fwrite(data, 1, size, out.file()) != size) ok = false;
+    const int writeErr = ok ? 0 : out.error() ? out.error() : PlatWriteError();
+    ok = ok && out.Commit();
+    if (err) *err = ok ? 0 : writeErr ? writeErr : out.error();
+    return ok;
+}
+
+std::string PlatPutAside(const std::string& path) {
+    for (int n = 1; n < 10000; ++n) {
+        const std::string bad = path + ".bad" + (n > 1 ? std::to_string(n) : std::string());
+        struct stat st;
+        if (::lstat(bad.c_str(), &st) == 0) continue;
+        if (std::rename(path.c_str(), bad.c_str()) != 0) return {};
+        return bad.substr(bad.find_last_of('/') + 1);
+    }
+    errno = EEXIST;
+    return {};
 }

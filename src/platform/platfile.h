@@ -5,6 +5,7 @@
 // mix cases ("palla.AGT", "anim.dat").
 #pragma once
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -40,8 +41,12 @@ std::string PlatFileOpenDetail(const char* path);
 // Reads a whole file of the host (no game-path lookup). Answers 0, or the
 // errno of what failed: EISDIR for a folder (which would otherwise open and
 // read as nothing), PLAT_ENOTREG for a pipe, device or socket (which could
-// block for ever), the open's or the read's error.
-int PlatFileReadAll(const std::string& path, std::string& text);
+// block for ever), the open's or the read's error. A file longer than
+// maxBytes is not read at all: EFBIG, with its length in *length when that
+// is asked (a reader that knows the largest file it takes never fills the
+// memory with a huge one).
+int PlatFileReadAll(const std::string& path, std::string& text, uint64_t maxBytes = UINT64_MAX,
+                    uint64_t* length = nullptr);
 
 // Flushes and closes a file that was written. Answers 0 when everything
 // written reached the file, else the errno of the first failure (err when
@@ -77,12 +82,22 @@ private:
 // target only when every write succeeded. A failure (or an owner that goes
 // without committing, as when a fatal report unwinds) removes the temporary
 // and leaves the old target untouched. Files a player would lose (options,
-// unlocks, saves) are written this way.
+// unlocks, saves, the text tables) are written this way.
+// A symbolic link is followed to the file it leads to (a player may keep
+// his files elsewhere), but only to a regular file or to a name still free
+// in an existing folder: the rename would otherwise turn a device, a pipe or
+// a folder at the end of a link into a plain file, and a loop into a file in
+// the link's place. Those are refused (ELOOP, EISDIR, PLAT_ENOTREG) and
+// nothing changes.
+// A path the game built (looked up as PlatResolvePath does) or one of the
+// host's, taken as it is (the registry's file).
+enum class PlatPath { Game, Host };
+
 class PlatAtomicFile {
 public:
-    // Opens the temporary beside the resolved game path; file() is null
-    // when it cannot be created.
-    explicit PlatAtomicFile(const char* path);
+    // Opens the temporary beside the path; file() is null when it cannot be
+    // created or the target is refused.
+    explicit PlatAtomicFile(const char* path, PlatPath kind = PlatPath::Game);
     ~PlatAtomicFile();
     PlatAtomicFile(const PlatAtomicFile&) = delete;
     PlatAtomicFile& operator=(const PlatAtomicFile&) = delete;
@@ -90,15 +105,32 @@ public:
     FILE* file() const { return file_; }
     // The host path the data lands at.
     const std::string& target() const { return target_; }
+    // Flushes and syncs what was written without replacing the target yet:
+    // several files that must change together are all made ready before
+    // any is committed. False (with the reason in error()) when the data did
+    // not reach the disk; the owner then commits none of them.
+    bool Ready();
     // Closes and renames; false (and the old target kept) when anything
     // written, the close or the rename failed. Called once.
     bool Commit();
+    // Why the write failed, as errno (0 while nothing failed).
+    int error() const { return err_; }
 
 private:
     FILE* file_ = nullptr;
     std::string target_;
     std::string temp_;
+    int err_ = 0;
+    bool synced_ = false;  // Ready() succeeded: Commit() need not sync again
 };
 
-// One buffer through the pair above; false when it could not be written.
-bool PlatFileWriteAtomic(const char* path, const void* data, size_t size);
+// One buffer through the class above; false when it could not be written,
+// with the reason in *err when that is asked.
+bool PlatFileWriteAtomic(const char* path, const void* data, size_t size, int* err = nullptr,
+                         PlatPath kind = PlatPath::Game);
+
+// Puts a damaged file of the host aside under the first free name of
+// "NAME.bad", "NAME.bad2", "NAME.bad3", …, so an earlier damaged copy is
+// kept too; the name used (without its folder), or empty (errno saying why)
+// when it could not be moved.
+std::string PlatPutAside(const std::string& path);

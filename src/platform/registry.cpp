@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/platfile.h"
@@ -25,6 +26,9 @@ RegKeyObj RegRootCurrentUser{2, "", KEY_ALL_ACCESS};
 
 namespace {
 constexpr const char* kHeader = "quenor registry 1";
+// The game and the setup keep a few dozen values; a file far larger is no
+// registry of theirs, and is not read whole into memory.
+constexpr uint64_t kMaxRegistryBytes = 4u << 20;
 
 struct Value {
     std::string Name;
@@ -60,6 +64,10 @@ std::set<RegKeyObj*>& Handles() {
 }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string Lowered(std::string s) {
+    for (char& c : s) c = Lower(c);
+    return s;
+}
 bool SameText(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -150,6 +158,9 @@ bool Parse(const std::string& text, std::vector<Key>& keys, int& badLine) {
     size_t pos = 0;
     int lineNo = 0;
     Key* cur = nullptr;
+    // The names seen so far, folded: a duplicate is found in constant time,
+    // so a long file parses in time linear in its length.
+    std::unordered_set<std::string> keyNames, valueNames;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
@@ -177,8 +188,8 @@ bool Parse(const std::string& text, std::vector<Key>& keys, int& badLine) {
             else if (SameText(root, "HKEY_CURRENT_USER")) k.Root = 2;
             else return false;
             k.Path = NormPath(path);
-            for (auto& other : keys)
-                if (other.Root == k.Root && SameText(other.Path, k.Path)) return false;
+            if (!keyNames.insert(std::to_string(k.Root) + Lowered(k.Path)).second) return false;
+            valueNames.clear();
             keys.push_back(std::move(k));
             cur = &keys.back();
             continue;
@@ -207,8 +218,7 @@ bool Parse(const std::string& text, std::vector<Key>& keys, int& badLine) {
         } else {
             return false;
         }
-        for (auto& other : cur->Values)
-            if (SameText(other.Name, v.Name)) return false;
+        if (!valueNames.insert(Lowered(v.Name)).second) return false;
         cur->Values.push_back(std::move(v));
     }
     return true;
@@ -276,18 +286,22 @@ Store& Load() {
         return s;
     }
     std::string text;
-    if (const int err = PlatFileReadAll(file, text)) {
+    uint64_t length = 0;
+    if (const int err = PlatFileReadAll(file, text, kMaxRegistryBytes, &length)) {
         // A folder would read as nothing and pass for an empty registry, and
         // the game would only say that it is not installed.
-        refuse(err == EISDIR ? "is a folder, not a file" : "cannot be read: " + PlatErrorText(err));
+        refuse(err == EISDIR  ? "is a folder, not a file"
+               : err == EFBIG ? "is " + std::to_string(length) + " bytes, larger than any registry (at most " +
+                                    std::to_string(kMaxRegistryBytes) + ")"
+                              : "cannot be read: " + PlatErrorText(err));
         return s;
     }
     if (text.empty()) return s;
     int badLine = 0;
     if (!Parse(text, s.Keys, badLine)) {
         std::fprintf(stderr,
-                     "registry: %s is corrupt (line %d); starting with an empty registry, the file is kept as "
-                     "%s.bad at the next change\n",
+                     "registry: %s is corrupt (line %d); starting with an empty registry, the file is kept "
+                     "aside (%s.bad, or .bad2, .bad3 … when that is taken) at the next change\n",
                      file.c_str(), badLine, file.c_str());
         s.Keys.clear();
         s.Corrupt = true;
@@ -308,8 +322,8 @@ bool MakeDirsFor(const std::string& file) {
     return true;
 }
 
-// Writes the store: a temporary file beside the registry, then a rename, so
-// a crash leaves either the old or the new file, never half of one.
+// Writes the store whole or not at all (a crash leaves the old or the new
+// file, never half of one), through the writer every player file shares.
 LONG Save() {
     Store& s = S();
     if (!s.Refused.empty()) {
@@ -319,27 +333,18 @@ LONG Save() {
     }
     if (!MakeDirsFor(s.File)) return ERROR_WRITE_FAULT;
     if (s.Corrupt && s.Exists) {
-        std::string bad = s.File + ".bad";
-        if (std::rename(s.File.c_str(), bad.c_str()) != 0) return ERROR_WRITE_FAULT;
+        // Every damaged copy is kept: a second one never lands on the first.
+        if (PlatPutAside(s.File).empty()) {
+            std::fprintf(stderr, "registry: cannot keep the corrupt %s aside: %s\n", s.File.c_str(),
+                         std::strerror(errno ? errno : EIO));
+            return ERROR_WRITE_FAULT;
+        }
         s.Corrupt = false;
     }
-    std::string tmp = s.File + ".tmp" + std::to_string(::getpid());
-    std::string text = Format(s.Keys);
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "registry: cannot write %s: %s\n", tmp.c_str(), std::strerror(errno));
-        return ERROR_WRITE_FAULT;
-    }
-    errno = 0;
-    int err = std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 0 : PlatWriteError();
-    errno = 0;
-    if (std::fflush(f) != 0 || ::fsync(::fileno(f)) != 0) err = err ? err : PlatWriteError();
-    err = PlatFileClose(f, err);
-    errno = 0;
-    if (!err && std::rename(tmp.c_str(), s.File.c_str()) != 0) err = PlatWriteError();
-    if (err) {
-        std::fprintf(stderr, "registry: cannot write %s: %s\n", s.File.c_str(), std::strerror(err));
-        std::remove(tmp.c_str());
+    const std::string text = Format(s.Keys);
+    int err = 0;
+    if (!PlatFileWriteAtomic(s.File.c_str(), text.data(), text.size(), &err, PlatPath::Host)) {
+        std::fprintf(stderr, "registry: cannot write %s: %s\n", s.File.c_str(), PlatErrorText(err).c_str());
         return ERROR_WRITE_FAULT;
     }
     s.Exists = ::stat(s.File.c_str(), &s.Stat) == 0;

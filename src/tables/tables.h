@@ -49,8 +49,14 @@ int32_t TablesLoadEntries(int32_t kind);
 int TablesAppendEntry(int32_t kind, int32_t code);
 int TablesWriteAll(int32_t kind, int32_t lastCode);
 const std::string& TablesFailure();
-// Keeps `file` and the system's reason (errno) as the failure; false.
-bool TablesNoteFailure(const std::string& file);
+// Keeps `file` and the system's reason (err, else errno) as the failure;
+// false.
+bool TablesNoteFailure(const std::string& file, int err = 0);
+// Keeps a failure already worded (file and reason); false.
+bool TablesFailureSet(const std::string& text);
+// The largest table file the editor reads whole: a thousand codes of the
+// largest record a conversion takes, with room to spare.
+constexpr uint64_t TABLE_FILE_MAX_BYTES = 128u << 20;
 void TablesClearFailure();
 void TablesClearEntries();
 int32_t TablesNextCode(int32_t code);

@@ -197,11 +197,22 @@ int TablesChooseTable(HWND owner, int32_t kind) {
 
 int TablesLoadIndex(HWND owner, int32_t kind) {
     if (!RunChooser(owner, kind)) return 0;
-    FILE* index = TablesOpenIndex(kind, false);
-    if (!index) return 0;
-    // The whole index is read, however long it is.
-    for (int32_t n : TablesReadIndex(index))
-        if (n == TableNumber) return 1;
+    // The whole index is read, however long it is. A table that cannot be
+    // opened is said with the reason, as every other refusal is.
+    const std::string name = TablesIndexName(kind);
+    std::string why;
+    if (FILE* index = TablesOpenIndex(kind, false)) {
+        const std::vector<int32_t> numbers = TablesReadIndex(index);
+        for (int32_t n : numbers)
+            if (n == TableNumber) return 1;
+        long size = std::fseek(index, 0, SEEK_END) == 0 ? std::ftell(index) : 0;
+        why = numbers.empty() ? name + " holds no table number (" + std::to_string(size) + " bytes)"
+                              : "Table " + std::to_string(TableNumber) + " is not in " + name + ".";
+    } else {
+        why = name + ": " + PlatErrorText(PlatFileOpenError());
+    }
+    TablesCloseAll();
+    MessageBox(owner, ("The table cannot be opened.\n\n" + why).c_str(), "Error", MB_OK | MB_ICONSTOP);
     return 0;
 }
 
@@ -235,28 +246,19 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                         DeleteFile((gDeleteStem + "." + TableLanguageSuffix[l]).c_str());
                     // The index is rewritten beside itself and renamed over the
                     // old one, so a failed step never loses it.
-                    const std::string indexName = TablesIndexName(TableKind);
-                    const std::string newName = TableKind == TABLE_KIND_MENU ? "menu.new" : "error.new";
+                    // The index is written whole beside itself and renamed
+                    // over the old one, so a failed step never loses it.
+                    const char* indexName = TablesIndexName(TableKind);
                     TablesCloseAll();
-                    FILE* in = TablesOpenIndex(TableKind, false);
-                    FILE* out = in ? std::fopen(newName.c_str(), "wb") : nullptr;
-                    bool written = false;
-                    if (in && out) {
-                        written = true;
+                    if (FILE* in = TablesOpenIndex(TableKind, false)) {
+                        std::string kept;
                         for (int32_t n : TablesReadIndex(in)) {
                             if (n == gDeleteNumber) continue;
-                            uint8_t b[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                                            static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
-                            written = written && std::fwrite(b, 1, 4, out) == 4;
+                            const char b[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+                            kept.append(b, 4);
                         }
-                    }
-                    if (out && std::fclose(out) != 0) written = false;
-                    TablesCloseAll();
-                    if (written) {
-                        if (!MoveFileEx(newName.c_str(), indexName.c_str(), MOVEFILE_REPLACE_EXISTING))
-                            DeleteFile(newName.c_str());
-                    } else if (out) {
-                        DeleteFile(newName.c_str());
+                        TablesCloseAll();
+                        PlatFileWriteAtomic(indexName, kept.data(), kept.size());
                     }
                     EndDialog(dlg, 0);
                     return TRUE;

@@ -49,23 +49,16 @@ int TablesOpenFileName(HWND owner, char* path, const char* filter) {
 
 namespace {
 
-// The temporary beside a table file: the rename that replaces the table then
-// never crosses a file system and a failure leaves the table whole.
-std::string TempBeside(const std::string& target) {
-    const size_t slash = target.find_last_of('/');
-    return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "myfile.tmp";
-}
-
-bool ReadWhole(const std::string& path, std::string& data) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    data.clear();
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+// A table file read whole, as the game reads its files: a regular file (a
+// pipe would wait for ever, a device read for ever), no larger than any
+// table. Empty when it fails, with the reason.
+std::string ReadTable(const std::string& path, std::string& data) {
+    uint64_t length = 0;
+    const int err = PlatFileReadAll(path, data, TABLE_FILE_MAX_BYTES, &length);
+    if (err == EFBIG)
+        return path + ": " + std::to_string(length) + " bytes, larger than any table (at most " +
+               std::to_string(TABLE_FILE_MAX_BYTES) + ")";
+    return err ? path + ": " + PlatErrorText(err) : std::string();
 }
 
 bool AllZero(const char* p, size_t n) {
@@ -102,7 +95,7 @@ std::string TablesConvertCheck(const std::vector<std::string>& files, int32_t pr
         const std::string path = PlatResolvePath(file.c_str());
         if (!PlatFileExists(path.c_str())) continue;  // a missing language is skipped
         std::string data;
-        if (!ReadWhole(path, data)) return file + ": " + std::strerror(errno ? errno : EIO);
+        if (std::string why = ReadTable(path, data); !why.empty()) return why;
         const std::string sizes = " (" + std::to_string(data.size()) + " bytes, present record size " +
                                   std::to_string(p) + ", new " + std::to_string(q) + ")";
         if (data.size() < p) return file + " holds no whole record of " + std::to_string(p) + " bytes" + sizes;
@@ -140,22 +133,17 @@ int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize)
     std::vector<char> in(static_cast<size_t>(presentSize), 0);
     std::vector<char> out(static_cast<size_t>(newSize), 0);
     const std::string target = PlatResolvePath(file);
-    const std::string tmp = TempBeside(target);
-    errno = 0;
-    FILE* src = std::fopen(target.c_str(), "rb");
-    if (!src) {
-        TablesNoteFailure(file);
+    std::string data;
+    if (std::string why = ReadTable(target, data); !why.empty()) {
+        TablesFailureSet(why);
         return 0;
     }
-    FILE* dst = std::fopen(tmp.c_str(), "wb");
-    if (!dst) {
-        TablesNoteFailure(tmp);
-        std::fclose(src);
-        return 0;
-    }
+    // Written whole beside the table and renamed over it: a failure (a full
+    // disk) leaves the old file byte for byte.
+    std::string converted;
     int written = 0;
-    bool ok = true;
-    while (std::fread(in.data(), 1, in.size(), src) == in.size()) {
+    for (size_t at = 0; at + in.size() <= data.size(); at += in.size()) {
+        std::memcpy(in.data(), data.data() + at, in.size());
         size_t len = strnlen(in.data(), in.size());
         if (len > static_cast<size_t>(newSize - 2)) len = static_cast<size_t>(newSize - 2);
         std::memset(out.data(), 0, out.size());
@@ -163,22 +151,15 @@ int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize)
         char line[96];
         std::snprintf(line, sizeof line, "%d   ", written + 1);
         OutputDebugString((line + std::string(out.data()) + "\n").c_str());
-        if (ok && std::fwrite(out.data(), 1, out.size(), dst) != out.size()) ok = TablesNoteFailure(tmp);
+        converted.append(out.data(), out.size());
         ++written;
     }
-    if (std::ferror(src) && ok) ok = TablesNoteFailure(file);
-    std::fclose(src);
-    if (std::fclose(dst) != 0 && ok) ok = TablesNoteFailure(tmp);
     OutputDebugString(("Num obj Scritti " + std::string(file) + " " + std::to_string(written)).c_str());
     // A conversion that converted nothing replaces nothing.
-    if (!ok || written == 0) {
-        DeleteFile(tmp.c_str());
-        return 0;
-    }
-    if (!MoveFileEx(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        errno = 0;
-        TablesNoteFailure(file);
-        DeleteFile(tmp.c_str());
+    if (written == 0) return 0;
+    int err = 0;
+    if (!PlatFileWriteAtomic(target.c_str(), converted.data(), converted.size(), &err, PlatPath::Host)) {
+        TablesNoteFailure(file, err);
         return 0;
     }
     return 1;

@@ -1,10 +1,9 @@
 // The editor's storage layer. Table files are byte streams: record n of every
 // language file lies at (n - 1) * 250, whatever the other files hold, so a
 // text never moves to another code.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/platfile.h"
@@ -34,9 +33,10 @@ std::string gLangName[3][TABLE_LANGUAGES];
 FILE* gIndex[3];
 std::string gFailure;
 
-// Remembers what failed: the file and the system's reason. Always false.
-bool Failed(const std::string& file) {
-    gFailure = file + ": " + std::strerror(errno ? errno : EIO);
+// Remembers what failed: the file and the system's reason (err, else
+// errno). Always false.
+bool Failed(const std::string& file, int err = 0) {
+    gFailure = file + ": " + PlatErrorText(err ? err : errno ? errno : EIO);
     return false;
 }
 
@@ -65,48 +65,6 @@ bool CloseLanguageFiles(int32_t kind) {
     return ok;
 }
 
-// Writes slot `code` into record `code` of the six open files. When a file
-// does not take it, the files written before get their old bytes back, so
-// a failed write leaves the table as it was; false, with the failure kept.
-bool WriteSlot(int32_t kind, int32_t code) {
-    const long at = static_cast<long>(code - 1) * TABLE_RECORD;
-    struct Before {
-        long Size = 0;
-        bool Had = false;  // the record existed: its bytes are kept here
-        char Bytes[TABLE_RECORD];
-    } before[TABLE_LANGUAGES];
-    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-        FILE* f = gLang[kind][l];
-        if (!f || std::fseek(f, 0, SEEK_END) != 0) continue;
-        before[l].Size = std::ftell(f);
-        before[l].Had = before[l].Size >= at + TABLE_RECORD && std::fseek(f, at, SEEK_SET) == 0 &&
-                        std::fread(before[l].Bytes, 1, TABLE_RECORD, f) == TABLE_RECORD;
-    }
-    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-        FILE* f = gLang[kind][l];
-        errno = 0;
-        if (f && std::fseek(f, at, SEEK_SET) == 0 && std::fwrite(EntryTable[code][l], 1, TABLE_RECORD, f) == TABLE_RECORD &&
-            std::fflush(f) == 0)
-            continue;
-        Failed(gLangName[kind][l]);
-        for (int k = 0; k <= l; ++k) {
-            FILE* g = gLang[kind][k];
-            if (!g) continue;
-            std::clearerr(g);
-            if (before[k].Had) {
-                if (std::fseek(g, at, SEEK_SET) == 0) std::fwrite(before[k].Bytes, 1, TABLE_RECORD, g);
-                std::fflush(g);
-            } else {
-                std::fflush(g);
-                // A device, or a file that cannot shrink, keeps what it took.
-                if (::ftruncate(::fileno(g), before[k].Size) != 0) std::clearerr(g);
-            }
-        }
-        return false;
-    }
-    return true;
-}
-
 // Opens one language file of the current table into its stream.
 FILE* OpenLanguage(int32_t kind, int lang, const char* mode) {
     gLangName[kind][lang] = LanguageFile(kind, TableNumber, lang);
@@ -114,6 +72,56 @@ FILE* OpenLanguage(int32_t kind, int lang, const char* mode) {
     FILE* f = PlatFileOpen(gLangName[kind][lang].c_str(), mode);
     gLang[kind][lang] = f;
     return f;
+}
+
+// The whole of an open stream; false (with the failure kept) when it cannot
+// be read or is larger than any table.
+bool ReadStream(FILE* f, const std::string& name, std::string& data) {
+    errno = 0;
+    if (std::fseek(f, 0, SEEK_END) != 0) return Failed(name);
+    const long size = std::ftell(f);
+    if (size < 0) return Failed(name);
+    if (uint64_t(size) > TABLE_FILE_MAX_BYTES)
+        return TablesFailureSet(name + ": " + std::to_string(size) + " bytes, larger than any table (at most " +
+                                std::to_string(TABLE_FILE_MAX_BYTES) + ")");
+    data.assign(size_t(size), 0);
+    std::rewind(f);
+    if (size && std::fread(data.data(), 1, data.size(), f) != data.size()) return Failed(name);
+    return true;
+}
+
+// Writes slots first…last into their records of the open language files.
+// Each file is written whole beside itself, and the six are renamed over
+// the old ones only when all of them reached the disk: a failure (a full
+// disk) leaves every file byte for byte as it was, a partial last record
+// too. The streams then read the new files. False, with the failure kept.
+bool WriteRecords(int32_t kind, int32_t first, int32_t last) {
+    const size_t from = size_t(first - 1) * TABLE_RECORD, to = size_t(last) * TABLE_RECORD;
+    std::unique_ptr<PlatAtomicFile> out[TABLE_LANGUAGES];
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        FILE* f = gLang[kind][l];
+        if (!f) continue;
+        const std::string& name = gLangName[kind][l];
+        std::string data;
+        if (!ReadStream(f, name, data)) return false;
+        if (data.size() < to) data.resize(to, 0);
+        for (int32_t c = first; c <= last; ++c)
+            std::memcpy(&data[from + size_t(c - first) * TABLE_RECORD], EntryTable[c][l], TABLE_RECORD);
+        out[l] = std::make_unique<PlatAtomicFile>(name.c_str());
+        FILE* o = out[l]->file();
+        errno = 0;
+        if (!o) return Failed(name, out[l]->error());
+        if (std::fwrite(data.data(), 1, data.size(), o) != data.size() && !out[l]->error()) return Failed(name);
+        if (!out[l]->Ready()) return Failed(name, out[l]->error());
+    }
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        if (!out[l]) continue;
+        if (!out[l]->Commit()) return Failed(gLangName[kind][l], out[l]->error());
+        std::fclose(gLang[kind][l]);
+        gLang[kind][l] = nullptr;
+        if (!OpenLanguage(kind, l, "r+b")) return Failed(gLangName[kind][l], PlatFileOpenError());
+    }
+    return true;
 }
 
 TableDuplicate FindDuplicate(const char (*texts)[TABLE_RECORD], int32_t skip) {
@@ -138,7 +146,11 @@ const char* TablesIndexName(int32_t kind) {
 }
 
 const std::string& TablesFailure() { return gFailure; }
-bool TablesNoteFailure(const std::string& file) { return Failed(file); }
+bool TablesNoteFailure(const std::string& file, int err) { return Failed(file, err); }
+bool TablesFailureSet(const std::string& text) {
+    gFailure = text;
+    return false;
+}
 void TablesClearFailure() { gFailure.clear(); }
 
 int TablesOpenLanguageFiles(int mode) {
@@ -180,21 +192,22 @@ int TablesOpenLanguageFiles(int mode) {
 int TablesAppendIndex(int32_t kind, int32_t number) {
     const char* name = TablesIndexName(kind);
     if (!name) return 0;
-    errno = 0;
-    FILE* f = PlatFileOpen(name, "r+b");
-    if (!f && !PlatFileExists(name)) f = PlatFileOpen(name, "w+b");
-    if (!f) return Failed(name);
-    // An index whose length is not a multiple of 4 ends in a partial number:
-    // the new one goes after the last whole number.
-    long size = 0;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (size < 0) size = 0;
-    uint8_t b[4] = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8),
-                    static_cast<uint8_t>(number >> 16), static_cast<uint8_t>(number >> 24)};
-    bool ok = std::fseek(f, size - size % 4, SEEK_SET) == 0 && std::fwrite(b, 1, 4, f) == 4;
-    if (!ok) Failed(name);
-    if (std::fclose(f) != 0 && ok) ok = Failed(name);
-    if (!ok) return 0;
+    // Read and written whole, as the language files are: a failed write
+    // leaves the old index as it was. An index whose length is not a
+    // multiple of 4 ends in a partial number: the new one goes after the
+    // last whole number.
+    std::string data;
+    uint64_t length = 0;
+    const int err = PlatFileReadAll(PlatResolvePath(name), data, TABLE_FILE_MAX_BYTES, &length);
+    if (err == EFBIG)
+        return TablesFailureSet(std::string(name) + ": " + std::to_string(length) +
+                                " bytes, larger than any index (at most " + std::to_string(TABLE_FILE_MAX_BYTES) + ")");
+    if (err && err != ENOENT) return Failed(name, err);
+    data.resize(data.size() - data.size() % 4);
+    const char b[4] = {char(number), char(number >> 8), char(number >> 16), char(number >> 24)};
+    data.append(b, 4);
+    int written = 0;
+    if (!PlatFileWriteAtomic(name, data.data(), data.size(), &written)) return Failed(name, written);
     TableNumber = number;
     NextCode = 1;
     return 1;
@@ -230,7 +243,7 @@ int32_t TablesLoadEntries(int32_t kind) {
 
 int TablesAppendEntry(int32_t kind, int32_t code) {
     if (!KindOk(kind) || code < 1 || code > TABLE_LAST_CODE) return 0;
-    return WriteSlot(kind, code) ? 1 : 0;
+    return WriteRecords(kind, code, code) ? 1 : 0;
 }
 
 int TablesWriteAll(int32_t kind, int32_t lastCode) {
@@ -242,9 +255,7 @@ int TablesWriteAll(int32_t kind, int32_t lastCode) {
     TableKind = saved;
     if (!opened) return 0;
     if (lastCode > TABLE_LAST_CODE) lastCode = TABLE_LAST_CODE;
-    for (int32_t c = 1; c <= lastCode; ++c)
-        if (!WriteSlot(kind, c)) return 0;
-    return 1;
+    return lastCode < 1 || WriteRecords(kind, 1, lastCode) ? 1 : 0;
 }
 
 void TablesClearEntries() {

@@ -110,15 +110,24 @@ void LoadMenuTable(int32_t, int32_t table) {
     const int32_t lang = LanguageIndex >= 0 && LanguageIndex < 6 ? LanguageIndex : 1;
     std::snprintf(path, sizeof path, "%smen%d%s", (std::string(DataRoot) + "\\data\\Tab_Menu\\").c_str(), table,
                   LangSuffix[lang]);
+    // The game still runs without its menu texts, but a player who sees
+    // blank menus is told why.
     FILE* f = PlatFileOpen(path, "rb");
     if (!f) {
         std::memset(MenuTextTable, 0, sizeof MenuTextTable);
+        std::fprintf(stderr, "menu table %s cannot be read: %s; the menus show no text\n", PlatResolvePath(path).c_str(),
+                     PlatErrorText(PlatFileOpenError()).c_str());
         return;
     }
+    size_t texts = 0;
     for (int32_t slot = 1; slot < MAX_VOCIES_MENU; ++slot) {
         const size_t got = std::fread(MenuTextTable[slot], 1, MENU_TEXT_BYTES, f);
+        texts += got > 0;
         if (got < size_t(MENU_TEXT_BYTES)) break;
     }
+    if (texts == 0 || std::ferror(f))
+        std::fprintf(stderr, "menu table %s %s; the menus show no text\n", PlatResolvePath(path).c_str(),
+                     std::ferror(f) ? "cannot be read" : "is empty");
     std::fclose(f);
 }
 

@@ -18,6 +18,7 @@
 #include "competitions/comp_records.h"
 #include "support/registry_fixture.h"
 #include "engine/settings.h"
+#include "engine/winmain.h"
 #include "frontend/options.h"
 #include "frontend/save_util.h"
 #include "frontend/team_select_util.h"
@@ -28,6 +29,7 @@
 #include "support/catch_fatal.h"
 #include "support/no_hang.h"
 #include "support/testutil.h"
+#include "ui2d/menu_util.h"
 
 namespace {
 
@@ -164,6 +166,24 @@ protected:
         const std::string log = CatchFatal([] { PlayerDbLoad(); });
         WriteFile(file, good);
         return log;
+    }
+    // The menu table of start-up (English) replaced by what `make` puts in
+    // its place: what the load says on standard error.
+    std::string MenuTable(void (*make)(const std::string& file)) {
+        const std::string file = tree_ + "/data/Tab_Menu/men1000.eng";
+        const std::string good = ReadFile(file);
+        std::remove(file.c_str());
+        make(file);
+        const int16_t language = LanguageIndex;
+        LanguageIndex = 1;
+        ::testing::internal::CaptureStderr();
+        LoadMenuTable(LanguageIndex, 1000);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        LanguageIndex = language;
+        std::remove(file.c_str());
+        WriteFile(file, good);
+        MenuTableReset();
+        return said;
     }
     // The load page's read of save slot 2 of a kind; the live league and
     // options stay as they were.
@@ -378,6 +398,97 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              return RecLoad(dir_.file("pipe.rec"));
          },
          "cannot load the recording " + dir_.file("pipe.rec") + ": not a regular file"},
+
+        // A save follows a link only to a regular file or a free name: a
+        // pipe, a folder or a loop at its end is refused with the reason,
+        // and everything stays what it was.
+        {"a league save slot: a link to a pipe",
+         [&] {
+             ::mkfifo("pipe", 0644);
+             ::symlink(dir_.file("pipe").c_str(), Slot(SAVE_KIND_LEAGUE).c_str());
+             PlatDebugClear();
+             SaveScreenKind = SAVE_KIND_LEAGUE;
+             SaveGameWrite(12);
+             EXPECT_EQ(What("pipe"), 'p');
+             EXPECT_EQ(What(Slot(SAVE_KIND_LEAGUE)), 'l');
+             std::remove(Slot(SAVE_KIND_LEAGUE).c_str());
+             return PlatDebugCapture();
+         },
+         "league.002 could not be written: not a regular file (a pipe, device or socket); the slot keeps its old "
+         "file"},
+        {"a replay slot: a link loop",
+         [&] {
+             ::symlink(Slot(SAVE_KIND_REPLAY).c_str(), Slot(SAVE_KIND_REPLAY).c_str());
+             PlatDebugClear();
+             ReplaySave(2, "loop");
+             EXPECT_EQ(What(Slot(SAVE_KIND_REPLAY)), 'l');
+             std::remove(Slot(SAVE_KIND_REPLAY).c_str());
+             return PlatDebugCapture();
+         },
+         "replay.002 could not be written: Too many levels of symbolic links"},
+        {"a team save slot: a link to a folder",
+         [&] {
+             fs::create_directories("folder");
+             ::symlink(dir_.file("folder").c_str(), Slot(SAVE_KIND_TEAM).c_str());
+             PlatDebugClear();
+             SaveScreenKind = SAVE_KIND_TEAM;
+             SaveGameWrite(12);
+             EXPECT_TRUE(fs::is_directory("folder"));
+             EXPECT_EQ(What(Slot(SAVE_KIND_TEAM)), 'l');
+             std::remove(Slot(SAVE_KIND_TEAM).c_str());
+             return PlatDebugCapture();
+         },
+         "team.002 could not be written: Is a directory"},
+        // A failed save says why, and an empty slot stays empty.
+        {"a save into a slot whose folder is gone",
+         [&] {
+             fs::remove_all(tree_ + "/data/save");
+             PlatDebugClear();
+             SaveScreenKind = SAVE_KIND_LEAGUE;
+             SaveGameWrite(12);
+             fs::create_directories(tree_ + "/data/save");
+             return PlatDebugCapture();
+         },
+         "league.002 could not be written: No such file or directory; the slot stays empty"},
+        {"PlayerUse.dat: cannot be written at a reward",
+         [&] {
+             ::symlink("gone/PlayerUse.dat", "PlayerUse.dat");
+             UnlockReset();
+             UnlockSet(2);
+             ::testing::internal::CaptureStderr();
+             PlayerUseWrite();
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             std::remove("PlayerUse.dat");
+             return said;
+         },
+         "PlayerUse.dat: cannot be written: No such file or directory; the old file stays"},
+        // A database cut short (or empty) would field blank players.
+        {"player.txt: empty", [&] { return PlayerDb(""); },
+         "player.txt line 1: the file ends after 0 of its 218 records"},
+        {"player.txt: cut after 100 players",
+         [&] {
+             size_t at = 0;
+             for (int i = 0; i < 100; ++i) at = players.find('\n', at) + 1;
+             return PlayerDb(players.substr(0, at));
+         },
+         "player.txt line 101: the file ends after 100 of its 218 records"},
+        {"teamcap.txt: empty",
+         [&] {
+             const std::string file = tree_ + "/data/dbase/teamcap.txt";
+             const std::string good = ReadFile(file);
+             WriteFile(file, "");
+             DbTablesReset();
+             const std::string log = CatchFatal([] { TeamCapDbLoad(); });
+             WriteFile(file, good);
+             return log;
+         },
+         "teamcap.txt line 1: the file ends after 0 of its 35 records"},
+        // A menu table that cannot be read leaves the menus blank: said.
+        {"the menu table: a pipe",
+         [&] { return MenuTable([](const std::string& f) { ::mkfifo(f.c_str(), 0644); }); },
+         "men1000.eng cannot be read: not a regular file (a pipe, device or socket); the menus show no text"},
+        {"the menu table: empty", [&] { return MenuTable([](const std::string& f) { WriteFile(f, ""); }); },
+         "men1000.eng is empty; the menus show no text"},
 
         // The cup tour's and world cup's loads clamp the settings as the
         // league's does, and play on.

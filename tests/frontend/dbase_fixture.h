@@ -46,6 +46,19 @@ protected:
         WriteSkinTextures(dir_.path(), 4, 12);
     }
     static void WriteDb(const std::string& name, const std::string& text) { WriteFile("data/dbase/" + name, text); }
+    // Puts text's lines in place of the file's first lines and keeps the
+    // rest: a database must fill its table (a short file is refused).
+    static void WriteDbHead(const std::string& name, const std::string& text) {
+        std::string rest = ReadFile("data/dbase/" + name);
+        size_t lines = 0;
+        for (char c : text) lines += c == '\n';
+        size_t at = 0;
+        for (size_t i = 0; i < lines && at != std::string::npos; ++i) {
+            at = rest.find('\n', at);
+            if (at != std::string::npos) ++at;
+        }
+        WriteDb(name, text + (at == std::string::npos ? std::string() : rest.substr(at)));
+    }
 
     TempDir dir_;
 

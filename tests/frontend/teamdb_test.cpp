@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(TeamDb, TheFilesFillTheTables) {
-    Write("team.txt", "X 3 10 11 12 13 14 15\n");
+    WriteDbHead("team.txt", "X 3 10 11 12 13 14 15\n");
     LoadAll();
     const TeamRecord& t = TeamTable[0];
     EXPECT_EQ(t.kit, 3);
@@ -95,16 +95,15 @@ TEST_F(TeamDb, EachFileIsReadOnceUntilTheReset) {
     EXPECT_EQ(TeamTable[2].squad[0], 12);
     DbTablesReset();
     EXPECT_EQ(PlayerTable[5].name[0], 0);
-    PlatDebugClear();
-    LoadAll();
-    EXPECT_EQ(PlayerTable[5].name[0], 0) << "the emptied file is read again";
-    EXPECT_EQ(TeamTable[2].squad[0], 0);
-    EXPECT_STREQ(TeamTable[2].name, "Name 2");
-    EXPECT_NE(PlatDebugCapture().find("player.txt: 0 records"), std::string::npos) << PlatDebugCapture();
+    // The emptied file is read again, and refused: it would field blank
+    // players.
+    const std::string log = CatchFatal([] { LoadAll(); });
+    EXPECT_NE(log.find("player.txt line 1: the file ends after 0 of its 218 records"), std::string::npos) << log;
+    EXPECT_EQ(PlayerTable[5].name[0], 0);
 }
 
 TEST_F(TeamDb, NamesAreCutToTheirFields) {
-    Write("player.txt", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 1 2 3 4 5 6 7 8 9 0 0 0 0 0 0 0 0 0 0\n");
+    WriteDbHead("player.txt", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 1 2 3 4 5 6 7 8 9 0 0 0 0 0 0 0 0 0 0\n");
     std::snprintf(MenuTextTable[124], MENU_TEXT_BYTES, "%s", "A very long team name of ours");
     LoadAll();
     EXPECT_STREQ(PlayerTable[0].name, "ABCDEFGHIJKL");

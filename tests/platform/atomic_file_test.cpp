@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -121,6 +123,56 @@ TEST(AtomicFile, WritesThroughLinksToTheirTarget) {
     }
     EXPECT_EQ(FilesIn("."), 4);
     EXPECT_EQ(FilesIn("elsewhere"), 2);
+}
+
+
+// A link is followed only to a regular file or a free name: a rename over a
+// device, a pipe or a folder at its end would replace the node itself, and
+// over a loop would put a plain file in the link's place. Each is refused
+// with its reason, and every node stays what it was.
+TEST(AtomicFile, RefusesToReplaceWhatIsNoFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    ::mkdir("folder", 0755);
+    // A character device of the test's own (the null device's numbers);
+    // without the right to make one that case is left out.
+    const bool device = ::mknod("device", S_IFCHR | 0644, makedev(1, 3)) == 0;
+    ASSERT_EQ(::symlink("fifo", "to-fifo.sav"), 0);
+    ASSERT_EQ(::symlink("device", "to-device.sav"), 0);
+    ASSERT_EQ(::symlink("folder", "to-folder.sav"), 0);
+    ASSERT_EQ(::symlink("loop-b.sav", "loop-a.sav"), 0);
+    ASSERT_EQ(::symlink("loop-a.sav", "loop-b.sav"), 0);
+    struct Case {
+        const char* slot;
+        const char* node;  // what must stay as it is
+        mode_t type;
+        int err;
+    } cases[] = {
+        {"to-fifo.sav", "fifo", S_IFIFO, PLAT_ENOTREG},  {"to-device.sav", "device", S_IFCHR, PLAT_ENOTREG},
+        {"to-folder.sav", "folder", S_IFDIR, EISDIR},    {"loop-a.sav", "loop-a.sav", S_IFLNK, ELOOP},
+        {"fifo", "fifo", S_IFIFO, PLAT_ENOTREG},
+    };
+    const int before = FilesIn(".");
+    for (const Case& c : cases) {
+        if (!device && std::string(c.node) == "device") continue;
+        SCOPED_TRACE(c.slot);
+        int err = 0;
+        EXPECT_FALSE(PlatFileWriteAtomic(c.slot, "new", 3, &err));
+        EXPECT_EQ(err, c.err) << PlatErrorText(err);
+        struct stat st;
+        ASSERT_EQ(::lstat(c.node, &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        ASSERT_EQ(::lstat(c.slot, &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, std::string(c.slot) == c.node ? c.type : S_IFLNK);
+    }
+    EXPECT_EQ(FilesIn("."), before) << "a temporary was left behind";
+    // A temporary's name already taken by a link (a stale one, or a trap)
+    // is never written through.
+    WriteFile("victim", "mine");
+    ASSERT_EQ(::symlink("victim", ("Target.dat.tmp" + std::to_string(::getpid())).c_str()), 0);
+    ASSERT_TRUE(PlatFileWriteAtomic("Target.dat", "new", 3));
+    EXPECT_EQ(ReadFile("victim"), "mine");
+    EXPECT_EQ(ReadFile("Target.dat"), "new");
 }
 
 }  // namespace

@@ -189,6 +189,35 @@ TEST_F(Registry, ACorruptFileGivesAnEmptyStoreAMessageAndIsKeptAside) {
     RegCloseKey(k);
     EXPECT_EQ(ReadFile(file_ + ".bad"), bad[std::size(bad) - 1]);
     EXPECT_EQ(ReadFile(file_), "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\nsz P=1\n");
+    // A second damaged registry is kept beside the first, not over it.
+    WriteFile(file_, bad[0]);
+    PlatRegistryReset();
+    ::testing::internal::CaptureStderr();
+    k = Create(HKEY_LOCAL_MACHINE, "x");
+    ::testing::internal::GetCapturedStderr();
+    RegCloseKey(k);
+    EXPECT_EQ(ReadFile(file_ + ".bad"), bad[std::size(bad) - 1]);
+    EXPECT_EQ(ReadFile(file_ + ".bad2"), bad[0]);
+}
+
+// A file far larger than any registry is not read into memory: it is kept
+// as it is, with its size, and nothing of the run is written over it.
+TEST_F(Registry, AFileLargerThanAnyRegistryIsKeptUnread) {
+    ::mkdir(dir_.file("reg").c_str(), 0755);
+    WriteFile(file_, "quenor registry 1\n");
+    ASSERT_EQ(::truncate(file_.c_str(), 64 << 20), 0);  // sparse: no disk taken
+    PlatRegistryReset();
+    HKEY k = nullptr;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "x", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+    EXPECT_NE(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("registry: " + file_ + " is 67108864 bytes, larger than any registry"), std::string::npos)
+        << err;
+    struct stat st;
+    ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 64 << 20);
 }
 
 // A registry path that names a folder is said to be one, on reading and on

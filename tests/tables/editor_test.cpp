@@ -1,10 +1,14 @@
 // The text-table editor run headless: its menu and dialogs driven by dialog
 // scripts, checked against the bytes of the files it writes.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <cstring>
 #include <stdexcept>
@@ -18,6 +22,7 @@
 #include "platform/dialog_internal.h"
 #include "platform/platfile.h"
 #include "platform/win32_internal.h"
+#include "support/no_hang.h"
 #include "support/testutil.h"
 #include "tables/tables.h"
 #include "ui2d/menu_util.h"
@@ -209,8 +214,9 @@ TEST_F(Editor, SearchShowsTheFilesAsTheyAre) {
                   "press 411\nexpect 611 2\nenabled 611 1\npress 412\npress 412\nexpect 611 1\n"
                   "set 611 5000\npress 701\nexpect 611 999\nexpect 215 \npress 411\nexpect 611 999\npress 703\n"),
               0);
-    // A table the index does not list ends the dialog at once.
-    EXPECT_EQ(Run("menu 112\nmenu 211\nset 614 7000\npress 701\nmenu 106\n"), 0);
+    // A table the index does not list ends the dialog, with a word.
+    EXPECT_EQ(Run("menu 112\nmenu 211\nset 614 7000\npress 701\nanswer ok\nmenu 106\n"), 0);
+    EXPECT_TRUE(Logged("Table 7000 is not in menu.dat."));
 }
 
 TEST_F(Editor, DeleteATable) {
@@ -340,25 +346,99 @@ TEST_F(Editor, ConvertNeverDestroysATable) {
     EXPECT_FALSE(PlatFileExists(dir_.file("myfile.tmp").c_str()));
 }
 
+// The disk fills up while a table is written (the last record of the
+// Italian file is partial, as in tables cut by hand): the box says so and
+// every file stays byte for byte as it was.
 TEST_F(Editor, AFailedWriteIsReportedAndTheFilesStayAsTheyWere) {
     MakeTable("err", 1000, 3);
     WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
-    // The English file lies on a device that takes no byte.
-    ASSERT_EQ(::unlink(File("err", 1000, 1).c_str()), 0);
-    ASSERT_EQ(::symlink("/dev/full", File("err", 1000, 1).c_str()), 0);
-    const std::string ita = ReadFile(File("err", 1000, 0));
-    EXPECT_EQ(Run("menu 210\npress 701\ndialog 201\n" + std::string(kSixTexts) +
-                  "press 701\npress 702\nanswer ok\nexpect 611 4\nexpect 215 uno\nexpect 220 uno es\npress 703\n"),
-              0);
-    EXPECT_TRUE(Logged("err1000.eng: No space left on device"));
-    EXPECT_EQ(ReadFile(File("err", 1000, 0)), ita);
+    WriteFile(File("err", 1000, 0), ReadFile(File("err", 1000, 0)) + "partial record");
+    auto files = [&] {
+        std::string all;
+        for (int l = 0; l < TABLE_LANGUAGES; ++l) all += ReadFile(File("err", 1000, l)) + "|";
+        return all;
+    };
+    const std::string before = files();
+    // A file is written whole beside itself: a disk with room for less than
+    // one whole file fails every write.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 3 * TABLE_RECORD - 50;
+    ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int newCode = Run("menu 210\npress 701\ndialog 201\n" + std::string(kSixTexts) +
+                            "press 701\npress 702\nanswer ok\nexpect 611 4\nexpect 215 uno\nexpect 220 uno es\npress 703\n");
+    const bool newLogged = Logged("err1000.ita: File too large");
     // Modify: the box, the typed text kept, the record as it was.
-    PlatDialogLog();
-    EXPECT_EQ(Run("menu 212\npress 701\ndialog 204\npress 411\npress 411\nset 215 cambiato\npress 701\npress 702\n"
-                  "answer ok\nexpect 215 cambiato\nexpect 613 1\npress 703\n"),
-              0);
-    EXPECT_TRUE(Logged("err1000.eng: No space left on device"));
-    EXPECT_EQ(ReadFile(File("err", 1000, 0)), ita);
+    const int modify = Run("menu 212\npress 701\ndialog 204\npress 411\npress 411\nset 215 cambiato\npress 701\npress 702\n"
+                           "answer ok\nexpect 215 cambiato\nexpect 613 1\npress 703\n");
+    const bool modifyLogged = Logged("err1000.ita: File too large");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(newCode, 0);
+    EXPECT_TRUE(newLogged);
+    EXPECT_EQ(modify, 0);
+    EXPECT_TRUE(modifyLogged);
+    EXPECT_TRUE(files() == before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator{}),
+              TABLE_LANGUAGES + 1)
+        << "a temporary was left behind";
+}
+
+// Convert DB reads its files as the game does: a pipe is refused at once
+// (it would wait for a writer for ever), and so is a device that would read
+// without end; nothing is converted.
+TEST_F(Editor, ConvertRefusesWhatIsNoFile) {
+    NoHang guard;
+    MakeTable("men", 2000, 2);
+    ASSERT_EQ(::unlink(File("men", 2000, 1).c_str()), 0);
+    ASSERT_EQ(::mkfifo(File("men", 2000, 1).c_str(), 0644), 0);
+    const std::string ita = ReadFile(File("men", 2000, 0));
+    auto convert = [&](int lang) {
+        return Run("menu 40012\npress 1022\nfile " + File("men", 2000, lang) +
+                   "\nset 1027 250\nset 1029 50\npress 1\nanswer ok\ndialog 103\npress 2\n");
+    };
+    EXPECT_EQ(convert(0), 0);
+    EXPECT_TRUE(Logged("men2000.eng: not a regular file (a pipe, device or socket)"));
+    EXPECT_EQ(ReadFile(File("men", 2000, 0)), ita);
+    // A link to a zero device of the test's own.
+    ASSERT_EQ(::unlink(File("men", 2000, 1).c_str()), 0);
+    if (::mknod(dir_.file("zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0) GTEST_SKIP() << "cannot make a device";
+    ASSERT_EQ(::symlink(dir_.file("zero").c_str(), File("men", 2000, 1).c_str()), 0);
+    EXPECT_EQ(convert(1), 0);
+    EXPECT_TRUE(Logged("men2000.eng: not a regular file (a pipe, device or socket)"));
+    EXPECT_EQ(ReadFile(File("men", 2000, 0)), ita);
+}
+
+// Modify Code and Search on an index that cannot name the table say why,
+// as the other refusals do, instead of closing without a word.
+TEST_F(Editor, AnIndexThatNamesNoTableIsSaid) {
+    NoHang guard;
+    MakeTable("err", 1000, 2);
+    const std::string index = dir_.file("error.dat");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    } cases[] = {
+        {"a pipe", [&] { ::mkfifo(index.c_str(), 0644); }, "error.dat: not a regular file"},
+        {"a folder", [&] { ::mkdir(index.c_str(), 0755); }, "error.dat: Is a directory"},
+        {"a loop", [&] { ::symlink("error.dat", index.c_str()); }, "error.dat: Too many levels of symbolic links"},
+        {"empty", [&] { WriteFile(index, ""); }, "error.dat holds no table number (0 bytes)"},
+        {"3 bytes", [&] { WriteFile(index, "abc"); }, "error.dat holds no table number (3 bytes)"},
+        {"another table", [&] { WriteFile(index, IndexBytes({2000})); }, "Table 1000 is not in error.dat."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(index);
+        c.make();
+        for (const char* menu : {"menu 212\n", "menu 211\n"}) {
+            EXPECT_EQ(Run(std::string(menu) + "press 701\nanswer ok\nmenu 106\n"), 0) << out_;
+            EXPECT_TRUE(Logged("The table cannot be opened."));
+            EXPECT_TRUE(Logged(c.said));
+        }
+    }
 }
 
 TEST_F(Editor, AReadOnlyTableSetIsBrowsedAndWritingItIsRefused) {

@@ -395,13 +395,17 @@ bool AnswerMatch(const Kind& k, const CompRunOptions& o, std::string& error) {
 // does.
 bool LoadImage(const Kind& k, const std::string& path, std::string& error) {
     // A regular file only: a pipe would block the run.
+    // A file longer than the record is not read whole (it could fill the
+    // memory).
     std::string image;
-    if (const int err = PlatFileReadAll(path, image)) {
+    uint64_t length = 0;
+    const int err = PlatFileReadAll(path, image, k.recordSize, &length);
+    if (err && err != EFBIG) {
         error = "cannot read " + path + ": " + PlatErrorText(err);
         return false;
     }
-    if (image.size() != k.recordSize) {
-        error = path + ": " + std::to_string(image.size()) + " bytes, a " + k.name + " record has " +
+    if (err || image.size() != k.recordSize) {
+        error = path + ": " + std::to_string(length) + " bytes, a " + k.name + " record has " +
                 std::to_string(k.recordSize);
         return false;
     }

@@ -296,12 +296,14 @@ bool CompRunLoadLeague(const std::string& path, std::string& error) {
     // reason said when it cannot be: a missing or unreadable file is no
     // save "of 0 bytes".
     std::string image;
-    if (const int err = PlatFileReadAll(path, image)) {
+    uint64_t length = 0;
+    const int err = PlatFileReadAll(path, image, sizeof(LeagueSaveFile), &length);
+    if (err && err != EFBIG) {
         error = "cannot read " + path + ": " + PlatErrorText(err);
         return false;
     }
-    if (image.size() != sizeof(LeagueSaveFile)) {
-        error = path + ": " + std::to_string(image.size()) + " bytes, a league save has " +
+    if (err || image.size() != sizeof(LeagueSaveFile)) {
+        error = path + ": " + std::to_string(length) + " bytes, a league save has " +
                 std::to_string(sizeof(LeagueSaveFile));
         return false;
     }
