@@ -15,16 +15,9 @@ DATA="$(realpath -m "${QUENOR_DATA:-$ROOT/build/data}")"
 # starts the game by the value "File"; set them when they are missing
 # (QUENOR_REGISTRY chooses another registry file).
 "$BUILD/mkdata" --register "$DATA" "$BUILD/quenor"
-# A display (X11 or Wayland) gets the SDL backend's window; without one the
-# game runs headless. QUENOR_BACKEND or
-# "--backend sdl|headless" choose otherwise.
-if [ -z "${QUENOR_BACKEND:-}" ]; then
-  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    export QUENOR_BACKEND=sdl
-  else
-    export QUENOR_BACKEND=headless
-  fi
-fi
+# The game chooses its backend itself: a display (X11 or Wayland) gets the
+# SDL backend's window, without one it runs headless and says so.
+# QUENOR_BACKEND or "--backend sdl|headless" choose otherwise.
 mkdir -p "$ROOT/build/run"
 cd "$ROOT/build/run"
 if [ "${1:-}" = "--program" ]; then

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    std::string error;
-    if (!PlatParseBackendArgs(argc, argv, error) || !PlatParseHeadlessArgs(argc, argv, error)) {
+    std::string error, notice;
+    if (!PlatParseBackendArgs(argc, argv, error, notice) || !PlatParseHeadlessArgs(argc, argv, error)) {
         std::fprintf(stderr, "quenor: %s\n", error.c_str());
         std::fputs(kUsage, stderr);
         return 2;
@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quenor: %s\n", error.c_str());
         return 2;
     }
+    if (!notice.empty()) std::fprintf(stderr, "quenor: %s\n", notice.c_str());
     if (!PlatStartBackend(error)) {
         std::fprintf(stderr, "quenor: %s\n", error.c_str());
         return 1;

@@ -22,6 +22,12 @@ bool KindFromName(const char* name, PlatBackendKind& kind) {
     }
     return false;
 }
+
+bool DisplayPresent() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
 }  // namespace
 
 void PlatSetBackend(PlatBackend* backend) {
@@ -52,12 +58,16 @@ void PlatBackendPump() {
 }
 
 
-bool PlatParseBackendArgs(int& argc, char** argv, std::string& error) {
+bool PlatParseBackendArgs(int& argc, char** argv, std::string& error, std::string& notice) {
+    notice.clear();
+    gChoice = PlatBackendOptions{};
+    bool chosen = false;
     if (const char* env = std::getenv("QUENOR_BACKEND"); env && *env) {
         if (!KindFromName(env, gChoice.Kind)) {
             error = std::string("unknown backend in QUENOR_BACKEND: \"") + env + "\" (use sdl or headless)";
             return false;
         }
+        chosen = true;
     }
     int out = 1;
     for (int i = 1; i < argc; ++i) {
@@ -71,6 +81,7 @@ bool PlatParseBackendArgs(int& argc, char** argv, std::string& error) {
                 error = std::string("unknown backend: \"") + name + "\" (use sdl or headless)";
                 return false;
             }
+            chosen = true;
         } else if (std::strcmp(argv[i], "--windowed") == 0) {
             gChoice.Windowed = true;
         } else {
@@ -79,8 +90,18 @@ bool PlatParseBackendArgs(int& argc, char** argv, std::string& error) {
     }
     argc = out;
     argv[argc] = nullptr;
+    if (!chosen) {
+        // Without a window the game would run unseen until it is stopped:
+        // the player is told, and how to end such a run.
+        gChoice.Kind = DisplayPresent() ? PlatBackendKind::Sdl : PlatBackendKind::Headless;
+        if (gChoice.Kind == PlatBackendKind::Headless)
+            notice = "no display ($DISPLAY and $WAYLAND_DISPLAY unset): running headless, with no window; "
+                     "--frames N ends the run after N frames";
+    }
     return true;
 }
+
+PlatBackendKind PlatBackendChosen() { return gChoice.Kind; }
 
 bool PlatStartBackend(std::string& error) {
     if (gChoice.Kind == PlatBackendKind::Headless) return true;

@@ -45,8 +45,13 @@ struct PlatBackendOptions {
 
 // Reads QUENOR_BACKEND ("sdl" or "headless"), then "--backend sdl|headless"
 // and "--windowed" from the command line (which win), removing them. False
-// and a message for an unknown backend name.
-bool PlatParseBackendArgs(int& argc, char** argv, std::string& error);
+// and a message for an unknown backend name. With no choice made the game
+// goes where the player is: SDL when a display is there ($DISPLAY or
+// $WAYLAND_DISPLAY), else headless, and then `notice` gets the one line that
+// says so (empty otherwise).
+bool PlatParseBackendArgs(int& argc, char** argv, std::string& error, std::string& notice);
+// What the last parse chose.
+PlatBackendKind PlatBackendChosen();
 // Starts the chosen backend; false and a message when it cannot (no display).
 bool PlatStartBackend(std::string& error);
 // Puts the window system back (full screen off, window gone). Safe to repeat.

@@ -390,19 +390,20 @@ public:
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
         UpdateMouseMode();
     }
-    // In the full screen, with the cursor hidden, the game reads the mouse
-    // as relative motion only: SDL keeps the pointer on the picture. In a
-    // window the system's pointer stays free and its place is the game's
-    // pointer (PlaceFromWindow), so a pointer that moves by absolute
-    // positions (a tablet, a virtual machine's pointer) moves it too; the
-    // relative motion still reaches the game's other reads.
+    // The system's pointer is the game's pointer, in a window and in the
+    // full screen alike (PlaceFromWindow): a pointer that moves by absolute
+    // positions (a tablet, a touch screen, a virtual machine's pointer) moves
+    // it, which SDL's relative mode would not; the relative motion still
+    // reaches the game's other reads. In the full screen, with the cursor
+    // hidden, the pointer is held in the window, so that it stays on the
+    // picture on a desktop of several screens.
     void UpdateMouseMode() {
-        SDL_SetRelativeMouseMode(!CursorShown && Focused && Fullscreen ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowGrab(Window, !CursorShown && Focused && Fullscreen ? SDL_TRUE : SDL_FALSE);
     }
-    // A motion in a window: where the system's pointer stands on the
-    // picture, scaled as the picture is drawn (outside it, at its edge).
+    // A motion: where the system's pointer stands on the picture, scaled as
+    // the picture is drawn (outside it, at its edge).
     void PlaceFromWindow(int x, int y) {
-        if (SDL_GetRelativeMouseMode() || !HasPicture || TexW <= 0 || TexH <= 0) return;
+        if (!HasPicture || TexW <= 0 || TexH <= 0) return;
         int ww = 0, wh = 0, ow = 0, oh = 0;
         SDL_GetWindowSize(Window, &ww, &wh);
         if (SDL_GetRendererOutputSize(Renderer, &ow, &oh) != 0 || ww <= 0 || wh <= 0) return;

@@ -49,6 +49,11 @@ constexpr float kNoHeadTurn = 100.0f;
 // The overlays' scale and depth.
 constexpr float kOverlayScale = 0.00625f;
 constexpr float kOverlayDepth = 0.8181818f;
+// A marker stands this far above its ground sign, over the head of a player
+// (the figures are about 90 units tall), its point down: its model reaches
+// 4 units either side of its origin.
+constexpr float kMarkerLift = 100.0f;
+constexpr float kMarkerHalfHeight = 4.0f * kOverlayScale;
 
 // The joint the head turn rebuilds, in the body's joints.
 int32_t HeadJoint = -1;
@@ -302,12 +307,23 @@ void PlayerPointerPlace(Visual* visual, float x, float y, int32_t showAtEdge) {
         if (!showAtEdge) return;
         x = x < -halfWidth ? -halfWidth : (x > halfWidth ? halfWidth : x);
         y = -halfHeight;
+    } else if (visual->Frame) {
+        // Over the head: the point above the sign, projected as the sign was.
+        const float* at = &visual->Frame->World[3][0];
+        const float p[4] = {at[0], at[1] + kMarkerLift, at[2], 1.0f};
+        float q[4];
+        VectorTransform(p, &ViewMatrix[0][0], q);
+        if (q[2] >= NearZ) {
+            x = q[0] * ProjScale / q[2];
+            y = q[1] * ProjScale / q[2] + kMarkerHalfHeight;
+        }
     }
-    // On the overlays' depth, where the projection shows it at (x, y).
+    // Overlays are drawn with neither view nor projection: a point stands on
+    // the screen at its own x and y, whatever the camera's field (the
+    // picture's width spans -1 to 1); the depth only orders the overlays.
     SceneFrame* m = PlayerMarkerFrame[i];
-    const float k = ProjScale > 0.0f ? kOverlayDepth / ProjScale : kOverlayDepth;
-    m->Local[3][0] = x * k;
-    m->Local[3][1] = y * k;
+    m->Local[3][0] = x;
+    m->Local[3][1] = y;
     m->Local[3][2] = kOverlayDepth;
     RenderExtraAdd(m);
     // The shown word is the bound channel's, the one the match reads for the

@@ -9,6 +9,7 @@
 #include "engine/fade.h"
 #include "engine/gint.h"
 #include "input/Totinput.h"
+#include "platform/mmsystem.h"
 #include "present/confirm3d.h"
 #include "present/overlay_util.h"
 #include "present/present_internal.h"
@@ -46,6 +47,9 @@ constexpr float kFadeMs = 500.0f;
 int32_t gResults[1] = {-1};
 ButtonState gStates[SOUNDOPT3D_BUTTONS];
 int32_t gArmed = 1;
+// The arrow held since the last release (-1 none) and when it last stepped.
+int32_t gHeld = -1;
+uint32_t gStepTime = 0;
 int32_t gBackRequest = 0;
 int32_t gFadeStage = 0;
 
@@ -201,10 +205,16 @@ void SoundOpt3dRun() {
     Menu3dProcessButtons(gResults, gStates, kKinds);
     SoundOpt3dButtonStates();
     SceneMenuRender();
+    // A press steps once and, held on, again at the 2D pages' pace: a step
+    // on every frame held would make a click at 60 frames a second several.
     const int32_t b = gResults[0];
+    const uint32_t now = timeGetTime();
     if (b < 0) {
         gArmed = 1;
-    } else if (gArmed && SoundOpt3dEnabled[b]) {
+        gHeld = -1;
+    } else if (gArmed && SoundOpt3dEnabled[b] && (b != gHeld || now - gStepTime >= MENU_REPEAT_MS)) {
+        gHeld = b;
+        gStepTime = now;
         Press(b);
         SoundOpt3dButtonStates();
         Values();
@@ -222,6 +232,7 @@ void SoundOpt3dRun() {
 void SoundOpt3dEnter() {
     FadeInStart(kFadeMs);
     gArmed = 1;
+    gHeld = -1;
     gBackRequest = gFadeStage = 0;
     SoundOpt3dEntry = GameOptions;
     SoundOpt3dLoad();
@@ -229,6 +240,7 @@ void SoundOpt3dEnter() {
 
 void SoundOpt3dResume() {
     gArmed = 1;
+    gHeld = -1;
     gBackRequest = gFadeStage = 0;
     SoundOpt3dLoad();
 }
@@ -242,6 +254,8 @@ void SoundOpt3dReset() {
     std::memset(gStates, 0, sizeof gStates);
     gResults[0] = -1;
     gArmed = 1;
+    gHeld = -1;
+    gStepTime = 0;
     gBackRequest = gFadeStage = 0;
     SoundOpt3dScreen.Loaded = 0;
     SoundOpt3dScreen.Root = nullptr;

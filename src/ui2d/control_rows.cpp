@@ -27,8 +27,6 @@ void (*MenuSoundObserver)(int32_t, int32_t) = nullptr;
 
 namespace {
 
-constexpr uint32_t kRepeatMs = 300;
-
 // The cursor's tip lies 5 right of and 8 below the pointer position.
 constexpr int32_t kHotX = 5, kHotY = 8;
 
@@ -238,7 +236,7 @@ int32_t ClickRepeatDue() {
         ClickRepeatTime = now;
         return 0;
     }
-    if (now - ClickRepeatTime >= kRepeatMs) {
+    if (now - ClickRepeatTime >= MENU_REPEAT_MS) {
         ClickRepeatTime = now;
         return 1;
     }

@@ -37,6 +37,10 @@ void ReadPixelFormat(const SurfaceInt* surface);
 uint16_t PackRGB(uint16_t red, uint16_t green, uint16_t blue);
 void UnpackRGB(uint16_t out[3], uint16_t pixel);
 
+// A press held on an arrow steps again this often, on the 2D pages and the
+// 3D screens alike (a click steps once).
+constexpr uint32_t MENU_REPEAT_MS = 300;
+
 // The menu texts of the current language: item n of table 1000 is slot n
 // (slot 0 is never loaded), each NUL-terminated in 50 bytes.
 constexpr int32_t MAX_VOCIES_MENU = 250;

@@ -16,10 +16,13 @@ struct Outcome {
 };
 
 // Runs a program of the build folder in the current (temporary) folder with
-// a registry file that does not exist and no display.
-Outcome Start(const std::string& program, const std::string& args) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY QUENOR_BACKEND=headless QUENOR_REGISTRY=./no-registry " +
-                      BinaryDir() + "/" + program + " " + args + " > out.txt 2> err.txt";
+// a registry file that does not exist and no display (the backend chosen by
+// `backend`, an environment setting).
+Outcome Start(const std::string& program, const std::string& args,
+              const std::string& backend = "QUENOR_BACKEND=headless") {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QUENOR_BACKEND " + backend +
+                      " QUENOR_REGISTRY=./no-registry " + BinaryDir() + "/" + program + " " + args +
+                      " > out.txt 2> err.txt";
     int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile("out.txt"), ReadFile("err.txt")};
 }
@@ -58,6 +61,22 @@ TEST(CommandLine, GameAnswersHelpAndRefusesWhatItDoesNotKnow) {
         EXPECT_EQ((r.out + r.err).find("not installed"), std::string::npos) << c.args;
     }
     EXPECT_FALSE(Exists("errore.log"));
+}
+
+// Started with no display and no choice, the game says in one line that it
+// runs headless and how to end such a run; chosen, it says nothing of it.
+TEST(CommandLine, GameWithoutADisplaySaysItRunsHeadless) {
+    TempDir dir;
+    for (const char* backend : {"", "QUENOR_BACKEND=headless"}) {
+        Outcome r = Start("quenor", "--frames 1", backend);
+        EXPECT_EQ(r.code, 1) << r.err;  // no installation
+        const size_t at = r.err.find("quenor: no display");
+        EXPECT_EQ(at != std::string::npos, *backend == '\0') << r.err;
+        if (at == std::string::npos) continue;
+        const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+        EXPECT_NE(line.find("running headless"), std::string::npos) << line;
+        EXPECT_NE(line.find("--frames N"), std::string::npos) << line;
+    }
 }
 
 TEST(CommandLine, DataWriterAnswersHelpAndNeverWritesIntoAnOptionName) {

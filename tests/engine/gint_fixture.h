@@ -72,6 +72,9 @@ protected:
         std::snprintf(scene, sizeof scene, "%s\\%s.agt", venue, venue);
         ASSERT_TRUE(PlayerVenueLoad(scene));
         ProjectionSet(50.0f, 160000.0f, 0.25f);
+        // The overlays' light: white, as the viewer gives it.
+        LightAmbientAltSet(255, 255, 255, 255);
+        LightDirectionalAltSet(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 4.0f);
         for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) {
             TeamSlotAssign(int8_t(i), int8_t(i));
             SceneRecord& r = PlayerBodies[i].Rec;

@@ -277,7 +277,7 @@ TEST(QuenorProgram, HeadlessRunExitsWithZero) {
     TestRegistry reg(dir);
     WriteDefaultData(dir);
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
-    std::string cmd = BinaryDir() + "/quenor --frames 10 --step 16 > out.txt 2>&1";
+    std::string cmd = BinaryDir() + "/quenor --backend headless --frames 10 --step 16 > out.txt 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     cmd = BinaryDir() + "/quenor --frames nope > out.txt 2>&1";
     int rc = std::system(cmd.c_str());
@@ -289,7 +289,7 @@ TEST(QuenorProgram, HeadlessRunExitsWithZero) {
 TEST(QuenorProgram, WithoutAGamePathItSaysSoAndExitsWithOne) {
     TempDir dir;
     TestRegistry reg(dir);
-    std::string cmd = BinaryDir() + "/quenor --frames 10 > out.txt 2> err.txt";
+    std::string cmd = BinaryDir() + "/quenor --backend headless --frames 10 > out.txt 2> err.txt";
     int rc = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 1);
     EXPECT_NE(ReadFile(dir.file("err.txt")).find("The program is not installed."), std::string::npos)

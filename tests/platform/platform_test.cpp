@@ -2,11 +2,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/mmsystem.h"
 #include "platform/platfile.h"
@@ -128,6 +131,60 @@ TEST(PlatClock, DrivenClockWrapsAsAThirtyTwoBitCount) {
     EXPECT_EQ(timeGetTime(), 0x10u);
     PlatClockUseReal();
     EXPECT_GE(timeGetTime(), 1000u);
+}
+
+// With no choice made the game goes where the player is: the SDL window on
+// a display, else headless with one line that says so and how to end the
+// run. A choice, in the environment or on the command line, is kept as made.
+TEST(PlatBackendChoice, ADisplayGetsTheWindowAndNoneIsSaid) {
+    struct Env {
+        const char* name;
+        std::string saved;
+        bool had;
+    } env[] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"QUENOR_BACKEND", "", false}};
+    for (Env& e : env)
+        if (const char* v = std::getenv(e.name)) e.saved = v, e.had = true;
+    struct Case {
+        const char *display, *wayland, *chosen, *arg;
+        PlatBackendKind kind;
+        bool said;
+    } cases[] = {
+        {":0", "", "", nullptr, PlatBackendKind::Sdl, false},
+        {"", "wayland-0", "", nullptr, PlatBackendKind::Sdl, false},
+        {"", "", "", nullptr, PlatBackendKind::Headless, true},
+        {":0", "", "", "headless", PlatBackendKind::Headless, false},
+        {"", "", "sdl", nullptr, PlatBackendKind::Sdl, false},
+        {"", "", "", "sdl", PlatBackendKind::Sdl, false},
+        {":0", "", "headless", nullptr, PlatBackendKind::Headless, false},  // left chosen for what follows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.display) + "|" + c.wayland + "|" + c.chosen + "|" + (c.arg ? c.arg : "-"));
+        ::setenv("DISPLAY", c.display, 1);
+        ::setenv("WAYLAND_DISPLAY", c.wayland, 1);
+        ::setenv("QUENOR_BACKEND", c.chosen, 1);
+        std::string a0 = "quenor", a1 = "--backend", a2 = c.arg ? c.arg : "", a3 = "--frames";
+        char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+        char* noChoice[] = {a0.data(), a3.data(), nullptr};
+        char** args = c.arg ? argv : noChoice;
+        int argc = c.arg ? 4 : 2;
+        std::string error, notice;
+        ASSERT_TRUE(PlatParseBackendArgs(argc, args, error, notice)) << error;
+        EXPECT_EQ(PlatBackendChosen(), c.kind);
+        EXPECT_EQ(argc, 2);
+        EXPECT_STREQ(args[1], "--frames");
+        EXPECT_EQ(!notice.empty(), c.said) << notice;
+        if (c.said) {
+            EXPECT_NE(notice.find("headless"), std::string::npos) << notice;
+            EXPECT_NE(notice.find("--frames N"), std::string::npos) << notice;
+            EXPECT_EQ(notice.find('\n'), std::string::npos) << notice;
+        }
+    }
+    for (const Env& e : env) {
+        if (e.had)
+            ::setenv(e.name, e.saved.c_str(), 1);
+        else
+            ::unsetenv(e.name);
+    }
 }
 
 TEST(GameRandom, FollowsTheClassicSequence) {

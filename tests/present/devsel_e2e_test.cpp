@@ -3,6 +3,7 @@
 // presentation, and the keyboard's direction keys moving its player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -87,7 +88,8 @@ TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
             if (k == 20) click();
         }
         if (CurScreen == &ScreenPresentation && FadeState == 0) {
-            if (++seen.presentPasses == 5) {
+            if (++seen.presentPasses == 3) press(kPrintScreen);
+            if (seen.presentPasses == 5) {
                 seen.kind = PresentText.Text[1];
                 seen.names = PresentText.Text[3];
                 click();
@@ -150,13 +152,29 @@ TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
         for (const float y : {60.0f, 40.0f})
             EXPECT_GT(ModelShare(centred, ModelRect{-24, y - 6, -4, y + 6}, Shot::White), 0.1) << "the icon at " << y;
     }
+    // The presentation: its title band reads (NEXT MATCH, nine letters), and
+    // in "EXHIBITION" (row 1, model y 22, ten letters 16 pixels apart) no gap
+    // beside an I is wider than the widest between two other letters.
+    {
+        const Shot presented = ReadShot("sshot02.ppm");
+        EXPECT_EQ(presented.runs(180, 136, 460, 164, Shot::White, 1).size(), 9u) << "the title band";
+        const auto word = presented.runs(220, 186, 420, 206, Shot::White, 1);
+        ASSERT_EQ(word.size(), 10u) << "EXHIBITION";
+        int others = 0, besideI = 0;
+        for (size_t k = 0; k + 1 < word.size(); ++k) {
+            const int gap = word[k + 1].first - word[k].second - 1;
+            int& widest = k >= 2 && k <= 7 ? besideI : others;  // E X H [I] B [I] T [I] O N
+            widest = std::max(widest, gap);
+        }
+        EXPECT_LE(besideI, others) << "the gaps beside an I";
+    }
     int shots = 0;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "sshot%02d.ppm", i);
         if (FILE* f = std::fopen(name, "rb")) ++shots, std::fclose(f), std::remove(name);
     }
-    EXPECT_EQ(shots, 2);
+    EXPECT_EQ(shots, 3);
 }
 
 }  // namespace

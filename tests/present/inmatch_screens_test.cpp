@@ -89,14 +89,15 @@ TEST_F(InMatchScreensTest, StatisticsSoundReplayAndLeavingFromThePause) {
     ASSERT_TRUE(Until(&PauseScreen));
     Pass(20);
 
-    // Sound: the master raised to 85 %, OK, yes: "option.dat" has it.
+    // Sound: the master raised to 85 % by holding its arrow (a step every
+    // 300 ms), OK, yes: "option.dat" has it.
     GameOptions.sound[5].volume = 75;
     Click(5);
     ASSERT_TRUE(Until(&ScreenSoundOpt3d));
     Pass(15);
     MoveTo(2);
     PlatInputMouseButton(0, true);
-    for (int32_t i = 0; i < 30 && GameOptions.sound[5].volume < 85; ++i) Pass();
+    for (int32_t i = 0; i < 150 && GameOptions.sound[5].volume < 85; ++i) Pass();
     PlatInputMouseButton(0, false);
     Pass();
     EXPECT_EQ(GameOptions.sound[5].volume, 85);

@@ -14,6 +14,8 @@
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "engine/engine_internal.h"
+#include "engine/screenshot.h"
+#include "engine/setgraph.h"
 #include "engine/gint_fixture.h"
 #include "engine/convrender.h"
 #include "engine/maths.h"
@@ -21,6 +23,7 @@
 #include "match/humanctl.h"
 #include "present/frames_model.h"
 #include "present/hud.h"
+#include "present/loadrep.h"
 #include "present/menu3d.h"
 #include "present/radar.h"
 #include "present/slider.h"
@@ -32,6 +35,8 @@
 #include "rules/match_state.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
+#include "platform/raster.h"
+#include "support/shot.h"
 #include "ui2d/menu_util.h"
 #include "present/present_internal.h"
 
@@ -456,6 +461,35 @@ TEST_F(OverlayTest, PowerBarsShowTheChargeAndTheirLabels) {
     PowerBarEnable(1);
     PowerBarSet(0, 0.5f, 0);
     EXPECT_EQ(PowerBarFraction[0], 0.0f);
+}
+
+// The match frame's corners as the default data draws them: the replay sign
+// the viewers show on replay frames (model rectangle (-150, 104)-(-118, 114),
+// pixels (20, 12)-(84, 32)) reads "REPLAY", six white letters on its red
+// bar; under the power bars (top right) no dark mark stands where their
+// labels are laid.
+TEST_F(OverlayTest, TheReplaySignReadsAndNothingDarkStandsUnderThePowerBars) {
+    RasterSetSink(nullptr);  // the real rasterizer
+    LoadOverlays();
+    ReplayMenuReset();
+    ASSERT_NE(ReplayCaptionModel, nullptr);
+    Graph3DClearBuffers();
+    SceneMenuFrameBegin();
+    PowerBarDraw();
+    ReplayCaptionDraw();
+    SceneRecordFrame();
+    ASSERT_EQ(ScreenshotWrite(DDraw3D, "signs.ppm", PrimarySurface), 0);
+    const Shot shot = ReadShot("signs.ppm");
+    const auto red = [](uint32_t c) { return (c >> 16 & 255) >= 180 && (c >> 8 & 255) < 90 && (c & 255) < 90; };
+    EXPECT_GT(shot.count(20, 12, 84, 32, red), 500);
+    EXPECT_EQ(shot.runs(20, 12, 84, 32, Shot::White).size(), 6u) << "the letters";
+    const auto dark = [](uint32_t c) {
+        for (int shift : {16, 8, 0})
+            if ((c >> shift & 255) < 12 || (c >> shift & 255) > 60) return false;
+        return true;
+    };
+    EXPECT_EQ(shot.count(540, 50, 580, 110, dark), 0);
+    ReplayMenuClear();
 }
 
 TEST_F(OverlayTest, TheResetMakesEveryOverlayLoadAgain) {

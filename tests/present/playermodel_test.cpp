@@ -3,11 +3,14 @@
 // free view's pointer and turns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "engine/engine_internal.h"
+#include "engine/screenshot.h"
+#include "platform/raster.h"
 #include "engine/gint_fixture.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
@@ -22,6 +25,7 @@
 #include "engine/recorder.h"
 #include "present/present_internal.h"
 #include "support/catch_fatal.h"
+#include "support/shot.h"
 
 namespace {
 
@@ -232,12 +236,89 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
         for (int32_t i = 0; i < NRenderRoots; ++i) listed |= RenderRoots[i] == PlayerMarkerFrame[5];
         EXPECT_EQ(listed, c.shown);
         if (!c.shown) continue;
+        // At the edge where asked; inside, over the head (the picture test below).
         const float* m = &PlayerMarkerFrame[5]->Local[0][0];
-        EXPECT_NEAR(m[12] / m[14] * ProjScale, c.atX, 1e-4f);
-        EXPECT_NEAR(m[13] / m[14] * ProjScale, c.atY, 1e-4f);
+        if (c.edge) {
+            EXPECT_NEAR(m[12], c.atX, 1e-4f);
+            EXPECT_NEAR(m[13], c.atY, 1e-4f);
+        }
         EXPECT_NEAR(m[0], 0.00625f, 1e-7f);
     }
     DeviceSlotTable[2] = saved;
+}
+
+// The marker in the picture: the controlled player stands near a corner of
+// the picture under three cameras (the shots' overhead one, a low side one
+// and that one zoomed in), and the marker's yellow, drawn over what the
+// frame shows without it, points down at the top of his head.
+TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
+    RasterSetSink(nullptr);  // the real rasterizer
+    LoadVenue();
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    // Channel 0 drives slot 0; its sign is marker 0, the yellow one.
+    const DeviceSlot saved = DeviceSlotTable[0];
+    DeviceSlotTable[0].SignFrame = uint8_t(PlayerSignObject[0]);
+    DeviceSlotTable[0].Indicator = 0;
+    SlotChannel[0] = 0;
+    struct Camera {
+        float eye[3], dir[3], field;
+        float atX, atY;  // where the player's feet go, -1 to 1 across the picture's width
+    } cameras[] = {
+        {{0, 1500, -700}, {0, -1500, 700}, 0.55f, 0.62f, 0.42f},
+        {{0, 520, -1250}, {0, -520, 1200}, 0.55f, -0.68f, -0.5f},
+        {{0, 520, -1250}, {0, -520, 1200}, 0.25f, 0.66f, -0.55f},
+    };
+    auto yellow = [](uint32_t c) { return (c >> 16 & 255) > 200 && (c >> 8 & 255) > 180 && (c & 255) < 110; };
+    for (const Camera& cam : cameras) {
+        SCOPED_TRACE(cam.field);
+        float eye[3] = {cam.eye[0], cam.eye[1], cam.eye[2]}, dir[3] = {cam.dir[0], cam.dir[1], cam.dir[2]};
+        CameraLookAt(eye, 0, 0, 0, dir);
+        ProjectionSet(50.0f, 160000.0f, cam.field);
+        // The ground under that point of the picture: the view ray turned
+        // back into the world.
+        const float ray[3] = {cam.atX * cam.field, cam.atY * cam.field, 1.0f};
+        float d[3];
+        for (int j = 0; j < 3; ++j) d[j] = ray[0] * ViewMatrix[j][0] + ray[1] * ViewMatrix[j][1] + ray[2] * ViewMatrix[j][2];
+        const float t = -eye[1] / d[1];
+        PlayerBodies[0].Rec.X = eye[0] + t * d[0];
+        PlayerBodies[0].Rec.Z = eye[2] + t * d[2];
+        PlayerBodies[0].BodyFlags = BODY_FIRST_FRAME;
+        const std::string with = "marker" + std::to_string(&cam - cameras) + ".ppm", without = "bare.ppm";
+        Frame();
+        ASSERT_EQ(ScreenshotWrite(DDraw3D, with.c_str(), PrimarySurface), 0);
+        PlayerMarkerFrame[0]->Flags |= FRAME_HIDDEN;
+        Frame();
+        PlayerMarkerFrame[0]->Flags &= ~FRAME_HIDDEN;
+        ASSERT_EQ(ScreenshotWrite(DDraw3D, without.c_str(), PrimarySurface), 0);
+        // The top of his head (the figure is 90 units tall) and his waist on
+        // the picture; the yellow ground sign under his feet is left out.
+        const float* feet = PlayerBodies[0].CurPos;
+        auto picture = [&](float height, float* x, float* y) {
+            const float p[4] = {feet[0], height, feet[2], 1.0f};
+            float v[4];
+            VectorTransform(p, &ViewMatrix[0][0], v);
+            *x = 320.0f + 320.0f * v[0] * ProjScale / v[2];
+            *y = 240.0f - 320.0f * v[1] * ProjScale / v[2];
+        };
+        float headX, headY, waistX, waistY;
+        picture(90.0f, &headX, &headY);
+        picture(45.0f, &waistX, &waistY);
+        const Shot a = ReadShot(with), b = ReadShot(without);
+        int n = 0, left = 640, right = -1, bottom = -1;
+        for (int y = 0; y < int(waistY); ++y)
+            for (int x = 0; x < 640; ++x)
+                if (yellow(a.at(x, y)) && !yellow(b.at(x, y))) {
+                    ++n;
+                    left = std::min(left, x), right = std::max(right, x), bottom = std::max(bottom, y);
+                }
+        ASSERT_GT(n, 40) << "no marker in " << with;
+        EXPECT_NEAR((left + right) / 2.0f, headX, 4.0f) << with;
+        EXPECT_LE(float(bottom), headY + 1.0f) << with;
+        EXPECT_GE(float(bottom), headY - 16.0f) << with;
+    }
+    SlotChannel[0] = -1;
+    DeviceSlotTable[0] = saved;
 }
 
 TEST_F(PlayerModelTest, AMissingModelIsFatal) {

@@ -11,6 +11,7 @@
 #include "engine/screen.h"
 #include "engine/timer.h"
 #include "frontend/options.h"
+#include "platform/mmsystem.h"
 #include "present/confirm3d.h"
 #include "present/menu3d.h"
 #include "present/present_internal.h"
@@ -29,6 +30,7 @@ protected:
         Screen3dTest::SetUp();
         Reset();
         FrameMs = 100.0f;
+        PlatClockUseDriven(1000, 0);
         ScreenSetFirst(&gPause);
         Confirm3dReturnScreen = &gPause;
         ScreenPush(&ScreenSoundOpt3d);
@@ -36,6 +38,7 @@ protected:
     }
     void TearDown() override {
         Reset();
+        PlatClockUseReal();
         Screen3dTest::TearDown();
     }
     static void Reset() {
@@ -44,8 +47,13 @@ protected:
         Confirm3dReset();
         GameOptionsReset();
     }
-    // Frames with the mouse held on button b (-1 released).
-    void Hold(int32_t b, int32_t frames = 1) { press_.Frames(b, frames); }
+    // Frames of 16 ms (60 a second) with the mouse held on button b (-1 released).
+    void Hold(int32_t b, int32_t frames = 1) {
+        for (int32_t i = 0; i < frames; ++i) {
+            press_.Frames(b, 1);
+            PlatClockAdvance(16);
+        }
+    }
     void Click(int32_t b) { press_.Click(b); }
     static uint32_t Group(uint32_t g) {
         uint32_t v = 0;
@@ -55,21 +63,35 @@ protected:
     static const char* Box(int32_t b) { return SoundOpt3dText.Text[b]; }
 };
 
-TEST_F(SoundOpt3dTest, ArrowsStepOncePerFrameAndStopAtTheEnds) {
+// A click is one step however long it lasts; an arrow held on steps again
+// every 300 ms, as on the 2D sound page (frames of 16 ms: steps at 0, 304,
+// 608 and 912 ms of a second's hold).
+TEST_F(SoundOpt3dTest, AClickStepsOnceAHeldArrowRepeatsAndTheEndsHold) {
     ASSERT_EQ(CurScreen, &ScreenSoundOpt3d);
     SoundChannelRecord* s = GameOptions.sound;
+    s[5].volume = 50;
+    const struct {
+        int32_t button, frames, volume;
+    } kPresses[] = {{2, 1, 51}, {2, 6, 52}, {1, 60, 48}, {2, 18, 49}, {2, 20, 51}};
+    for (const auto& p : kPresses) {
+        Hold(p.button, p.frames);
+        Hold(-1);
+        EXPECT_EQ(s[5].volume, p.volume) << p.button << " held " << p.frames << " frames";
+    }
+    EXPECT_EQ(Group(5), 51u);
     s[5].volume = 98;
-    Hold(2, 5);  // master up, held
+    Hold(2, 60);  // master up, held
     EXPECT_EQ(s[5].volume, 100);
     EXPECT_EQ(Group(5), 100u);
+    Hold(-1);
     s[1].volume = 2;
-    Hold(7, 5);  // row 3 down: record 1
+    Hold(7, 60);  // row 3 down: record 1
     EXPECT_EQ(s[1].volume, 0);
     EXPECT_STREQ(Box(6), "0%");
     // Row 5 moves records 0, 3 and 4, and their groups, together.
     Hold(-1);
     s[0].volume = s[3].volume = s[4].volume = 50;
-    Hold(14, 3);
+    Hold(14, 40);
     for (int32_t r : {0, 3, 4}) {
         EXPECT_EQ(s[r].volume, 53) << r;
         EXPECT_EQ(Group(uint32_t(r)), 53u) << r;
@@ -81,16 +103,24 @@ TEST_F(SoundOpt3dTest, ArrowsStepOncePerFrameAndStopAtTheEnds) {
     EXPECT_EQ(s[5].on, 0);
     Hold(1, 3);
     EXPECT_EQ(s[5].volume, 100);
+    Hold(-1);
     Click(0);
     EXPECT_EQ(s[5].on, 1);
-    Hold(1, 3);
-    EXPECT_EQ(s[5].volume, 97);
+    Click(1);
+    EXPECT_EQ(s[5].volume, 99);
 }
 
-TEST_F(SoundOpt3dTest, TheMusicChoiceStaysWithinItsNames) {
+// Every music choice is a click away from the next, and the ends hold.
+TEST_F(SoundOpt3dTest, TheMusicChoiceStepsOneNameAClickWithinItsNames) {
     Hold(SOUNDOPT3D_MUSIC_DOWN, 3);
     EXPECT_STREQ(Box(12), "DFT");
-    Hold(SOUNDOPT3D_MUSIC_UP, 20);
+    Hold(-1);
+    for (const char* name : {"RND", "SHF", "TRK1", "TRK2", "TRK3", "TRK4", "TRK5", "TRK6"}) {
+        Hold(SOUNDOPT3D_MUSIC_UP, 6);  // a click of 100 ms
+        Hold(-1);
+        EXPECT_STREQ(Box(12), name);
+    }
+    Hold(SOUNDOPT3D_MUSIC_UP, 40);
     EXPECT_STREQ(Box(12), "TRK6");
     EXPECT_EQ(GameOptions.cdMusic, MusicChoiceTable[NUM_MUSIC_CHOICES - 1]);
     // With the CD switched off its arrows do nothing.

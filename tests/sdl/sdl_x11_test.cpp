@@ -50,6 +50,7 @@ bool Screenshot(const std::string& display, const std::string& window, const std
 
 class SdlX11 : public SdlTest {
 protected:
+    void PointerFollowsTheSystemPointer(bool windowed);
     // The game on the server's display, in a window or full screen (the
     // exclusive level asks for it), showing the test picture through a flip.
     void ShowTestPicture(const XvfbServer& server, bool windowed, FlipChain& chain) {
@@ -85,22 +86,22 @@ TEST_F(SdlX11, TheWindowShowsThePrimarySurface) {
     ::unsetenv("DISPLAY");
 }
 
-// In a window the game's pointer stands where the system's pointer is,
-// scaled to the picture: after an absolute move (xdotool's, as a tablet or a
-// virtual machine's pointer moves) and after a relative one. The window is
-// twice the picture's size, so a window point (x, y) is (x / 2, y / 2).
-TEST_F(SdlX11, InAWindowThePointerStandsWhereTheSystemPointerIs) {
-    std::string why;
-    if (SkipWithoutX(why)) GTEST_SKIP() << why;
-    if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+// The game's pointer stands where the system's pointer is, scaled to the
+// picture, after absolute moves (xdotool's, as a tablet, a touch screen or a
+// virtual machine's pointer moves) and after a relative one: in a window
+// twice the picture's size, whose point (x, y) is the picture's (x / 2,
+// y / 2), and in the full screen, whose picture stands twice its size in the
+// middle of the 1600 x 1200 display, from (160, 120).
+void SdlX11::PointerFollowsTheSystemPointer(bool windowed) {
     XvfbServer server("1600x1200x24");  // room for the window
     if (server.display().empty()) GTEST_SKIP() << server.why();
     TempDir dir;
     FlipChain chain;
-    ASSERT_NO_FATAL_FAILURE(ShowTestPicture(server, /*windowed=*/true, chain));
+    ASSERT_NO_FATAL_FAILURE(ShowTestPicture(server, windowed, chain));
     ShowCursor(FALSE);  // as the game hides it
 #if QUENOR_HAVE_SDL
-    SDL_SetWindowSize(PlatSdlWindow(), 1280, 960);
+    if (windowed) SDL_SetWindowSize(PlatSdlWindow(), 1280, 960);
+    EXPECT_EQ(PlatSdlFullscreen(), !windowed);
 #endif
     DrainMessages();
     const unsigned long xid = XFindWindowByTitle(server.display(), "Quenor test");
@@ -126,13 +127,31 @@ TEST_F(SdlX11, InAWindowThePointerStandsWhereTheSystemPointerIs) {
         EXPECT_EQ(TotInputCurrent[mouse].X, x) << command;
         EXPECT_EQ(TotInputCurrent[mouse].Y, y) << command;
     };
-    moved("mousemove --window " + std::to_string(xid) + " 200 100", 100, 50);
-    moved("mousemove --window " + std::to_string(xid) + " 1000 700", 500, 350);
+    const int ox = windowed ? 0 : 160, oy = windowed ? 0 : 120;
+    auto to = [&](int x, int y) {
+        return "mousemove --window " + std::to_string(xid) + " " + std::to_string(ox + x) + " " + std::to_string(oy + y);
+    };
+    moved(to(200, 100), 100, 50);
+    moved(to(1000, 700), 500, 350);
     moved("mousemove_relative -- -400 -200", 300, 250);
-    moved("mousemove --window " + std::to_string(xid) + " 1100 810", 550, 405);
+    moved(to(1100, 810), 550, 405);
     TotInputShutdown();
     TearDown();
     ::unsetenv("DISPLAY");
+}
+
+TEST_F(SdlX11, InAWindowThePointerStandsWhereTheSystemPointerIs) {
+    std::string why;
+    if (SkipWithoutX(why)) GTEST_SKIP() << why;
+    if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    PointerFollowsTheSystemPointer(/*windowed=*/true);
+}
+
+TEST_F(SdlX11, InTheFullScreenThePointerStandsWhereTheSystemPointerIs) {
+    std::string why;
+    if (SkipWithoutX(why)) GTEST_SKIP() << why;
+    if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    PointerFollowsTheSystemPointer(/*windowed=*/false);
 }
 
 // The full screen on an X server without a window manager, which nobody

@@ -41,6 +41,20 @@ struct Shot {
         return lo < 0 ? 0 : hi - lo + 1;
     }
     int whiteWidth(int l, int t, int r, int b) const { return width(l, t, r, b, White); }
+    // The runs of columns of the rectangle holding a pixel that passes the
+    // test, first and last column of each, left to right: the letters of a
+    // line of text. Columns at most `join` empty columns apart are one run
+    // (a letter's strokes that the drawing leaves apart).
+    template <class Test>
+    std::vector<std::pair<int, int>> runs(int l, int t, int r, int b, Test test, int join = 0) const {
+        std::vector<std::pair<int, int>> found;
+        for (int x = l; x < r; ++x) {
+            if (count(x, t, x + 1, b, test) == 0) continue;
+            if (found.empty() || found.back().second < x - 1 - join) found.push_back({x, x});
+            else found.back().second = x;
+        }
+        return found;
+    }
     // Pixels of the rectangle that differ from the other shot's, there or
     // dx further right.
     int differ(const Shot& o, int l, int t, int r, int b, int dx = 0) const {

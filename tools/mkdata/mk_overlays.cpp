@@ -68,13 +68,21 @@ void ScreenRect(AgtWMesh& m, float x0, float y0, float x1, float y1, float z, Co
     Rect(m, 0, 1, x0, y0, x1, y1, z, c, texture);
 }
 
-AgtWNode Node(AgtWModel& model, const std::string& name, const AgtWMesh& mesh, float x = 0, float y = 0, float z = 0) {
-    model.meshes.push_back(mesh);
+// A frame with nothing drawn (a place that captions are laid on), and one
+// that shows a mesh.
+AgtWNode Place(const std::string& name, float x, float y, float z) {
     AgtWNode n;
     n.name = name;
-    n.mesh = int(model.meshes.size()) - 1;
+    n.mesh = -1;
     n.transform = AGTW_MATRIX3X3;
     n.translation[0] = x, n.translation[1] = z, n.translation[2] = y;
+    return n;
+}
+
+AgtWNode Node(AgtWModel& model, const std::string& name, const AgtWMesh& mesh, float x = 0, float y = 0, float z = 0) {
+    model.meshes.push_back(mesh);
+    AgtWNode n = Place(name, x, y, z);
+    n.mesh = int(model.meshes.size()) - 1;
     return n;
 }
 
@@ -111,15 +119,27 @@ bool Picture(const std::string& dir, const std::string& name, int w, int h, cons
 // The percent sign, which the 2D fonts lack.
 const char* const kPercent[9] = {"##..#", "##.#.", "...#.", "..#..", ".#...", ".#.##", "#..##", ".....", "....."};
 
-const char* const* Glyph(uint8_t c) { return c == '%' ? kPercent : MkGlyphRows(c); }
+// The capital I of the cells: its bars as wide as the cell, so that it stands
+// as close to its neighbours as any other letter does (the 2D fonts' I is
+// narrow, as their letters are only as wide as their designs).
+const char* const kCellI[9] = {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####", ".....", "....."};
+
+const char* const* Glyph(uint8_t c) { return c == '%' ? kPercent : c == 'I' ? kCellI : MkGlyphRows(c); }
 
 // Ink of a character's design at a pixel of a w x h cell, the design's 5 x 7
 // rows stretched over the cell with a one-pixel border; false for a blank.
+// Every character takes a whole cell: a design narrower than five columns
+// (an apostrophe, a hyphen) stands in the middle of it, not at its left.
 bool Ink(uint8_t c, int x, int y, int w, int h) {
     const char* const* rows = Glyph(c);
     if (!rows || x < 1 || y < 1 || x >= w - 1 || y >= h - 1) return false;
-    const int col = (x - 1) * 5 / (w - 2), row = (y - 1) * 7 / (h - 2);
-    return rows[row][col] == '#';
+    int lo = 5, hi = -1;
+    for (int r = 0; r < 7; ++r)
+        for (int k = 0; k < 5; ++k)
+            if (rows[r][k] == '#') lo = std::min(lo, k), hi = std::max(hi, k);
+    const int shift = hi < lo ? 0 : (5 - (hi - lo + 1)) / 2 - lo;
+    const int col = (x - 1) * 5 / (w - 2) - shift, row = (y - 1) * 7 / (h - 2);
+    return col >= 0 && col < 5 && rows[row][col] == '#';
 }
 
 // The alphabet's characters in glyph order from glyph 1 (glyph 0 is blank).
@@ -293,12 +313,11 @@ bool WritePowerBars(const std::string& models) {
         std::snprintf(name, sizeof name, "Power_Bar_%02d", b + 1);
         model.roots.push_back(Node(model, name, bar, 86, y, -1));
     }
+    // The label places are bare frames: nothing of theirs shows.
     for (int r = 0; r < 3; ++r) {
-        AgtWMesh flag;
-        ScreenRect(flag, -0.5f, -0.5f, 0.5f, 0.5f, 0, kDark);
         char name[32];
         std::snprintf(name, sizeof name, "Power_Flag_%02d", r + 1);
-        model.roots.push_back(Node(model, name, flag, 118, 90 - 10.0f * float(r), 0));
+        model.roots.push_back(Place(name, 118, 90 - 10.0f * float(r), 0));
     }
     return Save(models, "Power_Bars.AGT", model);
 }
@@ -319,8 +338,9 @@ constexpr int kNumPlates = int(std::size(kPlates));
 constexpr int kBannerPlate[20] = {0, 1, 0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr int kFirstBanner = 2, kLastBanner = 19;
 
-// A plate's picture: its word in white capitals on a band of colour.
-MkRgb PlatePicture(const char* word, int w, int h) {
+// A plate's picture: its word in white capitals on a band of colour, gold
+// rims along its long sides (none when rim is 0).
+MkRgb PlatePicture(const char* word, int w, int h, uint32_t band = 0x1838A0u, int rim = 3) {
     const int n = int(std::strlen(word));
     const int cellW = w / (n + 2), cellH = h * 3 / 4, top = (h - cellH) / 2;
     const int left = (w - cellW * n) / 2;
@@ -329,8 +349,7 @@ MkRgb PlatePicture(const char* word, int w, int h) {
         if (x >= left && i < n && y >= top && y < top + cellH &&
             Ink(uint8_t(word[i]), (x - left) % cellW, y - top, cellW, cellH))
             return 0xFFFFFFu;
-        const bool rim = y < 3 || y >= h - 3;
-        return rim ? 0xF0C830u : 0x1838A0u;
+        return y < rim || y >= h - rim ? 0xF0C830u : band;
     });
 }
 
@@ -702,12 +721,15 @@ bool WriteDeviceOrder(const std::string& models) {
            base("DIRectmo.AGT", "RectDevice_Base", "_csign01.ppm", 9, -5, 19, 5);
 }
 
-// The presentation: a plate, the title and three caption rows.
-bool WritePresentation(const std::string& models) {
+// The presentation: a plate, the title and three caption rows. The title's
+// caption is a mark the alphabet leaves blank, so the band says itself what
+// the screen presents.
+bool WritePresentation(const std::string& models, const std::string& textures) {
+    if (!Picture(textures, "presband.ppm", 256, 32, PlatePicture("NEXT MATCH", 256, 32))) return false;
     AgtWModel model;
     AgtWMesh title, mark;
     Plate(model, "PresentPlate", -130, -40, 130, 60);
-    ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
+    ScreenRect(title, -70, -8, 70, 8, 0, kWhite, Texture(model, "presband.ppm"));
     model.roots.push_back(Node(model, "TitleSaveReplay", title, 0, 45));
     ScreenRect(mark, -1, -1, 1, 1, 0, kPlate);
     for (int k = 1; k <= 3; ++k) {
@@ -722,7 +744,7 @@ bool WriteDeviceScreens(const std::string& root) {
     const std::string models = root + "/data/models", textures = root + "/data/texture_3d";
     if (!MkDataMakeDirs(models) || !MkDataMakeDirs(textures)) return false;
     return WriteDeviceIcons(textures) && WriteDeviceSelect(models) && WriteDeviceOrder(models) &&
-           WritePresentation(models);
+           WritePresentation(models, textures);
 }
 
 // ------------------------------------------------------------------ button icons
@@ -930,9 +952,12 @@ bool WriteReplayMenu(const std::string& models, const std::string& textures) {
     ScreenRect(dial, -1, -1, 1, 1, 0, kDark);
     model.roots.push_back(Node(model, "Dial_s1", dial, -100, -66));
     if (!Save(models, "replay_menu.AGT", model)) return false;
+    // The replay sign the viewers show on their replay frames: the word on
+    // a red bar, one texel a pixel at 640 x 480.
+    if (!Picture(textures, "repsign.ppm", 64, 20, PlatePicture("REPLAY", 64, 20, 0xDC2828u, 0))) return false;
     AgtWModel sign;
     AgtWMesh quad;
-    ScreenRect(quad, -150, 104, -118, 114, 0, Colour{220, 40, 40});
+    ScreenRect(quad, -150, 104, -118, 114, 0, kWhite, Texture(sign, "repsign.ppm"));
     sign.roots.push_back(Node(sign, "RepChar", quad));
     return Save(models, "Rep_Char.AGT", sign);
 }
