@@ -240,7 +240,11 @@ void GameOptionWrite(GameOptionBlock* block) {
 
 void GameOptionWriteBlock(GameOptionBlock* block) {
     if (WriteSkipped()) return;
-    GameOptionRead(&GameOptionScratch);
+    // The block goes whole, but an unlock once stored stays: the block gains
+    // the file's flags, as a reward adds to what the player had.
+    if (GameOptionRead(&GameOptionScratch))
+        for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
+            if (GameOptionScratch.unlock[i]) block->unlock[i] = 1;
     WriteFile(block);
 }
 
