@@ -147,9 +147,10 @@ public:
         const int32_t matches = 1 << stage;
         const std::string list = prefix + std::to_string(stage);
         const FixtureRow* rows = block(stage);
+        for (int32_t i = next; i < matches && ok(); ++i)
+            if (rows[i].played) Fail(list + "[" + std::to_string(i) + "] played after NextFixture " + std::to_string(next));
         for (int32_t i = 0; i < matches && ok(); ++i) {
             const std::string at = list + "[" + std::to_string(i) + "]";
-            if (i >= next && rows[i].played) Fail(at + " played after NextFixture " + std::to_string(next));
             if (i < next && !rows[i].played) Fail(at + " unplayed before NextFixture " + std::to_string(next));
             if (advancePending && !rows[i].played) Fail("AdvancePending 1 with " + at + " unplayed");
         }

@@ -249,6 +249,9 @@ TEST(CompRun, CupTourWonByAHuman) {
     std::string scorers = ReadFile(dir.file("scorers.csv"));
     EXPECT_EQ(Csv(scorers)[0][5], "15") << scorers;  // place 4 of team 5 scored 3 a match
     std::string first = ReadFile(dir.file("fixtures.csv")) + scorers + ReadFile(dir.file("events.csv"));
+    // The same options and the same player's files (the reward's unlock of
+    // team 33 would let the draw take it).
+    PlayersFiles::Remove();
     CompRunOk(o);
     EXPECT_EQ(ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("scorers.csv")) + ReadFile(dir.file("events.csv")),
               first);
