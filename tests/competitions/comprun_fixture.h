@@ -2,7 +2,6 @@
 // tables it wrote, and a competition saved and then loaded in a fresh run.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -10,18 +9,6 @@
 
 #include "comprun/comprun.h"
 #include "support/testutil.h"  // ReadFile
-
-// The player's files in the working folder, where comprun starts from them
-// and a reward writes them: gone when the test ends, so the next run starts
-// as a first run.
-struct PlayersFiles {
-    PlayersFiles() { Remove(); }
-    ~PlayersFiles() { Remove(); }
-    static void Remove() {
-        std::remove("option.dat");
-        std::remove("PlayerUse.dat");
-    }
-};
 
 // A run of `kind` with `size` teams from `seed`, the team choice and the
 // results given (either may be empty), its tables written into the folder.

@@ -225,7 +225,6 @@ int32_t Count(const std::vector<std::vector<std::string>>& rows, size_t column, 
 // same files.
 TEST(CompRun, CupTourWonByAHuman) {
     TempDir dir;
-    PlayersFiles files;
     CompRunOptions o = Visiting(CompRunFor("cup", 32, 11, "5:PLY", Winning(5, 0, 4), dir.path()));
     o.shotsDir = dir.file("shots/cup");  // missing: made
     const std::string log = CompRunOk(o);
@@ -249,9 +248,10 @@ TEST(CompRun, CupTourWonByAHuman) {
     std::string scorers = ReadFile(dir.file("scorers.csv"));
     EXPECT_EQ(Csv(scorers)[0][5], "15") << scorers;  // place 4 of team 5 scored 3 a match
     std::string first = ReadFile(dir.file("fixtures.csv")) + scorers + ReadFile(dir.file("events.csv"));
-    // The same options and the same player's files (the reward's unlock of
-    // team 33 would let the draw take it).
-    PlayersFiles::Remove();
+    // The same options and the same player's files: the reward's unlock of
+    // team 33 would let the draw take it.
+    std::remove("option.dat");
+    std::remove("PlayerUse.dat");
     CompRunOk(o);
     EXPECT_EQ(ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("scorers.csv")) + ReadFile(dir.file("events.csv")),
               first);
@@ -262,7 +262,6 @@ TEST(CompRun, CupTourWonByAHuman) {
 // the main menu with its record wiped.
 TEST(CompRun, WorldCups) {
     TempDir dir;
-    PlayersFiles files;
     const std::string log = CompRunOk(Visiting(CompRunFor("worldcup", 32, 3, "9:PLY", Winning(9, 1, 7), dir.path())));
     EXPECT_NE(log.find("ended on the bonus screen, unlocked 12 13 18\n"), std::string::npos) << log;
     auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
@@ -330,7 +329,6 @@ TEST(CompRun, KnockOutsNeverEndLevelAndTheDrawOptionStays) {
         int32_t knockOuts;  // handed-over knock-out matches of a whole run
     } cases[] = {{"cup", 17, "", 5},        {"cup", 17, "pending", 5},       {"worldcup", 9, "", 4},
                  {"worldcup", 9, "group", 4}, {"worldcup", 9, "groupdone", 4}, {"worldcup", 9, "advance", 4}};
-    PlayersFiles files;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.when);
         TempDir dir;
@@ -543,7 +541,6 @@ std::string BothLeaveTheirMatch(int32_t a, int32_t b) {
 // every setting kept.
 TEST(CompRun, RewardsAddToThePlayersOwnOptionsAndStars) {
     TempDir dir;
-    PlayersFiles files;
     GameOptionBlock own = PlayersOwnOptions();
     WriteOptions(own);
     const std::string league = CompRunOk(CompRunFor("league", 20, 606, "3:PLY", Winning(3, 1, 38), dir.path()));
@@ -582,7 +579,6 @@ TEST(CompRun, LevelKnockOutAnswersAreRefusedWithTheirLine) {
         {"league", "* 3 4 2-2\n", nullptr},
         {"cup", "* 17 11 2-2 quit\n", nullptr},
     };
-    PlayersFiles files;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + ": " + c.results);
         TempDir dir;
@@ -602,7 +598,6 @@ TEST(CompRun, LevelKnockOutAnswersAreRefusedWithTheirLine) {
 
 // A tour of fewer than 32 teams lists its own stages only, every row played.
 TEST(CompRun, ATourListsOnlyItsOwnStages) {
-    PlayersFiles files;
     const struct {
         int32_t teams;
         const char* firstRow;
@@ -622,7 +617,6 @@ TEST(CompRun, ATourListsOnlyItsOwnStages) {
 // unlock; team 34 alone unlocked stands in the selection list right after
 // the ordinary teams, where the league's selection page finds it.
 TEST(CompRun, HiddenTeamsOnlyOnceUnlocked) {
-    PlayersFiles files;
     TempDir dir;
     for (const char* kind : {"league", "cup", "worldcup"}) {
         SCOPED_TRACE(kind);
@@ -650,7 +644,6 @@ TEST(CompRun, HiddenTeamsOnlyOnceUnlocked) {
 // when missing; a save point that is not the kind's, or that its main page
 // never shows, is refused.
 TEST(CompRun, OptionsAreCheckedBeforeTheRun) {
-    PlayersFiles files;
     TempDir dir;
     CompRunOptions o = CompRunFor("league", 4, 1, "", "", dir.file("made/csv"));
     o.saveWhen = "round:5";  // the last round that ends on the table
@@ -687,7 +680,6 @@ TEST(CompRun, OptionsAreCheckedBeforeTheRun) {
 // Two human sides that leave their match every time: the run stops when it
 // comes back, saying why, and the tables hold what was played.
 TEST(CompRun, AMatchBothHumanSidesAlwaysLeaveStopsTheRun) {
-    PlayersFiles files;
     TempDir dir;
     CompRunOptions o = CompRunFor("cup", 4, 607, "17:PLY,11:PLY", BothLeaveTheirMatch(17, 11), dir.path());
     o.frameLimit = 20000;
