@@ -140,7 +140,8 @@ public:
     // rows unplayed and send their away sides through). The later stages are
     // unplayed and the final is played exactly when FinalPlayed says so: a
     // played final ends the competition at once.
-    // block(s, &count) gives stage s's rows; "decided" names the count.
+    // block(s) gives stage s's rows; "decided" names the count of decided
+    // matches.
     template <class Blocks>
     void KnockoutProgress(const std::string& prefix, Blocks block, int32_t stage, int32_t next, const char* decided,
                           int32_t done, int32_t advancePending, int32_t finalPlayed) {

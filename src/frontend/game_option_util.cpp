@@ -145,6 +145,13 @@ std::string PutAside(const std::string& path) {
     return {};
 }
 
+// The block gains every unlock flag of the file just read into the scratch
+// block, keeping its own.
+void GainStoredFlags(GameOptionBlock* block) {
+    for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
+        if (GameOptionScratch.unlock[i]) block->unlock[i] = 1;
+}
+
 }  // namespace
 
 void GameOptionDefaults() {
@@ -233,8 +240,7 @@ void GameOptionWrite(GameOptionBlock* block) {
     // reward, which writes the block whole, stores it.
     GameOptionBlock stored = *block;
     std::memcpy(stored.unlock, GameOptionScratch.unlock, sizeof stored.unlock);
-    for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
-        if (GameOptionScratch.unlock[i]) block->unlock[i] = 1;
+    GainStoredFlags(block);
     WriteFile(&stored);
 }
 
@@ -242,9 +248,7 @@ void GameOptionWriteBlock(GameOptionBlock* block) {
     if (WriteSkipped()) return;
     // The block goes whole, but an unlock once stored stays: the block gains
     // the file's flags, as a reward adds to what the player had.
-    if (GameOptionRead(&GameOptionScratch))
-        for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
-            if (GameOptionScratch.unlock[i]) block->unlock[i] = 1;
+    if (GameOptionRead(&GameOptionScratch)) GainStoredFlags(block);
     WriteFile(block);
 }
 
