@@ -419,7 +419,7 @@ bool LevelKnockOutAnswer(const Kind& k, const CompRunOptions& o, std::string& er
     if (!first) return false;
     error = "results line " + std::to_string(first->line) + ": " + std::to_string(first->homeGoals) + "-" +
             std::to_string(first->awayGoals) + " for a knock-out match, which cannot end level (" + k.knockOuts +
-            (firstRound == -1 ? ", and round * answers them too" : "") + ")";
+            (firstRound == -1 && k.knockOutFrom > 0 ? ", and round * answers them too" : "") + ")";
     return true;
 }
 
