@@ -145,13 +145,6 @@ std::string PutAside(const std::string& path) {
     return {};
 }
 
-// The block gains every unlock flag of the file just read into the scratch
-// block, keeping its own.
-void GainStoredFlags(GameOptionBlock* block) {
-    for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
-        if (GameOptionScratch.unlock[i]) block->unlock[i] = 1;
-}
-
 }  // namespace
 
 void GameOptionDefaults() {
@@ -240,15 +233,14 @@ void GameOptionWrite(GameOptionBlock* block) {
     // reward, which writes the block whole, stores it.
     GameOptionBlock stored = *block;
     std::memcpy(stored.unlock, GameOptionScratch.unlock, sizeof stored.unlock);
-    GainStoredFlags(block);
+    for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
+        if (GameOptionScratch.unlock[i]) block->unlock[i] = 1;
     WriteFile(&stored);
 }
 
 void GameOptionWriteBlock(GameOptionBlock* block) {
     if (WriteSkipped()) return;
-    // The block goes whole, but an unlock once stored stays: the block gains
-    // the file's flags, as a reward adds to what the player had.
-    if (GameOptionRead(&GameOptionScratch)) GainStoredFlags(block);
+    GameOptionRead(&GameOptionScratch);
     WriteFile(block);
 }
 

@@ -83,9 +83,7 @@ void GameOptionClamp(GameOptionBlock* block, const char* source);
 // besides its own (without a readable file block is written with its own);
 // nothing when the file is kept (above).
 void GameOptionWrite(GameOptionBlock* block);
-// Writes block whole, its settings and its unlock flags, which first gain
-// those stored in the file (an unlock once stored is never lost); nothing
-// when the file is kept.
+// Writes block with its own unlock flags; nothing when the file is kept.
 void GameOptionWriteBlock(GameOptionBlock* block);
 // Raises value to lo, then lowers it to hi.
 void ValueClamp(int32_t* value, int32_t lo, int32_t hi);

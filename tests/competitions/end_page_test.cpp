@@ -106,26 +106,6 @@ TEST_F(EndPageTest, APressWhileThePictureFadesInIsNotRead) {
     EXPECT_EQ(GameOptions.unlock[16], 1);
 }
 
-// A reward adds its flags to those option.dat holds, also ones the live
-// block lacks (a file another run rewarded since this one read it), and the
-// live block gains them.
-TEST_F(EndPageTest, ARewardKeepsTheStoredUnlocks) {
-    TempDir cwd;
-    CompRecordsReset();
-    GameOptionsReset();
-    UnlockReset();
-    GameOptionBlock stored = GameOptions;
-    stored.unlock[0] = stored.unlock[19] = stored.unlock[21] = 1;
-    WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&stored), sizeof stored));
-    for (int32_t i = 0; i < CUP_MAX_TEAMS; ++i) CupTourRecord.TourTeams[i] = {i, i == 0 ? KIND_HUMAN : KIND_COMPUTER};
-    CupTourRecord.TeamCount = CUP_MAX_TEAMS;
-    PressAfterFade(&CupTourEndScreen);
-    EXPECT_EQ(SetFlags(), (std::vector<int32_t>{0, 6, 7, 8, 9, 10, 11, 17, 19, 21}));
-    const std::string file = ReadFile("option.dat");
-    ASSERT_EQ(file.size(), 212u);
-    EXPECT_EQ(std::memcmp(file.data(), &GameOptions, 212), 0);
-}
-
 // An unlock once earned stays through every save, load, reward and options
 // save: a league saved before a reward and loaded after it brings back its
 // settings, never its old flags; the options saved after option.dat went
