@@ -19,6 +19,7 @@
 #include "ui2d/menu_util.h"
 
 int32_t CompetitionEndWon;
+CompetitionRewardRecord CompetitionReward;
 
 namespace {
 
@@ -89,6 +90,7 @@ void CompetitionEndFrame(const EndMember& m) {
         if (qualifies) {
             UnlockListClear();
             for (int32_t k = 0; k < m.flagCount[level]; ++k) UnlockSet(m.flags[level][k]);
+            CompetitionReward = {m.flags[level], m.flagCount[level]};
             GameOptionWriteBlock(&GameOptions);
             PlayerUseWrite();
             ScreenPush(&SuperStarScreen);
@@ -133,6 +135,7 @@ void CompReturnToMainMenu() {
 
 void CompetitionEndReset() {
     CompetitionEndWon = 0;
+    CompetitionReward = {};
     gPanel = SurfaceInt{};
     gResumed = 0;
     LeagueEndScreen.StackIndex = CupTourEndScreen.StackIndex = WorldCupEndScreen.StackIndex = -1;

@@ -15,5 +15,13 @@ extern ScreenRecord WorldCupEndScreen;
 // becomes the only screen.
 void CompReturnToMainMenu();
 
+// The unlock flags the latest reward set, in the order it set them (none
+// since the reset: count 0). A reward adds them to the player's own.
+struct CompetitionRewardRecord {
+    const int32_t* flags;
+    int32_t count;
+};
+extern CompetitionRewardRecord CompetitionReward;
+
 // Back to the start (tests).
 void CompetitionEndReset();

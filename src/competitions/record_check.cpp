@@ -2,6 +2,7 @@
 // replaced: the dispatchers index their fixture, team and scorer tables by
 // the record's own counters, so a damaged save could otherwise loop a walk
 // or read outside its tables.
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -55,12 +56,23 @@ public:
                 Range("Teams[" + std::to_string(t) + "].squad[" + std::to_string(p) + "]", teams[t].squad[p], 0,
                       NUM_PLAYER_RECORDS - 1);
     }
-    // Every team copy's name ends inside its field, as a saved team's must:
-    // the pages, the tables and the line-up read it as a string.
+    // A name ends inside its field: the pages, the tables, the line-up and
+    // comprun's CSVs read it as a string.
+    void Terminated(const std::string& field, const char* name, size_t size) {
+        if (!ok() || std::memchr(name, 0, size)) return;
+        std::string shown;
+        for (size_t i = 0; i < size; ++i) {
+            const unsigned char c = static_cast<unsigned char>(name[i]);
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            shown += c >= 0x20 && c < 0x7F && c != '"' && c != '\\' ? std::string(1, char(c)) : std::string(hex);
+        }
+        Fail(field + " not terminated: \"" + shown + "\"");
+    }
+    // Every team copy's name, as a saved team's.
     void TeamNames(const TeamRecord* teams) {
         for (int32_t t = 0; t < NUM_TOTAL_TEAM && ok(); ++t)
-            if (!std::memchr(teams[t].name, 0, sizeof teams[t].name))
-                Fail("Teams[" + std::to_string(t) + "].name not terminated");
+            Terminated("Teams[" + std::to_string(t) + "].name", teams[t].name, sizeof teams[t].name);
     }
     // The competing teams' scorer links stay inside the rows in use.
     void ScorerLinks(const TeamRecord* teams, const CompTeamEntry* list, int32_t count, int32_t rows) {
@@ -80,6 +92,7 @@ public:
             Flag(at + ".shade", rows[i].shade);
             Range(at + ".goals", rows[i].goals, 0, reach);
             if (i < used) Range(at + ".team", rows[i].team, 0, teams - 1);
+            if (i < used) Terminated(at + ".name", rows[i].name, sizeof rows[i].name);
         }
     }
     // Every player row can be dressed for a match: the data tree holds his
@@ -119,16 +132,40 @@ public:
         }
     }
 
-    // A knock-out stage's rows from next on are still to be played, and a
-    // played final is in its block: the walk moves on only past unplayed rows
-    // and ends on the final's result.
-    void KnockoutProgress(const std::string& list, const FixtureRow* rows, int32_t matches, int32_t next,
-                          int32_t stage, int32_t finalPlayed, const FixtureRow* final) {
+    // A knock-out's flags and counters agree with its rows. The stage's
+    // walk moves on only past unplayed rows, so those before NextFixture are
+    // decided and none from it on; a stage over (AdvancePending) has decided
+    // them all; otherwise the count of decided matches, which a load takes
+    // as the stage's, is NextFixture (a higher one would end the stage with
+    // rows unplayed and send their away sides through). The later stages are
+    // unplayed and the final is played exactly when FinalPlayed says so: a
+    // played final ends the competition at once.
+    // block(s) gives stage s's rows; "decided" names the count of decided
+    // matches.
+    template <class Blocks>
+    void KnockoutProgress(const std::string& prefix, Blocks block, int32_t stage, int32_t next, const char* decided,
+                          int32_t done, int32_t advancePending, int32_t finalPlayed) {
+        const int32_t matches = 1 << stage;
+        const std::string list = prefix + std::to_string(stage);
+        const FixtureRow* rows = block(stage);
         for (int32_t i = next; i < matches && ok(); ++i)
-            if (rows[i].played)
-                Fail(list + "[" + std::to_string(i) + "] played after NextFixture " + std::to_string(next));
-        if (ok() && finalPlayed && (stage != 0 || !final[0].played))
+            if (rows[i].played) Fail(list + "[" + std::to_string(i) + "] played after NextFixture " + std::to_string(next));
+        for (int32_t i = 0; i < matches && ok(); ++i) {
+            const std::string at = list + "[" + std::to_string(i) + "]";
+            if (i < next && !rows[i].played) Fail(at + " unplayed before NextFixture " + std::to_string(next));
+            if (advancePending && !rows[i].played) Fail("AdvancePending 1 with " + at + " unplayed");
+        }
+        if (ok() && !advancePending && !finalPlayed && done != next)
+            Fail(std::string(decided) + " " + std::to_string(done) + " unlike NextFixture " + std::to_string(next));
+        for (int32_t s = stage - 1; s >= 0 && ok(); --s)
+            for (int32_t i = 0; i < (1 << s) && ok(); ++i)
+                if (block(s)[i].played)
+                    Fail(prefix + std::to_string(s) + "[" + std::to_string(i) + "] played at stage " +
+                         std::to_string(stage));
+        const bool final = block(0)[0].played != 0;
+        if (ok() && finalPlayed && (stage != 0 || !final))
             Fail("FinalPlayed 1 with the final unplayed (stage " + std::to_string(stage) + ")");
+        if (ok() && !finalPlayed && final) Fail("FinalPlayed 0 with the final played");
     }
 
 private:
@@ -184,6 +221,14 @@ std::string LeagueRecordCheck(const void* image, size_t size) {
     for (int32_t i = r.NextFixture; !r.LeagueOver && i < rows && c.ok(); ++i)
         if (r.Fixtures[i].played)
             c.Fail("row " + std::to_string(i) + " played after NextFixture " + std::to_string(r.NextFixture));
+    // And the rows before it are decided; a league over has decided every
+    // row (a load of it ends the league at once).
+    for (int32_t i = 0; i < rows && c.ok(); ++i) {
+        if (r.Fixtures[i].played) continue;
+        if (r.LeagueOver) c.Fail("LeagueOver 1 with Fixtures[" + std::to_string(i) + "] unplayed");
+        else if (i < r.NextFixture)
+            c.Fail("Fixtures[" + std::to_string(i) + "] unplayed before NextFixture " + std::to_string(r.NextFixture));
+    }
     for (int32_t i = 0; i < n && c.ok(); ++i) c.Standing("Standings[" + std::to_string(i) + "]", r.Standings[i], i, n);
     c.Scorers(r.Scorers, 6 * n, n, rounds);
     c.Players(r.Players);
@@ -222,8 +267,9 @@ std::string CupTourRecordCheck(const void* image, size_t size) {
         FixtureRow* rows = CupStageBlock(r, s, &count);
         c.Fixtures("Stage" + std::to_string(s), rows, count, 0, n - 1, 1);
     }
-    c.KnockoutProgress("Stage" + std::to_string(r.Stage), CupStageBlock(r, r.Stage), matches, r.NextFixture, r.Stage,
-                       r.FinalPlayed, r.Stage0);
+    c.KnockoutProgress(
+        "Stage", [&](int32_t s) { return CupStageBlock(r, s); }, r.Stage, r.NextFixture, "StageMatchesDone",
+        r.StageMatchesDone, r.AdvancePending, r.FinalPlayed);
     // A team plays one match a stage, from its first stage to the final.
     c.Scorers(r.Scorers, 6 * n, n, first + 1);
     c.Players(r.Players);
@@ -308,8 +354,9 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
         c.Fixtures("Knockout" + std::to_string(s), rows, count, 0, WC_KNOCKOUT_TEAMS - 1, 1);
     }
     if (knockout)
-        c.KnockoutProgress("Knockout" + std::to_string(r.KnockoutStage), WorldCupKnockoutBlock(r, r.KnockoutStage),
-                           matches, r.NextFixture, r.KnockoutStage, r.FinalPlayed, r.Knockout0);
+        c.KnockoutProgress(
+            "Knockout", [&](int32_t s) { return WorldCupKnockoutBlock(r, s); }, r.KnockoutStage, r.NextFixture,
+            "GroupRoundMatches", r.GroupRoundMatches, r.AdvancePending, r.FinalPlayed);
     else if (c.ok() && r.FinalPlayed)
         c.Fail("FinalPlayed 1 in the group stage");
     // Three group matches and four knock-out rounds.

@@ -12,6 +12,7 @@
 #include "frontend/options.h"
 #include "support/registry_fixture.h"
 #include "frontend/save_util.h"
+#include "frontend/unlock.h"
 #include "platform/win32.h"
 #include "rules/match_state.h"
 #include "rules/restart.h"
@@ -247,6 +248,10 @@ TEST(CompRun, CupTourWonByAHuman) {
     std::string scorers = ReadFile(dir.file("scorers.csv"));
     EXPECT_EQ(Csv(scorers)[0][5], "15") << scorers;  // place 4 of team 5 scored 3 a match
     std::string first = ReadFile(dir.file("fixtures.csv")) + scorers + ReadFile(dir.file("events.csv"));
+    // The same options and the same player's files: the reward's unlock of
+    // team 33 would let the draw take it.
+    std::remove("option.dat");
+    std::remove("PlayerUse.dat");
     CompRunOk(o);
     EXPECT_EQ(ReadFile(dir.file("fixtures.csv")) + ReadFile(dir.file("scorers.csv")) + ReadFile(dir.file("events.csv")),
               first);
@@ -478,4 +483,223 @@ TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
     }
     EXPECT_NE(PlatDebugCapture().find("league.001: skill level 99 out of range, now 2"), std::string::npos)
         << PlatDebugCapture();
+}
+
+namespace {
+
+// A player's own option.dat: every setting off its default, and flags 19-21
+// unlocked (20 opens team 34).
+GameOptionBlock PlayersOwnOptions() {
+    GameOptionBlock b{};
+    b.skillLevel = 1;
+    b.matchLength = 3;
+    b.radar = 0;
+    b.reservedA = 1;
+    b.levelScoreEnds = 0;
+    b.goldenGoal = 1;
+    b.replayOnGoal = 0;
+    b.reservedB = 0;
+    b.referee = 2;
+    b.cdMusic = 3;
+    for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) b.sound[k] = {k, 0, 41 + 3 * k};
+    b.unlock[19] = b.unlock[20] = b.unlock[21] = 1;
+    return b;
+}
+
+void WriteOptions(const GameOptionBlock& b) {
+    WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&b), sizeof b));
+}
+
+// PlayerUse.dat as a reward writes it for these star flags.
+std::string StarsFile(std::initializer_list<int32_t> flags) {
+    int32_t entries[NUM_PLAYER_USE];
+    for (int32_t& e : entries) e = -1;
+    for (int32_t f : flags) entries[f] = StarPlayerRow[f];
+    entries[NUM_PLAYER_USE - 1] = int32_t(flags.size());
+    std::string text;
+    for (int32_t e : entries) text += std::to_string(e) + "\n";
+    return text;
+}
+
+// Answers by which each of the human teams wins every match against the
+// others 1-0, and the two leave their own match between them.
+std::string BothLeaveTheirMatch(int32_t a, int32_t b) {
+    std::ostringstream r;
+    for (int32_t t : {a, b})
+        for (int32_t other = 0; other < 35; ++other)
+            if (other != a && other != b) r << "* " << t << ' ' << other << " 1-0\n* " << other << ' ' << t << " 0-1\n";
+    r << "* " << a << ' ' << b << " 0-0 quit\n* " << b << ' ' << a << " 0-0 quit\n";
+    return r.str();
+}
+
+}  // namespace
+
+// comprun starts from the player's own option.dat and PlayerUse.dat: a
+// league and then a cup won in one folder are played with the player's
+// options (draws off: no level league result; skill 1: the cup's level-1
+// flags), and each reward adds its unlocks and stars to what the player had,
+// every setting kept.
+TEST(CompRun, RewardsAddToThePlayersOwnOptionsAndStars) {
+    TempDir dir;
+    GameOptionBlock own = PlayersOwnOptions();
+    WriteOptions(own);
+    const std::string league = CompRunOk(CompRunFor("league", 20, 606, "3:PLY", Winning(3, 1, 38), dir.path()));
+    EXPECT_NE(league.find("ended on the bonus screen, unlocked 0 1 2 3 4 5 16\n"), std::string::npos) << league;
+    const auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
+    ASSERT_EQ(fixtures.size(), 380u);
+    for (const auto& f : fixtures) EXPECT_NE(f[6], f[7]) << "a level result with draws off: row " << f[0];
+    for (int32_t f : {0, 1, 2, 3, 4, 5, 16}) own.unlock[f] = 1;
+    std::string expected(reinterpret_cast<const char*>(&own), sizeof own);
+    EXPECT_EQ(ReadFile("option.dat"), expected) << "the player's settings and unlocks, and the league's";
+    EXPECT_EQ(ReadFile("PlayerUse.dat"), StarsFile({0, 1, 2, 3, 4, 5}));
+
+    const std::string cup = CompRunOk(CompRunFor("cup", 32, 606, "17:PLY", Winning(17, 0, 4), dir.path()));
+    EXPECT_NE(cup.find("ended on the bonus screen, unlocked 6 7 8 9 10 11 20\n"), std::string::npos) << cup;
+    for (int32_t f : {6, 7, 8, 9, 10, 11}) own.unlock[f] = 1;
+    expected.assign(reinterpret_cast<const char*>(&own), sizeof own);
+    EXPECT_EQ(ReadFile("option.dat"), expected) << "the league's unlocks kept, the cup's added";
+    EXPECT_EQ(ReadFile("PlayerUse.dat"), StarsFile({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+// A level answer for a knock-out match is refused before anything runs,
+// naming its line; the league's and the world cup's group rounds take one,
+// and a match left is no level result.
+TEST(CompRun, LevelKnockOutAnswersAreRefusedWithTheirLine) {
+    const struct {
+        const char* kind;
+        const char* results;
+        const char* refused;  // null: taken
+    } cases[] = {
+        {"cup", "4 17 16 1-0\n* 17 11 2-2\n", "results line 2: 2-2 for a knock-out match, which cannot end level"},
+        {"worldcup", "1 3 4 1-1\n6 3 4 0-0\n", "results line 2: 0-0 for a knock-out match"},
+        {"worldcup", "# groups\n* 3 4 1-1\n",
+         "results line 2: 1-1 for a knock-out match, which cannot end level (a world cup's rounds 4-7 are "
+         "knock-outs, and round * answers them too)"},
+        {"worldcup", "3 3 4 1-1\n", nullptr},
+        {"league", "* 3 4 2-2\n", nullptr},
+        {"cup", "* 17 11 2-2 quit\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + ": " + c.results);
+        TempDir dir;
+        CompRunOptions o = CompRunFor(c.kind, 0, 607, "17:PLY,11:PLY", c.results, dir.path());
+        o.frameLimit = 1;  // a run taken is cut at once
+        std::string error;
+        std::ostringstream log;
+        const int rc = CompRun(o, error, log);
+        if (c.refused) {
+            EXPECT_EQ(rc, 2);
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+        } else {
+            EXPECT_NE(rc, 2) << error;
+        }
+    }
+}
+
+// A tour of fewer than 32 teams lists its own stages only, every row played.
+TEST(CompRun, ATourListsOnlyItsOwnStages) {
+    const struct {
+        int32_t teams;
+        const char* firstRow;
+    } cases[] = {{4, "s1.0"}, {8, "s2.0"}, {16, "s3.0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.teams);
+        TempDir dir;
+        CompRunOk(CompRunFor("cup", c.teams, 5, "", "", dir.path()));
+        const auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
+        ASSERT_EQ(fixtures.size(), size_t(c.teams - 1));
+        EXPECT_EQ(Count(fixtures, 8, "1"), c.teams - 1);
+        EXPECT_EQ(fixtures.front()[0], c.firstRow);
+    }
+}
+
+// The hidden teams are chosen in no kind until option.dat holds their
+// unlock; team 34 alone unlocked stands in the selection list right after
+// the ordinary teams, where the league's selection page finds it.
+TEST(CompRun, HiddenTeamsOnlyOnceUnlocked) {
+    TempDir dir;
+    for (const char* kind : {"league", "cup", "worldcup"}) {
+        SCOPED_TRACE(kind);
+        CompRunOptions o = CompRunFor(kind, 0, 1, "34:PLY", "", dir.path());
+        o.frameLimit = 1;
+        std::string error;
+        std::ostringstream log;
+        EXPECT_EQ(CompRun(o, error, log), 2);
+        EXPECT_NE(error.find("team 34 is not in the selection list (a hidden team, until option.dat holds its unlock)"),
+                  std::string::npos)
+            << error;
+    }
+    GameOptionsReset();
+    GameOptions.unlock[20] = 1;
+    WriteOptions(GameOptions);
+    for (const char* kind : {"league", "cup"}) {
+        SCOPED_TRACE(kind);
+        CompRunOk(CompRunFor(kind, 4, 1, "34:PLY", "", dir.path()));
+        const auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
+        EXPECT_GT(Count(fixtures, 4, "34") + Count(fixtures, 5, "34"), 0);
+    }
+}
+
+// Options are checked before the competition runs: a CSV folder is made
+// when missing; a save point that is not the kind's, or that its main page
+// never shows, is refused.
+TEST(CompRun, OptionsAreCheckedBeforeTheRun) {
+    TempDir dir;
+    CompRunOptions o = CompRunFor("league", 4, 1, "", "", dir.file("made/csv"));
+    o.saveWhen = "round:5";  // the last round that ends on the table
+    o.savePath = dir.file("saved.sav");
+    CompRunOk(o);
+    EXPECT_EQ(Csv(ReadFile(dir.file("made/csv/fixtures.csv"))).size(), 12u);
+    WriteFile(dir.file("plain"), "x");
+    const struct {
+        const char* kind;
+        int32_t size;
+        const char* teams;
+        const char* when;
+        const char* refused;
+    } cases[] = {
+        {"league", 4, "", "", "--csv "},
+        {"cup", 4, "1:PLY", "round:2", "--save-when round:2: a cup saves at pending, advance"},
+        {"league", 4, "1:PLY", "sometime", "--save-when sometime: a league saves at pending, advance, round:N"},
+        {"league", 4, "", "round:6", "--save-when round:6: the league's last round is 6"},
+        {"league", 20, "", "round:38", "--save-when round:38: the league's last round is 38"},
+        {"worldcup", 32, "", "pending", "--save-when pending: no human team plays"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.when);
+        CompRunOptions r = CompRunFor(c.kind, c.size, 1, c.teams, "", *c.when ? dir.path() : dir.file("plain/csv"));
+        r.saveWhen = c.when;
+        r.savePath = dir.file("never.sav");
+        std::string error;
+        std::ostringstream log;
+        EXPECT_EQ(CompRun(r, error, log), 2);
+        EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+    }
+}
+
+// Two human sides that leave their match every time: the run stops when it
+// comes back, saying why, and the tables hold what was played.
+TEST(CompRun, AMatchBothHumanSidesAlwaysLeaveStopsTheRun) {
+    TempDir dir;
+    CompRunOptions o = CompRunFor("cup", 4, 607, "17:PLY,11:PLY", BothLeaveTheirMatch(17, 11), dir.path());
+    o.frameLimit = 20000;
+    std::string error;
+    std::ostringstream log;
+    EXPECT_EQ(CompRun(o, error, log), 1);
+    EXPECT_NE(error.find("was quit 2 times (results line "), std::string::npos) << error;
+    EXPECT_NE(error.find("a match both human sides leave is played again, so the cup cannot end"), std::string::npos)
+        << error;
+    const auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
+    ASSERT_EQ(fixtures.size(), 3u);
+    int32_t left = 0;
+    for (const auto& f : fixtures) {
+        const bool humans = (f[4] == "17" && f[5] == "11") || (f[4] == "11" && f[5] == "17");
+        if (humans) {
+            ++left;
+            EXPECT_EQ(f[8], "0");
+        }
+    }
+    EXPECT_EQ(left, 1);
+    EXPECT_GT(Count(fixtures, 8, "1"), 0);
+    EXPECT_EQ(Count(Csv(ReadFile(dir.file("events.csv"))), 4, "unplayed"), 2);
 }

@@ -64,6 +64,18 @@ void DamageNames(std::string& image, size_t teams) {
         std::memset(&image[teams + t * sizeof(TeamRecord) + offsetof(TeamRecord, name)], 'A', TEAM_NAME_BYTES);
 }
 
+// Every scorer row's name without its end.
+void DamageScorerNames(std::string& image, size_t scorers) {
+    for (int32_t i = 0; i < NUM_SCORER_ROWS; ++i)
+        std::memset(&image[scorers + i * sizeof(ScorerRow) + offsetof(ScorerRow, name)], 'A', sizeof ScorerRow::name);
+}
+
+// A record image with one word changed.
+std::string Changed(std::string image, size_t at, int32_t value) {
+    PutWord(image, at, value);
+    return image;
+}
+
 // player.txt with row `row` (from 0) given body model and face words.
 std::string PlayerLook(const std::string& text, int32_t row, const std::string& body, const std::string& face) {
     std::istringstream in(text);
@@ -545,6 +557,72 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              return CompRefused("worldcup", dir_.file("names.rec"));
          },
          "world-cup record: Teams[0].name not terminated"},
+        // So are the scorers' names, in every record that holds them.
+        {"league save: scorer names without their end",
+         [&] {
+             std::string image = league;
+             DamageScorerNames(image, offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Scorers));
+             WriteFile("names.sav", image);
+             return CompRefused("league", dir_.file("names.sav"));
+         },
+         "league record: Scorers[0].name not terminated: \"AAAAAAAAAAAAAAAA\""},
+        {"cup record: scorer names without their end",
+         [&] {
+             std::string image = cup;
+             DamageScorerNames(image, offsetof(CupTourBlock, Scorers));
+             WriteFile("names.rec", image);
+             return CompRefused("cup", dir_.file("names.rec"));
+         },
+         "cup-tour record: Scorers[0].name not terminated"},
+        {"world-cup record: scorer names without their end",
+         [&] {
+             std::string image = worldCup;
+             DamageScorerNames(image, offsetof(WorldCupBlock, Scorers));
+             WriteFile("names.rec", image);
+             return CompRefused("worldcup", dir_.file("names.rec"));
+         },
+         "world-cup record: Scorers[0].name not terminated"},
+
+        // Flags and counters that contradict the rows: a load would end the
+        // competition at once or send unplayed matches' sides through.
+        {"league save: LeagueOver with fixtures unplayed",
+         [&] {
+             WriteFile("over.sav",
+                       Changed(league, offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, LeagueOver), 1));
+             return CompRefused("league", dir_.file("over.sav"));
+         },
+         "league record: LeagueOver 1 with Fixtures[2] unplayed"},
+        {"league save: a row unplayed before NextFixture",
+         [&] {
+             WriteFile("gap.sav",
+                       Changed(league,
+                               offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Fixtures) +
+                                   offsetof(FixtureRow, played),
+                               0));
+             return CompRefused("league", dir_.file("gap.sav"));
+         },
+         "league record: Fixtures[0] unplayed before NextFixture 2"},
+        {"cup record: the final played at the quarter-finals",
+         [&] {
+             WriteFile("final.rec", Changed(cup, offsetof(CupTourBlock, Stage0) + offsetof(FixtureRow, played), 1));
+             return CompRefused("cup", dir_.file("final.rec"));
+         },
+         "cup-tour record: Stage0[0] played at stage 2"},
+        {"cup record: a stage over with a match unplayed",
+         [&] {
+             WriteFile("over.rec",
+                       Changed(cup, offsetof(CupTourBlock, Stage2) + 3 * sizeof(FixtureRow) + offsetof(FixtureRow, played),
+                               0));
+             return CompRefused("cup", dir_.file("over.rec"));
+         },
+         "cup-tour record: Stage2[3] unplayed before NextFixture 4"},
+        {"cup record: a count of decided matches unlike the rows",
+         [&] {
+             std::string image = Changed(cup, offsetof(CupTourBlock, AdvancePending), 0);
+             WriteFile("done.rec", Changed(image, offsetof(CupTourBlock, StageMatchesDone), 3));
+             return CompRefused("cup", dir_.file("done.rec"));
+         },
+         "cup-tour record: StageMatchesDone 3 unlike NextFixture 4"},
         {"cup record: zeroed (held before)",
          [&] {
              WriteFile("zero.rec", std::string(sizeof(CupTourBlock), '\0'));

@@ -32,6 +32,7 @@
 #include "frontend/team_select_util.h"
 #include "frontend/options.h"
 #include "frontend/shared_pages.h"
+#include "frontend/unlock.h"
 #include "frontend/venue.h"
 #include "platform/platfile.h"
 #include "platform/prand.h"
@@ -104,6 +105,12 @@ struct Kind {
     // The stage or round a picture of the main page is named by ("" for
     // the league, whose pages are shot once each).
     std::string (*shotKey)();
+    // The save points its main page can show, besides a league's "round:N".
+    std::vector<std::string> saveWhens;
+    // The first results round that names a knock-out match (-1: none); "*"
+    // names one too when the kind has any.
+    int32_t knockOutFrom;
+    const char* knockOuts;  // which matches are knock-outs, for a refusal
 };
 
 void ScorersCsv(std::ostream& out, const ScorerRow* rows, int32_t count, int32_t (*findRank)(int32_t),
@@ -185,7 +192,10 @@ const Kind kLeague = {
         }
         ScorersCsv(scorers, r.Scorers, 6 * r.TeamCount, LeagueScorerFindRank, r.LeagueTeams);
     },
-    [] { return std::string(); }};
+    [] { return std::string(); },
+    {"pending", "advance"},
+    -1,
+    ""};
 
 // ---------------------------------------------------------------- cup tour
 const Kind kCup = {
@@ -209,8 +219,12 @@ const Kind kCup = {
         return true;
     },
     [] {
+        // The tour's own stages only: a smaller tour leaves the first blocks
+        // empty.
+        int32_t first = 0;
+        while ((2 << first) < CupTourRecord.TeamCount) ++first;
         std::vector<RowRef> v;
-        for (int32_t s = 4; s >= 0; --s) {
+        for (int32_t s = first; s >= 0; --s) {
             int32_t count = 0;
             FixtureRow* rows = CupStageBlock(CupTourRecord, s, &count);
             for (int32_t k = 0; k < count / 2; ++k)
@@ -231,7 +245,10 @@ const Kind kCup = {
         ScorersCsv(scorers, CupTourRecord.Scorers, 6 * CupTourRecord.TeamCount, TourScorerFindRank,
                    CupTourRecord.TourTeams);
     },
-    [] { return "stage" + std::to_string(CupTourRecord.Stage); }};
+    [] { return "stage" + std::to_string(CupTourRecord.Stage); },
+    {"pending", "advance"},
+    0,
+    "every cup match is a knock-out"};
 
 // --------------------------------------------------------------- world cup
 const Kind kWorldCup = {
@@ -302,7 +319,10 @@ const Kind kWorldCup = {
     [] {
         const WorldCupBlock& r = WorldCupRecord;
         return r.Phase == 0 ? "round" + std::to_string(r.CurRound) : "knockout" + std::to_string(r.KnockoutStage);
-    }};
+    },
+    {"pending", "advance", "group", "groupdone"},
+    4,
+    "a world cup's rounds 4-7 are knock-outs"};
 
 // Every competition runs on its own 2D pages.
 bool OnPages(const Kind&) { return true; }
@@ -369,9 +389,72 @@ bool WriteCsvs(const Kind& k, const std::string& dir, const std::string& events,
            WriteFileText(dir + "/events.csv", events, error);
 }
 
+// A folder the run writes into, made when missing; false with error when it
+// is no folder and cannot be made.
+bool MakeFolder(const char* option, const std::string& dir, std::string& error) {
+    std::error_code ec, is;
+    std::filesystem::create_directories(dir, ec);
+    if (std::filesystem::is_directory(dir, is)) return true;
+    error = std::string(option) + " " + dir + ": not a folder and cannot be made" +
+            (ec ? " (" + ec.message() + ")" : "");
+    return false;
+}
+
+// A knock-out match cannot end level: a level answer that can name one (by
+// its round, or "*" where the kind has knock-outs) is refused, the first by
+// line. A left match is no level result: a side that leaves alone loses.
+bool LevelKnockOutAnswer(const Kind& k, const CompRunOptions& o, std::string& error) {
+    const CompRunResult* first = nullptr;
+    int32_t firstRound = 0;
+    for (const auto& [key, res] : o.results) {
+        const int32_t round = std::get<0>(key);
+        if (k.knockOutFrom < 0 || res.quit || res.homeGoals != res.awayGoals ||
+            (round != -1 && round < k.knockOutFrom))
+            continue;
+        if (!first || res.line < first->line) {
+            first = &res;
+            firstRound = round;
+        }
+    }
+    if (!first) return false;
+    error = "results line " + std::to_string(first->line) + ": " + std::to_string(first->homeGoals) + "-" +
+            std::to_string(first->awayGoals) + " for a knock-out match, which cannot end level (" + k.knockOuts +
+            (firstRound == -1 && k.knockOutFrom > 0 ? ", and round * answers them too" : "") + ")";
+    return true;
+}
+
+// Why the save point cannot be reached ("" when it can): not one of the
+// kind's names, a league round its main page never shows over (the last
+// round's end ends the league in the same frame; rounds 0: not known yet),
+// or a human match awaited where no human plays.
+std::string SaveWhenFault(const Kind& k, const std::string& when, int32_t rounds, bool humans) {
+    const std::string named = "--save-when " + when + ": ";
+    const bool league = &k == &kLeague;
+    if (league && when.rfind("round:", 0) == 0) {
+        int32_t n = 0;
+        if (!ParseInt(when.substr(6), 1, 1000, &n)) return named + "round:N takes a round from 1";
+        if (rounds > 0 && n >= rounds)
+            return named + "the league's last round is " + std::to_string(rounds) +
+                   ", whose end ends the league before its table shows the round over; rounds 1-" +
+                   std::to_string(rounds - 1) + " can be saved";
+        return "";
+    }
+    std::string known;
+    bool found = false;
+    for (const std::string& w : k.saveWhens) {
+        found = found || w == when;
+        known += (known.empty() ? "" : ", ") + w;
+    }
+    if (!found) return named + "a " + k.name + " saves at " + known + (league ? ", round:N" : "");
+    if (when == "pending" && !humans) return named + "no human team plays, so no match waits for one";
+    return "";
+}
+
 // The handed-over match's result, written where the match would leave it,
-// or the match played on the pitch.
-bool AnswerMatch(const Kind& k, const CompRunOptions& o, std::string& error) {
+// or the match played on the pitch. line: the results line that answered
+// it (0 none).
+bool AnswerMatch(const Kind& k, const CompRunOptions& o, int32_t& line, std::string& error) {
+    line = 0;
     if (o.engineMatch) {
         const int rc = o.engineMatch(o.engineScript, error);
         if (OnPages(k)) CompRunPagesAfterMatch();
@@ -384,6 +467,7 @@ bool AnswerMatch(const Kind& k, const CompRunOptions& o, std::string& error) {
     auto it = o.results.find({k.round(), MatchTeams[0], MatchTeams[1]});
     if (it == o.results.end()) it = o.results.find({-1, MatchTeams[0], MatchTeams[1]});
     if (it != o.results.end()) res = it->second;
+    line = res.line;
     TeamStats[0].goals = res.homeGoals;
     TeamStats[1].goals = res.awayGoals;
     for (int32_t p = 0; p < 12; ++p) MatchScorers[p].goals = res.placeGoals[p];
@@ -429,7 +513,13 @@ void ResetAll(uint32_t seed) {
     // Everything a competition reads, so two runs in one process agree.
     CompetitionsReset();
     ScreenStackReset();
+    // The player's own options, unlocks and stars, as the game starts from
+    // them: a competition plays with them and a reward adds to them. A file
+    // that cannot be read is kept, and the run goes on the defaults.
     GameOptionsReset();
+    GameOptionRead(&GameOptions);
+    UnlockReset();
+    PlayerUseRead();
     StatsReset();
     // The screen fade a run ended in would hold the next run's first page.
     FadeReset();
@@ -446,6 +536,13 @@ int CheckChoice(const CompRunOptions& o, std::string& error) {
     TeamSelClear();
     TeamSelInit();
     for (auto [team, kind] : o.teams) {
+        // The hidden teams only once option.dat holds their unlock, in every
+        // kind, as the selection pages list them.
+        if (CompRunListIndex(team) < 0) {
+            error = "team " + std::to_string(team) + " is not in the selection list" +
+                    (team >= NUM_ORDINARY_TEAMS ? " (a hidden team, until option.dat holds its unlock)" : "");
+            return 2;
+        }
         if (TeamSelectTable[team].chosen) {
             error = "team " + std::to_string(team) + " chosen twice";
             return 2;
@@ -526,6 +623,7 @@ bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string
                 return bad("bad scorer \"" + w[i] + "\" (PLACE=GOALS, PLACE 0-11)");
             res.placeGoals[place] = goals;
         }
+        res.line = number;
         o.results[{round, home, away}] = res;
     }
     return true;
@@ -561,17 +659,18 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
         error = "a save needs its file";
         return 2;
     }
-    if (!o.shotsDir.empty()) {
-        // Made when missing, as the pictures need it; refused before the run
-        // when it cannot be.
-        std::error_code ec;
-        std::filesystem::create_directories(o.shotsDir, ec);
-        if (!std::filesystem::is_directory(o.shotsDir)) {
-            error = "--shots " + o.shotsDir + ": not a folder and cannot be made" +
-                    (ec ? " (" + ec.message() + ")" : "");
-            return 2;
-        }
+    if (!o.saveWhen.empty()) {
+        // A loaded league's rounds are known once it is loaded.
+        bool humans = !o.loadPath.empty();
+        for (auto [team, kind] : o.teams) humans = humans || kind == KIND_HUMAN;
+        error = SaveWhenFault(k, o.saveWhen, o.loadPath.empty() ? 2 * (o.size - 1) : 0, humans);
+        if (!error.empty()) return 2;
     }
+    if (!o.engineMatch && LevelKnockOutAnswer(k, o, error)) return 2;
+    // Made when missing, as the files need them; refused before the run when
+    // they cannot be.
+    if (!o.shotsDir.empty() && !MakeFolder("--shots", o.shotsDir, error)) return 2;
+    if (!o.csvDir.empty() && !MakeFolder("--csv", o.csvDir, error)) return 2;
     PagesScope pages;
     BareMainMenu bare(!OnPages(k));
     if (OnPages(k)) {
@@ -593,6 +692,10 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
     } else {
         // The league is loaded through the save files, as the load page does.
         if (&k == &kLeague ? !CompRunLoadLeague(o.loadPath, error) : !LoadImage(k, o.loadPath, error)) return 1;
+        if (&k == &kLeague && !o.saveWhen.empty()) {
+            error = SaveWhenFault(k, o.saveWhen, LeagueRecord.RoundCount, true);
+            if (!error.empty()) return 2;
+        }
         GameSrand(o.reseed);
         *k.entryState = 1;
     }
@@ -610,6 +713,10 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
     std::vector<uint8_t> lastOver;
     bool saved = false;
     const char* ending = nullptr;
+    // The match last left by both its sides, offered again: how often.
+    const FixtureRow* quitRow = nullptr;
+    int32_t quits = 0;
+    std::string stuck;  // why the competition cannot end
     int32_t frame = 0;
     for (; frame < o.frameLimit; ++frame) {
         if (!k.endScreen && CurScreen == k.mainPage && k.over()) {
@@ -652,7 +759,8 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
         }
         bool venue = CurScreen == &VenueScreen;
         FixtureRow* handed = venue ? k.handedRow() : nullptr;
-        if (venue && !AnswerMatch(k, o, error)) return 1;
+        int32_t answerLine = 0;
+        if (venue && !AnswerMatch(k, o, answerLine, error)) return 1;
         for (size_t i = 0; i < rows.size(); ++i) played[i] = rows[i].row->played;
         if (venue)
             CompRunMatchReturn();
@@ -669,10 +777,27 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
         if (handed && !handed->played) {
             for (const RowRef& ref : rows)
                 if (ref.row == handed) events << frame << ',' << screen << ',' << ref.label << ",handed over,unplayed\n";
+            // Left by both sides, the match is offered again; answered from
+            // the results list it is left the same way every time, and the
+            // competition can never end.
+            quits = handed == quitRow ? quits + 1 : 1;
+            quitRow = handed;
+            if (!o.engineMatch && quits >= 2) {
+                stuck = "the match of teams " + std::to_string(MatchTeams[0]) + " and " +
+                        std::to_string(MatchTeams[1]) + " was quit " + std::to_string(quits) + " times (results line " +
+                        std::to_string(answerLine) + "): a match both human sides leave is played again, so the " +
+                        k.name + " cannot end";
+                break;
+            }
         }
     }
-    if (frame == o.frameLimit) {
-        error = std::string("the ") + k.name + " did not end within " + std::to_string(o.frameLimit) + " frames";
+    if (frame == o.frameLimit || !stuck.empty()) {
+        // What was played so far is written all the same.
+        error = !stuck.empty() ? stuck
+                               : std::string("the ") + k.name + " did not end within " + std::to_string(o.frameLimit) +
+                                     " frames";
+        std::string unwritten;
+        if (!o.csvDir.empty() && !WriteCsvs(k, o.csvDir, events.str(), unwritten)) error += "; " + unwritten;
         return 1;
     }
     if (!o.saveWhen.empty() && !saved) {
@@ -683,9 +808,9 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
     int32_t results = 0;
     for (const RowRef& ref : rows) results += ref.row->played;
     log << k.name << " over after " << frame << " frames: " << results << " results, ended on the " << ending;
+    // The reward's own flags, added to the player's.
     std::string unlocked;
-    for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
-        if (GameOptions.unlock[i]) unlocked += " " + std::to_string(i);
+    for (int32_t i = 0; i < CompetitionReward.count; ++i) unlocked += " " + std::to_string(CompetitionReward.flags[i]);
     if (!unlocked.empty()) log << ", unlocked" << unlocked;
     log << "\n";
     if (!o.csvDir.empty() && !WriteCsvs(k, o.csvDir, events.str(), error)) return 2;

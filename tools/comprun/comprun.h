@@ -15,6 +15,7 @@ struct CompRunResult {
     int32_t awayGoals = 0;
     int32_t quit = 0;           // left before the end
     int32_t placeGoals[12] = {1};  // per line-up place: 0-5 home, 6-11 away
+    int32_t line = 0;           // the results line it was given on (0: none)
 };
 
 struct CompRunOptions {
@@ -52,7 +53,8 @@ struct CompRunOptions {
 bool CompRunParseTeams(const std::string& text, CompRunOptions& o, std::string& error);
 // A results file: "round home away H-A [quit] [place=goals ...]" per line,
 // '#' starts a comment, "*" as the round matches any round; false with error
-// naming the line. Rounds: the league's round; the cup tour's stage (4 last
+// naming the line. (A level score for a knock-out match is refused by
+// CompRun, which knows the kind.) Rounds: the league's round; the cup tour's stage (4 last
 // 32 ... 0 final); the world cup's group round 1-3, then 4 last 16, 5
 // quarter-finals, 6 semi-finals, 7 final.
 bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string& error);
@@ -67,7 +69,13 @@ int CompRunEngineMatch(const std::string& script, std::string& error);
 // play the match on it; without a return screen, to the page below).
 void CompRunMatchReturn();
 
-// Plays the competition to its end. 0 done; 1 the set-up failed or the frame
-// limit was reached; 2 bad options, a shots folder that cannot be made or an
-// unwritable CSV (error says why).
+// Plays the competition to its end, starting from the player's option.dat
+// and PlayerUse.dat in the working folder (read as the game reads them), so
+// that it plays with the player's options and a reward adds to the player's
+// unlocks. 0 done; 1 the set-up failed, the frame limit was reached or a
+// match left by two human sides would be played again for ever (the CSVs
+// then hold what was played); 2 bad options (checked before the run: a
+// level knock-out answer, a team not in the selection list, a save point
+// that is unknown or cannot be reached), a shots or CSV folder that cannot
+// be made or an unwritable CSV (error says why).
 int CompRun(const CompRunOptions& o, std::string& error, std::ostream& log);

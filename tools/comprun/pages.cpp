@@ -207,18 +207,30 @@ void CompRunPagesAfterMatch() {
     D.page = nullptr;
 }
 
+int32_t CompRunListIndex(int32_t team) {
+    int32_t list[NUM_TEAMS];
+    const int32_t listed = TeamCountGet();
+    TeamHideCheck(list, listed);
+    for (int32_t i = 0; i < listed; ++i)
+        if (list[i] == team) return i;
+    return -1;
+}
+
 bool CompRunSelectPlan(const std::vector<std::pair<int32_t, int32_t>>& teams, int32_t size, std::string& error) {
     D.select.clear();
     for (int32_t s = 20; s > size; s -= 2) D.select.push_back(kSizeDown);
     const int32_t listed = TeamCountGet();
     int32_t first = 0;
     for (auto [team, kind] : teams) {
-        if (team < 0 || team >= listed) {
+        // A hidden team stands in the list after the ordinary ones, in the
+        // order of the unlocked ones only.
+        const int32_t at = CompRunListIndex(team);
+        if (at < 0) {
             error = "team " + std::to_string(team) + " is not in the selection list";
             return false;
         }
-        for (int32_t k = (team - first + listed) % listed; k > 0; --k) D.select.push_back(kListNext);
-        first = team;
+        for (int32_t k = (at - first + listed) % listed; k > 0; --k) D.select.push_back(kListNext);
+        first = at;
         for (int32_t k = 0; k < kind; ++k) D.select.push_back(kFirstBox);
     }
     return true;

@@ -14,6 +14,9 @@ void CompRunPagesClose();
 // The menus' input channels again (a match on the pitch shuts them) and the
 // run's data tree and frame time.
 void CompRunPagesAfterMatch();
+// The team's place in the selection pages' list (teams 0-31, then the
+// hidden teams whose unlock flag is set), -1 when the list lacks it.
+int32_t CompRunListIndex(int32_t team);
 // The clicks that make the team choice on the selection page: the size
 // first, then each team scrolled into the first box and clicked once
 // ("PLY") or twice ("CPU"); false with error for a team the list lacks.
