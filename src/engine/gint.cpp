@@ -393,6 +393,12 @@ void SceneRecordFrame() {
     RecBeginFrame();
 }
 
+void SceneFrameClose() {
+    RenderListsBuildAll();
+    PlatClockStep();
+    RecBeginFrame();
+}
+
 // ------------------------------------------------------------------ queries
 
 float ScenePlayerAnimDuration(int32_t i) {

@@ -172,6 +172,30 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
     EXPECT_EQ(ReadFile(csv), a.out);
 }
 
+// Drawing a frame does not change the match: with screenshots at any
+// interval the rows are those of the run without them, byte for byte (every
+// shot moved the driven clock a second time, and only a drawn frame gathered
+// the stands the ball can strike).
+TEST_F(MatchRunTest, ScreenshotsLeaveTheMatchAsItIs) {
+    const Result plain = Run("--seed 3 --frames 800");
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    struct Case {
+        int frames, every;
+    } cases[] = {{800, 50}, {200, 1}, {800, 23}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.every);
+        const std::string shots = dir_.path() + "/shots" + std::to_string(c.every);
+        ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+        const Result shot =
+            Run("--seed 3 --frames " + std::to_string(c.frames) + " --shots " + std::to_string(c.every) + " " + shots);
+        ASSERT_EQ(shot.code, 0) << shot.err;
+        // The first rows of the longer run: the header and c.frames rows.
+        size_t end = 0;
+        for (int n = 0; n <= c.frames && end != std::string::npos; ++n) end = plain.out.find('\n', end) + 1;
+        EXPECT_TRUE(shot.out == plain.out.substr(0, end)) << "the rows differ";
+    }
+}
+
 // Two computer teams (no input device at all) play a whole match: both
 // halves with their kick-offs, goals and restarts run to the final whistle
 // without a fatal report, the ball changes hands, keepers save, and its first

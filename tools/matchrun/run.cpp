@@ -395,6 +395,8 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         SndAttach("common");
         SndAttach(kVenue);
     }
+    // The venue's values make the players ready, as the match's start-up does.
+    PlayersReady = 1;
     // The scene's start-up seeds from the clock: the run's seed comes after.
     GameSrand(seed);
     FrameMs = float(kFrameMs);
@@ -421,16 +423,15 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
 
 void MatchRunFrame(int32_t frame) {
     MatchRunPlay(frame);
-    RecBeginFrame();
+    SceneFrameClose();
 }
 
 void MatchRunReplayFrame() {
     SceneMenuFrameBegin();
+    SceneRenderRoot();
     RecPlayFrame(1);
     AnimStepAll();
-    PlatClockAdvance(kFrameMs);
 }
-
 
 void MatchRunPlay(int32_t frame) {
     PlatInputScriptFrame(frame);
@@ -439,22 +440,8 @@ void MatchRunPlay(int32_t frame) {
     FrameSeconds = float(kFrameMs) / 1000.0f;
     // No viewer screen here: its requests are answered as it would.
     ViewerHeadlessFrame();
-    HumanCtlTick();
-    SceneMenuFrameBegin();
-    MatchPlayFrame();
-    AnimStepAll();
-    BControlFrame();
-    MatchFrame();
-    CamStep();
-    // The overlays of the frame, as the viewer adds them: the banner while
-    // it plays, the time banner, the radar when the options show it, the
-    // power bars. A screenshot draws them over the venue.
-    if (!HudBannerDone()) HudBannerDraw();
-    TimeBannerUpdate();
-    if (GameOptions.radar) RadarDraw();
-    PowerBarDraw();
+    MatchFrameStep(true);
     if (Run.sound) SndTick();
-    PlatClockAdvance(kFrameMs);
 }
 
 void MatchRunTearDown() {
@@ -559,7 +546,6 @@ int MatchRunShot(const std::string& path) {
     CameraGetState(nullptr, at, &a, &b, &c);
     ProjectionGet(&front, &back, &field);
     MatchRunShotCamera();
-    SceneRenderRoot();
     SceneRecordFrame();
     const int err = ScreenshotWrite(DDraw3D, path.c_str(), PrimarySurface);
     std::memcpy(ViewMatrix, view, sizeof view);
@@ -669,14 +655,15 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     for (frame = 1; match && frame <= limit && outputsWritten(); ++frame) {
         if (pads) pads->Frame(frame);
         MatchRunPlay(frame);
+        // Drawn for a screenshot or not, the frame is closed alike: the
+        // match does not depend on what was drawn.
+        if (!shot("frame", frame)) SceneFrameClose();
         errno = 0;
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i) out << ",";
             columns[i].write(out);
         }
         out << "\n";
-        // A screenshot closes the recorder frame, else it is closed here.
-        if (!shot("frame", frame)) RecBeginFrame();
         // The match ends when its last event is over: the final whistle,
         // the banner and the commentator's last line.
         if (options.frames == 0 && MatchStateCur == MATCH_END && EvWork.stateDone) break;
@@ -695,7 +682,7 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         RecSetReplayMode(1);
         for (int32_t k = 1; k <= Rec.FrameCount && error.empty(); ++k) {
             MatchRunReplayFrame();
-            shot("replay", k);
+            if (!shot("replay", k)) SceneFrameClose();
         }
         RecSetReplayMode(0);
     }

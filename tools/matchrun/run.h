@@ -55,9 +55,11 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false,
                   const int32_t* teams = nullptr);
 void MatchRunFrame(int32_t frame);
-// The frame without closing its recorder frame (a screenshot closes it).
+// The frame without closing it: a screenshot draws and closes it, else
+// SceneFrameClose does (the clock's step, the recorder's frame).
 void MatchRunPlay(int32_t frame);
-// One frame of the recorded ring played back (the recorder in replay mode).
+// One frame of the recorded ring played back (the recorder in replay mode),
+// left open as MatchRunPlay leaves it.
 void MatchRunReplayFrame();
 void MatchRunTearDown();
 
