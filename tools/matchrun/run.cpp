@@ -17,6 +17,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
+#include "BallMote/bmpitch.h"
 #include "ai/ai.h"
 #include "engine/anim.h"
 #include "engine/conv.h"
@@ -709,7 +710,8 @@ std::vector<double> Figures(const MatchSummary& s) {
             double(s.passes),         double(s.passesOK),     double(s.fouls),         double(s.freeKicks),
             double(s.penalties),      double(s.corners),      double(s.throwIns),      double(s.goalKicks),
             Share(s.heldFrames[0], s), Share(s.heldFrames[1], s), Share(s.heldFrames[2], s),
-            s.longestRestart * 0.02,  s.longestRest * 0.02,  double(s.bodyHits), double(s.keeperBodyGoals)};
+            s.longestRestart * 0.02,  s.longestRest * 0.02,  double(s.bodyHits), double(s.keeperBodyGoals),
+            double(s.throughBody),    double(s.throughBodyGoals)};
 }
 
 void Cells(std::ostream& out, const char* first, const std::vector<double>& v, const char* last) {
@@ -730,8 +732,61 @@ void Cells(std::ostream& out, const char* first, const std::vector<double>& v, c
 
 MatchSummaryRecorder::MatchSummaryRecorder(uint32_t seed) { s_.seed = seed; }
 
+// A loose ball, loose before and after the frame, whose sphere (a little
+// narrower than the ball, so that a graze is no passage) comes into a body
+// it was not in, moving into it, without the body test serving that player
+// in the frame: a passage through him. The move is looked at every 2 units
+// against the limbs as they are posed for the frame's ball step; a move
+// longer than any kick's is a ball put elsewhere, not a passage.
+void MatchSummaryRecorder::ThroughBodies() {
+    constexpr float kCheckRadius = 5.0f, kStep = 2.0f, kReachSq = 6400.0f, kLongestMove = 100.0f;
+    static_assert(sizeof inside_ / sizeof inside_[0] == NUM_PLAYER_SLOTS);
+    // In open play only: a restart puts the ball down elsewhere.
+    const bool loose =
+        BallOwner == -1 && Ball.state < BALL_STATE_HELD && MatchStateCur == MATCH_NORMAL && PlayRunning;
+    bool now[NUM_PLAYER_SLOTS] = {};
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        const PlayerBody& b = PlayerBodies[s];
+        if (!loose || !PlayerMatches[s].frameStart || b.Rec.FrameIndex >= NRFrames || !RFrames[b.Rec.FrameIndex])
+            continue;
+        const SceneFrame* f = RFrames[b.Rec.FrameIndex]->FirstChild;
+        if (!f || !f->FirstVisual) continue;
+        const float* from = wasLoose_ ? ballAt_ : Ball.pos;
+        const float d[3] = {Ball.pos[0] - from[0], Ball.pos[1] - from[1], Ball.pos[2] - from[2]};
+        const float near[3] = {b.Rec.X, 0.0f, b.Rec.Z};
+        if (!(SegmentDistSq(near, from, Ball.pos) < kReachSq)) continue;
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (!(length <= kLongestMove)) continue;
+        const int32_t steps = std::max(1, std::min(200, int32_t(std::ceil(length / kStep))));
+        // Inside at each point of the move; the start is where the last frame left it.
+        auto inside = [&](float u, float* normal) {
+            const float c[3] = {from[0] + d[0] * u, from[1] + d[1] * u, from[2] + d[2] * u};
+            float point[3];
+            int32_t joint = -1;
+            return PlayerSphereHit(f->FirstVisual, &f->World[0][0], c, kCheckRadius, point, normal, &joint) != 0;
+        };
+        float normal[3];
+        bool was = wasLoose_ ? inside_[s] : inside(0.0f, normal), entered = false;
+        for (int32_t i = 1; i <= steps; ++i) {
+            const bool in = inside(float(i) / float(steps), normal);
+            if (in && !was && normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2] < 0.0f) entered = true;
+            was = in;
+        }
+        now[s] = was;
+        if (entered && wasLoose_ && BallContactSlot != s) {
+            ++s_.throughBody;
+            passedThrough_[SlotTeam(s)] = true;
+        }
+    }
+    if (BallOwner >= 0 || BallContactSlot >= 0) passedThrough_[0] = passedThrough_[1] = false;
+    std::memcpy(inside_, now, sizeof inside_);
+    wasLoose_ = loose;
+    std::memcpy(ballAt_, Ball.pos, sizeof ballAt_);
+}
+
 void MatchSummaryRecorder::Frame() {
     ++s_.frames;
+    ThroughBodies();
     const uint32_t st = MatchStateCur;
     const int32_t goals = TeamStats[0].goals + TeamStats[1].goals;
     if (goals > prevGoals_) s_.goals[MatchPeriod <= 0 ? 0 : 1] += goals - prevGoals_;
@@ -751,6 +806,7 @@ void MatchSummaryRecorder::Frame() {
     for (int32_t t = 0; t < 2; ++t) {
         const int32_t scored = TeamStats[t].goals - teamGoals_[t];
         if (scored > 0 && s_.frames - keeperHitFrame_[1 - t] <= kOffKeeperFrames) s_.keeperBodyGoals += scored;
+        if (scored > 0 && passedThrough_[1 - t]) s_.throughBodyGoals += scored;
         teamGoals_[t] = TeamStats[t].goals;
     }
     restartRun_ = !MatchStateIsRestart(st) ? 0 : st == prevState_ ? restartRun_ + 1 : 1;
@@ -784,7 +840,7 @@ const MatchSummary& MatchSummaryRecorder::Finish() {
 
 void MatchSummaryHeader(std::ostream& out) {
     out << "seed   goals1 goals2 ongoal  saves  super ktouch passes   done  fouls freekk pnalty corner throwi goalkk "
-           "held0  held1  loose restrt   rest bodyht kbgoal end\n";
+           "held0  held1  loose restrt   rest bodyht kbgoal thrbdy thrgol end\n";
 }
 
 void MatchSummaryRow(std::ostream& out, const MatchSummary& s) {
