@@ -174,16 +174,18 @@ int32_t SceneCollisionCall(Visual* object) {
 
 void BallDeflectPlayers() {
     // A keeper's throw or drop leaves the thrower out of the test until the
-    // ball is clear of him. The player the ball last struck stays in it: only
-    // a ball still overlapping him is his, since it is already on its way out.
-    int32_t thrower = -1, struck = -1;
+    // ball is clear of him. The player the ball last struck stays in it: the
+    // ball leaves him on its reflected way, and comes back into him only
+    // when it is turned or he runs it down.
+    int32_t thrower = -1;
     if (lastDeflector >= 0 && lastDeflector < NUM_PLAYER_SLOTS) {
         const SceneRecord& r = PlayerBodies[lastDeflector].Rec;
         const float dx = Ball.pos[0] - r.X, dz = Ball.pos[2] - r.Z;
-        if (dx * dx + dz * dz <= lastDeflectorRadiusSq)
-            (lastDeflectorRadiusSq > DEFLECT_CLEAR_SQ ? thrower : struck) = lastDeflector;
+        if (dx * dx + dz * dz > lastDeflectorRadiusSq) lastDeflector = -1;
+        else if (lastDeflectorRadiusSq > DEFLECT_CLEAR_SQ) thrower = lastDeflector;
+    } else {
+        lastDeflector = -1;
     }
-    if (thrower < 0 && struck < 0) lastDeflector = -1;
 
     const float* from = Ball.pos;
     const float* v = Ball.vel;
@@ -206,9 +208,8 @@ void BallDeflectPlayers() {
         float t = 0.0f, p[3], normal[3];
         const int32_t hit = ScenePlayerHitTest(s, from, to, &t, p, normal);
         if (hit < 1 || hit > 3 || !(t < first)) continue;
-        // Only a ball going into him is turned; the one it just struck only
-        // when it comes at him again from clear.
-        if (!(Dot3(v, normal) < 0.0f) || (s == struck && t <= 0.0f)) continue;
+        // Only a ball going into him is turned.
+        if (!(Dot3(v, normal) < 0.0f)) continue;
         first = t;
         slot = s;
         part = hit;

@@ -6,10 +6,10 @@
 struct Visual;
 
 // The slot whose body deflected the ball last, -1 none, until the ball is
-// farther from him (squared x-z distance) than lastDeflectorRadiusSq: meanwhile
-// a ball that still overlaps him is not turned by him again, one that comes at
-// him from clear is. A keeper's throw names himself with a wider radius, and
-// the thrower is left out of the body test altogether until then.
+// farther from him (squared x-z distance) than lastDeflectorRadiusSq. He is
+// still tested: a ball coming into him again is turned again. A keeper's
+// throw names himself with a wider radius, and the thrower is left out of the
+// body test until the ball is that far from him.
 extern int32_t lastDeflector;
 extern float lastDeflectorRadiusSq;
 // The radius a body deflection frees its deflector at.

@@ -349,9 +349,12 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
         const float dist = std::sqrt(BoxDistance2(lo, hi, c, near));
         // A centre inside a limb tells no way out of it.
         if (!(dist > 1e-4f)) return;
+        const float n[4] = {(c[0] - near[0]) / dist, (c[1] - near[1]) / dist, (c[2] - near[2]) / dist, 0};
+        // A ball already against a limb and moving off it does not meet it
+        // on this move; a limb further along may still be met.
+        if (t <= 0.0f && n[0] * (b[0] - a[0]) + n[1] * (b[1] - a[1]) + n[2] * (b[2] - a[2]) >= 0.0f) return;
         best = t;
         found = joint;
-        const float n[4] = {(c[0] - near[0]) / dist, (c[1] - near[1]) / dist, (c[2] - near[2]) / dist, 0};
         const float p[4] = {near[0], near[1], near[2], 1};
         float wn[4], wp[4];
         VectorTransform(n, m, wn);

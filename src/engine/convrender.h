@@ -145,7 +145,8 @@ int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre,
 // move (0 when the ball already overlaps the limb at the start), the point
 // the limb's nearest point to the ball's centre then, the normal the unit
 // direction from it to the centre. A limb that holds the centre itself is
-// passed over: it tells no way out.
+// passed over (it tells no way out), and so is one the ball already touches
+// at the start and moves off.
 int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, const float* to, float radius,
                        float* outT, float* outPoint, float* outNormal, int32_t* outJoint);
 // Reads the picked triangle out of the buffer; its first vertex index, or -1

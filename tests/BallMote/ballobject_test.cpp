@@ -342,7 +342,7 @@ TEST_F(BallObjectTest, ImpactSoundAndStrengthGoByTheSpeeds) {
     }
 }
 
-TEST_F(BallObjectTest, TheDeflectorLetsTheBallOutUntilItIsClearOfHim) {
+TEST_F(BallObjectTest, TheDeflectorIsStillStruckAndFreedOnceTheBallIsClearOfHim) {
     Venue("park");
     const float figFrom[3] = {0, 64, 25}, figDir[3] = {0, 0, -500};
     float from[3], v[3];
@@ -353,22 +353,24 @@ TEST_F(BallObjectTest, TheDeflectorLetsTheBallOutUntilItIsClearOfHim) {
     ASSERT_TRUE(Relaunched());
     ASSERT_EQ(lastDeflector, 2);
 
-    // A ball still overlapping him, even going further in, is on its way out
-    // of the hit he gave it: nothing happens, and the contact words last one
-    // frame. The same ball would have struck anyone else.
+    // A ball still overlapping him and going further in is turned again:
+    // his last hit does not let it through him.
     const float inFig[3] = {0, 64, 9};
     FromFigure(2, inFig, 1, from);
+    Loose(from, v);
+    BallObjectUpdate();
+    EXPECT_EQ(BallContactSlot, 2);
+    EXPECT_EQ(BallContactPart, 2);
+    EXPECT_EQ(lastDeflector, 2);
+    // Going out of him, it is left on its way; the contact words last one frame.
+    FromFigure(2, figDir, 0, v);
+    for (float& c : v) c = -c;
     Loose(from, v);
     BallObjectUpdate();
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
     EXPECT_EQ(BallContactSlot, -1);
     EXPECT_EQ(BallContactPart, 0);
     EXPECT_EQ(lastDeflector, 2);
-    lastDeflector = -1;
-    Loose(from, v);
-    BallObjectUpdate();
-    EXPECT_EQ(BallContactSlot, 2);
-    ASSERT_EQ(lastDeflector, 2);
 
     // Once the ball is more than 60 from him, he is free again.
     const float farFig[3] = {0, 64, 61}, farDir[3] = {0, 0, 100};
@@ -379,10 +381,17 @@ TEST_F(BallObjectTest, TheDeflectorLetsTheBallOutUntilItIsClearOfHim) {
     EXPECT_EQ(lastDeflector, -1);
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
 
-    // A keeper's throw keeps him out of reach for longer.
+    // A keeper's throw keeps him out of reach for longer, and out of the
+    // test meanwhile: the ball he let go does not strike him.
     lastDeflector = 2;
     lastDeflectorRadiusSq = 61256.25f;
     BallObjectUpdate();
+    EXPECT_EQ(lastDeflector, 2);
+    FromFigure(2, figFrom, 1, from);
+    FromFigure(2, figDir, 0, v);
+    Loose(from, v);
+    BallObjectUpdate();
+    EXPECT_EQ(BallContactSlot, -1);
     EXPECT_EQ(lastDeflector, 2);
 }
 

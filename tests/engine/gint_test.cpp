@@ -230,7 +230,8 @@ TEST_F(GintTest, BallTouchingABodyPartHitsThatPart) {
 // The same figure met by a ball moving over a frame: the part it touches
 // first, when along the move, where its centre is then (one radius off the
 // limb) and the way out of the limb, turned back into the figure's space.
-// A move that is no move, or not a number, gives nothing that is not one.
+// A limb the ball is already against and moves off is not met; a move that is
+// no move, or not a number, gives nothing that is not one.
 TEST_F(GintTest, ABallMovingOverAFrameMeetsTheFirstLimbItTouches) {
     LoadVenue(ROW_STAND);
     AnimStepAll();
@@ -252,7 +253,9 @@ TEST_F(GintTest, ABallMovingOverAFrameMeetsTheFirstLimbItTouches) {
         {"3 beside the left shin", {11.7f, 12, 40}, {11.7f, 12, 0}, 1, 0.805f, {11.7f, 12, 7.8f}, {0.545f, 0, 0.838f}},
         {"between the shins", {0, 12, 40}, {0, 12, -40}, 1, 0.3975f, {0, 12, 8.2f}, {0, 0, 0}},
         {"already against the chest", {0, 64, 10}, {0, 64, 0}, 2, 0.0f, {0, 64, 10}, {0, 0, 1}},
-        {"at rest against the chest", {0, 64, 10}, {0, 64, 10}, 2, 0.0f, {0, 64, 10}, {0, 0, 1}},
+        {"at rest against the chest", {0, 64, 10}, {0, 64, 10}, -1, 0, {}, {}},
+        {"leaving the chest", {0, 64, 10}, {0, 64, 30}, -1, 0, {}, {}},
+        {"off the right shin into the left", {-2, 12, 0}, {12, 12, 0}, 1, 0.0f, {-2, 12, 0}, {-1, 0, 0}},
         {"wide of the arm", {30, 64, 40}, {30, 64, -40}, -1, 0, {}, {}},
         {"short of the chest", {0, 64, 40}, {0, 64, 20}, -1, 0, {}, {}},
         {"at rest inside the shin", {5.5f, 10, 0}, {5.5f, 10, 0}, -1, 0, {}, {}},
