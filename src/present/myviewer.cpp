@@ -518,10 +518,8 @@ void ViewerSetRequest() { EscapeLatch = 1; }
 void ViewerHeadlessFrame() {
     if (EndRequest) EndRequest = 0;
     else ViewerRun = 1;
-    if (FadeState == 1) {
-        FadeElapsed += FrameMs;
-        if (FadeElapsed >= FadeDuration) FadeState = 0;
-    }
+    // The fade steps as the screen loop steps it before a screen's frame.
+    FadeUpdate();
 }
 
 // ---------------------------------------------------------------- set-up and tear-down

@@ -32,7 +32,7 @@ void ViewerReset();
 // For a match played without the viewer's screen (the headless runner,
 // tests), once a frame before the rules: the requests are answered as the
 // screen would answer them, without its pictures. An end of the view is
-// over after one frame, and a fade-in lasts its time.
+// over after one frame, and the fades step as the screen loop steps them.
 void ViewerHeadlessFrame();
 
 // One frame of the match, the same for the match viewer, the screens over it

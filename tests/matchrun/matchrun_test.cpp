@@ -14,11 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/fade.h"
+#include "sound/sndsuppl.h"
 #include "engine/settings.h"
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "match/match.h"
+#include "present/myviewer.h"
 #include "present/playermodel.h"
+#include "input/Totinput.h"
 #include "matchrun/run.h"
 #include "platform/inputscript.h"
 #include "rules/match_state.h"
@@ -170,6 +174,22 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
     const Result c = Run("--seed 3 --frames 400 --csv " + csv, kRunScript);
     ASSERT_EQ(c.code, 0) << c.err;
     EXPECT_EQ(ReadFile(csv), a.out);
+}
+
+// A low shot at a keeper standing in its way is stopped by his legs: on
+// seed 501 the ball's centre passed 3.2 from keeper 7's axis at knee height
+// between frames 536 and 537, struck nothing and went in at frame 544.
+TEST_F(MatchRunTest, AShotAtTheKeepersLegsIsStopped) {
+    const Result r = Run("--seed 501 --frames 545");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 545u);
+    bool struck = false;
+    for (size_t i = 530; i < rows.size(); ++i)
+        struck |= (" " + rows[i].at("touches")).find(" 7:4:") != std::string::npos;
+    EXPECT_TRUE(struck);
+    EXPECT_EQ(rows.back().at("score0"), "0");
+    EXPECT_EQ(rows.back().at("score1"), "0");
 }
 
 // Drawing a frame does not change the match: with screenshots at any
@@ -340,6 +360,60 @@ TEST_F(MatchRunTest, ASecondMatchInOneProcessPlaysAsAFreshOne) {
         int line = 0;
         while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
         ADD_FAILURE() << "the second match leaves the fresh one at line " << line << ":\n" << la << "\n" << lb;
+    }
+}
+
+// The match the game's viewer screen plays is the match matchrun plays: set
+// up alike from one seed, the frames of the match viewer's own screen (each
+// drawn and presented, as the game shows it) give matchrun's rows byte for
+// byte, through the kick-off and into open play.
+TEST_F(MatchRunTest, TheViewerScreenPlaysTheMatchMatchrunPlays) {
+    const char* old = std::getenv("QUENOR_REGISTRY");
+    const std::string saved = old ? old : "";
+    ::setenv("QUENOR_REGISTRY", registry_.c_str(), 1);
+    PlatRegistryReset();
+    constexpr int32_t kFrames = 340;
+    const auto play = [](bool viewer) {
+        std::string error;
+        EXPECT_TRUE(PlatInputScriptParse(kMatchRunNoDevices, error)) << error;
+        EXPECT_EQ(MatchRunSetUp(11, error), 0) << error;
+        // The devices chosen and the presentation over, as the screens
+        // before the match leave them.
+        DevicesAssigned = PresentationDone = 1;
+        int32_t frame = 0;
+        const std::vector<CsvColumn> columns = MatchRunColumns(&frame);
+        std::ostringstream out;
+        for (frame = 1; frame <= kFrames; ++frame) {
+            if (viewer) {
+                // What the game's loop does around a screen's frame.
+                PlatInputScriptFrame(frame);
+                SndTick();
+                TotInputUpdate();
+                FadeUpdate();
+                MatchViewerScreen.Run();
+            } else {
+                MatchRunFrame(frame);
+            }
+            for (size_t i = 0; i < columns.size(); ++i) {
+                if (i) out << ",";
+                columns[i].write(out);
+            }
+            out << "\n";
+        }
+        MatchRunTearDown();
+        return out.str();
+    };
+    const std::string shown = play(true), headless = play(false);
+    if (old) ::setenv("QUENOR_REGISTRY", saved.c_str(), 1);
+    else ::unsetenv("QUENOR_REGISTRY");
+    PlatRegistryReset();
+    ASSERT_EQ(std::count(headless.begin(), headless.end(), '\n'), kFrames);
+    if (shown != headless) {
+        std::istringstream a(shown), b(headless);
+        std::string la, lb;
+        int line = 1;
+        while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
+        ADD_FAILURE() << "the viewer's frames leave matchrun's at frame " << line << ":\n" << la << "\n" << lb;
     }
 }
 

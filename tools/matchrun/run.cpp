@@ -435,14 +435,16 @@ void MatchRunReplayFrame() {
 }
 
 void MatchRunPlay(int32_t frame) {
+    // The game's loop: the frame time, the sound's tick, the input, then the
+    // screen's frame.
     PlatInputScriptFrame(frame);
-    TotInputUpdate();
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
+    if (Run.sound) SndTick();
+    TotInputUpdate();
     // No viewer screen here: its requests are answered as it would.
     ViewerHeadlessFrame();
     MatchFrameStep(true);
-    if (Run.sound) SndTick();
 }
 
 void MatchRunTearDown() {
@@ -734,31 +736,33 @@ MatchSummaryRecorder::MatchSummaryRecorder(uint32_t seed) { s_.seed = seed; }
 
 // A loose ball, loose before and after the frame, whose sphere (a little
 // narrower than the ball, so that a graze is no passage) comes into a body
-// it was not in, moving into it, without the body test serving that player
-// in the frame: a passage through him. The move is looked at every 2 units
-// against the limbs as they are posed for the frame's ball step; a move
-// longer than any kick's is a ball put elsewhere, not a passage.
+// along its move, moving into it, in a frame in which nobody played the ball
+// and the body test served nobody: a passage through him. The move is looked
+// at every 2 units against the limbs as they are posed for the frame's ball
+// step; a move longer than any kick's is a ball put elsewhere.
 void MatchSummaryRecorder::ThroughBodies() {
     constexpr float kCheckRadius = 5.0f, kStep = 2.0f, kReachSq = 6400.0f, kLongestMove = 100.0f;
-    static_assert(sizeof inside_ / sizeof inside_[0] == NUM_PLAYER_SLOTS);
     // In open play only: a restart puts the ball down elsewhere.
     const bool loose =
         BallOwner == -1 && Ball.state < BALL_STATE_HELD && MatchStateCur == MATCH_NORMAL && PlayRunning;
-    bool now[NUM_PLAYER_SLOTS] = {};
-    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+    // A frame in which the ball was played or struck a body is no free
+    // move: its way ran to the touch and on from there, not straight.
+    bool touched = BallContactSlot >= 0;
+    for (const PlayerRuleState& r : PlayerRules) touched |= r.sinceTouch == 0.0f && r.lastTouch.kind != PACT_NOTHING;
+    const float* from = ballAt_;
+    for (int32_t s = 0; loose && wasLoose_ && !touched && s < NUM_PLAYER_SLOTS; ++s) {
         const PlayerBody& b = PlayerBodies[s];
-        if (!loose || !PlayerMatches[s].frameStart || b.Rec.FrameIndex >= NRFrames || !RFrames[b.Rec.FrameIndex])
-            continue;
+        if (!PlayerMatches[s].frameStart || b.Rec.FrameIndex >= NRFrames || !RFrames[b.Rec.FrameIndex]) continue;
         const SceneFrame* f = RFrames[b.Rec.FrameIndex]->FirstChild;
         if (!f || !f->FirstVisual) continue;
-        const float* from = wasLoose_ ? ballAt_ : Ball.pos;
         const float d[3] = {Ball.pos[0] - from[0], Ball.pos[1] - from[1], Ball.pos[2] - from[2]};
         const float near[3] = {b.Rec.X, 0.0f, b.Rec.Z};
         if (!(SegmentDistSq(near, from, Ball.pos) < kReachSq)) continue;
         const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         if (!(length <= kLongestMove)) continue;
         const int32_t steps = std::max(1, std::min(200, int32_t(std::ceil(length / kStep))));
-        // Inside at each point of the move; the start is where the last frame left it.
+        // Inside at each point of the move, against the limbs as they are now:
+        // a limb that moved onto the ball is no passage of the ball.
         auto inside = [&](float u, float* normal) {
             const float c[3] = {from[0] + d[0] * u, from[1] + d[1] * u, from[2] + d[2] * u};
             float point[3];
@@ -766,20 +770,18 @@ void MatchSummaryRecorder::ThroughBodies() {
             return PlayerSphereHit(f->FirstVisual, &f->World[0][0], c, kCheckRadius, point, normal, &joint) != 0;
         };
         float normal[3];
-        bool was = wasLoose_ ? inside_[s] : inside(0.0f, normal), entered = false;
+        bool was = inside(0.0f, normal), entered = false;
         for (int32_t i = 1; i <= steps; ++i) {
             const bool in = inside(float(i) / float(steps), normal);
             if (in && !was && normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2] < 0.0f) entered = true;
             was = in;
         }
-        now[s] = was;
-        if (entered && wasLoose_ && BallContactSlot != s) {
+        if (entered) {
             ++s_.throughBody;
             passedThrough_[SlotTeam(s)] = true;
         }
     }
     if (BallOwner >= 0 || BallContactSlot >= 0) passedThrough_[0] = passedThrough_[1] = false;
-    std::memcpy(inside_, now, sizeof inside_);
     wasLoose_ = loose;
     std::memcpy(ballAt_, Ball.pos, sizeof ballAt_);
 }

@@ -151,10 +151,9 @@ private:
     int32_t restartRun_ = 0, restRun_ = 0;
     int32_t teamGoals_[2] = {};
     int32_t keeperHitFrame_[2] = {-1000, -1000};  // by the keeper's team
-    // The loose ball's last place, and the bodies it was inside there.
+    // The loose ball's last place.
     bool wasLoose_ = false;
     float ballAt_[3] = {};
-    bool inside_[8] = {};
     bool passedThrough_[2] = {};  // by the team of the player passed through
     void ThroughBodies();
 };
