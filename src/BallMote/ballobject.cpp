@@ -188,16 +188,15 @@ void BallDeflectPlayers() {
     }
 
     const float* from = Ball.pos;
-    const float* v = Ball.vel;
     float to[3], toVel[3];
     if (!BallMoteGetState(FrameSeconds, 0, to, toVel, nullptr, nullptr)) return;
-    if (!Finite3(from) || !Finite3(to) || !Finite3(v)) return;
+    if (!Finite3(from) || !Finite3(to) || !Finite3(Ball.vel)) return;
     if (from[1] > OVER_PLAYERS && to[1] > OVER_PLAYERS) return;
 
     // The ball is a sphere swept over the frame's move: the first body it
     // touches on the way, among those whose reach the move comes within.
     int32_t slot = -1, part = 0;
-    float first = 2.0f, point[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+    float first = 2.0f, point[3] = {0, 0, 0}, n[3] = {0, 0, 0}, v[3] = {0, 0, 0};
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (s == thrower || !PlayerMatches[s].frameStart) continue;
         const SceneRecord& r = PlayerBodies[s].Rec;
@@ -208,13 +207,18 @@ void BallDeflectPlayers() {
         float t = 0.0f, p[3], normal[3];
         const int32_t hit = ScenePlayerHitTest(s, from, to, &t, p, normal);
         if (hit < 1 || hit > 3 || !(t < first)) continue;
-        // Only a ball going into him is turned.
-        if (!(Dot3(v, normal) < 0.0f)) continue;
+        // Only a ball going into him is turned, as it moves when it touches
+        // him (a bounce or a curve within the frame turns it).
+        float at[3], vt[3];
+        if (!BallMoteGetState(t * FrameSeconds, 0, at, vt, nullptr, nullptr) || !Finite3(vt))
+            std::memcpy(vt, Ball.vel, sizeof vt);
+        if (!(Dot3(vt, normal) < 0.0f)) continue;
         first = t;
         slot = s;
         part = hit;
         std::memcpy(point, p, sizeof point);
         std::memcpy(n, normal, sizeof n);
+        std::memcpy(v, vt, sizeof v);
     }
     if (slot < 0) return;
     // A contact normal that is no direction (zero, not a number) tells no
