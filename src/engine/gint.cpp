@@ -394,7 +394,13 @@ void SceneRecordFrame() {
 }
 
 void SceneFrameClose() {
-    RenderListsBuildAll();
+    // Of the walk that drawing does, the next frame's logic reads only what
+    // it gathers for the ball to strike, and it gathers that only under a
+    // root that asks for it: the walk is skipped otherwise.
+    bool collide = false;
+    for (int32_t i = 0; i < NRenderRoots; ++i) collide |= RenderRoots[i] && (RenderRoots[i]->Flags & FRAME_COLLIDE);
+    if (collide) RenderListsBuildAll();
+    else NCollide = 0;
     PlatClockStep();
     RecBeginFrame();
 }

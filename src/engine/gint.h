@@ -94,11 +94,11 @@ void SceneMenuRender();
 // flips, and closes the recorder's frame (its records written since
 // SceneMenuFrameBegin).
 void SceneRecordFrame();
-// Closes a match frame as SceneRecordFrame does, without drawing it: builds
-// the render lists (the walk also gathers what the ball meets in the stands
-// and places the frames in the world), takes the driven clock's frame step
-// as a flip does, and closes the recorder's frame. A match closed so plays
-// as one that is drawn.
+// Closes a match frame as SceneRecordFrame does, without drawing it: gathers
+// what the ball can strike in the stands as the draw's walk does (walking
+// only when a root asks for it), takes the driven clock's frame step as a
+// flip does, and closes the recorder's frame. A match closed so plays as one
+// that is drawn.
 void SceneFrameClose();
 
 // A player's state as the scene applies and the recorder stores it (the
