@@ -222,7 +222,7 @@ TEST_F(MatchRunTest, ScreenshotsLeaveTheMatchAsItIs) {
 // 3000 frames replay byte for byte.
 TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     const char* script = "0 devices none\n";
-    const Result a = Run("--seed 2", script);
+    const Result a = Run("--seed 3", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto rows = Rows(a.out);
     ASSERT_FALSE(rows.empty());
@@ -311,7 +311,7 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
         }
     }
     EXPECT_EQ(counted, stat("passes"));
-    const Result b = Run("--seed 2 --frames 3000", script);
+    const Result b = Run("--seed 3 --frames 3000", script);
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 3001);
     EXPECT_EQ(b.out, a.out.substr(0, b.out.size()));
@@ -594,12 +594,12 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
         std::vector<std::string> row;
         std::string cell;
         while (cells >> cell) row.push_back(cell);
-        ASSERT_EQ(row.size(), 23u) << line;
+        ASSERT_EQ(row.size(), 25u) << line;
         rows.push_back(row);
     }
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3][0], "mean");
-    EXPECT_EQ(rows[3][22], "3/3");
+    EXPECT_EQ(rows[3][24], "3/3");
     // Each match's statistics on standard error, headed by its seed.
     const auto stat = [&r](int seed, const std::string& name) {
         const size_t from = r.err.find("seed " + std::to_string(seed) + "\n");
@@ -619,7 +619,7 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
                    {12, "corner kicks"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i][0], std::to_string(4 + i));
-        EXPECT_EQ(rows[i][22], "yes");
+        EXPECT_EQ(rows[i][24], "yes");
         EXPECT_EQ(std::stoi(rows[i][1]) + std::stoi(rows[i][2]), stat(4 + i, "goals")) << i;
         for (const auto& c : columns) EXPECT_EQ(std::stoi(rows[i][size_t(c.column)]), stat(4 + i, c.stat)) << c.stat;
         // The shares of open play add up to the whole.
@@ -630,8 +630,10 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
         EXPECT_GT(std::stoi(rows[i][20]), 0) << i;
         EXPECT_LE(std::stoi(rows[i][21]), std::stoi(rows[i][1]) + std::stoi(rows[i][2])) << i;
         EXPECT_LE(std::stoi(rows[i][21]), std::stoi(rows[i][20])) << i;
+        // Goals after a passage through a body are goals after a passage.
+        EXPECT_LE(std::stoi(rows[i][23]), std::stoi(rows[i][22])) << i;
     }
-    for (size_t k = 1; k < 22; ++k) {
+    for (size_t k = 1; k < 24; ++k) {
         const double mean = (std::stod(rows[0][k]) + std::stod(rows[1][k]) + std::stod(rows[2][k])) / 3.0;
         EXPECT_NEAR(std::stod(rows[3][k]), mean, 0.01) << k;
     }
@@ -1027,7 +1029,7 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
     };
     for (const Case& c : cases) {
         const std::string script = std::string("0 devices keyboard gamepad\n217 joy 0 axes -1000 0\n") + c.buttons;
-        const Result r = Run("--seed 7 --frames 400", script);
+        const Result r = Run("--seed 33 --frames 400", script);
         ASSERT_EQ(r.code, 0) << c.what << ": " << r.err;
         const auto rows = Rows(r.out);
         ASSERT_EQ(rows.size(), 400u) << c.what;
@@ -1092,8 +1094,8 @@ std::string ScenarioScript() {
     std::string s =
         "0 devices keyboard gamepad\n"
         "285 joy 0 axes -1000 0\n"
-        "390 joy 0 down 0\n"
-        "402 joy 0 up 0\n"
+        "400 joy 0 down 0\n"
+        "412 joy 0 up 0\n"
         "420 joy 0 axes 0 0\n";
     auto at = [&s](int f, const char* what) { s += std::to_string(f) + " joy 0 " + what + "\n"; };
     for (int f = 480; f < 1500; f += 60) {
