@@ -41,10 +41,10 @@ constexpr float SCENERY_HALF_Z = 483.5f;
 constexpr float FACE_EDGE_ON = 0.00016f;
 // The ball flies over the players when it is this high before and after its move.
 constexpr float OVER_PLAYERS = 200.0f;
-// Bodies farther than this (squared, x-z) from the ball's move are not tested.
-constexpr float BODY_REACH_SQ = 3600.0f;
-// How far past its end the move is searched for the nearest body.
-constexpr float BODY_MOVE_EXTEND = 1.2f;
+// Bodies whose ground point is farther than this (squared, x-z) from the
+// ball's move are not tested: no limb of a posed figure, lying or reaching,
+// comes out farther from it with the ball's radius.
+constexpr float BODY_REACH_SQ = 6400.0f;
 // Normal speeds of a body hit that sound, and ball speeds of its strength.
 constexpr float BODY_SOUND_SOFT = 400.0f, BODY_SOUND_LOUD = 800.0f, BODY_SOUND_HARD = 1120.0f;
 constexpr float STRENGTH_1 = 800.0f, STRENGTH_2 = 1120.0f;
@@ -173,56 +173,60 @@ int32_t SceneCollisionCall(Visual* object) {
 }
 
 void BallDeflectPlayers() {
+    // A keeper's throw or drop leaves the thrower out of the test until the
+    // ball is clear of him. The player the ball last struck stays in it: the
+    // ball leaves him on its reflected way, and comes back into him only
+    // when it is turned or he runs it down.
+    int32_t thrower = -1;
     if (lastDeflector >= 0 && lastDeflector < NUM_PLAYER_SLOTS) {
         const SceneRecord& r = PlayerBodies[lastDeflector].Rec;
         const float dx = Ball.pos[0] - r.X, dz = Ball.pos[2] - r.Z;
-        if (dx * dx + dz * dz <= lastDeflectorRadiusSq) return;
+        if (dx * dx + dz * dz > lastDeflectorRadiusSq) lastDeflector = -1;
+        else if (lastDeflectorRadiusSq > DEFLECT_CLEAR_SQ) thrower = lastDeflector;
+    } else {
+        lastDeflector = -1;
     }
-    lastDeflector = -1;
 
     const float* from = Ball.pos;
     float to[3], toVel[3];
     if (!BallMoteGetState(FrameSeconds, 0, to, toVel, nullptr, nullptr)) return;
-    if (!Finite3(from) || !Finite3(to)) return;
+    if (!Finite3(from) || !Finite3(to) || !Finite3(Ball.vel)) return;
     if (from[1] > OVER_PLAYERS && to[1] > OVER_PLAYERS) return;
 
-    int32_t slot = -1;
-    float best = BODY_REACH_SQ;
+    // The ball is a sphere swept over the frame's move: the first body it
+    // touches on the way, among those whose reach the move comes within.
+    int32_t slot = -1, part = 0;
+    float first = 2.0f, point[3] = {0, 0, 0}, n[3] = {0, 0, 0}, v[3] = {0, 0, 0};
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        if (!PlayerMatches[s].frameStart) continue;
+        if (s == thrower || !PlayerMatches[s].frameStart) continue;
         const SceneRecord& r = PlayerBodies[s].Rec;
         // A body not (yet) in the scene has nothing to strike.
         if (r.FrameIndex >= NRFrames || !RFrames[r.FrameIndex]) continue;
         const float body[3] = {r.X, 0.0f, r.Z};
-        float u = SegmentParam(body, from, to);
-        u = u < 0.0f ? 0.0f : (u > BODY_MOVE_EXTEND ? BODY_MOVE_EXTEND : u);
-        const float cx = from[0] + (to[0] - from[0]) * u - body[0];
-        const float cz = from[2] + (to[2] - from[2]) * u - body[2];
-        const float d2 = cx * cx + cz * cz;
-        if (d2 >= BODY_REACH_SQ || d2 > best) continue;
-        best = d2;
+        if (!(SegmentDistSq(body, from, to) < BODY_REACH_SQ)) continue;
+        float t = 0.0f, p[3], normal[3];
+        const int32_t hit = ScenePlayerHitTest(s, from, to, &t, p, normal);
+        if (hit < 1 || hit > 3 || !(t < first)) continue;
+        // Only a ball going into him is turned, as it moves when it touches
+        // him (a bounce or a curve within the frame turns it).
+        float at[3], vt[3];
+        if (!BallMoteGetState(t * FrameSeconds, 0, at, vt, nullptr, nullptr) || !Finite3(vt))
+            std::memcpy(vt, Ball.vel, sizeof vt);
+        if (!(Dot3(vt, normal) < 0.0f)) continue;
+        first = t;
         slot = s;
+        part = hit;
+        std::memcpy(point, p, sizeof point);
+        std::memcpy(n, normal, sizeof n);
+        std::memcpy(v, vt, sizeof v);
     }
     if (slot < 0) return;
-
-    const float dir[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    const float length = std::sqrt(Dot3(dir, dir));
-    float ray[16], point[3], n[3];
-    if (!BallRayMatrix(from, dir, ray)) return;
-    const int32_t part = ScenePlayerHitTest(slot, ray, point, n);
-    if (part < 1 || part > 3) return;
-    // The face must lie on this frame's move (a ball already touching it
-    // counts), and the ball must be going into it.
-    const float d[3] = {point[0] - from[0], point[1] - from[1], point[2] - from[2]};
-    const float along = Dot3(d, dir) / length;
-    if (along < -BALL_RADIUS || along > length * BODY_MOVE_EXTEND) return;
     // A contact normal that is no direction (zero, not a number) tells no
     // way back: the ball goes on along its path rather than on a path that
     // is not a number.
     const float nl = std::sqrt(Dot3(n, n));
     if (!(nl > 1e-6f) || !std::isfinite(nl)) return;
     for (float& c : n) c /= nl;
-    const float* v = Ball.vel;
     const float vn = Dot3(v, n);
     if (!(vn < 0.0f)) return;
 

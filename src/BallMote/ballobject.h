@@ -5,12 +5,14 @@
 
 struct Visual;
 
-// The slot whose body deflected the ball last, -1 none: it cannot deflect the
-// ball again until the ball is farther from him (squared x-z distance) than
-// lastDeflectorRadiusSq. A keeper's throw names himself with a wider radius.
+// The slot whose body deflected the ball last, -1 none, until the ball is
+// farther from him (squared x-z distance) than lastDeflectorRadiusSq. He is
+// still tested: a ball coming into him again is turned again. A keeper's
+// throw names himself with a wider radius, and the thrower is left out of the
+// body test until the ball is that far from him.
 extern int32_t lastDeflector;
 extern float lastDeflectorRadiusSq;
-// The radius a body deflection frees its deflector at: the body test's reach.
+// The radius a body deflection frees its deflector at.
 constexpr float DEFLECT_CLEAR_SQ = 3600.0f;
 
 // The matrix the ball is turned in: the ball's scene frame (what the replay
@@ -25,7 +27,9 @@ using BallSoundFn = void (*)(uint32_t scene, uint32_t sound, uint32_t volume);
 // Once per frame from ball control, between its two commits, while nobody
 // holds the ball and it is in play: bodies first, then the scenery.
 void BallObjectUpdate();
-// The body test: a loose ball moving into a player glances off him.
+// The body test: a loose ball, a sphere swept over the frame's move, moving
+// into a player glances off the first of his limbs it touches, from where it
+// touches it.
 void BallDeflectPlayers();
 // Turns the ball model by its spin or by its displacement.
 void BControlRotate();

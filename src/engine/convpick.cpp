@@ -196,14 +196,19 @@ bool VertexBox(const uint8_t* data, size_t size, uint32_t vertexOffset, int32_t 
 
 }  // namespace
 
-int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre, float radius, float* outPoint,
-                        float* outNormal, int32_t* outJoint) {
-    if (!visual || !world || !centre || !visual->ExecBuffer) return 0;
+namespace {
+
+// Calls part(joint, lo, hi, m) for every limb of a posed body: the box of its
+// vertices in its own space and its frame in the world (its joint's transform,
+// then the body's); joint is -1 for a visual without joints.
+template <class Part>
+bool ForEachLimb(Visual* visual, const float* world, Part&& part) {
+    if (!visual || !world || !visual->ExecBuffer) return false;
     D3DEXECUTEBUFFERDESC desc{};
     desc.dwSize = sizeof desc;
     bool locked = false;
     for (int32_t i = 0; i < PICK_LOCK_TRIES && !locked; ++i) locked = visual->ExecBuffer->Lock(&desc) == D3D_OK;
-    if (!locked) return 0;
+    if (!locked) return false;
     D3DEXECUTEDATA ed{};
     visual->ExecBuffer->GetExecuteData(&ed);
     const auto* data = static_cast<const uint8_t*>(desc.lpData);
@@ -213,57 +218,155 @@ int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre,
     const bool jointed = visual->MatrixFirstVertex && visual->CurrentJoints && visual->NMatrices > 0;
     const int32_t parts = jointed ? visual->NMatrices : 1;
     const float* block = static_cast<const float*>(visual->CurrentJoints);
-    float best = radius;
-    int32_t found = -2;
-    for (int32_t part = 0; data && part < parts; ++part) {
+    for (int32_t p = 0; data && p < parts; ++p) {
         int32_t first = 0, end = nVertices;
         if (jointed) {
-            first = visual->MatrixFirstVertex[part];
-            end = part + 1 < visual->NMatrices ? visual->MatrixFirstVertex[part + 1] : nVertices;
+            first = visual->MatrixFirstVertex[p];
+            end = p + 1 < visual->NMatrices ? visual->MatrixFirstVertex[p + 1] : nVertices;
         }
         float lo[3], hi[3];
         if (!VertexBox(data, desc.dwBufferSize, ed.dwVertexOffset, first, std::min(end, nVertices), lo, hi)) continue;
-        // The part's frame in the world: its joint's transform, then the body's.
         float m[16];
         if (jointed) {
-            const float* r = block + 12 * (part + 1);
+            const float* r = block + 12 * (p + 1);
             const float jm[16] = {r[0], r[1], r[2], 0, r[3], r[4], r[5], 0, r[6], r[7], r[8], 0, r[9], r[10], r[11], 1};
             MatrixMultiply(jm, world, m);
         } else {
             std::memcpy(m, world, sizeof m);
         }
-        // The centre in the part's frame (rows of a rigid turn are orthonormal).
-        const float d[3] = {centre[0] - m[12], centre[1] - m[13], centre[2] - m[14]};
-        float local[3], near[3];
-        for (int a = 0; a < 3; ++a) local[a] = d[0] * m[4 * a] + d[1] * m[4 * a + 1] + d[2] * m[4 * a + 2];
-        float dist2 = 0;
-        for (int a = 0; a < 3; ++a) {
-            near[a] = std::min(hi[a], std::max(lo[a], local[a]));
-            dist2 += (local[a] - near[a]) * (local[a] - near[a]);
-        }
-        const float dist = std::sqrt(dist2);
-        if (dist > best || (found >= -1 && dist == best)) continue;
-        best = dist;
-        found = jointed ? part : -1;
-        if (outPoint) {
-            const float p[4] = {near[0], near[1], near[2], 1};
-            float w[4];
-            VectorTransform(p, m, w);
-            for (int a = 0; a < 3; ++a) outPoint[a] = w[a];
-        }
-        if (outNormal) {
-            float n[3] = {0, 1, 0};
-            if (dist > 1e-6f) {
-                const float p[4] = {near[0], near[1], near[2], 1};
-                float w[4];
-                VectorTransform(p, m, w);
-                for (int a = 0; a < 3; ++a) n[a] = (centre[a] - w[a]) / dist;
-            }
-            for (int a = 0; a < 3; ++a) outNormal[a] = n[a];
-        }
+        part(jointed ? p : -1, lo, hi, m);
     }
     visual->ExecBuffer->Unlock();
+    return true;
+}
+
+// A world point in a limb's frame (the rows of a rigid turn are orthonormal).
+void ToLimb(const float* m, const float* p, float* out) {
+    const float d[3] = {p[0] - m[12], p[1] - m[13], p[2] - m[14]};
+    for (int a = 0; a < 3; ++a) out[a] = d[0] * m[4 * a] + d[1] * m[4 * a + 1] + d[2] * m[4 * a + 2];
+}
+
+// The squared distance from p to the box, and the box's nearest point.
+float BoxDistance2(const float* lo, const float* hi, const float* p, float* near) {
+    float d2 = 0.0f;
+    for (int a = 0; a < 3; ++a) {
+        near[a] = std::min(hi[a], std::max(lo[a], p[a]));
+        d2 += (p[a] - near[a]) * (p[a] - near[a]);
+    }
+    return d2;
+}
+
+// The first moment in [0, 1] at which a sphere of radius r moving from a to b
+// touches the box, or a negative number when it never does. The distance to
+// a box along a line is convex: its least value is found by narrowing, and
+// the first touch by halving between the entry into the box grown by r and
+// that least value.
+float SweptBoxTouch(const float* lo, const float* hi, const float* a, const float* b, float r) {
+    const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float l = lo[k] - r, h = hi[k] + r;
+        if (std::fabs(d[k]) < 1e-9f) {
+            if (a[k] < l || a[k] > h) return -1.0f;
+            continue;
+        }
+        float e = (l - a[k]) / d[k], x = (h - a[k]) / d[k];
+        if (e > x) std::swap(e, x);
+        t0 = std::max(t0, e);
+        t1 = std::min(t1, x);
+        if (!(t0 <= t1)) return -1.0f;
+    }
+    const float r2 = r * r;
+    auto dist2 = [&](float t) {
+        const float p[3] = {a[0] + d[0] * t, a[1] + d[1] * t, a[2] + d[2] * t};
+        float near[3];
+        return BoxDistance2(lo, hi, p, near);
+    };
+    if (dist2(t0) <= r2) return t0;
+    float lo_t = t0, hi_t = t1;
+    for (int i = 0; i < 40 && hi_t - lo_t > 1e-5f; ++i) {
+        const float m1 = lo_t + (hi_t - lo_t) / 3.0f, m2 = hi_t - (hi_t - lo_t) / 3.0f;
+        if (dist2(m1) <= dist2(m2)) hi_t = m2; else lo_t = m1;
+    }
+    float least = 0.5f * (lo_t + hi_t);
+    if (dist2(least) > r2) return -1.0f;
+    // Clear at t0, touching at least: the last clear moment is the touch.
+    float clear = t0;
+    for (int i = 0; i < 30 && least - clear > 1e-6f; ++i) {
+        const float mid = 0.5f * (clear + least);
+        if (dist2(mid) <= r2) least = mid; else clear = mid;
+    }
+    return clear;
+}
+
+}  // namespace
+
+int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre, float radius, float* outPoint,
+                        float* outNormal, int32_t* outJoint) {
+    if (!centre) return 0;
+    float best = radius;
+    int32_t found = -2;
+    ForEachLimb(visual, world, [&](int32_t joint, const float* lo, const float* hi, const float* m) {
+        float local[3], near[3];
+        ToLimb(m, centre, local);
+        const float dist = std::sqrt(BoxDistance2(lo, hi, local, near));
+        if (dist > best || (found >= -1 && dist == best)) return;
+        best = dist;
+        found = joint;
+        float w[4];
+        const float p[4] = {near[0], near[1], near[2], 1};
+        VectorTransform(p, m, w);
+        if (outPoint)
+            for (int a = 0; a < 3; ++a) outPoint[a] = w[a];
+        if (outNormal) {
+            float n[3] = {0, 1, 0};
+            if (dist > 1e-6f)
+                for (int a = 0; a < 3; ++a) n[a] = (centre[a] - w[a]) / dist;
+            for (int a = 0; a < 3; ++a) outNormal[a] = n[a];
+        }
+    });
     if (found == -2) return 0;
+    if (outJoint) *outJoint = found;
+    return 1;
+}
+
+int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, const float* to, float radius,
+                       float* outT, float* outPoint, float* outNormal, int32_t* outJoint) {
+    if (!from || !to) return 0;
+    for (int a = 0; a < 3; ++a)
+        if (!std::isfinite(from[a]) || !std::isfinite(to[a])) return 0;
+    if (!(radius > 0.0f) || !std::isfinite(radius)) return 0;
+    float best = 2.0f, bestNormal[3] = {0, 0, 0}, bestPoint[3] = {0, 0, 0};
+    int32_t found = -2;
+    ForEachLimb(visual, world, [&](int32_t joint, const float* lo, const float* hi, const float* m) {
+        float a[3], b[3];
+        ToLimb(m, from, a);
+        ToLimb(m, to, b);
+        const float t = SweptBoxTouch(lo, hi, a, b, radius);
+        if (!(t >= 0.0f) || t >= best) return;
+        const float c[3] = {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
+        float near[3];
+        const float dist = std::sqrt(BoxDistance2(lo, hi, c, near));
+        // A centre inside a limb tells no way out of it.
+        if (!(dist > 1e-4f)) return;
+        const float n[4] = {(c[0] - near[0]) / dist, (c[1] - near[1]) / dist, (c[2] - near[2]) / dist, 0};
+        // A ball already against a limb and moving off it does not meet it
+        // on this move; a limb further along may still be met.
+        if (t <= 0.0f && n[0] * (b[0] - a[0]) + n[1] * (b[1] - a[1]) + n[2] * (b[2] - a[2]) >= 0.0f) return;
+        best = t;
+        found = joint;
+        const float p[4] = {near[0], near[1], near[2], 1};
+        float wn[4], wp[4];
+        VectorTransform(n, m, wn);
+        VectorTransform(p, m, wp);
+        for (int k = 0; k < 3; ++k) bestNormal[k] = wn[k], bestPoint[k] = wp[k];
+    });
+    if (found == -2) return 0;
+    if (outT) *outT = best;
+    if (outPoint)
+        for (int a = 0; a < 3; ++a) outPoint[a] = bestPoint[a];
+    if (outNormal)
+        for (int a = 0; a < 3; ++a) outNormal[a] = bestNormal[a];
     if (outJoint) *outJoint = found;
     return 1;
 }

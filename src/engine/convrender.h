@@ -139,6 +139,16 @@ int32_t PlayerPick(Visual* visual, const float* world, float radius, const float
 // from it to the centre (straight up when the centre lies inside it).
 int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre, float radius, float* outPoint,
                         float* outNormal, int32_t* outJoint);
+// A ball of the radius moving from `from` to `to` against a posed body: the
+// part whose limb it touches first, 0 when it touches none (or a move or
+// radius is not a number). outT receives the moment of the touch along the
+// move (0 when the ball already overlaps the limb at the start), the point
+// the limb's nearest point to the ball's centre then, the normal the unit
+// direction from it to the centre. A limb that holds the centre itself is
+// passed over (it tells no way out), and so is one the ball already touches
+// at the start and moves off.
+int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, const float* to, float radius,
+                       float* outT, float* outPoint, float* outNormal, int32_t* outJoint);
 // Reads the picked triangle out of the buffer; its first vertex index, or -1
 // when the buffer cannot be locked or the record points outside it.
 int32_t PickTriangle(float* outPositions, float* outNormals, const D3DPICKRECORD* record,

@@ -57,6 +57,13 @@ float DefaultOrientation[16];
 Animation* PlayerObjectAt(int32_t i, bool entering = false) { return ScenePlayerObjectAt(i, entering); }
 SceneFrame* FrameAt(int32_t index) { return SceneFrameAt(index); }
 
+// The part a hit on a joint of the player model reports: 3 head, 2 chest, 1 any other.
+int32_t PartOfJoint(int32_t joint) {
+    if (joint >= 0 && joint == PlayerHitPartHead) return 3;
+    if (joint >= 0 && joint == PlayerHitPartChest) return 2;
+    return 1;
+}
+
 // The slot's player record, from the match's bodies.
 const SceneRecord& PlayerRecord(int32_t slot) {
     if (slot < 0 || slot >= SCENE_PLAYER_SLOTS || !ScenePlayers.Record)
@@ -386,6 +393,18 @@ void SceneRecordFrame() {
     RecBeginFrame();
 }
 
+void SceneFrameClose() {
+    // Of the walk that drawing does, the next frame's logic reads only what
+    // it gathers for the ball to strike, and it gathers that only under a
+    // root that asks for it: the walk is skipped otherwise.
+    bool collide = false;
+    for (int32_t i = 0; i < NRenderRoots; ++i) collide |= RenderRoots[i] && (RenderRoots[i]->Flags & FRAME_COLLIDE);
+    if (collide) RenderListsBuildAll();
+    else NCollide = 0;
+    PlatClockStep();
+    RecBeginFrame();
+}
+
 // ------------------------------------------------------------------ queries
 
 float ScenePlayerAnimDuration(int32_t i) {
@@ -493,48 +512,25 @@ int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z) {
     int32_t joint = -1;
     if (!PlayerSphereHit(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], centre, 5.5f, point, normal, &joint))
         return -1;
-    if (joint >= 0 && joint == PlayerHitPartHead) return 3;
-    if (joint >= 0 && joint == PlayerHitPartChest) return 2;
-    return 1;
+    return PartOfJoint(joint);
 }
 
-int32_t ScenePlayerHitTest(int32_t slot, const float* rayMatrix, float* outPoint, float* outNormal) {
+int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, float* outT, float* outPoint,
+                           float* outNormal) {
     SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
-    if (!rayMatrix || !f->FirstChild || !f->FirstChild->FirstVisual) return -1;
+    if (!from || !to || !f->FirstChild || !f->FirstChild->FirstVisual) return -1;
     constexpr float kRadius = 5.5f;
-    float tri[16], normals[16];
-    int32_t surface = 0, joint = -1;
-    if (!PlayerPick(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], kRadius, rayMatrix, tri, normals, &surface,
-                    &joint))
+    float t = 0.0f, normal[3];
+    int32_t joint = -1;
+    if (!PlayerSweptHit(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], from, to, kRadius, &t, nullptr,
+                        normal, &joint))
         return -1;
-    // The face's plane in the ray's frame; the ray runs along +z from the origin.
-    const float e1[3] = {tri[4] - tri[0], tri[5] - tri[1], tri[6] - tri[2]};
-    const float e2[3] = {tri[8] - tri[0], tri[9] - tri[1], tri[10] - tri[2]};
-    float n[3];
-    VectorCross(e1, e2, n);
-    const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (!(len > 1e-6f)) return -1;
-    for (float& c : n) c /= len;
-    if (n[2] > 0.0f)
-        for (float& c : n) c = -c;
-    // The pick went through the face, so the ray is not parallel to it; a
-    // grazing face still gives no usable contact.
-    if (n[2] > -1e-4f) return -1;
-    // The centre is one radius off the plane on the ray's side.
-    const float t = (kRadius + n[0] * tri[0] + n[1] * tri[1] + n[2] * tri[2]) / n[2];
-    float frame[16];
-    MatrixInverseRigid(rayMatrix, frame);
-    const float p[4] = {0.0f, 0.0f, t, 1.0f}, d[4] = {n[0], n[1], n[2], 0.0f};
-    float wp[4], wn[4];
-    VectorTransform(p, frame, wp);
-    VectorTransform(d, frame, wn);
+    if (outT) *outT = t;
     if (outPoint)
-        for (int a = 0; a < 3; ++a) outPoint[a] = wp[a];
+        for (int a = 0; a < 3; ++a) outPoint[a] = from[a] + (to[a] - from[a]) * t;
     if (outNormal)
-        for (int a = 0; a < 3; ++a) outNormal[a] = wn[a];
-    if (joint >= 0 && joint == PlayerHitPartHead) return 3;
-    if (joint >= 0 && joint == PlayerHitPartChest) return 2;
-    return 1;
+        for (int a = 0; a < 3; ++a) outNormal[a] = normal[a];
+    return PartOfJoint(joint);
 }
 
 void SceneAnimSoundStart(int32_t i) {

@@ -94,6 +94,12 @@ void SceneMenuRender();
 // flips, and closes the recorder's frame (its records written since
 // SceneMenuFrameBegin).
 void SceneRecordFrame();
+// Closes a match frame as SceneRecordFrame does, without drawing it: gathers
+// what the ball can strike in the stands as the draw's walk does (walking
+// only when a root asks for it), takes the driven clock's frame step as a
+// flip does, and closes the recorder's frame. A match closed so plays as one
+// that is drawn.
+void SceneFrameClose();
 
 // A player's state as the scene applies and the recorder stores it (the
 // type-1 record of the replay). The position is kept as z, y, x.
@@ -155,13 +161,13 @@ float* SceneObjectData(int32_t i);
 float FrameHeading(SceneFrame* frame);
 float ScenePlayerAnimEndPose(float* out, int32_t i);
 int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z);
-// The ball (radius 5.5) travelling along a ray against the slot's posed body.
-// rayMatrix maps world space into the ray's frame (origin at the ball's
-// start, z along its travel). -1 when the ray meets no face of the body, else
-// the part as above; point receives where the ball's centre is when it
-// touches the struck face's plane (it may lie behind the start when the ball
-// already overlaps it), normal the face's unit normal turned against the ray.
-int32_t ScenePlayerHitTest(int32_t slot, const float* rayMatrix, float* outPoint, float* outNormal);
+// The ball (radius 5.5) moving from `from` to `to` over a frame against the
+// slot's posed body: -1 when it touches no limb, else the part as above.
+// outT receives the moment of the first touch along the move (0 when the ball
+// already overlaps the body), outPoint where the ball's centre is then (one
+// radius off the limb), outNormal the unit direction from the limb to it.
+int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, float* outT, float* outPoint,
+                           float* outNormal);
 void SceneAnimSoundStart(int32_t i);
 void SceneTexAnimSoundStart(int32_t i);
 

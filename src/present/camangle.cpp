@@ -16,6 +16,7 @@
 #include "present/overlay_util.h"
 #include "present/present_internal.h"
 #include "present/radar.h"
+#include "present/viewer.h"
 
 // The camera active when the screen opened and the one chosen on it.
 int32_t CamAngleEntry = 0;
@@ -66,13 +67,8 @@ void CamAngleEnter() {
 
 void CamAngleRun() {
     CamAngleLeaving = InputMenuBackPressed();
-    CamStep();
-    SceneMenuFrameBegin();
     // The match goes on moving behind the screen, but its rules do not run.
-    if (PlayersReady) MatchPlayFrame();
-    AnimStepAll();
-    BControlFrame();
-    SceneRenderRoot();
+    MatchFrameStep(false);
     SceneMenuClear();
     Menu3dScreenDraw(&CamAngleMenu);
     Menu3dProcessButtons(CamAngleResults, CamAngleStates, kKinds);

@@ -182,9 +182,9 @@ void MatchFrameDone() {
     AnimPlayersHold = 0;
 }
 
-// One match frame. While the match waits (devices not yet assigned, the
-// presentation not yet shown) only the still venue is drawn. A playing
-// frame runs in this order:
+}  // namespace
+
+// In this order:
 //   SceneMenuFrameBegin   opens the frame (engine/gint.h's brackets)
 //   HumanCtlTick          reads the humans' channels into the players'
 //                         commands and, inside it, runs the AI (AiFrame) for
@@ -197,10 +197,31 @@ void MatchFrameDone() {
 //   MatchFrame            the rules: match state, referee, crowd,
 //                         commentary, statistics and the clock
 //   CamStep               the camera follows
-//   SceneRecordFrame      draws the frame, flips, and closes the recorder's
-//                         frame
-// with the overlays (time banner, radar, power bars) drawn between CamStep
-// and SceneRecordFrame, and the screens the frame asked for pushed after it.
+// with the overlays (time banner, radar, power bars) after it.
+void MatchFrameStep(bool live) {
+    SceneMenuFrameBegin();
+    if (live) HumanCtlTick();
+    SceneRenderRoot();
+    if (live && !HudBannerDone()) HudBannerDraw();
+    if (PlayersReady) MatchPlayFrame();
+    AnimStepAll();
+    BControlFrame();
+    if (live) MatchFrame();
+    CamStep();
+    if (!live) return;
+    PointerChannelRelease(0);
+    TimeBannerUpdate();
+    if (GameOptions.radar) RadarDraw();
+    PowerBarDraw();
+}
+
+namespace {
+
+// One frame of the match viewer. While the match waits (devices not yet
+// assigned, the presentation not yet shown) only the still venue is drawn.
+// A playing frame reads the back key, plays the match frame
+// (MatchFrameStep), draws it with SceneRecordFrame and pushes the screens it
+// asked for.
 void MatchRun() {
     if (FadeInDone()) {
         FadeInFinished = 1;
@@ -256,24 +277,12 @@ void MatchRun() {
             return MatchFrameDone();
         }
     }
-    SceneMenuFrameBegin();
     BackPressed = InputMenuBackPressed();
-    HumanCtlTick();
     if (FadeInFinished && BackPressed) {
         EscapeLatch = 1;
         PowerBarSetLabelsOn(1);
     }
-    SceneRenderRoot();
-    if (!HudBannerDone()) HudBannerDraw();
-    if (PlayersReady) MatchPlayFrame();
-    AnimStepAll();
-    BControlFrame();
-    MatchFrame();
-    CamStep();
-    PointerChannelRelease(0);
-    TimeBannerUpdate();
-    if (GameOptions.radar) RadarDraw();
-    PowerBarDraw();
+    MatchFrameStep(true);
     if (StatsRequest && !PlaySuspended && !EndFadeStage && !EscapeLatch) ViewerEndRequest();
     if (EndRequest && EndFadeStage == 0) {
         FadeOutStart(kFadeMs);
@@ -419,12 +428,7 @@ void PauseRun() {
     if (BackPressed && PauseLeaveStage == 0) return ScreenPop(nullptr);
 
     // The frozen match: play stays suspended, so nothing moves.
-    SceneMenuFrameBegin();
-    SceneRenderRoot();
-    if (PlayersReady) MatchPlayFrame();
-    AnimStepAll();
-    BControlFrame();
-    CamStep();
+    MatchFrameStep(false);
     PauseMenuDraw();
     SceneMenuRender();
 
@@ -514,10 +518,8 @@ void ViewerSetRequest() { EscapeLatch = 1; }
 void ViewerHeadlessFrame() {
     if (EndRequest) EndRequest = 0;
     else ViewerRun = 1;
-    if (FadeState == 1) {
-        FadeElapsed += FrameMs;
-        if (FadeElapsed >= FadeDuration) FadeState = 0;
-    }
+    // The fade steps as the screen loop steps it before a screen's frame.
+    FadeUpdate();
 }
 
 // ---------------------------------------------------------------- set-up and tear-down

@@ -32,5 +32,14 @@ void ViewerReset();
 // For a match played without the viewer's screen (the headless runner,
 // tests), once a frame before the rules: the requests are answered as the
 // screen would answer them, without its pictures. An end of the view is
-// over after one frame, and a fade-in lasts its time.
+// over after one frame, and the fades step as the screen loop steps them.
 void ViewerHeadlessFrame();
+
+// One frame of the match, the same for the match viewer, the screens over it
+// and the headless runner: the frame opened and the scene's root put up for
+// drawing, then (live) human control and the AI, the players, the ball,
+// (live) the rules, the camera, and (live) the overlays. A frame that is not
+// live, behind the pause and camera-angle screens, moves the players and the
+// ball but reads no control and runs no rules. The caller closes the frame:
+// drawn (SceneRecordFrame) or not (SceneFrameClose), the match is the same.
+void MatchFrameStep(bool live);

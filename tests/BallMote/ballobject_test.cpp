@@ -226,6 +226,90 @@ TEST_F(BallObjectTest, ABallThatStrikesABodyTakesItsNewPathThere) {
     }
 }
 
+// The ball is as wide as it is: followed through ball control, a ball whose
+// centre passes beside a limb, between two of them or at the edge of the
+// body, straight or at a slant, is turned or stopped by the standing player
+// (slot 2); the figure's shins are 6.4 wide at x = +-5.5 up to knee height
+// (about 19), its head 10 wide from 78 to 90. Clear of every limb it flies on
+// untouched.
+TEST_F(BallObjectTest, AWideBallMeetsTheLimbsItPassesBeside) {
+    Venue("park");
+    struct Case {
+        const char* what;
+        float from[3], at[3];  // figure space: the start and a point on the way
+        float speed;
+        bool struck;
+    } cases[] = {
+        {"1 beside the left shin at the knee", {13.2f, 17, 30}, {13.2f, 17, 0}, 900, true},
+        {"5 beside the right shin at the knee", {-13.7f, 17, 30}, {-13.7f, 17, 0}, 900, true},
+        {"between the legs", {0, 15, 30}, {0, 15, 0}, 900, true},
+        {"at the edge of his head", {8, 84, 30}, {8, 84, 0}, 900, true},
+        {"at a slant, 3.7 beside the left shin", {30, 15, 40}, {11.7f, 15, -5}, 1100, true},
+        {"from behind, 2 beside the thigh", {11.5f, 30, -30}, {11.5f, 30, 0}, 700, true},
+        {"through the chest inside one move", {0, 64, 22}, {0, 64, 0}, 2500, true},
+        {"7 clear of the left shin", {15.7f, 14, 30}, {15.7f, 14, 0}, 900, false},
+        {"7 clear over the head", {0, 102.5f, 30}, {0, 102.5f, 0}, 900, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BallObjectReset();
+        BallObjectSound = [](uint32_t, uint32_t, uint32_t) {};
+        const float d[3] = {c.at[0] - c.from[0], c.at[1] - c.from[1], c.at[2] - c.from[2]};
+        const float l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float figDir[3] = {d[0] / l * c.speed, d[1] / l * c.speed, d[2] / l * c.speed};
+        float from[3], v[3];
+        FromFigure(2, c.from, 1, from);
+        FromFigure(2, figDir, 0, v);
+        Loose(from, v);
+        int32_t hitFrame = -1;
+        for (int32_t f = 0; f < 5 && hitFrame < 0; ++f) {
+            BControlFrame();
+            ASSERT_TRUE(std::isfinite(Ball.pos[0]) && std::isfinite(Ball.pos[1]) && std::isfinite(Ball.pos[2]));
+            if (BallContactSlot == 2) hitFrame = f;
+        }
+        EXPECT_EQ(hitFrame >= 0, c.struck);
+        if (hitFrame < 0) continue;
+        // Where the ball is put back on its way, it touches him: within
+        // reach of his axis, not out where the struck face's plane lies.
+        float inv[16], p[4];
+        MatrixInverseRigid(&RFrames[PlayerBodies[2].Rec.FrameIndex]->FirstChild->World[0][0], inv);
+        const float* at = Ball.launch.freeBall.pos;
+        const float w[4] = {at[0], at[1], at[2], 1};
+        VectorTransform(w, inv, p);
+        EXPECT_LT(std::hypot(p[0], p[2]), 20.0f);
+        // Its speed along the way it came is taken away or turned back.
+        const float along = (Ball.vel[0] * v[0] + Ball.vel[1] * v[1] + Ball.vel[2] * v[2]) / c.speed;
+        EXPECT_LT(along, 0.5f * c.speed);
+    }
+}
+
+// A ball struck once is not let through him afterwards: sent back at him
+// from clear before it was 60 away, he meets it again, once.
+TEST_F(BallObjectTest, TheStruckPlayerMeetsTheBallAgainFromClear) {
+    Venue("park");
+    const float figFrom[3] = {0, 64, 25}, figDir[3] = {0, 0, -500};
+    float from[3], v[3];
+    FromFigure(2, figFrom, 1, from);
+    FromFigure(2, figDir, 0, v);
+    Loose(from, v);
+    BallObjectUpdate();
+    ASSERT_TRUE(Relaunched());
+    ASSERT_EQ(lastDeflector, 2);
+
+    // Thrown back at his shins from 30 in front.
+    const float shinFrom[3] = {-5.5f, 12, 30}, shinDir[3] = {0, 0, -900};
+    FromFigure(2, shinFrom, 1, from);
+    FromFigure(2, shinDir, 0, v);
+    Loose(from, v);
+    int32_t struck = 0;
+    for (int32_t f = 0; f < 4; ++f) {
+        BControlFrame();
+        struck += BallContactSlot == 2;
+    }
+    EXPECT_EQ(struck, 1);
+    EXPECT_EQ(lastDeflector, 2);
+}
+
 TEST_F(BallObjectTest, ImpactSoundAndStrengthGoByTheSpeeds) {
     Venue("park");
     struct Case {
@@ -258,7 +342,7 @@ TEST_F(BallObjectTest, ImpactSoundAndStrengthGoByTheSpeeds) {
     }
 }
 
-TEST_F(BallObjectTest, TheDeflectorIsLeftAloneUntilTheBallIsClearOfHim) {
+TEST_F(BallObjectTest, TheDeflectorIsStillStruckAndFreedOnceTheBallIsClearOfHim) {
     Venue("park");
     const float figFrom[3] = {0, 64, 25}, figDir[3] = {0, 0, -500};
     float from[3], v[3];
@@ -269,10 +353,19 @@ TEST_F(BallObjectTest, TheDeflectorIsLeftAloneUntilTheBallIsClearOfHim) {
     ASSERT_TRUE(Relaunched());
     ASSERT_EQ(lastDeflector, 2);
 
-    // The same move again (the relaunch not yet served): he is still in reach
-    // and nothing happens; the contact words last one frame.
-    Ball.pendingState = BALL_STATE_NONE;
-    Ball.launch = BallLaunch{};
+    // A ball still overlapping him and going further in is turned again:
+    // his last hit does not let it through him.
+    const float inFig[3] = {0, 64, 9};
+    FromFigure(2, inFig, 1, from);
+    Loose(from, v);
+    BallObjectUpdate();
+    EXPECT_EQ(BallContactSlot, 2);
+    EXPECT_EQ(BallContactPart, 2);
+    EXPECT_EQ(lastDeflector, 2);
+    // Going out of him, it is left on its way; the contact words last one frame.
+    FromFigure(2, figDir, 0, v);
+    for (float& c : v) c = -c;
+    Loose(from, v);
     BallObjectUpdate();
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
     EXPECT_EQ(BallContactSlot, -1);
@@ -288,10 +381,17 @@ TEST_F(BallObjectTest, TheDeflectorIsLeftAloneUntilTheBallIsClearOfHim) {
     EXPECT_EQ(lastDeflector, -1);
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
 
-    // A keeper's throw keeps him out of reach for longer.
+    // A keeper's throw keeps him out of reach for longer, and out of the
+    // test meanwhile: the ball he let go does not strike him.
     lastDeflector = 2;
     lastDeflectorRadiusSq = 61256.25f;
     BallObjectUpdate();
+    EXPECT_EQ(lastDeflector, 2);
+    FromFigure(2, figFrom, 1, from);
+    FromFigure(2, figDir, 0, v);
+    Loose(from, v);
+    BallObjectUpdate();
+    EXPECT_EQ(BallContactSlot, -1);
     EXPECT_EQ(lastDeflector, 2);
 }
 

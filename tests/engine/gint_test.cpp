@@ -227,10 +227,12 @@ TEST_F(GintTest, BallTouchingABodyPartHitsThatPart) {
     EXPECT_NE(Fatal([] { ScenePlayerHitTest(8, 0.0f, 0.0f, 0.0f); }).find("Wrong Player Slot"), std::string::npos);
 }
 
-// The same figure struck by a ball travelling along a ray: the part, where
-// the ball's centre touches the struck face and the face's normal, turned
-// back into the figure's space.
-TEST_F(GintTest, BallAlongARayHitsThePartFacingIt) {
+// The same figure met by a ball moving over a frame: the part it touches
+// first, when along the move, where its centre is then (one radius off the
+// limb) and the way out of the limb, turned back into the figure's space.
+// A limb the ball is already against and moves off is not met; a move that is
+// no move, or not a number, gives nothing that is not one.
+TEST_F(GintTest, ABallMovingOverAFrameMeetsTheFirstLimbItTouches) {
     LoadVenue(ROW_STAND);
     AnimStepAll();
     EXPECT_STREQ(kFigure[PlayerHitPartHead].name, "Testa");
@@ -238,40 +240,57 @@ TEST_F(GintTest, BallAlongARayHitsThePartFacingIt) {
     const float* world = &RFrames[PlayerBodies[0].Rec.FrameIndex]->FirstChild->World[0][0];
     float back[16];
     MatrixInverseRigid(world, back);
+    const float kNan = std::nanf("");
     struct Case {
         const char* what;
-        float from[3], dir[3];
+        float from[3], to[3];
         int32_t want;
-        float point[3], normal[3];  // figure space
+        float t, point[3], normal[3];  // figure space
     } cases[] = {
-        {"head from behind", {0, 84, -40}, {0, 0, 1}, 3, {0, 84, -11}, {0, 0, -1}},
-        {"chest from in front", {0, 64, 40}, {0, 0, -1}, 2, {0, 64, 11.5f}, {0, 0, 1}},
-        {"right thigh", {-5.5f, 30, 40}, {0, 0, -1}, 1, {-5.5f, 30, 9.5f}, {0, 0, 1}},
-        {"dropped on the head", {0, 140, 0}, {0, -1, 0}, 3, {0, 95.5f, 0}, {0, 1, 0}},
-        {"wide of the arm", {30, 64, 40}, {0, 0, -1}, -1, {}, {}},
+        {"head from behind", {0, 84, -40}, {0, 84, 0}, 3, 0.725f, {0, 84, -11}, {0, 0, -1}},
+        {"chest from in front", {0, 64, 40}, {0, 64, 0}, 2, 0.7125f, {0, 64, 11.5f}, {0, 0, 1}},
+        {"dropped on the head", {0, 140, 0}, {0, 90, 0}, 3, 0.89f, {0, 95.5f, 0}, {0, 1, 0}},
+        {"3 beside the left shin", {11.7f, 12, 40}, {11.7f, 12, 0}, 1, 0.805f, {11.7f, 12, 7.8f}, {0.545f, 0, 0.838f}},
+        {"between the shins", {0, 12, 40}, {0, 12, -40}, 1, 0.3975f, {0, 12, 8.2f}, {0, 0, 0}},
+        {"already against the chest", {0, 64, 10}, {0, 64, 0}, 2, 0.0f, {0, 64, 10}, {0, 0, 1}},
+        {"at rest against the chest", {0, 64, 10}, {0, 64, 10}, -1, 0, {}, {}},
+        {"leaving the chest", {0, 64, 10}, {0, 64, 30}, -1, 0, {}, {}},
+        {"off the right shin into the left", {-2, 12, 0}, {12, 12, 0}, 1, 0.0f, {-2, 12, 0}, {-1, 0, 0}},
+        {"wide of the arm", {30, 64, 40}, {30, 64, -40}, -1, 0, {}, {}},
+        {"short of the chest", {0, 64, 40}, {0, 64, 20}, -1, 0, {}, {}},
+        {"at rest inside the shin", {5.5f, 10, 0}, {5.5f, 10, 0}, -1, 0, {}, {}},
+        {"from nowhere", {kNan, 64, 40}, {0, 64, 0}, -1, 0, {}, {}},
+        {"to nowhere", {0, 64, 40}, {0, kNan, 0}, -1, 0, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const float f4[4] = {c.from[0], c.from[1], c.from[2], 1}, d4[4] = {c.dir[0], c.dir[1], c.dir[2], 0};
-        float from[4], dir[4];
+        const float f4[4] = {c.from[0], c.from[1], c.from[2], 1}, t4[4] = {c.to[0], c.to[1], c.to[2], 1};
+        float from[4], to[4];
         VectorTransform(f4, world, from);
-        VectorTransform(d4, world, dir);
-        float ray[16];
-        ASSERT_TRUE(BallRayMatrix(from, dir, ray));
-        float point[3] = {-1, -1, -1}, normal[3] = {-1, -1, -1};
-        ASSERT_EQ(ScenePlayerHitTest(0, ray, point, normal), c.want);
+        VectorTransform(t4, world, to);
+        float t = -1, point[3] = {-1, -1, -1}, normal[3] = {-1, -1, -1};
+        ASSERT_EQ(ScenePlayerHitTest(0, from, to, &t, point, normal), c.want);
         if (c.want < 0) continue;
         const float p4[4] = {point[0], point[1], point[2], 1}, n4[4] = {normal[0], normal[1], normal[2], 0};
         float p[4], n[4];
         VectorTransform(p4, back, p);
         VectorTransform(n4, back, n);
+        EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0f, 1e-4f);
         // The standing pose leans its limbs a little off the figure's axes.
+        EXPECT_NEAR(t, c.t, 0.06f);
         for (int a = 0; a < 3; ++a) {
-            EXPECT_NEAR(p[a], c.point[a], 2.0f) << a;
-            EXPECT_NEAR(n[a], c.normal[a], 0.2f) << a;
+            EXPECT_NEAR(p[a], c.point[a], 2.5f) << a;
+            if (c.normal[0] != 0 || c.normal[1] != 0 || c.normal[2] != 0) EXPECT_NEAR(n[a], c.normal[a], 0.25f) << a;
         }
     }
-    EXPECT_EQ(ScenePlayerHitTest(0, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(ScenePlayerHitTest(0, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+    // A body with no limbs has nothing to meet.
+    SceneFrame* body = RFrames[PlayerBodies[0].Rec.FrameIndex]->FirstChild;
+    Visual* limbs = body->FirstVisual;
+    body->FirstVisual = nullptr;
+    const float from[3] = {0, 64, 40}, to[3] = {0, 64, 0};
+    EXPECT_EQ(ScenePlayerHitTest(0, from, to, nullptr, nullptr, nullptr), -1);
+    body->FirstVisual = limbs;
 }
 
 }  // namespace

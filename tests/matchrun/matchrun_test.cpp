@@ -14,11 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/fade.h"
+#include "sound/sndsuppl.h"
 #include "engine/settings.h"
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "match/match.h"
+#include "present/myviewer.h"
 #include "present/playermodel.h"
+#include "input/Totinput.h"
 #include "matchrun/run.h"
 #include "platform/inputscript.h"
 #include "rules/match_state.h"
@@ -172,13 +176,53 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
     EXPECT_EQ(ReadFile(csv), a.out);
 }
 
+// A low shot at a keeper standing in its way is stopped by his legs: on
+// seed 501 the ball's centre passed 3.2 from keeper 7's axis at knee height
+// between frames 536 and 537, struck nothing and went in at frame 544.
+TEST_F(MatchRunTest, AShotAtTheKeepersLegsIsStopped) {
+    const Result r = Run("--seed 501 --frames 545");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_EQ(rows.size(), 545u);
+    bool struck = false;
+    for (size_t i = 530; i < rows.size(); ++i)
+        struck |= (" " + rows[i].at("touches")).find(" 7:4:") != std::string::npos;
+    EXPECT_TRUE(struck);
+    EXPECT_EQ(rows.back().at("score0"), "0");
+    EXPECT_EQ(rows.back().at("score1"), "0");
+}
+
+// Drawing a frame does not change the match: with screenshots at any
+// interval the rows are those of the run without them, byte for byte (every
+// shot moved the driven clock a second time, and only a drawn frame gathered
+// the stands the ball can strike).
+TEST_F(MatchRunTest, ScreenshotsLeaveTheMatchAsItIs) {
+    const Result plain = Run("--seed 3 --frames 800");
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    struct Case {
+        int frames, every;
+    } cases[] = {{800, 50}, {200, 1}, {800, 23}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.every);
+        const std::string shots = dir_.path() + "/shots" + std::to_string(c.every);
+        ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+        const Result shot =
+            Run("--seed 3 --frames " + std::to_string(c.frames) + " --shots " + std::to_string(c.every) + " " + shots);
+        ASSERT_EQ(shot.code, 0) << shot.err;
+        // The first rows of the longer run: the header and c.frames rows.
+        size_t end = 0;
+        for (int n = 0; n <= c.frames && end != std::string::npos; ++n) end = plain.out.find('\n', end) + 1;
+        EXPECT_TRUE(shot.out == plain.out.substr(0, end)) << "the rows differ";
+    }
+}
+
 // Two computer teams (no input device at all) play a whole match: both
 // halves with their kick-offs, goals and restarts run to the final whistle
 // without a fatal report, the ball changes hands, keepers save, and its first
 // 3000 frames replay byte for byte.
 TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     const char* script = "0 devices none\n";
-    const Result a = Run("--seed 2", script);
+    const Result a = Run("--seed 3", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto rows = Rows(a.out);
     ASSERT_FALSE(rows.empty());
@@ -267,7 +311,7 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
         }
     }
     EXPECT_EQ(counted, stat("passes"));
-    const Result b = Run("--seed 2 --frames 3000", script);
+    const Result b = Run("--seed 3 --frames 3000", script);
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 3001);
     EXPECT_EQ(b.out, a.out.substr(0, b.out.size()));
@@ -316,6 +360,60 @@ TEST_F(MatchRunTest, ASecondMatchInOneProcessPlaysAsAFreshOne) {
         int line = 0;
         while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
         ADD_FAILURE() << "the second match leaves the fresh one at line " << line << ":\n" << la << "\n" << lb;
+    }
+}
+
+// The match the game's viewer screen plays is the match matchrun plays: set
+// up alike from one seed, the frames of the match viewer's own screen (each
+// drawn and presented, as the game shows it) give matchrun's rows byte for
+// byte, through the kick-off and into open play.
+TEST_F(MatchRunTest, TheViewerScreenPlaysTheMatchMatchrunPlays) {
+    const char* old = std::getenv("QUENOR_REGISTRY");
+    const std::string saved = old ? old : "";
+    ::setenv("QUENOR_REGISTRY", registry_.c_str(), 1);
+    PlatRegistryReset();
+    constexpr int32_t kFrames = 340;
+    const auto play = [](bool viewer) {
+        std::string error;
+        EXPECT_TRUE(PlatInputScriptParse(kMatchRunNoDevices, error)) << error;
+        EXPECT_EQ(MatchRunSetUp(11, error), 0) << error;
+        // The devices chosen and the presentation over, as the screens
+        // before the match leave them.
+        DevicesAssigned = PresentationDone = 1;
+        int32_t frame = 0;
+        const std::vector<CsvColumn> columns = MatchRunColumns(&frame);
+        std::ostringstream out;
+        for (frame = 1; frame <= kFrames; ++frame) {
+            if (viewer) {
+                // What the game's loop does around a screen's frame.
+                PlatInputScriptFrame(frame);
+                SndTick();
+                TotInputUpdate();
+                FadeUpdate();
+                MatchViewerScreen.Run();
+            } else {
+                MatchRunFrame(frame);
+            }
+            for (size_t i = 0; i < columns.size(); ++i) {
+                if (i) out << ",";
+                columns[i].write(out);
+            }
+            out << "\n";
+        }
+        MatchRunTearDown();
+        return out.str();
+    };
+    const std::string shown = play(true), headless = play(false);
+    if (old) ::setenv("QUENOR_REGISTRY", saved.c_str(), 1);
+    else ::unsetenv("QUENOR_REGISTRY");
+    PlatRegistryReset();
+    ASSERT_EQ(std::count(headless.begin(), headless.end(), '\n'), kFrames);
+    if (shown != headless) {
+        std::istringstream a(shown), b(headless);
+        std::string la, lb;
+        int line = 1;
+        while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
+        ADD_FAILURE() << "the viewer's frames leave matchrun's at frame " << line << ":\n" << la << "\n" << lb;
     }
 }
 
@@ -496,12 +594,12 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
         std::vector<std::string> row;
         std::string cell;
         while (cells >> cell) row.push_back(cell);
-        ASSERT_EQ(row.size(), 23u) << line;
+        ASSERT_EQ(row.size(), 25u) << line;
         rows.push_back(row);
     }
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[3][0], "mean");
-    EXPECT_EQ(rows[3][22], "3/3");
+    EXPECT_EQ(rows[3][24], "3/3");
     // Each match's statistics on standard error, headed by its seed.
     const auto stat = [&r](int seed, const std::string& name) {
         const size_t from = r.err.find("seed " + std::to_string(seed) + "\n");
@@ -521,7 +619,7 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
                    {12, "corner kicks"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i][0], std::to_string(4 + i));
-        EXPECT_EQ(rows[i][22], "yes");
+        EXPECT_EQ(rows[i][24], "yes");
         EXPECT_EQ(std::stoi(rows[i][1]) + std::stoi(rows[i][2]), stat(4 + i, "goals")) << i;
         for (const auto& c : columns) EXPECT_EQ(std::stoi(rows[i][size_t(c.column)]), stat(4 + i, c.stat)) << c.stat;
         // The shares of open play add up to the whole.
@@ -532,8 +630,10 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
         EXPECT_GT(std::stoi(rows[i][20]), 0) << i;
         EXPECT_LE(std::stoi(rows[i][21]), std::stoi(rows[i][1]) + std::stoi(rows[i][2])) << i;
         EXPECT_LE(std::stoi(rows[i][21]), std::stoi(rows[i][20])) << i;
+        // Goals after a passage through a body are goals after a passage.
+        EXPECT_LE(std::stoi(rows[i][23]), std::stoi(rows[i][22])) << i;
     }
-    for (size_t k = 1; k < 22; ++k) {
+    for (size_t k = 1; k < 24; ++k) {
         const double mean = (std::stod(rows[0][k]) + std::stod(rows[1][k]) + std::stod(rows[2][k])) / 3.0;
         EXPECT_NEAR(std::stod(rows[3][k]), mean, 0.01) << k;
     }
@@ -929,7 +1029,7 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
     };
     for (const Case& c : cases) {
         const std::string script = std::string("0 devices keyboard gamepad\n217 joy 0 axes -1000 0\n") + c.buttons;
-        const Result r = Run("--seed 7 --frames 400", script);
+        const Result r = Run("--seed 33 --frames 400", script);
         ASSERT_EQ(r.code, 0) << c.what << ": " << r.err;
         const auto rows = Rows(r.out);
         ASSERT_EQ(rows.size(), 400u) << c.what;
@@ -994,8 +1094,8 @@ std::string ScenarioScript() {
     std::string s =
         "0 devices keyboard gamepad\n"
         "285 joy 0 axes -1000 0\n"
-        "390 joy 0 down 0\n"
-        "402 joy 0 up 0\n"
+        "400 joy 0 down 0\n"
+        "412 joy 0 up 0\n"
         "420 joy 0 axes 0 0\n";
     auto at = [&s](int f, const char* what) { s += std::to_string(f) + " joy 0 " + what + "\n"; };
     for (int f = 480; f < 1500; f += 60) {

@@ -146,8 +146,8 @@ TEST_F(ViewerTraceTest, APlayedFrameInItsOrderAndItsHandOvers) {
     {
         RecordStartRequest = 1;
         EXPECT_EQ(TracedPass(),
-                  (Lines{"FadeInDone", "RecInit", "RecStart", "HudBannerDone", "RadarVisible", "SceneMenuFrameBegin",
-                         "InputMenuBackPressed", "HumanCtlTick", "SceneRenderRoot", "HudBannerDone", "MatchPlayFrame",
+                  (Lines{"FadeInDone", "RecInit", "RecStart", "HudBannerDone", "RadarVisible", "InputMenuBackPressed",
+                         "SceneMenuFrameBegin", "HumanCtlTick", "SceneRenderRoot", "HudBannerDone", "MatchPlayFrame",
                          "AnimStepAll", "BControlFrame", "MatchFrame", "CamStep", "PointerChannelRelease 0",
                          "TimeBannerUpdate", "RadarDraw", "PowerBarDraw", "SceneRecordFrame", "FpsCount"}));
         EXPECT_EQ(Recording, 1);

@@ -17,6 +17,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
+#include "BallMote/bmpitch.h"
 #include "ai/ai.h"
 #include "engine/anim.h"
 #include "engine/conv.h"
@@ -395,6 +396,8 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         SndAttach("common");
         SndAttach(kVenue);
     }
+    // The venue's values make the players ready, as the match's start-up does.
+    PlayersReady = 1;
     // The scene's start-up seeds from the clock: the run's seed comes after.
     GameSrand(seed);
     FrameMs = float(kFrameMs);
@@ -421,40 +424,27 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
 
 void MatchRunFrame(int32_t frame) {
     MatchRunPlay(frame);
-    RecBeginFrame();
+    SceneFrameClose();
 }
 
 void MatchRunReplayFrame() {
     SceneMenuFrameBegin();
+    SceneRenderRoot();
     RecPlayFrame(1);
     AnimStepAll();
-    PlatClockAdvance(kFrameMs);
 }
 
-
 void MatchRunPlay(int32_t frame) {
+    // The game's loop: the frame time, the sound's tick, the input, then the
+    // screen's frame.
     PlatInputScriptFrame(frame);
-    TotInputUpdate();
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
+    if (Run.sound) SndTick();
+    TotInputUpdate();
     // No viewer screen here: its requests are answered as it would.
     ViewerHeadlessFrame();
-    HumanCtlTick();
-    SceneMenuFrameBegin();
-    MatchPlayFrame();
-    AnimStepAll();
-    BControlFrame();
-    MatchFrame();
-    CamStep();
-    // The overlays of the frame, as the viewer adds them: the banner while
-    // it plays, the time banner, the radar when the options show it, the
-    // power bars. A screenshot draws them over the venue.
-    if (!HudBannerDone()) HudBannerDraw();
-    TimeBannerUpdate();
-    if (GameOptions.radar) RadarDraw();
-    PowerBarDraw();
-    if (Run.sound) SndTick();
-    PlatClockAdvance(kFrameMs);
+    MatchFrameStep(true);
 }
 
 void MatchRunTearDown() {
@@ -559,7 +549,6 @@ int MatchRunShot(const std::string& path) {
     CameraGetState(nullptr, at, &a, &b, &c);
     ProjectionGet(&front, &back, &field);
     MatchRunShotCamera();
-    SceneRenderRoot();
     SceneRecordFrame();
     const int err = ScreenshotWrite(DDraw3D, path.c_str(), PrimarySurface);
     std::memcpy(ViewMatrix, view, sizeof view);
@@ -669,14 +658,15 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     for (frame = 1; match && frame <= limit && outputsWritten(); ++frame) {
         if (pads) pads->Frame(frame);
         MatchRunPlay(frame);
+        // Drawn for a screenshot or not, the frame is closed alike: the
+        // match does not depend on what was drawn.
+        if (!shot("frame", frame)) SceneFrameClose();
         errno = 0;
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i) out << ",";
             columns[i].write(out);
         }
         out << "\n";
-        // A screenshot closes the recorder frame, else it is closed here.
-        if (!shot("frame", frame)) RecBeginFrame();
         // The match ends when its last event is over: the final whistle,
         // the banner and the commentator's last line.
         if (options.frames == 0 && MatchStateCur == MATCH_END && EvWork.stateDone) break;
@@ -695,7 +685,7 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         RecSetReplayMode(1);
         for (int32_t k = 1; k <= Rec.FrameCount && error.empty(); ++k) {
             MatchRunReplayFrame();
-            shot("replay", k);
+            if (!shot("replay", k)) SceneFrameClose();
         }
         RecSetReplayMode(0);
     }
@@ -722,7 +712,8 @@ std::vector<double> Figures(const MatchSummary& s) {
             double(s.passes),         double(s.passesOK),     double(s.fouls),         double(s.freeKicks),
             double(s.penalties),      double(s.corners),      double(s.throwIns),      double(s.goalKicks),
             Share(s.heldFrames[0], s), Share(s.heldFrames[1], s), Share(s.heldFrames[2], s),
-            s.longestRestart * 0.02,  s.longestRest * 0.02,  double(s.bodyHits), double(s.keeperBodyGoals)};
+            s.longestRestart * 0.02,  s.longestRest * 0.02,  double(s.bodyHits), double(s.keeperBodyGoals),
+            double(s.throughBody),    double(s.throughBodyGoals)};
 }
 
 void Cells(std::ostream& out, const char* first, const std::vector<double>& v, const char* last) {
@@ -743,8 +734,61 @@ void Cells(std::ostream& out, const char* first, const std::vector<double>& v, c
 
 MatchSummaryRecorder::MatchSummaryRecorder(uint32_t seed) { s_.seed = seed; }
 
+// A loose ball, loose before and after the frame, whose sphere (a little
+// narrower than the ball, so that a graze is no passage) comes into a body
+// along its move, moving into it, in a frame in which nobody played the ball
+// and the body test served nobody: a passage through him. The move is looked
+// at every 2 units against the limbs as they are posed for the frame's ball
+// step; a move longer than any kick's is a ball put elsewhere.
+void MatchSummaryRecorder::ThroughBodies() {
+    constexpr float kCheckRadius = 5.0f, kStep = 2.0f, kReachSq = 6400.0f, kLongestMove = 100.0f;
+    // In open play only: a restart puts the ball down elsewhere.
+    const bool loose =
+        BallOwner == -1 && Ball.state < BALL_STATE_HELD && MatchStateCur == MATCH_NORMAL && PlayRunning;
+    // A frame in which the ball was played or struck a body is no free
+    // move: its way ran to the touch and on from there, not straight.
+    bool touched = BallContactSlot >= 0;
+    for (const PlayerRuleState& r : PlayerRules) touched |= r.sinceTouch == 0.0f && r.lastTouch.kind != PACT_NOTHING;
+    const float* from = ballAt_;
+    for (int32_t s = 0; loose && wasLoose_ && !touched && s < NUM_PLAYER_SLOTS; ++s) {
+        const PlayerBody& b = PlayerBodies[s];
+        if (!PlayerMatches[s].frameStart || b.Rec.FrameIndex >= NRFrames || !RFrames[b.Rec.FrameIndex]) continue;
+        const SceneFrame* f = RFrames[b.Rec.FrameIndex]->FirstChild;
+        if (!f || !f->FirstVisual) continue;
+        const float d[3] = {Ball.pos[0] - from[0], Ball.pos[1] - from[1], Ball.pos[2] - from[2]};
+        const float near[3] = {b.Rec.X, 0.0f, b.Rec.Z};
+        if (!(SegmentDistSq(near, from, Ball.pos) < kReachSq)) continue;
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (!(length <= kLongestMove)) continue;
+        const int32_t steps = std::max(1, std::min(200, int32_t(std::ceil(length / kStep))));
+        // Inside at each point of the move, against the limbs as they are now:
+        // a limb that moved onto the ball is no passage of the ball.
+        auto inside = [&](float u, float* normal) {
+            const float c[3] = {from[0] + d[0] * u, from[1] + d[1] * u, from[2] + d[2] * u};
+            float point[3];
+            int32_t joint = -1;
+            return PlayerSphereHit(f->FirstVisual, &f->World[0][0], c, kCheckRadius, point, normal, &joint) != 0;
+        };
+        float normal[3];
+        bool was = inside(0.0f, normal), entered = false;
+        for (int32_t i = 1; i <= steps; ++i) {
+            const bool in = inside(float(i) / float(steps), normal);
+            if (in && !was && normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2] < 0.0f) entered = true;
+            was = in;
+        }
+        if (entered) {
+            ++s_.throughBody;
+            passedThrough_[SlotTeam(s)] = true;
+        }
+    }
+    if (BallOwner >= 0 || BallContactSlot >= 0) passedThrough_[0] = passedThrough_[1] = false;
+    wasLoose_ = loose;
+    std::memcpy(ballAt_, Ball.pos, sizeof ballAt_);
+}
+
 void MatchSummaryRecorder::Frame() {
     ++s_.frames;
+    ThroughBodies();
     const uint32_t st = MatchStateCur;
     const int32_t goals = TeamStats[0].goals + TeamStats[1].goals;
     if (goals > prevGoals_) s_.goals[MatchPeriod <= 0 ? 0 : 1] += goals - prevGoals_;
@@ -764,6 +808,7 @@ void MatchSummaryRecorder::Frame() {
     for (int32_t t = 0; t < 2; ++t) {
         const int32_t scored = TeamStats[t].goals - teamGoals_[t];
         if (scored > 0 && s_.frames - keeperHitFrame_[1 - t] <= kOffKeeperFrames) s_.keeperBodyGoals += scored;
+        if (scored > 0 && passedThrough_[1 - t]) s_.throughBodyGoals += scored;
         teamGoals_[t] = TeamStats[t].goals;
     }
     restartRun_ = !MatchStateIsRestart(st) ? 0 : st == prevState_ ? restartRun_ + 1 : 1;
@@ -797,7 +842,7 @@ const MatchSummary& MatchSummaryRecorder::Finish() {
 
 void MatchSummaryHeader(std::ostream& out) {
     out << "seed   goals1 goals2 ongoal  saves  super ktouch passes   done  fouls freekk pnalty corner throwi goalkk "
-           "held0  held1  loose restrt   rest bodyht kbgoal end\n";
+           "held0  held1  loose restrt   rest bodyht kbgoal thrbdy thrgol end\n";
 }
 
 void MatchSummaryRow(std::ostream& out, const MatchSummary& s) {

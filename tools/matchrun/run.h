@@ -55,9 +55,11 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false,
                   const int32_t* teams = nullptr);
 void MatchRunFrame(int32_t frame);
-// The frame without closing its recorder frame (a screenshot closes it).
+// The frame without closing it: a screenshot draws and closes it, else
+// SceneFrameClose does (the clock's step, the recorder's frame).
 void MatchRunPlay(int32_t frame);
-// One frame of the recorded ring played back (the recorder in replay mode).
+// One frame of the recorded ring played back (the recorder in replay mode),
+// left open as MatchRunPlay leaves it.
 void MatchRunReplayFrame();
 void MatchRunTearDown();
 
@@ -125,6 +127,13 @@ struct MatchSummary {
     // Loose balls that struck a player's body, and goals scored within 0.3 s
     // after the ball struck the conceding keeper's body.
     int32_t bodyHits = 0, keeperBodyGoals = 0;
+    // Passages of a loose ball into a player's body that the body test did
+    // not serve, found by a check of their own: the ball's sphere along its
+    // move against his posed limbs.
+    int32_t throughBody = 0;
+    // Goals after such a passage through a player of the conceding team
+    // since the ball was last played or struck a body.
+    int32_t throughBodyGoals = 0;
 };
 
 // Follows a match frame by frame into its summary.
@@ -142,6 +151,11 @@ private:
     int32_t restartRun_ = 0, restRun_ = 0;
     int32_t teamGoals_[2] = {};
     int32_t keeperHitFrame_[2] = {-1000, -1000};  // by the keeper's team
+    // The loose ball's last place.
+    bool wasLoose_ = false;
+    float ballAt_[3] = {};
+    bool passedThrough_[2] = {};  // by the team of the player passed through
+    void ThroughBodies();
 };
 
 // The header, a row and the means row of the --seeds table.

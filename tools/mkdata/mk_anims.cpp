@@ -742,7 +742,7 @@ constexpr int kSaveKeyTime = 20;
 constexpr int kCatchContactMs = 120;
 constexpr int kDiveContactMs = 120;
 constexpr float kBlockContactMs = 140;
-constexpr float kWideParryContactMs = 150;
+constexpr float kWideParryContactMs = 160;
 // A keeper who has dived is down for the dive and his getting up; both are
 // short so that a rebound does not always find him still on the ground.
 constexpr int kDiveMs = 640;
