@@ -22,6 +22,7 @@
 #include "competitions/team_select_comp.h"
 #include "engine/engine.h"
 #include "engine/fade.h"
+#include "support/catch_fatal.h"
 #include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/setgraph2D.h"
@@ -141,15 +142,7 @@ protected:
         Pointer(x, y, 0);
         ScreenRunFrame();
     }
-    static std::string Report(const std::function<void()>& step) {
-        std::remove("errore.log");
-        try {
-            step();
-        } catch (const Exited&) {
-            return ReadFile("errore.log");
-        }
-        return "<none>";
-    }
+    static std::string Report(const std::function<void()>& step) { return FatalReport(step); }
 
     inline static TempDir* tree_ = nullptr;
     TempDir dir_;

@@ -53,12 +53,7 @@ protected:
 
     // The fatal report's text, empty when fn returned.
     std::string Fatal(const std::function<void()>& fn) {
-        try {
-            fn();
-        } catch (const Exited&) {
-            return ReadFile(dir_.file("errore.log"));
-        }
-        return "";
+        return EndsInExit(fn) ? ReadFile(dir_.file("errore.log")) : "";
     }
 
     static void Place(int slot, float x, float z, float heading = 0.0f) {
