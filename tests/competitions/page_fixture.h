@@ -35,6 +35,7 @@
 #include "frontend/team_select_util.h"
 #include "frontend/unlock.h"
 #include "input/Totinput.h"
+#include "input/input.h"
 #include "platform/ddraw.h"
 #include "platform/inputscript.h"
 #include "platform/prand.h"
@@ -80,7 +81,7 @@ protected:
         // below first: the platform before the registry of the test's own,
         // the main window and the random seed below; the engine's settings
         // before the data folder below.
-        TotInputShutdown();
+        InputReset();
         PlatformReset();
         EngineReset();
         Ui2dReset();
@@ -111,7 +112,7 @@ protected:
         FrontendReset();
         EngineReset();
         Ui2dReset();
-        TotInputShutdown();
+        InputReset();
         PlatformReset();
         delete reg_;
     }
