@@ -1045,7 +1045,7 @@ float BallCurveReach(float d, float v) {
     return r < d ? r : d;
 }
 
-void BallMoteReset() {
+void BallPathReset() {
     std::memset(&P, 0, sizeof P);
     BallMoteClear();
     gStoredBend = kDefaultBend;

@@ -1,4 +1,5 @@
-// The ball's path: the launch request from which a path is built.
+// The ball: the launch request from which a path is built, and the ball
+// folder's one reset, BallMoteReset (ballmote_reset.cpp).
 #pragma once
 #include <cstdint>
 
@@ -58,3 +59,8 @@ struct BallLaunch {
     uint32_t command;
     uint32_t source;
 };
+
+// The whole folder back to its start (tests): the ball record, the path,
+// the ball object, the collision boxes, the kick tables, the interceptions
+// and the pitch.
+void BallMoteReset();

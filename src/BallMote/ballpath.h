@@ -162,4 +162,4 @@ float BallCurveReach(float d, float v);
 bool BallMoteGetValues(const BallSegment& s, float t, float* pos, float* vel, float* spin);
 
 // Back to the start state (tests).
-void BallMoteReset();
+void BallPathReset();

@@ -1,4 +1,5 @@
-// The team AI's entry points.
+// The team AI's entry points, and the AI folder's one reset, AiReset
+// (ai_reset.cpp).
 #pragma once
 
 // Program start: links the plan graph of both teams.
@@ -11,3 +12,8 @@ void AiFrame();
 void AiResetForRestart();
 // The viewers' end: nothing to undo.
 void AiExit();
+
+// The whole folder back to its start (tests): the controllers, the plans and
+// the heap, the strategy records, the gaps and lanes, the pass records, the
+// pressing and the shooter.
+void AiReset();

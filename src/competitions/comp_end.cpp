@@ -118,19 +118,9 @@ ScreenRecord CupTourEndScreen = {-1, CupTourRun, CupTourLoad, Nothing, Resumed, 
 ScreenRecord WorldCupEndScreen = {-1, WorldCupRun, WorldCupLoad, Nothing, Resumed, Nothing};
 
 void CompReturnToMainMenu() {
-    const int32_t level = MainMenuScreen.StackIndex;
-    if (level >= 0 && level < ScreenDepth && ScreenStack[level] == &MainMenuScreen) {
-        ScreenReturnTo(&MainMenuScreen);
-        return;
-    }
     // Only a run that did not start at the main menu (a test, comprun
-    // without one) gets here: everything stacked is left.
-    while (ScreenDepth > 0) {
-        ScreenRecord* s = ScreenStack[--ScreenDepth];
-        if (s && s->Leave) s->Leave();
-        if (s) s->StackIndex = -1;
-    }
-    ScreenSwitch(&MainMenuScreen);
+    // without one) finds it unstacked: everything stacked is left.
+    ScreenReturnToOrSwitch(&MainMenuScreen);
 }
 
 void CompetitionEndReset() {

@@ -286,59 +286,48 @@ void TexAnimLoadList(const char* name) {
 
 namespace {
 
-void StepHandle(AnimHandle& h) {
-    if (ReplayMode) {
-        if (h.Flags & HANIM_RECORDED) return;
-        if (!(h.Flags & HANIM_VISIBLE)) {
-            h.Time = -1.0f;
-            return;
-        }
+// What the two kinds of handle do apart in the one state machine below: a
+// model animation may wait a random pause between plays and is hidden in a
+// replay whenever it is not shown; a texture animation only when stopped.
+bool HiddenInReplay(const AnimHandle& h) { return !(h.Flags & HANIM_VISIBLE); }
+bool HiddenInReplay(const TexAnimHandle& h) { return h.State == HANIM_STOPPED && !(h.Flags & HANIM_VISIBLE); }
+
+void PauseTick(AnimHandle& h) {
+    if (h.Flags & HANIM_PAUSED) {
+        h.Countdown -= FrameMs;
+        if (h.Countdown < 0.0f) h.State = HANIM_START;
     }
-    if (AnimResetFlag) h.Time = 0.0f;
-    bool write = true;
-    switch (h.State) {
-    case HANIM_STOPPED:
-        if (!(h.Flags & HANIM_VISIBLE)) h.Time = -1.0f;
-        if (h.Flags & HANIM_PAUSED) {
-            h.Countdown -= FrameMs;
-            if (h.Countdown < 0.0f) h.State = HANIM_START;
-        }
-        break;
-    case HANIM_START:
-        h.Time = 0.0f;
-        h.State = HANIM_ONCE;
-        SceneAnimSoundStart(h.Anim);
-        break;
-    case HANIM_ONCE:
-        h.Time += FrameMs;
-        if (!(h.Time >= 0.0f && h.Time < h.Length)) {
-            h.State = HANIM_STOPPED;
-            if (h.Flags & HANIM_PAUSED)
-                h.Countdown = h.PauseMin + float(GameRand() % 100) * (h.PauseMax - h.PauseMin) * 0.01f;
-            if (!(h.Flags & HANIM_VISIBLE)) h.Time = -1.0f;
-            if (!(h.Flags & HANIM_RECORDED)) write = false;
-        }
-        break;
-    default:
-        h.Time += FrameMs;
-        if (h.Time >= h.Length) {
-            h.Time -= h.Length;
-            SceneAnimSoundStart(h.Anim);
-        } else if (h.Time < 0.0f) {
-            h.Time += h.Length;
-        }
-        break;
-    }
-    if (!write) return;
+}
+void PauseTick(TexAnimHandle&) {}
+
+void PauseStart(AnimHandle& h) {
+    if (h.Flags & HANIM_PAUSED) h.Countdown = h.PauseMin + float(GameRand() % 100) * (h.PauseMax - h.PauseMin) * 0.01f;
+}
+void PauseStart(TexAnimHandle&) {}
+
+void SoundStart(const AnimHandle& h) { SceneAnimSoundStart(h.Anim); }
+void SoundStart(const TexAnimHandle& h) { SceneTexAnimSoundStart(h.TexAnim); }
+
+// The frame's record of a handle: written for the replay when it is
+// recorded, else handed to the type's handler (types 3 and 2).
+void WriteRecord(const AnimHandle& h) {
     AnimRecord rec{h.Time, uint8_t(h.Anim), uint8_t(h.Frame), {0, 0}};
     if (h.Flags & HANIM_RECORDED) RecWriteObjectOfType(&rec, 3);
     else RecCallTypeHandler(&rec, 3);
 }
+void WriteRecord(const TexAnimHandle& h) {
+    TexAnimRecord rec{h.Time, uint8_t(h.TexAnim), {0, 0, 0}};
+    if (h.Flags & HANIM_RECORDED) RecWriteObjectOfType(&rec, 2);
+    else RecCallTypeHandler(&rec, 2);
+}
 
-void StepTexHandle(TexAnimHandle& h) {
+// One frame of a handle: stopped (waiting out a pause), started, playing
+// once, or looping.
+template <class Handle>
+void StepHandle(Handle& h) {
     if (ReplayMode) {
         if (h.Flags & HANIM_RECORDED) return;
-        if (h.State == HANIM_STOPPED && !(h.Flags & HANIM_VISIBLE)) {
+        if (HiddenInReplay(h)) {
             h.Time = -1.0f;
             return;
         }
@@ -348,16 +337,18 @@ void StepTexHandle(TexAnimHandle& h) {
     switch (h.State) {
     case HANIM_STOPPED:
         if (!(h.Flags & HANIM_VISIBLE)) h.Time = -1.0f;
+        PauseTick(h);
         break;
     case HANIM_START:
         h.Time = 0.0f;
         h.State = HANIM_ONCE;
-        SceneTexAnimSoundStart(h.TexAnim);
+        SoundStart(h);
         break;
     case HANIM_ONCE:
         h.Time += FrameMs;
         if (!(h.Time >= 0.0f && h.Time < h.Length)) {
             h.State = HANIM_STOPPED;
+            PauseStart(h);
             if (!(h.Flags & HANIM_VISIBLE)) h.Time = -1.0f;
             if (!(h.Flags & HANIM_RECORDED)) write = false;
         }
@@ -366,16 +357,13 @@ void StepTexHandle(TexAnimHandle& h) {
         h.Time += FrameMs;
         if (h.Time >= h.Length) {
             h.Time -= h.Length;
-            SceneTexAnimSoundStart(h.TexAnim);
+            SoundStart(h);
         } else if (h.Time < 0.0f) {
             h.Time += h.Length;
         }
         break;
     }
-    if (!write) return;
-    TexAnimRecord rec{h.Time, uint8_t(h.TexAnim), {0, 0, 0}};
-    if (h.Flags & HANIM_RECORDED) RecWriteObjectOfType(&rec, 2);
-    else RecCallTypeHandler(&rec, 2);
+    if (write) WriteRecord(h);
 }
 
 }  // namespace
@@ -384,7 +372,7 @@ void AnimStepAll() {
     const float savedMs = FrameMs;
     if (PlaySuspended) FrameMs = 0.0f;
     for (int32_t i = 0; i < NHAnimations; ++i) StepHandle(AnimHandles[i]);
-    for (int32_t i = 0; i < NHTAnimations; ++i) StepTexHandle(TexAnimHandles[i]);
+    for (int32_t i = 0; i < NHTAnimations; ++i) StepHandle(TexAnimHandles[i]);
     if (!ReplayMode && ScenePlayers.Step) ScenePlayers.Step();
     FrameMs = savedMs;
 }

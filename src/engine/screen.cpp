@@ -73,6 +73,23 @@ void ScreenReturnTo(ScreenRecord* screen) {
     CurScreen = screen;
 }
 
+void ScreenReturnToOrSwitch(ScreenRecord* screen) {
+    const int32_t level = screen ? screen->StackIndex : -1;
+    if (level >= 0 && level < ScreenDepth && ScreenStack[level] == screen) {
+        ScreenReturnTo(screen);
+        return;
+    }
+    if (CurScreen && CurScreen->Leave) CurScreen->Leave();
+    while (ScreenDepth > 0) {
+        ScreenRecord* s = ScreenStack[--ScreenDepth];
+        if (s && s->Leave) s->Leave();
+        if (s) s->StackIndex = -1;
+    }
+    PrevScreen = CurScreen;
+    CurScreen = screen;
+    if (screen) screen->StackIndex = -1;
+}
+
 void ScreenRunFrame() {
     if (!CurScreen) {
         DestroyWindow(MainWnd);

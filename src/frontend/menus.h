@@ -8,8 +8,6 @@
 #include "frontend/options.h"
 #include "ui2d/ui2d.h"
 
-// A page that only opens the 2D mode; no page switches to it.
-extern ScreenRecord BlankScreen;
 extern ScreenRecord MainMenuScreen;
 extern ScreenRecord ConfirmScreen;
 extern ScreenRecord SoundOptionsScreen;

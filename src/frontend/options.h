@@ -62,6 +62,11 @@ enum GameModeValue : int32_t {
 };
 extern int32_t GameMode;
 extern char VenueName[32];
+// A competition's modes (world cup, league, cup tour): their matches return
+// to the competition, which has a record to save.
+inline bool GameModeIsCompetition(int32_t mode) {
+    return mode == GAME_MODE_WORLD_CUP || mode == GAME_MODE_LEAGUE || mode == GAME_MODE_CUP_TOUR;
+}
 
 // ---- the block and "option.dat" (game_option_util)
 // The settings' defaults on the live block; the unlock flags are left alone.

@@ -56,9 +56,6 @@ void StartScreenResume() {
     StartScreenLoad();
 }
 
-void BlankEnter() {
-    if (!DDraw2D) Graph2DInit(MainWnd);
-}
 }  // namespace
 
 const char* CodeEntryText() { return CodeEntry; }
@@ -189,7 +186,6 @@ void StartScreenLeave() {
 }
 
 ScreenRecord StartScreen = {-1, StartScreenFrame, StartScreenLoad, nullptr, StartScreenResume, StartScreenLeave};
-ScreenRecord BlankScreen = {-1, nullptr, BlankEnter, nullptr, BlankEnter, nullptr};
 
 void StartScreenReset() {
     LastInputTime = 0;

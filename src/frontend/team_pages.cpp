@@ -550,7 +550,7 @@ void Back20Act(int32_t code) {
         gSetupChoice[0] = gSetupChoice[1] = -1;
         for (int32_t side = 0; side < 2; ++side) TeamTacticTable[MatchTeamIndex[side]] = LineupTactics[side];
         // The league engine keeps every competition's copy of the squads.
-        if (GameMode == GAME_MODE_WORLD_CUP || GameMode == GAME_MODE_LEAGUE || GameMode == GAME_MODE_CUP_TOUR) {
+        if (GameModeIsCompetition(GameMode)) {
             CompTeamOrderSync(MatchTeamIndex[0]);
             CompTeamOrderSync(MatchTeamIndex[1]);
         }

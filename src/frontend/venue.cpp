@@ -194,7 +194,7 @@ void VenueAction(int32_t code) {
         case 1003:
             if (FriendlyMode()) {
                 Push(&LoadScreen);
-            } else if (GameMode >= 2 && GameMode <= 4) {
+            } else if (GameModeIsCompetition(GameMode)) {
                 // League, world cup and cup tour records.
                 RequestedSaveKind = GameMode == GAME_MODE_LEAGUE ? 0 : GameMode == GAME_MODE_WORLD_CUP ? 1 : 2;
                 Push(&SaveScreen);

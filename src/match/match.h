@@ -244,3 +244,10 @@ void SpecialMoveRemap(int32_t slot, uint8_t* move);
 // applies the players in any program the match is linked into.
 void ScenePlayersRegister();
 inline const bool ScenePlayersRegistered = (ScenePlayersRegister(), true);
+
+// The whole folder back to its start (tests): the player frame with the
+// positions and the keepers, the human control, the collisions, the kicks and
+// their requests, the tackles, the receptions, the pass help, the contact
+// moves' hooks and the move searches. The bodies stay with the scene that
+// loads them.
+void MatchReset();

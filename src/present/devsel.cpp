@@ -181,8 +181,7 @@ int32_t DevSelCountAssigned(int32_t side) {
 
 bool DevSelIsValid() {
     const int32_t nL = Count(0), nR = Count(2);
-    const bool competition =
-        GameMode == GAME_MODE_WORLD_CUP || GameMode == GAME_MODE_LEAGUE || GameMode == GAME_MODE_CUP_TOUR;
+    const bool competition = GameModeIsCompetition(GameMode);
     if (!competition) return !SideComputer[0] || !SideComputer[1];
     if (!SideComputer[0] && !SideComputer[1] && (nL < 1 || nR < 1)) return false;
     return (!SideComputer[0] && nL > 0) || (!SideComputer[1] && nR > 0);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BallMote/BControl.h"
+#include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmintercept.h"
@@ -52,19 +53,12 @@ protected:
     void SetUp() override {
         PlatDebugClear();
         TraceReset();
-        PitchReset();
-        BallCollReset();
         BallMoteReset();
-        BControlReset();
-        InterceptReset();
         GameOptionsReset();
         Load("park");
     }
     void TearDown() override {
-        PitchReset();
-        BallCollReset();
         BallMoteReset();
-        BControlReset();
         GameOptionsReset();
         NCollFun = 0;
     }

@@ -7,6 +7,7 @@
 #include "BallMote/BControl.h"
 #include "BallMote/BallMote_internal.h"
 #include "BallMote/ballobject.h"
+#include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmintercept.h"
@@ -29,11 +30,7 @@ class BallObjectTest : public GintTest {
 protected:
     void SetUp() override {
         GintTest::SetUp();
-        PitchReset();
-        BallCollReset();
         BallMoteReset();
-        BControlReset();
-        BallObjectReset();
         GameOptionsReset();
         gPlayed.clear();
         BallObjectSound = [](uint32_t scene, uint32_t sound, uint32_t volume) {
@@ -42,11 +39,7 @@ protected:
         for (PlayerMatch& m : PlayerMatches) m.frameStart = 1;
     }
     void TearDown() override {
-        BallObjectReset();
-        PitchReset();
-        BallCollReset();
         BallMoteReset();
-        BControlReset();
         GameOptionsReset();
         NCollFun = 0;
         for (PlayerMatch& m : PlayerMatches) m = PlayerMatch{};

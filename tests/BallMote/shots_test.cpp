@@ -10,6 +10,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/BallMote_internal.h"
+#include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmintercept.h"
@@ -35,18 +36,12 @@ protected:
         FrameMs = 40.0f;
         FrameSeconds = 0.04f;
         TraceReset();
-        PitchReset();
         BallMoteReset();
-        BControlReset();
-        InterceptReset();
     }
     void TearDown() override {
         SceneFreeToBase();
         SceneExit();
-        PitchReset();
-        BallCollReset();
         BallMoteReset();
-        BControlReset();
         GameOptionsReset();
         SceneDataTest::TearDown();
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "BallMote/BControl.h"
+#include "BallMote/ballmote.h"
 #include "ai/ai.h"
 #include "ai/airt.h"
 #include "ai/aistrategy.h"
@@ -16,6 +17,7 @@
 #include "match/kick.h"
 #include "match/match.h"
 #include "rules/match_state.h"
+#include "rules/rules.h"
 #include "support/catch_fatal.h"
 
 namespace aitest {
@@ -44,11 +46,9 @@ protected:
     // The records the AI reads, back to their start.
     static void ResetMatch() {
         MathTablesInit();
-        MatchPlayReset();
-        BControlReset();
-        MatchStateReset();
-        HumanCtlReset();
-        KickRecordsReset();
+        BallMoteReset();
+        RulesReset();
+        MatchReset();
     }
     // 20 ms frames, the strategy graph linked and the AI started.
     static void StartAi() {
@@ -57,7 +57,7 @@ protected:
         StrategyBuildGraph();
         AiInit();
     }
-    void TearDown() override { AiRuntimeReset(); }
+    void TearDown() override { AiReset(); }
 };
 
 }  // namespace aitest

@@ -55,14 +55,7 @@ protected:
     }
 
     // The fatal report that fn ends with ("" when it returns).
-    std::string Fatal(const std::function<void()>& fn) {
-        try {
-            fn();
-        } catch (const Exited&) {
-            return Log();
-        }
-        return "";
-    }
+    std::string Fatal(const std::function<void()>& fn) { return EndsInExit(fn) ? Log() : ""; }
 
     // A frame holding a visual with the given joint count.
     SceneFrame* Body(const char* name, int32_t joints) {

@@ -22,6 +22,7 @@
 #include "competitions/team_select_comp.h"
 #include "engine/engine.h"
 #include "engine/fade.h"
+#include "support/catch_fatal.h"
 #include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/setgraph2D.h"
@@ -34,6 +35,7 @@
 #include "frontend/team_select_util.h"
 #include "frontend/unlock.h"
 #include "input/Totinput.h"
+#include "input/input.h"
 #include "platform/ddraw.h"
 #include "platform/inputscript.h"
 #include "platform/prand.h"
@@ -79,7 +81,7 @@ protected:
         // below first: the platform before the registry of the test's own,
         // the main window and the random seed below; the engine's settings
         // before the data folder below.
-        TotInputShutdown();
+        InputReset();
         PlatformReset();
         EngineReset();
         Ui2dReset();
@@ -110,7 +112,7 @@ protected:
         FrontendReset();
         EngineReset();
         Ui2dReset();
-        TotInputShutdown();
+        InputReset();
         PlatformReset();
         delete reg_;
     }
@@ -141,15 +143,7 @@ protected:
         Pointer(x, y, 0);
         ScreenRunFrame();
     }
-    static std::string Report(const std::function<void()>& step) {
-        std::remove("errore.log");
-        try {
-            step();
-        } catch (const Exited&) {
-            return ReadFile("errore.log");
-        }
-        return "<none>";
-    }
+    static std::string Report(const std::function<void()>& step) { return FatalReport(step); }
 
     inline static TempDir* tree_ = nullptr;
     TempDir dir_;

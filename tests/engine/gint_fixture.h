@@ -48,14 +48,7 @@ protected:
         SceneDataTest::TearDown();
     }
 
-    std::string Fatal(const std::function<void()>& fn) {
-        try {
-            fn();
-        } catch (const Exited&) {
-            return Log();
-        }
-        return "";
-    }
+    std::string Fatal(const std::function<void()>& fn) { return EndsInExit(fn) ? Log() : ""; }
 
     // The kick-off line-up of the match viewer.
     struct Spot {

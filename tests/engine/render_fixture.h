@@ -218,14 +218,10 @@ protected:
     // Runs a fatal report and returns its expression (first log line).
     template <class F>
     std::string FatalOf(F&& f) {
-        try {
-            f();
-        } catch (const Exited&) {
-            std::string log = ReadFile("errore.log");
-            size_t a = log.find_first_not_of('\n');
-            return log.substr(a, log.find('\n', a) - a);
-        }
-        return "";
+        if (!EndsInExit(f)) return "";
+        std::string log = ReadFile("errore.log");
+        size_t a = log.find_first_not_of('\n');
+        return log.substr(a, log.find('\n', a) - a);
     }
 
     void DrawFrame() {

@@ -51,6 +51,8 @@ void Pop() { ScreenPop(nullptr); }
 void ReturnToB() { ScreenReturnTo(&B); }
 void SwitchC() { ScreenSwitch(&C); }
 void SwitchA() { ScreenSwitch(&A); }
+void BackToB() { ScreenReturnToOrSwitch(&B); }
+void BackToE() { ScreenReturnToOrSwitch(&E); }
 }  // namespace
 
 TEST_F(ScreenStackTest, Scenarios) {
@@ -73,6 +75,18 @@ TEST_F(ScreenStackTest, Scenarios) {
          {"A.Enter", "A.Run", "A.Leave", "C.Enter", "C.Run"},
          0,
          &C},
+        {"back to a stacked screen returns to it",
+         {Frame, PushB, Frame, PushC, Frame, BackToB, Frame},
+         {"A.Enter", "A.Run", "A.Suspend", "B.Enter", "B.Run", "B.Suspend", "C.Enter", "C.Run", "C.Leave",
+          "B.Resume", "B.Run"},
+         1,
+         &B},
+        {"back to an unstacked screen leaves everything and enters it next frame",
+         {Frame, PushB, Frame, PushC, Frame, BackToE, Frame},
+         {"A.Enter", "A.Run", "A.Suspend", "B.Enter", "B.Run", "B.Suspend", "C.Enter", "C.Run", "C.Leave",
+          "B.Leave", "A.Leave", "E.Enter", "E.Run"},
+         0,
+         &E},
         {"switching to the current screen leaves it and does not enter it again",
          {Frame, SwitchA, Frame},
          {"A.Enter", "A.Run", "A.Leave", "A.Run"},

@@ -27,6 +27,7 @@
 #include "platform/mmsystem.h"
 #include "platform/win32.h"
 #include "sound/sndsuppl.h"
+#include "support/catch_fatal.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d_fixture.h"
 #include "ui2d/Set_Device_Input.h"
@@ -154,15 +155,7 @@ protected:
     }
     // What a step ends in: the error log when it stopped the program,
     // "<none>" when it returned.
-    static std::string Report(const std::function<void()>& step) {
-        std::remove("errore.log");
-        try {
-            step();
-        } catch (const Exited&) {
-            return ReadFile("errore.log");
-        }
-        return "<none>";
-    }
+    static std::string Report(const std::function<void()>& step) { return FatalReport(step); }
     static uint32_t GroupVolume(uint32_t g) {
         uint32_t v = 0;
         SndGroupGetVolume(g, &v);

@@ -175,14 +175,10 @@ TEST_F(InputTest, ChannelNumbersOutOfRangeAreFatal) {
     TempDir dir;
     Bind();
     PlatSetExitHook(ThrowingExit);
-    auto fatal = [](auto fn) {
-        try {
-            fn();
-        } catch (const Exited& e) {
-            const int code = e.code;
-            return code;
-        }
-        return 0;
+    auto fatal = [](const std::function<void()>& fn) {
+        int code = 0;
+        EndsInExit(fn, &code);
+        return code;
     };
     EXPECT_EQ(fatal([] { TotInputEnable(3, 1); }), 1);
     EXPECT_NE(ReadFile(dir.file("errore.log")).find("Range Error"), std::string::npos);

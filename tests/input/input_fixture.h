@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "input/Totinput.h"
+#include "input/input.h"
 #include "input/input_internal.h"
 #include "input/kbread.h"
 #include "input/local_input.h"
@@ -15,13 +16,9 @@
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TotInputShutdown();
+        InputReset();
         PlatInputScriptClear();
         PlatInputReset();
-        KbReaderReset();
-        MenuOwnerChannel = 0;
-        ScreenshotEnabled = 0;
-        ScreenshotCounter = 0;
         PlatClockUseDriven(1000, 0);
     }
     void TearDown() override {

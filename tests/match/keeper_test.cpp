@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "BallMote/ballobject.h"
+#include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmpitch.h"
@@ -503,8 +504,6 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
         EXPECT_EQ(PlayerMatches[3].state, c.rests ? PS_STANCE : PS_STAND) << c.what;
     }
     BallMoteReset();
-    PitchReset();
-    BallCollReset();
 }
 
 TEST_F(Keepers, SeededSweepStaysInTheTables) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "BallMote/BControl.h"
+#include "BallMote/ballmote.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "frontend/options.h"
@@ -21,19 +22,18 @@
 #include "platform/win32.h"
 #include "present/viewer.h"
 #include "rules/match_state.h"
+#include "rules/rules.h"
 #include "rules/touch.h"
 #include "support/testutil.h"
 #include "support/exit_hook.h"
 
 // Every record of the match and of its neighbours back to the start.
 inline void MatchRecordsReset() {
-    MatchPlayReset();
-    HumanCtlReset();
-    BControlReset();
-    MatchStateReset();
-    MatchTouchReset();
     GameOptionsReset();
     FootballerProfilesReset();
+    BallMoteReset();
+    RulesReset();
+    MatchReset();
 }
 
 class MatchTest : public ::testing::Test {
@@ -53,12 +53,7 @@ protected:
 
     // The fatal report's text, empty when fn returned.
     std::string Fatal(const std::function<void()>& fn) {
-        try {
-            fn();
-        } catch (const Exited&) {
-            return ReadFile(dir_.file("errore.log"));
-        }
-        return "";
+        return EndsInExit(fn) ? ReadFile(dir_.file("errore.log")) : "";
     }
 
     static void Place(int slot, float x, float z, float heading = 0.0f) {

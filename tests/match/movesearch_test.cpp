@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BallMote/BControl.h"
+#include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmflight.h"
 #include "frontend/options.h"

@@ -7,6 +7,7 @@
 
 #include "frontend/options.h"
 #include "input/Totinput.h"
+#include "input/input.h"
 #include "input/kbread.h"
 #include "match/match.h"
 #include "platform/dinput.h"
@@ -24,10 +25,9 @@ constexpr int32_t kKeyboard = 1, kMouse = 2, kPad = 3;
 class DevSelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TotInputShutdown();
+        InputReset();
         PlatInputScriptClear();
         PlatInputReset();
-        KbReaderReset();
         PlayerModelReset();
         std::string error;
         ASSERT_TRUE(PlatInputScriptParse(devices_ + script_, error)) << error;

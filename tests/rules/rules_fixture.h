@@ -6,6 +6,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
+#include "ai/ai.h"
 #include "ai/airt.h"
 #include "match/actionreq.h"
 #include "match/kick.h"
@@ -26,18 +27,10 @@ class RulesTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        RestartReset();
+        AiReset();
         ViewerReset();
         HudReset();
-        StatsReset();
-        RefReset();
-        TackleStateReset();
-        KickRecordsReset();
-        ActionRequestsReset();
-        std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
-        PositionReset();
         BallMotePath.exitKind = BEXIT_STAYS;
-        std::memset(AiSituationBits, 0, sizeof AiSituationBits);
     }
 
     // Runs the rules for n frames.

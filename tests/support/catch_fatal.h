@@ -14,12 +14,17 @@ inline std::string CatchFatal(const std::function<void()>& f) {
     std::remove("errore.log");
     PlatSetExitHook(ThrowingExit);
     std::string log;
-    try {
-        f();
-    } catch (const Exited&) {
+    if (EndsInExit(f)) {
         log = ReadFile("errore.log");
         if (log.empty()) log = "(fatal)";
     }
     PlatSetExitHook(nullptr);
     return log;
+}
+
+// What a step ends in, under the hook the fixture already set: the error
+// log when it stopped the program, "<none>" when it returned.
+inline std::string FatalReport(const std::function<void()>& step) {
+    std::remove("errore.log");
+    return EndsInExit(step) ? ReadFile("errore.log") : "<none>";
 }

@@ -19,6 +19,7 @@
 #include "engine/winmain.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
+#include "support/catch_fatal.h"
 #include "support/testutil.h"
 #include "ui2d/fade_in_out_2d.h"
 #include "ui2d/control_rows.h"
@@ -90,15 +91,7 @@ protected:
 
     // What a step ends in: the error log when it stopped the program,
     // "<none>" when it returned.
-    static std::string Report(const std::function<void()>& step) {
-        std::remove("errore.log");
-        try {
-            step();
-        } catch (const Exited&) {
-            return ReadFile("errore.log");
-        }
-        return "<none>";
-    }
+    static std::string Report(const std::function<void()>& step) { return FatalReport(step); }
 
     // A 16-bit surface of the display's format, listed in the page table.
     static SurfaceInt Make(int w, int h, uint16_t fill) {

@@ -1,0 +1,49 @@
+// The ball folder's one reset: whatever a match left in the ball's world, it
+// leaves what a fresh start holds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "BallMote/BControl.h"
+#include "BallMote/BallMote_internal.h"
+#include "BallMote/ballmote.h"
+#include "BallMote/ballobject.h"
+#include "BallMote/ballpath.h"
+#include "BallMote/bmcoll.h"
+#include "BallMote/bmflight.h"
+#include "BallMote/bmintercept.h"
+#include "BallMote/bmpitch.h"
+#include "BallMote/plinter.h"
+
+namespace {
+
+TEST(BallMoteReset, ReturnsTheFolderToStartUp) {
+    // One value of each module and the value a fresh start gives it.
+    struct Value {
+        const char* name;
+        int32_t* value;
+        int32_t fresh;
+    };
+    const Value table[] = {
+        {"Ball.state", reinterpret_cast<int32_t*>(&Ball.state), int32_t(BALL_STATE_DEAD)},
+        {"BallContactSlot", &BallContactSlot, -1},
+        {"BallMotePath.count", &BallMotePath.count, 0},
+        {"lastDeflector", &lastDeflector, -1},
+        {"BallBoxCount", &BallBoxCount, 0},
+        {"BallIntercept.count", &BallIntercept.count, -1},
+        {"InterceptCandidateLists[1].validCount", &InterceptCandidateLists[1].validCount, 0},
+    };
+    for (const Value& v : table) *v.value = v.fresh + 7;
+    KickHeightLimit = 4.0f;
+    const float bounce = PitchTable[0].bounce;
+    PitchTable[0].bounce = bounce + 1.0f;
+    CurrentPitch = &PitchTable[0];
+
+    BallMoteReset();
+    for (const Value& v : table) EXPECT_EQ(*v.value, v.fresh) << v.name;
+    EXPECT_EQ(KickHeightLimit, 0.0f);
+    EXPECT_EQ(PitchTable[0].bounce, bounce);
+    EXPECT_EQ(CurrentPitch, nullptr);
+}
+
+}  // namespace

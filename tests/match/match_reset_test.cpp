@@ -1,0 +1,54 @@
+// The match folder's one reset: whatever a match left in the player records,
+// it leaves what a fresh start holds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "match/actionreq.h"
+#include "match/collide.h"
+#include "match/humanctl.h"
+#include "match/keeper.h"
+#include "match/keeperarea.h"
+#include "match/kick.h"
+#include "match/match.h"
+#include "match/match_internal.h"
+#include "match/movesearch.h"
+#include "match/passhelp.h"
+#include "match/reception.h"
+#include "match/tackle.h"
+
+namespace {
+
+TEST(MatchReset, ReturnsTheFolderToStartUp) {
+    // One value of each module and the value a fresh start gives it.
+    struct Value {
+        const char* name;
+        int32_t* value;
+        int32_t fresh;
+    };
+    const Value table[] = {
+        {"SlotChannel[2]", &SlotChannel[2], -1},
+        {"KeeperBallComesToRest", &KeeperBallComesToRest, 0},
+        {"KeeperAreas[1].valid", &KeeperAreas[1].valid, 0},
+        {"SideDisplayMode[1]", &SideDisplayMode[1], 0},
+        {"KickFrameWord", &KickFrameWord, 0},
+        {"PassReceiver", &PassReceiver, -1},
+        {"PassRequests[3].targetSlot", &PassRequests[3].targetSlot, -1},
+        {"AiRequestPending[5]", &AiRequestPending[5], 0},
+        {"TackleRecords[4].phase", &TackleRecords[4].phase, 0},
+        {"ReceptionSlots[6].row", &ReceptionSlots[6].row, -1},
+        {"ReceptionTarget", &ReceptionTarget, -1},
+        {"AiFreeMate[1]", reinterpret_cast<int32_t*>(&AiFreeMate[1]), 0},
+        {"MoveSearchRecords[7].move", &MoveSearchRecords[7].move, 0},
+    };
+    for (const Value& v : table) *v.value = v.fresh + 7;
+    MatchPlayClock = 3.5f;
+    Collisions[2].worldX = 40.0f;
+
+    MatchReset();
+    for (const Value& v : table) EXPECT_EQ(*v.value, v.fresh) << v.name;
+    EXPECT_EQ(MatchPlayClock, 0.0f);
+    EXPECT_EQ(Collisions[2].worldX, 0.0f);
+}
+
+}  // namespace

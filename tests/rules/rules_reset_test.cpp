@@ -1,0 +1,47 @@
+// The rules folder's one reset: whatever a match left in the rules, it
+// leaves what a fresh start holds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "rules/comment.h"
+#include "rules/crowd.h"
+#include "rules/crowdstand.h"
+#include "rules/match_state.h"
+#include "rules/referee.h"
+#include "rules/restart.h"
+#include "rules/rules.h"
+#include "rules/rules_internal.h"
+#include "rules/stats.h"
+#include "rules/touch.h"
+
+namespace {
+
+TEST(RulesReset, ReturnsTheFolderToStartUp) {
+    // One value of each module and the value a fresh start gives it.
+    struct Value {
+        const char* name;
+        int32_t* value;
+        int32_t fresh;
+    };
+    const Value table[] = {
+        {"MatchPeriod", &MatchPeriod, -1},
+        {"TeamEnd[0]", reinterpret_cast<int32_t*>(&TeamEnd[0]), 1},
+        {"awardedTeam", &awardedTeam, -1},
+        {"PlayPhaseWord", reinterpret_cast<int32_t*>(&PlayPhaseWord), 0},
+        {"RestartSpot.Slot", &RestartSpot.Slot, -1},
+        {"Referee.foulCalled", reinterpret_cast<int32_t*>(&Referee.foulCalled), 0},
+        {"TeamStats[1].goals", &TeamStats[1].goals, 0},
+        {"CommentCounters.countA[2]", &CommentCounters.countA[2], 0},
+        {"crowd.state", &crowd.state, -1},
+        {"CrowdStandState[0]", &CrowdStandState[0], 0},
+    };
+    for (const Value& v : table) *v.value = v.fresh + 7;
+    HalfPlaySeconds = 12.5f;
+
+    RulesReset();
+    for (const Value& v : table) EXPECT_EQ(*v.value, v.fresh) << v.name;
+    EXPECT_EQ(HalfPlaySeconds, 0.0f);
+}
+
+}  // namespace
