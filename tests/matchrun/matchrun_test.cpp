@@ -1270,3 +1270,36 @@ TEST_F(MatchRunTest, ShotsDrawTheOverlaysOverTheMatch) {
 }
 
 }  // namespace
+
+// The golden matches: three computer matches and one with pads, each CSV's
+// SHA-256 as committed in tests/matchrun/golden_matches.txt. A change that
+// leaves the football alone leaves every one; a change that means to alter
+// play renews them with scripts/golden.sh and says why.
+TEST_F(MatchRunTest, TheGoldenMatchesPlayAsCommitted) {
+    const std::string folder = std::string(QUENOR_SOURCE_DIR) + "/tests/matchrun/";
+    std::istringstream lines(ReadFile(folder + "golden_matches.txt"));
+    int played = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t space = line.find(' ');
+        ASSERT_NE(space, std::string::npos) << line;
+        const std::string sum = line.substr(0, space);
+        std::string args = line.substr(space + 1);
+        if (const size_t at = args.find("SCRIPT"); at != std::string::npos)
+            args.replace(at, 6, folder + "golden_pad.txt");
+        const std::string csv = dir_.file("golden.csv");
+        const Result r = Run(args + " --csv " + csv);
+        ASSERT_EQ(r.code, 0) << args << ": " << r.err;
+        std::string got;
+        if (FILE* p = ::popen(("sha256sum " + csv).c_str(), "r")) {
+            char buf[128] = {};
+            if (std::fgets(buf, sizeof buf, p)) got = std::string(buf).substr(0, 64);
+            ::pclose(p);
+        }
+        EXPECT_EQ(got, sum) << "matchrun " << args
+                            << ": the match is not the golden one (scripts/golden.sh renews them when play "
+                               "is meant to change)";
+        ++played;
+    }
+    EXPECT_EQ(played, 4);
+}
