@@ -14,17 +14,13 @@
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
 #include "BallMote/plinter.h"
+#include "support/reset_values.h"
 
 namespace {
 
 TEST(BallMoteReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
-    struct Value {
-        const char* name;
-        int32_t* value;
-        int32_t fresh;
-    };
-    const Value table[] = {
+    const std::initializer_list<ResetValue> table = {
         {"Ball.state", reinterpret_cast<int32_t*>(&Ball.state), int32_t(BALL_STATE_DEAD)},
         {"BallContactSlot", &BallContactSlot, -1},
         {"BallMotePath.count", &BallMotePath.count, 0},
@@ -33,14 +29,14 @@ TEST(BallMoteReset, ReturnsTheFolderToStartUp) {
         {"BallIntercept.count", &BallIntercept.count, -1},
         {"InterceptCandidateLists[1].validCount", &InterceptCandidateLists[1].validCount, 0},
     };
-    for (const Value& v : table) *v.value = v.fresh + 7;
+    DirtyValues(table);
     KickHeightLimit = 4.0f;
     const float bounce = PitchTable[0].bounce;
     PitchTable[0].bounce = bounce + 1.0f;
     CurrentPitch = &PitchTable[0];
 
     BallMoteReset();
-    for (const Value& v : table) EXPECT_EQ(*v.value, v.fresh) << v.name;
+    ExpectFresh(table);
     EXPECT_EQ(KickHeightLimit, 0.0f);
     EXPECT_EQ(PitchTable[0].bounce, bounce);
     EXPECT_EQ(CurrentPitch, nullptr);

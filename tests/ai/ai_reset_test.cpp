@@ -10,31 +10,27 @@
 #include "ai/passrec.h"
 #include "ai/pressing.h"
 #include "ai/shooter.h"
+#include "support/reset_values.h"
 
 namespace {
 
 TEST(AiReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
-    struct Value {
-        const char* name;
-        int32_t* value;
-        int32_t fresh;
-    };
-    const Value table[] = {
+    const std::initializer_list<ResetValue> table = {
         {"ActivePlans.N", &ActivePlans.N, 0},
         {"AiSituationBits[3]", reinterpret_cast<int32_t*>(&AiSituationBits[3]), 0},
         {"AiPossessionTeam", &AiPossessionTeam, -1},
         {"PassRecords[1].bestMate", &PassRecords[1].bestMate, -1},
         {"Shooter.unmarkedMate", &Shooter.unmarkedMate, -1},
     };
-    for (const Value& v : table) *v.value = v.fresh + 7;
+    DirtyValues(table);
     AiClock = 9.0f;
     TeamFreeLaneCount[1] = 3;
     TeamPressing[0].heldLong = 1;
     OwnerFree[1] = 1;
 
     AiReset();
-    for (const Value& v : table) EXPECT_EQ(*v.value, v.fresh) << v.name;
+    ExpectFresh(table);
     EXPECT_EQ(AiClock, 0.0f);
     EXPECT_EQ(TeamFreeLaneCount[1], 0);
     EXPECT_EQ(TeamPressing[0].heldLong, 0);

@@ -9,6 +9,7 @@
 #include "frontend/lineup.h"
 #include "frontend/options.h"
 #include "frontend/profile.h"
+#include "support/reset_values.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ ScreenRecord gSomewhere = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 TEST(FrontendReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
-    struct Value {
-        const char* name;
-        int32_t* value;
-        int32_t fresh;
-    };
-    const Value table[] = {
+    const std::initializer_list<ResetValue> table = {
         {"PendingAction", &PendingAction, PENDING_NONE},
         {"LeftTeam", &LeftTeam, 17},
         {"VenueIndex", &VenueIndex, 2},
@@ -38,14 +34,14 @@ TEST(FrontendReset, ReturnsTheFolderToStartUp) {
         {"PlayersReady", &PlayersReady, 0},
         {"ViewDepth", &ViewDepth, 160000},
     };
-    for (const Value& v : table) *v.value = v.fresh + 7;
+    DirtyValues(table);
     ReturnScreen = ViewerReturnScreen = &gSomewhere;
     FootballerProfiles[3].Skill[0] = 9;
     TeamTable[4].name[0] = 'X';
     FileAGT[0] = FileAnim[0] = 'X';
 
     FrontendReset();
-    for (const Value& v : table) EXPECT_EQ(*v.value, v.fresh) << v.name;
+    ExpectFresh(table);
     EXPECT_EQ(ReturnScreen, nullptr);
     EXPECT_EQ(ViewerReturnScreen, nullptr);
     EXPECT_EQ(FootballerProfiles[3].Skill[0], 75);

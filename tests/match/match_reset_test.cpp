@@ -16,17 +16,13 @@
 #include "match/passhelp.h"
 #include "match/reception.h"
 #include "match/tackle.h"
+#include "support/reset_values.h"
 
 namespace {
 
 TEST(MatchReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
-    struct Value {
-        const char* name;
-        int32_t* value;
-        int32_t fresh;
-    };
-    const Value table[] = {
+    const std::initializer_list<ResetValue> table = {
         {"SlotChannel[2]", &SlotChannel[2], -1},
         {"KeeperBallComesToRest", &KeeperBallComesToRest, 0},
         {"KeeperAreas[1].valid", &KeeperAreas[1].valid, 0},
@@ -41,12 +37,12 @@ TEST(MatchReset, ReturnsTheFolderToStartUp) {
         {"AiFreeMate[1]", reinterpret_cast<int32_t*>(&AiFreeMate[1]), 0},
         {"MoveSearchRecords[7].move", &MoveSearchRecords[7].move, 0},
     };
-    for (const Value& v : table) *v.value = v.fresh + 7;
+    DirtyValues(table);
     MatchPlayClock = 3.5f;
     Collisions[2].worldX = 40.0f;
 
     MatchReset();
-    for (const Value& v : table) EXPECT_EQ(*v.value, v.fresh) << v.name;
+    ExpectFresh(table);
     EXPECT_EQ(MatchPlayClock, 0.0f);
     EXPECT_EQ(Collisions[2].worldX, 0.0f);
 }

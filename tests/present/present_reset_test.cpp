@@ -6,17 +6,13 @@
 
 #include "present/present.h"
 #include "present/present_internal.h"
+#include "support/reset_values.h"
 
 namespace {
 
 TEST(PresentReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
-    struct Value {
-        const char* name;
-        int32_t* value;
-        int32_t fresh;
-    };
-    const Value table[] = {
+    const std::initializer_list<ResetValue> table = {
         {"MatchStatsLoaded", &MatchStatsLoaded, 0},
         {"PauseMenuScreen.Loaded", &PauseMenuScreen.Loaded, 0},
         {"Confirm3dScreen.Loaded", &Confirm3dScreen.Loaded, 0},
@@ -43,11 +39,11 @@ TEST(PresentReset, ReturnsTheFolderToStartUp) {
         {"SideComputer[1]", &SideComputer[1], 0},
         {"PlayerSignObject[2]", &PlayerSignObject[2], -1},
     };
-    for (const Value& v : table) *v.value = v.fresh + 7;
+    DirtyValues(table);
     PointerFrame = reinterpret_cast<SceneFrame*>(&PointerFrame);
 
     PresentReset();
-    for (const Value& v : table) EXPECT_EQ(*v.value, v.fresh) << v.name;
+    ExpectFresh(table);
     EXPECT_EQ(PointerFrame, nullptr);
 }
 

@@ -14,17 +14,13 @@
 #include "rules/rules_internal.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
+#include "support/reset_values.h"
 
 namespace {
 
 TEST(RulesReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
-    struct Value {
-        const char* name;
-        int32_t* value;
-        int32_t fresh;
-    };
-    const Value table[] = {
+    const std::initializer_list<ResetValue> table = {
         {"MatchPeriod", &MatchPeriod, -1},
         {"TeamEnd[0]", reinterpret_cast<int32_t*>(&TeamEnd[0]), 1},
         {"awardedTeam", &awardedTeam, -1},
@@ -36,11 +32,11 @@ TEST(RulesReset, ReturnsTheFolderToStartUp) {
         {"crowd.state", &crowd.state, -1},
         {"CrowdStandState[0]", &CrowdStandState[0], 0},
     };
-    for (const Value& v : table) *v.value = v.fresh + 7;
+    DirtyValues(table);
     HalfPlaySeconds = 12.5f;
 
     RulesReset();
-    for (const Value& v : table) EXPECT_EQ(*v.value, v.fresh) << v.name;
+    ExpectFresh(table);
     EXPECT_EQ(HalfPlaySeconds, 0.0f);
 }
 
