@@ -1,5 +1,10 @@
-// What the competitions folder offers as a whole: one reset of all its state.
-// The records, tables, dispatchers and pages have their own headers.
+// The competitions: the league, the cup tour and the world cup, each a record
+// (comp_records.h) checked whole at a load (record_check.cpp), a dispatcher
+// that plays or simulates the next matches (league_dispatch.h,
+// knockout_dispatch.h, worldcup_dispatch.h), the selection, table, scorer and
+// end pages, and the handover of a match to the pitch (handover.h). Start
+// reading at comp_records.h, then a dispatcher.
+// This header is the folder as a whole: one reset of all its state.
 #pragma once
 
 // Back to start-up: no competition records, no fixture tables, every

@@ -1,4 +1,12 @@
-// The engine folder as a whole: its one reset.
+// The engine: what the game's screens stand on. It offers the main window and
+// start-up (winmain.h), the screen stack every page lives on (screen.h, where
+// the callbacks' order is written), the 2D and 3D modes (setgraph2D.h,
+// setgraph.h), the scene with its players' bodies and the body test (gint.h),
+// animations (hanim.h, anim.h), textures and materials, the replay recorder
+// (recorder.h), fades, the fatal report (fatal.h) and the maths tables
+// (maths.h). Start reading at winmain.h and screen.h, then gint.h. Upper
+// layers reach into an engine step only through the hooks they register.
+// This header is the folder as a whole: its one reset.
 #pragma once
 
 // Returns every module of the engine to its state at program start: no
