@@ -40,6 +40,7 @@ const char* const kLabels[33] = {
     "Animation", "AnimateParameter", "KeyFrame", "UserData", "UserDataNode", "AGIDArray", "ChangeVertex3D",
     "SkinMeshUserData", "SkinBoneUserData", "SkinLinkArray", "SkinMeshArray", "SkinVertexArray"};
 
+// clang-format off
 enum Label {
     L_OBJECTS = 1, L_QUADMESH, L_TRIMESH, L_POINTS, L_TRIANGLES, L_QUADRANGLES, L_NORMALS, L_POLYGON,
     L_POLYVERTEX, L_DIRLIGHT, L_POINTLIGHT, L_SPOTLIGHT, L_CAMERA, L_HIERARCHY, L_CHILD, L_TRANSFORM,
@@ -47,6 +48,7 @@ enum Label {
     L_USERDATA, L_USERDATANODE, L_AGIDARRAY, L_CHANGEVERTEX, L_SKINMESH, L_SKINBONE, L_SKINLINKS,
     L_SKINMESHES, L_SKINVERTICES
 };
+// clang-format on
 
 struct AGID {
     uint32_t id;

@@ -18,6 +18,7 @@ constexpr MoveAnimRow R(int32_t anim, const int32_t* up = nullptr, const int32_t
 }
 }  // namespace
 
+// clang-format off
 const MoveAnimTable GaitSetOffBall = {{
     R(20), R(20), R(20),
     R(4, nullptr, KeyMapB), R(4, nullptr, KeyMapB), R(4, nullptr, KeyMapB),
@@ -67,6 +68,7 @@ const MoveAnimTable GaitSetKeeperGoal = {{
     R(11, KeyMapI), R(16, KeyMapI), R(17, KeyMapI),
     R(112), R(112), R(112),
 }};
+// clang-format on
 
 const MoveAnimTable* CurrentGaitSet = &GaitSetOffBall;
 

@@ -20,6 +20,7 @@ const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), 0, 256, 0};
 const DIDATAFORMAT c_dfDIMouse = {sizeof(DIDATAFORMAT), 2, sizeof(DIMOUSESTATE), 1};
 const DIDATAFORMAT c_dfDIJoystick = {sizeof(DIDATAFORMAT), 1, sizeof(DIJOYSTATE), 2};
 
+// clang-format off
 static const DikName DikNames[] = {
     {0x01, "ESCAPE"}, {0x02, "1"}, {0x03, "2"}, {0x04, "3"}, {0x05, "4"}, {0x06, "5"}, {0x07, "6"},
     {0x08, "7"}, {0x09, "8"}, {0x0A, "9"}, {0x0B, "0"}, {0x0C, "MINUS"}, {0x0D, "EQUALS"}, {0x0E, "BACK"},
@@ -42,6 +43,7 @@ static const DikName DikNames[] = {
     {0xC9, "PRIOR"}, {0xCB, "LEFT"}, {0xCD, "RIGHT"}, {0xCF, "END"}, {0xD0, "DOWN"}, {0xD1, "NEXT"},
     {0xD2, "INSERT"}, {0xD3, "DELETE"}, {0xDB, "LWIN"}, {0xDC, "RWIN"}, {0xDD, "APPS"},
 };
+// clang-format on
 static const int NDikNames = static_cast<int>(sizeof DikNames / sizeof DikNames[0]);
 static_assert(sizeof DikNames / sizeof DikNames[0] == 120);
 

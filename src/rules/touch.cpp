@@ -197,6 +197,7 @@ struct SkillRow {
     bool reaction;
     uint32_t kind;
 };
+// clang-format off
 constexpr SkillRow kSkillTable[16] = {
     {40, false, SKILL_DRIBLE},      {41, false, SKILL_DRIBLE},
     {42, false, SKILL_GOOD_DRIBLE}, {43, false, SKILL_GOOD_DRIBLE},
@@ -207,6 +208,7 @@ constexpr SkillRow kSkillTable[16] = {
     {79, true, SKILL_REACT_TACKLE_UNBALANCE}, {80, true, SKILL_REACT_TACKLE_JUMP},
     {84, true, SKILL_REACT_TACKLE_LOOSE},     {88, true, SKILL_REACT_COUNTERBODYCHECK},
 };
+// clang-format on
 
 void SkillTouch(int32_t s) {
     PlayerRuleState& r = PlayerRules[s];

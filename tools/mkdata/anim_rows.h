@@ -65,6 +65,7 @@ enum AnimRow : int {
 constexpr int ANIM_ROWS = 168;
 
 // The catalogue: one entry per row.
+// clang-format off
 inline AnimRowInfo AnimRowInfoOf(int row) {
     constexpr float walk = 90, jog = 170, run = 260, sprint = 350;
     constexpr float side = 1.2f, back = 3.14159265f;
@@ -136,3 +137,4 @@ inline AnimRowInfo AnimRowInfoOf(int row) {
     default: return of(AnimKind::Gesture);
     }
 }
+// clang-format on

@@ -21,6 +21,7 @@ inline const char* const kPlayerTextures[13] = {
 enum { T_FAC, T_ARM, T_LEG, T_HANDI, T_HANDS, T_NECK, T_SHIRT, T_SHOULD, T_SLEEVE, T_BOXER, T_SOCK, T_SHOEI, T_SHOEBO };
 
 // Facing +z, feet on y = 0, about 90 units tall (one unit is 2 cm).
+// clang-format off
 inline const FigureJoint kFigure[] = {
     {"Bacino", -1, {0, 45, 0}, {-9, -6, -5}, {9, 6, 5}, {T_BOXER, T_BOXER, T_BOXER, T_BOXER, T_BOXER, T_BOXER}},
     {"Busto", 0, {0, 6, 0}, {-11, 0, -6}, {11, 26, 6}, {T_SHIRT, T_SHIRT, T_SHIRT, T_SHOULD, T_SHIRT, T_SHIRT}},
@@ -36,6 +37,7 @@ inline const FigureJoint kFigure[] = {
     {"GambaDx", 10, {0, -20, 0}, {-3.2f, -17, -3.2f}, {3.2f, 0, 3.2f}, {T_SOCK, T_SOCK, T_SOCK, T_SOCK, T_SOCK, T_SOCK}},
     {"PiedeDx", 11, {0, -17, 0}, {-3, -2, -3}, {3, 0, 8}, {T_SHOEI, T_SHOEI, T_SHOEBO, T_SHOEI, T_SHOEI, T_SHOEI}},
 };
+// clang-format on
 constexpr int kFigureJoints = int(sizeof kFigure / sizeof kFigure[0]);
 
 // The pivot of a joint at rest, in model space.

@@ -15,6 +15,7 @@ constexpr int MK_MENU_ITEMS = 249;
 constexpr int MK_MENU_RECORD = 50;
 constexpr int MK_FIRST_TEAM_ITEM = 124;
 
+// clang-format off
 inline constexpr MkCaption MkMenuTexts[] = {
     // The main menu's entries.
     {1, "Exhibition"}, {3, "League"}, {4, "Cup"}, {5, "Practice"},
@@ -75,6 +76,7 @@ inline constexpr MkCaption MkMenuTexts[] = {
     {205, "Previous"}, {206, "Next"}, {207, "Next Venue"}, {208, "Previous Venue"},
     {210, "LAST 16"}, {211, "Group Tables"}, {212, "Player"}, {213, "Top Scorers"},
 };
+// clang-format on
 
 // True when every item lies in 1-249 outside the team names, comes after
 // the one before it (so none is given twice) and fits its record.
