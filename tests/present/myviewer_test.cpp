@@ -11,7 +11,7 @@
 #include "competitions/handover.h"
 #include "engine/engine_internal.h"
 #include "engine/fade.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
