@@ -58,6 +58,7 @@
 
 int32_t ViewerRun = 1;
 uint8_t Viewer3DActive = 0;
+int32_t PlayersReady = 0;
 int32_t DevicesAssigned = 0;
 int32_t PresentationDone = 0;
 int32_t ViewerEntryKind = 0;

@@ -17,6 +17,10 @@ extern ScreenRecord GoalReplayScreen;
 // A saved replay; the replay choice switches to it.
 extern ScreenRecord ReplayViewerScreen;
 
+// 1 once the players' files are named (the pages that start a match, the
+// headless runner's set-up): the match then loads its footballers and runs
+// the players' frame; 0 shows the venue alone.
+extern int32_t PlayersReady;
 // Raised by both viewers' set-up: record requests are honoured only then.
 extern uint8_t Viewer3DActive;
 // The device screens and the presentation set these when they are done.

@@ -86,6 +86,12 @@ protected:
         CompReturnScreen = nullptr;
         GintTest::TearDown();
     }
+    // Between two matches of one test: the presentation afresh, and the
+    // players ready again as the page that starts a match leaves them.
+    static void NextMatch() {
+        ResetPresentation();
+        PlayersReady = 1;
+    }
     // One pass of the main loop.
     static void Pass() {
         FrameMs = float(FrameTimeDelta());

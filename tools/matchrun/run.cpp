@@ -58,6 +58,7 @@
 #include "present/camera.h"
 #include "present/devsel.h"
 #include "present/hud.h"
+#include "present/myviewer.h"
 #include "present/playermodel.h"
 #include "present/radar.h"
 #include "engine/recorder.h"
