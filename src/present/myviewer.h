@@ -8,9 +8,12 @@
 #include "engine/screen.h"
 #include "present/camera.h"
 #include "present/replaysteps.h"
+#include "ui2d/video_pages.h"
 
-// The match itself; pushed by the film-then-match page.
+// The match itself; pushed by the film-then-match page, which the viewer
+// names from here (the 2D toolkit stands below the match).
 extern ScreenRecord MatchViewerScreen;
+inline const bool MatchViewerAfterFilm = (VideoMatchNext = &MatchViewerScreen, true);
 // The replay screens the match pushes over itself.
 extern ScreenRecord InstantReplayScreen;
 extern ScreenRecord GoalReplayScreen;
