@@ -7,8 +7,10 @@ bash "$ROOT/scripts/setup.sh"
 BUILD="${BUILD_DIR:-$ROOT/build/test}"
 # Line tables are all the sanitizers' reports need (-g1): full debug
 # information made the compiles and links of the whole tree a quarter longer.
+# Every link checks the layers (QUENOR_CHECK_LAYERS): a call from a folder up
+# to one above it fails the build.
 configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DQUENOR_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1 -g1" \
-  -DCMAKE_CXX_FLAGS_DEBUG=""
+  -DCMAKE_CXX_FLAGS_DEBUG="" -DQUENOR_CHECK_LAYERS=ON
 # Tests never touch the user's own registry file.
 export QUENOR_REGISTRY="$BUILD/test-registry"
 # LeakSanitizer is on; scripts/lsan.supp names the leaks it must not report

@@ -23,7 +23,6 @@
 #include "match/teamquery.h"
 #include "present/camera.h"
 #include "engine/recorder.h"
-#include "present/viewer.h"
 #include "rules/match_state.h"
 #include "rules/restart.h"
 #include "sound/sndobj.h"

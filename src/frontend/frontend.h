@@ -13,19 +13,19 @@ extern ScreenRecord* ViewerReturnScreen;
 
 // What the pages that start a match hand to the viewers: the venue's scene
 // file, the 3D texture folder, the player file and the animation list, the
-// far value of the viewer's projection, and 1 when players are loaded.
+// far value of the viewer's projection.
 extern char FileAGT[260];
 extern char PathAGTTexture[260];
 extern char FileAnim[260];
 extern char FileAnimDat[260];
 extern int32_t ViewDepth;
-extern int32_t PlayersReady;
 
 // TextureDir (engine/tmdict.h): the directory of every 3D texture.
 
 // The main menu, the venue page and the replay choice set the texture folder (TextureDir holds
 // the same text), the player file, the animation list, the far value and
-// PlayersReady, and ModelsDir, from DataRoot.
+// ModelsDir, from DataRoot, and mark the match's players ready (PlayersReady,
+// present/myviewer.h).
 void ViewerValuesSet();
 
 // The whole folder back to its start (tests): the menu pages, the team, save

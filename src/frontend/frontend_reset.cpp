@@ -36,5 +36,4 @@ void FrontendReset() {
     // file and the return screen).
     PathAGTTexture[0] = FileAnim[0] = FileAnimDat[0] = 0;
     ViewDepth = 160000;
-    PlayersReady = 0;
 }

@@ -16,6 +16,7 @@
 #include "frontend/team_select_util.h"
 #include "platform/mmsystem.h"
 #include "platform/win32.h"
+#include "present/myviewer.h"
 #include "sound/Cdplay.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/load_bitmap2d.h"
@@ -26,7 +27,6 @@ char FileAnim[260] = "";
 char PathAGTTexture[260] = "";
 char FileAnimDat[260] = "";
 int32_t ViewDepth = 160000;
-int32_t PlayersReady = 0;
 
 namespace {
 MenuPage Page;

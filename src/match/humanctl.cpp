@@ -11,6 +11,7 @@
 #include "BallMote/BControl.h"
 #include "ai/ai.h"
 #include "engine/convrender.h"
+#include "engine/gint.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "input/Totinput.h"
@@ -21,7 +22,6 @@
 #include "present/devsel.h"
 #include "present/hud.h"
 #include "engine/recorder.h"
-#include "present/viewer.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
 

@@ -58,6 +58,7 @@
 
 int32_t ViewerRun = 1;
 uint8_t Viewer3DActive = 0;
+int32_t PlayersReady = 0;
 int32_t DevicesAssigned = 0;
 int32_t PresentationDone = 0;
 int32_t ViewerEntryKind = 0;
@@ -85,10 +86,6 @@ static int32_t& PauseMenuChoice = PauseMenuResults[0];
 int32_t GoalReplayCount = 0;
 
 namespace {
-
-bool CompetitionMode() {
-    return GameMode == GAME_MODE_WORLD_CUP || GameMode == GAME_MODE_LEAGUE || GameMode == GAME_MODE_CUP_TOUR;
-}
 
 // The point the cameras look at when no players are loaded: the centre spot.
 float ViewerLookAt[3] = {0.0f, 0.0f, 0.0f};
@@ -234,7 +231,7 @@ void MatchRun() {
             ScreenPush(&ScreenDevSelSetup);
             return MatchFrameDone();
         }
-        if (GameMode == GAME_MODE_EXHIBITION || CompetitionMode()) {
+        if (GameMode == GAME_MODE_EXHIBITION || GameModeIsCompetition(GameMode)) {
             if (PresentationDone == 0 && !PlaySuspended) {
                 PlaySuspended = 1;
                 FadeInFinished = 0;
@@ -334,7 +331,7 @@ void PauseEnterCommon() {
 
 void PauseEnter() {
     PauseEnterCommon();
-    if (CompetitionMode()) PauseMenuSetItem(6, 0);
+    if (GameModeIsCompetition(GameMode)) PauseMenuSetItem(6, 0);
     if (MatchStateCur == MATCH_END) {
         for (int32_t item : {0, 1, 2, 4, 5, 6}) PauseMenuSetItem(item, 0);
         PauseMenuSetItem(3, 1);

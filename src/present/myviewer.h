@@ -8,15 +8,22 @@
 #include "engine/screen.h"
 #include "present/camera.h"
 #include "present/replaysteps.h"
+#include "ui2d/video_pages.h"
 
-// The match itself; pushed by the film-then-match page.
+// The match itself; pushed by the film-then-match page, which the viewer
+// names from here (the 2D toolkit stands below the match).
 extern ScreenRecord MatchViewerScreen;
+inline const bool MatchViewerAfterFilm = (VideoMatchNext = &MatchViewerScreen, true);
 // The replay screens the match pushes over itself.
 extern ScreenRecord InstantReplayScreen;
 extern ScreenRecord GoalReplayScreen;
 // A saved replay; the replay choice switches to it.
 extern ScreenRecord ReplayViewerScreen;
 
+// 1 once the players' files are named (the pages that start a match, the
+// headless runner's set-up): the match then loads its footballers and runs
+// the players' frame; 0 shows the venue alone.
+extern int32_t PlayersReady;
 // Raised by both viewers' set-up: record requests are honoured only then.
 extern uint8_t Viewer3DActive;
 // The device screens and the presentation set these when they are done.

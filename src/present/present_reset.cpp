@@ -34,6 +34,7 @@ void PresentReset() {
     DevSelScreensReset();
     DevSelResetState();
     SideComputer[0] = SideComputer[1] = 0;
+    PlayersReady = 0;
     PlayerModelReset();
     FpsReset();
 }

@@ -7,7 +7,6 @@
 #include "engine/settings.h"
 #include "engine/winmain.h"
 #include "input/Totinput.h"
-#include "present/myviewer.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/func_mouse.h"
 #include "ui2d/Set_Device_Input.h"
@@ -32,7 +31,10 @@ void Run() {
     }
     TotInputShutdown();
     MenuMouseChannel = SetDeviceInput(ScreenWidth, ScreenHeight, 0);
-    ScreenPush(&MatchViewerScreen);
+    if (VideoMatchNext)
+        ScreenPush(VideoMatchNext);
+    else
+        ScreenPop(nullptr);
 }
 
 // The match is pushed: the 2D mode goes, the display takes the match's size.
@@ -51,4 +53,5 @@ void Leave() {
 }
 }  // namespace
 
+ScreenRecord* VideoMatchNext = nullptr;
 ScreenRecord VideoMatchScreen = {-1, Run, Enter, Suspend, nullptr, Leave};

@@ -7,8 +7,11 @@
 
 struct ControlRow;
 
-// Plays film AnimPageVideo to its end (or a click), then pushes the match.
+// Plays film AnimPageVideo to its end (or a click), then pushes the match:
+// VideoMatchNext, which the match viewer names from its header. Left null (a
+// program without the match) the page returns to the one below it.
 extern ScreenRecord VideoMatchScreen;
+extern ScreenRecord* VideoMatchNext;
 
 // What both pages do on entering: the menus' 2D resources go, the 2D mode is
 // opened afresh and the film is opened onto the visible surface in row 0 of

@@ -13,7 +13,7 @@
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
 #include "engine/engine_internal.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "frontend/options.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/engine_internal.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "platform/d3d.h"
 
 namespace {

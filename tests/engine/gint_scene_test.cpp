@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/engine_internal.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/screenshot.h"
 #include "platform/d3d.h"
 

@@ -4,7 +4,7 @@
 #include "agt/agtwrite.h"
 #include "BallMote/ballobject.h"
 #include "engine/engine_internal.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "match/playerscene.h"
 #include "mkdata/figure.h"
 #include "present/devsel.h"

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "engine/engine_internal.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 
 namespace {
 

@@ -31,7 +31,6 @@ TEST(FrontendReset, ReturnsTheFolderToStartUp) {
         {"MatchTeams[0]", &MatchTeams[0], 17},
         {"SelectableTeamCount", &SelectableTeamCount, NUM_ORDINARY_TEAMS},
         {"SuperStarFlag", &SuperStarFlag, -1},
-        {"PlayersReady", &PlayersReady, 0},
         {"ViewDepth", &ViewDepth, 160000},
     };
     DirtyValues(table);

@@ -2,7 +2,7 @@
 // the keepers' save masks, the move allowance by turn and the dive request.
 #include <cmath>
 
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/playerparts.h"

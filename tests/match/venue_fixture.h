@@ -2,7 +2,7 @@
 // it and every match record back to the start; a fixture loads its venue and
 // starts the play.
 #pragma once
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "match/kick.h"
 #include "match_fixture.h"
 

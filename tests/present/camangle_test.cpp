@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/fade.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "present/camangle.h"
 #include "present/camera.h"

@@ -12,7 +12,7 @@
 #include "competitions/handover.h"
 #include "engine/conv.h"
 #include "engine/fade.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "engine/timer.h"
 #include "frontend/options.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "input/Totinput.h"
 #include "platform/inputscript.h"

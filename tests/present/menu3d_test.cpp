@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/engine_internal.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "frontend/options.h"
 #include "input/Totinput.h"
 #include "platform/inputscript.h"

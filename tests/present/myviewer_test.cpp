@@ -11,7 +11,7 @@
 #include "competitions/handover.h"
 #include "engine/engine_internal.h"
 #include "engine/fade.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
@@ -175,7 +175,7 @@ TEST_F(ViewerTest, TheDevicesThenThePresentationByModeThenPlay) {
         ScreenReturnTo(&Below);
         EXPECT_EQ(D3DDevice, nullptr);
         EXPECT_EQ(DevicesAssigned + PresentationDone, 0);
-        ResetPresentation();
+        NextMatch();
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(ViewerTest, LeavingACompetitionMatchReturnsToTheCompetition) {
         EXPECT_EQ(CurScreen, c.target);
         EXPECT_EQ(MatchLeftEarly, c.leftEarly);
         EXPECT_EQ(D3DDevice, nullptr) << "the match was left";
-        ResetPresentation();
+        NextMatch();
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(ViewerMouseTest, TheQuitRowOfACompetitionMatchReturnsToTheCompetition) {
         ASSERT_TRUE(Until(&Competition));
         EXPECT_EQ(MatchLeftEarly, state == MATCH_END ? 0 : 1);
         EXPECT_EQ(D3DDevice, nullptr) << "the match was left";
-        ResetPresentation();
+        NextMatch();
     }
 }
 

@@ -16,7 +16,7 @@
 #include "engine/engine_internal.h"
 #include "engine/screenshot.h"
 #include "engine/setgraph.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/convrender.h"
 #include "engine/maths.h"
 #include "frontend/profile.h"

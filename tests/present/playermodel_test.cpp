@@ -11,7 +11,7 @@
 #include "engine/engine_internal.h"
 #include "engine/screenshot.h"
 #include "platform/raster.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
 #include "frontend/kit.h"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "present/myviewer.h"
 #include "present/present.h"
 #include "present/present_internal.h"
 #include "support/reset_values.h"
@@ -37,6 +38,7 @@ TEST(PresentReset, ReturnsTheFolderToStartUp) {
         {"DevSelSceneLoaded", &DevSelSceneLoaded, 0},
         {"DevSelMouseChannel", &DevSelMouseChannel, -1},
         {"SideComputer[1]", &SideComputer[1], 0},
+        {"PlayersReady", &PlayersReady, 0},
         {"PlayerSignObject[2]", &PlayerSignObject[2], -1},
     };
     DirtyValues(table);

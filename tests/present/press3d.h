@@ -12,7 +12,7 @@
 
 #include "engine/conv.h"
 #include "engine/fade.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "frontend/save_util.h"
 #include "platform/platfile.h"

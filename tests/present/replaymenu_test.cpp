@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "present/camera.h"
 #include "present/frames_model.h"
 #include "present/loadrep.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "platform/mmsystem.h"
 #include "present/loadrep.h"

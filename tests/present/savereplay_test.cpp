@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/fade.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "frontend/save_util.h"
 #include "input/Totinput.h"

@@ -7,7 +7,7 @@
 
 #include "engine/conv.h"
 #include "engine/fade.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "engine/timer.h"
 #include "frontend/options.h"

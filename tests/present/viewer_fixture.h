@@ -10,7 +10,7 @@
 
 #include "competitions/handover.h"
 #include "engine/fade.h"
-#include "engine/gint_fixture.h"
+#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
@@ -85,6 +85,12 @@ protected:
         FrontendReset();
         CompReturnScreen = nullptr;
         GintTest::TearDown();
+    }
+    // Between two matches of one test: the presentation afresh, and the
+    // players ready again as the page that starts a match leaves them.
+    static void NextMatch() {
+        ResetPresentation();
+        PlayersReady = 1;
     }
     // One pass of the main loop.
     static void Pass() {

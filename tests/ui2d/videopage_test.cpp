@@ -193,6 +193,16 @@ TEST_F(VideoPageTest, WithoutItsFilmAPageEndsOnItsFirstFrame) {
     }
 }
 
+TEST_F(VideoPageTest, WithNoMatchNamedTheFilmPageReturnsToThePageBelow) {
+    // The match viewer names itself from its header; in a program without
+    // the match the name stays null.
+    ASSERT_EQ(VideoMatchNext, &MatchViewerScreen);
+    VideoMatchNext = nullptr;
+    Run(&VideoMatchScreen, 4, 20, "", [&] { NoteScreen(); });
+    VideoMatchNext = &MatchViewerScreen;
+    EXPECT_EQ(screens_, (std::vector<ScreenRecord*>{&BelowPage, &VideoMatchScreen, &BelowPage}));
+}
+
 TEST_F(VideoPageTest, CreditsPlayCentredAtNormalSizeAndOtherFilmsDoubledFromTheCorner) {
     Film("credits", 64, 48, 4);
     Film("park", 32, 24, 4);

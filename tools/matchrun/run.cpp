@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "BallMote/BControl.h"
+#include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmpitch.h"
 #include "ai/ai.h"
@@ -42,6 +43,7 @@
 #include "frontend/profile.h"
 #include "frontend/team_select_util.h"
 #include "input/Totinput.h"
+#include "input/input.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match.h"
@@ -58,6 +60,7 @@
 #include "present/camera.h"
 #include "present/devsel.h"
 #include "present/hud.h"
+#include "present/myviewer.h"
 #include "present/playermodel.h"
 #include "present/radar.h"
 #include "engine/recorder.h"
@@ -68,6 +71,7 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/restart.h"
+#include "rules/rules.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
 #include "sound/sndsuppl.h"
@@ -338,8 +342,14 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     std::snprintf(TextureDir, sizeof TextureDir, "%s/data/texture_3d/", Run.root.c_str());
     GameDrive = ModelsDir[0];
     PlatClockUseDriven(1000, kFrameMs);
-    // The viewer's, the cameras' and the display's records start afresh, as
-    // for every match the game plays; the venue then loads the overlays.
+    // The input and the simulation's folders start afresh, bottom up, then
+    // the viewer's, the cameras' and the display's records, as for every
+    // match the game plays; the venue then loads the overlays.
+    InputReset();
+    MatchReset();
+    BallMoteReset();
+    RulesReset();
+    AiReset();
     ViewerReset();
     FadeReset();
     CameraReset();
@@ -402,7 +412,6 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     GameSrand(seed);
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
-    HumanCtlReset();
     TeamEnd[0] = 1;
     TeamEnd[1] = 0;
     MatchPlayInit();
