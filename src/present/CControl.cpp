@@ -9,7 +9,8 @@
 #include "engine/maths.h"
 #include "platform/win32.h"
 #include "present/camera.h"
-#include "present/present_internal.h"
+#include "present/CControl_internal.h"
+#include "present/cambehave_internal.h"
 
 CameraControl CameraControls[MAXCAMERAS];
 CameraView CameraViews[MAXCAMERAS];

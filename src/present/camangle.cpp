@@ -14,7 +14,8 @@
 #include "match/match.h"
 #include "present/camera.h"
 #include "present/overlay_util.h"
-#include "present/present_internal.h"
+#include "present/camangle_internal.h"
+#include "present/write_3d_util_internal.h"
 #include "present/radar.h"
 #include "present/viewer.h"
 

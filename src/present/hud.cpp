@@ -12,7 +12,8 @@
 #include "engine/hanim.h"
 #include "engine/maths.h"
 #include "present/overlay_util.h"
-#include "present/present_internal.h"
+#include "present/hud_internal.h"
+#include "present/supershot_internal.h"
 #include "present/supershot.h"
 #include "present/viewer.h"
 

@@ -15,7 +15,8 @@
 #include "present/camera.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
-#include "present/present_internal.h"
+#include "present/devsel_screens_internal.h"
+#include "present/loadradar_internal.h"
 #include "rules/match_state.h"
 
 SceneFrame* RadarRoot = nullptr;

@@ -8,7 +8,7 @@
 #include "match/playerscene.h"
 #include "mkdata/figure.h"
 #include "present/devsel.h"
-#include "present/present_internal.h"
+#include "present/playermodel_internal.h"
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "platform/win32.h"
 #include "present/camera.h"
 #include "present/menu3d.h"
-#include "present/present_internal.h"
+#include "present/CControl_internal.h"
+#include "present/cambehave_internal.h"
 #include "present/viewer.h"
 #include "support/catch_fatal.h"
 

@@ -18,7 +18,7 @@
 #include "frontend/options.h"
 #include "present/confirm3d.h"
 #include "present/menu3d.h"
-#include "present/present_internal.h"
+#include "present/confirm3d_internal.h"
 #include "present/press3d.h"
 #include "rules/match_state.h"
 #include "sound/sndsuppl.h"

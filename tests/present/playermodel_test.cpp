@@ -23,7 +23,8 @@
 #include "present/playermodel.h"
 #include "present/pointer3d.h"
 #include "engine/recorder.h"
-#include "present/present_internal.h"
+#include "present/playermodel_internal.h"
+#include "present/pointer3d_internal.h"
 #include "support/catch_fatal.h"
 #include "support/shot.h"
 

@@ -12,7 +12,6 @@
 #include "engine/timer.h"
 #include "platform/win32.h"
 #include "engine/recorder.h"
-#include "present/present_internal.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
 
