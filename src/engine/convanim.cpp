@@ -9,7 +9,9 @@
 
 #include "engine/anim.h"
 #include "engine/conv.h"
-#include "engine/engine_internal.h"
+#include "engine/convanim_internal.h"
+#include "engine/gint_internal.h"
+#include "engine/mblare_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"

@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "engine/convrender.h"
-#include "engine/engine_internal.h"
+#include "engine/convbuild_internal.h"
+#include "engine/convdraw_internal.h"
+#include "engine/convrender_internal.h"
+#include "engine/gint_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/gint.h"
 #include "engine/setgraph.h"
 #include "engine/texanim.h"

@@ -9,7 +9,11 @@
 
 #include "engine/anim.h"
 #include "engine/convrender.h"
-#include "engine/engine_internal.h"
+#include "engine/convanim_internal.h"
+#include "engine/convbuild_internal.h"
+#include "engine/convlight_internal.h"
+#include "engine/convrender_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/material.h"

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "engine/convrender.h"
-#include "engine/engine_internal.h"
+#include "engine/convbuild_internal.h"
+#include "engine/convrender_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"
 

@@ -11,7 +11,11 @@
 #include <cstring>
 
 #include "engine/convrender.h"
-#include "engine/engine_internal.h"
+#include "engine/convbuild_internal.h"
+#include "engine/convdraw_internal.h"
+#include "engine/convlight_internal.h"
+#include "engine/convrender_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"

@@ -7,7 +7,7 @@
 
 #include "engine/anim.h"
 #include "engine/conv.h"
-#include "engine/engine_internal.h"
+#include "engine/hanim_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/maths.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_internal.h"
+#include "engine/imcode_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/recorder.h"

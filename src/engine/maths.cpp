@@ -1,6 +1,6 @@
 // Look-up tables, angle functions, and the 4 x 4 matrix and vector
 // operations of the scene (row vectors, translation in row 3).
-#include "engine/engine_internal.h"
+#include "engine/maths_internal.h"
 #include "engine/maths.h"
 
 #include <cmath>

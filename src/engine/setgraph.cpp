@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "engine/conv.h"
-#include "engine/engine_internal.h"
+#include "engine/setgraph_internal.h"
+#include "engine/tmdict_internal.h"
 #include "engine/error.h"
 #include "engine/settings.h"
 #include "engine/texture.h"

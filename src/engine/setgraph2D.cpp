@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/engine_internal.h"
+#include "engine/setgraph2D_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/error.h"
 #include "engine/fatal.h"
 #include "engine/setgraph.h"

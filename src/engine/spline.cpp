@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/engine_internal.h"
+#include "engine/spline_internal.h"
 #include "engine/maths.h"
 
 // The one shared scratch of the evaluators: every evaluation rewrites it.

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine_internal.h"
+#include "engine/setgraph2D_internal.h"
 #include "engine/error.h"
 #include "engine/fatal.h"
 #include "engine/ppm.h"

@@ -4,7 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/engine_internal.h"
+#include "engine/setgraph_internal.h"
+#include "engine/texture_internal.h"
 #include "engine/error.h"
 #include "engine/setgraph.h"
 #include "engine/texreader.h"

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/engine_internal.h"
+#include "engine/setgraph_internal.h"
+#include "engine/texture_internal.h"
+#include "engine/tmdict_internal.h"
 #include "engine/error.h"
 #include "engine/fatal.h"
 #include "engine/setgraph.h"

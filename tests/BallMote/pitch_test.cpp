@@ -3,7 +3,8 @@
 #include "BallMote/BallMote_internal.h"
 #include "ball_fixture.h"
 #include "engine/conv.h"
-#include "engine/engine_internal.h"
+#include "engine/conv_internal.h"
+#include "engine/hanim_internal.h"
 #include "engine/hanim.h"
 
 using balltest::CatchFatal;

@@ -15,7 +15,7 @@
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
-#include "engine/engine_internal.h"
+#include "engine/hanim_internal.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/scene_fixture.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/engine_internal.h"
+#include "engine/spline_internal.h"
 #include "engine/maths.h"
 #include "engine/spline.h"
 

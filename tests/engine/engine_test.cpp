@@ -5,7 +5,8 @@
 
 #include "engine/anim.h"
 #include "engine/engine.h"
-#include "engine/engine_internal.h"
+#include "engine/convanim_internal.h"
+#include "engine/mblare_internal.h"
 #include "engine/fade.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_internal.h"
+#include "engine/tmdict_internal.h"
 #include "engine/fade.h"
 #include "engine/material.h"
 #include "engine/screen.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/engine_internal.h"
+#include "engine/gint_internal.h"
 #include "engine/gint_fixture.h"
 #include "engine/screenshot.h"
 #include "platform/d3d.h"

@@ -3,7 +3,7 @@
 // handlers and the player update.
 #include "agt/agtwrite.h"
 #include "BallMote/ballobject.h"
-#include "engine/engine_internal.h"
+#include "engine/gint_internal.h"
 #include "engine/gint_fixture.h"
 #include "match/playerscene.h"
 #include "mkdata/figure.h"

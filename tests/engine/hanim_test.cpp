@@ -1,7 +1,7 @@
 // The animation handle tables and the player animation step.
 #include <sys/stat.h>
 
-#include "engine/engine_internal.h"
+#include "engine/gint_internal.h"
 #include "engine/gint_fixture.h"
 
 namespace {

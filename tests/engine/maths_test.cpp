@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_internal.h"
+#include "engine/maths_internal.h"
 #include "engine/maths.h"
 
 namespace {

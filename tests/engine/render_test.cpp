@@ -2,7 +2,11 @@
 // the draw pass, on visuals assembled by hand.
 #include <cmath>
 
-#include "engine/engine_internal.h"
+#include "engine/convbuild_internal.h"
+#include "engine/convdraw_internal.h"
+#include "engine/convlight_internal.h"
+#include "engine/convrender_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/texanim.h"
 #include "render_fixture.h"
 

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_internal.h"
+#include "engine/setgraph2D_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/screen.h"
 #include "engine/setgraph.h"
 #include "platform/ddraw.h"

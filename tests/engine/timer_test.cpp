@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/engine_internal.h"
+#include "engine/timer_internal.h"
 #include "engine/timer.h"
 #include "platform/mmsystem.h"
 

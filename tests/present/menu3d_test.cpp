@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_internal.h"
+#include "engine/convbuild_internal.h"
 #include "engine/gint_fixture.h"
 #include "frontend/options.h"
 #include "input/Totinput.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "competitions/handover.h"
-#include "engine/engine_internal.h"
+#include "engine/imcode_internal.h"
 #include "engine/fade.h"
 #include "engine/gint_fixture.h"
 #include "engine/screen.h"

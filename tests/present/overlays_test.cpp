@@ -13,7 +13,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
-#include "engine/engine_internal.h"
+#include "engine/convrender_internal.h"
 #include "engine/screenshot.h"
 #include "engine/setgraph.h"
 #include "engine/gint_fixture.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_internal.h"
+#include "engine/convrender_internal.h"
 #include "engine/screenshot.h"
 #include "platform/raster.h"
 #include "engine/gint_fixture.h"

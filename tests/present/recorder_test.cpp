@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_internal.h"
+#include "engine/imcode_internal.h"
 #include "engine/timer.h"
 #include "platform/win32.h"
 #include "engine/recorder.h"

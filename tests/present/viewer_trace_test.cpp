@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_internal.h"
+#include "engine/imcode_internal.h"
 #include "engine/hanim.h"
 #include "present/calltrace.h"
 #include "present/viewer.h"
