@@ -46,7 +46,7 @@ float ViewMatrix[4][4];
 float CamPos[3];
 static float CamOffsetX, CamOffsetY, CamOffsetZ;
 float BillboardFull[4][4];
-float BillboardYaw[4][4];
+static float BillboardYaw[4][4];
 float ProjMatrix[4][4];
 float NearZ, ProjScale;
 static float FarZ;

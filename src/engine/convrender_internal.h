@@ -19,6 +19,5 @@ extern Visual* CollideVisuals[MAX_COLLIDE];
 extern float* CollideMatrices[MAX_COLLIDE];
 extern int32_t NCollide;
 extern float BillboardFull[4][4];
-extern float BillboardYaw[4][4];
 // Source blend both-source-alpha (the device offers it).
 extern int32_t BlendBothSrcAlpha;

@@ -6,4 +6,3 @@
 extern IDirectDrawSurface* Surf2DBack;
 extern IDirectDrawSurface* Surf2DTable[MAX_SURFACES_2D];
 extern SurfaceInfo Surf2DInfo[MAX_SURFACES_2D];
-extern DDSURFACEDESC Primary2DDesc;
