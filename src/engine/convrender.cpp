@@ -10,15 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/convrender.h"
 #include "engine/convbuild_internal.h"
 #include "engine/convdraw_internal.h"
 #include "engine/convlight_internal.h"
+#include "engine/convrender.h"
 #include "engine/convrender_internal.h"
-#include "engine/setgraph_internal.h"
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
 
 #define RENDER_FATAL(expr, message) FatalError(expr, "conv.cpp", __LINE__, message, "")
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/setgraph2D_internal.h"
-#include "engine/setgraph_internal.h"
 #include "engine/error.h"
 #include "engine/fatal.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph2D_internal.h"
+#include "engine/setgraph_internal.h"
 
 IDirectDraw2* DDraw2D = nullptr;
 IDirectDrawSurface* Surf2DPrimary = nullptr;

@@ -8,17 +8,17 @@
 #include "present/hud.h"
 #include "present/loadrep.h"
 #include "present/matchstats.h"
+#include "present/menu3d_internal.h"
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
 #include "present/playermodel.h"
+#include "present/pointer3d_internal.h"
 #include "present/present.h"
 #include "present/radar.h"
 #include "present/savereplay.h"
 #include "present/slider.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"
-#include "present/menu3d_internal.h"
-#include "present/pointer3d_internal.h"
 
 void PresentReset() {
     // The match viewer and, through it, the replay viewers.

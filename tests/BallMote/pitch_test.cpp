@@ -4,8 +4,8 @@
 #include "ball_fixture.h"
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
-#include "engine/hanim_internal.h"
 #include "engine/hanim.h"
+#include "engine/hanim_internal.h"
 
 using balltest::CatchFatal;
 

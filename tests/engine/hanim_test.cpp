@@ -1,8 +1,8 @@
 // The animation handle tables and the player animation step.
 #include <sys/stat.h>
 
-#include "engine/gint_internal.h"
 #include "engine/gint_fixture.h"
+#include "engine/gint_internal.h"
 
 namespace {
 

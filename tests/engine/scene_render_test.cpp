@@ -14,9 +14,9 @@
 #include "engine/conv_fixture.h"
 #include "engine/convrender.h"
 #include "engine/convrender_internal.h"
-#include "engine/setgraph_internal.h"
 #include "engine/maths.h"
 #include "engine/screenshot.h"
+#include "engine/setgraph_internal.h"
 #include "engine/settings.h"
 
 namespace {

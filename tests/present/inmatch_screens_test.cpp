@@ -18,8 +18,8 @@
 #include "present/loadrep_internal.h"
 #include "present/matchstats_internal.h"
 #include "present/myviewer_internal.h"
-#include "present/savereplay_internal.h"
 #include "present/press3d.h"
+#include "present/savereplay_internal.h"
 #include "present/viewer_fixture.h"
 #include "rules/stats.h"
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "present/present.h"
 #include "present/CControl_internal.h"
 #include "present/camangle_internal.h"
 #include "present/confirm3d_internal.h"
@@ -20,6 +19,7 @@
 #include "present/pausemenu_internal.h"
 #include "present/playermodel_internal.h"
 #include "present/pointer3d_internal.h"
+#include "present/present.h"
 #include "present/present_internal.h"
 #include "present/savereplay_internal.h"
 #include "present/slider_loading_internal.h"
