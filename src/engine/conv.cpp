@@ -16,7 +16,6 @@
 #include "agt/agt.h"
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
-#include "engine/conv_internal.h"
 #include "engine/convbuild_internal.h"
 #include "engine/setgraph_internal.h"
 #include "engine/tmdict_internal.h"

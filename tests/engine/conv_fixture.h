@@ -10,7 +10,6 @@
 
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
-#include "engine/conv_internal.h"
 #include "engine/setgraph_internal.h"
 #include "engine/material.h"
 #include "engine/setgraph.h"
