@@ -1,6 +1,6 @@
 // The records of the model build's work arrays (the arrays are the build's
-// own) and the scene engine's fatal report, shared by the build and the
-// visual code (and the tests).
+// own), the scene engine's fatal report and conv.cpp's state, shared by the
+// build and the visual code (and the tests).
 #pragma once
 #include <cstdint>
 
@@ -45,3 +45,7 @@ struct FaceGroup {
     uint8_t Variant;  // texture dictionary flag of the group's texture
 };
 
+// conv.cpp's state.
+extern Visual* AllObjs[MAX_VISUALS];
+extern int32_t MatrixShare;
+extern Visual* MatrixShareRef;

@@ -4,10 +4,14 @@
 // and a pending pick answered.
 #include <cstring>
 
+#include "engine/convbuild_internal.h"
+#include "engine/convdraw_internal.h"
 #include "engine/convrender.h"
-#include "engine/engine_internal.h"
+#include "engine/convrender_internal.h"
 #include "engine/gint.h"
+#include "engine/gint_internal.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
 #include "engine/texanim.h"
 
 static float* LastWorldMatrix = nullptr;

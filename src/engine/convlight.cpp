@@ -8,13 +8,17 @@
 #include <cstring>
 
 #include "engine/anim.h"
+#include "engine/convanim_internal.h"
+#include "engine/convbuild_internal.h"
+#include "engine/convlight_internal.h"
 #include "engine/convrender.h"
-#include "engine/engine_internal.h"
+#include "engine/convrender_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/material.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
 #include "engine/texanim.h"
 #include "engine/tmdict.h"
 

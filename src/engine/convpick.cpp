@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/convbuild_internal.h"
 #include "engine/convrender.h"
-#include "engine/engine_internal.h"
+#include "engine/convrender_internal.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
 
 namespace {
 

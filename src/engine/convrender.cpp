@@ -10,11 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/convbuild_internal.h"
+#include "engine/convdraw_internal.h"
+#include "engine/convlight_internal.h"
 #include "engine/convrender.h"
-#include "engine/engine_internal.h"
+#include "engine/convrender_internal.h"
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
 
 #define RENDER_FATAL(expr, message) FatalError(expr, "conv.cpp", __LINE__, message, "")
 
@@ -42,7 +46,7 @@ float ViewMatrix[4][4];
 float CamPos[3];
 static float CamOffsetX, CamOffsetY, CamOffsetZ;
 float BillboardFull[4][4];
-float BillboardYaw[4][4];
+static float BillboardYaw[4][4];
 float ProjMatrix[4][4];
 float NearZ, ProjScale;
 static float FarZ;

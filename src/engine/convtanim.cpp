@@ -7,9 +7,9 @@
 
 #include "engine/anim.h"
 #include "engine/conv.h"
-#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
+#include "engine/gint_internal.h"
 #include "engine/hanim.h"
 #include "engine/settings.h"
 #include "engine/texanim.h"

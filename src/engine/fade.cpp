@@ -4,7 +4,6 @@
 // frame to draw its last image black before it switches.
 #include "engine/fade.h"
 
-#include "engine/engine_internal.h"
 #include "engine/material.h"
 #include "engine/setgraph2D.h"
 #include "engine/timer.h"

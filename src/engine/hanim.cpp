@@ -7,9 +7,9 @@
 
 #include "engine/anim.h"
 #include "engine/conv.h"
-#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
+#include "engine/hanim_internal.h"
 #include "engine/maths.h"
 #include "engine/recorder.h"
 #include "engine/settings.h"

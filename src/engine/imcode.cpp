@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_internal.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
+#include "engine/imcode_internal.h"
 #include "engine/recorder.h"
 #include "engine/timer.h"
 #include "platform/platfile.h"

@@ -1,16 +1,16 @@
 // Look-up tables, angle functions, and the 4 x 4 matrix and vector
 // operations of the scene (row vectors, translation in row 3).
-#include "engine/engine_internal.h"
 #include "engine/maths.h"
 
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+// Filled by MathTablesInit; read through TabSin, TabCos and the arctangents.
 float SinTable[SIN_TABLE_SIZE];
 float CosTable[SIN_TABLE_SIZE];
 float AtanTable[ATAN_TABLE_SIZE];
-
-namespace {
 
 constexpr float kAtanSteps = 16383.0f;
 // The largest product angle x 572.9578 that still rounds to an index inside

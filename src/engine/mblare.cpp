@@ -6,7 +6,9 @@
 
 #include "engine/anim.h"
 #include "engine/conv.h"
-#include "engine/engine_internal.h"
+#include "engine/convbuild_internal.h"
+#include "engine/mblare_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"

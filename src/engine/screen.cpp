@@ -1,6 +1,5 @@
 #include "engine/screen.h"
 
-#include "engine/engine_internal.h"
 #include "engine/fade.h"
 #include "engine/fatal.h"
 #include "engine/winmain.h"

@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "engine/conv.h"
-#include "engine/engine_internal.h"
 #include "engine/error.h"
+#include "engine/setgraph_internal.h"
 #include "engine/settings.h"
 #include "engine/texture.h"
 #include "engine/tmdict.h"
+#include "engine/tmdict_internal.h"
 #include "platform/d3drm.h"
 
 IDirectDraw2* DDraw3D = nullptr;

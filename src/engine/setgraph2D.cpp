@@ -5,10 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/engine_internal.h"
 #include "engine/error.h"
 #include "engine/fatal.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph2D_internal.h"
+#include "engine/setgraph_internal.h"
 
 IDirectDraw2* DDraw2D = nullptr;
 IDirectDrawSurface* Surf2DPrimary = nullptr;
@@ -18,7 +19,8 @@ IDirectDrawSurface* Surf2DTable[MAX_SURFACES_2D];
 SurfaceInfo Surf2DInfo[MAX_SURFACES_2D];
 int32_t NSurfaces2D = 0;
 int32_t Surf2DTotal = 0;
-DDSURFACEDESC Primary2DDesc;
+// The primary's description: the rendering surface takes its size.
+static DDSURFACEDESC Primary2DDesc;
 Graph2DToolkitHooks Graph2DToolkit{};
 
 namespace {

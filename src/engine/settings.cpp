@@ -6,7 +6,7 @@
 #include <string>
 #include <strings.h>
 
-#include "engine/engine_internal.h"
+#include "engine/settings_internal.h"
 #include "engine/winmain.h"
 #include "platform/strres.h"
 #include "platform/win32.h"

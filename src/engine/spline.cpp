@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/engine_internal.h"
 #include "engine/maths.h"
+#include "engine/spline_internal.h"
 
 // The one shared scratch of the evaluators: every evaluation rewrites it.
 static float BezierT, BezierS;    // t and 1 - t

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine_internal.h"
 #include "engine/error.h"
 #include "engine/fatal.h"
 #include "engine/ppm.h"
 #include "engine/setgraph2D.h"
+#include "engine/setgraph2D_internal.h"
 #include "platform/platfile.h"
 
 namespace {

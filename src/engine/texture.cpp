@@ -4,10 +4,11 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/engine_internal.h"
 #include "engine/error.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
 #include "engine/texreader.h"
+#include "engine/texture_internal.h"
 
 TextureFormatSlot TexFormatMain;
 TextureFormatSlot TexFormatPal8;

@@ -1,6 +1,6 @@
 #include "engine/timer.h"
 
-#include "engine/engine_internal.h"
+#include "engine/timer_internal.h"
 #include "platform/mmsystem.h"
 
 float FrameMs = 0.0f;

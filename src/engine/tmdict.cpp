@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/engine_internal.h"
 #include "engine/error.h"
 #include "engine/fatal.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
 #include "engine/settings.h"
 #include "engine/texture.h"
+#include "engine/texture_internal.h"
+#include "engine/tmdict_internal.h"
 #include "platform/d3drm.h"
 
 SurfaceDictEntry SurfaceDictEntries[MAX_SURFACES];

@@ -8,8 +8,9 @@
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "platform/win32.h"
+#include "present/CControl_internal.h"
+#include "present/cambehave_internal.h"
 #include "present/camera.h"
-#include "present/present_internal.h"
 
 CameraControl CameraControls[MAXCAMERAS];
 CameraView CameraViews[MAXCAMERAS];

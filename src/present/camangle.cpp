@@ -12,11 +12,12 @@
 #include "frontend/frontend.h"
 #include "input/Totinput.h"
 #include "match/match.h"
+#include "present/camangle_internal.h"
 #include "present/camera.h"
 #include "present/overlay_util.h"
-#include "present/present_internal.h"
 #include "present/radar.h"
 #include "present/viewer.h"
+#include "present/write_3d_util_internal.h"
 
 // The camera active when the screen opened and the one chosen on it.
 int32_t CamAngleEntry = 0;

@@ -17,7 +17,9 @@
 #include "present/camera.h"
 #include "present/menu3d.h"
 #include "engine/recorder.h"
-#include "present/present_internal.h"
+#include "present/CControl_internal.h"
+#include "present/cambehave_internal.h"
+#include "present/menu3d_internal.h"
 #include "present/viewer.h"
 
 CameraState Cam;

@@ -11,8 +11,9 @@
 #include "engine/fade.h"
 #include "engine/gint.h"
 #include "input/Totinput.h"
+#include "present/confirm3d_internal.h"
 #include "present/overlay_util.h"
-#include "present/present_internal.h"
+#include "present/write_3d_util_internal.h"
 #include "rules/match_state.h"
 #include "ui2d/menu_util.h"
 

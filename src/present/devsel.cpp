@@ -10,9 +10,10 @@
 #include "input/Totinput.h"
 #include "input/kbread.h"
 #include "match/match.h"
+#include "present/devsel_internal.h"
 #include "present/menu3d.h"
 #include "present/playermodel.h"
-#include "present/present_internal.h"
+#include "present/playermodel_internal.h"
 
 DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
 uint32_t IndicatorShown[MAX_DEVICE_SLOTS];

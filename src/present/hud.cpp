@@ -11,9 +11,10 @@
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/maths.h"
+#include "present/hud_internal.h"
 #include "present/overlay_util.h"
-#include "present/present_internal.h"
 #include "present/supershot.h"
+#include "present/supershot_internal.h"
 #include "present/viewer.h"
 
 SceneFrame* BannerFrame = nullptr;

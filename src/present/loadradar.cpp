@@ -13,9 +13,10 @@
 #include "engine/texanim.h"
 #include "match/match.h"
 #include "present/camera.h"
+#include "present/devsel_screens_internal.h"
+#include "present/loadradar_internal.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
-#include "present/present_internal.h"
 #include "rules/match_state.h"
 
 SceneFrame* RadarRoot = nullptr;

@@ -11,7 +11,9 @@
 #include "present/camera.h"
 #include "present/overlay_util.h"
 #include "engine/recorder.h"
-#include "present/present_internal.h"
+#include "present/loadrep_internal.h"
+#include "present/menu3d_internal.h"
+#include "present/write_3d_util_internal.h"
 
 int32_t ReplayMenuResult[2] = {-1, -1};
 int32_t ReplayCamera = 0, ReplayCameraCommand = 0, ReplayCameraPending = 0;

@@ -45,7 +45,6 @@
 #include "present/present.h"
 #include "present/radar.h"
 #include "engine/recorder.h"
-#include "present/present_internal.h"
 #include "present/slider.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"

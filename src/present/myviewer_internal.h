@@ -1,7 +1,8 @@
 // The viewers' shared steps: what the match viewer (myviewer.cpp) and the
-// replay screens (replayviewer.cpp) both do. Not part of what present
-// offers; only those two files include it.
+// replay screens (replayviewer.cpp) both do, and the match viewer's state
+// the tests reach. Not part of what present offers.
 #pragma once
+#include "present/myviewer.h"
 #include <cstdint>
 
 // The length of every viewer fade, ms.
@@ -34,3 +35,20 @@ void BindFootballer(int32_t i);
 
 // The replay screens' state back to none (ViewerReset).
 void ReplayViewersReset();
+
+// myviewer.cpp's state.
+// The screen the match pushes over itself when play is paused.
+extern ScreenRecord PauseScreen;
+// 1 while the viewer may hand over to another screen; 0 from an end request
+// until the end fade is over.
+extern int32_t ViewerRun;
+// Escape was pressed in play (or the statistics ask for the pause menu).
+extern int32_t EscapeLatch;
+// The pause menu opens only while this is set.
+extern int32_t PauseAllowed;
+// A pending request for the statistics.
+extern int32_t StatsRequest;
+// The end-of-view fade: asked, and 0 none, 1 fading out, 2 done.
+extern int32_t EndRequest, EndFadeStage;
+extern int32_t RecordStartRequest, RecordingWanted;
+extern int32_t ReplayOnGoalRequest, ReplayOnGoalPending;

@@ -6,7 +6,8 @@
 
 #include "frontend/options.h"
 #include "present/overlay_util.h"
-#include "present/present_internal.h"
+#include "present/pausemenu_internal.h"
+#include "present/write_3d_util_internal.h"
 #include "ui2d/menu_util.h"
 
 int32_t PauseMenuItems[PAUSE_MENU_ITEMS];

@@ -26,7 +26,7 @@
 #include "present/devsel.h"
 #include "present/hud.h"
 #include "present/menu3d.h"
-#include "present/present_internal.h"
+#include "present/playermodel_internal.h"
 #include "present/viewer.h"
 
 SceneFrame* PlayerMarkerFrame[NUM_MARKERS];

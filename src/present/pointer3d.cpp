@@ -15,7 +15,7 @@
 #include "input/Totinput.h"
 #include "input/kbread.h"
 #include "input/local_input.h"
-#include "present/present_internal.h"
+#include "present/pointer3d_internal.h"
 
 FreeViewState FreeView;
 SceneFrame* PointerFrame = nullptr;

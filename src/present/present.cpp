@@ -19,7 +19,9 @@
 #include "present/myviewer.h"
 #include "present/overlay_util.h"
 #include "engine/recorder.h"
+#include "present/menu3d_internal.h"
 #include "present/present_internal.h"
+#include "present/write_3d_util_internal.h"
 #include "present/viewer.h"
 #include "ui2d/menu_util.h"
 

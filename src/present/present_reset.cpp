@@ -1,10 +1,24 @@
 // The present folder's one reset: each module's own reset, and the few
 // values that have none. A file of its own because it reaches every module
 // of the folder, as the platform layer's reset does.
+#include "present/camangle.h"
+#include "present/confirm3d.h"
+#include "present/devsel.h"
 #include "present/fpscnt.h"
+#include "present/hud.h"
+#include "present/loadrep.h"
+#include "present/matchstats.h"
+#include "present/menu3d_internal.h"
 #include "present/myviewer.h"
+#include "present/pausemenu.h"
+#include "present/playermodel.h"
+#include "present/pointer3d_internal.h"
 #include "present/present.h"
-#include "present/present_internal.h"
+#include "present/radar.h"
+#include "present/savereplay.h"
+#include "present/slider.h"
+#include "present/soundopt3d.h"
+#include "present/timebanner.h"
 
 void PresentReset() {
     // The match viewer and, through it, the replay viewers.

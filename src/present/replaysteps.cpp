@@ -14,7 +14,8 @@
 #include "present/camera.h"
 #include "present/loadrep.h"
 #include "engine/recorder.h"
-#include "present/present_internal.h"
+#include "present/loadrep_internal.h"
+#include "present/savereplay_internal.h"
 #include "present/savereplay.h"
 
 namespace {

@@ -9,8 +9,10 @@
 #include "engine/convrender.h"
 #include "engine/gint.h"
 #include "present/menu3d.h"
+#include "present/menu3d_internal.h"
 #include "present/overlay_util.h"
-#include "present/present_internal.h"
+#include "present/slider_loading_internal.h"
+#include "present/write_3d_util_internal.h"
 #include "ui2d/menu_util.h"
 
 SceneFrame* SliderModel = nullptr;

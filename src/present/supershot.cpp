@@ -9,7 +9,7 @@
 #include "match/humanctl.h"
 #include "match/match.h"
 #include "present/hud.h"
-#include "present/present_internal.h"
+#include "present/supershot_internal.h"
 #include "present/viewer.h"
 #include "rules/stats.h"
 #include "rules/touch.h"

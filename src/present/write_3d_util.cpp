@@ -16,7 +16,7 @@
 #include "platform/win32.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
-#include "present/present_internal.h"
+#include "present/write_3d_util_internal.h"
 
 BoxLayout3D BoxLayouts3D[MAX_NUM_BOX_STRING];
 int32_t Box3DScreenKind = 0;

@@ -12,7 +12,7 @@
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
-#include "engine/engine_internal.h"
+#include "engine/hanim_internal.h"
 #include "support/gint_fixture.h"
 #include "frontend/options.h"
 

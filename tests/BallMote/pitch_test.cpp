@@ -3,8 +3,9 @@
 #include "BallMote/BallMote_internal.h"
 #include "ball_fixture.h"
 #include "engine/conv.h"
-#include "engine/engine_internal.h"
+#include "engine/conv_internal.h"
 #include "engine/hanim.h"
+#include "engine/hanim_internal.h"
 
 using balltest::CatchFatal;
 

@@ -12,7 +12,7 @@
 #include "engine/anim.h"
 #include "engine/animfile.h"
 #include "engine/conv.h"
-#include "engine/engine_internal.h"
+#include "engine/gint_internal.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/maths.h"

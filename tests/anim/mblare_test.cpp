@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "anim/anim_fixture.h"
-#include "engine/engine_internal.h"
+#include "engine/convbuild_internal.h"
+#include "engine/gint_internal.h"
+#include "engine/mblare_internal.h"
+#include "engine/setgraph_internal.h"
 #include "present/viewer.h"
 
 namespace {

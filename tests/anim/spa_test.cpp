@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "anim/anim_fixture.h"
-#include "engine/engine_internal.h"
+#include "engine/convanim_internal.h"
+#include "engine/gint_internal.h"
+#include "engine/mblare_internal.h"
 
 namespace {
 

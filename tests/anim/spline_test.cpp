@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/engine_internal.h"
 #include "engine/maths.h"
 #include "engine/spline.h"
+#include "engine/spline_internal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "anim/anim_fixture.h"
-#include "engine/engine_internal.h"
+#include "engine/gint_internal.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
 #include "present/present.h"
-#include "present/present_internal.h"
+#include "present/myviewer_internal.h"
 #include "present/viewer.h"
 #include "rules/driver.h"
 #include "rules/match_state.h"

@@ -1,7 +1,7 @@
 // The collision ray pick against ground planes.
 #include <cmath>
 
-#include "engine/engine_internal.h"
+#include "engine/conv_internal.h"
 #include "render_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
-#include "engine/engine_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/material.h"
 #include "engine/setgraph.h"
 #include "engine/tmdict.h"

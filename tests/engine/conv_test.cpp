@@ -2,7 +2,8 @@
 // names, the frame tree's links and releases, and visual instances.
 #include "engine/conv.h"
 #include "engine/conv_fixture.h"
-#include "engine/engine_internal.h"
+#include "engine/conv_internal.h"
+#include "engine/convbuild_internal.h"
 #include "engine/mblare.h"
 
 namespace {

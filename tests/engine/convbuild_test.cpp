@@ -5,7 +5,8 @@
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
 #include "engine/conv_fixture.h"
-#include "engine/engine_internal.h"
+#include "engine/convbuild_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/settings.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // surface.
 #include "engine/conv.h"
 #include "engine/conv_fixture.h"
-#include "engine/engine_internal.h"
+#include "engine/convbuild_internal.h"
+#include "engine/setgraph_internal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "agt/agtwrite.h"
 #include "engine/conv.h"
 #include "engine/conv_fixture.h"
-#include "engine/engine_internal.h"
+#include "engine/conv_internal.h"
 #include "engine/settings.h"
 
 namespace {

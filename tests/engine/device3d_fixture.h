@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_internal.h"
+#include "engine/tmdict_internal.h"
 #include "engine/error.h"
 #include "engine/material.h"
 #include "engine/ppm.h"

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim.h"
+#include "engine/convanim_internal.h"
 #include "engine/engine.h"
-#include "engine/engine_internal.h"
 #include "engine/fade.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/mblare.h"
+#include "engine/mblare_internal.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "engine/timer.h"

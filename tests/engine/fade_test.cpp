@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_internal.h"
 #include "engine/fade.h"
 #include "engine/material.h"
 #include "engine/screen.h"
 #include "engine/setgraph.h"
 #include "engine/setgraph2D.h"
 #include "engine/timer.h"
+#include "engine/tmdict_internal.h"
 #include "platform/d3d.h"
 #include "platform/win32.h"
 #include "ui2d/fade_in_out_2d.h"

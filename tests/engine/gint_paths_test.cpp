@@ -3,8 +3,9 @@
 // an animated object, and the menu frame brackets.
 #include <cstring>
 
-#include "engine/engine_internal.h"
 #include "support/gint_fixture.h"
+#include "engine/gint_internal.h"
+#include "engine/hanim_internal.h"
 #include "platform/d3d.h"
 
 namespace {

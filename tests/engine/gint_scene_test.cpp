@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/engine_internal.h"
 #include "support/gint_fixture.h"
+#include "engine/gint_internal.h"
 #include "engine/screenshot.h"
 #include "platform/d3d.h"
 

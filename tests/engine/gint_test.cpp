@@ -3,12 +3,12 @@
 // handlers and the player update.
 #include "agt/agtwrite.h"
 #include "BallMote/ballobject.h"
-#include "engine/engine_internal.h"
+#include "engine/gint_internal.h"
 #include "support/gint_fixture.h"
 #include "match/playerscene.h"
 #include "mkdata/figure.h"
 #include "present/devsel.h"
-#include "present/present_internal.h"
+#include "present/playermodel_internal.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The animation handle tables and the player animation step.
 #include <sys/stat.h>
 
-#include "engine/engine_internal.h"
 #include "support/gint_fixture.h"
+#include "engine/gint_internal.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_internal.h"
 #include "engine/maths.h"
 
 namespace {
@@ -20,6 +19,17 @@ protected:
         EulerScratchInit();
     }
 };
+
+// The table entries as MathTablesInit computes them: entry i of the sine and
+// cosine tables is the angle i / TABLE_STEPS_PER_RADIAN (the middle entry
+// stands for 0), entry i of the arctangent's the ratio i / 16383.
+float SinEntry(int32_t i) {
+    return static_cast<float>(std::sin(static_cast<double>(static_cast<float>(i) / TABLE_STEPS_PER_RADIAN)));
+}
+float CosEntry(int32_t i) {
+    return static_cast<float>(std::cos(static_cast<double>(static_cast<float>(i) / TABLE_STEPS_PER_RADIAN)));
+}
+float AtanEntry(int32_t i) { return static_cast<float>(std::atan(static_cast<double>(static_cast<float>(i) / 16383.0f))); }
 
 // A float angle whose product with the table scale is exactly `target`.
 float AngleWithProduct(float target) {
@@ -46,12 +56,15 @@ void Identity(float* m) {
 }  // namespace
 
 TEST_F(MathsTest, TablesHoldTheirEntries) {
-    EXPECT_EQ(SinTable[900], static_cast<float>(std::sin(static_cast<double>(900.0f / 572.9578f))));
-    EXPECT_EQ(AtanTable[0], 0.0f);
-    EXPECT_FLOAT_EQ(AtanTable[16383], static_cast<float>(M_PI / 4));
+    // Entry 900 lies 17100 steps below the middle one.
+    const float angle = AngleWithProduct(-17100.0f);
+    ASSERT_FALSE(std::isnan(angle));
+    EXPECT_EQ(TabSin(angle), static_cast<float>(std::sin(static_cast<double>(900.0f / 572.9578f))));
+    EXPECT_EQ(TabAtan2(0.0f, 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(TabAtan2(1.0f, 1.0f), static_cast<float>(M_PI / 4));
     // The middle entry stands for the angle 0 (it is sin of about 10 pi).
-    EXPECT_NEAR(SinTable[SIN_TABLE_ZERO], 0.0f, 1e-5f);
-    EXPECT_NEAR(CosTable[SIN_TABLE_ZERO], 1.0f, 1e-5f);
+    EXPECT_NEAR(TabSin(0.0f), 0.0f, 1e-5f);
+    EXPECT_NEAR(TabCos(0.0f), 1.0f, 1e-5f);
 }
 
 TEST_F(MathsTest, HeadingsAtTheAxesAndTheDiagonal) {
@@ -59,12 +72,12 @@ TEST_F(MathsTest, HeadingsAtTheAxesAndTheDiagonal) {
     EXPECT_EQ(TabHeading(0.0f, 1.0f), MathHalfPi);
     EXPECT_EQ(TabHeading(-1.0f, 0.0f), MathPi);
     EXPECT_EQ(TabHeading(0.0f, -1.0f), -MathHalfPi);
-    EXPECT_EQ(TabHeading(1.0f, 1.0f), AtanTable[16383]);
-    EXPECT_EQ(TabHeading(-1.0f, -1.0f), AtanTable[16383] + MathPi);
+    EXPECT_EQ(TabHeading(1.0f, 1.0f), AtanEntry(16383));
+    EXPECT_EQ(TabHeading(-1.0f, -1.0f), AtanEntry(16383) + MathPi);
     // Index rounding: 16383 / 3 is 5461 exactly, + 0.5 floors to 5461.
-    EXPECT_EQ(TabAtan2(1.0f, 3.0f), AtanTable[5461]);
-    EXPECT_EQ(TabAtan2(-3.0f, 1.0f), AtanTable[5461] - MathHalfPi);
-    EXPECT_EQ(TabAtan2(3.0f, -1.0f), AtanTable[5461] - MathHalfPi);
+    EXPECT_EQ(TabAtan2(1.0f, 3.0f), AtanEntry(5461));
+    EXPECT_EQ(TabAtan2(-3.0f, 1.0f), AtanEntry(5461) - MathHalfPi);
+    EXPECT_EQ(TabAtan2(3.0f, -1.0f), AtanEntry(5461) - MathHalfPi);
 }
 
 TEST_F(MathsTest, AtanWithoutADirectionOrOutOfRangeStaysInTheTable) {
@@ -82,14 +95,14 @@ TEST_F(MathsTest, AtanWithoutADirectionOrOutOfRangeStaysInTheTable) {
 }
 
 TEST_F(MathsTest, SineAndCosineIndexTheTablesFromTheMiddle) {
-    EXPECT_EQ(TabSin(MathHalfPi), SinTable[18900]);
+    EXPECT_EQ(TabSin(MathHalfPi), SinEntry(18900));
     EXPECT_NEAR(TabSin(MathHalfPi), 1.0f, 1e-6f);
-    EXPECT_EQ(TabCos(-MathPi), CosTable[16200]);
+    EXPECT_EQ(TabCos(-MathPi), CosEntry(16200));
     EXPECT_NEAR(TabCos(-MathPi), -1.0f, 1e-6f);
-    EXPECT_EQ(TabSin(0.0f), SinTable[18000]);
+    EXPECT_EQ(TabSin(0.0f), SinEntry(18000));
     // The ends of the tables still come from the tables themselves.
-    EXPECT_EQ(TabSin(10 * MathPi), SinTable[36000]);
-    EXPECT_EQ(TabCos(-10 * MathPi), CosTable[0]);
+    EXPECT_EQ(TabSin(10 * MathPi), SinEntry(36000));
+    EXPECT_EQ(TabCos(-10 * MathPi), CosEntry(0));
 
     // Halfway between two entries the index rounds to the even one.
     const struct {
@@ -99,8 +112,8 @@ TEST_F(MathsTest, SineAndCosineIndexTheTablesFromTheMiddle) {
     for (const auto& t : ties) {
         const float angle = AngleWithProduct(t.product);
         ASSERT_FALSE(std::isnan(angle)) << t.product;
-        EXPECT_EQ(TabSin(angle), SinTable[t.index]) << t.product;
-        EXPECT_EQ(TabCos(angle), CosTable[t.index]) << t.product;
+        EXPECT_EQ(TabSin(angle), SinEntry(t.index)) << t.product;
+        EXPECT_EQ(TabCos(angle), CosEntry(t.index)) << t.product;
     }
 }
 
@@ -118,9 +131,9 @@ TEST_F(MathsTest, AnglesBeyondTheTablesAreReducedFirst) {
         EXPECT_EQ(TabSin(angle), TabSin(reduced)) << angle;
         EXPECT_EQ(TabCos(angle), TabCos(reduced)) << angle;
     }
-    EXPECT_EQ(TabSin(nan), SinTable[SIN_TABLE_ZERO]);
-    EXPECT_EQ(TabCos(inf), CosTable[SIN_TABLE_ZERO]);
-    EXPECT_EQ(TabSin(-inf), SinTable[SIN_TABLE_ZERO]);
+    EXPECT_EQ(TabSin(nan), SinEntry(SIN_TABLE_ZERO));
+    EXPECT_EQ(TabCos(inf), CosEntry(SIN_TABLE_ZERO));
+    EXPECT_EQ(TabSin(-inf), SinEntry(SIN_TABLE_ZERO));
 }
 
 TEST_F(MathsTest, NormalisationsAndLengths) {

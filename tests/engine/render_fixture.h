@@ -10,7 +10,10 @@
 
 #include "engine/conv.h"
 #include "engine/convrender.h"
-#include "engine/engine_internal.h"
+#include "engine/convlight_internal.h"
+#include "engine/convrender_internal.h"
+#include "engine/gint_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/gint.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"

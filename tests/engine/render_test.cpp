@@ -2,7 +2,11 @@
 // the draw pass, on visuals assembled by hand.
 #include <cmath>
 
-#include "engine/engine_internal.h"
+#include "engine/convbuild_internal.h"
+#include "engine/convdraw_internal.h"
+#include "engine/convlight_internal.h"
+#include "engine/convrender_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/texanim.h"
 #include "render_fixture.h"
 
@@ -263,7 +267,6 @@ TEST_F(RenderTest, CameraAnglesStateAndLookAt) {
     MatrixMultiply(ry, rx, expect);
     for (int i = 0; i < 12; ++i) EXPECT_NEAR(m[i], expect[i], 2e-3f) << i;
     EXPECT_FLOAT_EQ(BillboardFull[0][1], ViewMatrix[1][0]);
-    EXPECT_FLOAT_EQ(BillboardYaw[2][0], ry[2]);
 
     const float pos[3] = {10, 20, 30};
     CameraSetState(pos, 1, 2, 3);
@@ -309,6 +312,10 @@ TEST_F(RenderTest, CameraAnglesStateAndLookAt) {
 
 TEST_F(RenderTest, BillboardsFaceTheCamera) {
     CameraSetAngles(0, 0.7f);
+    // A yaw billboard turns with the camera's yaw only: its rotation is the
+    // inverse (the transpose) of the yaw's.
+    float yawRot[16];
+    MatrixRotationY(yawRot, 0.7f);
     SceneFrame* root = FrameAt("root", 0, 0, 0);
     Visual* full = Square("full", 0x0000FF, 1, false, VIS_BILLBOARD);
     Visual* yaw = Square("yaw", 0x00FF00, 1, false, VIS_BILLBOARD_YAW);
@@ -320,7 +327,7 @@ TEST_F(RenderTest, BillboardsFaceTheCamera) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR(f1->World[r][c], BillboardFull[r][c], 1e-5f);
-            EXPECT_NEAR(f2->World[r][c], BillboardYaw[r][c], 1e-5f);
+            EXPECT_NEAR(f2->World[r][c], yawRot[c * 4 + r], 1e-5f);
         }
     EXPECT_EQ(f1->World[3][0], 3.0f);
     EXPECT_EQ(f2->World[3][2], 8.0f);

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine/conv_fixture.h"
-#include "engine/engine_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
 #include "support/testutil.h"

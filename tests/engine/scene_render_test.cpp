@@ -13,9 +13,10 @@
 #include "engine/conv.h"
 #include "engine/conv_fixture.h"
 #include "engine/convrender.h"
-#include "engine/engine_internal.h"
+#include "engine/convrender_internal.h"
 #include "engine/maths.h"
 #include "engine/screenshot.h"
+#include "engine/setgraph_internal.h"
 #include "engine/settings.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_internal.h"
+#include "engine/setgraph2D_internal.h"
+#include "engine/setgraph_internal.h"
 #include "engine/screen.h"
 #include "engine/setgraph.h"
 #include "platform/ddraw.h"
@@ -58,8 +59,12 @@ TEST_F(Graph2DTest, OpensWithPrimaryAndRenderingAndPresents) {
     EXPECT_STREQ(Surf2DInfo[0].Name, "Primary");
     EXPECT_EQ(Surf2DTable[1], Surf2DRender);
     EXPECT_STREQ(Surf2DInfo[1].Name, "Rendering");
-    EXPECT_EQ(Primary2DDesc.dwWidth, 640u);
-    EXPECT_EQ(Primary2DDesc.dwHeight, 480u);
+    // The rendering surface takes the primary's size.
+    DDSURFACEDESC renderDesc{};
+    renderDesc.dwSize = sizeof renderDesc;
+    ASSERT_EQ(Surf2DRender->GetSurfaceDesc(&renderDesc), DD_OK);
+    EXPECT_EQ(renderDesc.dwWidth, 640u);
+    EXPECT_EQ(renderDesc.dwHeight, 480u);
     DDSCAPS caps{};
     Surf2DRender->GetCaps(&caps);
     EXPECT_TRUE(caps.dwCaps & DDSCAPS_SYSTEMMEMORY);

@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "device3d_fixture.h"
-#include "engine/engine_internal.h"
+#include "engine/setgraph_internal.h"
+#include "engine/tmdict_internal.h"
 #include "platform/raster.h"
 
 namespace {

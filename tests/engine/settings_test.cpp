@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_internal.h"
+#include "engine/settings_internal.h"
 #include "support/registry_fixture.h"
 #include "engine/settings.h"
 #include "platform/win32.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_internal.h"
+#include "engine/setgraph2D_internal.h"
 #include "engine/error.h"
 #include "engine/ppm.h"
 #include "engine/setgraph2D.h"

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "device3d_fixture.h"
-#include "engine/engine_internal.h"
+#include "engine/setgraph_internal.h"
+#include "engine/texture_internal.h"
 #include "support/surface_desc.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/engine_internal.h"
 #include "engine/timer.h"
+#include "engine/timer_internal.h"
 #include "platform/mmsystem.h"
 
 TEST(FrameTimer, MeasuresClampsAndWraps) {

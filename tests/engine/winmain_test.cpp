@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ai/aistrategy.h"
-#include "engine/engine_internal.h"
+#include "engine/gint_internal.h"
+#include "engine/timer_internal.h"
 #include "support/registry_fixture.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"

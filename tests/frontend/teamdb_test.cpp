@@ -18,7 +18,7 @@
 #include "support/testutil.h"
 #include "ui2d/menu_util.h"
 #include "frontend/frontend_internal.h"
-#include "present/present_internal.h"
+#include "present/loadbarpower3d_internal.h"
 #include "ui2d/ui2d_internal.h"
 
 namespace {

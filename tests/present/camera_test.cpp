@@ -17,9 +17,10 @@
 #include "input/local_input.h"
 #include "platform/inputscript.h"
 #include "platform/win32.h"
+#include "present/CControl_internal.h"
+#include "present/cambehave_internal.h"
 #include "present/camera.h"
 #include "present/menu3d.h"
-#include "present/present_internal.h"
 #include "present/viewer.h"
 #include "support/catch_fatal.h"
 

@@ -30,6 +30,7 @@
 #include "present/match_game.h"
 #include "present/myviewer.h"
 #include "present/present.h"
+#include "present/devsel_screens_internal.h"
 #include "present/present_internal.h"
 #include "present/viewer.h"
 #include "support/pass_probe.h"

@@ -19,12 +19,15 @@
 #include "match/match.h"
 #include "platform/platfile.h"
 #include "present/devsel.h"
+#include "present/devsel_internal.h"
+#include "present/devsel_screens_internal.h"
 #include "present/frames_model.h"
 #include "present/myviewer.h"
 #include "present/present.h"
 #include "present/present_internal.h"
 #include "present/press3d.h"
 #include "present/viewer.h"
+#include "present/write_3d_util_internal.h"
 #include "support/testutil.h"
 
 namespace {

@@ -13,8 +13,9 @@
 #include "platform/dinput.h"
 #include "platform/inputscript.h"
 #include "present/devsel.h"
+#include "present/devsel_internal.h"
 #include "present/playermodel.h"
-#include "present/present_internal.h"
+#include "present/playermodel_internal.h"
 
 namespace {
 

@@ -15,8 +15,11 @@
 #include "frontend/save_util.h"
 #include "platform/platfile.h"
 #include "present/loadrep.h"
-#include "present/present_internal.h"
+#include "present/loadrep_internal.h"
+#include "present/matchstats_internal.h"
+#include "present/myviewer_internal.h"
 #include "present/press3d.h"
+#include "present/savereplay_internal.h"
 #include "present/viewer_fixture.h"
 #include "rules/stats.h"
 

@@ -11,10 +11,12 @@
 #include "platform/inputscript.h"
 #include "present/frames_model.h"
 #include "present/matchstats.h"
+#include "present/matchstats_internal.h"
 #include "present/menu3d.h"
 #include "present/myviewer.h"
-#include "present/present_internal.h"
+#include "present/myviewer_internal.h"
 #include "present/viewer.h"
+#include "present/write_3d_util_internal.h"
 #include "rules/stats.h"
 #include "ui2d/menu_util.h"
 

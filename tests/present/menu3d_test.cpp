@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_internal.h"
+#include "engine/convbuild_internal.h"
 #include "support/gint_fixture.h"
 #include "frontend/options.h"
 #include "input/Totinput.h"
@@ -14,12 +14,14 @@
 #include "present/frames_model.h"
 #include "present/hud.h"
 #include "present/menu3d.h"
+#include "present/menu3d_internal.h"
 #include "present/pausemenu.h"
-#include "present/present_internal.h"
+#include "present/pausemenu_internal.h"
 #include "present/radar.h"
 #include "present/slider.h"
 #include "present/timebanner.h"
 #include "present/write_3d_util.h"
+#include "present/write_3d_util_internal.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/ui2d_internal.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "competitions/handover.h"
-#include "engine/engine_internal.h"
+#include "engine/imcode_internal.h"
 #include "engine/fade.h"
 #include "support/gint_fixture.h"
 #include "engine/screen.h"
@@ -32,7 +32,13 @@
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
 #include "present/present.h"
-#include "present/present_internal.h"
+#include "present/CControl_internal.h"
+#include "present/load_time_on_screen_internal.h"
+#include "present/loadbarpower3d_internal.h"
+#include "present/loadradar_internal.h"
+#include "present/myviewer_internal.h"
+#include "present/pausemenu_internal.h"
+#include "present/slider_loading_internal.h"
 #include "present/radar.h"
 #include "present/slider.h"
 #include "present/timebanner.h"

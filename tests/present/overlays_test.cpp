@@ -13,7 +13,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
-#include "engine/engine_internal.h"
+#include "engine/convrender_internal.h"
 #include "engine/screenshot.h"
 #include "engine/setgraph.h"
 #include "support/gint_fixture.h"
@@ -38,7 +38,15 @@
 #include "platform/raster.h"
 #include "support/shot.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
+#include "present/hud_internal.h"
+#include "present/load_time_on_screen_internal.h"
+#include "present/loadbarpower3d_internal.h"
+#include "present/loadradar_internal.h"
+#include "present/loadrep_internal.h"
+#include "present/menu3d_internal.h"
+#include "present/slider_loading_internal.h"
+#include "present/supershot_internal.h"
+#include "present/write_3d_util_internal.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine_internal.h"
+#include "engine/convrender_internal.h"
 #include "engine/screenshot.h"
 #include "platform/raster.h"
 #include "support/gint_fixture.h"
@@ -23,7 +23,8 @@
 #include "present/playermodel.h"
 #include "present/pointer3d.h"
 #include "engine/recorder.h"
-#include "present/present_internal.h"
+#include "present/playermodel_internal.h"
+#include "present/pointer3d_internal.h"
 #include "support/catch_fatal.h"
 #include "support/shot.h"
 

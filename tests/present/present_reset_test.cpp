@@ -5,8 +5,27 @@
 #include <cstdint>
 
 #include "present/myviewer.h"
+#include "present/CControl_internal.h"
+#include "present/camangle_internal.h"
+#include "present/confirm3d_internal.h"
+#include "present/devsel_internal.h"
+#include "present/devsel_screens_internal.h"
+#include "present/hud_internal.h"
+#include "present/load_time_on_screen_internal.h"
+#include "present/loadbarpower3d_internal.h"
+#include "present/loadradar_internal.h"
+#include "present/loadrep_internal.h"
+#include "present/matchstats_internal.h"
+#include "present/menu3d_internal.h"
+#include "present/pausemenu_internal.h"
+#include "present/playermodel_internal.h"
+#include "present/pointer3d_internal.h"
 #include "present/present.h"
 #include "present/present_internal.h"
+#include "present/savereplay_internal.h"
+#include "present/slider_loading_internal.h"
+#include "present/soundopt3d_internal.h"
+#include "present/write_3d_util_internal.h"
 #include "support/reset_values.h"
 
 namespace {

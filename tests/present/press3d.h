@@ -22,7 +22,7 @@
 #include "present/menu3d.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/menu_util.h"
-#include "present/present_internal.h"
+#include "present/menu3d_internal.h"
 
 struct Press3d {
     int32_t Mouse = -1;

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_internal.h"
+#include "engine/imcode_internal.h"
 #include "engine/timer.h"
 #include "platform/win32.h"
 #include "engine/recorder.h"
-#include "present/present_internal.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
 

@@ -12,7 +12,8 @@
 #include "present/loadrep.h"
 #include "present/menu3d.h"
 #include "engine/recorder.h"
-#include "present/present_internal.h"
+#include "present/loadrep_internal.h"
+#include "present/menu3d_internal.h"
 #include "ui2d/menu_util.h"
 
 namespace {

@@ -11,7 +11,9 @@
 #include "platform/mmsystem.h"
 #include "present/loadrep.h"
 #include "engine/recorder.h"
-#include "present/present_internal.h"
+#include "present/loadrep_internal.h"
+#include "present/menu3d_internal.h"
+#include "present/savereplay_internal.h"
 #include "present/replaysteps.h"
 #include "present/savereplay.h"
 

@@ -21,7 +21,7 @@
 #include "present/fpscnt.h"
 #include "present/loadrep.h"
 #include "engine/recorder.h"
-#include "present/present_internal.h"
+#include "present/loadrep_internal.h"
 #include "present/replaysteps.h"
 #include "present/viewer_fixture.h"
 #include "support/testutil.h"

@@ -13,10 +13,11 @@
 #include "frontend/options.h"
 #include "platform/mmsystem.h"
 #include "present/confirm3d.h"
+#include "present/confirm3d_internal.h"
 #include "present/menu3d.h"
-#include "present/present_internal.h"
 #include "present/press3d.h"
 #include "present/soundopt3d.h"
+#include "present/soundopt3d_internal.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/menu_util.h"
 

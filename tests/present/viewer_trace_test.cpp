@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_internal.h"
+#include "engine/imcode_internal.h"
 #include "engine/hanim.h"
 #include "present/calltrace.h"
 #include "present/viewer.h"
-#include "present/present_internal.h"
+#include "present/myviewer_internal.h"
+#include "present/slider_loading_internal.h"
 #include "present/viewer_fixture.h"
 #include "rules/match_state.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/engine_internal.h"
+#include "engine/setgraph2D_internal.h"
 #include "game/gamemain.h"
 #include "ui2d/ui2d_fixture.h"
 
