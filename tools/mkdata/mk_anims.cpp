@@ -728,7 +728,7 @@ Clip KeeperThrow(bool roll) {
 // The keeper's saves are timed for shots from close in: most shots on goal
 // reach him a tenth to a fifth of a second after the kick, and the save
 // search only finds a move whose contact comes before the ball is past him.
-// A dive meets the ball 80 ms into the move, 20 ms before the body is at
+// A dive meets the ball 100 ms into the move, 25 ms before the body is at
 // full stretch, so it reaches a little less far than the stretch; a catch
 // in front of him meets it at 160 ms, a parry, the save for a ball beside
 // or above him, at 140 ms, and the parries that reach only a ball wide of
@@ -743,8 +743,8 @@ Clip KeeperThrow(bool roll) {
 // 140 ms, or it would win the save search over the catch.
 constexpr int kSaveKeyTime = 20;
 constexpr int kCatchContactMs = 160;
-constexpr int kDiveContactMs = 80;
-constexpr float kDiveStretchMs = 100;
+constexpr float kDiveContactMs = 100;
+constexpr float kDiveStretchMs = 125;
 constexpr float kBlockContactMs = 140;
 constexpr float kWideParryContactMs = 160;
 // A keeper who has dived is down for the dive and his getting up; both are
@@ -752,6 +752,14 @@ constexpr float kWideParryContactMs = 160;
 constexpr int kDiveMs = 640;
 constexpr int kRecoveryMs = 480;
 constexpr int kParryMs = 600;
+
+// Keys of a save whose contact falls at the fourth key (markA counts in
+// twos), whatever the contact time, over lengthMs.
+void ContactAtFourthKey(Clip& c, float contactMs, float lengthMs) {
+    c.keyTime = contactMs / 4;
+    c.keys = int(lengthMs / c.keyTime);
+    c.markA = 2;
+}
 
 // Catches: the ball met with both hands in front at chest, head or ground
 // height, then held.
@@ -807,10 +815,8 @@ struct DiveParams {
 Clip Dive(const DiveParams& d) {
     constexpr float C = kDiveStretchMs;
     Clip c;
-    c.keyTime = kSaveKeyTime;
-    c.keys = kDiveMs / kSaveKeyTime;
+    ContactAtFourthKey(c, kDiveContactMs, kDiveMs);
     c.tag = 2;
-    c.markA = kDiveContactMs / (2 * kSaveKeyTime);
     c.markB = c.keys / 3;
     c.ball = P_HANDS;
     c.contact = P_HANDS;
@@ -853,10 +859,8 @@ struct ParryParams {
 Clip Parry(const ParryParams& q) {
     const float contactMs = q.contactMs;
     Clip c;
-    c.keyTime = contactMs / 4;  // the contact at the fourth key (markA counts in twos)
-    c.keys = int(kParryMs / c.keyTime);
+    ContactAtFourthKey(c, contactMs, kParryMs);
     c.tag = 2;
-    c.markA = 2;
     c.markB = c.keys / 3;
     c.ball = P_HANDS;
     c.contact = P_HANDS;
