@@ -8,6 +8,7 @@
 #include "BallMote/BControl.h"
 #include "BallMote/ballobject.h"
 #include "BallMote/ballpath.h"
+#include "BallMote/bmcoll.h"
 #include "engine/fatal.h"
 #include "engine/hanim.h"
 #include "engine/maths.h"
@@ -156,6 +157,34 @@ bool Passed(float prev, float cur, float t) {
 }
 
 bool Idle(int32_t k) { return !KeeperActedBefore && !SlotFlags[k].busy; }
+
+// A low loose ball on its way into his goal whose ground path passes this
+// near him is his to step into and gather; a path farther off leaves him on
+// his guarding point.
+constexpr float kIntoGoalReach = 60.0f;
+
+// The point of the loose ball's ground path nearest the keeper, when the ball
+// is low and slow enough to gather, its path ends in his own goal and passes
+// within his reach.
+bool BallIntoGoalNear(int32_t k, float* meet) {
+    if (!PlayActive || BallOwner >= 0 || !Ball.lowApex || !Ball.belowFast) return false;
+    float exit[4];
+    const int32_t kind = BallMoteGetExit(exit);
+    if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
+    if (!(exit[0] * Side(k) > 0.0f) || !GoalInsideBox(exit, Side(k) > 0.0f ? 1 : 0)) return false;
+    const SceneRecord& r = PlayerBodies[k].Rec;
+    const float ax = Ball.pos[0], az = Ball.pos[2];
+    const float ux = exit[0] - ax, uz = exit[2] - az;
+    const float len2 = ux * ux + uz * uz;
+    float t = len2 > 0.0f ? ((r.X - ax) * ux + (r.Z - az) * uz) / len2 : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const float mx = ax + t * ux, mz = az + t * uz;
+    const float dx = mx - r.X, dz = mz - r.Z;
+    if (!(dx * dx + dz * dz < kIntoGoalReach * kIntoGoalReach)) return false;
+    meet[0] = mx;
+    meet[1] = mz;
+    return true;
+}
 
 void KickInPlayStates(int32_t k) {
     const uint32_t st = PlayerMatches[k].state;
@@ -307,7 +336,9 @@ void KeeperGoalPlay(int32_t k) {
     CurrentGaitSet = &GaitSetKeeperGoal;
     pm.inHands = 0;
     if (Idle(k)) {
-        if (MayChase(k) && ownTouch) ReceptionChoose(k);
+        // A mate's ball, or any ball he can gather on its way into his goal.
+        float meet[2];
+        if (MayChase(k) && (ownTouch || BallIntoGoalNear(k, meet))) ReceptionChoose(k);
         if (pm.state != PS_STATE11) KeeperSaveChoose(k);
     }
     pm.mayChaseNow = 1;
@@ -360,7 +391,10 @@ void KeeperPosition(int32_t k) {
     const float h = TabHeading(Ball.pos[2], Ball.pos[0] - gx);
     const float ux = TabSin(h), uz = TabCos(h);
     const float r = KEEPER_POSITION_RADIUS * std::fabs(uz);
-    const float tx = gx + r * ux, tz = r * uz;
+    float tx = gx + r * ux, tz = r * uz;
+    // A ball rolling into his goal within his reach: he steps into its path.
+    float meet[2];
+    if (BallIntoGoalNear(k, meet)) tx = meet[0], tz = meet[1];
     const int32_t team = SlotTeam(k);
     // Against a human at level 1 the keeper is not put onto his point and
     // stands once roughly there.

@@ -506,6 +506,74 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
     BallMoteReset();
 }
 
+// A low ball rolling into his goal past a guarding keeper, a shot or a
+// mate's back-pass alike, draws him into its path when it passes within his
+// reach; a ball passing farther off, going wide of the goal or flying keeps
+// him on his guarding point between the goal and the ball.
+TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
+    std::snprintf(VenueName, sizeof VenueName, "%s", "park");
+    BallMoteInit();
+    struct Case {
+        const char* what;
+        float keeperX, keeperZ;
+        float x, z, vx, vz;  // the ball rolling from (x, z)
+        int lastTouch;        // the slot that played it
+        uint32_t low;
+        bool steps;
+    } const cases[] = {
+        {"a shot rolling in 30 beside him", 589, 19, 350, -60, 700, 140, 4, 1, true},
+        {"a shot rolling in 42 beside him as he walks", 565, -15, 300, 40, 800, -40, 5, 1, true},
+        {"a mate's back-pass rolling in 40 beside him", 590, -20, 250, 20, 750, 0, 1, 1, true},
+        {"a shot rolling in 98 from him", 595, 30, 350, -90, 700, 60, 4, 1, false},
+        {"a shot rolling wide of the post to the boards", 589, 19, 350, 80, 900, 160, 4, 1, false},
+        {"a shot in the air", 589, 19, 350, -60, 700, 140, 4, 0, false},
+    };
+    for (const Case& c : cases) {
+        KeeperReset();
+        PlayActive = PlayRunning = 1;
+        Put(3, c.keeperX, c.keeperZ);
+        PlayerBodies[3].PrevPos[0] = c.keeperX;
+        PlayerBodies[3].PrevPos[2] = c.keeperZ;
+        PlayerMatches[3].state = PS_GAIT0;
+        PlayerBodies[3].Steered = 1;
+        ControlSlots[3] = ControlSlot{};
+        BallLaunch l{};
+        l.command = LAUNCH_FREE;
+        l.freeBall.pos[0] = c.x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = c.z;
+        l.freeBall.vel[0] = c.vx, l.freeBall.vel[2] = c.vz;
+        BallLaunchPath(&l);
+        Ball.state = BALL_STATE_ROLLING;
+        BallOwner = -1;
+        Ball.pos[0] = c.x, Ball.pos[1] = 5.5f, Ball.pos[2] = c.z;
+        Ball.vel[0] = c.vx, Ball.vel[1] = 0.0f, Ball.vel[2] = c.vz;
+        Ball.belowFast = 1;
+        Ball.lowApex = c.low;
+        lastContact = lastToucher = c.lastTouch;
+        float exit[4];
+        const int32_t kind = BallMoteGetExit(exit);
+        const bool intoGoal = kind != BEXIT_STAYS && kind != BEXIT_OUT && std::fabs(exit[2]) < 77.5f;
+        ASSERT_EQ(intoGoal, std::string(c.what).find("wide") == std::string::npos) << c.what << ": the fixture's path";
+        // The point of the ball's way to the goal line nearest him.
+        const float ux = exit[0] - c.x, uz = exit[2] - c.z;
+        const float t = ((c.keeperX - c.x) * ux + (c.keeperZ - c.z) * uz) / (ux * ux + uz * uz);
+        const float mx = c.x + t * ux, mz = c.z + t * uz;
+        KeeperPosition(3);
+        const float toPath = TabHeading(mz - c.keeperZ, mx - c.keeperX);
+        const float toPoint = WrapAngle(ControlSlots[3].heading - toPath);
+        if (c.steps) {
+            EXPECT_EQ(ControlSlots[3].gait, 0) << c.what << ": he moves";
+            EXPECT_NEAR(toPoint, 0.0f, 1e-2f) << c.what << ": into the ball's path";
+            EXPECT_NEAR(KeeperPlacedDistSq[0], (mx - c.keeperX) * (mx - c.keeperX) + (mz - c.keeperZ) * (mz - c.keeperZ),
+                        1.0f)
+                << c.what;
+        } else {
+            EXPECT_TRUE(ControlSlots[3].gait == GAIT_STOP || std::fabs(toPoint) > 0.1f)
+                << c.what << ": to his guarding point";
+        }
+    }
+    BallMoteReset();
+}
+
 TEST_F(Keepers, SeededSweepStaysInTheTables) {
     srand(77);
     auto coord = [](float half) { return float(rand() % 2001 - 1000) * half / 1000.0f; };

@@ -486,15 +486,15 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
 
-// Two database teams, seed 7: at an early free kick a marker stands within
-// 50 of the computer taker and never gives way by himself. The taker plays
-// the ball all the same, well within 15 s of the restart (it used to be held
-// for ever, to the frame cap).
+// Two database teams, seed 24: at the first free kick, some 40 s in, a marker
+// stands within 50 of the computer taker and never gives way by himself. The
+// taker plays the ball all the same, well within 15 s of the restart (it used
+// to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 7, teams);
+    InProcessMatch m(registry_, 24, teams);
     ASSERT_TRUE(m.ready());
-    ASSERT_TRUE(m.PlayUntil(1000, [] { return MatchStateCur == MATCH_FREE_KICK; }));
+    ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
     bool crowded = false;
     const bool taken = m.PlayUntil(750, [&] {
@@ -1086,7 +1086,8 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
 namespace {
 
 // One pad plays team 0, which attacks the goal at -625 in the first half.
-// From the kick-off its player runs left, takes the ball and shoots it in.
+// From the kick-off its player runs left, takes the ball and, with the stick
+// held to the side, shoots it past the keeper.
 // Then, for half a minute, he plays every ball he gets as a long ball toward
 // the +z touchline, high over the boards; from then on he taps pass every
 // 1.2 s, so that he also takes his side's restarts.
@@ -1094,9 +1095,10 @@ std::string ScenarioScript() {
     std::string s =
         "0 devices keyboard gamepad\n"
         "285 joy 0 axes -1000 0\n"
-        "400 joy 0 down 0\n"
-        "412 joy 0 up 0\n"
-        "420 joy 0 axes 0 0\n";
+        "406 joy 0 axes -1000 1000\n"
+        "410 joy 0 down 0\n"
+        "435 joy 0 up 0\n"
+        "443 joy 0 axes 0 0\n";
     auto at = [&s](int f, const char* what) { s += std::to_string(f) + " joy 0 " + what + "\n"; };
     for (int f = 480; f < 1500; f += 60) {
         at(f, "axes 0 -1000");

@@ -728,19 +728,23 @@ Clip KeeperThrow(bool roll) {
 // The keeper's saves are timed for shots from close in: most shots on goal
 // reach him a tenth to a fifth of a second after the kick, and the save
 // search only finds a move whose contact comes before the ball is past him.
-// A catch in front of him or a dive meets the ball 120 ms into the move; a
-// parry, the save for a ball beside or above him, 20 ms later, and the
-// parries that reach only a ball wide of him (to the side at head height,
-// or low) 30 ms later, which is what leaves a well-placed shot its chance.
-// The special shots, which charge up over a match and come mostly after
-// half-time, beat the keepers far more often than the others: with every
-// parry at 140 ms the plain shots scored too rarely and nearly two goals
-// in three came after half-time; with every parry at 160 ms a match has
-// some eight goals. The parry that also reaches a ball at his chest stays
-// at 140 ms, or it would win the save search over the catch.
+// A dive meets the ball 100 ms into the move, 25 ms before the body is at
+// full stretch, so it reaches a little less far than the stretch; a catch
+// in front of him meets it at 160 ms, a parry, the save for a ball beside
+// or above him, at 140 ms, and the parries that reach only a ball wide of
+// him (to the side at head height, or low) at 160 ms, which is what leaves
+// a well-placed shot its chance. The special shots, which charge up over a
+// match and come mostly after half-time, are too fast to be caught and
+// beat the keepers far more often than the others: with the catch and the
+// dive both at 120 ms and at full stretch the plain shots scored too rarely
+// against keepers who also step into the balls rolling at their goal, some
+// five goals in eight came after half-time, and nine shots on goal in ten
+// were saved. The parry that also reaches a ball at his chest stays at
+// 140 ms, or it would win the save search over the catch.
 constexpr int kSaveKeyTime = 20;
-constexpr int kCatchContactMs = 120;
-constexpr int kDiveContactMs = 120;
+constexpr int kCatchContactMs = 160;
+constexpr float kDiveContactMs = 100;
+constexpr float kDiveStretchMs = 125;
 constexpr float kBlockContactMs = 140;
 constexpr float kWideParryContactMs = 160;
 // A keeper who has dived is down for the dive and his getting up; both are
@@ -748,6 +752,14 @@ constexpr float kWideParryContactMs = 160;
 constexpr int kDiveMs = 640;
 constexpr int kRecoveryMs = 480;
 constexpr int kParryMs = 600;
+
+// Keys of a save whose contact falls at the fourth key (markA counts in
+// twos), whatever the contact time, over lengthMs.
+void ContactAtFourthKey(Clip& c, float contactMs, float lengthMs) {
+    c.keyTime = contactMs / 4;
+    c.keys = int(lengthMs / c.keyTime);
+    c.markA = 2;
+}
 
 // Catches: the ball met with both hands in front at chest, head or ground
 // height, then held.
@@ -801,12 +813,10 @@ struct DiveParams {
 };
 
 Clip Dive(const DiveParams& d) {
-    constexpr float C = kDiveContactMs;
+    constexpr float C = kDiveStretchMs;
     Clip c;
-    c.keyTime = kSaveKeyTime;
-    c.keys = kDiveMs / kSaveKeyTime;
+    ContactAtFourthKey(c, kDiveContactMs, kDiveMs);
     c.tag = 2;
-    c.markA = kDiveContactMs / (2 * kSaveKeyTime);
     c.markB = c.keys / 3;
     c.ball = P_HANDS;
     c.contact = P_HANDS;
@@ -849,10 +859,8 @@ struct ParryParams {
 Clip Parry(const ParryParams& q) {
     const float contactMs = q.contactMs;
     Clip c;
-    c.keyTime = contactMs / 4;  // the contact at the fourth key (markA counts in twos)
-    c.keys = int(kParryMs / c.keyTime);
+    ContactAtFourthKey(c, contactMs, kParryMs);
     c.tag = 2;
-    c.markA = 2;
     c.markB = c.keys / 3;
     c.ball = P_HANDS;
     c.contact = P_HANDS;
