@@ -913,11 +913,13 @@ Clip Recovery(int side) {
 
 // ------------------------------------------------------------------ gestures
 
+// clang-format off
 enum GestureStyle {
     G_FIST, G_CLAP, G_ARMS_UP, G_KNEEL_ARMS, G_AIRPLANE, G_JUMP, G_POINT_SKY, G_EARS,
     G_HANDS_HEAD, G_HEAD_DOWN, G_SQUAT, G_KNEEL, G_KEEPER_PUNCH,
     G_FOOT_ON_BALL, G_SOLE_ROLL, G_STRETCH, G_BOUNCE, G_SPIN_BALL,
 };
+// clang-format on
 
 Clip Gesture(GestureStyle style) {
     Clip c;
