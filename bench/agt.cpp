@@ -12,7 +12,6 @@
 
 namespace {
 
-
 void BM_AgtLoad20kTriangles(benchmark::State& state) {
     std::string path = WriteGridModel("agt");
     AgtHeapCreate(nullptr);

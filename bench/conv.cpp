@@ -4,8 +4,8 @@
 
 #include "engine/conv.h"
 #include "engine/material.h"
-#include "engine/settings.h"
 #include "engine/setgraph.h"
+#include "engine/settings.h"
 #include "engine/tmdict.h"
 #include "platform/d3drm.h"
 #include "platform/win32.h"

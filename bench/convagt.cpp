@@ -24,7 +24,6 @@ long Placeholder(char* name, void*, void** texture) {
     return r;
 }
 
-
 void BM_AgtSceneBuild20kTriangles(benchmark::State& state) {
     std::string path = WriteGridModel("convagt");
     Direct3DRMCreate(&gRm);

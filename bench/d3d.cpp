@@ -79,8 +79,8 @@ struct Scene {
         };
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
-                put(D3DVERTEX{-20.0f + 40.0f * x / (n - 1), -15.0f + 30.0f * y / (n - 1),
-                              y == 0 ? -1.0f : 20.0f, 0, 0, -1, float(x) / n, float(y) / n});
+                put(D3DVERTEX{-20.0f + 40.0f * x / (n - 1), -15.0f + 30.0f * y / (n - 1), y == 0 ? -1.0f : 20.0f, 0, 0,
+                              -1, float(x) / n, float(y) / n});
         const uint32_t insStart = uint32_t(bytes.size());
         D3DSTATE st{};
         st.dwState = D3DLIGHTSTATE_MATERIAL;

@@ -40,8 +40,7 @@ void AddLayer(Scene& s, int w, int h, int cols, int rows, float depth, float til
     };
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < cols; ++i) {
-            const RasterVertex a = vertex(i, j), b = vertex(i + 1, j), c = vertex(i + 1, j + 1),
-                               d = vertex(i, j + 1);
+            const RasterVertex a = vertex(i, j), b = vertex(i + 1, j), c = vertex(i + 1, j + 1), d = vertex(i, j + 1);
             s.tris.insert(s.tris.end(), {a, b, c, a, c, d});
         }
 }

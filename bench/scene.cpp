@@ -15,9 +15,10 @@
 #include "engine/convrender.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
-#include "engine/maths.h"
 #include "engine/material.h"
+#include "engine/maths.h"
 #include "engine/numsettings.h"
+#include "engine/recorder.h"
 #include "engine/setgraph.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
@@ -29,7 +30,6 @@
 #include "mkdata/run_mkdata.h"
 #include "platform/win32.h"
 #include "present/playermodel.h"
-#include "engine/recorder.h"
 
 namespace {
 
@@ -58,9 +58,8 @@ void BM_VenueFrame(benchmark::State& state) {
         state.SkipWithError("no player model");
         return;
     }
-    const float lineUp[8][3] = {{-20, 180, -2.3562f},  {250, -140, 1.0472f}, {-150, -150, 1.5708f},
-                                {555, 0, 1.5708f},     {10, -100, -1.5708f}, {140, 60, -1.5708f},
-                                {-200, 100, 2.7489f}, {-555, 0, -1.5708f}};
+    const float lineUp[8][3] = {{-20, 180, -2.3562f}, {250, -140, 1.0472f}, {-150, -150, 1.5708f}, {555, 0, 1.5708f},
+                                {10, -100, -1.5708f}, {140, 60, -1.5708f},  {-200, 100, 2.7489f},  {-555, 0, -1.5708f}};
     const uint8_t rows[8] = {1, 2, 0, 3, 1, 2, 13, 12};
     for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) {
         TeamSlotAssign(int8_t(i), int8_t(i));

@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/material.h"
-#include "engine/settings.h"
 #include "engine/setgraph.h"
+#include "engine/settings.h"
 #include "engine/tmdict.h"
 #include "platform/d3d.h"
 #include "platform/win32.h"

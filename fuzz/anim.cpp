@@ -29,24 +29,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzWrite(dir + kAnimFiles[which], data + 1, size - 1);
     FuzzRun([&] {
         switch (which) {
-            case 0:
-            case 1: {
-                Animation* an = AnimationCreate();
-                AnimationLoad(an, kAnimFiles[which]);
-                SceneFrame* f = FrameCreate("body");
-                Visual* v = VisualCreate("body");
-                v->NMatrices = an->NMatrices > 0 && an->NMatrices < 64 ? an->NMatrices : 1;
-                FrameAddVisual(v, f);
-                for (float t : {0.0f, 5.0f, 1e6f}) {
-                    if (an->NMatrices == v->NMatrices) AnimationBind(an, f, t);
-                }
-                break;
+        case 0:
+        case 1: {
+            Animation* an = AnimationCreate();
+            AnimationLoad(an, kAnimFiles[which]);
+            SceneFrame* f = FrameCreate("body");
+            Visual* v = VisualCreate("body");
+            v->NMatrices = an->NMatrices > 0 && an->NMatrices < 64 ? an->NMatrices : 1;
+            FrameAddVisual(v, f);
+            for (float t : {0.0f, 5.0f, 1e6f}) {
+                if (an->NMatrices == v->NMatrices) AnimationBind(an, f, t);
             }
-            case 2:
-                AnimLoadList((dir + "anim.dat").c_str());
-                break;
-            default:
-                AnimLoadKeyList("keys.lst");
+            break;
+        }
+        case 2: AnimLoadList((dir + "anim.dat").c_str()); break;
+        default: AnimLoadKeyList("keys.lst");
         }
     });
     FuzzRun([] {

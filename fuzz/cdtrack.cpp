@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MCI_OPEN_PARMS op{};
         op.lpstrDeviceType = "cdaudio";
         op.lpstrElementName = disc.c_str();
-        if (mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, reinterpret_cast<DWORD_PTR>(&op)) != 0) return;
+        if (mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, reinterpret_cast<DWORD_PTR>(&op)) != 0)
+            return;
         const MCIDEVICEID id = op.wDeviceID;
         MCI_SET_PARMS set{};
         set.dwTimeFormat = MCI_FORMAT_TMSF;

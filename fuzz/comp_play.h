@@ -4,8 +4,8 @@
 // must never loop a walk or index outside its tables.
 #pragma once
 #include "competitions/comp_records.h"
-#include "competitions/handover.h"
 #include "competitions/cuptour_pages.h"
+#include "competitions/handover.h"
 #include "competitions/knockout_dispatch.h"
 #include "competitions/league_dispatch.h"
 #include "competitions/worldcup_dispatch.h"
@@ -90,8 +90,7 @@ inline void PlayKnockout(ScreenRecord* dispatcher, int32_t* entryState, ScreenRe
             ScreenRecord* to = CompReturnScreen;
             if (to && to->StackIndex >= 0 && to->StackIndex < ScreenDepth && ScreenStack[to->StackIndex] == to)
                 ScreenReturnTo(to);
-            else
-                ScreenPop(nullptr);
+            else ScreenPop(nullptr);
             continue;
         }
         ScreenRunFrame();

@@ -24,21 +24,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = size - 1;
     FuzzRun([&] {
         switch (data[0] % 3) {
-            case 0:
-                if (!LeagueRecordCheck(image, length).empty()) return;
-                std::memcpy(&LeagueRecord, image, sizeof LeagueRecord);
-                FuzzPlayLeague();
-                break;
-            case 1:
-                if (!CupTourRecordCheck(image, length).empty()) return;
-                std::memcpy(&CupTourRecord, image, sizeof CupTourRecord);
-                FuzzPlayCupTour();
-                break;
-            default:
-                if (!WorldCupRecordCheck(image, length).empty()) return;
-                std::memcpy(&WorldCupRecord, image, sizeof WorldCupRecord);
-                FuzzPlayWorldCup();
-                break;
+        case 0:
+            if (!LeagueRecordCheck(image, length).empty()) return;
+            std::memcpy(&LeagueRecord, image, sizeof LeagueRecord);
+            FuzzPlayLeague();
+            break;
+        case 1:
+            if (!CupTourRecordCheck(image, length).empty()) return;
+            std::memcpy(&CupTourRecord, image, sizeof CupTourRecord);
+            FuzzPlayCupTour();
+            break;
+        default:
+            if (!WorldCupRecordCheck(image, length).empty()) return;
+            std::memcpy(&WorldCupRecord, image, sizeof WorldCupRecord);
+            FuzzPlayWorldCup();
+            break;
         }
     });
     ScreenStackReset();

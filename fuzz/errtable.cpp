@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > (1u << 16)) return -1;
     int32_t code;
     std::memcpy(&code, data, 4);
-    const int32_t categories[] = {ERRCAT_DIRECTDRAW, ERRCAT_DIRECT3D,    ERRCAT_D3DRM,    ERRCAT_DIRECTSOUND,
+    const int32_t categories[] = {ERRCAT_DIRECTDRAW, ERRCAT_DIRECT3D,    ERRCAT_D3DRM,   ERRCAT_DIRECTSOUND,
                                   ERRCAT_TEXTURE,    ERRCAT_DIRECTINPUT, ERRCAT_SMACKER, 42};
     for (int32_t cat : categories) {
         char path[300];

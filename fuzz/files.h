@@ -56,10 +56,8 @@ inline const std::string& FuzzDataRoot() {
         for (const auto& e : fs::directory_iterator(shared)) {
             const std::string name = e.path().filename().string();
             if (name == "save") continue;
-            if (name == "dbase")
-                fs::copy(e.path(), r + "/data/dbase", fs::copy_options::recursive);
-            else
-                fs::create_directory_symlink(fs::canonical(e.path()), r + "/data/" + name);
+            if (name == "dbase") fs::copy(e.path(), r + "/data/dbase", fs::copy_options::recursive);
+            else fs::create_directory_symlink(fs::canonical(e.path()), r + "/data/" + name);
         }
         std::snprintf(DataRoot, sizeof DataRoot, "%s", r.c_str());
         std::snprintf(TextureDir, sizeof TextureDir, "%s/data/texture_3d/", r.c_str());

@@ -76,10 +76,10 @@ inline void FuzzMakeDirs(const std::string& path) {
 }
 
 // An invariant of the target: a failure is a finding.
-#define FUZZ_CHECK(cond)                                                                    \
-    do {                                                                                    \
-        if (!(cond)) {                                                                      \
+#define FUZZ_CHECK(cond)                                                                             \
+    do {                                                                                             \
+        if (!(cond)) {                                                                               \
             std::fprintf(stderr, "fuzz: invariant broken: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
-            std::abort();                                                                   \
-        }                                                                                   \
+            std::abort();                                                                            \
+        }                                                                                            \
     } while (0)

@@ -7,10 +7,10 @@
 // every recorded frame played back on the match scene, loaded once.
 #include <cstring>
 
+#include "engine/recorder.h"
 #include "files.h"
 #include "frontend/save_util.h"
 #include "matchrun/run.h"
-#include "engine/recorder.h"
 
 namespace {
 std::string LiveState() {

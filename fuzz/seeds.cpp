@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "anim_fixture.h"
 #include "engine/ppm.h"
 #include "engine/settings.h"
 #include "platform/registry.h"
-#include "anim_fixture.h"
 #include "sound_fixture.h"
 
 namespace fs = std::filesystem;
@@ -55,9 +55,9 @@ std::vector<fs::path> Files(const fs::path& dir, std::initializer_list<const cha
 std::string Le32(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 }  // namespace
 
-#include "seeds_more.h"
 #include "seeds_comp.h"
 #include "seeds_files.h"
+#include "seeds_more.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     }
 
     for (const auto& p : Files(data / "Tab_Err", {".eng"}))
-        for (int32_t code : {1, int32_t(0x88760005)}) Seed("errtable", p.filename().string() + std::to_string(code & 0xff), Le32(code) + Read(p));
+        for (int32_t code : {1, int32_t(0x88760005)})
+            Seed("errtable", p.filename().string() + std::to_string(code & 0xff), Le32(code) + Read(p));
 
     // A registry file as the registry writes it.
     const std::string reg = (work / "registry").string();
@@ -105,10 +106,12 @@ int main(int argc, char** argv) {
     }
     Seed("registry", "written", Read(reg));
 
-    Seed("inputscript", "keys", "# keys and mouse\n0 devices keyboard mouse\n1 key down LEFT\n2 key up LEFT\n3 key down 0x1E\n"
-                                "4 key down CAPITAL\n5 mouse move 3 -4 1\n6 mouse down 0\n7 mouse up 0\n8 lose keyboard\n");
-    Seed("inputscript", "joy", "0 devices joystick gamepad\n1 joy 0 axes -1000 1000\n2 joy 0 down 3\n3 joy 1 up 3\n4 lose joy 0\n"
-                               "5 lose mouse\n6 devices none\n");
+    Seed("inputscript", "keys",
+         "# keys and mouse\n0 devices keyboard mouse\n1 key down LEFT\n2 key up LEFT\n3 key down 0x1E\n"
+         "4 key down CAPITAL\n5 mouse move 3 -4 1\n6 mouse down 0\n7 mouse up 0\n8 lose keyboard\n");
+    Seed("inputscript", "joy",
+         "0 devices joystick gamepad\n1 joy 0 axes -1000 1000\n2 joy 0 down 3\n3 joy 1 up 3\n4 lose joy 0\n"
+         "5 lose mouse\n6 devices none\n");
 
     for (const auto& p : Files(data / "models", {".agt"})) {
         Seed("agt", p.filename().string(), Read(p));
@@ -137,12 +140,15 @@ int main(int argc, char** argv) {
     for (const auto& p : Files(data / "texture_3d", {".ppm"})) {
         const std::string img = Read(p);
         Seed("texture", p.filename().string(), std::string{char(0), char(tex % 8)} + img);
-        if (tex % 5 == 0) Seed("texture", "k" + p.filename().string(), std::string{char(1 + tex % 3), char(tex / 5 % 8)} + img);
+        if (tex % 5 == 0)
+            Seed("texture", "k" + p.filename().string(), std::string{char(1 + tex % 3), char(tex / 5 % 8)} + img);
         ++tex;
     }
     std::vector<uint8_t> rgb(5 * 3 * 3);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 37);
-    for (int f = 0; f < 8; ++f) Seed("texture", "scrambled" + std::to_string(f), std::string{char(f % 3), char(f)} + PpmEncode(5, 3, rgb.data(), true));
+    for (int f = 0; f < 8; ++f)
+        Seed("texture", "scrambled" + std::to_string(f),
+             std::string{char(f % 3), char(f)} + PpmEncode(5, 3, rgb.data(), true));
 
     // CD tracks: the default disc's audio tracks, and its data track.
     for (const auto& p : Files(data / "cdaudio", {".wav"})) Seed("cdtrack", p.filename().string(), "W" + Read(p));

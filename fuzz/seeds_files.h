@@ -7,16 +7,16 @@
 #include "competitions/cuptour.h"
 #include "competitions/league.h"
 #include "competitions/worldcup.h"
+#include "engine/recorder.h"
 #include "engine/settings.h"
-#include "files.h"
 #include "engine/winmain.h"
+#include "files.h"
 #include "frontend/options.h"
 #include "frontend/save_util.h"
 #include "frontend/team_select_util.h"
 #include "frontend/unlock.h"
 #include "matchrun/run.h"
 #include "platform/platfile.h"
-#include "engine/recorder.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/write_string2.h"
 
@@ -143,7 +143,8 @@ inline void SeedFileTargets(const fs::path& data, const fs::path& work) {
         if (at == std::string::npos || at > end) continue;
         const size_t stop = text.find_first_of(" \t\r\n", at);
         const std::string rest = text.substr(stop == std::string::npos ? text.size() : stop);
-        Seed("database", std::string(files[i]) + ".last", std::string(1, char(i)) + text.substr(0, at) + kPast[i] + rest);
+        Seed("database", std::string(files[i]) + ".last",
+             std::string(1, char(i)) + text.substr(0, at) + kPast[i] + rest);
     }
 
     FuzzRegistryPath(fs::canonical(data.parent_path()).string());

@@ -50,7 +50,8 @@ void EditorRun(int32_t kind, int32_t number) {
     FUZZ_CHECK(NextCode - 1 == codes);
     for (int32_t c = 1; c <= codes; ++c)
         for (int l = 0; l < TABLE_LANGUAGES; ++l)
-            FUZZ_CHECK(std::memcmp(EntryTable[c][l], &before[(c * TABLE_LANGUAGES + l) * TABLE_RECORD], TABLE_RECORD) == 0);
+            FUZZ_CHECK(std::memcmp(EntryTable[c][l], &before[(c * TABLE_LANGUAGES + l) * TABLE_RECORD], TABLE_RECORD) ==
+                       0);
 }
 }  // namespace
 
@@ -71,33 +72,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzWrite(file, data + 3, size - 3);
     FuzzRun([&] {
         switch (which) {
-            case 0:
-            case 1: {
-                const int32_t kind = which == 0 ? TABLE_KIND_ERROR : TABLE_KIND_MENU;
-                TableKind = kind;
-                int loaded = 0;
-                if (FILE* index = TablesOpenIndex(kind, false))
-                    for (int32_t n : TablesReadIndex(index))
-                        if (loaded++ < 3) EditorRun(kind, n);
-                break;
+        case 0:
+        case 1: {
+            const int32_t kind = which == 0 ? TABLE_KIND_ERROR : TABLE_KIND_MENU;
+            TableKind = kind;
+            int loaded = 0;
+            if (FILE* index = TablesOpenIndex(kind, false))
+                for (int32_t n : TablesReadIndex(index))
+                    if (loaded++ < 3) EditorRun(kind, n);
+            break;
+        }
+        case 2: {
+            EditorRun(TABLE_KIND_ERROR, 1);
+            // Record sizes as the converter's dialog allows them.
+            const int32_t from = 3 + data[1], to = 3 + data[2];
+            const long in = FileSize(file);
+            if (TablesConvertRecords(file.c_str(), from, to)) FUZZ_CHECK(FileSize(file) == in / from * to);
+            break;
+        }
+        default: {
+            LoadMenuTable(0, 1000);
+            char text[MENU_TEXT_BYTES + 8];
+            for (int32_t item = 0; item < MAX_VOCIES_MENU; ++item) {
+                std::memset(text, 'x', sizeof text);
+                MenuText(item, 1000, text);
+                FUZZ_CHECK(std::memchr(text, '\0', MENU_TEXT_BYTES) != nullptr);
             }
-            case 2: {
-                EditorRun(TABLE_KIND_ERROR, 1);
-                // Record sizes as the converter's dialog allows them.
-                const int32_t from = 3 + data[1], to = 3 + data[2];
-                const long in = FileSize(file);
-                if (TablesConvertRecords(file.c_str(), from, to)) FUZZ_CHECK(FileSize(file) == in / from * to);
-                break;
-            }
-            default: {
-                LoadMenuTable(0, 1000);
-                char text[MENU_TEXT_BYTES + 8];
-                for (int32_t item = 0; item < MAX_VOCIES_MENU; ++item) {
-                    std::memset(text, 'x', sizeof text);
-                    MenuText(item, 1000, text);
-                    FUZZ_CHECK(std::memchr(text, '\0', MENU_TEXT_BYTES) != nullptr);
-                }
-            }
+        }
         }
     });
     TablesReset();

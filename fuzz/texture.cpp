@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/error.h"
-#include "engine/settings.h"
 #include "engine/setgraph2D.h"
+#include "engine/settings.h"
 #include "engine/texreader.h"
 #include "engine/winmain.h"
 #include "fuzz.h"

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     // The game itself reads nothing from the command line: whatever the
     // option parsers left is a mistake, refused before anything starts.
     if (argc > 1) {
-        std::fprintf(stderr, "quenor: %s: %s\n", argv[1][0] == '-' ? "unknown option" : "unexpected argument",
-                     argv[1]);
+        std::fprintf(stderr, "quenor: %s: %s\n", argv[1][0] == '-' ? "unknown option" : "unexpected argument", argv[1]);
         std::fputs(kUsage, stderr);
         return 2;
     }

@@ -3,6 +3,6 @@
 #include "tables/tables.h"
 
 int main(int argc, char** argv) {
-    return PlatDialogProgramMain(argc, argv, "quenor_tables",
-                                 "Edits the game's error and menu text tables.", TablesWinMain);
+    return PlatDialogProgramMain(argc, argv, "quenor_tables", "Edits the game's error and menu text tables.",
+                                 TablesWinMain);
 }

@@ -24,13 +24,13 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
 constexpr float kQuarterPi = 0.7853982f;
 constexpr float kHalfG = BALL_GRAVITY * 0.5f;
-constexpr float kFloor = 5.5f;          // the ball's centre on the ground
-constexpr float kKickStart = 5.9f;      // a kicked ball starts at least this high
-constexpr float kMinTarget = 110.0f;    // kicks aim at least this far
+constexpr float kFloor = 5.5f;        // the ball's centre on the ground
+constexpr float kKickStart = 5.9f;    // a kicked ball starts at least this high
+constexpr float kMinTarget = 110.0f;  // kicks aim at least this far
 constexpr float kDefaultBend = 3.0f;
 constexpr float kMaxKickSpeed = 1600.0f;
-constexpr float kMergeTime = 0.005f;    // shorter segments are merged away
-constexpr int32_t kMaxDepth = 4;        // nested hits in one advance
+constexpr float kMergeTime = 0.005f;  // shorter segments are merged away
+constexpr int32_t kMaxDepth = 4;      // nested hits in one advance
 constexpr uint32_t kHitEvents = BEV_FRAME | BEV_BOARD | BEV_NET;
 
 // Stored by one launch for a later re-aim.
@@ -301,8 +301,7 @@ void Elevations(float R, float v, float dy, float d, float* low, float* high) {
 // whole duration: past the curve's time the ball goes on straight, and a
 // ball that lands before the curve ends ends there; one that never leaves
 // the floor keeps its height.
-void KickedFlight(BallSegment& s, const float* start, const CurveGeometry& g, float curl, float vy,
-                  float horizTime) {
+void KickedFlight(BallSegment& s, const float* start, const CurveGeometry& g, float curl, float vy, float horizTime) {
     s.horizKind = HORIZ_CURVE;
     for (int k = 0; k < 3; ++k) {
         s.curve.p0[k] = start[k];
@@ -439,7 +438,8 @@ void GroundPassSegment(BallSegment& s, BallLaunch& launch) {
         s.axes.axisZ.speed = vz;
         if (rolled) {
             // Still slowing along the way it now rolls.
-            const float a = std::sqrt(s.axes.axisX.accel * s.axes.axisX.accel + s.axes.axisZ.accel * s.axes.axisZ.accel);
+            const float a =
+                std::sqrt(s.axes.axisX.accel * s.axes.axisX.accel + s.axes.axisZ.accel * s.axes.axisZ.accel);
             s.axes.axisX.accel = -a * vx / want;
             s.axes.axisZ.accel = -a * vz / want;
         }
@@ -824,8 +824,7 @@ uint32_t BallLaunchPath(BallLaunch* launch) {
     if (!launch || launch->command == LAUNCH_NONE) return 0;
     const uint32_t command = launch->command;
     if (command == LAUNCH_REAIM) {
-        if (P.pathTime == 0.0f || P.count == 0 || !(P.segments[P.current].stateBits & BALL_KICKED))
-            return P.pathBits;
+        if (P.pathTime == 0.0f || P.count == 0 || !(P.segments[P.current].stateBits & BALL_KICKED)) return P.pathBits;
         // Bent again toward where the kick was going: its arrival, not where
         // it would land beyond it.
         float target[3];
@@ -833,8 +832,8 @@ uint32_t BallLaunchPath(BallLaunch* launch) {
         const float from[3] = {P.pos[0], P.pos[1], P.pos[2]};
         const float speed = std::sqrt(P.vel[0] * P.vel[0] + P.vel[1] * P.vel[1] + P.vel[2] * P.vel[2]);
         BallMoteClear();
-        ShotSegment(P.segments[0], from, target, speed, launch->reaim.curl, launch->reaim.arcHigh != 0,
-                    gStoredBend, gStoredCurlAim);
+        ShotSegment(P.segments[0], from, target, speed, launch->reaim.curl, launch->reaim.arcHigh != 0, gStoredBend,
+                    gStoredCurlAim);
     } else {
         BallMoteClear();
         BallSegment& s = P.segments[0];
@@ -847,12 +846,8 @@ uint32_t BallLaunchPath(BallLaunch* launch) {
                         launch->shot.arcHigh != 0, bend, 0);
             break;
         }
-        case LAUNCH_FREE:
-            NextSegment(s, launch->freeBall.pos, launch->freeBall.vel, true);
-            break;
-        case LAUNCH_GROUND:
-            GroundPassSegment(s, *launch);
-            break;
+        case LAUNCH_FREE: NextSegment(s, launch->freeBall.pos, launch->freeBall.vel, true); break;
+        case LAUNCH_GROUND: GroundPassSegment(s, *launch); break;
         case LAUNCH_LOFTED: {
             const auto& l = launch->lofted;
             LoftedArgs a{};
@@ -896,8 +891,7 @@ uint32_t BallLaunchPath(BallLaunch* launch) {
             NextSegment(s, pos, vel, true);
             break;
         }
-        default:
-            return 0;
+        default: return 0;
         }
     }
     BallSegment& first = P.segments[0];

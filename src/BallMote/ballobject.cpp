@@ -133,8 +133,7 @@ void SceneryStep(const float* from, const float* to, const float* vel) {
     const float change = 2.0f * std::fabs(Dot3(vel, normal));
     if (change >= s.hitSpeed[1])
         BallObjectSound(3, s.hitSound, change >= s.hitSpeed[2] ? s.hitVolume[2] : s.hitVolume[1]);
-    else if (change > s.hitSpeed[0])
-        BallObjectSound(3, s.hitSound, s.hitVolume[0]);
+    else if (change > s.hitSpeed[0]) BallObjectSound(3, s.hitSound, s.hitVolume[0]);
     Relaunch(hit, out);
     std::memcpy(BallSceneryPoint, Ball.launch.freeBall.pos, sizeof BallSceneryPoint);
     std::memcpy(BallSceneryNormal, normal, sizeof BallSceneryNormal);
@@ -157,7 +156,8 @@ bool BallRayMatrix(const float* from, const float* dir, float* out) {
     const float lx = std::sqrt(Dot3(x, x));
     for (float& c : x) c /= lx;
     VectorCross(z, x, y);
-    const float frame[16] = {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0, from[0], from[1], from[2], 1};
+    const float frame[16] = {x[0], x[1], x[2], 0, y[0],    y[1],    y[2],    0,
+                             z[0], z[1], z[2], 0, from[0], from[1], from[2], 1};
     MatrixInverseRigid(frame, out);
     return true;
 }
@@ -233,8 +233,7 @@ void BallDeflectPlayers() {
     const float normalSpeed = -vn;
     if (normalSpeed >= BODY_SOUND_LOUD)
         BallObjectSound(3, normalSpeed >= BODY_SOUND_HARD ? SOUND_BODY_HARD : SOUND_BODY, 100);
-    else if (normalSpeed >= BODY_SOUND_SOFT)
-        BallObjectSound(3, SOUND_BODY, 50);
+    else if (normalSpeed >= BODY_SOUND_SOFT) BallObjectSound(3, SOUND_BODY, 50);
     const float speed = std::sqrt(Dot3(v, v));
     float out[3];
     Reflect(v, n, kPartFactor[part], out);

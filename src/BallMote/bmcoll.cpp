@@ -340,8 +340,7 @@ int32_t EarliestPositive(float a, float b, float* out) {
 
 bool OutsideClampBox(const float* point, const float* velocity) {
     auto outside = [](float x, float z) { return std::fabs(x) > BALL_CLAMP_X || std::fabs(z) > BALL_CLAMP_Z; };
-    return outside(point[0], point[2]) ||
-           outside(point[0] + 0.01f * velocity[0], point[2] + 0.01f * velocity[2]);
+    return outside(point[0], point[2]) || outside(point[0] + 0.01f * velocity[0], point[2] + 0.01f * velocity[2]);
 }
 
 float AxisTimeTo(const AxisMotion& m, float target) {

@@ -12,9 +12,9 @@ using BoxHitFn = void (*)(CollisionBox* box, float* velocity);
 struct CollisionBox {
     float min[4];
     float max[4];
-    uint32_t normAxis;   // the face is the plane coordinate[normAxis] = min[normAxis]
-    int32_t direction;   // +1 struck only from the + side, -1 only from the - side, 0 both
-    float response;      // factor on all three velocity components
+    uint32_t normAxis;  // the face is the plane coordinate[normAxis] = min[normAxis]
+    int32_t direction;  // +1 struck only from the + side, -1 only from the - side, 0 both
+    float response;     // factor on all three velocity components
     BoxHitFn onHit;
     uint32_t soundScene;  // 0 none
     uint32_t soundId[3];

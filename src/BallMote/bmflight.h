@@ -11,8 +11,8 @@ constexpr int32_t KICK_TABLE_SIZE = 30;
 constexpr float KICK_TABLE_STEP = 62.5f;  // entry i is for 62.5 x (i + 1)
 
 struct KickTableEntry {
-    float time;     // seconds
-    float speed;    // average horizontal speed
+    float time;   // seconds
+    float speed;  // average horizontal speed
     float speedSq;
 };
 

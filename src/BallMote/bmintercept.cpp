@@ -15,8 +15,8 @@
 InterceptPath BallIntercept = {{}, -1, {0, 0}, 0};
 
 static const char* const InterceptPointNames[9] = {"POINT_HEIGHT_GOUP", "POINT_HEIGHT_GODOWN", "POINT_DAREA_INTO",
-                                            "POINT_DAREA_OUTTO", "POINT_STOP",          "POINT_CONTINUE",
-                                            "POINT_CHANGE",      "POINT_ENDEFFECT",     "POINT_FIRST"};
+                                                   "POINT_DAREA_OUTTO", "POINT_STOP",          "POINT_CONTINUE",
+                                                   "POINT_CHANGE",      "POINT_ENDEFFECT",     "POINT_FIRST"};
 
 namespace {
 

@@ -42,7 +42,10 @@ float LineFraction(float p0, float p1, float line) {
 
 static const char* const PitchNames[NUM_PITCHES] = {"quenorgard", "port", "park", "street", "airport", "bronx"};
 
-#define SURFACE(b, s) {b, s, {25, 50, 100}, {20.0f, 160.0f, 320.0f}}
+#define SURFACE(b, s)                                  \
+    {                                                  \
+        b, s, {25, 50, 100}, { 20.0f, 160.0f, 320.0f } \
+    }
 const PitchSurface PitchSurfaces[NUM_PITCH_SURFACES] = {
     SURFACE(0.7f, 8), SURFACE(0.7f, 13), SURFACE(0.7f, 10), SURFACE(0.6f, 12),
     SURFACE(0.6f, 1), SURFACE(0.7f, 14), SURFACE(0.2f, 15), SURFACE(0.5f, 7),
@@ -53,7 +56,8 @@ namespace {
 // The surface row of each pitch; its bounce and sounds are copied at load.
 constexpr int32_t kPitchSurface[NUM_PITCHES] = {4, 3, 1, 2, 2, 2};
 
-#define PITCH(decel, ambient, setUp) {decel, 0, 0.32f, 0.4f, 60.0f, 0, {0, 0, 0}, {0, 0, 0}, ambient, setUp}
+#define PITCH(decel, ambient, setUp) \
+    { decel, 0, 0.32f, 0.4f, 60.0f, 0, {0, 0, 0}, {0, 0, 0}, ambient, setUp }
 const PitchRecord kPitchDefaults[NUM_PITCHES] = {
     PITCH(68.0f, 0, ClearScenery), PITCH(64.0f, 8, ClearScenery), PITCH(64.0f, 7, ClearScenery),
     PITCH(64.0f, 9, ClearScenery), PITCH(60.0f, 5, ClearScenery), PITCH(64.0f, 6, BronxSetUp),

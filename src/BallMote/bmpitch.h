@@ -17,8 +17,8 @@ constexpr int32_t NUM_PITCHES = 6;
 constexpr int32_t NUM_PITCH_SURFACES = 8;
 
 struct PitchRecord {
-    float rollDecel;    // rolling and rolling-pass deceleration, units/s^2
-    float bounce;       // restitution of the ground
+    float rollDecel;  // rolling and rolling-pass deceleration, units/s^2
+    float bounce;     // restitution of the ground
     float unused;
     float minSpeed;     // a rolling axis stops below this speed
     float bounceLimit;  // a landing ball with a smaller vertical speed rolls

@@ -51,8 +51,8 @@ void Append(InterceptRecord& r, float s, const InterceptSegment& a, const Interc
 }
 
 // Fits the reach [s1, s2] of part k into the windows of band b.
-bool ReachPoint(const float* p, InterceptRecord& r, int32_t k, int32_t partIndex, float s1, float s2,
-                bool interval, int32_t b) {
+bool ReachPoint(const float* p, InterceptRecord& r, int32_t k, int32_t partIndex, float s1, float s2, bool interval,
+                int32_t b) {
     const InterceptPath& c = BallIntercept;
     const InterceptSegment& entry = c.segments[k];
     int32_t w = 0;

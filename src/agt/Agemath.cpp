@@ -50,9 +50,8 @@ int Matrix3X3Invert(float* m) {
     double det = Matrix3X3Determinant(m);
     if (std::fabs(det) < 2.220446049250313e-16) return AGT_FAIL;
     double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
-    double r[9] = {e * i - f * h, c * h - b * i, b * f - c * e,
-                   f * g - d * i, a * i - c * g, c * d - a * f,
-                   d * h - e * g, b * g - a * h, a * e - b * d};
+    double r[9] = {e * i - f * h, c * h - b * i, b * f - c * e, f * g - d * i, a * i - c * g,
+                   c * d - a * f, d * h - e * g, b * g - a * h, a * e - b * d};
     for (int k = 0; k < 9; ++k) m[k] = float(r[k] / det);
     return AGT_OK;
 }
@@ -373,7 +372,9 @@ bool IsEuler(const TrackAG* t) {
 }
 
 int EulerClassify(const TrackAG* a, const TrackAG* b, const TrackAG* c) {
-    auto axis = [](const TrackAG* t) { return t->kind == AGT_ROTATE_EULER_X ? 0 : t->kind == AGT_ROTATE_EULER_Y ? 1 : 2; };
+    auto axis = [](const TrackAG* t) {
+        return t->kind == AGT_ROTATE_EULER_X ? 0 : t->kind == AGT_ROTATE_EULER_Y ? 1 : 2;
+    };
     static const int table[12][3] = {{0, 1, 2}, {0, 1, 0}, {1, 2, 0}, {1, 2, 1}, {2, 0, 1}, {2, 0, 2},
                                      {0, 2, 1}, {0, 2, 0}, {1, 0, 2}, {1, 0, 1}, {2, 1, 0}, {2, 1, 2}};
     int x = axis(a), y = axis(b), z = axis(c);

@@ -57,8 +57,10 @@ struct QLLMeshAG;
 
 // Fails the program with the C library's assertion report.
 void AgAssertFail(const char* expr, const char* file, int line);
-#define AGASSERT(cond, text) \
-    do { if (!(cond)) AgAssertFail(text, __FILE__, __LINE__); } while (0)
+#define AGASSERT(cond, text)                                 \
+    do {                                                     \
+        if (!(cond)) AgAssertFail(text, __FILE__, __LINE__); \
+    } while (0)
 
 double Vector3Length(const Point3AG* v);
 Point3AG* Vector3Normalize(Point3AG* v);

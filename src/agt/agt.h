@@ -43,8 +43,8 @@ struct SLLPolygon3AG {
     uint8_t flags;
     uint8_t sharesVertices;  // 1: the vertices lie in an earlier polygon's block and go with it
     int16_t shortField;
-    uint32_t textureId;      // as read
-    SLLTextureAG* texture;   // the mesh's own copy, set when linked
+    uint32_t textureId;     // as read
+    SLLTextureAG* texture;  // the mesh's own copy, set when linked
 };
 
 struct UserData {

@@ -34,11 +34,13 @@ constexpr int32_t kPolysPerBlock = 1024;
 constexpr double kDegToRad = 0.017453292;
 
 const char* const kLabels[33] = {
-    "Objects", "QuadMesh", "TriMesh", "3DPointArray", "TriangleArray", "QuadrangleArray", "NormalArray",
-    "Polygon", "PolygonVertex", "DirectionnalLight", "PointLight", "SpotLight", "Camera", "Hierarchy",
-    "Child", "Transform", "Matrix4X4", "Matrix3X3", "ComponentTransform", "Textures", "BitmapTexture",
-    "Animation", "AnimateParameter", "KeyFrame", "UserData", "UserDataNode", "AGIDArray", "ChangeVertex3D",
-    "SkinMeshUserData", "SkinBoneUserData", "SkinLinkArray", "SkinMeshArray", "SkinVertexArray"};
+    "Objects",         "QuadMesh",      "TriMesh",          "3DPointArray",       "TriangleArray",
+    "QuadrangleArray", "NormalArray",   "Polygon",          "PolygonVertex",      "DirectionnalLight",
+    "PointLight",      "SpotLight",     "Camera",           "Hierarchy",          "Child",
+    "Transform",       "Matrix4X4",     "Matrix3X3",        "ComponentTransform", "Textures",
+    "BitmapTexture",   "Animation",     "AnimateParameter", "KeyFrame",           "UserData",
+    "UserDataNode",    "AGIDArray",     "ChangeVertex3D",   "SkinMeshUserData",   "SkinBoneUserData",
+    "SkinLinkArray",   "SkinMeshArray", "SkinVertexArray"};
 
 // clang-format off
 enum Label {
@@ -1113,11 +1115,18 @@ int ReadTextures() {
 // ---------------------------------------------------------------- Animation
 
 int ReadKeyword(int32_t* kind) {
-    static const struct { const char* word; int32_t kind; } kWords[] = {
-        {"Scale3D", AGT_SCALE3D}, {"RotateEulerX", AGT_ROTATE_EULER_X}, {"RotateEulerY", AGT_ROTATE_EULER_Y},
-        {"RotateEulerZ", AGT_ROTATE_EULER_Z}, {"RotateQuaternion", AGT_ROTATE_QUATERNION},
-        {"Translate3D", AGT_TRANSLATE3D}, {"Flip", AGT_FLIP}, {"Vertex3D", AGT_VERTEX3D},
-        {"FieldOfView", AGT_FIELD_OF_VIEW}};
+    static const struct {
+        const char* word;
+        int32_t kind;
+    } kWords[] = {{"Scale3D", AGT_SCALE3D},
+                  {"RotateEulerX", AGT_ROTATE_EULER_X},
+                  {"RotateEulerY", AGT_ROTATE_EULER_Y},
+                  {"RotateEulerZ", AGT_ROTATE_EULER_Z},
+                  {"RotateQuaternion", AGT_ROTATE_QUATERNION},
+                  {"Translate3D", AGT_TRANSLATE3D},
+                  {"Flip", AGT_FLIP},
+                  {"Vertex3D", AGT_VERTEX3D},
+                  {"FieldOfView", AGT_FIELD_OF_VIEW}};
     if (int r = SkipSeps()) return r;
     char text[24];
     int n = 0;

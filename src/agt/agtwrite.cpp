@@ -72,11 +72,14 @@ struct Writer {
             for (const AgtWPolygon* p : list) {
                 Put("        { @PolygonVertex " + Agid(NewId()) + Long(int32_t(p->vertices.size())) + "{\n");
                 for (const AgtWVertex& v : p->vertices) {
-                    Put("          { " + Long(v.point) + Long(v.normal) + "{ " + Byte(v.r) + Byte(v.g) + Byte(v.b) + "} ");
+                    Put("          { " + Long(v.point) + Long(v.normal) + "{ " + Byte(v.r) + Byte(v.g) + Byte(v.b) +
+                        "} ");
                     if (v.hasUV) Put("{ " + Float(v.u) + Float(v.v) + "} ");
                     Put("}\n");
                 }
-                uint32_t tex = (p->texture >= 0 && std::size_t(p->texture) < textureIds.size()) ? textureIds[std::size_t(p->texture)] : 0;
+                uint32_t tex = (p->texture >= 0 && std::size_t(p->texture) < textureIds.size())
+                                   ? textureIds[std::size_t(p->texture)]
+                                   : 0;
                 Put("        } " + std::to_string(p->shortField) + " " + Byte(p->flags) + Agid(tex) + "}\n");
             }
             Put("      }\n    }\n");
@@ -128,7 +131,8 @@ struct Writer {
                 } else if (n.transform == AGTW_MATRIX3X3) {
                     Put("@Matrix3X3 " + Agid(NewId()) + "{ ");
                     for (int r = 0; r < 3; ++r)
-                        Put("{ " + Float(n.matrix[r * 3]) + Float(n.matrix[r * 3 + 1]) + Float(n.matrix[r * 3 + 2]) + "} ");
+                        Put("{ " + Float(n.matrix[r * 3]) + Float(n.matrix[r * 3 + 1]) + Float(n.matrix[r * 3 + 2]) +
+                            "} ");
                     Put("{ " + Float(n.translation[0]) + Float(n.translation[1]) + Float(n.translation[2]) + "} } ");
                 } else {
                     Put("@ComponentTransform " + Agid(NewId()));
@@ -218,7 +222,8 @@ struct Writer {
                     Put("          { " + MeshRef(e.mesh) + "@SkinVertexArray " + Agid(NewId()) +
                         Long(int32_t(e.vertices.size())) + "{\n");
                     uint32_t vid = NewId();
-                    for (const AgtWSkinVertex& v : e.vertices) Put("            { " + Agid(vid, v.index) + Point(v.pos) + "}\n");
+                    for (const AgtWSkinVertex& v : e.vertices)
+                        Put("            { " + Agid(vid, v.index) + Point(v.pos) + "}\n");
                     Put("          } }\n");
                 }
                 Put("        } }\n");
@@ -252,8 +257,8 @@ std::string AgtWriteString(const AgtWModel& model) {
         w.Put("}\n");
     }
     if (model.frameTotal != 0 || !model.tracks.empty()) {
-        w.Put("@Animation " + Writer::Agid(w.NewId()) + "{ " + std::to_string(model.frameTotal < 0 ? 0 : model.frameTotal) +
-              ":L \n");
+        w.Put("@Animation " + Writer::Agid(w.NewId()) + "{ " +
+              std::to_string(model.frameTotal < 0 ? 0 : model.frameTotal) + ":L \n");
         for (const AgtWTrack& t : model.tracks) w.Track(t);
         w.Put("}\n");
     }

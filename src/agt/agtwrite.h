@@ -45,7 +45,7 @@ struct AgtWNode {
 // One key of a track, in file units (angles in degrees).
 struct AgtWKey {
     int32_t frame = 0;
-    float value[4] = {0, 0, 0, 0};  // point; angle in [0]; quaternion x y z angle
+    float value[4] = {0, 0, 0, 0};                      // point; angle in [0]; quaternion x y z angle
     std::vector<std::pair<int32_t, Point3AG>> changes;  // Vertex3D
 };
 

@@ -119,4 +119,4 @@ extern uint8_t KeeperBusy[2];
 extern const float MoveSpeed2OffBall[5];
 // Derived at AiInit from the move speeds and the turn rates.
 extern float TrackSpeedHigh2, TrackSpeedLow2, TrackSpeedMid2;
-extern float TrackTurnLimit[5];       // off the ball, per move, rad/ms
+extern float TrackTurnLimit[5];  // off the ball, per move, rad/ms

@@ -10,9 +10,9 @@ static float PointDistSq(const float* a, const float* b) {
     return dx * dx + dz * dz;
 }
 
-AssignChoice AssignTieBreak(const AssignCosts& costs, const AssignPair* tied, int32_t tiedCount,
-                            int32_t targetCount, int32_t playerCount, const float* const* targets,
-                            const float* const* previous, float d2Sq) {
+AssignChoice AssignTieBreak(const AssignCosts& costs, const AssignPair* tied, int32_t tiedCount, int32_t targetCount,
+                            int32_t playerCount, const float* const* targets, const float* const* previous,
+                            float d2Sq) {
     // The target the fewest tied pairs contain (the lower index on equal
     // counts).
     AssignChoice choice{-1, 0, -1};

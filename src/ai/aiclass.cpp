@@ -58,7 +58,9 @@ void LinkAssign(AiResObj* object, AiResObj** slot) {
     AiResObj* cls::MoveInto(void* mem) { return new (mem) cls(static_cast<cls&&>(*this)); }
 
 Role::Role(Role* creatorGroup, Role* failOwner, int32_t p1, int32_t p2)
-    : failureOwner(failOwner ? failOwner : this), group(creatorGroup ? creatorGroup : this), priority1(p1),
+    : failureOwner(failOwner ? failOwner : this),
+      group(creatorGroup ? creatorGroup : this),
+      priority1(p1),
       priority2(p2) {
     classId = CLASS_ROLE;
 }
@@ -195,7 +197,11 @@ const FormationTable SupportFormation = MakeTable({
 
 Plan::Plan(int32_t capacity, Plan* parentPlan, const FormationTable* formation, uint8_t exclusiveFlag,
            uint32_t parameter)
-    : exclusive(exclusiveFlag), param(parameter), table(formation), children(nullptr), parent(parentPlan),
+    : exclusive(exclusiveFlag),
+      param(parameter),
+      table(formation),
+      children(nullptr),
+      parent(parentPlan),
       childCapacity(capacity) {
     QASSERT(capacity >= 0 && capacity <= PLAN_MAX_CHILDREN, "Fatal Error!", "Range Error");
     for (Plan*& c : childStore) c = nullptr;

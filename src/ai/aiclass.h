@@ -377,11 +377,11 @@ public:
 };
 
 // Linked under the possession plan but never applicable.
-#define AI_RESERVED_PLAN(name)                                   \
-    class name : public Plan {                                   \
-    public:                                                      \
-        using Plan::Plan;                                        \
-        bool IsApplicable(int32_t) override { return false; }   \
+#define AI_RESERVED_PLAN(name)                                \
+    class name : public Plan {                                \
+    public:                                                   \
+        using Plan::Plan;                                     \
+        bool IsApplicable(int32_t) override { return false; } \
     }
 AI_RESERVED_PLAN(PlanReservedA);
 AI_RESERVED_PLAN(PlanReservedB);

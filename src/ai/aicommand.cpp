@@ -2,16 +2,16 @@
 // pass to a team-mate, written into the player's command record and the
 // receiver and look-ahead words the kick code reads.
 #include "BallMote/BControl.h"
+#include "ai/ai_internal.h"
 #include "ai/airt.h"
 #include "ai/passrec.h"
 #include "engine/fatal.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
-#include "match/playerparts.h"
 #include "match/match.h"
 #include "match/passhelp.h"
+#include "match/playerparts.h"
 #include "match/skill.h"
-#include "ai/ai_internal.h"
 
 namespace {
 int32_t SlotOf(const AiController* ctrl) {

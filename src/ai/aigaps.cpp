@@ -37,8 +37,7 @@ int32_t GapDirOrder(const GapDirection& a, const GapDirection& b) {
     return a.slope >= b.slope ? -1 : 1;
 }
 
-int32_t GapDirections(const float* const* players, int32_t count, const float* ref, GapDirection* out,
-                      float margin) {
+int32_t GapDirections(const float* const* players, int32_t count, const float* ref, GapDirection* out, float margin) {
     int32_t n = 0;
     for (int32_t i = 0; i < count; ++i) {
         const float dx = players[i][0] - ref[0];
@@ -49,10 +48,8 @@ int32_t GapDirections(const float* const* players, int32_t count, const float* r
         // A zero x offset counts as x >= 0 whatever its sign, so straight
         // along +z is the steepest of the first quadrant and along -z the
         // flattest of the second.
-        if (dx == 0.0f)
-            g.slope = dz > 0.0f ? INFINITY : -INFINITY;
-        else
-            g.slope = dz / dx;
+        if (dx == 0.0f) g.slope = dz > 0.0f ? INFINITY : -INFINITY;
+        else g.slope = dz / dx;
         const float dist = TabLength2D(dx, dz);
         g.halfAngle = margin == 0.0f ? 0.0f : TabHeading(dist, margin);
         g.id = -1;
@@ -155,12 +152,9 @@ void LaneIntersect(float slope1, float intercept1, float slope2, float intercept
     const float e = intercept1 - intercept2;
     const float m = std::fabs(625.0f * d);
     float x;
-    if (e >= m)
-        x = 625.0f;
-    else if (e <= -m)
-        x = -625.0f;
-    else
-        x = e / d;
+    if (e >= m) x = 625.0f;
+    else if (e <= -m) x = -625.0f;
+    else x = e / d;
     out[0] = x;
     out[1] = slope1 * x + intercept1;
 }

@@ -51,8 +51,8 @@ float MarkGoalX(int32_t s);
 
 int32_t MarkPointMan(int32_t a, int32_t keepX, float limitX, float goalX, float d, float* out);
 int32_t MarkPointHalfway(int32_t s, int32_t a, int32_t keepX, float limitX, float goalX, float d, float* out);
-int32_t MarkPointZone(int32_t a, int32_t b, int32_t keepX, float xFrom, float limitX, float goalX, float t,
-                      float dMin, float* out);
+int32_t MarkPointZone(int32_t a, int32_t b, int32_t keepX, float xFrom, float limitX, float goalX, float t, float dMin,
+                      float* out);
 int32_t MarkPointZoneHalf(int32_t a, int32_t b, int32_t keepX, float xFrom, float limitX, float goalX, float dMin,
                           float* out);
 // The builders write out[0..2] (two floats each) in marking-list order and
@@ -119,9 +119,8 @@ struct AssignChoice {
 // (-1 none). previous[i] is player place i's earlier point or null.
 void AssignPositions(const float* const* targets, int32_t targetCount, int32_t* players, int32_t playerCount,
                      const float* const* previous, float d1, float d2);
-AssignChoice AssignTieBreak(const AssignCosts& costs, const AssignPair* tied, int32_t tiedCount,
-                            int32_t targetCount, int32_t playerCount, const float* const* targets,
-                            const float* const* previous, float d2Sq);
+AssignChoice AssignTieBreak(const AssignCosts& costs, const AssignPair* tied, int32_t tiedCount, int32_t targetCount,
+                            int32_t playerCount, const float* const* targets, const float* const* previous, float d2Sq);
 
 // --------------------------------------------------------- gaps and lanes
 
@@ -171,8 +170,7 @@ constexpr int32_t ATTACK_LANES = 4;
 
 // Answers how many records were made: players on the reference point have
 // no direction and are left out.
-int32_t GapDirections(const float* const* players, int32_t count, const float* ref, GapDirection* out,
-                      float margin);
+int32_t GapDirections(const float* const* players, int32_t count, const float* ref, GapDirection* out, float margin);
 int32_t GapDirOrder(const GapDirection& a, const GapDirection& b);
 void GapEdges(const GapDirection* dirs, int32_t index, GapBlock* blocks, float sinA, float cosA);
 void OpponentGaps(const float* const* players, int8_t* count, const float* ref, GapBlock* blocks, float margin,
@@ -213,8 +211,8 @@ constexpr int32_t MAX_LINE_ENTRIES = 2 * (ATTACK_LANES + 3);
 bool InGoalCircle(const float* p);
 float LineDistSq(float x, float z, const LaneLine& line, float* foot);
 // spots holds c points to keep away from and then the player's own run point.
-bool RunPointRejected(const float* q, const float (*spots)[2], int32_t c, float minDistSq, int32_t check,
-                      float depth, float ownGoalX);
+bool RunPointRejected(const float* q, const float (*spots)[2], int32_t c, float minDistSq, int32_t check, float depth,
+                      float ownGoalX);
 int32_t LaneLineList(float x, float z, Lane* attack, int32_t attackCount, Lane* free, int32_t freeCount,
                      LaneLineEntry* out);
 void LaneEdgeSearch(LaneLineEntry* entries, int32_t count, float* out, const float (*spots)[2], int32_t c,

@@ -160,8 +160,8 @@ int32_t MarkPointHalfway(int32_t s, int32_t a, int32_t keepX, float limitX, floa
     return r;
 }
 
-int32_t MarkPointZone(int32_t a, int32_t b, int32_t keepX, float xFrom, float limitX, float goalX, float t,
-                      float dMin, float* out) {
+int32_t MarkPointZone(int32_t a, int32_t b, int32_t keepX, float xFrom, float limitX, float goalX, float t, float dMin,
+                      float* out) {
     if (NoSlot(a) || NoSlot(b)) return 0;
     float pa[2], pb[2];
     Pos(a, pa);

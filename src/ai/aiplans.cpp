@@ -200,7 +200,8 @@ void RoleKickOff::Run() {
 bool PlanInPossession::IsApplicable(int32_t team) {
     if (team != AiPossessionTeam) return false;
     if (!TeamWithoutHuman[team & 1]) {
-        const int32_t i = (TeamTacticChoice[team & 1] >= 0 && TeamTacticChoice[team & 1] < 3) ? TeamTacticChoice[team & 1] : 0;
+        const int32_t i =
+            (TeamTacticChoice[team & 1] >= 0 && TeamTacticChoice[team & 1] < 3) ? TeamTacticChoice[team & 1] : 0;
         TeamTactics[team & 1].tactic = TeamPresets[team & 1][i][0];
         TeamTactics[team & 1].parameter = TeamPresets[team & 1][i][1];
     }
@@ -281,8 +282,7 @@ void PlanSupportRun::Run(int32_t team) {
         int32_t n = 4;
         const int32_t h = AiBallPlayer;
         // Far up the pitch the deepest support point is no use.
-        if (h >= 0 && h < NUM_PLAYER_SLOTS &&
-            std::abs(PlayerBodies[h].Rec.X - AiControllers[h].ownGoalX) > 831.25f)
+        if (h >= 0 && h < NUM_PLAYER_SLOTS && std::abs(PlayerBodies[h].Rec.X - AiControllers[h].ownGoalX) > 831.25f)
             n = 3;
         DrawChoices(this, n);
     }

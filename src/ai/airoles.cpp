@@ -636,10 +636,10 @@ void RoleTackle::Run() {
     }
     if (!watch) return;
     switch (watch->TackleChoose(s, tackleRequest)) {
-        case 0: TackleRequestBodyCheck[s] = 1; break;
-        case 1: TackleRequestSliding[s] = 1; break;
-        case 2: TackleRequestStanding[s] = 1; break;
-        default: break;
+    case 0: TackleRequestBodyCheck[s] = 1; break;
+    case 1: TackleRequestSliding[s] = 1; break;
+    case 2: TackleRequestStanding[s] = 1; break;
+    default: break;
     }
     Aim(this, s, tackleRequest);
 }

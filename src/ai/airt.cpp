@@ -6,6 +6,7 @@
 
 #include "BallMote/BControl.h"
 #include "ai/ai.h"
+#include "ai/ai_internal.h"
 #include "ai/aigeom.h"
 #include "ai/aistrategy.h"
 #include "ai/pressing.h"
@@ -14,11 +15,10 @@
 #include "engine/timer.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
-#include "match/passhelp.h"
 #include "match/match.h"
+#include "match/passhelp.h"
 #include "match/position.h"
 #include "rules/match_state.h"
-#include "ai/ai_internal.h"
 
 float AiClock;
 float AiClockPrev;
@@ -405,11 +405,10 @@ static void ListsEmpty() {
 
 static void PlanStampsReset() {
     for (TeamPlanSet& set : TeamPlans) {
-        Plan* all[] = {&set.root,           &set.noPossession,   &set.kickOff,       &set.inPossession,
-                       &set.penaltyKick,    &set.keeperHolds,    &set.keeperRestartA, &set.keeperRestartB,
-                       &set.supportGroup,   &set.supportRun,     &set.reservedA,      &set.reservedB,
-                       &set.reservedC,      &set.defence,        &set.markMan,        &set.zoneMarking,
-                       &set.doubleMarking,  &set.attackMarking,  &set.penaltyDefence};
+        Plan* all[] = {&set.root,        &set.noPossession,   &set.kickOff,        &set.inPossession,  &set.penaltyKick,
+                       &set.keeperHolds, &set.keeperRestartA, &set.keeperRestartB, &set.supportGroup,  &set.supportRun,
+                       &set.reservedA,   &set.reservedB,      &set.reservedC,      &set.defence,       &set.markMan,
+                       &set.zoneMarking, &set.doubleMarking,  &set.attackMarking,  &set.penaltyDefence};
         for (Plan* p : all) {
             p->selectedTime = p->runTime = p->blockedTime = kNeverStamp;
             // The choices and words a plan's run leaves are a match's own.

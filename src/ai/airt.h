@@ -65,10 +65,10 @@ struct ResObjEntry {
 };
 
 struct ResObjHeap {
-    int32_t Temp;      // nominal bytes in use
+    int32_t Temp;  // nominal bytes in use
     int32_t NObjs;
-    int32_t current;   // 0 or 1
-    size_t realTemp;   // real bytes in use in the current half
+    int32_t current;  // 0 or 1
+    size_t realTemp;  // real bytes in use in the current half
     ResObjEntry objs[MAX_RESOURCES];
     alignas(16) unsigned char halves[2][AI_HEAP_HALF_BYTES];
 };

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ai/aigeom.h"
 #include "BallMote/BControl.h"
+#include "ai/aigeom.h"
 #include "engine/fatal.h"
 #include "match/match.h"
 #include "match/passhelp.h"
@@ -80,8 +80,8 @@ int32_t LaneLineList(float x, float z, Lane* attack, int32_t attackCount, Lane* 
     return n;
 }
 
-void LaneEdgeSearch(LaneLineEntry* entries, int32_t count, float* out, const float (*S)[2], int32_t c,
-                    float minDistSq, int32_t check, float depth, float ownGoalX) {
+void LaneEdgeSearch(LaneLineEntry* entries, int32_t count, float* out, const float (*S)[2], int32_t c, float minDistSq,
+                    int32_t check, float depth, float ownGoalX) {
     float best = 1.0e8f;
     out[0] = RUN_NOT_FOUND;
     auto usable = [&](const float* p) {
@@ -101,7 +101,7 @@ void LaneEdgeSearch(LaneLineEntry* entries, int32_t count, float* out, const flo
         const int32_t nv = std::clamp(L.vertexCount, 0, LANE_VERTEX_SLOTS);
         if (!L.sorted) {
             AiStableSort(L.vertices, L.vertices + nv,
-                             [](const LaneVertex& a, const LaneVertex& b) { return a.x < b.x; });
+                         [](const LaneVertex& a, const LaneVertex& b) { return a.x < b.x; });
             L.sorted = 1;
         }
         const LaneVertex* R = nullptr;
@@ -136,10 +136,8 @@ void LaneEdgeSearch(LaneLineEntry* entries, int32_t count, float* out, const flo
                 pp[1] = P->z;
                 dP = DistSq(F, pp);
             }
-            if (dR <= dP && usable(rp))
-                take(en.distSq + dR, rp);
-            else if (P && usable(pp))
-                take(en.distSq + dP, pp);
+            if (dR <= dP && usable(rp)) take(en.distSq + dR, rp);
+            else if (P && usable(pp)) take(en.distSq + dP, pp);
         }
         if (i + 1 >= count || !(entries[i + 1].distSq + 50.0f < best)) return;
     }
@@ -180,8 +178,7 @@ bool RunPointChoose(Lane* attack, int32_t attackCount, Lane* free, int32_t freeC
         const float len = std::sqrt(dx * dx + dz * dz);
         if (len == 0.0f) continue;  // the foot on the holder gives no direction
         const float q[2] = {S[0][0] + dx * (d / len), S[0][1] + dz * (d / len)};
-        if (!RunPointRejected(q, S, c, minDistSq, check, 0.0f, ownGoalX) && !MarkOutsideField(q) &&
-            !InGoalCircle(q)) {
+        if (!RunPointRejected(q, S, c, minDistSq, check, 0.0f, ownGoalX) && !MarkOutsideField(q) && !InGoalCircle(q)) {
             out[0] = q[0];
             out[1] = q[1];
             return true;
@@ -206,8 +203,8 @@ bool RunPointChoose(Lane* attack, int32_t attackCount, Lane* free, int32_t freeC
     return false;
 }
 
-bool SupportPointChoose(const Lane* lanes, int32_t n, const GapBlock* blocks, float goalX, const float* o,
-                        float radius, float* out) {
+bool SupportPointChoose(const Lane* lanes, int32_t n, const GapBlock* blocks, float goalX, const float* o, float radius,
+                        float* out) {
     const float g[2] = {goalX, 0.0f};
     float D[2];
     MarkToward(o, g, radius, D);

@@ -100,10 +100,8 @@ void ShotWindowsWeigh(ShotWindows* list, float skillWidth) {
             g.weight = 0.0f;
             continue;
         }
-        if (g.width >= SHOT_MIN_WIDTH + skillWidth)
-            g.weight = 1.0f;
-        else
-            g.weight = (g.width - SHOT_MIN_WIDTH) / skillWidth;
+        if (g.width >= SHOT_MIN_WIDTH + skillWidth) g.weight = 1.0f;
+        else g.weight = (g.width - SHOT_MIN_WIDTH) / skillWidth;
         sum += g.width;
     }
     list->freeFraction = sum / SHOT_MOUTH_WIDTH;

@@ -23,9 +23,7 @@ namespace {
 // Windows of the mates' pass points share one blocker scratch.
 ShotBlocker gMateScratch[NUM_PLAYER_SLOTS];
 
-void CheckRecord(const PassRecord* r) {
-    QASSERT(r && r->team >= 0 && r->team <= 1, "Fatal Error!", "Range Error");
-}
+void CheckRecord(const PassRecord* r) { QASSERT(r && r->team >= 0 && r->team <= 1, "Fatal Error!", "Range Error"); }
 void CheckIndex(int32_t index) { QASSERT(index >= 0 && index <= 2, "Fatal Error!", "Range Error"); }
 void CheckPasser(int32_t passer) { QASSERT(passer >= -1 && passer < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error"); }
 
@@ -65,10 +63,8 @@ void LeadPoint(const float* m, const float* r, float lead, float* out) {
     }
     const float h = TabHeading(dx, dz);
     const float p[2] = {m[0] + lead * TabCos(h), m[1] + lead * TabSin(h)};
-    if (p[0] < -625.0f || p[0] > 625.0f || p[1] < -437.5f || p[1] > 437.5f)
-        Copy(out, r);
-    else
-        Copy(out, p);
+    if (p[0] < -625.0f || p[0] > 625.0f || p[1] < -437.5f || p[1] > 437.5f) Copy(out, r);
+    else Copy(out, p);
 }
 
 void ClearFlags(PassRecord* r, int32_t i) { r->loftedOk[i] = r->groundOk[i] = r->wallOk[i] = 0; }

@@ -147,8 +147,8 @@ void PressingRun(int32_t team) {
     TackleWatch& a = TackleWatches[team][SLOT_A];
     if (owner >= 0 && open && owner != oppKeeper) {
         // The owner's own evaluation says whether he stands free or near goal.
-        const bool wanted = state == PS_KICK || (OwnerFree[team] && TeamWithoutHuman[o]) ||
-                            TeamShooterUnmarked[o] || TeamShooterCloseToGoal[o];
+        const bool wanted = state == PS_KICK || (OwnerFree[team] && TeamWithoutHuman[o]) || TeamShooterUnmarked[o] ||
+                            TeamShooterCloseToGoal[o];
         if (!wanted) {
             ReleaseSlotA(team);
         } else if (SlotFree(a)) {
@@ -170,10 +170,8 @@ void PressingRun(int32_t team) {
 
     // 5. Pressing high up the pitch.
     p.pressHigh = 0;
-    if (p.positioningWord != 0)
-        p.clearSince = AiClock;
-    else
-        p.setSince = AiClock;
+    if (p.positioningWord != 0) p.clearSince = AiClock;
+    else p.setSince = AiClock;
     if (AiClock - p.setSince > SkillTuneC) p.pressingDue = 1;
     if (p.pressingDue && AiClock - p.clearSince > 3.0f) p.pressingDue = 0;
     if (p.pressingDue) {

@@ -75,8 +75,8 @@ bool InPenaltySituation() {
 // The taker of a free kick, throw-in, corner or goal kick, held past the wait
 // for room around him or for a lane to his keeper.
 bool SetPieceWaitOver(const ShooterState* st) {
-    return !st->notBallOwner && ControlMode[st->slot] == CONTROL_SET_PIECE && !InOpenPlay() &&
-           !InPenaltySituation() && AiClock - TeamCouldNotActTime[st->team] > SET_PIECE_WAIT_LIMIT;
+    return !st->notBallOwner && ControlMode[st->slot] == CONTROL_SET_PIECE && !InOpenPlay() && !InPenaltySituation() &&
+           AiClock - TeamCouldNotActTime[st->team] > SET_PIECE_WAIT_LIMIT;
 }
 
 AiController* Ctrl(const ShooterState* st) {
@@ -215,8 +215,7 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
 
     // 5. Must shoot now: an aimed shot is possible and the keeper is busy close
     // to goal, or the period is ending; in a penalty, when he can advance.
-    if (st->aimedShotPossible &&
-        ((KeeperBusy[1 - st->team] && st->shotDistSq < 250000.0f) || PeriodEnding()))
+    if (st->aimedShotPossible && ((KeeperBusy[1 - st->team] && st->shotDistSq < 250000.0f) || PeriodEnding()))
         st->mustShootNow = 1;
     if (InPenaltySituation()) st->mustShootNow = st->canAdvance;
     if (st->mustShootNow) AiSituationBits[s] |= BIT_MUST_SHOOT;
@@ -247,23 +246,17 @@ void ShooterDecide(ShooterState* st) {
     if (st->mustShootNow) {
         d = SHOOTER_NOW_POS;
     } else if (st->shotAllowed) {
-        if (!st->canAdvance)
-            d = SHOOTER_NO_DECISION;
-        else if (passOk)
-            d = (aimed && st->qualityHere * 1.0f > passQ) ? SHOOTER_NOW_POS : SHOOTER_PASS;
-        else
-            d = aimed ? SHOOTER_NOW_POS : SHOOTER_NO_DECISION;
+        if (!st->canAdvance) d = SHOOTER_NO_DECISION;
+        else if (passOk) d = (aimed && st->qualityHere * 1.0f > passQ) ? SHOOTER_NOW_POS : SHOOTER_PASS;
+        else d = aimed ? SHOOTER_NOW_POS : SHOOTER_NO_DECISION;
     } else if (!st->shotArea) {
         const bool here = aimed && st->qualityHere > st->qualityNext;
         d = here ? SHOOTER_NOW_POS : SHOOTER_NEXT_POS;
         if (passOk && (here ? st->qualityHere : st->qualityNext) < passQ) d = SHOOTER_PASS;
     } else {
-        if (passOk && st->qualityHere < passQ)
-            d = SHOOTER_PASS;
-        else if (!aimed)
-            d = SHOOTER_NEXT_POS;
-        else
-            d = SHOOTER_NOW_POS;
+        if (passOk && st->qualityHere < passQ) d = SHOOTER_PASS;
+        else if (!aimed) d = SHOOTER_NEXT_POS;
+        else d = SHOOTER_NOW_POS;
     }
     if (PeriodEnding()) {
         if (d != SHOOTER_NOW_POS) d = SHOOTER_NO_DECISION;
@@ -287,12 +280,9 @@ void ShooterAct(ShooterState* st) {
         return;
     default: break;
     }
-    if (InPenaltySituation())
-        ShooterSetPiece(st);
-    else if (MatchStateCur == MATCH_NORMAL)
-        return;
-    else if (AiClock - TeamCouldNotActTime[st->team] > 2.0f)
-        ShooterSetPiece(st);
+    if (InPenaltySituation()) ShooterSetPiece(st);
+    else if (MatchStateCur == MATCH_NORMAL) return;
+    else if (AiClock - TeamCouldNotActTime[st->team] > 2.0f) ShooterSetPiece(st);
 }
 
 void ShooterShoot(ShooterState* st) {
@@ -303,12 +293,9 @@ void ShooterShoot(ShooterState* st) {
     float target = high;
     if (!st->aimBlocked) {
         const int32_t r = GameRand() % 100;
-        if (r < fp.pctLow)
-            target = high;
-        else if (r < fp.pctLow + fp.pctMid)
-            target = 34.5f;
-        else
-            target = skill + 5.5f;
+        if (r < fp.pctLow) target = high;
+        else if (r < fp.pctLow + fp.pctMid) target = 34.5f;
+        else target = skill + 5.5f;
     }
     CommandShoot(Ctrl(st), target, st->aimOffset);
 }
@@ -326,15 +313,11 @@ void ShooterPass(ShooterState* st, int32_t i) {
     const int32_t mate = TeamFirstSlot[st->team] + i;
     AiController* c = Ctrl(st);
     if (r.groundOk[i]) {
-        if (r.running[i])
-            CommandPass(c, 0, mate, r.groundLead[i][0], r.groundLead[i][1]);
-        else
-            CommandPassToMate(c, 0, mate);
+        if (r.running[i]) CommandPass(c, 0, mate, r.groundLead[i][0], r.groundLead[i][1]);
+        else CommandPassToMate(c, 0, mate);
     } else if (r.loftedOk[i]) {
-        if (r.running[i])
-            CommandPass(c, 1, mate, r.loftedLead[i][0], r.loftedLead[i][1]);
-        else
-            CommandPassToMate(c, 1, mate);
+        if (r.running[i]) CommandPass(c, 1, mate, r.loftedLead[i][0], r.loftedLead[i][1]);
+        else CommandPassToMate(c, 1, mate);
     } else if (r.wallOk[i]) {
         CommandPass(c, 0, mate, r.wallPoint[i][0], r.wallPoint[i][1]);
     }
@@ -360,12 +343,9 @@ void ShooterSetPiece(ShooterState* st) {
         if (InOpenPlay() && !(st->notBallOwner && st->positionFixed)) return;
         if (!ShooterPassToSpot(st, false, st->shotPos, 62500.0f)) ShooterShootRandomAim(st);
     } else if (st->canAdvance) {
-        if (st->aimedShotPossible)
-            ShooterShoot(st);
-        else if (InOpenPlay())
-            ShooterShootRandomAim(st);
-        else if (!ShooterPassToSpot(st, true, st->shotPos, 122500.0f))
-            ShooterShootRandomAim(st);
+        if (st->aimedShotPossible) ShooterShoot(st);
+        else if (InOpenPlay()) ShooterShootRandomAim(st);
+        else if (!ShooterPassToSpot(st, true, st->shotPos, 122500.0f)) ShooterShootRandomAim(st);
     }
 }
 

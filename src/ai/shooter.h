@@ -24,7 +24,7 @@ struct ShooterState {
     int32_t keeperSlot;  // the opposing goalkeeper
     float shotPos[2];
     float nextStore[2];
-    float* nextPos;  // nextStore or the controller's run point
+    float* nextPos;    // nextStore or the controller's run point
     float shotDistSq;  // to the target goal centre
     float nextDistSq;
     uint8_t nextPresent;

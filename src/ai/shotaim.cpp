@@ -99,8 +99,7 @@ bool ShotAimSearch(ShooterState* st) {
     const float margin = far <= 62.0f ? 16.5f : 27.5f;
     if (GameRand() % 100 < fp.attr7Limit)
         st->aimOffset = toStart <= toEnd ? g.end - margin : g.start + margin;  // the side away from the keeper
-    else
-        st->aimOffset = (g.start + g.end) * 0.5f;
+    else st->aimOffset = (g.start + g.end) * 0.5f;
     return true;
 }
 

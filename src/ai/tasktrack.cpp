@@ -224,8 +224,8 @@ void TaskTrack::Run() {
 
     // The target and its speed.
     const float bx = Ball.pos[0] - ax, bz = Ball.pos[2] - az;
-    const bool ballFree = Ball.state != 3 && Ball.state != BALL_STATE_DEAD && Ball.state != BALL_STATE_HELD &&
-                          !Ball.nearlyStill;
+    const bool ballFree =
+        Ball.state != 3 && Ball.state != BALL_STATE_DEAD && Ball.state != BALL_STATE_HELD && !Ball.nearlyStill;
     intercepting = (mode == 4 && BallOwner < 0 && bx * bx + bz * bz < 1600.0f && ballFree) ? 1 : 0;
     if (intercepting) {
         followTime = 0.0f;

@@ -25,7 +25,7 @@ namespace {
 
 struct EndMember {
     const char* picture;
-    int32_t (*humans)();  // team-table entries of kind 1, the whole table scanned
+    int32_t (*humans)();        // team-table entries of kind 1, the whole table scanned
     const uint16_t* teamCount;  // null: any number of teams qualifies
     int32_t fullSize;
     const GameOptionBlock* settings;  // the competition's copy: its level
@@ -85,8 +85,8 @@ void CompetitionEndFrame(const EndMember& m) {
     if (FadeState == 0 && GetMousePosition(&gPointerX, &gPointerY, MenuMouseChannel)) {
         CompetitionEndWon = m.humans() == 1 ? 1 : 0;
         const int32_t level = m.settings->skillLevel;
-        const bool qualifies = CompetitionEndWon && (level == 0 || level == 1) &&
-                               (!m.teamCount || *m.teamCount == m.fullSize);
+        const bool qualifies =
+            CompetitionEndWon && (level == 0 || level == 1) && (!m.teamCount || *m.teamCount == m.fullSize);
         if (qualifies) {
             UnlockListClear();
             for (int32_t k = 0; k < m.flagCount[level]; ++k) UnlockSet(m.flags[level][k]);

@@ -19,9 +19,7 @@
 // The front end's page sounds.
 int32_t (&CompPageSounds)[3][2] = PageSounds;
 
-void CompPageOpen(const char* background, SurfaceInt* bg) {
-    Page2DOpen(background, bg, 2);
-}
+void CompPageOpen(const char* background, SurfaceInt* bg) { Page2DOpen(background, bg, 2); }
 
 void CompPageTitle(int32_t item, SurfaceInt* target) {
     char text[MENU_TEXT_BYTES] = {};
@@ -64,8 +62,8 @@ void CompPageNote(const CompPointer* p, int32_t code, bool storeCode) {
     SavedPointerPos = PointerPos{p->pointer.x, p->pointer.y};
 }
 
-void CompText(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target, uint16_t red,
-              uint16_t green, uint16_t blue) {
+void CompText(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target, uint16_t red, uint16_t green,
+              uint16_t blue) {
     TextBox box{};
     WriteTextBoxIn(BlendTint{red, green, blue, 100}, &box, x, y, centred ? 1 : 0, text, nullptr, target);
 }

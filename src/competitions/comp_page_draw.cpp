@@ -202,33 +202,32 @@ void CompScorerPageRun(CompScorerPage& p) {
     const bool leaves = code == 1002 || code == 1003 || code == 1004 || code == 1005 || code == 1006;
     if (leaves) CompPageLeaveRows(p.rows, 10);
     switch (code) {
-        case 1002:
-            ScreenPush(&SoundOptionsScreen);
-            ReturnScreen = p.screen;
-            break;
-        case 1003:
-            // The member's own save kind (the page offered the league's).
-            RequestedSaveKind = p.saveKind;
-            ScreenPush(&SaveScreen);
-            break;
-        case 1004:
-            PendingAction = 2;
-            ScreenPush(&ConfirmScreen);
-            break;
-        case 1005:
-        case 1006:
-            p.reload = 1;
-            ScreenPop(nullptr);
-            break;
-        case 1008:
-        case 1009:
-            *p.firstRank += code == 1008 ? 1 : -1;
-            if (*p.firstRank > *p.scrollLimit) *p.firstRank = *p.scrollLimit;
-            if (*p.firstRank < 0) *p.firstRank = 0;
-            p.redraw = 1;
-            break;
-        default:
-            break;
+    case 1002:
+        ScreenPush(&SoundOptionsScreen);
+        ReturnScreen = p.screen;
+        break;
+    case 1003:
+        // The member's own save kind (the page offered the league's).
+        RequestedSaveKind = p.saveKind;
+        ScreenPush(&SaveScreen);
+        break;
+    case 1004:
+        PendingAction = 2;
+        ScreenPush(&ConfirmScreen);
+        break;
+    case 1005:
+    case 1006:
+        p.reload = 1;
+        ScreenPop(nullptr);
+        break;
+    case 1008:
+    case 1009:
+        *p.firstRank += code == 1008 ? 1 : -1;
+        if (*p.firstRank > *p.scrollLimit) *p.firstRank = *p.scrollLimit;
+        if (*p.firstRank < 0) *p.firstRank = 0;
+        p.redraw = 1;
+        break;
+    default: break;
     }
     if (p.redraw) {
         CompRestore(142, 140, 636, 436, p.back);

@@ -55,7 +55,7 @@ void CompMusicRestart(int32_t* flag);
 // each (the record, its rank search and scroll rule are the caller's).
 struct CompScorerPage {
     ScreenRecord* screen;
-    int32_t saveKind;                              // RequestedSaveKind of its save button
+    int32_t saveKind;                                 // RequestedSaveKind of its save button
     void (*draw)(int32_t first, SurfaceInt* target);  // eight lines from a rank
     int32_t* firstRank;
     int32_t* scrollLimit;

@@ -42,8 +42,8 @@ void CompTablesCopy(PlayerRecord* players, TeamRecord* teams, TacticSet* tactics
     std::memcpy(tactics, TeamTacticTable, sizeof TeamTacticTable);
 }
 
-void CompScorerRowsLink(const PlayerRecord* players, TeamRecord* teams, const CompTeamEntry* list,
-                        int32_t count, ScorerRow* scorers) {
+void CompScorerRowsLink(const PlayerRecord* players, TeamRecord* teams, const CompTeamEntry* list, int32_t count,
+                        ScorerRow* scorers) {
     int32_t row = 0;
     for (int32_t s = 0; s < count; ++s) {
         int32_t team = list[s].team;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/team_select_util.h"
 #include "frontend/lineup.h"
 #include "frontend/options.h"
+#include "frontend/team_select_util.h"
 
 constexpr int32_t NUM_TOTAL_TEAM = 35;
 constexpr int32_t NUM_SCORER_ROWS = NUM_PLAYER_RECORDS;
@@ -257,8 +257,8 @@ void CompTablesCopy(PlayerRecord* players, TeamRecord* teams, TacticSet* tactics
 // Six scorer rows per team, in list order: row 6s + p is squad place p of
 // list entry s; each team copy learns which row is whose (its paired ints).
 // Then every row's rank and home row is its index.
-void CompScorerRowsLink(const PlayerRecord* players, TeamRecord* teams, const CompTeamEntry* list,
-                        int32_t count, ScorerRow* scorers);
+void CompScorerRowsLink(const PlayerRecord* players, TeamRecord* teams, const CompTeamEntry* list, int32_t count,
+                        ScorerRow* scorers);
 
 // ---------------------------------------------------------- record checks
 // A file image's first fault as a line naming record, field and value

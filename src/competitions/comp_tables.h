@@ -43,8 +43,7 @@ void CompScorerTallyStats(ScorerRow* scorers, const TeamRecord& team, int32_t si
 // handed-over match left early, each of the side's players who scored gets
 // one first (the rest of the award is random); a simulated result never
 // reads the last match's scorers.
-void CompScorerTallyRandom(ScorerRow* scorers, const TeamRecord& team, int32_t side, int32_t goals,
-                           int32_t handedOver);
+void CompScorerTallyRandom(ScorerRow* scorers, const TeamRecord& team, int32_t side, int32_t goals, int32_t handedOver);
 
 // The orderings every competition table shares: a stable sort of the rows in
 // use by cmp, ranks from 0 in sorted order, and shades alternating between
@@ -79,8 +78,8 @@ void CompRankRows(Row* rows, int32_t count, Cmp cmp, Key key) {
 // random(side, index, goals, handedOver), any other through
 // stats(side, index, goals); entry(index) is the side's team entry.
 template <class Entry, class Random, class Stats>
-void CompAddScorers(int32_t home, int32_t homeGoals, int32_t away, int32_t awayGoals, int32_t handedOver,
-                    Entry entry, Random random, Stats stats) {
+void CompAddScorers(int32_t home, int32_t homeGoals, int32_t away, int32_t awayGoals, int32_t handedOver, Entry entry,
+                    Random random, Stats stats) {
     const int32_t index[2] = {home, away};
     const int32_t goals[2] = {homeGoals, awayGoals};
     for (int32_t side = 0; side < 2; ++side) {

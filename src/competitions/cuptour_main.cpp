@@ -49,9 +49,9 @@ const int32_t kRowY[8] = {150, 182, 214, 246, 278, 310, 343, 375};
 const int32_t kStageItem[5] = {110, 99, 109, 97, 96};
 
 const CompControlDef kControls[] = {{0, 16, 0, 0, 67, 119, 191, 0}, {1, 17, 1, 0, 67, 182, 192, 0},
-                                     {2, 3, 0, 0, 67, 246, 184, 0},  {3, 9, 1, 0, 67, 310, 187, 0},
-                                     {4, 5, 1, 0, 67, 375, 58, 0},   {5, 6, 1, 2, 36, 439, 188, 0},
-                                     {6, 7, 1, 2, 100, 439, 189, 0}};
+                                    {2, 3, 0, 0, 67, 246, 184, 0},  {3, 9, 1, 0, 67, 310, 187, 0},
+                                    {4, 5, 1, 0, 67, 375, 58, 0},   {5, 6, 1, 2, 36, 439, 188, 0},
+                                    {6, 7, 1, 2, 100, 439, 189, 0}};
 const CompControlDef kScroll[] = {{8, 13, 1, 2, 277, 439, 197, 1}, {9, 12, 1, 2, 494, 439, 198, 1}};
 
 void FreeControls() { CompPageLeaveRows(gPage.rows, 12); }
@@ -77,68 +77,65 @@ bool AnyResult(CupTourBlock& r) {
 void Act(int32_t code) {
     CupTourBlock& r = CupTourRecord;
     switch (code) {
-        case 1000:
-            ClearMouseBackground(1);
-            break;
-        case 1001:
-            // The controls go before the push: the scorers page builds its
-            // own.
-            ClearMouseBackground(1);
-            FreeControls();
-            TourSortScorers();
-            ScreenPush(&CupTourScorersScreen);
-            break;
-        case 1003:
-            ClearMouseBackground(1);
-            FreeControls();
-            RequestedSaveKind = 2;
-            ScreenPush(&SaveScreen);
-            break;
-        case 1004:
-            ClearMouseBackground(1);
-            FreeControls();
-            PendingAction = 2;
+    case 1000: ClearMouseBackground(1); break;
+    case 1001:
+        // The controls go before the push: the scorers page builds its
+        // own.
+        ClearMouseBackground(1);
+        FreeControls();
+        TourSortScorers();
+        ScreenPush(&CupTourScorersScreen);
+        break;
+    case 1003:
+        ClearMouseBackground(1);
+        FreeControls();
+        RequestedSaveKind = 2;
+        ScreenPush(&SaveScreen);
+        break;
+    case 1004:
+        ClearMouseBackground(1);
+        FreeControls();
+        PendingAction = 2;
+        ScreenPush(&ConfirmScreen);
+        break;
+    case 1005:
+        Leave();
+        if (!AnyResult(r) && CupEntryState == -2) {
+            // Nothing decided yet: back to the choice without a question.
+            if (Stacked(&CupTourTeamSelectScreen)) ScreenReturnTo(&CupTourTeamSelectScreen);
+            else CompReturnToMainMenu();
+        } else {
+            PendingAction = 3;
             ScreenPush(&ConfirmScreen);
-            break;
-        case 1005:
-            Leave();
-            if (!AnyResult(r) && CupEntryState == -2) {
-                // Nothing decided yet: back to the choice without a question.
-                if (Stacked(&CupTourTeamSelectScreen)) ScreenReturnTo(&CupTourTeamSelectScreen);
-                else CompReturnToMainMenu();
-            } else {
-                PendingAction = 3;
-                ScreenPush(&ConfirmScreen);
-            }
-            break;
-        case 1006:
-            if (!r.FinalPlayed) {
-                if (cup::KnockoutPendingGet()) {
-                    TeamLineupBuild(MatchTeams[0], MatchTeams[1]);
-                    Leave();
-                    CompetitionStage.stage = r.Stage;
-                    ScreenPush(&VenueScreen);
-                } else {
-                    Leave();
-                    ScreenPop(nullptr);
-                }
-            } else {
-                const FixtureRow& final = r.Stage0[0];
-                const uint16_t winner = final.homeGoals < final.awayGoals ? final.away : final.home;
+        }
+        break;
+    case 1006:
+        if (!r.FinalPlayed) {
+            if (cup::KnockoutPendingGet()) {
+                TeamLineupBuild(MatchTeams[0], MatchTeams[1]);
                 Leave();
-                if (winner < CUP_MAX_TEAMS && r.TourTeams[winner].kind == KIND_HUMAN) ScreenPush(&CupTourEndScreen);
-                else CompReturnToMainMenu();
+                CompetitionStage.stage = r.Stage;
+                ScreenPush(&VenueScreen);
+            } else {
+                Leave();
+                ScreenPop(nullptr);
             }
-            break;
-        case 1008:
-        case 1009:
-            FirstShown = code == 1008 ? ShownTeams / 4 : 0;
-            if (FirstShown > ShownTeams / 4) FirstShown = ShownTeams / 4;
-            if (FirstShown < 0) FirstShown = 0;
-            CupTourDrawRounds(FirstShown, 1);
-            break;
-        default:
-            break;
+        } else {
+            const FixtureRow& final = r.Stage0[0];
+            const uint16_t winner = final.homeGoals < final.awayGoals ? final.away : final.home;
+            Leave();
+            if (winner < CUP_MAX_TEAMS && r.TourTeams[winner].kind == KIND_HUMAN) ScreenPush(&CupTourEndScreen);
+            else CompReturnToMainMenu();
+        }
+        break;
+    case 1008:
+    case 1009:
+        FirstShown = code == 1008 ? ShownTeams / 4 : 0;
+        if (FirstShown > ShownTeams / 4) FirstShown = ShownTeams / 4;
+        if (FirstShown < 0) FirstShown = 0;
+        CupTourDrawRounds(FirstShown, 1);
+        break;
+    default: break;
     }
 }
 

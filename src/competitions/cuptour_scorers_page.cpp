@@ -12,8 +12,8 @@ int32_t FirstRank;
 int32_t ScrollLimit;
 
 namespace {
-CompScorerPage gPage = {&CupTourScorersScreen, 2, CupTourPage12DrawList, &FirstRank, &ScrollLimit, {}, {}, {}, {}, {},
-                        1, 0};
+CompScorerPage gPage = {
+    &CupTourScorersScreen, 2, CupTourPage12DrawList, &FirstRank, &ScrollLimit, {}, {}, {}, {}, {}, 1, 0};
 }  // namespace
 
 void CupTourPage12DrawList(int32_t first, SurfaceInt* target) {

@@ -39,12 +39,8 @@ int32_t KnockoutPendingGet() { return KnockoutPending; }
 
 int32_t CupEntryState;
 
-ScreenRecord CupTourDispatchScreen = {-1,
-                                      CupTourDispatchFrame,
-                                      CupTourDispatchLoad,
-                                      CupTourDispatchSuspend,
-                                      CupTourDispatchResume,
-                                      CupTourDispatchLeave};
+ScreenRecord CupTourDispatchScreen = {
+    -1, CupTourDispatchFrame, CupTourDispatchLoad, CupTourDispatchSuspend, CupTourDispatchResume, CupTourDispatchLeave};
 
 namespace {
 

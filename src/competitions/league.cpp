@@ -65,7 +65,8 @@ void LeagueNew(const FixturePair (*schedule)[FIXTURE_ROUND_SLOTS], int32_t n, in
     r.FixtureCount = uint16_t(r.RoundCount * m);
     r.Fixtures[r.FixtureCount].round = ROUND_END;
     std::memcpy(r.LeagueTeams, list, sizeof(CompTeamEntry) * n);
-    for (int32_t i = 0; i < LEAGUE_MAX_TEAMS; ++i) r.Standings[i].rank = r.Standings[i].homeSlot = r.Standings[i].slot = i;
+    for (int32_t i = 0; i < LEAGUE_MAX_TEAMS; ++i)
+        r.Standings[i].rank = r.Standings[i].homeSlot = r.Standings[i].slot = i;
     CompScorerRowsLink(r.Players, r.Teams, r.LeagueTeams, n, r.Scorers);
 }
 
@@ -100,9 +101,8 @@ int32_t LeagueCompareStandings(const StandingRow& a, const StandingRow& b) {
 }
 
 int32_t LeagueCompareFinal(const StandingRow& a, const StandingRow& b) {
-    return CompCompareFinal(a, b, [](const StandingRow& x, const StandingRow& y) {
-        return LeagueHeadToHead(x.slot, y.slot);
-    });
+    return CompCompareFinal(
+        a, b, [](const StandingRow& x, const StandingRow& y) { return LeagueHeadToHead(x.slot, y.slot); });
 }
 
 int32_t LeagueHeadToHead(int32_t a, int32_t b) {
@@ -116,9 +116,7 @@ int32_t LeagueHeadToHead(int32_t a, int32_t b) {
     return pa > pb ? 1 : pa < pb ? -1 : 0;
 }
 
-int32_t LeagueCompareScorers(const ScorerRow& a, const ScorerRow& b) {
-    return CompCompareScorerRows(a, b);
-}
+int32_t LeagueCompareScorers(const ScorerRow& a, const ScorerRow& b) { return CompCompareScorerRows(a, b); }
 
 void LeagueSortStandings() {
     LeagueBlock& r = LeagueRecord;
@@ -150,10 +148,10 @@ int32_t LeagueScorerFindRank(int32_t rank) {
 }
 
 void CompTeamOrderSync(int32_t team) {
-    TeamRecord* teams = GameMode == GAME_MODE_LEAGUE   ? LeagueRecord.Teams
-                        : GameMode == GAME_MODE_CUP_TOUR ? CupTourRecord.Teams
+    TeamRecord* teams = GameMode == GAME_MODE_LEAGUE      ? LeagueRecord.Teams
+                        : GameMode == GAME_MODE_CUP_TOUR  ? CupTourRecord.Teams
                         : GameMode == GAME_MODE_WORLD_CUP ? WorldCupRecord.Teams
-                                        : nullptr;
+                                                          : nullptr;
     if (!teams) return;
     QASSERT(team >= 0 && team < NUM_TOTAL_TEAM, "team outside the team table", "Range Error");
     TeamRecord& copy = teams[team];

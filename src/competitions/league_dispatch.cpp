@@ -2,21 +2,17 @@
 #include "competitions/league_dispatch.h"
 
 #include "competitions/comp_records.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/league.h"
 #include "competitions/match_sim.h"
 #include "engine/fatal.h"
-#include "frontend/team_select_util.h"
 #include "frontend/options.h"
+#include "frontend/team_select_util.h"
 #include "rules/stats.h"
-#include "competitions/competitions_internal.h"
 
-ScreenRecord LeagueDispatchScreen = {-1,
-                                     LeagueDispatchFrame,
-                                     LeagueDispatchLoad,
-                                     LeagueDispatchSuspend,
-                                     LeagueDispatchResume,
-                                     LeagueDispatchLeave};
+ScreenRecord LeagueDispatchScreen = {
+    -1, LeagueDispatchFrame, LeagueDispatchLoad, LeagueDispatchSuspend, LeagueDispatchResume, LeagueDispatchLeave};
 int32_t LeaguePending;
 int32_t LeagueRoundOver;
 int32_t LeagueRoundMatches;
@@ -27,8 +23,7 @@ LeagueBlock& L() { return LeagueRecord; }
 
 // The row after the last fixture, or past the table: no walk goes beyond.
 bool AtEnd(int32_t row) {
-    return row < 0 || row >= L().FixtureCount || row >= LEAGUE_FIXTURE_ROWS - 1 ||
-           L().Fixtures[row].round == ROUND_END;
+    return row < 0 || row >= L().FixtureCount || row >= LEAGUE_FIXTURE_ROWS - 1 || L().Fixtures[row].round == ROUND_END;
 }
 
 const CompTeamEntry& Side(uint16_t position) {

@@ -39,7 +39,7 @@ struct LeaguePageRow {
     int32_t positionYellow;
     char name[24];
     int32_t nameWhite;
-    char team[52];  // scorers: the player's team
+    char team[52];      // scorers: the player's team
     char goalDiff[12];  // standings: the difference as written
     int32_t goalDiffRed;
     int32_t goals;  // scorers

@@ -106,7 +106,8 @@ void Header(const Page& p, SurfaceInt* bg) {
     const struct {
         const char* text;
         int32_t x;
-    } columns[] = {{"PTS", 376}, {"PLY", 420}, {"W", 464}, {"D", 492}, {"L", 520}, {"GS", 542}, {"GC", 572}, {"GD", 602}};
+    } columns[] = {{"PTS", 376}, {"PLY", 420}, {"W", 464},  {"D", 492},
+                   {"L", 520},   {"GS", 542},  {"GC", 572}, {"GD", 602}};
     for (const auto& c : columns) CompText(c.text, c.x, kHeaderY, false, bg);
 }
 
@@ -120,9 +121,9 @@ void Load(Page& p) {
     const int32_t scroll = p.scorers ? p.state->ScrollLimit >= 0 : Teams() >= 9;
     const struct {
         int32_t code, set, enabled, x, y, kind;
-    } controls[kRows] = {{1000, 16, 0, 67, 119, 0},  {1001, 17, 0, 67, 182, 0},     {1002, 2, 1, 67, 246, 0},
-                         {1003, 9, 1, 67, 310, 0},   {1004, 5, 1, 67, 375, 0},      {1005, 6, 1, 36, 439, 0},
-                         {1006, 7, 1, 100, 439, 0},  {0, 0, 0, 0, 0, 0},           {1008, 13, scroll, 364, 456, 1},
+    } controls[kRows] = {{1000, 16, 0, 67, 119, 0},      {1001, 17, 0, 67, 182, 0}, {1002, 2, 1, 67, 246, 0},
+                         {1003, 9, 1, 67, 310, 0},       {1004, 5, 1, 67, 375, 0},  {1005, 6, 1, 36, 439, 0},
+                         {1006, 7, 1, 100, 439, 0},      {0, 0, 0, 0, 0, 0},        {1008, 13, scroll, 364, 456, 1},
                          {1009, 12, scroll, 418, 456, 1}};
     for (int32_t i = 0; i < kRows; ++i)
         if (controls[i].code)
@@ -140,59 +141,56 @@ void Leave(Page& p) { CompPageLeaveRows(p.rows, kRows); }
 
 void Draw(Page& p, int32_t first) {
     SurfaceInt render = CompRender();
-    if (p.scorers)
-        LeagueScorerRowsDraw(first, &render);
-    else
-        LeagueStandingsRowsDraw(first, &render);
+    if (p.scorers) LeagueScorerRowsDraw(first, &render);
+    else LeagueStandingsRowsDraw(first, &render);
 }
 
 void Act(Page& p, int32_t code) {
     if (code >= 1000 && code <= 1006) CompPageNote(&p.pointer, code, true);
     LeaguePageState& s = *p.state;
     switch (code) {
-        case 1002:
+    case 1002:
+        Leave(p);
+        ScreenPush(&SoundOptionsScreen);
+        ReturnScreen = p.screen;
+        break;
+    case 1003:
+        Leave(p);
+        RequestedSaveKind = 0;
+        ScreenPush(&SaveScreen);
+        break;
+    case 1004:
+        Leave(p);
+        PendingAction = 2;
+        ScreenPush(&ConfirmScreen);
+        break;
+    case 1006:
+        if (!p.scorers && L().LeagueOver) {
             Leave(p);
-            ScreenPush(&SoundOptionsScreen);
-            ReturnScreen = p.screen;
-            break;
-        case 1003:
-            Leave(p);
-            RequestedSaveKind = 0;
-            ScreenPush(&SaveScreen);
-            break;
-        case 1004:
-            Leave(p);
-            PendingAction = 2;
-            ScreenPush(&ConfirmScreen);
-            break;
-        case 1006:
-            if (!p.scorers && L().LeagueOver) {
-                Leave(p);
-                const int32_t first = LeagueStandingsFindRank(0);
-                if (first >= 0 && Human(first)) {
-                    CdStop();
-                    ScreenPush(&LeagueEndScreen);
-                } else {
-                    s.ReloadBackground = 1;
-                    CompReturnToMainMenu();
-                }
-                break;
+            const int32_t first = LeagueStandingsFindRank(0);
+            if (first >= 0 && Human(first)) {
+                CdStop();
+                ScreenPush(&LeagueEndScreen);
+            } else {
+                s.ReloadBackground = 1;
+                CompReturnToMainMenu();
             }
-            [[fallthrough]];
-        case 1005:
-            Leave(p);
-            s.ReloadBackground = 1;
-            ScreenPop(nullptr);
             break;
-        case 1008:
-        case 1009:
-            s.FirstRank += code == 1008 ? 1 : -1;
-            if (s.FirstRank > ScrollMax(p)) s.FirstRank = ScrollMax(p);
-            if (s.FirstRank < 0) s.FirstRank = 0;
-            s.Redraw = 1;
-            break;
-        default:
-            break;
+        }
+        [[fallthrough]];
+    case 1005:
+        Leave(p);
+        s.ReloadBackground = 1;
+        ScreenPop(nullptr);
+        break;
+    case 1008:
+    case 1009:
+        s.FirstRank += code == 1008 ? 1 : -1;
+        if (s.FirstRank > ScrollMax(p)) s.FirstRank = ScrollMax(p);
+        if (s.FirstRank < 0) s.FirstRank = 0;
+        s.Redraw = 1;
+        break;
+    default: break;
     }
 }
 

@@ -39,11 +39,11 @@ constexpr int32_t kColumnX[4] = {232, 351, 468, 587};
 struct Control {
     int32_t code, set, enabled, x, y, kind, label;
 };
-constexpr Control kControls[LEAGUE_TABLE_ROWS] = {
-    {1000, 16, 1, 67, 119, 0, 191}, {1001, 17, 1, 67, 182, 0, 192}, {1002, 3, 0, 67, 246, 0, 184},
-    {1003, 9, 1, 67, 310, 0, 187},  {1004, 5, 1, 67, 375, 0, 58},   {1005, 6, 1, 36, 439, 0, 188},
-    {1006, 7, 1, 100, 439, 0, 189}, {0, 0, 0, 0, 0, 0, 0},          {1008, 13, 1, 277, 108, 1, 198},
-    {1009, 12, 1, 494, 108, 1, 197}};
+constexpr Control kControls[LEAGUE_TABLE_ROWS] = {{1000, 16, 1, 67, 119, 0, 191},  {1001, 17, 1, 67, 182, 0, 192},
+                                                  {1002, 3, 0, 67, 246, 0, 184},   {1003, 9, 1, 67, 310, 0, 187},
+                                                  {1004, 5, 1, 67, 375, 0, 58},    {1005, 6, 1, 36, 439, 0, 188},
+                                                  {1006, 7, 1, 100, 439, 0, 189},  {0, 0, 0, 0, 0, 0, 0},
+                                                  {1008, 13, 1, 277, 108, 1, 198}, {1009, 12, 1, 494, 108, 1, 197}};
 
 ControlRow gRows[LEAGUE_TABLE_ROWS];
 PushControl gButtons[LEAGUE_TABLE_ROWS];
@@ -115,63 +115,62 @@ void Act(int32_t code) {
     if (code >= 1000 && code <= 1006) CompPageNote(&gPointer, code, true);
     LeagueBlock& r = L();
     switch (code) {
-        case 1000:
-            Leave();
-            LeagueSortStandings();
-            ScreenPush(&LeagueStandingsScreen);
-            break;
-        case 1001:
-            Leave();
-            LeagueSortScorers();
-            ScreenPush(&LeagueScorersScreen);
-            break;
-        case 1003:
-            Leave();
-            RequestedSaveKind = 0;
-            ScreenPush(&SaveScreen);
-            break;
-        case 1004:
-            Leave();
-            PendingAction = 2;
+    case 1000:
+        Leave();
+        LeagueSortStandings();
+        ScreenPush(&LeagueStandingsScreen);
+        break;
+    case 1001:
+        Leave();
+        LeagueSortScorers();
+        ScreenPush(&LeagueScorersScreen);
+        break;
+    case 1003:
+        Leave();
+        RequestedSaveKind = 0;
+        ScreenPush(&SaveScreen);
+        break;
+    case 1004:
+        Leave();
+        PendingAction = 2;
+        ScreenPush(&ConfirmScreen);
+        break;
+    case 1005:
+        Leave();
+        gReload = 1;
+        if (r.NextFixture == 0 && !r.LeagueOver && LeagueEntryState == -2 && Stacked(&TeamSelectLeagueScreen)) {
+            // Nothing was played: straight back to the selection.
+            ScreenReturnTo(&TeamSelectLeagueScreen);
+        } else {
+            PendingAction = 3;
             ScreenPush(&ConfirmScreen);
-            break;
-        case 1005:
-            Leave();
-            gReload = 1;
-            if (r.NextFixture == 0 && !r.LeagueOver && LeagueEntryState == -2 && Stacked(&TeamSelectLeagueScreen)) {
-                // Nothing was played: straight back to the selection.
-                ScreenReturnTo(&TeamSelectLeagueScreen);
-            } else {
-                PendingAction = 3;
-                ScreenPush(&ConfirmScreen);
-            }
-            break;
-        case 1006:
-            Leave();
-            if (r.LeagueOver) {
-                LeagueSortStandings();
-                LeagueSortScorers();
-                ScreenPush(&LeagueStandingsScreen);
-            } else if (!LeaguePendingGet()) {
-                gReload = 1;
-                ScreenPop(nullptr);
-            } else {
-                TeamLineupBuild(MatchTeams[0], MatchTeams[1]);
-                gReload = 1;
-                CompetitionStage.number = r.CurRound;
-                ScreenPush(&VenueScreen);
-            }
-            break;
-        case 1008:
-        case 1009: {
-            int32_t round = LeagueShownRound + (code == 1008 ? -1 : 1);
-            if (round < 1) round = r.RoundCount;
-            if (round > r.RoundCount) round = 1;
-            ShowRound(round);
-            break;
         }
-        default:
-            break;
+        break;
+    case 1006:
+        Leave();
+        if (r.LeagueOver) {
+            LeagueSortStandings();
+            LeagueSortScorers();
+            ScreenPush(&LeagueStandingsScreen);
+        } else if (!LeaguePendingGet()) {
+            gReload = 1;
+            ScreenPop(nullptr);
+        } else {
+            TeamLineupBuild(MatchTeams[0], MatchTeams[1]);
+            gReload = 1;
+            CompetitionStage.number = r.CurRound;
+            ScreenPush(&VenueScreen);
+        }
+        break;
+    case 1008:
+    case 1009: {
+        int32_t round = LeagueShownRound + (code == 1008 ? -1 : 1);
+        if (round < 1) round = r.RoundCount;
+        if (round > r.RoundCount) round = 1;
+        ShowRound(round);
+        break;
+    }
+    default: break;
     }
 }
 

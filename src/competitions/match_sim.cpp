@@ -26,8 +26,8 @@ uint32_t TeamAttributeTotal(const TeamRecord& team, const PlayerRecord* players,
 }
 
 float TeamStrengthWeighted(const uint32_t* t) {
-    double s = 1.0 * t[0] + 1.5 * t[1] + 1.0 * t[2] + 0.8 * t[3] + 1.0 * t[4] + 1.0 * t[5] + 1.0 * t[6] +
-               1.0 * t[7] + 1.5 * t[8];
+    double s = 1.0 * t[0] + 1.5 * t[1] + 1.0 * t[2] + 0.8 * t[3] + 1.0 * t[4] + 1.0 * t[5] + 1.0 * t[6] + 1.0 * t[7] +
+               1.5 * t[8];
     return static_cast<float>(s);
 }
 
@@ -106,10 +106,10 @@ int32_t MatchSimulate(const PlayerRecord* players, const TeamRecord* teams, uint
             "Range Error");
     for (int32_t k = 1; k <= SIM_ATTRIBUTES; ++k) SimTotalsHome[k - 1] = TeamAttributeTotal(teams[home], players, k);
     for (int32_t k = 1; k <= SIM_ATTRIBUTES; ++k) SimTotalsAway[k - 1] = TeamAttributeTotal(teams[away], players, k);
-    SimGoalsHome = GoalsDraw(TeamStrengthWeighted(SimTotalsHome), AttackScore(SimTotalsHome),
-                             DefenceScore(SimTotalsAway));
-    SimGoalsAway = GoalsDraw(TeamStrengthWeighted(SimTotalsAway), AttackScore(SimTotalsAway),
-                             DefenceScore(SimTotalsHome));
+    SimGoalsHome =
+        GoalsDraw(TeamStrengthWeighted(SimTotalsHome), AttackScore(SimTotalsHome), DefenceScore(SimTotalsAway));
+    SimGoalsAway =
+        GoalsDraw(TeamStrengthWeighted(SimTotalsAway), AttackScore(SimTotalsAway), DefenceScore(SimTotalsHome));
     return SimGoalsHome >= 0 && SimGoalsAway >= 0 ? 1 : 0;
 }
 

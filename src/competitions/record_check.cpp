@@ -26,8 +26,8 @@ public:
     bool Range(const std::string& field, int64_t value, int64_t lo, int64_t hi) {
         if (!ok()) return false;
         if (value >= lo && value <= hi) return true;
-        fault_ = std::string(record_) + ": " + field + " " + std::to_string(value) + " outside " +
-                 std::to_string(lo) + "\u2013" + std::to_string(hi);
+        fault_ = std::string(record_) + ": " + field + " " + std::to_string(value) + " outside " + std::to_string(lo) +
+                 "\u2013" + std::to_string(hi);
         return false;
     }
     bool Flag(const std::string& field, int64_t value) { return Range(field, value, 0, 1); }
@@ -149,7 +149,8 @@ public:
         const std::string list = prefix + std::to_string(stage);
         const FixtureRow* rows = block(stage);
         for (int32_t i = next; i < matches && ok(); ++i)
-            if (rows[i].played) Fail(list + "[" + std::to_string(i) + "] played after NextFixture " + std::to_string(next));
+            if (rows[i].played)
+                Fail(list + "[" + std::to_string(i) + "] played after NextFixture " + std::to_string(next));
         for (int32_t i = 0; i < matches && ok(); ++i) {
             const std::string at = list + "[" + std::to_string(i) + "]";
             if (i < next && !rows[i].played) Fail(at + " unplayed before NextFixture " + std::to_string(next));
@@ -323,8 +324,8 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
     for (int32_t g = 0; g < WC_GROUPS; ++g)
         for (int32_t i = 0; i < WC_GROUP_ROWS - 1; ++i) played += r.GroupFixtures[g][i].played != 0;
     if (c.ok() && played != r.GroupMatchesPlayed)
-        c.Fail("GroupMatchesPlayed " + std::to_string(r.GroupMatchesPlayed) + " unlike the " +
-               std::to_string(played) + " played group rows");
+        c.Fail("GroupMatchesPlayed " + std::to_string(r.GroupMatchesPlayed) + " unlike the " + std::to_string(played) +
+               " played group rows");
     if (c.ok() && r.GroupStageDone && r.GroupMatchesPlayed != 48)
         c.Fail("GroupStageDone 1 with " + std::to_string(r.GroupMatchesPlayed) + " group results");
     if (!knockout && !r.GroupStageDone) {
@@ -357,8 +358,7 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
         c.KnockoutProgress(
             "Knockout", [&](int32_t s) { return WorldCupKnockoutBlock(r, s); }, r.KnockoutStage, r.NextFixture,
             "GroupRoundMatches", r.GroupRoundMatches, r.AdvancePending, r.FinalPlayed);
-    else if (c.ok() && r.FinalPlayed)
-        c.Fail("FinalPlayed 1 in the group stage");
+    else if (c.ok() && r.FinalPlayed) c.Fail("FinalPlayed 1 in the group stage");
     // Three group matches and four knock-out rounds.
     c.Scorers(r.Scorers, 6 * WC_TEAMS, WC_TEAMS, 3 + 4);
     c.Players(r.Players);

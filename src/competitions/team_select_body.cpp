@@ -139,46 +139,40 @@ void Act(const TeamSelectMember& m, int32_t code) {
     TeamSelectState& s = *m.state;
     if (code >= 1000 && code <= 1011) CompPageNote(&s.Pointer, code, code <= 1006);
     switch (code) {
-        case 1000:
-            Open(m, &GameOptionsScreen);
-            ReturnScreen = m.screen;
-            break;
-        case 1001:
-            Open(m, &SoundOptionsScreen);
-            ReturnScreen = m.screen;
-            break;
-        case 1003:
-            RequestedSaveKind = 3;
-            Open(m, &LoadScreen);
-            break;
-        case 1004:
-            PendingAction = 2;
-            Open(m, &ConfirmScreen);
-            ReturnScreen = m.screen;
-            break;
-        case 1005:
-            CompPageLeaveRows(s.Rows, TEAM_SELECT_ROWS);
-            s.Television = nullptr;
-            ScreenPop(nullptr);
-            break;
-        case 1006:
-            Start(m);
-            break;
-        case 1008:
-            ScrollList(m, 1);
-            break;
-        case 1009:
-            ScrollList(m, -1);
-            break;
-        case 1010:
-            if (!m.sizeFixed) ChangeSize(m, -1);
-            break;
-        case 1011:
-            if (!m.sizeFixed) ChangeSize(m, 1);
-            break;
-        default:
-            if (code >= 1050 && code < 1050 + NUM_ITEM_BOX) ClickBox(m, code - 1050);
-            break;
+    case 1000:
+        Open(m, &GameOptionsScreen);
+        ReturnScreen = m.screen;
+        break;
+    case 1001:
+        Open(m, &SoundOptionsScreen);
+        ReturnScreen = m.screen;
+        break;
+    case 1003:
+        RequestedSaveKind = 3;
+        Open(m, &LoadScreen);
+        break;
+    case 1004:
+        PendingAction = 2;
+        Open(m, &ConfirmScreen);
+        ReturnScreen = m.screen;
+        break;
+    case 1005:
+        CompPageLeaveRows(s.Rows, TEAM_SELECT_ROWS);
+        s.Television = nullptr;
+        ScreenPop(nullptr);
+        break;
+    case 1006: Start(m); break;
+    case 1008: ScrollList(m, 1); break;
+    case 1009: ScrollList(m, -1); break;
+    case 1010:
+        if (!m.sizeFixed) ChangeSize(m, -1);
+        break;
+    case 1011:
+        if (!m.sizeFixed) ChangeSize(m, 1);
+        break;
+    default:
+        if (code >= 1050 && code < 1050 + NUM_ITEM_BOX) ClickBox(m, code - 1050);
+        break;
     }
 }
 
@@ -226,10 +220,9 @@ void TeamSelectBodyLoad(const TeamSelectMember& m) {
 
     static const struct {
         int32_t set, x, y, kind, code;
-    } kPush[12] = {{1, 67, 118, 0, 1000}, {2, 67, 182, 0, 1001}, {3, 67, 246, 0, 1002},  {4, 67, 310, 0, 1003},
-                   {5, 67, 375, 0, 1004}, {6, 36, 439, 0, 1005}, {7, 100, 439, 0, 1006}, {0, 0, 0, 0, 0},
-                   {13, 203, 448, 1, 1008}, {12, 296, 448, 1, 1009}, {13, 461, 448, 1, 1010},
-                   {12, 595, 448, 1, 1011}};
+    } kPush[12] = {{1, 67, 118, 0, 1000},   {2, 67, 182, 0, 1001},   {3, 67, 246, 0, 1002},   {4, 67, 310, 0, 1003},
+                   {5, 67, 375, 0, 1004},   {6, 36, 439, 0, 1005},   {7, 100, 439, 0, 1006},  {0, 0, 0, 0, 0},
+                   {13, 203, 448, 1, 1008}, {12, 296, 448, 1, 1009}, {13, 461, 448, 1, 1010}, {12, 595, 448, 1, 1011}};
     for (int32_t r = 0; r < 12; ++r) {
         if (kPush[r].set == 0) continue;
         const int32_t enabled = kPush[r].code == 1002 ? 0 : (kPush[r].code >= 1010 ? !m.sizeFixed : 1);

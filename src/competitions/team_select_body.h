@@ -31,5 +31,4 @@ void TeamSelectBodyLeave(const TeamSelectMember& m);
 void TeamSelectBodyDrawBox(const TeamSelectMember& m, int32_t box, SurfaceInt* target);
 void TeamSelectBodyDrawBoxes(const TeamSelectMember& m, int32_t position, SurfaceInt* target);
 void TeamSelectBodyDrawName(const TeamSelectMember& m, int32_t box, int32_t team, SurfaceInt* target);
-void TeamSelectBodyDrawCounter(const TeamSelectMember& m, int32_t box, int32_t count, int32_t size,
-                               SurfaceInt* target);
+void TeamSelectBodyDrawCounter(const TeamSelectMember& m, int32_t box, int32_t count, int32_t size, SurfaceInt* target);

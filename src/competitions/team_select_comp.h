@@ -15,7 +15,7 @@ constexpr int32_t TEAM_SELECT_ROWS = 22;
 
 // One member's screen state; it lives for the whole program.
 struct TeamSelectState {
-    int32_t Kept;  // 1: the next entry keeps the selection and the size
+    int32_t Kept;                  // 1: the next entry keeps the selection and the size
     int32_t List[NUM_TOTAL_TEAM];  // the selectable teams, in order
     int32_t ListCount;
     int32_t InitialTeam;  // list position of the team in the first box

@@ -1,10 +1,10 @@
 // The cup tour's member of the competition team selection screen.
-#include "competitions/knockout_dispatch.h"
-#include "competitions/worldcup_dispatch.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour.h"
 #include "competitions/fixture_sched.h"
+#include "competitions/knockout_dispatch.h"
 #include "competitions/team_select_body.h"
-#include "competitions/competitions_internal.h"
+#include "competitions/worldcup_dispatch.h"
 
 TeamSelectState CupTourTeamSelect;
 
@@ -23,12 +23,25 @@ void Leave();
 
 }  // namespace
 
-ScreenRecord CupTourTeamSelectScreen = {-1, CupTourTeamSelectRun, CupTourTeamSelectLoad, Suspend, TeamSelectCupTourResume, Leave};
+ScreenRecord CupTourTeamSelectScreen = {-1,      CupTourTeamSelectRun,    CupTourTeamSelectLoad,
+                                        Suspend, TeamSelectCupTourResume, Leave};
 
 namespace {
 
-const TeamSelectMember kMember = {"team_select_cuptour", &CupTourTeamSelect, &CupTourTeamSelectScreen, &CupTourRecord.TeamCount, 32, 1, 0, Start,
-                                  &CupTourDispatchScreen, &CupEntryState, GAME_MODE_CUP_TOUR, CupTourSelClear, CupTourSelInit, CupTourSelCount};
+const TeamSelectMember kMember = {"team_select_cuptour",
+                                  &CupTourTeamSelect,
+                                  &CupTourTeamSelectScreen,
+                                  &CupTourRecord.TeamCount,
+                                  32,
+                                  1,
+                                  0,
+                                  Start,
+                                  &CupTourDispatchScreen,
+                                  &CupEntryState,
+                                  GAME_MODE_CUP_TOUR,
+                                  CupTourSelClear,
+                                  CupTourSelInit,
+                                  CupTourSelCount};
 
 void Suspend() { TeamSelectBodySuspend(kMember); }
 void Leave() { TeamSelectBodyLeave(kMember); }
@@ -43,7 +56,9 @@ void CupTourTeamSelectDrawBoxes(int32_t position) {
     SurfaceInt render = CompRender();
     TeamSelectBodyDrawBoxes(kMember, position, &render);
 }
-void CupTourTeamSelectDrawName(int32_t box, int32_t team, SurfaceInt* target) { TeamSelectBodyDrawName(kMember, box, team, target); }
+void CupTourTeamSelectDrawName(int32_t box, int32_t team, SurfaceInt* target) {
+    TeamSelectBodyDrawName(kMember, box, team, target);
+}
 void CupTourTeamSelectDrawCounter(int32_t box, int32_t count, int32_t size, SurfaceInt* target) {
     TeamSelectBodyDrawCounter(kMember, box, count, size, target);
 }

@@ -22,12 +22,25 @@ void Leave();
 
 }  // namespace
 
-ScreenRecord TeamSelectLeagueScreen = {-1, TeamSelectLeagueFrame, TeamSelectLeagueLoad, Suspend, TeamSelectLeagueResume, Leave};
+ScreenRecord TeamSelectLeagueScreen = {-1,      TeamSelectLeagueFrame,  TeamSelectLeagueLoad,
+                                       Suspend, TeamSelectLeagueResume, Leave};
 
 namespace {
 
-const TeamSelectMember kMember = {"team_select_league", &TeamSelectLeague, &TeamSelectLeagueScreen, &LeagueRecord.TeamCount, 20, 0, 0, Start,
-                                  &LeagueDispatchScreen, &LeagueEntryState, GAME_MODE_LEAGUE, LeagueSelClear, LeagueSelInit, LeagueSelCount};
+const TeamSelectMember kMember = {"team_select_league",
+                                  &TeamSelectLeague,
+                                  &TeamSelectLeagueScreen,
+                                  &LeagueRecord.TeamCount,
+                                  20,
+                                  0,
+                                  0,
+                                  Start,
+                                  &LeagueDispatchScreen,
+                                  &LeagueEntryState,
+                                  GAME_MODE_LEAGUE,
+                                  LeagueSelClear,
+                                  LeagueSelInit,
+                                  LeagueSelCount};
 
 void Suspend() { TeamSelectBodySuspend(kMember); }
 void Leave() { TeamSelectBodyLeave(kMember); }
@@ -42,7 +55,9 @@ void TeamSelectLeagueDrawBoxes(int32_t position) {
     SurfaceInt render = CompRender();
     TeamSelectBodyDrawBoxes(kMember, position, &render);
 }
-void TeamSelectLeagueDrawName(int32_t box, int32_t team, SurfaceInt* target) { TeamSelectBodyDrawName(kMember, box, team, target); }
+void TeamSelectLeagueDrawName(int32_t box, int32_t team, SurfaceInt* target) {
+    TeamSelectBodyDrawName(kMember, box, team, target);
+}
 void TeamSelectLeagueDrawCounter(int32_t box, int32_t count, int32_t size, SurfaceInt* target) {
     TeamSelectBodyDrawCounter(kMember, box, count, size, target);
 }

@@ -1,10 +1,10 @@
 // The world cup's member of the competition team selection screen.
-#include "competitions/knockout_dispatch.h"
-#include "competitions/worldcup_dispatch.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/fixture_sched.h"
+#include "competitions/knockout_dispatch.h"
 #include "competitions/team_select_body.h"
 #include "competitions/worldcup.h"
-#include "competitions/competitions_internal.h"
+#include "competitions/worldcup_dispatch.h"
 
 TeamSelectState WorldCupTeamSelect;
 
@@ -23,12 +23,25 @@ void Leave();
 
 }  // namespace
 
-ScreenRecord WorldCupTeamSelectScreen = {-1, WorldCupTeamSelectRun, WorldCupTeamSelectLoad, Suspend, TeamSelectWorldCupResume, Leave};
+ScreenRecord WorldCupTeamSelectScreen = {-1,      WorldCupTeamSelectRun,    WorldCupTeamSelectLoad,
+                                         Suspend, TeamSelectWorldCupResume, Leave};
 
 namespace {
 
-const TeamSelectMember kMember = {"team_select_worldcup", &WorldCupTeamSelect, &WorldCupTeamSelectScreen, &WorldCupRecord.TeamCount, 32, 1, 1, Start,
-                                  &WorldCupDispatchScreen, &WorldCupEntryState, GAME_MODE_WORLD_CUP, WorldCupSelClear, WorldCupSelInit, WorldCupSelCount};
+const TeamSelectMember kMember = {"team_select_worldcup",
+                                  &WorldCupTeamSelect,
+                                  &WorldCupTeamSelectScreen,
+                                  &WorldCupRecord.TeamCount,
+                                  32,
+                                  1,
+                                  1,
+                                  Start,
+                                  &WorldCupDispatchScreen,
+                                  &WorldCupEntryState,
+                                  GAME_MODE_WORLD_CUP,
+                                  WorldCupSelClear,
+                                  WorldCupSelInit,
+                                  WorldCupSelCount};
 
 void Suspend() { TeamSelectBodySuspend(kMember); }
 void Leave() { TeamSelectBodyLeave(kMember); }
@@ -43,7 +56,9 @@ void WorldCupTeamSelectDrawBoxes(int32_t position) {
     SurfaceInt render = CompRender();
     TeamSelectBodyDrawBoxes(kMember, position, &render);
 }
-void WorldCupTeamSelectDrawName(int32_t box, int32_t team, SurfaceInt* target) { TeamSelectBodyDrawName(kMember, box, team, target); }
+void WorldCupTeamSelectDrawName(int32_t box, int32_t team, SurfaceInt* target) {
+    TeamSelectBodyDrawName(kMember, box, team, target);
+}
 void WorldCupTeamSelectDrawCounter(int32_t box, int32_t count, int32_t size, SurfaceInt* target) {
     TeamSelectBodyDrawCounter(kMember, box, count, size, target);
 }

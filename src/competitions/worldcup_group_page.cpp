@@ -95,18 +95,17 @@ void WorldCupPage18Load() {
     MenuText(108, 1000, text);
     CompLargeTitle(text, &gPage.back);
     const int32_t arrows = WorldCupRecord.TeamCount > 4 ? 1 : 0;
-    const CompControlDef controls[] = {{0, 16, 0, 0, 67, 119, 211, 0},       {1, 17, 0, 0, 67, 182, 192, 0},
-                                        {2, 2, 1, 0, 67, 246, 55, 0},         {3, 9, 1, 0, 67, 310, 187, 0},
-                                        {4, 5, 1, 0, 67, 375, 58, 0},         {5, 6, 1, 2, 36, 439, 188, 0},
-                                        {6, 7, 1, 2, 100, 439, 189, 0},       {8, 13, arrows, 2, 277, 113, 200, 0},
-                                        {9, 12, arrows, 2, 494, 113, 199, 0}};
+    const CompControlDef controls[] = {
+        {0, 16, 0, 0, 67, 119, 211, 0}, {1, 17, 0, 0, 67, 182, 192, 0},       {2, 2, 1, 0, 67, 246, 55, 0},
+        {3, 9, 1, 0, 67, 310, 187, 0},  {4, 5, 1, 0, 67, 375, 58, 0},         {5, 6, 1, 2, 36, 439, 188, 0},
+        {6, 7, 1, 2, 100, 439, 189, 0}, {8, 13, arrows, 2, 277, 113, 200, 0}, {9, 12, arrows, 2, 494, 113, 199, 0}};
     for (const CompControlDef& c : controls) CompMainControl(gPage, c);
     GroupLabel(0);
     const struct {
         const char* text;
         int32_t item, x;
     } heads[] = {{"POS", 0, 175}, {nullptr, 27, 276}, {"PTS", 0, 376}, {"PLY", 0, 420}, {"W", 0, 464},
-                 {"D", 0, 492},   {"L", 0, 520},       {"GS", 0, 542},  {"GC", 0, 572},  {"GD", 0, 602}};
+                 {"D", 0, 492},   {"L", 0, 520},      {"GS", 0, 542},  {"GC", 0, 572},  {"GD", 0, 602}};
     for (const auto& h : heads) {
         if (h.text) {
             Cell(h.text, h.x, 189, true, &gPage.back);
@@ -123,46 +122,42 @@ namespace {
 void Act(int32_t code) {
     const WorldCupBlock& r = WorldCupRecord;
     switch (code) {
-        case 1002:
-            CompPageLeaveRows(gPage.rows, 12);
-            ScreenPush(&SoundOptionsScreen);
-            ReturnScreen = &WorldCupGroupScreen;
-            break;
-        case 1003:
-            CompPageLeaveRows(gPage.rows, 12);
-            RequestedSaveKind = 1;
-            ScreenPush(&SaveScreen);
-            break;
-        case 1004:
-            CompPageLeaveRows(gPage.rows, 12);
-            PendingAction = 2;
-            ScreenPush(&ConfirmScreen);
-            break;
-        case 1005:
+    case 1002:
+        CompPageLeaveRows(gPage.rows, 12);
+        ScreenPush(&SoundOptionsScreen);
+        ReturnScreen = &WorldCupGroupScreen;
+        break;
+    case 1003:
+        CompPageLeaveRows(gPage.rows, 12);
+        RequestedSaveKind = 1;
+        ScreenPush(&SaveScreen);
+        break;
+    case 1004:
+        CompPageLeaveRows(gPage.rows, 12);
+        PendingAction = 2;
+        ScreenPush(&ConfirmScreen);
+        break;
+    case 1005: Back(); break;
+    case 1006:
+        if (r.Phase == 1 && r.FinalPlayed) {
+            const FixtureRow& final = r.Knockout0[0];
+            const uint16_t winner = final.homeGoals < final.awayGoals ? final.away : final.home;
+            CompMainLeave(gPage);
+            if (winner < WC_KNOCKOUT_TEAMS && r.KnockoutTeams[winner].kind == KIND_HUMAN)
+                ScreenPush(&WorldCupEndScreen);
+            else CompReturnToMainMenu();
+        } else {
             Back();
-            break;
-        case 1006:
-            if (r.Phase == 1 && r.FinalPlayed) {
-                const FixtureRow& final = r.Knockout0[0];
-                const uint16_t winner = final.homeGoals < final.awayGoals ? final.away : final.home;
-                CompMainLeave(gPage);
-                if (winner < WC_KNOCKOUT_TEAMS && r.KnockoutTeams[winner].kind == KIND_HUMAN)
-                    ScreenPush(&WorldCupEndScreen);
-                else
-                    CompReturnToMainMenu();
-            } else {
-                Back();
-            }
-            break;
-        case 1008:
-        case 1009:
-            gGroup = (gGroup + (code == 1008 ? 7 : 1)) % 8;
-            GroupLabel(1);
-            WorldCupSortStandings();
-            gRedraw = 1;
-            break;
-        default:
-            break;
+        }
+        break;
+    case 1008:
+    case 1009:
+        gGroup = (gGroup + (code == 1008 ? 7 : 1)) % 8;
+        GroupLabel(1);
+        WorldCupSortStandings();
+        gRedraw = 1;
+        break;
+    default: break;
     }
     if (gRedraw) {
         CompRestore(142, 210, 636, 366, gPage.back);

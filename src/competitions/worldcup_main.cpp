@@ -47,13 +47,13 @@ const int32_t kRowY[8] = {150, 182, 214, 246, 278, 310, 343, 375};
 const int32_t kStageItem[4] = {110, 99, 109, 210};
 
 const CompControlDef kToolbar[] = {{0, 16, 1, 0, 67, 119, 211, 0}, {1, 17, 1, 0, 67, 182, 192, 0},
-                                    {2, 3, 0, 0, 67, 246, 184, 0},  {3, 9, 1, 0, 67, 310, 187, 0},
-                                    {4, 5, 1, 0, 67, 375, 58, 0},   {5, 6, 1, 2, 36, 439, 188, 0},
-                                    {6, 7, 1, 2, 100, 439, 189, 0}};
+                                   {2, 3, 0, 0, 67, 246, 184, 0},  {3, 9, 1, 0, 67, 310, 187, 0},
+                                   {4, 5, 1, 0, 67, 375, 58, 0},   {5, 6, 1, 2, 36, 439, 188, 0},
+                                   {6, 7, 1, 2, 100, 439, 189, 0}};
 const CompControlDef kArrows[] = {{8, 13, 1, 2, 277, 113, 196, 0},
-                                   {9, 12, 1, 2, 494, 113, 195, 0},
-                                   {10, 13, 1, 2, 277, 158, 198, 0},
-                                   {11, 12, 1, 2, 494, 158, 197, 0}};
+                                  {9, 12, 1, 2, 494, 113, 195, 0},
+                                  {10, 13, 1, 2, 277, 158, 198, 0},
+                                  {11, 12, 1, 2, 494, 158, 197, 0}};
 
 void FreeControls() { CompPageLeaveRows(gPage.rows, 12); }
 void Leave() { CompMainLeave(gPage); }
@@ -72,80 +72,79 @@ void RoundLabel(int32_t rewrite) {
 void Act(int32_t code) {
     WorldCupBlock& r = WorldCupRecord;
     switch (code) {
-        case 1000:
-            ClearMouseBackground(1);
-            FreeControls();
-            WorldCupGroupPageSetGroup(WorldCupShownGroup);
-            WorldCupSortStandings();
-            ScreenPush(&WorldCupGroupScreen);
-            break;
-        case 1001:
-            // The controls go before the push: the scorer page builds its
-            // own.
-            ClearMouseBackground(1);
-            FreeControls();
-            WorldCupSortScorers();
-            ScreenPush(&WorldCupScorerScreen);
-            break;
-        case 1003:
-            FreeControls();
-            RequestedSaveKind = 1;
-            ScreenPush(&SaveScreen);
-            break;
-        case 1004:
-            FreeControls();
-            PendingAction = 2;
-            ScreenPush(&ConfirmScreen);
-            break;
-        case 1005:
-            Leave();
-            PendingAction = 3;
-            ScreenPush(&ConfirmScreen);
-            break;
-        case 1006:
-            if (!r.FinalPlayed) {
-                if (!worldcup::KnockoutPendingGet()) {
-                    Leave();
-                    ScreenPop(nullptr);
-                    break;
-                }
-                TeamLineupBuild(MatchTeams[0], MatchTeams[1]);
+    case 1000:
+        ClearMouseBackground(1);
+        FreeControls();
+        WorldCupGroupPageSetGroup(WorldCupShownGroup);
+        WorldCupSortStandings();
+        ScreenPush(&WorldCupGroupScreen);
+        break;
+    case 1001:
+        // The controls go before the push: the scorer page builds its
+        // own.
+        ClearMouseBackground(1);
+        FreeControls();
+        WorldCupSortScorers();
+        ScreenPush(&WorldCupScorerScreen);
+        break;
+    case 1003:
+        FreeControls();
+        RequestedSaveKind = 1;
+        ScreenPush(&SaveScreen);
+        break;
+    case 1004:
+        FreeControls();
+        PendingAction = 2;
+        ScreenPush(&ConfirmScreen);
+        break;
+    case 1005:
+        Leave();
+        PendingAction = 3;
+        ScreenPush(&ConfirmScreen);
+        break;
+    case 1006:
+        if (!r.FinalPlayed) {
+            if (!worldcup::KnockoutPendingGet()) {
                 Leave();
-                // The captions read the phase, and the round of a group
-                // match or the knock-out's stage.
-                CompetitionStage.phase = r.Phase;
-                CompetitionStage.stage = r.Phase ? r.KnockoutStage : 0;
-                CompetitionStage.number = r.Phase ? r.KnockoutStage : WorldCupShownRound;
-                ScreenPush(&VenueScreen);
-            } else {
-                const FixtureRow& final = r.Knockout0[0];
-                const uint16_t winner = final.homeGoals < final.awayGoals ? final.away : final.home;
-                Leave();
-                if (winner < WC_KNOCKOUT_TEAMS && r.KnockoutTeams[winner].kind == KIND_HUMAN) {
-                    ScreenPush(&WorldCupEndScreen);
-                } else {
-                    std::memset(&r, 0, sizeof r);
-                    CompReturnToMainMenu();
-                }
+                ScreenPop(nullptr);
+                break;
             }
-            break;
-        case 1008:
-        case 1009:
-            WorldCupShowMatch(WorldCupShownRound, WorldCupShownGroup + (code == 1008 ? -1 : 1));
-            GroupLabel(1);
-            WorldCupDrawGroups(WorldCupShownRound, WorldCupShownGroup, 1);
-            break;
-        case 1010:
-        case 1011: {
-            int32_t round = WorldCupShownRound + (code == 1010 ? -1 : 1);
-            round = round < 1 ? 3 : round > 3 ? 1 : round;
-            WorldCupShowMatch(round, WorldCupShownGroup);
-            RoundLabel(1);
-            WorldCupDrawGroups(WorldCupShownRound, WorldCupShownGroup, 1);
-            break;
+            TeamLineupBuild(MatchTeams[0], MatchTeams[1]);
+            Leave();
+            // The captions read the phase, and the round of a group
+            // match or the knock-out's stage.
+            CompetitionStage.phase = r.Phase;
+            CompetitionStage.stage = r.Phase ? r.KnockoutStage : 0;
+            CompetitionStage.number = r.Phase ? r.KnockoutStage : WorldCupShownRound;
+            ScreenPush(&VenueScreen);
+        } else {
+            const FixtureRow& final = r.Knockout0[0];
+            const uint16_t winner = final.homeGoals < final.awayGoals ? final.away : final.home;
+            Leave();
+            if (winner < WC_KNOCKOUT_TEAMS && r.KnockoutTeams[winner].kind == KIND_HUMAN) {
+                ScreenPush(&WorldCupEndScreen);
+            } else {
+                std::memset(&r, 0, sizeof r);
+                CompReturnToMainMenu();
+            }
         }
-        default:
-            break;
+        break;
+    case 1008:
+    case 1009:
+        WorldCupShowMatch(WorldCupShownRound, WorldCupShownGroup + (code == 1008 ? -1 : 1));
+        GroupLabel(1);
+        WorldCupDrawGroups(WorldCupShownRound, WorldCupShownGroup, 1);
+        break;
+    case 1010:
+    case 1011: {
+        int32_t round = WorldCupShownRound + (code == 1010 ? -1 : 1);
+        round = round < 1 ? 3 : round > 3 ? 1 : round;
+        WorldCupShowMatch(round, WorldCupShownGroup);
+        RoundLabel(1);
+        WorldCupDrawGroups(WorldCupShownRound, WorldCupShownGroup, 1);
+        break;
+    }
+    default: break;
     }
 }
 
@@ -185,8 +184,8 @@ void WorldCupDrawGroups(int32_t round, int32_t group, int32_t rewrite) {
         if (first < 0) return;
         const int32_t ys[2] = {220, 252};
         for (int32_t k = 0; k < 2 && first + k < WC_GROUP_ROWS; ++k)
-            CompMatchLine(&gPage.back, slots, 2 + 4 * k, ys[k], r.GroupFixtures[group][first + k], r.GroupTeams, WC_TEAMS,
-                          r.Teams, rewrite);
+            CompMatchLine(&gPage.back, slots, 2 + 4 * k, ys[k], r.GroupFixtures[group][first + k], r.GroupTeams,
+                          WC_TEAMS, r.Teams, rewrite);
         return;
     }
     int32_t count = 0;

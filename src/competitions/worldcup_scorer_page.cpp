@@ -15,8 +15,8 @@ namespace {
 // The ranks the scroll may bring to the top line: 184 puts the last of the
 // 192 rows on the last line.
 constexpr int32_t SCROLL_RANKS = 184;
-CompScorerPage gPage = {&WorldCupScorerScreen, 1, WorldCupPage12Draw, &WorldCupFirstRank, &WorldCupScrollLimit,
-                        {}, {}, {}, {}, {}, 1, 0};
+CompScorerPage gPage = {
+    &WorldCupScorerScreen, 1, WorldCupPage12Draw, &WorldCupFirstRank, &WorldCupScrollLimit, {}, {}, {}, {}, {}, 1, 0};
 }  // namespace
 
 void WorldCupPage12Draw(int32_t first, SurfaceInt* surface) {

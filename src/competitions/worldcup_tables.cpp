@@ -14,9 +14,7 @@ namespace {
 
 constexpr int32_t WC_SCORER_ROWS = 6 * WC_TEAMS;
 
-void CheckGroup(int32_t group) {
-    QASSERT(group >= 0 && group < WC_GROUPS, "group outside 0-7", "Range Error");
-}
+void CheckGroup(int32_t group) { QASSERT(group >= 0 && group < WC_GROUPS, "group outside 0-7", "Range Error"); }
 
 // The standing row of a GroupTeams index in its group; a row carries its
 // team from its first result on.

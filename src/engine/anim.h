@@ -16,18 +16,18 @@ constexpr uint32_t ANIM_SPLINE = 0x1;  // Animation::Flags: a spline animation
 
 struct Animation {
     uint32_t Flags;
-    int32_t RootMoves;    // wrapping to key 0 moves the root by key 0's translation
-    int32_t Tag;          // low byte read by the scene (2: the animation moves the player's root)
-    uint32_t TrailParamA; // trail colour
-    uint32_t TrailParamB; // trail texture handle
-    uint32_t TrailParamC; // trail joint matrix handle, 0 = the visual's own
-    int32_t TrailStrips;  // 0 = no trail
+    int32_t RootMoves;     // wrapping to key 0 moves the root by key 0's translation
+    int32_t Tag;           // low byte read by the scene (2: the animation moves the player's root)
+    uint32_t TrailParamA;  // trail colour
+    uint32_t TrailParamB;  // trail texture handle
+    uint32_t TrailParamC;  // trail joint matrix handle, 0 = the visual's own
+    int32_t TrailStrips;   // 0 = no trail
     float TrailStart, TrailEnd;
-    float InitKey;        // time of key 0
-    float KeyTime;        // milliseconds between keys
+    float InitKey;  // time of key 0
+    float KeyTime;  // milliseconds between keys
     int32_t NKeys;
     int32_t KeyMarkA, KeyMarkB;
-    int32_t NMatrices;    // the model frame and its joints
+    int32_t NMatrices;  // the model frame and its joints
     union {
         MileStonePair* MileStones;  // keyframe animation
         SplineKey* Splines;         // spline animation (NMileStones keys and a closing one)

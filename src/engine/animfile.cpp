@@ -38,10 +38,8 @@ std::vector<uint8_t> SpaMake(const SpaContent& c) {
     h.HasTrail = c.HasTrail ? 1u : 0u;
     if (!c.Refs.empty()) h.HasRef = 1;
     Put(out, h);
-    if (h.Hierarchical)
-        PutBytes(out, &c.Hier, SPA_HIER_BYTES);
-    else
-        Put(out, c.RootMoves);
+    if (h.Hierarchical) PutBytes(out, &c.Hier, SPA_HIER_BYTES);
+    else Put(out, c.RootMoves);
     if (c.HasTrail) Put(out, c.Trail);
     for (const MileStonePair& m : c.MileStones) Put(out, m);
     const size_t perKey = static_cast<size_t>(c.NMatrices) * 12;

@@ -51,8 +51,8 @@ static_assert(sizeof(SpaHierBlock) == 52);  // 50 bytes in the file: no tail pad
 constexpr uint32_t SPA_HIER_BYTES = 50;
 
 struct SpaContent {
-    SpaHeader Header{};  // NMatrices, NKeys, NMileStones and HasTrail are taken from the data below
-    SpaHierBlock Hier{};  // written when Header.Hierarchical
+    SpaHeader Header{};      // NMatrices, NKeys, NMileStones and HasTrail are taken from the data below
+    SpaHierBlock Hier{};     // written when Header.Hierarchical
     uint32_t RootMoves = 0;  // written otherwise
     bool HasTrail = false;
     SpaTrailBlock Trail{};

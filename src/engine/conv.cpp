@@ -17,14 +17,14 @@
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
 #include "engine/convbuild_internal.h"
-#include "engine/setgraph_internal.h"
-#include "engine/tmdict_internal.h"
 #include "engine/fatal.h"
 #include "engine/material.h"
 #include "engine/mblare.h"
-#include "engine/settings.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
+#include "engine/settings.h"
 #include "engine/tmdict.h"
+#include "engine/tmdict_internal.h"
 
 Visual* AllObjs[MAX_VISUALS];
 int32_t NAllObjs = 0;
@@ -263,12 +263,9 @@ void VisualNameFlags(Visual* visual) {
 }
 
 void ObjCodePack(int32_t* out, int32_t a, int32_t b) {
-    if (b == -1)
-        *out = a + 10000;
-    else if (b == 0)
-        *out = a + 20000;
-    else
-        *out = b * 100 + a;
+    if (b == -1) *out = a + 10000;
+    else if (b == 0) *out = a + 20000;
+    else *out = b * 100 + a;
 }
 
 void ObjCodeUnpack(int32_t code, int32_t* outA, int32_t* outB) {
@@ -292,9 +289,7 @@ void PickResultClear() { PickHit = nullptr; }
 void PickRequestCancel() { PickPending = 0; }
 
 // ---------------------------------------------------------------- conversion
-SceneFrame* ModelConvertTree(IDirect3DRMFrame2* root) {
-    return ModelConvertFrame(root, root);
-}
+SceneFrame* ModelConvertTree(IDirect3DRMFrame2* root) { return ModelConvertFrame(root, root); }
 
 SceneFrame* ModelConvertFrame(IDirect3DRMFrame2* frame, IDirect3DRMFrame2* root) {
     if (!frame) return nullptr;
@@ -569,8 +564,7 @@ Visual* VisualInstance(Visual* source, const char* name) {
     return visual;
 }
 
-void VisualSetVariableTextures(Visual* visual, int32_t NText, const char (*textures)[260],
-                               const char (*names)[260]) {
+void VisualSetVariableTextures(Visual* visual, int32_t NText, const char (*textures)[260], const char (*names)[260]) {
     Visual* lpOb = visual;
     if (!lpOb) CONV_FATAL("lpOb!=NULL", "Wrong Obj Selected for Texture Change", "");
     if (lpOb->VariableTextures)
@@ -586,8 +580,7 @@ void VisualSetVariableTextures(Visual* visual, int32_t NText, const char (*textu
         lpOb->VariableTextures[i].Replacement = texture;
         lpOb->VariableTextures[i].Variable = TextureByName(textures[i]);
         if (!lpOb->VariableTextures[i].Variable)
-            CONV_FATAL("lpOb->VariableTextures[i].Variable!=NULL", "Wrong Name For Texture To Change in:",
-                       lpOb->Name);
+            CONV_FATAL("lpOb->VariableTextures[i].Variable!=NULL", "Wrong Name For Texture To Change in:", lpOb->Name);
     }
 }
 

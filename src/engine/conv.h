@@ -83,7 +83,7 @@ struct Visual {
     // instance borrows its source's geometry (and holds a link on it), a
     // visual built with a reference's matrices borrows them.
     uint32_t Owns;
-    Visual* Source;  // the visual an instance copies, linked while it lives
+    Visual* Source;         // the visual an instance copies, linked while it lives
     uint32_t MatrixSerial;  // Device3DSerial when its own matrix handles were made
     // A copy body (shadow) that shares another visual's pose: for each of its
     // matrices, the index of the body's joint whose transform it takes. Its
@@ -147,7 +147,7 @@ void ExecBufferFill(uint8_t* buffer, uint32_t size, D3DEXECUTEDATA* executeData,
 // What the build holds between its steps (read by the visual code and tests).
 struct BuildObject {
     int32_t FirstVGroup;
-    D3DMATRIXHANDLE Matrix;  // 0: shares the previous object's matrix
+    D3DMATRIXHANDLE Matrix;     // 0: shares the previous object's matrix
     D3DMATRIXHANDLE OwnMatrix;  // the handle the build made, when bound to a reference's
     int32_t FirstVertex;
     char* Name;  // frame name, for objects with a matrix
@@ -200,8 +200,7 @@ void VisualSetCallbackB(Visual* visual, VisualCallback fn);
 D3DMATRIXHANDLE VisualFindMatrix(const char* name, Visual* visual);
 Visual* VisualInstance(Visual* source, const char* name);
 // textures: the model's texture names; names: what is drawn in their place.
-void VisualSetVariableTextures(Visual* visual, int32_t NText, const char (*textures)[260],
-                               const char (*names)[260]);
+void VisualSetVariableTextures(Visual* visual, int32_t NText, const char (*textures)[260], const char (*names)[260]);
 void VisualChangeTexture(Visual* visual, const char* modelTexture, const char* newName);
 
 // Visuals and frames allocated and not yet freed (tests check releases).

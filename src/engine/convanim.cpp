@@ -166,8 +166,7 @@ void AnimationLoad(Animation* an, const char* name) {
     if (need > bytes.size()) ANIM_FATAL("FileSize>=NeededSize", "Cannot Load Animation", path);
     if (h.NKeys < 1 || h.NKeys > MAX_SPA_KEYS || h.NMatrices < 1 || h.NMatrices > MAX_SPA_MATRICES)
         ANIM_FATAL("NKeys>0&&NMatrices>0", "Wrong Animation File", path);
-    if (!(h.KeyTime > 0.0f) || !std::isfinite(h.KeyTime))
-        ANIM_FATAL("(An->KeyTime)>0.0", "Wrong Animation File", path);
+    if (!(h.KeyTime > 0.0f) || !std::isfinite(h.KeyTime)) ANIM_FATAL("(An->KeyTime)>0.0", "Wrong Animation File", path);
 
     an->KeyTime = h.KeyTime;
     an->NKeys = static_cast<int32_t>(h.NKeys);
@@ -240,11 +239,9 @@ void AnimationLoad(Animation* an, const char* name) {
             ANIM_FATAL("NPlayerObjects<MAX_ANIMATIONS", "Maximum number of animations reached", "");
         const int32_t index = NPlayerObjects;
         PlayerObjects[index] = an;
-        const float length =
-            hb.LengthMode == 1 ? ScenePlayerAnimLastKeyTime(index) : ScenePlayerAnimDuration(index);
-        AnimHandleCreate(static_cast<int32_t>(hb.HierA), static_cast<int32_t>(hb.HierB),
-                         static_cast<int32_t>(hb.HierC), length, static_cast<int32_t>(hb.LengthMode), index,
-                         SceneFindFrame(frameName));
+        const float length = hb.LengthMode == 1 ? ScenePlayerAnimLastKeyTime(index) : ScenePlayerAnimDuration(index);
+        AnimHandleCreate(static_cast<int32_t>(hb.HierA), static_cast<int32_t>(hb.HierB), static_cast<int32_t>(hb.HierC),
+                         length, static_cast<int32_t>(hb.LengthMode), index, SceneFindFrame(frameName));
         ++NPlayerObjects;
     } else if (h.PlayerWeight > 0.001f) {
         if (NPlayerObjects >= MAX_ANIMATIONS)
@@ -368,10 +365,8 @@ void AnimationBind(Animation* an, SceneFrame* frame, float time) {
 
 void VisualSetTrail(Visual* visual, int32_t on) {
     if (!visual) return;
-    if (on)
-        visual->Flags |= VIS_TRAIL;
-    else
-        visual->Flags &= ~VIS_TRAIL;
+    if (on) visual->Flags |= VIS_TRAIL;
+    else visual->Flags &= ~VIS_TRAIL;
 }
 
 // ---------------------------------------------------------------- reference points

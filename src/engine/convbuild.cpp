@@ -15,13 +15,13 @@
 #include "engine/conv_internal.h"
 #include "engine/convanim_internal.h"
 #include "engine/convbuild_internal.h"
-#include "engine/setgraph_internal.h"
-#include "engine/tmdict_internal.h"
 #include "engine/fatal.h"
 #include "engine/material.h"
-#include "engine/settings.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
+#include "engine/settings.h"
 #include "engine/tmdict.h"
+#include "engine/tmdict_internal.h"
 
 // ---------------------------------------------------------------- state
 D3DMATRIXHANDLE WorldHandleB = 0, WorldHandleA = 0, ViewMatrixHandle = 0, ProjMatrixHandle = 0;
@@ -108,8 +108,7 @@ void JoinVertexGroup(int32_t v) {
             return;
         }
     }
-    if (NVGroups >= MAX_GOUPS)
-        CONV_FATAL("NVGroups<MAX_GOUPS", "Maximum number of groups reached", "");
+    if (NVGroups >= MAX_GOUPS) CONV_FATAL("NVGroups<MAX_GOUPS", "Maximum number of groups reached", "");
     VGroups[NVGroups] = {v, v, 1, 0};
     NVGroups++;
 }
@@ -298,8 +297,8 @@ D3DMATRIXHANDLE DeviceMatrixCreate() {
 
 void TransformBuffersRelease() {
     // The scene engine's matrix handles live as long as its buffers.
-    for (D3DMATRIXHANDLE* h : {&WorldHandleB, &WorldHandleA, &ProjMatrixHandle, &ViewMatrixHandle,
-                               &IdentityMatrixHandle}) {
+    for (D3DMATRIXHANDLE* h :
+         {&WorldHandleB, &WorldHandleA, &ProjMatrixHandle, &ViewMatrixHandle, &IdentityMatrixHandle}) {
         if (*h && D3DDevice) D3DDevice->DeleteMatrix(*h);
         *h = 0;
     }
@@ -529,8 +528,7 @@ void ModelBuildFrameTree(IDirect3DRMFrame2* frame, const D3DMATRIX& parentWorld)
             IDirect3DRMVisual* v = nullptr;
             if (visuals->GetElement(i, &v) != D3DRM_OK || !v) continue;
             IDirect3DRMMeshBuilder2* mesh = nullptr;
-            if (v->QueryInterface(IID_IDirect3DRMMeshBuilder2, reinterpret_cast<void**>(&mesh)) == D3DRM_OK &&
-                mesh) {
+            if (v->QueryInterface(IID_IDirect3DRMMeshBuilder2, reinterpret_cast<void**>(&mesh)) == D3DRM_OK && mesh) {
                 if (mesh->GetFaceCount() >= 1) {
                     if (NObjs >= MAX_OBJS) {
                         mesh->Release();
@@ -563,8 +561,7 @@ void ModelBuildFrameTree(IDirect3DRMFrame2* frame, const D3DMATRIX& parentWorld)
             IDirect3DRMFrame* child = nullptr;
             if (children->GetElement(i, &child) != D3DRM_OK || !child) continue;
             IDirect3DRMFrame2* child2 = nullptr;
-            if (child->QueryInterface(IID_IDirect3DRMFrame2, reinterpret_cast<void**>(&child2)) == D3DRM_OK &&
-                child2) {
+            if (child->QueryInterface(IID_IDirect3DRMFrame2, reinterpret_cast<void**>(&child2)) == D3DRM_OK && child2) {
                 ModelBuildFrameTree(child2, world);
                 child2->Release();
             }

@@ -129,10 +129,8 @@ void RenderListDraw(RenderEntry* list, int32_t count) {
                 SetMatrix(WorldHandleB, e.Matrix);
             }
         }
-        if (v->Flags & VIS_COLOURKEY)
-            RenderColourKeyOn();
-        else
-            RenderColourKeyOff();
+        if (v->Flags & VIS_COLOURKEY) RenderColourKeyOn();
+        else RenderColourKeyOff();
         LightEnable((v->Flags & VIS_UNLIT) ? 0 : 1, 0);
         SwapSubstitutions(v);
         SwapAnimationFrames(v, true);
@@ -206,9 +204,7 @@ void SceneRenderStatesInit() {
     if (tri.dwZCmpCaps & D3DPCMPCAPS_LESS) rs(D3DRENDERSTATE_ZFUNC, D3DCMP_LESS);
     if (tri.dwRasterCaps & D3DPRASTERCAPS_ANTIALIASSORTINDEPENDENT)
         rs(D3DRENDERSTATE_ANTIALIAS, D3DANTIALIAS_SORTINDEPENDENT);
-    if (tri.dwRasterCaps & D3DPRASTERCAPS_SUBPIXEL)
-        rs(D3DRENDERSTATE_SUBPIXEL, 1);
-    else if (tri.dwRasterCaps & D3DPRASTERCAPS_SUBPIXELX)
-        rs(D3DRENDERSTATE_SUBPIXELX, 1);
+    if (tri.dwRasterCaps & D3DPRASTERCAPS_SUBPIXEL) rs(D3DRENDERSTATE_SUBPIXEL, 1);
+    else if (tri.dwRasterCaps & D3DPRASTERCAPS_SUBPIXELX) rs(D3DRENDERSTATE_SUBPIXELX, 1);
     if (tri.dwTextureBlendCaps & D3DPTBLENDCAPS_DECAL) rs(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE);
 }

@@ -55,8 +55,7 @@ void AmbientLightSet(int32_t r, int32_t g, int32_t b, int32_t a) {
     if (D3DDevice2) D3DDevice2->SetLightState(D3DLIGHTSTATE_AMBIENT, AmbientColour);
 }
 
-void DirectionalLightCreate(float r, float g, float b, float a, float dx, float dy, float dz,
-                            IDirect3DLight** slot) {
+void DirectionalLightCreate(float r, float g, float b, float a, float dx, float dy, float dz, IDirect3DLight** slot) {
     FillDirectional(MainLight, r, g, b, a, dx, dy, dz);
     IDirect3DLight* light = nullptr;
     if (D3D) D3D->CreateLight(&light, nullptr);
@@ -147,10 +146,8 @@ void PickedObjectCenter(float* out) {
     if (!v || !out) return;
     float c[4] = {(v->Box.min.x + v->Box.max.x) * 0.5f, (v->Box.min.y + v->Box.max.y) * 0.5f,
                   (v->Box.min.z + v->Box.max.z) * 0.5f, 1.0f};
-    if (v->Frame)
-        VectorTransform(c, &v->Frame->World[0][0], out);
-    else
-        std::memcpy(out, c, 3 * sizeof(float));
+    if (v->Frame) VectorTransform(c, &v->Frame->World[0][0], out);
+    else std::memcpy(out, c, 3 * sizeof(float));
 }
 
 // ---------------------------------------------------------------- marks
@@ -168,10 +165,8 @@ void FrameSetOnScreen3D(SceneFrame* frame, int32_t second) {
 
 void SceneFrameSetCollide(int32_t on, int32_t index) {
     if (index < 0 || index >= NRFrames || !RFrames[index]) return;
-    if (on)
-        RFrames[index]->Flags |= FRAME_COLLIDE;
-    else
-        RFrames[index]->Flags &= ~FRAME_COLLIDE;
+    if (on) RFrames[index]->Flags |= FRAME_COLLIDE;
+    else RFrames[index]->Flags &= ~FRAME_COLLIDE;
 }
 
 void VisualSetFlag8(Visual* visual) {

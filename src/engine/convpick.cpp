@@ -72,8 +72,7 @@ void EndPick() {
 }
 
 // Reads the kept hit's triangle into the outputs; false leaves them untouched.
-bool Resolve(Hit& hit, float radius, float* outPositions, float* outNormals, int32_t* outSurface,
-             int32_t* outJoint) {
+bool Resolve(Hit& hit, float radius, float* outPositions, float* outNormals, int32_t* outSurface, int32_t* outJoint) {
     Visual* v = hit.Vis;
     hit.W[14] -= radius;
     v->ExecBuffer->GetExecuteData(&v->ExecData);
@@ -156,8 +155,8 @@ int32_t PickTriangle(float* outPositions, float* outNormals, const D3DPICKRECORD
     return result;
 }
 
-int32_t CollisionPick(float radius, const float* rayMatrix, float* outPositions, float* outNormals,
-                      int32_t* outSurface, Visual** outVisual) {
+int32_t CollisionPick(float radius, const float* rayMatrix, float* outPositions, float* outNormals, int32_t* outSurface,
+                      Visual** outVisual) {
     BeginPick();
     float best = 1000.0f;
     Hit hit;
@@ -288,7 +287,8 @@ float SweptBoxTouch(const float* lo, const float* hi, const float* a, const floa
     float lo_t = t0, hi_t = t1;
     for (int i = 0; i < 40 && hi_t - lo_t > 1e-5f; ++i) {
         const float m1 = lo_t + (hi_t - lo_t) / 3.0f, m2 = hi_t - (hi_t - lo_t) / 3.0f;
-        if (dist2(m1) <= dist2(m2)) hi_t = m2; else lo_t = m1;
+        if (dist2(m1) <= dist2(m2)) hi_t = m2;
+        else lo_t = m1;
     }
     float least = 0.5f * (lo_t + hi_t);
     if (dist2(least) > r2) return -1.0f;
@@ -296,7 +296,8 @@ float SweptBoxTouch(const float* lo, const float* hi, const float* a, const floa
     float clear = t0;
     for (int i = 0; i < 30 && least - clear > 1e-6f; ++i) {
         const float mid = 0.5f * (clear + least);
-        if (dist2(mid) <= r2) least = mid; else clear = mid;
+        if (dist2(mid) <= r2) least = mid;
+        else clear = mid;
     }
     return clear;
 }
@@ -373,8 +374,8 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
     return 1;
 }
 
-int32_t PlayerPick(Visual* visual, const float* world, float radius, const float* rayMatrix,
-                   float* outPositions, float* outNormals, int32_t* outSurface, int32_t* outJoint) {
+int32_t PlayerPick(Visual* visual, const float* world, float radius, const float* rayMatrix, float* outPositions,
+                   float* outNormals, int32_t* outSurface, int32_t* outJoint) {
     if (!visual || !world) return 0;
     BeginPick();
     if (visual->CurrentJoints && visual->Matrices && D3DDevice) {

@@ -65,7 +65,6 @@ void LoadWorld() {
     if (D3DDevice2) D3DDevice2->SetTransform(D3DTRANSFORMSTATE_WORLD, reinterpret_cast<const D3DMATRIX*>(CurWorld));
 }
 
-
 // Keying state as last sent: -1 unknown (the next switch always sends).
 int32_t ColourKeyState = -1;
 
@@ -299,10 +298,8 @@ void RenderTreeCollect(SceneFrame* f) {
 
     if (f->Flags & FRAME_SHADOW) {
         if (!ShadowMatrixReady()) return;
-        if (FirstTransform)
-            std::memcpy(CurWorld, ShadowMatrix, sizeof CurWorld);
-        else
-            MatrixMultiply(CurWorld, &ShadowMatrix[0][0], CurWorld);
+        if (FirstTransform) std::memcpy(CurWorld, ShadowMatrix, sizeof CurWorld);
+        else MatrixMultiply(CurWorld, &ShadowMatrix[0][0], CurWorld);
     } else if (FirstTransform) {
         std::memcpy(CurWorld, f->Local, sizeof CurWorld);
     } else {
@@ -329,24 +326,22 @@ void RenderTreeCollect(SceneFrame* f) {
     for (Visual* v = f->FirstVisual; v; v = v->NextVisual) {
         if (flatOverlay)
             ;
-        else if (v->Flags & VIS_BILLBOARD)
-            ApplyBillboard(f, BillboardFull);
-        else if (v->Flags & VIS_BILLBOARD_YAW)
-            ApplyBillboard(f, BillboardYaw);
+        else if (v->Flags & VIS_BILLBOARD) ApplyBillboard(f, BillboardFull);
+        else if (v->Flags & VIS_BILLBOARD_YAW) ApplyBillboard(f, BillboardYaw);
         if (ScreenGroup) {
             FileScreenVisual(v, f);
             continue;
         }
         if (!(v->Flags & VIS_NO_DRAW)) FileSceneVisual(v, f);
         if (CollideWalk && !(v->Name && v->Name[0] == 'C' && v->Name[1] == '1')) {
-            if (NCollide >= MAX_COLLIDE) RENDER_FATAL("NCollide<MAX_COLLIDE", "Maximum number of collision objects reached");
+            if (NCollide >= MAX_COLLIDE)
+                RENDER_FATAL("NCollide<MAX_COLLIDE", "Maximum number of collision objects reached");
             CollideVisuals[NCollide] = v;
             CollideMatrices[NCollide] = &f->World[0][0];
             ++NCollide;
         }
     }
-    if (ScreenGroup)
-        CollectInAddedOrder(f->FirstChild);
+    if (ScreenGroup) CollectInAddedOrder(f->FirstChild);
     else
         for (SceneFrame* c = f->FirstChild; c; c = c->NextSibling) RenderTreeCollect(c);
 
@@ -458,10 +453,8 @@ void CameraSetState(const float* position, float a, float b, float c) {
 
 void CameraGetState(float* matrix, float* position, float* a, float* b, float* c) {
     if (matrix) {
-        if (D3DDevice && ViewMatrixHandle)
-            D3DDevice->GetMatrix(ViewMatrixHandle, reinterpret_cast<D3DMATRIX*>(matrix));
-        else
-            std::memcpy(matrix, ViewMatrix, sizeof ViewMatrix);
+        if (D3DDevice && ViewMatrixHandle) D3DDevice->GetMatrix(ViewMatrixHandle, reinterpret_cast<D3DMATRIX*>(matrix));
+        else std::memcpy(matrix, ViewMatrix, sizeof ViewMatrix);
     }
     if (position) std::memcpy(position, CamPos, sizeof CamPos);
     if (a) *a = CamOffsetX;
@@ -532,10 +525,8 @@ void ProjectionGet(float* nearZ, float* farZ, float* scale) {
 
 void CameraYawMatrix(float* out) {
     float v[16];
-    if (D3DDevice && ViewMatrixHandle)
-        D3DDevice->GetMatrix(ViewMatrixHandle, reinterpret_cast<D3DMATRIX*>(v));
-    else
-        std::memcpy(v, ViewMatrix, sizeof v);
+    if (D3DDevice && ViewMatrixHandle) D3DDevice->GetMatrix(ViewMatrixHandle, reinterpret_cast<D3DMATRIX*>(v));
+    else std::memcpy(v, ViewMatrix, sizeof v);
     const float c = v[0], s = v[8];
     std::memset(out, 0, 16 * sizeof(float));
     out[0] = c;

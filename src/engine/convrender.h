@@ -83,8 +83,7 @@ void RenderModeHook();
 extern IDirect3DLight* SceneLight;
 
 void AmbientLightSet(int32_t r, int32_t g, int32_t b, int32_t a);
-void DirectionalLightCreate(float r, float g, float b, float a, float dx, float dy, float dz,
-                            IDirect3DLight** slot);
+void DirectionalLightCreate(float r, float g, float b, float a, float dx, float dy, float dz, IDirect3DLight** slot);
 void LightEnable(int32_t on, int32_t force);
 void LightRelease(IDirect3DLight* light);
 void LightFlagSet();
@@ -126,12 +125,12 @@ constexpr int32_t PICK_LOCK_TRIES = 64;
 // triangle comes back in the ray's frame: rows 0-2 of outPositions are its
 // corners (w = 1), of outNormals their normals (w = 0), row 3 zero. Returns 1
 // on a hit; on none the outputs are untouched.
-int32_t CollisionPick(float radius, const float* rayMatrix, float* outPositions, float* outNormals,
-                      int32_t* outSurface, Visual** outVisual);
+int32_t CollisionPick(float radius, const float* rayMatrix, float* outPositions, float* outNormals, int32_t* outSurface,
+                      Visual** outVisual);
 // The same for one visual at one world matrix, its joints posed first;
 // outJoint receives the index of the joint hit (-1 for the visual's own).
-int32_t PlayerPick(Visual* visual, const float* world, float radius, const float* rayMatrix,
-                   float* outPositions, float* outNormals, int32_t* outSurface, int32_t* outJoint);
+int32_t PlayerPick(Visual* visual, const float* world, float radius, const float* rayMatrix, float* outPositions,
+                   float* outNormals, int32_t* outSurface, int32_t* outJoint);
 // A ball against a posed body: the part (joint index, -1 for the visual's
 // own geometry) whose limb a sphere of the radius at centre touches, the
 // nearest when several do; 0 when none does. world is the body frame's World.

@@ -29,8 +29,7 @@ struct SplineFile {
     int NextKeyLine(float* v) {
         char line[201];
         for (;;) {
-            if (std::fgets(line, sizeof line, p) == nullptr)
-                SPLINE_FATAL("sTemp!=NULL", "Cannot Load Animation", path);
+            if (std::fgets(line, sizeof line, p) == nullptr) SPLINE_FATAL("sTemp!=NULL", "Cannot Load Animation", path);
             const int n = std::sscanf(line, "%f %f %f %f", &v[0], &v[1], &v[2], &v[3]);
             if (n >= 2) return n;
         }
@@ -176,7 +175,7 @@ void SplineAnimationBind(Animation* an, SceneFrame* frame, float time) {
 
     // The sound animation runs on the animation's own time, once per pose.
     if (an->SndAnim)
-        SndAnimStep(SndAnimFind(static_cast<uint32_t>(an->SndAnim)), 
+        SndAnimStep(SndAnimFind(static_cast<uint32_t>(an->SndAnim)),
                     static_cast<uint32_t>(time > 0.0f ? (time < 4.0e9f ? time : 4.0e9f) : 0.0f));
 
     float* m = &frame->Local[0][0];

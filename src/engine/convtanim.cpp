@@ -76,7 +76,8 @@ TexAnimation* TexAnimationLoad(const char* name) {
     // animation refused on the way reports from below.
     const PlatFileGuard closer(tan);
     TexAnimation* t = TexAnimationCreate();
-    if (tan == nullptr) TANIM_FATAL("Tan!=NULL", "Can not find Texture Animation File:", PlatFileOpenDetail(path).c_str());
+    if (tan == nullptr)
+        TANIM_FATAL("Tan!=NULL", "Can not find Texture Animation File:", PlatFileOpenDetail(path).c_str());
 
     int nFrames = 0, unused = 0, sndAnim = 0, users = 0;
     float deltaT = 0.0f;

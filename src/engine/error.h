@@ -29,12 +29,16 @@ void CheckError(int32_t category, int32_t result, const char* file, int32_t line
 #define CHECK_ERROR(category, result) CheckError((category), (result), __FILE_NAME__, __LINE__, 3)
 
 // The reporters: each reads its message from the table and ends the program.
-[[noreturn]] void ErrorReportDirectDraw(const char* table, const char* file, int32_t line, int32_t result, int32_t style);
+[[noreturn]] void ErrorReportDirectDraw(const char* table, const char* file, int32_t line, int32_t result,
+                                        int32_t style);
 [[noreturn]] void ErrorReportDirect3D(const char* table, const char* file, int32_t line, int32_t result, int32_t style);
 [[noreturn]] void ErrorReportD3DRM(const char* table, const char* file, int32_t line, int32_t result, int32_t style);
-[[noreturn]] void ErrorReportDirectSound(const char* table, const char* file, int32_t line, int32_t result, int32_t style);
-[[noreturn]] void ErrorReportD3DTexture(const char* table, const char* file, int32_t line, int32_t result, int32_t style);
-[[noreturn]] void ErrorReportDirectInput(const char* table, const char* file, int32_t line, int32_t result, int32_t style);
+[[noreturn]] void ErrorReportDirectSound(const char* table, const char* file, int32_t line, int32_t result,
+                                         int32_t style);
+[[noreturn]] void ErrorReportD3DTexture(const char* table, const char* file, int32_t line, int32_t result,
+                                        int32_t style);
+[[noreturn]] void ErrorReportDirectInput(const char* table, const char* file, int32_t line, int32_t result,
+                                         int32_t style);
 [[noreturn]] void ErrorReportSmacker(const char* table, const char* file, int32_t line, int32_t result, int32_t style);
 [[noreturn]] void ErrorReportOwn(const char* table, const char* file, int32_t line, int32_t result, int32_t style);
 

@@ -48,10 +48,8 @@ void ExplorerDrivePolicyReset() {
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, kPolicyKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
     gSaved.Pending = false;
-    if (gSaved.Existed)
-        RegSetValueEx(key, kValue, 0, gSaved.Type, gSaved.Data, gSaved.Len);
-    else
-        RegDeleteValue(key, kValue);
+    if (gSaved.Existed) RegSetValueEx(key, kValue, 0, gSaved.Type, gSaved.Data, gSaved.Len);
+    else RegDeleteValue(key, kValue);
     RegFlushKey(key);
     RegCloseKey(key);
 }

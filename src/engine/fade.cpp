@@ -50,27 +50,24 @@ void FadeUpdate() {
     const bool instant = !(FadeDuration > 0.0f);
     float instantLevel = 0.0f;
     switch (FadeState) {
-        case 0:
-            return;
-        case 1:
-            FadeElapsed += FrameMs;
-            instantLevel = 1.0f;
-            if (FadeDuration < FadeElapsed || instant) {
-                FadeState = 0;
-                FadeInDoneFlag = 1;
-            }
-            break;
-        case 2:
-            FadeElapsed -= FrameMs;
-            if (FadeElapsed < 0.0f || instant) FadeState = 3;
-            break;
-        case 3:
-            FadeState = 4;
-            break;
-        default:
+    case 0: return;
+    case 1:
+        FadeElapsed += FrameMs;
+        instantLevel = 1.0f;
+        if (FadeDuration < FadeElapsed || instant) {
             FadeState = 0;
-            FadeOutDoneFlag = 1;
-            break;
+            FadeInDoneFlag = 1;
+        }
+        break;
+    case 2:
+        FadeElapsed -= FrameMs;
+        if (FadeElapsed < 0.0f || instant) FadeState = 3;
+        break;
+    case 3: FadeState = 4; break;
+    default:
+        FadeState = 0;
+        FadeOutDoneFlag = 1;
+        break;
     }
     FadeApplyLevel(instant ? instantLevel : FadeElapsed / FadeDuration);
 }

@@ -50,14 +50,10 @@ const char* OrNull(const char* s) { return s ? s : "(null)"; }
 
 void FatalError(const char* expression, const char* file, int line, const char* message, const char* detail) {
     std::string report;
-    if (!message)
-        report = Format("\n%s\n%s\nat line %d", OrNull(expression), OrNull(file), line);
+    if (!message) report = Format("\n%s\n%s\nat line %d", OrNull(expression), OrNull(file), line);
     else
-        report = Format("\n%s\n%s\nat line %d\n%s %s", OrNull(expression), OrNull(file), line, message,
-                        OrNull(detail));
+        report = Format("\n%s\n%s\nat line %d\n%s %s", OrNull(expression), OrNull(file), line, message, OrNull(detail));
     Report(report, SW_SHOW, false);
 }
 
-void ErrorLogAndExit(const char* text, int) {
-    Report(OrNull(text), SW_SHOWDEFAULT, true);
-}
+void ErrorLogAndExit(const char* text, int) { Report(OrNull(text), SW_SHOWDEFAULT, true); }

@@ -8,7 +8,7 @@
 
 // Checks a condition and, when it fails, reports the condition's text with
 // this source file's name and line.
-#define QASSERT(cond, message, detail)                                      \
-    do {                                                                    \
+#define QASSERT(cond, message, detail)                                            \
+    do {                                                                          \
         if (!(cond)) FatalError(#cond, __FILE_NAME__, __LINE__, message, detail); \
     } while (0)

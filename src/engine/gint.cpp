@@ -56,7 +56,6 @@ float DefaultOrientation[16];
     FatalError(expr, "gint", line, message, detail);
 }
 
-
 Animation* PlayerObjectAt(int32_t i, bool entering = false) { return ScenePlayerObjectAt(i, entering); }
 SceneFrame* FrameAt(int32_t index) { return SceneFrameAt(index); }
 
@@ -201,7 +200,8 @@ int32_t MileStoneCount(const Animation* a) {
 }  // namespace
 
 SceneFrame* SceneFrameAt(int32_t index) {
-    if (index < 0 || index >= NRFrames || !RFrames[index]) Fail("Index<NRFrames", __LINE__, "Wrong Frame Index", nullptr);
+    if (index < 0 || index >= NRFrames || !RFrames[index])
+        Fail("Index<NRFrames", __LINE__, "Wrong Frame Index", nullptr);
     return RFrames[index];
 }
 
@@ -287,7 +287,8 @@ void SceneLoad(const char* name) {
     std::snprintf(buffer, sizeof buffer, "%s", name);
     SceneRoot = ModelLoad(buffer);
     if (!SceneRoot) Fail("SceneRoot!=NULL", __LINE__, "Cannot Load Scene:", buffer);
-    if (NRFrames >= MAX_RFRAMES) Fail("NRFrames<MAX_RFRAMES", __LINE__, "Maximum number of scene frames reached", nullptr);
+    if (NRFrames >= MAX_RFRAMES)
+        Fail("NRFrames<MAX_RFRAMES", __LINE__, "Maximum number of scene frames reached", nullptr);
     SceneRoot->Flags |= FRAME_REGISTERED;
     SceneRootIndex = NRFrames;
     RFrames[NRFrames++] = SceneRoot;
@@ -299,7 +300,8 @@ void SceneLoad(const char* name) {
     SceneListName(buffer, "taf", list, sizeof list);
     TexAnimLoadList(list);
 
-    if (NRFrames >= MAX_RFRAMES) Fail("NRFrames<MAX_RFRAMES", __LINE__, "Maximum number of scene frames reached", nullptr);
+    if (NRFrames >= MAX_RFRAMES)
+        Fail("NRFrames<MAX_RFRAMES", __LINE__, "Maximum number of scene frames reached", nullptr);
     SceneFrame* ball = ModelLoad("palla.AGT");
     SceneFrame* shadow = ModelLoad("ballshad.AGT");
     RFrames[NRFrames] = ball;
@@ -329,7 +331,8 @@ int32_t SceneFindFrame(const char* name) {
 
 int32_t SceneRegisterFrame(SceneFrame* frame) {
     if (!frame) Fail("lpTFrame!=NULL", __LINE__, "Wrong Frame", nullptr);
-    if (NRFrames >= MAX_RFRAMES) Fail("NRFrames<MAX_RFRAMES", __LINE__, "Maximum number of scene frames reached", frame->Name);
+    if (NRFrames >= MAX_RFRAMES)
+        Fail("NRFrames<MAX_RFRAMES", __LINE__, "Maximum number of scene frames reached", frame->Name);
     frame->Flags |= FRAME_REGISTERED;
     RFrames[NRFrames] = frame;
     return NRFrames++;
@@ -525,8 +528,8 @@ int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, flo
     constexpr float kRadius = 5.5f;
     float t = 0.0f, normal[3];
     int32_t joint = -1;
-    if (!PlayerSweptHit(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], from, to, kRadius, &t, nullptr,
-                        normal, &joint))
+    if (!PlayerSweptHit(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], from, to, kRadius, &t, nullptr, normal,
+                        &joint))
         return -1;
     if (outT) *outT = t;
     if (outPoint)

@@ -66,7 +66,8 @@ std::string WalkFrames(const uint8_t* frames, int32_t count, int32_t length, con
             const int32_t dim = type < REC_MAX_TYPES ? ObjectTable[type].dim : 0;
             if (!strict && (dim <= 0 || at + 1 + dim > length - 1)) break;
             if (dim <= 0) return fault(std::to_string(type) + " names no record type");
-            if (at + 1 + dim > length - 1) return fault("a record of type " + std::to_string(type) + " runs past the marker");
+            if (at + 1 + dim > length - 1)
+                return fault("a record of type " + std::to_string(type) + " runs past the marker");
             // Frame 0 was walked whole first: the same types so far put this
             // record where frame 0 has one.
             if (strict && frames[at] != type)
@@ -105,8 +106,7 @@ public:
     }
     // Every copy back into the buffer.
     void WriteBack() {
-        for (int32_t i = 0; i < count_; ++i)
-            std::memcpy(RecordBuffer + pos_[i], bytes_ + offset_[i], size_t(dim_[i]));
+        for (int32_t i = 0; i < count_; ++i) std::memcpy(RecordBuffer + pos_[i], bytes_ + offset_[i], size_t(dim_[i]));
         Clear();
     }
 
@@ -244,7 +244,8 @@ void RecInit() {
 }
 
 void RecRegisterType(int32_t type, RecTypeHandler handler, int32_t size) {
-    if (type < 0 || type >= REC_MAX_TYPES) FatalError("type<REC_MAX_TYPES", "imcode", __LINE__, "Wrong Record Type", nullptr);
+    if (type < 0 || type >= REC_MAX_TYPES)
+        FatalError("type<REC_MAX_TYPES", "imcode", __LINE__, "Wrong Record Type", nullptr);
     ObjectTable[type].handler = handler;
     ObjectTable[type].dim = size;
     // Checks of the old record layout would misread the new one.
@@ -252,7 +253,8 @@ void RecRegisterType(int32_t type, RecTypeHandler handler, int32_t size) {
 }
 
 void RecRegisterCheck(int32_t type, RecRecordCheck load, RecRecordCheck scene) {
-    if (type < 0 || type >= REC_MAX_TYPES) FatalError("type<REC_MAX_TYPES", "imcode", __LINE__, "Wrong Record Type", nullptr);
+    if (type < 0 || type >= REC_MAX_TYPES)
+        FatalError("type<REC_MAX_TYPES", "imcode", __LINE__, "Wrong Record Type", nullptr);
     LoadChecks[type] = load;
     SceneChecks[type] = scene;
 }
@@ -279,10 +281,8 @@ void RecStopAndClear() {
 void RecBeginFrame() {
     if (!Recording) return;
     Written.WriteBack();
-    if (Rec.FrameLength == -1)
-        Rec.FrameLength = Head - CurrFrame + 1;
-    else if (Head - CurrFrame + 1 != Rec.FrameLength)
-        Fail("(Head-CurrFrame)==Rec.FrameLength", __LINE__);
+    if (Rec.FrameLength == -1) Rec.FrameLength = Head - CurrFrame + 1;
+    else if (Head - CurrFrame + 1 != Rec.FrameLength) Fail("(Head-CurrFrame)==Rec.FrameLength", __LINE__);
     if (Head >= L_RECORD_BUFFER) Fail("Head<L_RECORD_BUFFER", __LINE__);
     RecordBuffer[Head] = REC_END_OF_FRAME;
     if (Rec.FrameCount < REC_RING_FRAMES) ++Rec.FrameCount;
@@ -299,7 +299,8 @@ void RecBeginFrame() {
 
 void* RecWriteObject(void* object, int32_t type) {
     if (!Recording) return object;
-    if (type < 0 || type >= REC_MAX_TYPES) FatalError("type<REC_MAX_TYPES", "imcode", __LINE__, "Wrong Record Type", nullptr);
+    if (type < 0 || type >= REC_MAX_TYPES)
+        FatalError("type<REC_MAX_TYPES", "imcode", __LINE__, "Wrong Record Type", nullptr);
     const int32_t dim = ObjectTable[type].dim;
     if (Head + dim + 1 > L_RECORD_BUFFER) Fail("Head+ObjectTable[type].dim+1<=L_RECORD_BUFFER", __LINE__);
     RecordBuffer[Head] = uint8_t(type);
@@ -411,7 +412,8 @@ void RecSetReplayMode(int32_t mode) {
         // the scene tells, is not played: the handlers would stop the game.
         const std::string why = RecSceneCheck();
         if (!why.empty()) {
-            OutputDebugString(("RecSetReplayMode: the recording does not fit the scene: " + why + "; dropped\n").c_str());
+            OutputDebugString(
+                ("RecSetReplayMode: the recording does not fit the scene: " + why + "; dropped\n").c_str());
             Idle();
         }
         SavedHead = Head;

@@ -21,8 +21,8 @@ struct MaterialDictEntry {
 extern int32_t MatPlayerRef;
 
 // colour: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
-D3DMATERIALHANDLE MaterialDictAdd(uint32_t colour, float specR, float specG, float specB, float emisR,
-                                  float emisG, float emisB, float power);
+D3DMATERIALHANDLE MaterialDictAdd(uint32_t colour, float specR, float specG, float specB, float emisR, float emisG,
+                                  float emisB, float power);
 void MaterialCreate(D3DMATERIALHANDLE* handle, IDirect3DMaterial2** material, D3DMATERIAL* desc);
 // Applies a fade level to every material: 0 black, 1 full colour.
 void MaterialsFade(float level);

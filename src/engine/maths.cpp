@@ -342,10 +342,8 @@ void MatrixToEuler(const float* m, float* angles) {
         b = TabHeading(m[10], -m[2]);
         c = TabHeading(m[5], -m[4]);
         // Divide by the larger of sin c and cos c, away from 0.
-        if (std::fabs(c - MathHalfPi) < 0.1f || std::fabs(c + MathHalfPi) < 0.1f)
-            a = TabHeading(-m[4] / TabSin(c), s);
-        else
-            a = TabHeading(m[5] / TabCos(c), s);
+        if (std::fabs(c - MathHalfPi) < 0.1f || std::fabs(c + MathHalfPi) < 0.1f) a = TabHeading(-m[4] / TabSin(c), s);
+        else a = TabHeading(m[5] / TabCos(c), s);
     }
     angles[0] = a;
     angles[1] = b;

@@ -15,9 +15,9 @@ constexpr float MathPi = 3.1415927410125732f;
 constexpr float MathHalfPi = 1.5707963705062866f;
 constexpr float MathTwoPi = 6.2831854820251465f;
 
-constexpr int32_t SIN_TABLE_SIZE = 36001;   // index 18000 is the angle 0
+constexpr int32_t SIN_TABLE_SIZE = 36001;  // index 18000 is the angle 0
 constexpr int32_t SIN_TABLE_ZERO = 18000;
-constexpr int32_t ATAN_TABLE_SIZE = 16384;  // ratios 0, 1/16383, ..., 1
+constexpr int32_t ATAN_TABLE_SIZE = 16384;           // ratios 0, 1/16383, ..., 1
 constexpr float TABLE_STEPS_PER_RADIAN = 572.9578f;  // 1800 / pi
 
 // Tables and angle functions. No table function may run before

@@ -7,13 +7,13 @@
 #include "engine/anim.h"
 #include "engine/conv.h"
 #include "engine/convbuild_internal.h"
-#include "engine/mblare_internal.h"
-#include "engine/setgraph_internal.h"
 #include "engine/fatal.h"
-#include "engine/maths.h"
-#include "engine/setgraph.h"
-#include "engine/timer.h"
 #include "engine/gint.h"
+#include "engine/maths.h"
+#include "engine/mblare_internal.h"
+#include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
+#include "engine/timer.h"
 #include "engine/tmdict.h"
 
 #define MBLARE_FATAL(expr, message, detail) FatalError(expr, "mblare.cpp", __LINE__, message, detail)
@@ -131,10 +131,8 @@ void MBlareCreate(Visual* visual) {
     if (visual->MBlare == nullptr) MBLARE_FATAL("lpOb->MBlare!=NULL", "Out of Memory Error", "");
     const char* name = visual->Name ? visual->Name : "";
     const size_t len = std::strlen(name);
-    if (len > 4 && name[4] == '<')
-        VisualSetCallbackA(visual, MBlareUpdate);
-    else
-        VisualSetCallbackB(visual, MBlareUpdate);
+    if (len > 4 && name[4] == '<') VisualSetCallbackA(visual, MBlareUpdate);
+    else VisualSetCallbackB(visual, MBlareUpdate);
     if (len > 5 && name[5] == '<') visual->MBlare->CameraFacing = 1;
 }
 
@@ -219,8 +217,7 @@ void MBlareReset() {
 }
 
 void MBlareAnimStep(Animation* an, Visual* visual, float t) {
-    if (an->TrailStrips <= 0 || visual == nullptr || visual->MBlare == nullptr || !(visual->Flags & VIS_TRAIL))
-        return;
+    if (an->TrailStrips <= 0 || visual == nullptr || visual->MBlare == nullptr || !(visual->Flags & VIS_TRAIL)) return;
     MBlareRecord* r = visual->MBlare;
     if (t < r->Time || t < an->TrailStart) r->State = MBLARE_IDLE;
     r->Time = t;
@@ -247,8 +244,7 @@ void MBlareUpdate(Visual* visual) {
     float view[16];
     GetMatrix(ViewMatrixHandle, view);
     switch (r->State) {
-    case MBLARE_IDLE:
-        break;
+    case MBLARE_IDLE: break;
     case MBLARE_STARTING:
         SamplePoint(r, r->PrevPoint);
         r->State = MBLARE_SECOND;

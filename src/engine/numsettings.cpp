@@ -25,8 +25,8 @@ void NumSettingsRead(const char* path) {
     if (std::fscanf(f, "%d %d %d\n", &VenueAmbient[0], &VenueAmbient[1], &VenueAmbient[2]) == 3 &&
         std::fscanf(f, "%f %f %f %f %f %f\n", &VenueLight[0], &VenueLight[1], &VenueLight[2], &VenueLight[3],
                     &VenueLight[4], &VenueLight[5]) == 6) {
-        (void)std::fscanf(f, "%f %f %f %f %f %f", &VenueShadow[0], &VenueShadow[1], &VenueShadow[2],
-                          &VenueShadow[3], &VenueShadow[4], &VenueShadow[5]);
+        (void)std::fscanf(f, "%f %f %f %f %f %f", &VenueShadow[0], &VenueShadow[1], &VenueShadow[2], &VenueShadow[3],
+                          &VenueShadow[4], &VenueShadow[5]);
     }
     std::fclose(f);
 }

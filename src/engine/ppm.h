@@ -22,8 +22,7 @@ inline uint8_t LfsrStep8(uint8_t state) {
 // The file's bytes: header ("P6" or "PX", an optional comment line, size,
 // maximum 255) and the width x height x 3 sample bytes of rgb, scrambled when
 // asked.
-std::string PpmEncode(int32_t width, int32_t height, const uint8_t* rgb, bool scrambled,
-                      const char* comment = nullptr);
+std::string PpmEncode(int32_t width, int32_t height, const uint8_t* rgb, bool scrambled, const char* comment = nullptr);
 
 // Writes PpmEncode's bytes to a file (game path); false when it cannot.
 bool PpmWrite(const char* path, int32_t width, int32_t height, const uint8_t* rgb, bool scrambled,

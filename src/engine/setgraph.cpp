@@ -250,8 +250,7 @@ int32_t Graph3DInit(HWND window) {
     const GUID* device = Dev3DHardware ? D3DDeviceList.HardwareId : D3DDeviceList.SoftwareId;
     CHECK_ERROR(ERRCAT_DIRECT3D, D3D->CreateDevice(*device, RenderSurface, &D3DDevice2));
     ++Device3DSerial;
-    CHECK_ERROR(ERRCAT_DIRECT3D,
-                D3DDevice2->QueryInterface(IID_IDirect3DDevice, reinterpret_cast<void**>(&D3DDevice)));
+    CHECK_ERROR(ERRCAT_DIRECT3D, D3DDevice2->QueryInterface(IID_IDirect3DDevice, reinterpret_cast<void**>(&D3DDevice)));
     D3DDevice->Release();  // both interfaces share one reference
 
     CHECK_ERROR(ERRCAT_D3DRM, Direct3DRMCreate(&D3DRM));

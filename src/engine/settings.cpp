@@ -1,10 +1,10 @@
 #include "engine/settings.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "engine/settings_internal.h"
 #include "engine/winmain.h"
@@ -46,8 +46,7 @@ size_t StoredTextLength(const char* name) {
     size_t text = 0;
     if (RegQueryValueEx(key, name, nullptr, nullptr, nullptr, &len) == ERROR_SUCCESS && len > 0) {
         std::string data(len, '\0');
-        if (RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &len) ==
-            ERROR_SUCCESS)
+        if (RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &len) == ERROR_SUCCESS)
             text = strnlen(data.data(), len);
     }
     RegCloseKey(key);
@@ -70,8 +69,8 @@ void RegKeyPath(const char* product, char* path, int size) {
 
 int32_t RegValueCount(HKEY key, DWORD* count) {
     DWORD values = 0;
-    if (RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                        nullptr, nullptr) != ERROR_SUCCESS ||
+    if (RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                        nullptr) != ERROR_SUCCESS ||
         values == 0)
         return 0;
     *count = values;
@@ -122,8 +121,8 @@ void RegValueReadAt(int32_t index, char* name, char* data, const char* keyPath, 
         // A name of 128 characters or more does not fit the enumeration's
         // buffer: read it whole and keep its first 127 characters.
         DWORD maxName = 0;
-        RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, nullptr,
-                        nullptr, nullptr);
+        RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, nullptr, nullptr,
+                        nullptr);
         auto* longName = static_cast<char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, maxName + 1));
         nameLen = maxName + 1;
         dataLen = maxData + 1;

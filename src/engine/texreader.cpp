@@ -137,8 +137,8 @@ void StorePixel(uint8_t* at, uint32_t bits, uint32_t pixel) {
 }
 
 // Fills the locked surface; 0, or the texture error code.
-int32_t Fill(const DDSURFACEDESC& locked, Stream& image, Stream* companion, bool blackTransparency,
-             uint32_t* colours, int32_t& colourCount) {
+int32_t Fill(const DDSURFACEDESC& locked, Stream& image, Stream* companion, bool blackTransparency, uint32_t* colours,
+             int32_t& colourCount) {
     const DDPIXELFORMAT& pf = locked.ddpfPixelFormat;
     const uint32_t width = locked.dwWidth, height = locked.dwHeight;
     auto* base = static_cast<uint8_t*>(locked.lpSurface);
@@ -259,11 +259,9 @@ IDirectDrawSurface* Read(IDirectDraw2* ddraw, const char* fileName, const DDSURF
         for (int32_t i = 0; i < 256; ++i) {
             if (i < count)
                 entries[i] = PALETTEENTRY{uint8_t(colours[i] >> 16), uint8_t(colours[i] >> 8), uint8_t(colours[i]), 0};
-            else
-                entries[i] = PALETTEENTRY{0, 0, 0, D3DPAL_RESERVED};
+            else entries[i] = PALETTEENTRY{0, 0, 0, D3DPAL_RESERVED};
         }
-        const DWORD palCaps =
-            (pfFlags & DDPF_PALETTEINDEXED8) ? DDPCAPS_8BIT | DDPCAPS_ALLOW256 : DDPCAPS_4BIT;
+        const DWORD palCaps = (pfFlags & DDPF_PALETTEINDEXED8) ? DDPCAPS_8BIT | DDPCAPS_ALLOW256 : DDPCAPS_4BIT;
         IDirectDrawPalette* palette = nullptr;
         hr = ddraw->CreatePalette(palCaps | DDPCAPS_INITIALIZE, entries, &palette, nullptr);
         if (hr != DD_OK) {
@@ -296,7 +294,8 @@ IDirectDrawSurface* TextureReadPPM(IDirectDraw2* ddraw, const char* fileName, co
                                    DWORD extraCaps) {
     Stream image;
     image.F.reset(PlatFileOpen(fileName, "rb"));
-    if (!image.F) FatalError("fp!=NULL", __FILE_NAME__, __LINE__, "can not find file:", PlatFileOpenDetail(fileName).c_str());
+    if (!image.F)
+        FatalError("fp!=NULL", __FILE_NAME__, __LINE__, "can not find file:", PlatFileOpenDetail(fileName).c_str());
 
     bool black = false;
     Stream companion;
@@ -371,7 +370,8 @@ int32_t FillOverlap(const DDSURFACEDESC& locked, Stream& image, int32_t fileWidt
         std::memset(row, 0, size_t(width) * bytes);
         for (uint32_t x = 0; x < uint32_t(fileWidth); ++x) {
             if (!image.Pixel(rgb)) break;
-            if (x < width) StorePixel(row + size_t(x) * bytes, bits, r.Scale(rgb[0]) | g.Scale(rgb[1]) | b.Scale(rgb[2]));
+            if (x < width)
+                StorePixel(row + size_t(x) * bytes, bits, r.Scale(rgb[0]) | g.Scale(rgb[1]) | b.Scale(rgb[2]));
         }
     }
     return 0;

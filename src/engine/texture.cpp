@@ -108,8 +108,7 @@ HRESULT TextureFormatEnum(DDSURFACEDESC* offered, void* context) {
     }
     // Further 8-bit palettized offers (and formats without colour masks)
     // cannot serve as RGB formats: they are left out.
-    if ((flags & DDPF_PALETTEINDEXED8) || !(flags & DDPF_RGB) || !pf.dwRBitMask || !pf.dwGBitMask ||
-        !pf.dwBBitMask)
+    if ((flags & DDPF_PALETTEINDEXED8) || !(flags & DDPF_RGB) || !pf.dwRBitMask || !pf.dwGBitMask || !pf.dwBBitMask)
         return DDENUMRET_OK;
     c.RedBits = Bits(pf.dwRBitMask);
     c.GreenBits = Bits(pf.dwGBitMask);
@@ -117,10 +116,8 @@ HRESULT TextureFormatEnum(DDSURFACEDESC* offered, void* context) {
     if (flags & DDPF_ALPHAPIXELS) {
         c.AlphaBits = Bits(pf.dwRGBAlphaBitMask);
         c.BitCount = int32_t(pf.dwRGBBitCount);
-        if (c.AlphaBits == 1)
-            OfferAlpha(c, TexFormatAlpha1);
-        else if (c.AlphaBits > 1)
-            OfferAlpha(c, TexFormatAlpha);
+        if (c.AlphaBits == 1) OfferAlpha(c, TexFormatAlpha1);
+        else if (c.AlphaBits > 1) OfferAlpha(c, TexFormatAlpha);
         return DDENUMRET_OK;
     }
     c.BitCount = pf.dwRGBBitCount == 15 ? 16 : int32_t(pf.dwRGBBitCount);

@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/setgraph2D.h"
 #include "platform/d3d.h"
 #include "platform/ddraw.h"
-#include "engine/setgraph2D.h"
 
 // One texture pixel format as chosen for the program.
 struct TextureFormatSlot {

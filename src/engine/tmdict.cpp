@@ -42,7 +42,8 @@ constexpr const char* kPlaceholderImage = "dummy.ppm";
 // Names are copied into fixed fields: one that does not fit is refused
 // rather than cut (a cut name would load or reload another file).
 void CheckNameFits(const char* name, size_t length, size_t field) {
-    if (length >= field) FatalError("strlen(name)<sizeof(Name)", __FILE_NAME__, __LINE__, "Texture name too long", name);
+    if (length >= field)
+        FatalError("strlen(name)<sizeof(Name)", __FILE_NAME__, __LINE__, "Texture name too long", name);
 }
 
 void ClearSurfaceEntry(int32_t i) {
@@ -54,11 +55,11 @@ void ClearSurfaceEntry(int32_t i) {
 
 const DDSURFACEDESC* TextureSlotDesc(int32_t kind) {
     switch (kind) {
-        case TEXSLOT_PAL8: return &TexFormatPal8.Desc;
-        case TEXSLOT_PAL4: return &TexFormatPal4.Desc;
-        case TEXSLOT_ALPHA1: return &TexFormatAlpha1.Desc;
-        case TEXSLOT_ALPHA: return &TexFormatAlpha.Desc;
-        default: return &TexFormatMain.Desc;
+    case TEXSLOT_PAL8: return &TexFormatPal8.Desc;
+    case TEXSLOT_PAL4: return &TexFormatPal4.Desc;
+    case TEXSLOT_ALPHA1: return &TexFormatAlpha1.Desc;
+    case TEXSLOT_ALPHA: return &TexFormatAlpha.Desc;
+    default: return &TexFormatMain.Desc;
     }
 }
 
@@ -93,10 +94,8 @@ void SurfaceDictAdd(IDirect3DTexture2** texture, const char* name, IDirectDrawSu
             transparency = true;
             ++format;
         }
-        if (*format == 'C' || *format == 'c')
-            pal8 = true;
-        else if (*format == 'S' || *format == 's')
-            pal4 = true;
+        if (*format == 'C' || *format == 'c') pal8 = true;
+        else if (*format == 'S' || *format == 's') pal4 = true;
     }
 
     char path[sizeof TextureDir + sizeof SurfaceDictEntries[0].Name];
@@ -104,14 +103,10 @@ void SurfaceDictAdd(IDirect3DTexture2** texture, const char* name, IDirectDrawSu
     if (GameDrive && path[0]) path[0] = GameDrive;
 
     int32_t kind = TEXSLOT_MAIN;
-    if (opacity)
-        kind = TEXSLOT_ALPHA;
-    else if (transparency && !CapColourKey)
-        kind = TEXSLOT_ALPHA1;
-    else if (pal8)
-        kind = TEXSLOT_PAL8;
-    else if (pal4)
-        kind = TEXSLOT_PAL4;
+    if (opacity) kind = TEXSLOT_ALPHA;
+    else if (transparency && !CapColourKey) kind = TEXSLOT_ALPHA1;
+    else if (pal8) kind = TEXSLOT_PAL8;
+    else if (pal4) kind = TEXSLOT_PAL4;
 
     const int32_t i = NSurfaces;
     ClearSurfaceEntry(i);
@@ -205,7 +200,7 @@ long TextureNameConvert(char* name, void*, void** texture) {
     loaded->QueryInterface(IID_IDirect3DRMTexture, reinterpret_cast<void**>(&out));
     NameConvEntry& e = NameConvTable[NConvTable];
     std::memcpy(e.Name, converted, stem + 5);  // fits: checked above
-    e.Placeholder = loaded;  // the table's reference; the caller owns the queried one
+    e.Placeholder = loaded;                    // the table's reference; the caller owns the queried one
     *texture = out;
     ++NConvTable;
     return hr;
@@ -276,8 +271,8 @@ void MaterialCreate(D3DMATERIALHANDLE* handle, IDirect3DMaterial2** material, D3
     (*material)->GetHandle(D3DDevice2, handle);
 }
 
-D3DMATERIALHANDLE MaterialDictAdd(uint32_t colour, float specR, float specG, float specB, float emisR,
-                                  float emisG, float emisB, float power) {
+D3DMATERIALHANDLE MaterialDictAdd(uint32_t colour, float specR, float specG, float specB, float emisR, float emisG,
+                                  float emisB, float power) {
     const float a = float((colour >> 24) & 0xFF) / 255.0f;
     float r = float((colour >> 16) & 0xFF) / 255.0f;
     float g = float((colour >> 8) & 0xFF) / 255.0f;

@@ -11,20 +11,15 @@ int32_t DesktopWidth = 0, DesktopHeight = 0;
 
 LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            break;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            BeginPaint(wnd, &ps);
-            EndPaint(wnd, &ps);
-            break;
-        }
-        case WM_SETCURSOR:
-            SetCursor(nullptr);
-            return TRUE;
-        default:
-            break;
+    case WM_DESTROY: PostQuitMessage(0); break;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(wnd, &ps);
+        EndPaint(wnd, &ps);
+        break;
+    }
+    case WM_SETCURSOR: SetCursor(nullptr); return TRUE;
+    default: break;
     }
     return DefWindowProc(wnd, msg, wParam, lParam);
 }

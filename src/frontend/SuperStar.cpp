@@ -95,8 +95,8 @@ void SuperStarLoad() {
     PageOpen(gPage, "back30.ppm", 2, kRows);
     PageTitle(gPage, 166);
     const PageButtonSpec bar[] = {
-        {1000, 1, 1, 0, 0, 67, 118, 90},   {1001, 2, 1, 0, 0, 67, 182, 55},   {1002, 3, 1, 0, 0, 67, 246, 185},
-        {1003, 4, 1, 0, 0, 67, 310, 186},  {1004, 5, 1, 0, 0, 67, 375, 58},   {1005, 6, 1, 2, 0, 36, 439, 188},
+        {1000, 1, 1, 0, 0, 67, 118, 90},   {1001, 2, 1, 0, 0, 67, 182, 55},    {1002, 3, 1, 0, 0, 67, 246, 185},
+        {1003, 4, 1, 0, 0, 67, 310, 186},  {1004, 5, 1, 0, 0, 67, 375, 58},    {1005, 6, 1, 2, 0, 36, 439, 188},
         {1006, 7, 1, 2, 0, 100, 439, 189}, {1008, 13, 1, 2, 1, 220, 363, 205}, {1009, 12, 1, 2, 1, 296, 363, 206},
     };
     for (const PageButtonSpec& b : bar) PageButton(gPage, b.code - 1000, b);
@@ -171,7 +171,8 @@ void StarSkillsDraw(int32_t flag, bool redraw) {
     if (flag < 0 || flag >= NUM_STAR_FLAGS) return;
     const int32_t y[3] = {403, 425, 447};
     for (int32_t k = 0; k < 3; ++k)
-        if (StarTable[flag].skills[k]) SheetText(Item(StarTable[flag].skills[k]), 185, y[k], BlendTint{0, 0, 0, 0}, &target);
+        if (StarTable[flag].skills[k])
+            SheetText(Item(StarTable[flag].skills[k]), 185, y[k], BlendTint{0, 0, 0, 0}, &target);
 }
 
 void SuperStarAct(int32_t code) {
@@ -199,8 +200,7 @@ void SuperStarAct(int32_t code) {
         if (MainMenuScreen.StackIndex >= 0 && MainMenuScreen.StackIndex < ScreenDepth &&
             ScreenStack[MainMenuScreen.StackIndex] == &MainMenuScreen)
             ScreenReturnTo(&MainMenuScreen);
-        else
-            ScreenPop(nullptr);
+        else ScreenPop(nullptr);
         return;
     case 1008:
     case 1009:
@@ -209,8 +209,7 @@ void SuperStarAct(int32_t code) {
         SuperStarIndex += code == 1008 ? 1 : -1;
         StarShow(true);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

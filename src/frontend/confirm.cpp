@@ -42,10 +42,8 @@ bool Stacked(const ScreenRecord* s) {
 // Back to the page that opened the options page; without one (it left the
 // stack) to the page that asked.
 void BackToReturnScreen() {
-    if (Stacked(ReturnScreen))
-        ScreenReturnTo(ReturnScreen);
-    else
-        ScreenPop(nullptr);
+    if (Stacked(ReturnScreen)) ScreenReturnTo(ReturnScreen);
+    else ScreenPop(nullptr);
 }
 
 void FreeControls() {
@@ -85,41 +83,34 @@ void Act() {
     if (Answer == 1005) {
         LastMenuAction = 1005;
         FreeControls();
-        if (PendingAction == PENDING_SAVE)
-            BackToReturnScreen();
-        else
-            ScreenPop(nullptr);
+        if (PendingAction == PENDING_SAVE) BackToReturnScreen();
+        else ScreenPop(nullptr);
         return;
     }
     if (Answer != 1006) return;
     switch (PendingAction) {
-        case PENDING_DISCARD:
-            FreeControls();
-            GameOptions = OptionsBackup;
-            // The sound groups go back to the restored settings too.
-            SoundOptionApply(GameOptions.sound);
-            BackToReturnScreen();
-            break;
-        case PENDING_SAVE:
-            FreeControls();
-            GameOptionWrite(&GameOptions);
-            BackToReturnScreen();
-            break;
-        case PENDING_QUIT:
-            QuitFrame();
-            break;
-        case PENDING_RESET:
-            FreeControls();
-            GameOptionDefaults();
-            SoundOptionApply(GameOptions.sound);
-            GameOptionRead(&GameOptions);
-            if (Stacked(&MainMenuScreen))
-                ScreenReturnTo(&MainMenuScreen);
-            else
-                ScreenSwitch(&MainMenuScreen);
-            break;
-        default:
-            break;
+    case PENDING_DISCARD:
+        FreeControls();
+        GameOptions = OptionsBackup;
+        // The sound groups go back to the restored settings too.
+        SoundOptionApply(GameOptions.sound);
+        BackToReturnScreen();
+        break;
+    case PENDING_SAVE:
+        FreeControls();
+        GameOptionWrite(&GameOptions);
+        BackToReturnScreen();
+        break;
+    case PENDING_QUIT: QuitFrame(); break;
+    case PENDING_RESET:
+        FreeControls();
+        GameOptionDefaults();
+        SoundOptionApply(GameOptions.sound);
+        GameOptionRead(&GameOptions);
+        if (Stacked(&MainMenuScreen)) ScreenReturnTo(&MainMenuScreen);
+        else ScreenSwitch(&MainMenuScreen);
+        break;
+    default: break;
     }
 }
 }  // namespace

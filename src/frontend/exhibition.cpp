@@ -16,16 +16,16 @@
 // names below); the exhibition sets 1.
 int32_t GameMode = 0;
 // The game mode's names, for the debug trace, by GameMode 0-6.
-static const char* const GameModeNames[7] = {"PRACTICE", "EXHIBITION", "QUENOR QNWC", "LEAGUE",
-                                      "CUP TOUR", "ARCADE TOUR", "PENALTY"};
+static const char* const GameModeNames[7] = {"PRACTICE", "EXHIBITION",  "QUENOR QNWC", "LEAGUE",
+                                             "CUP TOUR", "ARCADE TOUR", "PENALTY"};
 
 namespace {
 MenuPage Page;
 
 // The hub toolbar with back and OK.
 constexpr MenuButton kBackOk[] = {{5, 1005, 6, 1, 2, 36, 439, 188}, {6, 1006, 7, 0, 2, 100, 439, 189}};
-constexpr PageHotSpec kHot[] = {{8, 1050, 149, 6}, {9, 1051, 213, 7}, {10, 1052, 277, 8}, {11, 1053, 341, 9},
-                                {13, 1055, 406, 11}};
+constexpr PageHotSpec kHot[] = {
+    {8, 1050, 149, 6}, {9, 1051, 213, 7}, {10, 1052, 277, 8}, {11, 1053, 341, 9}, {13, 1055, 406, 11}};
 // 1051-1055 and 1006 only remember their code.
 const PageCodeTarget kCodes[] = {{1002, &Back21Screen, GAME_MODE_NONE},
                                  {1003, &LoadScreen, PAGE_KEEP_MODE},

@@ -34,8 +34,7 @@ bool gOptionFileKept = false;
 void KeepOptionFile(const std::string& why) {
     if (gOptionFileKept) return;
     gOptionFileKept = true;
-    std::fprintf(stderr,
-                 "option.dat: %s: kept as it is; settings and unlocks of this run are not saved to it\n",
+    std::fprintf(stderr, "option.dat: %s: kept as it is; settings and unlocks of this run are not saved to it\n",
                  why.c_str());
 }
 
@@ -126,8 +125,7 @@ void WriteFile(const GameOptionBlock* block) {
     }
     if (!ok) {
         const std::string path = OptionPath();
-        FatalError("file_handler!=NULL", "game_option_util", __LINE__, "Is impossible write on file :",
-                   path.c_str());
+        FatalError("file_handler!=NULL", "game_option_util", __LINE__, "Is impossible write on file :", path.c_str());
     }
 }
 

@@ -27,9 +27,9 @@ struct Setting {
     int32_t items[4];
 };
 const Setting kSettingTable[kSettings] = {
-    {&GameOptionBlock::skillLevel, 2, {82, 37, 35, 0}},    {&GameOptionBlock::matchLength, 3, {0, 0, 0, 0}},
-    {&GameOptionBlock::radar, 1, {42, 41, 0, 0}},          {&GameOptionBlock::levelScoreEnds, 1, {42, 41, 0, 0}},
-    {&GameOptionBlock::goldenGoal, 1, {42, 41, 0, 0}},     {&GameOptionBlock::replayOnGoal, 1, {44, 43, 0, 0}},
+    {&GameOptionBlock::skillLevel, 2, {82, 37, 35, 0}}, {&GameOptionBlock::matchLength, 3, {0, 0, 0, 0}},
+    {&GameOptionBlock::radar, 1, {42, 41, 0, 0}},       {&GameOptionBlock::levelScoreEnds, 1, {42, 41, 0, 0}},
+    {&GameOptionBlock::goldenGoal, 1, {42, 41, 0, 0}},  {&GameOptionBlock::replayOnGoal, 1, {44, 43, 0, 0}},
     {&GameOptionBlock::referee, 3, {42, 35, 82, 83}},
 };
 constexpr int32_t kMinusX = 360, kValueX = 440, kPlusX = 520;

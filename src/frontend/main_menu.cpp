@@ -32,11 +32,12 @@ namespace {
 MenuPage Page;
 int32_t MainFirstEntry = 1;
 
-constexpr PageHotSpec kHot[] = {{5, 1050, 149, 1}, {6, 1051, 213, 3}, {7, 1052, 277, 4}, {8, 1053, 341, 5},
-                                 {9, 1054, 406, 18}};
+constexpr PageHotSpec kHot[] = {
+    {5, 1050, 149, 1}, {6, 1051, 213, 3}, {7, 1052, 277, 4}, {8, 1053, 341, 5}, {9, 1054, 406, 18}};
 // 1051-1054 only remember their code.
-const PageCodeTarget kCodes[] = {
-    {1002, &Back21Screen, GAME_MODE_NONE}, {1003, &LoadScreen, PAGE_KEEP_MODE}, {1050, &ExhibitionScreen, PAGE_KEEP_MODE}};
+const PageCodeTarget kCodes[] = {{1002, &Back21Screen, GAME_MODE_NONE},
+                                 {1003, &LoadScreen, PAGE_KEEP_MODE},
+                                 {1050, &ExhibitionScreen, PAGE_KEEP_MODE}};
 
 void MainMenuResume() {
     if (!DDraw2D) Graph2DInit(MainWnd);
@@ -75,10 +76,8 @@ void MainMenuLoad() {
     TeamCountUpdate();
     MenuPageTitle(Page, 87);
     MenuPageHubControls(Page, nullptr, 0, kHot, std::size(kHot));
-    if (MainFirstEntry)
-        MenuPagePointer(192, 190);
-    else
-        MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
+    if (MainFirstEntry) MenuPagePointer(192, 190);
+    else MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
     MenuPageReset(Page, 500.0f);
     if (MainFirstEntry) {
         SndMasterFadeIn(500);
@@ -91,9 +90,7 @@ void MainMenuLoad() {
     OutputDebugString(trace);
 }
 
-void MainMenuAction(int32_t code) {
-    MenuPageDispatch(Page, code, &MainMenuScreen, true, kCodes, std::size(kCodes));
-}
+void MainMenuAction(int32_t code) { MenuPageDispatch(Page, code, &MainMenuScreen, true, kCodes, std::size(kCodes)); }
 
 void MainMenuFrame() {
     const int32_t code = MenuPageInput(Page);

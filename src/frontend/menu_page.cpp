@@ -90,7 +90,8 @@ void MenuPageHubControls(MenuPage& page, const MenuButton* more, size_t moreCoun
                          size_t hotCount) {
     for (const MenuButton& b : MenuHubToolbar) MenuPageButton(page, b);
     for (size_t i = 0; i < moreCount; ++i) MenuPageButton(page, more[i]);
-    for (size_t i = 0; i < hotCount; ++i) MenuPageHot(page, hots[i].row, hots[i].code, 388, hots[i].cy, hots[i].caption);
+    for (size_t i = 0; i < hotCount; ++i)
+        MenuPageHot(page, hots[i].row, hots[i].code, 388, hots[i].cy, hots[i].caption);
 }
 
 void MenuPagePointer(int32_t x, int32_t y) { SetMousePosition(&x, &y, MenuMouseChannel); }
@@ -129,21 +130,21 @@ void MenuPageRelease(MenuPage& page) {
 }
 
 bool MenuPageOptionsOrQuit(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode) {
-    ScreenRecord* to = code == 1000 ? &GameOptionsScreen : code == 1001 ? &SoundOptionsScreen
-                       : code == 1004 ? &ConfirmScreen : nullptr;
+    ScreenRecord* to = code == 1000   ? &GameOptionsScreen
+                       : code == 1001 ? &SoundOptionsScreen
+                       : code == 1004 ? &ConfirmScreen
+                                      : nullptr;
     if (!to) return false;
-    if (code == 1004)
-        PendingAction = PENDING_QUIT;
-    else if (clearMode)
-        GameMode = GAME_MODE_NONE;
+    if (code == 1004) PendingAction = PENDING_QUIT;
+    else if (clearMode) GameMode = GAME_MODE_NONE;
     MenuPageRelease(page);
     ScreenPush(to);
     ReturnScreen = self;
     return true;
 }
 
-bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode,
-                      const PageCodeTarget* table, size_t count) {
+bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode, const PageCodeTarget* table,
+                      size_t count) {
     if (code < 1000) return false;
     MenuPageStore(page, code);
     if (MenuPageOptionsOrQuit(page, code, self, clearMode)) return true;
@@ -152,10 +153,8 @@ bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool cle
         if (t.code != code) continue;
         if (t.mode != PAGE_KEEP_MODE) GameMode = t.mode;
         MenuPageRelease(page);
-        if (t.push)
-            ScreenPush(t.push);
-        else
-            ScreenPop(nullptr);
+        if (t.push) ScreenPush(t.push);
+        else ScreenPop(nullptr);
         return true;
     }
     return false;
@@ -224,8 +223,8 @@ void OptionsPageEnd(MenuPage& page) {
 
 void OptionsPageToolbarBuild(MenuPage& page) {
     static constexpr MenuButton kButtons[] = {
-        {0, 1000, 1, 0, 0, 67, 118, 90},  {1, 1001, 2, 0, 0, 67, 182, 55}, {2, 1002, 3, 0, 0, 67, 246, 184},
-        {3, 1003, 4, 0, 0, 67, 310, 186}, {4, 1004, 5, 1, 0, 67, 375, 58}, {5, 1005, 6, 1, 2, 36, 439, 188},
+        {0, 1000, 1, 0, 0, 67, 118, 90},   {1, 1001, 2, 0, 0, 67, 182, 55},  {2, 1002, 3, 0, 0, 67, 246, 184},
+        {3, 1003, 4, 0, 0, 67, 310, 186},  {4, 1004, 5, 1, 0, 67, 375, 58},  {5, 1005, 6, 1, 2, 36, 439, 188},
         {6, 1006, 7, 1, 2, 100, 439, 189}, {7, 1007, 14, 1, 2, 164, 439, 0},
     };
     for (const MenuButton& b : kButtons) MenuPageButton(page, b);

@@ -73,8 +73,8 @@ bool MenuPageOptionsOrQuit(MenuPage& page, int32_t code, ScreenRecord* self, boo
 // A clicked code (1000 on): remembered, options and quit handled as above,
 // then looked up in the table. Answers whether the code was handled; codes
 // the table lacks only stay remembered.
-bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode,
-                      const PageCodeTarget* table, size_t count);
+bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode, const PageCodeTarget* table,
+                      size_t count);
 // The caption of a toolbar button under the pointer, in white, on the strip
 // under the page; codes from 1000 to last.
 void MenuPageHelpStrip(MenuPage& page, int32_t last);

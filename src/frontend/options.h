@@ -19,7 +19,7 @@ constexpr int32_t NUM_UNLOCK_FLAGS = 22;
 
 // The option block, byte for byte as stored in "option.dat".
 struct GameOptionBlock {
-    int32_t skillLevel;  // 0, 1 or 2
+    int32_t skillLevel;   // 0, 1 or 2
     int32_t matchLength;  // index into MatchLengthMinutes
     int32_t radar;
     int32_t reservedA;

@@ -12,7 +12,7 @@ constexpr int32_t FOOTBALLER_NAME_BYTES = 22;
 
 struct FootballerProfile {
     int8_t ModelVariant;  // body model index: the skin folder "skin%d"
-    int8_t FaceNumber;  // the face texture "_Cfac%02u.ppm"
+    int8_t FaceNumber;    // the face texture "_Cfac%02u.ppm"
     char Name[FOOTBALLER_NAME_BYTES];
     uint8_t Skill[NUM_SKILLS];
     uint8_t Pad[3];

@@ -8,16 +8,17 @@
 #include <string>
 
 #include "BallMote/bmpitch.h"
-#include "competitions/knockout_dispatch.h"
-#include "competitions/worldcup_dispatch.h"
 #include "competitions/comp_records.h"
+#include "competitions/knockout_dispatch.h"
 #include "competitions/league_dispatch.h"
+#include "competitions/worldcup_dispatch.h"
 #include "engine/fade.h"
 #include "engine/numsettings.h"
-#include "engine/settings.h"
 #include "engine/setgraph2D.h"
+#include "engine/settings.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_shared.h"
 #include "frontend/options.h"
 #include "frontend/page_util.h"
@@ -42,7 +43,6 @@
 #include "ui2d/push_hot.h"
 #include "ui2d/trasparency.h"
 #include "ui2d/write_string2.h"
-#include "frontend/frontend_internal.h"
 
 int32_t SlotEditing = 0;
 static int32_t SlotEditRow = -1;
@@ -75,8 +75,8 @@ void KindNameDraw(Page2D& p, int32_t kind, SurfaceInt* target) {
 
 // Both pages' common tool bar.
 const PageButtonSpec kSaveLoadBar[] = {
-    {1000, 16, 0, 0, 0, 67, 118, 90}, {1001, 17, 0, 0, 0, 67, 182, 55}, {1002, 2, 0, 0, 0, 67, 246, 185},
-    {1003, 9, 0, 0, 0, 67, 310, 187}, {1004, 5, 1, 0, 0, 67, 375, 58},  {1005, 6, 1, 2, 0, 36, 439, 188},
+    {1000, 16, 0, 0, 0, 67, 118, 90},  {1001, 17, 0, 0, 0, 67, 182, 55}, {1002, 2, 0, 0, 0, 67, 246, 185},
+    {1003, 9, 0, 0, 0, 67, 310, 187},  {1004, 5, 1, 0, 0, 67, 375, 58},  {1005, 6, 1, 2, 0, 36, 439, 188},
     {1006, 7, 0, 2, 0, 100, 439, 189},
 };
 
@@ -276,9 +276,7 @@ void LoadOutcome() {
             CupEntryState = 1;
             ScreenPush(&CupTourDispatchScreen);
             return;
-        default:
-            ScreenPop(nullptr);
-            return;
+        default: ScreenPop(nullptr); return;
         }
     }
     if (LoadFailed) {
@@ -332,8 +330,8 @@ void ReplayChoiceLoad() {
     ReplayTopSlot = 1;
     PageTitle(gReplay, 50);
     const PageButtonSpec bar[] = {
-        {1000, 1, 1, 0, 0, 67, 118, 90},   {1001, 2, 1, 0, 0, 67, 182, 55},   {1002, 3, 0, 0, 0, 67, 246, 184},
-        {1003, 4, 0, 0, 0, 67, 310, 186},  {1004, 5, 1, 0, 0, 67, 375, 58},   {1005, 6, 1, 2, 0, 36, 439, 188},
+        {1000, 1, 1, 0, 0, 67, 118, 90},   {1001, 2, 1, 0, 0, 67, 182, 55},    {1002, 3, 0, 0, 0, 67, 246, 184},
+        {1003, 4, 0, 0, 0, 67, 310, 186},  {1004, 5, 1, 0, 0, 67, 375, 58},    {1005, 6, 1, 2, 0, 36, 439, 188},
         {1006, 7, 1, 2, 0, 100, 439, 189}, {1008, 13, 1, 2, 1, 364, 439, 206}, {1009, 12, 1, 2, 1, 418, 439, 205},
     };
     for (int32_t i = 0; i < 9; ++i) PageButton(gReplay, i < 7 ? i : i + 1, bar[i]);
@@ -430,12 +428,8 @@ void ReplayChoiceFrame() {
 // ---------------------------------------------------------------- actions
 void SaveMenuAct(int32_t code) {
     switch (code) {
-    case 1004:
-        PageQuit(gSave, code, &SaveScreen);
-        return;
-    case 1005:
-        PageBack(gSave, code);
-        return;
+    case 1004: PageQuit(gSave, code, &SaveScreen); return;
+    case 1005: PageBack(gSave, code); return;
     case 1051:
     case 1052:
     case 1053:
@@ -457,13 +451,9 @@ void SaveMenuAct(int32_t code) {
 
 void LoadMenuAct(int32_t code) {
     switch (code) {
-    case 1004:
-        PageQuit(gLoad, code, &LoadScreen);
-        return;
+    case 1004: PageQuit(gLoad, code, &LoadScreen); return;
     case 1005:
-    case 1006:
-        PageBack(gLoad, code);
-        return;
+    case 1006: PageBack(gLoad, code); return;
     case 1008:
     case 1009:
         // Disabled arrows (a team load) never answer.
@@ -478,11 +468,8 @@ void LoadMenuAct(int32_t code) {
     case 1052:
     case 1053:
     case 1054:
-    case 1055:
-        LoadGameRead(kFirstSlotRow + code - 1051, 1);
-        return;
-    default:
-        return;
+    case 1055: LoadGameRead(kFirstSlotRow + code - 1051, 1); return;
+    default: return;
     }
 }
 
@@ -494,13 +481,9 @@ void ReplayChoiceAct(int32_t code) {
         ScreenPush(code == 1000 ? &GameOptionsScreen : &SoundOptionsScreen);
         ReturnScreen = &ReplayChoiceScreen;
         return;
-    case 1004:
-        PageQuit(gReplay, code, &ReplayChoiceScreen);
-        return;
+    case 1004: PageQuit(gReplay, code, &ReplayChoiceScreen); return;
     case 1005:
-    case 1006:
-        PageBack(gReplay, code);
-        return;
+    case 1006: PageBack(gReplay, code); return;
     case 1008:
     case 1009:
         ReplayTopSlot += code == 1008 ? 1 : -1;
@@ -517,8 +500,7 @@ void ReplayChoiceAct(int32_t code) {
         gReplayPending = 1;
         gReplayViewerStart = 0;
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -538,5 +520,5 @@ void SavePagesReset() {
 
 ScreenRecord SaveScreen = {-1, SaveMenuFrame, SaveMenuLoad, nullptr, SaveScreenResume, nullptr};
 ScreenRecord LoadScreen = {-1, LoadMenuFrame, LoadMenuLoad, LoadScreenSuspend, LoadScreenResume, LoadScreenLeave};
-ScreenRecord ReplayChoiceScreen = {-1, ReplayChoiceFrame, ReplayChoiceLoad, ReplayChoiceSuspend, ReplayChoiceResume,
+ScreenRecord ReplayChoiceScreen = {-1,     ReplayChoiceFrame, ReplayChoiceLoad, ReplayChoiceSuspend, ReplayChoiceResume,
                                    nullptr};

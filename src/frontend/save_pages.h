@@ -11,7 +11,6 @@ extern ScreenRecord SaveScreen;
 // chosen save.
 extern ScreenRecord LoadScreen;
 
-
 // The pages' actions for a clicked code, as their frames run them (tests
 // reach the codes of controls the pages create disabled through these).
 void SaveMenuAct(int32_t code);

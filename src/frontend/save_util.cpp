@@ -178,9 +178,9 @@ bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::str
 }
 
 const CompKind<LeagueBlock> kLeague{&gLeagueImage, &LeagueRecord, LeagueRecordCheck, SAVE_MAGIC_LEAGUE,
-                                      GAME_MODE_LEAGUE};
-const CompKind<WorldCupBlock> kWorldCup{&gWorldCupImage, &WorldCupRecord, WorldCupRecordCheck,
-                                        SAVE_MAGIC_WORLD_CUP, GAME_MODE_WORLD_CUP};
+                                    GAME_MODE_LEAGUE};
+const CompKind<WorldCupBlock> kWorldCup{&gWorldCupImage, &WorldCupRecord, WorldCupRecordCheck, SAVE_MAGIC_WORLD_CUP,
+                                        GAME_MODE_WORLD_CUP};
 const CompKind<CupTourBlock> kCupTour{&gCupTourImage, &CupTourRecord, CupTourRecordCheck, SAVE_MAGIC_CUP_TOUR,
                                       GAME_MODE_CUP_TOUR};
 
@@ -188,7 +188,8 @@ const CompKind<CupTourBlock> kCupTour{&gCupTourImage, &CupTourRecord, CupTourRec
 std::string TeamImageCheck(const TeamSaveFile& t) {
     if (t.Kind != SAVE_KIND_TEAM) return "has kind " + std::to_string(t.Kind) + ", not 3";
     if (t.Magic != SAVE_MAGIC_TEAM) return "has magic " + std::to_string(t.Magic) + ", not 800";
-    if (t.TeamIndex < 0 || t.TeamIndex >= NUM_TEAMS) return "team index " + std::to_string(t.TeamIndex) + " outside 0-34";
+    if (t.TeamIndex < 0 || t.TeamIndex >= NUM_TEAMS)
+        return "team index " + std::to_string(t.TeamIndex) + " outside 0-34";
     if (std::memchr(t.Team.name, 0, sizeof t.Team.name) == nullptr) return "team name not terminated";
     for (int32_t p = 0; p < SQUAD_SIZE; ++p)
         if (t.Team.squad[p] < 0 || t.Team.squad[p] >= NUM_PLAYER_RECORDS)
@@ -236,7 +237,8 @@ std::string ReplayRecordingCheck(const uint8_t* rec, size_t size) {
     if (std::memchr(setup.Venue, 0, sizeof setup.Venue) == nullptr) return "has a venue name without its end";
     if (PitchFind(setup.Venue) < 0) return std::string("names the unknown venue \"") + setup.Venue + "\"";
     // Every frame's records, as the recorder will play them.
-    const std::string walk = RecFramesCheck(rec + REC_HEADER_BYTES + REPLAY_SETUP_BYTES, head.FrameCount, head.FrameLength);
+    const std::string walk =
+        RecFramesCheck(rec + REC_HEADER_BYTES + REPLAY_SETUP_BYTES, head.FrameCount, head.FrameLength);
     if (!walk.empty()) return "has a damaged recording: " + walk;
     return "";
 }
@@ -246,7 +248,8 @@ std::string ReplayProfilesCheck(const FootballerProfile* profiles) {
     for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
         bool asked = false;
         for (int32_t i = 0; i < j && !asked; ++i)
-            asked = profiles[i].ModelVariant == profiles[j].ModelVariant && profiles[i].FaceNumber == profiles[j].FaceNumber;
+            asked = profiles[i].ModelVariant == profiles[j].ModelVariant &&
+                    profiles[i].FaceNumber == profiles[j].FaceNumber;
         if (asked) continue;
         const std::string why = PlayerLookCheck(profiles[j].ModelVariant, profiles[j].FaceNumber);
         if (!why.empty()) return "has footballer " + std::to_string(j) + " of " + why;
@@ -316,15 +319,9 @@ void SaveGameWrite(int32_t row) {
     if (!SaveFilePath(SaveScreenKind, row - 10, path, sizeof path)) return;
     const char* text = SaveMenuText[row].text;
     switch (SaveScreenKind) {
-    case SAVE_KIND_LEAGUE:
-        CompWrite(kLeague, SAVE_KIND_LEAGUE, path, text);
-        break;
-    case SAVE_KIND_WORLD_CUP:
-        CompWrite(kWorldCup, SAVE_KIND_WORLD_CUP, path, text);
-        break;
-    case SAVE_KIND_CUP_TOUR:
-        CompWrite(kCupTour, SAVE_KIND_CUP_TOUR, path, text);
-        break;
+    case SAVE_KIND_LEAGUE: CompWrite(kLeague, SAVE_KIND_LEAGUE, path, text); break;
+    case SAVE_KIND_WORLD_CUP: CompWrite(kWorldCup, SAVE_KIND_WORLD_CUP, path, text); break;
+    case SAVE_KIND_CUP_TOUR: CompWrite(kCupTour, SAVE_KIND_CUP_TOUR, path, text); break;
     case SAVE_KIND_TEAM: {
         const int32_t team = SaveTeamIndex >= 0 && SaveTeamIndex < NUM_TEAMS ? SaveTeamIndex : 0;
         DescriptionSet(gTeamImage.Description, text);
@@ -337,8 +334,7 @@ void SaveGameWrite(int32_t row) {
         WriteImage(path, &gTeamImage, sizeof gTeamImage);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -355,15 +351,9 @@ void LoadGameRead(int32_t row, int32_t first) {
     std::string why;
     bool ok = false;
     switch (kind) {
-    case SAVE_KIND_LEAGUE:
-        ok = CompRead(kLeague, kind, path, why);
-        break;
-    case SAVE_KIND_WORLD_CUP:
-        ok = CompRead(kWorldCup, kind, path, why);
-        break;
-    case SAVE_KIND_CUP_TOUR:
-        ok = CompRead(kCupTour, kind, path, why);
-        break;
+    case SAVE_KIND_LEAGUE: ok = CompRead(kLeague, kind, path, why); break;
+    case SAVE_KIND_WORLD_CUP: ok = CompRead(kWorldCup, kind, path, why); break;
+    case SAVE_KIND_CUP_TOUR: ok = CompRead(kCupTour, kind, path, why); break;
     default: {
         TeamSaveFile image{};
         ok = ReadImage(path, image, why);

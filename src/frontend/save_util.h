@@ -7,9 +7,9 @@
 #include <string>
 
 #include "competitions/comp_records.h"
+#include "engine/recorder.h"
 #include "frontend/profile.h"
 #include "frontend/team_select_util.h"
-#include "engine/recorder.h"
 
 struct TextBox;
 

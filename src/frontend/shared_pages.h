@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/screen.h"
+#include "frontend/SuperStar.h"
 #include "frontend/menus.h"
 #include "frontend/save_pages.h"
 #include "frontend/save_util.h"
-#include "frontend/SuperStar.h"

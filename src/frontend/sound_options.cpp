@@ -131,29 +131,28 @@ void SoundOptionsLoad() {
 void SoundOptionsAction(int32_t code) {
     if (OptionsPageToolbar(Page, code)) return;
     switch (code) {
-        case 1005:
-        case 1006:
-            Reload = 1;
-            OptionsPageLeave(Page, Snapshot, code, true);
-            return;
-        case 1007: {
-            SoundOptionDefaults();
-            SurfaceInt render = PageRender();
-            SoundSwitchesDraw(GameOptions.sound, &render);
-            SoundSwitchesDraw(GameOptions.sound, &Page.background);
-            SoundVolumeFloor(GameOptions.sound);
-            SoundOptionsDraw();
-            return;
-        }
-        case 1023:
-        case 1024: {
-            int32_t i = MusicChoiceIndex(GameOptions.cdMusic) + (code == 1023 ? -1 : 1);
-            GameOptions.cdMusic = MusicChoiceValue(&i);
-            DrawLabel();
-            return;
-        }
-        default:
-            break;
+    case 1005:
+    case 1006:
+        Reload = 1;
+        OptionsPageLeave(Page, Snapshot, code, true);
+        return;
+    case 1007: {
+        SoundOptionDefaults();
+        SurfaceInt render = PageRender();
+        SoundSwitchesDraw(GameOptions.sound, &render);
+        SoundSwitchesDraw(GameOptions.sound, &Page.background);
+        SoundVolumeFloor(GameOptions.sound);
+        SoundOptionsDraw();
+        return;
+    }
+    case 1023:
+    case 1024: {
+        int32_t i = MusicChoiceIndex(GameOptions.cdMusic) + (code == 1023 ? -1 : 1);
+        GameOptions.cdMusic = MusicChoiceValue(&i);
+        DrawLabel();
+        return;
+    }
+    default: break;
     }
     for (int32_t i = 0; i < 5; ++i) {
         const int32_t d = code - kChannels[i].toggle;

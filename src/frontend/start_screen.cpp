@@ -28,7 +28,7 @@
 #include "ui2d/trasparency.h"
 
 static const char* const CheatCodeTable[NUM_CHEAT_CODES] = {"MOLTUPEX", "VARNOQUI", "DELFIRTA",
-                                                     "KOBRANT",  "TUVELSO",  "WINCADOR"};
+                                                            "KOBRANT",  "TUVELSO",  "WINCADOR"};
 int32_t CheatCodeFlags[NUM_CHEAT_CODES];
 
 namespace {

@@ -101,8 +101,8 @@ void SquadColumnDraw(Page2D& p, int32_t team, int32_t nameX, bool render, int32_
 
 // Both pages' tool bar; the browser's 1002 is inactive.
 const PageButtonSpec kToolBar[] = {
-    {1000, 1, 1, 0, 0, 67, 118, 90}, {1001, 2, 1, 0, 0, 67, 182, 55},  {1002, 3, 0, 0, 0, 67, 246, 185},
-    {1003, 9, 1, 0, 0, 67, 310, 187}, {1004, 5, 1, 0, 0, 67, 375, 58}, {1005, 6, 1, 2, 0, 36, 439, 188},
+    {1000, 1, 1, 0, 0, 67, 118, 90},   {1001, 2, 1, 0, 0, 67, 182, 55}, {1002, 3, 0, 0, 0, 67, 246, 185},
+    {1003, 9, 1, 0, 0, 67, 310, 187},  {1004, 5, 1, 0, 0, 67, 375, 58}, {1005, 6, 1, 2, 0, 36, 439, 188},
     {1006, 7, 1, 2, 0, 100, 439, 189},
 };
 
@@ -450,9 +450,7 @@ void Back21Act(int32_t code) {
         ReturnScreen = &Back21Screen;
         Back21ChoicesClear();
         return;
-    case 1002:
-        LastMenuAction = code;
-        return;
+    case 1002: LastMenuAction = code; return;
     case 1003:
         Back21Leave(code);
         SaveTeamIndexSet(Back21ShownTeam);

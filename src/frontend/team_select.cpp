@@ -31,8 +31,8 @@ int32_t TeamListCount = 0;
 TextBox NameBoxes[2];
 
 constexpr MenuButton kToolbar[] = {
-    {0, 1000, 1, 0, 0, 67, 118, 90},   {1, 1001, 2, 1, 0, 67, 182, 55},  {2, 1002, 3, 0, 0, 67, 246, 184},
-    {3, 1003, 4, 0, 0, 67, 310, 181},  {4, 1004, 5, 1, 0, 67, 375, 58},  {5, 1005, 6, 1, 2, 36, 439, 188},
+    {0, 1000, 1, 0, 0, 67, 118, 90},   {1, 1001, 2, 1, 0, 67, 182, 55}, {2, 1002, 3, 0, 0, 67, 246, 184},
+    {3, 1003, 4, 0, 0, 67, 310, 181},  {4, 1004, 5, 1, 0, 67, 375, 58}, {5, 1005, 6, 1, 2, 36, 439, 188},
     {6, 1006, 7, 1, 2, 100, 439, 189},
 };
 // The arrows: next and previous under each panel.
@@ -111,10 +111,8 @@ void Step(int32_t side, bool next) {
     const int32_t n = std::max(TeamListCount, 1);
     const int32_t* at = std::find(TeamList, TeamList + TeamListCount, team);
     int32_t i = int32_t(at - TeamList);
-    if (i >= TeamListCount)
-        i = next ? 0 : n - 1;
-    else
-        i = next ? (i + 1) % n : (i + n - 1) % n;
+    if (i >= TeamListCount) i = next ? 0 : n - 1;
+    else i = next ? (i + 1) % n : (i + n - 1) % n;
     team = TeamListCount > 0 ? TeamList[i] : team;
     ShowPanels();
     // The same hidden team on both sides cannot play.
@@ -164,8 +162,8 @@ void TeamSelectFrame() {
 void TeamPanelFrames(int32_t left, int32_t right, int32_t* leftFrame, int32_t* rightFrame) {
     *leftFrame = left;
     *rightFrame = right;
-    const bool clash = left >= 0 && left < NUM_TEAMS && right >= 0 && right < NUM_TEAMS &&
-                       TeamTable[left].kit == TeamTable[right].kit;
+    const bool clash =
+        left >= 0 && left < NUM_TEAMS && right >= 0 && right < NUM_TEAMS && TeamTable[left].kit == TeamTable[right].kit;
     if (clash && right < NUM_ORDINARY_TEAMS) *rightFrame = right + NUM_TEAMS;
 }
 
@@ -177,28 +175,25 @@ void TeamSelectAction(int32_t code) {
         return;
     }
     switch (code) {
-        case 1003:
-            RequestedSaveKind = 3;
-            Push(&LoadScreen);
-            break;
-        case 1005:
-            Release();
-            ScreenPop(nullptr);
-            break;
-        case 1006:
-            MatchTeams[0] = LeftTeam;
-            MatchTeams[1] = RightTeam;
-            TeamLineupBuild(LeftTeam, RightTeam);
-            Push(&VenueScreen);
-            break;
-        case 1008:
-        case 1009:
-        case 1010:
-        case 1011:
-            Step(code >= 1010 ? 1 : 0, code == 1008 || code == 1010);
-            break;
-        default:
-            break;  // 1002 and 1007 only remember their code
+    case 1003:
+        RequestedSaveKind = 3;
+        Push(&LoadScreen);
+        break;
+    case 1005:
+        Release();
+        ScreenPop(nullptr);
+        break;
+    case 1006:
+        MatchTeams[0] = LeftTeam;
+        MatchTeams[1] = RightTeam;
+        TeamLineupBuild(LeftTeam, RightTeam);
+        Push(&VenueScreen);
+        break;
+    case 1008:
+    case 1009:
+    case 1010:
+    case 1011: Step(code >= 1010 ? 1 : 0, code == 1008 || code == 1010); break;
+    default: break;  // 1002 and 1007 only remember their code
     }
 }
 

@@ -36,10 +36,10 @@ const int32_t TacticTable[NUM_TACTICS][2] = {{0, 1}, {0, 1}, {0, 0}, {0, 2}, {2,
                                              {2, 2}, {3, 0}, {3, 1}, {1, 0}, {1, 1}};
 
 const char* const TeamKitFolder[NUM_TEAMS] = {
-    "Argentin", "Australi", "Austria", "Belgium",  "Brazil",   "Bulgaria", "Canada", "China",    "Cz_repub",
-    "Denmark",  "Eire",     "England", "France",   "Germany",  "Greece",   "Holland", "Israel",  "Italy",
-    "Japan",    "Mexico",   "Morocco", "Nor_irel", "Nigeria",  "Norway",   "Portugal", "Russia", "Scotland",
-    "Spain",    "Sweden",   "Swiss",   "USA",      "Wales",    "Alpha",    "Bravo",   "Zandor"};
+    "Argentin", "Australi", "Austria", "Belgium",  "Brazil",  "Bulgaria", "Canada",   "China",  "Cz_repub",
+    "Denmark",  "Eire",     "England", "France",   "Germany", "Greece",   "Holland",  "Israel", "Italy",
+    "Japan",    "Mexico",   "Morocco", "Nor_irel", "Nigeria", "Norway",   "Portugal", "Russia", "Scotland",
+    "Spain",    "Sweden",   "Swiss",   "USA",      "Wales",   "Alpha",    "Bravo",    "Zandor"};
 
 namespace {
 
@@ -121,8 +121,7 @@ const std::vector<std::string>* DbRecord(const DbFile& db, size_t i, size_t word
     return &db.lines[i];
 }
 
-int32_t DbNumber(const DbFile& db, size_t record, const std::string& word, int32_t lo, int32_t hi,
-                 const char* what) {
+int32_t DbNumber(const DbFile& db, size_t record, const std::string& word, int32_t lo, int32_t hi, const char* what) {
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(word.c_str(), &end, 10);
@@ -154,7 +153,9 @@ void PlayerDbLoad() {
         for (int32_t k = 0; k < 19; ++k) {
             const bool look = k == 9 || k == 10;
             v[k] = DbNumber(db, size_t(i), (*w)[size_t(k) + 1], look ? 0 : -kAny, look ? INT8_MAX : kAny,
-                            k == 9 ? "body model" : k == 10 ? "face" : "value");
+                            k == 9    ? "body model"
+                            : k == 10 ? "face"
+                                      : "value");
         }
         for (int32_t k = 0; k < NUM_SKILLS; ++k) p.skills[k] = uint8_t(v[k]);
         p.bodyModel = int8_t(v[9]);

@@ -22,8 +22,8 @@ struct PlayerRecord {
     char name[PLAYER_NAME_BYTES];
     uint8_t skills[NUM_SKILLS];
     int8_t bodyModel;  // body model index
-    int8_t face;  // face number
-    int32_t special;  // special-player flag
+    int8_t face;       // face number
+    int32_t special;   // special-player flag
     int32_t moves[NUM_SPECIAL_MOVES];
     int32_t celebration;
 };

@@ -29,7 +29,7 @@
 #include "ui2d/video_pages.h"
 
 static const VenueRecord VenueTable[NUM_VENUES] = {
-    {"airport", 16, 6, 4}, {"bronx", 17, 7, 5}, {"park", 14, 4, 2},
+    {"airport", 16, 6, 4}, {"bronx", 17, 7, 5},  {"park", 14, 4, 2},
     {"port", 13, 3, 1},    {"street", 15, 5, 3}, {"quenorgard", 12, 2, 6},
 };
 
@@ -122,10 +122,10 @@ void VenueLoad() {
     MenuPageTitle(Page, 89);
     const bool load = FriendlyMode();
     const MenuButton toolbar[] = {
-        {0, 1000, 1, 0, 0, 67, 118, 90},  {1, 1001, 2, 1, 0, 67, 182, 55},
-        {2, 1002, 3, 0, 0, 67, 246, 185}, {3, 1003, load ? 4 : 9, 0, 0, 67, 310, load ? 186 : 187},
-        {4, 1004, 5, 1, 0, 67, 375, 58},  {5, 1005, 6, 1, 2, 36, 439, 188},
-        {6, 1006, 7, 1, 2, 100, 439, 189}, {7, 1008, 13, 0, 2, 225, 439, 208},
+        {0, 1000, 1, 0, 0, 67, 118, 90},    {1, 1001, 2, 1, 0, 67, 182, 55},
+        {2, 1002, 3, 0, 0, 67, 246, 185},   {3, 1003, load ? 4 : 9, 0, 0, 67, 310, load ? 186 : 187},
+        {4, 1004, 5, 1, 0, 67, 375, 58},    {5, 1005, 6, 1, 2, 36, 439, 188},
+        {6, 1006, 7, 1, 2, 100, 439, 189},  {7, 1008, 13, 0, 2, 225, 439, 208},
         {8, 1009, 12, 0, 2, 550, 439, 207},
     };
     for (const MenuButton& b : toolbar) MenuPageButton(Page, b);
@@ -138,8 +138,8 @@ void VenueLoad() {
     CaptionBox = ScreenRect{388, 439, 0, 0, 0, 0, 0, 0};
     PushHotCreate(3, 1, &frame, &CaptionBox, &Page.background);
     PushHotDraw(&frame, &Page.background, 0, 0);
-    CaptionBox = ScreenRect{388, 439, frame.right - frame.left, frame.bottom - frame.top,
-                            frame.left, frame.top, frame.right, frame.bottom};
+    CaptionBox = ScreenRect{
+        388, 439, frame.right - frame.left, frame.bottom - frame.top, frame.left, frame.top, frame.right, frame.bottom};
     PushHotFree(&frame);
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
     MenuPageReset(Page, 600.0f);
@@ -188,34 +188,29 @@ void VenueAction(int32_t code) {
         return;
     }
     switch (code) {
-        case 1002:
-            Push(&Back20Screen);
-            break;
-        case 1003:
-            if (FriendlyMode()) {
-                Push(&LoadScreen);
-            } else if (GameModeIsCompetition(GameMode)) {
-                // League, world cup and cup tour records.
-                RequestedSaveKind = GameMode == GAME_MODE_LEAGUE ? 0 : GameMode == GAME_MODE_WORLD_CUP ? 1 : 2;
-                Push(&SaveScreen);
-            }
-            break;
-        case 1005:
-            VenueRedraw = 1;
-            MenuPageRelease(Page);
-            VenueVideo = nullptr;
-            ScreenPop(nullptr);
-            break;
-        case 1006:
-            Playing = 1;
-            break;
-        case 1008:
-        case 1009:
-            VenueIndex = (VenueIndex + (code == 1008 ? NUM_VENUES - 1 : 1)) % NUM_VENUES;
-            ShowVenue();
-            break;
-        default:
-            break;
+    case 1002: Push(&Back20Screen); break;
+    case 1003:
+        if (FriendlyMode()) {
+            Push(&LoadScreen);
+        } else if (GameModeIsCompetition(GameMode)) {
+            // League, world cup and cup tour records.
+            RequestedSaveKind = GameMode == GAME_MODE_LEAGUE ? 0 : GameMode == GAME_MODE_WORLD_CUP ? 1 : 2;
+            Push(&SaveScreen);
+        }
+        break;
+    case 1005:
+        VenueRedraw = 1;
+        MenuPageRelease(Page);
+        VenueVideo = nullptr;
+        ScreenPop(nullptr);
+        break;
+    case 1006: Playing = 1; break;
+    case 1008:
+    case 1009:
+        VenueIndex = (VenueIndex + (code == 1008 ? NUM_VENUES - 1 : 1)) % NUM_VENUES;
+        ShowVenue();
+        break;
+    default: break;
     }
 }
 

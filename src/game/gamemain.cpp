@@ -80,9 +80,12 @@ static void ShutDown() {
         const char* Name;
         void (*Run)();
     } kSteps[] = {
-        {"SceneExit", SceneExit},     {"DebugSurfaceCount", DebugSurfaceCount},
-        {"Graph2DRelease", Graph2DRelease}, {"SndShutdown", SndShutdown},
-        {"CdClose", CdClose},         {"ExplorerDrivePolicyReset", ExplorerDrivePolicyReset},
+        {"SceneExit", SceneExit},
+        {"DebugSurfaceCount", DebugSurfaceCount},
+        {"Graph2DRelease", Graph2DRelease},
+        {"SndShutdown", SndShutdown},
+        {"CdClose", CdClose},
+        {"ExplorerDrivePolicyReset", ExplorerDrivePolicyReset},
         {"TotInputShutdown", TotInputShutdown},
     };
     for (const auto& step : kSteps) {

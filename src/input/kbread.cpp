@@ -29,21 +29,21 @@ static const uint32_t MouseGameKeys[8] = {0, 0, DIK_NUMPAD6, DIK_NUMPAD7, DIK_NU
 // One row per key code of the keyboard, in code order; a US layout gives
 // the characters (letters in upper case).
 static const KbCharRow KbCharTable[120] = {
-    {0x01, 0},   {0x02, '1'}, {0x03, '2'}, {0x04, '3'}, {0x05, '4'}, {0x06, '5'}, {0x07, '6'}, {0x08, '7'},
-    {0x09, '8'}, {0x0A, '9'}, {0x0B, '0'}, {0x0C, '-'}, {0x0D, '='}, {0x0E, 0},   {0x0F, 0},   {0x10, 'Q'},
-    {0x11, 'W'}, {0x12, 'E'}, {0x13, 'R'}, {0x14, 'T'}, {0x15, 'Y'}, {0x16, 'U'}, {0x17, 'I'}, {0x18, 'O'},
-    {0x19, 'P'}, {0x1A, '['}, {0x1B, ']'}, {0x1C, 0},   {0x1D, 0},   {0x1E, 'A'}, {0x1F, 'S'}, {0x20, 'D'},
-    {0x21, 'F'}, {0x22, 'G'}, {0x23, 'H'}, {0x24, 'J'}, {0x25, 'K'}, {0x26, 'L'}, {0x27, ';'}, {0x28, '\''},
+    {0x01, 0},   {0x02, '1'}, {0x03, '2'},  {0x04, '3'}, {0x05, '4'}, {0x06, '5'}, {0x07, '6'}, {0x08, '7'},
+    {0x09, '8'}, {0x0A, '9'}, {0x0B, '0'},  {0x0C, '-'}, {0x0D, '='}, {0x0E, 0},   {0x0F, 0},   {0x10, 'Q'},
+    {0x11, 'W'}, {0x12, 'E'}, {0x13, 'R'},  {0x14, 'T'}, {0x15, 'Y'}, {0x16, 'U'}, {0x17, 'I'}, {0x18, 'O'},
+    {0x19, 'P'}, {0x1A, '['}, {0x1B, ']'},  {0x1C, 0},   {0x1D, 0},   {0x1E, 'A'}, {0x1F, 'S'}, {0x20, 'D'},
+    {0x21, 'F'}, {0x22, 'G'}, {0x23, 'H'},  {0x24, 'J'}, {0x25, 'K'}, {0x26, 'L'}, {0x27, ';'}, {0x28, '\''},
     {0x29, '`'}, {0x2A, 0},   {0x2B, '\\'}, {0x2C, 'Z'}, {0x2D, 'X'}, {0x2E, 'C'}, {0x2F, 'V'}, {0x30, 'B'},
-    {0x31, 'N'}, {0x32, 'M'}, {0x33, ','}, {0x34, '.'}, {0x35, '/'}, {0x36, 0},   {0x37, 0},   {0x38, 0},
-    {0x39, ' '}, {0x3A, 0},   {0x3B, 0},   {0x3C, 0},   {0x3D, 0},   {0x3E, 0},   {0x3F, 0},   {0x40, 0},
-    {0x41, 0},   {0x42, 0},   {0x43, 0},   {0x44, 0},   {0x45, 0},   {0x46, 0},   {0x47, 0},   {0x48, 0},
-    {0x49, 0},   {0x4A, 0},   {0x4B, 0},   {0x4C, 0},   {0x4D, 0},   {0x4E, 0},   {0x4F, 0},   {0x50, 0},
-    {0x51, 0},   {0x52, 0},   {0x53, 0},   {0x57, 0},   {0x58, 0},   {0x64, 0},   {0x65, 0},   {0x66, 0},
-    {0x70, 0},   {0x79, 0},   {0x7B, 0},   {0x7D, 0},   {0x8D, 0},   {0x90, 0},   {0x91, 0},   {0x92, 0},
-    {0x93, 0},   {0x94, 0},   {0x95, 0},   {0x96, 0},   {0x97, 0},   {0x9C, 0},   {0x9D, 0},   {0xB3, 0},
-    {0xB5, 0},   {0xB7, 0},   {0xB8, 0},   {0xC7, 0},   {0xC8, 0},   {0xC9, 0},   {0xCB, 0},   {0xCD, 0},
-    {0xCF, 0},   {0xD0, 0},   {0xD1, 0},   {0xD2, 0},   {0xD3, 0},   {0xDB, 0},   {0xDC, 0},   {0xDD, 0},
+    {0x31, 'N'}, {0x32, 'M'}, {0x33, ','},  {0x34, '.'}, {0x35, '/'}, {0x36, 0},   {0x37, 0},   {0x38, 0},
+    {0x39, ' '}, {0x3A, 0},   {0x3B, 0},    {0x3C, 0},   {0x3D, 0},   {0x3E, 0},   {0x3F, 0},   {0x40, 0},
+    {0x41, 0},   {0x42, 0},   {0x43, 0},    {0x44, 0},   {0x45, 0},   {0x46, 0},   {0x47, 0},   {0x48, 0},
+    {0x49, 0},   {0x4A, 0},   {0x4B, 0},    {0x4C, 0},   {0x4D, 0},   {0x4E, 0},   {0x4F, 0},   {0x50, 0},
+    {0x51, 0},   {0x52, 0},   {0x53, 0},    {0x57, 0},   {0x58, 0},   {0x64, 0},   {0x65, 0},   {0x66, 0},
+    {0x70, 0},   {0x79, 0},   {0x7B, 0},    {0x7D, 0},   {0x8D, 0},   {0x90, 0},   {0x91, 0},   {0x92, 0},
+    {0x93, 0},   {0x94, 0},   {0x95, 0},    {0x96, 0},   {0x97, 0},   {0x9C, 0},   {0x9D, 0},   {0xB3, 0},
+    {0xB5, 0},   {0xB7, 0},   {0xB8, 0},    {0xC7, 0},   {0xC8, 0},   {0xC9, 0},   {0xCB, 0},   {0xCD, 0},
+    {0xCF, 0},   {0xD0, 0},   {0xD1, 0},    {0xD2, 0},   {0xD3, 0},   {0xDB, 0},   {0xDC, 0},   {0xDD, 0},
 };
 
 static KeyTable KeyTables[2];
@@ -208,23 +208,23 @@ void KeyboardChannelRead(int32_t channel, TotInputData* record) {
         KeysToAxes(&table, 1000, record);
     } else {
         switch (record->Mode) {
-            case INPUT_MODE_GAME: KeysToAxes(&table, 1000, record); break;
-            case INPUT_MODE_TEXT: {
-                if (record->PrevMode != INPUT_MODE_TEXT) KbLatchAll(KbState, 256);
-                KbKeyToChar(KbKeyState(KbState, 256), &record->Char, &record->Key);
-                if (std::isalpha(record->Char)) {
-                    record->Char = static_cast<uint8_t>(KbShiftState(KbState, 256) ? std::toupper(record->Char)
-                                                                                    : std::tolower(record->Char));
-                }
-                break;
+        case INPUT_MODE_GAME: KeysToAxes(&table, 1000, record); break;
+        case INPUT_MODE_TEXT: {
+            if (record->PrevMode != INPUT_MODE_TEXT) KbLatchAll(KbState, 256);
+            KbKeyToChar(KbKeyState(KbState, 256), &record->Char, &record->Key);
+            if (std::isalpha(record->Char)) {
+                record->Char = static_cast<uint8_t>(KbShiftState(KbState, 256) ? std::toupper(record->Char)
+                                                                               : std::tolower(record->Char));
             }
-            case INPUT_MODE_MENU: KeysToAxes(&MenuKeyTable, 1, record); break;
-            case INPUT_MODE_RAWKEY:
-                record->Char = record->Key = 0;
-                if (record->PrevMode != INPUT_MODE_RAWKEY) KbLatchAll(KbState, 256);
-                record->Key = static_cast<uint8_t>(KbKeyState(KbState, 256));
-                break;
-            default: break;
+            break;
+        }
+        case INPUT_MODE_MENU: KeysToAxes(&MenuKeyTable, 1, record); break;
+        case INPUT_MODE_RAWKEY:
+            record->Char = record->Key = 0;
+            if (record->PrevMode != INPUT_MODE_RAWKEY) KbLatchAll(KbState, 256);
+            record->Key = static_cast<uint8_t>(KbKeyState(KbState, 256));
+            break;
+        default: break;
         }
     }
     record->PrevMode = record->Mode;
@@ -238,35 +238,35 @@ void MouseChannelRead(int32_t channel, TotInputData* record) {
     if (!LowInputReadMouse(&MouseLast)) return;
     ButtonsToBits(MouseLast.rgbButtons, 4, &record->Action);
     switch (record->Mode) {
-        case INPUT_MODE_GAME:
-            MouseAxisGame(MouseLast.lX, &record->X, &gHeldX);
-            MouseAxisGame(MouseLast.lY, &record->Y, &gHeldY);
-            KeysToBits(MouseGameKeys, 8, &record->Action);
-            ButtonsToBits(MouseLast.rgbButtons, 2, &record->Action);
-            break;
-        case INPUT_MODE_TEXT:
-        case INPUT_MODE_RAWKEY: record->Char = record->Key = 0; break;
-        case INPUT_MODE_POINTER: {
-            // A pointer placed by absolute position stands where the
-            // system's pointer is, whatever relative motion came with it.
-            int32_t px = 0, py = 0;
-            if (LowInputMousePlace(&px, &py)) {
-                record->X = std::clamp(px, gRect.X0, gRect.X1);
-                record->Y = std::clamp(py, gRect.Y0, gRect.Y1);
-                break;
-            }
-            int64_t x = static_cast<int64_t>(record->X) + static_cast<int64_t>(gSpeed) * MouseLast.lX;
-            int64_t y = static_cast<int64_t>(record->Y) + static_cast<int64_t>(gSpeed) * MouseLast.lY;
-            record->X = static_cast<int32_t>(std::clamp<int64_t>(x, gRect.X0, gRect.X1));
-            record->Y = static_cast<int32_t>(std::clamp<int64_t>(y, gRect.Y0, gRect.Y1));
+    case INPUT_MODE_GAME:
+        MouseAxisGame(MouseLast.lX, &record->X, &gHeldX);
+        MouseAxisGame(MouseLast.lY, &record->Y, &gHeldY);
+        KeysToBits(MouseGameKeys, 8, &record->Action);
+        ButtonsToBits(MouseLast.rgbButtons, 2, &record->Action);
+        break;
+    case INPUT_MODE_TEXT:
+    case INPUT_MODE_RAWKEY: record->Char = record->Key = 0; break;
+    case INPUT_MODE_POINTER: {
+        // A pointer placed by absolute position stands where the
+        // system's pointer is, whatever relative motion came with it.
+        int32_t px = 0, py = 0;
+        if (LowInputMousePlace(&px, &py)) {
+            record->X = std::clamp(px, gRect.X0, gRect.X1);
+            record->Y = std::clamp(py, gRect.Y0, gRect.Y1);
             break;
         }
-        case INPUT_MODE_MENU:
-            // A mouse leaves menu mode for pointer mode on its first read.
-            record->Mode = INPUT_MODE_POINTER;
-            MouseChannelRead(channel, record);
-            return;
-        default: break;
+        int64_t x = static_cast<int64_t>(record->X) + static_cast<int64_t>(gSpeed) * MouseLast.lX;
+        int64_t y = static_cast<int64_t>(record->Y) + static_cast<int64_t>(gSpeed) * MouseLast.lY;
+        record->X = static_cast<int32_t>(std::clamp<int64_t>(x, gRect.X0, gRect.X1));
+        record->Y = static_cast<int32_t>(std::clamp<int64_t>(y, gRect.Y0, gRect.Y1));
+        break;
+    }
+    case INPUT_MODE_MENU:
+        // A mouse leaves menu mode for pointer mode on its first read.
+        record->Mode = INPUT_MODE_POINTER;
+        MouseChannelRead(channel, record);
+        return;
+    default: break;
     }
     record->PrevMode = record->Mode;
 }
@@ -279,17 +279,17 @@ void JoystickChannelRead(int32_t channel, TotInputData* record) {
     if (!LowInputReadJoystick(ch.DevIndex, &JoyLast)) return;
     ButtonsToBits(JoyLast.rgbButtons, 8, &record->Action);
     switch (record->Mode) {
-        case INPUT_MODE_GAME:
-            record->X = JoyLast.lX;
-            record->Y = JoyLast.lY;
-            break;
-        case INPUT_MODE_TEXT:
-        case INPUT_MODE_RAWKEY: record->Char = record->Key = 0; break;
-        case INPUT_MODE_MENU:
-            record->X = (JoyLast.lX > 0) - (JoyLast.lX < 0);
-            record->Y = (JoyLast.lY > 0) - (JoyLast.lY < 0);
-            break;
-        default: break;
+    case INPUT_MODE_GAME:
+        record->X = JoyLast.lX;
+        record->Y = JoyLast.lY;
+        break;
+    case INPUT_MODE_TEXT:
+    case INPUT_MODE_RAWKEY: record->Char = record->Key = 0; break;
+    case INPUT_MODE_MENU:
+        record->X = (JoyLast.lX > 0) - (JoyLast.lX < 0);
+        record->Y = (JoyLast.lY > 0) - (JoyLast.lY < 0);
+        break;
+    default: break;
     }
     record->PrevMode = record->Mode;
 }

@@ -25,10 +25,10 @@ struct KbCharRow {
 };
 
 struct KbKey {
-    uint32_t Code;     // 0 for a code the character table does not list
+    uint32_t Code;  // 0 for a code the character table does not list
     uint8_t Char;
-    uint8_t Special;   // the key code itself when the key has no character
-    uint32_t State;    // 0 up, 2 newly pressed, 1 held and already seen
+    uint8_t Special;  // the key code itself when the key has no character
+    uint32_t State;   // 0 up, 2 newly pressed, 1 held and already seen
 };
 
 void KeyTableReset();

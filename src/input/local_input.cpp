@@ -56,12 +56,12 @@ void LocalChannelsFromDevices() {
 
 void ReadByKind(int32_t i_chn, TotInputData* record) {
     switch (channels[i_chn].Kind) {
-        case CHN_KEYBOARD:
-        case CHN_KEYBOARD_GAME: KeyboardChannelRead(i_chn, record); break;
-        case CHN_MOUSE: MouseChannelRead(i_chn, record); break;
-        case CHN_GAMEPAD:
-        case CHN_JOYSTICK: JoystickChannelRead(i_chn, record); break;
-        default: break;
+    case CHN_KEYBOARD:
+    case CHN_KEYBOARD_GAME: KeyboardChannelRead(i_chn, record); break;
+    case CHN_MOUSE: MouseChannelRead(i_chn, record); break;
+    case CHN_GAMEPAD:
+    case CHN_JOYSTICK: JoystickChannelRead(i_chn, record); break;
+    default: break;
     }
 }
 

@@ -11,7 +11,7 @@ constexpr int32_t MAX_INPUT_DEVICES = 16;
 
 struct InputDevice {
     IDirectInputDevice2* Device;
-    uint32_t Type;     // 2 mouse, 3 keyboard, 4 joystick
+    uint32_t Type;  // 2 mouse, 3 keyboard, 4 joystick
     uint32_t Axes;
     uint32_t Buttons;
     uint32_t Gamepad;  // 1: a joystick of the gamepad subtype

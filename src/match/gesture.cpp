@@ -3,16 +3,15 @@
 // end of the match the players celebrate or despair by their side. A gesture
 // is queued on the body; once the body has started it the player plays it out
 // in its own state.
+#include "match/gesture.h"
 #include "BallMote/BControl.h"
 #include "engine/timer.h"
 #include "frontend/profile.h"
-#include "match/gesture.h"
 #include "match/match.h"
 #include "match/playerparts.h"
 #include "platform/prand.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
-
 
 namespace {
 

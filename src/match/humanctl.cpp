@@ -13,6 +13,7 @@
 #include "engine/convrender.h"
 #include "engine/gint.h"
 #include "engine/maths.h"
+#include "engine/recorder.h"
 #include "engine/timer.h"
 #include "input/Totinput.h"
 #include "match/match.h"
@@ -21,7 +22,6 @@
 #include "present/camera.h"
 #include "present/devsel.h"
 #include "present/hud.h"
-#include "engine/recorder.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
 
@@ -64,9 +64,7 @@ int32_t OneTwoSeenToucher = -1;
 
 // ------------------------------------------------------------------ channels
 
-bool ChannelValid(int32_t ch) {
-    return ch >= 0 && ch < TotInputChannelCount() && TotInputCurrent != nullptr;
-}
+bool ChannelValid(int32_t ch) { return ch >= 0 && ch < TotInputChannelCount() && TotInputCurrent != nullptr; }
 const TotInputData& Rec(int32_t ch) { return TotInputCurrent[ch]; }
 bool Held(int32_t ch, uint8_t bits) { return (Rec(ch).Action & bits) != 0; }
 int32_t StickX(int32_t ch) { return Rec(ch).X; }

@@ -29,14 +29,14 @@ constexpr uint8_t KICK_MATE_PASS = 8;
 constexpr uint8_t KICK_FEINT = 9;
 
 // Buttons of a channel's action byte in a match.
-constexpr uint8_t BTN_SHOOT = 1;   // also the standing tackle
+constexpr uint8_t BTN_SHOOT = 1;  // also the standing tackle
 constexpr uint8_t BTN_SPRINT = 2;
 constexpr uint8_t BTN_PASS = 4;
-constexpr uint8_t BTN_PASS2 = 8;   // also the sliding tackle or body check
-constexpr uint8_t BTN_LONG = 16;   // also the keeper's dive
+constexpr uint8_t BTN_PASS2 = 8;  // also the sliding tackle or body check
+constexpr uint8_t BTN_LONG = 16;  // also the keeper's dive
 constexpr uint8_t BTN_DISPLAY = 32;
-constexpr uint8_t BTN_NEAR = 64;   // switch to the nearest free mate; side-step -1
-constexpr uint8_t BTN_FAR = 128;   // switch to the farthest free mate; side-step +1
+constexpr uint8_t BTN_NEAR = 64;  // switch to the nearest free mate; side-step -1
+constexpr uint8_t BTN_FAR = 128;  // switch to the farthest free mate; side-step +1
 
 struct ControlSlot {
     uint32_t aiHold;

@@ -82,7 +82,9 @@ void MoveCommand(int32_t k, uint8_t gait, float heading, uint32_t turnOnly = 0, 
     c.kickNow = 0;
 }
 
-void StandCommand(int32_t k, uint8_t confirmed = 0) { MoveCommand(k, GAIT_STOP, ControlSlots[k].heading, 0, confirmed); }
+void StandCommand(int32_t k, uint8_t confirmed = 0) {
+    MoveCommand(k, GAIT_STOP, ControlSlots[k].heading, 0, confirmed);
+}
 
 // A ball action aimed at a point.
 void BallAction(int32_t k, uint8_t kind, float x, float z, int32_t mate, float power, uint32_t kickNow) {

@@ -122,7 +122,8 @@ void SetupShot(int32_t s) {
     SpecialLook(s, SuperShotTeamFlag(s) || SpecialMoveForCharacter(s, 0) ? 1 : 0);
     KickShotAim(s, Ball.launch.shot.target);
     const PlayerBody& b = PlayerBodies[s];
-    SetupTurn(s, KICK_SHOT, HeadingTo(b.CurPos[0], b.CurPos[2], Ball.launch.shot.target[0], Ball.launch.shot.target[2]));
+    SetupTurn(s, KICK_SHOT,
+              HeadingTo(b.CurPos[0], b.CurPos[2], Ball.launch.shot.target[0], Ball.launch.shot.target[2]));
 }
 
 void SetupDrive(int32_t s) {
@@ -198,7 +199,8 @@ void SetupMatePass(int32_t s) {
         c.aimHeading = HeadingTo(b.CurPos[0], b.CurPos[2], tx, tz);
     } else {
         int32_t r = -1;
-        if (c.aimHeading >= 1000.0f && c.aimHeading < AIM_NO_DIRECTION) r = TeamMateInDirection(s, c.aimHeading - AIM_MATE);
+        if (c.aimHeading >= 1000.0f && c.aimHeading < AIM_NO_DIRECTION)
+            r = TeamMateInDirection(s, c.aimHeading - AIM_MATE);
         else if (c.altButton) r = TeamNearestOutfieldMate(s);
         else r = TeamNearestMate(s);
         k.receiver = r;
@@ -206,7 +208,8 @@ void SetupMatePass(int32_t s) {
             // Nobody to pass to: an ordinary pass along the stick's direction,
             // or the body's when the stick named none, carried by the charged
             // power. With no receiver there is no give-and-go to play.
-            if (c.aimHeading >= 1000.0f && c.aimHeading < AIM_NO_DIRECTION) c.aimHeading = WrapAngle(c.aimHeading - AIM_MATE);
+            if (c.aimHeading >= 1000.0f && c.aimHeading < AIM_NO_DIRECTION)
+                c.aimHeading = WrapAngle(c.aimHeading - AIM_MATE);
             else c.aimHeading = BodyHeading(s);
             k.kind = KICK_PASS;
             k.oneTwo = 0;
@@ -324,7 +327,8 @@ void TurnAndAim(int32_t s) {
             if (c.aimHeading <= AIM_NO_DIRECTION) {
                 k.bodyHeading = WrapAngle(c.aimHeading - k.contactHeading);
                 const float rest = WrapAngle(k.bodyHeading - b.Rec.Heading);
-                if (std::fabs(rest) < kPi / 2.0f) k.turnRate = rest > 0.0f ? std::fabs(k.turnRate) : -std::fabs(k.turnRate);
+                if (std::fabs(rest) < kPi / 2.0f)
+                    k.turnRate = rest > 0.0f ? std::fabs(k.turnRate) : -std::fabs(k.turnRate);
             }
         } else if (k.kind == KICK_MATE_PASS && k.trackReceiver) {
             MateAim(s);

@@ -281,7 +281,8 @@ void RunStateOnBall(int32_t slot) {
     if (pm.state != PS_STAND && !RunChange) {
         // 6. A slow runner heading straight into the pitch edge is held to gait 1;
         // a fast one waits out the recently-fast time before changing gait.
-        if (pm.state <= PS_GAIT1 && (cmd == 2 || cmd == 3) && PlayerEdgeFlags(slot, 30.0f) && RunDirSlideAlt(slot) == 1) {
+        if (pm.state <= PS_GAIT1 && (cmd == 2 || cmd == 3) && PlayerEdgeFlags(slot, 30.0f) &&
+            RunDirSlideAlt(slot) == 1) {
             pm.timerB = 700.0f;
             cmd = 1;
             atEdge = true;
@@ -384,7 +385,8 @@ void KeeperFaceRun(int32_t slot) {
     float forced = b.Rec.Heading;
     if (pm.state != PS_STAND) {
         const int8_t s = pm.side;
-        const bool keep = (s == 0 && aa <= 1.2853982f) || ((s == 1 || s == -1) && aa >= 0.3926991f && aa <= 2.8561945f) ||
+        const bool keep = (s == 0 && aa <= 1.2853982f) ||
+                          ((s == 1 || s == -1) && aa >= 0.3926991f && aa <= 2.8561945f) ||
                           (s == -2 && aa >= 1.8561945f);
         if (!keep && ready) {
             const int8_t chosen = aa < 0.7853982f ? 0 : (aa <= 2.3561945f ? (a >= 0.0f ? 1 : -1) : -2);

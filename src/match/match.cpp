@@ -594,7 +594,8 @@ void PlayerPostUpdate(int32_t s) {
         std::memcpy(pm.velocityCopy, b.Velocity, sizeof pm.velocityCopy);
         pm.headingCopy = b.Rec.Heading;
     }
-    if (pm.state == PS_STAND || pm.state == PS_BRAKE) pm.velocityCopy[0] = pm.velocityCopy[1] = pm.velocityCopy[2] = 0.0f;
+    if (pm.state == PS_STAND || pm.state == PS_BRAKE)
+        pm.velocityCopy[0] = pm.velocityCopy[1] = pm.velocityCopy[2] = 0.0f;
     b.ApplyMotion = 1;
     if (BallOwner != s && pm.state != PS_FALLEN && pm.state != PS_BALL_HIT) {
         b.LookAtBall = 1;

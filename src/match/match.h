@@ -18,8 +18,8 @@ constexpr int32_t NUM_PLAYER_SLOTS = 8;
 using PosCheckFn = int32_t (*)(int32_t slot, float x, float z);
 
 // Bits of PlayerBody::BodyFlags.
-constexpr uint32_t BODY_FIRST_FRAME = 1;      // the animation has just started: its time does not advance
-constexpr uint32_t BODY_FORCED_HEADING = 2;   // ForcedHeading is pending
+constexpr uint32_t BODY_FIRST_FRAME = 1;     // the animation has just started: its time does not advance
+constexpr uint32_t BODY_FORCED_HEADING = 2;  // ForcedHeading is pending
 
 // Entries of a key map (PendingKeys): the new row starts at key 2 x entry
 // (k / 2) of the running row's key k.

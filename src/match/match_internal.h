@@ -84,7 +84,7 @@ extern float MoveContactPoint[8][4];
 // playerparts.cpp
 extern int32_t ReceptionTarget;  // the interception target slot, -1 none
 extern int32_t BallOutOfPitch;   // the ball lies beyond the pitch
-extern int32_t KickFrameWord;  // cleared at the start of every player frame
+extern int32_t KickFrameWord;    // cleared at the start of every player frame
 // Per slot: the ball has struck the keeper and his reaction is under way.
 extern int32_t MoveSearchHit[8];
 extern DiveRequest DiveRequests[8];

@@ -38,7 +38,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
-constexpr float kBallAwaySq = 2500.0f;   // 50 from the body
+constexpr float kBallAwaySq = 2500.0f;  // 50 from the body
 constexpr float kOwnCircleSq = 181.5f * 181.5f;
 constexpr float kKeeperCircleSq = 165.0f * 165.0f;
 constexpr float kAllowanceFloor = -25.0f;
@@ -107,11 +107,11 @@ struct Match {
     int32_t variant;
     bool exact;
     bool direct;
-    float h;            // heading the contact point is turned by
+    float h;  // heading the contact point is turned by
     float factor;
-    float need[4];      // the spot the body must stand on
-    float dx, dz;       // the step still to make (world)
-    float lx;           // its side part in the body's frame
+    float need[4];  // the spot the body must stand on
+    float dx, dz;   // the step still to make (world)
+    float lx;       // its side part in the body's frame
 };
 
 // One move of the search; false when it does not fit. On a fit the body has

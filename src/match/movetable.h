@@ -31,8 +31,8 @@ struct ContactMove {
     float sideMin[3];       // per variant: reach to the negative side (negative)
     float margin[3];
     float reachExt[3], sideMaxExt[3], sideMinExt[3];  // the boxes widened by 0.8 x margin
-    float above;  // how far the ball may be above the contact point
-    float below;  // and below it
+    float above;                                      // how far the ball may be above the contact point
+    float below;                                      // and below it
     MoveHook onContact;
     MoveHook onEnd;
     int32_t variantAnim[3];   // per variant: entry played from the contact key on, -1 none

@@ -86,8 +86,8 @@ float AiOpponentReachSq(const float* a, const float* p, int32_t slot) {
     return toward <= 0.0f ? 50625.0f : 90000.0f;
 }
 
-float AiRouteThreat(int32_t team, const float* a, const float* b, float margin, float ballSpeedSq,
-                    int32_t allowBefore, int32_t allowAfter, float* along, float* perp, int32_t* slot) {
+float AiRouteThreat(int32_t team, const float* a, const float* b, float margin, float ballSpeedSq, int32_t allowBefore,
+                    int32_t allowAfter, float* along, float* perp, int32_t* slot) {
     const int32_t opp = OtherTeam(team);
     const int32_t keeper = TeamKeeper(opp);
     float best = 0.0f, bestAlong = 0.0f, bestPerp = 0.0f;
@@ -212,8 +212,7 @@ bool AiKeeperPassFree(int32_t slot, const float* point2D) {
     if (!(d < PASS_LONG_LENGTH)) return false;
     float speedSq = 0.0f;
     KickTableSpeed(TABLE_AUTOPASS, d, nullptr, &speedSq);
-    return AiRouteThreat(team, p, k, KEEPER_PASS_MARGIN, speedSq, 0, 0, nullptr, nullptr, nullptr) <
-           KEEPER_PASS_LIMIT;
+    return AiRouteThreat(team, p, k, KEEPER_PASS_MARGIN, speedSq, 0, 0, nullptr, nullptr, nullptr) < KEEPER_PASS_LIMIT;
 }
 
 int32_t AiCountOpponentsNear(int32_t slot, const float* point, float radiusSq, float limit) {

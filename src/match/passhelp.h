@@ -32,8 +32,8 @@ extern uint32_t AiFreeMate[8];
 // no opponent projects onto the segment, 11.0 when one stands within 40 of
 // it or the opposing keeper's goal-line centre lies within 132 of it. along,
 // perp (squared) and slot describe the opponent chosen; each may be null.
-float AiRouteThreat(int32_t team, const float* a, const float* b, float margin, float ballSpeedSq,
-                    int32_t allowBefore, int32_t allowAfter, float* along, float* perp, int32_t* slot);
+float AiRouteThreat(int32_t team, const float* a, const float* b, float margin, float ballSpeedSq, int32_t allowBefore,
+                    int32_t allowAfter, float* along, float* perp, int32_t* slot);
 // Squared ground speed at which the opponent at p, of that slot, gets across.
 float AiOpponentReachSq(const float* a, const float* p, int32_t slot);
 

@@ -62,4 +62,3 @@ int32_t TackleDecide(int32_t slot);
 void TackleStatePlay(int32_t slot);
 void ChallengeStatePlay(int32_t slot);
 void BodyContactUpdate(int32_t slot);
-

@@ -84,8 +84,7 @@ int32_t PlayerPriority(int32_t slot) {
 }
 
 const PlayerAnim& PlayerAnimRow(uint8_t row) {
-    if (row >= NPAnimations)
-        FatalError("Row<NPAnimations", "hanim", __LINE__, "Wrong Player Animation", nullptr);
+    if (row >= NPAnimations) FatalError("Row<NPAnimations", "hanim", __LINE__, "Wrong Player Animation", nullptr);
     return PlayerAnims[row];
 }
 
@@ -357,6 +356,6 @@ void TeamSlotAssign(int8_t slot, int8_t footballer) {
 
 void ScenePlayersRegister() {
     static_assert(NUM_PLAYER_SLOTS == SCENE_PLAYER_SLOTS);
-    ScenePlayers = {BodiesReset, AnimStepPlayers, SceneUpdateObjects, PlayerRecordLoadCheck, PlayerRecordSceneCheck,
-                    SlotRecord};
+    ScenePlayers = {BodiesReset,           AnimStepPlayers,        SceneUpdateObjects,
+                    PlayerRecordLoadCheck, PlayerRecordSceneCheck, SlotRecord};
 }

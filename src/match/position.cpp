@@ -423,5 +423,6 @@ void AreaRestrictClear() { AreaRestrict.on = 0; }
 void PositionReset() {
     AreaRestrict = RestrictedArea{};
     SetPieceTaker = -1;
-    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) LastWall[s][0] = LastWall[s][1] = LastEdge[s][0] = LastEdge[s][1] = 0;
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
+        LastWall[s][0] = LastWall[s][1] = LastEdge[s][0] = LastEdge[s][1] = 0;
 }

@@ -16,16 +16,16 @@
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"
 #include "platform/prand.h"
+#include "present/camera.h"
 #include "present/viewer.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
-#include "present/camera.h"
-#include "match/match_internal.h"
 
 int32_t SetPieceAimDone = 0;
 
@@ -216,8 +216,7 @@ int32_t KeeperSaveChoose(int32_t slot) {
     const bool second = SkillLevel == 1 || (ownHuman && !otherHuman);
     const int32_t a = second ? p.pctMid : p.pctLow, b = second ? p.pctHigh : p.pctMid;
     const int32_t difficulty = SkillHard ? 2 : SkillLevel;
-    const SaveBands bands =
-        KeeperSaveBands(a, b, easy, otherHuman, stateAtKick == MATCH_PENALTY, longShot, difficulty);
+    const SaveBands bands = KeeperSaveBands(a, b, easy, otherHuman, stateAtKick == MATCH_PENALTY, longShot, difficulty);
     const int32_t r = GameRand() % 100;
     const int32_t outcome = r < bands.p0 ? 0 : (r >= bands.p0 + bands.p1 ? 2 : 1);
     static const float kComputerTeam[3] = {1.5f, 3.0f, 6.0f};

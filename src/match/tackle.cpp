@@ -49,12 +49,8 @@ constexpr MoveRow kRows[TACKLE_MOVES] = {
 
 float FrameSec = 0.0f;
 
-float BoxXZ(const float* a, const float* b) {
-    return std::fmax(std::fabs(a[0] - b[0]), std::fabs(a[2] - b[2]));
-}
-float BoxXYZ(const float* a, const float* b) {
-    return std::fmax(BoxXZ(a, b), std::fabs(a[1] - b[1]));
-}
+float BoxXZ(const float* a, const float* b) { return std::fmax(std::fabs(a[0] - b[0]), std::fabs(a[2] - b[2])); }
+float BoxXYZ(const float* a, const float* b) { return std::fmax(BoxXZ(a, b), std::fabs(a[1] - b[1])); }
 const float* Pos(int32_t s) { return PlayerBodies[s].CurPos; }
 
 // Where tackler t lies as seen from p's facing, -pi..pi.
@@ -247,7 +243,8 @@ int32_t TackleMotion(int32_t move, float T, int32_t s) {
     if (!(T > 0.0f)) T = 1.0f;
     const float* tgt = TacklePredicted;
     float H = b.Rec.Heading;
-    if (BoxXYZ(b.CurPos, tgt) >= 10.0f) H = WrapAngle(TabHeading(tgt[2] - b.CurPos[2], tgt[0] - b.CurPos[0]) - m.heading);
+    if (BoxXYZ(b.CurPos, tgt) >= 10.0f)
+        H = WrapAngle(TabHeading(tgt[2] - b.CurPos[2], tgt[0] - b.CurPos[0]) - m.heading);
     const float e = WrapAngle(H - b.Rec.Heading);
     float rate = e * 1000.0f / T;
     const float time = b.Rec.Time;
@@ -397,8 +394,8 @@ void TackleStatePlay(int32_t s) {
                 } else if (near < 22.0f) {
                     PlayerMatches[p].animMoving = 1;
                     Fall(p, SkillKeepsFeet(p) ? 76 : 77);
-                    Touch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE, r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK, p,
-                          0, 0);
+                    Touch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE, r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK,
+                          p, 0, 0);
                 } else {
                     PlayerMatches[p].animMoving = 0;
                     Fall(p, 85);
@@ -431,8 +428,8 @@ void TackleStatePlay(int32_t s) {
                         PlayerMatches[owner].animMoving = 0;
                     } else {
                         PlayerMatches[owner].animMoving = 1;
-                        Touch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE, r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK,
-                              owner, 1, 1);
+                        Touch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE,
+                              r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK, owner, 1, 1);
                         anim = r.approach ? 77 : 86;
                     }
                     Fall(owner, anim);

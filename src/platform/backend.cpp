@@ -57,7 +57,6 @@ void PlatBackendPump() {
     gBackend->PumpEvents();
 }
 
-
 bool PlatParseBackendArgs(int& argc, char** argv, std::string& error, std::string& notice) {
     notice.clear();
     gChoice = PlatBackendOptions{};
@@ -95,8 +94,9 @@ bool PlatParseBackendArgs(int& argc, char** argv, std::string& error, std::strin
         // the player is told, and how to end such a run.
         gChoice.Kind = DisplayPresent() ? PlatBackendKind::Sdl : PlatBackendKind::Headless;
         if (gChoice.Kind == PlatBackendKind::Headless)
-            notice = "no display ($DISPLAY and $WAYLAND_DISPLAY unset): running headless, with no window; "
-                     "--frames N ends the run after N frames";
+            notice =
+                "no display ($DISPLAY and $WAYLAND_DISPLAY unset): running headless, with no window; "
+                "--frames N ends the run after N frames";
     }
     return true;
 }

@@ -11,8 +11,7 @@ const auto gStart = std::chrono::steady_clock::now();
 
 uint32_t timeGetTime() {
     if (gDriven) return gNow;
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gStart)
-                  .count();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gStart).count();
     // The system's count starts well above zero; keep it away from the
     // frame timer's "never measured" value.
     return static_cast<uint32_t>(static_cast<uint64_t>(ms) + 1000u);

@@ -18,8 +18,7 @@ const IID IID_IDirect3DMaterial2 = {0x6a3d0007, 0x5143, 0x0001, {0x71, 0x75, 0x6
 const IID IID_IDirect3DLight = {0x6a3d0008, 0x5143, 0x0001, {0x71, 0x75, 0x65, 0x6e, 0x6f, 0x72, 0x33, 0x64}};
 const IID IID_IDirect3DTexture = {0x6a3d0009, 0x5143, 0x0001, {0x71, 0x75, 0x65, 0x6e, 0x6f, 0x72, 0x33, 0x64}};
 const IID IID_IDirect3DTexture2 = {0x6a3d000a, 0x5143, 0x0001, {0x71, 0x75, 0x65, 0x6e, 0x6f, 0x72, 0x33, 0x64}};
-const IID IID_IDirect3DExecuteBuffer = {0x6a3d000b, 0x5143, 0x0001,
-                                        {0x71, 0x75, 0x65, 0x6e, 0x6f, 0x72, 0x33, 0x64}};
+const IID IID_IDirect3DExecuteBuffer = {0x6a3d000b, 0x5143, 0x0001, {0x71, 0x75, 0x65, 0x6e, 0x6f, 0x72, 0x33, 0x64}};
 const GUID IID_IDirect3DHALDevice = {0x6a3d0100, 0x5143, 0x0001, {0x71, 0x75, 0x65, 0x6e, 0x6f, 0x72, 0x33, 0x64}};
 const GUID IID_IDirect3DRGBDevice = {0x6a3d0101, 0x5143, 0x0001, {0x71, 0x75, 0x65, 0x6e, 0x6f, 0x72, 0x33, 0x64}};
 
@@ -53,8 +52,8 @@ D3DDEVICEDESC CapableDesc() {
     p.dwShadeCaps = D3DPSHADECAPS_COLORFLATRGB | D3DPSHADECAPS_COLORGOURAUDRGB | D3DPSHADECAPS_ALPHAFLATBLEND |
                     D3DPSHADECAPS_ALPHAFLATSTIPPLED | D3DPSHADECAPS_ALPHAGOURAUDBLEND |
                     D3DPSHADECAPS_ALPHAGOURAUDSTIPPLED;
-    p.dwTextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_ALPHA |
-                      D3DPTEXTURECAPS_TRANSPARENCY;
+    p.dwTextureCaps =
+        D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_TRANSPARENCY;
     p.dwTextureFilterCaps = D3DPTFILTERCAPS_NEAREST | D3DPTFILTERCAPS_LINEAR;
     p.dwTextureBlendCaps = D3DPTBLENDCAPS_DECAL | D3DPTBLENDCAPS_MODULATE | D3DPTBLENDCAPS_DECALALPHA |
                            D3DPTBLENDCAPS_MODULATEALPHA | D3DPTBLENDCAPS_COPY;
@@ -213,14 +212,13 @@ HRESULT IDirect3D2::EnumDevices(LPD3DENUMDEVICESCALLBACK callback, void* context
     // The callback may change nothing of ours; it gets copies.
     std::vector<D3DDeviceProfile> list = Profiles();
     for (auto& p : list) {
-        if (callback(&p.Guid, p.Description, p.Name, &p.Hardware, &p.Emulation, context) == D3DENUMRET_CANCEL)
-            break;
+        if (callback(&p.Guid, p.Description, p.Name, &p.Hardware, &p.Emulation, context) == D3DENUMRET_CANCEL) break;
     }
     return D3D_OK;
 }
 
-static HRESULT CreateDeviceCore(IDirect3D2* d3d, REFGUID device, IDirectDrawSurface* target,
-                                RasterSurface* colour, RasterSurface* z, IDirect3DDevice2** out) {
+static HRESULT CreateDeviceCore(IDirect3D2* d3d, REFGUID device, IDirectDrawSurface* target, RasterSurface* colour,
+                                RasterSurface* z, IDirect3DDevice2** out) {
     if (!out) return D3D_INVALIDPARAMS;
     *out = nullptr;
     if (!d3d) return D3D_INVALIDPARAMS;
@@ -446,9 +444,9 @@ HRESULT IDirect3DDevice2::SetClipStatus(const D3DSTATUS* status) {
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice2::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType,
-                                               const void* vertices, uint32_t vertexCount,
-                                               const uint16_t* indices, uint32_t indexCount, uint32_t flags) {
+HRESULT IDirect3DDevice2::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType, const void* vertices,
+                                               uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                               uint32_t flags) {
     if (!Core->InScene) return D3DERR_SCENE_NOT_IN_SCENE;
     return D3DRunIndexed(*Core, type, vertexType, vertices, vertexCount, indices, indexCount, flags);
 }
@@ -770,10 +768,8 @@ HRESULT IDirect3DLight::SetLight(const D3DLIGHT* light) {
 
 HRESULT IDirect3DLight::GetLight(D3DLIGHT* light) {
     if (!light) return D3D_INVALIDPARAMS;
-    if (light->dwSize == D3DLIGHT_SIZE_V1)
-        std::memcpy(light, &Desc, D3DLIGHT_SIZE_V1);
-    else
-        *light = Desc;
+    if (light->dwSize == D3DLIGHT_SIZE_V1) std::memcpy(light, &Desc, D3DLIGHT_SIZE_V1);
+    else *light = Desc;
     return D3D_OK;
 }
 
@@ -902,9 +898,7 @@ uint32_t IDirect3DTexture::Release() { return Core->Source->Release(); }
 HRESULT IDirect3DTexture::GetHandle(IDirect3DDevice* device, D3DTEXTUREHANDLE* out) {
     return TextureHandle(Core, device, out);
 }
-HRESULT IDirect3DTexture::Load(IDirect3DTexture* source) {
-    return TextureLoad(Core, source ? source->Core : nullptr);
-}
+HRESULT IDirect3DTexture::Load(IDirect3DTexture* source) { return TextureLoad(Core, source ? source->Core : nullptr); }
 HRESULT IDirect3DTexture2::QueryInterface(REFIID iid, void** out) { return TextureQuery(Core, iid, out); }
 uint32_t IDirect3DTexture2::AddRef() { return Core->Source->AddRef(); }
 uint32_t IDirect3DTexture2::Release() { return Core->Source->Release(); }
@@ -1006,14 +1000,14 @@ struct SurfaceTexture final : D3DTextureSource {
             for (int32_t x = 0; x < dst.Width; ++x) {
                 int32_t sx = int32_t(int64_t(x) * src.Width / dst.Width);
                 switch (dst.Format) {
-                    case RASTER_FMT_PAL8: drow[x] = srow[sx]; break;
-                    case RASTER_FMT_PAL4: {
-                        uint8_t v = (srow[sx / 2] >> ((sx & 1) ? 4 : 0)) & 0xF;
-                        uint8_t& d = drow[x / 2];
-                        d = (x & 1) ? uint8_t((d & 0x0F) | (v << 4)) : uint8_t((d & 0xF0) | v);
-                        break;
-                    }
-                    default: std::memcpy(drow + x * 2, srow + sx * 2, 2); break;
+                case RASTER_FMT_PAL8: drow[x] = srow[sx]; break;
+                case RASTER_FMT_PAL4: {
+                    uint8_t v = (srow[sx / 2] >> ((sx & 1) ? 4 : 0)) & 0xF;
+                    uint8_t& d = drow[x / 2];
+                    d = (x & 1) ? uint8_t((d & 0x0F) | (v << 4)) : uint8_t((d & 0xF0) | v);
+                    break;
+                }
+                default: std::memcpy(drow + x * 2, srow + sx * 2, 2); break;
                 }
             }
         }
@@ -1054,10 +1048,8 @@ HRESULT SurfaceQuery(IDirectDrawSurface* surface, REFIID iid, void** out) {
         surface->SetExtension(st, DestroySurfaceTexture);
     }
     surface->AddRef();
-    if (iid == IID_IDirect3DTexture)
-        *out = D3DTextureInterface(st->Core);
-    else
-        *out = D3DTextureInterface2(st->Core);
+    if (iid == IID_IDirect3DTexture) *out = D3DTextureInterface(st->Core);
+    else *out = D3DTextureInterface2(st->Core);
     return D3D_OK;
 }
 

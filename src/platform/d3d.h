@@ -20,7 +20,6 @@
 // ---------------------------------------------------------------------------
 // Identifiers
 
-
 // Interface identifiers of the Direct3D objects (our own values).
 extern const IID IID_IDirect3D2;
 extern const IID IID_IDirect3DDevice;
@@ -95,9 +94,15 @@ using D3DTEXTUREHANDLE = uint32_t;
 constexpr D3DCOLORMODEL D3DCOLOR_MONO = 1;
 constexpr D3DCOLORMODEL D3DCOLOR_RGB = 2;
 
-struct D3DVECTOR { D3DVALUE x, y, z; };
-struct D3DCOLORVALUE { D3DVALUE r, g, b, a; };
-struct D3DRECT { int32_t x1, y1, x2, y2; };
+struct D3DVECTOR {
+    D3DVALUE x, y, z;
+};
+struct D3DCOLORVALUE {
+    D3DVALUE r, g, b, a;
+};
+struct D3DRECT {
+    int32_t x1, y1, x2, y2;
+};
 
 // Row-major, used with row vectors: v' = v x M, translation in the 4th row.
 struct D3DMATRIX {
@@ -110,12 +115,14 @@ static_assert(sizeof(D3DMATRIX) == 64);
 
 struct D3DINSTRUCTION {
     uint8_t bOpcode;
-    uint8_t bSize;  // bytes of one data record that follows
+    uint8_t bSize;    // bytes of one data record that follows
     uint16_t wCount;  // number of data records that follow
 };
 static_assert(sizeof(D3DINSTRUCTION) == 4);
 
-struct D3DVERTEX { D3DVALUE x, y, z, nx, ny, nz, tu, tv; };
+struct D3DVERTEX {
+    D3DVALUE x, y, z, nx, ny, nz, tu, tv;
+};
 struct D3DLVERTEX {
     D3DVALUE x, y, z;
     uint32_t dwReserved;
@@ -145,8 +152,12 @@ struct D3DTRIANGLE {
 };
 static_assert(sizeof(D3DTRIANGLE) == 8 && offsetof(D3DTRIANGLE, wFlags) == 6);
 
-struct D3DMATRIXLOAD { D3DMATRIXHANDLE hDestMatrix, hSrcMatrix; };
-struct D3DMATRIXMULTIPLY { D3DMATRIXHANDLE hDestMatrix, hSrcMatrix1, hSrcMatrix2; };
+struct D3DMATRIXLOAD {
+    D3DMATRIXHANDLE hDestMatrix, hSrcMatrix;
+};
+struct D3DMATRIXMULTIPLY {
+    D3DMATRIXHANDLE hDestMatrix, hSrcMatrix1, hSrcMatrix2;
+};
 static_assert(sizeof(D3DMATRIXLOAD) == 8 && sizeof(D3DMATRIXMULTIPLY) == 12);
 
 // One state change: a transform, light or render state and its value.
@@ -201,8 +212,7 @@ struct D3DPICKRECORD {
 static_assert(sizeof(D3DPICKRECORD) == 12 && offsetof(D3DPICKRECORD, dwOffset) == 4 &&
               offsetof(D3DPICKRECORD, dvZ) == 8);
 
-constexpr uint32_t D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRECTIONAL = 3,
-                   D3DLIGHT_PARALLELPOINT = 4;
+constexpr uint32_t D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRECTIONAL = 3, D3DLIGHT_PARALLELPOINT = 4;
 constexpr uint32_t D3DLIGHT_ACTIVE = 1;
 
 // The first 76 bytes are the first-version light; dwFlags follows in the
@@ -218,8 +228,7 @@ struct D3DLIGHT2 {
     D3DVALUE dvTheta, dvPhi;
     uint32_t dwFlags;
 };
-static_assert(sizeof(D3DLIGHT2) == 80 && offsetof(D3DLIGHT2, dvDirection) == 36 &&
-              offsetof(D3DLIGHT2, dwFlags) == 76);
+static_assert(sizeof(D3DLIGHT2) == 80 && offsetof(D3DLIGHT2, dvDirection) == 36 && offsetof(D3DLIGHT2, dwFlags) == 76);
 using D3DLIGHT = D3DLIGHT2;
 constexpr uint32_t D3DLIGHT_SIZE_V1 = 76;
 
@@ -230,13 +239,12 @@ struct D3DMATERIAL {
     D3DTEXTUREHANDLE hTexture;
     uint32_t dwRampSize;
 };
-static_assert(sizeof(D3DMATERIAL) == 80 && offsetof(D3DMATERIAL, emissive) == 52 &&
-              offsetof(D3DMATERIAL, power) == 68);
+static_assert(sizeof(D3DMATERIAL) == 80 && offsetof(D3DMATERIAL, emissive) == 52 && offsetof(D3DMATERIAL, power) == 68);
 
 struct D3DVIEWPORT2 {
     uint32_t dwSize;
     uint32_t dwX, dwY, dwWidth, dwHeight;  // pixels
-    D3DVALUE dvClipX, dvClipY;  // left and top of the clip volume
+    D3DVALUE dvClipX, dvClipY;             // left and top of the clip volume
     D3DVALUE dvClipWidth, dvClipHeight;
     D3DVALUE dvMinZ, dvMaxZ;
 };
@@ -245,8 +253,12 @@ static_assert(sizeof(D3DVIEWPORT2) == 44);
 // ---------------------------------------------------------------------------
 // Device description (byte-exact: enumeration hands it out by value)
 
-struct D3DTRANSFORMCAPS { uint32_t dwSize, dwCaps; };
-struct D3DLIGHTINGCAPS { uint32_t dwSize, dwCaps, dwLightingModel, dwNumLights; };
+struct D3DTRANSFORMCAPS {
+    uint32_t dwSize, dwCaps;
+};
+struct D3DLIGHTINGCAPS {
+    uint32_t dwSize, dwCaps, dwLightingModel, dwNumLights;
+};
 struct D3DPRIMCAPS {
     uint32_t dwSize;
     uint32_t dwMiscCaps;
@@ -285,13 +297,11 @@ struct D3DDEVICEDESC {
 };
 static_assert(sizeof(D3DDEVICEDESC) == 204);
 static_assert(offsetof(D3DDEVICEDESC, dcmColorModel) == 8 && offsetof(D3DDEVICEDESC, dpcLineCaps) == 44 &&
-              offsetof(D3DDEVICEDESC, dpcTriCaps) == 100 &&
-              offsetof(D3DDEVICEDESC, dwDeviceZBufferBitDepth) == 160);
+              offsetof(D3DDEVICEDESC, dpcTriCaps) == 100 && offsetof(D3DDEVICEDESC, dwDeviceZBufferBitDepth) == 160);
 
-constexpr uint32_t D3DDD_COLORMODEL = 0x1, D3DDD_DEVCAPS = 0x2, D3DDD_TRANSFORMCAPS = 0x4,
-                   D3DDD_LIGHTINGCAPS = 0x8, D3DDD_BCLIPPING = 0x10, D3DDD_LINECAPS = 0x20,
-                   D3DDD_TRICAPS = 0x40, D3DDD_DEVICERENDERBITDEPTH = 0x80,
-                   D3DDD_DEVICEZBUFFERBITDEPTH = 0x100, D3DDD_MAXBUFFERSIZE = 0x200,
+constexpr uint32_t D3DDD_COLORMODEL = 0x1, D3DDD_DEVCAPS = 0x2, D3DDD_TRANSFORMCAPS = 0x4, D3DDD_LIGHTINGCAPS = 0x8,
+                   D3DDD_BCLIPPING = 0x10, D3DDD_LINECAPS = 0x20, D3DDD_TRICAPS = 0x40,
+                   D3DDD_DEVICERENDERBITDEPTH = 0x80, D3DDD_DEVICEZBUFFERBITDEPTH = 0x100, D3DDD_MAXBUFFERSIZE = 0x200,
                    D3DDD_MAXVERTEXCOUNT = 0x400;
 
 constexpr uint32_t D3DDEVCAPS_FLOATTLVERTEX = 0x1, D3DDEVCAPS_EXECUTESYSTEMMEMORY = 0x10,
@@ -302,8 +312,7 @@ constexpr uint32_t D3DDEVCAPS_FLOATTLVERTEX = 0x1, D3DDEVCAPS_EXECUTESYSTEMMEMOR
 // Raster caps.
 constexpr uint32_t D3DPRASTERCAPS_DITHER = 0x1, D3DPRASTERCAPS_ZTEST = 0x10, D3DPRASTERCAPS_SUBPIXEL = 0x20,
                    D3DPRASTERCAPS_SUBPIXELX = 0x40, D3DPRASTERCAPS_STIPPLE = 0x200,
-                   D3DPRASTERCAPS_ANTIALIASSORTDEPENDENT = 0x400,
-                   D3DPRASTERCAPS_ANTIALIASSORTINDEPENDENT = 0x800;
+                   D3DPRASTERCAPS_ANTIALIASSORTDEPENDENT = 0x400, D3DPRASTERCAPS_ANTIALIASSORTINDEPENDENT = 0x800;
 // Compare caps (depth and alpha).
 constexpr uint32_t D3DPCMPCAPS_NEVER = 0x1, D3DPCMPCAPS_LESS = 0x2, D3DPCMPCAPS_EQUAL = 0x4,
                    D3DPCMPCAPS_LESSEQUAL = 0x8, D3DPCMPCAPS_GREATER = 0x10, D3DPCMPCAPS_NOTEQUAL = 0x20,
@@ -344,13 +353,12 @@ enum : uint8_t {
     D3DOP_SETSTATUS = 14,
 };
 
-constexpr uint32_t D3DPROCESSVERTICES_TRANSFORMLIGHT = 0, D3DPROCESSVERTICES_TRANSFORM = 1,
-                   D3DPROCESSVERTICES_COPY = 2, D3DPROCESSVERTICES_OPMASK = 7,
-                   D3DPROCESSVERTICES_UPDATEEXTENTS = 8, D3DPROCESSVERTICES_NOCOLOR = 16;
+constexpr uint32_t D3DPROCESSVERTICES_TRANSFORMLIGHT = 0, D3DPROCESSVERTICES_TRANSFORM = 1, D3DPROCESSVERTICES_COPY = 2,
+                   D3DPROCESSVERTICES_OPMASK = 7, D3DPROCESSVERTICES_UPDATEEXTENTS = 8, D3DPROCESSVERTICES_NOCOLOR = 16;
 
-constexpr uint16_t D3DTRIFLAG_START = 0, D3DTRIFLAG_ODD = 0x1e, D3DTRIFLAG_EVEN = 0x1f,
-                   D3DTRIFLAG_EDGEENABLE1 = 0x100, D3DTRIFLAG_EDGEENABLE2 = 0x200,
-                   D3DTRIFLAG_EDGEENABLE3 = 0x400, D3DTRIFLAG_EDGEENABLETRIANGLE = 0x700;
+constexpr uint16_t D3DTRIFLAG_START = 0, D3DTRIFLAG_ODD = 0x1e, D3DTRIFLAG_EVEN = 0x1f, D3DTRIFLAG_EDGEENABLE1 = 0x100,
+                   D3DTRIFLAG_EDGEENABLE2 = 0x200, D3DTRIFLAG_EDGEENABLE3 = 0x400,
+                   D3DTRIFLAG_EDGEENABLETRIANGLE = 0x700;
 
 constexpr uint32_t D3DTRANSFORMSTATE_WORLD = 1, D3DTRANSFORMSTATE_VIEW = 2, D3DTRANSFORMSTATE_PROJECTION = 3;
 
@@ -359,19 +367,16 @@ constexpr uint32_t D3DLIGHTSTATE_MATERIAL = 1, D3DLIGHTSTATE_AMBIENT = 2, D3DLIG
                    D3DLIGHTSTATE_FOGDENSITY = 7;
 constexpr uint32_t D3DLIGHTSTATE_COUNT = 8;
 
-constexpr uint32_t D3DRENDERSTATE_TEXTUREHANDLE = 1, D3DRENDERSTATE_ANTIALIAS = 2,
-                   D3DRENDERSTATE_TEXTUREADDRESS = 3, D3DRENDERSTATE_TEXTUREPERSPECTIVE = 4,
-                   D3DRENDERSTATE_WRAPU = 5, D3DRENDERSTATE_WRAPV = 6, D3DRENDERSTATE_ZENABLE = 7,
-                   D3DRENDERSTATE_FILLMODE = 8, D3DRENDERSTATE_SHADEMODE = 9,
+constexpr uint32_t D3DRENDERSTATE_TEXTUREHANDLE = 1, D3DRENDERSTATE_ANTIALIAS = 2, D3DRENDERSTATE_TEXTUREADDRESS = 3,
+                   D3DRENDERSTATE_TEXTUREPERSPECTIVE = 4, D3DRENDERSTATE_WRAPU = 5, D3DRENDERSTATE_WRAPV = 6,
+                   D3DRENDERSTATE_ZENABLE = 7, D3DRENDERSTATE_FILLMODE = 8, D3DRENDERSTATE_SHADEMODE = 9,
                    D3DRENDERSTATE_ZWRITEENABLE = 14, D3DRENDERSTATE_ALPHATESTENABLE = 15,
                    D3DRENDERSTATE_TEXTUREMAG = 17, D3DRENDERSTATE_TEXTUREMIN = 18, D3DRENDERSTATE_SRCBLEND = 19,
-                   D3DRENDERSTATE_DESTBLEND = 20, D3DRENDERSTATE_TEXTUREMAPBLEND = 21,
-                   D3DRENDERSTATE_CULLMODE = 22, D3DRENDERSTATE_ZFUNC = 23, D3DRENDERSTATE_ALPHAREF = 24,
-                   D3DRENDERSTATE_ALPHAFUNC = 25, D3DRENDERSTATE_DITHERENABLE = 26,
-                   D3DRENDERSTATE_ALPHABLENDENABLE = 27, D3DRENDERSTATE_FOGENABLE = 28,
-                   D3DRENDERSTATE_SPECULARENABLE = 29, D3DRENDERSTATE_SUBPIXEL = 31,
-                   D3DRENDERSTATE_SUBPIXELX = 32, D3DRENDERSTATE_STIPPLEDALPHA = 33,
-                   D3DRENDERSTATE_COLORKEYENABLE = 41;
+                   D3DRENDERSTATE_DESTBLEND = 20, D3DRENDERSTATE_TEXTUREMAPBLEND = 21, D3DRENDERSTATE_CULLMODE = 22,
+                   D3DRENDERSTATE_ZFUNC = 23, D3DRENDERSTATE_ALPHAREF = 24, D3DRENDERSTATE_ALPHAFUNC = 25,
+                   D3DRENDERSTATE_DITHERENABLE = 26, D3DRENDERSTATE_ALPHABLENDENABLE = 27,
+                   D3DRENDERSTATE_FOGENABLE = 28, D3DRENDERSTATE_SPECULARENABLE = 29, D3DRENDERSTATE_SUBPIXEL = 31,
+                   D3DRENDERSTATE_SUBPIXELX = 32, D3DRENDERSTATE_STIPPLEDALPHA = 33, D3DRENDERSTATE_COLORKEYENABLE = 41;
 // Render states are kept in a table of this size: any state below it is
 // stored (and the ones above mapped onto the rasterizer); states at or above
 // it are refused.
@@ -380,12 +385,12 @@ constexpr uint32_t D3DRENDERSTATE_COUNT = 256;
 constexpr uint32_t D3DFILTER_NEAREST = 1, D3DFILTER_LINEAR = 2;
 constexpr uint32_t D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2;
 constexpr uint32_t D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3;
-constexpr uint32_t D3DCMP_NEVER = 1, D3DCMP_LESS = 2, D3DCMP_EQUAL = 3, D3DCMP_LESSEQUAL = 4,
-                   D3DCMP_GREATER = 5, D3DCMP_NOTEQUAL = 6, D3DCMP_GREATEREQUAL = 7, D3DCMP_ALWAYS = 8;
+constexpr uint32_t D3DCMP_NEVER = 1, D3DCMP_LESS = 2, D3DCMP_EQUAL = 3, D3DCMP_LESSEQUAL = 4, D3DCMP_GREATER = 5,
+                   D3DCMP_NOTEQUAL = 6, D3DCMP_GREATEREQUAL = 7, D3DCMP_ALWAYS = 8;
 constexpr uint32_t D3DBLEND_ZERO = 1, D3DBLEND_ONE = 2, D3DBLEND_SRCALPHA = 5, D3DBLEND_INVSRCALPHA = 6,
                    D3DBLEND_BOTHSRCALPHA = 12;
-constexpr uint32_t D3DTBLEND_DECAL = 1, D3DTBLEND_MODULATE = 2, D3DTBLEND_DECALALPHA = 3,
-                   D3DTBLEND_MODULATEALPHA = 4, D3DTBLEND_COPY = 7;
+constexpr uint32_t D3DTBLEND_DECAL = 1, D3DTBLEND_MODULATE = 2, D3DTBLEND_DECALALPHA = 3, D3DTBLEND_MODULATEALPHA = 4,
+                   D3DTBLEND_COPY = 7;
 constexpr uint32_t D3DANTIALIAS_NONE = 0, D3DANTIALIAS_SORTDEPENDENT = 1, D3DANTIALIAS_SORTINDEPENDENT = 2;
 
 // Clip flags of a vertex, and the status word built from them.
@@ -527,8 +532,7 @@ public:
     HRESULT GetTransform(uint32_t state, D3DMATRIX* matrix);
     HRESULT SetClipStatus(const D3DSTATUS* status);
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType, const void* vertices,
-                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
-                                 uint32_t flags);
+                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags);
     HRESULT EnumTextureFormats(LPD3DENUMTEXTUREFORMATSCALLBACK callback, void* context);
     // Exchanges the handles of two textures: what was drawn through the
     // first handle is drawn through the second and back.
@@ -554,8 +558,7 @@ public:
     HRESULT GetMatrix(D3DMATRIXHANDLE handle, D3DMATRIX* matrix);
     HRESULT DeleteMatrix(D3DMATRIXHANDLE handle);
     // Picks the buffer's triangles at the rectangle's top-left point.
-    HRESULT Pick(IDirect3DExecuteBuffer* buffer, IDirect3DViewport* viewport, uint32_t flags,
-                 const D3DRECT* rect);
+    HRESULT Pick(IDirect3DExecuteBuffer* buffer, IDirect3DViewport* viewport, uint32_t flags, const D3DRECT* rect);
     // With records null: *count = number of records of the last pick. Else
     // *count is the room in records on entry and the number written on exit.
     HRESULT GetPickRecords(uint32_t* count, D3DPICKRECORD* records);

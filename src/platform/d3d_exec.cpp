@@ -35,7 +35,6 @@ Vec4 Transform(float x, float y, float z, const D3DMATRIX& m) {
             x * m._13 + y * m._23 + z * m._33 + m._43, x * m._14 + y * m._24 + z * m._34 + m._44};
 }
 
-
 }  // namespace
 
 namespace {
@@ -54,10 +53,9 @@ uint32_t Pack(const Colour& c) {
     return q(c.a) << 24 | q(c.r) << 16 | q(c.g) << 8 | q(c.b);
 }
 
-
 // The viewport's clip volume and screen mapping.
 struct View {
-    float x0, y0, w, h;  // screen rectangle
+    float x0, y0, w, h;                // screen rectangle
     float cx0, cx1, cy0, cy1, z0, z1;  // clip volume: x in [cx0,cx1], y in [cy0,cy1], z in [z0,z1]
 
     explicit View(const D3DVIEWPORT2& d) {
@@ -87,12 +85,12 @@ struct View {
     // Signed distance of a clip-space point inside one plane (>= 0 inside).
     float Dist(int plane, float x, float y, float z, float wv) const {
         switch (plane) {
-            case 0: return x - cx0 * wv;
-            case 1: return cx1 * wv - x;
-            case 2: return cy1 * wv - y;
-            case 3: return y - cy0 * wv;
-            case 4: return z - z0 * wv;
-            default: return z1 * wv - z;
+        case 0: return x - cx0 * wv;
+        case 1: return cx1 * wv - x;
+        case 2: return cy1 * wv - y;
+        case 3: return y - cy0 * wv;
+        case 4: return z - z0 * wv;
+        default: return z1 * wv - z;
         }
     }
 
@@ -108,9 +106,7 @@ struct View {
     }
 };
 
-RasterVertex ToRaster(const PVert& v) {
-    return {v.sx, v.sy, v.sz, v.rhw, v.packedCol, v.packedSpecular, v.tu, v.tv};
-}
+RasterVertex ToRaster(const PVert& v) { return {v.sx, v.sy, v.sz, v.rhw, v.packedCol, v.packedSpecular, v.tu, v.tv}; }
 
 PVert Lerp(const PVert& a, const PVert& b, float t) {
     PVert r;
@@ -120,7 +116,8 @@ PVert Lerp(const PVert& a, const PVert& b, float t) {
     r.hz = L(a.hz, b.hz);
     r.hw = L(a.hw, b.hw);
     r.col = {L(a.col.r, b.col.r), L(a.col.g, b.col.g), L(a.col.b, b.col.b), L(a.col.a, b.col.a)};
-    r.specular = {L(a.specular.r, b.specular.r), L(a.specular.g, b.specular.g), L(a.specular.b, b.specular.b), L(a.specular.a, b.specular.a)};
+    r.specular = {L(a.specular.r, b.specular.r), L(a.specular.g, b.specular.g), L(a.specular.b, b.specular.b),
+                  L(a.specular.a, b.specular.a)};
     r.tu = L(a.tu, b.tu);
     r.tv = L(a.tv, b.tv);
     r.packedCol = Pack(r.col);
@@ -160,21 +157,21 @@ RasterCompare MapCmp(uint32_t c) {
 
 RasterBlendFactor MapBlend(uint32_t b) {
     switch (b) {
-        case D3DBLEND_ZERO: return RASTER_BLEND_ZERO;
-        case D3DBLEND_SRCALPHA: return RASTER_BLEND_SRCALPHA;
-        case D3DBLEND_INVSRCALPHA: return RASTER_BLEND_INVSRCALPHA;
-        case D3DBLEND_BOTHSRCALPHA: return RASTER_BLEND_BOTHSRCALPHA;
-        default: return RASTER_BLEND_ONE;
+    case D3DBLEND_ZERO: return RASTER_BLEND_ZERO;
+    case D3DBLEND_SRCALPHA: return RASTER_BLEND_SRCALPHA;
+    case D3DBLEND_INVSRCALPHA: return RASTER_BLEND_INVSRCALPHA;
+    case D3DBLEND_BOTHSRCALPHA: return RASTER_BLEND_BOTHSRCALPHA;
+    default: return RASTER_BLEND_ONE;
     }
 }
 
 RasterBlendOp MapTBlend(uint32_t b) {
     switch (b) {
-        case D3DTBLEND_DECAL: return RASTER_TBLEND_DECAL;
-        case D3DTBLEND_DECALALPHA: return RASTER_TBLEND_DECALALPHA;
-        case D3DTBLEND_MODULATEALPHA: return RASTER_TBLEND_MODULATEALPHA;
-        case D3DTBLEND_COPY: return RASTER_TBLEND_COPY;
-        default: return RASTER_TBLEND_MODULATE;
+    case D3DTBLEND_DECAL: return RASTER_TBLEND_DECAL;
+    case D3DTBLEND_DECALALPHA: return RASTER_TBLEND_DECALALPHA;
+    case D3DTBLEND_MODULATEALPHA: return RASTER_TBLEND_MODULATEALPHA;
+    case D3DTBLEND_COPY: return RASTER_TBLEND_COPY;
+    default: return RASTER_TBLEND_MODULATE;
     }
 }
 
@@ -347,8 +344,8 @@ struct StatusAcc {
 
 // Lit colour of a vertex: emissive + ambient light x material ambient +
 // each active directional light x material diffuse x N.L.
-Colour LightVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const D3DMATERIAL* mat, float nx,
-                   float ny, float nz) {
+Colour LightVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const D3DMATERIAL* mat, float nx, float ny,
+                   float nz) {
     Colour out;
     if (!mat) {
         out.a = 1.0f;
@@ -448,21 +445,21 @@ PVert ProcessVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const V
 // Smallest record size of each instruction's data.
 uint32_t MinRecordSize(uint8_t op) {
     switch (op) {
-        case D3DOP_POINT: return 4;
-        case D3DOP_LINE: return 4;
-        case D3DOP_TRIANGLE: return sizeof(D3DTRIANGLE);
-        case D3DOP_MATRIXLOAD: return sizeof(D3DMATRIXLOAD);
-        case D3DOP_MATRIXMULTIPLY: return sizeof(D3DMATRIXMULTIPLY);
-        case D3DOP_STATETRANSFORM:
-        case D3DOP_STATELIGHT:
-        case D3DOP_STATERENDER: return sizeof(D3DSTATE);
-        case D3DOP_PROCESSVERTICES: return sizeof(D3DPROCESSVERTICES);
-        case D3DOP_TEXTURELOAD: return 8;
-        case D3DOP_EXIT: return 0;
-        case D3DOP_BRANCHFORWARD: return sizeof(D3DBRANCH);
-        case D3DOP_SPAN: return 8;
-        case D3DOP_SETSTATUS: return sizeof(D3DSTATUS);
-        default: return UINT32_MAX;
+    case D3DOP_POINT: return 4;
+    case D3DOP_LINE: return 4;
+    case D3DOP_TRIANGLE: return sizeof(D3DTRIANGLE);
+    case D3DOP_MATRIXLOAD: return sizeof(D3DMATRIXLOAD);
+    case D3DOP_MATRIXMULTIPLY: return sizeof(D3DMATRIXMULTIPLY);
+    case D3DOP_STATETRANSFORM:
+    case D3DOP_STATELIGHT:
+    case D3DOP_STATERENDER: return sizeof(D3DSTATE);
+    case D3DOP_PROCESSVERTICES: return sizeof(D3DPROCESSVERTICES);
+    case D3DOP_TEXTURELOAD: return 8;
+    case D3DOP_EXIT: return 0;
+    case D3DOP_BRANCHFORWARD: return sizeof(D3DBRANCH);
+    case D3DOP_SPAN: return 8;
+    case D3DOP_SETSTATUS: return sizeof(D3DSTATUS);
+    default: return UINT32_MAX;
     }
 }
 
@@ -523,153 +520,150 @@ HRESULT D3DRunExecute(D3DDeviceCore& dev, IDirect3DExecuteBuffer& buffer, D3DVie
         bool stop = false;
         uint64_t next = body + len;
         switch (ins.bOpcode) {
-            case D3DOP_EXIT: stop = true; break;
-            case D3DOP_MATRIXLOAD:
-                for (uint32_t i = 0; i < ins.wCount && result == D3D_OK; ++i, rec += ins.bSize) {
-                    D3DMATRIXLOAD m;
-                    std::memcpy(&m, rec, sizeof m);
-                    if (!MatrixOk(dev, m.hDestMatrix) || !MatrixOk(dev, m.hSrcMatrix)) {
-                        result = fail;
-                        break;
-                    }
-                    dev.Matrices[m.hDestMatrix - 1] = dev.Matrices[m.hSrcMatrix - 1];
+        case D3DOP_EXIT: stop = true; break;
+        case D3DOP_MATRIXLOAD:
+            for (uint32_t i = 0; i < ins.wCount && result == D3D_OK; ++i, rec += ins.bSize) {
+                D3DMATRIXLOAD m;
+                std::memcpy(&m, rec, sizeof m);
+                if (!MatrixOk(dev, m.hDestMatrix) || !MatrixOk(dev, m.hSrcMatrix)) {
+                    result = fail;
+                    break;
                 }
-                wvpDirty = true;
-                break;
-            case D3DOP_MATRIXMULTIPLY:
-                for (uint32_t i = 0; i < ins.wCount && result == D3D_OK; ++i, rec += ins.bSize) {
-                    D3DMATRIXMULTIPLY m;
-                    std::memcpy(&m, rec, sizeof m);
-                    if (!MatrixOk(dev, m.hDestMatrix) || !MatrixOk(dev, m.hSrcMatrix1) ||
-                        !MatrixOk(dev, m.hSrcMatrix2)) {
-                        result = fail;
-                        break;
-                    }
-                    dev.Matrices[m.hDestMatrix - 1] =
-                        Mul(dev.Matrices[m.hSrcMatrix1 - 1], dev.Matrices[m.hSrcMatrix2 - 1]);
-                }
-                wvpDirty = true;
-                break;
-            case D3DOP_STATETRANSFORM:
-                for (uint32_t i = 0; i < ins.wCount; ++i, rec += ins.bSize) {
-                    D3DSTATE s;
-                    std::memcpy(&s, rec, sizeof s);
-                    if (s.dwState < 1 || s.dwState > 3) continue;  // unknown states are ignored
-                    if (s.dwArg != 0 && !MatrixOk(dev, s.dwArg)) {
-                        result = fail;
-                        break;
-                    }
-                    dev.TransformHandle[s.dwState] = s.dwArg;
-                }
-                wvpDirty = true;
-                break;
-            case D3DOP_STATELIGHT:
-                for (uint32_t i = 0; i < ins.wCount; ++i, rec += ins.bSize) {
-                    D3DSTATE s;
-                    std::memcpy(&s, rec, sizeof s);
-                    if (s.dwState >= 1 && s.dwState < D3DLIGHTSTATE_COUNT) dev.Light[s.dwState] = s.dwArg;
-                }
-                break;
-            case D3DOP_STATERENDER:
-                for (uint32_t i = 0; i < ins.wCount; ++i, rec += ins.bSize) {
-                    D3DSTATE s;
-                    std::memcpy(&s, rec, sizeof s);
-                    if (s.dwState >= 1 && s.dwState < D3DRENDERSTATE_COUNT) dev.Render[s.dwState] = s.dwArg;
-                }
-                {
-                    Pass fresh(dev, vp.Data);
-                    pass.state = fresh.state;
-                    pass.texture = fresh.texture;
-                    if (pass.state.Texture) pass.state.Texture = &pass.texture;
-                }
-                break;
-            case D3DOP_PROCESSVERTICES:
-                for (uint32_t i = 0; i < ins.wCount; ++i, rec += ins.bSize) {
-                    D3DPROCESSVERTICES pv;
-                    std::memcpy(&pv, rec, sizeof pv);
-                    uint32_t op = pv.dwFlags & D3DPROCESSVERTICES_OPMASK;
-                    if (op > D3DPROCESSVERTICES_COPY || uint64_t(pv.wStart) + pv.dwCount > vCount ||
-                        uint64_t(pv.wDest) + pv.dwCount > vCount) {
-                        result = fail;
-                        break;
-                    }
-                    if (wvpDirty) {
-                        world = D3DTransformOf(dev, D3DTRANSFORMSTATE_WORLD);
-                        wvp = WorldViewProj(dev);
-                        wvpDirty = false;
-                    }
-                    const D3DMaterialCore* mc = D3DMaterialByHandle(dev.Light[D3DLIGHTSTATE_MATERIAL]);
-                    const D3DMATERIAL* mat = mc ? &mc->Desc : nullptr;
-                    // Process into a scratch copy first: source and
-                    // destination ranges may overlap.
-                    std::vector<PVert>& out = dev.ScratchOut;
-                    out.resize(pv.dwCount);
-                    for (uint32_t k = 0; k < pv.dwCount; ++k) {
-                        const uint8_t* src = data + vBase + uint64_t(pv.wStart + k) * 32u;
-                        // A pick needs positions only.
-                        out[k] = ProcessVertex(dev, vp, pass.view, op, src, wvp, world, mat, !pick);
-                    }
-                    for (uint32_t k = 0; k < pv.dwCount; ++k) {
-                        verts[pv.wDest + k] = out[k];
-                        done[pv.wDest + k] = 1;
-                        status.Add(out[k].clip);
-                        if (pv.dwFlags & D3DPROCESSVERTICES_UPDATEEXTENTS) status.Extend(out[k]);
-                    }
-                }
-                break;
-            case D3DOP_TRIANGLE:
-                for (uint32_t i = 0; i < ins.wCount; ++i, rec += ins.bSize) {
-                    D3DTRIANGLE t;
-                    std::memcpy(&t, rec, sizeof t);
-                    if (t.v1 >= vCount || t.v2 >= vCount || t.v3 >= vCount || !done[t.v1] || !done[t.v2] ||
-                        !done[t.v3]) {
-                        result = fail;
-                        break;
-                    }
-                    pass.triOffset = static_cast<uint32_t>(rec - data - iBase);
-                    pass.Triangle(verts[t.v1], verts[t.v2], verts[t.v3], clipped);
-                }
-                break;
-            case D3DOP_BRANCHFORWARD: {
-                if (ins.wCount == 0) break;
-                D3DBRANCH b;
-                std::memcpy(&b, rec, sizeof b);
-                bool match = (status.Word() & b.dwMask) == b.dwValue;
-                if (b.bNegate) match = !match;
-                if (match) {
-                    if (b.dwOffset == 0) {
-                        stop = true;
-                    } else {
-                        uint64_t target = pc + b.dwOffset;
-                        if (target <= pc || target > iEnd) {
-                            result = fail;
-                            break;
-                        }
-                        next = target;
-                    }
-                }
-                break;
+                dev.Matrices[m.hDestMatrix - 1] = dev.Matrices[m.hSrcMatrix - 1];
             }
-            case D3DOP_SETSTATUS: {
-                // The last record wins.
-                if (ins.wCount == 0) break;
-                D3DSTATUS s;
-                std::memcpy(&s, rec + uint64_t(ins.bSize) * (ins.wCount - 1), sizeof s);
-                if (s.dwFlags & D3DSETSTATUS_STATUS) {
-                    status.unionFlags = s.dwStatus & D3DSTATUS_CLIPUNIONALL;
-                    status.interFlags = (s.dwStatus >> D3DSTATUS_CLIPINTERSECTIONSHIFT) & D3DSTATUS_CLIPUNIONALL;
-                    status.any = false;
+            wvpDirty = true;
+            break;
+        case D3DOP_MATRIXMULTIPLY:
+            for (uint32_t i = 0; i < ins.wCount && result == D3D_OK; ++i, rec += ins.bSize) {
+                D3DMATRIXMULTIPLY m;
+                std::memcpy(&m, rec, sizeof m);
+                if (!MatrixOk(dev, m.hDestMatrix) || !MatrixOk(dev, m.hSrcMatrix1) || !MatrixOk(dev, m.hSrcMatrix2)) {
+                    result = fail;
+                    break;
                 }
-                if (s.dwFlags & D3DSETSTATUS_EXTENTS) {
-                    status.extent = s.drExtent;
-                    status.hasExtent = true;
-                }
-                break;
+                dev.Matrices[m.hDestMatrix - 1] = Mul(dev.Matrices[m.hSrcMatrix1 - 1], dev.Matrices[m.hSrcMatrix2 - 1]);
             }
-            default:
-                // Points, lines, spans and texture loads: the game writes none;
-                // their records are skipped.
-                break;
+            wvpDirty = true;
+            break;
+        case D3DOP_STATETRANSFORM:
+            for (uint32_t i = 0; i < ins.wCount; ++i, rec += ins.bSize) {
+                D3DSTATE s;
+                std::memcpy(&s, rec, sizeof s);
+                if (s.dwState < 1 || s.dwState > 3) continue;  // unknown states are ignored
+                if (s.dwArg != 0 && !MatrixOk(dev, s.dwArg)) {
+                    result = fail;
+                    break;
+                }
+                dev.TransformHandle[s.dwState] = s.dwArg;
+            }
+            wvpDirty = true;
+            break;
+        case D3DOP_STATELIGHT:
+            for (uint32_t i = 0; i < ins.wCount; ++i, rec += ins.bSize) {
+                D3DSTATE s;
+                std::memcpy(&s, rec, sizeof s);
+                if (s.dwState >= 1 && s.dwState < D3DLIGHTSTATE_COUNT) dev.Light[s.dwState] = s.dwArg;
+            }
+            break;
+        case D3DOP_STATERENDER:
+            for (uint32_t i = 0; i < ins.wCount; ++i, rec += ins.bSize) {
+                D3DSTATE s;
+                std::memcpy(&s, rec, sizeof s);
+                if (s.dwState >= 1 && s.dwState < D3DRENDERSTATE_COUNT) dev.Render[s.dwState] = s.dwArg;
+            }
+            {
+                Pass fresh(dev, vp.Data);
+                pass.state = fresh.state;
+                pass.texture = fresh.texture;
+                if (pass.state.Texture) pass.state.Texture = &pass.texture;
+            }
+            break;
+        case D3DOP_PROCESSVERTICES:
+            for (uint32_t i = 0; i < ins.wCount; ++i, rec += ins.bSize) {
+                D3DPROCESSVERTICES pv;
+                std::memcpy(&pv, rec, sizeof pv);
+                uint32_t op = pv.dwFlags & D3DPROCESSVERTICES_OPMASK;
+                if (op > D3DPROCESSVERTICES_COPY || uint64_t(pv.wStart) + pv.dwCount > vCount ||
+                    uint64_t(pv.wDest) + pv.dwCount > vCount) {
+                    result = fail;
+                    break;
+                }
+                if (wvpDirty) {
+                    world = D3DTransformOf(dev, D3DTRANSFORMSTATE_WORLD);
+                    wvp = WorldViewProj(dev);
+                    wvpDirty = false;
+                }
+                const D3DMaterialCore* mc = D3DMaterialByHandle(dev.Light[D3DLIGHTSTATE_MATERIAL]);
+                const D3DMATERIAL* mat = mc ? &mc->Desc : nullptr;
+                // Process into a scratch copy first: source and
+                // destination ranges may overlap.
+                std::vector<PVert>& out = dev.ScratchOut;
+                out.resize(pv.dwCount);
+                for (uint32_t k = 0; k < pv.dwCount; ++k) {
+                    const uint8_t* src = data + vBase + uint64_t(pv.wStart + k) * 32u;
+                    // A pick needs positions only.
+                    out[k] = ProcessVertex(dev, vp, pass.view, op, src, wvp, world, mat, !pick);
+                }
+                for (uint32_t k = 0; k < pv.dwCount; ++k) {
+                    verts[pv.wDest + k] = out[k];
+                    done[pv.wDest + k] = 1;
+                    status.Add(out[k].clip);
+                    if (pv.dwFlags & D3DPROCESSVERTICES_UPDATEEXTENTS) status.Extend(out[k]);
+                }
+            }
+            break;
+        case D3DOP_TRIANGLE:
+            for (uint32_t i = 0; i < ins.wCount; ++i, rec += ins.bSize) {
+                D3DTRIANGLE t;
+                std::memcpy(&t, rec, sizeof t);
+                if (t.v1 >= vCount || t.v2 >= vCount || t.v3 >= vCount || !done[t.v1] || !done[t.v2] || !done[t.v3]) {
+                    result = fail;
+                    break;
+                }
+                pass.triOffset = static_cast<uint32_t>(rec - data - iBase);
+                pass.Triangle(verts[t.v1], verts[t.v2], verts[t.v3], clipped);
+            }
+            break;
+        case D3DOP_BRANCHFORWARD: {
+            if (ins.wCount == 0) break;
+            D3DBRANCH b;
+            std::memcpy(&b, rec, sizeof b);
+            bool match = (status.Word() & b.dwMask) == b.dwValue;
+            if (b.bNegate) match = !match;
+            if (match) {
+                if (b.dwOffset == 0) {
+                    stop = true;
+                } else {
+                    uint64_t target = pc + b.dwOffset;
+                    if (target <= pc || target > iEnd) {
+                        result = fail;
+                        break;
+                    }
+                    next = target;
+                }
+            }
+            break;
+        }
+        case D3DOP_SETSTATUS: {
+            // The last record wins.
+            if (ins.wCount == 0) break;
+            D3DSTATUS s;
+            std::memcpy(&s, rec + uint64_t(ins.bSize) * (ins.wCount - 1), sizeof s);
+            if (s.dwFlags & D3DSETSTATUS_STATUS) {
+                status.unionFlags = s.dwStatus & D3DSTATUS_CLIPUNIONALL;
+                status.interFlags = (s.dwStatus >> D3DSTATUS_CLIPINTERSECTIONSHIFT) & D3DSTATUS_CLIPUNIONALL;
+                status.any = false;
+            }
+            if (s.dwFlags & D3DSETSTATUS_EXTENTS) {
+                status.extent = s.drExtent;
+                status.hasExtent = true;
+            }
+            break;
+        }
+        default:
+            // Points, lines, spans and texture loads: the game writes none;
+            // their records are skipped.
+            break;
         }
         if (result != D3D_OK || stop) break;
         pc = next;
@@ -684,10 +678,9 @@ HRESULT D3DRunExecute(D3DDeviceCore& dev, IDirect3DExecuteBuffer& buffer, D3DVie
     return result;
 }
 
-HRESULT D3DRunTransform(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count, D3DTRANSFORMDATA& data,
-                        uint32_t flags, uint32_t* offscreen) {
-    if (count && (!data.lpIn || !data.lpOut || data.dwInSize < 12 || data.dwOutSize < 16))
-        return D3D_INVALIDPARAMS;
+HRESULT D3DRunTransform(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count, D3DTRANSFORMDATA& data, uint32_t flags,
+                        uint32_t* offscreen) {
+    if (count && (!data.lpIn || !data.lpOut || data.dwInSize < 12 || data.dwOutSize < 16)) return D3D_INVALIDPARAMS;
     View view(vp.Data);
     D3DMATRIX wvp = WorldViewProj(dev);
     bool clip = (flags & D3DTRANSFORM_CLIPPED) != 0;
@@ -742,8 +735,8 @@ HRESULT D3DRunIndexed(D3DDeviceCore& dev, D3DPRIMITIVETYPE type, D3DVERTEXTYPE v
     StatusAcc status;
     status.Load(dev.Status);
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        verts[i] = ProcessVertex(dev, vp, pass.view, op, static_cast<const uint8_t*>(vertices) + uint64_t(i) * 32u,
-                                 wvp, world, mc ? &mc->Desc : nullptr);
+        verts[i] = ProcessVertex(dev, vp, pass.view, op, static_cast<const uint8_t*>(vertices) + uint64_t(i) * 32u, wvp,
+                                 world, mc ? &mc->Desc : nullptr);
         status.Add(verts[i].clip);
         if (!(flags & D3DDP_DONOTUPDATEEXTENTS)) status.Extend(verts[i]);
     }
@@ -755,10 +748,8 @@ HRESULT D3DRunIndexed(D3DDeviceCore& dev, D3DPRIMITIVETYPE type, D3DVERTEXTYPE v
             const PVert& a = verts[indices[i]];
             const PVert& b = verts[indices[i + 1]];
             const PVert& c = verts[indices[i + 2]];
-            if (i & 1)
-                pass.Triangle(b, a, c, clipped);
-            else
-                pass.Triangle(a, b, c, clipped);
+            if (i & 1) pass.Triangle(b, a, c, clipped);
+            else pass.Triangle(a, b, c, clipped);
         }
     } else {
         for (uint32_t i = 0; i + 2 < indexCount; i += 3)
@@ -768,8 +759,7 @@ HRESULT D3DRunIndexed(D3DDeviceCore& dev, D3DPRIMITIVETYPE type, D3DVERTEXTYPE v
     return D3D_OK;
 }
 
-void D3DClearViewport(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count, const D3DRECT* rects,
-                      uint32_t flags) {
+void D3DClearViewport(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count, const D3DRECT* rects, uint32_t flags) {
     if (!D3DRefreshTarget(dev)) return;
     const D3DVIEWPORT2& d = vp.Data;
     for (uint32_t i = 0; i < count; ++i) {

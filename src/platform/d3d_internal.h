@@ -87,10 +87,8 @@ bool D3DRefreshTarget(D3DDeviceCore& dev);
 // The pipeline.
 HRESULT D3DRunExecute(D3DDeviceCore& dev, IDirect3DExecuteBuffer& buffer, D3DViewportCore& vp, bool clipped,
                       const D3DRECT* pick);
-HRESULT D3DRunTransform(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count, D3DTRANSFORMDATA& data,
-                        uint32_t flags, uint32_t* offscreen);
-HRESULT D3DRunIndexed(D3DDeviceCore& dev, D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType,
-                      const void* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
-                      uint32_t flags);
-void D3DClearViewport(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count, const D3DRECT* rects,
-                      uint32_t flags);
+HRESULT D3DRunTransform(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count, D3DTRANSFORMDATA& data, uint32_t flags,
+                        uint32_t* offscreen);
+HRESULT D3DRunIndexed(D3DDeviceCore& dev, D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType, const void* vertices,
+                      uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags);
+void D3DClearViewport(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count, const D3DRECT* rects, uint32_t flags);

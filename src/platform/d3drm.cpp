@@ -225,7 +225,8 @@ using FaceArray = RmArray<IDirect3DRMFaceArray, IDirect3DRMFace>;
 // ---------------------------------------------------------------- textures, materials
 struct TextureObj final : RmObj<IDirect3DRMTexture2> {
     void* Query(REFIID iid) override {
-        if (iid == IID_IDirect3DRMTexture || iid == IID_IDirect3DRMTexture2) return static_cast<IDirect3DRMTexture2*>(this);
+        if (iid == IID_IDirect3DRMTexture || iid == IID_IDirect3DRMTexture2)
+            return static_cast<IDirect3DRMTexture2*>(this);
         if (iid == IID_IDirect3DRMVisual) return static_cast<IDirect3DRMVisual*>(this);
         return nullptr;
     }
@@ -288,7 +289,9 @@ struct FaceObj final : RmObj<IDirect3DRMFace> {
         SafeRelease(Texture);
         SafeRelease(Material);
     }
-    void* Query(REFIID iid) override { return iid == IID_IDirect3DRMFace ? static_cast<IDirect3DRMFace*>(this) : nullptr; }
+    void* Query(REFIID iid) override {
+        return iid == IID_IDirect3DRMFace ? static_cast<IDirect3DRMFace*>(this) : nullptr;
+    }
     HRESULT AddVertexAndNormalIndexed(DWORD vertex, DWORD normal) override {
         if (vertex >= Mesh->Vertices.size() || normal >= Mesh->Normals.size()) return D3DRMERR_BADVALUE;
         Corners.push_back({vertex, normal});
@@ -561,9 +564,9 @@ struct FrameObj final : RmObj<IDirect3DRMFrame2> {
     }
     HRESULT Combine(D3DRMCOMBINETYPE combine, const Mat m) {
         switch (combine) {
-            case D3DRMCOMBINE_REPLACE: std::memcpy(Local, m, sizeof(Mat)); return D3DRM_OK;
-            case D3DRMCOMBINE_BEFORE: Multiply(m, Local, Local); return D3DRM_OK;
-            case D3DRMCOMBINE_AFTER: Multiply(Local, m, Local); return D3DRM_OK;
+        case D3DRMCOMBINE_REPLACE: std::memcpy(Local, m, sizeof(Mat)); return D3DRM_OK;
+        case D3DRMCOMBINE_BEFORE: Multiply(m, Local, Local); return D3DRM_OK;
+        case D3DRMCOMBINE_AFTER: Multiply(Local, m, Local); return D3DRM_OK;
         }
         return D3DRMERR_BADVALUE;
     }

@@ -17,8 +17,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/ddraw.h"
 #include "platform/d3d.h"
+#include "platform/ddraw.h"
 
 // ---------------------------------------------------------------- results
 constexpr HRESULT D3DRM_OK = 0;

@@ -109,8 +109,8 @@ struct PaletteObj final : IDirectDrawPalette {
 
     void Refresh(DWORD start, DWORD count) {
         for (DWORD i = start; i < start + count; ++i)
-            Colours[i] = 0xFF000000u | uint32_t(Entries[i].peRed) << 16 | uint32_t(Entries[i].peGreen) << 8 |
-                         Entries[i].peBlue;
+            Colours[i] =
+                0xFF000000u | uint32_t(Entries[i].peRed) << 16 | uint32_t(Entries[i].peGreen) << 8 | Entries[i].peBlue;
     }
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (!out) return DDERR_INVALIDPARAMS;
@@ -162,8 +162,8 @@ struct SurfaceObj final : IDirectDrawSurface {
     bool HasSrcKey = false, HasDestKey = false;
     DDCOLORKEY SrcKey{}, DestKey{};
     PaletteObj* Palette = nullptr;
-    SurfaceObj* Back = nullptr;   // a flipping primary's back buffer
-    SurfaceObj* Front = nullptr;  // a back buffer's primary
+    SurfaceObj* Back = nullptr;         // a flipping primary's back buffer
+    SurfaceObj* Front = nullptr;        // a back buffer's primary
     std::vector<SurfaceObj*> Attached;  // each holds one reference
     void* Ext = nullptr;
     void (*ExtDestroy)(void*) = nullptr;
@@ -211,9 +211,17 @@ struct SurfaceObj final : IDirectDrawSurface {
         switch (bpp) {
         case 4: return (x & 1) ? row[x >> 1] >> 4 : row[x >> 1] & 15;
         case 8: return row[x];
-        case 16: { uint16_t v; std::memcpy(&v, row + 2 * x, 2); return v; }
+        case 16: {
+            uint16_t v;
+            std::memcpy(&v, row + 2 * x, 2);
+            return v;
+        }
         case 24: return row[3 * x] | uint32_t(row[3 * x + 1]) << 8 | uint32_t(row[3 * x + 2]) << 16;
-        default: { uint32_t v; std::memcpy(&v, row + 4 * x, 4); return v; }
+        default: {
+            uint32_t v;
+            std::memcpy(&v, row + 4 * x, 4);
+            return v;
+        }
         }
     }
     uint32_t Get(DWORD x, DWORD y) { return GetAt(Row(y), Bpp, x); }
@@ -226,8 +234,16 @@ struct SurfaceObj final : IDirectDrawSurface {
             break;
         }
         case 8: row[x] = uint8_t(v); break;
-        case 16: { uint16_t w = uint16_t(v); std::memcpy(row + 2 * x, &w, 2); break; }
-        case 24: row[3 * x] = uint8_t(v); row[3 * x + 1] = uint8_t(v >> 8); row[3 * x + 2] = uint8_t(v >> 16); break;
+        case 16: {
+            uint16_t w = uint16_t(v);
+            std::memcpy(row + 2 * x, &w, 2);
+            break;
+        }
+        case 24:
+            row[3 * x] = uint8_t(v);
+            row[3 * x + 1] = uint8_t(v >> 8);
+            row[3 * x + 2] = uint8_t(v >> 16);
+            break;
         default: std::memcpy(row + 4 * x, &v, 4); break;
         }
     }
@@ -660,8 +676,8 @@ struct DDrawObj final : IDirectDraw2 {
         c.dwVidMemTotal = kVidMem;
         c.dwVidMemFree = kVidMem;
         c.ddsCaps.dwCaps = DDSCAPS_BACKBUFFER | DDSCAPS_COMPLEX | DDSCAPS_FLIP | DDSCAPS_FRONTBUFFER |
-                           DDSCAPS_OFFSCREENPLAIN | DDSCAPS_PALETTE | DDSCAPS_PRIMARYSURFACE |
-                           DDSCAPS_SYSTEMMEMORY | DDSCAPS_TEXTURE | DDSCAPS_VIDEOMEMORY | DDSCAPS_ZBUFFER |
+                           DDSCAPS_OFFSCREENPLAIN | DDSCAPS_PALETTE | DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY |
+                           DDSCAPS_TEXTURE | DDSCAPS_VIDEOMEMORY | DDSCAPS_ZBUFFER |
                            ((caps & DDCAPS_3D) ? DDSCAPS_3DDEVICE : 0);
     }
     void ModeDesc(DDSURFACEDESC& d, DWORD w, DWORD h) {
@@ -824,8 +840,8 @@ HRESULT DDrawObj::CreateSurface(DDSURFACEDESC* in, IDirectDrawSurface** out, IUn
         if (flip) {
             primary->Desc.dwFlags |= DDSD_BACKBUFFERCOUNT;
             primary->Desc.dwBackBufferCount = 1;
-            const DWORD backCaps = (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_VISIBLE | DDSCAPS_FRONTBUFFER)) |
-                                   DDSCAPS_BACKBUFFER;
+            const DWORD backCaps =
+                (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_VISIBLE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
             SurfaceObj* back = NewSurface(w, h, pf, backCaps);
             back->Owner = this;
             primary->Back = back;

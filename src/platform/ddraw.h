@@ -393,8 +393,7 @@ using LPDDENUMCALLBACK = BOOL (*)(GUID* guid, LPSTR description, LPSTR name, voi
 // The first and second DirectDraw interfaces are one object here: both
 // answer the same methods and share one reference count.
 struct IDirectDraw : IUnknown {
-    virtual HRESULT CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** out,
-                                  IUnknown* outer) = 0;
+    virtual HRESULT CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** out, IUnknown* outer) = 0;
     virtual HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, IUnknown* outer) = 0;
     virtual HRESULT EnumDisplayModes(DWORD flags, DDSURFACEDESC* filter, void* context,
                                      LPDDENUMMODESCALLBACK callback) = 0;
@@ -456,16 +455,16 @@ int32_t PlatDDrawLiveObjects();
 
 // Failures that tests can make the next call of a kind answer.
 enum DDrawFailPoint {
-    DDFAIL_CREATE,          // DirectDrawCreate
-    DDFAIL_QUERY,           // QueryInterface of the DirectDraw object
-    DDFAIL_COOPERATIVE,     // SetCooperativeLevel
-    DDFAIL_DISPLAYMODE,     // SetDisplayMode
-    DDFAIL_CREATESURFACE,   // CreateSurface
-    DDFAIL_LOCK,            // Lock
-    DDFAIL_CREATEPALETTE,   // CreatePalette
-    DDFAIL_SETPALETTE,      // SetPalette
-    DDFAIL_BLT,             // Blt and BltFast
-    DDFAIL_FLIP,            // Flip
+    DDFAIL_CREATE,         // DirectDrawCreate
+    DDFAIL_QUERY,          // QueryInterface of the DirectDraw object
+    DDFAIL_COOPERATIVE,    // SetCooperativeLevel
+    DDFAIL_DISPLAYMODE,    // SetDisplayMode
+    DDFAIL_CREATESURFACE,  // CreateSurface
+    DDFAIL_LOCK,           // Lock
+    DDFAIL_CREATEPALETTE,  // CreatePalette
+    DDFAIL_SETPALETTE,     // SetPalette
+    DDFAIL_BLT,            // Blt and BltFast
+    DDFAIL_FLIP,           // Flip
     DDFAIL_COUNT
 };
 void PlatDDrawFailNext(DDrawFailPoint point, HRESULT result);

@@ -82,17 +82,17 @@ MenuObj::Item* MenuFind(HMENU menu, UINT id) {
 
 const char* KindName(DlgCtl k) {
     switch (k) {
-        case DlgCtl::Button: return "button";
-        case DlgCtl::DefButton: return "defbutton";
-        case DlgCtl::CheckBox: return "check";
-        case DlgCtl::Edit: return "edit";
-        case DlgCtl::Static: return "static";
-        case DlgCtl::GroupBox: return "group";
-        case DlgCtl::ComboBox: return "combo";
-        case DlgCtl::DropList: return "droplist";
-        case DlgCtl::ListBox: return "list";
-        case DlgCtl::Icon: return "icon";
-        case DlgCtl::Bitmap: return "bitmap";
+    case DlgCtl::Button: return "button";
+    case DlgCtl::DefButton: return "defbutton";
+    case DlgCtl::CheckBox: return "check";
+    case DlgCtl::Edit: return "edit";
+    case DlgCtl::Static: return "static";
+    case DlgCtl::GroupBox: return "group";
+    case DlgCtl::ComboBox: return "combo";
+    case DlgCtl::DropList: return "droplist";
+    case DlgCtl::ListBox: return "list";
+    case DlgCtl::Icon: return "icon";
+    case DlgCtl::Bitmap: return "bitmap";
     }
     return "?";
 }
@@ -117,18 +117,18 @@ LRESULT ControlProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     const bool combo = c->Kind == DlgCtl::ComboBox || c->Kind == DlgCtl::DropList;
     const bool list = c->Kind == DlgCtl::ListBox;
     switch (msg) {
-        case WM_SETTEXT:
-            c->Title = lParam ? reinterpret_cast<const char*>(lParam) : "";
-            Changed(h);
-            return TRUE;
-        case WM_GETTEXT: return CopyText(c->Title, wParam, lParam);
-        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(c->Title.size());
-        case BM_GETCHECK: return c->Checked;
-        case BM_SETCHECK:
-            c->Checked = static_cast<UINT>(wParam);
-            Changed(h);
-            return 0;
-        default: break;
+    case WM_SETTEXT:
+        c->Title = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        Changed(h);
+        return TRUE;
+    case WM_GETTEXT: return CopyText(c->Title, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(c->Title.size());
+    case BM_GETCHECK: return c->Checked;
+    case BM_SETCHECK:
+        c->Checked = static_cast<UINT>(wParam);
+        Changed(h);
+        return 0;
+    default: break;
     }
     if (combo || list) {
         const UINT add = combo ? CB_ADDSTRING : LB_ADDSTRING;
@@ -227,8 +227,8 @@ HWND CreateDialogWindow(const DlgTemplate* t, HWND owner, DLGPROC proc, bool mod
 HWND FirstFocusable(WindowObj* d) {
     for (HWND c : d->Children) {
         WindowObj* w = PlatFindWindow(c);
-        if (w && w->Enabled && w->Kind != DlgCtl::Static && w->Kind != DlgCtl::GroupBox &&
-            w->Kind != DlgCtl::Icon && w->Kind != DlgCtl::Bitmap)
+        if (w && w->Enabled && w->Kind != DlgCtl::Static && w->Kind != DlgCtl::GroupBox && w->Kind != DlgCtl::Icon &&
+            w->Kind != DlgCtl::Bitmap)
             return c;
     }
     return nullptr;
@@ -396,7 +396,6 @@ BOOL EndDialog(HWND dlg, INT_PTR result) {
     return TRUE;
 }
 
-
 HWND GetDlgItem(HWND dlg, int id) {
     WindowObj* d = PlatFindWindow(dlg);
     if (!d) return nullptr;
@@ -487,7 +486,6 @@ HWND SetFocus(HWND wnd) {
     return old;
 }
 
-
 BOOL SetWindowText(HWND wnd, LPCSTR text) {
     WindowObj* w = PlatFindWindow(wnd);
     if (!w) return FALSE;
@@ -537,8 +535,9 @@ BOOL SetWindowPos(HWND wnd, HWND, int x, int y, int cx, int cy, UINT flags) {
 HMENU LoadMenu(HINSTANCE, LPCSTR name) {
     if (!gRes || !name) return nullptr;
     for (const MenuDef& def : gRes->Menus) {
-        bool match = IsIntResource(name) ? (def.Name && def.Name[0] == '#' && std::atoi(def.Name + 1) == IntResource(name))
-                                         : (def.Name && ::strcasecmp(def.Name, name) == 0);
+        bool match = IsIntResource(name)
+                         ? (def.Name && def.Name[0] == '#' && std::atoi(def.Name + 1) == IntResource(name))
+                         : (def.Name && ::strcasecmp(def.Name, name) == 0);
         if (!match) continue;
         auto m = std::make_unique<MenuObj>();
         FlattenMenu(*m, def.Items, 0);
@@ -619,12 +618,12 @@ void SetLastError(DWORD code) { gLastError = code; }
 DWORD FormatMessage(DWORD flags, const void*, DWORD messageId, DWORD, LPSTR buf, DWORD size, void*) {
     std::string text;
     switch (messageId) {
-        case 0: text = "The operation completed successfully."; break;
-        case ERROR_FILE_NOT_FOUND: text = "The system cannot find the file specified."; break;
-        case ERROR_PATH_NOT_FOUND: text = "The system cannot find the path specified."; break;
-        case ERROR_ACCESS_DENIED: text = "Access is denied."; break;
-        case ERROR_ALREADY_EXISTS: text = "Cannot create a file when that file already exists."; break;
-        default: text = "Error " + std::to_string(messageId) + "."; break;
+    case 0: text = "The operation completed successfully."; break;
+    case ERROR_FILE_NOT_FOUND: text = "The system cannot find the file specified."; break;
+    case ERROR_PATH_NOT_FOUND: text = "The system cannot find the path specified."; break;
+    case ERROR_ACCESS_DENIED: text = "Access is denied."; break;
+    case ERROR_ALREADY_EXISTS: text = "Cannot create a file when that file already exists."; break;
+    default: text = "Error " + std::to_string(messageId) + "."; break;
     }
     text += "\r\n";
     if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || !buf) return 0;
@@ -652,10 +651,10 @@ void* LocalFree(void* mem) {
 namespace {
 DWORD ErrnoToError(int e) {
     switch (e) {
-        case ENOENT: return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-        case EEXIST: return ERROR_ALREADY_EXISTS;
-        default: return ERROR_ACCESS_DENIED;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    default: return ERROR_ACCESS_DENIED;
     }
 }
 

@@ -86,17 +86,17 @@ inline WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); 
 // ---- Resources, given in code by each program ----
 
 enum class DlgCtl : uint8_t {
-    Button,      // push button
-    DefButton,   // the default push button
+    Button,     // push button
+    DefButton,  // the default push button
     CheckBox,
-    Edit,        // single-line edit field
-    Static,      // text label
+    Edit,    // single-line edit field
+    Static,  // text label
     GroupBox,
-    ComboBox,    // drop-down list with an editable field
-    DropList,    // drop-down list without one
+    ComboBox,  // drop-down list with an editable field
+    DropList,  // drop-down list without one
     ListBox,
-    Icon,        // icon resource named by the text
-    Bitmap,      // bitmap resource named by the text
+    Icon,    // icon resource named by the text
+    Bitmap,  // bitmap resource named by the text
 };
 
 struct DlgItem {
@@ -108,19 +108,19 @@ struct DlgItem {
 };
 
 struct DlgTemplate {
-    int Id;              // numeric resource id, or 0
-    const char* Name;    // resource name, or nullptr
-    const char* Title;   // nullptr: no title
+    int Id;             // numeric resource id, or 0
+    const char* Name;   // resource name, or nullptr
+    const char* Title;  // nullptr: no title
     const char* Font;
     int PointSize;
-    int Cx, Cy;          // dialog units
+    int Cx, Cy;  // dialog units
     std::vector<DlgItem> Items;
 };
 
 struct MenuItemDef {
     const char* Text;
     int Id;
-    UINT Flags = 0;  // MF_GRAYED, MF_CHECKED, MF_SEPARATOR
+    UINT Flags = 0;                // MF_GRAYED, MF_CHECKED, MF_SEPARATOR
     std::vector<MenuItemDef> Sub;  // not empty: a popup
 };
 
@@ -248,8 +248,8 @@ constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 // The system's text of an error code, into buf (or, with ALLOCATE_BUFFER, a
 // LocalAlloc'd buffer stored at *(char**)buf, freed with LocalFree).
-DWORD FormatMessage(DWORD flags, const void* source, DWORD messageId, DWORD languageId, LPSTR buf,
-                    DWORD size, void* args);
+DWORD FormatMessage(DWORD flags, const void* source, DWORD messageId, DWORD languageId, LPSTR buf, DWORD size,
+                    void* args);
 #define FormatMessageA FormatMessage
 void* LocalFree(void* mem);
 

@@ -83,7 +83,8 @@ struct BaseUnits {
 
 BaseUnits MeasureFont(GtkWidget* widget) {
     BaseUnits u;
-    PangoLayout* layout = gtk_widget_create_pango_layout(widget, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    PangoLayout* layout =
+        gtk_widget_create_pango_layout(widget, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
     g_object_unref(layout);
@@ -106,7 +107,8 @@ public:
         // Full-screen modes larger than the monitor cannot be shown.
         GdkDisplay* display = gdk_display_get_default();
         GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
-        if (!monitor && display && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+        if (!monitor && display && gdk_display_get_n_monitors(display) > 0)
+            monitor = gdk_display_get_monitor(display, 0);
         if (monitor) {
             GdkRectangle r{};
             gdk_monitor_get_geometry(monitor, &r);
@@ -204,7 +206,8 @@ public:
                              return TRUE;
                          }),
                          dlg);
-        g_signal_connect(win, "key-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEventKey* e, gpointer data) -> gboolean {
+        g_signal_connect(win, "key-press-event",
+                         G_CALLBACK(+[](GtkWidget* w, GdkEventKey* e, gpointer data) -> gboolean {
                              return DialogKey(GTK_WINDOW(w), e, static_cast<HWND>(data));
                          }),
                          dlg);
@@ -248,21 +251,17 @@ public:
         if ((type & 0xF0) == MB_ICONSTOP) kind = GTK_MESSAGE_ERROR;
         else if ((type & 0xF0) == MB_ICONEXCLAMATION) kind = GTK_MESSAGE_WARNING;
         else if ((type & 0xF0) == MB_ICONQUESTION) kind = GTK_MESSAGE_QUESTION;
-        GtkWidget* box = gtk_message_dialog_new(Parent(owner), GTK_DIALOG_MODAL, kind, buttons, "%s",
-                                                ToUtf8(text).c_str());
+        GtkWidget* box =
+            gtk_message_dialog_new(Parent(owner), GTK_DIALOG_MODAL, kind, buttons, "%s", ToUtf8(text).c_str());
         gtk_window_set_title(GTK_WINDOW(box), ToUtf8(caption).c_str());
         switch (type & 0xF) {
-            case MB_OKCANCEL:
-                gtk_dialog_add_buttons(GTK_DIALOG(box), "OK", IDOK, "Cancel", IDCANCEL, nullptr);
-                break;
-            case MB_YESNO: gtk_dialog_add_buttons(GTK_DIALOG(box), "_Yes", IDYES, "_No", IDNO, nullptr); break;
-            case MB_YESNOCANCEL:
-                gtk_dialog_add_buttons(GTK_DIALOG(box), "_Yes", IDYES, "_No", IDNO, "Cancel", IDCANCEL, nullptr);
-                break;
-            case MB_RETRYCANCEL:
-                gtk_dialog_add_buttons(GTK_DIALOG(box), "_Retry", 4, "Cancel", IDCANCEL, nullptr);
-                break;
-            default: gtk_dialog_add_buttons(GTK_DIALOG(box), "OK", IDOK, nullptr); break;
+        case MB_OKCANCEL: gtk_dialog_add_buttons(GTK_DIALOG(box), "OK", IDOK, "Cancel", IDCANCEL, nullptr); break;
+        case MB_YESNO: gtk_dialog_add_buttons(GTK_DIALOG(box), "_Yes", IDYES, "_No", IDNO, nullptr); break;
+        case MB_YESNOCANCEL:
+            gtk_dialog_add_buttons(GTK_DIALOG(box), "_Yes", IDYES, "_No", IDNO, "Cancel", IDCANCEL, nullptr);
+            break;
+        case MB_RETRYCANCEL: gtk_dialog_add_buttons(GTK_DIALOG(box), "_Retry", 4, "Cancel", IDCANCEL, nullptr); break;
+        default: gtk_dialog_add_buttons(GTK_DIALOG(box), "OK", IDOK, nullptr); break;
         }
         gtk_dialog_set_default_response(GTK_DIALOG(box), PlatMessageBoxDefault(type));
         int answer = 0;
@@ -279,9 +278,9 @@ public:
     }
 
     bool OpenFile(const OPENFILENAMEA& ofn, std::string& path) override {
-        GtkWidget* chooser = gtk_file_chooser_dialog_new(
-            ToUtf8(ofn.lpstrTitle ? ofn.lpstrTitle : "Open").c_str(), Parent(ofn.hwndOwner),
-            GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        GtkWidget* chooser = gtk_file_chooser_dialog_new(ToUtf8(ofn.lpstrTitle ? ofn.lpstrTitle : "Open").c_str(),
+                                                         Parent(ofn.hwndOwner), GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+                                                         GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
         gtk_window_set_default_size(GTK_WINDOW(chooser), 640, 420);
         // The filter list: pairs of "name", "pattern;pattern", ended by an empty name.
         for (const char* p = ofn.lpstrFilter; p && *p;) {
@@ -449,12 +448,15 @@ private:
             int Response;
         };
         auto* later = new Later{dialog, response};
-        g_timeout_add(static_cast<guint>(PaceMs() > 0 ? PaceMs() : 1), +[](gpointer data) -> gboolean {
-            auto* l = static_cast<Later*>(data);
-            gtk_dialog_response(GTK_DIALOG(l->Dialog), l->Response);
-            delete l;
-            return G_SOURCE_REMOVE;
-        }, later);
+        g_timeout_add(
+            static_cast<guint>(PaceMs() > 0 ? PaceMs() : 1),
+            +[](gpointer data) -> gboolean {
+                auto* l = static_cast<Later*>(data);
+                gtk_dialog_response(GTK_DIALOG(l->Dialog), l->Response);
+                delete l;
+                return G_SOURCE_REMOVE;
+            },
+            later);
     }
 
     GtkWindow* Parent(HWND owner) {
@@ -506,10 +508,10 @@ private:
                              if (GTK_IS_CHECK_MENU_ITEM(m)) {
                                  // The check mark is the program's to set.
                                  self->guard_ = true;
-                                 gtk_check_menu_item_set_active(
-                                     GTK_CHECK_MENU_ITEM(m), (GetMenuState(GetMenu(static_cast<HWND>(data)),
-                                                                           static_cast<UINT>(id), MF_BYCOMMAND) &
-                                                              MF_CHECKED) != 0);
+                                 gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(m),
+                                                                (GetMenuState(GetMenu(static_cast<HWND>(data)),
+                                                                              static_cast<UINT>(id), MF_BYCOMMAND) &
+                                                                 MF_CHECKED) != 0);
                                  self->guard_ = false;
                              }
                              PostMessage(static_cast<HWND>(data), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
@@ -546,7 +548,8 @@ private:
             PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return TRUE;
         }
-        if (e->keyval != GDK_KEY_Return && e->keyval != GDK_KEY_KP_Enter && e->keyval != GDK_KEY_ISO_Enter) return FALSE;
+        if (e->keyval != GDK_KEY_Return && e->keyval != GDK_KEY_KP_Enter && e->keyval != GDK_KEY_ISO_Enter)
+            return FALSE;
         WindowObj* d = PlatFindWindow(dlg);
         if (!d) return FALSE;
         int id = IDOK;
@@ -571,7 +574,8 @@ private:
         HWND ctl = static_cast<HWND>(g_object_get_data(G_OBJECT(w), "quenor-control"));
         WindowObj* c = PlatFindWindow(ctl);
         if (!c) return;
-        PostMessage(c->Parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(c->CtlId), code), reinterpret_cast<LPARAM>(ctl));
+        PostMessage(c->Parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(c->CtlId), code),
+                    reinterpret_cast<LPARAM>(ctl));
     }
 
     // Makes a control's widget in its template rectangle; the widget.
@@ -580,81 +584,90 @@ private:
         if (!c) return nullptr;
         GtkWidget* w = nullptr;
         switch (c->Kind) {
-            case DlgCtl::Button:
-            case DlgCtl::DefButton:
-                w = gtk_button_new_with_mnemonic(Mnemonic(c->Title).c_str());
-                g_signal_connect(w, "clicked", G_CALLBACK(+[](GtkWidget* b, gpointer) { Post(b, BN_CLICKED); }), nullptr);
-                break;
-            case DlgCtl::CheckBox:
-                w = gtk_check_button_new_with_mnemonic(Mnemonic(c->Title).c_str());
-                g_signal_connect(w, "toggled", G_CALLBACK(+[](GtkToggleButton* b, gpointer) {
-                                     auto* self = static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(b), "quenor-backend"));
-                                     if (self->guard_) return;
-                                     HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(b), "quenor-control"));
-                                     if (WindowObj* o = PlatFindWindow(h)) o->Checked = gtk_toggle_button_get_active(b) ? BST_CHECKED : BST_UNCHECKED;
-                                     Post(GTK_WIDGET(b), BN_CLICKED);
-                                 }),
-                                 nullptr);
-                break;
-            case DlgCtl::Edit:
-                w = gtk_entry_new();
-                g_signal_connect(w, "changed", G_CALLBACK(+[](GtkEditable* e, gpointer) {
-                                     auto* self = static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(e), "quenor-backend"));
-                                     if (self->guard_) return;
-                                     HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(e), "quenor-control"));
-                                     if (WindowObj* o = PlatFindWindow(h)) o->Title = ToLatin1(gtk_entry_get_text(GTK_ENTRY(e)));
-                                     Post(GTK_WIDGET(e), EN_CHANGE);
-                                 }),
-                                 nullptr);
-                break;
-            case DlgCtl::Static:
-                w = gtk_label_new(nullptr);
-                gtk_label_set_xalign(GTK_LABEL(w), 0.0f);
-                gtk_label_set_line_wrap(GTK_LABEL(w), TRUE);
-                break;
-            case DlgCtl::GroupBox: w = gtk_frame_new(nullptr); break;
-            case DlgCtl::ComboBox:
-            case DlgCtl::DropList:
-                w = c->Kind == DlgCtl::ComboBox ? gtk_combo_box_text_new_with_entry() : gtk_combo_box_text_new();
-                g_signal_connect(w, "changed", G_CALLBACK(+[](GtkComboBox* cb, gpointer) {
-                                     auto* self = static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(cb), "quenor-backend"));
-                                     if (self->guard_) return;
-                                     HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(cb), "quenor-control"));
-                                     WindowObj* o = PlatFindWindow(h);
-                                     if (!o) return;
-                                     int active = gtk_combo_box_get_active(cb);
-                                     o->CurSel = active;
-                                     if (gtk_combo_box_get_has_entry(cb)) {
-                                         GtkWidget* entry = gtk_bin_get_child(GTK_BIN(cb));
-                                         o->Title = ToLatin1(gtk_entry_get_text(GTK_ENTRY(entry)));
-                                         Post(GTK_WIDGET(cb), active >= 0 ? CBN_SELCHANGE : EN_CHANGE);
-                                     } else {
-                                         if (active >= 0 && active < static_cast<int>(o->Items.size())) o->Title = o->Items[static_cast<size_t>(active)];
-                                         Post(GTK_WIDGET(cb), CBN_SELCHANGE);
-                                     }
-                                 }),
-                                 nullptr);
-                break;
-            case DlgCtl::ListBox: {
-                w = gtk_list_box_new();
-                g_signal_connect(w, "row-selected", G_CALLBACK(+[](GtkListBox* lb, GtkListBoxRow* row, gpointer) {
-                                     auto* self = static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(lb), "quenor-backend"));
-                                     if (self->guard_) return;
-                                     HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(lb), "quenor-control"));
-                                     if (WindowObj* o = PlatFindWindow(h)) o->CurSel = row ? gtk_list_box_row_get_index(row) : -1;
-                                     Post(GTK_WIDGET(lb), LBN_SELCHANGE);
-                                 }),
-                                 nullptr);
-                break;
-            }
-            case DlgCtl::Icon:
-            case DlgCtl::Bitmap: {
-                const PictureDef* p = c->Kind == DlgCtl::Icon ? PlatFindIcon(c->Title.c_str()) : PlatFindBitmap(c->Title.c_str());
-                GdkPixbuf* pb = Picture(p);
-                w = pb ? gtk_image_new_from_pixbuf(pb) : gtk_image_new();
-                if (pb) g_object_unref(pb);
-                break;
-            }
+        case DlgCtl::Button:
+        case DlgCtl::DefButton:
+            w = gtk_button_new_with_mnemonic(Mnemonic(c->Title).c_str());
+            g_signal_connect(w, "clicked", G_CALLBACK(+[](GtkWidget* b, gpointer) { Post(b, BN_CLICKED); }), nullptr);
+            break;
+        case DlgCtl::CheckBox:
+            w = gtk_check_button_new_with_mnemonic(Mnemonic(c->Title).c_str());
+            g_signal_connect(w, "toggled", G_CALLBACK(+[](GtkToggleButton* b, gpointer) {
+                                 auto* self =
+                                     static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(b), "quenor-backend"));
+                                 if (self->guard_) return;
+                                 HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(b), "quenor-control"));
+                                 if (WindowObj* o = PlatFindWindow(h))
+                                     o->Checked = gtk_toggle_button_get_active(b) ? BST_CHECKED : BST_UNCHECKED;
+                                 Post(GTK_WIDGET(b), BN_CLICKED);
+                             }),
+                             nullptr);
+            break;
+        case DlgCtl::Edit:
+            w = gtk_entry_new();
+            g_signal_connect(w, "changed", G_CALLBACK(+[](GtkEditable* e, gpointer) {
+                                 auto* self =
+                                     static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(e), "quenor-backend"));
+                                 if (self->guard_) return;
+                                 HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(e), "quenor-control"));
+                                 if (WindowObj* o = PlatFindWindow(h))
+                                     o->Title = ToLatin1(gtk_entry_get_text(GTK_ENTRY(e)));
+                                 Post(GTK_WIDGET(e), EN_CHANGE);
+                             }),
+                             nullptr);
+            break;
+        case DlgCtl::Static:
+            w = gtk_label_new(nullptr);
+            gtk_label_set_xalign(GTK_LABEL(w), 0.0f);
+            gtk_label_set_line_wrap(GTK_LABEL(w), TRUE);
+            break;
+        case DlgCtl::GroupBox: w = gtk_frame_new(nullptr); break;
+        case DlgCtl::ComboBox:
+        case DlgCtl::DropList:
+            w = c->Kind == DlgCtl::ComboBox ? gtk_combo_box_text_new_with_entry() : gtk_combo_box_text_new();
+            g_signal_connect(w, "changed", G_CALLBACK(+[](GtkComboBox* cb, gpointer) {
+                                 auto* self =
+                                     static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(cb), "quenor-backend"));
+                                 if (self->guard_) return;
+                                 HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(cb), "quenor-control"));
+                                 WindowObj* o = PlatFindWindow(h);
+                                 if (!o) return;
+                                 int active = gtk_combo_box_get_active(cb);
+                                 o->CurSel = active;
+                                 if (gtk_combo_box_get_has_entry(cb)) {
+                                     GtkWidget* entry = gtk_bin_get_child(GTK_BIN(cb));
+                                     o->Title = ToLatin1(gtk_entry_get_text(GTK_ENTRY(entry)));
+                                     Post(GTK_WIDGET(cb), active >= 0 ? CBN_SELCHANGE : EN_CHANGE);
+                                 } else {
+                                     if (active >= 0 && active < static_cast<int>(o->Items.size()))
+                                         o->Title = o->Items[static_cast<size_t>(active)];
+                                     Post(GTK_WIDGET(cb), CBN_SELCHANGE);
+                                 }
+                             }),
+                             nullptr);
+            break;
+        case DlgCtl::ListBox: {
+            w = gtk_list_box_new();
+            g_signal_connect(w, "row-selected", G_CALLBACK(+[](GtkListBox* lb, GtkListBoxRow* row, gpointer) {
+                                 auto* self =
+                                     static_cast<GtkDialogs*>(g_object_get_data(G_OBJECT(lb), "quenor-backend"));
+                                 if (self->guard_) return;
+                                 HWND h = static_cast<HWND>(g_object_get_data(G_OBJECT(lb), "quenor-control"));
+                                 if (WindowObj* o = PlatFindWindow(h))
+                                     o->CurSel = row ? gtk_list_box_row_get_index(row) : -1;
+                                 Post(GTK_WIDGET(lb), LBN_SELCHANGE);
+                             }),
+                             nullptr);
+            break;
+        }
+        case DlgCtl::Icon:
+        case DlgCtl::Bitmap: {
+            const PictureDef* p =
+                c->Kind == DlgCtl::Icon ? PlatFindIcon(c->Title.c_str()) : PlatFindBitmap(c->Title.c_str());
+            GdkPixbuf* pb = Picture(p);
+            w = pb ? gtk_image_new_from_pixbuf(pb) : gtk_image_new();
+            if (pb) g_object_unref(pb);
+            break;
+        }
         }
         g_object_set_data(G_OBJECT(w), "quenor-control", ctl);
         g_object_set_data(G_OBJECT(w), "quenor-backend", this);
@@ -704,45 +717,45 @@ private:
         gtk_widget_set_sensitive(w, c->Enabled);
         const std::string text = ToUtf8(c->Title);
         switch (c->Kind) {
-            case DlgCtl::Button:
-            case DlgCtl::DefButton: gtk_button_set_label(GTK_BUTTON(w), Mnemonic(c->Title).c_str()); break;
-            case DlgCtl::CheckBox:
-                gtk_button_set_label(GTK_BUTTON(w), Mnemonic(c->Title).c_str());
-                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), c->Checked == BST_CHECKED);
-                break;
-            case DlgCtl::Edit:
-                if (text != gtk_entry_get_text(GTK_ENTRY(w))) gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
-                break;
-            case DlgCtl::Static: gtk_label_set_text(GTK_LABEL(w), text.c_str()); break;
-            case DlgCtl::GroupBox: gtk_frame_set_label(GTK_FRAME(w), text.c_str()); break;
-            case DlgCtl::ComboBox:
-            case DlgCtl::DropList: {
-                GtkComboBoxText* cb = GTK_COMBO_BOX_TEXT(w);
-                gtk_combo_box_text_remove_all(cb);
-                for (const std::string& item : c->Items) gtk_combo_box_text_append_text(cb, ToUtf8(item).c_str());
-                gtk_combo_box_set_active(GTK_COMBO_BOX(w), c->CurSel);
-                if (c->Kind == DlgCtl::ComboBox) {
-                    GtkWidget* entry = gtk_bin_get_child(GTK_BIN(w));
-                    if (text != gtk_entry_get_text(GTK_ENTRY(entry))) gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
-                }
-                break;
+        case DlgCtl::Button:
+        case DlgCtl::DefButton: gtk_button_set_label(GTK_BUTTON(w), Mnemonic(c->Title).c_str()); break;
+        case DlgCtl::CheckBox:
+            gtk_button_set_label(GTK_BUTTON(w), Mnemonic(c->Title).c_str());
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), c->Checked == BST_CHECKED);
+            break;
+        case DlgCtl::Edit:
+            if (text != gtk_entry_get_text(GTK_ENTRY(w))) gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
+            break;
+        case DlgCtl::Static: gtk_label_set_text(GTK_LABEL(w), text.c_str()); break;
+        case DlgCtl::GroupBox: gtk_frame_set_label(GTK_FRAME(w), text.c_str()); break;
+        case DlgCtl::ComboBox:
+        case DlgCtl::DropList: {
+            GtkComboBoxText* cb = GTK_COMBO_BOX_TEXT(w);
+            gtk_combo_box_text_remove_all(cb);
+            for (const std::string& item : c->Items) gtk_combo_box_text_append_text(cb, ToUtf8(item).c_str());
+            gtk_combo_box_set_active(GTK_COMBO_BOX(w), c->CurSel);
+            if (c->Kind == DlgCtl::ComboBox) {
+                GtkWidget* entry = gtk_bin_get_child(GTK_BIN(w));
+                if (text != gtk_entry_get_text(GTK_ENTRY(entry))) gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
             }
-            case DlgCtl::ListBox: {
-                GList* rows = gtk_container_get_children(GTK_CONTAINER(w));
-                for (GList* r = rows; r; r = r->next) gtk_widget_destroy(GTK_WIDGET(r->data));
-                g_list_free(rows);
-                for (const std::string& item : c->Items) {
-                    GtkWidget* label = gtk_label_new(ToUtf8(item).c_str());
-                    gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
-                    gtk_list_box_insert(GTK_LIST_BOX(w), label, -1);
-                }
-                gtk_widget_show_all(w);
-                if (c->CurSel >= 0)
-                    gtk_list_box_select_row(GTK_LIST_BOX(w), gtk_list_box_get_row_at_index(GTK_LIST_BOX(w), c->CurSel));
-                break;
+            break;
+        }
+        case DlgCtl::ListBox: {
+            GList* rows = gtk_container_get_children(GTK_CONTAINER(w));
+            for (GList* r = rows; r; r = r->next) gtk_widget_destroy(GTK_WIDGET(r->data));
+            g_list_free(rows);
+            for (const std::string& item : c->Items) {
+                GtkWidget* label = gtk_label_new(ToUtf8(item).c_str());
+                gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+                gtk_list_box_insert(GTK_LIST_BOX(w), label, -1);
             }
-            case DlgCtl::Icon:
-            case DlgCtl::Bitmap: break;
+            gtk_widget_show_all(w);
+            if (c->CurSel >= 0)
+                gtk_list_box_select_row(GTK_LIST_BOX(w), gtk_list_box_get_row_at_index(GTK_LIST_BOX(w), c->CurSel));
+            break;
+        }
+        case DlgCtl::Icon:
+        case DlgCtl::Bitmap: break;
         }
     }
 };

@@ -74,114 +74,114 @@ HWND MenuWindow() {
 
 void RunStep(const Step& s) {
     switch (s.Command) {
-        case Cmd::Dialog: {
-            HWND top = NeedDialog(s);
-            WindowObj* d = PlatFindWindow(top);
-            const DlgTemplate* t = d->Template;
-            std::string have = t && t->Name ? t->Name : std::to_string(t ? t->Id : 0);
-            int id = 0;
-            bool match = t && ((t->Name && s.Target == t->Name) || (ParseInt(s.Target, id) && id == t->Id));
-            if (!match) Fail(s.Line, "the open dialog is " + have + ", not " + s.Target);
-            return;
-        }
-        case Cmd::Set: {
-            HWND top = NeedDialog(s);
-            WindowObj* c = Control(s, top);
-            if (!c->Enabled) Fail(s.Line, "control " + s.Target + " is disabled");
-            if (c->Kind != DlgCtl::Edit && c->Kind != DlgCtl::ComboBox)
-                Fail(s.Line, "control " + s.Target + " takes no typing");
-            c->Title = s.Arg;
-            if (DialogBackend* b = PlatGetDialogBackend()) b->ControlChanged(GetDlgItem(top, c->CtlId));
-            PostCommand(top, c->CtlId, EN_CHANGE, GetDlgItem(top, c->CtlId));
-            return;
-        }
-        case Cmd::Pick: {
-            HWND top = NeedDialog(s);
-            WindowObj* c = Control(s, top);
-            if (!c->Enabled) Fail(s.Line, "control " + s.Target + " is disabled");
-            if (c->Kind != DlgCtl::ComboBox && c->Kind != DlgCtl::DropList && c->Kind != DlgCtl::ListBox)
-                Fail(s.Line, "control " + s.Target + " has no entries");
-            int found = -1;
-            for (size_t i = 0; i < c->Items.size(); ++i)
-                if (c->Items[i] == s.Arg) {
-                    found = static_cast<int>(i);
-                    break;
-                }
-            if (found < 0 && s.Arg.size() > 1 && s.Arg[0] == '#') {
-                int i = 0;
-                if (ParseInt(s.Arg.substr(1), i) && i >= 0 && i < static_cast<int>(c->Items.size())) found = i;
+    case Cmd::Dialog: {
+        HWND top = NeedDialog(s);
+        WindowObj* d = PlatFindWindow(top);
+        const DlgTemplate* t = d->Template;
+        std::string have = t && t->Name ? t->Name : std::to_string(t ? t->Id : 0);
+        int id = 0;
+        bool match = t && ((t->Name && s.Target == t->Name) || (ParseInt(s.Target, id) && id == t->Id));
+        if (!match) Fail(s.Line, "the open dialog is " + have + ", not " + s.Target);
+        return;
+    }
+    case Cmd::Set: {
+        HWND top = NeedDialog(s);
+        WindowObj* c = Control(s, top);
+        if (!c->Enabled) Fail(s.Line, "control " + s.Target + " is disabled");
+        if (c->Kind != DlgCtl::Edit && c->Kind != DlgCtl::ComboBox)
+            Fail(s.Line, "control " + s.Target + " takes no typing");
+        c->Title = s.Arg;
+        if (DialogBackend* b = PlatGetDialogBackend()) b->ControlChanged(GetDlgItem(top, c->CtlId));
+        PostCommand(top, c->CtlId, EN_CHANGE, GetDlgItem(top, c->CtlId));
+        return;
+    }
+    case Cmd::Pick: {
+        HWND top = NeedDialog(s);
+        WindowObj* c = Control(s, top);
+        if (!c->Enabled) Fail(s.Line, "control " + s.Target + " is disabled");
+        if (c->Kind != DlgCtl::ComboBox && c->Kind != DlgCtl::DropList && c->Kind != DlgCtl::ListBox)
+            Fail(s.Line, "control " + s.Target + " has no entries");
+        int found = -1;
+        for (size_t i = 0; i < c->Items.size(); ++i)
+            if (c->Items[i] == s.Arg) {
+                found = static_cast<int>(i);
+                break;
             }
-            if (found < 0) Fail(s.Line, "control " + s.Target + " has no entry \"" + s.Arg + "\"");
-            HWND h = GetDlgItem(top, c->CtlId);
-            SendMessage(h, c->Kind == DlgCtl::ListBox ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(found), 0);
-            PostCommand(top, c->CtlId, CBN_SELCHANGE, h);
-            return;
+        if (found < 0 && s.Arg.size() > 1 && s.Arg[0] == '#') {
+            int i = 0;
+            if (ParseInt(s.Arg.substr(1), i) && i >= 0 && i < static_cast<int>(c->Items.size())) found = i;
         }
-        case Cmd::Press: {
-            HWND top = NeedDialog(s);
-            WindowObj* c = Control(s, top);
-            if (c->Kind != DlgCtl::Button && c->Kind != DlgCtl::DefButton && c->Kind != DlgCtl::CheckBox)
-                Fail(s.Line, "control " + s.Target + " is not a button");
-            if (!c->Enabled) Fail(s.Line, "button " + s.Target + " is disabled");
-            HWND h = GetDlgItem(top, c->CtlId);
-            if (c->Kind == DlgCtl::CheckBox) SendMessage(h, BM_SETCHECK, c->Checked ? BST_UNCHECKED : BST_CHECKED, 0);
-            PostCommand(top, c->CtlId, BN_CLICKED, h);
-            return;
+        if (found < 0) Fail(s.Line, "control " + s.Target + " has no entry \"" + s.Arg + "\"");
+        HWND h = GetDlgItem(top, c->CtlId);
+        SendMessage(h, c->Kind == DlgCtl::ListBox ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+        PostCommand(top, c->CtlId, CBN_SELCHANGE, h);
+        return;
+    }
+    case Cmd::Press: {
+        HWND top = NeedDialog(s);
+        WindowObj* c = Control(s, top);
+        if (c->Kind != DlgCtl::Button && c->Kind != DlgCtl::DefButton && c->Kind != DlgCtl::CheckBox)
+            Fail(s.Line, "control " + s.Target + " is not a button");
+        if (!c->Enabled) Fail(s.Line, "button " + s.Target + " is disabled");
+        HWND h = GetDlgItem(top, c->CtlId);
+        if (c->Kind == DlgCtl::CheckBox) SendMessage(h, BM_SETCHECK, c->Checked ? BST_UNCHECKED : BST_CHECKED, 0);
+        PostCommand(top, c->CtlId, BN_CLICKED, h);
+        return;
+    }
+    case Cmd::Check: {
+        HWND top = NeedDialog(s);
+        WindowObj* c = Control(s, top);
+        if (c->Kind != DlgCtl::CheckBox) Fail(s.Line, "control " + s.Target + " is not a check box");
+        if (!c->Enabled) Fail(s.Line, "check box " + s.Target + " is disabled");
+        if (s.Arg != "0" && s.Arg != "1") Fail(s.Line, "check takes 0 or 1");
+        HWND h = GetDlgItem(top, c->CtlId);
+        SendMessage(h, BM_SETCHECK, s.Arg == "1" ? BST_CHECKED : BST_UNCHECKED, 0);
+        PostCommand(top, c->CtlId, BN_CLICKED, h);
+        return;
+    }
+    case Cmd::Menu: {
+        HWND main = MenuWindow();
+        if (!main) Fail(s.Line, "no window has a menu");
+        int id = 0;
+        if (!ParseInt(s.Target, id)) Fail(s.Line, "\"" + s.Target + "\" is not a menu id");
+        UINT state = GetMenuState(GetMenu(main), static_cast<UINT>(id), MF_BYCOMMAND);
+        if (state == static_cast<UINT>(-1)) Fail(s.Line, "the menu has no item " + s.Target);
+        if (state & (MF_GRAYED | MF_DISABLED)) Fail(s.Line, "menu item " + s.Target + " is greyed");
+        // A modal dialog has the window disabled: its menu cannot be reached.
+        if (!IsWindowEnabled(main)) Fail(s.Line, "the window is disabled while a dialog is open");
+        PostCommand(main, id, 0, nullptr);
+        return;
+    }
+    case Cmd::Close: {
+        // Escape or the close box: the dialog hears its cancel command.
+        if (HWND top = PlatTopDialog()) {
+            PostCommand(top, IDCANCEL, BN_CLICKED, GetDlgItem(top, IDCANCEL));
+        } else if (HWND main = PlatMainWindow()) {
+            PostMessage(main, WM_CLOSE, 0, 0);
+        } else {
+            Fail(s.Line, "no window is open");
         }
-        case Cmd::Check: {
-            HWND top = NeedDialog(s);
-            WindowObj* c = Control(s, top);
-            if (c->Kind != DlgCtl::CheckBox) Fail(s.Line, "control " + s.Target + " is not a check box");
-            if (!c->Enabled) Fail(s.Line, "check box " + s.Target + " is disabled");
-            if (s.Arg != "0" && s.Arg != "1") Fail(s.Line, "check takes 0 or 1");
-            HWND h = GetDlgItem(top, c->CtlId);
-            SendMessage(h, BM_SETCHECK, s.Arg == "1" ? BST_CHECKED : BST_UNCHECKED, 0);
-            PostCommand(top, c->CtlId, BN_CLICKED, h);
-            return;
-        }
-        case Cmd::Menu: {
-            HWND main = MenuWindow();
-            if (!main) Fail(s.Line, "no window has a menu");
-            int id = 0;
-            if (!ParseInt(s.Target, id)) Fail(s.Line, "\"" + s.Target + "\" is not a menu id");
-            UINT state = GetMenuState(GetMenu(main), static_cast<UINT>(id), MF_BYCOMMAND);
-            if (state == static_cast<UINT>(-1)) Fail(s.Line, "the menu has no item " + s.Target);
-            if (state & (MF_GRAYED | MF_DISABLED)) Fail(s.Line, "menu item " + s.Target + " is greyed");
-            // A modal dialog has the window disabled: its menu cannot be reached.
-            if (!IsWindowEnabled(main)) Fail(s.Line, "the window is disabled while a dialog is open");
-            PostCommand(main, id, 0, nullptr);
-            return;
-        }
-        case Cmd::Close: {
-            // Escape or the close box: the dialog hears its cancel command.
-            if (HWND top = PlatTopDialog()) {
-                PostCommand(top, IDCANCEL, BN_CLICKED, GetDlgItem(top, IDCANCEL));
-            } else if (HWND main = PlatMainWindow()) {
-                PostMessage(main, WM_CLOSE, 0, 0);
-            } else {
-                Fail(s.Line, "no window is open");
-            }
-            return;
-        }
-        case Cmd::Answer:
-        case Cmd::File:
-            Fail(s.Line, s.Command == Cmd::Answer ? "no message box is waiting for an answer"
-                                                  : "no file dialog is waiting for a file");
-        case Cmd::Expect: {
-            HWND top = NeedDialog(s);
-            WindowObj* c = Control(s, top);
-            if (c->Title != s.Arg)
-                Fail(s.Line, "control " + s.Target + " shows \"" + c->Title + "\", not \"" + s.Arg + "\"");
-            return;
-        }
-        case Cmd::Enabled: {
-            HWND top = NeedDialog(s);
-            WindowObj* c = Control(s, top);
-            if (s.Arg != "0" && s.Arg != "1") Fail(s.Line, "enabled takes 0 or 1");
-            if (c->Enabled != (s.Arg == "1"))
-                Fail(s.Line, "control " + s.Target + (c->Enabled ? " is enabled" : " is disabled"));
-            return;
-        }
+        return;
+    }
+    case Cmd::Answer:
+    case Cmd::File:
+        Fail(s.Line, s.Command == Cmd::Answer ? "no message box is waiting for an answer"
+                                              : "no file dialog is waiting for a file");
+    case Cmd::Expect: {
+        HWND top = NeedDialog(s);
+        WindowObj* c = Control(s, top);
+        if (c->Title != s.Arg)
+            Fail(s.Line, "control " + s.Target + " shows \"" + c->Title + "\", not \"" + s.Arg + "\"");
+        return;
+    }
+    case Cmd::Enabled: {
+        HWND top = NeedDialog(s);
+        WindowObj* c = Control(s, top);
+        if (s.Arg != "0" && s.Arg != "1") Fail(s.Line, "enabled takes 0 or 1");
+        if (c->Enabled != (s.Arg == "1"))
+            Fail(s.Line, "control " + s.Target + (c->Enabled ? " is enabled" : " is disabled"));
+        return;
+    }
     }
 }
 
@@ -263,8 +263,8 @@ bool PlatDialogScriptLoadText(const std::string& text, std::string& error) {
         } else if (cmd == "answer") {
             s.Command = Cmd::Answer;
             s.Arg = word(rest);
-            if (!rest.empty() || (s.Arg != "ok" && s.Arg != "cancel" && s.Arg != "yes" && s.Arg != "no" &&
-                                  s.Arg != "retry"))
+            if (!rest.empty() ||
+                (s.Arg != "ok" && s.Arg != "cancel" && s.Arg != "yes" && s.Arg != "no" && s.Arg != "retry"))
                 return bad("answer takes ok, cancel, yes, no or retry");
         } else if (cmd == "file") {
             s.Command = Cmd::File;
@@ -307,12 +307,12 @@ bool PlatDialogScriptTakeAnswer(UINT type, int& answer) {
     int a = s.Arg == "ok" ? IDOK : s.Arg == "cancel" ? IDCANCEL : s.Arg == "yes" ? IDYES : s.Arg == "no" ? IDNO : 4;
     bool fits = false;
     switch (buttons) {
-        case MB_OK: fits = a == IDOK; break;
-        case MB_OKCANCEL: fits = a == IDOK || a == IDCANCEL; break;
-        case MB_YESNO: fits = a == IDYES || a == IDNO; break;
-        case MB_YESNOCANCEL: fits = a == IDYES || a == IDNO || a == IDCANCEL; break;
-        case MB_RETRYCANCEL: fits = a == 4 || a == IDCANCEL; break;
-        default: fits = true; break;
+    case MB_OK: fits = a == IDOK; break;
+    case MB_OKCANCEL: fits = a == IDOK || a == IDCANCEL; break;
+    case MB_YESNO: fits = a == IDYES || a == IDNO; break;
+    case MB_YESNOCANCEL: fits = a == IDYES || a == IDNO || a == IDCANCEL; break;
+    case MB_RETRYCANCEL: fits = a == 4 || a == IDCANCEL; break;
+    default: fits = true; break;
     }
     if (!fits) Fail(s.Line, "the message box has no button \"" + s.Arg + "\"");
     answer = a;
@@ -408,7 +408,6 @@ void PlatStopDialogHost() {
     gActiveBackend = nullptr;
     gStarted = false;
 }
-
 
 void PlatDialogReset() {
     PlatStopDialogHost();

@@ -2,11 +2,11 @@
 // the input script and the tests set; device objects read that state.
 #include "platform/dinput.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 const GUID GUID_SysKeyboard = {0x7155A001u, 0x51E1, 0x4B10, {0x9A, 0x01, 0, 0, 0, 0, 0, 1}};
@@ -88,9 +88,9 @@ GUID JoystickGuid(int32_t n) {
 
 bool Present(int kind, int32_t n) {
     switch (kind) {
-        case kKeyboard: return gMachine.Keyboard;
-        case kMouse: return gMachine.Mouse;
-        default: return n >= 0 && n < static_cast<int32_t>(gMachine.Joysticks.size()) && gMachine.Attached[size_t(n)];
+    case kKeyboard: return gMachine.Keyboard;
+    case kMouse: return gMachine.Mouse;
+    default: return n >= 0 && n < static_cast<int32_t>(gMachine.Joysticks.size()) && gMachine.Attached[size_t(n)];
     }
 }
 
@@ -134,8 +134,8 @@ public:
         } else {
             if (!Present(kind_, n_)) return DIERR_INPUTLOST;
             const PlatJoystickDesc& d = gMachine.Joysticks[n_];
-            caps->dwDevType = DIDEVTYPE_JOYSTICK |
-                              ((d.Gamepad ? DIDEVTYPEJOYSTICK_GAMEPAD : DIDEVTYPEJOYSTICK_TRADITIONAL) << 8);
+            caps->dwDevType =
+                DIDEVTYPE_JOYSTICK | ((d.Gamepad ? DIDEVTYPEJOYSTICK_GAMEPAD : DIDEVTYPEJOYSTICK_TRADITIONAL) << 8);
             caps->dwAxes = static_cast<DWORD>(d.Axes);
             caps->dwButtons = static_cast<DWORD>(d.Buttons);
         }

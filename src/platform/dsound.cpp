@@ -593,7 +593,8 @@ public:
         if (!ValidPcm(f)) return DSERR_BADFORMAT;
         if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
         if ((desc->dwFlags & DSBCAPS_CTRL3D) && gConfig.secondary3DFails) return DSERR_CONTROLUNAVAIL;
-        if ((desc->dwFlags & (DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE)) == (DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE))
+        if ((desc->dwFlags & (DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE)) ==
+            (DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE))
             return DSERR_INVALIDPARAM;
         MixFormat m;
         m.rate = f->nSamplesPerSec;

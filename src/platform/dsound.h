@@ -224,19 +224,19 @@ HRESULT DirectSoundCreate(GUID* device, IDirectSound** out, IUnknown* outer);
 // What the sound device offers and refuses; tests change it before
 // DirectSoundCreate to walk the start-up's fallbacks.
 struct DSoundDeviceConfig {
-    bool createFails = false;        // DirectSoundCreate answers DSERR_NODRIVER
-    bool capsFail = false;           // GetCaps fails
+    bool createFails = false;  // DirectSoundCreate answers DSERR_NODRIVER
+    bool capsFail = false;     // GetCaps fails
     DWORD capsFlags = DSCAPS_PRIMARYMONO | DSCAPS_PRIMARYSTEREO | DSCAPS_PRIMARY8BIT | DSCAPS_PRIMARY16BIT |
-                      DSCAPS_CONTINUOUSRATE | DSCAPS_SECONDARYMONO | DSCAPS_SECONDARYSTEREO |
-                      DSCAPS_SECONDARY8BIT | DSCAPS_SECONDARY16BIT;
-    DWORD maxHw3DBuffers = 0;        // buffers the "card" places in 3D itself
-    bool primary3DFails = false;     // a primary buffer with DSBCAPS_CTRL3D is refused
-    bool listenerFails = false;      // the primary gives no 3D listener
-    bool secondary3DFails = false;   // secondary buffers with DSBCAPS_CTRL3D are refused
-    bool duplicateFails = false;     // DuplicateSoundBuffer fails
-    bool formatUnreadable = false;   // the primary's GetFormat fails
-    bool stopIgnored = false;        // Stop answers DS_OK but the buffer keeps playing
-    uint32_t refusedRates[8] = {};   // primary formats at these rates are refused (0 = unused)
+                      DSCAPS_CONTINUOUSRATE | DSCAPS_SECONDARYMONO | DSCAPS_SECONDARYSTEREO | DSCAPS_SECONDARY8BIT |
+                      DSCAPS_SECONDARY16BIT;
+    DWORD maxHw3DBuffers = 0;       // buffers the "card" places in 3D itself
+    bool primary3DFails = false;    // a primary buffer with DSBCAPS_CTRL3D is refused
+    bool listenerFails = false;     // the primary gives no 3D listener
+    bool secondary3DFails = false;  // secondary buffers with DSBCAPS_CTRL3D are refused
+    bool duplicateFails = false;    // DuplicateSoundBuffer fails
+    bool formatUnreadable = false;  // the primary's GetFormat fails
+    bool stopIgnored = false;       // Stop answers DS_OK but the buffer keeps playing
+    uint32_t refusedRates[8] = {};  // primary formats at these rates are refused (0 = unused)
 };
 DSoundDeviceConfig& PlatDSoundConfig();
 // Back to the default device; forgets test settings.

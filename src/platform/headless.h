@@ -5,9 +5,9 @@
 #include <string>
 
 struct HeadlessOptions {
-    int32_t FrameLimit = -1;     // post WM_QUIT after this many frames; -1: no limit
-    int32_t FrameStepMs = 0;     // > 0: the driven clock advances this much at every flip
-    std::string InputScript;     // per-frame input script, empty for none
+    int32_t FrameLimit = -1;  // post WM_QUIT after this many frames; -1: no limit
+    int32_t FrameStepMs = 0;  // > 0: the driven clock advances this much at every flip
+    std::string InputScript;  // per-frame input script, empty for none
 };
 
 HeadlessOptions& PlatHeadless();

@@ -62,22 +62,22 @@ bool ToKeyCode(const std::string& s, int32_t& out) {
 
 void Apply(const Event& e) {
     switch (e.What) {
-        case Op::Devices:
-            PlatInputSetDevices(e.Keyboard, e.Mouse, e.Sticks.data(), static_cast<int32_t>(e.Sticks.size()));
-            break;
-        case Op::Key: PlatInputKey(static_cast<uint8_t>(e.A), e.Down); break;
-        case Op::MouseMove: PlatInputMouseMove(e.A, e.B, e.C); break;
-        case Op::MouseButton: PlatInputMouseButton(e.A, e.Down); break;
-        case Op::JoyAxes: PlatInputJoyAxes(e.A, e.B, e.C); break;
-        case Op::JoyButton: PlatInputJoyButton(e.A, e.B, e.Down); break;
-        case Op::Lose: PlatInputLose(e.A, e.B); break;
+    case Op::Devices:
+        PlatInputSetDevices(e.Keyboard, e.Mouse, e.Sticks.data(), static_cast<int32_t>(e.Sticks.size()));
+        break;
+    case Op::Key: PlatInputKey(static_cast<uint8_t>(e.A), e.Down); break;
+    case Op::MouseMove: PlatInputMouseMove(e.A, e.B, e.C); break;
+    case Op::MouseButton: PlatInputMouseButton(e.A, e.Down); break;
+    case Op::JoyAxes: PlatInputJoyAxes(e.A, e.B, e.C); break;
+    case Op::JoyButton: PlatInputJoyButton(e.A, e.B, e.Down); break;
+    case Op::Lose: PlatInputLose(e.A, e.B); break;
     }
 }
 
 // Parses one line's words into an event; answers the complaint, empty when
 // the line is good. sticks is the joystick list in force at this line.
-std::string ParseLine(const std::vector<std::string>& w, int32_t lastFrame,
-                      std::vector<PlatJoystickDesc>& sticks, Event& e) {
+std::string ParseLine(const std::vector<std::string>& w, int32_t lastFrame, std::vector<PlatJoystickDesc>& sticks,
+                      Event& e) {
     if (!ToInt(w[0], 0, 100000000, e.Frame)) return "bad frame number \"" + w[0] + "\"";
     if (e.Frame < lastFrame) return "frame " + w[0] + " comes before frame " + std::to_string(lastFrame);
     if (w.size() < 2) return "missing command";

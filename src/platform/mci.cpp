@@ -232,7 +232,8 @@ void ScanDisc(CdDevice& d, const std::string& folder) {
                 std::fclose(f);
             }
             if (t.readable)
-                t.cdFrames = static_cast<uint32_t>(static_cast<uint64_t>(t.pcm.frames) * kCdFramesPerSecond / t.pcm.rate);
+                t.cdFrames =
+                    static_cast<uint32_t>(static_cast<uint64_t>(t.pcm.frames) * kCdFramesPerSecond / t.pcm.rate);
         } else {
             std::snprintf(name, sizeof name, "track%02u.dat", n);
             std::string dat = base + name;
@@ -338,44 +339,42 @@ MCIERROR Status(CdDevice& d, DWORD flags, MCI_STATUS_PARMS* p) {
     };
     uint32_t t = 0;
     switch (p->dwItem) {
-        case MCI_STATUS_MEDIA_PRESENT: p->dwReturn = d.disc ? 1 : 0; return 0;
-        case MCI_STATUS_MODE:
-            p->dwReturn = !d.disc ? MCI_MODE_OPEN : Playing(d) ? MCI_MODE_PLAY : MCI_MODE_STOP;
-            return 0;
-        default: break;
+    case MCI_STATUS_MEDIA_PRESENT: p->dwReturn = d.disc ? 1 : 0; return 0;
+    case MCI_STATUS_MODE: p->dwReturn = !d.disc ? MCI_MODE_OPEN : Playing(d) ? MCI_MODE_PLAY : MCI_MODE_STOP; return 0;
+    default: break;
     }
     if (!d.disc) return MCIERR_DEVICE_NOT_READY;
     switch (p->dwItem) {
-        case MCI_STATUS_NUMBER_OF_TRACKS: p->dwReturn = n; return 0;
-        case MCI_STATUS_LENGTH: {
-            if (flags & MCI_TRACK) {
-                if (MCIERROR e = track(&t)) return e;
-                p->dwReturn = Msf(d.tracks[t - 1].cdFrames);
-                return 0;
-            }
-            uint32_t all = 0;
-            for (const Track& tr : d.tracks) all += tr.cdFrames;
-            p->dwReturn = Msf(all);
-            return 0;
-        }
-        case MCI_CDA_STATUS_TYPE_TRACK:
+    case MCI_STATUS_NUMBER_OF_TRACKS: p->dwReturn = n; return 0;
+    case MCI_STATUS_LENGTH: {
+        if (flags & MCI_TRACK) {
             if (MCIERROR e = track(&t)) return e;
-            p->dwReturn = d.tracks[t - 1].audio ? MCI_CDA_TRACK_AUDIO : MCI_CDA_TRACK_OTHER;
-            return 0;
-        case MCI_STATUS_POSITION:
-            if (flags & MCI_TRACK) {
-                if (MCIERROR e = track(&t)) return e;
-                p->dwReturn = MCI_MAKE_TMSF(t, 0, 0, 0);
-                return 0;
-            }
-            p->dwReturn = Position(d);
-            return 0;
-        case MCI_STATUS_CURRENT_TRACK: {
-            uint32_t cur = MCI_TMSF_TRACK(Position(d));
-            p->dwReturn = cur ? cur : 1;
+            p->dwReturn = Msf(d.tracks[t - 1].cdFrames);
             return 0;
         }
-        default: return MCIERR_UNRECOGNIZED_COMMAND;
+        uint32_t all = 0;
+        for (const Track& tr : d.tracks) all += tr.cdFrames;
+        p->dwReturn = Msf(all);
+        return 0;
+    }
+    case MCI_CDA_STATUS_TYPE_TRACK:
+        if (MCIERROR e = track(&t)) return e;
+        p->dwReturn = d.tracks[t - 1].audio ? MCI_CDA_TRACK_AUDIO : MCI_CDA_TRACK_OTHER;
+        return 0;
+    case MCI_STATUS_POSITION:
+        if (flags & MCI_TRACK) {
+            if (MCIERROR e = track(&t)) return e;
+            p->dwReturn = MCI_MAKE_TMSF(t, 0, 0, 0);
+            return 0;
+        }
+        p->dwReturn = Position(d);
+        return 0;
+    case MCI_STATUS_CURRENT_TRACK: {
+        uint32_t cur = MCI_TMSF_TRACK(Position(d));
+        p->dwReturn = cur ? cur : 1;
+        return 0;
+    }
+    default: return MCIERR_UNRECOGNIZED_COMMAND;
     }
 }
 
@@ -399,29 +398,29 @@ MCIERROR mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD
     CdDevice* d = Device(device);
     if (!d) return MCIERR_INVALID_DEVICE_ID;
     switch (message) {
-        case MCI_CLOSE:
-            d->voice.playing = false;
-            SndMixRemoveVoice(&d->voice);
-            gDevices[device - 1].reset();
-            while (!gDevices.empty() && !gDevices.back()) gDevices.pop_back();
-            return 0;
-        case MCI_SET: {
-            auto* p = reinterpret_cast<MCI_SET_PARMS*>(param);
-            if (!(f & MCI_SET_TIME_FORMAT)) return 0;
-            if (!p) return MCIERR_MISSING_PARAMETER;
-            if (p->dwTimeFormat != MCI_FORMAT_TMSF && p->dwTimeFormat != MCI_FORMAT_MSF &&
-                p->dwTimeFormat != MCI_FORMAT_MILLISECONDS)
-                return MCIERR_BAD_TIME_FORMAT;
-            d->timeFormat = p->dwTimeFormat;
-            return 0;
-        }
-        case MCI_STATUS: return Status(*d, f, reinterpret_cast<MCI_STATUS_PARMS*>(param));
-        case MCI_PLAY: return Play(*d, f, reinterpret_cast<const MCI_PLAY_PARMS*>(param));
-        case MCI_STOP:
-            if (!d->disc) return MCIERR_DEVICE_NOT_READY;
-            StopVoice(*d);
-            return 0;
-        default: return MCIERR_UNRECOGNIZED_COMMAND;
+    case MCI_CLOSE:
+        d->voice.playing = false;
+        SndMixRemoveVoice(&d->voice);
+        gDevices[device - 1].reset();
+        while (!gDevices.empty() && !gDevices.back()) gDevices.pop_back();
+        return 0;
+    case MCI_SET: {
+        auto* p = reinterpret_cast<MCI_SET_PARMS*>(param);
+        if (!(f & MCI_SET_TIME_FORMAT)) return 0;
+        if (!p) return MCIERR_MISSING_PARAMETER;
+        if (p->dwTimeFormat != MCI_FORMAT_TMSF && p->dwTimeFormat != MCI_FORMAT_MSF &&
+            p->dwTimeFormat != MCI_FORMAT_MILLISECONDS)
+            return MCIERR_BAD_TIME_FORMAT;
+        d->timeFormat = p->dwTimeFormat;
+        return 0;
+    }
+    case MCI_STATUS: return Status(*d, f, reinterpret_cast<MCI_STATUS_PARMS*>(param));
+    case MCI_PLAY: return Play(*d, f, reinterpret_cast<const MCI_PLAY_PARMS*>(param));
+    case MCI_STOP:
+        if (!d->disc) return MCIERR_DEVICE_NOT_READY;
+        StopVoice(*d);
+        return 0;
+    default: return MCIERR_UNRECOGNIZED_COMMAND;
     }
 }
 

@@ -83,7 +83,9 @@ constexpr MCIERROR MCIERR_FILE_READ = 348;
 constexpr DWORD MCI_MAKE_TMSF(uint32_t t, uint32_t m, uint32_t s, uint32_t f) {
     return (t & 0xFF) | (m & 0xFF) << 8 | (s & 0xFF) << 16 | (f & 0xFF) << 24;
 }
-constexpr DWORD MCI_MAKE_MSF(uint32_t m, uint32_t s, uint32_t f) { return (m & 0xFF) | (s & 0xFF) << 8 | (f & 0xFF) << 16; }
+constexpr DWORD MCI_MAKE_MSF(uint32_t m, uint32_t s, uint32_t f) {
+    return (m & 0xFF) | (s & 0xFF) << 8 | (f & 0xFF) << 16;
+}
 constexpr uint32_t MCI_TMSF_TRACK(DWORD p) { return p & 0xFF; }
 constexpr uint32_t MCI_TMSF_MINUTE(DWORD p) { return p >> 8 & 0xFF; }
 constexpr uint32_t MCI_TMSF_SECOND(DWORD p) { return p >> 16 & 0xFF; }

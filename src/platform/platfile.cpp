@@ -91,19 +91,13 @@ FILE* OpenRegularFile(const std::string& p, const char* mode, int* err) {
     const bool writes = plus || mode[0] == 'w' || mode[0] == 'a';
     auto allowed = [writes](const struct stat& st) { return S_ISREG(st.st_mode) || (writes && S_ISCHR(st.st_mode)); };
     switch (mode[0]) {
-    case 'r':
-        flags = plus ? O_RDWR : O_RDONLY;
-        break;
+    case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
     case 'w':
         flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT;
         truncate = true;
         break;
-    case 'a':
-        flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
-        break;
-    default:
-        *err = EINVAL;
-        return nullptr;
+    case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: *err = EINVAL; return nullptr;
     }
     if (std::strchr(mode, 'x')) flags |= O_EXCL;
     if (std::strchr(mode, 'e')) flags |= O_CLOEXEC;
@@ -114,8 +108,7 @@ FILE* OpenRegularFile(const std::string& p, const char* mode, int* err) {
         *err = errno ? errno : EIO;
         // A FIFO without a reader refuses a non-blocking write open, a
         // socket every open: say what is there instead.
-        if (*err != ENOENT && ::stat(p.c_str(), &st) == 0 && !allowed(st) && !S_ISDIR(st.st_mode))
-            *err = PLAT_ENOTREG;
+        if (*err != ENOENT && ::stat(p.c_str(), &st) == 0 && !allowed(st) && !S_ISDIR(st.st_mode)) *err = PLAT_ENOTREG;
         return nullptr;
     }
     *err = 0;

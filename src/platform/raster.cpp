@@ -36,14 +36,14 @@ constexpr int kRun = 16;  // pixels between two perspective divisions
 
 inline bool Cmp(RasterCompare f, int32_t a, int32_t b) {
     switch (f) {
-        case RASTER_CMP_NEVER: return false;
-        case RASTER_CMP_LESS: return a < b;
-        case RASTER_CMP_EQUAL: return a == b;
-        case RASTER_CMP_LESSEQUAL: return a <= b;
-        case RASTER_CMP_GREATER: return a > b;
-        case RASTER_CMP_NOTEQUAL: return a != b;
-        case RASTER_CMP_GREATEREQUAL: return a >= b;
-        default: return true;
+    case RASTER_CMP_NEVER: return false;
+    case RASTER_CMP_LESS: return a < b;
+    case RASTER_CMP_EQUAL: return a == b;
+    case RASTER_CMP_LESSEQUAL: return a <= b;
+    case RASTER_CMP_GREATER: return a > b;
+    case RASTER_CMP_NOTEQUAL: return a != b;
+    case RASTER_CMP_GREATEREQUAL: return a >= b;
+    default: return true;
     }
 }
 
@@ -52,7 +52,6 @@ inline int32_t WrapIndex(int32_t i, int32_t n, bool pow2) {
     i %= n;
     return i < 0 ? i + n : i;
 }
-
 
 // 1/(n) for the run and span lengths.
 inline float Recip(int32_t n) { return n > 0 ? 1.0f / static_cast<float>(n) : 0.0f; }
@@ -200,7 +199,8 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
             const uint64_t ur = static_cast<uint64_t>(static_cast<int64_t>(ua) + (1 << 30));
             const uint64_t vr = static_cast<uint64_t>(static_cast<int64_t>(va) + (1 << 30));
             uv = (vr << 32) | ur;
-            uvStep = (static_cast<uint64_t>(static_cast<int64_t>(vs)) << 32) + static_cast<uint64_t>(static_cast<int64_t>(us));
+            uvStep = (static_cast<uint64_t>(static_cast<int64_t>(vs)) << 32) +
+                     static_cast<uint64_t>(static_cast<int64_t>(us));
             u0 = u1;
             v0 = v1;
         }
@@ -229,20 +229,25 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
                         if constexpr (EDGE) {
                             // Part of the run lies off a clamped texture.
                             const int32_t su = (static_cast<int32_t>(static_cast<uint32_t>(uv) - (1u << 30))) >> 16;
-                            const int32_t sv = (static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - (1u << 30))) >> 16;
+                            const int32_t sv =
+                                (static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - (1u << 30))) >> 16;
                             if (!wrapU) {
                                 iu = static_cast<uint32_t>(std::clamp<int32_t>(su, 0, static_cast<int32_t>(maskW)));
-                                iu1 = static_cast<uint32_t>(std::clamp<int32_t>(su + 1, 0, static_cast<int32_t>(maskW)));
+                                iu1 =
+                                    static_cast<uint32_t>(std::clamp<int32_t>(su + 1, 0, static_cast<int32_t>(maskW)));
                             }
                             if (!wrapV) {
                                 iv = static_cast<uint32_t>(std::clamp<int32_t>(sv, 0, static_cast<int32_t>(maskH)));
-                                iv1 = static_cast<uint32_t>(std::clamp<int32_t>(sv + 1, 0, static_cast<int32_t>(maskH)));
+                                iv1 =
+                                    static_cast<uint32_t>(std::clamp<int32_t>(sv + 1, 0, static_cast<int32_t>(maskH)));
                             }
                         }
                         uint32_t tr5, tg6, tb5;
                         if constexpr (BILIN) {
-                            const uint32_t r00 = TexRawAt<TK>(bits, pitch, iu, iv), r10 = TexRawAt<TK>(bits, pitch, iu1, iv);
-                            const uint32_t r01 = TexRawAt<TK>(bits, pitch, iu, iv1), r11 = TexRawAt<TK>(bits, pitch, iu1, iv1);
+                            const uint32_t r00 = TexRawAt<TK>(bits, pitch, iu, iv),
+                                           r10 = TexRawAt<TK>(bits, pitch, iu1, iv);
+                            const uint32_t r01 = TexRawAt<TK>(bits, pitch, iu, iv1),
+                                           r11 = TexRawAt<TK>(bits, pitch, iu1, iv1);
                             if constexpr (TK == TK_565 || TK == TK_555 || TK == TK_1555) {
                                 // Filter in the 16-bit layout: spread the fields
                                 // apart so that one multiply weighs all three.
@@ -253,8 +258,8 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
                                 auto lerp = [](uint32_t a, uint32_t b, uint32_t f) {
                                     return ((a * (32 - f) + b * f) >> 5) & kMask;
                                 };
-                                const uint32_t px = lerp(lerp(spread(r00), spread(r10), fu),
-                                                         lerp(spread(r01), spread(r11), fu), fv);
+                                const uint32_t px =
+                                    lerp(lerp(spread(r00), spread(r10), fu), lerp(spread(r01), spread(r11), fu), fv);
                                 if constexpr (TK == TK_565) {
                                     tr5 = (px >> 11) & 31, tg6 = (px >> 21) & 63, tb5 = px & 31;
                                 } else {
@@ -468,23 +473,21 @@ void DrawSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* base
                     const int32_t ta = t.hasAlpha ? static_cast<int32_t>(texel >> 24) : 255;
                     const int32_t ta256 = ta + (ta >> 7);
                     switch (st.TextureBlend) {
-                        case RASTER_TBLEND_DECAL:
-                        case RASTER_TBLEND_COPY:
-                            r = tr, g = tg, b = tb, a = ta;
-                            break;
-                        case RASTER_TBLEND_DECALALPHA:
-                            r = (r * (256 - ta256) + tr * ta256) >> 8;
-                            g = (g * (256 - ta256) + tg * ta256) >> 8;
-                            b = (b * (256 - ta256) + tb * ta256) >> 8;
-                            break;
-                        case RASTER_TBLEND_MODULATEALPHA:
-                            r = (tr * (r + 1)) >> 8, g = (tg * (g + 1)) >> 8, b = (tb * (b + 1)) >> 8;
-                            a = (ta * (a + 1)) >> 8;
-                            break;
-                        default:  // MODULATE: the texture's alpha where it has one
-                            r = (tr * (r + 1)) >> 8, g = (tg * (g + 1)) >> 8, b = (tb * (b + 1)) >> 8;
-                            if (t.hasAlpha) a = ta;
-                            break;
+                    case RASTER_TBLEND_DECAL:
+                    case RASTER_TBLEND_COPY: r = tr, g = tg, b = tb, a = ta; break;
+                    case RASTER_TBLEND_DECALALPHA:
+                        r = (r * (256 - ta256) + tr * ta256) >> 8;
+                        g = (g * (256 - ta256) + tg * ta256) >> 8;
+                        b = (b * (256 - ta256) + tb * ta256) >> 8;
+                        break;
+                    case RASTER_TBLEND_MODULATEALPHA:
+                        r = (tr * (r + 1)) >> 8, g = (tg * (g + 1)) >> 8, b = (tb * (b + 1)) >> 8;
+                        a = (ta * (a + 1)) >> 8;
+                        break;
+                    default:  // MODULATE: the texture's alpha where it has one
+                        r = (tr * (r + 1)) >> 8, g = (tg * (g + 1)) >> 8, b = (tb * (b + 1)) >> 8;
+                        if (t.hasAlpha) a = ta;
+                        break;
                     }
                 }
             }
@@ -521,14 +524,13 @@ void DrawSpan(const Ctx& c, int32_t y, int32_t xs, int32_t xe, const float* base
     }
 }
 
-
 template <int TK, bool BILIN, bool T565>
 SpanFn PickZ(bool fast, int zm) {
     if (fast) {
         switch (zm) {
-            case 0: return DrawSpan<TK, BILIN, T565, true, 0>;
-            case 1: return DrawSpan<TK, BILIN, T565, true, 1>;
-            default: return DrawSpan<TK, BILIN, T565, true, 2>;
+        case 0: return DrawSpan<TK, BILIN, T565, true, 0>;
+        case 1: return DrawSpan<TK, BILIN, T565, true, 1>;
+        default: return DrawSpan<TK, BILIN, T565, true, 2>;
         }
     }
     return zm == 0 ? DrawSpan<TK, BILIN, T565, false, 0> : DrawSpan<TK, BILIN, T565, false, 3>;
@@ -551,13 +553,13 @@ SpanFn PickSpanFn(int tk, bool bilinear, bool t565, bool fast, bool general, int
     *rows = (fast || general) && gVectorSpans ? ChooseVectorRows(tk, bilinear, t565, zm, general) : nullptr;
     if (*rows) return nullptr;
     switch (tk) {
-        case TK_565: return PickSpan<TK_565>(bilinear, t565, fast, zm);
-        case TK_555: return PickSpan<TK_555>(bilinear, t565, fast, zm);
-        case TK_1555: return PickSpan<TK_1555>(bilinear, t565, fast, zm);
-        case TK_4444: return PickSpan<TK_4444>(bilinear, t565, fast, zm);
-        case TK_PAL8: return PickSpan<TK_PAL8>(bilinear, t565, fast, zm);
-        case TK_PAL4: return PickSpan<TK_PAL4>(bilinear, t565, fast, zm);
-        default: return PickSpan<TK_NONE>(false, t565, fast, zm);
+    case TK_565: return PickSpan<TK_565>(bilinear, t565, fast, zm);
+    case TK_555: return PickSpan<TK_555>(bilinear, t565, fast, zm);
+    case TK_1555: return PickSpan<TK_1555>(bilinear, t565, fast, zm);
+    case TK_4444: return PickSpan<TK_4444>(bilinear, t565, fast, zm);
+    case TK_PAL8: return PickSpan<TK_PAL8>(bilinear, t565, fast, zm);
+    case TK_PAL4: return PickSpan<TK_PAL4>(bilinear, t565, fast, zm);
+    default: return PickSpan<TK_NONE>(false, t565, fast, zm);
     }
 }
 
@@ -837,13 +839,13 @@ bool TextureSetup(const RasterSurface& s, TexInfo& t, int& kind) {
         return false;
     int32_t rowBytes;
     switch (s.Format) {
-        case RASTER_FMT_RGB565: kind = TK_565, rowBytes = s.Width * 2; break;
-        case RASTER_FMT_RGB555: kind = TK_555, rowBytes = s.Width * 2; break;
-        case RASTER_FMT_ARGB1555: kind = TK_1555, rowBytes = s.Width * 2; break;
-        case RASTER_FMT_ARGB4444: kind = TK_4444, rowBytes = s.Width * 2; break;
-        case RASTER_FMT_PAL8: kind = TK_PAL8, rowBytes = s.Width; break;
-        case RASTER_FMT_PAL4: kind = TK_PAL4, rowBytes = (s.Width + 1) / 2; break;
-        default: return false;
+    case RASTER_FMT_RGB565: kind = TK_565, rowBytes = s.Width * 2; break;
+    case RASTER_FMT_RGB555: kind = TK_555, rowBytes = s.Width * 2; break;
+    case RASTER_FMT_ARGB1555: kind = TK_1555, rowBytes = s.Width * 2; break;
+    case RASTER_FMT_ARGB4444: kind = TK_4444, rowBytes = s.Width * 2; break;
+    case RASTER_FMT_PAL8: kind = TK_PAL8, rowBytes = s.Width; break;
+    case RASTER_FMT_PAL4: kind = TK_PAL4, rowBytes = (s.Width + 1) / 2; break;
+    default: return false;
     }
     if (s.Pitch < rowBytes) return false;
     t.bits = static_cast<const uint8_t*>(s.Bits);
@@ -869,12 +871,12 @@ bool TextureSetup(const RasterSurface& s, TexInfo& t, int& kind) {
 
 int BlendFactor(RasterBlendFactor f, bool source) {
     switch (f) {
-        case RASTER_BLEND_ZERO: return 0;
-        case RASTER_BLEND_ONE: return 1;
-        case RASTER_BLEND_SRCALPHA: return 2;
-        case RASTER_BLEND_INVSRCALPHA: return 3;
-        case RASTER_BLEND_BOTHSRCALPHA: return source ? 2 : 3;
-        default: return source ? 1 : 0;
+    case RASTER_BLEND_ZERO: return 0;
+    case RASTER_BLEND_ONE: return 1;
+    case RASTER_BLEND_SRCALPHA: return 2;
+    case RASTER_BLEND_INVSRCALPHA: return 3;
+    case RASTER_BLEND_BOTHSRCALPHA: return source ? 2 : 3;
+    default: return source ? 1 : 0;
     }
 }
 
@@ -885,14 +887,14 @@ bool Finite(float f) { return std::isfinite(f); }
 // take the loops without one.
 bool AlphaCanReject(RasterCompare f, int32_t ref, int32_t lo, int32_t hi) {
     switch (f) {
-        case RASTER_CMP_NEVER: return true;
-        case RASTER_CMP_LESS: return hi >= ref;
-        case RASTER_CMP_EQUAL: return !(lo == ref && hi == ref);
-        case RASTER_CMP_LESSEQUAL: return hi > ref;
-        case RASTER_CMP_GREATER: return lo <= ref;
-        case RASTER_CMP_NOTEQUAL: return ref >= lo && ref <= hi;
-        case RASTER_CMP_GREATEREQUAL: return lo < ref;
-        default: return false;
+    case RASTER_CMP_NEVER: return true;
+    case RASTER_CMP_LESS: return hi >= ref;
+    case RASTER_CMP_EQUAL: return !(lo == ref && hi == ref);
+    case RASTER_CMP_LESSEQUAL: return hi > ref;
+    case RASTER_CMP_GREATER: return lo <= ref;
+    case RASTER_CMP_NOTEQUAL: return ref >= lo && ref <= hi;
+    case RASTER_CMP_GREATEREQUAL: return lo < ref;
+    default: return false;
     }
 }
 
@@ -920,8 +922,8 @@ void AlphaRange(const Ctx& c, const RasterVertex& a, const RasterVertex& b, cons
 
 class SoftwareRaster : public RasterSink {
 public:
-    void Triangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
-                  const RasterVertex& b, const RasterVertex& c) override {
+    void Triangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a, const RasterVertex& b,
+                  const RasterVertex& c) override {
         RasterDrawTriangle(target, state, a, b, c);
     }
 };
@@ -1027,16 +1029,16 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
 
     int zm = 0;
     if (ctx.z) zm = ctx.zFunc == RASTER_CMP_LESS ? 1 : ctx.zFunc == RASTER_CMP_LESSEQUAL ? 2 : 3;
-    const bool fast = (!ctx.tex || (state.TextureBlend == RASTER_TBLEND_MODULATE &&
-                                    gTex.pow2w && gTex.pow2h && !gTex.key)) &&
-                      !ctx.alphaTest && !ctx.stipple && !ctx.blend && (zm == 0 || (ctx.zWrite && zm != 3));
+    const bool fast =
+        (!ctx.tex || (state.TextureBlend == RASTER_TBLEND_MODULATE && gTex.pow2w && gTex.pow2h && !gTex.key)) &&
+        !ctx.alphaTest && !ctx.stipple && !ctx.blend && (zm == 0 || (ctx.zWrite && zm != 3));
     // Keyed, alpha-tested, stippled and blended triangles have vector loops
     // of their own where the texture and depth modes are the common ones.
-    const bool general = !fast && zm != 3 &&
-                         (!ctx.tex || (state.TextureBlend == RASTER_TBLEND_MODULATE && gTex.pow2w && gTex.pow2h));
+    const bool general =
+        !fast && zm != 3 && (!ctx.tex || (state.TextureBlend == RASTER_TBLEND_MODULATE && gTex.pow2w && gTex.pow2h));
     RowsFn rows = nullptr;
-    const SpanFn span = ChooseSpan(ctx.texKind, state.Bilinear && ctx.tex, cs->Format == RASTER_FMT_RGB565, fast,
-                                   general, zm, &rows);
+    const SpanFn span =
+        ChooseSpan(ctx.texKind, state.Bilinear && ctx.tex, cs->Format == RASTER_FMT_RGB565, fast, general, zm, &rows);
     // Planes only for what the loops read: alpha only where something tests
     // or blends with it.
     ctx.attrs = 0;
@@ -1086,8 +1088,7 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
 }
 
 void RasterClearZ(RasterSurface& z, int32_t x0, int32_t y0, int32_t x1, int32_t y1, float depth) {
-    if (!z.Bits || z.Format != RASTER_FMT_Z16 || z.Width <= 0 || z.Height <= 0 || z.Pitch < z.Width * 2)
-        return;
+    if (!z.Bits || z.Format != RASTER_FMT_Z16 || z.Width <= 0 || z.Height <= 0 || z.Pitch < z.Width * 2) return;
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, z.Width);

@@ -26,7 +26,7 @@ struct RasterSurface {
     RasterFormat Format = RASTER_FMT_NONE;
     const uint32_t* Palette = nullptr;  // ARGB entries for the palettized formats
     int32_t PaletteSize = 0;
-    bool ColourKey = false;  // source colour key set on the surface
+    bool ColourKey = false;                        // source colour key set on the surface
     uint32_t ColourKeyLow = 0, ColourKeyHigh = 0;  // in the surface's own pixel values
 };
 
@@ -73,7 +73,7 @@ struct RasterState {
     bool StippledAlpha = false;  // blending by a screen-door pattern, where the device cannot blend
     bool AlphaTest = false;
     RasterCompare AlphaFunc = RASTER_CMP_ALWAYS;
-    uint32_t AlphaRef = 0;  // 0..255
+    uint32_t AlphaRef = 0;   // 0..255
     bool ColourKey = false;  // drop texels that match the texture's colour key
     RasterCull Cull = RASTER_CULL_NONE;
 };

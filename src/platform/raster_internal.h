@@ -30,7 +30,7 @@ struct TexInfo {
     bool key = false;
     uint32_t keyLow = 0, keyHigh = 0;
     const uint32_t* palette = nullptr;  // covers every index of the format
-    uint32_t pal[256];  // the palette padded with black when it is short
+    uint32_t pal[256];                  // the palette padded with black when it is short
 };
 
 // Everything fixed for one triangle.
@@ -119,8 +119,8 @@ inline uint32_t TexArgb(const TexInfo& t, uint32_t v) {
     } else if constexpr (TK == TK_555) {
         return 0xFF000000u | Expand5((v >> 10) & 31) << 16 | Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
     } else if constexpr (TK == TK_1555) {
-        return ((v & 0x8000) ? 0xFF000000u : 0u) | Expand5((v >> 10) & 31) << 16 |
-               Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
+        return ((v & 0x8000) ? 0xFF000000u : 0u) | Expand5((v >> 10) & 31) << 16 | Expand5((v >> 5) & 31) << 8 |
+               Expand5(v & 31);
     } else if constexpr (TK == TK_4444) {
         return ((v >> 12) & 15) * 0x11000000u | ((v >> 8) & 15) * 0x110000u | ((v >> 4) & 15) * 0x1100u |
                (v & 15) * 0x11u;

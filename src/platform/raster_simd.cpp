@@ -48,7 +48,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 using DF = hn::ScalableTag<float>;
 using DI = hn::RebindToSigned<DF>;
 using DU = hn::RebindToUnsigned<DF>;
-using D16 = hn::Rebind<uint16_t, DI>;       // one pixel a lane
+using D16 = hn::Rebind<uint16_t, DI>;  // one pixel a lane
 using DI16 = hn::Rebind<int16_t, DI>;
 using DW16 = hn::Repartition<uint16_t, DI>;  // two 16-bit halves a lane
 using DB = hn::Repartition<uint8_t, DI>;
@@ -95,9 +95,7 @@ HWY_INLINE M16 Narrow(MI m) {
 }
 
 // Lanes [from, from + n) as mask bits.
-inline uint64_t LaneBits(size_t from, size_t n) {
-    return (n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1) << from;
-}
+inline uint64_t LaneBits(size_t from, size_t n) { return (n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1) << from; }
 
 template <int k>
 HWY_INLINE VI Srl(VI v) {
@@ -216,7 +214,8 @@ HWY_INLINE VI PerLane(const uint8_t* bits, ptrdiff_t pitch, VI iu, VI iv) {
     hn::Store(iv, di, v);
     const size_t n = hn::Lanes(di);
     for (size_t l = 0; l < n; ++l)
-        t[l] = static_cast<int32_t>(TexRawAt<TK>(bits, pitch, static_cast<uint32_t>(u[l]), static_cast<uint32_t>(v[l])));
+        t[l] =
+            static_cast<int32_t>(TexRawAt<TK>(bits, pitch, static_cast<uint32_t>(u[l]), static_cast<uint32_t>(v[l])));
     return hn::Load(di, t);
 }
 
@@ -320,7 +319,7 @@ HWY_INLINE VI Lerp32V(VI a, VI b, VI f) {
     const auto g2 = hn::Sub(hn::Set(dw, 256), f2);
     auto mix = [&](VI x, VI y) {
         return hn::BitCast(di, hn::ShiftRight<8>(hn::Add(hn::Mul(hn::BitCast(dw, hn::And(x, m)), g2),
-                                                          hn::Mul(hn::BitCast(dw, hn::And(y, m)), f2))));
+                                                         hn::Mul(hn::BitCast(dw, hn::And(y, m)), f2))));
     };
     return hn::Or(mix(a, b), hn::ShiftLeft<8>(mix(Srl<8>(a), Srl<8>(b))));
 }
@@ -454,7 +453,7 @@ HWY_INLINE bool Group(const Ctx& c, const Planes& pl, VF fx, VF fy, MI& live, V1
 // the colour under it, where the group blends.
 template <int TK, bool BILIN, bool T565, int ZM>
 HWY_INLINE bool GroupGeneral(const Ctx& c, const Planes& pl, VF fx, VF fy, MI& live, V16 oldz, V16 oldc, VI lx, VI ly,
-                           V16& outC, V16& outZ) {
+                             V16& outC, V16& outZ) {
     const DF df;
     const DI di;
     if (!DepthPass<ZM>(pl, fx, fy, live, oldz, outZ)) return false;
@@ -501,14 +500,14 @@ HWY_INLINE bool GroupGeneral(const Ctx& c, const Planes& pl, VF fx, VF fy, MI& l
     if (c.alphaTest) {
         const VI ref = Imm(c.alphaRef);
         switch (c.alphaFunc) {
-            case RASTER_CMP_NEVER: live = hn::FirstN(di, 0); break;
-            case RASTER_CMP_LESS: live = hn::And(live, hn::Lt(a, ref)); break;
-            case RASTER_CMP_EQUAL: live = hn::And(live, hn::Eq(a, ref)); break;
-            case RASTER_CMP_LESSEQUAL: live = hn::AndNot(hn::Gt(a, ref), live); break;
-            case RASTER_CMP_GREATER: live = hn::And(live, hn::Gt(a, ref)); break;
-            case RASTER_CMP_NOTEQUAL: live = hn::AndNot(hn::Eq(a, ref), live); break;
-            case RASTER_CMP_GREATEREQUAL: live = hn::AndNot(hn::Lt(a, ref), live); break;
-            default: break;
+        case RASTER_CMP_NEVER: live = hn::FirstN(di, 0); break;
+        case RASTER_CMP_LESS: live = hn::And(live, hn::Lt(a, ref)); break;
+        case RASTER_CMP_EQUAL: live = hn::And(live, hn::Eq(a, ref)); break;
+        case RASTER_CMP_LESSEQUAL: live = hn::AndNot(hn::Gt(a, ref), live); break;
+        case RASTER_CMP_GREATER: live = hn::And(live, hn::Gt(a, ref)); break;
+        case RASTER_CMP_NOTEQUAL: live = hn::AndNot(hn::Eq(a, ref), live); break;
+        case RASTER_CMP_GREATEREQUAL: live = hn::AndNot(hn::Lt(a, ref), live); break;
+        default: break;
         }
     }
     if (c.stipple) {
@@ -551,7 +550,7 @@ HWY_INLINE bool GroupGeneral(const Ctx& c, const Planes& pl, VF fx, VF fy, MI& l
 
 template <int TK, bool BILIN, bool T565, int ZM, bool GEN>
 HWY_INLINE bool AnyGroup(const Ctx& c, const Planes& pl, VF fx, VF fy, MI& live, V16 oldz, V16 oldc, VI lx, VI ly,
-                       V16& outC, V16& outZ) {
+                         V16& outC, V16& outZ) {
     if constexpr (GEN) {
         return GroupGeneral<TK, BILIN, T565, ZM>(c, pl, fx, fy, live, oldz, oldc, lx, ly, outC, outZ);
     } else {
@@ -635,9 +634,11 @@ void Rows(const Ctx& c, const Seg* seg, int count) {
                     if (i == count) break;
                     y = seg[i].y, x = seg[i].x, n = seg[i].n;
                     ++i;
-                    crow = reinterpret_cast<uintptr_t>(c.colour) + static_cast<uintptr_t>(static_cast<ptrdiff_t>(y) * c.colourPitch);
+                    crow = reinterpret_cast<uintptr_t>(c.colour) +
+                           static_cast<uintptr_t>(static_cast<ptrdiff_t>(y) * c.colourPitch);
                     if constexpr (ZM != 0)
-                        zrow = reinterpret_cast<uintptr_t>(c.z) + static_cast<uintptr_t>(static_cast<ptrdiff_t>(y) * c.zPitch);
+                        zrow = reinterpret_cast<uintptr_t>(c.z) +
+                               static_cast<uintptr_t>(static_cast<ptrdiff_t>(y) * c.zPitch);
                     continue;
                 }
                 const auto m = std::min(static_cast<size_t>(n), lanes - fill);
@@ -773,9 +774,9 @@ void Rows(const Ctx& c, const Seg* seg, int count) {
 template <int TK, bool BILIN, bool T565, bool GEN>
 RowsFn PickZ(int zm) {
     switch (zm) {
-        case 0: return Rows<TK, BILIN, T565, 0, GEN>;
-        case 1: return Rows<TK, BILIN, T565, 1, GEN>;
-        default: return Rows<TK, BILIN, T565, 2, GEN>;
+    case 0: return Rows<TK, BILIN, T565, 0, GEN>;
+    case 1: return Rows<TK, BILIN, T565, 1, GEN>;
+    default: return Rows<TK, BILIN, T565, 2, GEN>;
     }
 }
 
@@ -792,14 +793,14 @@ RowsFn PickTarget(bool bilinear, bool t565, int zm) {
 template <bool GEN>
 RowsFn PickKind(int texKind, bool bilinear, bool t565, int zm) {
     switch (texKind) {
-        case TK_NONE: return PickTarget<TK_NONE, GEN>(false, t565, zm);
-        case TK_565: return PickTarget<TK_565, GEN>(bilinear, t565, zm);
-        case TK_555: return PickTarget<TK_555, GEN>(bilinear, t565, zm);
-        case TK_1555: return PickTarget<TK_1555, GEN>(bilinear, t565, zm);
-        case TK_4444: return PickTarget<TK_4444, GEN>(bilinear, t565, zm);
-        case TK_PAL8: return PickTarget<TK_PAL8, GEN>(bilinear, t565, zm);
-        case TK_PAL4: return PickTarget<TK_PAL4, GEN>(bilinear, t565, zm);
-        default: return nullptr;
+    case TK_NONE: return PickTarget<TK_NONE, GEN>(false, t565, zm);
+    case TK_565: return PickTarget<TK_565, GEN>(bilinear, t565, zm);
+    case TK_555: return PickTarget<TK_555, GEN>(bilinear, t565, zm);
+    case TK_1555: return PickTarget<TK_1555, GEN>(bilinear, t565, zm);
+    case TK_4444: return PickTarget<TK_4444, GEN>(bilinear, t565, zm);
+    case TK_PAL8: return PickTarget<TK_PAL8, GEN>(bilinear, t565, zm);
+    case TK_PAL4: return PickTarget<TK_PAL4, GEN>(bilinear, t565, zm);
+    default: return nullptr;
     }
 }
 

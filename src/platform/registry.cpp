@@ -16,8 +16,8 @@
 #include "platform/platfile.h"
 
 struct RegKeyObj {
-    int Root = 0;          // 1 local machine, 2 current user, 0 invalid
-    std::string Path;      // sub-key path below the root, "\" separated
+    int Root = 0;      // 1 local machine, 2 current user, 0 invalid
+    std::string Path;  // sub-key path below the root, "\" separated
     REGSAM Access = 0;
 };
 
@@ -351,9 +351,7 @@ LONG Save() {
     return ERROR_SUCCESS;
 }
 
-bool ValidHandle(HKEY k) {
-    return k == HKEY_LOCAL_MACHINE || k == HKEY_CURRENT_USER || Handles().count(k) != 0;
-}
+bool ValidHandle(HKEY k) { return k == HKEY_LOCAL_MACHINE || k == HKEY_CURRENT_USER || Handles().count(k) != 0; }
 
 Key* FindKey(Store& s, int root, const std::string& path) {
     for (Key& k : s.Keys)
@@ -434,8 +432,8 @@ LONG RegFlushKey(HKEY key) {
 }
 
 LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, DWORD* classLen, DWORD*, DWORD* subKeys, DWORD* maxSubKeyLen,
-                     DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen,
-                     DWORD* securityLen, void*) {
+                     DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen, DWORD* securityLen,
+                     void*) {
     if (!ValidHandle(key)) return ERROR_INVALID_HANDLE;
     if (!(key->Access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     Store& s = Load();
@@ -479,8 +477,7 @@ LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, DWORD* classLen, DWORD*, DWORD* s
     return ERROR_SUCCESS;
 }
 
-LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, DWORD* nameLen, DWORD*, DWORD* type, BYTE* data,
-                  DWORD* dataLen) {
+LONG RegEnumValue(HKEY key, DWORD index, LPSTR name, DWORD* nameLen, DWORD*, DWORD* type, BYTE* data, DWORD* dataLen) {
     if (!ValidHandle(key)) return ERROR_INVALID_HANDLE;
     if (!(key->Access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     if (!name || !nameLen) return ERROR_INVALID_PARAMETER;

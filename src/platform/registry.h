@@ -89,9 +89,9 @@ LONG RegCloseKey(HKEY key);
 LONG RegFlushKey(HKEY key);
 // Counts and longest lengths of the key's sub-keys and values. Name lengths
 // are in characters without the terminating zero, data lengths in bytes.
-LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, DWORD* classLen, DWORD* reserved, DWORD* subKeys,
-                     DWORD* maxSubKeyLen, DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen,
-                     DWORD* maxValueLen, DWORD* securityLen, void* lastWriteTime);
+LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, DWORD* classLen, DWORD* reserved, DWORD* subKeys, DWORD* maxSubKeyLen,
+                     DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen, DWORD* securityLen,
+                     void* lastWriteTime);
 // The index-th value in insertion order. nameLen: in, the name buffer's size
 // in characters including the zero; out, the name's length without it.
 // dataLen: in, the data buffer's size; out, the bytes stored (or needed when

@@ -79,7 +79,7 @@ public:
     MixFormat AudioFormat;
     bool AudioPlaying = false;
     bool Silenced = false;  // DirectSound was told there is no driver
-    PlatAudioLead Lead;  // what is kept queued
+    PlatAudioLead Lead;     // what is kept queued
     uint32_t LastFeed = 0;  // SDL ticks at the last feed
     bool InputOpen = false;
     bool Focused = true;
@@ -319,14 +319,14 @@ public:
     void HandleWindowEvent(const SDL_WindowEvent& e) {
         if (e.windowID != SDL_GetWindowID(Window)) return;
         switch (e.event) {
-            case SDL_WINDOWEVENT_CLOSE: PendingClose = true; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: Activate(false); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: Activate(true); break;
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                if (HasPicture && !WindowGone) Draw();
-                break;
-            default: break;
+        case SDL_WINDOWEVENT_CLOSE: PendingClose = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: Activate(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Activate(true); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (HasPicture && !WindowGone) Draw();
+            break;
+        default: break;
         }
     }
 
@@ -335,22 +335,22 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: PendingClose = true; break;
-                case SDL_WINDOWEVENT: HandleWindowEvent(e.window); break;
-                case SDL_KEYDOWN:
-                    if ((e.key.keysym.mod & KMOD_ALT) &&
-                        (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
-                        // The window's own key: the game does not see Enter.
-                        if (!e.key.repeat) SetFullscreen(!Fullscreen);
-                        break;
-                    }
-                    PlatSdlInputEvent(e);
+            case SDL_QUIT: PendingClose = true; break;
+            case SDL_WINDOWEVENT: HandleWindowEvent(e.window); break;
+            case SDL_KEYDOWN:
+                if ((e.key.keysym.mod & KMOD_ALT) &&
+                    (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
+                    // The window's own key: the game does not see Enter.
+                    if (!e.key.repeat) SetFullscreen(!Fullscreen);
                     break;
-                case SDL_MOUSEMOTION:
-                    PlaceFromWindow(e.motion.x, e.motion.y);
-                    PlatSdlInputEvent(e);
-                    break;
-                default: PlatSdlInputEvent(e); break;
+                }
+                PlatSdlInputEvent(e);
+                break;
+            case SDL_MOUSEMOTION:
+                PlaceFromWindow(e.motion.x, e.motion.y);
+                PlatSdlInputEvent(e);
+                break;
+            default: PlatSdlInputEvent(e); break;
             }
         }
         // Closing the window asks the game to close it: its window procedure
@@ -397,9 +397,7 @@ public:
     // reaches the game's other reads. In the full screen, with the cursor
     // hidden, the pointer is held in the window, so that it stays on the
     // picture on a desktop of several screens.
-    void UpdateMouseMode() {
-        SDL_SetWindowGrab(Window, !CursorShown && Focused && Fullscreen ? SDL_TRUE : SDL_FALSE);
-    }
+    void UpdateMouseMode() { SDL_SetWindowGrab(Window, !CursorShown && Focused && Fullscreen ? SDL_TRUE : SDL_FALSE); }
     // A motion: where the system's pointer stands on the picture, scaled as
     // the picture is drawn (outside it, at its edge).
     void PlaceFromWindow(int x, int y) {
@@ -412,7 +410,8 @@ public:
         // Window points to output pixels (they differ on a scaled display).
         const int64_t ox = int64_t(x) * ow / ww, oy = int64_t(y) * oh / wh;
         const int64_t px = (ox - r.x) * TexW / r.w, py = (oy - r.y) * TexH / r.h;
-        PlatInputMousePlace(int32_t(std::clamp<int64_t>(px, 0, TexW - 1)), int32_t(std::clamp<int64_t>(py, 0, TexH - 1)));
+        PlatInputMousePlace(int32_t(std::clamp<int64_t>(px, 0, TexW - 1)),
+                            int32_t(std::clamp<int64_t>(py, 0, TexH - 1)));
     }
     void CooperativeLevel(bool exclusive) override {
         Exclusive = exclusive;

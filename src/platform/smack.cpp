@@ -111,8 +111,7 @@ void Palette332(uint8_t* pal) {
 // into smk->Palette; returns false when the frame has another size.
 bool FrameToIndices(Smack* smk, SmackDecoder* d, std::vector<uint8_t>& out, bool& newPal) {
     AVFrame* f = d->frame;
-    if (f->width != static_cast<int>(smk->Width) || f->height != static_cast<int>(smk->Height))
-        return false;
+    if (f->width != static_cast<int>(smk->Width) || f->height != static_cast<int>(smk->Height)) return false;
     uint8_t pal[768];
     out.resize(size_t(smk->Width) * smk->Height);
     if (f->format == AV_PIX_FMT_PAL8) {
@@ -125,9 +124,8 @@ bool FrameToIndices(Smack* smk, SmackDecoder* d, std::vector<uint8_t>& out, bool
             pal[i * 3 + 2] = static_cast<uint8_t>(argb[i]);
         }
     } else {
-        d->sws = sws_getCachedContext(d->sws, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                      f->width, f->height, AV_PIX_FMT_RGB8, SWS_POINT, nullptr, nullptr,
-                                      nullptr);
+        d->sws = sws_getCachedContext(d->sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+                                      f->height, AV_PIX_FMT_RGB8, SWS_POINT, nullptr, nullptr, nullptr);
         if (!d->sws) return false;
         uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {static_cast<int>(smk->Width), 0, 0, 0};
@@ -147,12 +145,12 @@ float SampleAt(const AVFrame* f, int ch, int i) {
     const uint8_t* base = planar ? f->extended_data[ch] : f->extended_data[0];
     const size_t k = planar ? size_t(i) : size_t(i) * size_t(channels) + size_t(ch);
     switch (av_get_packed_sample_fmt(fmt)) {
-        case AV_SAMPLE_FMT_U8: return (float(base[k]) - 128.0f) / 128.0f;
-        case AV_SAMPLE_FMT_S16: return float(reinterpret_cast<const int16_t*>(base)[k]) / 32768.0f;
-        case AV_SAMPLE_FMT_S32: return float(reinterpret_cast<const int32_t*>(base)[k]) / 2147483648.0f;
-        case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(base)[k];
-        case AV_SAMPLE_FMT_DBL: return float(reinterpret_cast<const double*>(base)[k]);
-        default: return 0.0f;
+    case AV_SAMPLE_FMT_U8: return (float(base[k]) - 128.0f) / 128.0f;
+    case AV_SAMPLE_FMT_S16: return float(reinterpret_cast<const int16_t*>(base)[k]) / 32768.0f;
+    case AV_SAMPLE_FMT_S32: return float(reinterpret_cast<const int32_t*>(base)[k]) / 2147483648.0f;
+    case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(base)[k];
+    case AV_SAMPLE_FMT_DBL: return float(reinterpret_cast<const double*>(base)[k]);
+    default: return 0.0f;
     }
 }
 
@@ -162,7 +160,8 @@ constexpr size_t kFilmSoundMaxBytes = size_t(64) << 20;
 // Decodes the sound track into 16-bit samples (its first two channels, at
 // its own rate) and puts them in a buffer of the sound device. Null, with a
 // debug line, when there is nothing playable: the film plays silent.
-IDirectSoundBuffer* MakeFilmSound(SmackDecoder* d, const AVCodecParameters* par, const std::vector<AVPacket*>& packets) {
+IDirectSoundBuffer* MakeFilmSound(SmackDecoder* d, const AVCodecParameters* par,
+                                  const std::vector<AVPacket*>& packets) {
     const AVCodec* dec = avcodec_find_decoder(par->codec_id);
     AVCodecContext* c = dec ? avcodec_alloc_context3(dec) : nullptr;
     AVFrame* f = av_frame_alloc();
@@ -262,7 +261,8 @@ Smack* SmackOpen(const char* path, uint32_t flags, int32_t) {
     AVFormatContext* fmt = nullptr;
     // Game paths (x:\data\animation\intro.smk) are resolved like every data file.
     const std::string host = PlatResolvePath(path);
-    if (avformat_open_input(&fmt, host.c_str(), nullptr, nullptr) < 0) return fail("cannot be opened", nullptr, nullptr);
+    if (avformat_open_input(&fmt, host.c_str(), nullptr, nullptr) < 0)
+        return fail("cannot be opened", nullptr, nullptr);
     // A damaged picture header must not make the decoders allocate for a
     // picture far larger than any film accepted.
     const std::string maxPixels = std::to_string(kSmackMaxWidth * kSmackMaxHeight);
@@ -289,8 +289,8 @@ Smack* SmackOpen(const char* path, uint32_t flags, int32_t) {
         return fail("decoder cannot be opened", &fmt, d);
     // The sound track is played when the film is opened with its tracks and
     // a sound device was given.
-    const int as = (flags & SMACKTRACKS) && gFilmSound ? av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, vs, nullptr, 0)
-                                                       : -1;
+    const int as =
+        (flags & SMACKTRACKS) && gFilmSound ? av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, vs, nullptr, 0) : -1;
     std::vector<AVPacket*> soundPackets;
     AVPacket* pkt = av_packet_alloc();
     while (pkt && av_read_frame(fmt, pkt) >= 0) {
@@ -404,11 +404,9 @@ uint32_t SmackToBufferRect(Smack* smk, uint32_t) {
     return 1;
 }
 
-
 bool SmackWriteFilmWithSound(const char* path, uint32_t width, uint32_t height, uint32_t frames, uint32_t msPerFrame,
                              const uint8_t* palette, const uint8_t* pixels, const SmackFilmSound* sound) {
-    if (!path || !palette || !pixels || width == 0 || height == 0 || frames == 0 || msPerFrame == 0)
-        return false;
+    if (!path || !palette || !pixels || width == 0 || height == 0 || frames == 0 || msPerFrame == 0) return false;
     if (sound && (!sound->samples || sound->sampleFrames == 0 || sound->rate == 0 ||
                   (sound->channels != 1 && sound->channels != 2)))
         return false;
@@ -605,10 +603,8 @@ int32_t SmackDDSurfaceType(IDirectDrawSurface* surface) {
     DDPIXELFORMAT pf{};
     pf.dwSize = sizeof(pf);
     if (surface->GetPixelFormat(&pf) != DD_OK || pf.dwRGBBitCount != 16) return -1;
-    if (pf.dwRBitMask == 0xF800 && pf.dwGBitMask == 0x07E0 && pf.dwBBitMask == 0x001F)
-        return int32_t(SMACKSURFACE565);
-    if (pf.dwRBitMask == 0x7C00 && pf.dwGBitMask == 0x03E0 && pf.dwBBitMask == 0x001F)
-        return int32_t(SMACKSURFACE555);
+    if (pf.dwRBitMask == 0xF800 && pf.dwGBitMask == 0x07E0 && pf.dwBBitMask == 0x001F) return int32_t(SMACKSURFACE565);
+    if (pf.dwRBitMask == 0x7C00 && pf.dwGBitMask == 0x03E0 && pf.dwBBitMask == 0x001F) return int32_t(SMACKSURFACE555);
     return -1;
 }
 
@@ -624,8 +620,8 @@ void SmackBlitSetPalette(SmackBuf* blit, const void* palette, uint32_t) {
     MakePal16(blit);
 }
 
-void SmackBlit(SmackBuf* blit, void* dest, uint32_t destPitch, uint32_t destX, uint32_t destY,
-               const void* buf, uint32_t bufWidth, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+void SmackBlit(SmackBuf* blit, void* dest, uint32_t destPitch, uint32_t destX, uint32_t destY, const void* buf,
+               uint32_t bufWidth, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
     if (!blit || !dest || !buf) return;
     const auto* src = static_cast<const uint8_t*>(buf);
     auto* out = static_cast<uint8_t*>(dest);

@@ -11,13 +11,13 @@ struct SmackDecoder;  // the decoding state, private to the video layer
 
 struct Smack {
     uint32_t Frames;
-    uint32_t FrameNum;      // the frame the next SmackDoFrame decodes (0-based)
+    uint32_t FrameNum;  // the frame the next SmackDoFrame decodes (0-based)
     uint32_t MsPerFrame;
-    uint32_t NextFrameTime; // when the next frame is due (timeGetTime)
+    uint32_t NextFrameTime;  // when the next frame is due (timeGetTime)
     uint32_t Width;
     uint32_t Height;
-    uint32_t NewPalette;    // the frame just decoded brought a new palette
-    uint8_t Palette[768];   // r, g, b per entry
+    uint32_t NewPalette;   // the frame just decoded brought a new palette
+    uint8_t Palette[768];  // r, g, b per entry
     uint32_t PalType;
     // The changed rectangle SmackToBufferRect last handed out.
     uint32_t LastRectx, LastRecty, LastRectw, LastRecth;
@@ -36,7 +36,7 @@ constexpr uint32_t kSmackMaxFrames = 10000;
 constexpr uint32_t SMACKTRACKS = 0xFE000;
 
 // Blit flags.
-constexpr uint32_t SMACKBLIT1X = 1;        // normal size
+constexpr uint32_t SMACKBLIT1X = 1;           // normal size
 constexpr uint32_t SMACKBLIT2XINTERLACE = 8;  // each pixel doubled across, rows on every other line
 // Surface types SmackDDSurfaceType answers (above the blit flags).
 constexpr uint32_t SMACKSURFACE565 = 0x100;
@@ -45,15 +45,14 @@ constexpr uint32_t SMACKSURFACE555 = 0x200;
 Smack* SmackOpen(const char* path, uint32_t flags, int32_t extraBuf);
 void SmackClose(Smack* smk);
 // Where the decoded frames go: a width x height byte buffer.
-void SmackToBuffer(Smack* smk, uint32_t left, uint32_t top, uint32_t pitch, uint32_t height,
-                   void* buf, uint32_t flags);
+void SmackToBuffer(Smack* smk, uint32_t left, uint32_t top, uint32_t pitch, uint32_t height, void* buf, uint32_t flags);
 // Decodes frame FrameNum into the buffer (first every frame skipped since the
 // last one decoded) and makes the next frame due a frame time later. Returns
 // 0, or 1 when the frame could not be decoded: the film ends there.
 uint32_t SmackDoFrame(Smack* smk);
 // Non-zero while there is a changed rectangle to blit (in LastRect*).
 uint32_t SmackToBufferRect(Smack* smk, uint32_t surfaceDepth);
-void SmackNextFrame(Smack* smk);           // the next frame, back to 0 after the last
+void SmackNextFrame(Smack* smk);             // the next frame, back to 0 after the last
 void SmackGoto(Smack* smk, uint32_t frame);  // moves FrameNum without decoding
 // 0 when the next frame is due, 1 while it must wait. On the driven clock a
 // wait moves the clock to the frame's time (nothing else would move it).
@@ -75,8 +74,8 @@ void SmackBlitSetFlags(SmackBuf* blit, uint32_t flags);
 void SmackBlitSetPalette(SmackBuf* blit, const void* palette, uint32_t palType);
 // Draws the w x h rectangle at (x, y) of the palette buffer at (destX, destY)
 // of a 16-bit surface's memory (doubled with SMACKBLIT2XINTERLACE).
-void SmackBlit(SmackBuf* blit, void* dest, uint32_t destPitch, uint32_t destX, uint32_t destY,
-               const void* buf, uint32_t bufWidth, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
+void SmackBlit(SmackBuf* blit, void* dest, uint32_t destPitch, uint32_t destX, uint32_t destY, const void* buf,
+               uint32_t bufWidth, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
 
 // True when this build decodes films.
 bool SmackAvailable();
@@ -85,8 +84,8 @@ bool SmackAvailable();
 // palette of 256 r, g, b entries) shown msPerFrame apart, in a lossless
 // palettized codec this layer reads back. False, with a debug line, when it
 // cannot be written.
-bool SmackWriteFilm(const char* path, uint32_t width, uint32_t height, uint32_t frames,
-                    uint32_t msPerFrame, const uint8_t* palette, const uint8_t* pixels);
+bool SmackWriteFilm(const char* path, uint32_t width, uint32_t height, uint32_t frames, uint32_t msPerFrame,
+                    const uint8_t* palette, const uint8_t* pixels);
 
 // A sound track for a written film: sampleFrames frames of 16-bit samples
 // (channels 1 or 2, interleaved) at rate Hz.
@@ -97,6 +96,5 @@ struct SmackFilmSound {
     uint16_t channels;
 };
 // As SmackWriteFilm, with the sound track beside the frames.
-bool SmackWriteFilmWithSound(const char* path, uint32_t width, uint32_t height, uint32_t frames,
-                             uint32_t msPerFrame, const uint8_t* palette, const uint8_t* pixels,
-                             const SmackFilmSound* sound);
+bool SmackWriteFilmWithSound(const char* path, uint32_t width, uint32_t height, uint32_t frames, uint32_t msPerFrame,
+                             const uint8_t* palette, const uint8_t* pixels, const SmackFilmSound* sound);

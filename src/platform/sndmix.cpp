@@ -1,11 +1,11 @@
 #include "platform/sndmix.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/platfile.h"
 
@@ -88,7 +88,8 @@ void Gains3D(const MixVoice& v, float& gl, float& gr) {
         if (Normalise(dir)) {
             float c = std::clamp(Dot(dir, toListener) / d, -1.0f, 1.0f);
             float angle = 2.0f * std::acos(c) * 180.0f / 3.14159265f;  // as a full cone angle
-            float in = static_cast<float>(p.coneInside), out = static_cast<float>(std::max(p.coneOutside, p.coneInside));
+            float in = static_cast<float>(p.coneInside),
+                  out = static_cast<float>(std::max(p.coneOutside, p.coneInside));
             float mb = 0.0f;
             if (angle >= out) mb = static_cast<float>(p.coneOutsideVolume);
             else if (angle > in) mb = p.coneOutsideVolume * (angle - in) / (out - in);
@@ -167,11 +168,11 @@ bool MixSourced(MixVoice& v, float* acc, uint32_t count, int outCh, Slew& g, boo
 bool MixAny(MixVoice& v, uint64_t& pos, float* acc, uint32_t count, int outCh, Slew& g, bool downmix, bool* bad) {
     if (v.source) return MixSourced(v, acc, count, outCh, g, downmix);
     switch (v.format.channels * 100 + v.format.bits) {
-        case 116: return MixMemory<1, 16>(v, pos, acc, count, outCh, g, downmix);
-        case 216: return MixMemory<2, 16>(v, pos, acc, count, outCh, g, downmix);
-        case 108: return MixMemory<1, 8>(v, pos, acc, count, outCh, g, downmix);
-        case 208: return MixMemory<2, 8>(v, pos, acc, count, outCh, g, downmix);
-        default: *bad = true; return true;
+    case 116: return MixMemory<1, 16>(v, pos, acc, count, outCh, g, downmix);
+    case 216: return MixMemory<2, 16>(v, pos, acc, count, outCh, g, downmix);
+    case 108: return MixMemory<1, 8>(v, pos, acc, count, outCh, g, downmix);
+    case 208: return MixMemory<2, 8>(v, pos, acc, count, outCh, g, downmix);
+    default: *bad = true; return true;
     }
 }
 }  // namespace
@@ -193,7 +194,9 @@ const MixFormat& SndMixGetFormat() { return gFormat; }
 void SndMixAddVoice(MixVoice* voice) {
     if (std::find(gVoices.begin(), gVoices.end(), voice) == gVoices.end()) gVoices.push_back(voice);
 }
-void SndMixRemoveVoice(MixVoice* voice) { gVoices.erase(std::remove(gVoices.begin(), gVoices.end(), voice), gVoices.end()); }
+void SndMixRemoveVoice(MixVoice* voice) {
+    gVoices.erase(std::remove(gVoices.begin(), gVoices.end(), voice), gVoices.end());
+}
 void SndMixSetMasterVolume(int32_t volume) { gMaster = volume; }
 void SndMixSetListener(const MixListener& listener) { gListener = listener; }
 const MixListener& SndMixGetListener() { return gListener; }

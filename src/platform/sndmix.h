@@ -55,16 +55,16 @@ struct MixSource {
 struct MixVoice {
     std::shared_ptr<std::vector<uint8_t>> mem;  // shared by duplicates
     std::shared_ptr<MixSource> source;          // played instead of mem when set
-    MixFormat format;          // of the samples in mem
-    uint32_t frequency = 0;    // playback rate in Hz; 0 = format.rate
-    uint64_t position = 0;     // in frames, 32.32 fixed point
+    MixFormat format;                           // of the samples in mem
+    uint32_t frequency = 0;                     // playback rate in Hz; 0 = format.rate
+    uint64_t position = 0;                      // in frames, 32.32 fixed point
     bool playing = false;
     bool looping = false;
-    int32_t volume = 0;        // hundredths of a dB, -10000 .. 0
-    int32_t pan = 0;           // hundredths of a dB, -10000 (left) .. 10000 (right)
-    bool has3D = false;        // placed by applied3D instead of pan
+    int32_t volume = 0;  // hundredths of a dB, -10000 .. 0
+    int32_t pan = 0;     // hundredths of a dB, -10000 (left) .. 10000 (right)
+    bool has3D = false;  // placed by applied3D instead of pan
     bool muteAtMax = false;
-    bool ownLevel = false;     // not scaled by the master level (the CD line)
+    bool ownLevel = false;  // not scaled by the master level (the CD line)
     Mix3D applied3D;
 
     // The mixer's own: the gains applied at the last frame mixed, which follow
@@ -74,7 +74,9 @@ struct MixVoice {
     float gainL = 0, gainR = 0;
     uint64_t fadeFrom = 0;  // position the fade-out reads from
 
-    uint32_t Frames() const { return format.BlockAlign() ? static_cast<uint32_t>(mem->size() / format.BlockAlign()) : 0; }
+    uint32_t Frames() const {
+        return format.BlockAlign() ? static_cast<uint32_t>(mem->size() / format.BlockAlign()) : 0;
+    }
     uint32_t Cursor() const { return static_cast<uint32_t>(position >> 32) * format.BlockAlign(); }
 };
 

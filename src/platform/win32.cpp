@@ -69,8 +69,8 @@ WORD RegisterClass(const WNDCLASS* wc) {
     return static_cast<WORD>(Classes().size());
 }
 
-HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD, int, int, int, int, HWND, HMENU menu,
-                    HINSTANCE, void*) {
+HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD, int, int, int, int, HWND, HMENU menu, HINSTANCE,
+                    void*) {
     if (!className) return nullptr;
     if (gWindowFailNext) {
         gWindowFailNext = false;
@@ -230,9 +230,9 @@ int ShowCursor(BOOL show) {
 
 int GetSystemMetrics(int index) {
     switch (index) {
-        case SM_CXSCREEN: return gScreenW;
-        case SM_CYSCREEN: return gScreenH;
-        default: return 0;
+    case SM_CXSCREEN: return gScreenW;
+    case SM_CYSCREEN: return gScreenH;
+    default: return 0;
     }
 }
 
@@ -323,8 +323,7 @@ UINT WinExec(LPCSTR cmdLine, UINT) {
     std::string program = args[0];
     if (program.find('/') == std::string::npos && program.find('\\') == std::string::npos)
         program = PlatProgramDir() + "/quenor";
-    else
-        program = PlatResolvePath(program.c_str());
+    else program = PlatResolvePath(program.c_str());
     if (program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0) program.resize(program.size() - 4);
     if (::access(program.c_str(), X_OK) != 0) return 2;
     std::vector<char*> argv;
@@ -349,26 +348,26 @@ int PlatExecWaitAll() {
 
 int PlatMessageBoxDefault(UINT type) {
     switch (type & 0xF) {
-        case MB_YESNO: return IDYES;
-        case MB_YESNOCANCEL: return IDYES;
-        case MB_RETRYCANCEL: return 4;  // retry
-        default: return IDOK;
+    case MB_YESNO: return IDYES;
+    case MB_YESNOCANCEL: return IDYES;
+    case MB_RETRYCANCEL: return 4;  // retry
+    default: return IDOK;
     }
 }
 
 int MessageBox(HWND wnd, LPCSTR text, LPCSTR caption, UINT type) {
     if (DialogBackend* db = PlatGetDialogBackend()) {
         int answer = db->MessageBox(wnd, text ? text : "", caption ? caption : "Error", type);
-        PlatDialogLogLine(std::string("box \"") + (caption ? caption : "Error") + "\": " + (text ? text : "") +
-                          " -> " + std::to_string(answer));
+        PlatDialogLogLine(std::string("box \"") + (caption ? caption : "Error") + "\": " + (text ? text : "") + " -> " +
+                          std::to_string(answer));
         return answer;
     }
     std::string line = std::string(caption && *caption ? caption : "Message") + ": " + (text ? text : "") + "\n";
     std::fputs(line.c_str(), stderr);
     OutputDebugString(line.c_str());
     switch (type & 0xF) {
-        case MB_YESNO: return IDYES;
-        default: return IDOK;
+    case MB_YESNO: return IDYES;
+    default: return IDOK;
     }
 }
 

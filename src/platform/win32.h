@@ -3,8 +3,8 @@
 // Implemented on the headless backend (and later a real one); nothing here
 // comes from a system header.
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,7 +40,9 @@ using REFGUID = const GUID&;
 
 struct WindowObj;
 using HWND = WindowObj*;
-struct InstanceObj { int unused; };
+struct InstanceObj {
+    int unused;
+};
 using HINSTANCE = InstanceObj*;
 using HICON = void*;
 using HCURSOR = void*;
@@ -63,8 +65,12 @@ struct WNDCLASS {
     LPCSTR lpszClassName;
 };
 
-struct POINT { LONG x, y; };
-struct RECT { LONG left, top, right, bottom; };
+struct POINT {
+    LONG x, y;
+};
+struct RECT {
+    LONG left, top, right, bottom;
+};
 
 struct MSG {
     HWND hwnd;
@@ -75,7 +81,11 @@ struct MSG {
     POINT pt;
 };
 
-struct PAINTSTRUCT { HDC hdc; BOOL fErase; RECT rcPaint; };
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+};
 
 // Messages the game handles or the backend sends.
 constexpr UINT WM_NULL = 0x0000;
@@ -135,8 +145,8 @@ constexpr int IDNO = 7;
 
 // Window class, window and message queue.
 WORD RegisterClass(const WNDCLASS* wc);
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menu, HINSTANCE inst, void* param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                    HWND parent, HMENU menu, HINSTANCE inst, void* param);
 BOOL DestroyWindow(HWND wnd);
 BOOL ShowWindow(HWND wnd, int cmd);
 BOOL UpdateWindow(HWND wnd);

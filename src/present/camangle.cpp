@@ -30,12 +30,12 @@ static ButtonState CamAngleStates[CAM_ANGLE_BUTTONS];
 static TextBox3D CamAngleText;
 
 namespace {
-const char* const kButtons[CAM_ANGLE_BUTTONS] = {"Camera_01", "Camera_02", "Camera_03", "Camera_04",
-                                                 "Camera_05", "Camera_06", "Camera_07", "Camera_Button_01",
+const char* const kButtons[CAM_ANGLE_BUTTONS] = {"Camera_01",        "Camera_02",       "Camera_03", "Camera_04",
+                                                 "Camera_05",        "Camera_06",       "Camera_07", "Camera_Button_01",
                                                  "Camera_Button_02", "Camera_Button_03"};
 constexpr ButtonPicture kSlot = {"_oslot", 2};
-constexpr ButtonPicture kPictures[CAM_ANGLE_BUTTONS] = {kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot,
-                                                        {"_obk", 2}, {"_ook", 2}, {"_odf", 2}};
+constexpr ButtonPicture kPictures[CAM_ANGLE_BUTTONS] = {kSlot, kSlot, kSlot,       kSlot,       kSlot,
+                                                        kSlot, kSlot, {"_obk", 2}, {"_ook", 2}, {"_odf", 2}};
 constexpr ButtonKind kMomentary = {1, 0};
 constexpr ButtonKind kKinds[CAM_ANGLE_BUTTONS] = {kMomentary, kMomentary, kMomentary, kMomentary, kMomentary,
                                                   kMomentary, kMomentary, kMomentary, kMomentary, kMomentary};
@@ -113,8 +113,9 @@ void CamAngleLeave() {
 }
 }  // namespace
 
-Menu3dScreen CamAngleMenu = {"CamAngle.AGT", CAM_ANGLE_BUTTONS, kButtons, kPictures, 1, Captions, &CamAngleText,
-                             0, nullptr, {}, {}, CamAngleResults};
+Menu3dScreen CamAngleMenu = {
+    "CamAngle.AGT", CAM_ANGLE_BUTTONS, kButtons, kPictures, 1, Captions, &CamAngleText, 0, nullptr, {}, {},
+    CamAngleResults};
 
 ScreenRecord ScreenCamAngle = {-1, CamAngleRun, CamAngleEnter, nullptr, nullptr, CamAngleLeave};
 

@@ -9,16 +9,16 @@
 #include "engine/convrender.h"
 #include "engine/gint.h"
 #include "engine/maths.h"
+#include "engine/recorder.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
 #include "input/Totinput.h"
 #include "input/local_input.h"
 #include "match/humanctl.h"
-#include "present/camera.h"
-#include "present/menu3d.h"
-#include "engine/recorder.h"
 #include "present/CControl_internal.h"
 #include "present/cambehave_internal.h"
+#include "present/camera.h"
+#include "present/menu3d.h"
 #include "present/menu3d_internal.h"
 #include "present/viewer.h"
 
@@ -74,14 +74,14 @@ const Setup kSetups[9] = {
      MathPi, -647.5f, true},
     {1, 1, 0, From::Value, MathHalfPi, From::View, 0, -750.0f, -437.5f, kLowPitch, kHighPitch, -0.363f, From::Value,
      MathHalfPi, -551.25f, true},
-    {1, 1, 0, From::Value, -MathHalfPi, From::View, 0, -750.0f, -437.5f, kLowPitch, kHighPitch, -0.363f,
-     From::Value, -MathHalfPi, -551.25f, true},
-    {1, 1, 0, From::CornerYaw, 1, From::View, 0, -937.5f, -437.5f, kLowPitch, kHighPitch, -0.3542f, From::CornerYaw,
-     -1, -633.75f, true},
+    {1, 1, 0, From::Value, -MathHalfPi, From::View, 0, -750.0f, -437.5f, kLowPitch, kHighPitch, -0.363f, From::Value,
+     -MathHalfPi, -551.25f, true},
+    {1, 1, 0, From::CornerYaw, 1, From::View, 0, -937.5f, -437.5f, kLowPitch, kHighPitch, -0.3542f, From::CornerYaw, -1,
+     -633.75f, true},
     {1, 1, 0, From::CornerYawNeg, 1, From::View, 0, -937.5f, -437.5f, kLowPitch, kHighPitch, -0.3542f,
      From::CornerYawNeg, -1, -633.75f, true},
-    {1, 0, 0, From::Value, MathHalfPi, From::Value, -1.3707963f, -937.5f, -437.5f, 0.0f, 0.0f, -MathHalfPi,
-     From::Value, MathHalfPi, -803.75f, false},
+    {1, 0, 0, From::Value, MathHalfPi, From::Value, -1.3707963f, -937.5f, -437.5f, 0.0f, 0.0f, -MathHalfPi, From::Value,
+     MathHalfPi, -803.75f, false},
 };
 
 // The corner cameras' yaw looks from the corner (625, -437.5) along the
@@ -107,8 +107,7 @@ int32_t CommonEnter(int32_t camera, float* target) {
     Cam.Target = target;
     std::memcpy(Cam.LookAt, Target(), sizeof Cam.LookAt);
     std::memcpy(Cam.PrevTarget, Target(), sizeof Cam.PrevTarget);
-    CameraGetState(Cam.EnterMatrix, Cam.EnterPosition, &Cam.EnterParams[0], &Cam.EnterParams[1],
-                   &Cam.EnterParams[2]);
+    CameraGetState(Cam.EnterMatrix, Cam.EnterPosition, &Cam.EnterParams[0], &Cam.EnterParams[1], &Cam.EnterParams[2]);
     ProjectionGet(&Cam.Front, &Cam.Back, &Cam.Field);
     ProjectionSet(kEnterFront, Cam.Back, Cam.Field);
     const float* m = Cam.EnterMatrix;
@@ -322,8 +321,8 @@ struct Stand {
     float depthLine;  // its own line (437.5 side cameras, 625 end cameras)
     float lateralLine;
     float insideYaw;
-    float outer;       // the stadium's wall behind the camera's line
-    bool rotationK;    // e from element 10 of the view rotation (side A)
+    float outer;     // the stadium's wall behind the camera's line
+    bool rotationK;  // e from element 10 of the view rotation (side A)
 };
 constexpr Stand kSideA = {2, 0, -1.0f, kSide, kEnd, 0.0f, 500.0f, true};
 constexpr Stand kSideB = {2, 0, 1.0f, kSide, kEnd, MathPi, 500.0f, false};

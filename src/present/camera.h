@@ -93,7 +93,6 @@ struct CameraState {
 };
 extern CameraState Cam;
 
-
 // The eight behaviours in the order CamRegisterAll registers them (index
 // 1-8); the free camera has no place.
 struct CameraBehaviour {

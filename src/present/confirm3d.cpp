@@ -48,7 +48,9 @@ void Captions(SceneFrame* root) {
     // Box 0 stays one blank, which is never drawn.
     std::snprintf(Confirm3dText.Text[0], BOX3D_TEXT_BYTES, " ");
     Box3DSetMenuText(&Confirm3dText, 1,
-                     Confirm3dAction == CONFIRM3D_DISCARD ? 45 : Confirm3dAction == CONFIRM3D_SAVE ? 46 : 47);
+                     Confirm3dAction == CONFIRM3D_DISCARD ? 45
+                     : Confirm3dAction == CONFIRM3D_SAVE  ? 46
+                                                          : 47);
     Confirm3dText.Align[0] = Confirm3dText.Align[1] = 1;
     Confirm3dText.Count = 2;
     Box3DScreenKind = kConfirmLayout;
@@ -64,10 +66,8 @@ void Answered() {
     if (gFlags.no || gFlags.back) {
         ClearPick();
         gFlags.no = gFlags.back = 0;
-        if (Confirm3dAction == CONFIRM3D_SAVE)
-            ScreenReturnTo(Confirm3dReturnScreen);
-        else
-            ScreenPop(nullptr);
+        if (Confirm3dAction == CONFIRM3D_SAVE) ScreenReturnTo(Confirm3dReturnScreen);
+        else ScreenPop(nullptr);
         return;
     }
     if (!gFlags.yes) return;
@@ -143,8 +143,8 @@ void Confirm3dLeave() {
 
 }  // namespace
 
-Menu3dScreen Confirm3dScreen = {"Conf_3d.AGT", kButtons, kNames, kPictures, 1, Captions, &Confirm3dText,
-                                0, nullptr, {}, {}, gResults};
+Menu3dScreen Confirm3dScreen = {"Conf_3d.AGT",  kButtons, kNames,  kPictures, 1,  Captions,
+                                &Confirm3dText, 0,        nullptr, {},        {}, gResults};
 ScreenRecord ScreenConfirm3d = {-1, Confirm3dRun, Confirm3dEnter, nullptr, nullptr, Confirm3dLeave};
 
 void Confirm3dReset() {

@@ -32,9 +32,7 @@ constexpr DeviceEntry kFreeEntry = {0, 0, 1, 0, 4, 0, 0};
 
 // Channels whose records this frame may be read: inside both the live
 // channel table and the scan's.
-bool ReadableChannel(int32_t ch) {
-    return TotInputCurrent && ch >= 0 && ch < nTotChn && ch < DEVSEL_MAX_CHANNELS;
-}
+bool ReadableChannel(int32_t ch) { return TotInputCurrent && ch >= 0 && ch < nTotChn && ch < DEVSEL_MAX_CHANNELS; }
 
 int32_t FindFree(int32_t first) {
     for (int32_t e = first; e < first + 4; ++e)
@@ -115,14 +113,14 @@ void DevSelScanChannels() {
     for (int32_t ch = 0; ch < nTotChn && ch < DEVSEL_MAX_CHANNELS; ++ch) {
         DevSelChannelInfo& info = DevSelChannels[ch];
         switch (vTotInpChn[ch].Kind) {
-            case CHN_KEYBOARD: info.Icon = 2; break;
-            case CHN_MOUSE:
-                info.Icon = 3;
-                DevSelMouseChannel = ch;
-                break;
-            case CHN_GAMEPAD:
-            case CHN_JOYSTICK: info.Icon = 1; break;
-            default: continue;  // the game keyboard takes no part
+        case CHN_KEYBOARD: info.Icon = 2; break;
+        case CHN_MOUSE:
+            info.Icon = 3;
+            DevSelMouseChannel = ch;
+            break;
+        case CHN_GAMEPAD:
+        case CHN_JOYSTICK: info.Icon = 1; break;
+        default: continue;  // the game keyboard takes no part
         }
         info.Recorded = 1;
         info.Machine = vTotInpChn[ch].MachineId;

@@ -11,21 +11,21 @@
 #include "engine/fade.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
+#include "engine/recorder.h"
 #include "engine/texanim.h"
 #include "frontend/lineup.h"
 #include "frontend/team_select_util.h"
 #include "input/Totinput.h"
 #include "match/humanctl.h"
 #include "present/devsel.h"
-#include "present/menu3d.h"
-#include "present/myviewer.h"
-#include "present/overlay_util.h"
-#include "engine/recorder.h"
 #include "present/devsel_internal.h"
 #include "present/devsel_screens_internal.h"
+#include "present/menu3d.h"
 #include "present/menu3d_internal.h"
-#include "present/write_3d_util_internal.h"
+#include "present/myviewer.h"
+#include "present/overlay_util.h"
 #include "present/viewer.h"
+#include "present/write_3d_util_internal.h"
 #include "ui2d/menu_util.h"
 
 // The device pictures ("_Cico": none, joystick, keyboard, mouse) and their
@@ -229,10 +229,8 @@ ScreenRecord* Below(const ScreenRecord* s) {
 }
 
 void ReturnTo(ScreenRecord* target) {
-    if (target)
-        ScreenReturnTo(target);
-    else
-        ScreenPop(nullptr);
+    if (target) ScreenReturnTo(target);
+    else ScreenPop(nullptr);
 }
 
 // The first screen's direct confirm: the rows built, a lone device moved to
@@ -241,18 +239,14 @@ void ConfirmFirst(bool clearBinding) {
     DevSelMoveIndex();
     DevSelRowsDefault();
     DevSelLoneToFirstRow();
-    if (clearBinding)
-        DevSelClear();
-    else
-        DevSelApply();
+    if (clearBinding) DevSelClear();
+    else DevSelApply();
 }
 
 // The order screen's confirm.
 void ConfirmOrder(bool byEntry) {
-    if (byEntry)
-        DevSelRowsByEntry();
-    else
-        DevSelRowsDefault();
+    if (byEntry) DevSelRowsByEntry();
+    else DevSelRowsDefault();
     DevSelOrderToSlots();
     DevSelApply();
 }
@@ -426,8 +420,7 @@ void DevSel2SetupLeave() {
 
 ScreenRecord ScreenDevSelPause = {-1, DevSelFrame, DevSelEnter, nullptr, DevSelResume, DevSelLeave};
 ScreenRecord ScreenDevOrderPause = {-1, DevSel2Frame, DevSel2Enter, nullptr, nullptr, DevSel2Leave};
-ScreenRecord ScreenDevSelSetup = {-1, DevSelSetupFrame, DevSelSetupEnter, nullptr, DevSelSetupResume,
-                                  DevSelSetupLeave};
+ScreenRecord ScreenDevSelSetup = {-1, DevSelSetupFrame, DevSelSetupEnter, nullptr, DevSelSetupResume, DevSelSetupLeave};
 namespace {
 ScreenRecord ScreenDevOrderSetup = {-1, DevSel2SetupFrame, DevSel2SetupEnter, nullptr, nullptr, DevSel2SetupLeave};
 }  // namespace

@@ -61,7 +61,8 @@ SceneFrame* Find(const char* name, const char* message) {
 }
 
 void BindFrames() {
-    static const char* const kBars[2][2] = {{"Power_Bar_01", "BarCode 1not found"}, {"Power_Bar_02", "BarCode 2not found"}};
+    static const char* const kBars[2][2] = {{"Power_Bar_01", "BarCode 1not found"},
+                                            {"Power_Bar_02", "BarCode 2not found"}};
     static const char* const kBoxes[2][2] = {{"Power_Box_01", "Box of BarCode 1not found"},
                                              {"Power_Box_02", "Box of BarCode 2not found"}};
     DevSelLoadIcons();
@@ -80,10 +81,10 @@ void PowerBarLoad() {
     if (!PowerBarsLoaded) {
         PowerBarsLoaded = 1;
         gModel = ModelLoad("Power_Bars.AGT");
-        SliderBarPower[0] = OverlayFrame("Power_Bar_01", "SliderBarPower[0]!=NULL", "loadbarpower3d",
-                                         "model 1 strectch not found");
-        SliderBarPower[1] = OverlayFrame("Power_Bar_02", "SliderBarPower[1]!=NULL", "loadbarpower3d",
-                                         "model 1 strectch not found");
+        SliderBarPower[0] =
+            OverlayFrame("Power_Bar_01", "SliderBarPower[0]!=NULL", "loadbarpower3d", "model 1 strectch not found");
+        SliderBarPower[1] =
+            OverlayFrame("Power_Bar_02", "SliderBarPower[1]!=NULL", "loadbarpower3d", "model 1 strectch not found");
         for (int32_t b = 0; b < 2; ++b) gScaleAtLoad[b] = SliderBarPower[b]->Local[0][0];
         gColours = TexAnimationFromFrames("_CPow", 2);
         BindFrames();

@@ -8,11 +8,11 @@
 #include "engine/conv.h"
 #include "engine/convrender.h"
 #include "engine/fatal.h"
-#include "present/camera.h"
-#include "present/overlay_util.h"
 #include "engine/recorder.h"
+#include "present/camera.h"
 #include "present/loadrep_internal.h"
 #include "present/menu3d_internal.h"
+#include "present/overlay_util.h"
 #include "present/write_3d_util_internal.h"
 
 int32_t ReplayMenuResult[2] = {-1, -1};
@@ -28,9 +28,9 @@ namespace {
 const char* const kButtons[REPLAY_MENU_BUTTONS] = {"But_up",   "But_down", "But-frwd", "But_paus",
                                                    "But_play", "But_ffwd", "But_srwd", "But_sfwd",
                                                    "But_star", "But_rec",  "But_ejec"};
-constexpr ButtonPicture kPictures[REPLAY_MENU_BUTTONS] = {
-    {"_cup", 2},   {"_cdown", 2}, {"_cfrwd", 2}, {"_cpaus", 2}, {"_cplay", 2}, {"_cffwd", 2},
-    {"_csrwd", 2}, {"_csfwd", 2}, {"_cstar", 2}, {"_crec", 2},  {"_cejec", 2}};
+constexpr ButtonPicture kPictures[REPLAY_MENU_BUTTONS] = {{"_cup", 2},   {"_cdown", 2}, {"_cfrwd", 2}, {"_cpaus", 2},
+                                                          {"_cplay", 2}, {"_cffwd", 2}, {"_csrwd", 2}, {"_csfwd", 2},
+                                                          {"_cstar", 2}, {"_crec", 2},  {"_cejec", 2}};
 constexpr ButtonKind kKinds[REPLAY_MENU_BUTTONS] = {{1, 0}, {1, 0}, {2, 1}, {1, 1}, {2, 1}, {2, 1},
                                                     {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}};
 constexpr int32_t kCaptionLayout = 2;
@@ -76,8 +76,9 @@ bool Apply() {
 }
 }  // namespace
 
-Menu3dScreen ReplayMenuScreen = {"replay_menu.AGT", REPLAY_MENU_BUTTONS, kButtons, kPictures, 2, Captions,
-                                 &ReplayMenuText, 0, nullptr, {}, {}, ReplayMenuResult};
+Menu3dScreen ReplayMenuScreen = {
+    "replay_menu.AGT", REPLAY_MENU_BUTTONS, kButtons, kPictures, 2, Captions, &ReplayMenuText, 0, nullptr, {}, {},
+    ReplayMenuResult};
 
 void ReplayMenuLoad() {
     const bool first = !ReplayMenuScreen.Loaded;

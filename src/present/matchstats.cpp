@@ -85,7 +85,7 @@ void TwoDigits(char* out, size_t size, int32_t v) { std::snprintf(out, size, v <
 
 void FormatSide(int32_t side, int32_t first) {
     const TeamStatsRecord& t = TeamStats[side];
-    const int32_t counts[7] = {t.shotsOnGoal, t.superShots, t.saves,      t.cornerKicks,
+    const int32_t counts[7] = {t.shotsOnGoal, t.superShots,   t.saves,      t.cornerKicks,
                                t.freeKicks,   t.penaltyKicks, t.stolenBalls};
     char text[BOX3D_TEXT_BYTES];
     for (int32_t r = 0; r < 7; ++r) {

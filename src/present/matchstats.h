@@ -10,7 +10,6 @@ struct SceneFrame;
 
 constexpr int32_t STATS_VALUE_BOXES = 20;
 
-
 extern ScreenRecord ScreenMatchStats;
 
 void MatchStatsLoad();

@@ -20,6 +20,7 @@
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/numsettings.h"
+#include "engine/recorder.h"
 #include "engine/setgraph.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
@@ -44,7 +45,6 @@
 #include "present/playermodel.h"
 #include "present/present.h"
 #include "present/radar.h"
-#include "engine/recorder.h"
 #include "present/slider.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"
@@ -541,9 +541,8 @@ void ViewerKickOffLineUp() {
         float x, z, heading;
     };
     static constexpr Place kLineUp[NUM_PLAYER_SLOTS] = {
-        {-20.0f, 180.0f, -2.3562f}, {250.0f, -140.0f, 1.0472f}, {-150.0f, -150.0f, 1.5708f},
-        {555.0f, 0.0f, 1.5708f},    {10.0f, -100.0f, -1.5708f}, {140.0f, 60.0f, -1.5708f},
-        {-200.0f, 100.0f, 2.7489f}, {-555.0f, 0.0f, -1.5708f}};
+        {-20.0f, 180.0f, -2.3562f}, {250.0f, -140.0f, 1.0472f}, {-150.0f, -150.0f, 1.5708f}, {555.0f, 0.0f, 1.5708f},
+        {10.0f, -100.0f, -1.5708f}, {140.0f, 60.0f, -1.5708f},  {-200.0f, 100.0f, 2.7489f},  {-555.0f, 0.0f, -1.5708f}};
     for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
         const Place& p = kLineUp[i];
         BindFootballer(i);

@@ -2,8 +2,8 @@
 // replay screens (replayviewer.cpp) both do, and the match viewer's state
 // the tests reach. Not part of what present offers.
 #pragma once
-#include "present/myviewer.h"
 #include <cstdint>
+#include "present/myviewer.h"
 
 // The length of every viewer fade, ms.
 constexpr float kFadeMs = 500.0f;

@@ -18,7 +18,7 @@ BlinkTimerState BlinkTimer;
 
 namespace {
 const char* const kRows[PAUSE_MENU_ITEMS] = {"Row_01", "Row_02", "Row_03", "Row_04", "Row_05",
-                                              "Row_06", "Row_07", "Row_08", "Row_09"};
+                                             "Row_06", "Row_07", "Row_08", "Row_09"};
 constexpr ButtonPicture kSlot = {"_oslot", 2};
 constexpr ButtonPicture kPictures[PAUSE_MENU_ITEMS] = {kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot};
 constexpr ButtonKind kMomentary = {1, 0};
@@ -52,8 +52,9 @@ void Captions(SceneFrame* root) {
 }
 }  // namespace
 
-Menu3dScreen PauseMenuScreen = {"Menu_Pause.AGT", PAUSE_MENU_ITEMS, kRows, kPictures, 1, Captions, &PauseMenuText,
-                                0, nullptr, {}, {}, PauseMenuResults};
+Menu3dScreen PauseMenuScreen = {
+    "Menu_Pause.AGT", PAUSE_MENU_ITEMS, kRows, kPictures, 1, Captions, &PauseMenuText, 0, nullptr, {}, {},
+    PauseMenuResults};
 
 void PauseMenuBuild() {
     Menu3dScreenLoad(&PauseMenuScreen);

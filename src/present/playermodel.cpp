@@ -169,20 +169,13 @@ void PlayerBodyTextureNames(int32_t j, char (*names)[260]) {
     for (int32_t s = 0; s < PLAYER_TEXTURE_SLOTS; ++s) {
         const char* slot = kPlayerTextureSlots[s];
         char* out = names[s];
-        if (s == S_FACE)
-            std::snprintf(out, 260, "%s\\%s", skin, FaceTextureName(p.FaceNumber));
-        else if ((s == S_HAND_I || s == S_HAND_S) && keeper)
-            std::snprintf(out, 260, "goalkeep\\%s", slot);
-        else if (s <= S_NECK)
-            std::snprintf(out, 260, "%s\\%s", skin, slot);
-        else if (s > S_SOCK)
-            std::snprintf(out, 260, "%s", slot);
-        else if (!keeper)
-            std::snprintf(out, 260, "%s\\player%d\\%s", kit, int(LineupKitNumber[team]), slot);
-        else if (s == S_BOXER)
-            std::snprintf(out, 260, "goalkeep\\%s", slot);
-        else
-            std::snprintf(out, 260, "%s\\goalkeep\\%s", kit, slot);
+        if (s == S_FACE) std::snprintf(out, 260, "%s\\%s", skin, FaceTextureName(p.FaceNumber));
+        else if ((s == S_HAND_I || s == S_HAND_S) && keeper) std::snprintf(out, 260, "goalkeep\\%s", slot);
+        else if (s <= S_NECK) std::snprintf(out, 260, "%s\\%s", skin, slot);
+        else if (s > S_SOCK) std::snprintf(out, 260, "%s", slot);
+        else if (!keeper) std::snprintf(out, 260, "%s\\player%d\\%s", kit, int(LineupKitNumber[team]), slot);
+        else if (s == S_BOXER) std::snprintf(out, 260, "goalkeep\\%s", slot);
+        else std::snprintf(out, 260, "%s\\goalkeep\\%s", kit, slot);
     }
 }
 
@@ -230,8 +223,8 @@ Visual* PlayerModelLoad(const char* file) {
     MBlareSetDefaultObj(reference);
     Visual* shadow = LoadOrFail(ModelLoadVisualShared, "Player_Shadow.AGT", "SPlayer", reference, "lpShadow!=NULL");
     MBlareCreate(reference);
-    Visual* collision = LoadOrFail(ModelLoadVisualOwnMatrices, "Collision_Reference.AGT", "SPlayer", reference,
-                                   "lpCollision!=NULL");
+    Visual* collision =
+        LoadOrFail(ModelLoadVisualOwnMatrices, "Collision_Reference.AGT", "SPlayer", reference, "lpCollision!=NULL");
     if (JointOf(collision, "Testa") < 0) MissingModel("lpTesta!=NULL", "Collision_Reference.AGT");
     if (JointOf(collision, "Busto") < 0) MissingModel("lpBusto!=NULL", "Collision_Reference.AGT");
     // The hit test reports the body's joints: the collision skeleton's head

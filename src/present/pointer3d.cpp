@@ -128,7 +128,8 @@ void KeyStep() {
         BuildView();
         // The target stays ahead of the position at its distance.
         float d = 0.0f;
-        for (int k = 0; k < 3; ++k) d += (FreeView.Target[k] - FreeView.Position[k]) * (FreeView.Target[k] - FreeView.Position[k]);
+        for (int k = 0; k < 3; ++k)
+            d += (FreeView.Target[k] - FreeView.Position[k]) * (FreeView.Target[k] - FreeView.Position[k]);
         d = std::sqrt(d);
         for (int k = 0; k < 3; ++k) FreeView.Target[k] = FreeView.Position[k] + axisZ[k] * d;
     }

@@ -11,18 +11,18 @@
 #include "engine/fade.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
+#include "engine/recorder.h"
 #include "frontend/lineup.h"
 #include "frontend/options.h"
 #include "frontend/team_select_util.h"
 #include "present/devsel.h"
 #include "present/menu3d.h"
+#include "present/menu3d_internal.h"
 #include "present/myviewer.h"
 #include "present/overlay_util.h"
-#include "engine/recorder.h"
-#include "present/menu3d_internal.h"
 #include "present/present_internal.h"
-#include "present/write_3d_util_internal.h"
 #include "present/viewer.h"
+#include "present/write_3d_util_internal.h"
 #include "ui2d/menu_util.h"
 
 static SceneFrame* PresentScene = nullptr;
@@ -109,10 +109,8 @@ void PresentFrame() {
     } else if (gFadeStage == 1 && FadeOutDone()) {
         gFadeStage = 2;
         // Back to the match that pushed the presentation.
-        if (ScreenDepth > 0)
-            ScreenReturnTo(ScreenStack[ScreenDepth - 1]);
-        else
-            ScreenPop(nullptr);
+        if (ScreenDepth > 0) ScreenReturnTo(ScreenStack[ScreenDepth - 1]);
+        else ScreenPop(nullptr);
     }
 }
 
@@ -140,32 +138,30 @@ void PresentCaptions() {
         Names(3);
     }
     switch (mode) {
-        case GAME_MODE_EXHIBITION:
-            Item(1, 6);
-            Box3DSetText(&PresentText, 2, "_");
-            break;
-        case GAME_MODE_WORLD_CUP:
-            Item(1, 7);
-            if (CompetitionStage.phase == 0)
-                StageItem(2, kGroupItems, CompetitionStage.stage, true);
-            else
-                StageItem(2, kKnockoutItems, CompetitionStage.stage, false);
-            break;
-        case GAME_MODE_LEAGUE: {
-            static constexpr int32_t kMatchday[1] = {86};
-            Item(1, 8);
-            StageItem(2, kMatchday, 0, true);
-            break;
-        }
-        case GAME_MODE_CUP_TOUR:
-            Item(1, 9);
-            StageItem(2, kTourItems, CompetitionStage.stage, false);
-            break;
-        case GAME_MODE_PENALTY:
-            Item(1, 11);
-            Box3DSetText(&PresentText, 2, "_");
-            break;
-        default: break;
+    case GAME_MODE_EXHIBITION:
+        Item(1, 6);
+        Box3DSetText(&PresentText, 2, "_");
+        break;
+    case GAME_MODE_WORLD_CUP:
+        Item(1, 7);
+        if (CompetitionStage.phase == 0) StageItem(2, kGroupItems, CompetitionStage.stage, true);
+        else StageItem(2, kKnockoutItems, CompetitionStage.stage, false);
+        break;
+    case GAME_MODE_LEAGUE: {
+        static constexpr int32_t kMatchday[1] = {86};
+        Item(1, 8);
+        StageItem(2, kMatchday, 0, true);
+        break;
+    }
+    case GAME_MODE_CUP_TOUR:
+        Item(1, 9);
+        StageItem(2, kTourItems, CompetitionStage.stage, false);
+        break;
+    case GAME_MODE_PENALTY:
+        Item(1, 11);
+        Box3DSetText(&PresentText, 2, "_");
+        break;
+    default: break;
     }
     // Practice and arcade-tour matches show the scene without captions.
     PresentText.Count = shown ? 4 : 0;
@@ -178,7 +174,8 @@ void PresentLoad() {
     Menu3dPointerAndAlphabet();
     if (!PresentLoaded) {
         PresentScene = ModelLoad("Present.AGT");
-        if (!PresentScene) FatalError("Presentation3DFrame!=NULL", __FILE_NAME__, __LINE__, "Presentation models not loaded", nullptr);
+        if (!PresentScene)
+            FatalError("Presentation3DFrame!=NULL", __FILE_NAME__, __LINE__, "Presentation models not loaded", nullptr);
         PresentLoaded = 1;
         FrameSetOnScreen(PresentScene, 0);
         // Exhibition and penalty matches have no stage row.

@@ -17,7 +17,6 @@ struct SceneFrame;
 
 extern ScreenRecord ScreenPresentation;
 
-
 void PresentLoad();
 // Fills the captions for the game mode, the competition's stage and the
 // match's teams.

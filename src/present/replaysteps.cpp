@@ -7,16 +7,16 @@
 
 #include "engine/gint.h"
 #include "engine/hanim.h"
+#include "engine/recorder.h"
 #include "engine/screen.h"
 #include "engine/timer.h"
 #include "input/Totinput.h"
 #include "platform/mmsystem.h"
 #include "present/camera.h"
 #include "present/loadrep.h"
-#include "engine/recorder.h"
 #include "present/loadrep_internal.h"
-#include "present/savereplay_internal.h"
 #include "present/savereplay.h"
+#include "present/savereplay_internal.h"
 
 namespace {
 

@@ -31,9 +31,8 @@ const char* const kNames[SAVEREPLAY_BUTTONS] = {
     "Rep_Slot_07", "Rep_Slot_08", "Rep_Slot_09", "Rep_Slot_10", "Rep_Slot_11", "Rep_Slot_12",
     "Rep_Slot_13", "Rep_Slot_14", "Rep_Slot_15", "Rep_Slot_16", "BackS0",      "OkS0"};
 constexpr ButtonPicture kSlot = {"_oslot", 2};
-constexpr ButtonPicture kPictures[SAVEREPLAY_BUTTONS] = {kSlot, kSlot, kSlot, kSlot, kSlot, kSlot,
-                                                         kSlot, kSlot, kSlot, kSlot, kSlot, kSlot,
-                                                         kSlot, kSlot, kSlot, kSlot, kSlot, kSlot};
+constexpr ButtonPicture kPictures[SAVEREPLAY_BUTTONS] = {kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot,
+                                                         kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot};
 constexpr ButtonKind kM = {1, 0};
 constexpr ButtonKind kKinds[SAVEREPLAY_BUTTONS] = {kM, kM, kM, kM, kM, kM, kM, kM, kM,
                                                    kM, kM, kM, kM, kM, kM, kM, kM, kM};
@@ -144,17 +143,16 @@ void Load() {
 
 }  // namespace
 
-Menu3dScreen SaveReplayScreen = {"Save_Replay.AGT", SAVEREPLAY_BUTTONS, kNames, kPictures, 1, Captions,
-                                 &SaveReplayText, 0, nullptr, {}, {}, gResults};
+Menu3dScreen SaveReplayScreen = {
+    "Save_Replay.AGT", SAVEREPLAY_BUTTONS, kNames, kPictures, 1, Captions, &SaveReplayText, 0, nullptr, {}, {},
+    gResults};
 ScreenRecord ScreenSaveReplay = {-1, SaveReplayRun, SaveReplayEnter, nullptr, nullptr, SaveReplayLeave};
 
 void SaveReplayRun() {
     const int32_t back = InputMenuBackPressed();
     // Escape while naming cancels the name only; otherwise it leaves.
-    if (SaveReplayNaming.Editing)
-        Naming(back);
-    else if (back)
-        gDone = 1;
+    if (SaveReplayNaming.Editing) Naming(back);
+    else if (back) gDone = 1;
     const bool pointer = !SaveReplayNaming.Editing;
     SceneMenuFrameBegin();
     SceneRenderRoot();
@@ -164,10 +162,8 @@ void SaveReplayRun() {
     SceneMenuRender();
     const int32_t b = gResults[0];
     if (b >= 0 && SaveReplayEnabled[b] && !SaveReplayNaming.Editing && !gDone) {
-        if (b < SAVEREPLAY_SLOTS)
-            StartNaming(b + 1);
-        else
-            gDone = 1;
+        if (b < SAVEREPLAY_SLOTS) StartNaming(b + 1);
+        else gDone = 1;
     }
     if (gDone) {
         gDone = 0;

@@ -27,10 +27,10 @@ TextBox3D SoundOpt3dText;
 
 namespace {
 
-const char* const kNames[SOUNDOPT3D_BUTTONS] = {
-    "PushS0_01", "DownS0_01", "UpS0_01", "PushS0_02", "DownS0_02", "UpS0_02", "PushS0_03",
-    "DownS0_03", "UpS0_03",   "PushS0_04", "DownS0_04", "UpS0_04", "PushS0_05", "DownS0_05",
-    "UpS0_05",   "DownS0_06", "UpS0_06", "BackS0",    "OkS0",      "ResetS0"};
+const char* const kNames[SOUNDOPT3D_BUTTONS] = {"PushS0_01", "DownS0_01", "UpS0_01",   "PushS0_02", "DownS0_02",
+                                                "UpS0_02",   "PushS0_03", "DownS0_03", "UpS0_03",   "PushS0_04",
+                                                "DownS0_04", "UpS0_04",   "PushS0_05", "DownS0_05", "UpS0_05",
+                                                "DownS0_06", "UpS0_06",   "BackS0",    "OkS0",      "ResetS0"};
 constexpr ButtonPicture kOn = {"_osdon", 2};
 constexpr ButtonPicture kPictures[SOUNDOPT3D_BUTTONS] = {kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn,
                                                          kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn};
@@ -42,7 +42,7 @@ constexpr int32_t kRows = 5;
 constexpr int32_t kRowRecord[kRows] = {5, 6, 1, 2, 0};
 constexpr int32_t kCdRecord = 6, kCrowdRecord = 2;
 constexpr int32_t kSoundLayout = 7;
-constexpr const char* kMusicNames[NUM_MUSIC_CHOICES] = {"DFT", "RND", "SHF", "TRK1", "TRK2",
+constexpr const char* kMusicNames[NUM_MUSIC_CHOICES] = {"DFT",  "RND",  "SHF",  "TRK1", "TRK2",
                                                         "TRK3", "TRK4", "TRK5", "TRK6"};
 constexpr float kFadeMs = 500.0f;
 
@@ -78,9 +78,7 @@ void Captions(SceneFrame* root) {
     BuildBoxString3D(root, 12);
 }
 
-void Apply(int32_t record) {
-    SndGroupSetVolume(uint32_t(record), uint32_t(GameOptions.sound[record].volume));
-}
+void Apply(int32_t record) { SndGroupSetVolume(uint32_t(record), uint32_t(GameOptions.sound[record].volume)); }
 
 void Step(int32_t row, int32_t delta) {
     SoundChannelRecord* s = GameOptions.sound;
@@ -168,8 +166,8 @@ void Press(int32_t b) {
 
 }  // namespace
 
-Menu3dScreen SoundOpt3dScreen = {"SndOpt3d.agt", SOUNDOPT3D_BUTTONS, kNames, kPictures, 1, Captions,
-                                 &SoundOpt3dText, 0, nullptr, {}, {}, gResults};
+Menu3dScreen SoundOpt3dScreen = {
+    "SndOpt3d.agt", SOUNDOPT3D_BUTTONS, kNames, kPictures, 1, Captions, &SoundOpt3dText, 0, nullptr, {}, {}, gResults};
 ScreenRecord ScreenSoundOpt3d = {-1, SoundOpt3dRun, SoundOpt3dEnter, nullptr, SoundOpt3dResume, SoundOpt3dLeave};
 
 void SoundOpt3dButtonStates() {

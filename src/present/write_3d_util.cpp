@@ -53,12 +53,18 @@ struct LayoutKind {
     int32_t rowFont;
 };
 constexpr LayoutKind kKinds[] = {
-    {"Title", 0, "Row_", 1},                  {"Title_Camera", 0, "Camera_", 1},
-    {"Dial_s1", 2, "Replay3D_", 2},           {"Title_SD1", 0, "SelectDevice1_", 3},
-    {"Title_SD2", 0, "SelectDevice2_", 3},    {nullptr, -1, "Conf_Slot_", 3},
-    {"Title_Match", 0, "RowMatch_", 3},       {"TitleSoundOption", 0, "RowS0_", 3},
-    {nullptr, -1, "Slider_", 2},              {"TitleSaveReplay", 0, "Pres_slot_", 1},
-    {"TitleSaveReplay", 0, "Power_Flag_", 2}, {"TitleSaveReplay", 0, "Rep_Slot_", 3},
+    {"Title", 0, "Row_", 1},
+    {"Title_Camera", 0, "Camera_", 1},
+    {"Dial_s1", 2, "Replay3D_", 2},
+    {"Title_SD1", 0, "SelectDevice1_", 3},
+    {"Title_SD2", 0, "SelectDevice2_", 3},
+    {nullptr, -1, "Conf_Slot_", 3},
+    {"Title_Match", 0, "RowMatch_", 3},
+    {"TitleSoundOption", 0, "RowS0_", 3},
+    {nullptr, -1, "Slider_", 2},
+    {"TitleSaveReplay", 0, "Pres_slot_", 1},
+    {"TitleSaveReplay", 0, "Power_Flag_", 2},
+    {"TitleSaveReplay", 0, "Rep_Slot_", 3},
 };
 constexpr LayoutKind kOtherKind = {nullptr, -1, "Row_", 3};
 constexpr int32_t kPowerFlagKind = 10;
@@ -144,7 +150,8 @@ float Text3DStartX(float x, int32_t f, int32_t align, int32_t n) {
     }
 }
 
-void Text3DDrawLetters(const BoxLayout3D& b, const char* s, int32_t n, int32_t align, const Text3DInstances* instances) {
+void Text3DDrawLetters(const BoxLayout3D& b, const char* s, int32_t n, int32_t align,
+                       const Text3DInstances* instances) {
     if (!b.Present || b.Font < 0 || b.Font >= TEXT3D_FONTS || !instances || n <= 0) return;
     const int32_t f = b.Font;
     SceneFrame* model = LetterModels3D[f];
@@ -230,7 +237,8 @@ void Text3DDrawBoxes(const TextBox3D* boxes, const Text3DInstances* instances) {
     if (!boxes || !instances) return;
     SceneMenuClear();
     SceneMenuFrameEnd();
-    for (int32_t i = 0; i < boxes->Count && i < MAX_NUM_BOX_STRING; ++i) DrawBox(i, boxes->Text[i], boxes->Align[i], instances);
+    for (int32_t i = 0; i < boxes->Count && i < MAX_NUM_BOX_STRING; ++i)
+        DrawBox(i, boxes->Text[i], boxes->Align[i], instances);
 }
 
 void Text3DReset() {

@@ -31,8 +31,10 @@ constexpr uint32_t kScene = 10;
 constexpr int32_t kLoud = 100;  // the commentator
 constexpr int32_t kPlayer = 85;
 
-#define C(n) {n, kLoud, 0}
-#define P(n) {n, kPlayer, 0}
+#define C(n) \
+    { n, kLoud, 0 }
+#define P(n) \
+    { n, kPlayer, 0 }
 // Goals and the replay.
 constexpr CommentSound kGoal[] = {C(1), C(2)};
 constexpr CommentSound kGoalB[] = {C(2)};
@@ -120,51 +122,56 @@ constexpr CommentEntry Silent(int32_t priority) { return {priority, {{kNone, kNo
 }  // namespace
 
 const CommentEntry CommentTable[COMMENT_COUNT] = {
-    Com(0, kGoal, 0, 3),  // 0 golden goal
-    Com(0, kGoal, 0, 3),  // 1 goal
-    Ply(0, kGroan, 0, 3),  // 2 the conceding side
+    Com(0, kGoal, 0, 3),                                        // 0 golden goal
+    Com(0, kGoal, 0, 3),                                        // 1 goal
+    Ply(0, kGroan, 0, 3),                                       // 2 the conceding side
     {0, {{V(kRestA, 0, 3), V(kRest2, 0, 3)}, {kNone, kNone}}},  // 3
-    Silent(7),  // 4
-    Com(7, kRestB, 0, 3),  // 5 corner
-    Com(7, kRestA, 0, 3),  // 6 goal kick
-    Com(7, kRestB, 0, 3),  // 7 throw-in
-    Com(6, kFoulA, 0, 3),  // 8 penalty
-    Com(6, kFoul3, 0, 3),  // 9 free kick
-    Com(1, kPer2, 0, 3),  // 10 kick-off whistle
-    Com(1, kPerA, 0, 3),  // 11-15 the kick-offs by period
+    Silent(7),                                                  // 4
+    Com(7, kRestB, 0, 3),                                       // 5 corner
+    Com(7, kRestA, 0, 3),                                       // 6 goal kick
+    Com(7, kRestB, 0, 3),                                       // 7 throw-in
+    Com(6, kFoulA, 0, 3),                                       // 8 penalty
+    Com(6, kFoul3, 0, 3),                                       // 9 free kick
+    Com(1, kPer2, 0, 3),                                        // 10 kick-off whistle
+    Com(1, kPerA, 0, 3),                                        // 11-15 the kick-offs by period
     Com(1, kPerB, 0, 3),
     Com(1, kPerA, 0, 3),
     Com(1, kPerB, 0, 3),
     Com(1, kPerA, 0, 3),
     Com(1, kGoalB, 0, 3),  // 16 the goal replay
     Com(1, kFoul2, 0, 3),  // 17 the penalty whistle
-    Com(1, kPerB, 0, 3),  // 18-21 the ends of periods
+    Com(1, kPerB, 0, 3),   // 18-21 the ends of periods
     Com(1, kPerA, 0, 3),
     Com(1, kPerB, 0, 3),
     Com(1, kPerA, 0, 3),
-    Silent(1), Silent(1), Silent(1), Silent(1), Silent(1), Silent(1),  // 22-27
-    ComHuman(1, kEndA, 0, 3),  // 28 a human side won
-    ComHuman(1, kEndB, 0, 3),  // 29 a draw
-    Silent(1),  // 30
-    ComHuman(1, kEndC, 0, 3),  // 31 a human side lost
-    Com(1, kEnd3, 0, 3),  // 32 computer against computer
-    Com(1, kPerA, 0, 0),  // 33
-    Com(8, kNearA, 0, 3),  // 34 a missed penalty
+    Silent(1),
+    Silent(1),
+    Silent(1),
+    Silent(1),
+    Silent(1),
+    Silent(1),                   // 22-27
+    ComHuman(1, kEndA, 0, 3),    // 28 a human side won
+    ComHuman(1, kEndB, 0, 3),    // 29 a draw
+    Silent(1),                   // 30
+    ComHuman(1, kEndC, 0, 3),    // 31 a human side lost
+    Com(1, kEnd3, 0, 3),         // 32 computer against computer
+    Com(1, kPerA, 0, 0),         // 33
+    Com(8, kNearA, 0, 3),        // 34 a missed penalty
     Com(8, kShotC, 0.2f, 1.2f),  // 35 a special shot charged
     Com(8, kNear3, 0.2f, 1.2f),  // 36-40 saves
     Com(8, kNear3, 0.2f, 1.2f),
     Com(8, kNear3, 0.2f, 1.2f),
     Com(8, kNearBC, 0.2f, 1.2f),
     Com(8, kNearAB, 0.2f, 1.2f),
-    Com(8, kNearA, 0.2f, 1.2f),  // 41
+    Com(8, kNearA, 0.2f, 1.2f),   // 41
     Com(8, kNearAC, 0.2f, 1.2f),  // 42 crossbar
     Com(8, kNearBC, 0.2f, 1.2f),  // 43 post
-    Com(8, kNearB, 0, 1.2f),  // 44 off the boards by the goal
-    Com(8, kNearC, 0, 1.2f),  // 45 over
-    Com(8, kNearAB, 0, 1.2f),  // 46 wide
-    Com(8, kNearBC, 0, 1.2f),  // 47 a shot deflected
-    Com(10, kShotAC, 0, 0),  // 48 special shot
-    Com(10, kShotAB, 0, 0),  // 49-56 shots by kind
+    Com(8, kNearB, 0, 1.2f),      // 44 off the boards by the goal
+    Com(8, kNearC, 0, 1.2f),      // 45 over
+    Com(8, kNearAB, 0, 1.2f),     // 46 wide
+    Com(8, kNearBC, 0, 1.2f),     // 47 a shot deflected
+    Com(10, kShotAC, 0, 0),       // 48 special shot
+    Com(10, kShotAB, 0, 0),       // 49-56 shots by kind
     Com(10, kShotB, 0, 0),
     Com(10, kShotBC, 0, 0),
     Com(10, kShotC, 0, 0),
@@ -181,15 +188,15 @@ const CommentEntry CommentTable[COMMENT_COUNT] = {
     Com(12, kTackAB, 0, 0),  // 63-64 clean tackles
     Com(12, kTackA, 0, 0),
     {12, {{V(kTackB, 0, 0), kNone}, {V(kOuch2, 0, 0), kNone}}},  // 65
-    Ply(12, kOuchC, 0, 0),  // 66 body-checked
-    Silent(12),  // 67
-    Com(12, kTackC, 0, 0),  // 68-70 fouls that were not given
+    Ply(12, kOuchC, 0, 0),                                       // 66 body-checked
+    Silent(12),                                                  // 67
+    Com(12, kTackC, 0, 0),                                       // 68-70 fouls that were not given
     Com(12, kTackBC, 0, 0),
     Com(12, kTackC, 0, 0),
-    Com(12, kTack3, 0, 0),  // 71 no whistle
-    Ply(12, kOuch4, 0, 0),  // 72 a player hit
+    Com(12, kTack3, 0, 0),          // 71 no whistle
+    Ply(12, kOuch4, 0, 0),          // 72 a player hit
     Com(9, kChance2, 0.25f, 1.5f),  // 73 a dribble
-    ComHuman(9, kChance2, 0, 0),  // 74-75 chances
+    ComHuman(9, kChance2, 0, 0),    // 74-75 chances
     Com(9, kChanceB, 0, 0),
     Com(13, kPer2, 0, 0),  // 76 the closing seconds
 };
@@ -278,8 +285,8 @@ void PlayerTriggers(int32_t s) {
     }
     const uint32_t skill = e.classWord >> 16;
     const bool ownLob = e.kind == PACT_SHOT && skill == SHOTINPUT_OWNLOB;
-    const bool dribble =
-        e.kind == PACT_SKILL && (skill == SKILL_DRIBLE || skill == SKILL_GOOD_DRIBLE || skill == SKILL_REACT_TACKLE_JUMP);
+    const bool dribble = e.kind == PACT_SKILL &&
+                         (skill == SKILL_DRIBLE || skill == SKILL_GOOD_DRIBLE || skill == SKILL_REACT_TACKLE_JUMP);
     CommentCounterSet& c = CommentCounters;
     if ((ownLob || dribble) && !(c.dribble[s] && HalfPlaySeconds - c.dribbleAt[s] < 8.0f)) {
         CommentRequest(COMMENT_VOICE, team, 73);
@@ -427,8 +434,8 @@ bool CommentPick(int32_t voice, int32_t side, int32_t id) {
         VoicePos[voice][3] = 1.0f;
         where = VoicePos[voice];
     }
-    const uint32_t h = SndPlay(SndScnGetSound(var.hScene, snd.sound), 0, where, uint32_t(std::clamp(snd.volume, 0, 100)),
-                               snd.pan);
+    const uint32_t h =
+        SndPlay(SndScnGetSound(var.hScene, snd.sound), 0, where, uint32_t(std::clamp(snd.volume, 0, 100)), snd.pan);
     if (!h) return false;
     CommentVoice& v = CommentVoices[voice];
     v.handle = h;

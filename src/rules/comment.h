@@ -37,7 +37,7 @@ struct CommentEntry {
 struct CommentVoice {
     int32_t pendingId;  // -1 none
     int32_t pendingSide;
-    float pendingAge;  // s
+    float pendingAge;   // s
     int32_t* doneFlag;  // set to 1 when the pending line is played
     int32_t playingId;  // the last line played, -1 none
     uint32_t handle;    // 0 none

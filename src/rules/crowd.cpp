@@ -58,8 +58,10 @@ const PitchCrowd PitchCrowdHome = {
      {60, 100, 3000},
      {65, 1000, 250},
      {90, 50, 3500}},
-    {Ev(10), Ev(9), Ev(4), Ev(2), Shout(10, 3, 80), Shout(9, 3, 50), Ev(9), Ev(4), Ev(8), Shout(8, 2, 60),
-     Shout(8, 2, 60), Shout(7, 1, 80), Shout(7, 1, 90), Ev(7), Shout(7, 1, 70), Ev(8), Ev(1), Ev(2), Ev(0), Ev(2)},
+    {Ev(10),          Ev(9),           Ev(4),           Ev(2), Shout(10, 3, 80),
+     Shout(9, 3, 50), Ev(9),           Ev(4),           Ev(8), Shout(8, 2, 60),
+     Shout(8, 2, 60), Shout(7, 1, 80), Shout(7, 1, 90), Ev(7), Shout(7, 1, 70),
+     Ev(8),           Ev(1),           Ev(2),           Ev(0), Ev(2)},
     {2, 1, 0, 0, 0},
     {1000, 1000, 1, 1, 1},
     2,
@@ -83,8 +85,10 @@ static const PitchCrowd PitchCrowdAway = {
      {45, 100, 2500},
      {50, 1000, 2500},
      {65, 50, 3500}},
-    {Ev(10), Ev(9), Ev(4), Ev(2), Shout(10, 3, 60), Shout(9, 3, 40), Ev(9), Ev(4), Ev(8), Shout(8, 2, 45),
-     Shout(8, 2, 45), Shout(7, 1, 50), Shout(7, 1, 55), Ev(7), Shout(7, 1, 45), Ev(8), Ev(1), Ev(2), Ev(0), Ev(2)},
+    {Ev(10),          Ev(9),           Ev(4),           Ev(2), Shout(10, 3, 60),
+     Shout(9, 3, 40), Ev(9),           Ev(4),           Ev(8), Shout(8, 2, 45),
+     Shout(8, 2, 45), Shout(7, 1, 50), Shout(7, 1, 55), Ev(7), Shout(7, 1, 45),
+     Ev(8),           Ev(1),           Ev(2),           Ev(0), Ev(2)},
     {0, 0, 0, 0, 0},
     {1, 1, 1, 1, 1},
     0,
@@ -153,9 +157,9 @@ bool EvNormal() { return PlayActive != 0; }
 
 // By event; the two sad goal events have no test of their own.
 bool (*const kHandlers[CROWD_EVENT_COUNT])() = {
-    EvWin,   EvLoose,     EvDraw,      EvEnd,        EvGoalHappy,   nullptr,         EvAfterGoalHappy,
-    nullptr, EvDive,      EvWood,      EvOutLittle,  EvOutMuch,     EvPenaltyMiss,   EvFoul,
-    EvNoFoul, EvPenaltyFischiato, EvPenaltyDuring, EvKickOff, EvBeforeMatch, EvNormal,
+    EvWin,           EvLoose,   EvDraw,        EvEnd,     EvGoalHappy,   nullptr, EvAfterGoalHappy, nullptr,
+    EvDive,          EvWood,    EvOutLittle,   EvOutMuch, EvPenaltyMiss, EvFoul,  EvNoFoul,         EvPenaltyFischiato,
+    EvPenaltyDuring, EvKickOff, EvBeforeMatch, EvNormal,
 };
 
 void StartAnim(int32_t id) {
@@ -211,8 +215,7 @@ void FadeStep() {
         return;
     }
     if (crowd.volume != crowd.target && uint32_t(crowd.stepTimer) >= crowd.stepPeriod) {
-        crowd.volume =
-            int32_t(SndFadeStepValue(uint32_t(crowd.volume), crowd.stepSize, uint32_t(crowd.target)));
+        crowd.volume = int32_t(SndFadeStepValue(uint32_t(crowd.volume), crowd.stepSize, uint32_t(crowd.target)));
         SndHandleSetVolume(crowd.handle, uint32_t(crowd.volume));
         if (crowd.volume == crowd.target) crowd.fading = 0;
         crowd.stepTimer = 0;
@@ -257,9 +260,7 @@ void CrowdInitRecord(const PitchCrowd* record) {
     }
 }
 
-void CrowdInit() {
-    CrowdInitRecord(std::strcmp(VenueName, kHomeVenue) == 0 ? &PitchCrowdHome : &PitchCrowdAway);
-}
+void CrowdInit() { CrowdInitRecord(std::strcmp(VenueName, kHomeVenue) == 0 ? &PitchCrowdHome : &PitchCrowdAway); }
 
 void CrowdSoundInit() {
     if (crowd.initialised) StartLoop();

@@ -20,14 +20,14 @@
 #include "present/viewer.h"
 #include "rules/comment.h"
 #include "rules/crowd.h"
-#include "rules/match_state.h"
 #include "rules/driver.h"
+#include "rules/match_state.h"
 #include "rules/referee.h"
 #include "rules/restart.h"
+#include "rules/rules_internal.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
 #include "sound/Cdplay.h"
-#include "rules/rules_internal.h"
 
 RestartPlacement RestartSpot = {-1, 0, 0, 0};
 EvStateWork EvWork;
@@ -45,12 +45,12 @@ struct EventStateRecord {
     bool focusScorer;
 };
 constexpr EventStateRecord kEvents[6] = {
-    {500, 100, 300, 500, 0, 200, false},    // ball out
-    {500, 200, 300, 500, 0, 200, false},    // foul
-    {500, 100, 300, 50, 1000, 500, true},   // goal
-    {500, 100, 300, 50, 1000, 500, true},   // missed penalty
-    {500, 0, 300, 500, 0, 200, false},      // end of a period
-    {500, 0, 1000, 1000, 0, 200, false},    // end of the match
+    {500, 100, 300, 500, 0, 200, false},   // ball out
+    {500, 200, 300, 500, 0, 200, false},   // foul
+    {500, 100, 300, 50, 1000, 500, true},  // goal
+    {500, 100, 300, 50, 1000, 500, true},  // missed penalty
+    {500, 0, 300, 500, 0, 200, false},     // end of a period
+    {500, 0, 1000, 1000, 0, 200, false},   // end of the match
 };
 
 bool RestartReadyArea();
@@ -197,7 +197,8 @@ void EvEventBegin(uint32_t state) {
         CheckSlotOrNone(scorer);
         if ((MatchPeriod == 2 || MatchPeriod == 3) && MatchSettings.goldenGoal) {
             EvWork.comment = 0;
-        } else if (scorer >= 0 && (TeamOfSlot(scorer) == awardedTeam || (scorer == otherPlayer && scorer != lastKicker))) {
+        } else if (scorer >= 0 &&
+                   (TeamOfSlot(scorer) == awardedTeam || (scorer == otherPlayer && scorer != lastKicker))) {
             EvWork.comment = 1;
         }
         break;
@@ -247,8 +248,7 @@ bool CommentFinished(int32_t id) {
 }
 
 void EvEventContinue(uint32_t state) {
-    if (EvWork.eventIndex < 0)
-        FatalError("currMEv!=-1", "evstate", 485, "Fatal Error!", "Range Error");
+    if (EvWork.eventIndex < 0) FatalError("currMEv!=-1", "evstate", 485, "Fatal Error!", "Range Error");
     const EventStateRecord& rec = kEvents[EvWork.eventIndex];
     bool ok = true;
     EvWork.stateTimer += FrameMs;
@@ -394,8 +394,7 @@ void EvRestartBegin(uint32_t state) {
 }
 
 void EvRestartContinue(uint32_t state) {
-    if (EvWork.restartIndex < 0)
-        FatalError("currMRes!=-1", "evstate", 470, "Fatal Error!", "Range Error");
+    if (EvWork.restartIndex < 0) FatalError("currMRes!=-1", "evstate", 470, "Fatal Error!", "Range Error");
     const RestartStateRecord& rec = kRestarts[EvWork.restartIndex];
     if (EvWork.frameCounter < 10) {
         ++EvWork.frameCounter;

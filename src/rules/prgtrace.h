@@ -10,8 +10,7 @@ constexpr int32_t TRACE_BUFFER_SIZE = 600;
 // later ones append) and to the debug output.
 void TracePrg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Shows the text in a message box over the active window; the box's answer.
-int TraceMessageBox(const char* caption, uint32_t style, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+int TraceMessageBox(const char* caption, uint32_t style, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // Accept a format and arguments and print nothing.
 void TraceNull(const char* format, ...);
 void TraceNullPitch(const char* format, ...);

@@ -77,9 +77,7 @@ uint32_t FrameMsRounded() {
     return ms > 0.0f && ms < 1.0e6f ? uint32_t(ms) : 0u;
 }
 
-bool KickInput(uint32_t input) {
-    return input == SHOTINPUT_SHOT || input == SHOTINPUT_SUPER;
-}
+bool KickInput(uint32_t input) { return input == SHOTINPUT_SHOT || input == SHOTINPUT_SUPER; }
 
 void OutOverGoalMouthShot() {
     if (!(ballEventFlags & 0x1) && GoalInsideMouth(restartSpot)) ShotOnGoal(restartSpot, -1);
@@ -203,8 +201,7 @@ void GoalStats() {
         const int32_t place = PlaceOf(scorer);
         if (place >= 0) ++MatchScorers[place].goals;
     }
-    if (keeperTouched && ValidSlot(keeper) && SlotIsKeeper(keeper) && lastContact == keeper &&
-        SaveCountedBy == keeper)
+    if (keeperTouched && ValidSlot(keeper) && SlotIsKeeper(keeper) && lastContact == keeper && SaveCountedBy == keeper)
         SaveStats(keeper, -1);
     if (ValidSlot(keeper) && SlotIsKeeper(keeper)) AddPlayer(keeper, PSTAT_GOALS_CONCEDED, 1);
     if (n <= MAX_SCORERS) TeamStats[team].scorers[n - 1] = {RowOf(scorer), kind, MatchClock, MatchPeriod};
@@ -275,12 +272,11 @@ void StatsDumpTeam(int32_t team) {
     if (!ValidTeam(team)) return;
     const TeamStatsRecord& t = TeamStats[team];
     TraceNull("---------- team %d ----------\n", int(team));
-    TraceNull("goals %d\nsuper shots %d\nshots on goal %d\nsaves %d\n", t.goals, t.superShots, t.shotsOnGoal,
-              t.saves);
+    TraceNull("goals %d\nsuper shots %d\nshots on goal %d\nsaves %d\n", t.goals, t.superShots, t.shotsOnGoal, t.saves);
     TraceNull("corner kicks %d\nfree kicks %d\npenalty kicks %d\nred cards %d\n", t.cornerKicks, t.freeKicks,
               t.penaltyKicks, t.redCards);
-    TraceNull("stolen balls %d\npasses %d\npasses ok %d\nassists %d\nfouls %d\n", t.stolenBalls, t.passes,
-              t.passesOK, t.assists, t.fouls);
+    TraceNull("stolen balls %d\npasses %d\npasses ok %d\nassists %d\nfouls %d\n", t.stolenBalls, t.passes, t.passesOK,
+              t.assists, t.fouls);
     DumpClock("offensive time", t.offensiveTime);
     const int32_t n = t.goals < MAX_SCORERS ? t.goals : MAX_SCORERS;
     for (int32_t i = 0; i < n; ++i) {

@@ -22,13 +22,13 @@
 #include "match/tackle.h"
 #include "rules/ballevent.h"
 #include "rules/comment.h"
-#include "rules/match_state.h"
 #include "rules/driver.h"
+#include "rules/match_state.h"
 #include "rules/referee.h"
 #include "rules/restart.h"
+#include "rules/rules_internal.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
-#include "rules/rules_internal.h"
 
 TouchEvent TouchEvents[8];
 PlayerRuleState PlayerRules[8];
@@ -328,7 +328,7 @@ void MatchClassifyMove(int32_t slot) {
     // kind, and the shot request's kind for a first-time shot or drive.
     if (m <= 20) input = PassRequests[slot].kind == KICK_MATE_PASS ? SHOTINPUT_AUTOPASS : SHOTINPUT_PASS;
     else if (m <= 38)
-        input = ShotRequests[slot].kind == KICK_DRIVE                 ? SHOTINPUT_PASS
+        input = ShotRequests[slot].kind == KICK_DRIVE       ? SHOTINPUT_PASS
                 : Ball.launch.source == LAUNCH_SOURCE_SUPER ? SHOTINPUT_SUPER
                                                             : SHOTINPUT_SHOT;
     else input = SHOTINPUT_CROSS;
@@ -462,7 +462,10 @@ bool GoalCheck(int32_t side, const float* point) {
         MatchStateNext = MATCH_KICK_OFF_GOAL;
         awardedTeam = 1 - conceding;
         const int32_t owner = BallOwner;
-        responsiblePlayer = lastToucher >= 0 ? lastToucher : lastContact >= 0 ? lastContact : owner >= 0 ? owner : keeper;
+        responsiblePlayer = lastToucher >= 0   ? lastToucher
+                            : lastContact >= 0 ? lastContact
+                            : owner >= 0       ? owner
+                                               : keeper;
         otherPlayer = keeper;
         SpotOnGoalLine(lineX, point);
     }

@@ -98,8 +98,8 @@ enum SkillKind : uint32_t {
 
 // One player's touch of the ball in this frame, and his situation.
 struct TouchEvent {
-    uint32_t kind;       // PlayerActionKind; 0 no touch this frame
-    uint32_t classWord;  // high half: input, contact kind, dive or skill; low half: shot, stop, type, hit, deflection
+    uint32_t kind;        // PlayerActionKind; 0 no touch this frame
+    uint32_t classWord;   // high half: input, contact kind, dive or skill; low half: shot, stop, type, hit, deflection
     int32_t otherPlayer;  // the victim of a contact, -1 none
     uint32_t withBall;
     uint32_t gained;

@@ -145,11 +145,11 @@ int SetupWinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     }
     SetupInstance = inst;
     switch (GetSystemDefaultLangID() & 0x3FF) {
-        case 7: LanguageBase = 400; break;
-        case 10: LanguageBase = 500; break;
-        case 12: LanguageBase = 300; break;
-        case 16: LanguageBase = 200; break;
-        default: LanguageBase = 100; break;
+    case 7: LanguageBase = 400; break;
+    case 10: LanguageBase = 500; break;
+    case 12: LanguageBase = 300; break;
+    case 16: LanguageBase = 200; break;
+    default: LanguageBase = 100; break;
     }
     RegSetReport(RegistryBox);
     MSG m{};
@@ -185,18 +185,17 @@ HWND SetupCreateWindow(HINSTANCE inst, int show) {
 
 LRESULT SetupWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_CREATE: {
-            SetupMainWnd = wnd;
-            INT_PTR r = RegTableLoad(kProduct)
-                            ? DialogBox(SetupInstance, MAKEINTRESOURCE(117), wnd, SetupMainDlgProc)
-                            : DialogBox(SetupInstance, MAKEINTRESOURCE(116), wnd, SetupInstallDlgProc);
-            if (r != 0) InvalidateRect(wnd, nullptr, TRUE);
-            return 0;
-        }
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-        case WM_SIZE:
-        case WM_COMMAND: return 0;
-        default: return DefWindowProc(wnd, msg, wParam, lParam);
+    case WM_CREATE: {
+        SetupMainWnd = wnd;
+        INT_PTR r = RegTableLoad(kProduct) ? DialogBox(SetupInstance, MAKEINTRESOURCE(117), wnd, SetupMainDlgProc)
+                                           : DialogBox(SetupInstance, MAKEINTRESOURCE(116), wnd, SetupInstallDlgProc);
+        if (r != 0) InvalidateRect(wnd, nullptr, TRUE);
+        return 0;
+    }
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_SIZE:
+    case WM_COMMAND: return 0;
+    default: return DefWindowProc(wnd, msg, wParam, lParam);
     }
 }
 
@@ -208,19 +207,19 @@ INT_PTR SetupInstallDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     }
     if (msg != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-        case 5001: Install(dlg); return TRUE;
-        case 5003:
-            LanguageBase += 100;
-            if (LanguageBase > 500) LanguageBase = 100;
-            if (LanguageBase < 100) LanguageBase = 500;
-            SetLabels(dlg, kInstallLabels);
-            return TRUE;
-        case 5004: StartExplorer(); return TRUE;
-        case 5006:
-        case IDCANCEL:  // Escape and the close box leave as Exit does
-            PostQuitMessage(0);
-            return TRUE;
-        default: return FALSE;
+    case 5001: Install(dlg); return TRUE;
+    case 5003:
+        LanguageBase += 100;
+        if (LanguageBase > 500) LanguageBase = 100;
+        if (LanguageBase < 100) LanguageBase = 500;
+        SetLabels(dlg, kInstallLabels);
+        return TRUE;
+    case 5004: StartExplorer(); return TRUE;
+    case 5006:
+    case IDCANCEL:  // Escape and the close box leave as Exit does
+        PostQuitMessage(0);
+        return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -233,22 +232,22 @@ INT_PTR SetupMainDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     }
     if (msg != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-        case 5001: Play(dlg); return TRUE;
-        case 5002:
-            if (RegFindValue("Path") < 0) {
-                MessageBox(dlg, SetupText(41), "Error", MB_OK | MB_ICONSTOP);
-                return TRUE;
-            }
-            SetupUninstall();
-            PostQuitMessage(0);
+    case 5001: Play(dlg); return TRUE;
+    case 5002:
+        if (RegFindValue("Path") < 0) {
+            MessageBox(dlg, SetupText(41), "Error", MB_OK | MB_ICONSTOP);
             return TRUE;
-        case 5003: StartExplorer(); return TRUE;
-        case 5005:
-        case IDCANCEL:  // Escape and the close box leave as Exit does
-            PostQuitMessage(0);
-            return TRUE;
-        case 5006: ChooseResolution(dlg); return TRUE;
-        default: return FALSE;
+        }
+        SetupUninstall();
+        PostQuitMessage(0);
+        return TRUE;
+    case 5003: StartExplorer(); return TRUE;
+    case 5005:
+    case IDCANCEL:  // Escape and the close box leave as Exit does
+        PostQuitMessage(0);
+        return TRUE;
+    case 5006: ChooseResolution(dlg); return TRUE;
+    default: return FALSE;
     }
 }
 

@@ -136,7 +136,8 @@ void SetupDirectX(HWND dlg) {
 void SetupUninstall() {
     SetupStart("/brasw.ini /2", gStartWindow, 0);
     char log[300] = "";
-    if (int32_t i = RegFindValue("Path"); i >= 0) std::snprintf(log, sizeof log, "%s\\%s", RegValues[i].data, "uninst.isu");
+    if (int32_t i = RegFindValue("Path"); i >= 0)
+        std::snprintf(log, sizeof log, "%s\\%s", RegValues[i].data, "uninst.isu");
     char windir[260] = "";
     UINT len = GetWindowsDirectory(windir, sizeof windir);
     if (len == 0 || len >= sizeof windir) windir[0] = 0;

@@ -40,7 +40,8 @@ uint32_t Status(DWORD item, DWORD track, DWORD flags, DWORD* out) {
     MCI_STATUS_PARMS sp{};
     sp.dwItem = item;
     sp.dwTrack = track;
-    uint32_t err = mciSendCommand(Mci(), MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT | flags, reinterpret_cast<DWORD_PTR>(&sp));
+    uint32_t err =
+        mciSendCommand(Mci(), MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT | flags, reinterpret_cast<DWORD_PTR>(&sp));
     *out = static_cast<DWORD>(sp.dwReturn);
     return err;
 }
@@ -110,7 +111,8 @@ int CdInit() {
     op.lpstrDeviceType = "cdaudio";
     op.lpstrElementName = disc;
     gMciId = -1;
-    if (mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&op)) == 0) {
+    if (mciSendCommand(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&op)) ==
+        0) {
         gMciId = static_cast<int32_t>(op.wDeviceID);
         MCI_SET_PARMS sp{};
         sp.dwTimeFormat = MCI_FORMAT_TMSF;
@@ -223,39 +225,39 @@ int CdPlayQueue(uint32_t mode, uint32_t repeat, uint32_t index, const uint32_t* 
     CdPlayMode = mode;
     int ok = 0;
     switch (mode) {
-        case CD_MODE_TRACK: ok = PlayEntry(index); break;
-        case CD_MODE_RANDOM:
-            // A disc without audio tracks has nothing to draw from.
-            if (gAudioCount == 0) break;
-            gIndex = static_cast<uint32_t>(GameRand()) % gAudioCount;
-            ok = PlayEntry(gIndex);
-            break;
-        case CD_MODE_RUN: ok = PlayRun(index, count); break;
-        default: {
-            // An empty queue has no first entry to play.
-            if (count == 0 || (mode == CD_MODE_RANDOM_QUEUE && gAudioCount == 0)) break;
-            if (mode == CD_MODE_QUEUE && !queue) break;
-            currTQueue = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
-            SND_CHECK(currTQueue != nullptr, "currTQueue", "Fatal Error!", "Out Of Memory");
-            bool bad = false;
-            for (uint32_t i = 0; i < count; ++i) {
-                if (mode == CD_MODE_RANDOM_QUEUE) {
-                    currTQueue[i] = static_cast<uint32_t>(GameRand()) % gAudioCount;
-                } else if (queue[i] >= gAudioCount) {
-                    bad = true;
-                    break;
-                } else {
-                    currTQueue[i] = queue[i];
-                }
-            }
-            if (bad) {
-                CdStop();
+    case CD_MODE_TRACK: ok = PlayEntry(index); break;
+    case CD_MODE_RANDOM:
+        // A disc without audio tracks has nothing to draw from.
+        if (gAudioCount == 0) break;
+        gIndex = static_cast<uint32_t>(GameRand()) % gAudioCount;
+        ok = PlayEntry(gIndex);
+        break;
+    case CD_MODE_RUN: ok = PlayRun(index, count); break;
+    default: {
+        // An empty queue has no first entry to play.
+        if (count == 0 || (mode == CD_MODE_RANDOM_QUEUE && gAudioCount == 0)) break;
+        if (mode == CD_MODE_QUEUE && !queue) break;
+        currTQueue = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
+        SND_CHECK(currTQueue != nullptr, "currTQueue", "Fatal Error!", "Out Of Memory");
+        bool bad = false;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (mode == CD_MODE_RANDOM_QUEUE) {
+                currTQueue[i] = static_cast<uint32_t>(GameRand()) % gAudioCount;
+            } else if (queue[i] >= gAudioCount) {
+                bad = true;
                 break;
+            } else {
+                currTQueue[i] = queue[i];
             }
-            gQueuePos = 0;
-            ok = PlayEntry(currTQueue[0]);
+        }
+        if (bad) {
+            CdStop();
             break;
         }
+        gQueuePos = 0;
+        ok = PlayEntry(currTQueue[0]);
+        break;
+    }
     }
     if (!ok) {
         CdPlayMode = CD_MODE_IDLE;
@@ -268,17 +270,17 @@ int CdTick() {
     if (!gOpen || CdPlayMode == CD_MODE_IDLE || !gAutoAdvance) return 0;
     if (CdIsPlaying()) return 1;
     switch (CdPlayMode) {
-        case CD_MODE_TRACK:
-        case CD_MODE_RANDOM: return gRepeat ? PlayEntry(gIndex) : 0;
-        case CD_MODE_RUN: return gRepeat ? PlayRun(gIndex, gCount) : 0;
-        default:
-            if (!currTQueue || gCount == 0) return 0;
-            if (gQueuePos < gCount) ++gQueuePos;
-            if (gQueuePos >= gCount) {
-                if (!gRepeat) return 0;  // the queue is over: silent, still in its mode
-                gQueuePos = 0;
-            }
-            return PlayEntry(currTQueue[gQueuePos]);
+    case CD_MODE_TRACK:
+    case CD_MODE_RANDOM: return gRepeat ? PlayEntry(gIndex) : 0;
+    case CD_MODE_RUN: return gRepeat ? PlayRun(gIndex, gCount) : 0;
+    default:
+        if (!currTQueue || gCount == 0) return 0;
+        if (gQueuePos < gCount) ++gQueuePos;
+        if (gQueuePos >= gCount) {
+            if (!gRepeat) return 0;  // the queue is over: silent, still in its mode
+            gQueuePos = 0;
+        }
+        return PlayEntry(currTQueue[gQueuePos]);
     }
 }
 

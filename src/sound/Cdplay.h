@@ -26,8 +26,8 @@ constexpr uint32_t CD_MODE_IDLE = 5;
 struct CdPlayRequestRec {
     uint32_t mode;
     uint32_t repeat;
-    uint32_t track;          // track-table index
-    const uint32_t* queue;   // track-table indices (mode 4)
+    uint32_t track;         // track-table index
+    const uint32_t* queue;  // track-table indices (mode 4)
     uint32_t count;
 };
 extern CdPlayRequestRec CdPlayRequest;

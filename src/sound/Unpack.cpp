@@ -60,8 +60,8 @@ PkPack* PkPackInit(const char* datfile, int32_t capacity, PkIndexEntry* index) {
 
     char head[8] = {};
     size_t got = std::fread(head, 1, sizeof head, pk->fdat);
-    check(got == sizeof head && std::memcmp(head, kPackHead, sizeof head) == 0, "strcmp(head,\"PACK02W\")==0",
-          __LINE__, "File Error!", datfile);
+    check(got == sizeof head && std::memcmp(head, kPackHead, sizeof head) == 0, "strcmp(head,\"PACK02W\")==0", __LINE__,
+          "File Error!", datfile);
     int32_t n = 0;
     check(std::fread(&n, sizeof n, 1, pk->fdat) == 1, "nRead==1", __LINE__, "File corrupted!", datfile);
     pk->nfiles = n;
@@ -87,15 +87,14 @@ PkPack* PkPackInit(const char* datfile, int32_t capacity, PkIndexEntry* index) {
     if (pk->nfiles > 0) {
         size_t nRead = std::fread(pk->vindex, sizeof(PkIndexEntry), pk->nfiles, pk->fdat);
         check(nRead == static_cast<size_t>(pk->nfiles), "nRead==lpPf->nfiles", __LINE__, "File corrupted!", datfile);
-        check(IndexValid(pk, fileSize), "nameTerminated && memberInsideArchive", __LINE__, "File corrupted!",
-              datfile);
+        check(IndexValid(pk, fileSize), "nameTerminated && memberInsideArchive", __LINE__, "File corrupted!", datfile);
     }
     return pk;
 }
 
 int PkPackClose(PkPack* pack) {
-    SND_CHECK(pack != nullptr && pack->fdat != nullptr, "lpPf!=((void *)0) && lpPf->fdat!=((void *)0)",
-              "Fatal Error!", "Null Pointer");
+    SND_CHECK(pack != nullptr && pack->fdat != nullptr, "lpPf!=((void *)0) && lpPf->fdat!=((void *)0)", "Fatal Error!",
+              "Null Pointer");
     if (pack->ownIndex) std::free(pack->vindex);
     int closed = std::fclose(pack->fdat) == 0;
     std::free(pack);
@@ -123,10 +122,8 @@ int32_t PkFindMember(PkPack* pack, const char* name) {
         int32_t mid = low + (high - low) / 2;
         int c = std::strcmp(name, pack->vindex[mid].name);
         if (c == 0) return mid;
-        if (c < 0)
-            high = mid - 1;
-        else
-            low = mid + 1;
+        if (c < 0) high = mid - 1;
+        else low = mid + 1;
     }
     return -1;
 }
@@ -202,10 +199,10 @@ int PkFileSeek(PkMember* member, long offset, int whence) {
     if (!member) return 1;
     int64_t start = member->entry->offset, end = MemberEnd(member), target;
     switch (whence) {
-        case SEEK_SET: target = start + offset; break;
-        case SEEK_CUR: target = static_cast<int64_t>(member->position) + offset; break;
-        case SEEK_END: target = end - offset; break;
-        default: return 1;
+    case SEEK_SET: target = start + offset; break;
+    case SEEK_CUR: target = static_cast<int64_t>(member->position) + offset; break;
+    case SEEK_END: target = end - offset; break;
+    default: return 1;
     }
     if (target < start || target >= end) return 1;
     member->position = static_cast<uint32_t>(target);

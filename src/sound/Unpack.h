@@ -22,8 +22,8 @@ struct PkPack {
     FILE* fdat;
     PkIndexEntry* vindex;
     int32_t nfiles;
-    uint32_t ownIndex;   // 1: vindex is freed by PkPackClose
-    int32_t lastIndex;   // member opened most recently, -1 none
+    uint32_t ownIndex;  // 1: vindex is freed by PkPackClose
+    int32_t lastIndex;  // member opened most recently, -1 none
     char fileName[260];
 };
 

@@ -65,9 +65,7 @@ void FadeRun(SndAnim* sa, SndAnimKeyRun& run, SndAnimObjState& o) {
     if (o.TargetVolume == 0) StopObject(o);
 }
 
-void RequireArg(const SndAnimKey& k) {
-    SND_CHECK(k.arg1 >= 0, "lpK->arg1>=0", "Fatal Error!", "Range Error");
-}
+void RequireArg(const SndAnimKey& k) { SND_CHECK(k.arg1 >= 0, "lpK->arg1>=0", "Fatal Error!", "Range Error"); }
 
 void RunKey(SndAnim* sa, uint32_t i) {
     SND_CHECK(i < sa->head.nKey, "iKey<lpsa->head.nKey", "Fatal Error!", "Range Error");
@@ -76,64 +74,64 @@ void RunKey(SndAnim* sa, uint32_t i) {
     const SndAnimKey& k = sa->vKey[i];
     SndAnimObjState& o = sa->vObjProp[k.Obj];
     switch (k.Op) {
-        case SA_OP_VOLUME:
-            RequireArg(k);
-            o.Volume = static_cast<uint32_t>(k.arg1);
-            if (Sounding(o.Handle)) SndHandleSetVolume(o.Handle, o.Volume);
+    case SA_OP_VOLUME:
+        RequireArg(k);
+        o.Volume = static_cast<uint32_t>(k.arg1);
+        if (Sounding(o.Handle)) SndHandleSetVolume(o.Handle, o.Volume);
+        run.RunState = SA_RUN_DONE;
+        break;
+    case SA_OP_PAN:
+        o.Pan = k.arg1;
+        if (Sounding(o.Handle)) SndHandleSetPan(o.Handle, o.Pan);
+        run.RunState = SA_RUN_DONE;
+        break;
+    case SA_OP_FADE:
+        RequireArg(k);
+        if (k.arg1 == 0) {
+            StopObject(o);
             run.RunState = SA_RUN_DONE;
             break;
-        case SA_OP_PAN:
-            o.Pan = k.arg1;
-            if (Sounding(o.Handle)) SndHandleSetPan(o.Handle, o.Pan);
-            run.RunState = SA_RUN_DONE;
-            break;
-        case SA_OP_FADE:
-            RequireArg(k);
-            if (k.arg1 == 0) {
-                StopObject(o);
+        }
+        if (run.RunState == SA_RUN_ARMED) FadeSetUp(sa, run, o, static_cast<uint32_t>(k.arg1));
+        FadeRun(sa, run, o);
+        break;
+    case SA_OP_PLAY:
+        RequireArg(k);
+        if (run.RunState == SA_RUN_ARMED) {
+            o.Handle = PlayObject(sa, k.Obj, o);
+            if (k.arg1 < 1 || o.Handle == 0) {
                 run.RunState = SA_RUN_DONE;
                 break;
             }
-            if (run.RunState == SA_RUN_ARMED) FadeSetUp(sa, run, o, static_cast<uint32_t>(k.arg1));
-            FadeRun(sa, run, o);
-            break;
-        case SA_OP_PLAY:
-            RequireArg(k);
-            if (run.RunState == SA_RUN_ARMED) {
-                o.Handle = PlayObject(sa, k.Obj, o);
-                if (k.arg1 < 1 || o.Handle == 0) {
-                    run.RunState = SA_RUN_DONE;
-                    break;
-                }
-                FadeSetUp(sa, run, o, static_cast<uint32_t>(k.arg1));
-            }
-            FadeRun(sa, run, o);
-            break;
-        case SA_OP_LOOP:
-            RequireArg(k);
-            if (k.arg1 != 0) o.PlayFlags |= SND_PLAY_LOOP;
-            else o.PlayFlags = 0;
+            FadeSetUp(sa, run, o, static_cast<uint32_t>(k.arg1));
+        }
+        FadeRun(sa, run, o);
+        break;
+    case SA_OP_LOOP:
+        RequireArg(k);
+        if (k.arg1 != 0) o.PlayFlags |= SND_PLAY_LOOP;
+        else o.PlayFlags = 0;
+        run.RunState = SA_RUN_DONE;
+        break;
+    case SA_OP_TARGET:
+        RequireArg(k);
+        o.TargetVolume = static_cast<uint32_t>(k.arg1);
+        run.RunState = SA_RUN_DONE;
+        break;
+    case SA_OP_CHAIN:
+        if (run.RunState == SA_RUN_ARMED) {
+            SND_CHECK(k.arg1 >= 0 && static_cast<uint32_t>(k.arg1) < sa->head.nObj,
+                      "lpK->arg1>=0 && ((DWORD) lpK->arg1)<lpsa->head.nObj", "Fatal Error!", "Range Error");
+            o.Link = static_cast<uint32_t>(k.arg1);
+            run.RunState = SA_RUN_RUNNING;
+        } else if (!Sounding(o.Handle)) {
+            SndAnimObjState& l = sa->vObjProp[o.Link];
+            l.Handle = PlayObject(sa, o.Link, l);
             run.RunState = SA_RUN_DONE;
-            break;
-        case SA_OP_TARGET:
-            RequireArg(k);
-            o.TargetVolume = static_cast<uint32_t>(k.arg1);
-            run.RunState = SA_RUN_DONE;
-            break;
-        case SA_OP_CHAIN:
-            if (run.RunState == SA_RUN_ARMED) {
-                SND_CHECK(k.arg1 >= 0 && static_cast<uint32_t>(k.arg1) < sa->head.nObj,
-                          "lpK->arg1>=0 && ((DWORD) lpK->arg1)<lpsa->head.nObj", "Fatal Error!", "Range Error");
-                o.Link = static_cast<uint32_t>(k.arg1);
-                run.RunState = SA_RUN_RUNNING;
-            } else if (!Sounding(o.Handle)) {
-                SndAnimObjState& l = sa->vObjProp[o.Link];
-                l.Handle = PlayObject(sa, o.Link, l);
-                run.RunState = SA_RUN_DONE;
-            }
-            break;
-        case SA_OP_NOTHING: run.RunState = SA_RUN_DONE; break;
-        default: FatalError("lpK->Op<8", __FILE_NAME__, __LINE__, "Fatal Error!", "General Error");
+        }
+        break;
+    case SA_OP_NOTHING: run.RunState = SA_RUN_DONE; break;
+    default: FatalError("lpK->Op<8", __FILE_NAME__, __LINE__, "Fatal Error!", "General Error");
     }
 }
 
@@ -395,7 +393,8 @@ int SndAnimStep(SndAnim* sa, uint32_t t) {
     // frame while time stands still.
     if (k <= sa->NextKey && t < sa->LastTime) {
         for (uint32_t i = 0; i < sa->NextKey; ++i)
-            if (sa->vKey[i].Time >= t && sa->vKeyRun[i].RunState != SA_RUN_RUNNING) sa->vKeyRun[i].RunState = SA_RUN_ARMED;
+            if (sa->vKey[i].Time >= t && sa->vKeyRun[i].RunState != SA_RUN_RUNNING)
+                sa->vKeyRun[i].RunState = SA_RUN_ARMED;
     }
     sa->LastTime = t;
     sa->NextKey = k;

@@ -5,8 +5,8 @@
 
 #include "engine/fatal.h"
 
-#define SND_CHECK(cond, text, message, detail)                                 \
-    do {                                                                       \
+#define SND_CHECK(cond, text, message, detail)                                   \
+    do {                                                                         \
         if (!(cond)) FatalError(text, __FILE_NAME__, __LINE__, message, detail); \
     } while (0)
 

@@ -136,8 +136,8 @@ int SndLowApply3DParams(SndHwObject* o) {
     if (!(p.maxDistance >= p.minDistance)) p.maxDistance = p.minDistance;
     if (o->mode > 2) o->mode = 0;
     if (!o->buf3D) return 1;
-    int32_t outside = SndVolumeToDb(static_cast<uint32_t>(ScaleInt(p.coneOutsideVolume, o->volume, 100))) -
-                      SndVolumeToDb(o->volume);
+    int32_t outside =
+        SndVolumeToDb(static_cast<uint32_t>(ScaleInt(p.coneOutsideVolume, o->volume, 100))) - SndVolumeToDb(o->volume);
     bool ok = o->buf3D->SetConeAngles(p.coneInside, p.coneOutside, DS3D_DEFERRED) == DS_OK;
     ok = o->buf3D->SetMinDistance(p.minDistance, DS3D_DEFERRED) == DS_OK && ok;
     ok = o->buf3D->SetMaxDistance(std::max(p.maxDistance, 1e-6f), DS3D_DEFERRED) == DS_OK && ok;

@@ -86,8 +86,7 @@ int SndNameReadShort(FILE* file, char* name) {
         return 0;
     }
     // Nine characters leave no room for the terminator: the name is refused.
-    SND_CHECK(std::memchr(name, '\0', MAXSNDNAME) != nullptr, "strlen(name)!=MAXSNDNAME", "Scene Name not correct",
-              "");
+    SND_CHECK(std::memchr(name, '\0', MAXSNDNAME) != nullptr, "strlen(name)!=MAXSNDNAME", "Scene Name not correct", "");
     return 1;
 }
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int MAXSNDNAME = 9;     // a 9-byte name field, terminator included
-constexpr int MAXSNDCONTEXT = 31; // a context name field, terminator included
+constexpr int MAXSNDNAME = 9;      // a 9-byte name field, terminator included
+constexpr int MAXSNDCONTEXT = 31;  // a context name field, terminator included
 
 // One list entry (71 bytes in the file).
 struct SndListName {

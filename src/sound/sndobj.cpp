@@ -108,7 +108,8 @@ SndObject* SndObjLoad(const SndInfo* info, const char* packName, const char* dir
         SndObjCreateInstances(o);
     }
     DropImage(o);
-    double bytesPerSec = static_cast<double>(o->format.nChannels) * o->format.nSamplesPerSec * o->format.wBitsPerSample / 8.0;
+    double bytesPerSec =
+        static_cast<double>(o->format.nChannels) * o->format.nSamplesPerSec * o->format.wBitsPerSample / 8.0;
     o->duration = bytesPerSec > 0 ? static_cast<float>(o->dataSize / bytesPerSec) : 0.0f;
     freeObject.Keep();
     return o;

@@ -18,9 +18,7 @@ const char kSceneHead[8] = "SNDSCN1";
 SndScene* sndScnTable = nullptr;
 uint32_t sndScnCount = 0;
 
-void ScenePath(char* out, const char* fileName) {
-    MakeFileName(out, kSoundDir, fileName, GameDrive, "ssl");
-}
+void ScenePath(char* out, const char* fileName) { MakeFileName(out, kSoundDir, fileName, GameDrive, "ssl"); }
 
 int LoadContext(const char* context, bool follow) {
     if (!context || !context[0]) return 1;
@@ -193,8 +191,8 @@ int SndScnLoad(uint32_t n) {
             SndInfo info;
             bool read = SndInfoRead(pf, &info);
             if (!read || info.maxInstances > SND_MAX_INSTANCES)
-                FatalError(read ? "info.maxInstances<=SND_MAX_INSTANCES" : "SndInfoRead(pf,&info)", __FILE_NAME__, __LINE__,
-                           "File Error!", s->listName.fileName);
+                FatalError(read ? "info.maxInstances<=SND_MAX_INSTANCES" : "SndInfoRead(pf,&info)", __FILE_NAME__,
+                           __LINE__, "File Error!", s->listName.fileName);
             table[i] = SndObjLoad(&info, s->packName, s->directory);
             made = i + 1;
         }

@@ -20,7 +20,9 @@ constexpr uint32_t kTotal = 2 * SND_STR_HALF;
 size_t FileRead(void* b, size_t s, size_t c, void* src) { return std::fread(b, s, c, static_cast<FILE*>(src)); }
 long FileTell(void* src) { return std::ftell(static_cast<FILE*>(src)); }
 int FileSeek(void* src, long o, int w) { return std::fseek(static_cast<FILE*>(src), o, w) == 0 ? 0 : 1; }
-size_t MemRead(void* b, size_t s, size_t c, void* src) { return SndMemStreamRead(b, s, c, static_cast<SndMemStream*>(src)); }
+size_t MemRead(void* b, size_t s, size_t c, void* src) {
+    return SndMemStreamRead(b, s, c, static_cast<SndMemStream*>(src));
+}
 long MemTell(void* src) { return SndMemStreamTell(static_cast<SndMemStream*>(src)); }
 int MemSeek(void* src, long o, int w) { return SndMemStreamSeek(static_cast<SndMemStream*>(src), o, w); }
 size_t PkRead(void* b, size_t s, size_t c, void* src) { return PkFileRead(b, s, c, static_cast<PkMember*>(src)); }
@@ -201,13 +203,13 @@ int SndStrStart(SndStream* s, const uint8_t* image, uint32_t imageSize, const ch
 void SndStrClose(SndStream* s) {
     if (!s || !s->source) return;
     switch (s->sourceKind) {
-        case 0: SndMemStreamClose(static_cast<SndMemStream*>(s->source)); break;
-        case 1: std::fclose(static_cast<FILE*>(s->source)); break;
-        default:
-            PkFileClose(static_cast<PkMember*>(s->source));
-            if (s->pack) PkPackClose(s->pack);
-            s->pack = nullptr;
-            break;
+    case 0: SndMemStreamClose(static_cast<SndMemStream*>(s->source)); break;
+    case 1: std::fclose(static_cast<FILE*>(s->source)); break;
+    default:
+        PkFileClose(static_cast<PkMember*>(s->source));
+        if (s->pack) PkPackClose(s->pack);
+        s->pack = nullptr;
+        break;
     }
     s->source = nullptr;
 }

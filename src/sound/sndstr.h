@@ -54,8 +54,8 @@ void SndStrReleaseAll();
 // A free stream of the format (flags bit 0: the 3D pools), or 0 when the
 // pool is missing, empty or every stream plays.
 SndStream* SndStrGet(uint32_t flags, const SndFormat* format);
-int SndStrOpen(SndStream* stream, const uint8_t* image, uint32_t imageSize, const char* directory,
-               const char* packName, const char* name);
+int SndStrOpen(SndStream* stream, const uint8_t* image, uint32_t imageSize, const char* directory, const char* packName,
+               const char* name);
 int SndStrStart(SndStream* stream, const uint8_t* image, uint32_t imageSize, const char* directory,
                 const char* packName, const SndObject* object, uint32_t playFlags);
 void SndStrClose(SndStream* stream);

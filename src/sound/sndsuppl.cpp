@@ -166,8 +166,8 @@ uint32_t SndGroupEffectiveVolume(uint32_t group, uint32_t volume) {
     volume = std::min<uint32_t>(volume, 100);
     if (group >= SND_GROUPS) return volume;
     const SndGroup& g = gGroups[group];
-    return static_cast<uint32_t>(ScaleInt(static_cast<int>(volume),
-                                          ScaleInt(static_cast<int>(g.volume), static_cast<int>(g.scale), 100), 100));
+    return static_cast<uint32_t>(
+        ScaleInt(static_cast<int>(volume), ScaleInt(static_cast<int>(g.volume), static_cast<int>(g.scale), 100), 100));
 }
 
 void SndGroupFadeStart(uint32_t group, uint32_t duration, uint32_t target) {
@@ -246,9 +246,7 @@ int SndMasterFadeOutFinish() {
     return 0;
 }
 
-int SndMasterFadeIsRunning() {
-    return SndGroupFadeIsRunning(SND_GROUP_MASTER) && (gFadingIn || gFadingOut) ? 1 : 0;
-}
+int SndMasterFadeIsRunning() { return SndGroupFadeIsRunning(SND_GROUP_MASTER) && (gFadingIn || gFadingOut) ? 1 : 0; }
 
 void SndMasterFadeReset() { gFadingIn = gFadingOut = gSavedPending = 0; }
 

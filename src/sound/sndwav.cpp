@@ -25,8 +25,7 @@ void HeaderFields(const uint8_t* h, SndFormat* format, uint32_t* size) {
 }
 }  // namespace
 
-int SndWavParse(const uint8_t* image, uint32_t imageSize, const uint8_t** fmt, const uint8_t** data,
-                uint32_t* size) {
+int SndWavParse(const uint8_t* image, uint32_t imageSize, const uint8_t** fmt, const uint8_t** data, uint32_t* size) {
     if (fmt) *fmt = nullptr;
     if (data) *data = nullptr;
     if (size) *size = 0;
@@ -190,10 +189,10 @@ int SndMemStreamSeek(SndMemStream* stream, long offset, int whence) {
     if (!stream) return 1;
     int64_t target;
     switch (whence) {
-        case SEEK_SET: target = offset; break;
-        case SEEK_CUR: target = static_cast<int64_t>(stream->position) + offset; break;
-        case SEEK_END: target = static_cast<int64_t>(stream->end) - offset; break;
-        default: return 1;
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR: target = static_cast<int64_t>(stream->position) + offset; break;
+    case SEEK_END: target = static_cast<int64_t>(stream->end) - offset; break;
+    default: return 1;
     }
     if (target < 0 || target >= stream->end) return 1;
     stream->position = static_cast<uint32_t>(target);

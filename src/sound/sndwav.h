@@ -12,8 +12,7 @@ constexpr uint32_t SND_WAV_HEADER_SIZE = 44;
 // Finds the "fmt " chunk data, the "data" chunk data and its size inside an
 // image of imageSize bytes. Each output may be null; 1 when every wanted one
 // was found. Nothing is read outside the image, whatever its size fields say.
-int SndWavParse(const uint8_t* image, uint32_t imageSize, const uint8_t** fmt, const uint8_t** data,
-                uint32_t* size);
+int SndWavParse(const uint8_t* image, uint32_t imageSize, const uint8_t** fmt, const uint8_t** data, uint32_t* size);
 
 // The whole wave file (name + ".wav" in directory) in a new block (free with
 // std::free); its length goes to imageSize when given. 0 for null arguments.

@@ -59,8 +59,9 @@ bool PkPackWrite(const char* path, std::vector<PkMemberData> members) {
         if (m.name.empty() || m.name.size() >= PK_NAME_LEN) return false;
         for (char& c : m.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    std::sort(members.begin(), members.end(),
-              [](const PkMemberData& a, const PkMemberData& b) { return std::strcmp(a.name.c_str(), b.name.c_str()) < 0; });
+    std::sort(members.begin(), members.end(), [](const PkMemberData& a, const PkMemberData& b) {
+        return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
+    });
     for (size_t i = 1; i < members.size(); ++i) {
         if (members[i].name == members[i - 1].name) return false;
     }

@@ -75,44 +75,42 @@ int TablesWinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
 
 LRESULT TablesWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_CREATE:
+    case WM_CREATE: CheckMenuItem(GetMenu(wnd), kMenuError, MF_BYCOMMAND | MF_CHECKED); return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(wnd, &ps);
+        EndPaint(wnd, &ps);
+        return 0;
+    }
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kMenuError:
+            CheckMenuItem(GetMenu(wnd), kMenuMenu, MF_BYCOMMAND | MF_UNCHECKED);
             CheckMenuItem(GetMenu(wnd), kMenuError, MF_BYCOMMAND | MF_CHECKED);
+            TableKind = TABLE_KIND_ERROR;
             return 0;
-        case WM_PAINT: {
+        case kMenuMenu:
+            CheckMenuItem(GetMenu(wnd), kMenuError, MF_BYCOMMAND | MF_UNCHECKED);
+            CheckMenuItem(GetMenu(wnd), kMenuMenu, MF_BYCOMMAND | MF_CHECKED);
+            TableKind = TABLE_KIND_MENU;
+            return 0;
+        case kMenuExit: PostQuitMessage(0); return 0;
+        case kMenuNew: RunDialog(wnd, MAKEINTRESOURCE(201), TablesEntryDlgProc, true); return 0;
+        case kMenuSearch: RunDialog(wnd, MAKEINTRESOURCE(202), TablesBrowseDlgProc, false); return 0;
+        case kMenuModify: RunDialog(wnd, MAKEINTRESOURCE(204), TablesEntryEditDlgProc, false); return 0;
+        case kMenuDelete: RunDialog(wnd, MAKEINTRESOURCE(102), TablesDeleteDlgProc, false); return 0;
+        case kMenuAbout: RunDialog(wnd, "AboutBox", TablesAboutDlgProc, true); return 0;
+        case kMenuConvert: RunDialog(wnd, MAKEINTRESOURCE(103), TablesConvertDlgProc, true); return 0;
+        case kMenuHelp:
+        default: {
             PAINTSTRUCT ps;
             BeginPaint(wnd, &ps);
             EndPaint(wnd, &ps);
             return 0;
         }
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-        case WM_COMMAND:
-            switch (LOWORD(wParam)) {
-                case kMenuError:
-                    CheckMenuItem(GetMenu(wnd), kMenuMenu, MF_BYCOMMAND | MF_UNCHECKED);
-                    CheckMenuItem(GetMenu(wnd), kMenuError, MF_BYCOMMAND | MF_CHECKED);
-                    TableKind = TABLE_KIND_ERROR;
-                    return 0;
-                case kMenuMenu:
-                    CheckMenuItem(GetMenu(wnd), kMenuError, MF_BYCOMMAND | MF_UNCHECKED);
-                    CheckMenuItem(GetMenu(wnd), kMenuMenu, MF_BYCOMMAND | MF_CHECKED);
-                    TableKind = TABLE_KIND_MENU;
-                    return 0;
-                case kMenuExit: PostQuitMessage(0); return 0;
-                case kMenuNew: RunDialog(wnd, MAKEINTRESOURCE(201), TablesEntryDlgProc, true); return 0;
-                case kMenuSearch: RunDialog(wnd, MAKEINTRESOURCE(202), TablesBrowseDlgProc, false); return 0;
-                case kMenuModify: RunDialog(wnd, MAKEINTRESOURCE(204), TablesEntryEditDlgProc, false); return 0;
-                case kMenuDelete: RunDialog(wnd, MAKEINTRESOURCE(102), TablesDeleteDlgProc, false); return 0;
-                case kMenuAbout: RunDialog(wnd, "AboutBox", TablesAboutDlgProc, true); return 0;
-                case kMenuConvert: RunDialog(wnd, MAKEINTRESOURCE(103), TablesConvertDlgProc, true); return 0;
-                case kMenuHelp:
-                default: {
-                    PAINTSTRUCT ps;
-                    BeginPaint(wnd, &ps);
-                    EndPaint(wnd, &ps);
-                    return 0;
-                }
-            }
-        default: return DefWindowProc(wnd, msg, wParam, lParam);
+        }
+    default: return DefWindowProc(wnd, msg, wParam, lParam);
     }
 }
 
@@ -127,44 +125,44 @@ INT_PTR TablesAboutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 
 INT_PTR TablesChooseDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
-        case WM_INITDIALOG: {
-            if (FILE* index = TablesOpenIndex(TableKind, false)) {
-                for (int32_t n : TablesReadIndex(index))
-                    SendDlgItemMessage(dlg, 614, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(n).c_str()));
+    case WM_INITDIALOG: {
+        if (FILE* index = TablesOpenIndex(TableKind, false)) {
+            for (int32_t n : TablesReadIndex(index))
+                SendDlgItemMessage(dlg, 614, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(n).c_str()));
+        }
+        for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+            char label[30];
+            LoadString(TablesInstance, static_cast<UINT>(1001 + l), label, sizeof label);
+            SetDlgItemText(dlg, 1101 + l, label);
+        }
+        return TRUE;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case 701: {
+            BOOL ok = FALSE;
+            UINT n = GetDlgItemInt(dlg, 614, &ok, FALSE);
+            if (!ok) n = 1000;  // empty or not a number
+            if (n < 1 || n > static_cast<UINT>(TABLE_NUMBER_MAX)) {
+                // Outside the numbers a table can have: asked again.
+                SetFocus(GetDlgItem(dlg, 614));
+                MessageBeep(MB_OK);
+                return TRUE;
             }
-            for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-                char label[30];
-                LoadString(TablesInstance, static_cast<UINT>(1001 + l), label, sizeof label);
-                SetDlgItemText(dlg, 1101 + l, label);
-            }
+            TableNumber = static_cast<int32_t>(n);
+            EndDialog(dlg, 1);
+            TablesCloseAll();
             return TRUE;
         }
-        case WM_COMMAND:
-            switch (LOWORD(wParam)) {
-                case 701: {
-                    BOOL ok = FALSE;
-                    UINT n = GetDlgItemInt(dlg, 614, &ok, FALSE);
-                    if (!ok) n = 1000;  // empty or not a number
-                    if (n < 1 || n > static_cast<UINT>(TABLE_NUMBER_MAX)) {
-                        // Outside the numbers a table can have: asked again.
-                        SetFocus(GetDlgItem(dlg, 614));
-                        MessageBeep(MB_OK);
-                        return TRUE;
-                    }
-                    TableNumber = static_cast<int32_t>(n);
-                    EndDialog(dlg, 1);
-                    TablesCloseAll();
-                    return TRUE;
-                }
-                case 703:
-                    ChooserCancelled = 1;
-                    EndDialog(dlg, 0);
-                    TablesCloseAll();
-                    return TRUE;
-                case IDCANCEL: return TRUE;  // only Ok and Close end the chooser
-                default: return FALSE;
-            }
+        case 703:
+            ChooserCancelled = 1;
+            EndDialog(dlg, 0);
+            TablesCloseAll();
+            return TRUE;
+        case IDCANCEL: return TRUE;  // only Ok and Close end the chooser
         default: return FALSE;
+        }
+    default: return FALSE;
     }
 }
 
@@ -218,57 +216,56 @@ int TablesLoadIndex(HWND owner, int32_t kind) {
 
 INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
-        case WM_INITDIALOG: {
-            NextCode = 0;
-            TableNumber = 0;
-            if (!TablesChooseTable(dlg, TableKind)) {
-                TablesCloseAll();
-                EndDialog(dlg, 0);
-                return TRUE;
-            }
-            gDeleteNumber = TableNumber;
-            TableNumber = 0;
-            gDeleteStem = std::string(TablesStem(TableKind)) + std::to_string(gDeleteNumber);
-            std::string shown = CurrentDir().substr(0, 260) + "\\" + gDeleteStem;
-            SetDlgItemText(dlg, 1024, shown.c_str());
+    case WM_INITDIALOG: {
+        NextCode = 0;
+        TableNumber = 0;
+        if (!TablesChooseTable(dlg, TableKind)) {
+            TablesCloseAll();
+            EndDialog(dlg, 0);
             return TRUE;
         }
-        case WM_COMMAND:
-            switch (LOWORD(wParam)) {
-                case IDOK: {
-                    char field[261];
-                    GetDlgItemText(dlg, 1024, field, sizeof field);
-                    if (!field[0]) return TRUE;
-                    // The files lie in the current directory: named without
-                    // a path, a directory too long for a buffer never turns
-                    // them into files somewhere else.
-                    for (int l = 0; l < TABLE_LANGUAGES; ++l)
-                        DeleteFile((gDeleteStem + "." + TableLanguageSuffix[l]).c_str());
-                    // The index is rewritten beside itself and renamed over the
-                    // old one, so a failed step never loses it.
-                    // The index is written whole beside itself and renamed
-                    // over the old one, so a failed step never loses it.
-                    const char* indexName = TablesIndexName(TableKind);
-                    TablesCloseAll();
-                    if (FILE* in = TablesOpenIndex(TableKind, false)) {
-                        std::string kept;
-                        for (int32_t n : TablesReadIndex(in)) {
-                            if (n == gDeleteNumber) continue;
-                            const char b[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
-                            kept.append(b, 4);
-                        }
-                        TablesCloseAll();
-                        PlatFileWriteAtomic(indexName, kept.data(), kept.size());
-                    }
-                    EndDialog(dlg, 0);
-                    return TRUE;
+        gDeleteNumber = TableNumber;
+        TableNumber = 0;
+        gDeleteStem = std::string(TablesStem(TableKind)) + std::to_string(gDeleteNumber);
+        std::string shown = CurrentDir().substr(0, 260) + "\\" + gDeleteStem;
+        SetDlgItemText(dlg, 1024, shown.c_str());
+        return TRUE;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK: {
+            char field[261];
+            GetDlgItemText(dlg, 1024, field, sizeof field);
+            if (!field[0]) return TRUE;
+            // The files lie in the current directory: named without
+            // a path, a directory too long for a buffer never turns
+            // them into files somewhere else.
+            for (int l = 0; l < TABLE_LANGUAGES; ++l) DeleteFile((gDeleteStem + "." + TableLanguageSuffix[l]).c_str());
+            // The index is rewritten beside itself and renamed over the
+            // old one, so a failed step never loses it.
+            // The index is written whole beside itself and renamed
+            // over the old one, so a failed step never loses it.
+            const char* indexName = TablesIndexName(TableKind);
+            TablesCloseAll();
+            if (FILE* in = TablesOpenIndex(TableKind, false)) {
+                std::string kept;
+                for (int32_t n : TablesReadIndex(in)) {
+                    if (n == gDeleteNumber) continue;
+                    const char b[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+                    kept.append(b, 4);
                 }
-                case IDCANCEL:
-                    TablesCloseAll();
-                    EndDialog(dlg, 0);
-                    return TRUE;
-                default: return FALSE;
+                TablesCloseAll();
+                PlatFileWriteAtomic(indexName, kept.data(), kept.size());
             }
+            EndDialog(dlg, 0);
+            return TRUE;
+        }
+        case IDCANCEL:
+            TablesCloseAll();
+            EndDialog(dlg, 0);
+            return TRUE;
         default: return FALSE;
+        }
+    default: return FALSE;
     }
 }

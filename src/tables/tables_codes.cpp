@@ -146,55 +146,55 @@ INT_PTR TablesEntryDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     }
     if (msg != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-        case kOk: {
-            Enable(dlg, kSave, false);
-            if (TakeFields(dlg)) ModifiedFlag = 1;
-            TableDuplicate d = TablesFindDuplicate(EditTexts);
-            ShownCode = d.Code;
-            DuplicateLanguage = d.Language;
-            if (d.Code) {
-                TablesShowEntry(dlg, d.Code);
-                ModifiedFlag = 0;
-                TablesShowEntry(dlg, CurrentCode);
-            } else {
-                Enable(dlg, kSave, true);
-            }
-            SetInt(dlg, kState, ModifiedFlag);
-            SetFocus(GetDlgItem(dlg, kFirstField));
-            return TRUE;
+    case kOk: {
+        Enable(dlg, kSave, false);
+        if (TakeFields(dlg)) ModifiedFlag = 1;
+        TableDuplicate d = TablesFindDuplicate(EditTexts);
+        ShownCode = d.Code;
+        DuplicateLanguage = d.Language;
+        if (d.Code) {
+            TablesShowEntry(dlg, d.Code);
+            ModifiedFlag = 0;
+            TablesShowEntry(dlg, CurrentCode);
+        } else {
+            Enable(dlg, kSave, true);
         }
-        case kSave:
-            if (ModifiedFlag && CurrentCode >= 1 && CurrentCode <= TABLE_LAST_CODE) {
-                TablesClearFailure();
-                char before[TABLE_LANGUAGES][TABLE_RECORD];
-                std::memcpy(before, EntryTable[CurrentCode], sizeof before);
-                std::memcpy(EntryTable[CurrentCode], EditTexts, sizeof EditTexts);
-                if (!TablesAppendEntry(TableKind, CurrentCode)) {
-                    // Not stored: the code stays free and the fields keep
-                    // what was typed.
-                    std::memcpy(EntryTable[CurrentCode], before, sizeof before);
-                    TablesReportFailure(dlg);
-                    Enable(dlg, kSave, false);
-                    SetFocus(GetDlgItem(dlg, kFirstField));
-                    return TRUE;
-                }
-                std::memset(EditTexts, 0, sizeof EditTexts);
-                EmptyFields(dlg);
-                CurrentCode = TablesNextCode(NextCode);
-                if (CurrentCode == 0) TableFull(dlg);
-                SetInt(dlg, kCode, CurrentCode);
-                SetInt(dlg, kTable, TableNumber);
-                ModifiedFlag = 0;
-                SetInt(dlg, kState, 0);
+        SetInt(dlg, kState, ModifiedFlag);
+        SetFocus(GetDlgItem(dlg, kFirstField));
+        return TRUE;
+    }
+    case kSave:
+        if (ModifiedFlag && CurrentCode >= 1 && CurrentCode <= TABLE_LAST_CODE) {
+            TablesClearFailure();
+            char before[TABLE_LANGUAGES][TABLE_RECORD];
+            std::memcpy(before, EntryTable[CurrentCode], sizeof before);
+            std::memcpy(EntryTable[CurrentCode], EditTexts, sizeof EditTexts);
+            if (!TablesAppendEntry(TableKind, CurrentCode)) {
+                // Not stored: the code stays free and the fields keep
+                // what was typed.
+                std::memcpy(EntryTable[CurrentCode], before, sizeof before);
+                TablesReportFailure(dlg);
+                Enable(dlg, kSave, false);
+                SetFocus(GetDlgItem(dlg, kFirstField));
+                return TRUE;
             }
-            Enable(dlg, kSave, false);
-            SetFocus(GetDlgItem(dlg, kFirstField));
-            return TRUE;
-        case kMap: CharacterMap(dlg); return TRUE;
-        case kNext: Enable(dlg, kSave, false); return TRUE;
-        case kClose: Leave(dlg, true); return TRUE;
-        case IDCANCEL: return TRUE;  // only Close leaves
-        default: return FALSE;
+            std::memset(EditTexts, 0, sizeof EditTexts);
+            EmptyFields(dlg);
+            CurrentCode = TablesNextCode(NextCode);
+            if (CurrentCode == 0) TableFull(dlg);
+            SetInt(dlg, kCode, CurrentCode);
+            SetInt(dlg, kTable, TableNumber);
+            ModifiedFlag = 0;
+            SetInt(dlg, kState, 0);
+        }
+        Enable(dlg, kSave, false);
+        SetFocus(GetDlgItem(dlg, kFirstField));
+        return TRUE;
+    case kMap: CharacterMap(dlg); return TRUE;
+    case kNext: Enable(dlg, kSave, false); return TRUE;
+    case kClose: Leave(dlg, true); return TRUE;
+    case IDCANCEL: return TRUE;  // only Close leaves
+    default: return FALSE;
     }
 }
 
@@ -212,25 +212,25 @@ INT_PTR TablesBrowseDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     }
     if (msg != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-        case kOk: {
-            BOOL ok = FALSE;
-            UINT typed = GetDlgItemInt(dlg, kCode, &ok, FALSE);
-            int32_t code = ok && typed <= static_cast<UINT>(TABLE_LAST_CODE) ? static_cast<int32_t>(typed)
-                                                                              : (ok ? TABLE_LAST_CODE + 1 : 0);
-            if (code > TABLE_LAST_CODE || code < 1) {
-                code = code > TABLE_LAST_CODE ? TABLE_LAST_CODE : 1;
-                Enable(dlg, kCode, false);
-            }
-            ShownCode = code;
-            LoadTable(TABLES_READ);
-            TablesShowEntry(dlg, ShownCode);
-            return TRUE;
+    case kOk: {
+        BOOL ok = FALSE;
+        UINT typed = GetDlgItemInt(dlg, kCode, &ok, FALSE);
+        int32_t code = ok && typed <= static_cast<UINT>(TABLE_LAST_CODE) ? static_cast<int32_t>(typed)
+                                                                         : (ok ? TABLE_LAST_CODE + 1 : 0);
+        if (code > TABLE_LAST_CODE || code < 1) {
+            code = code > TABLE_LAST_CODE ? TABLE_LAST_CODE : 1;
+            Enable(dlg, kCode, false);
         }
-        case kNext: Step(dlg, 1); return TRUE;
-        case kPrev: Step(dlg, -1); return TRUE;
-        case kClose: Leave(dlg, false); return TRUE;
-        case IDCANCEL: return TRUE;
-        default: return FALSE;
+        ShownCode = code;
+        LoadTable(TABLES_READ);
+        TablesShowEntry(dlg, ShownCode);
+        return TRUE;
+    }
+    case kNext: Step(dlg, 1); return TRUE;
+    case kPrev: Step(dlg, -1); return TRUE;
+    case kClose: Leave(dlg, false); return TRUE;
+    case IDCANCEL: return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -253,55 +253,55 @@ INT_PTR TablesEntryEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     }
     if (msg != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-        case kNext: Step(dlg, 1); return TRUE;
-        case kPrev: Step(dlg, -1); return TRUE;
-        case kOk: {
-            Enable(dlg, kSave, false);
-            TakeFields(dlg);
-            ModifiedFlag = 1;
-            // The code edited is the one the dialog shows.
-            BOOL ok = FALSE;
-            UINT shown = GetDlgItemInt(dlg, kCode, &ok, FALSE);
-            EditCode = ok && shown >= 1 && shown <= static_cast<UINT>(TABLE_LAST_CODE) ? static_cast<int32_t>(shown) : 0;
-            TableDuplicate d = TablesFindDuplicateExcept(EditTexts, EditCode);
-            ShownCode = d.Code;
-            DuplicateLanguage = d.Language;
-            if (d.Code) {
-                TablesShowEntry(dlg, d.Code);
-                ModifiedFlag = 0;
-                TablesShowEntry(dlg, EditCode);
-            } else if (EditCode) {
-                Enable(dlg, kSave, true);
+    case kNext: Step(dlg, 1); return TRUE;
+    case kPrev: Step(dlg, -1); return TRUE;
+    case kOk: {
+        Enable(dlg, kSave, false);
+        TakeFields(dlg);
+        ModifiedFlag = 1;
+        // The code edited is the one the dialog shows.
+        BOOL ok = FALSE;
+        UINT shown = GetDlgItemInt(dlg, kCode, &ok, FALSE);
+        EditCode = ok && shown >= 1 && shown <= static_cast<UINT>(TABLE_LAST_CODE) ? static_cast<int32_t>(shown) : 0;
+        TableDuplicate d = TablesFindDuplicateExcept(EditTexts, EditCode);
+        ShownCode = d.Code;
+        DuplicateLanguage = d.Language;
+        if (d.Code) {
+            TablesShowEntry(dlg, d.Code);
+            ModifiedFlag = 0;
+            TablesShowEntry(dlg, EditCode);
+        } else if (EditCode) {
+            Enable(dlg, kSave, true);
+        } else {
+            ModifiedFlag = 0;
+        }
+        ShownCode = EditCode;
+        SetInt(dlg, kState, ModifiedFlag);
+        SetFocus(GetDlgItem(dlg, kFirstField));
+        return TRUE;
+    }
+    case kSave:
+        if (ModifiedFlag && EditCode >= 1) {
+            TablesClearFailure();
+            char before[TABLE_LANGUAGES][TABLE_RECORD];
+            std::memcpy(before, EntryTable[EditCode], sizeof before);
+            std::memcpy(EntryTable[EditCode], EditTexts, sizeof EditTexts);
+            const bool written = TablesWriteAll(TableKind, EditCode) != 0;
+            if (!TablesCloseAll() || !written) {
+                // The code keeps its stored texts; the fields keep the typed ones.
+                std::memcpy(EntryTable[EditCode], before, sizeof before);
+                TablesReportFailure(dlg);
             } else {
                 ModifiedFlag = 0;
+                SetInt(dlg, kState, 0);
             }
-            ShownCode = EditCode;
-            SetInt(dlg, kState, ModifiedFlag);
-            SetFocus(GetDlgItem(dlg, kFirstField));
-            return TRUE;
         }
-        case kSave:
-            if (ModifiedFlag && EditCode >= 1) {
-                TablesClearFailure();
-                char before[TABLE_LANGUAGES][TABLE_RECORD];
-                std::memcpy(before, EntryTable[EditCode], sizeof before);
-                std::memcpy(EntryTable[EditCode], EditTexts, sizeof EditTexts);
-                const bool written = TablesWriteAll(TableKind, EditCode) != 0;
-                if (!TablesCloseAll() || !written) {
-                    // The code keeps its stored texts; the fields keep the typed ones.
-                    std::memcpy(EntryTable[EditCode], before, sizeof before);
-                    TablesReportFailure(dlg);
-                } else {
-                    ModifiedFlag = 0;
-                    SetInt(dlg, kState, 0);
-                }
-            }
-            Enable(dlg, kSave, false);
-            SetFocus(GetDlgItem(dlg, kFirstField));
-            return TRUE;
-        case kMap: CharacterMap(dlg); return TRUE;
-        case kClose: Leave(dlg, true); return TRUE;
-        case IDCANCEL: return TRUE;
-        default: return FALSE;
+        Enable(dlg, kSave, false);
+        SetFocus(GetDlgItem(dlg, kFirstField));
+        return TRUE;
+    case kMap: CharacterMap(dlg); return TRUE;
+    case kClose: Leave(dlg, true); return TRUE;
+    case IDCANCEL: return TRUE;
+    default: return FALSE;
     }
 }

@@ -100,8 +100,8 @@ std::string TablesConvertCheck(const std::vector<std::string>& files, int32_t pr
                                   std::to_string(p) + ", new " + std::to_string(q) + ")";
         if (data.size() < p) return file + " holds no whole record of " + std::to_string(p) + " bytes" + sizes;
         if (!RecordsEnd(data, p))
-            return file + " is not made of records of " + std::to_string(p) + " bytes: its records do not end in zeros" +
-                   sizes;
+            return file + " is not made of records of " + std::to_string(p) +
+                   " bytes: its records do not end in zeros" + sizes;
         contents.push_back(std::move(data));
         names.push_back(file);
     }
@@ -123,8 +123,8 @@ std::string TablesConvertCheck(const std::vector<std::string>& files, int32_t pr
     if (p > q) already = already && someTail;
     if (already)
         return names.front() + " already holds records of " + std::to_string(q) + " bytes (" +
-               std::to_string(contents.front().size()) + " bytes, present record size " + std::to_string(p) +
-               ", new " + std::to_string(q) + ")";
+               std::to_string(contents.front().size()) + " bytes, present record size " + std::to_string(p) + ", new " +
+               std::to_string(q) + ")";
     return std::string();
 }
 
@@ -169,70 +169,70 @@ INT_PTR TablesConvertDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_INITDIALOG) return TRUE;
     if (msg != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-        case 1022: {
-            char path[260];
-            TablesOpenFileName(dlg, path, kFilter);
-            SetDlgItemText(dlg, 1025, path);
+    case 1022: {
+        char path[260];
+        TablesOpenFileName(dlg, path, kFilter);
+        SetDlgItemText(dlg, 1025, path);
+        return TRUE;
+    }
+    case IDOK: {
+        char path[260];
+        if (SendDlgItemMessage(dlg, 1025, WM_GETTEXTLENGTH, 0, 0) >= static_cast<LRESULT>(sizeof path)) {
+            // Cut to the buffer, it would name another file.
+            MessageBox(dlg, "The path is longer than 259 characters.", "Convert DB", MB_OK | MB_ICONSTOP);
             return TRUE;
         }
-        case IDOK: {
-            char path[260];
-            if (SendDlgItemMessage(dlg, 1025, WM_GETTEXTLENGTH, 0, 0) >= static_cast<LRESULT>(sizeof path)) {
-                // Cut to the buffer, it would name another file.
-                MessageBox(dlg, "The path is longer than 259 characters.", "Convert DB", MB_OK | MB_ICONSTOP);
+        GetDlgItemText(dlg, 1025, path, sizeof path);
+        BOOL okP = FALSE, okQ = FALSE;
+        UINT p = GetDlgItemInt(dlg, 1027, &okP, FALSE);
+        UINT q = GetDlgItemInt(dlg, 1029, &okQ, FALSE);
+        if (!okP) p = 0;
+        if (!okQ) q = 0;
+        const std::string file = path;
+        if (!file.empty() && p > 0 && q > 0 && file.find('.') != std::string::npos) {
+            if (p < static_cast<UINT>(kMinRecord) || p > static_cast<UINT>(kMaxRecord) ||
+                q < static_cast<UINT>(kMinRecord) || q > static_cast<UINT>(kMaxRecord)) {
+                MessageBox(dlg, "Record size must be 3 to 65535.", "Convert DB", MB_OK);
                 return TRUE;
             }
-            GetDlgItemText(dlg, 1025, path, sizeof path);
-            BOOL okP = FALSE, okQ = FALSE;
-            UINT p = GetDlgItemInt(dlg, 1027, &okP, FALSE);
-            UINT q = GetDlgItemInt(dlg, 1029, &okQ, FALSE);
-            if (!okP) p = 0;
-            if (!okQ) q = 0;
-            const std::string file = path;
-            if (!file.empty() && p > 0 && q > 0 && file.find('.') != std::string::npos) {
-                if (p < static_cast<UINT>(kMinRecord) || p > static_cast<UINT>(kMaxRecord) ||
-                    q < static_cast<UINT>(kMinRecord) || q > static_cast<UINT>(kMaxRecord)) {
-                    MessageBox(dlg, "Record size must be 3 to 65535.", "Convert DB", MB_OK);
+            if (LanguageFileName(file)) {
+                const std::string stem = file.substr(0, file.size() - 3);
+                std::vector<std::string> files;
+                for (const char* suffix : TableLanguageSuffix) files.push_back(stem + suffix);
+                // Every file is checked before any is replaced: sizes that
+                // do not fit the files would scramble or empty the table.
+                const std::string refusal = TablesConvertCheck(files, static_cast<int32_t>(p), static_cast<int32_t>(q));
+                if (!refusal.empty()) {
+                    MessageBox(dlg, (refusal + ".\n\nNothing was converted.").c_str(), "Convert DB",
+                               MB_OK | MB_ICONSTOP);
                     return TRUE;
                 }
-                if (LanguageFileName(file)) {
-                    const std::string stem = file.substr(0, file.size() - 3);
-                    std::vector<std::string> files;
-                    for (const char* suffix : TableLanguageSuffix) files.push_back(stem + suffix);
-                    // Every file is checked before any is replaced: sizes that
-                    // do not fit the files would scramble or empty the table.
-                    const std::string refusal = TablesConvertCheck(files, static_cast<int32_t>(p), static_cast<int32_t>(q));
-                    if (!refusal.empty()) {
-                        MessageBox(dlg, (refusal + ".\n\nNothing was converted.").c_str(), "Convert DB",
+                bool any = false;
+                for (const std::string& f : files) any = any || PlatFileExists(f.c_str());
+                if (!any) {
+                    MessageBox(dlg, (file + ": no file of this table exists.").c_str(), "Convert DB",
+                               MB_OK | MB_ICONSTOP);
+                    return TRUE;
+                }
+                TablesClearFailure();
+                for (const std::string& f : files) {
+                    if (!PlatFileExists(f.c_str())) continue;
+                    if (!TablesConvertRecords(f.c_str(), static_cast<int32_t>(p), static_cast<int32_t>(q))) {
+                        MessageBox(dlg, ("The file was not converted.\n\n" + TablesFailure()).c_str(), "Convert DB",
                                    MB_OK | MB_ICONSTOP);
+                        TablesClearFailure();
                         return TRUE;
-                    }
-                    bool any = false;
-                    for (const std::string& f : files) any = any || PlatFileExists(f.c_str());
-                    if (!any) {
-                        MessageBox(dlg, (file + ": no file of this table exists.").c_str(), "Convert DB",
-                                   MB_OK | MB_ICONSTOP);
-                        return TRUE;
-                    }
-                    TablesClearFailure();
-                    for (const std::string& f : files) {
-                        if (!PlatFileExists(f.c_str())) continue;
-                        if (!TablesConvertRecords(f.c_str(), static_cast<int32_t>(p), static_cast<int32_t>(q))) {
-                            MessageBox(dlg, ("The file was not converted.\n\n" + TablesFailure()).c_str(),
-                                       "Convert DB", MB_OK | MB_ICONSTOP);
-                            TablesClearFailure();
-                            return TRUE;
-                        }
                     }
                 }
             }
-            EndDialog(dlg, 0);
-            return TRUE;
         }
-        case IDCANCEL:
-            TablesCloseAll();
-            EndDialog(dlg, 0);
-            return TRUE;
-        default: return FALSE;
+        EndDialog(dlg, 0);
+        return TRUE;
+    }
+    case IDCANCEL:
+        TablesCloseAll();
+        EndDialog(dlg, 0);
+        return TRUE;
+    default: return FALSE;
     }
 }

@@ -64,7 +64,7 @@ DlgTemplate CodeDialog(int id, const char* title, bool editableCode, bool saveAn
 
 PlatResources Build() {
     PlatResources r;
-    r.Strings = {{1001, "Scegli la tabella"},          {1002, "Scegli la tabella (inglese"},
+    r.Strings = {{1001, "Scegli la tabella"},           {1002, "Scegli la tabella (inglese"},
                  {1003, "Scegli la tabella(francese)"}, {1004, "scegli la tabella (tedesco"},
                  {1005, "scegli la tabella(olandese)"}, {1006, "scegli la tabella (spagnolo)"}};
     r.Menus.push_back(MenuDef{
@@ -82,27 +82,46 @@ PlatResources Build() {
          {"Item &Tabella", 0, 0, {{"&Cancella Tabella", 40010, 0, {}}}},
          {"&Help", 0, 0, {{"&Help", 4, MF_GRAYED, {}}, {"&About...", 3, 0, {}}, {"Convert", 40012, 0, {}}}}}});
 
-    r.Dialogs.push_back(DlgTemplate{0, "AboutBox", "About", "MS Sans Serif", 8, 180, 70,
+    r.Dialogs.push_back(DlgTemplate{0,
+                                    "AboutBox",
+                                    "About",
+                                    "MS Sans Serif",
+                                    8,
+                                    180,
+                                    70,
                                     {{DlgCtl::Icon, "About2", -1, 10, 10, 20, 20},
                                      {DlgCtl::Static, "Message Error  Men\xF9 Create", -1, 40, 14, 130, 10},
                                      {DlgCtl::DefButton, "OK", IDOK, 40, 46, 50, 14},
                                      {DlgCtl::Button, "Cancel", IDCANCEL, 100, 46, 50, 14}}});
-    r.Dialogs.push_back(DlgTemplate{102, nullptr, "Cancella tabella", "MS Sans Serif", 8, 260, 64,
+    r.Dialogs.push_back(DlgTemplate{102,
+                                    nullptr,
+                                    "Cancella tabella",
+                                    "MS Sans Serif",
+                                    8,
+                                    260,
+                                    64,
                                     {{DlgCtl::Static, "Cancel file :", -1, 8, 10, 60, 10},
                                      {DlgCtl::Edit, "", 1024, 8, 22, 244, 12},
                                      {DlgCtl::DefButton, "OK", IDOK, 140, 42, 50, 14},
                                      {DlgCtl::Button, "Cancel", IDCANCEL, 200, 42, 50, 14}}});
-    r.Dialogs.push_back(DlgTemplate{103, nullptr, "Convert DB", "MS Sans Serif", 8, 260, 120,
-                                    {{DlgCtl::Button, "File Source", 1022, 8, 8, 60, 14},
-                                     {DlgCtl::Edit, "", 1025, 74, 9, 178, 12},
-                                     {DlgCtl::Static, "Valore Precedente", 1026, 8, 32, 70, 10},
-                                     {DlgCtl::Edit, "", 1027, 84, 30, 40, 12},
-                                     {DlgCtl::Static, "Valore Nuovo", 1028, 8, 50, 70, 10},
-                                     {DlgCtl::Edit, "", 1029, 84, 48, 40, 12},
-                                     {DlgCtl::Static, "Valore base per error : 250", -1, 136, 32, 116, 10, WS_DISABLED},
-                                     {DlgCtl::Static, "Valore base per men\xF9 : 50", -1, 136, 50, 116, 10, WS_DISABLED},
-                                     {DlgCtl::DefButton, "OK", IDOK, 140, 98, 50, 14},
-                                     {DlgCtl::Button, "Cancel", IDCANCEL, 200, 98, 50, 14}}});
+    r.Dialogs.push_back(
+        DlgTemplate{103,
+                    nullptr,
+                    "Convert DB",
+                    "MS Sans Serif",
+                    8,
+                    260,
+                    120,
+                    {{DlgCtl::Button, "File Source", 1022, 8, 8, 60, 14},
+                     {DlgCtl::Edit, "", 1025, 74, 9, 178, 12},
+                     {DlgCtl::Static, "Valore Precedente", 1026, 8, 32, 70, 10},
+                     {DlgCtl::Edit, "", 1027, 84, 30, 40, 12},
+                     {DlgCtl::Static, "Valore Nuovo", 1028, 8, 50, 70, 10},
+                     {DlgCtl::Edit, "", 1029, 84, 48, 40, 12},
+                     {DlgCtl::Static, "Valore base per error : 250", -1, 136, 32, 116, 10, WS_DISABLED},
+                     {DlgCtl::Static, "Valore base per men\xF9 : 50", -1, 136, 50, 116, 10, WS_DISABLED},
+                     {DlgCtl::DefButton, "OK", IDOK, 140, 98, 50, 14},
+                     {DlgCtl::Button, "Cancel", IDCANCEL, 200, 98, 50, 14}}});
     r.Dialogs.push_back(CodeDialog(201, nullptr, false, true));
     r.Dialogs.push_back(CodeDialog(202, "Search Item", true, false));
     r.Dialogs.push_back(CodeDialog(204, "Modify", false, true));

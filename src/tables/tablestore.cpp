@@ -163,7 +163,8 @@ int TablesOpenLanguageFiles(int mode) {
         // truncated; opened for reading, a missing one reads empty and
         // nothing is made.
         bool any = false;
-        for (int l = 0; l < TABLE_LANGUAGES; ++l) any = any || PlatFileExists(LanguageFile(kind, TableNumber, l).c_str());
+        for (int l = 0; l < TABLE_LANGUAGES; ++l)
+            any = any || PlatFileExists(LanguageFile(kind, TableNumber, l).c_str());
         if (!any) return 0;
         for (int l = 0; l < TABLE_LANGUAGES; ++l) {
             const std::string name = LanguageFile(kind, TableNumber, l);

@@ -33,28 +33,27 @@ constexpr int32_t kHotX = 5, kHotY = 8;
 bool Hit(const ControlRow& row, int32_t hx, int32_t hy, ScreenRect& rect) {
     if (!row.object) return false;
     switch (row.kind) {
-        case 0:
-        case 1:
-        case 2: {
-            const auto* c = static_cast<const PushControl*>(row.object);
-            if (!c->enabled) return false;
-            const double dx = double(c->rect.cx) - hx, dy = double(c->rect.cy) - hy;
-            const double r = double(c->rect.width / 2) * 0.75;
-            rect = c->rect;
-            return dx * dx + dy * dy <= r * r;
-        }
-        case 6: {
-            const auto* h = static_cast<const PushHot*>(row.object);
-            rect = ScreenRect{h->cx, h->cy, h->width, h->height, h->left, h->top, h->right, h->bottom};
-            return h->active && hx >= h->left && hx <= h->right && hy >= h->top && hy <= h->bottom;
-        }
-        case 8: {
-            const auto* a = static_cast<const AreaControl*>(row.object);
-            rect = ScreenRect{a->cx, a->cy, a->width, a->height, a->left, a->top, a->right, a->bottom};
-            return a->active && hx >= a->left && hx <= a->right && hy >= a->top && hy <= a->bottom;
-        }
-        default:
-            return false;
+    case 0:
+    case 1:
+    case 2: {
+        const auto* c = static_cast<const PushControl*>(row.object);
+        if (!c->enabled) return false;
+        const double dx = double(c->rect.cx) - hx, dy = double(c->rect.cy) - hy;
+        const double r = double(c->rect.width / 2) * 0.75;
+        rect = c->rect;
+        return dx * dx + dy * dy <= r * r;
+    }
+    case 6: {
+        const auto* h = static_cast<const PushHot*>(row.object);
+        rect = ScreenRect{h->cx, h->cy, h->width, h->height, h->left, h->top, h->right, h->bottom};
+        return h->active && hx >= h->left && hx <= h->right && hy >= h->top && hy <= h->bottom;
+    }
+    case 8: {
+        const auto* a = static_cast<const AreaControl*>(row.object);
+        rect = ScreenRect{a->cx, a->cy, a->width, a->height, a->left, a->top, a->right, a->bottom};
+        return a->active && hx >= a->left && hx <= a->right && hy >= a->top && hy <= a->bottom;
+    }
+    default: return false;
     }
 }
 
@@ -134,21 +133,18 @@ int32_t MenuClickState(ControlRow* rows, HitRecord hit, int32_t held, SurfaceInt
             MenuSoundedRow = MenuPressedRow;
         } else if (hit.row == MenuPressedRow && Valid(hit.row, count)) {
             switch (rows[hit.row].kind) {
-                case 0:
-                    MenuHighlightControl(rows, hit.row, 1, &target, boxes);
-                    MenuPressActive = 1;
-                    break;
-                case 1:
-                    MenuHighlightControl(rows, hit.row, 1, &target, boxes);
-                    MenuPressActive = 1;
-                    if (ClickRepeatDue()) result = hit.code;
-                    break;
-                case 6:
-                case 8:
-                    MenuPressActive = 1;
-                    break;
-                default:
-                    break;
+            case 0:
+                MenuHighlightControl(rows, hit.row, 1, &target, boxes);
+                MenuPressActive = 1;
+                break;
+            case 1:
+                MenuHighlightControl(rows, hit.row, 1, &target, boxes);
+                MenuPressActive = 1;
+                if (ClickRepeatDue()) result = hit.code;
+                break;
+            case 6:
+            case 8: MenuPressActive = 1; break;
+            default: break;
             }
         } else if (Valid(MenuPressedRow, count)) {
             MenuHighlightControl(rows, MenuPressedRow, 0, &target, boxes);
@@ -172,21 +168,18 @@ void MenuHighlightControl(ControlRow* rows, int32_t row, int32_t on, SurfaceInt*
     ControlRow& r = rows[row];
     if (!r.object) return;
     switch (r.kind) {
-        case 0:
-        case 1:
-            PushControlBltAlt(static_cast<PushControl*>(r.object), target, on);
-            break;
-        case 6: {
-            PushHotDraw(static_cast<PushHot*>(r.object), target, on, 0);
-            if (boxes && boxes[row].text[0] && boxes[row].font) {
-                SurfaceInt render{Surf2DRender, 640, 480};
-                TextBox& box = boxes[row];
-                WriteString2(box.text, box.font, target && target->p ? target : &render, box.rect, &box.colour);
-            }
-            break;
+    case 0:
+    case 1: PushControlBltAlt(static_cast<PushControl*>(r.object), target, on); break;
+    case 6: {
+        PushHotDraw(static_cast<PushHot*>(r.object), target, on, 0);
+        if (boxes && boxes[row].text[0] && boxes[row].font) {
+            SurfaceInt render{Surf2DRender, 640, 480};
+            TextBox& box = boxes[row];
+            WriteString2(box.text, box.font, target && target->p ? target : &render, box.rect, &box.colour);
         }
-        default:
-            break;
+        break;
+    }
+    default: break;
     }
 }
 
@@ -197,23 +190,18 @@ void MenuFreeControls(ControlRow* rows, int32_t count) {
         ControlRow& r = rows[i];
         if (!r.object) continue;
         switch (r.kind) {
-            case 0:
-            case 1:
-                PushControlFree(static_cast<PushControl*>(r.object));
-                r.rect = ScreenRect{};
-                break;
-            case 5:
-                SmackPlayerClose(static_cast<SmackHandle*>(r.object));
-                break;
-            case 6:
-                PushHotFree(static_cast<PushHot*>(r.object));
-                break;
-            case 8:
-                AreaFree(static_cast<AreaControl*>(r.object));
-                r.rect = ScreenRect{};
-                break;
-            default:
-                continue;  // nothing of the row is freed
+        case 0:
+        case 1:
+            PushControlFree(static_cast<PushControl*>(r.object));
+            r.rect = ScreenRect{};
+            break;
+        case 5: SmackPlayerClose(static_cast<SmackHandle*>(r.object)); break;
+        case 6: PushHotFree(static_cast<PushHot*>(r.object)); break;
+        case 8:
+            AreaFree(static_cast<AreaControl*>(r.object));
+            r.rect = ScreenRect{};
+            break;
+        default: continue;  // nothing of the row is freed
         }
         r.object = nullptr;
         r.sounds = nullptr;

@@ -39,25 +39,24 @@ void Whole() { Piece(0, 0, 640, 480, 0, 0); }
 
 void Pattern(float f) {
     switch (Fade2DKind) {
-        case 0: {  // a cross growing from the centre
-            const auto x0 = int32_t(320.0f * (1.0f - f)), x1 = int32_t(320.0f * (1.0f + f));
-            const auto y0 = int32_t(240.0f * (1.0f - f)), y1 = int32_t(240.0f * (1.0f + f));
-            Piece(x0, 0, x1, y0, x0, 0);
-            Piece(0, y0, 640, y1, 0, y0);
-            Piece(x0, y1, x1, 480, x0, y1);
-            break;
-        }
-        case 1:  // the top-left part slides in from the bottom right
-            Piece(0, 0, int32_t(640.0f * f), int32_t(480.0f * f), int32_t(640.0f * (1.0f - f)),
-                  int32_t(480.0f * (1.0f - f)));
-            break;
-        case 2: {  // uncovered from the bottom left
-            const auto y0 = int32_t(480.0f * (1.0f - f));
-            Piece(0, y0, int32_t(640.0f * f), 480, 0, y0);
-            break;
-        }
-        default:
-            break;
+    case 0: {  // a cross growing from the centre
+        const auto x0 = int32_t(320.0f * (1.0f - f)), x1 = int32_t(320.0f * (1.0f + f));
+        const auto y0 = int32_t(240.0f * (1.0f - f)), y1 = int32_t(240.0f * (1.0f + f));
+        Piece(x0, 0, x1, y0, x0, 0);
+        Piece(0, y0, 640, y1, 0, y0);
+        Piece(x0, y1, x1, 480, x0, y1);
+        break;
+    }
+    case 1:  // the top-left part slides in from the bottom right
+        Piece(0, 0, int32_t(640.0f * f), int32_t(480.0f * f), int32_t(640.0f * (1.0f - f)),
+              int32_t(480.0f * (1.0f - f)));
+        break;
+    case 2: {  // uncovered from the bottom left
+        const auto y0 = int32_t(480.0f * (1.0f - f));
+        Piece(0, y0, int32_t(640.0f * f), 480, 0, y0);
+        break;
+    }
+    default: break;
     }
 }
 
@@ -81,20 +80,17 @@ void Fade2DStep(float level) {
     if (!Fade2DSource || !Surf2DRender) return;
     float q = std::ceil(10.0f * level + 0.5f) / 10.0f;
     switch (FadeState) {
-        case 1:
-            if (q < 0.1f) q = 0.01f;
-            if (q >= 0.86f) Whole();
-            else if (q < 0.85f) Pattern(q);
-            break;
-        case 2:
-            if (q >= 0.2f && q < 0.995f) Pattern(1.0f - q);
-            if (q < 0.2f) Blacken();
-            break;
-        case 3:
-            Blacken();
-            break;
-        default:
-            break;
+    case 1:
+        if (q < 0.1f) q = 0.01f;
+        if (q >= 0.86f) Whole();
+        else if (q < 0.85f) Pattern(q);
+        break;
+    case 2:
+        if (q >= 0.2f && q < 0.995f) Pattern(1.0f - q);
+        if (q < 0.2f) Blacken();
+        break;
+    case 3: Blacken(); break;
+    default: break;
     }
 }
 

@@ -12,9 +12,9 @@
 #include "engine/texreader.h"
 #include "input/Totinput.h"
 #include "platform/ddraw.h"
+#include "platform/platfile.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/load_bitmap2d.h"
-#include "platform/platfile.h"
 #include "ui2d/ui2d_internal.h"
 
 MouseAnimSurfaces lpSurfaceMouseAnim;

@@ -106,8 +106,8 @@ void LoadFont(const char* name, BitmapFont* font) {
         FatalError("Pixel_Font_int->surfaceFontAntialiasing.width==Pixel_Font_int->surfaceFont.width", __FILE_NAME__,
                    __LINE__, "Dimension not equal with opacity map", base.c_str());
     if (font->surfaceFontAntialiasing.height != font->surfaceFont.height)
-        FatalError("Pixel_Font_int->surfaceFontAntialiasing.height==Pixel_Font_int->surfaceFont.height",
-                   __FILE_NAME__, __LINE__, "Dimension not equal with opacity map", base.c_str());
+        FatalError("Pixel_Font_int->surfaceFontAntialiasing.height==Pixel_Font_int->surfaceFont.height", __FILE_NAME__,
+                   __LINE__, "Dimension not equal with opacity map", base.c_str());
     const std::string mapPath = base + ".txt";
     std::unique_ptr<FILE, FileCloser> map(PlatFileOpen(mapPath.c_str(), "rb"));
     if (!map) {

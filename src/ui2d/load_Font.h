@@ -18,7 +18,7 @@ struct BitmapFont {
     int32_t starts[FONT_MAX_GLYPHS];     // first sheet column of the glyph
     int32_t count;                       // glyphs, 0-30
     int32_t unused;
-    int32_t height;                      // of the sheets and every glyph
+    int32_t height;  // of the sheets and every glyph
 };
 
 // Letters, small letters, digits and signs, and how many of them got glyphs

@@ -46,8 +46,8 @@ void LoadBitmap2D(const char* name, SurfaceInt* record, int32_t colourKey) {
     if (!record->p) {
         record->p = Bitmap2DLoad(DDraw2D, path.c_str(), &format, DDSCAPS_SYSTEMMEMORY);
         if (!record->p)
-            FatalError("(lpSurfaceInt->p)!=NULL", __FILE_NAME__, __LINE__, "file not found :",
-                       PlatFileOpenDetail(path.c_str()).c_str());
+            FatalError("(lpSurfaceInt->p)!=NULL", __FILE_NAME__, __LINE__,
+                       "file not found :", PlatFileOpenDetail(path.c_str()).c_str());
         ++Surf2DTotal;
         Forget(record);
         FilledRecords.push_back({record, record->p});
@@ -60,8 +60,8 @@ void LoadBitmap2D(const char* name, SurfaceInt* record, int32_t colourKey) {
     SetKey(record->p, colourKey);
 }
 
-IDirectDrawSurface* LoadPpmToSurface(IDirectDraw2*, IDirectDrawSurface* surface, const char* path,
-                                     const DDSURFACEDESC*, DWORD) {
+IDirectDrawSurface* LoadPpmToSurface(IDirectDraw2*, IDirectDrawSurface* surface, const char* path, const DDSURFACEDESC*,
+                                     DWORD) {
     // The surface keeps its own format and size; the file fills what they
     // have in common.
     return Bitmap2DRefill(surface, path) ? surface : nullptr;

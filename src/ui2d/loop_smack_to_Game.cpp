@@ -7,9 +7,9 @@
 #include "engine/settings.h"
 #include "engine/winmain.h"
 #include "input/Totinput.h"
+#include "ui2d/Set_Device_Input.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/func_mouse.h"
-#include "ui2d/Set_Device_Input.h"
 #include "ui2d/smack_func.h"
 #include "ui2d/video_pages.h"
 
@@ -31,10 +31,8 @@ void Run() {
     }
     TotInputShutdown();
     MenuMouseChannel = SetDeviceInput(ScreenWidth, ScreenHeight, 0);
-    if (VideoMatchNext)
-        ScreenPush(VideoMatchNext);
-    else
-        ScreenPop(nullptr);
+    if (VideoMatchNext) ScreenPush(VideoMatchNext);
+    else ScreenPop(nullptr);
 }
 
 // The match is pushed: the 2D mode goes, the display takes the match's size.

@@ -115,8 +115,8 @@ void LoadMenuTable(int32_t, int32_t table) {
     FILE* f = PlatFileOpen(path, "rb");
     if (!f) {
         std::memset(MenuTextTable, 0, sizeof MenuTextTable);
-        std::fprintf(stderr, "menu table %s cannot be read: %s; the menus show no text\n", PlatResolvePath(path).c_str(),
-                     PlatErrorText(PlatFileOpenError()).c_str());
+        std::fprintf(stderr, "menu table %s cannot be read: %s; the menus show no text\n",
+                     PlatResolvePath(path).c_str(), PlatErrorText(PlatFileOpenError()).c_str());
         return;
     }
     size_t texts = 0;

@@ -11,10 +11,10 @@
 #include "engine/settings.h"
 #include "engine/texreader.h"
 #include "platform/ddraw.h"
+#include "platform/platfile.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/push_hot.h"
 #include "ui2d/trasparency.h"
-#include "platform/platfile.h"
 #include "ui2d/ui2d_internal.h"
 
 SurfaceInt PushControlSurfaces[PUSH_SLOTS];
@@ -73,8 +73,8 @@ void PushControlsLoadAll() {
     for (int32_t set : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 16, 17}) PushControlLoad(set);
 }
 
-void PushControlSet(int32_t set, int32_t enabled, PushControl* control, ScreenRect* rect, SurfaceInt* target,
-                    int32_t k, int32_t mode) {
+void PushControlSet(int32_t set, int32_t enabled, PushControl* control, ScreenRect* rect, SurfaceInt* target, int32_t k,
+                    int32_t mode) {
     if (mode == 0 || mode == 1) PushControlCreate(set, enabled, control, rect, target, k);
     control->mode = mode;
 }
@@ -143,21 +143,19 @@ void PushControlBltAlt(PushControl* control, SurfaceInt* target, int32_t on) {
     }
     const bool given = target && target->p;
     switch (control->step) {
-        case 0:
-            Draw(control, target, control->hover);
-            control->step = 2;
-            break;
-        case 2:
-            if (given) {
-                Draw(control, target, control->pressed);
-                control->step = 1;
-            } else {
-                Draw(control, target, control->hover);
-            }
-            break;
-        default:
+    case 0:
+        Draw(control, target, control->hover);
+        control->step = 2;
+        break;
+    case 2:
+        if (given) {
             Draw(control, target, control->pressed);
-            break;
+            control->step = 1;
+        } else {
+            Draw(control, target, control->hover);
+        }
+        break;
+    default: Draw(control, target, control->pressed); break;
     }
 }
 

@@ -26,8 +26,8 @@ struct PushControl {
 
 void PushControlLoad(int32_t set);
 void PushControlsLoadAll();
-void PushControlSet(int32_t set, int32_t enabled, PushControl* control, ScreenRect* rect, SurfaceInt* target,
-                    int32_t k, int32_t mode);
+void PushControlSet(int32_t set, int32_t enabled, PushControl* control, ScreenRect* rect, SurfaceInt* target, int32_t k,
+                    int32_t mode);
 // k picks the opacity maps k (normal, disabled) and k + 1 (pressed, hover).
 void PushControlCreate(int32_t set, int32_t enabled, PushControl* control, ScreenRect* rect, SurfaceInt* target,
                        int32_t k);

@@ -20,11 +20,11 @@ bool TwoImages(int32_t kind) { return kind == 0 || kind == 4; }
 // Opacity map of each kind's rows.
 int32_t MapOf(int32_t kind) {
     switch (kind) {
-        case 0: return 4;
-        case 3: return 5;
-        case 4: return 6;
-        case 6: return 7;
-        default: return 8;
+    case 0: return 4;
+    case 3: return 5;
+    case 4: return 6;
+    case 6: return 7;
+    default: return 8;
     }
 }
 
@@ -65,8 +65,8 @@ void PushHotCreate(int32_t kind, int32_t active, PushHot* hot, ScreenRect* rect,
         hot->second = CreateSurfaceLike(*target, hot->width, hot->height);
         CopyBank(bank, hot->first);
         CopyBank(BlearSurfaces[kind + 1], hot->second);
-        BlendSurfaceMasked(hot->left, hot->top, hot->right, hot->bottom, target, 0, 0, 0, 0, &hot->first,
-                           &hot->second, &Opacity_Map_Surfaces[MapOf(kind)]);
+        BlendSurfaceMasked(hot->left, hot->top, hot->right, hot->bottom, target, 0, 0, 0, 0, &hot->first, &hot->second,
+                           &Opacity_Map_Surfaces[MapOf(kind)]);
     } else {
         hot->spare = CreateSurfaceLike(*target, hot->width, hot->height);
         hot->first = CreateSurfaceLike(*target, hot->width, hot->height);
@@ -98,8 +98,8 @@ void PushHotToggle(PushHot* hot) { hot->active = hot->active == 1 ? 0 : 1; }
 
 void PushHotSetActive(PushHot* hot, int32_t flag) { hot->active = flag == 1 ? 1 : 0; }
 
-void PushHotBlit(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt source, SurfaceInt* dest,
-                 int32_t, int32_t) {
+void PushHotBlit(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt source, SurfaceInt* dest, int32_t,
+                 int32_t) {
     if (!source.p || !dest || !dest->p || right <= left || bottom <= top) return;
     RECT r{0, 0, right - left, bottom - top};
     CHECK_ERROR(ERRCAT_DIRECTDRAW, dest->p->BltFast(DWORD(left), DWORD(top), source.p, &r, DDBLTFAST_WAIT));

@@ -36,8 +36,8 @@ extern int32_t VideoEnded;
 // Opens video n (root + "\data\animation\" + name + ".smk") onto the target.
 SmackHandle* SmackPlayerOpenAnim(int32_t video, uint16_t unused, uint32_t blitFlags, ScreenRect* rect,
                                  SurfaceInt* target);
-SmackHandle* SmackPlayerOpen(const char* path, IDirectDrawSurface* surface, ScreenRect* rect,
-                             uint32_t openFlags, uint32_t blitFlags);
+SmackHandle* SmackPlayerOpen(const char* path, IDirectDrawSurface* surface, ScreenRect* rect, uint32_t openFlags,
+                             uint32_t blitFlags);
 void SmackPlayerShowFrame(SmackHandle* h);
 void SmackPlayerStep(SmackHandle* h);
 void SmackPlayerShowFrameAt(int32_t n, SmackHandle* h);

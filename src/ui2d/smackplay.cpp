@@ -12,8 +12,8 @@
 #include "ui2d/smack_func.h"
 
 const char* const SmackVideoNames[17] = {
-    "intro",   "port",    "park",     "city",     "airport",  "parking", "garden", "credits", "intro_2",
-    "publ2",   "nessuno", "televis",  "televis2", "televis3", "televis4", "stars", "quenor1",
+    "intro", "port",    "park",    "city",     "airport",  "parking",  "garden", "credits", "intro_2",
+    "publ2", "nessuno", "televis", "televis2", "televis3", "televis4", "stars",  "quenor1",
 };
 
 int32_t VideoEnded = 0;
@@ -147,9 +147,8 @@ void SmackPlayerGoto(SmackHandle* h) {
     }
     // Frames are stepped over without decoding; the video layer applies the
     // skipped ones when the shown frame is decoded.
-    for (uint32_t guard = 0; static_cast<int32_t>(h->Smack->FrameNum) != h->TargetFrame - 1 &&
-                             guard <= h->Smack->Frames;
-         ++guard)
+    for (uint32_t guard = 0;
+         static_cast<int32_t>(h->Smack->FrameNum) != h->TargetFrame - 1 && guard <= h->Smack->Frames; ++guard)
         SmackNextFrame(h->Smack);
     ShowFrame(h);
 }
@@ -173,8 +172,7 @@ void SmackPlayerPlayTo(SmackHandle* h) {
     }
     if (h->TargetFrame > LastFrame(h)) h->TargetFrame = LastFrame(h);
     if (h->TargetFrame < 0) h->TargetFrame = 0;
-    for (uint32_t guard = 0; static_cast<int32_t>(h->Smack->FrameNum) != h->TargetFrame &&
-                             guard <= h->Smack->Frames;
+    for (uint32_t guard = 0; static_cast<int32_t>(h->Smack->FrameNum) != h->TargetFrame && guard <= h->Smack->Frames;
          ++guard)
         ShowFrame(h);
 }
@@ -194,10 +192,8 @@ void SmackPlayerAdvanceTo(int32_t n, SmackHandle* h) {
 
 void SmackPlayerAdvance(SmackHandle* h) {
     if (!Valid(h)) return;
-    if (h->CurrentFrame + 1 == static_cast<int32_t>(h->Smack->Frames))
-        h->CurrentFrame = 1;
-    else
-        SmackPlayerAdvanceTo(h->CurrentFrame + 1, h);
+    if (h->CurrentFrame + 1 == static_cast<int32_t>(h->Smack->Frames)) h->CurrentFrame = 1;
+    else SmackPlayerAdvanceTo(h->CurrentFrame + 1, h);
 }
 
 void SmackPlayerPlayLoops(SmackHandle* h, int32_t n) {

@@ -12,9 +12,9 @@
 #include "engine/settings.h"
 #include "engine/texreader.h"
 #include "platform/ddraw.h"
+#include "platform/platfile.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/menu_util.h"
-#include "platform/platfile.h"
 #include "ui2d/ui2d_internal.h"
 
 SurfaceInt BlearSurfaces[BLEAR_COUNT];
@@ -24,7 +24,7 @@ namespace {
 
 const char* const BlearNames[BLEAR_COUNT] = {"blup.ppm",   "bldown.ppm", "bltitle.ppm", "blupsm.ppm",
                                              "blupst.ppm", "bldwst.ppm", "blupcal.ppm", "blupres.ppm"};
-const char* const OpacityMapNames[OPACITY_MAP_COUNT] = {"push_64.ppo", "push_64g.ppo", "push_32.ppo",
+const char* const OpacityMapNames[OPACITY_MAP_COUNT] = {"push_64.ppo",  "push_64g.ppo", "push_32.ppo",
                                                         "push_32g.ppo", "row_big.ppo",  "row_sm.ppo",
                                                         "row_st.ppo",   "row_cal.ppo",  "row_res.ppo"};
 
@@ -37,7 +37,8 @@ struct Locked {
 
     uint16_t At(int32_t x, int32_t y) const {
         uint16_t v;
-        std::memcpy(&v, static_cast<const uint8_t*>(desc.lpSurface) + size_t(desc.lPitch) * size_t(y) + size_t(x) * 2, 2);
+        std::memcpy(&v, static_cast<const uint8_t*>(desc.lpSurface) + size_t(desc.lPitch) * size_t(y) + size_t(x) * 2,
+                    2);
         return v;
     }
     void Put(int32_t x, int32_t y, uint16_t v) const {
@@ -48,7 +49,8 @@ struct Locked {
     // One channel of a pixel widened to 0-255 (the surface's own masks, the
     // page's shift and scale).
     int32_t Red(uint16_t p) const {
-        return int32_t(uint16_t(((p & desc.ddpfPixelFormat.dwRBitMask) >> PixelFormat2D.RedShift) * PixelFormat2D.RedScale));
+        return int32_t(
+            uint16_t(((p & desc.ddpfPixelFormat.dwRBitMask) >> PixelFormat2D.RedShift) * PixelFormat2D.RedScale));
     }
     int32_t Green(uint16_t p) const {
         return int32_t(
@@ -110,7 +112,7 @@ void WithLocked(SurfaceInt* const (&surfaces)[N], Loop loop) {
 template <size_t N>
 void BlendMasked(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt* const (&surfaces)[N]) {
     if (right - left <= 0 || bottom - top <= 0) return;
-    WithLocked(surfaces, [&](const Locked (&s)[N]) {
+    WithLocked(surfaces, [&](const Locked(&s)[N]) {
         const Locked& bg = s[0];
         const Locked& map = s[N - 1];
         // Only pixels inside the background and inside every image placed at
@@ -141,7 +143,7 @@ void BlendMasked(int32_t left, int32_t top, int32_t right, int32_t bottom, Surfa
 }  // namespace
 
 void BankLoad(SurfaceInt* bank, int32_t count, int32_t index, const char* const* names, const char* expression,
-                   const char* message, bool keyBlack) {
+              const char* message, bool keyBlack) {
     index = std::clamp(index, 0, count - 1);
     const std::string path = std::string(DataRoot) + "\\data\\bitmap_2d\\" + names[index];
     if (!DDraw2D || !Surf2DRender)
@@ -170,13 +172,13 @@ void BankFree(SurfaceInt& entry) {
     if (Surf2DTotal > 0) --Surf2DTotal;
 }
 
-void BlendOpacityMap(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt* background, int32_t,
-                     int32_t, int32_t, int32_t, SurfaceInt* source, BlendTint tint) {
+void BlendOpacityMap(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt* background, int32_t, int32_t,
+                     int32_t, int32_t, SurfaceInt* source, BlendTint tint) {
     if (right - left <= 0 || bottom - top <= 0) return;
     // An opacity past 100 % would push channels out of range: it copies.
     const int32_t alpha = std::min<int32_t>(tint.opacity, 100) * 128 / 100;
     SurfaceInt* const surfaces[2] = {background, source};
-    WithLocked(surfaces, [&](const Locked (&s)[2]) {
+    WithLocked(surfaces, [&](const Locked(&s)[2]) {
         const Locked& bg = s[0];
         const Locked& src = s[1];
         // Source and background are read at the same coordinates.
@@ -223,7 +225,7 @@ void BlendBlearUniform(int32_t left, int32_t top, int32_t right, int32_t bottom,
 
 void LoadBlearSurface(int32_t index) {
     BankLoad(BlearSurfaces, BLEAR_COUNT, index, BlearNames, "BlearSurfaces[Value].p!=NULL",
-                  "I can not load blearsurface", std::clamp(index, 0, BLEAR_COUNT - 1) == 1);
+             "I can not load blearsurface", std::clamp(index, 0, BLEAR_COUNT - 1) == 1);
 }
 
 void LoadBlearSurfaces() {
@@ -239,8 +241,8 @@ void FreeBlearSurfaces() {
 }
 
 void LoadOpacityMap(int32_t index) {
-    BankLoad(Opacity_Map_Surfaces, OPACITY_MAP_COUNT, index, OpacityMapNames,
-                  "Opacity_Map_Surfaces[Value].p!=NULL", "I can not load opacity map surface", false);
+    BankLoad(Opacity_Map_Surfaces, OPACITY_MAP_COUNT, index, OpacityMapNames, "Opacity_Map_Surfaces[Value].p!=NULL",
+             "I can not load opacity map surface", false);
 }
 
 void LoadOpacityMaps() {

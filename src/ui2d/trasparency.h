@@ -22,9 +22,8 @@ constexpr int32_t OPACITY_MAP_COUNT = 9;
 
 // background := background + (source - background) x opacity, source read
 // at the same coordinates as the background.
-void BlendOpacityMap(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt* background,
-                     int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, SurfaceInt* source,
-                     BlendTint tint);
+void BlendOpacityMap(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt* background, int32_t srcLeft,
+                     int32_t srcTop, int32_t srcRight, int32_t srcBottom, SurfaceInt* source, BlendTint tint);
 // target := background + (target - background) x map / 256, target and map
 // being images of the rectangle placed at its top-left corner.
 void BlendOpacityMapAlt(int32_t left, int32_t top, int32_t right, int32_t bottom, SurfaceInt* background,

@@ -19,7 +19,7 @@ extern void (*MenuSoundObserver)(int32_t scene, int32_t sound);
 
 // Behind fade_in_out_2d.h.
 extern IDirectDrawSurface* Fade2DSource;  // the page background; null draws nothing
-extern float Fade2DLevel;  // the level of the last step
+extern float Fade2DLevel;                 // the level of the last step
 
 // Behind func_mouse.h.
 extern MouseAnimSurfaces lpSurfaceMouseAnim;

@@ -6,15 +6,15 @@
 #include "engine/winmain.h"
 #include "input/Totinput.h"
 #include "platform/smack.h"
+#include "ui2d/Set_Device_Input.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/push_button.h"
-#include "ui2d/Set_Device_Input.h"
 #include "ui2d/smack_func.h"
 #include "ui2d/trasparency.h"
-#include "ui2d/video_pages.h"
 #include "ui2d/ui2d_internal.h"
+#include "ui2d/video_pages.h"
 
 namespace {
 constexpr int32_t kCreditsVideo = 7;

@@ -33,8 +33,7 @@ void CopyGlyph(IDirectDrawSurface* sheet, int32_t start, int32_t end, int32_t he
     CHECK_ERROR(ERRCAT_DIRECTDRAW, image->BltFast(DWORD(x), 0, sheet, &r, key | DDBLTFAST_WAIT));
 }
 
-void Draw(const char* text, FontSet* set, SurfaceInt* target, ScreenRect rect, const BlendTint* colour,
-          bool left) {
+void Draw(const char* text, FontSet* set, SurfaceInt* target, ScreenRect rect, const BlendTint* colour, bool left) {
     if (!text || !*text || !set || set->loaded <= 0) return;
     // A target without a surface has nothing to draw on.
     if (!target || !target->p) return;

@@ -18,7 +18,8 @@ constexpr float kPiF = 3.14159265f;
 bool PeekThrough(float seconds) {
     bool ok = true;
     const std::string log = CatchFatal([&] {
-        for (float t = 0; t <= seconds && ok; t += 0.04f) ok = BallMoteGetState(t, 0, nullptr, nullptr, nullptr, nullptr);
+        for (float t = 0; t <= seconds && ok; t += 0.04f)
+            ok = BallMoteGetState(t, 0, nullptr, nullptr, nullptr, nullptr);
     });
     return ok && log.empty();
 }
@@ -61,7 +62,7 @@ TEST_F(BallTest, AShotStartsHighEnoughAndAimsFarEnough) {
 
 TEST_F(BallTest, KickedFlightsHoldForTheirWholeDuration) {
     const float start[3] = {0, 5.5f, 0};
-    {   // Aimed high: lands after the curve, going on straight.
+    {  // Aimed high: lands after the curve, going on straight.
         const float target[3] = {400, 60, 0};
         BallLaunch l = Shot(start, target, 800, 0);
         BallLaunchPath(&l);
@@ -74,7 +75,7 @@ TEST_F(BallTest, KickedFlightsHoldForTheirWholeDuration) {
         EXPECT_NEAR(b[0], a[0] + v[0] * (s.duration - s.curve.curveTime), 1e-2f);
         EXPECT_NEAR(b[1], 5.5f, 1e-2f);
     }
-    {   // Slow and capped in elevation: lands before the curve's end, and ends there.
+    {  // Slow and capped in elevation: lands before the curve's end, and ends there.
         const float target[3] = {300, 5.5f, 0};
         BallLaunch l = Shot(start, target, 400, 0);
         BallLaunchPath(&l);
@@ -83,7 +84,7 @@ TEST_F(BallTest, KickedFlightsHoldForTheirWholeDuration) {
         EXPECT_FLOAT_EQ(s.duration, s.axisY.limit);
         EXPECT_TRUE(PeekThrough(s.duration));
     }
-    {   // A short tap of a lofted kick never leaves the floor: it keeps its height.
+    {  // A short tap of a lofted kick never leaves the floor: it keeps its height.
         BallLaunch l{};
         l.command = LAUNCH_LOFTED;
         l.lofted.elevation = 0.15f;
@@ -248,15 +249,15 @@ TEST_F(BallTest, ExitsThroughTheMouthOverTheBarOrNowhere) {
         {400, 0, 640, 200, 0, 0, BEXIT_OUT},           // over it
         {300, -100, 640, 30, 0, 0.3f, BEXIT_CURVE_GOAL},
         {-400, 0, -640, 30, 20, 0, BEXIT_STRAIGHT_GOAL},
-        {0, 0, 0, 5.5f, 200, 0, BEXIT_STAYS},          // toward the touch line: the board holds it
-        {400, 0, 640, 30, 300, 0, BEXIT_OUT},          // wide of the goal
+        {0, 0, 0, 5.5f, 200, 0, BEXIT_STAYS},  // toward the touch line: the board holds it
+        {400, 0, 640, 30, 300, 0, BEXIT_OUT},  // wide of the goal
         // Aimed at the line itself, as every shot is: the line is judged where
         // the curve ends, not where the ball lands behind the goal.
         {400, 0, 625, 30, 0, 0, BEXIT_GOAL_LINE},
         {300, -100, 625, 60, 50, 0.3f, BEXIT_GOAL_LINE},
         {-350, 80, -625, 20, -90, -0.2f, BEXIT_GOAL_LINE},
-        {400, 0, 625, 120, 0, 0, BEXIT_OUT},           // over the bar
-        {400, 0, 625, 30, 150, 0, BEXIT_OUT},          // wide
+        {400, 0, 625, 120, 0, 0, BEXIT_OUT},   // over the bar
+        {400, 0, 625, 30, 150, 0, BEXIT_OUT},  // wide
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tx << " " << c.ty << " " << c.tz << " curl " << c.curl);
@@ -302,7 +303,7 @@ TEST_F(BallTest, CurvedPassReachIsNeverNegativeOrInfinite) {
     struct Case {
         float d, v, reach;
     };
-    const Case cases[] = {{100, 500, 100}, {1000, 500, 1000}, {1249, 800, 1249}, {1250, 800, 1250},
+    const Case cases[] = {{100, 500, 100},   {1000, 500, 1000}, {1249, 800, 1249}, {1250, 800, 1250},
                           {1300, 800, 1300}, {5000, 300, 5000}, {300, 0, 300}};
     for (const Case& c : cases) {
         const float r = BallCurveReach(c.d, c.v);

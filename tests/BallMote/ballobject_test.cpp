@@ -6,15 +6,15 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/BallMote_internal.h"
-#include "BallMote/ballobject.h"
 #include "BallMote/ballmote.h"
+#include "BallMote/ballobject.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
 #include "engine/hanim_internal.h"
-#include "support/gint_fixture.h"
 #include "frontend/options.h"
+#include "support/gint_fixture.h"
 
 namespace {
 

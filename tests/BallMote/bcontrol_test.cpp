@@ -47,14 +47,12 @@ TEST_F(BControlTest, SummaryFlagsAtTheirLimits) {
         float vx, vz, y, vy;
         uint32_t belowFast, nearlyStill, lowApex;
     } cases[] = {
-        {1020, 0, 5.5f, 0, 0, 0, 1},        // exactly 1020 is fast
-        {1019.9f, 0, 5.5f, 0, 1, 0, 1},
-        {0, -1020, 5.5f, 0, 0, 0, 1},
-        {4, 0, 5.5f, 0, 1, 0, 1},           // exactly 4 is not still
-        {2.4f, 3.1f, 5.5f, 0, 1, 1, 1},
-        {0, 0, 30, 60, 1, 1, 1},            // apex 34.59
-        {0, 0, 30, 70, 1, 1, 0},            // apex 36.25
-        {0, 0, 30, -70, 1, 1, 1},           // falling: nothing higher ahead
+        {1020, 0, 5.5f, 0, 0, 0, 1},  // exactly 1020 is fast
+        {1019.9f, 0, 5.5f, 0, 1, 0, 1}, {0, -1020, 5.5f, 0, 0, 0, 1},
+        {4, 0, 5.5f, 0, 1, 0, 1},                                 // exactly 4 is not still
+        {2.4f, 3.1f, 5.5f, 0, 1, 1, 1}, {0, 0, 30, 60, 1, 1, 1},  // apex 34.59
+        {0, 0, 30, 70, 1, 1, 0},                                  // apex 36.25
+        {0, 0, 30, -70, 1, 1, 1},                                 // falling: nothing higher ahead
         {0, 0, 35, 0, 1, 1, 0},
     };
     for (const Case& c : cases) {
@@ -163,12 +161,14 @@ TEST_F(BControlTest, EveryWayIntoPlayMovesTheBall) {
              Ball.vel[0] = 200, Ball.vel[1] = 0, Ball.vel[2] = 0;
              Ball.pendingState = 3;
          }},
-        {"deflected from a dead ball", [] {
+        {"deflected from a dead ball",
+         [] {
              Ball.pos[0] = 10, Ball.pos[1] = 40, Ball.pos[2] = 10;
              Ball.vel[0] = 0, Ball.vel[1] = 100, Ball.vel[2] = 150;
              Ball.pendingState = 3;
          }},
-        {"rolling from a dead ball", [] {
+        {"rolling from a dead ball",
+         [] {
              Ball.pos[0] = 0, Ball.pos[1] = 5.5f, Ball.pos[2] = 0;
              Ball.pendingState = 4;
          }},
@@ -184,13 +184,16 @@ TEST_F(BControlTest, EveryWayIntoPlayMovesTheBall) {
             for (int f = 0; f < 30; ++f) {
                 BControlFrame();
                 moved = moved || std::fabs(Ball.pos[0] - start[0]) + std::fabs(Ball.pos[1] - start[1]) +
-                                         std::fabs(Ball.pos[2] - start[2]) > 0.5f;
+                                         std::fabs(Ball.pos[2] - start[2]) >
+                                     0.5f;
             }
         });
         EXPECT_EQ(log, "") << w.name;
         EXPECT_EQ(BallOwner, -1) << w.name;
         EXPECT_LE(Ball.state, 5u) << w.name;
-        if (std::string(w.name) != "rolling from a dead ball") { EXPECT_TRUE(moved) << w.name; }
+        if (std::string(w.name) != "rolling from a dead ball") {
+            EXPECT_TRUE(moved) << w.name;
+        }
     }
 }
 

@@ -20,8 +20,10 @@ TEST(QuadRoots, GuardedSolutions) {
         float t1, t2;
     };
     const Case cases[] = {
-        {0, 0, 5, false, 0, 0},  {0, 0, 0, false, 0, 0},   {1, 0, -4, true, -2, 2}, {0, 2, -4, true, 2, 2},
-        {1, -3, 2, true, 1, 2},  {1, 3, 2, true, -2, -1},  {2, 4, 0, true, -2, 0},  {1, 0, 4, false, 0, 0},
+        {0, 0, 5, false, 0, 0},  {0, 0, 0, false, 0, 0},
+        {1, 0, -4, true, -2, 2}, {0, 2, -4, true, 2, 2},
+        {1, -3, 2, true, 1, 2},  {1, 3, 2, true, -2, -1},
+        {2, 4, 0, true, -2, 0},  {1, 0, 4, false, 0, 0},
         {1, -2, 1, true, 1, 1},  {1e20f, -3e20f, 2e20f, true, 1, 2},
     };
     for (const Case& c : cases) {

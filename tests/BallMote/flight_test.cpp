@@ -11,8 +11,8 @@ TEST(KickTables, DistancesPickTheEntryOneStepLonger) {
         float d;
         int32_t index;
     };
-    const Case cases[] = {{0, 0},    {31.24f, 0}, {31.26f, 1}, {62.5f, 1},  {93.74f, 1},  {93.76f, 2},
-                          {125, 2},  {500, 8},    {1812.4f, 29}, {1875, 29}, {5000, 29}, {-40, 0}};
+    const Case cases[] = {{0, 0},   {31.24f, 0}, {31.26f, 1},   {62.5f, 1}, {93.74f, 1}, {93.76f, 2},
+                          {125, 2}, {500, 8},    {1812.4f, 29}, {1875, 29}, {5000, 29},  {-40, 0}};
     for (const Case& c : cases) EXPECT_EQ(BallSpeedIndex(c.d), c.index) << c.d;
 }
 

@@ -95,8 +95,7 @@ TEST_F(BallTest, BandCrossingsCloseTheWindowWhileTheBallIsHigh) {
     ASSERT_GE(h.windowCount, 2);
     EXPECT_NE(h.windows[0], -1);
 
-    EXPECT_NE(CatchFatal([] { InterceptHasWindows(&BallIntercept.segments[0], 2); })
-                  .find("jHeight>=0 && jHeight<2"),
+    EXPECT_NE(CatchFatal([] { InterceptHasWindows(&BallIntercept.segments[0], 2); }).find("jHeight>=0 && jHeight<2"),
               std::string::npos);
     EXPECT_NE(CatchFatal([] { InterceptWindowEdge(&BallIntercept.segments[0], -1, 0); }).find("bmintercept"),
               std::string::npos);

@@ -16,8 +16,11 @@ TEST_F(BallTest, EachVenueLoadsItsRecordWithItsSurface) {
         uint32_t hitSound;
         int32_t ambient;
     };
-    const Case cases[] = {{"quenorgard", 68, 0.6f, 1, 0}, {"port", 64, 0.6f, 12, 8}, {"park", 64, 0.7f, 13, 7},
-                          {"street", 64, 0.7f, 10, 9},     {"airport", 60, 0.7f, 10, 5}};
+    const Case cases[] = {{"quenorgard", 68, 0.6f, 1, 0},
+                          {"port", 64, 0.6f, 12, 8},
+                          {"park", 64, 0.7f, 13, 7},
+                          {"street", 64, 0.7f, 10, 9},
+                          {"airport", 60, 0.7f, 10, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load(c.name);
@@ -89,9 +92,9 @@ TEST_F(BallTest, GoalCirclesAndClamps) {
         int32_t inside;
     };
     const Case cases[] = {
-        {625, 164, 0, 1},  {625, 165, 0, 0},  {625, 165, 5.5f, 1}, {520, 0, 0, 1},
-        {626, 0, 0, 0},    // behind the goal line: off the pitch
-        {600, 437.5f, 300, 1},  // on the touch line still counts
+        {625, 164, 0, 1},      {625, 165, 0, 0}, {625, 165, 5.5f, 1},
+        {520, 0, 0, 1},        {626, 0, 0, 0},  // behind the goal line: off the pitch
+        {600, 437.5f, 300, 1},                  // on the touch line still counts
         {600, 437.6f, 300, 0},
     };
     for (const Case& c : cases) {

@@ -11,8 +11,8 @@
 #include "agt/agtbuild.h"
 #include "agt/agtwrite.h"
 #include "platform/win32.h"
-#include "support/testutil.h"
 #include "support/exit_hook.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -475,7 +475,8 @@ TEST_F(ConvAgt, AFileThatDoesNotLoadIsFatal) {
     struct Case {
         int which;
         const char* message;
-    } cases[] = {{0, "Can not load model in file:"}, {1, "Can not load animation from:"}, {2, "Can not load mesh from"}};
+    } cases[] = {
+        {0, "Can not load model in file:"}, {1, "Can not load animation from:"}, {2, "Can not load mesh from"}};
     PlatSetExitHook(ThrowingExit);
     for (const Case& c : cases) {
         ::testing::internal::CaptureStdout();

@@ -132,8 +132,9 @@ TEST_F(AgtFuzzTest, DeepNestingAndLongLines) {
     const std::string hdr = "@AGFLI-T12345 \n@Objects &00000001 { }\n";
     auto nested = [&](int depth) {
         std::string s = hdr + "@Hierarchy &00000002 {\n";
-        for (int i = 0; i < depth; ++i) s += "@Child &" + std::string(8 - std::to_string(i + 16).size(), '0') +
-                                               std::to_string(i + 16) + " 1:L { { {n}\n";
+        for (int i = 0; i < depth; ++i)
+            s += "@Child &" + std::string(8 - std::to_string(i + 16).size(), '0') + std::to_string(i + 16) +
+                 " 1:L { { {n}\n";
         for (int i = 0; i < depth; ++i) s += "} }\n";
         return s + "}\n";
     };

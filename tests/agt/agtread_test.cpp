@@ -327,10 +327,25 @@ TEST_F(AgtReadTest, FloatsReadAsTheLibraryRounds) {
     // Plain decimals take a fast conversion; exponents, long mantissas,
     // values next to a rounding tie and values out of the normal range do
     // not. Either way the value is the C library's.
-    const char* texts[] = {"0",          "-0",          "+2.5",        "0.1",          "-0.00999999978",
-                           "12.5",       "0.300000012", "16777217",    "1.00000006",   "3.4028235e38",
-                           "3.5e38",     "1e-40",       "-2E-1",       "1.5e+1",       "123456789012345678",
-                           "0.000000000000000000000000000000000000011754944", "7.", ".5",  "-.25",
+    const char* texts[] = {"0",
+                           "-0",
+                           "+2.5",
+                           "0.1",
+                           "-0.00999999978",
+                           "12.5",
+                           "0.300000012",
+                           "16777217",
+                           "1.00000006",
+                           "3.4028235e38",
+                           "3.5e38",
+                           "1e-40",
+                           "-2E-1",
+                           "1.5e+1",
+                           "123456789012345678",
+                           "0.000000000000000000000000000000000000011754944",
+                           "7.",
+                           ".5",
+                           "-.25",
                            "0.33333333333333333333"};
     const int n = static_cast<int>(std::size(texts));
     std::string points;
@@ -368,12 +383,14 @@ TEST_F(AgtReadTest, IntegersWrapToTheirKind) {
     std::string polys;
     for (int i = 0; i < n; ++i) {
         const std::string c = std::string("{ ") + cases[i].colour + ":C 0:C 0:C }";
-        polys += "\n { @PolygonVertex &" + std::to_string(10000000 + i) + " 3:L { { 0:L 0:L " + c + " } { 1:L 0:L " + c +
-                 " } { 2:L 0:L " + c + " } } " + cases[i].field + " 0:C &00000000 }";
+        polys += "\n { @PolygonVertex &" + std::to_string(10000000 + i) + " 3:L { { 0:L 0:L " + c + " } { 1:L 0:L " +
+                 c + " } { 2:L 0:L " + c + " } } " + cases[i].field + " 0:C &00000000 }";
     }
     AgtScene* s = LoadText(
-        "@AGFLI-T12345 \n@Objects &00000001 { @TriMesh &00000002 { @3DPointArray &00000003 3:L { {0 0 0} {1 0 0} {0 1 0} }\n"
-        "  @TriangleArray &00000004 { @Polygon &00000005 " + std::to_string(n) + ":L {" + polys + " } } } }\n");
+        "@AGFLI-T12345 \n@Objects &00000001 { @TriMesh &00000002 { @3DPointArray &00000003 3:L { {0 0 0} {1 0 0} {0 1 "
+        "0} }\n"
+        "  @TriangleArray &00000004 { @Polygon &00000005 " +
+        std::to_string(n) + ":L {" + polys + " } } } }\n");
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->root->polygonCount, n);
     for (int i = 0; i < n; ++i) {
@@ -404,8 +421,7 @@ TEST_F(AgtReadTest, ErrorsAreReportedWithLineAndColumn) {
          "Error at line 2:68 unexpected token. Expecting number digit or :, but received  .\n"},
         {hdr + "@Objects &00000001 { @TriMesh &00000002 { @3DPointArray &00000003 1:C { } } }\n",
          "Error at line 2:69 unexpected token. Expecting L.\n"},
-        {hdr + "@Objects &00000001 { @PointLight &00000002 }\n",
-         "Error at line 2:34 unexpected token. Expecting @.\n"},
+        {hdr + "@Objects &00000001 { @PointLight &00000002 }\n", "Error at line 2:34 unexpected token. Expecting @.\n"},
         {hdr + "@Objects &00000001 { }\n@Hierarchy &00000002 { @Child &00000003 1:L { { &00000004 } } }\n",
          "Error at line 3:49 invalid name - names must be enclosed in braces.\n"},
         {hdr + "@Objects &00000001 { }\n@Hierarchy &00000002 { @Child &00000003 1:L { { {a\n",
@@ -414,7 +430,8 @@ TEST_F(AgtReadTest, ErrorsAreReportedWithLineAndColumn) {
          "Error at line 3:60 the label @Camera cannot be used in this section.\n"},
         {hdr + "@ObjectsObjectsObjectsObjects &00000001 { }\n",
          "Error at line 2:26 label @ObjectsObjectsObjectsObj too long. Probably invalid.\n"},
-        {hdr + "@Objects &00000001 { }\n@Hierarchy &00000002 { @Child &00000003 1:L { { {" + std::string(600, 'x') + "} } } }\n",
+        {hdr + "@Objects &00000001 { }\n@Hierarchy &00000002 { @Child &00000003 1:L { { {" + std::string(600, 'x') +
+             "} } } }\n",
          "Error at line 3:561 name too long. Limit to 512 characters.\n"},
         {hdr + "@Objects &00000001 { @TriMesh &00000002 { @3DPointArray &00000003 123456789012:L { } } }\n",
          "Error at line 2:78 unexpected token. Expecting number digit or :, but received 2.\n"},
@@ -533,7 +550,8 @@ TEST_F(AgtReadTest, NodeReregistrationAndWrongKindReferences) {
         "@Textures &00000010 { @BitmapTexture &00000011 { {t.ppm} } }\n"
         "@Objects &00000001 { @TriMesh &00000002 { @3DPointArray &00000003 3:L { {0 0 0} {1 0 0} {0 1 0} }\n"
         "  @TriangleArray &00000004 { @Polygon &00000005 1:L { { @PolygonVertex &00000006 3:L {\n"
-        "    { 0:L 0:L { 1:C 2:C 3:C } } { 1:L 0:L { 1:C 2:C 3:C } } { 2:L 0:L { 1:C 2:C 3:C } } } 0 0:C &00000002 } } } } }\n"
+        "    { 0:L 0:L { 1:C 2:C 3:C } } { 1:L 0:L { 1:C 2:C 3:C } } { 2:L 0:L { 1:C 2:C 3:C } } } 0 0:C &00000002 } } "
+        "} } }\n"
         "@Hierarchy &00000020 { @Child &00000021 2:L { { {a} &00000011 } { {b} &00000002 } } }\n";
     AgtScene* s = LoadText(text);
     ASSERT_NE(s, nullptr);

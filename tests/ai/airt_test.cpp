@@ -14,6 +14,7 @@
 
 #include "BallMote/BControl.h"
 #include "ai/ai.h"
+#include "ai/ai_internal.h"
 #include "ai/aigeom.h"
 #include "ai/airt.h"
 #include "ai/aistrategy.h"
@@ -24,13 +25,12 @@
 #include "engine/timer.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
-#include "match/playerparts.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/playerparts.h"
 #include "match/position.h"
 #include "platform/win32.h"
 #include "rules/match_state.h"
-#include "ai/ai_internal.h"
 
 // Counts the program's allocations while a test asks for it.
 namespace {
@@ -258,8 +258,8 @@ TEST_F(AiRuntime, DistributionIsStableAndFailsRolesWithoutController) {
     TestRole* second = AiNew<TestRole>(10, 5, -2);
     TestRole* third = AiNew<TestRole>(10, 5, -2);
     TestRole* none = AiNew<TestRole>(99, 0, -1);
-    for (Role* r : {static_cast<Role*>(first), static_cast<Role*>(second), static_cast<Role*>(third),
-                    static_cast<Role*>(none)})
+    for (Role* r :
+         {static_cast<Role*>(first), static_cast<Role*>(second), static_cast<Role*>(third), static_cast<Role*>(none)})
         TeamRoleAdd(0, r);
     TeamRolesDistribute(0);
     // Sorted: none (99) first, then the three in creation order.
@@ -320,13 +320,13 @@ TEST_F(AiRuntime, TackleChoice) {
         int32_t answer;
         float outX;
     } cases[] = {
-        {1, 0, -1, 49.0f, 300.0f, 0, 49.0f},   // gamble within 50: body check, owner or not
-        {1, 0, 5, 50.0f, 20.0f, 2, 20.0f},     // exactly 50 is not within
-        {0, 0, -1, 30.0f, 30.0f, -1, 30.0f},   // the opponent lost the ball
-        {0, 0, 5, 80.0f, 48.9f, 2, 48.9f},     // standing tackle below 49
-        {0, 0, 5, 80.0f, 49.0f, -1, 49.0f},    // d^2 = 2401: none
-        {0, 1, 5, 80.0f, 49.0f, 1, 49.0f},     // keeper rush: sliding
-        {0, 1, 5, 120.0f, 100.0f, -1, 100.0f}, // keeper rush but 100 away
+        {1, 0, -1, 49.0f, 300.0f, 0, 49.0f},    // gamble within 50: body check, owner or not
+        {1, 0, 5, 50.0f, 20.0f, 2, 20.0f},      // exactly 50 is not within
+        {0, 0, -1, 30.0f, 30.0f, -1, 30.0f},    // the opponent lost the ball
+        {0, 0, 5, 80.0f, 48.9f, 2, 48.9f},      // standing tackle below 49
+        {0, 0, 5, 80.0f, 49.0f, -1, 49.0f},     // d^2 = 2401: none
+        {0, 1, 5, 80.0f, 49.0f, 1, 49.0f},      // keeper rush: sliding
+        {0, 1, 5, 120.0f, 100.0f, -1, 100.0f},  // keeper rush but 100 away
     };
     for (const Case& c : cases) {
         TackleWatch w;
@@ -385,8 +385,8 @@ TEST_F(AiRuntime, ReservedPlansAreNeverSelected) {
     EXPECT_TRUE(PlanSelect(TeamRootPlan[0], 0, &PlanCandidates[0], 0, 0));
     PlanCandidateList& c = PlanCandidates[0];
     for (int32_t i = 0; i < c.count; ++i)
-        for (Plan* r : {static_cast<Plan*>(&p.reservedA), static_cast<Plan*>(&p.reservedB),
-                        static_cast<Plan*>(&p.reservedC)})
+        for (Plan* r :
+             {static_cast<Plan*>(&p.reservedA), static_cast<Plan*>(&p.reservedB), static_cast<Plan*>(&p.reservedC)})
             EXPECT_NE(c.arrays[c.cur][i], r);
     // The root is exclusive: only the possession branch was walked, and in
     // open play with nobody on the ball it ends in the support run.
@@ -425,10 +425,10 @@ TEST_F(TrackTask, MoveFromDistance) {
         float startX, laterX;  // target x at construction and after the reset frame
         uint8_t move;
     } cases[] = {
-        {10.0f, 10.0f, 4},   // resting inside the arrival radius
-        {60.0f, 60.0f, 2},   // near: inside the far radius
-        {60.0f, 80.0f, 3},   // farther than at the reset, though inside the far radius
-        {300.0f, 300.0f, 3}, // beyond the far radius
+        {10.0f, 10.0f, 4},    // resting inside the arrival radius
+        {60.0f, 60.0f, 2},    // near: inside the far radius
+        {60.0f, 80.0f, 3},    // farther than at the reset, though inside the far radius
+        {300.0f, 300.0f, 3},  // beyond the far radius
     };
     for (const Case& c : cases) {
         AiRuntimeReset();
@@ -491,8 +491,8 @@ TEST_F(TrackTask, FatalReports) {
 
 TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     Place(1, 0.0f, 0.0f);
-    Place(2, 200.0f, 0.0f);   // short: a pass to the mate
-    Place(0, 800.0f, 0.0f);   // 800 away: a lofted kind
+    Place(2, 200.0f, 0.0f);  // short: a pass to the mate
+    Place(0, 800.0f, 0.0f);  // 800 away: a lofted kind
     PassRecords[0].groundAim[2][0] = 210.0f;
     PassRecords[0].groundAim[2][1] = 15.0f;
     PlayerMatches[2].velocityCopy[0] = 3.0f;
@@ -563,8 +563,7 @@ TEST_F(AiRuntime, KickOffFramesRunWithoutSystemAllocation) {
     for (int32_t t = 0; t < 2; ++t) {
         const float sign = TeamEnd[t] ? -1.0f : 1.0f;
         for (int32_t i = 0; i < 3; ++i)
-            Place(TeamOutfield[t][i], sign * KickOffFormation.points[i][0][0],
-                  sign * KickOffFormation.points[i][0][1]);
+            Place(TeamOutfield[t][i], sign * KickOffFormation.points[i][0][0], sign * KickOffFormation.points[i][0][1]);
     }
     DistancesUpdate();
     AiFrame();

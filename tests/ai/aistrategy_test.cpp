@@ -351,10 +351,10 @@ TEST_F(Strategy, MarkingPlansSetDistancesAndLimitsByParameter) {
         float distance, limit, extra;
         int32_t recordAfter;
     } cases[] = {
-        {0, 0, 100.0f, 468.75f, 0.0f, 0}, {0, 1, 85.0f, 0.0f, 0.0f, 1},     {0, 2, 60.0f, 0.0f, 0.0f, 2},
-        {1, 0, 100.0f, 468.75f, 0.0f, 0}, {1, 1, 80.0f, 0.0f, 0.0f, 1},     {1, 2, 80.0f, 0.0f, 0.0f, 1},
-        {2, 0, 100.0f, 468.75f, 0.0f, 0}, {2, 1, 85.0f, 0.0f, 0.0f, 1},     {2, 2, 60.0f, -156.25f, 0.0f, 2},
-        {3, 0, 85.0f, 0.0f, 62.5f, 1},    {3, 1, 85.0f, 0.0f, 62.5f, 1},    {3, 2, 60.0f, -156.25f, 312.5f, 2},
+        {0, 0, 100.0f, 468.75f, 0.0f, 0}, {0, 1, 85.0f, 0.0f, 0.0f, 1},  {0, 2, 60.0f, 0.0f, 0.0f, 2},
+        {1, 0, 100.0f, 468.75f, 0.0f, 0}, {1, 1, 80.0f, 0.0f, 0.0f, 1},  {1, 2, 80.0f, 0.0f, 0.0f, 1},
+        {2, 0, 100.0f, 468.75f, 0.0f, 0}, {2, 1, 85.0f, 0.0f, 0.0f, 1},  {2, 2, 60.0f, -156.25f, 0.0f, 2},
+        {3, 0, 85.0f, 0.0f, 62.5f, 1},    {3, 1, 85.0f, 0.0f, 62.5f, 1}, {3, 2, 60.0f, -156.25f, 312.5f, 2},
     };
     const int32_t ids[4] = {CLASS_ROLE_MARK_MAN, CLASS_ROLE_ZONE_MARKING, CLASS_ROLE_DOUBLE_MARKING,
                             CLASS_ROLE_ATTACK_MARKING};
@@ -456,11 +456,11 @@ TEST_F(Strategy, MarkingRoleTacklesOnlyABallAheadOfHim) {
         int32_t owner;
         int32_t request;
     } cases[] = {
-        {48.0f, 0.0f, 5, 1},    // ahead
-        {-48.0f, 0.0f, 5, 0},   // behind
-        {50.0f, 0.0f, 5, 0},    // out of reach
-        {48.0f, 0.0f, 7, 0},    // the keeper is never tackled
-        {48.0f, 0.0f, 1, 0},    // a mate
+        {48.0f, 0.0f, 5, 1},   // ahead
+        {-48.0f, 0.0f, 5, 0},  // behind
+        {50.0f, 0.0f, 5, 0},   // out of reach
+        {48.0f, 0.0f, 7, 0},   // the keeper is never tackled
+        {48.0f, 0.0f, 1, 0},   // a mate
     };
     for (const Case& c : cases) {
         RoleMarkMan* r = AiNew<RoleMarkMan>(nullptr, nullptr, 10, 10);
@@ -499,9 +499,9 @@ TEST_F(Strategy, ReachDepthTest) {
         float p, h;
         bool passes;
     } cases[] = {
-        {0, -1, 0.0f, 0.0f, true},      {0, 1, 100.0f, 300.0f, false},  {0, 1, 200.0f, 300.0f, false},
-        {0, 1, 0.0f, -300.0f, true},    {0, 1, 350.0f, 0.0f, true},     {0, 1, 320.0f, 0.0f, true},
-        {0, 1, 310.0f, 0.0f, false},    {4, 5, 100.0f, 300.0f, false},  {4, 5, 350.0f, 0.0f, true},
+        {0, -1, 0.0f, 0.0f, true},   {0, 1, 100.0f, 300.0f, false}, {0, 1, 200.0f, 300.0f, false},
+        {0, 1, 0.0f, -300.0f, true}, {0, 1, 350.0f, 0.0f, true},    {0, 1, 320.0f, 0.0f, true},
+        {0, 1, 310.0f, 0.0f, false}, {4, 5, 100.0f, 300.0f, false}, {4, 5, 350.0f, 0.0f, true},
     };
     for (const Case& c : cases) {
         const float sign = c.slot < 4 ? 1.0f : -1.0f;

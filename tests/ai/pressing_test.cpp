@@ -153,7 +153,10 @@ TEST_F(Pressing, PressHighWhenDueAndNotTheWeakerSideOfALevelScore) {
         int32_t goals0, goals1, relation;
         uint8_t high;
     } cases[] = {
-        {0, 0, RELATION_EVEN, 1}, {0, 0, RELATION_WEAKER, 0}, {0, 1, RELATION_WEAKER, 1}, {1, 0, RELATION_STRONGER, 0},
+        {0, 0, RELATION_EVEN, 1},
+        {0, 0, RELATION_WEAKER, 0},
+        {0, 1, RELATION_WEAKER, 1},
+        {1, 0, RELATION_STRONGER, 0},
     };
     for (const Case& c : cases) {
         TeamStats[0].goals = c.goals0;

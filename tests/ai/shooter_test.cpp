@@ -494,7 +494,7 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
         {"free kick, a marker on the taker", MATCH_FREE_KICK, {-100.0f, 80.0f}, {-140.0f, 85.0f}},
         {"throw-in by the own goal, the keeper's lane closed", MATCH_THROW_IN, {463.0f, 407.5f}, {519.0f, 204.0f}},
     };
-    Place(3, 575, 0);  // his keeper, on his line of the goal at +625
+    Place(3, 575, 0);                                             // his keeper, on his line of the goal at +625
     PlayerMatches[0].state = PlayerMatches[2].state = PS_FALLEN;  // no mate to pass to
     for (const Case& c : cases) {
         for (const float wait : {2.5f, SET_PIECE_WAIT_LIMIT + 0.1f}) {
@@ -537,8 +537,8 @@ TEST_F(Shooting, KeeperBusy) {
         float left;
         uint8_t busy;
     } cases[] = {
-        {0, PS_STAND, 0, 0.0f, 0},      {1, PS_STAND, 0, 0.0f, 1},         {0, PS_KICK, 0, 0.0f, 1},
-        {0, PS_STAND, 1, 6006.25f, 0}, {0, PS_STAND, 1, 6007.0f, 1},      {0, PS_STAND, 0, 9000.0f, 0},
+        {0, PS_STAND, 0, 0.0f, 0},     {1, PS_STAND, 0, 0.0f, 1},    {0, PS_KICK, 0, 0.0f, 1},
+        {0, PS_STAND, 1, 6006.25f, 0}, {0, PS_STAND, 1, 6007.0f, 1}, {0, PS_STAND, 0, 9000.0f, 0},
     };
     for (const Case& c : cases) {
         PlayerMatches[7].motionWord = c.motion;

@@ -12,20 +12,20 @@
 #include "engine/anim.h"
 #include "engine/animfile.h"
 #include "engine/conv.h"
-#include "engine/gint_internal.h"
+#include "engine/conv_fixture.h"
 #include "engine/gint.h"
+#include "engine/gint_internal.h"
 #include "engine/hanim.h"
 #include "engine/maths.h"
 #include "engine/mblare.h"
 #include "engine/settings.h"
 #include "engine/texanim.h"
+#include "platform/win32.h"
 #include "sound/sndanim.h"
 #include "sound/sndname.h"
 #include "sound/sndscene.h"
 #include "sound/sndwrite.h"
-#include "platform/win32.h"
 #include "support/testutil.h"
-#include "engine/conv_fixture.h"
 
 // On the 3D device of the scene-engine tests (textures load for real).
 class AnimTest : public ConvTest {
@@ -93,9 +93,7 @@ protected:
         ASSERT_EQ(SndAnimLoadTable(), 1);
     }
 
-    void Write(const std::string& name, const std::string& text) {
-        ASSERT_TRUE(AnimFileWrite(dir_.file(name), text));
-    }
+    void Write(const std::string& name, const std::string& text) { ASSERT_TRUE(AnimFileWrite(dir_.file(name), text)); }
     void WriteSpa(const std::string& name, const SpaContent& c) { ASSERT_TRUE(SpaWriteFile(dir_.file(name), c)); }
 };
 

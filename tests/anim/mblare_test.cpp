@@ -75,7 +75,7 @@ TEST_F(MBlareTest, TextureQueueHoldsTenAndResolvesAfterTheLoad) {
     MBlareTextureQueue(own, "blare.ppm", "%");
     for (int i = 0; i < 5; ++i) MBlareTextureQueue(an, "blare.ppm", "foot");
     EXPECT_EQ(NPendingMBlare, 2);  // the same entry is queued once
-    Animation* others[8];  // eight more: ten in all
+    Animation* others[8];          // eight more: ten in all
     for (Animation*& o : others) {
         o = AnimationCreate();
         MBlareTextureQueue(o, "blare.ppm", "foot");

@@ -195,8 +195,8 @@ TEST_F(SpaTest, TrailIsQueuedBeforeTheSceneAndBoundWhileItRuns) {
     c.Trail = {-5.0f, 500.0f, 10, 2.0f, 255, 128, 1, {1, 2, 3}, "foot", "blare.ppm"};
     Animation* an = Load(c);
     EXPECT_EQ(an->TrailStrips, 10);
-    EXPECT_EQ(an->TrailStart, 0.0f);   // clamped to the first key
-    EXPECT_EQ(an->TrailEnd, 100.0f);   // and to the last
+    EXPECT_EQ(an->TrailStart, 0.0f);  // clamped to the first key
+    EXPECT_EQ(an->TrailEnd, 100.0f);  // and to the last
     EXPECT_EQ(an->TrailParamA, 0xFFFF8001u);
     EXPECT_EQ(an->TrailParamD, 2.0f);
     EXPECT_EQ(an->TrailData[2], 3.0f);
@@ -237,17 +237,37 @@ TEST_F(SpaTest, BrokenFilesGiveTheirReports) {
         {"initial key", [](SpaContent& c) { c.Header.InitKey = 1.0f; }, "(An->InitKey)==0.0\n"},
         {"no keys", [](SpaContent& c) { c.NKeys = 0; }, "Wrong Animation File"},
         {"key time zero", [](SpaContent& c) { c.Header.KeyTime = 0.0f; }, "Wrong Animation File"},
-        {"equal loops", [](SpaContent& c) { c.MileStones = {{0, 0}, {2, 1}, {3, 1}}; }, "Wrong Animation MileStones"},
-        {"from out of order", [](SpaContent& c) { c.MileStones = {{0, 0}, {3, 1}, {2, 2}}; },
+        {"equal loops",
+         [](SpaContent& c) {
+             c.MileStones = {{0, 0}, {2, 1}, {3, 1}};
+         },
          "Wrong Animation MileStones"},
-        {"loop backwards", [](SpaContent& c) { c.MileStones = {{0, 2}, {3, 1}}; }, "Wrong Animation MileStones"},
-        {"late first milestone", [](SpaContent& c) { c.MileStones = {{2, 0}, {3, 1}}; },
+        {"from out of order",
+         [](SpaContent& c) {
+             c.MileStones = {{0, 0}, {3, 1}, {2, 2}};
+         },
          "Wrong Animation MileStones"},
-        {"loop past the keys", [](SpaContent& c) { c.MileStones = {{0, 0}, {3, 5}}; }, "Wrong Animation MileStones"},
-        {"trail of 200 strips", [](SpaContent& c) {
+        {"loop backwards",
+         [](SpaContent& c) {
+             c.MileStones = {{0, 2}, {3, 1}};
+         },
+         "Wrong Animation MileStones"},
+        {"late first milestone",
+         [](SpaContent& c) {
+             c.MileStones = {{2, 0}, {3, 1}};
+         },
+         "Wrong Animation MileStones"},
+        {"loop past the keys",
+         [](SpaContent& c) {
+             c.MileStones = {{0, 0}, {3, 5}};
+         },
+         "Wrong Animation MileStones"},
+        {"trail of 200 strips",
+         [](SpaContent& c) {
              c.HasTrail = true;
              c.Trail.NStrips = 200;
-         }, "NStrips<MAX_STRIPS"},
+         },
+         "NStrips<MAX_STRIPS"},
     };
     for (const Case& k : cases) {
         SpaContent c = MakeSpa(4, 2);
@@ -283,8 +303,8 @@ TEST_F(SpaTest, TruncatedAndMutatedFilesAreRefusedWithoutReadingPastThem) {
     struct Mutation {
         size_t offset;
         uint32_t value;
-    } mutations[] = {{0, 0xFFFFFFFFu}, {4, 0x7FFFFFFFu}, {4, 0x40000000u}, {24, 0xFFFFFFF0u}, {0, 0},
-                     {16, 7},          {28, 1},           {32, 0}};
+    } mutations[] = {{0, 0xFFFFFFFFu}, {4, 0x7FFFFFFFu}, {4, 0x40000000u}, {24, 0xFFFFFFF0u},
+                     {0, 0},           {16, 7},          {28, 1},          {32, 0}};
     // A first milestone far below zero.
     {
         SpaContent low = MakeSpa(4, 1);

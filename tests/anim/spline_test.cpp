@@ -62,7 +62,7 @@ TEST_F(SplineMaths, KeySearchMeasuresEachSegmentFromItsStart) {
         int key;
         float len, local;
     } cases[] = {
-        {40.0f, 0, 100.0f, 40.0f},  {100.0f, 0, 100.0f, 100.0f}, {101.0f, 1, 150.0f, 1.0f},
+        {40.0f, 0, 100.0f, 40.0f},   {100.0f, 0, 100.0f, 100.0f}, {101.0f, 1, 150.0f, 1.0f},
         {399.0f, 2, 150.0f, 149.0f}, {900.0f, 2, 150.0f, 150.0f},  // past the end: the last key at its end
     };
     for (const Case& c : cases) {

@@ -88,12 +88,12 @@ TEST_F(SplineFileTest, ClosedPathReturnsToItsStart) {
 
 TEST_F(SplineFileTest, PauseKeysHoldThePoseAndFoldTheirTurnCounts) {
     SplineFileContent c = Straight();
-    c.Keys.insert(c.Keys.begin() + 2, Pause(40.0f, 2));   // code +2
-    c.Keys.push_back(Pause(10.0f, -1));                   // sign turns: code -1
-    c.Keys.push_back(Line(90, 100, 110, 0, 100.0f));      // runs with -1
-    c.Keys.push_back(Pause(10.0f, 3));                    // sign stays -1: code -3
+    c.Keys.insert(c.Keys.begin() + 2, Pause(40.0f, 2));  // code +2
+    c.Keys.push_back(Pause(10.0f, -1));                  // sign turns: code -1
+    c.Keys.push_back(Line(90, 100, 110, 0, 100.0f));     // runs with -1
+    c.Keys.push_back(Pause(10.0f, 3));                   // sign stays -1: code -3
     c.Keys.push_back(Line(120, 130, 140, 0, 100.0f));
-    c.Keys.push_back(Pause(10.0f, 0));                    // code 0
+    c.Keys.push_back(Pause(10.0f, 0));  // code 0
     c.Keys.push_back(Line(150, 160, 170, 0, 100.0f));
     c.End[0] = 180.0f;
     Animation* an = Load(c);
@@ -149,8 +149,7 @@ TEST_F(SplineFileTest, BrokenFilesAreRefused) {
         {"unknown type", "xbspline 0 0 0 0 cam 0\n1\n0 1 2 100\n0 0 0\n0 0 0\n1 1 1\n", "wrong spline animation"},
         {"no keys", "mbspline 0 0 0 0 cam 0\n0\n", "wrong spline animation"},
         {"absurd key count", "mbspline 0 0 0 0 cam 0\n2000000000\n", "wrong spline animation"},
-        {"pause first", "mbspline 0 0 0 0 cam 0\n2\n100 1\n0 1 2 100\n0 0 0\n0 0 0\n1 1 1\n",
-         "wrong spline animation"},
+        {"pause first", "mbspline 0 0 0 0 cam 0\n2\n100 1\n0 1 2 100\n0 0 0\n0 0 0\n1 1 1\n", "wrong spline animation"},
         {"pause second", "mbspline 0 0 0 0 cam 0\n2\n0 1 2 100\n0 0 0\n0 0 0\n100 1\n1 1 1\n",
          "wrong spline animation"},
         {"three numbers", "mbspline 0 0 0 0 cam 0\n1\n0 1 2\n0 0 0\n0 0 0\n1 1 1\n", "wrong spline animation"},
@@ -165,8 +164,7 @@ TEST_F(SplineFileTest, BrokenFilesAreRefused) {
             << k.what;
     }
     // The report names the source "conv", as every animation loader's does.
-    EXPECT_NE(Fatal([&] { AnimationLoad(AnimationCreate(), "none.spl"); }).find("\nconv\nat line"),
-              std::string::npos);
+    EXPECT_NE(Fatal([&] { AnimationLoad(AnimationCreate(), "none.spl"); }).find("\nconv\nat line"), std::string::npos);
 }
 
 TEST_F(SplineFileTest, MutatedFilesLoadOrAreRefused) {

@@ -164,10 +164,22 @@ TEST_F(TanTest, BrokenFilesGiveTheirReports) {
     } cases[] = {
         {"no frame time", [](TanContent& c) { c.DeltaT = 0.0f; }, "DeltaT>0\n"},
         {"negative frame time", [](TanContent& c) { c.DeltaT = -1.0f; }, "DeltaT>0\n"},
-        {"users without handles", [](TanContent& c) { c.Users.push_back({0, "screen"}); }, "Wrong Texture Animation"},
+        {"users without handles",
+         [](TanContent& c) {
+             c.Users.push_back({0, "screen"});
+         },
+         "Wrong Texture Animation"},
         {"no frames", [](TanContent& c) { c.Frames.clear(); }, "Wrong Texture Animation"},
-        {"equal loops", [](TanContent& c) { c.MileStones = {{0, 1}, {3, 1}}; }, "Wrong Texture Animation"},
-        {"late first milestone", [](TanContent& c) { c.MileStones = {{1, 0}, {3, 1}}; }, "Wrong Texture Animation"},
+        {"equal loops",
+         [](TanContent& c) {
+             c.MileStones = {{0, 1}, {3, 1}};
+         },
+         "Wrong Texture Animation"},
+        {"late first milestone",
+         [](TanContent& c) {
+             c.MileStones = {{1, 0}, {3, 1}};
+         },
+         "Wrong Texture Animation"},
         {"missing frame image", [](TanContent& c) { c.Frames.back() = 9; }, "can not find file"},
     };
     for (const Case& k : cases) {
@@ -188,8 +200,7 @@ TEST_F(TanTest, BrokenFilesGiveTheirReports) {
     for (const char* text : {"2000000000 0 0 1 100\n0 0\n", "4 0 0 1 100\n-3 0\n", "4 0 0 1 100\n900000000 0\n",
                              "4 0 0 5000 100\n0 1\n1 1 1\n"}) {
         Write("tex/absurd.tan", text);
-        EXPECT_NE(Fatal([] { TexAnimationLoad("absurd"); }).find("Wrong Texture Animation"), std::string::npos)
-            << text;
+        EXPECT_NE(Fatal([] { TexAnimationLoad("absurd"); }).find("Wrong Texture Animation"), std::string::npos) << text;
     }
 }
 

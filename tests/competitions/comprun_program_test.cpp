@@ -81,7 +81,8 @@ TEST(CompRunProgram, AnAbortedRunLeavesNoDataTree) {
     // The process that writes and reads the tree: comprun's own child, when
     // it runs the competition in one.
     pid_t runner = pid;
-    const std::string children = ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    const std::string children =
+        ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
     if (!children.empty()) runner = pid_t(std::stol(children));
     ASSERT_EQ(::kill(runner, SIGABRT), 0);
     const int status = WaitStatus(pid);

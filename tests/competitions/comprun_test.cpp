@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "comp_fixture.h"
-#include "comprun_fixture.h"
 #include "competitions/comp_records.h"
 #include "competitions/handover.h"
+#include "comprun_fixture.h"
 #include "frontend/lineup.h"
 #include "frontend/options.h"
-#include "support/registry_fixture.h"
 #include "frontend/save_util.h"
 #include "frontend/unlock.h"
 #include "platform/win32.h"
+#include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/restart.h"
-#include "rules/driver.h"
 #include "rules/stats.h"
+#include "support/registry_fixture.h"
 #include "support/testutil.h"
 
 namespace {
@@ -86,7 +86,8 @@ TEST(CompRun, HumanMatchesFromResults) {
     for (const auto& e : events) handed += e[3] == "handed over";
     EXPECT_EQ(handed, 6);
     std::map<std::string, std::string> byTeams;
-    for (const auto& f : Csv(ReadFile(dir.file("fixtures.csv")))) byTeams[f[1] + ":" + f[4] + "-" + f[5]] = f[6] + "-" + f[7];
+    for (const auto& f : Csv(ReadFile(dir.file("fixtures.csv"))))
+        byTeams[f[1] + ":" + f[4] + "-" + f[5]] = f[6] + "-" + f[7];
     EXPECT_EQ(byTeams["1:3-12"], "2-2");
     EXPECT_EQ(byTeams["2:7-3"], "3-0");  // the human away side left: forfeit
     // The default databases' teams and players: team 3 is Belgium, its
@@ -207,8 +208,9 @@ std::string Winning(int32_t t, int32_t first, int32_t last) {
     std::ostringstream r;
     for (int32_t round = first; round <= last; ++round)
         for (int32_t other = 0; other < 35; ++other)
-            if (other != t) r << round << ' ' << t << ' ' << other << " 3-0 4=3\n" << round << ' ' << other << ' ' << t
-                              << " 0-3 10=3\n";
+            if (other != t)
+                r << round << ' ' << t << ' ' << other << " 3-0 4=3\n"
+                  << round << ' ' << other << ' ' << t << " 0-3 10=3\n";
     return r.str();
 }
 
@@ -279,8 +281,8 @@ TEST(CompRun, WorldCups) {
     int32_t human = 0;
     for (const auto& sc : Csv(ReadFile(dir.file("scorers.csv")))) human += sc[4] == "9" ? std::stoi(sc[5]) : 0;
     EXPECT_EQ(human, 21);
-    for (const char* shot : {"main_round1", "main_round3", "main_knockout3", "main_knockout0", "group_round2",
-                             "scorers_knockout0"})
+    for (const char* shot :
+         {"main_round1", "main_round3", "main_knockout3", "main_knockout0", "group_round2", "scorers_knockout0"})
         EXPECT_GT(ReadFile(dir.file(std::string(shot) + ".ppm")).size(), 640u * 480u) << shot;
 
     // Without a size: a world cup's 32.
@@ -325,9 +327,9 @@ TEST(CompRun, KnockOutsNeverEndLevelAndTheDrawOptionStays) {
     struct Case {
         const char* kind;
         int32_t human;
-        const char* when;  // "": no save
+        const char* when;   // "": no save
         int32_t knockOuts;  // handed-over knock-out matches of a whole run
-    } cases[] = {{"cup", 17, "", 5},        {"cup", 17, "pending", 5},       {"worldcup", 9, "", 4},
+    } cases[] = {{"cup", 17, "", 5},          {"cup", 17, "pending", 5},       {"worldcup", 9, "", 4},
                  {"worldcup", 9, "group", 4}, {"worldcup", 9, "groupdone", 4}, {"worldcup", 9, "advance", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.when);
@@ -428,7 +430,8 @@ TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
     auto scorers = [&](int32_t goals) {
         std::string s = good;
         for (int32_t i = 0; i < NUM_SCORER_ROWS; ++i)
-            PutWord(s, record + offsetof(LeagueBlock, Scorers) + i * sizeof(ScorerRow) + offsetof(ScorerRow, goals), goals);
+            PutWord(s, record + offsetof(LeagueBlock, Scorers) + i * sizeof(ScorerRow) + offsetof(ScorerRow, goals),
+                    goals);
         return s;
     };
     std::string noPlayers = good, skills = good, settings = good;

@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "comprun_fixture.h"
 #include "competitions/comp_records.h"
-#include "support/registry_fixture.h"
+#include "comprun_fixture.h"
 #include "engine/settings.h"
 #include "engine/winmain.h"
 #include "frontend/options.h"
@@ -28,6 +27,7 @@
 #include "platform/win32.h"
 #include "support/catch_fatal.h"
 #include "support/no_hang.h"
+#include "support/registry_fixture.h"
 #include "support/testutil.h"
 #include "ui2d/menu_util.h"
 
@@ -246,15 +246,13 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
     const std::vector<Row> rows = {
         // A player database the data cannot dress: refused at load with
         // file, line and field, not at the first match that fields him.
-        {"player.txt: a body model the data lacks",
-         [&] { return PlayerDb(PlayerLook(players, 4, "9", "6")); },
+        {"player.txt: a body model the data lacks", [&] { return PlayerDb(PlayerLook(players, 4, "9", "6")); },
          "player.txt line 5: body model 9, face 6: the data has no skin9\\_Cfac06.ppm"},
         {"player.txt: face -1", [&] { return PlayerDb(PlayerLook(players, 0, "0", "-1")); },
          "player.txt line 1: face \"-1\" not in 0-127"},
         {"player.txt: face 4294967295", [&] { return PlayerDb(PlayerLook(players, 7, "1", "4294967295")); },
          "player.txt line 8: face \"4294967295\" not in 0-127"},
-        {"player.txt: body model 256, once wrapped to 0",
-         [&] { return PlayerDb(PlayerLook(players, 0, "256", "0")); },
+        {"player.txt: body model 256, once wrapped to 0", [&] { return PlayerDb(PlayerLook(players, 0, "256", "0")); },
          "player.txt line 1: body model \"256\" not in 0-127"},
         {"player.txt: the default one loads", [&] { return "[" + PlayerDb(players) + "]"; }, "[]"},
         {"team.txt: a player past the table (held before)",
@@ -496,8 +494,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
          },
          "teamcap.txt line 1: the file ends after 0 of its 35 records"},
         // A menu table that cannot be read leaves the menus blank: said.
-        {"the menu table: a pipe",
-         [&] { return MenuTable([](const std::string& f) { ::mkfifo(f.c_str(), 0644); }); },
+        {"the menu table: a pipe", [&] { return MenuTable([](const std::string& f) { ::mkfifo(f.c_str(), 0644); }); },
          "men1000.eng cannot be read: not a regular file (a pipe, device or socket); the menus show no text"},
         {"the menu table: empty", [&] { return MenuTable([](const std::string& f) { WriteFile(f, ""); }); },
          "men1000.eng is empty; the menus show no text"},
@@ -594,11 +591,10 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
          "league record: LeagueOver 1 with Fixtures[2] unplayed"},
         {"league save: a row unplayed before NextFixture",
          [&] {
-             WriteFile("gap.sav",
-                       Changed(league,
-                               offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Fixtures) +
-                                   offsetof(FixtureRow, played),
-                               0));
+             WriteFile("gap.sav", Changed(league,
+                                          offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Fixtures) +
+                                              offsetof(FixtureRow, played),
+                                          0));
              return CompRefused("league", dir_.file("gap.sav"));
          },
          "league record: Fixtures[0] unplayed before NextFixture 2"},
@@ -610,9 +606,10 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
          "cup-tour record: Stage0[0] played at stage 2"},
         {"cup record: a stage over with a match unplayed",
          [&] {
-             WriteFile("over.rec",
-                       Changed(cup, offsetof(CupTourBlock, Stage2) + 3 * sizeof(FixtureRow) + offsetof(FixtureRow, played),
-                               0));
+             WriteFile(
+                 "over.rec",
+                 Changed(cup, offsetof(CupTourBlock, Stage2) + 3 * sizeof(FixtureRow) + offsetof(FixtureRow, played),
+                         0));
              return CompRefused("cup", dir_.file("over.rec"));
          },
          "cup-tour record: Stage2[3] unplayed before NextFixture 4"},

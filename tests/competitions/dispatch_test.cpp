@@ -55,8 +55,8 @@ protected:
         } else {
             ScreenRunFrame();
         }
-        log.push_back(CurScreen == &LeagueTableScreen ? "table"
-                      : CurScreen == &VenueScreen     ? "venue"
+        log.push_back(CurScreen == &LeagueTableScreen      ? "table"
+                      : CurScreen == &VenueScreen          ? "venue"
                       : CurScreen == &LeagueDispatchScreen ? "dispatcher"
                                                            : "other");
     }

@@ -1,13 +1,13 @@
 // The end-of-competition screen: which wins reward, with which flags, and
 // what a press in the fade does.
-#include "competitions/page_fixture.h"
-#include "competitions/league.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour.h"
+#include "competitions/league.h"
+#include "competitions/page_fixture.h"
 #include "competitions/worldcup.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/save_util.h"
 #include "rules/driver.h"
-#include "competitions/competitions_internal.h"
-#include "frontend/frontend_internal.h"
 
 namespace {
 
@@ -64,7 +64,9 @@ TEST_F(EndPageTest, EachMemberRewardsOnlyTheWinsThatQualify) {
         for (int32_t i = 0; i < c.teams; ++i) list[i] = {i, i < c.humans ? KIND_HUMAN : KIND_COMPUTER};
         LeagueRecord.TeamCount = CupTourRecord.TeamCount = WorldCupRecord.TeamCount = uint16_t(c.teams);
         settings.skillLevel = c.level;
-        ScreenRecord* screen = c.kind == League ? &LeagueEndScreen : c.kind == Cup ? &CupTourEndScreen : &WorldCupEndScreen;
+        ScreenRecord* screen = c.kind == League ? &LeagueEndScreen
+                               : c.kind == Cup  ? &CupTourEndScreen
+                                                : &WorldCupEndScreen;
         PressAfterFade(screen);
         EXPECT_EQ(CompetitionEndWon, c.humans == 1 ? 1 : 0);
         EXPECT_EQ(SetFlags(), c.flags);
@@ -115,8 +117,7 @@ TEST_F(EndPageTest, NoUnlockFlagIsLostThroughSavesLoadsAndRewards) {
     // tour; O save the options, X the same with option.dat gone, D with it
     // damaged.
     const char* sequences[] = {"SWLR", "SCLWLR", "WSXLO", "SRLDOL", "CSWLLRO"};
-    const std::vector<int32_t> league = {0, 1, 2, 3, 4, 5, 16}, cup = {6, 7, 8, 9, 10, 11, 17},
-                               worldCup = {12, 13, 18};
+    const std::vector<int32_t> league = {0, 1, 2, 3, 4, 5, 16}, cup = {6, 7, 8, 9, 10, 11, 17}, worldCup = {12, 13, 18};
     PlayerDbLoad();
     TeamDbLoad();
     TeamCapDbLoad();
@@ -156,15 +157,15 @@ TEST_F(EndPageTest, NoUnlockFlagIsLostThroughSavesLoadsAndRewards) {
                 LoadGameRead(11, 5);
                 ASSERT_EQ(LoadDone, 1) << LoadFault();
                 break;
-            case 'R':
-                win(&LeagueEndScreen, league);
-                break;
+            case 'R': win(&LeagueEndScreen, league); break;
             case 'W':
-                for (int32_t i = 0; i < WC_TEAMS; ++i) WorldCupRecord.GroupTeams[i] = {i, i == 0 ? KIND_HUMAN : KIND_COMPUTER};
+                for (int32_t i = 0; i < WC_TEAMS; ++i)
+                    WorldCupRecord.GroupTeams[i] = {i, i == 0 ? KIND_HUMAN : KIND_COMPUTER};
                 win(&WorldCupEndScreen, worldCup);
                 break;
             case 'C':
-                for (int32_t i = 0; i < CUP_MAX_TEAMS; ++i) CupTourRecord.TourTeams[i] = {i, i == 0 ? KIND_HUMAN : KIND_COMPUTER};
+                for (int32_t i = 0; i < CUP_MAX_TEAMS; ++i)
+                    CupTourRecord.TourTeams[i] = {i, i == 0 ? KIND_HUMAN : KIND_COMPUTER};
                 CupTourRecord.TeamCount = CUP_MAX_TEAMS;
                 win(&CupTourEndScreen, cup);
                 break;
@@ -172,12 +173,8 @@ TEST_F(EndPageTest, NoUnlockFlagIsLostThroughSavesLoadsAndRewards) {
                 WriteFile("option.dat", std::string(100, 'x'));
                 GameOptionWrite(&GameOptions);
                 break;
-            case 'X':
-                std::remove("option.dat");
-                [[fallthrough]];
-            case 'O':
-                GameOptionWrite(&GameOptions);
-                break;
+            case 'X': std::remove("option.dat"); [[fallthrough]];
+            case 'O': GameOptionWrite(&GameOptions); break;
             }
             const std::string file = ReadFile("option.dat");
             for (int32_t flag : earned) {
@@ -205,7 +202,7 @@ TEST_F(EndPageTest, KnockOutsPlayWithoutDrawsAndThePlayersDrawOptionStays) {
     struct Case {
         bool cup;
         const char* steps;
-    } cases[] = {{true, "NPR"},      {true, "NSLPR"},     {true, "NSPOLPR"},  {false, "NPKPR"},
+    } cases[] = {{true, "NPR"},      {true, "NSLPR"},    {true, "NSPOLPR"},  {false, "NPKPR"},
                  {false, "NSKPLPR"}, {false, "NKSLPOR"}, {false, "NKSPNLPR"}};
     PlayerDbLoad();
     TeamDbLoad();
@@ -221,7 +218,8 @@ TEST_F(EndPageTest, KnockOutsPlayWithoutDrawsAndThePlayersDrawOptionStays) {
     }
     for (const Case& c : cases)
         for (int32_t choice : {1, 0}) {
-            SCOPED_TRACE(std::string(c.cup ? "cup tour " : "world cup ") + c.steps + " choice " + std::to_string(choice));
+            SCOPED_TRACE(std::string(c.cup ? "cup tour " : "world cup ") + c.steps + " choice " +
+                         std::to_string(choice));
             TempDir cwd;
             CompRecordsReset();
             GameOptionsReset();
@@ -267,9 +265,7 @@ TEST_F(EndPageTest, KnockOutsPlayWithoutDrawsAndThePlayersDrawOptionStays) {
                     EXPECT_EQ(MatchSettings.drawAllowed, knockOut ? 0u : uint32_t(choice));
                     break;
                 }
-                case 'O':
-                    GameOptionWrite(&GameOptions);
-                    break;
+                case 'O': GameOptionWrite(&GameOptions); break;
                 case 'R':
                     ScreenStackReset();
                     PressAfterFade(c.cup ? &CupTourEndScreen : &WorldCupEndScreen);

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "comp_fixture.h"
-#include "page_fixture.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/cuptour_scorers.h"
 #include "competitions/worldcup.h"
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
+#include "page_fixture.h"
 #include "sound/Cdplay.h"
-#include "competitions/competitions_internal.h"
 
 class KnockoutPagesTest : public CompPageTest {
 protected:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comp_fixture.h"
+#include "competitions/competitions_internal.h"
 #include "competitions/cuptour.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/handover.h"
@@ -14,11 +15,10 @@
 #include "competitions/worldcup_dispatch.h"
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
-#include "frontend/lineup.h"
 #include "comprun/comprun.h"
+#include "frontend/lineup.h"
 #include "frontend/venue.h"
 #include "rules/stats.h"
-#include "competitions/competitions_internal.h"
 
 namespace {
 ScreenRecord gBase = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -103,17 +103,14 @@ protected:
     }
     // One frame; a match handed over at the venue is over at once.
     void Frame() {
-        if (CurScreen == &VenueScreen)
-            CompRunMatchReturn();
-        else
-            ScreenRunFrame();
-        log.push_back(CurScreen == &CupTourMainScreen || CurScreen == &WorldCupMainScreen ? "main"
-                      : CurScreen == &VenueScreen                                          ? "venue"
-                      : CurScreen == &CupTourDispatchScreen || CurScreen == &WorldCupDispatchScreen
-                          ? "dispatcher"
-                      : CurScreen == &CupTourEndScreen || CurScreen == &WorldCupEndScreen ? "end"
-                      : CurScreen == &gBase                                               ? "base"
-                                                                                           : "other");
+        if (CurScreen == &VenueScreen) CompRunMatchReturn();
+        else ScreenRunFrame();
+        log.push_back(CurScreen == &CupTourMainScreen || CurScreen == &WorldCupMainScreen           ? "main"
+                      : CurScreen == &VenueScreen                                                   ? "venue"
+                      : CurScreen == &CupTourDispatchScreen || CurScreen == &WorldCupDispatchScreen ? "dispatcher"
+                      : CurScreen == &CupTourEndScreen || CurScreen == &WorldCupEndScreen           ? "end"
+                      : CurScreen == &gBase                                                         ? "base"
+                                                                                                    : "other");
     }
     // Frames until the venue, an end screen or the base is current.
     void ToNextMatch(int limit = 400) {
@@ -223,7 +220,7 @@ TEST_F(KnockoutTest, HumanMatchesForfeitsAndTheFinal) {
     ToNextMatch();
     EXPECT_EQ(MatchTeams[0], 5);
     EXPECT_EQ(SideComputer[0], 1);  // slot 2 is the computer's
-    Play(0, 4, 1);  // the human away side leaves leading: 3-0 to the computer
+    Play(0, 4, 1);                  // the human away side leaves leading: 3-0 to the computer
     EXPECT_EQ(CupTourRecord.Stage1[1].homeGoals, 3);
     EXPECT_EQ(CupTourRecord.Stage1[1].awayGoals, 0);
     EXPECT_EQ(SideComputer[0], 0);

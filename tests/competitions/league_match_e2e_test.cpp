@@ -19,7 +19,6 @@
 #include "competitions/league_pages.h"
 #include "competitions/team_select_comp.h"
 #include "engine/fade.h"
-#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
@@ -32,14 +31,15 @@
 #include "present/devsel.h"
 #include "present/matchstats.h"
 #include "present/myviewer.h"
+#include "present/myviewer_internal.h"
 #include "present/pausemenu.h"
 #include "present/present.h"
-#include "present/myviewer_internal.h"
 #include "present/viewer.h"
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/stats.h"
 #include "support/pass_driver.h"
+#include "support/registry_fixture.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/video_pages.h"
@@ -60,8 +60,13 @@ struct Resumed {
 std::vector<Resumed> gResumes;
 
 void ProbeResume() {
-    gResumes.push_back({CurScreen, LeaguePending, MatchLeftEarly, GameMode, MatchStateCur,
-                        {TeamStats[0].goals, TeamStats[1].goals}, LeagueRecord.NextFixture});
+    gResumes.push_back({CurScreen,
+                        LeaguePending,
+                        MatchLeftEarly,
+                        GameMode,
+                        MatchStateCur,
+                        {TeamStats[0].goals, TeamStats[1].goals},
+                        LeagueRecord.NextFixture});
     LeagueDispatchResume();
 }
 
@@ -130,7 +135,8 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
                 else ClickPage(100, 439);
             }
             // The table's play and the venue's play (the park).
-            if ((cur == &LeagueTableScreen || cur == &VenueScreen) && settled && onScreen >= 15 && onScreen % 30 == 15) {
+            if ((cur == &LeagueTableScreen || cur == &VenueScreen) && settled && onScreen >= 15 &&
+                onScreen % 30 == 15) {
                 if (cur == &VenueScreen) {
                     seen.venueTeams[0] = MatchTeamIndex[0];
                     seen.venueTeams[1] = MatchTeamIndex[1];

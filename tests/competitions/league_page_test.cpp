@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "competitions/competitions_internal.h"
+#include "competitions/handover.h"
 #include "competitions/league.h"
 #include "competitions/league_pages.h"
 #include "competitions/page_fixture.h"
@@ -11,10 +13,8 @@
 #include "frontend/save_pages.h"
 #include "frontend/save_util.h"
 #include "frontend/venue.h"
-#include "competitions/handover.h"
 #include "rules/stats.h"
 #include "sound/Cdplay.h"
-#include "competitions/competitions_internal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The league's set-up, table, orderings and scorer tallies.
+#include "competitions/league.h"
 #include "comp_fixture.h"
 #include "competitions/handover.h"
-#include "competitions/league.h"
 #include "rules/stats.h"
 
 class LeagueTest : public CompTest {

@@ -10,20 +10,18 @@
 
 #include "ui2d/ui2d_fixture.h"
 
-#include "competitions/competitions.h"
-#include "competitions/knockout_dispatch.h"
-#include "competitions/worldcup_dispatch.h"
 #include "competitions/comp_end.h"
 #include "competitions/comp_page.h"
 #include "competitions/comp_records.h"
+#include "competitions/competitions.h"
 #include "competitions/fixture_sched.h"
 #include "competitions/handover.h"
+#include "competitions/knockout_dispatch.h"
 #include "competitions/league_dispatch.h"
 #include "competitions/team_select_comp.h"
+#include "competitions/worldcup_dispatch.h"
 #include "engine/engine.h"
 #include "engine/fade.h"
-#include "support/catch_fatal.h"
-#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
@@ -40,6 +38,9 @@
 #include "platform/inputscript.h"
 #include "platform/prand.h"
 #include "platform/win32.h"
+#include "support/catch_fatal.h"
+#include "support/exit_hook.h"
+#include "support/registry_fixture.h"
 #include "support/testutil.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/control_rows.h"
@@ -52,7 +53,6 @@
 #include "ui2d/selectable_area.h"
 #include "ui2d/trasparency.h"
 #include "ui2d/ui2d.h"
-#include "support/exit_hook.h"
 
 class CompPageTest : public ::testing::Test {
 protected:

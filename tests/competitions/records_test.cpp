@@ -122,9 +122,9 @@ TEST_F(CompTest, WorldCupNewGroupsAndKnockout) {
     EXPECT_EQ(r.Knockout3[8].round, ROUND_END);
     EXPECT_EQ(r.Settings.levelScoreEnds, 0);
     EXPECT_EQ(GameOptions.levelScoreEnds, 1) << "the player's own option stays";
-    EXPECT_EQ(std::memcmp(r.GroupFixtures, groups.data() + offsetof(WorldCupBlock, GroupFixtures),
-                          sizeof r.GroupFixtures),
-              0);
+    EXPECT_EQ(
+        std::memcmp(r.GroupFixtures, groups.data() + offsetof(WorldCupBlock, GroupFixtures), sizeof r.GroupFixtures),
+        0);
     EXPECT_EQ(std::memcmp(r.Scorers, groups.data() + offsetof(WorldCupBlock, Scorers), sizeof r.Scorers), 0);
     for (int32_t i = 0; i < 16; ++i) WorldCupRecord.KnockoutTeams[i] = r.GroupTeams[2 * i];
     EXPECT_EQ(WorldCupRecordCheck(&r, sizeof r), "");
@@ -184,19 +184,26 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
     const Case cases[] = {
         {"league record: TeamCount 21 outside 4\u201320", [](auto& l, auto&, auto&) { l.TeamCount = 21; }},
         {"league record: TeamCount 5 odd", [](auto& l, auto&, auto&) { l.TeamCount = 5; }},
-        {"league record: LeagueTeams[2].kind 0 outside 1\u20132", [](auto& l, auto&, auto&) { l.LeagueTeams[2].kind = 0; }},
-        {"league record: LeagueTeams[3].team 35 outside 0\u201334", [](auto& l, auto&, auto&) { l.LeagueTeams[3].team = 35; }},
-        {"league record: Teams[34].squad[5] 218 outside 0\u2013217", [](auto& l, auto&, auto&) { l.Teams[34].squad[5] = 218; }},
-        {"league record: Teams[11].paired[0] 24 outside 0\u201323", [](auto& l, auto&, auto&) { l.Teams[11].paired[0] = 24; }},
+        {"league record: LeagueTeams[2].kind 0 outside 1\u20132",
+         [](auto& l, auto&, auto&) { l.LeagueTeams[2].kind = 0; }},
+        {"league record: LeagueTeams[3].team 35 outside 0\u201334",
+         [](auto& l, auto&, auto&) { l.LeagueTeams[3].team = 35; }},
+        {"league record: Teams[34].squad[5] 218 outside 0\u2013217",
+         [](auto& l, auto&, auto&) { l.Teams[34].squad[5] = 218; }},
+        {"league record: Teams[11].paired[0] 24 outside 0\u201323",
+         [](auto& l, auto&, auto&) { l.Teams[11].paired[0] = 24; }},
         {"league record: Fixtures[4].away 4 outside 0\u20133", [](auto& l, auto&, auto&) { l.Fixtures[4].away = 4; }},
         {"league record: Fixtures[5].round 4 outside 0\u20133", [](auto& l, auto&, auto&) { l.Fixtures[5].round = 4; }},
-        {"league record: Fixtures[6].round 0 outside -1\u2013-1", [](auto& l, auto&, auto&) { l.Fixtures[6].round = 0; }},
-        {"league record: Fixtures[1].played 2 outside 0\u20131", [](auto& l, auto&, auto&) { l.Fixtures[1].played = 2; }},
+        {"league record: Fixtures[6].round 0 outside -1\u2013-1",
+         [](auto& l, auto&, auto&) { l.Fixtures[6].round = 0; }},
+        {"league record: Fixtures[1].played 2 outside 0\u20131",
+         [](auto& l, auto&, auto&) { l.Fixtures[1].played = 2; }},
         {"league record: NextFixture 7 outside 0\u20136", [](auto& l, auto&, auto&) { l.NextFixture = 7; }},
         {"league record: CurRound 0 outside 1\u20133", [](auto& l, auto&, auto&) { l.CurRound = 0; }},
         {"league record: row 5 played after NextFixture 2",
          [](auto& l, auto&, auto&) { l.NextFixture = 2, l.Fixtures[5].played = 1; }},
-        {"league record: Scorers[30].homeRow 0 outside 30\u201330", [](auto& l, auto&, auto&) { l.Scorers[30].homeRow = 0; }},
+        {"league record: Scorers[30].homeRow 0 outside 30\u201330",
+         [](auto& l, auto&, auto&) { l.Scorers[30].homeRow = 0; }},
         {"league record: Scorers[23].team 4 outside 0\u20133", [](auto& l, auto&, auto&) { l.Scorers[23].team = 4; }},
         {"cup-tour record: TeamCount 12 not 4, 8, 16 or 32", [](auto&, auto& c, auto&) { c.TeamCount = 12; }},
         {"cup-tour record: Stage 3 outside 0\u20132", [](auto&, auto& c, auto&) { c.Stage = 3; }},
@@ -207,10 +214,12 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
         {"world-cup record: TeamCount 16 outside 32\u201332", [](auto&, auto&, auto& w) { w.TeamCount = 16; }},
         {"world-cup record: GroupFixtures[2][3].home 3 outside 8\u201311",
          [](auto&, auto&, auto& w) { w.GroupFixtures[2][3].home = 3; }},
-        {"world-cup record: GroupTeams[31].kind 3 outside 1\u20132", [](auto&, auto&, auto& w) { w.GroupTeams[31].kind = 3; }},
+        {"world-cup record: GroupTeams[31].kind 3 outside 1\u20132",
+         [](auto&, auto&, auto& w) { w.GroupTeams[31].kind = 3; }},
         {"world-cup record: Standings[7][3].homeSlot 0 outside 3\u20133",
          [](auto&, auto&, auto& w) { w.Standings[7][3].homeSlot = 0; }},
-        {"world-cup record: GroupMatchesPlayed 49 outside 0\u201348", [](auto&, auto&, auto& w) { w.GroupMatchesPlayed = 49; }},
+        {"world-cup record: GroupMatchesPlayed 49 outside 0\u201348",
+         [](auto&, auto&, auto& w) { w.GroupMatchesPlayed = 49; }},
         {"cup-tour record: StageMatchesDone 5 outside 0\u20134", [](auto&, auto& c, auto&) { c.StageMatchesDone = 5; }},
         {"cup-tour record: Stage2[3] played after NextFixture 1",
          [](auto&, auto& c, auto&) { c.NextFixture = 1, c.Stage2[3].played = 1; }},

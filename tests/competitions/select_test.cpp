@@ -19,9 +19,7 @@ protected:
 
 TEST_F(SelectTest, ToggleCyclesAndFindsByOrder) {
     for (int32_t t : {4, 9, 11}) Choose(t, 1);
-    const struct {
-        int32_t state, order, chosen;
-    } steps[] = {{1, 4, 1}, {2, 4, 1}, {0, 0, 0}};
+    const struct { int32_t state, order, chosen; } steps[] = {{1, 4, 1}, {2, 4, 1}, {0, 0, 0}};
     for (const auto& s : steps) {
         LeagueTeamToggle(20, 3);
         EXPECT_EQ(TeamSelectTable[20].state, s.state);

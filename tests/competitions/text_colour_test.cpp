@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "comp_fixture.h"
-#include "page_fixture.h"
 #include "competitions/cuptour.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/cuptour_scorers.h"
@@ -16,6 +15,7 @@
 #include "competitions/worldcup.h"
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
+#include "page_fixture.h"
 
 namespace {
 
@@ -105,27 +105,50 @@ TEST_F(TextColourTest, EveryPageTextHasItsOwnColourWhateverCameBefore) {
         ScreenRecord* screen;
         std::vector<Text> texts;
     } pages[] = {
-        {"selection", [] {}, &TeamSelectLeagueScreen,
+        {"selection",
+         [] {},
+         &TeamSelectLeagueScreen,
          {{"title", 300, 26, 480, 50, IsWhite}, {"heading", 200, 105, 300, 131, IsWhite}}},
-        {"league table", NewLeague, &LeagueTableScreen,
+        {"league table",
+         NewLeague,
+         &LeagueTableScreen,
          {{"title", 300, 26, 480, 50, IsWhite}, {"round", 330, 98, 450, 118, IsBlack}}},
-        {"league standings", NewLeague, &LeagueStandingsScreen,
+        {"league standings",
+         NewLeague,
+         &LeagueStandingsScreen,
          {{"title", 300, 26, 480, 50, IsWhite}, {"headings", 150, 104, 630, 124, IsBlack}}},
-        {"league scorers", NewLeague, &LeagueScorersScreen,
+        {"league scorers",
+         NewLeague,
+         &LeagueScorersScreen,
          {{"title", 300, 26, 480, 50, IsWhite}, {"headings", 150, 104, 630, 124, IsBlack}}},
-        {"cup tour", NewTour, &CupTourMainScreen,
+        {"cup tour",
+         NewTour,
+         &CupTourMainScreen,
          {{"title", 300, 22, 480, 54, IsWhite}, {"stage", 330, 98, 450, 118, IsBlack}}},
-        {"cup scorers", NewTour, &CupTourScorersScreen,
-         {{"title", 300, 22, 480, 54, IsWhite}, {"headings", 150, 104, 630, 124, IsBlack},
+        {"cup scorers",
+         NewTour,
+         &CupTourScorersScreen,
+         {{"title", 300, 22, 480, 54, IsWhite},
+          {"headings", 150, 104, 630, 124, IsBlack},
           {"first place", 160, 146, 190, 166, IsBlack}}},
-        {"world cup", NewWorldCup, &WorldCupMainScreen,
-         {{"title", 300, 22, 480, 54, IsWhite}, {"group", 340, 103, 440, 123, IsBlack},
+        {"world cup",
+         NewWorldCup,
+         &WorldCupMainScreen,
+         {{"title", 300, 22, 480, 54, IsWhite},
+          {"group", 340, 103, 440, 123, IsBlack},
           {"first line", 180, 210, 630, 230, IsBlack}}},
-        {"group table", NewWorldCup, &WorldCupGroupScreen,
-         {{"title", 300, 22, 480, 54, IsWhite}, {"group", 340, 103, 440, 123, IsBlack},
-          {"headings", 150, 179, 630, 199, IsBlack}, {"first place", 160, 222, 190, 242, IsBlack}}},
-        {"world cup scorers", NewWorldCup, &WorldCupScorerScreen,
-         {{"title", 300, 22, 480, 54, IsWhite}, {"headings", 150, 104, 630, 124, IsBlack},
+        {"group table",
+         NewWorldCup,
+         &WorldCupGroupScreen,
+         {{"title", 300, 22, 480, 54, IsWhite},
+          {"group", 340, 103, 440, 123, IsBlack},
+          {"headings", 150, 179, 630, 199, IsBlack},
+          {"first place", 160, 222, 190, 242, IsBlack}}},
+        {"world cup scorers",
+         NewWorldCup,
+         &WorldCupScorerScreen,
+         {{"title", 300, 22, 480, 54, IsWhite},
+          {"headings", 150, 104, 630, 124, IsBlack},
           {"first place", 160, 146, 190, 166, IsBlack}}},
     };
     for (const Page& p : pages) {

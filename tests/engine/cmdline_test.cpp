@@ -103,8 +103,7 @@ TEST(CommandLine, DataWriterAnswersHelpAndNeverWritesIntoAnOptionName) {
         EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args << ": " << r.out;
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << ": " << r.err;
     }
-    for (const char* name : {"--help", "-h", "--bogus", "-x", "tree", "one", "two"})
-        EXPECT_FALSE(Exists(name)) << name;
+    for (const char* name : {"--help", "-h", "--bogus", "-x", "tree", "one", "two"}) EXPECT_FALSE(Exists(name)) << name;
     EXPECT_FALSE(Exists("no-registry"));
 }
 

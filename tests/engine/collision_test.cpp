@@ -15,8 +15,10 @@ protected:
     // codes 7 and 9, normals up.
     Visual* Plane(const char* name, float y, uint32_t visualFlags = 0) {
         Visual* v = VisualCreate(name);
-        std::vector<D3DVERTEX> vs = {{-100, y, -100, 0, 1, 0, 0, 0}, {-100, y, 100, 0, 1, 0, 0, 1},
-                                     {100, y, 100, 0, 1, 0, 1, 1}, {100, y, -100, 0, 1, 0, 1, 0}};
+        std::vector<D3DVERTEX> vs = {{-100, y, -100, 0, 1, 0, 0, 0},
+                                     {-100, y, 100, 0, 1, 0, 0, 1},
+                                     {100, y, 100, 0, 1, 0, 1, 1},
+                                     {100, y, -100, 0, 1, 0, 1, 0}};
         runEnds_.emplace_back();
         v->ExecBuffer = Buffer(vs, {{0, 1, 2, 0}, {0, 2, 3, 0}}, 0x808080, 0, &runEnds_.back(), {1, 1});
         v->ExecBuffer->GetExecuteData(&v->ExecData);
@@ -44,8 +46,8 @@ protected:
     }
 
     void TearDown() override {
-        for (int32_t i = 0; i < NAllObjs; ++i) AllObjs[i]->RunEnds = nullptr, AllObjs[i]->RunFlags = nullptr,
-                                               AllObjs[i]->NRuns = 0;
+        for (int32_t i = 0; i < NAllObjs; ++i)
+            AllObjs[i]->RunEnds = nullptr, AllObjs[i]->RunFlags = nullptr, AllObjs[i]->NRuns = 0;
         RenderTest::TearDown();
     }
 };

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "device3d_fixture.h"
 #include "engine/conv.h"
 #include "engine/conv_internal.h"
-#include "engine/setgraph_internal.h"
 #include "engine/material.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
 #include "engine/tmdict.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
-#include "device3d_fixture.h"
 
 using ConvExit = Exited;
 
@@ -155,8 +155,8 @@ protected:
     static std::string Ops(const std::vector<Ins>& list) {
         std::string s;
         for (const Ins& i : list) {
-            static const char* names[] = {"?", "POINT", "LINE", "TRI", "MLOAD", "MMUL", "STRANS", "SLIGHT",
-                                          "SRENDER", "PROC", "TLOAD", "EXIT"};
+            static const char* names[] = {"?",      "POINT",  "LINE",    "TRI",  "MLOAD", "MMUL",
+                                          "STRANS", "SLIGHT", "SRENDER", "PROC", "TLOAD", "EXIT"};
             s += i.op < 12 ? names[i.op] : "?";
             s += "(" + std::to_string(i.count) + ") ";
         }

@@ -73,8 +73,7 @@ TEST_F(ConvTreeTest, AFrameWithADigitBecomesOneVisualWithAMatrixPerMeshFrame) {
     D3DDevice->GetMatrix(v->Matrices[0], &m);
     EXPECT_EQ(m._41, 2.0f);
     EXPECT_EQ(m._43, 0.0f) << "relative to the visual's own frame";
-    EXPECT_EQ(Ops(Instructions(v)),
-              "SLIGHT(1) PROC(1) MMUL(1) PROC(1) MMUL(1) PROC(1) SRENDER(3) TRI(6) EXIT(0) ");
+    EXPECT_EQ(Ops(Instructions(v)), "SLIGHT(1) PROC(1) MMUL(1) PROC(1) MMUL(1) PROC(1) SRENDER(3) TRI(6) EXIT(0) ");
     auto ins = Instructions(v);
     auto mm = Rec<D3DMATRIXMULTIPLY>(ins[2]);
     EXPECT_EQ(mm.hDestMatrix, WorldHandleB);
@@ -262,8 +261,16 @@ TEST_F(ConvTest, NamesSetDrawingFlags) {
         const char* name;
         uint32_t flags;
     } cases[] = {
-        {"abS1x", VIS_S1}, {"abS0", VIS_S0}, {"abS", 0},   {"@@", VIS_ATAT},     {"@x@", 0},
-        {"ab<0", VIS_BACK0}, {"ab<1z", VIS_BACK1}, {"ab<", 0}, {"@@S1", VIS_ATAT | VIS_S1}, {"", 0},
+        {"abS1x", VIS_S1},
+        {"abS0", VIS_S0},
+        {"abS", 0},
+        {"@@", VIS_ATAT},
+        {"@x@", 0},
+        {"ab<0", VIS_BACK0},
+        {"ab<1z", VIS_BACK1},
+        {"ab<", 0},
+        {"@@S1", VIS_ATAT | VIS_S1},
+        {"", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

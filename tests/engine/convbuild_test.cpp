@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/conv.h"
-#include "engine/conv_internal.h"
 #include "engine/conv_fixture.h"
+#include "engine/conv_internal.h"
 #include "engine/convbuild_internal.h"
 #include "engine/setgraph_internal.h"
 #include "engine/settings.h"
@@ -247,7 +247,9 @@ TEST_F(ConvTest, OpaqueRunsComeFirstWithTheirVariantAndWrapStates) {
     EXPECT_EQ(Rec<D3DSTATE>(ins[4], 1).dwState, D3DRENDERSTATE_WRAPU);
     EXPECT_EQ(Rec<D3DSTATE>(ins[4], 1).dwArg, 0u);
     for (const Ins& i : ins)
-        if (i.op == D3DOP_TRIANGLE && i.count) { EXPECT_EQ((i.at + 4) % 8, 0u); }
+        if (i.op == D3DOP_TRIANGLE && i.count) {
+            EXPECT_EQ((i.at + 4) % 8, 0u);
+        }
     ASSERT_EQ(v->NRuns, 2);
     EXPECT_EQ(v->RunFlags[0], 6);
     EXPECT_EQ(v->RunFlags[1], 0);

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/tmdict_internal.h"
 #include "engine/error.h"
 #include "engine/material.h"
 #include "engine/ppm.h"
@@ -19,14 +18,15 @@
 #include "engine/settings.h"
 #include "engine/texture.h"
 #include "engine/tmdict.h"
+#include "engine/tmdict_internal.h"
 #include "engine/winmain.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
 #include "present/playermodel.h"
-#include "support/testutil.h"
 #include "support/exit_hook.h"
+#include "support/testutil.h"
 
 class Device3DTest : public ::testing::Test {
 protected:

@@ -30,9 +30,9 @@ struct EngineState {
 };
 
 EngineState Read() {
-    return {CurScreen,     ScreenDepth,  FadeState,      NAllAnimations, NHAnimations, NHTAnimations,
-            NPAnimations,  PlayerAnimsLoaded, NPendingMBlare, PlaySuspended, ReplayMode, FrameMs, FrameSeconds,
-            DataRoot[0],   GameDrive,    ScreenWidth};
+    return {CurScreen,    ScreenDepth,       FadeState,      NAllAnimations, NHAnimations, NHTAnimations,
+            NPAnimations, PlayerAnimsLoaded, NPendingMBlare, PlaySuspended,  ReplayMode,   FrameMs,
+            FrameSeconds, DataRoot[0],       GameDrive,      ScreenWidth};
 }
 
 // Dirties what the engine's modules hold, resets, and exits 0 when the state

@@ -11,8 +11,8 @@
 #include "engine/winmain.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
-#include "support/testutil.h"
 #include "support/exit_hook.h"
+#include "support/testutil.h"
 
 namespace {
 

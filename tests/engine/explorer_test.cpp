@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/fatal.h"
-#include "support/registry_fixture.h"
 #include "engine/winmain.h"
 #include "support/exit_hook.h"
+#include "support/registry_fixture.h"
 
 namespace {
 constexpr const char* kPolicy = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";

@@ -217,4 +217,3 @@ TEST_F(FadeTest, AScreenWithoutRunAdvancesNoFade) {
     EXPECT_EQ(FadeElapsed, 0.0f);
     ScreenStackReset();
 }
-

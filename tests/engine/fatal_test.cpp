@@ -11,8 +11,8 @@
 
 #include "engine/fatal.h"
 #include "platform/win32.h"
-#include "support/testutil.h"
 #include "support/exit_hook.h"
+#include "support/testutil.h"
 
 TEST(FatalReportDeathTest, ReportsAndExitsWithOne) {
     struct Case {
@@ -42,11 +42,8 @@ TEST(FatalReportDeathTest, SecondReportOverwritesTheLog) {
 
 TEST(FatalReportDeathTest, ErrorLogAndExitWritesTheTextAndStartsTheViewer) {
     TempDir dir;
-    EXPECT_EXIT(
-        {
-            ErrorLogAndExit("Error 5000\nsomething");
-        },
-        ::testing::ExitedWithCode(1), "errore.log reads:Error 5000");
+    EXPECT_EXIT({ ErrorLogAndExit("Error 5000\nsomething"); }, ::testing::ExitedWithCode(1),
+                "errore.log reads:Error 5000");
     EXPECT_EQ(ReadFile(dir.file("errore.log")), "Error 5000\nsomething");
 }
 

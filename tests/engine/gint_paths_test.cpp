@@ -3,10 +3,10 @@
 // an animated object, and the menu frame brackets.
 #include <cstring>
 
-#include "support/gint_fixture.h"
 #include "engine/gint_internal.h"
 #include "engine/hanim_internal.h"
 #include "platform/d3d.h"
+#include "support/gint_fixture.h"
 
 namespace {
 
@@ -106,8 +106,7 @@ TEST_F(GintTest, TextureGroupsSetEveryHandleOfTheGroup) {
     EXPECT_EQ(TexAnimHandles[outside].State, 1);
     EXPECT_EQ(TexAnimHandles[outside].Time, 700.0f);
     for (int32_t bad : {-1, NTexAnimGroups})
-        EXPECT_NE(Fatal([&] { TexAnimGroupSetState(bad, 1); }).find("Wrong Animation Group"), std::string::npos)
-            << bad;
+        EXPECT_NE(Fatal([&] { TexAnimGroupSetState(bad, 1); }).find("Wrong Animation Group"), std::string::npos) << bad;
 }
 
 TEST_F(GintTest, AnimatedObjectsArePlacedThroughTheirHandles) {

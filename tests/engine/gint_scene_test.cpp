@@ -1,14 +1,14 @@
 // A venue with eight animated players and the ball, drawn headless; the
 // pictures go to $QUENOR_SHOTS when it is set.
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "support/gint_fixture.h"
 #include "engine/gint_internal.h"
 #include "engine/screenshot.h"
 #include "platform/d3d.h"
+#include "support/gint_fixture.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(GintTest, VenueWithEightPlayersAndTheBallRunsAndFreesEverything) {
     float birdStart[3] = {};
     // Players by what they do: standing, walking, running (slot 2), the
     // keepers in their stances, a jog, a shot and a celebration.
-    const uint8_t rows[8] = {ROW_STAND, ROW_WALK,         ROW_RUN,       ROW_KEEPER_GOAL,
+    const uint8_t rows[8] = {ROW_STAND, ROW_WALK,          ROW_RUN,       ROW_KEEPER_GOAL,
                              ROW_JOG,   ROW_SHOT_STANDING, ROW_CELEBRATE, ROW_KEEPER_FIELD};
     for (int i = 0; i < 8; ++i) PlayerBodies[i].Rec.Row = rows[i];
     float eye[3] = {0.0f, 520.0f, -1250.0f};

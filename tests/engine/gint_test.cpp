@@ -1,14 +1,14 @@
 // The scene interface: the frame table, the venue load, the replay records'
 #include <sys/stat.h>
 // handlers and the player update.
-#include "agt/agtwrite.h"
 #include "BallMote/ballobject.h"
+#include "agt/agtwrite.h"
 #include "engine/gint_internal.h"
-#include "support/gint_fixture.h"
 #include "match/playerscene.h"
 #include "mkdata/figure.h"
 #include "present/devsel.h"
 #include "present/playermodel_internal.h"
+#include "support/gint_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The animation handle tables and the player animation step.
 #include <sys/stat.h>
 
-#include "support/gint_fixture.h"
 #include "engine/gint_internal.h"
+#include "support/gint_fixture.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ TEST_F(GintTest, StartUpLoadsEveryPlayerAnimationBelowTheBase) {
 }
 
 TEST_F(GintTest, MissingAnimationListIsReported) {
-    EXPECT_NE(Fatal([] { AnimLoadList("/nowhere/anim.dat"); }).find("Cannot Find Animation List"),
-              std::string::npos);
+    EXPECT_NE(Fatal([] { AnimLoadList("/nowhere/anim.dat"); }).find("Cannot Find Animation List"), std::string::npos);
     EXPECT_NE(Fatal([] { AnimLoadList(""); }).find("No Valid Name For Animation List"), std::string::npos);
 }
 
@@ -111,8 +110,9 @@ TEST_F(GintTest, HandleAndGroupTablesAreBounded) {
     EXPECT_EQ(NHAnimations, MAX_H_ANIMATIONS);
     // A copy count read from a file near the int limit must not wrap past the
     // check and write beyond the table.
-    EXPECT_NE(Fatal([&] { AnimHandleCreate(1, 0, INT32_MAX - 1, 1.0f, 1, 0, frame); })
-                  .find("Maximum number of animation handles reached"),
+    EXPECT_NE(Fatal([&] {
+                  AnimHandleCreate(1, 0, INT32_MAX - 1, 1.0f, 1, 0, frame);
+              }).find("Maximum number of animation handles reached"),
               std::string::npos);
     EXPECT_EQ(NHAnimations, MAX_H_ANIMATIONS);
     EXPECT_NE(Fatal([] {
@@ -177,8 +177,7 @@ TEST_F(GintTest, PausedEntryOfTheVenueListConfiguresItsHandle) {
     // A missing venue list is skipped; an empty name is reported.
     AnimLoadKeyList("none.anf");
     TexAnimLoadList("none.taf");
-    EXPECT_NE(Fatal([] { TexAnimLoadList(""); }).find("No Valid Name For Texture Animation List"),
-              std::string::npos);
+    EXPECT_NE(Fatal([] { TexAnimLoadList(""); }).find("No Valid Name For Texture Animation List"), std::string::npos);
 }
 
 TEST_F(GintTest, PlayerStepFirstFrameOrderAndVelocity) {

@@ -29,7 +29,9 @@ float SinEntry(int32_t i) {
 float CosEntry(int32_t i) {
     return static_cast<float>(std::cos(static_cast<double>(static_cast<float>(i) / TABLE_STEPS_PER_RADIAN)));
 }
-float AtanEntry(int32_t i) { return static_cast<float>(std::atan(static_cast<double>(static_cast<float>(i) / 16383.0f))); }
+float AtanEntry(int32_t i) {
+    return static_cast<float>(std::atan(static_cast<double>(static_cast<float>(i) / 16383.0f)));
+}
 
 // A float angle whose product with the table scale is exactly `target`.
 float AngleWithProduct(float target) {
@@ -182,13 +184,12 @@ TEST_F(MathsTest, ClipToRect) {
         int32_t result;
         float xOut, zOut;
     } cases[] = {
-        {20.0f, 5.0f, 1, 10.0f, 2.5f},     // crosses the x side first
-        {10.0f, 5.0f, 0, 10.0f, 5.0f},     // on the corner: inside
-        {-20.0f, 5.0f, 1, -10.0f, 2.5f},   // the negative side's bound
-        {0.0f, -10.0f, 1, 0.0f, -5.0f},    // crosses the z side
-        {20.0f, 10.0f, 1, 10.0f, 5.0f},    // equal ratios: z side
-        {4.0f, -15.0f, 1, 4.0f / 3, -5.0f},
-        {-3.0f, 2.0f, 0, -3.0f, 2.0f},
+        {20.0f, 5.0f, 1, 10.0f, 2.5f},    // crosses the x side first
+        {10.0f, 5.0f, 0, 10.0f, 5.0f},    // on the corner: inside
+        {-20.0f, 5.0f, 1, -10.0f, 2.5f},  // the negative side's bound
+        {0.0f, -10.0f, 1, 0.0f, -5.0f},   // crosses the z side
+        {20.0f, 10.0f, 1, 10.0f, 5.0f},   // equal ratios: z side
+        {4.0f, -15.0f, 1, 4.0f / 3, -5.0f}, {-3.0f, 2.0f, 0, -3.0f, 2.0f},
     };
     for (const auto& c : cases) {
         float x = c.x, z = c.z;

@@ -9,19 +9,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/conv.h"
-#include "engine/convrender.h"
 #include "engine/convlight_internal.h"
+#include "engine/convrender.h"
 #include "engine/convrender_internal.h"
-#include "engine/gint_internal.h"
-#include "engine/setgraph_internal.h"
 #include "engine/gint.h"
+#include "engine/gint_internal.h"
 #include "engine/maths.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph_internal.h"
 #include "engine/settings.h"
 #include "platform/d3d.h"
 #include "platform/win32.h"
-#include "support/testutil.h"
 #include "support/exit_hook.h"
+#include "support/testutil.h"
 
 struct SinkTri {
     RasterState state;
@@ -189,8 +189,10 @@ protected:
     // in colour rgb; with a box when boxed.
     Visual* Square(const char* name, uint32_t rgb, float s = 1.0f, bool boxed = true, uint32_t flags = 0) {
         Visual* v = VisualCreate(name);
-        std::vector<D3DVERTEX> vs = {{-s, -s, 0, 0, 0, -1, 0, 1}, {-s, s, 0, 0, 0, -1, 0, 0},
-                                     {s, s, 0, 0, 0, -1, 1, 0}, {s, -s, 0, 0, 0, -1, 1, 1}};
+        std::vector<D3DVERTEX> vs = {{-s, -s, 0, 0, 0, -1, 0, 1},
+                                     {-s, s, 0, 0, 0, -1, 0, 0},
+                                     {s, s, 0, 0, 0, -1, 1, 0},
+                                     {s, -s, 0, 0, 0, -1, 1, 1}};
         v->ExecBuffer = Buffer(vs, {{0, 1, 2, 0}, {0, 2, 3, 0}}, rgb);
         v->ExecBuffer->GetExecuteData(&v->ExecData);
         v->Flags |= flags;

@@ -144,8 +144,7 @@ TEST_F(RenderTest, VisibilityTest) {
     std::vector<std::pair<const Visual*, int32_t>> listed;
     for (int32_t i = 0; i < NZBuffer; ++i) listed.push_back({ZBufferList[i].Vis, ZBufferList[i].Clip});
     // Without a box: listed for clipping, sorted by its position.
-    EXPECT_EQ(listed, (std::vector<std::pair<const Visual*, int32_t>>{{noBox, 3}, {inside, 1}, {edge, 3}}))
-        << NZBuffer;
+    EXPECT_EQ(listed, (std::vector<std::pair<const Visual*, int32_t>>{{noBox, 3}, {inside, 1}, {edge, 3}})) << NZBuffer;
     EXPECT_TRUE(behind->Flags & VIS_CULLED);
     EXPECT_FALSE(inside->Flags & VIS_CULLED);
     EXPECT_TRUE(copy->Flags & VIS_CULLED);
@@ -229,8 +228,11 @@ TEST_F(RenderTest, FullListsAreFatal) {
 }
 
 TEST_F(RenderTest, SortAscendingAndDescending) {
-    RenderEntry e[5] = {{3, nullptr, nullptr, 1, 0}, {1, nullptr, nullptr, 1, 0}, {2, nullptr, nullptr, 1, 0},
-                        {2, nullptr, nullptr, 1, 0}, {-4, nullptr, nullptr, 1, 0}};
+    RenderEntry e[5] = {{3, nullptr, nullptr, 1, 0},
+                        {1, nullptr, nullptr, 1, 0},
+                        {2, nullptr, nullptr, 1, 0},
+                        {2, nullptr, nullptr, 1, 0},
+                        {-4, nullptr, nullptr, 1, 0}};
     RenderListSort(e, 5, 1);
     EXPECT_EQ((std::vector<float>{e[0].Depth, e[1].Depth, e[2].Depth, e[3].Depth, e[4].Depth}),
               (std::vector<float>{-4, 1, 2, 2, 3}));
@@ -243,7 +245,8 @@ TEST_F(RenderTest, SortAscendingAndDescending) {
 
 TEST_F(RenderTest, ProjectionMatrix) {
     ProjectionSet(50.0f, 60000.0f, 0.5f);
-    float expect[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 60000.0f / 59950.0f, 1}, {0, 0, -50.0f * 60000.0f / 59950.0f, 0}};
+    float expect[4][4] = {
+        {2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 60000.0f / 59950.0f, 1}, {0, 0, -50.0f * 60000.0f / 59950.0f, 0}};
     D3DMATRIX onDevice;
     D3DDevice->GetMatrix(ProjMatrixHandle, &onDevice);
     for (int r = 0; r < 4; ++r)
@@ -518,7 +521,8 @@ TEST_F(RenderTest, ACopyBodyDrawsWithItsBodysPose) {
     char* bodyNames[2] = {hip, foot};
     char* copyNames[2] = {foot, hip};
     D3DMATRIXHANDLE bodyM[2] = {}, copyM[2] = {};
-    for (D3DMATRIXHANDLE* h : {&bodyM[0], &bodyM[1], &copyM[0], &copyM[1]}) ASSERT_EQ(D3DDevice->CreateMatrix(h), D3D_OK);
+    for (D3DMATRIXHANDLE* h : {&bodyM[0], &bodyM[1], &copyM[0], &copyM[1]})
+        ASSERT_EQ(D3DDevice->CreateMatrix(h), D3D_OK);
     body->NMatrices = copy->NMatrices = 2;
     body->Matrices = bodyM;
     body->MatrixNames = bodyNames;

@@ -168,15 +168,21 @@ TEST_F(SceneDataTest, EveryPlayerAnimationShowsWhatItsRowIsFor) {
                 EXPECT_NEAR(key.T(0)[11] - before.T(0)[11], step[1], 1e-2f);
             }
             EXPECT_NEAR(std::hypot(step[0], step[1]) / an->KeyTime * 1000.0f, info.speed, info.speed * 0.02f);
-            const float want[2] = {info.side == 1 ? 1.0f : info.side == -1 ? -1.0f : 0.0f,
-                                   info.side == 2 ? -1.0f : info.side == 0 ? 1.0f : 0.0f};
+            const float want[2] = {info.side == 1    ? 1.0f
+                                   : info.side == -1 ? -1.0f
+                                                     : 0.0f,
+                                   info.side == 2   ? -1.0f
+                                   : info.side == 0 ? 1.0f
+                                                    : 0.0f};
             EXPECT_GT(step[0] * want[0] + step[1] * want[1], 0.0f) << "moves the way its row says";
             // The key maps read half keys: 20 entries leaving the off-ball
             // jog, 16 leaving every other gait; they start runs and sprints
             // at key 28 at most and the jog at key 36.
             EXPECT_GE(n, 30);
             EXPECT_LE(n, row == ROW_JOG ? 40 : 32);
-            if (row == ROW_JOG) { EXPECT_GE(n, 37); }
+            if (row == ROW_JOG) {
+                EXPECT_GE(n, 37);
+            }
             bool touchL = false, touchR = false;
             for (int k = 0; k < n; ++k) {
                 const Key key{an, k};
@@ -236,8 +242,12 @@ TEST_F(SceneDataTest, EveryPlayerAnimationShowsWhatItsRowIsFor) {
             EXPECT_GT(b[2], 5.0f);
             EXPECT_LT(b[2], 30.0f);
             EXPECT_NEAR(AngleNormalize(TabHeading(-a[2], -a[0])), 0.0f, 0.02f) << "end angle";
-            if (row == 64) { EXPECT_LT(b[1], 9.0f); }
-            if (row == 60 || row == 61) { EXPECT_LE(b[1], 12.0f); }
+            if (row == 64) {
+                EXPECT_LT(b[1], 9.0f);
+            }
+            if (row == 60 || row == 61) {
+                EXPECT_LE(b[1], 12.0f);
+            }
             if (row == 62 || row == 63) {
                 EXPECT_GT(b[1], 18.0f);
                 EXPECT_LT(b[1], 40.0f);
@@ -251,7 +261,9 @@ TEST_F(SceneDataTest, EveryPlayerAnimationShowsWhatItsRowIsFor) {
             EXPECT_EQ(an->Tag, 2);
             EXPECT_LT(b[1], 15.0f);
             EXPECT_GT(b[2], 15.0f);
-            if (info.side != 0) { EXPECT_GT(b[0] * info.side, 10.0f); }
+            if (info.side != 0) {
+                EXPECT_GT(b[0] * info.side, 10.0f);
+            }
             // The tackling foot is the struck part every key.
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(contact.Ref(0)[c], contact.Ref(3)[c], 1e-3f);
             break;
@@ -275,13 +287,19 @@ TEST_F(SceneDataTest, EveryPlayerAnimationShowsWhatItsRowIsFor) {
         case AnimKind::Header:
             EXPECT_GE(contactMs, 150.0f);
             EXPECT_LE(contactMs, 300.0f);
-            if (row == 7) { EXPECT_GT(b[1], 80.0f); }
+            if (row == 7) {
+                EXPECT_GT(b[1], 80.0f);
+            }
             break;
         case AnimKind::Catch:
             EXPECT_LT(std::fabs(b[0]), 8.0f);
             EXPECT_GT(b[2], 3.0f);
-            if (row == 136 || row == 137) { EXPECT_LT(b[1], 30.0f); }
-            if (row == 138 || row == 139) { EXPECT_GT(b[1], 65.0f); }
+            if (row == 136 || row == 137) {
+                EXPECT_LT(b[1], 30.0f);
+            }
+            if (row == 138 || row == 139) {
+                EXPECT_GT(b[1], 65.0f);
+            }
             if (row == 140 || row == 141) {
                 EXPECT_GT(b[1], 30.0f);
                 EXPECT_LT(b[1], 60.0f);
@@ -300,7 +318,9 @@ TEST_F(SceneDataTest, EveryPlayerAnimationShowsWhatItsRowIsFor) {
             EXPECT_LT(last.CentreHeight(), 20.0f) << "lands on the ground";
             break;
         case AnimKind::Parry:
-            if (info.side != 0) { EXPECT_GT(b[0] * info.side, 20.0f); }
+            if (info.side != 0) {
+                EXPECT_GT(b[0] * info.side, 20.0f);
+            }
             break;
         case AnimKind::Recovery:
             EXPECT_GE(contactMs, 100.0f);

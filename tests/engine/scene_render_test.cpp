@@ -40,12 +40,11 @@ protected:
         Pattern("white.ppm", 4, 4, [](int, int) { return 0xFFFFFFu; });
         // Four quarters: red top left, green top right, blue bottom left,
         // yellow bottom right, so that a flip of either axis shows.
-        Pattern("quads.ppm", 8, 8, [](int x, int y) {
-            return y < 4 ? (x < 4 ? 0xFF0000u : 0x00FF00u) : (x < 4 ? 0x0000FFu : 0xFFFF00u);
-        });
+        Pattern("quads.ppm", 8, 8,
+                [](int x, int y) { return y < 4 ? (x < 4 ? 0xFF0000u : 0x00FF00u) : (x < 4 ? 0x0000FFu : 0xFFFF00u); });
         // The ground: 400 x 400 at height 0.
-        Write("ground.agt", "Ground", Quad({-200, 0, -200}, {200, 0, -200}, {200, 0, 200}, {-200, 0, 200}, 255, 255, 255),
-              "grass.bmp");
+        Write("ground.agt", "Ground",
+              Quad({-200, 0, -200}, {200, 0, -200}, {200, 0, 200}, {-200, 0, 200}, 255, 255, 255), "grass.bmp");
         ModelLibOpen();
     }
     void TearDown() override {
@@ -117,7 +116,8 @@ protected:
     }
     static std::pair<int, int> Centre(Visual* v) {
         float c[4] = {(v->Box.min.x + v->Box.max.x) / 2, (v->Box.min.y + v->Box.max.y) / 2,
-                      (v->Box.min.z + v->Box.max.z) / 2, 1}, w[4];
+                      (v->Box.min.z + v->Box.max.z) / 2, 1},
+              w[4];
         VectorTransform(c, &v->Frame->World[0][0], w);
         return Screen(w[0], w[1], w[2]);
     }
@@ -208,8 +208,7 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
     EXPECT_EQ(NSZBuffer, 1);
     DrawBuiltLists();
     ScreenshotWrite(DDraw3D, "scene.ppm", PrimarySurface);
-    if (const char* keep = std::getenv("QUENOR_KEEP_SHOT"))
-        std::system((std::string("cp scene.ppm ") + keep).c_str());
+    if (const char* keep = std::getenv("QUENOR_KEEP_SHOT")) std::system((std::string("cp scene.ppm ") + keep).c_str());
 
     auto green = [](std::array<int, 3> c) { return c[1] > 60 && c[1] > c[0] + 30 && c[1] > c[2] + 30; };
     // Ground away from everything.
@@ -240,8 +239,8 @@ TEST_F(SceneRenderTest, AFrameOfTheSceneOnScreen) {
         for (int c = 0; c < 3; ++c)
             for (int d = 0; d < 3; ++d)
                 if (on[c] && !on[d]) {
-                    EXPECT_GT(got[c], got[d] + 60) << "quarter at " << q.x << ", " << q.y << ": " << got[0] << " "
-                                                   << got[1] << " " << got[2];
+                    EXPECT_GT(got[c], got[d] + 60)
+                        << "quarter at " << q.x << ", " << q.y << ": " << got[0] << " " << got[1] << " " << got[2];
                 }
     }
     // The overlay in the top left corner, over everything.

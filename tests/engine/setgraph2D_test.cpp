@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "engine/setgraph2D_internal.h"
-#include "engine/setgraph_internal.h"
 #include "engine/screen.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph2D_internal.h"
+#include "engine/setgraph_internal.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
-#include "support/testutil.h"
 #include "support/exit_hook.h"
 #include "support/surface_pixel.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -147,9 +147,7 @@ TEST_F(Graph2DTest, SlotsAreReusedWithoutOverwritingAndLostSurfacesRelease) {
     SurfaceInt stranger{Plain()};
     TempDir dir;
     EXPECT_THROW(Graph2DSurfaceRelease(&stranger), Exited);
-    EXPECT_NE(ReadFile(dir.file("errore.log"))
-                  .find("ok_to_release!=-1\nsetgraph2D.cpp\nat line"),
-              std::string::npos)
+    EXPECT_NE(ReadFile(dir.file("errore.log")).find("ok_to_release!=-1\nsetgraph2D.cpp\nat line"), std::string::npos)
         << ReadFile(dir.file("errore.log"));
     EXPECT_NE(ReadFile(dir.file("errore.log")).find("An error has accour to release the surface from memory"),
               std::string::npos);
@@ -183,25 +181,28 @@ IDirectDrawSurface* Picture(uint16_t colour) {
     return s;
 }
 
-
 void Open2D() { ASSERT_EQ(Graph2DInit(PlatMainWindow()), 1); }
-ScreenRecord Menu2D{-1, nullptr,
+ScreenRecord Menu2D{-1,
+                    nullptr,
                     [] {
                         Open2D();
                         MenuPicture.p = Picture(0x1234);
                     },
-                    nullptr, Open2D,
+                    nullptr,
+                    Open2D,
                     [] {
                         ++MenuLeaves;
                         Graph2DSurfaceRelease(&MenuPicture);
                         MenuPicture.p = nullptr;
                     }};
-ScreenRecord Page2D{-1, nullptr,
+ScreenRecord Page2D{-1,
+                    nullptr,
                     [] {
                         Open2D();
                         PagePicture.p = Picture(0x4321);
                     },
-                    nullptr, nullptr,
+                    nullptr,
+                    nullptr,
                     [] {
                         Graph2DSurfaceRelease(&PagePicture);
                         PagePicture.p = nullptr;

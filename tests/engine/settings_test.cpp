@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/settings_internal.h"
-#include "support/registry_fixture.h"
 #include "engine/settings.h"
+#include "engine/settings_internal.h"
 #include "platform/win32.h"
+#include "support/registry_fixture.h"
 
 namespace {
 using Values = std::vector<std::pair<std::string, std::string>>;
@@ -46,10 +46,16 @@ TEST_F(Settings, NamesIgnoreCaseAndTheModeComesFromResolution) {
         const char* resolution;
         int width, height;
     } cases[] = {
-        {"PATH", "2", 1024, 768}, {"path", "1", 800, 600}, {"Path", "0", 640, 480},
+        {"PATH", "2", 1024, 768},
+        {"path", "1", 800, 600},
+        {"Path", "0", 640, 480},
         // Not a mode the table holds: the smallest one.
-        {"Path", "3", 640, 480},  {"Path", "-1", 640, 480}, {"Path", "abc", 640, 480},
-        {"Path", "2x", 640, 480}, {"Path", "", 640, 480},   {"Path", "99999999999999999999", 640, 480},
+        {"Path", "3", 640, 480},
+        {"Path", "-1", 640, 480},
+        {"Path", "abc", 640, 480},
+        {"Path", "2x", 640, 480},
+        {"Path", "", 640, 480},
+        {"Path", "99999999999999999999", 640, 480},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pathName) + " " + c.resolution);

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/setgraph2D_internal.h"
 #include "engine/error.h"
 #include "engine/ppm.h"
 #include "engine/setgraph2D.h"
+#include "engine/setgraph2D_internal.h"
 #include "engine/settings.h"
 #include "engine/winmain.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
+#include "support/exit_hook.h"
 #include "support/surface_desc.h"
 #include "support/testutil.h"
-#include "support/exit_hook.h"
 
 namespace {
 
@@ -119,7 +119,10 @@ TEST_F(TextureReader, ConvertsIntoEveryRgbLayout) {
     const std::vector<uint8_t> rgb = {255, 128, 7, 0, 0, 0, 16, 17, 255};
     Write("plain.ppm", 3, 1, rgb);
     Write("mixed.ppm", 3, 1, rgb, true);
-    struct Case { DDSURFACEDESC fmt; std::vector<uint32_t> want; } cases[] = {
+    struct Case {
+        DDSURFACEDESC fmt;
+        std::vector<uint32_t> want;
+    } cases[] = {
         {k565, {0xFC00, 0, 0x109F}},
         {k1555, {0x7E00, 0, 0x085F}},  // no marker: alpha stays clear
         {k4444, {0x0F70, 0, 0x001F}},
@@ -178,13 +181,19 @@ TEST_F(TextureReader, HeaderLines) {
     EXPECT_EQ(Pixels(Load("comments.ppm", k565)), std::vector<uint32_t>{0xF800});
     WriteFile(dir_.file("late.ppm"), "P6\n2 1\n# late\n255\n\x08\x04\x08");
     EXPECT_EQ(Pixels(Load("late.ppm", k565)), (std::vector<uint32_t>{(('2' / 8) << 11) | (('5' / 4) << 5) | ('5' / 8),
-                                                                      (('\n' / 8) << 11) | (8 / 4 << 5) | (4 / 8)}));
+                                                                     (('\n' / 8) << 11) | (8 / 4 << 5) | (4 / 8)}));
 }
 
 TEST_F(TextureReader, NameMarkers) {
     const std::vector<uint8_t> rgb = {0, 0, 0, 255, 255, 255};
-    struct Case { const char* name; bool black; } cases[] = {
-        {"_Tleaf.ppm", true}, {"3tleaf.ppm", true}, {"Tleaf.ppm", false}, {"_Xleaf.ppm", false},
+    struct Case {
+        const char* name;
+        bool black;
+    } cases[] = {
+        {"_Tleaf.ppm", true},
+        {"3tleaf.ppm", true},
+        {"Tleaf.ppm", false},
+        {"_Xleaf.ppm", false},
     };
     for (const Case& c : cases) {
         Write(c.name, 2, 1, rgb);
@@ -259,7 +268,11 @@ TEST_F(TextureReader, PalettizedTargets) {
 
 TEST_F(TextureReader, BadInputIsRefusedOrReported) {
     const std::string pixels(12, '\x80');
-    struct Case { const char* name; std::string bytes; bool refused; } cases[] = {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
         {"empty.ppm", "", true},
         {"nosize.ppm", "P6\n", true},
         {"nomax.ppm", "P6\n2 2\n", true},
@@ -295,7 +308,11 @@ TEST_F(TextureReader, BadInputIsRefusedOrReported) {
 
 TEST_F(TextureReader, FailuresOfTheSurfaceAndPalette) {
     Write("img.ppm", 2, 2, std::vector<uint8_t>(12, 100));
-    struct Case { DDrawFailPoint point; DDSURFACEDESC fmt; const char* report; } cases[] = {
+    struct Case {
+        DDrawFailPoint point;
+        DDSURFACEDESC fmt;
+        const char* report;
+    } cases[] = {
         {DDFAIL_CREATESURFACE, k565, "DirectDraw Error"},
         {DDFAIL_LOCK, k565, "DirectDraw Error"},
         {DDFAIL_CREATEPALETTE, SurfaceDescPal(DDPF_PALETTEINDEXED8), "texture code 80"},

@@ -100,8 +100,7 @@ TEST_F(TextureTest, SquareOnlyDevicesGetSquareTextures) {
         int32_t square;
         DWORD outW, outH;
     } cases[] = {
-        {256, 32, 1, 64, 64}, {128, 64, 1, 64, 64}, {32, 256, 1, 64, 64},
-        {32, 32, 1, 32, 32},  {256, 32, 0, 256, 32},
+        {256, 32, 1, 64, 64}, {128, 64, 1, 64, 64}, {32, 256, 1, 64, 64}, {32, 32, 1, 32, 32}, {256, 32, 0, 256, 32},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

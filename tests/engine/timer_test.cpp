@@ -8,9 +8,9 @@ TEST(FrameTimer, MeasuresClampsAndWraps) {
     struct Case {
         uint32_t last, now, expected;
     } cases[] = {
-        {0, 5000, 100},                   // the very first call
-        {1000, 1250, 100},                // a stall is clamped
-        {1000, 1100, 100},                // exactly the limit
+        {0, 5000, 100},     // the very first call
+        {1000, 1250, 100},  // a stall is clamped
+        {1000, 1100, 100},  // exactly the limit
         {1000, 1016, 16},
         {1000, 1000, 0},                  // twice in the same millisecond
         {0xFFFFFFF0u, 0x00000010u, 32},   // across the 32-bit wrap
@@ -35,12 +35,9 @@ TEST(GameClock, CarriesIntoSecondsMinutesAndHours) {
         uint32_t add;
         GameClock end;
     } cases[] = {
-        {{23, 59, 59, 950}, 100, {0, 0, 0, 50}},
-        {{0, 0, 59, 999}, 1, {0, 1, 0, 0}},
-        {{0, 59, 59, 999}, 1, {1, 0, 0, 0}},
-        {{1, 2, 3, 4}, 0, {1, 2, 3, 4}},
-        {{0, 0, 0, 0}, 254999, {0, 4, 14, 999}},
-        {{10, 30, 30, 500}, 3 * 60 * 1000, {10, 33, 30, 500}},
+        {{23, 59, 59, 950}, 100, {0, 0, 0, 50}}, {{0, 0, 59, 999}, 1, {0, 1, 0, 0}},
+        {{0, 59, 59, 999}, 1, {1, 0, 0, 0}},     {{1, 2, 3, 4}, 0, {1, 2, 3, 4}},
+        {{0, 0, 0, 0}, 254999, {0, 4, 14, 999}}, {{10, 30, 30, 500}, 3 * 60 * 1000, {10, 33, 30, 500}},
     };
     for (const Case& c : cases) {
         GameClock clock = c.start;

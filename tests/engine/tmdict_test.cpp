@@ -36,16 +36,11 @@ TEST_F(TexDictTest, MarkersChooseFormatVariantAndColourKey) {
         uint8_t variant;
         bool key;
     } cases[] = {
-        {"grass.ppm", 1, RASTER_FMT_RGB565, 0, false},
-        {"_Cfac01.ppm", 1, RASTER_FMT_PAL8, 0, false},
-        {"_sfac.ppm", 1, RASTER_FMT_PAL4, 0, false},
-        {"1Tnet.ppm", 1, RASTER_FMT_RGB565, 2, true},
-        {"_TCnet.ppm", 1, RASTER_FMT_PAL8, 0, true},
-        {"_tnet.ppm", 0, RASTER_FMT_ARGB1555, 0, false},
-        {"_OScrowd.ppm", 1, RASTER_FMT_ARGB4444, 0, false},
-        {"5grass.ppm", 1, RASTER_FMT_RGB565, 6, false},
-        {"aTgrass.ppm", 1, RASTER_FMT_RGB565, 0, false},
-        {"xC.ppm", 1, RASTER_FMT_RGB565, 0, false},
+        {"grass.ppm", 1, RASTER_FMT_RGB565, 0, false},      {"_Cfac01.ppm", 1, RASTER_FMT_PAL8, 0, false},
+        {"_sfac.ppm", 1, RASTER_FMT_PAL4, 0, false},        {"1Tnet.ppm", 1, RASTER_FMT_RGB565, 2, true},
+        {"_TCnet.ppm", 1, RASTER_FMT_PAL8, 0, true},        {"_tnet.ppm", 0, RASTER_FMT_ARGB1555, 0, false},
+        {"_OScrowd.ppm", 1, RASTER_FMT_ARGB4444, 0, false}, {"5grass.ppm", 1, RASTER_FMT_RGB565, 6, false},
+        {"aTgrass.ppm", 1, RASTER_FMT_RGB565, 0, false},    {"xC.ppm", 1, RASTER_FMT_RGB565, 0, false},
     };
     Texture("AOScrowd.ppm");  // the opacity companion
     for (const auto& c : cases) {
@@ -61,7 +56,9 @@ TEST_F(TexDictTest, MarkersChooseFormatVariantAndColourKey) {
         EXPECT_EQ(TextureVariantByHandle(h), c.variant);
         DDCOLORKEY key{1, 1};
         EXPECT_EQ(s->GetColorKey(DDCKEY_SRCBLT, &key) == DD_OK, c.key);
-        if (c.key) { EXPECT_EQ(key.dwColorSpaceLowValue | key.dwColorSpaceHighValue, 0u); }
+        if (c.key) {
+            EXPECT_EQ(key.dwColorSpaceLowValue | key.dwColorSpaceHighValue, 0u);
+        }
         EXPECT_EQ(TextureByName(c.name), t);
     }
     EXPECT_EQ(TextureVariantByHandle(12345), 0);
@@ -277,7 +274,7 @@ TEST_F(MaterialTest, ColourModesOfEmissiveMeshesAndThePlayerModel) {
     Open();
     const struct {
         const char* what;
-        int32_t *flag;
+        int32_t* flag;
         float ambient, diffuse, emissive;
     } cases[] = {
         {"plain", nullptr, 1.0f, 1.0f, 0.25f},

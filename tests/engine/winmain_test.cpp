@@ -6,35 +6,35 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/ai_internal.h"
 #include "ai/aistrategy.h"
-#include "engine/gint_internal.h"
-#include "engine/timer_internal.h"
-#include "support/registry_fixture.h"
 #include "engine/gint.h"
+#include "engine/gint_internal.h"
 #include "engine/hanim.h"
+#include "engine/recorder.h"
 #include "engine/screen.h"
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
+#include "engine/timer_internal.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
+#include "game/game_internal.h"
 #include "game/gamemain.h"
 #include "input/Totinput.h"
+#include "input/input_internal.h"
 #include "match/playerscene.h"
 #include "platform/dinput.h"
 #include "platform/headless.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
 #include "platform/smack.h"
-#include "engine/recorder.h"
 #include "sound/Cdplay.h"
 #include "sound/sndanim.h"
+#include "support/registry_fixture.h"
 #include "support/testutil.h"
 #include "ui2d/smack_func.h"
 #include "ui2d/ui2d.h"
-#include "ai/ai_internal.h"
-#include "game/game_internal.h"
-#include "input/input_internal.h"
 
 namespace {
 std::vector<std::string> gEvents;
@@ -100,9 +100,7 @@ void WatchStep(const char* step) {
 
 // The default data tree in the test's folder (the game reads its sound set
 // at start-up).
-void WriteDefaultData(const TempDir& dir) {
-    ASSERT_TRUE(CopyDefaultData(dir.path()));
-}
+void WriteDefaultData(const TempDir& dir) { ASSERT_TRUE(CopyDefaultData(dir.path())); }
 }  // namespace
 
 TEST(MainLoop, MessagesBeforeQuitAreDispatchedAndNoFurtherFrameRuns) {
@@ -190,10 +188,11 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     // menu; its quit button and "yes" end the game (the frame limit only
     // guards the test).
     std::string error;
-    ASSERT_TRUE(PlatInputScriptParse("40 mouse down 0\n41 mouse up 0\n"
-                                     "80 mouse move -130 177\n82 mouse down 0\n84 mouse up 0\n"
-                                     "90 mouse move 217 97\n92 mouse down 0\n94 mouse up 0\n",
-                                     error))
+    ASSERT_TRUE(
+        PlatInputScriptParse("40 mouse down 0\n41 mouse up 0\n"
+                             "80 mouse move -130 177\n82 mouse down 0\n84 mouse up 0\n"
+                             "90 mouse move 217 97\n92 mouse down 0\n94 mouse up 0\n",
+                             error))
         << error;
     PlatHeadless().FrameLimit = 400;
     PlatHeadless().FrameStepMs = 16;
@@ -314,10 +313,8 @@ TEST(WinMain, AFailedStartAnswersZeroAndStartsNothing) {
         ScreenStackReset();
         PlatInputReset();
         Graph2DReset();
-        if (std::string(at) == "window")
-            PlatWindowFailNext();
-        else
-            PlatDDrawFailNext(DDFAIL_CREATE, DDERR_NODIRECTDRAWHW);
+        if (std::string(at) == "window") PlatWindowFailNext();
+        else PlatDDrawFailNext(DDFAIL_CREATE, DDERR_NODIRECTDRAWHW);
         gSteps.clear();
         ShutDownWatch = WatchStep;
         StrategyUnlinkGraph();

@@ -31,8 +31,8 @@ protected:
         for (int k = 0; k < 218; ++k) players += playerRow(k);
         for (int t = 0; t < 35; ++t) {
             const int r = t < 32 ? 6 * t : 192 + t - 32;
-            std::snprintf(line, sizeof line, "Team%d %d %d %d %d %d %d %d\n", t, t % 12, r, r + 1, r + 2, r + 3,
-                          r + 4, r + 5);
+            std::snprintf(line, sizeof line, "Team%d %d %d %d %d %d %d %d\n", t, t % 12, r, r + 1, r + 2, r + 3, r + 4,
+                          r + 5);
             teams += line;
             std::snprintf(line, sizeof line, "%d %d\n", t % 5, t);
             caps += line;

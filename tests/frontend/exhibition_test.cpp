@@ -84,8 +84,8 @@ TEST_F(Road, TheTeamPageShowsAndStepsThroughTheTeams) {
     struct Case {
         int32_t left, right, code, toLeft, toRight;
     } cases[] = {
-        {0, 11, 1009, 31, 11},  {31, 11, 1008, 0, 11}, {17, 0, 1011, 17, 31},
-        {17, 31, 1010, 17, 0},  {17, 5, 1010, 17, 6},  {17, 5, 1011, 17, 4},
+        {0, 11, 1009, 31, 11}, {31, 11, 1008, 0, 11}, {17, 0, 1011, 17, 31},
+        {17, 31, 1010, 17, 0}, {17, 5, 1010, 17, 6},  {17, 5, 1011, 17, 4},
     };
     for (const Case& c : cases) {
         LeftTeam = c.left;
@@ -333,7 +333,7 @@ TEST_F(Road, TheVenuesLoadOrSaveButtonFollowsTheGameMode) {
         ScreenRecord* to;
         int32_t kind;
     } cases[] = {{1, &LoadScreen, -1}, {6, &LoadScreen, -1}, {3, &SaveScreen, 0},
-                 {2, &SaveScreen, 1}, {4, &SaveScreen, 2},  {-1, &VenueScreen, -1}};
+                 {2, &SaveScreen, 1},  {4, &SaveScreen, 2},  {-1, &VenueScreen, -1}};
     for (const Case& c : cases) {
         TearDown();
         SetUp();

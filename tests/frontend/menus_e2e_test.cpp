@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "frontend/frontend_internal.h"
 #include "frontend/menus.h"
+#include "support/registry_fixture.h"
 #include "support/shot.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
@@ -36,7 +36,7 @@ TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
         "80 key down SYSRQ\n81 key up SYSRQ\n"
         "85 mouse move -130 -16\n"
         "90 key down SYSRQ\n91 key up SYSRQ\n"
-                "97 mouse down 0\n99 mouse up 0\n"
+        "97 mouse down 0\n99 mouse up 0\n"
         "136 key down SYSRQ\n137 key up SYSRQ\n"
         "141 mouse move 293 -64\n";
     for (int i = 0; i < 5; ++i)

@@ -28,8 +28,8 @@
 #include "platform/win32.h"
 #include "sound/sndsuppl.h"
 #include "support/catch_fatal.h"
+#include "support/exit_hook.h"
 #include "support/testutil.h"
-#include "ui2d/ui2d_fixture.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/fade_in_out_2d.h"
@@ -40,7 +40,7 @@
 #include "ui2d/push_button.h"
 #include "ui2d/selectable_area.h"
 #include "ui2d/trasparency.h"
-#include "support/exit_hook.h"
+#include "ui2d/ui2d_fixture.h"
 
 class MenusTest : public ::testing::Test {
 protected:

@@ -72,9 +72,9 @@ TEST_F(Menus, TypedCodesUnlockWhenTheStartScreenIsLeft) {
         {"_DELFIRTA", {2}, false, true},
         {"_VARNOQUI_DELFIRTA", {1, 2}, true, true},
         {"_kobrant", {3}, false, false},
-        {"varnoqui", {}, false, false},                  // no space: nothing is stored
-        {"_xvarnoqui", {}, false, false},                // a wrong first letter never matches
-        {"_xvarnoqui__varnoqui", {1}, true, false},      // until space empties the entry
+        {"varnoqui", {}, false, false},              // no space: nothing is stored
+        {"_xvarnoqui", {}, false, false},            // a wrong first letter never matches
+        {"_xvarnoqui__varnoqui", {1}, true, false},  // until space empties the entry
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -244,12 +244,10 @@ TEST_F(Menus, EveryMenuItemReadsWholeAsIntended) {
         EXPECT_EQ(itemText(item), text);
         const auto* c = std::find_if(std::begin(MkMenuTexts), std::end(MkMenuTexts),
                                      [item](const MkCaption& m) { return m.item == item; });
-        if (c != std::end(MkMenuTexts))
-            EXPECT_EQ(text, c->text);
+        if (c != std::end(MkMenuTexts)) EXPECT_EQ(text, c->text);
         else if (item >= MK_FIRST_TEAM_ITEM && item < MK_FIRST_TEAM_ITEM + MK_TEAMS)
             EXPECT_FALSE(text.empty()) << "a team name";
-        else
-            EXPECT_EQ(text, "");
+        else EXPECT_EQ(text, "");
     }
 }
 
@@ -325,7 +323,8 @@ TEST_F(Confirm, TheQuestionStandsOnThePanelOverTheDimmedPage) {
         EXPECT_GT(no, 20);
         int differ = 0;
         for (int y = 279; y < 311; ++y)
-            for (int x = 398; x < 430; ++x) differ += Whitish(PlatPrimaryPixel(x, y)) != Whitish(PlatPrimaryPixel(x + 60, y));
+            for (int x = 398; x < 430; ++x)
+                differ += Whitish(PlatPrimaryPixel(x, y)) != Whitish(PlatPrimaryPixel(x + 60, y));
         EXPECT_GT(differ, 40) << "yes and no look alike";
         ConfirmMenuAnswer(1005);
         Step();
@@ -361,7 +360,8 @@ TEST_F(Confirm, QuitFadesOutIgnoringClicksAndEndsOnce) {
 
 class OptionsPages : public MenusTest {
 protected:
-    void Open(int32_t code, const std::function<void()>& before = [] {}) {
+    void Open(
+        int32_t code, const std::function<void()>& before = [] {}) {
         ToMainMenu();
         before();
         MainMenuAction(code);
@@ -476,7 +476,7 @@ TEST_F(OptionsPages, GameSettingsWrapAndShowTheirTexts) {
         int32_t from, code, to;
         const char* shown;
     } cases[] = {
-        {&GameOptionBlock::skillLevel, 2, 1009, 0, "Easy"}, {&GameOptionBlock::skillLevel, 0, 1008, 2, "Hard"},
+        {&GameOptionBlock::skillLevel, 2, 1009, 0, "Easy"},   {&GameOptionBlock::skillLevel, 0, 1008, 2, "Hard"},
         {&GameOptionBlock::matchLength, 3, 1011, 0, "3 MIN"}, {&GameOptionBlock::matchLength, 4, 1010, 3, "10 MIN"},
         {&GameOptionBlock::matchLength, 4, 1011, 0, "3 MIN"}, {&GameOptionBlock::matchLength, 5, 1010, 0, "3 MIN"},
         {&GameOptionBlock::matchLength, 5, 1011, 0, "3 MIN"}, {&GameOptionBlock::radar, 1, 1013, 0, "Off"},

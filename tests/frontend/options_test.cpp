@@ -346,9 +346,7 @@ TEST(OptionValues, SoundRecordsReachTheGroups) {
     SndGroupEnable(5, 0);
     SoundOptionApply(r);
     uint32_t v = 0, on = 9;
-    const struct {
-        uint32_t group, volume, on;
-    } expect[] = {{5, 80, 0}, {6, 1, 0}, {2, 1, 0}, {0, 20, 1}, {1, 75, 1}};
+    const struct { uint32_t group, volume, on; } expect[] = {{5, 80, 0}, {6, 1, 0}, {2, 1, 0}, {0, 20, 1}, {1, 75, 1}};
     for (const auto& e : expect) {
         SndGroupGetVolume(e.group, &v);
         SndGroupIsEnabled(e.group, &on);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
@@ -16,6 +15,7 @@
 #include "platform/ddraw.h"
 #include "platform/headless.h"
 #include "present/myviewer.h"
+#include "support/registry_fixture.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
@@ -38,7 +38,7 @@ struct Seen {
     int32_t teams[2] = {0, 0};
     int32_t venue = -1;
     int32_t musicRestart = -1;
-    int lit = 0;  // pixels not black, of a grid of every fourth
+    int lit = 0;           // pixels not black, of a grid of every fourth
     bool inMatch = false;  // the match viewer current or under its own screens
 };
 
@@ -94,7 +94,8 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
         s.venue = VenueIndex;
         s.musicRestart = VenueMusicRestart;
         const int32_t at = MatchViewerScreen.StackIndex;
-        s.inMatch = CurScreen == &MatchViewerScreen || (at >= 0 && at < ScreenDepth && ScreenStack[at] == &MatchViewerScreen);
+        s.inMatch =
+            CurScreen == &MatchViewerScreen || (at >= 0 && at < ScreenDepth && ScreenStack[at] == &MatchViewerScreen);
         seen[frame] = s;
     };
     PlatDebugClear();

@@ -8,18 +8,18 @@
 
 #include "competitions/fixture_sched.h"
 #include "competitions/league.h"
+#include "engine/recorder.h"
 #include "engine/settings.h"
+#include "frontend/dbase_fixture.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/options.h"
 #include "frontend/save_util.h"
 #include "frontend/team_select_util.h"
 #include "platform/win32.h"
-#include "engine/recorder.h"
-#include "frontend/dbase_fixture.h"
 #include "support/skins.h"
 #include "support/testutil.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/write_string2.h"
-#include "frontend/frontend_internal.h"
 
 namespace {
 

@@ -6,21 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include "support/registry_fixture.h"
+#include "engine/recorder.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
-#include "present/myviewer.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/menu_shared.h"
 #include "frontend/options.h"
 #include "frontend/save_pages.h"
 #include "frontend/save_util.h"
 #include "frontend/team_select_util.h"
 #include "platform/win32.h"
-#include "engine/recorder.h"
+#include "present/myviewer.h"
+#include "support/registry_fixture.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/write_string2.h"
-#include "frontend/frontend_internal.h"
 
 namespace {
 
@@ -178,7 +178,7 @@ TEST_F(SavePagesGame, TheLoadPageOnReplaysDoesNothingUntilAnArrowChoosesTeams) {
     EXPECT_EQ(RequestedSaveKind, SAVE_KIND_TEAM) << PlatDebugCapture();
     EXPECT_EQ(TeamTable[5].squad[0], 100) << PlatDebugCapture();
     EXPECT_EQ(LoadDone + LoadFailed, 0);  // cleared when the page left
-    EXPECT_EQ(CurScreen, &StartScreen);     // the page went back
+    EXPECT_EQ(CurScreen, &StartScreen);   // the page went back
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The team browser and the match team set-up in the running game, reached
 // through the test entry; their code tables are stepped at chosen frames.
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -14,14 +14,14 @@
 
 #include "competitions/comp_records.h"
 #include "competitions/handover.h"
-#include "support/registry_fixture.h"
 #include "engine/settings.h"
 #include "engine/winmain.h"
+#include "frontend/SuperStar.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/lineup.h"
 #include "frontend/menu_shared.h"
 #include "frontend/options.h"
 #include "frontend/save_pages.h"
-#include "frontend/SuperStar.h"
 #include "frontend/save_util.h"
 #include "frontend/team_pages.h"
 #include "frontend/team_select_util.h"
@@ -29,13 +29,13 @@
 #include "input/Totinput.h"
 #include "platform/dinput.h"
 #include "platform/win32.h"
+#include "support/registry_fixture.h"
 #include "support/shot.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/load_Font.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/write_string2.h"
-#include "frontend/frontend_internal.h"
 
 namespace {
 
@@ -383,9 +383,9 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
             r.lineupMismatches = 0;
             for (int32_t place = 0; place < NUM_LINEUP_PLACES; ++place) {
                 const int32_t row = TeamTable[teams[place / SQUAD_SIZE]].squad[place % SQUAD_SIZE];
-                r.lineupMismatches += LineupPlayerIndex[place] != row ||
-                                      std::strncmp(FootballerProfiles[place].Name, PlayerTable[row].name,
-                                                   PLAYER_NAME_BYTES) != 0;
+                r.lineupMismatches +=
+                    LineupPlayerIndex[place] != row ||
+                    std::strncmp(FootballerProfiles[place].Name, PlayerTable[row].name, PLAYER_NAME_BYTES) != 0;
             }
         });
     }
@@ -767,12 +767,22 @@ TEST_F(TeamPagesGame, EveryLitRowStaysOffItsNeighboursAndTheArrows) {
     struct Page {
         std::vector<Point> rows, arrows;
     };
-    const Page browser{{{281, 178}, {281, 221}, {281, 264}, {281, 307}, {281, 349}, {281, 393},
-                        {496, 178}, {496, 221}, {496, 263}, {496, 306}, {496, 349}, {496, 393}},
+    const Page browser{{{281, 178},
+                        {281, 221},
+                        {281, 264},
+                        {281, 307},
+                        {281, 349},
+                        {281, 393},
+                        {496, 178},
+                        {496, 221},
+                        {496, 263},
+                        {496, 306},
+                        {496, 349},
+                        {496, 393}},
                        {{175, 121}, {388, 121}, {600, 230}, {600, 290}}};
-    const Page setup{{{283, 178}, {283, 236}, {283, 269}, {283, 301}, {283, 360}, {283, 392},
-                      {495, 306}, {495, 350}, {495, 392}},
-                     {{175, 121}, {388, 121}, {600, 168}, {600, 214}}};
+    const Page setup{
+        {{283, 178}, {283, 236}, {283, 269}, {283, 301}, {283, 360}, {283, 392}, {495, 306}, {495, 350}, {495, 392}},
+        {{175, 121}, {388, 121}, {600, 168}, {600, 214}}};
     TestEntryAt(20, "browser", &Back21Screen, [] {
         for (int32_t i = 0; i < 8; ++i) UnlockSet(i);  // the star scroll arrows built
         PlayerUseWrite();

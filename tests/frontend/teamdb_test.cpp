@@ -7,18 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/settings.h"
+#include "frontend/dbase_fixture.h"
+#include "frontend/frontend_internal.h"
 #include "frontend/kit.h"
 #include "frontend/options.h"
 #include "frontend/team_select_util.h"
 #include "frontend/unlock.h"
 #include "platform/win32.h"
 #include "present/hud.h"
+#include "present/loadbarpower3d_internal.h"
 #include "support/catch_fatal.h"
-#include "frontend/dbase_fixture.h"
 #include "support/testutil.h"
 #include "ui2d/menu_util.h"
-#include "frontend/frontend_internal.h"
-#include "present/loadbarpower3d_internal.h"
 #include "ui2d/ui2d_internal.h"
 
 namespace {

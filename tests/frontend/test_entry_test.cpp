@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "frontend/frontend.h"
 #include "platform/win32.h"
+#include "support/registry_fixture.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 

@@ -10,10 +10,10 @@
 
 TEST_F(InputTest, ALatchedKeyCountsOnlyWhenPressedAnew) {
     ASSERT_EQ(Bind(INPUT_MODE_GAME), 3);
-    Key(DIK_A, true);     // held while the latch is taken
+    Key(DIK_A, true);  // held while the latch is taken
     Key(DIK_LEFT, true);
     LocalInputLatchChannel(1, INPUT_MODE_GAME);
-    Key(DIK_S, true);     // pressed after the latch: counts at once
+    Key(DIK_S, true);  // pressed after the latch: counts at once
     struct Step {
         std::vector<std::pair<uint8_t, bool>> keys;
         int32_t x;
@@ -73,8 +73,14 @@ TEST_F(InputTest, MenuRepeatByEdgeAndByTime) {
          {{16, true, 0}, {16, true, 0}, {16, true, 0}, {16, false, 1}, {16, false, 0}}},
         {"timed: at once, then after the delay plus a frame",
          {1, 100, nullptr},
-         {{16, true, 1}, {50, true, 0}, {49, true, 0}, {1, true, 0}, {16, true, 1}, {16, true, 0},
-          {16, false, 0}, {16, true, 1}}},
+         {{16, true, 1},
+          {50, true, 0},
+          {49, true, 0},
+          {1, true, 0},
+          {16, true, 1},
+          {16, true, 0},
+          {16, false, 0},
+          {16, true, 1}}},
         {"timed with delay 0: every frame", {1, 0, nullptr}, {{16, true, 1}, {16, true, 1}, {16, true, 1}}},
     };
     for (const Case& c : cases) {
@@ -216,8 +222,7 @@ TEST_F(InputTest, HoldingPrintScreenTakesOneScreenshotPerPress) {
     Key(DIK_SYSRQ, true);
     Frame();
     InputScreenshotKey();
-    EXPECT_NE(PlatDebugCapture().find("sshot02.ppm could not be written: No space left on device"),
-              std::string::npos)
+    EXPECT_NE(PlatDebugCapture().find("sshot02.ppm could not be written: No space left on device"), std::string::npos)
         << PlatDebugCapture();
     Graph2DRelease();
     InputResetScreenshotCounter();

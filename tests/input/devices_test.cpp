@@ -3,8 +3,8 @@
 
 #include "input/input_internal.h"
 #include "input_fixture.h"
-#include "support/testutil.h"
 #include "support/exit_hook.h"
+#include "support/testutil.h"
 
 TEST_F(InputTest, ChannelLayoutFollowsTheDeviceTable) {
     struct Case {
@@ -17,7 +17,7 @@ TEST_F(InputTest, ChannelLayoutFollowsTheDeviceTable) {
         {"keyboard mouse", 1, {2, 1, 3}, 1, -1, 0},
         {"keyboard mouse joystick gamepad", 1, {2, 1, 3, 5, 4}, 1, 2, 2},
         {"keyboard gamepad joystick", 1, {2, 1, 4, 5}, -1, 1, 2},  // no mouse: channel 2 is a joystick
-        {"mouse joystick", 0, {}, -1, -1, 0},                       // no keyboard, no channels
+        {"mouse joystick", 0, {}, -1, -1, 0},                      // no keyboard, no channels
         {"none", 0, {}, -1, -1, 0},
     };
     for (const Case& c : cases) {
@@ -104,7 +104,9 @@ TEST_F(InputTest, LostInputReadsNothingThisFrameAndNormallyTheNext) {
         PlatInputLose(c.kind, c.n);
         Frame();
         EXPECT_EQ(Rec(c.channel).Action, 0);
-        if (c.kind == 0) { EXPECT_EQ(Rec(c.channel).X, 0); }
+        if (c.kind == 0) {
+            EXPECT_EQ(Rec(c.channel).X, 0);
+        }
         Frame();
         EXPECT_EQ(Rec(c.channel).Action, c.action);
     }

@@ -46,4 +46,3 @@ protected:
     static void Frame() { TotInputUpdate(); }
     static const TotInputData& Rec(int32_t channel) { return TotInputCurrent[channel]; }
 };
-

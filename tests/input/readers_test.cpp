@@ -46,14 +46,10 @@ TEST_F(InputTest, TextEntryCharacters) {
         bool caps;
         uint8_t ch, code;
     } cases[] = {
-        {{}, DIK_A, false, 'a', 0},
-        {{DIK_LSHIFT}, DIK_A, false, 'A', 0},
-        {{DIK_RSHIFT}, DIK_Q, false, 'Q', 0},
-        {{}, DIK_A, true, 'A', 0},
-        {{DIK_LSHIFT}, DIK_M, true, 'm', 0},
-        {{DIK_LSHIFT}, DIK_1, false, '1', 0},  // shift does not change a digit
-        {{}, DIK_SPACE, false, ' ', 0},
-        {{}, DIK_BACK, false, 0, 0x0E},
+        {{}, DIK_A, false, 'a', 0},           {{DIK_LSHIFT}, DIK_A, false, 'A', 0},
+        {{DIK_RSHIFT}, DIK_Q, false, 'Q', 0}, {{}, DIK_A, true, 'A', 0},
+        {{DIK_LSHIFT}, DIK_M, true, 'm', 0},  {{DIK_LSHIFT}, DIK_1, false, '1', 0},  // shift does not change a digit
+        {{}, DIK_SPACE, false, ' ', 0},       {{}, DIK_BACK, false, 0, 0x0E},
         {{}, DIK_RETURN, false, 0, 0x1C},
     };
     for (const Case& c : cases) {
@@ -156,10 +152,20 @@ TEST_F(InputTest, CharacterTableAndHelpers) {
     struct Case {
         uint32_t key;
         uint8_t ch, special;
-    } cases[] = {{DIK_1, '1', 0},     {DIK_0, '0', 0},      {DIK_EQUALS, '=', 0}, {DIK_P, 'P', 0},
-                 {DIK_RBRACKET, ']', 0}, {DIK_GRAVE, '`', 0}, {DIK_BACKSLASH, '\\', 0}, {DIK_SLASH, '/', 0},
-                 {DIK_SPACE, ' ', 0}, {DIK_SYSRQ, 0, 0xB7}, {DIK_APPS, 0, 0xDD}, {0x54, 0, 0},
-                 {0, 0, 0},           {300, 0, 0}};
+    } cases[] = {{DIK_1, '1', 0},
+                 {DIK_0, '0', 0},
+                 {DIK_EQUALS, '=', 0},
+                 {DIK_P, 'P', 0},
+                 {DIK_RBRACKET, ']', 0},
+                 {DIK_GRAVE, '`', 0},
+                 {DIK_BACKSLASH, '\\', 0},
+                 {DIK_SLASH, '/', 0},
+                 {DIK_SPACE, ' ', 0},
+                 {DIK_SYSRQ, 0, 0xB7},
+                 {DIK_APPS, 0, 0xDD},
+                 {0x54, 0, 0},
+                 {0, 0, 0},
+                 {300, 0, 0}};
     for (const Case& c : cases) {
         uint8_t ch = 9, sp = 9;
         KbKeyToChar(c.key, &ch, &sp);

@@ -54,8 +54,8 @@ TEST_F(ActionReqTest, BallActionsOffTheBallBecomeRequests) {
         bool shotTable;
         int32_t kind2;  // the request's kind
     } cases[] = {
-        {KICK_DRIVE, true, 3}, {KICK_SHOT, true, 1}, {KICK_PASS, false, 4}, {KICK_CROSS, false, 6},
-        {KICK_MATE_PASS, false, 8},
+        {KICK_DRIVE, true, 3},  {KICK_SHOT, true, 1},       {KICK_PASS, false, 4},
+        {KICK_CROSS, false, 6}, {KICK_MATE_PASS, false, 8},
     };
     for (const Case& t : cases) {
         ActionRequestsReset();
@@ -189,12 +189,12 @@ TEST_F(ActionReqTest, AWaitingPlayerTurnsTowardANearBall) {
         float bx, bz, heading;
         bool turns;
     } cases[] = {
-        {PS_GAIT1, 50, 50, 0, true},         // ahead-right, 0.79 rad off
-        {PS_GAIT3, -79, 10, -1.0f, true},    // within 80 on both axes
-        {PS_GAIT0, 80, 0, 0, false},         // 80 is not within 80
-        {PS_STAND, 50, 50, 0, false},        // standing players are left alone
-        {PS_GAIT2, 0, -50, 0, false},        // behind him: pi off
-        {PS_GAIT2, -50, -10, 0, true},       // 1.77 rad off
+        {PS_GAIT1, 50, 50, 0, true},       // ahead-right, 0.79 rad off
+        {PS_GAIT3, -79, 10, -1.0f, true},  // within 80 on both axes
+        {PS_GAIT0, 80, 0, 0, false},       // 80 is not within 80
+        {PS_STAND, 50, 50, 0, false},      // standing players are left alone
+        {PS_GAIT2, 0, -50, 0, false},      // behind him: pi off
+        {PS_GAIT2, -50, -10, 0, true},     // 1.77 rad off
     };
     for (const Case& t : cases) {
         Place(1, 0, 0, t.heading);
@@ -269,9 +269,9 @@ TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {
         float heading;  // body heading; the aim is toward +x (pi/2)
         int first, end, plainMove;
     } cases[] = {
-        {KICK_PASS, PS_STAND, kPi / 2, 0, 21, 0},   {KICK_PASS, PS_STAND, -kPi / 2, 0, 21, 1},
-        {KICK_PASS, PS_GAIT2, kPi / 2, 0, 21, 2},   {KICK_PASS, PS_GAIT1, -kPi / 2, 0, 21, 3},
-        {KICK_CROSS, PS_STAND, 0, 39, 40, 39},      {KICK_SHOT, PS_GAIT2, kPi / 2, 21, 39, 21},
+        {KICK_PASS, PS_STAND, kPi / 2, 0, 21, 0},      {KICK_PASS, PS_STAND, -kPi / 2, 0, 21, 1},
+        {KICK_PASS, PS_GAIT2, kPi / 2, 0, 21, 2},      {KICK_PASS, PS_GAIT1, -kPi / 2, 0, 21, 3},
+        {KICK_CROSS, PS_STAND, 0, 39, 40, 39},         {KICK_SHOT, PS_GAIT2, kPi / 2, 21, 39, 21},
         {KICK_MATE_PASS, PS_GAIT3, kPi / 2, 0, 21, 2},
     };
     SlotChannel[1] = -1;  // computer: aims at the request's target
@@ -293,7 +293,9 @@ TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {
         EXPECT_EQ(m.allowed[t.plainMove], 1) << int(t.kind) << " " << t.state;
         if (t.first == 0) {
             for (int i = 0; i < 4; ++i)
-                if (i != t.plainMove) { EXPECT_EQ(m.allowed[i], 0) << i; }
+                if (i != t.plainMove) {
+                    EXPECT_EQ(m.allowed[i], 0) << i;
+                }
         }
         if (t.kind == KICK_SHOT) {
             // Toward the goal at +625 from the centre.

@@ -83,9 +83,9 @@ TEST_F(CollideTest, ABlockedOwnerLosesTheBallOnlyInOpenPlay) {
         uint32_t state;
         bool loses;
     } cases[] = {
-        {MATCH_NORMAL, 1, PS_STAND, true},     {MATCH_NORMAL, 1, PS_STATE11, false},
-        {MATCH_NORMAL, 1, PS_TACKLE, false},   {MATCH_NORMAL, 1, PS_FALLEN, false},
-        {MATCH_KICK_OFF, 1, PS_STAND, false},  {MATCH_NORMAL, MATCH_PERIOD_SHOOTOUT, PS_STAND, false},
+        {MATCH_NORMAL, 1, PS_STAND, true},    {MATCH_NORMAL, 1, PS_STATE11, false},
+        {MATCH_NORMAL, 1, PS_TACKLE, false},  {MATCH_NORMAL, 1, PS_FALLEN, false},
+        {MATCH_KICK_OFF, 1, PS_STAND, false}, {MATCH_NORMAL, MATCH_PERIOD_SHOOTOUT, PS_STAND, false},
     };
     for (const Case& c : cases) {
         SetUp();

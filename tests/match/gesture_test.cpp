@@ -64,8 +64,8 @@ TEST_F(GestureTest, AfterAGoalAndAtTheEndEachSideTakesItsTable) {
         int32_t personalFlag, personalKind;
         int32_t scorerAnim;  // -2: any of the scorer table
     } cases[] = {
-        {6, 0, 0, 0, -2}, {6, 0, 1, 3, 9}, {6, 0, 1, 5, -1}, {19, 0, 0, 0, -2}, {MATCH_END, 0, 0, 0, -3},
-        {MATCH_END, -1, 0, 0, -1},
+        {6, 0, 0, 0, -2},  {6, 0, 1, 3, 9},          {6, 0, 1, 5, -1},
+        {19, 0, 0, 0, -2}, {MATCH_END, 0, 0, 0, -3}, {MATCH_END, -1, 0, 0, -1},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -205,11 +205,8 @@ TEST_F(MatchSceneTest, HeldBallStaysInsideTheBoards) {
         float x, z, heading;
         float limitX, limitZ;  // 0: not pressed against that board
     } cases[] = {
-        {100, 0, 1.5708f, 0, 0},
-        {630, 0, 1.5708f, 619.5f, 0},
-        {-630, 100, -1.5708f, -619.5f, 0},
-        {0, -445, 3.1416f, 0, -432},
-        {612, 428, 0.7854f, 619.5f, 432},
+        {100, 0, 1.5708f, 0, 0},     {630, 0, 1.5708f, 619.5f, 0},     {-630, 100, -1.5708f, -619.5f, 0},
+        {0, -445, 3.1416f, 0, -432}, {612, 428, 0.7854f, 619.5f, 432},
     };
     LoadVenue(29);
     for (const Case& c : cases) {
@@ -231,8 +228,12 @@ TEST_F(MatchSceneTest, HeldBallStaysInsideTheBoards) {
         EXPECT_EQ(Ball.state, BALL_STATE_HELD);
         EXPECT_FLOAT_EQ(Ball.pos[0], c.limitX != 0 ? c.limitX : bone[0]) << c.x << " " << c.z;
         EXPECT_FLOAT_EQ(Ball.pos[2], c.limitZ != 0 ? c.limitZ : bone[2]) << c.x << " " << c.z;
-        if (c.limitX != 0) { EXPECT_GT(std::fabs(bone[0]), 619.5f) << "the foot goes beyond"; }
-        if (c.limitZ != 0) { EXPECT_GT(std::fabs(bone[2]), 432.0f) << "the foot goes beyond"; }
+        if (c.limitX != 0) {
+            EXPECT_GT(std::fabs(bone[0]), 619.5f) << "the foot goes beyond";
+        }
+        if (c.limitZ != 0) {
+            EXPECT_GT(std::fabs(bone[2]), 432.0f) << "the foot goes beyond";
+        }
         EXPECT_NEAR(Ball.pos[1], 5.5f, 1.0f);
     }
 }

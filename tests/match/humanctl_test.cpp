@@ -6,15 +6,15 @@
 
 #include "input/Totinput.h"
 #include "input/kbread.h"
-#include "match_fixture.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
+#include "match_fixture.h"
 #include "platform/dinput.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
 #include "present/camera.h"
 #include "present/devsel.h"
 #include "present/hud.h"
-#include "match/match_internal.h"
 
 namespace {
 
@@ -131,7 +131,9 @@ TEST_F(HumanTest, ShotsByHowLongTheButtonIsHeld) {
         }
         ASSERT_FALSE(given.empty()) << c.name;
         EXPECT_EQ(given[0].c.gait, c.kind) << c.name;
-        if (c.kind == KICK_SHOT) { EXPECT_FLOAT_EQ(given[0].c.power, c.power) << c.name; }
+        if (c.kind == KICK_SHOT) {
+            EXPECT_FLOAT_EQ(given[0].c.power, c.power) << c.name;
+        }
         // The shot's aftertouch follows as the spin command.
         if (c.kind == KICK_SHOT) {
             ASSERT_EQ(given.size(), 2u) << c.name;
@@ -214,8 +216,8 @@ TEST_F(HumanTest, KeeperDiveWaitsItsWindowThenRequests) {
         int stickX;
         int neg, centre, pos;
     } cases[] = {
-        {0, 1, 0, 0, 1, 0},    {0, 1, 800, 0, 0, 1},  {4, 1, 800, 0, 0, 1},  {4, 0, 800, 1, 0, 0},
-        {5, 1, 800, 1, 0, 0},  {5, 0, 800, 0, 0, 1},  {2, 1, 800, 1, 0, 0},  {3, 0, -800, 0, 0, 1},
+        {0, 1, 0, 0, 1, 0},   {0, 1, 800, 0, 0, 1}, {4, 1, 800, 0, 0, 1}, {4, 0, 800, 1, 0, 0},
+        {5, 1, 800, 1, 0, 0}, {5, 0, 800, 0, 0, 1}, {2, 1, 800, 1, 0, 0}, {3, 0, -800, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -252,8 +254,8 @@ TEST_F(HumanTest, AftertouchSignByCameraAndEnd) {
             Start({0}, "1 joy 0 axes 750 0\n1 joy 0 down 0\n4 joy 0 up 0\n", "joystick");
             const std::vector<Given> given = Run(20, 0);
             ASSERT_FALSE(given.empty());
-            const bool mirrored = ((camera == 4 || camera == 6 || camera == 8) && end == 0) ||
-                                  ((camera == 5 || camera == 7) && end != 0);
+            const bool mirrored =
+                ((camera == 4 || camera == 6 || camera == 8) && end == 0) || ((camera == 5 || camera == 7) && end != 0);
             EXPECT_FLOAT_EQ(given[0].c.curve, mirrored ? -0.5f : 0.5f) << camera << " " << end;
             ASSERT_EQ(given.size(), 2u);
             EXPECT_FLOAT_EQ(given[1].c.spin, mirrored ? -0.5f : 0.5f) << camera << " " << end;
@@ -295,7 +297,10 @@ TEST_F(HumanTest, TeamOrderByDistanceTiesInSlotOrder) {
         float x0, x1, x2;
         int order[3];
     } cases[] = {
-        {50, 50, 50, {0, 1, 2}}, {50, 50, 10, {2, 0, 1}}, {90, 20, 20, {1, 2, 0}}, {-30, 30, 10, {2, 0, 1}},
+        {50, 50, 50, {0, 1, 2}},
+        {50, 50, 10, {2, 0, 1}},
+        {90, 20, 20, {1, 2, 0}},
+        {-30, 30, 10, {2, 0, 1}},
     };
     for (const Case& c : cases) {
         Place(0, c.x0, 0);

@@ -4,23 +4,23 @@
 #include <cmath>
 #include <cstdio>
 
-#include "BallMote/ballobject.h"
+#include "BallMote/BallMote_internal.h"
 #include "BallMote/ballmote.h"
+#include "BallMote/ballobject.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
-#include "BallMote/bmpitch.h"
 #include "BallMote/bmflight.h"
+#include "BallMote/bmpitch.h"
 #include "frontend/options.h"
 #include "match/keeper.h"
 #include "match/keeperarea.h"
 #include "match/kick.h"
+#include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/passhelp.h"
 #include "match/playerparts.h"
 #include "match_fixture.h"
 #include "present/devsel.h"
-#include "BallMote/BallMote_internal.h"
-#include "match/match_internal.h"
 
 namespace {
 
@@ -110,13 +110,12 @@ TEST_F(Keepers, GuardingPointLiesBetweenGoalAndBall) {
         {"straight ahead: the goal point", 3, 0, 0, 595, 0, 595, 0, false, 0, GAIT_STOP, 0, 595, 0},
         {"the other goal", 7, 100, 0, -595, 0, -595, 0, false, 0, GAIT_STOP, 0, -595, 0},
         {"on the wing: 90.5 out", 3, 595, 400, 595, 0, 595, 0, false, 8190.25f, 0, 0, 595, 0},
-        {"diagonal: out along the line", 3, 295, 300, 595, 0, 595, 0, false, 2.0f * 45.25f * 45.25f, 0,
-         -MathPi / 4, 595, 0},
+        {"diagonal: out along the line", 3, 295, 300, 595, 0, 595, 0, false, 2.0f * 45.25f * 45.25f, 0, -MathPi / 4,
+         595, 0},
         {"passed the point: put on it", 3, 595, 400, 595, 80, 595, 95, false, 0, GAIT_STOP, 0, 595, 90.5f},
-        {"passed at level 1 against a human: left", 3, 595, 400, 595, 80, 595, 95, true, 20.25f, GAIT_STOP, 0,
-         595, 95},
-        {"within 40 at level 1 against a human: stands", 3, 595, 400, 595, 60, 595, 60, true, 30.5f * 30.5f,
-         GAIT_STOP, 0, 595, 60},
+        {"passed at level 1 against a human: left", 3, 595, 400, 595, 80, 595, 95, true, 20.25f, GAIT_STOP, 0, 595, 95},
+        {"within 40 at level 1 against a human: stands", 3, 595, 400, 595, 60, 595, 60, true, 30.5f * 30.5f, GAIT_STOP,
+         0, 595, 60},
         {"within 40 otherwise: runs", 3, 595, 400, 595, 60, 595, 60, false, 30.5f * 30.5f, 0, 0, 595, 60},
     };
     for (const Case& c : cases) {
@@ -415,7 +414,8 @@ TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
         EXPECT_EQ(PlayerBodies[3].Steered, 0) << c.what;
         EXPECT_EQ(ControlSlots[3].gait, c.goes ? 0 : GAIT_STOP) << c.what;
         if (c.goes) {
-            EXPECT_NEAR(WrapAngle(ControlSlots[3].heading - TabHeading(c.ballZ, c.ballX - 580.0f)), 0.0f, 1e-3f) << c.what;
+            EXPECT_NEAR(WrapAngle(ControlSlots[3].heading - TabHeading(c.ballZ, c.ballX - 580.0f)), 0.0f, 1e-3f)
+                << c.what;
         }
     }
 }
@@ -517,7 +517,7 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
         const char* what;
         float keeperX, keeperZ;
         float x, z, vx, vz;  // the ball rolling from (x, z)
-        int lastTouch;        // the slot that played it
+        int lastTouch;       // the slot that played it
         uint32_t low;
         bool steps;
     } const cases[] = {
@@ -563,8 +563,8 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
         if (c.steps) {
             EXPECT_EQ(ControlSlots[3].gait, 0) << c.what << ": he moves";
             EXPECT_NEAR(toPoint, 0.0f, 1e-2f) << c.what << ": into the ball's path";
-            EXPECT_NEAR(KeeperPlacedDistSq[0], (mx - c.keeperX) * (mx - c.keeperX) + (mz - c.keeperZ) * (mz - c.keeperZ),
-                        1.0f)
+            EXPECT_NEAR(KeeperPlacedDistSq[0],
+                        (mx - c.keeperX) * (mx - c.keeperX) + (mz - c.keeperZ) * (mz - c.keeperZ), 1.0f)
                 << c.what;
         } else {
             EXPECT_TRUE(ControlSlots[3].gait == GAIT_STOP || std::fabs(toPoint) > 0.1f)
@@ -610,7 +610,6 @@ TEST_F(Keepers, SeededSweepStaysInTheTables) {
     }
     EXPECT_EQ(fatals, 0);
 }
-
 
 // A human who keeps the ball in his hands past six seconds lets it go and
 // then clears it, even though the clearance falls due while the release plays.

@@ -87,9 +87,9 @@ TEST_F(KickTest, ShotAimByLiftCurveAndEnd) {
         uint32_t end;
         float x, y, z;
     } cases[] = {
-        {0.0f, 0.0f, 0, 625.0f, 34.5f, 0.0f},     {-1.0f, 0.0f, 0, 625.0f, 15.5f, 0.0f},
-        {1.0f, 0.0f, 0, 625.0f, 103.5f, 0.0f},    {0.0f, 1.0f, 0, 625.0f, 34.5f, -113.5f},
-        {0.0f, 1.0f, 1, -625.0f, 34.5f, 113.5f},  {0.5f, -1.0f, 1, -625.0f, 69.0f, -113.5f},
+        {0.0f, 0.0f, 0, 625.0f, 34.5f, 0.0f},    {-1.0f, 0.0f, 0, 625.0f, 15.5f, 0.0f},
+        {1.0f, 0.0f, 0, 625.0f, 103.5f, 0.0f},   {0.0f, 1.0f, 0, 625.0f, 34.5f, -113.5f},
+        {0.0f, 1.0f, 1, -625.0f, 34.5f, 113.5f}, {0.5f, -1.0f, 1, -625.0f, 69.0f, -113.5f},
     };
     SlotChannel[1] = 0;
     for (const Case& t : cases) {
@@ -179,11 +179,8 @@ TEST_F(KickTest, KindsPickTheirAnimationAndBallCommand) {
         int anim;
         uint32_t ballState;
     } cases[] = {
-        {KICK_DRIVE, 0, 47, 1},
-        {KICK_PASS, 0, 50, 2},
-        {KICK_CROSS, 0, 58, 2},
-        {KICK_CROSS, 1, 69, 2},
-        {KICK_MATE_PASS, 0, 50, 2},
+        {KICK_DRIVE, 0, 47, 1}, {KICK_PASS, 0, 50, 2},      {KICK_CROSS, 0, 58, 2},
+        {KICK_CROSS, 1, 69, 2}, {KICK_MATE_PASS, 0, 50, 2},
     };
     for (const Case& t : cases) {
         Fresh();
@@ -306,7 +303,9 @@ TEST_F(KickTest, TurnSetUp) {
         ASSERT_EQ(k.kind, t.kind);
         EXPECT_EQ(k.turnRate < 0.0f, t.negative) << t.heading;
         EXPECT_GE(std::fabs(k.turnRate), 10.0f);
-        if (t.minimum) { EXPECT_FLOAT_EQ(std::fabs(k.turnRate), 10.0f); }
+        if (t.minimum) {
+            EXPECT_FLOAT_EQ(std::fabs(k.turnRate), 10.0f);
+        }
     }
 }
 

@@ -166,9 +166,9 @@ TEST_F(LocomotionTest, RunStopByBallAndSpeed) {
         uint32_t outState;
         int32_t anim;
     } cases[] = {
-        {1, PS_GAIT3, -1, 700, 0, PS_BRAKE, 19}, {1, PS_GAIT1, -1, 700, 0, PS_STAND, 27},
+        {1, PS_GAIT3, -1, 700, 0, PS_BRAKE, 19},  {1, PS_GAIT1, -1, 700, 0, PS_STAND, 27},
         {3, PS_GAIT0, -1, 700, 0, PS_STAND, 108}, {3, PS_GAIT0, 3, 700, 1, PS_STAND, 109},
-        {1, PS_GAIT2, 1, 100, 0, PS_BRAKE, 5},   {1, PS_GAIT2, 1, 700, 0, PS_STAND, 27},
+        {1, PS_GAIT2, 1, 100, 0, PS_BRAKE, 5},    {1, PS_GAIT2, 1, 700, 0, PS_STAND, 27},
     };
     for (const Case& c : cases) {
         PlayerMatches[c.slot].state = c.state;

@@ -24,8 +24,8 @@
 #include "rules/match_state.h"
 #include "rules/rules.h"
 #include "rules/touch.h"
-#include "support/testutil.h"
 #include "support/exit_hook.h"
+#include "support/testutil.h"
 
 // Every record of the match and of its neighbours back to the start.
 inline void MatchRecordsReset() {

@@ -247,10 +247,7 @@ TEST_F(MoveSearchTest, EarlyContactMeetsTheBallAtTheHands) {
         int owner, lock;
         bool hit;
     } cases[] = {
-        {0.0f, -1, 0, true},
-        {0.0f, -1, 1, true},
-        {0.0f, 5, 0, false},
-        {11.0f, -1, 0, true},   // within 1.5 x margin 8
+        {0.0f, -1, 0, true},   {0.0f, -1, 1, true}, {0.0f, 5, 0, false}, {11.0f, -1, 0, true},  // within 1.5 x margin 8
         {13.0f, -1, 0, false},
     };
     for (const Case& t : cases) {
@@ -299,9 +296,9 @@ TEST_F(MoveSearchTest, KeeperBoxForbidsOwnCircleToFieldPlayersAndTheFieldToKeepe
         float px, x, z;
         int forbidden;
     } cases[] = {
-        {1, 400.0f, 625.0f - 181.0f, 0.0f, 1}, {1, 400.0f, 625.0f - 182.0f, 0.0f, 0},
+        {1, 400.0f, 625.0f - 181.0f, 0.0f, 1},  {1, 400.0f, 625.0f - 182.0f, 0.0f, 0},
         {1, -400.0f, 625.0f - 100.0f, 0.0f, 0}, {1, -400.0f, -625.0f, 181.0f, 1},
-        {3, 580.0f, 625.0f - 164.0f, 0.0f, 0}, {3, 580.0f, 625.0f - 165.0f, 0.0f, 1},
+        {3, 580.0f, 625.0f - 164.0f, 0.0f, 0},  {3, 580.0f, 625.0f - 165.0f, 0.0f, 1},
         {7, -580.0f, -625.0f, 100.0f, 0},       {7, -580.0f, 0.0f, 0.0f, 1},
     };
     for (const Case& t : cases) {
@@ -561,17 +558,15 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
 // 80 ms late and never touches.
 TEST_F(MoveSearchTest, DiveVariantsByHowFarTheBallPasses) {
     struct Case {
-        float beyond;     // how far beyond the hands the ball passes
-        uint8_t mode;     // the move's allowed byte
+        float beyond;  // how far beyond the hands the ball passes
+        uint8_t mode;  // the move's allowed byte
         float factor;
         int found, exact, variant;
     } cases[] = {
-        {25.0f, 7, 1.0f, 1, 1, 2},
-        {50.0f, 7, 1.0f, 1, 1, 1},
-        {50.0f, 5, 1.0f, 1, 0, 0},  // variant 1 not allowed: inexact
-        {25.0f, 7, 2.0f, 1, 1, 1},  // a slow reaction halves the side reach
-        {65.0f, 7, 1.0f, 1, 0, 0},
-        {65.0f, 6, 1.0f, 0, 0, 0},  // inexact not taken: searched on
+        {25.0f, 7, 1.0f, 1, 1, 2}, {50.0f, 7, 1.0f, 1, 1, 1},
+        {50.0f, 5, 1.0f, 1, 0, 0},                             // variant 1 not allowed: inexact
+        {25.0f, 7, 2.0f, 1, 1, 1},                             // a slow reaction halves the side reach
+        {65.0f, 7, 1.0f, 1, 0, 0}, {65.0f, 6, 1.0f, 0, 0, 0},  // inexact not taken: searched on
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(std::to_string(t.beyond) + " mode " + std::to_string(t.mode));

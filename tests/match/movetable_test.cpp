@@ -2,10 +2,10 @@
 // the keepers' save masks, the move allowance by turn and the dive request.
 #include <cmath>
 
-#include "support/gint_fixture.h"
 #include "match/match_internal.h"
 #include "match/movesearch.h"
 #include "match/playerparts.h"
+#include "support/gint_fixture.h"
 
 namespace {
 
@@ -77,9 +77,9 @@ TEST_F(MoveTableTest, SaveMasksByKindOfMove) {
     struct Case {
         int move, mask, allowed;
     } cases[] = {
-        {40, 4, 1}, {40, 2, 0},  // a catch answers the catch bit
-        {53, 2, 1}, {53, 4, 0},  // a parry the parry bit
-        {43, 5, 5}, {49, 7, 7},  // two extra variants take the mask
+        {40, 4, 1}, {40, 2, 0},              // a catch answers the catch bit
+        {53, 2, 1}, {53, 4, 0},              // a parry the parry bit
+        {43, 5, 5}, {49, 7, 7},              // two extra variants take the mask
         {50, 5, 3}, {50, 4, 2}, {50, 3, 0},  // one extra variant, catching
         {51, 3, 3}, {51, 2, 2}, {51, 4, 0},  // one extra variant, parrying
     };
@@ -93,7 +93,7 @@ TEST_F(MoveTableTest, AllowByTurn) {
         const char* block;  // 17 bytes from the base
     } cases[] = {
         {0.5f, "01011001001001000"},  {-0.5f, "10101001001001000"}, {1.2f, "01010100100100100"},
-        {-1.2f, "10100010010010010"}, {2.0f, "01010100100100000"}, {-2.0f, "10100010010010000"},
+        {-1.2f, "10100010010010010"}, {2.0f, "01010100100100000"},  {-2.0f, "10100010010010000"},
         {2.5f, "01010000000000001"},  {-2.5f, "10100000000000001"},
     };
     for (const Case& t : cases) {

@@ -267,8 +267,8 @@ TEST_F(MatchTest, PostUpdateSetsMotionAndLook) {
         uint32_t moving, animMoving, apply;
         int32_t look;
     } cases[] = {
-        {PS_GAIT2, 0, 1, 0, 1, 1}, {PS_STAND, 0, 0, 0, 1, 1},   {PS_REJOIN, 0, 1, 0, 1, 1},
-        {PS_MOVE, 0, 0, 1, 0, 1},  {PS_FALLEN, 0, 1, 0, 1, 0},  {PS_FALLEN, 1, 0, 0, 1, 0},
+        {PS_GAIT2, 0, 1, 0, 1, 1},    {PS_STAND, 0, 0, 0, 1, 1},   {PS_REJOIN, 0, 1, 0, 1, 1},
+        {PS_MOVE, 0, 0, 1, 0, 1},     {PS_FALLEN, 0, 1, 0, 1, 0},  {PS_FALLEN, 1, 0, 0, 1, 0},
         {PS_BALL_HIT, 0, 0, 0, 1, 0}, {PS_GESTURE, 0, 0, 1, 0, 1},
     };
     for (const Case& c : cases) {

@@ -196,11 +196,10 @@ TEST_F(PositionTest, KeeperTackleCheckAllowsTheGoalMouth) {
         float x, z, outX, outZ;
         int32_t answer;
     } cases[] = {
-        {640, 50, 640, 50, 1},      // behind the line inside the mouth
-        {640, 100, 625, 100, 0},    // outside the mouth, nearer the line
-        {630, 80, 630, 77.5f, 1},   // nearer the post line
-        {-640, -100, -625, -100, 0},
-        {100, 440, 100, 437.5f, 0},  // touch line
+        {640, 50, 640, 50, 1},                                    // behind the line inside the mouth
+        {640, 100, 625, 100, 0},                                  // outside the mouth, nearer the line
+        {630, 80, 630, 77.5f, 1},                                 // nearer the post line
+        {-640, -100, -625, -100, 0}, {100, 440, 100, 437.5f, 0},  // touch line
     };
     for (const Case& c : cases) {
         float pos[3] = {c.x, 0.0f, c.z};

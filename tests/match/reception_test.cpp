@@ -48,9 +48,12 @@ protected:
         PlayStart();
         looseSeconds = 1.0f;
         // Everybody but slot 1 stands far from the play.
-        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) Place(s, -400.0f + 100.0f * float(s % 4), s < 4 ? 350.0f : -350.0f, 0);
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s)
+            Place(s, -400.0f + 100.0f * float(s % 4), s < 4 ? 350.0f : -350.0f, 0);
         gPlayed.clear();
-        ReceptionSound = [](uint32_t scene, uint32_t sound, uint32_t volume) { gPlayed.push_back({scene, sound, volume}); };
+        ReceptionSound = [](uint32_t scene, uint32_t sound, uint32_t volume) {
+            gPlayed.push_back({scene, sound, volume});
+        };
     }
     void TearDown() override {
         ReceptionReset();
@@ -126,11 +129,7 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
         float speed;
         std::vector<Played> sounds;
     } cases[] = {
-        {700.0f, {{3, 8, 100}}},
-        {601.0f, {{3, 8, 100}}},
-        {600.0f, {{3, 8, 50}}},
-        {121.0f, {{3, 8, 50}}},
-        {120.0f, {}},
+        {700.0f, {{3, 8, 100}}}, {601.0f, {{3, 8, 100}}}, {600.0f, {{3, 8, 50}}}, {121.0f, {{3, 8, 50}}}, {120.0f, {}},
     };
     for (const Case& t : cases) {
         gPlayed.clear();

@@ -177,7 +177,7 @@ TEST_F(MatchTest, BodyWithoutFootballerIsReported) {
 
 TEST_F(MatchTest, NearestAndFarthestMates) {
     Place(0, 0, 0);
-    Place(1, 1250, 0);   // exactly 1250: not near
+    Place(1, 1250, 0);  // exactly 1250: not near
     Place(2, 0, 1300);
     Place(3, 0, -1249);  // the keeper counts as a mate
     Place(4, 1, 1);

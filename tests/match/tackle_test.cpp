@@ -2,11 +2,11 @@
 // does to the ball and to the man on it.
 #include "match/tackle.h"
 
-#include "match/match_fixture.h"
 #include "engine/hanim.h"
+#include "match/match_fixture.h"
+#include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "rules/touch.h"
-#include "match/match_internal.h"
 
 namespace {
 
@@ -49,7 +49,10 @@ TEST_F(TackleTest, ANewTackleWaitsForTheLastOneButABodyCheckDoesNot) {
         int32_t standing, body;
         uint32_t state;
     } cases[] = {
-        {0.79f, 1, 0, PS_STAND}, {0.8f, 1, 0, PS_TACKLE}, {0.79f, 0, 1, PS_CHALLENGE}, {5.0f, 0, 0, PS_STAND},
+        {0.79f, 1, 0, PS_STAND},
+        {0.8f, 1, 0, PS_TACKLE},
+        {0.79f, 0, 1, PS_CHALLENGE},
+        {5.0f, 0, 0, PS_STAND},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -70,17 +73,16 @@ TEST_F(TackleTest, ANewTackleWaitsForTheLastOneButABodyCheckDoesNot) {
 TEST_F(TackleTest, TheMoveFollowsHowTheTacklerStandsToTheBallAndItsOwner) {
     struct Case {
         bool sliding, moving;
-        float ballZ;       // ball on the tackler's line, +z
-        float ownerX;      // owner beside the ball; 1000: no owner
+        float ballZ;   // ball on the tackler's line, +z
+        float ownerX;  // owner beside the ball; 1000: no owner
         float ownerHeading;
         int32_t move, inRange;
     } cases[] = {
-        {false, true, 20, 1000, 0, 0, 1},     {false, false, 40, 1000, 0, 1, 1},
-        {false, false, 20, 1000, 0, 2, 1},    {true, false, 100, 1000, 0, 3, 1},
-        {true, false, 250, 1000, 0, 3, 0},    // the ball will be out of reach
-        {true, false, 60, 0, 3.14159f, 3, 1}, // the owner faces the tackler
-        {true, false, 60, 0, 1.5708f, 5, 1},  // the tackler comes from one side...
-        {true, false, 60, 0, -1.5708f, 4, 1}, // ...or the other
+        {false, true, 20, 1000, 0, 0, 1},     {false, false, 40, 1000, 0, 1, 1}, {false, false, 20, 1000, 0, 2, 1},
+        {true, false, 100, 1000, 0, 3, 1},    {true, false, 250, 1000, 0, 3, 0},  // the ball will be out of reach
+        {true, false, 60, 0, 3.14159f, 3, 1},                                     // the owner faces the tackler
+        {true, false, 60, 0, 1.5708f, 5, 1},                                      // the tackler comes from one side...
+        {true, false, 60, 0, -1.5708f, 4, 1},                                     // ...or the other
     };
     for (const Case& c : cases) {
         SetUp();
@@ -135,7 +137,9 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
             EXPECT_FLOAT_EQ(Ball.launch.freeBall.vel[2], 100.0f + 1.5f * 200.0f);
             EXPECT_EQ(TouchEvents[0].classWord, (uint32_t(SHOTINPUT_SHOT) << 16) | SHOT_SLIDINGTACKLE);
         }
-        if (c.ballOwner == 0) { EXPECT_EQ(ControlMode[0], CONTROL_OWNER) << c.name; }
+        if (c.ballOwner == 0) {
+            EXPECT_EQ(ControlMode[0], CONTROL_OWNER) << c.name;
+        }
         EXPECT_EQ(PlayerMatches[4].state == PS_FALLEN, c.ownerDown) << c.name;
         EXPECT_FLOAT_EQ(TackleRecords[0].lastTry, MatchPlayClock);
         // A man already down is not brought down again by the next tackle.

@@ -2,9 +2,9 @@
 // it and every match record back to the start; a fixture loads its venue and
 // starts the play.
 #pragma once
-#include "support/gint_fixture.h"
 #include "match/kick.h"
 #include "match_fixture.h"
+#include "support/gint_fixture.h"
 
 class MatchVenueTest : public GintTest {
 protected:

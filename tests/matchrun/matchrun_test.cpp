@@ -3,36 +3,36 @@
 // reported with exit code 2.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <sys/stat.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/fade.h"
-#include "sound/sndsuppl.h"
-#include "engine/settings.h"
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
-#include "match/match.h"
-#include "present/myviewer.h"
-#include "present/playermodel.h"
+#include "engine/fade.h"
+#include "engine/settings.h"
 #include "input/Totinput.h"
+#include "match/match.h"
 #include "matchrun/run.h"
 #include "platform/inputscript.h"
-#include "rules/match_state.h"
-#include "rules/touch.h"
-#include "rules/restart.h"
 #include "platform/registry.h"
 #include "platform/win32.h"
-#include "support/testutil.h"
+#include "present/myviewer.h"
+#include "present/playermodel.h"
+#include "rules/match_state.h"
+#include "rules/restart.h"
 #include "rules/rules_internal.h"
+#include "rules/touch.h"
+#include "sound/sndsuppl.h"
 #include "support/shot.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -525,9 +525,9 @@ TEST_F(MatchRunTest, ABallAtRestInTheKeepersRingIsFetched) {
         InProcessMatch::LooseBallAt(side > 0 ? 455.0f : -455.0f, 0.0f, 0.0f, 0.0f);
         ASSERT_TRUE(m.PlayUntil(100, [] { return Ball.state == BALL_STATE_DEAD; }));
         const int32_t keeper = (TeamEnd[0] != 0) == (side > 0) ? 3 : 7;
-        EXPECT_TRUE(m.PlayUntil(500, [keeper] {
-            return (BallOwner >= 0 && SlotTeam(BallOwner) == SlotTeam(keeper)) || !InOpenPlay();
-        })) << "the ball lay at rest for 10 s at " << side;
+        EXPECT_TRUE(m.PlayUntil(
+            500, [keeper] { return (BallOwner >= 0 && SlotTeam(BallOwner) == SlotTeam(keeper)) || !InOpenPlay(); }))
+            << "the ball lay at rest for 10 s at " << side;
         if (BallOwner >= 0) {
             EXPECT_EQ(SlotTeam(BallOwner), SlotTeam(keeper));
         }
@@ -614,8 +614,8 @@ TEST_F(MatchRunTest, SeedsPlayARowPerMatchAndTheirMeans) {
     const struct {
         int column;
         const char* stat;
-    } columns[] = {{3, "shots on goal"}, {4, "saves"},      {5, "super shots"},   {7, "passes"},
-                   {8, "passes completed"}, {9, "fouls"},   {10, "free kicks"}, {11, "penalty kicks"},
+    } columns[] = {{3, "shots on goal"},    {4, "saves"}, {5, "super shots"}, {7, "passes"},
+                   {8, "passes completed"}, {9, "fouls"}, {10, "free kicks"}, {11, "penalty kicks"},
                    {12, "corner kicks"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i][0], std::to_string(4 + i));
@@ -761,8 +761,8 @@ TEST_F(MatchRunTest, ShotsShowThePlayersAndTheBallWhereTheRowsPutThem) {
 double WaveRms(const std::string& image, double from, double to) {
     if (image.size() < 44) return -1;
     const uint16_t channels = uint16_t(uint8_t(image[22]) | uint8_t(image[23]) << 8);
-    const uint32_t rate = uint32_t(uint8_t(image[24])) | uint32_t(uint8_t(image[25])) << 8 |
-                          uint32_t(uint8_t(image[26])) << 16;
+    const uint32_t rate =
+        uint32_t(uint8_t(image[24])) | uint32_t(uint8_t(image[25])) << 8 | uint32_t(uint8_t(image[26])) << 16;
     const size_t first = 44 + size_t(from * rate) * channels * 2, last = 44 + size_t(to * rate) * channels * 2;
     if (channels == 0 || last > image.size() || first >= last) return -1;
     double sum = 0;
@@ -944,15 +944,16 @@ TEST_F(MatchRunTest, OutputsThatCannotBeWrittenEndTheRunWithOne) {
     // A 16 KB disk of its own takes the header and a few rows, not 100.
     const std::string small = dir_.file("small");
     ::mkdir(small.c_str(), 0755);
-    const std::string mount = "unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs " + small + " 2>/dev/null || exit 77; ";
+    const std::string mount =
+        "unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs " + small + " 2>/dev/null || exit 77; ";
     rc = std::system((mount + "exit 0' 2>/dev/null").c_str());
     if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) {
         std::printf("skipped the small disk: this machine does not let a test mount one\n");
         return;
     }
-    rc = std::system((mount + "exec " + program + " --frames 100 --csv " + small + "/out.csv 2> " +
-                      dir_.file("err.txt") + "'")
-                         .c_str());
+    rc = std::system(
+        (mount + "exec " + program + " --frames 100 --csv " + small + "/out.csv 2> " + dir_.file("err.txt") + "'")
+            .c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 1);
     EXPECT_NE(ReadFile(dir_.file("err.txt")).find("cannot write " + small + "/out.csv: " + full), std::string::npos)
         << ReadFile(dir_.file("err.txt"));
@@ -1047,8 +1048,7 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
         // His kick is one kick touch of his, of its class, and makes him the
         // last kicker.
         int kicks = 0;
-        for (size_t i = took; i <= away; ++i)
-            kicks += int(rows[i].at("touches").find("2:1:") != std::string::npos);
+        for (size_t i = took; i <= away; ++i) kicks += int(rows[i].at("touches").find("2:1:") != std::string::npos);
         EXPECT_EQ(kicks, 1) << c.what;
         EXPECT_NE(rows[away].at("touches").find(std::string("2:1:") + c.touch), std::string::npos)
             << c.what << ": " << rows[away].at("touches");
@@ -1179,7 +1179,6 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     EXPECT_TRUE(a.out == b.out) << "the replay differs";
 }
 
-
 // The overlays over the match, a moment after the pad's goal: the goal's
 // banner across the upper middle, the score and clock banner reading "1H",
 // "1" and "0", the scorer's team's power bar grown by one step of special-shot
@@ -1197,8 +1196,8 @@ TEST_F(MatchRunTest, ShotsDrawTheOverlaysOverTheMatch) {
     const int shot = std::stoi(all[goal].at("frame")) + 28;
     const std::string shots = dir_.path() + "/shots";
     ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
-    const Result b = Run("--seed 1 --frames " + std::to_string(shot) + " --shots " + std::to_string(shot) + " " + shots,
-                         script);
+    const Result b =
+        Run("--seed 1 --frames " + std::to_string(shot) + " --shots " + std::to_string(shot) + " " + shots, script);
     ASSERT_EQ(b.code, 0) << b.err;
     const auto rows = Rows(b.out);
     ASSERT_EQ(rows.size(), size_t(shot));

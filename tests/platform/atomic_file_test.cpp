@@ -125,7 +125,6 @@ TEST(AtomicFile, WritesThroughLinksToTheirTarget) {
     EXPECT_EQ(FilesIn("elsewhere"), 2);
 }
 
-
 // A link is followed only to a regular file or a free name: a rename over a
 // device, a pipe or a folder at its end would replace the node itself, and
 // over a loop would put a plain file in the link's place. Each is refused
@@ -148,8 +147,8 @@ TEST(AtomicFile, RefusesToReplaceWhatIsNoFile) {
         mode_t type;
         int err;
     } cases[] = {
-        {"to-fifo.sav", "fifo", S_IFIFO, PLAT_ENOTREG},  {"to-device.sav", "device", S_IFCHR, PLAT_ENOTREG},
-        {"to-folder.sav", "folder", S_IFDIR, EISDIR},    {"loop-a.sav", "loop-a.sav", S_IFLNK, ELOOP},
+        {"to-fifo.sav", "fifo", S_IFIFO, PLAT_ENOTREG}, {"to-device.sav", "device", S_IFCHR, PLAT_ENOTREG},
+        {"to-folder.sav", "folder", S_IFDIR, EISDIR},   {"loop-a.sav", "loop-a.sav", S_IFLNK, ELOOP},
         {"fifo", "fifo", S_IFIFO, PLAT_ENOTREG},
     };
     const int before = FilesIn(".");

@@ -217,7 +217,8 @@ TEST(D3DLayoutTest, ProfilesLackingOneCapabilityAreRefusedByTheChoiceRule) {
     };
     const Case cases[] = {
         {"gouraud", [](D3DDEVICEDESC& d) { d.dpcTriCaps.dwShadeCaps &= ~D3DPSHADECAPS_COLORGOURAUDRGB; }},
-        {"alpha", [](D3DDEVICEDESC& d) {
+        {"alpha",
+         [](D3DDEVICEDESC& d) {
              d.dpcTriCaps.dwShadeCaps &= ~(D3DPSHADECAPS_ALPHAFLATBLEND | D3DPSHADECAPS_ALPHAGOURAUDBLEND |
                                            D3DPSHADECAPS_ALPHAFLATSTIPPLED | D3DPSHADECAPS_ALPHAGOURAUDSTIPPLED);
          }},
@@ -240,11 +241,11 @@ TEST(D3DLayoutTest, ProfilesLackingOneCapabilityAreRefusedByTheChoiceRule) {
             auto* out = static_cast<GUID*>(ctx);
             if (out->Data1 != 0 || !(hw->dcmColorModel & D3DCOLOR_RGB)) return D3DENUMRET_OK;
             const D3DPRIMCAPS& t = hw->dpcTriCaps;
-            bool blend = (t.dwSrcBlendCaps & D3DPBLENDCAPS_BOTHSRCALPHA) ||
-                         ((t.dwSrcBlendCaps & D3DPBLENDCAPS_SRCALPHA) &&
-                          (t.dwDestBlendCaps & D3DPBLENDCAPS_INVSRCALPHA));
-            bool alphaShade = blend && (t.dwShadeCaps & (D3DPSHADECAPS_ALPHAFLATBLEND |
-                                                         D3DPSHADECAPS_ALPHAGOURAUDBLEND));
+            bool blend =
+                (t.dwSrcBlendCaps & D3DPBLENDCAPS_BOTHSRCALPHA) ||
+                ((t.dwSrcBlendCaps & D3DPBLENDCAPS_SRCALPHA) && (t.dwDestBlendCaps & D3DPBLENDCAPS_INVSRCALPHA));
+            bool alphaShade =
+                blend && (t.dwShadeCaps & (D3DPSHADECAPS_ALPHAFLATBLEND | D3DPSHADECAPS_ALPHAGOURAUDBLEND));
             bool stipple = t.dwShadeCaps & (D3DPSHADECAPS_ALPHAFLATSTIPPLED | D3DPSHADECAPS_ALPHAGOURAUDSTIPPLED);
             bool kind = t.dwTextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_TRANSPARENCY);
             bool zOk = hw->dwDeviceZBufferBitDepth & (DDBD_16 | DDBD_24 | DDBD_32);
@@ -310,9 +311,9 @@ TEST_F(D3DTest, TransformsAndLightsVerticesWithMaterialDirectionalAndAmbient) {
     EXPECT_FLOAT_EQ(t.v[2].Tv, 1.0f);
     // Facing the light: emissive + ambient x ambient + diffuse, alpha from diffuse.
     uint32_t c0 = t.v[0].Colour;
-    EXPECT_EQ(Red(c0), 255);                   // 0 + 0 + 1
-    EXPECT_EQ(Green(c0), 191);                 // 0.25 + 0 + 0.5
-    EXPECT_EQ(Blue(c0), 128);                  // 0 + 0.5 x 1 + 0
+    EXPECT_EQ(Red(c0), 255);    // 0 + 0 + 1
+    EXPECT_EQ(Green(c0), 191);  // 0.25 + 0 + 0.5
+    EXPECT_EQ(Blue(c0), 128);   // 0 + 0.5 x 1 + 0
     EXPECT_EQ(c0 >> 24, 128u);
     // Tilted normal: N.L = 0.8.
     EXPECT_EQ(Red(t.v[2].Colour), 204);
@@ -428,9 +429,9 @@ TEST_F(D3DTest, ClipFlagsUnionAndIntersection) {
 
 TEST_F(D3DTest, ExecuteStatusHoldsUnionAndIntersectionAndBranchesOnIt) {
     Asm a;
-    a.LVertex({-20, 0, 10, 0, 0xFFFFFFFF, 0, 0, 0});  // left
+    a.LVertex({-20, 0, 10, 0, 0xFFFFFFFF, 0, 0, 0});   // left
     a.LVertex({-20, 20, 10, 0, 0xFFFFFFFF, 0, 0, 0});  // left and top
-    a.LVertex({-30, 0, 10, 0, 0xFFFFFFFF, 0, 0, 0});  // left
+    a.LVertex({-30, 0, 10, 0, 0xFFFFFFFF, 0, 0, 0});   // left
     a.Process(D3DPROCESSVERTICES_TRANSFORM | D3DPROCESSVERTICES_UPDATEEXTENTS, 0, 0, 3);
     // Everything off one edge: skip to the exit.
     a.Op(D3DOP_BRANCHFORWARD, sizeof(D3DBRANCH), 1);
@@ -518,8 +519,7 @@ TEST_F(D3DTest, RenderStatesReachTheRasterizer) {
     ASSERT_EQ(D3DTextureInterface2(core)->GetHandle(dev2, &th), D3D_OK);
     EXPECT_NE(th, 0u);
     IDirect3DTexture* t1 = nullptr;
-    ASSERT_EQ(D3DTextureInterface2(core)->QueryInterface(IID_IDirect3DTexture, reinterpret_cast<void**>(&t1)),
-              D3D_OK);
+    ASSERT_EQ(D3DTextureInterface2(core)->QueryInterface(IID_IDirect3DTexture, reinterpret_cast<void**>(&t1)), D3D_OK);
     EXPECT_EQ(tex.refs, 2);  // one count shared with the surface
     t1->Release();
 
@@ -671,7 +671,10 @@ TEST_F(D3DTest, MalformedBuffersAreRefused) {
              a.Op(D3DOP_BRANCHFORWARD, sizeof(D3DBRANCH), 1);
              a.Rec(D3DBRANCH{0, 0, 0, 100000});
          }},
-        {"unknown matrix", [](Asm& a) { a.Op(D3DOP_MATRIXLOAD, 8, 1), a.Rec(D3DMATRIXLOAD{77, 78}); }},
+        {"unknown matrix",
+         [](Asm& a) {
+             a.Op(D3DOP_MATRIXLOAD, 8, 1), a.Rec(D3DMATRIXLOAD{77, 78});
+         }},
     };
     for (const auto& c : cases) {
         Asm a;
@@ -822,11 +825,13 @@ TEST(D3DDirectDrawTest, DeviceAndTexturesOnDirectDrawSurfaces) {
     // Texture formats come from the device; a texture is loaded from a
     // staging surface of another size.
     int offered = 0;
-    dev->EnumTextureFormats([](DDSURFACEDESC* d, void* n) -> HRESULT {
-        EXPECT_EQ(d->dwSize, 108u);
-        ++*static_cast<int*>(n);
-        return D3DENUMRET_OK;
-    }, &offered);
+    dev->EnumTextureFormats(
+        [](DDSURFACEDESC* d, void* n) -> HRESULT {
+            EXPECT_EQ(d->dwSize, 108u);
+            ++*static_cast<int*>(n);
+            return D3DENUMRET_OK;
+        },
+        &offered);
     EXPECT_GE(offered, 4);
     DDSURFACEDESC sd = Texture565(4, 2);
     IDirectDrawSurface* staging = nullptr;

@@ -254,14 +254,22 @@ TEST_F(DDrawTest, BltFastKeysAndRefusesRectanglesOutside) {
     EXPECT_EQ(SurfacePixel(dst, 0, 1), 0);
 
     RECT srcPart{1, 0, 3, 1};
-    struct Case { DWORD x, y; RECT* rect; } cases[] = {{3, 0, nullptr}, {0, 3, nullptr}, {0, 0, &srcPart}, {0xFFFFFFFFu, 0, nullptr}};
-    for (const Case& c : cases) EXPECT_EQ(dst->BltFast(c.x, c.y, src, c.rect, 0), DDERR_INVALIDRECT) << c.x << "," << c.y;
+    struct Case {
+        DWORD x, y;
+        RECT* rect;
+    } cases[] = {{3, 0, nullptr}, {0, 3, nullptr}, {0, 0, &srcPart}, {0xFFFFFFFFu, 0, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(dst->BltFast(c.x, c.y, src, c.rect, 0), DDERR_INVALIDRECT) << c.x << "," << c.y;
     dst->Release();
     src->Release();
 }
 
 TEST_F(DDrawTest, PixelFormatsAndPalettes) {
-    struct Case { DWORD flags, bits, r, g, b, a; HRESULT result; RasterFormat raster; } cases[] = {
+    struct Case {
+        DWORD flags, bits, r, g, b, a;
+        HRESULT result;
+        RasterFormat raster;
+    } cases[] = {
         {DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F, 0, DD_OK, RASTER_FMT_RGB565},
         {DDPF_RGB | DDPF_ALPHAPIXELS, 16, 0x7C00, 0x03E0, 0x001F, 0x8000, DD_OK, RASTER_FMT_ARGB1555},
         {DDPF_RGB | DDPF_ALPHAPIXELS, 16, 0x0F00, 0x00F0, 0x000F, 0xF000, DD_OK, RASTER_FMT_ARGB4444},
@@ -270,7 +278,7 @@ TEST_F(DDrawTest, PixelFormatsAndPalettes) {
         {DDPF_PALETTEINDEXED8, 8, 0, 0, 0, 0, DD_OK, RASTER_FMT_PAL8},
         {DDPF_PALETTEINDEXED4, 4, 0, 0, 0, 0, DD_OK, RASTER_FMT_PAL4},
         {DDPF_RGB, 16, 0x1F800, 0x07E0, 0x001F, 0, DDERR_INVALIDPIXELFORMAT, RASTER_FMT_NONE},  // mask too wide
-        {DDPF_RGB, 16, 0xF800, 0x0FE0, 0x001F, 0, DDERR_INVALIDPIXELFORMAT, RASTER_FMT_NONE},  // overlap
+        {DDPF_RGB, 16, 0xF800, 0x0FE0, 0x001F, 0, DDERR_INVALIDPIXELFORMAT, RASTER_FMT_NONE},   // overlap
         {DDPF_RGB, 12, 0xF00, 0xF0, 0xF, 0, DDERR_INVALIDPIXELFORMAT, RASTER_FMT_NONE},
         {0, 16, 0, 0, 0, 0, DDERR_INVALIDPIXELFORMAT, RASTER_FMT_NONE},
     };
@@ -378,13 +386,19 @@ TEST_F(DDrawTest, InjectedFailuresAndSecondaryDrivers) {
 
     const GUID* flat = PlatDDrawAddDriver("flat", DDCAPS_BLT);
     PlatDDrawAddDriver("three", DDCAPS_BLT | DDCAPS_3D);
-    struct Seen { int count = 0; bool defaultFirst = false; std::vector<GUID> ids; } seen;
-    DirectDrawEnumerate([](GUID* id, LPSTR, LPSTR, void* ctx) -> BOOL {
-        auto* s = static_cast<Seen*>(ctx);
-        if (s->count++ == 0) s->defaultFirst = id == nullptr;
-        if (id) s->ids.push_back(*id);
-        return TRUE;
-    }, &seen);
+    struct Seen {
+        int count = 0;
+        bool defaultFirst = false;
+        std::vector<GUID> ids;
+    } seen;
+    DirectDrawEnumerate(
+        [](GUID* id, LPSTR, LPSTR, void* ctx) -> BOOL {
+            auto* s = static_cast<Seen*>(ctx);
+            if (s->count++ == 0) s->defaultFirst = id == nullptr;
+            if (id) s->ids.push_back(*id);
+            return TRUE;
+        },
+        &seen);
     EXPECT_TRUE(seen.defaultFirst);
     ASSERT_EQ(seen.ids.size(), 2u);
     GUID id = *flat;

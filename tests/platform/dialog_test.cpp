@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/registry_fixture.h"
 #include "platform/dialog.h"
 #include "platform/dialog_internal.h"
 #include "platform/win32_internal.h"
-#include "support/testutil.h"
 #include "support/exit_hook.h"
+#include "support/registry_fixture.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -102,8 +102,12 @@ TEST_F(DialogHost, ScriptStepsDriveTheDialog) {
         TearDown();
         SetUp();
         EXPECT_EQ(Run(c.Script), c.Exit);
-        if (*c.InOutput) { EXPECT_NE(out_.find(c.InOutput), std::string::npos) << out_; }
-        if (*c.InLog) { EXPECT_NE(LogText().find(c.InLog), std::string::npos) << LogText(); }
+        if (*c.InOutput) {
+            EXPECT_NE(out_.find(c.InOutput), std::string::npos) << out_;
+        }
+        if (*c.InLog) {
+            EXPECT_NE(LogText().find(c.InLog), std::string::npos) << LogText();
+        }
     }
 }
 
@@ -120,14 +124,21 @@ TEST_F(DialogHost, ControlsKeepTheirDataAndCutTextsAtTheBuffer) {
     ASSERT_TRUE(PlatDialogScriptLoadText("", error));
     static const PlatResources res = [] {
         PlatResources r;
-        r.Dialogs.push_back(DlgTemplate{7, nullptr, "T", "Helv", 8, 100, 50,
+        r.Dialogs.push_back(DlgTemplate{7,
+                                        nullptr,
+                                        "T",
+                                        "Helv",
+                                        8,
+                                        100,
+                                        50,
                                         {{DlgCtl::Edit, "", 215, 0, 0, 50, 12},
                                          {DlgCtl::ComboBox, "", 614, 0, 14, 50, 40},
                                          {DlgCtl::Button, "&Save", 702, 0, 30, 40, 14, WS_DISABLED}}});
         return r;
     }();
     ASSERT_TRUE(PlatSetResources(&res, error)) << error;
-    HWND dlg = CreateDialog(nullptr, MAKEINTRESOURCE(7), nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
+    HWND dlg =
+        CreateDialog(nullptr, MAKEINTRESOURCE(7), nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; });
     ASSERT_NE(dlg, nullptr);
     SetDlgItemText(dlg, 215, "abcdefgh");
     char buf[5];
@@ -157,8 +168,15 @@ TEST_F(DialogHost, ControlsKeepTheirDataAndCutTextsAtTheBuffer) {
 TEST_F(DialogHost, ATemplateRepeatingAControlIdIsRefused) {
     static const PlatResources res = [] {
         PlatResources r;
-        r.Dialogs.push_back(DlgTemplate{203, nullptr, nullptr, "Helv", 8, 100, 50,
-                                        {{DlgCtl::Edit, "", 614, 0, 0, 50, 12}, {DlgCtl::Button, "x", 614, 0, 14, 50, 12}}});
+        r.Dialogs.push_back(
+            DlgTemplate{203,
+                        nullptr,
+                        nullptr,
+                        "Helv",
+                        8,
+                        100,
+                        50,
+                        {{DlgCtl::Edit, "", 614, 0, 0, 50, 12}, {DlgCtl::Button, "x", 614, 0, 14, 50, 12}}});
         return r;
     }();
     std::string error;
@@ -221,7 +239,8 @@ TEST_F(DialogHost, SystemCallsOfTheSidePrograms) {
     EXPECT_EQ(PlatUtf8ToLatin1("Men\xC3\xB9 \xE2\x82\xAC \xFF \xC0\x80"), "Men\xF9 ? ? ??");
     EXPECT_EQ(PlatLatin1ToUtf8("Men\xF9"), "Men\xC3\xB9");
     char text[128];
-    EXPECT_GT(FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr), 0u);
+    EXPECT_GT(FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, text, sizeof text, nullptr),
+              0u);
     EXPECT_NE(std::string(text).find("cannot find the file"), std::string::npos);
 }
 
@@ -273,6 +292,8 @@ TEST_F(DialogHost, ADialogShowsOnceItsStartUpIsDoneAndAMenuCheckMakesACheckItem)
     CheckMenuItem(menu, 111, MF_BYCOMMAND | MF_CHECKED);
     for (const MenuObjItem* item : PlatMenuItems(menu)) {
         MenuItemView v = PlatMenuItemView(item);
-        if (v.Id == 111 || v.Id == 112) { EXPECT_EQ(v.Checkable, v.Id == 111) << v.Id; }
+        if (v.Id == 111 || v.Id == 112) {
+            EXPECT_EQ(v.Checkable, v.Id == 111) << v.Id;
+        }
     }
 }

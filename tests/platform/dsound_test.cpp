@@ -66,7 +66,8 @@ protected:
     // A mono 16-bit buffer holding a constant level (easy to measure).
     IDirectSoundBuffer* Constant(int16_t level, uint32_t frames, DWORD flags = 0, uint32_t rate = 22050) {
         WAVEFORMATEX f = Pcm(rate, 1, 16);
-        DSBUFFERDESC d{sizeof d, flags | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY, frames * 2, 0, &f};
+        DSBUFFERDESC d{sizeof d, flags | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY, frames * 2, 0,
+                       &f};
         IDirectSoundBuffer* b = nullptr;
         EXPECT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
         void *p1, *p2;
@@ -124,11 +125,10 @@ TEST_F(DSoundTest, VolumePanAndMasterScaleTheLevel) {
         LONG volume, pan, master;
         double left, right;
     } cases[] = {
-        {0, 0, 0, 1.0, 1.0},
-        {-1000, 0, 0, 0.3162, 0.3162},   // -10 dB
-        {0, 10000, 0, 0.0, 1.0},         // hard right
-        {0, -2000, 0, 1.0, 0.1},         // 20 dB to the left
-        {0, 0, -2000, 0.1, 0.1},         // primary volume
+        {0, 0, 0, 1.0, 1.0},      {-1000, 0, 0, 0.3162, 0.3162},  // -10 dB
+        {0, 10000, 0, 0.0, 1.0},                                  // hard right
+        {0, -2000, 0, 1.0, 0.1},                                  // 20 dB to the left
+        {0, 0, -2000, 0.1, 0.1},                                  // primary volume
         {-10000, 0, 0, 0.0, 0.0},
     };
     for (const Case& c : cases) {
@@ -239,7 +239,7 @@ TEST_F(DSoundTest, DeferredThreeDSettingsWaitForTheCommit) {
     cap.samples.clear();
     Advance(20);
     const size_t settled = 22050 * kMixRampMs / 1000 + 1;  // the levels move over a few milliseconds
-    EXPECT_NEAR(cap.Peak(1, settled), 4000, 4);  // 1/4 by distance, on the right
+    EXPECT_NEAR(cap.Peak(1, settled), 4000, 4);            // 1/4 by distance, on the right
     EXPECT_EQ(cap.Peak(0, settled), 0);
 
     lis->SetPosition(4.0f, 0, 0, DS3D_IMMEDIATE);  // listener moves onto the source
@@ -314,7 +314,7 @@ TEST(DSoundFile, MixedOutputGoesToTheNamedWaveFile) {
     std::string w = ReadFile(dir.file("out.wav"));
     ASSERT_EQ(w.size(), 44u + 220u);  // 10 ms at 22050 Hz, 8-bit mono
     EXPECT_EQ(w.substr(0, 4), "RIFF");
-    EXPECT_EQ(uint8_t(w[40]), 220);   // data size
+    EXPECT_EQ(uint8_t(w[40]), 220);  // data size
     EXPECT_NEAR(uint8_t(w[44]), 200, 1);
     EXPECT_EQ(uint8_t(w[44 + 150]), 128);  // after the 100 samples: silence
     EXPECT_EQ(SndMixWaveError(), "");

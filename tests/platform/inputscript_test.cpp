@@ -53,12 +53,13 @@ TEST(InputScript, MalformedLinesAreReportedWithTheirNumber) {
 
 TEST(InputScript, EventsHappenAtTheStartOfTheirFrame) {
     std::string error;
-    ASSERT_TRUE(PlatInputScriptParse("0 devices keyboard gamepad\r\n"
-                                     "\t2  key down sysrq\n"
-                                     "2 key down 0x3A\n"
-                                     "3 key up SYSRQ\n"
-                                     "3 joy 0 axes -1000 1000\n",
-                                     error))
+    ASSERT_TRUE(
+        PlatInputScriptParse("0 devices keyboard gamepad\r\n"
+                             "\t2  key down sysrq\n"
+                             "2 key down 0x3A\n"
+                             "3 key up SYSRQ\n"
+                             "3 joy 0 axes -1000 1000\n",
+                             error))
         << error;
     EXPECT_TRUE(PlatInputHasKeyboard());
     EXPECT_FALSE(PlatInputHasMouse());
@@ -98,8 +99,7 @@ TEST(InputScript, TheGameStopsWithCodeTwoOnABadScript) {
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 2);
-    EXPECT_NE(ReadFile("out.txt").find("line 3: key: expected down or up"), std::string::npos)
-        << ReadFile("out.txt");
+    EXPECT_NE(ReadFile("out.txt").find("line 3: key: expected down or up"), std::string::npos) << ReadFile("out.txt");
     cmd = BinaryDir() + "/quenor --frames 5 --script missing.txt > out.txt 2>&1";
     rc = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 2);

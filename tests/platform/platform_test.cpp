@@ -180,10 +180,8 @@ TEST(PlatBackendChoice, ADisplayGetsTheWindowAndNoneIsSaid) {
         }
     }
     for (const Env& e : env) {
-        if (e.had)
-            ::setenv(e.name, e.saved.c_str(), 1);
-        else
-            ::unsetenv(e.name);
+        if (e.had) ::setenv(e.name, e.saved.c_str(), 1);
+        else ::unsetenv(e.name);
     }
 }
 

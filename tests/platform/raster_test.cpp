@@ -243,8 +243,7 @@ TEST_P(Raster, AlphaBlendStippleAndAlphaTest) {
     auto run = [](RasterState st, uint32_t colour, int x, int y) {
         Canvas cv(16, 16);
         std::fill(cv.px.begin(), cv.px.end(), 0);
-        cv.Quad(st, V(0, 0, 0.5f, colour), V(16, 0, 0.5f, colour), V(16, 16, 0.5f, colour),
-                V(0, 16, 0.5f, colour));
+        cv.Quad(st, V(0, 0, 0.5f, colour), V(16, 0, 0.5f, colour), V(16, 16, 0.5f, colour), V(0, 16, 0.5f, colour));
         return cv.At(x, y);
     };
     RasterState st = Plain();
@@ -286,10 +285,10 @@ TEST_P(Raster, AlphaBlendStippleAndAlphaTest) {
         uint32_t ref;
         bool drawn;
     } cases[] = {
-        {RASTER_CMP_GREATER, 6, true},     {RASTER_CMP_GREATER, 100, false}, {RASTER_CMP_GREATER, 99, true},
-        {RASTER_CMP_LESS, 101, true},      {RASTER_CMP_LESS, 100, false},    {RASTER_CMP_EQUAL, 100, true},
-        {RASTER_CMP_NOTEQUAL, 100, false}, {RASTER_CMP_GREATEREQUAL, 100, true},
-        {RASTER_CMP_LESSEQUAL, 99, false}, {RASTER_CMP_NEVER, 0, false},     {RASTER_CMP_ALWAYS, 0, true},
+        {RASTER_CMP_GREATER, 6, true},     {RASTER_CMP_GREATER, 100, false},     {RASTER_CMP_GREATER, 99, true},
+        {RASTER_CMP_LESS, 101, true},      {RASTER_CMP_LESS, 100, false},        {RASTER_CMP_EQUAL, 100, true},
+        {RASTER_CMP_NOTEQUAL, 100, false}, {RASTER_CMP_GREATEREQUAL, 100, true}, {RASTER_CMP_LESSEQUAL, 99, false},
+        {RASTER_CMP_NEVER, 0, false},      {RASTER_CMP_ALWAYS, 0, true},
     };
     for (const Case& k : cases) {
         st = Plain();
@@ -426,8 +425,7 @@ TEST_P(Raster, TextureFormatsAddressingAndFiltering) {
         st.TextureBlend = RASTER_TBLEND_DECAL;
         st.WrapU = true;
         // u runs 0..2 across: with wrap the texture repeats...
-        cv.Quad(st, V(0, 0, 0.5f, 0, 0, 0), V(40, 0, 0.5f, 0, 2, 0), V(40, 4, 0.5f, 0, 2, 1),
-                V(0, 4, 0.5f, 0, 0, 1));
+        cv.Quad(st, V(0, 0, 0.5f, 0, 0, 0), V(40, 0, 0.5f, 0, 2, 0), V(40, 4, 0.5f, 0, 2, 1), V(0, 4, 0.5f, 0, 0, 1));
         SCOPED_TRACE(testing::Message() << "format " << s->Format);
         EXPECT_EQ(cv.At(4, 2), red);
         EXPECT_EQ(cv.At(14, 2), green);
@@ -436,8 +434,7 @@ TEST_P(Raster, TextureFormatsAddressingAndFiltering) {
         // ...and clamped it keeps the edge texel.
         st.WrapU = false;
         st.TextureBlend = RASTER_TBLEND_COPY;
-        cv.Quad(st, V(0, 0, 0.5f, 0, 0, 0), V(40, 0, 0.5f, 0, 2, 0), V(40, 4, 0.5f, 0, 2, 1),
-                V(0, 4, 0.5f, 0, 0, 1));
+        cv.Quad(st, V(0, 0, 0.5f, 0, 0, 0), V(40, 0, 0.5f, 0, 2, 0), V(40, 4, 0.5f, 0, 2, 1), V(0, 4, 0.5f, 0, 0, 1));
         EXPECT_EQ(cv.At(4, 2), red);
         EXPECT_EQ(cv.At(24, 2), green);
         EXPECT_EQ(cv.At(34, 2), green);
@@ -487,9 +484,8 @@ TEST_P(Raster, TextureFormatsAddressingAndFiltering) {
         RasterBlendOp op;
         int r, g;  // expected 565 red (0..31) and green (0..63)
     } blends[] = {
-        {RASTER_TBLEND_MODULATE, 0, 0},        {RASTER_TBLEND_MODULATEALPHA, 0, 0},
-        {RASTER_TBLEND_DECAL, 31, 0},          {RASTER_TBLEND_COPY, 31, 0},
-        {RASTER_TBLEND_DECALALPHA, 16, 29},
+        {RASTER_TBLEND_MODULATE, 0, 0}, {RASTER_TBLEND_MODULATEALPHA, 0, 0}, {RASTER_TBLEND_DECAL, 31, 0},
+        {RASTER_TBLEND_COPY, 31, 0},    {RASTER_TBLEND_DECALALPHA, 16, 29},
     };
     for (const Blend& k : blends) {
         Canvas cv(8, 8);
@@ -540,8 +536,8 @@ TEST_P(Raster, BadInputStaysInsideTheTarget) {
         {"bad texture pitch", V(-10, -10), V(200, -10), V(-10, 200), &badPitch, true},
         {"palette missing", V(-10, -10, 0.5f, ~0u, -1e9f, 1e9f), V(200, -10, 0.5f, ~0u, 1e9f, 0),
          V(-10, 200, 0.5f, ~0u, 0, -1e9f), &noPalette, true},
-        {"one texel", V(-10, -10, 0.5f, ~0u, -3e5f, 7), V(200, -10, 0.5f, ~0u, 5e5f, 0),
-         V(-10, 200, 0.5f, ~0u, 0, -9), &single, true},
+        {"one texel", V(-10, -10, 0.5f, ~0u, -3e5f, 7), V(200, -10, 0.5f, ~0u, 5e5f, 0), V(-10, 200, 0.5f, ~0u, 0, -9),
+         &single, true},
         {"one pixel wide", V(12.2f, -20), V(13.2f, -20), V(12.2f, 90), &single, false},
         {"tiny Rhw", V(-10, -10, 0.5f, ~0u, 0, 0, 1e-38f), V(200, -10, 0.5f, ~0u, 1, 0, 1.0f),
          V(-10, 200, 0.5f, ~0u, 0, 1, 1e-30f), &noPalette, true},
@@ -652,9 +648,12 @@ TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
     for (auto& t : p4) t = static_cast<uint8_t>(GameRand());
     for (auto& c : pal) c = static_cast<uint32_t>(GameRand()) << 9 ^ static_cast<uint32_t>(GameRand());
     RasterSurface textures[] = {
-        {t565.data(), 16, 8, 4, RASTER_FMT_RGB565},    {t555.data(), 34, 16, 16, RASTER_FMT_RGB555},
-        {t1555.data(), 2, 1, 8, RASTER_FMT_ARGB1555},  {t4444.data(), 8, 4, 4, RASTER_FMT_ARGB4444},
-        {p8.data(), 8, 8, 8, RASTER_FMT_PAL8, pal.data(), 256}, {p4.data(), 1, 2, 2, RASTER_FMT_PAL4, pal.data(), 16},
+        {t565.data(), 16, 8, 4, RASTER_FMT_RGB565},
+        {t555.data(), 34, 16, 16, RASTER_FMT_RGB555},
+        {t1555.data(), 2, 1, 8, RASTER_FMT_ARGB1555},
+        {t4444.data(), 8, 4, 4, RASTER_FMT_ARGB4444},
+        {p8.data(), 8, 8, 8, RASTER_FMT_PAL8, pal.data(), 256},
+        {p4.data(), 1, 2, 2, RASTER_FMT_PAL4, pal.data(), 16},
     };
     // Keys that take about a quarter of the texels when keying is on.
     for (RasterSurface& t : textures) {
@@ -691,8 +690,8 @@ TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
                     std::vector<RasterVertex> tris;
                     for (int i = 0; i < 3 * 24; ++i) {
                         const auto colour = static_cast<uint32_t>(GameRand()) << 17 ^ static_cast<uint32_t>(GameRand());
-                        tris.push_back({frand(-20, W + 20), frand(-10, H + 10), frand(0, 1), frand(0.85f, 1),
-                                        colour, 0, frand(-2, 2), frand(-2, 2)});
+                        tris.push_back({frand(-20, W + 20), frand(-10, H + 10), frand(0, 1), frand(0.85f, 1), colour, 0,
+                                        frand(-2, 2), frand(-2, 2)});
                     }
                     // Pass 0 the portable loops, then each instruction set.
                     const std::vector<int64_t> loops = SpanLoops();
@@ -707,12 +706,14 @@ TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
                         if (pass != 0) {
                             ASSERT_TRUE(raster_internal::PinVectorTarget(loops[pass]));
                         }
-                        for (size_t i = 0; i < tris.size(); i += 3) RasterDrawTriangle(target, st, tris[i], tris[i + 1], tris[i + 2]);
+                        for (size_t i = 0; i < tris.size(); i += 3)
+                            RasterDrawTriangle(target, st, tris[i], tris[i + 1], tris[i + 2]);
                         RasterSetVectorSpans(true);
                         raster_internal::PinVectorTarget(0);
                     }
-                    SCOPED_TRACE(testing::Message() << "texture " << tex << " bilinear " << bilinear << " wrap " << wrap
-                                                    << " z " << zmode << " state " << extra << " combination " << combo);
+                    SCOPED_TRACE(testing::Message()
+                                 << "texture " << tex << " bilinear " << bilinear << " wrap " << wrap << " z " << zmode
+                                 << " state " << extra << " combination " << combo);
                     const int gBits = fmt == RASTER_FMT_RGB565 ? 6 : 5;
                     for (size_t pass = 1; pass < loops.size(); ++pass) {
                         SCOPED_TRACE(SpanLoopsName(loops[pass]));
@@ -727,7 +728,8 @@ TEST(RasterSpans, VectorLoopsAgreeWithPortableLoops) {
                                 drawn += b != kBack;
                                 const int dz = std::abs(zb[pass][y * ZW + x] - zb[0][y * ZW + x]);
                                 const int dr = std::abs((a >> (5 + gBits)) - (b >> (5 + gBits)));
-                                const int dg = std::abs(((a >> 5) & ((1 << gBits) - 1)) - ((b >> 5) & ((1 << gBits) - 1)));
+                                const int dg =
+                                    std::abs(((a >> 5) & ((1 << gBits) - 1)) - ((b >> 5) & ((1 << gBits) - 1)));
                                 const int db = std::abs((a & 31) - (b & 31));
                                 apart += dz > 1 || dr > 1 || dg > 1 || db > 1;
                             }

@@ -2,9 +2,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,9 +13,9 @@
 #include "platform/heap.h"
 #include "platform/registry.h"
 #include "platform/strres.h"
+#include "support/exit_hook.h"
 #include "support/no_hang.h"
 #include "support/testutil.h"
-#include "support/exit_hook.h"
 
 namespace {
 constexpr const char* kKey = "SOFTWARE\\Brasswick\\Quenor Demo\\1.00.1";
@@ -162,13 +162,13 @@ TEST_F(Registry, DeleteEnumerateAndBufferLimits) {
 TEST_F(Registry, ACorruptFileGivesAnEmptyStoreAMessageAndIsKeptAside) {
     const std::string bad[] = {
         "not a registry\n",
-        "quenor registry 1\nsz Path=/x\n",                            // value before any key
-        "quenor registry 1\nkey HKEY_CLASSES_ROOT\\x\n",               // unknown root
-        "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\nbinary B=9g\n",  // not hex
-        "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\ndword D=12\n",   // short number
-        "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\nsz P=%4\n",      // cut escape
-        "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\nqword Q=1\n",    // unknown type
-        "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\nsz P=1\nsz p=2\n",  // the same name twice
+        "quenor registry 1\nsz Path=/x\n",                                                  // value before any key
+        "quenor registry 1\nkey HKEY_CLASSES_ROOT\\x\n",                                    // unknown root
+        "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\nbinary B=9g\n",                      // not hex
+        "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\ndword D=12\n",                       // short number
+        "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\nsz P=%4\n",                          // cut escape
+        "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\nqword Q=1\n",                        // unknown type
+        "quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\nsz P=1\nsz p=2\n",                   // the same name twice
         std::string("quenor registry 1\nkey HKEY_LOCAL_MACHINE\\x\nsz P") + '\0' + "=1\n",  // raw control byte
     };
     for (const std::string& text : bad) {
@@ -275,9 +275,9 @@ TEST_F(Registry, AFileThatCannotBeReadIsKeptAndNeverWrittenOver) {
         struct stat st;
         ASSERT_EQ(::lstat(file_.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "the file was replaced";
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.file("reg")),
-                                std::filesystem::directory_iterator{}),
-                  1);
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(dir_.file("reg")), std::filesystem::directory_iterator{}),
+            1);
     }
 }
 

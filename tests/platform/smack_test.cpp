@@ -23,7 +23,8 @@ struct Fixture {
     std::vector<uint8_t> pal = std::vector<uint8_t>(768);
     std::vector<uint8_t> pix;
     Fixture(uint32_t w_, uint32_t h_, uint32_t n) : w(w_), h(h_), frames(n), pix(size_t(w_) * h_ * n) {
-        for (int i = 0; i < 256; ++i) pal[i * 3] = uint8_t(i), pal[i * 3 + 1] = uint8_t(255 - i), pal[i * 3 + 2] = uint8_t(i * 7);
+        for (int i = 0; i < 256; ++i)
+            pal[i * 3] = uint8_t(i), pal[i * 3 + 1] = uint8_t(255 - i), pal[i * 3 + 2] = uint8_t(i * 7);
         for (uint32_t f = 0; f < n; ++f)
             for (uint32_t y = 0; y < h; ++y)
                 for (uint32_t x = 0; x < w; ++x) {
@@ -32,7 +33,9 @@ struct Fixture {
                 }
     }
     const uint8_t* frame(uint32_t n) const { return &pix[size_t(n) * w * h]; }
-    bool write(const std::string& path) const { return SmackWriteFilm(path.c_str(), w, h, frames, 100, pal.data(), pix.data()); }
+    bool write(const std::string& path) const {
+        return SmackWriteFilm(path.c_str(), w, h, frames, 100, pal.data(), pix.data());
+    }
 };
 
 class SmackTest : public ::testing::Test {
@@ -135,9 +138,9 @@ std::string OnePixelFrames(uint32_t frames) {
     std::string g("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
     g += std::string("\x00\x00\x00\xff\xff\xff", 6);  // two colours
     const std::string frame(
-        "\x21\xf9\x04\x00\x0a\x00\x00\x00"                  // 10 hundredths of a second
-        "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00"          // the whole picture
-        "\x02\x02\x44\x01\x00",                                // clear, colour 0, end
+        "\x21\xf9\x04\x00\x0a\x00\x00\x00"          // 10 hundredths of a second
+        "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00"  // the whole picture
+        "\x02\x02\x44\x01\x00",                     // clear, colour 0, end
         23);
     for (uint32_t n = 0; n < frames; ++n) g += frame;
     return g + "\x3b";
@@ -206,7 +209,8 @@ TEST_F(SmackTest, AFilmOpenedWithItsTracksPlaysItsSoundFromTheFrameShown) {
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(1000 * (i / 2205 + 1));
     const SmackFilmSound sound{pcm.data(), uint32_t(pcm.size()), 22050, 1};
     const std::string path = dir.file("s.smk");
-    ASSERT_TRUE(SmackWriteFilmWithSound(path.c_str(), fx.w, fx.h, fx.frames, 100, fx.pal.data(), fx.pix.data(), &sound));
+    ASSERT_TRUE(
+        SmackWriteFilmWithSound(path.c_str(), fx.w, fx.h, fx.frames, 100, fx.pal.data(), fx.pix.data(), &sound));
     SmackSoundUseDirectSound(ds);
     std::vector<uint8_t> buf(16);
     auto heard = [&](Smack* smk, uint32_t frame) {

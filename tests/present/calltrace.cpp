@@ -67,12 +67,12 @@ std::vector<std::string> CallTrace::Only(const std::vector<std::string>& names) 
 }
 void CallTrace::NameScreen(const ScreenRecord* screen, const char* name) { ScreenNames()[screen] = name; }
 
-#define TRACED(sym, Ret, Params, Args, ...)   \
-    extern "C" Ret __real_##sym Params;       \
-    extern "C" Ret __wrap_##sym Params {      \
-        Call call;                            \
-        if (call.top) Note(__VA_ARGS__);      \
-        return __real_##sym Args;             \
+#define TRACED(sym, Ret, Params, Args, ...) \
+    extern "C" Ret __real_##sym Params;     \
+    extern "C" Ret __wrap_##sym Params {    \
+        Call call;                          \
+        if (call.top) Note(__VA_ARGS__);    \
+        return __real_##sym Args;           \
     }
 
 // The 3D device, the scene and its lights.
@@ -83,8 +83,8 @@ TRACED(_Z10SceneStartv, void, (), (), "SceneStart")
 TRACED(_Z15SceneFreeToBasev, void, (), (), "SceneFreeToBase")
 TRACED(_Z9SceneLoadPKc, void, (const char* n), (n), "SceneLoad %s", n)
 TRACED(_Z15ShadowMatrixSetffff, void, (float a, float b, float c, float h), (a, b, c, h), "ShadowMatrixSet %.1f", h)
-TRACED(_Z15AmbientLightSetiiii, void, (int32_t r, int32_t g, int32_t b, int32_t a), (r, g, b, a),
-       "AmbientLightSet %d", a)
+TRACED(_Z15AmbientLightSetiiii, void, (int32_t r, int32_t g, int32_t b, int32_t a), (r, g, b, a), "AmbientLightSet %d",
+       a)
 TRACED(_Z22DirectionalLightCreatefffffffPP14IDirect3DLight, void,
        (float r, float g, float b, float a, float x, float y, float z, IDirect3DLight** l), (r, g, b, a, x, y, z, l),
        "DirectionalLightCreate")

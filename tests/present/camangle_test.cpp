@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/fade.h"
-#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "present/CControl_internal.h"
 #include "present/camangle.h"
@@ -20,6 +19,7 @@
 #include "present/playermodel_internal.h"
 #include "present/radar.h"
 #include "rules/driver.h"
+#include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
 
 namespace {

@@ -148,8 +148,8 @@ TEST_F(CameraGameTest, EachCameraShowsTheMatchAndTheReplayPanelTurnsTheFreeCamer
             if (cur != last) passes = 0;
             last = cur;
             ++passes;
-            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone &&
-                                 FadeInFinished && !PlaySuspended && FadeState == 0;
+            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && FadeInFinished &&
+                                 !PlaySuspended && FadeState == 0;
             // A goal's replay would keep the match from the cameras for long.
             GameOptions.replayOnGoal = 0;
             switch (step) {
@@ -293,7 +293,8 @@ TEST_F(CameraGameTest, EachCameraShowsTheMatchAndTheReplayPanelTurnsTheFreeCamer
         for (int b = a + 1; b < 11; ++b)
             EXPECT_GT(panel.differ(panel, 50 + 52 * a, 430, 70 + 52 * a, 450, 52 * (b - a)), 20)
                 << "tape buttons " << a << " and " << b << " look alike";
-    EXPECT_GT(panel.count(518, 430, 538, 450, [](uint32_t c) { return (c >> 16 & 255) >= 180 && (c >> 8 & 255) < 100; }), 40)
+    EXPECT_GT(
+        panel.count(518, 430, 538, 450, [](uint32_t c) { return (c >> 16 & 255) >= 180 && (c >> 8 & 255) < 100; }), 40)
         << "record's dot";
     // "But_up" steps from camera 2 to the free camera and names it.
     EXPECT_EQ(replayCamera, 1);

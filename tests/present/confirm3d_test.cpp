@@ -12,7 +12,6 @@
 #include "competitions/handover.h"
 #include "engine/conv.h"
 #include "engine/fade.h"
-#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "engine/timer.h"
 #include "frontend/options.h"
@@ -22,6 +21,7 @@
 #include "present/press3d.h"
 #include "rules/match_state.h"
 #include "sound/sndsuppl.h"
+#include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
 
 namespace {

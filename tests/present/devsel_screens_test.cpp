@@ -227,7 +227,7 @@ TEST_F(DevSelScreenTest, ThePresentationCaptionsByMode) {
         {2, 3, 1, 0, 17, {"_", "World Cup", "LAST 16", "TEAM 17  TEAM 11"}},
         {3, 0, 0, 9, 17, {"_", "League", "MATCHDAY   9", "TEAM 17  TEAM 11"}},
         {4, 0, 0, 0, 17, {"_", "Cup Tour", "FINAL", "TEAM 17  TEAM 11"}},
-        {4, 5, 0, 0, 17, {"_", "Cup Tour", "", "TEAM 17  TEAM 11"}},  // a stage past the table
+        {4, 5, 0, 0, 17, {"_", "Cup Tour", "", "TEAM 17  TEAM 11"}},    // a stage past the table
         {6, 0, 0, 0, 40, {"", "Penalty Shoot-Out", "_", "  TEAM 11"}},  // a team past the table
         {0, 0, 0, 0, 17, {"", "", "", ""}},
         {5, 0, 0, 0, 17, {"", "", "", ""}},

@@ -164,15 +164,11 @@ TEST_F(DevSelTest, ValidityByModeComputerSidesAndDevices) {
         bool valid, order;
     } cases[] = {
         {1, 0, 0, 0, 0, true, false},  // exhibition, nothing moved
-        {1, 1, 1, 0, 0, false, false},
-        {1, 0, 0, 2, 0, true, true},
+        {1, 1, 1, 0, 0, false, false}, {1, 0, 0, 2, 0, true, true},
         {3, 0, 0, 1, 0, false, false},  // a league match needs both human sides
-        {3, 0, 0, 1, 1, true, false},
-        {3, 0, 1, 0, 0, false, false},
-        {3, 0, 1, 1, 0, true, false},
-        {3, 1, 0, 0, 2, true, true},
-        {2, 0, 0, 0, 1, false, false},
-        {4, 1, 0, 0, 1, true, false},
+        {3, 0, 0, 1, 1, true, false},  {3, 0, 1, 0, 0, false, false},
+        {3, 0, 1, 1, 0, true, false},  {3, 1, 0, 0, 2, true, true},
+        {2, 0, 0, 0, 1, false, false}, {4, 1, 0, 0, 1, true, false},
         {6, 0, 0, 0, 0, true, false},
     };
     for (const Case& c : cases) {
@@ -294,7 +290,8 @@ TEST_F(DevSelEightPadsTest, EveryPadTakesASlotWhateverItsChannel) {
     DevSelRowsDefault();
     DevSelOrderToSlots();
     DevSelClear();
-    EXPECT_EQ(Slots(), (std::vector<int32_t>{kPad, kPad + 2, kPad + 1, kPad + 3, kPad + 4, kPad + 6, kPad + 5, kPad + 7}));
+    EXPECT_EQ(Slots(),
+              (std::vector<int32_t>{kPad, kPad + 2, kPad + 1, kPad + 3, kPad + 4, kPad + 6, kPad + 5, kPad + 7}));
     // The pads take the table's positions in slot order, each with its side
     // and its own shown word.
     for (int32_t s = 0; s < 8; ++s) {

@@ -2,9 +2,9 @@
 // out, the summary's text, and an unwritable log.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 
 #include "engine/timer.h"
 #include "frontend/options.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "input/Totinput.h"
 #include "platform/inputscript.h"
@@ -18,6 +17,7 @@
 #include "present/viewer.h"
 #include "present/write_3d_util_internal.h"
 #include "rules/stats.h"
+#include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
 
 namespace {
@@ -45,11 +45,10 @@ protected:
     // The statistics scene: results, rows and the two flags.
     static void WriteScene(const char* file, bool withFlagB = true) {
         std::initializer_list<FramesModelNode> full = {
-            {"Title_Match", 0, 90},    {"Result_01", -40, 70},    {"Result_02", 40, 70},
-            {"flagmatch_01", -60, 80}, {"flagmatch_02", 60, 80},  {"RowMatch_01", 0, 50},
-            {"RowMatch_02", 0, 40},    {"RowMatch_03", 0, 30},    {"RowMatch_04", 0, 20},
-            {"RowMatch_05", 0, 10},    {"RowMatch_06", 0, 0},     {"RowMatch_07", 0, -10},
-            {"RowMatch_08", 0, -20},   {"RowMatch_09", 0, -30}};
+            {"Title_Match", 0, 90},   {"Result_01", -40, 70}, {"Result_02", 40, 70},  {"flagmatch_01", -60, 80},
+            {"flagmatch_02", 60, 80}, {"RowMatch_01", 0, 50}, {"RowMatch_02", 0, 40}, {"RowMatch_03", 0, 30},
+            {"RowMatch_04", 0, 20},   {"RowMatch_05", 0, 10}, {"RowMatch_06", 0, 0},  {"RowMatch_07", 0, -10},
+            {"RowMatch_08", 0, -20},  {"RowMatch_09", 0, -30}};
         std::initializer_list<FramesModelNode> noFlagB = {{"flagmatch_01", -60, 80}, {"RowMatch_01", 0, 50}};
         ASSERT_TRUE(WriteFramesModel(std::string(ModelsDir) + file, withFlagB ? full : noFlagB));
     }
@@ -114,7 +113,8 @@ TEST_F(MatchStatsTest, EachSideStandsUnderItsFlag) {
         int32_t box;
         float x, y;
         int32_t size;
-    } kBoxes[] = {{0, -40, 70, 1}, {1, 40, 70, 1}, {2, -60, 50, 2}, {10, -60, -30, 2}, {11, 60, 50, 2}, {19, 60, -30, 2}};
+    } kBoxes[] = {{0, -40, 70, 1},   {1, 40, 70, 1},  {2, -60, 50, 2},
+                  {10, -60, -30, 2}, {11, 60, 50, 2}, {19, 60, -30, 2}};
     for (const auto& b : kBoxes) {
         const BoxLayout3D& l = StatsBoxTable[b.box];
         EXPECT_EQ(l.Present, 1) << b.box;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/convbuild_internal.h"
-#include "support/gint_fixture.h"
 #include "frontend/options.h"
 #include "input/Totinput.h"
 #include "platform/inputscript.h"
@@ -22,6 +21,7 @@
 #include "present/timebanner.h"
 #include "present/write_3d_util.h"
 #include "present/write_3d_util_internal.h"
+#include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
 #include "ui2d/ui2d_internal.h"
 
@@ -70,8 +70,8 @@ TEST_F(Menu3dTest, BoxesAreLaidOnTheirScreensFrames) {
         int32_t font;
         float x, y;
     } kBoxes[] = {
-        {1, 7, 0, true, 0, 0, 0.5f},          {1, 7, 7, true, 1, -0.25f, 0.125f}, {1, 7, 6, false, 0, 0, 0},
-        {11, 16, 16, true, 3, 0.1f, -0.2f},   {11, 16, 0, true, 0, 0, 0.6f},      {10, 1, 1, true, 2, 0.3f, -0.6125f},
+        {1, 7, 0, true, 0, 0, 0.5f},        {1, 7, 7, true, 1, -0.25f, 0.125f}, {1, 7, 6, false, 0, 0, 0},
+        {11, 16, 16, true, 3, 0.1f, -0.2f}, {11, 16, 0, true, 0, 0, 0.6f},      {10, 1, 1, true, 2, 0.3f, -0.6125f},
         {5, 3, 0, false, 0, 0, 0},
     };
     for (const auto& b : kBoxes) {
@@ -95,8 +95,8 @@ TEST_F(Menu3dTest, TextIsDrawnInCapitalsFromItsAlignedStart) {
     const struct {
         int32_t font, align, n;
         float start;
-    } kStarts[] = {{1, 1, 3, -0.075f}, {3, 1, 3, -0.025f}, {1, 1, 5, -0.125f}, {3, 1, 5, -0.05f},
-                   {0, 0, 4, 0.0f},    {3, 0, 4, 0.015f},  {1, 2, 3, -0.15f},  {3, 2, 3, -0.0735f},
+    } kStarts[] = {{1, 1, 3, -0.075f}, {3, 1, 3, -0.025f},  {1, 1, 5, -0.125f}, {3, 1, 5, -0.05f},
+                   {0, 0, 4, 0.0f},    {3, 0, 4, 0.015f},   {1, 2, 3, -0.15f},  {3, 2, 3, -0.0735f},
                    {2, 7, 3, 0.0f},    {2, 1, 3, -0.05625f}};
     for (const auto& s : kStarts)
         EXPECT_NEAR(Text3DStartX(0.0f, s.font, s.align, s.n), s.start, 1e-6f) << s.font << " " << s.align;
@@ -119,9 +119,9 @@ TEST_F(Menu3dTest, TextIsDrawnInCapitalsFromItsAlignedStart) {
         int32_t lastGlyph;
         float lastX;
     } kTexts[] = {
-        {1, "goal", 0, 1, 12, 0.15f},                           // "L", three steps of 8 on
-        {1, "ABC", 1, 1, 3, 0.025f},                            // centred
-        {0, "ABCDEFGHIJKLMNOPQRSTUVWXY", 0, 0, 20, 1.1875f},  // "T": cut at 20
+        {1, "goal", 0, 1, 12, 0.15f},                                 // "L", three steps of 8 on
+        {1, "ABC", 1, 1, 3, 0.025f},                                  // centred
+        {0, "ABCDEFGHIJKLMNOPQRSTUVWXY", 0, 0, 20, 1.1875f},          // "T": cut at 20
         {2, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678", 0, 1, 30, 1.45f},  // "3": cut at 30
     };
     for (const auto& t : kTexts) {
@@ -292,9 +292,7 @@ TEST_F(Menu3dTest, ButtonsAreFoundBelowTheirOwnScreenFirst) {
 }
 
 TEST_F(Menu3dTest, ThePauseMenuCaptionsItsRowsByTheGameMode) {
-    const struct {
-        int32_t mode, item;
-    } kModes[] = {{2, 105}, {3, 104}, {4, 106}, {1, 57}, {5, 57}};
+    const struct { int32_t mode, item; } kModes[] = {{2, 105}, {3, 104}, {4, 106}, {1, 57}, {5, 57}};
     for (const auto& m : kModes) {
         GameMode = m.mode;
         PauseMenuSetItem(0, 1);

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "competitions/handover.h"
-#include "engine/imcode_internal.h"
 #include "engine/fade.h"
-#include "support/gint_fixture.h"
+#include "engine/imcode_internal.h"
 #include "engine/screen.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
@@ -23,28 +22,29 @@
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
 #include "platform/win32.h"
+#include "present/CControl_internal.h"
 #include "present/camera.h"
 #include "present/confirm3d.h"
 #include "present/devsel.h"
 #include "present/hud.h"
-#include "present/matchstats.h"
-#include "present/menu3d.h"
-#include "present/myviewer.h"
-#include "present/pausemenu.h"
-#include "present/present.h"
-#include "present/CControl_internal.h"
 #include "present/load_time_on_screen_internal.h"
 #include "present/loadbarpower3d_internal.h"
 #include "present/loadradar_internal.h"
+#include "present/matchstats.h"
+#include "present/menu3d.h"
+#include "present/myviewer.h"
 #include "present/myviewer_internal.h"
+#include "present/pausemenu.h"
 #include "present/pausemenu_internal.h"
-#include "present/slider_loading_internal.h"
+#include "present/present.h"
 #include "present/radar.h"
 #include "present/slider.h"
+#include "present/slider_loading_internal.h"
 #include "present/timebanner.h"
 #include "present/viewer.h"
 #include "present/viewer_fixture.h"
 #include "rules/match_state.h"
+#include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
 
 namespace {
@@ -85,9 +85,8 @@ TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
     const struct {
         int32_t footballer;
         float x, z, heading;
-    } kLineUp[8] = {{0, -20, 180, -2.3562f}, {1, 250, -140, 1.0472f}, {2, -150, -150, 1.5708f},
-                    {3, 555, 0, 1.5708f},    {6, 10, -100, -1.5708f}, {7, 140, 60, -1.5708f},
-                    {8, -200, 100, 2.7489f}, {9, -555, 0, -1.5708f}};
+    } kLineUp[8] = {{0, -20, 180, -2.3562f}, {1, 250, -140, 1.0472f}, {2, -150, -150, 1.5708f}, {3, 555, 0, 1.5708f},
+                    {6, 10, -100, -1.5708f}, {7, 140, 60, -1.5708f},  {8, -200, 100, 2.7489f},  {9, -555, 0, -1.5708f}};
     for (int32_t i = 0; i < 8; ++i) {
         const SceneRecord& r = PlayerBodies[i].Rec;
         EXPECT_EQ(r.FrameIndex, FootballerScene[kLineUp[i].footballer].Object) << i;

@@ -4,49 +4,49 @@
 // of broken models and glyph maps.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
+#include "engine/convrender.h"
 #include "engine/convrender_internal.h"
+#include "engine/maths.h"
 #include "engine/screenshot.h"
 #include "engine/setgraph.h"
-#include "support/gint_fixture.h"
-#include "engine/convrender.h"
-#include "engine/maths.h"
 #include "frontend/profile.h"
 #include "match/humanctl.h"
+#include "platform/raster.h"
 #include "present/frames_model.h"
 #include "present/hud.h"
-#include "present/loadrep.h"
-#include "present/menu3d.h"
-#include "present/radar.h"
-#include "present/slider.h"
-#include "present/supershot.h"
-#include "present/timebanner.h"
-#include "present/viewer.h"
-#include "present/write_3d_util.h"
-#include "rules/driver.h"
-#include "rules/match_state.h"
-#include "rules/stats.h"
-#include "rules/touch.h"
-#include "platform/raster.h"
-#include "support/shot.h"
-#include "ui2d/menu_util.h"
 #include "present/hud_internal.h"
 #include "present/load_time_on_screen_internal.h"
 #include "present/loadbarpower3d_internal.h"
 #include "present/loadradar_internal.h"
+#include "present/loadrep.h"
 #include "present/loadrep_internal.h"
+#include "present/menu3d.h"
 #include "present/menu3d_internal.h"
+#include "present/radar.h"
+#include "present/slider.h"
 #include "present/slider_loading_internal.h"
+#include "present/supershot.h"
 #include "present/supershot_internal.h"
+#include "present/timebanner.h"
+#include "present/viewer.h"
+#include "present/write_3d_util.h"
 #include "present/write_3d_util_internal.h"
+#include "rules/driver.h"
+#include "rules/match_state.h"
+#include "rules/stats.h"
+#include "rules/touch.h"
+#include "support/gint_fixture.h"
+#include "support/shot.h"
+#include "ui2d/menu_util.h"
 
 namespace {
 
@@ -132,9 +132,8 @@ TEST_F(OverlayTest, RadarTurnsWithTheCameraMode) {
         int32_t mode;
         uint32_t state;
         float angle;
-    } kModes[] = {{0, 0, 0},        {1, 0, 2 * q}, {2, 0, -q},    {3, 0, q},     {4, 0, q},
-                  {4, 2, q},        {4, 1, -q},    {4, 6, -q},    {5, 0, q},     {6, 2, q},
-                  {6, 1, -q}};
+    } kModes[] = {{0, 0, 0},  {1, 0, 2 * q}, {2, 0, -q}, {3, 0, q}, {4, 0, q}, {4, 2, q},
+                  {4, 1, -q}, {4, 6, -q},    {5, 0, q},  {6, 2, q}, {6, 1, -q}};
     for (const auto& k : kModes) {
         MatchStateCur = k.state;
         RadarSetOrientation(k.mode);
@@ -171,10 +170,14 @@ TEST_F(OverlayTest, RadarTurnsWithTheCameraMode) {
 
 TEST_F(OverlayTest, ARadarWithoutAMarkerFrameIsReportedByName) {
     // A radar model that lacks the seventh player's marker.
-    ASSERT_TRUE(WriteFramesModel(dir_.file("Radar.AGT"), {{"Player_1_1", 0, 0}, {"Player_1_2", 0, 0},
-                                                          {"Player_1_3", 0, 0}, {"Player_1_4", 0, 0},
-                                                          {"Player_2_1", 0, 0}, {"Player_2_2", 0, 0},
-                                                          {"Player_2_4", 0, 0}, {"BallRadar", 0, 0}}));
+    ASSERT_TRUE(WriteFramesModel(dir_.file("Radar.AGT"), {{"Player_1_1", 0, 0},
+                                                          {"Player_1_2", 0, 0},
+                                                          {"Player_1_3", 0, 0},
+                                                          {"Player_1_4", 0, 0},
+                                                          {"Player_2_1", 0, 0},
+                                                          {"Player_2_2", 0, 0},
+                                                          {"Player_2_4", 0, 0},
+                                                          {"BallRadar", 0, 0}}));
     std::snprintf(ModelsDir, sizeof ModelsDir, "%s/", dir_.path().c_str());
     SceneStart();
     const std::string log = Fatal([] { RadarLoad(); });
@@ -231,7 +234,7 @@ TEST_F(OverlayTest, ShotsOnGoalChargeTheSpecialShotAndThreeShotsSpendIt) {
 TEST_F(OverlayTest, TheSpecialShotSnapsTheAimOfAHumanTeamIntoTheCorners) {
     const struct {
         float z, height, wantZ, wantHeight;
-    } kAims[] = {{70, 30, 66.5f, 23.5f},     {-80, 10, -66.5f, 10},   {66.5f, 33.85f, 66.5f, 33.85f},
+    } kAims[] = {{70, 30, 66.5f, 23.5f},         {-80, 10, -66.5f, 10},         {66.5f, 33.85f, 66.5f, 33.85f},
                  {89.75f, 23.5f, 89.75f, 23.5f}, {-89.75f, 24, -89.75f, 23.5f}, {0, 40, 0, 40}};
     for (const auto& a : kAims) {
         for (uint32_t computer : {0u, 1u}) {
@@ -365,8 +368,8 @@ TEST_F(OverlayTest, TheGlyphMapGivesEachCharacterItsGlyph) {
     const struct {
         uint8_t c;
         int32_t glyph;
-    } kGlyphs[] = {{'A', 1}, {'Z', 26}, {'0', 27}, {'9', 36}, {'-', 37}, {'%', 38}, {'\'', 39},
-                   {'#', 0}, {' ', 0}, {0xA7, 0}, {'a', 0}};
+    } kGlyphs[] = {{'A', 1},   {'Z', 26}, {'0', 27}, {'9', 36}, {'-', 37}, {'%', 38},
+                   {'\'', 39}, {'#', 0},  {' ', 0},  {0xA7, 0}, {'a', 0}};
     for (const auto& g : kGlyphs) EXPECT_EQ(Alphabet3DIndex(g.c, GlyphMapFile), g.glyph) << g.c;
     ASSERT_NE(GlyphTables3D[0], nullptr);
     EXPECT_EQ(GlyphTables3D[0]->NFrames, 40);
@@ -407,7 +410,8 @@ TEST_F(OverlayTest, TheLoadingBarShowsFromATenthToNineTenths) {
     EXPECT_FLOAT_EQ(full, 1.0f);
     const struct {
         float set, shown;
-    } kFractions[] = {{0.0f, 0.1f}, {0.04f, 0.1f}, {0.05f, 0.05f}, {0.5f, 0.5f}, {1.0f, 0.9f}, {3.0f, 0.9f}, {-2.0f, 0.1f}};
+    } kFractions[] = {{0.0f, 0.1f}, {0.04f, 0.1f}, {0.05f, 0.05f}, {0.5f, 0.5f},
+                      {1.0f, 0.9f}, {3.0f, 0.9f},  {-2.0f, 0.1f}};
     for (const auto& f : kFractions) {
         LoadingSliderSet(f.set);
         EXPECT_FLOAT_EQ(Slider3DFrameAnimation->Local[0][0], full * f.shown) << f.set;
@@ -423,8 +427,8 @@ TEST_F(OverlayTest, PowerBarsShowTheChargeAndTheirLabels) {
         int32_t colour;
         float fraction;
         int32_t shown;
-    } kSets[] = {{0.0f, 1, 0.001f, 1}, {-1.0f, 0, 0.001f, 0}, {0.5f, 1, 0.5f, 1},
-                 {0.999f, 0, 0.999f, 0}, {1.0f, 0, 1.0f, 1}, {7.0f, 0, 1.0f, 1}};
+    } kSets[] = {{0.0f, 1, 0.001f, 1},   {-1.0f, 0, 0.001f, 0}, {0.5f, 1, 0.5f, 1},
+                 {0.999f, 0, 0.999f, 0}, {1.0f, 0, 1.0f, 1},    {7.0f, 0, 1.0f, 1}};
     for (const auto& s : kSets) {
         PowerBarSet(1, s.set, s.colour);
         EXPECT_FLOAT_EQ(BarScale(1), s.fraction) << s.set;
@@ -504,8 +508,8 @@ TEST_F(OverlayTest, TheResetMakesEveryOverlayLoadAgain) {
     LoadOverlays();
     EXPECT_EQ(RadarLoaded && TimeBannerLoaded && PowerBarsLoaded && HudBarsLoaded && Alphabet3DLoaded, 1);
     Menu3dResetAll();
-    EXPECT_EQ(RadarLoaded || TimeBannerLoaded || PowerBarsLoaded || HudBarsLoaded || Alphabet3DLoaded ||
-                  SliderLoaded || PointerLoaded,
+    EXPECT_EQ(RadarLoaded || TimeBannerLoaded || PowerBarsLoaded || HudBarsLoaded || Alphabet3DLoaded || SliderLoaded ||
+                  PointerLoaded,
               0);
     // A second venue in a new scene loads them anew.
     SceneFreeToBase();

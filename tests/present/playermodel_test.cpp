@@ -9,9 +9,8 @@
 #include <string>
 
 #include "engine/convrender_internal.h"
+#include "engine/recorder.h"
 #include "engine/screenshot.h"
-#include "platform/raster.h"
-#include "support/gint_fixture.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
 #include "frontend/kit.h"
@@ -19,13 +18,14 @@
 #include "input/Totinput.h"
 #include "match/playerscene.h"
 #include "platform/inputscript.h"
+#include "platform/raster.h"
 #include "present/devsel.h"
 #include "present/playermodel.h"
-#include "present/pointer3d.h"
-#include "engine/recorder.h"
 #include "present/playermodel_internal.h"
+#include "present/pointer3d.h"
 #include "present/pointer3d_internal.h"
 #include "support/catch_fatal.h"
+#include "support/gint_fixture.h"
 #include "support/shot.h"
 
 namespace {
@@ -77,8 +77,8 @@ TEST_F(PlayerModelTest, EachFootballerIsDressedInHisKitSkinAndFace) {
         {9,
          {"skin1\\_Cfac09.ppm", "skin1\\_carm.ppm", "skin1\\_cleg.ppm", "goalkeep\\_thand_i.ppm",
           "goalkeep\\_thand_s.ppm", "skin1\\_cneck.ppm", "teams\\England\\goalkeep\\_cshirt.ppm",
-          "teams\\England\\goalkeep\\_cshould.ppm", "teams\\England\\goalkeep\\_csleeve.ppm",
-          "goalkeep\\_cboxer.ppm", "teams\\England\\goalkeep\\_csock.ppm", "_cshoesi.ppm", "_cshoebo.ppm"}},
+          "teams\\England\\goalkeep\\_cshould.ppm", "teams\\England\\goalkeep\\_csleeve.ppm", "goalkeep\\_cboxer.ppm",
+          "teams\\England\\goalkeep\\_csock.ppm", "_cshoesi.ppm", "_cshoebo.ppm"}},
     };
     for (const Case& c : cases) {
         char names[13][260];
@@ -280,7 +280,8 @@ TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
         // back into the world.
         const float ray[3] = {cam.atX * cam.field, cam.atY * cam.field, 1.0f};
         float d[3];
-        for (int j = 0; j < 3; ++j) d[j] = ray[0] * ViewMatrix[j][0] + ray[1] * ViewMatrix[j][1] + ray[2] * ViewMatrix[j][2];
+        for (int j = 0; j < 3; ++j)
+            d[j] = ray[0] * ViewMatrix[j][0] + ray[1] * ViewMatrix[j][1] + ray[2] * ViewMatrix[j][2];
         const float t = -eye[1] / d[1];
         PlayerBodies[0].Rec.X = eye[0] + t * d[0];
         PlayerBodies[0].Rec.Z = eye[2] + t * d[2];
@@ -329,9 +330,7 @@ TEST_F(PlayerModelTest, AMissingModelIsFatal) {
         if (c == '\\') c = '/';
     const std::string saved = ReadFile(path);
     std::remove(path.c_str());
-    const std::string log = CatchFatal([] {
-        PlayerVenueLoad("park\\park.agt");
-    });
+    const std::string log = CatchFatal([] { PlayerVenueLoad("park\\park.agt"); });
     WriteFile(path, saved);
     ModelLibClose();
     EXPECT_NE(log.find("Signs.AGT"), std::string::npos) << log;
@@ -364,7 +363,8 @@ TEST_F(FreeViewTest, ThePointerFollowsTheMouseAndTheKeysTurnTheView) {
     ASSERT_NE(PointerFrame, nullptr);
     EXPECT_STREQ(PointerFrame->Name, "MouseF");
     auto clear = [] {
-        for (int32_t i = 0; i < nTotChn; ++i) TotInputCurrent[i].Action = 0, TotInputCurrent[i].X = TotInputCurrent[i].Y = 0;
+        for (int32_t i = 0; i < nTotChn; ++i)
+            TotInputCurrent[i].Action = 0, TotInputCurrent[i].X = TotInputCurrent[i].Y = 0;
     };
     clear();
     TotInputCurrent[FreeView.MouseChannel].X = 640;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "present/myviewer.h"
 #include "present/CControl_internal.h"
 #include "present/camangle_internal.h"
 #include "present/confirm3d_internal.h"
@@ -17,6 +16,7 @@
 #include "present/loadrep_internal.h"
 #include "present/matchstats_internal.h"
 #include "present/menu3d_internal.h"
+#include "present/myviewer.h"
 #include "present/pausemenu_internal.h"
 #include "present/playermodel_internal.h"
 #include "present/pointer3d_internal.h"

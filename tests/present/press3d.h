@@ -12,17 +12,17 @@
 
 #include "engine/conv.h"
 #include "engine/fade.h"
-#include "support/gint_fixture.h"
 #include "engine/screen.h"
-#include "frontend/save_util.h"
-#include "platform/platfile.h"
 #include "engine/settings.h"
+#include "frontend/save_util.h"
 #include "input/Totinput.h"
 #include "platform/inputscript.h"
+#include "platform/platfile.h"
 #include "present/menu3d.h"
-#include "sound/sndsuppl.h"
-#include "ui2d/menu_util.h"
 #include "present/menu3d_internal.h"
+#include "sound/sndsuppl.h"
+#include "support/gint_fixture.h"
+#include "ui2d/menu_util.h"
 
 struct Press3d {
     int32_t Mouse = -1;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/imcode_internal.h"
+#include "engine/recorder.h"
 #include "engine/timer.h"
 #include "platform/win32.h"
-#include "engine/recorder.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
 
@@ -135,7 +135,8 @@ TEST_F(RecorderTest, SteppingBackStopsAtTheOldestFrame) {
     int32_t count = 0;
     EXPECT_EQ(RecPosition(&count), 3);
     EXPECT_EQ(count, 10);
-    while (RecStepBack()) {}
+    while (RecStepBack()) {
+    }
     EXPECT_EQ(FrameIndex, Rec.FirstFrame);
     EXPECT_EQ(Head, 0);
     EXPECT_EQ(PlayOne(), 1);
@@ -333,7 +334,8 @@ TEST_F(RecorderTest, ARecordingTheSceneCannotShowIsDroppedOnEnteringReplay) {
     RecStop();
     PlatDebugClear();
     RecSetReplayMode(1);
-    EXPECT_NE(PlatDebugCapture().find("does not fit the scene: frame 12 at byte 5: no thirteen here"), std::string::npos)
+    EXPECT_NE(PlatDebugCapture().find("does not fit the scene: frame 12 at byte 5: no thirteen here"),
+              std::string::npos)
         << PlatDebugCapture();
     EXPECT_EQ(Rec.FrameCount, 0);
     EXPECT_EQ(PlayOne(), -1);

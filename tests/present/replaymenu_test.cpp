@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "support/gint_fixture.h"
+#include "engine/recorder.h"
 #include "present/camera.h"
 #include "present/frames_model.h"
 #include "present/loadrep.h"
-#include "present/menu3d.h"
-#include "engine/recorder.h"
 #include "present/loadrep_internal.h"
+#include "present/menu3d.h"
 #include "present/menu3d_internal.h"
+#include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
 
 namespace {
@@ -140,10 +140,18 @@ TEST_F(ReplayMenuTest, TheBarShowsHowFarTheReplayHasPlayed) {
 
 TEST_F(ReplayMenuTest, APanelWithoutItsBarIsTheFatalReport) {
     const char* kept = ReplayMenuScreen.Model;
-    ASSERT_TRUE(WriteFramesModel(std::string(ModelsDir) + "replay_nobar.agt",
-                                 {{"But_up", 0, 0}, {"But_down", 10, 0}, {"But-frwd", 20, 0}, {"But_paus", 30, 0},
-                                  {"But_play", 40, 0}, {"But_ffwd", 50, 0}, {"But_srwd", 60, 0}, {"But_sfwd", 70, 0},
-                                  {"But_star", 80, 0}, {"But_rec", 90, 0}, {"But_ejec", 100, 0}, {"Dial_s1", 0, 20}}));
+    ASSERT_TRUE(WriteFramesModel(std::string(ModelsDir) + "replay_nobar.agt", {{"But_up", 0, 0},
+                                                                               {"But_down", 10, 0},
+                                                                               {"But-frwd", 20, 0},
+                                                                               {"But_paus", 30, 0},
+                                                                               {"But_play", 40, 0},
+                                                                               {"But_ffwd", 50, 0},
+                                                                               {"But_srwd", 60, 0},
+                                                                               {"But_sfwd", 70, 0},
+                                                                               {"But_star", 80, 0},
+                                                                               {"But_rec", 90, 0},
+                                                                               {"But_ejec", 100, 0},
+                                                                               {"Dial_s1", 0, 20}}));
     ReplayMenuScreen.Model = "replay_nobar.agt";
     const std::string log = Fatal([] { ReplayMenuLoad(); });
     ReplayMenuScreen.Model = kept;

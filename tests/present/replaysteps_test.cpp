@@ -6,16 +6,16 @@
 #include <cstring>
 #include <vector>
 
-#include "support/gint_fixture.h"
+#include "engine/recorder.h"
 #include "engine/screen.h"
 #include "platform/mmsystem.h"
 #include "present/loadrep.h"
-#include "engine/recorder.h"
 #include "present/loadrep_internal.h"
 #include "present/menu3d_internal.h"
-#include "present/savereplay_internal.h"
 #include "present/replaysteps.h"
 #include "present/savereplay.h"
+#include "present/savereplay_internal.h"
+#include "support/gint_fixture.h"
 
 namespace {
 

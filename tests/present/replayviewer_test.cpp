@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "ai/aistrategy.h"
+#include "engine/recorder.h"
 #include "frontend/save_util.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
 #include "present/fpscnt.h"
 #include "present/loadrep.h"
-#include "engine/recorder.h"
 #include "present/loadrep_internal.h"
 #include "present/replaysteps.h"
 #include "present/viewer_fixture.h"
@@ -348,7 +348,8 @@ TEST_F(ReplayViewerTest, DamagedReplaysAreRefusedAtLoadAndAcceptedOnesPlayThroug
         ASSERT_EQ(ReplayLoad(9), 1) << PlatDebugCapture();
         StartReplay();
         const bool dropped = &c == &cases[9];
-        EXPECT_EQ(PlatDebugCapture().find("does not fit the scene") != std::string::npos, dropped) << PlatDebugCapture();
+        EXPECT_EQ(PlatDebugCapture().find("does not fit the scene") != std::string::npos, dropped)
+            << PlatDebugCapture();
         Click(kPlay);
         Passes(frames + 5);
         int32_t count = 0;

@@ -10,25 +10,24 @@
 #include <string>
 
 #include "engine/fade.h"
-#include "support/gint_fixture.h"
+#include "engine/recorder.h"
 #include "engine/screen.h"
 #include "frontend/save_util.h"
 #include "input/Totinput.h"
 #include "input/kbread.h"
 #include "platform/platfile.h"
 #include "present/loadrep.h"
-#include "present/menu3d.h"
 #include "present/loadrep_internal.h"
-#include "present/savereplay_internal.h"
+#include "present/menu3d.h"
 #include "present/press3d.h"
-#include "engine/recorder.h"
 #include "present/savereplay.h"
+#include "present/savereplay_internal.h"
+#include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
 
 namespace {
 
 ScreenRecord gPanel = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
-
 
 class SaveReplayTest : public Screen3dTest {
 protected:

@@ -7,7 +7,6 @@
 
 #include "engine/conv.h"
 #include "engine/fade.h"
-#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "engine/timer.h"
 #include "frontend/options.h"
@@ -19,6 +18,7 @@
 #include "present/soundopt3d.h"
 #include "present/soundopt3d_internal.h"
 #include "sound/sndsuppl.h"
+#include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // screens that ask for it; the screenshot key takes the pictures.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -28,16 +28,16 @@
 #include "present/confirm3d.h"
 #include "present/devsel.h"
 #include "present/hud.h"
+#include "present/load_time_on_screen_internal.h"
 #include "present/match_game.h"
 #include "present/matchstats.h"
 #include "present/myviewer.h"
-#include "present/pausemenu.h"
-#include "present/present.h"
-#include "present/load_time_on_screen_internal.h"
 #include "present/myviewer_internal.h"
+#include "present/pausemenu.h"
 #include "present/pausemenu_internal.h"
-#include "present/savereplay_internal.h"
+#include "present/present.h"
 #include "present/savereplay.h"
+#include "present/savereplay_internal.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"
 #include "present/viewer.h"
@@ -180,7 +180,9 @@ ScreenShots ViewerGameTest::ShootThePauseScreens() {
                 t->After(65, escape);
             }
             if (cur == &ScreenMatchStats || cur == &ScreenCamAngle || cur == &ScreenSaveReplay) {
-                int32_t* at = cur == &ScreenMatchStats ? &shots.stats : cur == &ScreenCamAngle ? &shots.camera : &shots.save;
+                int32_t* at = cur == &ScreenMatchStats ? &shots.stats
+                              : cur == &ScreenCamAngle ? &shots.camera
+                                                       : &shots.save;
                 t->After(20, [&shoot, at] { shoot(at); });
                 t->After(25, escape);
             }
@@ -199,7 +201,6 @@ ScreenShots ViewerGameTest::ShootThePauseScreens() {
     EXPECT_EQ(rc, 1);
     return shots;
 }
-
 
 // Colours of the default data as the shots show them.
 int R(uint32_t c) { return int(c >> 16 & 255); }
@@ -292,9 +293,9 @@ void ExpectShots(const std::vector<std::string>& names, const std::vector<std::p
     EXPECT_NEAR(kickOffBall[0], 0.0f, 1.0f);
     EXPECT_NEAR(kickOffBall[1], 0.0f, 1.0f);
     const Places& b = places[0].second;
-    EXPECT_TRUE(b.seen[8] && CountIn(shot[0], b.x[8] - 5, b.y[8] - 5, b.x[8] + 6, b.y[8] + 6, [](uint32_t c) {
-        return R(c) < 60 && G(c) < 60 && B(c) < 60;
-    }) > 0) << "the ball at " << b.x[8] << "," << b.y[8];
+    EXPECT_TRUE(b.seen[8] && CountIn(shot[0], b.x[8] - 5, b.y[8] - 5, b.x[8] + 6, b.y[8] + 6,
+                                     [](uint32_t c) { return R(c) < 60 && G(c) < 60 && B(c) < 60; }) > 0)
+        << "the ball at " << b.x[8] << "," << b.y[8];
     ExpectOverlays(shot[0], "kick-off");
     // The goal's banner: its blue strip with white letters, seen in no other
     // match shot.
@@ -497,7 +498,9 @@ TEST_F(ViewerGameTest, EscapeOpensThePauseMenuOverTheStillMatchAndItsFirstRowRes
     } seen;
     ScreenRecord* last = nullptr;
     int32_t pauseFrames = 0, playFrames = 0;
-    auto clockMs = [] { return uint32_t(MatchClock.minutes * 60000 + MatchClock.seconds * 1000) + MatchClock.milliseconds; };
+    auto clockMs = [] {
+        return uint32_t(MatchClock.minutes * 60000 + MatchClock.seconds * 1000) + MatchClock.milliseconds;
+    };
     const int rc = Run(
         [&] {
             ScreenRecord* cur = CurScreen;
@@ -561,7 +564,6 @@ TEST_F(ViewerGameTest, EscapeOpensThePauseMenuOverTheStillMatchAndItsFirstRowRes
     EXPECT_NE(PlatDebugCapture().find("test entry: match page at frame 5"), std::string::npos);
 }
 
-
 // "No" on both of the pause menu's questions, clicked as a player clicks (the
 // button held for a few passes): each answer closes the question and the
 // pause menu is back with nothing chosen, though "no" stands over its sound
@@ -592,7 +594,7 @@ TEST_F(ViewerGameTest, NoOnEitherQuestionReturnsToThePauseMenuAndClicksNothingTh
             if (cur == &ScreenConfirm3d && entered) {
                 ++questions;
                 if (questions <= 2) After(15, [this] { Click(240, 280); });  // no
-                else After(15, [this] { Click(360, 280); });                // yes
+                else After(15, [this] { Click(360, 280); });                 // yes
             }
         },
         3000);
@@ -605,7 +607,6 @@ TEST_F(ViewerGameTest, NoOnEitherQuestionReturnsToThePauseMenuAndClicksNothingTh
             EXPECT_TRUE(s == &PauseScreen || s == &ScreenConfirm3d) << "question " << k << ": another screen opened";
     }
 }
-
 
 TEST_F(ViewerGameTest, EveryButtonOfThePauseScreensShowsWhatItDoes) {
     const ScreenShots at = ShootThePauseScreens();

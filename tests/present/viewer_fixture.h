@@ -10,7 +10,6 @@
 
 #include "competitions/handover.h"
 #include "engine/fade.h"
-#include "support/gint_fixture.h"
 #include "engine/screen.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
@@ -36,6 +35,7 @@
 #include "present/slider.h"
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"
+#include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
 
 // The engine's screens and fade at rest, and the present folder back to its

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/imcode_internal.h"
 #include "engine/hanim.h"
+#include "engine/imcode_internal.h"
 #include "present/calltrace.h"
-#include "present/viewer.h"
 #include "present/myviewer_internal.h"
 #include "present/slider_loading_internal.h"
+#include "present/viewer.h"
 #include "present/viewer_fixture.h"
 #include "rules/match_state.h"
 
@@ -48,9 +48,17 @@ protected:
     // The loading both viewers share, from the match's records to the
     // venue's scene.
     static Lines Stadium() {
-        return {"MatchPlayInit", "BControlInit",          "ModelLibOpen",          "Menu3dResetAll",
-                "LoadingSliderStart", "LoadingSliderSet 0.1", "PlayerModelLoad Player_Reference.agt",
-                "HudBarsLoad",   "LoadingSliderSet 0.2",  "SceneLoad park\\park.agt", "LoadingSliderSet 0.3",
+        return {"MatchPlayInit",
+                "BControlInit",
+                "ModelLibOpen",
+                "Menu3dResetAll",
+                "LoadingSliderStart",
+                "LoadingSliderSet 0.1",
+                "PlayerModelLoad Player_Reference.agt",
+                "HudBarsLoad",
+                "LoadingSliderSet 0.2",
+                "SceneLoad park\\park.agt",
+                "LoadingSliderSet 0.3",
                 "ModelLibClose"};
     }
     // One pass of the main loop; the calls its screen made.
@@ -146,11 +154,27 @@ TEST_F(ViewerTraceTest, APlayedFrameInItsOrderAndItsHandOvers) {
     Pass();
     {
         RecordStartRequest = 1;
-        EXPECT_EQ(TracedPass(),
-                  (Lines{"FadeInDone", "RecInit", "RecStart", "HudBannerDone", "RadarVisible", "InputMenuBackPressed",
-                         "SceneMenuFrameBegin", "HumanCtlTick", "SceneRenderRoot", "HudBannerDone", "MatchPlayFrame",
-                         "AnimStepAll", "BControlFrame", "MatchFrame", "CamStep", "PointerChannelRelease 0",
-                         "TimeBannerUpdate", "RadarDraw", "PowerBarDraw", "SceneRecordFrame", "FpsCount"}));
+        EXPECT_EQ(TracedPass(), (Lines{"FadeInDone",
+                                       "RecInit",
+                                       "RecStart",
+                                       "HudBannerDone",
+                                       "RadarVisible",
+                                       "InputMenuBackPressed",
+                                       "SceneMenuFrameBegin",
+                                       "HumanCtlTick",
+                                       "SceneRenderRoot",
+                                       "HudBannerDone",
+                                       "MatchPlayFrame",
+                                       "AnimStepAll",
+                                       "BControlFrame",
+                                       "MatchFrame",
+                                       "CamStep",
+                                       "PointerChannelRelease 0",
+                                       "TimeBannerUpdate",
+                                       "RadarDraw",
+                                       "PowerBarDraw",
+                                       "SceneRecordFrame",
+                                       "FpsCount"}));
         EXPECT_EQ(Recording, 1);
     }
     {

@@ -43,11 +43,9 @@ TEST_F(CommentTest, AVoiceKeepsItsMostImportantRequest) {
     struct Case {
         int32_t pending, pendingSide, next, nextSide, kept;
     } cases[] = {
-        {9, 0, 5, 0, 9},    // a free kick (6) outranks a corner (7)
-        {5, 0, 9, 0, 9},
-        {11, 0, 10, 0, 10},  // equal priority: the lower id stays
-        {10, 0, 11, 0, 10},
-        {57, 0, -1, 0, 57},  // no line
+        {9, 0, 5, 0, 9},                         // a free kick (6) outranks a corner (7)
+        {5, 0, 9, 0, 9},    {11, 0, 10, 0, 10},  // equal priority: the lower id stays
+        {10, 0, 11, 0, 10}, {57, 0, -1, 0, 57},  // no line
     };
     for (const Case& c : cases) {
         CommentInit();
@@ -189,7 +187,9 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
         TouchEvents[5] = TouchEvent{PACT_SHOT, c.input << 16 | c.kind, -1, 0, 0, c.flags};
         CommentShot(5);
         EXPECT_EQ(Pending(), c.id) << c.input << "/" << c.kind << "/" << c.flags;
-        if (c.id >= 0) { EXPECT_TRUE(CommentIsPending(COMMENT_VOICE, 1, c.id)); }
+        if (c.id >= 0) {
+            EXPECT_TRUE(CommentIsPending(COMMENT_VOICE, 1, c.id));
+        }
     }
     // A keeper's kick is no shot to talk about.
     CommentInit();
@@ -203,9 +203,8 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
         float vx;
         int32_t id;
     } saves[] = {
-        {GOALKEEPER_EASYCATCH, 1, 0, 36},      {GOALKEEPER_EASYCATCH, 0, -100, -1},
-        {GOALKEEPER_IMM_DIVE, 0, -100, 39},    {GOALKEEPER_LOW_DIVE, 0, -100, 38},
-        {GOALKEEPER_MEDIUM_DIVE, 1, 100, 37},  {GOALKEEPER_HLONG_DIVE, 0, -50, 40},
+        {GOALKEEPER_EASYCATCH, 1, 0, 36},   {GOALKEEPER_EASYCATCH, 0, -100, -1},  {GOALKEEPER_IMM_DIVE, 0, -100, 39},
+        {GOALKEEPER_LOW_DIVE, 0, -100, 38}, {GOALKEEPER_MEDIUM_DIVE, 1, 100, 37}, {GOALKEEPER_HLONG_DIVE, 0, -50, 40},
         {GOALKEEPER_HLONG_DIVE, 0, 80, -1},  // pushed on toward his goal
     };
     for (const Save& c : saves) {
@@ -231,9 +230,9 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
         {5, 200, 0, 0, 0x1000, 1.0f, 5, 59},
         {5, 600, 0, 0, 0, 0, 5, 61},
         {5, 400, 0, 0, 0, 0, 5, -1},
-        {5, 50, SIT_ATTACKING_HALF, 0, 0, 0, 5, -1},                       // too close
-        {5, 200, SIT_DEEP_OWN_HALF | 0x100, 0, 0, 0, 5, -1},               // back into his own corner
-        {5, 200, SIT_ATTACKING_HALF, 0, 0x10000000, 0, 5, -1},             // touched on the way
+        {5, 50, SIT_ATTACKING_HALF, 0, 0, 0, 5, -1},            // too close
+        {5, 200, SIT_DEEP_OWN_HALF | 0x100, 0, 0, 0, 5, -1},    // back into his own corner
+        {5, 200, SIT_ATTACKING_HALF, 0, 0x10000000, 0, 5, -1},  // touched on the way
         {0, 200, SIT_DEEP_OWN_HALF, 0, 0, 0, 0, 63},
         {0, 200, 0x100, 0, 0, 0, 0, 63},
         {0, 200, 0x100 | SIT_ATTACKING_HALF, 0, 0, 0, 0, 62},
@@ -328,66 +327,77 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
              Ball.vel[0] = -200;
          },
          42},
-        {"post", [] {
+        {"post",
+         [] {
              const float at[4] = {625, 30, 77, 1};
              MatchBallEvent(0x2 | 0x4, at);
              Ball.vel[0] = -200;
          },
          43},
-        {"boards by the goal", [] {
+        {"boards by the goal",
+         [] {
              const float at[4] = {640, 30, 100, 1};
              MatchBallEvent(0x1000, at);
              Ball.vel[0] = -200;
          },
          44},
-        {"post at his own end", [] {
+        {"post at his own end",
+         [] {
              const float at[4] = {-625, 30, 77, 1};
              MatchBallEvent(0x2 | 0x4, at);
              Ball.vel[0] = 200;
          },
          -1},
-        {"over the bar", [] {
+        {"over the bar",
+         [] {
              MatchStatePrev = MATCH_NORMAL, MatchStateCur = MATCH_BALL_OUT;
              restartSpot[0] = 625, restartSpot[1] = 80, restartSpot[2] = 20;
          },
          45},
-        {"just wide", [] {
+        {"just wide",
+         [] {
              MatchStatePrev = MATCH_NORMAL, MatchStateCur = MATCH_BALL_OUT;
              restartSpot[0] = 625, restartSpot[1] = 20, restartSpot[2] = -95;
          },
          46},
-        {"a shot deflected", [] {
+        {"a shot deflected",
+         [] {
              lastKickClass = SHOTINPUT_SHOT << 16;
              kickTime = 1.0f, HalfPlaySeconds = 1.5f;
              CommentDeflect(1);
          },
          47},
-        {"a deflection at the kick", [] {
+        {"a deflection at the kick",
+         [] {
              lastKickClass = SHOTINPUT_SHOT << 16;
              kickTime = 1.0f, HalfPlaySeconds = 1.05f;
              CommentDeflect(1);
          },
          -1},
         {"a dribble", [] { TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_GOOD_DRIBLE << 16, -1, 1, 0, 0}; }, 73},
-        {"a dribble again within 8 s", [] {
+        {"a dribble again within 8 s",
+         [] {
              CommentCounters.dribble[5] = 1, CommentCounters.dribbleAt[5] = HalfPlaySeconds - 7.0f;
              BallOwner = 5;
              TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_DRIBLE << 16, -1, 1, 0, 0};
          },
          -1},
-        {"free on the run", [] {
+        {"free on the run",
+         [] {
              TeamWithoutHuman[1] = 0;
              BallOwner = 5;
              PlayerMatches[5].state = PS_MOVE;
              TouchEvents[5].flags = 0x100;
          },
          74},
-        {"a chance", [] {
+        {"a chance",
+         [] {
              BallOwner = 5;
              TouchEvents[5].flags = 0x8000000;
          },
          75},
-        {"a chance said once this possession", [] {
+        {"a chance said once this possession",
+         [] {
              BallOwner = 5;
              CommentCounters.countB[5] = 1;
              TouchEvents[5].flags = 0x8000000;

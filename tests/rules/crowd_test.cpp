@@ -81,13 +81,10 @@ TEST_F(CrowdTest, TheFirstEventThatFiresIsApplied) {
         {"before the match", [] { ChangeTo(MATCH_BEFORE_PENALTY_SHOOTOUT); }, CROWD_EVENT_BEFORE_MATCH},
         {"a goal", [] { ChangeTo(MATCH_GOAL); }, CROWD_EVENT_GOAL_HAPPY},
         {"after the goal", [] { MatchStateCur = MatchStatePrev = MATCH_GOAL; }, CROWD_EVENT_AFTER_GOAL_HAPPY},
-        {"a human side wins",
-         [] { ChangeTo(MATCH_END), awardedTeam = 0, TeamWithoutHuman[0] = 0; }, CROWD_EVENT_WIN},
-        {"the computer wins",
-         [] { ChangeTo(MATCH_END), awardedTeam = 1, TeamWithoutHuman[1] = 1; }, CROWD_EVENT_LOOSE},
+        {"a human side wins", [] { ChangeTo(MATCH_END), awardedTeam = 0, TeamWithoutHuman[0] = 0; }, CROWD_EVENT_WIN},
+        {"the computer wins", [] { ChangeTo(MATCH_END), awardedTeam = 1, TeamWithoutHuman[1] = 1; }, CROWD_EVENT_LOOSE},
         {"a draw", [] { ChangeTo(MATCH_END), awardedTeam = -1; }, CROWD_EVENT_DRAW},
-        {"a free kick", [] { ChangeTo(MATCH_REFEREE_FOUL), MatchStateNext = MATCH_FREE_KICK; },
-         CROWD_EVENT_FOUL},
+        {"a free kick", [] { ChangeTo(MATCH_REFEREE_FOUL), MatchStateNext = MATCH_FREE_KICK; }, CROWD_EVENT_FOUL},
         {"a penalty given", [] { ChangeTo(MATCH_REFEREE_FOUL), MatchStateNext = MATCH_PENALTY; },
          CROWD_EVENT_PENALTY_FISCHIATO},
         {"waiting for the penalty",
@@ -133,7 +130,8 @@ TEST_F(CrowdTest, TheFirstEventThatFiresIsApplied) {
              restartSpot[0] = 625, restartSpot[1] = 30, restartSpot[2] = 300;
          },
          CROWD_EVENT_OUT_MUCH},
-        {"a pass out", [] {
+        {"a pass out",
+         [] {
              ChangeTo(MATCH_BALL_OUT), MatchStateNext = MATCH_GOAL_KICK;
              lastKickClass = SHOTINPUT_PASS << 16;
              restartSpot[0] = 625, restartSpot[1] = 30, restartSpot[2] = 300;
@@ -167,7 +165,9 @@ TEST_F(CrowdTest, TheFirstEventThatFiresIsApplied) {
         c.set();
         CrowdFrame();
         EXPECT_EQ(crowd.lastEvent, c.event);
-        if (c.event >= 0) { EXPECT_EQ(crowd.requested, crowd.lpPitchCrowd->events[c.event].state); }
+        if (c.event >= 0) {
+            EXPECT_EQ(crowd.requested, crowd.lpPitchCrowd->events[c.event].state);
+        }
         SndHandleStopNow(crowd.handle);
         MatchBallEvent(0, Ball.pos);
     }

@@ -11,7 +11,9 @@ TEST_F(RulesTest, SetUpStartsAKickOffOrAShootOutByGameMode) {
         int32_t mode;
         uint32_t state;
         int32_t restartFlag;
-    } cases[] = {{0, MATCH_BEFORE_KICK_OFF, 1}, {1, MATCH_BEFORE_KICK_OFF, 1}, {5, MATCH_BEFORE_KICK_OFF, 1},
+    } cases[] = {{0, MATCH_BEFORE_KICK_OFF, 1},
+                 {1, MATCH_BEFORE_KICK_OFF, 1},
+                 {5, MATCH_BEFORE_KICK_OFF, 1},
                  {GAME_MODE_PENALTY, MATCH_BEFORE_PENALTY_SHOOTOUT, 0}};
     for (const Case& c : cases) {
         BControlReset();
@@ -57,10 +59,8 @@ TEST(MatchClock, DifferenceAndOrderFieldByField) {
         int32_t msFromAToB;
         bool aLater;
     } cases[] = {
-        {{0, 2, 0, 0}, {0, 2, 0, 0}, 0, false},
-        {{0, 2, 0, 1}, {0, 2, 0, 0}, -1, true},
-        {{0, 1, 59, 999}, {0, 2, 0, 0}, 1, false},
-        {{1, 0, 0, 0}, {0, 59, 59, 999}, -1, true},
+        {{0, 2, 0, 0}, {0, 2, 0, 0}, 0, false},       {{0, 2, 0, 1}, {0, 2, 0, 0}, -1, true},
+        {{0, 1, 59, 999}, {0, 2, 0, 0}, 1, false},    {{1, 0, 0, 0}, {0, 59, 59, 999}, -1, true},
         {{0, 0, 10, 0}, {0, 0, 9, 5000}, 4000, true},  // seconds weigh before milliseconds
     };
     for (const auto& c : cases) {

@@ -60,8 +60,8 @@ TEST_F(RefereeTest, WhichContactsAreFoulCandidates) {
     } cases[] = {
         {"body check", 5, CONTACT_BODYCHECK, CONTACTTYPE_LIGHT, 0, 0, true, false},
         {"body check, normal type", 5, CONTACT_BODYCHECK, CONTACTTYPE_NORMAL, 0, 0, false, false},
-        {"sliding tackle from behind that took the ball", 5, CONTACT_SLIDINGTACKLE, CONTACTTYPE_FROMBACK, 1, 1,
-         true, false},
+        {"sliding tackle from behind that took the ball", 5, CONTACT_SLIDINGTACKLE, CONTACTTYPE_FROMBACK, 1, 1, true,
+         false},
         {"sliding tackle from the side that took the ball", 5, CONTACT_SLIDINGTACKLE, CONTACTTYPE_LIGHT, 1, 1, true,
          false},
         {"sliding tackle without the ball won", 5, CONTACT_SLIDINGTACKLE, CONTACTTYPE_FROMBACK, 1, 0, false, false},
@@ -180,7 +180,9 @@ TEST_F(RefereeTest, TheLevelsDrawTheirPercentages) {
                     const std::vector<int32_t> d = NextDraws(seed, 3);
                     const bool called = d[0] < row.foulCall && d[1] < row.*k.column;
                     ASSERT_EQ(FoulDecide(), called) << int(level) << " kind " << k.kind << " seed " << seed;
-                    if (called) { EXPECT_EQ(Referee.penaltyFlag, penalty && d[2] < row.penalty ? 1u : 0u); }
+                    if (called) {
+                        EXPECT_EQ(Referee.penaltyFlag, penalty && d[2] < row.penalty ? 1u : 0u);
+                    }
                 }
             }
         }
@@ -368,7 +370,7 @@ TEST_F(RefereeTest, TimeUpWaitsWhileTheBallIsOnItsWayToGoalAtMostSixSeconds) {
     PeriodTimeUp = 1;
     BallOwner = -1;
     Ball.state = 3;
-    SetBall(560, 20, 0, 550, 20, 0);  // in flight inside the goal circle
+    SetBall(560, 20, 0, 550, 20, 0);   // in flight inside the goal circle
     ballEventsSinceKick = 0x10000000;  // the keeper dove at it
     for (int i = 0; i < 300; ++i) {
         RefDecisions();
@@ -475,7 +477,7 @@ TEST_F(ShootoutTest, EndsAfterACompleteRoundFromTheThirdWhenTheGoalsDiffer) {
         {2, 1, 2, 0, false},  // too early, however far apart
         {3, 0, 3, 2, false},  // the round is not complete
         {3, 1, 3, 3, false},  // level
-        {3, 1, 3, 2, true},   {5, 1, 4, 5, true}, {5, 1, 4, 4, false},
+        {3, 1, 3, 2, true},  {5, 1, 4, 5, true}, {5, 1, 4, 4, false},
     };
     for (const auto& c : cases) {
         ShootoutRound = c.round;

@@ -28,13 +28,43 @@ TEST_F(TouchTest, BallOutIsJudgedByTheLineCrossedFirst) {
         int32_t team;
         float spot[3];
     } cases[] = {
-        {"over +x, team 0 touched: corner for team 1", {600, 5, 0}, {630, 15, 50}, 1, MATCH_CORNER_KICK, 1, {625, 13.333f, 41.667f}},
-        {"over +x, team 1 touched: goal kick for team 0", {600, 5, 100}, {630, 5, 100}, 5, MATCH_GOAL_KICK, 0, {625, 5, 100}},
-        {"over -x, team 1 touched: corner for team 0", {-620, 5, 200}, {-630, 5, 200}, 6, MATCH_CORNER_KICK, 0, {-625, 5, 200}},
-        {"over the touch line: throw-in at z 432", {100, 20, 430}, {120, 10, 440}, 2, MATCH_THROW_IN, 1, {115, 5.5f, 432}},
+        {"over +x, team 0 touched: corner for team 1",
+         {600, 5, 0},
+         {630, 15, 50},
+         1,
+         MATCH_CORNER_KICK,
+         1,
+         {625, 13.333f, 41.667f}},
+        {"over +x, team 1 touched: goal kick for team 0",
+         {600, 5, 100},
+         {630, 5, 100},
+         5,
+         MATCH_GOAL_KICK,
+         0,
+         {625, 5, 100}},
+        {"over -x, team 1 touched: corner for team 0",
+         {-620, 5, 200},
+         {-630, 5, 200},
+         6,
+         MATCH_CORNER_KICK,
+         0,
+         {-625, 5, 200}},
+        {"over the touch line: throw-in at z 432",
+         {100, 20, 430},
+         {120, 10, 440},
+         2,
+         MATCH_THROW_IN,
+         1,
+         {115, 5.5f, 432}},
         {"corner: touch line first", {612, 5, 427.5f}, {632, 5, 447.5f}, 4, MATCH_THROW_IN, 0, {622, 5.5f, 432}},
         {"corner: goal line first", {615, 5, 430}, {635, 5, 440}, 4, MATCH_GOAL_KICK, 0, {625, 5, 435}},
-        {"corner: a tie is the goal line", {620, 5, 432.5f}, {630, 5, 442.5f}, 1, MATCH_CORNER_KICK, 1, {625, 5, 437.5f}},
+        {"corner: a tie is the goal line",
+         {620, 5, 432.5f},
+         {630, 5, 442.5f},
+         1,
+         MATCH_CORNER_KICK,
+         1,
+         {625, 5, 437.5f}},
     };
     for (const auto& c : cases) {
         MatchTouchReset();
@@ -56,9 +86,9 @@ TEST_F(TouchTest, WithNobodyKnownTheOtherTeamComesFromTheLastToucherOwnerOrHalf)
         float x;
         int32_t team;
     } cases[] = {
-        {-1, 5, 1, 300, 0},   // the last toucher, not slot 0's team
-        {-1, -1, 6, 300, 0},  // the restart owner
-        {-1, -1, -1, 300, 0}, // nobody: team 0 defends the +x half the ball left
+        {-1, 5, 1, 300, 0},    // the last toucher, not slot 0's team
+        {-1, -1, 6, 300, 0},   // the restart owner
+        {-1, -1, -1, 300, 0},  // nobody: team 0 defends the +x half the ball left
         {-1, -1, -1, -300, 1},
     };
     for (const auto& c : cases) {
@@ -104,8 +134,12 @@ TEST_F(TouchTest, GoalsCountFromOpenPlayAndRestartsAndThrowInsNeedAnotherTouch) 
         EXPECT_EQ(MatchStateCur, c.state) << c.what;
         EXPECT_EQ(MatchStateNext, c.next) << c.what;
         EXPECT_EQ(awardedTeam, c.team) << c.what;
-        if (c.scorer >= 0) { EXPECT_EQ(responsiblePlayer, c.scorer) << c.what; }
-        if (c.state == MATCH_GOAL) { EXPECT_EQ(otherPlayer, 3) << c.what; }
+        if (c.scorer >= 0) {
+            EXPECT_EQ(responsiblePlayer, c.scorer) << c.what;
+        }
+        if (c.state == MATCH_GOAL) {
+            EXPECT_EQ(otherPlayer, 3) << c.what;
+        }
         // Both a goal and a throw-in that went in untouched restart from
         // where the ball crossed the line.
         EXPECT_FLOAT_EQ(restartSpot[0], 625.0f) << c.what;
@@ -154,14 +188,10 @@ TEST_F(TouchTest, ContactMovesAreClassifiedByMoveAndAnimation) {
         int32_t move, anim, pending, ownerKind, shotMode;
         uint32_t input, shot;
     } cases[] = {
-        {0, 35, 0, 0, 0, SHOTINPUT_PASS, SHOT_NORMAL_ONFLY},
-        {20, 90, 8, 0, 0, SHOTINPUT_AUTOPASS, SHOT_VOLLEY},
-        {21, 24, 0, 3, 2, SHOTINPUT_PASS, SHOT_VOLLEY_HEEL},
-        {30, 96, 0, 0, 2, SHOTINPUT_SUPER, SHOT_HEADER},
-        {38, 105, 0, 0, 0, SHOTINPUT_SHOT, SHOT_MEDIUMHEADER},
-        {39, 7, 0, 0, 0, SHOTINPUT_CROSS, SHOT_HIGHHEADER},
-        {25, 102, 0, 0, 0, SHOTINPUT_SHOT, SHOT_DIVINGHEADER},
-        {25, 93, 0, 0, 0, SHOTINPUT_SHOT, SHOT_BICYCLE},
+        {0, 35, 0, 0, 0, SHOTINPUT_PASS, SHOT_NORMAL_ONFLY},   {20, 90, 8, 0, 0, SHOTINPUT_AUTOPASS, SHOT_VOLLEY},
+        {21, 24, 0, 3, 2, SHOTINPUT_PASS, SHOT_VOLLEY_HEEL},   {30, 96, 0, 0, 2, SHOTINPUT_SUPER, SHOT_HEADER},
+        {38, 105, 0, 0, 0, SHOTINPUT_SHOT, SHOT_MEDIUMHEADER}, {39, 7, 0, 0, 0, SHOTINPUT_CROSS, SHOT_HIGHHEADER},
+        {25, 102, 0, 0, 0, SHOTINPUT_SHOT, SHOT_DIVINGHEADER}, {25, 93, 0, 0, 0, SHOTINPUT_SHOT, SHOT_BICYCLE},
         {25, 50, 0, 0, 0, SHOTINPUT_SHOT, SHOT_NORMAL_ONFLY},
     };
     for (const auto& c : cases) {

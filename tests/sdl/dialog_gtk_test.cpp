@@ -19,9 +19,9 @@
 #include "platform/strres.h"
 #include "sdl/x11_helper.h"
 #include "setup/setup.h"
+#include "setup/setup_internal.h"
 #include "support/testutil.h"
 #include "tables/tables_internal.h"
-#include "setup/setup_internal.h"
 
 #if QUENOR_HAVE_X11
 #include <X11/Xlib.h>
@@ -68,9 +68,9 @@ int ExitCode(pid_t pid) {
     return WEXITSTATUS(status);
 }
 
-#define SKIP_WITHOUT_DISPLAY(server)                                                  \
+#define SKIP_WITHOUT_DISPLAY(server)                                                     \
     if (!HaveProgram("import")) GTEST_SKIP() << "ImageMagick's import is not installed"; \
-    XvfbServer server;                                                                \
+    XvfbServer server;                                                                   \
     if (server.display().empty()) GTEST_SKIP() << server.why()
 }  // namespace
 
@@ -88,7 +88,9 @@ TEST(DialogGtk, TheEditorsMenuAndChooser) {
     ASSERT_NE(main, 0u) << "the main window never appeared";
     ::usleep(3000 * 1000);  // the chooser opens one pace after the start
     // The chooser has no title: the whole screen shows it over the main window.
-    EXPECT_EQ(std::system(("import -display " + server.display() + " -window root " + BinaryDir() + "/gtk_editor.png").c_str()), 0);
+    EXPECT_EQ(std::system(
+                  ("import -display " + server.display() + " -window root " + BinaryDir() + "/gtk_editor.png").c_str()),
+              0);
     EXPECT_EQ(ExitCode(pid), 0);
 }
 
@@ -122,10 +124,14 @@ TEST(DialogGtk, TheTestDialogOnARealDisplay) {
 
     unsigned long box = XWaitForWindowTitled(server.display(), "Test box", running, 20000);
     EXPECT_NE(box, 0u) << "the message box never appeared";
-    if (box) { EXPECT_TRUE(Photograph(server.display(), box, BinaryDir() + "/gtk_box.png")); }
+    if (box) {
+        EXPECT_TRUE(Photograph(server.display(), box, BinaryDir() + "/gtk_box.png"));
+    }
     unsigned long chooser = XWaitForWindowTitled(server.display(), "Open a File", running, 20000);
     EXPECT_NE(chooser, 0u) << "the file chooser never appeared";
-    if (chooser) { EXPECT_TRUE(Photograph(server.display(), chooser, BinaryDir() + "/gtk_chooser.png")); }
+    if (chooser) {
+        EXPECT_TRUE(Photograph(server.display(), chooser, BinaryDir() + "/gtk_chooser.png"));
+    }
 
     EXPECT_EQ(ExitCode(pid), 0);
 }
@@ -215,9 +221,9 @@ int CheckDialog(DialogBackend* gtk, HWND dlg, const std::string& name) {
         const RECT& t = p.Template;
         if (r.left != t.left || r.top != t.top || r.right != t.right || r.bottom != t.bottom)
             fault(id + " lies at " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
-                  std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + ", not in its template's " +
-                  std::to_string(t.left) + "," + std::to_string(t.top) + " " + std::to_string(t.right - t.left) + "x" +
-                  std::to_string(t.bottom - t.top));
+                  std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) +
+                  ", not in its template's " + std::to_string(t.left) + "," + std::to_string(t.top) + " " +
+                  std::to_string(t.right - t.left) + "x" + std::to_string(t.bottom - t.top));
         if (p.NeedW > r.right - r.left || p.NeedH > r.bottom - r.top)
             fault(id + " needs " + std::to_string(p.NeedW) + "x" + std::to_string(p.NeedH) + " for its text, has " +
                   std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
@@ -316,7 +322,7 @@ TEST(DialogGtk, TheKeyboardReachesTheDialog) {
             unsigned Key;
             int Command;
         } cases[] = {
-            {"AboutBox", GDK_KEY_Return, IDOK},                // the default button
+            {"AboutBox", GDK_KEY_Return, IDOK},  // the default button
             {"AboutBox", GDK_KEY_Escape, IDCANCEL},
             {MAKEINTRESOURCE(203), GDK_KEY_Return, 701},       // the chooser's default "&Ok"
             {MAKEINTRESOURCE(203), GDK_KEY_Escape, IDCANCEL},  // which the chooser ignores
@@ -386,9 +392,14 @@ TEST(DialogGtk, BothProgramsEndToEnd) {
                        "set 215 due\nset 216 two\npress 701\npress 702\n"
                        "set 215 tre\nset 216 three\npress 701\npress 702\nexpect 611 4\npress 703\n"
                        "menu 211\npress 701\ndialog 202\nset 611 2\npress 701\nexpect 216 two\npress 703\n"
-                       "menu 40012\npress 1022\nfile " + eng + "\nset 1027 250\nset 1029 50\npress 1\n"
-                       "menu 40012\npress 1022\nfile " + eng + "\nset 1027 250\nset 1029 50\npress 1\nanswer ok\npress 2\n"
-                       "menu 40012\npress 1022\nfile " + eng + "\nset 1027 50\nset 1029 250\npress 1\nmenu 106\n",
+                       "menu 40012\npress 1022\nfile " +
+                           eng +
+                           "\nset 1027 250\nset 1029 50\npress 1\n"
+                           "menu 40012\npress 1022\nfile " +
+                           eng +
+                           "\nset 1027 250\nset 1029 50\npress 1\nanswer ok\npress 2\n"
+                           "menu 40012\npress 1022\nfile " +
+                           eng + "\nset 1027 50\nset 1029 250\npress 1\nmenu 106\n",
                        server.display()),
               0);
     EXPECT_EQ(ReadFile(dir.file("err1000.ita")), Record("uno") + Record("due") + Record("tre"));

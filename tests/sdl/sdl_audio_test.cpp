@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/registry_fixture.h"
 #include "platform/dsound.h"
 #include "platform/sndmix.h"
 #include "sdl/sdl_fixture.h"
+#include "support/registry_fixture.h"
 #include "support/testutil.h"
 
 namespace {
@@ -121,10 +121,10 @@ TEST(SdlAudioProgram, TheRecordingHoldsWhatTheDevicePlayed) {
     TestRegistry reg(dir);
     ASSERT_TRUE(WriteDefaultData(dir));
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
-                            dir.file("device.raw") + "' QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " +
-                            BinaryDir() + "/quenor --backend sdl --windowed --frames 40 --step 16 > '" +
-                            dir.file("out.txt") + "' 2>&1";
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + dir.file("device.raw") +
+                            "' QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " + BinaryDir() +
+                            "/quenor --backend sdl --windowed --frames 40 --step 16 > '" + dir.file("out.txt") +
+                            "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     const std::string wav = ReadFile(dir.file("out.wav")), raw = ReadFile(dir.file("device.raw"));
     ASSERT_GT(wav.size(), 44u);
@@ -155,8 +155,8 @@ TEST(SdlAudioLead, GrowsOnARunDryAndFallsBackOnceTheFeedKeepsUp) {
         bool dry;
         uint32_t elapsed, want;
     } steps[] = {
-        {false, 16, 40}, {true, 16, 60},    {true, 16, 80},   {false, 1999, 80}, {false, 1, 70},
-        {true, 16, 90},  {false, 1000, 90}, {false, 1000, 80}, {false, 2000, 70}, {false, 2000, 60},
+        {false, 16, 40},   {true, 16, 60},    {true, 16, 80},    {false, 1999, 80}, {false, 1, 70},
+        {true, 16, 90},    {false, 1000, 90}, {false, 1000, 80}, {false, 2000, 70}, {false, 2000, 60},
         {false, 2000, 50}, {false, 2000, 40}, {false, 2000, 40},
     };
     int i = 0;

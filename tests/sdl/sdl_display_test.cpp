@@ -23,8 +23,8 @@ TEST(SdlFitPicture, WholeMultiplesWhenTheyFitTheShapeKeptWhenNot) {
     };
     for (const Case& c : cases) {
         const PlatRect r = PlatFitPicture(c.w, c.h, c.outW, c.outH);
-        EXPECT_EQ(r, c.want) << c.w << "x" << c.h << " in " << c.outW << "x" << c.outH << ": got " << r.x << ","
-                             << r.y << " " << r.w << "x" << r.h;
+        EXPECT_EQ(r, c.want) << c.w << "x" << c.h << " in " << c.outW << "x" << c.outH << ": got " << r.x << "," << r.y
+                             << " " << r.w << "x" << r.h;
     }
 }
 
@@ -189,8 +189,8 @@ TEST_F(SdlDisplay, FocusReachesTheGameAsActivationAndLosesSurfacesInFullScreen) 
         e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         DrainMessages();
-        EXPECT_EQ(SdlMessages(), (std::vector<std::string>{"WM_ACTIVATEAPP 0", "WM_ACTIVATE 0", "WM_ACTIVATEAPP 1",
-                                                           "WM_ACTIVATE 1"}));
+        EXPECT_EQ(SdlMessages(),
+                  (std::vector<std::string>{"WM_ACTIVATEAPP 0", "WM_ACTIVATE 0", "WM_ACTIVATEAPP 1", "WM_ACTIVATE 1"}));
         // The game restores what was lost, as after any loss, and shows again.
         EXPECT_EQ(chain.primary->Restore(), DD_OK);
         EXPECT_EQ(chain.back->Restore(), DD_OK);

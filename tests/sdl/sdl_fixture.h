@@ -19,9 +19,7 @@
 
 // The default data tree in the folder (the game reads its sound set at
 // start-up).
-inline bool WriteDefaultData(const TempDir& dir) {
-    return CopyDefaultData(dir.path());
-}
+inline bool WriteDefaultData(const TempDir& dir) { return CopyDefaultData(dir.path()); }
 
 // Messages that reached the recording window, as "name wParam".
 inline std::vector<std::string>& SdlMessages() {
@@ -30,11 +28,11 @@ inline std::vector<std::string>& SdlMessages() {
 }
 
 inline LRESULT SdlRecordingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    const char* name = m == WM_CLOSE ? "WM_CLOSE"
-                       : m == WM_DESTROY ? "WM_DESTROY"
+    const char* name = m == WM_CLOSE         ? "WM_CLOSE"
+                       : m == WM_DESTROY     ? "WM_DESTROY"
                        : m == WM_ACTIVATEAPP ? "WM_ACTIVATEAPP"
-                       : m == WM_ACTIVATE ? "WM_ACTIVATE"
-                                          : nullptr;
+                       : m == WM_ACTIVATE    ? "WM_ACTIVATE"
+                                             : nullptr;
     if (name) SdlMessages().push_back(std::string(name) + " " + std::to_string(wp));
     if (m == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProc(w, m, wp, lp);

@@ -69,14 +69,27 @@ TEST_F(SdlInput, KeysArriveByPositionAsKeyboardCodes) {
         SDL_Scancode sc;
         uint8_t dik;
     } cases[] = {
-        {SDL_SCANCODE_ESCAPE, DIK_ESCAPE},     {SDL_SCANCODE_A, DIK_A},           {SDL_SCANCODE_Z, DIK_Z},
-        {SDL_SCANCODE_1, DIK_1},               {SDL_SCANCODE_0, DIK_0},           {SDL_SCANCODE_SPACE, DIK_SPACE},
-        {SDL_SCANCODE_RETURN, DIK_RETURN},     {SDL_SCANCODE_KP_ENTER, DIK_NUMPADENTER},
-        {SDL_SCANCODE_LCTRL, DIK_LCONTROL},    {SDL_SCANCODE_RCTRL, DIK_RCONTROL},
-        {SDL_SCANCODE_LSHIFT, DIK_LSHIFT},     {SDL_SCANCODE_RALT, DIK_RMENU},    {SDL_SCANCODE_UP, DIK_UP},
-        {SDL_SCANCODE_LEFT, DIK_LEFT},         {SDL_SCANCODE_PAGEDOWN, DIK_NEXT}, {SDL_SCANCODE_F1, DIK_F1},
-        {SDL_SCANCODE_F12, DIK_F12},           {SDL_SCANCODE_KP_0, DIK_NUMPAD0},  {SDL_SCANCODE_KP_8, DIK_NUMPAD8},
-        {SDL_SCANCODE_PRINTSCREEN, DIK_SYSRQ}, {SDL_SCANCODE_GRAVE, DIK_GRAVE},
+        {SDL_SCANCODE_ESCAPE, DIK_ESCAPE},
+        {SDL_SCANCODE_A, DIK_A},
+        {SDL_SCANCODE_Z, DIK_Z},
+        {SDL_SCANCODE_1, DIK_1},
+        {SDL_SCANCODE_0, DIK_0},
+        {SDL_SCANCODE_SPACE, DIK_SPACE},
+        {SDL_SCANCODE_RETURN, DIK_RETURN},
+        {SDL_SCANCODE_KP_ENTER, DIK_NUMPADENTER},
+        {SDL_SCANCODE_LCTRL, DIK_LCONTROL},
+        {SDL_SCANCODE_RCTRL, DIK_RCONTROL},
+        {SDL_SCANCODE_LSHIFT, DIK_LSHIFT},
+        {SDL_SCANCODE_RALT, DIK_RMENU},
+        {SDL_SCANCODE_UP, DIK_UP},
+        {SDL_SCANCODE_LEFT, DIK_LEFT},
+        {SDL_SCANCODE_PAGEDOWN, DIK_NEXT},
+        {SDL_SCANCODE_F1, DIK_F1},
+        {SDL_SCANCODE_F12, DIK_F12},
+        {SDL_SCANCODE_KP_0, DIK_NUMPAD0},
+        {SDL_SCANCODE_KP_8, DIK_NUMPAD8},
+        {SDL_SCANCODE_PRINTSCREEN, DIK_SYSRQ},
+        {SDL_SCANCODE_GRAVE, DIK_GRAVE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetScancodeName(c.sc));
@@ -98,7 +111,9 @@ TEST_F(SdlInput, KeysArriveByPositionAsKeyboardCodes) {
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
         if (uint8_t dik = PlatDikFromScancode(sc)) ++seen[dik];
     for (int dik = 0; dik < 256; ++dik)
-        if (dik != DIK_BACKSLASH && dik != DIK_SYSRQ) { EXPECT_LE(seen[size_t(dik)], 1) << dik; }
+        if (dik != DIK_BACKSLASH && dik != DIK_SYSRQ) {
+            EXPECT_LE(seen[size_t(dik)], 1) << dik;
+        }
 
     // A key pressed and let go between two reads is read down once.
     uint8_t state[256];

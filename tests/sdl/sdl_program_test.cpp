@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/winmain.h"
 #include "game/gamemain.h"
@@ -14,6 +13,7 @@
 #include "sdl/sdl_fixture.h"
 #include "sound/Cdplay.h"
 #include "sound/sndsuppl.h"
+#include "support/registry_fixture.h"
 #include "support/testutil.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/registry_fixture.h"
 #include "input/Totinput.h"
 #include "sdl/sdl_fixture.h"
 #include "sdl/x11_helper.h"
+#include "support/registry_fixture.h"
 #include "support/testutil.h"
 
 extern char** environ;
@@ -79,7 +79,8 @@ TEST_F(SdlX11, TheWindowShowsThePrimarySurface) {
     ASSERT_EQ(rgb.size(), size_t(640 * 480 * 3));
     std::vector<uint32_t> shown(640 * 480);
     for (size_t i = 0; i < shown.size(); ++i)
-        shown[i] = uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 | uint8_t(rgb[3 * i + 2]);
+        shown[i] =
+            uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 | uint8_t(rgb[3 * i + 2]);
     std::string first;
     EXPECT_EQ(CountMismatches(shown, 640, 480, false, first), 0) << first;
     TearDown();
@@ -129,7 +130,8 @@ void SdlX11::PointerFollowsTheSystemPointer(bool windowed) {
     };
     const int ox = windowed ? 0 : 160, oy = windowed ? 0 : 120;
     auto to = [&](int x, int y) {
-        return "mousemove --window " + std::to_string(xid) + " " + std::to_string(ox + x) + " " + std::to_string(oy + y);
+        return "mousemove --window " + std::to_string(xid) + " " + std::to_string(ox + x) + " " +
+               std::to_string(oy + y);
     };
     moved(to(200, 100), 100, 50);
     moved(to(1000, 700), 500, 350);
@@ -179,8 +181,8 @@ TEST_F(SdlX11, TheFullScreenWithoutAWindowManagerShowsThePictureWhole) {
         }
         shown.resize(size_t(w) * size_t(h));
         for (size_t i = 0; i < shown.size(); ++i)
-            shown[i] = uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 |
-                       uint8_t(rgb[3 * i + 2]);
+            shown[i] =
+                uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 | uint8_t(rgb[3 * i + 2]);
         return shown;
     };
     auto crop = [](const std::vector<uint32_t>& all, int allW, int x0, int y0) {
@@ -243,8 +245,9 @@ TEST(SdlX11Program, ClosedFromOutsideItEndsWithExitCodeZero) {
     const std::string quenor = BinaryDir() + "/quenor";
     const std::string displayVar = "DISPLAY=" + server.display();
     const std::string registryVar = std::string("QUENOR_REGISTRY=") + ::getenv("QUENOR_REGISTRY");
-    std::vector<std::string> envs = {displayVar, registryVar, "QUENOR_DEBUG=1", "SDL_AUDIODRIVER=dummy",
-                                     "ASAN_OPTIONS=detect_leaks=0", "PATH=/usr/bin:/bin"};
+    std::vector<std::string> envs = {
+        displayVar,          registryVar, "QUENOR_DEBUG=1", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+        "PATH=/usr/bin:/bin"};
     std::vector<char*> envp;
     for (auto& e : envs) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/registry_fixture.h"
 #include "engine/settings.h"
 #include "platform/d3d.h"
 #include "platform/ddraw.h"
@@ -17,9 +16,10 @@
 #include "platform/dsetup.h"
 #include "platform/win32_internal.h"
 #include "setup/setup.h"
-#include "support/testutil.h"
-#include "support/exit_hook.h"
 #include "setup/setup_internal.h"
+#include "support/exit_hook.h"
+#include "support/registry_fixture.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -236,7 +236,7 @@ TEST_F(Setup, TheModeTest) {
     for (const ResolutionMode& m : ResolutionModes) EXPECT_EQ(m.Usable, 1);
     EXPECT_EQ(ResolutionModes[2].Width, 1024);
     EXPECT_EQ(ResSoftware, 1);
-    EXPECT_EQ(ResSurfaces[1].Caps & 0x2800u, 0x2800u);   // render surface in system memory
+    EXPECT_EQ(ResSurfaces[1].Caps & 0x2800u, 0x2800u);    // render surface in system memory
     EXPECT_EQ(ResSurfaces[2].Caps & 0x20800u, 0x20800u);  // z-buffer in system memory
 
     // A later mode that passes wins over an earlier one that failed.
@@ -328,8 +328,7 @@ TEST_F(Setup, TheLobbyCommands) {
     EXPECT_EQ(SetupStart(" / brasw.ini/2 ", nullptr, 0), 1);
     ASSERT_EQ(PlatDSetupCalls().size(), 2u);
     std::string guid = SetupAppGuid;
-    EXPECT_EQ(PlatDSetupCalls()[0], "register " + std::string(kPath) + " " + guid +
-                                        " file=quenor cmd= path= dir=0");
+    EXPECT_EQ(PlatDSetupCalls()[0], "register " + std::string(kPath) + " " + guid + " file=quenor cmd= path= dir=0");
     EXPECT_EQ(PlatDSetupCalls()[1], "unregister " + guid);
     EXPECT_EQ(guid.size(), 38u);
 
@@ -369,8 +368,8 @@ TEST_F(Setup, PlayRecordsTheChoiceAndStartsTheGame) {
     EXPECT_EQ(Run("pick 1002 1024x768 16bpp\npress 5001\n"), 0);
     EXPECT_TRUE(Logged("box \"Error\": I cannot register lobby"));
     EXPECT_EQ(Started(), std::vector<std::string>{"/nowhere/quenor --frames 1"});
-    EXPECT_EQ(Values(), (std::vector<std::string>{"Path=" + dir_.path(), "File=/nowhere/quenor --frames 1", "ChooseRes=2",
-                                                  "Resolution=2"}));
+    EXPECT_EQ(Values(), (std::vector<std::string>{"Path=" + dir_.path(), "File=/nowhere/quenor --frames 1",
+                                                  "ChooseRes=2", "Resolution=2"}));
     // A stored mode beyond those offered selects the first entry.
     Install({{"ChooseRes", "0"}});
     EXPECT_EQ(Run("press 5001\n"), 0);
@@ -391,8 +390,8 @@ TEST_F(Setup, UninstallRemovesTheRegistrationAndStartsTheUninstaller) {
     Install({{"Path", kPath}, {"File", "quenor"}});
     EXPECT_EQ(Run("press 5002\n"), 0);
     EXPECT_EQ(PlatDSetupCalls(), std::vector<std::string>{"unregister " + std::string(SetupAppGuid)});
-    EXPECT_EQ(Started(), std::vector<std::string>{dir_.file("windows") + "\\IsUninst.exe -f\"" + kPath +
-                                                  "\\uninst.isu\""});
+    EXPECT_EQ(Started(),
+              std::vector<std::string>{dir_.file("windows") + "\\IsUninst.exe -f\"" + kPath + "\\uninst.isu\""});
     // Explorer from either dialog, which stays open.
     EXPECT_EQ(Run("press 5003\ndialog 117\n"), 0);
     EXPECT_EQ(Started(), std::vector<std::string>{dir_.file("windows") + "\\explorer.exe c:"});
@@ -401,14 +400,13 @@ TEST_F(Setup, UninstallRemovesTheRegistrationAndStartsTheUninstaller) {
 TEST_F(Setup, PlayEndToEndStartsTheGameOnTheChosenMode) {
     const std::string game = BinaryDir() + "/quenor --backend headless --frames 20";
     ASSERT_TRUE(CopyDefaultData(dir_.path()));
-    ASSERT_EQ(std::system((BinaryDir() + "/mkdata --register '" + dir_.path() + "' '" + game + "' > /dev/null")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system((BinaryDir() + "/mkdata --register '" + dir_.path() + "' '" + game + "' > /dev/null").c_str()), 0);
     PlatRegistryReset();
     EXPECT_EQ(Values(), (std::vector<std::string>{"Path=" + dir_.path(), "File=" + game}));
     EXPECT_EQ(Run("press 5006\nanswer ok\npick 1002 800x600 16bpp\npress 5001\n"), 0);
     EXPECT_EQ(PlatExecWaitAll(), 0);
     PlatRegistryReset();
-    EXPECT_EQ(Values(), (std::vector<std::string>{"Path=" + dir_.path(), "File=" + game, "ChooseRes=2",
-                                                  "Resolution=1"}));
+    EXPECT_EQ(Values(),
+              (std::vector<std::string>{"Path=" + dir_.path(), "File=" + game, "ChooseRes=2", "Resolution=1"}));
 }

@@ -27,7 +27,9 @@
 namespace {
 struct Capture : MixSink {
     std::vector<int16_t> s;  // interleaved stereo
-    void Write(const int16_t* f, uint32_t n, const MixFormat& fm) override { s.insert(s.end(), f, f + n * fm.channels); }
+    void Write(const int16_t* f, uint32_t n, const MixFormat& fm) override {
+        s.insert(s.end(), f, f + n * fm.channels);
+    }
     void FormatChanged(const MixFormat&) override { s.clear(); }
     // The levels heard in order, each run of equal non-zero samples once.
     std::vector<int> Levels() const {
@@ -148,7 +150,8 @@ TEST_F(CdPlayer, RequestsThatCannotPlayLeaveItIdle) {
         uint32_t mode, index;
         const uint32_t* queue;
         uint32_t count;
-    } cases[] = {{4, 0, bad, 3}, {4, 0, nullptr, 2}, {0, 7, nullptr, 1}, {2, 9, nullptr, 2}, {3, 0, nullptr, 0}, {6, 0, nullptr, 1}};
+    } cases[] = {{4, 0, bad, 3},     {4, 0, nullptr, 2}, {0, 7, nullptr, 1},
+                 {2, 9, nullptr, 2}, {3, 0, nullptr, 0}, {6, 0, nullptr, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(CdPlayQueue(c.mode, 1, c.index, c.queue, c.count), 0) << c.mode;
         EXPECT_EQ(CdPlayMode, CD_MODE_IDLE) << c.mode;

@@ -31,9 +31,9 @@ TEST(DefaultSounds, EveryCalledSceneAndSoundExists) {
         {2, 2},   // 3D menu buttons off / on
         {3, 23},  // ball: surfaces 1-15, special shot 2, post 3, kicks 4-6, tackle 17, body 19, whistles 21-23
         {4, 4},   // crowd shouts 1-3 and the loop 4
-        {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1},  // venue ambience
-        {10, 33},  // commentary: every sound the comment table names
-        {13, 1},  // the bronx scenery crash
+        {5, 1},   {6, 1}, {7, 1}, {8, 1}, {9, 1},  // venue ambience
+        {10, 33},                                  // commentary: every sound the comment table names
+        {13, 1},                                   // the bronx scenery crash
     };
     for (const Need& n : needs) {
         EXPECT_GE(SndScnCount(n.scene), n.sounds) << "scene " << n.scene;

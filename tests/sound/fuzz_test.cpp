@@ -25,20 +25,18 @@ constexpr int kRounds = 150;
 std::string Mutate(const std::string& good, std::mt19937& rng) {
     std::string s = good;
     switch (rng() % 6) {
-        case 0:
-            s.resize(rng() % (s.size() + 1));
-            break;
-        case 1:
-            for (int i = rng() % 16; i >= 0; --i) s.push_back(static_cast<char>(rng()));
-            break;
-        default: {
-            static const uint8_t special[] = {0, 1, 0x7F, 0x80, 0xFF, 'A'};
-            int n = 1 + rng() % 4;
-            for (int i = 0; i < n && !s.empty(); ++i) {
-                size_t at = rng() % s.size();
-                s[at] = static_cast<char>(rng() % 2 ? special[rng() % 6] : rng());
-            }
+    case 0: s.resize(rng() % (s.size() + 1)); break;
+    case 1:
+        for (int i = rng() % 16; i >= 0; --i) s.push_back(static_cast<char>(rng()));
+        break;
+    default: {
+        static const uint8_t special[] = {0, 1, 0x7F, 0x80, 0xFF, 'A'};
+        int n = 1 + rng() % 4;
+        for (int i = 0; i < n && !s.empty(); ++i) {
+            size_t at = rng() % s.size();
+            s[at] = static_cast<char>(rng() % 2 ? special[rng() % 6] : rng());
         }
+    }
     }
     return s;
 }
@@ -119,8 +117,8 @@ TEST(SoundDataFuzz, MutatedPacksWavesListsAndScenes) {
     int refused = 0, read = 0;
     auto run = [&](const std::function<void()>& f) { (CatchFatal(f).empty() ? read : refused)++; };
 
-    ASSERT_TRUE(PkPackWrite(d.file("p.dat").c_str(), {{"one.wav", TestWave(5)}, {"two.wav", TestWave(40)},
-                                                      {"three.wav", {}}}));
+    ASSERT_TRUE(
+        PkPackWrite(d.file("p.dat").c_str(), {{"one.wav", TestWave(5)}, {"two.wav", TestWave(40)}, {"three.wav", {}}}));
     const std::string pack = ReadFile(d.file("p.dat"));
     for (int i = 0; i < kRounds; ++i) {
         WriteFile(d.file("m.dat"), Mutate(pack, rng));

@@ -153,8 +153,14 @@ TEST_F(SoundAnims, OperationsSetVolumePanLoopStopAndPlay) {
     // Object 0 plays at volume 70 (op 3 with 0: no fade), is turned down, panned,
     // and stopped at once by a fade of 0 ms. Object 1 loops.
     Add("ops", "game", "", 0, 1, {Obj(1, 70, 100), Obj(2)},
-        {{0, 3, 0, 0}, {100, 0, 0, 40}, {100, 1, 0, -60}, {150, 4, 1, 1}, {150, 3, 1, 0}, {200, 2, 0, 0},
-         {300, 4, 1, 0}, {9000, 7, 0, 0}});
+        {{0, 3, 0, 0},
+         {100, 0, 0, 40},
+         {100, 1, 0, -60},
+         {150, 4, 1, 1},
+         {150, 3, 1, 0},
+         {200, 2, 0, 0},
+         {300, 4, 1, 0},
+         {9000, 7, 0, 0}});
     Start();
     SndAnim* sa = SndAnimFind(1);
     SndAnimStart(sa);
@@ -320,7 +326,8 @@ TEST_F(SoundAnims, BadFilesAndKeysAreFatal) {
         uint32_t id;
         const char* want;
     } cases[] = {{2, "head"}, {3, "File Error!"}, {4, "lpK->Obj<lpsa->head.nObj"}, {5, "bf==1"}, {6, "missing.sal"}};
-    for (const Case& c : cases) EXPECT_NE(CatchFatal([&] { SndAnimAttach(c.id); }).find(c.want), std::string::npos) << c.id;
+    for (const Case& c : cases)
+        EXPECT_NE(CatchFatal([&] { SndAnimAttach(c.id); }).find(c.want), std::string::npos) << c.id;
     // Keys are checked when they run: a negative argument, an unknown op,
     // a chain to an object the file does not have.
     ASSERT_EQ(SndAnimAttach(1), 1);

@@ -43,9 +43,9 @@ void WriteScenes(const sndtest::SoundData& d) {
     SndScnWrite("pong", "", "data\\sounds", {SndInfoMake("kick", 0, 0, 1)});
     SndScnWrite("third", "", "data\\sounds", {SndInfoMake("kick", 0, 0, 1)});
     SndScnWrite("empty", "", "data\\sounds", {});
-    std::vector<SndListName> names = {Entry("menu", "menu", ""),   Entry("fx", "common", "menu"),
-                                      Entry("ping", "a", "b"),     Entry("pong", "b", "a"),
-                                      Entry("third", "c", ""),     Entry("empty", "none", "")};
+    std::vector<SndListName> names = {Entry("menu", "menu", ""), Entry("fx", "common", "menu"),
+                                      Entry("ping", "a", "b"),   Entry("pong", "b", "a"),
+                                      Entry("third", "c", ""),   Entry("empty", "none", "")};
     names[3] = Entry("pong", "b", "c");
     SndScnWriteTable(static_cast<uint32_t>(names.size()), names.data());
 }
@@ -193,16 +193,14 @@ TEST(SoundNameLists, HeadsCountsAndNameFields) {
     // Short names: nine characters do not fit a nine-byte field.
     f = SndNameOpenList(path.c_str(), &count, 'w');
     EXPECT_EQ(SndNameWriteShort(f, "eightchr"), 1);
-    EXPECT_NE(CatchFatal([&] { SndNameWriteShort(f, "ninechars"); }).find("Scene Name not correct"),
-              std::string::npos);
+    EXPECT_NE(CatchFatal([&] { SndNameWriteShort(f, "ninechars"); }).find("Scene Name not correct"), std::string::npos);
     std::fwrite("ninechars", 1, 9, f);
     SndNameCloseList(f);
     f = SndNameOpenList(path.c_str(), &count, 'r');
     char shortName[9];
     EXPECT_EQ(SndNameReadShort(f, shortName), 1);
     EXPECT_STREQ(shortName, "eightchr");
-    EXPECT_NE(CatchFatal([&] { SndNameReadShort(f, shortName); }).find("strlen(name)!=MAXSNDNAME"),
-              std::string::npos);
+    EXPECT_NE(CatchFatal([&] { SndNameReadShort(f, shortName); }).find("strlen(name)!=MAXSNDNAME"), std::string::npos);
     SndNameCloseList(f);
 }
 
@@ -280,10 +278,14 @@ TEST(SoundScenes, RefusedScenesAndAnimationsLeaveNothingBehind) {
     const SndInfo a = SndInfoMake("a", 0, 0, 2), b = SndInfoMake("b", 0, 0, 1);
     const Case cases[] = {
         {"a member missing after two sounds", {a, b, SndInfoMake("c", 0, 0, 1)}, false, "c.wav"},
-        {"an instance count past the limit after two", {a, b, SndInfoMake("b", 0, 0, SND_MAX_INSTANCES + 1)}, false,
+        {"an instance count past the limit after two",
+         {a, b, SndInfoMake("b", 0, 0, SND_MAX_INSTANCES + 1)},
+         false,
          "maxInstances"},
         {"a streamed member missing", {a, SndInfoMake("c", 0, SND_FLAG_STREAMED, 1)}, false, "c.wav"},
-        {"a kept streamed member missing", {a, SndInfoMake("c", 0, SND_FLAG_STREAMED | SND_FLAG_KEEP, 1)}, false,
+        {"a kept streamed member missing",
+         {a, SndInfoMake("c", 0, SND_FLAG_STREAMED | SND_FLAG_KEEP, 1)},
+         false,
          "c.wav"},
         {"the scene of an animation", {a, b, SndInfoMake("c", 0, 0, 1)}, true, "c.wav"},
     };

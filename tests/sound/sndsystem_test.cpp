@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "support/registry_fixture.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
 #include "platform/dsound.h"
@@ -17,22 +16,25 @@
 #include "platform/prand.h"
 #include "platform/sndmix.h"
 #include "sndtest.h"
+#include "sound/sndanim.h"
 #include "sound/sndhandle.h"
 #include "sound/sndlow.h"
 #include "sound/sndname.h"
-#include "sound/sndanim.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 #include "sound/sndstr.h"
 #include "sound/sndsuppl.h"
 #include "sound/sndwrite.h"
+#include "support/registry_fixture.h"
 
 using sndtest::CatchFatal;
 
 namespace {
 struct Capture : MixSink {
     std::vector<int16_t> s;  // interleaved stereo
-    void Write(const int16_t* f, uint32_t n, const MixFormat& fm) override { s.insert(s.end(), f, f + n * fm.channels); }
+    void Write(const int16_t* f, uint32_t n, const MixFormat& fm) override {
+        s.insert(s.end(), f, f + n * fm.channels);
+    }
     void FormatChanged(const MixFormat&) override { s.clear(); }
     int16_t Left(size_t frame) const { return frame * 2 < s.size() ? s[frame * 2] : 0; }
     int Peak(int ch, size_t from, size_t to) const {
@@ -80,8 +82,7 @@ protected:
         SndInfo i3d = SndInfoMake("long", 0, SND_FLAG_3D, 1);
         SndScnWrite("fx", "", "data\\sounds",
                     {SndInfoMake("tone", 0, 0, 3), SndInfoMake("long", 1, 0, 60),
-                     SndInfoMake("ramp", 2, SND_FLAG_STREAMED, 1), i3d,
-                     SndInfoMake("wide", 2, SND_FLAG_STREAMED, 1)});
+                     SndInfoMake("ramp", 2, SND_FLAG_STREAMED, 1), i3d, SndInfoMake("wide", 2, SND_FLAG_STREAMED, 1)});
         std::vector<SndListName> names = {Entry("fx", "game")};
         SndScnWriteTable(1, names.data());
         SndListWrite((s + "sndantbl.slt").c_str(), {});
@@ -120,9 +121,15 @@ protected:
 };
 
 TEST(SoundNumbers, DecibelTables) {
-    struct { uint32_t v; int32_t db; } vol[] = {{100, 0}, {50, -1000}, {25, -2000}, {0, -10000}, {250, 0}};
+    struct {
+        uint32_t v;
+        int32_t db;
+    } vol[] = {{100, 0}, {50, -1000}, {25, -2000}, {0, -10000}, {250, 0}};
     for (auto c : vol) EXPECT_EQ(SndVolumeToDb(c.v), c.db) << c.v;
-    struct { int32_t p; int32_t db; } pan[] = {{0, 0}, {50, 1000}, {-50, -1000}, {100, 10000}, {-300, -10000}};
+    struct {
+        int32_t p;
+        int32_t db;
+    } pan[] = {{0, 0}, {50, 1000}, {-50, -1000}, {100, 10000}, {-300, -10000}};
     for (auto c : pan) EXPECT_EQ(SndPanToDb(c.p), c.db) << c.p;
     EXPECT_EQ(SndDbToVolume(-1000), 50u);
     EXPECT_EQ(SndDbToVolume(-10000), 0u);
@@ -174,7 +181,10 @@ TEST(SoundStartup, ThreeDBudgetListenerAndMasterSwitch) {
     // falling linearly in the squared distance to silence at the max.
     SndProps props{360, 360, 100, 1.0f, 10.0f};
     SndLowSet3DParams(o, &props);
-    struct { float x; LONG db; } dist[] = {{0.5f, 0}, {5.0f, -2424}, {10.0f, -10000}, {50.0f, -10000}};
+    struct {
+        float x;
+        LONG db;
+    } dist[] = {{0.5f, 0}, {5.0f, -2424}, {10.0f, -10000}, {50.0f, -10000}};
     for (auto c : dist) {
         SndCynem cy{{c.x, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 1}};
         SndLowSet3DPosition(o, &cy);
@@ -228,8 +238,8 @@ TEST_F(SoundSystem, PolyphonyHandlesAndStaleHandles) {
     // Three instances played four times in one frame.
     uint32_t h[4];
     for (uint32_t& x : h) x = SndPlay(Sound(1), 0, nullptr, 100, 0);
-    EXPECT_EQ(h[0], 1u);                // slot 0, sequence 1
-    EXPECT_EQ(h[1], (1u << 24) + 1);    // slot 1
+    EXPECT_EQ(h[0], 1u);              // slot 0, sequence 1
+    EXPECT_EQ(h[1], (1u << 24) + 1);  // slot 1
     EXPECT_EQ(h[2], (2u << 24) + 1);
     EXPECT_EQ(h[3], 0u);
     EXPECT_EQ(SndObjOwnsHandle(Sound(1), h[1]), 1);
@@ -248,7 +258,7 @@ TEST_F(SoundSystem, PolyphonyHandlesAndStaleHandles) {
     EXPECT_EQ(SndHandlesUsed(), 50u);
     int playing = 0;
     for (uint32_t i = 0; i < Sound(2)->nInstances; ++i) playing += SndLowIsPlaying(Sound(2)->instVector[i]);
-    EXPECT_EQ(playing, 50);  // the refused one never started
+    EXPECT_EQ(playing, 50);                                             // the refused one never started
     EXPECT_NE(std::find(again.begin(), again.end(), 2u), again.end());  // slot 0, sequence 2
 
     // A paused sound keeps its slot through the tick and plays on.
@@ -586,7 +596,8 @@ TEST(SoundProgram, MenuSoundIsInTheMixedWaveFile) {
     ASSERT_GT(w.size(), 44u + 480u * 4 * 22);
     EXPECT_EQ(w.substr(0, 4), "RIFF");
     int peak = 0;
-    for (size_t i = 44; i + 1 < w.size(); i += 2) peak = std::max(peak, std::abs(int(int16_t(uint8_t(w[i]) | (uint8_t(w[i + 1]) << 8)))));
+    for (size_t i = 44; i + 1 < w.size(); i += 2)
+        peak = std::max(peak, std::abs(int(int16_t(uint8_t(w[i]) | (uint8_t(w[i + 1]) << 8)))));
     EXPECT_GT(peak, 3000);
 }
 
@@ -598,7 +609,8 @@ TEST(SoundProgram, AMissingVenueSceneIsReportedWhenTheVenueLoads) {
     TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir.path()}});
     ASSERT_TRUE(CopyDefaultData(dir.path()));
     ASSERT_EQ(std::remove((dir.path() + "/data/sounds/park.ssl").c_str()), 0);
-    const std::string cmd = "QUENOR_DEBUG=1 " + BinaryDir() + "/quenor --frames 20 --step 16 > '" + dir.file("out.txt") + "' 2>&1";
+    const std::string cmd =
+        "QUENOR_DEBUG=1 " + BinaryDir() + "/quenor --frames 20 --step 16 > '" + dir.file("out.txt") + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     EXPECT_NE(ReadFile(dir.file("out.txt")).find("StartScreen Enter"), std::string::npos)
         << ReadFile(dir.file("out.txt"));
@@ -622,12 +634,13 @@ TEST(SoundProgram, QuenorPlaysTheMenuSoundIntoTheWaveFile) {
     // A click leaves the logo for the main menu, which plays its sound.
     WriteFile(dir.file("click.txt"), "40 mouse down 0\n41 mouse up 0\n");
     const std::string cmd = "QUENOR_SOUND_OUT='" + dir.file("out.wav") + "' " + BinaryDir() +
-          "/quenor --frames 70 --step 16 --script click.txt > out.txt 2>&1";
+                            "/quenor --frames 70 --step 16 --script click.txt > out.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(dir.file("out.txt"));
     std::string w = ReadFile(dir.file("out.wav"));
     ASSERT_GT(w.size(), 44u + 22050u * 4 / 10);
     int peak = 0;
-    for (size_t i = 44; i + 1 < w.size(); i += 2) peak = std::max(peak, std::abs(int(int16_t(uint8_t(w[i]) | (uint8_t(w[i + 1]) << 8)))));
+    for (size_t i = 44; i + 1 < w.size(); i += 2)
+        peak = std::max(peak, std::abs(int(int16_t(uint8_t(w[i]) | (uint8_t(w[i + 1]) << 8)))));
     EXPECT_GT(peak, 3000);  // the page-opened sound of the main menu
 }
 }  // namespace

@@ -7,6 +7,5 @@ int TestWinMain(HINSTANCE inst, HINSTANCE, LPSTR, int) { return PlatDialogTestPr
 }  // namespace
 
 int main(int argc, char** argv) {
-    return PlatDialogProgramMain(argc, argv, "quenor_dialog_test", "Shows the dialog host's test dialog.",
-                                 TestWinMain);
+    return PlatDialogProgramMain(argc, argv, "quenor_dialog_test", "Shows the dialog host's test dialog.", TestWinMain);
 }

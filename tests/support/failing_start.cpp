@@ -12,10 +12,8 @@ namespace {
 struct FailAtStart {
     FailAtStart() {
         const char* at = std::getenv("QUENOR_FAIL_AT");
-        if (at && std::strcmp(at, "window") == 0)
-            PlatWindowFailNext();
-        else
-            PlatDDrawFailNext(DDFAIL_CREATE, DDERR_NODIRECTDRAWHW);
+        if (at && std::strcmp(at, "window") == 0) PlatWindowFailNext();
+        else PlatDDrawFailNext(DDFAIL_CREATE, DDERR_NODIRECTDRAWHW);
     }
 } failAtStart;
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/maths.h"
 #include "engine/mblare.h"
 #include "engine/numsettings.h"
+#include "engine/recorder.h"
 #include "engine/scene_fixture.h"
 #include "engine/texanim.h"
 #include "engine/timer.h"
@@ -21,7 +22,6 @@
 #include "match/playerscene.h"
 #include "mkdata/anim_rows.h"
 #include "present/playermodel.h"
-#include "engine/recorder.h"
 #include "rules/restart.h"
 
 class GintTest : public SceneDataTest {
@@ -54,8 +54,8 @@ protected:
     struct Spot {
         float x, z, heading;
     };
-    static constexpr Spot kLineUp[8] = {{-20, 180, -2.3562f},  {250, -140, 1.0472f}, {-150, -150, 1.5708f},
-                                        {555, 0, 1.5708f},     {10, -100, -1.5708f}, {140, 60, -1.5708f},
+    static constexpr Spot kLineUp[8] = {{-20, 180, -2.3562f}, {250, -140, 1.0472f}, {-150, -150, 1.5708f},
+                                        {555, 0, 1.5708f},    {10, -100, -1.5708f}, {140, 60, -1.5708f},
                                         {-200, 100, 2.7489f}, {-555, 0, -1.5708f}};
 
     // What the match viewer and the player models do: scene start, lights,

@@ -21,8 +21,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <vector>
 #include <string>
+#include <vector>
 
 struct ScreenRecord;
 

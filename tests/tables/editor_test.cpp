@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -22,11 +22,11 @@
 #include "platform/dialog_internal.h"
 #include "platform/platfile.h"
 #include "platform/win32_internal.h"
+#include "support/exit_hook.h"
 #include "support/no_hang.h"
 #include "support/testutil.h"
 #include "tables/tables.h"
 #include "ui2d/menu_util.h"
-#include "support/exit_hook.h"
 
 namespace {
 
@@ -112,8 +112,7 @@ int WithoutRoot(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
-const char* kSixTexts =
-    "set 215 uno\nset 216 one\nset 217 un\nset 218 eins\nset 219 een\nset 220 uno es\n";
+const char* kSixTexts = "set 215 uno\nset 216 one\nset 217 un\nset 218 eins\nset 219 een\nset 220 uno es\n";
 
 }  // namespace
 
@@ -155,8 +154,9 @@ TEST_F(Editor, TheChooser) {
 TEST_F(Editor, NewCodeOnATableThatDoesNotExist) {
     EXPECT_EQ(Run("menu 210\nset 614 5000\npress 701\ndialog 201\nexpect 611 1\nexpect 612 5000\nexpect 613 Error\n"
                   "enabled 702 0\nenabled 411 0\n" +
-                  std::string(kSixTexts) + "press 701\nenabled 702 1\nexpect 613 1\npress 702\nexpect 611 2\n"
-                                            "expect 215 \nenabled 702 0\npress 703\n"),
+                  std::string(kSixTexts) +
+                  "press 701\nenabled 702 1\nexpect 613 1\npress 702\nexpect 611 2\n"
+                  "expect 215 \nenabled 702 0\npress 703\n"),
               0);
     // The chooser and the creation each list the new table.
     EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({5000, 5000}));
@@ -253,7 +253,8 @@ TEST_F(Editor, ConvertRecordSizes) {
     EXPECT_TRUE(Logged("Record size must be 3 to 65535."));
     EXPECT_EQ(ReadFile(File("men", 2000, 1)).size(), 100u);
     // 50 back to 250 keeps the texts and zeroes the tails.
-    EXPECT_EQ(Run("menu 40012\npress 1022\nfile " + File("men", 2000, 4) + "\nset 1027 50\nset 1029 250\npress 1\n"), 0);
+    EXPECT_EQ(Run("menu 40012\npress 1022\nfile " + File("men", 2000, 4) + "\nset 1027 50\nset 1029 250\npress 1\n"),
+              0);
     EXPECT_EQ(ReadFile(File("men", 2000, 4)), Record("t2000-1-ola") + Record("t2000-2-ola"));
 }
 
@@ -262,17 +263,18 @@ TEST_F(Editor, EndToEndAMenuTableForTheGame) {
     const std::string folder = dir_.file("data/Tab_Menu");
     ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
     ASSERT_EQ(::chdir(folder.c_str()), 0);
-    const int code = Run("menu 112\nmenu 210\npress 701\n"
-                         "set 215 Gioca\nset 216 Play\nset 217 Jouer\nset 218 Spielen\nset 219 Spelen\nset 220 Jugar\n"
-                         "press 701\npress 702\n"
-                         "set 215 Opzioni\nset 216 Options\nset 217 Param\xC3\xA8tres\nset 218 Optionen\nset 219 Opties\n"
-                         "set 220 Opciones\npress 701\npress 702\n"
-                         "set 216 Play\npress 701\nenabled 702 0\n"
-                         "set 215 Esci\nset 216 Quit\nset 217 Quitter\nset 218 Beenden\nset 219 Stoppen\nset 220 Salir\n"
-                         "press 701\npress 702\npress 703\n"
-                         "menu 212\npress 701\npress 411\npress 411\nset 216 Settings\npress 701\npress 702\npress 703\n"
-                         "menu 40012\npress 1022\nfile " +
-                         folder + "/men1000.eng\nset 1027 250\nset 1029 50\npress 1\nmenu 106\n");
+    const int code =
+        Run("menu 112\nmenu 210\npress 701\n"
+            "set 215 Gioca\nset 216 Play\nset 217 Jouer\nset 218 Spielen\nset 219 Spelen\nset 220 Jugar\n"
+            "press 701\npress 702\n"
+            "set 215 Opzioni\nset 216 Options\nset 217 Param\xC3\xA8tres\nset 218 Optionen\nset 219 Opties\n"
+            "set 220 Opciones\npress 701\npress 702\n"
+            "set 216 Play\npress 701\nenabled 702 0\n"
+            "set 215 Esci\nset 216 Quit\nset 217 Quitter\nset 218 Beenden\nset 219 Stoppen\nset 220 Salir\n"
+            "press 701\npress 702\npress 703\n"
+            "menu 212\npress 701\npress 411\npress 411\nset 216 Settings\npress 701\npress 702\npress 703\n"
+            "menu 40012\npress 1022\nfile " +
+            folder + "/men1000.eng\nset 1027 250\nset 1029 50\npress 1\nmenu 106\n");
     ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
     EXPECT_EQ(code, 0);
     // The game's menu reader takes the converted 50-byte records.
@@ -282,7 +284,9 @@ TEST_F(Editor, EndToEndAMenuTableForTheGame) {
     struct Case {
         int16_t Language;
         const char* Items[3];
-    } cases[] = {{1, {"Play", "Settings", "Quit"}}, {3, {"Spielen", "Optionen", "Beenden"}}, {2, {"Jouer", "Param\xE8tres", "Quitter"}}};
+    } cases[] = {{1, {"Play", "Settings", "Quit"}},
+                 {3, {"Spielen", "Optionen", "Beenden"}},
+                 {2, {"Jouer", "Param\xE8tres", "Quitter"}}};
     for (const Case& c : cases) {
         LanguageIndex = c.Language;
         LoadMenuTable(0, 1000);
@@ -321,8 +325,8 @@ TEST_F(Editor, ConvertNeverDestroysATable) {
         return all;
     };
     auto convert = [&](int lang, const char* from, const char* to, bool refused) {
-        return Run("menu 40012\npress 1022\nfile " + File("men", 2000, lang) + "\nset 1027 " + from + "\nset 1029 " + to +
-                   "\npress 1\n" + (refused ? "answer ok\ndialog 103\npress 2\n" : ""));
+        return Run("menu 40012\npress 1022\nfile " + File("men", 2000, lang) + "\nset 1027 " + from + "\nset 1029 " +
+                   to + "\npress 1\n" + (refused ? "answer ok\ndialog 103\npress 2\n" : ""));
     };
     const std::string at250 = files();
     // 50 over records of 250 would cut three codes into fifteen.
@@ -331,7 +335,8 @@ TEST_F(Editor, ConvertNeverDestroysATable) {
     EXPECT_TRUE(files() == at250);
     EXPECT_EQ(convert(1, "250", "50", false), 0);
     const std::string at50 = files();
-    EXPECT_EQ(ReadFile(File("men", 2000, 3)), Record("t2000-1-ted", 50) + Record("t2000-2-ted", 50) + Record("t2000-3-ted", 50));
+    EXPECT_EQ(ReadFile(File("men", 2000, 3)),
+              Record("t2000-1-ted", 50) + Record("t2000-2-ted", 50) + Record("t2000-3-ted", 50));
     // 250 over records of 50 a second time would empty every file.
     EXPECT_EQ(convert(2, "250", "50", true), 0);
     EXPECT_TRUE(Logged("men2000.ita holds no whole record of 250 bytes (150 bytes, present record size 250, new 50)"));
@@ -367,12 +372,14 @@ TEST_F(Editor, AFailedWriteIsReportedAndTheFilesStayAsTheyWere) {
     small.rlim_cur = 3 * TABLE_RECORD - 50;
     ::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int newCode = Run("menu 210\npress 701\ndialog 201\n" + std::string(kSixTexts) +
-                            "press 701\npress 702\nanswer ok\nexpect 611 4\nexpect 215 uno\nexpect 220 uno es\npress 703\n");
+    const int newCode =
+        Run("menu 210\npress 701\ndialog 201\n" + std::string(kSixTexts) +
+            "press 701\npress 702\nanswer ok\nexpect 611 4\nexpect 215 uno\nexpect 220 uno es\npress 703\n");
     const bool newLogged = Logged("err1000.ita: File too large");
     // Modify: the box, the typed text kept, the record as it was.
-    const int modify = Run("menu 212\npress 701\ndialog 204\npress 411\npress 411\nset 215 cambiato\npress 701\npress 702\n"
-                           "answer ok\nexpect 215 cambiato\nexpect 613 1\npress 703\n");
+    const int modify =
+        Run("menu 212\npress 701\ndialog 204\npress 411\npress 411\nset 215 cambiato\npress 701\npress 702\n"
+            "answer ok\nexpect 215 cambiato\nexpect 613 1\npress 703\n");
     const bool modifyLogged = Logged("err1000.ita: File too large");
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, SIG_DFL);
@@ -447,7 +454,8 @@ TEST_F(Editor, AReadOnlyTableSetIsBrowsedAndWritingItIsRefused) {
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
     const int code = WithoutRoot([&] {
         // Search reads: chosen and shown, nothing made.
-        if (Run("menu 211\npress 701\ndialog 202\nset 611 2\npress 701\nexpect 216 t1000-2-eng\npress 703\nmenu 106\n") != 0)
+        if (Run("menu 211\npress 701\ndialog 202\nset 611 2\npress 701\nexpect 216 t1000-2-eng\npress 703\nmenu "
+                "106\n") != 0)
             return 1;
         // New Code on a new table: the box names the file; nothing is made.
         if (Run("menu 210\nset 614 5000\npress 701\nanswer ok\nmenu 106\n") != 0) return 2;
@@ -467,7 +475,8 @@ TEST_F(Editor, AReadOnlyTableSetIsBrowsedAndWritingItIsRefused) {
 TEST_F(Editor, PathsLongerThanTheBuffersAndMissingFolders) {
     // Convert: a path the field cannot hold, and a table whose folder is missing.
     const std::string longPath = "/" + std::string(300, 'd') + "/men2000.eng";
-    EXPECT_EQ(Run("menu 40012\nset 1025 " + longPath + "\nset 1027 250\nset 1029 50\npress 1\nanswer ok\n"
+    EXPECT_EQ(Run("menu 40012\nset 1025 " + longPath +
+                  "\nset 1027 250\nset 1029 50\npress 1\nanswer ok\n"
                   "set 1025 /nowhere/men2000.eng\npress 1\nanswer ok\ndialog 103\npress 2\n"),
               0);
     EXPECT_TRUE(Logged("The path is longer than 259 characters."));
@@ -478,8 +487,7 @@ TEST_F(Editor, PathsLongerThanTheBuffersAndMissingFolders) {
     for (int i = 0; i < 6; ++i) deep += "/" + std::string(60, 'a' + i);
     ASSERT_EQ(std::system(("mkdir -p '" + deep + "'").c_str()), 0);
     ASSERT_EQ(::chdir(deep.c_str()), 0);
-    for (int l = 0; l < TABLE_LANGUAGES; ++l)
-        WriteFile(deep + "/err2000." + TableLanguageSuffix[l], Record("t"));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) WriteFile(deep + "/err2000." + TableLanguageSuffix[l], Record("t"));
     WriteFile(deep + "/error.dat", IndexBytes({2000}));
     const int code = Run("menu 40010\nset 614 2000\npress 701\npress 1\nmenu 106\n");
     ASSERT_EQ(::chdir(dir_.path().c_str()), 0);

@@ -152,8 +152,7 @@ TEST_F(TableStore, ARecordWithoutItsZeroIsCut) {
 
 TEST_F(TableStore, DuplicateSearch) {
     for (int32_t c = 1; c <= 7; ++c)
-        for (int l = 0; l < TABLE_LANGUAGES; ++l)
-            std::snprintf(EntryTable[c][l], TABLE_RECORD, "c%d-%d", c, l);
+        for (int l = 0; l < TABLE_LANGUAGES; ++l) std::snprintf(EntryTable[c][l], TABLE_RECORD, "c%d-%d", c, l);
     char texts[TABLE_LANGUAGES][TABLE_RECORD] = {};
     EXPECT_EQ(TablesFindDuplicate(texts).Code, 0);  // six empty texts
     std::strcpy(texts[0], "c7-0");

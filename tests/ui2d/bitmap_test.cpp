@@ -117,12 +117,16 @@ TEST_F(Ui2DTest, MissingAndDamagedPicturesAreReported) {
     SurfaceInt pic{};
     std::string report = Report([&] { LoadBitmap2D("none.ppm", &pic, -1); });
     EXPECT_NE(report.find("(lpSurfaceInt->p)!=NULL"), std::string::npos) << report;
-    EXPECT_NE(report.find("file not found : " + dir_.path() + "/data/bitmap_2d/none.ppm"), std::string::npos)
-        << report;
+    EXPECT_NE(report.find("file not found : " + dir_.path() + "/data/bitmap_2d/none.ppm"), std::string::npos) << report;
 
     const char* damaged[] = {
-        "P3\n1 1\n255\nabc",  "P6",          "P6\n0 1\n255\nabc", "P6\n-1 1\n255\nabc",
-        "P6\n5000 1\n255\n",  "P6\n# only\n", "P6\n1\n255\nabc",
+        "P3\n1 1\n255\nabc",
+        "P6",
+        "P6\n0 1\n255\nabc",
+        "P6\n-1 1\n255\nabc",
+        "P6\n5000 1\n255\n",
+        "P6\n# only\n",
+        "P6\n1\n255\nabc",
         "P6\n2 2\n255\n\xF8\xF8\xF8\xF8",  // fewer pixels than announced
     };
     for (const char* bytes : damaged) {
@@ -139,7 +143,6 @@ TEST_F(Ui2DTest, MissingAndDamagedPicturesAreReported) {
         EXPECT_NE(report.find("texture code 50"), std::string::npos) << bytes << "\n" << report;
         ReleaseSurface2D(&good);
     }
-
 }
 
 TEST_F(Ui2DTest, CreatedSurfacesAreCountedAndDrawnByRectangle) {

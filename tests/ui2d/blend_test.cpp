@@ -13,7 +13,7 @@ TEST_F(Ui2DTest, BlendsMixByOpacityOrByMap) {
     const uint16_t grey = PackRGB(248, 248, 248);
     struct Case {
         const char* name;
-        int opacity;           // >= 0: uniform blend at this opacity; -1: through the map
+        int opacity;  // >= 0: uniform blend at this opacity; -1: through the map
         uint16_t background, source, map;
         uint16_t want;
     } cases[] = {
@@ -92,8 +92,8 @@ TEST_F(Ui2DTest, BlendsTouchOnlyWhatTheyMay) {
     // pixels inside every image are blended (the rest of the rectangle has
     // no memory behind it).
     BlendOpacityMapAlt(6, 6, 14, 14, &bg, 0, 0, 0, 0, &target, &map);
-    EXPECT_EQ(Red5(SurfacePixel(target.p, 0, 0)), 30);   // over black background pixels
-    EXPECT_EQ(SurfacePixel(target.p, 2, 2), kWhite);     // beyond the 8 x 8 background
+    EXPECT_EQ(Red5(SurfacePixel(target.p, 0, 0)), 30);  // over black background pixels
+    EXPECT_EQ(SurfacePixel(target.p, 2, 2), kWhite);    // beyond the 8 x 8 background
     // The uniform blend reads its source at the background's coordinates
     // and walks only where both exist.
     SurfaceInt small = Make(4, 4, kWhite);
@@ -129,8 +129,8 @@ TEST_F(Ui2DTest, BlendsTouchOnlyWhatTheyMay) {
 class Ui2DBanks : public Ui2DTest {
 protected:
     void WriteBanks() {
-        for (const char* name : {"blup.ppm", "bldown.ppm", "blupsm.ppm", "blupst.ppm", "bldwst.ppm", "blupcal.ppm",
-                                 "blupres.ppm"})
+        for (const char* name :
+             {"blup.ppm", "bldown.ppm", "blupsm.ppm", "blupst.ppm", "bldwst.ppm", "blupcal.ppm", "blupres.ppm"})
             Solid(name, 6, 2, 0xFFFFFF);
         for (const char* name : {"push_64.ppo", "push_64g.ppo", "push_32.ppo", "push_32g.ppo", "row_big.ppo",
                                  "row_sm.ppo", "row_st.ppo", "row_cal.ppo", "row_res.ppo"})
@@ -145,7 +145,7 @@ TEST_F(Ui2DBanks, BanksLoadOnceOutsideThePageTableAndFreeAgain) {
     LoadBlearSurfaces();
     LoadBlearSurfaces();
     EXPECT_EQ(Surf2DTotal, total + 7);
-    EXPECT_EQ(NSurfaces2D, listed);  // owned by the bank, not the page
+    EXPECT_EQ(NSurfaces2D, listed);          // owned by the bank, not the page
     EXPECT_EQ(BlearSurfaces[2].p, nullptr);  // named, never loaded
     EXPECT_EQ(BlearSurfaces[0].width, 6);
     DDCOLORKEY key{9, 9};

@@ -13,9 +13,8 @@ protected:
         Ui2DTest::SetUp();
         Open();
         // Every source pixel tells where it came from, and none is black.
-        Picture("back.ppm", 640, 480, [](int x, int y) {
-            return uint32_t((x % 32) * 8) << 16 | uint32_t((y % 64) * 4) << 8 | 0xF8u;
-        });
+        Picture("back.ppm", 640, 480,
+                [](int x, int y) { return uint32_t((x % 32) * 8) << 16 | uint32_t((y % 64) * 4) << 8 | 0xF8u; });
         LoadBitmap2D("back.ppm", &back_, -1);
         FillSurface2D(SurfaceInt{Surf2DRender}, 0);
     }
@@ -45,7 +44,7 @@ TEST_F(Ui2DFade, PatternsAtHalfWay) {
     struct Point {
         int x, y;
         bool shown;
-    } cross[] = {{160, 0, true},  {479, 479, true}, {159, 119, false}, {480, 119, false}, {0, 120, true},
+    } cross[] = {{160, 0, true},   {479, 479, true}, {159, 119, false}, {480, 119, false}, {0, 120, true},
                  {639, 359, true}, {0, 360, false},  {639, 479, false}, {320, 240, true}};
     for (const Point& p : cross) EXPECT_EQ(Out(p.x, p.y) == Src(p.x, p.y), p.shown) << p.x << "," << p.y;
 
@@ -81,7 +80,9 @@ TEST_F(Ui2DFade, AFadeInShowsAtMostEightCrossesThenTheWholePicture) {
         last = Coverage();
         if (FadeInDone()) break;
         if (last.find('.') != std::string::npos && (partial.empty() || partial.back() != last)) partial.push_back(last);
-        if (last.find('.') == std::string::npos) { EXPECT_EQ(last.find('?'), std::string::npos); }
+        if (last.find('.') == std::string::npos) {
+            EXPECT_EQ(last.find('?'), std::string::npos);
+        }
     }
     ASSERT_EQ(FadeInDone(), 1);
     EXPECT_LE(partial.size(), 8u);
@@ -113,8 +114,8 @@ TEST_F(Ui2DFade, AFadeOutEndsBlackAndBlackensTheSource) {
 
 TEST_F(Ui2DFade, ClosingTheModeForgetsPagePicturesBanksAndTheFadeSource) {
     for (const char* name : {"blup.ppm", "bldown.ppm", "blupsm.ppm", "blupst.ppm", "bldwst.ppm", "blupcal.ppm",
-                             "blupres.ppm", "push_64.ppo", "push_64g.ppo", "push_32.ppo", "push_32g.ppo",
-                             "row_big.ppo", "row_sm.ppo", "row_st.ppo", "row_cal.ppo", "row_res.ppo"})
+                             "blupres.ppm", "push_64.ppo", "push_64g.ppo", "push_32.ppo", "push_32g.ppo", "row_big.ppo",
+                             "row_sm.ppo", "row_st.ppo", "row_cal.ppo", "row_res.ppo"})
         Solid(name, 4, 4, 0x808080);
     LoadBlearSurfaces();
     LoadOpacityMaps();

@@ -8,24 +8,24 @@
 #include "game/gamemain.h"
 #include "ui2d/ui2d_fixture.h"
 
-#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "engine/timer.h"
-#include "platform/headless.h"
-#include "platform/mmsystem.h"
-#include "platform/inputscript.h"
 #include "input/Totinput.h"
 #include "input/local_input.h"
+#include "platform/headless.h"
+#include "platform/inputscript.h"
+#include "platform/mmsystem.h"
+#include "support/registry_fixture.h"
 #include "support/shot.h"
+#include "support/surface_pixel.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/func_mouse.h"
-#include "ui2d/push_button.h"
 #include "ui2d/load_Font.h"
+#include "ui2d/push_button.h"
 #include "ui2d/push_hot.h"
-#include "ui2d/write_string2.h"
-#include "support/surface_pixel.h"
 #include "ui2d/ui2d_internal.h"
+#include "ui2d/write_string2.h"
 
 namespace {
 
@@ -264,7 +264,6 @@ std::vector<std::vector<uint16_t>> gSkShots;
 // hover, pressed and cursor-down pixels.
 std::vector<uint16_t> gSkExpected;
 
-
 void SkeletonEnter() {
     std::memset(gSkRows, 0, sizeof gSkRows);
     std::memset(gSkBoxes, 0, sizeof gSkBoxes);
@@ -279,7 +278,10 @@ void SkeletonEnter() {
     LoadFonts();
     const struct {
         int code, set, enabled, cx, cy;
-    } toolbar[] = {{1000, 1, 0, 67, 118}, {1001, 2, 1, 67, 182}, {1002, 3, 0, 67, 246}, {1003, 4, 0, 67, 310},
+    } toolbar[] = {{1000, 1, 0, 67, 118},
+                   {1001, 2, 1, 67, 182},
+                   {1002, 3, 0, 67, 246},
+                   {1003, 4, 0, 67, 310},
                    {1004, 5, 1, 67, 375}};
     for (int i = 0; i < 5; ++i) {
         ScreenRect r{toolbar[i].cx, toolbar[i].cy, 0, 0, 0, 0, 0, 0};
@@ -331,7 +333,8 @@ void SkeletonRun() {
     Graph2DFlip();
     if (gSkFrames == 40 || gSkFrames == 46) {
         const PushControl& b = gSkButtons[1];
-        gSkExpected.push_back(SurfacePixel(gSkFrames == 40 ? b.hover.p : b.pressed.p, 45 - b.rect.left, 182 - b.rect.top));
+        gSkExpected.push_back(
+            SurfacePixel(gSkFrames == 40 ? b.hover.p : b.pressed.p, 45 - b.rect.left, 182 - b.rect.top));
         gSkExpected.push_back(SurfacePixel(lpSurfaceMouseAnim.MouseDown.p, 7, 16));
         gSkShots.emplace_back();
         for (int y = 0; y < 480; ++y)
@@ -355,15 +358,16 @@ TEST_F(Ui2DTest, APageAnswersThePointerAndTheKeyboard) {
     MainWnd = CreateWindowEx(0, "Ui2DSkeleton", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
     TotInputShutdown();
     std::string error;
-    ASSERT_TRUE(PlatInputScriptParse("0 devices keyboard mouse\n"
-                                     "36 mouse move -130 -16\n"
-                                     "42 mouse down 0\n"
-                                     "48 mouse up 0\n"
-                                     "52 key down A\n"
-                                     "53 key up A\n"
-                                     "55 key down B\n"
-                                     "56 key up B\n",
-                                     error))
+    ASSERT_TRUE(
+        PlatInputScriptParse("0 devices keyboard mouse\n"
+                             "36 mouse move -130 -16\n"
+                             "42 mouse down 0\n"
+                             "48 mouse up 0\n"
+                             "52 key down A\n"
+                             "53 key up A\n"
+                             "55 key down B\n"
+                             "56 key up B\n",
+                             error))
         << error;
     Open();
     MenuMouseChannel = SetDeviceInput(640, 480, 0);

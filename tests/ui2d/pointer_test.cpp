@@ -110,7 +110,7 @@ TEST_F(Ui2DPointer, TheCursorIsDrawnOverASavedPatchAndErasedExactly) {
     // Near the corner only a 10 x 10 part is saved and drawn.
     const auto before = Screen(600, 440, 640, 480);
     DrawMouseCursor(630, 470, render);
-    EXPECT_EQ(SurfacePixel(Surf2DRender, 635, 476), 0xFFDF);  // the arrow
+    EXPECT_EQ(SurfacePixel(Surf2DRender, 635, 476), 0xFFDF);                // the arrow
     EXPECT_EQ(SurfacePixel(Surf2DRender, 639, 471), before[31 * 40 + 39]);  // black is see-through
     EraseMouseCursor();
     EXPECT_EQ(Screen(600, 440, 640, 480), before);

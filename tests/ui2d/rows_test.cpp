@@ -70,15 +70,14 @@ TEST_F(Ui2DRows, HitsFollowShapesOrderAndState) {
         int hx, hy;
         int row, code;
     } cases[] = {
-        {100, 100, 0, 1000},  // centre
-        {105, 100, 0, 1000},  // both buttons: the lower row wins
-        {124, 100, 0, 1000},  // 24 = 0.75 x 32 from row 0's centre
-        {131, 100, 3, 1003},  // outside row 0's circle, inside row 3's
-        {70, 70, -1, 0},      // the image's corner misses the circle
-        {300, 100, -1, 0},    // disabled
-        {350, 310, 4, 1050},  // a hot button's edges count
-        {451, 300, -1, 0},
-        {150, 320, 5, 1051},  // an area
+        {100, 100, 0, 1000},                       // centre
+        {105, 100, 0, 1000},                       // both buttons: the lower row wins
+        {124, 100, 0, 1000},                       // 24 = 0.75 x 32 from row 0's centre
+        {131, 100, 3, 1003},                       // outside row 0's circle, inside row 3's
+        {70, 70, -1, 0},                           // the image's corner misses the circle
+        {300, 100, -1, 0},                         // disabled
+        {350, 310, 4, 1050},                       // a hot button's edges count
+        {451, 300, -1, 0},   {150, 320, 5, 1051},  // an area
         {0, 0, -1, 0},
     };
     for (const Case& c : cases) {

@@ -107,11 +107,12 @@ TEST_F(Ui2DText, FontsReadTheirMapsAndSheets) {
     std::vector<Glyph> many;
     for (int i = 0; i < 32; ++i) many.push_back({i, 1, uint8_t('a' + i % 26)});
     Font("A_Min5", 40, 10, many, "");
-    WriteFile("data/bitmap_2d/A_Min5.txt", "33\n0 0 a\n38 5 b\n" + [] {
-        std::string rows;
-        for (int i = 1; i < 32; ++i) rows += std::to_string(i) + " 0 " + char('c' + i % 20) + "\n";
-        return rows;
-    }());
+    WriteFile(
+        "data/bitmap_2d/A_Min5.txt", "33\n0 0 a\n38 5 b\n" + [] {
+            std::string rows;
+            for (int i = 1; i < 32; ++i) rows += std::to_string(i) + " 0 " + char('c' + i % 20) + "\n";
+            return rows;
+        }());
     Font("A_Num5", 10, 10, {{0, 5, '1'}});
     Font("A_Spe5", 10, 10, {{0, 5, 'A'}, {5, 5, '-'}});
     LoadFontSet(5, &FontSet5);

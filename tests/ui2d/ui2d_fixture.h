@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "engine/error.h"
 #include "engine/fade.h"
-#include "engine/engine.h"
 #include "engine/ppm.h"
 #include "engine/setgraph2D.h"
 #include "engine/settings.h"
@@ -20,19 +20,19 @@
 #include "platform/ddraw.h"
 #include "platform/win32.h"
 #include "support/catch_fatal.h"
+#include "support/exit_hook.h"
+#include "support/surface_pixel.h"
 #include "support/testutil.h"
-#include "ui2d/fade_in_out_2d.h"
 #include "ui2d/control_rows.h"
+#include "ui2d/fade_in_out_2d.h"
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
-#include "ui2d/push_button.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/menu_util.h"
+#include "ui2d/push_button.h"
 #include "ui2d/selectable_area.h"
 #include "ui2d/trasparency.h"
 #include "ui2d/ui2d.h"
-#include "support/exit_hook.h"
-#include "support/surface_pixel.h"
 
 // Every toolkit bank, font, table and state forgotten, and the fade at rest
 // (tests start clean).

@@ -8,7 +8,6 @@
 #include "game/gamemain.h"
 #include "ui2d/ui2d_fixture.h"
 
-#include "support/registry_fixture.h"
 #include "engine/screen.h"
 #include "frontend/frontend.h"
 #include "input/Totinput.h"
@@ -19,6 +18,7 @@
 #include "platform/smack.h"
 #include "present/myviewer.h"
 #include "support/pass_probe.h"
+#include "support/registry_fixture.h"
 #include "ui2d/Set_Device_Input.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/push_button.h"
@@ -236,7 +236,9 @@ TEST_F(VideoPageTest, CreditsPlayCentredAtNormalSizeAndOtherFilmsDoubledFromTheC
         // Nothing beside the film.
         EXPECT_EQ(At(shot, c.left + step * c.w, c.top), 0);
         EXPECT_EQ(At(shot, c.left, c.top + step * c.h), 0);
-        if (c.left > 0) { EXPECT_EQ(At(shot, c.left - 1, c.top), 0); }
+        if (c.left > 0) {
+            EXPECT_EQ(At(shot, c.left - 1, c.top), 0);
+        }
     }
 }
 
@@ -311,8 +313,7 @@ TEST_F(VideoPageTest, TheFilmPageHandsTheDisplayToTheMatchAtItsSize) {
         // Read on the match's last frame: the pointer has moved by then.
         GetMousePosition(&mouseX, &mouseY, MenuMouseChannel);
     });
-    EXPECT_EQ(screens_,
-              (std::vector<ScreenRecord*>{&BelowPage, &VideoMatchScreen, &MatchViewerScreen, &BelowPage}));
+    EXPECT_EQ(screens_, (std::vector<ScreenRecord*>{&BelowPage, &VideoMatchScreen, &MatchViewerScreen, &BelowPage}));
     ASSERT_TRUE(seen);
     EXPECT_EQ(ddraw, nullptr);
     EXPECT_EQ(modeW, 800u);
@@ -405,8 +406,8 @@ TEST_F(VideoPageTest, ThePageBeforeAMatchPlaysTheParkFilmAndComesBackAfterTheMat
     EXPECT_TRUE(oddLinesClear);
     EXPECT_TRUE(doubled);
     EXPECT_TRUE(corner);
-    EXPECT_EQ(screens_, (std::vector<ScreenRecord*>{&GamePageRecord, &VideoMatchScreen, &MatchViewerScreen,
-                                                     &GamePageRecord}));
+    EXPECT_EQ(screens_,
+              (std::vector<ScreenRecord*>{&GamePageRecord, &VideoMatchScreen, &MatchViewerScreen, &GamePageRecord}));
     // Back with its picture and its buttons, as before the film.
     ASSERT_EQ(GamePage::before.size(), size_t(640 * 480));
     ASSERT_EQ(GamePage::after.size(), size_t(640 * 480));
@@ -415,4 +416,3 @@ TEST_F(VideoPageTest, ThePageBeforeAMatchPlaysTheParkFilmAndComesBackAfterTheMat
 }
 
 }  // namespace
-

@@ -29,9 +29,9 @@
 #include "competitions/worldcup_tables.h"
 #include "engine/fade.h"
 #include "engine/screen.h"
-#include "frontend/team_select_util.h"
 #include "frontend/options.h"
 #include "frontend/shared_pages.h"
+#include "frontend/team_select_util.h"
 #include "frontend/unlock.h"
 #include "frontend/venue.h"
 #include "platform/platfile.h"
@@ -127,8 +127,7 @@ void ScorersCsv(std::ostream& out, const ScorerRow* rows, int32_t count, int32_t
 
 void StandingCsvRow(std::ostream& out, const StandingRow& s, const TeamRecord* teams) {
     out << s.team << ',' << teams[s.team].name << ',' << s.played << ',' << s.won << ',' << s.drawn << ',' << s.lost
-        << ',' << s.goalsFor << ',' << s.goalsAgainst << ',' << s.goalDiff << ',' << s.points << ',' << s.shade
-        << '\n';
+        << ',' << s.goalsFor << ',' << s.goalsAgainst << ',' << s.goalDiff << ',' << s.points << ',' << s.shade << '\n';
 }
 
 template <class Block>
@@ -379,8 +378,7 @@ bool WriteCsvs(const Kind& k, const std::string& dir, const std::string& events,
     for (const RowRef& ref : k.rows()) {
         const FixtureRow& f = *ref.row;
         fixtures << ref.label << ',' << ref.round << ',' << f.home << ',' << f.away << ',' << ref.list[f.home].team
-                 << ',' << ref.list[f.away].team << ',' << f.homeGoals << ',' << f.awayGoals << ',' << f.played
-                 << '\n';
+                 << ',' << ref.list[f.away].team << ',' << f.homeGoals << ',' << f.awayGoals << ',' << f.played << '\n';
     }
     k.tables(standings, scorers);
     if (!WriteFileText(dir + "/fixtures.csv", fixtures.str(), error)) return false;
@@ -395,8 +393,8 @@ bool MakeFolder(const char* option, const std::string& dir, std::string& error) 
     std::error_code ec, is;
     std::filesystem::create_directories(dir, ec);
     if (std::filesystem::is_directory(dir, is)) return true;
-    error = std::string(option) + " " + dir + ": not a folder and cannot be made" +
-            (ec ? " (" + ec.message() + ")" : "");
+    error =
+        std::string(option) + " " + dir + ": not a folder and cannot be made" + (ec ? " (" + ec.message() + ")" : "");
     return false;
 }
 
@@ -408,8 +406,7 @@ bool LevelKnockOutAnswer(const Kind& k, const CompRunOptions& o, std::string& er
     int32_t firstRound = 0;
     for (const auto& [key, res] : o.results) {
         const int32_t round = std::get<0>(key);
-        if (k.knockOutFrom < 0 || res.quit || res.homeGoals != res.awayGoals ||
-            (round != -1 && round < k.knockOutFrom))
+        if (k.knockOutFrom < 0 || res.quit || res.homeGoals != res.awayGoals || (round != -1 && round < k.knockOutFrom))
             continue;
         if (!first || res.line < first->line) {
             first = &res;
@@ -633,8 +630,7 @@ void CompRunMatchReturn() {
     ScreenRecord* to = CompReturnScreen;
     if (to && to->StackIndex >= 0 && to->StackIndex < ScreenDepth && ScreenStack[to->StackIndex] == to)
         ScreenReturnTo(to);
-    else
-        ScreenPop(nullptr);
+    else ScreenPop(nullptr);
 }
 
 int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) {
@@ -762,21 +758,20 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
         int32_t answerLine = 0;
         if (venue && !AnswerMatch(k, o, answerLine, error)) return 1;
         for (size_t i = 0; i < rows.size(); ++i) played[i] = rows[i].row->played;
-        if (venue)
-            CompRunMatchReturn();
-        else
-            ScreenRunFrame();
+        if (venue) CompRunMatchReturn();
+        else ScreenRunFrame();
         const char* screen = ScreenName(k, CurScreen);
         for (size_t i = 0; i < rows.size(); ++i) {
             const FixtureRow& f = *rows[i].row;
             if (played[i] || !f.played) continue;
             events << frame << ',' << screen << ',' << rows[i].label << ','
-                   << (handed == rows[i].row ? "handed over" : "simulated") << ',' << f.homeGoals << '-'
-                   << f.awayGoals << '\n';
+                   << (handed == rows[i].row ? "handed over" : "simulated") << ',' << f.homeGoals << '-' << f.awayGoals
+                   << '\n';
         }
         if (handed && !handed->played) {
             for (const RowRef& ref : rows)
-                if (ref.row == handed) events << frame << ',' << screen << ',' << ref.label << ",handed over,unplayed\n";
+                if (ref.row == handed)
+                    events << frame << ',' << screen << ',' << ref.label << ",handed over,unplayed\n";
             // Left by both sides, the match is offered again; answered from
             // the results list it is left the same way every time, and the
             // competition can never end.
@@ -793,9 +788,9 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
     }
     if (frame == o.frameLimit || !stuck.empty()) {
         // What was played so far is written all the same.
-        error = !stuck.empty() ? stuck
-                               : std::string("the ") + k.name + " did not end within " + std::to_string(o.frameLimit) +
-                                     " frames";
+        error = !stuck.empty()
+                    ? stuck
+                    : std::string("the ") + k.name + " did not end within " + std::to_string(o.frameLimit) + " frames";
         std::string unwritten;
         if (!o.csvDir.empty() && !WriteCsvs(k, o.csvDir, events.str(), unwritten)) error += "; " + unwritten;
         return 1;

@@ -13,9 +13,9 @@
 struct CompRunResult {
     int32_t homeGoals = 1;
     int32_t awayGoals = 0;
-    int32_t quit = 0;           // left before the end
+    int32_t quit = 0;              // left before the end
     int32_t placeGoals[12] = {1};  // per line-up place: 0-5 home, 6-11 away
-    int32_t line = 0;           // the results line it was given on (0: none)
+    int32_t line = 0;              // the results line it was given on (0: none)
 };
 
 struct CompRunOptions {

@@ -33,8 +33,8 @@ int CompRunEngineMatch(const std::string& script, std::string& error) {
     // its winner.
     bool over = false;
     int32_t frame = 1;
-    for (; !over && (frame <= kMatchRunDefaultFrames ||
-                     (MatchPeriod == MATCH_PERIOD_SHOOTOUT && frame <= kShootoutFrameLimit));
+    for (; !over &&
+           (frame <= kMatchRunDefaultFrames || (MatchPeriod == MATCH_PERIOD_SHOOTOUT && frame <= kShootoutFrameLimit));
          ++frame) {
         MatchRunFrame(frame);
         over = MatchStateCur == MATCH_END && EvWork.stateDone;

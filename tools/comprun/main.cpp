@@ -100,8 +100,7 @@ int Supervised(int (*run)(const CompRunOptions&), const CompRunOptions& o) {
     int status = 0;
     if (gChild > 0) {
         // Stopping comprun stops the competition; the folder still goes.
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            std::signal(sig, [](int s) { ::kill(gChild, s); });
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, [](int s) { ::kill(gChild, s); });
         while (::waitpid(gChild, &status, 0) < 0 && errno == EINTR) {
         }
         ::kill(-gChild, SIGKILL);

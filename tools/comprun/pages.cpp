@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "competitions/comp_end.h"
@@ -21,8 +21,8 @@
 #include "engine/settings.h"
 #include "engine/timer.h"
 #include "engine/winmain.h"
-#include "frontend/shared_pages.h"
 #include "frontend/save_util.h"
+#include "frontend/shared_pages.h"
 #include "frontend/team_select_util.h"
 #include "input/Totinput.h"
 #include "mkdata/run_mkdata.h"

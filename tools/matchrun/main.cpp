@@ -4,6 +4,7 @@
 // the same file byte for byte.
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <sys/stat.h>
 
 #include "matchrun/run.h"
 #include "platform/inputscript.h"

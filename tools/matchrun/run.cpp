@@ -26,10 +26,11 @@
 #include "engine/fade.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
-#include "engine/maths.h"
 #include "engine/material.h"
+#include "engine/maths.h"
 #include "engine/mblare.h"
 #include "engine/numsettings.h"
+#include "engine/recorder.h"
 #include "engine/screenshot.h"
 #include "engine/setgraph.h"
 #include "engine/settings.h"
@@ -50,12 +51,12 @@
 #include "match/movesearch.h"
 #include "match/playerscene.h"
 #include "mkdata/run_mkdata.h"
-#include "platform/inputscript.h"
 #include "platform/dinput.h"
+#include "platform/inputscript.h"
 #include "platform/mmsystem.h"
+#include "platform/platfile.h"
 #include "platform/prand.h"
 #include "platform/sndmix.h"
-#include "platform/platfile.h"
 #include "platform/win32.h"
 #include "present/camera.h"
 #include "present/devsel.h"
@@ -63,7 +64,6 @@
 #include "present/myviewer.h"
 #include "present/playermodel.h"
 #include "present/radar.h"
-#include "engine/recorder.h"
 #include "present/timebanner.h"
 #include "present/viewer.h"
 #include "rules/comment.h"
@@ -83,12 +83,11 @@ constexpr uint32_t kFrameMs = 20;
 constexpr const char* kVenue = "park";
 
 // The kick-off line-up: team 0 defends the goal at +625 (TeamEnd {1, 0}).
-constexpr float kLineUp[8][3] = {{150, 120, -1.5708f},  {150, -120, -1.5708f}, {300, 0, -1.5708f},
-                                 {575, 0, -1.5708f},    {-150, 120, 1.5708f},  {-150, -120, 1.5708f},
-                                 {-300, 0, 1.5708f},    {-575, 0, 1.5708f}};
+constexpr float kLineUp[8][3] = {{150, 120, -1.5708f}, {150, -120, -1.5708f}, {300, 0, -1.5708f}, {575, 0, -1.5708f},
+                                 {-150, 120, 1.5708f}, {-150, -120, 1.5708f}, {-300, 0, 1.5708f}, {-575, 0, 1.5708f}};
 
 bool FileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -263,8 +262,7 @@ void MatchRunPrintStats(std::ostream& o) {
     if (gRunTeams[0] >= 0)
         std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", TeamTable[gRunTeams[0]].name,
                       TeamTable[gRunTeams[1]].name);
-    else
-        std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", "team 0", "team 1");
+    else std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", "team 0", "team 1");
     o << line;
     for (const Row& r : kRows) {
         std::snprintf(line, sizeof line, "%-18s %8d %8d\n", r.name, TeamStats[0].*r.field, TeamStats[1].*r.field);
@@ -290,10 +288,10 @@ void MatchRunPrintStats(std::ostream& o) {
         const int32_t row = LineupPlayerIndex[p];
         if (row < 0 || row >= NUM_PLAYER_RECORDS) continue;
         const int32_t* f = PlayerStats[row];
-        std::snprintf(line, sizeof line, "%5d %3d %5d %3d %5d %5d %5d %7d %5d %8d %6d %6d %9d %11d\n", int(p),
-                      int(row), f[PSTAT_GOALS], f[PSTAT_OWN_GOALS], f[PSTAT_SUPER_SHOTS], f[PSTAT_SHOTS_ON_GOAL],
-                      f[PSTAT_FOULS], f[PSTAT_ASSISTS], f[PSTAT_SAVES], f[PSTAT_GOALS_CONCEDED],
-                      f[PSTAT_STOLEN_BALLS], f[PSTAT_PASSES], f[PSTAT_PASSES_OK], MatchScorers[p].goals);
+        std::snprintf(line, sizeof line, "%5d %3d %5d %3d %5d %5d %5d %7d %5d %8d %6d %6d %9d %11d\n", int(p), int(row),
+                      f[PSTAT_GOALS], f[PSTAT_OWN_GOALS], f[PSTAT_SUPER_SHOTS], f[PSTAT_SHOTS_ON_GOAL], f[PSTAT_FOULS],
+                      f[PSTAT_ASSISTS], f[PSTAT_SAVES], f[PSTAT_GOALS_CONCEDED], f[PSTAT_STOLEN_BALLS], f[PSTAT_PASSES],
+                      f[PSTAT_PASSES_OK], MatchScorers[p].goals);
         o << line;
     }
 }
@@ -592,7 +590,7 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     std::ostream& out = options.csvPath.empty() ? std::cout : file;
     const std::string csvName = options.csvPath.empty() ? "standard output" : options.csvPath;
     if (options.shotEvery > 0) {
-        struct stat st{};
+        struct stat st {};
         if (::stat(options.shotDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             error = "no folder " + options.shotDir + " for the screenshots";
             return 2;
@@ -716,13 +714,12 @@ double Share(int32_t part, const MatchSummary& s) {
 
 // The row's figures in column order.
 std::vector<double> Figures(const MatchSummary& s) {
-    return {double(s.goals[0]),       double(s.goals[1]),     double(s.shotsOnGoal),   double(s.saves),
-            double(s.superShots),     double(s.keeperTouches),
-            double(s.passes),         double(s.passesOK),     double(s.fouls),         double(s.freeKicks),
-            double(s.penalties),      double(s.corners),      double(s.throwIns),      double(s.goalKicks),
-            Share(s.heldFrames[0], s), Share(s.heldFrames[1], s), Share(s.heldFrames[2], s),
-            s.longestRestart * 0.02,  s.longestRest * 0.02,  double(s.bodyHits), double(s.keeperBodyGoals),
-            double(s.throughBody),    double(s.throughBodyGoals)};
+    return {double(s.goals[0]),        double(s.goals[1]),      double(s.shotsOnGoal),     double(s.saves),
+            double(s.superShots),      double(s.keeperTouches), double(s.passes),          double(s.passesOK),
+            double(s.fouls),           double(s.freeKicks),     double(s.penalties),       double(s.corners),
+            double(s.throwIns),        double(s.goalKicks),     Share(s.heldFrames[0], s), Share(s.heldFrames[1], s),
+            Share(s.heldFrames[2], s), s.longestRestart * 0.02, s.longestRest * 0.02,      double(s.bodyHits),
+            double(s.keeperBodyGoals), double(s.throughBody),   double(s.throughBodyGoals)};
 }
 
 void Cells(std::ostream& out, const char* first, const std::vector<double>& v, const char* last) {
@@ -752,8 +749,7 @@ MatchSummaryRecorder::MatchSummaryRecorder(uint32_t seed) { s_.seed = seed; }
 void MatchSummaryRecorder::ThroughBodies() {
     constexpr float kCheckRadius = 5.0f, kStep = 2.0f, kReachSq = 6400.0f, kLongestMove = 100.0f;
     // In open play only: a restart puts the ball down elsewhere.
-    const bool loose =
-        BallOwner == -1 && Ball.state < BALL_STATE_HELD && MatchStateCur == MATCH_NORMAL && PlayRunning;
+    const bool loose = BallOwner == -1 && Ball.state < BALL_STATE_HELD && MatchStateCur == MATCH_NORMAL && PlayRunning;
     // A frame in which the ball was played or struck a body is no free
     // move: its way ran to the touch and on from there, not straight.
     bool touched = BallContactSlot >= 0;

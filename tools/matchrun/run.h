@@ -9,17 +9,17 @@
 
 struct MatchRunOptions {
     uint32_t seed = 1;
-    int32_t frames = 0;  // 0: until the match ends, at most kMatchRunDefaultFrames
-    std::string script;  // input script text; empty: no events
-    std::string csvPath;  // empty: standard output
+    int32_t frames = 0;        // 0: until the match ends, at most kMatchRunDefaultFrames
+    std::string script;        // input script text; empty: no events
+    std::string csvPath;       // empty: standard output
     bool randomInput = false;  // six pads driven by input drawn from the seed
-    int32_t shotEvery = 0;  // draw every N-th frame into shotDir; 0 none
+    int32_t shotEvery = 0;     // draw every N-th frame into shotDir; 0 none
     std::string shotDir;
-    std::string wavPath;  // where the mixed sound goes; empty: nowhere
+    std::string wavPath;          // where the mixed sound goes; empty: nowhere
     int32_t teams[2] = {-1, -1};  // team-table indices; -1: the plain line-up
-    bool replay = false;  // after the last frame, the recorded ring plays back
-    std::string recSave;  // where the recorded ring goes; empty: nowhere
-    std::string recLoad;  // a saved ring to play back instead of a match
+    bool replay = false;          // after the last frame, the recorded ring plays back
+    std::string recSave;          // where the recorded ring goes; empty: nowhere
+    std::string recLoad;          // a saved ring to play back instead of a match
 };
 
 // The input script of a match the computer plays on both sides: no device.
@@ -52,8 +52,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 // and per-footballer statistics stay as the competition left them. Given two
 // teams, the databases are loaded and the match plays their line-ups;
 // otherwise the plain line-up of LineupReset.
-int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false,
-                  const int32_t* teams = nullptr);
+int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false, const int32_t* teams = nullptr);
 void MatchRunFrame(int32_t frame);
 // The frame without closing it: a screenshot draws and closes it, else
 // SceneFrameClose does (the clock's step, the recorder's frame).
@@ -112,7 +111,7 @@ void MatchRunPrintStats(std::ostream& out);
 // What one match amounts to: a row of the --seeds table.
 struct MatchSummary {
     uint32_t seed = 0;
-    bool ended = false;     // the match reached its end
+    bool ended = false;  // the match reached its end
     int32_t frames = 0;
     int32_t goals[2] = {};  // in the first half, and after it
     int32_t shotsOnGoal = 0, saves = 0, passes = 0, passesOK = 0;

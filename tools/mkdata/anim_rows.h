@@ -32,10 +32,10 @@ enum class AnimKind : uint8_t {
 
 struct AnimRowInfo {
     AnimKind kind;
-    float speed;   // units per second of the root motion (gaits), else 0
-    int8_t side;   // -1 / +1: side of a feint, dive, parry or turn; 0 none
-    int8_t ball;   // 1: the ball sits in the keeper's hands (reference vector 0)
-    float aim;     // contact heading of a kick (radians, 0 = straight ahead)
+    float speed;  // units per second of the root motion (gaits), else 0
+    int8_t side;  // -1 / +1: side of a feint, dive, parry or turn; 0 none
+    int8_t ball;  // 1: the ball sits in the keeper's hands (reference vector 0)
+    float aim;    // contact heading of a kick (radians, 0 = straight ahead)
 };
 
 // Named rows that the scene and match tests use by meaning.

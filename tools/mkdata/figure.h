@@ -6,8 +6,8 @@
 
 struct FigureJoint {
     const char* name;
-    int parent;          // index of the parent joint, -1 for the pelvis
-    float offset[3];     // pivot relative to the parent's pivot, at rest
+    int parent;             // index of the parent joint, -1 for the pelvis
+    float offset[3];        // pivot relative to the parent's pivot, at rest
     float low[3], high[3];  // the limb's box around its pivot
     // Textures of the box faces: -x, +x, -y, +y, -z, +z (player texture slots).
     int faces[6];
@@ -15,8 +15,8 @@ struct FigureJoint {
 
 // The player texture slots, in the order the player models dress them.
 inline const char* const kPlayerTextures[13] = {
-    "_cfac.ppm",    "_carm.ppm",    "_cleg.ppm",     "_thand_i.ppm", "_thand_s.ppm", "_cneck.ppm",    "_cshirt.ppm",
-    "_cshould.ppm", "_csleeve.ppm", "_cboxer.ppm",   "_csock.ppm",   "_cshoesi.ppm", "_cshoebo.ppm",
+    "_cfac.ppm",    "_carm.ppm",    "_cleg.ppm",   "_thand_i.ppm", "_thand_s.ppm", "_cneck.ppm",   "_cshirt.ppm",
+    "_cshould.ppm", "_csleeve.ppm", "_cboxer.ppm", "_csock.ppm",   "_cshoesi.ppm", "_cshoebo.ppm",
 };
 enum { T_FAC, T_ARM, T_LEG, T_HANDI, T_HANDS, T_NECK, T_SHIRT, T_SHOULD, T_SLEEVE, T_BOXER, T_SOCK, T_SHOEI, T_SHOEBO };
 

@@ -48,8 +48,8 @@ int Register(const char* root, const char* game) {
     char keyPath[260];
     RegKeyPath("Quenor Demo", keyPath, sizeof keyPath);
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                       &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS) {
         std::fprintf(stderr, "mkdata: cannot open the registry %s\n", PlatRegistryPath().c_str());
         return 1;
     }

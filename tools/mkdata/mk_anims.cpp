@@ -62,8 +62,8 @@ enum Joint { PELVIS, CHEST, HEAD, UARM_L, FARM_L, UARM_R, FARM_R, THIGH_L, SHIN_
 // frame's own place and turn.
 struct Pose {
     float joint[kFigureJoints][3]{};
-    float root[3]{};      // translation of the model frame
-    float rootTurn[3]{};  // x (pitch), y (heading), z (roll)
+    float root[3]{};                // translation of the model frame
+    float rootTurn[3]{};            // x (pitch), y (heading), z (roll)
     float ball[3] = {0, 5.5f, 18};  // the ball at the feet, when the clip carries it there
 };
 
@@ -141,8 +141,8 @@ enum Part { P_BALL, P_HANDS, P_RFOOT, P_RHEEL, P_RSOLE, P_RINSIDE, P_RTHIGH, P_C
 struct Clip {
     int keys = 40;
     float keyTime = 40;
-    int tag = 0;        // 2: the root motion moves the player
-    float step[3]{};    // loops: one key's root motion, added to every key (see MakeClip)
+    int tag = 0;      // 2: the root motion moves the player
+    float step[3]{};  // loops: one key's root motion, added to every key (see MakeClip)
     int markA = 0, markB = 0;
     Part ball = P_BALL, contact = P_RFOOT;
     float aim = 0;               // contact heading of reference point A
@@ -197,11 +197,11 @@ Clip Stand(StandStyle style, float sway = 1) {
 }
 
 struct GaitParams {
-    float speed;        // units per second
-    int keys, strides;  // keys of the loop and the strides it holds
+    float speed;               // units per second
+    int keys, strides;         // keys of the loop and the strides it holds
     float dirX = 0, dirZ = 1;  // direction of the motion in the figure's space
     float lift, elbow, armSwing, lean, bob;
-    float roll = 0;     // leaning into a turn
+    float roll = 0;  // leaning into a turn
     bool holdBall = false, crouch = false;
 };
 
@@ -363,9 +363,9 @@ enum KickStyle { K_SHOT, K_PASS, K_CROSS, K_LOB, K_CHIP, K_FAKE, K_TOUCH, K_BACK
 
 struct KickParams {
     KickStyle style;
-    float contactMs;    // 160, 200, 240 or 280 at 20 ms keys
-    float aim = 0;      // heading of the ball leaving the foot
-    float height = 8;   // height of the ball centre at the contact
+    float contactMs;   // 160, 200, 240 or 280 at 20 ms keys
+    float aim = 0;     // heading of the ball leaving the foot
+    float height = 8;  // height of the ball centre at the contact
     bool moving = false;
 };
 
@@ -805,11 +805,11 @@ Clip Catch(CatchStyle style) {
 // Dives to a side (or forward): a push off, the body stretched along the
 // ground with the hands at the ball, then lying low.
 struct DiveParams {
-    int side;          // -1 towards -x, +1 towards +x, 0 forward
-    float travel;      // root travel sideways (forward for side 0)
-    float roll;        // the body's roll at the contact
-    float arm;         // arm raise at the contact
-    float lift;        // how high the push off carries the body
+    int side;      // -1 towards -x, +1 towards +x, 0 forward
+    float travel;  // root travel sideways (forward for side 0)
+    float roll;    // the body's roll at the contact
+    float arm;     // arm raise at the contact
+    float lift;    // how high the push off carries the body
 };
 
 Clip Dive(const DiveParams& d) {
@@ -1078,8 +1078,10 @@ Clip RowClip(int row) {
         case 50: k = {K_PASS, 200, 0, 7, true}; break;
         case 51: k = {K_BACKHEEL, 200, kPi, 8}; break;
         case 56: k = {K_BACKHEEL, 200, kPi, 8, true}; break;
-        case 52: case 53: k = {K_PASS, 200, info.aim, 7}; break;
-        case 54: case 55: k = {K_PASS, 200, info.aim, 7, true}; break;
+        case 52:
+        case 53: k = {K_PASS, 200, info.aim, 7}; break;
+        case 54:
+        case 55: k = {K_PASS, 200, info.aim, 7, true}; break;
         case 57: k = {K_CROSS, 280, 0, 6}; break;
         case 58: k = {K_CROSS, 280, 0, 6, true}; break;
         case 59: k = {K_FAKE, 240, 0, 7}; break;
@@ -1130,29 +1132,40 @@ Clip RowClip(int row) {
         default: return Reaction(X_SHOVE);
         }
     case AnimKind::Fall: return Fall(row == 85 ? -1 : 1, row == 79 ? 20.0f : 10.0f);
-    case AnimKind::KeeperStand:
-        return Stand(row == 109 ? S_KEEPER_HOLD : row == 112 ? S_KEEPER_GOAL : S_KEEPER_READY);
+    case AnimKind::KeeperStand: return Stand(row == 109 ? S_KEEPER_HOLD : row == 112 ? S_KEEPER_GOAL : S_KEEPER_READY);
     case AnimKind::KeeperMove: return row == 115 ? KeeperRelease() : KeeperStanceChange(row == 113);
     case AnimKind::Throw: return KeeperThrow(row == 121);
-    case AnimKind::Catch:
-        return Catch(row == 136 || row == 137 ? C_LOW : row == 138 || row == 139 ? C_HIGH : C_CHEST);
+    case AnimKind::Catch: return Catch(row == 136 || row == 137 ? C_LOW : row == 138 || row == 139 ? C_HIGH : C_CHEST);
     case AnimKind::Dive:
         switch (row) {
         // Where the hands meet the ball: the full dives some 60 to the side,
         // low or at mid height, the short one some 40 to the side at the
         // height most shots come in, so that with the near catches they
         // cover the goal mouth; the move's slide reaches on from there.
-        case 123: case 125: case 124: case 126: return Dive({info.side, 10, 1.3f, 0.8f, 6});      // full, low
-        case 154: case 156: case 155: case 157: return Dive({info.side, 10, 0.9f, 1.6f, 6});      // full, high
-        case 129: case 131: case 130: case 132: return Dive({info.side, 0, 1.0f, 0.4f, 6});       // short
-        case 127: case 128: return Dive({0, 22, 1.3f, 1.5f, 4});                                  // smother
-        default: return Dive({0, 34, 1.0f, 2.0f, 4});                                             // forward
+        case 123:
+        case 125:
+        case 124:
+        case 126: return Dive({info.side, 10, 1.3f, 0.8f, 6});  // full, low
+        case 154:
+        case 156:
+        case 155:
+        case 157: return Dive({info.side, 10, 0.9f, 1.6f, 6});  // full, high
+        case 129:
+        case 131:
+        case 130:
+        case 132: return Dive({info.side, 0, 1.0f, 0.4f, 6});  // short
+        case 127:
+        case 128: return Dive({0, 22, 1.3f, 1.5f, 4});  // smother
+        default: return Dive({0, 34, 1.0f, 2.0f, 4});   // forward
         }
     case AnimKind::Parry:
         switch (row) {
-        case 133: case 134: return Parry({info.side, 30, 45, 14, kWideParryContactMs});
-        case 142: case 143: return Parry({info.side, 35, 30, 18});
-        case 2: case 3: return Parry({info.side, 30, 16, 16, kWideParryContactMs});
+        case 133:
+        case 134: return Parry({info.side, 30, 45, 14, kWideParryContactMs});
+        case 142:
+        case 143: return Parry({info.side, 35, 30, 18});
+        case 2:
+        case 3: return Parry({info.side, 30, 16, 16, kWideParryContactMs});
         case 161: return Parry({0, 0, 95, 0});
         default: return Parry({0, 0, 68, 0});  // the ball off the keeper's hands (move 54)
         }

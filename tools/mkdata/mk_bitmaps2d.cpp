@@ -135,8 +135,10 @@ void DrawText(Rgb& rgb, int w, const char* text, int left, int top, int scale, u
                 if (rows[gy][gx] != '#') continue;
                 for (int yy = 0; yy < scale; ++yy)
                     for (int xx = 0; xx < scale; ++xx) {
-                        const size_t at = (size_t(top + gy * scale + yy) * size_t(w) + size_t(left + (6 * i + gx) * scale + xx)) * 3;
-                        if (at + 2 < rgb.size()) rgb[at] = uint8_t(ink >> 16), rgb[at + 1] = uint8_t(ink >> 8), rgb[at + 2] = uint8_t(ink);
+                        const size_t at =
+                            (size_t(top + gy * scale + yy) * size_t(w) + size_t(left + (6 * i + gx) * scale + xx)) * 3;
+                        if (at + 2 < rgb.size())
+                            rgb[at] = uint8_t(ink >> 16), rgb[at + 1] = uint8_t(ink >> 8), rgb[at + 2] = uint8_t(ink);
                     }
             }
     }
@@ -155,7 +157,8 @@ Rgb SoundPage() {
     const struct {
         const char* name;
         int cy;
-    } rows[] = {{"MASTER", 118}, {"CD AUDIO", 182}, {"COMMENTARY", 246}, {"CROWD", 310}, {"EFFECTS", 374}, {"MUSIC", 439}};
+    } rows[] = {{"MASTER", 118}, {"CD AUDIO", 182}, {"COMMENTARY", 246},
+                {"CROWD", 310},  {"EFFECTS", 374},  {"MUSIC", 439}};
     for (const auto& r : rows) DrawText(rgb, 640, r.name, 234, r.cy - 34, 2, kInk);
     return rgb;
 }

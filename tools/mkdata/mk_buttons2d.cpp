@@ -45,11 +45,15 @@ float Segment(float u, float v, float x0, float y0, float x1, float y1) {
 // left; false for the sets without one.
 bool Sign(int set, float u, float v) {
     switch (set) {
-        case 7: return Segment(u, v, -0.42f, 0.0f, -0.12f, 0.33f) < 0.11f || Segment(u, v, -0.12f, 0.33f, 0.45f, -0.38f) < 0.11f;
-        case 8: return Segment(u, v, -0.36f, -0.36f, 0.36f, 0.36f) < 0.11f || Segment(u, v, -0.36f, 0.36f, 0.36f, -0.36f) < 0.11f;
-        case 12: return u >= -0.3f && u <= 0.4f && std::fabs(v) <= 0.4f * (0.4f - u) / 0.7f;
-        case 13: return u >= -0.4f && u <= 0.3f && std::fabs(v) <= 0.4f * (u + 0.4f) / 0.7f;
-        default: return false;
+    case 7:
+        return Segment(u, v, -0.42f, 0.0f, -0.12f, 0.33f) < 0.11f ||
+               Segment(u, v, -0.12f, 0.33f, 0.45f, -0.38f) < 0.11f;
+    case 8:
+        return Segment(u, v, -0.36f, -0.36f, 0.36f, 0.36f) < 0.11f ||
+               Segment(u, v, -0.36f, 0.36f, 0.36f, -0.36f) < 0.11f;
+    case 12: return u >= -0.3f && u <= 0.4f && std::fabs(v) <= 0.4f * (0.4f - u) / 0.7f;
+    case 13: return u >= -0.4f && u <= 0.3f && std::fabs(v) <= 0.4f * (u + 0.4f) / 0.7f;
+    default: return false;
     }
 }
 constexpr bool HasSign(int set) { return set == 7 || set == 8 || set == 12 || set == 13; }

@@ -18,11 +18,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kSeconds = 6.0;
 
 struct Piece {
-    int root;        // MIDI note of the key
+    int root;  // MIDI note of the key
     double bpm;
-    int chords[4];   // scale degrees of the four bars' chords
+    int chords[4];  // scale degrees of the four bars' chords
     bool minor;
-    double bright;   // share of upper partials in the lead
+    double bright;  // share of upper partials in the lead
 };
 
 double Freq(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
@@ -52,14 +52,15 @@ std::vector<int16_t> Render(const Piece& p) {
         float bass = static_cast<float>(0.30 * std::sin(2 * kPi * fb * t) * std::exp(-inBeat * 3.0));
         // Pad: the triad, softly.
         float pad = 0;
-        for (int k = 0; k < 3; ++k) pad += static_cast<float>(0.06 * std::sin(2 * kPi * Freq(Degree(p, chord + 2 * k)) * t));
+        for (int k = 0; k < 3; ++k)
+            pad += static_cast<float>(0.06 * std::sin(2 * kPi * Freq(Degree(p, chord + 2 * k)) * t));
         // Arpeggio: eighth notes up the triad.
         int step = static_cast<int>(inBar / (beat / 2)) % 4;
         int note = Degree(p, chord + 2 * (step % 3)) + 12;
         double inNote = std::fmod(t, beat / 2);
         double fa = Freq(note);
-        float lead = static_cast<float>(std::exp(-inNote * 6.0) *
-                                        (0.16 * std::sin(2 * kPi * fa * t) + 0.16 * p.bright * std::sin(4 * kPi * fa * t)));
+        float lead = static_cast<float>(std::exp(-inNote * 6.0) * (0.16 * std::sin(2 * kPi * fa * t) +
+                                                                   0.16 * p.bright * std::sin(4 * kPi * fa * t)));
         // Beat: kick on 1 and 3, hat on the off-beats.
         float drums = 0;
         int beatNo = static_cast<int>(inBar / beat);

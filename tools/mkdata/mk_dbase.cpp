@@ -9,21 +9,20 @@
 #include "mkdata/mkdata.h"
 
 const char* const MkTeamNames[MK_TEAMS] = {
-    "Argentina", "Australia", "Austria", "Belgium",   "Brazil",      "Bulgaria", "Canada",   "China",
-    "Czech Rep", "Denmark",   "Eire",    "England",   "France",      "Germany",  "Greece",   "Holland",
-    "Israel",    "Italy",     "Japan",   "Mexico",    "Morocco",     "N Ireland", "Nigeria", "Norway",
-    "Portugal",  "Russia",    "Scotland", "Spain",    "Sweden",      "Switzerland", "USA",   "Wales",
-    "Alpha",     "Bravo",     "Zandor"};
+    "Argentina", "Australia", "Austria",     "Belgium",   "Brazil",  "Bulgaria", "Canada",   "China",  "Czech Rep",
+    "Denmark",   "Eire",      "England",     "France",    "Germany", "Greece",   "Holland",  "Israel", "Italy",
+    "Japan",     "Mexico",    "Morocco",     "N Ireland", "Nigeria", "Norway",   "Portugal", "Russia", "Scotland",
+    "Spain",     "Sweden",    "Switzerland", "USA",       "Wales",   "Alpha",    "Bravo",    "Zandor"};
 
 namespace {
 
 constexpr int kPlayers = 218;
 
 // Invented names, built from syllables that name no one.
-const char* const kHeads[] = {"Bal", "Cor", "Dun", "Fel", "Gar", "Hol", "Jor", "Kel", "Lun", "Mor", "Nol",
+const char* const kHeads[] = {"Bal", "Cor",  "Dun", "Fel", "Gar", "Hol", "Jor", "Kel", "Lun", "Mor", "Nol",
                               "Pem", "Quil", "Ras", "Sev", "Tov", "Ulm", "Vad", "Wex", "Yar", "Zel"};
-const char* const kTails[] = {"abor", "enix", "ovane", "udrin", "estal", "imbo", "arquet", "oluz", "ennor",
-                              "ifax", "ugart"};
+const char* const kTails[] = {"abor",   "enix", "ovane", "udrin", "estal", "imbo",
+                              "arquet", "oluz", "ennor", "ifax",  "ugart"};
 
 std::string PlayerName(int row) {
     const int heads = int(std::size(kHeads)), tails = int(std::size(kTails));
@@ -49,9 +48,8 @@ int Mix(int a, int b) {
 // Squads in the file's order (the sixth plays in goal): teams 0-31 rows 0-191
 // in order; the hidden teams from the rows left over and the stars.
 void Squad(int team, int out[6]) {
-    static const int kHidden[3][6] = {{204, 205, 206, 207, 197, 208},
-                                      {209, 210, 215, 216, 212, 217},
-                                      {196, 198, 214, 193, 203, 195}};
+    static const int kHidden[3][6] = {
+        {204, 205, 206, 207, 197, 208}, {209, 210, 215, 216, 212, 217}, {196, 198, 214, 193, 203, 195}};
     for (int k = 0; k < 6; ++k) out[k] = team < 32 ? team * 6 + k : kHidden[team - 32][k];
 }
 
@@ -84,9 +82,9 @@ bool Write(const std::string& root) {
     // playmaker (control, passing), the second the defender (tackling,
     // standing up to tackles), the third the finisher (pace, shooting), the
     // sixth the keeper (his saves ride on skill 5); the others stay plain.
-    static const int kRole[6][9] = {
-        {0, 0, 8, 0, 0, -8, -8, 8, 0},  {0, 0, 0, 0, 0, -8, 8, -8, 8}, {0, 6, -8, 0, 0, 10, 0, 0, -8},
-        {0, 0, 0, 0, 0, 0, 0, 0, 0},    {0, 0, 0, 0, 0, 0, 0, 0, 0},   {0, 0, 0, 0, 0, 10, -6, -4, 0}};
+    static const int kRole[6][9] = {{0, 0, 8, 0, 0, -8, -8, 8, 0},  {0, 0, 0, 0, 0, -8, 8, -8, 8},
+                                    {0, 6, -8, 0, 0, 10, 0, 0, -8}, {0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                    {0, 0, 0, 0, 0, 0, 0, 0, 0},    {0, 0, 0, 0, 0, 10, -6, -4, 0}};
     std::string players;
     for (int row = 0; row < kPlayers; ++row) {
         const bool star = IsStar(row);
@@ -119,8 +117,8 @@ bool Write(const std::string& root) {
         Squad(t, s);
         // The name word (the game shows the menu text instead) is the kit
         // folder's, which has no spaces.
-        std::snprintf(line, sizeof line, "%s %d %d %d %d %d %d %d\n", TeamKitFolder[t], t % 12, s[0], s[1], s[2],
-                      s[3], s[4], s[5]);
+        std::snprintf(line, sizeof line, "%s %d %d %d %d %d %d %d\n", TeamKitFolder[t], t % 12, s[0], s[1], s[2], s[3],
+                      s[4], s[5]);
         teams += line;
         std::snprintf(line, sizeof line, "%d %d\n", t % 5, 1 + Mix(t, 3) % 9);
         caps += line;

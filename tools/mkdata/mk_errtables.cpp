@@ -183,16 +183,11 @@ const std::vector<std::string> kDirectSound = {
 };
 
 const std::vector<std::string> kTexture = {
-    "A texture file could not be opened.",
-    "A texture file is damaged.",
-    "There is not enough memory for a texture.",
-    "The texture format is not supported.",
-    "A texture surface could not be created.",
-    "A texture could not be loaded into the device.",
-    "A bitmap file could not be read.",
-    "A bitmap could not be copied to its surface.",
-    "A screenshot could not be written.",
-    "The 3D device could not be started.",
+    "A texture file could not be opened.",       "A texture file is damaged.",
+    "There is not enough memory for a texture.", "The texture format is not supported.",
+    "A texture surface could not be created.",   "A texture could not be loaded into the device.",
+    "A bitmap file could not be read.",          "A bitmap could not be copied to its surface.",
+    "A screenshot could not be written.",        "The 3D device could not be started.",
 };
 
 const std::vector<std::string> kDirectInput = {
@@ -250,8 +245,8 @@ bool Write(const std::string& root) {
         int32_t Category;
         const std::vector<std::string>* Messages;
     } tables[] = {
-        {ERRCAT_DIRECTDRAW, &kDirectDraw}, {ERRCAT_DIRECT3D, &kDirect3D},       {ERRCAT_D3DRM, &kD3DRM},
-        {ERRCAT_DIRECTSOUND, &kDirectSound}, {ERRCAT_TEXTURE, &kTexture},       {ERRCAT_DIRECTINPUT, &kDirectInput},
+        {ERRCAT_DIRECTDRAW, &kDirectDraw},   {ERRCAT_DIRECT3D, &kDirect3D}, {ERRCAT_D3DRM, &kD3DRM},
+        {ERRCAT_DIRECTSOUND, &kDirectSound}, {ERRCAT_TEXTURE, &kTexture},   {ERRCAT_DIRECTINPUT, &kDirectInput},
         {ERRCAT_SMACKER, &kSmacker},
     };
     for (const Table& t : tables) {

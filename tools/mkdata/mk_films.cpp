@@ -16,8 +16,8 @@ constexpr uint8_t kDigits[10][5] = {
     {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
 };
 
-constexpr const char* kNames[11] = {"intro",   "port",   "park",   "city",  "airport", "parking",
-                                    "garden",  "credits", "intro_2", "publ2", "nessuno"};
+constexpr const char* kNames[11] = {"intro",  "port",    "park",    "city",  "airport", "parking",
+                                    "garden", "credits", "intro_2", "publ2", "nessuno"};
 constexpr uint32_t kFrames = 20;
 
 void DrawFilm(uint32_t number, uint32_t w, uint32_t h, std::vector<uint8_t>& pix) {
@@ -54,10 +54,9 @@ bool WriteFilms(const std::string& root) {
     const std::string dir = root + "/data/animation";
     if (!MkDataMakeDirs(dir)) return false;
     std::vector<uint8_t> pal(768, 0);
-    const uint8_t colours[16][3] = {{0, 0, 0},     {0, 64, 32},  {32, 48, 96},  {96, 40, 24},
-                                    {64, 64, 64},  {0, 0, 0},    {0, 0, 0},     {0, 0, 0},
-                                    {0, 0, 0},     {0, 0, 0},    {0, 0, 0},     {0, 0, 0},
-                                    {0, 0, 0},     {0, 0, 0},    {240, 200, 0}, {255, 255, 255}};
+    const uint8_t colours[16][3] = {{0, 0, 0}, {0, 64, 32}, {32, 48, 96},  {96, 40, 24},   {64, 64, 64}, {0, 0, 0},
+                                    {0, 0, 0}, {0, 0, 0},   {0, 0, 0},     {0, 0, 0},      {0, 0, 0},    {0, 0, 0},
+                                    {0, 0, 0}, {0, 0, 0},   {240, 200, 0}, {255, 255, 255}};
     for (int i = 0; i < 16; ++i)
         for (int k = 0; k < 3; ++k) pal[size_t(i) * 3 + k] = colours[i][k];
     std::vector<uint8_t> pix;

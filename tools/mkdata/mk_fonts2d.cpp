@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/ppm.h"
-#include "mkdata/mkdata.h"
 #include "mkdata/menu_texts.h"
+#include "mkdata/mkdata.h"
 
 namespace {
 
@@ -21,7 +21,10 @@ struct Design {
     const char* rows[9];
 };
 
-#define CAP(c, a, b, d, e, f, g, h) {c, {a, b, d, e, f, g, h, ".....", "....."}}
+#define CAP(c, a, b, d, e, f, g, h)                  \
+    {                                                \
+        c, { a, b, d, e, f, g, h, ".....", "....." } \
+    }
 const Design kCapitals[] = {
     CAP('A', ".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"),
     CAP('B', "####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."),
@@ -221,9 +224,7 @@ bool WriteMenuTable(const std::string& root) {
 bool Write(const std::string& root) {
     const std::string dir = root + "/data/bitmap_2d";
     if (!MkDataMakeDirs(dir)) return false;
-    const struct {
-        int size, height;
-    } sizes[] = {{5, 12}, {10, 18}, {15, 24}};
+    const struct { int size, height; } sizes[] = {{5, 12}, {10, 18}, {15, 24}};
     for (const auto& s : sizes) {
         const std::string n = std::to_string(s.size);
         if (!WriteFont(dir, "A_Let" + n, kCapitals, std::size(kCapitals), s.height) ||

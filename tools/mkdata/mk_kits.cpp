@@ -30,7 +30,7 @@ bool Plain(const std::string& path, uint32_t colour) {
 using Kit = MkKit;
 struct Team {
     const char* folder;
-    Kit kits[2];   // player1, player2
+    Kit kits[2];  // player1, player2
     Kit keeper;
     uint32_t flag[3];  // three vertical bands
 };
@@ -47,11 +47,15 @@ constexpr uint32_t kShorts[12] = {0x202020, 0x2060C0, 0xF0F0F0, 0xF0F0F0, 0x2020
 // always dressed them, the others made up from the kit code and the index.
 Team MakeTeam(int32_t t) {
     if (t == 17)
-        return {"Italy", {{0x2050D0, 0x2050D0, 0xF0F0F0, 0x2050D0}, {0xF0F0F0, 0xF0F0F0, 0x2050D0, 0xF0F0F0}},
-                {0xE0D020, 0xE0D020, 0x202020, 0xE0D020}, {0x20A040, 0xF0F0F0, 0xD02020}};
+        return {"Italy",
+                {{0x2050D0, 0x2050D0, 0xF0F0F0, 0x2050D0}, {0xF0F0F0, 0xF0F0F0, 0x2050D0, 0xF0F0F0}},
+                {0xE0D020, 0xE0D020, 0x202020, 0xE0D020},
+                {0x20A040, 0xF0F0F0, 0xD02020}};
     if (t == 11)
-        return {"England", {{0xF0F0F0, 0xF0F0F0, 0x182050, 0xF0F0F0}, {0xD02020, 0xD02020, 0xF0F0F0, 0xD02020}},
-                {0x9030C0, 0x9030C0, 0x202020, 0x9030C0}, {0xF0F0F0, 0xD02020, 0xF0F0F0}};
+        return {"England",
+                {{0xF0F0F0, 0xF0F0F0, 0x182050, 0xF0F0F0}, {0xD02020, 0xD02020, 0xF0F0F0, 0xD02020}},
+                {0x9030C0, 0x9030C0, 0x202020, 0x9030C0},
+                {0xF0F0F0, 0xD02020, 0xF0F0F0}};
     const int32_t code = t % 12, away = (code + 6) % 12;
     const uint32_t shirt = kShirt[code], shorts = kShorts[code];
     // The change kit: another code's shirt with this team's shirt colour as shorts.

@@ -256,7 +256,8 @@ SplineFileContent BirdPath() {
     for (int q = 0; q < 4; ++q) {
         const float a0 = 1.5707963f * float(q), a1 = a0 + 1.5707963f;
         const float p0[3] = {kBirdRadius * std::cos(a0), kBirdHeight, kBirdRadius * std::sin(a0)};
-        const float p3[3] = {kBirdRadius * std::cos(a1), kBirdHeight + 20 * (q % 2 ? -1.0f : 1.0f), kBirdRadius * std::sin(a1)};
+        const float p3[3] = {kBirdRadius * std::cos(a1), kBirdHeight + 20 * (q % 2 ? -1.0f : 1.0f),
+                             kBirdRadius * std::sin(a1)};
         SplineFileKey key;
         for (int i = 0; i < 3; ++i) key.P0[i] = p0[i];
         key.P1[0] = p0[0] - k * std::sin(a0), key.P1[1] = p0[1], key.P1[2] = p0[2] + k * std::cos(a0);

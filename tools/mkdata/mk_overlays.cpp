@@ -154,7 +154,8 @@ bool WriteAlphabet(const std::string& dir) {
     constexpr int kCell = 16;
     for (int n = 0; n < 40; ++n) {
         const uint8_t c = n == 0 ? 0 : uint8_t(kAlphabet[n - 1]);
-        const MkRgb white = MkImage(kCell, kCell, [&](int x, int y) { return Ink(c, x, y, kCell, kCell) ? 0xFFFFFFu : 0u; });
+        const MkRgb white =
+            MkImage(kCell, kCell, [&](int x, int y) { return Ink(c, x, y, kCell, kCell) ? 0xFFFFFFu : 0u; });
         char name[32];
         std::snprintf(name, sizeof name, "_oalfa%02d.ppm", n + 1);
         if (!Picture(dir, name, kCell, kCell, white)) return false;
@@ -192,7 +193,8 @@ bool WriteSigns(const std::string& dir) {
     for (int n = 0; n < 2; ++n) {
         const MkRgb rgb = MkImage(32, 8, [&](int x, int) {
             const uint32_t g = uint32_t(160 + x * 3);
-            return n == 0 ? (uint32_t(x * 7) << 16 | g << 8 | 0x20u) : (0xF0u << 16 | uint32_t(40 + x * 4) << 8 | 0x20u);
+            return n == 0 ? (uint32_t(x * 7) << 16 | g << 8 | 0x20u)
+                          : (0xF0u << 16 | uint32_t(40 + x * 4) << 8 | 0x20u);
         });
         char name[32];
         std::snprintf(name, sizeof name, "_CPow%02d.ppm", n + 1);
@@ -256,9 +258,9 @@ bool WriteTimeBanner(const std::string& models) {
         const char* name;
         float x;
     };
-    const Cell cells[10] = {{"Half_Char_01", -151}, {"Half_Char_02", -142}, {"Point_Char_01", -124},
+    const Cell cells[10] = {{"Half_Char_01", -151},  {"Half_Char_02", -142},  {"Point_Char_01", -124},
                             {"Point_Char_02", -115}, {"Point_Char_03", -106}, {"Point_Char_04", -97},
-                            {"Time_Char_01", -79},  {"Time_Char_02", -70},  {"Time_Char_03", -60},
+                            {"Time_Char_01", -79},   {"Time_Char_02", -70},   {"Time_Char_03", -60},
                             {"Time_Char_04", -51}};
     for (const Cell& c : cells) {
         AgtWMesh cell;
@@ -331,9 +333,9 @@ bool WritePowerBars(const std::string& models) {
 // the computer won against the computer, or one human beat another: so it
 // names the winner rather than the viewer), 17 a corner, 18 a missed
 // penalty, 19 the shoot-out.
-const char* const kPlates[] = {"KICK OFF",  "FULL TIME", "EXTRA TIME", "THROW IN", "PENALTY", "HALF TIME",
-                               "GOAL",      "GOLDEN GOAL", "GOAL KICK", "TIME UP", "FREE KICK", "DRAW",
-                               "YOU LOSE",  "WINNER",    "CORNER",     "MISSED",   "PENALTIES"};
+const char* const kPlates[] = {"KICK OFF", "FULL TIME",   "EXTRA TIME", "THROW IN", "PENALTY",   "HALF TIME",
+                               "GOAL",     "GOLDEN GOAL", "GOAL KICK",  "TIME UP",  "FREE KICK", "DRAW",
+                               "YOU LOSE", "WINNER",      "CORNER",     "MISSED",   "PENALTIES"};
 constexpr int kNumPlates = int(std::size(kPlates));
 constexpr int kBannerPlate[20] = {0, 1, 0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr int kFirstBanner = 2, kLastBanner = 19;
@@ -387,11 +389,15 @@ SpaContent BannerAnimation(int handle, int plate) {
     c.Hier.LengthMode = 4;
     std::snprintf(c.Hier.FrameName, sizeof c.Hier.FrameName, "Banner_%02d", handle);
     for (int k = 0; k < kKeys; ++k) {
-        const float grow = k < 3 ? 0.3f + 0.35f * float(k) : k >= kKeys - 3 ? 0.7f - 0.3f * float(k - (kKeys - 3)) : 1.0f;
-        for (float v : {grow, 0.0f, 0.0f, 0.0f, grow, 0.0f, 0.0f, 0.0f, grow, 0.0f, 48.0f, 0.0f}) c.Transforms.push_back(v);
+        const float grow = k < 3            ? 0.3f + 0.35f * float(k)
+                           : k >= kKeys - 3 ? 0.7f - 0.3f * float(k - (kKeys - 3))
+                                            : 1.0f;
+        for (float v : {grow, 0.0f, 0.0f, 0.0f, grow, 0.0f, 0.0f, 0.0f, grow, 0.0f, 48.0f, 0.0f})
+            c.Transforms.push_back(v);
         for (int p = 0; p < kNumPlates; ++p) {
             const float on = p == plate ? 1.0f : 0.0f;
-            for (float v : {on, 0.0f, 0.0f, 0.0f, on, 0.0f, 0.0f, 0.0f, on, 0.0f, 0.0f, 0.0f}) c.Transforms.push_back(v);
+            for (float v : {on, 0.0f, 0.0f, 0.0f, on, 0.0f, 0.0f, 0.0f, on, 0.0f, 0.0f, 0.0f})
+                c.Transforms.push_back(v);
         }
         for (float v : {-96.0f, -12.0f, 0.0f, 96.0f, 12.0f, 0.0f}) c.Boxes.push_back(v);
     }
@@ -499,7 +505,8 @@ bool WriteMatchStats(const std::string& models) {
     model.roots.push_back(Node(model, "Title_Match", title, 0, 90));
     for (int side = 0; side < 2; ++side) {
         ScreenRect(flag[side], -12, -8, 12, 8, 0, kWhite, flags[side]);
-        model.roots.push_back(Node(model, side == 0 ? "flagmatch_01" : "flagmatch_02", flag[side], side == 0 ? -60.0f : 60.0f, 72));
+        model.roots.push_back(
+            Node(model, side == 0 ? "flagmatch_01" : "flagmatch_02", flag[side], side == 0 ? -60.0f : 60.0f, 72));
     }
     ScreenRect(mark, -1, -1, 1, 1, 0, kPlate);
     model.roots.push_back(Node(model, "Result_01", mark, -60, 54));
@@ -540,7 +547,8 @@ bool WriteSoundOptions(const std::string& models) {
     AgtWModel model;
     const int on = Texture(model, "_osdon01.ppm");
     const int down = Texture(model, "_osddn01.ppm"), up = Texture(model, "_osdup01.ppm");
-    const int back = Texture(model, "_obk01.ppm"), ok = Texture(model, "_ook01.ppm"), reset = Texture(model, "_odf01.ppm");
+    const int back = Texture(model, "_obk01.ppm"), ok = Texture(model, "_ook01.ppm"),
+              reset = Texture(model, "_odf01.ppm");
     AgtWMesh title, mark, toggle, less, more;
     Plate(model, "SoundPlate", -110, -86, 110, 104);
     ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
@@ -617,20 +625,20 @@ bool WriteDeviceIcons(const std::string& dir) {
             const uint32_t ink = 0xF0F0F0u, tile = 0x283040u;
             if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1) return 0x8090A0u;
             switch (n) {
-                case 1:  // a stick on a base
-                    if (y >= 16 && y <= 20 && x >= 5 && x <= 18) return ink;
-                    if (x >= 11 && x <= 12 && y >= 6 && y < 16) return ink;
-                    if (x >= 9 && x <= 14 && y >= 3 && y <= 6) return 0xE03030u;
-                    return tile;
-                case 2:  // rows of keys
-                    if (y >= 7 && y <= 17 && x >= 3 && x <= 20 && (x % 4 != 2) && (y % 4 != 1)) return ink;
-                    return tile;
-                case 3: {  // a mouse with its two buttons
-                    const int dx = x - 12, dy = y - 12;
-                    if (dx * dx * 4 + dy * dy * 2 <= 200) return (y < 11 && x == 12) ? tile : ink;
-                    return tile;
-                }
-                default: return tile;
+            case 1:  // a stick on a base
+                if (y >= 16 && y <= 20 && x >= 5 && x <= 18) return ink;
+                if (x >= 11 && x <= 12 && y >= 6 && y < 16) return ink;
+                if (x >= 9 && x <= 14 && y >= 3 && y <= 6) return 0xE03030u;
+                return tile;
+            case 2:  // rows of keys
+                if (y >= 7 && y <= 17 && x >= 3 && x <= 20 && (x % 4 != 2) && (y % 4 != 1)) return ink;
+                return tile;
+            case 3: {  // a mouse with its two buttons
+                const int dx = x - 12, dy = y - 12;
+                if (dx * dx * 4 + dy * dy * 2 <= 200) return (y < 11 && x == 12) ? tile : ink;
+                return tile;
+            }
+            default: return tile;
             }
         });
         char name[32];
@@ -657,7 +665,8 @@ bool WriteDeviceSelect(const std::string& models) {
     model.roots.push_back(Node(model, "Title_SD1", title, 0, 100));
     for (int side = 0; side < 2; ++side) {
         ScreenRect(flag[side], -12, -8, 12, 8, 0, kWhite, flags[side]);
-        model.roots.push_back(Node(model, side == 0 ? "flag_01" : "flag_02", flag[side], side == 0 ? -100.0f : 100.0f, 82));
+        model.roots.push_back(
+            Node(model, side == 0 ? "flag_01" : "flag_02", flag[side], side == 0 ? -100.0f : 100.0f, 82));
     }
     // The icon left of the row's point, its sign right of it.
     ScreenRect(device, -26, -8, -2, 8, 0, kWhite, icon);
@@ -685,7 +694,8 @@ bool WriteDeviceOrder(const std::string& models) {
     model.roots.push_back(Node(model, "Title_SD2", title, 0, 90));
     for (int side = 0; side < 2; ++side) {
         ScreenRect(flag[side], -12, -8, 12, 8, 0, kWhite, flags[side]);
-        model.roots.push_back(Node(model, side == 0 ? "D2flag_01" : "D2flag_02", flag[side], side == 0 ? -60.0f : 60.0f, 70));
+        model.roots.push_back(
+            Node(model, side == 0 ? "D2flag_01" : "D2flag_02", flag[side], side == 0 ? -60.0f : 60.0f, 70));
     }
     ScreenRect(mark, -1, -1, 1, 1, 0, kPlate);
     ScreenRect(bar, -2, -7, 96, 7, 0, Colour{34, 44, 70});
@@ -700,7 +710,8 @@ bool WriteDeviceOrder(const std::string& models) {
         if (row < 4) {
             AgtWMesh lit;
             ScreenRect(lit, left ? -2.0f : -96.0f, -7, left ? 96.0f : 2.0f, 7, 0, Colour{34, 44, 70});
-            model.roots.push_back(Node(model, std::string("OrderBar_") + (name + 14), lit, left ? -150.0f : 150.0f, y, -0.5f));
+            model.roots.push_back(
+                Node(model, std::string("OrderBar_") + (name + 14), lit, left ? -150.0f : 150.0f, y, -0.5f));
         }
     }
     if (!Save(models, "SelectD2.AGT", model)) return false;
@@ -764,10 +775,18 @@ bool Bar(float u, float v, float x0, float x1, float y0 = -0.6f, float y1 = 0.6f
 }
 // Triangles 1.2 high (or wide) with their apex at x1 (right), x0 (left),
 // y0 (up) or y1 (down).
-bool Right(float u, float v, float x0, float x1) { return u >= x0 && u <= x1 && std::fabs(v) <= 0.6f * (x1 - u) / (x1 - x0); }
-bool Left(float u, float v, float x0, float x1) { return u >= x0 && u <= x1 && std::fabs(v) <= 0.6f * (u - x0) / (x1 - x0); }
-bool Up(float u, float v, float y0, float y1) { return v >= y0 && v <= y1 && std::fabs(u) <= 0.6f * (v - y0) / (y1 - y0); }
-bool Down(float u, float v, float y0, float y1) { return v >= y0 && v <= y1 && std::fabs(u) <= 0.6f * (y1 - v) / (y1 - y0); }
+bool Right(float u, float v, float x0, float x1) {
+    return u >= x0 && u <= x1 && std::fabs(v) <= 0.6f * (x1 - u) / (x1 - x0);
+}
+bool Left(float u, float v, float x0, float x1) {
+    return u >= x0 && u <= x1 && std::fabs(v) <= 0.6f * (u - x0) / (x1 - x0);
+}
+bool Up(float u, float v, float y0, float y1) {
+    return v >= y0 && v <= y1 && std::fabs(u) <= 0.6f * (v - y0) / (y1 - y0);
+}
+bool Down(float u, float v, float y0, float y1) {
+    return v >= y0 && v <= y1 && std::fabs(u) <= 0.6f * (y1 - v) / (y1 - y0);
+}
 
 // Yes / OK: a tick; No / back: a cross; default: an arrow turning round.
 bool Tick(float u, float v) {
@@ -967,13 +986,14 @@ bool WriteMenu3d(const std::string& root) {
     // The row bars: dark, and lit while held.
     if (!WriteButtonPictures(textures, "_oslot", 0xD08020u)) return false;
     return WriteGlyphTable(textures, "obeta", 0xFFE040u) && WriteGlyphTable(textures, "ogam", 0x40E0FFu) &&
-           WriteLetter(models, "TChar01.AGT", "_oalfa01.ppm", 10) && WriteLetter(models, "Char01.AGT", "_oalfa01.ppm", 8) &&
-           WriteLetter(models, "Char02.AGT", "_obeta01.ppm", 6) && WriteLetter(models, "Char03.AGT", "_oalfa01.ppm", 8) &&
+           WriteLetter(models, "TChar01.AGT", "_oalfa01.ppm", 10) &&
+           WriteLetter(models, "Char01.AGT", "_oalfa01.ppm", 8) &&
+           WriteLetter(models, "Char02.AGT", "_obeta01.ppm", 6) &&
+           WriteLetter(models, "Char03.AGT", "_oalfa01.ppm", 8) &&
            WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WritePauseMenu(models) &&
            WriteMatchStats(models) && WriteAnswerPictures(textures) && WriteConfirm(models) &&
            WriteSwitchPictures(textures) && WriteSoundOptions(models) && WriteSlotNumbers(textures) &&
-           WriteSaveReplay(models) &&
-           WriteCameraAngle(models) && WriteReplayMenu(models, textures);
+           WriteSaveReplay(models) && WriteCameraAngle(models) && WriteReplayMenu(models, textures);
 }
 
 bool Write(const std::string& root) {

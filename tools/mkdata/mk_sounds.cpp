@@ -1,10 +1,10 @@
 // The game's sound set, synthesised: menu clicks, ball and referee effects,
 // crowd, venue ambience, commentary voices, packed into archives and grouped
 // into the sound scenes the game asks for by number and context.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -232,7 +232,11 @@ Buf Bounce(double f, double lowpass, double decay, uint32_t seed, float noise) {
 std::vector<Scene> Scenes() {
     std::vector<Scene> s;
     // 1: the 2D menus (select, page opened, pointer enters, confirm, back).
-    s.push_back({"menu", "menu", "", "menu", 3,
+    s.push_back({"menu",
+                 "menu",
+                 "",
+                 "menu",
+                 3,
                  {{"select", Blip(1400, 1100, 0.05, 0.6f), 0, 2},
                   {"open", NoiseBurst(11, 0.28, 5000, 0.12, 0.08, 0.7f), 0, 2},
                   {"hover", Blip(3000, 3000, 0.018, 0.35f), 0, 2},
@@ -244,7 +248,11 @@ std::vector<Scene> Scenes() {
         s.back().sounds[1].samples = open;
     }
     // 2: the 3D menus' buttons (off, on).
-    s.push_back({"menu3d", "", "", "", 3,
+    s.push_back({"menu3d",
+                 "",
+                 "",
+                 "",
+                 3,
                  {{"toggoff", Blip(900, 500, 0.07, 0.6f), 0, 2}, {"toggon", Blip(500, 900, 0.07, 0.6f), 0, 2}}});
     // 3: ball and referee effects; the numbers are the ones the ball, the
     // pitches and the players play.
@@ -312,7 +320,11 @@ std::vector<Scene> Scenes() {
             double at = (n.Next() + 1) * 0.75;
             Mix(applause, NoiseBurst(100 + k, 0.04, 5000, 0.001, 0.01, 0.25f), at);
         }
-        s.push_back({"crowd", "common", "", "crowd", 1,
+        s.push_back({"crowd",
+                     "common",
+                     "",
+                     "crowd",
+                     1,
                      {{"groan", Crowd(55, 1.3, 450, 900, Fall, 0.7f), 0, 1},
                       {"ooh", Crowd(56, 1.0, 350, 800, Swell, 0.7f), 0, 1},
                       {"cheer", cheer, 0, 1},
@@ -336,7 +348,11 @@ std::vector<Scene> Scenes() {
         for (int k = 0; k < 3; ++k) Mix(gull, Blip(2200, 1500, 0.18, 0.3f), 0.22 * k);
         Buf traffic = Crowd(62, 1.5, 120, 600, Swell, 0.6f);
         Buf brake = Blip(2500, 2300, 0.5, 0.25f);
-        s.push_back({"airport", "airport", "", "ambair", 4,
+        s.push_back({"airport",
+                     "airport",
+                     "",
+                     "ambair",
+                     4,
                      {{"jet", jet, 0, 1}, {"chime", Ring({1047, 1319}, 0.8, 0.3, 0.5f), 0, 1}}});
         s.push_back({"bronx", "bronx", "", "ambbronx", 4, {{"horn", horn, 0, 1}, {"siren", siren, 0, 1}}});
         s.push_back({"park", "park", "", "ambpark", 4, {{"birds", birds, 0, 1}, {"dog", dog, 0, 1}}});
@@ -380,8 +396,8 @@ std::vector<Scene> Scenes() {
                 std::vector<std::pair<double, double>> vowels;
                 for (auto [vowel, until] : f.vowels) vowels.push_back({vowel + v, until * stretch});
                 std::snprintf(names[k], sizeof names[k], "%s_%c", f.name, 'a' + v);
-                c.sounds.push_back({names[k], Voice(vowels, f.len * stretch, f.p0 * shift, f.p1 * shift, 0.8f), 0,
-                                    f.instances});
+                c.sounds.push_back(
+                    {names[k], Voice(vowels, f.len * stretch, f.p0 * shift, f.p1 * shift, 0.8f), 0, f.instances});
             }
         }
         s.push_back(std::move(c));
