@@ -4,6 +4,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$ROOT/scripts/setup.sh"
+# The sources keep the layout .clang-format states (scripts/format.sh applies it).
+bash "$ROOT/scripts/format.sh" --check
 BUILD="${BUILD_DIR:-$ROOT/build/test}"
 # Line tables are all the sanitizers' reports need (-g1): full debug
 # information made the compiles and links of the whole tree a quarter longer.
