@@ -18,7 +18,8 @@ while IFS= read -r line; do
     '#'* | '') echo "$line" >>"$out"; continue ;;
   esac
   args="${line#* }"
-  run="${args//SCRIPT/$ROOT/tests/matchrun/golden_pad.txt}"
+  # The scripts are named by their file names in tests/matchrun.
+  run="${args//golden_/$ROOT/tests/matchrun/golden_}"
   # shellcheck disable=SC2086
   "$MATCHRUN" $run --csv "$work/match.csv" >/dev/null 2>&1
   echo "$(sha256sum "$work/match.csv" | cut -d' ' -f1) $args" >>"$out"

@@ -1272,8 +1272,10 @@ TEST_F(MatchRunTest, ShotsDrawTheOverlaysOverTheMatch) {
 
 }  // namespace
 
-// The golden matches: three computer matches and one with pads, each CSV's
-// SHA-256 as committed in tests/matchrun/golden_matches.txt. A change that
+// The golden matches: computer matches (one with a penalty, one level
+// through extra time to a shoot-out, one ended by a golden goal), one with
+// pads and one with the keyboard, each CSV's SHA-256 as committed in
+// tests/matchrun/golden_matches.txt. A change that
 // leaves the football alone leaves every one; a change that means to alter
 // play renews them with scripts/golden.sh and says why.
 TEST_F(MatchRunTest, TheGoldenMatchesPlayAsCommitted) {
@@ -1286,8 +1288,10 @@ TEST_F(MatchRunTest, TheGoldenMatchesPlayAsCommitted) {
         ASSERT_NE(space, std::string::npos) << line;
         const std::string sum = line.substr(0, space);
         std::string args = line.substr(space + 1);
-        if (const size_t at = args.find("SCRIPT"); at != std::string::npos)
-            args.replace(at, 6, folder + "golden_pad.txt");
+        // The scripts are named by their file names in this folder.
+        for (size_t at = args.find("golden_"); at != std::string::npos;
+             at = args.find("golden_", at + folder.size() + 7))
+            args.insert(at, folder);
         const std::string csv = dir_.file("golden.csv");
         const Result r = Run(args + " --csv " + csv);
         ASSERT_EQ(r.code, 0) << args << ": " << r.err;
@@ -1302,5 +1306,5 @@ TEST_F(MatchRunTest, TheGoldenMatchesPlayAsCommitted) {
                                "is meant to change)";
         ++played;
     }
-    EXPECT_EQ(played, 4);
+    EXPECT_EQ(played, 8);
 }

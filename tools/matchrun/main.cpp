@@ -21,7 +21,8 @@ namespace {
 const char* kUsage =
     "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--random]\n"
     "                [--shots N DIR] [--wav FILE] [--teams A B] [--replay]\n"
-    "                [--rec-save FILE] [--rec-load FILE] [--help]\n"
+    "                [--rec-save FILE] [--rec-load FILE] [--draws-off] [--golden-goal]\n"
+    "                [--help]\n"
     "       matchrun --seeds A-B [--summary FILE]\n"
     "  --seed N      seed of the game's random generator (default 1)\n"
     "  --frames N    frames to play (default: until the match ends, at most 30000)\n"
@@ -43,6 +44,9 @@ const char* kUsage =
     "  --rec-save FILE  write the recorded frames to this file after the match\n"
     "  --rec-load FILE  play back the frames saved in this file instead of a\n"
     "                match (the CSV gets its header only)\n"
+    "  --draws-off   a match level at full time goes on to extra time, then\n"
+    "                to penalties (the options' \"level score ends match\" off)\n"
+    "  --golden-goal the first goal of extra time ends the match\n"
     "The data tree is the registry's \"Path\"; without one the default data is\n"
     "written to a temporary folder first. Without --script or --random the\n"
     "computer plays both teams. Joysticks and gamepads of the script play slots\n"
@@ -143,6 +147,10 @@ int main(int argc, char** argv) {
             if (!value) return Usage(a + " wants a file");
             (a == "--rec-save" ? opt.recSave : opt.recLoad) = value;
             ++i;
+        } else if (a == "--draws-off") {
+            opt.drawsOff = true;
+        } else if (a == "--golden-goal") {
+            opt.goldenGoal = true;
         } else if (a == "--wav") {
             if (!value) return Usage("--wav wants a file");
             opt.wavPath = value;
@@ -154,7 +162,7 @@ int main(int argc, char** argv) {
     if (opt.randomInput && scriptGiven) return Usage("--random and --script exclude each other");
     otherGiven = scriptGiven || opt.teams[0] >= 0 || opt.randomInput || opt.frames != 0 || !opt.csvPath.empty() ||
                  opt.shotEvery != 0 || !opt.wavPath.empty() || seedGiven || opt.replay || !opt.recSave.empty() ||
-                 !opt.recLoad.empty();
+                 !opt.recLoad.empty() || opt.drawsOff || opt.goldenGoal;
     if (!summaryPath.empty() && !seedsGiven) return Usage("--summary goes with --seeds");
     if (seedsGiven) {
         if (otherGiven) return Usage("--seeds plays whole computer matches and takes only --summary");

@@ -611,6 +611,13 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     }
     if (const int rc = MatchRunSetUp(options.seed, error, false, options.teams[0] >= 0 ? options.teams : nullptr))
         return rc;
+    if (options.drawsOff || options.goldenGoal) {
+        // The player's two options of the end of a level match, as the
+        // options page sets them before the match starts.
+        GameOptions.levelScoreEnds = options.drawsOff ? 0 : GameOptions.levelScoreEnds;
+        GameOptions.goldenGoal = options.goldenGoal ? 1 : GameOptions.goldenGoal;
+        MatchSettingsFromOptions();
+    }
     const bool match = options.recLoad.empty();
     if (!match) {
         // A saved ring instead of a match.

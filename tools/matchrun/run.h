@@ -20,6 +20,8 @@ struct MatchRunOptions {
     bool replay = false;          // after the last frame, the recorded ring plays back
     std::string recSave;          // where the recorded ring goes; empty: nowhere
     std::string recLoad;          // a saved ring to play back instead of a match
+    bool drawsOff = false;        // a level match goes on to extra time and penalties
+    bool goldenGoal = false;      // a goal in extra time ends the match
 };
 
 // The input script of a match the computer plays on both sides: no device.
