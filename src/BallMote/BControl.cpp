@@ -46,6 +46,7 @@ static int32_t BallShotSound = 0;
 static int32_t BallPassSound = 0;
 uint32_t BallLastState = BALL_STATE_DEAD;
 uint32_t BallLastLaunch = LAUNCH_NONE;
+uint32_t BallPathServed = 0;
 int32_t BControlKickPhase = BALL_KICK_NONE;
 
 namespace {
@@ -101,6 +102,7 @@ void ServeKick() {
         if (l.source != LAUNCH_SOURCE_SUPER) Ball.effectStop = 1;
     }
     BallLastLaunch = command;
+    if (command != LAUNCH_REAIM) ++BallPathServed;
     BallLaunchPath(&l);
     if (command != LAUNCH_REAIM) {
         float pos[3];
@@ -224,6 +226,7 @@ void BControlReset() {
     BallShotSound = BallPassSound = 0;
     BallLastState = BALL_STATE_DEAD;
     BallLastLaunch = LAUNCH_NONE;
+    BallPathServed = 0;
     BControlKickPhase = BALL_KICK_NONE;
 }
 
@@ -237,6 +240,7 @@ void BControlMatchReset() {
     Ball.state = BALL_STATE_DEAD;
     BallLastState = BALL_STATE_DEAD;
     BallLastLaunch = LAUNCH_NONE;
+    BallPathServed = 0;
     BControlKickPhase = BALL_KICK_NONE;
     Ball.pendingState = BALL_STATE_NONE;
     BControlRestartPending = 0;

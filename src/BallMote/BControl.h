@@ -61,6 +61,10 @@ extern float BallGroundPoint[3];
 extern int32_t BControlRestartPending;
 // The command of the last launch served (LAUNCH_NONE before the first).
 extern uint32_t BallLastLaunch;
+// Counts the new paths the ball was given (a kick, a touch, a body or the
+// stands turning it; not a kick's re-aim): a path waited for is gone when
+// the count has moved.
+extern uint32_t BallPathServed;
 // The kick under way: 0 none (the ball is held or dead), 1 a kicker's ball
 // request waits to be served, 3 the kicked ball is in play. The touch rules
 // read it; the shot mode they read beside it is the launch's source.

@@ -4,6 +4,7 @@
 // free ball from the point of contact.
 #include "BallMote/ballobject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,7 @@
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "match/match.h"
+#include "match/reception.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 
@@ -41,10 +43,12 @@ constexpr float SCENERY_HALF_Z = 483.5f;
 constexpr float FACE_EDGE_ON = 0.00016f;
 // The ball flies over the players when it is this high before and after its move.
 constexpr float OVER_PLAYERS = 200.0f;
-// Bodies whose ground point is farther than this (squared, x-z) from the
-// ball's move are not tested: no limb of a posed figure, lying or reaching,
-// comes out farther from it with the ball's radius.
-constexpr float BODY_REACH_SQ = 6400.0f;
+// How far beyond the posed body's box the ball's centre may pass and still
+// touch a limb: its radius, and a little for the box's rounding.
+constexpr float BODY_BOX_MARGIN = BALL_RADIUS + 1.0f;
+// No posed figure, lying, diving or reaching, has a limb this far (squared,
+// x-z) from where he stands: a body farther from the move is not posed out.
+constexpr float BODY_FAR_SQ = 200.0f * 200.0f;
 // Normal speeds of a body hit that sound, and ball speeds of its strength.
 constexpr float BODY_SOUND_SOFT = 400.0f, BODY_SOUND_LOUD = 800.0f, BODY_SOUND_HARD = 1120.0f;
 constexpr float STRENGTH_1 = 800.0f, STRENGTH_2 = 1120.0f;
@@ -57,6 +61,25 @@ bool InPitch(const float* p) { return std::fabs(p[0]) < PITCH_HALF_X && std::fab
 bool InsideScenery(const float* p) { return std::fabs(p[0]) < SCENERY_HALF_X && std::fabs(p[2]) < SCENERY_HALF_Z; }
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 bool Finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// Whether the move from a to b comes within margin of the box lo..hi: the
+// part of the move inside the grown box's three slabs is not empty.
+bool MoveMeetsBox(const float* lo, const float* hi, const float* a, const float* b, float margin) {
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float l = lo[k] - margin, h = hi[k] + margin, d = b[k] - a[k];
+        if (std::fabs(d) < 1e-9f) {
+            if (a[k] < l || a[k] > h) return false;
+            continue;
+        }
+        float e = (l - a[k]) / d, x = (h - a[k]) / d;
+        if (e > x) std::swap(e, x);
+        t0 = std::fmax(t0, e);
+        t1 = std::fmin(t1, x);
+        if (!(t0 <= t1)) return false;
+    }
+    return true;
+}
 
 // A free ball from p with velocity v: the ball rests on the ground at the
 // lowest, and a ball put there does not go on downwards.
@@ -194,7 +217,9 @@ void BallDeflectPlayers() {
     if (from[1] > OVER_PLAYERS && to[1] > OVER_PLAYERS) return;
 
     // The ball is a sphere swept over the frame's move: the first body it
-    // touches on the way, among those whose reach the move comes within.
+    // touches on the way, among those whose posed limbs the move comes near
+    // (a diving keeper's arm stands far from where he stands). Only the
+    // player who takes or plays the ball in this frame is left out.
     int32_t slot = -1, part = 0;
     float first = 2.0f, point[3] = {0, 0, 0}, n[3] = {0, 0, 0}, v[3] = {0, 0, 0};
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
@@ -203,7 +228,9 @@ void BallDeflectPlayers() {
         // A body not (yet) in the scene has nothing to strike.
         if (r.FrameIndex >= NRFrames || !RFrames[r.FrameIndex]) continue;
         const float body[3] = {r.X, 0.0f, r.Z};
-        if (!(SegmentDistSq(body, from, to) < BODY_REACH_SQ)) continue;
+        if (!(SegmentDistSq(body, from, to) < BODY_FAR_SQ)) continue;
+        float lo[3], hi[3];
+        if (!ScenePlayerBounds(s, lo, hi) || !MoveMeetsBox(lo, hi, from, to, BODY_BOX_MARGIN)) continue;
         float t = 0.0f, p[3], normal[3];
         const int32_t hit = ScenePlayerHitTest(s, from, to, &t, p, normal);
         if (hit < 1 || hit > 3 || !(t < first)) continue;
@@ -221,6 +248,9 @@ void BallDeflectPlayers() {
         std::memcpy(v, vt, sizeof v);
     }
     if (slot < 0) return;
+    // A receiver whom the ball meets where his reception meets it takes it
+    // there.
+    if (ReceptionTakeAtTouch(slot, point)) return;
     // A contact normal that is no direction (zero, not a number) tells no
     // way back: the ball goes on along its path rather than on a path that
     // is not a number.

@@ -1,6 +1,7 @@
 // The scene interface.
 #include "engine/gint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -537,6 +538,26 @@ int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, flo
     if (outNormal)
         for (int a = 0; a < 3; ++a) outNormal[a] = normal[a];
     return PartOfJoint(joint);
+}
+
+bool ScenePlayerBounds(int32_t slot, float* lo, float* hi) {
+    SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
+    if (!lo || !hi || !f->FirstChild || !f->FirstChild->FirstVisual) return false;
+    const D3DRMBOX& box = f->FirstChild->FirstVisual->Box;
+    const float* m = &f->FirstChild->World[0][0];
+    // The eight corners of the model's box, each into the world.
+    for (int c = 0; c < 8; ++c) {
+        const float p[4] = {(c & 1) ? box.max.x : box.min.x, (c & 2) ? box.max.y : box.min.y,
+                            (c & 4) ? box.max.z : box.min.z, 1.0f};
+        float w[4];
+        VectorTransform(p, m, w);
+        for (int a = 0; a < 3; ++a) {
+            if (!std::isfinite(w[a])) return false;
+            lo[a] = c == 0 ? w[a] : std::min(lo[a], w[a]);
+            hi[a] = c == 0 ? w[a] : std::max(hi[a], w[a]);
+        }
+    }
+    return true;
 }
 
 void SceneAnimSoundStart(int32_t i) {

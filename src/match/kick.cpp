@@ -510,6 +510,8 @@ int32_t KickChooseAnim(int32_t s, int32_t kind, float turn) {
 }
 
 void KickTouchSource(int32_t s) {
+    // The kicker plays the ball in this frame: his body does not turn it.
+    PlayerMatches[s].frameStart = 0;
     Ball.launch.source = PlayerMatches[s].inHands ? LAUNCH_SOURCE_HANDS : 1;
     Ball.effectNext = -1;
     BControlKickRequested();

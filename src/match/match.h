@@ -129,6 +129,8 @@ struct PlayerMatch {
     uint32_t mayChaseNow;
     uint32_t frameWord;
     uint32_t mayDecideInState11;
+    // 1 at each slot update; 0 in the frame in which he takes or plays the
+    // ball (the body test leaves him out then).
     uint32_t frameStart;
     uint32_t frameContact;
     uint32_t pushed;

@@ -334,6 +334,8 @@ void WindUp(MoveSearchRecord& r, const ContactMove& cm, PlayerBody& b) {
 // The move has met the ball.
 void Touch(int32_t slot, MoveSearchRecord& r, const ContactMove& cm) {
     r.touched = 1;
+    // He plays the ball in this frame: his body does not turn it.
+    PlayerMatches[slot].frameStart = 0;
     Ball.rebuilt = 1;
     BallContactTouch = 1;
     for (int32_t& lock : MoveTouchLock) lock = 1;

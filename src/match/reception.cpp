@@ -1,7 +1,10 @@
 // Loose-ball reception and take-over. Every frame the ball's path is sampled
 // at each reception's contact time; a player standing where a sample fits
 // starts that reception, glides into place during it and takes the ball at
-// the contact. A slow ball within reach is taken over without an animation.
+// the contact, when it is within his reach there (or where it first touches
+// him within that reach). A ball that anybody kicks, touches or turns before
+// the contact ends the reception, and he decides again. A slow ball within
+// reach is taken over without an animation.
 #include "match/reception.h"
 
 #include <cmath>
@@ -20,6 +23,7 @@
 #include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/position.h"
+#include "match/teamquery.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
 #include "sound/sndobj.h"
@@ -47,6 +51,9 @@ void PlayControlSound(uint32_t scene, uint32_t sound, uint32_t volume) {
 // Indices into the tables.
 constexpr int32_t R64 = 0, R60 = 1, R61 = 2, R62 = 3, R63 = 4, R70 = 5;
 
+// The farthest a ball taken over may lie from where he will carry it.
+constexpr float kTakeOverReach = 40.0f;
+
 // Largest glide error, in glide steps, at which a glide snaps onto its target.
 constexpr float kSnapSteps = 1.5f;
 
@@ -72,6 +79,8 @@ bool ShotWasLastKick() {
 }
 
 void TakeBall(int32_t s) {
+    // He plays the ball in this frame: it is his, not a body in its way.
+    PlayerMatches[s].frameStart = 0;
     BallOwner = int8_t(s);
     Ball.pendingState = BALL_STATE_HELD;
     ControlMode[s] = CONTROL_OWNER;
@@ -102,7 +111,6 @@ int32_t TakeOver(int32_t s, bool standing) {
     const float dx = PassDistance(Ball.pos[0], Ball.prevPos[0], r.X, b.PrevPos[0]);
     const float dz = PassDistance(Ball.pos[2], Ball.prevPos[2], r.Z, b.PrevPos[2]);
     if (!(dx < 80.0f && dz < 80.0f && Ball.pos[1] - r.Y < 40.0f)) return 0;
-    pm.frameStart = 0;
     const float toBall = HeadingToBall(s);
     const float off = std::fabs(WrapAngle(toBall - r.Heading));
     if (off < 2.0f) ControlSlots[s].heading = toBall;
@@ -115,6 +123,14 @@ int32_t TakeOver(int32_t s, bool standing) {
         }
     }
     if (!(speed < (FastBallSwitch ? 1200.0f : 600.0f))) return 0;
+    // He carries the ball where his running clip holds it: a ball farther
+    // from that point along the ground (one behind a runner) is out of his
+    // reach, and taking it would move it there in one frame.
+    float held[3];
+    if (b.Rec.Row < NPAnimations && BonePositionAt(s, held)) {
+        const float hx = Ball.pos[0] - held[0], hz = Ball.pos[2] - held[2];
+        if (hx * hx + hz * hz > kTakeOverReach * kTakeOverReach) return 0;
+    }
     TakeBall(s);
     if (pm.state == PS_BRAKE) pm.state = PS_GAIT1;
     else if (pm.state == PS_START) pm.state = PS_GAIT3;
@@ -167,6 +183,41 @@ bool TryReception(int32_t s, int32_t i, bool ahead) {
     PlayerMatches[s].mayDecideInState11 = (i == R64 || i == R60 || i == R61) ? 1 : 0;
     ReceptionStart(s, ReceptionRows[i], ReceptionAnims[i].contactTime);
     return true;
+}
+
+// How far from a reception's contact point the ball may be at the contact and
+// still be taken, by reception: along the ground, and below and above the
+// point. They hold what the fit at the start allows and a frame's move of
+// the ball more; a ball farther off is not his.
+struct Reach {
+    float ground, below, above;
+};
+constexpr Reach kReach[NUM_RECEPTIONS] = {
+    {30.0f, 12.0f, 12.0f},  // 64, the sole
+    {30.0f, 25.0f, 25.0f},  // 60, the inside of the foot
+    {30.0f, 25.0f, 25.0f},  // 61, the same running
+    {40.0f, 20.0f, 20.0f},  // 62, the thigh
+    {40.0f, 20.0f, 20.0f},  // 63, the same running
+    {40.0f, 30.0f, 30.0f},  // 70, the chest
+};
+
+// The sound of the ball brought under control, by its speed.
+void ControlSound() {
+    const float v = TabLength3D(Ball.vel);
+    if (v > 600.0f) ReceptionSound(3, 8, 100);
+    else if (v > 120.0f) ReceptionSound(3, 8, 50);
+}
+
+// Whether the loose ball is where the reception meets it now: near his
+// contact point along the ground, at a height that part of him can play.
+bool BallWithinReach(int32_t s, int32_t i, const float* ball = Ball.pos) {
+    const PlayerBody& b = PlayerBodies[s];
+    const float* p = ReceptionAnims[i].contactPoint;
+    const float c = std::cos(b.Rec.Heading), sn = std::sin(b.Rec.Heading);
+    const float at[3] = {b.Rec.X + p[0] * c + p[2] * sn, b.Rec.Y + p[1], b.Rec.Z - p[0] * sn + p[2] * c};
+    const float dx = ball[0] - at[0], dz = ball[2] - at[2], dy = ball[1] - at[1];
+    const Reach& r = kReach[i];
+    return dx * dx + dz * dz <= r.ground * r.ground && dy >= -r.below && dy <= r.above;
 }
 
 // Moves value toward target by rate x seconds; snaps when within 1.5 steps.
@@ -314,7 +365,7 @@ void ReceptionStart(int32_t s, int32_t row, float contactTime) {
     pm.frameWord = 1;
     rs.arrivedX = rs.arrivedZ = rs.arrivedCount = 0;
     rs.failed = rs.contactPassed = 0;
-    pm.frameStart = 0;
+    rs.path = BallPathServed;
     ReceptionStartedSlot = s;
     pm.circleAllowance = -10.0f;
     // An animation that ends at its contact has no time left to spend the
@@ -332,13 +383,24 @@ void ReceptionPlay(int32_t s) {
     // 1. The reception fails once the ball is taken, he was hit, or receptions
     // are off.
     if (LooseBallTaken() || pm.frameContact || !ReceptionsAllowed()) rs.failed = 1;
-    pm.frameStart = uint32_t(rs.failed);
     b.PosCheck = CharMoveCheckMove;
     pm.moveInnerWalls = 0;
     const int32_t i = ReceptionIndex(rs.row);
     if (i < 0) {
         // Not a reception this module started: back to standing.
         pm.state = PS_STAND;
+        return;
+    }
+    // A ball kicked, touched or turned by anybody (or by the stands) before
+    // the contact is no longer on the way he went to meet: he stops and
+    // decides again.
+    if (!rs.contactPassed && !rs.failed && BallPathServed != rs.path) {
+        rs.failed = 1;
+        rs.arrivedCount = -1;
+        pm.state = PS_STAND;
+        b.PendingAnim = GaitRow(4, 0) + 1;
+        b.PendingKeys = nullptr;
+        b.PendingImmediate = 0;
         return;
     }
     // 2. Glide into place before the contact.
@@ -368,14 +430,12 @@ void ReceptionPlay(int32_t s) {
         float far = 0.0f;
         const float here[3] = {b.Rec.X, b.Rec.Y, b.Rec.Z};
         for (int k = 0; k < 3; ++k) far = std::fmax(far, std::fabs(rs.target[k] - here[k]));
-        if (!rs.failed && ((rs.arrivedX && rs.arrivedZ) || (rs.row == 64 && far < 10.0f))) {
-            const float v = TabLength3D(Ball.vel);
-            if (v > 600.0f) ReceptionSound(3, 8, 100);
-            else if (v > 120.0f) ReceptionSound(3, 8, 50);
+        // He takes it only where it is: within his reach at the contact.
+        if (!rs.failed && ((rs.arrivedX && rs.arrivedZ) || (rs.row == 64 && far < 10.0f)) && BallWithinReach(s, i)) {
+            ControlSound();
             TakeBall(s);
         } else {
             rs.arrivedCount = -1;
-            pm.frameStart = 1;
         }
         // 6. After the animation's second measure he is busy; before it a run
         // command leaves the reception.
@@ -398,6 +458,19 @@ void ReceptionPlay(int32_t s) {
     // 7. Stand when the animation has ended.
     b.StandAnim = GaitRow(4, 0);
     if (b.AnimEnded && b.PendingAnim == 0) pm.state = PS_STAND;
+}
+
+int32_t ReceptionTakeAtTouch(int32_t s, const float* at) {
+    if (s < 0 || s >= NUM_PLAYER_SLOTS || !at) return 0;
+    PlayerMatch& pm = PlayerMatches[s];
+    const ReceptionSlot& rs = ReceptionSlots[s];
+    const int32_t i = ReceptionIndex(rs.row);
+    if (pm.state != PS_STATE11 || i < 0 || rs.failed || pm.frameContact || LooseBallTaken() || !ReceptionsAllowed())
+        return 0;
+    if (!BallWithinReach(s, i, at)) return 0;
+    ControlSound();
+    TakeBall(s);
+    return 1;
 }
 
 int32_t BallTakeOver(int32_t s) {

@@ -37,6 +37,7 @@ struct ReceptionSlot {
     int32_t failed;
     int32_t contactPassed;
     float allowanceRate;  // per ms
+    uint32_t path;        // the ball's path the reception was chosen for (BallPathServed)
 };
 
 // The sound of a ball brought under control (scene, sound, volume); tests
@@ -48,6 +49,10 @@ void BallLookAheadUpdate();
 int32_t ReceptionChoose(int32_t slot);
 void ReceptionStart(int32_t slot, int32_t row, float contactTime);
 void ReceptionPlay(int32_t slot);
+// The loose ball, on its way, touches the body of a receiver at `at` (its
+// centre): when that is within his reception's reach he takes it there
+// (1), else it is a body in the ball's way (0).
+int32_t ReceptionTakeAtTouch(int32_t slot, const float* at);
 int32_t BallTakeOver(int32_t slot);
 int32_t BallTakeOverStanding(int32_t slot);
 // Index of a reception row in the tables, -1 for any other row.

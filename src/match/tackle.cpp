@@ -364,7 +364,6 @@ void TackleStatePlay(int32_t s) {
     PlayerMatch& pm = PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     const float time = b.Rec.Time;
-    pm.frameStart = 0;
     PredictBall((m.length - time) * 0.001f + FrameSec);
     if (!r.resolved && !r.starting) TackleMotion(r.move, m.length - time, s);
     if (r.starting) {
@@ -409,8 +408,10 @@ void TackleStatePlay(int32_t s) {
         Finish(s);
         return;
     }
-    pm.frameStart = 1;
     if (!r.resolved) {
+        // The frame in which he meets a loose ball is his play of it, not a
+        // body in its way.
+        if (inReach && owner < 0) pm.frameStart = 0;
         r.lastTry = MatchPlayClock;
         if (owner >= 0) TackleRecords[owner].lastTry = MatchPlayClock;
         if (inReach && owner >= 0) {

@@ -27,6 +27,8 @@ namespace {
 // The keeper whose save of the current kick was counted, -1 none: only a
 // counted save is taken back when that kick still ends in his goal.
 int32_t SaveCountedBy = -1;
+// The team whose shot on goal the current shot was counted as, -1 none.
+static int32_t shotOnGoalTeam = -1;
 
 bool ValidSlot(int32_t s) { return s >= 0 && s < NUM_PLAYER_SLOTS; }
 bool ValidTeam(int32_t t) { return t == 0 || t == 1; }
@@ -95,21 +97,25 @@ void StatsReset() {
     std::memset(MatchScorers, 0, sizeof MatchScorers);
     TeamStats[0].playerStats = TeamStats[1].playerStats = PlayerStats;
     SaveCountedBy = -1;
+    shotOnGoalTeam = -1;
 }
 
 void StatsExit() {}
 
-void ShotOnGoal(const float* point, int32_t team) {
-    if (shotCounted) return;
+bool ShotOnGoal(const float* point, int32_t team) {
+    if (shotCounted) return ValidTeam(team) && shotOnGoalTeam == team;
     shotCounted = 1;
+    shotOnGoalTeam = -1;
     if (!ValidTeam(team)) {
-        if (!point) return;
+        if (!point) return false;
         team = HalfOfTeam0(point) ? 1 : 0;
     }
     CheckSlotOrNone(lastToucher);
-    if (TeamOf(lastToucher) != team) return;
+    if (TeamOf(lastToucher) != team) return false;
     ++TeamStats[team].shotsOnGoal;
     AddPlayer(lastToucher, PSTAT_SHOTS_ON_GOAL, 1);
+    shotOnGoalTeam = team;
+    return true;
 }
 
 void ShotOnPostCheck() {
@@ -137,10 +143,13 @@ void SaveStats(int32_t slot, int32_t delta) {
     if (!ValidSlot(slot) || !SlotIsKeeper(slot)) return;
     const int32_t team = SlotTeam(slot);
     if (delta > 0) {
+        // A save is a keeper's answer to a shot on goal by the opponents,
+        // one per such shot: a dive at a mate's pass, or a second touch of
+        // the same shot, is none (saves never outnumber the shots they stop).
+        if (SaveCountedBy >= 0 || !ShotOnGoal(nullptr, 1 - team)) return;
         ++TeamStats[team].saves;
         AddPlayer(slot, PSTAT_SAVES, 1);
         SaveCountedBy = slot;
-        ShotOnGoal(nullptr, 1 - team);
     } else {
         if (TeamStats[team].saves > 0) --TeamStats[team].saves;
         AddPlayer(slot, PSTAT_SAVES, -1);

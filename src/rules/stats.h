@@ -63,10 +63,14 @@ void StatsDumpTeam(int32_t team);
 bool HalfOfTeam0(const float* point);
 
 // The steps of the count, for the tests. Slots are -1 for none.
-void ShotOnGoal(const float* point, int32_t team);
+// Counts the shot under way as team's shot on goal once (the last toucher
+// must be of that team); true when the shot stands counted as team's.
+bool ShotOnGoal(const float* point, int32_t team);
 void ShotOnPostCheck();
 void TouchStats(int32_t slot);
 void PassStats(int32_t receiver, int32_t passer);
+// +1: the keeper saved the opponents' shot on goal under way (counted once
+// per shot, and only where that shot on goal counts); -1: that save was none.
 void SaveStats(int32_t slot, int32_t delta);
 void GoalStats();
 void FoulStats();

@@ -79,6 +79,13 @@ protected:
         return Ball.pendingState == 3 && Ball.launch.command == LAUNCH_FREE && Ball.launch.source == 3;
     }
 
+    // The bodies posed as their records say, and placed in the scene.
+    static void Pose() {
+        SceneMenuFrameBegin();
+        AnimStepAll();
+        SceneRenderRoot();
+    }
+
     // Figure space of a slot's body (facing +z, feet on the ground) to the world.
     static void FromFigure(int32_t slot, const float* in, float w, float* out) {
         const float* m = &RFrames[PlayerBodies[slot].Rec.FrameIndex]->FirstChild->World[0][0];
@@ -388,6 +395,65 @@ TEST_F(BallObjectTest, TheDeflectorIsStillStruckAndFreedOnceTheBallIsClearOfHim)
     EXPECT_EQ(lastDeflector, 2);
 }
 
+// A keeper stretched out in a dive reaches far from where he stands: a ball
+// dropping onto the point of his body that stands farthest out, more than 80
+// along the ground from his standing point, is turned there.
+TEST_F(BallObjectTest, ADivingKeepersOutstretchedLimbsStopTheBall) {
+    Venue("park");
+    PlayerBody& b = PlayerBodies[2];
+    auto pose = [&](float t) {
+        b.Rec.Row = 135;
+        b.Rec.Time = t;
+        b.Rec.X = b.Rec.Z = -150.0f;
+        b.BodyFlags = BODY_FIRST_FRAME;
+        Pose();
+    };
+    // The dive's pose in which a joint stands farthest from him.
+    float best = 0.0f, bestTime = 0.0f;
+    for (float t = 0.0f; t <= 800.0f; t += 40.0f) {
+        pose(t);
+        const SceneFrame* model = RFrames[b.Rec.FrameIndex]->FirstChild;
+        const Visual* v = model->FirstVisual;
+        ASSERT_NE(v->CurrentJoints, nullptr);
+        const float* keys = static_cast<const float*>(v->CurrentJoints);
+        for (int32_t j = 0; j < v->NMatrices; ++j) {
+            const float* o = keys + 12 * (j + 1) + 9;
+            const float p[4] = {o[0], o[1], o[2], 1};
+            float w[4];
+            VectorTransform(p, &model->World[0][0], w);
+            const float d = std::hypot(w[0] - b.Rec.X, w[2] - b.Rec.Z);
+            if (d > best) best = d, bestTime = t;
+        }
+    }
+    pose(bestTime);
+    // The point of his limbs farthest out along the ground, probed inside
+    // his posed box.
+    SceneFrame* model = RFrames[b.Rec.FrameIndex]->FirstChild;
+    float lo[3], hi[3], far[3] = {0, 0, 0}, farthest = 0.0f;
+    ASSERT_TRUE(ScenePlayerBounds(2, lo, hi));
+    for (float x = lo[0]; x <= hi[0]; x += 3.0f)
+        for (float y = std::max(lo[1], 15.0f); y <= hi[1]; y += 3.0f)
+            for (float z = lo[2]; z <= hi[2]; z += 3.0f) {
+                const float p[3] = {x, y, z};
+                const float d = std::hypot(x - b.Rec.X, z - b.Rec.Z);
+                if (d <= farthest) continue;
+                float point[3], normal[3];
+                int32_t joint = -1;
+                if (!PlayerSphereHit(model->FirstVisual, &model->World[0][0], p, 0.5f, point, normal, &joint)) continue;
+                farthest = d;
+                far[0] = x, far[1] = y, far[2] = z;
+            }
+    ASSERT_GT(farthest, 85.0f) << "the dive stretches him out";
+    const float from[3] = {far[0], far[1] + 40.0f, far[2]}, v[3] = {0, -600, 0};
+    Loose(from, v);
+    bool struck = false;
+    for (int32_t f = 0; f < 8 && !struck; ++f) {
+        BControlFrame();
+        struck = BallContactSlot == 2;
+    }
+    EXPECT_TRUE(struck) << "his limb " << farthest << " out";
+}
+
 TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
     Venue("park");
     const float figFrom[3] = {0, 64, 25}, figDir[3] = {0, 0, -500};
@@ -395,8 +461,7 @@ TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
     FromFigure(2, figFrom, 1, from);
     FromFigure(2, figDir, 0, v);
 
-    // A player whose record does not let the ball strike him (in a tackle or
-    // a reception) lets it through.
+    // The player who takes or plays the ball in this frame lets it through.
     PlayerMatches[2].frameStart = 0;
     Loose(from, v);
     BallObjectUpdate();

@@ -6,6 +6,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/BallMote_internal.h"
+#include "BallMote/ballobject.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmintercept.h"
 #include "frontend/options.h"
@@ -80,6 +81,32 @@ protected:
         for (int k = 0; k < 3; ++k) Ball.prevPos[k] = Ball.pos[k];
         BControlFlagsUpdate();
     }
+    // Where slot's reception meets the ball, as his body stands now.
+    static void ContactPoint(int slot, float* out) {
+        const int32_t i = ReceptionIndex(ReceptionSlots[slot].row);
+        ASSERT_GE(i, 0);
+        const float* p = ReceptionAnims[i].contactPoint;
+        const SceneRecord& r = PlayerBodies[slot].Rec;
+        const float c = std::cos(r.Heading), sn = std::sin(r.Heading);
+        out[0] = r.X + p[0] * c + p[2] * sn;
+        out[1] = r.Y + p[1];
+        out[2] = r.Z - p[0] * sn + p[2] * c;
+    }
+    // Slot 1, standing at the centre facing +x, starts a reception of a
+    // ball rolling at him at 900.
+    static void StartReception() {
+        Place(1, 0.0f, 0.0f, kPi / 2);
+        Loose(260.0f, 0.0f, -900.0f, 0.0f);
+        for (int i = 0; i < 40 && PlayerMatches[1].state != PS_STATE11; ++i) Frame();
+        ASSERT_EQ(PlayerMatches[1].state, PS_STATE11);
+    }
+    // The reception's own frames: the look-ahead, his play, his animation.
+    static void ReceptionFrame() {
+        SceneMenuFrameBegin();
+        BallLookAheadUpdate();
+        if (PlayerMatches[1].state == PS_STATE11) ReceptionPlay(1);
+        AnimStepAll();
+    }
     // One frame: the players, their animations, then the ball along its path.
     static void Frame() {
         SceneMenuFrameBegin();
@@ -147,6 +174,7 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
         r.contactTime = 100.0f;
         PlayerBodies[1].Rec.Row = 60;
         PlayerBodies[1].Rec.Time = 200.0f;
+        ContactPoint(1, Ball.pos);
         ReceptionPlay(1);
         EXPECT_EQ(BallOwner, 1) << t.speed;
         EXPECT_EQ(gPlayed, t.sounds) << t.speed;
@@ -177,6 +205,86 @@ TEST_F(ReceptionTest, AReceptionFailsWhenTheBallWasTakenFirst) {
     EXPECT_EQ(PlayerMatches[1].frameStart, 1u);
     EXPECT_EQ(BallOwner, 5);
     EXPECT_TRUE(gPlayed.empty());
+}
+
+// He takes the ball only where it is: at his contact point at the contact
+// it is his; 50 or 150 away it is not, and he plays on without it.
+TEST_F(ReceptionTest, AReceptionTakesTheBallOnlyWithinItsReach) {
+    for (const float off : {0.0f, 50.0f, 150.0f}) {
+        SCOPED_TRACE(off);
+        Fresh();
+        StartReception();
+        for (int i = 0; i < 40 && !ReceptionSlots[1].contactPassed && BallOwner < 0; ++i) {
+            float at[3];
+            ContactPoint(1, at);
+            Ball.pos[0] = at[0];
+            Ball.pos[1] = at[1];
+            Ball.pos[2] = at[2] + off;
+            ReceptionFrame();
+        }
+        ASSERT_TRUE(ReceptionSlots[1].contactPassed || BallOwner == 1);
+        EXPECT_EQ(BallOwner, off == 0.0f ? 1 : -1);
+        EXPECT_EQ(gPlayed.size(), off == 0.0f ? 1u : 0u);
+    }
+}
+
+// A ball that another player strikes away before the contact ends the
+// reception there and then: he stops and decides again, and does not take
+// the ball at the contact, even when it comes back to his feet.
+TEST_F(ReceptionTest, AReceptionEndsWhenAnotherPlayerStrikesTheBall) {
+    StartReception();
+    ASSERT_FALSE(ReceptionSlots[1].contactPassed);
+    // Slot 5's body turns the ball away, as the body test serves it.
+    BallLaunch& l = Ball.launch;
+    l = BallLaunch{};
+    l.command = LAUNCH_FREE;
+    l.source = 3;
+    for (int k = 0; k < 3; ++k) l.freeBall.pos[k] = Ball.pos[k];
+    l.freeBall.pos[3] = 1.0f;
+    l.freeBall.vel[2] = 600.0f;
+    Ball.pendingState = BALL_STATE_FLIGHT;
+    BallContactTouch = 1;
+    BallContactSlot = 5;
+    BControlCommitState(1);
+    BallContactTouch = 0;
+    ReceptionFrame();
+    EXPECT_NE(PlayerMatches[1].state, PS_STATE11) << "he decides again";
+    EXPECT_EQ(ReceptionSlots[1].failed, 1);
+    for (int i = 0; i < 40; ++i) {
+        float at[3];
+        ContactPoint(1, at);
+        for (int k = 0; k < 3; ++k) Ball.pos[k] = at[k];
+        ReceptionFrame();
+    }
+    EXPECT_EQ(BallOwner, -1);
+    EXPECT_TRUE(gPlayed.empty());
+}
+
+// A receiver is a body like any other before he takes the ball: a ball that
+// meets his chest while he waits for it at his feet is turned by it, and his
+// reception ends.
+TEST_F(ReceptionTest, ABallMeetsAReceiversBodyBeforeTheContact) {
+    StartReception();
+    ASSERT_FALSE(ReceptionSlots[1].contactPassed);
+    const SceneRecord& r = PlayerBodies[1].Rec;
+    const float from[3] = {r.X + 18.0f, 64.0f, r.Z}, v[3] = {-1000.0f, 0.0f, 0.0f};
+    BallLaunch l{};
+    l.command = LAUNCH_FREE;
+    for (int k = 0; k < 3; ++k) l.freeBall.pos[k] = from[k], l.freeBall.vel[k] = v[k];
+    BallLaunchPath(&l);
+    Ball.state = BALL_STATE_FLIGHT;
+    Ball.launch = BallLaunch{};
+    ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, Ball.vel, nullptr, nullptr));
+    BallObjectSound = [](uint32_t, uint32_t, uint32_t) {};
+    // His body where the scene has placed it, as the match frame's walk does.
+    SceneRenderRoot();
+    BallObjectUpdate();
+    EXPECT_EQ(BallContactSlot, 1) << "his chest turns the ball";
+    EXPECT_EQ(BallOwner, -1);
+    BControlCommitState(1);
+    BallContactTouch = 0;
+    ReceptionFrame();
+    EXPECT_NE(PlayerMatches[1].state, PS_STATE11);
 }
 
 // Near the lines no sample is valid; inside they are.

@@ -176,17 +176,18 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
     EXPECT_EQ(ReadFile(csv), a.out);
 }
 
-// A low shot at a keeper standing in its way is stopped by his legs: on
-// seed 501 the ball's centre passed 3.2 from keeper 7's axis at knee height
-// between frames 536 and 537, struck nothing and went in at frame 544.
-TEST_F(MatchRunTest, AShotAtTheKeepersLegsIsStopped) {
-    const Result r = Run("--seed 501 --frames 545");
+// A shot at a keeper standing in its way is stopped by his body: on seed
+// 904 slot 4 shoots at frame 446 and the ball strikes keeper 3, on his feet,
+// at frame 453; no goal follows (a ball through a standing keeper's legs used
+// to go in).
+TEST_F(MatchRunTest, AShotAtAStandingKeeperIsStoppedByHisBody) {
+    const Result r = Run("--seed 904 --frames 470");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
-    ASSERT_EQ(rows.size(), 545u);
+    ASSERT_EQ(rows.size(), 470u);
     bool struck = false;
-    for (size_t i = 530; i < rows.size(); ++i)
-        struck |= (" " + rows[i].at("touches")).find(" 7:4:") != std::string::npos;
+    for (size_t i = 445; i < rows.size(); ++i)
+        struck |= (" " + rows[i].at("touches")).find(" 3:4:10001") != std::string::npos;
     EXPECT_TRUE(struck);
     EXPECT_EQ(rows.back().at("score0"), "0");
     EXPECT_EQ(rows.back().at("score1"), "0");
@@ -486,13 +487,13 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
 
-// Two database teams, seed 24: at the first free kick, some 40 s in, a marker
+// Two database teams, seed 10: at the first free kick, some 40 s in, a marker
 // stands within 50 of the computer taker and never gives way by himself. The
 // taker plays the ball all the same, well within 15 s of the restart (it used
 // to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 24, teams);
+    InProcessMatch m(registry_, 10, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;

@@ -142,6 +142,43 @@ TEST_F(StatsTest, ASaveIsTakenBackWhenTheShotStillGoesInNeverBelowNought) {
     EXPECT_EQ(TeamStats[0].saves, 1);
 }
 
+// A save is a keeper's stop of a shot on goal by the opponents, one per such
+// shot: his second touch of the same shot, or a dive at a ball his own mate
+// turned last, is none, so saves never outnumber the opponents' shots on goal.
+TEST_F(StatsTest, ASaveIsOneStopOfAnOpponentsShotOnGoal) {
+    // Parried, then touched again on the rebound: one shot, one save.
+    Kick(5, SHOTINPUT_SHOT);
+    StatsStep();
+    Dive(3);
+    StatsStep();
+    Dive(3);
+    StatsStep();
+    EXPECT_EQ(TeamStats[1].shotsOnGoal, 1);
+    EXPECT_EQ(TeamStats[0].saves, 1);
+    EXPECT_EQ(Player(3)[PSTAT_SAVES], 1);
+
+    // An opponent's pass turned by the keeper's own mate: no shot on goal,
+    // so his dive is no save.
+    Kick(6, SHOTINPUT_PASS);
+    StatsStep();
+    TouchEvents[1] = TouchEvent{PACT_DEFLECTBALL, DEFLECT_MEDIUM, -1, 0, 0, 0};
+    MatchTouchToPossession(1);
+    StatsStep();
+    Dive(3);
+    StatsStep();
+    EXPECT_EQ(TeamStats[1].shotsOnGoal, 1);
+    EXPECT_EQ(TeamStats[0].saves, 1);
+
+    // A new shot is a new save.
+    Kick(6, SHOTINPUT_SHOT);
+    StatsStep();
+    Dive(3);
+    StatsStep();
+    EXPECT_EQ(TeamStats[1].shotsOnGoal, 2);
+    EXPECT_EQ(TeamStats[0].saves, 2);
+    EXPECT_LE(TeamStats[0].saves, TeamStats[1].shotsOnGoal);
+}
+
 TEST_F(StatsTest, GoalsGetScorerEntriesUpToAHundredAndThePerPlaceCount) {
     MatchClock = GameClock{0, 1, 7, 250};
     MatchPeriod = 1;

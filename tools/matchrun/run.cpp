@@ -50,6 +50,7 @@
 #include "match/match.h"
 #include "match/movesearch.h"
 #include "match/playerscene.h"
+#include "matchrun/bodycheck.h"
 #include "mkdata/run_mkdata.h"
 #include "platform/dinput.h"
 #include "platform/inputscript.h"
@@ -750,11 +751,16 @@ MatchSummaryRecorder::MatchSummaryRecorder(uint32_t seed) { s_.seed = seed; }
 // A loose ball, loose before and after the frame, whose sphere (a little
 // narrower than the ball, so that a graze is no passage) comes into a body
 // along its move, moving into it, in a frame in which nobody played the ball
-// and the body test served nobody: a passage through him. The move is looked
-// at every 2 units against the limbs as they are posed for the frame's ball
-// step; a move longer than any kick's is a ball put elsewhere.
+// and the body test served nobody: a passage through him. Every body counts,
+// whatever the game's test leaves out, and the look is matchrun's own
+// (bodycheck.h): the move is walked every 2 units against each limb's box as
+// posed for the frame's ball step; a move longer than any kick's is a ball
+// put elsewhere.
 void MatchSummaryRecorder::ThroughBodies() {
-    constexpr float kCheckRadius = 5.0f, kStep = 2.0f, kReachSq = 6400.0f, kLongestMove = 100.0f;
+    constexpr float kCheckRadius = 5.0f, kStep = 2.0f, kLongestMove = 100.0f;
+    // No limb of a standing, lying or diving figure reaches this far along
+    // the ground from where he stands.
+    constexpr float kReach = 250.0f;
     // In open play only: a restart puts the ball down elsewhere.
     const bool loose = BallOwner == -1 && Ball.state < BALL_STATE_HELD && MatchStateCur == MATCH_NORMAL && PlayRunning;
     // A frame in which the ball was played or struck a body is no free
@@ -762,30 +768,31 @@ void MatchSummaryRecorder::ThroughBodies() {
     bool touched = BallContactSlot >= 0;
     for (const PlayerRuleState& r : PlayerRules) touched |= r.sinceTouch == 0.0f && r.lastTouch.kind != PACT_NOTHING;
     const float* from = ballAt_;
-    for (int32_t s = 0; loose && wasLoose_ && !touched && s < NUM_PLAYER_SLOTS; ++s) {
-        const PlayerBody& b = PlayerBodies[s];
-        if (!PlayerMatches[s].frameStart || b.Rec.FrameIndex >= NRFrames || !RFrames[b.Rec.FrameIndex]) continue;
-        const SceneFrame* f = RFrames[b.Rec.FrameIndex]->FirstChild;
-        if (!f || !f->FirstVisual) continue;
-        const float d[3] = {Ball.pos[0] - from[0], Ball.pos[1] - from[1], Ball.pos[2] - from[2]};
-        const float near[3] = {b.Rec.X, 0.0f, b.Rec.Z};
-        if (!(SegmentDistSq(near, from, Ball.pos) < kReachSq)) continue;
-        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        if (!(length <= kLongestMove)) continue;
+    const float d[3] = {Ball.pos[0] - from[0], Ball.pos[1] - from[1], Ball.pos[2] - from[2]};
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int32_t s = 0; loose && wasLoose_ && !touched && length <= kLongestMove && s < NUM_PLAYER_SLOTS; ++s) {
+        const SceneRecord& r = PlayerBodies[s].Rec;
+        // The nearest the move comes to where he stands, along the ground.
+        const float gx = d[0], gz = d[2], g2 = gx * gx + gz * gz;
+        float u = g2 > 0.0f ? ((r.X - from[0]) * gx + (r.Z - from[2]) * gz) / g2 : 0.0f;
+        u = std::min(1.0f, std::max(0.0f, u));
+        const float ex = from[0] + gx * u - r.X, ez = from[2] + gz * u - r.Z;
+        if (ex * ex + ez * ez > kReach * kReach) continue;
+        CheckLimb limbs[64];
+        const int32_t n = CheckLimbsOf(s, limbs, 64);
+        if (n == 0) continue;
         const int32_t steps = std::max(1, std::min(200, int32_t(std::ceil(length / kStep))));
-        // Inside at each point of the move, against the limbs as they are now:
-        // a limb that moved onto the ball is no passage of the ball.
-        auto inside = [&](float u, float* normal) {
-            const float c[3] = {from[0] + d[0] * u, from[1] + d[1] * u, from[2] + d[2] * u};
-            float point[3];
-            int32_t joint = -1;
-            return PlayerSphereHit(f->FirstVisual, &f->World[0][0], c, kCheckRadius, point, normal, &joint) != 0;
+        auto inside = [&](float t, float* normal) {
+            const float c[3] = {from[0] + d[0] * t, from[1] + d[1] * t, from[2] + d[2] * t};
+            return CheckSphereInLimbs(limbs, n, c, kCheckRadius, normal);
         };
         float normal[3];
         bool was = inside(0.0f, normal), entered = false;
-        for (int32_t i = 1; i <= steps; ++i) {
+        for (int32_t i = 1; i <= steps && !entered; ++i) {
             const bool in = inside(float(i) / float(steps), normal);
-            if (in && !was && normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2] < 0.0f) entered = true;
+            // Into him: against the limb's outward direction (a centre
+            // already inside tells none).
+            if (in && !was && normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2] <= 0.0f) entered = true;
             was = in;
         }
         if (entered) {

@@ -129,8 +129,8 @@ struct MatchSummary {
     // after the ball struck the conceding keeper's body.
     int32_t bodyHits = 0, keeperBodyGoals = 0;
     // Passages of a loose ball into a player's body that the body test did
-    // not serve, found by a check of their own: the ball's sphere along its
-    // move against his posed limbs.
+    // not serve, found by a check of their own (bodycheck.h): the ball's
+    // sphere along its move against his posed limbs, whoever he is.
     int32_t throughBody = 0;
     // Goals after such a passage through a player of the conceding team
     // since the ball was last played or struck a body.

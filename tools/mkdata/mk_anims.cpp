@@ -148,6 +148,7 @@ struct Clip {
     float aim = 0;               // contact heading of reference point A
     bool ballAtContact = false;  // the held ball waits where point B meets it
     bool ballOnPitch = false;    // the held ball rolls on the pitch, whatever the body's bob
+    bool ballDrops = false;      // after the contact the held ball falls to the feet
     std::function<void(Pose&, float)> pose;
 };
 
@@ -440,6 +441,8 @@ Clip Reception(ReceptionStyle style, bool running) {
     c.markB = 12;
     c.contact = style == R_SOLE ? P_RSOLE : style == R_INSIDE ? P_RINSIDE : style == R_THIGH ? P_RTHIGH : P_CHEST;
     c.ballAtContact = true;
+    // A ball met on the thigh or the chest comes down to his feet.
+    c.ballDrops = style == R_THIGH || style == R_CHEST;
     c.pose = [=](Pose& p, float t) {
         const float tc = 240, u = Bump(t, 0, 720), reach = Ramp(t, 0, tc) * (1 - Ramp(t, tc + 120, 640));
         Lean(p, HEAD, -0.25f * u);
@@ -1344,11 +1347,26 @@ SpaContent MakeClip(const Clip& clip) {
         PointOf(PoseFigure(p), p, clip.contact, ballAt);
         held = ballAt;
     }
+    const float contactTime = 2.0f * float(clip.markA) * clip.keyTime;
     for (int k = 0; k < clip.keys; ++k) {
         Pose p;
-        clip.pose(p, float(k) * clip.keyTime);
+        const float t = float(k) * clip.keyTime;
+        clip.pose(p, t);
         KeepAboveGround(p);
-        AddKey(c, clip, p, held);
+        float dropped[3];
+        const float* at = held;
+        if (held && clip.ballDrops && t > contactTime) {
+            // Falling from the contact point to the ball's place at his feet
+            // over 200 ms, before he may run on: along the ground evenly,
+            // downwards faster and faster, as a dropped ball does.
+            float feet[3];
+            PointOf(PoseFigure(p), p, P_BALL, feet);
+            feet[1] = 5.5f - p.root[1];
+            const float u = Ramp(t, contactTime, contactTime + 200);
+            for (int a = 0; a < 3; ++a) dropped[a] = Lerp(held[a], feet[a], a == 1 ? u * u : u);
+            at = dropped;
+        }
+        AddKey(c, clip, p, at);
     }
     return c;
 }

@@ -1,0 +1,114 @@
+#include "matchrun/bodycheck.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/conv.h"
+#include "engine/convrender.h"
+#include "engine/gint.h"
+#include "match/match.h"
+
+namespace {
+
+// Row-vector transforms: a point p of limb space lands at p·R + o.
+void Compose(const float* jointRows, const float* jointOrigin, const float* world, float* out) {
+    // Rows of the joint, then the body's world matrix (4x4, rows, origin in 12-14).
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out[3 * r + c] =
+                jointRows[3 * r] * world[c] + jointRows[3 * r + 1] * world[4 + c] + jointRows[3 * r + 2] * world[8 + c];
+    for (int c = 0; c < 3; ++c)
+        out[9 + c] =
+            jointOrigin[0] * world[c] + jointOrigin[1] * world[4 + c] + jointOrigin[2] * world[8 + c] + world[12 + c];
+}
+
+// The inverse of a 3x3 matrix by its cofactors; false when it is singular.
+bool Invert3(const float* a, float* out) {
+    const double c00 = double(a[4]) * a[8] - double(a[5]) * a[7];
+    const double c01 = double(a[5]) * a[6] - double(a[3]) * a[8];
+    const double c02 = double(a[3]) * a[7] - double(a[4]) * a[6];
+    const double det = a[0] * c00 + a[1] * c01 + a[2] * c02;
+    if (!(std::fabs(det) > 1e-12)) return false;
+    const double k = 1.0 / det;
+    out[0] = float(c00 * k);
+    out[1] = float((double(a[2]) * a[7] - double(a[1]) * a[8]) * k);
+    out[2] = float((double(a[1]) * a[5] - double(a[2]) * a[4]) * k);
+    out[3] = float(c01 * k);
+    out[4] = float((double(a[0]) * a[8] - double(a[2]) * a[6]) * k);
+    out[5] = float((double(a[2]) * a[3] - double(a[0]) * a[5]) * k);
+    out[6] = float(c02 * k);
+    out[7] = float((double(a[1]) * a[6] - double(a[0]) * a[7]) * k);
+    out[8] = float((double(a[0]) * a[4] - double(a[1]) * a[3]) * k);
+    return true;
+}
+
+}  // namespace
+
+int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS || !out || max <= 0) return 0;
+    const SceneRecord& rec = PlayerBodies[slot].Rec;
+    if (rec.FrameIndex >= NRFrames || !RFrames[rec.FrameIndex]) return 0;
+    const SceneFrame* model = RFrames[rec.FrameIndex]->FirstChild;
+    if (!model || !model->FirstVisual) return 0;
+    Visual* v = model->FirstVisual;
+    if (!v->ExecBuffer || !v->CurrentJoints || !v->MatrixFirstVertex || v->NMatrices <= 0) return 0;
+    D3DEXECUTEBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    if (v->ExecBuffer->Lock(&desc) != D3D_OK) return 0;
+    D3DEXECUTEDATA data{};
+    v->ExecBuffer->GetExecuteData(&data);
+    const auto* bytes = static_cast<const uint8_t*>(desc.lpData);
+    const float* keys = static_cast<const float*>(v->CurrentJoints);
+    const float* world = &model->World[0][0];
+    int32_t n = 0;
+    for (int32_t j = 0; bytes && j < v->NMatrices && n < max; ++j) {
+        const int32_t first = v->MatrixFirstVertex[j];
+        const int32_t end = j + 1 < v->NMatrices ? v->MatrixFirstVertex[j + 1] : int32_t(data.dwVertexCount);
+        CheckLimb& limb = out[n];
+        bool any = false;
+        for (int32_t i = first; i < end && i < int32_t(data.dwVertexCount); ++i) {
+            const size_t at = size_t(data.dwVertexOffset) + size_t(i) * sizeof(D3DVERTEX);
+            if (at + sizeof(D3DVERTEX) > desc.dwBufferSize) break;
+            D3DVERTEX vx;
+            std::memcpy(&vx, bytes + at, sizeof vx);
+            const float p[3] = {vx.x, vx.y, vx.z};
+            for (int a = 0; a < 3; ++a) {
+                limb.lo[a] = any ? std::fmin(limb.lo[a], p[a]) : p[a];
+                limb.hi[a] = any ? std::fmax(limb.hi[a], p[a]) : p[a];
+            }
+            any = true;
+        }
+        if (!any) continue;
+        // The key block: the model frame's twelve floats first, then each joint's.
+        const float* k = keys + 12 * (j + 1);
+        Compose(k, k + 9, world, limb.m);
+        if (!Invert3(limb.m, limb.inv)) continue;
+        ++n;
+    }
+    v->ExecBuffer->Unlock();
+    return n;
+}
+
+bool CheckSphereInLimbs(const CheckLimb* limbs, int32_t n, const float* centre, float r, float* normal) {
+    bool found = false;
+    float best = r * r;
+    for (int32_t l = 0; l < n; ++l) {
+        const CheckLimb& limb = limbs[l];
+        const float d[3] = {centre[0] - limb.m[9], centre[1] - limb.m[10], centre[2] - limb.m[11]};
+        float local[3], near[3];
+        for (int c = 0; c < 3; ++c) local[c] = d[0] * limb.inv[c] + d[1] * limb.inv[3 + c] + d[2] * limb.inv[6 + c];
+        for (int c = 0; c < 3; ++c) near[c] = std::fmin(limb.hi[c], std::fmax(limb.lo[c], local[c]));
+        // The nearest point back in the world: the distance is the world's.
+        float w[3];
+        for (int c = 0; c < 3; ++c)
+            w[c] = near[0] * limb.m[c] + near[1] * limb.m[3 + c] + near[2] * limb.m[6 + c] + limb.m[9 + c];
+        const float e[3] = {centre[0] - w[0], centre[1] - w[1], centre[2] - w[2]};
+        const float dist2 = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+        if (dist2 > best || (found && dist2 == best)) continue;
+        best = dist2;
+        found = true;
+        const float dist = std::sqrt(dist2);
+        for (int c = 0; c < 3; ++c) normal[c] = dist > 1e-6f ? e[c] / dist : 0.0f;
+    }
+    return found;
+}

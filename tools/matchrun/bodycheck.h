@@ -1,0 +1,22 @@
+// matchrun's own look at the ball against the players' bodies: a check that
+// shares no code with the game's body test, so that it can tell when that
+// test lets the ball through a body. Each limb of a posed body is the box of
+// its vertices in its own space, placed in the world by its joint and the
+// body; the ball is a sphere walked along its move.
+#pragma once
+#include <cstdint>
+
+struct CheckLimb {
+    float lo[3], hi[3];  // the limb's box in its own space
+    float m[12];         // limb space to the world: three rows, then the origin
+    float inv[9];        // the inverse of the rows
+};
+
+// The limbs of slot's posed body, at most max of them; 0 when the body has no
+// model in the scene.
+int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max);
+
+// Whether a sphere of radius r at centre overlaps one of the limbs; normal
+// receives the unit direction from the nearest limb to the centre (0, 0, 0
+// when the centre is inside it).
+bool CheckSphereInLimbs(const CheckLimb* limbs, int32_t n, const float* centre, float r, float* normal);
