@@ -152,6 +152,30 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
     }
 }
 
+// A sliding tackler is a body in the ball's way until the frame in which his
+// tackle meets a loose ball: only then does the body test leave him out (it
+// used to leave him out from the start of the slide, so a shot crossed his
+// legs).
+TEST_F(TackleTest, ATacklerIsLeftOutOfTheBodyTestOnlyWhenHeMeetsTheBall) {
+    struct Case {
+        const char* name;
+        float ballZ;
+        uint32_t frameStart;
+    } cases[] = {{"ball 150 away", 150.0f, 1u}, {"ball in reach", 10.0f, 0u}};
+    for (const Case& c : cases) {
+        SetUp();
+        Place(0, 0.0f, 0.0f);
+        BallAt(0.0f, 0.0f, c.ballZ);
+        TackleRequestSliding[0] = 1;
+        ASSERT_EQ(TackleDecide(0), 1) << c.name;
+        TackleRecords[0].contactPoint[0] = 0.0f;
+        TackleRecords[0].contactPoint[2] = 10.0f;
+        PlayerMatches[0].frameStart = 1;  // as every slot update starts
+        TackleStatePlay(0);
+        EXPECT_EQ(PlayerMatches[0].frameStart, c.frameStart) << c.name;
+    }
+}
+
 TEST_F(TackleTest, ABodyCheckWonTakesTheBallFromItsTarget) {
     Place(0, 0.0f, 0.0f);
     Place(4, 0.0f, 20.0f, 0.0f);  // facing away: the check comes from behind
