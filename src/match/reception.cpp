@@ -52,7 +52,7 @@ void PlayControlSound(uint32_t scene, uint32_t sound, uint32_t volume) {
 constexpr int32_t R64 = 0, R60 = 1, R61 = 2, R62 = 3, R63 = 4, R70 = 5;
 
 // The farthest a ball taken over may lie from where he will carry it.
-constexpr float kTakeOverReach = 40.0f;
+constexpr float kTakeOverReach = 30.0f;
 
 // Largest glide error, in glide steps, at which a glide snaps onto its target.
 constexpr float kSnapSteps = 1.5f;

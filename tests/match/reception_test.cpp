@@ -319,20 +319,27 @@ TEST_F(ReceptionTest, NoSamplesNearTheLines) {
 }
 
 // The take-over distance on an axis is 0 when the ball passed the player
-// between two frames.
+// between two frames; a ball within 20 of him but more than 30 from where he
+// would carry it is not taken over (it would jump there in one frame).
 TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
     struct Case {
         float beforeX, nowX;
         bool taken;
     } cases[] = {
-        {-30.0f, 30.0f, true},   // swapped sides: 0
-        {25.0f, 30.0f, false},   // the nearer is 25
-        {-25.0f, -19.0f, true},  // within 20
+        {-30.0f, 30.0f, true},    // swapped sides: 0
+        {25.0f, 30.0f, false},    // the nearer is 25
+        {25.0f, 19.0f, true},     // within 20
+        {-25.0f, -19.0f, false},  // within 20 but behind him, far from where he carries it
     };
     ReceptionSwitch = 1;
     for (const Case& t : cases) {
         BallOwner = -1;
         ControlMode[1] = CONTROL_OFF_BALL;
+        // His body posed where he stands: the ball is carried where his
+        // clip holds it, and a ball taken over must lie near that point.
+        Place(1, 0.0f, 0.0f, kPi / 2);
+        SceneMenuFrameBegin();
+        AnimStepAll();
         Place(1, 0.0f, 0.0f, kPi / 2);
         PlayerMatches[1].state = PS_GAIT1;
         Ball.prevPos[0] = t.beforeX;

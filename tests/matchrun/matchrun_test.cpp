@@ -487,13 +487,13 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
 
-// Two database teams, seed 10: at the first free kick, some 40 s in, a marker
+// Two database teams, seed 138: at the first free kick, some 40 s in, a marker
 // stands within 50 of the computer taker and never gives way by himself. The
 // taker plays the ball all the same, well within 15 s of the restart (it used
 // to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 10, teams);
+    InProcessMatch m(registry_, 138, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
