@@ -345,6 +345,7 @@ TEST(CompRun, KnockOutsNeverEndLevelAndTheDrawOptionStays) {
         }
         CompRunOptions load = o;
         load.saveWhen.clear();
+        load.savePath.clear();
         load.loadPath = o.savePath;
         load.seed = 999;
         for (const CompRunOptions* run : {&o, &load}) {
@@ -680,6 +681,30 @@ TEST(CompRun, EveryOptionIsCheckedBeforeTheRun) {
     }
 }
 
+// A run stopped early writes the rows of the stages still to come without
+// teams or a score: their sides are not decided yet.
+TEST(CompRun, UndecidedRowsAreWrittenAsUndecided) {
+    TempDir dir;
+    CompRunOptions o = CompRunFor("cup", 8, 607, "", "", dir.path());
+    o.frameLimit = 1;
+    std::string error;
+    std::ostringstream log;
+    EXPECT_EQ(CompRun(o, error, log), 1);
+    const auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
+    ASSERT_EQ(fixtures.size(), 7u);
+    for (const auto& f : fixtures) {
+        SCOPED_TRACE(f[0]);
+        ASSERT_EQ(f.size(), 9u);
+        const bool first = f[0].rfind("s2.", 0) == 0;
+        EXPECT_EQ(f[4].empty(), !first);
+        EXPECT_EQ(f[5].empty(), !first);
+        if (!first) {
+            EXPECT_EQ(f[2] + f[3] + f[6] + f[7], "");
+        }
+        EXPECT_EQ(f[8], "0");
+    }
+}
+
 // A level answer for a knock-out match is refused before anything runs,
 // naming its line; the league's and the world cup's group rounds take one,
 // and a match left is no level result.
@@ -788,7 +813,7 @@ TEST(CompRun, OptionsAreCheckedBeforeTheRun) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.when);
         CompRunOptions r = CompRunFor(c.kind, c.size, 1, c.teams, "", *c.when ? dir.path() : dir.file("plain/csv"));
         r.saveWhen = c.when;
-        r.savePath = dir.file("never.sav");
+        if (*c.when) r.savePath = dir.file("never.sav");
         std::string error;
         std::ostringstream log;
         EXPECT_EQ(CompRun(r, error, log), 2);
@@ -819,10 +844,6 @@ TEST(CompRun, AMatchBothHumanSidesAlwaysLeaveStopsTheRun) {
         }
     }
     EXPECT_EQ(left, 1);
-    // The final, whose teams were never decided, names none and no score.
-    ASSERT_EQ(fixtures.back().size(), 9u);
-    EXPECT_EQ(fixtures.back()[0], "s0.0");
-    for (size_t k = 2; k <= 7; ++k) EXPECT_EQ(fixtures.back()[k], "") << k;
     EXPECT_GT(Count(fixtures, 8, "1"), 0);
     EXPECT_EQ(Count(Csv(ReadFile(dir.file("events.csv"))), 4, "unplayed"), 2);
 }
