@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/platfile.h"
 #include "platform/win32.h"
 
 struct FuzzExit {
@@ -37,6 +38,9 @@ inline const std::string& FuzzHome() {
         });
         ::setenv("QUENOR_REGISTRY", (std::string(dir) + "/registry").c_str(), 1);
         PlatSetExitHook([](int code) { throw FuzzExit{code}; });
+        // The readers and writers are what is fuzzed, not the disk: a sync
+        // per input cut a run to a few dozen inputs a second.
+        PlatFileSyncSet(false);
         return std::string(dir);
     }();
     return home;

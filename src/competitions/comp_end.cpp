@@ -91,8 +91,7 @@ void CompetitionEndFrame(const EndMember& m) {
             UnlockListClear();
             for (int32_t k = 0; k < m.flagCount[level]; ++k) UnlockSet(m.flags[level][k]);
             CompetitionReward = {m.flags[level], m.flagCount[level]};
-            GameOptionWriteBlock(&GameOptions);
-            PlayerUseWrite();
+            CompetitionRewardWrite();
             ScreenPush(&SuperStarScreen);
         } else {
             CompReturnToMainMenu();

@@ -93,7 +93,9 @@ void CompScorerTallyRandom(ScorerRow* scorers, const TeamRecord& team, int32_t s
     if (goals == 0) return;
     int32_t credited = 0;
     if (handedOver && MatchLeftEarly == 1) {
-        for (int32_t p = 0; p < SQUAD_PLACES; ++p)
+        // No more than the side's goals: a forfeit's score can be below what
+        // its scorers had scored.
+        for (int32_t p = 0; p < SQUAD_PLACES && credited < goals; ++p)
             if (MatchScorers[6 * side + p].goals != 0) {
                 Add(&CompPlaceRow(scorers, team, p).goals, 1);
                 ++credited;

@@ -8,8 +8,11 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "competitions/comp_records.h"
+#include "competitions/comp_tables.h"
+#include "competitions/knockout_dispatch.h"
 #include "present/playermodel.h"
 
 namespace {
@@ -169,10 +172,98 @@ public:
         if (ok() && !finalPlayed && final) Fail("FinalPlayed 0 with the final played");
     }
 
+    // No team is listed twice: a competition's list names each team once.
+    void Distinct(const char* table, const CompTeamEntry* list, int32_t count) {
+        for (int32_t i = 0; i < count && ok(); ++i)
+            for (int32_t j = 0; j < i && ok(); ++j)
+                if (list[i].team == list[j].team)
+                    Fail(std::string(table) + "[" + std::to_string(i) + "].team " + std::to_string(list[i].team) +
+                         " already at " + table + "[" + std::to_string(j) + "]");
+    }
+    // A row's two sides are two teams, and within one round (or stage) a side
+    // plays once. rounds: a round number gives its set of sides seen.
+    void Meeting(const std::string& at, const FixtureRow& row, std::set<std::pair<int32_t, int32_t>>& seen) {
+        if (!ok()) return;
+        if (row.home == row.away) {
+            Fail(at + " has team " + std::to_string(row.home) + " playing itself");
+            return;
+        }
+        for (int32_t side : {int32_t(row.home), int32_t(row.away)})
+            if (!seen.insert({row.round, side}).second && ok())
+                Fail(at + " has team " + std::to_string(side) + " a second time in round " + std::to_string(row.round));
+    }
+    // A played knock-out row has a winner: a level one would send its away
+    // side through.
+    void Decisive(const std::string& at, const FixtureRow& row) {
+        if (ok() && row.played && row.homeGoals == row.awayGoals)
+            Fail(at + " played level " + std::to_string(row.homeGoals) + "-" + std::to_string(row.awayGoals));
+    }
+    // The stage after stage s (s - 1) is made of stage s's winners, row k of
+    // rows 2k and 2k + 1.
+    void Winners(const std::string& prefix, const FixtureRow* played, const FixtureRow* next, int32_t stage) {
+        for (int32_t k = 0; k < (1 << (stage - 1)) && ok(); ++k) {
+            const std::string at = prefix + std::to_string(stage - 1) + "[" + std::to_string(k) + "]";
+            const uint16_t home = KnockoutRowWinner(played[2 * k]);
+            const uint16_t away = KnockoutRowWinner(played[2 * k + 1]);
+            if (next[k].home != home)
+                Fail(at + ".home " + std::to_string(next[k].home) + ", not the winner " + std::to_string(home) +
+                     " of " + prefix + std::to_string(stage) + "[" + std::to_string(2 * k) + "]");
+            else if (next[k].away != away)
+                Fail(at + ".away " + std::to_string(next[k].away) + ", not the winner " + std::to_string(away) +
+                     " of " + prefix + std::to_string(stage) + "[" + std::to_string(2 * k + 1) + "]");
+        }
+    }
+    // A table line as the played rows make it (tally: each side's line
+    // counted from them).
+    void StandingFollows(const std::string& at, const StandingRow& s, const StandingRow& tally, int32_t team) {
+        const std::pair<const char*, int32_t StandingRow::*> fields[] = {{"points", &StandingRow::points},
+                                                                         {"played", &StandingRow::played},
+                                                                         {"won", &StandingRow::won},
+                                                                         {"drawn", &StandingRow::drawn},
+                                                                         {"lost", &StandingRow::lost},
+                                                                         {"goalsFor", &StandingRow::goalsFor},
+                                                                         {"goalsAgainst", &StandingRow::goalsAgainst},
+                                                                         {"goalDiff", &StandingRow::goalDiff}};
+        for (const auto& [name, field] : fields)
+            if (ok() && s.*field != tally.*field)
+                Fail(at + "." + name + " " + std::to_string(s.*field) + ", not the " + std::to_string(tally.*field) +
+                     " its played rows give");
+        if (ok() && tally.played > 0 && s.team != team)
+            Fail(at + ".team " + std::to_string(s.team) + ", not the list's " + std::to_string(team));
+    }
+    // Each competing team's scorer links lead to its own scorer rows, and its
+    // scorers have scored no more than the team (own goals credit no one).
+    // goals[i]: what list position i scored in its played rows.
+    void ScorerGoals(const ScorerRow* rows, const TeamRecord* teams, const CompTeamEntry* list, int32_t count,
+                     const std::vector<int64_t>& goals) {
+        for (int32_t i = 0; i < count && ok(); ++i)
+            for (int32_t p = 0; p < SQUAD_PLACES && ok(); ++p) {
+                const int32_t row = teams[list[i].team].paired[p];
+                if (rows[row].team != i)
+                    Fail("Teams[" + std::to_string(list[i].team) + "].paired[" + std::to_string(p) + "] " +
+                         std::to_string(row) + ", a scorer row of team " + std::to_string(rows[row].team) +
+                         ", not of team " + std::to_string(i));
+            }
+        std::vector<int64_t> scored(count, 0);
+        for (int32_t i = 0; i < 6 * count; ++i)
+            if (rows[i].team >= 0 && rows[i].team < count) scored[rows[i].team] += rows[i].goals;
+        for (int32_t t = 0; t < count && ok(); ++t)
+            if (scored[t] > goals[t])
+                Fail("Scorers of team " + std::to_string(t) + " hold " + std::to_string(scored[t]) +
+                     " goals, more than the " + std::to_string(goals[t]) + " its played rows give");
+    }
+
 private:
     const char* record_;
     std::string fault_;
 };
+
+// Adds a played row to its sides' goals (positions in the list).
+void GoalsOf(const FixtureRow& row, std::vector<int64_t>& goals) {
+    if (!row.played) return;
+    if (row.home < goals.size()) goals[row.home] += row.homeGoals;
+    if (row.away < goals.size()) goals[row.away] += row.awayGoals;
+}
 
 template <class Block>
 std::unique_ptr<Block> ImageCopy(const void* image, size_t size, Checker& c) {
@@ -231,7 +322,22 @@ std::string LeagueRecordCheck(const void* image, size_t size) {
             c.Fail("Fixtures[" + std::to_string(i) + "] unplayed before NextFixture " + std::to_string(r.NextFixture));
     }
     for (int32_t i = 0; i < n && c.ok(); ++i) c.Standing("Standings[" + std::to_string(i) + "]", r.Standings[i], i, n);
+    c.Distinct("LeagueTeams", r.LeagueTeams, n);
+    // The table and the scorers are what the played rows make them.
+    std::set<std::pair<int32_t, int32_t>> seen;
+    std::vector<StandingRow> tally(n);
+    std::vector<int64_t> goals(n, 0);
+    for (int32_t i = 0; i < rows && c.ok(); ++i) {
+        const FixtureRow& f = r.Fixtures[i];
+        c.Meeting("Fixtures[" + std::to_string(i) + "]", f, seen);
+        if (!f.played || !c.ok()) continue;
+        CompAddResult(tally[f.home], tally[f.away], f.homeGoals, f.awayGoals);
+        GoalsOf(f, goals);
+    }
+    for (int32_t i = 0; i < n && c.ok(); ++i)
+        c.StandingFollows("Standings[" + std::to_string(i) + "]", r.Standings[i], tally[i], r.LeagueTeams[i].team);
     c.Scorers(r.Scorers, 6 * n, n, rounds);
+    if (c.ok()) c.ScorerGoals(r.Scorers, r.Teams, r.LeagueTeams, n, goals);
     c.Players(r.Players);
     return c.fault();
 }
@@ -271,8 +377,24 @@ std::string CupTourRecordCheck(const void* image, size_t size) {
     c.KnockoutProgress(
         "Stage", [&](int32_t s) { return CupStageBlock(r, s); }, r.Stage, r.NextFixture, "StageMatchesDone",
         r.StageMatchesDone, r.AdvancePending, r.FinalPlayed);
+    c.Distinct("TourTeams", r.TourTeams, n);
+    // The stages played so far: a winner in every played row, each side once
+    // a stage, and each later stage made of the winners of the one before.
+    std::vector<int64_t> goals(n, 0);
+    for (int32_t s = first; s >= r.Stage && c.ok(); --s) {
+        const FixtureRow* rows = CupStageBlock(r, s);
+        std::set<std::pair<int32_t, int32_t>> seen;
+        for (int32_t k = 0; k < (1 << s) && c.ok(); ++k) {
+            const std::string at = "Stage" + std::to_string(s) + "[" + std::to_string(k) + "]";
+            c.Meeting(at, rows[k], seen);
+            c.Decisive(at, rows[k]);
+            GoalsOf(rows[k], goals);
+        }
+        if (s > r.Stage && !r.NoAdvance) c.Winners("Stage", rows, CupStageBlock(r, s - 1), s);
+    }
     // A team plays one match a stage, from its first stage to the final.
     c.Scorers(r.Scorers, 6 * n, n, first + 1);
+    if (c.ok()) c.ScorerGoals(r.Scorers, r.Teams, r.TourTeams, n, goals);
     c.Players(r.Players);
     return c.fault();
 }
@@ -359,8 +481,55 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
             "Knockout", [&](int32_t s) { return WorldCupKnockoutBlock(r, s); }, r.KnockoutStage, r.NextFixture,
             "GroupRoundMatches", r.GroupRoundMatches, r.AdvancePending, r.FinalPlayed);
     else if (c.ok() && r.FinalPlayed) c.Fail("FinalPlayed 1 in the group stage");
+    c.Distinct("GroupTeams", r.GroupTeams, WC_TEAMS);
+    if (knockout) c.Distinct("KnockoutTeams", r.KnockoutTeams, WC_KNOCKOUT_TEAMS);
+    // The group tables and the scorers are what the played rows make them;
+    // the knock-out's rows have winners and each stage is the winners of
+    // the one before. Goals count by group-list position, the scorers' own.
+    std::vector<int64_t> goals(WC_TEAMS, 0);
+    for (int32_t g = 0; g < WC_GROUPS && c.ok(); ++g) {
+        std::set<std::pair<int32_t, int32_t>> seen;
+        StandingRow tally[4] = {};
+        for (int32_t i = 0; i < WC_GROUP_ROWS - 1 && c.ok(); ++i) {
+            const FixtureRow& f = r.GroupFixtures[g][i];
+            c.Meeting("GroupFixtures[" + std::to_string(g) + "][" + std::to_string(i) + "]", f, seen);
+            if (!f.played || !c.ok()) continue;
+            CompAddResult(tally[f.home - 4 * g], tally[f.away - 4 * g], f.homeGoals, f.awayGoals);
+            GoalsOf(f, goals);
+        }
+        for (int32_t i = 0; i < 4 && c.ok(); ++i)
+            c.StandingFollows("Standings[" + std::to_string(g) + "][" + std::to_string(i) + "]", r.Standings[g][i],
+                              tally[i], r.GroupTeams[4 * g + i].team);
+    }
+    if (knockout && c.ok()) {
+        int32_t groupPlace[WC_KNOCKOUT_TEAMS];
+        for (int32_t k = 0; k < WC_KNOCKOUT_TEAMS && c.ok(); ++k) {
+            groupPlace[k] = -1;
+            for (int32_t i = 0; i < WC_TEAMS; ++i)
+                if (r.GroupTeams[i].team == r.KnockoutTeams[k].team) groupPlace[k] = i;
+            if (groupPlace[k] < 0)
+                c.Fail("KnockoutTeams[" + std::to_string(k) + "].team " + std::to_string(r.KnockoutTeams[k].team) +
+                       " not in GroupTeams");
+        }
+        for (int32_t s = 3; s >= r.KnockoutStage && c.ok(); --s) {
+            const FixtureRow* rows = WorldCupKnockoutBlock(r, s);
+            std::set<std::pair<int32_t, int32_t>> seen;
+            for (int32_t k = 0; k < (1 << s) && c.ok(); ++k) {
+                const std::string at = "Knockout" + std::to_string(s) + "[" + std::to_string(k) + "]";
+                const FixtureRow& f = rows[k];
+                c.Meeting(at, f, seen);
+                c.Decisive(at, f);
+                if (f.played && c.ok()) {
+                    goals[groupPlace[f.home]] += f.homeGoals;
+                    goals[groupPlace[f.away]] += f.awayGoals;
+                }
+            }
+            if (s > r.KnockoutStage && !r.NoAdvance) c.Winners("Knockout", rows, WorldCupKnockoutBlock(r, s - 1), s);
+        }
+    }
     // Three group matches and four knock-out rounds.
     c.Scorers(r.Scorers, 6 * WC_TEAMS, WC_TEAMS, 3 + 4);
+    if (c.ok()) c.ScorerGoals(r.Scorers, r.Teams, r.GroupTeams, WC_TEAMS, goals);
     c.Players(r.Players);
     return c.fault();
 }

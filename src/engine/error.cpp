@@ -1,6 +1,7 @@
 #include "engine/error.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/fatal.h"
@@ -256,6 +257,15 @@ int32_t TensRecord(int32_t result, int32_t records) {
     std::string path = std::string(DataRoot) + "\\data\\Tab_Err\\" + (table ? table : "");
     FILE* f = PlatFileOpen(path.c_str(), "r");
     int32_t record = ErrorRecordOf(category, result);
+    // A table that cannot be read leaves the report without its message:
+    // said, as a menu table that cannot be read is.
+    if (!f) {
+        std::fprintf(stderr, "error table %s cannot be read: %s; the report names no message\n",
+                     PlatResolvePath(path.c_str()).c_str(), PlatErrorText(PlatFileOpenError()).c_str());
+    } else if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) <= 0) {
+        std::fprintf(stderr, "error table %s is empty; the report names no message\n",
+                     PlatResolvePath(path.c_str()).c_str());
+    }
     if (f && record > 0) {
         ErrorTableRead(f, record, message);
     } else {

@@ -260,8 +260,12 @@ void SettingsLoad() {
     int32_t j = RegValueFind("Resolution");
     int32_t row = 0;
     if (j < 0) {
+        // The two values reach the file in one write: each write is the whole
+        // registry, synced.
+        PlatRegistryHold();
         RegValueWrite(kProduct, HKEY_LOCAL_MACHINE, "ChooseRes", "0");
         RegValueWrite(kProduct, HKEY_LOCAL_MACHINE, "Resolution", "0");
+        PlatRegistryRelease();
     } else if (!InRange(RegValues[j].data, row)) {
         // A mode number the table does not hold: the smallest mode.
         row = 0;

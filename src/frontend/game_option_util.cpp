@@ -31,6 +31,10 @@ constexpr char kOptionFile[] = "option.dat";
 // than put defaults over what it could not read.
 bool gOptionFileKept = false;
 
+// The player's own settings while a loaded competition's are live.
+GameOptionBlock gPlayerSettings;
+bool gPlayerSettingsHeld = false;
+
 void KeepOptionFile(const std::string& why) {
     if (gOptionFileKept) return;
     gOptionFileKept = true;
@@ -186,6 +190,12 @@ bool GameOptionRead(GameOptionBlock* block) {
             bad = PlatPutAside(PlatResolvePath(kOptionFile));
             if (bad.empty()) KeepOptionFile(std::string("not one block, and not put aside: ") + std::strerror(errno));
         }
+        // Said to the player, as a kept file is: his settings and unlocks
+        // are the defaults from now on.
+        if (!bad.empty())
+            std::fprintf(stderr,
+                         "option.dat: %lld bytes, not one block of %zu: put aside as %s; the defaults are used\n", size,
+                         sizeof *block, bad.c_str());
         char line[200];
         std::snprintf(line, sizeof line, "option.dat: %lld bytes, not %zu: kept as %s\n", size, sizeof *block,
                       bad.empty() ? "option.dat" : bad.c_str());
@@ -204,6 +214,9 @@ bool GameOptionRead(GameOptionBlock* block) {
 }
 
 void GameOptionWrite(GameOptionBlock* block) {
+    // The options pages save what the player chose: during a loaded
+    // competition that becomes his own, which a reward keeps.
+    if (gPlayerSettingsHeld && block == &GameOptions) gPlayerSettings = *block;
     if (WriteSkipped()) return;
     // The stored flags come back only from a file that was read: the
     // defaults that stand in for a missing or damaged one have none, and an
@@ -228,6 +241,31 @@ void GameOptionWriteBlock(GameOptionBlock* block) {
     WriteFile(block);
 }
 
+bool GameOptionFileKept() {
+    if (!gOptionFileKept) GameOptionRead(&GameOptionScratch);
+    return gOptionFileKept;
+}
+
+void PlayerSettingsHold() {
+    if (gPlayerSettingsHeld) return;
+    gPlayerSettings = GameOptions;
+    gPlayerSettingsHeld = true;
+}
+
+GameOptionBlock PlayerSettingsBlock() {
+    GameOptionBlock own = gPlayerSettingsHeld ? gPlayerSettings : GameOptions;
+    std::memcpy(own.unlock, GameOptions.unlock, sizeof own.unlock);
+    own.levelScoreEnds = GameOptions.levelScoreEnds;
+    return own;
+}
+
+void PlayerSettingsRelease() {
+    if (!gPlayerSettingsHeld) return;
+    GameOptions = PlayerSettingsBlock();
+    gPlayerSettingsHeld = false;
+    SoundOptionApply(GameOptions.sound);
+}
+
 void ValueClamp(int32_t* value, int32_t lo, int32_t hi) {
     if (*value < lo) *value = lo;
     if (*value > hi) *value = hi;
@@ -240,6 +278,8 @@ void ValueWrap(int32_t* value, int32_t lo, int32_t hi) {
 
 void GameOptionsReset() {
     gOptionFileKept = false;
+    gPlayerSettingsHeld = false;
+    gPlayerSettings = {};
     std::memset(&GameOptions, 0, sizeof GameOptions);
     GameOptionDefaults();
     UnlockFlagsClear();

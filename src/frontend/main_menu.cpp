@@ -68,6 +68,8 @@ void ViewerValuesSet() {
 
 void MainMenuLoad() {
     const uint32_t started = timeGetTime();
+    // Back from a loaded competition: the player's own settings again.
+    PlayerSettingsRelease();
     if (MainFirstEntry) {
         SndAttach("menu");
         SoundOptionApply(GameOptions.sound);

@@ -90,6 +90,21 @@ void GameOptionClamp(GameOptionBlock* block, const char* source);
 void GameOptionWrite(GameOptionBlock* block);
 // Writes block with its own unlock flags; nothing when the file is kept.
 void GameOptionWriteBlock(GameOptionBlock* block);
+// True when "option.dat" is kept as it is for this run (read again first, so
+// a file made read-only since is found too).
+bool GameOptionFileKept();
+
+// ---- the player's own settings while a loaded competition plays
+// A loaded competition plays with its record's settings, which a load puts
+// on the live block; the player's own are held here until he is back at the
+// main menu, so that neither a reward nor the menus keep the record's.
+// Holds the live block's settings; a second hold keeps the first.
+void PlayerSettingsHold();
+// The block the player keeps: his held settings (the live ones when nothing
+// is held) with the live unlock flags and draw choice.
+GameOptionBlock PlayerSettingsBlock();
+// Puts the player's own settings back on the live block and ends the hold.
+void PlayerSettingsRelease();
 // Raises value to lo, then lowers it to hi.
 void ValueClamp(int32_t* value, int32_t lo, int32_t hi);
 // Below lo becomes hi; then above hi becomes lo.

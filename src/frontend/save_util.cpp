@@ -105,9 +105,14 @@ bool ReadImage(const char* path, Image& image, std::string& why) {
 void SaveFailed(const char* path, int err) {
     const std::string host = PlatResolvePath(path);
     struct stat st;
-    const bool had = ::lstat(host.c_str(), &st) == 0;
+    // A link that loops or leads to no file holds no save: the slot keeps
+    // its link, not an old file.
+    const bool had = ::stat(host.c_str(), &st) == 0;
+    const bool link = !had && ::lstat(host.c_str(), &st) == 0;
     Debug(std::string("save: ") + PlatHostPath(path) + " could not be written: " + PlatErrorText(err ? err : EIO) +
-          (had ? "; the slot keeps its old file" : "; the slot stays empty"));
+          (had    ? "; the slot keeps its old file"
+           : link ? "; the slot keeps its link, which leads to no file, and stays empty"
+                  : "; the slot stays empty"));
 }
 
 bool WriteImage(const char* path, const void* image, size_t size) {
@@ -165,10 +170,13 @@ bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::str
     std::memcpy(TeamTable, k.live->Teams, sizeof TeamTable);
     std::memcpy(TeamTacticTable, k.live->Tactics, sizeof TeamTacticTable);
     std::memcpy(PlayerTable, k.live->Players, sizeof PlayerTable);
-    // The competition's settings come back; the unlock flags and the draw
+    // The competition plays with its settings; the unlock flags and the draw
     // choice stay the live ones (an unlock earned after the save is never
-    // taken back, a knock-out's zeroed draw choice is the record's alone, and
-    // the next reward writes the live block whole).
+    // taken back, a knock-out's zeroed draw choice is the record's alone),
+    // and the player's own settings are held for the reward and the main
+    // menu (a save made in another folder, or by another player, carries
+    // settings that are not his).
+    PlayerSettingsHold();
     GameOptionBlock settings = k.live->Settings;
     std::memcpy(settings.unlock, GameOptions.unlock, sizeof settings.unlock);
     settings.levelScoreEnds = GameOptions.levelScoreEnds;

@@ -137,8 +137,35 @@ void PlayerUseWrite() {
     // The player's stars are lost with a failed write: said to him, not
     // only to a debugger.
     int err = 0;
-    if (!PlatFileWriteAtomic(kPlayerUseFile, text.data(), text.size(), &err))
-        std::fprintf(stderr, "PlayerUse.dat: cannot be written: %s; the old file stays\n", PlatErrorText(err).c_str());
+    if (!PlatFileWriteAtomic(kPlayerUseFile, text.data(), text.size(), &err)) {
+        // Said as it is: a link to a missing file or a loop holds no old list.
+        const std::string host = PlatResolvePath(kPlayerUseFile);
+        struct stat st;
+        const bool had = ::stat(host.c_str(), &st) == 0;
+        const bool link = !had && ::lstat(host.c_str(), &st) == 0;
+        std::fprintf(stderr, "PlayerUse.dat: cannot be written: %s; %s\n", PlatErrorText(err).c_str(),
+                     had    ? "the old file stays"
+                     : link ? "the link stays, leading to no file: the star list is not saved"
+                            : "no file is made: the star list is not saved");
+    }
+}
+
+void CompetitionRewardWrite() {
+    int32_t stored[NUM_PLAYER_USE];
+    ReadEntries(stored);
+    const bool optionKept = GameOptionFileKept();
+    if (optionKept || gPlayerUseKept) {
+        std::fprintf(stderr,
+                     "%s is kept as it is: the reward's unlocks and stars are written to neither option.dat nor "
+                     "PlayerUse.dat\n",
+                     optionKept && gPlayerUseKept ? "option.dat and PlayerUse.dat"
+                     : optionKept                 ? "option.dat"
+                                                  : "PlayerUse.dat");
+        return;
+    }
+    GameOptionBlock own = PlayerSettingsBlock();
+    GameOptionWriteBlock(&own);
+    PlayerUseWrite();
 }
 
 void PlayerUseRead() { ReadEntries(PlayerUse); }

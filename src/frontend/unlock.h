@@ -34,6 +34,13 @@ int32_t StarFlagSpecial(int32_t i);
 // Writes "PlayerUse.dat": the rows of the set star flags and their count.
 // A file that cannot be written stays as it was.
 void PlayerUseWrite();
+// A won competition's reward on disk: "option.dat" with the player's own
+// settings and the live unlock flags, then "PlayerUse.dat" with their stars.
+// The two files tell one reward, so both are written or neither: when either
+// is kept as it is, neither is written and standard error says which held
+// the reward back (an option.dat that cannot be written is fatal before
+// PlayerUse.dat is touched).
+void CompetitionRewardWrite();
 // Reads "PlayerUse.dat"; missing entries, ones that are not numbers and ones
 // outside -1..217 read -1.
 void PlayerUseRead();

@@ -287,6 +287,12 @@ PlatAtomicFile::~PlatAtomicFile() {
     }
 }
 
+namespace {
+bool gSyncs = true;
+}  // namespace
+
+void PlatFileSyncSet(bool on) { gSyncs = on; }
+
 bool PlatAtomicFile::Ready() {
     if (!file_) return false;
     if (err_) return false;
@@ -295,7 +301,7 @@ bool PlatAtomicFile::Ready() {
     errno = 0;
     if (!err_ && std::fflush(file_) != 0) err_ = PlatWriteError();
     errno = 0;
-    if (!err_ && ::fsync(::fileno(file_)) != 0) err_ = PlatWriteError();
+    if (!err_ && gSyncs && ::fsync(::fileno(file_)) != 0) err_ = PlatWriteError();
     synced_ = err_ == 0;
     return synced_;
 }
@@ -320,7 +326,7 @@ bool PlatAtomicFile::Commit() {
     // disk, a power cut can still bring back the old file or none. The
     // rename has happened either way, so a file system that cannot sync a
     // folder does not turn the write into a failure.
-    const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = gSyncs ? ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

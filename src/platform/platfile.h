@@ -124,6 +124,12 @@ private:
     bool synced_ = false;  // Ready() succeeded: Commit() need not sync again
 };
 
+// Whether the atomic writer waits for the disk (fsync of the data and the
+// folder); on by default. The fuzz targets, whose files live in a scratch
+// folder for one input, turn it off: a sync per input made a five-minute run
+// reach a few thousand inputs.
+void PlatFileSyncSet(bool on);
+
 // One buffer through the class above; false when it could not be written,
 // with the reason in *err when that is asked.
 bool PlatFileWriteAtomic(const char* path, const void* data, size_t size, int* err = nullptr,

@@ -52,6 +52,8 @@ struct Store {
     // run goes on with an empty store and writes nothing over it.
     std::string Refused;
     std::vector<Key> Keys;
+    int Held = 0;        // PlatRegistryHold depth
+    bool Dirty = false;  // a change made while held, not written yet
 };
 
 Store& S() {
@@ -301,8 +303,8 @@ Store& Load() {
     if (!Parse(text, s.Keys, badLine)) {
         std::fprintf(stderr,
                      "registry: %s is corrupt (line %d); starting with an empty registry, the file is kept "
-                     "aside (%s.bad, or .bad2, .bad3 … when that is taken) at the next change\n",
-                     file.c_str(), badLine, file.c_str());
+                     "aside at the next change\n",
+                     file.c_str(), badLine);
         s.Keys.clear();
         s.Corrupt = true;
     }
@@ -331,14 +333,21 @@ LONG Save() {
                      s.File.c_str(), s.Refused.c_str());
         return ERROR_WRITE_FAULT;
     }
+    if (s.Held) {
+        s.Dirty = true;
+        return ERROR_SUCCESS;
+    }
+    s.Dirty = false;
     if (!MakeDirsFor(s.File)) return ERROR_WRITE_FAULT;
     if (s.Corrupt && s.Exists) {
         // Every damaged copy is kept: a second one never lands on the first.
-        if (PlatPutAside(s.File).empty()) {
+        const std::string aside = PlatPutAside(s.File);
+        if (aside.empty()) {
             std::fprintf(stderr, "registry: cannot keep the corrupt %s aside: %s\n", s.File.c_str(),
                          std::strerror(errno ? errno : EIO));
             return ERROR_WRITE_FAULT;
         }
+        std::fprintf(stderr, "registry: the corrupt %s is kept aside as %s\n", s.File.c_str(), aside.c_str());
         s.Corrupt = false;
     }
     const std::string text = Format(s.Keys);
@@ -541,6 +550,10 @@ LONG RegSetValueEx(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, D
         k = &s.Keys.back();
     }
     std::string bytes = dataLen ? std::string(reinterpret_cast<const char*>(data), dataLen) : std::string();
+    // A value set to what it holds changes nothing: the file is not written
+    // again (a large registry took seconds a write).
+    if (const Value* v = FindValue(k, name); v && v->Type == type && v->Data == bytes && s.Refused.empty())
+        return ERROR_SUCCESS;
     if (Value* v = FindValue(k, name)) {
         v->Type = type;
         v->Data = bytes;
@@ -569,3 +582,15 @@ LONG RegDeleteValue(HKEY key, LPCSTR name) {
 std::string PlatRegistryPath() { return DefaultFile(); }
 
 void PlatRegistryReset() { S() = Store{}; }
+
+void PlatRegistryHold() {
+    Store& s = Load();
+    ++s.Held;
+}
+
+LONG PlatRegistryRelease() {
+    Store& s = S();
+    if (s.Held > 0) --s.Held;
+    if (s.Held > 0 || !s.Dirty) return ERROR_SUCCESS;
+    return Save();
+}

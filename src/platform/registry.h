@@ -117,3 +117,9 @@ LONG RegDeleteValue(HKEY key, LPCSTR name);
 std::string PlatRegistryPath();
 // Forgets the loaded store, so the next call reads the file again.
 void PlatRegistryReset();
+// Several changes written as one: while held, a change stays in memory
+// (a file that may not be written is still refused at once), and the last
+// release writes the file once when anything changed; its result is the
+// write's.
+void PlatRegistryHold();
+LONG PlatRegistryRelease();

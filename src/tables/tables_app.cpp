@@ -1,5 +1,6 @@
 // The editor's main window and menu, the about box, the table chooser and
 // the deletion of a table.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -237,26 +238,40 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             char field[261];
             GetDlgItemText(dlg, 1024, field, sizeof field);
             if (!field[0]) return TRUE;
-            // The files lie in the current directory: named without
-            // a path, a directory too long for a buffer never turns
-            // them into files somewhere else.
-            for (int l = 0; l < TABLE_LANGUAGES; ++l) DeleteFile((gDeleteStem + "." + TableLanguageSuffix[l]).c_str());
-            // The index is rewritten beside itself and renamed over the
-            // old one, so a failed step never loses it.
-            // The index is written whole beside itself and renamed
-            // over the old one, so a failed step never loses it.
+            // The index goes first, written whole beside itself and renamed
+            // over the old one; the six files go only once it no longer
+            // lists the table. Files gone while the index still named them
+            // would leave a table the editor offers and cannot open.
             const char* indexName = TablesIndexName(TableKind);
             TablesCloseAll();
-            if (FILE* in = TablesOpenIndex(TableKind, false)) {
+            std::string data, why;
+            const int err = PlatFileReadAll(PlatResolvePath(indexName), data, TABLE_FILE_MAX_BYTES);
+            if (err) {
+                why = std::string(indexName) + ": " +
+                      (err == EFBIG ? "larger than any index (at most " + std::to_string(TABLE_FILE_MAX_BYTES) + ")"
+                                    : PlatErrorText(err));
+            } else {
                 std::string kept;
-                for (int32_t n : TablesReadIndex(in)) {
-                    if (n == gDeleteNumber) continue;
-                    const char b[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
-                    kept.append(b, 4);
+                for (size_t at = 0; at + 4 <= data.size(); at += 4) {
+                    const auto* b = reinterpret_cast<const uint8_t*>(&data[at]);
+                    const int32_t n =
+                        int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+                    if (n != gDeleteNumber) kept.append(&data[at], 4);
                 }
-                TablesCloseAll();
-                PlatFileWriteAtomic(indexName, kept.data(), kept.size());
+                int written = 0;
+                if (!PlatFileWriteAtomic(indexName, kept.data(), kept.size(), &written))
+                    why = std::string(indexName) + ": " + PlatErrorText(written);
             }
+            if (!why.empty()) {
+                MessageBox(dlg, ("The table was not deleted: its index cannot be written.\n\n" + why).c_str(), "Error",
+                           MB_OK | MB_ICONSTOP);
+                EndDialog(dlg, 0);
+                return TRUE;
+            }
+            // The files lie in the current directory: named without a path,
+            // a directory too long for a buffer never turns them into files
+            // somewhere else.
+            for (int l = 0; l < TABLE_LANGUAGES; ++l) DeleteFile((gDeleteStem + "." + TableLanguageSuffix[l]).c_str());
             EndDialog(dlg, 0);
             return TRUE;
         }

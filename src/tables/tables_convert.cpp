@@ -1,6 +1,7 @@
 // Convert DB: rewrites the six language files of a table from one record
 // size to another (the game reads menu tables as 50-byte records).
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -49,16 +50,30 @@ int TablesOpenFileName(HWND owner, char* path, const char* filter) {
 
 namespace {
 
+// The most a table file of records of `record` bytes holds: a record for
+// each code and an incomplete last one.
+uint64_t TableBytes(int32_t record) { return uint64_t(TABLE_LAST_CODE + 1) * uint64_t(record) - 1; }
+
 // A table file read whole, as the game reads its files: a regular file (a
-// pipe would wait for ever, a device read for ever), no larger than any
-// table. Empty when it fails, with the reason.
-std::string ReadTable(const std::string& path, std::string& data) {
+// pipe would wait for ever, a device read for ever), no larger than a table
+// of its record size holds. Empty when it fails, with the reason.
+std::string ReadTable(const std::string& path, int32_t record, std::string& data) {
     uint64_t length = 0;
-    const int err = PlatFileReadAll(path, data, TABLE_FILE_MAX_BYTES, &length);
+    const uint64_t most = TableBytes(record);
+    const int err = PlatFileReadAll(path, data, most, &length);
     if (err == EFBIG)
-        return path + ": " + std::to_string(length) + " bytes, larger than any table (at most " +
-               std::to_string(TABLE_FILE_MAX_BYTES) + ")";
+        return path + ": " + std::to_string(length) + " bytes, larger than any table of " + std::to_string(record) +
+               "-byte records (at most " + std::to_string(most) + ")";
     return err ? path + ": " + PlatErrorText(err) : std::string();
+}
+
+// Something is at the path that is no file to convert, nor a missing one:
+// a link that loops or leads nowhere. Its reason, else "".
+std::string BrokenLink(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) == 0) return "";
+    const int err = errno;
+    return path + ": " + (err == ENOENT ? "a link to a missing file" : PlatErrorText(err));
 }
 
 bool AllZero(const char* p, size_t n) {
@@ -93,9 +108,10 @@ std::string TablesConvertCheck(const std::vector<std::string>& files, int32_t pr
     std::vector<std::string> names;
     for (const std::string& file : files) {
         const std::string path = PlatResolvePath(file.c_str());
+        if (std::string why = BrokenLink(path); !why.empty()) return why;
         if (!PlatFileExists(path.c_str())) continue;  // a missing language is skipped
         std::string data;
-        if (std::string why = ReadTable(path, data); !why.empty()) return why;
+        if (std::string why = ReadTable(path, presentSize, data); !why.empty()) return why;
         const std::string sizes = " (" + std::to_string(data.size()) + " bytes, present record size " +
                                   std::to_string(p) + ", new " + std::to_string(q) + ")";
         if (data.size() < p) return file + " holds no whole record of " + std::to_string(p) + " bytes" + sizes;
@@ -134,13 +150,15 @@ int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize)
     std::vector<char> out(static_cast<size_t>(newSize), 0);
     const std::string target = PlatResolvePath(file);
     std::string data;
-    if (std::string why = ReadTable(target, data); !why.empty()) {
+    if (std::string why = ReadTable(target, presentSize, data); !why.empty()) {
         TablesFailureSet(why);
         return 0;
     }
     // Written whole beside the table and renamed over it: a failure (a full
-    // disk) leaves the old file byte for byte.
+    // disk) leaves the old file byte for byte. The memory is the file and
+    // its conversion, no debug line per record besides.
     std::string converted;
+    converted.reserve(data.size() / in.size() * out.size());
     int written = 0;
     for (size_t at = 0; at + in.size() <= data.size(); at += in.size()) {
         std::memcpy(in.data(), data.data() + at, in.size());
@@ -148,9 +166,6 @@ int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize)
         if (len > static_cast<size_t>(newSize - 2)) len = static_cast<size_t>(newSize - 2);
         std::memset(out.data(), 0, out.size());
         std::memcpy(out.data(), in.data(), len);
-        char line[96];
-        std::snprintf(line, sizeof line, "%d   ", written + 1);
-        OutputDebugString((line + std::string(out.data()) + "\n").c_str());
         converted.append(out.data(), out.size());
         ++written;
     }

@@ -179,13 +179,29 @@ int TablesOpenLanguageFiles(int mode) {
     }
     if (mode == TABLES_CREATE) {
         NextCode = 1;
+        // The files this creation made: a table the index cannot take leaves
+        // none of them behind.
+        bool made[TABLE_LANGUAGES] = {};
+        auto undo = [&] {
+            CloseLanguageFiles(kind);
+            for (int l = 0; l < TABLE_LANGUAGES; ++l)
+                if (made[l]) std::remove(PlatResolvePath(LanguageFile(kind, TableNumber, l).c_str()).c_str());
+        };
         for (int l = 0; l < TABLE_LANGUAGES; ++l) {
             // A file that exists but does not open is never truncated.
             const std::string name = LanguageFile(kind, TableNumber, l);
-            if (!OpenLanguage(kind, l, "r+b") && !PlatFileExists(name.c_str())) OpenLanguage(kind, l, "w+b");
-            if (!gLang[kind][l]) return Failed(name);
+            if (!OpenLanguage(kind, l, "r+b") && !PlatFileExists(name.c_str()))
+                made[l] = OpenLanguage(kind, l, "w+b") != nullptr;
+            if (!gLang[kind][l]) {
+                const int err = errno;
+                undo();
+                return Failed(name, err);
+            }
         }
-        return TablesAppendIndex(kind, TableNumber);
+        if (TablesAppendIndex(kind, TableNumber)) return 1;
+        const std::string failure = TablesFailure();
+        undo();
+        return TablesFailureSet(failure);
     }
     return 1;
 }

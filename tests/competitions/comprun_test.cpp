@@ -1,5 +1,7 @@
 // comprun plays whole leagues from a seed and writes their tables.
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -343,6 +345,7 @@ TEST(CompRun, KnockOutsNeverEndLevelAndTheDrawOptionStays) {
         }
         CompRunOptions load = o;
         load.saveWhen.clear();
+        load.savePath.clear();
         load.loadPath = o.savePath;
         load.seed = 999;
         for (const CompRunOptions* run : {&o, &load}) {
@@ -453,7 +456,8 @@ TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
     } cases[] = {
         {"every scorer at the largest count", scorers(INT32_MAX), "Scorers[0].goals 2147483647 outside"},
         {"every player 0xFF", noPlayers, "Players[0] body model -1, face -1: no such footballer look"},
-        {"every scorer at what the rounds can give", scorers(rounds * 65535), nullptr},
+        // More than the four teams scored in their first round.
+        {"every scorer at what the rounds can give", scorers(rounds * 65535), "Scorers of team 0 hold "},
         {"every skill at 255", skills, nullptr},
         {"settings past option.dat's ranges", settings, nullptr},
     };
@@ -564,6 +568,143 @@ TEST(CompRun, RewardsAddToThePlayersOwnOptionsAndStars) {
     EXPECT_EQ(ReadFile("PlayerUse.dat"), StarsFile({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
+// A world cup saved by one player and won after a load by another, in
+// another folder: the competition plays with its record's settings, and the
+// reward keeps the loading player's own settings in option.dat, every word
+// of them (the world cup's record never copies bytes 12-15), adding only its
+// unlocks and stars.
+TEST(CompRun, ALoadedCompetitionsRewardKeepsTheLoadingPlayersSettings) {
+    TempDir dir;
+    GameOptionBlock saver = PlayersOwnOptions();
+    saver.skillLevel = 0;
+    saver.radar = 0;
+    saver.cdMusic = 5;
+    saver.referee = 2;
+    WriteOptions(saver);
+    std::remove("PlayerUse.dat");
+    CompRunOptions o = CompRunFor("worldcup", 32, 3, "9:PLY", Winning(9, 1, 7), dir.path());
+    o.saveWhen = "groupdone";
+    o.savePath = dir.file("saved.rec");
+    CompRunOk(o);
+
+    GameOptionBlock own = PlayersOwnOptions();
+    own.matchLength = 2;
+    own.radar = 1;
+    own.referee = 0;
+    own.cdMusic = 3;
+    own.reservedA = 7;
+    WriteOptions(own);
+    std::remove("PlayerUse.dat");
+    CompRunOptions l = CompRunFor("worldcup", 0, 9, "", Winning(9, 1, 7), dir.path());
+    l.loadPath = o.savePath;
+    const std::string log = CompRunOk(l);
+    // The record's level (the saver's 0) chose the reward.
+    EXPECT_NE(log.find("ended on the bonus screen, unlocked 12 13 18\n"), std::string::npos) << log;
+    for (int32_t f : {12, 13, 18}) own.unlock[f] = 1;
+    EXPECT_EQ(ReadFile("option.dat"), std::string(reinterpret_cast<const char*>(&own), sizeof own));
+    EXPECT_EQ(ReadFile("PlayerUse.dat"), StarsFile({12, 13}));
+    std::remove("option.dat");
+    std::remove("PlayerUse.dat");
+}
+
+// comprun's options are all checked before anything plays: a save point
+// written otherwise than the page names it, a save without its point or
+// into no folder, answers and the pitch together, a second answer for one
+// match, and after a load a point the loaded record never reaches.
+TEST(CompRun, EveryOptionIsCheckedBeforeTheRun) {
+    TempDir dir;
+    // A league of computer teams saved with its second round over.
+    CompRunOptions saved = CompRunFor("league", 4, 3, "", "", dir.path());
+    saved.saveWhen = "round:2";
+    saved.savePath = dir.file("round2.sav");
+    CompRunOk(saved);
+    std::filesystem::create_directories(dir.file("folder.sav"));
+    const struct {
+        const char* what;
+        std::function<void(CompRunOptions&)> change;
+        const char* refused;
+    } cases[] = {
+        {"round:+3", [](CompRunOptions& o) { o.saveWhen = "round:+3"; }, "--save-when round:+3: round:N takes a round"},
+        {"round:03", [](CompRunOptions& o) { o.saveWhen = "round:03"; }, "--save-when round:03: round:N takes a round"},
+        {"--save alone", [](CompRunOptions& o) { o.saveWhen.clear(); }, "a save needs its point (--save-when)"},
+        {"--save into a missing folder", [&](CompRunOptions& o) { o.savePath = dir.file("missing/saved.sav"); },
+         "no folder "},
+        {"--save onto a folder", [&](CompRunOptions& o) { o.savePath = dir.file("folder.sav"); },
+         "folder.sav: a folder, not a file"},
+        {"--results with --match engine",
+         [](CompRunOptions& o) {
+             std::string error;
+             EXPECT_TRUE(CompRunParseResults("", o, error));
+             o.engineMatch = CompRunEngineMatch;
+         },
+         "--results and --match engine are alternatives"},
+        {"--load: pending without a human team",
+         [&](CompRunOptions& o) {
+             o.loadPath = saved.savePath;
+             o.saveWhen = "pending";
+         },
+         "--save-when pending: no human team plays"},
+        {"--load: a round already played",
+         [&](CompRunOptions& o) {
+             o.loadPath = saved.savePath;
+             o.saveWhen = "round:1";
+         },
+         "--save-when round:1: the loaded league has played round 1 already (it stands in round 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompRunOptions o = CompRunFor("league", 4, 1, "1:PLY", "", dir.file("csv"));
+        o.saveWhen = "round:3";
+        o.savePath = dir.file("never.sav");
+        c.change(o);
+        std::string error;
+        std::ostringstream log;
+        EXPECT_EQ(CompRun(o, error, log), 2);
+        EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(dir.file("csv/fixtures.csv")), "") << "played before the refusal";
+    }
+    // Results that answer one match twice, or credit more goals than the
+    // score, are refused with their line.
+    const struct {
+        const char* results;
+        const char* refused;
+    } lists[] = {
+        {"1 3 12 1-0\n# again\n1 3 12 2-0\n", "results line 3: a second answer for round 1, teams 3 v 12 (line 1)"},
+        {"* 3 12 1-0\n* 3 12 1-0 quit\n", "results line 2: a second answer for round *, teams 3 v 12 (line 1)"},
+        {"1 3 12 1-0 0=2\n", "results line 1: scorers of 2 and 0 goals for a score of 1-0"}};
+    for (const auto& c : lists) {
+        SCOPED_TRACE(c.results);
+        CompRunOptions o;
+        std::string error;
+        EXPECT_FALSE(CompRunParseResults(c.results, o, error));
+        EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+    }
+}
+
+// A run stopped early writes the rows of the stages still to come without
+// teams or a score: their sides are not decided yet.
+TEST(CompRun, UndecidedRowsAreWrittenAsUndecided) {
+    TempDir dir;
+    CompRunOptions o = CompRunFor("cup", 8, 607, "", "", dir.path());
+    o.frameLimit = 1;
+    std::string error;
+    std::ostringstream log;
+    EXPECT_EQ(CompRun(o, error, log), 1);
+    const auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
+    ASSERT_EQ(fixtures.size(), 7u);
+    for (const auto& f : fixtures) {
+        SCOPED_TRACE(f[0]);
+        ASSERT_EQ(f.size(), 9u);
+        const bool first = f[0].rfind("s2.", 0) == 0;
+        EXPECT_EQ(f[4].empty(), !first);
+        EXPECT_EQ(f[5].empty(), !first);
+        if (!first) {
+            EXPECT_EQ(f[2] + f[3] + f[6] + f[7], "");
+        }
+        EXPECT_EQ(f[8], "0");
+    }
+}
+
 // A level answer for a knock-out match is refused before anything runs,
 // naming its line; the league's and the world cup's group rounds take one,
 // and a match left is no level result.
@@ -672,7 +813,7 @@ TEST(CompRun, OptionsAreCheckedBeforeTheRun) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.when);
         CompRunOptions r = CompRunFor(c.kind, c.size, 1, c.teams, "", *c.when ? dir.path() : dir.file("plain/csv"));
         r.saveWhen = c.when;
-        r.savePath = dir.file("never.sav");
+        if (*c.when) r.savePath = dir.file("never.sav");
         std::string error;
         std::ostringstream log;
         EXPECT_EQ(CompRun(r, error, log), 2);

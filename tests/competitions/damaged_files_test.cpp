@@ -16,6 +16,7 @@
 
 #include "competitions/comp_records.h"
 #include "comprun_fixture.h"
+#include "engine/error.h"
 #include "engine/settings.h"
 #include "engine/winmain.h"
 #include "frontend/options.h"
@@ -24,6 +25,7 @@
 #include "frontend/unlock.h"
 #include "matchrun/run.h"
 #include "platform/platfile.h"
+#include "platform/registry.h"
 #include "platform/win32.h"
 #include "support/catch_fatal.h"
 #include "support/no_hang.h"
@@ -68,6 +70,46 @@ void DamageNames(std::string& image, size_t teams) {
 void DamageScorerNames(std::string& image, size_t scorers) {
     for (int32_t i = 0; i < NUM_SCORER_ROWS; ++i)
         std::memset(&image[scorers + i * sizeof(ScorerRow) + offsetof(ScorerRow, name)], 'A', sizeof ScorerRow::name);
+}
+
+// A record image's fixture row at `at`.
+FixtureRow RowAt(const std::string& image, size_t at) {
+    FixtureRow row;
+    std::memcpy(&row, &image[at], sizeof row);
+    return row;
+}
+std::string WithRow(std::string image, size_t at, const FixtureRow& row) {
+    std::memcpy(&image[at], &row, sizeof row);
+    return image;
+}
+int32_t WordAt(const std::string& image, size_t at) {
+    int32_t v;
+    std::memcpy(&v, &image[at], sizeof v);
+    return v;
+}
+
+// A cup tour saved at the end of its quarter-finals, moved on to its semi-
+// finals as the dispatcher does; with `loser`, the first semi-final's home
+// side is the loser of the first quarter-final.
+std::string CupAdvanced(std::string image, bool loser) {
+    const size_t quarter = offsetof(CupTourBlock, Stage2), semi = offsetof(CupTourBlock, Stage1);
+    for (int32_t k = 0; k < 2; ++k) {
+        const FixtureRow a = RowAt(image, quarter + 2 * k * sizeof(FixtureRow));
+        const FixtureRow b = RowAt(image, quarter + (2 * k + 1) * sizeof(FixtureRow));
+        FixtureRow row = RowAt(image, semi + k * sizeof(FixtureRow));
+        row.home = a.homeGoals > a.awayGoals ? a.home : a.away;
+        row.away = b.homeGoals > b.awayGoals ? b.home : b.away;
+        if (loser && k == 0) row.home = a.homeGoals > a.awayGoals ? a.away : a.home;
+        image = WithRow(image, semi + k * sizeof(FixtureRow), row);
+    }
+    FixtureRow end = RowAt(image, semi + 2 * sizeof(FixtureRow));
+    end.round = ROUND_END;
+    image = WithRow(image, semi + 2 * sizeof(FixtureRow), end);
+    PutWord(image, offsetof(CupTourBlock, Stage), 1);
+    PutWord(image, offsetof(CupTourBlock, AdvancePending), 0);
+    PutWord(image, offsetof(CupTourBlock, NextFixture), 0);
+    PutWord(image, offsetof(CupTourBlock, StageMatchesDone), 0);
+    return image;
 }
 
 // A record image with one word changed.
@@ -195,6 +237,24 @@ protected:
         std::remove(file.c_str());
         WriteFile(file, good);
         MenuTableReset();
+        return said;
+    }
+    // The error table of a DirectDraw report replaced by what `make` puts in
+    // its place: what the report says on standard error.
+    std::string ErrorTable(void (*make)(const std::string& file)) {
+        const std::string file = tree_ + "/data/Tab_Err/err5000.eng";
+        const std::string good = ReadFile(file);
+        fs::remove_all(file);
+        make(file);
+        const int16_t language = LanguageIndex;
+        LanguageIndex = 1;
+        ::testing::internal::CaptureStderr();
+        const std::string log = CatchFatal([] { CheckError(5000, int32_t(0x887601C2u), "setgraph2D", 120, 3); });
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log, "") << "no report";
+        LanguageIndex = language;
+        fs::remove_all(file);
+        WriteFile(file, good);
         return said;
     }
     // The load page's read of save slot 2 of a kind; the live league and
@@ -471,7 +531,83 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              std::remove("PlayerUse.dat");
              return said;
          },
-         "PlayerUse.dat: cannot be written: No such file or directory; the old file stays"},
+         "PlayerUse.dat: cannot be written: No such file or directory; the link stays, leading to no file: the star "
+         "list is not saved"},
+        {"a save into a slot that is a link into a missing folder",
+         [&] {
+             ::symlink((tree_ + "/gone/league.002").c_str(), Slot(SAVE_KIND_LEAGUE).c_str());
+             PlatDebugClear();
+             SaveScreenKind = SAVE_KIND_LEAGUE;
+             SaveGameWrite(12);
+             EXPECT_EQ(What(Slot(SAVE_KIND_LEAGUE)), 'l');
+             std::remove(Slot(SAVE_KIND_LEAGUE).c_str());
+             return PlatDebugCapture();
+         },
+         "league.002 could not be written: No such file or directory; the slot keeps its link, which leads to no "
+         "file, and stays empty"},
+        // A reward writes option.dat and PlayerUse.dat both or neither.
+        {"option.dat: read-only at a reward, PlayerUse.dat not written either",
+         [&] {
+             WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&GameOptions), 212));
+             ::chmod("option.dat", 0444);
+             const std::string before = ReadFile("option.dat");
+             std::remove("PlayerUse.dat");
+             UnlockSet(2);
+             ::testing::internal::CaptureStderr();
+             CompetitionRewardWrite();
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(ReadFile("option.dat"), before);
+             EXPECT_EQ(What("PlayerUse.dat"), '-');
+             ::chmod("option.dat", 0644);
+             std::remove("option.dat");
+             return said;
+         },
+         "option.dat is kept as it is: the reward's unlocks and stars are written to neither option.dat nor "
+         "PlayerUse.dat"},
+        {"option.dat: not one block, put aside",
+         [&] {
+             WriteFile("option.dat", "seven b");
+             ::testing::internal::CaptureStderr();
+             GameOptionBlock read;
+             EXPECT_FALSE(GameOptionRead(&read));
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(ReadFile("option.dat.bad"), "seven b");
+             std::remove("option.dat.bad");
+             return said;
+         },
+         "option.dat: 7 bytes, not one block of 212: put aside as option.dat.bad; the defaults are used"},
+        {"registry: a second corrupt one is kept aside under a free name",
+         [&] {
+             const std::string file = dir_.file("bad2-registry");
+             WriteFile(file + ".bad", "the first\n");
+             WriteFile(file, "not a registry either\n");
+             ::setenv("QUENOR_REGISTRY", file.c_str(), 1);
+             PlatRegistryReset();
+             ::testing::internal::CaptureStderr();
+             TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", "/elsewhere"}});
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(ReadFile(file + ".bad"), "the first\n");
+             EXPECT_EQ(ReadFile(file + ".bad2"), "not a registry either\n");
+             ::setenv("QUENOR_REGISTRY", reg_.file().c_str(), 1);
+             PlatRegistryReset();
+             return said;
+         },
+         "bad2-registry is kept aside as bad2-registry.bad2"},
+        // An error table that cannot be read leaves a report without its
+        // message: said, as for a menu table.
+        {"the error table: a pipe", [&] { return ErrorTable([](const std::string& f) { ::mkfifo(f.c_str(), 0644); }); },
+         "err5000.eng cannot be read: not a regular file (a pipe, device or socket); the report names no message"},
+        {"the error table: empty", [&] { return ErrorTable([](const std::string& f) { WriteFile(f, ""); }); },
+         "err5000.eng is empty; the report names no message"},
+        {"the error table: a folder",
+         [&] { return ErrorTable([](const std::string& f) { fs::create_directories(f); }); },
+         "err5000.eng cannot be read: "},
+        {"the error table: a link loop",
+         [&] { return ErrorTable([](const std::string& f) { ::symlink(f.c_str(), f.c_str()); }); },
+         "err5000.eng cannot be read: Too many levels of symbolic links"},
+        {"the error table: a device",
+         [&] { return ErrorTable([](const std::string& f) { ::symlink("/dev/zero", f.c_str()); }); },
+         "err5000.eng cannot be read: not a regular file (a pipe, device or socket)"},
         // A database cut short (or empty) would field blank players.
         {"player.txt: empty", [&] { return PlayerDb(""); },
          "player.txt line 1: the file ends after 0 of its 218 records"},
@@ -509,9 +645,11 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              int rc = 0;
              const std::string said = CompLoad("cup", dir_.file("damaged.rec"), &rc);
              EXPECT_EQ(rc, 0) << said;
-             EXPECT_EQ(GameOptions.referee, 3);
-             EXPECT_EQ(GameOptions.skillLevel, 2);
-             for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) EXPECT_EQ(GameOptions.sound[k].id, k);
+             // The record played with them; the player's own are live again.
+             EXPECT_EQ(CupTourRecord.Settings.referee, 3);
+             EXPECT_EQ(CupTourRecord.Settings.skillLevel, 2);
+             for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) EXPECT_EQ(CupTourRecord.Settings.sound[k].id, k);
+             EXPECT_EQ(GameOptions.referee, 1);
              return said;
          },
          "damaged.rec: referee 1000 out of range, now 3"},
@@ -523,8 +661,9 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              int rc = 0;
              const std::string said = CompLoad("worldcup", dir_.file("damaged.rec"), &rc);
              EXPECT_EQ(rc, 0) << said;
-             EXPECT_EQ(GameOptions.referee, 3);
-             for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) EXPECT_EQ(GameOptions.sound[k].id, k);
+             EXPECT_EQ(WorldCupRecord.Settings.referee, 3);
+             for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) EXPECT_EQ(WorldCupRecord.Settings.sound[k].id, k);
+             EXPECT_EQ(GameOptions.referee, 1);
              return said;
          },
          "damaged.rec: sound group 7777 out of range, now 0"},
@@ -620,6 +759,94 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              return CompRefused("cup", dir_.file("done.rec"));
          },
          "cup-tour record: StageMatchesDone 3 unlike NextFixture 4"},
+        // A record that contradicts itself, made from the game's own saves:
+        // loaded, it would play on from results that never were.
+        {"league save: a team playing itself",
+         [&] {
+             const size_t at = offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Fixtures);
+             FixtureRow row = RowAt(league, at);
+             row.away = row.home;
+             WriteFile("self.sav", WithRow(league, at, row));
+             return CompRefused("league", dir_.file("self.sav")) + " home " + std::to_string(row.home);
+         },
+         "league record: Fixtures[0] has team "},
+        {"league save: a team twice in one round",
+         [&] {
+             const size_t at = offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Fixtures);
+             FixtureRow second = RowAt(league, at + sizeof(FixtureRow));
+             second.home = RowAt(league, at).home;
+             WriteFile("twice.sav", WithRow(league, at + sizeof(FixtureRow), second));
+             return CompRefused("league", dir_.file("twice.sav"));
+         },
+         " a second time in round 1"},
+        {"world-cup record: a team listed twice",
+         [&] {
+             const size_t at = offsetof(WorldCupBlock, GroupTeams);
+             WriteFile("listed.rec", Changed(worldCup, at + sizeof(CompTeamEntry), WordAt(worldCup, at)));
+             return CompRefused("worldcup", dir_.file("listed.rec"));
+         },
+         "world-cup record: GroupTeams[1].team " +
+             std::to_string(WordAt(worldCup, offsetof(WorldCupBlock, GroupTeams))) + " already at GroupTeams[0]"},
+        {"league save: points that the played rows do not give",
+         [&] {
+             const size_t at =
+                 offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Standings) + offsetof(StandingRow, points);
+             WriteFile("points.sav", Changed(league, at, WordAt(league, at) + 20));
+             return CompRefused("league", dir_.file("points.sav"));
+         },
+         "league record: Standings[0].points "},
+        {"world-cup record: a flipped byte in a table's points",
+         [&] {
+             std::string image = worldCup;
+             image[offsetof(WorldCupBlock, Standings) + (2 * 4 + 1) * sizeof(StandingRow) +
+                   offsetof(StandingRow, points) + 3] ^= char(0x8B);
+             WriteFile("flip.rec", image);
+             return CompRefused("worldcup", dir_.file("flip.rec"));
+         },
+         "world-cup record: Standings[2][1].points -"},
+        {"league save: a scorer with more goals than his team",
+         [&] {
+             WriteFile("goals.sav", Changed(league,
+                                            offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Scorers) +
+                                                offsetof(ScorerRow, goals),
+                                            999));
+             return CompRefused("league", dir_.file("goals.sav"));
+         },
+         "league record: Scorers of team 0 hold "},
+        {"league save: a scorer link to another team's player",
+         [&] {
+             const size_t record = offsetof(LeagueSaveFile, Record);
+             const int32_t team = WordAt(league, record + offsetof(LeagueBlock, LeagueTeams));
+             const size_t at =
+                 record + offsetof(LeagueBlock, Teams) + team * sizeof(TeamRecord) + offsetof(TeamRecord, paired);
+             WriteFile("link.sav", Changed(league, at, 6));
+             return CompRefused("league", dir_.file("link.sav"));
+         },
+         "].paired[0] 6, a scorer row of team 1, not of team 0"},
+        {"cup record: a knock-out row played level",
+         [&] {
+             const size_t at = offsetof(CupTourBlock, Stage2) + sizeof(FixtureRow);
+             FixtureRow row = RowAt(cup, at);
+             row.awayGoals = row.homeGoals;
+             WriteFile("level.rec", WithRow(cup, at, row));
+             return CompRefused("cup", dir_.file("level.rec"));
+         },
+         "cup-tour record: Stage2[1] played level "},
+        {"cup record: the next stage made of its winners plays on",
+         [&] {
+             WriteFile("next.rec", CupAdvanced(cup, false));
+             int rc = 0;
+             const std::string said = CompLoad("cup", dir_.file("next.rec"), &rc);
+             EXPECT_EQ(rc, 0) << said;
+             return said;
+         },
+         "cup over after"},
+        {"cup record: a stage whose teams are not the winners of the stage before",
+         [&] {
+             WriteFile("loser.rec", CupAdvanced(cup, true));
+             return CompRefused("cup", dir_.file("loser.rec"));
+         },
+         "cup-tour record: Stage1[0].home "},
         {"cup record: zeroed (held before)",
          [&] {
              WriteFile("zero.rec", std::string(sizeof(CupTourBlock), '\0'));

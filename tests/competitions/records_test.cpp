@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "comp_fixture.h"
+#include "competitions/comp_tables.h"
 #include "competitions/competitions_internal.h"
 #include "competitions/cuptour.h"
 #include "competitions/worldcup.h"
@@ -259,20 +260,32 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
         if (got.empty()) got = WorldCupRecordCheck(world.get(), sizeof *world);
         EXPECT_EQ(got, c.expect);
     }
-    // At the largest counts, and with every skill at its largest byte, the
-    // records hold.
-    l.Scorers[5].goals = 3 * 65535;
-    CupTourRecord.Scorers[0].goals = 3 * 65535;
-    WorldCupRecord.Scorers[217].goals = 7 * 65535;
-    for (PlayerRecord& p : l.Players) std::memset(p.skills, 0xFF, sizeof p.skills);
-    EXPECT_EQ(LeagueRecordCheck(&l, sizeof l), "");
-    EXPECT_EQ(CupTourRecordCheck(&CupTourRecord, sizeof CupTourRecord), "");
-    EXPECT_EQ(WorldCupRecordCheck(&WorldCupRecord, sizeof WorldCupRecord), "");
-    // A finished league keeps its last played row at NextFixture.
+    // At the largest counts the rows can give, and with every skill at its
+    // largest byte, the records hold: a finished league (its last played row
+    // kept at NextFixture) where team 0 scored 65535 in each of its three
+    // matches, all of them by its place 5, the table as the rows make it.
     l.LeagueOver = 1;
     l.NextFixture = 5;
-    for (int32_t i = 0; i < 6; ++i) l.Fixtures[i].played = 1;
+    for (int32_t i = 0; i < 6; ++i) {
+        FixtureRow& f = l.Fixtures[i];
+        f.played = 1;
+        f.homeGoals = f.home == 0 ? 65535 : 0;
+        f.awayGoals = f.away == 0 ? 65535 : 0;
+        CompAddResult(l.Standings[f.home], l.Standings[f.away], f.homeGoals, f.awayGoals);
+    }
+    for (int32_t i = 0; i < 4; ++i) l.Standings[i].team = l.LeagueTeams[i].team;
+    l.Scorers[5].goals = 3 * 65535;
+    WorldCupRecord.Scorers[217].goals = 7 * 65535;  // a row no team of 32 uses
+    for (PlayerRecord& p : l.Players) std::memset(p.skills, 0xFF, sizeof p.skills);
     EXPECT_EQ(LeagueRecordCheck(&l, sizeof l), "");
+    EXPECT_EQ(WorldCupRecordCheck(&WorldCupRecord, sizeof WorldCupRecord), "");
+    // A scorer's goals that no played row gives, and a table line the rows
+    // do not make, contradict the record.
+    CupTourRecord.Scorers[0].goals = 3 * 65535;
+    EXPECT_EQ(CupTourRecordCheck(&CupTourRecord, sizeof CupTourRecord),
+              "cup-tour record: Scorers of team 0 hold 196605 goals, more than the 0 its played rows give");
+    l.Standings[2].won = 3;
+    EXPECT_EQ(LeagueRecordCheck(&l, sizeof l), "league record: Standings[2].won 3, not the 0 its played rows give");
     // Short images: only the given bytes are read (the sanitizer sees any
     // read past a buffer of exactly that size).
     std::vector<uint8_t> shortImage(sizeof(LeagueBlock) - 1);

@@ -167,6 +167,13 @@ TEST_F(SaveFiles, ALeagueRoundTripRestoresRecordTablesOptionsAndMode) {
     EXPECT_EQ(std::memcmp(TeamTacticTable, saved.Tactics, sizeof TeamTacticTable), 0);
     EXPECT_EQ(TeamCapTable[5].style, caps5.style);
     EXPECT_EQ(TeamCapTable[5].strength, 5);
+    // The league plays with its settings; the player's own are held for a
+    // reward and come back live at the main menu.
+    EXPECT_EQ(PlayerSettingsBlock().skillLevel, 0);
+    EXPECT_EQ(PlayerSettingsBlock().matchLength, 1);
+    PlayerSettingsRelease();
+    EXPECT_EQ(GameOptions.skillLevel, 0);
+    EXPECT_EQ(GameOptions.matchLength, 1);
 }
 
 TEST_F(SaveFiles, WorldCupAndCupTourSavesHaveTheirOwnLayouts) {

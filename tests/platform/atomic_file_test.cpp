@@ -100,6 +100,16 @@ TEST(AtomicFile, TheFolderIsSyncedAfterTheRename) {
     ASSERT_EQ(gSyncs.size(), 2u);
     EXPECT_EQ(gSyncs[0], "file " + real + "/Target.dat.tmp" + std::to_string(::getpid()));
     EXPECT_EQ(gSyncs[1], "folder " + real + " with new");
+    // Turned off (the fuzz targets), the write lands whole without a sync.
+    PlatFileSyncSet(false);
+    gSyncs.clear();
+    gWatchSyncs = true;
+    const bool unsynced = PlatFileWriteAtomic("Target.dat", "newer", 5);
+    gWatchSyncs = false;
+    PlatFileSyncSet(true);
+    EXPECT_TRUE(unsynced);
+    EXPECT_EQ(ReadFile("Target.dat"), "newer");
+    EXPECT_TRUE(gSyncs.empty()) << gSyncs.front();
 }
 
 // A file kept elsewhere and linked here (a chain of links, relative or

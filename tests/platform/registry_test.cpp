@@ -198,6 +198,45 @@ TEST_F(Registry, ACorruptFileGivesAnEmptyStoreAMessageAndIsKeptAside) {
     RegCloseKey(k);
     EXPECT_EQ(ReadFile(file_ + ".bad"), bad[std::size(bad) - 1]);
     EXPECT_EQ(ReadFile(file_ + ".bad2"), bad[0]);
+    // The message names the file the damaged copy went to.
+    WriteFile(file_, bad[1]);
+    PlatRegistryReset();
+    ::testing::internal::CaptureStderr();
+    k = Create(HKEY_LOCAL_MACHINE, "x");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    RegCloseKey(k);
+    EXPECT_NE(said.find("kept aside as registry.bad3"), std::string::npos) << said;
+    EXPECT_EQ(said.find(".bad,"), std::string::npos) << said;
+}
+
+// The registry file is written only for a change, and changes made while it
+// is held reach it in one write at the release.
+TEST_F(Registry, WrittenOnlyWhenChangedAndOnceForAHeldBatch) {
+    HKEY k = Create(HKEY_LOCAL_MACHINE, "x");
+    SetSz(k, "Path", "/data");
+    auto inode = [&] {
+        struct stat st;
+        return ::stat(file_.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    // Each write is a new file renamed over the old one.
+    const ino_t written = inode();
+    SetSz(k, "Path", "/data");
+    EXPECT_EQ(inode(), written) << "the same value was written again";
+    const std::string before = ReadFile(file_);
+    PlatRegistryHold();
+    SetSz(k, "ChooseRes", "0");
+    SetSz(k, "Resolution", "0");
+    EXPECT_EQ(ReadFile(file_), before) << "written while held";
+    EXPECT_EQ(Query(k, "Resolution"), "0");
+    EXPECT_EQ(PlatRegistryRelease(), ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(file_), before + "sz ChooseRes=0\nsz Resolution=0\n");
+    // A release with nothing changed writes nothing.
+    const ino_t batch = inode();
+    PlatRegistryHold();
+    SetSz(k, "Resolution", "0");
+    EXPECT_EQ(PlatRegistryRelease(), ERROR_SUCCESS);
+    EXPECT_EQ(inode(), batch);
+    RegCloseKey(k);
 }
 
 // A file far larger than any registry is not read into memory: it is kept

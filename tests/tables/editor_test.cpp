@@ -496,3 +496,65 @@ TEST_F(Editor, PathsLongerThanTheBuffersAndMissingFolders) {
         EXPECT_FALSE(PlatFileExists((deep + "/err2000." + TableLanguageSuffix[l]).c_str()));
     EXPECT_EQ(ReadFile(deep + "/error.dat"), "");
 }
+
+// Delete Table rewrites the index before it deletes anything: an index that
+// cannot be written (here a disk with no room for it) keeps the table whole
+// and says why. New Code on a new table whose index cannot be written leaves
+// none of its six files behind.
+TEST_F(Editor, ATableIsNeverDeletedOrMadeWithoutItsIndex) {
+    MakeTable("err", 2000, 1);
+    const std::string index = dir_.file("error.dat");
+    WriteFile(index, IndexBytes({1000, 2000}));
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 1;
+    ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int code = Run("menu 40010\nset 614 2000\npress 701\npress 1\nanswer ok\nmenu 106\n");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Logged("The table was not deleted: its index cannot be written."));
+    EXPECT_TRUE(Logged("error.dat: File too large"));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_TRUE(PlatFileExists(File("err", 2000, l).c_str())) << l;
+    EXPECT_EQ(ReadFile(index), IndexBytes({1000, 2000}));
+
+    std::filesystem::remove(index);
+    ASSERT_EQ(::mkdir(index.c_str(), 0755), 0);
+    EXPECT_EQ(Run("menu 210\nset 614 5000\npress 701\nanswer ok\nmenu 106\n"), 0);
+    EXPECT_TRUE(Logged("error.dat: Is a directory"));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_FALSE(PlatFileExists(File("err", 5000, l).c_str())) << l;
+}
+
+// Convert DB takes no more than a table of the present record size holds
+// (a thousand codes), and a language file that is a broken link is named
+// with its reason, not passed by as a missing language.
+TEST_F(Editor, ConvertIsBoundedByATableAndNamesBrokenLinks) {
+    NoHang guard;
+    MakeTable("men", 2000, 2);
+    const std::string ita = ReadFile(File("men", 2000, 0));
+    auto convert = [&] {
+        return Run("menu 40012\npress 1022\nfile " + File("men", 2000, 1) +
+                   "\nset 1027 250\nset 1029 50\npress 1\nanswer ok\ndialog 103\npress 2\n");
+    };
+    const std::string fra = File("men", 2000, 2);
+    WriteFile(fra, std::string(1000 * TABLE_RECORD, '\0'));
+    EXPECT_EQ(convert(), 0);
+    EXPECT_TRUE(Logged("men2000.fra: 250000 bytes, larger than any table of 250-byte records (at most 249999)"));
+    EXPECT_EQ(ReadFile(File("men", 2000, 0)), ita);
+    const struct {
+        const char* what;
+        std::string target;
+        const char* said;
+    } links[] = {{"dangling", dir_.file("gone/men2000.fra"), "men2000.fra: a link to a missing file"},
+                 {"a loop", fra, "men2000.fra: Too many levels of symbolic links"}};
+    for (const auto& c : links) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(fra);
+        ASSERT_EQ(::symlink(c.target.c_str(), fra.c_str()), 0);
+        EXPECT_EQ(convert(), 0);
+        EXPECT_TRUE(Logged(c.said));
+        EXPECT_EQ(ReadFile(File("men", 2000, 0)), ita);
+    }
+}

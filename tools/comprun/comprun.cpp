@@ -135,7 +135,9 @@ void RestoreTables(const Block& r) {
     std::memcpy(PlayerTable, r.Players, sizeof PlayerTable);
     std::memcpy(TeamTable, r.Teams, sizeof TeamTable);
     std::memcpy(TeamTacticTable, r.Tactics, sizeof TeamTacticTable);
-    // As the load does: the settings, not the unlock flags or the draw choice.
+    // As the load does: the settings, not the unlock flags or the draw choice,
+    // and the player's own held for the reward.
+    PlayerSettingsHold();
     GameOptionBlock settings = r.Settings;
     std::memcpy(settings.unlock, GameOptions.unlock, sizeof settings.unlock);
     settings.levelScoreEnds = GameOptions.levelScoreEnds;
@@ -372,11 +374,25 @@ bool WriteFileText(const std::string& path, const std::string& text, std::string
     return true;
 }
 
+// A row of a knock-out stage after the one being played (the world cup's
+// whole knock-out during its groups).
+bool Undecided(const Kind& k, const RowRef& ref) {
+    if (&k == &kCup) return ref.round < CupTourRecord.Stage;
+    if (&k != &kWorldCup || ref.round < 4) return false;
+    return WorldCupRecord.Phase == 0 || 7 - ref.round < WorldCupRecord.KnockoutStage;
+}
+
 bool WriteCsvs(const Kind& k, const std::string& dir, const std::string& events, std::string& error) {
     std::ostringstream fixtures, standings, scorers;
     fixtures << "row,round,home,away,home_team,away_team,home_goals,away_goals,played\n";
     for (const RowRef& ref : k.rows()) {
         const FixtureRow& f = *ref.row;
+        // A row of a knock-out stage still to come has no sides yet: it
+        // shows no teams and no score.
+        if (!f.played && Undecided(k, ref)) {
+            fixtures << ref.label << ',' << ref.round << ",,,,,,," << f.played << '\n';
+            continue;
+        }
         fixtures << ref.label << ',' << ref.round << ',' << f.home << ',' << f.away << ',' << ref.list[f.home].team
                  << ',' << ref.list[f.away].team << ',' << f.homeGoals << ',' << f.awayGoals << ',' << f.played << '\n';
     }
@@ -429,7 +445,10 @@ std::string SaveWhenFault(const Kind& k, const std::string& when, int32_t rounds
     const bool league = &k == &kLeague;
     if (league && when.rfind("round:", 0) == 0) {
         int32_t n = 0;
-        if (!ParseInt(when.substr(6), 1, 1000, &n)) return named + "round:N takes a round from 1";
+        // Written as the main page's round is named, "round:3": "+3" or "03"
+        // would never match it.
+        if (!ParseInt(when.substr(6), 1, 1000, &n) || when.substr(6) != std::to_string(n))
+            return named + "round:N takes a round from 1, written without sign or leading zeros";
         if (rounds > 0 && n >= rounds)
             return named + "the league's last round is " + std::to_string(rounds) +
                    ", whose end ends the league before its table shows the round over; rounds 1-" +
@@ -444,6 +463,28 @@ std::string SaveWhenFault(const Kind& k, const std::string& when, int32_t rounds
     }
     if (!found) return named + "a " + k.name + " saves at " + known + (league ? ", round:N" : "");
     if (when == "pending" && !humans) return named + "no human team plays, so no match waits for one";
+    return "";
+}
+
+// Why a loaded record never reaches the save point ("" when it may): a
+// league's rounds and the rounds it has already played, and whether any
+// team of the record is a human's.
+std::string LoadedSaveWhenFault(const Kind& k, const std::string& when) {
+    const CompTeamEntry* list = &k == &kLeague ? LeagueRecord.LeagueTeams
+                                : &k == &kCup  ? CupTourRecord.TourTeams
+                                               : WorldCupRecord.GroupTeams;
+    const int32_t count = &k == &kLeague ? LeagueRecord.TeamCount : &k == &kCup ? CupTourRecord.TeamCount : WC_TEAMS;
+    bool humans = false;
+    for (int32_t i = 0; i < count; ++i) humans = humans || list[i].kind == KIND_HUMAN;
+    std::string fault = SaveWhenFault(k, when, &k == &kLeague ? LeagueRecord.RoundCount : 0, humans);
+    if (!fault.empty() || &k != &kLeague || when.rfind("round:", 0) != 0) return fault;
+    // Round N is over on the main page while the record stands in it; a
+    // record already past it never shows it again.
+    const int32_t n = std::stoi(when.substr(6));
+    const LeagueBlock& r = LeagueRecord;
+    if (n < r.CurRound || (r.LeagueOver && n <= r.CurRound))
+        return "--save-when " + when + ": the loaded league has played round " + std::to_string(n) +
+               " already (it stands in round " + std::to_string(r.CurRound) + ")";
     return "";
 }
 
@@ -620,9 +661,18 @@ bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string
                 return bad("bad scorer \"" + w[i] + "\" (PLACE=GOALS, PLACE 0-11)");
             res.placeGoals[place] = goals;
         }
+        int32_t scored[2] = {0, 0};
+        for (int32_t p = 0; p < 12; ++p) scored[p / 6] += res.placeGoals[p];
+        if (scored[0] > res.homeGoals || scored[1] > res.awayGoals)
+            return bad("scorers of " + std::to_string(scored[0]) + " and " + std::to_string(scored[1]) +
+                       " goals for a score of " + w[3]);
         res.line = number;
-        o.results[{round, home, away}] = res;
+        const auto [at, added] = o.results.insert({{round, home, away}, res});
+        if (!added)
+            return bad("a second answer for round " + (round == -1 ? std::string("*") : w[0]) + ", teams " + w[1] +
+                       " v " + w[2] + " (line " + std::to_string(at->second.line) + ")");
     }
+    o.resultsGiven = true;
     return true;
 }
 
@@ -653,6 +703,30 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
     }
     if (!o.saveWhen.empty() && o.savePath.empty()) {
         error = "a save needs its file";
+        return 2;
+    }
+    if (o.saveWhen.empty() && !o.savePath.empty()) {
+        error = "--save " + o.savePath + ": a save needs its point (--save-when)";
+        return 2;
+    }
+    if (!o.savePath.empty()) {
+        // The save's file can be written where it is named: refused now
+        // rather than when the save point comes, half-way through the run.
+        const std::filesystem::path save(o.savePath);
+        const std::filesystem::path folder = save.has_parent_path() ? save.parent_path() : ".";
+        if (std::filesystem::is_directory(save, ec)) {
+            error = "--save " + o.savePath + ": a folder, not a file";
+            return 2;
+        }
+        if (!std::filesystem::is_directory(folder, ec)) {
+            error = "--save " + o.savePath + ": no folder " + folder.string();
+            return 2;
+        }
+    }
+    if (o.engineMatch && o.resultsGiven) {
+        error =
+            "--results and --match engine are alternatives: the matches humans play are either answered or "
+            "played";
         return 2;
     }
     if (!o.saveWhen.empty()) {
@@ -688,8 +762,8 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
     } else {
         // The league is loaded through the save files, as the load page does.
         if (&k == &kLeague ? !CompRunLoadLeague(o.loadPath, error) : !LoadImage(k, o.loadPath, error)) return 1;
-        if (&k == &kLeague && !o.saveWhen.empty()) {
-            error = SaveWhenFault(k, o.saveWhen, LeagueRecord.RoundCount, true);
+        if (!o.saveWhen.empty()) {
+            error = LoadedSaveWhenFault(k, o.saveWhen);
             if (!error.empty()) return 2;
         }
         GameSrand(o.reseed);

@@ -26,7 +26,8 @@ struct CompRunOptions {
     std::vector<std::pair<int32_t, int32_t>> teams;
     // By round, home team and away team; unlisted: home wins 1-0, place 0 scores.
     std::map<std::tuple<int32_t, int32_t, int32_t>, CompRunResult> results;
-    std::string csvDir;  // empty: no CSVs
+    bool resultsGiven = false;  // a results list was read (even an empty one)
+    std::string csvDir;         // empty: no CSVs
     // When set, handed-over matches are played on the pitch by this (the
     // input script of the humans' pads given; empty: the computer plays every
     // side), not taken from results.
