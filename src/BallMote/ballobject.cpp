@@ -49,6 +49,8 @@ constexpr float BODY_BOX_MARGIN = BALL_RADIUS + 1.0f;
 // No posed figure, lying, diving or reaching, has a limb this far (squared,
 // x-z) from where he stands: a body farther from the move is not posed out.
 constexpr float BODY_FAR_SQ = 200.0f * 200.0f;
+// A standing or running figure's limbs stay within this of where he stands.
+constexpr float BODY_STANDING_SQ = 80.0f * 80.0f;
 // Normal speeds of a body hit that sound, and ball speeds of its strength.
 constexpr float BODY_SOUND_SOFT = 400.0f, BODY_SOUND_LOUD = 800.0f, BODY_SOUND_HARD = 1120.0f;
 constexpr float STRENGTH_1 = 800.0f, STRENGTH_2 = 1120.0f;
@@ -228,9 +230,13 @@ void BallDeflectPlayers() {
         // A body not (yet) in the scene has nothing to strike.
         if (r.FrameIndex >= NRFrames || !RFrames[r.FrameIndex]) continue;
         const float body[3] = {r.X, 0.0f, r.Z};
-        if (!(SegmentDistSq(body, from, to) < BODY_FAR_SQ)) continue;
+        const float nearSq = SegmentDistSq(body, from, to);
+        if (!(nearSq < BODY_FAR_SQ)) continue;
+        // A pose without a box is reached as a standing figure is.
         float lo[3], hi[3];
-        if (!ScenePlayerBounds(s, lo, hi) || !MoveMeetsBox(lo, hi, from, to, BODY_BOX_MARGIN)) continue;
+        if (ScenePlayerBounds(s, lo, hi) ? !MoveMeetsBox(lo, hi, from, to, BODY_BOX_MARGIN)
+                                         : !(nearSq < BODY_STANDING_SQ))
+            continue;
         float t = 0.0f, p[3], normal[3];
         const int32_t hit = ScenePlayerHitTest(s, from, to, &t, p, normal);
         if (hit < 1 || hit > 3 || !(t < first)) continue;

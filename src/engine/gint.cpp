@@ -544,6 +544,8 @@ bool ScenePlayerBounds(int32_t slot, float* lo, float* hi) {
     SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
     if (!lo || !hi || !f->FirstChild || !f->FirstChild->FirstVisual) return false;
     const D3DRMBOX& box = f->FirstChild->FirstVisual->Box;
+    // A model whose clips carry no boxes tells nothing of its reach.
+    if (!(box.min.x < box.max.x && box.min.y < box.max.y && box.min.z < box.max.z)) return false;
     const float* m = &f->FirstChild->World[0][0];
     // The eight corners of the model's box, each into the world.
     for (int c = 0; c < 8; ++c) {

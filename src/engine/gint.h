@@ -170,7 +170,7 @@ int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, flo
                            float* outNormal);
 // The world box around the slot's posed body: its pose's box of all limbs
 // (the model space box of the animation key last applied) turned into the
-// world. false when the body has no model in the scene.
+// world. false when the body has no model in the scene or its pose no box.
 bool ScenePlayerBounds(int32_t slot, float* lo, float* hi);
 void SceneAnimSoundStart(int32_t i);
 void SceneTexAnimSoundStart(int32_t i);

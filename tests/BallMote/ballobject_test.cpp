@@ -454,6 +454,21 @@ TEST_F(BallObjectTest, ADivingKeepersOutstretchedLimbsStopTheBall) {
     EXPECT_TRUE(struck) << "his limb " << farthest << " out";
 }
 
+// A model whose clips carry no box of their limbs is still a body: reached
+// as a standing figure is, within 80 of where he stands.
+TEST_F(BallObjectTest, APoseWithoutABoxIsReachedAsAStandingFigure) {
+    Venue("park");
+    Visual* v = RFrames[PlayerBodies[2].Rec.FrameIndex]->FirstChild->FirstVisual;
+    v->Box = D3DRMBOX{};
+    const float figFrom[3] = {0, 64, 25}, figDir[3] = {0, 0, -500};
+    float from[3], vel[3];
+    FromFigure(2, figFrom, 1, from);
+    FromFigure(2, figDir, 0, vel);
+    Loose(from, vel);
+    BallObjectUpdate();
+    EXPECT_EQ(BallContactSlot, 2);
+}
+
 TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
     Venue("park");
     const float figFrom[3] = {0, 64, 25}, figDir[3] = {0, 0, -500};
