@@ -53,10 +53,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!notice.empty()) std::fprintf(stderr, "quenor: %s\n", notice.c_str());
-    if (!PlatStartBackend(error)) {
+    if (!PlatStartBackend(error, notice)) {
         std::fprintf(stderr, "quenor: %s\n", error.c_str());
         return 1;
     }
+    if (!notice.empty()) std::fprintf(stderr, "quenor: %s\n", notice.c_str());
     PlatApplyHeadless();
     static InstanceObj instance;
     char cmdLine[] = "";

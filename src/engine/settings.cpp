@@ -8,6 +8,7 @@
 
 #include "engine/settings_internal.h"
 #include "engine/winmain.h"
+#include "platform/registry.h"
 #include "platform/strres.h"
 #include "platform/win32.h"
 
@@ -239,6 +240,12 @@ void SettingsLoad() {
         char text[256];
         LoadString(hInst, 10, text, sizeof text);
         MessageBox(nullptr, text, "Error", MB_OK);
+        // The box names no way out: say what registers the game's data.
+        std::fprintf(stderr,
+                     "quenor: the registry (%s) has no \"Path\" to the game's data: \"bash scripts/run.sh\" in the "
+                     "game's source folder writes the default data and registers it, or \"mkdata --register ROOT "
+                     "[GAME]\" registers the data tree ROOT (and the program GAME)\n",
+                     PlatRegistryPath().c_str());
         PlatExit(1);
     }
     // A path longer than a row was cut when the table was read: the game

@@ -65,6 +65,16 @@ int32_t gScreenW = 640, gScreenH = 480;
 int32_t gThreshold = 20;
 int32_t gSpeed = 1;
 int32_t gHeldX = 0, gHeldY = 0;
+// The game-mode reads write the mouse's axis values (0 for a still mouse)
+// where the pointer keeps its place: the place the mouse last had as a
+// pointer, and what the last game-mode read left, so that the pointer comes
+// back where it was (where the system's pointer still is, had it not moved)
+// unless the game placed it itself meanwhile.
+struct PointerMemory {
+    bool Known = false, FromGame = false;
+    int32_t X = 0, Y = 0, LeftX = 0, LeftY = 0;
+};
+PointerMemory gPointer;
 
 bool Held(const uint8_t* state, uint32_t code) { return code != 0 && code < 256 && (state[code] & 0x80); }
 
@@ -243,22 +253,33 @@ void MouseChannelRead(int32_t channel, TotInputData* record) {
         MouseAxisGame(MouseLast.lY, &record->Y, &gHeldY);
         KeysToBits(MouseGameKeys, 8, &record->Action);
         ButtonsToBits(MouseLast.rgbButtons, 2, &record->Action);
+        gPointer.FromGame = true;
+        gPointer.LeftX = record->X;
+        gPointer.LeftY = record->Y;
         break;
     case INPUT_MODE_TEXT:
     case INPUT_MODE_RAWKEY: record->Char = record->Key = 0; break;
     case INPUT_MODE_POINTER: {
+        if (gPointer.FromGame && gPointer.Known && record->X == gPointer.LeftX && record->Y == gPointer.LeftY) {
+            record->X = gPointer.X;
+            record->Y = gPointer.Y;
+        }
+        gPointer.FromGame = false;
         // A pointer placed by absolute position stands where the
         // system's pointer is, whatever relative motion came with it.
         int32_t px = 0, py = 0;
         if (LowInputMousePlace(&px, &py)) {
             record->X = std::clamp(px, gRect.X0, gRect.X1);
             record->Y = std::clamp(py, gRect.Y0, gRect.Y1);
-            break;
+        } else {
+            int64_t x = static_cast<int64_t>(record->X) + static_cast<int64_t>(gSpeed) * MouseLast.lX;
+            int64_t y = static_cast<int64_t>(record->Y) + static_cast<int64_t>(gSpeed) * MouseLast.lY;
+            record->X = static_cast<int32_t>(std::clamp<int64_t>(x, gRect.X0, gRect.X1));
+            record->Y = static_cast<int32_t>(std::clamp<int64_t>(y, gRect.Y0, gRect.Y1));
         }
-        int64_t x = static_cast<int64_t>(record->X) + static_cast<int64_t>(gSpeed) * MouseLast.lX;
-        int64_t y = static_cast<int64_t>(record->Y) + static_cast<int64_t>(gSpeed) * MouseLast.lY;
-        record->X = static_cast<int32_t>(std::clamp<int64_t>(x, gRect.X0, gRect.X1));
-        record->Y = static_cast<int32_t>(std::clamp<int64_t>(y, gRect.Y0, gRect.Y1));
+        gPointer.Known = true;
+        gPointer.X = record->X;
+        gPointer.Y = record->Y;
         break;
     }
     case INPUT_MODE_MENU:
@@ -314,4 +335,5 @@ void KbReaderReset() {
     gThreshold = 20;
     gSpeed = 1;
     gHeldX = gHeldY = 0;
+    gPointer = PointerMemory{};
 }

@@ -89,6 +89,7 @@ bool PlatParseBackendArgs(int& argc, char** argv, std::string& error, std::strin
     }
     argc = out;
     argv[argc] = nullptr;
+    gChoice.Automatic = !chosen;
     if (!chosen) {
         // Without a window the game would run unseen until it is stopped:
         // the player is told, and how to end such a run.
@@ -103,11 +104,20 @@ bool PlatParseBackendArgs(int& argc, char** argv, std::string& error, std::strin
 
 PlatBackendKind PlatBackendChosen() { return gChoice.Kind; }
 
-bool PlatStartBackend(std::string& error) {
+bool PlatStartBackend(std::string& error, std::string& notice) {
+    notice.clear();
     if (gChoice.Kind == PlatBackendKind::Headless) return true;
     SdlOptions opts;
     opts.Windowed = gChoice.Windowed;
-    if (!PlatSdlStart(opts, error)) return false;
+    if (!PlatSdlStart(opts, error)) {
+        if (!gChoice.Automatic) return false;
+        // The game chose the window itself, for a display that shows none:
+        // it runs as it does where there is no display, and says so.
+        gChoice.Kind = PlatBackendKind::Headless;
+        notice = error + ": running headless, with no window; --frames N ends the run after N frames";
+        error.clear();
+        return true;
+    }
     // A fatal report ends the process through PlatExit: leave the desktop
     // as it was (full screen off) on that path too.
     PlatAtExit(PlatStopBackend);

@@ -40,7 +40,8 @@ void PlatBackendPump();
 enum class PlatBackendKind { Headless, Sdl };
 struct PlatBackendOptions {
     PlatBackendKind Kind = PlatBackendKind::Headless;
-    bool Windowed = false;  // keep a window even when the game asks for the full screen
+    bool Windowed = false;   // keep a window even when the game asks for the full screen
+    bool Automatic = false;  // chosen by the game, not by the player
 };
 
 // Reads QUENOR_BACKEND ("sdl" or "headless"), then "--backend sdl|headless"
@@ -53,6 +54,8 @@ bool PlatParseBackendArgs(int& argc, char** argv, std::string& error, std::strin
 // What the last parse chose.
 PlatBackendKind PlatBackendChosen();
 // Starts the chosen backend; false and a message when it cannot (no display).
-bool PlatStartBackend(std::string& error);
+// A window the game chose itself that cannot be shown is no failure: the run
+// goes on headless and `notice` gets the one line that says why.
+bool PlatStartBackend(std::string& error, std::string& notice);
 // Puts the window system back (full screen off, window gone). Safe to repeat.
 void PlatStopBackend();

@@ -39,6 +39,7 @@ void PlatAudioLead::Step(bool ranDry, uint32_t elapsedMs) {
 
 #if QUENOR_HAVE_SDL
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 
@@ -49,6 +50,33 @@ void PlatAudioLead::Step(bool ranDry, uint32_t elapsedMs) {
 #include "platform/sndmix.h"
 
 namespace {
+
+// ALSA's library, which SDL's ALSA driver loads, writes its own lines on
+// standard error for every card it looks for and misses (eight on a machine
+// without a sound card) before SDL answers that there is no device; the
+// game says that itself, in one line. The library's error handler is made
+// a quiet one before SDL opens it (the same library, loaded once).
+void QuietAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsaReport);
+}
+
+// The display the window would go to, as the environment names it.
+std::string DisplayName() {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (x && *x) return std::string("the display \"") + x + "\" ($DISPLAY)";
+    if (wayland && *wayland) return std::string("the display \"") + wayland + "\" ($WAYLAND_DISPLAY)";
+    return "$DISPLAY and $WAYLAND_DISPLAY unset";
+}
 
 class SdlBackend final : public PlatBackend {
 public:
@@ -89,7 +117,19 @@ public:
     bool Open(std::string& error) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            error = std::string("cannot open a display for the SDL backend: ") + SDL_GetError();
+            error = "cannot open a display for the SDL backend (" + DisplayName() + "): " + SDL_GetError();
+            return false;
+        }
+        // A display variable that names no server (a remote login without
+        // forwarding, a desktop since closed) leaves SDL on a driver that
+        // draws into memory: the game would run unseen. Such a driver is
+        // taken only when SDL_VIDEODRIVER asks for it.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+            !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+            error = "cannot show a window: " + DisplayName() + " cannot be reached (SDL found only its \"" + driver +
+                    "\" video driver, which shows nothing)";
             return false;
         }
         Window = SDL_CreateWindow("quenor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
@@ -112,6 +152,7 @@ public:
     // Opens the sound device at the mixer's format. Without one the game is
     // told there is no sound driver, and runs silent as it does then.
     bool OpenAudio(const MixFormat& f, std::string& why) {
+        QuietAlsa();
         if (!(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = SDL_GetError();
             return false;
@@ -440,6 +481,7 @@ bool PlatSdlStart(const SdlOptions& opts, std::string& error) {
     if (!b->Open(error)) {
         b->Close();
         delete b;
+        SDL_Quit();
         return false;
     }
     std::string why;

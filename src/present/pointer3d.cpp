@@ -33,9 +33,11 @@ void PlacePointer(float x, float y) {
     FreeView.PointerX = x;
     FreeView.PointerY = y;
     if (!PointerFrame) return;
-    const float k = ProjScale > 0.0f ? kPointerDepth / ProjScale : kPointerDepth;
-    PointerFrame->Local[3][0] = x * k;
-    PointerFrame->Local[3][1] = y * k;
+    // Overlays are drawn with neither view nor projection: the pointer's
+    // place is its point on the picture itself (the width spans -1 to 1),
+    // whatever the camera's field; the depth only orders the overlays.
+    PointerFrame->Local[3][0] = x;
+    PointerFrame->Local[3][1] = y;
     PointerFrame->Local[3][2] = kPointerDepth;
 }
 

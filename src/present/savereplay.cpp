@@ -86,7 +86,9 @@ void StopNaming(bool restore) {
     e.Editing = 0;
 }
 
-bool Accepted(uint8_t c) { return c == ' ' || (c >= '-' && c <= '9') || (c >= 'A' && c <= 'Z'); }
+// A name takes exactly what the 3D alphabet draws, and spaces: a character
+// the alphabet lacks would show as a blank in the slot.
+bool Accepted(uint8_t c) { return c == ' ' || Alphabet3DIndex(c, GlyphMapFile) > 0; }
 
 // The key is taken: held, it counts again only after its release.
 void Consume(TotInputData& in) {

@@ -35,7 +35,9 @@ const TextSet kEnglish = {{
     "&Choose Resolution",
     "File Setup.exe not found try again.",
     "The game's installation is incomplete: the registry lacks its folder or its program. "
-    "Install the game again.",
+    "Register them again: in the game's source folder, \"bash scripts/run.sh\" writes the default data and "
+    "registers it with the game; or \"mkdata --register ROOT GAME\" registers the data tree ROOT and the "
+    "program GAME.",
     "The game's data is not in this folder: %s is missing.\n\nStart the setup from the game's folder.",
 }};
 
@@ -61,7 +63,9 @@ const TextSet kItalian = {{
     "Cambia &risoluzione",
     "Non riesco a trovare il File Setup.exe prova nuovamente.",
     "L'installazione del gioco \xE8 incompleta: nel registro mancano la sua cartella o il suo programma. "
-    "Installa di nuovo il gioco.",
+    "Registrali di nuovo: nella cartella dei sorgenti del gioco, \"bash scripts/run.sh\" scrive i dati "
+    "predefiniti e li registra con il gioco; oppure \"mkdata --register ROOT GAME\" registra la cartella dei "
+    "dati ROOT e il programma GAME.",
     "I dati del gioco non sono in questa cartella: manca %s.\n\nAvvia il setup dalla cartella del gioco.",
 }};
 

@@ -175,7 +175,7 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
                 ClickRow(MatchStateCur == MATCH_END || seen.matches == 2 ? 7 : 0);
             if (cur == &ScreenConfirm3d && entered) {
                 ++seen.confirms;
-                After(10, [this] { Click(360, 280); });
+                After(10, [this] { Click(240, 280); });  // yes
             }
             // Both matches back: the table once more, and out.
             int32_t back = 0;

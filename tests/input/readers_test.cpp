@@ -147,6 +147,38 @@ TEST_F(InputTest, MouseMenuModeBecomesAPointerInsideItsRectangle) {
     EXPECT_EQ(Rec(2).Y, 20);
 }
 
+// A screen that reads the mouse in game mode (the device screens) and then
+// as a pointer again: the pointer comes back where it stood, or where the
+// system's pointer went meanwhile, or where the game put it.
+TEST_F(InputTest, APointerBackFromGameModeStandsWhereItWas) {
+    ASSERT_EQ(Bind(INPUT_MODE_MENU), 3);
+    Frame();
+    PlatInputMouseMove(200, 150, 0);
+    Frame();
+    ASSERT_EQ(Rec(2).X, 200);
+    auto gameThenPointer = [](auto between) {
+        TotInputSetChannelMode(2, INPUT_MODE_GAME);
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_EQ(Rec(2).X, 0) << "a still mouse in game mode";
+        between();
+        TotInputSetChannelMode(2, INPUT_MODE_MENU);
+        Frame();
+    };
+    gameThenPointer([] {});
+    EXPECT_EQ(Rec(2).X, 200);
+    EXPECT_EQ(Rec(2).Y, 150);
+    gameThenPointer([] { PlatInputMousePlace(300, 220); });
+    EXPECT_EQ(Rec(2).X, 300);
+    EXPECT_EQ(Rec(2).Y, 220);
+    gameThenPointer([] {
+        TotInputData d = TotInputCurrent[2];
+        d.X = 50, d.Y = 60;
+        TotInputSetData(2, &d);
+    });
+    EXPECT_EQ(Rec(2).X, 50);
+    EXPECT_EQ(Rec(2).Y, 60);
+}
+
 TEST_F(InputTest, CharacterTableAndHelpers) {
     KbTableInit();
     struct Case {

@@ -296,6 +296,14 @@ TEST_F(CameraGameTest, EachCameraShowsTheMatchAndTheReplayPanelTurnsTheFreeCamer
     EXPECT_GT(
         panel.count(518, 430, 538, 450, [](uint32_t c) { return (c >> 16 & 255) >= 180 && (c >> 8 & 255) < 100; }), 40)
         << "record's dot";
+    // The camera's name stands on the bare place "Dial_s1" (model point
+    // (-100, -66), pixel (120, 372)), left-aligned: the small font's yellow
+    // letters from its first letter's left edge at the place on.
+    const auto letters = panel.runs(100, 366, 420, 379, [](uint32_t c) {
+        return (c >> 16 & 255) >= 200 && (c >> 8 & 255) >= 180 && (c & 255) < 120;
+    });
+    ASSERT_GE(letters.size(), 3u) << "the camera's name";
+    EXPECT_NEAR(letters.front().first, 120, 3) << "the camera's name";
     // "But_up" steps from camera 2 to the free camera and names it.
     EXPECT_EQ(replayCamera, 1);
     char freeCamera[MENU_TEXT_BYTES];

@@ -168,6 +168,15 @@ TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
             widest = std::max(widest, gap);
         }
         EXPECT_LE(besideI, others) << "the gaps beside an I";
+        // Centred on the screen's middle (pixel 320), not half a letter left.
+        EXPECT_NEAR((word.front().first + word.back().second) / 2.0, 319.5, 3.0) << "EXHIBITION";
+        // The plate's foot says how to go on: "PRESS SPACE" (ten letters) on
+        // a green band, model rectangle (-64, -54)-(64, -38).
+        EXPECT_EQ(presented.runs(196, 318, 444, 346, Shot::White, 1).size(), 10u) << "PRESS SPACE";
+        EXPECT_GT(ModelShare(presented, ModelRect{-62, -52, 62, -40},
+                             [](uint32_t c) { return (c >> 8 & 255) >= 90 && (c >> 16 & 255) < 80; }),
+                  0.4)
+            << "its band";
     }
     int shots = 0;
     for (int i = 0; i < 3; ++i) {

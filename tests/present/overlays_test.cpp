@@ -504,6 +504,47 @@ TEST_F(OverlayTest, TheReplaySignReadsAndNothingDarkStandsUnderThePowerBars) {
     ReplayMenuClear();
 }
 
+// The captions laid on places that show nothing of their own, in the
+// picture: the tactics E names, both sides' at once, at the bottom right
+// (y -0.6125 of the width, pixel row 436; side A's place at model x 52,
+// side B's at 118), and the loading bar's caption above the bar; each word's
+// letters in the small font's yellow, 12 pixels a letter, centred on their
+// place.
+TEST_F(OverlayTest, TheLabelsOnBarePlacesAreDrawn) {
+    RasterSetSink(nullptr);  // the real rasterizer
+    const auto yellow = [](uint32_t c) { return (c >> 16 & 255) >= 200 && (c >> 8 & 255) >= 180 && (c & 255) < 120; };
+    // A word's ink between columns l and r of rows [t, b): its middle and width.
+    const auto expectWord = [&](const Shot& s, int l, int t, int r, int b, double middle, int letters,
+                                const char* word) {
+        const auto runs = s.runs(l, t, r, b, yellow);
+        ASSERT_FALSE(runs.empty()) << word;
+        const int first = runs.front().first, last = runs.back().second;
+        EXPECT_NEAR((first + last) / 2.0, middle, 4.0) << word;
+        EXPECT_NEAR(last - first + 1, 12 * letters, 8) << word;
+    };
+    LoadOverlays();
+    PowerBarDrawLabels();
+    PowerBarSetLabelsOn(1);
+    PowerBarSetPlayerName(0, 1);
+    PowerBarSetPlayerName(1, 5);
+    ASSERT_STREQ(PowerBarLabels.Text[1], "Wing Play");
+    ASSERT_STREQ(PowerBarLabels.Text[2], "Possession");
+    Graph3DClearBuffers();
+    SceneMenuFrameBegin();
+    PowerBarDraw();
+    SceneRecordFrame();
+    ASSERT_EQ(ScreenshotWrite(DDraw3D, "labels.ppm", PrimarySurface), 0);
+    const Shot labels = ReadShot("labels.ppm");
+    expectWord(labels, 340, 426, 490, 446, 320 + 2 * 52, 9, "WING PLAY");
+    expectWord(labels, 490, 426, 640, 446, 320 + 2 * 118, 10, "POSSESSION");
+    EXPECT_EQ(labels.count(0, 80, 640, 420, yellow), 0) << "nothing of theirs between the bars and the labels";
+
+    LoadingSliderStart();
+    LoadingSliderSet(0.5f);
+    ASSERT_EQ(ScreenshotWrite(DDraw3D, "loading.ppm", PrimarySurface), 0);
+    expectWord(ReadShot("loading.ppm"), 240, 194, 400, 214, 320, 7, "LOADING");
+}
+
 TEST_F(OverlayTest, TheResetMakesEveryOverlayLoadAgain) {
     LoadOverlays();
     EXPECT_EQ(RadarLoaded && TimeBannerLoaded && PowerBarsLoaded && HudBarsLoaded && Alphabet3DLoaded, 1);

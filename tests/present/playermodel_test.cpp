@@ -307,14 +307,23 @@ TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
         picture(90.0f, &headX, &headY);
         picture(45.0f, &waistX, &waistY);
         const Shot a = ReadShot(with), b = ReadShot(without);
-        int n = 0, left = 640, right = -1, bottom = -1;
+        int n = 0, left = 640, right = -1, top = 480, bottom = -1;
         for (int y = 0; y < int(waistY); ++y)
             for (int x = 0; x < 640; ++x)
                 if (yellow(a.at(x, y)) && !yellow(b.at(x, y))) {
                     ++n;
                     left = std::min(left, x), right = std::max(right, x), bottom = std::max(bottom, y);
+                    top = std::min(top, y);
                 }
         ASSERT_GT(n, 40) << "no marker in " << with;
+        // The marker's rim lays it apart from a kit of its colour: dark
+        // pixels round the yellow that the frame without it lacks.
+        const auto dark = [](uint32_t c) { return Shot::Luma(c) < 120; };
+        int rim = 0;
+        for (int y = std::max(top - 4, 0); y <= std::min(bottom + 4, 479); ++y)
+            for (int x = std::max(left - 4, 0); x <= std::min(right + 4, 639); ++x)
+                rim += dark(a.at(x, y)) && !dark(b.at(x, y)) ? 1 : 0;
+        EXPECT_GT(rim, 20) << "no dark rim round the marker in " << with;
         EXPECT_NEAR((left + right) / 2.0f, headX, 4.0f) << with;
         EXPECT_LE(float(bottom), headY + 1.0f) << with;
         EXPECT_GE(float(bottom), headY - 16.0f) << with;
@@ -392,6 +401,50 @@ TEST_F(FreeViewTest, ThePointerFollowsTheMouseAndTheKeysTurnTheView) {
     clear();
     TotInputCurrent[FreeView.MenuChannel].Action = 2;
     EXPECT_EQ(FreeViewStep(), 1);
+}
+
+// The free view's pointer in the picture: its tip (the arrow's top left
+// corner) stands on the mouse's pixel, in a wide and a narrow field alike.
+TEST_F(FreeViewTest, ThePointerStandsWhereTheMouseIs) {
+    RasterSetSink(nullptr);  // the real rasterizer
+    LoadVenue();
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    FreeViewStart();
+    ASSERT_NE(PointerFrame, nullptr);
+    Frame();  // the players posed once; both pictures of a place show them alike
+    const struct {
+        int32_t x, y;
+        float field;
+    } kPlaces[] = {{160, 120, 0.25f}, {480, 90, 0.55f}};
+    for (const auto& p : kPlaces) {
+        FreeView.Proj[2] = p.field;
+        auto shoot = [&](bool pointer, const char* file) {
+            for (int32_t i = 0; i < nTotChn; ++i) TotInputCurrent[i].Action = 0, TotInputCurrent[i].Y = 0;
+            TotInputCurrent[FreeView.GameChannel].X = 0;
+            TotInputCurrent[FreeView.MouseChannel].X = p.x;
+            TotInputCurrent[FreeView.MouseChannel].Y = p.y;
+            SceneMenuFrameBegin();
+            FreeViewStep();
+            if (!pointer) PointerFrame->Flags |= FRAME_HIDDEN;
+            SceneRenderRoot();
+            SceneRecordFrame();
+            PointerFrame->Flags &= ~FRAME_HIDDEN;
+            ASSERT_EQ(ScreenshotWrite(DDraw3D, file, PrimarySurface), 0);
+        };
+        shoot(true, "pointer.ppm");
+        shoot(false, "nopointer.ppm");
+        const Shot a = ReadShot("pointer.ppm"), b = ReadShot("nopointer.ppm");
+        // The pointer's yellow, where the frame without it has none.
+        const auto yellow = [](uint32_t c) { return (c >> 16 & 255) > 200 && (c >> 8 & 255) > 180 && (c & 255) < 160; };
+        int left = 640, top = 480, n = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (yellow(a.at(x, y)) && !yellow(b.at(x, y))) ++n, left = std::min(left, x), top = std::min(top, y);
+        ASSERT_GT(n, 0) << "no pointer at " << p.x << ", " << p.y;
+        EXPECT_NEAR(left, p.x, 2) << p.field;
+        EXPECT_NEAR(top, p.y, 2) << p.field;
+    }
 }
 
 }  // namespace

@@ -119,6 +119,12 @@ TEST_F(SaveReplayTest, ANameIsTypedInCapitalsAndSavedWithReturn) {
     Open();
     EXPECT_STREQ(Box(16), "GOAL 1");
 
+    // The name takes the characters the 3D alphabet draws, and no others.
+    press_.Click(0);
+    TypeText("a.b/c'd%e:9");
+    EXPECT_STREQ(SaveReplayNaming.Name, "ABC'D%E9");
+    Escape();
+
     // A 23rd character is ignored.
     press_.Click(0);
     TypeText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");

@@ -124,7 +124,7 @@ struct ScreenShots {
 
 // On every 3D screen a model point (x, y) stands at (320 + 2x, 240 - 2y): a
 // pause row k (0-8) spans y 102 + 36 k +- 7, x 168-468; the confirmation's
-// "yes" stands at (360, 280).
+// "yes" stands at (240, 280), "no" at (360, 280).
 class ViewerGameTest : public MatchGameTest {
 protected:
     void SetUp() override {
@@ -194,7 +194,7 @@ ScreenShots ViewerGameTest::ShootThePauseScreens() {
             }
             if (cur == &ScreenConfirm3d) {
                 t->After(20, [&] { shoot(&shots.question); });
-                t->After(25, [t] { t->Click(360, 280); });
+                t->After(25, [t] { t->Click(240, 280); });
             }
         },
         4000);
@@ -242,6 +242,9 @@ void ExpectTitleInBand(const Shot& s, const ModelRect& band, const char* screen)
     ASSERT_GE(textR, 0) << screen << ": no title";
     EXPECT_GT(textL, bandL) << screen << ": the title starts left of its band";
     EXPECT_LT(textR, bandR) << screen << ": the title ends right of its band";
+    // Centred: as much band on either side (the letters' own margins and
+    // an odd length's lost half unit aside).
+    EXPECT_NEAR(textL - bandL, bandR - textR, 4) << screen << ": the title stands off its band's middle";
 }
 // The rectangle [l, r) x [t, b) kept on the screen.
 int CountIn(const Shot& s, int l, int t, int r, int b, bool (*test)(uint32_t)) {
@@ -334,10 +337,10 @@ void ExpectSoundScreen(const Shot& s) {
     ExpectDrawnOverPlate(s, c, "the sound screen");
     EXPECT_GT(ModelShare(s, {-105, -84, -85, -80}, PlateColour), 0.9) << "the sound screen's plate";
 }
-// The question's answers: "no" a red cross on the left, "yes" a green tick
-// on the right.
+// The question's answers: "yes" a green tick on the left, "no" a red cross
+// on the right, as the 2D question has them.
 void ExpectAnswers(const Shot& s) {
-    constexpr ModelRect kNo{-58, -26, -22, -14}, kYes{22, -26, 58, -14};
+    constexpr ModelRect kYes{-58, -26, -22, -14}, kNo{22, -26, 58, -14};
     const auto red = [](uint32_t c) { return R(c) >= 180 && G(c) < 120 && B(c) < 120; };
     const auto green = [](uint32_t c) { return G(c) >= 160 && R(c) < 140 && B(c) < 140; };
     ExpectDrawnOverPlate(s, {{"no", kNo}, {"yes", kYes}}, "the question");
@@ -443,7 +446,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                 if (++pauseFrames == 15) ClickRow(this, MatchStateCur == MATCH_END ? 7 : seen.soundShot < 0 ? 5 : 0);
             }
             if (cur == &ScreenConfirm3d && entered) ++seen.confirms;
-            if (cur == &ScreenConfirm3d) shoot(&seen.confirmShot, [this] { Click(360, 280); });
+            if (cur == &ScreenConfirm3d) shoot(&seen.confirmShot, [this] { Click(240, 280); });
             if (cur == &MatchPageScreen && MatchPage::returned && !seen.backShot) {
                 seen.backShot = true;
                 seen.matchShot[4] = int32_t(Shots().size());
@@ -548,7 +551,7 @@ TEST_F(ViewerGameTest, EscapeOpensThePauseMenuOverTheStillMatchAndItsFirstRowRes
                     }
                 if (seen.resumedPasses == 50) Key(kEscape);
             }
-            if (cur == &ScreenConfirm3d && entered) After(15, [this] { Click(360, 280); });
+            if (cur == &ScreenConfirm3d && entered) After(15, [this] { Click(240, 280); });
         },
         3000);
     EXPECT_EQ(rc, 1);
@@ -593,8 +596,8 @@ TEST_F(ViewerGameTest, NoOnEitherQuestionReturnsToThePauseMenuAndClicksNothingTh
             }
             if (cur == &ScreenConfirm3d && entered) {
                 ++questions;
-                if (questions <= 2) After(15, [this] { Click(240, 280); });  // no
-                else After(15, [this] { Click(360, 280); });                 // yes
+                if (questions <= 2) After(15, [this] { Click(360, 280); });  // no
+                else After(15, [this] { Click(240, 280); });                 // yes
             }
         },
         3000);

@@ -41,6 +41,29 @@ TEST(SdlProgram, RunsOnTheDummyDriverAndRefusesWhatItCannotDo) {
     EXPECT_EQ(RunQuenor("SDL_VIDEODRIVER=no-such-driver DISPLAY= WAYLAND_DISPLAY=", "--backend sdl --frames 10", out),
               1);
     EXPECT_NE(out.find("quenor: cannot open a display for the SDL backend"), std::string::npos) << out;
+    // Whatever sound device the machine has or lacks, only the game speaks
+    // of it (a machine without a card got eight lines of the sound library
+    // before the game's own).
+    EXPECT_EQ(RunQuenor("env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=dummy", "--backend sdl --frames 5 --step 16", out), 0)
+        << out;
+    EXPECT_EQ(out.find("ALSA lib"), std::string::npos) << out;
+    // A display variable that names no server: with no backend chosen the
+    // game says so in one line and runs headless; asked for a window, it
+    // ends with an error naming the display.
+    const std::string dead =
+        "env -u SDL_VIDEODRIVER QUENOR_BACKEND= DISPLAY=:7913 WAYLAND_DISPLAY= SDL_AUDIODRIVER=dummy";
+    EXPECT_EQ(RunQuenor(dead, "--frames 5 --step 16", out), 0) << out;
+    size_t said = 0;
+    for (size_t at = out.find("quenor: "); at != std::string::npos; at = out.find("quenor: ", at + 1)) {
+        const std::string line = out.substr(at, out.find('\n', at) - at);
+        EXPECT_NE(line.find("\":7913\""), std::string::npos) << line;
+        EXPECT_NE(line.find("running headless"), std::string::npos) << line;
+        ++said;
+    }
+    EXPECT_EQ(said, 1u) << out;
+    EXPECT_EQ(RunQuenor(dead, "--backend sdl --frames 5", out), 1) << out;
+    EXPECT_NE(out.find("quenor: cannot "), std::string::npos) << out;
+    EXPECT_NE(out.find("\":7913\" ($DISPLAY)"), std::string::npos) << out;
     // Unknown backends are command-line errors.
     EXPECT_EQ(RunQuenor("", "--backend vga --frames 1", out), 2);
     EXPECT_NE(out.find("unknown backend: \"vga\""), std::string::npos) << out;

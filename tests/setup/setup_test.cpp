@@ -381,6 +381,9 @@ TEST_F(Setup, PlayWithoutAProgramAndUninstallWithoutAFolderRefuse) {
     std::string before = ReadFile(reg_.file());
     EXPECT_EQ(Run("press 5001\npress 5002\ndialog 117\n"), 0);
     EXPECT_EQ(Count("box \"Error\": The game's installation is incomplete"), 2);
+    // The box says what registers the game again.
+    EXPECT_EQ(Count("\"mkdata --register ROOT GAME\""), 2);
+    EXPECT_EQ(Count("\"bash scripts/run.sh\""), 2);
     EXPECT_TRUE(Started().empty());
     EXPECT_TRUE(PlatDSetupCalls().empty());
     EXPECT_EQ(ReadFile(reg_.file()), before);

@@ -449,10 +449,15 @@ bool WritePlayer(const std::string& models) {
     if (!AgtWriteFile((models + "/Player_Shadow.AGT").c_str(), FigureModel(false, Rgb8{20, 20, 20}))) return false;
     if (!AgtWriteFile((models + "/Collision_Reference.AGT").c_str(), FigureModel(false, kWhite))) return false;
     if (!AgtWriteFile((models + "/Signs.AGT").c_str(), Plate("clsign", "_csign_1.ppm", 12.0f, 0.5f))) return false;
-    // The marker: an arrow pointing down, in the overlays' units.
+    // The marker: an arrow pointing down, in the overlays' units, on a dark
+    // rim a little larger and behind it (drawn first), so that the arrow
+    // stands apart from a kit of its own colour under it.
     AgtWModel marker;
     marker.textures = {"_csign_1.ppm"};
     MeshMaker arrow;
+    const Rgb8 rim{16, 16, 20};
+    arrow.Tri({0, -6.2f, 0.5f}, {-5.8f, 5.2f, 0.5f}, {5.8f, 5.2f, 0.5f}, rim);
+    arrow.Tri({0, -6.2f, 0.5f}, {5.8f, 5.2f, 0.5f}, {-5.8f, 5.2f, 0.5f}, rim);
     const float uv[6] = {0.5f, 1, 0, 0, 1, 0};
     arrow.Tri({0, -4, 0}, {-4, 4, 0}, {4, 4, 0}, kWhite, 0, uv);
     arrow.Tri({0, -4, 0}, {4, 4, 0}, {-4, 4, 0}, kWhite, 0, uv);

@@ -68,22 +68,29 @@ void ScreenRect(AgtWMesh& m, float x0, float y0, float x1, float y1, float z, Co
     Rect(m, 0, 1, x0, y0, x1, y1, z, c, texture);
 }
 
-// A frame with nothing drawn (a place that captions are laid on), and one
-// that shows a mesh.
-AgtWNode Place(const std::string& name, float x, float y, float z) {
+// A frame that shows a mesh.
+AgtWNode Node(AgtWModel& model, const std::string& name, const AgtWMesh& mesh, float x = 0, float y = 0, float z = 0) {
+    model.meshes.push_back(mesh);
     AgtWNode n;
     n.name = name;
-    n.mesh = -1;
+    n.mesh = int(model.meshes.size()) - 1;
     n.transform = AGTW_MATRIX3X3;
     n.translation[0] = x, n.translation[1] = z, n.translation[2] = y;
     return n;
 }
 
-AgtWNode Node(AgtWModel& model, const std::string& name, const AgtWMesh& mesh, float x = 0, float y = 0, float z = 0) {
-    model.meshes.push_back(mesh);
-    AgtWNode n = Place(name, x, y, z);
-    n.mesh = int(model.meshes.size()) - 1;
-    return n;
+// A place that captions are laid on and that shows nothing. The model
+// conversion drops a frame with no face and no kept child (and the captions
+// with it), so the place keeps one face, all three corners on its origin: a
+// face without area draws no pixel.
+AgtWNode Place(AgtWModel& model, const std::string& name, float x, float y, float z = 0) {
+    AgtWMesh none;
+    none.points.push_back({0, 0, 0});
+    none.normals.push_back({0, -1, 0});
+    AgtWPolygon face;
+    face.vertices.assign(3, AgtWVertex{});
+    none.polygons.push_back(face);
+    return Node(model, name, none, x, y, z);
 }
 
 int Texture(AgtWModel& model, const char* name) {
@@ -290,9 +297,7 @@ bool WriteLoading(const std::string& models) {
     AgtWMesh bar;
     ScreenRect(bar, 0, -4, 196, 4, 0, Colour{240, 200, 40});
     model.roots.push_back(Node(model, "Slider", bar, -98, 0, -1));
-    AgtWMesh caption;
-    ScreenRect(caption, -1, -1, 1, 1, 0, kDark);
-    model.roots.push_back(Node(model, "Slider_01", caption, 0, 18, 0));
+    model.roots.push_back(Place(model, "Slider_01", 0, 18));
     return Save(models, "Loading.AGT", model);
 }
 
@@ -315,11 +320,13 @@ bool WritePowerBars(const std::string& models) {
         std::snprintf(name, sizeof name, "Power_Bar_%02d", b + 1);
         model.roots.push_back(Node(model, name, bar, 86, y, -1));
     }
-    // The label places are bare frames: nothing of theirs shows.
+    // The label places show nothing of their own. The labels stand at the
+    // bottom whatever the places' height: side A's left of side B's, so that
+    // both can show at once.
     for (int r = 0; r < 3; ++r) {
         char name[32];
         std::snprintf(name, sizeof name, "Power_Flag_%02d", r + 1);
-        model.roots.push_back(Place(name, 118, 90 - 10.0f * float(r), 0));
+        model.roots.push_back(Place(model, name, r == 0 ? 52.0f : 118.0f, 90 - 10.0f * float(r)));
     }
     return Save(models, "Power_Bars.AGT", model);
 }
@@ -452,12 +459,15 @@ bool WriteGlyphTable(const std::string& dir, const char* base, uint32_t colour) 
 }
 
 // A letter model: one quad the size of its font's letters, dressed in the
-// first (blank) picture of its glyph table.
+// first (blank) picture of its glyph table. The letter's origin is its left
+// edge (at half its height): a text is laid from its first letter's origin,
+// and a centred one starts half its width left of its place, so a letter
+// centred on its origin would put every text half a letter left.
 bool WriteLetter(const std::string& models, const char* file, const char* table, float size) {
     AgtWModel model;
     const int t = Texture(model, table);
     AgtWMesh quad;
-    ScreenRect(quad, -size / 2, -size / 2, size / 2, size / 2, 0, kWhite, t);
+    ScreenRect(quad, 0, -size / 2, size, size / 2, 0, kWhite, t);
     model.roots.push_back(Node(model, "Letter", quad));
     return Save(models, file, model);
 }
@@ -520,7 +530,8 @@ bool WriteMatchStats(const std::string& models) {
 }
 
 // The confirmation: a plate with the question's row and two buttons below
-// it, "no" on the left and "yes" on the right.
+// it, "yes" on the left and "no" on the right, where the 2D question puts
+// its answers.
 bool WriteConfirm(const std::string& models) {
     AgtWModel model;
     const int no = Texture(model, "_obk01.ppm"), yes = Texture(model, "_ook01.ppm");
@@ -529,9 +540,9 @@ bool WriteConfirm(const std::string& models) {
     ScreenRect(row, -1, -1, 1, 1, 0, kPlate);
     model.roots.push_back(Node(model, "Conf_Slot_01", row, 0, 12));
     ScreenRect(bNo, -20, -10, 20, 10, 0, kWhite, no);
-    model.roots.push_back(Node(model, "Confirm_Button_01", bNo, -40, -20));
+    model.roots.push_back(Node(model, "Confirm_Button_01", bNo, 40, -20));
     ScreenRect(bYes, -20, -10, 20, 10, 0, kWhite, yes);
-    model.roots.push_back(Node(model, "Confirm_Button_02", bYes, 40, -20));
+    model.roots.push_back(Node(model, "Confirm_Button_02", bYes, -40, -20));
     return Save(models, "Conf_3d.AGT", model);
 }
 
@@ -734,14 +745,18 @@ bool WriteDeviceOrder(const std::string& models) {
 
 // The presentation: a plate, the title and three caption rows. The title's
 // caption is a mark the alphabet leaves blank, so the band says itself what
-// the screen presents.
+// the screen presents; a band at the plate's foot says how to go on (the
+// screen waits for the fire press: Space, a click or a pad's button).
 bool WritePresentation(const std::string& models, const std::string& textures) {
     if (!Picture(textures, "presband.ppm", 256, 32, PlatePicture("NEXT MATCH", 256, 32))) return false;
+    if (!Picture(textures, "presgo.ppm", 256, 32, PlatePicture("PRESS SPACE", 256, 32, 0x24702Cu, 0))) return false;
     AgtWModel model;
-    AgtWMesh title, mark;
-    Plate(model, "PresentPlate", -130, -40, 130, 60);
+    AgtWMesh title, mark, go;
+    Plate(model, "PresentPlate", -130, -60, 130, 60);
     ScreenRect(title, -70, -8, 70, 8, 0, kWhite, Texture(model, "presband.ppm"));
     model.roots.push_back(Node(model, "TitleSaveReplay", title, 0, 45));
+    ScreenRect(go, -64, -8, 64, 8, 0, kWhite, Texture(model, "presgo.ppm"));
+    model.roots.push_back(Node(model, "PressSpace", go, 0, -46));
     ScreenRect(mark, -1, -1, 1, 1, 0, kPlate);
     for (int k = 1; k <= 3; ++k) {
         char name[32];
@@ -963,13 +978,12 @@ bool WriteReplayMenu(const std::string& models, const std::string& textures) {
         ScreenRect(button, -12, -12, 12, 12, 0, kWhite, Texture(model, (std::string(pictures[k]) + "01.ppm").c_str()));
         model.roots.push_back(Node(model, names[k], button, -130 + 26.0f * float(k), -100));
     }
-    AgtWMesh back, bar, dial;
+    AgtWMesh back, bar;
     ScreenRect(back, -102, -4, 102, 4, 0, kDark);
     model.roots.push_back(Node(model, "E0back", back, 0, -80));
     ScreenRect(bar, 0, -3, 200, 3, 0, Colour{240, 200, 40});
     model.roots.push_back(Node(model, "E0lev", bar, -100, -80, -1));
-    ScreenRect(dial, -1, -1, 1, 1, 0, kDark);
-    model.roots.push_back(Node(model, "Dial_s1", dial, -100, -66));
+    model.roots.push_back(Place(model, "Dial_s1", -100, -66));
     if (!Save(models, "replay_menu.AGT", model)) return false;
     // The replay sign the viewers show on their replay frames: the word on
     // a red bar, one texel a pixel at 640 x 480.
