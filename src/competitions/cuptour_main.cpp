@@ -57,10 +57,6 @@ const CompControlDef kScroll[] = {{8, 13, 1, 2, 277, 439, 197, 1}, {9, 12, 1, 2,
 void FreeControls() { CompPageLeaveRows(gPage.rows, 12); }
 void Leave() { CompMainLeave(gPage); }
 
-bool Stacked(const ScreenRecord* s) {
-    return s->StackIndex >= 0 && s->StackIndex < ScreenDepth && ScreenStack[s->StackIndex] == s;
-}
-
 // Any result the tour holds, simulated or played by humans, in any stage:
 // leaving without a question would lose it.
 bool AnyResult(CupTourBlock& r) {
@@ -102,7 +98,7 @@ void Act(int32_t code) {
         Leave();
         if (!AnyResult(r) && CupEntryState == -2) {
             // Nothing decided yet: back to the choice without a question.
-            if (Stacked(&CupTourTeamSelectScreen)) ScreenReturnTo(&CupTourTeamSelectScreen);
+            if (ScreenIsStacked(&CupTourTeamSelectScreen)) ScreenReturnTo(&CupTourTeamSelectScreen);
             else CompReturnToMainMenu();
         } else {
             PendingAction = 3;

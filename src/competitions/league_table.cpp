@@ -54,10 +54,6 @@ char gTitle[64];
 
 LeagueBlock& L() { return LeagueRecord; }
 
-bool Stacked(const ScreenRecord* s) {
-    return s->StackIndex >= 0 && s->StackIndex < ScreenDepth && ScreenStack[s->StackIndex] == s;
-}
-
 // The league's copy of the team at a position, or null outside the list.
 const CompTeamEntry* Entry(int32_t position) {
     if (position < 0 || position >= LEAGUE_MAX_TEAMS) return nullptr;
@@ -138,7 +134,7 @@ void Act(int32_t code) {
     case 1005:
         Leave();
         gReload = 1;
-        if (r.NextFixture == 0 && !r.LeagueOver && LeagueEntryState == -2 && Stacked(&TeamSelectLeagueScreen)) {
+        if (r.NextFixture == 0 && !r.LeagueOver && LeagueEntryState == -2 && ScreenIsStacked(&TeamSelectLeagueScreen)) {
             // Nothing was played: straight back to the selection.
             ScreenReturnTo(&TeamSelectLeagueScreen);
         } else {

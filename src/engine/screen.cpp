@@ -43,10 +43,9 @@ void ScreenPop(ScreenRecord* screen) {
         CurScreen = nullptr;
         return;
     }
-    int32_t level = target->StackIndex;
-    if (level >= 0 && level < ScreenDepth && ScreenStack[level] == target) {
+    if (ScreenIsStacked(target)) {
         if (target->Resume) target->Resume();
-        ScreenDepth = level;
+        ScreenDepth = target->StackIndex;
     }
     PrevScreen = target;
     CurScreen = target;
@@ -55,10 +54,8 @@ void ScreenPop(ScreenRecord* screen) {
 void ScreenReturnTo(ScreenRecord* screen) {
     // Returning to a screen that is not stacked would read level -1 or a
     // stale level: refuse it.
-    QASSERT(screen != nullptr, "Screen to return to is not on the stack", "ScreenReturnTo");
-    int32_t level = screen->StackIndex;
-    QASSERT(level >= 0 && level < ScreenDepth && ScreenStack[level] == screen,
-            "Screen to return to is not on the stack", "ScreenReturnTo");
+    QASSERT(ScreenIsStacked(screen), "Screen to return to is not on the stack", "ScreenReturnTo");
+    const int32_t level = screen->StackIndex;
     if (CurScreen && CurScreen->Leave) CurScreen->Leave();
     ScreenDepth -= 1;
     while (ScreenDepth > level) {
@@ -73,8 +70,7 @@ void ScreenReturnTo(ScreenRecord* screen) {
 }
 
 void ScreenReturnToOrSwitch(ScreenRecord* screen) {
-    const int32_t level = screen ? screen->StackIndex : -1;
-    if (level >= 0 && level < ScreenDepth && ScreenStack[level] == screen) {
+    if (ScreenIsStacked(screen)) {
         ScreenReturnTo(screen);
         return;
     }
@@ -103,6 +99,11 @@ void ScreenRunFrame() {
         FadeUpdate();
         cur->Run();
     }
+}
+
+bool ScreenIsStacked(const ScreenRecord* screen) {
+    return screen && screen->StackIndex >= 0 && screen->StackIndex < ScreenDepth &&
+           ScreenStack[screen->StackIndex] == screen;
 }
 
 void ScreenStackReset() {

@@ -45,6 +45,9 @@ void ScreenPush(ScreenRecord* screen);
 // The current screen leaves; `screen` (null: the top of the stack) becomes
 // current, resumed and the stack cut to below it when it is stacked.
 void ScreenPop(ScreenRecord* screen);
+// Whether `screen` waits on the stack (covered by the current one); false for
+// null.
+bool ScreenIsStacked(const ScreenRecord* screen);
 // Back to a stacked screen: every screen above it leaves, it resumes. A
 // screen that is not on the stack is a fatal report.
 void ScreenReturnTo(ScreenRecord* screen);

@@ -197,9 +197,7 @@ void SuperStarAct(int32_t code) {
         TelevisionStar = nullptr;
         // Back to the main menu where it waits on the stack; a page pushed
         // from elsewhere (the tests) goes back to its caller.
-        if (MainMenuScreen.StackIndex >= 0 && MainMenuScreen.StackIndex < ScreenDepth &&
-            ScreenStack[MainMenuScreen.StackIndex] == &MainMenuScreen)
-            ScreenReturnTo(&MainMenuScreen);
+        if (ScreenIsStacked(&MainMenuScreen)) ScreenReturnTo(&MainMenuScreen);
         else ScreenPop(nullptr);
         return;
     case 1008:

@@ -35,14 +35,10 @@ int32_t Answer = 0;
 int32_t QuitArmed = 0;  // the quit's fade and sound fade start once a visit
 int32_t QuitFreed = 0;  // the quit freed the page's resources
 
-bool Stacked(const ScreenRecord* s) {
-    return s && s->StackIndex >= 0 && s->StackIndex < ScreenDepth && ScreenStack[s->StackIndex] == s;
-}
-
 // Back to the page that opened the options page; without one (it left the
 // stack) to the page that asked.
 void BackToReturnScreen() {
-    if (Stacked(ReturnScreen)) ScreenReturnTo(ReturnScreen);
+    if (ScreenIsStacked(ReturnScreen)) ScreenReturnTo(ReturnScreen);
     else ScreenPop(nullptr);
 }
 
@@ -107,7 +103,7 @@ void Act() {
         GameOptionDefaults();
         SoundOptionApply(GameOptions.sound);
         GameOptionRead(&GameOptions);
-        if (Stacked(&MainMenuScreen)) ScreenReturnTo(&MainMenuScreen);
+        if (ScreenIsStacked(&MainMenuScreen)) ScreenReturnTo(&MainMenuScreen);
         else ScreenSwitch(&MainMenuScreen);
         break;
     default: break;
