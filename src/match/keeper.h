@@ -49,3 +49,13 @@ bool KeeperGoalAreaClear(int32_t slot);
 void KeeperAreaPublish(int32_t slot);
 // Back to the start state, the keeper areas included (match start, tests).
 void KeeperReset();
+// The keeper's save decision: answers 1 when he starts a save now (the move
+// search found one, or he is already in one), else 0.
+int32_t KeeperSaveChoose(int32_t slot);
+// The outcome bands of a save: outcome 0 below p0, 1 below p0 + p1, else 2.
+// difficulty: 0, 1, or 2 for the hard level.
+struct SaveBands {
+    int32_t p0, p1;
+};
+SaveBands KeeperSaveBands(int32_t a, int32_t b, bool easy, bool otherHuman, bool penalty, bool longShot,
+                          int32_t difficulty);

@@ -12,11 +12,3 @@ void BallRelease();
 void StateGestureHandler(int32_t slot);
 void CatchHoldCallback(int32_t slot);
 void SteerControl(int32_t slot);
-int32_t KeeperSaveChoose(int32_t slot);
-// The outcome bands of a save: outcome 0 below p0, 1 below p0 + p1, else 2.
-// difficulty: 0, 1, or 2 for the hard level.
-struct SaveBands {
-    int32_t p0, p1;
-};
-SaveBands KeeperSaveBands(int32_t a, int32_t b, bool easy, bool otherHuman, bool penalty, bool longShot,
-                          int32_t difficulty);

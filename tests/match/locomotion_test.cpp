@@ -2,6 +2,7 @@
 // run, and the hooks around a change of control.
 #include <cmath>
 
+#include "match/keeper.h"
 #include "match/match_fixture.h"
 #include "match/match_internal.h"
 #include "match/movesearch.h"

@@ -12,6 +12,7 @@
 #include "BallMote/bmflight.h"
 #include "frontend/options.h"
 #include "match/humanctl.h"
+#include "match/keeper.h"
 #include "match/kick.h"
 #include "match/match_internal.h"
 #include "match/movesearch.h"
