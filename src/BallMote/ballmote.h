@@ -1,5 +1,9 @@
 // The ball: the launch request from which a path is built, and the ball
-// folder's one reset, BallMoteReset (ballmote_reset.cpp).
+// folder's one reset, BallMoteReset (ballmote_reset.cpp). The folder offers
+// the ball's analytic path (ballpath.h), ball control's frame (BControl.h:
+// the launch served, the ball held or moved), the ball against bodies and
+// the stands (ballobject.h), the pitches (bmpitch.h) and the interception
+// points (bmintercept.h). Start reading at BControlFrame (BControl.cpp).
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 // The team AI's entry points, and the AI folder's one reset, AiReset
-// (ai_reset.cpp).
+// (ai_reset.cpp). The AI writes the commands of the players no human drives;
+// start reading at AiFrame (airt.cpp), then the team strategy and its plans.
 #pragma once
 
 // Program start: links the plan graph of both teams.

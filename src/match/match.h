@@ -1,7 +1,12 @@
 // The records of the eight players on the pitch that the scene engine and the
 // player simulation share: the body (position, animation, heading) and the
 // match record (action state and what the scene update reports back), and the
-// player frame that runs every slot once per frame.
+// player frame that runs every slot once per frame. The folder offers the
+// players' frame (MatchPlayFrame, match.cpp), their locomotion, kicks,
+// receptions and tackles (locomotion*, kick, reception, tackle), the keepers
+// (keeper.cpp), human control (humanctl.h) and the folder's reset
+// (MatchReset, match_reset.cpp). Start reading at MatchPlayFrame and
+// OutfieldSlotUpdate in match.cpp, then reception.cpp and kick.cpp.
 #pragma once
 #include <cstddef>
 #include <cstdint>

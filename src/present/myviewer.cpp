@@ -184,16 +184,23 @@ void MatchFrameDone() {
 //   SceneMenuFrameBegin   opens the frame (engine/gint.h's brackets)
 //   HumanCtlTick          reads the humans' channels into the players'
 //                         commands and, inside it, runs the AI (AiFrame) for
-//                         the players no human drives
+//                         the players no human drives (live only)
+//   SceneRenderRoot       walks the scene: the frames' world matrices the
+//                         player logic and the body test read
+//   HudBannerDraw         the half's banner, while it is still showing (live)
 //   MatchPlayFrame        the player logic turns the commands into actions
 //                         and animation requests (once the players are ready)
 //   AnimStepAll           the animations advance, the players' records are
 //                         applied to their bodies and recorded
 //   BControlFrame         the ball moves and meets the players
 //   MatchFrame            the rules: match state, referee, crowd,
-//                         commentary, statistics and the clock
+//                         commentary, statistics and the clock (live only)
 //   CamStep               the camera follows
-// with the overlays (time banner, radar, power bars) after it.
+// with the overlays (time banner, radar, power bars) after it when live.
+// Behind the pause and camera-angle screens the frame runs not live. The
+// camera-angle screen ran its camera step first until the frame was one; it
+// comes last there too, as in the match, so the camera follows the players
+// and the ball where this frame put them.
 void MatchFrameStep(bool live) {
     SceneMenuFrameBegin();
     if (live) HumanCtlTick();
