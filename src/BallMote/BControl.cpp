@@ -18,11 +18,10 @@
 #include "engine/maths.h"
 #include "engine/recorder.h"
 #include "engine/timer.h"
-#include "frontend/options.h"
+#include "match/host.h"
 #include "match/match.h"
 #include "match/slots.h"
 #include "match/teamquery.h"
-#include "present/camera.h"
 #include "rules/match_state.h"
 #include "rules/restart.h"
 #include "sound/sndobj.h"
@@ -425,13 +424,9 @@ void BControlFrame() {
         Ball.vel[0] = Ball.vel[1] = Ball.vel[2] = 0.0f;
         Ball.spin[0] = Ball.spin[1] = Ball.spin[2] = 0.0f;
         Copy3(Ball.prevPos, Ball.pos);
-        CamBallUpdatedSet();
         break;
     case BALL_STATE_HELD: BControlHold(); break;
-    default:
-        BControlUpdate();
-        CamBallUpdatedSet();
-        break;
+    default: BControlUpdate(); break;
     }
     // The stands or a body sent the ball off mid-segment: its path is new.
     if (BallSceneryHit || BallContactSlot >= 0) Ball.rebuilt = 1;

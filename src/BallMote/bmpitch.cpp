@@ -8,7 +8,7 @@
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
-#include "frontend/options.h"
+#include "match/host.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 

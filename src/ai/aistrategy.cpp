@@ -12,7 +12,7 @@
 #include "ai/passrec.h"
 #include "ai/pressing.h"
 #include "ai/shooter.h"
-#include "frontend/lineup.h"
+#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match.h"

@@ -12,9 +12,6 @@
 #include "frontend/shared_pages.h"
 #include "platform/win32.h"
 
-// The kind of game every later page and the match read (-1 none, 0-6 the
-// names below); the exhibition sets 1.
-int32_t GameMode = 0;
 // The game mode's names, for the debug trace, by GameMode 0-6.
 static const char* const GameModeNames[7] = {"PRACTICE", "EXHIBITION",  "QUENOR QNWC", "LEAGUE",
                                              "CUP TOUR", "ARCADE TOUR", "PENALTY"};

@@ -14,9 +14,7 @@
 #include "platform/platfile.h"
 #include "platform/win32.h"
 
-GameOptionBlock GameOptions;
 GameOptionBlock GameOptionScratch;
-char VenueName[32] = "park";
 
 const int32_t MatchLengthMinutes[6] = {3, 5, 7, 10, 15, 20};
 

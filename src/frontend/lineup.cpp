@@ -7,14 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-TeamCapability LineupCapability[2];
-TacticSet LineupTactics[2];
 int32_t MatchTeams[2];
 int32_t MatchTeamIndex[2];
 char LineupKitFolder[2][KIT_FOLDER_CHARS];
 int32_t LineupKitNumber[2];
-int32_t PlayerStats[NUM_PLAYER_RECORDS][PLAYER_STATS_FIELDS];
-int32_t LineupPlayerIndex[NUM_LINEUP_PLACES];
 
 namespace {
 // Tactic numbers 0, 9 and 3 of the tactic table.

@@ -5,40 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// One sound group's setting: its group number (the record's position 0-6;
-// 5 the master level, 6 the CD audio), switch and volume in percent.
-struct SoundChannelRecord {
-    int32_t id;
-    int32_t on;
-    int32_t volume;
-};
-static_assert(sizeof(SoundChannelRecord) == 12);
+#include "match/host.h"
 
-constexpr int32_t NUM_SOUND_CHANNELS = 7;
-constexpr int32_t NUM_UNLOCK_FLAGS = 22;
-
-// The option block, byte for byte as stored in "option.dat".
-struct GameOptionBlock {
-    int32_t skillLevel;   // 0, 1 or 2
-    int32_t matchLength;  // index into MatchLengthMinutes
-    int32_t radar;
-    int32_t reservedA;
-    int32_t levelScoreEnds;
-    int32_t goldenGoal;
-    int32_t replayOnGoal;
-    int32_t reservedB;
-    int32_t referee;  // 0 no fouls, 1-3 a row of the foul table
-    int32_t cdMusic;  // 100 the venue's track, 101/102 queues, 2-7 a track
-    SoundChannelRecord sound[NUM_SOUND_CHANNELS];
-    int32_t unlock[NUM_UNLOCK_FLAGS];
-};
-static_assert(sizeof(GameOptionBlock) == 212);
-static_assert(offsetof(GameOptionBlock, cdMusic) == 36);
-static_assert(offsetof(GameOptionBlock, sound) == 40);
-static_assert(offsetof(GameOptionBlock, unlock) == 124);
-
-// The live block, and the one the file is read into when saving.
-extern GameOptionBlock GameOptions;
+// The block the file is read into when saving (the live one, GameOptions,
+// is the match's: match/host.h).
 extern GameOptionBlock GameOptionScratch;
 
 // Minutes of each match length index, and the CD-music choices in the order
@@ -47,26 +17,8 @@ extern const int32_t MatchLengthMinutes[6];
 constexpr int32_t NUM_MUSIC_CHOICES = 9;
 extern const int32_t MusicChoiceTable[NUM_MUSIC_CHOICES];
 
-// The values GameMode holds, each the kind of play chosen on the main menu
-// (GameModeNames gives the name each is traced under). GameMode stays a
-// plain int32_t: the save files and the pages store it as one.
-enum GameModeValue : int32_t {
-    GAME_MODE_NONE = -1,        // none chosen: an options page opened from the main menu
-    GAME_MODE_PRACTICE = 0,     // "PRACTICE"
-    GAME_MODE_EXHIBITION = 1,   // "EXHIBITION": one friendly match
-    GAME_MODE_WORLD_CUP = 2,    // "QUENOR QNWC": groups, then a knock-out
-    GAME_MODE_LEAGUE = 3,       // "LEAGUE"
-    GAME_MODE_CUP_TOUR = 4,     // "CUP TOUR": a knock-out
-    GAME_MODE_ARCADE_TOUR = 5,  // "ARCADE TOUR"
-    GAME_MODE_PENALTY = 6,      // "PENALTY": the match starts as a penalty shoot-out
-};
-extern int32_t GameMode;
-extern char VenueName[32];
-// A competition's modes (world cup, league, cup tour): their matches return
-// to the competition, which has a record to save.
-inline bool GameModeIsCompetition(int32_t mode) {
-    return mode == GAME_MODE_WORLD_CUP || mode == GAME_MODE_LEAGUE || mode == GAME_MODE_CUP_TOUR;
-}
+// The game mode, the venue and the option block's layout are what the match
+// is given: match/host.h.
 
 // ---- the block and "option.dat" (game_option_util)
 // The settings' defaults on the live block; the unlock flags are left alone.

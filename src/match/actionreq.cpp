@@ -19,8 +19,8 @@
 #include "match/playerparts.h"
 #include "match/reception.h"
 #include "match/skill.h"
+#include "match/supershot.h"
 #include "match/teamquery.h"
-#include "present/supershot.h"
 #include "rules/match_state.h"
 
 ActionRequest PassRequests[8];

@@ -6,7 +6,7 @@
 #include "match/gesture.h"
 #include "BallMote/BControl.h"
 #include "engine/timer.h"
-#include "frontend/profile.h"
+#include "match/host.h"
 #include "match/match.h"
 #include "match/playerparts.h"
 #include "platform/prand.h"

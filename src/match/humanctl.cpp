@@ -16,12 +16,10 @@
 #include "engine/recorder.h"
 #include "engine/timer.h"
 #include "input/Totinput.h"
+#include "match/host.h"
 #include "match/match.h"
 #include "match/match_internal.h"
 #include "match/playerparts.h"
-#include "present/camera.h"
-#include "present/devsel.h"
-#include "present/hud.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
 
@@ -550,8 +548,8 @@ bool SlotButtons(int32_t s) {
     const int32_t team = SlotTeam(s);
     if (Held(ch, BTN_DISPLAY)) {
         SideDisplayMode[team] = (SideDisplayMode[team] + 1) % 3;
-        PowerBarSetLabelsOn(SideDisplayMode[team] != 0);
-        PowerBarSetPlayerName(team, SideDisplayMode[team]);
+        if (MatchHost.PowerBarLabelsOn) MatchHost.PowerBarLabelsOn(SideDisplayMode[team] != 0);
+        if (MatchHost.PowerBarPlayerName) MatchHost.PowerBarPlayerName(team, SideDisplayMode[team]);
         Consume(ch, BTN_DISPLAY);
     }
     if (SlotIsKeeper(s)) return true;
@@ -696,9 +694,11 @@ void HumanCtlReadChannels() {
         StandCommand(ControlSlots[s]);
     }
     HumanCtlInitActions();
-    DevSelSetPlayers(players, count);
-    DevSelClear();
-    for (int32_t t = 0; t < 2; ++t) TeamWithoutHuman[t] = DevSelCountAssigned(t) == 0 ? 1 : 0;
+    if (MatchHost.DevicesBind) MatchHost.DevicesBind(players, count);
+    for (int32_t t = 0; t < 2; ++t) {
+        const int32_t devices = MatchHost.DevicesOnSide ? MatchHost.DevicesOnSide(t) : 0;
+        TeamWithoutHuman[t] = devices == 0 ? 1 : 0;
+    }
 }
 
 int32_t HumanCtlTick() {

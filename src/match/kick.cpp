@@ -21,9 +21,9 @@
 #include "match/position.h"
 #include "match/skill.h"
 #include "match/slots.h"
+#include "match/supershot.h"
 #include "match/teamquery.h"
 #include "platform/prand.h"
-#include "present/supershot.h"
 #include "rules/match_state.h"
 
 KickRecord KickRecords[8];

@@ -12,8 +12,8 @@
 #include "engine/hanim.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
-#include "frontend/profile.h"
 #include "match/collide.h"
+#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/keeper.h"
 #include "match/locomotion.h"
@@ -22,8 +22,7 @@
 #include "match/position.h"
 #include "match/skill.h"
 #include "match/slots.h"
-#include "present/devsel.h"
-#include "present/viewer.h"
+#include "match/supershot.h"
 #include "rules/touch.h"
 
 PlayerBody PlayerBodies[NUM_PLAYER_SLOTS];

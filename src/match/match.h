@@ -246,11 +246,10 @@ int32_t CollideResolve(int32_t slot, int32_t flag, int32_t* out);
 // Maps a special move to the footballer's own version of it.
 void SpecialMoveRemap(int32_t slot, uint8_t* move);
 
-// The players' part of the scene (match/playerscene.h), registered from
-// every file that includes this header, so that the scene animates and
-// applies the players in any program the match is linked into.
+// The players' part of the scene (match/playerscene.h), registered by
+// SimulationRegister (match/host.h), so that the scene animates and applies
+// the players.
 void ScenePlayersRegister();
-inline const bool ScenePlayersRegistered = (ScenePlayersRegister(), true);
 
 // The whole folder back to its start (tests): the player frame with the
 // positions and the keepers, the human control, the collisions, the kicks and

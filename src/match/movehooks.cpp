@@ -17,7 +17,7 @@
 #include "match/movesearch.h"
 #include "match/playerparts.h"
 #include "match/slots.h"
-#include "present/supershot.h"
+#include "match/supershot.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 

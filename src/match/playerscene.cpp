@@ -15,9 +15,8 @@
 #include "engine/maths.h"
 #include "engine/recorder.h"
 #include "engine/timer.h"
-#include "frontend/profile.h"
+#include "match/host.h"
 #include "match/match.h"
-#include "present/devsel.h"
 #include "rules/restart.h"
 
 namespace {

@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "engine/fatal.h"
-#include "frontend/options.h"
-#include "frontend/profile.h"
+#include "match/host.h"
 #include "match/match.h"
 #include "match/match_internal.h"
 #include "match/slots.h"

@@ -13,6 +13,7 @@
 #include "engine/hanim.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
+#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
@@ -22,7 +23,6 @@
 #include "match/position.h"
 #include "match/skill.h"
 #include "platform/prand.h"
-#include "present/camera.h"
 #include "rules/match_state.h"
 #include "rules/touch.h"
 

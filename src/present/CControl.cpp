@@ -15,10 +15,7 @@
 CameraControl CameraControls[MAXCAMERAS];
 CameraView CameraViews[MAXCAMERAS];
 int32_t NCameras = 1;
-int32_t CurrentCamera = -1;
 int32_t CamInputRequest = 0, CamInputActive = 0, CamHoldView = 0, CamHoldViewLast = 0;
-float CameraTarget[3] = {0, 0, 0};
-float AimCameraYaw = 0.0f;
 
 namespace {
 constexpr float kField = 0.82f;
@@ -44,8 +41,6 @@ void EnterCamera(int32_t camera, float* target) {
     if (CameraControls[camera].Enter) CameraControls[camera].Enter(target);
 }
 }  // namespace
-
-void CamBallUpdatedSet() {}
 
 void CamRegister(int32_t (*enter)(float*), int8_t (*step)(), void (*leave)(), void (*place)(float*), float field,
                  int32_t reserved) {

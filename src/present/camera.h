@@ -12,6 +12,8 @@
 #pragma once
 #include <cstdint>
 
+#include "match/host.h"
+
 // One registered camera. A null callback is skipped.
 struct CameraControl {
     int32_t (*Enter)(float* target);  // result ignored
@@ -23,9 +25,8 @@ struct CameraControl {
 };
 
 constexpr int32_t MAXCAMERAS = 10;
-// The next free index (from 1: index 0 is never used), and the active
-// camera (-1 none).
-extern int32_t CurrentCamera;
+// The active camera (-1 none), CurrentCamera, is the match's (match/host.h);
+// the registry's next free index starts at 1 (index 0 is never used).
 
 // The free-camera input. A screen that lets the user move the camera sets
 // CamInputRequest and clears it when it leaves; the next camera step takes
@@ -34,14 +35,8 @@ extern int32_t CurrentCamera;
 // frame's value tells when it began.
 extern int32_t CamInputRequest, CamHoldView;
 
-// The point the cameras follow: ball control writes the ball's ground point
-// here every frame.
-extern float CameraTarget[3];
-// No aim camera exists: AimCameraYaw is written by set-piece aiming but not
-// read, and nothing is switched back after the aim; CamBallUpdatedSet does
-// nothing (every step follows CameraTarget).
-extern float AimCameraYaw;
-void CamBallUpdatedSet();
+// The point the cameras follow (CameraTarget, written by ball control every
+// frame) is the match's: match/host.h. Every step follows it.
 
 // Registry.
 void CamRegisterAll();

@@ -15,9 +15,6 @@
 #include "present/playermodel.h"
 #include "present/playermodel_internal.h"
 
-DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
-uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
-uint32_t KeeperHuman[2] = {0, 0};
 int32_t SideComputer[2] = {0, 0};
 DeviceEntry DevSelEntries[DEVSEL_ENTRIES];
 DeviceEntry DevSelSavedEntries[DEVSEL_ENTRIES];
@@ -301,14 +298,6 @@ void DevSelApply() {
         d.SignFrame = sign >= 0 && sign < 4 ? SignObject(side == 0 ? sign : 7 - sign) : 255;
         SlotChannel[r] = k++;
     }
-}
-
-int32_t SlotDeviceChannel(int32_t slot) {
-    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) return -1;
-    const int32_t k = SlotChannel[slot];
-    if (k < 0 || k >= MAX_DEVICE_SLOTS) return -1;
-    const uint8_t ch = DeviceSlotTable[k].Channel;
-    return ch == 255 ? -1 : ch;
 }
 
 void DevSelSetPlayers(const int32_t*, int32_t) { ResetBinding(); }

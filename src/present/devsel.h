@@ -9,33 +9,12 @@
 #include <cstdint>
 
 #include "engine/screen.h"
+#include "match/host.h"
 #include "present/write_3d_util.h"
 
-// One bound device: machine, side, input channel (255 none), the RFrames
-// index of the device's ground sign, and the index of its word in
-// IndicatorShown (its own position). The devices take the positions in the
-// order of the slots they drive; a driven slot's SlotChannel holds its
-// device's position, so any channel can be bound.
-struct DeviceSlot {
-    uint8_t Machine;
-    uint8_t Side;
-    uint8_t Channel;    // 255 none
-    uint8_t SignFrame;  // RFrames index of the ground sign, 255 none
-    uint8_t Indicator;  // its word in IndicatorShown
-};
-static_assert(sizeof(DeviceSlot) == 5 && offsetof(DeviceSlot, Channel) == 2 && offsetof(DeviceSlot, SignFrame) == 3 &&
-              offsetof(DeviceSlot, Indicator) == 4);
-constexpr int32_t MAX_DEVICE_SLOTS = 8;
-extern DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
-// Per table position (the fifth field): 1 once that device's marker was
-// placed on screen; the scene update clears it before it draws the device's
-// sign, and the match copies it into the body of the slot the device drives.
-extern uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
-// The input channel of the device that drives a slot, -1 none.
-int32_t SlotDeviceChannel(int32_t slot);
+// The binding the match reads (DeviceSlot, DeviceSlotTable, IndicatorShown,
+// SlotDeviceChannel, KeeperHuman) is in match/host.h.
 
-// Per side: 1 keeps a device bound to the keeper slot (3 or 7) on the keeper.
-extern uint32_t KeeperHuman[2];
 // Per side: 1 while the computer plays it; no device may join it.
 extern int32_t SideComputer[2];
 

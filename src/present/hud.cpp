@@ -11,10 +11,10 @@
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/maths.h"
+#include "match/supershot.h"
+#include "match/supershot_internal.h"
 #include "present/hud_internal.h"
 #include "present/overlay_util.h"
-#include "present/supershot.h"
-#include "present/supershot_internal.h"
 #include "present/viewer.h"
 
 SceneFrame* BannerFrame = nullptr;
@@ -23,7 +23,6 @@ int32_t HudBarsLoaded = 0;
 
 namespace {
 constexpr float kBannerDepth = 0.45455f;
-int32_t gBanner = -1;
 }  // namespace
 
 void HudBarsLoad() {
@@ -54,26 +53,13 @@ void HudBarsLoad() {
     FrameSetOnScreen3D(BannerFrame, 0);
 }
 
-void HudBannerPlay(int32_t id) {
-    // An id that is no handle of the list would end the match in the
-    // handle's check: it is not stored.
-    if (id < 0 || id >= NHAnimations) return;
-    gBanner = id;
-    AnimTrigger(id);
-}
-
-bool HudBannerDone() {
-    if (gBanner < 0 || gBanner >= NHAnimations) return true;
-    return AnimHandles[gBanner].State == HANIM_STOPPED;
-}
-
 void HudBannerDraw() {
     if (HudBarsLoaded && BannerFrame) RenderExtraAdd(BannerFrame);
 }
 
 void HudReset() {
     for (float& v : PowerBarValue) v = 1.0f;
-    gBanner = -1;
+    HudBannerPlaying = -1;
     HudBarsLoaded = 0;
     BannerFrame = BannerModel = nullptr;
     PowerBarsReset();

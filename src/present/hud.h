@@ -4,11 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "match/host.h"
+
 struct SceneFrame;
 
-// Per slot: the charge of the kick being prepared, 0..1, written by human
-// control each frame; 1.0 while the slot charges nothing.
-extern float PowerBarValue[8];
+// The kick charge the bars show (PowerBarValue) and the banner's play and
+// stop (HudBannerPlay, HudBannerDone) are the match's: match/host.h.
 
 // ---------------------------------------------------------------- banner
 // The overlay frame "TextOnScreenFS" holds "allbars.agt" (one plate per
@@ -18,11 +19,6 @@ extern float PowerBarValue[8];
 constexpr int32_t HUD_BANNER_FRAMES = 20;
 // Loads the banner once, then places it (nothing shows until a banner plays).
 void HudBarsLoad();
-// Plays a banner: an animation handle of the venue's list, restarted when it
-// has stopped; a handle outside the list is not stored.
-void HudBannerPlay(int32_t id);
-// True when the banner played last has stopped, or none was played.
-bool HudBannerDone();
 // Adds the banner to this frame's extra render list.
 void HudBannerDraw();
 
@@ -47,10 +43,6 @@ void PowerBarSetLabelsOn(int32_t on);
 int32_t PowerBarLabelsShown();
 // Writes a side's display mode (wrapped into 0-2) as its label line.
 void PowerBarSetPlayerName(int32_t side, int32_t mode);
-
-// Both teams' special-shot state back to the start (the match modules'
-// set-up; see supershot.h).
-void SuperShotReset();
 
 // Back to nothing loaded, full per-slot charges, no banner (tests).
 void HudReset();

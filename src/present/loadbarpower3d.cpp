@@ -9,19 +9,18 @@
 #include "engine/convrender.h"
 #include "engine/texanim.h"
 #include "match/match.h"
+#include "match/supershot.h"
+#include "match/supershot_internal.h"
 #include "present/devsel_screens_internal.h"
 #include "present/hud.h"
 #include "present/loadbarpower3d_internal.h"
 #include "present/menu3d.h"
 #include "present/menu3d_internal.h"
 #include "present/overlay_util.h"
-#include "present/supershot.h"
-#include "present/supershot_internal.h"
 #include "present/write_3d_util.h"
 #include "present/write_3d_util_internal.h"
 #include "ui2d/menu_util.h"
 
-float PowerBarValue[8] = {1, 1, 1, 1, 1, 1, 1, 1};
 SceneFrame* SliderBarPower[2] = {nullptr, nullptr};
 int32_t PowerBarsLoaded = 0;
 static int32_t PowerBarsEnabled = 0;

@@ -55,23 +55,15 @@
 #include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
 
-int32_t ViewerRun = 1;
 uint8_t Viewer3DActive = 0;
-int32_t PlayersReady = 0;
 int32_t DevicesAssigned = 0;
 int32_t PresentationDone = 0;
 int32_t ViewerEntryKind = 0;
-int32_t FadeInFinished = 0;
 // This frame's escape.
 static int32_t BackPressed = 0;
 int32_t EscapeLatch = 0;
-int32_t PauseAllowed = 0;
-int32_t StatsRequest = 0;
-uint32_t StatsMatchState = 0;
-int32_t EndRequest = 0, EndFadeStage = 0;
-int32_t RecordStartRequest = 0, RecordingWanted = 0;
-static int32_t RecordStopRequest = 0;
-int32_t ReplayOnGoalRequest = 0, ReplayOnGoalPending = 0;
+int32_t EndFadeStage = 0;
+int32_t RecordingWanted = 0;
 int32_t& FirstMatchFrame = AnimResetFlag;
 // The camera the viewer selects at set-up and goes back to after the
 // camera-angle screen.
@@ -180,37 +172,11 @@ void MatchFrameDone() {
 
 }  // namespace
 
-// In this order:
-//   SceneMenuFrameBegin   opens the frame (engine/gint.h's brackets)
-//   HumanCtlTick          reads the humans' channels into the players'
-//                         commands and, inside it, runs the AI (AiFrame) for
-//                         the players no human drives (live only)
-//   SceneRenderRoot       walks the scene: the frames' world matrices the
-//                         player logic and the body test read
-//   HudBannerDraw         the half's banner, while it is still showing (live)
-//   MatchPlayFrame        the player logic turns the commands into actions
-//                         and animation requests (once the players are ready)
-//   AnimStepAll           the animations advance, the players' records are
-//                         applied to their bodies and recorded
-//   BControlFrame         the ball moves and meets the players
-//   MatchFrame            the rules: match state, referee, crowd,
-//                         commentary, statistics and the clock (live only)
-//   CamStep               the camera follows
-// with the overlays (time banner, radar, power bars) after it when live.
-// Behind the pause and camera-angle screens the frame runs not live. The
-// camera-angle screen ran its camera step first until the frame was one; it
-// comes last there too, as in the match, so the camera follows the players
-// and the ball where this frame put them.
+// The match's own frame (MatchSimulationFrame, match/frame.cpp, which says
+// the order of its steps), then, when live, the overlays: the pointer
+// channel given back, the time banner, the radar and the power bars.
 void MatchFrameStep(bool live) {
-    SceneMenuFrameBegin();
-    if (live) HumanCtlTick();
-    SceneRenderRoot();
-    if (live && !HudBannerDone()) HudBannerDraw();
-    if (PlayersReady) MatchPlayFrame();
-    AnimStepAll();
-    BControlFrame();
-    if (live) MatchFrame();
-    CamStep();
+    MatchSimulationFrame(live);
     if (!live) return;
     PointerChannelRelease(0);
     TimeBannerUpdate();
@@ -474,39 +440,6 @@ void PauseRun() {
 
 // ---------------------------------------------------------------- requests
 
-bool ViewerRunning() { return ViewerRun != 0; }
-
-void ViewerEndRequest() {
-    EndRequest = 1;
-    ViewerRun = 0;
-}
-
-void ViewerEventViewRequest(int32_t on) { PauseAllowed = on; }
-
-void ViewerRecordRequest(int32_t on) {
-    if (on) RecordStartRequest = 1;
-    else RecordStopRequest = 1;
-}
-
-void ViewerFadeStart(int32_t inMs, int32_t outMs, int32_t mode) {
-    if (inMs <= 0) inMs = 500;
-    if (outMs <= 0) outMs = 500;
-    if (mode == 0 || mode == 2) FadeInStart(float(inMs));
-    if (mode == 1 || mode == 2) SndMasterFadeIn(uint32_t(outMs));
-    FadeInFinished = 0;
-}
-
-bool ViewerNoFadeIn() { return FadeState != 1; }
-
-void ViewerStatsRequest(int32_t) {
-    if (StatsRequest) return;
-    StatsRequest = 1;
-    StatsMatchState = MatchStateCur;
-    PauseAllowed = 1;
-}
-
-void ViewerReplayOnGoalArm() { ReplayOnGoalRequest = ReplayOnGoalPending = GameOptions.replayOnGoal ? 1 : 0; }
-
 int32_t ViewerReplayOnGoalWanted() {
     if (!GameOptions.replayOnGoal) return 0;
     if (ReplayOnGoalPending) {
@@ -517,13 +450,6 @@ int32_t ViewerReplayOnGoalWanted() {
 }
 
 void ViewerSetRequest() { EscapeLatch = 1; }
-
-void ViewerHeadlessFrame() {
-    if (EndRequest) EndRequest = 0;
-    else ViewerRun = 1;
-    // The fade steps as the screen loop steps it before a screen's frame.
-    FadeUpdate();
-}
 
 // ---------------------------------------------------------------- set-up and tear-down
 

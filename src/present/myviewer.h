@@ -6,24 +6,20 @@
 #include <cstdint>
 
 #include "engine/screen.h"
+#include "match/host.h"
 #include "present/camera.h"
 #include "present/replaysteps.h"
 #include "ui2d/video_pages.h"
 
-// The match itself; pushed by the film-then-match page, which the viewer
-// names from here (the 2D toolkit stands below the match).
+// The match itself; pushed by the film-then-match page, which PresentRegister
+// names to the 2D toolkit (it stands below the match).
 extern ScreenRecord MatchViewerScreen;
-inline const bool MatchViewerAfterFilm = (VideoMatchNext = &MatchViewerScreen, true);
 // The replay screens the match pushes over itself.
 extern ScreenRecord InstantReplayScreen;
 extern ScreenRecord GoalReplayScreen;
 // A saved replay; the replay choice switches to it.
 extern ScreenRecord ReplayViewerScreen;
 
-// 1 once the players' files are named (the pages that start a match, the
-// headless runner's set-up): the match then loads its footballers and runs
-// the players' frame; 0 shows the venue alone.
-extern int32_t PlayersReady;
 // Raised by both viewers' set-up: record requests are honoured only then.
 extern uint8_t Viewer3DActive;
 // The device screens and the presentation set these when they are done.
@@ -32,10 +28,6 @@ extern int32_t PresentationDone;
 // Who pushed the 3D screen showing: 0 the pause menu, 1 the match set-up,
 // 2 the viewer itself (statistics, goal replay).
 extern int32_t ViewerEntryKind;
-// 1 from the frame in which the entry fade-in ends.
-extern int32_t FadeInFinished;
-// The match state in which the statistics were asked for.
-extern uint32_t StatsMatchState;
 // Set at set-up, cleared at the end of every match frame: the animation
 // stepping's one-frame restart (the engine's AnimResetFlag).
 extern int32_t& FirstMatchFrame;

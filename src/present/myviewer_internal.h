@@ -39,16 +39,11 @@ void ReplayViewersReset();
 // myviewer.cpp's state.
 // The screen the match pushes over itself when play is paused.
 extern ScreenRecord PauseScreen;
-// 1 while the viewer may hand over to another screen; 0 from an end request
-// until the end fade is over.
-extern int32_t ViewerRun;
 // Escape was pressed in play (or the statistics ask for the pause menu).
 extern int32_t EscapeLatch;
-// The pause menu opens only while this is set.
-extern int32_t PauseAllowed;
-// A pending request for the statistics.
-extern int32_t StatsRequest;
-// The end-of-view fade: asked, and 0 none, 1 fading out, 2 done.
-extern int32_t EndRequest, EndFadeStage;
-extern int32_t RecordStartRequest, RecordingWanted;
-extern int32_t ReplayOnGoalRequest, ReplayOnGoalPending;
+// The end-of-view fade (asked: EndRequest, match/host.h): 0 none, 1 fading
+// out, 2 done.
+extern int32_t EndFadeStage;
+// The recorder runs in this match (its start and stop requests are the
+// match's: match/host.h).
+extern int32_t RecordingWanted;

@@ -22,6 +22,11 @@ void PresentLoad();
 // match's teams.
 void PresentCaptions();
 
+// The presentation's hooks in the layers below it: the match's (MatchHost,
+// match/host.h) and the match the film page pushes (VideoMatchNext); called
+// from GameRegisterHooks (game/hooks.h).
+void PresentRegister();
+
 // The presentation screen back to nothing loaded (tests).
 void PresentationScreenReset();
 

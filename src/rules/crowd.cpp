@@ -11,7 +11,7 @@
 #include "BallMote/bmcoll.h"
 #include "engine/fatal.h"
 #include "engine/timer.h"
-#include "frontend/options.h"
+#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/passhelp.h"
 #include "platform/prand.h"

@@ -58,7 +58,6 @@ void CheckMatchState(uint32_t state);
 void MatchStateReset();
 
 // The venue's ambience during normal play (SndAmbientScene, sound/sndsuppl.h),
-// registered from every file that includes this header.
+// registered by SimulationRegister (match/host.h).
 bool MatchAmbientScene(uint32_t* scene);
 void MatchAmbientRegister();
-inline const bool MatchAmbientRegistered = (MatchAmbientRegister(), true);

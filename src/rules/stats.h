@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/timer.h"
-#include "frontend/lineup.h"
+#include "match/host.h"
 
 // One goal: the scorer's player-table row (-1 unknown), how it was scored,
 // and when.

@@ -27,12 +27,10 @@ void FreeMouseCursor();
 // loaded", since their surfaces go with the mode.
 void Toolkit2DRelease();
 
-// The toolkit's part of the 2D mode (engine/setgraph2D.h): registered from
-// every file of the toolkit that includes this header, so that the mode
-// frees the toolkit's surfaces and draws its fades in any program the
-// toolkit is linked into.
+// The toolkit's part of the 2D mode (engine/setgraph2D.h), so that the mode
+// frees the toolkit's surfaces and draws its fades: registered by
+// GameRegisterHooks (game/hooks.h).
 void Toolkit2DRegister();
-inline const bool Toolkit2DRegistered = (Toolkit2DRegister(), true);
 // Back to start-up: every bank, font, cursor, text table, control row, page
 // picture record and fade forgotten (nothing is freed: the 2D mode's reset
 // owns the surfaces), the video page and text pen at rest. An open film

@@ -28,3 +28,11 @@ void SuperShotFrame(int32_t slot);
 int32_t SpecialMoveForCharacter(int32_t slot, int32_t moveSlot);
 // The class of a move id: 0 (id 0), 1 (1-23), 2 (24-25), 3 (26-37), 4 (38 on).
 int32_t SpecialMoveClass(int32_t move);
+// Both teams' special-shot state back to the start (the match modules'
+// set-up): no charge, the shots on goal counted so far seen, the bars empty.
+void SuperShotReset();
+// Non-zero while the ball holder performs a special move; written by
+// SpecialMoveQuery once per frame, which also charges the teams for the
+// shots on goal counted since.
+extern int32_t SpecialMoveFlag;
+void SpecialMoveQuery();

@@ -1,16 +1,14 @@
 // The special shots: every shot on goal charges its team's bar by a step,
 // a full bar turns the team's next three shots into special shots, and the
 // characters' own special moves.
-#include "present/supershot.h"
+#include "match/supershot.h"
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
-#include "frontend/profile.h"
+#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/match.h"
-#include "present/hud.h"
-#include "present/supershot_internal.h"
-#include "present/viewer.h"
+#include "match/supershot_internal.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
 
@@ -18,6 +16,11 @@ SuperShotRecord SuperShots[2];
 int32_t SpecialMoveFlag = 0;
 
 namespace {
+
+// The team's bar, when the presentation shows the bars.
+void BarSet(int32_t bar, float fraction, int32_t colour) {
+    if (MatchHost.PowerBarSet) MatchHost.PowerBarSet(bar, fraction, colour);
+}
 
 int32_t TeamOf(int32_t slot) { return slot < 4 ? 0 : 1; }
 
@@ -36,10 +39,10 @@ void ChargeStep(int32_t t) {
     if (r.Charged) return;
     r.Level += SUPER_SHOT_STEP;
     if (r.Level <= 1.0f - SUPER_SHOT_MIN) {
-        PowerBarSet(t, r.Level, 0);
+        BarSet(t, r.Level, 0);
     } else {
         r.Charged = 1;
-        PowerBarSet(t, 1.0f, 1);
+        BarSet(t, 1.0f, 1);
     }
 }
 
@@ -48,7 +51,7 @@ void ChargeStep(int32_t t) {
 void SuperShotReset() {
     for (int32_t t = 0; t < 2; ++t) {
         SuperShots[t] = SuperShotRecord{0, 0.0f, TeamStats[t].shotsOnGoal};
-        PowerBarSet(t, 0.0f, 0);
+        BarSet(t, 0.0f, 0);
     }
     SpecialMoveFlag = 0;
 }
@@ -79,11 +82,11 @@ void SuperShotStart(int32_t slot) {
     Ball.launch.shot.bend = SUPER_SHOT_FACTOR;
     r.Level -= SUPER_SHOT_COST;
     if (r.Level >= SUPER_SHOT_MIN) {
-        PowerBarSet(t, r.Level, 1);
+        BarSet(t, r.Level, 1);
     } else {
         r.Charged = 0;
         r.Level = 0.0f;
-        PowerBarSet(t, 0.0f, 0);
+        BarSet(t, 0.0f, 0);
     }
 }
 

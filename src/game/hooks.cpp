@@ -1,0 +1,12 @@
+// The hooks' one place (game/hooks.h).
+#include "game/hooks.h"
+
+#include "match/host.h"
+#include "present/present.h"
+#include "ui2d/ui2d.h"
+
+void GameRegisterHooks() {
+    SimulationRegister();
+    Toolkit2DRegister();
+    PresentRegister();
+}

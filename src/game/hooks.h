@@ -1,0 +1,16 @@
+// Every hook a layer registers in a lower one, in one place: the game's
+// start-up calls GameRegisterHooks before anything else runs, and so does
+// every other program that runs the game's parts (the headless runners, the
+// tests, the benchmarks and the fuzz targets). Each folder's registration
+// says what it registers:
+//   SimulationRegister (match/host.h)   the players' part of the scene (the
+//                                       engine's ScenePlayers) and the venue's
+//                                       ambience (the sound's SndAmbientScene)
+//   Toolkit2DRegister  (ui2d/ui2d.h)    the 2D mode's release and fades
+//   PresentRegister    (present/present.h)  the match's hooks (MatchHost:
+//                                       devices, power bars, banner, camera)
+//                                       and the match after the film page
+// Registering twice is the same as once.
+#pragma once
+
+void GameRegisterHooks();

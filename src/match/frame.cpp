@@ -1,0 +1,45 @@
+// The match's frame without its pictures (match/host.h). A file of its own:
+// the presentation's tests trace the calls it makes, which a link sees only
+// between files.
+#include "BallMote/BControl.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "match/host.h"
+#include "match/humanctl.h"
+#include "match/match.h"
+#include "rules/driver.h"
+
+// In this order:
+//   SceneMenuFrameBegin   opens the frame (engine/gint.h's brackets)
+//   HumanCtlTick          reads the humans' channels into the players'
+//                         commands and, inside it, runs the AI (AiFrame) for
+//                         the players no human drives (live only)
+//   SceneRenderRoot       walks the scene: the frames' world matrices the
+//                         player logic and the body test read
+//   BannerDraw            the presentation's hook: the half's banner, while it
+//                         is still showing (live)
+//   MatchPlayFrame        the player logic turns the commands into actions
+//                         and animation requests (once the players are ready)
+//   AnimStepAll           the animations advance, the players' records are
+//                         applied to their bodies and recorded
+//   BControlFrame         the ball moves and meets the players
+//   MatchFrame            the rules: match state, referee, crowd,
+//                         commentary, statistics and the clock (live only)
+//   CameraStep            the presentation's hook: the camera follows
+// with, when live, the presentation's overlays after it (MatchFrameStep,
+// present/myviewer.cpp).
+// Behind the pause and camera-angle screens the frame runs not live. The
+// camera-angle screen ran its camera step first until the frame was one; it
+// comes last there too, as in the match, so the camera follows the players
+// and the ball where this frame put them.
+void MatchSimulationFrame(bool live) {
+    SceneMenuFrameBegin();
+    if (live) HumanCtlTick();
+    SceneRenderRoot();
+    if (live && !HudBannerDone() && MatchHost.BannerDraw) MatchHost.BannerDraw();
+    if (PlayersReady) MatchPlayFrame();
+    AnimStepAll();
+    BControlFrame();
+    if (live) MatchFrame();
+    if (MatchHost.CameraStep) MatchHost.CameraStep();
+}

@@ -1,0 +1,300 @@
+// What the simulation (match, BallMote, rules, ai) is given by the game above
+// it, written once: the values the front end and the presentation set before
+// and during a match, the requests the match makes of its viewer, and the
+// hooks the presentation registers for what only it can show. The simulation
+// includes no header of the presentation, the front end or the competitions:
+// everything it reads of them is here, and the layer link fails a call
+// around it. Read the sections in order: set-up values, then the device
+// choice and the camera, then the viewer's requests, then the hooks.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// ================================================================ the options
+// One sound group's setting: its group number (the record's position 0-6;
+// 5 the master level, 6 the CD audio), switch and volume in percent.
+struct SoundChannelRecord {
+    int32_t id;
+    int32_t on;
+    int32_t volume;
+};
+static_assert(sizeof(SoundChannelRecord) == 12);
+
+constexpr int32_t NUM_SOUND_CHANNELS = 7;
+constexpr int32_t NUM_UNLOCK_FLAGS = 22;
+
+// The option block, byte for byte as stored in "option.dat" (the front end
+// reads and writes the file, frontend/options.h).
+struct GameOptionBlock {
+    int32_t skillLevel;   // 0, 1 or 2
+    int32_t matchLength;  // index into MatchLengthMinutes
+    int32_t radar;
+    int32_t reservedA;
+    int32_t levelScoreEnds;
+    int32_t goldenGoal;
+    int32_t replayOnGoal;
+    int32_t reservedB;
+    int32_t referee;  // 0 no fouls, 1-3 a row of the foul table
+    int32_t cdMusic;  // 100 the venue's track, 101/102 queues, 2-7 a track
+    SoundChannelRecord sound[NUM_SOUND_CHANNELS];
+    int32_t unlock[NUM_UNLOCK_FLAGS];
+};
+static_assert(sizeof(GameOptionBlock) == 212);
+static_assert(offsetof(GameOptionBlock, cdMusic) == 36);
+static_assert(offsetof(GameOptionBlock, sound) == 40);
+static_assert(offsetof(GameOptionBlock, unlock) == 124);
+
+// The live block the match plays by.
+extern GameOptionBlock GameOptions;
+
+// The values GameMode holds, each the kind of play chosen on the main menu
+// (GameModeNames gives the name each is traced under). GameMode stays a
+// plain int32_t: the save files and the pages store it as one.
+enum GameModeValue : int32_t {
+    GAME_MODE_NONE = -1,        // none chosen: an options page opened from the main menu
+    GAME_MODE_PRACTICE = 0,     // "PRACTICE"
+    GAME_MODE_EXHIBITION = 1,   // "EXHIBITION": one friendly match
+    GAME_MODE_WORLD_CUP = 2,    // "QUENOR QNWC": groups, then a knock-out
+    GAME_MODE_LEAGUE = 3,       // "LEAGUE"
+    GAME_MODE_CUP_TOUR = 4,     // "CUP TOUR": a knock-out
+    GAME_MODE_ARCADE_TOUR = 5,  // "ARCADE TOUR"
+    GAME_MODE_PENALTY = 6,      // "PENALTY": the match starts as a penalty shoot-out
+};
+// The kind of game every later page and the match read (-1 none, 0-6 the
+// names above); the exhibition sets 1.
+extern int32_t GameMode;
+// The venue the match is played at (its folder and sound set).
+extern char VenueName[32];
+// A competition's modes (world cup, league, cup tour): their matches return
+// to the competition, which has a record to save.
+inline bool GameModeIsCompetition(int32_t mode) {
+    return mode == GAME_MODE_WORLD_CUP || mode == GAME_MODE_LEAGUE || mode == GAME_MODE_CUP_TOUR;
+}
+
+// ================================================================ the footballers
+// The footballers of the two line-ups of the match: 0-5 the first team's
+// squad places, 6-11 the second team's. The profiles are copied from the
+// player table before a match and stored byte for byte in replay files.
+constexpr int32_t NUM_FOOTBALLERS = 12;
+constexpr int32_t NUM_SKILLS = 9;
+constexpr int32_t NUM_SPECIAL_MOVES = 6;
+constexpr int32_t FOOTBALLER_NAME_BYTES = 22;
+
+struct FootballerProfile {
+    int8_t ModelVariant;  // body model index: the skin folder "skin%d"
+    int8_t FaceNumber;    // the face texture "_Cfac%02u.ppm"
+    char Name[FOOTBALLER_NAME_BYTES];
+    uint8_t Skill[NUM_SKILLS];
+    uint8_t Pad[3];
+    int32_t SpecialMove[NUM_SPECIAL_MOVES];
+    int32_t Celebration;
+    // Non-zero: the footballer's own special moves and celebration; 1 and 2
+    // pick which of the moves are his own.
+    int32_t SpecialPlayer;
+};
+static_assert(sizeof(FootballerProfile) == 68);
+static_assert(offsetof(FootballerProfile, Name) == 2);
+static_assert(offsetof(FootballerProfile, Skill) == 24);
+static_assert(offsetof(FootballerProfile, SpecialMove) == 36);
+static_assert(offsetof(FootballerProfile, Celebration) == 60);
+static_assert(offsetof(FootballerProfile, SpecialPlayer) == 64);
+
+extern FootballerProfile FootballerProfiles[NUM_FOOTBALLERS];
+
+// Where each footballer stands in the loaded scene: the index of his body in
+// the scene-object table and its frame matrix, set by the player models.
+struct FootballerSceneRef {
+    int32_t Object;
+    float* Matrix;
+};
+extern FootballerSceneRef FootballerScene[NUM_FOOTBALLERS];
+
+// Base of each footballer's drawing priority; 0 for everyone.
+extern int32_t FootballerDrawPriority[NUM_FOOTBALLERS];
+
+// ================================================================ the line-up
+// Two numbers per team for the team AI: its style (0-4) and its strength.
+struct TeamCapability {
+    int32_t style;
+    int32_t strength;
+};
+static_assert(sizeof(TeamCapability) == 8);
+
+// A tactic number (0-10) and its two components from the tactic table.
+struct TacticEntry {
+    int32_t number;
+    int32_t first;
+    int32_t second;
+};
+struct TacticSet {
+    TacticEntry entries[3];
+};
+static_assert(sizeof(TacticSet) == 36);
+
+// The two playing teams' capabilities and tactics.
+extern TeamCapability LineupCapability[2];
+extern TacticSet LineupTactics[2];
+
+// One row per footballer of the player table, cleared and read by the
+// competitions; the match statistics add to it.
+constexpr int32_t NUM_PLAYER_RECORDS = 218;
+constexpr int32_t PLAYER_STATS_FIELDS = 19;
+extern int32_t PlayerStats[NUM_PLAYER_RECORDS][PLAYER_STATS_FIELDS];
+// Fields of a row the match writes.
+constexpr int32_t PSTAT_GOALS = 0;
+constexpr int32_t PSTAT_OWN_GOALS = 2;
+constexpr int32_t PSTAT_SUPER_SHOTS = 3;
+constexpr int32_t PSTAT_SHOTS_ON_GOAL = 4;
+constexpr int32_t PSTAT_FOULS = 5;
+constexpr int32_t PSTAT_ASSISTS = 6;
+constexpr int32_t PSTAT_SAVES = 7;
+constexpr int32_t PSTAT_GOALS_CONCEDED = 8;
+constexpr int32_t PSTAT_STOLEN_BALLS = 16;
+constexpr int32_t PSTAT_PASSES = 17;
+constexpr int32_t PSTAT_PASSES_OK = 18;
+
+// The player-table row of each line-up place: 0-5 the first team's squad
+// places, 6-11 the second team's (the footballer profiles' order).
+constexpr int32_t NUM_LINEUP_PLACES = 12;
+extern int32_t LineupPlayerIndex[NUM_LINEUP_PLACES];
+
+// 1 once the players' files are named (the pages that start a match, the
+// headless runner's set-up): the match then loads its footballers and runs
+// the players' frame; 0 shows the venue alone.
+extern int32_t PlayersReady;
+
+// ================================================================ the device choice
+// One bound device: machine, side, input channel (255 none), the RFrames
+// index of the device's ground sign, and the index of its word in
+// IndicatorShown (its own position). The devices take the positions in the
+// order of the slots they drive; a driven slot's SlotChannel holds its
+// device's position, so any channel can be bound. The device screens
+// (present/devsel.h) fill the table.
+struct DeviceSlot {
+    uint8_t Machine;
+    uint8_t Side;
+    uint8_t Channel;    // 255 none
+    uint8_t SignFrame;  // RFrames index of the ground sign, 255 none
+    uint8_t Indicator;  // its word in IndicatorShown
+};
+static_assert(sizeof(DeviceSlot) == 5 && offsetof(DeviceSlot, Channel) == 2 && offsetof(DeviceSlot, SignFrame) == 3 &&
+              offsetof(DeviceSlot, Indicator) == 4);
+constexpr int32_t MAX_DEVICE_SLOTS = 8;
+extern DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
+// Per table position (the fifth field): 1 once that device's marker was
+// placed on screen; the scene update clears it before it draws the device's
+// sign, and the match copies it into the body of the slot the device drives.
+extern uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
+// The input channel of the device that drives a slot, -1 none.
+int32_t SlotDeviceChannel(int32_t slot);
+// Per side: 1 keeps a device bound to the keeper slot (3 or 7) on the keeper.
+extern uint32_t KeeperHuman[2];
+
+// ================================================================ the camera
+// The active camera (-1 none; present/camera.h's registry sets it): human
+// control turns its directions by it.
+extern int32_t CurrentCamera;
+// The point the cameras follow: ball control writes the ball's ground point
+// here every frame.
+extern float CameraTarget[3];
+// No aim camera exists: AimCameraYaw is written by set-piece aiming but not
+// read, and nothing is switched back after the aim.
+extern float AimCameraYaw;
+
+// ================================================================ the HUD's values
+// Per slot: the charge of the kick being prepared, 0..1, written by human
+// control each frame; 1.0 while the slot charges nothing. The power bars
+// show it.
+extern float PowerBarValue[8];
+// The banner the rules play (an animation handle of the venue's list,
+// restarted when it has stopped; a handle outside the list is not stored),
+// and whether it has stopped (or none was played): the rules wait for it.
+// The presentation draws it (present/hud.h).
+void HudBannerPlay(int32_t id);
+bool HudBannerDone();
+// The banner played last, -1 none.
+extern int32_t HudBannerPlaying;
+
+// ================================================================ the viewer's requests
+// The requests the rules make of the viewer the match is shown in, and its
+// flags they read; the match viewer (present/myviewer.h) answers them, and a
+// match played without it answers them through ViewerHeadlessFrame.
+// 1 while the viewer may hand over to another screen; 0 from an end request
+// until the end fade is over.
+extern int32_t ViewerRun;
+// The pause menu opens only while this is set.
+extern int32_t PauseAllowed;
+// A pending request for the statistics, and the match state it was made in.
+extern int32_t StatsRequest;
+extern uint32_t StatsMatchState;
+// The end of the view is asked.
+extern int32_t EndRequest;
+// The replay recorder's restart and stop are asked.
+extern int32_t RecordStartRequest, RecordStopRequest;
+// The replay after a goal is armed, and not yet taken.
+extern int32_t ReplayOnGoalRequest, ReplayOnGoalPending;
+// 1 from the frame in which the entry fade-in ends.
+extern int32_t FadeInFinished;
+
+// The viewer's run flag; false after ViewerEndRequest until the viewer runs
+// its process again.
+bool ViewerRunning();
+void ViewerEndRequest();
+// 1: the event view (the viewer's second screen record); 0 back.
+void ViewerEventViewRequest(int32_t on);
+// 1: restart the replay recorder on the next frame; 0 stop it.
+void ViewerRecordRequest(int32_t on);
+// Durations not above 0 become 500 ms; mode 0 fades the picture in.
+void ViewerFadeStart(int32_t inMs, int32_t outMs, int32_t mode);
+// True when no fade-in runs.
+bool ViewerNoFadeIn();
+// Once per match: fade out and show the match statistics.
+void ViewerStatsRequest(int32_t isEnd);
+void ViewerReplayOnGoalArm();
+// For a match played without the viewer's screen (the headless runner,
+// tests), once a frame before the rules: the requests are answered as the
+// screen would answer them, without its pictures. An end of the view is
+// over after one frame, and the fades step as the screen loop steps them.
+void ViewerHeadlessFrame();
+
+// ================================================================ the hooks
+// What only the presentation can do for the match; each hook left null does
+// nothing (a match without its screens: the headless runner, the tests of
+// the simulation alone). The presentation registers them all in
+// PresentRegister (present/present.h), called from the game's start-up
+// (game/hooks.h).
+struct MatchHostHooks {
+    // The device choice made on the device screens bound to the slots
+    // (SlotChannel, DeviceSlotTable), given the channels that may play, and
+    // the devices a side (0 the first) has; without the screens no device is
+    // bound and no side has one.
+    void (*DevicesBind)(const int32_t* channels, int32_t count);
+    int32_t (*DevicesOnSide)(int32_t side);
+    // The two power bars: a bar's fraction and colour, the labels shown or
+    // not, and a side's display mode written as its label line.
+    void (*PowerBarSet)(int32_t bar, float fraction, int32_t colour);
+    void (*PowerBarLabelsOn)(int32_t on);
+    void (*PowerBarPlayerName)(int32_t side, int32_t mode);
+    // In a live frame, after the scene walk, while the rules' banner shows:
+    // the banner put up for drawing (present/hud.h's HudBannerDraw).
+    void (*BannerDraw)();
+    // Last in every frame: the active camera follows (present/camera.h's
+    // CamStep); human control reads which camera is active next frame.
+    int32_t (*CameraStep)();
+};
+extern MatchHostHooks MatchHost;
+
+// One frame of the match without its pictures, the same for the match
+// viewer, the screens over it and the headless runner: the frame opened and
+// the scene's root put up for drawing, then (live) human control and the AI,
+// the players, the ball, (live) the rules, and the camera (MatchFrameStep,
+// present/viewer.h, runs it and adds the overlays). A frame that is not
+// live, behind the pause and camera-angle screens, moves the players and the
+// ball but reads no control and runs no rules. The caller closes the frame:
+// drawn (SceneRecordFrame) or not (SceneFrameClose), the match is the same.
+void MatchSimulationFrame(bool live);
+
+// The simulation's own hooks into the layers below it (the engine's player
+// scene, the sound's venue ambience): registered once by the start-up
+// (game/hooks.h) and by every program that plays a match without it.
+void SimulationRegister();
