@@ -12,16 +12,6 @@ int32_t LeagueEntryState;
 CupTourBlock CupTourRecord;
 WorldCupBlock WorldCupRecord;
 
-// Wherever the records are part of the program, the match set-up takes a
-// drawn match's fate from them (CompMatchDrawChoice): the rules below know
-// nothing of competitions.
-namespace {
-const bool kDrawChoiceRegistered = [] {
-    MatchDrawChoiceHook = CompMatchDrawChoice;
-    return true;
-}();
-}  // namespace
-
 FixtureRow* CupStageBlock(CupTourBlock& rec, int32_t stage, int32_t* rows) {
     FixtureRow* blocks[5] = {rec.Stage0, rec.Stage1, rec.Stage2, rec.Stage3, rec.Stage4};
     if (stage < 0 || stage > 4) return nullptr;

@@ -1,6 +1,7 @@
 #include "competitions/handover.h"
 
 #include "competitions/comp_records.h"
+#include "match/host.h"
 #include "rules/stats.h"
 
 ScreenRecord* CompReturnScreen;
@@ -12,6 +13,8 @@ int32_t CompMatchDrawChoice() {
     if (GameMode == GAME_MODE_WORLD_CUP && WorldCupRecord.Phase == 1) return WorldCupRecord.Settings.levelScoreEnds;
     return GameOptions.levelScoreEnds;
 }
+
+void CompetitionsRegister() { MatchHost.DrawChoice = CompMatchDrawChoice; }
 
 void CompHandoverReset() {
     CompReturnScreen = nullptr;

@@ -28,6 +28,10 @@ extern int32_t MatchLeftEarly;
 // match is played on to extra time and penalties, before a load as after
 // one; elsewhere the player's own option.
 int32_t CompMatchDrawChoice();
+// The competitions' hook in the match (MatchHost.DrawChoice, match/host.h):
+// a drawn match's fate is taken from their records; called from
+// GameRegisterHooks (game/hooks.h).
+void CompetitionsRegister();
 
 // Back to start-up: no return screen, no stage, no leave (tests, and each
 // fresh competition run of the tools).

@@ -1,6 +1,7 @@
 // The hooks' one place (game/hooks.h).
 #include "game/hooks.h"
 
+#include "competitions/handover.h"
 #include "match/host.h"
 #include "present/present.h"
 #include "ui2d/ui2d.h"
@@ -9,4 +10,5 @@ void GameRegisterHooks() {
     SimulationRegister();
     Toolkit2DRegister();
     PresentRegister();
+    CompetitionsRegister();
 }

@@ -10,6 +10,8 @@
 //   PresentRegister    (present/present.h)  the match's hooks (MatchHost:
 //                                       devices, power bars, banner, camera)
 //                                       and the match after the film page
+//   CompetitionsRegister (competitions/handover.h)  the match's draw choice
+//                                       (MatchHost.DrawChoice)
 // Registering twice is the same as once.
 #pragma once
 

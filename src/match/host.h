@@ -258,10 +258,11 @@ void ViewerReplayOnGoalArm();
 void ViewerHeadlessFrame();
 
 // ================================================================ the hooks
-// What only the presentation can do for the match; each hook left null does
-// nothing (a match without its screens: the headless runner, the tests of
-// the simulation alone). The presentation registers them all in
-// PresentRegister (present/present.h), called from the game's start-up
+// What only the presentation and the competitions can do for the match; each
+// hook left null does nothing (a match without its screens: the tests of the
+// simulation alone). The presentation registers its own in PresentRegister
+// (present/present.h), the competitions theirs in CompetitionsRegister
+// (competitions/handover.h); both are called from GameRegisterHooks
 // (game/hooks.h).
 struct MatchHostHooks {
     // The device choice made on the device screens bound to the slots
@@ -281,6 +282,10 @@ struct MatchHostHooks {
     // Last in every frame: the active camera follows (present/camera.h's
     // CamStep); human control reads which camera is active next frame.
     int32_t (*CameraStep)();
+    // The draw choice ("level score ends match") of the match about to be
+    // played, when the competitions decide it (a knock-out keeps its
+    // record's copy); null: the player's own option.
+    int32_t (*DrawChoice)();
 };
 extern MatchHostHooks MatchHost;
 

@@ -84,12 +84,10 @@ bool ClockIsLater(const GameClock& a, const GameClock& b) {
     return a.milliseconds > b.milliseconds;
 }
 
-int32_t (*MatchDrawChoiceHook)() = nullptr;
-
 void MatchSettingsFromOptions() {
     MatchSettings.goldenGoal = uint32_t(GameOptions.goldenGoal);
     // A knock-out's match may not end level, whatever the player chose.
-    MatchSettings.drawAllowed = uint32_t(MatchDrawChoiceHook ? MatchDrawChoiceHook() : GameOptions.levelScoreEnds);
+    MatchSettings.drawAllowed = uint32_t(MatchHost.DrawChoice ? MatchHost.DrawChoice() : GameOptions.levelScoreEnds);
     MatchSettings.skillLevel = uint8_t(GameOptions.skillLevel & 0xFF);
     // Options 1-3 are the strictness levels 0-2; 0 and anything unknown
     // mean no referee (an unknown option must not keep last match's level).

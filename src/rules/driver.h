@@ -27,10 +27,6 @@ extern uint32_t PeriodTimeUp;
 // Milliseconds left in the period or penalty (may go negative).
 extern int32_t PeriodMsLeft;
 
-// The draw choice ("level score ends match") of the match about to be
-// played, when a higher layer decides it (the competitions register theirs:
-// a knock-out keeps its record's copy); null: the player's own option.
-extern int32_t (*MatchDrawChoiceHook)();
 void MatchSettingsFromOptions();
 void MatchClockInit();
 void MatchStateInit();
