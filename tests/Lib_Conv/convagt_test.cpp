@@ -11,7 +11,7 @@
 #include "agt/agtbuild.h"
 #include "agt/agtwrite.h"
 #include "platform/win32.h"
-#include "support/exit_hook.h"
+#include "support/catch_fatal.h"
 #include "support/testutil.h"
 
 namespace {
@@ -480,19 +480,17 @@ TEST_F(ConvAgt, AFileThatDoesNotLoadIsFatal) {
     PlatSetExitHook(ThrowingExit);
     for (const Case& c : cases) {
         ::testing::internal::CaptureStdout();
-        bool exited = false;
-        try {
-            float a, b, d;
-            if (c.which == 0) AgtLoadModel(rm, parent, "missing.agt");
-            if (c.which == 1) AgtLoadAnimation(rm, parent, "missing.agt", &a, &b, &d);
-            if (c.which == 2) AgtLoadMesh(rm, "missing.agt");
-        } catch (const Exited& e) {
-            const int code = e.code;
-            exited = code == 1;
-        }
+        int code = 0;
+        const std::string log = FatalReport(
+            [&] {
+                float a, b, d;
+                if (c.which == 0) AgtLoadModel(rm, parent, "missing.agt");
+                if (c.which == 1) AgtLoadAnimation(rm, parent, "missing.agt", &a, &b, &d);
+                if (c.which == 2) AgtLoadMesh(rm, "missing.agt");
+            },
+            &code);
         ::testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(exited) << c.message;
-        std::string log = ReadFile("errore.log");
+        EXPECT_EQ(code, 1) << c.message;
         EXPECT_NE(log.find("myModel!=NULL"), std::string::npos) << log;
         EXPECT_NE(log.find("convAGT_X"), std::string::npos) << log;
         EXPECT_NE(log.find(c.message), std::string::npos) << log;

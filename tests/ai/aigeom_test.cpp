@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "BallMote/BControl.h"
+#include "ai/ai_fixture.h"
 #include "ai/aigeom.h"
 #include "engine/maths.h"
 #include "match/keeperarea.h"
@@ -16,17 +16,13 @@
 
 namespace {
 
-class AiGeom : public ::testing::Test {
+// The match records and the AI back to their start; the AI itself is not
+// started, its geometry is called directly.
+class AiGeom : public aitest::AiTest {
 protected:
     void SetUp() override {
-        MathTablesInit();
-        MatchPlayReset();
-        MatchStateReset();
-        BControlReset();
-        KeeperAreaReset();
-        RefereeStateReset();
-        AiGeomReset();
-        PassHelpReset();
+        ResetMatch();
+        AiReset();
         TeamEnd[0] = 1;  // team 0 defends +625 and attacks -625
         TeamEnd[1] = 0;
         // Everybody far away, behind the goal lines, unless a test places him.

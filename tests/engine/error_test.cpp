@@ -11,7 +11,7 @@
 #include "engine/winmain.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
-#include "support/exit_hook.h"
+#include "support/catch_fatal.h"
 #include "support/testutil.h"
 
 namespace {
@@ -33,17 +33,13 @@ struct ErrorTables : ::testing::Test {
     }
     void TearDown() override { PlatSetExitHook(nullptr); }
     static std::string Table(int category) { return "data/Tab_Err/err" + std::to_string(category) + ".eng"; }
-    // Runs CheckError; returns the report it logged, or "<returned>".
+    // Runs CheckError; returns the report it logged, or "<none>".
     std::string Check(int32_t category, uint32_t result, const char* file = "setgraph2D", int32_t line = 120) {
-        std::remove("errore.log");
-        try {
-            CheckError(category, static_cast<int32_t>(result), file, line, 3);
-        } catch (const Exited& e) {
-            const int code = e.code;
-            EXPECT_EQ(code, 1);
-            return ReadFile(dir.file("errore.log"));
-        }
-        return "<returned>";
+        int code = 1;  // stays 1 when CheckError returns
+        std::string report =
+            FatalReport([&] { CheckError(category, static_cast<int32_t>(result), file, line, 3); }, &code);
+        EXPECT_EQ(code, 1);
+        return report;
     }
     TempDir dir;
 };
@@ -89,12 +85,12 @@ TEST_F(ErrorTables, EveryCategoryReportsItsRecordWithItsHeading) {
 }
 
 TEST_F(ErrorTables, SuccessCodesReturnWithoutReporting) {
-    EXPECT_EQ(Check(5000, 0), "<returned>");
-    EXPECT_EQ(Check(31000, 0), "<returned>");
+    EXPECT_EQ(Check(5000, 0), "<none>");
+    EXPECT_EQ(Check(31000, 0), "<none>");
     // DirectInput's positive codes (buffer overflow, polled device, ...) are successes.
-    for (uint32_t ok : {1u, 2u, 3u, 4u, 8u, 12u}) EXPECT_EQ(Check(10000, ok), "<returned>");
+    for (uint32_t ok : {1u, 2u, 3u, 4u, 8u, 12u}) EXPECT_EQ(Check(10000, ok), "<none>");
     // The same positive numbers are failures elsewhere.
-    EXPECT_NE(Check(9000, 10), "<returned>");
+    EXPECT_NE(Check(9000, 10), "<none>");
 }
 
 TEST_F(ErrorTables, MissingShortAndDamagedTables) {

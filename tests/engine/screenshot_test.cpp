@@ -16,7 +16,7 @@
 #include "engine/winmain.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
-#include "support/exit_hook.h"
+#include "support/catch_fatal.h"
 #include "support/testutil.h"
 
 namespace {
@@ -63,13 +63,7 @@ protected:
     }
     static void Fill(IDirectDrawSurface* s, uint32_t colour) { FillSurface2D(SurfaceInt{s}, colour); }
     std::string Shot(const char* name, IDirectDrawSurface* s) {
-        std::remove("errore.log");
-        try {
-            ScreenshotWrite(DDraw2D, name, s);
-        } catch (const Exited&) {
-            return ReadFile("errore.log");
-        }
-        return "<none>";
+        return FatalReport([&] { ScreenshotWrite(DDraw2D, name, s); });
     }
     TempDir dir_;
 };

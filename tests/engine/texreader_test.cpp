@@ -18,7 +18,7 @@
 #include "engine/winmain.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
-#include "support/exit_hook.h"
+#include "support/catch_fatal.h"
 #include "support/surface_desc.h"
 #include "support/testutil.h"
 
@@ -67,15 +67,11 @@ protected:
     }
     // The report a load ends in ("<none>" when it returned).
     std::string Report(const std::string& name, const DDSURFACEDESC& fmt, bool bitmap = false) {
-        std::remove("errore.log");
-        try {
+        return FatalReport([&] {
             IDirectDrawSurface* s = bitmap ? Bitmap2DLoad(dd_, Path(name).c_str(), &fmt, DDSCAPS_SYSTEMMEMORY)
                                            : TextureReadPPM(dd_, Path(name).c_str(), &fmt, DDSCAPS_SYSTEMMEMORY);
             if (s) made_.push_back(s);
-        } catch (const Exited&) {
-            return ReadFile("errore.log");
-        }
-        return "<none>";
+        });
     }
     static std::vector<uint32_t> Pixels(IDirectDrawSurface* s) {
         DDSURFACEDESC d;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,7 +11,7 @@
 #include "platform/dialog.h"
 #include "platform/dialog_internal.h"
 #include "platform/win32_internal.h"
-#include "support/exit_hook.h"
+#include "support/dialog_run.h"
 #include "support/registry_fixture.h"
 #include "support/testutil.h"
 
@@ -20,31 +19,13 @@ namespace {
 
 class DialogHost : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlatWindowsReset();
-        PlatDialogReset();
-        PlatSetExitHook(ThrowingExit);
-        PlatDialogStartHeadlessForTests();
-    }
-    void TearDown() override {
-        PlatSetExitHook(nullptr);
-        PlatDialogReset();
-        PlatWindowsReset();
-    }
+    void SetUp() override { DialogHostStart(); }
+    void TearDown() override { DialogHostStop(); }
     // Runs the test program under `script`; the exit code of a failed step,
     // or 0 when the program quit.
     int Run(const std::string& script) {
-        std::string error;
-        EXPECT_TRUE(PlatDialogScriptLoadText(script, error)) << error;
-        testing::internal::CaptureStdout();
-        int code = 0;
-        try {
-            PlatDialogTestProgram(nullptr);
-        } catch (const Exited& e) {
-            code = e.code;
-        }
-        out_ = testing::internal::GetCapturedStdout();
-        return code;
+        return RunDialogScript(
+            script, [] { PlatDialogTestProgram(nullptr); }, &out_);
     }
     std::string out_;
 };

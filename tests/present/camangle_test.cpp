@@ -17,6 +17,7 @@
 #include "present/menu3d_internal.h"
 #include "present/playermodel.h"
 #include "present/playermodel_internal.h"
+#include "present/present.h"
 #include "present/radar.h"
 #include "rules/driver.h"
 #include "support/gint_fixture.h"
@@ -31,12 +32,7 @@ class CamAngleTest : public GintTest {
 protected:
     void SetUp() override {
         GintTest::SetUp();
-        Menu3dReset();
-        CamAngleReset();
-        CameraReset();
-        RadarReset();
-        FadeReset();
-        ScreenStackReset();
+        Reset();
         LoadMenuTable(0, 1000);
         LoadVenue();
         RadarLoad();
@@ -51,15 +47,17 @@ protected:
         Menu3dButtonCount = 0;
     }
     void TearDown() override {
-        // The venue's ground signs are gone with the scene.
-        for (int32_t& sign : PlayerSignObject) sign = -1;
-        ScreenStackReset();
-        CamAngleReset();
-        Menu3dReset();
-        RadarReset();
-        CameraReset();
-        FadeReset();
+        // Before the scene goes: the present folder's reset also forgets the
+        // venue's ground signs, which point into it.
+        Reset();
         GintTest::TearDown();
+    }
+    // The engine's screens and fade at rest, and the present folder back to
+    // its start.
+    static void Reset() {
+        ScreenStackReset();
+        FadeReset();
+        PresentReset();
     }
     void Press(int32_t button) {
         CamAngleResults[0] = button;

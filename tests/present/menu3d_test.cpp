@@ -16,6 +16,7 @@
 #include "present/menu3d_internal.h"
 #include "present/pausemenu.h"
 #include "present/pausemenu_internal.h"
+#include "present/present.h"
 #include "present/radar.h"
 #include "present/slider.h"
 #include "present/timebanner.h"
@@ -31,22 +32,14 @@ class Menu3dTest : public GintTest {
 protected:
     void SetUp() override {
         GintTest::SetUp();
-        Reset();
+        PresentReset();
         LoadMenuTable(0, 1000);
         SceneStart();
     }
     void TearDown() override {
-        Reset();
+        PresentReset();
         GameMode = 0;
         GintTest::TearDown();
-    }
-    static void Reset() {
-        HudReset();
-        RadarReset();
-        TimeBannerReset();
-        LoadingSliderReset();
-        PauseMenuReset();
-        Menu3dReset();
     }
     // A model of flat named nodes, loaded.
     SceneFrame* LoadFrames(const char* file, std::initializer_list<FramesModelNode> nodes) {

@@ -3,7 +3,6 @@
 // the calls it makes of the DirectX setup library.
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,7 +16,7 @@
 #include "platform/win32_internal.h"
 #include "setup/setup.h"
 #include "setup/setup_internal.h"
-#include "support/exit_hook.h"
+#include "support/dialog_run.h"
 #include "support/registry_fixture.h"
 #include "support/testutil.h"
 
@@ -44,9 +43,7 @@ protected:
         ::unsetenv("LANG");
     }
     void Clean() {
-        PlatSetExitHook(nullptr);
-        PlatDialogReset();
-        PlatWindowsReset();
+        DialogHostStop();
         SettingsReset();
         SetupReset();
         PlatDebugClear();
@@ -54,20 +51,10 @@ protected:
     // Runs the launcher under `script`: 0 when it quit, else a failed step's code.
     int Run(const std::string& script) {
         Clean();
-        PlatSetExitHook(ThrowingExit);
-        PlatDialogStartHeadlessForTests();
+        DialogHostStart();
         execFrom_ = PlatExecLog().size();
-        std::string error;
-        EXPECT_TRUE(PlatDialogScriptLoadText(script, error)) << error;
-        testing::internal::CaptureStdout();
-        int code = 0;
-        try {
-            SetupWinMain(nullptr, nullptr, nullptr, SW_SHOW);
-        } catch (const Exited& e) {
-            code = e.code;
-        }
-        out_ = testing::internal::GetCapturedStdout();
-        return code;
+        return RunDialogScript(
+            script, [] { SetupWinMain(nullptr, nullptr, nullptr, SW_SHOW); }, &out_);
     }
     void Install(std::vector<std::pair<std::string, std::string>> values) {
         TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, values);

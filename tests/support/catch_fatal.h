@@ -23,8 +23,9 @@ inline std::string CatchFatal(const std::function<void()>& f) {
 }
 
 // What a step ends in, under the hook the fixture already set: the error
-// log when it stopped the program, "<none>" when it returned.
-inline std::string FatalReport(const std::function<void()>& step) {
+// log when it stopped the program (the code it would have ended with in
+// *code when asked), "<none>" when it returned.
+inline std::string FatalReport(const std::function<void()>& step, int* code = nullptr) {
     std::remove("errore.log");
-    return EndsInExit(step) ? ReadFile("errore.log") : "<none>";
+    return EndsInExit(step, code) ? ReadFile("errore.log") : "<none>";
 }

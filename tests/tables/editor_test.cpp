@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@
 #include "platform/dialog_internal.h"
 #include "platform/platfile.h"
 #include "platform/win32_internal.h"
-#include "support/exit_hook.h"
+#include "support/dialog_run.h"
 #include "support/no_hang.h"
 #include "support/testutil.h"
 #include "tables/tables.h"
@@ -46,17 +45,12 @@ std::string IndexBytes(std::initializer_list<int32_t> numbers) {
 class Editor : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlatWindowsReset();
-        PlatDialogReset();
         TablesReset();
         PlatDebugClear();
-        PlatSetExitHook(ThrowingExit);
-        PlatDialogStartHeadlessForTests();
+        DialogHostStart();
     }
     void TearDown() override {
-        PlatSetExitHook(nullptr);
-        PlatDialogReset();
-        PlatWindowsReset();
+        DialogHostStop();
         TablesReset();
     }
     // Runs the editor under `script`: 0 when it quit, else a failed step's code.
@@ -64,17 +58,8 @@ protected:
         // Each run is a new start of the program on the same files.
         TearDown();
         SetUp();
-        std::string error;
-        EXPECT_TRUE(PlatDialogScriptLoadText(script, error)) << error;
-        testing::internal::CaptureStdout();
-        int code = 0;
-        try {
-            TablesWinMain(nullptr, nullptr, nullptr, SW_SHOW);
-        } catch (const Exited& e) {
-            code = e.code;
-        }
-        out_ = testing::internal::GetCapturedStdout();
-        return code;
+        return RunDialogScript(
+            script, [] { TablesWinMain(nullptr, nullptr, nullptr, SW_SHOW); }, &out_);
     }
     // A table of `codes` codes in six languages, written as the editor writes them.
     void MakeTable(const char* stem, int number, int codes) {
