@@ -6,22 +6,28 @@
 # corpus in build/fuzz/corpus/<target>; findings go to build/fuzz/findings.
 # The summary gives executions and coverage per target; the exit code is 1
 # when any target found something. FUZZ_SEED fixes the fuzzer's random seed
-# (the test command uses it so that its short runs repeat).
+# (the test command uses it so that its short runs repeat). MKDATA names a
+# data writer built elsewhere (the test command's own): the fuzz build then
+# leaves its own out. FUZZ_BUILD_ONLY=1 builds and stops there.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 SECONDS_EACH="${1:-600}"
 FUZZ_SEED="${FUZZ_SEED:-}"
 bash "$ROOT/scripts/setup.sh" fuzz
 BUILD="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
+MKDATA="${MKDATA:-}"
 # Only what the fuzz runs use: the targets, their seed writer and mkdata.
-BUILD_TARGET=fuzz_all configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUENOR_FUZZ=ON \
+target=fuzz_all
+if [ -n "$MKDATA" ]; then target=fuzz_targets; else MKDATA="$BUILD/mkdata"; fi
+BUILD_TARGET=$target configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUENOR_FUZZ=ON \
   -DCMAKE_CXX_FLAGS="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG=""
+[ "${FUZZ_BUILD_ONLY:-0}" = 1 ] && exit 0
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 rm -rf "$BUILD/data" "$BUILD/seeds" "$BUILD/logs"
-"$BUILD/mkdata" "$BUILD/data" > /dev/null
+"$MKDATA" "$BUILD/data" > /dev/null
 "$BUILD/fuzz/fuzz_seeds" "$BUILD/seeds" "$BUILD/data" > /dev/null
 mkdir -p "$BUILD/logs" "$BUILD/findings"
 

@@ -114,6 +114,8 @@ TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
             if (k == 60) {
                 PlatInputKey(kRight, false);
                 if (seen.slot0 >= 0) seen.endX = PlayerBodies[seen.slot0].Rec.X;
+                // Everything is seen: the game quits as at its frame limit.
+                PostQuitMessage(0);
             }
         }
     };

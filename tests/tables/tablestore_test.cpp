@@ -88,7 +88,14 @@ TEST_F(TableStore, TheGameReadsWhatTheEditorWrote) {
 TEST_F(TableStore, AFullTableGoesOnUnderTheNextNumber) {
     TableNumber = 3000;
     ASSERT_EQ(TablesOpenLanguageFiles(TABLES_CREATE), 1);
-    for (int32_t c = 1; c <= TABLE_LAST_CODE; ++c) AppendCode(c, "t" + std::to_string(c));
+    // Codes 1-998 written in one go (an append rewrites the six files whole:
+    // 998 appends wrote three quarters of a gigabyte), the last one appended
+    // as the editor appends.
+    for (int32_t c = 1; c < TABLE_LAST_CODE; ++c)
+        for (int l = 0; l < TABLE_LANGUAGES; ++l)
+            std::snprintf(EntryTable[c][l], TABLE_RECORD, "t%d-%s", c, TableLanguageSuffix[l]);
+    ASSERT_EQ(TablesWriteAll(TableKind, TABLE_LAST_CODE - 1), 1);
+    AppendCode(TABLE_LAST_CODE, "t" + std::to_string(TABLE_LAST_CODE));
     EXPECT_EQ(TablesNextCode(TABLE_LAST_CODE - 1), TABLE_LAST_CODE);
     EXPECT_EQ(TablesNextCode(TABLE_LAST_CODE), 1);
     EXPECT_EQ(TableNumber, 4000);
