@@ -22,7 +22,7 @@
 
 namespace {
 
-void Place(int32_t s, float x, float z) {
+void PlacePressing(int32_t s, float x, float z) {
     PlayerBodies[s].Rec.X = x;
     PlayerBodies[s].Rec.Z = z;
 }
@@ -36,7 +36,7 @@ protected:
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);
             PlayerMatches[s].state = PS_STAND;
-            Place(s, s < 4 ? 200.0f : -200.0f, -300.0f + 100.0f * float(s % 4));
+            PlacePressing(s, s < 4 ? 200.0f : -200.0f, -300.0f + 100.0f * float(s % 4));
         }
         GameOptions.skillLevel = 0;
         SkillInit();
@@ -174,18 +174,18 @@ TEST_F(Pressing, PressHighWhenDueAndNotTheWeakerSideOfALevelScore) {
 
 TEST_F(Pressing, OwnerFreeWhenNobodyStandsBetweenHimAndTheGoal) {
     // Team 1 attacks +625; its owner at x = 0.
-    Place(5, 0, 0);
-    for (int32_t s = 0; s < 3; ++s) Place(s, -100, 100.0f * float(s));  // all behind him
+    PlacePressing(5, 0, 0);
+    for (int32_t s = 0; s < 3; ++s) PlacePressing(s, -100, 100.0f * float(s));  // all behind him
     AiControllers[5].ownGoalX = -625.0f;
     PlayerDistSqUpdate();
     OwnerFreeUpdate();
     EXPECT_EQ(OwnerFree[0], 1);
     EXPECT_EQ(OwnerFree[1], 0) << "his own team";
-    Place(1, 300, 280);  // ahead and wide: outside |dz| <= 0.9 |dx|
+    PlacePressing(1, 300, 280);  // ahead and wide: outside |dz| <= 0.9 |dx|
     PlayerDistSqUpdate();
     OwnerFreeUpdate();
     EXPECT_EQ(OwnerFree[0], 1);
-    Place(1, 300, 100);  // ahead, inside |dz| <= 0.9 |dx|
+    PlacePressing(1, 300, 100);  // ahead, inside |dz| <= 0.9 |dx|
     PlayerDistSqUpdate();
     OwnerFreeUpdate();
     EXPECT_EQ(OwnerFree[0], 0);

@@ -38,7 +38,7 @@ namespace {
 // Every kick kind covers 250 units a second, so a pass over d takes d / 250 s.
 constexpr float kSpeed = 250.0f;
 
-void Place(int32_t s, float x, float z) {
+void PlaceShooter(int32_t s, float x, float z) {
     PlayerBodies[s].Rec.X = x;
     PlayerBodies[s].Rec.Z = z;
 }
@@ -77,7 +77,7 @@ protected:
             PlayerBodies[s].Footballer = int8_t(s);
             PlayerMatches[s].state = PS_STAND;
             // Far off the pitch, where no line passes near.
-            Place(s, 3000.0f + 100.0f * s, s < 4 ? 5000.0f : -5000.0f);
+            PlaceShooter(s, 3000.0f + 100.0f * s, s < 4 ? 5000.0f : -5000.0f);
             FootballerParams& fp = FootballerParamsTable[s];
             fp.fieldFactorSmall = 5.0f;
             fp.attr7Limit = 100;
@@ -131,10 +131,10 @@ TEST_F(Shooting, PassPointClear) {
         {{300, 100}, {300, 0}, {395, 0}, true, "opponent at exactly 0.95 of the mate's distance"},
         {{300, 100}, {300, 0}, {394, 0}, false, "opponent nearer than 0.95 of it"},
     };
-    Place(0, 0, 0);
+    PlaceShooter(0, 0, 0);
     for (const Case& c : cases) {
-        Place(1, c.mate[0], c.mate[1]);
-        Place(5, c.opponent[0], c.opponent[1]);
+        PlaceShooter(1, c.mate[0], c.mate[1]);
+        PlaceShooter(5, c.opponent[0], c.opponent[1]);
         EXPECT_EQ(PassPointClear(&PassRecords[0], 0, 1, c.point), c.clear) << c.what;
     }
 }
@@ -157,8 +157,8 @@ TEST_F(Shooting, LeadPointsOfRunningMates) {
         {{0, 0}, {-500, 0}, {-100, 0}, {1, 0}, 1, 0, {-500, 0}, "arrived: no run"},
     };
     for (const Case& c : cases) {
-        Place(0, c.passer[0], c.passer[1]);
-        Place(1, c.mate[0], c.mate[1]);
+        PlaceShooter(0, c.passer[0], c.passer[1]);
+        PlaceShooter(1, c.mate[0], c.mate[1]);
         RunTo(1, c.run[0], c.run[1], c.arrived);
         PlayerMatches[1].velocityCopy[0] = c.velocity[0];
         PlayerMatches[1].velocityCopy[2] = c.velocity[1];
@@ -174,9 +174,9 @@ TEST_F(Shooting, LeadPointsOfRunningMates) {
 }
 
 TEST_F(Shooting, RoutesAndTheBestMate) {
-    Place(0, 0, 0);
-    Place(1, -300, 0);    // free, 325 from the goal he attacks
-    Place(2, -200, 250);  // free, farther from it
+    PlaceShooter(0, 0, 0);
+    PlaceShooter(1, -300, 0);    // free, 325 from the goal he attacks
+    PlaceShooter(2, -200, 250);  // free, farther from it
     PassRecord& r = PassRecords[0];
     PassRecordLeads(&r, 0);
     PassRecordRoutes(&r, 0);
@@ -199,9 +199,9 @@ TEST_F(Shooting, RoutesAndTheBestMate) {
 }
 
 TEST_F(Shooting, RecordsOfTheOtherTeamAndOfAPossessionWithoutPasser) {
-    Place(0, 0, 0);
-    Place(1, -300, 0);
-    Place(2, -200, 250);
+    PlaceShooter(0, 0, 0);
+    PlaceShooter(1, -300, 0);
+    PlaceShooter(2, -200, 250);
     RunTo(1, -400, 0);
     PlayerMatches[1].velocityCopy[0] = -1.0f;
     PassRecord& r = PassRecords[0];
@@ -289,7 +289,7 @@ TEST_F(Shooting, AimSearchMarginsAndGapWidth) {
         st.shotAll.gaps[0] = {c.start, c.end, c.end - c.start, 1.0f, 0.0f};
         for (ShotBlocker& b : st.shotScratch) b = ShotBlocker{};
         st.shotScratch[7] = {1, SHOT_OPPONENT, c.keeperZ, c.keeperZ};
-        Place(7, -620.0f, c.keeperZ);
+        PlaceShooter(7, -620.0f, c.keeperZ);
         FootballerParamsTable[0].attr7Limit = c.attr7;
         st.aimOffset = 999.0f;
         EXPECT_EQ(ShotAimSearch(&st), c.found) << c.what;
@@ -321,7 +321,7 @@ TEST_F(Shooting, ShotAndNextPositionsByRole) {
     ShooterState& st = Shooter;
     st = ShooterState{};
     st.slot = 1;
-    Place(1, -100, 50);
+    PlaceShooter(1, -100, 50);
     Ball.pos[0] = -120.0f;
     Ball.pos[2] = 40.0f;
 
@@ -365,8 +365,8 @@ protected:
         // keeper on his line.
         BallOwner = AiBallPlayer = 1;
         AiPossessionTeam = 0;
-        Place(1, -275, 0);
-        Place(7, -615, 0);
+        PlaceShooter(1, -275, 0);
+        PlaceShooter(7, -615, 0);
         Ball.pos[0] = -275.0f;
         Ball.pos[2] = 0.0f;
         Distances();
@@ -382,9 +382,9 @@ protected:
 TEST_F(Shooter1, NoMateNoAimedShotDecidesNothingAndTheRoleCarriesOn) {
     // Opponents all across the mouth: no aimed shot; the mates are down.
     PlayerMatches[0].state = PlayerMatches[2].state = PS_FALLEN;
-    Place(4, -500, -40);
-    Place(5, -500, 40);
-    Place(6, -500, 0);
+    PlaceShooter(4, -500, -40);
+    PlaceShooter(5, -500, 40);
+    PlaceShooter(6, -500, 0);
     Evaluate();
     ShooterDecide(&Shooter);
     EXPECT_EQ(Shooter.decision, SHOOTER_NO_DECISION);
@@ -446,10 +446,10 @@ TEST_F(Shooter1, PeriodEndingForcesTheShot) {
     EXPECT_EQ(Shooter.decision, SHOOTER_NOW_POS);
 
     // Without an aimed shot nothing but the shot stands: no pass, no run.
-    Place(4, -500, -40);
-    Place(5, -500, 40);
-    Place(6, -500, 0);
-    Place(2, -200, 250);
+    PlaceShooter(4, -500, -40);
+    PlaceShooter(5, -500, 40);
+    PlaceShooter(6, -500, 0);
+    PlaceShooter(2, -200, 250);
     Evaluate();
     ShooterDecide(&Shooter);
     EXPECT_EQ(Shooter.decision, SHOOTER_NO_DECISION);
@@ -462,11 +462,11 @@ TEST_F(Shooter1, UnmarkedMateNearerTheGoalTakesThePass) {
     // His next position, 275 from the goal, sees more of it than mate 0's
     // pass promises, so he would carry the ball on.
     RunTo(1, -350, 0)->supportFlag = 1;
-    Place(4, -200, 30);
-    Place(5, -500, 0);
-    Place(6, -100, 300);
-    Place(0, -450, -230);
-    Place(2, -100, 280);
+    PlaceShooter(4, -200, 30);
+    PlaceShooter(5, -500, 0);
+    PlaceShooter(6, -100, 300);
+    PlaceShooter(0, -450, -230);
+    PlaceShooter(2, -100, 280);
     MatchStateCur = MATCH_NORMAL;
     Evaluate();
     EXPECT_EQ(Shooter.unmarked, 0);
@@ -494,7 +494,7 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
         {"free kick, a marker on the taker", MATCH_FREE_KICK, {-100.0f, 80.0f}, {-140.0f, 85.0f}},
         {"throw-in by the own goal, the keeper's lane closed", MATCH_THROW_IN, {463.0f, 407.5f}, {519.0f, 204.0f}},
     };
-    Place(3, 575, 0);                                             // his keeper, on his line of the goal at +625
+    PlaceShooter(3, 575, 0);                                      // his keeper, on his line of the goal at +625
     PlayerMatches[0].state = PlayerMatches[2].state = PS_FALLEN;  // no mate to pass to
     for (const Case& c : cases) {
         for (const float wait : {2.5f, SET_PIECE_WAIT_LIMIT + 0.1f}) {
@@ -502,10 +502,10 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
             GameSrand(1);
             MatchStateCur = c.state;
             ControlMode[1] = CONTROL_SET_PIECE;
-            Place(1, c.taker[0], c.taker[1]);
+            PlaceShooter(1, c.taker[0], c.taker[1]);
             Ball.pos[0] = c.taker[0];
             Ball.pos[2] = c.taker[1];
-            Place(4, c.opponent[0], c.opponent[1]);
+            PlaceShooter(4, c.opponent[0], c.opponent[1]);
             TeamCouldNotActTime[0] = 10.0f;
             AiClock = 10.0f + wait;
             ControlSlots[1] = ControlSlot{};
@@ -554,8 +554,8 @@ TEST_F(Shooting, KeeperBusy) {
 TEST_F(Shooting, FreeSpotForTheTeamAndItsMirror) {
     // Team 1 attacks +x: its spots are the table's; an opponent sits on the
     // middle front spot, so a wing spot has more room.
-    Place(4, 0, 0);
-    Place(0, 187.5f, 0);
+    PlaceShooter(4, 0, 0);
+    PlaceShooter(0, 187.5f, 0);
     float out[2];
     const int32_t i = FreeSpotChoose(SetPieceSpots, 6, 1, nullptr, 0.0f, out);
     EXPECT_NE(i, 1);

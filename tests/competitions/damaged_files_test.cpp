@@ -50,14 +50,14 @@ mode_t Mode(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-void PutWord(std::string& image, size_t at, int32_t v) { std::memcpy(&image[at], &v, sizeof v); }
+void PutWordAt(std::string& image, size_t at, int32_t v) { std::memcpy(&image[at], &v, sizeof v); }
 
 // Settings a damaged record carries: past every range of option.dat.
 void DamageSettings(std::string& image, size_t at) {
-    PutWord(image, at + offsetof(GameOptionBlock, skillLevel), 99);
-    PutWord(image, at + offsetof(GameOptionBlock, referee), 1000);
+    PutWordAt(image, at + offsetof(GameOptionBlock, skillLevel), 99);
+    PutWordAt(image, at + offsetof(GameOptionBlock, referee), 1000);
     for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k)
-        PutWord(image, at + offsetof(GameOptionBlock, sound) + k * sizeof(SoundChannelRecord), 7777);
+        PutWordAt(image, at + offsetof(GameOptionBlock, sound) + k * sizeof(SoundChannelRecord), 7777);
 }
 
 // Every team copy's name without its end.
@@ -105,16 +105,16 @@ std::string CupAdvanced(std::string image, bool loser) {
     FixtureRow end = RowAt(image, semi + 2 * sizeof(FixtureRow));
     end.round = ROUND_END;
     image = WithRow(image, semi + 2 * sizeof(FixtureRow), end);
-    PutWord(image, offsetof(CupTourBlock, Stage), 1);
-    PutWord(image, offsetof(CupTourBlock, AdvancePending), 0);
-    PutWord(image, offsetof(CupTourBlock, NextFixture), 0);
-    PutWord(image, offsetof(CupTourBlock, StageMatchesDone), 0);
+    PutWordAt(image, offsetof(CupTourBlock, Stage), 1);
+    PutWordAt(image, offsetof(CupTourBlock, AdvancePending), 0);
+    PutWordAt(image, offsetof(CupTourBlock, NextFixture), 0);
+    PutWordAt(image, offsetof(CupTourBlock, StageMatchesDone), 0);
     return image;
 }
 
 // A record image with one word changed.
 std::string Changed(std::string image, size_t at, int32_t value) {
-    PutWord(image, at, value);
+    PutWordAt(image, at, value);
     return image;
 }
 
@@ -868,7 +868,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
         {"matchrun --rec-load: a damaged header",
          [&] {
              std::string head(12, '\0');
-             PutWord(head, 4, 301);
+             PutWordAt(head, 4, 301);
              WriteFile("head.rec", head);
              return RecLoad(dir_.file("head.rec"));
          },

@@ -21,7 +21,7 @@
 #include "rules/stats.h"
 
 namespace {
-ScreenRecord gBase = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+ScreenRecord gKnockoutBase = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 // The main pages as a player who always goes on: back to the dispatcher, to
 // the venue for a human match, and at the end to the end screen when a
@@ -30,7 +30,7 @@ template <class Final>
 void GoOn(int32_t pending, bool over, Final winnerHuman) {
     if (over) {
         if (winnerHuman()) ScreenPush(CurScreen == &CupTourMainScreen ? &CupTourEndScreen : &WorldCupEndScreen);
-        else ScreenReturnTo(&gBase);
+        else ScreenReturnTo(&gKnockoutBase);
     } else if (pending) {
         ScreenPush(&VenueScreen);
     } else {
@@ -53,7 +53,7 @@ void WorldCupMainRun() {
     }
     GoOn(worldcup::KnockoutPendingGet(), over, [] { return false; });
 }
-void EndRun() { ScreenReturnTo(&gBase); }
+void EndRun() { ScreenReturnTo(&gKnockoutBase); }
 }  // namespace
 
 class KnockoutTest : public CompTest {
@@ -98,7 +98,7 @@ protected:
         MatchLeftEarly = 0;
         SideComputer[0] = SideComputer[1] = 0;
         *entryState = state;
-        ScreenSetFirst(&gBase);
+        ScreenSetFirst(&gKnockoutBase);
         ScreenPush(dispatcher);
     }
     // One frame; a match handed over at the venue is over at once.
@@ -109,13 +109,13 @@ protected:
                       : CurScreen == &VenueScreen                                                   ? "venue"
                       : CurScreen == &CupTourDispatchScreen || CurScreen == &WorldCupDispatchScreen ? "dispatcher"
                       : CurScreen == &CupTourEndScreen || CurScreen == &WorldCupEndScreen           ? "end"
-                      : CurScreen == &gBase                                                         ? "base"
+                      : CurScreen == &gKnockoutBase                                                 ? "base"
                                                                                                     : "other");
     }
     // Frames until the venue, an end screen or the base is current.
     void ToNextMatch(int limit = 400) {
         for (int i = 0; i < limit; ++i) {
-            if (CurScreen == &VenueScreen || CurScreen == &gBase || CurScreen == &CupTourEndScreen ||
+            if (CurScreen == &VenueScreen || CurScreen == &gKnockoutBase || CurScreen == &CupTourEndScreen ||
                 CurScreen == &WorldCupEndScreen)
                 return;
             Frame();
@@ -174,7 +174,7 @@ TEST_F(KnockoutTest, ComputerStageIsOneFrameAndTheWinnersMoveOn) {
     }
     EXPECT_EQ(CupTourRecord.Stage1[2].round, ROUND_END);
     ToNextMatch();
-    EXPECT_EQ(CurScreen, &gBase);  // a computer team won: back to the main menu
+    EXPECT_EQ(CurScreen, &gKnockoutBase);  // a computer team won: back to the main menu
     EXPECT_EQ(CupTourRecord.FinalPlayed, 1);
     EXPECT_EQ(CupTourRecord.Stage0[0].played, 1);
     EXPECT_EQ(ScorerGoals(), FixtureGoals(CupTourRecord.Stage2, 4) + FixtureGoals(CupTourRecord.Stage1, 2) +
@@ -233,7 +233,7 @@ TEST_F(KnockoutTest, HumanMatchesForfeitsAndTheFinal) {
     EXPECT_EQ(CupTourRecord.Stage0[0].awayGoals, 5);
     EXPECT_EQ(CupTourRecord.FinalPlayed, 1);
     ToNextMatch();
-    EXPECT_EQ(CurScreen, &gBase);  // the computer's slot 2 won
+    EXPECT_EQ(CurScreen, &gKnockoutBase);  // the computer's slot 2 won
 }
 
 // Saved with a stage over, and part-way with a human match waiting: loads
@@ -309,7 +309,7 @@ TEST_F(KnockoutTest, WorldCupOfComputerTeams) {
     int32_t groupGoals = 0;
     for (int32_t g = 0; g < 8; ++g) groupGoals += FixtureGoals(WorldCupRecord.GroupFixtures[g], 6);
     ToNextMatch();
-    EXPECT_EQ(CurScreen, &gBase);
+    EXPECT_EQ(CurScreen, &gKnockoutBase);
     EXPECT_EQ(WorldCupRecord.Valid, 0);  // a computer winner wipes the record
 }
 
@@ -425,10 +425,10 @@ TEST_F(KnockoutTest, ASecondTourAndWorldCupStartCleanAndTheirSavesLoad) {
         };
         ScreenStackReset();
         CompRecordsReset();
-        ScreenSetFirst(&gBase);
+        ScreenSetFirst(&gKnockoutBase);
         second();
         const std::vector<uint8_t> clean = image(k);
-        ScreenReturnTo(&gBase);
+        ScreenReturnTo(&gKnockoutBase);
 
         start(k.firstSize, 2, 9);
         // Team 11 wins its first match; left at its second, results in.
@@ -436,18 +436,18 @@ TEST_F(KnockoutTest, ASecondTourAndWorldCupStartCleanAndTheirSavesLoad) {
         else Play(0, 1);
         ToNextMatch();
         ASSERT_EQ(CurScreen, &VenueScreen);
-        ScreenReturnTo(&gBase);
+        ScreenReturnTo(&gKnockoutBase);
         second();
         EXPECT_EQ(image(k), clean);
         EXPECT_EQ(k.check(k.record, k.size), "");
 
         // Loaded at that match, it plays to its end.
-        ScreenReturnTo(&gBase);
+        ScreenReturnTo(&gKnockoutBase);
         std::memcpy(k.record, clean.data(), clean.size());
         *k.entryState = 1;
         ScreenPush(k.dispatcher);
         for (int i = 0; i < 60 && (ToNextMatch(), CurScreen == &VenueScreen); ++i) Play(1, 0);
-        EXPECT_TRUE(CurScreen == &gBase || CurScreen == &CupTourEndScreen || CurScreen == &WorldCupEndScreen);
+        EXPECT_TRUE(CurScreen == &gKnockoutBase || CurScreen == &CupTourEndScreen || CurScreen == &WorldCupEndScreen);
         ScreenStackReset();
     }
 }

@@ -9,12 +9,12 @@
 
 namespace {
 
-const DDSURFACEDESC k565 = SurfaceDescRgb(16, 0xF800, 0x07E0, 0x001F);
+const DDSURFACEDESC kTex565 = SurfaceDescRgb(16, 0xF800, 0x07E0, 0x001F);
 const DDSURFACEDESC k555 = SurfaceDescRgb(16, 0x7C00, 0x03E0, 0x001F);
 const DDSURFACEDESC k15 = SurfaceDescRgb(15, 0x7C00, 0x03E0, 0x001F);
 const DDSURFACEDESC k888 = SurfaceDescRgb(32, 0xFF0000, 0x00FF00, 0x0000FF);
-const DDSURFACEDESC k1555 = SurfaceDescRgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
-const DDSURFACEDESC k4444 = SurfaceDescRgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
+const DDSURFACEDESC kTex1555 = SurfaceDescRgb(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
+const DDSURFACEDESC kTex4444 = SurfaceDescRgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
 const DDSURFACEDESC k8888 = SurfaceDescRgb(32, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000);
 const DDSURFACEDESC kPal8 = SurfaceDescPal(DDPF_PALETTEINDEXED8);
 const DDSURFACEDESC kPal4 = SurfaceDescPal(DDPF_PALETTEINDEXED4);
@@ -49,15 +49,63 @@ TEST_F(TextureTest, FormatSlotsAreChosenByThePreferenceRules) {
         DDSURFACEDESC main, pal8, pal4, alpha1, alpha;
         int32_t alphaBlend;
     } cases[] = {
-        {"16 bits like the target beat 32", {k888, k565}, k565, k565, k565, k565, k565, k565, 0},
-        {"565 after 555 only when the target is 565", {k555, k565}, k565, k565, k565, k565, k565, k565, 0},
-        {"555 stays when the target is 555", {k555, k565}, k555, k555, k555, k555, k555, k555, 0},
-        {"15 bits count as 16", {k888, k15}, k565, k15, k15, k15, k15, k15, 0},
-        {"RGB main after a palettized first offer", {kPal8, kPal4, k565}, k565, k565, kPal8, kPal4, k565, k565, 0},
-        {"alpha formats never reach the main slot", {k1555, k4444, k565}, k565, k565, k565, k565, k1555, k4444, 1},
-        {"a 16-bit alpha format beats a 32-bit one", {k565, k8888, k4444}, k565, k565, k565, k565, k4444, k4444, 1},
-        {"one alpha format serves both", {k565, k4444}, k565, k565, k565, k565, k4444, k4444, 1},
-        {"a second palettized offer is left out", {k565, kPal8, kPal8}, k565, k565, kPal8, kPal8, k565, k565, 0},
+        {"16 bits like the target beat 32", {k888, kTex565}, kTex565, kTex565, kTex565, kTex565, kTex565, kTex565, 0},
+        {"565 after 555 only when the target is 565",
+         {k555, kTex565},
+         kTex565,
+         kTex565,
+         kTex565,
+         kTex565,
+         kTex565,
+         kTex565,
+         0},
+        {"555 stays when the target is 555", {k555, kTex565}, k555, k555, k555, k555, k555, k555, 0},
+        {"15 bits count as 16", {k888, k15}, kTex565, k15, k15, k15, k15, k15, 0},
+        {"RGB main after a palettized first offer",
+         {kPal8, kPal4, kTex565},
+         kTex565,
+         kTex565,
+         kPal8,
+         kPal4,
+         kTex565,
+         kTex565,
+         0},
+        {"alpha formats never reach the main slot",
+         {kTex1555, kTex4444, kTex565},
+         kTex565,
+         kTex565,
+         kTex565,
+         kTex565,
+         kTex1555,
+         kTex4444,
+         1},
+        {"a 16-bit alpha format beats a 32-bit one",
+         {kTex565, k8888, kTex4444},
+         kTex565,
+         kTex565,
+         kTex565,
+         kTex565,
+         kTex4444,
+         kTex4444,
+         1},
+        {"one alpha format serves both",
+         {kTex565, kTex4444},
+         kTex565,
+         kTex565,
+         kTex565,
+         kTex565,
+         kTex4444,
+         kTex4444,
+         1},
+        {"a second palettized offer is left out",
+         {kTex565, kPal8, kPal8},
+         kTex565,
+         kTex565,
+         kPal8,
+         kPal8,
+         kTex565,
+         kTex565,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -70,19 +118,19 @@ TEST_F(TextureTest, FormatSlotsAreChosenByThePreferenceRules) {
         EXPECT_TRUE(SameFormat(TexFormatAlpha, c.alpha));
         EXPECT_EQ(CapAlphaBlend, c.alphaBlend);
     }
-    EXPECT_EQ(Choose({k15}, k565), 1);
+    EXPECT_EQ(Choose({k15}, kTex565), 1);
     EXPECT_EQ(TexFormatMain.BitCount, 16);
     EXPECT_EQ(TexFormatMain.RedBits, 5);
-    EXPECT_EQ(Choose({k565, kPal8}, k565), 2);
+    EXPECT_EQ(Choose({kTex565, kPal8}, kTex565), 2);
     EXPECT_EQ(TexFormatPal8.PaletteBits, 8);
-    EXPECT_EQ(Choose({}, k565), -1);
+    EXPECT_EQ(Choose({}, kTex565), -1);
 }
 
 TEST_F(TextureTest, TheDeviceSlotsFollowTheDisplayLayout) {
     Open();
-    EXPECT_TRUE(SameFormat(TexFormatMain, k565));
-    EXPECT_TRUE(SameFormat(TexFormatAlpha1, k1555));
-    EXPECT_TRUE(SameFormat(TexFormatAlpha, k4444));
+    EXPECT_TRUE(SameFormat(TexFormatMain, kTex565));
+    EXPECT_TRUE(SameFormat(TexFormatAlpha1, kTex1555));
+    EXPECT_TRUE(SameFormat(TexFormatAlpha, kTex4444));
     EXPECT_TRUE(TexFormatPal8.Desc.ddpfPixelFormat.dwFlags & DDPF_PALETTEINDEXED8);
     EXPECT_TRUE(TexFormatPal4.Desc.ddpfPixelFormat.dwFlags & DDPF_PALETTEINDEXED4);
     EXPECT_EQ(CapAlphaBlend, 1);

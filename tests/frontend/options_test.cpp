@@ -20,7 +20,7 @@
 
 namespace {
 
-int32_t Word(const std::string& file, size_t offset) {
+int32_t OptionWord(const std::string& file, size_t offset) {
     int32_t v = 0;
     std::memcpy(&v, file.data() + offset, 4);
     return v;
@@ -51,15 +51,15 @@ TEST_F(Options, TheFirstRunWritesTheDefaults) {
     StartUp();
     const std::string f = ReadFile("option.dat");
     ASSERT_EQ(f.size(), 212u);
-    EXPECT_EQ(Word(f, 0), 0);
-    EXPECT_EQ(Word(f, 4), 1);
-    EXPECT_EQ(Word(f, 36), 100);
+    EXPECT_EQ(OptionWord(f, 0), 0);
+    EXPECT_EQ(OptionWord(f, 4), 1);
+    EXPECT_EQ(OptionWord(f, 36), 100);
     for (int k = 0; k < 7; ++k) {
-        EXPECT_EQ(Word(f, size_t(40 + 12 * k)), k);
-        EXPECT_EQ(Word(f, size_t(44 + 12 * k)), 1);
-        EXPECT_EQ(Word(f, size_t(48 + 12 * k)), k == 5 ? 100 : 75);
+        EXPECT_EQ(OptionWord(f, size_t(40 + 12 * k)), k);
+        EXPECT_EQ(OptionWord(f, size_t(44 + 12 * k)), 1);
+        EXPECT_EQ(OptionWord(f, size_t(48 + 12 * k)), k == 5 ? 100 : 75);
     }
-    EXPECT_EQ(Word(f, 108), 100);
+    EXPECT_EQ(OptionWord(f, 108), 100);
     for (size_t i = 124; i < 212; ++i) EXPECT_EQ(f[i], 0) << i;
     EXPECT_EQ(Bytes(GameOptions), f);
     // A second start keeps what the file holds.
@@ -68,7 +68,7 @@ TEST_F(Options, TheFirstRunWritesTheDefaults) {
     GameOptionsReset();
     StartUp();
     EXPECT_EQ(GameOptions.radar, 0);
-    EXPECT_EQ(Word(ReadFile("option.dat"), 8), 0);
+    EXPECT_EQ(OptionWord(ReadFile("option.dat"), 8), 0);
 }
 
 TEST_F(Options, SavingKeepsTheStoredUnlockFlagsAndWritingTheBlockReplacesThem) {
@@ -79,12 +79,12 @@ TEST_F(Options, SavingKeepsTheStoredUnlockFlagsAndWritingTheBlockReplacesThem) {
     GameOptions.skillLevel = 2;
     GameOptionWrite(&GameOptions);
     std::string f = ReadFile("option.dat");
-    EXPECT_EQ(Word(f, 124 + 12), 1);
-    EXPECT_EQ(Word(f, 0), 2);
+    EXPECT_EQ(OptionWord(f, 124 + 12), 1);
+    EXPECT_EQ(OptionWord(f, 0), 2);
     EXPECT_EQ(GameOptions.unlock[3], 1) << "the stored flag reaches the live block";
     GameOptions.unlock[3] = 0;
     GameOptionWriteBlock(&GameOptions);
-    EXPECT_EQ(Word(ReadFile("option.dat"), 124 + 12), 0);
+    EXPECT_EQ(OptionWord(ReadFile("option.dat"), 124 + 12), 0);
 }
 
 // A save after the file vanished or was damaged keeps the player's settings
@@ -108,10 +108,10 @@ TEST_F(Options, AMissingOrDamagedFileGivesTheDefaultsToTheBlockAskedFor) {
         EXPECT_EQ(GameOptions.skillLevel, 2);
         GameOptionWrite(&GameOptions);
         const std::string f = ReadFile("option.dat");
-        EXPECT_EQ(Word(f, 0), 2);
-        EXPECT_EQ(Word(f, 48 + 12), 40);
+        EXPECT_EQ(OptionWord(f, 0), 2);
+        EXPECT_EQ(OptionWord(f, 48 + 12), 40);
         EXPECT_EQ(GameOptions.unlock[7], 1) << "an unlock once earned stays";
-        EXPECT_EQ(Word(f, 124 + 4 * 7), 1);
+        EXPECT_EQ(OptionWord(f, 124 + 4 * 7), 1);
         EXPECT_EQ(PlatFileExists("option.dat.bad"), *damage != 0);
     }
 }

@@ -23,12 +23,12 @@
 
 namespace {
 
-int32_t Word(const std::string& f, size_t at) {
+int32_t SaveWord(const std::string& f, size_t at) {
     int32_t v = 0;
     std::memcpy(&v, f.data() + at, 4);
     return v;
 }
-void PutWord(std::string& f, size_t at, int32_t v) { std::memcpy(&f[at], &v, 4); }
+void PutSaveWord(std::string& f, size_t at, int32_t v) { std::memcpy(&f[at], &v, 4); }
 
 // A data root with a small database of our own (team t plays rows
 // 6t..6t+5; capabilities style t % 5, strength t) and an empty save folder.
@@ -142,9 +142,9 @@ TEST_F(SaveFiles, ALeagueRoundTripRestoresRecordTablesOptionsAndMode) {
     const std::string f = Slot("league.003");
     ASSERT_EQ(f.size(), 31740u);
     EXPECT_STREQ(f.c_str(), "MY LEAGUE");
-    EXPECT_EQ(Word(f, 31728), 0);
-    EXPECT_EQ(Word(f, 31736), 500);
-    EXPECT_EQ(Word(f, 31512), 2);  // the options copy's skill level
+    EXPECT_EQ(SaveWord(f, 31728), 0);
+    EXPECT_EQ(SaveWord(f, 31736), 500);
+    EXPECT_EQ(SaveWord(f, 31512), 2);  // the options copy's skill level
     EXPECT_EQ(std::memcmp(f.data() + 24, &saved, sizeof saved), 0);
     EXPECT_STREQ(SaveSlotsScan(3, 0), "MY LEAGUE");
 
@@ -191,9 +191,9 @@ TEST_F(SaveFiles, WorldCupAndCupTourSavesHaveTheirOwnLayouts) {
         SaveGameWrite(12);
         const std::string f = Slot(c.name);
         ASSERT_EQ(f.size(), c.size) << c.name;
-        EXPECT_EQ(Word(f, c.options + 8), 7) << c.name;
-        EXPECT_EQ(Word(f, c.magicAt - 8), c.kind) << c.name;
-        EXPECT_EQ(Word(f, c.magicAt), c.magic) << c.name;
+        EXPECT_EQ(SaveWord(f, c.options + 8), 7) << c.name;
+        EXPECT_EQ(SaveWord(f, c.magicAt - 8), c.kind) << c.name;
+        EXPECT_EQ(SaveWord(f, c.magicAt), c.magic) << c.name;
     }
 }
 
@@ -212,9 +212,9 @@ TEST_F(SaveFiles, ATeamSaveReplacesOnlyItsTeamAndTheIndexIsClamped) {
     SaveGameWrite(11);
     const std::string f = Slot("team.001");
     ASSERT_EQ(f.size(), 148u);
-    EXPECT_EQ(Word(f, 132), 5);
-    EXPECT_EQ(Word(f, 136), 3);
-    EXPECT_EQ(Word(f, 144), 800);
+    EXPECT_EQ(SaveWord(f, 132), 5);
+    EXPECT_EQ(SaveWord(f, 136), 3);
+    EXPECT_EQ(SaveWord(f, 144), 800);
 
     TeamTable[5].squad[2] = 1;
     TeamTacticTable[5].entries[1] = {0, 0, 0};
@@ -246,15 +246,15 @@ TEST_F(SaveFiles, DamagedOrMissingSavesFailAndLeaveTheLiveStateAlone) {
     std::string badMagic = good, badKind = good, badCheck = good, badIndex = team, badSquad = team;
     std::string badGoals = good, badPlayers = good, badSkin = good;
     for (int32_t i = 0; i < NUM_SCORER_ROWS; ++i)
-        PutWord(badGoals, 24 + offsetof(LeagueBlock, Scorers) + i * sizeof(ScorerRow) + offsetof(ScorerRow, goals),
-                INT32_MAX);
+        PutSaveWord(badGoals, 24 + offsetof(LeagueBlock, Scorers) + i * sizeof(ScorerRow) + offsetof(ScorerRow, goals),
+                    INT32_MAX);
     std::memset(&badPlayers[24 + offsetof(LeagueBlock, Players)], 0xFF, sizeof(LeagueBlock::Players));
     badSkin[24 + offsetof(LeagueBlock, Players) + 9 * sizeof(PlayerRecord) + offsetof(PlayerRecord, bodyModel)] = 9;
-    PutWord(badMagic, 31736, 501);
-    PutWord(badKind, 31728, 1);
-    PutWord(badCheck, 24 + offsetof(LeagueBlock, TeamCount), 21);
-    PutWord(badIndex, 132, 35);
-    PutWord(badSquad, 24 + offsetof(TeamRecord, squad), 218);
+    PutSaveWord(badMagic, 31736, 501);
+    PutSaveWord(badKind, 31728, 1);
+    PutSaveWord(badCheck, 24 + offsetof(LeagueBlock, TeamCount), 21);
+    PutSaveWord(badIndex, 132, 35);
+    PutSaveWord(badSquad, 24 + offsetof(TeamRecord, squad), 218);
     const struct {
         int32_t kind;
         const char* file;
@@ -385,11 +385,11 @@ TEST_F(SaveFiles, AReplayRoundTripsItsProfilesRecordingAndSetUp) {
     const std::string f = Slot("replay.002");
     ASSERT_EQ(f.size(), 852u + 12 + 5304 + frames.size());
     EXPECT_STREQ(f.c_str(), std::string("A VERY LONG REPLAY NAME IS CUT HERE").substr(0, 23).c_str());
-    EXPECT_EQ(Word(f, 840), 4);
-    EXPECT_EQ(Word(f, 844), 2);
-    EXPECT_EQ(Word(f, 848), 900);
-    EXPECT_EQ(Word(f, 852 + 12), 4);
-    EXPECT_EQ(Word(f, 852 + 16), 33);
+    EXPECT_EQ(SaveWord(f, 840), 4);
+    EXPECT_EQ(SaveWord(f, 844), 2);
+    EXPECT_EQ(SaveWord(f, 848), 900);
+    EXPECT_EQ(SaveWord(f, 852 + 12), 4);
+    EXPECT_EQ(SaveWord(f, 852 + 16), 33);
     EXPECT_STREQ(f.c_str() + 852 + 20, "port");
     EXPECT_EQ(f.substr(852 + 12 + 5304), frames);
     EXPECT_STREQ(ReplaySlotsScan(2), "A VERY LONG REPLAY NAME");
@@ -418,7 +418,7 @@ TEST_F(SaveFiles, DamagedReplaysFailAndLeaveRecorderAndProfilesAlone) {
     const std::string good = Slot("replay.001");
     auto with = [&](size_t at, int32_t v) {
         std::string s = good;
-        PutWord(s, at, v);
+        PutSaveWord(s, at, v);
         return s;
     };
     std::string badVenue = good;

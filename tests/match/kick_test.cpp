@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kKickPi = 3.14159265f;
 
 class KickTest : public MatchVenueTest {
 protected:
@@ -36,7 +36,7 @@ protected:
         TeamEnd[1] = 1;
     }
     // Slot 1 holds the ball at the centre, facing +x, standing.
-    static void Owner(int slot = 1, float heading = kPi / 2.0f) {
+    static void Owner(int slot = 1, float heading = kKickPi / 2.0f) {
         BallOwner = int8_t(slot);
         Ball.state = BALL_STATE_HELD;
         ControlMode[slot] = PrevControlMode[slot] = CONTROL_OWNER;
@@ -204,7 +204,7 @@ TEST_F(KickTest, KindsPickTheirAnimationAndBallCommand) {
 
 TEST_F(KickTest, MatePassGoesToTheNearestMateAndLeadsHim) {
     SlotChannel[1] = 0;
-    Owner(1, kPi / 2.0f);
+    Owner(1, kKickPi / 2.0f);
     // Mates 0 and 2; 2 is nearer and stands off to the side.
     PlayerBodies[0].CurPos[0] = PlayerBodies[0].Rec.X = -500.0f;
     PlayerBodies[2].CurPos[0] = PlayerBodies[2].Rec.X = 200.0f;
@@ -251,7 +251,7 @@ TEST_F(KickTest, HumanMatePassWithoutReceiverBecomesAPassAlongTheBody) {
     for (const Case& t : cases) {
         Fresh();
         SlotChannel[1] = 0;
-        Owner(1, kPi / 2.0f);  // facing +x
+        Owner(1, kKickPi / 2.0f);  // facing +x
         Place(0, -3000.0f, 0.0f);
         Place(2, 0.0f, t.mateZ);
         Place(3, 0.0f, t.keeperZ);
@@ -286,10 +286,10 @@ TEST_F(KickTest, TurnSetUp) {
         bool negative;
         bool minimum;
     } cases[] = {
-        {KICK_SHOT, kPi / 2.0f - 3.0f, true, false},   // 3 to the left: taken to the right
-        {KICK_SHOT, kPi / 2.0f + 1.0f, true, false},   // 1 to the right
-        {KICK_SHOT, kPi / 2.0f - 1.0f, false, false},  // 1 to the left
-        {KICK_SHOT, kPi / 2.0f, false, true},          // no turn: the least rate
+        {KICK_SHOT, kKickPi / 2.0f - 3.0f, true, false},   // 3 to the left: taken to the right
+        {KICK_SHOT, kKickPi / 2.0f + 1.0f, true, false},   // 1 to the right
+        {KICK_SHOT, kKickPi / 2.0f - 1.0f, false, false},  // 1 to the left
+        {KICK_SHOT, kKickPi / 2.0f, false, true},          // no turn: the least rate
     };
     SlotChannel[1] = 0;
     for (const Case& t : cases) {

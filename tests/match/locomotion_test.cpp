@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kLocoPi = 3.14159265f;
 
 class LocomotionTest : public MatchTest {
 protected:
@@ -52,7 +52,7 @@ TEST_F(LocomotionTest, TurnsAtTheGaitRateAndSharpTurnsChangeState) {
     EXPECT_EQ(PlayerMatches[4].state, PS_START);
     EXPECT_EQ(PlayerBodies[4].PendingAnim, 10 + 1);
     EXPECT_EQ(PlayerMatches[4].velocityCopy[0], -30.0f);
-    EXPECT_NEAR(PlayerMatches[4].headingCopy, 0.5f - kPi, 1e-5f);
+    EXPECT_NEAR(PlayerMatches[4].headingCopy, 0.5f - kLocoPi, 1e-5f);
     EXPECT_EQ(PlayerBodies[4].ReturnAnim, 27);
     EXPECT_EQ(SlotFlags[4].busyAnim, 1u);
     // Long after the sprint it just turns.
@@ -74,7 +74,7 @@ TEST_F(LocomotionTest, TurnsAtTheGaitRateAndSharpTurnsChangeState) {
     EXPECT_TRUE(std::isfinite(PlayerBodies[0].Rec.Heading));
     Move(0, 1, 10000.0f);
     HeadingTurn(0);
-    EXPECT_LE(std::fabs(ControlSlots[0].heading), kPi);
+    EXPECT_LE(std::fabs(ControlSlots[0].heading), kLocoPi);
 }
 
 // The ball owner's run, one frame at a time.
@@ -203,7 +203,7 @@ TEST_F(LocomotionTest, KeeperFacesTheBallWhileRunning) {
     KeeperFaceRun(3);
     EXPECT_EQ(PlayerMatches[3].side, 1);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 117 + 1);
-    EXPECT_NEAR(PlayerBodies[3].ForcedHeading, 1.745f - kPi / 2, 1e-4f);
+    EXPECT_NEAR(PlayerBodies[3].ForcedHeading, 1.745f - kLocoPi / 2, 1e-4f);
     EXPECT_TRUE(PlayerBodies[3].BodyFlags & BODY_FORCED_HEADING);
     EXPECT_EQ(PlayerMatches[3].timerF, 0.0f);
     // No new side within 100 ms of the last change.
@@ -221,7 +221,7 @@ TEST_F(LocomotionTest, KeeperFacesTheBallWhileRunning) {
     KeeperFaceRun(3);
     EXPECT_EQ(PlayerMatches[3].side, -2);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 119 + 1);
-    EXPECT_NEAR(PlayerBodies[3].ForcedHeading, 2.618f - kPi, 1e-4f);
+    EXPECT_NEAR(PlayerBodies[3].ForcedHeading, 2.618f - kLocoPi, 1e-4f);
     // The body turns toward the ball at 0.00628 rad/ms.
     PlayerBodies[3].Rec.Heading = 1.0f;
     KeeperFaceRun(3);
@@ -250,7 +250,7 @@ TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
     Move(7, 0, 2.5f);
     KeeperBackpedalCheck(7);
     EXPECT_EQ(PlayerMatches[7].turnSide, 2u);
-    EXPECT_NEAR(ControlSlots[7].heading, 2.5f - kPi, 1e-5f);
+    EXPECT_NEAR(ControlSlots[7].heading, 2.5f - kLocoPi, 1e-5f);
     SlotChannel[7] = 0;
     PlayerMatches[7].turnSide = 2;
     KeeperBackpedalCheck(7);
@@ -264,8 +264,8 @@ TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
     PlayerBodies[2].Rec.Heading = 0.0f;
     ControlSlots[2].turn = 1;
     for (int i = 0; i < 50; ++i) SteerControl(2);  // 1 s
-    EXPECT_NEAR(PlayerBodies[2].Rec.Heading, kPi / 2, 1e-4f);
-    EXPECT_NEAR(AimCameraYaw, -kPi / 2, 1e-4f);
+    EXPECT_NEAR(PlayerBodies[2].Rec.Heading, kLocoPi / 2, 1e-4f);
+    EXPECT_NEAR(AimCameraYaw, -kLocoPi / 2, 1e-4f);
     // After the kick the camera the match is seen through stays.
     SetPieceAimDone = 1;
     PlayerMatches[2].state = PS_KICK;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kPositionPi = 3.14159265f;
 
 class PositionTest : public MatchTest {
 protected:
@@ -26,28 +26,28 @@ TEST_F(PositionTest, HeadingsIntoAWallStopOrSlideAlongIt) {
         float out;
     } cases[] = {
         // The +x wall lies at heading pi/2: within 0.17 of it answers 1, unchanged.
-        {1, 0, kPi / 2, 1, kPi / 2},
-        {1, 0, kPi / 2 - 0.16f, 1, kPi / 2 - 0.16f},
+        {1, 0, kPositionPi / 2, 1, kPositionPi / 2},
+        {1, 0, kPositionPi / 2 - 0.16f, 1, kPositionPi / 2 - 0.16f},
         // 30 degrees off the normal: along the line, 0.1 off it.
-        {1, 0, kPi / 2 - 0.5236f, 0, 0.1f},
-        {1, 0, kPi / 2 + 0.5236f, 0, kPi - 0.1f},
+        {1, 0, kPositionPi / 2 - 0.5236f, 0, 0.1f},
+        {1, 0, kPositionPi / 2 + 0.5236f, 0, kPositionPi - 0.1f},
         {1, 0, -1.0f, 0, -1.0f},
-        {-1, 0, -kPi / 2, 1, -kPi / 2},
-        {-1, 0, -kPi / 2 + 0.5236f, 0, -0.1f},
-        {-1, 0, -kPi / 2 - 0.5236f, 0, -kPi + 0.1f},
+        {-1, 0, -kPositionPi / 2, 1, -kPositionPi / 2},
+        {-1, 0, -kPositionPi / 2 + 0.5236f, 0, -0.1f},
+        {-1, 0, -kPositionPi / 2 - 0.5236f, 0, -kPositionPi + 0.1f},
         // The +z wall at heading 0, the -z wall at pi.
         {0, 1, 0.1f, 1, 0.1f},
-        {0, 1, 0.5236f, 0, kPi / 2 - 0.1f},
-        {0, 1, -0.5236f, 0, -kPi / 2 + 0.1f},
-        {0, -1, kPi, 1, kPi},
-        {0, -1, kPi - 0.5236f, 0, kPi / 2 + 0.1f},
-        {0, -1, -kPi + 0.5236f, 0, -kPi / 2 - 0.1f},
+        {0, 1, 0.5236f, 0, kPositionPi / 2 - 0.1f},
+        {0, 1, -0.5236f, 0, -kPositionPi / 2 + 0.1f},
+        {0, -1, kPositionPi, 1, kPositionPi},
+        {0, -1, kPositionPi - 0.5236f, 0, kPositionPi / 2 + 0.1f},
+        {0, -1, -kPositionPi + 0.5236f, 0, -kPositionPi / 2 - 0.1f},
         {0, -1, 0.5f, 0, 0.5f},
         // A corner: the x slide, then the z slide on its result, which is blocked.
         {1, 1, 0.8f, 1, 0.8f},
-        {1, 1, -0.8f, 0, -kPi / 2 + 0.1f},
+        {1, 1, -0.8f, 0, -kPositionPi / 2 + 0.1f},
         // A broken or huge heading is wrapped first.
-        {1, 0, kPi / 2 + 20 * kPi, 1, kPi / 2},
+        {1, 0, kPositionPi / 2 + 20 * kPositionPi, 1, kPositionPi / 2},
     };
     for (const Case& c : cases) {
         PositionReset();
@@ -63,13 +63,13 @@ TEST_F(PositionTest, HeadingsIntoAWallStopOrSlideAlongIt) {
     ControlSlots[2].heading = 1.0f;
     RunDirSlide(2);
     PlayerBodies[2].WallX = 0;
-    ControlSlots[2].heading = kPi / 2;
+    ControlSlots[2].heading = kPositionPi / 2;
     EXPECT_EQ(RunDirSlide(2), 1);
-    ControlSlots[2].heading = kPi / 2;
+    ControlSlots[2].heading = kPositionPi / 2;
     EXPECT_EQ(RunDirSlideAlt(2), 0);
     ControlSlots[2].heading = 10000.0f;  // the "no direction" marker is wrapped, not used as an index
     EXPECT_EQ(RunDirSlideAlt(2), 0);
-    EXPECT_LE(std::fabs(ControlSlots[2].heading), kPi);
+    EXPECT_LE(std::fabs(ControlSlots[2].heading), kPositionPi);
 }
 
 TEST_F(PositionTest, WallByteHoldsWithinTenButMovesOnlyPastTheWall) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kReceptionPi = 3.14159265f;
 
 struct Played {
     uint32_t scene, sound, volume;
@@ -95,7 +95,7 @@ protected:
     // Slot 1, standing at the centre facing +x, starts a reception of a
     // ball rolling at him at 900.
     static void StartReception() {
-        Place(1, 0.0f, 0.0f, kPi / 2);
+        Place(1, 0.0f, 0.0f, kReceptionPi / 2);
         Loose(260.0f, 0.0f, -900.0f, 0.0f);
         for (int i = 0; i < 40 && PlayerMatches[1].state != PS_STATE11; ++i) Frame();
         ASSERT_EQ(PlayerMatches[1].state, PS_STATE11);
@@ -130,7 +130,7 @@ TEST_F(ReceptionTest, ASlowBallIsTakenOverAFastOneReceived) {
     } cases[] = {{-353.6f, -353.6f, false}, {-900.0f, 0.0f, true}};
     for (const Case& t : cases) {
         Fresh();
-        Place(1, 0.0f, 0.0f, kPi / 2);
+        Place(1, 0.0f, 0.0f, kReceptionPi / 2);
         Loose(t.vx * -0.29f, t.vz * -0.29f, t.vx, t.vz);
         bool received = false;
         for (int i = 0; i < 40 && BallOwner < 0; ++i) {
@@ -186,7 +186,7 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
 // A reception whose contact comes after another player took the ball ends
 // without it, marked failed and missed.
 TEST_F(ReceptionTest, AReceptionFailsWhenTheBallWasTakenFirst) {
-    Place(1, 0.0f, 0.0f, kPi / 2);
+    Place(1, 0.0f, 0.0f, kReceptionPi / 2);
     Loose(260.0f, 0.0f, -900.0f, 0.0f);
     for (int i = 0; i < 40 && PlayerMatches[1].state != PS_STATE11; ++i) Frame();
     ASSERT_EQ(PlayerMatches[1].state, PS_STATE11);
@@ -337,10 +337,10 @@ TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
         ControlMode[1] = CONTROL_OFF_BALL;
         // His body posed where he stands: the ball is carried where his
         // clip holds it, and a ball taken over must lie near that point.
-        Place(1, 0.0f, 0.0f, kPi / 2);
+        Place(1, 0.0f, 0.0f, kReceptionPi / 2);
         SceneMenuFrameBegin();
         AnimStepAll();
-        Place(1, 0.0f, 0.0f, kPi / 2);
+        Place(1, 0.0f, 0.0f, kReceptionPi / 2);
         PlayerMatches[1].state = PS_GAIT1;
         Ball.prevPos[0] = t.beforeX;
         Ball.pos[0] = t.nowX;
@@ -402,8 +402,8 @@ TEST_F(ReceptionTest, DefaultReceptionsMeetTheBallInFrontAtTheirHeights) {
 // leaves the passer at the kick's contact and the mate gets it.
 TEST_F(ReceptionTest, APassIsReceivedByAMate) {
     TeamWithoutHuman[0] = 1;
-    Place(0, 0.0f, 0.0f, kPi / 2);
-    Place(1, 250.0f, 0.0f, -kPi / 2);
+    Place(0, 0.0f, 0.0f, kReceptionPi / 2);
+    Place(1, 250.0f, 0.0f, -kReceptionPi / 2);
     BallOwner = 0;
     Ball.state = BALL_STATE_HELD;
     ControlMode[0] = PrevControlMode[0] = CONTROL_OWNER;

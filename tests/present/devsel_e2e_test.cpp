@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr uint8_t kLeft = 0xCB, kRight = 0xCD, kPrintScreen = 0xB7;
+constexpr uint8_t kLeft = 0xCB, kRight = 0xCD, kShotKey = 0xB7;
 
 TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
     TempDir dir;
@@ -78,18 +78,18 @@ TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
             if (k == 5) {
                 seen.centreIcons[0] = DevSelIconInst[0] ? DevSelIconInst[0]->CurFrame : -1;
                 seen.centreIcons[1] = DevSelIconInst[1] ? DevSelIconInst[1]->CurFrame : -1;
-                press(kPrintScreen);
+                press(kShotKey);
             }
             if (k == 10) press(kLeft);
             if (k == 15) {
                 seen.leftColumn = DevSelDeviceFrames[0]->Local[3][0] == DevSelColumnX[0];
                 seen.leftIcon = DevSelIconInst[0] ? DevSelIconInst[0]->CurFrame : -1;
-                press(kPrintScreen);
+                press(kShotKey);
             }
             if (k == 20) click();
         }
         if (CurScreen == &ScreenPresentation && FadeState == 0) {
-            if (++seen.presentPasses == 3) press(kPrintScreen);
+            if (++seen.presentPasses == 3) press(kShotKey);
             if (seen.presentPasses == 5) {
                 seen.kind = PresentText.Text[1];
                 seen.names = PresentText.Text[3];

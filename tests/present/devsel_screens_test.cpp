@@ -37,7 +37,7 @@ namespace {
 constexpr int32_t kKeyboard = 1, kMouse = 2;
 
 ScreenRecord gViewer = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
-ScreenRecord gPause = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+ScreenRecord gDevSelPause = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 class DevSelScreenTest : public Screen3dTest {
 protected:
@@ -153,12 +153,12 @@ TEST_F(DevSelScreenTest, EscapeOnThePauseScreenPutsTheAssignmentBack) {
     ASSERT_TRUE(DevSelPlaceDevice(0, kKeyboard));
     DeviceEntry before[DEVSEL_ENTRIES];
     std::memcpy(before, DevSelEntries, sizeof before);
-    Open(&gPause, &ScreenDevSelPause, 0);
+    Open(&gDevSelPause, &ScreenDevSelPause, 0);
     Push(kKeyboard, 1);  // back to the centre
     Push(kMouse, -1);
     EXPECT_EQ(DevSelFindChannel(kKeyboard), -1);
     Key(2);
-    EXPECT_EQ(CurScreen, &gPause);
+    EXPECT_EQ(CurScreen, &gDevSelPause);
     EXPECT_EQ(std::memcmp(before, DevSelEntries, sizeof before), 0);
     EXPECT_EQ(SlotDeviceChannel(0), kKeyboard);
     EXPECT_EQ(SlotDeviceChannel(1), -1);
@@ -167,7 +167,7 @@ TEST_F(DevSelScreenTest, EscapeOnThePauseScreenPutsTheAssignmentBack) {
 TEST_F(DevSelScreenTest, TheOrderScreenIsLeftByEscapeOrConfirmed) {
     PlayerDbLoad();
     TeamDbLoad();
-    Open(&gPause, &ScreenDevSelPause, 0);
+    Open(&gDevSelPause, &ScreenDevSelPause, 0);
     Push(kKeyboard, -1);
     Push(kMouse, -1);
     Key(4);
@@ -193,7 +193,7 @@ TEST_F(DevSelScreenTest, TheOrderScreenIsLeftByEscapeOrConfirmed) {
     ASSERT_EQ(CurScreen, &ScreenDevOrderPause);
     ScreenRunFrame();
     Key(4);
-    EXPECT_EQ(CurScreen, &gPause);
+    EXPECT_EQ(CurScreen, &gDevSelPause);
     EXPECT_EQ(SlotDeviceChannel(0), kKeyboard);
     EXPECT_EQ(SlotDeviceChannel(2), kMouse);
     EXPECT_EQ(KeeperHuman[0], 0u);

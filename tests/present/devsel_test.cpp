@@ -21,7 +21,7 @@ namespace {
 
 // Channels: 0 the game keyboard, 1 the keyboard, 2 the mouse, then the
 // gamepads (3-7, or 3-10 with eight).
-constexpr int32_t kKeyboard = 1, kMouse = 2, kPad = 3;
+constexpr int32_t kKeyboardKind = 1, kMouseKind = 2, kPad = 3;
 
 class DevSelTest : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(PlatInputScriptParse(devices_ + script_, error)) << error;
         InputInitParams params = {nullptr, nullptr, 640, 480};
         TotInputInit(1, &params);
-        ASSERT_EQ(vTotInpChn[kMouse].Kind, CHN_MOUSE);
+        ASSERT_EQ(vTotInpChn[kMouseKind].Kind, CHN_MOUSE);
         ASSERT_EQ(vTotInpChn[kPad].Kind, CHN_GAMEPAD);
         SideComputer[0] = SideComputer[1] = 0;
         GameMode = 1;
@@ -121,13 +121,13 @@ TEST_F(DevSelTest, PushesMoveDevicesBetweenTheSides) {
 
     // The mouse and the keyboard move with their own icons; the game
     // keyboard takes no part.
-    Push(kMouse, 5);
-    Push(kKeyboard, 1);
+    Push(kMouseKind, 5);
+    Push(kKeyboardKind, 1);
     Push(0, -1);
-    EXPECT_EQ(DevSelEntries[DevSelFindChannel(kMouse)].Icon, 3);
-    EXPECT_EQ(DevSelEntries[DevSelFindChannel(kKeyboard)].Icon, 2);
+    EXPECT_EQ(DevSelEntries[DevSelFindChannel(kMouseKind)].Icon, 3);
+    EXPECT_EQ(DevSelEntries[DevSelFindChannel(kKeyboardKind)].Icon, 2);
     EXPECT_EQ(DevSelFindChannel(0), -1);
-    EXPECT_EQ(DevSelMouseChannel, kMouse);
+    EXPECT_EQ(DevSelMouseChannel, kMouseKind);
 }
 
 TEST_F(DevSelTest, AComputerSideTakesNoDevice) {
@@ -192,16 +192,16 @@ TEST_F(DevSelTest, ConfirmedAssignmentsBindSlotsAndKeeperFlags) {
     // The keyboard alone on the left plays slot 0 and leaves the keeper.
     PlayerSignObject[0] = 42;
     KeeperHuman[0] = 1;
-    Push(kKeyboard, -1);
+    Push(kKeyboardKind, -1);
     ConfirmDirect();
-    EXPECT_EQ(Slots(), (std::vector<int32_t>{kKeyboard, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(Slots(), (std::vector<int32_t>{kKeyboardKind, -1, -1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(KeeperHuman[0], 0u);
     EXPECT_EQ(KeeperHuman[1], 0u);
     // The first table position: machine, side, channel, sign, own index.
     EXPECT_EQ(SlotChannel[0], 0);
     const DeviceSlot& d = DeviceSlotTable[0];
     EXPECT_EQ((std::vector<int>{d.Machine, d.Side, d.Channel, d.SignFrame, d.Indicator}),
-              (std::vector<int>{0, 0, kKeyboard, 42, 0}));
+              (std::vector<int>{0, 0, kKeyboardKind, 42, 0}));
     PlayerSignObject[0] = -1;
 
     // A pad alone on the right plays slot 4 with its sign's marker 4.

@@ -19,7 +19,7 @@
 
 namespace {
 
-ScreenRecord Below = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+ScreenRecord TraceBelow = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 using Lines = std::vector<std::string>;
 
@@ -27,7 +27,7 @@ class ViewerTraceTest : public ViewerFixture {
 protected:
     void SetUp() override {
         ViewerFixture::SetUp();
-        ViewerReturnScreen = &Below;
+        ViewerReturnScreen = &TraceBelow;
         CallTrace::NameScreen(&ScreenDevSelSetup, "devices");
         CallTrace::NameScreen(&ScreenPresentation, "presentation");
         CallTrace::NameScreen(&PauseScreen, "pause");
@@ -136,7 +136,7 @@ TEST_F(ViewerTraceTest, WithoutItsVenueFileTheSetUpStopsAfterTheRecorder) {
 }
 
 TEST_F(ViewerTraceTest, APlayedFrameInItsOrderAndItsHandOvers) {
-    ScreenSetFirst(&Below);
+    ScreenSetFirst(&TraceBelow);
     ScreenRunFrame();
     ScreenPush(&MatchViewerScreen);
     Pass();
@@ -221,7 +221,7 @@ TEST_F(ViewerTraceTest, APlayedFrameInItsOrderAndItsHandOvers) {
 }
 
 TEST_F(ViewerTraceTest, AFrameThatOpensThePauseEndsEarlyAndClearsTheOneFrameFlags) {
-    ScreenSetFirst(&Below);
+    ScreenSetFirst(&TraceBelow);
     ScreenRunFrame();
     ScreenPush(&MatchViewerScreen);
     UntilPlaying();

@@ -30,7 +30,7 @@
 using sndtest::CatchFatal;
 
 namespace {
-struct Capture : MixSink {
+struct SystemCapture : MixSink {
     std::vector<int16_t> s;  // interleaved stereo
     void Write(const int16_t* f, uint32_t n, const MixFormat& fm) override {
         s.insert(s.end(), f, f + n * fm.channels);
@@ -53,7 +53,7 @@ std::vector<uint8_t> Ramp(uint32_t n, int16_t first) {
 }
 
 // A constant level, so the mixed peak shows the gain.
-std::vector<uint8_t> Level(uint32_t n, int16_t level, uint16_t channels = 1) {
+std::vector<uint8_t> SystemLevel(uint32_t n, int16_t level, uint16_t channels = 1) {
     std::vector<int16_t> v(n * channels, level);
     return SndWavMake(SndFormat{channels, 22050, 16}, v.data(), n * 2 * channels);
 }
@@ -75,10 +75,10 @@ protected:
         ::mkdir((dir.path() + "/data").c_str(), 0755);
         ::mkdir((dir.path() + "/data/sounds").c_str(), 0755);
         std::string s = dir.path() + "/data/sounds/";
-        SndWavWriteFile((s + "tone.wav").c_str(), Level(2205, 10000));
-        SndWavWriteFile((s + "long.wav").c_str(), Level(22050, 10000));
+        SndWavWriteFile((s + "tone.wav").c_str(), SystemLevel(2205, 10000));
+        SndWavWriteFile((s + "long.wav").c_str(), SystemLevel(22050, 10000));
         SndWavWriteFile((s + "ramp.wav").c_str(), Ramp(5000, 100));
-        SndWavWriteFile((s + "wide.wav").c_str(), Level(2000, 1000, 2));
+        SndWavWriteFile((s + "wide.wav").c_str(), SystemLevel(2000, 1000, 2));
         SndInfo i3d = SndInfoMake("long", 0, SND_FLAG_3D, 1);
         SndScnWrite("fx", "", "data\\sounds",
                     {SndInfoMake("tone", 0, 0, 3), SndInfoMake("long", 1, 0, 60),
@@ -116,7 +116,7 @@ protected:
     }
     SndObject* Sound(uint32_t n) { return SndScnGetSound(1, n); }
     TempDir dir;
-    Capture cap;
+    SystemCapture cap;
     int32_t liveBefore = -1;
 };
 
@@ -169,7 +169,7 @@ TEST(SoundStartup, ThreeDBudgetListenerAndMasterSwitch) {
     SndGroupsInit();
     EXPECT_EQ(env.use3D, 0u);
     EXPECT_EQ(SndLow3DBudget(), 0u);
-    std::vector<uint8_t> w = Level(100, 1000);
+    std::vector<uint8_t> w = SystemLevel(100, 1000);
     uint32_t size = 0;
     SndFormat f{};
     SndHwObject* o = SndLowCreateObject(w.data(), static_cast<uint32_t>(w.size()), &size, &f, SND_HW_3D);

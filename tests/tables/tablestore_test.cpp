@@ -18,7 +18,7 @@ protected:
     TempDir dir_;
 };
 
-std::string Record(const std::string& text) {
+std::string StoreRecord(const std::string& text) {
     std::string r = text;
     r.resize(TABLE_RECORD, '\0');
     return r;
@@ -35,7 +35,7 @@ void AppendCode(int32_t code, const std::string& tag) {
     TablesAppendEntry(TableKind, code);
 }
 
-std::string IndexBytes(std::initializer_list<int32_t> numbers) {
+std::string StoreIndexBytes(std::initializer_list<int32_t> numbers) {
     std::string out;
     for (int32_t n : numbers)
         for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>((n >> (8 * b)) & 0xFF));
@@ -48,7 +48,7 @@ TEST_F(TableStore, CreateAppendAndLoad) {
     TableNumber = 1000;
     ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 0);  // nothing exists yet
     ASSERT_EQ(TablesOpenLanguageFiles(TABLES_CREATE), 1);
-    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000}));
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), StoreIndexBytes({1000}));
     EXPECT_EQ(TablesLoadEntries(TableKind), 1);  // an empty Italian file: next code 1
     for (int32_t c = 1; c <= 3; ++c) AppendCode(c, "code" + std::to_string(c));
     TablesCloseAll();
@@ -62,7 +62,7 @@ TEST_F(TableStore, CreateAppendAndLoad) {
     TablesCloseAll();
     std::string ita = ReadFile(FileOf(dir_, "err", 1000, 0));
     ASSERT_EQ(ita.size(), 1000u);
-    EXPECT_EQ(ita.substr(750), Record("code4-ita"));
+    EXPECT_EQ(ita.substr(750), StoreRecord("code4-ita"));
 }
 
 TEST_F(TableStore, TheGameReadsWhatTheEditorWrote) {
@@ -104,7 +104,7 @@ TEST_F(TableStore, AFullTableGoesOnUnderTheNextNumber) {
     // The old table keeps its 999 records and receives nothing more.
     EXPECT_EQ(ReadFile(FileOf(dir_, "err", 3000, 5)).size(), 999u * TABLE_RECORD);
     for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_EQ(ReadFile(FileOf(dir_, "err", 4000, l)), "");
-    EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({3000, 4000}));
+    EXPECT_EQ(ReadFile(dir_.file("error.dat")), StoreIndexBytes({3000, 4000}));
 }
 
 TEST_F(TableStore, ARollOverOpensATableThatExistsInsteadOfTruncatingIt) {
@@ -118,7 +118,7 @@ TEST_F(TableStore, ARollOverOpensATableThatExistsInsteadOfTruncatingIt) {
     EXPECT_EQ(TableNumber, 2000);
     EXPECT_STREQ(EntryTable[1][3], "kept-ted");
     TablesCloseAll();
-    EXPECT_EQ(ReadFile(FileOf(dir_, "err", 2000, 0)), Record("kept-ita"));
+    EXPECT_EQ(ReadFile(FileOf(dir_, "err", 2000, 0)), StoreRecord("kept-ita"));
     // Past the last table number nothing more can be saved.
     TableNumber = TABLE_NUMBER_MAX - 500;
     EXPECT_EQ(TablesNextCode(TABLE_LAST_CODE), 0);
@@ -128,8 +128,8 @@ TEST_F(TableStore, ARollOverOpensATableThatExistsInsteadOfTruncatingIt) {
 TEST_F(TableStore, ATableWithSomeOfItsFiles) {
     // Italian holds two codes, English one and an incomplete record, the
     // other four are missing.
-    WriteFile(FileOf(dir_, "men", 1000, 0), Record("uno") + Record("due"));
-    WriteFile(FileOf(dir_, "men", 1000, 1), Record("one") + "partial");
+    WriteFile(FileOf(dir_, "men", 1000, 0), StoreRecord("uno") + StoreRecord("due"));
+    WriteFile(FileOf(dir_, "men", 1000, 1), StoreRecord("one") + "partial");
     TableKind = TABLE_KIND_MENU;
     TableNumber = 1000;
     ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
@@ -139,11 +139,11 @@ TEST_F(TableStore, ATableWithSomeOfItsFiles) {
     AppendCode(3, "tre");
     TablesCloseAll();
     // Nothing that existed was truncated; code 3 lies at 500 in every file.
-    EXPECT_EQ(ReadFile(FileOf(dir_, "men", 1000, 0)), Record("uno") + Record("due") + Record("tre-ita"));
+    EXPECT_EQ(ReadFile(FileOf(dir_, "men", 1000, 0)), StoreRecord("uno") + StoreRecord("due") + StoreRecord("tre-ita"));
     std::string eng = ReadFile(FileOf(dir_, "men", 1000, 1));
     ASSERT_EQ(eng.size(), 750u);
-    EXPECT_EQ(eng.substr(0, 250), Record("one"));
-    EXPECT_EQ(eng.substr(500), Record("tre-eng"));
+    EXPECT_EQ(eng.substr(0, 250), StoreRecord("one"));
+    EXPECT_EQ(eng.substr(500), StoreRecord("tre-eng"));
     std::string spa = ReadFile(FileOf(dir_, "men", 1000, 5));
     ASSERT_EQ(spa.size(), 750u);
     EXPECT_EQ(spa.substr(0, 500), std::string(500, '\0'));
@@ -175,12 +175,12 @@ TEST_F(TableStore, DuplicateSearch) {
 }
 
 TEST_F(TableStore, IndexFiles) {
-    WriteFile(dir_.file("menu.dat"), IndexBytes({1000, 2000, 3000}) + "\x01\x02");  // odd length
+    WriteFile(dir_.file("menu.dat"), StoreIndexBytes({1000, 2000, 3000}) + "\x01\x02");  // odd length
     FILE* f = TablesOpenIndex(TABLE_KIND_MENU, false);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(TablesReadIndex(f), (std::vector<int32_t>{1000, 2000, 3000}));
     TablesCloseAll();
     TablesAppendIndex(TABLE_KIND_MENU, 4000);
-    EXPECT_EQ(ReadFile(dir_.file("menu.dat")), IndexBytes({1000, 2000, 3000, 4000}));
+    EXPECT_EQ(ReadFile(dir_.file("menu.dat")), StoreIndexBytes({1000, 2000, 3000, 4000}));
     EXPECT_EQ(TablesOpenIndex(TABLE_KIND_ERROR, false), nullptr);
 }
