@@ -24,12 +24,12 @@
 #include "engine/timer.h"
 #include "engine/tmdict.h"
 #include "frontend/frontend.h"
-#include "frontend/profile.h"
 #include "match/match.h"
+#include "match/playermodel.h"
 #include "match/playerscene.h"
+#include "match/profile.h"
 #include "mkdata/run_mkdata.h"
 #include "platform/win32.h"
-#include "present/playermodel.h"
 
 namespace {
 

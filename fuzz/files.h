@@ -15,13 +15,13 @@
 #include "engine/settings.h"
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
-#include "frontend/kit.h"
-#include "frontend/profile.h"
 #include "frontend/team_select_util.h"
 #include "fuzz.h"
+#include "match/kit.h"
+#include "match/playermodel.h"
+#include "match/profile.h"
 #include "platform/platfile.h"
 #include "platform/registry.h"
-#include "present/playermodel.h"
 #include "ui2d/menu_util.h"
 
 // Points the registry's "Path" (read by the match set-up) at root.

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/lineup.h"
 #include "frontend/options.h"
 #include "frontend/team_select_util.h"
+#include "match/lineup.h"
 
 constexpr int32_t NUM_TOTAL_TEAM = 35;
 constexpr int32_t NUM_SCORER_ROWS = NUM_PLAYER_RECORDS;

@@ -14,7 +14,7 @@
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
 #include "engine/fatal.h"
-#include "frontend/lineup.h"
+#include "match/lineup.h"
 
 namespace cup {
 // A working copy of the current stage's block, cleared before each copy.

@@ -13,7 +13,7 @@
 #include "competitions/comp_records.h"
 #include "competitions/comp_tables.h"
 #include "competitions/knockout_dispatch.h"
-#include "present/playermodel.h"
+#include "match/playermodel.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
 #include "engine/fatal.h"
-#include "frontend/lineup.h"
 #include "frontend/options.h"
+#include "match/lineup.h"
 
 ScreenRecord WorldCupDispatchScreen = {-1,
                                        WorldCupDispatchFrame,

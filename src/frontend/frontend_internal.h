@@ -61,10 +61,8 @@ extern int32_t Back20ShownSide;
 extern int32_t Back20EditableSides;
 extern int32_t Back20ChosenTactic;
 
-// Behind team_select_util.h.
-extern TeamCapability TeamCapTable[NUM_TEAMS];
-// The two components of each tactic number.
-extern const int32_t TacticTable[NUM_TACTICS][2];
+// Behind team_select_util.h (the capability and tactic tables are
+// match/teamdb.h's).
 // 32 plus one per unlocked hidden team, and how many of those are unlocked.
 extern int32_t SelectableTeamCount;
 extern int32_t HiddenTeamsUnlocked;

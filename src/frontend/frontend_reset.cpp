@@ -4,15 +4,15 @@
 #include "frontend/frontend.h"
 
 #include "frontend/frontend_internal.h"
-#include "frontend/lineup.h"
 #include "frontend/menus.h"
 #include "frontend/options.h"
-#include "frontend/profile.h"
 #include "frontend/save_pages.h"
 #include "frontend/save_util.h"
 #include "frontend/team_pages.h"
 #include "frontend/team_select_util.h"
 #include "frontend/unlock.h"
+#include "match/lineup.h"
+#include "match/profile.h"
 
 void FrontendReset() {
     // The menu pages first: they close their films.

@@ -133,22 +133,6 @@ void WriteFile(const GameOptionBlock* block) {
 
 }  // namespace
 
-void GameOptionDefaults() {
-    GameOptions.skillLevel = 0;
-    GameOptions.matchLength = 1;
-    GameOptions.radar = 1;
-    GameOptions.reservedA = 0;
-    GameOptions.levelScoreEnds = 1;
-    GameOptions.goldenGoal = 0;
-    GameOptions.replayOnGoal = 1;
-    GameOptions.reservedB = 1;
-    GameOptions.referee = 1;
-    GameOptions.cdMusic = 100;
-    SoundOptionDefaults();
-}
-
-void UnlockFlagsClear() { std::memset(GameOptions.unlock, 0, sizeof GameOptions.unlock); }
-
 bool GameOptionRead(GameOptionBlock* block) {
     std::string data;
     // Read up to a little more than a block can take; the size a debug line
@@ -278,12 +262,8 @@ void GameOptionsReset() {
     gOptionFileKept = false;
     gPlayerSettingsHeld = false;
     gPlayerSettings = {};
-    std::memset(&GameOptions, 0, sizeof GameOptions);
-    GameOptionDefaults();
-    UnlockFlagsClear();
+    MatchOptionsReset();
     std::memset(&GameOptionScratch, 0, sizeof GameOptionScratch);
-    GameMode = GAME_MODE_PRACTICE;
-    std::snprintf(VenueName, sizeof VenueName, "%s", "park");
 }
 
 namespace {

@@ -21,9 +21,8 @@ extern const int32_t MusicChoiceTable[NUM_MUSIC_CHOICES];
 // is given: match/host.h.
 
 // ---- the block and "option.dat" (game_option_util)
-// The settings' defaults on the live block; the unlock flags are left alone.
-void GameOptionDefaults();
-void UnlockFlagsClear();
+// The settings' defaults (GameOptionDefaults, UnlockFlagsClear,
+// SoundOptionDefaults) are the match's: match/host.h.
 // Reads "option.dat" into block. A missing file (a first run), or one that is
 // not 212 bytes (put aside as "option.dat.bad", then "option.dat.bad2", …),
 // gives block the defaults with every unlock flag clear; values out of range
@@ -63,8 +62,6 @@ void ValueClamp(int32_t* value, int32_t lo, int32_t hi);
 void ValueWrap(int32_t* value, int32_t lo, int32_t hi);
 
 // ---- sound channels and CD music (sound_option_util)
-// CD-music choice 100 and the seven records' defaults, on the live block.
-void SoundOptionDefaults();
 // Hands the seven records to the sound groups: the master level first, then
 // the CD audio and groups 0-4; a group switched off is set to volume 1.
 void SoundOptionApply(const SoundChannelRecord* records);

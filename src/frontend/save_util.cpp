@@ -16,9 +16,9 @@
 #include "engine/settings.h"
 #include "frontend/frontend_internal.h"
 #include "frontend/options.h"
+#include "match/playermodel.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
-#include "present/playermodel.h"
 #include "ui2d/write_string2.h"
 
 ReplaySetupBlock ReplaySetup;

@@ -8,8 +8,8 @@
 
 #include "competitions/comp_records.h"
 #include "engine/recorder.h"
-#include "frontend/profile.h"
 #include "frontend/team_select_util.h"
+#include "match/profile.h"
 
 struct TextBox;
 

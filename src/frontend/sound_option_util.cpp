@@ -7,7 +7,6 @@
 const int32_t MusicChoiceTable[NUM_MUSIC_CHOICES] = {100, 101, 102, 2, 3, 4, 5, 6, 7};
 
 namespace {
-constexpr int32_t kDefaultVolume[NUM_SOUND_CHANNELS] = {75, 75, 75, 75, 75, 100, 75};
 constexpr int32_t kMasterGroup = 5;
 // The groups after the master, in the order they are set.
 constexpr int32_t kGroupOrder[] = {6, 0, 1, 2, 3, 4};
@@ -19,14 +18,6 @@ constexpr uint32_t kQueueInOrder[6] = {2, 3, 4, 5, 6, 7};
 
 uint32_t LevelOf(const SoundChannelRecord& r) { return r.on ? uint32_t(r.volume) : kOffVolume; }
 }  // namespace
-
-void SoundOptionDefaults() {
-    GameOptions.cdMusic = 100;
-    for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) GameOptions.sound[k] = {k, 1, kDefaultVolume[k]};
-    // Records 3 and 4 are edited together with record 0.
-    GameOptions.sound[3] = {3, GameOptions.sound[0].on, GameOptions.sound[0].volume};
-    GameOptions.sound[4] = {4, GameOptions.sound[0].on, GameOptions.sound[0].volume};
-}
 
 void SoundOptionApply(const SoundChannelRecord* records) {
     SndGroupSetVolume(kMasterGroup, LevelOf(records[kMasterGroup]));

@@ -11,8 +11,8 @@
 
 #include "engine/fatal.h"
 #include "frontend/frontend_internal.h"
-#include "frontend/lineup.h"
 #include "frontend/options.h"
+#include "match/lineup.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
 

@@ -4,6 +4,8 @@
 #include "BallMote/BControl.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
+#include "match/banner.h"
+#include "match/camera.h"
 #include "match/host.h"
 #include "match/humanctl.h"
 #include "match/match.h"
@@ -16,8 +18,8 @@
 //                         the players no human drives (live only)
 //   SceneRenderRoot       walks the scene: the frames' world matrices the
 //                         player logic and the body test read
-//   BannerDraw            the presentation's hook: the half's banner, while it
-//                         is still showing (live)
+//   HudBannerDraw         the half's banner put up for drawing, while it is
+//                         still showing (live; match/banner.h)
 //   MatchPlayFrame        the player logic turns the commands into actions
 //                         and animation requests (once the players are ready)
 //   AnimStepAll           the animations advance, the players' records are
@@ -25,7 +27,8 @@
 //   BControlFrame         the ball moves and meets the players
 //   MatchFrame            the rules: match state, referee, crowd,
 //                         commentary, statistics and the clock (live only)
-//   CameraStep            the presentation's hook: the camera follows
+//   CamStep               the active camera follows (match/camera.h); human
+//                         control reads which camera is active next frame
 // with, when live, the presentation's overlays after it (MatchFrameStep,
 // present/myviewer.cpp).
 // Behind the pause and camera-angle screens the frame runs not live. The
@@ -36,10 +39,10 @@ void MatchSimulationFrame(bool live) {
     SceneMenuFrameBegin();
     if (live) HumanCtlTick();
     SceneRenderRoot();
-    if (live && !HudBannerDone() && MatchHost.BannerDraw) MatchHost.BannerDraw();
+    if (live && !HudBannerDone()) HudBannerDraw();
     if (PlayersReady) MatchPlayFrame();
     AnimStepAll();
     BControlFrame();
     if (live) MatchFrame();
-    if (MatchHost.CameraStep) MatchHost.CameraStep();
+    CamStep();
 }

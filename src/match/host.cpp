@@ -2,7 +2,11 @@
 // and the presentation's hooks (match/host.h).
 #include "match/host.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "engine/fade.h"
+#include "engine/gint.h"
 #include "engine/hanim.h"
 #include "match/match.h"
 #include "rules/match_state.h"
@@ -11,6 +15,42 @@
 GameOptionBlock GameOptions;
 int32_t GameMode = 0;
 char VenueName[32] = "park";
+
+namespace {
+constexpr int32_t kDefaultVolume[NUM_SOUND_CHANNELS] = {75, 75, 75, 75, 75, 100, 75};
+}  // namespace
+
+void GameOptionDefaults() {
+    GameOptions.skillLevel = 0;
+    GameOptions.matchLength = 1;
+    GameOptions.radar = 1;
+    GameOptions.reservedA = 0;
+    GameOptions.levelScoreEnds = 1;
+    GameOptions.goldenGoal = 0;
+    GameOptions.replayOnGoal = 1;
+    GameOptions.reservedB = 1;
+    GameOptions.referee = 1;
+    GameOptions.cdMusic = 100;
+    SoundOptionDefaults();
+}
+
+void SoundOptionDefaults() {
+    GameOptions.cdMusic = 100;
+    for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) GameOptions.sound[k] = {k, 1, kDefaultVolume[k]};
+    // Records 3 and 4 are edited together with record 0.
+    GameOptions.sound[3] = {3, GameOptions.sound[0].on, GameOptions.sound[0].volume};
+    GameOptions.sound[4] = {4, GameOptions.sound[0].on, GameOptions.sound[0].volume};
+}
+
+void UnlockFlagsClear() { std::memset(GameOptions.unlock, 0, sizeof GameOptions.unlock); }
+
+void MatchOptionsReset() {
+    std::memset(&GameOptions, 0, sizeof GameOptions);
+    GameOptionDefaults();
+    UnlockFlagsClear();
+    GameMode = GAME_MODE_PRACTICE;
+    std::snprintf(VenueName, sizeof VenueName, "%s", "park");
+}
 
 FootballerProfile FootballerProfiles[NUM_FOOTBALLERS];
 FootballerSceneRef FootballerScene[NUM_FOOTBALLERS];
@@ -29,6 +69,7 @@ uint32_t KeeperHuman[2] = {0, 0};
 int32_t CurrentCamera = -1;
 float CameraTarget[3] = {0, 0, 0};
 float AimCameraYaw = 0.0f;
+int32_t PointerChannel = -1, PointerFree = 0;
 
 float PowerBarValue[8] = {1, 1, 1, 1, 1, 1, 1, 1};
 int32_t HudBannerPlaying = -1;
@@ -103,6 +144,17 @@ void ViewerStatsRequest(int32_t) {
 }
 
 void ViewerReplayOnGoalArm() { ReplayOnGoalRequest = ReplayOnGoalPending = GameOptions.replayOnGoal ? 1 : 0; }
+
+void ViewerRequestsReset() {
+    PlaySuspended = ReplayMode = 0;
+    ViewerRun = 1;
+    FadeInFinished = PauseAllowed = 0;
+    StatsRequest = 0;
+    StatsMatchState = 0;
+    EndRequest = 0;
+    RecordStartRequest = RecordStopRequest = 0;
+    ReplayOnGoalRequest = ReplayOnGoalPending = 0;
+}
 
 void ViewerHeadlessFrame() {
     if (EndRequest) EndRequest = 0;

@@ -3,8 +3,9 @@
 // and during a match, the requests the match makes of its viewer, and the
 // hooks the presentation registers for what only it can show. The simulation
 // includes no header of the presentation, the front end or the competitions:
-// everything it reads of them is here, and the layer link fails a call
-// around it. Read the sections in order: set-up values, then the device
+// everything it reads of them is here, and the layer link (and the match
+// runner's, which links nothing above the simulation) fails a call around
+// it. Read the sections in order: set-up values, then the device
 // choice and the camera, then the viewer's requests, then the hooks.
 #pragma once
 #include <cstddef>
@@ -70,6 +71,15 @@ extern char VenueName[32];
 inline bool GameModeIsCompetition(int32_t mode) {
     return mode == GAME_MODE_WORLD_CUP || mode == GAME_MODE_LEAGUE || mode == GAME_MODE_CUP_TOUR;
 }
+// The settings' defaults on the live block (the unlock flags left alone),
+// with the sound channels' (CD-music choice 100 and the seven records').
+void GameOptionDefaults();
+void SoundOptionDefaults();
+void UnlockFlagsClear();
+// The block as a fresh install has it, every unlock clear, a practice match
+// at the park: what a match is given when no front end chose (the front
+// end's GameOptionsReset starts from this).
+void MatchOptionsReset();
 
 // ================================================================ the footballers
 // The footballers of the two line-ups of the match: 0-5 the first team's
@@ -168,8 +178,8 @@ extern int32_t PlayersReady;
 // index of the device's ground sign, and the index of its word in
 // IndicatorShown (its own position). The devices take the positions in the
 // order of the slots they drive; a driven slot's SlotChannel holds its
-// device's position, so any channel can be bound. The device screens
-// (present/devsel.h) fill the table.
+// device's position, so any channel can be bound. The device assignment
+// (match/devsel.h), which the device screens edit, fills the table.
 struct DeviceSlot {
     uint8_t Machine;
     uint8_t Side;
@@ -191,7 +201,7 @@ int32_t SlotDeviceChannel(int32_t slot);
 extern uint32_t KeeperHuman[2];
 
 // ================================================================ the camera
-// The active camera (-1 none; present/camera.h's registry sets it): human
+// The active camera (-1 none; match/camera.h's registry sets it): human
 // control turns its directions by it.
 extern int32_t CurrentCamera;
 // The point the cameras follow: ball control writes the ball's ground point
@@ -200,6 +210,9 @@ extern float CameraTarget[3];
 // No aim camera exists: AimCameraYaw is written by set-piece aiming but not
 // read, and nothing is switched back after the aim.
 extern float AimCameraYaw;
+// The 3D menus' pointer, which the free camera's drags turn: its mouse
+// channel (-1 none), and 1 while it is held on empty space.
+extern int32_t PointerChannel, PointerFree;
 
 // ================================================================ the HUD's values
 // Per slot: the charge of the kick being prepared, 0..1, written by human
@@ -209,7 +222,8 @@ extern float PowerBarValue[8];
 // The banner the rules play (an animation handle of the venue's list,
 // restarted when it has stopped; a handle outside the list is not stored),
 // and whether it has stopped (or none was played): the rules wait for it.
-// The presentation draws it (present/hud.h).
+// Its frames load with the venue and every live frame puts it up
+// (match/banner.h).
 void HudBannerPlay(int32_t id);
 bool HudBannerDone();
 // The banner played last, -1 none.
@@ -235,6 +249,9 @@ extern int32_t RecordStartRequest, RecordStopRequest;
 extern int32_t ReplayOnGoalRequest, ReplayOnGoalPending;
 // 1 from the frame in which the entry fade-in ends.
 extern int32_t FadeInFinished;
+// Play running, no replay, the viewer running and nothing asked (each
+// match; the match viewer's ViewerReset starts with it).
+void ViewerRequestsReset();
 
 // The viewer's run flag; false after ViewerEndRequest until the viewer runs
 // its process again.
@@ -265,23 +282,16 @@ void ViewerHeadlessFrame();
 // (competitions/handover.h); both are called from GameRegisterHooks
 // (game/hooks.h).
 struct MatchHostHooks {
-    // The device choice made on the device screens bound to the slots
-    // (SlotChannel, DeviceSlotTable), given the channels that may play, and
-    // the devices a side (0 the first) has; without the screens no device is
-    // bound and no side has one.
-    void (*DevicesBind)(const int32_t* channels, int32_t count);
-    int32_t (*DevicesOnSide)(int32_t side);
     // The two power bars: a bar's fraction and colour, the labels shown or
     // not, and a side's display mode written as its label line.
     void (*PowerBarSet)(int32_t bar, float fraction, int32_t colour);
     void (*PowerBarLabelsOn)(int32_t on);
     void (*PowerBarPlayerName)(int32_t side, int32_t mode);
-    // In a live frame, after the scene walk, while the rules' banner shows:
-    // the banner put up for drawing (present/hud.h's HudBannerDraw).
-    void (*BannerDraw)();
-    // Last in every frame: the active camera follows (present/camera.h's
-    // CamStep); human control reads which camera is active next frame.
-    int32_t (*CameraStep)();
+    // The bars' mode for the line-up built: 1 when both teams have one name.
+    void (*PowerBarMode)(int32_t mode);
+    // A venue about to load: every overlay of the presentation loads anew in
+    // its scene (the 3D menus' loaded flags cleared).
+    void (*OverlaysUnload)();
     // The draw choice ("level score ends match") of the match about to be
     // played, when the competitions decide it (a knock-out keeps its
     // record's copy); null: the player's own option.

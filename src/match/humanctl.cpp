@@ -16,6 +16,7 @@
 #include "engine/recorder.h"
 #include "engine/timer.h"
 #include "input/Totinput.h"
+#include "match/devsel.h"
 #include "match/host.h"
 #include "match/match.h"
 #include "match/match_internal.h"
@@ -694,11 +695,11 @@ void HumanCtlReadChannels() {
         StandCommand(ControlSlots[s]);
     }
     HumanCtlInitActions();
-    if (MatchHost.DevicesBind) MatchHost.DevicesBind(players, count);
-    for (int32_t t = 0; t < 2; ++t) {
-        const int32_t devices = MatchHost.DevicesOnSide ? MatchHost.DevicesOnSide(t) : 0;
-        TeamWithoutHuman[t] = devices == 0 ? 1 : 0;
-    }
+    // The device choice bound to the slots: every slot unbound, then the
+    // order rows applied.
+    DevSelSetPlayers(players, count);
+    DevSelClear();
+    for (int32_t t = 0; t < 2; ++t) TeamWithoutHuman[t] = DevSelCountAssigned(t) == 0 ? 1 : 0;
 }
 
 int32_t HumanCtlTick() {

@@ -1,10 +1,3 @@
-// CControl.cpp's state, shared with the tests and the present files that
-// need it: not part of what the folder offers (camera.h says that).
+// Moved to the simulation: the cameras steer human control.
 #pragma once
-#include "present/camera.h"
-
-extern CameraControl CameraControls[MAXCAMERAS];
-extern int32_t NCameras;
-extern int32_t CamInputActive;
-extern int32_t CamHoldViewLast;
-extern CameraView CameraViews[MAXCAMERAS];
+#include "match/CControl_internal.h"

@@ -1,9 +1,9 @@
-// The on-screen bars and banners of the match: the banner the rules play,
-// the two power bars with their labels, and the human players' kick charge
-// they show.
+// The on-screen bars of the match: the two power bars with their labels, and
+// the human players' kick charge they show.
 #pragma once
 #include <cstdint>
 
+#include "match/banner.h"
 #include "match/host.h"
 
 struct SceneFrame;
@@ -11,16 +11,7 @@ struct SceneFrame;
 // The kick charge the bars show (PowerBarValue) and the banner's play and
 // stop (HudBannerPlay, HudBannerDone) are the match's: match/host.h.
 
-// ---------------------------------------------------------------- banner
-// The overlay frame "TextOnScreenFS" holds "allbars.agt" (one plate per
-// banner); under it each banner handle of the venue's list has its frame
-// "Banner_NN" with a copy of the plates, which that banner's animation moves
-// and shows.
-constexpr int32_t HUD_BANNER_FRAMES = 20;
-// Loads the banner once, then places it (nothing shows until a banner plays).
-void HudBarsLoad();
-// Adds the banner to this frame's extra render list.
-void HudBannerDraw();
+// The rules' banner is the match's: match/banner.h.
 
 // ---------------------------------------------------------------- power bars
 struct TextBox3D;

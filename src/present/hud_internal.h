@@ -3,6 +3,4 @@
 #pragma once
 #include "present/hud.h"
 
-extern SceneFrame* BannerFrame;
-extern SceneFrame* BannerModel;
-extern int32_t HudBarsLoaded;
+// The banner's frames are the match's (match/banner.h).

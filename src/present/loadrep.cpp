@@ -9,7 +9,7 @@
 #include "engine/convrender.h"
 #include "engine/fatal.h"
 #include "engine/recorder.h"
-#include "present/camera.h"
+#include "match/camera.h"
 #include "present/loadrep_internal.h"
 #include "present/menu3d_internal.h"
 #include "present/overlay_util.h"

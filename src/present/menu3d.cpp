@@ -51,10 +51,9 @@
 Visual* Menu3dButtonVisuals[MAX_MENU3D_BUTTONS];
 TexAnimation* Menu3dButtonAnims[MAX_MENU3D_BUTTONS];
 int32_t Menu3dButtonCount = 0;
-int32_t PointerChannel = -1;
 int32_t PointerLoaded = 0;
 SceneFrame* PointerModel = nullptr;
-int32_t PointerHeld = 0, PointerHit = 0, PointerOnButton = 0, PointerFree = 0;
+int32_t PointerHeld = 0, PointerHit = 0, PointerOnButton = 0;
 // The mouse button was already down when the screen showing loaded: that
 // press belongs to the screen before (the click that answered, closed or
 // opened a screen), so it picks nothing here until it is let go.

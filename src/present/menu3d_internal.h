@@ -12,7 +12,6 @@ extern SceneFrame* PointerModel;
 extern int32_t PointerHeld;
 extern int32_t PointerHit;
 extern int32_t PointerOnButton;
-extern int32_t PointerFree;
 // A button whose run of its group is cleared at the next processing, -1 none.
 extern int32_t ButtonGroupRelease;
 // The button the pointer pressed on the screen showing, -1 none.

@@ -28,12 +28,13 @@
 #include "frontend/frontend.h"
 #include "frontend/options.h"
 #include "input/Totinput.h"
+#include "match/camera.h"
 #include "match/humanctl.h"
 #include "match/match.h"
+#include "match/playermodel.h"
 #include "match/playerscene.h"
 #include "platform/win32.h"
 #include "present/camangle.h"
-#include "present/camera.h"
 #include "present/confirm3d.h"
 #include "present/devsel.h"
 #include "present/fpscnt.h"
@@ -42,7 +43,6 @@
 #include "present/menu3d.h"
 #include "present/myviewer_internal.h"
 #include "present/pausemenu.h"
-#include "present/playermodel.h"
 #include "present/present.h"
 #include "present/radar.h"
 #include "present/slider.h"
@@ -568,17 +568,13 @@ void MatchViewerExit() {
 }
 
 void ViewerReset() {
-    PlaySuspended = ReplayMode = 0;
-    ViewerRun = 1;
+    ViewerRequestsReset();
     Viewer3DActive = 0;
     DevicesAssigned = PresentationDone = 0;
     ViewerEntryKind = 0;
-    FadeInFinished = BackPressed = EscapeLatch = PauseAllowed = 0;
-    StatsRequest = 0;
-    StatsMatchState = 0;
-    EndRequest = EndFadeStage = 0;
-    RecordStartRequest = RecordStopRequest = RecordingWanted = 0;
-    ReplayOnGoalRequest = ReplayOnGoalPending = 0;
+    BackPressed = EscapeLatch = 0;
+    EndFadeStage = 0;
+    RecordingWanted = 0;
     CamHoldView = CamInputRequest = 0;
     FirstMatchFrame = 0;
     RememberedCamera = ReplayRememberedCamera = 2;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "engine/screen.h"
+#include "match/camera.h"
 #include "match/host.h"
-#include "present/camera.h"
 #include "present/replaysteps.h"
 #include "ui2d/video_pages.h"
 

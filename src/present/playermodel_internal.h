@@ -1,10 +1,3 @@
-// playermodel.cpp's state, shared with the tests and the present files that
-// need it: not part of what the folder offers (playermodel.h says that).
+// Moved to the simulation: the bodies the ball meets.
 #pragma once
-#include "present/playermodel.h"
-
-// The markers (on-screen, "ssign") and the ground signs under the players
-// (scene objects reporting their screen position); their scene-object
-// indices, -1 before the load.
-extern SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
-extern int32_t PlayerSignObject[NUM_MARKERS];
+#include "match/playermodel_internal.h"

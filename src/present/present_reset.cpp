@@ -1,6 +1,7 @@
 // The present folder's one reset: each module's own reset, and the few
 // values that have none. A file of its own because it reaches every module
 // of the folder, as the platform layer's reset does.
+#include "match/playermodel.h"
 #include "present/camangle.h"
 #include "present/confirm3d.h"
 #include "present/devsel.h"
@@ -11,7 +12,6 @@
 #include "present/menu3d_internal.h"
 #include "present/myviewer.h"
 #include "present/pausemenu.h"
-#include "present/playermodel.h"
 #include "present/pointer3d_internal.h"
 #include "present/present.h"
 #include "present/radar.h"

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/menutext.h"
 #include "ui2d/ui2d.h"
 
 // A screen rectangle placed by its centre; right and bottom are exclusive.
@@ -41,19 +42,7 @@ void UnpackRGB(uint16_t out[3], uint16_t pixel);
 // 3D screens alike (a click steps once).
 constexpr uint32_t MENU_REPEAT_MS = 300;
 
-// The menu texts of the current language: item n of table 1000 is slot n
-// (slot 0 is never loaded), each NUL-terminated in 50 bytes.
-constexpr int32_t MAX_VOCIES_MENU = 250;
-constexpr int32_t MENU_TEXT_BYTES = 50;
-
-// Loads "men<table><language suffix>" from "\data\Tab_Menu\": record k of
-// the file is item k (at most 249); no file makes every item empty.
-void LoadMenuTable(int32_t ignored, int32_t table);
-// Copies item's text (at most 49 characters, terminated) into buffer, which
-// holds 50 bytes; other tables than 1000 leave the buffer alone. An item
-// outside 0-249 is fatal.
-void MenuText(int32_t item, int32_t table, char* buffer);
-void MenuTableReset();
+// The menu texts of the current language are the engine's: engine/menutext.h.
 
 // Forgets the pixel format (tests).
 void MenuUtilReset();

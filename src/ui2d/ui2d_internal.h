@@ -27,7 +27,6 @@ extern int32_t PointerMoved;  // the position read differs from the one drawn la
 
 // Behind menu_util.h.
 extern PixelFormat2DRecord PixelFormat2D;
-extern char MenuTextTable[MAX_VOCIES_MENU][MENU_TEXT_BYTES];
 
 // Behind trasparency.h.
 extern SurfaceInt BlearSurfaces[BLEAR_COUNT];

@@ -15,7 +15,7 @@
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
 #include "engine/gint.h"
-#include "frontend/options.h"
+#include "match/host.h"
 #include "platform/win32.h"
 #include "rules/ballevent.h"
 #include "rules/prgtrace.h"
@@ -54,12 +54,12 @@ protected:
         PlatDebugClear();
         TraceReset();
         BallMoteReset();
-        GameOptionsReset();
+        MatchOptionsReset();
         Load("park");
     }
     void TearDown() override {
         BallMoteReset();
-        GameOptionsReset();
+        MatchOptionsReset();
         NCollFun = 0;
     }
     // Sets up the ball's world on a venue, as a match start does.

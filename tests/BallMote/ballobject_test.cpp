@@ -13,7 +13,7 @@
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
 #include "engine/hanim_internal.h"
-#include "frontend/options.h"
+#include "match/host.h"
 #include "support/gint_fixture.h"
 
 namespace {
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         GintTest::SetUp();
         BallMoteReset();
-        GameOptionsReset();
+        MatchOptionsReset();
         gPlayed.clear();
         BallObjectSound = [](uint32_t scene, uint32_t sound, uint32_t volume) {
             gPlayed.push_back({scene, sound, volume});
@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override {
         BallMoteReset();
-        GameOptionsReset();
+        MatchOptionsReset();
         NCollFun = 0;
         for (PlayerMatch& m : PlayerMatches) m = PlayerMatch{};
         GintTest::TearDown();

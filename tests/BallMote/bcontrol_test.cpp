@@ -10,10 +10,10 @@
 #include "ai/airt.h"
 #include "ball_fixture.h"
 #include "engine/timer.h"
+#include "match/camera.h"
+#include "match/host.h"
 #include "match/match.h"
 #include "match/slots.h"
-#include "present/camera.h"
-#include "present/viewer.h"
 #include "rules/match_state.h"
 
 using balltest::CatchFatal;

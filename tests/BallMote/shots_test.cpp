@@ -20,9 +20,8 @@
 #include "engine/hanim_internal.h"
 #include "engine/scene_fixture.h"
 #include "engine/timer.h"
-#include "frontend/options.h"
-#include "present/hud.h"
-#include "present/menu3d.h"
+#include "match/banner.h"
+#include "match/host.h"
 #include "rules/prgtrace.h"
 
 namespace {
@@ -42,7 +41,7 @@ protected:
         SceneFreeToBase();
         SceneExit();
         BallMoteReset();
-        GameOptionsReset();
+        MatchOptionsReset();
         SceneDataTest::TearDown();
     }
     void LoadVenue(const std::string& venue) {
@@ -50,7 +49,7 @@ protected:
         ModelLibOpen();
         // The banner frames the venue's banner animations move come first,
         // as in the match viewer.
-        Menu3dResetAll();
+        HudBarsLoaded = 0;
         HudBarsLoad();
         SceneLoad((venue + "\\" + venue + ".agt").c_str());
         ModelLibClose();

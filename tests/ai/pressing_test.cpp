@@ -12,7 +12,7 @@
 #include "ai_fixture.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
-#include "frontend/options.h"
+#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match.h"

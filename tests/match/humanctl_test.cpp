@@ -6,15 +6,15 @@
 
 #include "input/Totinput.h"
 #include "input/kbread.h"
+#include "match/banner.h"
+#include "match/camera.h"
+#include "match/devsel.h"
 #include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match_fixture.h"
 #include "platform/dinput.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
-#include "present/camera.h"
-#include "present/devsel.h"
-#include "present/hud.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
         PlatClockUseDriven(1000, 0);
         DevSelResetState();
         CameraReset();
-        HudReset();
+        HudBannerReset();
         KickInit();
         SaveMaskInit();
         MatchStateCur = MATCH_NORMAL;

@@ -11,7 +11,8 @@
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmflight.h"
 #include "BallMote/bmpitch.h"
-#include "frontend/options.h"
+#include "match/devsel.h"
+#include "match/host.h"
 #include "match/keeper.h"
 #include "match/keeperarea.h"
 #include "match/kick.h"
@@ -20,7 +21,6 @@
 #include "match/passhelp.h"
 #include "match/playerparts.h"
 #include "match_fixture.h"
-#include "present/devsel.h"
 
 namespace {
 

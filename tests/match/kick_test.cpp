@@ -4,7 +4,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
-#include "frontend/options.h"
+#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match_internal.h"

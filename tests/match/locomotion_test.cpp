@@ -2,6 +2,7 @@
 // run, and the hooks around a change of control.
 #include <cmath>
 
+#include "match/camera.h"
 #include "match/keeper.h"
 #include "match/match_fixture.h"
 #include "match/match_internal.h"
@@ -9,7 +10,6 @@
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/slots.h"
-#include "present/camera.h"
 
 namespace {
 

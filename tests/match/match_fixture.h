@@ -12,15 +12,14 @@
 #include "BallMote/ballmote.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
-#include "frontend/options.h"
-#include "frontend/profile.h"
+#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
+#include "match/profile.h"
 #include "match/skill.h"
 #include "platform/prand.h"
 #include "platform/win32.h"
-#include "present/viewer.h"
 #include "rules/match_state.h"
 #include "rules/rules.h"
 #include "rules/touch.h"
@@ -29,7 +28,7 @@
 
 // Every record of the match and of its neighbours back to the start.
 inline void MatchRecordsReset() {
-    GameOptionsReset();
+    MatchOptionsReset();
     FootballerProfilesReset();
     BallMoteReset();
     RulesReset();

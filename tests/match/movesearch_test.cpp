@@ -10,7 +10,7 @@
 #include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmflight.h"
-#include "frontend/options.h"
+#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/keeper.h"
 #include "match/kick.h"

@@ -17,6 +17,8 @@
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "engine/fade.h"
+#include "engine/screenshot.h"
+#include "engine/setgraph.h"
 #include "engine/settings.h"
 #include "input/Totinput.h"
 #include "match/match.h"
@@ -24,11 +26,16 @@
 #include "platform/inputscript.h"
 #include "platform/registry.h"
 #include "platform/win32.h"
+#include "present/hud.h"
 #include "present/myviewer.h"
 #include "present/playermodel.h"
+#include "present/radar.h"
+#include "present/timebanner.h"
+#include "present/viewer.h"
 #include "rules/match_state.h"
 #include "rules/restart.h"
 #include "rules/rules_internal.h"
+#include "rules/stats.h"
 #include "rules/touch.h"
 #include "sound/sndsuppl.h"
 #include "support/shot.h"
@@ -1180,12 +1187,11 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     EXPECT_TRUE(a.out == b.out) << "the replay differs";
 }
 
-// The overlays over the match, a moment after the pad's goal: the goal's
-// banner across the upper middle, the score and clock banner reading "1H",
-// "1" and "0", the scorer's team's power bar grown by one step of special-shot
-// charge, and on the radar each player's marker in his team's colour at his
-// row's position over 25.
-TEST_F(MatchRunTest, ShotsDrawTheOverlaysOverTheMatch) {
+// The rules' banner over the match, a moment after the pad's goal: across the
+// upper middle of matchrun's picture, the plate's blue band with white
+// letters. The banner is the match's own (the rules wait on it); the score
+// and clock banner, the bars and the radar are the viewer's (below).
+TEST_F(MatchRunTest, ShotsDrawTheRulesBannerOverTheMatch) {
     const std::string script = ScenarioScript();
     const Result a = Run("--seed 1 --frames 600", script);
     ASSERT_EQ(a.code, 0) << a.err;
@@ -1202,7 +1208,6 @@ TEST_F(MatchRunTest, ShotsDrawTheOverlaysOverTheMatch) {
     ASSERT_EQ(b.code, 0) << b.err;
     const auto rows = Rows(b.out);
     ASSERT_EQ(rows.size(), size_t(shot));
-    const auto& row = rows.back();
     char name[32];
     std::snprintf(name, sizeof name, "/frame%06d.ppm", shot);
     const Pixmap pic = ReadPixmap(ReadFile(shots + name));
@@ -1220,6 +1225,68 @@ TEST_F(MatchRunTest, ShotsDrawTheOverlaysOverTheMatch) {
         for (int x = px(-90); x <= px(90); ++x) bluePixels += blue(pic.At(x, y)), whitePixels += white(pic.At(x, y));
     EXPECT_GT(bluePixels, 9000);
     EXPECT_GT(whitePixels, 1000);
+}
+
+// The viewer's overlays over the match it shows, a moment after the pad's
+// goal: the score and clock banner reading "1H", "1" and "0" and the scorer's
+// team's power bar grown by one step of special-shot charge; once the goal's
+// banner is over (the viewer hides the radar under it), on the radar each
+// player's marker in his team's colour at his row's position over 25.
+TEST_F(MatchRunTest, TheViewerDrawsItsOverlaysOverTheMatch) {
+    const char* old = std::getenv("QUENOR_REGISTRY");
+    const std::string saved = old ? old : "";
+    ::setenv("QUENOR_REGISTRY", registry_.c_str(), 1);
+    PlatRegistryReset();
+    std::string error;
+    ASSERT_TRUE(PlatInputScriptParse(ScenarioScript(), error)) << error;
+    ASSERT_EQ(MatchRunSetUp(1, error), 0) << error;
+    // The match viewer's own start: its state, and the overlays it loads
+    // after the venue; the devices chosen and the presentation over, as the
+    // screens before the match leave them.
+    ViewerReset();
+    TimeBannerLoad();
+    RadarLoad();
+    RadarSetVisible(1);
+    PowerBarInit();
+    DevicesAssigned = PresentationDone = 1;
+    // The viewer's frames, each drawn and presented, until 28 frames after
+    // the goal (the goal's banner plays 0.3 s into it).
+    int32_t goal = -1, frame = 0;
+    auto play = [&frame] {
+        ++frame;
+        PlatInputScriptFrame(frame);
+        SndTick();
+        TotInputUpdate();
+        FadeUpdate();
+        MatchViewerScreen.Run();
+    };
+    while (frame < 600 && (goal < 0 || frame < goal + 28)) {
+        play();
+        if (goal < 0 && TeamStats[0].goals > 0) goal = frame;
+    }
+    const std::string path = dir_.file("viewer.ppm"), after = dir_.file("after.ppm");
+    const int written = ScreenshotWrite(DDraw3D, path.c_str(), PrimarySurface);
+    // The frame after the banner's last shows the radar again.
+    const int32_t bannerFrom = frame;
+    while (frame < bannerFrom + 100 && !HudBannerDone()) play();
+    play();
+    const int writtenAfter = ScreenshotWrite(DDraw3D, after.c_str(), PrimarySurface);
+    float at[8][2];
+    for (int s = 0; s < 8; ++s) at[s][0] = PlayerBodies[s].Rec.X, at[s][1] = PlayerBodies[s].Rec.Z;
+    MatchRunTearDown();
+    if (old) ::setenv("QUENOR_REGISTRY", saved.c_str(), 1);
+    else ::unsetenv("QUENOR_REGISTRY");
+    PlatRegistryReset();
+    ASSERT_GE(goal, 0) << "team 0 never scored";
+    ASSERT_EQ(written, 0);
+    ASSERT_EQ(writtenAfter, 0);
+    const Pixmap pic = ReadPixmap(ReadFile(path)), radar = ReadPixmap(ReadFile(after));
+    ASSERT_EQ(pic.w, 640);
+    ASSERT_EQ(pic.h, 480);
+    char name[32];
+    // Overlays stand in screen units of two pixels, x from the middle and y up.
+    auto px = [](float x) { return int(std::lround(320 + 2 * x)); };
+    auto py = [](float y) { return int(std::lround(240 - 2 * y)); };
 
     // The time banner's cells, each read as the glyph of the alphabet it
     // matches best: the period, team A's goal and team B's none.
@@ -1263,11 +1330,10 @@ TEST_F(MatchRunTest, ShotsDrawTheOverlaysOverTheMatch) {
     auto cyan = [](const int* c) { return c[2] > 180 && c[0] < 110; };
     auto red = [](const int* c) { return c[0] > 180 && c[1] < 110 && c[2] < 110; };
     for (int s = 0; s < 8; ++s) {
-        const std::string p = "p" + std::to_string(s) + "_";
-        const float mx = std::stof(row.at(p + "x")) / 25.0f, mz = std::stof(row.at(p + "z")) / 25.0f;
+        const float mx = at[s][0] / 25.0f, mz = at[s][1] / 25.0f;
         const int x = px(-126 + mx), y = py(-92 + mz);
-        if (s < 4) EXPECT_TRUE(AnyNear(pic, x, y, 2, cyan)) << "slot " << s << " at " << x << "," << y;
-        else EXPECT_TRUE(AnyNear(pic, x, y, 2, red)) << "slot " << s << " at " << x << "," << y;
+        if (s < 4) EXPECT_TRUE(AnyNear(radar, x, y, 2, cyan)) << "slot " << s << " at " << x << "," << y;
+        else EXPECT_TRUE(AnyNear(radar, x, y, 2, red)) << "slot " << s << " at " << x << "," << y;
     }
 }
 

@@ -9,6 +9,8 @@
 #include "ai/ai.h"
 #include "ai/airt.h"
 #include "match/actionreq.h"
+#include "match/banner.h"
+#include "match/host.h"
 #include "match/kick.h"
 #include "match/match_fixture.h"
 #include "match/movesearch.h"
@@ -16,8 +18,6 @@
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/tackle.h"
-#include "present/hud.h"
-#include "present/viewer.h"
 #include "rules/driver.h"
 #include "rules/referee.h"
 #include "rules/restart.h"
@@ -28,8 +28,8 @@ protected:
     void SetUp() override {
         MatchTest::SetUp();
         AiReset();
-        ViewerReset();
-        HudReset();
+        ViewerRequestsReset();
+        HudBannerReset();
         BallMotePath.exitKind = BEXIT_STAYS;
     }
 

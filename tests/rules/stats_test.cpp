@@ -4,7 +4,7 @@
 // counts are checked against a hand count.
 #include <array>
 
-#include "frontend/lineup.h"
+#include "match/lineup.h"
 #include "platform/win32.h"
 #include "rules/ballevent.h"
 #include "rules/referee.h"

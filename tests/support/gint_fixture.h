@@ -17,11 +17,11 @@
 #include "engine/scene_fixture.h"
 #include "engine/texanim.h"
 #include "engine/timer.h"
-#include "frontend/profile.h"
 #include "match/match.h"
+#include "match/playermodel.h"
 #include "match/playerscene.h"
+#include "match/profile.h"
 #include "mkdata/anim_rows.h"
-#include "present/playermodel.h"
 #include "rules/restart.h"
 
 class GintTest : public SceneDataTest {

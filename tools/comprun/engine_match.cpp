@@ -2,8 +2,8 @@
 // loop, with the competition's options, line-up and statistics kept.
 #include "comprun/comprun.h"
 
-#include "frontend/lineup.h"
 #include "input/Totinput.h"
+#include "match/lineup.h"
 #include "matchrun/run.h"
 #include "platform/inputscript.h"
 #include "platform/prand.h"

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "match/host.h"
 #include "matchrun/run.h"
 #include "platform/inputscript.h"
 
@@ -86,6 +87,10 @@ int Usage(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The runner links the simulation and the layers below it alone: the
+    // simulation's hooks are all it has to register (the game's programs
+    // register every layer's through GameRegisterHooks).
+    SimulationRegister();
     MatchRunOptions opt;
     bool scriptGiven = false;
     bool seedsGiven = false, otherGiven = false, seedGiven = false;

@@ -29,6 +29,7 @@
 #include "engine/material.h"
 #include "engine/maths.h"
 #include "engine/mblare.h"
+#include "engine/menutext.h"
 #include "engine/numsettings.h"
 #include "engine/recorder.h"
 #include "engine/screenshot.h"
@@ -37,19 +38,21 @@
 #include "engine/timer.h"
 #include "engine/tmdict.h"
 #include "engine/winmain.h"
-#include "frontend/frontend.h"
-#include "frontend/kit.h"
-#include "frontend/lineup.h"
-#include "frontend/options.h"
-#include "frontend/profile.h"
-#include "frontend/team_select_util.h"
 #include "input/Totinput.h"
 #include "input/input.h"
+#include "match/banner.h"
+#include "match/camera.h"
+#include "match/devsel.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
+#include "match/kit.h"
+#include "match/lineup.h"
 #include "match/match.h"
 #include "match/movesearch.h"
+#include "match/playermodel.h"
 #include "match/playerscene.h"
+#include "match/profile.h"
+#include "match/teamdb.h"
 #include "matchrun/bodycheck.h"
 #include "mkdata/run_mkdata.h"
 #include "platform/dinput.h"
@@ -59,14 +62,6 @@
 #include "platform/prand.h"
 #include "platform/sndmix.h"
 #include "platform/win32.h"
-#include "present/camera.h"
-#include "present/devsel.h"
-#include "present/hud.h"
-#include "present/myviewer.h"
-#include "present/playermodel.h"
-#include "present/radar.h"
-#include "present/timebanner.h"
-#include "present/viewer.h"
 #include "rules/comment.h"
 #include "rules/crowd.h"
 #include "rules/driver.h"
@@ -76,7 +71,6 @@
 #include "rules/stats.h"
 #include "rules/touch.h"
 #include "sound/sndsuppl.h"
-#include "ui2d/menu_util.h"
 
 namespace {
 
@@ -349,10 +343,10 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     BallMoteReset();
     RulesReset();
     AiReset();
-    ViewerReset();
+    ViewerRequestsReset();
     FadeReset();
     CameraReset();
-    HudReset();
+    HudBannerReset();
 
     SceneInit();
     AnimResetPlayers();
@@ -364,7 +358,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     }
     if (!keepCompetition) {
         // The options as a fresh install has them (a draw ends the match).
-        GameOptionsReset();
+        MatchOptionsReset();
         // No competition owns the statistics here: each run starts them clear.
         LineupReset();
         FootballerProfilesReset();
@@ -392,14 +386,11 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     // around the ball's camera target. Human control steers by the camera.
     CamRegisterAll();
     CamSelect(-2, CameraTarget);
-    // The overlays the match viewer loads after the venue (the banner came
-    // with it), lit by the viewer's second light set.
+    // The viewer's second light set, which its overlays are lit by; the
+    // overlays themselves are the presentation's, and the runner draws the
+    // match without them (the rules' banner came with the venue).
     LightAmbientAltSet(255, 255, 255, 255);
     LightDirectionalAltSet(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 4.0f);
-    TimeBannerLoad();
-    RadarLoad();
-    RadarSetVisible(1);
-    PowerBarInit();
     Run.sound = SndStartup(nullptr);
     if (Run.sound) {
         SndAttach("common");
@@ -452,7 +443,7 @@ void MatchRunPlay(int32_t frame) {
     TotInputUpdate();
     // No viewer screen here: its requests are answered as it would.
     ViewerHeadlessFrame();
-    MatchFrameStep(true);
+    MatchSimulationFrame(true);
 }
 
 void MatchRunTearDown() {

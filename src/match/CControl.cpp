@@ -7,10 +7,10 @@
 #include "engine/convrender.h"
 #include "engine/fatal.h"
 #include "engine/maths.h"
+#include "match/CControl_internal.h"
+#include "match/cambehave_internal.h"
+#include "match/camera.h"
 #include "platform/win32.h"
-#include "present/CControl_internal.h"
-#include "present/cambehave_internal.h"
-#include "present/camera.h"
 
 CameraControl CameraControls[MAXCAMERAS];
 CameraView CameraViews[MAXCAMERAS];

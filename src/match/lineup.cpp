@@ -1,8 +1,8 @@
 // The line-up of the coming match: the team databases' line-up build fills
 // it before a match; the reset gives a plain one for tests and the runner.
-#include "frontend/lineup.h"
+#include "match/lineup.h"
 
-#include "frontend/kit.h"
+#include "match/kit.h"
 
 #include <cstdio>
 #include <cstring>

@@ -14,13 +14,10 @@
 #include "engine/timer.h"
 #include "input/Totinput.h"
 #include "input/local_input.h"
+#include "match/CControl_internal.h"
+#include "match/cambehave_internal.h"
+#include "match/camera.h"
 #include "match/humanctl.h"
-#include "present/CControl_internal.h"
-#include "present/cambehave_internal.h"
-#include "present/camera.h"
-#include "present/menu3d.h"
-#include "present/menu3d_internal.h"
-#include "present/viewer.h"
 
 CameraState Cam;
 int32_t CamPrimaryChannel = -1;

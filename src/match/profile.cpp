@@ -1,4 +1,4 @@
-#include "frontend/profile.h"
+#include "match/profile.h"
 
 #include <cstring>
 

@@ -1,19 +1,17 @@
 // Device assignment rules: devices pushed between the sides, arranged on the
 // rows of the players they will drive, and written into the match binding.
-#include "present/devsel.h"
+#include "match/devsel.h"
 
 #include <cstring>
 #include <utility>
 
 #include "engine/fatal.h"
-#include "frontend/options.h"
 #include "input/Totinput.h"
 #include "input/kbread.h"
+#include "match/devsel_internal.h"
 #include "match/match.h"
-#include "present/devsel_internal.h"
-#include "present/menu3d.h"
-#include "present/playermodel.h"
-#include "present/playermodel_internal.h"
+#include "match/playermodel.h"
+#include "match/playermodel_internal.h"
 
 int32_t SideComputer[2] = {0, 0};
 DeviceEntry DevSelEntries[DEVSEL_ENTRIES];

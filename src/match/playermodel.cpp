@@ -2,7 +2,7 @@
 // in a frame "primo" holding "primo1" with the body and its shadow; the
 // textures each body shows in place of the reference's; the markers and
 // ground signs; the head turn.
-#include "present/playermodel.h"
+#include "match/playermodel.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,16 +18,14 @@
 #include "engine/setgraph.h"
 #include "engine/settings.h"
 #include "engine/timer.h"
-#include "frontend/frontend.h"
-#include "frontend/kit.h"
+#include "engine/tmdict.h"
+#include "match/banner.h"
+#include "match/devsel.h"
+#include "match/kit.h"
 #include "match/match.h"
+#include "match/playermodel_internal.h"
 #include "platform/d3d.h"
 #include "platform/platfile.h"
-#include "present/devsel.h"
-#include "present/hud.h"
-#include "present/menu3d.h"
-#include "present/playermodel_internal.h"
-#include "present/viewer.h"
 
 SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
 int32_t PlayerSignObject[NUM_MARKERS] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -337,7 +335,8 @@ bool PlayerVenueLoad(const char* scene) {
     ModelLibOpen();
     // The overlays load anew in this scene; the banner's frame must stand
     // before the venue's banner animations are bound to it.
-    Menu3dResetAll();
+    HudBarsLoaded = 0;
+    if (MatchHost.OverlaysUnload) MatchHost.OverlaysUnload();
     const bool players = PlayerModelLoad("Player_Reference.agt") != nullptr;
     if (players) {
         HudBarsLoad();

@@ -1,0 +1,62 @@
+// The rules' banner over the match (see banner.h).
+#include "match/banner.h"
+
+#include <cstdio>
+
+#include "engine/conv.h"
+#include "engine/convrender.h"
+#include "engine/gint.h"
+#include "engine/hanim.h"
+#include "engine/maths.h"
+#include "engine/overlay.h"
+#include "match/supershot.h"
+#include "match/supershot_internal.h"
+
+SceneFrame* BannerFrame = nullptr;
+SceneFrame* BannerModel = nullptr;
+int32_t HudBarsLoaded = 0;
+
+namespace {
+constexpr float kBannerDepth = 0.45455f;
+}  // namespace
+
+void HudBarsLoad() {
+    ModelLibSession session;
+    if (!HudBarsLoaded) {
+        HudBarsLoaded = 1;
+        Visual* plates = ModelLoadVisual("allbars.agt", "allbars");
+        BannerFrame = FrameCreate("TextOnScreenFS");
+        BannerModel = FrameCreate("allbars");
+        FrameSetOnScreen3D(BannerFrame, 0);
+        FrameSetOnScreen3D(BannerModel, 0);
+        FrameAddChild(BannerModel, BannerFrame);
+        // Each banner animation of the venue's list moves a frame of its own
+        // with its own copy of the plates, so that the stopped banners, which
+        // hide their frames every frame, leave the one playing alone.
+        for (int32_t h = 0; h < HUD_BANNER_FRAMES; ++h) {
+            char name[24];
+            std::snprintf(name, sizeof name, "Banner_%02d", int(h));
+            SceneFrame* banner = FrameCreate(name);
+            FrameAddVisual(h == 0 ? plates : VisualInstance(plates, name), banner);
+            banner->Flags |= FRAME_HIDDEN;
+            FrameAddChild(banner, BannerModel);
+        }
+        SceneFindFrame("TextOnScreenFS");
+    }
+    OverlayPlace(BannerFrame, kBannerDepth);
+    MatrixRotationZ(&BannerModel->Local[0][0], 0.0f);
+    FrameSetOnScreen3D(BannerFrame, 0);
+}
+
+void HudBannerDraw() {
+    if (HudBarsLoaded && BannerFrame) RenderExtraAdd(BannerFrame);
+}
+
+void HudBannerReset() {
+    for (float& v : PowerBarValue) v = 1.0f;
+    HudBannerPlaying = -1;
+    HudBarsLoaded = 0;
+    BannerFrame = BannerModel = nullptr;
+    for (SuperShotRecord& r : SuperShots) r = SuperShotRecord{};
+    SpecialMoveFlag = 0;
+}

@@ -1,0 +1,8 @@
+// The simulation's own tests link the simulation and the layers below it
+// alone (CMakeLists.txt): the hooks they have are the simulation's, registered
+// before main as the game registers every layer's (src/register_hooks.cpp).
+#include "match/host.h"
+
+namespace {
+const bool kSimulationHooksRegistered = (SimulationRegister(), true);
+}  // namespace
