@@ -256,4 +256,3 @@ void TeamLineupBuild(int32_t a, int32_t b) {
     if (MatchHost.PowerBarMode)
         MatchHost.PowerBarMode(std::strncmp(TeamTable[a].name, TeamTable[b].name, TEAM_NAME_BYTES) == 0 ? 1 : 0);
 }
-

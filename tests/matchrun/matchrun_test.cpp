@@ -1249,9 +1249,15 @@ TEST_F(MatchRunTest, TheViewerDrawsItsOverlaysOverTheMatch) {
     RadarSetVisible(1);
     PowerBarInit();
     DevicesAssigned = PresentationDone = 1;
-    // The viewer's frames, each drawn and presented, until 28 frames after
-    // the goal (the goal's banner plays 0.3 s into it).
+    // The match up to the goal and 27 frames on, not drawn (the viewer's
+    // frames play the match matchrun plays, TheViewerScreenPlaysTheMatch…),
+    // then the viewer's frames, each drawn and presented: the 28th after the
+    // goal (the goal's banner plays 0.3 s into it) and on.
     int32_t goal = -1, frame = 0;
+    while (frame < 600 && (goal < 0 || frame < goal + 27)) {
+        MatchRunFrame(++frame);
+        if (goal < 0 && TeamStats[0].goals > 0) goal = frame;
+    }
     auto play = [&frame] {
         ++frame;
         PlatInputScriptFrame(frame);
@@ -1260,10 +1266,7 @@ TEST_F(MatchRunTest, TheViewerDrawsItsOverlaysOverTheMatch) {
         FadeUpdate();
         MatchViewerScreen.Run();
     };
-    while (frame < 600 && (goal < 0 || frame < goal + 28)) {
-        play();
-        if (goal < 0 && TeamStats[0].goals > 0) goal = frame;
-    }
+    play();
     const std::string path = dir_.file("viewer.ppm"), after = dir_.file("after.ppm");
     const int written = ScreenshotWrite(DDraw3D, path.c_str(), PrimarySurface);
     // The frame after the banner's last shows the radar again.
