@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "present/myviewer.h"
 #include "support/registry_fixture.h"
+#include "support/shot_frames.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
@@ -72,7 +73,11 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
         "512 mouse move 217 97\n514 mouse down 0\n516 mouse up 0\n";
     run.frames = 800;
     const int32_t kLeave = 331;
+    // The match's picture is read once, before frame 330: only frame 329
+    // draws it.
+    ShotFrames pictures;
     run.onFrame = [&](int32_t frame) {
+        pictures.Draw(frame == 329);
         if (frame == kLeave && ViewerReturnScreen) {
             ScreenReturnTo(ViewerReturnScreen);
             return;

@@ -35,6 +35,7 @@
 #include "support/pass_probe.h"
 #include "support/registry_fixture.h"
 #include "support/shot.h"
+#include "support/shot_frames.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/ui2d.h"
@@ -61,9 +62,14 @@ TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
         int32_t slot0 = -2;
     } seen;
     std::vector<std::function<void()>> release;
+    ShotFrames pictures;
     auto press = [&](uint8_t key) {
         PlatInputKey(key, true);
-        release.push_back([key] { PlatInputKey(key, false); });
+        if (key == kShotKey) pictures.Draw(true);
+        release.push_back([&pictures, key] {
+            PlatInputKey(key, false);
+            if (key == kShotKey) pictures.Draw(false);
+        });
     };
     auto click = [&] {
         PlatInputMouseButton(0, true);

@@ -144,8 +144,7 @@ ScreenShots ViewerGameTest::ShootThePauseScreens() {
     ScreenRecord* last = nullptr;
     auto shoot = [&](int32_t* at) {
         *at = taken++;
-        PlatInputKey(kPrintScreen, true);
-        t->After(2, [] { PlatInputKey(kPrintScreen, false); });
+        t->Key(kPrintScreen);
     };
     const int rc = t->Run(
         [&] {

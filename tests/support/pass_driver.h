@@ -6,7 +6,8 @@
 //
 // A key or the mouse button goes down on one pass and up a few passes later;
 // the pointer reaches a point of the 640 x 480 screen through the top left
-// corner.
+// corner. The 3D pictures are drawn only for the screenshot key
+// (support/shot_frames.h): press it with Key.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "platform/backend.h"
 #include "platform/dinput.h"
 #include "support/pass_probe.h"
+#include "support/shot_frames.h"
 #include "support/test_entry.h"
 
 class PassDriver {
@@ -41,6 +43,8 @@ public:
             each();
         };
         PlatSetBackend(&probe_);
+        ShotFrames pictures;
+        pictures_ = &pictures;
         TestGameRun run;
         run.script = "0 devices keyboard mouse\n";
         run.frames = frames;
@@ -48,13 +52,18 @@ public:
         std::string error;
         const int rc = TestEntryRunGame(run, &error);
         PlatSetBackend(nullptr);
+        pictures_ = nullptr;
         EXPECT_GE(rc, 0) << error;
         return rc;
     }
     void After(int passes, std::function<void()> f) { timed_.push_back({passes, std::move(f)}); }
     void Key(uint8_t key) {
         PlatInputKey(key, true);
-        After(2, [key] { PlatInputKey(key, false); });
+        if (key == ShotFrames::kShotKey && pictures_) pictures_->Draw(true);
+        After(2, [this, key] {
+            PlatInputKey(key, false);
+            if (key == ShotFrames::kShotKey && pictures_) pictures_->Draw(false);
+        });
     }
     void PointTo(int32_t x, int32_t y) {
         PlatInputMouseMove(-4000, -4000, 0);
@@ -69,5 +78,6 @@ public:
 
 private:
     PassProbe probe_;
+    ShotFrames* pictures_ = nullptr;
     std::vector<std::pair<int, std::function<void()>>> timed_;
 };
