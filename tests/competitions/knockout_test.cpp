@@ -16,8 +16,8 @@
 #include "competitions/worldcup_pages.h"
 #include "competitions/worldcup_tables.h"
 #include "comprun/comprun.h"
-#include "frontend/lineup.h"
 #include "frontend/venue.h"
+#include "match/lineup.h"
 #include "rules/stats.h"
 
 namespace {

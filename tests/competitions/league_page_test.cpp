@@ -9,10 +9,10 @@
 #include "competitions/league_pages.h"
 #include "competitions/page_fixture.h"
 #include "comprun/comprun.h"
-#include "frontend/lineup.h"
 #include "frontend/save_pages.h"
 #include "frontend/save_util.h"
 #include "frontend/venue.h"
+#include "match/lineup.h"
 #include "rules/stats.h"
 #include "sound/Cdplay.h"
 

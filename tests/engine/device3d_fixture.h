@@ -20,11 +20,11 @@
 #include "engine/tmdict.h"
 #include "engine/tmdict_internal.h"
 #include "engine/winmain.h"
+#include "match/playermodel.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
 #include "platform/ddraw.h"
 #include "platform/win32.h"
-#include "present/playermodel.h"
 #include "support/exit_hook.h"
 #include "support/testutil.h"
 

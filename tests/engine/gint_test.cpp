@@ -4,10 +4,10 @@
 #include "BallMote/ballobject.h"
 #include "agt/agtwrite.h"
 #include "engine/gint_internal.h"
+#include "match/playermodel_internal.h"
 #include "match/playerscene.h"
 #include "mkdata/figure.h"
 #include "present/devsel.h"
-#include "present/playermodel_internal.h"
 #include "support/gint_fixture.h"
 
 namespace {

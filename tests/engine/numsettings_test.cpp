@@ -6,9 +6,9 @@
 
 #include "engine/numsettings.h"
 #include "engine/settings.h"
-#include "frontend/profile.h"
 #include "match/match.h"
 #include "match/playerscene.h"
+#include "match/profile.h"
 #include "support/testutil.h"
 
 namespace {

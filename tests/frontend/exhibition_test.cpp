@@ -5,10 +5,10 @@
 
 #include "competitions/handover.h"
 #include "frontend/frontend_internal.h"
-#include "frontend/lineup.h"
 #include "frontend/menus_fixture.h"
 #include "frontend/shared_pages.h"
 #include "frontend/venue.h"
+#include "match/lineup.h"
 #include "sound/Cdplay.h"
 #include "ui2d/ui2d.h"
 #include "ui2d/video_pages.h"

@@ -6,9 +6,9 @@
 
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
-#include "frontend/lineup.h"
 #include "frontend/options.h"
-#include "frontend/profile.h"
+#include "match/lineup.h"
+#include "match/profile.h"
 #include "support/reset_values.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <map>
 
 #include "engine/screen.h"
+#include "match/playermodel.h"
 #include "platform/d3d.h"
 #include "platform/win32.h"
-#include "present/playermodel.h"
 #include "present/replaysteps.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include "input/Totinput.h"
 #include "input/input.h"
 #include "input/kbread.h"
+#include "match/devsel_internal.h"
 #include "match/match.h"
+#include "match/playermodel.h"
+#include "match/playermodel_internal.h"
 #include "platform/dinput.h"
 #include "platform/inputscript.h"
 #include "present/devsel.h"
-#include "present/devsel_internal.h"
-#include "present/playermodel.h"
-#include "present/playermodel_internal.h"
 
 namespace {
 

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
-#include "present/CControl_internal.h"
+#include "match/CControl_internal.h"
+#include "match/devsel_internal.h"
+#include "match/playermodel_internal.h"
 #include "present/camangle_internal.h"
 #include "present/confirm3d_internal.h"
-#include "present/devsel_internal.h"
+#include "present/devsel.h"
 #include "present/devsel_screens_internal.h"
 #include "present/hud_internal.h"
 #include "present/load_time_on_screen_internal.h"
@@ -18,7 +20,6 @@
 #include "present/menu3d_internal.h"
 #include "present/myviewer.h"
 #include "present/pausemenu_internal.h"
-#include "present/playermodel_internal.h"
 #include "present/pointer3d_internal.h"
 #include "present/present.h"
 #include "present/present_internal.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/recorder.h"
-#include "present/camera.h"
+#include "match/camera.h"
 #include "present/frames_model.h"
 #include "present/loadrep.h"
 #include "present/loadrep_internal.h"

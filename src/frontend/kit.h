@@ -1,3 +1,0 @@
-// Moved to the simulation: the line-up is what the match is given.
-#pragma once
-#include "match/kit.h"

@@ -1,3 +1,0 @@
-// Moved to the simulation: the bodies the ball meets.
-#pragma once
-#include "match/playermodel_internal.h"
