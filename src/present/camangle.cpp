@@ -40,7 +40,7 @@ constexpr ButtonKind kMomentary = {1, 0};
 constexpr ButtonKind kKinds[CAM_ANGLE_BUTTONS] = {kMomentary, kMomentary, kMomentary, kMomentary, kMomentary,
                                                   kMomentary, kMomentary, kMomentary, kMomentary, kMomentary};
 constexpr int32_t kLayout = 1;
-constexpr int32_t kCameras = 7, kBack = 7, kOk = 8, kDefault = 9;
+constexpr int32_t kCameras = 7, kCamangleBack = 7, kOk = 8, kDefault = 9;
 constexpr float kFadeMs = 500.0f;
 
 void Caption(int32_t box, int32_t item, int32_t align) {
@@ -79,7 +79,7 @@ void CamAngleRun() {
         CamInputRequest = 1;
         CamAngleChosen = pressed + 2;
         CamSwitch(CamAngleChosen, CameraTarget);
-    } else if (pressed == kBack) {
+    } else if (pressed == kCamangleBack) {
         CamAngleLeaving = CamAngleCancelled = 1;
     } else if (pressed == kOk) {
         CamAngleLeaving = CamAngleConfirmed = 1;
