@@ -41,7 +41,7 @@ constexpr ButtonKind kKinds[CAM_ANGLE_BUTTONS] = {kMomentary, kMomentary, kMomen
                                                   kMomentary, kMomentary, kMomentary, kMomentary, kMomentary};
 constexpr int32_t kLayout = 1;
 constexpr int32_t kCameras = 7, kCamangleBack = 7, kOk = 8, kDefault = 9;
-constexpr float kFadeMs = 500.0f;
+constexpr float kCamangleFadeMs = 500.0f;
 
 void Caption(int32_t box, int32_t item, int32_t align) {
     Box3DSetMenuText(&CamAngleText, box, item);
@@ -60,7 +60,7 @@ void Captions(SceneFrame* root) {
 void CamAngleEnter() {
     CamAngleEntry = CamAngleChosen = CurrentCamera;
     CamInputRequest = 1;
-    FadeInStart(kFadeMs);
+    FadeInStart(kCamangleFadeMs);
     CamAngleLeaving = CamAngleFadeStage = CamAngleConfirmed = CamAngleCancelled = 0;
     Menu3dScreenLoad(&CamAngleMenu);
     std::memset(CamAngleStates, 0, sizeof CamAngleStates);
@@ -88,7 +88,7 @@ void CamAngleRun() {
     }
     if (CamAngleLeaving && !CamAngleConfirmed) CamAngleCancelled = 1;
     if (CamAngleLeaving && CamAngleFadeStage == 0) {
-        FadeOutStart(kFadeMs);
+        FadeOutStart(kCamangleFadeMs);
         CamAngleFadeStage = 1;
     }
     if (CamAngleFadeStage == 1 && FadeOutDone()) CamAngleFadeStage = 2;
@@ -100,7 +100,7 @@ void CamAngleRun() {
 
 void CamAngleLeave() {
     CamSaveView(CamAngleChosen);
-    FadeInStart(kFadeMs);
+    FadeInStart(kCamangleFadeMs);
     CamInputRequest = 0;
     CamAngleConfirmed = 0;
     if (CamAngleCancelled) {
