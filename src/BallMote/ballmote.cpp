@@ -51,7 +51,7 @@ float Wrap(float a) {
     return a;
 }
 
-void Copy3(float* out, const float* in) {
+void BallmoteCopy3(float* out, const float* in) {
     if (out)
         for (int k = 0; k < 3; ++k) out[k] = in[k];
 }
@@ -474,7 +474,7 @@ void FinishSegment(BallSegment& s) {
     s.endVel[3] = 0.0f;
     float line[3];
     if (s.horizKind == HORIZ_CURVE) KickedArrival(s, line);
-    else Copy3(line, s.endPos);
+    else BallmoteCopy3(line, s.endPos);
     if (NearGoalLine(line)) s.eventBits |= BEV_GOAL_LINE;
     P.pathBits = s.eventBits;
     P.pathTime += s.duration;
@@ -618,7 +618,7 @@ int32_t CurveExit(const BallSegment& s, float* point) {
 int32_t SegmentExit(const BallSegment& s, float* point) {
     if (s.eventBits & BEV_GOAL_LINE) {
         if (s.horizKind == HORIZ_CURVE) KickedArrival(s, point);
-        else Copy3(point, s.endPos);
+        else BallmoteCopy3(point, s.endPos);
         return BEXIT_GOAL_LINE;
     }
     if (s.horizKind == HORIZ_AXES) {
@@ -730,9 +730,9 @@ void AdvanceBy(float t) {
         P.curState = s->stateBits;
     }
     P.rollSurface = (s->stateBits & BALL_ROLLING) ? s->surface : nullptr;
-    Copy3(P.pos, np);
-    Copy3(P.vel, nv);
-    Copy3(P.spin, ns);
+    BallmoteCopy3(P.pos, np);
+    BallmoteCopy3(P.vel, nv);
+    BallmoteCopy3(P.spin, ns);
     InterceptAdvance(&P, step);
 }
 
@@ -771,8 +771,8 @@ bool BallMoteGetValues(const BallSegment& s, float t, float* pos, float* vel, fl
         }
     }
     if (!AxisEval(s.axisY, t, &p[1], &v[1])) return false;
-    Copy3(pos, p);
-    Copy3(vel, v);
+    BallmoteCopy3(pos, p);
+    BallmoteCopy3(vel, v);
     if (spin && vel) {
         float m = 0.0f;
         const bool curve = s.onGround == 0 && s.swerve == 1;
@@ -908,9 +908,9 @@ uint32_t BallLaunchPath(BallLaunch* launch) {
 bool BallMoteGetState(float t, int32_t advance, float* pos, float* vel, uint32_t* bits, float* spin) {
     if (!advance) {
         if (Ball.state == BALL_STATE_DEAD) {
-            Copy3(pos, Ball.pos);
-            Copy3(vel, Ball.vel);
-            Copy3(spin, Ball.spin);
+            BallmoteCopy3(pos, Ball.pos);
+            BallmoteCopy3(vel, Ball.vel);
+            BallmoteCopy3(spin, Ball.spin);
             if (bits) *bits = BALL_AT_REST;
             return true;
         }
@@ -931,9 +931,9 @@ bool BallMoteGetState(float t, int32_t advance, float* pos, float* vel, uint32_t
         const BallSegment& s = P.segments[cur];
         float p[3], v[3], sp[3];
         if (!BallMoteGetValues(s, local + t, p, v, sp)) EvalFailed();
-        Copy3(pos, p);
-        Copy3(vel, v);
-        Copy3(spin, sp);
+        BallmoteCopy3(pos, p);
+        BallmoteCopy3(vel, v);
+        BallmoteCopy3(spin, sp);
         if (bits) *bits = s.stateBits;
         return true;
     }
@@ -945,19 +945,19 @@ bool BallMoteGetState(float t, int32_t advance, float* pos, float* vel, uint32_t
         return false;
     }
     if (P.curState & BALL_AT_REST) {
-        Copy3(pos, P.pos);
+        BallmoteCopy3(pos, P.pos);
         const float zero[3] = {0, 0, 0};
-        Copy3(vel, zero);
-        Copy3(spin, zero);
+        BallmoteCopy3(vel, zero);
+        BallmoteCopy3(spin, zero);
         if (bits) *bits = P.curState;
         return true;
     }
     P.depth = 0;
     AdvanceBy(t);
     P.depth = 0;
-    Copy3(pos, P.pos);
-    Copy3(vel, P.vel);
-    Copy3(spin, P.spin);
+    BallmoteCopy3(pos, P.pos);
+    BallmoteCopy3(vel, P.vel);
+    BallmoteCopy3(spin, P.spin);
     const uint32_t state = (P.curState & BALL_AT_REST) ? P.curState : P.segments[P.current].stateBits;
     if (bits) *bits = state | P.frameBits;
     P.lastFrameBits = P.frameBits;
@@ -970,11 +970,11 @@ bool BallMoteTimeToStop(float* time, float* point, int32_t* inCircle) {
     float p[3] = {0, 0, 0};
     float tt = 0.0f;
     if (Ball.state == BALL_STATE_DEAD) {
-        Copy3(p, Ball.pos);
+        BallmoteCopy3(p, Ball.pos);
     } else {
         if (Ball.state == BALL_STATE_HELD || P.count == 0) return false;
         if (P.segments[P.current].stateBits & BALL_AT_REST) {
-            Copy3(p, P.pos);
+            BallmoteCopy3(p, P.pos);
         } else {
             float sum = 0.0f;
             int32_t i = P.current;
@@ -983,12 +983,12 @@ bool BallMoteTimeToStop(float* time, float* point, int32_t* inCircle) {
                 sum += P.segments[i].duration;
             }
             if (i >= P.count) return false;
-            Copy3(p, P.segments[i].endPos);
+            BallmoteCopy3(p, P.segments[i].endPos);
             tt = std::max(0.0f, sum - P.localTime);
         }
     }
     if (time) *time = tt;
-    Copy3(point, p);
+    BallmoteCopy3(point, p);
     if (inCircle) *inCircle = GoalCircleCheck(0.0f, p, 0);
     return true;
 }

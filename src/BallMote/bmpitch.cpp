@@ -26,7 +26,7 @@ void BronxSetUp() {
     SceneRegisterCollision("vetranm", BallHitSound);
 }
 
-bool OnPitch(const float* p) {
+bool BmpitchOnPitch(const float* p) {
     return p[0] >= -PITCH_HALF_X && p[0] <= PITCH_HALF_X && p[2] >= -PITCH_HALF_Z && p[2] <= PITCH_HALF_Z;
 }
 
@@ -103,7 +103,7 @@ void BallHitSound() {
 }
 
 int32_t GoalCircleCheck(float margin, float* point, int32_t push) {
-    if (!OnPitch(point)) return 0;
+    if (!BmpitchOnPitch(point)) return 0;
     const float cx = point[0] >= 0.0f ? PITCH_HALF_X : -PITCH_HALF_X;
     const float dx = point[0] - cx, dz = point[2];
     const float d = std::sqrt(dx * dx + dz * dz);
@@ -139,7 +139,7 @@ int32_t PitchClampAll(float* point) {
 
 int32_t PitchClampMove(const float* from, float* to) {
     int32_t changed = 0;
-    if (OnPitch(from) && !OnPitch(to)) {
+    if (BmpitchOnPitch(from) && !BmpitchOnPitch(to)) {
         float f = 2.0f;
         bool found = false;
         if (to[0] > PITCH_HALF_X || to[0] < -PITCH_HALF_X) {

@@ -18,10 +18,10 @@ InterceptCandidates InterceptCandidateLists[2];
 
 namespace {
 
-constexpr float kStillSq = 0.16f;
+constexpr float kPlinterStillSq = 0.16f;
 constexpr float kSlowSq = 1.44e6f;
 
-bool OnPitch(const float* p) {
+bool PlinterOnPitch(const float* p) {
     return p[0] >= -PITCH_HALF_X && p[0] <= PITCH_HALF_X && p[2] >= -PITCH_HALF_Z && p[2] <= PITCH_HALF_Z;
 }
 
@@ -44,8 +44,8 @@ void FillEntry(InterceptReach& e, float s, const InterceptSegment& a, const Inte
     e.distance = GroundDistance(p, e.position);
 }
 
-void Append(InterceptRecord& r, float s, const InterceptSegment& a, const InterceptSegment& b, const float* p,
-            int32_t partIndex) {
+void PlinterAppend(InterceptRecord& r, float s, const InterceptSegment& a, const InterceptSegment& b, const float* p,
+                   int32_t partIndex) {
     if (r.count >= 6) return;
     FillEntry(r.entries[r.count++], s, a, b, p, partIndex);
 }
@@ -70,8 +70,8 @@ bool ReachPoint(const float* p, InterceptRecord& r, int32_t k, int32_t partIndex
         s2 = s1;
     }
     if (!(s1 <= s2)) FatalError("((s1)<=(s2))", "plinter", __LINE__, "Fatal Error!", "Range Error");
-    Append(r, s1, entry, c.segments[k + 1], p, partIndex);
-    Append(r, s2, entry, c.segments[k + 1], p, partIndex);
+    PlinterAppend(r, s1, entry, c.segments[k + 1], p, partIndex);
+    PlinterAppend(r, s2, entry, c.segments[k + 1], p, partIndex);
     return true;
 }
 
@@ -93,7 +93,7 @@ void PlayerPath(const float* p, float vp2, InterceptRecord* records) {
             float r1 = 0.0f, r2 = 0.0f;
             bool reachable = false;
             const float vb2 = a.groundSpeedSq;
-            if (vb2 < kStillSq) {
+            if (vb2 < kPlinterStillSq) {
                 reachable = true;
             } else {
                 const float dx = bEnd.position[0] - a.position[0], dz = bEnd.position[2] - a.position[2];
@@ -140,13 +140,13 @@ void PlayerPath(const float* p, float vp2, InterceptRecord* records) {
         const InterceptSegment& a = c.segments[k];
         const InterceptSegment& e = c.segments[k + 1];
         if (InterceptEndsAtRest(&c, k, b)) {
-            Append(records[b], 0.0f, e, e, p, c.count - 1);
-            Append(records[b], 0.0f, e, e, p, c.count - 1);
+            PlinterAppend(records[b], 0.0f, e, e, p, c.count - 1);
+            PlinterAppend(records[b], 0.0f, e, e, p, c.count - 1);
         } else if (a.groundSpeedSq < kSlowSq) {
             const float s = InterceptWindowEdge(&a, b, a.band[b].windowCount - 1);
             if (s >= 0.0f) {
-                Append(records[b], s, a, e, p, c.count - 1);
-                Append(records[b], s, a, e, p, c.count - 1);
+                PlinterAppend(records[b], s, a, e, p, c.count - 1);
+                PlinterAppend(records[b], s, a, e, p, c.count - 1);
             }
         }
     }
@@ -157,7 +157,7 @@ void PlanPlayer(const float* p, float vp2, InterceptRecord* records) {
     if (Ball.state == BALL_STATE_HELD) return;
     if (Ball.state == BALL_STATE_DEAD) {
         float ball[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
-        if (!OnPitch(ball) || GoalCircleCheck(BallIntercept.areaMargin, ball, 0)) return;
+        if (!PlinterOnPitch(ball) || GoalCircleCheck(BallIntercept.areaMargin, ball, 0)) return;
         for (int32_t b = 0; b < 2; ++b) {
             if (!(BallIntercept.bandHeight[b] > Ball.pos[1])) continue;
             for (int i = 0; i < 2; ++i) {
@@ -213,7 +213,7 @@ const InterceptRecord* FindRecord(int32_t slot, int32_t jHeight) {
     return nullptr;
 }
 
-void CheckBand(int32_t jHeight) {
+void PlinterCheckBand(int32_t jHeight) {
     if (!(jHeight >= 0 && jHeight < 2))
         FatalError("jHeight>=0 && jHeight<2", "plinter", __LINE__, "Fatal Error!", "Range Error");
 }
@@ -273,7 +273,7 @@ void PlInterFrame() {
 
 int32_t PlInterPlayerStatus(int32_t slot, const float* point, int32_t jHeight, float* target, float* gap,
                             float* distance) {
-    CheckBand(jHeight);
+    PlinterCheckBand(jHeight);
     if (slot < 0 || slot >= NUM_PLAYER_SLOTS) return -1;
     const InterceptCandidates& c = InterceptCandidateLists[jHeight];
     const int32_t team = slot >= 4 ? 1 : 0;
@@ -315,7 +315,7 @@ int32_t PlInterPlayerStatus(int32_t slot, const float* point, int32_t jHeight, f
 }
 
 bool PlInterPlayerPoint(int32_t slot, float* point, int32_t jHeight, int32_t* controllable) {
-    CheckBand(jHeight);
+    PlinterCheckBand(jHeight);
     if (slot < 0 || slot >= NUM_PLAYER_SLOTS) return false;
     const InterceptCandidates& c = InterceptCandidateLists[jHeight];
     const int32_t team = slot >= 4 ? 1 : 0;
@@ -330,7 +330,7 @@ bool PlInterPlayerPoint(int32_t slot, float* point, int32_t jHeight, int32_t* co
 }
 
 int32_t PlInterBestPlayer(int32_t team, int32_t jHeight) {
-    CheckBand(jHeight);
+    PlinterCheckBand(jHeight);
     const InterceptCandidates& c = InterceptCandidateLists[jHeight];
     if (team == 0 || team == 1) return c.best[team].count > 0 ? c.best[team].slot : -1;
     if (team == -1 && c.validCount > 0 && c.bestTeam >= 0) return c.best[c.bestTeam].slot;
@@ -338,7 +338,7 @@ int32_t PlInterBestPlayer(int32_t team, int32_t jHeight) {
 }
 
 bool PlInterPointOnPath(const float* point, int32_t jHeight) {
-    CheckBand(jHeight);
+    PlinterCheckBand(jHeight);
     const InterceptPath& c = BallIntercept;
     for (int32_t k = 0; k <= c.count - 2; ++k) {
         float s = 0.0f;

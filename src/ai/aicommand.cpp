@@ -30,7 +30,7 @@ bool Kicking(int32_t slot) {
     return st == PS_KICK || st == PS_MOVE;
 }
 
-void GroundPos(int32_t slot, float* out) {
+void AicommandGroundPos(int32_t slot, float* out) {
     out[0] = PlayerBodies[slot].Rec.X;
     out[1] = PlayerBodies[slot].Rec.Z;
 }
@@ -93,7 +93,7 @@ void CommandPass(AiController* ctrl, int32_t checkInterceptor, int32_t receiver,
     ControlSlot& cs = ControlSlots[s];
     if (!checkInterceptor || InterceptorTest(s, ctrl)) {
         float own[2];
-        GroundPos(s, own);
+        AicommandGroundPos(s, own);
         const float to[2] = {x, z};
         if (AiKickKindByRange2D(own, to) == 5 && receiver >= 0) {
             cs.gait = 8;
@@ -124,12 +124,12 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
     KickRecords[s].receiver = receiver;
     ClearLookahead(s);
     float target[2];
-    GroundPos(receiver, target);
+    AicommandGroundPos(receiver, target);
     ControlSlot& cs = ControlSlots[s];
     const float* lookahead = nullptr;
     if (!checkInterceptor || InterceptorTest(s, ctrl)) {
         float own[2];
-        GroundPos(s, own);
+        AicommandGroundPos(s, own);
         const int32_t kind = AiKickKindByRange2D(own, target);
         cs.cmdClass = CMD_BALL_ACTION;
         cs.targetX = target[0], cs.targetZ = target[1];

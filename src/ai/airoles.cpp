@@ -47,7 +47,7 @@ constexpr int32_t kBandHigh = 1;
 
 bool ValidSlot(int32_t s) { return s >= 0 && s < NUM_PLAYER_SLOTS; }
 
-void Pos(int32_t s, float* out) {
+void AirolesPos(int32_t s, float* out) {
     out[0] = PlayerBodies[s].Rec.X;
     out[1] = PlayerBodies[s].Rec.Z;
 }
@@ -79,7 +79,7 @@ TaskTrack* TrackOf(Role* r) {
     return t && t->IsA(CLASS_TASK_TRACK) ? static_cast<TaskTrack*>(t) : nullptr;
 }
 
-bool IsTrackOfMode(Task* task, int32_t mode) {
+bool AirolesIsTrackOfMode(Task* task, int32_t mode) {
     return task && task->IsA(CLASS_TASK_TRACK) && static_cast<TaskTrack*>(task)->mode == mode;
 }
 
@@ -246,7 +246,7 @@ bool SupportPointFind(float* out, int32_t slot, const float* start) {
     int32_t n = 0;
     for (int32_t o = first; o < first + 3; ++o)
         if (PlayerDistSq[slot][o] < 57600.0f) {
-            Pos(o, pos[n]);
+            AirolesPos(o, pos[n]);
             players[n] = pos[n];
             ++n;
         }
@@ -325,8 +325,8 @@ void RoleReachYourPosition::Reposition(bool force) {
     const int32_t holder = AiBallPlayer >= 0 ? AiBallPlayer : AiLastHolder;
     float spots[4][2];
     int32_t n = 0;
-    if (ValidSlot(holder)) Pos(holder, spots[n++]);
-    else Pos(s, spots[n++]);
+    if (ValidSlot(holder)) AirolesPos(holder, spots[n++]);
+    else AirolesPos(s, spots[n++]);
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t m = TeamOutfield[team][i];
         if (m == s || m == holder) continue;
@@ -378,7 +378,7 @@ void RoleReachYourPosition::Run() {
             } else {
                 c.repositionTime = AiClock;
                 float start[2], out[2];
-                Pos(s, start);
+                AirolesPos(s, start);
                 out[0] = start[0], out[1] = start[1];
                 supportFlag = SupportPointFind(out, s, start) ? 1 : 0;
                 Aim(this, s, out);
@@ -403,7 +403,7 @@ void RoleReachYourPosition::Run() {
 
 bool RoleReachYourPosition::KeepTask(Role*, Task* t) {
     const int32_t s = chosenSlot;
-    if (!HumanMayKeep(s) || !IsTrackOfMode(t, 1)) return false;
+    if (!HumanMayKeep(s) || !AirolesIsTrackOfMode(t, 1)) return false;
     RaiseSteering(s);
     return true;
 }
@@ -458,7 +458,7 @@ void PenaltyReachYourPosition::Run() {
 
 bool PenaltyReachYourPosition::KeepTask(Role*, Task* t) {
     const int32_t s = chosenSlot;
-    if (!ValidSlot(s) || !IsTrackOfMode(t, PenaltyTrackMode(s))) return false;
+    if (!ValidSlot(s) || !AirolesIsTrackOfMode(t, PenaltyTrackMode(s))) return false;
     return s != AiBallPlayer || !PlayRunning || AiControllers[s].aiDriven;
 }
 
@@ -490,7 +490,7 @@ void RoleMarkMan::Run() {
 
 bool RoleMarkMan::KeepTask(Role*, Task* t) {
     const int32_t s = chosenSlot;
-    if (!HumanMayKeep(s) || !IsTrackOfMode(t, 2)) return false;
+    if (!HumanMayKeep(s) || !AirolesIsTrackOfMode(t, 2)) return false;
     RaiseSteering(s);
     return true;
 }
@@ -509,7 +509,7 @@ int32_t RoleInterceptor::ChooseController(int32_t t, AiResObj**, int32_t) {
         const int32_t r = TeamPassReceiver[t];
         if (ValidSlot(r) && SlotTeam(r) == t) {
             float at[2];
-            Pos(r, at);
+            AirolesPos(r, at);
             if (TeamPassToPoint[t] && ValidSlot(AiBallPlayer))
                 at[0] = PassTargetPoint[AiBallPlayer][0], at[1] = PassTargetPoint[AiBallPlayer][1];
             if (BestInterceptorTest(r, at)) {
@@ -543,7 +543,7 @@ void RoleInterceptor::Run() {
     const bool mayChase = TeamMayChase(team);
     const bool pending = AiRequestPending[s] != 0;
     float at[2];
-    Pos(s, at);
+    AirolesPos(s, at);
     if (TeamPassToPoint[team & 1] && !committed && ValidSlot(AiBallPlayer))
         at[0] = PassTargetPoint[AiBallPlayer][0], at[1] = PassTargetPoint[AiBallPlayer][1];
     if (!isBestOfTeam || (!mayChase && pending) || !BestInterceptorTest(s, at)) {
@@ -612,7 +612,7 @@ void RoleTackle::Start() {
     startTime = AiClock;
     if (AiControllers[s].aiDriven) {
         float p[2];
-        Pos(s, p);
+        AirolesPos(s, p);
         TrackCreate(this, 3, &kTackleTrack, p, s);
     }
 }
@@ -631,7 +631,7 @@ void RoleTackle::Run() {
     }
     if (!task) {
         float p[2];
-        Pos(s, p);
+        AirolesPos(s, p);
         TrackCreate(this, 3, &kTackleTrack, p, s);
     }
     if (!watch) return;

@@ -61,12 +61,12 @@ constexpr int32_t kInterceptBand = 1;
 int32_t gTouchSlot = -1;
 float gTouchStamp = 0.0f;
 
-float BallDistSq(int32_t s) {
+float AistrategyBallDistSq(int32_t s) {
     const float dx = PlayerBodies[s].Rec.X - Ball.pos[0], dz = PlayerBodies[s].Rec.Z - Ball.pos[2];
     return dx * dx + dz * dz;
 }
 
-bool ValidSlot(int32_t s) { return s >= 0 && s < NUM_PLAYER_SLOTS; }
+bool AistrategyValidSlot(int32_t s) { return s >= 0 && s < NUM_PLAYER_SLOTS; }
 
 // The states before a kick-off: nobody is on the ball for the AI.
 bool BeforeKickOff(uint32_t s) {
@@ -277,7 +277,7 @@ bool TeamMayChase(int32_t team) {
 }
 
 bool OpponentTouchedRecently(int32_t team) {
-    if (!OpenPlay() || !ValidSlot(gTouchSlot) || SlotTeam(gTouchSlot) == team) return false;
+    if (!OpenPlay() || !AistrategyValidSlot(gTouchSlot) || SlotTeam(gTouchSlot) == team) return false;
     const float delay = TeamMayChase(team) ? SkillTuneD : SkillTuneE;
     return AiClock - gTouchStamp < delay;
 }
@@ -305,17 +305,17 @@ void AiDesignatePlayers() {
     }
     // 3: the interceptor that claimed the ball plays it when he is near.
     const int32_t claim = AiBestInterceptor >= 0 ? AiCandidateToucher : -1;
-    if (loose && ValidSlot(claim) && BallDistSq(claim) < 22500.0f) AiBallPlayer = claim;
+    if (loose && AistrategyValidSlot(claim) && AistrategyBallDistSq(claim) < 22500.0f) AiBallPlayer = claim;
     // 4: the last holder.
     if (!loose && BallOwner != AiLastHolder) SkillRollFlag(BallOwner);
     AiLastHolderPrev = AiLastHolder;
-    AiLastHolder = loose ? (ValidSlot(RestartOwner) ? RestartOwner : -1) : BallOwner;
+    AiLastHolder = loose ? (AistrategyValidSlot(RestartOwner) ? RestartOwner : -1) : BallOwner;
     // 5-6: restarts.
     if (!open) {
         if (BeforeKickOff(MatchStateCur)) {
             AiBallPlayer = AiLastHolder = -1;
         } else {
-            const int32_t taker = ValidSlot(RestartSpot.Slot) ? RestartSpot.Slot : -1;
+            const int32_t taker = AistrategyValidSlot(RestartSpot.Slot) ? RestartSpot.Slot : -1;
             AiBallPlayer = AiLastHolder = taker;
         }
     }
@@ -331,17 +331,17 @@ void AiDesignatePlayers() {
     AiOtherPlayer = -1;
     if (open && loose && AiPossessionTeam >= 0) {
         const int32_t i = TeamChosenInterceptor[1 - AiPossessionTeam];
-        if (ValidSlot(i) && BallDistSq(i) < 22500.0f) AiOtherPlayer = i;
+        if (AistrategyValidSlot(i) && AistrategyBallDistSq(i) < 22500.0f) AiOtherPlayer = i;
     }
     // 9: the pass receivers.
     if (!(open && loose && AiBallPlayer == AiBallPlayerPrev)) TeamPassReceiver[0] = TeamPassReceiver[1] = -1;
-    if (open && loose && ValidSlot(AiBallPlayer) && AiPossessionTeam >= 0) {
+    if (open && loose && AistrategyValidSlot(AiBallPlayer) && AiPossessionTeam >= 0) {
         const int32_t p = AiBallPlayer;
         const KickRecord& k = KickRecords[p];
         const uint32_t st = PlayerMatches[p].state;
         if ((st == PS_KICK && k.launched) || (st == PS_MOVE && MoveSearchRecords[p].contactDone)) {
             const int32_t t = AiPossessionTeam;
-            const int32_t receiver = ValidSlot(k.receiver) ? k.receiver : -1;
+            const int32_t receiver = AistrategyValidSlot(k.receiver) ? k.receiver : -1;
             if (k.kind != 1 && TeamWithoutHuman[t]) {
                 TeamPassReceiver[t] = receiver;
                 TeamPassToPoint[t] = AiControllers[p].targetSet;
@@ -368,12 +368,13 @@ void AiDesignatePlayers() {
     PassRecordsRebuild();
     // 11: the marked player; a keeper is marked through his nearest mate.
     AiMarkedPlayer = AiBallPlayer >= 0 ? AiBallPlayer : AiLastHolder;
-    if (ValidSlot(AiMarkedPlayer) && SlotIsKeeper(AiMarkedPlayer)) AiMarkedPlayer = TeamNearestMate(AiMarkedPlayer);
-    if (!ValidSlot(AiMarkedPlayer)) AiMarkedPlayer = -1;
+    if (AistrategyValidSlot(AiMarkedPlayer) && SlotIsKeeper(AiMarkedPlayer))
+        AiMarkedPlayer = TeamNearestMate(AiMarkedPlayer);
+    if (!AistrategyValidSlot(AiMarkedPlayer)) AiMarkedPlayer = -1;
 }
 
 void AiStrategyFrame() {
-    if (touchedThisFrame && ValidSlot(lastToucher)) {
+    if (touchedThisFrame && AistrategyValidSlot(lastToucher)) {
         gTouchSlot = lastToucher;
         gTouchStamp = AiClock;
     }

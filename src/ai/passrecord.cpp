@@ -27,12 +27,12 @@ void CheckRecord(const PassRecord* r) { QASSERT(r && r->team >= 0 && r->team <= 
 void CheckIndex(int32_t index) { QASSERT(index >= 0 && index <= 2, "Fatal Error!", "Range Error"); }
 void CheckPasser(int32_t passer) { QASSERT(passer >= -1 && passer < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error"); }
 
-void GroundPos(int32_t slot, float* out) {
+void PassrecordGroundPos(int32_t slot, float* out) {
     out[0] = PlayerBodies[slot].Rec.X;
     out[1] = PlayerBodies[slot].Rec.Z;
 }
 
-float DistSq(const float* a, const float* b) {
+float PassrecordDistSq(const float* a, const float* b) {
     const float dx = a[0] - b[0], dz = a[1] - b[1];
     return dx * dx + dz * dz;
 }
@@ -84,8 +84,8 @@ void PassRecordResetMate(PassRecord* r, int32_t index, int32_t slot) {
     CheckIndex(index);
     CheckSlot(slot);
     r->running[index] = 0;
-    GroundPos(slot, r->groundLead[index]);
-    GroundPos(slot, r->loftedLead[index]);
+    PassrecordGroundPos(slot, r->groundLead[index]);
+    PassrecordGroundPos(slot, r->loftedLead[index]);
 }
 
 void PassRecordLeads(PassRecord* r, int32_t passer) {
@@ -99,7 +99,7 @@ void PassRecordLeads(PassRecord* r, int32_t passer) {
         return;
     }
     float P[2];
-    GroundPos(passer, P);
+    PassrecordGroundPos(passer, P);
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t m = first + i;
         if (m == passer) continue;
@@ -109,7 +109,7 @@ void PassRecordLeads(PassRecord* r, int32_t passer) {
         }
         const float* R = AiControllers[m].runPoint;
         float M[2];
-        GroundPos(m, M);
+        PassrecordGroundPos(m, M);
         const float D[2] = {R[0] - M[0], R[1] - M[1]};
         const float* v = PlayerMatches[m].velocityCopy;
         if (v[0] * D[0] + v[2] * D[1] < 0.0f) {
@@ -127,16 +127,16 @@ bool PassPointClear(const PassRecord* r, int32_t passer, int32_t mate, const flo
     CheckSlot(passer);
     CheckSlot(mate);
     float P[2], M[2];
-    GroundPos(passer, P);
-    GroundPos(mate, M);
-    const float a = DistSq(Q, P), b = DistSq(Q, M);
+    PassrecordGroundPos(passer, P);
+    PassrecordGroundPos(mate, M);
+    const float a = PassrecordDistSq(Q, P), b = PassrecordDistSq(Q, M);
     if (0.49f * b > a) return false;
     if (a < 10000.0f) return false;
     const int32_t opp = TeamFirstSlot[1 - r->team];
     for (int32_t k = 0; k < 3; ++k) {
         float O[2];
-        GroundPos(opp + k, O);
-        if (DistSq(O, Q) < 0.9025f * b) return false;
+        PassrecordGroundPos(opp + k, O);
+        if (PassrecordDistSq(O, Q) < 0.9025f * b) return false;
     }
     return true;
 }
@@ -151,7 +151,7 @@ void PassRecordRoutes(PassRecord* r, int32_t passer) {
         return;
     }
     float P[2];
-    GroundPos(passer, P);
+    PassrecordGroundPos(passer, P);
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t m = first + i;
         if (m == passer || SlotFlags[m].acted || SlotFlags[m].busy || PlayerMatches[m].state > PS_STAND) {
@@ -214,8 +214,8 @@ void PassRecordChooseMate(PassRecord* r) {
         ShotWindowsCompute(&r->windowsAll[i], &r->windowsOpp[i], gMateScratch, Q, m);
         ShotWindowsWeigh(&r->windowsAll[i], SlotParams(m).fieldFactorSmall);
         float M[2];
-        GroundPos(m, M);
-        r->quality[i] = ShotQuality(DistSq(M, G), r->windowsAll[i].freeFraction);
+        PassrecordGroundPos(m, M);
+        r->quality[i] = ShotQuality(PassrecordDistSq(M, G), r->windowsAll[i].freeFraction);
         if (r->quality[i] > r->bestQuality) {
             r->bestMate = i;
             r->bestQuality = r->quality[i];

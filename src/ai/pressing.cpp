@@ -33,7 +33,7 @@ int32_t gBallPlayerPrev = -1;
 constexpr int32_t SLOT_A = 0;
 constexpr int32_t SLOT_B = 1;
 
-void CheckTeam(int32_t team) { QASSERT(team == 0 || team == 1, "Fatal Error!", "Range Error"); }
+void PressingCheckTeam(int32_t team) { QASSERT(team == 0 || team == 1, "Fatal Error!", "Range Error"); }
 
 bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
 
@@ -90,7 +90,7 @@ void OwnerFreeUpdate() {
 }
 
 void PressingEnter(int32_t team) {
-    CheckTeam(team);
+    PressingCheckTeam(team);
     TeamPressingState& p = TeamPressing[team];
     p.time1 = p.time2 = p.possessionTimer = p.setSince = AiClock;
     p.heldLong = p.pressingDue = 0;
@@ -100,7 +100,7 @@ void PressingEnter(int32_t team) {
 }
 
 void PressingRun(int32_t team) {
-    CheckTeam(team);
+    PressingCheckTeam(team);
     TeamPressingState& p = TeamPressing[team];
     const int32_t o = 1 - team;
     const int32_t oppKeeper = o * 4 + 3;

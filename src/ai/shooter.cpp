@@ -52,20 +52,20 @@ constexpr uint32_t BIT_UNMARKED = 0x100;
 constexpr uint32_t BIT_CLOSE_TO_GOAL = 0x200;
 constexpr uint32_t BIT_MUST_SHOOT = 0x8000000;
 
-void CheckTeam(int32_t team) { QASSERT(team == 0 || team == 1, "Fatal Error!", "Range Error"); }
+void ShooterCheckTeam(int32_t team) { QASSERT(team == 0 || team == 1, "Fatal Error!", "Range Error"); }
 void CheckMate(int32_t mate) { QASSERT(mate >= 0 && mate <= 2, "Fatal Error!", "Range Error"); }
 
-float DistSq(const float* a, const float* b) {
+float ShooterDistSq(const float* a, const float* b) {
     const float dx = a[0] - b[0], dz = a[1] - b[1];
     return dx * dx + dz * dz;
 }
 
-void GroundPos(int32_t slot, float* out) {
+void ShooterGroundPos(int32_t slot, float* out) {
     out[0] = PlayerBodies[slot].Rec.X;
     out[1] = PlayerBodies[slot].Rec.Z;
 }
 
-bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
+bool ShooterInOpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
 
 bool InPenaltySituation() {
     return MatchStateCur == MATCH_PENALTY || (MatchStateNextSet && MatchStateNext == MATCH_PENALTY) ||
@@ -75,8 +75,8 @@ bool InPenaltySituation() {
 // The taker of a free kick, throw-in, corner or goal kick, held past the wait
 // for room around him or for a lane to his keeper.
 bool SetPieceWaitOver(const ShooterState* st) {
-    return !st->notBallOwner && ControlMode[st->slot] == CONTROL_SET_PIECE && !InOpenPlay() && !InPenaltySituation() &&
-           AiClock - TeamCouldNotActTime[st->team] > SET_PIECE_WAIT_LIMIT;
+    return !st->notBallOwner && ControlMode[st->slot] == CONTROL_SET_PIECE && !ShooterInOpenPlay() &&
+           !InPenaltySituation() && AiClock - TeamCouldNotActTime[st->team] > SET_PIECE_WAIT_LIMIT;
 }
 
 AiController* Ctrl(const ShooterState* st) {
@@ -119,7 +119,7 @@ bool CanAdvance(ShooterState* st) {
     if (st->canAdvanceDone) return st->canAdvance;
     st->canAdvanceDone = 1;
     bool v = true;
-    if (!InOpenPlay() && AiClock - TeamCouldNotActTime[st->team] < 1.0f) {
+    if (!ShooterInOpenPlay() && AiClock - TeamCouldNotActTime[st->team] < 1.0f) {
         v = false;
     } else {
         if (InPenaltySituation()) v = !st->nextReachable;
@@ -129,8 +129,8 @@ bool CanAdvance(ShooterState* st) {
             const int32_t opp = TeamFirstSlot[1 - st->team];
             for (int32_t k = 0; k < 3; ++k) {
                 float o[2];
-                GroundPos(opp + k, o);
-                if (DistSq(o, st->shotPos) < 2500.0f) v = false;
+                ShooterGroundPos(opp + k, o);
+                if (ShooterDistSq(o, st->shotPos) < 2500.0f) v = false;
             }
         }
     }
@@ -154,8 +154,8 @@ void ShooterUnmarkedMate(ShooterState* st) {
         const bool free = r.markersNear[i] <= limit && r.markersAtPoint[i] <= limit;
         const float* point = PassLaneOf(&r, i);
         float mpos[2];
-        GroundPos(m, mpos);
-        const float d = DistSq(point ? point : mpos, goal);
+        ShooterGroundPos(m, mpos);
+        const float d = ShooterDistSq(point ? point : mpos, goal);
         uint32_t& bits = AiSituationBits[m];
         if (markers == 0) bits |= BIT_NO_OPPONENT_NEAR;
         if (free) bits |= BIT_UNMARKED;
@@ -194,8 +194,8 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     ShooterPositions(st);
     float goal[2];
     TargetGoal(s, goal);
-    st->shotDistSq = DistSq(st->shotPos, goal);
-    st->nextDistSq = DistSq(st->nextPos, goal);
+    st->shotDistSq = ShooterDistSq(st->shotPos, goal);
+    st->nextDistSq = ShooterDistSq(st->nextPos, goal);
     ShotWindowsCompute(&st->shotAll, &st->shotOpp, st->shotScratch, st->shotPos, s);
     ShotWindowsWeigh(&st->shotAll, SlotParams(s).fieldFactorSmall * st->skillFactor);
     st->qualityHere = ShotQuality(st->shotDistSq, st->shotAll.freeFraction);
@@ -308,7 +308,7 @@ void ShooterShootRandomAim(ShooterState* st) {
 
 void ShooterPass(ShooterState* st, int32_t i) {
     CheckMate(i);
-    CheckTeam(st->team);
+    ShooterCheckTeam(st->team);
     const PassRecord& r = PassRecords[st->team];
     const int32_t mate = TeamFirstSlot[st->team] + i;
     AiController* c = Ctrl(st);
@@ -340,11 +340,11 @@ void ShooterSetPiece(ShooterState* st) {
         if (!ShooterPassToSpot(st, true, st->shotPos, 160000.0f)) ShooterShootRandomAim(st);
     } else if (d <= 875.0f) {
         if (!st->canAdvance) return;
-        if (InOpenPlay() && !(st->notBallOwner && st->positionFixed)) return;
+        if (ShooterInOpenPlay() && !(st->notBallOwner && st->positionFixed)) return;
         if (!ShooterPassToSpot(st, false, st->shotPos, 62500.0f)) ShooterShootRandomAim(st);
     } else if (st->canAdvance) {
         if (st->aimedShotPossible) ShooterShoot(st);
-        else if (InOpenPlay()) ShooterShootRandomAim(st);
+        else if (ShooterInOpenPlay()) ShooterShootRandomAim(st);
         else if (!ShooterPassToSpot(st, true, st->shotPos, 122500.0f)) ShooterShootRandomAim(st);
     }
 }
@@ -374,21 +374,21 @@ bool ShooterPassToSpot(ShooterState* st, bool lofted, const float* ref, float mi
 
 int32_t FreeSpotChoose(const float (*spots)[2], int32_t count, int32_t team, const float* ref, float minDistSq,
                        float* out) {
-    CheckTeam(team);
+    ShooterCheckTeam(team);
     QASSERT(count >= 0 && spots, "Fatal Error!", "Range Error");
     const float sign = TeamEnd[team] ? -1.0f : 1.0f;
     int32_t best = -1;
     float bestScore = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
         const float p[2] = {spots[i][0] * sign, spots[i][1] * sign};
-        if (ref && DistSq(p, ref) < minDistSq) continue;
+        if (ref && ShooterDistSq(p, ref) < minDistSq) continue;
         float m[2];
         for (int32_t t = 0; t < 2; ++t) {
             m[t] = 0.0f;
             for (int32_t k = 0; k < 3; ++k) {
                 float q[2];
-                GroundPos(TeamFirstSlot[t] + k, q);
-                const float d = DistSq(p, q);
+                ShooterGroundPos(TeamFirstSlot[t] + k, q);
+                const float d = ShooterDistSq(p, q);
                 if (k == 0 || d < m[t]) m[t] = d;
             }
         }
@@ -404,7 +404,7 @@ int32_t FreeSpotChoose(const float (*spots)[2], int32_t count, int32_t team, con
 }
 
 void ShooterFrame(int32_t team) {
-    CheckTeam(team);
+    ShooterCheckTeam(team);
     TeamShooterUnmarked[team] = TeamShooterCloseToGoal[team] = 0;
     const int32_t p = team == AiPossessionTeam ? AiBallPlayer : AiOtherPlayer;
     if (p < 0 || SlotIsKeeper(p)) return;

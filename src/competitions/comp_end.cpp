@@ -103,18 +103,18 @@ void CompetitionEndFrame(const EndMember& m) {
 void Nothing() {}
 void Resumed() { gResumed = 1; }
 
-void LeagueLoad() { CompetitionEndLoad(kLeague); }
-void LeagueRun() { CompetitionEndFrame(kLeague); }
-void CupTourLoad() { CompetitionEndLoad(kCupTour); }
-void CupTourRun() { CompetitionEndFrame(kCupTour); }
-void WorldCupLoad() { CompetitionEndLoad(kWorldCup); }
-void WorldCupRun() { CompetitionEndFrame(kWorldCup); }
+void LeagueEndLoad() { CompetitionEndLoad(kLeague); }
+void LeagueEndRun() { CompetitionEndFrame(kLeague); }
+void CupTourEndLoad() { CompetitionEndLoad(kCupTour); }
+void CupTourEndRun() { CompetitionEndFrame(kCupTour); }
+void WorldCupEndLoad() { CompetitionEndLoad(kWorldCup); }
+void WorldCupEndRun() { CompetitionEndFrame(kWorldCup); }
 
 }  // namespace
 
-ScreenRecord LeagueEndScreen = {-1, LeagueRun, LeagueLoad, Nothing, Resumed, Nothing};
-ScreenRecord CupTourEndScreen = {-1, CupTourRun, CupTourLoad, Nothing, Resumed, Nothing};
-ScreenRecord WorldCupEndScreen = {-1, WorldCupRun, WorldCupLoad, Nothing, Resumed, Nothing};
+ScreenRecord LeagueEndScreen = {-1, LeagueEndRun, LeagueEndLoad, Nothing, Resumed, Nothing};
+ScreenRecord CupTourEndScreen = {-1, CupTourEndRun, CupTourEndLoad, Nothing, Resumed, Nothing};
+ScreenRecord WorldCupEndScreen = {-1, WorldCupEndRun, WorldCupEndLoad, Nothing, Resumed, Nothing};
 
 void CompReturnToMainMenu() {
     // Only a run that did not start at the main menu (a test, comprun

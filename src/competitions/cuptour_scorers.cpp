@@ -8,14 +8,14 @@
 
 namespace {
 
-const CompTeamEntry& EntryAt(int32_t slot) {
+const CompTeamEntry& CuptourScorersEntryAt(int32_t slot) {
     QASSERT(slot >= 0 && slot < CUP_MAX_TEAMS, "tour slot outside the team list", "Range Error");
     const CompTeamEntry& e = CupTourRecord.TourTeams[slot];
     QASSERT(e.team >= 0 && e.team < NUM_TOTAL_TEAM, "team outside the team table", "Range Error");
     return e;
 }
 
-const TeamRecord& TeamAt(int32_t slot) { return CupTourRecord.Teams[EntryAt(slot).team]; }
+const TeamRecord& TeamAt(int32_t slot) { return CupTourRecord.Teams[CuptourScorersEntryAt(slot).team]; }
 
 int32_t RowsInUse() { return std::min<int32_t>(6 * CupTourRecord.TeamCount, NUM_SCORER_ROWS); }
 
@@ -30,7 +30,7 @@ void TourScorerTallyStats(int32_t side, int32_t slot, int32_t goals) {
 }
 
 void TourAddScorers(int32_t homeSlot, int32_t homeGoals, int32_t awaySlot, int32_t awayGoals, int32_t handedOver) {
-    CompAddScorers(homeSlot, homeGoals, awaySlot, awayGoals, handedOver, EntryAt, TourScorerTallyRandom,
+    CompAddScorers(homeSlot, homeGoals, awaySlot, awayGoals, handedOver, CuptourScorersEntryAt, TourScorerTallyRandom,
                    TourScorerTallyStats);
 }
 

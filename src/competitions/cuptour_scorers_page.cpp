@@ -12,7 +12,7 @@ int32_t FirstRank;
 int32_t ScrollLimit;
 
 namespace {
-CompScorerPage gPage = {
+CompScorerPage gCuptourScorersPagePage = {
     &CupTourScorersScreen, 2, CupTourPage12DrawList, &FirstRank, &ScrollLimit, {}, {}, {}, {}, {}, 1, 0};
 }  // namespace
 
@@ -22,7 +22,7 @@ void CupTourPage12DrawList(int32_t first, SurfaceInt* target) {
 
 void CupTourPage12Load() {
     const int32_t n = CupTourRecord.TeamCount;
-    CompScorerPageOpen(gPage, 6 * n > 8 ? 1 : 0);
+    CompScorerPageOpen(gCuptourScorersPagePage, 6 * n > 8 ? 1 : 0);
     // The list scrolls until the last scorer with goals stands on line 8;
     // when every rank scanned has goals, until the last row does.
     const int32_t span = 6 * n - 8;
@@ -34,17 +34,17 @@ void CupTourPage12Load() {
             break;
         }
     }
-    CompScorerPageArrows(gPage);
+    CompScorerPageArrows(gCuptourScorersPagePage);
 }
 
-void CupTourPage12Run() { CompScorerPageRun(gPage); }
+void CupTourPage12Run() { CompScorerPageRun(gCuptourScorersPagePage); }
 
-void CupTourPage12Resume() { CompPageResume(&gPage.reload, CupTourPage12Load); }
+void CupTourPage12Resume() { CompPageResume(&gCuptourScorersPagePage.reload, CupTourPage12Load); }
 
 void CupTourScorersReset() {
-    gPage.reload = 1;
-    gPage.redraw = 0;
-    gPage.back = SurfaceInt{};
+    gCuptourScorersPagePage.reload = 1;
+    gCuptourScorersPagePage.redraw = 0;
+    gCuptourScorersPagePage.back = SurfaceInt{};
     FirstRank = ScrollLimit = 0;
     CupTourScorersScreen.StackIndex = -1;
 }

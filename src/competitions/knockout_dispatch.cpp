@@ -108,31 +108,31 @@ const KnockoutMember kCup = {cup::KnockoutRows,
                              CupTourMatchPlayedMark,
                              false};
 
-const KnockoutMember kWorldCup = {worldcup::KnockoutRows,
-                                  &worldcup::KnockoutRoundTeams,
-                                  &worldcup::KnockoutDone,
-                                  &worldcup::KnockoutPending,
-                                  &worldcup::KnockoutRoundStart,
-                                  &worldcup::KnockoutRoundOver,
-                                  WorldCupRecord.KnockoutTeams,
-                                  WC_KNOCKOUT_TEAMS,
-                                  &WorldCupRecord.KnockoutStage,
-                                  3,
-                                  &WorldCupRecord.NextFixture,
-                                  &WorldCupRecord.GroupRoundMatches,
-                                  &WorldCupRecord.FinalPlayed,
-                                  &WorldCupRecord.AdvancePending,
-                                  &WorldCupRecord.NoAdvance,
-                                  &WorldCupRecord.NextMatchShown,
-                                  &WorldCupRecord.Settings,
-                                  WorldCupBlock_,
-                                  WorldCupKnockoutPhase,
-                                  WorldCupMatchSimulate,
-                                  WorldCupAddScorers,
-                                  WorldCupSortScorers,
-                                  &WorldCupMainScreen,
-                                  WorldCupMusicRestart,
-                                  true};
+const KnockoutMember kKnockoutDispatchWorldCup = {worldcup::KnockoutRows,
+                                                  &worldcup::KnockoutRoundTeams,
+                                                  &worldcup::KnockoutDone,
+                                                  &worldcup::KnockoutPending,
+                                                  &worldcup::KnockoutRoundStart,
+                                                  &worldcup::KnockoutRoundOver,
+                                                  WorldCupRecord.KnockoutTeams,
+                                                  WC_KNOCKOUT_TEAMS,
+                                                  &WorldCupRecord.KnockoutStage,
+                                                  3,
+                                                  &WorldCupRecord.NextFixture,
+                                                  &WorldCupRecord.GroupRoundMatches,
+                                                  &WorldCupRecord.FinalPlayed,
+                                                  &WorldCupRecord.AdvancePending,
+                                                  &WorldCupRecord.NoAdvance,
+                                                  &WorldCupRecord.NextMatchShown,
+                                                  &WorldCupRecord.Settings,
+                                                  WorldCupBlock_,
+                                                  WorldCupKnockoutPhase,
+                                                  WorldCupMatchSimulate,
+                                                  WorldCupAddScorers,
+                                                  WorldCupSortScorers,
+                                                  &WorldCupMainScreen,
+                                                  WorldCupMusicRestart,
+                                                  true};
 
 const CompTeamEntry& Side(const KnockoutMember& m, uint16_t slot) {
     QASSERT(slot < m.teamEntries, "knock-out slot outside the team list", "Range Error");
@@ -351,10 +351,10 @@ void CupTourDispatchLeave() {
 
 // ----------------------------------------------------------------- world cup
 
-void WorldCupKnockoutRoundCopy() { RoundCopy(kWorldCup); }
-void WorldCupKnockoutAdvance() { WinnersAdvance(kWorldCup); }
-void WorldCupKnockoutFrame() { Frame(kWorldCup); }
-void WorldCupKnockoutRecord() { Record(kWorldCup); }
+void WorldCupKnockoutRoundCopy() { RoundCopy(kKnockoutDispatchWorldCup); }
+void WorldCupKnockoutAdvance() { WinnersAdvance(kKnockoutDispatchWorldCup); }
+void WorldCupKnockoutFrame() { Frame(kKnockoutDispatchWorldCup); }
+void WorldCupKnockoutRecord() { Record(kKnockoutDispatchWorldCup); }
 void WorldCupKnockoutLeave() {
     if (WorldCupRecord.Phase == 1 && WorldCupRecord.FinalPlayed) worldcup::KnockoutDone = 0;
 }

@@ -15,7 +15,7 @@ void CheckPosition(int32_t position) {
 }
 
 // The league's copy of the team at a position (its scorer-row links).
-const TeamRecord& TeamAt(int32_t position) {
+const TeamRecord& LeagueTeamAt(int32_t position) {
     CheckPosition(position);
     int32_t team = LeagueRecord.LeagueTeams[position].team;
     QASSERT(team >= 0 && team < NUM_TOTAL_TEAM, "team outside the team table", "Range Error");
@@ -81,11 +81,11 @@ void LeagueAddResult(int32_t h, int32_t a, int32_t hg, int32_t ag) {
 }
 
 void LeagueScorerTallyStats(int32_t side, int32_t position, int32_t goals) {
-    CompScorerTallyStats(LeagueRecord.Scorers, TeamAt(position), side, goals);
+    CompScorerTallyStats(LeagueRecord.Scorers, LeagueTeamAt(position), side, goals);
 }
 
 void LeagueScorerTallyRandom(int32_t side, int32_t position, int32_t goals, int32_t handedOver) {
-    CompScorerTallyRandom(LeagueRecord.Scorers, TeamAt(position), side, goals, handedOver);
+    CompScorerTallyRandom(LeagueRecord.Scorers, LeagueTeamAt(position), side, goals, handedOver);
 }
 
 void LeagueAddScorers(int32_t h, int32_t hg, int32_t a, int32_t ag, int32_t handedOver) {

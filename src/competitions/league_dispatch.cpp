@@ -26,7 +26,7 @@ bool AtEnd(int32_t row) {
     return row < 0 || row >= L().FixtureCount || row >= LEAGUE_FIXTURE_ROWS - 1 || L().Fixtures[row].round == ROUND_END;
 }
 
-const CompTeamEntry& Side(uint16_t position) {
+const CompTeamEntry& LeagueDispatchSide(uint16_t position) {
     QASSERT(position < LEAGUE_MAX_TEAMS, "league position outside the team list", "Range Error");
     return L().LeagueTeams[position];
 }
@@ -36,7 +36,7 @@ void ShowTable() {
     LeaguePending = 0;
 }
 
-void Decided(const FixtureRow& row, int32_t handedOver) {
+void LeagueDispatchDecided(const FixtureRow& row, int32_t handedOver) {
     LeagueAddResult(row.home, row.away, row.homeGoals, row.awayGoals);
     LeagueAddScorers(row.home, row.homeGoals, row.away, row.awayGoals, handedOver);
     ++L().NextFixture;
@@ -98,8 +98,8 @@ void LeagueDispatchFrame() {
         }
         if (AtEnd(r.NextFixture)) break;
         FixtureRow& row = r.Fixtures[r.NextFixture];
-        const CompTeamEntry& home = Side(row.home);
-        const CompTeamEntry& away = Side(row.away);
+        const CompTeamEntry& home = LeagueDispatchSide(row.home);
+        const CompTeamEntry& away = LeagueDispatchSide(row.away);
         if (home.kind != KIND_HUMAN && away.kind != KIND_HUMAN) {
             int32_t ok = LeagueMatchSimulate(uint32_t(home.team), uint32_t(away.team));
             // A refused score is simulated again in the next pass.
@@ -107,7 +107,7 @@ void LeagueDispatchFrame() {
             row.homeGoals = uint16_t(SimGoalsHome);
             row.awayGoals = uint16_t(SimGoalsAway);
             row.played = 1;
-            Decided(row, 0);
+            LeagueDispatchDecided(row, 0);
         } else if (!row.played) {
             MatchTeams[0] = home.team;
             MatchTeams[1] = away.team;
@@ -135,11 +135,11 @@ void LeagueDispatchResume() {
     if (LeaguePending == 1 && !AtEnd(r.NextFixture)) {
         LeagueTableMatchPlayed();
         FixtureRow& row = r.Fixtures[r.NextFixture];
-        bool homeHuman = Side(row.home).kind == KIND_HUMAN;
-        bool awayHuman = Side(row.away).kind == KIND_HUMAN;
+        bool homeHuman = LeagueDispatchSide(row.home).kind == KIND_HUMAN;
+        bool awayHuman = LeagueDispatchSide(row.away).kind == KIND_HUMAN;
         CompHandedOverResult(row, homeHuman, awayHuman);
         SideComputer[0] = SideComputer[1] = 0;
-        if (row.played) Decided(row, 1);
+        if (row.played) LeagueDispatchDecided(row, 1);
     }
     LeagueDispatchLoad();
 }

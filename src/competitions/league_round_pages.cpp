@@ -27,7 +27,7 @@ LeaguePageState LeagueScorersPage = {1, 0, 0, 0, {}};
 namespace {
 
 constexpr int32_t kRows = 10;
-constexpr int32_t kRowY[8] = {156, 194, 233, 269, 307, 345, 382, 420};
+constexpr int32_t kLeagueRoundPagesRowY[8] = {156, 194, 233, 269, 307, 345, 382, 420};
 constexpr int32_t kHeaderY = 114;
 
 struct Page {
@@ -44,11 +44,14 @@ struct Page {
 Page gStandings{&LeagueStandingsPage, &LeagueStandingsScreen, 94, false, {}, {}, {}, {}};
 Page gScorers{&LeagueScorersPage, &LeagueScorersScreen, 213, true, {}, {}, {}, {}};
 
-LeagueBlock& L() { return LeagueRecord; }
-int32_t Teams() { return L().TeamCount < LEAGUE_MAX_TEAMS ? L().TeamCount : LEAGUE_MAX_TEAMS; }
+LeagueBlock& LEAGUEROUNDPAGES_L() { return LeagueRecord; }
+int32_t Teams() {
+    return LEAGUEROUNDPAGES_L().TeamCount < LEAGUE_MAX_TEAMS ? LEAGUEROUNDPAGES_L().TeamCount : LEAGUE_MAX_TEAMS;
+}
 
 bool Human(int32_t position) {
-    return position >= 0 && position < LEAGUE_MAX_TEAMS && L().LeagueTeams[position].kind == KIND_HUMAN;
+    return position >= 0 && position < LEAGUE_MAX_TEAMS &&
+           LEAGUEROUNDPAGES_L().LeagueTeams[position].kind == KIND_HUMAN;
 }
 
 void Text(const char* text, int32_t x, int32_t y, bool centred, SurfaceInt* target, bool white) {
@@ -70,7 +73,7 @@ LeaguePageRow& RowStart(LeaguePageState& page, int32_t k, int32_t rank, bool hum
     std::snprintf(shown.position, sizeof shown.position, "%d", rank + 1);
     shown.positionYellow = human;
     const uint16_t c = human ? 255 : 0;
-    CompText(shown.position, 175, kRowY[k], true, target, c, c, 0);
+    CompText(shown.position, 175, kLeagueRoundPagesRowY[k], true, target, c, c, 0);
     return shown;
 }
 
@@ -80,7 +83,7 @@ int32_t ScorerLimit() {
     const int32_t rows = 6 * Teams();
     for (int32_t f = 0; f <= rows - 9; ++f) {
         const int32_t i = LeagueScorerFindRank(f + 7);
-        if (i < 0 || L().Scorers[i].goals <= 0) return f - 1;
+        if (i < 0 || LEAGUEROUNDPAGES_L().Scorers[i].goals <= 0) return f - 1;
     }
     return rows - 8;
 }
@@ -137,7 +140,7 @@ void Load(Page& p) {
     PendingAction = 4;
 }
 
-void Leave(Page& p) { CompPageLeaveRows(p.rows, kRows); }
+void LeagueRoundPagesLeave(Page& p) { CompPageLeaveRows(p.rows, kRows); }
 
 void Draw(Page& p, int32_t first) {
     SurfaceInt render = CompRender();
@@ -145,28 +148,28 @@ void Draw(Page& p, int32_t first) {
     else LeagueStandingsRowsDraw(first, &render);
 }
 
-void Act(Page& p, int32_t code) {
+void LeagueRoundPagesAct(Page& p, int32_t code) {
     if (code >= 1000 && code <= 1006) CompPageNote(&p.pointer, code, true);
     LeaguePageState& s = *p.state;
     switch (code) {
     case 1002:
-        Leave(p);
+        LeagueRoundPagesLeave(p);
         ScreenPush(&SoundOptionsScreen);
         ReturnScreen = p.screen;
         break;
     case 1003:
-        Leave(p);
+        LeagueRoundPagesLeave(p);
         RequestedSaveKind = 0;
         ScreenPush(&SaveScreen);
         break;
     case 1004:
-        Leave(p);
+        LeagueRoundPagesLeave(p);
         PendingAction = 2;
         ScreenPush(&ConfirmScreen);
         break;
     case 1006:
-        if (!p.scorers && L().LeagueOver) {
-            Leave(p);
+        if (!p.scorers && LEAGUEROUNDPAGES_L().LeagueOver) {
+            LeagueRoundPagesLeave(p);
             const int32_t first = LeagueStandingsFindRank(0);
             if (first >= 0 && Human(first)) {
                 CdStop();
@@ -179,7 +182,7 @@ void Act(Page& p, int32_t code) {
         }
         [[fallthrough]];
     case 1005:
-        Leave(p);
+        LeagueRoundPagesLeave(p);
         s.ReloadBackground = 1;
         ScreenPop(nullptr);
         break;
@@ -194,7 +197,7 @@ void Act(Page& p, int32_t code) {
     }
 }
 
-void Frame(Page& p) {
+void LeagueRoundPagesFrame(Page& p) {
     LeaguePageState& s = *p.state;
     int32_t code = 0;
     if (FadeState == 0) {
@@ -205,7 +208,7 @@ void Frame(Page& p) {
         }
         code = CompPageRead(&p.pointer, p.rows, kRows, nullptr);
     }
-    if (code) Act(p, code);
+    if (code) LeagueRoundPagesAct(p, code);
     if (CurScreen != p.screen) return;  // the page was left
     if (s.Redraw) {
         CompRestore(142, 140, 636, 436, p.background);
@@ -225,17 +228,19 @@ void Resume(Page& p) {
     Load(p);
 }
 
-void Nothing() {}
+void LeagueRoundPagesNothing() {}
 
 }  // namespace
 
-ScreenRecord LeagueStandingsScreen = {-1, LeagueRoundAFrame, LeagueRoundALoad, Nothing, LeagueStandingsResume, Nothing};
-ScreenRecord LeagueScorersScreen = {-1, LeagueRoundBFrame, LeagueRoundBLoad, Nothing, LeagueScorersResume, Nothing};
+ScreenRecord LeagueStandingsScreen = {
+    -1, LeagueRoundAFrame, LeagueRoundALoad, LeagueRoundPagesNothing, LeagueStandingsResume, LeagueRoundPagesNothing};
+ScreenRecord LeagueScorersScreen = {
+    -1, LeagueRoundBFrame, LeagueRoundBLoad, LeagueRoundPagesNothing, LeagueScorersResume, LeagueRoundPagesNothing};
 
 void LeagueRoundALoad() { Load(gStandings); }
-void LeagueRoundAFrame() { Frame(gStandings); }
+void LeagueRoundAFrame() { LeagueRoundPagesFrame(gStandings); }
 void LeagueRoundBLoad() { Load(gScorers); }
-void LeagueRoundBFrame() { Frame(gScorers); }
+void LeagueRoundBFrame() { LeagueRoundPagesFrame(gScorers); }
 void LeagueStandingsResume() { Resume(gStandings); }
 void LeagueScorersResume() { Resume(gScorers); }
 
@@ -258,11 +263,12 @@ void RankRows(LeaguePageState& page, int32_t firstRank, int32_t (*find)(int32_t)
 
 void LeagueStandingsRowsDraw(int32_t firstRank, SurfaceInt* target) {
     RankRows(LeagueStandingsPage, firstRank, LeagueStandingsFindRank, [target](int32_t k, int32_t i, int32_t rank) {
-        const StandingRow& s = L().Standings[i];
+        const StandingRow& s = LEAGUEROUNDPAGES_L().Standings[i];
         LeaguePageRow& shown = RowStart(LeagueStandingsPage, k, rank, Human(i), target);
-        const int32_t y = kRowY[k];
+        const int32_t y = kLeagueRoundPagesRowY[k];
         char name[TEAM_NAME_BYTES + 1] = {};
-        if (s.team >= 0 && s.team < NUM_TOTAL_TEAM) std::memcpy(name, L().Teams[s.team].name, TEAM_NAME_BYTES);
+        if (s.team >= 0 && s.team < NUM_TOTAL_TEAM)
+            std::memcpy(name, LEAGUEROUNDPAGES_L().Teams[s.team].name, TEAM_NAME_BYTES);
         CompUpper(name, shown.name, sizeof shown.name);
         shown.nameWhite = s.shade == 1;
         Text(shown.name, 196, y, false, target, shown.nameWhite);
@@ -278,15 +284,16 @@ void LeagueStandingsRowsDraw(int32_t firstRank, SurfaceInt* target) {
 
 void LeagueScorerRowsDraw(int32_t firstRank, SurfaceInt* target) {
     RankRows(LeagueScorersPage, firstRank, LeagueScorerFindRank, [target](int32_t k, int32_t i, int32_t rank) {
-        const ScorerRow& s = L().Scorers[i];
+        const ScorerRow& s = LEAGUEROUNDPAGES_L().Scorers[i];
         LeaguePageRow& shown = RowStart(LeagueScorersPage, k, rank, Human(s.team), target);
-        const int32_t y = kRowY[k];
+        const int32_t y = kLeagueRoundPagesRowY[k];
         char name[sizeof s.name + 1] = {};
         std::memcpy(name, s.name, sizeof s.name);
         CompUpper(name, shown.name, sizeof shown.name);
         shown.nameWhite = s.shade == 1;
         Text(shown.name, 230, y, false, target, shown.nameWhite);
-        const int32_t team = s.team >= 0 && s.team < LEAGUE_MAX_TEAMS ? L().LeagueTeams[s.team].team : -1;
+        const int32_t team =
+            s.team >= 0 && s.team < LEAGUE_MAX_TEAMS ? LEAGUEROUNDPAGES_L().LeagueTeams[s.team].team : -1;
         if (team >= 0 && team < NUM_TOTAL_TEAM) MenuText(124 + team, 1000, shown.team);
         Text(shown.team, 390, y, false, target, shown.nameWhite);
         shown.goals = s.goals;

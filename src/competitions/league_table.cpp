@@ -33,17 +33,17 @@ static int32_t LeagueHelpShown;
 
 namespace {
 
-constexpr int32_t kLineY[10] = {150, 182, 214, 246, 278, 310, 343, 375, 407, 439};
+constexpr int32_t kLeagueTableLineY[10] = {150, 182, 214, 246, 278, 310, 343, 375, 407, 439};
 constexpr int32_t kColumnX[4] = {232, 351, 468, 587};
 
 struct Control {
     int32_t code, set, enabled, x, y, kind, label;
 };
-constexpr Control kControls[LEAGUE_TABLE_ROWS] = {{1000, 16, 1, 67, 119, 0, 191},  {1001, 17, 1, 67, 182, 0, 192},
-                                                  {1002, 3, 0, 67, 246, 0, 184},   {1003, 9, 1, 67, 310, 0, 187},
-                                                  {1004, 5, 1, 67, 375, 0, 58},    {1005, 6, 1, 36, 439, 0, 188},
-                                                  {1006, 7, 1, 100, 439, 0, 189},  {0, 0, 0, 0, 0, 0, 0},
-                                                  {1008, 13, 1, 277, 108, 1, 198}, {1009, 12, 1, 494, 108, 1, 197}};
+constexpr Control kLeagueTableControls[LEAGUE_TABLE_ROWS] = {
+    {1000, 16, 1, 67, 119, 0, 191}, {1001, 17, 1, 67, 182, 0, 192}, {1002, 3, 0, 67, 246, 0, 184},
+    {1003, 9, 1, 67, 310, 0, 187},  {1004, 5, 1, 67, 375, 0, 58},   {1005, 6, 1, 36, 439, 0, 188},
+    {1006, 7, 1, 100, 439, 0, 189}, {0, 0, 0, 0, 0, 0, 0},          {1008, 13, 1, 277, 108, 1, 198},
+    {1009, 12, 1, 494, 108, 1, 197}};
 
 ControlRow gRows[LEAGUE_TABLE_ROWS];
 PushControl gButtons[LEAGUE_TABLE_ROWS];
@@ -52,22 +52,22 @@ CompPointer gPointer;
 int32_t gReload = 1;
 char gTitle[64];
 
-LeagueBlock& L() { return LeagueRecord; }
+LeagueBlock& LEAGUETABLE_L() { return LeagueRecord; }
 
 // The league's copy of the team at a position, or null outside the list.
 const CompTeamEntry* Entry(int32_t position) {
     if (position < 0 || position >= LEAGUE_MAX_TEAMS) return nullptr;
-    const CompTeamEntry& e = L().LeagueTeams[position];
+    const CompTeamEntry& e = LEAGUETABLE_L().LeagueTeams[position];
     return e.team >= 0 && e.team < NUM_TOTAL_TEAM ? &e : nullptr;
 }
 
-void TeamName(const CompTeamEntry* e, char* out, int32_t size) {
+void LeagueTableTeamName(const CompTeamEntry* e, char* out, int32_t size) {
     if (!e) {
         out[0] = 0;
         return;
     }
     char name[TEAM_NAME_BYTES + 1] = {};
-    std::memcpy(name, L().Teams[e->team].name, TEAM_NAME_BYTES);
+    std::memcpy(name, LEAGUETABLE_L().Teams[e->team].name, TEAM_NAME_BYTES);
     CompUpper(name, out, size);
 }
 
@@ -79,7 +79,7 @@ void FreePlates() {
 
 // The plates go with the rows: a match closes the 2D mode, and plates kept
 // over it would be freed from a mode that no longer holds them.
-void Leave() {
+void LeagueTableLeave() {
     CompPageLeaveRows(gRows, LEAGUE_TABLE_ROWS);
     FreePlates();
 }
@@ -90,7 +90,7 @@ void Help() {
     if (over && !LeagueHelpShown) {
         CompRestore(140, 464, 570, 476, gBackground);
         char text[MENU_TEXT_BYTES] = {};
-        for (const Control& c : kControls)
+        for (const Control& c : kLeagueTableControls)
             if (c.code == code) MenuText(c.label, 1000, text);
         SurfaceInt render = CompRender();
         CompText(text, 388, 471, true, &render, 255, 255, 255);
@@ -107,32 +107,32 @@ void ShowRound(int32_t round) {
     LeagueFixtureLines(round, 1);
 }
 
-void Act(int32_t code) {
+void LeagueTableAct(int32_t code) {
     if (code >= 1000 && code <= 1006) CompPageNote(&gPointer, code, true);
-    LeagueBlock& r = L();
+    LeagueBlock& r = LEAGUETABLE_L();
     switch (code) {
     case 1000:
-        Leave();
+        LeagueTableLeave();
         LeagueSortStandings();
         ScreenPush(&LeagueStandingsScreen);
         break;
     case 1001:
-        Leave();
+        LeagueTableLeave();
         LeagueSortScorers();
         ScreenPush(&LeagueScorersScreen);
         break;
     case 1003:
-        Leave();
+        LeagueTableLeave();
         RequestedSaveKind = 0;
         ScreenPush(&SaveScreen);
         break;
     case 1004:
-        Leave();
+        LeagueTableLeave();
         PendingAction = 2;
         ScreenPush(&ConfirmScreen);
         break;
     case 1005:
-        Leave();
+        LeagueTableLeave();
         gReload = 1;
         if (r.NextFixture == 0 && !r.LeagueOver && LeagueEntryState == -2 && ScreenIsStacked(&TeamSelectLeagueScreen)) {
             // Nothing was played: straight back to the selection.
@@ -143,7 +143,7 @@ void Act(int32_t code) {
         }
         break;
     case 1006:
-        Leave();
+        LeagueTableLeave();
         if (r.LeagueOver) {
             LeagueSortStandings();
             LeagueSortScorers();
@@ -192,11 +192,11 @@ void LeagueTableLoad() {
     SurfaceInt* bg = &gBackground;
     CompPageTitle(95, bg);
     for (int32_t i = 0; i < LEAGUE_TABLE_ROWS; ++i) {
-        const Control& c = kControls[i];
+        const Control& c = kLeagueTableControls[i];
         if (c.code) CompPushRow(&gRows[i], &gButtons[i], c.set, c.enabled, c.x, c.y, c.kind, c.code, bg);
     }
-    int32_t round = L().CurRound;
-    if (round < 1 || round > L().RoundCount) round = 1;
+    int32_t round = LEAGUETABLE_L().CurRound;
+    if (round < 1 || round > LEAGUETABLE_L().RoundCount) round = 1;
     LeagueShownRound = round;
     LeagueCellDraw(0, 388, 108, LeagueRoundTitle(round), 0, 0);
     LeagueFixtureLines(round, 0);
@@ -216,7 +216,7 @@ void LeagueTableFrame() {
         }
         code = CompPageRead(&gPointer, gRows, LEAGUE_TABLE_ROWS, nullptr);
     }
-    if (code) Act(code);
+    if (code) LeagueTableAct(code);
     if (CurScreen != &LeagueTableScreen) return;  // the page was left
     Help();
     CompPagePresent(&gPointer);
@@ -271,7 +271,7 @@ void LeagueCellDraw(int32_t cell, int32_t x, int32_t y, const char* text, int32_
 }
 
 void LeagueFixtureLines(int32_t round, int32_t redraw) {
-    const LeagueBlock& r = L();
+    const LeagueBlock& r = LEAGUETABLE_L();
     const int32_t rows = r.FixtureCount < LEAGUE_FIXTURE_ROWS ? r.FixtureCount : LEAGUE_FIXTURE_ROWS;
     int32_t first = -1;
     for (int32_t i = 0; i < rows; ++i)
@@ -289,11 +289,11 @@ void LeagueFixtureLines(int32_t round, int32_t redraw) {
         const CompTeamEntry* away = Entry(f.away);
         const bool homeHuman = home && home->kind == KIND_HUMAN, awayHuman = away && away->kind == KIND_HUMAN;
         char name[TEAM_NAME_BYTES + 1];
-        const int32_t y = kLineY[k];
-        TeamName(home, name, sizeof name);
+        const int32_t y = kLeagueTableLineY[k];
+        LeagueTableTeamName(home, name, sizeof name);
         LeagueCellDraw(4 * k + 1, kColumnX[0], y, name, redraw, homeHuman);
         LeagueCellDraw(4 * k + 2, kColumnX[1], y, LeagueScoreText(f.homeGoals, f.awayGoals, f.played), redraw, 0);
-        TeamName(away, name, sizeof name);
+        LeagueTableTeamName(away, name, sizeof name);
         LeagueCellDraw(4 * k + 3, kColumnX[2], y, name, redraw, awayHuman);
         LeagueCellDraw(4 * k + 4, kColumnX[3], y, homeHuman || awayHuman ? "HUM" : "", redraw, 0);
     }

@@ -135,7 +135,7 @@ void Open(const TeamSelectMember& m, ScreenRecord* page) {
     ScreenPush(page);
 }
 
-void Act(const TeamSelectMember& m, int32_t code) {
+void TeamSelectBodyAct(const TeamSelectMember& m, int32_t code) {
     TeamSelectState& s = *m.state;
     if (code >= 1000 && code <= 1011) CompPageNote(&s.Pointer, code, code <= 1006);
     switch (code) {
@@ -281,7 +281,7 @@ void TeamSelectBodyFrame(const TeamSelectMember& m) {
         const int32_t t = s.BoxTeams[s.Pointer.hit.code - 1050];
         if (t != s.ShownTeam) ShowTeam(m, t);
     }
-    if (code) Act(m, code);
+    if (code) TeamSelectBodyAct(m, code);
     if (CurScreen != m.screen || !s.Rows[0].object) return;  // the page was left
     if (s.CountChanged || s.FullRedraw) {
         s.ChosenCount = m.selCount();

@@ -11,7 +11,7 @@ TeamSelectState CupTourTeamSelect;
 namespace {
 
 // Random first-round pairs.
-int32_t Start(int32_t size) {
+int32_t TeamSelectCuptourStart(int32_t size) {
     CupPairingDraw(size);
     if (FixtureDoneGet() != 1) return 0;
     CupTourNew(FixtureTable, size, 0, CompetitionTeamList);
@@ -19,12 +19,12 @@ int32_t Start(int32_t size) {
 }
 
 void Suspend();
-void Leave();
+void TeamSelectCuptourLeave();
 
 }  // namespace
 
 ScreenRecord CupTourTeamSelectScreen = {-1,      CupTourTeamSelectRun,    CupTourTeamSelectLoad,
-                                        Suspend, TeamSelectCupTourResume, Leave};
+                                        Suspend, TeamSelectCupTourResume, TeamSelectCuptourLeave};
 
 namespace {
 
@@ -35,7 +35,7 @@ const TeamSelectMember kMember = {"team_select_cuptour",
                                   32,
                                   1,
                                   0,
-                                  Start,
+                                  TeamSelectCuptourStart,
                                   &CupTourDispatchScreen,
                                   &CupEntryState,
                                   GAME_MODE_CUP_TOUR,
@@ -44,7 +44,7 @@ const TeamSelectMember kMember = {"team_select_cuptour",
                                   CupTourSelCount};
 
 void Suspend() { TeamSelectBodySuspend(kMember); }
-void Leave() { TeamSelectBodyLeave(kMember); }
+void TeamSelectCuptourLeave() { TeamSelectBodyLeave(kMember); }
 
 }  // namespace
 

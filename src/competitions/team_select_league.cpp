@@ -10,56 +10,62 @@ TeamSelectState TeamSelectLeague;
 namespace {
 
 // The single round robin, played twice.
-int32_t Start(int32_t size) {
+int32_t TeamSelectLeagueStart(int32_t size) {
     FixtureScheduleBuild(size);
     if (FixtureDoneGet() != 1) return 0;
     LeagueNew(FixtureTable, size, 1, CompetitionTeamList);
     return 1;
 }
 
-void Suspend();
-void Leave();
+void TeamSelectLeagueSuspend();
+void TeamSelectLeagueLeave();
 
 }  // namespace
 
-ScreenRecord TeamSelectLeagueScreen = {-1,      TeamSelectLeagueFrame,  TeamSelectLeagueLoad,
-                                       Suspend, TeamSelectLeagueResume, Leave};
+ScreenRecord TeamSelectLeagueScreen = {-1,
+                                       TeamSelectLeagueFrame,
+                                       TeamSelectLeagueLoad,
+                                       TeamSelectLeagueSuspend,
+                                       TeamSelectLeagueResume,
+                                       TeamSelectLeagueLeave};
 
 namespace {
 
-const TeamSelectMember kMember = {"team_select_league",
-                                  &TeamSelectLeague,
-                                  &TeamSelectLeagueScreen,
-                                  &LeagueRecord.TeamCount,
-                                  20,
-                                  0,
-                                  0,
-                                  Start,
-                                  &LeagueDispatchScreen,
-                                  &LeagueEntryState,
-                                  GAME_MODE_LEAGUE,
-                                  LeagueSelClear,
-                                  LeagueSelInit,
-                                  LeagueSelCount};
+const TeamSelectMember kTeamSelectLeagueMember = {"team_select_league",
+                                                  &TeamSelectLeague,
+                                                  &TeamSelectLeagueScreen,
+                                                  &LeagueRecord.TeamCount,
+                                                  20,
+                                                  0,
+                                                  0,
+                                                  TeamSelectLeagueStart,
+                                                  &LeagueDispatchScreen,
+                                                  &LeagueEntryState,
+                                                  GAME_MODE_LEAGUE,
+                                                  LeagueSelClear,
+                                                  LeagueSelInit,
+                                                  LeagueSelCount};
 
-void Suspend() { TeamSelectBodySuspend(kMember); }
-void Leave() { TeamSelectBodyLeave(kMember); }
+void TeamSelectLeagueSuspend() { TeamSelectBodySuspend(kTeamSelectLeagueMember); }
+void TeamSelectLeagueLeave() { TeamSelectBodyLeave(kTeamSelectLeagueMember); }
 
 }  // namespace
 
-void TeamSelectLeagueLoad() { TeamSelectBodyLoad(kMember); }
-void TeamSelectLeagueFrame() { TeamSelectBodyFrame(kMember); }
-void TeamSelectLeagueResume() { TeamSelectBodyResume(kMember); }
-void TeamSelectLeagueDrawBox(int32_t box, SurfaceInt* target) { TeamSelectBodyDrawBox(kMember, box, target); }
+void TeamSelectLeagueLoad() { TeamSelectBodyLoad(kTeamSelectLeagueMember); }
+void TeamSelectLeagueFrame() { TeamSelectBodyFrame(kTeamSelectLeagueMember); }
+void TeamSelectLeagueResume() { TeamSelectBodyResume(kTeamSelectLeagueMember); }
+void TeamSelectLeagueDrawBox(int32_t box, SurfaceInt* target) {
+    TeamSelectBodyDrawBox(kTeamSelectLeagueMember, box, target);
+}
 void TeamSelectLeagueDrawBoxes(int32_t position) {
     SurfaceInt render = CompRender();
-    TeamSelectBodyDrawBoxes(kMember, position, &render);
+    TeamSelectBodyDrawBoxes(kTeamSelectLeagueMember, position, &render);
 }
 void TeamSelectLeagueDrawName(int32_t box, int32_t team, SurfaceInt* target) {
-    TeamSelectBodyDrawName(kMember, box, team, target);
+    TeamSelectBodyDrawName(kTeamSelectLeagueMember, box, team, target);
 }
 void TeamSelectLeagueDrawCounter(int32_t box, int32_t count, int32_t size, SurfaceInt* target) {
-    TeamSelectBodyDrawCounter(kMember, box, count, size, target);
+    TeamSelectBodyDrawCounter(kTeamSelectLeagueMember, box, count, size, target);
 }
 
 void TeamSelectReset() {

@@ -11,54 +11,60 @@ TeamSelectState WorldCupTeamSelect;
 namespace {
 
 // The four-team schedule every group plays.
-int32_t Start(int32_t size) {
+int32_t TeamSelectWorldcupStart(int32_t size) {
     FixtureScheduleBuildB(4);
     if (FixtureDoneGet() != 1) return 0;
     WorldCupNew(FixtureTable, size, 0, CompetitionTeamList);
     return 1;
 }
 
-void Suspend();
-void Leave();
+void TeamSelectWorldcupSuspend();
+void TeamSelectWorldcupLeave();
 
 }  // namespace
 
-ScreenRecord WorldCupTeamSelectScreen = {-1,      WorldCupTeamSelectRun,    WorldCupTeamSelectLoad,
-                                         Suspend, TeamSelectWorldCupResume, Leave};
+ScreenRecord WorldCupTeamSelectScreen = {-1,
+                                         WorldCupTeamSelectRun,
+                                         WorldCupTeamSelectLoad,
+                                         TeamSelectWorldcupSuspend,
+                                         TeamSelectWorldCupResume,
+                                         TeamSelectWorldcupLeave};
 
 namespace {
 
-const TeamSelectMember kMember = {"team_select_worldcup",
-                                  &WorldCupTeamSelect,
-                                  &WorldCupTeamSelectScreen,
-                                  &WorldCupRecord.TeamCount,
-                                  32,
-                                  1,
-                                  1,
-                                  Start,
-                                  &WorldCupDispatchScreen,
-                                  &WorldCupEntryState,
-                                  GAME_MODE_WORLD_CUP,
-                                  WorldCupSelClear,
-                                  WorldCupSelInit,
-                                  WorldCupSelCount};
+const TeamSelectMember kTeamSelectWorldcupMember = {"team_select_worldcup",
+                                                    &WorldCupTeamSelect,
+                                                    &WorldCupTeamSelectScreen,
+                                                    &WorldCupRecord.TeamCount,
+                                                    32,
+                                                    1,
+                                                    1,
+                                                    TeamSelectWorldcupStart,
+                                                    &WorldCupDispatchScreen,
+                                                    &WorldCupEntryState,
+                                                    GAME_MODE_WORLD_CUP,
+                                                    WorldCupSelClear,
+                                                    WorldCupSelInit,
+                                                    WorldCupSelCount};
 
-void Suspend() { TeamSelectBodySuspend(kMember); }
-void Leave() { TeamSelectBodyLeave(kMember); }
+void TeamSelectWorldcupSuspend() { TeamSelectBodySuspend(kTeamSelectWorldcupMember); }
+void TeamSelectWorldcupLeave() { TeamSelectBodyLeave(kTeamSelectWorldcupMember); }
 
 }  // namespace
 
-void WorldCupTeamSelectLoad() { TeamSelectBodyLoad(kMember); }
-void WorldCupTeamSelectRun() { TeamSelectBodyFrame(kMember); }
-void TeamSelectWorldCupResume() { TeamSelectBodyResume(kMember); }
-void WorldCupTeamSelectDrawBox(int32_t box, SurfaceInt* target) { TeamSelectBodyDrawBox(kMember, box, target); }
+void WorldCupTeamSelectLoad() { TeamSelectBodyLoad(kTeamSelectWorldcupMember); }
+void WorldCupTeamSelectRun() { TeamSelectBodyFrame(kTeamSelectWorldcupMember); }
+void TeamSelectWorldCupResume() { TeamSelectBodyResume(kTeamSelectWorldcupMember); }
+void WorldCupTeamSelectDrawBox(int32_t box, SurfaceInt* target) {
+    TeamSelectBodyDrawBox(kTeamSelectWorldcupMember, box, target);
+}
 void WorldCupTeamSelectDrawBoxes(int32_t position) {
     SurfaceInt render = CompRender();
-    TeamSelectBodyDrawBoxes(kMember, position, &render);
+    TeamSelectBodyDrawBoxes(kTeamSelectWorldcupMember, position, &render);
 }
 void WorldCupTeamSelectDrawName(int32_t box, int32_t team, SurfaceInt* target) {
-    TeamSelectBodyDrawName(kMember, box, team, target);
+    TeamSelectBodyDrawName(kTeamSelectWorldcupMember, box, team, target);
 }
 void WorldCupTeamSelectDrawCounter(int32_t box, int32_t count, int32_t size, SurfaceInt* target) {
-    TeamSelectBodyDrawCounter(kMember, box, count, size, target);
+    TeamSelectBodyDrawCounter(kTeamSelectWorldcupMember, box, count, size, target);
 }

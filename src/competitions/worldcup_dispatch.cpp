@@ -46,12 +46,12 @@ int32_t FirstRowOfRound(int32_t group, int32_t round) {
     return 0;
 }
 
-const CompTeamEntry& Side(uint16_t index) {
+const CompTeamEntry& WorldcupDispatchSide(uint16_t index) {
     QASSERT(index < WC_TEAMS, "group slot outside the team list", "Range Error");
     return W().GroupTeams[index];
 }
 
-void ShowMainPage() {
+void WorldcupDispatchShowMainPage() {
     ScreenPush(&WorldCupMainScreen);
     KnockoutPending = 0;
 }
@@ -69,7 +69,7 @@ void GroupDecided(const FixtureRow& row, int32_t group, int32_t handedOver) {
 void GroupStageOver() {
     W().GroupStageDone = 1;
     WorldCupSortStandings();
-    ShowMainPage();
+    WorldcupDispatchShowMainPage();
 }
 
 void GroupFrame() {
@@ -89,14 +89,14 @@ void GroupFrame() {
             r.NextFixture = FirstRowOfRound(r.CurGroup, r.CurRound);
             WorldCupSortStandings();
             WorldCupShowMatch(r.CurRound, r.CurGroup);
-            ShowMainPage();
+            WorldcupDispatchShowMainPage();
             return;
         }
         if (KnockoutRoundStart) {
             r.NextMatchShown = 1;
             KnockoutRoundStart = 0;
             WorldCupShowMatch(r.NextFixture + 1, r.CurGroup);
-            ShowMainPage();
+            WorldcupDispatchShowMainPage();
             return;
         }
         if (KnockoutDone >= 2) {
@@ -125,8 +125,8 @@ void GroupFrame() {
             continue;
         }
         FixtureRow& row = r.GroupFixtures[Group(ShownGroup)][r.NextFixture];
-        const CompTeamEntry& home = Side(row.home);
-        const CompTeamEntry& away = Side(row.away);
+        const CompTeamEntry& home = WorldcupDispatchSide(row.home);
+        const CompTeamEntry& away = WorldcupDispatchSide(row.away);
         if (row.played) {
             ++r.NextFixture;
             ShownGroup = r.CurGroup;
@@ -161,7 +161,8 @@ void GroupRecord() {
     if (KnockoutPending != 1) return;
     WorldCupMusicRestart();
     FixtureRow& row = r.GroupFixtures[Group(ShownGroup)][r.NextFixture];
-    CompHandedOverResult(row, Side(row.home).kind == KIND_HUMAN, Side(row.away).kind == KIND_HUMAN);
+    CompHandedOverResult(row, WorldcupDispatchSide(row.home).kind == KIND_HUMAN,
+                         WorldcupDispatchSide(row.away).kind == KIND_HUMAN);
     SideComputer[0] = SideComputer[1] = 0;
     if (!row.played) return;
     GroupDecided(row, ShownGroup, 1);

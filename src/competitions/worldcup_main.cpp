@@ -37,14 +37,14 @@ namespace {
 
 // Slot 0 the group label (the knock-out's round label), 1 the round label,
 // 2 ... 33 the match lines' boxes.
-constexpr int32_t BOX_SLOTS = 34;
+constexpr int32_t WORLDCUPMAIN_BOX_SLOTS = 34;
 
-CompMainPage gPage = {&WorldCupMainScreen, "back13.ppm", 1011, {}, {}, {}, {}, {}, {}, 1, 0};
-ScreenRect gSlots[BOX_SLOTS];
+CompMainPage gWorldcupMainPage = {&WorldCupMainScreen, "back13.ppm", 1011, {}, {}, {}, {}, {}, {}, 1, 0};
+ScreenRect gWorldcupMainSlots[WORLDCUPMAIN_BOX_SLOTS];
 
-const int32_t kRowY[8] = {150, 182, 214, 246, 278, 310, 343, 375};
+const int32_t kWorldcupMainRowY[8] = {150, 182, 214, 246, 278, 310, 343, 375};
 // The knock-out round's name by KnockoutStage 0-3.
-const int32_t kStageItem[4] = {110, 99, 109, 210};
+const int32_t kWorldcupMainStageItem[4] = {110, 99, 109, 210};
 
 const CompControlDef kToolbar[] = {{0, 16, 1, 0, 67, 119, 211, 0}, {1, 17, 1, 0, 67, 182, 192, 0},
                                    {2, 3, 0, 0, 67, 246, 184, 0},  {3, 9, 1, 0, 67, 310, 187, 0},
@@ -55,10 +55,10 @@ const CompControlDef kArrows[] = {{8, 13, 1, 2, 277, 113, 196, 0},
                                   {10, 13, 1, 2, 277, 158, 198, 0},
                                   {11, 12, 1, 2, 494, 158, 197, 0}};
 
-void FreeControls() { CompPageLeaveRows(gPage.rows, 12); }
-void Leave() { CompMainLeave(gPage); }
+void WorldcupMainFreeControls() { CompPageLeaveRows(gWorldcupMainPage.rows, 12); }
+void WorldcupMainLeave() { CompMainLeave(gWorldcupMainPage); }
 
-void GroupLabel(int32_t rewrite) {
+void WorldcupMainGroupLabel(int32_t rewrite) {
     char item[MENU_TEXT_BYTES] = {}, text[MENU_TEXT_BYTES + 8];
     MenuText(107, 1000, item);
     std::snprintf(text, sizeof text, "%s %d", item, WorldCupShownGroup + 1);
@@ -69,12 +69,12 @@ void RoundLabel(int32_t rewrite) {
     WorldCupBuildControls(1, 388, 158, WorldCupFormatRoundLabel(WorldCupShownRound), rewrite, 0);
 }
 
-void Act(int32_t code) {
+void WorldcupMainAct(int32_t code) {
     WorldCupBlock& r = WorldCupRecord;
     switch (code) {
     case 1000:
         ClearMouseBackground(1);
-        FreeControls();
+        WorldcupMainFreeControls();
         WorldCupGroupPageSetGroup(WorldCupShownGroup);
         WorldCupSortStandings();
         ScreenPush(&WorldCupGroupScreen);
@@ -83,34 +83,34 @@ void Act(int32_t code) {
         // The controls go before the push: the scorer page builds its
         // own.
         ClearMouseBackground(1);
-        FreeControls();
+        WorldcupMainFreeControls();
         WorldCupSortScorers();
         ScreenPush(&WorldCupScorerScreen);
         break;
     case 1003:
-        FreeControls();
+        WorldcupMainFreeControls();
         RequestedSaveKind = 1;
         ScreenPush(&SaveScreen);
         break;
     case 1004:
-        FreeControls();
+        WorldcupMainFreeControls();
         PendingAction = 2;
         ScreenPush(&ConfirmScreen);
         break;
     case 1005:
-        Leave();
+        WorldcupMainLeave();
         PendingAction = 3;
         ScreenPush(&ConfirmScreen);
         break;
     case 1006:
         if (!r.FinalPlayed) {
             if (!worldcup::KnockoutPendingGet()) {
-                Leave();
+                WorldcupMainLeave();
                 ScreenPop(nullptr);
                 break;
             }
             TeamLineupBuild(MatchTeams[0], MatchTeams[1]);
-            Leave();
+            WorldcupMainLeave();
             // The captions read the phase, and the round of a group
             // match or the knock-out's stage.
             CompetitionStage.phase = r.Phase;
@@ -120,7 +120,7 @@ void Act(int32_t code) {
         } else {
             const FixtureRow& final = r.Knockout0[0];
             const uint16_t winner = final.homeGoals < final.awayGoals ? final.away : final.home;
-            Leave();
+            WorldcupMainLeave();
             if (winner < WC_KNOCKOUT_TEAMS && r.KnockoutTeams[winner].kind == KIND_HUMAN) {
                 ScreenPush(&WorldCupEndScreen);
             } else {
@@ -132,7 +132,7 @@ void Act(int32_t code) {
     case 1008:
     case 1009:
         WorldCupShowMatch(WorldCupShownRound, WorldCupShownGroup + (code == 1008 ? -1 : 1));
-        GroupLabel(1);
+        WorldcupMainGroupLabel(1);
         WorldCupDrawGroups(WorldCupShownRound, WorldCupShownGroup, 1);
         break;
     case 1010:
@@ -170,12 +170,13 @@ const char* WorldCupFormatRoundLabel(int32_t n) {
 }
 
 void WorldCupBuildControls(int32_t slot, int32_t x, int32_t y, const char* text, int32_t rewrite, int32_t highlight) {
-    CompLabelBox(&gPage.back, CompBoxSlots{gSlots, BOX_SLOTS}, slot, x, y, text, rewrite, highlight);
+    CompLabelBox(&gWorldcupMainPage.back, CompBoxSlots{gWorldcupMainSlots, WORLDCUPMAIN_BOX_SLOTS}, slot, x, y, text,
+                 rewrite, highlight);
 }
 
 void WorldCupDrawGroups(int32_t round, int32_t group, int32_t rewrite) {
     const WorldCupBlock& r = WorldCupRecord;
-    const CompBoxSlots slots{gSlots, BOX_SLOTS};
+    const CompBoxSlots slots{gWorldcupMainSlots, WORLDCUPMAIN_BOX_SLOTS};
     if (r.Phase == 0) {
         if (group < 0 || group >= WC_GROUPS) return;
         int32_t first = -1;
@@ -184,8 +185,8 @@ void WorldCupDrawGroups(int32_t round, int32_t group, int32_t rewrite) {
         if (first < 0) return;
         const int32_t ys[2] = {220, 252};
         for (int32_t k = 0; k < 2 && first + k < WC_GROUP_ROWS; ++k)
-            CompMatchLine(&gPage.back, slots, 2 + 4 * k, ys[k], r.GroupFixtures[group][first + k], r.GroupTeams,
-                          WC_TEAMS, r.Teams, rewrite);
+            CompMatchLine(&gWorldcupMainPage.back, slots, 2 + 4 * k, ys[k], r.GroupFixtures[group][first + k],
+                          r.GroupTeams, WC_TEAMS, r.Teams, rewrite);
         return;
     }
     int32_t count = 0;
@@ -193,49 +194,50 @@ void WorldCupDrawGroups(int32_t round, int32_t group, int32_t rewrite) {
     if (!block) return;
     const int32_t matches = count / 2;
     if (matches == 1) {
-        CompMatchLine(&gPage.back, slots, 2, 214, block[0], r.KnockoutTeams, WC_KNOCKOUT_TEAMS, r.Teams, rewrite);
+        CompMatchLine(&gWorldcupMainPage.back, slots, 2, 214, block[0], r.KnockoutTeams, WC_KNOCKOUT_TEAMS, r.Teams,
+                      rewrite);
         return;
     }
     for (int32_t i = 0; i < matches && i < 8; ++i)
-        CompMatchLine(&gPage.back, slots, 2 + 4 * i, kRowY[i], block[i], r.KnockoutTeams, WC_KNOCKOUT_TEAMS, r.Teams,
-                      rewrite);
+        CompMatchLine(&gWorldcupMainPage.back, slots, 2 + 4 * i, kWorldcupMainRowY[i], block[i], r.KnockoutTeams,
+                      WC_KNOCKOUT_TEAMS, r.Teams, rewrite);
 }
 
 void WorldCupLoad() {
     CompMusicRestart(&WorldCupMusicRestartFlag);
-    std::memset(gSlots, 0, sizeof gSlots);
-    CompMainBegin(gPage);
-    CompLargeTitle("WORLD CUP", &gPage.back);
-    for (const CompControlDef& c : kToolbar) CompMainControl(gPage, c);
+    std::memset(gWorldcupMainSlots, 0, sizeof gWorldcupMainSlots);
+    CompMainBegin(gWorldcupMainPage);
+    CompLargeTitle("WORLD CUP", &gWorldcupMainPage.back);
+    for (const CompControlDef& c : kToolbar) CompMainControl(gWorldcupMainPage, c);
     const WorldCupBlock& r = WorldCupRecord;
     if (r.Phase == 0) {
-        GroupLabel(0);
+        WorldcupMainGroupLabel(0);
         RoundLabel(0);
-        for (const CompControlDef& c : kArrows) CompMainControl(gPage, c);
+        for (const CompControlDef& c : kArrows) CompMainControl(gWorldcupMainPage, c);
     } else {
         char text[MENU_TEXT_BYTES] = {};
-        if (r.KnockoutStage >= 0 && r.KnockoutStage <= 3) MenuText(kStageItem[r.KnockoutStage], 1000, text);
+        if (r.KnockoutStage >= 0 && r.KnockoutStage <= 3) MenuText(kWorldcupMainStageItem[r.KnockoutStage], 1000, text);
         WorldCupBuildControls(0, 388, 108, text, 0, 0);
     }
     WorldCupDrawGroups(WorldCupShownRound, WorldCupShownGroup, 0);
-    CompMainOpened(gPage);
+    CompMainOpened(gWorldcupMainPage);
 }
 
-void WorldCupRun() { CompMainFrame(gPage, Act); }
+void WorldCupRun() { CompMainFrame(gWorldcupMainPage, WorldcupMainAct); }
 
-void WorldCupResume() { CompPageResume(&gPage.reload, WorldCupLoad); }
+void WorldCupResume() { CompPageResume(&gWorldcupMainPage.reload, WorldCupLoad); }
 
 // The other pages' parts (worldcup_group_page.cpp, worldcup_scorer_page.cpp).
 void WorldCupGroupPageReset();
 void WorldCupScorerPageReset();
 
 void WorldCupPagesReset() {
-    gPage.reload = 1;
-    gPage.helpShown = 0;
+    gWorldcupMainPage.reload = 1;
+    gWorldcupMainPage.helpShown = 0;
     WorldCupShownGroup = 0;
     WorldCupShownRound = 1;
     WorldCupMusicRestartFlag = 0;
-    gPage.back = SurfaceInt{};
+    gWorldcupMainPage.back = SurfaceInt{};
     WorldCupMainScreen.StackIndex = -1;
     WorldCupGroupPageReset();
     WorldCupScorerPageReset();

@@ -15,7 +15,7 @@ namespace {
 // The ranks the scroll may bring to the top line: 184 puts the last of the
 // 192 rows on the last line.
 constexpr int32_t SCROLL_RANKS = 184;
-CompScorerPage gPage = {
+CompScorerPage gWorldcupScorerPagePage = {
     &WorldCupScorerScreen, 1, WorldCupPage12Draw, &WorldCupFirstRank, &WorldCupScrollLimit, {}, {}, {}, {}, {}, 1, 0};
 }  // namespace
 
@@ -24,7 +24,7 @@ void WorldCupPage12Draw(int32_t first, SurfaceInt* surface) {
 }
 
 void WorldCupPage12Load() {
-    CompScorerPageOpen(gPage, 1);
+    CompScorerPageOpen(gWorldcupScorerPagePage, 1);
     // One less than the first rank without goals; when every rank scanned
     // has goals, the last row may reach the last line.
     WorldCupScrollLimit = SCROLL_RANKS;
@@ -35,17 +35,17 @@ void WorldCupPage12Load() {
             break;
         }
     }
-    if (WorldCupScrollLimit == -1) CompScorerPageArrows(gPage);
+    if (WorldCupScrollLimit == -1) CompScorerPageArrows(gWorldcupScorerPagePage);
 }
 
-void WorldCupPage12Run() { CompScorerPageRun(gPage); }
+void WorldCupPage12Run() { CompScorerPageRun(gWorldcupScorerPagePage); }
 
-void WorldCupPage12Resume() { CompPageResume(&gPage.reload, WorldCupPage12Load); }
+void WorldCupPage12Resume() { CompPageResume(&gWorldcupScorerPagePage.reload, WorldCupPage12Load); }
 
 void WorldCupScorerPageReset() {
-    gPage.reload = 1;
-    gPage.redraw = 0;
-    gPage.back = SurfaceInt{};
+    gWorldcupScorerPagePage.reload = 1;
+    gWorldcupScorerPagePage.redraw = 0;
+    gWorldcupScorerPagePage.back = SurfaceInt{};
     WorldCupFirstRank = WorldCupScrollLimit = 0;
     WorldCupScorerScreen.StackIndex = -1;
 }

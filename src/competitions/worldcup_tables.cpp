@@ -27,7 +27,7 @@ StandingRow& GroupRow(int32_t group, int32_t index) {
 }
 
 // The entry of an index in the current phase's team table.
-const CompTeamEntry& EntryAt(int32_t index) {
+const CompTeamEntry& WorldcupTablesEntryAt(int32_t index) {
     const WorldCupBlock& r = WorldCupRecord;
     bool knockout = r.Phase == 1;
     QASSERT(index >= 0 && index < (knockout ? WC_KNOCKOUT_TEAMS : WC_TEAMS), "team outside the phase's list",
@@ -37,7 +37,9 @@ const CompTeamEntry& EntryAt(int32_t index) {
     return e;
 }
 
-const TeamRecord& TeamAt(int32_t index) { return WorldCupRecord.Teams[EntryAt(index).team]; }
+const TeamRecord& WorldcupTablesTeamAt(int32_t index) {
+    return WorldCupRecord.Teams[WorldcupTablesEntryAt(index).team];
+}
 
 }  // namespace
 
@@ -91,15 +93,16 @@ int32_t StandingsFindRank(int32_t rank, int32_t group) {
 void StandingsRowSwap(StandingRow& a, StandingRow& b) { std::swap(a, b); }
 
 void WorldCupScorerTallyRandom(int32_t side, int32_t index, int32_t goals, int32_t handedOver) {
-    CompScorerTallyRandom(WorldCupRecord.Scorers, TeamAt(index), side, goals, handedOver);
+    CompScorerTallyRandom(WorldCupRecord.Scorers, WorldcupTablesTeamAt(index), side, goals, handedOver);
 }
 
 void WorldCupScorerTallyStats(int32_t side, int32_t index, int32_t goals) {
-    CompScorerTallyStats(WorldCupRecord.Scorers, TeamAt(index), side, goals);
+    CompScorerTallyStats(WorldCupRecord.Scorers, WorldcupTablesTeamAt(index), side, goals);
 }
 
 void WorldCupAddScorers(int32_t home, int32_t hg, int32_t away, int32_t ag, int32_t handedOver) {
-    CompAddScorers(home, hg, away, ag, handedOver, EntryAt, WorldCupScorerTallyRandom, WorldCupScorerTallyStats);
+    CompAddScorers(home, hg, away, ag, handedOver, WorldcupTablesEntryAt, WorldCupScorerTallyRandom,
+                   WorldCupScorerTallyStats);
 }
 
 int32_t CompareScorers(const ScorerRow& a, const ScorerRow& b) { return TourCompareScorers(a, b); }

@@ -75,7 +75,7 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     return r;
 }
 
-void ReadName(IDirect3DRMObject* object, char (&name)[40]) {
+void ConvbuildReadName(IDirect3DRMObject* object, char (&name)[40]) {
     DWORD size = sizeof name;
     name[0] = 0;
     if (object->GetName(&size, name) != D3DRM_OK) name[0] = 0;
@@ -487,7 +487,7 @@ void ModelBuildObject(IDirect3DRMMeshBuilder2* mesh) {
     // Centre query.
     if (CentreQueryList) {
         char name[40];
-        ReadName(mesh, name);
+        ConvbuildReadName(mesh, name);
         for (int32_t q = 0; q < CentreQueryList->Count && q < MAX_CENTRE_QUERIES; ++q)
             if (CentreQueryList->Names[q] && std::strcmp(CentreQueryList->Names[q], name) == 0) {
                 D3DRMBOX box{};
@@ -509,7 +509,7 @@ void ModelBuildFromFrame(IDirect3DRMFrame2* frame) {
 
 void ModelBuildFrameTree(IDirect3DRMFrame2* frame, const D3DMATRIX& parentWorld) {
     char name[40];
-    ReadName(frame, name);
+    ConvbuildReadName(frame, name);
     ColourModeFromName(name);
     if (name[0] == '_' && name[1] == '0') return;
 

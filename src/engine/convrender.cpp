@@ -61,7 +61,7 @@ float ProjGiven = 1.0f;  // the scale as given to ProjectionSet
 // visibility test transforms through it.
 float CurWorld[16];
 
-void LoadWorld() {
+void ConvrenderLoadWorld() {
     if (D3DDevice2) D3DDevice2->SetTransform(D3DTRANSFORMSTATE_WORLD, reinterpret_cast<const D3DMATRIX*>(CurWorld));
 }
 
@@ -204,7 +204,7 @@ void ApplyBillboard(SceneFrame* f, const float (*b)[4]) {
     f->World[3][1] = t[1];
     f->World[3][2] = t[2];
     std::memcpy(CurWorld, f->World, sizeof CurWorld);
-    LoadWorld();
+    ConvrenderLoadWorld();
 }
 
 // An on-screen group's children in the order they were added (the list
@@ -316,7 +316,7 @@ void RenderTreeCollect(SceneFrame* f) {
         t[13] = 1.0f;
         std::memcpy(CurWorld, t, sizeof CurWorld);
     }
-    LoadWorld();
+    ConvrenderLoadWorld();
     std::memcpy(f->World, CurWorld, sizeof f->World);
 
     // A flat overlay already faces the viewer: turning it by the match
@@ -346,7 +346,7 @@ void RenderTreeCollect(SceneFrame* f) {
         for (SceneFrame* c = f->FirstChild; c; c = c->NextSibling) RenderTreeCollect(c);
 
     std::memcpy(CurWorld, saved, sizeof CurWorld);
-    LoadWorld();
+    ConvrenderLoadWorld();
 }
 
 int32_t VisualClipTest(Visual* v, RenderEntry* entry) {

@@ -24,7 +24,7 @@ std::string WriteLog(const std::string& text) {
 // The log is written, and whatever became of it, the report itself goes to
 // the viewer, so a folder without write permission or a stale log never
 // hides or replaces today's error.
-[[noreturn]] void Report(const std::string& report, UINT show, bool debugger) {
+[[noreturn]] void FatalReport(const std::string& report, UINT show, bool debugger) {
     PlatSetErrorReport(report, WriteLog(report));
     if (debugger) OutputDebugString(report.c_str());
     WinExec("quenor_error.exe /error.log", show);
@@ -53,7 +53,7 @@ void FatalError(const char* expression, const char* file, int line, const char* 
     if (!message) report = Format("\n%s\n%s\nat line %d", OrNull(expression), OrNull(file), line);
     else
         report = Format("\n%s\n%s\nat line %d\n%s %s", OrNull(expression), OrNull(file), line, message, OrNull(detail));
-    Report(report, SW_SHOW, false);
+    FatalReport(report, SW_SHOW, false);
 }
 
-void ErrorLogAndExit(const char* text, int) { Report(OrNull(text), SW_SHOWDEFAULT, true); }
+void ErrorLogAndExit(const char* text, int) { FatalReport(OrNull(text), SW_SHOWDEFAULT, true); }

@@ -74,7 +74,7 @@ const SceneRecord& PlayerRecord(int32_t slot) {
     return *ScenePlayers.Record(slot);
 }
 
-void SetIdentity(float m[4][4]) {
+void GintSetIdentity(float m[4][4]) {
     std::memset(m, 0, sizeof(float) * 16);
     m[0][0] = m[1][1] = m[2][2] = m[3][3] = 1.0f;
 }
@@ -293,7 +293,7 @@ void SceneLoad(const char* name) {
     SceneRoot->Flags |= FRAME_REGISTERED;
     SceneRootIndex = NRFrames;
     RFrames[NRFrames++] = SceneRoot;
-    SetIdentity(SceneRoot->Local);
+    GintSetIdentity(SceneRoot->Local);
 
     char list[100];
     SceneListName(buffer, "anf", list, sizeof list);
@@ -309,7 +309,7 @@ void SceneLoad(const char* name) {
     if (!RFrames[NRFrames]) Fail("RFrames[NRFrames]", __LINE__, "No Ball Found", nullptr);
     if (shadow) {
         FrameAttachMarked(ball, shadow);
-        SetIdentity(shadow->Local);
+        GintSetIdentity(shadow->Local);
         shadow->Local[1][1] = -1.0f;
     }
     BallFrameIndex = NRFrames;

@@ -120,7 +120,9 @@ private:
 };
 RecordCopies Written, Played;
 
-[[noreturn]] void Fail(const char* expression, int line) { FatalError(expression, "imcode", line, kMemory, nullptr); }
+[[noreturn]] void ImcodeFail(const char* expression, int line) {
+    FatalError(expression, "imcode", line, kMemory, nullptr);
+}
 
 // Type 5: the recorded frame time. A time outside 0-100 ms (a damaged
 // recording) counts as the longest frame, so that no pacing waits for ever.
@@ -282,8 +284,8 @@ void RecBeginFrame() {
     if (!Recording) return;
     Written.WriteBack();
     if (Rec.FrameLength == -1) Rec.FrameLength = Head - CurrFrame + 1;
-    else if (Head - CurrFrame + 1 != Rec.FrameLength) Fail("(Head-CurrFrame)==Rec.FrameLength", __LINE__);
-    if (Head >= L_RECORD_BUFFER) Fail("Head<L_RECORD_BUFFER", __LINE__);
+    else if (Head - CurrFrame + 1 != Rec.FrameLength) ImcodeFail("(Head-CurrFrame)==Rec.FrameLength", __LINE__);
+    if (Head >= L_RECORD_BUFFER) ImcodeFail("Head<L_RECORD_BUFFER", __LINE__);
     RecordBuffer[Head] = REC_END_OF_FRAME;
     if (Rec.FrameCount < REC_RING_FRAMES) ++Rec.FrameCount;
     if (FrameIndex < kLastFrame) {
@@ -302,7 +304,7 @@ void* RecWriteObject(void* object, int32_t type) {
     if (type < 0 || type >= REC_MAX_TYPES)
         FatalError("type<REC_MAX_TYPES", "imcode", __LINE__, "Wrong Record Type", nullptr);
     const int32_t dim = ObjectTable[type].dim;
-    if (Head + dim + 1 > L_RECORD_BUFFER) Fail("Head+ObjectTable[type].dim+1<=L_RECORD_BUFFER", __LINE__);
+    if (Head + dim + 1 > L_RECORD_BUFFER) ImcodeFail("Head+ObjectTable[type].dim+1<=L_RECORD_BUFFER", __LINE__);
     RecordBuffer[Head] = uint8_t(type);
     std::memcpy(RecordBuffer + Head + 1, object, size_t(dim));
     void* copy = Written.Take(Head + 1, dim);

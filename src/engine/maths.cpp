@@ -63,7 +63,7 @@ float ScratchRotX[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 float ScratchRotY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 float ScratchRotZ[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-void SetIdentity(float* m) {
+void MathsSetIdentity(float* m) {
     std::memset(m, 0, 16 * sizeof(float));
     m[0] = m[5] = m[10] = m[15] = 1.0f;
 }
@@ -288,17 +288,17 @@ void MatrixSetRotationZ(float* m, float angle) {
 }
 
 void MatrixRotationX(float* out, float angle) {
-    SetIdentity(out);
+    MathsSetIdentity(out);
     MatrixSetRotationX(out, angle);
 }
 
 void MatrixRotationY(float* out, float angle) {
-    SetIdentity(out);
+    MathsSetIdentity(out);
     MatrixSetRotationY(out, angle);
 }
 
 void MatrixRotationZ(float* out, float angle) {
-    SetIdentity(out);
+    MathsSetIdentity(out);
     MatrixSetRotationZ(out, angle);
 }
 

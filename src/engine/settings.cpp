@@ -82,7 +82,7 @@ namespace {
 RegReportFn gReport = nullptr;
 
 // A failure of the registry routines: the setup shows it, the game does not.
-void Report(const char* fmt, long a, long b = 0, long c = 0) {
+void SettingsReport(const char* fmt, long a, long b = 0, long c = 0) {
     if (!gReport) return;
     char text[128];
     std::snprintf(text, sizeof text, fmt, a, b, c);
@@ -96,14 +96,14 @@ void RegSetReport(RegReportFn report) { gReport = report; }
 void RegValueReadAt(int32_t index, char* name, char* data, const char* keyPath, HKEY root) {
     HKEY key = nullptr;
     if (LONG r = RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key); r != ERROR_SUCCESS) {
-        Report("Error: RegOpenKeyEx = %ld", r);
+        SettingsReport("Error: RegOpenKeyEx = %ld", r);
         return;
     }
     DWORD maxData = 0;
     if (LONG r = RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxData,
                                  nullptr, nullptr);
         r != ERROR_SUCCESS)
-        Report("Error: RegQIK = %ld, %ld", r, __LINE__);
+        SettingsReport("Error: RegQIK = %ld, %ld", r, __LINE__);
     // The heap is the load's or the write's; a read outside them gets its own.
     bool ownHeap = RegHeap == nullptr;
     HANDLE heap = ownHeap ? HeapCreate(0, 0, 0) : RegHeap;
@@ -174,7 +174,7 @@ int32_t RegValueFind(const char* name) {
 void RegValueReplaceAt(int32_t index, const char* data, const char* keyPath, HKEY root) {
     HKEY key = nullptr;
     if (LONG r = RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key); r != ERROR_SUCCESS) {
-        Report("Error: RegOpenKeyEx = %ld", r);
+        SettingsReport("Error: RegOpenKeyEx = %ld", r);
         return;
     }
     char name[128];
@@ -186,7 +186,7 @@ void RegValueReplaceAt(int32_t index, const char* data, const char* keyPath, HKE
         // into still holds it.
         DWORD len = static_cast<DWORD>(std::strlen(data));
         if (LONG r = RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data), len); r != ERROR_SUCCESS)
-            Report("Error: RegEnumValue = %ld, cbData = %ld, line %ld", r, long(len), __LINE__);
+            SettingsReport("Error: RegEnumValue = %ld, cbData = %ld, line %ld", r, long(len), __LINE__);
     }
     RegCloseKey(key);
 }
@@ -194,12 +194,12 @@ void RegValueReplaceAt(int32_t index, const char* data, const char* keyPath, HKE
 void RegValueAdd(const char* name, const char* data, const char* keyPath, HKEY root) {
     HKEY key = nullptr;
     if (LONG r = RegOpenKeyEx(root, keyPath, 0, KEY_ALL_ACCESS, &key); r != ERROR_SUCCESS) {
-        Report("Error: RegOpenKeyEx = %ld", r);
+        SettingsReport("Error: RegOpenKeyEx = %ld", r);
         return;
     }
     DWORD len = static_cast<DWORD>(std::strlen(data));
     if (LONG r = RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data), len); r != ERROR_SUCCESS)
-        Report("Error: RegEnumValue = %ld, cbData = %ld, line %ld", r, long(len), __LINE__);
+        SettingsReport("Error: RegEnumValue = %ld, cbData = %ld, line %ld", r, long(len), __LINE__);
     RegCloseKey(key);
 }
 

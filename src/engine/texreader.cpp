@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int32_t TEXERR_CORRUPT = 50;
-constexpr int32_t TEXERR_BITCOUNT = 60;
+constexpr int32_t TEXREADER_TEXERR_BITCOUNT = 60;
 constexpr int32_t TEXERR_PALETTE = 80;
 constexpr int32_t TEXERR_ATTACH = 90;
 
@@ -172,7 +172,7 @@ int32_t Fill(const DDSURFACEDESC& locked, Stream& image, Stream* companion, bool
     }
 
     const uint32_t bits = pf.dwRGBBitCount;
-    if (bits != 8 && bits != 16 && bits != 32) return TEXERR_BITCOUNT;
+    if (bits != 8 && bits != 16 && bits != 32) return TEXREADER_TEXERR_BITCOUNT;
     const Channel r(pf.dwRBitMask), g(pf.dwGBitMask), b(pf.dwBBitMask), a(pf.dwRGBAlphaBitMask);
     const bool opacity = pf.dwRGBAlphaBitMask && companion;
     const bool black = pf.dwRGBAlphaBitMask && !opacity && blackTransparency;
@@ -358,7 +358,7 @@ int32_t FillOverlap(const DDSURFACEDESC& locked, Stream& image, int32_t fileWidt
     const DDPIXELFORMAT& pf = locked.ddpfPixelFormat;
     const uint32_t bits = pf.dwRGBBitCount;
     if ((pf.dwFlags & (DDPF_PALETTEINDEXED8 | DDPF_PALETTEINDEXED4)) || (bits != 8 && bits != 16 && bits != 32))
-        return TEXERR_BITCOUNT;
+        return TEXREADER_TEXERR_BITCOUNT;
     const Channel r(pf.dwRBitMask), g(pf.dwGBitMask), b(pf.dwBBitMask);
     const uint32_t bytes = bits / 8;
     const uint32_t width = std::min(uint32_t(fileWidth), locked.dwWidth);

@@ -26,7 +26,7 @@ ScreenRecord* ReturnScreen = nullptr;
 GameOptionBlock OptionsBackup;
 
 namespace {
-constexpr int32_t kRows = 8;
+constexpr int32_t kConfirmRows = 8;
 MenuPage Page;
 SurfaceInt Panel{};
 SurfaceInt Black{};
@@ -44,7 +44,7 @@ void BackToReturnScreen() {
 
 void FreeControls() {
     ClearMouseBackground(1);
-    MenuFreeControls(Page.rows, kRows);
+    MenuFreeControls(Page.rows, kConfirmRows);
 }
 
 void QuitFrame() {
@@ -115,7 +115,7 @@ void ConfirmMenuLoad() {
     if (!DDraw2D) Graph2DInit(MainWnd);
     const SurfaceInt panel = Panel;
     MenuPageClear(Page);
-    Page.count = kRows;
+    Page.count = kConfirmRows;
     Page.hit.row = -1;
     MenuResetHover();
     SetMenuInputMode(MenuMouseChannel);

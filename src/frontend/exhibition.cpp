@@ -17,7 +17,7 @@ static const char* const GameModeNames[7] = {"PRACTICE", "EXHIBITION",  "QUENOR 
                                              "CUP TOUR", "ARCADE TOUR", "PENALTY"};
 
 namespace {
-MenuPage Page;
+MenuPage ExhibitionPage;
 
 // The hub toolbar with back and OK.
 constexpr MenuButton kBackOk[] = {{5, 1005, 6, 1, 2, 36, 439, 188}, {6, 1006, 7, 0, 2, 100, 439, 189}};
@@ -30,11 +30,11 @@ const PageCodeTarget kCodes[] = {{1002, &Back21Screen, GAME_MODE_NONE},
                                  {1050, &TeamSelectScreen, GAME_MODE_EXHIBITION}};
 
 void ExhibitionLoad() {
-    MenuPageOpen(Page, 14, "back2.ppm", 2);
-    MenuPageTitle(Page, 88);
-    MenuPageHubControls(Page, kBackOk, std::size(kBackOk), kHot, std::size(kHot));
+    MenuPageOpen(ExhibitionPage, 14, "back2.ppm", 2);
+    MenuPageTitle(ExhibitionPage, 88);
+    MenuPageHubControls(ExhibitionPage, kBackOk, std::size(kBackOk), kHot, std::size(kHot));
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
-    MenuPageReset(Page, 500.0f);
+    MenuPageReset(ExhibitionPage, 500.0f);
     SideComputer[0] = SideComputer[1] = 0;
 }
 
@@ -45,10 +45,10 @@ void ExhibitionResume() {
 }
 
 void ExhibitionFrame() {
-    const int32_t code = MenuPageInput(Page);
+    const int32_t code = MenuPageInput(ExhibitionPage);
     if (code) ExhibitionAction(code);
-    MenuPageHelpStrip(Page, 1007);
-    MenuPageEnd(Page);
+    MenuPageHelpStrip(ExhibitionPage, 1007);
+    MenuPageEnd(ExhibitionPage);
 }
 }  // namespace
 
@@ -58,9 +58,9 @@ void ExhibitionAction(int32_t code) {
         std::snprintf(trace, sizeof trace, "Scelta : %s\n", GameModeNames[1]);
         OutputDebugString(trace);
     }
-    MenuPageDispatch(Page, code, &ExhibitionScreen, true, kCodes, std::size(kCodes));
+    MenuPageDispatch(ExhibitionPage, code, &ExhibitionScreen, true, kCodes, std::size(kCodes));
 }
 
 ScreenRecord ExhibitionScreen = {-1, ExhibitionFrame, ExhibitionLoad, nullptr, ExhibitionResume, nullptr};
 
-void ExhibitionReset() { MenuPageClear(Page); }
+void ExhibitionReset() { MenuPageClear(ExhibitionPage); }

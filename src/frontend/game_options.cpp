@@ -13,7 +13,7 @@
 #include "ui2d/load_bitmap2d.h"
 
 namespace {
-MenuPage Page;
+MenuPage GameOptionsPage;
 GameOptionBlock Snapshot;
 int32_t Reload = 0;
 constexpr int32_t kSettings = 7;
@@ -44,7 +44,7 @@ void DrawSetting(int32_t i) {
         std::snprintf(Shown[i], sizeof Shown[i], "%s",
                       MenuItem(kSettingTable[i].items[std::clamp(v, 0, kSettingTable[i].hi)]));
     }
-    MenuPageValue(Page, kValueX, RowY(i), Shown[i]);
+    MenuPageValue(GameOptionsPage, kValueX, RowY(i), Shown[i]);
 }
 
 void GameOptionsResume() {
@@ -62,25 +62,25 @@ void GameOptionsDraw() {
 }
 
 void GameOptionsLoad() {
-    MenuPageOpen(Page, 22, "back7.ppm", 2);
+    MenuPageOpen(GameOptionsPage, 22, "back7.ppm", 2);
     std::memset(&Snapshot, 0, sizeof Snapshot);
     Snapshot = GameOptions;
-    OptionsPageToolbarBuild(Page);
+    OptionsPageToolbarBuild(GameOptionsPage);
     for (int32_t i = 0; i < kSettings; ++i) {
-        MenuPageButton(Page, MenuButton{8 + 2 * i, 1008 + 2 * i, 13, 1, 2, kMinusX, RowY(i), 0});
-        MenuPageButton(Page, MenuButton{9 + 2 * i, 1009 + 2 * i, 12, 1, 2, kPlusX, RowY(i), 0});
+        MenuPageButton(GameOptionsPage, MenuButton{8 + 2 * i, 1008 + 2 * i, 13, 1, 2, kMinusX, RowY(i), 0});
+        MenuPageButton(GameOptionsPage, MenuButton{9 + 2 * i, 1009 + 2 * i, 12, 1, 2, kPlusX, RowY(i), 0});
     }
     // The values go on the screen once the fade has shown the page.
     Reload = 1;
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
-    MenuPageReset(Page, 500.0f);
+    MenuPageReset(GameOptionsPage, 500.0f);
 }
 
 void GameOptionsAction(int32_t code) {
-    if (OptionsPageToolbar(Page, code)) return;
+    if (OptionsPageToolbar(GameOptionsPage, code)) return;
     if (code == 1005 || code == 1006) {
         Reload = 1;
-        OptionsPageLeave(Page, Snapshot, code, false);
+        OptionsPageLeave(GameOptionsPage, Snapshot, code, false);
         return;
     }
     if (code == 1007) {
@@ -96,12 +96,12 @@ void GameOptionsAction(int32_t code) {
     DrawSetting(i);
 }
 
-void GameOptionsFrame() { OptionsPageFrame(Page, &Reload, GameOptionsDraw, GameOptionsAction); }
+void GameOptionsFrame() { OptionsPageFrame(GameOptionsPage, &Reload, GameOptionsDraw, GameOptionsAction); }
 
 ScreenRecord GameOptionsScreen = {-1, GameOptionsFrame, GameOptionsLoad, nullptr, GameOptionsResume, nullptr};
 
 void GameOptionsPageReset() {
-    MenuPageClear(Page);
+    MenuPageClear(GameOptionsPage);
     std::memset(&Snapshot, 0, sizeof Snapshot);
     Reload = 0;
     std::memset(Shown, 0, sizeof Shown);

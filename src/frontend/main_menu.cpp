@@ -29,15 +29,15 @@ char FileAnimDat[260] = "";
 int32_t ViewDepth = 160000;
 
 namespace {
-MenuPage Page;
+MenuPage MainMenuPage;
 int32_t MainFirstEntry = 1;
 
-constexpr PageHotSpec kHot[] = {
+constexpr PageHotSpec kMainMenuHot[] = {
     {5, 1050, 149, 1}, {6, 1051, 213, 3}, {7, 1052, 277, 4}, {8, 1053, 341, 5}, {9, 1054, 406, 18}};
 // 1051-1054 only remember their code.
-const PageCodeTarget kCodes[] = {{1002, &Back21Screen, GAME_MODE_NONE},
-                                 {1003, &LoadScreen, PAGE_KEEP_MODE},
-                                 {1050, &ExhibitionScreen, PAGE_KEEP_MODE}};
+const PageCodeTarget kMainMenuCodes[] = {{1002, &Back21Screen, GAME_MODE_NONE},
+                                         {1003, &LoadScreen, PAGE_KEEP_MODE},
+                                         {1050, &ExhibitionScreen, PAGE_KEEP_MODE}};
 
 void MainMenuResume() {
     if (!DDraw2D) Graph2DInit(MainWnd);
@@ -74,13 +74,13 @@ void MainMenuLoad() {
         SndAttach("menu");
         SoundOptionApply(GameOptions.sound);
     }
-    MenuPageOpen(Page, 11, "back.ppm", MainFirstEntry ? 0 : 2);
+    MenuPageOpen(MainMenuPage, 11, "back.ppm", MainFirstEntry ? 0 : 2);
     TeamCountUpdate();
-    MenuPageTitle(Page, 87);
-    MenuPageHubControls(Page, nullptr, 0, kHot, std::size(kHot));
+    MenuPageTitle(MainMenuPage, 87);
+    MenuPageHubControls(MainMenuPage, nullptr, 0, kMainMenuHot, std::size(kMainMenuHot));
     if (MainFirstEntry) MenuPagePointer(192, 190);
     else MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
-    MenuPageReset(Page, 500.0f);
+    MenuPageReset(MainMenuPage, 500.0f);
     if (MainFirstEntry) {
         SndMasterFadeIn(500);
         CdPlayQueue(CD_MODE_TRACK, 1, 1, nullptr, 1);
@@ -92,19 +92,21 @@ void MainMenuLoad() {
     OutputDebugString(trace);
 }
 
-void MainMenuAction(int32_t code) { MenuPageDispatch(Page, code, &MainMenuScreen, true, kCodes, std::size(kCodes)); }
+void MainMenuAction(int32_t code) {
+    MenuPageDispatch(MainMenuPage, code, &MainMenuScreen, true, kMainMenuCodes, std::size(kMainMenuCodes));
+}
 
 void MainMenuFrame() {
-    const int32_t code = MenuPageInput(Page);
+    const int32_t code = MenuPageInput(MainMenuPage);
     if (code) MainMenuAction(code);
-    MenuPageHelpStrip(Page, 1007);
-    MenuPageEnd(Page);
+    MenuPageHelpStrip(MainMenuPage, 1007);
+    MenuPageEnd(MainMenuPage);
 }
 
 ScreenRecord MainMenuScreen = {-1, MainMenuFrame, MainMenuLoad, nullptr, MainMenuResume, MainMenuLeave};
 
 void MainMenuReset() {
-    MenuPageClear(Page);
+    MenuPageClear(MainMenuPage);
     MainFirstEntry = 1;
     SavedPointerPos = PointerPos{192, 190};
     LastMenuAction = 0;

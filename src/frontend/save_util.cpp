@@ -56,7 +56,7 @@ void SetupBlockRegister() {
     if (ObjectTable[0].dim != REPLAY_SETUP_BYTES) RecRegisterType(0, ObjectTable[0].handler, REPLAY_SETUP_BYTES);
 }
 
-void Debug(const std::string& line) { OutputDebugString((line + "\n").c_str()); }
+void SaveUtilDebug(const std::string& line) { OutputDebugString((line + "\n").c_str()); }
 
 // The label of an image, cut at 23 characters and terminated.
 void DescriptionSet(char* description, const char* text) {
@@ -109,10 +109,11 @@ void SaveFailed(const char* path, int err) {
     // its link, not an old file.
     const bool had = ::stat(host.c_str(), &st) == 0;
     const bool link = !had && ::lstat(host.c_str(), &st) == 0;
-    Debug(std::string("save: ") + PlatHostPath(path) + " could not be written: " + PlatErrorText(err ? err : EIO) +
-          (had    ? "; the slot keeps its old file"
-           : link ? "; the slot keeps its link, which leads to no file, and stays empty"
-                  : "; the slot stays empty"));
+    SaveUtilDebug(std::string("save: ") + PlatHostPath(path) +
+                  " could not be written: " + PlatErrorText(err ? err : EIO) +
+                  (had    ? "; the slot keeps its old file"
+                   : link ? "; the slot keeps its link, which leads to no file, and stays empty"
+                          : "; the slot stays empty"));
 }
 
 bool WriteImage(const char* path, const void* image, size_t size) {
@@ -211,7 +212,7 @@ std::string TeamImageCheck(const TeamSaveFile& t) {
 }
 
 void LoadFail(const char* path, const std::string& why) {
-    Debug(std::string("load: ") + PlatHostPath(path) + " " + why + "; nothing was loaded");
+    SaveUtilDebug(std::string("load: ") + PlatHostPath(path) + " " + why + "; nothing was loaded");
     gLoadFault = why;
     LoadFailed = 1;
     LoadDone = 0;
@@ -353,7 +354,7 @@ void LoadGameRead(int32_t row, int32_t first) {
     if (!SaveFilePath(kind, row - 11 + first, path, sizeof path)) {
         LoadFailed = 1;
         LoadDone = 0;
-        Debug("load: no slot " + std::to_string(row - 11 + first));
+        SaveUtilDebug("load: no slot " + std::to_string(row - 11 + first));
         return;
     }
     std::string why;
@@ -432,7 +433,7 @@ int32_t ReplayLoad(int32_t slot) {
     char path[600];
     if (slot > REPLAY_SLOTS || !SaveFilePath(SAVE_KIND_REPLAY, slot, path, sizeof path)) {
         LoadFailed = 1;
-        Debug("load: no replay slot " + std::to_string(slot));
+        SaveUtilDebug("load: no replay slot " + std::to_string(slot));
         return 0;
     }
     static std::vector<uint8_t> file;
@@ -449,7 +450,7 @@ int32_t ReplayLoad(int32_t slot) {
         if (!loaded) why = "has a recording the recorder refused";
     }
     if (!why.empty()) {
-        Debug(std::string("load: ") + PlatHostPath(path) + " " + why + "; the replay was not loaded");
+        SaveUtilDebug(std::string("load: ") + PlatHostPath(path) + " " + why + "; the replay was not loaded");
         LoadFailed = 1;
         return 0;
     }

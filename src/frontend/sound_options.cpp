@@ -14,9 +14,9 @@
 #include "ui2d/load_bitmap2d.h"
 
 namespace {
-MenuPage Page;
-GameOptionBlock Snapshot;
-int32_t Reload = 0;
+MenuPage SoundOptionsPage;
+GameOptionBlock SoundOptionsSnapshot;
+int32_t SoundOptionsReload = 0;
 char ShownLabel[8] = "";
 
 const char* const kMusicLabels[NUM_MUSIC_CHOICES] = {"DFT",  "RND",  "SHF",  "TRK1", "TRK2",
@@ -29,24 +29,25 @@ struct Channel {
     int32_t cy;
 };
 constexpr Channel kChannels[5] = {{1008, 5, 118}, {1011, 6, 182}, {1014, 1, 246}, {1017, 2, 310}, {1020, 0, 374}};
-constexpr int32_t kSwitchX = 250, kMinusX = 360, kValueX = 440, kPlusX = 520, kMusicY = 439;
+constexpr int32_t kSwitchX = 250, kSoundOptionsMinusX = 360, kSoundOptionsValueX = 440, kSoundOptionsPlusX = 520,
+                  kMusicY = 439;
 
 void DrawVolume(int32_t channel) {
     char text[16];
     std::snprintf(text, sizeof text, "%d%%", GameOptions.sound[kChannels[channel].record].volume);
-    MenuPageValue(Page, kValueX, kChannels[channel].cy, text);
+    MenuPageValue(SoundOptionsPage, kSoundOptionsValueX, kChannels[channel].cy, text);
 }
 
 void DrawLabel() {
     const int32_t i = MusicChoiceIndex(GameOptions.cdMusic);
     std::snprintf(ShownLabel, sizeof ShownLabel, "%s", kMusicLabels[i]);
-    MenuPageValue(Page, kValueX, kMusicY, ShownLabel);
+    MenuPageValue(SoundOptionsPage, kSoundOptionsValueX, kMusicY, ShownLabel);
 }
 
 // A switch shows its channel's state: pressed when on. The control keeps
 // the state, so the picture it puts back after a hover is the state's too.
 void DrawSwitch(int32_t channel, SurfaceInt* surface) {
-    PushControl& c = Page.buttons[8 + 3 * channel];
+    PushControl& c = SoundOptionsPage.buttons[8 + 3 * channel];
     const int32_t on = GameOptions.sound[kChannels[channel].record].on ? 1 : 0;
     if (!surface || !surface->p) {
         c.latched = on;
@@ -78,11 +79,11 @@ void Toggle(int32_t channel) {
                     CdPlayRequest.count);
     SurfaceInt render = PageRender();
     DrawSwitch(channel, &render);
-    DrawSwitch(channel, &Page.background);
+    DrawSwitch(channel, &SoundOptionsPage.background);
 }
 
 void SoundOptionsResume() {
-    Reload = 1;
+    SoundOptionsReload = 1;
     if (!DDraw2D) Graph2DInit(MainWnd);
     SoundOptionsLoad();
 }
@@ -109,38 +110,38 @@ void SoundVolumeFloor(const SoundChannelRecord* records) {
 }
 
 void SoundOptionsLoad() {
-    MenuPageOpen(Page, 25, "back5.ppm", 2);
-    OptionsPageToolbarBuild(Page);
+    MenuPageOpen(SoundOptionsPage, 25, "back5.ppm", 2);
+    OptionsPageToolbarBuild(SoundOptionsPage);
     for (int32_t i = 0; i < 5; ++i) {
         const int32_t cy = kChannels[i].cy, code = kChannels[i].toggle, row = 8 + 3 * i;
-        MenuPageButton(Page, MenuButton{row, code, 16, 1, 2, kSwitchX, cy, 0});
-        MenuPageButton(Page, MenuButton{row + 1, code + 1, 13, 1, 2, kMinusX, cy, 0});
-        MenuPageButton(Page, MenuButton{row + 2, code + 2, 12, 1, 2, kPlusX, cy, 0});
+        MenuPageButton(SoundOptionsPage, MenuButton{row, code, 16, 1, 2, kSwitchX, cy, 0});
+        MenuPageButton(SoundOptionsPage, MenuButton{row + 1, code + 1, 13, 1, 2, kSoundOptionsMinusX, cy, 0});
+        MenuPageButton(SoundOptionsPage, MenuButton{row + 2, code + 2, 12, 1, 2, kSoundOptionsPlusX, cy, 0});
     }
-    MenuPageButton(Page, MenuButton{23, 1023, 13, 1, 2, kMinusX, kMusicY, 0});
-    MenuPageButton(Page, MenuButton{24, 1024, 12, 1, 2, kPlusX, kMusicY, 0});
-    std::memset(&Snapshot, 0, sizeof Snapshot);
-    Snapshot = GameOptions;
+    MenuPageButton(SoundOptionsPage, MenuButton{23, 1023, 13, 1, 2, kSoundOptionsMinusX, kMusicY, 0});
+    MenuPageButton(SoundOptionsPage, MenuButton{24, 1024, 12, 1, 2, kSoundOptionsPlusX, kMusicY, 0});
+    std::memset(&SoundOptionsSnapshot, 0, sizeof SoundOptionsSnapshot);
+    SoundOptionsSnapshot = GameOptions;
     // The values go on the screen once the fade has shown the page.
-    Reload = 1;
-    SoundSwitchesDraw(GameOptions.sound, &Page.background);
+    SoundOptionsReload = 1;
+    SoundSwitchesDraw(GameOptions.sound, &SoundOptionsPage.background);
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
-    MenuPageReset(Page, 500.0f);
+    MenuPageReset(SoundOptionsPage, 500.0f);
 }
 
 void SoundOptionsAction(int32_t code) {
-    if (OptionsPageToolbar(Page, code)) return;
+    if (OptionsPageToolbar(SoundOptionsPage, code)) return;
     switch (code) {
     case 1005:
     case 1006:
-        Reload = 1;
-        OptionsPageLeave(Page, Snapshot, code, true);
+        SoundOptionsReload = 1;
+        OptionsPageLeave(SoundOptionsPage, SoundOptionsSnapshot, code, true);
         return;
     case 1007: {
         SoundOptionDefaults();
         SurfaceInt render = PageRender();
         SoundSwitchesDraw(GameOptions.sound, &render);
-        SoundSwitchesDraw(GameOptions.sound, &Page.background);
+        SoundSwitchesDraw(GameOptions.sound, &SoundOptionsPage.background);
         SoundVolumeFloor(GameOptions.sound);
         SoundOptionsDraw();
         return;
@@ -169,13 +170,15 @@ void SoundOptionsAction(int32_t code) {
     }
 }
 
-void SoundOptionsFrame() { OptionsPageFrame(Page, &Reload, SoundOptionsDraw, SoundOptionsAction); }
+void SoundOptionsFrame() {
+    OptionsPageFrame(SoundOptionsPage, &SoundOptionsReload, SoundOptionsDraw, SoundOptionsAction);
+}
 
 ScreenRecord SoundOptionsScreen = {-1, SoundOptionsFrame, SoundOptionsLoad, nullptr, SoundOptionsResume, nullptr};
 
 void SoundOptionsReset() {
-    MenuPageClear(Page);
-    std::memset(&Snapshot, 0, sizeof Snapshot);
-    Reload = 0;
+    MenuPageClear(SoundOptionsPage);
+    std::memset(&SoundOptionsSnapshot, 0, sizeof SoundOptionsSnapshot);
+    SoundOptionsReload = 0;
     ShownLabel[0] = 0;
 }

@@ -70,7 +70,7 @@ std::string PlayerName(int32_t player) {
     return name;
 }
 
-std::string MenuItem(int32_t item) {
+std::string TeamMenuItem(int32_t item) {
     char text[MENU_TEXT_BYTES];
     MenuText(item, 1000, text);
     return text;
@@ -131,7 +131,8 @@ void Back21DrawStars(int32_t first, bool render) {
     if (render) PageRestore(gBrowser, 411, 145, 581, 420);
     for (int32_t k = 0; k < SQUAD_SIZE; ++k) {
         const int32_t player = StarPlayer(StarAt(first + k));
-        RowLabel(gBrowser, kFirstHotRow + 6 + k, player >= 0 ? PlayerName(player) : MenuItem(kNoStarItem), 0, &target);
+        RowLabel(gBrowser, kFirstHotRow + 6 + k, player >= 0 ? PlayerName(player) : TeamMenuItem(kNoStarItem), 0,
+                 &target);
     }
 }
 
@@ -299,14 +300,15 @@ void Back20DrawTactics(int32_t side) {
     PageRestore(gSetup, 415, 283, 581, 420);
     SurfaceInt render = PageRender();
     for (int32_t l = 0; l < 3; ++l)
-        RowLabel(gSetup, kFirstHotRow + 6 + l, MenuItem(TacticText(LineupTactics[side].entries[l].number)), 0, &render);
+        RowLabel(gSetup, kFirstHotRow + 6 + l, TeamMenuItem(TacticText(LineupTactics[side].entries[l].number)), 0,
+                 &render);
 }
 
 void Back20DrawTacticChoice(int32_t id) {
     PageRestore(gSetup, 415, 148, 581, 232);
     SurfaceInt render = PageRender();
-    CentredText(MenuItem(159), 495, 168, &render);
-    CentredText(MenuItem(TacticText(id)), 495, 214, &render);
+    CentredText(TeamMenuItem(159), 495, 168, &render);
+    CentredText(TeamMenuItem(TacticText(id)), 495, 214, &render);
 }
 
 void Back20SideArrows() {
@@ -359,11 +361,11 @@ void Back20ScreenLoad() {
     for (int32_t l = 0; l < 3; ++l) PageHotRow(gSetup, kFirstHotRow + 6 + l, 1056 + l, 495, kLineY[l], "");
     SquadColumnDraw(gSetup, gTeams[Back20ShownSide], 283, false, kFirstHotRow);
     Back20ChosenTactic = 1;
-    CentredText(MenuItem(159), 495, 168, &gSetup.background);
-    CentredText(MenuItem(TacticText(Back20ChosenTactic)), 495, 214, &gSetup.background);
+    CentredText(TeamMenuItem(159), 495, 168, &gSetup.background);
+    CentredText(TeamMenuItem(TacticText(Back20ChosenTactic)), 495, 214, &gSetup.background);
     for (int32_t l = 0; l < 3; ++l)
-        RowLabel(gSetup, kFirstHotRow + 6 + l, MenuItem(TacticText(LineupTactics[Back20ShownSide].entries[l].number)),
-                 0, &gSetup.background);
+        RowLabel(gSetup, kFirstHotRow + 6 + l,
+                 TeamMenuItem(TacticText(LineupTactics[Back20ShownSide].entries[l].number)), 0, &gSetup.background);
     const PointerPos at = Back20FreshEntry ? SavedPointerPos : gSetupPointer;
     Back20FreshEntry = 0;
     PageReset(gSetup, &at);

@@ -25,7 +25,7 @@ static SmackHandle* Television1 = nullptr;
 static SmackHandle* Television2 = nullptr;
 
 namespace {
-MenuPage Page;
+MenuPage TeamSelectPage;
 int32_t TeamList[NUM_TEAMS];
 int32_t TeamListCount = 0;
 TextBox NameBoxes[2];
@@ -55,11 +55,11 @@ SmackHandle* OpenPanel(int32_t row, int32_t video, int32_t code, int32_t cx, con
         char path[300];
         std::snprintf(path, sizeof path, "%.200s\\data\\animation\\%s.smk", DataRoot, SmackVideoNames[video]);
         if (!PlatFileExists(path)) FatalError(expression, "team_select", __LINE__, "File Teams not found", nullptr);
-        Page.rows[row] = ControlRow{nullptr, nullptr, -1, code, r, {}};
+        TeamSelectPage.rows[row] = ControlRow{nullptr, nullptr, -1, code, r, {}};
         return nullptr;
     }
     SmackPlayerEnable(h, 1);
-    Page.rows[row] = ControlRow{h, nullptr, 5, code, r, {}};
+    TeamSelectPage.rows[row] = ControlRow{h, nullptr, 5, code, r, {}};
     return h;
 }
 
@@ -73,12 +73,12 @@ void ShowPanels() {
 void ShowName(int32_t side) {
     SurfaceInt render = PageRender();
     const ScreenRect& b = kNameBox[side];
-    BlitRect(b.left, b.top, b.right, b.bottom, Page.background, &render);
+    BlitRect(b.left, b.top, b.right, b.bottom, TeamSelectPage.background, &render);
     TeamNameDraw(side, side == 0 ? LeftTeam : RightTeam, &NameBoxes[side]);
 }
 
 void Release() {
-    MenuPageRelease(Page);  // the panels' films close with their rows
+    MenuPageRelease(TeamSelectPage);  // the panels' films close with their rows
     Television1 = Television2 = nullptr;
 }
 
@@ -89,7 +89,8 @@ void Push(ScreenRecord* screen) {
 
 void Redraw() {
     SurfaceInt render = PageRender();
-    BlitRect(0, 0, Page.background.width, Page.background.height, Page.background, &render);
+    BlitRect(0, 0, TeamSelectPage.background.width, TeamSelectPage.background.height, TeamSelectPage.background,
+             &render);
     if (!TeamPageResumed) {
         if (Television1) SmackPlayerShowFrameAt(1, Television1);
         if (Television2) SmackPlayerShowFrameAt(1, Television2);
@@ -117,17 +118,17 @@ void Step(int32_t side, bool next) {
     ShowPanels();
     // The same hidden team on both sides cannot play.
     SurfaceInt render = PageRender();
-    PushControlBlt(&Page.buttons[6], &render, !(LeftTeam == RightTeam && LeftTeam >= NUM_ORDINARY_TEAMS));
+    PushControlBlt(&TeamSelectPage.buttons[6], &render, !(LeftTeam == RightTeam && LeftTeam >= NUM_ORDINARY_TEAMS));
     MatchTeams[0] = LeftTeam;
     MatchTeams[1] = RightTeam;
     ShowName(side);
 }
 
 void TeamSelectLoad() {
-    MenuPageOpen(Page, 13, "back6.ppm", 2);
-    MenuPageTitle(Page, 91);
-    for (const MenuButton& b : kToolbar) MenuPageButton(Page, b);
-    for (const MenuButton& b : kArrows) MenuPageButton(Page, b, 1, 1);
+    MenuPageOpen(TeamSelectPage, 13, "back6.ppm", 2);
+    MenuPageTitle(TeamSelectPage, 91);
+    for (const MenuButton& b : kToolbar) MenuPageButton(TeamSelectPage, b);
+    for (const MenuButton& b : kArrows) MenuPageButton(TeamSelectPage, b, 1, 1);
     // Counted afresh first: the flags may have changed since the last count
     // (saving options puts the stored unlock flags back).
     TeamCountUpdate();
@@ -136,7 +137,7 @@ void TeamSelectLoad() {
     Television1 = OpenPanel(11, 13, 5000, 249, "Television1!=NULL");
     Television2 = OpenPanel(12, 14, 5100, 527, "Television2!=NULL");
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
-    MenuPageReset(Page, 500.0f);
+    MenuPageReset(TeamSelectPage, 500.0f);
     TeamPageRedraw = 1;
     SideComputer[0] = SideComputer[1] = 0;
 }
@@ -151,11 +152,11 @@ void TeamSelectResume() {
 void TeamSelectLeave() { TeamPageResumed = 0; }
 
 void TeamSelectFrame() {
-    const int32_t code = MenuPageInput(Page);
+    const int32_t code = MenuPageInput(TeamSelectPage);
     if (FadeState == 0 && TeamPageRedraw) Redraw();
     if (code) TeamSelectAction(code);
-    MenuPageHelpStrip(Page, 1011);
-    MenuPageEnd(Page);
+    MenuPageHelpStrip(TeamSelectPage, 1011);
+    MenuPageEnd(TeamSelectPage);
 }
 }  // namespace
 
@@ -169,8 +170,8 @@ void TeamPanelFrames(int32_t left, int32_t right, int32_t* leftFrame, int32_t* r
 
 void TeamSelectAction(int32_t code) {
     if (code < 1000) return;
-    MenuPageStore(Page, code);
-    if (MenuPageOptionsOrQuit(Page, code, &TeamSelectScreen, false)) {
+    MenuPageStore(TeamSelectPage, code);
+    if (MenuPageOptionsOrQuit(TeamSelectPage, code, &TeamSelectScreen, false)) {
         Television1 = Television2 = nullptr;  // closed with their rows
         return;
     }
@@ -202,7 +203,7 @@ ScreenRecord TeamSelectScreen = {-1, TeamSelectFrame, TeamSelectLoad, nullptr, T
 void TeamSelectPageReset() {
     for (SmackHandle* h : {Television1, Television2})
         if (h) SmackPlayerClose(h);
-    MenuPageClear(Page);
+    MenuPageClear(TeamSelectPage);
     LeftTeam = 17;
     RightTeam = 11;
     TeamPageRedraw = 1;

@@ -81,9 +81,9 @@ bool ReadEntries(int32_t* out) {
     return true;
 }
 
-struct Init {
-    Init() { UnlockReset(); }
-} gInit;
+struct UnlockInit {
+    UnlockInit() { UnlockReset(); }
+} gUnlockInit;
 }  // namespace
 
 void UnlockSet(int32_t i) {

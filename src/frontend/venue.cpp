@@ -43,12 +43,12 @@ static int32_t VenueRedraw = 1;
 int32_t VenueMusicRestart = 0;
 
 namespace {
-MenuPage Page;
+MenuPage VenuePage;
 ScreenRect CaptionBox{};
 int32_t Playing = 0;  // "play" was chosen: the fade-out runs until the page is left
 // The venue's name is the pitch the match is played on.
 char (&PitchName)[32] = VenueName;
-constexpr BlendTint kWhite{255, 255, 255, 85};
+constexpr BlendTint kVenueWhite{255, 255, 255, 85};
 
 bool FriendlyMode() {
     return GameMode == GAME_MODE_PRACTICE || GameMode == GAME_MODE_EXHIBITION || GameMode == GAME_MODE_ARCADE_TOUR ||
@@ -56,7 +56,7 @@ bool FriendlyMode() {
 }
 
 void Caption(SurfaceInt* target) {
-    WriteString2(MenuItem(VenueTable[VenueIndex].caption), &FontSet5, target, CaptionBox, &kWhite);
+    WriteString2(MenuItem(VenueTable[VenueIndex].caption), &FontSet5, target, CaptionBox, &kVenueWhite);
 }
 
 // The panel and the caption for a new venue: the caption box is put back
@@ -64,7 +64,7 @@ void Caption(SurfaceInt* target) {
 void ShowVenue() {
     if (VenueVideo) SmackPlayerShowFrameAt(VenueIndex, VenueVideo);
     SurfaceInt render = PageRender();
-    BlitRect(CaptionBox.left, CaptionBox.top, CaptionBox.right, CaptionBox.bottom, Page.background, &render);
+    BlitRect(CaptionBox.left, CaptionBox.top, CaptionBox.right, CaptionBox.bottom, VenuePage.background, &render);
     PushHot frame{};
     ScreenRect r{388, 439, 0, 0, 0, 0, 0, 0};
     PushHotCreate(3, 1, &frame, &r, &render);
@@ -73,16 +73,16 @@ void ShowVenue() {
     PushHotFree(&frame);
 }
 
-void Push(ScreenRecord* screen) {
-    MenuPageRelease(Page);
+void VenuePush(ScreenRecord* screen) {
+    MenuPageRelease(VenuePage);
     VenueVideo = nullptr;
     ScreenPush(screen);
 }
 
 void Play() {
     if (VenueArmed) {
-        FillSurface2D(Page.background, 0);
-        Fade2DRestart(&Page.background, 0);
+        FillSurface2D(VenuePage.background, 0);
+        Fade2DRestart(&VenuePage.background, 0);
         FadeOutStart(500.0f);
         VenueArmed = 0;
         VenueMusicRestart = FriendlyMode() ? 1 : 0;
@@ -90,14 +90,14 @@ void Play() {
     }
     if (FadeState != 3) return;
     Playing = 0;
-    MenuPageRelease(Page);
+    MenuPageRelease(VenuePage);
     VenueVideo = nullptr;
     FreeBlearSurfaces();
     FreeOpacityMaps();
     PushButtonReleaseAll();
     FreeFonts();
     Fade2DStart(nullptr, 0);
-    ReleaseSurface2D(&Page.background);
+    ReleaseSurface2D(&VenuePage.background);
     SndDetach("menu");
     const VenueRecord& v = VenueTable[VenueIndex];
     ViewDepth = 160000;
@@ -118,8 +118,8 @@ void VenueLoad() {
         CdPlayQueue(CD_MODE_TRACK, 1, 1, nullptr, 1);
         VenueMusicRestart = 0;
     }
-    MenuPageOpen(Page, 11, "back3.ppm", 2);
-    MenuPageTitle(Page, 89);
+    MenuPageOpen(VenuePage, 11, "back3.ppm", 2);
+    MenuPageTitle(VenuePage, 89);
     const bool load = FriendlyMode();
     const MenuButton toolbar[] = {
         {0, 1000, 1, 0, 0, 67, 118, 90},    {1, 1001, 2, 1, 0, 67, 182, 55},
@@ -128,21 +128,21 @@ void VenueLoad() {
         {6, 1006, 7, 1, 2, 100, 439, 189},  {7, 1008, 13, 0, 2, 225, 439, 208},
         {8, 1009, 12, 0, 2, 550, 439, 207},
     };
-    for (const MenuButton& b : toolbar) MenuPageButton(Page, b);
+    for (const MenuButton& b : toolbar) MenuPageButton(VenuePage, b);
     ScreenRect panel{388, 272, 0, 0, 0, 0, 0, 0};
     SurfaceInt render = PageRender();
     VenueVideo = SmackPlayerOpenAnim(11, 0, 1, &panel, &render);
     // Without its film the page works without pictures.
-    Page.rows[10] = ControlRow{VenueVideo, nullptr, VenueVideo ? 5 : -1, 5000, panel, {}};
+    VenuePage.rows[10] = ControlRow{VenueVideo, nullptr, VenueVideo ? 5 : -1, 5000, panel, {}};
     PushHot frame{};
     CaptionBox = ScreenRect{388, 439, 0, 0, 0, 0, 0, 0};
-    PushHotCreate(3, 1, &frame, &CaptionBox, &Page.background);
-    PushHotDraw(&frame, &Page.background, 0, 0);
+    PushHotCreate(3, 1, &frame, &CaptionBox, &VenuePage.background);
+    PushHotDraw(&frame, &VenuePage.background, 0, 0);
     CaptionBox = ScreenRect{
         388, 439, frame.right - frame.left, frame.bottom - frame.top, frame.left, frame.top, frame.right, frame.bottom};
     PushHotFree(&frame);
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
-    MenuPageReset(Page, 600.0f);
+    MenuPageReset(VenuePage, 600.0f);
     ViewerValuesSet();
     VenueIndex = 2;
     VenueArmed = 1;
@@ -171,36 +171,36 @@ void VenueFrame() {
         Caption(&render);
         VenueRedraw = 0;
     }
-    const int32_t code = MenuPageInput(Page);
+    const int32_t code = MenuPageInput(VenuePage);
     if (code) VenueAction(code);
     if (Playing) Play();
     if (CurScreen != &VenueScreen) return;
-    MenuPageHelpStrip(Page, 1009);
-    MenuPageEnd(Page);
+    MenuPageHelpStrip(VenuePage, 1009);
+    MenuPageEnd(VenuePage);
 }
 }  // namespace
 
 void VenueAction(int32_t code) {
     if (code < 1000) return;
-    MenuPageStore(Page, code);
-    if (MenuPageOptionsOrQuit(Page, code, &VenueScreen, false)) {
+    MenuPageStore(VenuePage, code);
+    if (MenuPageOptionsOrQuit(VenuePage, code, &VenueScreen, false)) {
         VenueVideo = nullptr;  // closed with its row
         return;
     }
     switch (code) {
-    case 1002: Push(&Back20Screen); break;
+    case 1002: VenuePush(&Back20Screen); break;
     case 1003:
         if (FriendlyMode()) {
-            Push(&LoadScreen);
+            VenuePush(&LoadScreen);
         } else if (GameModeIsCompetition(GameMode)) {
             // League, world cup and cup tour records.
             RequestedSaveKind = GameMode == GAME_MODE_LEAGUE ? 0 : GameMode == GAME_MODE_WORLD_CUP ? 1 : 2;
-            Push(&SaveScreen);
+            VenuePush(&SaveScreen);
         }
         break;
     case 1005:
         VenueRedraw = 1;
-        MenuPageRelease(Page);
+        MenuPageRelease(VenuePage);
         VenueVideo = nullptr;
         ScreenPop(nullptr);
         break;
@@ -218,7 +218,7 @@ ScreenRecord VenueScreen = {-1, VenueFrame, VenueLoad, nullptr, VenueResume, Ven
 
 void VenueReset() {
     if (VenueVideo) SmackPlayerClose(VenueVideo);
-    MenuPageClear(Page);
+    MenuPageClear(VenuePage);
     VenueIndex = 2;
     VenueVideo = nullptr;
     VenueArmed = 1;

@@ -14,7 +14,7 @@ int32_t n_channels = 0;
 static RepeatSettingsT RepeatSettings = {1, 100, RepeatTimerMs};
 
 namespace {
-void CheckChannel(int32_t i_chn) {
+void LocalInputCheckChannel(int32_t i_chn) {
     if (!(i_chn >= 0 && i_chn < n_channels))
         FatalError("i_chn>=0 && i_chn<n_channels", __FILE_NAME__, __LINE__, "Fatal Error!", "Range Error");
 }
@@ -164,7 +164,7 @@ int32_t RepeatTimerMs(uint32_t* start, int32_t* count, int32_t reset) {
 }
 
 const LocalChannel& LocalChannelAt(int32_t i_chn) {
-    CheckChannel(i_chn);
+    LocalInputCheckChannel(i_chn);
     return channels[i_chn];
 }
 
@@ -214,7 +214,7 @@ void LocalInputUpdateAll() {
 }
 
 void LocalInputUpdateChannel(int32_t i_chn, TotInputData* record) {
-    CheckChannel(i_chn);
+    LocalInputCheckChannel(i_chn);
     if (!record->Enabled) return;
     if (record->Mode == INPUT_MODE_MENU && record->PrevMode != INPUT_MODE_MENU) LocalInputResetRepeat(i_chn);
     ReadByKind(i_chn, record);
@@ -223,7 +223,7 @@ void LocalInputUpdateChannel(int32_t i_chn, TotInputData* record) {
 }
 
 void LocalInputLatchChannel(int32_t i_chn, uint8_t mode) {
-    CheckChannel(i_chn);
+    LocalInputCheckChannel(i_chn);
     LocalChannel& ch = channels[i_chn];
     ch.LatchMode = mode;
     ch.LatchActive = 0;
@@ -249,7 +249,7 @@ void LocalInputLatchAll(uint8_t mode) {
 }
 
 void LocalInputClearBits(int32_t i_chn, int32_t xMask, int32_t yMask, uint8_t actionMask, uint8_t functionMask) {
-    CheckChannel(i_chn);
+    LocalInputCheckChannel(i_chn);
     LocalInputLatchChannel(i_chn, vLocIData[i_chn].Mode);
     LocalChannel& ch = channels[i_chn];
     if (ch.LatchActive != 1) return;
@@ -262,7 +262,7 @@ void LocalInputClearBits(int32_t i_chn, int32_t xMask, int32_t yMask, uint8_t ac
 }
 
 void LocalInputResetLatch(int32_t i_chn) {
-    CheckChannel(i_chn);
+    LocalInputCheckChannel(i_chn);
     LocalChannel& ch = channels[i_chn];
     ch.LatchMode = INPUT_MODE_INITIAL;
     ch.LatchActive = 0;
@@ -272,7 +272,7 @@ void LocalInputResetLatch(int32_t i_chn) {
 }
 
 void LocalInputResetRepeat(int32_t i_chn) {
-    CheckChannel(i_chn);
+    LocalInputCheckChannel(i_chn);
     LocalChannel& ch = channels[i_chn];
     ch.RepStartX = ch.RepStartY = 0;
     ch.RepCountX = ch.RepCountY = 0;
@@ -284,7 +284,7 @@ void LocalInputSetModeAll(uint8_t mode) {
 }
 
 void LocalInputEnable(int32_t i_chn, uint8_t value) {
-    CheckChannel(i_chn);
+    LocalInputCheckChannel(i_chn);
     vLocIData[i_chn].Enabled = value;
 }
 
@@ -300,7 +300,7 @@ void LocalInputSetRepeat(const RepeatSettingsT* settings) {
 void LocalInputGetRepeat(RepeatSettingsT* settings) { *settings = RepeatSettings; }
 
 void LocalChannelGetInfo(int32_t i_chn, LocalChannelInfo* info) {
-    CheckChannel(i_chn);
+    LocalInputCheckChannel(i_chn);
     const LocalChannel& ch = channels[i_chn];
     *info = LocalChannelInfo{ch.Kind, ch.DevIndex, ch.Buttons, ch.DevFlag, ch.DevFlagPrev};
 }

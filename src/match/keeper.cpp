@@ -86,7 +86,7 @@ void MoveCommand(int32_t k, uint8_t gait, float heading, uint32_t turnOnly = 0, 
     c.kickNow = 0;
 }
 
-void StandCommand(int32_t k, uint8_t confirmed = 0) {
+void KeeperStandCommand(int32_t k, uint8_t confirmed = 0) {
     MoveCommand(k, GAIT_STOP, ControlSlots[k].heading, 0, confirmed);
 }
 
@@ -363,7 +363,7 @@ void KeeperGoalPlay(int32_t k) {
     }
     if (pm.state == PS_GAIT0 || pm.state == PS_STAND) {
         KeeperPosition(k);
-        if (SlotChannel[k] < 0 && pm.state != PS_GAIT0 && pm.state != PS_STAND) StandCommand(k);
+        if (SlotChannel[k] < 0 && pm.state != PS_GAIT0 && pm.state != PS_STAND) KeeperStandCommand(k);
         KeeperFaceRun(k);
         return;
     }
@@ -379,8 +379,8 @@ void KeeperFieldPlay(int32_t k) {
         const bool goForBall = PlayActive && BallOwner < 0 && pm.ballNearOwnGoal &&
                                (KeeperBallComesToRest || (Ball.belowFast && Ball.lowApex));
         if (goForBall) MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
-        else StandCommand(k);
-        if (pm.state != PS_GAIT0 && pm.state != PS_STAND) StandCommand(k);
+        else KeeperStandCommand(k);
+        if (pm.state != PS_GAIT0 && pm.state != PS_STAND) KeeperStandCommand(k);
     }
     if (Idle(k) && MayChase(k)) ReceptionChoose(k);
     pm.mayChaseNow = 1;
@@ -421,7 +421,7 @@ void KeeperPosition(int32_t k) {
     const float d2 = dx * dx + dz * dz;
     KeeperPlaced[team] = 1;
     KeeperPlacedDistSq[team] = d2;
-    if (d2 < (loose ? 1600.0f : 100.0f)) StandCommand(k);
+    if (d2 < (loose ? 1600.0f : 100.0f)) KeeperStandCommand(k);
     else MoveCommand(k, 0, HeadingTo(k, tx, tz));
 }
 
@@ -437,7 +437,7 @@ void KeeperControlHuman(int32_t k) {
         if (pm.holdMs > KEEPER_HUMAN_HOLD_MS && served) KeeperDrop(k, 0);
     } else {
         KeeperWithBallAi(k, KEEPER_LIMIT_PLAY_MS);
-        if (pm.state != PS_GAIT0 && pm.state != PS_STAND) StandCommand(k);
+        if (pm.state != PS_GAIT0 && pm.state != PS_STAND) KeeperStandCommand(k);
     }
     CurrentGaitSet = pm.inHands ? &GaitSetKeeperHolding : &GaitSetOwner;
     pm.mayChaseNow = 1;
@@ -526,7 +526,7 @@ bool KeeperPass(int32_t k, int32_t turned, float limit) {
     }
     if (mate >= 0 && AlongX(k, mate) < kForwardMateX) {
         if (pm.inHands && KeeperLongPass) {
-            StandCommand(k, 1);
+            KeeperStandCommand(k, 1);
             return true;
         }
         float distance = 0.0f, heading = 0.0f;
@@ -561,7 +561,7 @@ void KeeperThrowTo(int32_t k, int32_t mate, float distance) {
     CheckSlot(mate);
     PlayerMatch& pm = PlayerMatches[k];
     if (pm.inHands && distance >= kThrowFromHandsMax) {
-        StandCommand(k, 1);
+        KeeperStandCommand(k, 1);
         return;
     }
     const SceneRecord& m = PlayerBodies[mate].Rec;

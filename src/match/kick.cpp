@@ -41,12 +41,12 @@ bool Moving(int32_t s) {
     return st >= PS_GAIT1 && st <= PS_GAIT3;
 }
 
-bool Human(int32_t s) { return SlotChannel[s] >= 0; }
+bool KickHuman(int32_t s) { return SlotChannel[s] >= 0; }
 
 // Heading from a point to another, x and z.
-float HeadingTo(float fx, float fz, float tx, float tz) { return TabHeading(tz - fz, tx - fx); }
+float KickHeadingTo(float fx, float fz, float tx, float tz) { return TabHeading(tz - fz, tx - fx); }
 
-float BodyHeading(int32_t s) { return PlayerBodies[s].Rec.Heading; }
+float KickBodyHeading(int32_t s) { return PlayerBodies[s].Rec.Heading; }
 
 // The animation object of a wanted animation number, -1 when the number is
 // no loaded row.
@@ -83,22 +83,22 @@ void TakeAnim(KickRecord& k, int32_t n, bool storeHeading) {
 // Settles the heading, picks the animation and sets the turn toward the aim.
 void SetupTurn(int32_t s, int32_t kind, float heading) {
     KickRecord& k = KickRecords[s];
-    const float turnAim = heading > AIM_NO_DIRECTION ? 0.0f : WrapAngle(heading - BodyHeading(s));
-    if (heading > AIM_NO_DIRECTION) heading = BodyHeading(s);
+    const float turnAim = heading > AIM_NO_DIRECTION ? 0.0f : WrapAngle(heading - KickBodyHeading(s));
+    if (heading > AIM_NO_DIRECTION) heading = KickBodyHeading(s);
     const int32_t n = KickChooseAnim(s, kind, turnAim);
     WantAnim(s, n);
     // A shot keeps the contact heading it had: its aim is a point in the
     // goal, and the wind-up's re-aim turns the body toward it.
     TakeAnim(k, n, kind != KICK_SHOT);
     k.bodyHeading = WrapAngle(heading - k.contactHeading);
-    float turn = WrapAngle(k.bodyHeading - BodyHeading(s));
+    float turn = WrapAngle(k.bodyHeading - KickBodyHeading(s));
     if (kind == KICK_SHOT && turn > kPi / 2.0f) turn -= 2.0f * kPi;
     k.turnRate = turn * 1000.0f / k.contactTime;
     if (std::fabs(k.turnRate) < kMinTurnRate) k.turnRate = turn >= 0.0f ? kMinTurnRate : -kMinTurnRate;
     k.turnDone = 0;
 }
 
-void SpecialLook(int32_t s, int32_t on) {
+void KickSpecialLook(int32_t s, int32_t on) {
     if (PlayerBodies[s].SceneObject) ScenePlayerSetAnim(s, on);
 }
 
@@ -119,18 +119,18 @@ void LoftedTarget(float x, float z) {
 void SetupShot(int32_t s) {
     KickRecord& k = KickRecords[s];
     k.spinOpen = 1;
-    SpecialLook(s, SuperShotTeamFlag(s) || SpecialMoveForCharacter(s, 0) ? 1 : 0);
+    KickSpecialLook(s, SuperShotTeamFlag(s) || SpecialMoveForCharacter(s, 0) ? 1 : 0);
     KickShotAim(s, Ball.launch.shot.target);
     const PlayerBody& b = PlayerBodies[s];
     SetupTurn(s, KICK_SHOT,
-              HeadingTo(b.CurPos[0], b.CurPos[2], Ball.launch.shot.target[0], Ball.launch.shot.target[2]));
+              KickHeadingTo(b.CurPos[0], b.CurPos[2], Ball.launch.shot.target[0], Ball.launch.shot.target[2]));
 }
 
 void SetupDrive(int32_t s) {
     ControlSlot& c = ControlSlots[s];
-    if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = BodyHeading(s);
+    if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = KickBodyHeading(s);
     SetupTurn(s, KICK_DRIVE, c.aimHeading);
-    SpecialLook(s, 0);
+    KickSpecialLook(s, 0);
     Lofted(c.aimHeading, c.power * 800.0f);
     Ball.launch.lofted.curl = 0.0f;
     Ball.launch.lofted.targetHeight = 0.0f;
@@ -140,12 +140,12 @@ void SetupPass(int32_t s, bool byHeading) {
     ControlSlot& c = ControlSlots[s];
     KickRecord& k = KickRecords[s];
     if (byHeading) {
-        if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = BodyHeading(s);
+        if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = KickBodyHeading(s);
         Lofted(c.aimHeading, c.power * 800.0f);
         k.toPoint = 0;
     } else {
         const PlayerBody& b = PlayerBodies[s];
-        c.aimHeading = HeadingTo(b.CurPos[0], b.CurPos[2], c.targetX, c.targetZ);
+        c.aimHeading = KickHeadingTo(b.CurPos[0], b.CurPos[2], c.targetX, c.targetZ);
         LoftedTarget(c.targetX, c.targetZ);
         k.toPoint = 1;
     }
@@ -159,9 +159,9 @@ void SetupCross(int32_t s) {
     KickRecord& k = KickRecords[s];
     const PlayerBody& b = PlayerBodies[s];
     k.spinOpen = 1;
-    const bool byHeading = Human(s) && !c.kickNow;
-    if (!k.lob && !byHeading) c.aimHeading = HeadingTo(b.CurPos[0], b.CurPos[2], c.targetX, c.targetZ);
-    if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = BodyHeading(s);
+    const bool byHeading = KickHuman(s) && !c.kickNow;
+    if (!k.lob && !byHeading) c.aimHeading = KickHeadingTo(b.CurPos[0], b.CurPos[2], c.targetX, c.targetZ);
+    if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = KickBodyHeading(s);
     SetupTurn(s, KICK_CROSS, c.aimHeading);
     BallLaunch& l = Ball.launch;
     if (k.lob) {
@@ -179,7 +179,7 @@ void SetupCross(int32_t s) {
         LoftedTarget(c.targetX, c.targetZ);
         k.toPoint = 1;
     }
-    l.lofted.curlAim = Human(s) ? 1 : 0;
+    l.lofted.curlAim = KickHuman(s) ? 1 : 0;
 }
 
 // The receiver point a mate pass leads: 20 units ahead of the receiver.
@@ -195,8 +195,8 @@ void SetupMatePass(int32_t s) {
     KickRecord& k = KickRecords[s];
     const PlayerBody& b = PlayerBodies[s];
     float tx = c.targetX, tz = c.targetZ;
-    if (!Human(s)) {
-        c.aimHeading = HeadingTo(b.CurPos[0], b.CurPos[2], tx, tz);
+    if (!KickHuman(s)) {
+        c.aimHeading = KickHeadingTo(b.CurPos[0], b.CurPos[2], tx, tz);
     } else {
         int32_t r = -1;
         if (c.aimHeading >= 1000.0f && c.aimHeading < AIM_NO_DIRECTION)
@@ -210,7 +210,7 @@ void SetupMatePass(int32_t s) {
             // power. With no receiver there is no give-and-go to play.
             if (c.aimHeading >= 1000.0f && c.aimHeading < AIM_NO_DIRECTION)
                 c.aimHeading = WrapAngle(c.aimHeading - AIM_MATE);
-            else c.aimHeading = BodyHeading(s);
+            else c.aimHeading = KickBodyHeading(s);
             k.kind = KICK_PASS;
             k.oneTwo = 0;
             SetupPass(s, true);
@@ -218,7 +218,7 @@ void SetupMatePass(int32_t s) {
         }
         tx = PlayerBodies[r].CurPos[0];
         tz = PlayerBodies[r].CurPos[2];
-        c.aimHeading = HeadingTo(b.CurPos[0], b.CurPos[2], tx, tz);
+        c.aimHeading = KickHeadingTo(b.CurPos[0], b.CurPos[2], tx, tz);
     }
     BallLaunch& l = Ball.launch;
     l.ground.target[0] = tx;
@@ -232,8 +232,8 @@ void SetupMatePass(int32_t s) {
         k.lead = float(c.extra1);
     } else {
         const int32_t r = k.receiver;
-        k.receiverVel = (Human(s) || keeper) && r >= 0 && r < 8 ? PlayerMatches[r].velocityCopy : nullptr;
-        k.trackReceiver = Human(s) || keeper || c.aiWord ? 1 : 0;
+        k.receiverVel = (KickHuman(s) || keeper) && r >= 0 && r < 8 ? PlayerMatches[r].velocityCopy : nullptr;
+        k.trackReceiver = KickHuman(s) || keeper || c.aiWord ? 1 : 0;
     }
 }
 
@@ -296,7 +296,7 @@ void MateAim(int32_t s) {
     Ball.launch.ground.target[0] = x;
     Ball.launch.ground.target[2] = z;
     const PlayerBody& b = PlayerBodies[s];
-    c.aimHeading = HeadingTo(b.CurPos[0], b.CurPos[2], x, z);
+    c.aimHeading = KickHeadingTo(b.CurPos[0], b.CurPos[2], x, z);
 }
 
 void TurnAndAim(int32_t s) {
@@ -322,7 +322,7 @@ void TurnAndAim(int32_t s) {
                 l.targetVel = c.velocityRef;
                 k.lead = float(c.extra1);
                 k.receiverVel = c.velocityRef;
-                c.aimHeading = HeadingTo(kb.CurPos[0], kb.CurPos[2], c.targetX, c.targetZ);
+                c.aimHeading = KickHeadingTo(kb.CurPos[0], kb.CurPos[2], c.targetX, c.targetZ);
             }
             if (c.aimHeading <= AIM_NO_DIRECTION) {
                 k.bodyHeading = WrapAngle(c.aimHeading - k.contactHeading);
@@ -340,7 +340,7 @@ void TurnAndAim(int32_t s) {
     FollowThrough(s);
 }
 
-void Turn(int32_t s) {
+void KickTurn(int32_t s) {
     KickRecord& k = KickRecords[s];
     PlayerBody& b = PlayerBodies[s];
     if (!k.launched && !k.turnDone) TurnStep(k, b);
@@ -371,7 +371,7 @@ void Contact(int32_t s) {
     case KICK_SHOT:
         Ball.pendingState = 0;
         l.command = LAUNCH_SHOT;
-        if (!Human(s)) c.power = k.power;
+        if (!KickHuman(s)) c.power = k.power;
         l.shot.speed = k.power * 600.0f + 800.0f;
         l.shot.curl = k.spinOpen ? 0.0f : k.spin;
         l.shot.arcHigh = 0;
@@ -459,7 +459,7 @@ void KickShotAim(int32_t s, float* out) {
     const bool endPlus = TeamEnd[SlotTeam(s)] != 0;
     out[0] = endPlus ? -625.0f : 625.0f;
     out[3] = 0.0f;
-    if (Human(s)) {
+    if (KickHuman(s)) {
         out[2] = c.curve * 113.5f;
         if (!endPlus) out[2] = -out[2];
         out[1] = c.lift <= 0.0f ? c.lift * 19.0f + 34.5f : c.lift * 69.0f + 34.5f;
@@ -586,7 +586,7 @@ void KickAcceptCommand(int32_t s) {
         }
     }
     if (f.busy || !PlayRunning) {
-        k.idle = !Human(s) && ControlMode[s] != CONTROL_SET_PIECE ? 1 : 0;
+        k.idle = !KickHuman(s) && ControlMode[s] != CONTROL_SET_PIECE ? 1 : 0;
         return;
     }
     k.ballAway = 0;
@@ -612,7 +612,7 @@ void KickAcceptCommand(int32_t s) {
         switch (kind) {
         case KICK_SHOT: SetupShot(s); break;
         case KICK_DRIVE: SetupDrive(s); break;
-        case KICK_PASS: SetupPass(s, Human(s) && !c.kickNow); break;
+        case KICK_PASS: SetupPass(s, KickHuman(s) && !c.kickNow); break;
         case KICK_CROSS: SetupCross(s); break;
         default: SetupMatePass(s); break;
         }
@@ -665,7 +665,7 @@ void KickExecute(int32_t s) {
         return;
     }
     if (kind == KICK_MATE_PASS) PassReceiver = k.receiver;
-    if ((kind == KICK_PASS || kind == KICK_MATE_PASS) && k.oneTwo) Turn(s);
+    if ((kind == KICK_PASS || kind == KICK_MATE_PASS) && k.oneTwo) KickTurn(s);
     else TurnAndAim(s);
     // The contact waits for the kick's own animation to run.
     if (!k.launched && b.PendingAnim == 0 && b.Rec.Time + FrameMs > k.contactTime) Contact(s);

@@ -15,9 +15,9 @@ int32_t LineupKitNumber[2];
 namespace {
 // Tactic numbers 0, 9 and 3 of the tactic table.
 constexpr TacticSet kDefaultTactics = {{{0, 0, 1}, {9, 1, 0}, {3, 0, 2}}};
-struct Init {
-    Init() { LineupReset(); }
-} gInit;
+struct LineupInit {
+    LineupInit() { LineupReset(); }
+} gLineupInit;
 }  // namespace
 
 // The plain match: Italy against England, England in its second kit, so the

@@ -106,12 +106,12 @@ float RunningLength(int32_t slot) {
 // The running row ends within this frame.
 bool RunsOutNow(int32_t slot) { return PlayerBodies[slot].Rec.Time + FrameMs > RunningLength(slot); }
 
-float HeadingToBall(int32_t slot) {
+float MatchHeadingToBall(int32_t slot) {
     const SceneRecord& r = PlayerBodies[slot].Rec;
     return WrapAngle(TabHeading(Ball.pos[2] - r.Z, Ball.pos[0] - r.X));
 }
 
-void Timer700(float& t) {
+void MatchTimer700(float& t) {
     if (t < 700.0f) t += FrameMs;
 }
 
@@ -295,7 +295,7 @@ void OffBallGaitStep(int32_t s) {
         } else {
             // Recently sprinting: run on, then brake.
             pm.timerB = 0.0f;
-            Timer700(pm.timerC);
+            MatchTimer700(pm.timerC);
             if (pm.timerC > 200.0f) {
                 b.PendingAnim = 20;
                 b.PendingKeys = nullptr;
@@ -309,7 +309,7 @@ void OffBallGaitStep(int32_t s) {
         }
     }
     if (cmd == GAIT_STOP && pm.state == PS_STAND) {
-        c.heading = HeadingToBall(s);
+        c.heading = MatchHeadingToBall(s);
         HeadingTurn(s);
     }
     // 5, 6. One gait step per frame.
@@ -368,7 +368,7 @@ void OffBallGaitStep(int32_t s) {
 
 // ------------------------------------------------------------------ the slot update
 
-void CopyInputWord(int32_t s) {
+void MatchCopyInputWord(int32_t s) {
     const int32_t channel = SlotChannel[s];
     if (channel < 0) return;
     QASSERT(channel < MAX_DEVICE_SLOTS, "Fatal Error!", "Range Error");
@@ -382,7 +382,7 @@ void OutfieldSlotUpdate(int32_t s) {
     PlayerBody& b = PlayerBodies[s];
     SlotFrameFlags& f = SlotFlags[s];
     BallActionThisFrame = 0;
-    CopyInputWord(s);
+    MatchCopyInputWord(s);
     pm.inHands = 0;
     int32_t mode = ControlMode[s];
     QASSERT(mode >= CONTROL_OFF_BALL && mode <= CONTROL_SET_PIECE, "Fatal Error!", "Range Error");
@@ -392,12 +392,12 @@ void OutfieldSlotUpdate(int32_t s) {
     f.frameFlag = 0;
     pm.frameWord = 0;
     pm.frameStart = 1;
-    Timer700(pm.timerA);
-    Timer700(pm.timerB);
-    Timer700(pm.timerF);
-    Timer700(pm.timerG);
+    MatchTimer700(pm.timerA);
+    MatchTimer700(pm.timerB);
+    MatchTimer700(pm.timerF);
+    MatchTimer700(pm.timerG);
     if (pm.state == PS_GAIT3) pm.timerD = 0.0f;
-    else Timer700(pm.timerD);
+    else MatchTimer700(pm.timerD);
     if (b.AltGaitRequest && pm.state != PS_GAIT2 && pm.state != PS_GAIT3) b.AltGaitActive = 1;
     if (pm.goalAngleArmed && pm.goalAngleReady) GoalAngleAdjust(s);
     pm.goalAngleReady = 1;
@@ -598,7 +598,7 @@ void PlayerPostUpdate(int32_t s) {
     b.ApplyMotion = 1;
     if (BallOwner != s && pm.state != PS_FALLEN && pm.state != PS_BALL_HIT) {
         b.LookAtBall = 1;
-        b.LookAngle = HeadingToBall(s);
+        b.LookAngle = MatchHeadingToBall(s);
     } else {
         b.LookAtBall = 0;
     }

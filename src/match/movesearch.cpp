@@ -36,7 +36,7 @@ DiveRequest DiveRequests[8];
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kMovesearchPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kBallAwaySq = 2500.0f;  // 50 from the body
 constexpr float kOwnCircleSq = 181.5f * 181.5f;
@@ -228,7 +228,7 @@ bool TryMove(int32_t slot, int32_t m, Match* out) {
     return false;
 }
 
-void WantAnim(PlayerBody& b, int32_t word) {
+void MovesearchWantAnim(PlayerBody& b, int32_t word) {
     b.PendingAnim = word;
     b.PendingKeys = nullptr;
     b.Started = 1;
@@ -294,7 +294,7 @@ void Start(int32_t slot, const Match& mt) {
     // A first-time kick has made no ball request yet.
     if (mt.move < MOVE_FIRST_KEEPER) KickRecords[slot].launched = 0;
     if (mt.exact) {
-        WantAnim(b, cm.animEntry + 1);
+        MovesearchWantAnim(b, cm.animEntry + 1);
         r.deferredAnim = 0;
         r.deferMs = 0.0f;
     } else {
@@ -427,7 +427,7 @@ void MoveStatePlay(int32_t slot) {
             r.deferMs -= FrameMs;
             return;
         }
-        WantAnim(b, r.deferredAnim);
+        MovesearchWantAnim(b, r.deferredAnim);
         r.deferredAnim = 0;
         MoveStarted = 1;
     }
@@ -474,7 +474,7 @@ void MoveStatePlay(int32_t slot) {
             next = cm.variantAnim[VariantOf(r)];
         }
         if (next >= 0 && next < NPAnimations) {
-            WantAnim(b, next + 1 + ANIM_KEEP_HEADING);
+            MovesearchWantAnim(b, next + 1 + ANIM_KEEP_HEADING);
             // From its own contact key on, in half keys of the running clip.
             const Animation* running = RowObject(b.Rec.Row);
             const float from = RowObject(next) ? ScenePlayerAnimLength(PlayerAnims[next].Anim) : 0.0f;

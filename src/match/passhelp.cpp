@@ -51,7 +51,7 @@ void From2D(const float* xz, float* p) {
     p[2] = xz[1];
 }
 
-float GroundDistance(const float* a, const float* b) { return TabLength2D(b[0] - a[0], b[2] - a[2]); }
+float PasshelpGroundDistance(const float* a, const float* b) { return TabLength2D(b[0] - a[0], b[2] - a[2]); }
 
 // The point d along heading h from a (heading 0 = +z).
 void Along(const float* a, float h, float d, float* out) {
@@ -121,7 +121,7 @@ float AiRouteThreat(int32_t team, const float* a, const float* b, float margin, 
 }
 
 bool AiPassRouteFree(int32_t team, const float* a, const float* b) {
-    const float d = GroundDistance(a, b);
+    const float d = PasshelpGroundDistance(a, b);
     if (!(d >= PASS_MIN_LENGTH)) return false;
     const bool longPass = d >= PASS_LONG_LENGTH;
     float speedSq = 0.0f;
@@ -208,7 +208,7 @@ bool AiKeeperPassFree(int32_t slot, const float* point2D) {
     Position(keeper, k);
     From2D(point2D, p);
     GoalCircleMove(KEEPER_CIRCLE_MARGIN, k, p);
-    const float d = GroundDistance(p, k);
+    const float d = PasshelpGroundDistance(p, k);
     if (!(d < PASS_LONG_LENGTH)) return false;
     float speedSq = 0.0f;
     KickTableSpeed(TABLE_AUTOPASS, d, nullptr, &speedSq);
@@ -348,7 +348,7 @@ bool AiWallPassTest(int32_t team, const float* a, const float* b, float margin, 
     float W[3] = {0.5f * (a[0] + b[0]), 0.0f, w};
     if (std::fabs(den) >= 1.0f) W[0] = ((w - a[2]) * b[0] + (w - b[2]) * a[0]) / den;
     if (!(std::fabs(w - a[2]) < WALL_NEAR_PASSER) || !(std::fabs(w - b[2]) < WALL_NEAR_RECEIVER)) return false;
-    const float d1 = GroundDistance(a, W);
+    const float d1 = PasshelpGroundDistance(a, W);
     if (!(d1 < WALL_FIRST_LEG)) return false;
     if (speed < 0.0f) speed = WALL_PASS_SPEED;
     if (!(speed > 0.0f)) return false;  // a ball with no speed reaches no wall

@@ -67,7 +67,7 @@ float GroundSpeed(const float* v) { return std::fmax(std::fabs(v[0]), std::fabs(
 
 float HeadingFromTo(float fx, float fz, float tx, float tz) { return WrapAngle(TabHeading(tz - fz, tx - fx)); }
 
-float HeadingToBall(int32_t s) {
+float ReceptionHeadingToBall(int32_t s) {
     const SceneRecord& r = PlayerBodies[s].Rec;
     return HeadingFromTo(r.X, r.Z, Ball.pos[0], Ball.pos[2]);
 }
@@ -111,7 +111,7 @@ int32_t TakeOver(int32_t s, bool standing) {
     const float dx = PassDistance(Ball.pos[0], Ball.prevPos[0], r.X, b.PrevPos[0]);
     const float dz = PassDistance(Ball.pos[2], Ball.prevPos[2], r.Z, b.PrevPos[2]);
     if (!(dx < 80.0f && dz < 80.0f && Ball.pos[1] - r.Y < 40.0f)) return 0;
-    const float toBall = HeadingToBall(s);
+    const float toBall = ReceptionHeadingToBall(s);
     const float off = std::fabs(WrapAngle(toBall - r.Heading));
     if (off < 2.0f) ControlSlots[s].heading = toBall;
     if (!(dx < 20.0f && dz < 20.0f)) return 0;
@@ -313,7 +313,7 @@ int32_t ReceptionChoose(int32_t s) {
     PlayerMatch& pm = PlayerMatches[s];
     if (pm.state == PS_STATE11) return 1;
     const float heading = PlayerBodies[s].Rec.Heading;
-    const bool ahead = std::fabs(WrapAngle(HeadingToBall(s) - heading)) < MathHalfPi && Ball.vel[1] < 800.0f;
+    const bool ahead = std::fabs(WrapAngle(ReceptionHeadingToBall(s) - heading)) < MathHalfPi && Ball.vel[1] < 800.0f;
     const float speed = GroundSpeed(Ball.vel);
     const bool standing = pm.state == PS_STAND;
     if (ReceptionSwitch) {

@@ -38,7 +38,7 @@ Vec4 Transform(float x, float y, float z, const D3DMATRIX& m) {
 }  // namespace
 
 namespace {
-using PVert = D3DProcessed;
+using ExecVert = D3DProcessed;
 using Colour = D3DColourF;
 
 Colour Unpack(uint32_t c) {
@@ -96,7 +96,7 @@ struct View {
 
     // Clip space to screen. Clip-space (0, 0) of the default volume lands
     // exactly on the centre pixel: the scale and offset are exact in float.
-    void Project(PVert& v) const {
+    void Project(ExecVert& v) const {
         if (v.screen) return;
         float inv = 1.0f / v.hw;
         v.sx = x0 + (v.hx * inv - cx0) / (cx1 - cx0) * w;
@@ -106,10 +106,12 @@ struct View {
     }
 };
 
-RasterVertex ToRaster(const PVert& v) { return {v.sx, v.sy, v.sz, v.rhw, v.packedCol, v.packedSpecular, v.tu, v.tv}; }
+RasterVertex ToRaster(const ExecVert& v) {
+    return {v.sx, v.sy, v.sz, v.rhw, v.packedCol, v.packedSpecular, v.tu, v.tv};
+}
 
-PVert Lerp(const PVert& a, const PVert& b, float t) {
-    PVert r;
+ExecVert Lerp(const ExecVert& a, const ExecVert& b, float t) {
+    ExecVert r;
     auto L = [t](float p, float q) { return p + (q - p) * t; };
     r.hx = L(a.hx, b.hx);
     r.hy = L(a.hy, b.hy);
@@ -127,14 +129,14 @@ PVert Lerp(const PVert& a, const PVert& b, float t) {
 
 // Sutherland-Hodgman in clip space against the planes named in `planes`.
 // A triangle yields at most 3 + 6 vertices.
-int ClipPolygon(const View& view, uint32_t planes, PVert* poly, int n) {
-    PVert tmp[12];
+int ClipPolygon(const View& view, uint32_t planes, ExecVert* poly, int n) {
+    ExecVert tmp[12];
     for (int p = 0; p < 6 && n > 0; ++p) {
         if (!(planes & (1u << p))) continue;
         int m = 0;
         for (int i = 0; i < n; ++i) {
-            const PVert& a = poly[i];
-            const PVert& b = poly[(i + 1) % n];
+            const ExecVert& a = poly[i];
+            const ExecVert& b = poly[(i + 1) % n];
             float da = view.Dist(p, a.hx, a.hy, a.hz, a.hw);
             float db = view.Dist(p, b.hx, b.hy, b.hz, b.hw);
             if (da >= 0) tmp[m++] = a;
@@ -146,7 +148,7 @@ int ClipPolygon(const View& view, uint32_t planes, PVert* poly, int n) {
     return n;
 }
 
-bool Finite(const PVert& v) {
+bool Finite(const ExecVert& v) {
     return std::isfinite(v.sx) && std::isfinite(v.sy) && std::isfinite(v.sz) && std::isfinite(v.rhw);
 }
 
@@ -223,14 +225,14 @@ struct Pass {
 
     // Culled by winding on screen (y down): counter-clockwise triangles have
     // a negative signed area.
-    bool Culled(const PVert& a, const PVert& b, const PVert& c) const {
+    bool Culled(const ExecVert& a, const ExecVert& b, const ExecVert& c) const {
         float area = (b.sx - a.sx) * (c.sy - a.sy) - (c.sx - a.sx) * (b.sy - a.sy);
         if (state.Cull == RASTER_CULL_CCW) return area < 0;
         if (state.Cull == RASTER_CULL_CW) return area > 0;
         return false;
     }
 
-    void Emit(const PVert& a, const PVert& b, const PVert& c) {
+    void Emit(const ExecVert& a, const ExecVert& b, const ExecVert& c) {
         if (!Finite(a) || !Finite(b) || !Finite(c)) return;
         if (picking) {
             PickTest(a, b, c);
@@ -239,7 +241,7 @@ struct Pass {
         RasterGetSink()->Triangle(target, state, ToRaster(a), ToRaster(b), ToRaster(c));
     }
 
-    void PickTest(const PVert& a, const PVert& b, const PVert& c) {
+    void PickTest(const ExecVert& a, const ExecVert& b, const ExecVert& c) {
         if (Culled(a, b, c)) return;
         float area = (b.sx - a.sx) * (c.sy - a.sy) - (c.sx - a.sx) * (b.sy - a.sy);
         if (area == 0.0f) return;
@@ -263,7 +265,7 @@ struct Pass {
     }
 
     // One triangle of processed vertices, clipped when asked.
-    void Triangle(PVert a, PVert b, PVert c, bool clipped) {
+    void Triangle(ExecVert a, ExecVert b, ExecVert c, bool clipped) {
         bool anyScreen = a.screen || b.screen || c.screen;
         if (!clipped || anyScreen) {
             view.Project(a);
@@ -277,7 +279,7 @@ struct Pass {
             // than the near plane, past the far one or, through a flat
             // projection, behind the pick point: its depth says which is
             // nearer. Only what lies behind the eye is still cut off.
-            for (PVert* v : {&a, &b, &c})
+            for (ExecVert* v : {&a, &b, &c})
                 if (v->hw > 0.0f) v->clip &= ~uint32_t(D3DCLIP_FRONT | D3DCLIP_BACK);
         }
         if (a.clip & b.clip & c.clip) return;  // wholly outside one plane
@@ -289,7 +291,7 @@ struct Pass {
             Emit(a, b, c);
             return;
         }
-        PVert poly[12] = {a, b, c};
+        ExecVert poly[12] = {a, b, c};
         int n = ClipPolygon(view, u, poly, 3);
         if (n < 3) return;
         for (int i = 0; i < n; ++i) view.Project(poly[i]);
@@ -318,7 +320,7 @@ struct StatusAcc {
         interFlags = any ? (interFlags & flags) : flags;
         any = true;
     }
-    void Extend(const PVert& v) {
+    void Extend(const ExecVert& v) {
         if (!std::isfinite(v.sx) || !std::isfinite(v.sy)) return;
         auto x = static_cast<int32_t>(std::floor(std::clamp(v.sx, -1e6f, 1e6f)));
         auto y = static_cast<int32_t>(std::floor(std::clamp(v.sy, -1e6f, 1e6f)));
@@ -380,10 +382,10 @@ D3DMATRIX WorldViewProj(const D3DDeviceCore& dev) {
 }
 
 // Transforms (and lights) one source vertex of any of the three layouts.
-PVert ProcessVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const View& view, uint32_t op,
-                    const uint8_t* src, const D3DMATRIX& wvp, const D3DMATRIX& world, const D3DMATERIAL* mat,
-                    bool light = true) {
-    PVert p;
+ExecVert ProcessVertex(const D3DDeviceCore& dev, const D3DViewportCore& vp, const View& view, uint32_t op,
+                       const uint8_t* src, const D3DMATRIX& wvp, const D3DMATRIX& world, const D3DMATERIAL* mat,
+                       bool light = true) {
+    ExecVert p;
     if (op == D3DPROCESSVERTICES_COPY) {
         D3DTLVERTEX t;
         std::memcpy(&t, src, sizeof t);
@@ -489,7 +491,7 @@ HRESULT D3DRunExecute(D3DDeviceCore& dev, IDirect3DExecuteBuffer& buffer, D3DVie
         pass.py = float(pick->y1);
         dev.Picks.clear();
     }
-    std::vector<PVert>& verts = dev.Scratch;
+    std::vector<ExecVert>& verts = dev.Scratch;
     std::vector<uint8_t>& done = dev.ScratchDone;
     verts.resize(vCount);
     done.assign(vCount, 0);
@@ -597,7 +599,7 @@ HRESULT D3DRunExecute(D3DDeviceCore& dev, IDirect3DExecuteBuffer& buffer, D3DVie
                 const D3DMATERIAL* mat = mc ? &mc->Desc : nullptr;
                 // Process into a scratch copy first: source and
                 // destination ranges may overlap.
-                std::vector<PVert>& out = dev.ScratchOut;
+                std::vector<ExecVert>& out = dev.ScratchOut;
                 out.resize(pv.dwCount);
                 for (uint32_t k = 0; k < pv.dwCount; ++k) {
                     const uint8_t* src = data + vBase + uint64_t(pv.wStart + k) * 32u;
@@ -693,7 +695,7 @@ HRESULT D3DRunTransform(D3DDeviceCore& dev, D3DViewportCore& vp, uint32_t count,
         std::memcpy(&y, in + 4, 4);
         std::memcpy(&z, in + 8, 4);
         Vec4 h = Transform(x, y, z, wvp);
-        PVert p;
+        ExecVert p;
         p.hx = h.x;
         p.hy = h.y;
         p.hz = h.z;
@@ -730,7 +732,7 @@ HRESULT D3DRunIndexed(D3DDeviceCore& dev, D3DPRIMITIVETYPE type, D3DVERTEXTYPE v
     D3DMATRIX world = D3DTransformOf(dev, D3DTRANSFORMSTATE_WORLD);
     D3DMATRIX wvp = WorldViewProj(dev);
     const D3DMaterialCore* mc = D3DMaterialByHandle(dev.Light[D3DLIGHTSTATE_MATERIAL]);
-    std::vector<PVert>& verts = dev.Scratch;
+    std::vector<ExecVert>& verts = dev.Scratch;
     verts.resize(vertexCount);
     StatusAcc status;
     status.Load(dev.Status);
@@ -745,9 +747,9 @@ HRESULT D3DRunIndexed(D3DDeviceCore& dev, D3DPRIMITIVETYPE type, D3DVERTEXTYPE v
         // Every other triangle of a strip is wound the other way round; swap
         // two of its vertices so all keep the first one's winding.
         for (uint32_t i = 0; i + 2 < indexCount; ++i) {
-            const PVert& a = verts[indices[i]];
-            const PVert& b = verts[indices[i + 1]];
-            const PVert& c = verts[indices[i + 2]];
+            const ExecVert& a = verts[indices[i]];
+            const ExecVert& b = verts[indices[i + 1]];
+            const ExecVert& c = verts[indices[i + 2]];
             if (i & 1) pass.Triangle(b, a, c, clipped);
             else pass.Triangle(a, b, c, clipped);
         }

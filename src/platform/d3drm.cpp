@@ -135,7 +135,7 @@ void Assign(T*& slot, T* value) {
 // ---------------------------------------------------------------- matrices
 using Mat = D3DVALUE[4][4];
 
-void Identity(Mat m) {
+void D3drmIdentity(Mat m) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) m[i][j] = i == j ? 1.0f : 0.0f;
 }
@@ -151,7 +151,7 @@ void Multiply(const Mat a, const Mat b, Mat out) {
     std::memcpy(out, r, sizeof(Mat));
 }
 
-D3DVECTOR Transform(const D3DVECTOR& v, const Mat m) {
+D3DVECTOR D3drmTransform(const D3DVECTOR& v, const Mat m) {
     return {v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0],
             v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1],
             v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + m[3][2]};
@@ -164,7 +164,7 @@ bool RotationMatrix(D3DVALUE x, D3DVALUE y, D3DVALUE z, D3DVALUE theta, Mat m) {
     if (len <= 0) return false;
     double ax = x / len, ay = y / len, az = z / len;
     double c = std::cos(theta), s = std::sin(theta), t = 1 - c;
-    Identity(m);
+    D3drmIdentity(m);
     // Column-vector rotation R, stored transposed.
     double r[3][3] = {{t * ax * ax + c, t * ax * ay - s * az, t * ax * az + s * ay},
                       {t * ax * ay + s * az, t * ay * ay + c, t * ay * az - s * ax},
@@ -489,7 +489,7 @@ struct FrameObj final : RmObj<IDirect3DRMFrame2> {
     std::vector<IDirect3DRMVisual*> Visuals;
     Mat Local;
 
-    FrameObj() { Identity(Local); }
+    FrameObj() { D3drmIdentity(Local); }
     ~FrameObj() override {
         for (auto* c : Children) {
             c->Parent = nullptr;
@@ -581,13 +581,13 @@ struct FrameObj final : RmObj<IDirect3DRMFrame2> {
     }
     HRESULT AddTranslation(D3DRMCOMBINETYPE combine, D3DVALUE x, D3DVALUE y, D3DVALUE z) override {
         Mat t;
-        Identity(t);
+        D3drmIdentity(t);
         t[3][0] = x, t[3][1] = y, t[3][2] = z;
         return Combine(combine, t);
     }
     HRESULT AddScale(D3DRMCOMBINETYPE combine, D3DVALUE sx, D3DVALUE sy, D3DVALUE sz) override {
         Mat s;
-        Identity(s);
+        D3drmIdentity(s);
         s[0][0] = sx, s[1][1] = sy, s[2][2] = sz;
         return Combine(combine, s);
     }
@@ -599,7 +599,7 @@ struct FrameObj final : RmObj<IDirect3DRMFrame2> {
     void Gather(const Mat toRoot, BoxAcc& acc) {
         for (auto* v : Visuals)
             if (auto* mb = dynamic_cast<MeshBuilderObj*>(v))
-                for (auto& p : mb->Mesh->Vertices) acc.Add(Transform(p, toRoot));
+                for (auto& p : mb->Mesh->Vertices) acc.Add(D3drmTransform(p, toRoot));
         for (auto* c : Children) {
             Mat m;
             Multiply(c->Local, toRoot, m);
@@ -609,7 +609,7 @@ struct FrameObj final : RmObj<IDirect3DRMFrame2> {
     HRESULT GetHierarchyBox(D3DRMBOX* box) override {
         if (!box) return D3DRMERR_BADVALUE;
         Mat id;
-        Identity(id);
+        D3drmIdentity(id);
         BoxAcc acc;
         Gather(id, acc);
         *box = acc.Box;

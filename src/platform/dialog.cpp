@@ -37,7 +37,7 @@ std::vector<std::unique_ptr<MenuObj>> gMenus;
 std::vector<HWND> gDialogs;  // open dialogs, oldest first
 HWND gFocus = nullptr;
 DWORD gLastError = 0;
-DialogBackend* gBackend = nullptr;
+DialogBackend* gDialogBackend = nullptr;
 
 bool IsIntResource(LPCSTR p) { return reinterpret_cast<uintptr_t>(p) < 0x10000; }
 int IntResource(LPCSTR p) { return static_cast<int>(reinterpret_cast<uintptr_t>(p)); }
@@ -98,7 +98,7 @@ const char* KindName(DlgCtl k) {
 }
 
 void Changed(HWND ctl) {
-    if (gBackend) gBackend->ControlChanged(ctl);
+    if (gDialogBackend) gDialogBackend->ControlChanged(ctl);
 }
 
 LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buf) {
@@ -220,7 +220,7 @@ HWND CreateDialogWindow(const DlgTemplate* t, HWND owner, DLGPROC proc, bool mod
         d->Children.push_back(PlatAddWindow(std::move(c)));
     }
     gDialogs.push_back(h);
-    if (gBackend) gBackend->DialogCreated(h);
+    if (gDialogBackend) gDialogBackend->DialogCreated(h);
     return h;
 }
 
@@ -239,7 +239,7 @@ void DestroyDialog(HWND h) {
     if (!d) return;
     for (size_t i = 0; i < gDialogs.size(); ++i)
         if (gDialogs[i] == h) gDialogs.erase(gDialogs.begin() + static_cast<long>(i));
-    if (gBackend) gBackend->DialogDestroyed(h);
+    if (gDialogBackend) gDialogBackend->DialogDestroyed(h);
     std::vector<HWND> children = d->Children;
     DestroyWindow(h);
     for (HWND c : children)
@@ -251,8 +251,8 @@ void DestroyDialog(HWND h) {
 
 // ---- Backend seam ----
 
-void PlatSetDialogBackend(DialogBackend* backend) { gBackend = backend; }
-DialogBackend* PlatGetDialogBackend() { return gBackend; }
+void PlatSetDialogBackend(DialogBackend* backend) { gDialogBackend = backend; }
+DialogBackend* PlatGetDialogBackend() { return gDialogBackend; }
 HWND PlatTopDialog() { return gDialogs.empty() ? nullptr : gDialogs.back(); }
 
 const std::vector<const MenuObjItem*> PlatMenuItems(HMENU menu) {
@@ -353,7 +353,7 @@ INT_PTR DialogBoxParam(HINSTANCE, LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM 
     // Shown once its start-up is done, so it never appears behind a dialog
     // that its start-up opened and closed.
     d = PlatFindWindow(h);
-    if (d && !d->Ended && gBackend) gBackend->DialogShown(h);
+    if (d && !d->Ended && gDialogBackend) gDialogBackend->DialogShown(h);
     INT_PTR result = 0;
     for (;;) {
         d = PlatFindWindow(h);
@@ -383,7 +383,7 @@ HWND CreateDialogParam(HINSTANCE, LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM 
     HWND h = CreateDialogWindow(t, owner, proc, false);
     gFocus = FirstFocusable(PlatFindWindow(h));
     SendMessage(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(gFocus), param);
-    if (PlatFindWindow(h) && gBackend) gBackend->DialogShown(h);
+    if (PlatFindWindow(h) && gDialogBackend) gDialogBackend->DialogShown(h);
     return h;
 }
 
@@ -567,7 +567,7 @@ DWORD CheckMenuItem(HMENU menu, UINT id, UINT flags) {
     DWORD was = it->Flags & MF_CHECKED;
     it->Flags = (it->Flags & ~MF_CHECKED) | (flags & MF_CHECKED);
     it->Checkable = true;
-    if (gBackend) gBackend->MenuChanged(menu);
+    if (gDialogBackend) gDialogBackend->MenuChanged(menu);
     return was;
 }
 
@@ -578,13 +578,13 @@ UINT GetMenuState(HMENU menu, UINT id, UINT) {
 
 void MessageBeep(UINT type) {
     PlatDialogLogLine("beep " + std::to_string(type));
-    if (gBackend) gBackend->Beep(type);
+    if (gDialogBackend) gDialogBackend->Beep(type);
 }
 
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
     std::string path;
-    bool picked = gBackend && gBackend->OpenFile(*ofn, path);
+    bool picked = gDialogBackend && gDialogBackend->OpenFile(*ofn, path);
     const char* title = ofn->lpstrTitle ? ofn->lpstrTitle : "Open";
     if (!picked) {
         PlatDialogLogLine(std::string("file \"") + title + "\" -> cancel");

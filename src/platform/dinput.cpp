@@ -76,7 +76,7 @@ struct Machine {
 Machine gMachine;
 
 class Device;
-std::vector<Device*> gLive;
+std::vector<Device*> gDinputLive;
 int32_t gInputObjects = 0;
 
 GUID JoystickGuid(int32_t n) {
@@ -97,7 +97,7 @@ bool Present(int kind, int32_t n) {
 class Device final : public IDirectInputDevice2 {
 public:
     Device(int kind, int32_t n) : kind_(kind), n_(n) {
-        gLive.push_back(this);
+        gDinputLive.push_back(this);
         for (auto& r : range_) r = {0, 65535};
     }
     HRESULT QueryInterface(REFGUID iid, void** out) override {
@@ -114,7 +114,7 @@ public:
     ULONG Release() override {
         ULONG r = --refs_;
         if (r == 0) {
-            gLive.erase(std::find(gLive.begin(), gLive.end(), this));
+            gDinputLive.erase(std::find(gDinputLive.begin(), gDinputLive.end(), this));
             delete this;
         }
         return r;
@@ -479,7 +479,7 @@ namespace {
 // Every device object of the kind (and joystick n) holds the press for its
 // next read.
 void LatchPress(int kind, int32_t n, int32_t index) {
-    for (Device* d : gLive)
+    for (Device* d : gDinputLive)
         if (d->Kind() == kind && (kind != kJoystick || d->Number() == n)) d->Latch(index);
 }
 }  // namespace
@@ -491,11 +491,11 @@ void PlatInputKey(uint8_t code, bool down) {
 }
 
 void PlatInputDropPresses() {
-    for (Device* d : gLive) d->ClearLatches();
+    for (Device* d : gDinputLive) d->ClearLatches();
 }
 
 void PlatInputMouseMove(int32_t dx, int32_t dy, int32_t dz) {
-    for (Device* d : gLive)
+    for (Device* d : gDinputLive)
         if (d->Kind() == kMouse) d->AddMotion(dx, dy, dz);
 }
 
@@ -518,9 +518,9 @@ void PlatInputJoyButton(int32_t n, int32_t button, bool down) {
 }
 
 void PlatInputLose(int32_t kind, int32_t n) {
-    for (Device* d : gLive)
+    for (Device* d : gDinputLive)
         if (d->Kind() == kind && (kind != kJoystick || d->Number() == n)) d->Lose();
 }
 
-int32_t PlatInputLiveDevices() { return static_cast<int32_t>(gLive.size()); }
+int32_t PlatInputLiveDevices() { return static_cast<int32_t>(gDinputLive.size()); }
 bool PlatInputObjectAlive() { return gInputObjects > 0; }

@@ -7,15 +7,15 @@
 #include "platform/registry.h"
 
 namespace {
-struct State {
+struct DsetupState {
     int VersionOk = 1;
     DWORD Version = DSETUP_STANDIN_VERSION;
     int InstallResult = 0;
     int RegisterResult = 1;
     std::vector<std::string> Calls;
 };
-State& S() {
-    static State s;
+DsetupState& DSETUP_S() {
+    static DsetupState s;
     return s;
 }
 std::string Text(const char* s) { return s ? s : "(null)"; }
@@ -27,39 +27,39 @@ int DSetupRegisterApplication(HWND, const DSetupAppRecord* app) {
         line += " " + Text(app->lpszApplicationName) + " " + Text(app->lpszGuid) + " file=" + Text(app->lpszFilename) +
                 " cmd=" + Text(app->lpszCommandLine) + " path=" + Text(app->lpszPath) +
                 " dir=" + Text(app->lpszCurrentDirectory);
-    S().Calls.push_back(line);
-    if (!app || S().RegisterResult == 0) {
+    DSETUP_S().Calls.push_back(line);
+    if (!app || DSETUP_S().RegisterResult == 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
-    return S().RegisterResult;
+    return DSETUP_S().RegisterResult;
 }
 
 int DSetupInstall(HWND, LPCSTR sourceFolder, DWORD flags) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08X", flags);
-    S().Calls.push_back("install " + Text(sourceFolder) + " " + hex);
-    return S().InstallResult;
+    DSETUP_S().Calls.push_back("install " + Text(sourceFolder) + " " + hex);
+    return DSETUP_S().InstallResult;
 }
 
 int DSetupUnregisterApplication(HWND, const char* guid) {
-    S().Calls.push_back("unregister " + Text(guid));
+    DSETUP_S().Calls.push_back("unregister " + Text(guid));
     return 1;
 }
 
 int DSetupGetVersion(DWORD* version, DWORD* revision) {
-    S().Calls.push_back("version");
-    if (!S().VersionOk) return 0;
-    if (version) *version = S().Version;
+    DSETUP_S().Calls.push_back("version");
+    if (!DSETUP_S().VersionOk) return 0;
+    if (version) *version = DSETUP_S().Version;
     if (revision) *revision = 0;
     return 1;
 }
 
 void PlatDSetupSetVersion(int ok, DWORD version) {
-    S().VersionOk = ok;
-    S().Version = version;
+    DSETUP_S().VersionOk = ok;
+    DSETUP_S().Version = version;
 }
-void PlatDSetupSetInstallResult(int result) { S().InstallResult = result; }
-void PlatDSetupSetRegisterResult(int result) { S().RegisterResult = result; }
-const std::vector<std::string>& PlatDSetupCalls() { return S().Calls; }
-void PlatDSetupReset() { S() = State{}; }
+void PlatDSetupSetInstallResult(int result) { DSETUP_S().InstallResult = result; }
+void PlatDSetupSetRegisterResult(int result) { DSETUP_S().RegisterResult = result; }
+const std::vector<std::string>& PlatDSetupCalls() { return DSETUP_S().Calls; }
+void PlatDSetupReset() { DSETUP_S() = DsetupState{}; }

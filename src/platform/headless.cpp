@@ -12,7 +12,7 @@ HeadlessOptions gOptions;
 int32_t gFrames = 0;
 PlatFrameHookFn gFrameHook = nullptr;
 
-bool ParseInt(const char* s, int32_t& out) {
+bool HeadlessParseInt(const char* s, int32_t& out) {
     if (!s || !*s) return false;
     char* end = nullptr;
     long v = std::strtol(s, &end, 10);
@@ -38,14 +38,14 @@ bool PlatParseHeadlessArgs(int& argc, char** argv, std::string& error) {
         if (std::strcmp(a, "--frames") == 0) {
             const char* v = value(a);
             if (!v) return false;
-            if (!ParseInt(v, gOptions.FrameLimit)) {
+            if (!HeadlessParseInt(v, gOptions.FrameLimit)) {
                 error = std::string("bad frame count: ") + v;
                 return false;
             }
         } else if (std::strcmp(a, "--step") == 0) {
             const char* v = value(a);
             if (!v) return false;
-            if (!ParseInt(v, gOptions.FrameStepMs)) {
+            if (!HeadlessParseInt(v, gOptions.FrameStepMs)) {
                 error = std::string("bad frame step: ") + v;
                 return false;
             }

@@ -198,7 +198,7 @@ std::vector<std::unique_ptr<CdDevice>> gDevices;  // id = index + 1
 PlatAuxConfig gAux;
 DWORD gAuxVolume = 0xFFFFFFFFu;
 
-CdDevice* Device(MCIDEVICEID id) {
+CdDevice* MciDevice(MCIDEVICEID id) {
     if (id == 0 || id > gDevices.size()) return nullptr;
     return gDevices[id - 1].get();
 }
@@ -395,7 +395,7 @@ MCIERROR Open(DWORD flags, MCI_OPEN_PARMS* p) {
 MCIERROR mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR param) {
     DWORD f = static_cast<DWORD>(flags);
     if (message == MCI_OPEN) return Open(f, reinterpret_cast<MCI_OPEN_PARMS*>(param));
-    CdDevice* d = Device(device);
+    CdDevice* d = MciDevice(device);
     if (!d) return MCIERR_INVALID_DEVICE_ID;
     switch (message) {
     case MCI_CLOSE:

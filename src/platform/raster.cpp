@@ -880,7 +880,7 @@ int BlendFactor(RasterBlendFactor f, bool source) {
     }
 }
 
-bool Finite(float f) { return std::isfinite(f); }
+bool RasterFinite(float f) { return std::isfinite(f); }
 
 // Whether the alpha test can turn away any pixel of a triangle whose alpha
 // lies in [lo, hi]; a test that cannot is left out, so that the triangle can
@@ -928,13 +928,13 @@ public:
     }
 };
 SoftwareRaster gSoftware;
-RasterSink* gSink = nullptr;
+RasterSink* gRasterSink = nullptr;
 TexInfo gTex;
 
 }  // namespace
 
-RasterSink* RasterGetSink() { return gSink ? gSink : &gSoftware; }
-void RasterSetSink(RasterSink* sink) { gSink = sink; }
+RasterSink* RasterGetSink() { return gRasterSink ? gRasterSink : &gSoftware; }
+void RasterSetSink(RasterSink* sink) { gRasterSink = sink; }
 void RasterSetVectorSpans(bool on) { gVectorSpans = on; }
 
 void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, const RasterVertex& a,
@@ -999,7 +999,7 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
     bool far = false;
     for (int i = 0; i < 3; ++i) {
         const RasterVertex& v = *in[i];
-        if (!Finite(v.Sx) || !Finite(v.Sy) || !Finite(v.Sz)) return;
+        if (!RasterFinite(v.Sx) || !RasterFinite(v.Sy) || !RasterFinite(v.Sz)) return;
         PVert& p = pv[i];
         p.x = v.Sx;
         p.y = v.Sy;
@@ -1007,11 +1007,11 @@ void RasterDrawTriangle(const RasterTarget& target, const RasterState& state, co
         p.v[AW] = 1.0f;
         p.v[AS] = p.v[AT] = 0.0f;
         if (ctx.tex) {
-            if (!Finite(v.Tu) || !Finite(v.Tv)) return;
+            if (!RasterFinite(v.Tu) || !RasterFinite(v.Tv)) return;
             if (ctx.perspective) {
                 // A vertex at or behind the eye has no perspective; the
                 // geometry must have been clipped before it got here.
-                if (!Finite(v.Rhw) || !(v.Rhw > 0.0f)) return;
+                if (!RasterFinite(v.Rhw) || !(v.Rhw > 0.0f)) return;
                 p.v[AW] = v.Rhw;
                 p.v[AS] = v.Tu * v.Rhw;
                 p.v[AT] = v.Tv * v.Rhw;

@@ -56,7 +56,7 @@ struct Store {
     bool Dirty = false;  // a change made while held, not written yet
 };
 
-Store& S() {
+Store& REGISTRY_S() {
     static Store s;
     return s;
 }
@@ -255,7 +255,7 @@ std::string Format(const std::vector<Key>& keys) {
 
 // Makes the store match the file now named by the environment.
 Store& Load() {
-    Store& s = S();
+    Store& s = REGISTRY_S();
     std::string file = DefaultFile();
     struct stat st {};
     errno = 0;
@@ -327,7 +327,7 @@ bool MakeDirsFor(const std::string& file) {
 // Writes the store whole or not at all (a crash leaves the old or the new
 // file, never half of one), through the writer every player file shares.
 LONG Save() {
-    Store& s = S();
+    Store& s = REGISTRY_S();
     if (!s.Refused.empty()) {
         std::fprintf(stderr, "registry: cannot write %s: the file there was not read (it %s) and is kept as it is\n",
                      s.File.c_str(), s.Refused.c_str());
@@ -581,7 +581,7 @@ LONG RegDeleteValue(HKEY key, LPCSTR name) {
 
 std::string PlatRegistryPath() { return DefaultFile(); }
 
-void PlatRegistryReset() { S() = Store{}; }
+void PlatRegistryReset() { REGISTRY_S() = Store{}; }
 
 void PlatRegistryHold() {
     Store& s = Load();
@@ -589,7 +589,7 @@ void PlatRegistryHold() {
 }
 
 LONG PlatRegistryRelease() {
-    Store& s = S();
+    Store& s = REGISTRY_S();
     if (s.Held > 0) --s.Held;
     if (s.Held > 0 || !s.Dirty) return ERROR_SUCCESS;
     return Save();

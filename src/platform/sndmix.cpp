@@ -14,7 +14,7 @@ MixFormat gFormat;
 std::vector<MixVoice*> gVoices;
 int32_t gMaster = 0;
 MixListener gListener;
-MixSink* gSink = nullptr;
+MixSink* gSndmixSink = nullptr;
 bool gPull = false;
 bool gClockStarted = false;
 uint32_t gLastMs = 0;
@@ -187,7 +187,7 @@ void SndMixSetFormat(const MixFormat& format) {
     bool changed = format.rate != gFormat.rate || format.channels != gFormat.channels || format.bits != gFormat.bits;
     gFormat = format;
     gPendingUnits = 0;
-    if (changed && gSink) gSink->FormatChanged(gFormat);
+    if (changed && gSndmixSink) gSndmixSink->FormatChanged(gFormat);
 }
 const MixFormat& SndMixGetFormat() { return gFormat; }
 
@@ -271,7 +271,7 @@ void SndMixRender(int16_t* out, uint32_t count) {
 
 void SndMixPull(int16_t* out, uint32_t count) {
     SndMixRender(out, count);
-    if (gSink && count) gSink->Write(out, count, gFormat);
+    if (gSndmixSink && count) gSndmixSink->Write(out, count, gFormat);
 }
 
 void SndMixAdvanceTo(uint32_t nowMs) {
@@ -296,14 +296,14 @@ void SndMixAdvanceTo(uint32_t nowMs) {
     while (frames > 0) {
         uint32_t n = std::min(frames, kChunk);
         SndMixRender(buf, n);
-        if (gSink) gSink->Write(buf, n, gFormat);
+        if (gSndmixSink) gSndmixSink->Write(buf, n, gFormat);
         frames -= n;
     }
 }
 
 void SndMixRestartClock() { gClockStarted = false; }
 void SndMixSetPull(bool on) { gPull = on; }
-void SndMixSetSink(MixSink* sink) { gSink = sink; }
+void SndMixSetSink(MixSink* sink) { gSndmixSink = sink; }
 
 void SndMixReset() {
     for (MixVoice* v : gVoices) {

@@ -56,7 +56,7 @@ bool gWindowFailNext = false;
 PlatExitHook gExitHook = nullptr;
 PlatIdleHook gIdleHook = nullptr;
 
-WindowObj* Find(HWND w) {
+WindowObj* Win32Find(HWND w) {
     for (auto& p : Windows())
         if (p.get() == w && p->Alive) return p.get();
     return nullptr;
@@ -94,7 +94,7 @@ HWND CreateWindowEx(DWORD, LPCSTR className, LPCSTR title, DWORD, int, int, int,
 }
 
 BOOL DestroyWindow(HWND wnd) {
-    WindowObj* w = Find(wnd);
+    WindowObj* w = Win32Find(wnd);
     if (!w) return FALSE;
     // WM_DESTROY is delivered before the call returns, as the game expects.
     if (w->Proc) w->Proc(wnd, WM_DESTROY, 0, 0);
@@ -106,7 +106,7 @@ BOOL DestroyWindow(HWND wnd) {
 }
 
 BOOL ShowWindow(HWND wnd, int cmd) {
-    WindowObj* w = Find(wnd);
+    WindowObj* w = Win32Find(wnd);
     if (!w) return FALSE;
     BOOL was = w->Shown;
     w->Shown = cmd != SW_HIDE;
@@ -115,15 +115,15 @@ BOOL ShowWindow(HWND wnd, int cmd) {
 }
 
 BOOL UpdateWindow(HWND wnd) {
-    WindowObj* w = Find(wnd);
+    WindowObj* w = Win32Find(wnd);
     if (!w) return FALSE;
     if (w->Proc) w->Proc(wnd, WM_PAINT, 0, 0);
     return TRUE;
 }
 
-BOOL IsWindow(HWND wnd) { return Find(wnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND wnd) { return Win32Find(wnd) ? TRUE : FALSE; }
 
-WindowObj* PlatFindWindow(HWND wnd) { return Find(wnd); }
+WindowObj* PlatFindWindow(HWND wnd) { return Win32Find(wnd); }
 
 HWND PlatAddWindow(std::unique_ptr<WindowObj> w) {
     HWND h = w.get();
@@ -177,7 +177,7 @@ BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg) return 0;
-    WindowObj* w = Find(msg->hwnd);
+    WindowObj* w = Win32Find(msg->hwnd);
     if (!w || !w->Proc) return 0;
     return w->Proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
@@ -199,7 +199,7 @@ BOOL PostMessage(HWND wnd, UINT m, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessage(HWND wnd, UINT m, WPARAM wParam, LPARAM lParam) {
-    WindowObj* w = Find(wnd);
+    WindowObj* w = Win32Find(wnd);
     if (!w || !w->Proc) return 0;
     return w->Proc(wnd, m, wParam, lParam);
 }

@@ -40,8 +40,8 @@ constexpr ButtonKind kMomentary = {1, 0};
 constexpr ButtonKind kKinds[CAM_ANGLE_BUTTONS] = {kMomentary, kMomentary, kMomentary, kMomentary, kMomentary,
                                                   kMomentary, kMomentary, kMomentary, kMomentary, kMomentary};
 constexpr int32_t kLayout = 1;
-constexpr int32_t kCameras = 7, kBack = 7, kOk = 8, kDefault = 9;
-constexpr float kFadeMs = 500.0f;
+constexpr int32_t kCameras = 7, kCamangleBack = 7, kOk = 8, kDefault = 9;
+constexpr float kCamangleFadeMs = 500.0f;
 
 void Caption(int32_t box, int32_t item, int32_t align) {
     Box3DSetMenuText(&CamAngleText, box, item);
@@ -60,7 +60,7 @@ void Captions(SceneFrame* root) {
 void CamAngleEnter() {
     CamAngleEntry = CamAngleChosen = CurrentCamera;
     CamInputRequest = 1;
-    FadeInStart(kFadeMs);
+    FadeInStart(kCamangleFadeMs);
     CamAngleLeaving = CamAngleFadeStage = CamAngleConfirmed = CamAngleCancelled = 0;
     Menu3dScreenLoad(&CamAngleMenu);
     std::memset(CamAngleStates, 0, sizeof CamAngleStates);
@@ -79,7 +79,7 @@ void CamAngleRun() {
         CamInputRequest = 1;
         CamAngleChosen = pressed + 2;
         CamSwitch(CamAngleChosen, CameraTarget);
-    } else if (pressed == kBack) {
+    } else if (pressed == kCamangleBack) {
         CamAngleLeaving = CamAngleCancelled = 1;
     } else if (pressed == kOk) {
         CamAngleLeaving = CamAngleConfirmed = 1;
@@ -88,7 +88,7 @@ void CamAngleRun() {
     }
     if (CamAngleLeaving && !CamAngleConfirmed) CamAngleCancelled = 1;
     if (CamAngleLeaving && CamAngleFadeStage == 0) {
-        FadeOutStart(kFadeMs);
+        FadeOutStart(kCamangleFadeMs);
         CamAngleFadeStage = 1;
     }
     if (CamAngleFadeStage == 1 && FadeOutDone()) CamAngleFadeStage = 2;
@@ -100,7 +100,7 @@ void CamAngleRun() {
 
 void CamAngleLeave() {
     CamSaveView(CamAngleChosen);
-    FadeInStart(kFadeMs);
+    FadeInStart(kCamangleFadeMs);
     CamInputRequest = 0;
     CamAngleConfirmed = 0;
     if (CamAngleCancelled) {

@@ -25,16 +25,16 @@ TextBox3D Confirm3dText;
 
 namespace {
 
-constexpr int32_t kButtons = 2;
-const char* const kNames[kButtons] = {"Confirm_Button_01", "Confirm_Button_02"};
-constexpr ButtonPicture kPictures[kButtons] = {{"_obk", 2}, {"_ook", 2}};
-constexpr ButtonKind kKinds[kButtons] = {{1, 0}, {1, 0}};
+constexpr int32_t kConfirm3dButtons = 2;
+const char* const kNames[kConfirm3dButtons] = {"Confirm_Button_01", "Confirm_Button_02"};
+constexpr ButtonPicture kConfirm3dPictures[kConfirm3dButtons] = {{"_obk", 2}, {"_ook", 2}};
+constexpr ButtonKind kConfirm3dKinds[kConfirm3dButtons] = {{1, 0}, {1, 0}};
 constexpr int32_t kNo = 0, kYes = 1;
 constexpr int32_t kConfirmLayout = 5;
-constexpr float kFadeMs = 500.0f;
+constexpr float kConfirm3dFadeMs = 500.0f;
 
 int32_t gResults[1] = {-1};
-ButtonState gStates[kButtons];
+ButtonState gStates[kConfirm3dButtons];
 
 struct Flags {
     int32_t yes, no, quit, leave;
@@ -43,7 +43,7 @@ struct Flags {
 };
 Flags gFlags;
 
-void Captions(SceneFrame* root) {
+void Confirm3dCaptions(SceneFrame* root) {
     std::memset(&Confirm3dText, 0, sizeof Confirm3dText);
     // Box 0 stays one blank, which is never drawn.
     std::snprintf(Confirm3dText.Text[0], BOX3D_TEXT_BYTES, " ");
@@ -95,7 +95,7 @@ void Answered() {
 // The fade-out of a quit or a leave: started once, done at its pulse.
 bool Faded(int32_t& stage) {
     if (stage == 0) {
-        FadeOutStart(kFadeMs);
+        FadeOutStart(kConfirm3dFadeMs);
         stage = 1;
         return false;
     }
@@ -108,7 +108,7 @@ void Confirm3dRun() {
     SceneRenderRoot();
     SceneMenuClear();
     Menu3dScreenDraw(&Confirm3dScreen);
-    Menu3dProcessButtons(gResults, gStates, kKinds);
+    Menu3dProcessButtons(gResults, gStates, kConfirm3dKinds);
     if (gResults[0] == kNo) gFlags.no = 1;
     if (gResults[0] == kYes) gFlags.yes = 1;
     SceneMenuFrameEnd();
@@ -137,14 +137,24 @@ void Confirm3dEnter() {
 }
 
 void Confirm3dLeave() {
-    FadeInStart(kFadeMs);
+    FadeInStart(kConfirm3dFadeMs);
     gFlags.yes = gFlags.no = 0;
 }
 
 }  // namespace
 
-Menu3dScreen Confirm3dScreen = {"Conf_3d.AGT",  kButtons, kNames,  kPictures, 1,  Captions,
-                                &Confirm3dText, 0,        nullptr, {},        {}, gResults};
+Menu3dScreen Confirm3dScreen = {"Conf_3d.AGT",
+                                kConfirm3dButtons,
+                                kNames,
+                                kConfirm3dPictures,
+                                1,
+                                Confirm3dCaptions,
+                                &Confirm3dText,
+                                0,
+                                nullptr,
+                                {},
+                                {},
+                                gResults};
 ScreenRecord ScreenConfirm3d = {-1, Confirm3dRun, Confirm3dEnter, nullptr, nullptr, Confirm3dLeave};
 
 void Confirm3dReset() {

@@ -33,7 +33,7 @@ static int32_t PowerBarLabelFrames = 0;
 TextBox3D PowerBarLabels;
 
 namespace {
-constexpr float kDepth = 0.81818f;
+constexpr float kLoadbarpower3dDepth = 0.81818f;
 constexpr float kSliver = 0.001f;
 constexpr int32_t kLabelLastFrame = 31;
 constexpr int32_t kLabelLayout = 10;
@@ -59,7 +59,7 @@ SceneFrame* Find(const char* name, const char* message) {
     return OverlayFrame(name, "ObjFrameIntBar!=NULL", "loadbarpower3d", message);
 }
 
-void BindFrames() {
+void Loadbarpower3dBindFrames() {
     static const char* const kBars[2][2] = {{"Power_Bar_01", "BarCode 1not found"},
                                             {"Power_Bar_02", "BarCode 2not found"}};
     static const char* const kBoxes[2][2] = {{"Power_Box_01", "Box of BarCode 1not found"},
@@ -86,12 +86,12 @@ void PowerBarLoad() {
             OverlayFrame("Power_Bar_02", "SliderBarPower[1]!=NULL", "loadbarpower3d", "model 1 strectch not found");
         for (int32_t b = 0; b < 2; ++b) gScaleAtLoad[b] = SliderBarPower[b]->Local[0][0];
         gColours = TexAnimationFromFrames("_CPow", 2);
-        BindFrames();
+        Loadbarpower3dBindFrames();
         PowerBarLabelFrames = 0;
         PowerBarLabelsOn = 0;
     }
     FrameSetOnScreen(gModel, 0);
-    OverlayPlace(gModel, kDepth);
+    OverlayPlace(gModel, kLoadbarpower3dDepth);
     Menu3dPressedButton = -1;
 }
 

@@ -25,17 +25,17 @@ SceneFrame* ReplayCaptionModel = nullptr;
 int32_t ReplayCaptionLoaded = 0;
 
 namespace {
-const char* const kButtons[REPLAY_MENU_BUTTONS] = {"But_up",   "But_down", "But-frwd", "But_paus",
-                                                   "But_play", "But_ffwd", "But_srwd", "But_sfwd",
-                                                   "But_star", "But_rec",  "But_ejec"};
-constexpr ButtonPicture kPictures[REPLAY_MENU_BUTTONS] = {{"_cup", 2},   {"_cdown", 2}, {"_cfrwd", 2}, {"_cpaus", 2},
-                                                          {"_cplay", 2}, {"_cffwd", 2}, {"_csrwd", 2}, {"_csfwd", 2},
-                                                          {"_cstar", 2}, {"_crec", 2},  {"_cejec", 2}};
-constexpr ButtonKind kKinds[REPLAY_MENU_BUTTONS] = {{1, 0}, {1, 0}, {2, 1}, {1, 1}, {2, 1}, {2, 1},
-                                                    {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}};
+const char* const kLoadrepButtons[REPLAY_MENU_BUTTONS] = {"But_up",   "But_down", "But-frwd", "But_paus",
+                                                          "But_play", "But_ffwd", "But_srwd", "But_sfwd",
+                                                          "But_star", "But_rec",  "But_ejec"};
+constexpr ButtonPicture kLoadrepPictures[REPLAY_MENU_BUTTONS] = {
+    {"_cup", 2},   {"_cdown", 2}, {"_cfrwd", 2}, {"_cpaus", 2}, {"_cplay", 2}, {"_cffwd", 2},
+    {"_csrwd", 2}, {"_csfwd", 2}, {"_cstar", 2}, {"_crec", 2},  {"_cejec", 2}};
+constexpr ButtonKind kLoadrepKinds[REPLAY_MENU_BUTTONS] = {{1, 0}, {1, 0}, {2, 1}, {1, 1}, {2, 1}, {2, 1},
+                                                           {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}};
 constexpr int32_t kCaptionLayout = 2;
 constexpr int32_t kStill = 3;
-constexpr float kScale = 0.00625f;
+constexpr float kLoadrepScale = 0.00625f;
 constexpr float kPanelDepth = 0.9090909f;
 constexpr float kCaptionDepth = 0.8181818f;
 // The goal replays' cameras: camera 4, then camera 6 twice, then the one
@@ -53,7 +53,7 @@ void WriteCaption() {
 
 // The caption's text is written only when the camera is chosen; a load lays
 // the box out again on the panel.
-void Captions(SceneFrame* root) {
+void LoadrepCaptions(SceneFrame* root) {
     ReplayMenuText.Align[0] = 0;
     ReplayMenuText.Count = 1;
     Box3DScreenKind = kCaptionLayout;
@@ -76,9 +76,18 @@ bool Apply() {
 }
 }  // namespace
 
-Menu3dScreen ReplayMenuScreen = {
-    "replay_menu.AGT", REPLAY_MENU_BUTTONS, kButtons, kPictures, 2, Captions, &ReplayMenuText, 0, nullptr, {}, {},
-    ReplayMenuResult};
+Menu3dScreen ReplayMenuScreen = {"replay_menu.AGT",
+                                 REPLAY_MENU_BUTTONS,
+                                 kLoadrepButtons,
+                                 kLoadrepPictures,
+                                 2,
+                                 LoadrepCaptions,
+                                 &ReplayMenuText,
+                                 0,
+                                 nullptr,
+                                 {},
+                                 {},
+                                 ReplayMenuResult};
 
 void ReplayMenuLoad() {
     const bool first = !ReplayMenuScreen.Loaded;
@@ -102,7 +111,7 @@ void ReplayMenuLoad() {
 
 int32_t ReplayMenuPoll() {
     Menu3dScreenDraw(&ReplayMenuScreen);
-    return Menu3dProcessButtons(ReplayMenuResult, ReplayMenuStates, kKinds);
+    return Menu3dProcessButtons(ReplayMenuResult, ReplayMenuStates, kLoadrepKinds);
 }
 
 void ReplayMenuApplyCommand() {
@@ -133,7 +142,7 @@ void ReplayMenuReset() {
     }
     if (!ReplayCaptionModel) return;
     std::memset(ReplayCaptionModel->Local, 0, sizeof ReplayCaptionModel->Local);
-    ReplayCaptionModel->Local[0][0] = ReplayCaptionModel->Local[1][1] = ReplayCaptionModel->Local[2][2] = kScale;
+    ReplayCaptionModel->Local[0][0] = ReplayCaptionModel->Local[1][1] = ReplayCaptionModel->Local[2][2] = kLoadrepScale;
     ReplayCaptionModel->Local[3][2] = kCaptionDepth;
     ReplayCaptionModel->Local[3][3] = 1.0f;
 }

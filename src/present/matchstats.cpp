@@ -32,13 +32,13 @@ int32_t MatchStatsLoaded = 0;
 
 namespace {
 
-constexpr float kScale = 0.00625f;
+constexpr float kMatchstatsScale = 0.00625f;
 constexpr float kScreenDepth = 0.8181818f;
 constexpr int32_t kStatsLayout = 6;
 constexpr int32_t kRows = 9;
 constexpr int32_t kScoreChars = 20, kValueChars = 30;
 
-[[noreturn]] void Fatal(const char* expression, const char* message) {
+[[noreturn]] void MatchstatsFatal(const char* expression, const char* message) {
     FatalError(expression, "matchstats", __LINE__, message, nullptr);
 }
 
@@ -60,12 +60,12 @@ void MatchStatsLabels() {
 }
 
 // A frame's x, y and z at the screen's scale (z as it stands).
-void Place(int32_t box, float x, float y, float z, int32_t size) {
+void MatchstatsPlace(int32_t box, float x, float y, float z, int32_t size) {
     BoxLayout3D& b = StatsBoxTable[box];
     std::memset(b.Matrix, 0, sizeof b.Matrix);
-    b.Matrix[0] = b.Matrix[5] = b.Matrix[10] = kScale;
-    b.Matrix[12] = x * kScale;
-    b.Matrix[13] = y * kScale;
+    b.Matrix[0] = b.Matrix[5] = b.Matrix[10] = kMatchstatsScale;
+    b.Matrix[12] = x * kMatchstatsScale;
+    b.Matrix[13] = y * kMatchstatsScale;
     b.Matrix[14] = z;
     b.Matrix[15] = 1.0f;
     b.Font = size;
@@ -76,7 +76,7 @@ SceneFrame* NamedFrame(SceneFrame* scene, const char* prefix, int32_t n) {
     char name[40];
     std::snprintf(name, sizeof name, "%s%02d", prefix, int(n));
     SceneFrame* f = Menu3dFindFrame(scene, name);
-    if (!f) Fatal("ObjFrameInt!=NULL", "Name Box Result not present");
+    if (!f) MatchstatsFatal("ObjFrameInt!=NULL", "Name Box Result not present");
     return f;
 }
 
@@ -152,7 +152,7 @@ void MatchStatsLoad() {
     Menu3dPointerAndAlphabet();
     if (!MatchStatsLoaded) {
         MatchStatsScene = ModelLoad("Match3d.AGT");
-        if (!MatchStatsScene) Fatal("MatchStatistics3DFrame!=NULL", "MatchStatistics3DFrame not loaded");
+        if (!MatchStatsScene) MatchstatsFatal("MatchStatistics3DFrame!=NULL", "MatchStatistics3DFrame not loaded");
         MatchStatsLoaded = 1;
         MatchStatsLabels();
         MatchStatsBind(MatchStatsScene, STATS_VALUE_BOXES);
@@ -161,7 +161,7 @@ void MatchStatsLoad() {
     MatchStatsLabels();
     MatchStatsBind(MatchStatsScene, STATS_VALUE_BOXES);
     std::memset(MatchStatsScene->Local, 0, sizeof MatchStatsScene->Local);
-    MatchStatsScene->Local[0][0] = MatchStatsScene->Local[1][1] = MatchStatsScene->Local[2][2] = kScale;
+    MatchStatsScene->Local[0][0] = MatchStatsScene->Local[1][1] = MatchStatsScene->Local[2][2] = kMatchstatsScale;
     MatchStatsScene->Local[3][2] = kScreenDepth;
     MatchStatsScene->Local[3][3] = 1.0f;
     Menu3dClearButtons();
@@ -169,22 +169,23 @@ void MatchStatsLoad() {
 
 void MatchStatsBind(SceneFrame* scene, int32_t count) {
     if (!scene || count == 0) return;
-    if (count >= MAX_NUM_BOX_STRING) Fatal("Number_Box_String<MAX_NUM_BOX_STRING", "Number max of box string");
+    if (count >= MAX_NUM_BOX_STRING)
+        MatchstatsFatal("Number_Box_String<MAX_NUM_BOX_STRING", "Number max of box string");
     SceneFrame* flagA = Menu3dFindFrame(scene, "flagmatch_01");
-    if (!flagA) Fatal("ObjFrameInt!=NULL", "flag_01 not found");
+    if (!flagA) MatchstatsFatal("ObjFrameInt!=NULL", "flag_01 not found");
     SceneFrame* flagB = Menu3dFindFrame(scene, "flagmatch_02");
-    if (!flagB) Fatal("ObjFrameInt!=NULL", "flag_02 not found");
+    if (!flagB) MatchstatsFatal("ObjFrameInt!=NULL", "flag_02 not found");
     // Each side's values stand under its own flag.
     const float xA = flagA->Local[3][0], xB = flagB->Local[3][0];
     std::memset(StatsBoxTable, 0, sizeof StatsBoxTable);
     for (int32_t box = 0; box < count && box < STATS_VALUE_BOXES; ++box) {
         if (box < 2) {
             const SceneFrame* f = NamedFrame(scene, "Result_", box + 1);
-            Place(box, f->Local[3][0], f->Local[3][1], f->Local[3][2], 1);
+            MatchstatsPlace(box, f->Local[3][0], f->Local[3][1], f->Local[3][2], 1);
         } else {
             const int32_t row = (box - 2) % kRows;
             const SceneFrame* f = NamedFrame(scene, "RowMatch_", row + 1);
-            Place(box, box < 2 + kRows ? xA : xB, f->Local[3][1], f->Local[3][2], 2);
+            MatchstatsPlace(box, box < 2 + kRows ? xA : xB, f->Local[3][1], f->Local[3][2], 2);
         }
     }
 }

@@ -64,9 +64,9 @@ Text3DInstances Menu3dText;
 int32_t Menu3dClicks[3] = {0, 0, 0};
 
 namespace {
-constexpr float kScale = 0.00625f;
+constexpr float kMenu3dScale = 0.00625f;
 constexpr float kPointerDepth = 0.0099f;
-constexpr float kScreenDepth = 0.8181818f;
+constexpr float kMenu3dScreenDepth = 0.8181818f;
 constexpr uint8_t kMouseKind = 3;
 constexpr uint8_t kFirstButton = 1;
 
@@ -202,7 +202,7 @@ void PointerLoad(int32_t channel) {
     PointerModel = ModelLoad("Pointer.AGT");
     if (!PointerModel) return;
     std::memset(PointerModel->Local, 0, sizeof PointerModel->Local);
-    PointerModel->Local[0][0] = PointerModel->Local[1][1] = kScale;
+    PointerModel->Local[0][0] = PointerModel->Local[1][1] = kMenu3dScale;
     PointerModel->Local[3][2] = kPointerDepth;
     PointerModel->Local[3][3] = 1.0f;
     FrameSetOnScreen(PointerModel, 0);
@@ -259,8 +259,8 @@ void Menu3dScreenLoad(Menu3dScreen* s) {
         s->Captions(s->Root);
     }
     std::memset(s->Root->Local, 0, sizeof s->Root->Local);
-    s->Root->Local[0][0] = s->Root->Local[1][1] = s->Root->Local[2][2] = kScale;
-    s->Root->Local[3][2] = kScreenDepth;
+    s->Root->Local[0][0] = s->Root->Local[1][1] = s->Root->Local[2][2] = kMenu3dScale;
+    s->Root->Local[3][2] = kMenu3dScreenDepth;
     s->Root->Local[3][3] = 1.0f;
     ButtonGroupRelease = -1;
     PointerFree = PointerHeld = 0;

@@ -17,32 +17,35 @@ TextBox3D PauseMenuText;
 BlinkTimerState BlinkTimer;
 
 namespace {
-const char* const kRows[PAUSE_MENU_ITEMS] = {"Row_01", "Row_02", "Row_03", "Row_04", "Row_05",
-                                             "Row_06", "Row_07", "Row_08", "Row_09"};
-constexpr ButtonPicture kSlot = {"_oslot", 2};
-constexpr ButtonPicture kPictures[PAUSE_MENU_ITEMS] = {kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot};
-constexpr ButtonKind kMomentary = {1, 0};
-constexpr ButtonKind kKinds[PAUSE_MENU_ITEMS] = {kMomentary, kMomentary, kMomentary, kMomentary, kMomentary,
-                                                 kMomentary, kMomentary, kMomentary, kMomentary};
+const char* const kPausemenuRows[PAUSE_MENU_ITEMS] = {"Row_01", "Row_02", "Row_03", "Row_04", "Row_05",
+                                                      "Row_06", "Row_07", "Row_08", "Row_09"};
+constexpr ButtonPicture kPausemenuSlot = {"_oslot", 2};
+constexpr ButtonPicture kPausemenuPictures[PAUSE_MENU_ITEMS] = {kPausemenuSlot, kPausemenuSlot, kPausemenuSlot,
+                                                                kPausemenuSlot, kPausemenuSlot, kPausemenuSlot,
+                                                                kPausemenuSlot, kPausemenuSlot, kPausemenuSlot};
+constexpr ButtonKind kPausemenuMomentary = {1, 0};
+constexpr ButtonKind kPausemenuKinds[PAUSE_MENU_ITEMS] = {
+    kPausemenuMomentary, kPausemenuMomentary, kPausemenuMomentary, kPausemenuMomentary, kPausemenuMomentary,
+    kPausemenuMomentary, kPausemenuMomentary, kPausemenuMomentary, kPausemenuMomentary};
 constexpr int32_t kPauseLayout = 0;
 
-void Caption(int32_t box, int32_t item, int32_t align) {
+void PausemenuCaption(int32_t box, int32_t item, int32_t align) {
     Box3DSetMenuText(&PauseMenuText, box, item);
     PauseMenuText.Align[box] = align;
 }
 
-void Captions(SceneFrame* root) {
+void PausemenuCaptions(SceneFrame* root) {
     std::memset(&PauseMenuText, 0, sizeof PauseMenuText);
-    Caption(0, 48, 1);
+    PausemenuCaption(0, 48, 1);
     const int32_t rows[7] = {49, 50, 51, 53, 54, 55, 56};
-    for (int32_t i = 0; i < 7; ++i) Caption(i + 1, rows[i], 0);
+    for (int32_t i = 0; i < 7; ++i) PausemenuCaption(i + 1, rows[i], 0);
     // The quit row names the competition being played.
     const int32_t quit = GameMode == GAME_MODE_WORLD_CUP  ? 105
                          : GameMode == GAME_MODE_LEAGUE   ? 104
                          : GameMode == GAME_MODE_CUP_TOUR ? 106
                                                           : 57;
-    Caption(8, quit, 0);
-    Caption(9, 58, 0);
+    PausemenuCaption(8, quit, 0);
+    PausemenuCaption(9, 58, 0);
     PauseMenuText.Count = PAUSE_MENU_ITEMS + 1;
     Box3DScreenKind = kPauseLayout;
     BuildBoxString3D(root, PAUSE_MENU_ITEMS);
@@ -52,9 +55,18 @@ void Captions(SceneFrame* root) {
 }
 }  // namespace
 
-Menu3dScreen PauseMenuScreen = {
-    "Menu_Pause.AGT", PAUSE_MENU_ITEMS, kRows, kPictures, 1, Captions, &PauseMenuText, 0, nullptr, {}, {},
-    PauseMenuResults};
+Menu3dScreen PauseMenuScreen = {"Menu_Pause.AGT",
+                                PAUSE_MENU_ITEMS,
+                                kPausemenuRows,
+                                kPausemenuPictures,
+                                1,
+                                PausemenuCaptions,
+                                &PauseMenuText,
+                                0,
+                                nullptr,
+                                {},
+                                {},
+                                PauseMenuResults};
 
 void PauseMenuBuild() {
     Menu3dScreenLoad(&PauseMenuScreen);
@@ -73,7 +85,7 @@ int32_t PauseMenuItemEnabled() {
 
 int32_t PauseMenuDraw() {
     Menu3dScreenDraw(&PauseMenuScreen);
-    return Menu3dProcessButtons(PauseMenuResults, PauseMenuStates, kKinds);
+    return Menu3dProcessButtons(PauseMenuResults, PauseMenuStates, kPausemenuKinds);
 }
 
 void BlinkStart(int32_t on, int32_t off) { BlinkTimer = {on, off, 1, 0}; }

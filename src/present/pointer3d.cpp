@@ -23,7 +23,7 @@ SceneFrame* PointerFrame = nullptr;
 namespace {
 
 constexpr float kPointerScale = 0.0005f;
-constexpr float kPointerDepth = 0.8181818f;
+constexpr float kPointer3dPointerDepth = 0.8181818f;
 // 2 pi / 3000: a full turn in 3 s at full deflection.
 constexpr float kTurnRate = 0.0020943952f;
 
@@ -38,7 +38,7 @@ void PlacePointer(float x, float y) {
     // whatever the camera's field; the depth only orders the overlays.
     PointerFrame->Local[3][0] = x;
     PointerFrame->Local[3][1] = y;
-    PointerFrame->Local[3][2] = kPointerDepth;
+    PointerFrame->Local[3][2] = kPointer3dPointerDepth;
 }
 
 int32_t FirstOfKind(uint8_t kind) {
@@ -70,7 +70,7 @@ void AnglesFromTarget() {
     BuildView();
 }
 
-void Move(float* point, const float* axis, float amount) {
+void Pointer3dMove(float* point, const float* axis, float amount) {
     for (int k = 0; k < 3; ++k) point[k] += axis[k] * amount;
 }
 
@@ -113,10 +113,10 @@ void KeyStep() {
     const float* side = FreeView.Axis ? axisZ : axisX;
     const uint8_t a = keys->Action;
     if (a & kMask1) {
-        Move(FreeView.Target, side, ms / 6.0f * x);
-        Move(FreeView.Target, axisY, -ms / 6.0f * y);
+        Pointer3dMove(FreeView.Target, side, ms / 6.0f * x);
+        Pointer3dMove(FreeView.Target, axisY, -ms / 6.0f * y);
     } else if (a & kMask2) {
-        Move(FreeView.Position, side, ms / 6.0f * x);
+        Pointer3dMove(FreeView.Position, side, ms / 6.0f * x);
         FreeView.Position[1] += -ms / 6.0f * y;
     } else if (a & kMask4) {
         FreeView.Proj[2] += ms / 3000.0f * y;

@@ -31,10 +31,10 @@ TextBox3D PresentText;
 
 namespace {
 
-constexpr float kSceneDepth = 0.8181818f;
+constexpr float kPresentSceneDepth = 0.8181818f;
 constexpr int32_t kPresentLayout = 9;
 
-int32_t gFadeStage = 0;
+int32_t gPresentFadeStage = 0;
 int32_t gDone = 0;
 
 void Item(int32_t box, int32_t item) { Box3DSetMenuText(&PresentText, box, item); }
@@ -82,13 +82,13 @@ void Draw() {
 void PresentEnter() {
     FadeInStart(500.0f);
     if (Viewer3DActive) RecStop();
-    gFadeStage = gDone = 0;
+    gPresentFadeStage = gDone = 0;
     PresentationDone = 0;
     PresentLoad();
 }
 
 void PresentResume() {
-    gFadeStage = gDone = 0;
+    gPresentFadeStage = gDone = 0;
     PresentLoad();
 }
 
@@ -103,11 +103,11 @@ void PresentFrame() {
         if (DevSelConfirmPressed()) gDone = PresentationDone = 1;
         return;
     }
-    if (gFadeStage == 0) {
+    if (gPresentFadeStage == 0) {
         FadeOutStart(500.0f);
-        gFadeStage = 1;
-    } else if (gFadeStage == 1 && FadeOutDone()) {
-        gFadeStage = 2;
+        gPresentFadeStage = 1;
+    } else if (gPresentFadeStage == 1 && FadeOutDone()) {
+        gPresentFadeStage = 2;
         // Back to the match that pushed the presentation.
         if (ScreenDepth > 0) ScreenReturnTo(ScreenStack[ScreenDepth - 1]);
         else ScreenPop(nullptr);
@@ -190,7 +190,7 @@ void PresentLoad() {
     // The box layout is shared by the screens: it is laid out again for this
     // one each time it shows.
     PresentCaptions();
-    OverlayPlace(PresentScene, kSceneDepth);
+    OverlayPlace(PresentScene, kPresentSceneDepth);
     Menu3dClearButtons();
 }
 
@@ -198,5 +198,5 @@ void PresentationScreenReset() {
     PresentScene = nullptr;
     PresentLoaded = 0;
     std::memset(&PresentText, 0, sizeof PresentText);
-    gFadeStage = gDone = 0;
+    gPresentFadeStage = gDone = 0;
 }

@@ -26,34 +26,36 @@ TextBox3D SaveReplayText;
 
 namespace {
 
-const char* const kNames[SAVEREPLAY_BUTTONS] = {
+const char* const kSavereplayNames[SAVEREPLAY_BUTTONS] = {
     "Rep_Slot_01", "Rep_Slot_02", "Rep_Slot_03", "Rep_Slot_04", "Rep_Slot_05", "Rep_Slot_06",
     "Rep_Slot_07", "Rep_Slot_08", "Rep_Slot_09", "Rep_Slot_10", "Rep_Slot_11", "Rep_Slot_12",
     "Rep_Slot_13", "Rep_Slot_14", "Rep_Slot_15", "Rep_Slot_16", "BackS0",      "OkS0"};
-constexpr ButtonPicture kSlot = {"_oslot", 2};
-constexpr ButtonPicture kPictures[SAVEREPLAY_BUTTONS] = {kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot,
-                                                         kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot, kSlot};
+constexpr ButtonPicture kSavereplaySlot = {"_oslot", 2};
+constexpr ButtonPicture kSavereplayPictures[SAVEREPLAY_BUTTONS] = {
+    kSavereplaySlot, kSavereplaySlot, kSavereplaySlot, kSavereplaySlot, kSavereplaySlot, kSavereplaySlot,
+    kSavereplaySlot, kSavereplaySlot, kSavereplaySlot, kSavereplaySlot, kSavereplaySlot, kSavereplaySlot,
+    kSavereplaySlot, kSavereplaySlot, kSavereplaySlot, kSavereplaySlot, kSavereplaySlot, kSavereplaySlot};
 constexpr ButtonKind kM = {1, 0};
-constexpr ButtonKind kKinds[SAVEREPLAY_BUTTONS] = {kM, kM, kM, kM, kM, kM, kM, kM, kM,
-                                                   kM, kM, kM, kM, kM, kM, kM, kM, kM};
+constexpr ButtonKind kSavereplayKinds[SAVEREPLAY_BUTTONS] = {kM, kM, kM, kM, kM, kM, kM, kM, kM,
+                                                             kM, kM, kM, kM, kM, kM, kM, kM, kM};
 constexpr int32_t kSaveReplayLayout = 11;
-constexpr int32_t kTitleItem = 180;
+constexpr int32_t kSavereplayTitleItem = 180;
 constexpr int32_t kBlinkOn = 10, kBlinkOff = 5;
 constexpr const char* kEmptySlot = "_";
 constexpr char kCaret = '-';
 
-int32_t gResults[1] = {-1};
-ButtonState gStates[SAVEREPLAY_BUTTONS];
-int32_t gDone = 0;
+int32_t gSavereplayResults[1] = {-1};
+ButtonState gSavereplayStates[SAVEREPLAY_BUTTONS];
+int32_t gSavereplayDone = 0;
 
 void SlotCaption(int32_t slot) {
     const char* label = ReplaySlotsScan(slot);
     std::snprintf(SaveReplayText.Text[slot], BOX3D_TEXT_BYTES, "%s", label && label[0] ? label : kEmptySlot);
 }
 
-void Captions(SceneFrame* root) {
+void SavereplayCaptions(SceneFrame* root) {
     std::memset(&SaveReplayText, 0, sizeof SaveReplayText);
-    Box3DSetMenuText(&SaveReplayText, 0, kTitleItem);
+    Box3DSetMenuText(&SaveReplayText, 0, kSavereplayTitleItem);
     for (int32_t k = 1; k <= SAVEREPLAY_SLOTS; ++k) SlotCaption(k);
     for (int32_t& a : SaveReplayText.Align) a = 1;
     SaveReplayText.Count = SAVEREPLAY_SLOTS + 1;
@@ -126,7 +128,7 @@ void Naming(int32_t back) {
             e.Caret = 0;
             ShowName();
             StopNaming(false);
-            gDone = 1;
+            gSavereplayDone = 1;
             return;
         }
     }
@@ -135,7 +137,7 @@ void Naming(int32_t back) {
 
 void Load() {
     Menu3dScreenLoad(&SaveReplayScreen);
-    std::memset(gStates, 0, sizeof gStates);
+    std::memset(gSavereplayStates, 0, sizeof gSavereplayStates);
     for (int32_t& e : SaveReplayEnabled) e = 1;
     BlinkStop();
     BlinkStart(kBlinkOn, kBlinkOff);
@@ -145,42 +147,51 @@ void Load() {
 
 }  // namespace
 
-Menu3dScreen SaveReplayScreen = {
-    "Save_Replay.AGT", SAVEREPLAY_BUTTONS, kNames, kPictures, 1, Captions, &SaveReplayText, 0, nullptr, {}, {},
-    gResults};
+Menu3dScreen SaveReplayScreen = {"Save_Replay.AGT",
+                                 SAVEREPLAY_BUTTONS,
+                                 kSavereplayNames,
+                                 kSavereplayPictures,
+                                 1,
+                                 SavereplayCaptions,
+                                 &SaveReplayText,
+                                 0,
+                                 nullptr,
+                                 {},
+                                 {},
+                                 gSavereplayResults};
 ScreenRecord ScreenSaveReplay = {-1, SaveReplayRun, SaveReplayEnter, nullptr, nullptr, SaveReplayLeave};
 
 void SaveReplayRun() {
     const int32_t back = InputMenuBackPressed();
     // Escape while naming cancels the name only; otherwise it leaves.
     if (SaveReplayNaming.Editing) Naming(back);
-    else if (back) gDone = 1;
+    else if (back) gSavereplayDone = 1;
     const bool pointer = !SaveReplayNaming.Editing;
     SceneMenuFrameBegin();
     SceneRenderRoot();
     SceneMenuClear();
     Menu3dScreenDraw(&SaveReplayScreen, pointer);
-    Menu3dProcessButtons(gResults, gStates, kKinds);
+    Menu3dProcessButtons(gSavereplayResults, gSavereplayStates, kSavereplayKinds);
     SceneMenuRender();
-    const int32_t b = gResults[0];
-    if (b >= 0 && SaveReplayEnabled[b] && !SaveReplayNaming.Editing && !gDone) {
+    const int32_t b = gSavereplayResults[0];
+    if (b >= 0 && SaveReplayEnabled[b] && !SaveReplayNaming.Editing && !gSavereplayDone) {
         if (b < SAVEREPLAY_SLOTS) StartNaming(b + 1);
-        else gDone = 1;
+        else gSavereplayDone = 1;
     }
-    if (gDone) {
-        gDone = 0;
+    if (gSavereplayDone) {
+        gSavereplayDone = 0;
         ScreenPop(nullptr);
         ReplayMenuLoad();
     }
 }
 
 void SaveReplayEnter() {
-    gDone = 0;
+    gSavereplayDone = 0;
     Load();
 }
 
 void SaveReplayLeave() {
-    gDone = 0;
+    gSavereplayDone = 0;
     SaveReplayNaming = SaveReplayEdit{};
     // The keyboard reads as the other 3D menus read it again.
     if (SaveReplayTextChannel >= 0 && SaveReplayTextChannel < TotInputChannelCount())
@@ -191,10 +202,10 @@ void SaveReplayReset() {
     SaveReplayNaming = SaveReplayEdit{};
     std::memset(SaveReplayEnabled, 0, sizeof SaveReplayEnabled);
     std::memset(&SaveReplayText, 0, sizeof SaveReplayText);
-    std::memset(gStates, 0, sizeof gStates);
+    std::memset(gSavereplayStates, 0, sizeof gSavereplayStates);
     SaveReplayTextChannel = -1;
-    gResults[0] = -1;
-    gDone = 0;
+    gSavereplayResults[0] = -1;
+    gSavereplayDone = 0;
     SaveReplayScreen.Loaded = 0;
     SaveReplayScreen.Root = nullptr;
 }

@@ -22,7 +22,7 @@ TextBox3D SliderCaption;
 int32_t SliderLoaded = 0;
 
 namespace {
-constexpr float kDepth = 0.90909f;
+constexpr float kSliderLoadingDepth = 0.90909f;
 constexpr int32_t kCaptionText = 85;
 constexpr int32_t kSliderLayout = 8;
 }  // namespace
@@ -51,7 +51,7 @@ void LoadingSliderLoad() {
         BuildBoxString3D(SliderModel, 1);
         FrameSetOnScreen(SliderModel, 0);
     }
-    OverlayPlace(SliderModel, kDepth);
+    OverlayPlace(SliderModel, kSliderLoadingDepth);
     Menu3dPressedButton = -1;
 }
 

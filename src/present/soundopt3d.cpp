@@ -27,33 +27,35 @@ TextBox3D SoundOpt3dText;
 
 namespace {
 
-const char* const kNames[SOUNDOPT3D_BUTTONS] = {"PushS0_01", "DownS0_01", "UpS0_01",   "PushS0_02", "DownS0_02",
-                                                "UpS0_02",   "PushS0_03", "DownS0_03", "UpS0_03",   "PushS0_04",
-                                                "DownS0_04", "UpS0_04",   "PushS0_05", "DownS0_05", "UpS0_05",
-                                                "DownS0_06", "UpS0_06",   "BackS0",    "OkS0",      "ResetS0"};
+const char* const kSoundopt3dNames[SOUNDOPT3D_BUTTONS] = {
+    "PushS0_01", "DownS0_01", "UpS0_01",   "PushS0_02", "DownS0_02", "UpS0_02",   "PushS0_03",
+    "DownS0_03", "UpS0_03",   "PushS0_04", "DownS0_04", "UpS0_04",   "PushS0_05", "DownS0_05",
+    "UpS0_05",   "DownS0_06", "UpS0_06",   "BackS0",    "OkS0",      "ResetS0"};
 constexpr ButtonPicture kOn = {"_osdon", 2};
-constexpr ButtonPicture kPictures[SOUNDOPT3D_BUTTONS] = {kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn,
-                                                         kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn};
-constexpr ButtonKind kM = {1, 0};
-constexpr ButtonKind kKinds[SOUNDOPT3D_BUTTONS] = {kM, kM, kM, kM, kM, kM, kM, kM, kM, kM,
-                                                   kM, kM, kM, kM, kM, kM, kM, kM, kM, kM};
-constexpr int32_t kRows = 5;
+constexpr ButtonPicture kSoundopt3dPictures[SOUNDOPT3D_BUTTONS] = {kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn,
+                                                                   kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn};
+constexpr ButtonKind kSoundopt3dM = {1, 0};
+constexpr ButtonKind kSoundopt3dKinds[SOUNDOPT3D_BUTTONS] = {
+    kSoundopt3dM, kSoundopt3dM, kSoundopt3dM, kSoundopt3dM, kSoundopt3dM, kSoundopt3dM, kSoundopt3dM,
+    kSoundopt3dM, kSoundopt3dM, kSoundopt3dM, kSoundopt3dM, kSoundopt3dM, kSoundopt3dM, kSoundopt3dM,
+    kSoundopt3dM, kSoundopt3dM, kSoundopt3dM, kSoundopt3dM, kSoundopt3dM, kSoundopt3dM};
+constexpr int32_t kSoundopt3dRows = 5;
 // The record each row edits; row 5's record 0 drives groups 0, 3 and 4.
-constexpr int32_t kRowRecord[kRows] = {5, 6, 1, 2, 0};
+constexpr int32_t kRowRecord[kSoundopt3dRows] = {5, 6, 1, 2, 0};
 constexpr int32_t kCdRecord = 6, kCrowdRecord = 2;
 constexpr int32_t kSoundLayout = 7;
 constexpr const char* kMusicNames[NUM_MUSIC_CHOICES] = {"DFT",  "RND",  "SHF",  "TRK1", "TRK2",
                                                         "TRK3", "TRK4", "TRK5", "TRK6"};
-constexpr float kFadeMs = 500.0f;
+constexpr float kSoundopt3dFadeMs = 500.0f;
 
-int32_t gResults[1] = {-1};
-ButtonState gStates[SOUNDOPT3D_BUTTONS];
+int32_t gSoundopt3dResults[1] = {-1};
+ButtonState gSoundopt3dStates[SOUNDOPT3D_BUTTONS];
 int32_t gArmed = 1;
 // The arrow held since the last release (-1 none) and when it last stepped.
 int32_t gHeld = -1;
 uint32_t gStepTime = 0;
 int32_t gBackRequest = 0;
-int32_t gFadeStage = 0;
+int32_t gSoundopt3dFadeStage = 0;
 
 void ClampVolumes() {
     for (SoundChannelRecord& r : GameOptions.sound) ValueClamp(&r.volume, 0, 100);
@@ -61,16 +63,16 @@ void ClampVolumes() {
 
 void Values() {
     ClampVolumes();
-    for (int32_t r = 0; r < kRows; ++r)
+    for (int32_t r = 0; r < kSoundopt3dRows; ++r)
         std::snprintf(SoundOpt3dText.Text[2 * r + 2], BOX3D_TEXT_BYTES, "%d%%",
                       int(GameOptions.sound[kRowRecord[r]].volume));
     std::snprintf(SoundOpt3dText.Text[12], BOX3D_TEXT_BYTES, "%s", kMusicNames[MusicChoiceIndex(GameOptions.cdMusic)]);
 }
 
-void Captions(SceneFrame* root) {
+void Soundopt3dCaptions(SceneFrame* root) {
     std::memset(&SoundOpt3dText, 0, sizeof SoundOpt3dText);
     Box3DSetMenuText(&SoundOpt3dText, 0, 55);
-    for (int32_t r = 0; r <= kRows; ++r) Box3DSetMenuText(&SoundOpt3dText, 2 * r + 1, 20 + r);
+    for (int32_t r = 0; r <= kSoundopt3dRows; ++r) Box3DSetMenuText(&SoundOpt3dText, 2 * r + 1, 20 + r);
     for (int32_t& a : SoundOpt3dText.Align) a = 1;
     SoundOpt3dText.Count = 13;
     Values();
@@ -78,18 +80,20 @@ void Captions(SceneFrame* root) {
     BuildBoxString3D(root, 12);
 }
 
-void Apply(int32_t record) { SndGroupSetVolume(uint32_t(record), uint32_t(GameOptions.sound[record].volume)); }
+void Soundopt3dApply(int32_t record) {
+    SndGroupSetVolume(uint32_t(record), uint32_t(GameOptions.sound[record].volume));
+}
 
 void Step(int32_t row, int32_t delta) {
     SoundChannelRecord* s = GameOptions.sound;
     const int32_t rec = kRowRecord[row];
     s[rec].volume += delta;
     ValueClamp(&s[rec].volume, 0, 100);
-    Apply(rec);
+    Soundopt3dApply(rec);
     if (rec == 0) {
         s[4].volume = s[3].volume = s[0].volume;
-        Apply(4);
-        Apply(3);
+        Soundopt3dApply(4);
+        Soundopt3dApply(3);
     }
 }
 
@@ -137,7 +141,7 @@ void Leave(int32_t action) {
 }
 
 void Press(int32_t b) {
-    if (b < kRows * 3) {
+    if (b < kSoundopt3dRows * 3) {
         const int32_t row = b / 3, kind = b % 3;
         if (kind == 0) {
             Toggle(row);
@@ -166,12 +170,22 @@ void Press(int32_t b) {
 
 }  // namespace
 
-Menu3dScreen SoundOpt3dScreen = {
-    "SndOpt3d.agt", SOUNDOPT3D_BUTTONS, kNames, kPictures, 1, Captions, &SoundOpt3dText, 0, nullptr, {}, {}, gResults};
+Menu3dScreen SoundOpt3dScreen = {"SndOpt3d.agt",
+                                 SOUNDOPT3D_BUTTONS,
+                                 kSoundopt3dNames,
+                                 kSoundopt3dPictures,
+                                 1,
+                                 Soundopt3dCaptions,
+                                 &SoundOpt3dText,
+                                 0,
+                                 nullptr,
+                                 {},
+                                 {},
+                                 gSoundopt3dResults};
 ScreenRecord ScreenSoundOpt3d = {-1, SoundOpt3dRun, SoundOpt3dEnter, nullptr, SoundOpt3dResume, SoundOpt3dLeave};
 
 void SoundOpt3dButtonStates() {
-    for (int32_t r = 0; r < kRows; ++r) {
+    for (int32_t r = 0; r < kSoundopt3dRows; ++r) {
         const int32_t on = GameOptions.sound[kRowRecord[r]].on ? 1 : 0;
         Menu3dSetStateFrame(3 * r, on ? 0 : 1);
         SoundOpt3dEnabled[3 * r + 1] = SoundOpt3dEnabled[3 * r + 2] = on;
@@ -185,12 +199,12 @@ void SoundOpt3dEnableAll() {
 }
 
 void SoundOpt3dApplyVolumes() {
-    for (int32_t g : {5, 6, 1, 0, 4, 3}) Apply(g);
+    for (int32_t g : {5, 6, 1, 0, 4, 3}) Soundopt3dApply(g);
 }
 
 void SoundOpt3dLoad() {
     Menu3dScreenLoad(&SoundOpt3dScreen);
-    std::memset(gStates, 0, sizeof gStates);
+    std::memset(gSoundopt3dStates, 0, sizeof gSoundopt3dStates);
     SoundOpt3dEnableAll();
     SoundOpt3dButtonStates();
 }
@@ -202,12 +216,12 @@ void SoundOpt3dRun() {
     SceneMenuClear();
     Values();
     Menu3dScreenDraw(&SoundOpt3dScreen);
-    Menu3dProcessButtons(gResults, gStates, kKinds);
+    Menu3dProcessButtons(gSoundopt3dResults, gSoundopt3dStates, kSoundopt3dKinds);
     SoundOpt3dButtonStates();
     SceneMenuRender();
     // A press steps once and, held on, again at the 2D pages' pace: a step
     // on every frame held would make a click at 60 frames a second several.
-    const int32_t b = gResults[0];
+    const int32_t b = gSoundopt3dResults[0];
     const uint32_t now = timeGetTime();
     if (b < 0) {
         gArmed = 1;
@@ -219,21 +233,21 @@ void SoundOpt3dRun() {
         SoundOpt3dButtonStates();
         Values();
     }
-    if (gBackRequest && gFadeStage == 0) {
-        FadeOutStart(kFadeMs);
-        gFadeStage = 1;
+    if (gBackRequest && gSoundopt3dFadeStage == 0) {
+        FadeOutStart(kSoundopt3dFadeMs);
+        gSoundopt3dFadeStage = 1;
         if (GameOptions.cdMusic != SoundOpt3dEntry.cdMusic) Requeue();
-    } else if (gFadeStage == 1 && FadeOutDone()) {
-        gFadeStage = 2;
+    } else if (gSoundopt3dFadeStage == 1 && FadeOutDone()) {
+        gSoundopt3dFadeStage = 2;
         ScreenPop(nullptr);
     }
 }
 
 void SoundOpt3dEnter() {
-    FadeInStart(kFadeMs);
+    FadeInStart(kSoundopt3dFadeMs);
     gArmed = 1;
     gHeld = -1;
-    gBackRequest = gFadeStage = 0;
+    gBackRequest = gSoundopt3dFadeStage = 0;
     SoundOpt3dEntry = GameOptions;
     SoundOpt3dLoad();
 }
@@ -241,22 +255,22 @@ void SoundOpt3dEnter() {
 void SoundOpt3dResume() {
     gArmed = 1;
     gHeld = -1;
-    gBackRequest = gFadeStage = 0;
+    gBackRequest = gSoundopt3dFadeStage = 0;
     SoundOpt3dLoad();
 }
 
-void SoundOpt3dLeave() { FadeInStart(kFadeMs); }
+void SoundOpt3dLeave() { FadeInStart(kSoundopt3dFadeMs); }
 
 void SoundOpt3dReset() {
     std::memset(SoundOpt3dEnabled, 0, sizeof SoundOpt3dEnabled);
     std::memset(&SoundOpt3dEntry, 0, sizeof SoundOpt3dEntry);
     std::memset(&SoundOpt3dText, 0, sizeof SoundOpt3dText);
-    std::memset(gStates, 0, sizeof gStates);
-    gResults[0] = -1;
+    std::memset(gSoundopt3dStates, 0, sizeof gSoundopt3dStates);
+    gSoundopt3dResults[0] = -1;
     gArmed = 1;
     gHeld = -1;
     gStepTime = 0;
-    gBackRequest = gFadeStage = 0;
+    gBackRequest = gSoundopt3dFadeStage = 0;
     SoundOpt3dScreen.Loaded = 0;
     SoundOpt3dScreen.Root = nullptr;
 }

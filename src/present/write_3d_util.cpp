@@ -28,7 +28,7 @@ SceneFrame* LetterModels3D[TEXT3D_FONTS];
 
 namespace {
 
-constexpr float kScale = 0.00625f;
+constexpr float kWrite3dUtilScale = 0.00625f;
 constexpr float kLetterDepth = 0.6363636f;
 constexpr int32_t kTitleChars = 20, kRowChars = 30;
 
@@ -52,7 +52,7 @@ struct LayoutKind {
     const char* rows;
     int32_t rowFont;
 };
-constexpr LayoutKind kKinds[] = {
+constexpr LayoutKind kWrite3dUtilKinds[] = {
     {"Title", 0, "Row_", 1},
     {"Title_Camera", 0, "Camera_", 1},
     {"Dial_s1", 2, "Replay3D_", 2},
@@ -110,16 +110,16 @@ void PlaceLetterModel(int32_t font) {
     if (!m) return;
     std::memset(m->Local, 0, sizeof m->Local);
     const bool narrow = font == 3;
-    m->Local[0][0] = narrow ? kScale * 0.5f : kScale;
-    m->Local[1][1] = narrow ? kScale * 0.5f : kScale;
-    m->Local[2][2] = kScale;
+    m->Local[0][0] = narrow ? kWrite3dUtilScale * 0.5f : kWrite3dUtilScale;
+    m->Local[1][1] = narrow ? kWrite3dUtilScale * 0.5f : kWrite3dUtilScale;
+    m->Local[2][2] = kWrite3dUtilScale;
     m->Local[3][2] = kLetterDepth;
     m->Local[3][3] = 1.0f;
     FrameSetOnScreen(m, 0);
 }
 
 const LayoutKind& KindOf(int32_t kind) {
-    return kind >= 0 && kind < int32_t(std::size(kKinds)) ? kKinds[kind] : kOtherKind;
+    return kind >= 0 && kind < int32_t(std::size(kWrite3dUtilKinds)) ? kWrite3dUtilKinds[kind] : kOtherKind;
 }
 
 // Box i laid on a frame: the frame's matrix at the overlay scale.
@@ -128,9 +128,9 @@ void LayBox(int32_t i, SceneFrame* scene, const char* name, int32_t font) {
     if (!f) return;
     BoxLayout3D& b = BoxLayouts3D[i];
     std::memcpy(b.Matrix, f->Local, sizeof b.Matrix);
-    b.Matrix[0] = b.Matrix[5] = b.Matrix[10] = kScale;
-    b.Matrix[12] *= kScale;
-    b.Matrix[13] *= kScale;
+    b.Matrix[0] = b.Matrix[5] = b.Matrix[10] = kWrite3dUtilScale;
+    b.Matrix[12] *= kWrite3dUtilScale;
+    b.Matrix[13] *= kWrite3dUtilScale;
     b.Matrix[15] = 1.0f;
     if (Box3DScreenKind == kPowerFlagKind && i > 0) b.Matrix[13] = kPowerFlagY;
     b.Font = font;
@@ -143,9 +143,11 @@ float Text3DStartX(float x, int32_t f, int32_t align, int32_t n) {
     if (f < 0 || f >= TEXT3D_FONTS || n <= 0) return x;
     const float d = float(kFonts[f].advance);
     switch (align) {
-    case 0: return f == 3 ? x + d * 0.3f * kScale : x;
-    case 1: return f == 3 ? x - float(n / 2) * d * 0.5f * kScale : x - float(int32_t(d) * n / 2) * kScale;
-    case 2: return f == 3 ? x - d * float(n) * 0.49f * kScale : x - d * float(n) * kScale;
+    case 0: return f == 3 ? x + d * 0.3f * kWrite3dUtilScale : x;
+    case 1:
+        return f == 3 ? x - float(n / 2) * d * 0.5f * kWrite3dUtilScale
+                      : x - float(int32_t(d) * n / 2) * kWrite3dUtilScale;
+    case 2: return f == 3 ? x - d * float(n) * 0.49f * kWrite3dUtilScale : x - d * float(n) * kWrite3dUtilScale;
     default: return x;
     }
 }
@@ -158,9 +160,9 @@ void Text3DDrawLetters(const BoxLayout3D& b, const char* s, int32_t n, int32_t a
     TexAnimation* glyphs = instances->Inst[f];
     if (!model || !glyphs) return;
     std::memcpy(model->Local, b.Matrix, sizeof model->Local);
-    if (f == 3) model->Local[0][0] = model->Local[1][1] = kScale * 0.5f;
+    if (f == 3) model->Local[0][0] = model->Local[1][1] = kWrite3dUtilScale * 0.5f;
     float x = Text3DStartX(b.Matrix[12], f, align, n);
-    const float step = float(kFonts[f].advance) * kScale * (kFonts[f].half ? 0.5f : 1.0f);
+    const float step = float(kFonts[f].advance) * kWrite3dUtilScale * (kFonts[f].half ? 0.5f : 1.0f);
     for (int32_t k = 0; k < n; ++k) {
         if (k > 0) x += step;
         model->Local[3][0] = x;

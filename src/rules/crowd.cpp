@@ -105,8 +105,8 @@ int32_t RoundedFrameMs() {
     return ms > 0.0f && ms < 1.0e6f ? int32_t(ms) : 0;
 }
 
-bool Changed() { return MatchStateCur != MatchStatePrev; }
-bool ChangedTo(uint32_t s) { return Changed() && MatchStateCur == s; }
+bool CrowdChanged() { return MatchStateCur != MatchStatePrev; }
+bool ChangedTo(uint32_t s) { return CrowdChanged() && MatchStateCur == s; }
 
 bool ShotInputIsShot(uint32_t classWord) {
     const uint32_t input = classWord >> 16;
@@ -276,7 +276,7 @@ void CrowdFrame() {
     StateChange();
     FadeStep();
     Chants();
-    if (Changed()) CrowdSetSidesMood(MatchStateCur == MATCH_GOAL ? 2 : 1);
+    if (CrowdChanged()) CrowdSetSidesMood(MatchStateCur == MATCH_GOAL ? 2 : 1);
 }
 
 void CrowdSetSidesMood(int32_t mood) {

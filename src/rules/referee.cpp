@@ -49,7 +49,7 @@ const RefereeRow* LevelRow() {
     return level >= 0 && level < 3 ? &RefereeTable[level] : nullptr;
 }
 
-bool ValidSlot(int32_t s) { return s >= 0 && s < NUM_PLAYER_SLOTS; }
+bool RefereeValidSlot(int32_t s) { return s >= 0 && s < NUM_PLAYER_SLOTS; }
 
 void CheckWhistle(int32_t kind, int line) {
     if (kind < 0 || kind >= int32_t(sizeof RefFsHSndAnim / sizeof RefFsHSndAnim[0]))
@@ -135,7 +135,7 @@ bool FoulCandidate(int32_t slot) {
     Referee.foulFound = Referee.keeperFoul = 0;
     const TouchEvent& e = TouchEvents[slot];
     const int32_t v = e.otherPlayer;
-    if (e.kind != PACT_CONTACT || !ValidSlot(v) || SlotTeam(v) == SlotTeam(slot)) return false;
+    if (e.kind != PACT_CONTACT || !RefereeValidSlot(v) || SlotTeam(v) == SlotTeam(slot)) return false;
     const uint32_t kind = e.classWord >> 16;
     const uint32_t type = e.classWord & 0xFFFF;
     Referee.keeperFoul = SlotIsKeeper(v) ? 1 : 0;
@@ -189,7 +189,7 @@ void RefAwardFoul() {
         restartSpot[0] = awardedDefendsPlus ? -460.0f : 460.0f;
         restartSpot[1] = BALL_RADIUS;
         restartSpot[2] = 0.0f;
-    } else if (ValidSlot(Referee.victim)) {
+    } else if (RefereeValidSlot(Referee.victim)) {
         const SceneRecord& r = PlayerBodies[Referee.victim].Rec;
         restartSpot[0] = r.X;
         restartSpot[1] = r.Y;
@@ -274,7 +274,7 @@ void PeriodEnd() {
 
 void ShootoutReferee() {
     const int32_t taker = RestartSpot.Slot;
-    if (!ValidSlot(taker)) return;
+    if (!RefereeValidSlot(taker)) return;
     const int32_t team = SlotTeam(taker);
     const bool changed = StateChanged();
     bool goal = false, miss = false;

@@ -30,14 +30,14 @@ int32_t SaveCountedBy = -1;
 // The team whose shot on goal the current shot was counted as, -1 none.
 static int32_t shotOnGoalTeam = -1;
 
-bool ValidSlot(int32_t s) { return s >= 0 && s < NUM_PLAYER_SLOTS; }
+bool StatsValidSlot(int32_t s) { return s >= 0 && s < NUM_PLAYER_SLOTS; }
 bool ValidTeam(int32_t t) { return t == 0 || t == 1; }
 // The team of a slot; nobody for no slot.
-int32_t TeamOf(int32_t s) { return ValidSlot(s) ? SlotTeam(s) : -1; }
+int32_t TeamOf(int32_t s) { return StatsValidSlot(s) ? SlotTeam(s) : -1; }
 
 // The line-up place of the slot's footballer, -1 when the slot has none.
 int32_t PlaceOf(int32_t s) {
-    if (!ValidSlot(s)) return -1;
+    if (!StatsValidSlot(s)) return -1;
     const int32_t place = PlayerBodies[s].Footballer;
     return place >= 0 && place < NUM_LINEUP_PLACES ? place : -1;
 }
@@ -53,7 +53,7 @@ int32_t RowOf(int32_t s) {
 // Adds to a footballer's statistics; a slot without a footballer of the
 // player table is left uncounted (and said on the debug output).
 void AddPlayer(int32_t slot, int32_t field, int32_t delta) {
-    if (!ValidSlot(slot)) return;
+    if (!StatsValidSlot(slot)) return;
     const int32_t row = RowOf(slot);
     if (row < 0) {
         char text[96];
@@ -74,7 +74,7 @@ void DumpClock(const char* name, const GameClock& c) {
               unsigned(c.milliseconds));
 }
 
-uint32_t FrameMsRounded() {
+uint32_t StatsFrameMsRounded() {
     const float ms = std::nearbyint(FrameMs);
     return ms > 0.0f && ms < 1.0e6f ? uint32_t(ms) : 0u;
 }
@@ -125,7 +125,7 @@ void ShotOnPostCheck() {
 }
 
 void PassStats(int32_t receiver, int32_t passer) {
-    if (!ValidSlot(receiver) || !ValidSlot(passer) || receiver == passer) return;
+    if (!StatsValidSlot(receiver) || !StatsValidSlot(passer) || receiver == passer) return;
     const int32_t from = SlotTeam(passer), to = SlotTeam(receiver);
     ++TeamStats[from].passes;
     AddPlayer(passer, PSTAT_PASSES, 1);
@@ -140,7 +140,7 @@ void PassStats(int32_t receiver, int32_t passer) {
 }
 
 void SaveStats(int32_t slot, int32_t delta) {
-    if (!ValidSlot(slot) || !SlotIsKeeper(slot)) return;
+    if (!StatsValidSlot(slot) || !SlotIsKeeper(slot)) return;
     const int32_t team = SlotTeam(slot);
     if (delta > 0) {
         // A save is a keeper's answer to a shot on goal by the opponents,
@@ -195,13 +195,13 @@ void GoalStats() {
     const int32_t keeper = otherPlayer;
     CheckSlotOrNone(keeper);
     int32_t kind = GOAL_KIND_NORMAL;
-    const bool own = ValidSlot(scorer) && SlotTeam(scorer) != team;
+    const bool own = StatsValidSlot(scorer) && SlotTeam(scorer) != team;
     if (own) {
         kind = GOAL_KIND_OWN;
         AddPlayer(scorer, PSTAT_OWN_GOALS, 1);
     } else {
         const uint32_t lastInput = lastKickClass >> 16;
-        const bool scorerKicked = ValidSlot(scorer) && lastKicker == scorer;
+        const bool scorerKicked = StatsValidSlot(scorer) && lastKicker == scorer;
         if (scorerKicked && stateAtKick == MATCH_PENALTY)
             kind = MatchPeriod == MATCH_PERIOD_SHOOTOUT ? GOAL_KIND_SHOOTOUT : GOAL_KIND_PENALTY;
         if (scorerKicked && lastInput == SHOTINPUT_SUPER && !shotCounted) AddPlayer(scorer, PSTAT_SHOTS_ON_GOAL, 1);
@@ -210,11 +210,12 @@ void GoalStats() {
         const int32_t place = PlaceOf(scorer);
         if (place >= 0) ++MatchScorers[place].goals;
     }
-    if (keeperTouched && ValidSlot(keeper) && SlotIsKeeper(keeper) && lastContact == keeper && SaveCountedBy == keeper)
+    if (keeperTouched && StatsValidSlot(keeper) && SlotIsKeeper(keeper) && lastContact == keeper &&
+        SaveCountedBy == keeper)
         SaveStats(keeper, -1);
-    if (ValidSlot(keeper) && SlotIsKeeper(keeper)) AddPlayer(keeper, PSTAT_GOALS_CONCEDED, 1);
+    if (StatsValidSlot(keeper) && SlotIsKeeper(keeper)) AddPlayer(keeper, PSTAT_GOALS_CONCEDED, 1);
     if (n <= MAX_SCORERS) TeamStats[team].scorers[n - 1] = {RowOf(scorer), kind, MatchClock, MatchPeriod};
-    if (!own && ValidSlot(prevKicker) && prevKicker != scorer && SlotTeam(prevKicker) == team) {
+    if (!own && StatsValidSlot(prevKicker) && prevKicker != scorer && SlotTeam(prevKicker) == team) {
         ++TeamStats[team].assists;
         AddPlayer(prevKicker, PSTAT_ASSISTS, 1);
     }
@@ -223,7 +224,7 @@ void GoalStats() {
 void FoulStats() {
     const int32_t s = responsiblePlayer;
     CheckSlotOrNone(s);
-    if (!ValidSlot(s)) return;
+    if (!StatsValidSlot(s)) return;
     ++TeamStats[SlotTeam(s)].fouls;
     AddPlayer(s, PSTAT_FOULS, 1);
 }
@@ -239,9 +240,10 @@ void OffensiveTime() {
         if (HalfOfTeam0(p) == (SlotTeam(owner) == 1)) team = SlotTeam(owner);
     } else {
         CheckSlotOrNone(lastKicker);
-        if (ValidSlot(lastKicker) && HalfOfTeam0(Ball.pos) == (SlotTeam(lastKicker) == 1)) team = SlotTeam(lastKicker);
+        if (StatsValidSlot(lastKicker) && HalfOfTeam0(Ball.pos) == (SlotTeam(lastKicker) == 1))
+            team = SlotTeam(lastKicker);
     }
-    if (ValidTeam(team)) ClockAddMs(&TeamStats[team].offensiveTime, FrameMsRounded());
+    if (ValidTeam(team)) ClockAddMs(&TeamStats[team].offensiveTime, StatsFrameMsRounded());
 }
 
 void StatsFrame() {

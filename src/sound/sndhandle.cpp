@@ -21,7 +21,7 @@ void Unlink(List& l, SndPlayHandle* s) {
     s->next = s->prev = nullptr;
 }
 
-void Append(List& l, SndPlayHandle* s) {
+void SndhandleAppend(List& l, SndPlayHandle* s) {
     s->prev = l.tail;
     s->next = nullptr;
     if (l.tail) l.tail->next = s;
@@ -47,7 +47,7 @@ void SndHandlesInit() {
     for (uint32_t i = 0; i < SND_MAX_HANDLES; ++i) {
         gSlots[i] = SndPlayHandle{};
         gSlots[i].index = i;
-        Append(gFree, &gSlots[i]);
+        SndhandleAppend(gFree, &gSlots[i]);
     }
     gUsedCount = 0;
     gLast3D = SndClockNow();
@@ -59,7 +59,7 @@ uint32_t SndHandleAlloc(SndHwObject* hw) {
     Unlink(gFree, s);
     s->hw = hw;
     s->paused = 0;
-    Append(gUsed, s);
+    SndhandleAppend(gUsed, s);
     s->seq = SndHandleNextSeq(s->seq);
     ++gUsedCount;
     return Value(s);
@@ -80,7 +80,7 @@ int SndHandleRelease(uint32_t index) {
     if (SndLowGetHandle(s->hw) == Value(s)) SndLowSetHandle(s->hw, 0);
     s->hw = nullptr;
     Unlink(gUsed, s);
-    Append(gFree, s);
+    SndhandleAppend(gFree, s);
     --gUsedCount;
     return 0;
 }
@@ -204,7 +204,7 @@ void SndHandlesForget(const SndHwObject* hw) {
             s->hw = nullptr;
             s->paused = 0;
             Unlink(gUsed, s);
-            Append(gFree, s);
+            SndhandleAppend(gFree, s);
             --gUsedCount;
         }
         s = next;

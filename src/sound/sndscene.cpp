@@ -12,13 +12,13 @@
 #include "sound/sndobj.h"
 
 namespace {
-const char kSoundDir[] = "data\\sounds";
+const char kSndsceneSoundDir[] = "data\\sounds";
 const char kSceneHead[8] = "SNDSCN1";
 
 SndScene* sndScnTable = nullptr;
 uint32_t sndScnCount = 0;
 
-void ScenePath(char* out, const char* fileName) { MakeFileName(out, kSoundDir, fileName, GameDrive, "ssl"); }
+void ScenePath(char* out, const char* fileName) { MakeFileName(out, kSndsceneSoundDir, fileName, GameDrive, "ssl"); }
 
 int LoadContext(const char* context, bool follow) {
     if (!context || !context[0]) return 1;
@@ -47,7 +47,7 @@ void UnloadContext(const char* context, bool follow) {
 int SndScnLoadTable() {
     if (sndScnTable) return 1;
     char path[SND_MAX_PATH];
-    MakeFileName(path, kSoundDir, "sndscntb", GameDrive, "slt");
+    MakeFileName(path, kSndsceneSoundDir, "sndscntb", GameDrive, "slt");
     uint32_t count = 0;
     FILE* pf = SndNameOpenTable(path, &count);
     SndScene* table = static_cast<SndScene*>(std::calloc(count ? count : 1, sizeof(SndScene)));
@@ -96,7 +96,7 @@ void SndScnCopyNames(SndListName* buffer) {
 
 void SndScnWriteTable(uint32_t count, const SndListName* names) {
     char path[SND_MAX_PATH];
-    MakeFileName(path, kSoundDir, "sndscntb", GameDrive, "slt");
+    MakeFileName(path, kSndsceneSoundDir, "sndscntb", GameDrive, "slt");
     FILE* pf = SndNameOpenList(path, &count, 'w');
     for (uint32_t i = 0; i < count; ++i) SndNameWrite(pf, &names[i]);
     SndNameCloseList(pf);

@@ -20,7 +20,7 @@ int32_t VideoEnded = 0;
 
 namespace {
 
-bool Valid(const SmackHandle* h) { return h && h->Tag == kSmackHandleTag && h->Smack; }
+bool SmackplayValid(const SmackHandle* h) { return h && h->Tag == kSmackHandleTag && h->Smack; }
 
 // Draws the film's changed rectangles, cut to the target so a film larger
 // than its surface, or placed near its edge, never writes outside it.
@@ -124,17 +124,17 @@ SmackHandle* SmackPlayerOpen(const char* path, IDirectDrawSurface* surface, Scre
 }
 
 void SmackPlayerShowFrame(SmackHandle* h) {
-    if (Valid(h)) ShowFrame(h);
+    if (SmackplayValid(h)) ShowFrame(h);
 }
 
 void SmackPlayerStep(SmackHandle* h) {
-    if (!Valid(h)) return;
+    if (!SmackplayValid(h)) return;
     // A frame that cannot be decoded ends the film as its last frame would.
     if (!ShowFrame(h) || h->CurrentFrame >= LastFrame(h)) VideoEnded = 1;
 }
 
 void SmackPlayerGoto(SmackHandle* h) {
-    if (!Valid(h)) return;
+    if (!SmackplayValid(h)) return;
     if (h->TargetFrame == -1) {
         ShowFrame(h);
         return;
@@ -154,18 +154,18 @@ void SmackPlayerGoto(SmackHandle* h) {
 }
 
 void SmackPlayerShowFrameAt(int32_t n, SmackHandle* h) {
-    if (!Valid(h) || h->Enabled != 1) return;
+    if (!SmackplayValid(h) || h->Enabled != 1) return;
     h->TargetFrame = n;
     SmackPlayerGoto(h);
     SmackPlayerShowFrame(h);
 }
 
 void SmackPlayerShowChecked(SmackHandle* h, int32_t n) {
-    if (Valid(h)) SmackPlayerShowFrameAt(n, h);
+    if (SmackplayValid(h)) SmackPlayerShowFrameAt(n, h);
 }
 
 void SmackPlayerPlayTo(SmackHandle* h) {
-    if (!Valid(h)) return;
+    if (!SmackplayValid(h)) return;
     if (h->TargetFrame == -1) {
         ShowFrame(h);
         return;
@@ -178,26 +178,26 @@ void SmackPlayerPlayTo(SmackHandle* h) {
 }
 
 void SmackPlayerWait(SmackHandle* h) {
-    if (!Valid(h)) return;
+    if (!SmackplayValid(h)) return;
     while (SmackWait(h->Smack) != 0) {
     }
 }
 
 void SmackPlayerAdvanceTo(int32_t n, SmackHandle* h) {
-    if (!Valid(h)) return;
+    if (!SmackplayValid(h)) return;
     if (n > 1) h->TargetFrame = n;
     SmackPlayerPlayTo(h);
     SmackPlayerWait(h);
 }
 
 void SmackPlayerAdvance(SmackHandle* h) {
-    if (!Valid(h)) return;
+    if (!SmackplayValid(h)) return;
     if (h->CurrentFrame + 1 == static_cast<int32_t>(h->Smack->Frames)) h->CurrentFrame = 1;
     else SmackPlayerAdvanceTo(h->CurrentFrame + 1, h);
 }
 
 void SmackPlayerPlayLoops(SmackHandle* h, int32_t n) {
-    if (!Valid(h) || n <= 0) return;
+    if (!SmackplayValid(h) || n <= 0) return;
     const int64_t times = int64_t(n) * h->Smack->Frames;
     for (int64_t i = 0; i < times; ++i) {
         SmackPlayerGoto(h);
@@ -206,11 +206,11 @@ void SmackPlayerPlayLoops(SmackHandle* h, int32_t n) {
 }
 
 void SmackPlayerEnable(SmackHandle* h, int32_t flag) {
-    if (Valid(h)) h->Enabled = flag;
+    if (SmackplayValid(h)) h->Enabled = flag;
 }
 
 void SmackPlayerToggle(SmackHandle* h) {
-    if (Valid(h)) h->Enabled = h->Enabled ? 0 : 1;
+    if (SmackplayValid(h)) h->Enabled = h->Enabled ? 0 : 1;
 }
 
 void SmackPlayerClose(SmackHandle* h) {

@@ -33,7 +33,8 @@ void CopyGlyph(IDirectDrawSurface* sheet, int32_t start, int32_t end, int32_t he
     CHECK_ERROR(ERRCAT_DIRECTDRAW, image->BltFast(DWORD(x), 0, sheet, &r, key | DDBLTFAST_WAIT));
 }
 
-void Draw(const char* text, FontSet* set, SurfaceInt* target, ScreenRect rect, const BlendTint* colour, bool left) {
+void WriteString2Draw(const char* text, FontSet* set, SurfaceInt* target, ScreenRect rect, const BlendTint* colour,
+                      bool left) {
     if (!text || !*text || !set || set->loaded <= 0) return;
     // A target without a surface has nothing to draw on.
     if (!target || !target->p) return;
@@ -100,11 +101,11 @@ void Draw(const char* text, FontSet* set, SurfaceInt* target, ScreenRect rect, c
 }  // namespace
 
 void WriteString2(const char* text, FontSet* set, SurfaceInt* target, ScreenRect rect, const BlendTint* colour) {
-    Draw(text, set, target, rect, colour, false);
+    WriteString2Draw(text, set, target, rect, colour, false);
 }
 
 void WriteString2Left(const char* text, FontSet* set, SurfaceInt* target, ScreenRect rect) {
-    Draw(text, set, target, rect, nullptr, true);
+    WriteString2Draw(text, set, target, rect, nullptr, true);
 }
 
 void WriteTextBox(TextBox* box, int32_t x, int32_t y, int32_t mode, const char* text, ScreenRect* out,
