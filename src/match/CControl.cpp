@@ -18,7 +18,7 @@ int32_t NCameras = 1;
 int32_t CamInputRequest = 0, CamInputActive = 0, CamHoldView = 0, CamHoldViewLast = 0;
 
 namespace {
-constexpr float kField = 0.82f;
+constexpr float kCameraField = 0.82f;
 constexpr float kFront = 50.0f, kBack = 60000.0f;
 
 // An index outside the registered cameras is a caller's slip: it is
@@ -58,7 +58,7 @@ void CamRegisterAll() {
     // A camera without a view of this match resumes nothing.
     std::memset(CameraViews, 0, sizeof CameraViews);
     for (const CameraBehaviour& b : CameraBehaviours) {
-        CamRegister(b.Enter, b.Step, nullptr, b.Place, kField, -1);
+        CamRegister(b.Enter, b.Step, nullptr, b.Place, kCameraField, -1);
         if (!b.Place) continue;
         // Every camera but the free one starts with its default view of the
         // pitch centre.

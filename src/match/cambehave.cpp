@@ -148,7 +148,7 @@ void CommonPlace(int32_t camera, float* point) {
 
 // ---------------------------------------------------------------- free-camera input
 
-bool ChannelValid(int32_t ch) { return TotInputCurrent && ch >= 0 && ch < TotInputChannelCount(); }
+bool CamChannelValid(int32_t ch) { return TotInputCurrent && ch >= 0 && ch < TotInputChannelCount(); }
 
 void TakeChannels() {
     CamInputActive = 1;
@@ -207,12 +207,12 @@ void ReadInput() {
     ComputeMargin();
     const float t = FrameMs;
     int32_t x = 0, y = 0, held = 0;
-    if (ChannelValid(CamPrimaryChannel)) {
+    if (CamChannelValid(CamPrimaryChannel)) {
         x += TotInputCurrent[CamPrimaryChannel].X;
         y += TotInputCurrent[CamPrimaryChannel].Y;
     }
     for (int32_t i = 0; i < CamListCount; ++i) {
-        if (!ChannelValid(CamListChannels[i])) continue;
+        if (!CamChannelValid(CamListChannels[i])) continue;
         const TotInputData& d = TotInputCurrent[CamListChannels[i]];
         x += d.X;
         y += d.Y;
@@ -223,7 +223,7 @@ void ReadInput() {
         else if (x < 0) Cam.Yaw += t * kTurnPerMs;
     }
     int32_t v = -y;
-    if (ChannelValid(CamPrimaryChannel)) {
+    if (CamChannelValid(CamPrimaryChannel)) {
         const uint8_t a = TotInputCurrent[CamPrimaryChannel].Action;
         if (held >= 1) {
             if (a & kTiltDown) v -= 1;
@@ -242,7 +242,7 @@ void ReadInput() {
     }
     // The pointer dragged on empty space turns and tilts; its second button
     // zooms.
-    if (!ChannelValid(PointerChannel)) return;
+    if (!CamChannelValid(PointerChannel)) return;
     const TotInputData& m = TotInputCurrent[PointerChannel];
     const float w = float(ScreenWidth > 0 ? ScreenWidth : 640), h = float(ScreenHeight > 0 ? ScreenHeight : 480);
     if ((m.Action & kFire) && PointerFree) {

@@ -103,7 +103,7 @@ void SetIdentity(SceneFrame* f) { MatrixRotationY(&f->Local[0][0], 0.0f); }
 
 // Team 0 or 1 of a footballer, and whether he wears the keeper's kit. The
 // substitutes wear their own team's outfield kit.
-int32_t TeamOf(int32_t j) { return j < 6 ? 0 : 1; }
+int32_t FootballerTeamOf(int32_t j) { return j < 6 ? 0 : 1; }
 bool KeeperKit(int32_t j) { return j == 3 || j == 9; }
 
 void MakeBodies(Visual* reference, Visual* shadow) {
@@ -159,7 +159,7 @@ void MakeSigns() {
 
 void PlayerBodyTextureNames(int32_t j, char (*names)[260]) {
     const FootballerProfile& p = FootballerProfiles[j];
-    const int32_t team = TeamOf(j);
+    const int32_t team = FootballerTeamOf(j);
     char skin[32], kit[48];
     std::snprintf(skin, sizeof skin, "skin%d", int(p.ModelVariant));
     std::snprintf(kit, sizeof kit, "teams\\%s", LineupKitFolder[team]);
