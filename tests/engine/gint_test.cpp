@@ -280,7 +280,9 @@ TEST_F(GintTest, ABallMovingOverAFrameMeetsTheFirstLimbItTouches) {
         EXPECT_NEAR(t, c.t, 0.06f);
         for (int a = 0; a < 3; ++a) {
             EXPECT_NEAR(p[a], c.point[a], 2.5f) << a;
-            if (c.normal[0] != 0 || c.normal[1] != 0 || c.normal[2] != 0) EXPECT_NEAR(n[a], c.normal[a], 0.25f) << a;
+            if (c.normal[0] != 0 || c.normal[1] != 0 || c.normal[2] != 0) {
+                EXPECT_NEAR(n[a], c.normal[a], 0.25f) << a;
+            }
         }
     }
     EXPECT_EQ(ScenePlayerHitTest(0, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
