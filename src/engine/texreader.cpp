@@ -28,33 +28,45 @@ struct FileCloser {
 using File = std::unique_ptr<FILE, FileCloser>;
 
 // One input stream: a file, whether it is scrambled, its register, and
-// whether it ran out of bytes.
+// whether it ran out of bytes. The pixels are read a block at a time: a
+// byte at a time through the FILE was most of a menu page's loading in the
+// sanitizer build.
 struct Stream {
     File F;
     bool Scrambled = false;
     uint8_t Reg = LFSR8_START;
     bool Short = false;
+    uint8_t Buf[3 * 4096];
+    size_t At = 0, End = 0;  // the unread bytes of Buf
 
     // Reads one pixel's three bytes; false (and the pixel left alone) once the
     // file has ended.
     bool Pixel(uint8_t rgb[3]) {
         if (Short) return false;
-        FILE* f = F.get();
-        uint8_t got[3];
+        if (End - At < 3 && !Refill()) {
+            Short = true;
+            return false;
+        }
         for (int i = 0; i < 3; ++i) {
-            const int c = getc_unlocked(f);
-            if (c == EOF) {
-                Short = true;
-                return false;
-            }
-            got[i] = uint8_t(c);
+            uint8_t c = Buf[At++];
             if (Scrambled) {
                 Reg = LfsrStep8(Reg);
-                got[i] ^= Reg;
+                c ^= Reg;
             }
+            rgb[i] = c;
         }
-        std::memcpy(rgb, got, 3);
         return true;
+    }
+
+private:
+    // Moves the unread bytes to the front and reads behind them; false when
+    // fewer than a pixel's three bytes are left in the file.
+    bool Refill() {
+        std::memmove(Buf, Buf + At, End - At);
+        End -= At;
+        At = 0;
+        End += std::fread(Buf + End, 1, sizeof Buf - End, F.get());
+        return End >= 3;
     }
 };
 
@@ -125,6 +137,22 @@ struct Channel {
     }
 };
 
+// A format's three colour channels, scaled by table: a division per channel
+// and pixel was a third of a full-screen picture's filling.
+struct ColourScale {
+    uint32_t R[256], G[256], B[256];
+
+    explicit ColourScale(const DDPIXELFORMAT& pf) {
+        const Channel r(pf.dwRBitMask), g(pf.dwGBitMask), b(pf.dwBBitMask);
+        for (int i = 0; i < 256; ++i) {
+            R[i] = r.Scale(uint8_t(i));
+            G[i] = g.Scale(uint8_t(i));
+            B[i] = b.Scale(uint8_t(i));
+        }
+    }
+    uint32_t operator()(const uint8_t rgb[3]) const { return R[rgb[0]] | G[rgb[1]] | B[rgb[2]]; }
+};
+
 void StorePixel(uint8_t* at, uint32_t bits, uint32_t pixel) {
     if (bits == 8) {
         *at = uint8_t(pixel);
@@ -173,7 +201,8 @@ int32_t Fill(const DDSURFACEDESC& locked, Stream& image, Stream* companion, bool
 
     const uint32_t bits = pf.dwRGBBitCount;
     if (bits != 8 && bits != 16 && bits != 32) return TEXREADER_TEXERR_BITCOUNT;
-    const Channel r(pf.dwRBitMask), g(pf.dwGBitMask), b(pf.dwBBitMask), a(pf.dwRGBAlphaBitMask);
+    const ColourScale colour(pf);
+    const Channel a(pf.dwRGBAlphaBitMask);
     const bool opacity = pf.dwRGBAlphaBitMask && companion;
     const bool black = pf.dwRGBAlphaBitMask && !opacity && blackTransparency;
     const uint32_t bytes = bits / 8;
@@ -182,7 +211,7 @@ int32_t Fill(const DDSURFACEDESC& locked, Stream& image, Stream* companion, bool
         std::memset(row, 0, size_t(width) * bytes);
         for (uint32_t x = 0; x < width; ++x) {
             if (!image.Pixel(rgb)) break;
-            uint32_t pixel = r.Scale(rgb[0]) | g.Scale(rgb[1]) | b.Scale(rgb[2]);
+            uint32_t pixel = colour(rgb);
             if (opacity) {
                 uint8_t alpha[3] = {0, 0, 0};  // a short map leaves the rest transparent
                 companion->Pixel(alpha);
@@ -359,7 +388,7 @@ int32_t FillOverlap(const DDSURFACEDESC& locked, Stream& image, int32_t fileWidt
     const uint32_t bits = pf.dwRGBBitCount;
     if ((pf.dwFlags & (DDPF_PALETTEINDEXED8 | DDPF_PALETTEINDEXED4)) || (bits != 8 && bits != 16 && bits != 32))
         return TEXREADER_TEXERR_BITCOUNT;
-    const Channel r(pf.dwRBitMask), g(pf.dwGBitMask), b(pf.dwBBitMask);
+    const ColourScale colour(pf);
     const uint32_t bytes = bits / 8;
     const uint32_t width = std::min(uint32_t(fileWidth), locked.dwWidth);
     const uint32_t height = std::min(uint32_t(fileHeight), locked.dwHeight);
@@ -370,8 +399,7 @@ int32_t FillOverlap(const DDSURFACEDESC& locked, Stream& image, int32_t fileWidt
         std::memset(row, 0, size_t(width) * bytes);
         for (uint32_t x = 0; x < uint32_t(fileWidth); ++x) {
             if (!image.Pixel(rgb)) break;
-            if (x < width)
-                StorePixel(row + size_t(x) * bytes, bits, r.Scale(rgb[0]) | g.Scale(rgb[1]) | b.Scale(rgb[2]));
+            if (x < width) StorePixel(row + size_t(x) * bytes, bits, colour(rgb));
         }
     }
     return 0;

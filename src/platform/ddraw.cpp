@@ -431,7 +431,18 @@ struct SurfaceObj final : IDirectDrawSurface {
         if (HRESULT r = Back->Usable()) return r;
         // The contents change places; each surface keeps its memory, so
         // pointers that the 3D layer holds stay valid.
-        std::swap_ranges(Mem.begin(), Mem.end(), Back->Mem.begin());
+        // Swapped a block at a time through a small buffer: an element-wise
+        // swap was a checked load and store per byte in the sanitizer build,
+        // where the flip took a quarter of a menu frame.
+        uint8_t* a = Mem.data();
+        uint8_t* b = Back->Mem.data();
+        uint8_t block[16384];
+        for (size_t at = 0, n = Mem.size(); at < n; at += sizeof block) {
+            const size_t k = std::min(sizeof block, n - at);
+            std::memcpy(block, a + at, k);
+            std::memcpy(a + at, b + at, k);
+            std::memcpy(b + at, block, k);
+        }
         if (PlatPrimarySurface() == this) {
             RasterSurface screen;
             if (GetRaster(screen) == DD_OK) PlatPresentSurfaceNow(screen);

@@ -94,9 +94,22 @@ inline const std::string& ProgramTree(const char* prefix, const std::function<vo
     return tree.dir;
 }
 
-// The game's default data, written once per test program by mkdata.
+// The game's default data, one tree per test program (its tests may write
+// into it, as the game writes its flags): under CTest a copy of the tree its
+// "default_data" entry wrote once for every program (QUENOR_TEST_DATA; mkdata
+// takes seconds under the sanitizers, a copy a tenth of one), otherwise
+// written by mkdata.
 inline const std::string& DefaultDataTree() {
     return ProgramTree("quenor_data", [](const std::string& dir) {
+        namespace fs = std::filesystem;
+        const char* shared = std::getenv("QUENOR_TEST_DATA");
+        std::error_code ec;
+        if (shared && *shared && fs::is_regular_file(std::string(shared) + "/data/models/anim.dat", ec)) {
+            fs::copy(shared, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+            if (!ec) return;
+            std::fprintf(stderr, "cannot copy the default data from %s: %s\n", shared, ec.message().c_str());
+            std::abort();
+        }
         if (std::system((BinaryDir() + "/mkdata '" + dir + "' > /dev/null").c_str()) != 0) {
             std::fprintf(stderr, "mkdata failed\n");
             std::abort();
