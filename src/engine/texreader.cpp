@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/error.h"
 #include "engine/fatal.h"
@@ -56,6 +57,29 @@ struct Stream {
             rgb[i] = c;
         }
         return true;
+    }
+
+    // Reads up to count pixels' bytes into rgb (three a pixel), as many calls
+    // of Pixel would; the number read, fewer than count once the file ends.
+    size_t Pixels(uint8_t* rgb, size_t count) {
+        size_t done = 0;
+        while (!Short && done < count) {
+            if (End - At < 3 && !Refill()) {
+                Short = true;
+                break;
+            }
+            const size_t n = std::min(count - done, (End - At) / 3);
+            uint8_t* out = rgb + done * 3;
+            std::memcpy(out, Buf + At, n * 3);
+            At += n * 3;
+            done += n;
+            if (Scrambled)
+                for (size_t i = 0; i < n * 3; ++i) {
+                    Reg = LfsrStep8(Reg);
+                    out[i] ^= Reg;
+                }
+        }
+        return done;
     }
 
 private:
@@ -164,6 +188,20 @@ void StorePixel(uint8_t* at, uint32_t bits, uint32_t pixel) {
     }
 }
 
+// A row of n pixels (three bytes each) into the surface's row, scaled.
+template <typename T>
+void StoreRowAs(uint8_t* row, const ColourScale& colour, const uint8_t* rgb, size_t n) {
+    for (size_t x = 0; x < n; ++x, rgb += 3) {
+        const T v = T(colour(rgb));
+        std::memcpy(row + x * sizeof(T), &v, sizeof(T));
+    }
+}
+void StoreRow(uint8_t* row, uint32_t bits, const ColourScale& colour, const uint8_t* rgb, size_t n) {
+    if (bits == 8) StoreRowAs<uint8_t>(row, colour, rgb, n);
+    else if (bits == 16) StoreRowAs<uint16_t>(row, colour, rgb, n);
+    else StoreRowAs<uint32_t>(row, colour, rgb, n);
+}
+
 // Fills the locked surface; 0, or the texture error code.
 int32_t Fill(const DDSURFACEDESC& locked, Stream& image, Stream* companion, bool blackTransparency, uint32_t* colours,
              int32_t& colourCount) {
@@ -206,20 +244,24 @@ int32_t Fill(const DDSURFACEDESC& locked, Stream& image, Stream* companion, bool
     const bool opacity = pf.dwRGBAlphaBitMask && companion;
     const bool black = pf.dwRGBAlphaBitMask && !opacity && blackTransparency;
     const uint32_t bytes = bits / 8;
+    // A row at a time: the file's pixels, then the opacity map's for as many.
+    std::vector<uint8_t> line(size_t(width) * 3), alphas(opacity ? size_t(width) * 3 : 0);
     for (uint32_t y = 0; y < height; ++y) {
         uint8_t* row = base + size_t(locked.lPitch) * y;
         std::memset(row, 0, size_t(width) * bytes);
-        for (uint32_t x = 0; x < width; ++x) {
-            if (!image.Pixel(rgb)) break;
-            uint32_t pixel = colour(rgb);
-            if (opacity) {
-                uint8_t alpha[3] = {0, 0, 0};  // a short map leaves the rest transparent
-                companion->Pixel(alpha);
-                pixel |= a.Scale(alpha[0]);
-            } else if (black && (rgb[0] || rgb[1] || rgb[2])) {
-                pixel |= pf.dwRGBAlphaBitMask;
-            }
-            StorePixel(row + size_t(x) * bytes, bits, pixel);
+        const size_t got = image.Pixels(line.data(), width);
+        if (!opacity && !black) {
+            StoreRow(row, bits, colour, line.data(), got);
+            continue;
+        }
+        // A short opacity map leaves the rest transparent.
+        const size_t alphaGot = opacity ? companion->Pixels(alphas.data(), got) : 0;
+        for (size_t x = 0; x < got; ++x) {
+            const uint8_t* px = &line[x * 3];
+            uint32_t pixel = colour(px);
+            if (opacity) pixel |= a.Scale(x < alphaGot ? alphas[x * 3] : 0);
+            else if (px[0] || px[1] || px[2]) pixel |= pf.dwRGBAlphaBitMask;
+            StorePixel(row + x * bytes, bits, pixel);
         }
     }
     return 0;
@@ -393,14 +435,12 @@ int32_t FillOverlap(const DDSURFACEDESC& locked, Stream& image, int32_t fileWidt
     const uint32_t width = std::min(uint32_t(fileWidth), locked.dwWidth);
     const uint32_t height = std::min(uint32_t(fileHeight), locked.dwHeight);
     auto* base = static_cast<uint8_t*>(locked.lpSurface);
-    uint8_t rgb[3];
+    std::vector<uint8_t> line(size_t(fileWidth) * 3);
     for (uint32_t y = 0; y < height; ++y) {
         uint8_t* row = base + size_t(locked.lPitch) * y;
         std::memset(row, 0, size_t(width) * bytes);
-        for (uint32_t x = 0; x < uint32_t(fileWidth); ++x) {
-            if (!image.Pixel(rgb)) break;
-            if (x < width) StorePixel(row + size_t(x) * bytes, bits, colour(rgb));
-        }
+        const size_t got = image.Pixels(line.data(), size_t(fileWidth));
+        StoreRow(row, bits, colour, line.data(), std::min(got, size_t(width)));
     }
     return 0;
 }
