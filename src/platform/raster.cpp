@@ -134,7 +134,6 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
     float ts = 0, tt = 0, tw = 1, tdS = 0, tdT = 0, tdW = 0, sw = 0, sh = 0;
     int64_t u0 = 0, v0 = 0;
     uint32_t maskW = 0, maskH = 0;
-    int64_t wrapW = 0, wrapH = 0;
     const uint8_t* bits = nullptr;
     ptrdiff_t pitch = 0;
     [[maybe_unused]] const bool wrapU = c.st->WrapU, wrapV = c.st->WrapV;
@@ -160,7 +159,6 @@ void DrawSpanFast(const Ctx& c, int32_t y, int32_t xs, int32_t n, const float* b
         tdS = c.dx[AS], tdT = c.dx[AT], tdW = c.dx[AW];
         sw = static_cast<float>(tex->w), sh = static_cast<float>(tex->h);
         maskW = static_cast<uint32_t>(tex->w - 1), maskH = static_cast<uint32_t>(tex->h - 1);
-        wrapW = (static_cast<int64_t>(tex->w) << 16) - 1, wrapH = (static_cast<int64_t>(tex->h) << 16) - 1;
         bits = tex->bits;
         pitch = tex->pitch;
         texAt(0.0f, u0, v0);

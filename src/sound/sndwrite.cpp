@@ -66,7 +66,8 @@ bool PkPackWrite(const char* path, std::vector<PkMemberData> members) {
         if (members[i].name == members[i - 1].name) return false;
     }
     std::vector<uint8_t> out;
-    out.insert(out.end(), "PACK02W", "PACK02W" + 8);
+    static constexpr char kMagic[8] = "PACK02W";  // its closing zero is the eighth byte
+    out.insert(out.end(), kMagic, kMagic + sizeof kMagic);
     Put32(out, static_cast<uint32_t>(members.size()));
     uint64_t offset = 12 + 24 * members.size();
     for (const auto& m : members) {
