@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,29 @@
 #include "support/testutil.h"
 
 namespace {
+
+// One row of matchrun's CSV: its cells, read by column name through the
+// header every row shares (a map of names per row was most of a whole
+// match's test under the sanitizers).
+class CsvRow {
+public:
+    CsvRow(std::shared_ptr<const std::map<std::string, size_t>> names, std::vector<std::string> cells)
+        : names_(std::move(names)), cells_(std::move(cells)) {}
+    const std::string& at(const std::string& name) const {
+        const auto it = names_->find(name);
+        if (it == names_->end() || it->second >= cells_.size()) throw std::out_of_range("no cell " + name);
+        return cells_[it->second];
+    }
+    size_t count(const std::string& name) const {
+        const auto it = names_->find(name);
+        return it != names_->end() && it->second < cells_.size();
+    }
+
+private:
+    std::shared_ptr<const std::map<std::string, size_t>> names_;
+    std::vector<std::string> cells_;
+};
+using CsvRows = std::vector<CsvRow>;
 
 // The default data, written once for the program, named as the runner's
 // data tree in a registry of the test's own.
@@ -90,23 +115,26 @@ protected:
     }
 
     // The CSV as rows of named columns.
-    static std::vector<std::map<std::string, std::string>> Rows(const std::string& csv) {
-        std::vector<std::map<std::string, std::string>> rows;
-        std::istringstream in(csv);
-        std::string line;
-        std::vector<std::string> names;
-        while (std::getline(in, line)) {
+    static CsvRows Rows(const std::string& csv) {
+        CsvRows rows;
+        std::shared_ptr<std::map<std::string, size_t>> names;
+        for (size_t at = 0; at < csv.size();) {
+            size_t end = csv.find('\n', at);
+            if (end == std::string::npos) end = csv.size();
+            // Cells between commas; an empty last one is no cell.
             std::vector<std::string> cells;
-            std::stringstream ss(line);
-            std::string cell;
-            while (std::getline(ss, cell, ',')) cells.push_back(cell);
-            if (names.empty()) {
-                names = cells;
+            for (size_t from = at; from < end;) {
+                const size_t comma = std::min(csv.find(',', from), end);
+                cells.emplace_back(csv, from, comma - from);
+                from = comma + 1;
+            }
+            at = end + 1;
+            if (!names) {
+                names = std::make_shared<std::map<std::string, size_t>>();
+                for (size_t i = 0; i < cells.size(); ++i) (*names)[cells[i]] = i;
                 continue;
             }
-            std::map<std::string, std::string> row;
-            for (size_t i = 0; i < cells.size() && i < names.size(); ++i) row[names[i]] = cells[i];
-            rows.push_back(row);
+            rows.emplace_back(names, std::move(cells));
         }
         return rows;
     }
@@ -129,7 +157,7 @@ const char* kRunScript =
     "430 joy 0 axes 0 0\n";
 
 // The values of a column over the rows, with repeats in a row dropped.
-std::vector<std::string> Passed(const std::vector<std::map<std::string, std::string>>& rows, const char* name) {
+std::vector<std::string> Passed(const CsvRows& rows, const char* name) {
     std::vector<std::string> seen;
     for (const auto& row : rows)
         if (seen.empty() || seen.back() != row.at(name)) seen.push_back(row.at(name));
@@ -670,7 +698,7 @@ bool AnyNear(const Pixmap& p, int cx, int cy, int r, Test test) {
 // first team's outfield players blue, its keeper yellow, the second team's
 // in their second kit, red, its keeper purple); the turf half-way between
 // two of them is bare; the ball's dark patches show on the centre spot.
-void ExpectShotShowsRow(const Pixmap& pic, const std::map<std::string, std::string>& row, const std::string& what) {
+void ExpectShotShowsRow(const Pixmap& pic, const CsvRow& row, const std::string& what) {
     ASSERT_EQ(pic.w, 640) << what;
     ASSERT_EQ(pic.h, 480) << what;
     ScreenWidth = 640;
@@ -1167,7 +1195,7 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
 
     // Each team's keeper stands at its goal before a kick-off whistle; the
     // second half has them at the other ends.
-    const std::map<std::string, std::string>* kickOff[2] = {nullptr, nullptr};
+    const CsvRow* kickOff[2] = {nullptr, nullptr};
     for (const auto& row : rows)
         if (row.at("state") == "4") kickOff[row.at("period") == "1"] = &row;
     ASSERT_NE(kickOff[0], nullptr);
