@@ -8,8 +8,7 @@
 # when any target found something. FUZZ_SEED fixes the fuzzer's random seed
 # (the test command uses it so that its short runs repeat). MKDATA names a
 # data writer built elsewhere (the test command's own): the fuzz build then
-# leaves its own out. FUZZ_DATA names a default data tree written elsewhere
-# (the test command's). FUZZ_BUILD_ONLY=1 builds and stops there.
+# leaves its own out. FUZZ_BUILD_ONLY=1 builds and stops there.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 SECONDS_EACH="${1:-600}"
@@ -28,10 +27,8 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=0
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 rm -rf "$BUILD/data" "$BUILD/seeds" "$BUILD/logs"
-# The seeds are read from a default data tree: FUZZ_DATA's, or one written here.
-data="${FUZZ_DATA:-$BUILD/data}"
-[ -n "${FUZZ_DATA:-}" ] || "$MKDATA" "$data" > /dev/null
-"$BUILD/fuzz/fuzz_seeds" "$BUILD/seeds" "$data" > /dev/null
+"$MKDATA" "$BUILD/data" > /dev/null
+"$BUILD/fuzz/fuzz_seeds" "$BUILD/seeds" "$BUILD/data" > /dev/null
 mkdir -p "$BUILD/logs" "$BUILD/findings"
 
 targets=()

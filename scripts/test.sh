@@ -53,6 +53,6 @@ if [ -n "$fuzz_build" ]; then
     echo "the fuzz targets' build failed (its log: $BUILD/fuzz-build.log)" >&2
     exit 1
   fi
-  MKDATA="$BUILD/mkdata" FUZZ_DATA="$BUILD/test-data" FUZZ_SEED=1 bash "$ROOT/scripts/fuzz.sh" 10
+  MKDATA="$BUILD/mkdata" FUZZ_SEED=1 bash "$ROOT/scripts/fuzz.sh" 10
   echo "$summary"
 fi
