@@ -42,22 +42,7 @@ struct Stream {
 
     // Reads one pixel's three bytes; false (and the pixel left alone) once the
     // file has ended.
-    bool Pixel(uint8_t rgb[3]) {
-        if (Short) return false;
-        if (End - At < 3 && !Refill()) {
-            Short = true;
-            return false;
-        }
-        for (int i = 0; i < 3; ++i) {
-            uint8_t c = Buf[At++];
-            if (Scrambled) {
-                Reg = LfsrStep8(Reg);
-                c ^= Reg;
-            }
-            rgb[i] = c;
-        }
-        return true;
-    }
+    bool Pixel(uint8_t rgb[3]) { return Pixels(rgb, 1) == 1; }
 
     // Reads up to count pixels' bytes into rgb (three a pixel), as many calls
     // of Pixel would; the number read, fewer than count once the file ends.
