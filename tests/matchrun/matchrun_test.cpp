@@ -939,6 +939,7 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
         {"--frames 5 --rec-save", "", "--rec-save"},
         {"--frames 5 --rec-save /nonexistent/dir/ring.rec", "", "cannot write"},
         {"--rec-load /nonexistent/ring.rec", "", "cannot load the recording"},
+        {"--frames 5 --golden-goal", "", "--golden-goal goes with --draws-off"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args, c.script);
@@ -1370,9 +1371,10 @@ TEST_F(MatchRunTest, TheViewerDrawsItsOverlaysOverTheMatch) {
 
 }  // namespace
 
-// The golden matches: computer matches (one with a penalty, one level
-// through extra time to a shoot-out, one ended by a golden goal), one with
-// pads and one with the keyboard, each CSV's SHA-256 as committed in
+// The golden matches: computer matches (one with a penalty, one with a goal
+// kick, one level through extra time to a shoot-out, one ended by a golden
+// goal, one played as a shoot-out from the start), one with pads and one with
+// the keyboard, each CSV's SHA-256 as committed in
 // tests/matchrun/golden_matches.txt. A change that
 // leaves the football alone leaves every one; a change that means to alter
 // play renews them with scripts/golden.sh and says why.
@@ -1404,5 +1406,5 @@ TEST_F(MatchRunTest, TheGoldenMatchesPlayAsCommitted) {
                                "is meant to change)";
         ++played;
     }
-    EXPECT_EQ(played, 8);
+    EXPECT_EQ(played, 10);
 }

@@ -10,10 +10,6 @@
 #include "rules/match_state.h"
 #include "rules/restart.h"
 
-namespace {
-constexpr int32_t kShootoutFrameLimit = 4 * kMatchRunDefaultFrames;
-}  // namespace
-
 int CompRunEngineMatch(const std::string& script, std::string& error) {
     // The pages' devices go first: the match's input starts from the
     // script's own (an input already up would keep the pages' keyboard on
@@ -27,15 +23,11 @@ int CompRunEngineMatch(const std::string& script, std::string& error) {
     // sequence, so a competition still replays from its seed.
     const uint32_t seed = uint32_t(GameRand());
     if (const int rc = MatchRunSetUp(seed, error, true)) return rc;
-    // A knock-out level after extra time is decided by its shoot-out, which
-    // between two computer sides can take many rounds: once begun it is
-    // played on past the cap (to a limit of its own), so that the tie gets
-    // its winner.
+    // A knock-out level after extra time is decided by its shoot-out, played
+    // on past the cap so that the tie gets its winner.
     bool over = false;
     int32_t frame = 1;
-    for (; !over &&
-           (frame <= kMatchRunDefaultFrames || (MatchPeriod == MATCH_PERIOD_SHOOTOUT && frame <= kShootoutFrameLimit));
-         ++frame) {
+    for (; !over && MatchRunGoesOn(frame); ++frame) {
         MatchRunFrame(frame);
         over = MatchStateCur == MATCH_END && EvWork.stateDone;
     }

@@ -23,7 +23,7 @@ const char* kUsage =
     "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--random]\n"
     "                [--shots N DIR] [--wav FILE] [--teams A B] [--replay]\n"
     "                [--rec-save FILE] [--rec-load FILE] [--draws-off] [--golden-goal]\n"
-    "                [--help]\n"
+    "                [--shootout] [--help]\n"
     "       matchrun --seeds A-B [--summary FILE]\n"
     "  --seed N      seed of the game's random generator (default 1)\n"
     "  --frames N    frames to play (default: until the match ends, at most 30000)\n"
@@ -47,7 +47,10 @@ const char* kUsage =
     "                match (the CSV gets its header only)\n"
     "  --draws-off   a match level at full time goes on to extra time, then\n"
     "                to penalties (the options' \"level score ends match\" off)\n"
-    "  --golden-goal the first goal of extra time ends the match\n"
+    "  --golden-goal the first goal of extra time ends the match (with --draws-off:\n"
+    "                without it a level match ends at full time)\n"
+    "  --shootout    the match is a penalty shoot-out from the start, as the\n"
+    "                game's PENALTY mode plays it\n"
     "The data tree is the registry's \"Path\"; without one the default data is\n"
     "written to a temporary folder first. Without --script or --random the\n"
     "computer plays both teams. Joysticks and gamepads of the script play slots\n"
@@ -156,6 +159,8 @@ int main(int argc, char** argv) {
             opt.drawsOff = true;
         } else if (a == "--golden-goal") {
             opt.goldenGoal = true;
+        } else if (a == "--shootout") {
+            opt.shootout = true;
         } else if (a == "--wav") {
             if (!value) return Usage("--wav wants a file");
             opt.wavPath = value;
@@ -165,9 +170,12 @@ int main(int argc, char** argv) {
         }
     }
     if (opt.randomInput && scriptGiven) return Usage("--random and --script exclude each other");
+    // A level match ends at full time unless draws are off: the golden goal
+    // alone would never be played.
+    if (opt.goldenGoal && !opt.drawsOff) return Usage("--golden-goal goes with --draws-off");
     otherGiven = scriptGiven || opt.teams[0] >= 0 || opt.randomInput || opt.frames != 0 || !opt.csvPath.empty() ||
                  opt.shotEvery != 0 || !opt.wavPath.empty() || seedGiven || opt.replay || !opt.recSave.empty() ||
-                 !opt.recLoad.empty() || opt.drawsOff || opt.goldenGoal;
+                 !opt.recLoad.empty() || opt.drawsOff || opt.goldenGoal || opt.shootout;
     if (!summaryPath.empty() && !seedsGiven) return Usage("--summary goes with --seeds");
     if (seedsGiven) {
         if (otherGiven) return Usage("--seeds plays whole computer matches and takes only --summary");

@@ -313,7 +313,7 @@ void RemoveData(const std::string& root) {
 }
 }  // namespace
 
-int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const int32_t* teams) {
+int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const int32_t* teams, bool shootout) {
     Run = RunResources{};
     gRunTeams[0] = gRunTeams[1] = -1;
     if (Kept.keep && !Kept.root.empty()) {
@@ -359,6 +359,9 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     if (!keepCompetition) {
         // The options as a fresh install has them (a draw ends the match).
         MatchOptionsReset();
+        // The game's PENALTY mode: the rules start the match as a shoot-out
+        // and the ball lies on the spot.
+        if (shootout) GameMode = GAME_MODE_PENALTY;
         // No competition owns the statistics here: each run starts them clear.
         LineupReset();
         FootballerProfilesReset();
@@ -419,6 +422,11 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     RecInit();
     RecStart();
     return 0;
+}
+
+bool MatchRunGoesOn(int32_t frame) {
+    return frame <= kMatchRunDefaultFrames ||
+           (MatchPeriod == MATCH_PERIOD_SHOOTOUT && frame <= 4 * kMatchRunDefaultFrames);
 }
 
 void MatchRunFrame(int32_t frame) {
@@ -566,9 +574,10 @@ std::string CannotWrite(const std::string& name, int err) {
 int MatchRun(const MatchRunOptions& options, std::string& error) {
     // The script is checked before anything is set up; random input is
     // drawn frame by frame as the match plays.
-    const int32_t limit = options.frames > 0 ? options.frames : kMatchRunDefaultFrames;
+    const int32_t limit = options.frames > 0 ? options.frames : 4 * kMatchRunDefaultFrames;
     std::unique_ptr<MatchRunRandomPads> pads;
-    if (options.randomInput) pads = std::make_unique<MatchRunRandomPads>(options.seed, limit);
+    if (options.randomInput)
+        pads = std::make_unique<MatchRunRandomPads>(options.seed, std::min(limit, kMatchRunDefaultFrames));
     if (!PlatInputScriptParse(pads ? MatchRunRandomPads::kDevices : options.script, error)) return 2;
 
     std::ofstream file;
@@ -601,7 +610,8 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         error = "cannot write " + options.recSave;
         return 2;
     }
-    if (const int rc = MatchRunSetUp(options.seed, error, false, options.teams[0] >= 0 ? options.teams : nullptr))
+    if (const int rc = MatchRunSetUp(options.seed, error, false, options.teams[0] >= 0 ? options.teams : nullptr,
+                                     options.shootout))
         return rc;
     if (options.drawsOff || options.goldenGoal) {
         // The player's two options of the end of a level match, as the
@@ -661,7 +671,9 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     errno = 0;
     for (size_t i = 0; i < columns.size(); ++i) out << (i ? "," : "") << columns[i].name;
     out << "\n";
-    for (frame = 1; match && frame <= limit && outputsWritten(); ++frame) {
+    bool ended = false;
+    for (frame = 1; match && frame <= limit && (options.frames > 0 || MatchRunGoesOn(frame)) && outputsWritten();
+         ++frame) {
         if (pads) pads->Frame(frame);
         MatchRunPlay(frame);
         // Drawn for a screenshot or not, the frame is closed alike: the
@@ -675,7 +687,8 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         out << "\n";
         // The match ends when its last event is over: the final whistle,
         // the banner and the commentator's last line.
-        if (options.frames == 0 && MatchStateCur == MATCH_END && EvWork.stateDone) break;
+        ended = MatchStateCur == MATCH_END && EvWork.stateDone;
+        if (options.frames == 0 && ended) break;
     }
     errno = 0;
     if (out) out.flush();
@@ -699,6 +712,9 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     MatchRunTearDown();
     // The wave file is closed with the sound: a failure there shows now.
     outputsWritten();
+    // A match played to its end that the cap stopped has no result.
+    if (match && options.frames == 0 && !ended && error.empty())
+        error = "the match did not end within " + std::to_string(frame - 1) + " frames";
     return error.empty() ? 0 : 1;
 }
 
@@ -888,7 +904,7 @@ int MatchRunSeeds(uint32_t first, uint32_t last, std::ostream& out, std::ostream
             break;
         }
         MatchSummaryRecorder rec{uint32_t(seed)};
-        for (int32_t frame = 1; frame <= kMatchRunDefaultFrames; ++frame) {
+        for (int32_t frame = 1; MatchRunGoesOn(frame); ++frame) {
             MatchRunFrame(frame);
             rec.Frame();
             if (MatchStateCur == MATCH_END && EvWork.stateDone) break;

@@ -9,7 +9,7 @@
 
 struct MatchRunOptions {
     uint32_t seed = 1;
-    int32_t frames = 0;        // 0: until the match ends, at most kMatchRunDefaultFrames
+    int32_t frames = 0;        // 0: until the match ends (MatchRunGoesOn)
     std::string script;        // input script text; empty: no events
     std::string csvPath;       // empty: standard output
     bool randomInput = false;  // six pads driven by input drawn from the seed
@@ -22,6 +22,7 @@ struct MatchRunOptions {
     std::string recLoad;          // a saved ring to play back instead of a match
     bool drawsOff = false;        // a level match goes on to extra time and penalties
     bool goldenGoal = false;      // a goal in extra time ends the match
+    bool shootout = false;        // the match is a penalty shoot-out (the game's PENALTY mode)
 };
 
 // The input script of a match the computer plays on both sides: no device.
@@ -30,6 +31,11 @@ constexpr const char* kMatchRunNoDevices = "0 devices none\n";
 // Two halves of 2 minutes of play with their restarts and events fit well
 // within this.
 constexpr int32_t kMatchRunDefaultFrames = 30000;
+// Whether a match played to its end goes on into frame: within the cap, or,
+// once a shoot-out has begun (which between two computer sides can take many
+// rounds), up to four times the cap, so that a match that can end is never
+// ended by the cap.
+bool MatchRunGoesOn(int32_t frame);
 
 // One CSV column: its header and how it writes this frame's value.
 struct CsvColumn {
@@ -54,7 +60,10 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame);
 // and per-footballer statistics stay as the competition left them. Given two
 // teams, the databases are loaded and the match plays their line-ups;
 // otherwise the plain line-up of LineupReset.
-int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false, const int32_t* teams = nullptr);
+// shootout: the match is played as the game's PENALTY mode plays it, a
+// penalty shoot-out from the start.
+int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition = false, const int32_t* teams = nullptr,
+                  bool shootout = false);
 void MatchRunFrame(int32_t frame);
 // The frame without closing it: a screenshot draws and closes it, else
 // SceneFrameClose does (the clock's step, the recorder's frame).

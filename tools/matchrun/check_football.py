@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Football figures of computer matches, read from matchrun's CSV rows alone.
+
+A check of its own: it reads only what matchrun writes (the per-frame rows and
+the statistics on standard error) and judges the ball and the state words
+itself, so a fault in the game's own bookkeeping cannot hide from it.
+
+usage: check_football.py MATCHRUN SEEDS [--jobs N] [--draws-off] [--shootout]
+                         [--teams-random] [--json FILE]
+  SEEDS is A-B. Each seed is played whole; one row of figures per match, then
+  the totals and the bands they are held to.
+"""
+import argparse
+import json
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+NORMAL, KICK_OFF, KICK_OFF_GOAL, GOAL_KICK, CORNER, THROW_IN = 1, 4, 5, 9, 10, 11
+REFEREE_FOUL, FREE_KICK, PENALTY, END = 12, 13, 18, 24
+RESTARTS = {KICK_OFF, KICK_OFF_GOAL, GOAL_KICK, CORNER, THROW_IN, FREE_KICK, PENALTY}
+SHOOTOUT = 4
+HELD = 6
+FRAME_S = 0.02
+
+
+def play(matchrun, seed, extra, workdir):
+    csv = os.path.join(workdir, f"m{seed}.csv")
+    args = [matchrun, "--seed", str(seed), "--csv", csv] + extra
+    run = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if run.returncode != 0:
+        raise SystemExit(f"matchrun {' '.join(args)} failed: {run.stderr.strip()[-400:]}")
+    stats = {}
+    for line in run.stderr.splitlines():
+        for name in ("shots on goal", "saves", "passes completed", "passes", "fouls"):
+            if line.startswith(name + " ") and name not in stats:
+                parts = line[len(name):].split()
+                stats[name] = int(parts[0]) + int(parts[1])
+    with open(csv) as f:
+        header = f.readline().rstrip("\n").split(",")
+        col = {n: i for i, n in enumerate(header)}
+        rows = [line.rstrip("\n").split(",") for line in f]
+    os.remove(csv)
+    return figures(seed, col, rows, stats)
+
+
+def figures(seed, col, rows, stats):
+    c_state, c_period, c_owner = col["state"], col["period"], col["ball_owner"]
+    c_bstate = col["ball_state"]
+    c_bx, c_by, c_bz = col["ball_x"], col["ball_y"], col["ball_z"]
+    c_s0, c_s1 = col["score0"], col["score1"]
+    f = {"seed": seed, "frames": len(rows), "ended": False}
+    goals_by_period = {}
+    longest_restart = run_restart = 0
+    longest_still = run_still = 0
+    stills_over_5s = 0
+    wasting_after_still = 0
+    jumps = 0
+    worst_jump = 0.0
+    attempts = scored = 0
+    in_attempt = False
+    prev = None
+    for r in rows:
+        st, period, owner = int(r[c_state]), int(r[c_period]), int(r[c_owner])
+        ball = (float(r[c_bx]), float(r[c_by]), float(r[c_bz]))
+        goals = int(r[c_s0]) + int(r[c_s1])
+        if prev is not None:
+            pst, pperiod, powner, pball, pgoals = prev
+            if goals > pgoals:
+                goals_by_period[period] = goals_by_period.get(period, 0) + goals - pgoals
+                if in_attempt:
+                    scored += 1
+                    in_attempt = False
+            # Restarts: frames in one restart state.
+            run_restart = run_restart + 1 if st in RESTARTS and st == pst else (1 if st in RESTARTS else 0)
+            longest_restart = max(longest_restart, run_restart)
+            # A loose ball lying still in open play.
+            still = (st == NORMAL and pst == NORMAL and owner < 0 and powner < 0 and int(r[c_bstate]) != HELD
+                     and max(abs(a - b) for a, b in zip(ball, pball)) < 0.01)
+            # The referee's whistle after the ball lay still for 5 s: the
+            # time-wasting rule, which only a dead ball sets off.
+            if st == REFEREE_FOUL and pst == NORMAL and run_still * FRAME_S >= 5.0:
+                wasting_after_still += 1
+            if still:
+                run_still += 1
+            else:
+                if run_still * FRAME_S > 5.0:
+                    stills_over_5s += 1
+                run_still = 0
+            longest_still = max(longest_still, run_still)
+            # A take or catch: the ball becomes somebody's in open play.
+            if st == NORMAL and pst == NORMAL and owner >= 0 and owner != powner:
+                d = math.dist(ball, pball)
+                worst_jump = max(worst_jump, d)
+                if d > 30.0:
+                    jumps += 1
+            # Shoot-out attempts: each penalty of the shoot-out.
+            if period == SHOOTOUT and st == PENALTY and pst != PENALTY:
+                attempts += 1
+                in_attempt = True
+            if in_attempt and st != PENALTY and st != NORMAL and goals == pgoals and st != 6:
+                in_attempt = False
+        prev = (st, period, owner, ball, goals)
+    if prev is not None:
+        f["ended"] = prev[0] == END
+    f["goals"] = sum(goals_by_period.values())
+    f["goals_first"] = goals_by_period.get(0, 0)
+    f["goals_second"] = goals_by_period.get(1, 0)
+    f["longest_restart_s"] = longest_restart * FRAME_S
+    f["longest_still_s"] = longest_still * FRAME_S
+    f["stills_over_5s"] = stills_over_5s
+    f["wasting_after_still"] = wasting_after_still
+    f["take_jumps"] = jumps
+    f["worst_take_jump"] = worst_jump
+    f["shootout_attempts"] = attempts
+    f["shootout_scored"] = scored
+    f.update({k.replace(" ", "_"): v for k, v in stats.items()})
+    return f
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("matchrun")
+    ap.add_argument("seeds")
+    ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--draws-off", action="store_true")
+    ap.add_argument("--shootout", action="store_true", help="play each match as a penalty shoot-out")
+    ap.add_argument("--teams-random", action="store_true", help="a random pair of teams per seed")
+    ap.add_argument("--json")
+    a = ap.parse_args()
+    first, last = (int(x) for x in a.seeds.split("-"))
+    work = tempfile.mkdtemp(prefix="football_check")
+    jobs = []
+    for seed in range(first, last + 1):
+        extra = []
+        if a.draws_off:
+            extra.append("--draws-off")
+        if a.shootout:
+            extra.append("--shootout")
+        if a.teams_random:
+            rnd = random.Random(seed)
+            pair = rnd.sample(range(32), 2)
+            extra += ["--teams", str(pair[0]), str(pair[1])]
+        jobs.append((seed, extra))
+    with ThreadPoolExecutor(a.jobs) as pool:
+        results = list(pool.map(lambda j: play(a.matchrun, j[0], j[1], work), jobs))
+    os.rmdir(work)
+    cols = ["seed", "goals", "goals_second", "shots_on_goal", "saves", "passes", "passes_completed",
+            "longest_restart_s", "longest_still_s", "wasting_after_still", "take_jumps", "worst_take_jump",
+            "shootout_attempts", "shootout_scored", "ended"]
+    print(" ".join(f"{c[:10]:>10}" for c in cols))
+    for r in results:
+        print(" ".join(f"{(round(r.get(c, 0), 1) if isinstance(r.get(c, 0), float) else r.get(c, 0))!s:>10}"
+                       for c in cols))
+    n = len(results)
+    tot = lambda k: sum(r.get(k, 0) for r in results)
+    goals = tot("goals")
+    first_second = tot("goals_first") + tot("goals_second")
+    summary = {
+        "matches": n,
+        "goals_per_match": goals / n,
+        "max_goals": max(r["goals"] for r in results),
+        "second_half_share": tot("goals_second") / first_second if first_second else 0.0,
+        "saves_per_shot_on_goal": tot("saves") / tot("shots_on_goal") if tot("shots_on_goal") else 0.0,
+        "passes_completed": tot("passes_completed") / tot("passes") if tot("passes") else 0.0,
+        "longest_restart_s": max(r["longest_restart_s"] for r in results),
+        "longest_still_s": max(r["longest_still_s"] for r in results),
+        "matches_with_still_over_5s": sum(1 for r in results if r["longest_still_s"] > 5.0),
+        "wasting_after_still": tot("wasting_after_still"),
+        "take_jumps_over_30": tot("take_jumps"),
+        "worst_take_jump": max(r["worst_take_jump"] for r in results),
+        "shootout_attempts": tot("shootout_attempts"),
+        "shootout_scored_share": tot("shootout_scored") / tot("shootout_attempts") if tot("shootout_attempts") else None,
+        "ended": sum(1 for r in results if r["ended"]),
+    }
+    for k, v in summary.items():
+        print(f"{k:28} {round(v, 3) if isinstance(v, float) else v}")
+    if a.json:
+        with open(a.json, "w") as f:
+            json.dump({"rows": results, "summary": summary}, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()
