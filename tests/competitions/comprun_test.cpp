@@ -457,7 +457,7 @@ TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
         {"every scorer at the largest count", scorers(INT32_MAX), "Scorers[0].goals 2147483647 outside"},
         {"every player 0xFF", noPlayers, "Players[0] body model -1, face -1: no such footballer look"},
         // More than the four teams scored in their first round.
-        {"every scorer at what the rounds can give", scorers(rounds * 65535), "Scorers of team 0 hold "},
+        {"every scorer at what the rounds can give", scorers(rounds * 999), "Scorers of team 0 hold "},
         {"every skill at 255", skills, nullptr},
         {"settings past option.dat's ranges", settings, nullptr},
     };

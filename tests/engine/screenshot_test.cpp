@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -141,9 +143,8 @@ TEST_F(Screenshot, Failures) {
     IDirectDrawSurface* pal = Surface(4, 4, DDPF_PALETTEINDEXED8, 8, 0, 0, 0);
     log = Shot("pal.ppm", pal);
     EXPECT_NE(log.find("texture code 60"), std::string::npos) << log;
-    EXPECT_EQ(ReadFile(dir_.file("pal.ppm")).substr(0, 3), "P3\n");
-    EXPECT_EQ(ReadFile(dir_.file("pal.ppm")).back(), '\n');
-    EXPECT_EQ(ReadFile(dir_.file("pal.ppm")).find("255\n") + 4, ReadFile(dir_.file("pal.ppm")).size());
+    // A picture that could not be made leaves no file, not its header alone.
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("pal.ppm")));
     DDSURFACEDESC d;
     d.dwSize = sizeof d;
     EXPECT_EQ(pal->Lock(nullptr, &d, 0, nullptr), DD_OK);  // left unlocked by the report
