@@ -1,10 +1,14 @@
 // Seeds of the competition-record target: a league, a cup tour and a world
-// cup as their set-ups create them, a league well under way, and a record cut
-// short. Included by the seed writer, whose Seed it uses.
+// cup as their set-ups create them, a league well under way, a world cup in
+// its knock-out, a record cut short, and records the game never writes (a
+// league whose second pass copies a round of the first, a cup that keeps
+// its losers). Included by the seed writer, whose Seed it uses.
 #pragma once
 #include "competitions/cuptour.h"
 #include "competitions/league.h"
 #include "competitions/worldcup.h"
+#include "competitions/worldcup_dispatch.h"
+#include "competitions/worldcup_tables.h"
 
 inline std::string CompRecordSeed(char kind, const void* record, size_t size) {
     return std::string(1, kind) + std::string(static_cast<const char*>(record), size);
@@ -29,10 +33,31 @@ inline void SeedCompetitionRecords() {
     LeagueRecord.RoundMatches = 1;
     Seed("comprecord", "league4played", CompRecordSeed(0, &LeagueRecord, sizeof LeagueRecord));
     Seed("comprecord", "leagueshort", CompRecordSeed(0, &LeagueRecord, 16160));
+    FixtureRow copied = LeagueRecord.Fixtures[0];
+    copied.round = 4;
+    copied.played = 0;
+    copied.homeGoals = copied.awayGoals = 0;
+    LeagueRecord.Fixtures[6] = copied;
+    Seed("comprecord", "league4copied", CompRecordSeed(0, &LeagueRecord, sizeof LeagueRecord));
     CupPairingDraw(16);
     CupTourNew(FixtureTable, 16, 0, list);
     Seed("comprecord", "cup16", CompRecordSeed(1, &CupTourRecord, sizeof CupTourRecord));
+    CupTourRecord.NoAdvance = 1;
+    Seed("comprecord", "cup16noadvance", CompRecordSeed(1, &CupTourRecord, sizeof CupTourRecord));
     FixtureScheduleBuildB(4);
     WorldCupNew(FixtureTable, 32, 0, list);
     Seed("comprecord", "worldcup", CompRecordSeed(2, &WorldCupRecord, sizeof WorldCupRecord));
+    // Every group match won 1-0 at home, and the knock-out built from the
+    // tables as the game builds it.
+    for (int32_t g = 0; g < WC_GROUPS; ++g)
+        for (int32_t i = 0; i < WC_GROUP_ROWS - 1; ++i) {
+            FixtureRow& f = WorldCupRecord.GroupFixtures[g][i];
+            f.homeGoals = 1;
+            f.played = 1;
+            WorldCupAddGroupResult(g, f.home, f.away, 1, 0);
+        }
+    WorldCupRecord.GroupMatchesPlayed = 48;
+    WorldCupRecord.GroupStageDone = 1;
+    WorldCupKnockoutBuild();
+    Seed("comprecord", "worldcupknockout", CompRecordSeed(2, &WorldCupRecord, sizeof WorldCupRecord));
 }
