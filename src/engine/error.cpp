@@ -272,12 +272,10 @@ int32_t TensRecord(int32_t result, int32_t records) {
     if (f && record > 0) {
         ErrorTableRead(f, record, message);
         // A table too short for the record, or one whose record is zeros,
-        // names nothing either: said, and the report stays readable.
-        if (message[0] == 0 && !said) {
+        // names nothing either: said, as a table that cannot be read is.
+        if (message[0] == 0 && !said)
             std::fprintf(stderr, "error table %s holds no message in record %d; the report names no message\n",
                          PlatResolvePath(path.c_str()).c_str(), int(record));
-        }
-        if (message[0] == 0) std::snprintf(message, sizeof message, "%s", "Unknown Error");
     } else {
         if (f) std::fclose(f);
         std::snprintf(message, sizeof message, "%s", "Unknown Error");

@@ -1083,7 +1083,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
          },
          "league record: Fixtures[0].homeGoals 60000 outside 0\u2013999"},
         // An error table too short for the record, or of zeros, names no
-        // message: said, and the report reads "Unknown Error".
+        // message: said, as one that cannot be read.
         {"the error table: 1 byte", [&] { return ErrorTable([](const std::string& f) { WriteFile(f, "x"); }); },
          "err5000.eng holds no message in record "},
         {"the error table: 100 bytes",
