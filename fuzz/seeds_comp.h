@@ -7,8 +7,7 @@
 #include "competitions/cuptour.h"
 #include "competitions/league.h"
 #include "competitions/worldcup.h"
-#include "competitions/worldcup_dispatch.h"
-#include "competitions/worldcup_tables.h"
+#include "support/worldcup_knockout.h"
 
 inline std::string CompRecordSeed(char kind, const void* record, size_t size) {
     return std::string(1, kind) + std::string(static_cast<const char*>(record), size);
@@ -47,17 +46,6 @@ inline void SeedCompetitionRecords() {
     FixtureScheduleBuildB(4);
     WorldCupNew(FixtureTable, 32, 0, list);
     Seed("comprecord", "worldcup", CompRecordSeed(2, &WorldCupRecord, sizeof WorldCupRecord));
-    // Every group match won 1-0 at home, and the knock-out built from the
-    // tables as the game builds it.
-    for (int32_t g = 0; g < WC_GROUPS; ++g)
-        for (int32_t i = 0; i < WC_GROUP_ROWS - 1; ++i) {
-            FixtureRow& f = WorldCupRecord.GroupFixtures[g][i];
-            f.homeGoals = 1;
-            f.played = 1;
-            WorldCupAddGroupResult(g, f.home, f.away, 1, 0);
-        }
-    WorldCupRecord.GroupMatchesPlayed = 48;
-    WorldCupRecord.GroupStageDone = 1;
-    WorldCupKnockoutBuild();
+    WorldCupGroupStagePlay();
     Seed("comprecord", "worldcupknockout", CompRecordSeed(2, &WorldCupRecord, sizeof WorldCupRecord));
 }

@@ -5,11 +5,10 @@
 #include "competitions/league.h"
 #include "competitions/page_fixture.h"
 #include "competitions/worldcup.h"
-#include "competitions/worldcup_dispatch.h"
-#include "competitions/worldcup_tables.h"
 #include "frontend/frontend_internal.h"
 #include "frontend/save_util.h"
 #include "rules/driver.h"
+#include "support/worldcup_knockout.h"
 
 namespace {
 
@@ -246,23 +245,11 @@ TEST_F(EndPageTest, KnockOutsPlayWithoutDrawsAndThePlayersDrawOptionStays) {
                     }
                     break;
                 }
-                case 'K': {
-                    // The knock-out as the game builds it: from a finished
-                    // group stage (every home side won 1-0).
-                    WorldCupBlock& w = WorldCupRecord;
-                    for (int32_t g = 0; g < WC_GROUPS; ++g)
-                        for (int32_t i = 0; i < WC_GROUP_ROWS - 1; ++i) {
-                            FixtureRow& f = w.GroupFixtures[g][i];
-                            f.homeGoals = 1;
-                            f.awayGoals = 0;
-                            f.played = 1;
-                            WorldCupAddGroupResult(g, f.home, f.away, 1, 0);
-                        }
-                    w.GroupMatchesPlayed = 48;
-                    w.GroupStageDone = 1;
-                    WorldCupKnockoutBuild();
+                case 'K':
+                    // The knock-out as the game builds it, from a finished
+                    // group stage.
+                    WorldCupGroupStagePlay();
                     break;
-                }
                 case 'S':
                     SaveScreenKind = kind;
                     std::snprintf(SaveMenuText[15].text, sizeof SaveMenuText[15].text, "DRAWS");

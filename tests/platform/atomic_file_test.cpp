@@ -60,15 +60,8 @@ TEST(AtomicFile, WritesWholeOrNotAtAll) {
     ASSERT_TRUE(PlatFileWriteAtomic("Target.dat", "old", 3));
 
     // The disk fills up half-way through the new contents.
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool wrote = PlatFileWriteAtomic("Target.dat", data.data(), data.size());
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, SIG_DFL);
+    const bool wrote =
+        WithFileSizeLimit(1000, [&] { return PlatFileWriteAtomic("Target.dat", data.data(), data.size()); });
     EXPECT_FALSE(wrote);
     EXPECT_EQ(ReadFile("Target.dat"), "old");
     EXPECT_EQ(FilesIn("."), 1);

@@ -490,15 +490,8 @@ TEST_F(Editor, ATableIsNeverDeletedOrMadeWithoutItsIndex) {
     MakeTable("err", 2000, 1);
     const std::string index = dir_.file("error.dat");
     WriteFile(index, IndexBytes({1000, 2000}));
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 1;
-    ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int code = Run("menu 40010\nset 614 2000\npress 701\npress 1\nanswer ok\nmenu 106\n");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, SIG_DFL);
+    const int code = WithFileSizeLimit(
+        1, [&] { return Run("menu 40010\nset 614 2000\npress 701\npress 1\nanswer ok\nmenu 106\n"); });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(Logged("The table was not deleted: its index cannot be written."));
     EXPECT_TRUE(Logged("error.dat: File too large"));
@@ -572,15 +565,7 @@ TEST_F(Editor, ConvertIsAllTheTablesFilesOrNone) {
         return std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator{});
     };
     // Room for a converted file of one record (250 bytes), not of ten.
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int full = convert(true);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, SIG_DFL);
+    const int full = WithFileSizeLimit(1000, [&] { return convert(true); });
     EXPECT_EQ(full, 0);
     EXPECT_TRUE(Logged("men2000.ted: File too large; no file of the table changed"));
     EXPECT_TRUE(files() == at50);
