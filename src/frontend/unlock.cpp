@@ -50,10 +50,7 @@ bool ReadEntries(int32_t* out) {
     PlatFileGuard guard(f);
     // Also as root, who may write anything: no write permission at all is
     // the player's wish that the file stays as it is.
-    struct stat st;
-    if (::fstat(::fileno(f), &st) == 0 &&
-        ((st.st_mode & 0222) == 0 || ::access(PlatResolvePath(kPlayerUseFile).c_str(), W_OK) != 0))
-        KeepPlayerUse("read-only");
+    if (PlatFileReadOnly(PlatResolvePath(kPlayerUseFile))) KeepPlayerUse("read-only");
     char line[64];
     errno = 0;
     for (int32_t i = 0; i < NUM_PLAYER_USE && std::fgets(line, sizeof line, f); ++i) {
