@@ -2,6 +2,7 @@
 // replaced: the dispatchers index their fixture, team and scorer tables by
 // the record's own counters, so a damaged save could otherwise loop a walk
 // or read outside its tables.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,12 @@
 #include "match/playermodel.h"
 
 namespace {
+
+// The most goals a side can take from one match: two halves of two minutes'
+// running play with a kick-off after every goal, and a shoot-out, come
+// nowhere near it; a row or a scorer beyond it was never written by a match
+// (its 16 bits would take a 60000-0 row that a matching table hides).
+constexpr int64_t kMatchGoalsMax = 999;
 
 // Collects the first fault of one record.
 class Checker {
@@ -84,10 +91,9 @@ public:
                 Range("Teams[" + std::to_string(list[i].team) + "].paired[" + std::to_string(p) + "]",
                       teams[list[i].team].paired[p], 0, rows - 1);
     }
-    // A scorer's goals stay within what his team's matches can give: a row
-    // of a fixture list keeps a side's goals in 16 bits.
+    // A scorer's goals stay within what his team's matches can give.
     void Scorers(const ScorerRow* rows, int32_t used, int32_t teams, int32_t matchesPerTeam) {
-        const int64_t reach = int64_t(matchesPerTeam) * UINT16_MAX;
+        const int64_t reach = int64_t(matchesPerTeam) * kMatchGoalsMax;
         for (int32_t i = 0; i < NUM_SCORER_ROWS && ok(); ++i) {
             std::string at = "Scorers[" + std::to_string(i) + "]";
             Range(at + ".homeRow", rows[i].homeRow, i, i);
@@ -132,6 +138,8 @@ public:
             Range(at + ".home", rows[i].home, lo, hi);
             Range(at + ".away", rows[i].away, lo, hi);
             Flag(at + ".played", rows[i].played);
+            Range(at + ".homeGoals", rows[i].homeGoals, 0, kMatchGoalsMax);
+            Range(at + ".awayGoals", rows[i].awayGoals, 0, kMatchGoalsMax);
         }
     }
 
@@ -170,6 +178,35 @@ public:
         if (ok() && finalPlayed && (stage != 0 || !final))
             Fail("FinalPlayed 1 with the final unplayed (stage " + std::to_string(stage) + ")");
         if (ok() && !finalPlayed && final) Fail("FinalPlayed 0 with the final played");
+    }
+
+    // A league's fixture list as the game makes it: the rows round by round,
+    // n / 2 to a round; in the first pass of `half` rounds every two teams
+    // meet once, and a second pass is the first with home and away swapped
+    // (a copied round would have some teams meet three times and others
+    // never).
+    void RoundRobin(const FixtureRow* rows, int32_t count, int32_t n, int32_t half) {
+        const int32_t m = n / 2;
+        std::set<std::pair<int32_t, int32_t>> met;
+        for (int32_t i = 0; ok() && m > 0 && i < count; ++i) {
+            const std::string at = "Fixtures[" + std::to_string(i) + "]";
+            const FixtureRow& f = rows[i];
+            const int32_t round = i / m + 1;
+            if (f.round != round) {
+                Fail(at + ".round " + std::to_string(f.round) + ", not the round " + std::to_string(round) +
+                     " its place gives");
+            } else if (round <= half) {
+                if (!met.insert(std::minmax<int32_t>(f.home, f.away)).second)
+                    Fail(at + " has teams " + std::to_string(f.home) + " and " + std::to_string(f.away) +
+                         " meeting a second time in one pass");
+            } else {
+                const FixtureRow& first = rows[i - half * m];
+                if (f.home != first.away || f.away != first.home)
+                    Fail(at + " " + std::to_string(f.home) + " v " + std::to_string(f.away) + ", not the return of " +
+                         "Fixtures[" + std::to_string(i - half * m) + "] " + std::to_string(first.home) + " v " +
+                         std::to_string(first.away));
+            }
+        }
     }
 
     // No team is listed twice: a competition's list names each team once.
@@ -253,6 +290,51 @@ public:
                      " goals, more than the " + std::to_string(goals[t]) + " its played rows give");
     }
 
+    // A world cup's knock-out starts from a finished group stage, with the
+    // winner and runner-up of each group where the knock-out's build puts
+    // them (the groups ranked as the build ranks them, from the played rows).
+    void Qualifiers(const WorldCupBlock& r) {
+        if (r.GroupMatchesPlayed != 48 || !r.GroupStageDone) {
+            Fail("Phase 1 with " + std::to_string(r.GroupMatchesPlayed) + " group results and GroupStageDone " +
+                 std::to_string(r.GroupStageDone));
+            return;
+        }
+        int32_t ranked[WC_GROUPS][2];
+        for (int32_t g = 0; g < WC_GROUPS; ++g) {
+            StandingRow rows[4];
+            std::memcpy(rows, r.Standings[g], sizeof rows);
+            const auto headToHead = [&](const StandingRow& x, const StandingRow& y) {
+                int32_t px = 0, py = 0;
+                for (int32_t i = 0; i < WC_GROUP_ROWS - 1; ++i) {
+                    const FixtureRow& f = r.GroupFixtures[g][i];
+                    const int32_t a = 4 * g + x.slot, b = 4 * g + y.slot;
+                    if (f.home == a && f.away == b) CompMeetingPoints(f.homeGoals, f.awayGoals, &px, &py);
+                    else if (f.home == b && f.away == a) CompMeetingPoints(f.homeGoals, f.awayGoals, &py, &px);
+                }
+                return px > py ? 1 : px < py ? -1 : 0;
+            };
+            CompRankRows(
+                rows, 4, [&](const StandingRow& a, const StandingRow& b) { return CompCompareFinal(a, b, headToHead); },
+                [](const StandingRow& x) { return x.points; });
+            for (int32_t rank = 0; rank < 2; ++rank) ranked[g][rank] = CompFindRank(rows, 4, rank);
+        }
+        for (int32_t k = 0; k < 4 && ok(); ++k) {
+            const int32_t groups[4] = {2 * k, 2 * k + 1, 2 * k, 2 * k + 1};
+            const int32_t ranks[4] = {0, 1, 1, 0};
+            for (int32_t i = 0; i < 4 && ok(); ++i) {
+                const CompTeamEntry& want = r.GroupTeams[4 * groups[i] + ranked[groups[i]][ranks[i]]];
+                const CompTeamEntry& got = r.KnockoutTeams[4 * k + i];
+                const std::string at = "KnockoutTeams[" + std::to_string(4 * k + i) + "]";
+                if (got.team != want.team)
+                    Fail(at + ".team " + std::to_string(got.team) + ", not " + std::to_string(want.team) + ", the " +
+                         (ranks[i] ? "runner-up" : "winner") + " of group " + std::to_string(groups[i]));
+                else if (got.kind != want.kind)
+                    Fail(at + ".kind " + std::to_string(got.kind) + ", not its group entry's " +
+                         std::to_string(want.kind));
+            }
+        }
+    }
+
 private:
     const char* record_;
     std::string fault_;
@@ -334,6 +416,7 @@ std::string LeagueRecordCheck(const void* image, size_t size) {
         CompAddResult(tally[f.home], tally[f.away], f.homeGoals, f.awayGoals);
         GoalsOf(f, goals);
     }
+    c.RoundRobin(r.Fixtures, rows, n, rounds / (r.DoubleRound ? 2 : 1));
     for (int32_t i = 0; i < n && c.ok(); ++i)
         c.StandingFollows("Standings[" + std::to_string(i) + "]", r.Standings[i], tally[i], r.LeagueTeams[i].team);
     c.Scorers(r.Scorers, 6 * n, n, rounds);
@@ -363,7 +446,9 @@ std::string CupTourRecordCheck(const void* image, size_t size) {
     c.Flag("ResultRecorded", r.ResultRecorded);
     c.Flag("FinalPlayed", r.FinalPlayed);
     c.Flag("AdvancePending", r.AdvancePending);
-    c.Flag("NoAdvance", r.NoAdvance);
+    // Every cup the game starts advances its winners: a stage that keeps
+    // its rows would let a loser play on to the title.
+    c.Range("NoAdvance", r.NoAdvance, 0, 0);
     if (!c.ok()) return c.fault();
     c.Entries("TourTeams", r.TourTeams, n);
     c.Squads(r.Teams);
@@ -390,7 +475,7 @@ std::string CupTourRecordCheck(const void* image, size_t size) {
             c.Decisive(at, rows[k]);
             GoalsOf(rows[k], goals);
         }
-        if (s > r.Stage && !r.NoAdvance) c.Winners("Stage", rows, CupStageBlock(r, s - 1), s);
+        if (s > r.Stage) c.Winners("Stage", rows, CupStageBlock(r, s - 1), s);
     }
     // A team plays one match a stage, from its first stage to the final.
     c.Scorers(r.Scorers, 6 * n, n, first + 1);
@@ -424,7 +509,7 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
     c.Flag("GroupStageDone", r.GroupStageDone);
     c.Flag("FinalPlayed", r.FinalPlayed);
     c.Flag("AdvancePending", r.AdvancePending);
-    c.Flag("NoAdvance", r.NoAdvance);
+    c.Range("NoAdvance", r.NoAdvance, 0, 0);
     c.Flag("Valid", r.Valid);
     c.Entries("GroupTeams", r.GroupTeams, WC_TEAMS);
     if (knockout) c.Entries("KnockoutTeams", r.KnockoutTeams, WC_KNOCKOUT_TEAMS);
@@ -501,6 +586,7 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
             c.StandingFollows("Standings[" + std::to_string(g) + "][" + std::to_string(i) + "]", r.Standings[g][i],
                               tally[i], r.GroupTeams[4 * g + i].team);
     }
+    if (knockout && c.ok()) c.Qualifiers(r);
     if (knockout && c.ok()) {
         int32_t groupPlace[WC_KNOCKOUT_TEAMS];
         for (int32_t k = 0; k < WC_KNOCKOUT_TEAMS && c.ok(); ++k) {
@@ -524,7 +610,7 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
                     goals[groupPlace[f.away]] += f.awayGoals;
                 }
             }
-            if (s > r.KnockoutStage && !r.NoAdvance) c.Winners("Knockout", rows, WorldCupKnockoutBlock(r, s - 1), s);
+            if (s > r.KnockoutStage) c.Winners("Knockout", rows, WorldCupKnockoutBlock(r, s - 1), s);
         }
     }
     // Three group matches and four knock-out rounds.

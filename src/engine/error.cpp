@@ -259,15 +259,23 @@ int32_t TensRecord(int32_t result, int32_t records) {
     int32_t record = ErrorRecordOf(category, result);
     // A table that cannot be read leaves the report without its message:
     // said, as a menu table that cannot be read is.
+    bool said = true;
     if (!f) {
         std::fprintf(stderr, "error table %s cannot be read: %s; the report names no message\n",
                      PlatResolvePath(path.c_str()).c_str(), PlatErrorText(PlatFileOpenError()).c_str());
     } else if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) <= 0) {
         std::fprintf(stderr, "error table %s is empty; the report names no message\n",
                      PlatResolvePath(path.c_str()).c_str());
+    } else {
+        said = false;
     }
     if (f && record > 0) {
         ErrorTableRead(f, record, message);
+        // A table too short for the record, or one whose record is zeros,
+        // names nothing either: said, as a table that cannot be read is.
+        if (message[0] == 0 && !said)
+            std::fprintf(stderr, "error table %s holds no message in record %d; the report names no message\n",
+                         PlatResolvePath(path.c_str()).c_str(), int(record));
     } else {
         if (f) std::fclose(f);
         std::snprintf(message, sizeof message, "%s", "Unknown Error");

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "engine/error.h"
 #include "engine/fatal.h"
@@ -85,17 +87,37 @@ private:
 }  // namespace
 
 int ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* surface) {
-    FILE* fp = PlatFileOpen(fileName, "w");
-    // The reason too: a name that leads to a device or a pipe is refused.
-    if (!fp)
-        FatalError("fp!=NULL", __FILE_NAME__, __LINE__, "can not write to file", PlatFileOpenDetail(fileName).c_str());
+    // A file is written whole beside itself and renamed into place (a full
+    // disk leaves no partial picture); a character device at the name (an
+    // output sent to /dev/null) takes the picture as it comes.
+    std::string target;
+    const bool device = PlatLinkTarget(PlatResolvePath(fileName), target) == PLAT_ENOTREG;
+    std::unique_ptr<PlatAtomicFile> atomic;
+    if (!device) atomic = std::make_unique<PlatAtomicFile>(fileName);
+    FILE* fp = atomic ? atomic->file() : PlatFileOpen(fileName, "w");
+    // The reason too: a name that leads to a pipe, a folder or a read-only
+    // file is refused.
+    if (!fp) {
+        const std::string detail =
+            atomic ? PlatResolvePath(fileName) + ": " + PlatErrorText(atomic->error()) : PlatFileOpenDetail(fileName);
+        atomic.reset();
+        FatalError("fp!=NULL", __FILE_NAME__, __LINE__, "can not write to file", detail.c_str());
+    }
+    // The atomic writer owns its stream: closed (and the file renamed) by
+    // its commit, or removed when the picture fails.
+    auto close = [&atomic](FILE* f, int err) {
+        if (!atomic) return PlatFileClose(f, err);
+        if (!err && !atomic->Commit()) err = atomic->error() ? atomic->error() : EIO;
+        atomic.reset();
+        return err;
+    };
 
     DDSURFACEDESC desc;
     std::memset(&desc, 0, sizeof desc);
     desc.dwSize = sizeof desc;
     const HRESULT hr = surface ? surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) : DDERR_INVALIDPARAMS;
     if (hr != DD_OK) {
-        std::fclose(fp);
+        close(fp, EIO);
         CHECK_ERROR(ERRCAT_DIRECTDRAW, hr);
         return EIO;
     }
@@ -112,7 +134,7 @@ int ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* sur
     const bool rgb = (pf.dwFlags & DDPF_RGB) && pf.dwRBitMask && pf.dwGBitMask && pf.dwBBitMask;
     if (!rgb || (bits != 8 && bits != 16 && bits != 32)) {
         surface->Unlock(nullptr);
-        PlatFileClose(fp);
+        close(fp, EIO);
         CHECK_ERROR(ERRCAT_TEXTURE, TEXERR_BITCOUNT);
         return EIO;
     }
@@ -141,5 +163,5 @@ int ScreenshotWrite(IDirectDraw2*, const char* fileName, IDirectDrawSurface* sur
     surface->Unlock(nullptr);
     out.Newline();
     out.Flush();
-    return PlatFileClose(fp, out.Error());
+    return close(fp, out.Error());
 }

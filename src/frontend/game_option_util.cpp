@@ -152,8 +152,7 @@ bool GameOptionRead(GameOptionBlock* block) {
             size = std::max<long long>(size, st.st_size);
             // Also as root, who may write anything: no write permission at
             // all is the player's wish that the file stays as it is.
-            if (!err && ((st.st_mode & 0222) == 0 || ::access(PlatResolvePath(kOptionFile).c_str(), W_OK) != 0))
-                KeepOptionFile("read-only");
+            if (!err && PlatFileReadOnly(PlatResolvePath(kOptionFile))) KeepOptionFile("read-only");
         }
     } else {
         err = PlatFileOpenError();

@@ -180,7 +180,7 @@ void StartScreenLeave() {
     if (CheatCodeFlags[2]) {
         UnlockListClear();
         for (int32_t i = 0; i <= 15; ++i) UnlockSet(i);
-        PlayerUseWrite();
+        UnlockCodePlayerUseWrite();
         TeamCountUpdate();
     }
 }

@@ -50,10 +50,7 @@ bool ReadEntries(int32_t* out) {
     PlatFileGuard guard(f);
     // Also as root, who may write anything: no write permission at all is
     // the player's wish that the file stays as it is.
-    struct stat st;
-    if (::fstat(::fileno(f), &st) == 0 &&
-        ((st.st_mode & 0222) == 0 || ::access(PlatResolvePath(kPlayerUseFile).c_str(), W_OK) != 0))
-        KeepPlayerUse("read-only");
+    if (PlatFileReadOnly(PlatResolvePath(kPlayerUseFile))) KeepPlayerUse("read-only");
     char line[64];
     errno = 0;
     for (int32_t i = 0; i < NUM_PLAYER_USE && std::fgets(line, sizeof line, f); ++i) {
@@ -114,15 +111,12 @@ void UnlockStarList(int32_t* out, int32_t* count) {
 
 int32_t StarFlagSpecial(int32_t i) { return i == 0 || i == 6 ? 1 : 0; }
 
-void PlayerUseWrite() {
-    // The file as it is now: one that may not be replaced stays, and the
-    // entries no flag fills (16-18) are carried through it.
-    int32_t stored[NUM_PLAYER_USE];
-    const bool read = ReadEntries(stored);
-    if (gPlayerUseKept) {
-        OutputDebugString("PlayerUse.dat: kept as it is, not written\n");
-        return;
-    }
+namespace {
+
+// The list the file takes: the stars of the unlock flags, the entries no
+// flag fills (16-18) carried from the file as it is (stored, when it was
+// read), and the count last. Sets PlayerUse too.
+std::string PlayerUseText(const int32_t* stored, bool read) {
     if (read)
         for (int32_t i = NUM_STAR_FLAGS; i < NUM_PLAYER_USE - 1; ++i) PlayerUse[i] = stored[i];
     int32_t set = 0;
@@ -134,38 +128,95 @@ void PlayerUseWrite() {
     PlayerUse[NUM_PLAYER_USE - 1] = set;
     std::string text;
     for (int32_t v : PlayerUse) text += std::to_string(v) + "\n";
+    return text;
+}
+
+// What a write that failed leaves, said as it is: a link to a missing file
+// or a loop holds no old list.
+const char* PlayerUseLeft() {
+    const std::string host = PlatResolvePath(kPlayerUseFile);
+    struct stat st;
+    const bool had = ::stat(host.c_str(), &st) == 0;
+    const bool link = !had && ::lstat(host.c_str(), &st) == 0;
+    return had    ? "the old file stays"
+           : link ? "the link stays, leading to no file: the star list is not saved"
+                  : "no file is made: the star list is not saved";
+}
+
+// The files that are kept as they are (read first), in one phrase, or null.
+const char* KeptFiles(int32_t* stored, bool* read) {
+    *read = ReadEntries(stored);
+    const bool optionKept = GameOptionFileKept();
+    return optionKept && gPlayerUseKept ? "option.dat and PlayerUse.dat are kept as they are"
+           : optionKept                 ? "option.dat is kept as it is"
+           : gPlayerUseKept             ? "PlayerUse.dat is kept as it is"
+                                        : nullptr;
+}
+
+}  // namespace
+
+void PlayerUseWrite() {
+    // The file as it is now: one that may not be replaced stays, and the
+    // entries no flag fills (16-18) are carried through it.
+    int32_t stored[NUM_PLAYER_USE];
+    const bool read = ReadEntries(stored);
+    if (gPlayerUseKept) {
+        OutputDebugString("PlayerUse.dat: kept as it is, not written\n");
+        return;
+    }
+    const std::string text = PlayerUseText(stored, read);
     // The player's stars are lost with a failed write: said to him, not
     // only to a debugger.
     int err = 0;
-    if (!PlatFileWriteAtomic(kPlayerUseFile, text.data(), text.size(), &err)) {
-        // Said as it is: a link to a missing file or a loop holds no old list.
-        const std::string host = PlatResolvePath(kPlayerUseFile);
-        struct stat st;
-        const bool had = ::stat(host.c_str(), &st) == 0;
-        const bool link = !had && ::lstat(host.c_str(), &st) == 0;
-        std::fprintf(stderr, "PlayerUse.dat: cannot be written: %s; %s\n", PlatErrorText(err).c_str(),
-                     had    ? "the old file stays"
-                     : link ? "the link stays, leading to no file: the star list is not saved"
-                            : "no file is made: the star list is not saved");
+    if (!PlatFileWriteAtomic(kPlayerUseFile, text.data(), text.size(), &err))
+        std::fprintf(stderr, "PlayerUse.dat: cannot be written: %s; %s\n", PlatErrorText(err).c_str(), PlayerUseLeft());
+}
+
+void UnlockCodePlayerUseWrite() {
+    // The stars go with their flags: PlayerUse.dat is not written while
+    // option.dat, which a reward would give the flags, is kept as it is.
+    int32_t stored[NUM_PLAYER_USE];
+    bool read = false;
+    if (const char* kept = KeptFiles(stored, &read)) {
+        std::fprintf(stderr, "%s: the unlock code's stars are not written to PlayerUse.dat\n", kept);
+        return;
     }
+    PlayerUseWrite();
 }
 
 void CompetitionRewardWrite() {
     int32_t stored[NUM_PLAYER_USE];
-    ReadEntries(stored);
-    const bool optionKept = GameOptionFileKept();
-    if (optionKept || gPlayerUseKept) {
+    bool read = false;
+    if (const char* kept = KeptFiles(stored, &read)) {
         std::fprintf(stderr,
-                     "%s is kept as it is: the reward's unlocks and stars are written to neither option.dat nor "
+                     "%s: the reward's unlocks and stars are written to neither option.dat nor "
                      "PlayerUse.dat\n",
-                     optionKept && gPlayerUseKept ? "option.dat and PlayerUse.dat"
-                     : optionKept                 ? "option.dat"
-                                                  : "PlayerUse.dat");
+                     kept);
         return;
     }
-    GameOptionBlock own = PlayerSettingsBlock();
-    GameOptionWriteBlock(&own);
-    PlayerUseWrite();
+    // Both or neither: both files are written and reach the disk before
+    // either replaces its old one, so a file that cannot be made (a folder
+    // that takes no new file, a link into a missing folder, a full disk)
+    // keeps the other as it was too.
+    const GameOptionBlock own = PlayerSettingsBlock();
+    const std::string text = PlayerUseText(stored, read);
+    PlatAtomicFile options("option.dat");
+    PlatAtomicFile use(kPlayerUseFile);
+    if (options.file()) std::fwrite(&own, sizeof own, 1, options.file());
+    if (use.file()) std::fwrite(text.data(), 1, text.size(), use.file());
+    const bool optionsReady = options.Ready();
+    PlatAtomicFile* failed = !optionsReady ? &options : !use.Ready() ? &use : !options.Commit() ? &options : nullptr;
+    if (failed) {
+        std::fprintf(stderr,
+                     "%s: cannot be written: %s; the reward's unlocks and stars are written to neither option.dat "
+                     "nor PlayerUse.dat\n",
+                     failed == &options ? "option.dat" : kPlayerUseFile, PlatErrorText(failed->error()).c_str());
+        return;
+    }
+    // Both reached the disk: only the rename can still fail.
+    if (!use.Commit())
+        std::fprintf(stderr, "PlayerUse.dat: cannot be written: %s; option.dat holds the reward, %s\n",
+                     PlatErrorText(use.error()).c_str(), PlayerUseLeft());
 }
 
 void PlayerUseRead() { ReadEntries(PlayerUse); }

@@ -34,12 +34,18 @@ int32_t StarFlagSpecial(int32_t i);
 // Writes "PlayerUse.dat": the rows of the set star flags and their count.
 // A file that cannot be written stays as it was.
 void PlayerUseWrite();
+// The start screen's unlock code: PlayerUse.dat as above, but not while
+// option.dat or PlayerUse.dat is kept as it is (the stars go with their
+// flags, which only option.dat holds).
+void UnlockCodePlayerUseWrite();
 // A won competition's reward on disk: "option.dat" with the player's own
 // settings and the live unlock flags, then "PlayerUse.dat" with their stars.
 // The two files tell one reward, so both are written or neither: when either
 // is kept as it is, neither is written and standard error says which held
-// the reward back (an option.dat that cannot be written is fatal before
-// PlayerUse.dat is touched).
+// the reward back; both are written and reach the disk before either
+// replaces its old file, so one that cannot be written (a folder that takes
+// no new file, a link into a missing folder, a full disk) keeps the other as
+// it was, and standard error says why.
 void CompetitionRewardWrite();
 // Reads "PlayerUse.dat"; missing entries, ones that are not numbers and ones
 // outside -1..217 read -1.

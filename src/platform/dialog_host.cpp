@@ -1,16 +1,17 @@
 // Choosing and starting the dialog backend, the headless backend, and the
 // dialog script that stands for the user: it sets fields, picks entries,
 // presses buttons, answers boxes and file dialogs, and checks what is shown.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/dialog.h"
 #include "platform/dialog_internal.h"
+#include "platform/platfile.h"
 #include "platform/win32_internal.h"
 
 namespace {
@@ -279,14 +280,17 @@ bool PlatDialogScriptLoadText(const std::string& text, std::string& error) {
 }
 
 bool PlatDialogScriptLoad(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "cannot read the script \"" + path + "\"";
+    // As the game reads its input script: a regular file only (a pipe would
+    // wait for ever, a device read for ever or as nothing, a folder as an
+    // empty script).
+    std::string text;
+    const int err = PlatFileReadAll(path, text);
+    if (err) {
+        error = "cannot read the script \"" + path +
+                "\": " + (err == EISDIR ? std::string("a folder, not a file") : PlatErrorText(err));
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return PlatDialogScriptLoadText(ss.str(), error);
+    return PlatDialogScriptLoadText(text, error);
 }
 
 bool PlatDialogScriptStep() {

@@ -154,6 +154,7 @@ FILE* PlatFileOpen(const char* path, const char* mode) {
 
 std::string PlatErrorText(int err) {
     if (err == PLAT_ENOTREG) return "not a regular file (a pipe, device or socket)";
+    if (err == PLAT_EREADONLY) return "read-only (no write permission), kept as it is";
     return std::strerror(err);
 }
 
@@ -222,15 +223,10 @@ std::string PlatProgramDir() {
     return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
-namespace {
-
-// The file a chain of symbolic links ends at (the path itself when it is no
-// link): a player who keeps a file elsewhere and links it here has the new
-// contents written there, and keeps the link. 0, or why the write must not
-// go there: ELOOP for a chain that loops or runs too long, EISDIR for a
-// folder, PLAT_ENOTREG for a device, pipe or socket (a rename over it
-// would replace the node itself).
-int LinkTarget(const std::string& path, std::string& target) {
+// A player who keeps a file elsewhere and links it here has the new
+// contents written there, and keeps the link; a rename over a device, pipe
+// or folder would replace the node itself.
+int PlatLinkTarget(const std::string& path, std::string& target) {
     std::string p = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
@@ -254,6 +250,16 @@ int LinkTarget(const std::string& path, std::string& target) {
     return ELOOP;
 }
 
+bool PlatFileReadOnly(const std::string& path) {
+    struct stat st;
+    // Also as root, who may write anything: no write bit at all is the
+    // owner's wish that the file stays as it is.
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
+}
+
+namespace {
+
 // The folder a path lies in, as open() takes it.
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -270,14 +276,30 @@ PlatAtomicFile::PlatAtomicFile(const char* path, PlatPath kind) {
         return;
     }
     std::string target;
-    err_ = LinkTarget(target_, target);
+    err_ = PlatLinkTarget(target_, target);
     if (err_) return;
     target_ = target;
+    struct stat old;
+    const bool replaces = ::stat(target_.c_str(), &old) == 0;
+    if (replaces && PlatFileReadOnly(target_)) {
+        err_ = PLAT_EREADONLY;
+        return;
+    }
     temp_ = target_ + ".tmp" + std::to_string(::getpid());
     // Made new: a stale temporary of an earlier run (or a link left in its
     // name) is never written through.
     ::unlink(temp_.c_str());
     file_ = OpenRegular(temp_, "wbx", &err_);
+    if (!file_ || !replaces) return;
+    // The replacement keeps the old file's mode, and its owner where the
+    // writer may give it (root writing a player's file): a private save or
+    // registry stays private, a shared one shared.
+    const int fd = ::fileno(file_);
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Not the writer's to give: the file becomes the writer's own, with
+        // the old mode.
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0) err_ = errno ? errno : EIO;
 }
 
 PlatAtomicFile::~PlatAtomicFile() {
@@ -345,7 +367,10 @@ bool PlatFileWriteAtomic(const char* path, const void* data, size_t size, int* e
     return ok;
 }
 
-std::string PlatPutAside(const std::string& path) {
+std::string PlatPutAside(const std::string& given) {
+    // The link stays; the damaged file it leads to is what goes aside.
+    std::string path;
+    if (PlatLinkTarget(given, path) != 0) path = given;
     for (int n = 1; n < 10000; ++n) {
         const std::string bad = path + ".bad" + (n > 1 ? std::to_string(n) : std::string());
         struct stat st;

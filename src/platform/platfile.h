@@ -13,6 +13,14 @@
 // socket. Only regular files (and links to them) open, and for an output
 // opened only to write also a character device; PlatErrorText says so.
 constexpr int PLAT_ENOTREG = ENODEV;
+// Why a write did not replace a file: the file is there and read-only (no
+// write bit at all, or no right to write it), which is its owner's wish that
+// it stays as it is, also for root. PlatErrorText says so.
+constexpr int PLAT_EREADONLY = EPERM;
+
+// Whether the file at a host path (links followed) is there and read-only
+// as above.
+bool PlatFileReadOnly(const std::string& path);
 
 // Converts a game path to the host form (no lookup).
 std::string PlatHostPath(const char* path);
@@ -88,7 +96,9 @@ private:
 // in an existing folder: the rename would otherwise turn a device, a pipe or
 // a folder at the end of a link into a plain file, and a loop into a file in
 // the link's place. Those are refused (ELOOP, EISDIR, PLAT_ENOTREG) and
-// nothing changes.
+// nothing changes; so is a file that is read-only (PLAT_EREADONLY).
+// The new file keeps the mode (and, where the writer may, the owner) of the
+// file it replaces: a save the player keeps private stays private.
 // A path the game built (looked up as PlatResolvePath does) or one of the
 // host's, taken as it is (the registry's file).
 enum class PlatPath { Game, Host };
@@ -135,8 +145,15 @@ void PlatFileSyncSet(bool on);
 bool PlatFileWriteAtomic(const char* path, const void* data, size_t size, int* err = nullptr,
                          PlatPath kind = PlatPath::Game);
 
+// The file a chain of symbolic links at a host path ends at, in target (the
+// path itself when it is no link). 0, or why a write must not go there:
+// ELOOP for a chain that loops or runs too long, EISDIR for a folder,
+// PLAT_ENOTREG for a device, pipe or socket.
+int PlatLinkTarget(const std::string& path, std::string& target);
+
 // Puts a damaged file of the host aside under the first free name of
 // "NAME.bad", "NAME.bad2", "NAME.bad3", …, so an earlier damaged copy is
 // kept too; the name used (without its folder), or empty (errno saying why)
-// when it could not be moved.
+// when it could not be moved. A link is kept where it is: the file it leads
+// to is put aside beside itself, and the next write goes through the link.
 std::string PlatPutAside(const std::string& path);

@@ -271,7 +271,19 @@ INT_PTR TablesDeleteDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             // The files lie in the current directory: named without a path,
             // a directory too long for a buffer never turns them into files
             // somewhere else.
-            for (int l = 0; l < TABLE_LANGUAGES; ++l) DeleteFile((gDeleteStem + "." + TableLanguageSuffix[l]).c_str());
+            // One that stays (a read-only folder) is said: the index no
+            // longer lists the table, but its files are still there.
+            std::string left;
+            for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+                const std::string name = gDeleteStem + "." + TableLanguageSuffix[l];
+                errno = 0;
+                if (!DeleteFile(name.c_str()) && errno != ENOENT)
+                    left += "\n" + name + ": " + PlatErrorText(errno ? errno : EIO);
+            }
+            if (!left.empty())
+                MessageBox(
+                    dlg, ("The table was taken out of its index, but these files could not be deleted:" + left).c_str(),
+                    "Error", MB_OK | MB_ICONSTOP);
             EndDialog(dlg, 0);
             return TRUE;
         }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,40 +145,79 @@ std::string TablesConvertCheck(const std::vector<std::string>& files, int32_t pr
     return std::string();
 }
 
-int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize) {
-    if (presentSize < kMinRecord || presentSize > kMaxRecord || newSize < kMinRecord || newSize > kMaxRecord) return 0;
-    std::vector<char> in(static_cast<size_t>(presentSize), 0);
-    std::vector<char> out(static_cast<size_t>(newSize), 0);
-    const std::string target = PlatResolvePath(file);
+namespace {
+
+// One file's records at the new size, in converted; false (with the failure
+// set) when it cannot be read or holds no whole record.
+bool ConvertFile(const std::string& file, const std::string& target, size_t presentSize, size_t newSize,
+                 std::string& converted) {
     std::string data;
-    if (std::string why = ReadTable(target, presentSize, data); !why.empty()) {
-        TablesFailureSet(why);
-        return 0;
-    }
-    // Written whole beside the table and renamed over it: a failure (a full
-    // disk) leaves the old file byte for byte. The memory is the file and
-    // its conversion, no debug line per record besides.
-    std::string converted;
-    converted.reserve(data.size() / in.size() * out.size());
+    if (std::string why = ReadTable(target, static_cast<int32_t>(presentSize), data); !why.empty())
+        return TablesFailureSet(why);
+    // The memory is the file and its conversion, no debug line per record
+    // besides.
+    converted.clear();
+    converted.reserve(data.size() / presentSize * newSize);
+    std::vector<char> out(newSize, 0);
     int written = 0;
-    for (size_t at = 0; at + in.size() <= data.size(); at += in.size()) {
-        std::memcpy(in.data(), data.data() + at, in.size());
-        size_t len = strnlen(in.data(), in.size());
-        if (len > static_cast<size_t>(newSize - 2)) len = static_cast<size_t>(newSize - 2);
+    for (size_t at = 0; at + presentSize <= data.size(); at += presentSize) {
+        size_t len = strnlen(data.data() + at, presentSize);
+        if (len > newSize - 2) len = newSize - 2;
         std::memset(out.data(), 0, out.size());
-        std::memcpy(out.data(), in.data(), len);
+        std::memcpy(out.data(), data.data() + at, len);
         converted.append(out.data(), out.size());
         ++written;
     }
-    OutputDebugString(("Num obj Scritti " + std::string(file) + " " + std::to_string(written)).c_str());
+    OutputDebugString(("Num obj Scritti " + file + " " + std::to_string(written)).c_str());
     // A conversion that converted nothing replaces nothing.
-    if (written == 0) return 0;
-    int err = 0;
-    if (!PlatFileWriteAtomic(target.c_str(), converted.data(), converted.size(), &err, PlatPath::Host)) {
-        TablesNoteFailure(file, err);
-        return 0;
+    if (written == 0)
+        return TablesFailureSet(file + " holds no whole record of " + std::to_string(presentSize) + " bytes");
+    return true;
+}
+
+}  // namespace
+
+int TablesConvertTable(const std::vector<std::string>& files, int32_t presentSize, int32_t newSize) {
+    if (presentSize < kMinRecord || presentSize > kMaxRecord || newSize < kMinRecord || newSize > kMaxRecord) return 0;
+    // Every file is converted and reaches the disk beside itself before any
+    // is renamed over its old one: a failure (a full disk at the third file)
+    // leaves all of them as they were, and a half-converted table, which no
+    // record size reads whole, never arises.
+    std::vector<std::unique_ptr<PlatAtomicFile>> outs;
+    std::vector<std::string> names;
+    for (const std::string& file : files) {
+        if (!PlatFileExists(file.c_str())) continue;  // a missing language is skipped
+        const std::string target = PlatResolvePath(file.c_str());
+        std::string converted;
+        if (!ConvertFile(file, target, static_cast<size_t>(presentSize), static_cast<size_t>(newSize), converted))
+            return TablesFailureSet(TablesFailure() + "; no file of the table changed");
+        auto out = std::make_unique<PlatAtomicFile>(target.c_str(), PlatPath::Host);
+        errno = 0;
+        const bool wrote =
+            out->file() && std::fwrite(converted.data(), 1, converted.size(), out->file()) == converted.size();
+        const int writeErr = wrote ? 0 : out->error() ? out->error() : PlatWriteError();
+        if (!wrote || !out->Ready()) {
+            TablesNoteFailure(file, writeErr ? writeErr : out->error());
+            return TablesFailureSet(TablesFailure() + "; no file of the table changed");
+        }
+        outs.push_back(std::move(out));
+        names.push_back(file);
+    }
+    if (outs.empty()) return 0;
+    // Only the renames are left; one that fails says which files already
+    // hold the new size.
+    for (size_t i = 0; i < outs.size(); ++i) {
+        if (outs[i]->Commit()) continue;
+        std::string done;
+        for (size_t k = 0; k < i; ++k) done += (done.empty() ? "" : ", ") + names[k];
+        TablesNoteFailure(names[i], outs[i]->error());
+        return TablesFailureSet(TablesFailure() + (done.empty() ? "" : "; converted before it: " + done));
     }
     return 1;
+}
+
+int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize) {
+    return TablesConvertTable({file}, presentSize, newSize);
 }
 
 INT_PTR TablesConvertDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
@@ -230,14 +270,11 @@ INT_PTR TablesConvertDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                     return TRUE;
                 }
                 TablesClearFailure();
-                for (const std::string& f : files) {
-                    if (!PlatFileExists(f.c_str())) continue;
-                    if (!TablesConvertRecords(f.c_str(), static_cast<int32_t>(p), static_cast<int32_t>(q))) {
-                        MessageBox(dlg, ("The file was not converted.\n\n" + TablesFailure()).c_str(), "Convert DB",
-                                   MB_OK | MB_ICONSTOP);
-                        TablesClearFailure();
-                        return TRUE;
-                    }
+                if (!TablesConvertTable(files, static_cast<int32_t>(p), static_cast<int32_t>(q))) {
+                    MessageBox(dlg, ("The table was not converted.\n\n" + TablesFailure()).c_str(), "Convert DB",
+                               MB_OK | MB_ICONSTOP);
+                    TablesClearFailure();
+                    return TRUE;
                 }
             }
         }

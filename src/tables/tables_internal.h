@@ -20,8 +20,12 @@ INT_PTR TablesEntryEditDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 int TablesChooseTable(HWND owner, int32_t kind);
 int TablesLoadIndex(HWND owner, int32_t kind);
 int TablesOpenFileName(HWND owner, char* path, const char* filter);
-// 1 when the file was rewritten; 0 when it or the temporary does not open,
-// a write fails (TablesFailure says which) or no whole record was read.
+// Converts every existing one of `files` (a table's six languages) from
+// `presentSize` to `newSize`, all or none: 1 when each was rewritten; 0 when
+// one cannot be read, holds no whole record, or its new contents cannot be
+// written (TablesFailure names the file and why, and no file changed).
+int TablesConvertTable(const std::vector<std::string>& files, int32_t presentSize, int32_t newSize);
+// The same for one file.
 int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize);
 // Why the existing ones of `files` cannot be converted from `presentSize`
 // to `newSize`, naming the file and the sizes; empty when they can.

@@ -1,6 +1,8 @@
 // The editor's storage layer. Table files are byte streams: record n of every
 // language file lies at (n - 1) * 250, whatever the other files hold, so a
 // text never moves to another code.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -180,18 +182,29 @@ int TablesOpenLanguageFiles(int mode) {
     if (mode == TABLES_CREATE) {
         NextCode = 1;
         // The files this creation made: a table the index cannot take leaves
-        // none of them behind.
+        // none of them behind. A name that is a link to a file still to be
+        // made keeps its link: what goes is the file made where it leads,
+        // and only while it is still that file.
         bool made[TABLE_LANGUAGES] = {};
+        struct stat madeStat[TABLE_LANGUAGES] = {};
         auto undo = [&] {
             CloseLanguageFiles(kind);
-            for (int l = 0; l < TABLE_LANGUAGES; ++l)
-                if (made[l]) std::remove(PlatResolvePath(LanguageFile(kind, TableNumber, l).c_str()).c_str());
+            for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+                if (!made[l]) continue;
+                std::string file;
+                struct stat st;
+                if (PlatLinkTarget(PlatResolvePath(LanguageFile(kind, TableNumber, l).c_str()), file) == 0 &&
+                    ::stat(file.c_str(), &st) == 0 && st.st_dev == madeStat[l].st_dev &&
+                    st.st_ino == madeStat[l].st_ino)
+                    std::remove(file.c_str());
+            }
         };
         for (int l = 0; l < TABLE_LANGUAGES; ++l) {
             // A file that exists but does not open is never truncated.
             const std::string name = LanguageFile(kind, TableNumber, l);
             if (!OpenLanguage(kind, l, "r+b") && !PlatFileExists(name.c_str()))
-                made[l] = OpenLanguage(kind, l, "w+b") != nullptr;
+                made[l] =
+                    OpenLanguage(kind, l, "w+b") != nullptr && ::fstat(::fileno(gLang[kind][l]), &madeStat[l]) == 0;
             if (!gLang[kind][l]) {
                 const int err = errno;
                 undo();

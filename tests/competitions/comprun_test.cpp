@@ -1,4 +1,8 @@
 // comprun plays whole leagues from a seed and writes their tables.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -9,6 +13,7 @@
 #include "comp_fixture.h"
 #include "competitions/comp_records.h"
 #include "competitions/handover.h"
+#include "competitions/knockout_dispatch.h"
 #include "comprun_fixture.h"
 #include "frontend/options.h"
 #include "frontend/save_util.h"
@@ -457,7 +462,7 @@ TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
         {"every scorer at the largest count", scorers(INT32_MAX), "Scorers[0].goals 2147483647 outside"},
         {"every player 0xFF", noPlayers, "Players[0] body model -1, face -1: no such footballer look"},
         // More than the four teams scored in their first round.
-        {"every scorer at what the rounds can give", scorers(rounds * 65535), "Scorers of team 0 hold "},
+        {"every scorer at what the rounds can give", scorers(rounds * 999), "Scorers of team 0 hold "},
         {"every skill at 255", skills, nullptr},
         {"settings past option.dat's ranges", settings, nullptr},
     };
@@ -619,11 +624,33 @@ TEST(CompRun, EveryOptionIsCheckedBeforeTheRun) {
     saved.savePath = dir.file("round2.sav");
     CompRunOk(saved);
     std::filesystem::create_directories(dir.file("folder.sav"));
+    // Places that exist but take no save: a device (the test's own, else a
+    // link to the null device, which the refusal never writes), a link into
+    // a missing folder, a file its user made read-only.
+    if (::mknod(dir.file("device.sav").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        ASSERT_EQ(::symlink("/dev/null", dir.file("device.sav").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("gone/saved.sav").c_str(), dir.file("dangling.sav").c_str()), 0);
+    WriteFile(dir.file("readonly.sav"), "the player's own");
+    ASSERT_EQ(::chmod(dir.file("readonly.sav").c_str(), 0444), 0);
     const struct {
         const char* what;
         std::function<void(CompRunOptions&)> change;
         const char* refused;
     } cases[] = {
+        {"--save onto a device", [&](CompRunOptions& o) { o.savePath = dir.file("device.sav"); },
+         "device.sav: cannot be written: not a regular file (a pipe, device or socket)"},
+        {"--save through a link into a missing folder",
+         [&](CompRunOptions& o) { o.savePath = dir.file("dangling.sav"); },
+         "dangling.sav: cannot be written: No such file or directory"},
+        {"--save onto a read-only file", [&](CompRunOptions& o) { o.savePath = dir.file("readonly.sav"); },
+         "readonly.sav: cannot be written: read-only (no write permission), kept as it is"},
+        {"--load: the round it was saved at",
+         [&](CompRunOptions& o) {
+             o.loadPath = saved.savePath;
+             o.saveWhen = "round:2";
+         },
+         "--save-when round:2: the loaded league has played round 2 already (it stands in round 2), saved at its "
+         "end"},
         {"round:+3", [](CompRunOptions& o) { o.saveWhen = "round:+3"; }, "--save-when round:+3: round:N takes a round"},
         {"round:03", [](CompRunOptions& o) { o.saveWhen = "round:03"; }, "--save-when round:03: round:N takes a round"},
         {"--save alone", [](CompRunOptions& o) { o.saveWhen.clear(); }, "a save needs its point (--save-when)"},
@@ -663,6 +690,8 @@ TEST(CompRun, EveryOptionIsCheckedBeforeTheRun) {
         EXPECT_NE(error.find(c.refused), std::string::npos) << error;
         EXPECT_EQ(ReadFile(dir.file("csv/fixtures.csv")), "") << "played before the refusal";
     }
+    EXPECT_EQ(ReadFile(dir.file("readonly.sav")), "the player's own");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone")));
     // Results that answer one match twice, or credit more goals than the
     // score, are refused with their line.
     const struct {
@@ -671,13 +700,67 @@ TEST(CompRun, EveryOptionIsCheckedBeforeTheRun) {
     } lists[] = {
         {"1 3 12 1-0\n# again\n1 3 12 2-0\n", "results line 3: a second answer for round 1, teams 3 v 12 (line 1)"},
         {"* 3 12 1-0\n* 3 12 1-0 quit\n", "results line 2: a second answer for round *, teams 3 v 12 (line 1)"},
-        {"1 3 12 1-0 0=2\n", "results line 1: scorers of 2 and 0 goals for a score of 1-0"}};
+        {"1 3 12 1-0 0=2\n", "results line 1: scorers of 2 and 0 goals for a score of 1-0"},
+        {"1 3 12 2-0 0=1 0=1\n", "results line 1: place 0 given twice"}};
     for (const auto& c : lists) {
         SCOPED_TRACE(c.results);
         CompRunOptions o;
         std::string error;
         EXPECT_FALSE(CompRunParseResults(c.results, o, error));
         EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+    }
+}
+
+// A loaded knock-out is refused before it plays a save point it never
+// reaches: a cup of four saved at its last stage end asked for another, a
+// cup whose human teams are all out asked for their match, a world cup in
+// its knock-out asked for a group-stage point.
+TEST(CompRun, ALoadedKnockOutsSavePointsAreCheckedBeforeTheRun) {
+    TempDir dir;
+    CompRunOptions cup = CompRunFor("cup", 4, 3, "", "", dir.path());
+    cup.saveWhen = "advance";
+    cup.savePath = dir.file("cup.rec");
+    CompRunOk(cup);
+    // The losers of the semi-finals become the humans' teams.
+    std::string image = ReadFile(cup.savePath);
+    CupTourBlock record;
+    ASSERT_EQ(image.size(), sizeof record);
+    std::memcpy(&record, image.data(), sizeof record);
+    for (const FixtureRow& f : record.Stage1) {
+        if (f.round == ROUND_END) break;
+        record.TourTeams[KnockoutRowWinner(f) == f.home ? f.away : f.home].kind = KIND_HUMAN;
+    }
+    WriteFile(dir.file("out.rec"), std::string(reinterpret_cast<const char*>(&record), sizeof record));
+    CompRunOptions world = CompRunFor("worldcup", 32, 3, "", "", dir.path());
+    world.saveWhen = "advance";
+    world.savePath = dir.file("world.rec");
+    CompRunOk(world);
+    const struct {
+        const char* kind;
+        std::string load;
+        const char* when;
+        const char* refused;
+    } cases[] = {
+        {"cup", cup.savePath, "advance",
+         "--save-when advance: the loaded cup has no stage left to end before its final"},
+        {"cup", dir.file("out.rec"), "pending", "--save-when pending: the loaded cup has no human's team left in it"},
+        {"worldcup", world.savePath, "group", "--save-when group: the loaded worldcup is in its knock-out"},
+        {"worldcup", world.savePath, "groupdone", "--save-when groupdone: the loaded worldcup is in its knock-out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.when);
+        CompRunOptions o;
+        o.kind = c.kind;
+        o.loadPath = c.load;
+        o.saveWhen = c.when;
+        o.savePath = dir.file("never.rec");
+        o.csvDir = dir.file("csv");
+        std::string error;
+        std::ostringstream log;
+        EXPECT_EQ(CompRun(o, error, log), 2);
+        EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(dir.file("csv/fixtures.csv")), "") << "played before the refusal";
+        EXPECT_FALSE(std::filesystem::exists(dir.file("never.rec")));
     }
 }
 

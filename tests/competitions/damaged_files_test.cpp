@@ -297,6 +297,31 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
     CompRunOk(lo);
     const std::string league = ReadFile(lo.savePath);
     ASSERT_EQ(league.size(), sizeof(LeagueSaveFile));
+    // A world cup saved at the end of its first knock-out round.
+    const std::string knockOut = Saved("worldcup", 32, "advance");
+    ASSERT_EQ(WordAt(knockOut, offsetof(WorldCupBlock, Phase)), 1);
+    // A group team that did not qualify: in group 1 and not in the knock-out.
+    int32_t outTeam = -1;
+    for (int32_t i = 4; i < 8 && outTeam < 0; ++i) {
+        const int32_t t = WordAt(
+            knockOut, offsetof(WorldCupBlock, GroupTeams) + i * sizeof(CompTeamEntry) + offsetof(CompTeamEntry, team));
+        bool in = false;
+        for (int32_t k = 0; k < WC_KNOCKOUT_TEAMS; ++k)
+            in = in || WordAt(knockOut, offsetof(WorldCupBlock, KnockoutTeams) + k * sizeof(CompTeamEntry) +
+                                            offsetof(CompTeamEntry, team)) == t;
+        if (!in) outTeam = t;
+    }
+    ASSERT_GE(outTeam, 0);
+    // Bytes and mode of a file a refused write must leave as they were.
+    auto kept = [](const std::string& path, const std::string& bytes, mode_t mode) {
+        EXPECT_EQ(ReadFile(path), bytes) << path;
+        EXPECT_EQ(Mode(path), mode) << path;
+    };
+    // A refused world cup load: what it said, and nothing played.
+    auto worldCupRefused = [&](const std::string& image) {
+        WriteFile("knockout.rec", image);
+        return CompRefused("worldcup", dir_.file("knockout.rec"));
+    };
 
     struct Row {
         const char* what;
@@ -891,6 +916,182 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              return said;
          },
          "referee 0 unlock 3 1 file f"},
+        // A file the player made read-only is never replaced, also by root,
+        // and a rewritten one keeps its mode.
+        {"a league save slot: read-only",
+         [&] {
+             WriteFile(Slot(SAVE_KIND_LEAGUE), "the player's own");
+             ::chmod(Slot(SAVE_KIND_LEAGUE).c_str(), 0444);
+             PlatDebugClear();
+             SaveScreenKind = SAVE_KIND_LEAGUE;
+             SaveGameWrite(12);
+             kept(Slot(SAVE_KIND_LEAGUE), "the player's own", 0444);
+             std::remove(Slot(SAVE_KIND_LEAGUE).c_str());
+             return PlatDebugCapture();
+         },
+         "league.002 could not be written: read-only (no write permission), kept as it is; the slot keeps its old "
+         "file"},
+        {"a replay slot: read-only",
+         [&] {
+             WriteFile(Slot(SAVE_KIND_REPLAY), "a replay");
+             ::chmod(Slot(SAVE_KIND_REPLAY).c_str(), 0444);
+             PlatDebugClear();
+             ReplaySave(2, "mine");
+             kept(Slot(SAVE_KIND_REPLAY), "a replay", 0444);
+             std::remove(Slot(SAVE_KIND_REPLAY).c_str());
+             return PlatDebugCapture();
+         },
+         "replay.002 could not be written: read-only (no write permission), kept as it is"},
+        {"a team save slot kept private stays private",
+         [&] {
+             WriteFile(Slot(SAVE_KIND_TEAM), "old");
+             ::chmod(Slot(SAVE_KIND_TEAM).c_str(), 0600);
+             SaveScreenKind = SAVE_KIND_TEAM;
+             SaveGameWrite(12);
+             const std::string said = "size " + std::to_string(ReadFile(Slot(SAVE_KIND_TEAM)).size()) + " mode " +
+                                      std::to_string(Mode(Slot(SAVE_KIND_TEAM)));
+             std::remove(Slot(SAVE_KIND_TEAM).c_str());
+             return said;
+         },
+         "size " + std::to_string(sizeof(TeamSaveFile)) + " mode " + std::to_string(0600)},
+        {"registry: read-only",
+         [&] {
+             const std::string file = dir_.file("ro-registry");
+             const std::string text = ReadFile(reg_.file());
+             WriteFile(file, text);
+             ::chmod(file.c_str(), 0444);
+             ::setenv("QUENOR_REGISTRY", file.c_str(), 1);
+             PlatRegistryReset();
+             ::testing::internal::CaptureStderr();
+             TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", "/elsewhere"}});
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             kept(file, text, 0444);
+             ::setenv("QUENOR_REGISTRY", reg_.file().c_str(), 1);
+             PlatRegistryReset();
+             return said;
+         },
+         "ro-registry: read-only (no write permission), kept as it is"},
+        {"registry: a corrupt one behind a link: the link stays, the file goes aside",
+         [&] {
+             fs::create_directories("real");
+             WriteFile("real/registry", "not a registry\n");
+             const std::string link = dir_.file("link-registry");
+             ::symlink(dir_.file("real/registry").c_str(), link.c_str());
+             ::setenv("QUENOR_REGISTRY", link.c_str(), 1);
+             PlatRegistryReset();
+             ::testing::internal::CaptureStderr();
+             TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", "/elsewhere"}});
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(What(link), 'l');
+             EXPECT_EQ(ReadFile("real/registry.bad"), "not a registry\n");
+             EXPECT_NE(ReadFile("real/registry").find("/elsewhere"), std::string::npos);
+             ::setenv("QUENOR_REGISTRY", reg_.file().c_str(), 1);
+             PlatRegistryReset();
+             return said;
+         },
+         "is kept aside as registry.bad"},
+
+        // A reward is written both or neither whatever fails, and a failed
+        // one ends nothing.
+        {"PlayerUse.dat: a link into a missing folder at a reward, option.dat not written either",
+         [&] {
+             const std::string options(reinterpret_cast<const char*>(&GameOptions), 212);
+             WriteFile("option.dat", options);
+             ::symlink("gone/PlayerUse.dat", "PlayerUse.dat");
+             UnlockSet(2);
+             ::testing::internal::CaptureStderr();
+             CompetitionRewardWrite();
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             kept("option.dat", options, 0644);
+             EXPECT_EQ(What("PlayerUse.dat"), 'l');
+             std::remove("PlayerUse.dat");
+             std::remove("option.dat");
+             return said;
+         },
+         "PlayerUse.dat: cannot be written: No such file or directory; the reward's unlocks and stars are written to "
+         "neither option.dat nor PlayerUse.dat"},
+        {"option.dat: a link into a missing folder at a reward: said, not fatal",
+         [&] {
+             ::symlink("gone/option.dat", "option.dat");
+             std::remove("PlayerUse.dat");
+             UnlockSet(2);
+             ::testing::internal::CaptureStderr();
+             const std::string fatal = CatchFatal([] { CompetitionRewardWrite(); });
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(fatal, "");
+             EXPECT_EQ(What("PlayerUse.dat"), '-');
+             std::remove("option.dat");
+             return said;
+         },
+         "option.dat: cannot be written: No such file or directory; the reward's unlocks and stars are written to "
+         "neither"},
+        {"the unlock code: option.dat read-only, PlayerUse.dat not written",
+         [&] {
+             WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&GameOptions), 212));
+             ::chmod("option.dat", 0444);
+             std::remove("PlayerUse.dat");
+             for (int32_t i = 0; i <= 15; ++i) UnlockSet(i);
+             ::testing::internal::CaptureStderr();
+             UnlockCodePlayerUseWrite();
+             const std::string said = ::testing::internal::GetCapturedStderr();
+             EXPECT_EQ(What("PlayerUse.dat"), '-');
+             ::chmod("option.dat", 0644);
+             std::remove("option.dat");
+             return said;
+         },
+         "option.dat is kept as it is: the unlock code's stars are not written to PlayerUse.dat"},
+
+        // Records the game could not have written.
+        {"cup record: NoAdvance 1 (a loser plays on to the title)",
+         [&] {
+             WriteFile("stay.rec", Changed(cup, offsetof(CupTourBlock, NoAdvance), 1));
+             return CompRefused("cup", dir_.file("stay.rec"));
+         },
+         "cup-tour record: NoAdvance 1 outside 0\u20130"},
+        {"world-cup record: NoAdvance 1",
+         [&] { return worldCupRefused(Changed(knockOut, offsetof(WorldCupBlock, NoAdvance), 1)); },
+         "world-cup record: NoAdvance 1 outside 0\u20130"},
+        {"world-cup record: a knock-out team that did not qualify",
+         [&] {
+             return worldCupRefused(Changed(
+                 knockOut,
+                 offsetof(WorldCupBlock, KnockoutTeams) + 1 * sizeof(CompTeamEntry) + offsetof(CompTeamEntry, team),
+                 outTeam));
+         },
+         "world-cup record: KnockoutTeams[1].team " + std::to_string(outTeam) + ", not "},
+        {"world-cup record: a knock-out before the group stage is over",
+         [&] { return worldCupRefused(Changed(knockOut, offsetof(WorldCupBlock, GroupStageDone), 0)); },
+         "world-cup record: Phase 1 with 48 group results and GroupStageDone 0"},
+        {"league save: a round's pairs copied into the next pass",
+         [&] {
+             const size_t at = offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Fixtures);
+             FixtureRow row = RowAt(league, at);
+             row.round = 4;
+             row.played = 0;
+             WriteFile("copied.sav", WithRow(league, at + 6 * sizeof(FixtureRow), row));
+             return CompRefused("league", dir_.file("copied.sav"));
+         },
+         "league record: Fixtures[6] "},
+        {"league save: a 60000-0 row",
+         [&] {
+             const size_t at = offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Fixtures);
+             FixtureRow row = RowAt(league, at);
+             row.homeGoals = 60000;
+             row.awayGoals = 0;
+             WriteFile("sixty.sav", WithRow(league, at, row));
+             return CompRefused("league", dir_.file("sixty.sav"));
+         },
+         "league record: Fixtures[0].homeGoals 60000 outside 0\u2013999"},
+        // An error table too short for the record, or of zeros, names no
+        // message: said, as one that cannot be read.
+        {"the error table: 1 byte", [&] { return ErrorTable([](const std::string& f) { WriteFile(f, "x"); }); },
+         "err5000.eng holds no message in record "},
+        {"the error table: 100 bytes",
+         [&] { return ErrorTable([](const std::string& f) { WriteFile(f, std::string(100, 'y')); }); },
+         "err5000.eng holds no message in record "},
+        {"the error table: all zeros",
+         [&] { return ErrorTable([](const std::string& f) { WriteFile(f, std::string(64 * 1024, '\0')); }); },
+         "err5000.eng holds no message in record "},
         {"option.dat: read-only (held before)",
          [&] {
              WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&GameOptions), 212));

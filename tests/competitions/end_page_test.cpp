@@ -8,6 +8,7 @@
 #include "frontend/frontend_internal.h"
 #include "frontend/save_util.h"
 #include "rules/driver.h"
+#include "support/worldcup_knockout.h"
 
 namespace {
 
@@ -245,9 +246,9 @@ TEST_F(EndPageTest, KnockOutsPlayWithoutDrawsAndThePlayersDrawOptionStays) {
                     break;
                 }
                 case 'K':
-                    CupPairingDrawB(16);
-                    for (int32_t i = 0; i < 16; ++i) WorldCupRecord.KnockoutTeams[i] = WorldCupRecord.GroupTeams[2 * i];
-                    WorldCupNew(FixtureTable, 16, 0, nullptr);
+                    // The knock-out as the game builds it, from a finished
+                    // group stage.
+                    WorldCupGroupStagePlay();
                     break;
                 case 'S':
                     SaveScreenKind = kind;

@@ -127,8 +127,10 @@ TEST_F(CompTest, WorldCupNewGroupsAndKnockout) {
         std::memcmp(r.GroupFixtures, groups.data() + offsetof(WorldCupBlock, GroupFixtures), sizeof r.GroupFixtures),
         0);
     EXPECT_EQ(std::memcmp(r.Scorers, groups.data() + offsetof(WorldCupBlock, Scorers), sizeof r.Scorers), 0);
+    // The game builds a knock-out only from a finished group stage: one made
+    // without it is no record a save can hold.
     for (int32_t i = 0; i < 16; ++i) WorldCupRecord.KnockoutTeams[i] = r.GroupTeams[2 * i];
-    EXPECT_EQ(WorldCupRecordCheck(&r, sizeof r), "");
+    EXPECT_EQ(WorldCupRecordCheck(&r, sizeof r), "world-cup record: Phase 1 with 0 group results and GroupStageDone 0");
 }
 
 // The same choice twice from the same generator state gives byte-equal
@@ -236,12 +238,12 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
          [](auto&, auto&, auto& w) { w.GroupFixtures[3][1].played = 1, w.GroupMatchesPlayed = 2; }},
         {"world-cup record: FinalPlayed 1 in the group stage", [](auto&, auto&, auto& w) { w.FinalPlayed = 1; }},
         // Goals past what the matches can give, up to the largest count.
-        {"league record: Scorers[5].goals 2147483647 outside 0\u2013196605",
+        {"league record: Scorers[5].goals 2147483647 outside 0\u20132997",
          [](auto& l, auto&, auto&) { l.Scorers[5].goals = INT32_MAX; }},
-        {"cup-tour record: Scorers[0].goals 196606 outside 0\u2013196605",
-         [](auto&, auto& c, auto&) { c.Scorers[0].goals = 3 * 65535 + 1; }},
-        {"world-cup record: Scorers[217].goals 458746 outside 0\u2013458745",
-         [](auto&, auto&, auto& w) { w.Scorers[217].goals = 7 * 65535 + 1; }},
+        {"cup-tour record: Scorers[0].goals 2998 outside 0\u20132997",
+         [](auto&, auto& c, auto&) { c.Scorers[0].goals = 3 * 999 + 1; }},
+        {"world-cup record: Scorers[217].goals 6994 outside 0\u20136993",
+         [](auto&, auto&, auto& w) { w.Scorers[217].goals = 7 * 999 + 1; }},
         // Players the data cannot dress.
         {"league record: Players[0] body model -1, face -1: no such footballer look",
          [](auto& l, auto&, auto&) { std::memset(l.Players, 0xFF, sizeof l.Players); }},
@@ -262,28 +264,29 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
     }
     // At the largest counts the rows can give, and with every skill at its
     // largest byte, the records hold: a finished league (its last played row
-    // kept at NextFixture) where team 0 scored 65535 in each of its three
-    // matches, all of them by its place 5, the table as the rows make it.
+    // kept at NextFixture) where team 0 scored 999 in each of its three
+    // matches, all of them by its place 5, the table as the rows make it
+    // (999 a match, the most a row takes).
     l.LeagueOver = 1;
     l.NextFixture = 5;
     for (int32_t i = 0; i < 6; ++i) {
         FixtureRow& f = l.Fixtures[i];
         f.played = 1;
-        f.homeGoals = f.home == 0 ? 65535 : 0;
-        f.awayGoals = f.away == 0 ? 65535 : 0;
+        f.homeGoals = f.home == 0 ? 999 : 0;
+        f.awayGoals = f.away == 0 ? 999 : 0;
         CompAddResult(l.Standings[f.home], l.Standings[f.away], f.homeGoals, f.awayGoals);
     }
     for (int32_t i = 0; i < 4; ++i) l.Standings[i].team = l.LeagueTeams[i].team;
-    l.Scorers[5].goals = 3 * 65535;
-    WorldCupRecord.Scorers[217].goals = 7 * 65535;  // a row no team of 32 uses
+    l.Scorers[5].goals = 3 * 999;
+    WorldCupRecord.Scorers[217].goals = 7 * 999;  // a row no team of 32 uses
     for (PlayerRecord& p : l.Players) std::memset(p.skills, 0xFF, sizeof p.skills);
     EXPECT_EQ(LeagueRecordCheck(&l, sizeof l), "");
     EXPECT_EQ(WorldCupRecordCheck(&WorldCupRecord, sizeof WorldCupRecord), "");
     // A scorer's goals that no played row gives, and a table line the rows
     // do not make, contradict the record.
-    CupTourRecord.Scorers[0].goals = 3 * 65535;
+    CupTourRecord.Scorers[0].goals = 3 * 999;
     EXPECT_EQ(CupTourRecordCheck(&CupTourRecord, sizeof CupTourRecord),
-              "cup-tour record: Scorers of team 0 hold 196605 goals, more than the 0 its played rows give");
+              "cup-tour record: Scorers of team 0 hold 2997 goals, more than the 0 its played rows give");
     l.Standings[2].won = 3;
     EXPECT_EQ(LeagueRecordCheck(&l, sizeof l), "league record: Standings[2].won 3, not the 0 its played rows give");
     // Short images: only the given bytes are read (the sanitizer sees any

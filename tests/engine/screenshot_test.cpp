@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,9 +142,19 @@ TEST_F(Screenshot, Failures) {
     IDirectDrawSurface* pal = Surface(4, 4, DDPF_PALETTEINDEXED8, 8, 0, 0, 0);
     log = Shot("pal.ppm", pal);
     EXPECT_NE(log.find("texture code 60"), std::string::npos) << log;
-    EXPECT_EQ(ReadFile(dir_.file("pal.ppm")).substr(0, 3), "P3\n");
-    EXPECT_EQ(ReadFile(dir_.file("pal.ppm")).back(), '\n');
-    EXPECT_EQ(ReadFile(dir_.file("pal.ppm")).find("255\n") + 4, ReadFile(dir_.file("pal.ppm")).size());
+    // A picture that could not be made leaves no file, not its header alone.
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("pal.ppm")));
+    // Nor does one the disk has no room for; an older picture of the name
+    // stays as it was.
+    WriteFile(dir_.file("full.ppm"), "an older picture");
+    auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator{});
+    };
+    const auto before = entries();
+    const int full = WithFileSizeLimit(100, [] { return ScreenshotWrite(DDraw2D, "full.ppm", Surf2DPrimary); });
+    EXPECT_EQ(full, EFBIG);
+    EXPECT_EQ(ReadFile(dir_.file("full.ppm")), "an older picture");
+    EXPECT_EQ(entries(), before) << "a temporary was left behind";
     DDSURFACEDESC d;
     d.dwSize = sizeof d;
     EXPECT_EQ(pal->Lock(nullptr, &d, 0, nullptr), DD_OK);  // left unlocked by the report

@@ -60,15 +60,8 @@ TEST(AtomicFile, WritesWholeOrNotAtAll) {
     ASSERT_TRUE(PlatFileWriteAtomic("Target.dat", "old", 3));
 
     // The disk fills up half-way through the new contents.
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool wrote = PlatFileWriteAtomic("Target.dat", data.data(), data.size());
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, SIG_DFL);
+    const bool wrote =
+        WithFileSizeLimit(1000, [&] { return PlatFileWriteAtomic("Target.dat", data.data(), data.size()); });
     EXPECT_FALSE(wrote);
     EXPECT_EQ(ReadFile("Target.dat"), "old");
     EXPECT_EQ(FilesIn("."), 1);
@@ -182,6 +175,60 @@ TEST(AtomicFile, RefusesToReplaceWhatIsNoFile) {
     ASSERT_TRUE(PlatFileWriteAtomic("Target.dat", "new", 3));
     EXPECT_EQ(ReadFile("victim"), "mine");
     EXPECT_EQ(ReadFile("Target.dat"), "new");
+}
+
+// A rewritten file keeps its mode: a save or registry kept private stays
+// private. A file with no write permission at all is its owner's wish that
+// it stays as it is: refused also for root, who could write it, and it stays
+// byte for byte with its mode.
+TEST(AtomicFile, KeepsTheModeAndRefusesAReadOnlyFile) {
+    TempDir dir;
+    for (mode_t mode : {0600u, 0640u, 0664u}) {
+        SCOPED_TRACE(mode);
+        WriteFile("slot.sav", "old");
+        ASSERT_EQ(::chmod("slot.sav", mode), 0);
+        ASSERT_TRUE(PlatFileWriteAtomic("slot.sav", "new", 3));
+        EXPECT_EQ(ReadFile("slot.sav"), "new");
+        struct stat st;
+        ASSERT_EQ(::stat("slot.sav", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+    // Through a link the file at its end keeps its mode, and a read-only one
+    // there is refused as well.
+    WriteFile("kept.sav", "mine");
+    ASSERT_EQ(::symlink("kept.sav", "link.sav"), 0);
+    for (const char* name : {"kept.sav", "link.sav"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(::chmod("kept.sav", 0444), 0);
+        EXPECT_TRUE(PlatFileReadOnly(name));
+        int err = 0;
+        EXPECT_FALSE(PlatFileWriteAtomic(name, "new", 3, &err));
+        EXPECT_EQ(err, PLAT_EREADONLY);
+        EXPECT_EQ(PlatErrorText(err), "read-only (no write permission), kept as it is");
+        EXPECT_EQ(ReadFile("kept.sav"), "mine");
+        struct stat st;
+        ASSERT_EQ(::stat("kept.sav", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
+    }
+    EXPECT_FALSE(PlatFileReadOnly("missing.sav"));
+    EXPECT_EQ(FilesIn("."), 3) << "a temporary was left behind";
+}
+
+// A damaged file behind a link is put aside where the link leads: the link
+// stays, and the next write goes through it to a new file.
+TEST(AtomicFile, PutsAsideTheFileALinkLeadsTo) {
+    TempDir dir;
+    ::mkdir("elsewhere", 0755);
+    WriteFile("elsewhere/registry", "damaged");
+    ASSERT_EQ(::symlink("elsewhere/registry", "registry"), 0);
+    EXPECT_EQ(PlatPutAside("registry"), "registry.bad");
+    EXPECT_EQ(ReadFile("elsewhere/registry.bad"), "damaged");
+    struct stat st;
+    ASSERT_EQ(::lstat("registry", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_TRUE(PlatFileWriteAtomic("registry", "new", 3, nullptr, PlatPath::Host));
+    EXPECT_EQ(ReadFile("elsewhere/registry"), "new");
+    EXPECT_EQ(FilesIn("."), 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The dialog host on its headless backend: the host's test program driven by
 // dialog scripts, and the system calls of the side programs.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -98,6 +99,38 @@ TEST_F(DialogHost, BadScriptLinesAreRefusedWithTheirLine) {
         EXPECT_FALSE(PlatDialogScriptLoadText(std::string("# comment\n") + bad, error)) << bad;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     }
+}
+
+// The side programs read their script as the game reads its input script:
+// a pipe would wait for ever, a device read for ever (or as nothing), and a
+// folder would pass for an empty script; each is refused with its reason.
+TEST_F(DialogHost, AScriptIsARegularFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+    ::mkdir("folder", 0755);
+    // A zero device of the test's own, else a link to the system's (read,
+    // never written).
+    if (::mknod("zero", S_IFCHR | 0644, makedev(1, 5)) != 0) ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
+    ASSERT_EQ(::symlink("zero", "to-zero"), 0);
+    const struct {
+        const char* path;
+        const char* said;
+    } cases[] = {{"pipe", "not a regular file"},
+                 {"zero", "not a regular file"},
+                 {"to-zero", "not a regular file"},
+                 {"folder", "a folder, not a file"},
+                 {"missing", "No such file or directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(PlatDialogScriptLoad(c.path, error));
+        EXPECT_EQ(error.rfind(std::string("cannot read the script \"") + c.path + "\": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    }
+    WriteFile("script.txt", "press 1\n");
+    std::string error;
+    EXPECT_TRUE(PlatDialogScriptLoad("script.txt", error)) << error;
+    PlatDialogScriptLoadText("", error);
 }
 
 TEST_F(DialogHost, ControlsKeepTheirDataAndCutTextsAtTheBuffer) {

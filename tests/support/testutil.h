@@ -1,5 +1,7 @@
 // Helpers shared by the tests.
 #pragma once
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +14,26 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+// Runs body with room for no file past `bytes` (RLIMIT_FSIZE, its signal
+// ignored), as a disk that fills up fails a write; lifted again after.
+template <class Body>
+auto WithFileSizeLimit(rlim_t bytes, Body body) -> decltype(body()) {
+    struct rlimit saved;
+    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) ADD_FAILURE() << "no file size limit to set";
+    struct rlimit small = saved;
+    small.rlim_cur = bytes;
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ADD_FAILURE() << "the file size limit was not set";
+    struct Lift {
+        rlimit limit;
+        ~Lift() {
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_DFL);
+        }
+    } lift{saved};
+    return body();
+}
 
 // A fresh temporary folder; the test's working directory moves into it while
 // the object lives, so files the program writes beside itself land there.

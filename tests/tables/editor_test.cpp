@@ -490,15 +490,8 @@ TEST_F(Editor, ATableIsNeverDeletedOrMadeWithoutItsIndex) {
     MakeTable("err", 2000, 1);
     const std::string index = dir_.file("error.dat");
     WriteFile(index, IndexBytes({1000, 2000}));
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 1;
-    ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int code = Run("menu 40010\nset 614 2000\npress 701\npress 1\nanswer ok\nmenu 106\n");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, SIG_DFL);
+    const int code = WithFileSizeLimit(
+        1, [&] { return Run("menu 40010\nset 614 2000\npress 701\npress 1\nanswer ok\nmenu 106\n"); });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(Logged("The table was not deleted: its index cannot be written."));
     EXPECT_TRUE(Logged("error.dat: File too large"));
@@ -542,4 +535,102 @@ TEST_F(Editor, ConvertIsBoundedByATableAndNamesBrokenLinks) {
         EXPECT_TRUE(Logged(c.said));
         EXPECT_EQ(ReadFile(File("men", 2000, 0)), ita);
     }
+}
+
+// Convert DB converts a table whole or not at all: a disk that fills up at
+// a later file, or a language the user made read-only, leaves all six byte
+// for byte as they were, and the box names the file that stopped it; once
+// there is room, one conversion converts each file once. The converted
+// files keep their modes.
+TEST_F(Editor, ConvertIsAllTheTablesFilesOrNone) {
+    std::vector<std::string> at50;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        std::string data;
+        const int codes = l == 3 ? 10 : 1;  // men2000.ted: the largest, converted after the first three
+        for (int c = 1; c <= codes; ++c) data += Record("m" + std::to_string(c) + TableLanguageSuffix[l], 50);
+        WriteFile(File("men", 2000, l), data);
+        at50.push_back(data);
+    }
+    ASSERT_EQ(::chmod(File("men", 2000, 0).c_str(), 0600), 0);
+    auto files = [&] {
+        std::vector<std::string> all;
+        for (int l = 0; l < TABLE_LANGUAGES; ++l) all.push_back(ReadFile(File("men", 2000, l)));
+        return all;
+    };
+    auto convert = [&](bool refused) {
+        return Run("menu 40012\npress 1022\nfile " + File("men", 2000, 1) + "\nset 1027 50\nset 1029 250\npress 1\n" +
+                   (refused ? "answer ok\ndialog 103\npress 2\n" : ""));
+    };
+    auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator{});
+    };
+    // Room for a converted file of one record (250 bytes), not of ten.
+    const int full = WithFileSizeLimit(1000, [&] { return convert(true); });
+    EXPECT_EQ(full, 0);
+    EXPECT_TRUE(Logged("men2000.ted: File too large; no file of the table changed"));
+    EXPECT_TRUE(files() == at50);
+    EXPECT_EQ(entries(), TABLE_LANGUAGES) << "a temporary was left behind";
+    // A language made read-only by its user (root writes it all the same).
+    ASSERT_EQ(::chmod(File("men", 2000, 4).c_str(), 0444), 0);
+    EXPECT_EQ(convert(true), 0);
+    EXPECT_TRUE(Logged("men2000.ola: read-only (no write permission), kept as it is; no file of the table changed"));
+    EXPECT_TRUE(files() == at50);
+    ASSERT_EQ(::chmod(File("men", 2000, 4).c_str(), 0644), 0);
+    // With room, each file is converted once, and keeps its mode.
+    EXPECT_EQ(convert(false), 0);
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        std::string want;
+        for (size_t at = 0; at < at50[l].size(); at += 50) want += Record(at50[l].substr(at, 50).c_str());
+        EXPECT_TRUE(ReadFile(File("men", 2000, l)) == want) << l;
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(File("men", 2000, 0).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFile(File("men", 2000, 3)).size(), 10u * TABLE_RECORD);
+    // Asked again, the converted table is refused as one that holds 250-byte
+    // records already.
+    EXPECT_EQ(convert(true), 0);
+    EXPECT_TRUE(Logged("already holds records of 250 bytes"));
+}
+
+// New Code whose index refuses the table takes back only what it made: a
+// language file that is a link to a file still to be made keeps its link,
+// and the file made where it led goes. Delete Table whose files cannot be
+// deleted once the index no longer lists the table says which stayed.
+TEST_F(Editor, NewCodeAndDeleteUndoOnlyWhatTheyDid) {
+    const std::string index = dir_.file("error.dat");
+    ASSERT_EQ(::mkdir(index.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir_.file("elsewhere").c_str(), 0755), 0);
+    const std::string eng = File("err", 5000, 1);
+    ASSERT_EQ(::symlink(dir_.file("elsewhere/made.eng").c_str(), eng.c_str()), 0);
+    EXPECT_EQ(Run("menu 210\nset 614 5000\npress 701\nanswer ok\nmenu 106\n"), 0);
+    EXPECT_TRUE(Logged("error.dat: Is a directory"));
+    struct stat st;
+    ASSERT_EQ(::lstat(eng.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the user's link was removed";
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("elsewhere/made.eng")));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        if (l != 1) EXPECT_FALSE(PlatFileExists(File("err", 5000, l).c_str())) << l;
+    std::filesystem::remove(eng);
+    std::filesystem::remove(index);
+
+    // The index lives in a folder of its own through a link; the table's
+    // folder takes no change.
+    MakeTable("err", 2000, 1);
+    ASSERT_EQ(::chmod(dir_.file("elsewhere").c_str(), 0777), 0);
+    WriteFile(dir_.file("elsewhere/error.dat"), IndexBytes({1000, 2000}));
+    ASSERT_EQ(::chmod(dir_.file("elsewhere/error.dat").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink(dir_.file("elsewhere/error.dat").c_str(), index.c_str()), 0);
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+    const int code = WithoutRoot([&] {
+        if (Run("menu 40010\nset 614 2000\npress 701\npress 1\nanswer ok\nmenu 106\n") != 0) return 1;
+        if (!Logged("The table was taken out of its index, but these files could not be deleted:")) return 2;
+        if (!Logged("err2000.ita: Permission denied")) return 3;
+        return 0;
+    });
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    if (code == 77) GTEST_SKIP() << "cannot run without root's rights here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile(index), IndexBytes({1000}));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_TRUE(PlatFileExists(File("err", 2000, l).c_str())) << l;
 }

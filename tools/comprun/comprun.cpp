@@ -466,9 +466,21 @@ std::string SaveWhenFault(const Kind& k, const std::string& when, int32_t rounds
     return "";
 }
 
+// Whether a human's team is still in a knock-out stage: it plays an
+// unplayed row of it, or won a played one (stage: the stage's rows).
+bool HumanStillIn(const FixtureRow* stage, int32_t matches, const CompTeamEntry* list) {
+    for (int32_t k = 0; k < matches; ++k) {
+        const FixtureRow& f = stage[k];
+        for (uint16_t side : {f.home, f.away})
+            if (list[side].kind == KIND_HUMAN && (!f.played || KnockoutRowWinner(f) == side)) return true;
+    }
+    return false;
+}
+
 // Why a loaded record never reaches the save point ("" when it may): a
-// league's rounds and the rounds it has already played, and whether any
-// team of the record is a human's.
+// league's rounds and the rounds it has already played, the stage ends a
+// knock-out has still to come, a world cup's group stage once it is over,
+// and whether a human's team still has a match to play.
 std::string LoadedSaveWhenFault(const Kind& k, const std::string& when) {
     const CompTeamEntry* list = &k == &kLeague ? LeagueRecord.LeagueTeams
                                 : &k == &kCup  ? CupTourRecord.TourTeams
@@ -477,14 +489,59 @@ std::string LoadedSaveWhenFault(const Kind& k, const std::string& when) {
     bool humans = false;
     for (int32_t i = 0; i < count; ++i) humans = humans || list[i].kind == KIND_HUMAN;
     std::string fault = SaveWhenFault(k, when, &k == &kLeague ? LeagueRecord.RoundCount : 0, humans);
-    if (!fault.empty() || &k != &kLeague || when.rfind("round:", 0) != 0) return fault;
-    // Round N is over on the main page while the record stands in it; a
-    // record already past it never shows it again.
-    const int32_t n = std::stoi(when.substr(6));
-    const LeagueBlock& r = LeagueRecord;
-    if (n < r.CurRound || (r.LeagueOver && n <= r.CurRound))
-        return "--save-when " + when + ": the loaded league has played round " + std::to_string(n) +
-               " already (it stands in round " + std::to_string(r.CurRound) + ")";
+    if (!fault.empty()) return fault;
+    const std::string named = "--save-when " + when + ": the loaded " + k.name + " ";
+    const LeagueBlock& l = LeagueRecord;
+    const CupTourBlock& c = CupTourRecord;
+    const WorldCupBlock& w = WorldCupRecord;
+    if (&k == &kLeague) {
+        if (l.LeagueOver) return named + "is over";
+        if (when.rfind("round:", 0) == 0) {
+            // Round N is over on the main page while the record stands in
+            // it; a record saved at its end, or already past it, never shows
+            // it again.
+            const int32_t n = std::stoi(when.substr(6));
+            if (n < l.CurRound || (n == l.CurRound && l.RoundDone))
+                return named + "has played round " + std::to_string(n) + " already (it stands in round " +
+                       std::to_string(l.CurRound) + ")" + (n == l.CurRound ? ", saved at its end" : "");
+            return "";
+        }
+        // The last round's end ends the league in the same frame.
+        if (when == "advance" && l.CurRound + (l.RoundDone ? 1 : 0) >= l.RoundCount)
+            return named + "has no round left to end before its last, whose end ends the league (it stands in round " +
+                   std::to_string(l.CurRound) + (l.RoundDone ? ", over" : "") + ")";
+        if (when == "pending") {
+            for (int32_t i = l.NextFixture; i < l.FixtureCount; ++i) {
+                const FixtureRow& f = l.Fixtures[i];
+                if (!f.played && (l.LeagueTeams[f.home].kind == KIND_HUMAN || l.LeagueTeams[f.away].kind == KIND_HUMAN))
+                    return "";
+            }
+            return named + "has no match of a human's team left";
+        }
+        return "";
+    }
+    // A knock-out: the stage it stands in and whether that stage is over
+    // (a load with AdvancePending advances at once, without showing it).
+    const bool cup = &k == &kCup;
+    if (!cup && w.Phase == 0) {
+        // Saved after the 48th result, the knock-out is built at the load.
+        if ((when == "group" || when == "groupdone") && w.GroupStageDone)
+            return named + "has ended its group stage (its knock-out starts at the load)";
+        return "";
+    }
+    if (when == "group" || when == "groupdone") return named + "is in its knock-out, past the group stage";
+    const int32_t stage = cup ? c.Stage : w.KnockoutStage;
+    const bool over = cup ? c.FinalPlayed || c.AdvancePending : w.FinalPlayed || w.AdvancePending;
+    if ((cup ? c.FinalPlayed : w.FinalPlayed) != 0) return named + "has played its final";
+    if (when == "advance" && stage - (over ? 1 : 0) < 1)
+        return named + "has no stage left to end before its final (it stands in stage " + std::to_string(stage) +
+               (over ? ", over" : "") + ")";
+    if (when == "pending") {
+        const FixtureRow* rows =
+            cup ? CupStageBlock(CupTourRecord, stage) : WorldCupKnockoutBlock(WorldCupRecord, stage);
+        if (!HumanStillIn(rows, 1 << stage, cup ? c.TourTeams : w.KnockoutTeams))
+            return named + "has no human's team left in it";
+    }
     return "";
 }
 
@@ -645,6 +702,7 @@ bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string
             return bad("expected ROUND HOME AWAY H-A");
         CompRunResult res;
         res.placeGoals[0] = 0;
+        bool given[12] = {};
         size_t dash = w[3].find('-');
         if (dash == std::string::npos || !ParseInt(w[3].substr(0, dash), 0, 99, &res.homeGoals) ||
             !ParseInt(w[3].substr(dash + 1), 0, 99, &res.awayGoals))
@@ -659,6 +717,9 @@ bool CompRunParseResults(const std::string& text, CompRunOptions& o, std::string
             if (eq == std::string::npos || !ParseInt(w[i].substr(0, eq), 0, 11, &place) ||
                 !ParseInt(w[i].substr(eq + 1), 0, 99, &goals))
                 return bad("bad scorer \"" + w[i] + "\" (PLACE=GOALS, PLACE 0-11)");
+            // A second word for the same place would replace the first.
+            if (given[place]) return bad("place " + std::to_string(place) + " given twice");
+            given[place] = true;
             res.placeGoals[place] = goals;
         }
         int32_t scored[2] = {0, 0};
@@ -720,6 +781,16 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
         }
         if (!std::filesystem::is_directory(folder, ec)) {
             error = "--save " + o.savePath + ": no folder " + folder.string();
+            return 2;
+        }
+        // The save is written as every saved file is, beside its name and
+        // renamed into place: a temporary made there now and removed again
+        // tells a folder that takes no file (a read-only mount, /proc), a
+        // link into a missing folder, a device or a read-only file before
+        // anything is played.
+        PlatAtomicFile probe(o.savePath.c_str(), PlatPath::Host);
+        if (!probe.file()) {
+            error = "--save " + o.savePath + ": cannot be written: " + PlatErrorText(probe.error());
             return 2;
         }
     }
@@ -806,12 +877,16 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
             return 1;
         }
         if (!saved && !o.saveWhen.empty() && CurScreen == k.mainPage && k.saveDue(o.saveWhen)) {
-            if (&k == &kLeague) {
-                // The league through the save files, as the save page writes it.
-                if (!CompRunSaveLeague(o.savePath, error)) return 2;
-            } else {
-                std::string image(static_cast<const char*>(k.record), k.recordSize);
-                if (!WriteFileText(o.savePath, image, error)) return 2;
+            // The league through the save files, as the save page writes it.
+            const bool written =
+                &k == &kLeague
+                    ? CompRunSaveLeague(o.savePath, error)
+                    : CompRunSaveFile(o.savePath, std::string(static_cast<const char*>(k.record), k.recordSize), error);
+            if (!written) {
+                // What was played so far is written all the same.
+                std::string unwritten;
+                if (!o.csvDir.empty() && !WriteCsvs(k, o.csvDir, events.str(), unwritten)) error += "; " + unwritten;
+                return 1;
             }
             GameSrand(o.reseed);
             saved = true;

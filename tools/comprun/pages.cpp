@@ -270,18 +270,12 @@ void CompRunPointer(bool visit, const std::string& shotsDir, const std::string& 
 namespace {
 
 bool Copy(const std::string& from, const std::string& to, std::string& error) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + from;
+    std::string image;
+    if (const int err = PlatFileReadAll(from, image)) {
+        error = "cannot read " + from + ": " + PlatErrorText(err);
         return false;
     }
-    std::ofstream out(to, std::ios::binary);
-    out << in.rdbuf();
-    if (!out) {
-        error = "cannot write " + to;
-        return false;
-    }
-    return true;
+    return CompRunSaveFile(to, image, error);
 }
 
 std::string SlotPath() {
@@ -294,6 +288,13 @@ std::string SlotPath() {
 }
 
 }  // namespace
+
+bool CompRunSaveFile(const std::string& path, const std::string& image, std::string& error) {
+    int err = 0;
+    if (PlatFileWriteAtomic(path.c_str(), image.data(), image.size(), &err, PlatPath::Host)) return true;
+    error = "cannot write the save " + path + ": " + PlatErrorText(err);
+    return false;
+}
 
 bool CompRunSaveLeague(const std::string& path, std::string& error) {
     SaveScreenKind = SAVE_KIND_LEAGUE;

@@ -30,6 +30,9 @@ bool CompRunSelectPlan(const std::vector<std::pair<int32_t, int32_t>>& teams, in
 // "scorers_KEY", "group_KEY".
 void CompRunPointer(bool visit, const std::string& shotsDir, const std::string& key = "");
 
+// A saved record's image written to path whole or not at all (what was there
+// stays as it was); false with error saying why.
+bool CompRunSaveFile(const std::string& path, const std::string& image, std::string& error);
 // The league saved through the save files: slot 1 of the run's data tree
 // written as the save page writes it, and that file copied to path.
 bool CompRunSaveLeague(const std::string& path, std::string& error);

@@ -47,9 +47,14 @@ int Register(const char* root, const char* game) {
     }
     char keyPath[260];
     RegKeyPath("Quenor Demo", keyPath, sizeof keyPath);
+    // The key and its values reach the file in one write, at the release:
+    // what was written is said once it is there.
+    PlatRegistryHold();
+    std::string written;
     HKEY key = nullptr;
     if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
                        nullptr) != ERROR_SUCCESS) {
+        PlatRegistryRelease();
         std::fprintf(stderr, "mkdata: cannot open the registry %s\n", PlatRegistryPath().c_str());
         return 1;
     }
@@ -64,7 +69,7 @@ int Register(const char* root, const char* game) {
         rc = 1;
     } else if (RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(full),
                              static_cast<DWORD>(std::strlen(full))) == ERROR_SUCCESS) {
-        std::printf("mkdata: game path %s written to %s\n", full, PlatRegistryPath().c_str());
+        written += "mkdata: game path " + std::string(full) + " written to " + PlatRegistryPath() + "\n";
     } else {
         std::fprintf(stderr, "mkdata: cannot write %s\n", PlatRegistryPath().c_str());
         rc = 1;
@@ -73,13 +78,18 @@ int Register(const char* root, const char* game) {
     if (rc == 0 && game && RegQueryValueEx(key, "File", nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
         if (RegSetValueEx(key, "File", 0, REG_SZ, reinterpret_cast<const BYTE*>(game),
                           static_cast<DWORD>(std::strlen(game))) == ERROR_SUCCESS) {
-            std::printf("mkdata: game command %s written\n", game);
+            written += "mkdata: game command " + std::string(game) + " written\n";
         } else {
             std::fprintf(stderr, "mkdata: cannot write %s\n", PlatRegistryPath().c_str());
             rc = 1;
         }
     }
     RegCloseKey(key);
+    if (PlatRegistryRelease() != ERROR_SUCCESS) {
+        std::fprintf(stderr, "mkdata: cannot write %s\n", PlatRegistryPath().c_str());
+        return 1;
+    }
+    std::fputs(written.c_str(), stdout);
     return rc;
 }
 }  // namespace
