@@ -11,7 +11,7 @@
 static const KeyTable KeyTableDefaults[2] = {
     {0, 0, 0, 0,
      {DIK_RSHIFT, DIK_F3, DIK_F4, DIK_F5, DIK_F6, DIK_F9, DIK_F10, DIK_F11},
-     {DIK_SYSRQ, DIK_ESCAPE, DIK_SPACE, 0, 0, 0, 0, 0}},
+     {DIK_SYSRQ, DIK_ESCAPE, DIK_SPACE, DIK_RETURN, 0, 0, 0, 0}},
     {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN,
      {DIK_A, DIK_S, DIK_D, DIK_Q, DIK_W, DIK_E, DIK_Z, DIK_X},
      {0, DIK_LSHIFT, 0, 0, 0, 0, 0, 0}},

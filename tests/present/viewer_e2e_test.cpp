@@ -51,7 +51,7 @@
 
 namespace {
 
-constexpr uint8_t kEscape = 0x01, kPrintScreen = 0xB7;
+constexpr uint8_t kEscape = 0x01, kEnter = 0x1C, kPrintScreen = 0xB7;
 
 // The page the match starts from: the values the venue choice gives a match,
 // then the film-then-match page; when the match is back, a few frames of its
@@ -336,6 +336,17 @@ void ExpectSoundScreen(const Shot& s) {
     ExpectDrawnOverPlate(s, c, "the sound screen");
     EXPECT_GT(ModelShare(s, {-105, -84, -85, -80}, PlateColour), 0.9) << "the sound screen's plate";
 }
+// The pause menu after full time: the rows that can be chosen (continue,
+// which leaves, the statistics and both quits) in white letters, the others
+// (replay, camera, controls, sound, save replay) dimmed, no letter white.
+void ExpectEndPause(const Shot& s) {
+    constexpr bool kUsable[9] = {true, false, false, true, false, false, false, true, true};
+    for (int k = 0; k < 9; ++k) {
+        const int white = CountIn(s, 168, 102 + 36 * k - 7, 468, 102 + 36 * k + 8, Glyph);
+        if (kUsable[k]) EXPECT_GT(white, 60) << "row " << k << " can be chosen";
+        else EXPECT_EQ(white, 0) << "row " << k << " cannot";
+    }
+}
 // The question's answers: "yes" a green tick on the left, "no" a red cross
 // on the right, as the 2D question has them.
 void ExpectAnswers(const Shot& s) {
@@ -364,7 +375,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
              backShot = false;
         float kickOffBall[2] = {};
         int32_t statsScreens = 0, pauses = 0, goalReplays = 0, maxGoalShows = 0, goals = 0, confirms = 0;
-        int32_t statsShot = -1, soundShot = -1, confirmShot = -1;
+        int32_t statsShot = -1, soundShot = -1, endShot = -1;
         // The match's five shots by what they show, whichever half the goal falls in.
         int32_t matchShot[5] = {-1, -1, -1, -1, -1};
         uint32_t statsStates[2] = {0, 0};
@@ -443,11 +454,13 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                     pauseFrames = 0;
                 }
                 // Once the menu may be used: at half time the sound screen
-                // first, then resume; leave at the end.
-                if (++pauseFrames == 15) ClickRow(this, MatchStateCur == MATCH_END ? 7 : seen.soundShot < 0 ? 5 : 0);
+                // first, then resume; at the end its picture, then Enter
+                // leaves.
+                ++pauseFrames;
+                if (MatchStateCur != MATCH_END && pauseFrames == 15) ClickRow(this, seen.soundShot < 0 ? 5 : 0);
+                if (MatchStateCur == MATCH_END) shoot(&seen.endShot, [this] { Key(kEnter); });
             }
             if (cur == &ScreenConfirm3d && entered) ++seen.confirms;
-            if (cur == &ScreenConfirm3d) shoot(&seen.confirmShot, [this] { Click(240, 280); });
             if (cur == &MatchPageScreen && MatchPage::returned && !seen.backShot) {
                 seen.backShot = true;
                 seen.matchShot[4] = int32_t(Shots().size());
@@ -461,7 +474,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
     EXPECT_EQ(seen.statsStates[0], MATCH_END_HALF_TIME);
     EXPECT_EQ(seen.statsStates[1], MATCH_END);
     EXPECT_EQ(seen.pauses, 3) << "half time, back from the sound screen, the end";
-    EXPECT_EQ(seen.confirms, 1);
+    EXPECT_EQ(seen.confirms, 0) << "a match that is over is left without a question";
     EXPECT_GE(seen.goals, 1) << "this run's match has a goal";
     EXPECT_EQ(seen.goalReplays, 1);
     EXPECT_EQ(seen.maxGoalShows, 3) << "the goal is shown three times";
@@ -474,10 +487,10 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
     std::sort(names.begin(), names.end());
     ASSERT_EQ(names.size(), 8u);
     ASSERT_EQ(shotPlaces.size(), 8u);
-    for (const int32_t k : {seen.statsShot, seen.soundShot, seen.confirmShot}) ASSERT_GE(k, 0);
+    for (const int32_t k : {seen.statsShot, seen.soundShot, seen.endShot}) ASSERT_GE(k, 0);
     ExpectStatistics(ReadShot(names[size_t(seen.statsShot)]));
     ExpectSoundScreen(ReadShot(names[size_t(seen.soundShot)]));
-    ExpectAnswers(ReadShot(names[size_t(seen.confirmShot)]));
+    ExpectEndPause(ReadShot(names[size_t(seen.endShot)]));
     std::vector<std::string> match;
     std::vector<std::pair<Places, Places>> matchPlaces;
     for (const int32_t k : seen.matchShot) {
@@ -622,6 +635,7 @@ TEST_F(ViewerGameTest, EveryButtonOfThePauseScreensShowsWhatItDoes) {
     const Shot sound = ReadShot(names[size_t(at.sound)]), soundOff = ReadShot(names[size_t(at.soundOff)]);
     const Shot stats = ReadShot(names[size_t(at.stats)]), camera = ReadShot(names[size_t(at.camera)]);
     const Shot save = ReadShot(names[size_t(at.save)]);
+    ExpectAnswers(ReadShot(names[size_t(at.question)]));
 
     // The sound screen: a switch, the two arrows and Back, OK and Reset each
     // have a picture of their own (row 1's buttons, model points (-95, 66),

@@ -484,6 +484,21 @@ bool WritePointer(const std::string& models) {
     return Save(models, "Pointer.AGT", model);
 }
 
+// The veil the 3D menus lay over a button that cannot be chosen: a unit
+// square (stretched over the button's box) of the plate's dark at about two
+// thirds opacity, so the button and its caption show through dimmed.
+bool WriteVeil(const std::string& models, const std::string& textures) {
+    constexpr int kSize = 8;
+    if (!Picture(textures, "_oveil01.ppm", kSize, kSize, MkImage(kSize, kSize, [](int, int) { return 0x101626u; })) ||
+        !Picture(textures, "Aoveil01.ppm", kSize, kSize, MkImage(kSize, kSize, [](int, int) { return 0xA8A8A8u; })))
+        return false;
+    AgtWModel model;
+    AgtWMesh square;
+    ScreenRect(square, 0, 0, 1, 1, 0, kWhite, Texture(model, "_oveil01.ppm"));
+    model.roots.push_back(Node(model, "Veil", square));
+    return Save(models, "Veil.AGT", model);
+}
+
 // The pause menu: the title and nine rows, each a bar whose picture lights
 // when the row is held; the captions stand on the frames.
 bool WritePauseMenu(const std::string& models) {
@@ -1004,8 +1019,8 @@ bool WriteMenu3d(const std::string& root) {
            WriteLetter(models, "Char01.AGT", "_oalfa01.ppm", 8) &&
            WriteLetter(models, "Char02.AGT", "_obeta01.ppm", 6) &&
            WriteLetter(models, "Char03.AGT", "_oalfa01.ppm", 8) &&
-           WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WritePauseMenu(models) &&
-           WriteMatchStats(models) && WriteAnswerPictures(textures) && WriteConfirm(models) &&
+           WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WriteVeil(models, textures) &&
+           WritePauseMenu(models) && WriteMatchStats(models) && WriteAnswerPictures(textures) && WriteConfirm(models) &&
            WriteSwitchPictures(textures) && WriteSoundOptions(models) && WriteSlotNumbers(textures) &&
            WriteSaveReplay(models) && WriteCameraAngle(models) && WriteReplayMenu(models, textures);
 }
