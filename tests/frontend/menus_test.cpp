@@ -10,6 +10,7 @@
 #include "frontend/frontend_internal.h"
 #include "frontend/menus_fixture.h"
 #include "mkdata/menu_texts.h"
+#include "support/shot.h"
 
 namespace {
 
@@ -291,6 +292,23 @@ TEST_F(Menus, EveryMenuItemReadsWholeAsIntended) {
         else if (item >= MK_FIRST_TEAM_ITEM && item < MK_FIRST_TEAM_ITEM + MK_TEAMS)
             EXPECT_FALSE(text.empty()) << "a team name";
         else EXPECT_EQ(text, "");
+    }
+}
+
+// The letters drawn into the sound page's picture stand evenly: a narrow
+// letter (the I of "MUSIC" and "CD AUDIO") in the middle of its cell, not at
+// its left with a gap after it. Within a word two letters stand at most four
+// pixels apart; a space leaves twelve or more.
+TEST_F(Menus, TheSoundPagesRowNamesAreEvenlySpaced) {
+    const Shot page = ReadShot(Tree() + "/data/bitmap_2d/back5.ppm");
+    for (const int top : {148, 405}) {
+        SCOPED_TRACE(top);
+        const auto letters = page.runs(234, top, 440, top + 14, Shot::White);
+        ASSERT_GE(letters.size(), 5u);
+        for (size_t i = 1; i < letters.size(); ++i) {
+            const int gap = letters[i].first - letters[i - 1].second - 1;
+            EXPECT_TRUE(gap <= 4 || gap >= 12) << "between letters " << i - 1 << " and " << i << ": " << gap;
+        }
     }
 }
 

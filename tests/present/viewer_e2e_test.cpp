@@ -331,7 +331,7 @@ void ExpectSoundScreen(const Shot& s) {
         c.push_back({"DownS0_0" + row, {15, y - 5, 25, y + 5}});
         c.push_back({"UpS0_0" + row, {75, y - 5, 85, y + 5}});
     }
-    for (const auto& [name, x] : {std::pair<const char*, float>{"BackS0", -60}, {"OkS0", 0}, {"ResetS0", 60}})
+    for (const auto& [name, x] : {std::pair<const char*, float>{"OkS0", -60}, {"ResetS0", 0}, {"BackS0", 60}})
         c.push_back({name, {x - 18, -77, x + 18, -67}});
     ExpectDrawnOverPlate(s, c, "the sound screen");
     EXPECT_GT(ModelShare(s, {-105, -84, -85, -80}, PlateColour), 0.9) << "the sound screen's plate";
@@ -639,9 +639,9 @@ TEST_F(ViewerGameTest, EveryButtonOfThePauseScreensShowsWhatItDoes) {
 
     // The sound screen: a switch, the two arrows and Back, OK and Reset each
     // have a picture of their own (row 1's buttons, model points (-95, 66),
-    // (20, 66), (80, 66); (-60, -72), (0, -72), (60, -72)).
+    // (20, 66), (80, 66); OK, Reset and Back at (-60, -72), (0, -72), (60, -72)).
     const std::pair<const char*, Spot> small[3] = {{"switch", {130, 108}}, {"down", {360, 108}}, {"up", {480, 108}}};
-    const std::pair<const char*, Spot> wide[3] = {{"back", {200, 384}}, {"ok", {320, 384}}, {"reset", {440, 384}}};
+    const std::pair<const char*, Spot> wide[3] = {{"ok", {200, 384}}, {"reset", {320, 384}}, {"back", {440, 384}}};
     for (int i = 0; i < 3; ++i)
         for (int j = i + 1; j < 3; ++j) {
             EXPECT_GT(SameSizeDiffer(sound, small[i].second, small[j].second, 10, 10), 40)
@@ -660,13 +660,43 @@ TEST_F(ViewerGameTest, EveryButtonOfThePauseScreensShowsWhatItDoes) {
     EXPECT_EQ(ModelShare(soundOff, kSwitch, green), 0) << "a switch that is off";
 
     // The save-replay screen: every slot, empty as they all are here, tells
-    // itself from the others (the left ends of slots 1-16), and Back from OK.
+    // itself from the others (the numbers, from model x -61 of the columns'
+    // -64 and 64, 16 units wide at most), and Back from OK. A number's
+    // digits stand a cell apart, each as wide as slot 1's one: the two
+    // digits of slot 10 span twice the width of slot 9's one.
     std::vector<Spot> slots;
-    for (int k = 0; k < 16; ++k) slots.push_back({k < 8 ? 112 : 336, 92 + 34 * (k % 8)});
+    for (int k = 0; k < 16; ++k) slots.push_back({k < 8 ? 86 : 342, 92 + 34 * (k % 8)});
     for (size_t i = 0; i < slots.size(); ++i)
         for (size_t j = i + 1; j < slots.size(); ++j)
-            EXPECT_GT(SameSizeDiffer(save, slots[i], slots[j], 10, 10), 10) << "slot " << i + 1 << " and " << j + 1;
+            EXPECT_GT(SameSizeDiffer(save, slots[i], slots[j], 16, 10), 10) << "slot " << i + 1 << " and " << j + 1;
+    const auto digit = [](uint32_t c) { return R(c) >= 200 && G(c) >= 150 && B(c) < 120; };
+    const auto inkSpan = [&](int y) {
+        const auto runs = save.runs(320 + 2, y - 10, 320 + 2 + 80, y + 10, digit);
+        return runs.empty() ? 0 : runs.back().second - runs.front().first + 1;
+    };
+    EXPECT_GE(inkSpan(92), 8) << "slot 9";
+    EXPECT_GE(inkSpan(92 + 34), 16 + inkSpan(92) / 2) << "slot 10's two digits";
     EXPECT_GT(SameSizeDiffer(save, {240, 384}, {400, 384}, 30, 14), 100) << "back looks like OK";
+
+    // Accepting stands on the left in every 3D screen, as in the questions:
+    // the green tick left of the red cross (the sound screen's OK (-60, -72)
+    // and Back (60, -72), the save screen's (-40, -72) and (40, -72), the
+    // camera angles' (-131, -62) and (-31, -62)).
+    const struct {
+        const Shot* shot;
+        float ok[2], back[2];
+        const char* screen;
+    } kAnswers[] = {{&sound, {-60, -72}, {60, -72}, "the sound screen"},
+                    {&save, {-40, -72}, {40, -72}, "the save-replay screen"},
+                    {&camera, {-131, -62}, {-31, -62}, "the camera angles"}};
+    for (const auto& a : kAnswers) {
+        const ModelRect ok{a.ok[0] - 18, a.ok[1] - 6, a.ok[0] + 18, a.ok[1] + 6};
+        const ModelRect back{a.back[0] - 18, a.back[1] - 6, a.back[0] + 18, a.back[1] + 6};
+        EXPECT_GT(ModelShare(*a.shot, ok, green), 0.05) << a.screen << ": the tick on the left";
+        EXPECT_EQ(ModelShare(*a.shot, ok, red), 0) << a.screen;
+        EXPECT_GT(ModelShare(*a.shot, back, red), 0.05) << a.screen << ": the cross on the right";
+        EXPECT_EQ(ModelShare(*a.shot, back, green), 0) << a.screen;
+    }
 
     // Every title stands inside its band.
     ExpectTitleInBand(stats, {-88, 84, 88, 96}, "the statistics");
