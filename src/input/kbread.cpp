@@ -260,6 +260,14 @@ void MouseChannelRead(int32_t channel, TotInputData* record) {
     case INPUT_MODE_TEXT:
     case INPUT_MODE_RAWKEY: record->Char = record->Key = 0; break;
     case INPUT_MODE_POINTER: {
+        // A channel made anew (the menus set their input up again after a
+        // film and a match) starts where the pointer last stood, unless a
+        // page placed it: at the corner it would stand apart from the
+        // system's pointer until the mouse moved.
+        if (record->PrevMode == INPUT_MODE_INITIAL && gPointer.Known && record->X == 0 && record->Y == 0) {
+            record->X = gPointer.X;
+            record->Y = gPointer.Y;
+        }
         if (gPointer.FromGame && gPointer.Known && record->X == gPointer.LeftX && record->Y == gPointer.LeftY) {
             record->X = gPointer.X;
             record->Y = gPointer.Y;

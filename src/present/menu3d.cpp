@@ -102,6 +102,13 @@ void ReleaseRun(int32_t b, ButtonState* states, const ButtonKind* kinds) {
 
 bool MouseChannel(int32_t ch) { return ch >= 0 && ch < TotInputChannelCount() && vTotInpChn; }
 
+// The pointer stands for the mouse only while the mouse reads as a pointer:
+// on the device screens it plays (game mode) and its axes are no place.
+bool PointerActive() {
+    return PointerLoaded && PointerModel && MouseChannel(PointerChannel) && TotInputCurrent &&
+           TotInputCurrent[PointerChannel].Mode != INPUT_MODE_GAME;
+}
+
 int32_t AcquireWithMode(int32_t machine, uint8_t mode) {
     const int32_t n = TotInputChannelCount();
     for (int32_t ch = 0; ch < n && vTotInpChn; ++ch) {
@@ -262,7 +269,7 @@ void PointerLoad(int32_t channel) {
 
 void PointerPlace() {
     PickRequestCancel();
-    if (!PointerLoaded || !PointerModel || !MouseChannel(PointerChannel) || !TotInputCurrent) return;
+    if (!PointerActive()) return;
     const TotInputData& m = TotInputCurrent[PointerChannel];
     const float w = float(ScreenWidth > 0 ? ScreenWidth : 640), h = float(ScreenHeight > 0 ? ScreenHeight : 480);
     // Both divided by the width, so that the pointer keeps its shape.
@@ -279,7 +286,7 @@ void PointerPlace() {
 }
 
 void PointerDraw() {
-    if (PointerLoaded && PointerModel) RenderExtraAdd(PointerModel);
+    if (PointerActive()) RenderExtraAdd(PointerModel);
 }
 
 int32_t PointerChannelAcquire(int32_t machine) { return AcquireWithMode(machine, INPUT_MODE_MENU); }
