@@ -8,7 +8,11 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$ROOT/scripts/setup.sh"
 BUILD="${BUILD_DIR:-$ROOT/build/release}"
-configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUENOR_TESTS=OFF
+# Only what this command runs: the game, its data writer and the side
+# programs (the tools and benchmarks are the developers', built by the test
+# command).
+BUILD_TARGET="quenor mkdata quenor_setup quenor_tables" \
+  configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUENOR_TESTS=OFF
 DATA="$(realpath -m "${QUENOR_DATA:-$ROOT/build/data}")"
 "$BUILD/mkdata" "$DATA"
 # The game finds its data through the registry value "Path", and the setup

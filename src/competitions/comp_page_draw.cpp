@@ -103,6 +103,8 @@ void CompScorerLines(int32_t first, SurfaceInt* target, const ScorerRow* scorers
         if (i < 0) continue;
         ++rank;
         const ScorerRow& s = scorers[i];
+        // Only players who scored: the table is ordered by goals.
+        if (s.goals <= 0) break;
         const CompTeamEntry* entry = EntryAt(list, listSize, s.team);
         const int32_t y = kLineY[line];
         char text[MENU_TEXT_BYTES];

@@ -24,7 +24,7 @@ struct LeagueCell {
 void LeagueTableLoad();
 void LeagueTableFrame();
 void LeagueTableResume();
-// "MATCHDAY N.3": menu text 86 and the round, in one shared buffer.
+// "MATCHDAY 3": menu text 86 and the round, in one shared buffer.
 const char* LeagueRoundTitle(int32_t round);
 // "2-1" for a played fixture, "V" for one still to play.
 const char* LeagueScoreText(int32_t homeGoals, int32_t awayGoals, int32_t played);

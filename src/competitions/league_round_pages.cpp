@@ -275,9 +275,10 @@ void LeagueStandingsRowsDraw(int32_t firstRank, SurfaceInt* target) {
         const int32_t values[7] = {s.points, s.played, s.won, s.drawn, s.lost, s.goalsFor, s.goalsAgainst};
         const int32_t xs[7] = {376, 420, 464, 492, 520, 542, 572};
         for (int32_t c = 0; c < 7; ++c) Number(values[c], xs[c], y, false, target, false);
-        // A negative difference is written as its size, in red.
+        // A negative difference is written in red, with its sign (red alone
+        // left "2" for -2 to be read as a gain).
         shown.goalDiffRed = s.goalDiff < 0;
-        std::snprintf(shown.goalDiff, sizeof shown.goalDiff, "%lld", std::llabs(int64_t(s.goalDiff)));
+        std::snprintf(shown.goalDiff, sizeof shown.goalDiff, "%d", int(s.goalDiff));
         CompText(shown.goalDiff, 602, y, false, target, shown.goalDiffRed ? 255 : 0, 0, 0);
     });
 }
@@ -285,6 +286,9 @@ void LeagueStandingsRowsDraw(int32_t firstRank, SurfaceInt* target) {
 void LeagueScorerRowsDraw(int32_t firstRank, SurfaceInt* target) {
     RankRows(LeagueScorersPage, firstRank, LeagueScorerFindRank, [target](int32_t k, int32_t i, int32_t rank) {
         const ScorerRow& s = LEAGUEROUNDPAGES_L().Scorers[i];
+        // Only players who scored: the table is ordered by goals, so the
+        // rows from the first without one stay empty.
+        if (s.goals <= 0) return;
         LeaguePageRow& shown = RowStart(LeagueScorersPage, k, rank, Human(s.team), target);
         const int32_t y = kLeagueRoundPagesRowY[k];
         char name[sizeof s.name + 1] = {};

@@ -235,7 +235,9 @@ void LeagueTableResume() {
 const char* LeagueRoundTitle(int32_t round) {
     char item[MENU_TEXT_BYTES] = {};
     MenuText(86, 1000, item);
-    std::snprintf(gTitle, sizeof gTitle, "%s N.%d", item, round);
+    // The number straight after the word: the small font's one-pixel point
+    // of "N.3" was lost, and the caption read "MATCHDAY N3".
+    std::snprintf(gTitle, sizeof gTitle, "%s %d", item, round);
     return gTitle;
 }
 

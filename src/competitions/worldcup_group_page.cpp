@@ -82,8 +82,8 @@ void WorldCupPage18Draw(int32_t first, int32_t group, SurfaceInt* surface) {
             std::snprintf(text, sizeof text, "%d", values[k]);
             Cell(text, kValueX[k], y, true, surface);
         }
-        // The difference as its size, in red when it is below 0.
-        std::snprintf(text, sizeof text, "%lld", std::llabs(static_cast<long long>(s.goalDiff)));
+        // The difference with its sign, in red when it is below 0.
+        std::snprintf(text, sizeof text, "%d", int(s.goalDiff));
         Cell(text, 602, y, true, surface, s.goalDiff < 0 ? BlendTint{255, 0, 0, 100} : kWorldcupGroupPageBlack);
     }
 }

@@ -165,7 +165,8 @@ const char* WorldCupFormatRoundLabel(int32_t n) {
     static char text[MENU_TEXT_BYTES + 16];
     char item[MENU_TEXT_BYTES] = {};
     MenuText(111, 1000, item);
-    std::snprintf(text, sizeof text, "%s N.%d", item, n);
+    // As the league's "MATCHDAY 3": the small font's point is all but lost.
+    std::snprintf(text, sizeof text, "%s %d", item, n);
     return text;
 }
 

@@ -21,9 +21,10 @@ MenuPage ExhibitionPage;
 
 // The hub toolbar with back and OK.
 constexpr MenuButton kBackOk[] = {{5, 1005, 6, 1, 2, 36, 439, 188}, {6, 1006, 7, 0, 2, 100, 439, 189}};
+// Only the exhibition can be chosen; 1051-1055 are drawn disabled, and they
+// and 1006 only remember their code.
 constexpr PageHotSpec kHot[] = {
-    {8, 1050, 149, 6}, {9, 1051, 213, 7}, {10, 1052, 277, 8}, {11, 1053, 341, 9}, {13, 1055, 406, 11}};
-// 1051-1055 and 1006 only remember their code.
+    {8, 1050, 149, 6, 1}, {9, 1051, 213, 7, 0}, {10, 1052, 277, 8, 0}, {11, 1053, 341, 9, 0}, {13, 1055, 406, 11, 0}};
 const PageCodeTarget kCodes[] = {{1002, &Back21Screen, GAME_MODE_NONE},
                                  {1003, &LoadScreen, PAGE_KEEP_MODE},
                                  {1005, nullptr, PAGE_KEEP_MODE},

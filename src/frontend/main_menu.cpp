@@ -32,9 +32,10 @@ namespace {
 MenuPage MainMenuPage;
 int32_t MainFirstEntry = 1;
 
+// Only the exhibition can be chosen (a demo); 1051-1054 are drawn disabled
+// and their codes, kept in the code table, only remember themselves.
 constexpr PageHotSpec kMainMenuHot[] = {
-    {5, 1050, 149, 1}, {6, 1051, 213, 3}, {7, 1052, 277, 4}, {8, 1053, 341, 5}, {9, 1054, 406, 18}};
-// 1051-1054 only remember their code.
+    {5, 1050, 149, 1, 1}, {6, 1051, 213, 3, 0}, {7, 1052, 277, 4, 0}, {8, 1053, 341, 5, 0}, {9, 1054, 406, 18, 0}};
 const PageCodeTarget kMainMenuCodes[] = {{1002, &Back21Screen, GAME_MODE_NONE},
                                          {1003, &LoadScreen, PAGE_KEEP_MODE},
                                          {1050, &ExhibitionScreen, PAGE_KEEP_MODE}};

@@ -22,6 +22,8 @@
 namespace {
 constexpr BlendTint kWhite{255, 255, 255, 85};
 constexpr BlendTint kBlack{0, 0, 0, 0};
+// The caption of a hot button that cannot be chosen.
+constexpr BlendTint kDimmed{112, 112, 124, 85};
 // The help strip under the page.
 constexpr ScreenRect kStrip{358, 471, 424, 11, 140, 464, 570, 476};
 }  // namespace
@@ -71,17 +73,18 @@ void MenuPageButton(MenuPage& page, const MenuButton& b, int32_t kind, int32_t m
     if (b.caption) std::snprintf(row.caption, sizeof row.caption, "%s", MenuItem(b.caption));
 }
 
-void MenuPageHot(MenuPage& page, int32_t row, int32_t code, int32_t cx, int32_t cy, int32_t caption) {
+void MenuPageHot(MenuPage& page, int32_t row, int32_t code, int32_t cx, int32_t cy, int32_t caption, int32_t enabled) {
     ScreenRect r{cx, cy, 0, 0, 0, 0, 0, 0};
     PushHot& hot = page.hots[row];
-    PushHotCreate(0, 1, &hot, &r, &page.background);
+    // An inactive hot button draws no glow and is never hit.
+    PushHotCreate(0, enabled ? 1 : 0, &hot, &r, &page.background);
     PushHotDraw(&hot, &page.background, 0, 0);
     TextBox& box = page.boxes[row];
     std::snprintf(box.text, sizeof box.text, "%s", MenuItem(caption));
     box.font = &FontSet10;
     box.rect = box.area = r;
-    box.colour = kWhite;
-    WriteString2(box.text, &FontSet10, &page.background, r, &kWhite);
+    box.colour = enabled ? kWhite : kDimmed;
+    WriteString2(box.text, &FontSet10, &page.background, r, &box.colour);
     page.rows[row] = ControlRow{&hot, PageSounds, 6, code, r, {}};
     std::memcpy(page.rows[row].caption, box.text, sizeof box.text);
 }
@@ -91,7 +94,7 @@ void MenuPageHubControls(MenuPage& page, const MenuButton* more, size_t moreCoun
     for (const MenuButton& b : MenuHubToolbar) MenuPageButton(page, b);
     for (size_t i = 0; i < moreCount; ++i) MenuPageButton(page, more[i]);
     for (size_t i = 0; i < hotCount; ++i)
-        MenuPageHot(page, hots[i].row, hots[i].code, 388, hots[i].cy, hots[i].caption);
+        MenuPageHot(page, hots[i].row, hots[i].code, 388, hots[i].cy, hots[i].caption, hots[i].enabled);
 }
 
 void MenuPagePointer(int32_t x, int32_t y) { SetMousePosition(&x, &y, MenuMouseChannel); }

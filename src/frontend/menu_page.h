@@ -27,9 +27,11 @@ struct MenuButton {
     int32_t row, code, set, enabled, map, cx, cy, caption;
 };
 
-// A hot button of a page's column at x 388: row, code, centre y and caption.
+// A hot button of a page's column at x 388: row, code, centre y, caption and
+// whether it can be chosen (one that cannot is drawn dimmed, without its
+// glow, and never lights, sounds or answers).
 struct PageHotSpec {
-    int32_t row, code, cy, caption;
+    int32_t row, code, cy, caption, enabled;
 };
 
 // What a code of a page does once options and quit are handled: push a
@@ -50,8 +52,10 @@ void MenuPageTitle(MenuPage& page, int32_t item);
 // A push button in a row of the given kind (0, or 1 auto-repeat), built with
 // mode.
 void MenuPageButton(MenuPage& page, const MenuButton& b, int32_t kind = 0, int32_t mode = 0);
-// A hot button with its caption drawn into the picture in the size-10 set.
-void MenuPageHot(MenuPage& page, int32_t row, int32_t code, int32_t cx, int32_t cy, int32_t caption);
+// A hot button with its caption drawn into the picture in the size-10 set;
+// a disabled one only its caption, dimmed.
+void MenuPageHot(MenuPage& page, int32_t row, int32_t code, int32_t cx, int32_t cy, int32_t caption,
+                 int32_t enabled = 1);
 // The hub toolbar, then more buttons; then each hot button of the column.
 void MenuPageHubControls(MenuPage& page, const MenuButton* more, size_t moreCount, const PageHotSpec* hots,
                          size_t hotCount);

@@ -194,16 +194,24 @@ void TotInputClearBits(int32_t i_chn, int32_t xMask, int32_t yMask, uint8_t acti
 
 void TotInputClearAll(uint8_t mode) { LocalInputLatchAll(mode); }
 
-int32_t InputMenuOwnerAction() {
+namespace {
+// A function key of the menu owner, taken once: the record cleared and
+// every channel latched until its keys are let go.
+int32_t OwnerFunction(uint8_t mask) {
     TotInputData* r = MenuOwnerRecord();
     if (!r) return 0;
-    if (r->Function & 4) {
+    if (r->Function & mask) {
         r->Action = r->Function = 0;
         ClearAllInOwnModes();
         return 1;
     }
     return 0;
 }
+}  // namespace
+
+int32_t InputMenuOwnerAction() { return OwnerFunction(4); }
+
+int32_t InputMenuOwnerConfirm() { return OwnerFunction(4 | 8); }
 
 int32_t InputMenuBackPressed() {
     TotInputData* r = MenuOwnerRecord();

@@ -60,7 +60,10 @@ void TotInputSetData(int32_t i_chn, const TotInputData* record);
 void TotInputClearBits(int32_t i_chn, int32_t xMask, int32_t yMask, uint8_t actionMask, uint8_t functionMask);
 void TotInputClearAll(uint8_t mode);
 
+// Space on the menu owner's keyboard, once per press.
 int32_t InputMenuOwnerAction();
+// Space or Enter there, once per press.
+int32_t InputMenuOwnerConfirm();
 int32_t InputMenuBackPressed();
 void InputReadAllForViewer();
 void InputScreenshotKey();

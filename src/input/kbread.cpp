@@ -11,7 +11,7 @@
 static const KeyTable KeyTableDefaults[2] = {
     {0, 0, 0, 0,
      {DIK_RSHIFT, DIK_F3, DIK_F4, DIK_F5, DIK_F6, DIK_F9, DIK_F10, DIK_F11},
-     {DIK_SYSRQ, DIK_ESCAPE, DIK_SPACE, 0, 0, 0, 0, 0}},
+     {DIK_SYSRQ, DIK_ESCAPE, DIK_SPACE, DIK_RETURN, 0, 0, 0, 0}},
     {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN,
      {DIK_A, DIK_S, DIK_D, DIK_Q, DIK_W, DIK_E, DIK_Z, DIK_X},
      {0, DIK_LSHIFT, 0, 0, 0, 0, 0, 0}},
@@ -260,6 +260,14 @@ void MouseChannelRead(int32_t channel, TotInputData* record) {
     case INPUT_MODE_TEXT:
     case INPUT_MODE_RAWKEY: record->Char = record->Key = 0; break;
     case INPUT_MODE_POINTER: {
+        // A channel made anew (the menus set their input up again after a
+        // film and a match) starts where the pointer last stood, unless a
+        // page placed it: at the corner it would stand apart from the
+        // system's pointer until the mouse moved.
+        if (record->PrevMode == INPUT_MODE_INITIAL && gPointer.Known && record->X == 0 && record->Y == 0) {
+            record->X = gPointer.X;
+            record->Y = gPointer.Y;
+        }
         if (gPointer.FromGame && gPointer.Known && record->X == gPointer.LeftX && record->Y == gPointer.LeftY) {
             record->X = gPointer.X;
             record->Y = gPointer.Y;

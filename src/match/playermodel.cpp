@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/conv.h"
 #include "engine/convrender.h"
@@ -200,17 +201,16 @@ int32_t PlayerFlagCopy(const char* kitFolder, int32_t side) {
     std::snprintf(to, sizeof to, side == 0 ? "%s%s1%s" : "%s%s2%s", TextureDir, "_Cflag", ".ppm");
     FILE* in = PlatFileOpen(from, "rb");
     if (!in) return 0;
-    FILE* out = PlatFileOpen(to, "wb");
-    if (!out) {
-        std::fclose(in);
-        return 0;
-    }
+    std::vector<char> data;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) data.insert(data.end(), buffer, buffer + n);
+    const bool read = !std::ferror(in);
     std::fclose(in);
-    std::fclose(out);
-    return 1;
+    // Written beside and renamed over: another game on the same data tree
+    // may be loading the picture at this moment, and must read the old one
+    // or the new one whole, never one half-written.
+    return read && PlatFileWriteAtomic(to, data.data(), data.size()) ? 1 : 0;
 }
 
 Visual* PlayerModelLoad(const char* file) {

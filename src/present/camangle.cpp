@@ -113,9 +113,19 @@ void CamAngleLeave() {
 }
 }  // namespace
 
-Menu3dScreen CamAngleMenu = {
-    "CamAngle.AGT", CAM_ANGLE_BUTTONS, kButtons, kPictures, 1, Captions, &CamAngleText, 0, nullptr, {}, {},
-    CamAngleResults};
+Menu3dScreen CamAngleMenu = {"CamAngle.AGT",
+                             CAM_ANGLE_BUTTONS,
+                             kButtons,
+                             kPictures,
+                             1,
+                             Captions,
+                             &CamAngleText,
+                             0,
+                             nullptr,
+                             {},
+                             {},
+                             CamAngleResults,
+                             nullptr};
 
 ScreenRecord ScreenCamAngle = {-1, CamAngleRun, CamAngleEnter, nullptr, nullptr, CamAngleLeave};
 

@@ -154,7 +154,8 @@ Menu3dScreen Confirm3dScreen = {"Conf_3d.AGT",
                                 nullptr,
                                 {},
                                 {},
-                                gResults};
+                                gResults,
+                                nullptr};
 ScreenRecord ScreenConfirm3d = {-1, Confirm3dRun, Confirm3dEnter, nullptr, nullptr, Confirm3dLeave};
 
 void Confirm3dReset() {

@@ -507,6 +507,12 @@ void DevSelDrawEntries() {
         }
         DevSelDeviceFrames[k]->Local[3][0] = DevSelColumnX[column];
         DevSelRectFrames[k]->Local[3][0] = DevSelColumnX[column];
+        // A row with no device to show is not drawn: empty boxes would
+        // offer devices the machine does not have.
+        for (SceneFrame* f : {DevSelDeviceFrames[k], DevSelRectFrames[k]}) {
+            if (e.InUse || icon != 0) f->Flags &= ~FRAME_HIDDEN;
+            else f->Flags |= FRAME_HIDDEN;
+        }
         SetFrame(DevSelIconInst[k], icon, kIcons - 1);
         SetFrame(DevSelSignInst[k], e.InUse ? e.Sign : kFreeSign, kSigns - 1);
     }

@@ -87,7 +87,8 @@ Menu3dScreen ReplayMenuScreen = {"replay_menu.AGT",
                                  nullptr,
                                  {},
                                  {},
-                                 ReplayMenuResult};
+                                 ReplayMenuResult,
+                                 nullptr};
 
 void ReplayMenuLoad() {
     const bool first = !ReplayMenuScreen.Loaded;

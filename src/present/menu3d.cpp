@@ -59,6 +59,12 @@ int32_t PointerHeld = 0, PointerHit = 0, PointerOnButton = 0;
 // opened a screen), so it picks nothing here until it is let go.
 static int32_t PointerStalePress = 0;
 int32_t ButtonGroupRelease = -1;
+// The active set's enabled flags (null: every button can be chosen).
+static const int32_t* Menu3dButtonEnabled = nullptr;
+// The veil laid over a button that cannot be chosen: a unit square of
+// translucent dark, placed over the button's box each time it is drawn.
+static SceneFrame* VeilModel = nullptr;
+static int32_t VeilLoaded = 0;
 int32_t Menu3dPressedButton = -1;
 Text3DInstances Menu3dText;
 int32_t Menu3dClicks[3] = {0, 0, 0};
@@ -67,6 +73,8 @@ namespace {
 constexpr float kMenu3dScale = 0.00625f;
 constexpr float kPointerDepth = 0.0099f;
 constexpr float kMenu3dScreenDepth = 0.8181818f;
+// In front of the letters (0.636), behind the pointer.
+constexpr float kVeilDepth = 0.6f;
 constexpr uint8_t kMouseKind = 3;
 constexpr uint8_t kFirstButton = 1;
 
@@ -93,6 +101,13 @@ void ReleaseRun(int32_t b, ButtonState* states, const ButtonKind* kinds) {
 }
 
 bool MouseChannel(int32_t ch) { return ch >= 0 && ch < TotInputChannelCount() && vTotInpChn; }
+
+// The pointer stands for the mouse only while the mouse reads as a pointer:
+// on the device screens it plays (game mode) and its axes are no place.
+bool PointerActive() {
+    return PointerLoaded && PointerModel && MouseChannel(PointerChannel) && TotInputCurrent &&
+           TotInputCurrent[PointerChannel].Mode != INPUT_MODE_GAME;
+}
 
 int32_t AcquireWithMode(int32_t machine, uint8_t mode) {
     const int32_t n = TotInputChannelCount();
@@ -143,11 +158,55 @@ int32_t Menu3dPickButton() {
     PointerHit = 1;
     for (int32_t i = 0; i < Menu3dButtonCount; ++i)
         if (Menu3dButtonVisuals[i] == hit) {
+            // A button that cannot be chosen is only something the press
+            // landed on, as the plate is.
+            if (!Menu3dButtonUsable(i)) return -1;
             PointerOnButton = 1;
             return i;
         }
     return -1;
 }
+
+bool Menu3dButtonUsable(int32_t index) { return !Menu3dButtonEnabled || Menu3dButtonEnabled[index] != 0; }
+
+namespace {
+
+// row-vector 4 x 4 product: out = a x b.
+void MatrixProduct(const float a[4][4], const float b[4][4], float out[4][4]) {
+    for (int32_t r = 0; r < 4; ++r)
+        for (int32_t c = 0; c < 4; ++c) {
+            float sum = 0.0f;
+            for (int32_t k = 0; k < 4; ++k) sum += a[r][k] * b[k][c];
+            out[r][c] = sum;
+        }
+}
+
+void VeilLoad() {
+    if (VeilLoaded) return;
+    VeilLoaded = 1;
+    VeilModel = ModelLoad("Veil.AGT");
+    if (VeilModel) FrameSetOnScreen(VeilModel, 0);
+}
+
+// The veil over a button: the unit square stretched over the box of its
+// visual, carried through its frame and the frames above it to the screen.
+void VeilDraw(const Visual* button) {
+    if (!VeilModel || !button || !button->Frame) return;
+    const D3DRMBOX& box = button->Box;
+    float m[4][4] = {
+        {box.max.x - box.min.x, 0, 0, 0}, {0, box.max.y - box.min.y, 0, 0}, {0, 0, 1, 0}, {box.min.x, box.min.y, 0, 1}};
+    for (const SceneFrame* f = button->Frame; f; f = f->Parent) {
+        float next[4][4];
+        MatrixProduct(m, f->Local, next);
+        std::memcpy(m, next, sizeof m);
+    }
+    std::memcpy(VeilModel->Local, m, sizeof m);
+    VeilModel->Local[3][2] = kVeilDepth;
+    RenderExtraAdd(VeilModel);
+    SceneMenuFrameEnd();
+}
+
+}  // namespace
 
 int32_t Menu3dProcessButtons(int32_t* results, ButtonState* states, const ButtonKind* kinds) {
     if (!results || !states || !kinds) return 1;
@@ -210,7 +269,7 @@ void PointerLoad(int32_t channel) {
 
 void PointerPlace() {
     PickRequestCancel();
-    if (!PointerLoaded || !PointerModel || !MouseChannel(PointerChannel) || !TotInputCurrent) return;
+    if (!PointerActive()) return;
     const TotInputData& m = TotInputCurrent[PointerChannel];
     const float w = float(ScreenWidth > 0 ? ScreenWidth : 640), h = float(ScreenHeight > 0 ? ScreenHeight : 480);
     // Both divided by the width, so that the pointer keeps its shape.
@@ -227,7 +286,7 @@ void PointerPlace() {
 }
 
 void PointerDraw() {
-    if (PointerLoaded && PointerModel) RenderExtraAdd(PointerModel);
+    if (PointerActive()) RenderExtraAdd(PointerModel);
 }
 
 int32_t PointerChannelAcquire(int32_t machine) { return AcquireWithMode(machine, INPUT_MODE_MENU); }
@@ -237,6 +296,7 @@ void PointerChannelRelease(int32_t machine) { AcquireWithMode(machine, INPUT_MOD
 void Menu3dPointerAndAlphabet() {
     if (!PointerLoaded) PointerLoad(PointerChannelAcquire(0));
     else PointerChannelAcquire(0);
+    VeilLoad();
     if (!Alphabet3DLoaded) {
         LoadAlphabet3D();
         Text3DInstantiate(&Menu3dText);
@@ -266,6 +326,7 @@ void Menu3dScreenLoad(Menu3dScreen* s) {
     PointerFree = PointerHeld = 0;
     PointerStalePress = Menu3dPointerButtonDown();
     Menu3dButtonCount = s->Count;
+    Menu3dButtonEnabled = s->Enabled;
     for (int32_t i = 0; i < s->Count; ++i) {
         Menu3dButtonVisuals[i] = s->Visuals[i];
         Menu3dButtonAnims[i] = s->Anims[i];
@@ -283,6 +344,7 @@ void Menu3dClearButtons() {
     ButtonGroupRelease = -1;
     PointerFree = PointerHeld = 0;
     Menu3dButtonCount = 0;
+    Menu3dButtonEnabled = nullptr;
 }
 
 void Menu3dScreenDraw(Menu3dScreen* s, bool withPointer) {
@@ -290,12 +352,16 @@ void Menu3dScreenDraw(Menu3dScreen* s, bool withPointer) {
     if (withPointer) PointerPlace();
     RenderExtraAdd(s->Root);
     Text3DDrawBoxes(s->Boxes, &Menu3dText);
+    if (s->Enabled)
+        for (int32_t i = 0; i < s->Count; ++i)
+            if (!s->Enabled[i]) VeilDraw(s->Visuals[i]);
     if (withPointer) PointerDraw();
     SceneMenuFrameEnd();
 }
 
 void Menu3dResetAll() {
     PointerLoaded = 0;
+    VeilLoaded = 0;
     Alphabet3DLoaded = 0;
     Menu3dButtonCount = 0;
     DevSelResetFlags();
@@ -320,7 +386,8 @@ void Menu3dReset() {
     Menu3dResetAll();
     Text3DReset();
     PointerChannel = -1;
-    PointerModel = nullptr;
+    PointerModel = VeilModel = nullptr;
+    Menu3dButtonEnabled = nullptr;
     PointerHeld = PointerHit = PointerOnButton = PointerFree = PointerStalePress = 0;
     ButtonGroupRelease = -1;
     Menu3dPressedButton = -1;

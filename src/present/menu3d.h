@@ -42,8 +42,11 @@ SceneFrame* Menu3dFindFrame(SceneFrame* scene, const char* name);
 void Menu3dFindButtons(int32_t count, const char* const* names, Visual** visuals, SceneFrame* scene = nullptr);
 void Menu3dFindStateFrames(int32_t count, const ButtonPicture* pictures, TexAnimation** anims, Visual* const* visuals);
 void Menu3dSetStateFrame(int32_t index, int32_t on);
-// The active button the last pick hit, or -1.
+// The active button the last pick hit, or -1 (also for a button that cannot
+// be chosen).
 int32_t Menu3dPickButton();
+// Whether active button index can be chosen.
+bool Menu3dButtonUsable(int32_t index);
 // One frame of button logic for the active set; 1 when no button was picked.
 int32_t Menu3dProcessButtons(int32_t* results, ButtonState* states, const ButtonKind* kinds);
 
@@ -74,19 +77,24 @@ struct Menu3dScreen {
     Visual* Visuals[MAX_MENU3D_BUTTONS];
     TexAnimation* Anims[MAX_MENU3D_BUTTONS];
     int32_t* Results;
+    // Per button, whether it can be chosen now (null: every button). One
+    // that cannot is never picked, lit or clicked, and is drawn dimmed.
+    const int32_t* Enabled;
 };
 // Loads a screen (once per 3D device; its captions each time) and makes its
-// buttons the active set.
+// buttons, with their enabled flags, the active set.
 void Menu3dScreenLoad(Menu3dScreen* screen);
 // The pointer's mouse button is down in this frame's input.
 bool Menu3dPointerButtonDown();
 // A screen without buttons: nothing picked, held or to be released.
 void Menu3dClearButtons();
-// Pointer, scene, captions and pointer model, then the end of the menu frame;
-// without the pointer the pointer is neither moved nor drawn.
+// Pointer, scene, captions, a dark veil over each button that cannot be
+// chosen, and the pointer model, then the end of the menu frame; without the
+// pointer the pointer is neither moved nor drawn.
 void Menu3dScreenDraw(Menu3dScreen* screen, bool withPointer = true);
-// What every 3D screen and overlay does first: the pointer loaded (or only
-// its channel selected) and the 3D alphabet loaded with its instances.
+// What every 3D screen and overlay does first: the pointer and the veil
+// loaded (or only the pointer's channel selected) and the 3D alphabet loaded
+// with its instances.
 void Menu3dPointerAndAlphabet();
 
 void DevSelLoadIcons();

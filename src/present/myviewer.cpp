@@ -318,7 +318,9 @@ void PauseLeave() {
     if (Viewer3DActive && RecordingWanted) RecStart();
 }
 
-bool QuitsAtOnce() {
+// The modes whose matches go back to the viewer's return screen; the
+// competitions' go back to their own screen.
+bool ReturnsToViewerScreen() {
     return GameMode == GAME_MODE_PRACTICE || GameMode == GAME_MODE_EXHIBITION || GameMode == GAME_MODE_ARCADE_TOUR ||
            GameMode == GAME_MODE_PENALTY;
 }
@@ -351,21 +353,20 @@ void PauseMenuAction(int32_t choice) {
         ScreenPush(&ScreenSoundOpt3d);
         break;
     case 7:
-        if (QuitsAtOnce()) {
-            Confirm3dAction = CONFIRM3D_LEAVE;
-            Confirm3dLeaveScreen = ViewerReturnScreen;
-            ScreenPush(&ScreenConfirm3d);
-        } else {
-            // The confirmation marks a leave before the end; a finished match
-            // goes straight back to the competition.
+        if (MatchStateCur == MATCH_END) {
+            // A match that is over is left without a question, back to the
+            // competition or to the screen the match came from, with what is
+            // still held latched as the confirmed leave does.
             MatchLeftEarly = 0;
-            if (MatchStateCur == MATCH_END) {
-                ScreenReturnTo(CompReturnScreen);
-            } else {
-                Confirm3dAction = CONFIRM3D_LEAVE;
-                Confirm3dLeaveScreen = CompReturnScreen;
-                ScreenPush(&ScreenConfirm3d);
-            }
+            TotInputClearAll(0);
+            TotInputUpdate();
+            ScreenReturnTo(ReturnsToViewerScreen() ? ViewerReturnScreen : CompReturnScreen);
+        } else {
+            // The confirmation marks a leave before the end.
+            if (!ReturnsToViewerScreen()) MatchLeftEarly = 0;
+            Confirm3dAction = CONFIRM3D_LEAVE;
+            Confirm3dLeaveScreen = ReturnsToViewerScreen() ? ViewerReturnScreen : CompReturnScreen;
+            ScreenPush(&ScreenConfirm3d);
         }
         break;
     case 8:
@@ -404,6 +405,9 @@ void PauseRun() {
     if (PauseMenuReady) {
         if (ended) {
             PauseMenuSetItem(0, 0);
+            // The one step out of a match that is over: the first row, Space
+            // or Enter lead where the quit row leads.
+            if (PauseLeaveStage == 0 && (PauseMenuChoice == 0 || InputMenuOwnerConfirm())) PauseMenuChoice = 7;
         } else {
             if (!CamHoldView) PauseMenuSetItem(2, 1);
             if (PauseLeaveStage == 0 && PauseMenuChoice == 0) return ScreenPop(nullptr);
@@ -412,7 +416,9 @@ void PauseRun() {
     PauseConfirmed = PauseMenuItemEnabled() || (PauseLeaveStage >= 1 && PauseMenuChoice == -1);
     const int32_t choice = PauseMenuChoice;
     if (choice == 7) {
-        if (QuitsAtOnce() || !ended) {
+        // Before the end the question comes at once; after it the picture
+        // fades out first, then the match is left.
+        if (!ended) {
             if (PauseLeaveStage == 0) return PauseMenuAction(7);
         } else {
             PauseConfirmed = 1;

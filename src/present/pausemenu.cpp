@@ -13,6 +13,7 @@
 int32_t PauseMenuItems[PAUSE_MENU_ITEMS];
 int32_t PauseMenuResults[1] = {-1};
 ButtonState PauseMenuStates[PAUSE_MENU_ITEMS];
+int32_t PauseMenuUsable[PAUSE_MENU_ITEMS];
 TextBox3D PauseMenuText;
 BlinkTimerState BlinkTimer;
 
@@ -66,7 +67,8 @@ Menu3dScreen PauseMenuScreen = {"Menu_Pause.AGT",
                                 nullptr,
                                 {},
                                 {},
-                                PauseMenuResults};
+                                PauseMenuResults,
+                                PauseMenuUsable};
 
 void PauseMenuBuild() {
     Menu3dScreenLoad(&PauseMenuScreen);
@@ -84,6 +86,9 @@ int32_t PauseMenuItemEnabled() {
 }
 
 int32_t PauseMenuDraw() {
+    // The first row resumes play, or leaves a match that is over, whatever
+    // its item says: the viewer reads it apart from the others.
+    for (int32_t i = 0; i < PAUSE_MENU_ITEMS; ++i) PauseMenuUsable[i] = i == 0 || PauseMenuItems[i] ? 1 : 0;
     Menu3dScreenDraw(&PauseMenuScreen);
     return Menu3dProcessButtons(PauseMenuResults, PauseMenuStates, kPausemenuKinds);
 }
@@ -110,6 +115,7 @@ void BlinkStop() { BlinkTimer = {0, 0, 0, 0}; }
 void PauseMenuReset() {
     std::memset(PauseMenuItems, 0, sizeof PauseMenuItems);
     std::memset(PauseMenuStates, 0, sizeof PauseMenuStates);
+    std::memset(PauseMenuUsable, 0, sizeof PauseMenuUsable);
     std::memset(&PauseMenuText, 0, sizeof PauseMenuText);
     PauseMenuResults[0] = -1;
     PauseMenuScreen.Loaded = 0;

@@ -19,7 +19,8 @@ void PauseMenuBuild();
 void PauseMenuSetItem(int32_t index, int32_t value);
 // 1 when a row is pressed and its item is enabled.
 int32_t PauseMenuItemEnabled();
-// Draws the menu and processes its buttons; 1 when no row was picked.
+// Draws the menu and processes its buttons; 1 when no row was picked. A row
+// whose item is disabled (but the first) is drawn dimmed and never picked.
 int32_t PauseMenuDraw();
 
 // Shows on + 1 steps, hides off steps, then shows on + 2 steps (the step

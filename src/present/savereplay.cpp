@@ -158,7 +158,8 @@ Menu3dScreen SaveReplayScreen = {"Save_Replay.AGT",
                                  nullptr,
                                  {},
                                  {},
-                                 gSavereplayResults};
+                                 gSavereplayResults,
+                                 SaveReplayEnabled};
 ScreenRecord ScreenSaveReplay = {-1, SaveReplayRun, SaveReplayEnter, nullptr, nullptr, SaveReplayLeave};
 
 void SaveReplayRun() {

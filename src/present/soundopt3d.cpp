@@ -181,7 +181,8 @@ Menu3dScreen SoundOpt3dScreen = {"SndOpt3d.agt",
                                  nullptr,
                                  {},
                                  {},
-                                 gSoundopt3dResults};
+                                 gSoundopt3dResults,
+                                 SoundOpt3dEnabled};
 ScreenRecord ScreenSoundOpt3d = {-1, SoundOpt3dRun, SoundOpt3dEnter, nullptr, SoundOpt3dResume, SoundOpt3dLeave};
 
 void SoundOpt3dButtonStates() {

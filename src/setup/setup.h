@@ -32,7 +32,8 @@ int SetupRegisterAppInit();
 int SetupRegisterApp();
 void SetupUnregisterApp();
 void SetupDirectX(HWND dlg);
-void SetupUninstall();
+// Answers what starting the uninstaller answered (2: it is not there).
+UINT SetupUninstall();
 
 // ---- Display-mode test and registry values ----
 struct ResolutionMode {

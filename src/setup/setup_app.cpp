@@ -42,26 +42,57 @@ void Centre(HWND dlg, HWND after, UINT flags) {
 // every language set).
 void RegistryBox(const char* text) { MessageBox(nullptr, text, "DisplayKeyData()", MB_OK); }
 
-void StartExplorer() {
+// A text of the current set with one string put in.
+std::string SetupTextWith(int offset, const char* value) {
+    char text[1200];
+    std::snprintf(text, sizeof text, SetupText(offset), value);
+    return text;
+}
+
+// Where the game's data is: the registry's "Path", else this folder.
+std::string GameFolder() {
+    if (int32_t i = RegFindValue("Path"); i >= 0) return RegValues[i].data;
+    char cwd[260] = "";
+    DWORD n = GetCurrentDirectory(sizeof cwd, cwd);
+    return n > 0 && n < sizeof cwd ? cwd : ".";
+}
+
+// Explorer: no file explorer exists here (only the game can be started), so
+// the box says where the game's files are instead.
+void StartExplorer(HWND dlg) {
     char windir[260] = "";
     UINT len = GetWindowsDirectory(windir, sizeof windir);
     if (len == 0 || len >= sizeof windir) windir[0] = 0;
     char cmd[300];
     std::snprintf(cmd, sizeof cmd, "%s\\%s", windir, "explorer.exe c:");
-    WinExec(cmd, 10);
+    if (WinExec(cmd, 10) == 2) MessageBox(dlg, SetupTextWith(45, GameFolder().c_str()).c_str(), "Explorer", MB_OK);
+}
+
+void ReadMe(HWND dlg) { MessageBox(dlg, SetupText(43), "Read me", MB_OK | MB_ICONASTERISK); }
+
+// The DirectX check of Install (and of its own button): too old a version is
+// offered an installation; answers whether DirectX is new enough already,
+// which the DirectX button says.
+bool DirectXCheck(HWND dlg, bool sayWhenCurrent) {
+    DWORD version = 0, revision = 0;
+    if (!DSetupGetVersion(&version, &revision)) return false;
+    char text[512];
+    if (version > DX_VERSION_LIMIT) {
+        if (sayWhenCurrent) {
+            std::snprintf(text, sizeof text, SetupText(48), int(LOWORD(version)));
+            MessageBox(dlg, text, "DirectX", MB_OK);
+        }
+        return true;
+    }
+    std::snprintf(text, sizeof text, SetupText(9), int(LOWORD(version)));
+    if (MessageBox(dlg, text, "Attention", MB_YESNO | MB_ICONQUESTION) == IDYES) SetupDirectX(dlg);
+    return false;
 }
 
 void Install(HWND dlg) {
-    DWORD version = 0, revision = 0;
-    if (DSetupGetVersion(&version, &revision)) {
-        if (version > DX_VERSION_LIMIT) {
-            EnableWindow(GetDlgItem(dlg, 5001), FALSE);
-            EnableWindow(GetDlgItem(dlg, 5002), FALSE);
-        } else {
-            char text[512];
-            std::snprintf(text, sizeof text, SetupText(9), int(LOWORD(version)));
-            if (MessageBox(dlg, text, "Attention", MB_YESNO | MB_ICONQUESTION) == IDYES) SetupDirectX(dlg);
-        }
+    if (DirectXCheck(dlg, false)) {
+        EnableWindow(GetDlgItem(dlg, 5001), FALSE);
+        EnableWindow(GetDlgItem(dlg, 5002), FALSE);
     }
     // The installer learns the language from this file.
     char windir[260];
@@ -121,8 +152,15 @@ void ChooseResolution(HWND dlg) {
     SendDlgItemMessage(dlg, 1002, CB_RESETCONTENT, 0, 0);
     SetupOfferModes(dlg);
     SetLabels(dlg, kLauncherLabels);
-    for (int i = 0; i < 30; ++i) MessageBeep(MB_ICONASTERISK);
-    MessageBox(dlg, "Ok", "", MB_OK);
+    // What the test found, in words: the modes that passed.
+    std::string passed;
+    for (const ResolutionMode& m : ResolutionModes) {
+        if (m.Usable != 1) continue;
+        if (!passed.empty()) passed += ", ";
+        passed += std::to_string(m.Width) + "x" + std::to_string(m.Height);
+    }
+    const std::string text = passed.empty() ? SetupText(47) : SetupTextWith(46, passed.c_str());
+    MessageBox(dlg, text.c_str(), "Choose Resolution", MB_OK | MB_ICONASTERISK);
 }
 
 }  // namespace
@@ -214,7 +252,9 @@ INT_PTR SetupInstallDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         if (LanguageBase < 100) LanguageBase = 500;
         SetLabels(dlg, kInstallLabels);
         return TRUE;
-    case 5004: StartExplorer(); return TRUE;
+    case 5002: DirectXCheck(dlg, true); return TRUE;
+    case 5004: StartExplorer(dlg); return TRUE;
+    case 5005: ReadMe(dlg); return TRUE;
     case 5006:
     case IDCANCEL:  // Escape and the close box leave as Exit does
         PostQuitMessage(0);
@@ -238,10 +278,14 @@ INT_PTR SetupMainDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             MessageBox(dlg, SetupText(41), "Error", MB_OK | MB_ICONSTOP);
             return TRUE;
         }
-        SetupUninstall();
+        if (SetupUninstall() == 2) {
+            MessageBox(dlg, SetupTextWith(44, GameFolder().c_str()).c_str(), "Uninstall", MB_OK);
+            return TRUE;
+        }
         PostQuitMessage(0);
         return TRUE;
-    case 5003: StartExplorer(); return TRUE;
+    case 5003: StartExplorer(dlg); return TRUE;
+    case 5004: ReadMe(dlg); return TRUE;
     case 5005:
     case IDCANCEL:  // Escape and the close box leave as Exit does
         PostQuitMessage(0);

@@ -133,7 +133,7 @@ void SetupDirectX(HWND dlg) {
     }
 }
 
-void SetupUninstall() {
+UINT SetupUninstall() {
     SetupStart("/brasw.ini /2", gStartWindow, 0);
     char log[300] = "";
     if (int32_t i = RegFindValue("Path"); i >= 0)
@@ -145,5 +145,5 @@ void SetupUninstall() {
     std::snprintf(uninstaller, sizeof uninstaller, "%s\\%s", windir, "IsUninst.exe");
     char cmd[640];
     std::snprintf(cmd, sizeof cmd, "%s -f%c%s%c", uninstaller, '"', log, '"');
-    WinExec(cmd, 10);
+    return WinExec(cmd, 10);
 }

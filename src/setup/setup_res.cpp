@@ -7,11 +7,15 @@
 
 namespace {
 
-// Offsets 0–15 and 40–42 of one language set.
+// Offsets 0–15 and 40–48 of one language set (43–48: what Read me shows,
+// why Uninstall and Explorer do nothing here, the mode test's result and a
+// DirectX that needs no installation).
+constexpr int kTexts = 25;
 struct TextSet {
-    const char* Texts[19];
+    const char* Texts[kTexts];
 };
-constexpr int kOffsets[19] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40, 41, 42};
+constexpr int kOffsets[kTexts] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                  13, 14, 15, 40, 41, 42, 43, 44, 45, 46, 47, 48};
 
 const TextSet kEnglish = {{
     "&Install Quenor",
@@ -39,6 +43,16 @@ const TextSet kEnglish = {{
     "registers it with the game; or \"mkdata --register ROOT GAME\" registers the data tree ROOT and the "
     "program GAME.",
     "The game's data is not in this folder: %s is missing.\n\nStart the setup from the game's folder.",
+    "Quenor Demo: four-a-side football.\n\nPlay starts the game on the display mode chosen in the list; Choose "
+    "Resolution tests which modes this screen can show. In the game the menus are played with the mouse; in a "
+    "match the keyboard's arrows move your player, A shoots, S sprints, D passes, Escape pauses and Space "
+    "confirms.\n\nThe game's own read-me, README.md, lies in its source folder.",
+    "Nothing was uninstalled: this game was not installed by an installer, and none is here to remove it.\n\n"
+    "Its data stays in %s; delete that folder to remove the game.",
+    "No file explorer is started from here.\n\nThe game's data is in %s.",
+    "The display modes were tested. This screen can show: %s.\n\nChoose one in the list beside the button.",
+    "The display modes were tested: this screen can show none of them. The game will try 640x480.",
+    "DirectX %d.0 is installed: the game needs nothing more.",
 }};
 
 const TextSet kItalian = {{
@@ -67,6 +81,18 @@ const TextSet kItalian = {{
     "predefiniti e li registra con il gioco; oppure \"mkdata --register ROOT GAME\" registra la cartella dei "
     "dati ROOT e il programma GAME.",
     "I dati del gioco non sono in questa cartella: manca %s.\n\nAvvia il setup dalla cartella del gioco.",
+    "Quenor Demo: calcio a quattro.\n\nGioca avvia il gioco nella risoluzione scelta nell'elenco; Cambia "
+    "risoluzione prova quali risoluzioni questo schermo pu\xF2 mostrare. Nel gioco i men\xF9 si usano con il mouse; "
+    "in partita le frecce della tastiera muovono il giocatore, A tira, S scatta, D passa, Esc mette in pausa e "
+    "Spazio conferma.\n\nIl leggimi del gioco, README.md, \xE8 nella cartella dei sorgenti.",
+    "Non \xE8 stato disinstallato nulla: il gioco non \xE8 stato installato da un programma di installazione, e "
+    "qui non ce n'\xE8 uno che lo rimuova.\n\nI suoi dati restano in %s; cancella quella cartella per rimuovere "
+    "il gioco.",
+    "Da qui non si avvia nessun esplora risorse.\n\nI dati del gioco sono in %s.",
+    "Le risoluzioni sono state provate. Questo schermo pu\xF2 mostrare: %s.\n\nScegline una nell'elenco accanto "
+    "al pulsante.",
+    "Le risoluzioni sono state provate: questo schermo non ne pu\xF2 mostrare nessuna. Il gioco prover\xE0 640x480.",
+    "DirectX %d.0 \xE8 installato: al gioco non serve altro.",
 }};
 
 // The picture: a floodlit pitch under a night sky, a ball on the centre spot.
@@ -129,7 +155,7 @@ PlatResources Build() {
     PlatResources r;
     const TextSet* sets[5] = {&kEnglish, &kItalian, &kItalian, &kItalian, &kItalian};
     for (int s = 0; s < 5; ++s)
-        for (int i = 0; i < 19; ++i) r.Strings.push_back({UINT(100 * (s + 1) + kOffsets[i]), sets[s]->Texts[i]});
+        for (int i = 0; i < kTexts; ++i) r.Strings.push_back({UINT(100 * (s + 1) + kOffsets[i]), sets[s]->Texts[i]});
     // The labels are set from the language set when a dialog opens.
     r.Dialogs.push_back(Dialog(116, 290,
                                {{DlgCtl::DefButton, "", 5001, 7, 142, 171, 20},

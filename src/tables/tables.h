@@ -13,6 +13,8 @@
 constexpr int32_t TABLE_KIND_ERROR = 1;
 constexpr int32_t TABLE_KIND_MENU = 2;
 constexpr int TABLE_LANGUAGES = 6;
+// The chooser's line saying where it looked for tables and what it found.
+constexpr int TABLES_CHOOSER_WHERE = 1107;
 constexpr int TABLE_RECORD = 250;
 // A table holds codes 1 … 999; the code after the last moves to the table
 // numbered 1000 higher.

@@ -127,10 +127,23 @@ INT_PTR TablesAboutDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
 INT_PTR TablesChooseDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
     case WM_INITDIALOG: {
+        // The list, and a line saying where it came from: a folder without
+        // the index offers nothing, and the player must learn where the
+        // editor looked.
+        const std::string where = CurrentDir() + "/" + TablesIndexName(TableKind);
+        std::string said;
         if (FILE* index = TablesOpenIndex(TableKind, false)) {
-            for (int32_t n : TablesReadIndex(index))
+            const std::vector<int32_t> numbers = TablesReadIndex(index);
+            for (int32_t n : numbers)
                 SendDlgItemMessage(dlg, 614, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(n).c_str()));
+            said = numbers.empty() ? "No " + std::string(TablesKindName(TableKind)) + " table is listed in " + where
+                                   : std::to_string(numbers.size()) + (numbers.size() == 1 ? " table" : " tables") +
+                                         " listed in " + where;
+        } else {
+            said = "No " + std::string(TablesKindName(TableKind)) + " table here: " + where + ": " +
+                   PlatErrorText(PlatFileOpenError());
         }
+        SetDlgItemText(dlg, TABLES_CHOOSER_WHERE, said.c_str());
         for (int l = 0; l < TABLE_LANGUAGES; ++l) {
             char label[30];
             LoadString(TablesInstance, static_cast<UINT>(1001 + l), label, sizeof label);

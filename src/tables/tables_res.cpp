@@ -64,9 +64,9 @@ DlgTemplate CodeDialog(int id, const char* title, bool editableCode, bool saveAn
 
 PlatResources Build() {
     PlatResources r;
-    r.Strings = {{1001, "Scegli la tabella"},           {1002, "Scegli la tabella (inglese"},
-                 {1003, "Scegli la tabella(francese)"}, {1004, "scegli la tabella (tedesco"},
-                 {1005, "scegli la tabella(olandese)"}, {1006, "scegli la tabella (spagnolo)"}};
+    r.Strings = {{1001, "Scegli la tabella (italiano)"}, {1002, "Scegli la tabella (inglese)"},
+                 {1003, "Scegli la tabella (francese)"}, {1004, "Scegli la tabella (tedesco)"},
+                 {1005, "Scegli la tabella (olandese)"}, {1006, "Scegli la tabella (spagnolo)"}};
     r.Menus.push_back(MenuDef{
         "About2",
         {{"&File",
@@ -125,7 +125,7 @@ PlatResources Build() {
     r.Dialogs.push_back(CodeDialog(201, nullptr, false, true));
     r.Dialogs.push_back(CodeDialog(202, "Search Item", true, false));
     r.Dialogs.push_back(CodeDialog(204, "Modify", false, true));
-    DlgTemplate chooser{203, nullptr, nullptr, "Helv", 8, 250, 170, {}};
+    DlgTemplate chooser{203, nullptr, nullptr, "Helv", 8, 250, 190, {}};
     chooser.Items.push_back({DlgCtl::GroupBox, "Tabella", 420, 6, 4, 238, 34});
     chooser.Items.push_back({DlgCtl::ComboBox, "", 614, 14, 16, 100, 80});
     static const char* const flags[TABLE_LANGUAGES] = {"italia", "england", "francia", "germania", "olanda", "spagna"};
@@ -133,8 +133,10 @@ PlatResources Build() {
         chooser.Items.push_back({DlgCtl::Icon, flags[l], 301 + l, 14, 46 + l * 16, 10, 10});
         chooser.Items.push_back({DlgCtl::Static, "", 1101 + l, 30, 47 + l * 16, 150, 10});
     }
-    chooser.Items.push_back({DlgCtl::DefButton, "&Ok", 701, 130, 148, 52, 16});
-    chooser.Items.push_back({DlgCtl::Button, "&Close", 703, 190, 148, 52, 16});
+    // Where the tables were looked for, and what was found there.
+    chooser.Items.push_back({DlgCtl::Static, "", TABLES_CHOOSER_WHERE, 14, 144, 230, 20});
+    chooser.Items.push_back({DlgCtl::DefButton, "&Ok", 701, 130, 168, 52, 16});
+    chooser.Items.push_back({DlgCtl::Button, "&Close", 703, 190, 168, 52, 16});
     r.Dialogs.push_back(chooser);
 
     r.Icons.push_back(PictureDef{"About2", 32, 32, PageIcon()});

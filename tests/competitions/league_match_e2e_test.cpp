@@ -240,7 +240,7 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
     int32_t line = 0;
     while (line < left.row && r.Fixtures[left.row - line - 1].round == second.round) ++line;
     ASSERT_EQ(seen.cells.size(), size_t(LEAGUE_CELLS));
-    EXPECT_EQ(seen.cells[0], "MATCHDAY N." + std::to_string(second.round));
+    EXPECT_EQ(seen.cells[0], "MATCHDAY " + std::to_string(second.round));
     EXPECT_EQ(seen.cells[4 * line + 2], std::to_string(second.homeGoals) + "-" + std::to_string(second.awayGoals));
     // Both matches were the human team's, the venue's line-up theirs.
     for (const FixtureRow* f : {&first, &second})

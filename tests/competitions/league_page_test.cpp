@@ -70,7 +70,7 @@ TEST_F(LeaguePageTest, TheTableShowsTheFixturesOfARoundAndPagesThroughTheRounds)
     StartLeague(6, 1);
     const LeagueBlock& r = LeagueRecord;
     EXPECT_EQ(LeagueShownRound, r.CurRound);
-    EXPECT_STREQ(LeagueCells[0].text, "MATCHDAY N.1");
+    EXPECT_STREQ(LeagueCells[0].text, "MATCHDAY 1");
     for (int32_t c = 1; c < LEAGUE_CELLS; ++c) EXPECT_EQ(LeagueCells[c].drawn, c <= 12 ? 1 : 0) << c;
     int32_t first = 0;
     while (r.Fixtures[first].round != 1) ++first;
@@ -93,7 +93,7 @@ TEST_F(LeaguePageTest, TheTableShowsTheFixturesOfARoundAndPagesThroughTheRounds)
     EXPECT_STREQ(LeagueScoreText(2, 1, 0), "V");
     Click(277, 108);  // back from round 1: the last round
     EXPECT_EQ(LeagueShownRound, 10);
-    EXPECT_STREQ(LeagueCells[0].text, "MATCHDAY N.10");
+    EXPECT_STREQ(LeagueCells[0].text, "MATCHDAY 10");
     Click(494, 108);
     EXPECT_EQ(LeagueShownRound, 1);
     EXPECT_EQ(CurScreen, &LeagueTableScreen);
@@ -177,16 +177,16 @@ TEST_F(LeaguePageTest, TheStandingsShowEightRowsWithTheirColoursAndScroll) {
         EXPECT_EQ(row.positionYellow, LeagueRecord.LeagueTeams[i].kind == KIND_HUMAN ? 1 : 0);
         EXPECT_EQ(row.nameWhite, s.shade);
         EXPECT_EQ(row.goalDiffRed, s.goalDiff < 0 ? 1 : 0);
-        EXPECT_EQ(std::string(row.goalDiff), std::to_string(s.goalDiff < 0 ? -s.goalDiff : s.goalDiff));
+        EXPECT_EQ(std::string(row.goalDiff), std::to_string(s.goalDiff));
     }
-    // A difference of -3 is "3" in red.
+    // A difference of -3 is "-3" in red.
     LeagueRecord.Standings[2].goalsFor = 5;
     LeagueRecord.Standings[2].goalsAgainst = 8;
     LeagueRecord.Standings[2].goalDiff = -3;
     SurfaceInt render = CompRender();
     LeagueStandingsRowsDraw(0, &render);
     const int32_t at = LeagueRecord.Standings[2].rank;
-    EXPECT_STREQ(LeagueStandingsPage.Shown[at].goalDiff, "3");
+    EXPECT_STREQ(LeagueStandingsPage.Shown[at].goalDiff, "-3");
     EXPECT_EQ(LeagueStandingsPage.Shown[at].goalDiffRed, 1);
     // Names are written in capitals without changing the record's.
     for (int32_t t = 0; t < NUM_TOTAL_TEAM; ++t) EXPECT_STREQ(LeagueRecord.Teams[t].name, TeamTable[t].name);
@@ -240,7 +240,14 @@ TEST_F(LeaguePageTest, WithFewerThanEightScorersTheScorersPageDoesNotScroll) {
     EXPECT_EQ(LeagueScorersPage.ScrollLimit, -1);
     Click(364, 456);
     EXPECT_EQ(LeagueScorersPage.FirstRank, 0);
-    EXPECT_EQ(LeagueScorersPage.Shown[7].used, 1);
+    // Only players who scored are listed: none yet, then the one who has.
+    for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(LeagueScorersPage.Shown[k].used, 0) << k;
+    LeagueRecord.Scorers[LeagueScorerFindRank(0)].goals = 2;
+    SurfaceInt render = CompRender();
+    LeagueScorerRowsDraw(0, &render);
+    EXPECT_EQ(LeagueScorersPage.Shown[0].used, 1);
+    EXPECT_EQ(LeagueScorersPage.Shown[0].goals, 2);
+    for (int32_t k = 1; k < 8; ++k) EXPECT_EQ(LeagueScorersPage.Shown[k].used, 0) << k;
 }
 
 TEST_F(LeaguePageTest, TheOverLeaguesStandingsLeadToTheEndOrTheMainMenu) {

@@ -52,6 +52,12 @@ TEST_F(Road, OnlyTheExhibitionLeadsOn) {
     EXPECT_EQ(SideComputer[0], 0);
     EXPECT_EQ(SideComputer[1], 0);
     EXPECT_GT(WhiteIn(214, 18, 563, 58), 100) << "the title";
+    // Only the exhibition's caption is white: the other modes are drawn
+    // disabled, dimmed.
+    for (const int y : {149, 213, 277, 341, 406}) {
+        if (y == 149) EXPECT_GT(WhiteIn(288, y - 18, 488, y + 18), 40);
+        else EXPECT_EQ(WhiteIn(288, y - 18, 488, y + 18), 0) << y;
+    }
     GameMode = 4;
     for (int32_t code : {1051, 1052, 1053, 1055, 1006}) {
         ExhibitionAction(code);

@@ -59,10 +59,15 @@ TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 0) << ReadFile("out.txt");
 
-    // The main menu: its title and the five hot buttons' captions.
+    // The main menu: its title and the five hot buttons' captions, only the
+    // exhibition's white (the others are drawn disabled, dimmed).
     const Shot menu = ReadShot("sshot00.ppm");
     EXPECT_GT(menu.white(214, 18, 563, 58), 100);
-    for (int y : {149, 213, 277, 341, 406}) EXPECT_GT(menu.white(238, y - 18, 538, y + 18), 20) << y;
+    for (int y : {149, 213, 277, 341, 406}) {
+        if (y == 149) EXPECT_GT(menu.white(238, y - 18, 538, y + 18), 20);
+        else EXPECT_EQ(menu.white(238, y - 18, 538, y + 18), 0) << y;
+        EXPECT_GT(menu.count(238, y - 18, 538, y + 18, [](uint32_t c) { return Shot::Luma(c) >= 240; }), 20) << y;
+    }
     EXPECT_EQ(menu.white(140, 464, 570, 476), 0);
     // Over the sound button: its caption on the strip.
     EXPECT_GT(ReadShot("sshot01.ppm").white(140, 464, 570, 476), 10);

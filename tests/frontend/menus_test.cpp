@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "frontend/frontend_internal.h"
 #include "frontend/menus_fixture.h"
 #include "mkdata/menu_texts.h"
+#include "support/shot.h"
 
 namespace {
 
@@ -159,17 +161,59 @@ TEST_F(Menus, TheMainMenuAnswersOnlyItsEnabledButtons) {
     EXPECT_STREQ(FileAnim, "Player_Reference.agt");
     EXPECT_EQ(std::string(TextureDir), std::string(PathAGTTexture));
     EXPECT_EQ(ViewDepth, 160000);
-    // The disabled toolbar buttons are never hit, the hot buttons below the
-    // first only remember their code.
+    // The disabled toolbar buttons are never hit. The hot buttons below the
+    // first are drawn disabled, as the toolbar's are: their captions dimmed
+    // (no white, but grey letters), no glow or light under the pointer, and
+    // a click does nothing; their codes only remember themselves.
     for (auto [x, y] : {std::pair{67, 118}, {67, 246}, {67, 310}}) {
         Click(x, y);
         EXPECT_EQ(CurScreen, &MainMenuScreen);
     }
+    const auto grey = [](uint32_t p) {
+        const int r = int(p >> 11 & 31), g = int(p >> 5 & 63), b = int(p & 31);
+        return r >= 10 && r <= 18 && g >= 20 && g <= 36 && b >= 10 && b <= 20 && std::abs(r - b) <= 4;
+    };
+    const auto count = [](int l, int t, int r, int b, auto test) {
+        int n = 0;
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x) n += test(PlatPrimaryPixel(x, y));
+        return n;
+    };
+    const auto picture = [](int l, int t, int r, int b) {
+        std::vector<uint32_t> v;
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x) v.push_back(PlatPrimaryPixel(x, y));
+        return v;
+    };
+    PointAt(300, 460);
+    Step(3);
+    const int hotY[] = {149, 213, 277, 341, 406};
+    EXPECT_GT(WhiteIn(288, hotY[0] - 12, 488, hotY[0] + 12), 40) << "the exhibition's caption";
     for (int i = 1; i < 5; ++i) {
-        const int y[] = {149, 213, 277, 341, 406};
-        Click(388, y[i]);
+        SCOPED_TRACE(i);
+        const int t = hotY[i] - 18, b = hotY[i] + 18;
+        EXPECT_EQ(WhiteIn(288, t, 488, b), 0);
+        EXPECT_GT(count(288, t, 488, b, grey), 20) << "the dimmed caption";
+        // Left of the cursor, where the glow of a lit entry would show.
+        const std::vector<uint32_t> away = picture(288, t, 380, b);
+        PointAt(388, hotY[i]);
+        Step(3);
+        EXPECT_EQ(picture(288, t, 380, b), away) << "no light under the pointer";
+        Click(388, hotY[i]);
         EXPECT_EQ(CurScreen, &MainMenuScreen);
-        EXPECT_EQ(LastMenuAction, 1050 + i);
+        EXPECT_EQ(LastMenuAction, 0);
+        PointAt(300, 460);
+        Step(3);
+    }
+    // The exhibition lights.
+    const std::vector<uint32_t> away = picture(288, hotY[0] - 18, 380, hotY[0] + 18);
+    PointAt(388, hotY[0]);
+    Step(3);
+    EXPECT_NE(picture(288, hotY[0] - 18, 380, hotY[0] + 18), away);
+    for (int32_t code = 1051; code <= 1054; ++code) {
+        MainMenuAction(code);
+        EXPECT_EQ(CurScreen, &MainMenuScreen);
+        EXPECT_EQ(LastMenuAction, code);
     }
     // The help strip: the caption of the button under the pointer, kept
     // when the pointer goes straight onto the next one.
@@ -248,6 +292,23 @@ TEST_F(Menus, EveryMenuItemReadsWholeAsIntended) {
         else if (item >= MK_FIRST_TEAM_ITEM && item < MK_FIRST_TEAM_ITEM + MK_TEAMS)
             EXPECT_FALSE(text.empty()) << "a team name";
         else EXPECT_EQ(text, "");
+    }
+}
+
+// The letters drawn into the sound page's picture stand evenly: a narrow
+// letter (the I of "MUSIC" and "CD AUDIO") in the middle of its cell, not at
+// its left with a gap after it. Within a word two letters stand at most four
+// pixels apart; a space leaves twelve or more.
+TEST_F(Menus, TheSoundPagesRowNamesAreEvenlySpaced) {
+    const Shot page = ReadShot(Tree() + "/data/bitmap_2d/back5.ppm");
+    for (const int top : {148, 405}) {
+        SCOPED_TRACE(top);
+        const auto letters = page.runs(234, top, 440, top + 14, Shot::White);
+        ASSERT_GE(letters.size(), 5u);
+        for (size_t i = 1; i < letters.size(); ++i) {
+            const int gap = letters[i].first - letters[i - 1].second - 1;
+            EXPECT_TRUE(gap <= 4 || gap >= 12) << "between letters " << i - 1 << " and " << i << ": " << gap;
+        }
     }
 }
 

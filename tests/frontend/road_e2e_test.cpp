@@ -110,10 +110,11 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
     EXPECT_LT(PlatFrameCount(), 700);
     EXPECT_NE(PlatDebugCapture().find("Scelta : EXHIBITION"), std::string::npos);
 
-    // The exhibition page: its title and five modes.
+    // The exhibition page: its title and its one mode that can be chosen
+    // in white (the four others are drawn disabled, dimmed).
     EXPECT_EQ(seen[122].screen, &ExhibitionScreen);
     EXPECT_GT(seen[122].title, 100);
-    EXPECT_EQ(seen[122].captions, 5);
+    EXPECT_EQ(seen[122].captions, 1);
     // The team page: Italy and England named over their panels.
     EXPECT_EQ(seen[170].screen, &TeamSelectScreen);
     EXPECT_EQ(seen[170].teams[0], 17);

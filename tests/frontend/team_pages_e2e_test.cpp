@@ -818,7 +818,7 @@ TEST_F(TeamPagesGame, EveryLitRowStaysOffItsNeighboursAndTheArrows) {
         bool meets(const Box& o) const { return l <= o.r && o.l <= r && t <= o.b && o.t <= b; }
     };
     auto shotName = [](int32_t n) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "sshot%02d.ppm", n);
         return std::string(name);
     };

@@ -138,13 +138,18 @@ TEST_F(InputTest, ModesSaveRestoreAndSettingTheSameModeKeepsTheState) {
     EXPECT_EQ(Rec(2).X, 123);
 }
 
-TEST_F(InputTest, MenuOwnerBackAndSpaceCountOncePerPress) {
+// Escape, Space, and Space or Enter as a confirmation, each once a press;
+// Enter is no Space (the start screen's code entry opens on Space alone).
+TEST_F(InputTest, MenuOwnerBackSpaceAndEnterCountOncePerPress) {
     ASSERT_EQ(Bind(INPUT_MODE_MENU), 3);
     struct Case {
         const char* name;
         uint8_t key;
         int32_t (*helper)();
-    } cases[] = {{"back", DIK_ESCAPE, InputMenuBackPressed}, {"space", DIK_SPACE, InputMenuOwnerAction}};
+    } cases[] = {{"back", DIK_ESCAPE, InputMenuBackPressed},
+                 {"space", DIK_SPACE, InputMenuOwnerAction},
+                 {"space confirms", DIK_SPACE, InputMenuOwnerConfirm},
+                 {"enter confirms", DIK_RETURN, InputMenuOwnerConfirm}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Key(c.key, true);
@@ -163,6 +168,11 @@ TEST_F(InputTest, MenuOwnerBackAndSpaceCountOncePerPress) {
         Key(c.key, false);
         Frame();
     }
+    Key(DIK_RETURN, true);
+    Frame();
+    EXPECT_EQ(InputMenuOwnerAction(), 0);
+    Key(DIK_RETURN, false);
+    Frame();
 }
 
 TEST_F(InputTest, WithoutAMenuOwnerTheHelpersAnswerNothing) {

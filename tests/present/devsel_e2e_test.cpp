@@ -146,13 +146,15 @@ TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
     EXPECT_GE(seen.playPasses, 60);
     EXPECT_GT(std::fabs(seen.endX - seen.startX), 20.0f) << seen.startX << " " << seen.endX;
     // The screen as the player saw it before moving anything: the title bar,
-    // both flags and each row's device icon and sign drawn over the plate;
-    // the keyboard's and the mouse's icons with their white drawings.
+    // both flags and the two devices' rows (the keyboard's and the mouse's
+    // icons with their white drawings, and their signs) drawn over the
+    // plate; the six rows without a device are not drawn, and no pointer
+    // stands in the picture's corner (the mouse plays here).
     {
         const Shot centred = ReadShot("sshot00.ppm");
         std::vector<std::pair<std::string, ModelRect>> controls = {
             {"the title bar", {-60, 94, 60, 106}}, {"flag_01", {-110, 76, -90, 88}}, {"flag_02", {90, 76, 110, 88}}};
-        for (int k = 1; k <= 8; ++k) {
+        for (int k = 1; k <= 2; ++k) {
             const float y = 60 - 20.0f * float(k - 1);
             controls.push_back({"Device_0" + std::to_string(k), {-24, y - 6, -4, y + 6}});
             controls.push_back({"RectDevice_0" + std::to_string(k), {4, y - 4, 12, y + 4}});
@@ -160,6 +162,14 @@ TEST(DevSelGame, AnExhibitionIsAssignedPresentedAndPlayedWithTheKeyboard) {
         ExpectDrawnOverPlate(centred, controls, "the device screen");
         for (const float y : {60.0f, 40.0f})
             EXPECT_GT(ModelShare(centred, ModelRect{-24, y - 6, -4, y + 6}, Shot::White), 0.1) << "the icon at " << y;
+        for (int k = 3; k <= 8; ++k) {
+            const float y = 60 - 20.0f * float(k - 1);
+            EXPECT_GT(ModelShare(centred, ModelRect{-26, y - 8, 14, y + 8}, PlateColour), 0.95) << "empty row " << k;
+        }
+        const auto pointerYellow = [](uint32_t c) {
+            return (c >> 16 & 255) >= 220 && (c >> 8 & 255) >= 200 && (c & 255) < 160;
+        };
+        EXPECT_EQ(centred.count(0, 0, 24, 24, pointerYellow), 0) << "a pointer in the corner";
     }
     // The presentation: its title band reads (NEXT MATCH, nine letters), and
     // in "EXHIBITION" (row 1, model y 22, ten letters 16 pixels apart) no gap

@@ -229,6 +229,10 @@ TEST_F(ViewerTest, AtTheMatchEndThePauseIgnoresEscapeAndOffersStatisticsAndQuit)
     EXPECT_EQ(CurScreen, &PauseScreen);
     const int32_t on[PAUSE_MENU_ITEMS] = {0, 0, 0, 1, 0, 0, 0, 1, 1};
     for (int32_t i = 0; i < PAUSE_MENU_ITEMS; ++i) EXPECT_EQ(PauseMenuItems[i], on[i]) << i;
+    // What the player sees: the first row (which leaves) and the enabled
+    // ones usable, the others dimmed.
+    const int32_t usable[PAUSE_MENU_ITEMS] = {1, 0, 0, 1, 0, 0, 0, 1, 1};
+    for (int32_t i = 0; i < PAUSE_MENU_ITEMS; ++i) EXPECT_EQ(PauseMenuUsable[i], usable[i]) << i;
     // Before the end the camera angle is offered and escape resumes.
     MatchStateCur = MATCH_NORMAL;
     for (int i = 0; i < 20; ++i) Pass();
@@ -248,7 +252,7 @@ TEST_F(ViewerTest, LeavingACompetitionMatchReturnsToTheCompetition) {
                   {3, MATCH_NORMAL, true, &Competition, 1},
                   {2, MATCH_NORMAL, true, &Competition, 1},
                   {1, MATCH_NORMAL, true, &Below, 1},
-                  {1, MATCH_END, true, &Below, 0}};
+                  {1, MATCH_END, false, &Below, 0}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.state));
         StartInCompetition(c.mode);
@@ -299,6 +303,68 @@ TEST_F(ViewerMouseTest, TheQuitRowOfACompetitionMatchReturnsToTheCompetition) {
         }
         ASSERT_TRUE(Until(&Competition));
         EXPECT_EQ(MatchLeftEarly, state == MATCH_END ? 0 : 1);
+        EXPECT_EQ(D3DDevice, nullptr) << "the match was left";
+        NextMatch();
+    }
+}
+
+// After full time one step leaves the match, with no question: the first
+// row, Space, Enter, or the quit row; back where the match came from, or to
+// the competition, the match recorded as played to its end. A dimmed row
+// held under the pointer neither lights nor does anything.
+TEST_F(ViewerMouseTest, AfterFullTimeOneStepLeavesTheMatch) {
+    constexpr uint8_t kEnter = 0x1C;
+    const struct {
+        const char* step;
+        int32_t mode;
+        int32_t row;  // clicked, or -1 for the key
+        uint8_t key;
+        ScreenRecord* target;
+    } kCases[] = {{"continue", 1, 0, 0, &Below},
+                  {"space", 1, -1, kSpace, &Below},
+                  {"enter", 1, -1, kEnter, &Below},
+                  {"quit match", 1, 7, 0, &Below},
+                  {"continue, league", 3, 0, 0, &Competition}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.step);
+        if (c.mode == 1) {
+            GameMode = 1;
+            Start();
+            UntilPlaying();
+        } else {
+            SideComputer[1] = 1;
+            StartInCompetition(c.mode);
+        }
+        ASSERT_EQ(CurScreen, &MatchViewerScreen);
+        MatchStateCur = MATCH_END;
+        MatchLeftEarly = 1;
+        PauseAllowed = 1;
+        ViewerSetRequest();
+        ASSERT_TRUE(Until(&PauseScreen, 300));
+        Passes(20);
+        // The replay row is dimmed: held, it stays dark and the menu stays.
+        MoveTo(1);
+        PlatInputMouseButton(0, true);
+        Passes(3);
+        EXPECT_EQ(PauseMenuStates[1].On, 0);
+        PlatInputMouseButton(0, false);
+        Passes(40);
+        ASSERT_EQ(CurScreen, &PauseScreen);
+        if (c.row >= 0) {
+            Click(c.row);
+        } else {
+            PlatInputKey(c.key, true);
+            Pass();
+            PlatInputKey(c.key, false);
+        }
+        std::vector<ScreenRecord*> seen;
+        for (int32_t i = 0; i < 60 && CurScreen != c.target; ++i) {
+            Pass();
+            if (seen.empty() || seen.back() != CurScreen) seen.push_back(CurScreen);
+        }
+        EXPECT_EQ(CurScreen, c.target);
+        for (ScreenRecord* s : seen) EXPECT_NE(s, &ScreenConfirm3d) << "no question for a match that is over";
+        EXPECT_EQ(MatchLeftEarly, 0);
         EXPECT_EQ(D3DDevice, nullptr) << "the match was left";
         NextMatch();
     }

@@ -506,10 +506,11 @@ TEST_F(OverlayTest, TheReplaySignReadsAndNothingDarkStandsUnderThePowerBars) {
 
 // The captions laid on places that show nothing of their own, in the
 // picture: the tactics E names, both sides' at once, at the bottom right
-// (y -0.6125 of the width, pixel row 436; side A's place at model x 52,
-// side B's at 118), and the loading bar's caption above the bar; each word's
+// (y -0.6125 of the width, pixel row 436; side A's place at model x 18,
+// side B's at 110), and the loading bar's caption above the bar; each word's
 // letters in the small font's yellow, 12 pixels a letter, centred on their
-// place.
+// place. Every tactic name of either side stands whole in the picture, clear
+// of the other side's.
 TEST_F(OverlayTest, TheLabelsOnBarePlacesAreDrawn) {
     RasterSetSink(nullptr);  // the real rasterizer
     const auto yellow = [](uint32_t c) { return (c >> 16 & 255) >= 200 && (c >> 8 & 255) >= 180 && (c & 255) < 120; };
@@ -535,9 +536,36 @@ TEST_F(OverlayTest, TheLabelsOnBarePlacesAreDrawn) {
     SceneRecordFrame();
     ASSERT_EQ(ScreenshotWrite(DDraw3D, "labels.ppm", PrimarySurface), 0);
     const Shot labels = ReadShot("labels.ppm");
-    expectWord(labels, 340, 426, 490, 446, 320 + 2 * 52, 9, "WING PLAY");
-    expectWord(labels, 490, 426, 640, 446, 320 + 2 * 118, 10, "POSSESSION");
+    expectWord(labels, 260, 426, 448, 446, 320 + 2 * 18, 9, "WING PLAY");
+    expectWord(labels, 448, 426, 640, 446, 320 + 2 * 110, 10, "POSSESSION");
     EXPECT_EQ(labels.count(0, 80, 640, 420, yellow), 0) << "nothing of theirs between the bars and the labels";
+
+    // Each side's three names alone: whole (12 pixels a letter, so none is
+    // cut at the edge), inside the picture, and every one of side A's ends
+    // well left of where any of side B's begins.
+    int rightmostA = -1, leftmostB = 640;
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t mode = 0; mode < 3; ++mode) {
+            PowerBarDrawLabels();
+            PowerBarSetLabelsOn(1);
+            PowerBarSetPlayerName(side, mode);
+            const std::string name = PowerBarLabels.Text[side + 1];
+            SCOPED_TRACE(name);
+            Graph3DClearBuffers();
+            SceneMenuFrameBegin();
+            PowerBarDraw();
+            SceneRecordFrame();
+            ASSERT_EQ(ScreenshotWrite(DDraw3D, "label.ppm", PrimarySurface), 0);
+            const auto runs = ReadShot("label.ppm").runs(0, 426, 640, 446, yellow);
+            ASSERT_FALSE(runs.empty());
+            const int first = runs.front().first, last = runs.back().second;
+            EXPECT_NEAR(last - first + 1, 12 * int(name.size()), 8) << "the name whole";
+            EXPECT_GE(first, 8);
+            EXPECT_LE(last, 631) << "inside the picture";
+            if (side == 0) rightmostA = std::max(rightmostA, last);
+            else leftmostB = std::min(leftmostB, first);
+        }
+    EXPECT_GE(leftmostB - rightmostA, 12) << "a clear gap between the two sides' labels";
 
     LoadingSliderStart();
     LoadingSliderSet(0.5f);

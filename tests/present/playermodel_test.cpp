@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/convrender_internal.h"
@@ -134,6 +136,26 @@ TEST_F(PlayerModelTest, TheTeamFlagsAreCopiedByteForByte) {
     EXPECT_EQ(Texture("_Cflag2.ppm"), Texture("teams\\England\\_Cflag.ppm"));
     EXPECT_FALSE(Texture("_Cflag1.ppm").empty());
     EXPECT_EQ(PlayerFlagCopy("Nowhere", 0), 0) << "a missing flag fails the copy";
+    EXPECT_EQ(Texture("_Cflag1.ppm"), Texture("teams\\Italy\\_Cflag.ppm")) << "a failed copy leaves the flag";
+
+    // Another game loading the flag while this one copies a new one over it
+    // reads the old picture whole: the copy is written beside and renamed
+    // over, never rewritten in place, and leaves nothing else in the folder.
+    std::string folder = TextureDir;
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    const std::string before = Texture("_Cflag1.ppm");
+    FILE* reading = std::fopen((folder + "_Cflag1.ppm").c_str(), "rb");
+    ASSERT_NE(reading, nullptr);
+    ASSERT_EQ(PlayerFlagCopy("France", 0), 1);
+    std::string seen(before.size() + 16, '\0');
+    seen.resize(std::fread(seen.data(), 1, seen.size(), reading));
+    std::fclose(reading);
+    EXPECT_EQ(seen, before);
+    EXPECT_EQ(Texture("_Cflag1.ppm"), Texture("teams\\France\\_Cflag.ppm"));
+    EXPECT_NE(Texture("_Cflag1.ppm"), before);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 // Every team of the databases can be dressed: its flag and three kits are

@@ -51,7 +51,7 @@
 
 namespace {
 
-constexpr uint8_t kEscape = 0x01, kPrintScreen = 0xB7;
+constexpr uint8_t kEscape = 0x01, kEnter = 0x1C, kPrintScreen = 0xB7;
 
 // The page the match starts from: the values the venue choice gives a match,
 // then the film-then-match page; when the match is back, a few frames of its
@@ -331,10 +331,21 @@ void ExpectSoundScreen(const Shot& s) {
         c.push_back({"DownS0_0" + row, {15, y - 5, 25, y + 5}});
         c.push_back({"UpS0_0" + row, {75, y - 5, 85, y + 5}});
     }
-    for (const auto& [name, x] : {std::pair<const char*, float>{"BackS0", -60}, {"OkS0", 0}, {"ResetS0", 60}})
+    for (const auto& [name, x] : {std::pair<const char*, float>{"OkS0", -60}, {"ResetS0", 0}, {"BackS0", 60}})
         c.push_back({name, {x - 18, -77, x + 18, -67}});
     ExpectDrawnOverPlate(s, c, "the sound screen");
     EXPECT_GT(ModelShare(s, {-105, -84, -85, -80}, PlateColour), 0.9) << "the sound screen's plate";
+}
+// The pause menu after full time: the rows that can be chosen (continue,
+// which leaves, the statistics and both quits) in white letters, the others
+// (replay, camera, controls, sound, save replay) dimmed, no letter white.
+void ExpectEndPause(const Shot& s) {
+    constexpr bool kUsable[9] = {true, false, false, true, false, false, false, true, true};
+    for (int k = 0; k < 9; ++k) {
+        const int white = CountIn(s, 168, 102 + 36 * k - 7, 468, 102 + 36 * k + 8, Glyph);
+        if (kUsable[k]) EXPECT_GT(white, 60) << "row " << k << " can be chosen";
+        else EXPECT_EQ(white, 0) << "row " << k << " cannot";
+    }
 }
 // The question's answers: "yes" a green tick on the left, "no" a red cross
 // on the right, as the 2D question has them.
@@ -364,7 +375,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
              backShot = false;
         float kickOffBall[2] = {};
         int32_t statsScreens = 0, pauses = 0, goalReplays = 0, maxGoalShows = 0, goals = 0, confirms = 0;
-        int32_t statsShot = -1, soundShot = -1, confirmShot = -1;
+        int32_t statsShot = -1, soundShot = -1, endShot = -1;
         // The match's five shots by what they show, whichever half the goal falls in.
         int32_t matchShot[5] = {-1, -1, -1, -1, -1};
         uint32_t statsStates[2] = {0, 0};
@@ -443,11 +454,13 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                     pauseFrames = 0;
                 }
                 // Once the menu may be used: at half time the sound screen
-                // first, then resume; leave at the end.
-                if (++pauseFrames == 15) ClickRow(this, MatchStateCur == MATCH_END ? 7 : seen.soundShot < 0 ? 5 : 0);
+                // first, then resume; at the end its picture, then Enter
+                // leaves.
+                ++pauseFrames;
+                if (MatchStateCur != MATCH_END && pauseFrames == 15) ClickRow(this, seen.soundShot < 0 ? 5 : 0);
+                if (MatchStateCur == MATCH_END) shoot(&seen.endShot, [this] { Key(kEnter); });
             }
             if (cur == &ScreenConfirm3d && entered) ++seen.confirms;
-            if (cur == &ScreenConfirm3d) shoot(&seen.confirmShot, [this] { Click(240, 280); });
             if (cur == &MatchPageScreen && MatchPage::returned && !seen.backShot) {
                 seen.backShot = true;
                 seen.matchShot[4] = int32_t(Shots().size());
@@ -461,7 +474,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
     EXPECT_EQ(seen.statsStates[0], MATCH_END_HALF_TIME);
     EXPECT_EQ(seen.statsStates[1], MATCH_END);
     EXPECT_EQ(seen.pauses, 3) << "half time, back from the sound screen, the end";
-    EXPECT_EQ(seen.confirms, 1);
+    EXPECT_EQ(seen.confirms, 0) << "a match that is over is left without a question";
     EXPECT_GE(seen.goals, 1) << "this run's match has a goal";
     EXPECT_EQ(seen.goalReplays, 1);
     EXPECT_EQ(seen.maxGoalShows, 3) << "the goal is shown three times";
@@ -474,10 +487,10 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
     std::sort(names.begin(), names.end());
     ASSERT_EQ(names.size(), 8u);
     ASSERT_EQ(shotPlaces.size(), 8u);
-    for (const int32_t k : {seen.statsShot, seen.soundShot, seen.confirmShot}) ASSERT_GE(k, 0);
+    for (const int32_t k : {seen.statsShot, seen.soundShot, seen.endShot}) ASSERT_GE(k, 0);
     ExpectStatistics(ReadShot(names[size_t(seen.statsShot)]));
     ExpectSoundScreen(ReadShot(names[size_t(seen.soundShot)]));
-    ExpectAnswers(ReadShot(names[size_t(seen.confirmShot)]));
+    ExpectEndPause(ReadShot(names[size_t(seen.endShot)]));
     std::vector<std::string> match;
     std::vector<std::pair<Places, Places>> matchPlaces;
     for (const int32_t k : seen.matchShot) {
@@ -622,12 +635,13 @@ TEST_F(ViewerGameTest, EveryButtonOfThePauseScreensShowsWhatItDoes) {
     const Shot sound = ReadShot(names[size_t(at.sound)]), soundOff = ReadShot(names[size_t(at.soundOff)]);
     const Shot stats = ReadShot(names[size_t(at.stats)]), camera = ReadShot(names[size_t(at.camera)]);
     const Shot save = ReadShot(names[size_t(at.save)]);
+    ExpectAnswers(ReadShot(names[size_t(at.question)]));
 
     // The sound screen: a switch, the two arrows and Back, OK and Reset each
     // have a picture of their own (row 1's buttons, model points (-95, 66),
-    // (20, 66), (80, 66); (-60, -72), (0, -72), (60, -72)).
+    // (20, 66), (80, 66); OK, Reset and Back at (-60, -72), (0, -72), (60, -72)).
     const std::pair<const char*, Spot> small[3] = {{"switch", {130, 108}}, {"down", {360, 108}}, {"up", {480, 108}}};
-    const std::pair<const char*, Spot> wide[3] = {{"back", {200, 384}}, {"ok", {320, 384}}, {"reset", {440, 384}}};
+    const std::pair<const char*, Spot> wide[3] = {{"ok", {200, 384}}, {"reset", {320, 384}}, {"back", {440, 384}}};
     for (int i = 0; i < 3; ++i)
         for (int j = i + 1; j < 3; ++j) {
             EXPECT_GT(SameSizeDiffer(sound, small[i].second, small[j].second, 10, 10), 40)
@@ -646,13 +660,43 @@ TEST_F(ViewerGameTest, EveryButtonOfThePauseScreensShowsWhatItDoes) {
     EXPECT_EQ(ModelShare(soundOff, kSwitch, green), 0) << "a switch that is off";
 
     // The save-replay screen: every slot, empty as they all are here, tells
-    // itself from the others (the left ends of slots 1-16), and Back from OK.
+    // itself from the others (the numbers, from model x -61 of the columns'
+    // -64 and 64, 16 units wide at most), and Back from OK. A number's
+    // digits stand a cell apart, each as wide as slot 1's one: the two
+    // digits of slot 10 span twice the width of slot 9's one.
     std::vector<Spot> slots;
-    for (int k = 0; k < 16; ++k) slots.push_back({k < 8 ? 112 : 336, 92 + 34 * (k % 8)});
+    for (int k = 0; k < 16; ++k) slots.push_back({k < 8 ? 86 : 342, 92 + 34 * (k % 8)});
     for (size_t i = 0; i < slots.size(); ++i)
         for (size_t j = i + 1; j < slots.size(); ++j)
-            EXPECT_GT(SameSizeDiffer(save, slots[i], slots[j], 10, 10), 10) << "slot " << i + 1 << " and " << j + 1;
+            EXPECT_GT(SameSizeDiffer(save, slots[i], slots[j], 16, 10), 10) << "slot " << i + 1 << " and " << j + 1;
+    const auto digit = [](uint32_t c) { return R(c) >= 200 && G(c) >= 150 && B(c) < 120; };
+    const auto inkSpan = [&](int y) {
+        const auto runs = save.runs(320 + 2, y - 10, 320 + 2 + 80, y + 10, digit);
+        return runs.empty() ? 0 : runs.back().second - runs.front().first + 1;
+    };
+    EXPECT_GE(inkSpan(92), 8) << "slot 9";
+    EXPECT_GE(inkSpan(92 + 34), 16 + inkSpan(92) / 2) << "slot 10's two digits";
     EXPECT_GT(SameSizeDiffer(save, {240, 384}, {400, 384}, 30, 14), 100) << "back looks like OK";
+
+    // Accepting stands on the left in every 3D screen, as in the questions:
+    // the green tick left of the red cross (the sound screen's OK (-60, -72)
+    // and Back (60, -72), the save screen's (-40, -72) and (40, -72), the
+    // camera angles' (-131, -62) and (-31, -62)).
+    const struct {
+        const Shot* shot;
+        float ok[2], back[2];
+        const char* screen;
+    } kAnswers[] = {{&sound, {-60, -72}, {60, -72}, "the sound screen"},
+                    {&save, {-40, -72}, {40, -72}, "the save-replay screen"},
+                    {&camera, {-131, -62}, {-31, -62}, "the camera angles"}};
+    for (const auto& a : kAnswers) {
+        const ModelRect ok{a.ok[0] - 18, a.ok[1] - 6, a.ok[0] + 18, a.ok[1] + 6};
+        const ModelRect back{a.back[0] - 18, a.back[1] - 6, a.back[0] + 18, a.back[1] + 6};
+        EXPECT_GT(ModelShare(*a.shot, ok, green), 0.05) << a.screen << ": the tick on the left";
+        EXPECT_EQ(ModelShare(*a.shot, ok, red), 0) << a.screen;
+        EXPECT_GT(ModelShare(*a.shot, back, red), 0.05) << a.screen << ": the cross on the right";
+        EXPECT_EQ(ModelShare(*a.shot, back, green), 0) << a.screen;
+    }
 
     // Every title stands inside its band.
     ExpectTitleInBand(stats, {-88, 84, 88, 96}, "the statistics");

@@ -271,8 +271,12 @@ TEST_F(Setup, TheModeTest) {
 TEST_F(Setup, ChooseResolutionRecordsTheTestAndOffersWhatPassed) {
     Install({{"Path", kPath}, {"File", "quenor"}});
     EXPECT_EQ(Run("press 5006\nanswer ok\nexpect 5001 &Play\nenabled 5001 1\n"), 0);
-    EXPECT_EQ(Count("beep 64"), 30);
-    EXPECT_TRUE(Logged("box \"\": Ok -> 1"));
+    // One box says what the test found; nothing else is printed.
+    EXPECT_EQ(Count("beep"), 0);
+    EXPECT_EQ(Count("box"), 1);
+    EXPECT_TRUE(
+        Logged("box \"Choose Resolution\": The display modes were tested. This screen can show: 640x480, "
+               "800x600, 1024x768."));
     EXPECT_NE(out_.find("[*640x480 16bpp|800x600 16bpp|1024x768 16bpp]"), std::string::npos) << out_;
     EXPECT_EQ(Values(), (std::vector<std::string>{"Path=/games/quenor", "File=quenor", "ChooseRes=2"}));
     EXPECT_EQ(PlatDDrawLiveSurfaces(), 0);
@@ -376,15 +380,44 @@ TEST_F(Setup, PlayWithoutAProgramAndUninstallWithoutAFolderRefuse) {
     EXPECT_EQ(ReadFile(reg_.file()), before);
 }
 
+// Uninstall removes the registration and starts the uninstaller; none is
+// here, so a box says that nothing was removed and where the game's data
+// stays, and the launcher stays open. Explorer, which does not exist here
+// either, says where the data is; Read me shows the read-me; a mode test
+// that passes nothing says so.
 TEST_F(Setup, UninstallRemovesTheRegistrationAndStartsTheUninstaller) {
     Install({{"Path", kPath}, {"File", "quenor"}});
-    EXPECT_EQ(Run("press 5002\n"), 0);
+    EXPECT_EQ(Run("press 5002\nanswer ok\ndialog 117\n"), 0);
     EXPECT_EQ(PlatDSetupCalls(), std::vector<std::string>{"unregister " + std::string(SetupAppGuid)});
     EXPECT_EQ(Started(),
               std::vector<std::string>{dir_.file("windows") + "\\IsUninst.exe -f\"" + kPath + "\\uninst.isu\""});
+    EXPECT_TRUE(Logged("box \"Uninstall\": Nothing was uninstalled"));
+    EXPECT_TRUE(Logged("Its data stays in /games/quenor; delete that folder to remove the game."));
     // Explorer from either dialog, which stays open.
-    EXPECT_EQ(Run("press 5003\ndialog 117\n"), 0);
+    EXPECT_EQ(Run("press 5003\nanswer ok\ndialog 117\n"), 0);
     EXPECT_EQ(Started(), std::vector<std::string>{dir_.file("windows") + "\\explorer.exe c:"});
+    EXPECT_TRUE(
+        Logged("box \"Explorer\": No file explorer is started from here.\n\nThe game's data is in "
+               "/games/quenor. -> 1"));
+    // Read me in the launcher and in the install dialog.
+    EXPECT_EQ(Run("press 5004\nanswer ok\ndialog 117\n"), 0);
+    EXPECT_TRUE(Logged("box \"Read me\": Quenor Demo: four-a-side football."));
+    Uninstalled();
+    EXPECT_EQ(Run("press 5005\nanswer ok\npress 5004\nanswer ok\ndialog 116\n"), 0);
+    EXPECT_EQ(Count("box \"Read me\""), 1);
+    EXPECT_EQ(Count("box \"Explorer\""), 1);
+    // The DirectX button of the install dialog: the stand-in's 6.0 needs
+    // nothing, an old one is offered the installation.
+    EXPECT_EQ(Run("press 5002\nanswer ok\ndialog 116\n"), 0);
+    EXPECT_TRUE(Logged("box \"DirectX\": DirectX 6.0 is installed: the game needs nothing more. -> 1"));
+    PlatDSetupSetVersion(1, 0x40005);
+    EXPECT_EQ(Run("press 5002\nanswer yes\ndialog 116\n"), 0);
+    EXPECT_TRUE(Called("install"));
+    // A screen that shows no mode.
+    Install({{"Path", kPath}});
+    PlatDDrawSetFreeTextureMemory(0);
+    EXPECT_EQ(Run("press 5006\nanswer ok\n"), 0);
+    EXPECT_TRUE(Logged("box \"Choose Resolution\": The display modes were tested: this screen can show none"));
 }
 
 TEST_F(Setup, PlayEndToEndStartsTheGameOnTheChosenMode) {

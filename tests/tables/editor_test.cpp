@@ -97,6 +97,12 @@ int WithoutRoot(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
+// The working folder, where the editor keeps its tables.
+std::string CurrentFolder() {
+    char cwd[4096] = "";
+    return ::getcwd(cwd, sizeof cwd) ? cwd : "";
+}
+
 const char* kSixTexts = "set 215 uno\nset 216 one\nset 217 un\nset 218 eins\nset 219 een\nset 220 uno es\n";
 
 }  // namespace
@@ -119,8 +125,12 @@ TEST_F(Editor, StartsOnErrorTablesAndTheMenuSwitchesKind) {
 
 TEST_F(Editor, TheChooser) {
     WriteFile(dir_.file("error.dat"), IndexBytes({1000, 2000, 3000}) + "\x05");
-    EXPECT_EQ(Run("menu 210\ndialog 203\nexpect 1102 Scegli la tabella (inglese\n"), 0);
+    EXPECT_EQ(Run("menu 210\ndialog 203\nexpect 1101 Scegli la tabella (italiano)\n"
+                  "expect 1102 Scegli la tabella (inglese)\nexpect 1104 Scegli la tabella (tedesco)\n"),
+              0);
     EXPECT_NE(out_.find("614 combo \"\" [1000|2000|3000]"), std::string::npos) << out_;
+    // The chooser says where it looked, and what it found there.
+    EXPECT_NE(out_.find("3 tables listed in " + CurrentFolder() + "/error.dat"), std::string::npos) << out_;
     // The program quit while the chooser waited: nothing was chosen or made.
     EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000}) + "\x05");
     EXPECT_FALSE(PlatFileExists(dir_.file("err0.ita").c_str()));
@@ -134,6 +144,9 @@ TEST_F(Editor, TheChooser) {
     // Escape does not end the chooser; Close does, and nothing is created.
     EXPECT_EQ(Run("menu 210\nclose\ndialog 203\npress 703\n"), 0);
     EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000, 1000}));
+    // Without an index (a folder that holds no menu table) it says so and why.
+    EXPECT_EQ(Run("menu 112\nmenu 210\ndialog 203\n"), 0);
+    EXPECT_NE(out_.find("No Men\xC3\xB9 table here: " + CurrentFolder() + "/menu.dat: "), std::string::npos) << out_;
 }
 
 TEST_F(Editor, NewCodeOnATableThatDoesNotExist) {

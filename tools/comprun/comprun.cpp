@@ -72,6 +72,16 @@ struct RowRef {
     const CompTeamEntry* list;  // the team list its sides index
 };
 
+// A row's label "<letter><a>.<b>", built by appending: GCC's optimiser warned
+// of overlapping copies in the inlined insert that "s" + std::string makes.
+std::string RowLabel(char letter, int32_t a, int32_t b) {
+    std::string label(1, letter);
+    label += std::to_string(a);
+    label += '.';
+    label += std::to_string(b);
+    return label;
+}
+
 // What tells the three competitions apart in the loop.
 struct Kind {
     const char* name;
@@ -199,57 +209,57 @@ const Kind kLeague = {
     ""};
 
 // ---------------------------------------------------------------- cup tour
-const Kind kCup = {
-    "cup",
-    [](int32_t n) { return n == 4 || n == 8 || n == 16 || n == 32; },
-    "a cup tour has 4, 8, 16 or 32 teams",
-    CUP_MAX_TEAMS,
-    &CupTourDispatchScreen,
-    &CupTourMainScreen,
-    &SuperStarScreen,
-    "bonus screen",
-    &CupTourRecord,
-    sizeof CupTourRecord,
-    CupTourRecordCheck,
-    &CupEntryState,
-    GAME_MODE_CUP_TOUR,
-    [](int32_t n) {
-        CupPairingDraw(n);
-        if (FixtureDoneGet() != 1) return false;
-        CupTourNew(FixtureTable, n, 0, CompetitionTeamList);
-        return true;
-    },
-    [] {
-        // The tour's own stages only: a smaller tour leaves the first blocks
-        // empty.
-        int32_t first = 0;
-        while ((2 << first) < CupTourRecord.TeamCount) ++first;
-        std::vector<RowRef> v;
-        for (int32_t s = first; s >= 0; --s) {
-            int32_t count = 0;
-            FixtureRow* rows = CupStageBlock(CupTourRecord, s, &count);
-            for (int32_t k = 0; k < count / 2; ++k)
-                v.push_back({"s" + std::to_string(s) + "." + std::to_string(k), s, &rows[k], CupTourRecord.TourTeams});
-        }
-        return v;
-    },
-    [] { return &CupStageBlock(CupTourRecord, CupTourRecord.Stage)[CupTourRecord.NextFixture]; },
-    [] { return CupTourRecord.Stage; },
-    [] { return CupTourRecord.FinalPlayed != 0; },
-    cup::KnockoutPendingGet,
-    [](const std::string& when) {
-        return (when == "pending" && cup::KnockoutPendingGet()) || (when == "advance" && CupTourRecord.AdvancePending);
-    },
-    [] { RestoreTables(CupTourRecord); },
-    [](std::ostream&, std::ostream& scorers) {
-        TourSortScorers();
-        ScorersCsv(scorers, CupTourRecord.Scorers, 6 * CupTourRecord.TeamCount, TourScorerFindRank,
-                   CupTourRecord.TourTeams);
-    },
-    [] { return "stage" + std::to_string(CupTourRecord.Stage); },
-    {"pending", "advance"},
-    0,
-    "every cup match is a knock-out"};
+const Kind kCup = {"cup",
+                   [](int32_t n) { return n == 4 || n == 8 || n == 16 || n == 32; },
+                   "a cup tour has 4, 8, 16 or 32 teams",
+                   CUP_MAX_TEAMS,
+                   &CupTourDispatchScreen,
+                   &CupTourMainScreen,
+                   &SuperStarScreen,
+                   "bonus screen",
+                   &CupTourRecord,
+                   sizeof CupTourRecord,
+                   CupTourRecordCheck,
+                   &CupEntryState,
+                   GAME_MODE_CUP_TOUR,
+                   [](int32_t n) {
+                       CupPairingDraw(n);
+                       if (FixtureDoneGet() != 1) return false;
+                       CupTourNew(FixtureTable, n, 0, CompetitionTeamList);
+                       return true;
+                   },
+                   [] {
+                       // The tour's own stages only: a smaller tour leaves the first blocks
+                       // empty.
+                       int32_t first = 0;
+                       while ((2 << first) < CupTourRecord.TeamCount) ++first;
+                       std::vector<RowRef> v;
+                       for (int32_t s = first; s >= 0; --s) {
+                           int32_t count = 0;
+                           FixtureRow* rows = CupStageBlock(CupTourRecord, s, &count);
+                           for (int32_t k = 0; k < count / 2; ++k)
+                               v.push_back({RowLabel('s', s, k), s, &rows[k], CupTourRecord.TourTeams});
+                       }
+                       return v;
+                   },
+                   [] { return &CupStageBlock(CupTourRecord, CupTourRecord.Stage)[CupTourRecord.NextFixture]; },
+                   [] { return CupTourRecord.Stage; },
+                   [] { return CupTourRecord.FinalPlayed != 0; },
+                   cup::KnockoutPendingGet,
+                   [](const std::string& when) {
+                       return (when == "pending" && cup::KnockoutPendingGet()) ||
+                              (when == "advance" && CupTourRecord.AdvancePending);
+                   },
+                   [] { RestoreTables(CupTourRecord); },
+                   [](std::ostream&, std::ostream& scorers) {
+                       TourSortScorers();
+                       ScorersCsv(scorers, CupTourRecord.Scorers, 6 * CupTourRecord.TeamCount, TourScorerFindRank,
+                                  CupTourRecord.TourTeams);
+                   },
+                   [] { return "stage" + std::to_string(CupTourRecord.Stage); },
+                   {"pending", "advance"},
+                   0,
+                   "every cup match is a knock-out"};
 
 // --------------------------------------------------------------- world cup
 const Kind kWorldCup = {
@@ -277,13 +287,12 @@ const Kind kWorldCup = {
         WorldCupBlock& r = WorldCupRecord;
         for (int32_t g = 0; g < WC_GROUPS; ++g)
             for (int32_t i = 0; i < WC_GROUP_ROWS - 1; ++i)
-                v.push_back({"g" + std::to_string(g) + "." + std::to_string(i), r.GroupFixtures[g][i].round,
-                             &r.GroupFixtures[g][i], r.GroupTeams});
+                v.push_back({RowLabel('g', g, i), r.GroupFixtures[g][i].round, &r.GroupFixtures[g][i], r.GroupTeams});
         for (int32_t s = 3; s >= 0; --s) {
             int32_t count = 0;
             FixtureRow* rows = WorldCupKnockoutBlock(r, s, &count);
             for (int32_t k = 0; k < count / 2; ++k)
-                v.push_back({"k" + std::to_string(s) + "." + std::to_string(k), 7 - s, &rows[k], r.KnockoutTeams});
+                v.push_back({RowLabel('k', s, k), 7 - s, &rows[k], r.KnockoutTeams});
         }
         return v;
     },

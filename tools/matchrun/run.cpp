@@ -152,13 +152,22 @@ void Fixed(std::ostream& o, float v) {
     o << (std::string(buf) == "-0.000" ? "0.000" : buf);
 }
 
+// "p<slot><tail>", built by appending: GCC's optimiser warned of overlapping
+// copies in the inlined insert that "p" + std::string makes.
+std::string SlotColumn(int32_t slot, const char* tail) {
+    std::string name = "p";
+    name += std::to_string(slot);
+    name += tail;
+    return name;
+}
+
 }  // namespace
 
 std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
     std::vector<CsvColumn> c;
     c.push_back({"frame", [frame](std::ostream& o) { o << *frame; }});
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        const std::string p = "p" + std::to_string(s) + "_";
+        const std::string p = SlotColumn(s, "_");
         c.push_back({p + "state", [s](std::ostream& o) { o << PlayerMatches[s].state; }});
         c.push_back({p + "mode", [s](std::ostream& o) { o << ControlMode[s]; }});
         c.push_back({p + "x", [s](std::ostream& o) { Fixed(o, PlayerBodies[s].Rec.X); }});
@@ -198,7 +207,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
                  }});
     // The input channel playing each slot, -1 a computer player.
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
-        c.push_back({"p" + std::to_string(s) + "_channel", [s](std::ostream& o) { o << SlotDeviceChannel(s); }});
+        c.push_back({SlotColumn(s, "_channel"), [s](std::ostream& o) { o << SlotDeviceChannel(s); }});
     // The frame's touch events as the rules recorded them ("slot:kind:class",
     // the class word in hex, space-separated), and the last kicker after them.
     c.push_back({"touches", [](std::ostream& o) {

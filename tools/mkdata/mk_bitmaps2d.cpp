@@ -124,19 +124,21 @@ Rgb PageBack(uint32_t top, uint32_t bottom, uint32_t grid) {
 }
 
 // Text in the 2D fonts' capitals drawn into a picture: each design pixel a
-// scale x scale block, characters 6 design columns apart; (left, top) is
-// the first character's corner.
+// scale x scale block, characters 6 design columns apart and each in the
+// middle of its cell; (left, top) is the first character's corner.
 void DrawText(Rgb& rgb, int w, const char* text, int left, int top, int scale, uint32_t ink) {
     for (int i = 0; text[i]; ++i) {
         const char* const* rows = MkGlyphRows(uint8_t(text[i]));
         if (!rows) continue;
+        const int shift = MkGlyphShift(rows);
         for (int gy = 0; gy < 9; ++gy)
             for (int gx = 0; gx < 5; ++gx) {
                 if (rows[gy][gx] != '#') continue;
                 for (int yy = 0; yy < scale; ++yy)
                     for (int xx = 0; xx < scale; ++xx) {
-                        const size_t at =
-                            (size_t(top + gy * scale + yy) * size_t(w) + size_t(left + (6 * i + gx) * scale + xx)) * 3;
+                        const size_t at = (size_t(top + gy * scale + yy) * size_t(w) +
+                                           size_t(left + (6 * i + gx + shift) * scale + xx)) *
+                                          3;
                         if (at + 2 < rgb.size())
                             rgb[at] = uint8_t(ink >> 16), rgb[at + 1] = uint8_t(ink >> 8), rgb[at + 2] = uint8_t(ink);
                     }

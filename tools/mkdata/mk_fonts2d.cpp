@@ -123,6 +123,14 @@ const char* const* MkGlyphRows(uint8_t c) {
     return nullptr;
 }
 
+int MkGlyphShift(const char* const* rows) {
+    int lo = 5, hi = -1;
+    for (int r = 0; r < 9; ++r)
+        for (int k = 0; k < 5; ++k)
+            if (rows[r][k] == '#') lo = std::min(lo, k), hi = std::max(hi, k);
+    return hi < lo ? 0 : (5 - (hi - lo + 1)) / 2 - lo;
+}
+
 namespace {
 
 // One font written at a height: glyphs side by side, each as wide as its

@@ -140,11 +140,7 @@ const char* const* Glyph(uint8_t c) { return c == '%' ? kPercent : c == 'I' ? kC
 bool Ink(uint8_t c, int x, int y, int w, int h) {
     const char* const* rows = Glyph(c);
     if (!rows || x < 1 || y < 1 || x >= w - 1 || y >= h - 1) return false;
-    int lo = 5, hi = -1;
-    for (int r = 0; r < 7; ++r)
-        for (int k = 0; k < 5; ++k)
-            if (rows[r][k] == '#') lo = std::min(lo, k), hi = std::max(hi, k);
-    const int shift = hi < lo ? 0 : (5 - (hi - lo + 1)) / 2 - lo;
+    const int shift = MkGlyphShift(rows);
     const int col = (x - 1) * 5 / (w - 2) - shift, row = (y - 1) * 7 / (h - 2);
     return col >= 0 && col < 5 && rows[row][col] == '#';
 }
@@ -321,12 +317,15 @@ bool WritePowerBars(const std::string& models) {
         model.roots.push_back(Node(model, name, bar, 86, y, -1));
     }
     // The label places show nothing of their own. The labels stand at the
-    // bottom whatever the places' height: side A's left of side B's, so that
-    // both can show at once.
+    // bottom whatever the places' height, centred on their places: side A's
+    // left of side B's, so that both can show at once. A tactic's name is at
+    // most 14 letters of 6 units (84 units), so the places stand 92 units
+    // apart (a gap of 8 units between two such names) and side B's longest
+    // ends 8 units inside the picture's right edge (x 160).
     for (int r = 0; r < 3; ++r) {
         char name[32];
         std::snprintf(name, sizeof name, "Power_Flag_%02d", r + 1);
-        model.roots.push_back(Place(model, name, r == 0 ? 52.0f : 118.0f, 90 - 10.0f * float(r)));
+        model.roots.push_back(Place(model, name, r == 0 ? 18.0f : 110.0f, 90 - 10.0f * float(r)));
     }
     return Save(models, "Power_Bars.AGT", model);
 }
@@ -484,6 +483,21 @@ bool WritePointer(const std::string& models) {
     return Save(models, "Pointer.AGT", model);
 }
 
+// The veil the 3D menus lay over a button that cannot be chosen: a unit
+// square (stretched over the button's box) of the plate's dark at about two
+// thirds opacity, so the button and its caption show through dimmed.
+bool WriteVeil(const std::string& models, const std::string& textures) {
+    constexpr int kSize = 8;
+    if (!Picture(textures, "_oveil01.ppm", kSize, kSize, MkImage(kSize, kSize, [](int, int) { return 0x101626u; })) ||
+        !Picture(textures, "Aoveil01.ppm", kSize, kSize, MkImage(kSize, kSize, [](int, int) { return 0xA8A8A8u; })))
+        return false;
+    AgtWModel model;
+    AgtWMesh square;
+    ScreenRect(square, 0, 0, 1, 1, 0, kWhite, Texture(model, "_oveil01.ppm"));
+    model.roots.push_back(Node(model, "Veil", square));
+    return Save(models, "Veil.AGT", model);
+}
+
 // The pause menu: the title and nine rows, each a bar whose picture lights
 // when the row is held; the captions stand on the frames.
 bool WritePauseMenu(const std::string& models) {
@@ -547,13 +561,12 @@ bool WriteConfirm(const std::string& models) {
 }
 
 // The sound options: six rows (five sound rows with a switch, the music row
-// without), each a label, a value between its arrows; Back, OK and Reset
-// below. Every button is found with the one state family "_osdon", and the
-// screen shows a switch's frame 0 while its sound is on and frame 1 while it
-// is off: so the switches wear "_osdon" itself (a speaker sounding, a
-// speaker struck through), and the other buttons wear their own pictures,
-// which the state frames leave as they are (only the faces that show the
-// family's first picture change with a button's state).
+// without), each a label, a value between its arrows; OK, Reset and Back
+// below (accepting on the left, as every 3D screen and question has it). Every button is found with the one state
+// family "_osdon", and the screen shows a switch's frame 0 while its sound is on and frame 1 while it is off: so the
+// switches wear "_osdon" itself (a speaker sounding, a speaker struck through), and the other buttons wear their own
+// pictures, which the state frames leave as they are (only the faces that show the family's first picture change with a
+// button's state).
 bool WriteSoundOptions(const std::string& models) {
     AgtWModel model;
     const int on = Texture(model, "_osdon01.ppm");
@@ -584,7 +597,7 @@ bool WriteSoundOptions(const std::string& models) {
         std::snprintf(name, sizeof name, "UpS0_%02d", r);
         model.roots.push_back(Node(model, name, more, 80, y));
     }
-    const std::pair<const char*, int> answers[3] = {{"BackS0", back}, {"OkS0", ok}, {"ResetS0", reset}};
+    const std::pair<const char*, int> answers[3] = {{"OkS0", ok}, {"ResetS0", reset}, {"BackS0", back}};
     for (int k = 0; k < 3; ++k) {
         AgtWMesh wide;
         ScreenRect(wide, -20, -10, 20, 10, 0, kWhite, answers[k].second);
@@ -593,34 +606,40 @@ bool WriteSoundOptions(const std::string& models) {
     return Save(models, "SndOpt3d.agt", model);
 }
 
+// A save-replay slot number's digits: each in a 16 x 20 cell of its own.
+constexpr int kSlotDigitW = 16;
+
+int SlotDigits(int k) { return k < 10 ? 1 : 2; }
+
 // The save-replay screen: the title, sixteen numbered slots in two columns
 // of eight (the number tells a slot from the plate when it holds no
-// replay), Back and OK below them.
+// replay), OK and Back below them.
 bool WriteSaveReplay(const std::string& models) {
     AgtWModel model;
     const int slot = Texture(model, "_oslot01.ppm");
     const int back = Texture(model, "_obk01.ppm"), ok = Texture(model, "_ook01.ppm");
     AgtWMesh title;
-    Plate(model, "SavePlate", -115, -86, 115, 108);
+    Plate(model, "SavePlate", -130, -86, 130, 108);
     ScreenRect(title, -70, -8, 70, 8, 0, Colour{40, 60, 140});
     model.roots.push_back(Node(model, "TitleSaveReplay", title, 0, 96));
     char name[32];
     for (int k = 1; k <= 16; ++k) {
         // The slot's bar and its number at its left end, one mesh: a click
         // on the number is a click on the slot. The names stay clear of the
-        // number (22 letters of 4 units, centred).
+        // number (22 letters of 4 units, centred: x -44 to 44), a digit 8
+        // units wide.
         AgtWMesh row;
-        ScreenRect(row, -55, -7, 55, 7, 0, kWhite, slot);
+        ScreenRect(row, -62, -7, 62, 7, 0, kWhite, slot);
         std::snprintf(name, sizeof name, "_onum%02d.ppm", k);
-        ScreenRect(row, -53, -5, -45, 5, -0.1f, kWhite, Texture(model, name));
+        ScreenRect(row, -61, -5, -61 + 8.0f * float(SlotDigits(k)), 5, -0.1f, kWhite, Texture(model, name));
         std::snprintf(name, sizeof name, "Rep_Slot_%02d", k);
         const int column = (k - 1) / 8, line = (k - 1) % 8;
-        model.roots.push_back(Node(model, name, row, column ? 56.0f : -56.0f, 74 - 17.0f * float(line)));
+        model.roots.push_back(Node(model, name, row, column ? 64.0f : -64.0f, 74 - 17.0f * float(line)));
     }
     for (const auto& [button, picture] : {std::pair<const char*, int>{"BackS0", back}, {"OkS0", ok}}) {
         AgtWMesh wide;
         ScreenRect(wide, -20, -10, 20, 10, 0, kWhite, picture);
-        model.roots.push_back(Node(model, button, wide, button[0] == 'B' ? -40.0f : 40.0f, -72));
+        model.roots.push_back(Node(model, button, wide, button[0] == 'B' ? 40.0f : -40.0f, -72));
     }
     return Save(models, "Save_Replay.AGT", model);
 }
@@ -911,29 +930,30 @@ bool WriteSwitchPictures(const std::string& textures) {
            WriteButtonPictures(textures, "_osdup", 0x30A0E0u, more, kSize, kSize, 0x50C0F0u);
 }
 
-// "_onum01" ... "_onum16", 16 x 20: the save-replay slots' numbers, light
-// digits on the slot's face.
+// "_onum01" ... "_onum16": the save-replay slots' numbers, light digits on
+// the slot's face, each digit in a cell of its own (slots 10-16 are twice
+// as wide, not squeezed into one digit's width).
 bool WriteSlotNumbers(const std::string& textures) {
     for (int k = 1; k <= 16; ++k) {
         char digits[12];
         std::snprintf(digits, sizeof digits, "%d", k);
-        const int n = int(std::strlen(digits)), cellW = 16 / n;
-        const MkRgb picture = MkImage(16, 20, [&](int x, int y) {
-            const int i = std::min(x / cellW, n - 1);
-            return Ink(uint8_t(digits[i]), x - i * cellW, y, cellW, 20) ? 0xF0C040u : kButtonFace;
+        const int w = kSlotDigitW * SlotDigits(k);
+        const MkRgb picture = MkImage(w, 20, [&](int x, int y) {
+            const int i = x / kSlotDigitW;
+            return Ink(uint8_t(digits[i]), x - i * kSlotDigitW, y, kSlotDigitW, 20) ? 0xF0C040u : kButtonFace;
         });
         char name[32];
         std::snprintf(name, sizeof name, "_onum%02d.ppm", k);
-        if (!Picture(textures, name, 16, 20, picture)) return false;
+        if (!Picture(textures, name, w, 20, picture)) return false;
         name[0] = 'A';
-        if (!Picture(textures, name, 16, 20, MkImage(16, 20, [](int, int) { return 0xFFFFFFu; }))) return false;
+        if (!Picture(textures, name, w, 20, MkImage(w, 20, [](int, int) { return 0xFFFFFFu; }))) return false;
     }
     return true;
 }
 
 // The camera-angle screen, on the left so that the match stays in view: the
-// title centred over the column, seven camera rows and the back, OK and
-// default buttons below them.
+// title centred over the column, seven camera rows and the OK, default and
+// back buttons below them (button 1 is back, 2 OK, 3 default).
 bool WriteCameraAngle(const std::string& models) {
     AgtWModel model;
     const int slot = Texture(model, "_oslot01.ppm");
@@ -955,7 +975,8 @@ bool WriteCameraAngle(const std::string& models) {
         ScreenRect(button, -20, -10, 20, 10, 0, kWhite, Texture(model, pictures[k]));
         char name[32];
         std::snprintf(name, sizeof name, "Camera_Button_%02d", k + 1);
-        model.roots.push_back(Node(model, name, button, kColumn - 50 + 50.0f * float(k), -62));
+        constexpr float kPlace[3] = {50, -50, 0};
+        model.roots.push_back(Node(model, name, button, kColumn + kPlace[k], -62));
     }
     return Save(models, "CamAngle.AGT", model);
 }
@@ -1004,8 +1025,8 @@ bool WriteMenu3d(const std::string& root) {
            WriteLetter(models, "Char01.AGT", "_oalfa01.ppm", 8) &&
            WriteLetter(models, "Char02.AGT", "_obeta01.ppm", 6) &&
            WriteLetter(models, "Char03.AGT", "_oalfa01.ppm", 8) &&
-           WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WritePauseMenu(models) &&
-           WriteMatchStats(models) && WriteAnswerPictures(textures) && WriteConfirm(models) &&
+           WriteLetter(models, "Char04.AGT", "_ogam01.ppm", 4) && WritePointer(models) && WriteVeil(models, textures) &&
+           WritePauseMenu(models) && WriteMatchStats(models) && WriteAnswerPictures(textures) && WriteConfirm(models) &&
            WriteSwitchPictures(textures) && WriteSoundOptions(models) && WriteSlotNumbers(textures) &&
            WriteSaveReplay(models) && WriteCameraAngle(models) && WriteReplayMenu(models, textures);
 }

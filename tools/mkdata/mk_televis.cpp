@@ -23,12 +23,14 @@ void Text(std::vector<uint8_t>& frame, uint32_t w, const std::string& text, uint
     for (size_t c = 0; c < text.size(); ++c) {
         const char* const* rows = MkGlyphRows(uint8_t(std::toupper(static_cast<unsigned char>(text[c]))));
         if (!rows) continue;
+        // Each character in the middle of its cell.
+        const uint32_t shift = uint32_t(MkGlyphShift(rows));
         for (uint32_t gy = 0; gy < 9; ++gy)
             for (uint32_t gx = 0; gx < 5; ++gx)
                 if (rows[gy][gx] == '#')
                     for (uint32_t yy = 0; yy < s; ++yy)
                         for (uint32_t xx = 0; xx < s; ++xx) {
-                            const uint32_t px = left + uint32_t(c) * 6 * s + gx * s + xx;
+                            const uint32_t px = left + uint32_t(c) * 6 * s + (gx + shift) * s + xx;
                             if (px < w) frame[size_t(y + gy * s + yy) * w + px] = kInk;
                         }
     }

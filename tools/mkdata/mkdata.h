@@ -48,6 +48,9 @@ MkRgb MkImage(int w, int h, Colour colour) {
 // five columns ('#' ink, anything else blank), rows 0-6 down to the baseline;
 // null for a character the fonts lack.
 const char* const* MkGlyphRows(uint8_t c);
+// The columns a design moves right to stand in the middle of its five (an I
+// drawn from its left edge would leave a gap after it in a fixed cell).
+int MkGlyphShift(const char* const* rows);
 
 // A menu text: its item number and text (menu_texts.h holds them all).
 struct MkCaption {
