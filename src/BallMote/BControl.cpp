@@ -50,6 +50,11 @@ int32_t BControlKickPhase = BALL_KICK_NONE;
 
 namespace {
 
+// A held ball goes to where its holder's clip holds it at most this far a
+// frame: a ball just taken, or one whose holder's clip changed, travels to his
+// hands or feet over a few frames instead of jumping there.
+constexpr float kHeldStepMax = 28.0f;
+
 constexpr float kFastSq = 1020.0f * 1020.0f;
 constexpr float kStillSq = 4.0f * 4.0f;
 constexpr float kLowApex = 35.0f;
@@ -349,7 +354,14 @@ void BControlHold() {
     Copy3(Ball.prevPos, Ball.pos);
     float bone[4];
     if (BonePositionAt(owner, bone)) {
-        Copy3(Ball.pos, bone);
+        // A set piece's taker is handed the ball where it lies.
+        const float d[3] = {bone[0] - Ball.pos[0], bone[1] - Ball.pos[1], bone[2] - Ball.pos[2]};
+        const float gap = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (ControlMode[owner] != CONTROL_SET_PIECE && gap > kHeldStepMax) {
+            for (int k = 0; k < 3; ++k) Ball.pos[k] += d[k] * (kHeldStepMax / gap);
+        } else {
+            Copy3(Ball.pos, bone);
+        }
     } else {
         Copy3(Ball.pos, Ball.prevPos);
         BallRelease();
@@ -411,6 +423,7 @@ void BControlFrame() {
         Copy3(CameraTarget, BallGroundPoint);
         EffectStep();
         RecordBall();
+        BallBodyPosesKeep();
         return;
     }
     BControlCommitState(0);
@@ -446,4 +459,5 @@ void BControlFrame() {
     PlInterFrame();
     RecordBall();
     BallContactTouch = 0;
+    BallBodyPosesKeep();
 }

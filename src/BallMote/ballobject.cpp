@@ -30,6 +30,15 @@ float lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
 
 namespace {
 
+// Every body's pose of the frame before, as the body test read it.
+constexpr int32_t kPoseJointsMax = 64;
+struct KeptPose {
+    float world[16];
+    float joints[12 * (kPoseJointsMax + 1)];
+    int32_t nJoints = -1;  // -1: none kept
+};
+KeptPose gPoses[NUM_PLAYER_SLOTS];
+
 float gOrientation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 void PlayOnSoundSystem(uint32_t scene, uint32_t sound, uint32_t volume) {
@@ -223,7 +232,7 @@ void BallDeflectPlayers() {
     // (a diving keeper's arm stands far from where he stands). Only the
     // player who takes or plays the ball in this frame is left out.
     int32_t slot = -1, part = 0;
-    float first = 2.0f, point[3] = {0, 0, 0}, n[3] = {0, 0, 0}, v[3] = {0, 0, 0};
+    float first = 2.0f, point[3] = {0, 0, 0}, n[3] = {0, 0, 0}, v[3] = {0, 0, 0}, limbVel[3] = {0, 0, 0};
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (s == thrower || !PlayerMatches[s].frameStart) continue;
         const SceneRecord& r = PlayerBodies[s].Rec;
@@ -237,21 +246,32 @@ void BallDeflectPlayers() {
         if (ScenePlayerBounds(s, lo, hi) ? !MoveMeetsBox(lo, hi, from, to, BODY_BOX_MARGIN)
                                          : !(nearSq < BODY_STANDING_SQ))
             continue;
-        float t = 0.0f, p[3], normal[3];
-        const int32_t hit = ScenePlayerHitTest(s, from, to, &t, p, normal);
+        float t = 0.0f, p[3], normal[3], move[3] = {0, 0, 0};
+        const KeptPose& kept = gPoses[s];
+        LimbPose before;
+        before.world = kept.world;
+        before.joints = kept.nJoints > 0 ? kept.joints : nullptr;
+        before.nJoints = kept.nJoints;
+        const int32_t hit = ScenePlayerHitTest(s, from, to, &t, p, normal, kept.nJoints >= 0 ? &before : nullptr, move);
         if (hit < 1 || hit > 3 || !(t < first)) continue;
-        // Only a ball going into him is turned, as it moves when it touches
-        // him (a bounce or a curve within the frame turns it).
+        // Only a ball going into him is turned, as they move against each
+        // other when it touches him (a bounce or a curve within the frame
+        // turns it; a limb moving onto the ball meets it as well).
         float at[3], vt[3];
         if (!BallMoteGetState(t * FrameSeconds, 0, at, vt, nullptr, nullptr) || !Finite3(vt))
             std::memcpy(vt, Ball.vel, sizeof vt);
-        if (!(Dot3(vt, normal) < 0.0f)) continue;
+        float limb[3] = {0, 0, 0};
+        if (FrameSeconds > 0.0f && Finite3(move))
+            for (int k = 0; k < 3; ++k) limb[k] = move[k] / FrameSeconds;
+        const float rel[3] = {vt[0] - limb[0], vt[1] - limb[1], vt[2] - limb[2]};
+        if (!(Dot3(rel, normal) < 0.0f)) continue;
         first = t;
         slot = s;
         part = hit;
         std::memcpy(point, p, sizeof point);
         std::memcpy(n, normal, sizeof n);
         std::memcpy(v, vt, sizeof v);
+        std::memcpy(limbVel, limb, sizeof limbVel);
     }
     if (slot < 0) return;
     // A receiver whom the ball meets where his reception meets it takes it
@@ -263,16 +283,22 @@ void BallDeflectPlayers() {
     const float nl = std::sqrt(Dot3(n, n));
     if (!(nl > 1e-6f) || !std::isfinite(nl)) return;
     for (float& c : n) c /= nl;
-    const float vn = Dot3(v, n);
+    // The ball leaves the limb by their speed against each other.
+    const float rel[3] = {v[0] - limbVel[0], v[1] - limbVel[1], v[2] - limbVel[2]};
+    const float vn = Dot3(rel, n);
     if (!(vn < 0.0f)) return;
 
     const float normalSpeed = -vn;
     if (normalSpeed >= BODY_SOUND_LOUD)
         BallObjectSound(3, normalSpeed >= BODY_SOUND_HARD ? SOUND_BODY_HARD : SOUND_BODY, 100);
     else if (normalSpeed >= BODY_SOUND_SOFT) BallObjectSound(3, SOUND_BODY, 50);
-    const float speed = std::sqrt(Dot3(v, v));
+    const float speed = std::sqrt(Dot3(rel, rel));
     float out[3];
-    Reflect(v, n, kPartFactor[part], out);
+    Reflect(rel, n, kPartFactor[part], out);
+    // A limb moving onto the ball pushes it on along the contact's normal;
+    // its sideways motion does not drag the ball with it.
+    const float push = std::max(0.0f, Dot3(limbVel, n));
+    for (int k = 0; k < 3; ++k) out[k] += push * n[k];
     if (!Finite3(out) || !Finite3(point)) return;
     Relaunch(point, out);
     // A ball in flight takes a new path only when something touched it:
@@ -283,6 +309,16 @@ void BallDeflectPlayers() {
     BallContactSlot = slot;
     BallContactPart = part;
     BallContactStrength = speed >= STRENGTH_2 ? 2 : (speed >= STRENGTH_1 ? 1 : 0);
+}
+
+void BallBodyPosesKeep() {
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        KeptPose& k = gPoses[s];
+        const SceneRecord& r = PlayerBodies[s].Rec;
+        k.nJoints = r.FrameIndex < NRFrames && RFrames[r.FrameIndex]
+                        ? ScenePlayerPoseCopy(s, k.world, k.joints, kPoseJointsMax)
+                        : -1;
+    }
 }
 
 void BallObjectUpdate() {
@@ -359,6 +395,7 @@ void BallObjectReset() {
     std::memset(BallSceneryNormal, 0, sizeof BallSceneryNormal);
     lastDeflector = -1;
     lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
+    for (KeptPose& k : gPoses) k.nJoints = -1;
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::memcpy(gOrientation, identity, sizeof identity);
     BallObjectSound = PlayOnSoundSystem;

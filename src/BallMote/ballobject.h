@@ -29,8 +29,13 @@ using BallSoundFn = void (*)(uint32_t scene, uint32_t sound, uint32_t volume);
 void BallObjectUpdate();
 // The body test: a loose ball, a sphere swept over the frame's move, moving
 // into a player glances off the first of his limbs it touches, from where it
-// touches it.
+// touches it. The move is taken relative to each limb from its pose of the
+// frame before (BallBodyPosesKeep), so that a limb moving onto the ball meets
+// it too, and the ball leaves him by their speed relative to each other.
 void BallDeflectPlayers();
+// Keeps every body's pose of this frame for the next frame's body test; once
+// per frame of ball control, after the test.
+void BallBodyPosesKeep();
 // Turns the ball model by its spin or by its displacement.
 void BControlRotate();
 // Runs the scenery collision functions registered for the object; 1 when one

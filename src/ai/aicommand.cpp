@@ -5,6 +5,7 @@
 #include "ai/ai_internal.h"
 #include "ai/airt.h"
 #include "ai/passrec.h"
+#include "ai/shooter.h"
 #include "engine/fatal.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
@@ -79,6 +80,9 @@ void CommandShoot(AiController* ctrl, float target, float aim) {
     cs.curve = aim;
     cs.lift = target;
     cs.power = SkillRollFactor(s);
+    // Alone with the keeper a taker does not scuff his shot: the roll is
+    // drawn all the same, so the match draws as many numbers.
+    if (PenaltyUnderWay()) cs.power = 1.0f;
 }
 
 void CommandPass(AiController* ctrl, int32_t checkInterceptor, int32_t receiver, float x, float z) {

@@ -249,9 +249,10 @@ void PlanPenaltyKick::Enter(int32_t team) {
     PenaltyPathState& p = PenaltyPaths[team & 1];
     p.path = GameRand() % 3;
     p.coin = GameRand() % 2;
-    p.limit = 1 + GameRand() % 4;
+    // He runs at least three of his path's points before he shoots.
+    p.limit = 3 + GameRand() % 2;
     p.step = 0;
-    p.clock = -1.0f;
+    p.clock = p.since = -1.0f;
     DrawChoices(this, 4);
 }
 

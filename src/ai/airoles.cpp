@@ -18,10 +18,20 @@
 #include "match/position.h"
 #include "match/skill.h"
 #include "platform/prand.h"
+#include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/restart.h"
 
 PenaltyPathState PenaltyPaths[2];
+
+// A penalty taker within this of his path's point (squared) has reached it.
+static constexpr float kPenaltyPointReachedSq = 50.0f * 50.0f;
+// The longest he runs for one point of his path.
+static constexpr float kPenaltyPointSeconds = 1.0f;
+// How far out from the goal line he closes in to before he shoots, and the
+// time he keeps for the shot.
+static constexpr float kPenaltyFinishOut = 180.0f;
+static constexpr int32_t kPenaltyFinishMsLeft = 2500;
 
 static const float PenaltyRunPaths[3][5][2] = {
     {{112.5f, 112.5f}, {175.0f, 0.0f}, {262.5f, -87.5f}, {325.0f, -187.5f}, {412.5f, -281.25f}},
@@ -442,15 +452,36 @@ void PenaltyReachYourPosition::Run() {
         PenaltyPathState& p = PenaltyPaths[c.team & 1];
         const int32_t path = (p.path >= 0 && p.path < 3) ? p.path : 0;
         const int32_t step = (p.step >= 0 && p.step < 5) ? p.step : 4;
+        float q[2] = {PenaltyRunPaths[path][step][0], PenaltyRunPaths[path][step][1]};
+        if (TeamEnd[c.team & 1]) q[0] = -q[0];
+        if (p.coin) q[1] = -q[1];
         if (AiClock - p.clock > 0.4f) {
             p.clock = AiClock;
-            float q[2] = {PenaltyRunPaths[path][step][0], PenaltyRunPaths[path][step][1]};
-            if (TeamEnd[c.team & 1]) q[0] = -q[0];
-            if (p.coin) q[1] = -q[1];
+            if (p.since < 0.0f) p.since = AiClock;
             Aim(this, s, q);
         }
+        // He runs his path point by point: the next point once he has reached
+        // this one (or run for it a while), and he shoots once he has run the
+        // points his plan drew.
+        const float dx = PlayerBodies[s].Rec.X - q[0], dz = PlayerBodies[s].Rec.Z - q[1];
+        const bool reached = dx * dx + dz * dz < kPenaltyPointReachedSq || AiClock - p.since > kPenaltyPointSeconds;
+        if (p.step < p.limit && p.step < 4 && p.since >= 0.0f && reached) {
+            ++p.step;
+            p.clock = p.since = -1.0f;
+        }
         supportFlag = p.step < p.limit ? 1 : 0;
-        if (supportFlag && p.step < 4) ++p.step;
+        // His path run, he closes in on the keeper before he shoots, while
+        // his time allows: a shot from far out is one the keeper reaches.
+        const float goalX = TeamEnd[c.team & 1] ? -625.0f : 625.0f;
+        const float finish[2] = {goalX - std::copysign(kPenaltyFinishOut, goalX), q[1] * 0.3f};
+        const float fx = finish[0] - PlayerBodies[s].Rec.X, fz = finish[1] - PlayerBodies[s].Rec.Z;
+        if (!supportFlag && fx * fx + fz * fz > kPenaltyPointReachedSq && PeriodMsLeft > kPenaltyFinishMsLeft) {
+            if (AiClock - p.clock > 0.4f) {
+                p.clock = AiClock;
+                Aim(this, s, finish);
+            }
+            supportFlag = 1;
+        }
     } else {
         Aim(this, s, point);
     }

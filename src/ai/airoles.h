@@ -10,8 +10,9 @@ struct PenaltyPathState {
     int32_t path;   // 0-2
     int32_t coin;   // 0 or 1
     int32_t step;   // 0-4
-    int32_t limit;  // 1-4
+    int32_t limit;  // 3-4
     float clock;    // AI clock of the last path point taken
+    float since;    // AI clock he began running for this point, -1 not yet
 };
 
 // Where the ball owner carries the ball from start: found, and out holds the

@@ -12,12 +12,14 @@
 #include "ai/pressing.h"
 #include "ai/tasktrack.h"
 #include "engine/fatal.h"
+#include "engine/maths.h"
 #include "engine/timer.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match.h"
 #include "match/passhelp.h"
 #include "match/position.h"
+#include "match/reception.h"
 #include "rules/match_state.h"
 
 float AiClock;
@@ -418,6 +420,46 @@ static void PlanStampsReset() {
     }
 }
 
+namespace {
+// How long a loose ball has lain still in open play.
+float gStillBallSeconds = 0.0f;
+// A loose ball still this long in open play is fetched.
+constexpr float kStillBallFetchSeconds = 0.5f;
+// The fetcher takes it within this (squared, along the ground).
+constexpr float kStillBallTakeSq = 45.0f * 45.0f;
+
+// A loose ball lying still in open play is a ball to play: the computer's
+// nearest outfield player of either side runs to it, and the take-over takes
+// it once he is there. A ball in a keeper's area is the keeper's to gather.
+void StillBallFetch() {
+    const bool still =
+        OpenPlay() && PlayRunning && BallOwner < 0 && (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill);
+    gStillBallSeconds = still ? gStillBallSeconds + FrameSeconds : 0.0f;
+    if (gStillBallSeconds < kStillBallFetchSeconds) return;
+    if (PlayerMatches[3].ballNearOwnGoal || PlayerMatches[7].ballNearOwnGoal) return;
+    int32_t best = -1;
+    float bestD2 = 0.0f;
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        if (SlotIsKeeper(s) || SlotChannel[s] >= 0 || PlayerMatches[s].state > PS_BRAKE) continue;
+        const float dx = Ball.pos[0] - PlayerBodies[s].Rec.X, dz = Ball.pos[2] - PlayerBodies[s].Rec.Z;
+        const float d2 = dx * dx + dz * dz;
+        if (best < 0 || d2 < bestD2) best = s, bestD2 = d2;
+    }
+    if (best < 0) return;
+    // There, he takes it, also where the boards keep him from standing over
+    // it: it comes to his feet over the next frames.
+    if (bestD2 < kStillBallTakeSq && BallTakeOver(best)) return;
+    const PlayerBody& b = PlayerBodies[best];
+    ControlSlot& cs = ControlSlots[best];
+    cs.cmdClass = CMD_MOVE;
+    // He runs to it, and comes the last of the way at a jog.
+    cs.gait = bestD2 > 3600.0f ? 2 : 1;
+    cs.confirmed = 0;
+    cs.sideStep = 0;
+    cs.heading = WrapAngle(TabHeading(Ball.pos[2] - b.Rec.Z, Ball.pos[0] - b.Rec.X));
+}
+}  // namespace
+
 void AiRuntimeReset() {
     // The heap is emptied below, so the owning slots are cleared, not released.
     for (AiController& c : AiControllers) c.role = nullptr;
@@ -430,6 +472,7 @@ void AiRuntimeReset() {
     std::memset(AiSituationBits, 0, sizeof(AiSituationBits));
     PlanStampsReset();
     AiStrategyReset();
+    gStillBallSeconds = 0.0f;
 }
 
 // The geometry and the strategy records a match computes as it goes: a
@@ -476,6 +519,7 @@ void AiFrame() {
     for (int32_t t = 0; t < 2; ++t) TeamRolesDistribute(t);
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) RoleExecute(s);
     ResObjCompact();
+    StillBallFetch();
 }
 
 void AiResetForRestart() {

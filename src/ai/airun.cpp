@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "BallMote/BControl.h"
+#include "BallMote/bmpitch.h"
 #include "ai/aigeom.h"
 #include "engine/fatal.h"
 #include "match/match.h"
@@ -304,5 +305,7 @@ bool BallDeadNearGoal(int32_t team) {
     const int32_t keeper = team * 4 + 3;
     Referee.offender = keeper;
     Referee.foulAwardedTeam = 1 - team;
-    return PlayerMatches[keeper].ballNearOwnGoal && BallOwner == -1 && Ball.state == BALL_STATE_DEAD;
+    // A ball lodged up on the goal's frame is no ball at his feet.
+    return PlayerMatches[keeper].ballNearOwnGoal && BallOwner == -1 && Ball.state == BALL_STATE_DEAD &&
+           Ball.pos[1] < 2.0f * BALL_RADIUS;
 }

@@ -126,8 +126,9 @@ void PressingRun(int32_t team) {
     TackleWatch& b = TackleWatches[team][SLOT_B];
     bool bFree = SlotFree(b);
 
-    // 2. A standing owner is tackled after a while.
-    if (owner < 0 || owner == oppKeeper || state != PS_STAND) {
+    // 2. A standing owner is tackled after a while; one who stands with the
+    // ball playing with it stands all the same.
+    if (owner < 0 || owner == oppKeeper || (state != PS_STAND && state != PS_CELEBRATE)) {
         p.time1 = AiClock;
     } else if (AiClock - p.time1 > SkillTuneB && bFree && open) {
         if (TakeSlot(team, b, owner, 20)) {

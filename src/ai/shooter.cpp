@@ -291,6 +291,12 @@ void ShooterShoot(ShooterState* st) {
     const float skill = float(SkillAttribute(SlotFootballer(s), 5)) * 0.3f;
     const float high = 69.0f - (skill + 8.25f);
     float target = high;
+    // A penalty shot that found no gap is aimed inside the post away from the
+    // keeper, not where an earlier evaluation left the aim.
+    if (PenaltyUnderWay() && !st->aimedShotPossible) {
+        const float kz = PlayerBodies[st->keeperSlot].Rec.Z;
+        st->aimOffset = kz > 0.0f ? -(SHOT_MOUTH_HALF - 16.5f) : SHOT_MOUTH_HALF - 16.5f;
+    }
     if (!st->aimBlocked) {
         const int32_t r = GameRand() % 100;
         if (r < fp.pctLow) target = high;
@@ -410,7 +416,9 @@ void ShooterFrame(int32_t team) {
     if (p < 0 || SlotIsKeeper(p)) return;
     QASSERT(p < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     ShooterEvaluate(&Shooter, p);
-    if (TeamWithoutHuman[team] && PlayRunning) {
+    // A human side's ball player decides for himself, but for a restart the
+    // computer takes for him.
+    if ((TeamWithoutHuman[team] || RestartTakenForHuman(p)) && PlayRunning) {
         ShooterDecide(&Shooter);
         ShooterAct(&Shooter);
     } else {

@@ -95,6 +95,8 @@ void ShooterPositions(ShooterState* st);
 void ShooterPositionsOffBall(ShooterState* st);
 void ShotAimEvaluate(ShooterState* st);
 bool ShotAimSearch(ShooterState* st);
+// A penalty or a shoot-out attempt is being taken.
+bool PenaltyUnderWay();
 void ShotAimCheck(ShooterState* st);
 // The free spot among the opponents near the player, searched from start.
 bool SupportPointFind(float* out, int32_t slot, const float* start);

@@ -74,6 +74,8 @@ void ShotAimEvaluate(ShooterState* st) {
     }
 }
 
+bool PenaltyUnderWay() { return MatchStateCur == MATCH_PENALTY || MatchPeriod == MATCH_PERIOD_SHOOTOUT; }
+
 bool ShotAimSearch(ShooterState* st) {
     const int32_t s = st->slot;
     CheckSlot(s);
@@ -97,8 +99,10 @@ bool ShotAimSearch(ShooterState* st) {
     const float toStart = std::fabs(kz - g.start), toEnd = std::fabs(kz - g.end);
     const float far = toStart > toEnd ? toStart : toEnd;
     const float margin = far <= 62.0f ? 16.5f : 27.5f;
-    if (GameRand() % 100 < fp.attr7Limit)
-        st->aimOffset = toStart <= toEnd ? g.end - margin : g.start + margin;  // the side away from the keeper
+    // A penalty taker alone with the keeper always picks the side away from
+    // him; the draw is kept, so that the match draws as many numbers.
+    const bool away = GameRand() % 100 < fp.attr7Limit || PenaltyUnderWay();
+    if (away) st->aimOffset = toStart <= toEnd ? g.end - margin : g.start + margin;  // the side away from the keeper
     else st->aimOffset = (g.start + g.end) * 0.5f;
     return true;
 }

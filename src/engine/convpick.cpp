@@ -241,6 +241,10 @@ bool ForEachLimb(Visual* visual, const float* world, Part&& part) {
     return true;
 }
 
+// The farthest a limb's origin moves in one frame of play (a diving keeper's
+// hand moves about 20): more is a body put elsewhere.
+constexpr float kLimbStepMax = 60.0f;
+
 // A world point in a limb's frame (the rows of a rigid turn are orthonormal).
 void ToLimb(const float* m, const float* p, float* out) {
     const float d[3] = {p[0] - m[12], p[1] - m[13], p[2] - m[14]};
@@ -334,16 +338,42 @@ int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre,
 }
 
 int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, const float* to, float radius,
-                       float* outT, float* outPoint, float* outNormal, int32_t* outJoint) {
+                       float* outT, float* outPoint, float* outNormal, int32_t* outJoint, const LimbPose* before,
+                       float* outLimbMove) {
     if (!from || !to) return 0;
     for (int a = 0; a < 3; ++a)
         if (!std::isfinite(from[a]) || !std::isfinite(to[a])) return 0;
     if (!(radius > 0.0f) || !std::isfinite(radius)) return 0;
-    float best = 2.0f, bestNormal[3] = {0, 0, 0}, bestPoint[3] = {0, 0, 0};
+    // A pose kept for another model or joint count tells nothing of this one.
+    if (before && (!before->world || (visual && before->joints && visual->NMatrices != before->nJoints)))
+        before = nullptr;
+    float best = 2.0f, bestNormal[3] = {0, 0, 0}, bestPoint[3] = {0, 0, 0}, bestMove[3] = {0, 0, 0};
     int32_t found = -2;
     ForEachLimb(visual, world, [&](int32_t joint, const float* lo, const float* hi, const float* m) {
+        // Where the limb stood a frame ago: the ball's move is taken relative
+        // to the limb, from its last pose to this one, so that a limb that
+        // sweeps onto the ball meets it as a ball that flies into it does.
+        float was[16];
+        std::memcpy(was, m, sizeof was);
+        if (before) {
+            if (joint >= 0 && before->joints) {
+                const float* r = before->joints + 12 * (joint + 1);
+                const float jm[16] = {r[0], r[1], r[2], 0, r[3], r[4],  r[5],  0,
+                                      r[6], r[7], r[8], 0, r[9], r[10], r[11], 1};
+                MatrixMultiply(jm, before->world, was);
+            } else {
+                std::memcpy(was, before->world, sizeof was);
+            }
+            // A body put elsewhere (a restart's line-up) did not sweep the way
+            // between.
+            const float dx = was[12] - m[12], dy = was[13] - m[13], dz = was[14] - m[14];
+            bool finite = true;
+            for (float c : was) finite = finite && std::isfinite(c);
+            if (!finite || !(dx * dx + dy * dy + dz * dz <= kLimbStepMax * kLimbStepMax))
+                std::memcpy(was, m, sizeof was);
+        }
         float a[3], b[3];
-        ToLimb(m, from, a);
+        ToLimb(was, from, a);
         ToLimb(m, to, b);
         const float t = SweptBoxTouch(lo, hi, a, b, radius);
         if (!(t >= 0.0f) || t >= best) return;
@@ -359,10 +389,11 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
         best = t;
         found = joint;
         const float p[4] = {near[0], near[1], near[2], 1};
-        float wn[4], wp[4];
+        float wn[4], wp[4], wq[4];
         VectorTransform(n, m, wn);
         VectorTransform(p, m, wp);
-        for (int k = 0; k < 3; ++k) bestNormal[k] = wn[k], bestPoint[k] = wp[k];
+        VectorTransform(p, was, wq);
+        for (int k = 0; k < 3; ++k) bestNormal[k] = wn[k], bestPoint[k] = wp[k], bestMove[k] = wp[k] - wq[k];
     });
     if (found == -2) return 0;
     if (outT) *outT = best;
@@ -370,6 +401,8 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
         for (int a = 0; a < 3; ++a) outPoint[a] = bestPoint[a];
     if (outNormal)
         for (int a = 0; a < 3; ++a) outNormal[a] = bestNormal[a];
+    if (outLimbMove)
+        for (int a = 0; a < 3; ++a) outLimbMove[a] = bestMove[a];
     if (outJoint) *outJoint = found;
     return 1;
 }

@@ -138,16 +138,29 @@ int32_t PlayerPick(Visual* visual, const float* world, float radius, const float
 // from it to the centre (straight up when the centre lies inside it).
 int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre, float radius, float* outPoint,
                         float* outNormal, int32_t* outJoint);
+// A body's pose of the frame before: its world matrix and the joint block of
+// the key it then showed (nJoints matrices after the root's), or no joints
+// for a body without them.
+struct LimbPose {
+    const float* world = nullptr;
+    const float* joints = nullptr;
+    int32_t nJoints = 0;
+};
 // A ball of the radius moving from `from` to `to` against a posed body: the
 // part whose limb it touches first, 0 when it touches none (or a move or
-// radius is not a number). outT receives the moment of the touch along the
-// move (0 when the ball already overlaps the limb at the start), the point
-// the limb's nearest point to the ball's centre then, the normal the unit
-// direction from it to the centre. A limb that holds the centre itself is
-// passed over (it tells no way out), and so is one the ball already touches
-// at the start and moves off.
+// radius is not a number). With the body's pose of the frame before, the move
+// is taken relative to each limb, from that pose to this one, so that a limb
+// moving onto the ball meets it too (a limb whose origin moved more than a
+// frame of play allows is taken as still). outT receives the moment of the
+// touch along the move (0 when the ball already overlaps the limb at the
+// start), the point the limb's nearest point to the ball's centre then, the
+// normal the unit direction from it to the centre, outLimbMove how far that
+// point of the limb moved over the frame. A limb that holds the centre itself
+// is passed over (it tells no way out), and so is one the ball already
+// touches at the start and moves off.
 int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, const float* to, float radius,
-                       float* outT, float* outPoint, float* outNormal, int32_t* outJoint);
+                       float* outT, float* outPoint, float* outNormal, int32_t* outJoint,
+                       const LimbPose* before = nullptr, float* outLimbMove = nullptr);
 // Reads the picked triangle out of the buffer; its first vertex index, or -1
 // when the buffer cannot be locked or the record points outside it.
 int32_t PickTriangle(float* outPositions, float* outNormals, const D3DPICKRECORD* record,

@@ -523,21 +523,34 @@ int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z) {
 }
 
 int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, float* outT, float* outPoint,
-                           float* outNormal) {
+                           float* outNormal, const LimbPose* before, float* outLimbMove) {
     SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
     if (!from || !to || !f->FirstChild || !f->FirstChild->FirstVisual) return -1;
     constexpr float kRadius = 5.5f;
-    float t = 0.0f, normal[3];
+    float t = 0.0f, normal[3], move[3] = {0, 0, 0};
     int32_t joint = -1;
     if (!PlayerSweptHit(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], from, to, kRadius, &t, nullptr, normal,
-                        &joint))
+                        &joint, before, move))
         return -1;
     if (outT) *outT = t;
     if (outPoint)
         for (int a = 0; a < 3; ++a) outPoint[a] = from[a] + (to[a] - from[a]) * t;
     if (outNormal)
         for (int a = 0; a < 3; ++a) outNormal[a] = normal[a];
+    if (outLimbMove)
+        for (int a = 0; a < 3; ++a) outLimbMove[a] = move[a];
     return PartOfJoint(joint);
+}
+
+int32_t ScenePlayerPoseCopy(int32_t slot, float* world, float* joints, int32_t maxJoints) {
+    SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
+    if (!world || !f->FirstChild || !f->FirstChild->FirstVisual) return -1;
+    const Visual* v = f->FirstChild->FirstVisual;
+    std::memcpy(world, &f->FirstChild->World[0][0], 16 * sizeof(float));
+    if (!v->CurrentJoints || v->NMatrices <= 0) return 0;
+    if (!joints || v->NMatrices > maxJoints) return -1;
+    std::memcpy(joints, v->CurrentJoints, size_t(v->NMatrices + 1) * 12 * sizeof(float));
+    return v->NMatrices;
 }
 
 bool ScenePlayerBounds(int32_t slot, float* lo, float* hi) {

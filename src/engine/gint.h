@@ -9,6 +9,8 @@
 
 #include "platform/d3d.h"
 
+struct LimbPose;  // engine/convrender.h
+
 struct SceneFrame;
 struct Visual;
 struct TexAnimation;
@@ -166,8 +168,16 @@ int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z);
 // outT receives the moment of the first touch along the move (0 when the ball
 // already overlaps the body), outPoint where the ball's centre is then (one
 // radius off the limb), outNormal the unit direction from the limb to it.
+// Given the body's pose of the frame before (ScenePlayerPoseCopy), the move is
+// taken relative to each limb's move from that pose to this one, and
+// outLimbMove receives how far the limb's touching point moved over the frame.
 int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, float* outT, float* outPoint,
-                           float* outNormal);
+                           float* outNormal, const LimbPose* before = nullptr, float* outLimbMove = nullptr);
+// Copies the slot's pose as the body test reads it: the body's world matrix
+// (16 floats) and the joint block of the key last applied (12 floats for the
+// root, then 12 per joint). The joint count, 0 for a body without joints, -1
+// when the body has no model in the scene or more than maxJoints joints.
+int32_t ScenePlayerPoseCopy(int32_t slot, float* world, float* joints, int32_t maxJoints);
 // The world box around the slot's posed body: its pose's box of all limbs
 // (the model space box of the animation key last applied) turned into the
 // world. false when the body has no model in the scene or its pose no box.

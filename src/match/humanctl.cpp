@@ -487,6 +487,38 @@ void MoveChannelWithRecords(int32_t from, int32_t to) {
 
 int32_t KeeperOf(int32_t team) { return team * 4 + 3; }
 
+// A restart a human does not take within the penalty taker's time is taken
+// for him as the computer would take it: his slot is the computer's until
+// the ball is played, and then his again.
+constexpr float kRestartWaitMs = 10000.0f;
+struct RestartHandOverState {
+    int32_t slot = -1;     // the taker handed over, -1 none
+    int32_t channel = -1;  // his slot's channel word, given back after the kick
+    float waitMs = 0.0f;   // how long a human taker has held the restart
+} RestartHandOver;
+
+void RestartHandOverFrame() {
+    RestartHandOverState& h = RestartHandOver;
+    const int32_t taker = BallOwner;
+    const bool held = MatchStateIsRestart(MatchStateCur) && taker >= 0 && taker < NUM_PLAYER_SLOTS &&
+                      ControlMode[taker] == CONTROL_SET_PIECE;
+    if (h.slot >= 0) {
+        if (held && taker == h.slot) return;
+        if (SlotChannel[h.slot] < 0) SlotChannel[h.slot] = h.channel;
+        h = RestartHandOverState{};
+        return;
+    }
+    if (!held || SlotChannel[taker] < 0) {
+        h.waitMs = 0.0f;
+        return;
+    }
+    h.waitMs += FrameMs;
+    if (h.waitMs <= kRestartWaitMs) return;
+    h.slot = taker;
+    h.channel = SlotChannel[taker];
+    SlotChannel[taker] = -1;
+}
+
 void KeeperHandBack() {
     for (int32_t team = 0; team < 2; ++team) {
         const int32_t k = KeeperOf(team);
@@ -640,6 +672,8 @@ void OneTwoCommand() {
 
 }  // namespace
 
+bool RestartTakenForHuman(int32_t slot) { return slot >= 0 && slot == RestartHandOver.slot; }
+
 // ------------------------------------------------------------------ entry points
 
 void HumanCtlInitActions() {
@@ -707,11 +741,15 @@ int32_t HumanCtlTick() {
         ReRead = 1;
         return 0;
     }
-    if (ReRead) HumanCtlReadChannels();
+    RestartHandOverFrame();
+    if (ReRead && RestartHandOver.slot < 0) HumanCtlReadChannels();
     OneTwoWatch();
     TeamRankByBallDistance();
-    KeeperHandBack();
-    OwnerTakesChannel();
+    // While a restart is taken for a human, his channel waits for the kick.
+    if (RestartHandOver.slot < 0) {
+        KeeperHandBack();
+        OwnerTakesChannel();
+    }
     // Every slot, keepers included, starts the frame without last frame's
     // one-frame commands.
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
@@ -823,5 +861,6 @@ void HumanCtlReset() {
     HumanCtlKeyboardChannel = HumanCtlJoystick5Channel = HumanCtlJoystick4Channel = -1;
     ReRead = 0;
     OneTwoSeenToucher = -1;
+    RestartHandOver = RestartHandOverState{};
     HumanCtlInitActions();
 }

@@ -121,6 +121,9 @@ extern int32_t HumanCtlKeyboardChannel;
 
 void HumanCtlReadChannels();
 int32_t HumanCtlTick();
+// Whether the slot is a human's set-piece taker whose restart the computer
+// takes for him: he did not take it within the penalty taker's time (10 s).
+bool RestartTakenForHuman(int32_t slot);
 void HumanCtlResetSlot(int32_t slot);
 void HumanCtlInitActions();
 void TeamRankByBallDistance();

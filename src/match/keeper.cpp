@@ -291,7 +291,9 @@ void KeeperControlAi(int32_t k) {
     // Where it stops counts by the ring that outfield players may not enter.
     const float rx = point[0] - (point[0] >= 0.0f ? 625.0f : -625.0f), rz = point[2];
     if (rx * rx + rz * rz < KEEPER_NEAR_GOAL_SQ && std::fabs(point[0]) <= 625.0f) inCircle = 1;
-    KeeperBallComesToRest = stops && inCircle && time != 0.0f ? 1 : 0;
+    // A ball already lying still comes to rest as much as one still rolling
+    // there: it is his to gather before anyone would call it time-wasting.
+    KeeperBallComesToRest = stops && inCircle ? 1 : 0;
     pm.holdMs = 0.0f;
     if (KeeperNeedsGoalPlay(k)) KeeperGoalPlay(k);
     else KeeperFieldPlay(k);
@@ -313,11 +315,18 @@ bool KeeperNeedsGoalPlay(int32_t k) {
     const float dx = b.Rec.X - Side(k) * KEEPER_GOAL_POINT_X, dz = b.Rec.Z;
     const float d2 = dx * dx + dz * dz;
     bool guarding;
-    if (d2 > KEEPER_GUARD_SQ) {
+    // A loose ball lying dead near his goal is his to gather, wherever he
+    // stands: left there, the referee would call it time-wasting.
+    const bool deadBall =
+        PlayActive && BallOwner < 0 && Ball.state == BALL_STATE_DEAD && pm.ballNearOwnGoal && KeeperBallComesToRest;
+    if (deadBall) {
+        guarding = false;
+    } else if (d2 > KEEPER_GUARD_SQ) {
         guarding = true;
     } else if (!PlayActive) {
         guarding = false;
-    } else if (BallOwner < 0 && pm.ballNearOwnGoal && Ball.lowApex && KeeperBallComesToRest) {
+    } else if (BallOwner < 0 && pm.ballNearOwnGoal && (Ball.lowApex || Ball.state == BALL_STATE_DEAD) &&
+               KeeperBallComesToRest) {
         guarding = false;
     } else if (BallOwner >= 0 && SlotTeam(BallOwner) == SlotTeam(k) && Ball.pos[0] * Side(k) < 0.0f &&
                d2 < KEEPER_FREE_SQ) {

@@ -80,6 +80,9 @@ extern uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
 extern int32_t MoveTouchLock[8];
 // Per slot: where the latest early-contact test met the ball's path.
 extern float MoveContactPoint[8][4];
+// How far the ball's nearest point to the contact bone is from it (3D), as
+// the slot's contact test last found it.
+extern float MoveContactGap[8];
 
 // playerparts.cpp
 extern int32_t ReceptionTarget;  // the interception target slot, -1 none

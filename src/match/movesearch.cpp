@@ -28,6 +28,7 @@ MoveSearchRecord MoveSearchRecords[8];
 uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
 int32_t MoveTouchLock[8];
 float MoveContactPoint[8][4];
+float MoveContactGap[8];
 
 // Per slot: the ball has struck the keeper and his reaction is under way.
 int32_t MoveSearchHit[8];
@@ -37,6 +38,9 @@ DiveRequest DiveRequests[8];
 namespace {
 
 constexpr float kMovesearchPi = 3.14159265f;
+// The farthest the ball may be from a move's contact point (its hands, foot or
+// head) at the contact for the move to play it.
+constexpr float kHandsReach = 30.0f;
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kBallAwaySq = 2500.0f;  // 50 from the body
 constexpr float kOwnCircleSq = 181.5f * 181.5f;
@@ -340,7 +344,9 @@ void Touch(int32_t slot, MoveSearchRecord& r, const ContactMove& cm) {
     BallContactTouch = 1;
     for (int32_t& lock : MoveTouchLock) lock = 1;
     const int32_t v = VariantOf(r);
-    if (cm.takesBall && v == cm.variants) {
+    // A catch takes the ball into the hands: only a ball within their reach,
+    // else the move only plays it where it meets it.
+    if (cm.takesBall && v == cm.variants && MoveContactGap[slot] <= kHandsReach) {
         BallOwner = int8_t(slot);
         Ball.pendingState = BALL_STATE_HELD;
         ControlMode[slot] = CONTROL_OWNER;
@@ -401,6 +407,8 @@ int32_t MoveContactTest(int32_t slot) {
     SegmentClosestPoint(bone, Ball.pos, p1, x);
     Copy3(MoveContactPoint[slot], x);
     MoveContactPoint[slot][3] = 1.0f;
+    const float gap[3] = {x[0] - bone[0], x[1] - bone[1], x[2] - bone[2]};
+    MoveContactGap[slot] = std::sqrt(gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2]);
     if (BallOwner >= 0 || !Playable(slot, x)) return 0;
     const float reach = 1.5f * cm.margin[VariantOf(r)];
     if (!(std::max(std::fabs(x[0] - bone[0]), std::fabs(x[2] - bone[2])) < reach)) return 0;
@@ -438,7 +446,10 @@ void MoveStatePlay(int32_t slot) {
     const bool keyNow = !MoveStarted && b.Rec.Time > cm.contactTime;
     const bool contactNow = !r.contactDone && (keyNow || (cm.earlyContact && hit));
     if (contactNow) {
-        if (!r.noTouch && (hit || (!r.arrivalOff && r.arrivedX && r.arrivedZ))) {
+        // Arrived where the move meets the ball, he plays it only within the
+        // reach of the contact point: a ball that flies by farther is missed.
+        const bool reached = hit || (!r.arrivalOff && r.arrivedX && r.arrivedZ && MoveContactGap[slot] <= kHandsReach);
+        if (!r.noTouch && reached) {
             Touch(slot, r, cm);
         } else {
             r.ballAway = 1;

@@ -167,6 +167,7 @@ void MoveInit() {
     std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
     std::memset(MoveTouchLock, 0, sizeof MoveTouchLock);
     std::memset(MoveContactPoint, 0, sizeof MoveContactPoint);
+    std::memset(MoveContactGap, 0, sizeof MoveContactGap);
     std::memset(ContactMoves, 0, sizeof ContactMoves);
     for (int32_t s = 0; s < 8; ++s) {
         PassRequests[s] = ActionRequest{};

@@ -56,6 +56,10 @@ constexpr float kTakeOverReach = 30.0f;
 
 // Largest glide error, in glide steps, at which a glide snaps onto its target.
 constexpr float kSnapSteps = 1.5f;
+// How near, along each axis, a player comes to a dead ball to take it over.
+constexpr float kDeadBallNear = 36.0f;
+// The held ball's centre at or below this is down at the taker's feet.
+constexpr float kHeldBallDown = 20.0f;
 
 // Receptions are played only while the ball is live.
 bool ReceptionsAllowed() { return PlayRunning != 0; }
@@ -100,9 +104,13 @@ int32_t TakeOver(int32_t s, bool standing) {
     PlayerMatch& pm = PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     const float speed = GroundSpeed(Ball.vel);
+    // A ball lying dead is taken from a little farther and whichever way he
+    // faces, also standing (against the boards he may stand no nearer): it
+    // comes to his feet over the next frames.
+    const bool dead = Ball.state == BALL_STATE_DEAD;
     if (!ReceptionsAllowed() || LooseBallTaken()) return 0;
     if (standing) {
-        if (SlotIsKeeper(s) || !ReceptionSwitch || speed > 480.0f) return 0;
+        if (SlotIsKeeper(s) || (!ReceptionSwitch && !dead) || speed > 480.0f) return 0;
     } else if (!ReceptionSwitch && speed > 720.0f) {
         return 0;
     }
@@ -114,8 +122,8 @@ int32_t TakeOver(int32_t s, bool standing) {
     const float toBall = ReceptionHeadingToBall(s);
     const float off = std::fabs(WrapAngle(toBall - r.Heading));
     if (off < 2.0f) ControlSlots[s].heading = toBall;
-    if (!(dx < 20.0f && dz < 20.0f)) return 0;
-    if (off >= 2.0f || (SlotIsKeeper(s) && off >= 0.78f)) {
+    if (!(dx < (dead ? kDeadBallNear : 20.0f) && dz < (dead ? kDeadBallNear : 20.0f))) return 0;
+    if (!dead && (off >= 2.0f || (SlotIsKeeper(s) && off >= 0.78f))) {
         if (!(std::fabs(Ball.pos[0] - r.X) < 20.0f && std::fabs(Ball.pos[2] - r.Z) < 20.0f)) return 0;
         if (standing && off >= 2.0f) {
             const float before = HeadingFromTo(r.X, r.Z, Ball.prevPos[0], Ball.prevPos[2]);
@@ -124,12 +132,12 @@ int32_t TakeOver(int32_t s, bool standing) {
     }
     if (!(speed < (FastBallSwitch ? 1200.0f : 600.0f))) return 0;
     // He carries the ball where his running clip holds it: a ball farther
-    // from that point along the ground (one behind a runner) is out of his
-    // reach, and taking it would move it there in one frame.
+    // from that point (one behind a runner, or bouncing over his feet) is out
+    // of his reach.
     float held[3];
-    if (b.Rec.Row < NPAnimations && BonePositionAt(s, held)) {
-        const float hx = Ball.pos[0] - held[0], hz = Ball.pos[2] - held[2];
-        if (hx * hx + hz * hz > kTakeOverReach * kTakeOverReach) return 0;
+    if (!dead && b.Rec.Row < NPAnimations && BonePositionAt(s, held)) {
+        const float hx = Ball.pos[0] - held[0], hy = Ball.pos[1] - held[1], hz = Ball.pos[2] - held[2];
+        if (hx * hx + hy * hy + hz * hz > kTakeOverReach * kTakeOverReach) return 0;
     }
     TakeBall(s);
     if (pm.state == PS_BRAKE) pm.state = PS_GAIT1;
@@ -438,9 +446,13 @@ void ReceptionPlay(int32_t s) {
             rs.arrivedCount = -1;
         }
         // 6. After the animation's second measure he is busy; before it a run
-        // command leaves the reception.
+        // command leaves the reception, once a ball taken above the knee has
+        // come down to his feet (the take's own drop), so that it does not
+        // jump there.
         if (RowTime(s) >= a.length2) {
             if (!pm.mayDecideInState11) f.busyAnim = 1;
+        } else if (BallOwner == s && Ball.pos[1] > kHeldBallDown) {
+            f.busyAnim = 1;
         } else {
             const ControlSlot& c = ControlSlots[s];
             if (c.cmdClass == CMD_MOVE && c.gait <= 3) {

@@ -384,6 +384,9 @@ void EvRestartBegin(uint32_t state) {
         EvWork.whistle = 1;
         EvWork.comment2 = 17;
         PenaltyClock = GameClock{};
+        // The taker's time starts whole: what the last attempt or the half
+        // left would have him shoot at once.
+        PeriodMsLeft = ClockMsUntil(PenaltyClock, MatchSettings.penaltyTimeLimit);
         awardedTeam = TeamOfSlot(taker);
         break;
     }
@@ -533,7 +536,13 @@ void EvStateFrame() {
     const bool changed = MatchStateCur != MatchStatePrev;
     if (changed) {
         EvStateReset();
-        if (MatchStateCur != MATCH_END && MatchStateNext == MATCH_END) EvWork.stateDone = 1;
+        // An event that ends the match goes straight to its end, and play
+        // stops with it: a ball still over the line must not raise the
+        // event again over the end.
+        if (MatchStateCur != MATCH_END && MatchStateNext == MATCH_END) {
+            EvWork.stateDone = 1;
+            PlayRunning = 0;
+        }
         if (MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT) {
             PlayRunning = 1;
             AreaRestrictClear();

@@ -286,7 +286,11 @@ void ShootoutReferee() {
         Referee.attemptTimer = 0.0f;
         // The taker's team shoots at the goal it does not defend.
         miss = TeamEnd[team] ? Ball.pos[0] > -22.0f : Ball.pos[0] < 22.0f;
-    } else if (changed && MatchStateCur != MATCH_PENALTY && MatchStateNext != MATCH_PENALTY) {
+    } else if (changed && MatchStateCur != MATCH_PENALTY && MatchStateNext != MATCH_PENALTY &&
+               MatchStateCur != MATCH_END && MatchStateCur != MATCH_MISS_PENALTY) {
+        // The attempt ended otherwise (the ball went out): a miss. The
+        // shoot-out's own end, once decided, is none: taken for a miss it
+        // undid the end and left the event without its record.
         miss = true;
     }
     if (!goal && !miss && MatchStateCur == MATCH_NORMAL && AttemptOver()) miss = true;

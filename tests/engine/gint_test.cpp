@@ -3,6 +3,7 @@
 // handlers and the player update.
 #include "BallMote/ballobject.h"
 #include "agt/agtwrite.h"
+#include "engine/convrender.h"
 #include "engine/gint_internal.h"
 #include "match/playermodel_internal.h"
 #include "match/playerscene.h"
@@ -293,6 +294,61 @@ TEST_F(GintTest, ABallMovingOverAFrameMeetsTheFirstLimbItTouches) {
     const float from[3] = {0, 64, 40}, to[3] = {0, 64, 0};
     EXPECT_EQ(ScenePlayerHitTest(0, from, to, nullptr, nullptr, nullptr), -1);
     body->FirstVisual = limbs;
+}
+
+// A body that moves onto a ball meets it as a ball that moves onto the body
+// does: given where the body stood a frame before, the ball's move is taken
+// relative to each limb. A ball at rest in front of the chest is met when the
+// chest steps onto it, not when the body steps back from it, and a body put
+// elsewhere since (a restart's line-up) is taken as standing where it is.
+TEST_F(GintTest, ALimbMovingOntoTheBallMeetsIt) {
+    LoadVenue(ROW_STAND);
+    AnimStepAll();
+    const float* world = &RFrames[PlayerBodies[0].Rec.FrameIndex]->FirstChild->World[0][0];
+    float keptWorld[16], joints[12 * 65];
+    const int32_t nJoints = ScenePlayerPoseCopy(0, keptWorld, joints, 64);
+    ASSERT_GT(nJoints, 0);
+    EXPECT_EQ(ScenePlayerPoseCopy(0, keptWorld, joints, nJoints - 1), -1) << "more joints than room";
+    struct Case {
+        const char* what;
+        float ball[3];  // at rest, figure space
+        float was;      // where the body stood a frame before, along its own z
+        int32_t want;
+        float t, move;  // the moment, and how far the chest moved along z
+    } cases[] = {
+        {"the chest steps onto it", {0, 64, 10}, -20, 2, 0.925f, 20},
+        {"the chest steps back from it", {0, 64, 10}, 5, -1, 0, 0},
+        {"it lies clear of the step", {0, 64, 40}, -20, -1, 0, 0},
+        {"the body was put here from afar", {0, 64, 10}, -200, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float before[16];
+        std::memcpy(before, world, sizeof before);
+        for (int a = 0; a < 3; ++a) before[12 + a] += c.was * world[8 + a];
+        LimbPose pose;
+        pose.world = before;
+        pose.joints = joints;
+        pose.nJoints = nJoints;
+        const float b4[4] = {c.ball[0], c.ball[1], c.ball[2], 1};
+        float at[4];
+        VectorTransform(b4, world, at);
+        float t = -1, move[3] = {0, 0, 0};
+        ASSERT_EQ(ScenePlayerHitTest(0, at, at, &t, nullptr, nullptr, &pose, move), c.want);
+        if (c.want < 0) continue;
+        EXPECT_NEAR(t, c.t, 0.06f);
+        EXPECT_NEAR(move[0] * world[8] + move[1] * world[9] + move[2] * world[10], c.move, 1.0f);
+    }
+    // A pose kept for another joint count says nothing of this one: the body
+    // is taken as still.
+    LimbPose other;
+    other.world = keptWorld;
+    other.joints = joints;
+    other.nJoints = nJoints + 1;
+    const float b4[4] = {0, 64, 10, 1};
+    float at[4];
+    VectorTransform(b4, world, at);
+    EXPECT_EQ(ScenePlayerHitTest(0, at, at, nullptr, nullptr, nullptr, &other), -1);
 }
 
 }  // namespace

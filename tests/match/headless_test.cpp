@@ -222,9 +222,11 @@ TEST_F(MatchSceneTest, HeldBallStaysInsideTheBoards) {
         ControlMode[0] = CONTROL_OWNER;
         Ball.state = BallLastState = BALL_STATE_HELD;
         Ball.pendingState = BALL_STATE_NONE;
-        BControlFrame();
         float bone[4];
         ASSERT_NE(BonePositionAt(0, bone), nullptr);
+        // Held there already (a ball just taken comes over a few frames).
+        Ball.pos[0] = bone[0], Ball.pos[1] = bone[1], Ball.pos[2] = bone[2];
+        BControlFrame();
         EXPECT_EQ(Ball.state, BALL_STATE_HELD);
         EXPECT_FLOAT_EQ(Ball.pos[0], c.limitX != 0 ? c.limitX : bone[0]) << c.x << " " << c.z;
         EXPECT_FLOAT_EQ(Ball.pos[2], c.limitZ != 0 ? c.limitZ : bone[2]) << c.x << " " << c.z;
@@ -236,6 +238,39 @@ TEST_F(MatchSceneTest, HeldBallStaysInsideTheBoards) {
         }
         EXPECT_NEAR(Ball.pos[1], 5.5f, 1.0f);
     }
+}
+
+// A ball just taken from farther away travels to the holder's ball bone at
+// most 28 a frame, then stays on it: no take makes it jump.
+TEST_F(MatchSceneTest, ATakenBallComesToTheHolderWithoutAJump) {
+    LoadVenue(29);
+    PlayerBody& b = PlayerBodies[0];
+    b.Rec.X = b.CurPos[0] = 100.0f;
+    b.Rec.Z = b.CurPos[2] = 0.0f;
+    b.Rec.Heading = 1.5708f;
+    ScenePlayerPlaceFrame(0);
+    AnimStepAll();
+    float bone[4];
+    ASSERT_NE(BonePositionAt(0, bone), nullptr);
+    BallOwner = 0;
+    ControlMode[0] = CONTROL_OWNER;
+    Ball.state = BallLastState = BALL_STATE_HELD;
+    Ball.pendingState = BALL_STATE_NONE;
+    // A catch at chest height, 70 up and to the side of where he holds it.
+    Ball.pos[0] = bone[0] + 40.0f, Ball.pos[1] = bone[1] + 57.0f, Ball.pos[2] = bone[2];
+    const float gap = std::hypot(40.0f, 57.0f);
+    int frames = 0;
+    for (float left = gap; left > 0.01f && frames < 10; ++frames) {
+        const float was[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
+        BControlFrame();
+        const float step = std::hypot(Ball.pos[0] - was[0], Ball.pos[1] - was[1], Ball.pos[2] - was[2]);
+        EXPECT_LE(step, 28.0f + 1e-3f) << frames;
+        left = std::hypot(Ball.pos[0] - bone[0], Ball.pos[1] - bone[1], Ball.pos[2] - bone[2]);
+    }
+    EXPECT_EQ(frames, 3) << "70 at 28 a frame";
+    BControlFrame();
+    EXPECT_FLOAT_EQ(Ball.pos[0], bone[0]);
+    EXPECT_FLOAT_EQ(Ball.pos[1], bone[1]);
 }
 
 }  // namespace

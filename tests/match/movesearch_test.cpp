@@ -183,20 +183,24 @@ TEST_F(MoveSearchTest, NothingIsSearchedForAnEmptyRangeOrWhilePlayStops) {
 
 // The contact frame of a move whose body has arrived: it touches the ball by
 // arrival only while no other move has touched it since it started and the
-// ball's path was not rebuilt this frame; a move that never plays the ball,
-// or an inexact match, never touches it.
+// ball's path was not rebuilt this frame, and only a ball within 30 of the
+// move's contact point; a move that never plays the ball, or an inexact
+// match, never touches it.
 TEST_F(MoveSearchTest, ArrivalTouchesOnlyWhileNoOtherMoveHasTouched) {
     struct Case {
         int move;
         int lock, rebuilt, noTouch;
         int touched;
+        float off = 20.0f;  // the ball's height above the contact point
     } cases[] = {
-        {4, 0, 0, 0, 1},   // a first-touch pass meets the ball
-        {4, 1, 0, 0, 0},   // another move touched it first
-        {4, 0, 1, 0, 0},   // its path was rebuilt this frame
-        {4, 0, 0, 1, 0},   // inexact
-        {53, 0, 0, 0, 1},  // a parry
-        {54, 0, 0, 0, 0},  // the parry that never plays the ball
+        {4, 0, 0, 0, 1},          // a first-touch pass meets the ball
+        {4, 1, 0, 0, 0},          // another move touched it first
+        {4, 0, 1, 0, 0},          // its path was rebuilt this frame
+        {4, 0, 0, 1, 0},          // inexact
+        {53, 0, 0, 0, 1},         // a parry
+        {54, 0, 0, 0, 0},         // the parry that never plays the ball
+        {4, 0, 0, 0, 0, 40.0f},   // the ball flies by out of reach
+        {53, 0, 0, 0, 0, 40.0f},  // out of the hands' reach
     };
     for (const Case& t : cases) {
         MoveInit();
@@ -204,8 +208,14 @@ TEST_F(MoveSearchTest, ArrivalTouchesOnlyWhileNoOtherMoveHasTouched) {
         gContactCalls = gEndCalls = 0;
         const int slot = t.move >= MOVE_FIRST_KEEPER ? 3 : 1;
         Place(slot, 400.0f, 0.0f);
-        Loose(0.0f, 5.5f, 300.0f, 0.0f, 0.0f, 0.0f);  // far from the body: no early contact
         const ContactMove& m = ContactMoves[t.move];
+        PlayerBodies[slot].Rec.Row = uint8_t(m.animEntry);
+        PlayerBodies[slot].Rec.Time = m.contactTime + 1.0f;
+        // Straight above the contact point: out of the move's own contact
+        // test, which reaches less high, and within its reach or not.
+        float bone[4];
+        ASSERT_NE(BonePosition(slot, bone, PlayerBodies[slot].Rec.Time + FrameMs), nullptr);
+        Loose(bone[0], bone[1] + t.off, bone[2], 0.0f, 0.0f, 0.0f);
         MoveSearchRecord& r = MoveSearchRecords[slot];
         r.move = t.move;
         r.noTouch = t.noTouch || m.noContact;
@@ -691,10 +701,15 @@ TEST_F(MoveSearchTest, RecoveryComesBeforeTheEnd) {
         gEndCalls = 0;
         const ContactMove& m = ContactMoves[t.move];
         Place(3, 590.0f, 0.0f, -kPi / 2.0f);
-        Loose(0.0f, 5.5f, 300.0f, 0.0f, 0.0f, 0.0f);
         MoveSearchRecord& r = MoveSearchRecords[3];
         r.move = t.move;
         r.variant = t.variant;
+        PlayerBodies[3].Rec.Row = uint8_t(m.animEntry);
+        PlayerBodies[3].Rec.Time = m.contactTime + 1.0f;
+        // A ball in the hands' reach (a catch takes none farther).
+        float hands[4];
+        ASSERT_NE(BonePosition(3, hands, PlayerBodies[3].Rec.Time + FrameMs), nullptr);
+        Loose(hands[0], hands[1] + 20.0f, hands[2], 0.0f, 0.0f, 0.0f);
         r.noTouch = t.touch ? 0 : 1;
         r.arrivedX = r.arrivedZ = 1;
         r.turnDone = 1;

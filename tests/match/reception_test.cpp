@@ -347,6 +347,7 @@ TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
         Ball.prevPos[2] = Ball.pos[2] = 5.0f;
         Ball.pos[1] = 5.5f;
         Ball.vel[0] = 300.0f;
+        Ball.state = BALL_STATE_ROLLING;
         EXPECT_EQ(BallTakeOver(1), t.taken ? 1 : 0) << t.beforeX << " " << t.nowX;
         EXPECT_EQ(BallOwner, t.taken ? 1 : -1);
     }

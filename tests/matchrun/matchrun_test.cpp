@@ -212,17 +212,18 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
 }
 
 // A shot at a keeper standing in its way is stopped by his body: on seed
-// 904 slot 4 shoots at frame 446 and the ball strikes keeper 3, on his feet,
-// at frame 453; no goal follows (a ball through a standing keeper's legs used
+// 910 slot 2 shoots at frame 524 and the ball strikes keeper 7, on his feet,
+// at frame 528; no goal follows (a ball through a standing keeper's legs used
 // to go in).
 TEST_F(MatchRunTest, AShotAtAStandingKeeperIsStoppedByHisBody) {
-    const Result r = Run("--seed 904 --frames 470");
+    const Result r = Run("--seed 910 --frames 560");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
-    ASSERT_EQ(rows.size(), 470u);
+    ASSERT_EQ(rows.size(), 560u);
+    EXPECT_EQ(rows[523].at("touches"), "2:1:50004") << "the shot";
     bool struck = false;
-    for (size_t i = 445; i < rows.size(); ++i)
-        struck |= (" " + rows[i].at("touches")).find(" 3:4:10001") != std::string::npos;
+    for (size_t i = 523; i < rows.size(); ++i)
+        struck |= (" " + rows[i].at("touches")).find(" 7:4:10001") != std::string::npos;
     EXPECT_TRUE(struck);
     EXPECT_EQ(rows.back().at("score0"), "0");
     EXPECT_EQ(rows.back().at("score1"), "0");
@@ -252,13 +253,82 @@ TEST_F(MatchRunTest, ScreenshotsLeaveTheMatchAsItIs) {
     }
 }
 
+// A human who lets go of the keys: the computer's players challenge him
+// while he stands with the ball (a tackle or a challenge within 10 s of every
+// stretch he holds it still), a restart he does not take is taken for him
+// after 10 s (the keyboard's player is the computer's until the ball is
+// played, then the keyboard's again; no restart stands 15 s), and the match
+// ends.
+TEST_F(MatchRunTest, AHumanWhoStopsIsChallengedAndHisRestartsAreTakenForHim) {
+    const Result r = Run("--seed 5", "0 devices keyboard\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().at("state"), "24");
+    auto human = [](const CsvRow& row) {
+        for (int s = 0; s < 8; ++s)
+            if (row.at("p" + std::to_string(s) + "_channel") != "-1") return s;
+        return -1;
+    };
+    size_t sinceChallenge = 0, longestUnchallenged = 0, restart = 0, longestRestart = 0, handedOver = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        const std::string& state = row.at("state");
+        const int owner = std::stoi(row.at("ball_owner"));
+        bool challenged = false;
+        for (int s = 4; s < 8; ++s) {
+            const std::string& st = row.at("p" + std::to_string(s) + "_state");
+            challenged |= st == "12" || st == "13";
+        }
+        // The keyboard plays team 0: its outfield slot holding the ball in open
+        // play (a keeper with the ball is nobody's to challenge).
+        const bool holds = state == "1" && owner >= 0 && owner < 3 && owner == human(row);
+        sinceChallenge = holds && !challenged ? sinceChallenge + 1 : 0;
+        longestUnchallenged = std::max(longestUnchallenged, sinceChallenge);
+        restart = state == rows[i - 1].at("state") && (state == "9" || state == "10" || state == "11" || state == "13")
+                      ? restart + 1
+                      : 0;
+        longestRestart = std::max(longestRestart, restart);
+        handedOver += human(row) < 0;
+    }
+    EXPECT_LT(longestUnchallenged, 500u) << "frames nobody challenged the holder";
+    EXPECT_LT(longestRestart, 750u) << "frames a restart waited";
+    EXPECT_GT(handedOver, 0u) << "a restart was taken for him";
+    EXPECT_GE(human(rows.back()), 0) << "the keyboard plays again after it";
+}
+
+// The game's PENALTY mode between computer sides: each taker runs on with
+// the ball before he shoots (none shoots from where he starts, 60 from the
+// centre), and the shoot-out ends.
+TEST_F(MatchRunTest, ShootOutTakersRunOnBeforeTheyShoot) {
+    const Result r = Run("--seed 40 --shootout");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().at("state"), "24");
+    int attempts = 0, shots = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        const auto& before = rows[i - 1];
+        attempts += row.at("state") == "18" && before.at("state") != "18";
+        // The taker lets the ball go (a keeper's release is no shot).
+        const std::string& owner = before.at("ball_owner");
+        if (owner == "-1" || owner == "3" || owner == "7" || row.at("ball_owner") != "-1" || row.at("period") != "4")
+            continue;
+        ++shots;
+        EXPECT_GE(std::fabs(std::stof(row.at("ball_x"))), 210.0f) << "shot at frame " << row.at("frame");
+    }
+    EXPECT_GE(attempts, 6);
+    EXPECT_EQ(shots, attempts) << "every attempt is a shot";
+}
+
 // Two computer teams (no input device at all) play a whole match: both
 // halves with their kick-offs, goals and restarts run to the final whistle
 // without a fatal report, the ball changes hands, keepers save, and its first
 // 3000 frames replay byte for byte.
 TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     const char* script = "0 devices none\n";
-    const Result a = Run("--seed 3", script);
+    const Result a = Run("--seed 5", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto rows = Rows(a.out);
     ASSERT_FALSE(rows.empty());
@@ -295,6 +365,32 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
         longest = std::max(longest, hold);
     }
     EXPECT_LT(longest, 1000u) << "frames one player held the ball";
+    // A loose ball that stops in open play is fetched: it never lies still
+    // for 5 s, so no keeper is ever penalised for a ball left at his feet.
+    // And a take or catch brings the ball to the taker without a jump: it
+    // moves at most 30 a frame in that frame and the two after it.
+    size_t still = 0, longestStill = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        const auto& before = rows[i - 1];
+        const float move = std::hypot(std::stof(row.at("ball_x")) - std::stof(before.at("ball_x")),
+                                      std::stof(row.at("ball_y")) - std::stof(before.at("ball_y")),
+                                      std::stof(row.at("ball_z")) - std::stof(before.at("ball_z")));
+        const bool open = row.at("state") == "1" && before.at("state") == "1";
+        EXPECT_FALSE(row.at("state") == "12" && before.at("state") == "1" && still >= 250)
+            << "a foul after the ball lay still, frame " << row.at("frame");
+        still = open && row.at("ball_owner") == "-1" && move < 0.01f ? still + 1 : 0;
+        longestStill = std::max(longestStill, still);
+        const std::string& taker = row.at("ball_owner");
+        if (!open || taker == "-1" || taker == before.at("ball_owner")) continue;
+        for (size_t k = i; k < i + 3 && k < rows.size() && rows[k].at("ball_owner") == taker; ++k) {
+            const float step = std::hypot(std::stof(rows[k].at("ball_x")) - std::stof(rows[k - 1].at("ball_x")),
+                                          std::stof(rows[k].at("ball_y")) - std::stof(rows[k - 1].at("ball_y")),
+                                          std::stof(rows[k].at("ball_z")) - std::stof(rows[k - 1].at("ball_z")));
+            EXPECT_LE(step, 30.0f) << "slot " << taker << " takes the ball at frame " << row.at("frame");
+        }
+    }
+    EXPECT_LT(longestStill, 250u) << "frames a loose ball lay still";
     // Goals, but not dozens of them, and the keepers stop shots too.
     const auto stat = [&a](const std::string& name) {
         const size_t at = a.err.find("\n" + name + " ");
@@ -347,7 +443,7 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
         }
     }
     EXPECT_EQ(counted, stat("passes"));
-    const Result b = Run("--seed 3 --frames 3000", script);
+    const Result b = Run("--seed 5 --frames 3000", script);
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 3001);
     EXPECT_EQ(b.out, a.out.substr(0, b.out.size()));
@@ -522,13 +618,13 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
 
-// Two database teams, seed 138: at the first free kick, some 40 s in, a marker
+// Two database teams, seed 130: at the first free kick, some 25 s in, a marker
 // stands within 50 of the computer taker and never gives way by himself. The
 // taker plays the ball all the same, well within 15 s of the restart (it used
 // to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 138, teams);
+    InProcessMatch m(registry_, 130, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
@@ -1058,16 +1154,18 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
         const char* launch;   // the ball's launch command as it leaves him
         const char* touch;    // the class word of his kick touch, in hex
     } cases[] = {
-        {"shot", "260 joy 0 down 0\n270 joy 0 up 0\n", "1", "1", "50001"},
-        {"pass", "257 joy 0 down 2\n270 joy 0 up 2\n", "4", "6", "20001"},
-        {"pass to a mate", "254 joy 0 axes 0 0\n257 joy 0 down 2\n259 joy 0 up 2\n", "8", "5", "10001"},
+        {"shot", "266 joy 0 down 0\n276 joy 0 up 0\n", "1", "1", "50001"},
+        {"pass", "263 joy 0 down 2\n276 joy 0 up 2\n", "4", "6", "20001"},
+        {"pass to a mate", "260 joy 0 axes 0 0\n263 joy 0 down 2\n265 joy 0 up 2\n", "8", "5", "10001"},
         // Pressed when no opponent stands in its way: a ball struck at a body
         // bounces off it.
-        {"cross", "259 joy 0 down 4\n269 joy 0 up 4\n", "6", "6", "40001"},
+        {"cross", "265 joy 0 down 4\n275 joy 0 up 4\n", "6", "6", "40001"},
     };
     for (const Case& c : cases) {
         const std::string script = std::string("0 devices keyboard gamepad\n217 joy 0 axes -1000 0\n") + c.buttons;
-        const Result r = Run("--seed 33 --frames 400", script);
+        // He takes the dropped ball at the chest and plays it once it is down
+        // at his feet.
+        const Result r = Run("--seed 76 --frames 400", script);
         ASSERT_EQ(r.code, 0) << c.what << ": " << r.err;
         const auto rows = Rows(r.out);
         ASSERT_EQ(rows.size(), 400u) << c.what;
@@ -1163,7 +1261,7 @@ std::vector<std::string> After(const std::vector<std::string>& states, const std
 // give the same rows byte for byte.
 TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     const std::string script = ScenarioScript();
-    const Result a = Run("--seed 1", script);
+    const Result a = Run("--seed 9", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto rows = Rows(a.out);
     ASSERT_FALSE(rows.empty());
@@ -1211,7 +1309,7 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     EXPECT_EQ(rows.back().at("period"), "1");
     EXPECT_LT(rows.size(), size_t(kMatchRunDefaultFrames));
 
-    const Result b = Run("--seed 1", script);
+    const Result b = Run("--seed 9", script);
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_TRUE(a.out == b.out) << "the replay differs";
 }
@@ -1222,7 +1320,7 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
 // and clock banner, the bars and the radar are the viewer's (below).
 TEST_F(MatchRunTest, ShotsDrawTheRulesBannerOverTheMatch) {
     const std::string script = ScenarioScript();
-    const Result a = Run("--seed 1 --frames 600", script);
+    const Result a = Run("--seed 9 --frames 600", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto all = Rows(a.out);
     size_t goal = 0;
@@ -1233,7 +1331,7 @@ TEST_F(MatchRunTest, ShotsDrawTheRulesBannerOverTheMatch) {
     const std::string shots = dir_.path() + "/shots";
     ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
     const Result b =
-        Run("--seed 1 --frames " + std::to_string(shot) + " --shots " + std::to_string(shot) + " " + shots, script);
+        Run("--seed 9 --frames " + std::to_string(shot) + " --shots " + std::to_string(shot) + " " + shots, script);
     ASSERT_EQ(b.code, 0) << b.err;
     const auto rows = Rows(b.out);
     ASSERT_EQ(rows.size(), size_t(shot));
@@ -1268,7 +1366,7 @@ TEST_F(MatchRunTest, TheViewerDrawsItsOverlaysOverTheMatch) {
     PlatRegistryReset();
     std::string error;
     ASSERT_TRUE(PlatInputScriptParse(ScenarioScript(), error)) << error;
-    ASSERT_EQ(MatchRunSetUp(1, error), 0) << error;
+    ASSERT_EQ(MatchRunSetUp(9, error), 0) << error;
     // The match viewer's own start: its state, and the overlays it loads
     // after the venue; the devices chosen and the presentation over, as the
     // screens before the match leave them.

@@ -226,17 +226,31 @@ int SameSizeDiffer(const Shot& s, Spot a, Spot b, int hw, int hh) {
 }
 // A 3D screen's title (white letters) stands within its blue band, which
 // lies in the model rectangle given (the letters are looked for 40 pixels
-// either side of it).
+// either side of it). The title is the run of letter columns around the
+// band's middle, a gap of 24 columns ending it (wider than a word space): the
+// match behind the screen (a white line or corner flag beside the band) is no
+// letter of it.
 void ExpectTitleInBand(const Shot& s, const ModelRect& band, const char* screen) {
     const int t = int(240 - 2 * band.y1), b = int(240 - 2 * band.y0);
     const int l = std::max(0, int(320 + 2 * band.x0) - 40), r = std::min(640, int(320 + 2 * band.x1) + 40);
     int bandL = 640, bandR = -1, textL = 640, textR = -1;
+    std::vector<bool> letters(size_t(r), false);
     for (int y = t; y < b; ++y)
         for (int x = l; x < r; ++x) {
             const uint32_t c = s.at(x, y);
             if (Near(c, 40, 60, 140, 14)) bandL = std::min(bandL, x), bandR = std::max(bandR, x);
-            if (Glyph(c)) textL = std::min(textL, x), textR = std::max(textR, x);
+            if (Glyph(c)) letters[size_t(x)] = true;
         }
+    constexpr int kGap = 24;
+    const int middle = (int(320 + 2 * band.x0) + int(320 + 2 * band.x1)) / 2;
+    for (int x = middle, gap = 0; x < r && gap < kGap; ++x) {
+        gap = letters[size_t(x)] ? 0 : gap + 1;
+        if (letters[size_t(x)]) textR = x;
+    }
+    for (int x = middle, gap = 0; x >= l && gap < kGap; --x) {
+        gap = letters[size_t(x)] ? 0 : gap + 1;
+        if (letters[size_t(x)]) textL = x;
+    }
     ASSERT_GE(bandR, 0) << screen << ": no band";
     ASSERT_GE(textR, 0) << screen << ": no title";
     EXPECT_GT(textL, bandL) << screen << ": the title starts left of its band";
@@ -361,14 +375,12 @@ void ExpectAnswers(const Shot& s) {
     EXPECT_GT(ModelShare(s, {-85, 20, -65, 26}, PlateColour), 0.9) << "the question's plate";
 }
 
-// The computer plays both teams to the final whistle; the halves last 10
+// The computer plays both teams to the final whistle; the halves last 20
 // seconds of play here, so that the test stays quick (this match scores in
-// its third second; the goal's replay, shown three times, is most of the
-// test's time), and the replay after a goal is kept on for the first goal
-// only. Five shots are taken and checked
-// pixel by pixel: kick-off, the goal's banner, its replay, the second half
-// and the page again. At half time the pause menu's sound screen, the
-// statistics and, at the end, the leave question are taken too.
+// them; the goal's replay, shown three times, is most of the test's time), and the replay after a goal is kept on for
+// the first goal only. Five shots are taken and checked pixel by pixel: kick-off, the goal's banner, its replay, the
+// second half and the page again. At half time the pause menu's sound screen, the statistics and, at the end, the leave
+// question are taken too.
 TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns) {
     struct Seen {
         bool shortened = false, kickOffShot = false, bannerShot = false, goalShot = false, secondHalfShot = false,
@@ -399,7 +411,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
             if (cur == &MatchViewerScreen && MatchStateCur == MATCH_KICK_OFF && !seen.shortened) {
                 seen.shortened = true;
                 MatchSettings.halfLength = GameClock{};
-                MatchSettings.halfLength.seconds = 10;
+                MatchSettings.halfLength.seconds = 20;
             }
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended;
             if (playing && !seen.kickOffShot && MatchPeriod == 0 && MatchStateCur == MATCH_KICK_OFF && FadeState == 0) {

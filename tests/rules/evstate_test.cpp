@@ -236,6 +236,32 @@ TEST_F(EvStateTest, APenaltyTakerCarryingTheBallBackEndsTheRestart) {
     EXPECT_EQ(awardedTeam, 1);
 }
 
+// The miss that decides a shoot-out ends the match even while the ball is
+// still over the line: the end is not taken for another attempt gone out
+// (which raised the out event again over the end and stopped the game with a
+// range report).
+TEST_F(EvStateTest, AShootOutDecidedByABallGoneOutEndsTheMatch) {
+    GameMode = GAME_MODE_PENALTY;
+    MatchModulesInit();
+    GameMode = 0;
+    Until(MATCH_PENALTY);
+    MatchStateCur = MATCH_PENALTY;
+    EvPlaceBallForRestart();
+    Ball.state = BALL_STATE_HELD;
+    Until(MATCH_NORMAL, 200);
+    ASSERT_EQ(PlayRunning, 1);
+    // Team 0 takes the last attempt of the third round, a goal behind.
+    ShootoutRound = 3;
+    ShootoutRoundFlag = 1;
+    TeamStats[1].goals = 1;
+    BallOwner = -1;
+    Ball.state = 3;
+    SetBall(-640, 5.5f, 200, -620, 5.5f, 200);
+    EXPECT_EQ(Until(MATCH_END, 20).back(), MATCH_END);
+    Frames(100);
+    EXPECT_EQ(MatchStateCur, MATCH_END);
+}
+
 TEST_F(EvStateTest, AContinueWithoutItsRecordAndABadStateAreRangeReports) {
     MatchStateCur = MatchStatePrev = MATCH_THROW_IN;
     EvStateReset();

@@ -498,9 +498,13 @@ TEST_F(ShootoutTest, EndsAfterACompleteRoundFromTheThirdWhenTheGoalsDiffer) {
         EXPECT_EQ(MatchStateNext, c.end ? MATCH_END : MATCH_PENALTY);
         BallOwner = -1;
     }
-    // The end itself is left alone.
+    // The end itself is left alone, also in the frame it begins.
     MatchStateCur = MatchStatePrev = MATCH_END;
     BallOwner = 6;
+    RefDecisions();
+    EXPECT_EQ(MatchStateCur, MATCH_END);
+    MatchStatePrev = MATCH_MISS_PENALTY;
+    BallOwner = -1;
     RefDecisions();
     EXPECT_EQ(MatchStateCur, MATCH_END);
 }

@@ -33,7 +33,12 @@ def play(matchrun, seed, extra, workdir):
     args = [matchrun, "--seed", str(seed), "--csv", csv] + extra
     run = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if run.returncode != 0:
-        raise SystemExit(f"matchrun {' '.join(args)} failed: {run.stderr.strip()[-400:]}")
+        # A match that stops (a fatal report, the frame cap) is a figure of
+        # its own: it is counted and named, and the rest are measured.
+        print(f"seed {seed}: matchrun failed: {run.stderr.strip()[-200:]}", file=sys.stderr)
+        if os.path.exists(csv):
+            os.remove(csv)
+        return {"seed": seed, "failed": True}
     stats = {}
     for line in run.stderr.splitlines():
         for name in ("shots on goal", "saves", "passes completed", "passes", "fouls"):
@@ -64,6 +69,7 @@ def figures(seed, col, rows, stats):
     attempts = scored = 0
     in_attempt = False
     prev = None
+    take = None
     for r in rows:
         st, period, owner = int(r[c_state]), int(r[c_period]), int(r[c_owner])
         ball = (float(r[c_bx]), float(r[c_by]), float(r[c_bz]))
@@ -92,9 +98,21 @@ def figures(seed, col, rows, stats):
                     stills_over_5s += 1
                 run_still = 0
             longest_still = max(longest_still, run_still)
-            # A take or catch: the ball becomes somebody's in open play.
+            # A take or catch: the ball becomes somebody's in open play. The
+            # most it moves in a frame while he holds it, in that frame and
+            # the two after it.
+            step = math.dist(ball, pball)
             if st == NORMAL and pst == NORMAL and owner >= 0 and owner != powner:
-                d = math.dist(ball, pball)
+                take = [owner, 3, 0.0]
+            if take is not None:
+                if owner != take[0] or st != NORMAL:
+                    take[1] = 0
+                else:
+                    take[2] = max(take[2], step)
+                    take[1] -= 1
+            if take is not None and take[1] == 0:
+                d = take[2]
+                take = None
                 worst_jump = max(worst_jump, d)
                 if d > 30.0:
                     jumps += 1
@@ -148,6 +166,8 @@ def main():
         jobs.append((seed, extra))
     with ThreadPoolExecutor(a.jobs) as pool:
         results = list(pool.map(lambda j: play(a.matchrun, j[0], j[1], work), jobs))
+    failed = [r["seed"] for r in results if r.get("failed")]
+    results = [r for r in results if not r.get("failed")]
     os.rmdir(work)
     cols = ["seed", "goals", "goals_second", "shots_on_goal", "saves", "passes", "passes_completed",
             "longest_restart_s", "longest_still_s", "wasting_after_still", "take_jumps", "worst_take_jump",
@@ -176,6 +196,7 @@ def main():
         "shootout_attempts": tot("shootout_attempts"),
         "shootout_scored_share": tot("shootout_scored") / tot("shootout_attempts") if tot("shootout_attempts") else None,
         "ended": sum(1 for r in results if r["ended"]),
+        "failed": failed,
     }
     for k, v in summary.items():
         print(f"{k:28} {round(v, 3) if isinstance(v, float) else v}")

@@ -17,6 +17,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballmote.h"
+#include "BallMote/ballobject.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmpitch.h"
 #include "ai/ai.h"
@@ -764,19 +765,30 @@ void Cells(std::ostream& out, const char* first, const std::vector<double>& v, c
 
 MatchSummaryRecorder::MatchSummaryRecorder(uint32_t seed) { s_.seed = seed; }
 
+// The posed limbs of every body near the loose ball in one frame.
+struct MatchSummaryRecorder::Limbs {
+    CheckLimb limbs[NUM_PLAYER_SLOTS][64];
+    int32_t count[NUM_PLAYER_SLOTS] = {};
+};
+
 // A loose ball, loose before and after the frame, whose sphere (a little
 // narrower than the ball, so that a graze is no passage) comes into a body
-// along its move, moving into it, in a frame in which nobody played the ball
-// and the body test served nobody: a passage through him. Every body counts,
-// whatever the game's test leaves out, and the look is matchrun's own
-// (bodycheck.h): the move is walked every 2 units against each limb's box as
-// posed for the frame's ball step; a move longer than any kick's is a ball
-// put elsewhere.
+// in a frame in which nobody played the ball and the body test served nobody:
+// a passage through him. Either the ball's move carries it into a limb as
+// posed for the frame (moving into it), or a limb arrives on the ball: the
+// sphere was clear of his limbs as they stood a frame before and lies in one
+// as they stand now. Every body counts, whatever the game's test leaves out,
+// and the look is matchrun's own (bodycheck.h): the move is walked every 2
+// units against each limb's box; a move longer than any kick's is a ball put
+// elsewhere.
 void MatchSummaryRecorder::ThroughBodies() {
     constexpr float kCheckRadius = 5.0f, kStep = 2.0f, kLongestMove = 100.0f;
     // No limb of a standing, lying or diving figure reaches this far along
     // the ground from where he stands.
     constexpr float kReach = 250.0f;
+    if (!limbsBefore_) limbsBefore_ = std::make_shared<Limbs>(), limbsNow_ = std::make_shared<Limbs>();
+    Limbs* now = limbsNow_.get();
+    for (int32_t& c : now->count) c = 0;
     // In open play only: a restart puts the ball down elsewhere.
     const bool loose = BallOwner == -1 && Ball.state < BALL_STATE_HELD && MatchStateCur == MATCH_NORMAL && PlayRunning;
     // A frame in which the ball was played or struck a body is no free
@@ -786,7 +798,7 @@ void MatchSummaryRecorder::ThroughBodies() {
     const float* from = ballAt_;
     const float d[3] = {Ball.pos[0] - from[0], Ball.pos[1] - from[1], Ball.pos[2] - from[2]};
     const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    for (int32_t s = 0; loose && wasLoose_ && !touched && length <= kLongestMove && s < NUM_PLAYER_SLOTS; ++s) {
+    for (int32_t s = 0; loose && length <= kLongestMove && s < NUM_PLAYER_SLOTS; ++s) {
         const SceneRecord& r = PlayerBodies[s].Rec;
         // The nearest the move comes to where he stands, along the ground.
         const float gx = d[0], gz = d[2], g2 = gx * gx + gz * gz;
@@ -794,22 +806,57 @@ void MatchSummaryRecorder::ThroughBodies() {
         u = std::min(1.0f, std::max(0.0f, u));
         const float ex = from[0] + gx * u - r.X, ez = from[2] + gz * u - r.Z;
         if (ex * ex + ez * ez > kReach * kReach) continue;
-        CheckLimb limbs[64];
-        const int32_t n = CheckLimbsOf(s, limbs, 64);
-        if (n == 0) continue;
-        const int32_t steps = std::max(1, std::min(200, int32_t(std::ceil(length / kStep))));
-        auto inside = [&](float t, float* normal) {
+        CheckLimb* limbs = now->limbs[s];
+        const int32_t n = now->count[s] = CheckLimbsOf(s, limbs, 64);
+        if (n == 0 || !wasLoose_ || touched) continue;
+        // The limbs as they stood a frame ago, where he was near the ball
+        // then: each limb moves from that pose to this one over the frame.
+        const int32_t before = limbsBefore_->count[s];
+        const CheckLimb* was = before == n ? limbsBefore_->limbs[s] : limbs;
+        // The limbs move too: the walk's steps are as fine as the farthest
+        // any limb origin moved.
+        float reach = length;
+        for (int32_t l = 0; l < n; ++l) {
+            const float* a = was[l].m + 9;
+            const float* b = limbs[l].m + 9;
+            reach = std::max(reach, std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                              (a[2] - b[2]) * (a[2] - b[2])));
+        }
+        // A body put elsewhere did not sweep the way between.
+        if (reach > kLongestMove) was = limbs, reach = length;
+        const int32_t steps = std::max(1, std::min(200, int32_t(std::ceil(reach / kStep))));
+        // Whether the sphere at step t of the move lies in a limb at step t of
+        // its move: the centre in each pose's limb space, weighed between
+        // the two, against the limb's box (the limbs are rigid, so distances
+        // are the world's).
+        auto inside = [&](float t) {
             const float c[3] = {from[0] + d[0] * t, from[1] + d[1] * t, from[2] + d[2] * t};
-            return CheckSphereInLimbs(limbs, n, c, kCheckRadius, normal);
+            for (int32_t l = 0; l < n; ++l) {
+                float local[3];
+                const CheckLimb* poses[2] = {&was[l], &limbs[l]};
+                float at[2][3];
+                for (int p = 0; p < 2; ++p) {
+                    const CheckLimb& L = *poses[p];
+                    const float e[3] = {c[0] - L.m[9], c[1] - L.m[10], c[2] - L.m[11]};
+                    for (int k = 0; k < 3; ++k) at[p][k] = e[0] * L.inv[k] + e[1] * L.inv[3 + k] + e[2] * L.inv[6 + k];
+                }
+                float dist2 = 0.0f;
+                for (int k = 0; k < 3; ++k) {
+                    local[k] = at[0][k] + (at[1][k] - at[0][k]) * t;
+                    const float near = std::fmin(limbs[l].hi[k], std::fmax(limbs[l].lo[k], local[k]));
+                    dist2 += (local[k] - near) * (local[k] - near);
+                }
+                if (dist2 < kCheckRadius * kCheckRadius) return true;
+            }
+            return false;
         };
-        float normal[3];
-        bool was = inside(0.0f, normal), entered = false;
+        // Into him: clear of his limbs at one step and in one at the next,
+        // whether the ball or the limb made the way.
+        bool wasIn = inside(0.0f), entered = false;
         for (int32_t i = 1; i <= steps && !entered; ++i) {
-            const bool in = inside(float(i) / float(steps), normal);
-            // Into him: against the limb's outward direction (a centre
-            // already inside tells none).
-            if (in && !was && normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2] <= 0.0f) entered = true;
-            was = in;
+            const bool in = inside(float(i) / float(steps));
+            entered = in && !wasIn;
+            wasIn = in;
         }
         if (entered) {
             ++s_.throughBody;
@@ -818,6 +865,7 @@ void MatchSummaryRecorder::ThroughBodies() {
     }
     if (BallOwner >= 0 || BallContactSlot >= 0) passedThrough_[0] = passedThrough_[1] = false;
     wasLoose_ = loose;
+    std::swap(limbsBefore_, limbsNow_);
     std::memcpy(ballAt_, Ball.pos, sizeof ballAt_);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -161,9 +162,11 @@ private:
     int32_t restartRun_ = 0, restRun_ = 0;
     int32_t teamGoals_[2] = {};
     int32_t keeperHitFrame_[2] = {-1000, -1000};  // by the keeper's team
-    // The loose ball's last place.
+    // The loose ball's last place, and the limbs of the bodies near it then.
     bool wasLoose_ = false;
     float ballAt_[3] = {};
+    struct Limbs;
+    std::shared_ptr<Limbs> limbsBefore_, limbsNow_;
     bool passedThrough_[2] = {};  // by the team of the player passed through
     void ThroughBodies();
 };
