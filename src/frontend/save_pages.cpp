@@ -90,6 +90,24 @@ char gBackup[SAVE_PAGE_ROWS][128];
 // The label with its caret, when the blink shows it.
 bool gCaret = false;
 
+// Why the last save on the page failed: it stands on the help line, in the
+// help's white, whenever no button's help is there, until the page is
+// entered again.
+std::string gSaveNotice;
+bool gNoticeShown = false;
+TextBox gNoticeBox;
+
+void SaveHelpFrame() {
+    PageHelp(gSave, 1000, 1006);
+    if (gSave.helpShown) gNoticeShown = false;
+    if (gSave.helpShown || gNoticeShown || gSaveNotice.empty()) return;
+    PageRestore(gSave, 140, 464, 570, 476);
+    SurfaceInt render = PageRender();
+    ScreenRect out{};
+    WriteTextBoxIn(BlendTint{255, 255, 255, 0}, &gNoticeBox, 388, 471, 1, gSaveNotice.c_str(), &out, &render);
+    gNoticeShown = true;
+}
+
 void EditRedraw() {
     SurfaceInt render = PageRender();
     std::string shown = gSave.boxes[SlotEditRow].text;
@@ -127,6 +145,8 @@ void SaveMenuLoad() {
     FadeInStart(500.0f);
     PendingAction = PENDING_NONE;
     gTextChannel = SetKeyboardTextMode(0);
+    gSaveNotice.clear();
+    gNoticeShown = false;
 }
 
 void SaveScreenResume() {
@@ -172,7 +192,16 @@ void SaveEditFrame() {
         const int32_t row = SlotEditRow;
         EditEnd();
         if (text[0] == 0) return;
-        SaveGameWrite(row);
+        if (!SaveGameWrite(row)) {
+            // The slot keeps its old file: the row shows that file's label
+            // again, the help line why, and the page stays.
+            std::snprintf(text, TEXT_BOX_CHARS + 1, "%s", gBackup[row]);
+            SurfaceInt render = PageRender();
+            PageHotDraw(gSave, row, 0, &render);
+            gSaveNotice = SaveFault();
+            gNoticeShown = false;
+            return;
+        }
         ClearMouseBackground(1);
         PageFreeRows(gSave);
         ScreenPop(nullptr);
@@ -200,7 +229,7 @@ void SaveMenuFrame() {
         if (SlotEditing) SaveEditFrame();
         if (CurScreen != &SaveScreen) return;
     }
-    PageHelp(gSave, 1000, 1006);
+    SaveHelpFrame();
     PageFinish(gSave);
 }
 
@@ -516,6 +545,8 @@ void SavePagesReset() {
     gReplayChosen = 0;
     gReplayPointer = {192, 190};
     gCaret = false;
+    gSaveNotice.clear();
+    gNoticeShown = false;
 }
 
 ScreenRecord SaveScreen = {-1, SaveMenuFrame, SaveMenuLoad, nullptr, SaveScreenResume, nullptr};

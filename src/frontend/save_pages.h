@@ -5,7 +5,8 @@
 
 #include "engine/screen.h"
 
-// Labels one of five slots of RequestedSaveKind and writes it.
+// Labels one of five slots of RequestedSaveKind and writes it; a save that
+// fails leaves the page up, with the reason on its help line.
 extern ScreenRecord SaveScreen;
 // Lists five slots of a kind, steps through the kinds 0-3 and resumes the
 // chosen save.

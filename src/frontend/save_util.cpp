@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,9 @@ namespace {
 
 // Why the last load failed, as its debug line says.
 std::string gLoadFault;
+// Why the last save failed, as its page shows it.
+std::string gSaveFault;
+const char* const kNoSlot = "NOT SAVED - NO SLOT";
 
 const char* const kKindWord[SAVE_KINDS] = {"league", "quenorwc", "cuptour", "team", "replay", "arcade"};
 
@@ -100,9 +104,29 @@ bool ReadImage(const char* path, Image& image, std::string& why) {
     return true;
 }
 
+// A failed save's reason as the player reads it on the page: a few words in
+// the capitals, digits, spaces and "-" that the 2D and the 3D letters both
+// draw, at most as long as a replay's name so that a slot's box holds it.
+// A file the game will not write over is refused; the others failed.
+std::string SaveFaultText(int err) {
+    switch (err) {
+    case PLAT_EREADONLY: return "REFUSED - READ-ONLY";
+    case EISDIR: return "REFUSED - A FOLDER";
+    case ELOOP: return "REFUSED - LINK LOOP";
+    case PLAT_ENOTREG: return "REFUSED - NOT A FILE";
+    case ENOENT: return "NOT SAVED - NO FOLDER";
+    case EACCES: return "NOT SAVED - NO ACCESS";
+    case EROFS: return "NOT SAVED - READ-ONLY";
+    case ENOSPC:
+    case EDQUOT: return "NOT SAVED - DISK FULL";
+    default: return "NOT SAVED - DISK ERROR";
+    }
+}
+
 // The debug line of a save that failed: why, and what the slot holds now
-// (an empty slot stays empty, it keeps no file).
+// (an empty slot stays empty, it keeps no file); the page's words for it.
 void SaveFailed(const char* path, int err) {
+    gSaveFault = SaveFaultText(err ? err : EIO);
     const std::string host = PlatResolvePath(path);
     struct stat st;
     // A link that loops or leads to no file holds no save: the slot keeps
@@ -134,13 +158,13 @@ struct CompKind {
 };
 
 template <class Block>
-void CompWrite(const CompKind<Block>& k, int32_t kind, const char* path, const char* text) {
+bool CompWrite(const CompKind<Block>& k, int32_t kind, const char* path, const char* text) {
     DescriptionSet(k.image->Description, text);
     std::memcpy(&k.image->Record, k.live, sizeof(Block));
     k.image->Kind = kind;
     k.image->Unused = 0;
     k.image->Magic = k.magic;
-    WriteImage(path, k.image, sizeof *k.image);
+    return WriteImage(path, k.image, sizeof *k.image);
 }
 
 template <class Block>
@@ -322,15 +346,18 @@ const char* SaveSlotsScan(int32_t slot, int32_t kind) {
     }
 }
 
-void SaveGameWrite(int32_t row) {
-    if (row < 11 || row >= SAVE_PAGE_ROWS) return;
+bool SaveGameWrite(int32_t row) {
+    gSaveFault.clear();
     char path[600];
-    if (!SaveFilePath(SaveScreenKind, row - 10, path, sizeof path)) return;
+    if (row < 11 || row >= SAVE_PAGE_ROWS || !SaveFilePath(SaveScreenKind, row - 10, path, sizeof path)) {
+        gSaveFault = kNoSlot;
+        return false;
+    }
     const char* text = SaveMenuText[row].text;
     switch (SaveScreenKind) {
-    case SAVE_KIND_LEAGUE: CompWrite(kLeague, SAVE_KIND_LEAGUE, path, text); break;
-    case SAVE_KIND_WORLD_CUP: CompWrite(kWorldCup, SAVE_KIND_WORLD_CUP, path, text); break;
-    case SAVE_KIND_CUP_TOUR: CompWrite(kCupTour, SAVE_KIND_CUP_TOUR, path, text); break;
+    case SAVE_KIND_LEAGUE: return CompWrite(kLeague, SAVE_KIND_LEAGUE, path, text);
+    case SAVE_KIND_WORLD_CUP: return CompWrite(kWorldCup, SAVE_KIND_WORLD_CUP, path, text);
+    case SAVE_KIND_CUP_TOUR: return CompWrite(kCupTour, SAVE_KIND_CUP_TOUR, path, text);
     case SAVE_KIND_TEAM: {
         const int32_t team = SaveTeamIndex >= 0 && SaveTeamIndex < NUM_TEAMS ? SaveTeamIndex : 0;
         DescriptionSet(gTeamImage.Description, text);
@@ -340,12 +367,13 @@ void SaveGameWrite(int32_t row) {
         gTeamImage.Kind = SAVE_KIND_TEAM;
         gTeamImage.Unused = 0;
         gTeamImage.Magic = SAVE_MAGIC_TEAM;
-        WriteImage(path, &gTeamImage, sizeof gTeamImage);
-        break;
+        return WriteImage(path, &gTeamImage, sizeof gTeamImage);
     }
-    default: break;
+    default: return true;
     }
 }
+
+const std::string& SaveFault() { return gSaveFault; }
 
 void LoadGameRead(int32_t row, int32_t first) {
     const int32_t kind = LoadScreenKind;
@@ -406,9 +434,13 @@ const char* ReplaySlotsScan(int32_t slot) {
     return ScanResult(gReplayImage.Description);
 }
 
-void ReplaySave(int32_t slot, const char* description) {
+bool ReplaySave(int32_t slot, const char* description) {
+    gSaveFault.clear();
     char path[600];
-    if (slot > REPLAY_SLOTS || !SaveFilePath(SAVE_KIND_REPLAY, slot, path, sizeof path)) return;
+    if (slot > REPLAY_SLOTS || !SaveFilePath(SAVE_KIND_REPLAY, slot, path, sizeof path)) {
+        gSaveFault = kNoSlot;
+        return false;
+    }
     DescriptionSet(gReplayImage.Description, description);
     gReplayImage.Kind = SAVE_KIND_REPLAY;
     gReplayImage.Slot = slot;
@@ -427,6 +459,7 @@ void ReplaySave(int32_t slot, const char* description) {
     const int writeErr = ok ? 0 : out.error() ? out.error() : PlatWriteError();
     ok = ok && out.Commit();
     if (!ok) SaveFailed(path, writeErr ? writeErr : out.error());
+    return ok;
 }
 
 int32_t ReplayLoad(int32_t slot) {
@@ -476,5 +509,6 @@ void SaveFilesReset() {
     SaveTeamIndex = 0;
     LoadFailed = LoadDone = 0;
     gLoadFault.clear();
+    gSaveFault.clear();
     for (TextBox& b : SaveMenuText) b = {};
 }

@@ -130,9 +130,10 @@ bool SaveFilePath(int32_t kind, int32_t slot, char* out, size_t size);
 // ReplaySlotsScan, valid until the next scan.
 const char* SaveSlotsScan(int32_t slot, int32_t kind);
 // Writes slot (row - 10) of SaveScreenKind with the label of SaveMenuText[row];
-// kinds other than 0-3 write nothing. A failed write leaves the old file and
-// says so on the debug output.
-void SaveGameWrite(int32_t row);
+// kinds other than 0-3 write nothing. A failed write (or a row that is no
+// slot) leaves the old file, says so on the debug output and answers false,
+// with SaveFault saying why.
+bool SaveGameWrite(int32_t row);
 // Loads slot (row - 11 + first) of LoadScreenKind into the live state. The
 // whole file is read and checked first (size, kind, magic, the competition's
 // record check, the team index): a missing or damaged file sets LoadFailed
@@ -150,8 +151,12 @@ void SaveTeamIndexSet(int32_t team);
 const char* ReplaySlotsScan(int32_t slot);
 // Writes the replay slot: the label (cut at 23 characters), the live
 // profiles and the recorder's recording with the match set-up block of the
-// live line-up and venue.
-void ReplaySave(int32_t slot, const char* description);
+// live line-up and venue. A failed write is as SaveGameWrite's.
+bool ReplaySave(int32_t slot, const char* description);
+// Why the last SaveGameWrite or ReplaySave failed, as its page shows it
+// ("REFUSED - READ-ONLY", "NOT SAVED - DISK FULL"): at most 22 characters,
+// all of them capitals, digits, spaces or "-"; "" after a good save.
+const std::string& SaveFault();
 // Reads a replay slot into the recorder, the set-up block and the live
 // profiles: 1 on success, else 0 and LoadFailed = 1 with nothing changed.
 int32_t ReplayLoad(int32_t slot);

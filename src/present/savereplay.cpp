@@ -1,6 +1,7 @@
 // The save-replay screen: a slot clicked, its name typed with a blinking
 // caret, Return writes the replay into the slot; Back, OK or Escape go back
-// to the replay panel, which loads itself again.
+// to the replay panel, which loads itself again. A save that fails keeps the
+// screen, with the reason in the slot's box.
 #include "present/savereplay.h"
 
 #include <cstdio>
@@ -47,6 +48,9 @@ constexpr char kCaret = '-';
 int32_t gSavereplayResults[1] = {-1};
 ButtonState gSavereplayStates[SAVEREPLAY_BUTTONS];
 int32_t gSavereplayDone = 0;
+// The slot whose box tells why its save failed (0 none), until a slot is
+// clicked.
+int32_t gFaultSlot = 0;
 
 void SlotCaption(int32_t slot) {
     const char* label = ReplaySlotsScan(slot);
@@ -73,6 +77,8 @@ void ShowName() {
 }
 
 void StartNaming(int32_t slot) {
+    if (gFaultSlot) SlotCaption(gFaultSlot);
+    gFaultSlot = 0;
     SaveReplayEdit& e = SaveReplayNaming;
     e = SaveReplayEdit{};
     e.Editing = 1;
@@ -124,8 +130,15 @@ void Naming(int32_t back) {
             Consume(in);
         } else if (in.Key == SAVEREPLAY_KEY_RETURN && e.Length > 0) {
             Consume(in);
-            ReplaySave(e.Slot, e.Name);
             e.Caret = 0;
+            if (!ReplaySave(e.Slot, e.Name)) {
+                // The slot keeps its file; its box says why, and the screen
+                // stays for another slot or Back.
+                std::snprintf(SaveReplayText.Text[e.Slot], BOX3D_TEXT_BYTES, "%s", SaveFault().c_str());
+                gFaultSlot = e.Slot;
+                StopNaming(false);
+                return;
+            }
             ShowName();
             StopNaming(false);
             gSavereplayDone = 1;
@@ -143,6 +156,7 @@ void Load() {
     BlinkStart(kBlinkOn, kBlinkOff);
     SaveReplayTextChannel = SetKeyboardTextMode(0);
     SaveReplayNaming = SaveReplayEdit{};
+    gFaultSlot = 0;
 }
 
 }  // namespace
@@ -207,6 +221,7 @@ void SaveReplayReset() {
     SaveReplayTextChannel = -1;
     gSavereplayResults[0] = -1;
     gSavereplayDone = 0;
+    gFaultSlot = 0;
     SaveReplayScreen.Loaded = 0;
     SaveReplayScreen.Root = nullptr;
 }

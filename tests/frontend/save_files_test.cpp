@@ -1,5 +1,8 @@
 // Save files: names, layouts, competition and team round trips, replays,
 // and damaged or missing files that must leave the live state alone.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -356,6 +359,62 @@ TEST_F(SaveFiles, AFailedWriteLeavesTheSlotAndSaysSo) {
     SaveScreenKind = SAVE_KIND_ARCADE;
     SaveGameWrite(11);
     EXPECT_EQ(Slot("arcade.001"), "");
+}
+
+// A save the game refuses or that fails answers false, and the slot stays
+// what it was: its bytes, its mode, or the link or folder in its place. The
+// words its page shows say why, short enough for a slot's box and in the
+// letters the 3D screens draw; a good save clears them.
+TEST_F(SaveFiles, ARefusedOrFailedSaveGivesItsPageTheReason) {
+    MatchTeamIndex[0] = 1;
+    MatchTeamIndex[1] = 2;
+    Record(2);
+    ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+    const struct {
+        const char* what;
+        const char* make;  // the shell's commands, with $S the slot's file
+        const char* words;
+    } cases[] = {
+        {"read-only", "printf mine > $S && chmod 0444 $S", "REFUSED - READ-ONLY"},
+        {"a folder", "mkdir $S", "REFUSED - A FOLDER"},
+        {"a link to itself", "ln -s $(basename $S) $S", "REFUSED - LINK LOOP"},
+        {"a link to a pipe", "ln -s ../../pipe $S", "REFUSED - NOT A FILE"},
+        {"a link into a missing folder", "ln -s gone/slot $S", "NOT SAVED - NO FOLDER"},
+    };
+    // What is at the slot, links not followed: kind, mode and bytes.
+    auto slot = [](const std::string& file) {
+        struct stat st;
+        if (::lstat(file.c_str(), &st) != 0) return std::string("nothing");
+        return std::to_string(st.st_mode) + " " + (S_ISREG(st.st_mode) ? ReadFile(file) : "");
+    };
+    for (const auto& c : cases)
+        for (const int32_t kind : {SAVE_KIND_LEAGUE, SAVE_KIND_TEAM, SAVE_KIND_REPLAY}) {
+            char name[32];
+            ASSERT_TRUE(SaveFileName(kind, 2, name, sizeof name));
+            const std::string file = std::string("data/save/") + name;
+            ASSERT_EQ(std::system(("S=" + file + "; " + c.make).c_str()), 0) << c.what;
+            const std::string before = slot(file);
+            SaveScreenKind = kind;
+            Label(12, "NEW");
+            EXPECT_FALSE(kind == SAVE_KIND_REPLAY ? ReplaySave(2, "NEW") : SaveGameWrite(12)) << c.what << " " << name;
+            EXPECT_EQ(SaveFault(), c.words) << name;
+            EXPECT_EQ(slot(file), before) << c.what << " " << name;
+            ASSERT_EQ(std::system(("rm -rf " + file).c_str()), 0);
+        }
+    for (const auto& c : cases) {
+        const std::string words = c.words;
+        EXPECT_LE(words.size(), 22u) << words;
+        EXPECT_EQ(words.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -"), std::string::npos) << words;
+    }
+    EXPECT_TRUE(SaveGameWrite(12));
+    EXPECT_EQ(SaveFault(), "");
+    // A slot no page has.
+    EXPECT_FALSE(SaveGameWrite(10));
+    EXPECT_EQ(SaveFault(), "NOT SAVED - NO SLOT");
+    EXPECT_TRUE(ReplaySave(2, "GOOD"));
+    EXPECT_EQ(SaveFault(), "");
+    EXPECT_FALSE(ReplaySave(17, "NONE"));
+    EXPECT_EQ(SaveFault(), "NOT SAVED - NO SLOT");
 }
 
 // A recording of n frames of two frame times each on the live recorder.

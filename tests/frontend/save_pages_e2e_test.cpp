@@ -1,5 +1,7 @@
 // The save, load and replay pages in the running game, reached through the
 // test entry and driven by a mouse and keyboard script.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/win32.h"
 #include "present/myviewer.h"
 #include "support/registry_fixture.h"
+#include "support/shot.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
 #include "ui2d/write_string2.h"
@@ -217,6 +220,56 @@ TEST_F(SavePagesGame, ALabelIsTypedOnTheSavePageAndEscapeOrEnterEndIt) {
     EXPECT_EQ(team[132], 6);
     EXPECT_EQ(ReadFile(dir_.path() + "/tree/data/save/team.002"), "");
     EXPECT_EQ(SlotEditing, 0);
+}
+
+// A slot the player made read-only is refused, also for root: the page
+// stays, the row shows the slot's own label again and the help line says
+// why, in the help's white, whenever no button's help is there; the file
+// keeps its bytes and its mode. Back then leaves.
+TEST_F(SavePagesGame, ARefusedSaveStaysOnThePageWithItsReasonOnTheHelpLine) {
+    const std::string file = dir_.path() + "/tree/data/save/team.001";
+    SaveScreenKind = SAVE_KIND_TEAM;
+    std::snprintf(SaveMenuText[11].text, sizeof SaveMenuText[11].text, "MINE");
+    ASSERT_TRUE(SaveGameWrite(11));
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const std::string mine = ReadFile(file);
+
+    TestEntryAt(20, "save page", &SaveScreen, [] {
+        RequestedSaveKind = SAVE_KIND_TEAM;
+        SaveTeamIndexSet(7);
+    });
+    bool stayed = false;
+    std::string label;
+    TestEntryAt(120, "look", nullptr, [&] {
+        stayed = CurScreen == &SaveScreen && SlotEditing == 0;
+        label = SaveMenuText[11].text;
+    });
+    TestGameRun run;
+    // Slot 1: "A", Enter. Shots: before, after, with the pointer on Back
+    // (its help), and away from it again; then Back.
+    run.script = Shot(85) + Click(90, 192, 190, kRowX, 181) + Key(96, "A") + Key(109, "RETURN") + Shot(115) +
+                 "125 mouse move " + std::to_string(36 - kRowX) + " " + std::to_string(439 - 181) + "\n" + Shot(135) +
+                 "140 mouse move " + std::to_string(kRowX - 36) + " " + std::to_string(181 - 439) + "\n" + Shot(150) +
+                 Click(160, kRowX - 5, 181 - 8, 36, 439);
+    run.frames = 220;
+    std::string error;
+    ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
+    EXPECT_TRUE(stayed) << PlatDebugCapture();
+    EXPECT_EQ(label, "MINE");
+    EXPECT_EQ(ReadFile(file), mine);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_NE(At("team.001 could not be written: read-only"), std::string::npos) << PlatDebugCapture();
+    EXPECT_EQ(CurScreen, &StartScreen) << "Back left the page";
+    // The help line (140..570 x 464..476): empty before, the reason after,
+    // Back's help in its place while the pointer is on it, the reason again.
+    const struct Shot before = ReadShot("sshot00.ppm"), after = ReadShot("sshot01.ppm");
+    const struct Shot onBack = ReadShot("sshot02.ppm"), away = ReadShot("sshot03.ppm");
+    EXPECT_EQ(before.white(140, 464, 570, 477), 0);
+    EXPECT_GT(after.white(140, 464, 570, 477), 100);
+    EXPECT_GT(onBack.differ(after, 140, 464, 570, 477), 100);
+    EXPECT_EQ(away.differ(after, 140, 464, 570, 477), 0);
 }
 
 // The code tables of the load and replay pages, stepped at frames of a

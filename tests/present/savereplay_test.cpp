@@ -3,6 +3,8 @@
 // leaving, and slots whose files are not replays.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "present/press3d.h"
 #include "present/savereplay.h"
 #include "present/savereplay_internal.h"
+#include "present/write_3d_util_internal.h"
 #include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
 
@@ -151,6 +154,44 @@ TEST_F(SaveReplayTest, EscapeCancelsTheNameOrLeaves) {
         press_.Click(b);
         EXPECT_EQ(CurScreen, &gPanel) << b;
     }
+}
+
+// A slot the player made read-only is refused, also for root: the screen
+// stays, the slot's box says why in letters the screen draws, and the file
+// keeps its bytes and its mode. A slot clicked brings the caption back, and
+// another slot saves.
+TEST_F(SaveReplayTest, AReadOnlySlotIsRefusedWithTheReasonInItsBox) {
+    ASSERT_TRUE(ReplaySave(3, "OLD ONE"));
+    const std::string file = ReplaySlotPath(3);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Open();
+    press_.Click(2);
+    TypeText("NEW");
+    ReplayCameraPending = 0;
+    Type(0, SAVEREPLAY_KEY_RETURN);
+    EXPECT_EQ(CurScreen, &ScreenSaveReplay);
+    EXPECT_EQ(SaveReplayNaming.Editing, 0);
+    EXPECT_EQ(ReplayCameraPending, 0);
+    EXPECT_STREQ(Box(3), "REFUSED - READ-ONLY");
+    for (const char* c = Box(3); *c; ++c)
+        EXPECT_TRUE(*c == ' ' || Alphabet3DIndex(uint8_t(*c), GlyphMapFile) > 0) << *c;
+    std::ifstream again(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), old);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    // The reason stays until a slot is clicked.
+    Type(0);
+    EXPECT_STREQ(Box(3), "REFUSED - READ-ONLY");
+    press_.Click(4);
+    EXPECT_STREQ(Box(3), "OLD ONE");
+    TypeText("NEW");
+    Type(0, SAVEREPLAY_KEY_RETURN);
+    EXPECT_EQ(CurScreen, &gPanel);
+    EXPECT_EQ(ReplayCameraPending, 1);
+    ExpectReplaySlot(5, "NEW");
 }
 
 TEST_F(SaveReplayTest, SlotsThatAreNotReplaysShowEmpty) {
