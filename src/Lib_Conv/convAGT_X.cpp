@@ -3,7 +3,7 @@
 
 #include "agt/agt.h"
 #include "agt/agtbuild.h"
-#include "engine/fatal.h"
+#include "platform/fatal.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "competitions/comp_end.h"
 #include "competitions/comp_records.h"
+#include "competitions/comp_save.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/fixture_sched.h"
 #include "competitions/handover.h"
@@ -16,6 +17,7 @@
 
 void CompetitionsReset() {
     CompRecordsReset();
+    CompSaveReset();
     FixtureTablesReset();
     LeagueDispatchReset();
     KnockoutDispatchReset();

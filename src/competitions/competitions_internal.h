@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "competitions/knockout_dispatch.h"
 #include "competitions/league_pages.h"
 #include "competitions/match_sim.h"
 #include "competitions/team_select_comp.h"
@@ -32,21 +33,25 @@ extern int32_t ScrollLimit;
 // 1 after a successful build or draw.
 extern int32_t FixtureDone;
 
-// Behind knockout_dispatch.h.
+// Behind knockout_dispatch.h: the running state of one knock-out member,
+// the cup tour's (cup::Knockout) and the world cup's knock-out phase's
+// (worldcup::Knockout).
+struct KnockoutState {
+    // A working copy of the current stage's block, cleared before each copy.
+    FixtureRow KnockoutRows[KNOCKOUT_ROWS];
+    int32_t KnockoutRoundTeams;  // teams of the current stage
+    int32_t KnockoutDone;        // matches of the stage decided
+    int32_t KnockoutPending;     // a human match's result is awaited
+    int32_t KnockoutRoundStart;  // the next run begins a stage afresh
+    int32_t KnockoutRoundOver;   // the stage is decided, winners to move on
+};
+
 namespace cup {
-extern int32_t KnockoutRoundTeams;  // teams of the current stage
-extern int32_t KnockoutDone;        // matches of the stage decided
-extern int32_t KnockoutPending;     // a human match's result is awaited
-extern int32_t KnockoutRoundStart;  // the next run begins a stage afresh
-extern int32_t KnockoutRoundOver;   // the stage is decided, winners to move on
+extern KnockoutState Knockout;
 }  // namespace cup
 
 namespace worldcup {
-extern int32_t KnockoutRoundTeams;
-extern int32_t KnockoutDone;
-extern int32_t KnockoutPending;
-extern int32_t KnockoutRoundStart;
-extern int32_t KnockoutRoundOver;
+extern KnockoutState Knockout;
 }  // namespace worldcup
 
 // Behind league_dispatch.h.

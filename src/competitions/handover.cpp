@@ -1,12 +1,11 @@
 #include "competitions/handover.h"
 
 #include "competitions/comp_records.h"
+#include "competitions/comp_save.h"
+#include "competitions/league.h"
+#include "frontend/team_pages.h"
 #include "match/host.h"
 #include "rules/stats.h"
-
-ScreenRecord* CompReturnScreen;
-int32_t MatchLeftEarly;
-CompetitionStageRecord CompetitionStage;
 
 int32_t CompMatchDrawChoice() {
     if (GameMode == GAME_MODE_CUP_TOUR) return CupTourRecord.Settings.levelScoreEnds;
@@ -14,7 +13,11 @@ int32_t CompMatchDrawChoice() {
     return GameOptions.levelScoreEnds;
 }
 
-void CompetitionsRegister() { MatchHost.DrawChoice = CompMatchDrawChoice; }
+void CompetitionsRegister() {
+    MatchHost.DrawChoice = CompMatchDrawChoice;
+    SaveCompetitions = {CompSaveWrite, CompSaveRead, CompSaveResume};
+    CompetitionSquadSync = CompTeamOrderSync;
+}
 
 void CompHandoverReset() {
     CompReturnScreen = nullptr;

@@ -3,24 +3,8 @@
 #include <cstdint>
 
 #include "engine/screen.h"
-#include "present/devsel.h"  // SideComputer
-
-// The screen a competition match returns to when it has ended or was left:
-// set only by the competition dispatchers, on every run.
-extern ScreenRecord* CompReturnScreen;
-
-// The stage, phase and number of the next competition match, by which the
-// match captions pick their texts: the league writes number = its round.
-struct CompetitionStageRecord {
-    int32_t stage;
-    int32_t phase;
-    int32_t number;
-};
-extern CompetitionStageRecord CompetitionStage;
-
-// 1 exactly when a leave was confirmed before the match reached its end:
-// the match's leave question writes it, both ways, as it leaves.
-extern int32_t MatchLeftEarly;
+#include "frontend/frontend.h"  // CompReturnScreen, CompetitionStage, MatchLeftEarly
+#include "match/devsel.h"       // SideComputer
 
 // The draw choice ("level score ends match") the match about to be played
 // keeps: in a knock-out (every cup-tour match, the world cup from its
@@ -28,9 +12,11 @@ extern int32_t MatchLeftEarly;
 // match is played on to extra time and penalties, before a load as after
 // one; elsewhere the player's own option.
 int32_t CompMatchDrawChoice();
-// The competitions' hook in the match (MatchHost.DrawChoice, match/host.h):
-// a drawn match's fate is taken from their records; called from
-// GameRegisterHooks (game/hooks.h).
+// The competitions' hooks: in the match (MatchHost.DrawChoice, match/host.h)
+// a drawn match's fate is taken from their records; in the front end's save
+// and load pages their save files (SaveCompetitions, frontend/save_util.h)
+// and in its team set-up their squad copies (CompetitionSquadSync,
+// frontend/team_pages.h). Called from GameRegisterHooks (game/hooks.h).
 void CompetitionsRegister();
 
 // Back to start-up: no return screen, no stage, no leave (tests, and each

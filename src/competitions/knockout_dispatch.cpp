@@ -17,24 +17,13 @@
 #include "match/lineup.h"
 
 namespace cup {
-// A working copy of the current stage's block, cleared before each copy.
-static FixtureRow KnockoutRows[KNOCKOUT_ROWS];
-int32_t KnockoutRoundTeams;
-int32_t KnockoutDone;
-int32_t KnockoutPending;
-int32_t KnockoutRoundStart;
-int32_t KnockoutRoundOver;
-int32_t KnockoutPendingGet() { return KnockoutPending; }
+KnockoutState Knockout;
+int32_t KnockoutPendingGet() { return Knockout.KnockoutPending; }
 }  // namespace cup
 
 namespace worldcup {
-static FixtureRow KnockoutRows[KNOCKOUT_ROWS];
-int32_t KnockoutRoundTeams;
-int32_t KnockoutDone;
-int32_t KnockoutPending;
-int32_t KnockoutRoundStart;
-int32_t KnockoutRoundOver;
-int32_t KnockoutPendingGet() { return KnockoutPending; }
+KnockoutState Knockout;
+int32_t KnockoutPendingGet() { return Knockout.KnockoutPending; }
 }  // namespace worldcup
 
 int32_t CupEntryState;
@@ -47,12 +36,7 @@ namespace {
 // What tells one member from the other: its state, its record's fields and
 // its neighbours.
 struct KnockoutMember {
-    FixtureRow* rows;
-    int32_t* roundTeams;
-    int32_t* done;
-    int32_t* pending;
-    int32_t* roundStart;
-    int32_t* roundOver;
+    KnockoutState& state;
 
     CompTeamEntry* teams;
     int32_t teamEntries;
@@ -82,12 +66,7 @@ FixtureRow* WorldCupBlock_(int32_t stage, int32_t* rows) { return WorldCupKnocko
 bool Always() { return true; }
 bool WorldCupKnockoutPhase() { return WorldCupRecord.Phase == 1; }
 
-const KnockoutMember kCup = {cup::KnockoutRows,
-                             &cup::KnockoutRoundTeams,
-                             &cup::KnockoutDone,
-                             &cup::KnockoutPending,
-                             &cup::KnockoutRoundStart,
-                             &cup::KnockoutRoundOver,
+const KnockoutMember kCup = {cup::Knockout,
                              CupTourRecord.TourTeams,
                              CUP_MAX_TEAMS,
                              &CupTourRecord.Stage,
@@ -108,12 +87,7 @@ const KnockoutMember kCup = {cup::KnockoutRows,
                              CupTourMatchPlayedMark,
                              false};
 
-const KnockoutMember kKnockoutDispatchWorldCup = {worldcup::KnockoutRows,
-                                                  &worldcup::KnockoutRoundTeams,
-                                                  &worldcup::KnockoutDone,
-                                                  &worldcup::KnockoutPending,
-                                                  &worldcup::KnockoutRoundStart,
-                                                  &worldcup::KnockoutRoundOver,
+const KnockoutMember kKnockoutDispatchWorldCup = {worldcup::Knockout,
                                                   WorldCupRecord.KnockoutTeams,
                                                   WC_KNOCKOUT_TEAMS,
                                                   &WorldCupRecord.KnockoutStage,
@@ -143,12 +117,12 @@ const CompTeamEntry& Side(const KnockoutMember& m, uint16_t slot) {
 // member's copies nothing.
 void RoundCopy(const KnockoutMember& m) {
     if (!m.active()) return;
-    std::memset(m.rows, 0, sizeof(FixtureRow) * KNOCKOUT_ROWS);
+    std::memset(m.state.KnockoutRows, 0, sizeof(FixtureRow) * KNOCKOUT_ROWS);
     int32_t count = 0;
     const FixtureRow* block = *m.stage <= m.maxStage ? m.block(*m.stage, &count) : nullptr;
     if (!block) return;
-    std::memcpy(m.rows, block, sizeof(FixtureRow) * count);
-    *m.roundTeams = 2 << *m.stage;
+    std::memcpy(m.state.KnockoutRows, block, sizeof(FixtureRow) * count);
+    m.state.KnockoutRoundTeams = 2 << *m.stage;
 }
 
 // A decided row back into the record's block; the final's ends the
@@ -196,7 +170,7 @@ void HandOver(const KnockoutMember& m, const FixtureRow& row) {
     MatchTeams[1] = away.team;
     if (home.kind == KIND_COMPUTER) SideComputer[0] = 1;
     if (away.kind == KIND_COMPUTER) SideComputer[1] = 1;
-    *m.pending = 1;
+    m.state.KnockoutPending = 1;
 }
 
 bool HasHuman(const KnockoutMember& m, const FixtureRow& row) {
@@ -205,48 +179,48 @@ bool HasHuman(const KnockoutMember& m, const FixtureRow& row) {
 
 void Decided(const KnockoutMember& m) {
     ++*m.nextFixture;
-    ++*m.done;
-    *m.stageMatchesDone = *m.done;
+    ++m.state.KnockoutDone;
+    *m.stageMatchesDone = m.state.KnockoutDone;
 }
 
 void Frame(const KnockoutMember& m) {
     for (;;) {
         if (*m.finalPlayed) {
             ShowMainPage(m);
-            *m.pending = 0;
+            m.state.KnockoutPending = 0;
             return;
         }
-        if (*m.roundStart) {
-            *m.roundStart = 0;
+        if (m.state.KnockoutRoundStart) {
+            m.state.KnockoutRoundStart = 0;
             *m.nextFixture = *m.stageMatchesDone = 0;
-            if (!HasHuman(m, m.rows[0])) *m.pending = 0;
-            else if (!m.rows[0].played) HandOver(m, m.rows[0]);
+            if (!HasHuman(m, m.state.KnockoutRows[0])) m.state.KnockoutPending = 0;
+            else if (!m.state.KnockoutRows[0].played) HandOver(m, m.state.KnockoutRows[0]);
             ShowMainPage(m);
             return;
         }
-        if (*m.roundOver) {
+        if (m.state.KnockoutRoundOver) {
             WinnersAdvance(m);
             *m.stageMatchesDone = *m.nextFixture = 0;
             ShowMainPage(m);
-            *m.pending = 0;
-            *m.roundOver = 0;
+            m.state.KnockoutPending = 0;
+            m.state.KnockoutRoundOver = 0;
             if (m.copyAfterAdvance) RoundCopy(m);
-            else std::memset(m.rows, 0, sizeof(FixtureRow) * KNOCKOUT_ROWS);
+            else std::memset(m.state.KnockoutRows, 0, sizeof(FixtureRow) * KNOCKOUT_ROWS);
             return;
         }
-        int32_t matches = *m.roundTeams / 2;
+        int32_t matches = m.state.KnockoutRoundTeams / 2;
         // The walk never passes the stage's last match: only a damaged
         // record could lead it to the end marker.
-        if (*m.nextFixture >= matches) *m.done = matches;
-        if (*m.done == matches) {
-            *m.done = *m.stageMatchesDone = 0;
-            *m.roundOver = *m.advancePending = 1;
+        if (*m.nextFixture >= matches) m.state.KnockoutDone = matches;
+        if (m.state.KnockoutDone == matches) {
+            m.state.KnockoutDone = *m.stageMatchesDone = 0;
+            m.state.KnockoutRoundOver = *m.advancePending = 1;
             ShowMainPage(m);
-            *m.pending = 0;
+            m.state.KnockoutPending = 0;
             return;
         }
         int32_t at = *m.nextFixture;
-        FixtureRow& row = m.rows[at];
+        FixtureRow& row = m.state.KnockoutRows[at];
         if (!HasHuman(m, row)) {
             int32_t home = Side(m, row.home).team, away = Side(m, row.away).team;
             m.simulate(uint32_t(home), uint32_t(away));
@@ -273,7 +247,7 @@ void Frame(const KnockoutMember& m) {
         if (m.active() && final[0].played) {
             *m.finalPlayed = 1;
             ShowMainPage(m);
-            *m.pending = 0;
+            m.state.KnockoutPending = 0;
             return;
         }
     }
@@ -282,13 +256,13 @@ void Frame(const KnockoutMember& m) {
 // The resume's recording of the handed-over match (everything but the
 // member's enter).
 void Record(const KnockoutMember& m) {
-    if (*m.roundOver) RoundCopy(m);
-    if (*m.finalPlayed) *m.done = *m.nextFixture = 0;
-    if (*m.pending != 1) return;
+    if (m.state.KnockoutRoundOver) RoundCopy(m);
+    if (*m.finalPlayed) m.state.KnockoutDone = *m.nextFixture = 0;
+    if (m.state.KnockoutPending != 1) return;
     m.matchPlayed();
     int32_t at = *m.nextFixture;
     if (at < 0 || at >= KNOCKOUT_ROWS - 1) return;
-    FixtureRow& row = m.rows[at];
+    FixtureRow& row = m.state.KnockoutRows[at];
     CompHandedOverResult(row, Side(m, row.home).kind == KIND_HUMAN, Side(m, row.away).kind == KIND_HUMAN);
     if (row.played) RowStore(m, row, at);
     SideComputer[0] = SideComputer[1] = 0;
@@ -312,24 +286,24 @@ void CupTourDispatchLoad() {
         // A loaded tour goes on from the stage as saved: a finished stage
         // moves its winners on first, and the stage's count of decided
         // matches is the record's (else a stage saved part-way never ends).
-        cup::KnockoutRoundStart = 0;
-        cup::KnockoutRoundOver = 0;
+        cup::Knockout.KnockoutRoundStart = 0;
+        cup::Knockout.KnockoutRoundOver = 0;
         if (r.AdvancePending) {
             WinnersAdvance(kCup);
             r.NextFixture = 0;
             r.StageMatchesDone = 0;
         }
-        cup::KnockoutDone = r.StageMatchesDone;
+        cup::Knockout.KnockoutDone = r.StageMatchesDone;
         CupEntryState = -1;
     }
     if (CupEntryState == 0) {
-        cup::KnockoutDone = 0;
+        cup::Knockout.KnockoutDone = 0;
         CupEntryState = -2;
-        cup::KnockoutRoundStart = 1;
-        cup::KnockoutRoundOver = 0;
+        cup::Knockout.KnockoutRoundStart = 1;
+        cup::Knockout.KnockoutRoundOver = 0;
     }
     RoundCopy(kCup);
-    cup::KnockoutPending = 0;
+    cup::Knockout.KnockoutPending = 0;
 }
 
 void CupTourDispatchFrame() {
@@ -342,11 +316,11 @@ void CupTourDispatchSuspend() {}
 void CupTourDispatchResume() {
     Record(kCup);
     CupTourDispatchLoad();
-    cup::KnockoutPending = 0;
+    cup::Knockout.KnockoutPending = 0;
 }
 
 void CupTourDispatchLeave() {
-    if (CupTourRecord.FinalPlayed) cup::KnockoutDone = 0;
+    if (CupTourRecord.FinalPlayed) cup::Knockout.KnockoutDone = 0;
 }
 
 // ----------------------------------------------------------------- world cup
@@ -356,16 +330,12 @@ void WorldCupKnockoutAdvance() { WinnersAdvance(kKnockoutDispatchWorldCup); }
 void WorldCupKnockoutFrame() { Frame(kKnockoutDispatchWorldCup); }
 void WorldCupKnockoutRecord() { Record(kKnockoutDispatchWorldCup); }
 void WorldCupKnockoutLeave() {
-    if (WorldCupRecord.Phase == 1 && WorldCupRecord.FinalPlayed) worldcup::KnockoutDone = 0;
+    if (WorldCupRecord.Phase == 1 && WorldCupRecord.FinalPlayed) worldcup::Knockout.KnockoutDone = 0;
 }
 
 void KnockoutDispatchReset() {
-    std::memset(cup::KnockoutRows, 0, sizeof cup::KnockoutRows);
-    std::memset(worldcup::KnockoutRows, 0, sizeof worldcup::KnockoutRows);
-    cup::KnockoutRoundTeams = cup::KnockoutDone = cup::KnockoutPending = 0;
-    cup::KnockoutRoundStart = cup::KnockoutRoundOver = 0;
-    worldcup::KnockoutRoundTeams = worldcup::KnockoutDone = worldcup::KnockoutPending = 0;
-    worldcup::KnockoutRoundStart = worldcup::KnockoutRoundOver = 0;
+    cup::Knockout = {};
+    worldcup::Knockout = {};
     CupEntryState = 0;
     CupTourDispatchScreen.StackIndex = -1;
 }

@@ -3,7 +3,8 @@
 // computer matches, hands the others to the players, moves the winners on
 // and ends the competition after the final. Two members share one body: the
 // cup tour's (its own screen) and the world cup's knock-out phase (run by the
-// world-cup dispatcher); each keeps its own state under its namespace.
+// world-cup dispatcher); each keeps its own state, a record of one type
+// (KnockoutState), under its namespace.
 #pragma once
 #include <cstdint>
 

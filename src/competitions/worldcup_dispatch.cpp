@@ -25,14 +25,10 @@ int32_t WorldCupEntryState;
 
 namespace {
 
-using worldcup::KnockoutDone;
-using worldcup::KnockoutPending;
-using worldcup::KnockoutRoundOver;
-using worldcup::KnockoutRoundStart;
-
 constexpr int32_t GROUP_MATCHES = 48;
 
 WorldCupBlock& W() { return WorldCupRecord; }
+KnockoutState& K() { return worldcup::Knockout; }
 
 int32_t Group(int32_t g) {
     QASSERT(g >= 0 && g < WC_GROUPS, "group outside 0-7", "Range Error");
@@ -53,7 +49,7 @@ const CompTeamEntry& WorldcupDispatchSide(uint16_t index) {
 
 void WorldcupDispatchShowMainPage() {
     ScreenPush(&WorldCupMainScreen);
-    KnockoutPending = 0;
+    K().KnockoutPending = 0;
 }
 
 // A group result into the table and the scorers, and counted.
@@ -62,8 +58,8 @@ void GroupDecided(const FixtureRow& row, int32_t group, int32_t handedOver) {
     WorldCupAddScorers(row.home, row.homeGoals, row.away, row.awayGoals, handedOver);
     WorldCupShowMatch(W().CurRound, group);
     ++W().GroupMatchesPlayed;
-    ++KnockoutDone;
-    W().GroupRoundMatches = KnockoutDone;
+    ++K().KnockoutDone;
+    W().GroupRoundMatches = K().KnockoutDone;
 }
 
 void GroupStageOver() {
@@ -76,15 +72,15 @@ void GroupFrame() {
     WorldCupBlock& r = W();
     for (;;) {
         if (r.GroupStageDone) {
-            KnockoutPending = 0;
+            K().KnockoutPending = 0;
             return;
         }
         if (r.GroupMatchesPlayed >= GROUP_MATCHES) {
             GroupStageOver();
             return;
         }
-        if (KnockoutRoundOver) {
-            KnockoutRoundOver = r.RoundDone = 0;
+        if (K().KnockoutRoundOver) {
+            K().KnockoutRoundOver = r.RoundDone = 0;
             ++r.CurRound;
             r.NextFixture = FirstRowOfRound(r.CurGroup, r.CurRound);
             WorldCupSortStandings();
@@ -92,36 +88,36 @@ void GroupFrame() {
             WorldcupDispatchShowMainPage();
             return;
         }
-        if (KnockoutRoundStart) {
+        if (K().KnockoutRoundStart) {
             r.NextMatchShown = 1;
-            KnockoutRoundStart = 0;
+            K().KnockoutRoundStart = 0;
             WorldCupShowMatch(r.NextFixture + 1, r.CurGroup);
             WorldcupDispatchShowMainPage();
             return;
         }
-        if (KnockoutDone >= 2) {
-            KnockoutDone = r.GroupRoundMatches = 0;
+        if (K().KnockoutDone >= 2) {
+            K().KnockoutDone = r.GroupRoundMatches = 0;
             ++r.CurGroup;
             if (r.CurGroup < WC_GROUPS) {
                 ShownGroup = r.CurGroup;
                 r.NextFixture = FirstRowOfRound(r.CurGroup, r.CurRound);
-                KnockoutPending = 0;
+                K().KnockoutPending = 0;
                 return;
             }
             WorldCupSortStandings();
             WorldCupShowMatch(r.CurRound, 0);
             ScreenPush(&WorldCupMainScreen);
-            KnockoutRoundOver = r.RoundDone = 1;
-            KnockoutDone = r.GroupRoundMatches = 0;
+            K().KnockoutRoundOver = r.RoundDone = 1;
+            K().KnockoutDone = r.GroupRoundMatches = 0;
             ShownGroup = r.CurGroup = 0;
             ++r.NextFixture;
-            KnockoutPending = 0;
+            K().KnockoutPending = 0;
             return;
         }
         if (r.NextFixture < 0 || r.NextFixture >= WC_GROUP_ROWS - 1) {
             // Only a damaged record walks past the group's six matches: the
             // group's round counts as handled.
-            KnockoutDone = 2;
+            K().KnockoutDone = 2;
             continue;
         }
         FixtureRow& row = r.GroupFixtures[Group(ShownGroup)][r.NextFixture];
@@ -146,7 +142,7 @@ void GroupFrame() {
             if (away.kind == KIND_COMPUTER) SideComputer[1] = 1;
             WorldCupShowMatch(r.CurRound, ShownGroup);
             ScreenPush(&WorldCupMainScreen);
-            KnockoutPending = 1;
+            K().KnockoutPending = 1;
             return;
         }
         if (r.GroupMatchesPlayed >= GROUP_MATCHES) {
@@ -158,7 +154,7 @@ void GroupFrame() {
 
 void GroupRecord() {
     WorldCupBlock& r = W();
-    if (KnockoutPending != 1) return;
+    if (K().KnockoutPending != 1) return;
     WorldCupMusicRestart();
     FixtureRow& row = r.GroupFixtures[Group(ShownGroup)][r.NextFixture];
     CompHandedOverResult(row, WorldcupDispatchSide(row.home).kind == KIND_HUMAN,
@@ -173,7 +169,7 @@ void GroupRecord() {
 
 void WorldCupKnockoutBuild() {
     WorldCupBlock& r = W();
-    KnockoutDone = r.GroupRoundMatches = r.NextFixture = 0;
+    K().KnockoutDone = r.GroupRoundMatches = r.NextFixture = 0;
     r.CurRound = 1;
     r.Phase = 1;
     r.KnockoutStage = 3;
@@ -194,7 +190,7 @@ void WorldCupKnockoutBuild() {
     }
     CupPairingDrawB(WC_KNOCKOUT_TEAMS);
     if (FixtureDoneGet() == 1) WorldCupNew(FixtureTable, WC_KNOCKOUT_TEAMS, 0, nullptr);
-    KnockoutRoundStart = 1;
+    K().KnockoutRoundStart = 1;
     WorldCupKnockoutRoundCopy();
 }
 
@@ -204,7 +200,7 @@ void WorldCupDispatchLoad() {
         WorldCupEntryState = -1;
         // A stale start from an earlier world cup would restart the loaded
         // one's round.
-        KnockoutRoundStart = 0;
+        K().KnockoutRoundStart = 0;
         if (r.Phase == 0 && r.GroupStageDone) {
             // Saved after the 48th result: the knock-out is built at once
             // (only a resume would build it, and none comes).
@@ -214,8 +210,8 @@ void WorldCupDispatchLoad() {
             if (row.round != ROUND_END) {
                 r.CurRound = row.round;
                 r.RoundDone = 0;
-                KnockoutRoundOver = 0;
-                KnockoutDone = r.GroupRoundMatches;
+                K().KnockoutRoundOver = 0;
+                K().KnockoutDone = r.GroupRoundMatches;
             }
         } else {
             // A finished round moves its winners on before its rows are
@@ -226,20 +222,20 @@ void WorldCupDispatchLoad() {
                 r.GroupRoundMatches = 0;
             }
             WorldCupKnockoutRoundCopy();
-            KnockoutDone = r.GroupRoundMatches;
+            K().KnockoutDone = r.GroupRoundMatches;
         }
-        KnockoutRoundOver = 0;
+        K().KnockoutRoundOver = 0;
         ShownGroup = r.CurGroup;
     }
     if (WorldCupEntryState == 0) {
-        KnockoutDone = 0;
+        K().KnockoutDone = 0;
         WorldCupEntryState = -2;
-        KnockoutRoundStart = 1;
+        K().KnockoutRoundStart = 1;
         if (r.Phase == 1) WorldCupKnockoutRoundCopy();
-        KnockoutRoundOver = 0;
+        K().KnockoutRoundOver = 0;
         ShownGroup = r.CurGroup = 0;
     }
-    KnockoutPending = 0;
+    K().KnockoutPending = 0;
 }
 
 void WorldCupDispatchFrame() {
@@ -262,7 +258,7 @@ void WorldCupDispatchResume() {
         WorldCupKnockoutRecord();
     }
     WorldCupDispatchLoad();
-    KnockoutPending = 0;
+    K().KnockoutPending = 0;
 }
 
 void WorldCupDispatchLeave() { WorldCupKnockoutLeave(); }

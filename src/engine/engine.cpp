@@ -1,4 +1,4 @@
-// The engine folder's one reset.
+// The engine folder's one reset and its hook in the sound.
 #include "engine/engine.h"
 
 #include "engine/anim.h"
@@ -12,6 +12,7 @@
 #include "engine/settings.h"
 #include "engine/timer.h"
 #include "engine/winmain.h"
+#include "sound/sndanim.h"
 
 void EngineReset() {
     ScreenStackReset();
@@ -28,3 +29,5 @@ void EngineReset() {
     PlaySuspended = 0;
     ReplayMode = 0;
 }
+
+void EngineRegister() { SndSourceLookup = SceneFindSoundSource; }

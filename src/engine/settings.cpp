@@ -12,10 +12,8 @@
 #include "platform/strres.h"
 #include "platform/win32.h"
 
-char DataRoot[260];
 char ModelsDir[260];
 char AnimDatPath[260];
-char GameDrive;
 static ResolutionRow ResolutionTable[3];
 int32_t ScreenWidth, ScreenHeight, ScreenBpp;
 

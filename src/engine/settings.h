@@ -4,13 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/dataroot.h"  // DataRoot, GameDrive: read here, kept below the sound
 #include "platform/heap.h"
 #include "platform/registry.h"
 
-extern char DataRoot[260];
 extern char ModelsDir[260];
 extern char AnimDatPath[260];
-extern char GameDrive;
 
 struct ResolutionRow {
     int32_t Width, Height, Bpp;

@@ -3,8 +3,6 @@
 #include "engine/timer_internal.h"
 #include "platform/mmsystem.h"
 
-float FrameMs = 0.0f;
-float FrameSeconds = 0.0f;
 uint32_t FrameTimeLast = 0;
 
 uint32_t FrameTimeDelta() {

@@ -2,8 +2,7 @@
 #pragma once
 #include <cstdint>
 
-extern float FrameMs;
-extern float FrameSeconds;
+#include "platform/frametime.h"  // FrameMs, FrameSeconds: set here, kept below the sound
 
 struct GameClock {
     uint8_t hours;

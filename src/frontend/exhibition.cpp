@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <iterator>
 
-#include "competitions/handover.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
 #include "frontend/frontend_internal.h"
 #include "frontend/menu_page.h"
 #include "frontend/menus.h"
 #include "frontend/shared_pages.h"
+#include "match/devsel.h"
 #include "platform/win32.h"
 
 // The game mode's names, for the debug trace, by GameMode 0-6.

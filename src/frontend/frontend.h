@@ -11,6 +11,24 @@ extern ScreenRecord StartScreen;
 // The screen a match returns to when it ends (ScreenReturnTo).
 extern ScreenRecord* ViewerReturnScreen;
 
+// What a competition hands to the match viewer and takes back: kept here,
+// below both the presentation and the competitions, which write and read it
+// (competitions/handover.h; CompHandoverReset clears it).
+// The screen a competition match returns to when it has ended or was left:
+// set only by the competition dispatchers, on every run.
+extern ScreenRecord* CompReturnScreen;
+// The stage, phase and number of the next competition match, by which the
+// match captions pick their texts: the league writes number = its round.
+struct CompetitionStageRecord {
+    int32_t stage;
+    int32_t phase;
+    int32_t number;
+};
+extern CompetitionStageRecord CompetitionStage;
+// 1 exactly when a leave was confirmed before the match reached its end:
+// the match's leave question writes it, both ways, as it leaves.
+extern int32_t MatchLeftEarly;
+
 // What the pages that start a match hand to the viewers: the venue's scene
 // file, the 3D texture folder, the player file and the animation list, the
 // far value of the viewer's projection.
@@ -25,7 +43,7 @@ extern int32_t ViewDepth;
 // The main menu, the venue page and the replay choice set the texture folder (TextureDir holds
 // the same text), the player file, the animation list, the far value and
 // ModelsDir, from DataRoot, and mark the match's players ready (PlayersReady,
-// present/myviewer.h).
+// match/host.h).
 void ViewerValuesSet();
 
 // The whole folder back to its start (tests): the menu pages, the team, save

@@ -8,10 +8,6 @@
 #include <string>
 
 #include "BallMote/bmpitch.h"
-#include "competitions/comp_records.h"
-#include "competitions/knockout_dispatch.h"
-#include "competitions/league_dispatch.h"
-#include "competitions/worldcup_dispatch.h"
 #include "engine/fade.h"
 #include "engine/numsettings.h"
 #include "engine/setgraph2D.h"
@@ -27,13 +23,12 @@
 #include "input/Totinput.h"
 #include "input/local_input.h"
 #include "platform/win32.h"
-#include "present/myviewer.h"
-#include "present/pausemenu.h"
 #include "sound/Cdplay.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/Set_Device_Input.h"
+#include "ui2d/blink.h"
 #include "ui2d/control_rows.h"
 #include "ui2d/fade_in_out_2d.h"
 #include "ui2d/func_mouse.h"
@@ -47,6 +42,7 @@
 int32_t SlotEditing = 0;
 static int32_t SlotEditRow = -1;
 int32_t ReplayTopSlot = 1;
+ScreenRecord* ReplayViewerNext = nullptr;
 
 namespace {
 
@@ -294,16 +290,10 @@ void LoadOutcome() {
         PageFreeRows(gLoad);
         switch (LoadScreenKind) {
         case SAVE_KIND_LEAGUE:
-            LeagueEntryState = 1;
-            ScreenPush(&LeagueDispatchScreen);
-            return;
         case SAVE_KIND_WORLD_CUP:
-            WorldCupEntryState = 1;
-            ScreenPush(&WorldCupDispatchScreen);
-            return;
         case SAVE_KIND_CUP_TOUR:
-            CupEntryState = 1;
-            ScreenPush(&CupTourDispatchScreen);
+            // Only a program with the competitions loads one (SaveCompetitions).
+            if (SaveCompetitions.Resume) SaveCompetitions.Resume(LoadScreenKind);
             return;
         default: ScreenPop(nullptr); return;
         }
@@ -424,7 +414,7 @@ void ReplayViewerStart() {
     CdStop();
     CdMusicSelect(6);
     ViewerReturnScreen = &ReplayChoiceScreen;
-    ScreenPush(&ReplayViewerScreen);
+    if (ReplayViewerNext) ScreenPush(ReplayViewerNext);
 }
 
 void ReplayChoiceFrame() {

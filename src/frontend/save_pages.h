@@ -12,6 +12,12 @@ extern ScreenRecord SaveScreen;
 // chosen save.
 extern ScreenRecord LoadScreen;
 
+// The screen the replay choice pushes to play the chosen replay: the
+// presentation's replay viewer, which the front end, below it, knows only
+// through this (PresentRegister sets it). Left null, as in a program without
+// the presentation, the choice stays on its page.
+extern ScreenRecord* ReplayViewerNext;
+
 // The pages' actions for a clicked code, as their frames run them (tests
 // reach the codes of controls the pages create disabled through these).
 void SaveMenuAct(int32_t code);

@@ -30,6 +30,7 @@ int32_t SaveTeamIndex = 0;
 int32_t LoadFailed = 0;
 int32_t LoadDone = 0;
 TextBox SaveMenuText[SAVE_PAGE_ROWS];
+SaveCompetitionHooks SaveCompetitions;
 
 namespace {
 
@@ -41,10 +42,7 @@ const char* const kNoSlot = "NOT SAVED - NO SLOT";
 
 const char* const kKindWord[SAVE_KINDS] = {"league", "quenorwc", "cuptour", "team", "replay", "arcade"};
 
-// One image per kind, shared by the writer, the reader and the slot scan.
-LeagueSaveFile gLeagueImage;
-WorldCupSaveFile gWorldCupImage;
-CupTourSaveFile gCupTourImage;
+// One image per kind, shared by the writer and the reader.
 TeamSaveFile gTeamImage;
 ReplayFileHead gReplayImage;
 // The scans' one result buffer.
@@ -62,11 +60,6 @@ void SetupBlockRegister() {
 
 void SaveUtilDebug(const std::string& line) { OutputDebugString((line + "\n").c_str()); }
 
-// The label of an image, cut at 23 characters and terminated.
-void DescriptionSet(char* description, const char* text) {
-    std::memset(description, 0, SAVE_DESCRIPTION_BYTES);
-    if (text) std::snprintf(description, SAVE_DESCRIPTION_BYTES, "%.23s", text);
-}
 const char* ScanResult(char* description) {
     description[SAVE_LABEL_MAX] = 0;
     std::snprintf(gScanText, sizeof gScanText, "%s", description);
@@ -81,27 +74,6 @@ size_t ReadWhole(const char* path, void* image, size_t limit, bool* opened) {
     if (!f) return 0;
     PlatFileGuard guard(f);
     return std::fread(image, 1, limit, f);
-}
-
-// Reads a file of exactly sizeof(Image) bytes into a cleared image; false
-// (with the reason in why) for a missing, short or long file.
-template <class Image>
-bool ReadImage(const char* path, Image& image, std::string& why) {
-    static std::vector<uint8_t> buffer;
-    buffer.assign(sizeof(Image) + 1, 0);
-    bool opened = false;
-    const size_t n = ReadWhole(path, buffer.data(), buffer.size(), &opened);
-    if (!opened) {
-        why = "does not open: " + PlatErrorText(PlatFileOpenError());
-        return false;
-    }
-    if (n != sizeof(Image)) {
-        why = n > sizeof(Image) ? "is longer than " + std::to_string(sizeof(Image)) + " bytes"
-                                : "holds " + std::to_string(n) + " of " + std::to_string(sizeof(Image)) + " bytes";
-        return false;
-    }
-    std::memcpy(&image, buffer.data(), sizeof(Image));
-    return true;
 }
 
 // A failed save's reason as the player reads it on the page: a few words in
@@ -140,82 +112,39 @@ void SaveFailed(const char* path, int err) {
                           : "; the slot stays empty"));
 }
 
-bool WriteImage(const char* path, const void* image, size_t size) {
+}  // namespace
+
+void SaveDescriptionSet(char* description, const char* text) {
+    std::memset(description, 0, SAVE_DESCRIPTION_BYTES);
+    if (text) std::snprintf(description, SAVE_DESCRIPTION_BYTES, "%.23s", text);
+}
+
+bool SaveImageRead(const char* path, void* image, size_t size, std::string& why) {
+    static std::vector<uint8_t> buffer;
+    buffer.assign(size + 1, 0);
+    bool opened = false;
+    const size_t n = ReadWhole(path, buffer.data(), buffer.size(), &opened);
+    if (!opened) {
+        why = "does not open: " + PlatErrorText(PlatFileOpenError());
+        return false;
+    }
+    if (n != size) {
+        why = n > size ? "is longer than " + std::to_string(size) + " bytes"
+                       : "holds " + std::to_string(n) + " of " + std::to_string(size) + " bytes";
+        return false;
+    }
+    std::memcpy(image, buffer.data(), size);
+    return true;
+}
+
+bool SaveImageWrite(const char* path, const void* image, size_t size) {
     int err = 0;
     if (PlatFileWriteAtomic(path, image, size, &err)) return true;
     SaveFailed(path, err);
     return false;
 }
 
-// A competition kind's live record, image and record check.
-template <class Block>
-struct CompKind {
-    CompSaveFile<Block>* image;
-    Block* live;
-    std::string (*check)(const void*, size_t);
-    int32_t magic;
-    int32_t gameMode;
-};
-
-template <class Block>
-bool CompWrite(const CompKind<Block>& k, int32_t kind, const char* path, const char* text) {
-    DescriptionSet(k.image->Description, text);
-    std::memcpy(&k.image->Record, k.live, sizeof(Block));
-    k.image->Kind = kind;
-    k.image->Unused = 0;
-    k.image->Magic = k.magic;
-    return WriteImage(path, k.image, sizeof *k.image);
-}
-
-template <class Block>
-bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::string& why) {
-    auto image = std::make_unique<CompSaveFile<Block>>();
-    if (!ReadImage(path, *image, why)) return false;
-    if (image->Kind != kind) {
-        why = "has kind " + std::to_string(image->Kind) + ", not " + std::to_string(kind);
-        return false;
-    }
-    if (image->Magic != k.magic) {
-        why = "has magic " + std::to_string(image->Magic) + ", not " + std::to_string(k.magic);
-        return false;
-    }
-    why = k.check(&image->Record, sizeof(Block));
-    if (!why.empty()) return false;
-    // The settings go live and, through a won competition's reward, into
-    // option.dat: they keep option.dat's ranges.
-    GameOptionClamp(&image->Record.Settings, PlatHostPath(path).c_str());
-    *k.image = *image;
-    std::memcpy(k.live, &image->Record, sizeof(Block));
-    // The database tables are loaded once; the record's copies then replace
-    // the players, teams and tactics. Capabilities are not saved.
-    PlayerDbLoad();
-    TeamDbLoad();
-    TeamCapDbLoad();
-    TeamTactDbLoad();
-    std::memcpy(TeamTable, k.live->Teams, sizeof TeamTable);
-    std::memcpy(TeamTacticTable, k.live->Tactics, sizeof TeamTacticTable);
-    std::memcpy(PlayerTable, k.live->Players, sizeof PlayerTable);
-    // The competition plays with its settings; the unlock flags and the draw
-    // choice stay the live ones (an unlock earned after the save is never
-    // taken back, a knock-out's zeroed draw choice is the record's alone),
-    // and the player's own settings are held for the reward and the main
-    // menu (a save made in another folder, or by another player, carries
-    // settings that are not his).
-    PlayerSettingsHold();
-    GameOptionBlock settings = k.live->Settings;
-    std::memcpy(settings.unlock, GameOptions.unlock, sizeof settings.unlock);
-    settings.levelScoreEnds = GameOptions.levelScoreEnds;
-    GameOptions = settings;
-    GameMode = k.gameMode;
-    return true;
-}
-
-const CompKind<LeagueBlock> kLeague{&gLeagueImage, &LeagueRecord, LeagueRecordCheck, SAVE_MAGIC_LEAGUE,
-                                    GAME_MODE_LEAGUE};
-const CompKind<WorldCupBlock> kWorldCup{&gWorldCupImage, &WorldCupRecord, WorldCupRecordCheck, SAVE_MAGIC_WORLD_CUP,
-                                        GAME_MODE_WORLD_CUP};
-const CompKind<CupTourBlock> kCupTour{&gCupTourImage, &CupTourRecord, CupTourRecordCheck, SAVE_MAGIC_CUP_TOUR,
-                                      GAME_MODE_CUP_TOUR};
+namespace {
 
 // A saved team names rows of the tables and tactics the team AI can play.
 std::string TeamImageCheck(const TeamSaveFile& t) {
@@ -355,19 +284,24 @@ bool SaveGameWrite(int32_t row) {
     }
     const char* text = SaveMenuText[row].text;
     switch (SaveScreenKind) {
-    case SAVE_KIND_LEAGUE: return CompWrite(kLeague, SAVE_KIND_LEAGUE, path, text);
-    case SAVE_KIND_WORLD_CUP: return CompWrite(kWorldCup, SAVE_KIND_WORLD_CUP, path, text);
-    case SAVE_KIND_CUP_TOUR: return CompWrite(kCupTour, SAVE_KIND_CUP_TOUR, path, text);
+    case SAVE_KIND_LEAGUE:
+    case SAVE_KIND_WORLD_CUP:
+    case SAVE_KIND_CUP_TOUR:
+        if (!SaveCompetitions.Write) {
+            gSaveFault = kNoSlot;
+            return false;
+        }
+        return SaveCompetitions.Write(SaveScreenKind, path, text);
     case SAVE_KIND_TEAM: {
         const int32_t team = SaveTeamIndex >= 0 && SaveTeamIndex < NUM_TEAMS ? SaveTeamIndex : 0;
-        DescriptionSet(gTeamImage.Description, text);
+        SaveDescriptionSet(gTeamImage.Description, text);
         gTeamImage.Team = TeamTable[team];
         gTeamImage.Tactics = TeamTacticTable[team];
         gTeamImage.TeamIndex = team;
         gTeamImage.Kind = SAVE_KIND_TEAM;
         gTeamImage.Unused = 0;
         gTeamImage.Magic = SAVE_MAGIC_TEAM;
-        return WriteImage(path, &gTeamImage, sizeof gTeamImage);
+        return SaveImageWrite(path, &gTeamImage, sizeof gTeamImage);
     }
     default: return true;
     }
@@ -388,12 +322,15 @@ void LoadGameRead(int32_t row, int32_t first) {
     std::string why;
     bool ok = false;
     switch (kind) {
-    case SAVE_KIND_LEAGUE: ok = CompRead(kLeague, kind, path, why); break;
-    case SAVE_KIND_WORLD_CUP: ok = CompRead(kWorldCup, kind, path, why); break;
-    case SAVE_KIND_CUP_TOUR: ok = CompRead(kCupTour, kind, path, why); break;
+    case SAVE_KIND_LEAGUE:
+    case SAVE_KIND_WORLD_CUP:
+    case SAVE_KIND_CUP_TOUR:
+        if (SaveCompetitions.Read) ok = SaveCompetitions.Read(kind, path, why);
+        else why = "is a competition, which this program does not load";
+        break;
     default: {
         TeamSaveFile image{};
-        ok = ReadImage(path, image, why);
+        ok = SaveImageRead(path, &image, sizeof image, why);
         if (ok) why = TeamImageCheck(image);
         ok = ok && why.empty();
         if (ok) {
@@ -441,7 +378,7 @@ bool ReplaySave(int32_t slot, const char* description) {
         gSaveFault = kNoSlot;
         return false;
     }
-    DescriptionSet(gReplayImage.Description, description);
+    SaveDescriptionSet(gReplayImage.Description, description);
     gReplayImage.Kind = SAVE_KIND_REPLAY;
     gReplayImage.Slot = slot;
     gReplayImage.Magic = SAVE_MAGIC_REPLAY;
@@ -498,9 +435,6 @@ int32_t ReplayLoad(int32_t slot) {
 const FootballerProfile* ReplayLoadedProfiles() { return gReplayImage.Profiles; }
 
 void SaveFilesReset() {
-    gLeagueImage = {};
-    gWorldCupImage = {};
-    gCupTourImage = {};
     gTeamImage = {};
     gReplayImage = {};
     ReplaySetup = {};

@@ -1,12 +1,12 @@
 // Save files: saved competitions, teams and replays, one file per numbered
 // slot under "\data\save\". Their layouts are file formats: every size and
-// offset below is fixed.
+// offset below is fixed (a competition's is the competitions' own,
+// competitions/comp_save.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "competitions/comp_records.h"
 #include "engine/recorder.h"
 #include "frontend/team_select_util.h"
 #include "match/profile.h"
@@ -37,29 +37,6 @@ constexpr int32_t SAVE_MAX_SLOT = 99;
 // A slot's label: at most 23 characters and the terminating NUL.
 constexpr int32_t SAVE_DESCRIPTION_BYTES = 24;
 constexpr int32_t SAVE_LABEL_MAX = SAVE_DESCRIPTION_BYTES - 1;
-
-// A competition save: the label, the competition's live record byte for
-// byte, the kind code, an unused word and the magic.
-template <class Block>
-struct CompSaveFile {
-    char Description[SAVE_DESCRIPTION_BYTES];
-    Block Record;
-    int32_t Kind;
-    int32_t Unused;
-    int32_t Magic;
-};
-using LeagueSaveFile = CompSaveFile<LeagueBlock>;
-using WorldCupSaveFile = CompSaveFile<WorldCupBlock>;
-using CupTourSaveFile = CompSaveFile<CupTourBlock>;
-static_assert(sizeof(LeagueSaveFile) == 31740);
-static_assert(offsetof(LeagueSaveFile, Record) + offsetof(LeagueBlock, Settings) == 31512);
-static_assert(offsetof(LeagueSaveFile, Magic) == 31736);
-static_assert(sizeof(WorldCupSaveFile) == 27640);
-static_assert(offsetof(WorldCupSaveFile, Record) + offsetof(WorldCupBlock, Settings) == 27412);
-static_assert(offsetof(WorldCupSaveFile, Magic) == 27636);
-static_assert(sizeof(CupTourSaveFile) == 25452);
-static_assert(offsetof(CupTourSaveFile, Record) + offsetof(CupTourBlock, Settings) == 25224);
-static_assert(offsetof(CupTourSaveFile, Magic) == 25448);
 
 // A team save: one team's record and tactics and its index in the tables.
 struct TeamSaveFile {
@@ -164,6 +141,33 @@ int32_t ReplayLoad(int32_t slot);
 // The twelve profiles of the last replay read (the replay choice copies
 // them over the line-up's again once it has built the teams).
 const FootballerProfile* ReplayLoadedProfiles();
+
+// What the writers and readers of every kind share (the competitions'
+// among them): the label set into an image (cut at 23 characters, the rest
+// zero); an image written whole through the atomic pair (false when the old
+// file stays, which the debug output says); a file read whole into an image
+// of exactly size bytes (false, with the reason in why, for a missing,
+// short or long file).
+void SaveDescriptionSet(char* description, const char* text);
+bool SaveImageWrite(const char* path, const void* image, size_t size);
+bool SaveImageRead(const char* path, void* image, size_t size, std::string& why);
+
+// The competitions' three kinds (league, world cup, cup tour) are theirs:
+// they register how a slot of each is written and read and how a loaded one
+// goes on (CompetitionsRegister, competitions/comp_save.h), which the pages
+// below them reach only through this. Left null, as in a program without
+// the competitions, such a slot writes nothing and does not load.
+struct SaveCompetitionHooks {
+    // The kind's live record into the file at path, under the label; false
+    // when it was not written (SaveFault says why).
+    bool (*Write)(int32_t kind, const char* path, const char* label);
+    // The file at path, read and checked whole, into the live state; false
+    // with the reason in why and nothing live changed otherwise.
+    bool (*Read)(int32_t kind, const char* path, std::string& why);
+    // After a good load: the competition goes on through its dispatcher.
+    void (*Resume)(int32_t kind);
+};
+extern SaveCompetitionHooks SaveCompetitions;
 
 // Back to the start state (tests).
 void SaveFilesReset();

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "competitions/handover.h"
-#include "competitions/league.h"
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
@@ -20,6 +18,7 @@
 #include "frontend/save_pages.h"
 #include "frontend/save_util.h"
 #include "frontend/unlock.h"
+#include "match/devsel.h"
 #include "match/lineup.h"
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
@@ -33,6 +32,7 @@ static int32_t Back20FreshEntry = 1;
 int32_t Back20ShownSide = 0;
 int32_t Back20EditableSides = 2;
 int32_t Back20ChosenTactic = 1;
+void (*CompetitionSquadSync)(int32_t team) = nullptr;
 
 void TeamKeeperSwap(int32_t team) { TeamSlotSwap(team, 0, 3); }
 
@@ -550,9 +550,9 @@ void Back20Act(int32_t code) {
         gSetupChoice[0] = gSetupChoice[1] = -1;
         for (int32_t side = 0; side < 2; ++side) TeamTacticTable[MatchTeamIndex[side]] = LineupTactics[side];
         // The league engine keeps every competition's copy of the squads.
-        if (GameModeIsCompetition(GameMode)) {
-            CompTeamOrderSync(MatchTeamIndex[0]);
-            CompTeamOrderSync(MatchTeamIndex[1]);
+        if (GameModeIsCompetition(GameMode) && CompetitionSquadSync) {
+            CompetitionSquadSync(MatchTeamIndex[0]);
+            CompetitionSquadSync(MatchTeamIndex[1]);
         }
         // The match plays the line-up, not the tables: built again, so the
         // squad order chosen here is the order that plays.

@@ -26,6 +26,11 @@ void Back21Act(int32_t code);
 
 // ------------------------------------------------ match team set-up
 void Back20Act(int32_t code);
+// The running competition keeps its own copy of every squad: the order the
+// set-up gives a team reaches that copy through this, which the competitions
+// register (CompTeamOrderSync, competitions/league.h). Left null, as in a
+// program without the competitions, no copy is kept.
+extern void (*CompetitionSquadSync)(int32_t team);
 
 // Back to never entered (tests).
 void TeamPagesReset();

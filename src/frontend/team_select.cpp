@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "competitions/handover.h"
 #include "engine/fade.h"
 #include "engine/fatal.h"
 #include "engine/setgraph2D.h"
@@ -15,6 +14,7 @@
 #include "frontend/shared_pages.h"
 #include "frontend/team_select_util.h"
 #include "frontend/venue.h"
+#include "match/devsel.h"
 #include "platform/platfile.h"
 #include "ui2d/smack_func.h"
 

@@ -34,6 +34,9 @@ static const VenueRecord VenueTable[NUM_VENUES] = {
 };
 
 ScreenRecord* ViewerReturnScreen = nullptr;
+ScreenRecord* CompReturnScreen = nullptr;
+CompetitionStageRecord CompetitionStage;
+int32_t MatchLeftEarly = 0;
 char FileAGT[260] = "";
 int32_t MatchMusic = 0;
 int32_t VenueIndex = 2;

@@ -2,11 +2,13 @@
 #include "game/hooks.h"
 
 #include "competitions/handover.h"
+#include "engine/engine.h"
 #include "match/host.h"
 #include "present/present.h"
 #include "ui2d/ui2d.h"
 
 void GameRegisterHooks() {
+    EngineRegister();
     SimulationRegister();
     Toolkit2DRegister();
     PresentRegister();

@@ -10,7 +10,6 @@
 #include "engine/maths.h"
 #include "engine/overlay.h"
 #include "match/supershot.h"
-#include "match/supershot_internal.h"
 
 SceneFrame* BannerFrame = nullptr;
 SceneFrame* BannerModel = nullptr;

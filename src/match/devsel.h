@@ -52,6 +52,15 @@ struct DevSelChannelInfo {
     int32_t Number;
 };
 
+// The assignment the device screens draw and edit (present/devsel.h).
+extern DeviceEntry DevSelEntries[DEVSEL_ENTRIES];
+// The entries as they were when the pause-menu screen opened (its Escape).
+extern DeviceEntry DevSelSavedEntries[DEVSEL_ENTRIES];
+extern OrderRow DevSelOrderRows[DEVSEL_ENTRIES];
+// 1 while any order row is crowded: confirming is refused.
+extern int32_t DevSelCrowded;
+extern DevSelChannelInfo DevSelChannels[DEVSEL_MAX_CHANNELS];
+
 void DevSelResetEntries();
 void DevSelScanChannels();
 // A fresh click: the mouse's action byte exactly 1 (cleared and latched when

@@ -8,7 +8,6 @@
 #include "match/host.h"
 #include "match/humanctl.h"
 #include "match/match.h"
-#include "match/supershot_internal.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
 

@@ -11,6 +11,9 @@ struct SuperShotRecord {
     int32_t Seen;
 };
 
+// Both teams' charge, which the power bars show.
+extern SuperShotRecord SuperShots[2];
+
 constexpr float SUPER_SHOT_STEP = 0.125f;
 constexpr float SUPER_SHOT_MIN = 0.0625f;
 constexpr float SUPER_SHOT_COST = 1.0f / 3.0f;

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "competitions/handover.h"
 #include "engine/conv.h"
 #include "engine/fade.h"
 #include "engine/gint.h"
+#include "frontend/frontend.h"
 #include "input/Totinput.h"
 #include "present/confirm3d_internal.h"
 #include "present/overlay_util.h"

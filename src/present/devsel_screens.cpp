@@ -15,7 +15,7 @@
 #include "engine/texanim.h"
 #include "frontend/team_select_util.h"
 #include "input/Totinput.h"
-#include "match/devsel_internal.h"
+#include "match/devsel.h"
 #include "match/humanctl.h"
 #include "match/lineup.h"
 #include "present/devsel.h"

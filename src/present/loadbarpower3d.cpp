@@ -10,7 +10,6 @@
 #include "engine/texanim.h"
 #include "match/match.h"
 #include "match/supershot.h"
-#include "match/supershot_internal.h"
 #include "present/devsel_screens_internal.h"
 #include "present/hud.h"
 #include "present/loadbarpower3d_internal.h"

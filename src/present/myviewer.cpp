@@ -12,7 +12,6 @@
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "ai/ai.h"
-#include "competitions/handover.h"
 #include "engine/conv.h"
 #include "engine/convrender.h"
 #include "engine/fade.h"

@@ -1,5 +1,5 @@
 // The pause menu: its scene, captions from the menu texts, item flags and
-// drawing; what each item does is the match viewer's. And the blink timer.
+// drawing; what each item does is the match viewer's.
 #include "present/pausemenu.h"
 
 #include <cstring>
@@ -15,7 +15,6 @@ int32_t PauseMenuResults[1] = {-1};
 ButtonState PauseMenuStates[PAUSE_MENU_ITEMS];
 int32_t PauseMenuUsable[PAUSE_MENU_ITEMS];
 TextBox3D PauseMenuText;
-BlinkTimerState BlinkTimer;
 
 namespace {
 const char* const kPausemenuRows[PAUSE_MENU_ITEMS] = {"Row_01", "Row_02", "Row_03", "Row_04", "Row_05",
@@ -93,25 +92,6 @@ int32_t PauseMenuDraw() {
     return Menu3dProcessButtons(PauseMenuResults, PauseMenuStates, kPausemenuKinds);
 }
 
-void BlinkStart(int32_t on, int32_t off) { BlinkTimer = {on, off, 1, 0}; }
-
-int32_t BlinkStep() {
-    BlinkTimerState& b = BlinkTimer;
-    ++b.Counter;
-    if (b.Phase) {
-        if (b.Counter > b.On) b.Counter = 0, b.Phase = 0;
-        return 1;
-    }
-    if (b.Counter > b.Off) {
-        b.Counter = 0;
-        b.Phase = 1;
-        return 1;
-    }
-    return 0;
-}
-
-void BlinkStop() { BlinkTimer = {0, 0, 0, 0}; }
-
 void PauseMenuReset() {
     std::memset(PauseMenuItems, 0, sizeof PauseMenuItems);
     std::memset(PauseMenuStates, 0, sizeof PauseMenuStates);
@@ -120,5 +100,4 @@ void PauseMenuReset() {
     PauseMenuResults[0] = -1;
     PauseMenuScreen.Loaded = 0;
     PauseMenuScreen.Root = nullptr;
-    BlinkStop();
 }

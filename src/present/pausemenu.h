@@ -1,6 +1,5 @@
 // The pause menu over the stopped match: nine rows, each a momentary button,
-// whose items the match viewer enables one by one; and the blink timer the
-// replay and save screens share.
+// whose items the match viewer enables one by one.
 #pragma once
 #include <cstdint>
 
@@ -22,16 +21,6 @@ int32_t PauseMenuItemEnabled();
 // Draws the menu and processes its buttons; 1 when no row was picked. A row
 // whose item is disabled (but the first) is drawn dimmed and never picked.
 int32_t PauseMenuDraw();
-
-// Shows on + 1 steps, hides off steps, then shows on + 2 steps (the step
-// that ends the hidden phase shows) and repeats.
-struct BlinkTimerState {
-    int32_t On, Off, Phase, Counter;
-};
-void BlinkStart(int32_t on, int32_t off);
-// 1 visible, 0 hidden.
-int32_t BlinkStep();
-void BlinkStop();
 
 // Back to nothing loaded (tests).
 void PauseMenuReset();

@@ -11,4 +11,3 @@ extern ButtonState PauseMenuStates[PAUSE_MENU_ITEMS];
 extern int32_t PauseMenuUsable[PAUSE_MENU_ITEMS];
 extern TextBox3D PauseMenuText;
 extern Menu3dScreen PauseMenuScreen;
-extern BlinkTimerState BlinkTimer;

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "competitions/handover.h"
 #include "engine/conv.h"
 #include "engine/convrender.h"
 #include "engine/fade.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/recorder.h"
+#include "frontend/frontend.h"
 #include "frontend/options.h"
 #include "frontend/team_select_util.h"
 #include "match/lineup.h"

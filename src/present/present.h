@@ -23,8 +23,9 @@ void PresentLoad();
 void PresentCaptions();
 
 // The presentation's hooks in the layers below it: the match's (MatchHost,
-// match/host.h) and the match the film page pushes (VideoMatchNext); called
-// from GameRegisterHooks (game/hooks.h).
+// match/host.h), the match the film page pushes (VideoMatchNext) and the
+// replay viewer the replay choice pushes (ReplayViewerNext); called from
+// GameRegisterHooks (game/hooks.h).
 void PresentRegister();
 
 // The presentation screen back to nothing loaded (tests).

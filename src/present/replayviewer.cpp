@@ -17,12 +17,12 @@
 #include "present/loadrep.h"
 #include "present/myviewer.h"
 #include "present/myviewer_internal.h"
-#include "present/pausemenu.h"
 #include "present/replaysteps.h"
 #include "present/slider.h"
 #include "present/viewer.h"
 #include "rules/driver.h"
 #include "sound/sndsuppl.h"
+#include "ui2d/blink.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "input/local_input.h"
 #include "present/loadrep.h"
 #include "present/overlay_util.h"
-#include "present/pausemenu.h"
 #include "present/savereplay_internal.h"
 #include "present/write_3d_util_internal.h"
 #include "ui2d/Set_Device_Input.h"
+#include "ui2d/blink.h"
 #include "ui2d/menu_util.h"
 
 SaveReplayEdit SaveReplayNaming;

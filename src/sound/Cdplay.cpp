@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/settings.h"
+#include "platform/dataroot.h"
 #include "platform/mci.h"
 #include "platform/prand.h"
 #include "platform/win32.h"

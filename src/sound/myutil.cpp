@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/settings.h"
+#include "platform/dataroot.h"
 #include "sound/sndfail.h"
 #include "sound/sndtypes.h"
 

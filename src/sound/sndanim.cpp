@@ -1,13 +1,10 @@
 #include "sound/sndanim.h"
 
-#include "engine/conv.h"
-
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/fatal.h"
-#include "engine/gint.h"
-#include "engine/settings.h"
+#include "platform/dataroot.h"
+#include "platform/fatal.h"
 #include "platform/platfile.h"
 #include "platform/prand.h"
 #include "sound/myutil.h"
@@ -192,6 +189,8 @@ bool SndAnimWrite(const char* name, const SndAnimHead& head, const SndAnimObject
     return std::fclose(pf) == 0 && ok;
 }
 
+void (*SndSourceLookup)(const char* name, float** position) = nullptr;
+
 SndAnim* SndAnimLoad(const char* name) {
     SndAnim* sa = static_cast<SndAnim*>(std::calloc(1, sizeof(SndAnim)));
     SND_CHECK(sa != nullptr, "lpsa!=((void *)0)", "Fatal Error!", "Out Of Memory");
@@ -232,7 +231,9 @@ SndAnim* SndAnimLoad(const char* name) {
         if (o.Source[0]) {
             // A source naming no frame is reported by the lookup.
             float* position = nullptr;
-            SceneFindSoundSource(o.Source, &position);
+            if (!SndSourceLookup)
+                FatalError("lpTFrame!=NULL", __FILE_NAME__, __LINE__, "Wrong Name For Sound Source:", o.Source);
+            SndSourceLookup(o.Source, &position);
             sa->vObjProp[i].Position = position;
         }
     }

@@ -101,6 +101,13 @@ struct SndAnimEntry {
     SndAnim* Loaded;
 };
 
+// The world position of the scene frame a sound object follows (its Source),
+// asked of the scene above the sound: the engine registers its frame lookup
+// (EngineRegister, engine/engine.h), which refuses a name it does not have
+// through the fatal report. Null, as in a program without the engine's
+// scene, a named source is refused the same way.
+extern void (*SndSourceLookup)(const char* name, float** position);
+
 // The table and loading.
 int SndAnimLoadTable();
 void SndAnimTableFree();

@@ -3,7 +3,7 @@
 #pragma once
 #include <utility>
 
-#include "engine/fatal.h"
+#include "platform/fatal.h"
 
 #define SND_CHECK(cond, text, message, detail)                                   \
     do {                                                                         \

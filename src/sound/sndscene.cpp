@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/settings.h"
+#include "platform/dataroot.h"
 #include "platform/platfile.h"
 #include "platform/win32.h"
 #include "sound/myutil.h"

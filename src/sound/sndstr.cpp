@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/settings.h"
+#include "platform/dataroot.h"
 #include "platform/platfile.h"
 #include "sound/myutil.h"
 #include "sound/sndfail.h"

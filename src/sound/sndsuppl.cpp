@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/timer.h"
+#include "platform/frametime.h"
 #include "sound/Cdplay.h"
 #include "sound/sndanim.h"
 #include "sound/sndhandle.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/settings.h"
+#include "platform/dataroot.h"
 #include "platform/platfile.h"
 #include "sound/Unpack.h"
 #include "sound/myutil.h"

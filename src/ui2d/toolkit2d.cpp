@@ -2,6 +2,7 @@
 #include "engine/setgraph2D.h"
 #include "engine/winmain.h"
 #include "ui2d/Set_Device_Input.h"
+#include "ui2d/blink.h"
 #include "ui2d/fade_in_out_2d.h"
 #include "ui2d/func_mouse.h"
 #include "ui2d/load_Font.h"
@@ -42,6 +43,7 @@ void Ui2dReset() {
     Bitmap2DReset();
     Fade2DReset();
     MenuUtilReset();
+    BlinkStop();
     VideoMode = 0;
     AnimPageVideo = 0;
     VideoEnded = 0;

@@ -12,6 +12,7 @@
 
 #include "comp_fixture.h"
 #include "competitions/comp_records.h"
+#include "competitions/comp_save.h"
 #include "competitions/handover.h"
 #include "competitions/knockout_dispatch.h"
 #include "comprun_fixture.h"

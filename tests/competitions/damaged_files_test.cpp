@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "competitions/comp_records.h"
+#include "competitions/comp_save.h"
 #include "comprun_fixture.h"
 #include "engine/error.h"
 #include "engine/settings.h"

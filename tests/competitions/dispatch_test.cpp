@@ -264,8 +264,8 @@ TEST(CompetitionsReset, ReturnsTheFolderToStartUp) {
                                      reinterpret_cast<const uint8_t*>(&CupTourRecord) + sizeof CupTourRecord);
     LeaguePending = 1;
     LeagueRoundMatches = 3;
-    cup::KnockoutDone = 2;
-    worldcup::KnockoutPending = 1;
+    cup::Knockout.KnockoutDone = 2;
+    worldcup::Knockout.KnockoutPending = 1;
     FixtureDone = 1;
     CompetitionEndWon = 1;
     MatchLeftEarly = 1;
@@ -278,8 +278,8 @@ TEST(CompetitionsReset, ReturnsTheFolderToStartUp) {
     CompetitionsReset();
     EXPECT_EQ(LeaguePending, 0);
     EXPECT_EQ(LeagueRoundMatches, 0);
-    EXPECT_EQ(cup::KnockoutDone, 0);
-    EXPECT_EQ(worldcup::KnockoutPending, 0);
+    EXPECT_EQ(cup::Knockout.KnockoutDone, 0);
+    EXPECT_EQ(worldcup::Knockout.KnockoutPending, 0);
     EXPECT_EQ(FixtureDone, 0);
     EXPECT_EQ(CompetitionEndWon, 0);
     EXPECT_EQ(MatchLeftEarly, 0);

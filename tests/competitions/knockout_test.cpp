@@ -154,7 +154,7 @@ TEST_F(KnockoutTest, ComputerStageIsOneFrameAndTheWinnersMoveOn) {
     StartCup(8, {});
     Frame();  // the stage's start is shown
     EXPECT_EQ(CurScreen, &CupTourMainScreen);
-    EXPECT_EQ(cup::KnockoutRoundTeams, 8);
+    EXPECT_EQ(cup::Knockout.KnockoutRoundTeams, 8);
     Frame();  // back to the dispatcher
     Frame();  // the whole quarter-final stage in one frame, the page once
     EXPECT_EQ(CurScreen, &CupTourMainScreen);
@@ -210,7 +210,7 @@ TEST_F(KnockoutTest, HumanMatchesForfeitsAndTheFinal) {
     EXPECT_EQ(SideComputer[0] + SideComputer[1], 0);
     Play(1, 1, 1);  // both human, left: not counted, offered again
     EXPECT_EQ(CupTourRecord.Stage1[0].played, 0);
-    EXPECT_EQ(cup::KnockoutDone, 0);
+    EXPECT_EQ(cup::Knockout.KnockoutDone, 0);
     ToNextMatch();
     EXPECT_EQ(MatchTeams[0], 3);
     Play(2, 1, 0, 2);  // slot 0 wins, its place 4 scoring twice
@@ -245,12 +245,12 @@ TEST_F(KnockoutTest, LoadedToursGoOn) {
     CupTourBlock saved = CupTourRecord;
     // A stale start from an earlier tour must not restart the loaded stage.
     Enter(&CupTourDispatchScreen, &CupEntryState, 1);
-    cup::KnockoutRoundStart = 1;
+    cup::Knockout.KnockoutRoundStart = 1;
     CupTourRecord = saved;
     Frame();
-    EXPECT_EQ(cup::KnockoutDone, 3);
+    EXPECT_EQ(cup::Knockout.KnockoutDone, 3);
     EXPECT_EQ(CurScreen, &CupTourMainScreen);
-    EXPECT_EQ(cup::KnockoutPending, 1);
+    EXPECT_EQ(cup::Knockout.KnockoutPending, 1);
     EXPECT_EQ(CupTourRecord.NextFixture, 3);
     Frame();
     Play(0, 1);  // slot 7 wins away

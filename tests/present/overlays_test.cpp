@@ -21,7 +21,6 @@
 #include "match/humanctl.h"
 #include "match/profile.h"
 #include "match/supershot.h"
-#include "match/supershot_internal.h"
 #include "platform/raster.h"
 #include "present/frames_model.h"
 #include "present/hud.h"

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "competitions/comp_end.h"
+#include "competitions/comp_save.h"
 #include "competitions/cuptour_pages.h"
 #include "competitions/league_dispatch.h"
 #include "competitions/league_pages.h"

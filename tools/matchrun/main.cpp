@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/engine.h"
 #include "match/host.h"
 #include "matchrun/run.h"
 #include "platform/inputscript.h"
@@ -95,8 +96,9 @@ int Usage(const std::string& error) {
 
 int main(int argc, char** argv) {
     // The runner links the simulation and the layers below it alone: the
-    // simulation's hooks are all it has to register (the game's programs
-    // register every layer's through GameRegisterHooks).
+    // engine's and the simulation's hooks are all it has to register (the
+    // game's programs register every layer's through GameRegisterHooks).
+    EngineRegister();
     SimulationRegister();
     MatchRunOptions opt;
     bool scriptGiven = false;

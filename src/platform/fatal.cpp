@@ -1,4 +1,4 @@
-#include "engine/fatal.h"
+#include "platform/fatal.h"
 
 #include <cerrno>
 #include <cstdarg>

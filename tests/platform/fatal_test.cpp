@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/fatal.h"
+#include "platform/fatal.h"
 #include "platform/win32.h"
 #include "support/exit_hook.h"
 #include "support/testutil.h"
