@@ -10,6 +10,7 @@
 #include "match/match.h"
 #include "match/skill.h"
 #include "platform/prand.h"
+#include "rules/match_state.h"
 
 void ShooterPositions(ShooterState* st) {
     const int32_t s = st->slot;
