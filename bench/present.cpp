@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/backend.h"
-#include "platform/sdl.h"
+#include "platform/sdl/sdl.h"
 
 #if QUENOR_HAVE_SDL
 #include <SDL.h>

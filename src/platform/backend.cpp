@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "platform/ddraw.h"
-#include "platform/sdl.h"
 
 namespace {
 PlatBackend* gBackend = nullptr;
 bool gPrimaryDirty = false;
 PlatBackendOptions gChoice;
+// The backends the program was linked with (zero: not linked), by kind, and
+// the one started.
+PlatBackendDriver gDrivers[2];
+const PlatBackendDriver* gRunning = nullptr;
 
 bool KindFromName(const char* name, PlatBackendKind& kind) {
     if (std::strcmp(name, "sdl") == 0) {
@@ -107,9 +110,11 @@ PlatBackendKind PlatBackendChosen() { return gChoice.Kind; }
 bool PlatStartBackend(std::string& error, std::string& notice) {
     notice.clear();
     if (gChoice.Kind == PlatBackendKind::Headless) return true;
-    SdlOptions opts;
-    opts.Windowed = gChoice.Windowed;
-    if (!PlatSdlStart(opts, error)) {
+    const PlatBackendDriver& driver = gDrivers[static_cast<int>(gChoice.Kind)];
+    bool started = false;
+    if (!driver.Start) error = "this program was built without the SDL backend";
+    else started = driver.Start(gChoice, error);
+    if (!started) {
         if (!gChoice.Automatic) return false;
         // The game chose the window itself, for a display that shows none:
         // it runs as it does where there is no display, and says so.
@@ -118,10 +123,17 @@ bool PlatStartBackend(std::string& error, std::string& notice) {
         error.clear();
         return true;
     }
+    gRunning = &driver;
     // A fatal report ends the process through PlatExit: leave the desktop
     // as it was (full screen off) on that path too.
     PlatAtExit(PlatStopBackend);
     return true;
 }
 
-void PlatStopBackend() { PlatSdlStop(); }
+void PlatStopBackend() {
+    if (gRunning) gRunning->Stop();
+}
+
+void PlatProvideBackend(PlatBackendKind kind, const PlatBackendDriver& driver) {
+    gDrivers[static_cast<int>(kind)] = driver;
+}

@@ -23,6 +23,12 @@ public:
     // The exclusive level asks for the full screen; the normal one for a window.
     virtual void CooperativeLevel(bool exclusive) = 0;
     virtual void DisplayMode(int width, int height) = 0;
+    // The size of the desktop the backend shows on (the largest display mode
+    // it can show); false where it knows none.
+    virtual bool DesktopSize(int& width, int& height) {
+        (void)width, (void)height;
+        return false;
+    }
 };
 
 void PlatSetBackend(PlatBackend* backend);
@@ -53,9 +59,22 @@ struct PlatBackendOptions {
 bool PlatParseBackendArgs(int& argc, char** argv, std::string& error, std::string& notice);
 // What the last parse chose.
 PlatBackendKind PlatBackendChosen();
-// Starts the chosen backend; false and a message when it cannot (no display).
-// A window the game chose itself that cannot be shown is no failure: the run
-// goes on headless and `notice` gets the one line that says why.
+// Starts the chosen backend; false and a message when it cannot (no display,
+// or a program that was linked without it). A window the game chose itself
+// that cannot be shown is no failure: the run goes on headless and `notice`
+// gets the one line that says why.
 bool PlatStartBackend(std::string& error, std::string& notice);
 // Puts the window system back (full screen off, window gone). Safe to repeat.
 void PlatStopBackend();
+
+// ---- The backends a program links ----
+// A window-system backend is a library of its own (the SDL one, in
+// platform/sdl/), linked only by the programs that show a window, so that
+// the others load none of its system libraries. Linked, it hands the
+// platform layer its start and stop before main; PlatStartBackend then
+// starts it for the options chosen.
+struct PlatBackendDriver {
+    bool (*Start)(const PlatBackendOptions& options, std::string& error);
+    void (*Stop)();  // safe to repeat
+};
+void PlatProvideBackend(PlatBackendKind kind, const PlatBackendDriver& driver);

@@ -10,9 +10,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#if QUENOR_HAVE_SDL
-#include <SDL.h>
-#endif
 #include "platform/headless.h"
 
 // Identifiers of our own interfaces.
@@ -62,14 +59,12 @@ State& S() {
 }
 
 // A mode larger than the display in use cannot be shown. The game's window
-// on SDL has the desktop's size; the dialog programs' GTK backend sets it.
+// backend has the desktop's size; the dialog programs' GTK backend sets it.
 bool Fits(const Mode& m) {
     Mode limit = S().Limit;
-#if QUENOR_HAVE_SDL
-    SDL_DisplayMode desktop{};
-    if (limit.Width == 0 && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
-        limit = Mode{static_cast<DWORD>(desktop.w), static_cast<DWORD>(desktop.h)};
-#endif
+    int desktopW = 0, desktopH = 0;
+    if (limit.Width == 0 && PlatGetBackend() && PlatGetBackend()->DesktopSize(desktopW, desktopH))
+        limit = Mode{static_cast<DWORD>(desktopW), static_cast<DWORD>(desktopH)};
     return limit.Width == 0 || (m.Width <= limit.Width && m.Height <= limit.Height);
 }
 

@@ -31,6 +31,8 @@ bool gKindChosen = false;
 std::string gScriptPath;
 DialogBackend* gActiveBackend = nullptr;
 bool gStarted = false;
+// The GTK backend's maker, when the program was linked with it.
+DialogBackend* (*gMakeGtk)(std::string& error) = nullptr;
 
 [[noreturn]] void Fail(int line, const std::string& what) {
     std::fprintf(stderr, "dialog script line %d: %s\n", line, PlatLatin1ToUtf8(what).c_str());
@@ -386,6 +388,8 @@ bool PlatParseDialogArgs(int& argc, char** argv, std::string& error) {
     return true;
 }
 
+void PlatProvideGtkDialogBackend(DialogBackend* (*make)(std::string& error)) { gMakeGtk = make; }
+
 bool PlatStartDialogHost(std::string& error, bool* scriptError) {
     if (scriptError) *scriptError = false;
     if (!gScriptPath.empty() && !PlatDialogScriptLoad(gScriptPath, error)) {
@@ -393,7 +397,11 @@ bool PlatStartDialogHost(std::string& error, bool* scriptError) {
         return false;
     }
     if (gKind == PlatDialogBackendKind::Gtk) {
-        gActiveBackend = PlatCreateGtkDialogBackend(error);
+        if (!gMakeGtk) {
+            error = "this program was built without the GTK dialog backend";
+            return false;
+        }
+        gActiveBackend = gMakeGtk(error);
         if (!gActiveBackend) return false;
     } else {
         gActiveBackend = &gHeadless;

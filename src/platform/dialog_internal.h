@@ -67,8 +67,11 @@ std::string PlatLatin1ToUtf8(const std::string& latin1);
 std::string PlatUtf8ToLatin1(const std::string& utf8);
 void PlatDialogCoreReset();
 
-// The GTK backend, when it was built: null when it cannot start.
+// The GTK backend (platform/gtk/), a library of its own that only the dialog
+// programs link: null when it cannot start. Linked, it hands the host this
+// maker before main; a program without it refuses "--backend gtk".
 DialogBackend* PlatCreateGtkDialogBackend(std::string& error);
+void PlatProvideGtkDialogBackend(DialogBackend* (*make)(std::string& error));
 
 // The default answer of a message box of this type (its first button).
 int PlatMessageBoxDefault(UINT type);

@@ -77,7 +77,8 @@ void SmackBlitSetPalette(SmackBuf* blit, const void* palette, uint32_t palType);
 void SmackBlit(SmackBuf* blit, void* dest, uint32_t destPitch, uint32_t destX, uint32_t destY, const void* buf,
                uint32_t bufWidth, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
 
-// True when this build decodes films.
+// True when this program decodes films: it was linked with the film codec
+// (platform/films/), built where FFmpeg's libraries were installed.
 bool SmackAvailable();
 
 // Writes a film of `frames` palette frames (width x height bytes each, one

@@ -9,7 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/ddraw.h"
-#include "platform/sdl.h"
+#include "platform/sdl/sdl.h"
 #include "platform/win32.h"
 #include "support/testutil.h"
 

@@ -9,7 +9,7 @@
 
 #include "input/Totinput.h"
 #include "platform/dinput.h"
-#include "platform/sdlinput.h"
+#include "platform/sdl/sdlinput.h"
 #include "sdl/sdl_fixture.h"
 
 namespace {

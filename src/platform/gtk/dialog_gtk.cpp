@@ -1,7 +1,8 @@
 // The dialog host on GTK 3: each dialog is a native window whose widgets
 // mirror the controls' data; what the user does there is posted as the same
 // WM_COMMAND a script step posts. Texts are Latin-1 inside the programs and
-// UTF-8 in GTK: they are converted here, at the edge.
+// UTF-8 in GTK: they are converted here, at the edge. A library of its own,
+// which only the dialog programs and what tests it link.
 #ifdef QUENOR_HAVE_GTK
 #include <gtk/gtk.h>
 
@@ -769,4 +770,21 @@ DialogBackend* PlatCreateGtkDialogBackend(std::string& error) {
     }
     return new GtkDialogs();
 }
+
+#else  // built without GTK: the dialog programs have the headless backend only
+
+#include "platform/dialog_internal.h"
+
+DialogBackend* PlatCreateGtkDialogBackend(std::string& error) {
+    error = "this build has no GTK dialog backend (libgtk-3-dev was missing)";
+    return nullptr;
+}
+
 #endif
+
+namespace {
+// Linked into a program, the backend is what "--backend gtk" starts.
+struct ProvideGtk {
+    ProvideGtk() { PlatProvideGtkDialogBackend(PlatCreateGtkDialogBackend); }
+} gProvideGtk;
+}  // namespace

@@ -1,7 +1,7 @@
 // The SDL backend's display and window half. The primary surface goes into
 // a streaming texture of its own 16-bit format (the renderer converts it for
 // the display) and is drawn scaled into the window with black borders.
-#include "platform/sdl.h"
+#include "platform/sdl/sdl.h"
 
 #include <algorithm>
 
@@ -46,7 +46,7 @@ void PlatAudioLead::Step(bool ranDry, uint32_t elapsedMs) {
 #include "platform/ddraw.h"
 #include "platform/dinput.h"
 #include "platform/dsound.h"
-#include "platform/sdlinput.h"
+#include "platform/sdl/sdlinput.h"
 #include "platform/sndmix.h"
 
 namespace {
@@ -458,6 +458,13 @@ public:
         Exclusive = exclusive;
         SetFullscreen(exclusive && !Opts.Windowed);
     }
+    bool DesktopSize(int& width, int& height) override {
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
+        width = desktop.w;
+        height = desktop.h;
+        return true;
+    }
     void DisplayMode(int width, int height) override {
         // A window takes the size of the new mode; the full screen only
         // changes the picture's scale (and the size the window comes back to).
@@ -537,3 +544,15 @@ bool PlatSdlReadOutput(std::vector<uint32_t>&, int&, int&) { return false; }
 bool PlatSdlAudioOpen() { return false; }
 
 #endif
+
+namespace {
+// Linked into a program, the backend is what "--backend sdl" starts.
+bool StartForChoice(const PlatBackendOptions& choice, std::string& error) {
+    SdlOptions opts;
+    opts.Windowed = choice.Windowed;
+    return PlatSdlStart(opts, error);
+}
+struct ProvideSdl {
+    ProvideSdl() { PlatProvideBackend(PlatBackendKind::Sdl, PlatBackendDriver{StartForChoice, PlatSdlStop}); }
+} gProvideSdl;
+}  // namespace

@@ -1,7 +1,9 @@
 // The player's backend on SDL2: a window (or the full screen) showing the
 // primary surface, window-system events turned into window messages.
 // Tests run it on SDL's dummy video driver; the program chooses it with
-// "--backend sdl" or QUENOR_BACKEND=sdl.
+// "--backend sdl" or QUENOR_BACKEND=sdl. A library of its own, which only the
+// game and what tests it link: linked, it is what PlatStartBackend starts
+// for "sdl" (platform/backend.h).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // turned into the keyboard's key codes, the mouse's relative motion, wheel
 // and buttons, and every joystick or game controller as a joystick device.
 // Pads come and go while the game runs; each keeps its joystick slot.
-#include "platform/sdlinput.h"
+#include "platform/sdl/sdlinput.h"
 
 #if QUENOR_HAVE_SDL
 #include <SDL.h>

@@ -2,7 +2,7 @@
 // manager runs there (only a window manager honours a full-screen request)
 // and the size the server really gives the window. Kept apart so that Xlib's
 // macros stay out of the backend.
-#include "platform/sdl.h"
+#include "platform/sdl/sdl.h"
 
 #if QUENOR_HAVE_SDL && QUENOR_HAVE_X11
 #include <SDL.h>
