@@ -10,7 +10,6 @@
 #include "BallMote/ballobject.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/plinter.h"
-#include "ai/ai.h"
 #include "engine/conv.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
@@ -372,13 +371,15 @@ void BControlHold() {
     for (int k = 0; k < 3; ++k) Ball.vel[k] = (Ball.pos[k] - Ball.prevPos[k]) / dt;
 }
 
+void (*BControlRestartAiReset)() = nullptr;
+
 void BControlRestart() {
     if (BControlRestartFlag) {
         EvRestartSetup();
         // Periods 1-3 begin with the teams changing ends.
         if (MatchPeriod != -1 && MatchPeriod != 0 && MatchPeriod != 4) EvSwapEnds();
         // The controllers take their own goal from the ends just set.
-        AiResetForRestart();
+        if (BControlRestartAiReset) BControlRestartAiReset();
         DropPoint(Ball.pos);
         Ball.pendingState = BALL_STATE_DEAD;
         BControlRestartFlag = 0;

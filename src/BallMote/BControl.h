@@ -88,6 +88,10 @@ void BControlFrame();
 void BControlUpdate();
 void BControlHold();
 void BControlRestart();
+// The AI's reset at a restart, called once the ends are set: the AI stands
+// above ball control, and the simulation's top registers it
+// (SimulationRegister); null resets nothing.
+extern void (*BControlRestartAiReset)();
 // Recomputes belowFast, nearlyStill and lowApex from vel and pos.
 void BControlFlagsUpdate();
 // The kick-sound bands (bit b for band b: 160, 600, 1200) a ball of this

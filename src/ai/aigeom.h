@@ -223,4 +223,3 @@ bool RunPointChoose(Lane* attack, int32_t attackCount, Lane* free, int32_t freeC
 bool SupportPointChoose(const Lane* lanes, int32_t n, const GapBlock* blocks, float goalX, const float* ref,
                         float radius, float* out);
 bool KeeperBallPoints(GapBlock* blocks, int8_t* count, float x0, float radius, float (*points)[2]);
-bool BallDeadNearGoal(int32_t team);

@@ -30,7 +30,6 @@ TeamRoleList TeamRoleListOf[2];
 PlanCandidateList PlanCandidates[2];
 ActivePlanList ActivePlans;
 ResObjHeap ResHeap;
-uint32_t AiSituationBits[8];
 
 namespace {
 // A stamp no AI clock takes: plans never selected or run in this match.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ai/aiclass.h"
+#include "rules/touch.h"
 
 extern const int32_t TeamFirstSlot[2];
 
@@ -137,9 +138,8 @@ void RoleExecute(int32_t slot);
 // restricted square, and in position for a kick-off or penalty.
 constexpr uint32_t SITUATION_CLEAR_OF_AREA = 0x10000000;
 constexpr uint32_t SITUATION_IN_POSITION = 0x20000000;
-// This frame's AI bits per slot, emptied at the start of every AI frame;
-// the rules' situation flags take them over.
-extern uint32_t AiSituationBits[8];
+// It raises them, and the shooter's, in the rules' AiSituationBits
+// (rules/touch.h), emptied at the start of every AI frame.
 
 // --------------------------------------------------------------- commands
 

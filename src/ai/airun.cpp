@@ -299,13 +299,3 @@ bool KeeperBallPoints(GapBlock* blocks, int8_t* count, float x0, float radius, f
     *count = int8_t(n + 1);
     return true;
 }
-
-bool BallDeadNearGoal(int32_t team) {
-    QASSERT(team == 0 || team == 1, "Range Error", "BallDeadNearGoal");
-    const int32_t keeper = team * 4 + 3;
-    Referee.offender = keeper;
-    Referee.foulAwardedTeam = 1 - team;
-    // A ball lodged up on the goal's frame is no ball at his feet.
-    return PlayerMatches[keeper].ballNearOwnGoal && BallOwner == -1 && Ball.state == BALL_STATE_DEAD &&
-           Ball.pos[1] < 2.0f * BALL_RADIUS;
-}

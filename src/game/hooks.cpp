@@ -3,8 +3,8 @@
 
 #include "competitions/handover.h"
 #include "engine/engine.h"
-#include "match/host.h"
 #include "present/present.h"
+#include "simulation/simulation.h"
 #include "ui2d/ui2d.h"
 
 void GameRegisterHooks() {

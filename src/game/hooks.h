@@ -9,9 +9,11 @@
 // what it registers:
 //   EngineRegister     (engine/engine.h)  the scene's frame lookup for the
 //                                       sound (SndSourceLookup)
-//   SimulationRegister (match/host.h)   the players' part of the scene (the
-//                                       engine's ScenePlayers) and the venue's
-//                                       ambience (the sound's SndAmbientScene)
+//   SimulationRegister (simulation/simulation.h)  the players' part of the
+//                                       scene (the engine's ScenePlayers), the
+//                                       venue's ambience (the sound's
+//                                       SndAmbientScene) and the AI's reset at
+//                                       a restart (BControlRestartAiReset)
 //   Toolkit2DRegister  (ui2d/ui2d.h)    the 2D mode's release and fades
 //   PresentRegister    (present/present.h)  the match's hooks (MatchHost:
 //                                       power bars, the overlays' reload),

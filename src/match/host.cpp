@@ -162,10 +162,3 @@ void ViewerHeadlessFrame() {
     // The fade steps as the screen loop steps it before a screen's frame.
     FadeUpdate();
 }
-
-// ---------------------------------------------------------------- registration
-
-void SimulationRegister() {
-    ScenePlayersRegister();
-    MatchAmbientRegister();
-}

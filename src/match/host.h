@@ -299,17 +299,5 @@ struct MatchHostHooks {
 };
 extern MatchHostHooks MatchHost;
 
-// One frame of the match without its pictures, the same for the match
-// viewer, the screens over it and the headless runner: the frame opened and
-// the scene's root put up for drawing, then (live) human control and the AI,
-// the players, the ball, (live) the rules, and the camera (MatchFrameStep,
-// present/viewer.h, runs it and adds the overlays). A frame that is not
-// live, behind the pause and camera-angle screens, moves the players and the
-// ball but reads no control and runs no rules. The caller closes the frame:
-// drawn (SceneRecordFrame) or not (SceneFrameClose), the match is the same.
-void MatchSimulationFrame(bool live);
-
-// The simulation's own hooks into the layers below it (the engine's player
-// scene, the sound's venue ambience): registered once by the start-up
-// (game/hooks.h) and by every program that plays a match without it.
-void SimulationRegister();
+// The match's start and frame, and the simulation's hooks, are the
+// simulation's top (simulation/simulation.h).

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "BallMote/BControl.h"
-#include "ai/ai.h"
 #include "engine/convrender.h"
 #include "engine/gint.h"
 #include "engine/maths.h"
@@ -791,10 +790,10 @@ int32_t HumanCtlTick() {
         c.aiHold = 0;
         CommandFilter(s);
     }
-    AiFrame();
-    OneTwoCommand();
-    return 0;
+    return 1;
 }
+
+void HumanCtlAfterAi() { OneTwoCommand(); }
 
 void TeamRankByBallDistance() {
     for (int32_t team = 0; team < 2; ++team) {

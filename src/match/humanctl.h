@@ -120,7 +120,12 @@ extern int32_t TackleRequestSliding[8];
 extern int32_t HumanCtlKeyboardChannel;
 
 void HumanCtlReadChannels();
+// Reads the humans' channels into their slots' commands and returns 1; the
+// AI then plays the other slots (AiFrame), and HumanCtlAfterAi sends a
+// one-two's receiver on his run. 0 while play is suspended: no command read,
+// and the AI does not run either.
 int32_t HumanCtlTick();
+void HumanCtlAfterAi();
 // Whether the slot is a human's set-piece taker whose restart the computer
 // takes for him: he did not take it within the penalty taker's time (10 s).
 bool RestartTakenForHuman(int32_t slot);

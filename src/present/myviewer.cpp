@@ -32,6 +32,7 @@
 #include "match/match.h"
 #include "match/playermodel.h"
 #include "match/playerscene.h"
+#include "platform/mmsystem.h"
 #include "platform/win32.h"
 #include "present/camangle.h"
 #include "present/confirm3d.h"
@@ -50,6 +51,7 @@
 #include "present/viewer.h"
 #include "rules/driver.h"
 #include "rules/match_state.h"
+#include "simulation/simulation.h"
 #include "sound/Cdplay.h"
 #include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
@@ -128,7 +130,6 @@ void ViewerSoundsUp() {
     SndScnLoad(2);
     SndAttach("common");
     SndAttach(VenueName);
-    BallMoteInit();
 }
 
 void ViewerPlayQueue() {
@@ -171,7 +172,7 @@ void MatchFrameDone() {
 
 }  // namespace
 
-// The match's own frame (MatchSimulationFrame, match/frame.cpp, which says
+// The match's own frame (MatchSimulationFrame, simulation/frame.cpp, which says
 // the order of its steps), then, when live, the overlays: the pointer
 // channel given back, the time banner, the radar and the power bars.
 void MatchFrameStep(bool live) {
@@ -458,60 +459,11 @@ void ViewerSetRequest() { EscapeLatch = 1; }
 
 // ---------------------------------------------------------------- set-up and tear-down
 
-namespace {
-
-// Who plays each slot: the first team's footballers 0-3, the second's 6-9
-// (4, 5, 10 and 11 stay on the bench).
-constexpr int8_t kSlotFootballer[NUM_PLAYER_SLOTS] = {0, 1, 2, 3, 6, 7, 8, 9};
-
-}  // namespace
-
-// Slot i takes its footballer's body, and the body answers to slot i: a
-// replayed record finds its slot through it, and the head turns for it. A
-// saved replay needs this as much as a match does.
-void BindFootballer(int32_t i) {
-    TeamSlotAssign(int8_t(i), kSlotFootballer[i]);
-    if (PlayersReady) PlayerModelSetValue(i, kSlotFootballer[i]);
-}
-
-void ViewerKickOffLineUp() {
-    struct Place {
-        float x, z, heading;
-    };
-    static constexpr Place kLineUp[NUM_PLAYER_SLOTS] = {
-        {-20.0f, 180.0f, -2.3562f}, {250.0f, -140.0f, 1.0472f}, {-150.0f, -150.0f, 1.5708f}, {555.0f, 0.0f, 1.5708f},
-        {10.0f, -100.0f, -1.5708f}, {140.0f, 60.0f, -1.5708f},  {-200.0f, 100.0f, 2.7489f},  {-555.0f, 0.0f, -1.5708f}};
-    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
-        const Place& p = kLineUp[i];
-        BindFootballer(i);
-        PlayerBody& b = PlayerBodies[i];
-        b.Rec.X = p.x;
-        b.Rec.Y = 0.0f;
-        b.Rec.Z = p.z;
-        b.Rec.Heading = p.heading;
-        b.Rec.Time = 0.0f;
-        b.CurPos[0] = p.x;
-        b.CurPos[1] = 0.0f;
-        b.CurPos[2] = p.z;
-        b.BodyFlags = BODY_FIRST_FRAME;
-        if (PlayersReady) {
-            ScenePlayerPlaceFrame(i);
-            // Everyone starts in the plain look; a special shot switches
-            // its look on.
-            ScenePlayerSetAnim(i, 0);
-        }
-    }
-    TeamEnd[0] = 1;
-    TeamEnd[1] = 0;
-}
-
-// The steps both viewers take to load the stadium: the match's records, the
-// footballers when the venue has them, the bars and the venue's scene, with
-// the loading slider at 0.1, 0.2 and 0.3.
+// The steps both viewers take to load the stadium: the footballers when the
+// venue has them, the bars and the venue's scene, with the loading slider at
+// 0.1, 0.2 and 0.3.
 void ViewerLoadStadium() {
     GameDrive = FileAnimDat[0];
-    MatchPlayInit();
-    BControlInit();
     ModelLibOpen();
     Menu3dResetAll();
     LoadingSliderStart();
@@ -541,10 +493,11 @@ void MatchViewerInit() {
     PowerBarInit();
     LoadingSliderSet(0.5f);
     ViewerSoundsUp();
-    ViewerKickOffLineUp();
     LoadingSliderSet(0.6f);
-    MatchModulesInit();
     InputReadAllForViewer();
+    // The match's own start, the same as the headless runner's; each match
+    // draws its random stream from the clock.
+    MatchStart(MatchSetupFromHost(timeGetTime()));
     HumanCtlReadChannels();
     LoadingSliderSet(0.7f);
     FpsReset();
@@ -558,7 +511,6 @@ void MatchViewerInit() {
     ViewerEntryKind = 1;
     FadeInFinished = EndRequest = EndFadeStage = 0;
     ViewerRun = 1;
-    AiInit();
     RecordStartRequest = 1;
     RecordStopRequest = 0;
     RecordingWanted = 1;

@@ -49,8 +49,5 @@ void ReplayViewerInit();
 // What the pause menu's item does once chosen (0 resume ... 8 quit).
 void PauseMenuAction(int32_t choice);
 
-// The kick-off line-up both viewers place.
-void ViewerKickOffLineUp();
-
 // Back to no match run (tests).
 void MatchViewerReset();

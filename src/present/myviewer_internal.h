@@ -26,12 +26,10 @@ void ViewerStartPlayClock();
 void ViewerPlayQueue();
 // What both viewers' leave does, in order.
 void ViewerTearDown();
-// The steps both viewers take to load the stadium: the match's records, the
-// footballers when the venue has them, the bars and the venue's scene, with
-// the loading slider at 0.1, 0.2 and 0.3.
+// The steps both viewers take to load the stadium: the footballers when the
+// venue has them, the bars and the venue's scene, with the loading slider at
+// 0.1, 0.2 and 0.3.
 void ViewerLoadStadium();
-// Slot i takes its footballer's body, and the body answers to slot i.
-void BindFootballer(int32_t i);
 
 // The replay screens' state back to none (ViewerReset).
 void ReplayViewersReset();

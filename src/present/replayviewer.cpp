@@ -12,6 +12,7 @@
 #include "input/Totinput.h"
 #include "match/camera.h"
 #include "match/match.h"
+#include "platform/mmsystem.h"
 #include "platform/win32.h"
 #include "present/confirm3d.h"
 #include "present/loadrep.h"
@@ -21,6 +22,7 @@
 #include "present/slider.h"
 #include "present/viewer.h"
 #include "rules/driver.h"
+#include "simulation/simulation.h"
 #include "sound/sndsuppl.h"
 #include "ui2d/blink.h"
 
@@ -178,11 +180,10 @@ void ReplayViewerInit() {
     ViewerLoadStadium();
     LoadingSliderSet(0.5f);
     ViewerSoundsUp();
-    // The recorded records place the players; the bodies still have to
-    // answer to their slots, as at the kick-off.
-    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) BindFootballer(i);
     LoadingSliderSet(0.6f);
-    MatchModulesInit();
+    // The match's start, as the match viewer's: the bodies answer to their
+    // slots as at the kick-off, and the recorded records then place them.
+    MatchStart(MatchSetupFromHost(timeGetTime()));
     LoadingSliderSet(0.7f);
     ViewerStartPlayClock();
     ViewerEventViewRequest(1);
@@ -191,7 +192,6 @@ void ReplayViewerInit() {
     LoadingSliderSet(1.0f);
     DevicesAssigned = PresentationDone = 0;
     ViewerEntryKind = 1;
-    AiInit();
     Graph3DClearBuffers();
     ReplayMenuLoad();
     PlaySuspended = 0;

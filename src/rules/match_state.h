@@ -58,6 +58,6 @@ void CheckMatchState(uint32_t state);
 void MatchStateReset();
 
 // The venue's ambience during normal play (SndAmbientScene, sound/sndsuppl.h),
-// registered by SimulationRegister (match/host.h).
+// registered by SimulationRegister (simulation/simulation.h).
 bool MatchAmbientScene(uint32_t* scene);
 void MatchAmbientRegister();

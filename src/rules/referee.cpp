@@ -8,8 +8,9 @@
 #include <cstring>
 
 #include "BallMote/BControl.h"
+#include "BallMote/ballobject.h"
+#include "BallMote/ballpath.h"
 #include "BallMote/bmpitch.h"
-#include "ai/aigeom.h"
 #include "engine/fatal.h"
 #include "engine/timer.h"
 #include "match/keeper.h"
@@ -199,6 +200,16 @@ void RefAwardFoul() {
     Referee.foulCalled = 1;
     MatchStateCur = MATCH_REFEREE_FOUL;
     MatchStateNext = Referee.penaltyFlag ? MATCH_PENALTY : MATCH_FREE_KICK;
+}
+
+bool BallDeadNearGoal(int32_t team) {
+    QASSERT(team == 0 || team == 1, "Range Error", "BallDeadNearGoal");
+    const int32_t keeper = team * 4 + 3;
+    Referee.offender = keeper;
+    Referee.foulAwardedTeam = 1 - team;
+    // A ball lodged up on the goal's frame is no ball at his feet.
+    return PlayerMatches[keeper].ballNearOwnGoal && BallOwner == -1 && Ball.state == BALL_STATE_DEAD &&
+           Ball.pos[1] < 2.0f * BALL_RADIUS;
 }
 
 bool KeeperTimeWasting() {

@@ -42,6 +42,10 @@ struct RefereeRow {
 };
 
 void RefReset();
+// The keeper of the team holds up play: the ball lies dead at his feet near
+// his own goal with nobody on it. Names him the offender, and the other team
+// the one a time-wasting foul would award.
+bool BallDeadNearGoal(int32_t team);
 // Foul detection (after the touch rules).
 void RefFrame();
 // End of periods and the shoot-out rules (after the statistics).

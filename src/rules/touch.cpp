@@ -11,7 +11,6 @@
 #include "BallMote/ballpath.h"
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmpitch.h"
-#include "ai/airt.h"
 #include "engine/fatal.h"
 #include "engine/timer.h"
 #include "match/kick.h"
@@ -31,6 +30,7 @@
 #include "sound/sndscene.h"
 
 TouchEvent TouchEvents[8];
+uint32_t AiSituationBits[8];
 PlayerRuleState PlayerRules[8];
 uint32_t ballEventFlags = 0;
 float ballEventPos[4] = {0, 0, 0, 0};

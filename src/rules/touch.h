@@ -123,6 +123,9 @@ constexpr uint32_t SIT_CLEAR_OF_AREA = 0x10000000;
 constexpr uint32_t SIT_IN_POSITION = 0x20000000;
 // The bits the team AI writes before the rules run; the rules keep them.
 constexpr uint32_t SIT_AI_BITS = 0x10 | 0x40 | 0x100 | 0x200 | 0x8000000 | SIT_CLEAR_OF_AREA | SIT_IN_POSITION;
+// This frame's AI bits per slot: the AI empties and raises them every frame
+// (ai/airt.h), and the situation flags take them over.
+extern uint32_t AiSituationBits[8];
 
 // Per slot, what the rules remember between frames (80 bytes).
 struct PlayerRuleState {

@@ -40,9 +40,9 @@ void SndShutdown();
 void SndTick();
 // The venue's ambience that SndTick keeps playing: true, with its sound
 // scene, while a match is in normal play on a venue outside a shoot-out.
-// The simulation's registration sets it (SimulationRegister, match/host.h,
-// through the rules' MatchAmbientRegister); null, as in a program that has
-// not registered it, there is no ambience.
+// The simulation's registration sets it (SimulationRegister,
+// simulation/simulation.h, through the rules' MatchAmbientRegister); null,
+// as in a program that has not registered it, there is no ambience.
 extern bool (*SndAmbientScene)(uint32_t* scene);
 int SndIsStarted();
 void SndStopAll();

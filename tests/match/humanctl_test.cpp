@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai.h"
 #include "input/Totinput.h"
 #include "input/kbread.h"
 #include "match/banner.h"
@@ -80,7 +81,11 @@ protected:
             ++frame_;
             PlatInputScriptFrame(frame_);
             TotInputUpdate();
-            HumanCtlTick();
+            // As the match's frame runs them: the AI, then the one-two's run.
+            if (HumanCtlTick()) {
+                AiFrame();
+                HumanCtlAfterAi();
+            }
             if (ControlSlots[slot].cmdClass == CMD_BALL_ACTION) out.push_back({frame_, ControlSlots[slot]});
             Watch();
         }

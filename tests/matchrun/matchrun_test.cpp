@@ -19,6 +19,7 @@
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
 #include "engine/fade.h"
+#include "engine/gint.h"
 #include "engine/screenshot.h"
 #include "engine/setgraph.h"
 #include "engine/settings.h"
@@ -39,7 +40,9 @@
 #include "rules/rules_internal.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
+#include "simulation/simulation.h"
 #include "sound/sndsuppl.h"
+#include "support/park_files.h"
 #include "support/shot.h"
 #include "support/testutil.h"
 
@@ -212,17 +215,17 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
 }
 
 // A shot at a keeper standing in its way is stopped by his body: on seed
-// 910 slot 2 shoots at frame 524 and the ball strikes keeper 7, on his feet,
-// at frame 528; no goal follows (a ball through a standing keeper's legs used
+// 75 slot 2 shoots at frame 503 and the ball strikes keeper 7, on his feet,
+// at frame 507; no goal follows (a ball through a standing keeper's legs used
 // to go in).
 TEST_F(MatchRunTest, AShotAtAStandingKeeperIsStoppedByHisBody) {
-    const Result r = Run("--seed 910 --frames 560");
+    const Result r = Run("--seed 75 --frames 540");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
-    ASSERT_EQ(rows.size(), 560u);
-    EXPECT_EQ(rows[523].at("touches"), "2:1:50004") << "the shot";
+    ASSERT_EQ(rows.size(), 540u);
+    EXPECT_EQ(rows[502].at("touches"), "2:1:50001") << "the shot";
     bool struck = false;
-    for (size_t i = 523; i < rows.size(); ++i)
+    for (size_t i = 502; i < rows.size(); ++i)
         struck |= (" " + rows[i].at("touches")).find(" 7:4:10001") != std::string::npos;
     EXPECT_TRUE(struck);
     EXPECT_EQ(rows.back().at("score0"), "0");
@@ -495,34 +498,62 @@ TEST_F(MatchRunTest, ASecondMatchInOneProcessPlaysAsAFreshOne) {
     }
 }
 
-// The match the game's viewer screen plays is the match matchrun plays: set
-// up alike from one seed, the frames of the match viewer's own screen (each
-// drawn and presented, as the game shows it) give matchrun's rows byte for
-// byte, through the kick-off and into open play.
+// The match the game's viewer screen plays is the match matchrun plays: the
+// game's own start (the match viewer's set-up over the venue and devices
+// matchrun's set-up leaves, seeded from the clock as the game seeds it) and
+// matchrun's start with that seed give the same state, and the frames of the
+// viewer's own screen (each drawn and presented, as the game shows it) give
+// matchrun's rows byte for byte, through the kick-off and into open play.
 TEST_F(MatchRunTest, TheViewerScreenPlaysTheMatchMatchrunPlays) {
     const char* old = std::getenv("QUENOR_REGISTRY");
     const std::string saved = old ? old : "";
     ::setenv("QUENOR_REGISTRY", registry_.c_str(), 1);
     PlatRegistryReset();
     constexpr int32_t kFrames = 340;
-    const auto play = [](bool viewer) {
+    uint32_t seed = 0;
+    const auto play = [&seed](bool viewer) {
         std::string error;
         EXPECT_TRUE(PlatInputScriptParse(kMatchRunNoDevices, error)) << error;
-        EXPECT_EQ(MatchRunSetUp(11, error), 0) << error;
-        // The devices chosen and the presentation over, as the screens
-        // before the match leave them.
-        DevicesAssigned = PresentationDone = 1;
+        EXPECT_EQ(MatchRunSetUp(seed, error), 0) << error;
+        if (viewer) {
+            // The venue's files as the venue page names them; the match
+            // viewer loads them itself.
+            SceneFreeToBase();
+            Graph3DRelease();
+            NameParkFiles();
+            MatchViewerInit();
+            // The seed the game drew from the clock plays matchrun's match.
+            seed = MatchStarted.seed;
+        }
+        // The devices chosen, as the device screens leave them. The viewer
+        // shows the still stadium under its entry fade-in, and a practice
+        // match has no presentation: play starts in the frame the fade ends.
+        DevicesAssigned = 1;
+        PresentationDone = viewer ? 0 : 1;
         int32_t frame = 0;
         const std::vector<CsvColumn> columns = MatchRunColumns(&frame);
         std::ostringstream out;
+        // Row 0: the state the start left, before any frame.
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i) out << ",";
+            columns[i].write(out);
+        }
+        out << "\n";
         for (frame = 1; frame <= kFrames; ++frame) {
             if (viewer) {
-                // What the game's loop does around a screen's frame.
-                PlatInputScriptFrame(frame);
-                SndTick();
-                TotInputUpdate();
-                FadeUpdate();
-                MatchViewerScreen.Run();
+                // What the game's loop does around a screen's frame; the
+                // driven clock's frame time, which matchrun plays by.
+                const auto step = [frame] {
+                    PlatInputScriptFrame(frame);
+                    FrameMs = 20.0f;
+                    FrameSeconds = 0.02f;
+                    SndTick();
+                    TotInputUpdate();
+                    FadeUpdate();
+                    MatchViewerScreen.Run();
+                };
+                for (int wait = 0; wait < 100 && !PresentationDone; ++wait) step();
+                if (frame > 1) step();
             } else {
                 MatchRunFrame(frame);
             }
@@ -535,15 +566,18 @@ TEST_F(MatchRunTest, TheViewerScreenPlaysTheMatchMatchrunPlays) {
         MatchRunTearDown();
         return out.str();
     };
-    const std::string shown = play(true), headless = play(false);
+    // The viewer's start first: the seed it drew from the clock is then
+    // matchrun's.
+    const std::string shown = play(true);
+    const std::string headless = play(false);
     if (old) ::setenv("QUENOR_REGISTRY", saved.c_str(), 1);
     else ::unsetenv("QUENOR_REGISTRY");
     PlatRegistryReset();
-    ASSERT_EQ(std::count(headless.begin(), headless.end(), '\n'), kFrames);
+    ASSERT_EQ(std::count(headless.begin(), headless.end(), '\n'), kFrames + 1);
     if (shown != headless) {
         std::istringstream a(shown), b(headless);
         std::string la, lb;
-        int line = 1;
+        int line = 0;
         while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
         ADD_FAILURE() << "the viewer's frames leave matchrun's at frame " << line << ":\n" << la << "\n" << lb;
     }
@@ -618,13 +652,13 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
 
-// Two database teams, seed 130: at the first free kick, some 25 s in, a marker
+// Two database teams, seed 199: at the first free kick, some 20 s in, a marker
 // stands within 50 of the computer taker and never gives way by himself. The
 // taker plays the ball all the same, well within 15 s of the restart (it used
 // to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 130, teams);
+    InProcessMatch m(registry_, 199, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
@@ -819,8 +853,8 @@ void ExpectShotShowsRow(const Pixmap& pic, const CsvRow& row, const std::string&
     }
     auto grass = [](const int* c) { return c[1] > c[0] + 40 && c[1] > c[2] + 40; };
     auto notGrass = [&](const int* c) { return !grass(c); };
-    const auto [ex, ey] = screen(0.5f * (std::stof(row.at("p0_x")) + std::stof(row.at("p2_x"))), 0.0f,
-                                 0.5f * (std::stof(row.at("p0_z")) + std::stof(row.at("p2_z"))));
+    const auto [ex, ey] = screen(0.5f * (std::stof(row.at("p0_x")) + std::stof(row.at("p1_x"))), 0.0f,
+                                 0.5f * (std::stof(row.at("p0_z")) + std::stof(row.at("p1_z"))));
     EXPECT_FALSE(AnyNear(pic, ex, ey, 3, notGrass)) << what << ": bare turf at " << ex << "," << ey;
     const auto [bx, by] = screen(std::stof(row.at("ball_x")), std::stof(row.at("ball_y")), std::stof(row.at("ball_z")));
     auto dark = [](const int* c) { return c[0] < 60 && c[1] < 60 && c[2] < 60; };
@@ -1110,10 +1144,10 @@ TEST_F(MatchRunTest, RandomInputOfAnyLengthStartsAtOnce) {
 // held in his hands; the team's channel comes to him, he keeps the ball for
 // at most the six seconds a human keeper may, then lets go and distributes it.
 TEST_F(MatchRunTest, AShotIsSavedHeldAndDistributedByTheKeeper) {
-    const Result r = Run("--seed 7 --random --frames 1200");
+    const Result r = Run("--seed 90 --random --frames 600");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
-    ASSERT_EQ(rows.size(), 1200u);
+    ASSERT_EQ(rows.size(), 600u);
     size_t saved = rows.size();
     std::string keeper;
     for (size_t i = 1; i < rows.size() && saved == rows.size(); ++i) {
@@ -1154,12 +1188,12 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
         const char* launch;   // the ball's launch command as it leaves him
         const char* touch;    // the class word of his kick touch, in hex
     } cases[] = {
-        {"shot", "266 joy 0 down 0\n276 joy 0 up 0\n", "1", "1", "50001"},
-        {"pass", "263 joy 0 down 2\n276 joy 0 up 2\n", "4", "6", "20001"},
-        {"pass to a mate", "260 joy 0 axes 0 0\n263 joy 0 down 2\n265 joy 0 up 2\n", "8", "5", "10001"},
+        {"shot", "310 joy 0 down 0\n320 joy 0 up 0\n", "1", "1", "50001"},
+        {"pass", "307 joy 0 down 2\n320 joy 0 up 2\n", "4", "6", "20001"},
+        {"pass to a mate", "304 joy 0 axes 0 0\n307 joy 0 down 2\n309 joy 0 up 2\n", "8", "5", "10001"},
         // Pressed when no opponent stands in its way: a ball struck at a body
         // bounces off it.
-        {"cross", "265 joy 0 down 4\n275 joy 0 up 4\n", "6", "6", "40001"},
+        {"cross", "309 joy 0 down 4\n319 joy 0 up 4\n", "6", "6", "40001"},
     };
     for (const Case& c : cases) {
         const std::string script = std::string("0 devices keyboard gamepad\n217 joy 0 axes -1000 0\n") + c.buttons;
@@ -1261,7 +1295,7 @@ std::vector<std::string> After(const std::vector<std::string>& states, const std
 // give the same rows byte for byte.
 TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     const std::string script = ScenarioScript();
-    const Result a = Run("--seed 9", script);
+    const Result a = Run("--seed 80", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto rows = Rows(a.out);
     ASSERT_FALSE(rows.empty());
@@ -1309,7 +1343,7 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     EXPECT_EQ(rows.back().at("period"), "1");
     EXPECT_LT(rows.size(), size_t(kMatchRunDefaultFrames));
 
-    const Result b = Run("--seed 9", script);
+    const Result b = Run("--seed 80", script);
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_TRUE(a.out == b.out) << "the replay differs";
 }
@@ -1320,7 +1354,7 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
 // and clock banner, the bars and the radar are the viewer's (below).
 TEST_F(MatchRunTest, ShotsDrawTheRulesBannerOverTheMatch) {
     const std::string script = ScenarioScript();
-    const Result a = Run("--seed 9 --frames 600", script);
+    const Result a = Run("--seed 80 --frames 600", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto all = Rows(a.out);
     size_t goal = 0;
@@ -1331,7 +1365,7 @@ TEST_F(MatchRunTest, ShotsDrawTheRulesBannerOverTheMatch) {
     const std::string shots = dir_.path() + "/shots";
     ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
     const Result b =
-        Run("--seed 9 --frames " + std::to_string(shot) + " --shots " + std::to_string(shot) + " " + shots, script);
+        Run("--seed 80 --frames " + std::to_string(shot) + " --shots " + std::to_string(shot) + " " + shots, script);
     ASSERT_EQ(b.code, 0) << b.err;
     const auto rows = Rows(b.out);
     ASSERT_EQ(rows.size(), size_t(shot));
@@ -1366,7 +1400,7 @@ TEST_F(MatchRunTest, TheViewerDrawsItsOverlaysOverTheMatch) {
     PlatRegistryReset();
     std::string error;
     ASSERT_TRUE(PlatInputScriptParse(ScenarioScript(), error)) << error;
-    ASSERT_EQ(MatchRunSetUp(9, error), 0) << error;
+    ASSERT_EQ(MatchRunSetUp(80, error), 0) << error;
     // The match viewer's own start: its state, and the overlays it loads
     // after the venue; the devices chosen and the presentation over, as the
     // screens before the match leave them.

@@ -36,6 +36,7 @@
 #include "present/soundopt3d.h"
 #include "present/timebanner.h"
 #include "support/gint_fixture.h"
+#include "support/park_files.h"
 #include "ui2d/menu_util.h"
 
 // The engine's screens and fade at rest, and the present folder back to its
@@ -58,13 +59,8 @@ protected:
         ResetPresentation();
         FrontendReset();
         LoadMenuTable(0, 1000);
-        std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
-        std::snprintf(PathAGTTexture, sizeof PathAGTTexture, "%s", TextureDir);
-        std::snprintf(FileAnim, sizeof FileAnim, "Player_Reference.agt");
-        std::snprintf(FileAnimDat, sizeof FileAnimDat, "%s", AnimDatPath);
-        std::snprintf(VenueName, sizeof VenueName, "park");
+        NameParkFiles();
         PlayersReady = 1;
-        ViewDepth = 160000;
         NumSettingsLoad(FileAGT);
         HumanCtlReset();
         GameMode = 1;

@@ -45,12 +45,10 @@ protected:
                 "ProjectionSet 50.0 160000.0 0.25",
                 "LightFlagSet"};
     }
-    // The loading both viewers share, from the match's records to the
-    // venue's scene.
+    // The loading both viewers share, from the footballers to the venue's
+    // scene.
     static Lines Stadium() {
-        return {"MatchPlayInit",
-                "BControlInit",
-                "ModelLibOpen",
+        return {"ModelLibOpen",
                 "Menu3dResetAll",
                 "LoadingSliderStart",
                 "LoadingSliderSet 0.1",
@@ -71,6 +69,18 @@ protected:
         return trace.Lines();
     }
     static void Append(Lines& to, const Lines& more) { to.insert(to.end(), more.begin(), more.end()); }
+    // The match's start both viewers and the headless runner make: the
+    // kick-off line-up (slot i takes footballer j, in the plain look), then
+    // the players', the ball's, the rules' and the AI's records.
+    static Lines Start() {
+        Lines l;
+        for (int i = 0; i < 8; ++i) {
+            Append(l, Binding(i));
+            l.push_back("ScenePlayerSetAnim " + std::to_string(i) + " 0");
+        }
+        Append(l, {"MatchPlayInit", "BallMoteInit", "BControlInit", "MatchModulesInit", "AiInit"});
+        return l;
+    }
     // Slot i takes its footballer's body, and the body answers to the slot.
     static Lines Binding(int i) {
         static const int kFootballer[8] = {0, 1, 2, 3, 6, 7, 8, 9};
@@ -93,16 +103,12 @@ TEST_F(ViewerTraceTest, TheMatchViewerSetsUpInItsOrder) {
     Append(expected, {"CamRegisterAll", "CamSelect -2", "RecInit"});
     Append(expected, Stadium());
     Append(expected, {"DevSelResetFlags", "TimeBannerLoad", "RadarLoad", "RadarSetVisible 1", "PowerBarInit",
-                      "LoadingSliderSet 0.5", "SndScnLoad 2", "SndAttach common", "SndAttach park", "BallMoteInit"});
-    // The kick-off line-up: slot i takes footballer j, in the plain look.
-    for (int i = 0; i < 8; ++i) {
-        Append(expected, Binding(i));
-        expected.push_back("ScenePlayerSetAnim " + std::to_string(i) + " 0");
-    }
-    Append(expected, {"LoadingSliderSet 0.6", "MatchModulesInit", "InputReadAllForViewer", "HumanCtlReadChannels",
-                      "LoadingSliderSet 0.7", "FpsReset", "FrameTimeDelta", "LoadingSliderSet 0.8", "FadeInStart 500",
-                      "SndMasterFadeIn 500", "LoadingSliderSet 0.9", "CdPlayQueue", "LoadingSliderSet 1.0", "AiInit",
-                      "Graph3DClearBuffers"});
+                      "LoadingSliderSet 0.5", "SndScnLoad 2", "SndAttach common", "SndAttach park",
+                      "LoadingSliderSet 0.6", "InputReadAllForViewer"});
+    Append(expected, Start());
+    Append(expected, {"HumanCtlReadChannels", "LoadingSliderSet 0.7", "FpsReset", "FrameTimeDelta",
+                      "LoadingSliderSet 0.8", "FadeInStart 500", "SndMasterFadeIn 500", "LoadingSliderSet 0.9",
+                      "CdPlayQueue", "LoadingSliderSet 1.0", "Graph3DClearBuffers"});
     {
         CallTrace trace;
         MatchViewerInit();
@@ -241,18 +247,18 @@ TEST_F(ViewerTraceTest, AFrameThatOpensThePauseEndsEarlyAndClearsTheOneFrameFlag
 
 TEST_F(ViewerTraceTest, TheReplayViewerSetsUpInItsOrder) {
     // The registry comes before the lights; no recorder start, no frame-rate
-    // reset, no overlays of the match; the footballers bound to their slots
-    // as at the kick-off, but nobody placed (the recording does that).
+    // reset, no overlays of the match, no channels read; the match's start
+    // as the match viewer's (the recording then places the players).
     Lines expected = {"Graph3DInit", "Graph3DClearBuffers", "SceneStart", "CamRegisterAll"};
     Append(expected, Lights());
     Append(expected, {"CamSelect -2"});
     Append(expected, Stadium());
-    Append(expected, {"LoadingSliderSet 0.5", "SndScnLoad 2", "SndAttach common", "SndAttach park", "BallMoteInit"});
-    for (int i = 0; i < 8; ++i) Append(expected, Binding(i));
-    Append(expected, {"LoadingSliderSet 0.6", "MatchModulesInit", "LoadingSliderSet 0.7", "FrameTimeDelta",
-                      "LoadingSliderSet 0.8", "FadeInStart 500", "SndMasterFadeIn 500", "LoadingSliderSet 0.9",
-                      "CdPlayQueue", "LoadingSliderSet 1.0", "AiInit", "Graph3DClearBuffers", "ReplayMenuLoad",
-                      "FadeInStart 500", "RecSetReplayMode 1"});
+    Append(expected,
+           {"LoadingSliderSet 0.5", "SndScnLoad 2", "SndAttach common", "SndAttach park", "LoadingSliderSet 0.6"});
+    Append(expected, Start());
+    Append(expected, {"LoadingSliderSet 0.7", "FrameTimeDelta", "LoadingSliderSet 0.8", "FadeInStart 500",
+                      "SndMasterFadeIn 500", "LoadingSliderSet 0.9", "CdPlayQueue", "LoadingSliderSet 1.0",
+                      "Graph3DClearBuffers", "ReplayMenuLoad", "FadeInStart 500", "RecSetReplayMode 1"});
     {
         CallTrace trace;
         ReplayViewerInit();

@@ -3,7 +3,7 @@
 // simulation's, registered before main as the game registers every layer's
 // (src/register_hooks.cpp).
 #include "engine/engine.h"
-#include "match/host.h"
+#include "simulation/simulation.h"
 
 namespace {
 const bool kSimulationHooksRegistered = (EngineRegister(), SimulationRegister(), true);

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "match/host.h"
 #include "matchrun/run.h"
 #include "platform/inputscript.h"
+#include "simulation/simulation.h"
 
 namespace {
 

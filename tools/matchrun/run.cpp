@@ -51,7 +51,6 @@
 #include "match/match.h"
 #include "match/movesearch.h"
 #include "match/playermodel.h"
-#include "match/playerscene.h"
 #include "match/profile.h"
 #include "match/teamdb.h"
 #include "matchrun/bodycheck.h"
@@ -60,7 +59,6 @@
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
 #include "platform/platfile.h"
-#include "platform/prand.h"
 #include "platform/sndmix.h"
 #include "platform/win32.h"
 #include "rules/comment.h"
@@ -68,19 +66,15 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/restart.h"
-#include "rules/rules.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
+#include "simulation/simulation.h"
 #include "sound/sndsuppl.h"
 
 namespace {
 
 constexpr uint32_t kFrameMs = 20;
 constexpr const char* kVenue = "park";
-
-// The kick-off line-up: team 0 defends the goal at +625 (TeamEnd {1, 0}).
-constexpr float kLineUp[8][3] = {{150, 120, -1.5708f}, {150, -120, -1.5708f}, {300, 0, -1.5708f}, {575, 0, -1.5708f},
-                                 {-150, 120, 1.5708f}, {-150, -120, 1.5708f}, {-300, 0, 1.5708f}, {-575, 0, 1.5708f}};
 
 bool FileExists(const std::string& path) {
     struct stat st {};
@@ -112,23 +106,7 @@ bool LoadVenue(bool keepLineup) {
             FootballerProfiles[j].ModelVariant = int8_t(j % 2);
         }
     }
-    if (!PlayerVenueLoad("park\\park.agt")) return false;
-    // The second team's footballers start at line-up place 6.
-    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
-        const int32_t footballer = i < 4 ? i : i + 2;
-        TeamSlotAssign(int8_t(i), int8_t(footballer));
-        PlayerModelSetValue(i, footballer);
-        PlayerBody& b = PlayerBodies[i];
-        b.Rec.X = kLineUp[i][0];
-        b.Rec.Z = kLineUp[i][1];
-        b.Rec.Heading = kLineUp[i][2];
-        b.Rec.Time = 0.0f;
-        b.CurPos[0] = b.Rec.X;
-        b.CurPos[2] = b.Rec.Z;
-        b.BodyFlags = BODY_FIRST_FRAME;
-        ScenePlayerPlaceFrame(i);
-    }
-    return true;
+    return PlayerVenueLoad("park\\park.agt");
 }
 
 // Joysticks and gamepads play slots 0, 4, 1, 5, 2, 6 in channel order;
@@ -345,14 +323,10 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     std::snprintf(TextureDir, sizeof TextureDir, "%s/data/texture_3d/", Run.root.c_str());
     GameDrive = ModelsDir[0];
     PlatClockUseDriven(1000, kFrameMs);
-    // The input and the simulation's folders start afresh, bottom up, then
-    // the viewer's, the cameras' and the display's records, as for every
-    // match the game plays; the venue then loads the overlays.
+    // The input, the viewer's requests, the cameras' and the display's
+    // records start afresh; the simulation's own folders start with the
+    // match (MatchStart). The venue then loads the overlays.
     InputReset();
-    MatchReset();
-    BallMoteReset();
-    RulesReset();
-    AiReset();
     ViewerRequestsReset();
     FadeReset();
     CameraReset();
@@ -411,19 +385,13 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     }
     // The venue's values make the players ready, as the match's start-up does.
     PlayersReady = 1;
-    // The scene's start-up seeds from the clock: the run's seed comes after.
-    GameSrand(seed);
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
-    TeamEnd[0] = 1;
-    TeamEnd[1] = 0;
-    MatchPlayInit();
-    BallMoteInit();
-    BControlInit();
-    MatchModulesInit();
     // The program links the plan graphs at start-up; the runner does so here.
     AiBuildPlans();
-    AiInit();
+    // The game's own start of a match, seeded with the run's seed (the
+    // scene's start-up seeded from the clock).
+    MatchStart(MatchSetupFromHost(seed));
     InputInitParams params = {nullptr, nullptr, 640, 480};
     TotInputInit(1, &params);
     BindDevices();

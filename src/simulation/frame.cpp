@@ -1,7 +1,8 @@
-// The match's frame without its pictures (match/host.h). A file of its own:
+// The match's frame without its pictures (simulation/simulation.h). A file of its own:
 // the presentation's tests trace the calls it makes, which a link sees only
 // between files.
 #include "BallMote/BControl.h"
+#include "ai/ai.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "match/banner.h"
@@ -10,12 +11,14 @@
 #include "match/humanctl.h"
 #include "match/match.h"
 #include "rules/driver.h"
+#include "simulation/simulation.h"
 
 // In this order:
 //   SceneMenuFrameBegin   opens the frame (engine/gint.h's brackets)
 //   HumanCtlTick          reads the humans' channels into the players'
-//                         commands and, inside it, runs the AI (AiFrame) for
-//                         the players no human drives (live only)
+//                         commands (live only); unless play is suspended,
+//   AiFrame               the AI plays the slots no human drives, and
+//   HumanCtlAfterAi       a one-two's receiver is sent on his run
 //   SceneRenderRoot       walks the scene: the frames' world matrices the
 //                         player logic and the body test read
 //   HudBannerDraw         the half's banner put up for drawing, while it is
@@ -37,7 +40,10 @@
 // and the ball where this frame put them.
 void MatchSimulationFrame(bool live) {
     SceneMenuFrameBegin();
-    if (live) HumanCtlTick();
+    if (live && HumanCtlTick()) {
+        AiFrame();
+        HumanCtlAfterAi();
+    }
     SceneRenderRoot();
     if (live && !HudBannerDone()) HudBannerDraw();
     if (PlayersReady) MatchPlayFrame();

@@ -1,0 +1,57 @@
+// The simulation's top: the one start of a match and its frame, above the
+// four folders that play it (match, BallMote, rules, ai). The game's match
+// viewer, the replay viewer and the headless runner start a match here and
+// step it here, so the runner's golden matches guard the game's own start.
+#pragma once
+#include <cstdint>
+
+#include "match/host.h"
+
+// What a match is started with, beside the scene and the footballers the
+// venue's load has put up: its random stream, the kind of game, the options
+// it is played by and the two teams' capabilities and tactics. The values
+// are written into the live records the simulation reads (match/host.h).
+struct MatchSetup {
+    uint32_t seed = 0;
+    int32_t gameMode = GAME_MODE_PRACTICE;
+    GameOptionBlock options{};
+    TeamCapability capability[2]{};
+    TacticSet tactics[2]{};
+};
+
+// The set-up the front end and the competitions have chosen: the live
+// records as they stand, with the given seed.
+MatchSetup MatchSetupFromHost(uint32_t seed);
+
+// The match's start, once the venue and its footballers are loaded: every
+// module of the simulation afresh (a second match
+// plays as the first of a fresh run), the set-up's values, the random stream
+// seeded, the first team defending the goal at +625, the kick-off line-up,
+// the players' and the ball's records, the rules and the AI. A match then
+// reads its humans' channels into their slots (HumanCtlReadChannels, once
+// the devices are bound); a replay reads none.
+void MatchStart(const MatchSetup& setup);
+// The set-up the current match was started with (its seed replays it).
+extern MatchSetup MatchStarted;
+
+// Slot i takes its footballer's body (the first team's footballers 0-3, the
+// second's 6-9; 4, 5, 10 and 11 stay on the bench), and the body answers to
+// slot i: a replayed record finds its slot through it, and the head turns
+// for it. A saved replay needs this as much as a match does.
+void BindFootballer(int32_t slot);
+
+// One frame of the match without its pictures, the same for the match
+// viewer, the screens over it and the headless runner: the frame opened and
+// the scene's root put up for drawing, then (live) human control and the AI,
+// the players, the ball, (live) the rules, and the camera (MatchFrameStep,
+// present/viewer.h, runs it and adds the overlays). A frame that is not
+// live, behind the pause and camera-angle screens, moves the players and the
+// ball but reads no control and runs no rules. The caller closes the frame:
+// drawn (SceneRecordFrame) or not (SceneFrameClose), the match is the same.
+void MatchSimulationFrame(bool live);
+
+// The simulation's own hooks: into the layers below it (the engine's player
+// scene, the sound's venue ambience) and between its folders (the AI's reset
+// at a restart, which ball control calls). Registered once by the start-up
+// (game/hooks.h) and by every program that plays a match without it.
+void SimulationRegister();

@@ -1,0 +1,102 @@
+// The match's one start, for the game's match viewer, the replay viewer and
+// the headless runner alike, and the simulation's own hooks.
+#include "simulation/simulation.h"
+
+#include <cstring>
+
+#include "BallMote/BControl.h"
+#include "BallMote/ballmote.h"
+#include "BallMote/ballpath.h"
+#include "ai/ai.h"
+#include "engine/gint.h"
+#include "match/match.h"
+#include "match/playermodel.h"
+#include "match/playerscene.h"
+#include "platform/prand.h"
+#include "rules/driver.h"
+#include "rules/match_state.h"
+#include "rules/rules.h"
+
+namespace {
+
+// Who plays each slot: the first team's footballers 0-3, the second's 6-9.
+constexpr int8_t kSlotFootballer[NUM_PLAYER_SLOTS] = {0, 1, 2, 3, 6, 7, 8, 9};
+
+// The kick-off line-up: where each slot stands and faces before the rules
+// send the players to their kick-off places.
+void KickOffLineUp() {
+    struct Place {
+        float x, z, heading;
+    };
+    static constexpr Place kLineUp[NUM_PLAYER_SLOTS] = {
+        {-20.0f, 180.0f, -2.3562f}, {250.0f, -140.0f, 1.0472f}, {-150.0f, -150.0f, 1.5708f}, {555.0f, 0.0f, 1.5708f},
+        {10.0f, -100.0f, -1.5708f}, {140.0f, 60.0f, -1.5708f},  {-200.0f, 100.0f, 2.7489f},  {-555.0f, 0.0f, -1.5708f}};
+    for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
+        const Place& p = kLineUp[i];
+        BindFootballer(i);
+        PlayerBody& b = PlayerBodies[i];
+        b.Rec.X = p.x;
+        b.Rec.Y = 0.0f;
+        b.Rec.Z = p.z;
+        b.Rec.Heading = p.heading;
+        b.Rec.Time = 0.0f;
+        b.CurPos[0] = p.x;
+        b.CurPos[1] = 0.0f;
+        b.CurPos[2] = p.z;
+        b.BodyFlags = BODY_FIRST_FRAME;
+        if (PlayersReady) {
+            ScenePlayerPlaceFrame(i);
+            // Everyone starts in the plain look; a special shot switches
+            // its look on.
+            ScenePlayerSetAnim(i, 0);
+        }
+    }
+}
+
+}  // namespace
+
+void BindFootballer(int32_t slot) {
+    TeamSlotAssign(int8_t(slot), kSlotFootballer[slot]);
+    if (PlayersReady) PlayerModelSetValue(slot, kSlotFootballer[slot]);
+}
+
+MatchSetup MatchSetupFromHost(uint32_t seed) {
+    MatchSetup s;
+    s.seed = seed;
+    s.gameMode = GameMode;
+    s.options = GameOptions;
+    std::memcpy(s.capability, LineupCapability, sizeof s.capability);
+    std::memcpy(s.tactics, LineupTactics, sizeof s.tactics);
+    return s;
+}
+
+MatchSetup MatchStarted;
+
+void MatchStart(const MatchSetup& setup) {
+    MatchStarted = setup;
+    // Bottom up; nothing of a match before is read again.
+    MatchReset();
+    BallMoteReset();
+    RulesReset();
+    AiReset();
+    GameMode = setup.gameMode;
+    GameOptions = setup.options;
+    std::memcpy(LineupCapability, setup.capability, sizeof LineupCapability);
+    std::memcpy(LineupTactics, setup.tactics, sizeof LineupTactics);
+    GameSrand(setup.seed);
+    TeamEnd[0] = 1;
+    TeamEnd[1] = 0;
+    // The players' records read where the bodies stand.
+    KickOffLineUp();
+    MatchPlayInit();
+    BallMoteInit();
+    BControlInit();
+    MatchModulesInit();
+    AiInit();
+}
+
+void SimulationRegister() {
+    ScenePlayersRegister();
+    MatchAmbientRegister();
+    BControlRestartAiReset = AiResetForRestart;
+}
