@@ -82,16 +82,6 @@ void KnockLoose(const float* v) {
     BallContactTouch = 1;
 }
 
-void TackleTouch(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t other, uint32_t withBall,
-                 uint32_t gained) {
-    TouchEvent& e = TouchEvents[s];
-    e.kind = kind;
-    e.classWord = (high << 16) | (low & 0xFFFF);
-    e.otherPlayer = other;
-    e.withBall = withBall;
-    e.gained = gained;
-}
-
 void Resolved() {
     Ball.rebuilt = 1;
     for (PlayerMatch& pm : PlayerMatches) pm.frameContact = 1;
@@ -394,8 +384,8 @@ void TackleStatePlay(int32_t s) {
                 } else if (near < 22.0f) {
                     PlayerMatches[p].animMoving = 1;
                     Fall(p, SkillKeepsFeet(p) ? 76 : 77);
-                    TackleTouch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE,
-                                r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK, p, 0, 0);
+                    MatchWriteTouch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE,
+                                    r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK, p, 0, 0);
                 } else {
                     PlayerMatches[p].animMoving = 0;
                     Fall(p, 85);
@@ -430,8 +420,8 @@ void TackleStatePlay(int32_t s) {
                         PlayerMatches[owner].animMoving = 0;
                     } else {
                         PlayerMatches[owner].animMoving = 1;
-                        TackleTouch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE,
-                                    r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK, owner, 1, 1);
+                        MatchWriteTouch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE,
+                                        r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK, owner, 1, 1);
                         anim = r.approach ? 77 : 86;
                     }
                     Fall(owner, anim);
@@ -446,7 +436,7 @@ void TackleStatePlay(int32_t s) {
             float v[3];
             for (int k = 0; k < 3; ++k) v[k] = Ball.vel[k] + 1.5f * b.Velocity[k];
             KnockLoose(v);
-            TackleTouch(s, PACT_SHOT, SHOTINPUT_SHOT, SHOT_SLIDINGTACKLE, -1, 0, 0);
+            MatchWriteTouch(s, PACT_SHOT, SHOTINPUT_SHOT, SHOT_SLIDINGTACKLE, -1, 0, 0);
             Resolved();
         } else if (inReach) {
             BallOwner = int8_t(s);

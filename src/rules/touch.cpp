@@ -69,9 +69,10 @@ constexpr uint32_t kNetHit = 0x10000;
 
 bool EventFree(int32_t s) { return TouchEvents[s].kind == PACT_NOTHING; }
 
-// A player has at most one touch a frame: the first one written stays.
-void WriteEvent(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t other, uint32_t withBall,
-                uint32_t gained) {
+}  // namespace
+
+void MatchWriteTouch(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t other, uint32_t withBall,
+                     uint32_t gained) {
     CheckSlot(s);
     if (!EventFree(s)) return;
     TouchEvent& e = TouchEvents[s];
@@ -81,6 +82,8 @@ void WriteEvent(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t o
     e.withBall = withBall;
     e.gained = gained;
 }
+
+namespace {
 
 bool JustStruck(int32_t s) { return BallContactSlot == s && BallContactPart != 0; }
 
@@ -164,7 +167,7 @@ void OwnerChangeEvents() {
     if (BallContactSlot >= 0 && BallContactPart != 0 && owner < 0 && Ball.state < BALL_STATE_DEAD) {
         const int32_t s = BallContactSlot;
         if (SlotIsKeeper(s)) KeeperDiveEvent(s);
-        else WriteEvent(s, PACT_DEFLECTBALL, 0, DEFLECT_MEDIUM, -1, 0, 0);
+        else MatchWriteTouch(s, PACT_DEFLECTBALL, 0, DEFLECT_MEDIUM, -1, 0, 0);
     }
     if (owner == prevOwner || (owner >= 0 && !EventFree(owner))) return;
     if (prevOwner >= 0) {
@@ -187,7 +190,7 @@ void OwnerChangeEvents() {
         KeeperDiveEvent(owner);
         return;
     }
-    WriteEvent(owner, PACT_STOPBALL, 0, StopKind(owner), -1, 0, 1);
+    MatchWriteTouch(owner, PACT_STOPBALL, 0, StopKind(owner), -1, 0, 1);
 }
 
 // Skill touches by running animation: the feints by row, the reactions to a
@@ -218,7 +221,7 @@ void SkillTouch(int32_t s) {
     const int32_t row = PlayerBodies[s].Rec.Row;
     for (const SkillRow& e : kSkillTable) {
         if (e.anim != (e.reaction ? row + 1 : row)) continue;
-        WriteEvent(s, PACT_SKILL, e.kind, 0, -1, BallOwner == s ? 1 : 0, 0);
+        MatchWriteTouch(s, PACT_SKILL, e.kind, 0, -1, BallOwner == s ? 1 : 0, 0);
         r.skillRecorded = 1;
         return;
     }
@@ -302,7 +305,7 @@ void MatchRecordTackle(int32_t slot, int32_t victim, int32_t withBall, int32_t g
     CheckSlotOrNone(victim);
     uint32_t kind, type;
     ContactClassify(slot, &kind, &type);
-    WriteEvent(slot, PACT_CONTACT, kind, type, victim, withBall ? 1 : 0, gained ? 1 : 0);
+    MatchWriteTouch(slot, PACT_CONTACT, kind, type, victim, withBall ? 1 : 0, gained ? 1 : 0);
 }
 
 void KeeperDiveEvent(int32_t k) {
@@ -312,7 +315,7 @@ void KeeperDiveEvent(int32_t k) {
     uint32_t dive = GOALKEEPER_NOTHING;
     if (PlayerMatches[k].state != PS_KEEPER_MOVE) dive = GOALKEEPER_DEAMBULATION;
     else if (owns || hit || BControlKickPhase != 0) dive = DiveKindOfMove(MoveSearchRecords[k].move);
-    WriteEvent(k, PACT_DIVE, dive, hit ? GOALKEEPER_HITBYBALL : 0, -1, 0, owns ? 1 : 0);
+    MatchWriteTouch(k, PACT_DIVE, dive, hit ? GOALKEEPER_HITBYBALL : 0, -1, 0, owns ? 1 : 0);
 }
 
 void MatchClassifyMove(int32_t slot) {
@@ -332,7 +335,7 @@ void MatchClassifyMove(int32_t slot) {
                 : Ball.launch.source == LAUNCH_SOURCE_SUPER ? SHOTINPUT_SUPER
                                                             : SHOTINPUT_SHOT;
     else input = SHOTINPUT_CROSS;
-    WriteEvent(slot, PACT_SHOT, input, ShotKindOfAnim(ContactMoves[m].animEntry + 1), -1, 0, 0);
+    MatchWriteTouch(slot, PACT_SHOT, input, ShotKindOfAnim(ContactMoves[m].animEntry + 1), -1, 0, 0);
 }
 
 void MatchRecordHoldEvent(int32_t slot) {
@@ -354,7 +357,7 @@ void MatchRecordHoldEvent(int32_t slot) {
     const uint32_t mode = Ball.launch.source;
     if (mode == LAUNCH_SOURCE_SUPER) input = SHOTINPUT_SUPER;
     const uint32_t kind = SlotIsKeeper(slot) && mode == LAUNCH_SOURCE_HANDS ? SHOT_BYHAND : SHOT_NORMAL;
-    WriteEvent(slot, PACT_SHOT, input, kind, -1, 0, 0);
+    MatchWriteTouch(slot, PACT_SHOT, input, kind, -1, 0, 0);
 }
 
 void SituationFlags(int32_t s) {

@@ -163,6 +163,11 @@ extern int32_t RestartOwner;
 
 // The rules frame: clock, touches, possession, ball out, goals.
 void MatchRulesFrame();
+// Writes a touch of the slot this frame (the class word's high and low
+// halves apart): a player has at most one touch a frame, so the first one
+// written stays.
+void MatchWriteTouch(int32_t slot, uint32_t kind, uint32_t high, uint32_t low, int32_t other, uint32_t withBall,
+                     uint32_t gained);
 // Writes a contact (tackle or body check) of slot against victim.
 void MatchRecordTackle(int32_t slot, int32_t victim, int32_t withBall, int32_t gained);
 // Writes the touch of a contact move that hit the ball.

@@ -100,6 +100,27 @@ TEST_F(TackleTest, TheMoveFollowsHowTheTacklerStandsToTheBallAndItsOwner) {
     }
 }
 
+// A player has one touch a frame: a sliding tackle that knocks the ball on
+// in a frame in which he already touched it keeps that first touch (the
+// rules read one touch per player and frame), though the ball still goes.
+TEST_F(TackleTest, ASlidingTackleKeepsTheTouchAlreadyWrittenThisFrame) {
+    Place(0, 0.0f, 0.0f);
+    BallAt(0.0f, 0.0f, 10.0f);
+    Ball.vel[2] = 100.0f;
+    PlayerBodies[0].Velocity[2] = 200.0f;
+    Skills(0, 4, 75, 75);
+    TackleRequestSliding[0] = 1;
+    ASSERT_EQ(TackleDecide(0), 1);
+    TackleRecords[0].contactPoint[0] = 0.0f;
+    TackleRecords[0].contactPoint[2] = 10.0f;
+    MatchWriteTouch(0, PACT_DEFLECTBALL, 0, DEFLECT_MEDIUM, -1, 0, 0);
+    TackleStatePlay(0);
+    EXPECT_EQ(TackleRecords[0].resolved, 1);
+    EXPECT_EQ(Ball.launch.command, 2u);
+    EXPECT_EQ(TouchEvents[0].kind, uint32_t(PACT_DEFLECTBALL));
+    EXPECT_EQ(TouchEvents[0].classWord, uint32_t(DEFLECT_MEDIUM));
+}
+
 TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
     struct Case {
         const char* name;
