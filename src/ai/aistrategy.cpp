@@ -272,7 +272,7 @@ bool TeamMayChase(int32_t team) {
     if (team != 0 && team != 1) return false;
     // The last kicker's own flag differs from his team's: read a mate's.
     for (int32_t s = team * 4; s < team * 4 + 4; ++s)
-        if (s != lastKicker) return MayChaseLoose[s] != 0;
+        if (s != Possession.lastKicker) return MayChaseLoose[s] != 0;
     return false;
 }
 
@@ -296,7 +296,7 @@ void AiDesignatePlayers() {
         AiBestInterceptor = PlInterBestPlayer(-1, kInterceptBand);
         for (int32_t t = 0; t < 2; ++t) {
             TeamInterceptorCandidate[t] = PlInterBestPlayer(t, kInterceptBand);
-            if (looseSeconds < 1.5f) TeamOpponentTouched[t] = OpponentTouchedRecently(t) ? 1 : 0;
+            if (Possession.looseSeconds < 1.5f) TeamOpponentTouched[t] = OpponentTouchedRecently(t) ? 1 : 0;
         }
     } else {
         AiBestInterceptor = -1;
@@ -309,7 +309,7 @@ void AiDesignatePlayers() {
     // 4: the last holder.
     if (!loose && BallOwner != AiLastHolder) SkillRollFlag(BallOwner);
     AiLastHolderPrev = AiLastHolder;
-    AiLastHolder = loose ? (AistrategyValidSlot(RestartOwner) ? RestartOwner : -1) : BallOwner;
+    AiLastHolder = loose ? (AistrategyValidSlot(Award.RestartOwner) ? Award.RestartOwner : -1) : BallOwner;
     // 5-6: restarts.
     if (!open) {
         if (BeforeKickOff(MatchStateCur)) {
@@ -374,8 +374,8 @@ void AiDesignatePlayers() {
 }
 
 void AiStrategyFrame() {
-    if (touchedThisFrame && AistrategyValidSlot(lastToucher)) {
-        gTouchSlot = lastToucher;
+    if (Possession.touchedThisFrame && AistrategyValidSlot(Possession.lastToucher)) {
+        gTouchSlot = Possession.lastToucher;
         gTouchStamp = AiClock;
     }
     AiDesignatePlayers();

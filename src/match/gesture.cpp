@@ -76,11 +76,12 @@ void GestureChooseOutfield(int32_t slot) {
 
 void CelebrationChoose(int32_t slot) {
     PlayerMatch& pm = PlayerMatches[slot];
-    if (slot != responsiblePlayer) {
+    if (slot != Award.responsiblePlayer) {
         pm.gestureAnim = kScoringSide[Draw() % 3];
         return;
     }
-    const int32_t scorer = (responsiblePlayer >= 0 && responsiblePlayer < NUM_PLAYER_SLOTS) ? responsiblePlayer : 0;
+    const int32_t scorer =
+        (Award.responsiblePlayer >= 0 && Award.responsiblePlayer < NUM_PLAYER_SLOTS) ? Award.responsiblePlayer : 0;
     const int32_t f = PlayerBodies[scorer].Footballer;
     const FootballerProfile* p = (f >= 0 && f < NUM_FOOTBALLERS) ? &FootballerProfiles[f] : nullptr;
     if (p && p->SpecialPlayer != 0 && p->Celebration != 0) {
@@ -153,9 +154,9 @@ void GestureUpdate(int32_t slot) {
         return;
     }
     if (MatchStateCur == MATCH_GOAL || MatchStateCur == MATCH_MISS_PENALTY) {
-        SideStep(slot, awardedTeam, false);
+        SideStep(slot, Award.awardedTeam, false);
     } else if (MatchStateCur == MATCH_END) {
-        SideStep(slot, awardedTeam, true);
+        SideStep(slot, Award.awardedTeam, true);
     } else if (PlayActive) {
         if (BallOwner == slot) IdleStep(slot);
         else GestureReset(slot);

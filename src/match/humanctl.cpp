@@ -636,13 +636,13 @@ void OneTwoWatch() {
         OneTwoCancel();
         return;
     }
-    if (lastToucher != OneTwoSeenToucher) {
-        OneTwoSeenToucher = lastToucher;
+    if (Possession.lastToucher != OneTwoSeenToucher) {
+        OneTwoSeenToucher = Possession.lastToucher;
         if (OneTwo.touched) {
             OneTwoCancel();
             return;
         }
-        if (lastToucher == receiver) {
+        if (Possession.lastToucher == receiver) {
             OneTwo.touched = 1;
         } else if (!OneTwo.firstFrame) {
             OneTwoCancel();
@@ -833,7 +833,7 @@ void OneTwoStart(int32_t passer, int32_t receiver) {
     std::memcpy(OneTwo.passerVel, PlayerMatches[passer].velocityCopy, sizeof OneTwo.passerVel);
     OneTwo.active = 1;
     OneTwo.firstFrame = 1;
-    OneTwoSeenToucher = lastToucher;
+    OneTwoSeenToucher = Possession.lastToucher;
 }
 
 void OneTwoCancel() {

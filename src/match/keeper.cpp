@@ -347,7 +347,8 @@ bool KeeperNeedsGoalPlay(int32_t k) {
 void KeeperGoalPlay(int32_t k) {
     PlayerMatch& pm = PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
-    const bool ownTouch = lastContact >= 0 && lastContact < NUM_PLAYER_SLOTS && SlotTeam(lastContact) == SlotTeam(k);
+    const bool ownTouch = Possession.lastContact >= 0 && Possession.lastContact < NUM_PLAYER_SLOTS &&
+                          SlotTeam(Possession.lastContact) == SlotTeam(k);
     CurrentGaitSet = &GaitSetKeeperGoal;
     pm.inHands = 0;
     if (Idle(k)) {
@@ -676,9 +677,9 @@ int32_t KeeperSaveChoose(int32_t slot) {
     // someone owns it and no dive has fired; a long shot comes from afar.
     if (!PlayActive || BallOwner == slot) return 0;
     if (BallOwner >= 0 && !dive.fired) return 0;
-    QASSERT(lastKicker >= -1 && lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
-    const bool kickerTouched = lastKicker >= 0 && lastKicker == lastToucher;
-    const bool longShot = kickerTouched && std::fabs(kickPos[0] - PlayerBodies[slot].Rec.X) > 750.0f;
+    QASSERT(Possession.lastKicker >= -1 && Possession.lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
+    const bool kickerTouched = Possession.lastKicker >= 0 && Possession.lastKicker == Possession.lastToucher;
+    const bool longShot = kickerTouched && std::fabs(Possession.kickPos[0] - PlayerBodies[slot].Rec.X) > 750.0f;
     const bool otherHuman = TeamWithoutHuman[other] == 0, ownHuman = TeamWithoutHuman[team] == 0;
     // 2. A computer keeper: no save while the ball is in the half his team
     // attacks, nor in the first 0.1 s after a human side's kick; up to 0.4 s
@@ -688,11 +689,11 @@ int32_t KeeperSaveChoose(int32_t slot) {
     if (ai) {
         const bool inAttackedHalf = TeamEnd[team] ? Ball.pos[0] < 0.0f : Ball.pos[0] >= 0.0f;
         if (inAttackedHalf) return 0;
-        if ((lastKickClass & 0xFFFF) != 1 && kickerTouched) {
+        if ((Possession.lastKickClass & 0xFFFF) != 1 && kickerTouched) {
             if (otherHuman) {
-                if (looseSeconds < 0.1f) return 0;
-                if (looseSeconds < 0.4f) easy = true;
-            } else if (looseSeconds < 0.0f) {
+                if (Possession.looseSeconds < 0.1f) return 0;
+                if (Possession.looseSeconds < 0.4f) easy = true;
+            } else if (Possession.looseSeconds < 0.0f) {
                 return 0;
             }
         }
@@ -703,7 +704,8 @@ int32_t KeeperSaveChoose(int32_t slot) {
     const bool second = SkillLevel == 1 || (ownHuman && !otherHuman);
     const int32_t a = second ? p.pctMid : p.pctLow, b = second ? p.pctHigh : p.pctMid;
     const int32_t difficulty = SkillHard ? 2 : SkillLevel;
-    const SaveBands bands = KeeperSaveBands(a, b, easy, otherHuman, stateAtKick == MATCH_PENALTY, longShot, difficulty);
+    const SaveBands bands =
+        KeeperSaveBands(a, b, easy, otherHuman, Possession.stateAtKick == MATCH_PENALTY, longShot, difficulty);
     const int32_t r = GameRand() % 100;
     const int32_t outcome = r < bands.p0 ? 0 : (r >= bands.p0 + bands.p1 ? 2 : 1);
     static const float kComputerTeam[3] = {1.5f, 3.0f, 6.0f};

@@ -659,22 +659,22 @@ void GoalAngleAdjust(int32_t s) {
 void LooseBallChaseFlags() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) MayTouchLoose[s] = MayChaseLoose[s] = 0;
     if (BallOwner >= 0) return;
-    QASSERT(lastContact >= -1 && lastContact < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
-    QASSERT(lastKicker >= -1 && lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
-    const float t = looseSeconds;
+    QASSERT(Possession.lastContact >= -1 && Possession.lastContact < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
+    QASSERT(Possession.lastKicker >= -1 && Possession.lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
+    const float t = Possession.looseSeconds;
     for (int32_t team = 0; team < 2; ++team) {
-        const bool ownTouch = lastContact < 0 || SlotTeam(lastContact) == team;
+        const bool ownTouch = Possession.lastContact < 0 || SlotTeam(Possession.lastContact) == team;
         int32_t touch;
         if (TeamWithoutHuman[team] == 0) touch = 1;
         else touch = ownTouch ? t > 0.15f : t > 0.6f;
-        const bool otherOrNone = lastContact < 0 || SlotTeam(lastContact) != team;
+        const bool otherOrNone = Possession.lastContact < 0 || SlotTeam(Possession.lastContact) != team;
         const int32_t chase = otherOrNone ? t > 0.45f : 1;
         for (int32_t s = team * 4; s < team * 4 + 4; ++s) {
             MayTouchLoose[s] = touch;
             MayChaseLoose[s] = chase;
         }
     }
-    if (lastKicker >= 0) MayChaseLoose[lastKicker] = t > 0.45f;
+    if (Possession.lastKicker >= 0) MayChaseLoose[Possession.lastKicker] = t > 0.45f;
 }
 
 int32_t ClampSymmetric(float* value, float limit) {

@@ -78,7 +78,7 @@ float ReceptionHeadingToBall(int32_t s) {
 
 // A shot (or special shot) was the last kick: its ball is not received.
 bool ShotWasLastKick() {
-    const uint32_t input = lastKickClass >> 16;
+    const uint32_t input = Possession.lastKickClass >> 16;
     return input == SHOTINPUT_SHOT || input == SHOTINPUT_SUPER;
 }
 
@@ -302,7 +302,7 @@ void BallLookAheadUpdate() {
     }
     const bool shot = ShotWasLastKick();
     FastBallSwitch = shot ? 0 : 1;
-    ReceptionSwitch = (Ball.lowApex && !(shot && lastKicker == lastToucher)) ? 1 : 0;
+    ReceptionSwitch = (Ball.lowApex && !(shot && Possession.lastKicker == Possession.lastToucher)) ? 1 : 0;
     const float limit = FastBallSwitch ? 1200.0f : 800.0f;
     for (int32_t i = 0; i < NUM_RECEPTIONS; ++i) {
         ReceptionSample& smp = ReceptionSamples[i];

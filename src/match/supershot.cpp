@@ -63,7 +63,7 @@ void SpecialMoveQuery() {
         }
     }
     // The keeper's save reads it: a special shot in flight from its kicker.
-    SpecialMoveFlag = Ball.launch.source == LAUNCH_SOURCE_SUPER && lastKicker >= 0 ? 1 : 0;
+    SpecialMoveFlag = Ball.launch.source == LAUNCH_SOURCE_SUPER && Possession.lastKicker >= 0 ? 1 : 0;
 }
 
 int32_t SuperShotTeamFlag(int32_t slot) {

@@ -307,8 +307,8 @@ void PlayerTriggers(int32_t s) {
 }
 
 void WoodworkTriggers() {
-    if (lastKicker < 0 || !(ballEventFlags & (0x8 | 0x4 | 0x1000))) return;
-    const int32_t team = SlotTeam(lastKicker);
+    if (Possession.lastKicker < 0 || !(ballEventFlags & (0x8 | 0x4 | 0x1000))) return;
+    const int32_t team = SlotTeam(Possession.lastKicker);
     const float sign = AttackSign(team);
     if (ballEventPos[0] * sign <= 0.0f || !AwayFromEnd(sign)) return;
     int32_t id = -1;
@@ -319,8 +319,8 @@ void WoodworkTriggers() {
 }
 
 void CommentTriggers() {
-    if (Changed() && MatchStateCur == MATCH_GOAL && (awardedTeam == 0 || awardedTeam == 1)) {
-        const int32_t conceding = 1 - awardedTeam;
+    if (Changed() && MatchStateCur == MATCH_GOAL && (Award.awardedTeam == 0 || Award.awardedTeam == 1)) {
+        const int32_t conceding = 1 - Award.awardedTeam;
         CommentRequest(GameRand() % 4 + 4 * conceding, conceding, 2);
     }
     for (int32_t t = 0; t < 2; ++t) {
@@ -329,11 +329,11 @@ void CommentTriggers() {
             SndPlay(SndScnGetSound(3, 2), 0, nullptr, 100, 0);
         }
     }
-    if (Changed() && MatchStateCur == MATCH_BALL_OUT && lastKicker >= 0) {
-        const int32_t team = SlotTeam(lastKicker);
-        if (restartSpot[0] * AttackSign(team) > 0.0f && GoalInsideMouth(restartSpot)) {
-            if (restartSpot[1] >= 72.0f) CommentRequest(COMMENT_VOICE, team, 45);
-            else if (std::fabs(restartSpot[2]) > 80.5f) CommentRequest(COMMENT_VOICE, team, 46);
+    if (Changed() && MatchStateCur == MATCH_BALL_OUT && Possession.lastKicker >= 0) {
+        const int32_t team = SlotTeam(Possession.lastKicker);
+        if (Award.restartSpot[0] * AttackSign(team) > 0.0f && GoalInsideMouth(Award.restartSpot)) {
+            if (Award.restartSpot[1] >= 72.0f) CommentRequest(COMMENT_VOICE, team, 45);
+            else if (std::fabs(Award.restartSpot[2]) > 80.5f) CommentRequest(COMMENT_VOICE, team, 46);
         }
     }
     if (!OpenPlay()) return;
@@ -515,9 +515,11 @@ void CommentSave(int32_t slot) {
 }
 
 void CommentDeflect(int32_t) {
-    if (!OpenPlay() || lastKicker < 0 || !IsShotInput(lastKickClass) || lastContact != lastKicker) return;
-    if (HalfPlaySeconds - kickTime <= 0.1f) return;
-    CommentRequest(COMMENT_VOICE, SlotTeam(lastKicker), 47);
+    if (!OpenPlay() || Possession.lastKicker < 0 || !IsShotInput(Possession.lastKickClass) ||
+        Possession.lastContact != Possession.lastKicker)
+        return;
+    if (HalfPlaySeconds - Possession.kickTime <= 0.1f) return;
+    CommentRequest(COMMENT_VOICE, SlotTeam(Possession.lastKicker), 47);
 }
 
 void CommentPass(int32_t receiver, int32_t passer) {
@@ -528,7 +530,7 @@ void CommentPass(int32_t receiver, int32_t passer) {
     const bool intercepted = SlotTeam(receiver) != SlotTeam(passer);
     uint32_t spoiled = 0x10000000 | 0x2 | 0x20;
     if (intercepted) spoiled |= 0x1000;
-    if (ballEventsSinceKick & spoiled) return;
+    if (Possession.ballEventsSinceKick & spoiled) return;
     const uint32_t rf = TouchEvents[receiver].flags, pf = TouchEvents[passer].flags;
     if (intercepted) {
         const bool safe = BallOwner == receiver && ((rf & SIT_DEEP_OWN_HALF) || (OwnHalf(rf) && (rf & 0x100)));
@@ -540,7 +542,7 @@ void CommentPass(int32_t receiver, int32_t passer) {
     else if (rf & 0x100) id = rf & SIT_ATTACKING_HALF ? 57 : 58;
     else if (rf & SIT_BEYOND_DEFENCE) id = 58;
     else if (d2 < 700.0f * 700.0f && (rf & SIT_ATTACKING_HALF)) id = 60;
-    else if ((ballEventsSinceKick & 0x1000) && looseSeconds < 2.0f) id = 59;
+    else if ((Possession.ballEventsSinceKick & 0x1000) && Possession.looseSeconds < 2.0f) id = 59;
     else if (d2 > 525.0f * 525.0f) id = 61;
     CommentRequest(COMMENT_VOICE, SlotTeam(passer), id);
 }

@@ -119,27 +119,27 @@ bool MovingAwayFromEventGoal() {
     return (ballEventPos[0] < 0.0f && vx >= 0.0f) || (ballEventPos[0] > 0.0f && vx <= 0.0f);
 }
 
-int32_t Winner() { return awardedTeam == 0 || awardedTeam == 1 ? awardedTeam : -1; }
+int32_t Winner() { return Award.awardedTeam == 0 || Award.awardedTeam == 1 ? Award.awardedTeam : -1; }
 
 bool EvWin() { return ChangedTo(MATCH_END) && Winner() >= 0 && TeamWithoutHuman[Winner()] == 0; }
 bool EvLoose() { return ChangedTo(MATCH_END) && Winner() >= 0 && TeamWithoutHuman[Winner()] != 0; }
-bool EvDraw() { return ChangedTo(MATCH_END) && awardedTeam == -1; }
+bool EvDraw() { return ChangedTo(MATCH_END) && Award.awardedTeam == -1; }
 bool EvEnd() { return ChangedTo(MATCH_END); }
 bool EvGoalHappy() { return ChangedTo(MATCH_GOAL); }
 bool EvAfterGoalHappy() { return MatchStateCur == MATCH_GOAL; }
 bool EvDive() {
-    if (!keeperTouched || !ShotInputIsShot(lastKickClass)) return false;
+    if (!Possession.keeperTouched || !ShotInputIsShot(Possession.lastKickClass)) return false;
     const TouchEvent& e = TouchEvents[3].kind != PACT_NOTHING ? TouchEvents[3] : TouchEvents[7];
     return e.kind == PACT_DIVE && (e.classWord >> 16) != GOALKEEPER_EASYCATCH;
 }
 bool EvWood() { return (ballEventFlags & 0x2) && MovingAwayFromEventGoal(); }
 bool EvOutLittle() {
     if ((ballEventFlags & 0x1000) && GoalInsideMouth(ballEventPos) && MovingAwayFromEventGoal()) return true;
-    return ChangedTo(MATCH_BALL_OUT) && GoalInsideMouth(restartSpot);
+    return ChangedTo(MATCH_BALL_OUT) && GoalInsideMouth(Award.restartSpot);
 }
 bool EvOutMuch() {
-    return ChangedTo(MATCH_BALL_OUT) && MatchStateNext == MATCH_GOAL_KICK && ShotInputIsShot(lastKickClass) &&
-           !GoalInsideMouth(restartSpot);
+    return ChangedTo(MATCH_BALL_OUT) && MatchStateNext == MATCH_GOAL_KICK &&
+           ShotInputIsShot(Possession.lastKickClass) && !GoalInsideMouth(Award.restartSpot);
 }
 bool EvPenaltyMiss() { return ChangedTo(MATCH_MISS_PENALTY); }
 bool EvFoul() { return ChangedTo(MATCH_REFEREE_FOUL) && MatchStateNext == MATCH_FREE_KICK; }

@@ -121,7 +121,7 @@ void HalfTimeSelect() {
 void EndOfMatchSelect() {
     const int32_t g0 = TeamStats[0].goals, g1 = TeamStats[1].goals;
     const int32_t winner = g0 > g1 ? 0 : g1 > g0 ? 1 : -1;
-    awardedTeam = winner;
+    Award.awardedTeam = winner;
     if (winner < 0) {
         EvWork.banner = 14;
         EvWork.comment = 29;
@@ -156,7 +156,7 @@ void KickOffSelect() {
 // ------------------------------------------------------------------ events
 
 void GoalFocusScorer() {
-    const int32_t s = responsiblePlayer;
+    const int32_t s = Award.responsiblePlayer;
     CheckSlotOrNone(s);
     if (s < 0) {
         BallGroundPoint[0] = BallGroundPoint[1] = BallGroundPoint[2] = 0.0f;
@@ -169,7 +169,7 @@ void GoalFocusScorer() {
 }
 
 void EvEventBegin(uint32_t state) {
-    EvWork.commentSide = awardedTeam;
+    EvWork.commentSide = Award.awardedTeam;
     switch (state) {
     case MATCH_BALL_OUT:
         EvWork.eventIndex = 0;
@@ -191,12 +191,12 @@ void EvEventBegin(uint32_t state) {
             EvWork.banner = 9;
             EvWork.whistle = 5;
         }
-        const int32_t scorer = responsiblePlayer;
+        const int32_t scorer = Award.responsiblePlayer;
         CheckSlotOrNone(scorer);
         if ((MatchPeriod == 2 || MatchPeriod == 3) && MatchSettings.goldenGoal) {
             EvWork.comment = 0;
-        } else if (scorer >= 0 &&
-                   (TeamOfSlot(scorer) == awardedTeam || (scorer == otherPlayer && scorer != lastKicker))) {
+        } else if (scorer >= 0 && (TeamOfSlot(scorer) == Award.awardedTeam ||
+                                   (scorer == Award.otherPlayer && scorer != Possession.lastKicker))) {
             EvWork.comment = 1;
         }
         break;
@@ -231,7 +231,7 @@ void EvReplayHandOff() {
         EvWork.handOffAsked = 1;
     } else if (!EvWork.handOffDone) {
         if (ViewerRunning()) {
-            if (GameOptions.replayOnGoal) CommentPick(COMMENT_VOICE, awardedTeam, 16);
+            if (GameOptions.replayOnGoal) CommentPick(COMMENT_VOICE, Award.awardedTeam, 16);
             ViewerReplayOnGoalArm();
             EvWork.handOffDone = 1;
         }
@@ -348,8 +348,8 @@ void RestartRelease() {
     PlayRunning = 1;
     const int32_t taker = RestartSpot.Slot;
     CheckSlotOrNone(taker);
-    const bool untouched =
-        taker >= 0 && BallOwner == taker && lastKicker < 0 && (lastContact < 0 || lastContact == taker);
+    const bool untouched = taker >= 0 && BallOwner == taker && Possession.lastKicker < 0 &&
+                           (Possession.lastContact < 0 || Possession.lastContact == taker);
     if (untouched) {
         if (MatchStateCur != MATCH_PENALTY) return;
         // The taker may carry the ball back over the line near the centre:
@@ -387,7 +387,7 @@ void EvRestartBegin(uint32_t state) {
         // The taker's time starts whole: what the last attempt or the half
         // left would have him shoot at once.
         PeriodMsLeft = ClockMsUntil(PenaltyClock, MatchSettings.penaltyTimeLimit);
-        awardedTeam = TeamOfSlot(taker);
+        Award.awardedTeam = TeamOfSlot(taker);
         break;
     }
     EvWork.frameCounter = 0;
@@ -559,7 +559,7 @@ void EvStateFrame() {
 void EvRestartPlace(uint32_t next) {
     int32_t taker = -1;
     float x = RestartSpot.X, z = RestartSpot.Z;
-    const int32_t team = awardedTeam;
+    const int32_t team = Award.awardedTeam;
     const bool teamKnown = team == 0 || team == 1;
     switch (next) {
     case MATCH_KICK_OFF_GOAL:
@@ -574,25 +574,25 @@ void EvRestartPlace(uint32_t next) {
     case MATCH_CORNER_KICK:
         if (!teamKnown) break;
         taker = team * 4;
-        x = restartSpot[0];
-        z = restartSpot[2] >= 0.0f ? 437.5f : -437.5f;
+        x = Award.restartSpot[0];
+        z = Award.restartSpot[2] >= 0.0f ? 437.5f : -437.5f;
         break;
     case MATCH_THROW_IN:
         if (!teamKnown) break;
         taker = team * 4;
-        x = restartSpot[0];
-        z = restartSpot[2];
+        x = Award.restartSpot[0];
+        z = Award.restartSpot[2];
         break;
     case MATCH_FREE_KICK:
-        CheckSlotOrNone(otherPlayer);
-        if (otherPlayer >= 0 && SlotIsKeeper(otherPlayer)) {
-            taker = otherPlayer;
+        CheckSlotOrNone(Award.otherPlayer);
+        if (Award.otherPlayer >= 0 && SlotIsKeeper(Award.otherPlayer)) {
+            taker = Award.otherPlayer;
             x = TeamEnd[SlotTeam(taker)] ? kKeeperX : -kKeeperX;
             z = 0.0f;
         } else if (teamKnown) {
             taker = team * 4;
-            x = restartSpot[0];
-            z = restartSpot[2];
+            x = Award.restartSpot[0];
+            z = Award.restartSpot[2];
         }
         break;
     case MATCH_PENALTY:
@@ -610,7 +610,7 @@ void EvRestartPlace(uint32_t next) {
         z = std::clamp(p[2], -407.5f, 407.5f);
     }
     RestartSpot = {taker, x, BALL_RADIUS, z};
-    RestartOwner = taker;
+    Award.RestartOwner = taker;
 }
 
 void EvPlaceBallForRestart() {
@@ -644,7 +644,7 @@ void EvPlaceBallForRestart() {
             AreaRestrictSet(-625.0f, 0.0f, -437.5f, 437.5f);
         }
     }
-    RestartOwner = taker;
+    Award.RestartOwner = taker;
 }
 
 void EvSwapEnds() {
@@ -681,7 +681,7 @@ void ShootoutNextTaker() {
     const int32_t round = std::max(ShootoutRound, 1);
     const int32_t taker = (round - 1) % 3 + 4 * ShootoutTeam;
     RestartSpot = {taker, TeamEnd[ShootoutTeam] ? -60.0f : 60.0f, BALL_RADIUS, 0.0f};
-    RestartOwner = taker;
+    Award.RestartOwner = taker;
 }
 
 void RestartReset() {

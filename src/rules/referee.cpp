@@ -63,8 +63,8 @@ bool StateChanged() { return MatchStateCur != MatchStatePrev; }
 
 void Miss(int32_t team) {
     MatchStateCur = MATCH_MISS_PENALTY;
-    awardedTeam = 1 - team;
-    responsiblePlayer = -1;
+    Award.awardedTeam = 1 - team;
+    Award.responsiblePlayer = -1;
     MatchStateNext = MATCH_PENALTY;
 }
 
@@ -181,21 +181,22 @@ bool FoulDecide() {
 }
 
 void RefAwardFoul() {
-    responsiblePlayer = Referee.offender;
-    otherPlayer = Referee.victim;
-    awardedTeam = Referee.foulAwardedTeam;
+    Award.responsiblePlayer = Referee.offender;
+    Award.otherPlayer = Referee.victim;
+    Award.awardedTeam = Referee.foulAwardedTeam;
     if (Referee.timeWasting) {
-        const bool awardedDefendsPlus = awardedTeam >= 0 && awardedTeam < 2 && TeamEnd[awardedTeam] != 0;
-        restartSpot[0] = awardedDefendsPlus ? -460.0f : 460.0f;
-        restartSpot[1] = BALL_RADIUS;
-        restartSpot[2] = 0.0f;
+        const bool awardedDefendsPlus =
+            Award.awardedTeam >= 0 && Award.awardedTeam < 2 && TeamEnd[Award.awardedTeam] != 0;
+        Award.restartSpot[0] = awardedDefendsPlus ? -460.0f : 460.0f;
+        Award.restartSpot[1] = BALL_RADIUS;
+        Award.restartSpot[2] = 0.0f;
     } else if (RefereeValidSlot(Referee.victim)) {
         const SceneRecord& r = PlayerBodies[Referee.victim].Rec;
-        restartSpot[0] = r.X;
-        restartSpot[1] = r.Y;
-        restartSpot[2] = r.Z;
+        Award.restartSpot[0] = r.X;
+        Award.restartSpot[1] = r.Y;
+        Award.restartSpot[2] = r.Z;
     }
-    restartSpot[3] = 1.0f;
+    Award.restartSpot[3] = 1.0f;
     Referee.foulCalled = 1;
     MatchStateCur = MATCH_REFEREE_FOUL;
     MatchStateNext = Referee.penaltyFlag ? MATCH_PENALTY : MATCH_FREE_KICK;
@@ -248,8 +249,8 @@ void RefFrame() {
 bool AttemptOver() {
     Referee.attemptTimer += FrameMs;
     if (BallOwner >= 0 || Ball.state == BALL_STATE_DEAD) return true;
-    if (MatchStatePrev == MATCH_NORMAL && touchedThisFrame) return true;
-    if (ballEventsSinceKick & (0x10000000u | 0x2u | 0x20u | 0x1000u)) {
+    if (MatchStatePrev == MATCH_NORMAL && Possession.touchedThisFrame) return true;
+    if (Possession.ballEventsSinceKick & (0x10000000u | 0x2u | 0x20u | 0x1000u)) {
         float p[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
         if (!GoalCircleCheck(0.0f, p, 0)) return true;
     }
@@ -280,7 +281,7 @@ void ShootoutReferee() {
     bool goal = false, miss = false;
     if (changed && MatchStateCur == MATCH_GOAL) {
         MatchStateNext = MATCH_PENALTY;
-        if (awardedTeam == team) goal = true;
+        if (Award.awardedTeam == team) goal = true;
         else miss = true;
     } else if (changed && MatchStateCur == MATCH_NORMAL) {
         Referee.attemptTimer = 0.0f;

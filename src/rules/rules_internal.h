@@ -45,14 +45,5 @@ extern int32_t ShootoutRoundFlag;
 extern int32_t ShootoutRound;
 
 // touch.cpp
-// Possession. Slots, -1 none.
-extern int32_t prevKicker;
-extern uint32_t ballEventsSinceKick;
-extern float kickTime;
-// The kick's shot has been counted; a keeper has touched the kicked ball.
-extern uint32_t shotCounted;
-extern uint32_t keeperTouched;
-// Where the awarded restart's ball went out or its foul happened.
-extern float restartSpot[4];
 extern int32_t HoldEventSlots[HOLD_EVENT_LOG];
 extern int32_t HoldEventCount;

@@ -35,28 +35,10 @@ PlayerRuleState PlayerRules[8];
 uint32_t ballEventFlags = 0;
 float ballEventPos[4] = {0, 0, 0, 0};
 
-int32_t prevKicker = -1;
-int32_t lastKicker = -1;
-uint32_t lastKickClass = 0;
-int32_t lastToucher = -1;
-int32_t lastContact = -1;
-uint32_t stateAtKick = 0;
-uint32_t ballEventsSinceKick = 0;
-float kickPos[4];
-float kickTime = 0.0f;
-uint32_t touchedThisFrame = 0;
-// The ball path's exit kind of the previous frame.
-static int32_t prevBallPathValue = 0;
-float looseSeconds = 0.0f;
-uint32_t shotCounted = 0;
-uint32_t keeperTouched = 0;
+PossessionState Possession;
 // The ball owner of the previous frame, -1 none.
 static int32_t prevOwner = -1;
-int32_t awardedTeam = -1;
-int32_t responsiblePlayer = -1;
-int32_t otherPlayer = -1;
-float restartSpot[4];
-int32_t RestartOwner = -1;
+AwardState Award;
 uint32_t PlayPhaseWord = 0;
 int32_t HoldEventSlots[HOLD_EVENT_LOG];
 int32_t HoldEventCount = 0;
@@ -92,12 +74,12 @@ float OwnGoalX(int32_t team) { return TeamEnd[team] ? kGoalLineX : -kGoalLineX; 
 // the last toucher's, then the restart owner's; with nobody known, the team
 // defending the half the ball left.
 int32_t OtherTeamOfLastContact(const float* ball) {
-    CheckSlotOrNone(lastContact);
-    CheckSlotOrNone(lastToucher);
-    CheckSlotOrNone(RestartOwner);
-    int32_t s = lastContact;
-    if (s < 0) s = lastToucher;
-    if (s < 0) s = RestartOwner;
+    CheckSlotOrNone(Possession.lastContact);
+    CheckSlotOrNone(Possession.lastToucher);
+    CheckSlotOrNone(Award.RestartOwner);
+    int32_t s = Possession.lastContact;
+    if (s < 0) s = Possession.lastToucher;
+    if (s < 0) s = Award.RestartOwner;
     if (s >= 0) return 1 - SlotTeam(s);
     return TeamDefending(ball[0] >= 0.0f ? 1 : 0);
 }
@@ -114,10 +96,10 @@ float CrossFactor(float from, float to, float line) {
 void SpotOnGoalLine(float lineX, const float* point) {
     const float* prev = Ball.prevPos;
     const float f = CrossFactor(prev[0], point[0], lineX);
-    restartSpot[0] = lineX;
-    restartSpot[1] = prev[1] + (point[1] - prev[1]) * f;
-    restartSpot[2] = prev[2] + (point[2] - prev[2]) * f;
-    restartSpot[3] = 1.0f;
+    Award.restartSpot[0] = lineX;
+    Award.restartSpot[1] = prev[1] + (point[1] - prev[1]) * f;
+    Award.restartSpot[2] = prev[2] + (point[2] - prev[2]) * f;
+    Award.restartSpot[3] = 1.0f;
 }
 
 void ContactClassify(int32_t s, uint32_t* kind, uint32_t* type) {
@@ -389,46 +371,48 @@ void MatchTouchToPossession(int32_t s) {
     const TouchEvent& e = TouchEvents[s];
     switch (e.kind) {
     case PACT_SHOT: {
-        const uint32_t prevInput = lastKickClass >> 16;
-        prevKicker = prevInput == SHOTINPUT_SHOT || prevInput == SHOTINPUT_SUPER ? -1 : lastKicker;
-        lastKicker = lastToucher = lastContact = RestartOwner = s;
-        std::memcpy(kickPos, Ball.pos, sizeof kickPos);
-        kickTime = HalfPlaySeconds;
-        lastKickClass = e.classWord;
-        stateAtKick = MatchStateCur;
-        shotCounted = keeperTouched = 0;
-        looseSeconds = 0.0f;
-        touchedThisFrame = 1;
-        ballEventsSinceKick = 0;
+        const uint32_t prevInput = Possession.lastKickClass >> 16;
+        Possession.prevKicker =
+            prevInput == SHOTINPUT_SHOT || prevInput == SHOTINPUT_SUPER ? -1 : Possession.lastKicker;
+        Possession.lastKicker = Possession.lastToucher = Possession.lastContact = Award.RestartOwner = s;
+        std::memcpy(Possession.kickPos, Ball.pos, sizeof Possession.kickPos);
+        Possession.kickTime = HalfPlaySeconds;
+        Possession.lastKickClass = e.classWord;
+        Possession.stateAtKick = MatchStateCur;
+        Possession.shotCounted = Possession.keeperTouched = 0;
+        Possession.looseSeconds = 0.0f;
+        Possession.touchedThisFrame = 1;
+        Possession.ballEventsSinceKick = 0;
         CommentShot(s);
         break;
     }
     case PACT_STOPBALL:
     case PACT_INTERCEPTBALL:
-        lastToucher = lastContact = s;
-        shotCounted = keeperTouched = 0;
+        Possession.lastToucher = Possession.lastContact = s;
+        Possession.shotCounted = Possession.keeperTouched = 0;
         break;
     case PACT_DIVE: {
-        ballEventsSinceKick |= 0x10000000;
-        const bool ownKick = lastContact >= 0 && lastContact == lastKicker && SlotTeam(lastContact) == SlotTeam(s);
-        const bool saved = s != lastContact && prevBallPathValue >= 0 && !ownKick;
-        if (saved) keeperTouched = 1;
-        lastContact = s;
+        Possession.ballEventsSinceKick |= 0x10000000;
+        const bool ownKick = Possession.lastContact >= 0 && Possession.lastContact == Possession.lastKicker &&
+                             SlotTeam(Possession.lastContact) == SlotTeam(s);
+        const bool saved = s != Possession.lastContact && Possession.prevBallPathValue >= 0 && !ownKick;
+        if (saved) Possession.keeperTouched = 1;
+        Possession.lastContact = s;
         if (saved) CommentSave(s);
-        looseSeconds = 0.0f;
+        Possession.looseSeconds = 0.0f;
         break;
     }
     case PACT_DEFLECTBALL:
         if (e.classWord != DEFLECT_LIGHT) {
             CommentDeflect(s);
-            if (!SlotIsKeeper(s)) lastToucher = s;
-            prevKicker = -1;
-            shotCounted = 0;
-            ballEventsSinceKick |= 0x10000000;
+            if (!SlotIsKeeper(s)) Possession.lastToucher = s;
+            Possession.prevKicker = -1;
+            Possession.shotCounted = 0;
+            Possession.ballEventsSinceKick |= 0x10000000;
         }
-        keeperTouched = 0;
-        lastContact = s;
-        looseSeconds = 0.0f;
+        Possession.keeperTouched = 0;
+        Possession.lastContact = s;
+        Possession.looseSeconds = 0.0f;
         break;
     default: break;
     }
@@ -436,37 +420,37 @@ void MatchTouchToPossession(int32_t s) {
 
 bool GoalCheck(int32_t side, const float* point) {
     if (!GoalInsideBox(point, side)) return false;
-    if (!MatchStateIsPlay(stateAtKick)) return false;
+    if (!MatchStateIsPlay(Possession.stateAtKick)) return false;
     ballEventFlags |= 0x1;
     const float lineX = side == 1 ? kGoalLineX : -kGoalLineX;
-    CheckSlotOrNone(lastContact);
-    CheckSlotOrNone(lastToucher);
-    if (stateAtKick == MATCH_THROW_IN) {
+    CheckSlotOrNone(Possession.lastContact);
+    CheckSlotOrNone(Possession.lastToucher);
+    if (Possession.stateAtKick == MATCH_THROW_IN) {
         ballEventFlags |= 0x400;
-        if (lastContact == lastKicker) {
+        if (Possession.lastContact == Possession.lastKicker) {
             // Thrown straight in: no goal, a goal kick or a corner from where
             // the ball crossed the line.
             MatchStateCur = MATCH_BALL_OUT;
-            awardedTeam = OtherTeamOfLastContact(point);
-            MatchStateNext = TeamDefending(side) == awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
-            otherPlayer = -1;
+            Award.awardedTeam = OtherTeamOfLastContact(point);
+            MatchStateNext = TeamDefending(side) == Award.awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
+            Award.otherPlayer = -1;
             SpotOnGoalLine(lineX, point);
             return true;
         }
-        if (lastToucher == lastKicker) lastToucher = lastContact;
+        if (Possession.lastToucher == Possession.lastKicker) Possession.lastToucher = Possession.lastContact;
     }
     if (PlayActive) {
         const int32_t conceding = TeamDefending(side);
         const int32_t keeper = conceding * 4 + 3;
         MatchStateCur = MATCH_GOAL;
         MatchStateNext = MATCH_KICK_OFF_GOAL;
-        awardedTeam = 1 - conceding;
+        Award.awardedTeam = 1 - conceding;
         const int32_t owner = BallOwner;
-        responsiblePlayer = lastToucher >= 0   ? lastToucher
-                            : lastContact >= 0 ? lastContact
-                            : owner >= 0       ? owner
-                                               : keeper;
-        otherPlayer = keeper;
+        Award.responsiblePlayer = Possession.lastToucher >= 0   ? Possession.lastToucher
+                                  : Possession.lastContact >= 0 ? Possession.lastContact
+                                  : owner >= 0                  ? owner
+                                                                : keeper;
+        Award.otherPlayer = keeper;
         SpotOnGoalLine(lineX, point);
     }
     return true;
@@ -484,20 +468,20 @@ bool OutCheck(const float* ball) {
     const float fz = overTouch ? CrossFactor(prev[2], ball[2], lineZ) : kNever;
     MatchStateCur = MATCH_BALL_OUT;
     ballEventFlags |= 0x400;
-    awardedTeam = OtherTeamOfLastContact(ball);
+    Award.awardedTeam = OtherTeamOfLastContact(ball);
     if (fx <= fz) {
         const int32_t side = lineX > 0.0f ? 1 : 0;
-        MatchStateNext = TeamDefending(side) == awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
-        restartSpot[0] = lineX;
-        restartSpot[1] = prev[1] + (ball[1] - prev[1]) * fx;
-        restartSpot[2] = prev[2] + (ball[2] - prev[2]) * fx;
+        MatchStateNext = TeamDefending(side) == Award.awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
+        Award.restartSpot[0] = lineX;
+        Award.restartSpot[1] = prev[1] + (ball[1] - prev[1]) * fx;
+        Award.restartSpot[2] = prev[2] + (ball[2] - prev[2]) * fx;
     } else {
         MatchStateNext = MATCH_THROW_IN;
-        restartSpot[0] = prev[0] + (ball[0] - prev[0]) * fz;
-        restartSpot[1] = BALL_RADIUS;
-        restartSpot[2] = ball[2] > 0.0f ? 432.0f : -432.0f;
+        Award.restartSpot[0] = prev[0] + (ball[0] - prev[0]) * fz;
+        Award.restartSpot[1] = BALL_RADIUS;
+        Award.restartSpot[2] = ball[2] > 0.0f ? 432.0f : -432.0f;
     }
-    restartSpot[3] = 1.0f;
+    Award.restartSpot[3] = 1.0f;
     return true;
 }
 
@@ -505,13 +489,13 @@ void MatchCheckBallOut() {
     if (!PlayRunning) return;
     const float* b = Ball.pos;
     const bool out = std::fabs(b[0]) > kGoalLineX || std::fabs(b[2]) > kTouchLineZ;
-    if (ballEventFlags) ballEventsSinceKick |= ballEventFlags;
+    if (ballEventFlags) Possession.ballEventsSinceKick |= ballEventFlags;
     if (ballEventFlags & kNetHit) {
         if (!GoalCheck(0, ballEventPos)) GoalCheck(1, ballEventPos);
     } else if (out) {
         if (!GoalCheck(0, b) && !GoalCheck(1, b)) OutCheck(b);
     }
-    if (Ball.state == BALL_STATE_DEAD) ballEventsSinceKick |= 0x20;
+    if (Ball.state == BALL_STATE_DEAD) Possession.ballEventsSinceKick |= 0x20;
 }
 
 void MatchRulesFrame() {
@@ -521,7 +505,7 @@ void MatchRulesFrame() {
             PlayerRules[s].tackleSoundDone = 0;
         }
     }
-    touchedThisFrame = 0;
+    Possession.touchedThisFrame = 0;
     MatchClockFrame();
     OwnerChangeEvents();
     const int32_t owner = BallOwner;
@@ -556,30 +540,19 @@ void MatchPlayersSnapshot() {
     CheckSlotOrNone(owner);
     prevOwner = owner;
     if (owner >= 0 && Ball.state == BALL_STATE_HELD && BControlKickPhase == 0) {
-        lastKickClass = 0;
-        lastToucher = lastContact = RestartOwner = owner;
-        stateAtKick = MatchStateCur;
-        shotCounted = keeperTouched = 0;
-        looseSeconds = 0.0f;
+        Possession.lastKickClass = 0;
+        Possession.lastToucher = Possession.lastContact = Award.RestartOwner = owner;
+        Possession.stateAtKick = MatchStateCur;
+        Possession.shotCounted = Possession.keeperTouched = 0;
+        Possession.looseSeconds = 0.0f;
     } else if (owner < 0) {
-        looseSeconds += FrameSeconds;
+        Possession.looseSeconds += FrameSeconds;
     }
-    prevBallPathValue = BallMotePath.exitKind;
+    Possession.prevBallPathValue = BallMotePath.exitKind;
     MatchStatePrev = MatchStateCur;
 }
 
-void MatchPossessionReset() {
-    prevKicker = lastKicker = lastToucher = lastContact = -1;
-    lastKickClass = 0;
-    stateAtKick = 0;
-    ballEventsSinceKick = 0;
-    std::memset(kickPos, 0, sizeof kickPos);
-    kickTime = 0.0f;
-    touchedThisFrame = 0;
-    prevBallPathValue = 0;
-    looseSeconds = 0.0f;
-    shotCounted = keeperTouched = 0;
-}
+void MatchPossessionReset() { Possession = PossessionState{}; }
 
 void MatchRulesReset() {
     MatchPossessionReset();
@@ -587,7 +560,7 @@ void MatchRulesReset() {
     for (PlayerRuleState& r : PlayerRules) r.lastState = PS_STAND;
     RefFoulTimesClear();
     prevOwner = -1;
-    RestartOwner = -1;
+    Award.RestartOwner = -1;
     PeriodTimeUp = 0;
     ShootoutRoundFlag = ShootoutRound = 0;
     PeriodMsLeft = 1000000;
@@ -603,8 +576,8 @@ void MatchTouchEventsClear() {
 void MatchTouchReset() {
     MatchRulesReset();
     MatchTouchEventsClear();
-    awardedTeam = responsiblePlayer = otherPlayer = -1;
-    std::memset(restartSpot, 0, sizeof restartSpot);
+    // MatchRulesReset has already given the restart ball no owner.
+    Award = AwardState{};
     PlayPhaseWord = 0;
     HoldEventCount = 0;
 }

@@ -19,8 +19,8 @@ protected:
             PlayerMatches[s].state = PS_STAND;
             GestureReset(s);
         }
-        awardedTeam = -1;
-        responsiblePlayer = -1;
+        Award.awardedTeam = -1;
+        Award.responsiblePlayer = -1;
     }
     static void Frame(int s) {
         SlotFlags[s].acted = 0;
@@ -70,8 +70,8 @@ TEST_F(GestureTest, AfterAGoalAndAtTheEndEachSideTakesItsTable) {
     for (const Case& c : cases) {
         SetUp();
         MatchStateCur = c.state;
-        awardedTeam = c.awarded;
-        responsiblePlayer = 1;
+        Award.awardedTeam = c.awarded;
+        Award.responsiblePlayer = 1;
         BallOwner = 6;
         ControlMode[6] = CONTROL_OWNER;
         FootballerProfiles[1].SpecialPlayer = c.personalFlag;

@@ -548,7 +548,7 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
         Ball.vel[0] = c.vx, Ball.vel[1] = 0.0f, Ball.vel[2] = c.vz;
         Ball.belowFast = 1;
         Ball.lowApex = c.low;
-        lastContact = lastToucher = c.lastTouch;
+        Possession.lastContact = Possession.lastToucher = c.lastTouch;
         float exit[4];
         const int32_t kind = BallMoteGetExit(exit);
         const bool intoGoal = kind != BEXIT_STAYS && kind != BEXIT_OUT && std::fabs(exit[2]) < 77.5f;

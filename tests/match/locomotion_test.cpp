@@ -327,9 +327,9 @@ TEST_F(LocomotionTest, SaveBandsAndALongShot) {
     PlayActive = 1;
     Place(3, 600, 0);
     Ball.pos[0] = 300;
-    lastKicker = lastToucher = 5;
-    lastKickClass = 1;
-    kickPos[0] = -200;
+    Possession.lastKicker = Possession.lastToucher = 5;
+    Possession.lastKickClass = 1;
+    Possession.kickPos[0] = -200;
     for (uint32_t seed = 1; seed < 60; ++seed) {
         GameSrand(seed);
         const int32_t r = GameRand() % 100;

@@ -469,7 +469,7 @@ TEST_F(MoveSearchTest, KeeperSaveChooseOpensTheSavesTheDiveRequestAllows) {
         Place(3, 595.0f, 0.0f, -kPi / 2.0f);
         PlayerMatches[3].state = PS_STAND;
         Still(400.0f, 5.5f, 0.0f);  // in the keeper's half, still
-        lastKicker = lastToucher = -1;
+        Possession.lastKicker = Possession.lastToucher = -1;
         DiveRequest& d = DiveRequests[3];
         d = DiveRequest{};
         d.active = t.active;

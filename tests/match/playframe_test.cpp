@@ -178,10 +178,10 @@ TEST_F(MatchTest, LooseBallFlagsFollowTheTimesStrictly) {
     };
     for (const Case& c : cases) {
         BallOwner = c.owner;
-        lastContact = c.contact;
-        lastKicker = c.kicker;
+        Possession.lastContact = c.contact;
+        Possession.lastKicker = c.kicker;
         TeamWithoutHuman[0] = c.humanless0;
-        looseSeconds = c.t;
+        Possession.looseSeconds = c.t;
         LooseBallChaseFlags();
         const std::string at = std::to_string(c.contact) + " " + std::to_string(c.t);
         EXPECT_EQ(MayTouchLoose[0], c.touch0) << at;
@@ -194,7 +194,7 @@ TEST_F(MatchTest, LooseBallFlagsFollowTheTimesStrictly) {
         }
     }
     BallOwner = -1;
-    lastContact = 9;
+    Possession.lastContact = 9;
     EXPECT_NE(Fatal([] { LooseBallChaseFlags(); }).find("Range Error"), std::string::npos);
 }
 

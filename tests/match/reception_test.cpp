@@ -47,7 +47,7 @@ protected:
         PlayRecordsReset();
         BallMoteInit();
         PlayStart();
-        looseSeconds = 1.0f;
+        Possession.looseSeconds = 1.0f;
         // Everybody but slot 1 stands far from the play.
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s)
             Place(s, -400.0f + 100.0f * float(s % 4), s < 4 ? 350.0f : -350.0f, 0);

@@ -686,9 +686,10 @@ TEST_F(MatchRunTest, RestartsOnThePitchsEdgesPlayOn) {
         if (c.out) {
             // The ball went out there, last played by team 1.
             InProcessMatch::LooseBallAt(c.x, c.z, 0.0f, 0.0f);
-            restartSpot[0] = c.x, restartSpot[1] = 5.5f, restartSpot[2] = c.z, restartSpot[3] = 1.0f;
-            awardedTeam = 0;
-            otherPlayer = responsiblePlayer = -1;
+            Award.restartSpot[0] = c.x, Award.restartSpot[1] = 5.5f, Award.restartSpot[2] = c.z,
+            Award.restartSpot[3] = 1.0f;
+            Award.awardedTeam = 0;
+            Award.otherPlayer = Award.responsiblePlayer = -1;
             MatchStateCur = MATCH_BALL_OUT;
             MatchStateNext = MATCH_THROW_IN;
         } else {

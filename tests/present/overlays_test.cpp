@@ -222,10 +222,10 @@ TEST_F(OverlayTest, ShotsOnGoalChargeTheSpecialShotAndThreeShotsSpendIt) {
     EXPECT_EQ(Ball.launch.source, 0u);
     // The keeper reads a special shot in flight from its kicker.
     Ball.launch.source = LAUNCH_SOURCE_SUPER;
-    lastKicker = 2;
+    Possession.lastKicker = 2;
     SpecialMoveQuery();
     EXPECT_EQ(SpecialMoveFlag, 1);
-    lastKicker = -1;
+    Possession.lastKicker = -1;
     SpecialMoveQuery();
     EXPECT_EQ(SpecialMoveFlag, 0);
 }

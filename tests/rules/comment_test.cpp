@@ -245,8 +245,8 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
         Place(c.receiver, c.dx, 0);
         TouchEvents[c.receiver].flags = c.rf;
         TouchEvents[4].flags = c.pf;
-        ballEventsSinceKick = c.events;
-        looseSeconds = c.loose;
+        Possession.ballEventsSinceKick = c.events;
+        Possession.looseSeconds = c.loose;
         BallOwner = int8_t(c.owner);
         CommentPass(c.receiver, 4);
         EXPECT_EQ(Pending(), c.id) << "to " << c.receiver << " at " << c.dx << " flags " << c.rf;
@@ -301,7 +301,7 @@ TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
     MatchTouchEventsClear();
     MatchStatePrev = MATCH_NORMAL;
     MatchStateCur = MATCH_GOAL;
-    awardedTeam = 0;
+    Award.awardedTeam = 0;
     CommentFrame();
     int32_t groans = 0;
     for (int32_t v = 0; v < 8; ++v)
@@ -351,26 +351,26 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
         {"over the bar",
          [] {
              MatchStatePrev = MATCH_NORMAL, MatchStateCur = MATCH_BALL_OUT;
-             restartSpot[0] = 625, restartSpot[1] = 80, restartSpot[2] = 20;
+             Award.restartSpot[0] = 625, Award.restartSpot[1] = 80, Award.restartSpot[2] = 20;
          },
          45},
         {"just wide",
          [] {
              MatchStatePrev = MATCH_NORMAL, MatchStateCur = MATCH_BALL_OUT;
-             restartSpot[0] = 625, restartSpot[1] = 20, restartSpot[2] = -95;
+             Award.restartSpot[0] = 625, Award.restartSpot[1] = 20, Award.restartSpot[2] = -95;
          },
          46},
         {"a shot deflected",
          [] {
-             lastKickClass = SHOTINPUT_SHOT << 16;
-             kickTime = 1.0f, HalfPlaySeconds = 1.5f;
+             Possession.lastKickClass = SHOTINPUT_SHOT << 16;
+             Possession.kickTime = 1.0f, HalfPlaySeconds = 1.5f;
              CommentDeflect(1);
          },
          47},
         {"a deflection at the kick",
          [] {
-             lastKickClass = SHOTINPUT_SHOT << 16;
-             kickTime = 1.0f, HalfPlaySeconds = 1.05f;
+             Possession.lastKickClass = SHOTINPUT_SHOT << 16;
+             Possession.kickTime = 1.0f, HalfPlaySeconds = 1.05f;
              CommentDeflect(1);
          },
          -1},
@@ -412,8 +412,8 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
         MatchBallEvent(0, Ball.pos);
         MatchStateCur = MatchStatePrev = MATCH_NORMAL;
         MatchPeriod = 0;
-        lastKicker = lastContact = 5;
-        lastKickClass = SHOTINPUT_SHOT << 16;
+        Possession.lastKicker = Possession.lastContact = 5;
+        Possession.lastKickClass = SHOTINPUT_SHOT << 16;
         BallOwner = -1;
         HalfPlaySeconds = 20.0f;
         TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
@@ -442,7 +442,7 @@ TEST_F(CommentTest, DuringAReplayPendingLinesPlayAndNothingNewIsAsked) {
     ReplayMode = 1;
     MatchStatePrev = MATCH_NORMAL;
     MatchStateCur = MATCH_GOAL;
-    awardedTeam = 0;
+    Award.awardedTeam = 0;
     ViewerHeadlessFrame();
     MatchFrame();
     ViewerHeadlessFrame();

@@ -81,9 +81,11 @@ TEST_F(CrowdTest, TheFirstEventThatFiresIsApplied) {
         {"before the match", [] { ChangeTo(MATCH_BEFORE_PENALTY_SHOOTOUT); }, CROWD_EVENT_BEFORE_MATCH},
         {"a goal", [] { ChangeTo(MATCH_GOAL); }, CROWD_EVENT_GOAL_HAPPY},
         {"after the goal", [] { MatchStateCur = MatchStatePrev = MATCH_GOAL; }, CROWD_EVENT_AFTER_GOAL_HAPPY},
-        {"a human side wins", [] { ChangeTo(MATCH_END), awardedTeam = 0, TeamWithoutHuman[0] = 0; }, CROWD_EVENT_WIN},
-        {"the computer wins", [] { ChangeTo(MATCH_END), awardedTeam = 1, TeamWithoutHuman[1] = 1; }, CROWD_EVENT_LOOSE},
-        {"a draw", [] { ChangeTo(MATCH_END), awardedTeam = -1; }, CROWD_EVENT_DRAW},
+        {"a human side wins", [] { ChangeTo(MATCH_END), Award.awardedTeam = 0, TeamWithoutHuman[0] = 0; },
+         CROWD_EVENT_WIN},
+        {"the computer wins", [] { ChangeTo(MATCH_END), Award.awardedTeam = 1, TeamWithoutHuman[1] = 1; },
+         CROWD_EVENT_LOOSE},
+        {"a draw", [] { ChangeTo(MATCH_END), Award.awardedTeam = -1; }, CROWD_EVENT_DRAW},
         {"a free kick", [] { ChangeTo(MATCH_REFEREE_FOUL), MatchStateNext = MATCH_FREE_KICK; }, CROWD_EVENT_FOUL},
         {"a penalty given", [] { ChangeTo(MATCH_REFEREE_FOUL), MatchStateNext = MATCH_PENALTY; },
          CROWD_EVENT_PENALTY_FISCHIATO},
@@ -119,33 +121,33 @@ TEST_F(CrowdTest, TheFirstEventThatFiresIsApplied) {
         {"a shot just wide",
          [] {
              ChangeTo(MATCH_BALL_OUT), MatchStateNext = MATCH_GOAL_KICK;
-             lastKickClass = SHOTINPUT_SHOT << 16;
-             restartSpot[0] = 625, restartSpot[1] = 30, restartSpot[2] = 100;
+             Possession.lastKickClass = SHOTINPUT_SHOT << 16;
+             Award.restartSpot[0] = 625, Award.restartSpot[1] = 30, Award.restartSpot[2] = 100;
          },
          CROWD_EVENT_OUT_LITTLE},
         {"a shot far wide",
          [] {
              ChangeTo(MATCH_BALL_OUT), MatchStateNext = MATCH_GOAL_KICK;
-             lastKickClass = SHOTINPUT_SUPER << 16;
-             restartSpot[0] = 625, restartSpot[1] = 30, restartSpot[2] = 300;
+             Possession.lastKickClass = SHOTINPUT_SUPER << 16;
+             Award.restartSpot[0] = 625, Award.restartSpot[1] = 30, Award.restartSpot[2] = 300;
          },
          CROWD_EVENT_OUT_MUCH},
         {"a pass out",
          [] {
              ChangeTo(MATCH_BALL_OUT), MatchStateNext = MATCH_GOAL_KICK;
-             lastKickClass = SHOTINPUT_PASS << 16;
-             restartSpot[0] = 625, restartSpot[1] = 30, restartSpot[2] = 300;
+             Possession.lastKickClass = SHOTINPUT_PASS << 16;
+             Award.restartSpot[0] = 625, Award.restartSpot[1] = 30, Award.restartSpot[2] = 300;
          },
          -1},
         {"a diving save",
          [] {
-             PlayActive = 1, keeperTouched = 1, lastKickClass = SHOTINPUT_SHOT << 16;
+             PlayActive = 1, Possession.keeperTouched = 1, Possession.lastKickClass = SHOTINPUT_SHOT << 16;
              TouchEvents[7] = TouchEvent{PACT_DIVE, GOALKEEPER_LOW_DIVE << 16, -1, 0, 0, 0};
          },
          CROWD_EVENT_DIVE},
         {"an easy catch",
          [] {
-             PlayActive = 1, keeperTouched = 1, lastKickClass = SHOTINPUT_SHOT << 16;
+             PlayActive = 1, Possession.keeperTouched = 1, Possession.lastKickClass = SHOTINPUT_SHOT << 16;
              TouchEvents[7] = TouchEvent{PACT_DIVE, GOALKEEPER_EASYCATCH << 16, -1, 0, 0, 0};
          },
          CROWD_EVENT_NORMAL},
@@ -348,8 +350,8 @@ TEST_F(MatchHeardTest, AGoalIsCheeredAndCalledAndItsEventLastsAsLongAsTheCall) {
 
     // Slot 5 (team 1) scores into the +x goal.
     Ball.state = 3;
-    stateAtKick = MATCH_NORMAL;
-    lastKicker = lastToucher = lastContact = 5;
+    Possession.stateAtKick = MATCH_NORMAL;
+    Possession.lastKicker = Possession.lastToucher = Possession.lastContact = 5;
     SetBall(640, 20, 0, 620, 20, 0);
     const uint32_t handlesBefore = SndHandlesUsed();
     Frame();

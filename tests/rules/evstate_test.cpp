@@ -63,13 +63,13 @@ TEST_F(EvStateTest, RestartsArePlacedOnTheirSpots) {
     };
     for (const auto& c : cases) {
         RestartSpot = {2, 33, 0, 44};
-        awardedTeam = c.team;
-        otherPlayer = c.other;
-        restartSpot[0] = c.spotX;
-        restartSpot[2] = c.spotZ;
+        Award.awardedTeam = c.team;
+        Award.otherPlayer = c.other;
+        Award.restartSpot[0] = c.spotX;
+        Award.restartSpot[2] = c.spotZ;
         EvRestartPlace(c.next);
         EXPECT_EQ(RestartSpot.Slot, c.taker) << c.what;
-        EXPECT_EQ(RestartOwner, c.taker) << c.what;
+        EXPECT_EQ(Award.RestartOwner, c.taker) << c.what;
         EXPECT_NEAR(RestartSpot.X, c.x, 0.01f) << c.what;
         EXPECT_NEAR(RestartSpot.Z, c.z, 0.01f) << c.what;
         EXPECT_FLOAT_EQ(RestartSpot.Y, 5.5f) << c.what;
@@ -92,7 +92,7 @@ TEST_F(EvStateTest, PlacingTheBallPutsKeepersTakerAndTheRestrictedSquare) {
     EXPECT_EQ(AreaRestrict.on, 1);
     EXPECT_FLOAT_EQ(AreaRestrict.x1, 60.0f);
     EXPECT_FLOAT_EQ(AreaRestrict.z2, 40.0f);
-    EXPECT_EQ(RestartOwner, 5);
+    EXPECT_EQ(Award.RestartOwner, 5);
 
     RestartSpot = {1, -60, 5.5f, 0};
     MatchStateCur = MATCH_PENALTY;
@@ -164,8 +164,8 @@ TEST_F(EvStateTest, AGoalAfterTimeUpEndsTheHalfWithTheHalfTimeWhistle) {
     MatchClock = GameClock{0, 2, 0, 0};
     // The ball crosses into the +x goal in the frame the time runs out.
     Ball.state = 3;
-    stateAtKick = MATCH_NORMAL;
-    lastKicker = lastToucher = lastContact = 5;
+    Possession.stateAtKick = MATCH_NORMAL;
+    Possession.lastKicker = Possession.lastToucher = Possession.lastContact = 5;
     SetBall(640, 20, 0, 620, 20, 0);
     Frame();
     EXPECT_EQ(MatchStateCur, MATCH_GOAL);
@@ -182,7 +182,7 @@ TEST_F(EvStateTest, AGoalAfterTimeUpEndsTheHalfWithTheHalfTimeWhistle) {
 TEST_F(EvStateTest, ABallOutRestartsWithAThrowInAndAStateBeforeTheEndIsSkipped) {
     StartMatch();
     Ball.state = 3;
-    lastContact = lastToucher = 1;
+    Possession.lastContact = Possession.lastToucher = 1;
     SetBall(100, 5, 440, 100, 5, 430);
     Frame();
     ASSERT_EQ(MatchStateCur, MATCH_BALL_OUT);
@@ -215,7 +215,7 @@ TEST_F(EvStateTest, ABallOutRestartsWithAThrowInAndAStateBeforeTheEndIsSkipped) 
     Frames(200);
     EXPECT_EQ(MatchStateCur, MATCH_END);
     EXPECT_EQ(EvWork.banner, 16);
-    EXPECT_EQ(awardedTeam, 0);
+    EXPECT_EQ(Award.awardedTeam, 0);
 }
 
 TEST_F(EvStateTest, APenaltyTakerCarryingTheBallBackEndsTheRestart) {
@@ -233,7 +233,7 @@ TEST_F(EvStateTest, APenaltyTakerCarryingTheBallBackEndsTheRestart) {
     Ball.pos[0] = -21.0f;  // team 0 shoots at -625: the ball is back over the line at -22
     // Play resumes, and in that frame the referee judges the attempt a miss.
     EXPECT_EQ(Until(MATCH_MISS_PENALTY, 5).back(), MATCH_MISS_PENALTY);
-    EXPECT_EQ(awardedTeam, 1);
+    EXPECT_EQ(Award.awardedTeam, 1);
 }
 
 // The miss that decides a shoot-out ends the match even while the ball is

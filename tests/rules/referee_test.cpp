@@ -108,9 +108,9 @@ TEST_F(RefereeTest, WithoutARefereeOnlyKeeperFoulsAndTimeWastingAreWhistled) {
         EXPECT_EQ(MatchStateCur, MATCH_REFEREE_FOUL) << int(level);
         EXPECT_EQ(MatchStateNext, MATCH_FREE_KICK);
         EXPECT_EQ(Referee.foulCalled, 1u);
-        EXPECT_EQ(responsiblePlayer, 1);
-        EXPECT_EQ(otherPlayer, 7);
-        EXPECT_EQ(awardedTeam, 1);
+        EXPECT_EQ(Award.responsiblePlayer, 1);
+        EXPECT_EQ(Award.otherPlayer, 7);
+        EXPECT_EQ(Award.awardedTeam, 1);
     }
 }
 
@@ -134,15 +134,15 @@ TEST_F(RefereeTest, SlotsAreJudgedInOrderAndAnUnwhistledCandidateLetsTheNextOneB
         RefFrame();
         ASSERT_EQ(MatchStateCur, MATCH_REFEREE_FOUL);
         if (seed == let) {
-            EXPECT_EQ(responsiblePlayer, 2);
+            EXPECT_EQ(Award.responsiblePlayer, 2);
             EXPECT_EQ(Referee.candidateNotCalled, 1u);
             EXPECT_EQ(Referee.notCalledVictim, 6);
         } else {
-            EXPECT_EQ(responsiblePlayer, 1);
+            EXPECT_EQ(Award.responsiblePlayer, 1);
             EXPECT_EQ(Referee.candidateNotCalled, 0u);
             // The free kick is taken where the victim was.
-            EXPECT_FLOAT_EQ(restartSpot[0], 140.0f);
-            EXPECT_FLOAT_EQ(restartSpot[2], 90.0f);
+            EXPECT_FLOAT_EQ(Award.restartSpot[0], 140.0f);
+            EXPECT_FLOAT_EQ(Award.restartSpot[2], 90.0f);
             EXPECT_EQ(Referee.foulTimes[0][0], 0u);
             EXPECT_EQ(PlayerRules[1].candidateTimes[0], 0u);
         }
@@ -302,12 +302,12 @@ TEST_F(RefereeTest, ABallLeftDeadNearAGoalGivesTheAttackersAFreeKickAfterSixSeco
         EXPECT_EQ(MatchStateNext, MATCH_FREE_KICK);
         EXPECT_EQ(Referee.timeWasting, 1u);
         EXPECT_EQ(Referee.foulCalled, 1u);
-        EXPECT_EQ(responsiblePlayer, keeper);
-        EXPECT_EQ(awardedTeam, 0);
-        EXPECT_EQ(otherPlayer, 0);
+        EXPECT_EQ(Award.responsiblePlayer, keeper);
+        EXPECT_EQ(Award.awardedTeam, 0);
+        EXPECT_EQ(Award.otherPlayer, 0);
         const float goalX = TeamEnd[1] ? 625.0f : -625.0f;
-        EXPECT_FLOAT_EQ(restartSpot[0], goalX > 0 ? 460.0f : -460.0f);
-        EXPECT_FLOAT_EQ(restartSpot[2], 0.0f);
+        EXPECT_FLOAT_EQ(Award.restartSpot[0], goalX > 0 ? 460.0f : -460.0f);
+        EXPECT_FLOAT_EQ(Award.restartSpot[2], 0.0f);
         EvRestartPlace(MATCH_FREE_KICK);
         EXPECT_EQ(RestartSpot.Slot, 0);
         EXPECT_NEAR(RestartSpot.X, goalX > 0 ? 214.0f : -214.0f, 0.01f) << "pushed out to 411 from the goal";
@@ -370,8 +370,8 @@ TEST_F(RefereeTest, TimeUpWaitsWhileTheBallIsOnItsWayToGoalAtMostSixSeconds) {
     PeriodTimeUp = 1;
     BallOwner = -1;
     Ball.state = 3;
-    SetBall(560, 20, 0, 550, 20, 0);   // in flight inside the goal circle
-    ballEventsSinceKick = 0x10000000;  // the keeper dove at it
+    SetBall(560, 20, 0, 550, 20, 0);              // in flight inside the goal circle
+    Possession.ballEventsSinceKick = 0x10000000;  // the keeper dove at it
     for (int i = 0; i < 300; ++i) {
         RefDecisions();
         ASSERT_EQ(MatchStateCur, MATCH_NORMAL) << i;
@@ -430,8 +430,8 @@ TEST_F(ShootoutTest, TheTakersTimeAndTheWayAnAttemptEnds) {
     Ball.pos[0] = -60.0f;
     Change(MATCH_NORMAL);
     EXPECT_EQ(MatchStateCur, MATCH_MISS_PENALTY);
-    EXPECT_EQ(awardedTeam, 1);
-    EXPECT_EQ(responsiblePlayer, -1);
+    EXPECT_EQ(Award.awardedTeam, 1);
+    EXPECT_EQ(Award.responsiblePlayer, -1);
     EXPECT_EQ(MatchStateNext, MATCH_PENALTY);
 
     const struct {
@@ -444,7 +444,7 @@ TEST_F(ShootoutTest, TheTakersTimeAndTheWayAnAttemptEnds) {
         BallOwner = -1;
         Ball.state = 3;
         SetBall(c.ballX, 5.5f, 0, c.ballX, 5.5f, 0);
-        ballEventsSinceKick = 0;
+        Possession.ballEventsSinceKick = 0;
         Change(MATCH_NORMAL);
         EXPECT_EQ(MatchStateCur == MATCH_MISS_PENALTY, c.miss) << c.what;
     }
@@ -463,7 +463,7 @@ TEST_F(ShootoutTest, TheTakersTimeAndTheWayAnAttemptEnds) {
     Change(MATCH_BALL_OUT);
     EXPECT_EQ(MatchStateCur, MATCH_MISS_PENALTY);
     MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    awardedTeam = 0;
+    Award.awardedTeam = 0;
     Change(MATCH_GOAL);
     EXPECT_EQ(MatchStateCur, MATCH_GOAL);
     EXPECT_EQ(MatchStateNext, MATCH_PENALTY);
@@ -487,7 +487,7 @@ TEST_F(ShootoutTest, EndsAfterACompleteRoundFromTheThirdWhenTheGoalsDiffer) {
         TeamStats[1].goals = c.g1;
         // A goal ends the attempt.
         MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        awardedTeam = c.flag;
+        Award.awardedTeam = c.flag;
         Change(MATCH_GOAL);
         EXPECT_EQ(MatchStateNext, c.end ? MATCH_END : MATCH_PENALTY) << c.round << c.flag << c.g0 << c.g1;
         // So does a miss.

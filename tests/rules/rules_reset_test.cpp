@@ -23,7 +23,7 @@ TEST(RulesReset, ReturnsTheFolderToStartUp) {
     const std::initializer_list<ResetValue> table = {
         {"MatchPeriod", &MatchPeriod, -1},
         {"TeamEnd[0]", reinterpret_cast<int32_t*>(&TeamEnd[0]), 1},
-        {"awardedTeam", &awardedTeam, -1},
+        {"Award.awardedTeam", &Award.awardedTeam, -1},
         {"PlayPhaseWord", reinterpret_cast<int32_t*>(&PlayPhaseWord), 0},
         {"RestartSpot.Slot", &RestartSpot.Slot, -1},
         {"Referee.foulCalled", reinterpret_cast<int32_t*>(&Referee.foulCalled), 0},

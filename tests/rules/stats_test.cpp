@@ -52,9 +52,9 @@ protected:
     // A goal into the net of the team that does not score.
     static void Goal(int32_t team, int32_t scorer) {
         MatchStateCur = MATCH_GOAL;
-        awardedTeam = team;
-        responsiblePlayer = scorer;
-        otherPlayer = (1 - team) * 4 + 3;
+        Award.awardedTeam = team;
+        Award.responsiblePlayer = scorer;
+        Award.otherPlayer = (1 - team) * 4 + 3;
         StatsStep();
         MatchStateCur = MatchStatePrev = MATCH_NORMAL;
     }
@@ -125,9 +125,9 @@ TEST_F(StatsTest, ASaveIsTakenBackWhenTheShotStillGoesInNeverBelowNought) {
     StatsStep();
     Dive(3);
     MatchStateCur = MATCH_GOAL;  // the same frame
-    awardedTeam = 1;
-    responsiblePlayer = 5;
-    otherPlayer = 3;
+    Award.awardedTeam = 1;
+    Award.responsiblePlayer = 5;
+    Award.otherPlayer = 3;
     StatsStep();
     EXPECT_EQ(TeamStats[0].saves, 1);
     EXPECT_EQ(Player(3)[PSTAT_SAVES], 1);
@@ -198,8 +198,8 @@ TEST_F(StatsTest, GoalsGetScorerEntriesUpToAHundredAndThePerPlaceCount) {
     EXPECT_EQ(Player(2)[PSTAT_GOALS], 0);
     EXPECT_EQ(MatchScorers[2].goals, 0);
     // A penalty.
-    stateAtKick = MATCH_PENALTY;
-    lastKicker = 4;
+    Possession.stateAtKick = MATCH_PENALTY;
+    Possession.lastKicker = 4;
     Goal(1, 4);
     EXPECT_EQ(TeamStats[1].scorers[2].goalKind, GOAL_KIND_PENALTY);
     // Goals past the hundredth are counted with no entry.
@@ -291,8 +291,8 @@ TEST_F(StatsTest, SetPiecesFoulsAndTheShootOut) {
         MatchPeriod = c.period;
         MatchStatePrev = MATCH_REFEREE_FOUL;
         MatchStateCur = c.state;
-        awardedTeam = 1;
-        responsiblePlayer = 2;
+        Award.awardedTeam = 1;
+        Award.responsiblePlayer = 2;
         StatsFrame();
         EXPECT_EQ(TeamStats[1].freeKicks, c.freeKicks) << c.what;
         EXPECT_EQ(TeamStats[1].penaltyKicks, c.penalties) << c.what;
@@ -303,39 +303,39 @@ TEST_F(StatsTest, SetPiecesFoulsAndTheShootOut) {
     // A shoot-out goal counts.
     StatsReset();
     MatchPeriod = MATCH_PERIOD_SHOOTOUT;
-    stateAtKick = MATCH_PENALTY;
-    lastKicker = 1;
+    Possession.stateAtKick = MATCH_PENALTY;
+    Possession.lastKicker = 1;
     Goal(0, 1);
     EXPECT_EQ(TeamStats[0].goals, 1);
     EXPECT_EQ(TeamStats[0].scorers[0].goalKind, GOAL_KIND_SHOOTOUT);
     // A ball over the line inside the goal mouth, no goal, is a shot.
     StatsReset();
     MatchPeriod = 0;
-    lastToucher = 5;
-    shotCounted = 0;
-    restartSpot[0] = 625.0f, restartSpot[1] = 30.0f, restartSpot[2] = 10.0f;
+    Possession.lastToucher = 5;
+    Possession.shotCounted = 0;
+    Award.restartSpot[0] = 625.0f, Award.restartSpot[1] = 30.0f, Award.restartSpot[2] = 10.0f;
     MatchStatePrev = MATCH_BALL_OUT;
     MatchStateCur = MATCH_CORNER_KICK;
-    awardedTeam = 1;
+    Award.awardedTeam = 1;
     StatsFrame();
     EXPECT_EQ(TeamStats[1].shotsOnGoal, 1);
 }
 
 TEST_F(StatsTest, NoSlotCreditsNobodyAndAFootballerOffTheTableIsNotCounted) {
     // No last toucher: a shot on goal of nobody.
-    lastToucher = -1;
+    Possession.lastToucher = -1;
     const float post[3] = {-625.0f, 30.0f, 40.0f};
     ShotOnGoal(post, -1);
     EXPECT_EQ(TeamStats[0].shotsOnGoal + TeamStats[1].shotsOnGoal, 0);
     EXPECT_EQ(Player(0)[PSTAT_SHOTS_ON_GOAL], 0);
     // No last kicker: nobody attacks.
     BallOwner = -1;
-    lastKicker = -1;
+    Possession.lastKicker = -1;
     SetBall(-300, 5.5f, 0, -300, 5.5f, 0);
     OffensiveTime();
     EXPECT_EQ(TeamStats[0].offensiveTime.milliseconds + TeamStats[1].offensiveTime.milliseconds, 0u);
     // No offender: nobody's foul.
-    responsiblePlayer = -1;
+    Award.responsiblePlayer = -1;
     FoulStats();
     EXPECT_EQ(TeamStats[0].fouls + TeamStats[1].fouls, 0);
     EXPECT_EQ(Player(0)[PSTAT_FOULS], 0);
@@ -345,13 +345,13 @@ TEST_F(StatsTest, NoSlotCreditsNobodyAndAFootballerOffTheTableIsNotCounted) {
     for (int32_t row : bad) {
         LineupPlayerIndex[1] = row;
         PlatDebugClear();
-        responsiblePlayer = 1;
+        Award.responsiblePlayer = 1;
         FoulStats();
         EXPECT_NE(PlatDebugCapture().find("not counted"), std::string::npos) << row;
     }
     EXPECT_EQ(TeamStats[0].fouls, 3);
     PlayerBodies[2].Footballer = 40;  // no line-up place
-    responsiblePlayer = 2;
+    Award.responsiblePlayer = 2;
     FoulStats();
     EXPECT_EQ(TeamStats[0].fouls, 4);
     int32_t total = 0;
@@ -369,7 +369,7 @@ TEST_F(StatsTest, AttackingTimeIsTheOwnersInTheOtherHalfOrElseTheLastKickers) {
     Place(5, -10.0f, 0.0f);  // in his own half
     OffensiveTime();
     BallOwner = -1;
-    lastKicker = 5;
+    Possession.lastKicker = 5;
     SetBall(100, 5.5f, 0, 100, 5.5f, 0);
     OffensiveTime();
     FrameMs = 16.6f;  // rounded to 17

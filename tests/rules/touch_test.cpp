@@ -69,13 +69,13 @@ TEST_F(TouchTest, BallOutIsJudgedByTheLineCrossedFirst) {
     for (const auto& c : cases) {
         MatchTouchReset();
         MatchStateCur = MATCH_NORMAL;
-        lastContact = c.contact;
+        Possession.lastContact = c.contact;
         SetBall(c.now[0], c.now[1], c.now[2], c.prev[0], c.prev[1], c.prev[2]);
         MatchCheckBallOut();
         EXPECT_EQ(MatchStateCur, MATCH_BALL_OUT) << c.what;
         EXPECT_EQ(MatchStateNext, c.next) << c.what;
-        EXPECT_EQ(awardedTeam, c.team) << c.what;
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(restartSpot[k], c.spot[k], 0.01f) << c.what << " " << k;
+        EXPECT_EQ(Award.awardedTeam, c.team) << c.what;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(Award.restartSpot[k], c.spot[k], 0.01f) << c.what << " " << k;
         EXPECT_TRUE(ballEventFlags & 0x400) << c.what;
     }
 }
@@ -94,13 +94,13 @@ TEST_F(TouchTest, WithNobodyKnownTheOtherTeamComesFromTheLastToucherOwnerOrHalf)
     for (const auto& c : cases) {
         MatchTouchReset();
         MatchStateCur = MATCH_NORMAL;
-        lastContact = c.contact;
-        lastToucher = c.toucher;
-        RestartOwner = c.owner;
+        Possession.lastContact = c.contact;
+        Possession.lastToucher = c.toucher;
+        Award.RestartOwner = c.owner;
         SetBall(c.x, 5, 440, c.x, 5, 430);
         MatchCheckBallOut();
         EXPECT_EQ(MatchStateNext, MATCH_THROW_IN);
-        EXPECT_EQ(awardedTeam, c.team) << c.toucher << " " << c.owner << " " << c.x;
+        EXPECT_EQ(Award.awardedTeam, c.team) << c.toucher << " " << c.owner << " " << c.x;
     }
 }
 
@@ -125,33 +125,33 @@ TEST_F(TouchTest, GoalsCountFromOpenPlayAndRestartsAndThrowInsNeedAnotherTouch) 
         MatchTouchReset();
         MatchStateCur = MATCH_NORMAL;
         MatchStateNext = 0;
-        stateAtKick = c.atKick;
-        lastKicker = c.kicker;
-        lastContact = c.contact;
-        lastToucher = c.toucher;
+        Possession.stateAtKick = c.atKick;
+        Possession.lastKicker = c.kicker;
+        Possession.lastContact = c.contact;
+        Possession.lastToucher = c.toucher;
         SetBall(640, 20, 10, 620, 20, 0);
         MatchCheckBallOut();
         EXPECT_EQ(MatchStateCur, c.state) << c.what;
         EXPECT_EQ(MatchStateNext, c.next) << c.what;
-        EXPECT_EQ(awardedTeam, c.team) << c.what;
+        EXPECT_EQ(Award.awardedTeam, c.team) << c.what;
         if (c.scorer >= 0) {
-            EXPECT_EQ(responsiblePlayer, c.scorer) << c.what;
+            EXPECT_EQ(Award.responsiblePlayer, c.scorer) << c.what;
         }
         if (c.state == MATCH_GOAL) {
-            EXPECT_EQ(otherPlayer, 3) << c.what;
+            EXPECT_EQ(Award.otherPlayer, 3) << c.what;
         }
         // Both a goal and a throw-in that went in untouched restart from
         // where the ball crossed the line.
-        EXPECT_FLOAT_EQ(restartSpot[0], 625.0f) << c.what;
-        EXPECT_FLOAT_EQ(restartSpot[2], 2.5f) << c.what;
+        EXPECT_FLOAT_EQ(Award.restartSpot[0], 625.0f) << c.what;
+        EXPECT_FLOAT_EQ(Award.restartSpot[2], 2.5f) << c.what;
         EXPECT_TRUE(ballEventFlags & 0x1) << c.what;
     }
     // Kicks from other states never score: the ball is simply out.
     for (uint32_t atKick : {MATCH_BALL_OUT, MATCH_GOAL, MATCH_REFEREE_FOUL, MATCH_BEFORE_KICK_OFF}) {
         MatchTouchReset();
         MatchStateCur = MATCH_NORMAL;
-        stateAtKick = atKick;
-        lastContact = 5;
+        Possession.stateAtKick = atKick;
+        Possession.lastContact = 5;
         SetBall(640, 20, 10, 620, 20, 0);
         MatchCheckBallOut();
         EXPECT_EQ(MatchStateCur, MATCH_BALL_OUT) << atKick;
@@ -161,8 +161,8 @@ TEST_F(TouchTest, GoalsCountFromOpenPlayAndRestartsAndThrowInsNeedAnotherTouch) 
 }
 
 TEST_F(TouchTest, TheMinusGoalIsCheckedFirstAndANetHitAtItsPosition) {
-    stateAtKick = MATCH_NORMAL;
-    lastToucher = lastContact = lastKicker = 1;
+    Possession.stateAtKick = MATCH_NORMAL;
+    Possession.lastToucher = Possession.lastContact = Possession.lastKicker = 1;
     // The ball is already back on the pitch; the net hit of this frame
     // happened inside the -x goal.
     SetBall(-600, 10, 0, -630, 10, 0);
@@ -171,9 +171,9 @@ TEST_F(TouchTest, TheMinusGoalIsCheckedFirstAndANetHitAtItsPosition) {
     MatchBallEvent(0x1000, Ball.pos);  // a later board hit keeps the net's position
     MatchCheckBallOut();
     EXPECT_EQ(MatchStateCur, MATCH_GOAL);
-    EXPECT_EQ(awardedTeam, 0) << "team 1 defends -625";
-    EXPECT_EQ(otherPlayer, 7);
-    EXPECT_EQ(ballEventsSinceKick & 0x11000, 0x11000u);
+    EXPECT_EQ(Award.awardedTeam, 0) << "team 1 defends -625";
+    EXPECT_EQ(Award.otherPlayer, 7);
+    EXPECT_EQ(Possession.ballEventsSinceKick & 0x11000, 0x11000u);
     // Nothing is checked while the ball is not in play.
     MatchTouchReset();
     MatchStateCur = MATCH_NORMAL;
@@ -254,7 +254,7 @@ TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     EXPECT_EQ(TouchEvents[1].kind, PACT_STOPBALL);
     EXPECT_EQ(TouchEvents[1].classWord, PLSTOP_BALL_CHEST);
     EXPECT_EQ(TouchEvents[1].gained, 1u);
-    EXPECT_EQ(lastToucher, 1);
+    EXPECT_EQ(Possession.lastToucher, 1);
     MatchPlayersSnapshot();
     MatchTouchEventsClear();
     // Slot 5 takes it from him with a sliding tackle from behind.
@@ -276,8 +276,8 @@ TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     BallOwner = 2;
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[2].kind, PACT_SHOT);
-    EXPECT_EQ(lastKicker, 2);
-    EXPECT_EQ(stateAtKick, MATCH_NORMAL);
+    EXPECT_EQ(Possession.lastKicker, 2);
+    EXPECT_EQ(Possession.stateAtKick, MATCH_NORMAL);
     EXPECT_EQ(TouchEvents[5].kind, PACT_NOTHING);
 }
 
@@ -304,7 +304,7 @@ TEST_F(TouchTest, SlotsOutsideTheTableGiveTheRangeReport) {
     for (int32_t bad : {-2, 8, 100}) {
         MatchTouchReset();
         MatchStateCur = MATCH_NORMAL;
-        lastContact = bad;
+        Possession.lastContact = bad;
         SetBall(100, 5, 440, 100, 5, 430);
         EXPECT_NE(Fatal([] { MatchCheckBallOut(); }).find("Range Error"), std::string::npos) << bad;
     }

@@ -223,7 +223,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
                          sep = " ";
                      }
                  }});
-    c.push_back({"last_kicker", [](std::ostream& o) { o << lastKicker; }});
+    c.push_back({"last_kicker", [](std::ostream& o) { o << Possession.lastKicker; }});
     // The passes counted so far, and those that reached a mate, per team.
     for (int32_t t = 0; t < 2; ++t) {
         const std::string n = std::to_string(t);
