@@ -265,7 +265,7 @@ void BControlMatchReset() {
 
 void BallPlaceCentre() {
     if (GameMode == GAME_MODE_PENALTY) {
-        Ball.pos[0] = TeamEnd[0] ? -60.0f : 60.0f;
+        Ball.pos[0] = MatchFlow.TeamEnd[0] ? -60.0f : 60.0f;
         Ball.pos[1] = 5.5f;
         Ball.pos[2] = 0.0f;
         Ball.pos[3] = 1.0f;
@@ -376,13 +376,13 @@ void BControlRestart() {
     if (BControlRestartFlag) {
         EvRestartSetup();
         // Periods 1-3 begin with the teams changing ends.
-        if (MatchPeriod != -1 && MatchPeriod != 0 && MatchPeriod != 4) EvSwapEnds();
+        if (MatchFlow.MatchPeriod != -1 && MatchFlow.MatchPeriod != 0 && MatchFlow.MatchPeriod != 4) EvSwapEnds();
         // The controllers take their own goal from the ends just set.
         AiResetForRestart();
         DropPoint(Ball.pos);
         Ball.pendingState = BALL_STATE_DEAD;
         BControlRestartFlag = 0;
-    } else if (MatchStateCur != MATCH_KICK_OFF && MatchStateCur != MATCH_BEFORE_KICK_OFF) {
+    } else if (MatchFlow.MatchStateCur != MATCH_KICK_OFF && MatchFlow.MatchStateCur != MATCH_BEFORE_KICK_OFF) {
         EvPlaceBallForRestart();
     } else {
         Ball.pendingState = BALL_STATE_DEAD;

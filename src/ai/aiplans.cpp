@@ -21,7 +21,7 @@
 namespace {
 const TrackDistances kKickOffTrack = {360000.0f, 400.0f, 250000.0f, 400.0f, 40000.0f};
 
-float Mirror(int32_t team) { return TeamEnd[team & 1] ? -1.0f : 1.0f; }
+float Mirror(int32_t team) { return MatchFlow.TeamEnd[team & 1] ? -1.0f : 1.0f; }
 
 // Three roles of one group, one per outfield player: the first has no group,
 // the other two the first. make(i, first) creates role i.
@@ -148,7 +148,7 @@ void KeeperRestart(Plan* plan, int32_t team, int32_t variant) {
 // ----------------------------------------------------------------- root
 
 void PlanRoot::Run(int32_t team) {
-    if (PlayActive && BallOwner < 0 && TeamInterceptorCandidate[team] >= 0) {
+    if (MatchFlow.PlayActive && BallOwner < 0 && TeamInterceptorCandidate[team] >= 0) {
         RoleInterceptor* r = AiNew<RoleInterceptor>(nullptr, nullptr, 10000, 0);
         if (r) r->team = uint8_t(team);
         TeamRoleAdd(team, r);
@@ -179,7 +179,7 @@ void RoleKickOff::Run() {
     // the kick-off waits. Once the whistle has released the ball a human
     // plays his own player, although the kick-off state lasts until the
     // next frame takes up open play.
-    if (PlayRunning && !AiControllers[chosenSlot].aiDriven) {
+    if (MatchFlow.PlayRunning && !AiControllers[chosenSlot].aiDriven) {
         if (task) task->Release();
         return;
     }

@@ -145,8 +145,8 @@ bool OnBallPath(const float* point, int32_t band) {
 
 // The ball is out of play before a restart (not a kick-off's set-up).
 bool StoppedBall() {
-    const uint32_t s = MatchStateCur;
-    return !PlayActive && s != MATCH_KICK_OFF && s != MATCH_PREPARE_TO_PLAY && s != MATCH_BEFORE_KICK_OFF &&
+    const uint32_t s = MatchFlow.MatchStateCur;
+    return !MatchFlow.PlayActive && s != MATCH_KICK_OFF && s != MATCH_PREPARE_TO_PLAY && s != MATCH_BEFORE_KICK_OFF &&
            s != MATCH_BEFORE_PENALTY_SHOOTOUT;
 }
 }  // namespace
@@ -422,7 +422,7 @@ bool RoleReachYourPosition::KeepTask(Role*, Task* t) {
 
 static int32_t PenaltyTrackMode(int32_t s) {
     if (s != BallOwner) return 6;
-    return PlayRunning ? 7 : 8;
+    return MatchFlow.PlayRunning ? 7 : 8;
 }
 
 void PenaltyReachYourPosition::Run() {
@@ -430,7 +430,7 @@ void PenaltyReachYourPosition::Run() {
     if (!ValidSlot(s)) return;
     AiController& c = AiControllers[s];
     const bool holder = s == AiBallPlayer;
-    if (holder && PlayRunning && !c.aiDriven) {
+    if (holder && MatchFlow.PlayRunning && !c.aiDriven) {
         ReleaseTask(this);
         return;
     }
@@ -438,13 +438,14 @@ void PenaltyReachYourPosition::Run() {
     if (!task) {
         if (s == BallOwner) {
             if (AiAlternation) return;
-            TrackCreate(this, PlayRunning ? 7 : 8, PlayRunning ? &kPenaltyStillTrack : &kPenaltyWaitTrack, point, s);
+            TrackCreate(this, MatchFlow.PlayRunning ? 7 : 8,
+                        MatchFlow.PlayRunning ? &kPenaltyStillTrack : &kPenaltyWaitTrack, point, s);
         } else {
             if (!AiAlternation) return;
             TrackCreate(this, 6, &TrackNearTable, point, s);
         }
     }
-    if (holder && !PlayRunning) {
+    if (holder && !MatchFlow.PlayRunning) {
         const float spot[2] = {RestartSpot.X, RestartSpot.Z};
         Aim(this, s, spot);
         supportFlag = 1;
@@ -453,7 +454,7 @@ void PenaltyReachYourPosition::Run() {
         const int32_t path = (p.path >= 0 && p.path < 3) ? p.path : 0;
         const int32_t step = (p.step >= 0 && p.step < 5) ? p.step : 4;
         float q[2] = {PenaltyRunPaths[path][step][0], PenaltyRunPaths[path][step][1]};
-        if (TeamEnd[c.team & 1]) q[0] = -q[0];
+        if (MatchFlow.TeamEnd[c.team & 1]) q[0] = -q[0];
         if (p.coin) q[1] = -q[1];
         if (AiClock - p.clock > 0.4f) {
             p.clock = AiClock;
@@ -472,10 +473,11 @@ void PenaltyReachYourPosition::Run() {
         supportFlag = p.step < p.limit ? 1 : 0;
         // His path run, he closes in on the keeper before he shoots, while
         // his time allows: a shot from far out is one the keeper reaches.
-        const float goalX = TeamEnd[c.team & 1] ? -625.0f : 625.0f;
+        const float goalX = MatchFlow.TeamEnd[c.team & 1] ? -625.0f : 625.0f;
         const float finish[2] = {goalX - std::copysign(kPenaltyFinishOut, goalX), q[1] * 0.3f};
         const float fx = finish[0] - PlayerBodies[s].Rec.X, fz = finish[1] - PlayerBodies[s].Rec.Z;
-        if (!supportFlag && fx * fx + fz * fz > kPenaltyPointReachedSq && PeriodMsLeft > kPenaltyFinishMsLeft) {
+        if (!supportFlag && fx * fx + fz * fz > kPenaltyPointReachedSq &&
+            PeriodClock.PeriodMsLeft > kPenaltyFinishMsLeft) {
             if (AiClock - p.clock > 0.4f) {
                 p.clock = AiClock;
                 Aim(this, s, finish);
@@ -490,7 +492,7 @@ void PenaltyReachYourPosition::Run() {
 bool PenaltyReachYourPosition::KeepTask(Role*, Task* t) {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s) || !AirolesIsTrackOfMode(t, PenaltyTrackMode(s))) return false;
-    return s != AiBallPlayer || !PlayRunning || AiControllers[s].aiDriven;
+    return s != AiBallPlayer || !MatchFlow.PlayRunning || AiControllers[s].aiDriven;
 }
 
 // ------------------------------------------------------------- marking

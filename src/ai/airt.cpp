@@ -182,7 +182,7 @@ void AiControllerInit(int32_t slot) {
     if (c.role) c.role->Release();
     std::memset(&c, 0, sizeof(c));
     c.team = static_cast<uint8_t>(SlotTeam(slot));
-    c.ownGoalX = TeamEnd[c.team] ? 625.0f : -625.0f;
+    c.ownGoalX = MatchFlow.TeamEnd[c.team] ? 625.0f : -625.0f;
     c.slot = slot;
     c.precedence = slot;
 }
@@ -433,7 +433,7 @@ constexpr float kStillBallTakeSq = 45.0f * 45.0f;
 // it once he is there. A ball in a keeper's area is the keeper's to gather.
 void StillBallFetch() {
     const bool still =
-        OpenPlay() && PlayRunning && BallOwner < 0 && (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill);
+        OpenPlay() && MatchFlow.PlayRunning && BallOwner < 0 && (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill);
     gStillBallSeconds = still ? gStillBallSeconds + FrameSeconds : 0.0f;
     if (gStillBallSeconds < kStillBallFetchSeconds) return;
     if (PlayerMatches[3].ballNearOwnGoal || PlayerMatches[7].ballNearOwnGoal) return;

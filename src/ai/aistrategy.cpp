@@ -228,10 +228,10 @@ bool StrategyTeamEvaluate(Plan* defence, int32_t t) {
         if (ShotWindowCount[o] >= 10) TacticToggle(r);
     }
     const int32_t d = TeamStats[t].goals - TeamStats[o].goals;
-    if (d != 0 && MatchPeriod < 2) {
-        const int32_t end = MatchPeriod == 1 ? HalfMinutes() : 2 * HalfMinutes();
-        const int32_t minutes = MatchClock.hours * 60 + MatchClock.minutes;
-        const int32_t remaining = (end - minutes) * 60 - MatchClock.seconds;
+    if (d != 0 && MatchFlow.MatchPeriod < 2) {
+        const int32_t end = MatchFlow.MatchPeriod == 1 ? HalfMinutes() : 2 * HalfMinutes();
+        const int32_t minutes = PeriodClock.MatchClock.hours * 60 + PeriodClock.MatchClock.minutes;
+        const int32_t remaining = (end - minutes) * 60 - PeriodClock.MatchClock.seconds;
         if (d > 0) {
             if ((remaining / d < 120 || d >= 2) && r->situation != SITUATION_LEADING)
                 TacticSelect(r, SITUATION_LEADING, -1, -1);
@@ -263,10 +263,11 @@ void ShotWindowFrame() {
 // ---------------------------------------------------------------- helpers
 
 bool PenaltySituation() {
-    return MatchStateCur == MATCH_PENALTY || MatchStateNext == MATCH_PENALTY || MatchPeriod == MATCH_PERIOD_SHOOTOUT;
+    return MatchFlow.MatchStateCur == MATCH_PENALTY || MatchFlow.MatchStateNext == MATCH_PENALTY ||
+           MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT;
 }
 
-bool OpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
+bool OpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
 
 bool TeamMayChase(int32_t team) {
     if (team != 0 && team != 1) return false;
@@ -282,7 +283,7 @@ bool OpponentTouchedRecently(int32_t team) {
     return AiClock - gTouchStamp < delay;
 }
 
-bool PeriodEndingSoon() { return PeriodTimeUp || PeriodMsLeft < 2000; }
+bool PeriodEndingSoon() { return PeriodClock.PeriodTimeUp || PeriodClock.PeriodMsLeft < 2000; }
 
 // --------------------------------------------------- designated players
 
@@ -312,14 +313,14 @@ void AiDesignatePlayers() {
     AiLastHolder = loose ? (AistrategyValidSlot(Award.RestartOwner) ? Award.RestartOwner : -1) : BallOwner;
     // 5-6: restarts.
     if (!open) {
-        if (BeforeKickOff(MatchStateCur)) {
+        if (BeforeKickOff(MatchFlow.MatchStateCur)) {
             AiBallPlayer = AiLastHolder = -1;
         } else {
             const int32_t taker = AistrategyValidSlot(RestartSpot.Slot) ? RestartSpot.Slot : -1;
             AiBallPlayer = AiLastHolder = taker;
         }
     }
-    if (!BeforeKickOff(MatchStateCur) && AiLastHolder < 0) {
+    if (!BeforeKickOff(MatchFlow.MatchStateCur) && AiLastHolder < 0) {
         AiLastHolder = AiLastHolderPrev;
         if (AiLastHolder < 0) AiLastHolder = GameRand() % 8;
     }

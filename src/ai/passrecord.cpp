@@ -205,7 +205,7 @@ void PassRecordChooseMate(PassRecord* r) {
     CheckRecord(r);
     r->bestQuality = -1.0f;
     r->bestMate = -1;
-    const float G[2] = {TeamEnd[1 - r->team] ? 625.0f : -625.0f, 0.0f};
+    const float G[2] = {MatchFlow.TeamEnd[1 - r->team] ? 625.0f : -625.0f, 0.0f};
     const int32_t first = TeamFirstSlot[r->team];
     for (int32_t i = 0; i < 3; ++i) {
         const float* Q = PassLaneOf(r, i);

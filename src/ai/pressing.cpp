@@ -35,7 +35,7 @@ constexpr int32_t SLOT_B = 1;
 
 void PressingCheckTeam(int32_t team) { QASSERT(team == 0 || team == 1, "Fatal Error!", "Range Error"); }
 
-bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
+bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
 
 bool SlotFree(const TackleWatch& w) { return w.finished != 0; }
 

@@ -75,7 +75,9 @@ void ShotAimEvaluate(ShooterState* st) {
     }
 }
 
-bool PenaltyUnderWay() { return MatchStateCur == MATCH_PENALTY || MatchPeriod == MATCH_PERIOD_SHOOTOUT; }
+bool PenaltyUnderWay() {
+    return MatchFlow.MatchStateCur == MATCH_PENALTY || MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT;
+}
 
 bool ShotAimSearch(ShooterState* st) {
     const int32_t s = st->slot;

@@ -321,7 +321,7 @@ void TaskTrack::Run() {
 
     // Give way to a moving player of higher precedence.
     if (cs.cmdClass == CMD_MOVE && !commandedFlag) {
-        const bool teamOnly = open || (MatchStateCur == MATCH_PENALTY && PlayRunning);
+        const bool teamOnly = open || (MatchFlow.MatchStateCur == MATCH_PENALTY && MatchFlow.PlayRunning);
         const float radius2 = teamOnly ? 4900.0f : 900.0f;
         const int32_t team = SlotTeam(actor);
         for (int32_t o = 0; o < NUM_PLAYER_SLOTS; ++o) {

@@ -210,7 +210,7 @@ void RequestShotAim(int32_t s) {
     float* aim = KickRecords[s].aim;
     // A computer penalty taker shooting first time aims twice as well: his
     // scatter stays halved until the skill model draws the next one.
-    if (!Human(s) && MatchStateCur == MATCH_PENALTY) SlotParams(s).fieldFactor *= 0.5f;
+    if (!Human(s) && MatchFlow.MatchStateCur == MATCH_PENALTY) SlotParams(s).fieldFactor *= 0.5f;
     KickShotAim(s, aim);
 }
 

@@ -277,7 +277,8 @@ void Commit(int32_t m) {
 }
 
 void Blocked(int32_t m) {
-    if (MatchStateCur != MATCH_NORMAL || MatchPeriod == MATCH_PERIOD_SHOOTOUT || SlotIsKeeper(m)) return;
+    if (MatchFlow.MatchStateCur != MATCH_NORMAL || MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT || SlotIsKeeper(m))
+        return;
     PlayerMatch& pm = PlayerMatches[m];
     pm.mayChaseNow = 0;
     if (BallOwner == m && CollideHitPlayer < 0 && pm.state != PS_STATE11 && pm.state != PS_TACKLE &&

@@ -153,11 +153,11 @@ void GestureUpdate(int32_t slot) {
         SlotFlags[slot].acted = 1;
         return;
     }
-    if (MatchStateCur == MATCH_GOAL || MatchStateCur == MATCH_MISS_PENALTY) {
+    if (MatchFlow.MatchStateCur == MATCH_GOAL || MatchFlow.MatchStateCur == MATCH_MISS_PENALTY) {
         SideStep(slot, Award.awardedTeam, false);
-    } else if (MatchStateCur == MATCH_END) {
+    } else if (MatchFlow.MatchStateCur == MATCH_END) {
         SideStep(slot, Award.awardedTeam, true);
-    } else if (PlayActive) {
+    } else if (MatchFlow.PlayActive) {
         if (BallOwner == slot) IdleStep(slot);
         else GestureReset(slot);
     }

@@ -84,7 +84,7 @@ int32_t Sign(float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
 // from one end mirror it for the side that plays toward the other.
 float SignRule(int32_t slot, float v) {
     const int32_t cam = CurrentCamera;
-    const uint32_t end = TeamEnd[SlotTeam(slot)];
+    const uint32_t end = MatchFlow.TeamEnd[SlotTeam(slot)];
     if (((cam == 4 || cam == 6 || cam == 8) && end == 0) || ((cam == 5 || cam == 7) && end != 0)) return -v;
     return v;
 }
@@ -500,7 +500,7 @@ struct RestartHandOverState {
 void RestartHandOverFrame() {
     RestartHandOverState& h = RestartHandOver;
     const int32_t taker = BallOwner;
-    const bool held = MatchStateIsRestart(MatchStateCur) && taker >= 0 && taker < NUM_PLAYER_SLOTS &&
+    const bool held = MatchStateIsRestart(MatchFlow.MatchStateCur) && taker >= 0 && taker < NUM_PLAYER_SLOTS &&
                       ControlMode[taker] == CONTROL_SET_PIECE;
     if (h.slot >= 0) {
         if (held && taker == h.slot) return;
@@ -534,7 +534,7 @@ void KeeperHandBack() {
 }
 
 void OwnerTakesChannel() {
-    if (BallOwner >= 0 || !PlayActive) {
+    if (BallOwner >= 0 || !MatchFlow.PlayActive) {
         const int32_t owner = BallOwner;
         if (owner < 0 || owner >= NUM_PLAYER_SLOTS || SlotChannel[owner] >= 0) return;
         const int32_t team = SlotTeam(owner);
@@ -612,11 +612,11 @@ bool SlotButtons(int32_t s) {
 }
 
 bool ForcedToStand(int32_t s) {
-    if (!ChannelValid(SlotDeviceChannel(s)) || !PlayActive) return true;
-    if (PlayRunning) return false;
-    const uint32_t cur = MatchStateCur;
-    return cur == MATCH_PENALTY || (MatchStateNextSet && MatchStateNext == MATCH_PENALTY) ||
-           MatchPeriod == MATCH_PERIOD_SHOOTOUT || cur == MATCH_KICK_OFF || cur == MATCH_PREPARE_TO_PLAY ||
+    if (!ChannelValid(SlotDeviceChannel(s)) || !MatchFlow.PlayActive) return true;
+    if (MatchFlow.PlayRunning) return false;
+    const uint32_t cur = MatchFlow.MatchStateCur;
+    return cur == MATCH_PENALTY || (MatchFlow.MatchStateNextSet && MatchFlow.MatchStateNext == MATCH_PENALTY) ||
+           MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT || cur == MATCH_KICK_OFF || cur == MATCH_PREPARE_TO_PLAY ||
            cur == MATCH_BEFORE_KICK_OFF || cur == MATCH_BEFORE_PENALTY_SHOOTOUT;
 }
 

@@ -173,7 +173,7 @@ constexpr float kIntoGoalReach = 60.0f;
 // is low and slow enough to gather, its path ends in his own goal and passes
 // within his reach.
 bool BallIntoGoalNear(int32_t k, float* meet) {
-    if (!PlayActive || BallOwner >= 0 || !Ball.lowApex || !Ball.belowFast) return false;
+    if (!MatchFlow.PlayActive || BallOwner >= 0 || !Ball.lowApex || !Ball.belowFast) return false;
     float exit[4];
     const int32_t kind = BallMoteGetExit(exit);
     if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
@@ -270,7 +270,7 @@ void KeeperFrame(int32_t k) {
     // 6. The lean variant is for gait 0 only.
     if (pm.state != PS_GAIT0) pm.turnSide = 0;
     // 7. The time he has held the ball in play.
-    if (BallOwner == k && PlayRunning && (pm.state == PS_CELEBRATE || pm.state < PS_START)) {
+    if (BallOwner == k && MatchFlow.PlayRunning && (pm.state == PS_CELEBRATE || pm.state < PS_START)) {
         pm.holdMs += FrameMs;
         if (pm.holdMs > KEEPER_HOLD_CAP_MS) pm.holdMs = KEEPER_HOLD_CAP_MS;
     }
@@ -317,13 +317,13 @@ bool KeeperNeedsGoalPlay(int32_t k) {
     bool guarding;
     // A loose ball lying dead near his goal is his to gather, wherever he
     // stands: left there, the referee would call it time-wasting.
-    const bool deadBall =
-        PlayActive && BallOwner < 0 && Ball.state == BALL_STATE_DEAD && pm.ballNearOwnGoal && KeeperBallComesToRest;
+    const bool deadBall = MatchFlow.PlayActive && BallOwner < 0 && Ball.state == BALL_STATE_DEAD &&
+                          pm.ballNearOwnGoal && KeeperBallComesToRest;
     if (deadBall) {
         guarding = false;
     } else if (d2 > KEEPER_GUARD_SQ) {
         guarding = true;
-    } else if (!PlayActive) {
+    } else if (!MatchFlow.PlayActive) {
         guarding = false;
     } else if (BallOwner < 0 && pm.ballNearOwnGoal && (Ball.lowApex || Ball.state == BALL_STATE_DEAD) &&
                KeeperBallComesToRest) {
@@ -386,7 +386,7 @@ void KeeperFieldPlay(int32_t k) {
     CurrentGaitSet = &GaitSetKeeperField;
     pm.inHands = 0;
     if (SlotChannel[k] < 0) {
-        const bool goForBall = PlayActive && BallOwner < 0 && pm.ballNearOwnGoal &&
+        const bool goForBall = MatchFlow.PlayActive && BallOwner < 0 && pm.ballNearOwnGoal &&
                                (KeeperBallComesToRest || (Ball.belowFast && Ball.lowApex));
         if (goForBall) MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
         else KeeperStandCommand(k);
@@ -469,7 +469,7 @@ void KeeperControlHuman(int32_t k) {
 
 void KeeperWithBallAi(int32_t k, float limit) {
     CheckSlot(k);
-    if (!PlayRunning) return;
+    if (!MatchFlow.PlayRunning) return;
     PlayerMatch& pm = PlayerMatches[k];
     const PlayerBody& b = PlayerBodies[k];
     const float side = Side(k);
@@ -477,7 +477,8 @@ void KeeperWithBallAi(int32_t k, float limit) {
     const float gx = side * 625.0f;
     // 1. In open play with the goal area clear, pass if he can; otherwise wait
     // while a kick is aimed.
-    if (MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT && KeeperGoalAreaClear(k)) {
+    if (MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT &&
+        KeeperGoalAreaClear(k)) {
         if (KeeperPass(k, 0, limit)) return;
     } else if (WaitingKick(k)) {
         pm.releaseTurned = 0;
@@ -622,7 +623,7 @@ void KeeperAreaPublish(int32_t k) {
     CheckSlot(k);
     const int32_t team = SlotTeam(k);
     const SceneRecord& r = PlayerBodies[k].Rec;
-    const float gx = TeamEnd[team] ? 625.0f : -625.0f;
+    const float gx = MatchFlow.TeamEnd[team] ? 625.0f : -625.0f;
     KeeperAreaRect& a = KeeperAreas[team];
     a.valid = 1;
     a.xFrom = std::fmin(gx, r.X - 40.0f);
@@ -675,7 +676,7 @@ int32_t KeeperSaveChoose(int32_t slot) {
     DiveRequest& dive = DiveRequests[slot];
     // 1. No save while play is stopped, while he owns the ball, or while
     // someone owns it and no dive has fired; a long shot comes from afar.
-    if (!PlayActive || BallOwner == slot) return 0;
+    if (!MatchFlow.PlayActive || BallOwner == slot) return 0;
     if (BallOwner >= 0 && !dive.fired) return 0;
     QASSERT(Possession.lastKicker >= -1 && Possession.lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     const bool kickerTouched = Possession.lastKicker >= 0 && Possession.lastKicker == Possession.lastToucher;
@@ -687,7 +688,7 @@ int32_t KeeperSaveChoose(int32_t slot) {
     const bool ai = SlotChannel[slot] < 0;
     bool easy = false;
     if (ai) {
-        const bool inAttackedHalf = TeamEnd[team] ? Ball.pos[0] < 0.0f : Ball.pos[0] >= 0.0f;
+        const bool inAttackedHalf = MatchFlow.TeamEnd[team] ? Ball.pos[0] < 0.0f : Ball.pos[0] >= 0.0f;
         if (inAttackedHalf) return 0;
         if ((Possession.lastKickClass & 0xFFFF) != 1 && kickerTouched) {
             if (otherHuman) {

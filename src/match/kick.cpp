@@ -456,7 +456,7 @@ void FakeStep(int32_t s) {
 
 void KickShotAim(int32_t s, float* out) {
     const ControlSlot& c = ControlSlots[s];
-    const bool endPlus = TeamEnd[SlotTeam(s)] != 0;
+    const bool endPlus = MatchFlow.TeamEnd[SlotTeam(s)] != 0;
     out[0] = endPlus ? -625.0f : 625.0f;
     out[3] = 0.0f;
     if (KickHuman(s)) {
@@ -585,7 +585,7 @@ void KickAcceptCommand(int32_t s) {
             k.spinPending = 1;
         }
     }
-    if (f.busy || !PlayRunning) {
+    if (f.busy || !MatchFlow.PlayRunning) {
         k.idle = !KickHuman(s) && ControlMode[s] != CONTROL_SET_PIECE ? 1 : 0;
         return;
     }

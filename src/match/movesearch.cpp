@@ -377,7 +377,7 @@ int32_t KeeperBoxTest(int32_t slot, const float* point) {
 
 int32_t MoveSearch(int32_t slot) {
     CheckSlot(slot);
-    if (!PlayRunning) return 0;
+    if (!MatchFlow.PlayRunning) return 0;
     MoveSearchRecord& r = MoveSearchRecords[slot];
     const int32_t first = std::max(r.first, int32_t(0));
     const int32_t end = std::min(r.end, NUM_CONTACT_MOVES);

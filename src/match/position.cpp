@@ -152,7 +152,7 @@ int32_t ClampMoveRefs(int32_t slot) {
 
 // The goal-line centre a slot's circle is drawn around (x only; z is 0).
 float CircleCentre(int32_t slot) {
-    if (SlotIsKeeper(slot)) return TeamEnd[SlotTeam(slot)] ? kOuterX : -kOuterX;
+    if (SlotIsKeeper(slot)) return MatchFlow.TeamEnd[SlotTeam(slot)] ? kOuterX : -kOuterX;
     return PlayerBodies[slot].Rec.X >= 0.0f ? kOuterX : -kOuterX;
 }
 

@@ -62,7 +62,7 @@ constexpr float kDeadBallNear = 36.0f;
 constexpr float kHeldBallDown = 20.0f;
 
 // Receptions are played only while the ball is live.
-bool ReceptionsAllowed() { return PlayRunning != 0; }
+bool ReceptionsAllowed() { return MatchFlow.PlayRunning != 0; }
 
 // Once somebody holds the ball it is no longer loose.
 bool LooseBallTaken() { return BallOwner >= 0; }
@@ -312,7 +312,7 @@ void BallLookAheadUpdate() {
         const float t = (a.contactTime + FrameMs) * 0.001f;
         if (!BallMoteGetState(t, 0, smp.pos, smp.vel, nullptr, nullptr)) continue;
         const float fastest = std::fmax(std::fabs(smp.vel[0]), std::fmax(std::fabs(smp.vel[1]), std::fabs(smp.vel[2])));
-        smp.valid = (fastest < limit && !BallNearLine && PlayActive) ? 1 : 0;
+        smp.valid = (fastest < limit && !BallNearLine && MatchFlow.PlayActive) ? 1 : 0;
     }
 }
 

@@ -225,15 +225,15 @@ bool IsShotInput(uint32_t classWord) {
     const uint32_t input = classWord >> 16;
     return input == SHOTINPUT_SHOT || input == SHOTINPUT_SUPER;
 }
-bool OpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
-bool Changed() { return MatchStateCur != MatchStatePrev; }
+bool OpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
+bool Changed() { return MatchFlow.MatchStateCur != MatchFlow.MatchStatePrev; }
 float Dist2(int32_t a, int32_t b) {
     const float dx = PlayerBodies[a].Rec.X - PlayerBodies[b].Rec.X;
     const float dz = PlayerBodies[a].Rec.Z - PlayerBodies[b].Rec.Z;
     return dx * dx + dz * dz;
 }
 // +1 when the team attacks the goal at x = +625, -1 for the other.
-float AttackSign(int32_t team) { return TeamEnd[team] ? -1.0f : 1.0f; }
+float AttackSign(int32_t team) { return MatchFlow.TeamEnd[team] ? -1.0f : 1.0f; }
 // The ball leaves the goal at the sign's end (or stands still on its line).
 bool AwayFromEnd(float sign) { return sign > 0.0f ? Ball.vel[0] <= 0.0f : Ball.vel[0] >= 0.0f; }
 // In his own half: not in the attacking half.
@@ -288,10 +288,10 @@ void PlayerTriggers(int32_t s) {
     const bool dribble = e.kind == PACT_SKILL &&
                          (skill == SKILL_DRIBLE || skill == SKILL_GOOD_DRIBLE || skill == SKILL_REACT_TACKLE_JUMP);
     CommentCounterSet& c = CommentCounters;
-    if ((ownLob || dribble) && !(c.dribble[s] && HalfPlaySeconds - c.dribbleAt[s] < 8.0f)) {
+    if ((ownLob || dribble) && !(c.dribble[s] && PeriodClock.HalfPlaySeconds - c.dribbleAt[s] < 8.0f)) {
         CommentRequest(COMMENT_VOICE, team, 73);
         c.dribble[s] = 1;
-        c.dribbleAt[s] = HalfPlaySeconds;
+        c.dribbleAt[s] = PeriodClock.HalfPlaySeconds;
     }
     if (BallOwner != s) return;
     const uint32_t f = e.flags;
@@ -319,17 +319,17 @@ void WoodworkTriggers() {
 }
 
 void CommentTriggers() {
-    if (Changed() && MatchStateCur == MATCH_GOAL && (Award.awardedTeam == 0 || Award.awardedTeam == 1)) {
+    if (Changed() && MatchFlow.MatchStateCur == MATCH_GOAL && (Award.awardedTeam == 0 || Award.awardedTeam == 1)) {
         const int32_t conceding = 1 - Award.awardedTeam;
         CommentRequest(GameRand() % 4 + 4 * conceding, conceding, 2);
     }
     for (int32_t t = 0; t < 2; ++t) {
-        if (SuperShotTeamFlag(4 * t) && !CommentCounters.specialShot[t] && MatchStateCur != MATCH_GOAL) {
+        if (SuperShotTeamFlag(4 * t) && !CommentCounters.specialShot[t] && MatchFlow.MatchStateCur != MATCH_GOAL) {
             CommentRequest(COMMENT_VOICE, t, 35);
             SndPlay(SndScnGetSound(3, 2), 0, nullptr, 100, 0);
         }
     }
-    if (Changed() && MatchStateCur == MATCH_BALL_OUT && Possession.lastKicker >= 0) {
+    if (Changed() && MatchFlow.MatchStateCur == MATCH_BALL_OUT && Possession.lastKicker >= 0) {
         const int32_t team = SlotTeam(Possession.lastKicker);
         if (Award.restartSpot[0] * AttackSign(team) > 0.0f && GoalInsideMouth(Award.restartSpot)) {
             if (Award.restartSpot[1] >= 72.0f) CommentRequest(COMMENT_VOICE, team, 45);
@@ -342,7 +342,7 @@ void CommentTriggers() {
     if (MatchSettings.refereeLevel != REFEREE_NONE && ValidSlot(victim))
         CommentRequest(COMMENT_VOICE, SlotTeam(victim), 71);
     WoodworkTriggers();
-    if (!CommentCounters.lastMinutes && PeriodMsLeft < 10000) {
+    if (!CommentCounters.lastMinutes && PeriodClock.PeriodMsLeft < 10000) {
         CommentCounters.lastMinutes = 1;
         CommentRequest(COMMENT_VOICE, 0, 76);
     }
@@ -509,7 +509,7 @@ void CommentSave(int32_t slot) {
     else if (dive == GOALKEEPER_HLONG_DIVE) id = 40;
     const int32_t team = SlotTeam(slot);
     // A ball he only pushed is a save when it goes back out of his goal's way.
-    const float ownGoal = TeamEnd[team] ? 1.0f : -1.0f;
+    const float ownGoal = MatchFlow.TeamEnd[team] ? 1.0f : -1.0f;
     if (!held && (ownGoal > 0.0f ? Ball.vel[0] >= 0.0f : Ball.vel[0] <= 0.0f)) return;
     CommentRequest(COMMENT_VOICE, team, id);
 }
@@ -518,7 +518,7 @@ void CommentDeflect(int32_t) {
     if (!OpenPlay() || Possession.lastKicker < 0 || !IsShotInput(Possession.lastKickClass) ||
         Possession.lastContact != Possession.lastKicker)
         return;
-    if (HalfPlaySeconds - Possession.kickTime <= 0.1f) return;
+    if (PeriodClock.HalfPlaySeconds - Possession.kickTime <= 0.1f) return;
     CommentRequest(COMMENT_VOICE, SlotTeam(Possession.lastKicker), 47);
 }
 

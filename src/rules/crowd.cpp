@@ -105,8 +105,8 @@ int32_t RoundedFrameMs() {
     return ms > 0.0f && ms < 1.0e6f ? int32_t(ms) : 0;
 }
 
-bool CrowdChanged() { return MatchStateCur != MatchStatePrev; }
-bool ChangedTo(uint32_t s) { return CrowdChanged() && MatchStateCur == s; }
+bool CrowdChanged() { return MatchFlow.MatchStateCur != MatchFlow.MatchStatePrev; }
+bool ChangedTo(uint32_t s) { return CrowdChanged() && MatchFlow.MatchStateCur == s; }
 
 bool ShotInputIsShot(uint32_t classWord) {
     const uint32_t input = classWord >> 16;
@@ -126,7 +126,7 @@ bool EvLoose() { return ChangedTo(MATCH_END) && Winner() >= 0 && TeamWithoutHuma
 bool EvDraw() { return ChangedTo(MATCH_END) && Award.awardedTeam == -1; }
 bool EvEnd() { return ChangedTo(MATCH_END); }
 bool EvGoalHappy() { return ChangedTo(MATCH_GOAL); }
-bool EvAfterGoalHappy() { return MatchStateCur == MATCH_GOAL; }
+bool EvAfterGoalHappy() { return MatchFlow.MatchStateCur == MATCH_GOAL; }
 bool EvDive() {
     if (!Possession.keeperTouched || !ShotInputIsShot(Possession.lastKickClass)) return false;
     const TouchEvent& e = TouchEvents[3].kind != PACT_NOTHING ? TouchEvents[3] : TouchEvents[7];
@@ -138,22 +138,23 @@ bool EvOutLittle() {
     return ChangedTo(MATCH_BALL_OUT) && GoalInsideMouth(Award.restartSpot);
 }
 bool EvOutMuch() {
-    return ChangedTo(MATCH_BALL_OUT) && MatchStateNext == MATCH_GOAL_KICK &&
+    return ChangedTo(MATCH_BALL_OUT) && MatchFlow.MatchStateNext == MATCH_GOAL_KICK &&
            ShotInputIsShot(Possession.lastKickClass) && !GoalInsideMouth(Award.restartSpot);
 }
 bool EvPenaltyMiss() { return ChangedTo(MATCH_MISS_PENALTY); }
-bool EvFoul() { return ChangedTo(MATCH_REFEREE_FOUL) && MatchStateNext == MATCH_FREE_KICK; }
+bool EvFoul() { return ChangedTo(MATCH_REFEREE_FOUL) && MatchFlow.MatchStateNext == MATCH_FREE_KICK; }
 bool EvNoFoul() { return MatchSettings.refereeLevel != REFEREE_NONE && RefUnwhistledVictim() >= 0; }
-bool EvPenaltyFischiato() { return ChangedTo(MATCH_REFEREE_FOUL) && MatchStateNext == MATCH_PENALTY; }
+bool EvPenaltyFischiato() { return ChangedTo(MATCH_REFEREE_FOUL) && MatchFlow.MatchStateNext == MATCH_PENALTY; }
 bool EvPenaltyDuring() {
-    return MatchStateCur == MATCH_PENALTY || MatchStateNext == MATCH_PENALTY || MatchPeriod == MATCH_PERIOD_SHOOTOUT;
+    return MatchFlow.MatchStateCur == MATCH_PENALTY || MatchFlow.MatchStateNext == MATCH_PENALTY ||
+           MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT;
 }
 bool EvKickOff() { return ChangedTo(MATCH_KICK_OFF); }
 bool EvBeforeMatch() {
     return !crowd.initialised || ChangedTo(MATCH_KICK_OFF) || ChangedTo(MATCH_PREPARE_TO_PLAY) ||
            ChangedTo(MATCH_BEFORE_KICK_OFF) || ChangedTo(MATCH_BEFORE_PENALTY_SHOOTOUT);
 }
-bool EvNormal() { return PlayActive != 0; }
+bool EvNormal() { return MatchFlow.PlayActive != 0; }
 
 // By event; the two sad goal events have no test of their own.
 bool (*const kHandlers[CROWD_EVENT_COUNT])() = {
@@ -224,8 +225,8 @@ void FadeStep() {
 }
 
 void Chants() {
-    if (!PlayActive || MatchStateCur == MATCH_PENALTY || MatchStateNext == MATCH_PENALTY ||
-        MatchPeriod == MATCH_PERIOD_SHOOTOUT)
+    if (!MatchFlow.PlayActive || MatchFlow.MatchStateCur == MATCH_PENALTY ||
+        MatchFlow.MatchStateNext == MATCH_PENALTY || MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT)
         return;
     const PitchCrowd& r = *crowd.lpPitchCrowd;
     for (int32_t i = 0; i < r.nAnim && i < CROWD_MAX_ANIMS; ++i) {
@@ -276,7 +277,7 @@ void CrowdFrame() {
     StateChange();
     FadeStep();
     Chants();
-    if (CrowdChanged()) CrowdSetSidesMood(MatchStateCur == MATCH_GOAL ? 2 : 1);
+    if (CrowdChanged()) CrowdSetSidesMood(MatchFlow.MatchStateCur == MATCH_GOAL ? 2 : 1);
 }
 
 void CrowdSetSidesMood(int32_t mood) {

@@ -78,8 +78,8 @@ const RestartStateRecord kRestarts[7] = {
 int32_t TeamOfSlot(int32_t s) { return s < 0 ? -1 : SlotTeam(s); }
 
 void RequestState(uint32_t s) {
-    MatchStateNext = s;
-    MatchStateNextSet = 1;
+    MatchFlow.MatchStateNext = s;
+    MatchFlow.MatchStateNextSet = 1;
 }
 
 void PutPlayer(int32_t s, float x, float z, float heading) {
@@ -95,11 +95,11 @@ void PutPlayer(int32_t s, float x, float z, float heading) {
 }
 
 // Heading toward the goal the team attacks: +x is pi/2.
-float AttackHeading(int32_t team) { return TeamEnd[team] ? -MathHalfPi : MathHalfPi; }
+float AttackHeading(int32_t team) { return MatchFlow.TeamEnd[team] ? -MathHalfPi : MathHalfPi; }
 
 void KeepersToGoals() {
     for (int32_t team = 0; team < 2; ++team) {
-        const float x = TeamEnd[team] ? kKeeperX : -kKeeperX;
+        const float x = MatchFlow.TeamEnd[team] ? kKeeperX : -kKeeperX;
         PutPlayer(team * 4 + 3, x, 0.0f, AttackHeading(team));
     }
 }
@@ -108,7 +108,7 @@ void KeepersToGoals() {
 
 void HalfTimeSelect() {
     EvWork.whistle = 2;
-    switch (MatchPeriod) {
+    switch (MatchFlow.MatchPeriod) {
     case 0: EvWork.banner = 8, EvWork.comment = 18; break;
     case 1: EvWork.banner = 3, EvWork.comment = 19; break;
     case 2: EvWork.banner = 8, EvWork.comment = 20; break;
@@ -139,16 +139,17 @@ void EndOfMatchSelect() {
         EvWork.comment = 31;
         EvWork.commentSide = 1 - winner;
     }
-    if (MatchStatePrev == MATCH_GOAL && (MatchPeriod == 2 || MatchPeriod == 3) && MatchSettings.goldenGoal)
+    if (MatchFlow.MatchStatePrev == MATCH_GOAL && (MatchFlow.MatchPeriod == 2 || MatchFlow.MatchPeriod == 3) &&
+        MatchSettings.goldenGoal)
         CommentRequest(COMMENT_VOICE, EvWork.commentSide, 0);
 }
 
 void KickOffSelect() {
     static constexpr int32_t kBanner[5] = {7, 2, 7, 2, 19};
     static constexpr int32_t kComment[5] = {11, 12, 13, 14, 15};
-    if (MatchPeriod >= 0 && MatchPeriod <= 4) {
-        EvWork.banner = kBanner[MatchPeriod];
-        EvWork.comment = kComment[MatchPeriod];
+    if (MatchFlow.MatchPeriod >= 0 && MatchFlow.MatchPeriod <= 4) {
+        EvWork.banner = kBanner[MatchFlow.MatchPeriod];
+        EvWork.comment = kComment[MatchFlow.MatchPeriod];
     }
     EvWork.comment2 = 10;
 }
@@ -173,19 +174,20 @@ void EvEventBegin(uint32_t state) {
     switch (state) {
     case MATCH_BALL_OUT:
         EvWork.eventIndex = 0;
-        if (MatchStateNext == MATCH_GOAL_KICK) EvWork.whistle = 1, EvWork.banner = 11, EvWork.comment = 6;
-        else if (MatchStateNext == MATCH_CORNER_KICK) EvWork.whistle = 1, EvWork.banner = 17, EvWork.comment = 5;
-        else if (MatchStateNext == MATCH_THROW_IN) EvWork.whistle = 0, EvWork.banner = 5, EvWork.comment = 7;
+        if (MatchFlow.MatchStateNext == MATCH_GOAL_KICK) EvWork.whistle = 1, EvWork.banner = 11, EvWork.comment = 6;
+        else if (MatchFlow.MatchStateNext == MATCH_CORNER_KICK)
+            EvWork.whistle = 1, EvWork.banner = 17, EvWork.comment = 5;
+        else if (MatchFlow.MatchStateNext == MATCH_THROW_IN) EvWork.whistle = 0, EvWork.banner = 5, EvWork.comment = 7;
         break;
     case MATCH_REFEREE_FOUL:
         EvWork.eventIndex = 1;
-        if (MatchStateNext == MATCH_FREE_KICK) EvWork.whistle = 1, EvWork.banner = 13, EvWork.comment = 9;
-        else if (MatchStateNext == MATCH_PENALTY) EvWork.whistle = 4, EvWork.banner = 6, EvWork.comment = 8;
+        if (MatchFlow.MatchStateNext == MATCH_FREE_KICK) EvWork.whistle = 1, EvWork.banner = 13, EvWork.comment = 9;
+        else if (MatchFlow.MatchStateNext == MATCH_PENALTY) EvWork.whistle = 4, EvWork.banner = 6, EvWork.comment = 8;
         break;
     case MATCH_GOAL: {
         EvWork.eventIndex = 2;
-        if (MatchStateNext == MATCH_END_HALF_TIME) {
-            MatchStateNext = MATCH_BEFORE_KICK_OFF;
+        if (MatchFlow.MatchStateNext == MATCH_END_HALF_TIME) {
+            MatchFlow.MatchStateNext = MATCH_BEFORE_KICK_OFF;
             HalfTimeSelect();
         } else {
             EvWork.banner = 9;
@@ -193,7 +195,7 @@ void EvEventBegin(uint32_t state) {
         }
         const int32_t scorer = Award.responsiblePlayer;
         CheckSlotOrNone(scorer);
-        if ((MatchPeriod == 2 || MatchPeriod == 3) && MatchSettings.goldenGoal) {
+        if ((MatchFlow.MatchPeriod == 2 || MatchFlow.MatchPeriod == 3) && MatchSettings.goldenGoal) {
             EvWork.comment = 0;
         } else if (scorer >= 0 && (TeamOfSlot(scorer) == Award.awardedTeam ||
                                    (scorer == Award.otherPlayer && scorer != Possession.lastKicker))) {
@@ -217,10 +219,10 @@ void EvEventBegin(uint32_t state) {
         EndOfMatchSelect();
         break;
     }
-    if (MatchPeriod >= MATCH_PERIOD_SHOOTOUT) ShootoutNextTaker();
-    else EvRestartPlace(MatchStateNext);
+    if (MatchFlow.MatchPeriod >= MATCH_PERIOD_SHOOTOUT) ShootoutNextTaker();
+    else EvRestartPlace(MatchFlow.MatchStateNext);
     ViewerEventViewRequest(0);
-    PlayRunning = 0;
+    MatchFlow.PlayRunning = 0;
 }
 
 // One step per call: end the viewer's process, arm the replay once it runs
@@ -338,27 +340,27 @@ void KickOffBegin() {
 }
 
 void KickOffRelease() {
-    PlayRunning = 1;
+    MatchFlow.PlayRunning = 1;
     BControlRelease();
-    MatchStateNext = MATCH_NORMAL;
+    MatchFlow.MatchStateNext = MATCH_NORMAL;
     EvWork.stateDone = 1;
 }
 
 void RestartRelease() {
-    PlayRunning = 1;
+    MatchFlow.PlayRunning = 1;
     const int32_t taker = RestartSpot.Slot;
     CheckSlotOrNone(taker);
     const bool untouched = taker >= 0 && BallOwner == taker && Possession.lastKicker < 0 &&
                            (Possession.lastContact < 0 || Possession.lastContact == taker);
     if (untouched) {
-        if (MatchStateCur != MATCH_PENALTY) return;
+        if (MatchFlow.MatchStateCur != MATCH_PENALTY) return;
         // The taker may carry the ball back over the line near the centre:
         // that ends the attempt.
-        const bool attacksPlus = TeamEnd[SlotTeam(taker)] == 0;
+        const bool attacksPlus = MatchFlow.TeamEnd[SlotTeam(taker)] == 0;
         const bool beyond = attacksPlus ? Ball.pos[0] > 22.0f : Ball.pos[0] < -22.0f;
         if (beyond) return;
     }
-    MatchStateNext = MATCH_NORMAL;
+    MatchFlow.MatchStateNext = MATCH_NORMAL;
     EvWork.stateDone = 1;
 }
 
@@ -383,10 +385,10 @@ void EvRestartBegin(uint32_t state) {
         EvWork.restartIndex = 5;
         EvWork.whistle = 1;
         EvWork.comment2 = 17;
-        PenaltyClock = GameClock{};
+        PeriodClock.PenaltyClock = GameClock{};
         // The taker's time starts whole: what the last attempt or the half
         // left would have him shoot at once.
-        PeriodMsLeft = ClockMsUntil(PenaltyClock, MatchSettings.penaltyTimeLimit);
+        PeriodClock.PeriodMsLeft = ClockMsUntil(PeriodClock.PenaltyClock, MatchSettings.penaltyTimeLimit);
         Award.awardedTeam = TeamOfSlot(taker);
         break;
     }
@@ -403,12 +405,13 @@ void EvRestartContinue(uint32_t state) {
     }
     if (EvWork.frameCounter == 10) {
         EvWork.frameCounter = 11;
-        const bool firstShot = MatchPeriod == MATCH_PERIOD_SHOOTOUT && ShootoutRound == 1 && ShootoutTeam == 0;
+        const bool firstShot =
+            MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT && ShootoutRound == 1 && ShootoutTeam == 0;
         if (state != MATCH_KICK_OFF && !firstShot) ViewerFadeStart(0, 0, 0);
     }
     if (!ViewerNoFadeIn()) return;
     ViewerEventViewRequest(1);
-    if (!PlayRunning) EvWork.stateTimer += FrameMs;
+    if (!MatchFlow.PlayRunning) EvWork.stateTimer += FrameMs;
     bool ok = true;
     bool bannerOver = EvWork.banner < 0;
     if (EvWork.banner >= 0) {
@@ -506,10 +509,11 @@ void Dispatch(uint32_t state, bool changed) {
     if (changed) EvEventBegin(state);
     else EvEventContinue(state);
     if (!EvWork.stateDone) return;
-    if (MatchStateCur == MATCH_GOAL && MatchStateNext == MATCH_BEFORE_KICK_OFF) MatchStateCur = MATCH_END_HALF_TIME;
+    if (MatchFlow.MatchStateCur == MATCH_GOAL && MatchFlow.MatchStateNext == MATCH_BEFORE_KICK_OFF)
+        MatchFlow.MatchStateCur = MATCH_END_HALF_TIME;
     // Done is seen once: the next frames only wait for the viewer.
-    if (MatchStateCur == MATCH_END_HALF_TIME || MatchStateCur == MATCH_END)
-        ViewerStatsRequest(MatchStateCur == MATCH_END ? 1 : 0);
+    if (MatchFlow.MatchStateCur == MATCH_END_HALF_TIME || MatchFlow.MatchStateCur == MATCH_END)
+        ViewerStatsRequest(MatchFlow.MatchStateCur == MATCH_END ? 1 : 0);
 }
 
 }  // namespace
@@ -525,33 +529,33 @@ void EvStateReset() {
 }
 
 void EvStateFrame() {
-    CheckMatchState(MatchStateCur);
-    CheckMatchState(MatchStatePrev);
-    PlayActive = MatchStateIsPlay(MatchStateCur) ? 1 : 0;
-    CdSetAutoAdvance(PlayActive && !PlayRunning ? 1 : 0);
+    CheckMatchState(MatchFlow.MatchStateCur);
+    CheckMatchState(MatchFlow.MatchStatePrev);
+    MatchFlow.PlayActive = MatchStateIsPlay(MatchFlow.MatchStateCur) ? 1 : 0;
+    CdSetAutoAdvance(MatchFlow.PlayActive && !MatchFlow.PlayRunning ? 1 : 0);
     EvWork.stateTimer = std::min(EvWork.stateTimer, kTimerCap);
     EvWork.doneAt = std::min(EvWork.doneAt, kTimerCap);
     EvWork.randomWait = std::min(EvWork.randomWait, kTimerCap);
     EvWork.readyTimer = std::min(EvWork.readyTimer, kTimerCap);
-    const bool changed = MatchStateCur != MatchStatePrev;
+    const bool changed = MatchFlow.MatchStateCur != MatchFlow.MatchStatePrev;
     if (changed) {
         EvStateReset();
         // An event that ends the match goes straight to its end, and play
         // stops with it: a ball still over the line must not raise the
         // event again over the end.
-        if (MatchStateCur != MATCH_END && MatchStateNext == MATCH_END) {
+        if (MatchFlow.MatchStateCur != MATCH_END && MatchFlow.MatchStateNext == MATCH_END) {
             EvWork.stateDone = 1;
-            PlayRunning = 0;
+            MatchFlow.PlayRunning = 0;
         }
-        if (MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT) {
-            PlayRunning = 1;
+        if (MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT) {
+            MatchFlow.PlayRunning = 1;
             AreaRestrictClear();
         }
     }
     if (!EvWork.stateDone) {
-        Dispatch(MatchStateCur, changed);
+        Dispatch(MatchFlow.MatchStateCur, changed);
     } else if (ViewerRunning()) {
-        MatchStateNextSet = 1;
+        MatchFlow.MatchStateNextSet = 1;
         EvWork.stateDone = 0;
     }
 }
@@ -567,7 +571,7 @@ void EvRestartPlace(uint32_t next) {
         if (!teamKnown) break;
         const int32_t keeperTeam = next == MATCH_KICK_OFF_GOAL ? 1 - team : team;
         taker = keeperTeam * 4 + 3;
-        x = TeamEnd[keeperTeam] ? kKeeperX : -kKeeperX;
+        x = MatchFlow.TeamEnd[keeperTeam] ? kKeeperX : -kKeeperX;
         z = 0.0f;
         break;
     }
@@ -587,7 +591,7 @@ void EvRestartPlace(uint32_t next) {
         CheckSlotOrNone(Award.otherPlayer);
         if (Award.otherPlayer >= 0 && SlotIsKeeper(Award.otherPlayer)) {
             taker = Award.otherPlayer;
-            x = TeamEnd[SlotTeam(taker)] ? kKeeperX : -kKeeperX;
+            x = MatchFlow.TeamEnd[SlotTeam(taker)] ? kKeeperX : -kKeeperX;
             z = 0.0f;
         } else if (teamKnown) {
             taker = team * 4;
@@ -598,7 +602,7 @@ void EvRestartPlace(uint32_t next) {
     case MATCH_PENALTY:
         if (!teamKnown) break;
         taker = team * 4;
-        x = TeamEnd[team] ? -60.0f : 60.0f;
+        x = MatchFlow.TeamEnd[team] ? -60.0f : 60.0f;
         z = 0.0f;
         break;
     default: break;
@@ -626,7 +630,7 @@ void EvPlaceBallForRestart() {
     BallOwner = int8_t(taker);
     Ball.pendingState = BALL_STATE_HELD;
     PutPlayer(taker, RestartSpot.X, RestartSpot.Z, AttackHeading(team));
-    const bool penalty = MatchStateCur == MATCH_PENALTY;
+    const bool penalty = MatchFlow.MatchStateCur == MATCH_PENALTY;
     if (!penalty) {
         ControlMode[taker] = CONTROL_SET_PIECE;
         PlayerBodies[taker].GestureVariant = 0;
@@ -648,25 +652,25 @@ void EvPlaceBallForRestart() {
 }
 
 void EvSwapEnds() {
-    TeamEnd[0] = TeamEnd[0] ? 0 : 1;
-    TeamEnd[1] = TeamEnd[1] ? 0 : 1;
+    MatchFlow.TeamEnd[0] = MatchFlow.TeamEnd[0] ? 0 : 1;
+    MatchFlow.TeamEnd[1] = MatchFlow.TeamEnd[1] ? 0 : 1;
     KeepersToGoals();
-    HalfPlaySeconds = 0.0f;
+    PeriodClock.HalfPlaySeconds = 0.0f;
     CommentReset();
 }
 
 void EvRestartSetup() { MatchRulesReset(); }
 
 void MatchPeriodNext() {
-    MatchClock = GameClock{};
-    if (MatchPeriod + 1 <= MATCH_PERIOD_SHOOTOUT) ++MatchPeriod;
+    PeriodClock.MatchClock = GameClock{};
+    if (MatchFlow.MatchPeriod + 1 <= MATCH_PERIOD_SHOOTOUT) ++MatchFlow.MatchPeriod;
 }
 
 void ShootoutStart() {
     ShootoutRoundFlag = 0;
     ShootoutRound = 0;
     ShootoutTeam = 1;
-    MatchPeriod = MATCH_PERIOD_SHOOTOUT;
+    MatchFlow.MatchPeriod = MATCH_PERIOD_SHOOTOUT;
     ShootoutNextTaker();
 }
 
@@ -680,7 +684,7 @@ void ShootoutNextTaker() {
     }
     const int32_t round = std::max(ShootoutRound, 1);
     const int32_t taker = (round - 1) % 3 + 4 * ShootoutTeam;
-    RestartSpot = {taker, TeamEnd[ShootoutTeam] ? -60.0f : 60.0f, BALL_RADIUS, 0.0f};
+    RestartSpot = {taker, MatchFlow.TeamEnd[ShootoutTeam] ? -60.0f : 60.0f, BALL_RADIUS, 0.0f};
     Award.RestartOwner = taker;
 }
 

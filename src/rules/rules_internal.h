@@ -28,13 +28,6 @@ extern const PitchCrowd PitchCrowdHome;
 // crowdstand.cpp
 extern int32_t CrowdStandState[CROWD_STAND_GROUPS];
 
-// driver.cpp
-// Seconds of running play in the current half.
-extern float HalfPlaySeconds;
-
-// match_state.cpp
-extern uint32_t MatchStatePrev;
-
 // referee.cpp
 extern const RefereeRow RefereeTable[3];
 

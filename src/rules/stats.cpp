@@ -89,7 +89,7 @@ void OutOverGoalMouthShot() {
 
 bool HalfOfTeam0(const float* point) {
     if (!point) return false;
-    return TeamEnd[0] ? point[0] > 0.0f : point[0] <= 0.0f;
+    return MatchFlow.TeamEnd[0] ? point[0] > 0.0f : point[0] <= 0.0f;
 }
 
 void StatsReset() {
@@ -204,7 +204,7 @@ void GoalStats() {
         const uint32_t lastInput = Possession.lastKickClass >> 16;
         const bool scorerKicked = StatsValidSlot(scorer) && Possession.lastKicker == scorer;
         if (scorerKicked && Possession.stateAtKick == MATCH_PENALTY)
-            kind = MatchPeriod == MATCH_PERIOD_SHOOTOUT ? GOAL_KIND_SHOOTOUT : GOAL_KIND_PENALTY;
+            kind = MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT ? GOAL_KIND_SHOOTOUT : GOAL_KIND_PENALTY;
         if (scorerKicked && lastInput == SHOTINPUT_SUPER && !Possession.shotCounted)
             AddPlayer(scorer, PSTAT_SHOTS_ON_GOAL, 1);
         if (!Possession.shotCounted) ++TeamStats[team].shotsOnGoal;
@@ -216,7 +216,8 @@ void GoalStats() {
         Possession.lastContact == keeper && SaveCountedBy == keeper)
         SaveStats(keeper, -1);
     if (StatsValidSlot(keeper) && SlotIsKeeper(keeper)) AddPlayer(keeper, PSTAT_GOALS_CONCEDED, 1);
-    if (n <= MAX_SCORERS) TeamStats[team].scorers[n - 1] = {RowOf(scorer), kind, MatchClock, MatchPeriod};
+    if (n <= MAX_SCORERS)
+        TeamStats[team].scorers[n - 1] = {RowOf(scorer), kind, PeriodClock.MatchClock, MatchFlow.MatchPeriod};
     if (!own && StatsValidSlot(Possession.prevKicker) && Possession.prevKicker != scorer &&
         SlotTeam(Possession.prevKicker) == team) {
         ++TeamStats[team].assists;
@@ -254,14 +255,15 @@ void StatsFrame() {
     for (const TouchEvent& e : TouchEvents)
         if (e.kind == PACT_SHOT) SaveCountedBy = -1;
     if (!Possession.keeperTouched) SaveCountedBy = -1;
-    if (PlayActive && MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT) {
+    if (MatchFlow.PlayActive && MatchFlow.MatchStateCur == MATCH_NORMAL &&
+        MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT) {
         ShotOnPostCheck();
         for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) TouchStats(s);
         OffensiveTime();
     }
-    if (MatchStateCur == MatchStatePrev) return;
+    if (MatchFlow.MatchStateCur == MatchFlow.MatchStatePrev) return;
     const bool teamKnown = ValidTeam(Award.awardedTeam);
-    switch (MatchStateCur) {
+    switch (MatchFlow.MatchStateCur) {
     case MATCH_GOAL: GoalStats(); break;
     case MATCH_GOAL_KICK: OutOverGoalMouthShot(); break;
     case MATCH_CORNER_KICK:
@@ -273,7 +275,7 @@ void StatsFrame() {
         if (teamKnown) ++TeamStats[Award.awardedTeam].freeKicks;
         break;
     case MATCH_PENALTY:
-        if (MatchPeriod == MATCH_PERIOD_SHOOTOUT) break;
+        if (MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT) break;
         FoulStats();
         if (teamKnown) ++TeamStats[Award.awardedTeam].penaltyKicks;
         break;

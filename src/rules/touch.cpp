@@ -67,8 +67,8 @@ void WriteEvent(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t o
 bool JustStruck(int32_t s) { return BallContactSlot == s && BallContactPart != 0; }
 
 // The team whose goal is at x = +625 (side 1) or -625 (side 0).
-int32_t TeamDefending(int32_t side) { return (TeamEnd[0] != 0) == (side == 1) ? 0 : 1; }
-float OwnGoalX(int32_t team) { return TeamEnd[team] ? kGoalLineX : -kGoalLineX; }
+int32_t TeamDefending(int32_t side) { return (MatchFlow.TeamEnd[0] != 0) == (side == 1) ? 0 : 1; }
+float OwnGoalX(int32_t team) { return MatchFlow.TeamEnd[team] ? kGoalLineX : -kGoalLineX; }
 
 // The other team of the last player in contact with the ball; without one
 // the last toucher's, then the restart owner's; with nobody known, the team
@@ -376,9 +376,9 @@ void MatchTouchToPossession(int32_t s) {
             prevInput == SHOTINPUT_SHOT || prevInput == SHOTINPUT_SUPER ? -1 : Possession.lastKicker;
         Possession.lastKicker = Possession.lastToucher = Possession.lastContact = Award.RestartOwner = s;
         std::memcpy(Possession.kickPos, Ball.pos, sizeof Possession.kickPos);
-        Possession.kickTime = HalfPlaySeconds;
+        Possession.kickTime = PeriodClock.HalfPlaySeconds;
         Possession.lastKickClass = e.classWord;
-        Possession.stateAtKick = MatchStateCur;
+        Possession.stateAtKick = MatchFlow.MatchStateCur;
         Possession.shotCounted = Possession.keeperTouched = 0;
         Possession.looseSeconds = 0.0f;
         Possession.touchedThisFrame = 1;
@@ -430,20 +430,20 @@ bool GoalCheck(int32_t side, const float* point) {
         if (Possession.lastContact == Possession.lastKicker) {
             // Thrown straight in: no goal, a goal kick or a corner from where
             // the ball crossed the line.
-            MatchStateCur = MATCH_BALL_OUT;
+            MatchFlow.MatchStateCur = MATCH_BALL_OUT;
             Award.awardedTeam = OtherTeamOfLastContact(point);
-            MatchStateNext = TeamDefending(side) == Award.awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
+            MatchFlow.MatchStateNext = TeamDefending(side) == Award.awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
             Award.otherPlayer = -1;
             SpotOnGoalLine(lineX, point);
             return true;
         }
         if (Possession.lastToucher == Possession.lastKicker) Possession.lastToucher = Possession.lastContact;
     }
-    if (PlayActive) {
+    if (MatchFlow.PlayActive) {
         const int32_t conceding = TeamDefending(side);
         const int32_t keeper = conceding * 4 + 3;
-        MatchStateCur = MATCH_GOAL;
-        MatchStateNext = MATCH_KICK_OFF_GOAL;
+        MatchFlow.MatchStateCur = MATCH_GOAL;
+        MatchFlow.MatchStateNext = MATCH_KICK_OFF_GOAL;
         Award.awardedTeam = 1 - conceding;
         const int32_t owner = BallOwner;
         Award.responsiblePlayer = Possession.lastToucher >= 0   ? Possession.lastToucher
@@ -466,17 +466,17 @@ bool OutCheck(const float* ball) {
     constexpr float kNever = std::numeric_limits<float>::infinity();
     const float fx = overGoal ? CrossFactor(prev[0], ball[0], lineX) : kNever;
     const float fz = overTouch ? CrossFactor(prev[2], ball[2], lineZ) : kNever;
-    MatchStateCur = MATCH_BALL_OUT;
+    MatchFlow.MatchStateCur = MATCH_BALL_OUT;
     ballEventFlags |= 0x400;
     Award.awardedTeam = OtherTeamOfLastContact(ball);
     if (fx <= fz) {
         const int32_t side = lineX > 0.0f ? 1 : 0;
-        MatchStateNext = TeamDefending(side) == Award.awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
+        MatchFlow.MatchStateNext = TeamDefending(side) == Award.awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
         Award.restartSpot[0] = lineX;
         Award.restartSpot[1] = prev[1] + (ball[1] - prev[1]) * fx;
         Award.restartSpot[2] = prev[2] + (ball[2] - prev[2]) * fx;
     } else {
-        MatchStateNext = MATCH_THROW_IN;
+        MatchFlow.MatchStateNext = MATCH_THROW_IN;
         Award.restartSpot[0] = prev[0] + (ball[0] - prev[0]) * fz;
         Award.restartSpot[1] = BALL_RADIUS;
         Award.restartSpot[2] = ball[2] > 0.0f ? 432.0f : -432.0f;
@@ -486,7 +486,7 @@ bool OutCheck(const float* ball) {
 }
 
 void MatchCheckBallOut() {
-    if (!PlayRunning) return;
+    if (!MatchFlow.PlayRunning) return;
     const float* b = Ball.pos;
     const bool out = std::fabs(b[0]) > kGoalLineX || std::fabs(b[2]) > kTouchLineZ;
     if (ballEventFlags) Possession.ballEventsSinceKick |= ballEventFlags;
@@ -542,14 +542,14 @@ void MatchPlayersSnapshot() {
     if (owner >= 0 && Ball.state == BALL_STATE_HELD && BControlKickPhase == 0) {
         Possession.lastKickClass = 0;
         Possession.lastToucher = Possession.lastContact = Award.RestartOwner = owner;
-        Possession.stateAtKick = MatchStateCur;
+        Possession.stateAtKick = MatchFlow.MatchStateCur;
         Possession.shotCounted = Possession.keeperTouched = 0;
         Possession.looseSeconds = 0.0f;
     } else if (owner < 0) {
         Possession.looseSeconds += FrameSeconds;
     }
     Possession.prevBallPathValue = BallMotePath.exitKind;
-    MatchStatePrev = MatchStateCur;
+    MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur;
 }
 
 void MatchPossessionReset() { Possession = PossessionState{}; }
@@ -561,10 +561,10 @@ void MatchRulesReset() {
     RefFoulTimesClear();
     prevOwner = -1;
     Award.RestartOwner = -1;
-    PeriodTimeUp = 0;
+    PeriodClock.PeriodTimeUp = 0;
     ShootoutRoundFlag = ShootoutRound = 0;
-    PeriodMsLeft = 1000000;
-    HalfPlaySeconds = 0.0f;
+    PeriodClock.PeriodMsLeft = 1000000;
+    PeriodClock.HalfPlaySeconds = 0.0f;
 }
 
 void MatchTouchEventsClear() {

@@ -85,7 +85,7 @@ TEST_F(BControlTest, PlacedAtTheDropPointOrThePenaltySpot) {
     } cases[] = {{0, 1, 0, BALL_DROP_HEIGHT}, {GAME_MODE_PENALTY, 1, -60, 5.5f}, {GAME_MODE_PENALTY, 0, 60, 5.5f}};
     for (const Case& c : cases) {
         GameMode = c.mode;
-        TeamEnd[0] = c.end0;
+        MatchFlow.TeamEnd[0] = c.end0;
         Ball.state = 3;
         Ball.pendingState = 0;
         BControlMatchReset();
@@ -198,8 +198,8 @@ TEST_F(BControlTest, EveryWayIntoPlayMovesTheBall) {
 }
 
 TEST_F(BControlTest, APauseRequestSuspendsPlayThenTheRestartPlacesTheBall) {
-    MatchStateCur = MATCH_KICK_OFF;
-    MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MATCH_KICK_OFF;
+    MatchFlow.MatchPeriod = 0;
     Ball.state = BallLastState = 3;
     BControlRequest();
     Ball.pauseRequest = 1;
@@ -207,25 +207,25 @@ TEST_F(BControlTest, APauseRequestSuspendsPlayThenTheRestartPlacesTheBall) {
     EXPECT_EQ(PlaySuspended, 1);
     EXPECT_EQ(Ball.pauseRequest, 0u);
     EXPECT_FLOAT_EQ(Ball.pos[1], BALL_DROP_HEIGHT);
-    const uint32_t end0 = TeamEnd[0];
+    const uint32_t end0 = MatchFlow.TeamEnd[0];
     BControlFrame();
     EXPECT_EQ(PlaySuspended, 0);
     EXPECT_EQ(Ball.state, BALL_STATE_DEAD);
     EXPECT_EQ(BControlRestartFlag, 0);
-    EXPECT_EQ(TeamEnd[0], end0) << "no change of ends before the first half";
+    EXPECT_EQ(MatchFlow.TeamEnd[0], end0) << "no change of ends before the first half";
     EXPECT_EQ(PlayPhaseWord, 4u);
     // A kick-off of the second half changes ends.
-    MatchPeriod = 1;
+    MatchFlow.MatchPeriod = 1;
     BControlRequest();
     Ball.pauseRequest = 1;
     BControlFrame();
     BControlFrame();
-    EXPECT_NE(TeamEnd[0], end0);
+    EXPECT_NE(MatchFlow.TeamEnd[0], end0);
     // The controllers turn round with their teams.
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         const AiController& c = AiControllers[s];
         EXPECT_EQ(c.team, SlotTeam(s)) << s;
-        EXPECT_FLOAT_EQ(c.ownGoalX, TeamEnd[SlotTeam(s)] ? 625.0f : -625.0f) << s;
+        EXPECT_FLOAT_EQ(c.ownGoalX, MatchFlow.TeamEnd[SlotTeam(s)] ? 625.0f : -625.0f) << s;
     }
 }
 

@@ -379,7 +379,7 @@ TEST_F(AiRuntime, ClassTreeAnswersIsA) {
 
 TEST_F(AiRuntime, ReservedPlansAreNeverSelected) {
     TeamPlanSet& p = TeamPlans[0];
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     AiPossessionTeam = 0;  // the walk goes through the possession plan
     AiClock = 5.0f;
     EXPECT_TRUE(PlanSelect(TeamRootPlan[0], 0, &PlanCandidates[0], 0, 0));
@@ -433,7 +433,7 @@ TEST_F(TrackTask, MoveFromDistance) {
     for (const Case& c : cases) {
         AiRuntimeReset();
         HumanCtlReset();
-        MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
         // Facing the target: no turn limit slows the move.
         Place(1, 0.0f, 0.0f, WrapAngle(TabHeading(0.0f, 1.0f)));
         PlayerMatches[1].state = PS_STAND;
@@ -453,7 +453,7 @@ TEST_F(TrackTask, MoveFromDistance) {
 }
 
 TEST_F(TrackTask, LowerPrecedenceGivesWay) {
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     const TrackDistances d = {10000.0f, 400.0f, 0.0f, 0.0f, 0.0f};
     Place(1, 0.0f, 0.0f);
     Place(2, 60.0f, 0.0f);  // within 70
@@ -481,7 +481,7 @@ TEST_F(TrackTask, FatalReports) {
     EXPECT_NE(log.find("TRACK TASK Actor Not Valid"), std::string::npos);
     t->slot = 1;
     t->Run();
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     log = CatchFatal([&] { TaskTrackChooseMove(t, 1, 0, true); });
     EXPECT_NE(log.find("currMove>=TOTAL_SLOWEST_MOVE && currMove<= D_RESTING"), std::string::npos) << log;
     EXPECT_NE(log.find("MOVE NOT VALID"), std::string::npos);
@@ -559,9 +559,9 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
 TEST_F(AiRuntime, KickOffFramesRunWithoutSystemAllocation) {
     // Every outfield player on his kick-off place: the roles take them,
     // their tracks arrive, and the AI says so.
-    MatchStateCur = MATCH_BEFORE_KICK_OFF;
+    MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
     for (int32_t t = 0; t < 2; ++t) {
-        const float sign = TeamEnd[t] ? -1.0f : 1.0f;
+        const float sign = MatchFlow.TeamEnd[t] ? -1.0f : 1.0f;
         for (int32_t i = 0; i < 3; ++i)
             Place(TeamOutfield[t][i], sign * KickOffFormation.points[i][0][0], sign * KickOffFormation.points[i][0][1]);
     }

@@ -51,8 +51,8 @@ protected:
         SkillLevel = 0;
         SkillHard = 0;
         // Team 0 defends the goal at -625 and attacks towards +x.
-        TeamEnd[0] = 0;
-        TeamEnd[1] = 1;
+        MatchFlow.TeamEnd[0] = 0;
+        MatchFlow.TeamEnd[1] = 1;
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s < 4 ? s : s + 2);
             PlayerMatches[s].state = PS_STAND;
@@ -86,7 +86,7 @@ protected:
 // ---------------------------------------------------------------- tactics
 
 TEST_F(Strategy, ScoreAndClockMoveTheSituation) {
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     MatchSettings.halfLength = {0, 5, 0, 0};
     struct Case {
         const char* name;
@@ -106,8 +106,8 @@ TEST_F(Strategy, ScoreAndClockMoveTheSituation) {
     };
     for (const Case& c : cases) {
         TeamTacticsInit();
-        MatchPeriod = c.period;
-        MatchClock = {0, uint8_t(c.clockSeconds / 60), uint8_t(c.clockSeconds % 60), 0};
+        MatchFlow.MatchPeriod = c.period;
+        PeriodClock.MatchClock = {0, uint8_t(c.clockSeconds / 60), uint8_t(c.clockSeconds % 60), 0};
         TeamStats[0].goals = c.goals0;
         TeamStats[1].goals = c.goals1;
         AiClock += 1.0f;
@@ -176,8 +176,8 @@ TEST_F(Strategy, SelectAndToggleStopWithBothAlternativesDisabled) {
 }
 
 TEST_F(Strategy, ShotWindowTogglesOncePerWindow) {
-    MatchStateCur = MATCH_NORMAL;
-    MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = 0;
     for (int32_t shots : {9, 10}) {
         AiStrategyReset();
         TeamTacticsInit();
@@ -198,10 +198,10 @@ TEST_F(Strategy, ShotWindowTogglesOncePerWindow) {
 
 TEST_F(Strategy, DoubleMarkingOutsideOpenPlayPlaysManMarking) {
     TeamTactics[0].tactic = TACTIC_DOUBLE_MARKING;
-    MatchPeriod = 0;
+    MatchFlow.MatchPeriod = 0;
     Plan& d = TeamPlans[0].defence;
     for (uint32_t state : {MATCH_FREE_KICK, MATCH_NORMAL}) {
-        MatchStateCur = state;
+        MatchFlow.MatchStateCur = state;
         AiClock += 1.0f;
         StrategyTeamEvaluate(&d, 0);
         const int32_t open = state == MATCH_NORMAL ? TACTIC_DOUBLE_MARKING : TACTIC_MAN_MARKING;
@@ -253,8 +253,8 @@ TEST_F(Strategy, DesignatedPlayers) {
     };
     for (const Case& c : cases) {
         AiStrategyReset();
-        MatchStateCur = c.state;
-        MatchPeriod = 0;
+        MatchFlow.MatchStateCur = c.state;
+        MatchFlow.MatchPeriod = 0;
         BallOwner = int8_t(c.owner);
         RestartSpot.Slot = c.taker;
         AiCandidateToucher = c.toucher;
@@ -280,7 +280,7 @@ TEST_F(Strategy, DesignatedPlayers) {
     }
     // A keeper on the ball is marked through his nearest mate.
     AiStrategyReset();
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     BallOwner = 7;
     Place(7, 600.0f, 0.0f);
     Place(4, 100.0f, 0.0f);
@@ -329,8 +329,8 @@ TEST_F(Strategy, KeeperRestartWithAnOpponentNearGoalReplacesEveryTwoSeconds) {
 }
 
 TEST_F(Strategy, KeeperRestartPointsStayAtTheOwnGoalAtEitherEnd) {
-    TeamEnd[0] = 1;
-    TeamEnd[1] = 0;
+    MatchFlow.TeamEnd[0] = 1;
+    MatchFlow.TeamEnd[1] = 0;
     AiInit();
     Place(4, 625.0f - 300.0f, -100.0f);
     for (int32_t s = 5; s < 7; ++s) Place(s, -400.0f, 0.0f);
@@ -446,8 +446,8 @@ TEST_F(Strategy, GroupMatchingAssignsTheWholeGroupInTheFirstCall) {
 }
 
 TEST_F(Strategy, MarkingRoleTacklesOnlyABallAheadOfHim) {
-    MatchStateCur = MATCH_NORMAL;
-    MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = 0;
     AiClock = 100.0f;
     BallOwner = 5;
     Place(0, 0.0f, 0.0f, MathHalfPi);  // faces +x
@@ -481,7 +481,7 @@ TEST_F(Strategy, MarkingRoleTacklesOnlyABallAheadOfHim) {
 }
 
 TEST_F(Strategy, InterceptorWithoutCandidateFails) {
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     TeamInterceptorCandidate[0] = -1;
     RoleInterceptor* r = AiNew<RoleInterceptor>(nullptr, nullptr, 10000, 0);
     TeamRoleAdd(0, r);
@@ -519,8 +519,8 @@ TEST_F(Strategy, ReachDepthTest) {
 // whistle; after it a human plays his own player although the kick-off state
 // lasts into the next frame, while a computer player is still walked.
 TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
-    MatchStateCur = MATCH_KICK_OFF;
-    MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MATCH_KICK_OFF;
+    MatchFlow.MatchPeriod = 0;
     Place(0, -300.0f, 100.0f);
     DistancesUpdate();
     struct Case {
@@ -536,7 +536,7 @@ TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
     };
     for (const Case& c : cases) {
         SlotChannel[0] = c.channel;
-        PlayRunning = c.running;
+        MatchFlow.PlayRunning = c.running;
         RoleKickOff* r = AiNew<RoleKickOff>(nullptr, nullptr, 9000, 10);
         ASSERT_NE(r, nullptr);
         r->chosenSlot = 0;
@@ -562,15 +562,15 @@ TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
         ResObjCompact();
     }
     SlotChannel[0] = -1;
-    PlayRunning = 0;
+    MatchFlow.PlayRunning = 0;
 }
 
 // A track may steer a human-driven player (here one standing in a restart's
 // square), but a ball action he gave this frame, the aftertouch of his kick,
 // is never replaced by the track's move.
 TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
-    MatchStateCur = MATCH_THROW_IN;
-    MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MATCH_THROW_IN;
+    MatchFlow.MatchPeriod = 0;
     AiBallPlayer = 5;
     AiAlternation = 1;
     Place(0, 0.0f, 0.0f);

@@ -31,8 +31,8 @@ class Pressing : public aitest::AiTest {
 protected:
     void SetUp() override {
         ResetMatch();
-        TeamEnd[0] = 1;
-        TeamEnd[1] = 0;
+        MatchFlow.TeamEnd[0] = 1;
+        MatchFlow.TeamEnd[1] = 0;
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);
             PlayerMatches[s].state = PS_STAND;
@@ -42,9 +42,9 @@ protected:
         SkillInit();
         StartAi();
         PressingReset();
-        MatchStateCur = MATCH_NORMAL;
-        MatchPeriod = 0;
-        PlayActive = PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchPeriod = 0;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         // Team 1 keeps the ball; team 0 defends.
         BallOwner = AiBallPlayer = 5;
         AiPossessionTeam = 1;

@@ -66,8 +66,8 @@ protected:
         PassHelpReset();
         AiGeomReset();
         // Team 0 defends +625 and attacks the goal at -625; team 1 the other way.
-        TeamEnd[0] = 1;
-        TeamEnd[1] = 0;
+        MatchFlow.TeamEnd[0] = 1;
+        MatchFlow.TeamEnd[1] = 0;
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
             const float d = KICK_TABLE_STEP * float(i + 1);
             for (auto& kind : KickTables) kind[i] = {d / kSpeed, kSpeed, kSpeed * kSpeed};
@@ -88,11 +88,11 @@ protected:
         }
         StartAi();
         TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
-        MatchStateCur = MATCH_NORMAL;
-        MatchPeriod = 0;
-        PlayActive = PlayRunning = 1;
-        PeriodTimeUp = 0;
-        PeriodMsLeft = 600000;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchPeriod = 0;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
+        PeriodClock.PeriodTimeUp = 0;
+        PeriodClock.PeriodMsLeft = 600000;
         AiPossessionTeam = 0;
         AiBallPlayer = 0;
         AiClock = 10.0f;
@@ -395,7 +395,7 @@ TEST_F(Shooter1, NoMateNoAimedShotDecidesNothingAndTheRoleCarriesOn) {
 }
 
 TEST_F(Shooter1, PenaltyWithoutReachableNextPositionShootsAtOnce) {
-    MatchStateCur = MATCH_PENALTY;
+    MatchFlow.MatchStateCur = MATCH_PENALTY;
     Evaluate();
     EXPECT_EQ(Shooter.canAdvance, 1);
     EXPECT_EQ(Shooter.mustShootNow, 1);
@@ -438,7 +438,7 @@ TEST_F(Shooter1, ShotTargetByDrawAgainstTheThresholds) {
 }
 
 TEST_F(Shooter1, PeriodEndingForcesTheShot) {
-    PeriodMsLeft = 1500;
+    PeriodClock.PeriodMsLeft = 1500;
     Evaluate();
     ASSERT_EQ(Shooter.aimedShotPossible, 1);
     EXPECT_EQ(Shooter.mustShootNow, 1);
@@ -467,7 +467,7 @@ TEST_F(Shooter1, UnmarkedMateNearerTheGoalTakesThePass) {
     PlaceShooter(6, -100, 300);
     PlaceShooter(0, -450, -230);
     PlaceShooter(2, -100, 280);
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     Evaluate();
     EXPECT_EQ(Shooter.unmarked, 0);
     EXPECT_GE(Shooter.opponentsNear, 1);
@@ -500,7 +500,7 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
         for (const float wait : {2.5f, SET_PIECE_WAIT_LIMIT + 0.1f}) {
             SCOPED_TRACE(std::string(c.what) + ", waited " + std::to_string(wait));
             GameSrand(1);
-            MatchStateCur = c.state;
+            MatchFlow.MatchStateCur = c.state;
             ControlMode[1] = CONTROL_SET_PIECE;
             PlaceShooter(1, c.taker[0], c.taker[1]);
             Ball.pos[0] = c.taker[0];

@@ -25,8 +25,8 @@ protected:
         KickReset();
         ReceptionReset();
         std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
-        MatchStateCur = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         TeamWithoutHuman[0] = 0;  // a human plays team 0
         SlotChannel[1] = 0;
     }
@@ -252,12 +252,12 @@ TEST_F(ActionReqTest, PenaltyFirstTimeShotHalvesTheAimError) {
     const float e = SlotParams(2).fieldFactor;
     ASSERT_NE(e, 0.0f);
     ControlSlots[2] = ControlSlot{};
-    MatchStateCur = MATCH_PENALTY;
+    MatchFlow.MatchStateCur = MATCH_PENALTY;
     RequestShotAim(2);
     EXPECT_FLOAT_EQ(KickRecords[2].aim[2], e * 0.5f);
     SkillFieldUpdate();
     const float e2 = SlotParams(2).fieldFactor;
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     RequestShotAim(2);
     EXPECT_FLOAT_EQ(KickRecords[2].aim[2], e2);
 }
@@ -274,8 +274,8 @@ TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {
         {KICK_CROSS, PS_STAND, 0, 39, 40, 39},         {KICK_SHOT, PS_GAIT2, kPi / 2, 21, 39, 21},
         {KICK_MATE_PASS, PS_GAIT3, kPi / 2, 0, 21, 2},
     };
-    SlotChannel[1] = -1;  // computer: aims at the request's target
-    TeamEnd[0] = 0;       // attacking the goal at +625
+    SlotChannel[1] = -1;       // computer: aims at the request's target
+    MatchFlow.TeamEnd[0] = 0;  // attacking the goal at +625
     for (const Case& t : cases) {
         ActionRequestsReset();
         std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);

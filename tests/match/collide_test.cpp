@@ -91,8 +91,8 @@ TEST_F(CollideTest, ABlockedOwnerLosesTheBallOnlyInOpenPlay) {
         SetUp();
         Place(0, 0.0f, 0.0f);
         Place(1, 0.0f, 10.0f);
-        MatchStateCur = c.matchState;
-        MatchPeriod = c.period;
+        MatchFlow.MatchStateCur = c.matchState;
+        MatchFlow.MatchPeriod = c.period;
         PlayerMatches[0].state = c.state;
         PlayerMatches[0].mayChaseNow = 1;
         BallOwner = 0;

@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(GestureTest, AnIdleOwnerGesturesAfterThreeSecondsUnlessHeActs) {
-    PlayActive = 1;
+    MatchFlow.PlayActive = 1;
     BallOwner = 1;
     ControlMode[1] = CONTROL_OWNER;
     // 2.9 s idle, then he acts: the wait starts again.
@@ -69,7 +69,7 @@ TEST_F(GestureTest, AfterAGoalAndAtTheEndEachSideTakesItsTable) {
     };
     for (const Case& c : cases) {
         SetUp();
-        MatchStateCur = c.state;
+        MatchFlow.MatchStateCur = c.state;
         Award.awardedTeam = c.awarded;
         Award.responsiblePlayer = 1;
         BallOwner = 6;

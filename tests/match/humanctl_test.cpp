@@ -40,8 +40,8 @@ protected:
         HudBannerReset();
         KickInit();
         SaveMaskInit();
-        MatchStateCur = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         CurrentCamera = 6;  // the stick's (X, Y) is the heading's direction
         for (int s = 0; s < 8; ++s) Place(s, s < 4 ? -100.0f - 50.0f * s : 100.0f + 50.0f * (s - 4), 0.0f);
         Ball.pos[0] = Ball.pos[2] = 0.0f;
@@ -222,7 +222,7 @@ TEST_F(HumanTest, KeeperDiveWaitsItsWindowThenRequests) {
     for (const Case& c : cases) {
         SetUp();
         CurrentCamera = c.camera;
-        TeamEnd[0] = c.end0;
+        MatchFlow.TeamEnd[0] = c.end0;
         KeeperHuman[0] = 1;
         Start({3}, "1 joy 0 axes " + std::to_string(c.stickX) + " 0\n1 joy 0 down 4\n");
         int firstFrame = 0;
@@ -249,7 +249,7 @@ TEST_F(HumanTest, AftertouchSignByCameraAndEnd) {
         for (uint32_t end : {0u, 1u}) {
             SetUp();
             CurrentCamera = camera;
-            TeamEnd[0] = end;
+            MatchFlow.TeamEnd[0] = end;
             Owner(0, PS_GAIT1);
             Start({0}, "1 joy 0 axes 750 0\n1 joy 0 down 0\n4 joy 0 up 0\n", "joystick");
             const std::vector<Given> given = Run(20, 0);

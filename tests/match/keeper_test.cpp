@@ -34,8 +34,8 @@ protected:
         BallObjectReset();
         RunTablesInit();
         // Team 0 defends +625 (keeper 3), team 1 -625 (keeper 7).
-        TeamEnd[0] = 1;
-        TeamEnd[1] = 0;
+        MatchFlow.TeamEnd[0] = 1;
+        MatchFlow.TeamEnd[1] = 0;
         // Every kind flies at 500 units/s and every cross rises over the
         // players 100 after the kick and comes down 100 before its end.
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
@@ -67,9 +67,9 @@ protected:
         ControlMode[3] = PrevControlMode[3] = CONTROL_OWNER;
         PlayerMatches[3].inHands = hands ? 1 : 0;
         PlayerMatches[3].holdMs = holdMs;
-        PlayRunning = PlayActive = 1;
-        MatchStateCur = MATCH_NORMAL;
-        MatchPeriod = 0;
+        MatchFlow.PlayRunning = MatchFlow.PlayActive = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchPeriod = 0;
     }
     static void ExpectMove(int slot, uint8_t gait, float heading, uint32_t turnOnly, uint8_t confirmed,
                            const char* what) {
@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_F(Keepers, GaitTwoIsGaitZeroBeforeTheGoalPlayPositionsHim) {
-    PlayActive = 1;
+    MatchFlow.PlayActive = 1;
     Put(3, 560.0f, 0.0f, MathHalfPi);
     PlayerMatches[3].state = PS_GAIT2;
     KeeperSlotUpdate(3);
@@ -178,7 +178,7 @@ TEST_F(Keepers, GuardingOrFreeAndTheStanceBetween) {
         {"a change outside states 0-4 waits", 1, 560, 0, -100, PS_STATE11, true, false},
     };
     for (const Case& c : cases) {
-        PlayActive = c.playActive;
+        MatchFlow.PlayActive = c.playActive;
         Put(3, c.keeperX, 0.0f);
         BallOwner = int8_t(c.owner);
         Ball.pos[0] = c.ballX;
@@ -200,7 +200,7 @@ TEST_F(Keepers, GuardingOrFreeAndTheStanceBetween) {
 }
 
 TEST_F(Keepers, StruckInGoalHeReacts) {
-    PlayActive = 1;
+    MatchFlow.PlayActive = 1;
     Put(3, 595.0f, 0.0f);
     BallContactSlot = 3;
     BallContactPart = 1;
@@ -331,7 +331,7 @@ TEST_F(Keepers, ComputerKeeperWalksBackThenTurnsOnTheSpot) {
 }
 
 TEST_F(Keepers, EachKeeperPublishesHisArea) {
-    PlayActive = 1;
+    MatchFlow.PlayActive = 1;
     Put(3, 580.0f, 10.0f);
     Put(7, -500.0f, -20.0f);
     KeeperSlotUpdate(3);
@@ -353,7 +353,7 @@ TEST_F(Keepers, EachKeeperPublishesHisArea) {
 }
 
 TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
-    PlayActive = 1;
+    MatchFlow.PlayActive = 1;
     Put(3, 595.0f, 0.0f);
     Put(7, -595.0f, 0.0f);
     // A channel past the device table, and one whose word index is broken.
@@ -399,7 +399,7 @@ TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
         {"beyond the ring nobody else may enter", 440, 0, 1, 1, -1, false},
         {"in somebody's hands", 520, 60, 1, 1, 0, false},
     };
-    PlayActive = 1;
+    MatchFlow.PlayActive = 1;
     for (const Case& c : cases) {
         Put(3, 580.0f, 0.0f);
         Ball.pos[0] = c.ballX;
@@ -486,7 +486,7 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
         {"rolling to rest in midfield", 0.0f, 30.0f, 40.0f, false},
     };
     for (const Case& c : cases) {
-        PlayActive = 1;
+        MatchFlow.PlayActive = 1;
         Put(3, 590.0f, 0.0f);
         PlayerMatches[3].state = PS_STAND;
         PlayerBodies[3].Steered = 1;
@@ -530,7 +530,7 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
     };
     for (const Case& c : cases) {
         KeeperReset();
-        PlayActive = PlayRunning = 1;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         Put(3, c.keeperX, c.keeperZ);
         PlayerBodies[3].PrevPos[0] = c.keeperX;
         PlayerBodies[3].PrevPos[2] = c.keeperZ;
@@ -584,9 +584,9 @@ TEST_F(Keepers, SeededSweepStaysInTheTables) {
         Ball.pos[2] = coord(500.0f);
         Ball.belowFast = rand() & 1;
         Ball.lowApex = rand() & 1;
-        PlayActive = rand() & 1;
-        PlayRunning = rand() & 1;
-        MatchStateCur = (rand() & 1) ? MATCH_NORMAL : MATCH_GOAL_KICK;
+        MatchFlow.PlayActive = rand() & 1;
+        MatchFlow.PlayRunning = rand() & 1;
+        MatchFlow.MatchStateCur = (rand() & 1) ? MATCH_NORMAL : MATCH_GOAL_KICK;
         const int k = (rand() & 1) ? 3 : 7;
         PlayerMatch& pm = PlayerMatches[k];
         pm.state = uint32_t(rand() % 22);

@@ -32,8 +32,8 @@ protected:
     static void Fresh() {
         PlayRecordsReset();
         PlayStart();
-        TeamEnd[0] = 0;
-        TeamEnd[1] = 1;
+        MatchFlow.TeamEnd[0] = 0;
+        MatchFlow.TeamEnd[1] = 1;
     }
     // Slot 1 holds the ball at the centre, facing +x, standing.
     static void Owner(int slot = 1, float heading = kKickPi / 2.0f) {
@@ -93,7 +93,7 @@ TEST_F(KickTest, ShotAimByLiftCurveAndEnd) {
     };
     SlotChannel[1] = 0;
     for (const Case& t : cases) {
-        TeamEnd[0] = t.end;
+        MatchFlow.TeamEnd[0] = t.end;
         Command(1, KICK_SHOT);
         ControlSlots[1].lift = t.lift;
         ControlSlots[1].curve = t.curve;
@@ -310,7 +310,7 @@ TEST_F(KickTest, TurnSetUp) {
 }
 
 TEST_F(KickTest, BeforePlayRunsAHumanKickWaitsAndAComputerKickIsDropped) {
-    PlayRunning = 0;
+    MatchFlow.PlayRunning = 0;
     SlotChannel[1] = 0;
     Owner(1);
     Owner(5);
@@ -325,7 +325,7 @@ TEST_F(KickTest, BeforePlayRunsAHumanKickWaitsAndAComputerKickIsDropped) {
     Stop(5);
     KickUpdate(1);
     EXPECT_EQ(KickRecords[1].kind, KICK_NONE);
-    PlayRunning = 1;
+    MatchFlow.PlayRunning = 1;
     KickUpdate(1);
     EXPECT_EQ(KickRecords[1].kind, KICK_PASS) << "started on the first frame of play";
     EXPECT_EQ(PlayerMatches[1].state, PS_KICK);

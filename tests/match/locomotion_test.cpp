@@ -323,8 +323,8 @@ TEST_F(LocomotionTest, SaveBandsAndALongShot) {
     FootballerProfiles[3].Skill[5] = 100;
     SkillInit();
     ASSERT_EQ(FootballerParamsTable[3].pctLow, 30);
-    TeamEnd[0] = 1;
-    PlayActive = 1;
+    MatchFlow.TeamEnd[0] = 1;
+    MatchFlow.PlayActive = 1;
     Place(3, 600, 0);
     Ball.pos[0] = 300;
     Possession.lastKicker = Possession.lastToucher = 5;
@@ -342,7 +342,7 @@ TEST_F(LocomotionTest, SaveBandsAndALongShot) {
     Ball.pos[0] = -300;
     KeeperSaveChoose(3);
     EXPECT_EQ(MoveSearchRecords[3].sideFactor, 0.0f);
-    PlayActive = 0;
+    MatchFlow.PlayActive = 0;
     Ball.pos[0] = 300;
     EXPECT_EQ(KeeperSaveChoose(3), 0);
     EXPECT_EQ(MoveSearchRecords[3].sideFactor, 0.0f);

@@ -41,8 +41,8 @@ protected:
         std::snprintf(VenueName, sizeof VenueName, "park");
         BallMoteInit();
         PlayStart();
-        TeamEnd[0] = 1;  // team 0 defends +625
-        TeamEnd[1] = 0;
+        MatchFlow.TeamEnd[0] = 1;  // team 0 defends +625
+        MatchFlow.TeamEnd[1] = 0;
         FrameMs = 20.0f;
         FrameSeconds = 0.02f;
         MatchLastFrameMs = 20.0f;
@@ -168,9 +168,9 @@ TEST_F(MoveSearchTest, NothingIsSearchedForAnEmptyRangeOrWhilePlayStops) {
     Place(0, 300.0f - ContactMoves[4].contactPoint[0], 300.0f - ContactMoves[4].contactPoint[2]);
     MoveSearchRecords[0].wantedHeading = ContactMoves[4].contactHeading;
     Range(0, 4, 5);
-    PlayRunning = 0;
+    MatchFlow.PlayRunning = 0;
     EXPECT_EQ(MoveSearch(0), 0);
-    PlayRunning = 1;
+    MatchFlow.PlayRunning = 1;
     MoveSearchRecords[0].end = 4;
     EXPECT_EQ(MoveSearch(0), 0);
     // A range past the table is cut to it.

@@ -29,8 +29,8 @@ protected:
         PassHelpReset();
         std::memset(PlayerBodies, 0, sizeof PlayerBodies);
         // Team 0 defends +625 and attacks -625; team 1 the other way.
-        TeamEnd[0] = 1;
-        TeamEnd[1] = 0;
+        MatchFlow.TeamEnd[0] = 1;
+        MatchFlow.TeamEnd[1] = 0;
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
             const float d = KICK_TABLE_STEP * float(i + 1);
             for (auto& kind : KickTables) kind[i] = {d / SPEED, SPEED, SPEED * SPEED};

@@ -127,7 +127,7 @@ TEST_F(PositionTest, GoalCirclesPushToTheirRims) {
     EXPECT_EQ(PlayerBodies[2].Rec.X, 600.0f);
     EXPECT_EQ(PlayerMatches[2].frameKick, 1u);
     // A keeper stays within 165 of his own goal (team 0 defends +625 here).
-    TeamEnd[0] = 1;
+    MatchFlow.TeamEnd[0] = 1;
     Place(3, 625 - 200, 0);
     GoalCircleKeep(3, 0.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[3].Rec.X, 625.0f - 165.0f);

@@ -473,7 +473,7 @@ TEST_F(MatchRunTest, ASecondMatchInOneProcessPlaysAsAFreshOne) {
                 columns[i].write(out);
             }
             out << "\n";
-            if (MatchStateCur == MATCH_END && EvWork.stateDone) break;
+            if (MatchFlow.MatchStateCur == MATCH_END && EvWork.stateDone) break;
         }
         MatchRunTearDown();
         return out.str();
@@ -616,7 +616,7 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
     EXPECT_STREQ(names[7], "teams\\Scotland\\goalkeep\\_cshould.ppm");
 }
 
-bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
+bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning; }
 
 // Two database teams, seed 130: at the first free kick, some 25 s in, a marker
 // stands within 50 of the computer taker and never gives way by himself. The
@@ -626,13 +626,13 @@ TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
     InProcessMatch m(registry_, 130, teams);
     ASSERT_TRUE(m.ready());
-    ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchStateCur == MATCH_FREE_KICK; }));
+    ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchFlow.MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
     bool crowded = false;
     const bool taken = m.PlayUntil(750, [&] {
         ++frames;
         const int32_t taker = RestartSpot.Slot;
-        if (PlayRunning && taker >= 0 && taker < NUM_PLAYER_SLOTS && BallOwner == taker) {
+        if (MatchFlow.PlayRunning && taker >= 0 && taker < NUM_PLAYER_SLOTS && BallOwner == taker) {
             const int32_t first = SlotTeam(taker) == 0 ? 4 : 0;
             for (int32_t s = first; s < first + 3; ++s) {
                 const float dx = PlayerBodies[s].Rec.X - PlayerBodies[taker].Rec.X;
@@ -640,7 +640,7 @@ TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
                 if (dx * dx + dz * dz < 2500.0f) crowded = true;
             }
         }
-        return MatchStateCur != MATCH_FREE_KICK;
+        return MatchFlow.MatchStateCur != MATCH_FREE_KICK;
     });
     EXPECT_TRUE(crowded) << "no marker stood on the taker: the case is gone";
     EXPECT_TRUE(taken) << "the free kick still stood after " << frames << " frames";
@@ -656,7 +656,7 @@ TEST_F(MatchRunTest, ABallAtRestInTheKeepersRingIsFetched) {
         ASSERT_TRUE(m.PlayUntil(2000, [] { return InOpenPlay() && BallOwner < 0; }));
         InProcessMatch::LooseBallAt(side > 0 ? 455.0f : -455.0f, 0.0f, 0.0f, 0.0f);
         ASSERT_TRUE(m.PlayUntil(100, [] { return Ball.state == BALL_STATE_DEAD; }));
-        const int32_t keeper = (TeamEnd[0] != 0) == (side > 0) ? 3 : 7;
+        const int32_t keeper = (MatchFlow.TeamEnd[0] != 0) == (side > 0) ? 3 : 7;
         EXPECT_TRUE(m.PlayUntil(
             500, [keeper] { return (BallOwner >= 0 && SlotTeam(BallOwner) == SlotTeam(keeper)) || !InOpenPlay(); }))
             << "the ball lay at rest for 10 s at " << side;
@@ -690,13 +690,13 @@ TEST_F(MatchRunTest, RestartsOnThePitchsEdgesPlayOn) {
             Award.restartSpot[3] = 1.0f;
             Award.awardedTeam = 0;
             Award.otherPlayer = Award.responsiblePlayer = -1;
-            MatchStateCur = MATCH_BALL_OUT;
-            MatchStateNext = MATCH_THROW_IN;
+            MatchFlow.MatchStateCur = MATCH_BALL_OUT;
+            MatchFlow.MatchStateNext = MATCH_THROW_IN;
         } else {
             InProcessMatch::LooseBallAt(c.x, c.z, 0.0f, 0.0f);
         }
         if (c.pile) {
-            ASSERT_TRUE(m.PlayUntil(500, [] { return MatchStateCur == MATCH_THROW_IN; })) << c.what;
+            ASSERT_TRUE(m.PlayUntil(500, [] { return MatchFlow.MatchStateCur == MATCH_THROW_IN; })) << c.what;
             for (PlayerBody& b : PlayerBodies) {
                 b.Rec.X = b.CurPos[0] = c.x;
                 b.Rec.Z = b.CurPos[2] = c.z - 10.0f;

@@ -57,10 +57,10 @@ void ResetOverlays() {
     Menu3dReset();
     std::memset(TeamStats, 0, sizeof TeamStats);
     TeamWithoutHuman[0] = TeamWithoutHuman[1] = 0;
-    MatchStateCur = 0;
-    MatchPeriod = 0;
-    MatchClock = GameClock{};
-    PenaltyClock = GameClock{};
+    MatchFlow.MatchStateCur = 0;
+    MatchFlow.MatchPeriod = 0;
+    PeriodClock.MatchClock = GameClock{};
+    PeriodClock.PenaltyClock = GameClock{};
 }
 
 class OverlayTest : public GintTest {
@@ -134,7 +134,7 @@ TEST_F(OverlayTest, RadarTurnsWithTheCameraMode) {
     } kModes[] = {{0, 0, 0},  {1, 0, 2 * q}, {2, 0, -q}, {3, 0, q}, {4, 0, q}, {4, 2, q},
                   {4, 1, -q}, {4, 6, -q},    {5, 0, q},  {6, 2, q}, {6, 1, -q}};
     for (const auto& k : kModes) {
-        MatchStateCur = k.state;
+        MatchFlow.MatchStateCur = k.state;
         RadarSetOrientation(k.mode);
         const float* m = &RadarRoot->Local[0][0];
         const float c = std::cos(k.angle), s = std::sin(k.angle);
@@ -338,12 +338,12 @@ TEST_F(OverlayTest, TheTimeBannerWritesPeriodScoreAndClock) {
         {0, MATCH_NORMAL, 150, 100, 0, 0, 0, 0, "1H99990000"},
     };
     for (const auto& k : kCases) {
-        MatchPeriod = k.period;
-        MatchStateCur = k.state;
+        MatchFlow.MatchPeriod = k.period;
+        MatchFlow.MatchStateCur = k.state;
         TeamStats[0].goals = k.goalsA;
         TeamStats[1].goals = k.goalsB;
-        MatchClock = GameClock{0, k.minutes, k.seconds, 0};
-        PenaltyClock = GameClock{0, k.penaltyMinutes, k.penaltySeconds, 0};
+        PeriodClock.MatchClock = GameClock{0, k.minutes, k.seconds, 0};
+        PeriodClock.PenaltyClock = GameClock{0, k.penaltyMinutes, k.penaltySeconds, 0};
         TimeBannerShow();
         std::string shown;
         for (int32_t i = 0; i < TIME_BANNER_CHARS; ++i) shown += TimeBannerText.Text[i][0];
@@ -353,11 +353,11 @@ TEST_F(OverlayTest, TheTimeBannerWritesPeriodScoreAndClock) {
             EXPECT_EQ(TimeBannerGlyphs[i]->CurFrame, Alphabet3DIndex(uint8_t(shown[size_t(i)]), GlyphMapFile)) << i;
     }
     // The clock that showed 1:60 was set right.
-    MatchPeriod = 0;
-    MatchClock = GameClock{0, 1, 60, 0};
+    MatchFlow.MatchPeriod = 0;
+    PeriodClock.MatchClock = GameClock{0, 1, 60, 0};
     TimeBannerDraw();
-    EXPECT_EQ(MatchClock.minutes, 2);
-    EXPECT_EQ(MatchClock.seconds, 0);
+    EXPECT_EQ(PeriodClock.MatchClock.minutes, 2);
+    EXPECT_EQ(PeriodClock.MatchClock.seconds, 0);
 }
 
 TEST_F(OverlayTest, TheGlyphMapGivesEachCharacterItsGlyph) {

@@ -144,11 +144,11 @@ TEST_F(CommentTest, ASideWithAHumanGetsItsOwnVariant) {
 
 TEST_F(CommentTest, TheClosingSecondsAreSaidOncePerHalf) {
     StartSound();
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    MatchPeriod = 0;
-    PeriodMsLeft = 10000;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = 0;
+    PeriodClock.PeriodMsLeft = 10000;
     EXPECT_EQ(Hear()[COMMENT_VOICE], -1);
-    PeriodMsLeft = 9980;
+    PeriodClock.PeriodMsLeft = 9980;
     EXPECT_EQ(Hear()[COMMENT_VOICE], 76);
     Quiet();
     EXPECT_EQ(Hear()[COMMENT_VOICE], -1);
@@ -158,14 +158,14 @@ TEST_F(CommentTest, TheClosingSecondsAreSaidOncePerHalf) {
     // Not in the shoot-out.
     Quiet();
     CommentReset();
-    MatchPeriod = MATCH_PERIOD_SHOOTOUT;
+    MatchFlow.MatchPeriod = MATCH_PERIOD_SHOOTOUT;
     EXPECT_EQ(Hear()[COMMENT_VOICE], -1);
 }
 
 TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    MatchPeriod = 0;
-    TeamEnd[0] = 1, TeamEnd[1] = 0;  // team 0 defends +625, team 1 -625
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = 0;
+    MatchFlow.TeamEnd[0] = 1, MatchFlow.TeamEnd[1] = 0;  // team 0 defends +625, team 1 -625
     struct Shot {
         uint32_t input, kind, flags;
         int32_t id;
@@ -255,8 +255,8 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
 
 TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
     StartSound();
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = 0;
     // Slot 1 tackles slot 6; what the commentator, the tackler and the
     // victim say (-1 nothing heard).
     struct Tackle {
@@ -299,8 +299,8 @@ TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
     // A goal: a player of the conceding team groans.
     CommentInit();
     MatchTouchEventsClear();
-    MatchStatePrev = MATCH_NORMAL;
-    MatchStateCur = MATCH_GOAL;
+    MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_GOAL;
     Award.awardedTeam = 0;
     CommentFrame();
     int32_t groans = 0;
@@ -314,7 +314,7 @@ TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
 
 TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
     StartSound();
-    TeamEnd[0] = 1, TeamEnd[1] = 0;  // slot 5's team attacks +625
+    MatchFlow.TeamEnd[0] = 1, MatchFlow.TeamEnd[1] = 0;  // slot 5's team attacks +625
     struct Case {
         const char* what;
         std::function<void()> set;
@@ -350,34 +350,34 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
          -1},
         {"over the bar",
          [] {
-             MatchStatePrev = MATCH_NORMAL, MatchStateCur = MATCH_BALL_OUT;
+             MatchFlow.MatchStatePrev = MATCH_NORMAL, MatchFlow.MatchStateCur = MATCH_BALL_OUT;
              Award.restartSpot[0] = 625, Award.restartSpot[1] = 80, Award.restartSpot[2] = 20;
          },
          45},
         {"just wide",
          [] {
-             MatchStatePrev = MATCH_NORMAL, MatchStateCur = MATCH_BALL_OUT;
+             MatchFlow.MatchStatePrev = MATCH_NORMAL, MatchFlow.MatchStateCur = MATCH_BALL_OUT;
              Award.restartSpot[0] = 625, Award.restartSpot[1] = 20, Award.restartSpot[2] = -95;
          },
          46},
         {"a shot deflected",
          [] {
              Possession.lastKickClass = SHOTINPUT_SHOT << 16;
-             Possession.kickTime = 1.0f, HalfPlaySeconds = 1.5f;
+             Possession.kickTime = 1.0f, PeriodClock.HalfPlaySeconds = 1.5f;
              CommentDeflect(1);
          },
          47},
         {"a deflection at the kick",
          [] {
              Possession.lastKickClass = SHOTINPUT_SHOT << 16;
-             Possession.kickTime = 1.0f, HalfPlaySeconds = 1.05f;
+             Possession.kickTime = 1.0f, PeriodClock.HalfPlaySeconds = 1.05f;
              CommentDeflect(1);
          },
          -1},
         {"a dribble", [] { TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_GOOD_DRIBLE << 16, -1, 1, 0, 0}; }, 73},
         {"a dribble again within 8 s",
          [] {
-             CommentCounters.dribble[5] = 1, CommentCounters.dribbleAt[5] = HalfPlaySeconds - 7.0f;
+             CommentCounters.dribble[5] = 1, CommentCounters.dribbleAt[5] = PeriodClock.HalfPlaySeconds - 7.0f;
              BallOwner = 5;
              TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_DRIBLE << 16, -1, 1, 0, 0};
          },
@@ -410,12 +410,12 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
         CommentInit();
         MatchTouchEventsClear();
         MatchBallEvent(0, Ball.pos);
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        MatchPeriod = 0;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.MatchPeriod = 0;
         Possession.lastKicker = Possession.lastContact = 5;
         Possession.lastKickClass = SHOTINPUT_SHOT << 16;
         BallOwner = -1;
-        HalfPlaySeconds = 20.0f;
+        PeriodClock.HalfPlaySeconds = 20.0f;
         TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
         c.set();
@@ -426,7 +426,7 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
     // A chance heard counts: the owner's second is not asked for.
     CommentInit();
     MatchTouchEventsClear();
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
     BallOwner = 5;
     TouchEvents[5].flags = 0x8000000;
     EXPECT_EQ(Hear()[COMMENT_VOICE], 75);
@@ -440,8 +440,8 @@ TEST_F(CommentTest, DuringAReplayPendingLinesPlayAndNothingNewIsAsked) {
     StartSound();
     CommentRequest(COMMENT_VOICE, 0, 9);
     ReplayMode = 1;
-    MatchStatePrev = MATCH_NORMAL;
-    MatchStateCur = MATCH_GOAL;
+    MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_GOAL;
     Award.awardedTeam = 0;
     ViewerHeadlessFrame();
     MatchFrame();

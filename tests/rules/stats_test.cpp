@@ -25,9 +25,9 @@ protected:
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerBodies[s].Footballer = int8_t(s < 4 ? s : s + 2);
         for (int k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = 100 + k;
         StatsReset();
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        MatchPeriod = 0;
-        PlayActive = PlayRunning = 1;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.MatchPeriod = 0;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
     }
     // The footballer's row of a slot.
     static const int32_t* Player(int slot) { return PlayerStats[100 + (slot < 4 ? slot : slot + 2)]; }
@@ -46,17 +46,17 @@ protected:
     // One statistics frame, then the frame's events are gone.
     static void StatsStep() {
         StatsFrame();
-        MatchStatePrev = MatchStateCur;
+        MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur;
         MatchTouchEventsClear();
     }
     // A goal into the net of the team that does not score.
     static void Goal(int32_t team, int32_t scorer) {
-        MatchStateCur = MATCH_GOAL;
+        MatchFlow.MatchStateCur = MATCH_GOAL;
         Award.awardedTeam = team;
         Award.responsiblePlayer = scorer;
         Award.otherPlayer = (1 - team) * 4 + 3;
         StatsStep();
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
     }
 };
 
@@ -124,14 +124,14 @@ TEST_F(StatsTest, ASaveIsTakenBackWhenTheShotStillGoesInNeverBelowNought) {
     Kick(5, SHOTINPUT_SHOT);
     StatsStep();
     Dive(3);
-    MatchStateCur = MATCH_GOAL;  // the same frame
+    MatchFlow.MatchStateCur = MATCH_GOAL;  // the same frame
     Award.awardedTeam = 1;
     Award.responsiblePlayer = 5;
     Award.otherPlayer = 3;
     StatsStep();
     EXPECT_EQ(TeamStats[0].saves, 1);
     EXPECT_EQ(Player(3)[PSTAT_SAVES], 1);
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
 
     // The take-back floors at nought.
     SaveStats(7, -1);
@@ -180,8 +180,8 @@ TEST_F(StatsTest, ASaveIsOneStopOfAnOpponentsShotOnGoal) {
 }
 
 TEST_F(StatsTest, GoalsGetScorerEntriesUpToAHundredAndThePerPlaceCount) {
-    MatchClock = GameClock{0, 1, 7, 250};
-    MatchPeriod = 1;
+    PeriodClock.MatchClock = GameClock{0, 1, 7, 250};
+    MatchFlow.MatchPeriod = 1;
     Goal(1, 6);
     ASSERT_EQ(TeamStats[1].goals, 1);
     const ScorerEntry& e = TeamStats[1].scorers[0];
@@ -288,9 +288,9 @@ TEST_F(StatsTest, SetPiecesFoulsAndTheShootOut) {
         StatsReset();
         LineupReset();
         for (int k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = 100 + k;
-        MatchPeriod = c.period;
-        MatchStatePrev = MATCH_REFEREE_FOUL;
-        MatchStateCur = c.state;
+        MatchFlow.MatchPeriod = c.period;
+        MatchFlow.MatchStatePrev = MATCH_REFEREE_FOUL;
+        MatchFlow.MatchStateCur = c.state;
         Award.awardedTeam = 1;
         Award.responsiblePlayer = 2;
         StatsFrame();
@@ -302,7 +302,7 @@ TEST_F(StatsTest, SetPiecesFoulsAndTheShootOut) {
     }
     // A shoot-out goal counts.
     StatsReset();
-    MatchPeriod = MATCH_PERIOD_SHOOTOUT;
+    MatchFlow.MatchPeriod = MATCH_PERIOD_SHOOTOUT;
     Possession.stateAtKick = MATCH_PENALTY;
     Possession.lastKicker = 1;
     Goal(0, 1);
@@ -310,12 +310,12 @@ TEST_F(StatsTest, SetPiecesFoulsAndTheShootOut) {
     EXPECT_EQ(TeamStats[0].scorers[0].goalKind, GOAL_KIND_SHOOTOUT);
     // A ball over the line inside the goal mouth, no goal, is a shot.
     StatsReset();
-    MatchPeriod = 0;
+    MatchFlow.MatchPeriod = 0;
     Possession.lastToucher = 5;
     Possession.shotCounted = 0;
     Award.restartSpot[0] = 625.0f, Award.restartSpot[1] = 30.0f, Award.restartSpot[2] = 10.0f;
-    MatchStatePrev = MATCH_BALL_OUT;
-    MatchStateCur = MATCH_CORNER_KICK;
+    MatchFlow.MatchStatePrev = MATCH_BALL_OUT;
+    MatchFlow.MatchStateCur = MATCH_CORNER_KICK;
     Award.awardedTeam = 1;
     StatsFrame();
     EXPECT_EQ(TeamStats[1].shotsOnGoal, 1);
@@ -387,10 +387,10 @@ TEST_F(StatsTest, AShortMatchEndsWithTheHandCount) {
     MatchModulesInit();
     LineupReset();
     for (int k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = 100 + k;
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    MatchStateNextSet = 0;
-    MatchPeriod = 0;
-    PlayActive = PlayRunning = 1;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateNextSet = 0;
+    MatchFlow.MatchPeriod = 0;
+    MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
     for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         PlayerMatches[s].state = PS_STAND;
         PlayerRules[s].lastState = PS_STAND;
@@ -418,26 +418,26 @@ TEST_F(StatsTest, AShortMatchEndsWithTheHandCount) {
     frame({{3, dive}});
     SetBall(630, 60, 200, 620, 60, 190);
     frame({});
-    ASSERT_EQ(MatchStateCur, MATCH_BALL_OUT);
-    ASSERT_EQ(MatchStateNext, MATCH_CORNER_KICK);
-    MatchStateCur = MATCH_CORNER_KICK;  // the event is over
+    ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_BALL_OUT);
+    ASSERT_EQ(MatchFlow.MatchStateNext, MATCH_CORNER_KICK);
+    MatchFlow.MatchStateCur = MATCH_CORNER_KICK;  // the event is over
     frame({});
     // Play on: 4 passes to 6, whose shot goes into the goal at +625.
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     SetBall(300, 5.5f, 0, 300, 5.5f, 0);
     frame({{4, pass}});
     frame({{6, stop}});
     frame({{6, shot}});
     SetBall(630, 20, 0, 615, 20, 0);
     frame({});
-    ASSERT_EQ(MatchStateCur, MATCH_GOAL);
+    ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_GOAL);
     // Play on: 1 brings 6 down with a body check; no referee, but a
     // keeper is always protected: 2 runs into keeper 7.
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     SetBall(0, 5.5f, 0, 0, 5.5f, 0);
     frame({{2, TouchEvent{PACT_CONTACT, (CONTACT_COLLIDE << 16) | CONTACTTYPE_NORMAL, 7, 0, 0, 0}}});
-    ASSERT_EQ(MatchStateCur, MATCH_REFEREE_FOUL);
-    MatchStateCur = MATCH_FREE_KICK;
+    ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_REFEREE_FOUL);
+    MatchFlow.MatchStateCur = MATCH_FREE_KICK;
     frame({});
 
     EXPECT_EQ(TeamStats[1].goals, 1);

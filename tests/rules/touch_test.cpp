@@ -11,9 +11,9 @@ class TouchTest : public RulesTest {
 protected:
     void SetUp() override {
         RulesTest::SetUp();
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
-        MatchPeriod = 0;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
+        MatchFlow.MatchPeriod = 0;
         Ball.state = 3;
     }
 };
@@ -68,12 +68,12 @@ TEST_F(TouchTest, BallOutIsJudgedByTheLineCrossedFirst) {
     };
     for (const auto& c : cases) {
         MatchTouchReset();
-        MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
         Possession.lastContact = c.contact;
         SetBall(c.now[0], c.now[1], c.now[2], c.prev[0], c.prev[1], c.prev[2]);
         MatchCheckBallOut();
-        EXPECT_EQ(MatchStateCur, MATCH_BALL_OUT) << c.what;
-        EXPECT_EQ(MatchStateNext, c.next) << c.what;
+        EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_BALL_OUT) << c.what;
+        EXPECT_EQ(MatchFlow.MatchStateNext, c.next) << c.what;
         EXPECT_EQ(Award.awardedTeam, c.team) << c.what;
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(Award.restartSpot[k], c.spot[k], 0.01f) << c.what << " " << k;
         EXPECT_TRUE(ballEventFlags & 0x400) << c.what;
@@ -93,13 +93,13 @@ TEST_F(TouchTest, WithNobodyKnownTheOtherTeamComesFromTheLastToucherOwnerOrHalf)
     };
     for (const auto& c : cases) {
         MatchTouchReset();
-        MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
         Possession.lastContact = c.contact;
         Possession.lastToucher = c.toucher;
         Award.RestartOwner = c.owner;
         SetBall(c.x, 5, 440, c.x, 5, 430);
         MatchCheckBallOut();
-        EXPECT_EQ(MatchStateNext, MATCH_THROW_IN);
+        EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_THROW_IN);
         EXPECT_EQ(Award.awardedTeam, c.team) << c.toucher << " " << c.owner << " " << c.x;
     }
 }
@@ -123,16 +123,16 @@ TEST_F(TouchTest, GoalsCountFromOpenPlayAndRestartsAndThrowInsNeedAnotherTouch) 
     };
     for (const auto& c : cases) {
         MatchTouchReset();
-        MatchStateCur = MATCH_NORMAL;
-        MatchStateNext = 0;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchStateNext = 0;
         Possession.stateAtKick = c.atKick;
         Possession.lastKicker = c.kicker;
         Possession.lastContact = c.contact;
         Possession.lastToucher = c.toucher;
         SetBall(640, 20, 10, 620, 20, 0);
         MatchCheckBallOut();
-        EXPECT_EQ(MatchStateCur, c.state) << c.what;
-        EXPECT_EQ(MatchStateNext, c.next) << c.what;
+        EXPECT_EQ(MatchFlow.MatchStateCur, c.state) << c.what;
+        EXPECT_EQ(MatchFlow.MatchStateNext, c.next) << c.what;
         EXPECT_EQ(Award.awardedTeam, c.team) << c.what;
         if (c.scorer >= 0) {
             EXPECT_EQ(Award.responsiblePlayer, c.scorer) << c.what;
@@ -149,13 +149,13 @@ TEST_F(TouchTest, GoalsCountFromOpenPlayAndRestartsAndThrowInsNeedAnotherTouch) 
     // Kicks from other states never score: the ball is simply out.
     for (uint32_t atKick : {MATCH_BALL_OUT, MATCH_GOAL, MATCH_REFEREE_FOUL, MATCH_BEFORE_KICK_OFF}) {
         MatchTouchReset();
-        MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
         Possession.stateAtKick = atKick;
         Possession.lastContact = 5;
         SetBall(640, 20, 10, 620, 20, 0);
         MatchCheckBallOut();
-        EXPECT_EQ(MatchStateCur, MATCH_BALL_OUT) << atKick;
-        EXPECT_EQ(MatchStateNext, MATCH_GOAL_KICK) << atKick;
+        EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_BALL_OUT) << atKick;
+        EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_GOAL_KICK) << atKick;
         EXPECT_FALSE(ballEventFlags & 0x1) << atKick;
     }
 }
@@ -170,17 +170,17 @@ TEST_F(TouchTest, TheMinusGoalIsCheckedFirstAndANetHitAtItsPosition) {
     MatchBallEvent(0x10000, net);
     MatchBallEvent(0x1000, Ball.pos);  // a later board hit keeps the net's position
     MatchCheckBallOut();
-    EXPECT_EQ(MatchStateCur, MATCH_GOAL);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_GOAL);
     EXPECT_EQ(Award.awardedTeam, 0) << "team 1 defends -625";
     EXPECT_EQ(Award.otherPlayer, 7);
     EXPECT_EQ(Possession.ballEventsSinceKick & 0x11000, 0x11000u);
     // Nothing is checked while the ball is not in play.
     MatchTouchReset();
-    MatchStateCur = MATCH_NORMAL;
-    PlayRunning = 0;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
+    MatchFlow.PlayRunning = 0;
     SetBall(700, 10, 0, 600, 10, 0);
     MatchCheckBallOut();
-    EXPECT_EQ(MatchStateCur, MATCH_NORMAL);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL);
 }
 
 TEST_F(TouchTest, ContactMovesAreClassifiedByMoveAndAnimation) {
@@ -303,7 +303,7 @@ TEST_F(TouchTest, SituationFlagsKeepTheAiBitsAndRebuildTheirOwn) {
 TEST_F(TouchTest, SlotsOutsideTheTableGiveTheRangeReport) {
     for (int32_t bad : {-2, 8, 100}) {
         MatchTouchReset();
-        MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
         Possession.lastContact = bad;
         SetBall(100, 5, 440, 100, 5, 430);
         EXPECT_NE(Fatal([] { MatchCheckBallOut(); }).find("Range Error"), std::string::npos) << bad;
@@ -337,8 +337,8 @@ protected:
         }
         MatchPlayClock = 10.0f;
         MatchRulesReset();
-        MatchStateCur = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         // Slot 4 holds the ball at (0, 20).
         Place(0, 0.0f, 0.0f);
         Place(4, 0.0f, 20.0f);

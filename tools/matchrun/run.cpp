@@ -187,11 +187,13 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
     c.push_back({"ball_x", [](std::ostream& o) { Fixed(o, Ball.pos[0]); }});
     c.push_back({"ball_y", [](std::ostream& o) { Fixed(o, Ball.pos[1]); }});
     c.push_back({"ball_z", [](std::ostream& o) { Fixed(o, Ball.pos[2]); }});
-    c.push_back({"state", [](std::ostream& o) { o << MatchStateCur; }});
-    c.push_back({"period", [](std::ostream& o) { o << MatchPeriod; }});
+    c.push_back({"state", [](std::ostream& o) { o << MatchFlow.MatchStateCur; }});
+    c.push_back({"period", [](std::ostream& o) { o << MatchFlow.MatchPeriod; }});
     c.push_back({"clock_ms", [](std::ostream& o) {
-                     o << (MatchClock.hours * 3600 + MatchClock.minutes * 60 + MatchClock.seconds) * 1000 +
-                              MatchClock.milliseconds;
+                     o << (PeriodClock.MatchClock.hours * 3600 + PeriodClock.MatchClock.minutes * 60 +
+                           PeriodClock.MatchClock.seconds) *
+                                  1000 +
+                              PeriodClock.MatchClock.milliseconds;
                  }});
     c.push_back({"score0", [](std::ostream& o) { o << TeamStats[0].goals; }});
     c.push_back({"score1", [](std::ostream& o) { o << TeamStats[1].goals; }});
@@ -263,7 +265,8 @@ void MatchRunPrintStats(std::ostream& o) {
         {"assists", &TeamStatsRecord::assists},
     };
     char line[160];
-    o << (MatchStateCur == MATCH_END ? "statistics at the end of the match\n" : "statistics, the match not ended\n");
+    o << (MatchFlow.MatchStateCur == MATCH_END ? "statistics at the end of the match\n"
+                                               : "statistics, the match not ended\n");
     if (gRunTeams[0] >= 0)
         std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", TeamTable[gRunTeams[0]].name,
                       TeamTable[gRunTeams[1]].name);
@@ -415,8 +418,8 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     GameSrand(seed);
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
-    TeamEnd[0] = 1;
-    TeamEnd[1] = 0;
+    MatchFlow.TeamEnd[0] = 1;
+    MatchFlow.TeamEnd[1] = 0;
     MatchPlayInit();
     BallMoteInit();
     BControlInit();
@@ -436,7 +439,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
 
 bool MatchRunGoesOn(int32_t frame) {
     return frame <= kMatchRunDefaultFrames ||
-           (MatchPeriod == MATCH_PERIOD_SHOOTOUT && frame <= 4 * kMatchRunDefaultFrames);
+           (MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT && frame <= 4 * kMatchRunDefaultFrames);
 }
 
 void MatchRunFrame(int32_t frame) {
@@ -697,7 +700,7 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         out << "\n";
         // The match ends when its last event is over: the final whistle,
         // the banner and the commentator's last line.
-        ended = MatchStateCur == MATCH_END && EvWork.stateDone;
+        ended = MatchFlow.MatchStateCur == MATCH_END && EvWork.stateDone;
         if (options.frames == 0 && ended) break;
     }
     errno = 0;
@@ -790,7 +793,8 @@ void MatchSummaryRecorder::ThroughBodies() {
     Limbs* now = limbsNow_.get();
     for (int32_t& c : now->count) c = 0;
     // In open play only: a restart puts the ball down elsewhere.
-    const bool loose = BallOwner == -1 && Ball.state < BALL_STATE_HELD && MatchStateCur == MATCH_NORMAL && PlayRunning;
+    const bool loose = BallOwner == -1 && Ball.state < BALL_STATE_HELD && MatchFlow.MatchStateCur == MATCH_NORMAL &&
+                       MatchFlow.PlayRunning;
     // A frame in which the ball was played or struck a body is no free
     // move: its way ran to the touch and on from there, not straight.
     bool touched = BallContactSlot >= 0;
@@ -872,9 +876,9 @@ void MatchSummaryRecorder::ThroughBodies() {
 void MatchSummaryRecorder::Frame() {
     ++s_.frames;
     ThroughBodies();
-    const uint32_t st = MatchStateCur;
+    const uint32_t st = MatchFlow.MatchStateCur;
     const int32_t goals = TeamStats[0].goals + TeamStats[1].goals;
-    if (goals > prevGoals_) s_.goals[MatchPeriod <= 0 ? 0 : 1] += goals - prevGoals_;
+    if (goals > prevGoals_) s_.goals[MatchFlow.MatchPeriod <= 0 ? 0 : 1] += goals - prevGoals_;
     prevGoals_ = goals;
     if (st != prevState_ && st == MATCH_THROW_IN) ++s_.throwIns;
     if (st != prevState_ && st == MATCH_GOAL_KICK) ++s_.goalKicks;
@@ -896,7 +900,7 @@ void MatchSummaryRecorder::Frame() {
     }
     restartRun_ = !MatchStateIsRestart(st) ? 0 : st == prevState_ ? restartRun_ + 1 : 1;
     s_.longestRestart = std::max(s_.longestRestart, restartRun_);
-    if (st == MATCH_NORMAL && PlayRunning) {
+    if (st == MATCH_NORMAL && MatchFlow.PlayRunning) {
         const int32_t owner = BallOwner;
         ++s_.heldFrames[owner < 0 || owner >= NUM_PLAYER_SLOTS ? 2 : SlotTeam(owner)];
         restRun_ = owner < 0 && Ball.state == BALL_STATE_DEAD ? restRun_ + 1 : 0;
@@ -908,7 +912,7 @@ void MatchSummaryRecorder::Frame() {
 }
 
 const MatchSummary& MatchSummaryRecorder::Finish() {
-    s_.ended = MatchStateCur == MATCH_END;
+    s_.ended = MatchFlow.MatchStateCur == MATCH_END;
     const TeamStatsRecord& a = TeamStats[0];
     const TeamStatsRecord& b = TeamStats[1];
     s_.shotsOnGoal = a.shotsOnGoal + b.shotsOnGoal;
@@ -964,7 +968,7 @@ int MatchRunSeeds(uint32_t first, uint32_t last, std::ostream& out, std::ostream
         for (int32_t frame = 1; MatchRunGoesOn(frame); ++frame) {
             MatchRunFrame(frame);
             rec.Frame();
-            if (MatchStateCur == MATCH_END && EvWork.stateDone) break;
+            if (MatchFlow.MatchStateCur == MATCH_END && EvWork.stateDone) break;
         }
         rows.push_back(rec.Finish());
         stats << "seed " << seed << "\n";
