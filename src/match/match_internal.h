@@ -15,9 +15,6 @@
 #include "match/slots.h"
 #include "match/tackle.h"
 
-// collide.cpp
-extern CollisionRecord Collisions[8];
-
 // humanctl.cpp
 extern ActionLock ActionLocks[8];
 // Per team: the three outfield slots by squared ground distance to the ball,

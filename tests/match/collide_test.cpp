@@ -99,7 +99,7 @@ TEST_F(CollideTest, ABlockedOwnerLosesTheBallOnlyInOpenPlay) {
         ControlMode[0] = CONTROL_OWNER;
         CollideReset();
         // The man in the way has been resolved already this frame: he cannot give.
-        Collisions[1].resolved = 1;
+        Collide.Collisions[1].resolved = 1;
         EXPECT_EQ(CollideResolve(0, 0, nullptr), 0);
         CollideApplyAll();
         EXPECT_FLOAT_EQ(Z(1), 10.0f);

@@ -39,12 +39,12 @@ TEST(MatchReset, ReturnsTheFolderToStartUp) {
     };
     DirtyValues(table);
     MatchPlayClock = 3.5f;
-    Collisions[2].worldX = 40.0f;
+    Collide.Collisions[2].worldX = 40.0f;
 
     MatchReset();
     ExpectFresh(table);
     EXPECT_EQ(MatchPlayClock, 0.0f);
-    EXPECT_EQ(Collisions[2].worldX, 0.0f);
+    EXPECT_EQ(Collide.Collisions[2].worldX, 0.0f);
 }
 
 }  // namespace
