@@ -48,7 +48,7 @@ void ToWorld(CollisionRecord& c) {
 }
 
 bool ChallengePair(int32_t a, int32_t b) {
-    return PlayerMatches[a].state == PS_CHALLENGE && TackleRecords[a].target == b;
+    return PlayerMatches[a].state == PS_CHALLENGE && Tackles.TackleRecords[a].target == b;
 }
 
 bool Overlap(int32_t c, int32_t p) {

@@ -106,6 +106,3 @@ extern int32_t SkillRollValue;
 // slots.cpp
 // The set-piece taker has given his kick (clear while he aims).
 extern int32_t SetPieceAimDone;
-
-// tackle.cpp
-extern TackleMove TackleMoves[TACKLE_MOVES];

@@ -108,14 +108,14 @@ void ContactClassify(int32_t s, uint32_t* kind, uint32_t* type) {
     const uint32_t st = PlayerMatches[s].state;
     if (st != PS_TACKLE && st != PS_CHALLENGE) return;
     if (st == PS_TACKLE) {
-        *kind = TackleRecords[s].phase == 1 ? CONTACT_SLIDINGTACKLE : CONTACT_TACKLE;
+        *kind = Tackles.TackleRecords[s].phase == 1 ? CONTACT_SLIDINGTACKLE : CONTACT_TACKLE;
     } else {
         *kind = CONTACT_BODYCHECK;
         *type = CONTACTTYPE_LIGHT;
     }
     // The side the tackler came from; a reach contact keeps the kind's type.
-    if (TackleRecords[s].approach == 1) *type = CONTACTTYPE_LIGHT;
-    else if (TackleRecords[s].approach == 0) *type = CONTACTTYPE_FROMBACK;
+    if (Tackles.TackleRecords[s].approach == 1) *type = CONTACTTYPE_LIGHT;
+    else if (Tackles.TackleRecords[s].approach == 0) *type = CONTACTTYPE_FROMBACK;
 }
 
 uint32_t StopKind(int32_t s) {
@@ -131,7 +131,7 @@ uint32_t StopKind(int32_t s) {
         case 70: return PLSTOP_BALL_CHEST;
         default: return PLSTOP_BALL_EASY;
         }
-    case PS_TACKLE: return TackleRecords[s].phase == 1 ? PLSTOP_BALL_SLIDINGTACKLE : PLSTOP_BALL_TACKLE;
+    case PS_TACKLE: return Tackles.TackleRecords[s].phase == 1 ? PLSTOP_BALL_SLIDINGTACKLE : PLSTOP_BALL_TACKLE;
     case PS_CHALLENGE:
     case PS_RECOVER: return PLSTOP_BALL_CONTACT;
     default: return PLSTOP_BALL_EASY;

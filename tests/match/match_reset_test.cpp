@@ -31,7 +31,7 @@ TEST(MatchReset, ReturnsTheFolderToStartUp) {
         {"PassReceiver", &PassReceiver, -1},
         {"PassRequests[3].targetSlot", &PassRequests[3].targetSlot, -1},
         {"AiRequestPending[5]", &AiRequestPending[5], 0},
-        {"TackleRecords[4].phase", &TackleRecords[4].phase, 0},
+        {"Tackles.TackleRecords[4].phase", &Tackles.TackleRecords[4].phase, 0},
         {"ReceptionSlots[6].row", &ReceptionSlots[6].row, -1},
         {"ReceptionTarget", &ReceptionTarget, -1},
         {"AiFreeMate[1]", reinterpret_cast<int32_t*>(&AiFreeMate[1]), 0},

@@ -19,7 +19,7 @@ protected:
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerBodies[s].Footballer = int8_t(s);
         TackleStateReset();
         TackleInit();
-        for (TackleMove& m : TackleMoves) {
+        for (TackleMove& m : Tackles.TackleMoves) {
             m.length = 400.0f;
             m.length2 = 600.0f;
         }
@@ -59,13 +59,13 @@ TEST_F(TackleTest, ANewTackleWaitsForTheLastOneButABodyCheckDoesNot) {
         Place(0, 0.0f, 0.0f);
         Place(4, 0.0f, 30.0f);
         BallAt(0.0f, 0.0f, 30.0f);
-        TackleRecords[0].lastTry = MatchPlayClock - c.since;
+        Tackles.TackleRecords[0].lastTry = MatchPlayClock - c.since;
         TackleRequestStanding[0] = c.standing;
         TackleRequestBodyCheck[0] = c.body;
         EXPECT_EQ(TackleDecide(0), c.state != PS_STAND ? 1 : 0) << c.since;
         EXPECT_EQ(PlayerMatches[0].state, c.state) << c.since;
         if (c.state != PS_STAND) {
-            EXPECT_EQ(PlayerBodies[0].PendingAnim, TackleMoves[TackleRecords[0].move].anim + 1);
+            EXPECT_EQ(PlayerBodies[0].PendingAnim, Tackles.TackleMoves[Tackles.TackleRecords[0].move].anim + 1);
         }
     }
 }
@@ -95,8 +95,8 @@ TEST_F(TackleTest, TheMoveFollowsHowTheTacklerStandsToTheBallAndItsOwner) {
         }
         (c.sliding ? TackleRequestSliding : TackleRequestStanding)[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
-        EXPECT_EQ(TackleRecords[0].move, c.move) << c.ballZ << " " << c.ownerHeading;
-        EXPECT_EQ(TackleRecords[0].ballInRange, c.inRange) << c.ballZ;
+        EXPECT_EQ(Tackles.TackleRecords[0].move, c.move) << c.ballZ << " " << c.ownerHeading;
+        EXPECT_EQ(Tackles.TackleRecords[0].ballInRange, c.inRange) << c.ballZ;
     }
 }
 
@@ -127,10 +127,10 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
         Skills(0, 4, c.tackling, c.holding);
         (c.sliding ? TackleRequestSliding : TackleRequestStanding)[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
-        TackleRecords[0].contactPoint[0] = 0.0f;
-        TackleRecords[0].contactPoint[2] = 10.0f;
+        Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
+        Tackles.TackleRecords[0].contactPoint[2] = 10.0f;
         TackleStatePlay(0);
-        EXPECT_EQ(TackleRecords[0].resolved, 1) << c.name;
+        EXPECT_EQ(Tackles.TackleRecords[0].resolved, 1) << c.name;
         EXPECT_EQ(BallOwner, c.ballOwner) << c.name;
         if (c.sliding) {
             EXPECT_EQ(Ball.launch.command, 2u);
@@ -141,11 +141,11 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
             EXPECT_EQ(ControlMode[0], CONTROL_OWNER) << c.name;
         }
         EXPECT_EQ(PlayerMatches[4].state == PS_FALLEN, c.ownerDown) << c.name;
-        EXPECT_FLOAT_EQ(TackleRecords[0].lastTry, MatchPlayClock);
+        EXPECT_FLOAT_EQ(Tackles.TackleRecords[0].lastTry, MatchPlayClock);
         // A man already down is not brought down again by the next tackle.
         if (c.ownerDown) {
             PlayerBodies[4].PendingAnim = 0;
-            TackleRecords[0].resolved = 0;
+            Tackles.TackleRecords[0].resolved = 0;
             TackleStatePlay(0);
             EXPECT_EQ(PlayerBodies[4].PendingAnim, 0) << c.name;
         }
@@ -168,8 +168,8 @@ TEST_F(TackleTest, ATacklerIsLeftOutOfTheBodyTestOnlyWhenHeMeetsTheBall) {
         BallAt(0.0f, 0.0f, c.ballZ);
         TackleRequestSliding[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1) << c.name;
-        TackleRecords[0].contactPoint[0] = 0.0f;
-        TackleRecords[0].contactPoint[2] = 10.0f;
+        Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
+        Tackles.TackleRecords[0].contactPoint[2] = 10.0f;
         PlayerMatches[0].frameStart = 1;  // as every slot update starts
         TackleStatePlay(0);
         EXPECT_EQ(PlayerMatches[0].frameStart, c.frameStart) << c.name;
@@ -185,13 +185,13 @@ TEST_F(TackleTest, ABodyCheckWonTakesTheBallFromItsTarget) {
     FootballerProfiles[PlayerBodies[4].Footballer].Skill[2] = 0;
     TackleRequestBodyCheck[0] = 1;
     ASSERT_EQ(TackleDecide(0), 1);
-    EXPECT_EQ(TackleRecords[0].move, 6);
-    EXPECT_EQ(TackleRecords[0].target, 4);
-    TackleRecords[0].starting = 0;
-    TackleRecords[0].contactPoint[2] = 20.0f;
+    EXPECT_EQ(Tackles.TackleRecords[0].move, 6);
+    EXPECT_EQ(Tackles.TackleRecords[0].target, 4);
+    Tackles.TackleRecords[0].starting = 0;
+    Tackles.TackleRecords[0].contactPoint[2] = 20.0f;
     PlayerBodies[0].Rec.Time = 100.0f;
     // No scene here: the contact point stays where the test put it.
-    TackleRecords[0].contactPoint[0] = 0.0f;
+    Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
     EXPECT_EQ(Fatal([] { ChallengeStatePlay(0); }), "");
     EXPECT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
     EXPECT_EQ(BallOwner, -1);

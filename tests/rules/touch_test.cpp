@@ -259,8 +259,8 @@ TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     MatchTouchEventsClear();
     // Slot 5 takes it from him with a sliding tackle from behind.
     PlayerMatches[5].state = PS_TACKLE;
-    TackleRecords[5].phase = 1;
-    TackleRecords[5].approach = 0;
+    Tackles.TackleRecords[5].phase = 1;
+    Tackles.TackleRecords[5].approach = 0;
     BallOwner = 5;
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[5].kind, PACT_CONTACT);
@@ -331,7 +331,7 @@ protected:
             SlotChannel[s] = s;
         }
         TackleInit();
-        for (TackleMove& m : TackleMoves) {
+        for (TackleMove& m : Tackles.TackleMoves) {
             m.length = 400.0f;
             m.length2 = 600.0f;
         }
@@ -358,8 +358,8 @@ protected:
         Skill(4, 8, holding);
         request[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
-        TackleRecords[0].contactPoint[0] = 0.0f;
-        TackleRecords[0].contactPoint[2] = 20.0f;
+        Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
+        Tackles.TackleRecords[0].contactPoint[2] = 20.0f;
         TackleStatePlay(0);
     }
 };
@@ -376,9 +376,9 @@ TEST_F(TackleTouchTest, ABodyCheckIsLightFromTheFrontAndFromBehindOtherwise) {
         Skill(4, 2, 0);
         TackleRequestBodyCheck[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
-        TackleRecords[0].starting = 0;
-        TackleRecords[0].contactPoint[0] = 0.0f;
-        TackleRecords[0].contactPoint[2] = 20.0f;
+        Tackles.TackleRecords[0].starting = 0;
+        Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
+        Tackles.TackleRecords[0].contactPoint[2] = 20.0f;
         PlayerBodies[0].Rec.Time = 100.0f;
         ChallengeStatePlay(0);
         ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
