@@ -47,8 +47,8 @@ bool InterceptorTest(int32_t slot, const AiController* ctrl) {
 void SetLookahead(int32_t slot, const float* p) {
     ControlSlots[slot].velocityRef = p;
     KickRecords[slot].receiverVel = p;
-    PassRequests[slot].velocityRef = p;
-    ShotRequests[slot].velocityRef = p;
+    ActionRequests.PassRequests[slot].velocityRef = p;
+    ActionRequests.ShotRequests[slot].velocityRef = p;
 }
 }  // namespace
 
@@ -62,8 +62,8 @@ void SetReceiver(int32_t slot, int32_t receiver) {
     CheckReceiver(receiver);
     ControlSlots[slot].targetSlot = receiver;
     KickRecords[slot].receiver = receiver;
-    PassRequests[slot].targetSlot = receiver;
-    ShotRequests[slot].targetSlot = receiver;
+    ActionRequests.PassRequests[slot].targetSlot = receiver;
+    ActionRequests.ShotRequests[slot].targetSlot = receiver;
 }
 
 void CommandShoot(AiController* ctrl, float target, float aim) {

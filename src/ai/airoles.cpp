@@ -574,7 +574,7 @@ void RoleInterceptor::Run() {
     if (TeamPassPending[team & 1]) return;
     if (!task) TrackCreate(this, 4, &kInterceptTrack, pointHigh, s);
     const bool mayChase = TeamMayChase(team);
-    const bool pending = AiRequestPending[s] != 0;
+    const bool pending = ActionRequests.AiRequestPending[s] != 0;
     float at[2];
     AirolesPos(s, at);
     if (TeamPassToPoint[team & 1] && !committed && ValidSlot(AiBallPlayer))

@@ -23,9 +23,7 @@
 #include "match/teamquery.h"
 #include "rules/match_state.h"
 
-ActionRequest PassRequests[8];
-ActionRequest ShotRequests[8];
-int32_t AiRequestPending[8];
+ActionRequestsState ActionRequests;
 
 namespace {
 
@@ -104,14 +102,14 @@ void CommandFilter(int32_t s) {
     }
     switch (kind) {
     case KICK_DRIVE: {
-        ActionRequest& r = ShotRequests[s];
+        ActionRequest& r = ActionRequests.ShotRequests[s];
         MakeRequest(r, KICK_DRIVE);
         r.aimHeading = c.aimHeading;
         r.power = c.power;
         break;
     }
     case KICK_SHOT: {
-        ActionRequest& r = ShotRequests[s];
+        ActionRequest& r = ActionRequests.ShotRequests[s];
         MakeRequest(r, KICK_SHOT);
         r.lift = c.lift;
         r.curve = c.curve;
@@ -120,7 +118,7 @@ void CommandFilter(int32_t s) {
     }
     case KICK_PASS:
     case KICK_CROSS:
-    case KICK_MATE_PASS: PassRequestFromCommand(PassRequests[s], c, kind); break;
+    case KICK_MATE_PASS: PassRequestFromCommand(ActionRequests.PassRequests[s], c, kind); break;
     default: return;
     }
     c.cmdClass = CMD_NONE;
@@ -131,8 +129,8 @@ void AiCommandIssue(int32_t s) {
     CheckSlot(s);
     const int32_t team = SlotTeam(s);
     const bool computerTeam = TeamWithoutHuman[team] != 0;
-    ActionRequest& pass = PassRequests[s];
-    ActionRequest& shot = ShotRequests[s];
+    ActionRequest& pass = ActionRequests.PassRequests[s];
+    ActionRequest& shot = ActionRequests.ShotRequests[s];
     ControlSlot& c = ControlSlots[s];
     // 1. A player who has gained the ball kicks what he asked for.
     if (!computerTeam && s == BallOwner && !SlotFlags[s].acted) {
@@ -189,10 +187,10 @@ int32_t KickAiDecide(int32_t s) {
     CheckSlot(s);
     PlayerMatch& pm = PlayerMatches[s];
     if (pm.state == PS_MOVE) return 1;
-    if (!ShotRequests[s].charging) {
+    if (!ActionRequests.ShotRequests[s].charging) {
         if (BallOwner >= 0) return 0;
         if (RequestTryShot(s) || RequestTryPass(s)) {
-            PassRequests[s].active = ShotRequests[s].active = 0;
+            ActionRequests.PassRequests[s].active = ActionRequests.ShotRequests[s].active = 0;
             return 1;
         }
         return 0;
@@ -216,7 +214,7 @@ void RequestShotAim(int32_t s) {
 
 int32_t RequestTryShot(int32_t s) {
     CheckSlot(s);
-    ActionRequest& shot = ShotRequests[s];
+    ActionRequest& shot = ActionRequests.ShotRequests[s];
     if (!shot.active) return 0;
     MoveSearchRecord& m = MoveSearchRecords[s];
     ControlSlot& c = ControlSlots[s];
@@ -238,7 +236,7 @@ int32_t RequestTryShot(int32_t s) {
     m.allowed[MOVE_FIRST_SHOT] = 1;
     MoveAllowByTurn(s, MOVE_FIRST_SHOT + 1, WrapAngle(wanted - BodyHeading(s)));
     if (!MoveSearch(s)) return 0;
-    PassRequests[s].kind = KICK_DRIVE;
+    ActionRequests.PassRequests[s].kind = KICK_DRIVE;
     shot.active = 0;
     shot.done = 0;
     SpecialLook(s, SuperShotTeamFlag(s) || SpecialMoveForCharacter(s, m.move) ? 1 : 0);
@@ -247,7 +245,7 @@ int32_t RequestTryShot(int32_t s) {
 
 int32_t RequestTryPass(int32_t s) {
     CheckSlot(s);
-    ActionRequest& pass = PassRequests[s];
+    ActionRequest& pass = ActionRequests.PassRequests[s];
     if (!pass.active) return 0;
     MoveSearchRecord& m = MoveSearchRecords[s];
     KickRecord& k = KickRecords[s];
@@ -324,11 +322,11 @@ int32_t RequestTryPass(int32_t s) {
 }
 
 void ActionRequestsReset() {
+    // The fresh record is the zeros of the program's start; after a reset
+    // every request is done and aimed at nobody.
+    ActionRequests = ActionRequestsState{};
     for (int32_t s = 0; s < 8; ++s) {
-        PassRequests[s] = ActionRequest{};
-        ShotRequests[s] = ActionRequest{};
-        PassRequests[s].done = ShotRequests[s].done = 1;
-        PassRequests[s].targetSlot = ShotRequests[s].targetSlot = -1;
-        AiRequestPending[s] = 0;
+        ActionRequests.PassRequests[s].done = ActionRequests.ShotRequests[s].done = 1;
+        ActionRequests.PassRequests[s].targetSlot = ActionRequests.ShotRequests[s].targetSlot = -1;
     }
 }

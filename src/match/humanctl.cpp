@@ -158,10 +158,10 @@ int32_t TackleRequestStart(ActionState*, int32_t s, int32_t ch) {
 // The owner and first-time rules shared by the kicks; false refuses.
 bool KickStartRules(ActionState* st, int32_t s) {
     if (BallOwner == s) {
-        if (SlotFlags[s].acted && !AiRequestPending[s]) return false;
+        if (SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) return false;
         st->firstTime = 0;
     } else {
-        AiRequestPending[s] = 1;
+        ActionRequests.AiRequestPending[s] = 1;
         st->firstTime = 1;
     }
     return true;
@@ -246,9 +246,9 @@ bool Charging(ActionState* st, int32_t s, int32_t ch, uint8_t button, bool recor
             st->stickYTime += y > 0 ? FrameMs : -FrameMs;
         }
     }
-    ShotRequests[s].charging = Held(ch, button);
+    ActionRequests.ShotRequests[s].charging = Held(ch, button);
     if (st->charge <= kShotChargeMs && Held(ch, button)) return true;
-    ShotRequests[s].charging = 0;
+    ActionRequests.ShotRequests[s].charging = 0;
     Consume(ch, button);
     ControlSlots[s].cmdClass = CMD_BALL_ACTION;
     return false;
@@ -302,12 +302,12 @@ int32_t PassStart(ActionState* st, int32_t s, int32_t ch) {
     if (!b4 && !b8) return 0;
     if (SlotIsKeeper(s) && !b4) return 0;
     if (BallOwner == s) {
-        if (SlotFlags[s].acted && !AiRequestPending[s]) return 0;
+        if (SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) return 0;
         st->firstTime = 0;
     } else {
         if (!b4) return 0;
         if (BallOwner >= 0 && ReceptionTarget != s) return 0;
-        AiRequestPending[s] = 1;
+        ActionRequests.AiRequestPending[s] = 1;
         st->firstTime = 1;
     }
     ControlSlots[s].altButton = b4 ? 0 : 1;
@@ -328,7 +328,7 @@ void PassCommand(int32_t s, int32_t ch, uint8_t kind, float aim) {
 
 int32_t PassStep(ActionState* st, int32_t s, int32_t ch) {
     ControlSlot& c = ControlSlots[s];
-    if (!st->firstTime && SlotFlags[s].acted && !AiRequestPending[s]) {
+    if (!st->firstTime && SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) {
         EndAction(s);
         return 0;
     }
@@ -359,7 +359,7 @@ int32_t PassStep(ActionState* st, int32_t s, int32_t ch) {
     if (Held(ch, button) && !(st->charge > kPassChargeMs && hands)) return 1;
     c.power = st->charge / kPassChargeMs;
     st->firstTime = 0;
-    AiRequestPending[s] = 0;
+    ActionRequests.AiRequestPending[s] = 0;
     if (!c.altButton) {
         if (!Centred(ch)) {
             c.aimHeading = StickHeading(ch);
@@ -477,7 +477,7 @@ void MoveChannelWithRecords(int32_t from, int32_t to) {
     ActionStates[to] = ActionStates[from];
     ActionLocks[to] = ActionLocks[from];
     ActionLocks[to].state = &ActionStates[to];
-    for (ActionRequest* table : {PassRequests, ShotRequests}) {
+    for (ActionRequest* table : {ActionRequests.PassRequests, ActionRequests.ShotRequests}) {
         table[to] = table[from];
         if (table[to].active) table[to].countdownMs = 700.0f;
         table[from].active = 0;
@@ -783,7 +783,7 @@ int32_t HumanCtlTick() {
         const int32_t ch = SlotDeviceChannel(s);
         const bool live = ChannelValid(ch);
         if (live && !forced && !c.aiHold) {
-            AiRequestPending[s] = 0;
+            ActionRequests.AiRequestPending[s] = 0;
             RunActionTable(s, ch);
         }
         if (!live && PrevChannel[s] >= 0) EndAction(s);

@@ -549,10 +549,10 @@ void KickInit() {
     PassReceiver = -1;
     KickRecordsReset();
     for (int32_t s = 0; s < 8; ++s) {
-        PassRequests[s] = ActionRequest{};
-        ShotRequests[s] = ActionRequest{};
-        PassRequests[s].done = ShotRequests[s].done = 1;
-        AiRequestPending[s] = 0;
+        ActionRequests.PassRequests[s] = ActionRequest{};
+        ActionRequests.ShotRequests[s] = ActionRequest{};
+        ActionRequests.PassRequests[s].done = ActionRequests.ShotRequests[s].done = 1;
+        ActionRequests.AiRequestPending[s] = 0;
     }
 }
 

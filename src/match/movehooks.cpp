@@ -40,7 +40,7 @@ void Launched(int32_t slot) { KickRecords[slot].launched = 1; }
 
 void FirstTouchPassHook(int32_t slot) {
     CheckSlot(slot);
-    ActionRequest& q = PassRequests[slot];
+    ActionRequest& q = ActionRequests.PassRequests[slot];
     KickRecord& k = KickRecords[slot];
     BallLaunch& l = Ball.launch;
     if (q.kind == KICK_MATE_PASS) {
@@ -86,7 +86,7 @@ void FirstTouchPassHook(int32_t slot) {
 
 void FirstTimeShotHook(int32_t slot) {
     CheckSlot(slot);
-    ActionRequest& q = ShotRequests[slot];
+    ActionRequest& q = ActionRequests.ShotRequests[slot];
     const KickRecord& k = KickRecords[slot];
     BallLaunch& l = Ball.launch;
     q.done = 1;
@@ -123,7 +123,7 @@ void FirstTimeShotHook(int32_t slot) {
 
 void FirstTimeCrossHook(int32_t slot) {
     CheckSlot(slot);
-    ActionRequest& q = PassRequests[slot];
+    ActionRequest& q = ActionRequests.PassRequests[slot];
     const KickRecord& k = KickRecords[slot];
     BallLaunch& l = Ball.launch;
     const bool hands = PlayerMatches[slot].inHands != 0;
@@ -154,7 +154,7 @@ void FirstTimeCrossHook(int32_t slot) {
 
 void KickEndHook(int32_t slot) {
     CheckSlot(slot);
-    if (PassRequests[slot].kind == KICK_MATE_PASS) PassReceiver = KickRecords[slot].receiver;
+    if (ActionRequests.PassRequests[slot].kind == KICK_MATE_PASS) PassReceiver = KickRecords[slot].receiver;
     KickCheckEnd(slot);
     PlayerBody& b = PlayerBodies[slot];
     b.SecondAnim = GaitRow(4, 0) + 1;

@@ -170,8 +170,8 @@ void MoveInit() {
     std::memset(MoveContactGap, 0, sizeof MoveContactGap);
     std::memset(ContactMoves, 0, sizeof ContactMoves);
     for (int32_t s = 0; s < 8; ++s) {
-        PassRequests[s] = ActionRequest{};
-        ShotRequests[s] = ActionRequest{};
+        ActionRequests.PassRequests[s] = ActionRequest{};
+        ActionRequests.ShotRequests[s] = ActionRequest{};
     }
     for (ContactMove& m : ContactMoves) {
         for (int32_t v = 0; v < 3; ++v) {

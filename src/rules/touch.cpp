@@ -308,11 +308,11 @@ void MatchClassifyMove(int32_t slot) {
     uint32_t input;
     // The first-time decisions are the slot's requests: the pass request's
     // kind, and the shot request's kind for a first-time shot or drive.
-    if (m <= 20) input = PassRequests[slot].kind == KICK_MATE_PASS ? SHOTINPUT_AUTOPASS : SHOTINPUT_PASS;
+    if (m <= 20) input = ActionRequests.PassRequests[slot].kind == KICK_MATE_PASS ? SHOTINPUT_AUTOPASS : SHOTINPUT_PASS;
     else if (m <= 38)
-        input = ShotRequests[slot].kind == KICK_DRIVE       ? SHOTINPUT_PASS
-                : Ball.launch.source == LAUNCH_SOURCE_SUPER ? SHOTINPUT_SUPER
-                                                            : SHOTINPUT_SHOT;
+        input = ActionRequests.ShotRequests[slot].kind == KICK_DRIVE ? SHOTINPUT_PASS
+                : Ball.launch.source == LAUNCH_SOURCE_SUPER          ? SHOTINPUT_SUPER
+                                                                     : SHOTINPUT_SHOT;
     else input = SHOTINPUT_CROSS;
     WriteEvent(slot, PACT_SHOT, input, ShotKindOfAnim(ContactMoves[m].animEntry + 1), -1, 0, 0);
 }

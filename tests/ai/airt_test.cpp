@@ -514,7 +514,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     EXPECT_EQ(cs.targetZ, 15.0f);
     EXPECT_EQ(cs.velocityRef, c.receiverPos);
     EXPECT_EQ(c.receiverPos[0], 3.0f);
-    EXPECT_EQ(PassRequests[1].velocityRef, c.receiverPos);
+    EXPECT_EQ(ActionRequests.PassRequests[1].velocityRef, c.receiverPos);
     EXPECT_FALSE(c.passPending);
     EXPECT_TRUE(c.targetSet);
     EXPECT_TRUE(AiControllers[2].targeted);
@@ -523,7 +523,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     EXPECT_EQ(cs.gait, 4);
     EXPECT_EQ(cs.targetX, 800.0f);
     EXPECT_EQ(cs.velocityRef, nullptr);
-    EXPECT_EQ(ShotRequests[1].targetSlot, 0);
+    EXPECT_EQ(ActionRequests.ShotRequests[1].targetSlot, 0);
     CommandPass(&c, 1, -1, 100.0f, 0.0f);  // lofted from the ball owner side
     EXPECT_EQ(cs.gait, 6);
     EXPECT_EQ(cs.targetSlot, -1);

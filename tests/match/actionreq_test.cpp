@@ -65,8 +65,8 @@ TEST_F(ActionReqTest, BallActionsOffTheBallBecomeRequests) {
         CommandFilter(1);
         EXPECT_EQ(c.cmdClass, CMD_NONE) << int(t.kind);
         EXPECT_EQ(c.gait, PS_GAIT2) << "the state's low byte";
-        const ActionRequest& r = t.shotTable ? ShotRequests[1] : PassRequests[1];
-        const ActionRequest& other = t.shotTable ? PassRequests[1] : ShotRequests[1];
+        const ActionRequest& r = t.shotTable ? ActionRequests.ShotRequests[1] : ActionRequests.PassRequests[1];
+        const ActionRequest& other = t.shotTable ? ActionRequests.PassRequests[1] : ActionRequests.ShotRequests[1];
         EXPECT_EQ(r.active, 1);
         EXPECT_EQ(other.active, 0);
         EXPECT_EQ(r.kind, t.kind2);
@@ -92,7 +92,7 @@ TEST_F(ActionReqTest, BallActionsOffTheBallBecomeRequests) {
     Command(1, KICK_SHOT);
     CommandFilter(1);
     EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
-    EXPECT_EQ(ShotRequests[1].active, 0);
+    EXPECT_EQ(ActionRequests.ShotRequests[1].active, 0);
     // A kicker's new action is dropped, a spin is kept; a feint is no request.
     SlotFlags[1].acted = 1;
     PlayerMatches[1].state = PS_KICK;
@@ -100,7 +100,7 @@ TEST_F(ActionReqTest, BallActionsOffTheBallBecomeRequests) {
     CommandFilter(1);
     EXPECT_EQ(ControlSlots[1].cmdClass, CMD_NONE);
     EXPECT_EQ(ControlSlots[1].gait, PS_KICK);
-    EXPECT_EQ(PassRequests[1].active, 0);
+    EXPECT_EQ(ActionRequests.PassRequests[1].active, 0);
     Command(1, KICK_SPIN);
     CommandFilter(1);
     EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
@@ -114,7 +114,7 @@ TEST_F(ActionReqTest, RequestsLive750MsOrOneUpdateOnAComputerTeam) {
     Command(1, KICK_PASS);
     CommandFilter(1);
     int updates = 0;
-    while (PassRequests[1].active && updates < 100) {
+    while (ActionRequests.PassRequests[1].active && updates < 100) {
         ControlSlots[1] = ControlSlot{};
         AiCommandIssue(1);
         ++updates;
@@ -125,10 +125,10 @@ TEST_F(ActionReqTest, RequestsLive750MsOrOneUpdateOnAComputerTeam) {
     TeamWithoutHuman[1] = 1;
     Command(5, KICK_SHOT);
     AiCommandIssue(5);
-    EXPECT_EQ(ShotRequests[5].active, 1) << "made by this update";
+    EXPECT_EQ(ActionRequests.ShotRequests[5].active, 1) << "made by this update";
     ControlSlots[5] = ControlSlot{};
     AiCommandIssue(5);
-    EXPECT_EQ(ShotRequests[5].active, 0);
+    EXPECT_EQ(ActionRequests.ShotRequests[5].active, 0);
 }
 
 TEST_F(ActionReqTest, AnOwnerGetsHisRequestBackAsACommand) {
@@ -143,7 +143,7 @@ TEST_F(ActionReqTest, AnOwnerGetsHisRequestBackAsACommand) {
         EXPECT_EQ(ControlSlots[1].gait, KICK_SHOT);
         EXPECT_EQ(ControlSlots[1].lift, 0.25f);
         EXPECT_EQ(ControlSlots[1].power, 0.8f);
-        EXPECT_EQ(ShotRequests[1].active, 1);
+        EXPECT_EQ(ActionRequests.ShotRequests[1].active, 1);
     }
     // Once kicking (acted), the request only counts down.
     SlotFlags[1].acted = 1;
@@ -165,13 +165,13 @@ TEST_F(ActionReqTest, AnOwnerGetsHisRequestBackAsACommand) {
     AiCommandIssue(1);
     EXPECT_EQ(ControlSlots[1].gait, KICK_MATE_PASS);
     EXPECT_EQ(ControlSlots[1].targetSlot, 2);
-    EXPECT_EQ(PassRequests[1].active, 0);
-    EXPECT_EQ(ShotRequests[1].active, 1);
+    EXPECT_EQ(ActionRequests.PassRequests[1].active, 0);
+    EXPECT_EQ(ActionRequests.ShotRequests[1].active, 1);
     ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
     EXPECT_EQ(ControlSlots[1].gait, KICK_DRIVE);
     EXPECT_EQ(ControlSlots[1].aimHeading, 1.0f);
-    EXPECT_EQ(ShotRequests[1].active, 0);
+    EXPECT_EQ(ActionRequests.ShotRequests[1].active, 0);
     // A computer team's owner never gets one back.
     TeamWithoutHuman[0] = 1;
     Command(1, KICK_PASS);
@@ -218,11 +218,11 @@ TEST_F(ActionReqTest, FirstTouchDecisionByStateBallAndCharge) {
     CommandFilter(1);
     BallOwner = 5;
     EXPECT_EQ(KickAiDecide(1), 0);
-    EXPECT_EQ(PassRequests[1].active, 1);
+    EXPECT_EQ(ActionRequests.PassRequests[1].active, 1);
     // While the shot is charged the decision is taken, and a ball running
     // into the player is taken over.
     BallOwner = -1;
-    ShotRequests[1].charging = 1;
+    ActionRequests.ShotRequests[1].charging = 1;
     Place(1, 0, 0, 0);
     PlayerBodies[1].PrevPos[0] = PlayerBodies[1].PrevPos[2] = 0.0f;
     Ball.pos[0] = Ball.prevPos[0] = 5.0f;

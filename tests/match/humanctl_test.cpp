@@ -122,7 +122,7 @@ TEST_F(HumanTest, ShotsByHowLongTheButtonIsHeld) {
         std::vector<Given> given = Run(45, 0);
         if (c.owner < 0) {
             // Off the ball the shot waits as a request; the spin follows.
-            const ActionRequest& r = ShotRequests[0];
+            const ActionRequest& r = ActionRequests.ShotRequests[0];
             EXPECT_EQ(r.kind, KICK_SHOT) << c.name;
             Given g{0, ControlSlot{}};
             g.c.gait = uint8_t(r.kind);

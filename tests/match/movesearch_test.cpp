@@ -346,7 +346,7 @@ TEST_F(MoveSearchTest, FirstTimeHooksPlayThePendingRequest) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
         const bool shot = t.hook == FirstTimeShotHook;
-        ActionRequest& q = shot ? ShotRequests[s] : PassRequests[s];
+        ActionRequest& q = shot ? ActionRequests.ShotRequests[s] : ActionRequests.PassRequests[s];
         q = ActionRequest{};
         q.kind = t.requestKind;
         q.power = 0.5f;
@@ -653,9 +653,9 @@ TEST_F(MoveSearchTest, KeeperCatchesABallStruckAtHim) {
 TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
     Place(1, 0.0f, 0.0f, kPi / 2.0f);
     PlayerMatches[1].state = PS_STAND;
-    PassRequests[1] = ActionRequest{};
-    PassRequests[1].kind = KICK_PASS;
-    PassRequests[1].power = 0.5f;
+    ActionRequests.PassRequests[1] = ActionRequest{};
+    ActionRequests.PassRequests[1].kind = KICK_PASS;
+    ActionRequests.PassRequests[1].power = 0.5f;
     KickRecords[1].toPoint = 0;
     Loose(-250.0f, 5.5f, -15.0f, 350.0f, 0.0f, 0.0f);
     MoveSearchRecord& r = MoveSearchRecords[1];
@@ -676,7 +676,7 @@ TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
         MoveStatePlay(1);
     }
     EXPECT_EQ(r.touched, 1);
-    EXPECT_EQ(PassRequests[1].done, 1);
+    EXPECT_EQ(ActionRequests.PassRequests[1].done, 1);
     BControlFrame();
     EXPECT_GT(Ball.vel[2], 100.0f) << "played on along +z";
     EXPECT_LT(std::fabs(Ball.vel[0]), Ball.vel[2] * 0.2f);

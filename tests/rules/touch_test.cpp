@@ -199,8 +199,8 @@ TEST_F(TouchTest, ContactMovesAreClassifiedByMoveAndAnimation) {
         MoveSearchRecords[1].move = c.move;
         const int32_t kept = ContactMoves[c.move].animEntry;
         ContactMoves[c.move].animEntry = c.anim - 1;
-        PassRequests[1].kind = c.pending;
-        ShotRequests[1].kind = c.ownerKind;
+        ActionRequests.PassRequests[1].kind = c.pending;
+        ActionRequests.ShotRequests[1].kind = c.ownerKind;
         Ball.launch.source = uint32_t(c.shotMode);
         MatchClassifyMove(1);
         ContactMoves[c.move].animEntry = kept;
