@@ -46,7 +46,7 @@ bool InterceptorTest(int32_t slot, const AiController* ctrl) {
 
 void SetLookahead(int32_t slot, const float* p) {
     ControlSlots[slot].velocityRef = p;
-    KickRecords[slot].receiverVel = p;
+    Kicks.KickRecords[slot].receiverVel = p;
     ActionRequests.PassRequests[slot].velocityRef = p;
     ActionRequests.ShotRequests[slot].velocityRef = p;
 }
@@ -61,7 +61,7 @@ void SetReceiver(int32_t slot, int32_t receiver) {
     CheckSlot(slot);
     CheckReceiver(receiver);
     ControlSlots[slot].targetSlot = receiver;
-    KickRecords[slot].receiver = receiver;
+    Kicks.KickRecords[slot].receiver = receiver;
     ActionRequests.PassRequests[slot].targetSlot = receiver;
     ActionRequests.ShotRequests[slot].targetSlot = receiver;
 }
@@ -105,7 +105,7 @@ void CommandPass(AiController* ctrl, int32_t checkInterceptor, int32_t receiver,
             cs.extra1 = 0;
         } else {
             cs.gait = 4;
-            KickRecords[s].receiver = receiver;
+            Kicks.KickRecords[s].receiver = receiver;
         }
     } else {
         cs.gait = 6;
@@ -125,7 +125,7 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
     ctrl->passPending = 1;
     ctrl->targetSet = 0;
     AiControllers[receiver].targeted = 1;
-    KickRecords[s].receiver = receiver;
+    Kicks.KickRecords[s].receiver = receiver;
     ClearLookahead(s);
     float target[2];
     AicommandGroundPos(receiver, target);
@@ -146,7 +146,7 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
         } else {
             cs.gait = 4;
             cs.shortFlag = 0;
-            KickRecords[s].receiver = receiver;
+            Kicks.KickRecords[s].receiver = receiver;
         }
         for (int32_t k = 0; k < 3; ++k) ctrl->receiverPos[k] = PlayerMatches[receiver].velocityCopy[k];
         lookahead = ctrl->receiverPos;
@@ -166,7 +166,7 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
         cs.gait = 6;
         cs.shortFlag = 0;
         cs.targetX = target[0], cs.targetZ = target[1];
-        KickRecords[s].receiver = receiver;
+        Kicks.KickRecords[s].receiver = receiver;
     }
     SetLookahead(s, lookahead);
     SetReceiver(s, receiver);

@@ -206,7 +206,7 @@ void AiControllerFrame(int32_t s) {
     c.aiDriven = SlotChannel[s] == -1 ? 1 : 0;
     const PlayerMatch& pm = PlayerMatches[s];
     if (s == interest && (pm.state == PS_KICK || pm.state == PS_MOVE)) {
-        const KickRecord& k = KickRecords[s];
+        const KickRecord& k = Kicks.KickRecords[s];
         const bool passKind = k.kind == 8 || (c.aiDriven && (k.kind == 4 || k.kind == 6));
         if (passKind && k.receiver >= 0 && k.receiver < NUM_PLAYER_SLOTS) AiControllers[k.receiver].targeted = 1;
     }

@@ -338,7 +338,7 @@ void AiDesignatePlayers() {
     if (!(open && loose && AiBallPlayer == AiBallPlayerPrev)) TeamPassReceiver[0] = TeamPassReceiver[1] = -1;
     if (open && loose && AistrategyValidSlot(AiBallPlayer) && AiPossessionTeam >= 0) {
         const int32_t p = AiBallPlayer;
-        const KickRecord& k = KickRecords[p];
+        const KickRecord& k = Kicks.KickRecords[p];
         const uint32_t st = PlayerMatches[p].state;
         if ((st == PS_KICK && k.launched) || (st == PS_MOVE && MoveSearchRecords[p].contactDone)) {
             const int32_t t = AiPossessionTeam;

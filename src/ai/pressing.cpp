@@ -60,7 +60,7 @@ void ReleaseSlotA(int32_t team) {
 }
 
 bool KeeperRushNow(int32_t team, int32_t owner) {
-    const int32_t kind = KickRecords[owner].kind;
+    const int32_t kind = Kicks.KickRecords[owner].kind;
     return PlayerMatches[owner].state == PS_KICK && KeeperBusy[team] && (kind == 1 || kind == 3);
 }
 

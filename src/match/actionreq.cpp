@@ -72,7 +72,7 @@ void CommandFromPassRequest(ControlSlot& c, const ActionRequest& r) {
 
 // What a started first-touch move leaves in the kick record.
 void MoveFound(int32_t s, ActionRequest& r) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     r.active = 0;
     r.done = 0;
     k.lead = r.extra1;
@@ -81,7 +81,7 @@ void MoveFound(int32_t s, ActionRequest& r) {
 
 // A lead of 0 leads the receiver by the move's own time to the contact.
 void DefaultLead(int32_t s) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     const int32_t m = MoveSearchRecords[s].move;
     if (k.lead == 0.0f && m >= 0 && m < NUM_CONTACT_MOVES) k.lead = -ContactMoves[m].contactTime * 0.001f;
 }
@@ -205,7 +205,7 @@ int32_t KickAiDecide(int32_t s) {
 
 void RequestShotAim(int32_t s) {
     CheckSlot(s);
-    float* aim = KickRecords[s].aim;
+    float* aim = Kicks.KickRecords[s].aim;
     // A computer penalty taker shooting first time aims twice as well: his
     // scatter stays halved until the skill model draws the next one.
     if (!Human(s) && MatchFlow.MatchStateCur == MATCH_PENALTY) SlotParams(s).fieldFactor *= 0.5f;
@@ -223,7 +223,7 @@ int32_t RequestTryShot(int32_t s) {
         c.lift = shot.lift;
         c.curve = shot.curve;
         RequestShotAim(s);
-        wanted = HeadingFromBody(s, KickRecords[s].aim[0], KickRecords[s].aim[2]);
+        wanted = HeadingFromBody(s, Kicks.KickRecords[s].aim[0], Kicks.KickRecords[s].aim[2]);
     } else if (shot.kind == KICK_DRIVE) {
         if (shot.aimHeading > AIM_NO_DIRECTION) shot.aimHeading = BodyHeading(s);
         wanted = shot.aimHeading;
@@ -248,7 +248,7 @@ int32_t RequestTryPass(int32_t s) {
     ActionRequest& pass = ActionRequests.PassRequests[s];
     if (!pass.active) return 0;
     MoveSearchRecord& m = MoveSearchRecords[s];
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     const bool human = Human(s);
     if (pass.kind == KICK_CROSS) {
         m.first = MOVE_CROSS;

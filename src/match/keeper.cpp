@@ -111,7 +111,7 @@ void BallAction(int32_t k, uint8_t kind, float x, float z, int32_t mate, float p
     c.aiWord = 0;
 }
 
-bool KickHasTarget(int32_t k) { return KickRecords[k].receiver >= 0; }
+bool KickHasTarget(int32_t k) { return Kicks.KickRecords[k].receiver >= 0; }
 
 bool WaitingKick(int32_t k) { return PlayerMatches[k].state == PS_KICK && KickHasTarget(k); }
 
@@ -592,7 +592,7 @@ void KeeperDrop(int32_t k, int32_t mark) {
     pm.holdMs = 0.0f;
     const float x = PlayerBodies[k].Rec.X < 0.0f ? kClearanceX : -kClearanceX;
     BallAction(k, KICK_CROSS, x, 0.0f, -1, 1.0f, 1);
-    KickRecords[k].receiver = -1;
+    Kicks.KickRecords[k].receiver = -1;
     if (mark) {
         lastDeflector = k;
         lastDeflectorRadiusSq = KEEPER_GOAL_AREA_SQ;

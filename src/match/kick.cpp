@@ -26,9 +26,7 @@
 #include "platform/prand.h"
 #include "rules/match_state.h"
 
-KickRecord KickRecords[8];
-int32_t PassReceiver = -1;
-int32_t KickFrameWord = 0;
+KickState Kicks;
 
 namespace {
 
@@ -82,7 +80,7 @@ void TakeAnim(KickRecord& k, int32_t n, bool storeHeading) {
 
 // Settles the heading, picks the animation and sets the turn toward the aim.
 void SetupTurn(int32_t s, int32_t kind, float heading) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     const float turnAim = heading > AIM_NO_DIRECTION ? 0.0f : WrapAngle(heading - KickBodyHeading(s));
     if (heading > AIM_NO_DIRECTION) heading = KickBodyHeading(s);
     const int32_t n = KickChooseAnim(s, kind, turnAim);
@@ -117,7 +115,7 @@ void LoftedTarget(float x, float z) {
 }
 
 void SetupShot(int32_t s) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     k.spinOpen = 1;
     KickSpecialLook(s, SuperShotTeamFlag(s) || SpecialMoveForCharacter(s, 0) ? 1 : 0);
     KickShotAim(s, Ball.launch.shot.target);
@@ -138,7 +136,7 @@ void SetupDrive(int32_t s) {
 
 void SetupPass(int32_t s, bool byHeading) {
     ControlSlot& c = ControlSlots[s];
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     if (byHeading) {
         if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = KickBodyHeading(s);
         Lofted(c.aimHeading, c.power * 800.0f);
@@ -156,7 +154,7 @@ void SetupPass(int32_t s, bool byHeading) {
 
 void SetupCross(int32_t s) {
     ControlSlot& c = ControlSlots[s];
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     const PlayerBody& b = PlayerBodies[s];
     k.spinOpen = 1;
     const bool byHeading = KickHuman(s) && !c.kickNow;
@@ -192,7 +190,7 @@ void ReceiverPoint(int32_t r, float* x, float* z) {
 
 void SetupMatePass(int32_t s) {
     ControlSlot& c = ControlSlots[s];
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     const PlayerBody& b = PlayerBodies[s];
     float tx = c.targetX, tz = c.targetZ;
     if (!KickHuman(s)) {
@@ -238,7 +236,7 @@ void SetupMatePass(int32_t s) {
 }
 
 void ApplySpin(int32_t s, bool cross) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     if (k.spinOpen != 1) return;
     k.spinOpen = 0;
     const float v = ControlSlots[s].spin * kSpinStep;
@@ -260,7 +258,7 @@ void ApplySpin(int32_t s, bool cross) {
 void ResetInto(int32_t s, uint32_t state) {
     PlayerSlotReset(s);
     PlayerMatches[s].state = state;
-    KickRecords[s].kind = KICK_NONE;
+    Kicks.KickRecords[s].kind = KICK_NONE;
 }
 
 void FollowThrough(int32_t s) {
@@ -288,7 +286,7 @@ void TurnStep(KickRecord& k, PlayerBody& b) {
 }
 
 void MateAim(int32_t s) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     ControlSlot& c = ControlSlots[s];
     if (k.receiver < 0 || k.receiver >= 8) return;
     float x, z;
@@ -300,7 +298,7 @@ void MateAim(int32_t s) {
 }
 
 void TurnAndAim(int32_t s) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     ControlSlot& c = ControlSlots[s];
     PlayerBody& b = PlayerBodies[s];
     PlayerMatches[s].state = PS_KICK;
@@ -341,7 +339,7 @@ void TurnAndAim(int32_t s) {
 }
 
 void KickTurn(int32_t s) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     PlayerBody& b = PlayerBodies[s];
     if (!k.launched && !k.turnDone) TurnStep(k, b);
     if (ControlSlots[s].gait == GAIT_STOP) {
@@ -358,7 +356,7 @@ void StartPoint(float* p) {
 
 // The ball request at the contact instant.
 void Contact(int32_t s) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     ControlSlot& c = ControlSlots[s];
     BallLaunch& l = Ball.launch;
     const bool hands = PlayerMatches[s].inHands != 0;
@@ -479,7 +477,7 @@ void KickShotAim(int32_t s, float* out) {
 int32_t KickChooseAnim(int32_t s, int32_t kind, float turn) {
     const bool moving = Moving(s);
     const bool hands = PlayerMatches[s].inHands != 0;
-    const KickRecord& k = KickRecords[s];
+    const KickRecord& k = Kicks.KickRecords[s];
     const float t = std::fabs(turn);
     switch (kind) {
     case KICK_SHOT:
@@ -523,7 +521,7 @@ void KickCheckEnd(int32_t s) {
     const int32_t a = row < NPAnimations ? PlayerAnims[row].Anim : -1;
     const float end = a >= 0 && a < NPlayerObjects && PlayerObjects[a] ? ScenePlayerAnimLength2(a) : 0.0f;
     // A kick ends only after its contact.
-    if (KickRecords[s].launched && b.Rec.Time > end) {
+    if (Kicks.KickRecords[s].launched && b.Rec.Time > end) {
         const ControlSlot& c = ControlSlots[s];
         if (c.cmdClass == CMD_MOVE && c.gait < GAIT_STOP) {
             ResetInto(s, c.gait);
@@ -536,7 +534,7 @@ void KickCheckEnd(int32_t s) {
 }
 
 void KickRecordsReset() {
-    for (KickRecord& k : KickRecords) {
+    for (KickRecord& k : Kicks.KickRecords) {
         k = KickRecord{};
         k.idle = 1;
         k.anim = -1;
@@ -545,8 +543,7 @@ void KickRecordsReset() {
 }
 
 void KickInit() {
-    KickFrameWord = 0;
-    PassReceiver = -1;
+    Kicks = KickState{};
     KickRecordsReset();
     for (int32_t s = 0; s < 8; ++s) {
         ActionRequests.PassRequests[s] = ActionRequest{};
@@ -567,7 +564,7 @@ void KickUpdate(int32_t s) {
 void KickAcceptCommand(int32_t s) {
     CheckSlot(s);
     ControlSlot& c = ControlSlots[s];
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     PlayerMatch& pm = PlayerMatches[s];
     SlotFrameFlags& f = SlotFlags[s];
     const bool action = c.cmdClass == CMD_BALL_ACTION;
@@ -644,7 +641,7 @@ void KickAcceptCommand(int32_t s) {
 
 void KickExecute(int32_t s) {
     CheckSlot(s);
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     PlayerMatch& pm = PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     if (k.kind == KICK_NONE || pm.state != PS_KICK) {
@@ -664,7 +661,7 @@ void KickExecute(int32_t s) {
         FakeStep(s);
         return;
     }
-    if (kind == KICK_MATE_PASS) PassReceiver = k.receiver;
+    if (kind == KICK_MATE_PASS) Kicks.PassReceiver = k.receiver;
     if ((kind == KICK_PASS || kind == KICK_MATE_PASS) && k.oneTwo) KickTurn(s);
     else TurnAndAim(s);
     // The contact waits for the kick's own animation to run.

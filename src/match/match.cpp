@@ -747,7 +747,7 @@ void MatchPlayInit() {
 void MatchPlayFrame() {
     if (PlaySuspended) return;
     MatchPlayClock += FrameSeconds;
-    KickFrameWord = 0;
+    Kicks.KickFrameWord = 0;
     if (PendingRelease) {
         BallRelease();
         PendingRelease = 0;

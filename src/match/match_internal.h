@@ -29,10 +29,6 @@ extern int32_t SideDisplayMode[2];
 // computer keeper's control every frame.
 extern int32_t KeeperBallComesToRest;
 
-// kick.cpp
-// The mate the last pass went to, -1 none.
-extern int32_t PassReceiver;
-
 // locomotion.cpp
 extern const int32_t KeyMapA[];
 extern const int32_t KeyMapB[];
@@ -84,7 +80,6 @@ extern float MoveContactGap[8];
 // playerparts.cpp
 extern int32_t ReceptionTarget;  // the interception target slot, -1 none
 extern int32_t BallOutOfPitch;   // the ball lies beyond the pitch
-extern int32_t KickFrameWord;    // cleared at the start of every player frame
 // Per slot: the ball has struck the keeper and his reaction is under way.
 extern int32_t MoveSearchHit[8];
 extern DiveRequest DiveRequests[8];

@@ -34,14 +34,14 @@ void BallStart(float* start) {
 }
 
 // The ball request of a first-time kick is made: the kick's end may follow.
-void Launched(int32_t slot) { KickRecords[slot].launched = 1; }
+void Launched(int32_t slot) { Kicks.KickRecords[slot].launched = 1; }
 
 }  // namespace
 
 void FirstTouchPassHook(int32_t slot) {
     CheckSlot(slot);
     ActionRequest& q = ActionRequests.PassRequests[slot];
-    KickRecord& k = KickRecords[slot];
+    KickRecord& k = Kicks.KickRecords[slot];
     BallLaunch& l = Ball.launch;
     if (q.kind == KICK_MATE_PASS) {
         l.ground.target[0] = k.aim[0];
@@ -87,7 +87,7 @@ void FirstTouchPassHook(int32_t slot) {
 void FirstTimeShotHook(int32_t slot) {
     CheckSlot(slot);
     ActionRequest& q = ActionRequests.ShotRequests[slot];
-    const KickRecord& k = KickRecords[slot];
+    const KickRecord& k = Kicks.KickRecords[slot];
     BallLaunch& l = Ball.launch;
     q.done = 1;
     KickTouchSource(slot);
@@ -124,7 +124,7 @@ void FirstTimeShotHook(int32_t slot) {
 void FirstTimeCrossHook(int32_t slot) {
     CheckSlot(slot);
     ActionRequest& q = ActionRequests.PassRequests[slot];
-    const KickRecord& k = KickRecords[slot];
+    const KickRecord& k = Kicks.KickRecords[slot];
     BallLaunch& l = Ball.launch;
     const bool hands = PlayerMatches[slot].inHands != 0;
     l.lofted.curlAim = SlotChannel[slot] >= 0 ? 1 : 0;
@@ -154,7 +154,7 @@ void FirstTimeCrossHook(int32_t slot) {
 
 void KickEndHook(int32_t slot) {
     CheckSlot(slot);
-    if (ActionRequests.PassRequests[slot].kind == KICK_MATE_PASS) PassReceiver = KickRecords[slot].receiver;
+    if (ActionRequests.PassRequests[slot].kind == KICK_MATE_PASS) Kicks.PassReceiver = Kicks.KickRecords[slot].receiver;
     KickCheckEnd(slot);
     PlayerBody& b = PlayerBodies[slot];
     b.SecondAnim = GaitRow(4, 0) + 1;

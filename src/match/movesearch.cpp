@@ -296,7 +296,7 @@ void Start(int32_t slot, const Match& mt) {
     Copy3(MoveContactPoint[slot], Ball.pos);
     MoveContactPoint[slot][3] = 1.0f;
     // A first-time kick has made no ball request yet.
-    if (mt.move < MOVE_FIRST_KEEPER) KickRecords[slot].launched = 0;
+    if (mt.move < MOVE_FIRST_KEEPER) Kicks.KickRecords[slot].launched = 0;
     if (mt.exact) {
         MovesearchWantAnim(b, cm.animEntry + 1);
         r.deferredAnim = 0;

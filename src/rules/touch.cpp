@@ -324,7 +324,7 @@ void MatchRecordHoldEvent(int32_t slot) {
     if (BallOwner != slot || PlayerMatches[slot].state != PS_KICK) return;
     // Armed: the kick has made its ball request, which ball control has not
     // served yet.
-    const KickRecord& k = KickRecords[slot];
+    const KickRecord& k = Kicks.KickRecords[slot];
     if (k.kind == KICK_NONE || !k.launched || BControlKickPhase == 0 || BControlKickPhase == 3) return;
     uint32_t input;
     switch (k.kind) {

@@ -509,7 +509,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     CommandPassToMate(&c, 0, 2);
     EXPECT_EQ(cs.gait, 8);
     EXPECT_EQ(cs.targetSlot, 2);
-    EXPECT_EQ(KickRecords[1].receiver, 2);
+    EXPECT_EQ(Kicks.KickRecords[1].receiver, 2);
     EXPECT_EQ(cs.targetX, 210.0f);
     EXPECT_EQ(cs.targetZ, 15.0f);
     EXPECT_EQ(cs.velocityRef, c.receiverPos);

@@ -100,7 +100,7 @@ TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
     BallOwner = AiBallPlayer = 7;
     PlayerMatches[7].state = PS_KICK;
     KeeperBusy[0] = 1;
-    KickRecords[7].kind = 1;
+    Kicks.KickRecords[7].kind = 1;
     Frame();
     PressingEnter(0);
     EXPECT_EQ(SecondsToTackle(20.0f), -1.0f);
@@ -109,7 +109,7 @@ TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
 TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
     TeamWithoutHuman[1] = 0;
     PlayerMatches[5].state = PS_KICK;  // shooting: pressing is wanted
-    KickRecords[5].kind = 1;
+    Kicks.KickRecords[5].kind = 1;
     struct Case {
         int32_t option;
         uint8_t keeperBusy;

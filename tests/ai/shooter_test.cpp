@@ -478,7 +478,7 @@ TEST_F(Shooter1, UnmarkedMateNearerTheGoalTakesThePass) {
     EXPECT_EQ(Shooter.decision, SHOOTER_PASS_TO_UNMARK);
     ShooterAct(&Shooter);
     EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
-    EXPECT_EQ(KickRecords[1].receiver, 0);
+    EXPECT_EQ(Kicks.KickRecords[1].receiver, 0);
 }
 
 // A computer taker held at a restart: a marker standing within 50 of him at

@@ -254,12 +254,12 @@ TEST_F(ActionReqTest, PenaltyFirstTimeShotHalvesTheAimError) {
     ControlSlots[2] = ControlSlot{};
     MatchFlow.MatchStateCur = MATCH_PENALTY;
     RequestShotAim(2);
-    EXPECT_FLOAT_EQ(KickRecords[2].aim[2], e * 0.5f);
+    EXPECT_FLOAT_EQ(Kicks.KickRecords[2].aim[2], e * 0.5f);
     SkillFieldUpdate();
     const float e2 = SlotParams(2).fieldFactor;
     MatchFlow.MatchStateCur = MATCH_NORMAL;
     RequestShotAim(2);
-    EXPECT_FLOAT_EQ(KickRecords[2].aim[2], e2);
+    EXPECT_FLOAT_EQ(Kicks.KickRecords[2].aim[2], e2);
 }
 
 TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {

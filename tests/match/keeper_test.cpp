@@ -452,8 +452,8 @@ TEST_F(KeeperHolding, TurnsForASecondThenRollsTheBallToANearMate) {
     EXPECT_EQ(ControlSlots[3].turnOnly, 1u);
     Frames(10);
     ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
-    EXPECT_EQ(KickRecords[3].kind, KICK_MATE_PASS);
-    EXPECT_EQ(KickRecords[3].receiver, 0);
+    EXPECT_EQ(Kicks.KickRecords[3].kind, KICK_MATE_PASS);
+    EXPECT_EQ(Kicks.KickRecords[3].receiver, 0);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 122) << "rolled from the hands";
 }
 
@@ -466,8 +466,8 @@ TEST_F(KeeperHolding, LongThrowComesFromTheFeetAfterTheRelease) {
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 116);
     Frames(5, true);
     ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
-    EXPECT_EQ(KickRecords[3].kind, KICK_CROSS);
-    EXPECT_EQ(KickRecords[3].receiver, 2);
+    EXPECT_EQ(Kicks.KickRecords[3].kind, KICK_CROSS);
+    EXPECT_EQ(Kicks.KickRecords[3].receiver, 2);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 58) << "a throw from the feet is a standing cross";
     EXPECT_EQ(lastDeflector, 3);
 }
@@ -626,7 +626,7 @@ TEST_F(KeeperHolding, HumanKeeperReleasesThenClearsAfterSixSeconds) {
     EXPECT_GT(PlayerMatches[3].holdMs, KEEPER_HUMAN_HOLD_MS) << "the hold is not forgotten";
     Frames(5, true, true);
     ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
-    EXPECT_EQ(KickRecords[3].kind, KICK_CROSS) << "the clearance";
+    EXPECT_EQ(Kicks.KickRecords[3].kind, KICK_CROSS) << "the clearance";
     EXPECT_LT(PlayerMatches[3].holdMs, 100.0f);
 }
 

@@ -73,7 +73,7 @@ protected:
     // Frames until the slot's kick has launched (at most 100).
     static int UntilLaunch(int slot) {
         int frames = 0;
-        while (!KickRecords[slot].launched && frames < 100) {
+        while (!Kicks.KickRecords[slot].launched && frames < 100) {
             PlayFrame();
             ++frames;
         }
@@ -145,7 +145,7 @@ TEST_F(KickTest, HumanShotLaunchesAtTheContactAndEndsStanding) {
     Owner(1, 0.0f);  // facing +z, the goal at +x
     Command(1, KICK_SHOT, 1.0f);
     PlayFrame();
-    const KickRecord& k = KickRecords[1];
+    const KickRecord& k = Kicks.KickRecords[1];
     EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
     EXPECT_EQ(k.kind, KICK_SHOT);
     EXPECT_EQ(PlayerBodies[1].Rec.Row, 47 - 1) << "standing, full power";
@@ -212,7 +212,7 @@ TEST_F(KickTest, MatePassGoesToTheNearestMateAndLeadsHim) {
     PlayerMatches[2].velocityCopy[2] = 100.0f;
     Command(1, KICK_MATE_PASS, 0.5f);
     PlayFrame();
-    const KickRecord& k = KickRecords[1];
+    const KickRecord& k = Kicks.KickRecords[1];
     EXPECT_EQ(k.receiver, 2);
     EXPECT_EQ(k.receiverVel, PlayerMatches[2].velocityCopy);
     Stop(1);
@@ -223,7 +223,7 @@ TEST_F(KickTest, MatePassGoesToTheNearestMateAndLeadsHim) {
         PlayFrame();
     }
     ASSERT_TRUE(k.launched);
-    EXPECT_EQ(PassReceiver, 2);
+    EXPECT_EQ(Kicks.PassReceiver, 2);
     EXPECT_GT(k.aim[2], receiverZ + 1.0f) << "the receiver's run is led";
     EXPECT_GT(Ball.vel[0], 0.0f);
     EXPECT_GT(Ball.vel[2], 0.0f);
@@ -259,7 +259,7 @@ TEST_F(KickTest, HumanMatePassWithoutReceiverBecomesAPassAlongTheBody) {
         ControlSlots[1].aimHeading = t.aim;
         ControlSlots[1].altButton = t.alt;
         PlayFrame();
-        const KickRecord& k = KickRecords[1];
+        const KickRecord& k = Kicks.KickRecords[1];
         EXPECT_EQ(k.kind, t.kind) << t.what;
         EXPECT_EQ(k.receiver, t.receiver) << t.what;
         Stop(1);
@@ -267,7 +267,7 @@ TEST_F(KickTest, HumanMatePassWithoutReceiverBecomesAPassAlongTheBody) {
         EXPECT_EQ(BallLastLaunch, t.launch) << t.what;
         EXPECT_EQ(BallOwner, -1) << t.what;
         if (t.receiver >= 0) {
-            EXPECT_EQ(PassReceiver, t.receiver) << t.what;
+            EXPECT_EQ(Kicks.PassReceiver, t.receiver) << t.what;
             EXPECT_GT(Ball.vel[2], 50.0f) << t.what << ": toward the mate at +z";
         } else {
             EXPECT_GT(Ball.vel[0], 50.0f) << t.what << ": along the body, +x";
@@ -296,10 +296,10 @@ TEST_F(KickTest, TurnSetUp) {
         Owner(1, t.heading);
         PlayerMatches[1].state = PS_STAND;
         SlotFlags[1] = SlotFrameFlags{};
-        KickRecords[1].idle = 1;
+        Kicks.KickRecords[1].idle = 1;
         Command(1, t.kind);
         KickAcceptCommand(1);
-        const KickRecord& k = KickRecords[1];
+        const KickRecord& k = Kicks.KickRecords[1];
         ASSERT_EQ(k.kind, t.kind);
         EXPECT_EQ(k.turnRate < 0.0f, t.negative) << t.heading;
         EXPECT_GE(std::fabs(k.turnRate), 10.0f);
@@ -319,20 +319,20 @@ TEST_F(KickTest, BeforePlayRunsAHumanKickWaitsAndAComputerKickIsDropped) {
     Command(5, KICK_PASS);
     KickUpdate(1);
     KickUpdate(5);
-    EXPECT_EQ(KickRecords[1].idle, 0);
-    EXPECT_EQ(KickRecords[5].idle, 1);
+    EXPECT_EQ(Kicks.KickRecords[1].idle, 0);
+    EXPECT_EQ(Kicks.KickRecords[5].idle, 1);
     Stop(1);
     Stop(5);
     KickUpdate(1);
-    EXPECT_EQ(KickRecords[1].kind, KICK_NONE);
+    EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_NONE);
     MatchFlow.PlayRunning = 1;
     KickUpdate(1);
-    EXPECT_EQ(KickRecords[1].kind, KICK_PASS) << "started on the first frame of play";
+    EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_PASS) << "started on the first frame of play";
     EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
     // The computer's dropped command does not come back.
     BallOwner = 5;
     KickUpdate(5);
-    EXPECT_EQ(KickRecords[5].kind, KICK_NONE);
+    EXPECT_EQ(Kicks.KickRecords[5].kind, KICK_NONE);
 }
 
 TEST_F(KickTest, CommandsThatStartNothing) {
@@ -340,26 +340,26 @@ TEST_F(KickTest, CommandsThatStartNothing) {
     for (uint8_t kind : {uint8_t(2), uint8_t(5), uint8_t(0), uint8_t(200)}) {
         Command(1, kind);
         KickUpdate(1);
-        EXPECT_EQ(KickRecords[1].kind, KICK_NONE) << int(kind);
+        EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_NONE) << int(kind);
         EXPECT_EQ(PlayerMatches[1].state, PS_STAND) << int(kind);
-        EXPECT_EQ(KickRecords[1].requestedKind, KICK_NONE) << int(kind);
+        EXPECT_EQ(Kicks.KickRecords[1].requestedKind, KICK_NONE) << int(kind);
     }
     // Not the owner: nothing starts and the request stays.
     BallOwner = 0;
     Command(1, KICK_SHOT);
     KickUpdate(1);
-    EXPECT_EQ(KickRecords[1].kind, KICK_NONE);
-    EXPECT_EQ(KickRecords[1].requestedKind, KICK_SHOT);
+    EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_NONE);
+    EXPECT_EQ(Kicks.KickRecords[1].requestedKind, KICK_SHOT);
     // A bad receiver slot is no receiver.
     BallOwner = 1;
     Command(1, KICK_MATE_PASS);
     ControlSlots[1].targetSlot = 99;
     KickUpdate(1);
-    EXPECT_EQ(KickRecords[1].receiver, -1);
+    EXPECT_EQ(Kicks.KickRecords[1].receiver, -1);
     // Already kicking: a new kick is ignored.
     Command(1, KICK_SHOT);
     KickAcceptCommand(1);
-    EXPECT_EQ(KickRecords[1].kind, KICK_MATE_PASS);
+    EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_MATE_PASS);
 }
 
 TEST_F(KickTest, SpinOnceBeforeTheLaunchAndAsAReAimAfterIt) {
@@ -367,7 +367,7 @@ TEST_F(KickTest, SpinOnceBeforeTheLaunchAndAsAReAimAfterIt) {
     Owner(1);
     Command(1, KICK_SHOT);
     PlayFrame();
-    const KickRecord& k = KickRecords[1];
+    const KickRecord& k = Kicks.KickRecords[1];
     ASSERT_EQ(k.spinOpen, 1);
     Command(1, KICK_SPIN);
     ControlSlots[1].spin = 1.0f;

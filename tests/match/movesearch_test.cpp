@@ -352,7 +352,7 @@ TEST_F(MoveSearchTest, FirstTimeHooksPlayThePendingRequest) {
         q.power = 0.5f;
         q.targetX = -200.0f;
         q.targetZ = 120.0f;
-        KickRecord& k = KickRecords[s];
+        KickRecord& k = Kicks.KickRecords[s];
         k.toPoint = t.toPoint;
         k.aim[0] = 400.0f, k.aim[1] = 30.0f, k.aim[2] = -100.0f, k.aim[3] = 0.0f;
         k.receiverVel = receiverVel;
@@ -559,7 +559,7 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
         SceneMenuFrameBegin();
         AnimStepAll();
     }
-    EXPECT_EQ(KickRecords[2].launched, 0);
+    EXPECT_EQ(Kicks.KickRecords[2].launched, 0);
 }
 
 // Keeper 3 guards the +x goal facing the field; a ball flies past him on
@@ -656,7 +656,7 @@ TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
     ActionRequests.PassRequests[1] = ActionRequest{};
     ActionRequests.PassRequests[1].kind = KICK_PASS;
     ActionRequests.PassRequests[1].power = 0.5f;
-    KickRecords[1].toPoint = 0;
+    Kicks.KickRecords[1].toPoint = 0;
     Loose(-250.0f, 5.5f, -15.0f, 350.0f, 0.0f, 0.0f);
     MoveSearchRecord& r = MoveSearchRecords[1];
     int found = -1;

@@ -417,14 +417,14 @@ TEST_F(ReceptionTest, APassIsReceivedByAMate) {
     c.targetSlot = 1;
     c.targetX = 250.0f;
     c.targetZ = 0.0f;
-    KickRecords[0].receiver = 1;
+    Kicks.KickRecords[0].receiver = 1;
     bool loose = false;
     for (int i = 0; i < 150 && BallOwner != 1; ++i) {
         Frame();
         if (i == 0) ControlSlots[0] = ControlSlot{};
         loose = loose || BallOwner < 0;
     }
-    EXPECT_TRUE(KickRecords[0].launched);
+    EXPECT_TRUE(Kicks.KickRecords[0].launched);
     EXPECT_TRUE(loose) << "the ball travelled on its own";
     EXPECT_EQ(BallOwner, 1);
     EXPECT_EQ(ControlMode[1], CONTROL_OWNER);

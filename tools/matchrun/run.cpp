@@ -175,7 +175,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
         c.push_back({p + "z", [s](std::ostream& o) { Fixed(o, PlayerBodies[s].Rec.Z); }});
         c.push_back({p + "heading", [s](std::ostream& o) { Fixed(o, WrapAngle(PlayerBodies[s].Rec.Heading)); }});
         c.push_back({p + "row", [s](std::ostream& o) { o << int(PlayerBodies[s].Rec.Row); }});
-        c.push_back({p + "kick", [s](std::ostream& o) { o << KickRecords[s].kind; }});
+        c.push_back({p + "kick", [s](std::ostream& o) { o << Kicks.KickRecords[s].kind; }});
         // The contact move being played, -1 none.
         c.push_back({p + "move", [s](std::ostream& o) {
                          const uint32_t st = PlayerMatches[s].state;
