@@ -45,7 +45,7 @@ bool InterceptorTest(int32_t slot, const AiController* ctrl) {
 }
 
 void SetLookahead(int32_t slot, const float* p) {
-    ControlSlots[slot].velocityRef = p;
+    HumanCtl.ControlSlots[slot].velocityRef = p;
     Kicks.KickRecords[slot].receiverVel = p;
     ActionRequests.PassRequests[slot].velocityRef = p;
     ActionRequests.ShotRequests[slot].velocityRef = p;
@@ -60,7 +60,7 @@ void ClearLookahead(int32_t slot) {
 void SetReceiver(int32_t slot, int32_t receiver) {
     CheckSlot(slot);
     CheckReceiver(receiver);
-    ControlSlots[slot].targetSlot = receiver;
+    HumanCtl.ControlSlots[slot].targetSlot = receiver;
     Kicks.KickRecords[slot].receiver = receiver;
     ActionRequests.PassRequests[slot].targetSlot = receiver;
     ActionRequests.ShotRequests[slot].targetSlot = receiver;
@@ -71,7 +71,7 @@ void CommandShoot(AiController* ctrl, float target, float aim) {
     if (Kicking(s)) return;
     ctrl->commanded = 1;
     ctrl->passPending = 0;
-    ControlSlot& cs = ControlSlots[s];
+    ControlSlot& cs = HumanCtl.ControlSlots[s];
     cs.cmdClass = CMD_BALL_ACTION;
     cs.gait = 1;
     cs.aimHeading = aim;
@@ -94,7 +94,7 @@ void CommandPass(AiController* ctrl, int32_t checkInterceptor, int32_t receiver,
     ctrl->targetSet = 1;
     ctrl->targetX = x, ctrl->targetZ = z;
     if (receiver >= 0) AiControllers[receiver].targeted = 1;
-    ControlSlot& cs = ControlSlots[s];
+    ControlSlot& cs = HumanCtl.ControlSlots[s];
     if (!checkInterceptor || InterceptorTest(s, ctrl)) {
         float own[2];
         AicommandGroundPos(s, own);
@@ -129,7 +129,7 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
     ClearLookahead(s);
     float target[2];
     AicommandGroundPos(receiver, target);
-    ControlSlot& cs = ControlSlots[s];
+    ControlSlot& cs = HumanCtl.ControlSlots[s];
     const float* lookahead = nullptr;
     if (!checkInterceptor || InterceptorTest(s, ctrl)) {
         float own[2];

@@ -199,7 +199,7 @@ void RoleKickOff::Run() {
 
 bool PlanInPossession::IsApplicable(int32_t team) {
     if (team != AiPossessionTeam) return false;
-    if (!TeamWithoutHuman[team & 1]) {
+    if (!HumanCtl.TeamWithoutHuman[team & 1]) {
         const int32_t i =
             (TeamTacticChoice[team & 1] >= 0 && TeamTacticChoice[team & 1] < 3) ? TeamTacticChoice[team & 1] : 0;
         TeamTactics[team & 1].tactic = TeamPresets[team & 1][i][0];

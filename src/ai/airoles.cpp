@@ -80,8 +80,8 @@ bool Steerable(int32_t s) { return AiControllers[s].aiDriven || (InRestrictedAre
 // A human-driven player moved by the AI: his controls hold off this frame.
 void RaiseSteering(int32_t s) {
     if (AiControllers[s].aiDriven) return;
-    ControlSlots[s].aiWord = 1;
-    ControlSlots[s].aiHold = 1;
+    HumanCtl.ControlSlots[s].aiWord = 1;
+    HumanCtl.ControlSlots[s].aiHold = 1;
 }
 
 TaskTrack* TrackOf(Role* r) {
@@ -434,7 +434,7 @@ void PenaltyReachYourPosition::Run() {
         ReleaseTask(this);
         return;
     }
-    if (!c.aiDriven) ControlSlots[s].aiHold = 1;
+    if (!c.aiDriven) HumanCtl.ControlSlots[s].aiHold = 1;
     if (!task) {
         if (s == BallOwner) {
             if (AiAlternation) return;
@@ -514,7 +514,7 @@ void RoleMarkMan::Run() {
         const float h = PlayerBodies[s].Rec.Heading;
         const float dx = Ball.pos[0] - PlayerBodies[s].Rec.X, dz = Ball.pos[2] - PlayerBodies[s].Rec.Z;
         if (dx * std::sin(h) + dz * std::cos(h) > 0.0f) {
-            TackleRequestBodyCheck[s] = 1;
+            HumanCtl.TackleRequestBodyCheck[s] = 1;
             if (!TeamMayChase(1 - team)) c.tackleTime = AiClock;
         }
     }
@@ -596,7 +596,7 @@ void RoleInterceptor::Run() {
         if (BallDistSq(s) >= 10000.0f) {
             c.nearBallChance = 0;
         } else if (!c.nearBallChance) {
-            if (GameRand() % 100 < SlotParams(s).rollThreshold) TackleRequestSliding[s] = 1;
+            if (GameRand() % 100 < SlotParams(s).rollThreshold) HumanCtl.TackleRequestSliding[s] = 1;
             c.nearBallChance = 1;
         }
     }
@@ -613,8 +613,8 @@ int32_t RoleTackle::ChooseController(int32_t team, AiResObj**, int32_t) {
         if (!AiControllerIsFree(&AiControllers[s], priority1)) continue;
         const float d = PlayerDistSq[s][opponent];
         if (any < 0 || d < anyD) any = s, anyD = d;
-        const bool busy = TackleRequestStanding[s] || TackleRequestSliding[s] || TackleRequestBodyCheck[s] ||
-                          PlayerMatches[s].state == PS_TACKLE;
+        const bool busy = HumanCtl.TackleRequestStanding[s] || HumanCtl.TackleRequestSliding[s] ||
+                          HumanCtl.TackleRequestBodyCheck[s] || PlayerMatches[s].state == PS_TACKLE;
         if (!busy && (pref < 0 || d < prefD)) pref = s, prefD = d;
     }
     if (pref < 0) return any;
@@ -669,9 +669,9 @@ void RoleTackle::Run() {
     }
     if (!watch) return;
     switch (watch->TackleChoose(s, tackleRequest)) {
-    case 0: TackleRequestBodyCheck[s] = 1; break;
-    case 1: TackleRequestSliding[s] = 1; break;
-    case 2: TackleRequestStanding[s] = 1; break;
+    case 0: HumanCtl.TackleRequestBodyCheck[s] = 1; break;
+    case 1: HumanCtl.TackleRequestSliding[s] = 1; break;
+    case 2: HumanCtl.TackleRequestStanding[s] = 1; break;
     default: break;
     }
     Aim(this, s, tackleRequest);

@@ -220,7 +220,7 @@ void AiControllerFrame(int32_t s) {
     c.mayAdopt = 1;
     if (pm.state == PS_TACKLE) c.tackleTime = AiClock;
     if (c.aiDriven) c.lastAiTime = AiClock;
-    const bool busy = ControlSlots[s].kickNow != 0;
+    const bool busy = HumanCtl.ControlSlots[s].kickNow != 0;
     c.waitForHuman = (BallOwner < 0 && !c.aiDriven && (busy || AiClock - c.lastAiTime > 1.5f)) ? 1 : 0;
     Role* r = c.RoleOf();
     if (SlotIsKeeper(s)) c.precedence = -1;
@@ -390,7 +390,7 @@ void RoleExecute(int32_t s) {
         // A ball action the human gave this frame (a kick, its aftertouch)
         // stands: a track that steers a human-driven player, for instance
         // while he chases the ball in his first moments, only moves him.
-        const bool humanAction = !c.aiDriven && ControlSlots[s].cmdClass == CMD_BALL_ACTION;
+        const bool humanAction = !c.aiDriven && HumanCtl.ControlSlots[s].cmdClass == CMD_BALL_ACTION;
         if (track && (c.commanded || humanAction)) static_cast<TaskTrack*>(t)->commandedFlag = 1;
         t->Run();
         if (track && static_cast<TaskTrack*>(t)->arrived) AiSituationBits[s] |= SITUATION_IN_POSITION;
@@ -450,7 +450,7 @@ void StillBallFetch() {
     // it: it comes to his feet over the next frames.
     if (bestD2 < kStillBallTakeSq && BallTakeOver(best)) return;
     const PlayerBody& b = PlayerBodies[best];
-    ControlSlot& cs = ControlSlots[best];
+    ControlSlot& cs = HumanCtl.ControlSlots[best];
     cs.cmdClass = CMD_MOVE;
     // He runs to it, and comes the last of the way at a jog.
     cs.gait = bestD2 > 3600.0f ? 2 : 1;

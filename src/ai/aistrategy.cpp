@@ -241,7 +241,7 @@ bool StrategyTeamEvaluate(Plan* defence, int32_t t) {
                 TacticSelect(r, SITUATION_TRAILING, -1, -1);
         }
     }
-    if (!TeamWithoutHuman[t]) PresetCopy(t);
+    if (!HumanCtl.TeamWithoutHuman[t]) PresetCopy(t);
     int32_t k = r->tactic;
     if (k < 0 || k >= TACTIC_COUNT) k = TACTIC_MAN_MARKING;
     if (k == TACTIC_DOUBLE_MARKING && !OpenPlay()) k = TACTIC_MAN_MARKING;
@@ -343,7 +343,7 @@ void AiDesignatePlayers() {
         if ((st == PS_KICK && k.launched) || (st == PS_MOVE && MoveSearchRecords[p].contactDone)) {
             const int32_t t = AiPossessionTeam;
             const int32_t receiver = AistrategyValidSlot(k.receiver) ? k.receiver : -1;
-            if (k.kind != 1 && TeamWithoutHuman[t]) {
+            if (k.kind != 1 && HumanCtl.TeamWithoutHuman[t]) {
                 TeamPassReceiver[t] = receiver;
                 TeamPassToPoint[t] = AiControllers[p].targetSet;
                 PassTargetPoint[p][0] = AiControllers[p].targetX;

@@ -148,14 +148,14 @@ void PressingRun(int32_t team) {
     TackleWatch& a = TackleWatches[team][SLOT_A];
     if (owner >= 0 && open && owner != oppKeeper) {
         // The owner's own evaluation says whether he stands free or near goal.
-        const bool wanted = state == PS_KICK || (OwnerFree[team] && TeamWithoutHuman[o]) || TeamShooterUnmarked[o] ||
-                            TeamShooterCloseToGoal[o];
+        const bool wanted = state == PS_KICK || (OwnerFree[team] && HumanCtl.TeamWithoutHuman[o]) ||
+                            TeamShooterUnmarked[o] || TeamShooterCloseToGoal[o];
         if (!wanted) {
             ReleaseSlotA(team);
         } else if (SlotFree(a)) {
             const bool rush = KeeperRushNow(team, owner);
             const bool gamble = rush && GameRand() % 100 < 10;
-            if (TeamWithoutHuman[o] || rush || !SkillHard) {
+            if (HumanCtl.TeamWithoutHuman[o] || rush || !SkillHard) {
                 if (TakeSlot(team, a, owner, 1000)) {
                     a.keeperRush = rush ? 1 : 0;
                     a.gamble = gamble ? 1 : 0;

@@ -421,7 +421,7 @@ void ShooterFrame(int32_t team) {
     ShooterEvaluate(&Shooter, p);
     // A human side's ball player decides for himself, but for a restart the
     // computer takes for him.
-    if ((TeamWithoutHuman[team] || RestartTakenForHuman(p)) && MatchFlow.PlayRunning) {
+    if ((HumanCtl.TeamWithoutHuman[team] || RestartTakenForHuman(p)) && MatchFlow.PlayRunning) {
         ShooterDecide(&Shooter);
         ShooterAct(&Shooter);
     } else {

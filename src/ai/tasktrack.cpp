@@ -148,10 +148,11 @@ void TaskTrack::Evade(int32_t actor) {
         if (d < fp.reachSqNear) {
             start = d < nearest;
         } else if (d < fp.reachSqFar && d < nearest && PlayerMatches[o].state == PS_TACKLE &&
-                   (TackleRequestStanding[o] || TackleRequestSliding[o])) {
+                   (HumanCtl.TackleRequestStanding[o] || HumanCtl.TackleRequestSliding[o])) {
             // A standing tackle is dodged at the higher rate, a sliding one
             // at the lower.
-            if (o != evadedOpponent) start = GameRand() % 100 < (TackleRequestStanding[o] ? fp.pctHigh : fp.pctLow);
+            if (o != evadedOpponent)
+                start = GameRand() % 100 < (HumanCtl.TackleRequestStanding[o] ? fp.pctHigh : fp.pctLow);
         }
         if (!start) continue;
         nearest = d;
@@ -164,7 +165,7 @@ void TaskTrack::Evade(int32_t actor) {
         const float ox = PlayerBodies[o].Rec.X - PlayerBodies[actor].Rec.X;
         const float oz = PlayerBodies[o].Rec.Z - PlayerBodies[actor].Rec.Z;
         const float side = std::sin(h) * oz - std::cos(h) * ox;
-        ControlSlots[actor].turn = side >= 0.0f ? 1 : -1;
+        HumanCtl.ControlSlots[actor].turn = side >= 0.0f ? 1 : -1;
     }
 }
 
@@ -196,7 +197,7 @@ void TaskTrackChooseMove(TaskTrack* t, int32_t actor, uint8_t move, bool justRes
         FatalError("currMove>=TOTAL_SLOWEST_MOVE && currMove<= D_RESTING", "tasktrack", 483, "Fatal Error",
                    "MOVE NOT VALID");
     if (!t->commandedFlag) {
-        ControlSlot& cs = ControlSlots[actor];
+        ControlSlot& cs = HumanCtl.ControlSlots[actor];
         cs.cmdClass = CMD_MOVE;
         cs.gait = t->currMove;
         cs.confirmed = t->currMove == 3 ? 1 : 0;
@@ -216,7 +217,7 @@ void TaskTrack::Run() {
     }
     const PlayerBody& body = PlayerBodies[actor];
     const PlayerMatch& pm = PlayerMatches[actor];
-    ControlSlot& cs = ControlSlots[actor];
+    ControlSlot& cs = HumanCtl.ControlSlots[actor];
     const AiController& ctrl = AiControllers[actor];
     const float ax = body.Rec.X, az = body.Rec.Z;
     const bool owner = BallOwner == actor;

@@ -90,7 +90,7 @@ void DefaultLead(int32_t s) {
 
 void CommandFilter(int32_t s) {
     CheckSlot(s);
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     PlayerMatch& pm = PlayerMatches[s];
     if (s == BallOwner && !SlotFlags[s].acted) return;
     if (c.cmdClass != CMD_BALL_ACTION) return;
@@ -128,10 +128,10 @@ void CommandFilter(int32_t s) {
 void AiCommandIssue(int32_t s) {
     CheckSlot(s);
     const int32_t team = SlotTeam(s);
-    const bool computerTeam = TeamWithoutHuman[team] != 0;
+    const bool computerTeam = HumanCtl.TeamWithoutHuman[team] != 0;
     ActionRequest& pass = ActionRequests.PassRequests[s];
     ActionRequest& shot = ActionRequests.ShotRequests[s];
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     // 1. A player who has gained the ball kicks what he asked for.
     if (!computerTeam && s == BallOwner && !SlotFlags[s].acted) {
         if (pass.active) {
@@ -180,7 +180,7 @@ void RequestFaceBall(int32_t s) {
     const float dx = Ball.pos[0] - b.CurPos[0], dz = Ball.pos[2] - b.CurPos[2];
     if (!(std::fabs(dx) < 80.0f && std::fabs(dz) < 80.0f)) return;
     const float h = WrapAngle(TabHeading(dz, dx));
-    if (std::fabs(WrapAngle(h - BodyHeading(s))) < 2.0f) ControlSlots[s].heading = h;
+    if (std::fabs(WrapAngle(h - BodyHeading(s))) < 2.0f) HumanCtl.ControlSlots[s].heading = h;
 }
 
 int32_t KickAiDecide(int32_t s) {
@@ -217,7 +217,7 @@ int32_t RequestTryShot(int32_t s) {
     ActionRequest& shot = ActionRequests.ShotRequests[s];
     if (!shot.active) return 0;
     MoveSearchRecord& m = MoveSearchRecords[s];
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     float wanted;
     if (shot.kind == KICK_SHOT) {
         c.lift = shot.lift;

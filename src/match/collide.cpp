@@ -147,7 +147,7 @@ void BuildCandidates(int32_t m) {
     float heading = b.Rec.Heading;
     if (PlayerMatches[m].moving) {
         if (b.Steered) {
-            heading = ControlSlots[m].heading;
+            heading = HumanCtl.ControlSlots[m].heading;
         } else {
             const float dx = b.Rec.X - b.PrevPos[0], dz = b.Rec.Z - b.PrevPos[2];
             const float len = std::sqrt(dx * dx + dz * dz);

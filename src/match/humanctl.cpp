@@ -24,22 +24,9 @@
 #include "rules/match_state.h"
 #include "rules/touch.h"
 
-ControlSlot ControlSlots[8];
-uint32_t TeamWithoutHuman[2] = {1, 1};
+HumanCtlState HumanCtl;
 // Outfield off-ball, owner, set piece, keeper off-ball.
 static ActionTable ActionTables[4];
-ActionLock ActionLocks[8];
-static ActionState ActionStates[8];
-int32_t TeamOrder[2][3] = {{0, 1, 2}, {4, 5, 6}};
-OneTwoRecord OneTwo;
-int32_t SideDisplayMode[2];
-int32_t TackleRequestStanding[8];
-int32_t TackleRequestBodyCheck[8];
-int32_t TackleRequestSliding[8];
-int32_t HumanCtlKeyboardChannel = -1;
-// The first joystick of each kind; -1 none.
-static int32_t HumanCtlJoystick5Channel = -1;
-static int32_t HumanCtlJoystick4Channel = -1;
 
 namespace {
 
@@ -54,12 +41,6 @@ constexpr uint8_t KIND_ANALOG = 5;
 
 constexpr float kShotChargeMs = 400.0f;
 constexpr float kPassChargeMs = 500.0f;
-
-int32_t ReRead = 0;
-int32_t PrevChannel[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-int32_t LastMode[8];
-// The last toucher seen by the give-and-go watch: a change is a new touch.
-int32_t OneTwoSeenToucher = -1;
 
 // ------------------------------------------------------------------ channels
 
@@ -110,8 +91,8 @@ float StickHeading(int32_t ch) {
 float AimFromStick(int32_t ch) { return Centred(ch) ? AIM_NONE : StickHeading(ch); }
 
 void EndAction(int32_t slot) {
-    ActionLocks[slot].running = 0;
-    ActionLocks[slot].step = nullptr;
+    HumanCtl.ActionLocks[slot].running = 0;
+    HumanCtl.ActionLocks[slot].step = nullptr;
 }
 
 bool KeeperHasBallInHands(int32_t slot) { return SlotIsKeeper(slot) && PlayerMatches[slot].inHands; }
@@ -119,7 +100,7 @@ bool KeeperHasBallInHands(int32_t slot) { return SlotIsKeeper(slot) && PlayerMat
 // ------------------------------------------------------------------ one-shot entries
 
 int32_t RunStart(ActionState*, int32_t s, int32_t ch) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     c.cmdClass = CMD_MOVE;
     c.turn = 0;
     const bool sprint = Held(ch, BTN_SPRINT);
@@ -138,7 +119,7 @@ int32_t RunStart(ActionState*, int32_t s, int32_t ch) {
 }
 
 int32_t AimStart(ActionState*, int32_t s, int32_t ch) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     c.turn = int8_t(Sign(float(StickX(ch))));
     c.gait = GAIT_STOP;
     c.cmdClass = CMD_MOVE;
@@ -147,7 +128,7 @@ int32_t AimStart(ActionState*, int32_t s, int32_t ch) {
 
 int32_t TackleRequestStart(ActionState*, int32_t s, int32_t ch) {
     if (!SlotFlags[s].acted && !SlotFlags[s].busy && Held(ch, BTN_SHOOT)) {
-        TackleRequestStanding[s] = 1;
+        HumanCtl.TackleRequestStanding[s] = 1;
         Consume(ch, BTN_SHOOT);
     }
     return 0;
@@ -168,7 +149,7 @@ bool KickStartRules(ActionState* st, int32_t s) {
 }
 
 void ChargeStart(ActionState* st, int32_t s, int32_t ch) {
-    ControlSlots[s].altButton = 0;
+    HumanCtl.ControlSlots[s].altButton = 0;
     st->phase = 0;
     st->charge = 0.0f;
     st->phaseMs = 0.0f;
@@ -202,7 +183,7 @@ int32_t LongPassStart(ActionState* st, int32_t s, int32_t ch) {
 // Phases 1 and 2 after a kick: a short pause, then the stick's X spins the
 // ball for up to 200 ms.
 int32_t Aftertouch(ActionState* st, int32_t s, int32_t ch) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     st->phaseMs += FrameMs;
     if (st->phase == 1) {
         if (st->phaseMs > 50.0f) {
@@ -250,14 +231,14 @@ bool Charging(ActionState* st, int32_t s, int32_t ch, uint8_t button, bool recor
     if (st->charge <= kShotChargeMs && Held(ch, button)) return true;
     ActionRequests.ShotRequests[s].charging = 0;
     Consume(ch, button);
-    ControlSlots[s].cmdClass = CMD_BALL_ACTION;
+    HumanCtl.ControlSlots[s].cmdClass = CMD_BALL_ACTION;
     return false;
 }
 
 int32_t ShotStep(ActionState* st, int32_t s, int32_t ch) {
     if (st->phase != 0) return Aftertouch(st, s, ch);
     if (Charging(st, s, ch, BTN_SHOOT, true)) return 1;
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     const uint32_t state = PlayerMatches[s].state;
     if (BallOwner == s && ControlMode[s] == CONTROL_OWNER && (state == PS_STAND || state == PS_BRAKE) &&
         st->charge < 100.0f) {
@@ -285,7 +266,7 @@ int32_t ShotStep(ActionState* st, int32_t s, int32_t ch) {
 int32_t LongPassStep(ActionState* st, int32_t s, int32_t ch) {
     if (st->phase != 0) return Aftertouch(st, s, ch);
     if (Charging(st, s, ch, BTN_LONG, false)) return 1;
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     c.gait = KICK_CROSS;
     c.power = st->charge / kShotChargeMs;
     c.shortFlag = st->charge < 100.0f;
@@ -310,7 +291,7 @@ int32_t PassStart(ActionState* st, int32_t s, int32_t ch) {
         ActionRequests.AiRequestPending[s] = 1;
         st->firstTime = 1;
     }
-    ControlSlots[s].altButton = b4 ? 0 : 1;
+    HumanCtl.ControlSlots[s].altButton = b4 ? 0 : 1;
     st->phase = 0;
     st->charge = 0.0f;
     st->phaseMs = 0.0f;
@@ -318,7 +299,7 @@ int32_t PassStart(ActionState* st, int32_t s, int32_t ch) {
 }
 
 void PassCommand(int32_t s, int32_t ch, uint8_t kind, float aim) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     c.cmdClass = CMD_BALL_ACTION;
     c.gait = kind;
     c.aimHeading = aim;
@@ -327,7 +308,7 @@ void PassCommand(int32_t s, int32_t ch, uint8_t kind, float aim) {
 }
 
 int32_t PassStep(ActionState* st, int32_t s, int32_t ch) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     if (!st->firstTime && SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) {
         EndAction(s);
         return 0;
@@ -398,8 +379,8 @@ int32_t TimedTackleStep(ActionState* st, int32_t s, int32_t ch) {
         return 0;
     }
     if (st->phaseMs <= 400.0f && Held(ch, BTN_PASS2)) return 1;
-    if (st->phaseMs >= 250.0f) TackleRequestBodyCheck[s] = 1;
-    else TackleRequestSliding[s] = 1;
+    if (st->phaseMs >= 250.0f) HumanCtl.TackleRequestBodyCheck[s] = 1;
+    else HumanCtl.TackleRequestSliding[s] = 1;
     Consume(ch, BTN_PASS2);
     EndAction(s);
     return 0;
@@ -437,7 +418,7 @@ int32_t DiveStep(ActionState* st, int32_t s, int32_t ch) {
 // ------------------------------------------------------------------ the tables
 
 void RunActionTable(int32_t s, int32_t ch) {
-    ActionLock& lock = ActionLocks[s];
+    ActionLock& lock = HumanCtl.ActionLocks[s];
     if (lock.running) {
         if (lock.step) lock.step(lock.state, s, ch);
         else lock.running = 0;
@@ -452,10 +433,10 @@ void RunActionTable(int32_t s, int32_t ch) {
     const ActionTable& table = ActionTables[t];
     for (int32_t i = 0; i < table.count; ++i) {
         const ActionEntry& e = table.entries[i];
-        if (e.start(&ActionStates[s], s, ch) && e.step) {
+        if (e.start(&HumanCtl.ActionStates[s], s, ch) && e.step) {
             lock.running = 1;
             lock.step = e.step;
-            lock.state = &ActionStates[s];
+            lock.state = &HumanCtl.ActionStates[s];
             return;
         }
     }
@@ -473,10 +454,10 @@ void MoveChannel(int32_t from, int32_t to) {
 // The channel moves with everything its player had started.
 void MoveChannelWithRecords(int32_t from, int32_t to) {
     MoveChannel(from, to);
-    ControlSlots[to] = ControlSlots[from];
-    ActionStates[to] = ActionStates[from];
-    ActionLocks[to] = ActionLocks[from];
-    ActionLocks[to].state = &ActionStates[to];
+    HumanCtl.ControlSlots[to] = HumanCtl.ControlSlots[from];
+    HumanCtl.ActionStates[to] = HumanCtl.ActionStates[from];
+    HumanCtl.ActionLocks[to] = HumanCtl.ActionLocks[from];
+    HumanCtl.ActionLocks[to].state = &HumanCtl.ActionStates[to];
     for (ActionRequest* table : {ActionRequests.PassRequests, ActionRequests.ShotRequests}) {
         table[to] = table[from];
         if (table[to].active) table[to].countdownMs = 700.0f;
@@ -524,7 +505,7 @@ void KeeperHandBack() {
         const int32_t k = KeeperOf(team);
         if (SlotChannel[k] < 0 || BallOwner == k || KeeperHuman[team]) continue;
         for (int32_t i = 0; i < 3; ++i) {
-            const int32_t m = TeamOrder[team][i];
+            const int32_t m = HumanCtl.TeamOrder[team][i];
             if (SlotChannel[m] < 0) {
                 MoveChannel(k, m);
                 break;
@@ -544,7 +525,7 @@ void OwnerTakesChannel() {
             return;
         }
         for (int32_t i = 2; i >= 0; --i) {
-            const int32_t m = TeamOrder[team][i];
+            const int32_t m = HumanCtl.TeamOrder[team][i];
             if (m != owner && SlotChannel[m] >= 0) {
                 MoveChannel(m, owner);
                 return;
@@ -554,7 +535,7 @@ void OwnerTakesChannel() {
     }
     // A loose ball: the channels gather on the players nearest to it.
     for (int32_t team = 0; team < 2; ++team) {
-        const int32_t* order = TeamOrder[team];
+        const int32_t* order = HumanCtl.TeamOrder[team];
         for (int32_t i = 0; i < 3; ++i) {
             if (SlotChannel[order[i]] >= 0) continue;
             for (int32_t j = 2; j > i; --j) {
@@ -570,7 +551,7 @@ void OwnerTakesChannel() {
 // Buttons read before the commands: the display and the switches. Answers
 // false when a switch ended the scan for this frame.
 bool SlotButtons(int32_t s) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     c.aiFlag = 0;
     c.turnOnly = 0;
     c.cmdClass = CMD_NONE;
@@ -580,9 +561,9 @@ bool SlotButtons(int32_t s) {
     if (!ChannelValid(ch)) return true;
     const int32_t team = SlotTeam(s);
     if (Held(ch, BTN_DISPLAY)) {
-        SideDisplayMode[team] = (SideDisplayMode[team] + 1) % 3;
-        if (MatchHost.PowerBarLabelsOn) MatchHost.PowerBarLabelsOn(SideDisplayMode[team] != 0);
-        if (MatchHost.PowerBarPlayerName) MatchHost.PowerBarPlayerName(team, SideDisplayMode[team]);
+        HumanCtl.SideDisplayMode[team] = (HumanCtl.SideDisplayMode[team] + 1) % 3;
+        if (MatchHost.PowerBarLabelsOn) MatchHost.PowerBarLabelsOn(HumanCtl.SideDisplayMode[team] != 0);
+        if (MatchHost.PowerBarPlayerName) MatchHost.PowerBarPlayerName(team, HumanCtl.SideDisplayMode[team]);
         Consume(ch, BTN_DISPLAY);
     }
     if (SlotIsKeeper(s)) return true;
@@ -594,7 +575,7 @@ bool SlotButtons(int32_t s) {
         return true;
     }
     if (BallOwner == s) return true;
-    const int32_t* order = TeamOrder[team];
+    const int32_t* order = HumanCtl.TeamOrder[team];
     int32_t to = -1;
     if (nearBtn) {
         for (int32_t i = 0; i < 3 && to < 0; ++i)
@@ -630,34 +611,34 @@ void StandCommand(ControlSlot& c) {
 // ------------------------------------------------------------------ give-and-go
 
 void OneTwoWatch() {
-    if (!OneTwo.active) return;
-    const int32_t receiver = OneTwo.receiver;
-    if (!OneTwo.firstFrame && BallOwner >= 0 && BallOwner != receiver) {
+    if (!HumanCtl.OneTwo.active) return;
+    const int32_t receiver = HumanCtl.OneTwo.receiver;
+    if (!HumanCtl.OneTwo.firstFrame && BallOwner >= 0 && BallOwner != receiver) {
         OneTwoCancel();
         return;
     }
-    if (Possession.lastToucher != OneTwoSeenToucher) {
-        OneTwoSeenToucher = Possession.lastToucher;
-        if (OneTwo.touched) {
+    if (Possession.lastToucher != HumanCtl.OneTwoSeenToucher) {
+        HumanCtl.OneTwoSeenToucher = Possession.lastToucher;
+        if (HumanCtl.OneTwo.touched) {
             OneTwoCancel();
             return;
         }
         if (Possession.lastToucher == receiver) {
-            OneTwo.touched = 1;
-        } else if (!OneTwo.firstFrame) {
+            HumanCtl.OneTwo.touched = 1;
+        } else if (!HumanCtl.OneTwo.firstFrame) {
             OneTwoCancel();
             return;
         }
     }
     const uint32_t st = PlayerMatches[receiver].state;
-    if (st == PS_KICK || st == PS_MOVE) OneTwo.kickSeen = 1;
-    OneTwo.firstFrame = 0;
+    if (st == PS_KICK || st == PS_MOVE) HumanCtl.OneTwo.kickSeen = 1;
+    HumanCtl.OneTwo.firstFrame = 0;
 }
 
 void OneTwoCommand() {
-    if (!OneTwo.active || OneTwo.kickSeen || OneTwo.touched) return;
-    const int32_t passer = OneTwo.passer;
-    ControlSlot& c = ControlSlots[OneTwo.receiver];
+    if (!HumanCtl.OneTwo.active || HumanCtl.OneTwo.kickSeen || HumanCtl.OneTwo.touched) return;
+    const int32_t passer = HumanCtl.OneTwo.passer;
+    ControlSlot& c = HumanCtl.ControlSlots[HumanCtl.OneTwo.receiver];
     const PlayerMatch& pm = PlayerMatches[passer];
     const SceneRecord& r = PlayerBodies[passer].Rec;
     c.cmdClass = CMD_BALL_ACTION;
@@ -666,7 +647,7 @@ void OneTwoCommand() {
     c.targetSlot = passer;
     c.targetX = r.X + 50.0f * TabSin(pm.headingCopy);
     c.targetZ = r.Z + 50.0f * TabCos(pm.headingCopy);
-    c.velocityRef = OneTwo.passerVel;
+    c.velocityRef = HumanCtl.OneTwo.passerVel;
     c.kickNow = 1;
 }
 
@@ -693,7 +674,7 @@ void HumanCtlInitActions() {
 
 void HumanCtlResetSlot(int32_t slot) {
     CheckSlot(slot);
-    ControlSlot& c = ControlSlots[slot];
+    ControlSlot& c = HumanCtl.ControlSlots[slot];
     const uint8_t gait = c.gait;
     const int8_t turn = c.turn;
     const float heading = c.heading;
@@ -705,8 +686,8 @@ void HumanCtlResetSlot(int32_t slot) {
 }
 
 void HumanCtlReadChannels() {
-    ReRead = 0;
-    HumanCtlKeyboardChannel = HumanCtlJoystick5Channel = HumanCtlJoystick4Channel = -1;
+    HumanCtl.ReRead = 0;
+    HumanCtl.HumanCtlKeyboardChannel = HumanCtl.HumanCtlJoystick5Channel = HumanCtl.HumanCtlJoystick4Channel = -1;
     int32_t players[MAX_DEVICE_SLOTS];
     int32_t count = 0;
     const int32_t n = TotInputCurrent ? TotInputChannelCount() : 0;
@@ -715,34 +696,34 @@ void HumanCtlReadChannels() {
         TotInputSetChannelMode(ch, INPUT_MODE_GAME);
         const uint8_t kind = vTotInpChn[ch].Kind;
         if (vTotInpChn[ch].MachineId == RemoteMachineId()) {
-            if (kind == 1 && HumanCtlKeyboardChannel < 0) HumanCtlKeyboardChannel = ch;
-            if (kind == 5 && HumanCtlJoystick5Channel < 0) HumanCtlJoystick5Channel = ch;
-            if (kind == 4 && HumanCtlJoystick4Channel < 0) HumanCtlJoystick4Channel = ch;
+            if (kind == 1 && HumanCtl.HumanCtlKeyboardChannel < 0) HumanCtl.HumanCtlKeyboardChannel = ch;
+            if (kind == 5 && HumanCtl.HumanCtlJoystick5Channel < 0) HumanCtl.HumanCtlJoystick5Channel = ch;
+            if (kind == 4 && HumanCtl.HumanCtlJoystick4Channel < 0) HumanCtl.HumanCtlJoystick4Channel = ch;
         }
         if (kind != 2 && count < MAX_DEVICE_SLOTS) players[count++] = ch;
     }
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         EndAction(s);
         SlotFlags[s].busyAnim = 0;
-        PrevChannel[s] = -1;
+        HumanCtl.PrevChannel[s] = -1;
         SlotChannel[s] = -1;
-        StandCommand(ControlSlots[s]);
+        StandCommand(HumanCtl.ControlSlots[s]);
     }
     HumanCtlInitActions();
     // The device choice bound to the slots: every slot unbound, then the
     // order rows applied.
     DevSelSetPlayers(players, count);
     DevSelClear();
-    for (int32_t t = 0; t < 2; ++t) TeamWithoutHuman[t] = DevSelCountAssigned(t) == 0 ? 1 : 0;
+    for (int32_t t = 0; t < 2; ++t) HumanCtl.TeamWithoutHuman[t] = DevSelCountAssigned(t) == 0 ? 1 : 0;
 }
 
 int32_t HumanCtlTick() {
     if (PlaySuspended) {
-        ReRead = 1;
+        HumanCtl.ReRead = 1;
         return 0;
     }
     RestartHandOverFrame();
-    if (ReRead && RestartHandOver.slot < 0) HumanCtlReadChannels();
+    if (HumanCtl.ReRead && RestartHandOver.slot < 0) HumanCtlReadChannels();
     OneTwoWatch();
     TeamRankByBallDistance();
     // While a restart is taken for a human, his channel waits for the kick.
@@ -755,7 +736,7 @@ int32_t HumanCtlTick() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
         if (!SlotButtons(s)) {
             for (int32_t r = s + 1; r < NUM_PLAYER_SLOTS; ++r) {
-                ControlSlot& c = ControlSlots[r];
+                ControlSlot& c = HumanCtl.ControlSlots[r];
                 c.aiFlag = c.turnOnly = c.kickNow = c.switchRequest = 0;
                 c.cmdClass = CMD_NONE;
             }
@@ -765,13 +746,13 @@ int32_t HumanCtlTick() {
         SlotFrameFlags& f = SlotFlags[s];
         f.busy = f.busyAnim;
         f.busyAnim = 0;
-        ControlSlot& c = ControlSlots[s];
+        ControlSlot& c = HumanCtl.ControlSlots[s];
         const int32_t mode = ControlMode[s];
-        if (mode != LastMode[s]) {
-            const bool offOwner = (mode == CONTROL_OFF_BALL && LastMode[s] == CONTROL_OWNER) ||
-                                  (mode == CONTROL_OWNER && LastMode[s] == CONTROL_OFF_BALL);
+        if (mode != HumanCtl.LastMode[s]) {
+            const bool offOwner = (mode == CONTROL_OFF_BALL && HumanCtl.LastMode[s] == CONTROL_OWNER) ||
+                                  (mode == CONTROL_OWNER && HumanCtl.LastMode[s] == CONTROL_OFF_BALL);
             if (!offOwner) HumanCtlResetSlot(s);
-            LastMode[s] = mode;
+            HumanCtl.LastMode[s] = mode;
         }
         const bool forced = ForcedToStand(s);
         if (forced) StandCommand(c);
@@ -779,15 +760,15 @@ int32_t HumanCtlTick() {
         c.velocityRef = nullptr;
         c.targetSlot = -1;
         PowerBarValue[s] = 1.0f;
-        TackleRequestStanding[s] = TackleRequestBodyCheck[s] = TackleRequestSliding[s] = 0;
+        HumanCtl.TackleRequestStanding[s] = HumanCtl.TackleRequestBodyCheck[s] = HumanCtl.TackleRequestSliding[s] = 0;
         const int32_t ch = SlotDeviceChannel(s);
         const bool live = ChannelValid(ch);
         if (live && !forced && !c.aiHold) {
             ActionRequests.AiRequestPending[s] = 0;
             RunActionTable(s, ch);
         }
-        if (!live && PrevChannel[s] >= 0) EndAction(s);
-        PrevChannel[s] = live ? ch : -1;
+        if (!live && HumanCtl.PrevChannel[s] >= 0) EndAction(s);
+        HumanCtl.PrevChannel[s] = live ? ch : -1;
         c.aiHold = 0;
         CommandFilter(s);
     }
@@ -804,11 +785,11 @@ void TeamRankByBallDistance() {
             const int32_t s = team * 4 + i;
             const SceneRecord& r = PlayerBodies[s].Rec;
             float x = r.X, z = r.Z;
-            if (OneTwo.active) {
+            if (HumanCtl.OneTwo.active) {
                 // The passer counts as at the ball and the receiver as far
                 // away: the channel stays with the passer.
-                if (s == OneTwo.passer) x = Ball.pos[0], z = Ball.pos[2];
-                else if (s == OneTwo.receiver) x = 1875.0f;
+                if (s == HumanCtl.OneTwo.passer) x = Ball.pos[0], z = Ball.pos[2];
+                else if (s == HumanCtl.OneTwo.receiver) x = 1875.0f;
             }
             const float dx = x - Ball.pos[0], dz = z - Ball.pos[2];
             key[i] = dx * dx + dz * dz;
@@ -820,47 +801,35 @@ void TeamRankByBallDistance() {
                 std::swap(key[j], key[j - 1]);
                 std::swap(slot[j], slot[j - 1]);
             }
-        for (int32_t i = 0; i < 3; ++i) TeamOrder[team][i] = slot[i];
+        for (int32_t i = 0; i < 3; ++i) HumanCtl.TeamOrder[team][i] = slot[i];
     }
 }
 
 void OneTwoStart(int32_t passer, int32_t receiver) {
     CheckSlot(passer);
     CheckSlot(receiver);
-    OneTwo = OneTwoRecord{};
-    OneTwo.passer = passer;
-    OneTwo.receiver = receiver;
-    std::memcpy(OneTwo.passerVel, PlayerMatches[passer].velocityCopy, sizeof OneTwo.passerVel);
-    OneTwo.active = 1;
-    OneTwo.firstFrame = 1;
-    OneTwoSeenToucher = Possession.lastToucher;
+    HumanCtl.OneTwo = OneTwoRecord{};
+    HumanCtl.OneTwo.passer = passer;
+    HumanCtl.OneTwo.receiver = receiver;
+    std::memcpy(HumanCtl.OneTwo.passerVel, PlayerMatches[passer].velocityCopy, sizeof HumanCtl.OneTwo.passerVel);
+    HumanCtl.OneTwo.active = 1;
+    HumanCtl.OneTwo.firstFrame = 1;
+    HumanCtl.OneTwoSeenToucher = Possession.lastToucher;
 }
 
 void OneTwoCancel() {
-    const bool had = OneTwo.active;
-    const int32_t receiver = OneTwo.receiver;
-    OneTwo.active = 0;
-    if (had && receiver >= 0 && receiver < NUM_PLAYER_SLOTS) StandCommand(ControlSlots[receiver]);
+    const bool had = HumanCtl.OneTwo.active;
+    const int32_t receiver = HumanCtl.OneTwo.receiver;
+    HumanCtl.OneTwo.active = 0;
+    if (had && receiver >= 0 && receiver < NUM_PLAYER_SLOTS) StandCommand(HumanCtl.ControlSlots[receiver]);
 }
 
 void HumanCtlReset() {
-    for (ControlSlot& c : ControlSlots) StandCommand(c);
-    TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
-    std::memset(ActionLocks, 0, sizeof ActionLocks);
-    std::memset(ActionStates, 0, sizeof ActionStates);
-    OneTwo = OneTwoRecord{};
-    OneTwo.passer = OneTwo.receiver = -1;
-    SideDisplayMode[0] = SideDisplayMode[1] = 0;
-    for (int32_t s = 0; s < 8; ++s) {
-        TackleRequestStanding[s] = TackleRequestBodyCheck[s] = TackleRequestSliding[s] = 0;
-        PrevChannel[s] = -1;
-        LastMode[s] = 0;
-    }
-    for (int32_t t = 0; t < 2; ++t)
-        for (int32_t i = 0; i < 3; ++i) TeamOrder[t][i] = t * 4 + i;
-    HumanCtlKeyboardChannel = HumanCtlJoystick5Channel = HumanCtlJoystick4Channel = -1;
-    ReRead = 0;
-    OneTwoSeenToucher = -1;
+    HumanCtl = HumanCtlState{};
+    // A reset slot stands with no command, unlike the zeros of the program's
+    // start; so does the give-and-go, with nobody passing or receiving.
+    for (ControlSlot& c : HumanCtl.ControlSlots) StandCommand(c);
+    HumanCtl.OneTwo.passer = HumanCtl.OneTwo.receiver = -1;
     RestartHandOver = RestartHandOverState{};
     HumanCtlInitActions();
 }

@@ -77,7 +77,7 @@ float HeadingTo(int32_t k, float x, float z) {
 
 // A move command written whole: the gait (4 stands) and the heading.
 void MoveCommand(int32_t k, uint8_t gait, float heading, uint32_t turnOnly = 0, uint8_t confirmed = 0) {
-    ControlSlot& c = ControlSlots[k];
+    ControlSlot& c = HumanCtl.ControlSlots[k];
     c.cmdClass = CMD_MOVE;
     c.gait = gait;
     c.heading = heading;
@@ -87,12 +87,12 @@ void MoveCommand(int32_t k, uint8_t gait, float heading, uint32_t turnOnly = 0, 
 }
 
 void KeeperStandCommand(int32_t k, uint8_t confirmed = 0) {
-    MoveCommand(k, GAIT_STOP, ControlSlots[k].heading, 0, confirmed);
+    MoveCommand(k, GAIT_STOP, HumanCtl.ControlSlots[k].heading, 0, confirmed);
 }
 
 // A ball action aimed at a point.
 void BallAction(int32_t k, uint8_t kind, float x, float z, int32_t mate, float power, uint32_t kickNow) {
-    ControlSlot& c = ControlSlots[k];
+    ControlSlot& c = HumanCtl.ControlSlots[k];
     c.cmdClass = CMD_BALL_ACTION;
     c.gait = kind;
     c.confirmed = 0;
@@ -202,7 +202,7 @@ void KickInPlayStates(int32_t k) {
 // does; the computer run only turns him while he moves.
 void KeeperSteps(int32_t k, int32_t mode) {
     const PlayerMatch& pm = PlayerMatches[k];
-    const ControlSlot& c = ControlSlots[k];
+    const ControlSlot& c = HumanCtl.ControlSlots[k];
     const bool runState = pm.state == PS_GAIT0 || pm.state == PS_STAND;
     if (runState && SlotChannel[k] < 0 && c.cmdClass == CMD_MOVE && c.gait == GAIT_STOP && c.turnOnly) {
         KeeperRunHuman(k);
@@ -414,7 +414,7 @@ void KeeperPosition(int32_t k) {
     const int32_t team = SlotTeam(k);
     // Against a human at level 1 the keeper is not put onto his point and
     // stands once roughly there.
-    const bool loose = SkillLevel != 0 && TeamWithoutHuman[1 - team] == 0;
+    const bool loose = SkillLevel != 0 && HumanCtl.TeamWithoutHuman[1 - team] == 0;
     float dx = tx - b.Rec.X, dz = tz - b.Rec.Z;
     if (!loose) {
         if (Passed(b.PrevPos[0], b.Rec.X, tx)) {
@@ -452,7 +452,7 @@ void KeeperControlHuman(int32_t k) {
     CurrentGaitSet = pm.inHands ? &GaitSetKeeperHolding : &GaitSetOwner;
     pm.mayChaseNow = 1;
     KickInPlayStates(k);
-    const ControlSlot& c = ControlSlots[k];
+    const ControlSlot& c = HumanCtl.ControlSlots[k];
     if (pm.state == PS_GAIT0 || pm.state == PS_STAND) {
         if (pm.inHands && c.cmdClass == CMD_MOVE && c.confirmed) {
             // The ball leaves the hands and drops to his feet.
@@ -544,7 +544,7 @@ bool KeeperPass(int32_t k, int32_t turned, float limit) {
         AiShotKind(k, mate, &distance, &heading, nullptr);
         const SceneRecord& m = PlayerBodies[mate].Rec;
         BallAction(k, KICK_MATE_PASS, m.X, m.Z, mate, distance / 800.0f, 0);
-        ControlSlots[k].aimHeading = heading;
+        HumanCtl.ControlSlots[k].aimHeading = heading;
         pm.holdMs = 0.0f;
         return true;
     }
@@ -681,7 +681,7 @@ int32_t KeeperSaveChoose(int32_t slot) {
     QASSERT(Possession.lastKicker >= -1 && Possession.lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     const bool kickerTouched = Possession.lastKicker >= 0 && Possession.lastKicker == Possession.lastToucher;
     const bool longShot = kickerTouched && std::fabs(Possession.kickPos[0] - PlayerBodies[slot].Rec.X) > 750.0f;
-    const bool otherHuman = TeamWithoutHuman[other] == 0, ownHuman = TeamWithoutHuman[team] == 0;
+    const bool otherHuman = HumanCtl.TeamWithoutHuman[other] == 0, ownHuman = HumanCtl.TeamWithoutHuman[team] == 0;
     // 2. A computer keeper: no save while the ball is in the half his team
     // attacks, nor in the first 0.1 s after a human side's kick; up to 0.4 s
     // (or after a special move) the save is an easy one.

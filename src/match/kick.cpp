@@ -125,7 +125,7 @@ void SetupShot(int32_t s) {
 }
 
 void SetupDrive(int32_t s) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = KickBodyHeading(s);
     SetupTurn(s, KICK_DRIVE, c.aimHeading);
     KickSpecialLook(s, 0);
@@ -135,7 +135,7 @@ void SetupDrive(int32_t s) {
 }
 
 void SetupPass(int32_t s, bool byHeading) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     KickRecord& k = Kicks.KickRecords[s];
     if (byHeading) {
         if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = KickBodyHeading(s);
@@ -153,7 +153,7 @@ void SetupPass(int32_t s, bool byHeading) {
 }
 
 void SetupCross(int32_t s) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     KickRecord& k = Kicks.KickRecords[s];
     const PlayerBody& b = PlayerBodies[s];
     k.spinOpen = 1;
@@ -189,7 +189,7 @@ void ReceiverPoint(int32_t r, float* x, float* z) {
 }
 
 void SetupMatePass(int32_t s) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     KickRecord& k = Kicks.KickRecords[s];
     const PlayerBody& b = PlayerBodies[s];
     float tx = c.targetX, tz = c.targetZ;
@@ -239,7 +239,7 @@ void ApplySpin(int32_t s, bool cross) {
     KickRecord& k = Kicks.KickRecords[s];
     if (k.spinOpen != 1) return;
     k.spinOpen = 0;
-    const float v = ControlSlots[s].spin * kSpinStep;
+    const float v = HumanCtl.ControlSlots[s].spin * kSpinStep;
     BallLaunch& l = Ball.launch;
     if (!k.launched) {
         k.spin = v;
@@ -262,7 +262,7 @@ void ResetInto(int32_t s, uint32_t state) {
 }
 
 void FollowThrough(int32_t s) {
-    const ControlSlot& c = ControlSlots[s];
+    const ControlSlot& c = HumanCtl.ControlSlots[s];
     PlayerBody& b = PlayerBodies[s];
     if (c.cmdClass == CMD_MOVE && c.gait < 5) {
         b.SecondAnim = GaitRow(c.gait, 0) + 1;
@@ -287,7 +287,7 @@ void TurnStep(KickRecord& k, PlayerBody& b) {
 
 void MateAim(int32_t s) {
     KickRecord& k = Kicks.KickRecords[s];
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     if (k.receiver < 0 || k.receiver >= 8) return;
     float x, z;
     ReceiverPoint(k.receiver, &x, &z);
@@ -299,7 +299,7 @@ void MateAim(int32_t s) {
 
 void TurnAndAim(int32_t s) {
     KickRecord& k = Kicks.KickRecords[s];
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     PlayerBody& b = PlayerBodies[s];
     PlayerMatches[s].state = PS_KICK;
     if (!k.launched && !(k.turnDone && !c.turnOnly)) {
@@ -342,7 +342,7 @@ void KickTurn(int32_t s) {
     KickRecord& k = Kicks.KickRecords[s];
     PlayerBody& b = PlayerBodies[s];
     if (!k.launched && !k.turnDone) TurnStep(k, b);
-    if (ControlSlots[s].gait == GAIT_STOP) {
+    if (HumanCtl.ControlSlots[s].gait == GAIT_STOP) {
         b.SecondAnim = GaitRow(4, 0) + 1;
         if (b.AnimEnded) ResetInto(s, PS_STAND);
     }
@@ -357,7 +357,7 @@ void StartPoint(float* p) {
 // The ball request at the contact instant.
 void Contact(int32_t s) {
     KickRecord& k = Kicks.KickRecords[s];
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     BallLaunch& l = Ball.launch;
     const bool hands = PlayerMatches[s].inHands != 0;
     const int32_t kind = k.kind;
@@ -430,7 +430,8 @@ void Contact(int32_t s) {
         StartPoint(l.ground.start);
         l.ground.start[3] = 0.0f;
         const int32_t r = k.receiver;
-        if (k.oneTwo && !OneTwo.active && r >= 0 && r < 8 && SlotChannel[r] < 0 && !SlotIsKeeper(r)) OneTwoStart(s, r);
+        if (k.oneTwo && !HumanCtl.OneTwo.active && r >= 0 && r < 8 && SlotChannel[r] < 0 && !SlotIsKeeper(r))
+            OneTwoStart(s, r);
         break;
     }
     default: return;
@@ -440,7 +441,7 @@ void Contact(int32_t s) {
 }
 
 void FakeStep(int32_t s) {
-    const ControlSlot& c = ControlSlots[s];
+    const ControlSlot& c = HumanCtl.ControlSlots[s];
     PlayerBody& b = PlayerBodies[s];
     if (c.cmdClass == CMD_MOVE && c.gait != GAIT_STOP) {
         ResetInto(s, PS_STAND);
@@ -453,7 +454,7 @@ void FakeStep(int32_t s) {
 }  // namespace
 
 void KickShotAim(int32_t s, float* out) {
-    const ControlSlot& c = ControlSlots[s];
+    const ControlSlot& c = HumanCtl.ControlSlots[s];
     const bool endPlus = MatchFlow.TeamEnd[SlotTeam(s)] != 0;
     out[0] = endPlus ? -625.0f : 625.0f;
     out[3] = 0.0f;
@@ -490,7 +491,7 @@ int32_t KickChooseAnim(int32_t s, int32_t kind, float turn) {
         return t <= 2.3f ? 50 : 52;
     case KICK_CROSS:
         if (hands) return 121;
-        if (ControlSlots[s].altButton && k.lob) return 108;
+        if (HumanCtl.ControlSlots[s].altButton && k.lob) return 108;
         if (moving) return k.lob ? 68 : 59;
         return k.lob ? 69 : 58;
     case KICK_MATE_PASS:
@@ -522,7 +523,7 @@ void KickCheckEnd(int32_t s) {
     const float end = a >= 0 && a < NPlayerObjects && PlayerObjects[a] ? ScenePlayerAnimLength2(a) : 0.0f;
     // A kick ends only after its contact.
     if (Kicks.KickRecords[s].launched && b.Rec.Time > end) {
-        const ControlSlot& c = ControlSlots[s];
+        const ControlSlot& c = HumanCtl.ControlSlots[s];
         if (c.cmdClass == CMD_MOVE && c.gait < GAIT_STOP) {
             ResetInto(s, c.gait);
             WantAnim(s, GaitRow(c.gait, 0) + 1);
@@ -563,7 +564,7 @@ void KickUpdate(int32_t s) {
 
 void KickAcceptCommand(int32_t s) {
     CheckSlot(s);
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     KickRecord& k = Kicks.KickRecords[s];
     PlayerMatch& pm = PlayerMatches[s];
     SlotFrameFlags& f = SlotFlags[s];

@@ -65,7 +65,7 @@ int32_t SlotFootballer(int32_t slot) {
 
 int32_t PlayerCommandGait(int32_t slot) {
     CheckSlot(slot);
-    const ControlSlot& c = ControlSlots[slot];
+    const ControlSlot& c = HumanCtl.ControlSlots[slot];
     if (c.cmdClass == CMD_BALL_ACTION) return GAIT_STOP;
     if (c.cmdClass == CMD_MOVE) QASSERT(c.gait <= GAIT_STOP, "Fatal Error!", "Range Error");
     // Without a command the byte may hold the low byte of an action state.
@@ -74,7 +74,7 @@ int32_t PlayerCommandGait(int32_t slot) {
 
 namespace {
 
-bool IsMove(int32_t slot) { return ControlSlots[slot].cmdClass == CMD_MOVE; }
+bool IsMove(int32_t slot) { return HumanCtl.ControlSlots[slot].cmdClass == CMD_MOVE; }
 
 // The requested row has started and has run to its end.
 bool AnimDone(int32_t slot) {
@@ -215,7 +215,7 @@ int32_t BrakeHandler(int32_t s, bool owner) {
         const int32_t slide = RunDirSlideAlt(s);
         if (slide != 0) return slide;
     }
-    if (owner && ControlSlots[s].cmdClass == CMD_BALL_ACTION) return 0;
+    if (owner && HumanCtl.ControlSlots[s].cmdClass == CMD_BALL_ACTION) return 0;
     const bool ends = (IsMove(s) && g != GAIT_STOP) || (owner && !IsMove(s));
     if (ends) {
         pm.state = PS_STAND;
@@ -262,7 +262,7 @@ void KeeperReleaseHandler(int32_t s) {
 void OffBallGaitStep(int32_t s) {
     PlayerMatch& pm = PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     b.PosCheck = pm.state == PS_STAND ? CharMoveCheck : CharMoveCheckRun;
 
     // 1. A slot that has just lost the ball picks up its gait animation again.
@@ -450,7 +450,7 @@ void VariantHandling(int32_t s) {
     PlayerBody& b = PlayerBodies[s];
     if (!b.AltGaitActive) return;
     b.AltGaitRequest = 0;
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     if (c.cmdClass == CMD_MOVE && c.gait == 3) c.gait = 2;
 }
 
@@ -563,7 +563,7 @@ void PlayerControlOnBall(int32_t s) {
 void PlayerControlSetPiece(int32_t s) {
     CheckSlot(s);
     CurrentGaitSet = &GaitSetOwner;
-    const ControlSlot& c = ControlSlots[s];
+    const ControlSlot& c = HumanCtl.ControlSlots[s];
     if (!SetPieceAimDone && c.cmdClass == CMD_BALL_ACTION && c.gait != 7 && c.gait != 9) {
         SetPieceAimDone = 1;
         return;
@@ -631,7 +631,7 @@ void PlayerPostUpdate(int32_t s) {
 
 void GoalAngleAdjust(int32_t s) {
     CheckSlot(s);
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     const SceneRecord& r = PlayerBodies[s].Rec;
     const float goalX = r.X >= 0.0f ? 625.0f : -625.0f;
     const float a = WrapAngle(TabHeading(r.Z, r.X - goalX));
@@ -665,7 +665,7 @@ void LooseBallChaseFlags() {
     for (int32_t team = 0; team < 2; ++team) {
         const bool ownTouch = Possession.lastContact < 0 || SlotTeam(Possession.lastContact) == team;
         int32_t touch;
-        if (TeamWithoutHuman[team] == 0) touch = 1;
+        if (HumanCtl.TeamWithoutHuman[team] == 0) touch = 1;
         else touch = ownTouch ? t > 0.15f : t > 0.6f;
         const bool otherOrNone = Possession.lastContact < 0 || SlotTeam(Possession.lastContact) != team;
         const int32_t chase = otherOrNone ? t > 0.45f : 1;

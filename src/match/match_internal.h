@@ -15,15 +15,6 @@
 #include "match/slots.h"
 #include "match/tackle.h"
 
-// humanctl.cpp
-extern ActionLock ActionLocks[8];
-// Per team: the three outfield slots by squared ground distance to the ball,
-// nearest first (ties in slot order).
-extern int32_t TeamOrder[2][3];
-extern OneTwoRecord OneTwo;
-// Per side: the display mode 0-2 cycled by the display button.
-extern int32_t SideDisplayMode[2];
-
 // keeper.cpp
 // The ball will come to rest inside the goal circle: refreshed by the
 // computer keeper's control every frame.

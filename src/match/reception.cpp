@@ -121,7 +121,7 @@ int32_t TakeOver(int32_t s, bool standing) {
     if (!(dx < 80.0f && dz < 80.0f && Ball.pos[1] - r.Y < 40.0f)) return 0;
     const float toBall = ReceptionHeadingToBall(s);
     const float off = std::fabs(WrapAngle(toBall - r.Heading));
-    if (off < 2.0f) ControlSlots[s].heading = toBall;
+    if (off < 2.0f) HumanCtl.ControlSlots[s].heading = toBall;
     if (!(dx < (dead ? kDeadBallNear : 20.0f) && dz < (dead ? kDeadBallNear : 20.0f))) return 0;
     if (!dead && (off >= 2.0f || (SlotIsKeeper(s) && off >= 0.78f))) {
         if (!(std::fabs(Ball.pos[0] - r.X) < 20.0f && std::fabs(Ball.pos[2] - r.Z) < 20.0f)) return 0;
@@ -454,7 +454,7 @@ void ReceptionPlay(int32_t s) {
         } else if (BallOwner == s && Ball.pos[1] > kHeldBallDown) {
             f.busyAnim = 1;
         } else {
-            const ControlSlot& c = ControlSlots[s];
+            const ControlSlot& c = HumanCtl.ControlSlots[s];
             if (c.cmdClass == CMD_MOVE && c.gait <= 3) {
                 // A run command leaves the reception early.
                 pm.state = c.gait;

@@ -125,7 +125,7 @@ void SteerControl(int32_t slot) {
         // The taker turns on the spot at a quarter turn per second.
         constexpr float kAimRate = 0.0015707964f;
         pm.state = PS_STAND;
-        const int8_t turn = ControlSlots[slot].turn;
+        const int8_t turn = HumanCtl.ControlSlots[slot].turn;
         if (turn == -1) b.Rec.Heading = WrapAngle(b.Rec.Heading - kAimRate * FrameMs);
         else if (turn == 1) b.Rec.Heading = WrapAngle(b.Rec.Heading + kAimRate * FrameMs);
         AimCameraYaw = -b.Rec.Heading;

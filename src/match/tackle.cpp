@@ -174,7 +174,7 @@ void Leave(int32_t s) {
         SlotFlags[s].acted = 1;
         return;
     }
-    const ControlSlot& c = ControlSlots[s];
+    const ControlSlot& c = HumanCtl.ControlSlots[s];
     if (c.cmdClass == CMD_MOVE && c.gait < 4 && CurrentGaitSet) {
         PlayerMatches[s].state = c.gait;
         Play(s, GaitRow(c.gait, 0));
@@ -301,7 +301,7 @@ void TackleInit() {
         Tackles.TackleRecords[s] = TackleRecord{};
         Tackles.TackleRecords[s].lastTry = -kRetryWait;
         Tackles.TackleRecords[s].victim = Tackles.TackleRecords[s].target = -1;
-        TackleRequestStanding[s] = TackleRequestSliding[s] = 0;
+        HumanCtl.TackleRequestStanding[s] = HumanCtl.TackleRequestSliding[s] = 0;
     }
     for (int32_t i = 0; i < TACKLE_MOVES; ++i) {
         TackleMove& m = Tackles.TackleMoves[i];
@@ -326,10 +326,10 @@ int32_t TackleDecide(int32_t s) {
     FrameSec = FrameSeconds;
     const uint32_t st = PlayerMatches[s].state;
     if (st == PS_TACKLE || st == PS_CHALLENGE) return 1;
-    if (TackleRequestBodyCheck[s]) return StartBodyCheck(s);
+    if (HumanCtl.TackleRequestBodyCheck[s]) return StartBodyCheck(s);
     if (MatchPlayClock - Tackles.TackleRecords[s].lastTry < kRetryWait) return 0;
-    if (TackleRequestStanding[s]) return StartTackle(s, false);
-    if (TackleRequestSliding[s]) return StartTackle(s, true);
+    if (HumanCtl.TackleRequestStanding[s]) return StartTackle(s, false);
+    if (HumanCtl.TackleRequestSliding[s]) return StartTackle(s, true);
     return 0;
 }
 

@@ -390,7 +390,7 @@ void CommentRequest(int32_t voice, int32_t side, int32_t id) {
         // The same line for the other side: a human's side takes it from a
         // computer's, never the other way.
         if (id == v.pendingId && side != v.pendingSide &&
-            !(TeamWithoutHuman[v.pendingSide] != 0 && TeamWithoutHuman[side] == 0))
+            !(HumanCtl.TeamWithoutHuman[v.pendingSide] != 0 && HumanCtl.TeamWithoutHuman[side] == 0))
             return;
     }
     v.pendingId = id;
@@ -422,7 +422,7 @@ bool CommentPick(int32_t voice, int32_t side, int32_t id) {
     if (!ValidId(id)) return false;
     side = Side(side);
     const CommentVariant* group = CommentTable[id].voices[Group(voice)];
-    const CommentVariant& var = TeamWithoutHuman[side] == 0 && group[1].nSndHnd > 0 ? group[1] : group[0];
+    const CommentVariant& var = HumanCtl.TeamWithoutHuman[side] == 0 && group[1].nSndHnd > 0 ? group[1] : group[0];
     if (var.nSndHnd <= 0 || !var.sndList) return false;
     const CommentSound& snd = var.sndList[GameRand() % var.nSndHnd];
     const float* where = nullptr;

@@ -121,8 +121,8 @@ bool MovingAwayFromEventGoal() {
 
 int32_t Winner() { return Award.awardedTeam == 0 || Award.awardedTeam == 1 ? Award.awardedTeam : -1; }
 
-bool EvWin() { return ChangedTo(MATCH_END) && Winner() >= 0 && TeamWithoutHuman[Winner()] == 0; }
-bool EvLoose() { return ChangedTo(MATCH_END) && Winner() >= 0 && TeamWithoutHuman[Winner()] != 0; }
+bool EvWin() { return ChangedTo(MATCH_END) && Winner() >= 0 && HumanCtl.TeamWithoutHuman[Winner()] == 0; }
+bool EvLoose() { return ChangedTo(MATCH_END) && Winner() >= 0 && HumanCtl.TeamWithoutHuman[Winner()] != 0; }
 bool EvDraw() { return ChangedTo(MATCH_END) && Award.awardedTeam == -1; }
 bool EvEnd() { return ChangedTo(MATCH_END); }
 bool EvGoalHappy() { return ChangedTo(MATCH_GOAL); }

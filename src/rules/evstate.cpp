@@ -115,7 +115,7 @@ void HalfTimeSelect() {
     case 3: EvWork.banner = 19, EvWork.comment = 21; break;
     default: break;
     }
-    EvWork.commentSide = TeamWithoutHuman[0] != 0 ? 1 : 0;
+    EvWork.commentSide = HumanCtl.TeamWithoutHuman[0] != 0 ? 1 : 0;
 }
 
 void EndOfMatchSelect() {
@@ -125,12 +125,12 @@ void EndOfMatchSelect() {
     if (winner < 0) {
         EvWork.banner = 14;
         EvWork.comment = 29;
-        EvWork.commentSide = TeamWithoutHuman[0] != 0 ? 1 : 0;
-    } else if (TeamWithoutHuman[winner] == 0) {
+        EvWork.commentSide = HumanCtl.TeamWithoutHuman[0] != 0 ? 1 : 0;
+    } else if (HumanCtl.TeamWithoutHuman[winner] == 0) {
         EvWork.banner = 16;
         EvWork.comment = 28;
         EvWork.commentSide = winner;
-    } else if (TeamWithoutHuman[1 - winner] != 0) {
+    } else if (HumanCtl.TeamWithoutHuman[1 - winner] != 0) {
         EvWork.banner = 16;
         EvWork.comment = 32;
         EvWork.commentSide = winner;

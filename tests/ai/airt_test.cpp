@@ -446,8 +446,8 @@ TEST_F(TrackTask, MoveFromDistance) {
         t->sinceMoveChange = 1000.0f;
         t->Run();
         EXPECT_EQ(t->currMove, c.move) << c.startX << " -> " << c.laterX;
-        EXPECT_EQ(ControlSlots[1].cmdClass, CMD_MOVE);
-        EXPECT_EQ(ControlSlots[1].gait, c.move);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_MOVE);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].gait, c.move);
         EXPECT_EQ(t->arrived, c.move == 4 ? 1u : 0u);
     }
 }
@@ -467,9 +467,9 @@ TEST_F(TrackTask, LowerPrecedenceGivesWay) {
     t1->Run();
     t2->Run();
     EXPECT_EQ(t1->currMove, 4);
-    EXPECT_EQ(ControlSlots[1].gait, 4);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].gait, 4);
     EXPECT_NE(t2->currMove, 4);
-    EXPECT_EQ(ControlSlots[2].cmdClass, CMD_MOVE);
+    EXPECT_EQ(HumanCtl.ControlSlots[2].cmdClass, CMD_MOVE);
 }
 
 TEST_F(TrackTask, FatalReports) {
@@ -497,7 +497,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     PassRecords[0].groundAim[2][1] = 15.0f;
     PlayerMatches[2].velocityCopy[0] = 3.0f;
     AiController& c = AiControllers[1];
-    ControlSlot& cs = ControlSlots[1];
+    ControlSlot& cs = HumanCtl.ControlSlots[1];
 
     CommandShoot(&c, 40.0f, 0.25f);
     EXPECT_EQ(cs.cmdClass, CMD_BALL_ACTION);

@@ -209,7 +209,7 @@ TEST_F(Strategy, DoubleMarkingOutsideOpenPlayPlaysManMarking) {
         EXPECT_EQ(TeamTactics[0].tactic, TACTIC_DOUBLE_MARKING);
     }
     // A human team plays its preset.
-    TeamWithoutHuman[0] = 0;
+    HumanCtl.TeamWithoutHuman[0] = 0;
     LineupTactics[0].entries[0] = {8, 3, 1};
     TeamTacticsInit();
     StrategyTeamEvaluate(&d, 0);
@@ -469,11 +469,11 @@ TEST_F(Strategy, MarkingRoleTacklesOnlyABallAheadOfHim) {
         LinkAssign(r, &AiControllers[0].role);
         AiControllers[0].aiDriven = 1;
         AiControllers[0].tackleTime = 0.0f;
-        TackleRequestBodyCheck[0] = 0;
+        HumanCtl.TackleRequestBodyCheck[0] = 0;
         BallOwner = int8_t(c.owner);
         Ball.pos[0] = c.bx, Ball.pos[2] = c.bz;
         r->Run();
-        EXPECT_EQ(TackleRequestBodyCheck[0], c.request) << c.bx << "," << c.bz << " owner " << c.owner;
+        EXPECT_EQ(HumanCtl.TackleRequestBodyCheck[0], c.request) << c.bx << "," << c.bz << " owner " << c.owner;
         ASSERT_NE(r->TaskOf(), nullptr);
         AiControllers[0].role->Release();
     }
@@ -542,7 +542,7 @@ TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
         r->chosenSlot = 0;
         r->point[0] = -100.0f, r->point[1] = 0.0f;
         LinkAssign(r, &AiControllers[0].role);
-        ControlSlot& cs = ControlSlots[0];
+        ControlSlot& cs = HumanCtl.ControlSlots[0];
         cs.cmdClass = c.cmdClass;
         cs.gait = c.gait;
         cs.heading = 1.0f;
@@ -583,7 +583,7 @@ TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
         r->chosenSlot = 0;
         r->point[0] = 300.0f, r->point[1] = 300.0f;
         LinkAssign(r, &AiControllers[0].role);
-        ControlSlot& cs = ControlSlots[0];
+        ControlSlot& cs = HumanCtl.ControlSlots[0];
         cs.cmdClass = cmdClass;
         cs.gait = cmdClass == CMD_BALL_ACTION ? KICK_SPIN : 2;
         cs.heading = 1.0f;

@@ -107,7 +107,7 @@ TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
 }
 
 TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
-    TeamWithoutHuman[1] = 0;
+    HumanCtl.TeamWithoutHuman[1] = 0;
     PlayerMatches[5].state = PS_KICK;  // shooting: pressing is wanted
     Kicks.KickRecords[5].kind = 1;
     struct Case {

@@ -87,7 +87,7 @@ protected:
             fp.rollOk = 100;
         }
         StartAi();
-        TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
+        HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 1;
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.MatchPeriod = 0;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
@@ -391,7 +391,7 @@ TEST_F(Shooter1, NoMateNoAimedShotDecidesNothingAndTheRoleCarriesOn) {
     EXPECT_EQ(Shooter.aimedShotPossible, 0);
     ShooterAct(&Shooter);
     EXPECT_EQ(AiControllers[1].commanded, 0);
-    EXPECT_EQ(ControlSlots[1].cmdClass, 0);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, 0);
 }
 
 TEST_F(Shooter1, PenaltyWithoutReachableNextPositionShootsAtOnce) {
@@ -403,8 +403,8 @@ TEST_F(Shooter1, PenaltyWithoutReachableNextPositionShootsAtOnce) {
     ShooterDecide(&Shooter);
     EXPECT_EQ(Shooter.decision, SHOOTER_NOW_POS);
     ShooterAct(&Shooter);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
-    EXPECT_EQ(ControlSlots[1].gait, 1);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].gait, 1);
 }
 
 TEST_F(Shooter1, ShotTargetByDrawAgainstTheThresholds) {
@@ -422,10 +422,10 @@ TEST_F(Shooter1, ShotTargetByDrawAgainstTheThresholds) {
         GameSrand(seed);
         Shooter.aimBlocked = 0;
         Shooter.aimOffset = 33.25f;
-        ControlSlots[1] = ControlSlot{};
+        HumanCtl.ControlSlots[1] = ControlSlot{};
         ShooterShoot(&Shooter);
-        EXPECT_FLOAT_EQ(ControlSlots[1].lift, c.target) << c.lo;
-        EXPECT_FLOAT_EQ(ControlSlots[1].curve, 33.25f) << "the aim goes across the mouth";
+        EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[1].lift, c.target) << c.lo;
+        EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[1].curve, 33.25f) << "the aim goes across the mouth";
     }
     // A blocked aim always goes high, without a draw.
     GameSrand(5);
@@ -433,7 +433,7 @@ TEST_F(Shooter1, ShotTargetByDrawAgainstTheThresholds) {
     GameSrand(5);
     Shooter.aimBlocked = 1;
     ShooterShoot(&Shooter);
-    EXPECT_FLOAT_EQ(ControlSlots[1].lift, 69.0f - (s + 8.25f));
+    EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[1].lift, 69.0f - (s + 8.25f));
     EXPECT_NE(GameRand(), next) << "only the roll factor drew";
 }
 
@@ -477,7 +477,7 @@ TEST_F(Shooter1, UnmarkedMateNearerTheGoalTakesThePass) {
     ShooterDecide(&Shooter);
     EXPECT_EQ(Shooter.decision, SHOOTER_PASS_TO_UNMARK);
     ShooterAct(&Shooter);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
     EXPECT_EQ(Kicks.KickRecords[1].receiver, 0);
 }
 
@@ -508,7 +508,7 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
             PlaceShooter(4, c.opponent[0], c.opponent[1]);
             TeamCouldNotActTime[0] = 10.0f;
             AiClock = 10.0f + wait;
-            ControlSlots[1] = ControlSlot{};
+            HumanCtl.ControlSlots[1] = ControlSlot{};
             AiControllers[1].commanded = 0;
             Evaluate();
             // The marker holds the free kick until the wait is over; the
@@ -521,9 +521,9 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
             ShooterDecide(&Shooter);
             ShooterAct(&Shooter);
             if (!waitOver) {
-                EXPECT_EQ(ControlSlots[1].cmdClass, 0) << "he still waits";
+                EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, 0) << "he still waits";
             } else {
-                EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+                EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
                 EXPECT_EQ(AiControllers[1].commanded, 1);
             }
         }

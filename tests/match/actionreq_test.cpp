@@ -27,11 +27,11 @@ protected:
         std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
-        TeamWithoutHuman[0] = 0;  // a human plays team 0
+        HumanCtl.TeamWithoutHuman[0] = 0;  // a human plays team 0
         SlotChannel[1] = 0;
     }
     static ControlSlot& Command(int slot, uint8_t kind) {
-        ControlSlot& c = ControlSlots[slot];
+        ControlSlot& c = HumanCtl.ControlSlots[slot];
         c = ControlSlot{};
         c.cmdClass = CMD_BALL_ACTION;
         c.gait = kind;
@@ -91,23 +91,23 @@ TEST_F(ActionReqTest, BallActionsOffTheBallBecomeRequests) {
     ActionRequestsReset();
     Command(1, KICK_SHOT);
     CommandFilter(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
     EXPECT_EQ(ActionRequests.ShotRequests[1].active, 0);
     // A kicker's new action is dropped, a spin is kept; a feint is no request.
     SlotFlags[1].acted = 1;
     PlayerMatches[1].state = PS_KICK;
     Command(1, KICK_PASS);
     CommandFilter(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_NONE);
-    EXPECT_EQ(ControlSlots[1].gait, PS_KICK);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_NONE);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].gait, PS_KICK);
     EXPECT_EQ(ActionRequests.PassRequests[1].active, 0);
     Command(1, KICK_SPIN);
     CommandFilter(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
     PlayerMatches[1].state = PS_STAND;
     Command(1, KICK_FEINT);
     CommandFilter(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
 }
 
 TEST_F(ActionReqTest, RequestsLive750MsOrOneUpdateOnAComputerTeam) {
@@ -115,18 +115,18 @@ TEST_F(ActionReqTest, RequestsLive750MsOrOneUpdateOnAComputerTeam) {
     CommandFilter(1);
     int updates = 0;
     while (ActionRequests.PassRequests[1].active && updates < 100) {
-        ControlSlots[1] = ControlSlot{};
+        HumanCtl.ControlSlots[1] = ControlSlot{};
         AiCommandIssue(1);
         ++updates;
     }
     // 37 frames of 20 ms leave 10 ms; the 38th goes below 0.
     EXPECT_EQ(updates, 38);
     // A request of a computer-only team is made and played in one update.
-    TeamWithoutHuman[1] = 1;
+    HumanCtl.TeamWithoutHuman[1] = 1;
     Command(5, KICK_SHOT);
     AiCommandIssue(5);
     EXPECT_EQ(ActionRequests.ShotRequests[5].active, 1) << "made by this update";
-    ControlSlots[5] = ControlSlot{};
+    HumanCtl.ControlSlots[5] = ControlSlot{};
     AiCommandIssue(5);
     EXPECT_EQ(ActionRequests.ShotRequests[5].active, 0);
 }
@@ -137,20 +137,20 @@ TEST_F(ActionReqTest, AnOwnerGetsHisRequestBackAsACommand) {
     CommandFilter(1);
     BallOwner = 1;
     for (int i = 0; i < 3; ++i) {
-        ControlSlots[1] = ControlSlot{};
+        HumanCtl.ControlSlots[1] = ControlSlot{};
         AiCommandIssue(1);
-        EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
-        EXPECT_EQ(ControlSlots[1].gait, KICK_SHOT);
-        EXPECT_EQ(ControlSlots[1].lift, 0.25f);
-        EXPECT_EQ(ControlSlots[1].power, 0.8f);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].gait, KICK_SHOT);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].lift, 0.25f);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].power, 0.8f);
         EXPECT_EQ(ActionRequests.ShotRequests[1].active, 1);
     }
     // Once kicking (acted), the request only counts down.
     SlotFlags[1].acted = 1;
     PlayerMatches[1].state = PS_KICK;
-    ControlSlots[1] = ControlSlot{};
+    HumanCtl.ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_NONE);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_NONE);
     // A pass request comes back once, before a shot request.
     ActionRequestsReset();
     SlotFlags[1].acted = 0;
@@ -161,26 +161,26 @@ TEST_F(ActionReqTest, AnOwnerGetsHisRequestBackAsACommand) {
     Command(1, KICK_MATE_PASS);
     CommandFilter(1);
     BallOwner = 1;
-    ControlSlots[1] = ControlSlot{};
+    HumanCtl.ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
-    EXPECT_EQ(ControlSlots[1].gait, KICK_MATE_PASS);
-    EXPECT_EQ(ControlSlots[1].targetSlot, 2);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].gait, KICK_MATE_PASS);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].targetSlot, 2);
     EXPECT_EQ(ActionRequests.PassRequests[1].active, 0);
     EXPECT_EQ(ActionRequests.ShotRequests[1].active, 1);
-    ControlSlots[1] = ControlSlot{};
+    HumanCtl.ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
-    EXPECT_EQ(ControlSlots[1].gait, KICK_DRIVE);
-    EXPECT_EQ(ControlSlots[1].aimHeading, 1.0f);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].gait, KICK_DRIVE);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].aimHeading, 1.0f);
     EXPECT_EQ(ActionRequests.ShotRequests[1].active, 0);
     // A computer team's owner never gets one back.
-    TeamWithoutHuman[0] = 1;
+    HumanCtl.TeamWithoutHuman[0] = 1;
     Command(1, KICK_PASS);
     SlotFlags[1].acted = 1;
     CommandFilter(1);
     SlotFlags[1].acted = 0;
-    ControlSlots[1] = ControlSlot{};
+    HumanCtl.ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_NONE);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_NONE);
 }
 
 TEST_F(ActionReqTest, AWaitingPlayerTurnsTowardANearBall) {
@@ -201,10 +201,11 @@ TEST_F(ActionReqTest, AWaitingPlayerTurnsTowardANearBall) {
         PlayerMatches[1].state = t.state;
         Ball.pos[0] = t.bx;
         Ball.pos[2] = t.bz;
-        ControlSlots[1].heading = 9.0f;
+        HumanCtl.ControlSlots[1].heading = 9.0f;
         RequestFaceBall(1);
-        if (t.turns) EXPECT_NEAR(ControlSlots[1].heading, std::atan2(t.bx, t.bz), 1e-3f) << t.bx << " " << t.bz;
-        else EXPECT_EQ(ControlSlots[1].heading, 9.0f) << t.bx << " " << t.bz;
+        if (t.turns)
+            EXPECT_NEAR(HumanCtl.ControlSlots[1].heading, std::atan2(t.bx, t.bz), 1e-3f) << t.bx << " " << t.bz;
+        else EXPECT_EQ(HumanCtl.ControlSlots[1].heading, 9.0f) << t.bx << " " << t.bz;
     }
 }
 
@@ -251,7 +252,7 @@ TEST_F(ActionReqTest, PenaltyFirstTimeShotHalvesTheAimError) {
     SkillFieldUpdate();
     const float e = SlotParams(2).fieldFactor;
     ASSERT_NE(e, 0.0f);
-    ControlSlots[2] = ControlSlot{};
+    HumanCtl.ControlSlots[2] = ControlSlot{};
     MatchFlow.MatchStateCur = MATCH_PENALTY;
     RequestShotAim(2);
     EXPECT_FLOAT_EQ(Kicks.KickRecords[2].aim[2], e * 0.5f);

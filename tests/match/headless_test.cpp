@@ -140,9 +140,9 @@ TEST_F(MatchSceneTest, OwnerShiftsUpOneGaitAtATime) {
     ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
     PlayerMatches[1].state = PS_GAIT1;
     PlayerBodies[1].Rec.Row = 28;
-    ControlSlots[1].cmdClass = CMD_MOVE;
-    ControlSlots[1].gait = 3;
-    ControlSlots[1].heading = PlayerBodies[1].Rec.Heading;
+    HumanCtl.ControlSlots[1].cmdClass = CMD_MOVE;
+    HumanCtl.ControlSlots[1].gait = 3;
+    HumanCtl.ControlSlots[1].heading = PlayerBodies[1].Rec.Heading;
     uint32_t last = PS_GAIT1;
     for (int frame = 0; frame < 40 && last != PS_GAIT3; ++frame) {
         PlayFrame();
@@ -160,11 +160,11 @@ TEST_F(MatchSceneTest, SprinterTurnsAroundAndRunsOn) {
     MatchPlayInit();
     PlayerMatches[2].state = PS_GAIT3;
     PlayerBodies[2].Rec.Row = 11;
-    ControlSlots[2].cmdClass = CMD_MOVE;
-    ControlSlots[2].gait = 3;
-    ControlSlots[2].heading = PlayerBodies[2].Rec.Heading;
+    HumanCtl.ControlSlots[2].cmdClass = CMD_MOVE;
+    HumanCtl.ControlSlots[2].gait = 3;
+    HumanCtl.ControlSlots[2].heading = PlayerBodies[2].Rec.Heading;
     for (int i = 0; i < 3; ++i) PlayFrame();
-    ControlSlots[2].heading = WrapAngle(PlayerBodies[2].Rec.Heading + 3.0f);
+    HumanCtl.ControlSlots[2].heading = WrapAngle(PlayerBodies[2].Rec.Heading + 3.0f);
     PlayFrame();
     EXPECT_EQ(PlayerMatches[2].state, PS_START);
     EXPECT_EQ(PlayerBodies[2].Rec.Row, 10);
@@ -182,7 +182,7 @@ TEST_F(MatchSceneTest, FeintIsRefusedOffThePitch) {
     MatchPlayInit();
     BallOwner = 1;
     ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
-    ControlSlots[1].sideStep = -1;
+    HumanCtl.ControlSlots[1].sideStep = -1;
     PlayerBodies[1].Rec.Z = 475.0f;
     PlayFrame();
     EXPECT_EQ(PlayerMatches[1].state, PS_STAND);

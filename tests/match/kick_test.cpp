@@ -51,7 +51,7 @@ protected:
         PlayerBodies[slot].CurPos[2] = PlayerBodies[slot].Rec.Z = z;
     }
     static void Command(int slot, uint8_t kind, float power = 1.0f) {
-        ControlSlot& c = ControlSlots[slot];
+        ControlSlot& c = HumanCtl.ControlSlots[slot];
         c = ControlSlot{};
         c.cmdClass = CMD_BALL_ACTION;
         c.gait = kind;
@@ -60,10 +60,10 @@ protected:
         c.targetSlot = -1;
     }
     static void Stop(int slot) {
-        ControlSlots[slot] = ControlSlot{};
-        ControlSlots[slot].cmdClass = CMD_MOVE;
-        ControlSlots[slot].gait = GAIT_STOP;
-        ControlSlots[slot].targetSlot = -1;
+        HumanCtl.ControlSlots[slot] = ControlSlot{};
+        HumanCtl.ControlSlots[slot].cmdClass = CMD_MOVE;
+        HumanCtl.ControlSlots[slot].gait = GAIT_STOP;
+        HumanCtl.ControlSlots[slot].targetSlot = -1;
     }
     static void PlayFrame() {
         SceneMenuFrameBegin();
@@ -95,8 +95,8 @@ TEST_F(KickTest, ShotAimByLiftCurveAndEnd) {
     for (const Case& t : cases) {
         MatchFlow.TeamEnd[0] = t.end;
         Command(1, KICK_SHOT);
-        ControlSlots[1].lift = t.lift;
-        ControlSlots[1].curve = t.curve;
+        HumanCtl.ControlSlots[1].lift = t.lift;
+        HumanCtl.ControlSlots[1].curve = t.curve;
         float aim[4] = {1, 1, 1, 1};
         KickShotAim(1, aim);
         EXPECT_FLOAT_EQ(aim[0], t.x) << t.lift << " " << t.curve;
@@ -116,7 +116,7 @@ TEST_F(KickTest, ComputerShotScatterIsTheSkillModelsAndTossesACoinOnlyOnItsOwnSi
     ASSERT_GT(SlotParams(2).fieldFactor, 1.0f);
     const float e = SlotParams(2).fieldFactor, h = SlotParams(2).fieldFactorScaled;
     Command(2, KICK_SHOT);
-    ControlSlots[2].lift = 30.0f;
+    HumanCtl.ControlSlots[2].lift = 30.0f;
     float aim[4];
     // Straight ahead: always moved by +e, and lifted by the height offset.
     for (int i = 0; i < 20; ++i) {
@@ -125,7 +125,7 @@ TEST_F(KickTest, ComputerShotScatterIsTheSkillModelsAndTossesACoinOnlyOnItsOwnSi
         EXPECT_FLOAT_EQ(aim[1], 30.0f + h);
     }
     // On the scatter's side: either way, about half each.
-    ControlSlots[2].curve = 50.0f;
+    HumanCtl.ControlSlots[2].curve = 50.0f;
     int low = 0, high = 0;
     for (int i = 0; i < 200; ++i) {
         KickShotAim(2, aim);
@@ -187,7 +187,7 @@ TEST_F(KickTest, KindsPickTheirAnimationAndBallCommand) {
         SlotChannel[1] = 0;
         Owner(1);
         Command(1, t.kind, 0.5f);
-        ControlSlots[1].shortFlag = t.shortFlag;
+        HumanCtl.ControlSlots[1].shortFlag = t.shortFlag;
         // The one mate within reach stands straight ahead.
         Place(0, -1000.0f, 700.0f);
         Place(2, 300.0f, 0.0f);
@@ -256,8 +256,8 @@ TEST_F(KickTest, HumanMatePassWithoutReceiverBecomesAPassAlongTheBody) {
         Place(2, 0.0f, t.mateZ);
         Place(3, 0.0f, t.keeperZ);
         Command(1, KICK_MATE_PASS, 0.5f);
-        ControlSlots[1].aimHeading = t.aim;
-        ControlSlots[1].altButton = t.alt;
+        HumanCtl.ControlSlots[1].aimHeading = t.aim;
+        HumanCtl.ControlSlots[1].altButton = t.alt;
         PlayFrame();
         const KickRecord& k = Kicks.KickRecords[1];
         EXPECT_EQ(k.kind, t.kind) << t.what;
@@ -353,7 +353,7 @@ TEST_F(KickTest, CommandsThatStartNothing) {
     // A bad receiver slot is no receiver.
     BallOwner = 1;
     Command(1, KICK_MATE_PASS);
-    ControlSlots[1].targetSlot = 99;
+    HumanCtl.ControlSlots[1].targetSlot = 99;
     KickUpdate(1);
     EXPECT_EQ(Kicks.KickRecords[1].receiver, -1);
     // Already kicking: a new kick is ignored.
@@ -370,11 +370,11 @@ TEST_F(KickTest, SpinOnceBeforeTheLaunchAndAsAReAimAfterIt) {
     const KickRecord& k = Kicks.KickRecords[1];
     ASSERT_EQ(k.spinOpen, 1);
     Command(1, KICK_SPIN);
-    ControlSlots[1].spin = 1.0f;
+    HumanCtl.ControlSlots[1].spin = 1.0f;
     KickAcceptCommand(1);
     EXPECT_FLOAT_EQ(k.spin, 0.5235988f);
     EXPECT_EQ(k.spinOpen, 0);
-    ControlSlots[1].spin = -1.0f;
+    HumanCtl.ControlSlots[1].spin = -1.0f;
     KickAcceptCommand(1);
     EXPECT_FLOAT_EQ(k.spin, 0.5235988f) << "a second spin does nothing";
     // A cross: its spin after the ball has gone re-aims the ball.
@@ -386,7 +386,7 @@ TEST_F(KickTest, SpinOnceBeforeTheLaunchAndAsAReAimAfterIt) {
     Stop(1);
     ASSERT_LT(UntilLaunch(1), 100);
     Command(1, KICK_SPIN);
-    ControlSlots[1].spin = 1.0f;
+    HumanCtl.ControlSlots[1].spin = 1.0f;
     KickAcceptCommand(1);
     EXPECT_EQ(Ball.launch.command, LAUNCH_REAIM);
     EXPECT_FLOAT_EQ(Ball.launch.reaim.curl, 0.5235988f);

@@ -74,7 +74,7 @@ TEST_F(LocomotionTest, TurnsAtTheGaitRateAndSharpTurnsChangeState) {
     EXPECT_TRUE(std::isfinite(PlayerBodies[0].Rec.Heading));
     Move(0, 1, 10000.0f);
     HeadingTurn(0);
-    EXPECT_LE(std::fabs(ControlSlots[0].heading), kLocoPi);
+    EXPECT_LE(std::fabs(HumanCtl.ControlSlots[0].heading), kLocoPi);
 }
 
 // The ball owner's run, one frame at a time.
@@ -250,7 +250,7 @@ TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
     Move(7, 0, 2.5f);
     KeeperBackpedalCheck(7);
     EXPECT_EQ(PlayerMatches[7].turnSide, 2u);
-    EXPECT_NEAR(ControlSlots[7].heading, 2.5f - kLocoPi, 1e-5f);
+    EXPECT_NEAR(HumanCtl.ControlSlots[7].heading, 2.5f - kLocoPi, 1e-5f);
     SlotChannel[7] = 0;
     PlayerMatches[7].turnSide = 2;
     KeeperBackpedalCheck(7);
@@ -262,7 +262,7 @@ TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
     ControlMode[2] = PrevControlMode[2] = CONTROL_SET_PIECE;
     SetPieceAimDone = 0;
     PlayerBodies[2].Rec.Heading = 0.0f;
-    ControlSlots[2].turn = 1;
+    HumanCtl.ControlSlots[2].turn = 1;
     for (int i = 0; i < 50; ++i) SteerControl(2);  // 1 s
     EXPECT_NEAR(PlayerBodies[2].Rec.Heading, kLocoPi / 2, 1e-4f);
     EXPECT_NEAR(AimCameraYaw, -kLocoPi / 2, 1e-4f);

@@ -26,7 +26,7 @@ TEST(MatchReset, ReturnsTheFolderToStartUp) {
         {"SlotChannel[2]", &SlotChannel[2], -1},
         {"KeeperBallComesToRest", &KeeperBallComesToRest, 0},
         {"KeeperAreas[1].valid", &KeeperAreas[1].valid, 0},
-        {"SideDisplayMode[1]", &SideDisplayMode[1], 0},
+        {"HumanCtl.SideDisplayMode[1]", &HumanCtl.SideDisplayMode[1], 0},
         {"Kicks.KickFrameWord", &Kicks.KickFrameWord, 0},
         {"Kicks.PassReceiver", &Kicks.PassReceiver, -1},
         {"ActionRequests.PassRequests[3].targetSlot", &ActionRequests.PassRequests[3].targetSlot, -1},

@@ -546,12 +546,12 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
     ControlMode[2] = PrevControlMode[2] = CONTROL_OWNER;
     SlotChannel[2] = 0;
     PlayerMatches[2].state = PS_STAND;
-    ControlSlots[2] = ControlSlot{};
-    ControlSlots[2].cmdClass = CMD_BALL_ACTION;
-    ControlSlots[2].gait = KICK_SHOT;
-    ControlSlots[2].power = 1.0f;
-    ControlSlots[2].targetSlot = -1;
-    ControlSlots[2].aimHeading = AIM_NONE;
+    HumanCtl.ControlSlots[2] = ControlSlot{};
+    HumanCtl.ControlSlots[2].cmdClass = CMD_BALL_ACTION;
+    HumanCtl.ControlSlots[2].gait = KICK_SHOT;
+    HumanCtl.ControlSlots[2].power = 1.0f;
+    HumanCtl.ControlSlots[2].targetSlot = -1;
+    HumanCtl.ControlSlots[2].aimHeading = AIM_NONE;
     KickUpdate(2);
     EXPECT_EQ(PlayerMatches[2].state, PS_KICK);
     for (int f = 0; f < 10; ++f) {

@@ -180,7 +180,7 @@ TEST_F(MatchTest, LooseBallFlagsFollowTheTimesStrictly) {
         BallOwner = c.owner;
         Possession.lastContact = c.contact;
         Possession.lastKicker = c.kicker;
-        TeamWithoutHuman[0] = c.humanless0;
+        HumanCtl.TeamWithoutHuman[0] = c.humanless0;
         Possession.looseSeconds = c.t;
         LooseBallChaseFlags();
         const std::string at = std::to_string(c.contact) + " " + std::to_string(c.t);
@@ -221,19 +221,19 @@ TEST_F(MatchTest, GoalAngleKeepsKeepersOffTheLineAndOutfieldFromCrossingIt) {
     };
     for (const Case& c : cases) {
         Place(c.slot, c.x, c.z);
-        ControlSlots[c.slot].heading = c.heading;
+        HumanCtl.ControlSlots[c.slot].heading = c.heading;
         GoalAngleAdjust(c.slot);
-        EXPECT_NEAR(WrapAngle(ControlSlots[c.slot].heading - c.out), 0.0f, 0.01f)
-            << c.slot << " " << c.x << " " << c.heading << " -> " << ControlSlots[c.slot].heading;
+        EXPECT_NEAR(WrapAngle(HumanCtl.ControlSlots[c.slot].heading - c.out), 0.0f, 0.01f)
+            << c.slot << " " << c.x << " " << c.heading << " -> " << HumanCtl.ControlSlots[c.slot].heading;
     }
     // A broken heading is wrapped first.
     Place(1, 0, 300);
-    ControlSlots[1].heading = 10000.0f;
+    HumanCtl.ControlSlots[1].heading = 10000.0f;
     GoalAngleAdjust(1);
-    EXPECT_LE(std::fabs(ControlSlots[1].heading), kPi);
-    ControlSlots[1].heading = NAN;
+    EXPECT_LE(std::fabs(HumanCtl.ControlSlots[1].heading), kPi);
+    HumanCtl.ControlSlots[1].heading = NAN;
     GoalAngleAdjust(1);
-    EXPECT_TRUE(std::isfinite(ControlSlots[1].heading));
+    EXPECT_TRUE(std::isfinite(HumanCtl.ControlSlots[1].heading));
 }
 
 TEST_F(MatchTest, PredictionsAreStraightLines) {

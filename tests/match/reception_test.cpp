@@ -402,7 +402,7 @@ TEST_F(ReceptionTest, DefaultReceptionsMeetTheBallInFrontAtTheirHeights) {
 // A computer player passes to a standing mate along the ground: the ball
 // leaves the passer at the kick's contact and the mate gets it.
 TEST_F(ReceptionTest, APassIsReceivedByAMate) {
-    TeamWithoutHuman[0] = 1;
+    HumanCtl.TeamWithoutHuman[0] = 1;
     Place(0, 0.0f, 0.0f, kReceptionPi / 2);
     Place(1, 250.0f, 0.0f, -kReceptionPi / 2);
     BallOwner = 0;
@@ -410,7 +410,7 @@ TEST_F(ReceptionTest, APassIsReceivedByAMate) {
     ControlMode[0] = PrevControlMode[0] = CONTROL_OWNER;
     for (int k = 0; k < 3; ++k) Ball.pos[k] = Ball.prevPos[k] = 0.0f;
     Ball.pos[1] = 5.5f;
-    ControlSlot& c = ControlSlots[0];
+    ControlSlot& c = HumanCtl.ControlSlots[0];
     c = ControlSlot{};
     c.cmdClass = CMD_BALL_ACTION;
     c.gait = KICK_MATE_PASS;
@@ -421,7 +421,7 @@ TEST_F(ReceptionTest, APassIsReceivedByAMate) {
     bool loose = false;
     for (int i = 0; i < 150 && BallOwner != 1; ++i) {
         Frame();
-        if (i == 0) ControlSlots[0] = ControlSlot{};
+        if (i == 0) HumanCtl.ControlSlots[0] = ControlSlot{};
         loose = loose || BallOwner < 0;
     }
     EXPECT_TRUE(Kicks.KickRecords[0].launched);

@@ -60,8 +60,8 @@ TEST_F(TackleTest, ANewTackleWaitsForTheLastOneButABodyCheckDoesNot) {
         Place(4, 0.0f, 30.0f);
         BallAt(0.0f, 0.0f, 30.0f);
         Tackles.TackleRecords[0].lastTry = MatchPlayClock - c.since;
-        TackleRequestStanding[0] = c.standing;
-        TackleRequestBodyCheck[0] = c.body;
+        HumanCtl.TackleRequestStanding[0] = c.standing;
+        HumanCtl.TackleRequestBodyCheck[0] = c.body;
         EXPECT_EQ(TackleDecide(0), c.state != PS_STAND ? 1 : 0) << c.since;
         EXPECT_EQ(PlayerMatches[0].state, c.state) << c.since;
         if (c.state != PS_STAND) {
@@ -93,7 +93,7 @@ TEST_F(TackleTest, TheMoveFollowsHowTheTacklerStandsToTheBallAndItsOwner) {
             Place(4, c.ownerX, c.ballZ, c.ownerHeading);
             BallOwner = 4;
         }
-        (c.sliding ? TackleRequestSliding : TackleRequestStanding)[0] = 1;
+        (c.sliding ? HumanCtl.TackleRequestSliding : HumanCtl.TackleRequestStanding)[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
         EXPECT_EQ(Tackles.TackleRecords[0].move, c.move) << c.ballZ << " " << c.ownerHeading;
         EXPECT_EQ(Tackles.TackleRecords[0].ballInRange, c.inRange) << c.ballZ;
@@ -125,7 +125,7 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
             ControlMode[4] = CONTROL_OWNER;
         }
         Skills(0, 4, c.tackling, c.holding);
-        (c.sliding ? TackleRequestSliding : TackleRequestStanding)[0] = 1;
+        (c.sliding ? HumanCtl.TackleRequestSliding : HumanCtl.TackleRequestStanding)[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
         Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
         Tackles.TackleRecords[0].contactPoint[2] = 10.0f;
@@ -166,7 +166,7 @@ TEST_F(TackleTest, ATacklerIsLeftOutOfTheBodyTestOnlyWhenHeMeetsTheBall) {
         SetUp();
         Place(0, 0.0f, 0.0f);
         BallAt(0.0f, 0.0f, c.ballZ);
-        TackleRequestSliding[0] = 1;
+        HumanCtl.TackleRequestSliding[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1) << c.name;
         Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
         Tackles.TackleRecords[0].contactPoint[2] = 10.0f;
@@ -183,7 +183,7 @@ TEST_F(TackleTest, ABodyCheckWonTakesTheBallFromItsTarget) {
     ControlMode[4] = CONTROL_OWNER;
     FootballerProfiles[PlayerBodies[0].Footballer].Skill[2] = 100;
     FootballerProfiles[PlayerBodies[4].Footballer].Skill[2] = 0;
-    TackleRequestBodyCheck[0] = 1;
+    HumanCtl.TackleRequestBodyCheck[0] = 1;
     ASSERT_EQ(TackleDecide(0), 1);
     EXPECT_EQ(Tackles.TackleRecords[0].move, 6);
     EXPECT_EQ(Tackles.TackleRecords[0].target, 4);

@@ -56,7 +56,7 @@ void ResetOverlays() {
     LoadingSliderReset();
     Menu3dReset();
     std::memset(TeamStats, 0, sizeof TeamStats);
-    TeamWithoutHuman[0] = TeamWithoutHuman[1] = 0;
+    HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 0;
     MatchFlow.MatchStateCur = 0;
     MatchFlow.MatchPeriod = 0;
     PeriodClock.MatchClock = GameClock{};
@@ -237,7 +237,7 @@ TEST_F(OverlayTest, TheSpecialShotSnapsTheAimOfAHumanTeamIntoTheCorners) {
                  {89.75f, 23.5f, 89.75f, 23.5f}, {-89.75f, 24, -89.75f, 23.5f}, {0, 40, 0, 40}};
     for (const auto& a : kAims) {
         for (uint32_t computer : {0u, 1u}) {
-            TeamWithoutHuman[1] = computer;
+            HumanCtl.TeamWithoutHuman[1] = computer;
             Ball = BallRecord{};
             Ball.effectNext = 1;
             Ball.launch.shot.target[2] = a.z;

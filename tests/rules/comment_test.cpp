@@ -13,7 +13,7 @@ class CommentTest : public SoundRulesTest {
 protected:
     void SetUp() override {
         SoundRulesTest::SetUp();
-        TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
+        HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 1;
     }
     static int32_t Pending(int32_t voice = COMMENT_VOICE) { return CommentVoices[voice].pendingId; }
     // Frames until the voice plays something (at most limit).
@@ -55,7 +55,7 @@ TEST_F(CommentTest, AVoiceKeepsItsMostImportantRequest) {
     }
     // The same line for the other side: a human's side takes it from the
     // computer's, not the other way round.
-    TeamWithoutHuman[0] = 0;
+    HumanCtl.TeamWithoutHuman[0] = 0;
     CommentInit();
     CommentRequest(COMMENT_VOICE, 1, 5);
     CommentRequest(COMMENT_VOICE, 0, 5);
@@ -120,7 +120,7 @@ TEST_F(CommentTest, ARequestExpiresAfterItsDelayAndWait) {
 
 TEST_F(CommentTest, ASideWithAHumanGetsItsOwnVariant) {
     StartSound();
-    TeamWithoutHuman[0] = 0;  // a human plays team 0
+    HumanCtl.TeamWithoutHuman[0] = 0;  // a human plays team 0
     // Comment 28 (a won match) is only said to a human's side.
     EXPECT_TRUE(CommentPick(COMMENT_VOICE, 0, 28));
     Quiet();
@@ -384,7 +384,7 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
          -1},
         {"free on the run",
          [] {
-             TeamWithoutHuman[1] = 0;
+             HumanCtl.TeamWithoutHuman[1] = 0;
              BallOwner = 5;
              PlayerMatches[5].state = PS_MOVE;
              TouchEvents[5].flags = 0x100;
@@ -416,7 +416,7 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
         Possession.lastKickClass = SHOTINPUT_SHOT << 16;
         BallOwner = -1;
         PeriodClock.HalfPlaySeconds = 20.0f;
-        TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
+        HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 1;
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
         c.set();
         // Heard now, or waiting for its delay.

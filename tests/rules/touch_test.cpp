@@ -374,7 +374,7 @@ TEST_F(TackleTouchTest, ABodyCheckIsLightFromTheFrontAndFromBehindOtherwise) {
         PlayerBodies[4].Rec.Heading = c.targetHeading;
         Skill(0, 2, 100);
         Skill(4, 2, 0);
-        TackleRequestBodyCheck[0] = 1;
+        HumanCtl.TackleRequestBodyCheck[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
         Tackles.TackleRecords[0].starting = 0;
         Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
@@ -385,13 +385,13 @@ TEST_F(TackleTouchTest, ABodyCheckIsLightFromTheFrontAndFromBehindOtherwise) {
         EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
         EXPECT_EQ(TouchEvents[0].classWord, uint32_t(CONTACT_BODYCHECK) << 16 | c.type) << c.targetHeading;
         EXPECT_EQ(TouchEvents[0].otherPlayer, 4);
-        TackleRequestBodyCheck[0] = 0;
+        HumanCtl.TackleRequestBodyCheck[0] = 0;
     }
 }
 
 TEST_F(TackleTouchTest, ASlidingTackleThatWinsTheBallIsASlidingContact) {
     PlayerBodies[4].Rec.Heading = 3.14159265f;  // facing the tackler
-    Tackle(TackleRequestSliding, 100, 0);
+    Tackle(HumanCtl.TackleRequestSliding, 100, 0);
     ASSERT_EQ(BallOwner, 0);
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
@@ -402,7 +402,7 @@ TEST_F(TackleTouchTest, ASlidingTackleThatWinsTheBallIsASlidingContact) {
 TEST_F(TackleTouchTest, AnOwnerBroughtDownCreditsHisTackler) {
     // A standing tackle the owner resists: he goes down with the ball, then
     // loses it, and the tackle is the tackler's contact on him.
-    Tackle(TackleRequestStanding, 0, 100);
+    Tackle(HumanCtl.TackleRequestStanding, 0, 100);
     ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
     ASSERT_EQ(BallOwner, 4);
     MatchRulesFrame();
