@@ -197,8 +197,8 @@ int32_t KickAiDecide(int32_t s) {
     }
     // The shot button is still held: nothing else is decided, but a ball
     // that runs into the player is taken.
-    if (BallOwner < 0 && MayChaseLoose[s] && (pm.state <= PS_STAND || pm.state == PS_BRAKE) && !BallOutOfPitch &&
-        pm.mayChaseNow)
+    if (BallOwner < 0 && MayChaseLoose[s] && (pm.state <= PS_STAND || pm.state == PS_BRAKE) &&
+        !Reception.BallOutOfPitch && pm.mayChaseNow)
         BallTakeOver(s);
     return 1;
 }

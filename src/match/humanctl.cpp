@@ -161,7 +161,7 @@ void ChargeStart(ActionState* st, int32_t s, int32_t ch) {
 
 int32_t ShotStart(ActionState* st, int32_t s, int32_t ch) {
     if (!Held(ch, BTN_SHOOT) || KeeperHasBallInHands(s)) return 0;
-    if (BallOwner != s && BallOwner >= 0 && ReceptionTarget != s) {
+    if (BallOwner != s && BallOwner >= 0 && Reception.ReceptionTarget != s) {
         // Close to an opponent's ball the button tackles instead.
         const SceneRecord& r = PlayerBodies[s].Rec;
         const float d = std::fmax(std::fabs(Ball.pos[0] - r.X),
@@ -287,7 +287,7 @@ int32_t PassStart(ActionState* st, int32_t s, int32_t ch) {
         st->firstTime = 0;
     } else {
         if (!b4) return 0;
-        if (BallOwner >= 0 && ReceptionTarget != s) return 0;
+        if (BallOwner >= 0 && Reception.ReceptionTarget != s) return 0;
         ActionRequests.AiRequestPending[s] = 1;
         st->firstTime = 1;
     }

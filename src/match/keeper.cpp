@@ -152,8 +152,8 @@ void Timer700(float& t) {
 // The keeper may go for the loose ball (the chase of both plays).
 bool MayChase(int32_t k) {
     const PlayerMatch& pm = PlayerMatches[k];
-    return BallOwner < 0 && Ball.belowFast && (pm.state < PS_START || pm.state == PS_STANCE) && !BallOutOfPitch &&
-           pm.mayChaseNow;
+    return BallOwner < 0 && Ball.belowFast && (pm.state < PS_START || pm.state == PS_STANCE) &&
+           !Reception.BallOutOfPitch && pm.mayChaseNow;
 }
 
 // The move from prev to cur reached or crossed t.

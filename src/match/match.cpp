@@ -417,7 +417,7 @@ void OutfieldSlotUpdate(int32_t s) {
         if ((idle || (pm.state == PS_STATE11 && pm.mayDecideInState11)) && MayTouchLoose[s] && KickAiDecide(s)) {
         } else if (idle && TackleDecide(s)) {
         } else if (idle && MayChaseLoose[s] && ballLoose && (pm.state < PS_START || pm.state == PS_BRAKE) &&
-                   !BallOutOfPitch && pm.mayChaseNow) {
+                   !Reception.BallOutOfPitch && pm.mayChaseNow) {
             ReceptionChoose(s);
         }
         pm.mayChaseNow = 1;
@@ -757,7 +757,7 @@ void MatchPlayFrame() {
     LooseBallChaseFlags();
     SkillFieldUpdate();
     SpecialMoveQuery();
-    if (BallOwner >= 0) ReceptionTarget = -1;
+    if (BallOwner >= 0) Reception.ReceptionTarget = -1;
     for (int32_t s : {0, 1, 2, 4, 5, 6}) OutfieldSlotUpdate(s);
     BControlFrameWord = 0;
     BControlCommitState();

@@ -69,20 +69,11 @@ extern float MoveContactPoint[8][4];
 extern float MoveContactGap[8];
 
 // playerparts.cpp
-extern int32_t ReceptionTarget;  // the interception target slot, -1 none
-extern int32_t BallOutOfPitch;   // the ball lies beyond the pitch
 // Per slot: the ball has struck the keeper and his reaction is under way.
 extern int32_t MoveSearchHit[8];
 extern DiveRequest DiveRequests[8];
 
 // reception.cpp
-extern ReceptionAnim ReceptionAnims[NUM_RECEPTIONS];
-extern ReceptionSample ReceptionSamples[NUM_RECEPTIONS];
-extern ReceptionSlot ReceptionSlots[8];
-// A fast ball may be met (no shot is on its way); a slow one may be taken.
-extern int32_t ReceptionSwitch;
-// The ball lies near the lines: no reception is chosen.
-extern int32_t BallNearLine;
 extern ReceptionSoundFn ReceptionSound;
 
 // skill.cpp

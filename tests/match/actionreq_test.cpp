@@ -229,7 +229,7 @@ TEST_F(ActionReqTest, FirstTouchDecisionByStateBallAndCharge) {
     Ball.pos[0] = Ball.prevPos[0] = 5.0f;
     Ball.pos[2] = Ball.prevPos[2] = 10.0f;
     Ball.vel[2] = -100.0f;
-    ReceptionSwitch = 1;
+    Reception.ReceptionSwitch = 1;
     MayChaseLoose[1] = 1;
     PlayerMatches[1].mayChaseNow = 1;
     EXPECT_EQ(KickAiDecide(1), 1);

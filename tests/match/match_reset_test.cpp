@@ -32,8 +32,8 @@ TEST(MatchReset, ReturnsTheFolderToStartUp) {
         {"ActionRequests.PassRequests[3].targetSlot", &ActionRequests.PassRequests[3].targetSlot, -1},
         {"ActionRequests.AiRequestPending[5]", &ActionRequests.AiRequestPending[5], 0},
         {"Tackles.TackleRecords[4].phase", &Tackles.TackleRecords[4].phase, 0},
-        {"ReceptionSlots[6].row", &ReceptionSlots[6].row, -1},
-        {"ReceptionTarget", &ReceptionTarget, -1},
+        {"Reception.ReceptionSlots[6].row", &Reception.ReceptionSlots[6].row, -1},
+        {"Reception.ReceptionTarget", &Reception.ReceptionTarget, -1},
         {"AiFreeMate[1]", reinterpret_cast<int32_t*>(&AiFreeMate[1]), 0},
         {"MoveSearchRecords[7].move", &MoveSearchRecords[7].move, 0},
     };

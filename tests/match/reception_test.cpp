@@ -83,9 +83,9 @@ protected:
     }
     // Where slot's reception meets the ball, as his body stands now.
     static void ContactPoint(int slot, float* out) {
-        const int32_t i = ReceptionIndex(ReceptionSlots[slot].row);
+        const int32_t i = ReceptionIndex(Reception.ReceptionSlots[slot].row);
         ASSERT_GE(i, 0);
-        const float* p = ReceptionAnims[i].contactPoint;
+        const float* p = Reception.ReceptionAnims[i].contactPoint;
         const SceneRecord& r = PlayerBodies[slot].Rec;
         const float c = std::cos(r.Heading), sn = std::sin(r.Heading);
         out[0] = r.X + p[0] * c + p[2] * sn;
@@ -167,7 +167,7 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
         PlayerMatch& pm = PlayerMatches[1];
         pm.state = PS_STATE11;
         pm.frameContact = 0;
-        ReceptionSlot& r = ReceptionSlots[1];
+        ReceptionSlot& r = Reception.ReceptionSlots[1];
         r = ReceptionSlot{};
         r.row = 60;
         r.arrivedX = r.arrivedZ = 1;
@@ -193,15 +193,15 @@ TEST_F(ReceptionTest, AReceptionFailsWhenTheBallWasTakenFirst) {
     // Slot 5 takes the ball before the contact.
     BallOwner = 5;
     ControlMode[5] = CONTROL_OWNER;
-    for (int i = 0; i < 30 && !ReceptionSlots[1].contactPassed; ++i) {
+    for (int i = 0; i < 30 && !Reception.ReceptionSlots[1].contactPassed; ++i) {
         SceneMenuFrameBegin();
         BallLookAheadUpdate();
         ReceptionPlay(1);
         AnimStepAll();
     }
-    EXPECT_TRUE(ReceptionSlots[1].contactPassed);
-    EXPECT_EQ(ReceptionSlots[1].failed, 1);
-    EXPECT_EQ(ReceptionSlots[1].arrivedCount, -1);
+    EXPECT_TRUE(Reception.ReceptionSlots[1].contactPassed);
+    EXPECT_EQ(Reception.ReceptionSlots[1].failed, 1);
+    EXPECT_EQ(Reception.ReceptionSlots[1].arrivedCount, -1);
     EXPECT_EQ(PlayerMatches[1].frameStart, 1u);
     EXPECT_EQ(BallOwner, 5);
     EXPECT_TRUE(gPlayed.empty());
@@ -214,7 +214,7 @@ TEST_F(ReceptionTest, AReceptionTakesTheBallOnlyWithinItsReach) {
         SCOPED_TRACE(off);
         Fresh();
         StartReception();
-        for (int i = 0; i < 40 && !ReceptionSlots[1].contactPassed && BallOwner < 0; ++i) {
+        for (int i = 0; i < 40 && !Reception.ReceptionSlots[1].contactPassed && BallOwner < 0; ++i) {
             float at[3];
             ContactPoint(1, at);
             Ball.pos[0] = at[0];
@@ -222,7 +222,7 @@ TEST_F(ReceptionTest, AReceptionTakesTheBallOnlyWithinItsReach) {
             Ball.pos[2] = at[2] + off;
             ReceptionFrame();
         }
-        ASSERT_TRUE(ReceptionSlots[1].contactPassed || BallOwner == 1);
+        ASSERT_TRUE(Reception.ReceptionSlots[1].contactPassed || BallOwner == 1);
         EXPECT_EQ(BallOwner, off == 0.0f ? 1 : -1);
         EXPECT_EQ(gPlayed.size(), off == 0.0f ? 1u : 0u);
     }
@@ -233,7 +233,7 @@ TEST_F(ReceptionTest, AReceptionTakesTheBallOnlyWithinItsReach) {
 // the ball at the contact, even when it comes back to his feet.
 TEST_F(ReceptionTest, AReceptionEndsWhenAnotherPlayerStrikesTheBall) {
     StartReception();
-    ASSERT_FALSE(ReceptionSlots[1].contactPassed);
+    ASSERT_FALSE(Reception.ReceptionSlots[1].contactPassed);
     // Slot 5's body turns the ball away, as the body test serves it.
     BallLaunch& l = Ball.launch;
     l = BallLaunch{};
@@ -249,7 +249,7 @@ TEST_F(ReceptionTest, AReceptionEndsWhenAnotherPlayerStrikesTheBall) {
     BallContactTouch = 0;
     ReceptionFrame();
     EXPECT_NE(PlayerMatches[1].state, PS_STATE11) << "he decides again";
-    EXPECT_EQ(ReceptionSlots[1].failed, 1);
+    EXPECT_EQ(Reception.ReceptionSlots[1].failed, 1);
     for (int i = 0; i < 40; ++i) {
         float at[3];
         ContactPoint(1, at);
@@ -265,7 +265,7 @@ TEST_F(ReceptionTest, AReceptionEndsWhenAnotherPlayerStrikesTheBall) {
 // reception ends.
 TEST_F(ReceptionTest, ABallMeetsAReceiversBodyBeforeTheContact) {
     StartReception();
-    ASSERT_FALSE(ReceptionSlots[1].contactPassed);
+    ASSERT_FALSE(Reception.ReceptionSlots[1].contactPassed);
     const SceneRecord& r = PlayerBodies[1].Rec;
     const float from[3] = {r.X + 18.0f, 64.0f, r.Z}, v[3] = {-1000.0f, 0.0f, 0.0f};
     BallLaunch l{};
@@ -298,7 +298,7 @@ TEST_F(ReceptionTest, NoSamplesNearTheLines) {
         Ball.vel[0] = 1.0f;
         BallLookAheadUpdate();
         bool any = false;
-        for (const ReceptionSample& s : ReceptionSamples) any = any || s.valid;
+        for (const ReceptionSample& s : Reception.ReceptionSamples) any = any || s.valid;
         EXPECT_EQ(any, t.valid) << t.x << " " << t.z;
     }
     // With an owner nothing is sampled; the ball is out only beyond the
@@ -312,9 +312,9 @@ TEST_F(ReceptionTest, NoSamplesNearTheLines) {
         Ball.pos[0] = e.x;
         Ball.pos[2] = e.z;
         BallLookAheadUpdate();
-        EXPECT_EQ(BallOutOfPitch, e.out) << e.x << " " << e.z;
-        EXPECT_EQ(BallNearLine, 1);
-        for (const ReceptionSample& s : ReceptionSamples) EXPECT_EQ(s.valid, 0);
+        EXPECT_EQ(Reception.BallOutOfPitch, e.out) << e.x << " " << e.z;
+        EXPECT_EQ(Reception.BallNearLine, 1);
+        for (const ReceptionSample& s : Reception.ReceptionSamples) EXPECT_EQ(s.valid, 0);
     }
 }
 
@@ -331,7 +331,7 @@ TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
         {25.0f, 19.0f, true},     // within 20
         {-25.0f, -19.0f, false},  // within 20 but behind him, far from where he carries it
     };
-    ReceptionSwitch = 1;
+    Reception.ReceptionSwitch = 1;
     for (const Case& t : cases) {
         BallOwner = -1;
         ControlMode[1] = CONTROL_OFF_BALL;
@@ -357,21 +357,21 @@ TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
 TEST_F(ReceptionTest, AllowanceRateIsZeroWhenTheContactEndsTheClip) {
     const int i = ReceptionIndex(60);
     ASSERT_GE(i, 0);
-    ASSERT_TRUE(ReceptionAnims[i].loaded);
+    ASSERT_TRUE(Reception.ReceptionAnims[i].loaded);
     Place(1, 0.0f, 0.0f, 0.0f);
     Ball.pos[0] = 300.0f;
     BallOwner = -1;
-    ReceptionAnims[i].duration = ReceptionAnims[i].contactTime;
-    ReceptionStart(1, 60, ReceptionAnims[i].contactTime);
+    Reception.ReceptionAnims[i].duration = Reception.ReceptionAnims[i].contactTime;
+    ReceptionStart(1, 60, Reception.ReceptionAnims[i].contactTime);
     EXPECT_EQ(PlayerMatches[1].state, PS_STATE11);
-    EXPECT_EQ(ReceptionSlots[1].allowanceRate, 0.0f);
+    EXPECT_EQ(Reception.ReceptionSlots[1].allowanceRate, 0.0f);
     EXPECT_EQ(PlayerMatches[1].circleAllowance, -10.0f);
     ReceptionInit();
     Place(1, 0.0f, 0.0f, 0.0f);
     PlayerMatches[1].state = PS_STAND;
-    ReceptionStart(1, 60, ReceptionAnims[i].contactTime);
-    EXPECT_LT(ReceptionSlots[1].allowanceRate, 0.0f);
-    EXPECT_TRUE(std::isfinite(ReceptionSlots[1].allowanceRate));
+    ReceptionStart(1, 60, Reception.ReceptionAnims[i].contactTime);
+    EXPECT_LT(Reception.ReceptionSlots[1].allowanceRate, 0.0f);
+    EXPECT_TRUE(std::isfinite(Reception.ReceptionSlots[1].allowanceRate));
 }
 
 // The default receptions meet the ball in front of the body, at the foot,
@@ -385,7 +385,7 @@ TEST_F(ReceptionTest, DefaultReceptionsMeetTheBallInFrontAtTheirHeights) {
     for (const Case& t : cases) {
         const int i = ReceptionIndex(t.row);
         ASSERT_GE(i, 0) << t.row;
-        const ReceptionAnim& a = ReceptionAnims[i];
+        const ReceptionAnim& a = Reception.ReceptionAnims[i];
         EXPECT_TRUE(a.loaded) << t.row;
         EXPECT_GT(a.contactTime, 0.0f) << t.row;
         EXPECT_GT(a.length2, a.contactTime) << t.row;
@@ -395,7 +395,7 @@ TEST_F(ReceptionTest, DefaultReceptionsMeetTheBallInFrontAtTheirHeights) {
         EXPECT_LT(a.contactPoint[1], t.high) << t.row;
         EXPECT_TRUE(std::isfinite(a.endAngle)) << t.row;
     }
-    EXPECT_EQ(BallIntercept.bandHeight[1], ReceptionAnims[ReceptionIndex(70)].contactPoint[1]);
+    EXPECT_EQ(BallIntercept.bandHeight[1], Reception.ReceptionAnims[ReceptionIndex(70)].contactPoint[1]);
     EXPECT_GT(BallIntercept.bandHeight[1], BallIntercept.bandHeight[0]);
 }
 
