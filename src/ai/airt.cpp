@@ -488,7 +488,7 @@ static void AiMatchRecordsClear() {
     std::memset(KeeperBallCount, 0, sizeof KeeperBallCount);
     std::memset(PassTargetPoint, 0, sizeof PassTargetPoint);
     std::memset(TeamMarkingTarget, 0, sizeof TeamMarkingTarget);
-    std::memset(AiFreeMate, 0, sizeof AiFreeMate);
+    std::memset(FreeMates.AiFreeMate, 0, sizeof FreeMates.AiFreeMate);
     AiLastOwnedTime = 0.0f;
     for (auto& team : TackleWatches)
         for (TackleWatch& w : team) w = TackleWatch{};

@@ -11,7 +11,7 @@
 #include "rules/crowdstand.h"
 #include "rules/match_state.h"
 
-uint32_t AiFreeMate[8];
+FreeMateState FreeMates;
 
 namespace {
 
@@ -305,7 +305,7 @@ void AiMarkFreeMates(int32_t slot) {
     for (int32_t m = first; m < first + 4; ++m) {
         float p[3];
         Position(m, p);
-        AiFreeMate[m] = m != slot && Available(m) && AiCrossRouteFree(team, a, p);
+        FreeMates.AiFreeMate[m] = m != slot && Available(m) && AiCrossRouteFree(team, a, p);
     }
 }
 
@@ -317,7 +317,7 @@ int32_t AiChooseForwardMate(int32_t slot) {
     int32_t best = -1;
     float bestDist = MATE_CHOICE_LIMIT;
     for (int32_t m = first; m < first + 4; ++m) {
-        if (m == slot || SlotIsKeeper(m) || !AiFreeMate[m] || !AiMateUnmarked(m)) continue;
+        if (m == slot || SlotIsKeeper(m) || !FreeMates.AiFreeMate[m] || !AiMateUnmarked(m)) continue;
         const float d = std::fabs(PlayerBodies[m].Rec.X - lineX);
         if (d < bestDist) bestDist = d, best = m;
     }
@@ -331,7 +331,7 @@ int32_t AiDecideAction(int32_t slot) {
     int32_t best = -1;
     float bestDist = FLT_MAX;
     for (int32_t m = first; m < first + 4; ++m) {
-        if (m == slot || SlotIsKeeper(m) || !AiFreeMate[m]) continue;
+        if (m == slot || SlotIsKeeper(m) || !FreeMates.AiFreeMate[m]) continue;
         const float d = std::fabs(PlayerBodies[m].Rec.X - x);
         if (d < bestDist) bestDist = d, best = m;
     }
@@ -398,6 +398,6 @@ void CrowdStandModesB() {
 }
 
 void PassHelpReset() {
-    for (uint32_t& f : AiFreeMate) f = 0;
+    FreeMates = FreeMateState{};
     CrowdStandReset();
 }

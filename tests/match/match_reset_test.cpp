@@ -34,7 +34,7 @@ TEST(MatchReset, ReturnsTheFolderToStartUp) {
         {"Tackles.TackleRecords[4].phase", &Tackles.TackleRecords[4].phase, 0},
         {"Reception.ReceptionSlots[6].row", &Reception.ReceptionSlots[6].row, -1},
         {"Reception.ReceptionTarget", &Reception.ReceptionTarget, -1},
-        {"AiFreeMate[1]", reinterpret_cast<int32_t*>(&AiFreeMate[1]), 0},
+        {"FreeMates.AiFreeMate[1]", reinterpret_cast<int32_t*>(&FreeMates.AiFreeMate[1]), 0},
         {"MoveSearchRecords[7].move", &MoveSearchRecords[7].move, 0},
     };
     DirtyValues(table);
