@@ -340,7 +340,7 @@ void AiDesignatePlayers() {
         const int32_t p = AiBallPlayer;
         const KickRecord& k = Kicks.KickRecords[p];
         const uint32_t st = PlayerMatches[p].state;
-        if ((st == PS_KICK && k.launched) || (st == PS_MOVE && MoveSearchRecords[p].contactDone)) {
+        if ((st == PS_KICK && k.launched) || (st == PS_MOVE && MoveSearches.MoveSearchRecords[p].contactDone)) {
             const int32_t t = AiPossessionTeam;
             const int32_t receiver = AistrategyValidSlot(k.receiver) ? k.receiver : -1;
             if (k.kind != 1 && HumanCtl.TeamWithoutHuman[t]) {

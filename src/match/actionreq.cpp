@@ -82,7 +82,7 @@ void MoveFound(int32_t s, ActionRequest& r) {
 // A lead of 0 leads the receiver by the move's own time to the contact.
 void DefaultLead(int32_t s) {
     KickRecord& k = Kicks.KickRecords[s];
-    const int32_t m = MoveSearchRecords[s].move;
+    const int32_t m = MoveSearches.MoveSearchRecords[s].move;
     if (k.lead == 0.0f && m >= 0 && m < NUM_CONTACT_MOVES) k.lead = -ContactMoves[m].contactTime * 0.001f;
 }
 
@@ -216,7 +216,7 @@ int32_t RequestTryShot(int32_t s) {
     CheckSlot(s);
     ActionRequest& shot = ActionRequests.ShotRequests[s];
     if (!shot.active) return 0;
-    MoveSearchRecord& m = MoveSearchRecords[s];
+    MoveSearchRecord& m = MoveSearches.MoveSearchRecords[s];
     ControlSlot& c = HumanCtl.ControlSlots[s];
     float wanted;
     if (shot.kind == KICK_SHOT) {
@@ -247,7 +247,7 @@ int32_t RequestTryPass(int32_t s) {
     CheckSlot(s);
     ActionRequest& pass = ActionRequests.PassRequests[s];
     if (!pass.active) return 0;
-    MoveSearchRecord& m = MoveSearchRecords[s];
+    MoveSearchRecord& m = MoveSearches.MoveSearchRecords[s];
     KickRecord& k = Kicks.KickRecords[s];
     const bool human = Human(s);
     if (pass.kind == KICK_CROSS) {

@@ -403,7 +403,7 @@ int32_t DiveStep(ActionState* st, int32_t s, int32_t ch) {
     if (st->phaseMs <= 100.0f && Held(ch, BTN_LONG | BTN_PASS)) return 1;
     float x = SignRule(s, float(StickX(ch)));
     if (CurrentCamera == 2 || CurrentCamera == 3) x = -x;
-    DiveRequest& d = DiveRequests[s];
+    DiveRequest& d = KeeperSaves.DiveRequests[s];
     d.active = 1;
     d.countdownMs = 200.0f;
     d.dirNeg = x < 0.0f;

@@ -367,7 +367,7 @@ void KeeperGoalPlay(int32_t k) {
             b.PendingAnim = kAnimBallHit;
             b.PendingKeys = nullptr;
             pm.state = PS_BALL_HIT;
-            MoveSearchHit[k] = 1;
+            KeeperSaves.MoveSearchHit[k] = 1;
             SlotFlags[k].acted = 1;
         }
     }
@@ -673,7 +673,7 @@ int32_t KeeperSaveChoose(int32_t slot) {
     // The dive command is the request human control writes: its side flags,
     // its button bits as the mask, held while it counts down, and the save
     // wanted in the frame it fires.
-    DiveRequest& dive = DiveRequests[slot];
+    DiveRequest& dive = KeeperSaves.DiveRequests[slot];
     // 1. No save while play is stopped, while he owns the ball, or while
     // someone owns it and no dive has fired; a long shot comes from afar.
     if (!MatchFlow.PlayActive || BallOwner == slot) return 0;
@@ -711,7 +711,7 @@ int32_t KeeperSaveChoose(int32_t slot) {
     const int32_t outcome = r < bands.p0 ? 0 : (r >= bands.p0 + bands.p1 ? 2 : 1);
     static const float kComputerTeam[3] = {1.5f, 3.0f, 6.0f};
     static const float kHumanTeam[3] = {1.0f, 2.0f, 4.0f};
-    MoveSearchRecord& rec = MoveSearchRecords[slot];
+    MoveSearchRecord& rec = MoveSearches.MoveSearchRecords[slot];
     rec.sideFactor = ownHuman ? kHumanTeam[outcome] : kComputerTeam[outcome];
     // 4. Which saves the search may use.
     int32_t mask;

@@ -137,12 +137,12 @@ void KeeperBallHitHandler(int32_t s) {
     PlayerBody& b = PlayerBodies[s];
     b.PosCheck = CharMoveCheck;
     SlotFlags[s].acted = 1;
-    if (MoveSearchHit[s]) {
+    if (KeeperSaves.MoveSearchHit[s]) {
         if (AnimDone(s)) EndTo(s, PS_STAND, GaitRow(4, 0));
     } else if (AnimDone(s)) {
         b.PendingAnim = 10148;
         b.PendingKeys = nullptr;
-        MoveSearchHit[s] = 1;
+        KeeperSaves.MoveSearchHit[s] = 1;
     }
 }
 

@@ -59,19 +59,14 @@ extern int32_t MoveStarted;
 
 // movesearch.cpp
 extern uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
-// Per slot: a contact move has touched the ball since this slot started its
-// own move; the slot's move may then touch it only through the early test.
-extern int32_t MoveTouchLock[8];
-// Per slot: where the latest early-contact test met the ball's path.
-extern float MoveContactPoint[8][4];
-// How far the ball's nearest point to the contact bone is from it (3D), as
-// the slot's contact test last found it.
-extern float MoveContactGap[8];
-
-// playerparts.cpp
-// Per slot: the ball has struck the keeper and his reaction is under way.
-extern int32_t MoveSearchHit[8];
-extern DiveRequest DiveRequests[8];
+// The keepers' saves.
+struct KeeperSaveState {
+    // Per slot: the ball has struck the keeper and his reaction is under way.
+    int32_t MoveSearchHit[8] = {};
+    // The keepers' dive requests from human control.
+    DiveRequest DiveRequests[8] = {};
+};
+extern KeeperSaveState KeeperSaves;
 
 // reception.cpp
 extern ReceptionSoundFn ReceptionSound;

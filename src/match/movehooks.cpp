@@ -66,7 +66,7 @@ void FirstTouchPassHook(int32_t slot) {
             l.lofted.targetZ = q.targetZ;
             l.lofted.hasTarget = 1;
         } else {
-            l.lofted.heading = MoveSearchRecords[slot].wantedHeading;
+            l.lofted.heading = MoveSearches.MoveSearchRecords[slot].wantedHeading;
             l.lofted.distance = q.power * 800.0f;
             l.lofted.hasTarget = 0;
         }
@@ -100,13 +100,13 @@ void FirstTimeShotHook(int32_t slot) {
         l.shot.curl = 0.0f;
         l.shot.bend = 0.0f;
         // The character's own special shot for this move, else the team's.
-        if (SpecialMoveForCharacter(slot, MoveSearchRecords[slot].move)) SuperShotFrame(slot);
+        if (SpecialMoveForCharacter(slot, MoveSearches.MoveSearchRecords[slot].move)) SuperShotFrame(slot);
         else if (SuperShotTeamFlag(slot)) SuperShotStart(slot);
         BallStart(l.shot.start);
         l.shot.start[3] = 0.0f;
         Launched(slot);
     } else if (q.kind == KICK_DRIVE) {
-        l.lofted.heading = MoveSearchRecords[slot].wantedHeading;
+        l.lofted.heading = MoveSearches.MoveSearchRecords[slot].wantedHeading;
         l.lofted.distance = q.power * 800.0f;
         l.lofted.curl = 0.0f;
         l.lofted.targetHeight = 0.0f;
@@ -135,7 +135,7 @@ void FirstTimeCrossHook(int32_t slot) {
         l.lofted.leadTime = k.lead;
         l.targetVel = k.receiverVel;
     } else {
-        l.lofted.heading = MoveSearchRecords[slot].wantedHeading;
+        l.lofted.heading = MoveSearches.MoveSearchRecords[slot].wantedHeading;
         l.lofted.distance = q.power * (hands ? 900.0f : 812.5f) + 150.0f;
         l.lofted.hasTarget = 0;
         l.lofted.leadTime = 0.0f;
@@ -166,7 +166,7 @@ void KickEndHook(int32_t slot) {
 
 void DeflectHook(int32_t slot) {
     CheckSlot(slot);
-    const MoveSearchRecord& r = MoveSearchRecords[slot];
+    const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
     const ContactMove& cm = ContactMoves[std::clamp(r.move, int32_t(0), NUM_CONTACT_MOVES - 1)];
     const PlayerBody& b = PlayerBodies[slot];
     BallLaunch& l = Ball.launch;
@@ -204,6 +204,6 @@ void DeflectHook(int32_t slot) {
 
 void DeflectAtHeightHook(int32_t slot) {
     CheckSlot(slot);
-    Ball.pos[1] = MoveContactPoint[slot][1];
+    Ball.pos[1] = MoveSearches.MoveContactPoint[slot][1];
     DeflectHook(slot);
 }

@@ -164,10 +164,7 @@ void MoveHooksReset() {
 }
 
 void MoveInit() {
-    std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
-    std::memset(MoveTouchLock, 0, sizeof MoveTouchLock);
-    std::memset(MoveContactPoint, 0, sizeof MoveContactPoint);
-    std::memset(MoveContactGap, 0, sizeof MoveContactGap);
+    MoveSearches = MoveSearchState{};
     std::memset(ContactMoves, 0, sizeof ContactMoves);
     for (int32_t s = 0; s < 8; ++s) {
         ActionRequests.PassRequests[s] = ActionRequest{};

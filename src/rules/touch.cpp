@@ -293,13 +293,13 @@ void KeeperDiveEvent(int32_t k) {
     const bool hit = JustStruck(k) && !owns;
     uint32_t dive = GOALKEEPER_NOTHING;
     if (PlayerMatches[k].state != PS_KEEPER_MOVE) dive = GOALKEEPER_DEAMBULATION;
-    else if (owns || hit || BControlKickPhase != 0) dive = DiveKindOfMove(MoveSearchRecords[k].move);
+    else if (owns || hit || BControlKickPhase != 0) dive = DiveKindOfMove(MoveSearches.MoveSearchRecords[k].move);
     WriteEvent(k, PACT_DIVE, dive, hit ? GOALKEEPER_HITBYBALL : 0, -1, 0, owns ? 1 : 0);
 }
 
 void MatchClassifyMove(int32_t slot) {
     CheckSlot(slot);
-    const int32_t m = MoveSearchRecords[slot].move;
+    const int32_t m = MoveSearches.MoveSearchRecords[slot].move;
     if (m >= 40) {
         KeeperDiveEvent(slot);
         return;

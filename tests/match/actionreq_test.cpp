@@ -24,7 +24,7 @@ protected:
         ActionRequestsReset();
         KickReset();
         ReceptionReset();
-        std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
+        std::memset(MoveSearches.MoveSearchRecords, 0, sizeof MoveSearches.MoveSearchRecords);
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         HumanCtl.TeamWithoutHuman[0] = 0;  // a human plays team 0
@@ -279,7 +279,7 @@ TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {
     MatchFlow.TeamEnd[0] = 0;  // attacking the goal at +625
     for (const Case& t : cases) {
         ActionRequestsReset();
-        std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
+        std::memset(MoveSearches.MoveSearchRecords, 0, sizeof MoveSearches.MoveSearchRecords);
         Place(1, 0, 0, t.heading);
         PlayerMatches[1].state = t.state;
         ControlSlot& c = Command(1, t.kind);
@@ -288,7 +288,7 @@ TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {
         CommandFilter(1);
         if (t.kind == KICK_SHOT) RequestTryShot(1);
         else RequestTryPass(1);
-        const MoveSearchRecord& m = MoveSearchRecords[1];
+        const MoveSearchRecord& m = MoveSearches.MoveSearchRecords[1];
         EXPECT_EQ(m.first, t.first) << int(t.kind);
         EXPECT_EQ(m.end, t.end) << int(t.kind);
         EXPECT_EQ(m.allowed[t.plainMove], 1) << int(t.kind) << " " << t.state;

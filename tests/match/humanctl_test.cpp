@@ -229,11 +229,11 @@ TEST_F(HumanTest, KeeperDiveWaitsItsWindowThenRequests) {
         int firstFrame = 0;
         for (int f = 1; f <= 12 && !firstFrame; ++f) {
             Run(1, 3);
-            if (DiveRequests[3].active) firstFrame = f;
+            if (KeeperSaves.DiveRequests[3].active) firstFrame = f;
         }
         // Started in frame 1, then six steps of 20 ms: past 100 ms in frame 7.
         EXPECT_EQ(firstFrame, 7) << c.camera << " " << c.end0;
-        const DiveRequest& d = DiveRequests[3];
+        const DiveRequest& d = KeeperSaves.DiveRequests[3];
         EXPECT_FLOAT_EQ(d.countdownMs, 200.0f);
         EXPECT_EQ(d.buttonBits, 4);
         EXPECT_EQ(d.dirNeg, c.neg) << c.camera << " " << c.end0 << " " << c.stickX;

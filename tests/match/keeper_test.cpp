@@ -207,7 +207,7 @@ TEST_F(Keepers, StruckInGoalHeReacts) {
     KeeperSlotUpdate(3);
     EXPECT_EQ(PlayerMatches[3].state, PS_BALL_HIT);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 159);
-    EXPECT_EQ(MoveSearchHit[3], 1);
+    EXPECT_EQ(KeeperSaves.MoveSearchHit[3], 1);
     EXPECT_EQ(SlotFlags[3].acted, 1u);
 }
 

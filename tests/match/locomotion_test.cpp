@@ -335,17 +335,17 @@ TEST_F(LocomotionTest, SaveBandsAndALongShot) {
         const int32_t r = GameRand() % 100;
         GameSrand(seed);
         KeeperSaveChoose(3);
-        EXPECT_EQ(MoveSearchRecords[3].sideFactor, r < 60 ? 1.5f : 3.0f) << r;
+        EXPECT_EQ(MoveSearches.MoveSearchRecords[3].sideFactor, r < 60 ? 1.5f : 3.0f) << r;
     }
     // Nothing while play is not active, and no save in the half his team attacks.
-    MoveSearchRecords[3].sideFactor = 0.0f;
+    MoveSearches.MoveSearchRecords[3].sideFactor = 0.0f;
     Ball.pos[0] = -300;
     KeeperSaveChoose(3);
-    EXPECT_EQ(MoveSearchRecords[3].sideFactor, 0.0f);
+    EXPECT_EQ(MoveSearches.MoveSearchRecords[3].sideFactor, 0.0f);
     MatchFlow.PlayActive = 0;
     Ball.pos[0] = 300;
     EXPECT_EQ(KeeperSaveChoose(3), 0);
-    EXPECT_EQ(MoveSearchRecords[3].sideFactor, 0.0f);
+    EXPECT_EQ(MoveSearches.MoveSearchRecords[3].sideFactor, 0.0f);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(MatchReset, ReturnsTheFolderToStartUp) {
         {"Reception.ReceptionSlots[6].row", &Reception.ReceptionSlots[6].row, -1},
         {"Reception.ReceptionTarget", &Reception.ReceptionTarget, -1},
         {"FreeMates.AiFreeMate[1]", reinterpret_cast<int32_t*>(&FreeMates.AiFreeMate[1]), 0},
-        {"MoveSearchRecords[7].move", &MoveSearchRecords[7].move, 0},
+        {"MoveSearches.MoveSearchRecords[7].move", &MoveSearches.MoveSearchRecords[7].move, 0},
     };
     DirtyValues(table);
     MatchPlayClock = 3.5f;

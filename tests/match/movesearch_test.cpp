@@ -86,7 +86,7 @@ protected:
         for (int k = 0; k < 3; ++k) Ball.vel[k] = vel[k];
     }
     static void Range(int slot, int first, int end, uint8_t allowed = 1) {
-        MoveSearchRecord& r = MoveSearchRecords[slot];
+        MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
         r.first = first;
         r.end = end;
         for (int m = 0; m < NUM_CONTACT_MOVES; ++m) r.allowed[m] = m >= first && m < end ? allowed : 0;
@@ -142,10 +142,10 @@ TEST_F(MoveSearchTest, SearchAcceptsOnlyMeetingsOnThePitchInHeightAndReach) {
         PlayerMatches[0].state = PS_STAND;
         PlayerBodies[0].PendingAnim = 0;
         Range(0, 4, 5);
-        MoveSearchRecords[0].wantedHeading = m.contactHeading;
+        MoveSearches.MoveSearchRecords[0].wantedHeading = m.contactHeading;
         MoveStarted = 0;
         EXPECT_EQ(MoveSearch(0), t.found) << t.x << " " << t.dy << " " << t.sideStep << " " << t.foreStep;
-        const MoveSearchRecord& r = MoveSearchRecords[0];
+        const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[0];
         if (t.found) {
             EXPECT_EQ(PlayerMatches[0].state, PS_MOVE);
             EXPECT_EQ(r.move, 4);
@@ -166,19 +166,19 @@ TEST_F(MoveSearchTest, SearchAcceptsOnlyMeetingsOnThePitchInHeightAndReach) {
 TEST_F(MoveSearchTest, NothingIsSearchedForAnEmptyRangeOrWhilePlayStops) {
     Still(300.0f, ContactMoves[4].contactPoint[1], 300.0f);
     Place(0, 300.0f - ContactMoves[4].contactPoint[0], 300.0f - ContactMoves[4].contactPoint[2]);
-    MoveSearchRecords[0].wantedHeading = ContactMoves[4].contactHeading;
+    MoveSearches.MoveSearchRecords[0].wantedHeading = ContactMoves[4].contactHeading;
     Range(0, 4, 5);
     MatchFlow.PlayRunning = 0;
     EXPECT_EQ(MoveSearch(0), 0);
     MatchFlow.PlayRunning = 1;
-    MoveSearchRecords[0].end = 4;
+    MoveSearches.MoveSearchRecords[0].end = 4;
     EXPECT_EQ(MoveSearch(0), 0);
     // A range past the table is cut to it.
     Range(0, 4, 5);
-    MoveSearchRecords[0].first = -20;
-    MoveSearchRecords[0].end = 500;
+    MoveSearches.MoveSearchRecords[0].first = -20;
+    MoveSearches.MoveSearchRecords[0].end = 500;
     EXPECT_EQ(MoveSearch(0), 1);
-    EXPECT_EQ(MoveSearchRecords[0].move, 4);
+    EXPECT_EQ(MoveSearches.MoveSearchRecords[0].move, 4);
 }
 
 // The contact frame of a move whose body has arrived: it touches the ball by
@@ -216,7 +216,7 @@ TEST_F(MoveSearchTest, ArrivalTouchesOnlyWhileNoOtherMoveHasTouched) {
         float bone[4];
         ASSERT_NE(BonePosition(slot, bone, PlayerBodies[slot].Rec.Time + FrameMs), nullptr);
         Loose(bone[0], bone[1] + t.off, bone[2], 0.0f, 0.0f, 0.0f);
-        MoveSearchRecord& r = MoveSearchRecords[slot];
+        MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
         r.move = t.move;
         r.noTouch = t.noTouch || m.noContact;
         r.arrivedX = r.arrivedZ = 1;
@@ -224,7 +224,7 @@ TEST_F(MoveSearchTest, ArrivalTouchesOnlyWhileNoOtherMoveHasTouched) {
         r.recoveryDone = 1;
         r.target[0] = 400.0f;
         r.target[2] = 0.0f;
-        MoveTouchLock[slot] = t.lock;
+        MoveSearches.MoveTouchLock[slot] = t.lock;
         Ball.rebuilt = uint32_t(t.rebuilt);
         PlayerMatches[slot].state = uint32_t(m.actionState);
         PlayerBodies[slot].Rec.Row = uint8_t(m.animEntry);
@@ -235,7 +235,7 @@ TEST_F(MoveSearchTest, ArrivalTouchesOnlyWhileNoOtherMoveHasTouched) {
         EXPECT_EQ(r.touched, t.touched) << t.lock << t.rebuilt << t.noTouch;
         EXPECT_EQ(r.contactDone, 1);
         EXPECT_EQ(gContactCalls, t.touched);
-        for (int s = 0; s < 8; ++s) EXPECT_EQ(MoveTouchLock[s], t.touched || (s == slot && t.lock)) << s;
+        for (int s = 0; s < 8; ++s) EXPECT_EQ(MoveSearches.MoveTouchLock[s], t.touched || (s == slot && t.lock)) << s;
         if (t.touched) {
             EXPECT_EQ(BallContactTouch, 1);
             EXPECT_EQ(Ball.skipAdvance, 1u);
@@ -275,15 +275,15 @@ TEST_F(MoveSearchTest, EarlyContactMeetsTheBallAtTheHands) {
         ASSERT_NE(BonePosition(3, hands, 40.0f + FrameMs), nullptr);
         Still(hands[0] + t.offset, hands[1], hands[2]);
         BallOwner = int8_t(t.owner);
-        MoveSearchRecord& r = MoveSearchRecords[3];
+        MoveSearchRecord& r = MoveSearches.MoveSearchRecords[3];
         r.move = 53;
         r.recoveryDone = 1;
         r.turnDone = 1;
-        MoveTouchLock[3] = t.lock;
+        MoveSearches.MoveTouchLock[3] = t.lock;
         PlayerMatches[3].state = PS_KEEPER_MOVE;
         MoveStarted = 0;
         EXPECT_EQ(MoveContactTest(3), t.hit ? 1 : 0) << t.offset << " " << t.owner;
-        EXPECT_NEAR(MoveContactPoint[3][0], hands[0] + t.offset, 1e-3f);
+        EXPECT_NEAR(MoveSearches.MoveContactPoint[3][0], hands[0] + t.offset, 1e-3f);
         MoveStatePlay(3);
         EXPECT_EQ(r.touched, t.hit ? 1 : 0) << t.offset << " " << t.owner;
         EXPECT_EQ(r.contactDone, t.hit ? 1 : 0) << "the early contact is the contact frame";
@@ -297,7 +297,7 @@ TEST_F(MoveSearchTest, EarlyContactMeetsTheBallAtTheHands) {
     float hands[4];
     ASSERT_NE(BonePosition(3, hands, PlayerBodies[3].Rec.Time + FrameMs), nullptr);
     Still(hands[0], hands[1], hands[2]);
-    MoveSearchRecords[3].move = 53;
+    MoveSearches.MoveSearchRecords[3].move = 53;
     EXPECT_EQ(MoveContactTest(3), 0);
 }
 
@@ -325,7 +325,7 @@ TEST_F(MoveSearchTest, FirstTimeHooksPlayThePendingRequest) {
     MoveInit();
     const int s = 1;
     Loose(100.0f, 5.5f, 50.0f, 0.0f, 0.0f, 0.0f);
-    MoveSearchRecords[s].wantedHeading = 1.0f;
+    MoveSearches.MoveSearchRecords[s].wantedHeading = 1.0f;
     static const float receiverVel[3] = {100.0f, 0.0f, -50.0f};
     struct Case {
         const char* what;
@@ -429,8 +429,8 @@ TEST_F(MoveSearchTest, DeflectionReflectsTheBallOffTheHands) {
         PlayerMatches[3].AnimHeading = 0.0f;
         PlayerBodies[3].Velocity[2] = t.runZ;
         Loose(560.0f, 40.0f, 0.0f, t.vx, 0.0f, t.vz);
-        MoveSearchRecords[3].move = t.move;
-        MoveContactPoint[3][1] = 33.0f;
+        MoveSearches.MoveSearchRecords[3].move = t.move;
+        MoveSearches.MoveContactPoint[3][1] = 33.0f;
         t.move >= MOVE_FIRST_HEIGHT_PARRY ? DeflectAtHeightHook(3) : DeflectHook(3);
         const BallLaunch& l = Ball.launch;
         EXPECT_EQ(l.command, LAUNCH_FREE);
@@ -470,7 +470,7 @@ TEST_F(MoveSearchTest, KeeperSaveChooseOpensTheSavesTheDiveRequestAllows) {
         PlayerMatches[3].state = PS_STAND;
         Still(400.0f, 5.5f, 0.0f);  // in the keeper's half, still
         Possession.lastKicker = Possession.lastToucher = -1;
-        DiveRequest& d = DiveRequests[3];
+        DiveRequest& d = KeeperSaves.DiveRequests[3];
         d = DiveRequest{};
         d.active = t.active;
         d.fired = t.fired;
@@ -479,7 +479,7 @@ TEST_F(MoveSearchTest, KeeperSaveChooseOpensTheSavesTheDiveRequestAllows) {
         Range(3, 0, 0, 0);
         const int answer = KeeperSaveChoose(3);
         SCOPED_TRACE(std::to_string(t.channel) + " " + std::to_string(t.fired) + std::to_string(t.neg));
-        const MoveSearchRecord& r = MoveSearchRecords[3];
+        const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[3];
         if (t.answer >= 0) {
             EXPECT_EQ(answer, t.answer);
         }
@@ -525,7 +525,7 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
     Loose(300.0f, 30.0f, 0.0f, 500.0f, 0.0f, 0.0f);
     Range(3, MOVE_FIRST_KEEPER, NUM_CONTACT_MOVES, 7);
     Range(1, 0, 21);
-    MoveSearchRecords[1].wantedHeading = kPi / 2.0f;
+    MoveSearches.MoveSearchRecords[1].wantedHeading = kPi / 2.0f;
     for (int f = 0; f < 40; ++f) {
         for (int s : {1, 3}) {
             if (PlayerMatches[s].state == PS_MOVE || PlayerMatches[s].state == PS_KEEPER_MOVE) {
@@ -590,11 +590,11 @@ TEST_F(MoveSearchTest, DiveVariantsByHowFarTheBallPasses) {
         const float meetX = 610.0f - hands[2];
         Loose(meetX - 800.0f * c, hands[1] + 3.5f, hands[0] + t.beyond, 800.0f, 196.0f * c, 0.0f);
         Range(3, 44, 45, t.mode);
-        MoveSearchRecords[3].sideFactor = t.factor;
+        MoveSearches.MoveSearchRecords[3].sideFactor = t.factor;
         MoveStarted = 0;
         ASSERT_EQ(MoveSearch(3), t.found);
         if (!t.found) continue;
-        const MoveSearchRecord& r = MoveSearchRecords[3];
+        const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[3];
         EXPECT_EQ(PlayerMatches[3].state, PS_KEEPER_MOVE);
         EXPECT_EQ(r.variant, t.variant);
         EXPECT_EQ(r.noTouch, t.exact ? 0 : 1);
@@ -637,12 +637,12 @@ TEST_F(MoveSearchTest, KeeperCatchesABallStruckAtHim) {
     int moveSeen = -1;
     for (int f = 0; f < 60 && BallOwner != 3; ++f) {
         PlayFrame();
-        if (PlayerMatches[3].state == PS_KEEPER_MOVE && moveSeen < 0) moveSeen = MoveSearchRecords[3].move;
+        if (PlayerMatches[3].state == PS_KEEPER_MOVE && moveSeen < 0) moveSeen = MoveSearches.MoveSearchRecords[3].move;
     }
     EXPECT_GE(moveSeen, MOVE_FIRST_KEEPER);
     EXPECT_LT(moveSeen, MOVE_FIRST_DIVE) << "a catch";
     EXPECT_EQ(BallOwner, 3);
-    EXPECT_EQ(MoveSearchRecords[3].touched, 1);
+    EXPECT_EQ(MoveSearches.MoveSearchRecords[3].touched, 1);
     for (int f = 0; f < 60 && PlayerMatches[3].state == PS_KEEPER_MOVE; ++f) PlayFrame();
     EXPECT_EQ(PlayerMatches[3].inHands, 1u);
     EXPECT_NE(PlayerMatches[3].state, PS_KEEPER_MOVE) << "the catch ends";
@@ -658,7 +658,7 @@ TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
     ActionRequests.PassRequests[1].power = 0.5f;
     Kicks.KickRecords[1].toPoint = 0;
     Loose(-250.0f, 5.5f, -15.0f, 350.0f, 0.0f, 0.0f);
-    MoveSearchRecord& r = MoveSearchRecords[1];
+    MoveSearchRecord& r = MoveSearches.MoveSearchRecords[1];
     int found = -1;
     for (int f = 0; f < 60 && found < 0; ++f) {
         Range(1, 0, 21);
@@ -701,7 +701,7 @@ TEST_F(MoveSearchTest, RecoveryComesBeforeTheEnd) {
         gEndCalls = 0;
         const ContactMove& m = ContactMoves[t.move];
         Place(3, 590.0f, 0.0f, -kPi / 2.0f);
-        MoveSearchRecord& r = MoveSearchRecords[3];
+        MoveSearchRecord& r = MoveSearches.MoveSearchRecords[3];
         r.move = t.move;
         r.variant = t.variant;
         PlayerBodies[3].Rec.Row = uint8_t(m.animEntry);

@@ -196,7 +196,7 @@ TEST_F(TouchTest, ContactMovesAreClassifiedByMoveAndAnimation) {
     };
     for (const auto& c : cases) {
         MatchTouchEventsClear();
-        MoveSearchRecords[1].move = c.move;
+        MoveSearches.MoveSearchRecords[1].move = c.move;
         const int32_t kept = ContactMoves[c.move].animEntry;
         ContactMoves[c.move].animEntry = c.anim - 1;
         ActionRequests.PassRequests[1].kind = c.pending;
@@ -229,7 +229,7 @@ TEST_F(TouchTest, KeeperDivesByMoveStateAndBall) {
     };
     for (const auto& c : cases) {
         MatchTouchEventsClear();
-        MoveSearchRecords[3].move = c.move;
+        MoveSearches.MoveSearchRecords[3].move = c.move;
         PlayerMatches[3].state = c.state;
         BallOwner = int8_t(c.owner);
         BallContactSlot = c.struck;

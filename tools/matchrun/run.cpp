@@ -179,7 +179,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
         // The contact move being played, -1 none.
         c.push_back({p + "move", [s](std::ostream& o) {
                          const uint32_t st = PlayerMatches[s].state;
-                         o << (st == PS_MOVE || st == PS_KEEPER_MOVE ? MoveSearchRecords[s].move : -1);
+                         o << (st == PS_MOVE || st == PS_KEEPER_MOVE ? MoveSearches.MoveSearchRecords[s].move : -1);
                      }});
     }
     c.push_back({"ball_state", [](std::ostream& o) { o << Ball.state; }});
