@@ -93,7 +93,7 @@ void ServeKick() {
         l.freeBall.pos[3] = 1.0f;
         Copy3(l.freeBall.vel, Ball.vel);
         l.targetVel = nullptr;
-    } else if (Ball.state >= BALL_STATE_FLIGHT && !BallSceneryHit && !BallContactTouch && !noPath) {
+    } else if (Ball.state >= BALL_STATE_FLIGHT && !BallObject.BallSceneryHit && !BallContactTouch && !noPath) {
         return;
     }
     if (l.command == LAUNCH_NONE) return;
@@ -303,7 +303,7 @@ void BControlCommitState(int32_t atEnd) {
             Ball.pendingState = BALL_STATE_NONE;
         }
     }
-    const bool touched = atEnd && (BallSceneryHit || BallContactTouch);
+    const bool touched = atEnd && (BallObject.BallSceneryHit || BallContactTouch);
     if (Ball.state != BallLastState || touched) {
         BallLastState = Ball.state;
         EnterState(Ball.state);
@@ -394,7 +394,7 @@ void BControlRestart() {
 // taken or dead the frame after a deflection must not make the struck player
 // react again when play goes on.
 static void ClearStrikeWords() {
-    BallSceneryHit = 0;
+    BallObject.BallSceneryHit = 0;
     BallContactSlot = -1;
     BallContactPart = 0;
     BallContactStrength = 0;
@@ -442,7 +442,7 @@ void BControlFrame() {
     default: BControlUpdate(); break;
     }
     // The stands or a body sent the ball off mid-segment: its path is new.
-    if (BallSceneryHit || BallContactSlot >= 0) Ball.rebuilt = 1;
+    if (BallObject.BallSceneryHit || BallContactSlot >= 0) Ball.rebuilt = 1;
     if (Ball.state == BALL_STATE_ROLLING) {
         Ball.rollFromMove = 1;
         Ball.rollFactor = 1.0f;
@@ -452,7 +452,7 @@ void BControlFrame() {
     GroundPoint();
     Copy3(CameraTarget, BallGroundPoint);
     if (Ball.state == BALL_STATE_DEAD) Ball.effectStop = 1;
-    else if (!BallSceneryHit && !BallContactTouch) Ball.pos[1] += BallHeightOffset[0] + BallHeightOffset[1];
+    else if (!BallObject.BallSceneryHit && !BallContactTouch) Ball.pos[1] += BallHeightOffset[0] + BallHeightOffset[1];
     BControlFlagsUpdate();
     KickSounds();
     EffectStep();

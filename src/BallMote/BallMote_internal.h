@@ -19,12 +19,6 @@ extern int32_t BControlRestartFlag;
 extern uint32_t BallLastState;
 
 // ballobject.cpp
-// 1 in the frame the loose ball struck scenery; ball control reads it.
-extern uint32_t BallSceneryHit;
-// Where the ball's centre was when it struck the scenery, and the struck
-// face's unit normal (valid while BallSceneryHit is set).
-extern float BallSceneryPoint[3];
-extern float BallSceneryNormal[3];
 extern BallSoundFn BallObjectSound;
 
 // bmcoll.cpp

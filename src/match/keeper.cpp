@@ -578,8 +578,8 @@ void KeeperThrowTo(int32_t k, int32_t mate, float distance) {
     const SceneRecord& m = PlayerBodies[mate].Rec;
     BallAction(k, KICK_CROSS, m.X, m.Z, mate, (distance - 150.0f) / 812.5f, 0);
     pm.holdMs = 0.0f;
-    lastDeflector = k;
-    lastDeflectorRadiusSq = KEEPER_GOAL_AREA_SQ;
+    BallObject.lastDeflector = k;
+    BallObject.lastDeflectorRadiusSq = KEEPER_GOAL_AREA_SQ;
 }
 
 void KeeperDrop(int32_t k, int32_t mark) {
@@ -594,8 +594,8 @@ void KeeperDrop(int32_t k, int32_t mark) {
     BallAction(k, KICK_CROSS, x, 0.0f, -1, 1.0f, 1);
     Kicks.KickRecords[k].receiver = -1;
     if (mark) {
-        lastDeflector = k;
-        lastDeflectorRadiusSq = KEEPER_GOAL_AREA_SQ;
+        BallObject.lastDeflector = k;
+        BallObject.lastDeflectorRadiusSq = KEEPER_GOAL_AREA_SQ;
     }
 }
 

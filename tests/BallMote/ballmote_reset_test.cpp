@@ -24,7 +24,7 @@ TEST(BallMoteReset, ReturnsTheFolderToStartUp) {
         {"Ball.state", reinterpret_cast<int32_t*>(&Ball.state), int32_t(BALL_STATE_DEAD)},
         {"BallContactSlot", &BallContactSlot, -1},
         {"BallMotePath.count", &BallMotePath.count, 0},
-        {"lastDeflector", &lastDeflector, -1},
+        {"BallObject.lastDeflector", &BallObject.lastDeflector, -1},
         {"BallBoxCount", &BallBoxCount, 0},
         {"BallIntercept.count", &BallIntercept.count, -1},
         {"InterceptCandidateLists[1].validCount", &InterceptCandidateLists[1].validCount, 0},

@@ -255,12 +255,12 @@ TEST_F(BControlTest, StrikeWordsLastOneFrameInEveryState) {
         Ball.pendingState = BALL_STATE_NONE;
         BallOwner = -1;  // a held ball with no holder: no player data needed
         PlaySuspended = c.suspended;
-        BallContactSlot = 3, BallContactPart = 2, BallContactStrength = 1, BallSceneryHit = 1;
+        BallContactSlot = 3, BallContactPart = 2, BallContactStrength = 1, BallObject.BallSceneryHit = 1;
         BControlFrame();
         EXPECT_EQ(BallContactSlot, -1) << c.state << " " << c.suspended;
         EXPECT_EQ(BallContactPart, 0);
         EXPECT_EQ(BallContactStrength, 0);
-        EXPECT_EQ(BallSceneryHit, 0u);
+        EXPECT_EQ(BallObject.BallSceneryHit, 0u);
     }
     PlaySuspended = 0;
     BallOwner = -1;

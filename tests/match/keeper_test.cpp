@@ -255,8 +255,8 @@ TEST_F(Keepers, ComputerKeeperTurnsFirstThenPassesOrFallsBack) {
         EXPECT_EQ(HumanCtl.ControlSlots[3].kickNow, 1u) << c.what;
         EXPECT_EQ(HumanCtl.ControlSlots[3].targetSlot, -1) << c.what;
         EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[3].targetX, -312.5f) << c.what;
-        EXPECT_EQ(lastDeflector, 3) << c.what;
-        EXPECT_FLOAT_EQ(lastDeflectorRadiusSq, 61256.25f) << c.what;
+        EXPECT_EQ(BallObject.lastDeflector, 3) << c.what;
+        EXPECT_FLOAT_EQ(BallObject.lastDeflectorRadiusSq, 61256.25f) << c.what;
     }
 }
 
@@ -271,7 +271,7 @@ TEST_F(Keepers, FreeMateUpThePitchGetsTheThrow) {
     EXPECT_EQ(HumanCtl.ControlSlots[3].targetSlot, 2);
     EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[3].targetX, 0.0f);
     EXPECT_EQ(HumanCtl.ControlSlots[3].kickNow, 0u);
-    EXPECT_EQ(lastDeflector, 3);
+    EXPECT_EQ(BallObject.lastDeflector, 3);
 
     // A forward in the goal area holds the clearance back; the third
     // outfield player of the other side is not looked at.
@@ -470,7 +470,7 @@ TEST_F(KeeperHolding, LongThrowComesFromTheFeetAfterTheRelease) {
     EXPECT_EQ(Kicks.KickRecords[3].kind, KICK_CROSS);
     EXPECT_EQ(Kicks.KickRecords[3].receiver, 2);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 58) << "a throw from the feet is a standing cross";
-    EXPECT_EQ(lastDeflector, 3);
+    EXPECT_EQ(BallObject.lastDeflector, 3);
 }
 
 // A loose ball that will come to rest near his goal frees the keeper to
