@@ -22,10 +22,13 @@ extern uint32_t BallLastState;
 extern BallSoundFn BallObjectSound;
 
 // bmcoll.cpp
-// The face list.
-extern CollisionBox* BallBoxFirst;
-extern int32_t BallBoxCount;
-extern CollisionBox* BallGround;
+// The face list: its first face, its length and the ground's face.
+struct BallBoxesState {
+    CollisionBox* BallBoxFirst = nullptr;
+    int32_t BallBoxCount = 0;
+    CollisionBox* BallGround = nullptr;
+};
+extern BallBoxesState BallBoxes;
 
 // bmflight.cpp
 extern KickTableEntry KickTables[KICK_TABLE_KINDS][KICK_TABLE_SIZE];

@@ -25,7 +25,7 @@ TEST(BallMoteReset, ReturnsTheFolderToStartUp) {
         {"BallContactSlot", &BallContactSlot, -1},
         {"BallMotePath.count", &BallMotePath.count, 0},
         {"BallObject.lastDeflector", &BallObject.lastDeflector, -1},
-        {"BallBoxCount", &BallBoxCount, 0},
+        {"BallBoxes.BallBoxCount", &BallBoxes.BallBoxCount, 0},
         {"BallIntercept.count", &BallIntercept.count, -1},
         {"InterceptCandidateLists[1].validCount", &InterceptCandidateLists[1].validCount, 0},
     };
