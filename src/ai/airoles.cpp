@@ -75,7 +75,7 @@ bool InRestrictedArea(int32_t s) {
 
 // The AI may move the player: it runs him, or a human does but he stands in
 // the restricted square and is not on the ball.
-bool Steerable(int32_t s) { return AiControllers[s].aiDriven || (InRestrictedArea(s) && s != AiBallPlayer); }
+bool Steerable(int32_t s) { return AiControllers[s].aiDriven || (InRestrictedArea(s) && s != AiStrategy.AiBallPlayer); }
 
 // A human-driven player moved by the AI: his controls hold off this frame.
 void RaiseSteering(int32_t s) {
@@ -116,7 +116,7 @@ void Aim(Role* r, int32_t s, const float* p) {
 bool HumanMayKeep(int32_t s) {
     if (!ValidSlot(s)) return false;
     if (AiControllers[s].aiDriven) return true;
-    return InRestrictedArea(s) && s != AiBallPlayer;
+    return InRestrictedArea(s) && s != AiStrategy.AiBallPlayer;
 }
 
 // The interception plan works on (x, y, z) points; the roles on (x, z).
@@ -226,23 +226,23 @@ int32_t RolePositioning::GetTarget(int32_t, float (*)[2], int32_t* count) {
 }
 
 int32_t RoleMarkMan::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
-    *count = AiMarkedPlayer >= 0 ? 1 : 0;
-    return MarkPointsMan(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+    *count = AiStrategy.AiMarkedPlayer >= 0 ? 1 : 0;
+    return MarkPointsMan(AiStrategy.AiMarkedPlayer, mode, limitA, limitB, distance, points);
 }
 
 int32_t RoleZoneMarking::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
-    *count = AiMarkedPlayer >= 0 ? 1 : 0;
-    return MarkPointsZone(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+    *count = AiStrategy.AiMarkedPlayer >= 0 ? 1 : 0;
+    return MarkPointsZone(AiStrategy.AiMarkedPlayer, mode, limitA, limitB, distance, points);
 }
 
 int32_t RoleDoubleMarking::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
-    *count = AiMarkedPlayer >= 0 ? 2 : 0;
-    return MarkPointsDouble(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+    *count = AiStrategy.AiMarkedPlayer >= 0 ? 2 : 0;
+    return MarkPointsDouble(AiStrategy.AiMarkedPlayer, mode, limitA, limitB, distance, points);
 }
 
 int32_t RoleAttackMarking::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
-    *count = AiMarkedPlayer >= 0 ? 1 : 0;
-    return MarkPointsAttack(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+    *count = AiStrategy.AiMarkedPlayer >= 0 ? 1 : 0;
+    return MarkPointsAttack(AiStrategy.AiMarkedPlayer, mode, limitA, limitB, distance, points);
 }
 
 // ------------------------------------------------------- support point
@@ -323,8 +323,8 @@ void RoleReachYourPosition::Reposition(bool force) {
         const PassRecord& pr = PassRecords[team];
         const bool lanesClear =
             i < 0 || i > 2 || (!pr.loftedOk[i] && !pr.groundOk[i] && (!c.aiDriven || !pr.wallOk[i]));
-        run = AiClock - c.repositionTime > 4.0f || holdPoint || lanesClear || !ReachDepthTest(s, AiBallPlayer) ||
-              !SpacingTest(s);
+        run = AiClock - c.repositionTime > 4.0f || holdPoint || lanesClear ||
+              !ReachDepthTest(s, AiStrategy.AiBallPlayer) || !SpacingTest(s);
     }
     if (!run) {
         if (c.targeted)
@@ -332,7 +332,7 @@ void RoleReachYourPosition::Reposition(bool force) {
         return;
     }
     c.repositionTime = AiClock;
-    const int32_t holder = AiBallPlayer >= 0 ? AiBallPlayer : AiLastHolder;
+    const int32_t holder = AiStrategy.AiBallPlayer >= 0 ? AiStrategy.AiBallPlayer : AiStrategy.AiLastHolder;
     float spots[4][2];
     int32_t n = 0;
     if (ValidSlot(holder)) AirolesPos(holder, spots[n++]);
@@ -370,11 +370,11 @@ void RoleReachYourPosition::Run() {
     bool created = false;
     if (!task) {
         if (owner) {
-            if (AiAlternation) return;
+            if (AiStrategy.AiAlternation) return;
             const TrackDistances d = {0.0f, arrivalRadiusSq, 0.0f, 1600.0f, 0.0f};
             TrackCreate(this, 1, &d, point, s);
         } else {
-            if (!AiAlternation) return;
+            if (!AiStrategy.AiAlternation) return;
             TrackCreate(this, 1, holdPoint ? &TrackFarTable : &TrackNearTable, point, s);
         }
         created = true;
@@ -396,13 +396,13 @@ void RoleReachYourPosition::Run() {
         } else {
             c.runRefreshed = 0;
         }
-    } else if (s == AiBallPlayer && StoppedBall()) {
+    } else if (s == AiStrategy.AiBallPlayer && StoppedBall()) {
         supportFlag = 1;
         const float spot[2] = {RestartSpot.X, RestartSpot.Z};
         Aim(this, s, spot);
-    } else if (AiBallPlayer < 0) {
+    } else if (AiStrategy.AiBallPlayer < 0) {
         Aim(this, s, point);
-    } else if (!holdPoint && !SlotIsKeeper(AiBallPlayer)) {
+    } else if (!holdPoint && !SlotIsKeeper(AiStrategy.AiBallPlayer)) {
         Reposition(created);
     } else {
         Aim(this, s, point);
@@ -429,7 +429,7 @@ void PenaltyReachYourPosition::Run() {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s)) return;
     AiController& c = AiControllers[s];
-    const bool holder = s == AiBallPlayer;
+    const bool holder = s == AiStrategy.AiBallPlayer;
     if (holder && MatchFlow.PlayRunning && !c.aiDriven) {
         ReleaseTask(this);
         return;
@@ -437,11 +437,11 @@ void PenaltyReachYourPosition::Run() {
     if (!c.aiDriven) HumanCtl.ControlSlots[s].aiHold = 1;
     if (!task) {
         if (s == BallOwner) {
-            if (AiAlternation) return;
+            if (AiStrategy.AiAlternation) return;
             TrackCreate(this, MatchFlow.PlayRunning ? 7 : 8,
                         MatchFlow.PlayRunning ? &kPenaltyStillTrack : &kPenaltyWaitTrack, point, s);
         } else {
-            if (!AiAlternation) return;
+            if (!AiStrategy.AiAlternation) return;
             TrackCreate(this, 6, &TrackNearTable, point, s);
         }
     }
@@ -492,7 +492,7 @@ void PenaltyReachYourPosition::Run() {
 bool PenaltyReachYourPosition::KeepTask(Role*, Task* t) {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s) || !AirolesIsTrackOfMode(t, PenaltyTrackMode(s))) return false;
-    return s != AiBallPlayer || !MatchFlow.PlayRunning || AiControllers[s].aiDriven;
+    return s != AiStrategy.AiBallPlayer || !MatchFlow.PlayRunning || AiControllers[s].aiDriven;
 }
 
 // ------------------------------------------------------------- marking
@@ -533,21 +533,22 @@ bool RoleMarkMan::KeepTask(Role*, Task* t) {
 int32_t RoleInterceptor::ChooseController(int32_t t, AiResObj**, int32_t) {
     if (t != 0 && t != 1) return -1;
     team = uint8_t(t);
-    const int32_t cand = TeamInterceptorCandidate[t];
-    TeamChosenInterceptor[t] = cand;
+    const int32_t cand = AiStrategy.TeamInterceptorCandidate[t];
+    AiStrategy.TeamChosenInterceptor[t] = cand;
     if (!ValidSlot(cand)) return -1;
-    if (cand == AiBestInterceptor) {
+    if (cand == AiStrategy.AiBestInterceptor) {
         isBestOfTeam = 1;
-        AiCandidateToucher = cand;
-        const int32_t r = TeamPassReceiver[t];
+        AiStrategy.AiCandidateToucher = cand;
+        const int32_t r = AiStrategy.TeamPassReceiver[t];
         if (ValidSlot(r) && SlotTeam(r) == t) {
             float at[2];
             AirolesPos(r, at);
-            if (TeamPassToPoint[t] && ValidSlot(AiBallPlayer))
-                at[0] = PassTargetPoint[AiBallPlayer][0], at[1] = PassTargetPoint[AiBallPlayer][1];
+            if (AiStrategy.TeamPassToPoint[t] && ValidSlot(AiStrategy.AiBallPlayer))
+                at[0] = PassTargetPoint[AiStrategy.AiBallPlayer][0],
+                at[1] = PassTargetPoint[AiStrategy.AiBallPlayer][1];
             if (BestInterceptorTest(r, at)) {
-                AiCandidateToucher = r;
-                TeamChosenInterceptor[t] = r;
+                AiStrategy.AiCandidateToucher = r;
+                AiStrategy.TeamChosenInterceptor[t] = r;
                 committed = 1;
                 return AiControllers[r].offeredRole ? -1 : r;
             }
@@ -566,19 +567,19 @@ void RoleInterceptor::Run() {
     InterceptPoint(s, kBandHigh, pointHigh);
     float low[2];
     InterceptPoint(s, kBandLow, low);
-    TeamInterceptorTime[team & 1] = AiClock;
+    AiStrategy.TeamInterceptorTime[team & 1] = AiClock;
     if (c.waitForHuman) {
         ReleaseTask(this);
         return;
     }
-    if (TeamPassPending[team & 1]) return;
+    if (AiStrategy.TeamPassPending[team & 1]) return;
     if (!task) TrackCreate(this, 4, &kInterceptTrack, pointHigh, s);
     const bool mayChase = TeamMayChase(team);
     const bool pending = ActionRequests.AiRequestPending[s] != 0;
     float at[2];
     AirolesPos(s, at);
-    if (TeamPassToPoint[team & 1] && !committed && ValidSlot(AiBallPlayer))
-        at[0] = PassTargetPoint[AiBallPlayer][0], at[1] = PassTargetPoint[AiBallPlayer][1];
+    if (AiStrategy.TeamPassToPoint[team & 1] && !committed && ValidSlot(AiStrategy.AiBallPlayer))
+        at[0] = PassTargetPoint[AiStrategy.AiBallPlayer][0], at[1] = PassTargetPoint[AiStrategy.AiBallPlayer][1];
     if (!isBestOfTeam || (!mayChase && pending) || !BestInterceptorTest(s, at)) {
         if (!committed) pointLow[0] = low[0], pointLow[1] = low[1];
         if (!isBestOfTeam && !pending && OnBallPath(pointLow, kBandLow)) {
@@ -684,7 +685,9 @@ int32_t RoleDelay::ChooseController(int32_t team, AiResObj**, int32_t) {
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t s = TeamOutfield[team][i];
         const AiController& c = AiControllers[s];
-        if (!AiControllerIsFree(&c, priority1) || s == AiBallPlayer || s == AiOtherPlayer || !c.aiDriven) continue;
+        if (!AiControllerIsFree(&c, priority1) || s == AiStrategy.AiBallPlayer || s == AiStrategy.AiOtherPlayer ||
+            !c.aiDriven)
+            continue;
         const Role* r = c.RoleOf();
         if (r && TrackOf(const_cast<Role*>(r))) return s;
     }

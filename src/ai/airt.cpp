@@ -201,8 +201,8 @@ void AiControllerFrame(int32_t s) {
     AiController& c = AiControllers[s];
     c.commanded = 0;
     int32_t interest = -1;
-    if (c.team == AiPossessionTeam) interest = AiBallPlayer;
-    else interest = AiOtherPlayer;
+    if (c.team == AiStrategy.AiPossessionTeam) interest = AiStrategy.AiBallPlayer;
+    else interest = AiStrategy.AiOtherPlayer;
     c.aiDriven = SlotChannel[s] == -1 ? 1 : 0;
     const PlayerMatch& pm = PlayerMatches[s];
     if (s == interest && (pm.state == PS_KICK || pm.state == PS_MOVE)) {
@@ -515,7 +515,7 @@ void AiFrame() {
     for (int32_t t = 0; t < 2; ++t) PlanSelect(TeamRootPlan[t], t, &PlanCandidates[t], 0, 0);
     ActivePlanListUpdate();
     for (int32_t t = 0; t < 2; ++t) PlanRunBest(&PlanCandidates[t], t);
-    AiCandidateToucher = -1;
+    AiStrategy.AiCandidateToucher = -1;
     for (int32_t t = 0; t < 2; ++t) TeamRolesDistribute(t);
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) RoleExecute(s);
     ResObjCompact();

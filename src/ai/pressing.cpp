@@ -70,7 +70,7 @@ bool Weaker(int32_t team) { return TeamTactics[team].relation == RELATION_WEAKER
 
 void OwnerFreeUpdate() {
     gBallPlayerPrev = gBallPlayerNow;
-    gBallPlayerNow = AiBallPlayer;
+    gBallPlayerNow = AiStrategy.AiBallPlayer;
     const int32_t owner = BallOwner;
     for (int32_t t = 0; t < 2; ++t) {
         OwnerFree[t] = 0;

@@ -415,7 +415,7 @@ int32_t FreeSpotChoose(const float (*spots)[2], int32_t count, int32_t team, con
 void ShooterFrame(int32_t team) {
     ShooterCheckTeam(team);
     TeamShooterUnmarked[team] = TeamShooterCloseToGoal[team] = 0;
-    const int32_t p = team == AiPossessionTeam ? AiBallPlayer : AiOtherPlayer;
+    const int32_t p = team == AiStrategy.AiPossessionTeam ? AiStrategy.AiBallPlayer : AiStrategy.AiOtherPlayer;
     if (p < 0 || SlotIsKeeper(p)) return;
     QASSERT(p < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     ShooterEvaluate(&Shooter, p);

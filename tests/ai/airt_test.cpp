@@ -380,7 +380,7 @@ TEST_F(AiRuntime, ClassTreeAnswersIsA) {
 TEST_F(AiRuntime, ReservedPlansAreNeverSelected) {
     TeamPlanSet& p = TeamPlans[0];
     MatchFlow.MatchStateCur = MATCH_NORMAL;
-    AiPossessionTeam = 0;  // the walk goes through the possession plan
+    AiStrategy.AiPossessionTeam = 0;  // the walk goes through the possession plan
     AiClock = 5.0f;
     EXPECT_TRUE(PlanSelect(TeamRootPlan[0], 0, &PlanCandidates[0], 0, 0));
     PlanCandidateList& c = PlanCandidates[0];

@@ -257,7 +257,7 @@ TEST_F(Strategy, DesignatedPlayers) {
         MatchFlow.MatchPeriod = 0;
         BallOwner = int8_t(c.owner);
         RestartSpot.Slot = c.taker;
-        AiCandidateToucher = c.toucher;
+        AiStrategy.AiCandidateToucher = c.toucher;
         Ball.pos[0] = 0.0f, Ball.pos[2] = 0.0f;
         if (c.toucher >= 0) {
             Place(c.toucher, float(c.toucherDist), 0.0f);
@@ -268,13 +268,13 @@ TEST_F(Strategy, DesignatedPlayers) {
             InterceptCandidateLists[1].best[0].slot = c.toucher;
         }
         AiDesignatePlayers();
-        EXPECT_EQ(AiBallPlayer, c.ballPlayer) << c.name;
+        EXPECT_EQ(AiStrategy.AiBallPlayer, c.ballPlayer) << c.name;
         // -2: a random last holder decides.
         if (c.possession != -2) {
-            EXPECT_EQ(AiPossessionTeam, c.possession) << c.name;
+            EXPECT_EQ(AiStrategy.AiPossessionTeam, c.possession) << c.name;
         }
         if (c.possession == -1) {
-            EXPECT_EQ(AiLastHolder, -1) << c.name;
+            EXPECT_EQ(AiStrategy.AiLastHolder, -1) << c.name;
         }
         std::memset(&InterceptCandidateLists, 0, sizeof InterceptCandidateLists);
     }
@@ -287,8 +287,8 @@ TEST_F(Strategy, DesignatedPlayers) {
     Place(5, 450.0f, 50.0f);
     Place(6, -300.0f, 0.0f);
     AiDesignatePlayers();
-    EXPECT_EQ(AiBallPlayer, 7);
-    EXPECT_EQ(AiMarkedPlayer, 5);
+    EXPECT_EQ(AiStrategy.AiBallPlayer, 7);
+    EXPECT_EQ(AiStrategy.AiMarkedPlayer, 5);
     BallOwner = -1;
 }
 
@@ -309,7 +309,7 @@ TEST_F(Strategy, KeeperRestartWithAnOpponentNearGoalReplacesEveryTwoSeconds) {
         DropCreated(0);
     }
     Place(4, -625.0f + 300.0f, 100.0f);  // 316 from the own goal
-    TeamRerollClock[0] = -100.0f;
+    AiStrategy.TeamRerollClock[0] = -100.0f;
     for (const Step& st : {Step{20.0f, 3}, Step{20.02f, 0}, Step{21.99f, 0}, Step{22.01f, 3}, Step{22.5f, 0}}) {
         AiClock = st.clock;
         plan.Run(0);
@@ -387,7 +387,7 @@ TEST_F(Strategy, MarkingPlansSetDistancesAndLimitsByParameter) {
 
 TEST_F(Strategy, SupportRunDrawsFromThreePointsFarUpThePitch) {
     Plan& plan = TeamPlans[0].supportRun;
-    AiBallPlayer = 1;
+    AiStrategy.AiBallPlayer = 1;
     float clock = 100.0f;
     for (float x : {300.0f, 100.0f}) {
         Place(1, x, 0.0f);  // 925 and 725 from the own goal line
@@ -482,7 +482,7 @@ TEST_F(Strategy, MarkingRoleTacklesOnlyABallAheadOfHim) {
 
 TEST_F(Strategy, InterceptorWithoutCandidateFails) {
     MatchFlow.MatchStateCur = MATCH_NORMAL;
-    TeamInterceptorCandidate[0] = -1;
+    AiStrategy.TeamInterceptorCandidate[0] = -1;
     RoleInterceptor* r = AiNew<RoleInterceptor>(nullptr, nullptr, 10000, 0);
     TeamRoleAdd(0, r);
     AiResObj** entry = TeamRoleListOf[0].arrays[TeamRoleListOf[0].cur];
@@ -571,8 +571,8 @@ TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
 TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
     MatchFlow.MatchStateCur = MATCH_THROW_IN;
     MatchFlow.MatchPeriod = 0;
-    AiBallPlayer = 5;
-    AiAlternation = 1;
+    AiStrategy.AiBallPlayer = 5;
+    AiStrategy.AiAlternation = 1;
     Place(0, 0.0f, 0.0f);
     DistancesUpdate();
     AreaRestrictSet(-140.0f, 140.0f, -140.0f, 140.0f);
@@ -602,5 +602,5 @@ TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
     }
     AreaRestrictClear();
     SlotChannel[0] = -1;
-    AiBallPlayer = -1;
+    AiStrategy.AiBallPlayer = -1;
 }

@@ -46,8 +46,8 @@ protected:
         MatchFlow.MatchPeriod = 0;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         // Team 1 keeps the ball; team 0 defends.
-        BallOwner = AiBallPlayer = 5;
-        AiPossessionTeam = 1;
+        BallOwner = AiStrategy.AiBallPlayer = 5;
+        AiStrategy.AiPossessionTeam = 1;
         AiClock = 10.0f;
     }
 
@@ -97,7 +97,7 @@ TEST_F(Pressing, StandingOwnerIsTackledAfterTheDelayOfTheSkillLevel) {
 }
 
 TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
-    BallOwner = AiBallPlayer = 7;
+    BallOwner = AiStrategy.AiBallPlayer = 7;
     PlayerMatches[7].state = PS_KICK;
     KeeperBusy[0] = 1;
     Kicks.KickRecords[7].kind = 1;

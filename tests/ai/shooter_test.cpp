@@ -93,8 +93,8 @@ protected:
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         PeriodClock.PeriodTimeUp = 0;
         PeriodClock.PeriodMsLeft = 600000;
-        AiPossessionTeam = 0;
-        AiBallPlayer = 0;
+        AiStrategy.AiPossessionTeam = 0;
+        AiStrategy.AiBallPlayer = 0;
         AiClock = 10.0f;
     }
     void TearDown() override {
@@ -211,8 +211,8 @@ TEST_F(Shooting, RecordsOfTheOtherTeamAndOfAPossessionWithoutPasser) {
     // In possession through the last holder only: nobody passes, so the
     // record is that of a team out of possession (and no position of a
     // slot -1 is read).
-    AiPossessionTeam = 0;
-    AiBallPlayer = -1;
+    AiStrategy.AiPossessionTeam = 0;
+    AiStrategy.AiBallPlayer = -1;
     PassRecordsRebuild();
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(r.running[i], 0) << i;
@@ -223,9 +223,9 @@ TEST_F(Shooting, RecordsOfTheOtherTeamAndOfAPossessionWithoutPasser) {
 
     // The other team's record for its player of interest: no runs, leads
     // where the players stand, his own flags clear.
-    AiPossessionTeam = 1;
-    AiBallPlayer = 4;
-    AiOtherPlayer = 0;
+    AiStrategy.AiPossessionTeam = 1;
+    AiStrategy.AiBallPlayer = 4;
+    AiStrategy.AiOtherPlayer = 0;
     PassRecordsRebuild();
     EXPECT_EQ(r.running[1], 0);
     EXPECT_EQ(r.groundLead[1][0], -300.0f);
@@ -363,8 +363,8 @@ protected:
         Shooting::SetUp();
         // Slot 1 on the ball 350 from the goal he attacks, the opposing
         // keeper on his line.
-        BallOwner = AiBallPlayer = 1;
-        AiPossessionTeam = 0;
+        BallOwner = AiStrategy.AiBallPlayer = 1;
+        AiStrategy.AiPossessionTeam = 0;
         PlaceShooter(1, -275, 0);
         PlaceShooter(7, -615, 0);
         Ball.pos[0] = -275.0f;
