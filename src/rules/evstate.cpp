@@ -29,9 +29,7 @@
 
 RestartPlacement RestartSpot = {-1, 0, 0, 0};
 EvStateWork EvWork;
-int32_t ShootoutRoundFlag = 0;
-int32_t ShootoutRound = 0;
-static int32_t ShootoutTeam = 1;  // the shoot-out team shooting now
+ShootoutState Shootout;
 
 namespace {
 
@@ -406,7 +404,7 @@ void EvRestartContinue(uint32_t state) {
     if (EvWork.frameCounter == 10) {
         EvWork.frameCounter = 11;
         const bool firstShot =
-            MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT && ShootoutRound == 1 && ShootoutTeam == 0;
+            MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT && Shootout.ShootoutRound == 1 && Shootout.ShootoutTeam == 0;
         if (state != MATCH_KICK_OFF && !firstShot) ViewerFadeStart(0, 0, 0);
     }
     if (!ViewerNoFadeIn()) return;
@@ -667,30 +665,29 @@ void MatchPeriodNext() {
 }
 
 void ShootoutStart() {
-    ShootoutRoundFlag = 0;
-    ShootoutRound = 0;
-    ShootoutTeam = 1;
+    Shootout.ShootoutRoundFlag = 0;
+    Shootout.ShootoutRound = 0;
+    Shootout.ShootoutTeam = 1;
     MatchFlow.MatchPeriod = MATCH_PERIOD_SHOOTOUT;
     ShootoutNextTaker();
 }
 
 void ShootoutNextTaker() {
-    ShootoutTeam = 1 - ShootoutTeam;
-    if (ShootoutTeam == 0) {
-        ++ShootoutRound;
-        ShootoutRoundFlag = 0;
+    Shootout.ShootoutTeam = 1 - Shootout.ShootoutTeam;
+    if (Shootout.ShootoutTeam == 0) {
+        ++Shootout.ShootoutRound;
+        Shootout.ShootoutRoundFlag = 0;
     } else {
-        ShootoutRoundFlag = 1;
+        Shootout.ShootoutRoundFlag = 1;
     }
-    const int32_t round = std::max(ShootoutRound, 1);
-    const int32_t taker = (round - 1) % 3 + 4 * ShootoutTeam;
-    RestartSpot = {taker, MatchFlow.TeamEnd[ShootoutTeam] ? -60.0f : 60.0f, BALL_RADIUS, 0.0f};
+    const int32_t round = std::max(Shootout.ShootoutRound, 1);
+    const int32_t taker = (round - 1) % 3 + 4 * Shootout.ShootoutTeam;
+    RestartSpot = {taker, MatchFlow.TeamEnd[Shootout.ShootoutTeam] ? -60.0f : 60.0f, BALL_RADIUS, 0.0f};
     Award.RestartOwner = taker;
 }
 
 void RestartReset() {
     RestartSpot = {-1, 0, 0, 0};
-    ShootoutRoundFlag = ShootoutRound = 0;
-    ShootoutTeam = 1;
+    Shootout = ShootoutState{};
     EvStateReset();
 }

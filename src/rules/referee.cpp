@@ -297,7 +297,7 @@ void ShootoutReferee() {
     if (!goal && !miss && MatchFlow.MatchStateCur == MATCH_NORMAL && AttemptOver()) miss = true;
     if (miss) Miss(team);
     if (goal || miss) {
-        if (ShootoutRoundFlag && ShootoutRound >= 3 && TeamStats[0].goals != TeamStats[1].goals)
+        if (Shootout.ShootoutRoundFlag && Shootout.ShootoutRound >= 3 && TeamStats[0].goals != TeamStats[1].goals)
             MatchFlow.MatchStateNext = MATCH_END;
         Referee.attemptTimer = 0.0f;
     }

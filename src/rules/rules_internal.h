@@ -32,10 +32,14 @@ extern int32_t CrowdStandState[CROWD_STAND_GROUPS];
 extern const RefereeRow RefereeTable[3];
 
 // restart.cpp
-// The shoot-out: the round is complete (both teams shot), rounds begun (the
-// team shooting now is evstate.cpp's own).
-extern int32_t ShootoutRoundFlag;
-extern int32_t ShootoutRound;
+// The shoot-out: the round is complete (both teams shot), rounds begun and
+// the team shooting now.
+struct ShootoutState {
+    int32_t ShootoutRoundFlag = 0;
+    int32_t ShootoutRound = 0;
+    int32_t ShootoutTeam = 1;
+};
+extern ShootoutState Shootout;
 
 // touch.cpp
 extern int32_t HoldEventSlots[HOLD_EVENT_LOG];

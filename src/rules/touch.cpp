@@ -562,7 +562,7 @@ void MatchRulesReset() {
     prevOwner = -1;
     Award.RestartOwner = -1;
     PeriodClock.PeriodTimeUp = 0;
-    ShootoutRoundFlag = ShootoutRound = 0;
+    Shootout.ShootoutRoundFlag = Shootout.ShootoutRound = 0;
     PeriodClock.PeriodMsLeft = 1000000;
     PeriodClock.HalfPlaySeconds = 0.0f;
 }

@@ -116,8 +116,8 @@ TEST_F(EvStateTest, ShootOutAlternatesTeamsAndRotatesTheOutfieldPlayers) {
                     {2, 3, 0, -60}, {6, 3, 1, 60}, {0, 4, 0, -60}, {4, 4, 1, 60}};
     for (const auto& e : expected) {
         EXPECT_EQ(RestartSpot.Slot, e.taker);
-        EXPECT_EQ(ShootoutRound, e.round);
-        EXPECT_EQ(ShootoutRoundFlag, e.flag);
+        EXPECT_EQ(Shootout.ShootoutRound, e.round);
+        EXPECT_EQ(Shootout.ShootoutRoundFlag, e.flag);
         EXPECT_FLOAT_EQ(RestartSpot.X, e.x);
         ShootoutNextTaker();
     }
@@ -251,8 +251,8 @@ TEST_F(EvStateTest, AShootOutDecidedByABallGoneOutEndsTheMatch) {
     Until(MATCH_NORMAL, 200);
     ASSERT_EQ(MatchFlow.PlayRunning, 1);
     // Team 0 takes the last attempt of the third round, a goal behind.
-    ShootoutRound = 3;
-    ShootoutRoundFlag = 1;
+    Shootout.ShootoutRound = 3;
+    Shootout.ShootoutRoundFlag = 1;
     TeamStats[1].goals = 1;
     BallOwner = -1;
     Ball.state = 3;

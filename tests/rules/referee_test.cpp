@@ -480,8 +480,8 @@ TEST_F(ShootoutTest, EndsAfterACompleteRoundFromTheThirdWhenTheGoalsDiffer) {
         {3, 1, 3, 2, true},  {5, 1, 4, 5, true}, {5, 1, 4, 4, false},
     };
     for (const auto& c : cases) {
-        ShootoutRound = c.round;
-        ShootoutRoundFlag = c.flag;
+        Shootout.ShootoutRound = c.round;
+        Shootout.ShootoutRoundFlag = c.flag;
         RestartSpot.Slot = c.flag ? 4 : 0;
         TeamStats[0].goals = c.g0;
         TeamStats[1].goals = c.g1;
