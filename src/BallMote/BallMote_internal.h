@@ -10,14 +10,6 @@
 #include "BallMote/bmpitch.h"
 #include "BallMote/plinter.h"
 
-// BControl.cpp
-// The strength (0-2) of what the ball struck this frame.
-extern int32_t BallContactStrength;
-// Raised by BControlRequest: the next restart re-initialises the ball.
-extern int32_t BControlRestartFlag;
-// The state whose entry ran last.
-extern uint32_t BallLastState;
-
 // ballobject.cpp
 extern BallSoundFn BallObjectSound;
 

@@ -299,12 +299,12 @@ void BallDeflectPlayers() {
     Relaunch(point, out);
     // A ball in flight takes a new path only when something touched it:
     // without this the launch stays queued and the ball flies on through him.
-    BallContactTouch = 1;
+    BallControl.BallContactTouch = 1;
     BallObject.lastDeflector = slot;
     BallObject.lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
-    BallContactSlot = slot;
-    BallContactPart = part;
-    BallContactStrength = speed >= STRENGTH_2 ? 2 : (speed >= STRENGTH_1 ? 1 : 0);
+    BallControl.BallContactSlot = slot;
+    BallControl.BallContactPart = part;
+    BallControl.BallContactStrength = speed >= STRENGTH_2 ? 2 : (speed >= STRENGTH_1 ? 1 : 0);
 }
 
 void BallBodyPosesKeep() {
@@ -320,15 +320,15 @@ void BallBodyPosesKeep() {
 void BallObjectUpdate() {
     BallObject.BallSceneryHit = 0;
     // What the ball struck is told to the players for one frame.
-    BallContactSlot = -1;
-    BallContactPart = 0;
-    BallContactStrength = 0;
-    if (BallOwner != -1 || Ball.state >= BALL_STATE_HELD) return;
+    BallControl.BallContactSlot = -1;
+    BallControl.BallContactPart = 0;
+    BallControl.BallContactStrength = 0;
+    if (BallControl.BallOwner != -1 || Ball.state >= BALL_STATE_HELD) return;
 
     if (InPitch(Ball.pos)) {
         BallDeflectPlayers();
         // The path is about to change: what it did before says nothing of the stands.
-        if (BallContactSlot >= 0) return;
+        if (BallControl.BallContactSlot >= 0) return;
     }
     const float from[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
     float to[3], vel[3];

@@ -39,7 +39,7 @@ void AicommandGroundPos(int32_t slot, float* out) {
 // The passer is not the ball owner and is going for the ball as an
 // interceptor: his pass is played as it comes, whatever was asked.
 bool InterceptorTest(int32_t slot, const AiController* ctrl) {
-    if (slot == BallOwner) return false;
+    if (slot == BallControl.BallOwner) return false;
     Role* r = ctrl->RoleOf();
     return r && r->IsA(CLASS_ROLE_INTERCEPTOR) && static_cast<RoleInterceptor*>(r)->chaseFlag;
 }

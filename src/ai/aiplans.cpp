@@ -148,7 +148,7 @@ void KeeperRestart(Plan* plan, int32_t team, int32_t variant) {
 // ----------------------------------------------------------------- root
 
 void PlanRoot::Run(int32_t team) {
-    if (MatchFlow.PlayActive && BallOwner < 0 && AiStrategy.TeamInterceptorCandidate[team] >= 0) {
+    if (MatchFlow.PlayActive && BallControl.BallOwner < 0 && AiStrategy.TeamInterceptorCandidate[team] >= 0) {
         RoleInterceptor* r = AiNew<RoleInterceptor>(nullptr, nullptr, 10000, 0);
         if (r) r->team = uint8_t(team);
         TeamRoleAdd(team, r);
@@ -262,7 +262,9 @@ void PlanPenaltyKick::Run(int32_t team) {
     });
 }
 
-bool PlanKeeperHolds::IsApplicable(int32_t team) { return BallOwner >= 0 && BallOwner == TeamFirstSlot[team & 1] + 3; }
+bool PlanKeeperHolds::IsApplicable(int32_t team) {
+    return BallControl.BallOwner >= 0 && BallControl.BallOwner == TeamFirstSlot[team & 1] + 3;
+}
 
 void PlanKeeperHolds::Enter(int32_t team) { AiStrategy.TeamRerollClock[team & 1] = -100.0f; }
 

@@ -366,7 +366,7 @@ void RoleReachYourPosition::Run() {
         return;
     }
     RaiseSteering(s);
-    const bool owner = s == BallOwner;
+    const bool owner = s == BallControl.BallOwner;
     bool created = false;
     if (!task) {
         if (owner) {
@@ -421,7 +421,7 @@ bool RoleReachYourPosition::KeepTask(Role*, Task* t) {
 // ------------------------------------------------------------- penalty
 
 static int32_t PenaltyTrackMode(int32_t s) {
-    if (s != BallOwner) return 6;
+    if (s != BallControl.BallOwner) return 6;
     return MatchFlow.PlayRunning ? 7 : 8;
 }
 
@@ -436,7 +436,7 @@ void PenaltyReachYourPosition::Run() {
     }
     if (!c.aiDriven) HumanCtl.ControlSlots[s].aiHold = 1;
     if (!task) {
-        if (s == BallOwner) {
+        if (s == BallControl.BallOwner) {
             if (AiStrategy.AiAlternation) return;
             TrackCreate(this, MatchFlow.PlayRunning ? 7 : 8,
                         MatchFlow.PlayRunning ? &kPenaltyStillTrack : &kPenaltyWaitTrack, point, s);
@@ -507,7 +507,7 @@ void RoleMarkMan::Run() {
         if (!task) TrackCreate(this, 2, &kMarkTrack, point, s);
         Aim(this, s, point);
     }
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     if (ValidSlot(owner) && OpenPlay() && SlotTeam(owner) != team && !SlotIsKeeper(owner) &&
         AiClock - c.tackleTime > SkillTuneA && BallDistSq(s) < 2401.0f) {
         // Only a ball in front of him: a challenge from behind is a foul.
@@ -630,7 +630,7 @@ bool RoleTackle::Check() {
         return true;
     }
     const bool tooLong = watch->timeLimited && AiClock - startTime > 2.0f;
-    if (tooLong || opponent != BallOwner || !OpenPlay()) {
+    if (tooLong || opponent != BallControl.BallOwner || !OpenPlay()) {
         watch->Fail();
         holdPriority = 0;
     } else {

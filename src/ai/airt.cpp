@@ -221,11 +221,11 @@ void AiControllerFrame(int32_t s) {
     if (pm.state == PS_TACKLE) c.tackleTime = AiClock;
     if (c.aiDriven) c.lastAiTime = AiClock;
     const bool busy = HumanCtl.ControlSlots[s].kickNow != 0;
-    c.waitForHuman = (BallOwner < 0 && !c.aiDriven && (busy || AiClock - c.lastAiTime > 1.5f)) ? 1 : 0;
+    c.waitForHuman = (BallControl.BallOwner < 0 && !c.aiDriven && (busy || AiClock - c.lastAiTime > 1.5f)) ? 1 : 0;
     Role* r = c.RoleOf();
     if (SlotIsKeeper(s)) c.precedence = -1;
     else if (!c.aiDriven) c.precedence = 10;
-    else if (BallOwner == s) c.precedence = 9;
+    else if (BallControl.BallOwner == s) c.precedence = 9;
     else if (r && r->IsA(CLASS_ROLE_INTERCEPTOR)) c.precedence = 8;
     else c.precedence = s;
 }
@@ -432,8 +432,8 @@ constexpr float kStillBallTakeSq = 45.0f * 45.0f;
 // nearest outfield player of either side runs to it, and the take-over takes
 // it once he is there. A ball in a keeper's area is the keeper's to gather.
 void StillBallFetch() {
-    const bool still =
-        OpenPlay() && MatchFlow.PlayRunning && BallOwner < 0 && (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill);
+    const bool still = OpenPlay() && MatchFlow.PlayRunning && BallControl.BallOwner < 0 &&
+                       (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill);
     gStillBallSeconds = still ? gStillBallSeconds + FrameSeconds : 0.0f;
     if (gStillBallSeconds < kStillBallFetchSeconds) return;
     if (PlayerMatches[3].ballNearOwnGoal || PlayerMatches[7].ballNearOwnGoal) return;

@@ -272,10 +272,10 @@ bool PeriodEndingSoon() { return PeriodClock.PeriodTimeUp || PeriodClock.PeriodM
 
 void AiDesignatePlayers() {
     const bool open = OpenPlay();
-    const bool loose = BallOwner < 0;
+    const bool loose = BallControl.BallOwner < 0;
     // 1-2: the owner, and the best interceptors of a loose ball.
     AiStrategy.AiBallPlayerPrev = AiStrategy.AiBallPlayer;
-    AiStrategy.AiBallPlayer = loose ? -1 : BallOwner;
+    AiStrategy.AiBallPlayer = loose ? -1 : BallControl.BallOwner;
     if (open && loose) {
         AiStrategy.AiBestInterceptor = PlInterBestPlayer(-1, kInterceptBand);
         for (int32_t t = 0; t < 2; ++t) {
@@ -292,9 +292,10 @@ void AiDesignatePlayers() {
     const int32_t claim = AiStrategy.AiBestInterceptor >= 0 ? AiStrategy.AiCandidateToucher : -1;
     if (loose && AistrategyValidSlot(claim) && AistrategyBallDistSq(claim) < 22500.0f) AiStrategy.AiBallPlayer = claim;
     // 4: the last holder.
-    if (!loose && BallOwner != AiStrategy.AiLastHolder) SkillRollFlag(BallOwner);
+    if (!loose && BallControl.BallOwner != AiStrategy.AiLastHolder) SkillRollFlag(BallControl.BallOwner);
     AiStrategy.AiLastHolderPrev = AiStrategy.AiLastHolder;
-    AiStrategy.AiLastHolder = loose ? (AistrategyValidSlot(Award.RestartOwner) ? Award.RestartOwner : -1) : BallOwner;
+    AiStrategy.AiLastHolder =
+        loose ? (AistrategyValidSlot(Award.RestartOwner) ? Award.RestartOwner : -1) : BallControl.BallOwner;
     // 5-6: restarts.
     if (!open) {
         if (BeforeKickOff(MatchFlow.MatchStateCur)) {

@@ -71,7 +71,7 @@ bool Weaker(int32_t team) { return TeamTactics[team].relation == RELATION_WEAKER
 void OwnerFreeUpdate() {
     gBallPlayerPrev = gBallPlayerNow;
     gBallPlayerNow = AiStrategy.AiBallPlayer;
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     for (int32_t t = 0; t < 2; ++t) {
         OwnerFree[t] = 0;
         if (owner < 0 || owner >= NUM_PLAYER_SLOTS || SlotTeam(owner) == t) continue;
@@ -104,7 +104,8 @@ void PressingRun(int32_t team) {
     TeamPressingState& p = TeamPressing[team];
     const int32_t o = 1 - team;
     const int32_t oppKeeper = o * 4 + 3;
-    const int32_t owner = BallOwner >= 0 && BallOwner < NUM_PLAYER_SLOTS ? BallOwner : -1;
+    const int32_t owner =
+        BallControl.BallOwner >= 0 && BallControl.BallOwner < NUM_PLAYER_SLOTS ? BallControl.BallOwner : -1;
     const bool open = InOpenPlay();
 
     // Just after losing the ball the players carry on for a second.

@@ -188,7 +188,7 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     st->aimBlocked = 0;
     st->mustShootNow = 0;
     st->aimedQuality = st->qualityHere = st->qualityNext = -1.0f;
-    st->notBallOwner = s != BallOwner ? 1 : 0;
+    st->notBallOwner = s != BallControl.BallOwner ? 1 : 0;
     st->opponentsNear = AiCountOpponentsWithin(s, 8100.0f);
     st->unmarkedMate = -1;
     st->decision = SHOOTER_NO_DECISION;

@@ -25,7 +25,7 @@ void ShooterPositions(ShooterState* st) {
     st->nextStore[1] = st->shotPos[1];
     st->nextPos = st->nextStore;
     if (!st->role) return;
-    if (s != BallOwner) {
+    if (s != BallControl.BallOwner) {
         ShooterPositionsOffBall(st);
         return;
     }

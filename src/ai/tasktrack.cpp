@@ -130,7 +130,7 @@ uint8_t TaskTrack::MoveFromDistances(int32_t actor) {
 }
 
 void TaskTrack::Evade(int32_t actor) {
-    if (BallOwner != actor) {
+    if (BallControl.BallOwner != actor) {
         dribbling = 0;
         return;
     }
@@ -171,7 +171,7 @@ void TaskTrack::Evade(int32_t actor) {
 
 void TaskTrackChooseMove(TaskTrack* t, int32_t actor, uint8_t move, bool justReset) {
     t->sinceMoveChange += FrameMs;
-    const bool owner = BallOwner == actor;
+    const bool owner = BallControl.BallOwner == actor;
     if (!owner && !OpenPlay() && move != 4) move = 1;
     if (move != t->currMove && move == t->wantedMove) {
         t->moveChangeTime += FrameMs;
@@ -220,14 +220,14 @@ void TaskTrack::Run() {
     ControlSlot& cs = HumanCtl.ControlSlots[actor];
     const AiController& ctrl = AiControllers[actor];
     const float ax = body.Rec.X, az = body.Rec.Z;
-    const bool owner = BallOwner == actor;
+    const bool owner = BallControl.BallOwner == actor;
     const bool open = OpenPlay();
 
     // The target and its speed.
     const float bx = Ball.pos[0] - ax, bz = Ball.pos[2] - az;
     const bool ballFree =
         Ball.state != 3 && Ball.state != BALL_STATE_DEAD && Ball.state != BALL_STATE_HELD && !Ball.nearlyStill;
-    intercepting = (mode == 4 && BallOwner < 0 && bx * bx + bz * bz < 1600.0f && ballFree) ? 1 : 0;
+    intercepting = (mode == 4 && BallControl.BallOwner < 0 && bx * bx + bz * bz < 1600.0f && ballFree) ? 1 : 0;
     if (intercepting) {
         followTime = 0.0f;
         followDone = 0;
@@ -237,7 +237,7 @@ void TaskTrack::Run() {
     } else {
         const float mx = target[0] - prevTarget[0], mz = target[2] - prevTarget[2];
         targetSpeed2 = FrameMs > 0.0f ? (mx * mx + mz * mz) / (FrameMs * FrameMs) : 0.0f;
-        const bool keeperHolds = BallOwner == 3 || BallOwner == 7;
+        const bool keeperHolds = BallControl.BallOwner == 3 || BallControl.BallOwner == 7;
         const bool oppMayChase = TeamAnyMayChase(1 - SlotTeam(actor));
         if ((open && !keeperHolds && oppMayChase) || mode != 2 || prevTargetSpeed2 >= TrackSpeedLow2 ||
             targetSpeed2 <= TrackSpeedMid2 || followDone) {

@@ -92,7 +92,7 @@ void CommandFilter(int32_t s) {
     CheckSlot(s);
     ControlSlot& c = HumanCtl.ControlSlots[s];
     PlayerMatch& pm = PlayerMatches[s];
-    if (s == BallOwner && !SlotFlags[s].acted) return;
+    if (s == BallControl.BallOwner && !SlotFlags[s].acted) return;
     if (c.cmdClass != CMD_BALL_ACTION) return;
     const uint8_t kind = c.gait;
     if ((pm.state == PS_KICK || pm.state == PS_MOVE) && kind != KICK_SPIN) {
@@ -133,7 +133,7 @@ void AiCommandIssue(int32_t s) {
     ActionRequest& shot = ActionRequests.ShotRequests[s];
     ControlSlot& c = HumanCtl.ControlSlots[s];
     // 1. A player who has gained the ball kicks what he asked for.
-    if (!computerTeam && s == BallOwner && !SlotFlags[s].acted) {
+    if (!computerTeam && s == BallControl.BallOwner && !SlotFlags[s].acted) {
         if (pass.active) {
             pass.active = 0;
             if (pass.kind == KICK_PASS || pass.kind == KICK_CROSS || pass.kind == KICK_MATE_PASS)
@@ -188,7 +188,7 @@ int32_t KickAiDecide(int32_t s) {
     PlayerMatch& pm = PlayerMatches[s];
     if (pm.state == PS_MOVE) return 1;
     if (!ActionRequests.ShotRequests[s].charging) {
-        if (BallOwner >= 0) return 0;
+        if (BallControl.BallOwner >= 0) return 0;
         if (RequestTryShot(s) || RequestTryPass(s)) {
             ActionRequests.PassRequests[s].active = ActionRequests.ShotRequests[s].active = 0;
             return 1;
@@ -197,7 +197,7 @@ int32_t KickAiDecide(int32_t s) {
     }
     // The shot button is still held: nothing else is decided, but a ball
     // that runs into the player is taken.
-    if (BallOwner < 0 && MayChaseLoose[s] && (pm.state <= PS_STAND || pm.state == PS_BRAKE) &&
+    if (BallControl.BallOwner < 0 && MayChaseLoose[s] && (pm.state <= PS_STAND || pm.state == PS_BRAKE) &&
         !Reception.BallOutOfPitch && pm.mayChaseNow)
         BallTakeOver(s);
     return 1;

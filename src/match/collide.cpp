@@ -280,7 +280,7 @@ void Blocked(int32_t m) {
         return;
     PlayerMatch& pm = PlayerMatches[m];
     pm.mayChaseNow = 0;
-    if (BallOwner == m && Collide.CollideHitPlayer < 0 && pm.state != PS_STATE11 && pm.state != PS_TACKLE &&
+    if (BallControl.BallOwner == m && Collide.CollideHitPlayer < 0 && pm.state != PS_STATE11 && pm.state != PS_TACKLE &&
         pm.state != PS_FALLEN)
         BallRelease();
 }

@@ -95,7 +95,7 @@ void CelebrationChoose(int32_t slot) {
 
 // Celebration or despair by side; winners use their own table at the end.
 void SideStep(int32_t slot, int32_t side, bool atEnd) {
-    if (BallOwner == slot || (side != 0 && side != 1)) return;
+    if (BallControl.BallOwner == slot || (side != 0 && side != 1)) return;
     PlayerMatch& pm = PlayerMatches[slot];
     if (pm.gesture) {
         GestureSetState(slot, PS_GESTURE);
@@ -158,7 +158,7 @@ void GestureUpdate(int32_t slot) {
     } else if (MatchFlow.MatchStateCur == MATCH_END) {
         SideStep(slot, Award.awardedTeam, true);
     } else if (MatchFlow.PlayActive) {
-        if (BallOwner == slot) IdleStep(slot);
+        if (BallControl.BallOwner == slot) IdleStep(slot);
         else GestureReset(slot);
     }
 }

@@ -138,7 +138,7 @@ int32_t TackleRequestStart(ActionState*, int32_t s, int32_t ch) {
 
 // The owner and first-time rules shared by the kicks; false refuses.
 bool KickStartRules(ActionState* st, int32_t s) {
-    if (BallOwner == s) {
+    if (BallControl.BallOwner == s) {
         if (SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) return false;
         st->firstTime = 0;
     } else {
@@ -161,7 +161,7 @@ void ChargeStart(ActionState* st, int32_t s, int32_t ch) {
 
 int32_t ShotStart(ActionState* st, int32_t s, int32_t ch) {
     if (!Held(ch, BTN_SHOOT) || KeeperHasBallInHands(s)) return 0;
-    if (BallOwner != s && BallOwner >= 0 && Reception.ReceptionTarget != s) {
+    if (BallControl.BallOwner != s && BallControl.BallOwner >= 0 && Reception.ReceptionTarget != s) {
         // Close to an opponent's ball the button tackles instead.
         const SceneRecord& r = PlayerBodies[s].Rec;
         const float d = std::fmax(std::fabs(Ball.pos[0] - r.X),
@@ -240,7 +240,7 @@ int32_t ShotStep(ActionState* st, int32_t s, int32_t ch) {
     if (Charging(st, s, ch, BTN_SHOOT, true)) return 1;
     ControlSlot& c = HumanCtl.ControlSlots[s];
     const uint32_t state = PlayerMatches[s].state;
-    if (BallOwner == s && ControlMode[s] == CONTROL_OWNER && (state == PS_STAND || state == PS_BRAKE) &&
+    if (BallControl.BallOwner == s && ControlMode[s] == CONTROL_OWNER && (state == PS_STAND || state == PS_BRAKE) &&
         st->charge < 100.0f) {
         c.gait = KICK_FEINT;
         EndAction(s);
@@ -249,7 +249,7 @@ int32_t ShotStep(ActionState* st, int32_t s, int32_t ch) {
     c.gait = KICK_SHOT;
     c.power = st->charge / kShotChargeMs;
     // A loose ball is never struck weakly.
-    if (c.power <= 0.7f && BallOwner < 0) c.power = 0.7f;
+    if (c.power <= 0.7f && BallControl.BallOwner < 0) c.power = 0.7f;
     if (Kind(ch) == KIND_ANALOG) {
         c.lift = -float(StickY(ch)) / 1000.0f;
         c.curve = float(StickX(ch)) / 1000.0f;
@@ -282,12 +282,12 @@ int32_t PassStart(ActionState* st, int32_t s, int32_t ch) {
     const bool b4 = Held(ch, BTN_PASS), b8 = Held(ch, BTN_PASS2);
     if (!b4 && !b8) return 0;
     if (SlotIsKeeper(s) && !b4) return 0;
-    if (BallOwner == s) {
+    if (BallControl.BallOwner == s) {
         if (SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) return 0;
         st->firstTime = 0;
     } else {
         if (!b4) return 0;
-        if (BallOwner >= 0 && Reception.ReceptionTarget != s) return 0;
+        if (BallControl.BallOwner >= 0 && Reception.ReceptionTarget != s) return 0;
         ActionRequests.AiRequestPending[s] = 1;
         st->firstTime = 1;
     }
@@ -373,7 +373,7 @@ int32_t TimedTackleStart(ActionState* st, int32_t s, int32_t ch) {
 
 int32_t TimedTackleStep(ActionState* st, int32_t s, int32_t ch) {
     st->phaseMs += FrameMs;
-    if (BallOwner == s) {
+    if (BallControl.BallOwner == s) {
         Consume(ch, BTN_PASS2);
         EndAction(s);
         return 0;
@@ -396,7 +396,7 @@ int32_t DiveStart(ActionState* st, int32_t s, int32_t ch) {
 
 int32_t DiveStep(ActionState* st, int32_t s, int32_t ch) {
     st->phaseMs += FrameMs;
-    if (BallOwner == s) {
+    if (BallControl.BallOwner == s) {
         EndAction(s);
         return 0;
     }
@@ -480,7 +480,7 @@ struct RestartHandOverState {
 
 void RestartHandOverFrame() {
     RestartHandOverState& h = RestartHandOver;
-    const int32_t taker = BallOwner;
+    const int32_t taker = BallControl.BallOwner;
     const bool held = MatchStateIsRestart(MatchFlow.MatchStateCur) && taker >= 0 && taker < NUM_PLAYER_SLOTS &&
                       ControlMode[taker] == CONTROL_SET_PIECE;
     if (h.slot >= 0) {
@@ -503,7 +503,7 @@ void RestartHandOverFrame() {
 void KeeperHandBack() {
     for (int32_t team = 0; team < 2; ++team) {
         const int32_t k = KeeperOf(team);
-        if (SlotChannel[k] < 0 || BallOwner == k || KeeperHuman[team]) continue;
+        if (SlotChannel[k] < 0 || BallControl.BallOwner == k || KeeperHuman[team]) continue;
         for (int32_t i = 0; i < 3; ++i) {
             const int32_t m = HumanCtl.TeamOrder[team][i];
             if (SlotChannel[m] < 0) {
@@ -515,8 +515,8 @@ void KeeperHandBack() {
 }
 
 void OwnerTakesChannel() {
-    if (BallOwner >= 0 || !MatchFlow.PlayActive) {
-        const int32_t owner = BallOwner;
+    if (BallControl.BallOwner >= 0 || !MatchFlow.PlayActive) {
+        const int32_t owner = BallControl.BallOwner;
         if (owner < 0 || owner >= NUM_PLAYER_SLOTS || SlotChannel[owner] >= 0) return;
         const int32_t team = SlotTeam(owner);
         const int32_t k = KeeperOf(team);
@@ -569,12 +569,12 @@ bool SlotButtons(int32_t s) {
     if (SlotIsKeeper(s)) return true;
     const bool nearBtn = Held(ch, BTN_NEAR), farBtn = Held(ch, BTN_FAR);
     if (!nearBtn && !farBtn) return true;
-    if (BallOwner < 0) {
+    if (BallControl.BallOwner < 0) {
         c.switchRequest = 1;
         Consume(ch, BTN_NEAR | BTN_FAR);
         return true;
     }
-    if (BallOwner == s) return true;
+    if (BallControl.BallOwner == s) return true;
     const int32_t* order = HumanCtl.TeamOrder[team];
     int32_t to = -1;
     if (nearBtn) {
@@ -613,7 +613,7 @@ void StandCommand(ControlSlot& c) {
 void OneTwoWatch() {
     if (!HumanCtl.OneTwo.active) return;
     const int32_t receiver = HumanCtl.OneTwo.receiver;
-    if (!HumanCtl.OneTwo.firstFrame && BallOwner >= 0 && BallOwner != receiver) {
+    if (!HumanCtl.OneTwo.firstFrame && BallControl.BallOwner >= 0 && BallControl.BallOwner != receiver) {
         OneTwoCancel();
         return;
     }

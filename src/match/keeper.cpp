@@ -152,7 +152,7 @@ void Timer700(float& t) {
 // The keeper may go for the loose ball (the chase of both plays).
 bool MayChase(int32_t k) {
     const PlayerMatch& pm = PlayerMatches[k];
-    return BallOwner < 0 && Ball.belowFast && (pm.state < PS_START || pm.state == PS_STANCE) &&
+    return BallControl.BallOwner < 0 && Ball.belowFast && (pm.state < PS_START || pm.state == PS_STANCE) &&
            !Reception.BallOutOfPitch && pm.mayChaseNow;
 }
 
@@ -173,7 +173,7 @@ constexpr float kIntoGoalReach = 60.0f;
 // is low and slow enough to gather, its path ends in his own goal and passes
 // within his reach.
 bool BallIntoGoalNear(int32_t k, float* meet) {
-    if (!MatchFlow.PlayActive || BallOwner >= 0 || !Ball.lowApex || !Ball.belowFast) return false;
+    if (!MatchFlow.PlayActive || BallControl.BallOwner >= 0 || !Ball.lowApex || !Ball.belowFast) return false;
     float exit[4];
     const int32_t kind = BallMoteGetExit(exit);
     if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
@@ -270,7 +270,7 @@ void KeeperFrame(int32_t k) {
     // 6. The lean variant is for gait 0 only.
     if (pm.state != PS_GAIT0) pm.turnSide = 0;
     // 7. The time he has held the ball in play.
-    if (BallOwner == k && MatchFlow.PlayRunning && (pm.state == PS_CELEBRATE || pm.state < PS_START)) {
+    if (BallControl.BallOwner == k && MatchFlow.PlayRunning && (pm.state == PS_CELEBRATE || pm.state < PS_START)) {
         pm.holdMs += FrameMs;
         if (pm.holdMs > KEEPER_HOLD_CAP_MS) pm.holdMs = KEEPER_HOLD_CAP_MS;
     }
@@ -317,7 +317,7 @@ bool KeeperNeedsGoalPlay(int32_t k) {
     bool guarding;
     // A loose ball lying dead near his goal is his to gather, wherever he
     // stands: left there, the referee would call it time-wasting.
-    const bool deadBall = MatchFlow.PlayActive && BallOwner < 0 && Ball.state == BALL_STATE_DEAD &&
+    const bool deadBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && Ball.state == BALL_STATE_DEAD &&
                           pm.ballNearOwnGoal && KeeperBallComesToRest;
     if (deadBall) {
         guarding = false;
@@ -325,11 +325,11 @@ bool KeeperNeedsGoalPlay(int32_t k) {
         guarding = true;
     } else if (!MatchFlow.PlayActive) {
         guarding = false;
-    } else if (BallOwner < 0 && pm.ballNearOwnGoal && (Ball.lowApex || Ball.state == BALL_STATE_DEAD) &&
+    } else if (BallControl.BallOwner < 0 && pm.ballNearOwnGoal && (Ball.lowApex || Ball.state == BALL_STATE_DEAD) &&
                KeeperBallComesToRest) {
         guarding = false;
-    } else if (BallOwner >= 0 && SlotTeam(BallOwner) == SlotTeam(k) && Ball.pos[0] * Side(k) < 0.0f &&
-               d2 < KEEPER_FREE_SQ) {
+    } else if (BallControl.BallOwner >= 0 && SlotTeam(BallControl.BallOwner) == SlotTeam(k) &&
+               Ball.pos[0] * Side(k) < 0.0f && d2 < KEEPER_FREE_SQ) {
         // The ball is in the other half: exactly 0 counts as his own.
         guarding = false;
     } else {
@@ -362,8 +362,8 @@ void KeeperGoalPlay(int32_t k) {
     b.Steered = 1;
     const int32_t mode = ControlMode[k];
     if (mode != CONTROL_OWNER) {
-        QASSERT(BallContactPart >= 0 && BallContactPart <= 3, "Fatal Error!", "Range Error");
-        if (BallContactSlot == k && BallContactPart != 0 && pm.state < PS_START) {
+        QASSERT(BallControl.BallContactPart >= 0 && BallControl.BallContactPart <= 3, "Fatal Error!", "Range Error");
+        if (BallControl.BallContactSlot == k && BallControl.BallContactPart != 0 && pm.state < PS_START) {
             b.PendingAnim = kAnimBallHit;
             b.PendingKeys = nullptr;
             pm.state = PS_BALL_HIT;
@@ -386,7 +386,7 @@ void KeeperFieldPlay(int32_t k) {
     CurrentGaitSet = &GaitSetKeeperField;
     pm.inHands = 0;
     if (SlotChannel[k] < 0) {
-        const bool goForBall = MatchFlow.PlayActive && BallOwner < 0 && pm.ballNearOwnGoal &&
+        const bool goForBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && pm.ballNearOwnGoal &&
                                (KeeperBallComesToRest || (Ball.belowFast && Ball.lowApex));
         if (goForBall) MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
         else KeeperStandCommand(k);
@@ -676,8 +676,8 @@ int32_t KeeperSaveChoose(int32_t slot) {
     DiveRequest& dive = KeeperSaves.DiveRequests[slot];
     // 1. No save while play is stopped, while he owns the ball, or while
     // someone owns it and no dive has fired; a long shot comes from afar.
-    if (!MatchFlow.PlayActive || BallOwner == slot) return 0;
-    if (BallOwner >= 0 && !dive.fired) return 0;
+    if (!MatchFlow.PlayActive || BallControl.BallOwner == slot) return 0;
+    if (BallControl.BallOwner >= 0 && !dive.fired) return 0;
     QASSERT(Possession.lastKicker >= -1 && Possession.lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     const bool kickerTouched = Possession.lastKicker >= 0 && Possession.lastKicker == Possession.lastToucher;
     const bool longShot = kickerTouched && std::fabs(Possession.kickPos[0] - PlayerBodies[slot].Rec.X) > 750.0f;

@@ -334,7 +334,7 @@ void TurnAndAim(int32_t s) {
         }
         TurnStep(k, b);
     }
-    if (BallOwner != s) k.launched = 1;
+    if (BallControl.BallOwner != s) k.launched = 1;
     FollowThrough(s);
 }
 
@@ -597,7 +597,7 @@ void KickAcceptCommand(int32_t s) {
     case KICK_PASS:
     case KICK_CROSS:
     case KICK_MATE_PASS:
-        if (BallOwner != s) return;
+        if (BallControl.BallOwner != s) return;
         pm.ballAway = 0;
         k.kind = kind;
         k.launched = 0;
@@ -623,7 +623,7 @@ void KickAcceptCommand(int32_t s) {
         }
         break;
     case KICK_FEINT:
-        if (BallOwner != s) return;
+        if (BallControl.BallOwner != s) return;
         pm.ballAway = 0;
         k.kind = KICK_FEINT;
         pm.state = PS_KICK;

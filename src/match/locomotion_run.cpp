@@ -157,7 +157,7 @@ void RunStop(int32_t slot) {
     }
     const bool keeper = SlotIsKeeper(slot);
     int32_t row;
-    if (BallOwner != slot) {
+    if (BallControl.BallOwner != slot) {
         if (pm.state == PS_GAIT3) {
             pm.state = PS_BRAKE;
             row = 19;
@@ -416,7 +416,7 @@ void KeeperFaceRun(int32_t slot) {
 void KeeperBackpedalCheck(int32_t slot) {
     CheckSlot(slot);
     PlayerMatch& pm = PlayerMatches[slot];
-    if (BallOwner != slot || SlotChannel[slot] >= 0) {
+    if (BallControl.BallOwner != slot || SlotChannel[slot] >= 0) {
         pm.turnSide = 0;
         return;
     }
@@ -467,6 +467,6 @@ void KeeperRunHuman(int32_t slot) {
     KeeperBackpedalCheck(slot);
     if (pm.turnSide != before || pm.state != PS_GAIT0) Request(slot, GaitRow(0, int32_t(pm.turnSide)), nullptr);
     pm.state = PS_GAIT0;
-    if (BallOwner != slot) HeadingTurn(slot);
+    if (BallControl.BallOwner != slot) HeadingTurn(slot);
     b.PosCheck = CharMoveCheckRun;
 }

@@ -413,7 +413,7 @@ void OutfieldSlotUpdate(int32_t s) {
     mode = ControlMode[s];
     if (mode == CONTROL_OFF_BALL || mode == CONTROL_OWNER) {
         const bool idle = !f.actedBefore && !f.busy;
-        const bool ballLoose = BallOwner < 0;
+        const bool ballLoose = BallControl.BallOwner < 0;
         if ((idle || (pm.state == PS_STATE11 && pm.mayDecideInState11)) && MayTouchLoose[s] && KickAiDecide(s)) {
         } else if (idle && TackleDecide(s)) {
         } else if (idle && MayChaseLoose[s] && ballLoose && (pm.state < PS_START || pm.state == PS_BRAKE) &&
@@ -542,10 +542,10 @@ void PlayerControlOffBall(int32_t s) {
     CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSetOffBallAlt : &GaitSetOffBall;
     VariantHandling(s);
     // Struck by the ball.
-    QASSERT(BallContactPart >= 0 && BallContactPart <= 3, "Fatal Error!", "Range Error");
-    if (BallContactSlot == s && BallContactPart != 0 && pm.state < PS_START) {
+    QASSERT(BallControl.BallContactPart >= 0 && BallControl.BallContactPart <= 3, "Fatal Error!", "Range Error");
+    if (BallControl.BallContactSlot == s && BallControl.BallContactPart != 0 && pm.state < PS_START) {
         pm.state = PS_BALL_HIT;
-        PlayerBodies[s].PendingAnim = (BallContactPart == 2 || BallContactPart == 3) ? 73 : 72;
+        PlayerBodies[s].PendingAnim = (BallControl.BallContactPart == 2 || BallControl.BallContactPart == 3) ? 73 : 72;
         PlayerBodies[s].PendingKeys = nullptr;
         SlotFlags[s].acted = 1;
     }
@@ -573,7 +573,7 @@ void PlayerControlSetPiece(int32_t s) {
 
 void ControlModeUpdate(int32_t s) {
     CheckSlot(s);
-    if (ControlMode[s] == CONTROL_OWNER && BallOwner != s) ControlMode[s] = CONTROL_OFF_BALL;
+    if (ControlMode[s] == CONTROL_OWNER && BallControl.BallOwner != s) ControlMode[s] = CONTROL_OFF_BALL;
     const int32_t mode = ControlMode[s];
     if (mode == PrevControlMode[s]) return;
     switch (mode) {
@@ -596,7 +596,7 @@ void PlayerPostUpdate(int32_t s) {
     if (pm.state == PS_STAND || pm.state == PS_BRAKE)
         pm.velocityCopy[0] = pm.velocityCopy[1] = pm.velocityCopy[2] = 0.0f;
     b.ApplyMotion = 1;
-    if (BallOwner != s && pm.state != PS_FALLEN && pm.state != PS_BALL_HIT) {
+    if (BallControl.BallOwner != s && pm.state != PS_FALLEN && pm.state != PS_BALL_HIT) {
         b.LookAtBall = 1;
         b.LookAngle = MatchHeadingToBall(s);
     } else {
@@ -658,7 +658,7 @@ void GoalAngleAdjust(int32_t s) {
 
 void LooseBallChaseFlags() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) MayTouchLoose[s] = MayChaseLoose[s] = 0;
-    if (BallOwner >= 0) return;
+    if (BallControl.BallOwner >= 0) return;
     QASSERT(Possession.lastContact >= -1 && Possession.lastContact < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     QASSERT(Possession.lastKicker >= -1 && Possession.lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     const float t = Possession.looseSeconds;
@@ -757,9 +757,9 @@ void MatchPlayFrame() {
     LooseBallChaseFlags();
     SkillFieldUpdate();
     SpecialMoveQuery();
-    if (BallOwner >= 0) Reception.ReceptionTarget = -1;
+    if (BallControl.BallOwner >= 0) Reception.ReceptionTarget = -1;
     for (int32_t s : {0, 1, 2, 4, 5, 6}) OutfieldSlotUpdate(s);
-    BControlFrameWord = 0;
+    BallControl.BControlFrameWord = 0;
     BControlCommitState();
     KeeperSlotUpdate(3);
     KeeperSlotUpdate(7);

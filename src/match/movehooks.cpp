@@ -173,7 +173,7 @@ void DeflectHook(int32_t slot) {
     l.command = LAUNCH_FREE;
     Ball.pendingState = BALL_STATE_FLIGHT;
     // Ball control serves the new path although the state stays a free ball.
-    BallContactTouch = 1;
+    BallControl.BallContactTouch = 1;
     for (int i = 0; i < 3; ++i) l.freeBall.pos[i] = Ball.pos[i];
     l.freeBall.pos[3] = 1.0f;
     // The ball comes off the hands as off a wall facing the way the keeper

@@ -334,13 +334,13 @@ void Touch(int32_t slot, MoveSearchRecord& r, const ContactMove& cm) {
     // He plays the ball in this frame: his body does not turn it.
     PlayerMatches[slot].frameStart = 0;
     Ball.rebuilt = 1;
-    BallContactTouch = 1;
+    BallControl.BallContactTouch = 1;
     for (int32_t& lock : MoveSearches.MoveTouchLock) lock = 1;
     const int32_t v = VariantOf(r);
     // A catch takes the ball into the hands: only a ball within their reach,
     // else the move only plays it where it meets it.
     if (cm.takesBall && v == cm.variants && MoveSearches.MoveContactGap[slot] <= kHandsReach) {
-        BallOwner = int8_t(slot);
+        BallControl.BallOwner = int8_t(slot);
         Ball.pendingState = BALL_STATE_HELD;
         ControlMode[slot] = CONTROL_OWNER;
         return;
@@ -402,7 +402,7 @@ int32_t MoveContactTest(int32_t slot) {
     MoveSearches.MoveContactPoint[slot][3] = 1.0f;
     const float gap[3] = {x[0] - bone[0], x[1] - bone[1], x[2] - bone[2]};
     MoveSearches.MoveContactGap[slot] = std::sqrt(gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2]);
-    if (BallOwner >= 0 || !Playable(slot, x)) return 0;
+    if (BallControl.BallOwner >= 0 || !Playable(slot, x)) return 0;
     const float reach = 1.5f * cm.margin[VariantOf(r)];
     if (!(std::max(std::fabs(x[0] - bone[0]), std::fabs(x[2] - bone[2])) < reach)) return 0;
     const float dy = x[1] - bone[1];

@@ -55,7 +55,7 @@ constexpr float kHeldBallDown = 20.0f;
 bool ReceptionsAllowed() { return MatchFlow.PlayRunning != 0; }
 
 // Once somebody holds the ball it is no longer loose.
-bool LooseBallTaken() { return BallOwner >= 0; }
+bool LooseBallTaken() { return BallControl.BallOwner >= 0; }
 
 float GroundSpeed(const float* v) { return std::fmax(std::fabs(v[0]), std::fabs(v[2])); }
 
@@ -75,7 +75,7 @@ bool ShotWasLastKick() {
 void TakeBall(int32_t s) {
     // He plays the ball in this frame: it is his, not a body in its way.
     PlayerMatches[s].frameStart = 0;
-    BallOwner = int8_t(s);
+    BallControl.BallOwner = int8_t(s);
     Ball.pendingState = BALL_STATE_HELD;
     ControlMode[s] = CONTROL_OWNER;
     for (PlayerMatch& pm : PlayerMatches) pm.frameContact = 1;
@@ -281,7 +281,7 @@ void BallLookAheadUpdate() {
     const float x = std::fabs(Ball.pos[0]), z = std::fabs(Ball.pos[2]);
     Reception.BallOutOfPitch = (x > 625.0f || z > 437.5f) ? 1 : 0;
     Reception.BallNearLine = (x > 617.0f || z > 429.5f) ? 1 : 0;
-    if (BallOwner >= 0) {
+    if (BallControl.BallOwner >= 0) {
         for (ReceptionSample& smp : Reception.ReceptionSamples) smp.valid = 0;
         return;
     }
@@ -358,7 +358,7 @@ void ReceptionStart(int32_t s, int32_t row, float contactTime) {
     pm.frameWord = 1;
     rs.arrivedX = rs.arrivedZ = rs.arrivedCount = 0;
     rs.failed = rs.contactPassed = 0;
-    rs.path = BallPathServed;
+    rs.path = BallControl.BallPathServed;
     Reception.ReceptionStartedSlot = s;
     pm.circleAllowance = -10.0f;
     // An animation that ends at its contact has no time left to spend the
@@ -387,7 +387,7 @@ void ReceptionPlay(int32_t s) {
     // A ball kicked, touched or turned by anybody (or by the stands) before
     // the contact is no longer on the way he went to meet: he stops and
     // decides again.
-    if (!rs.contactPassed && !rs.failed && BallPathServed != rs.path) {
+    if (!rs.contactPassed && !rs.failed && BallControl.BallPathServed != rs.path) {
         rs.failed = 1;
         rs.arrivedCount = -1;
         pm.state = PS_STAND;
@@ -436,7 +436,7 @@ void ReceptionPlay(int32_t s) {
         // jump there.
         if (RowTime(s) >= a.length2) {
             if (!pm.mayDecideInState11) f.busyAnim = 1;
-        } else if (BallOwner == s && Ball.pos[1] > kHeldBallDown) {
+        } else if (BallControl.BallOwner == s && Ball.pos[1] > kHeldBallDown) {
             f.busyAnim = 1;
         } else {
             const ControlSlot& c = HumanCtl.ControlSlots[s];

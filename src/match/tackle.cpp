@@ -76,7 +76,7 @@ void KnockLoose(const float* v) {
     std::memcpy(Ball.launch.freeBall.pos, Ball.pos, sizeof Ball.launch.freeBall.pos);
     for (int k = 0; k < 3; ++k) Ball.launch.freeBall.vel[k] = std::isfinite(v[k]) ? v[k] : 0.0f;
     Ball.pendingState = BALL_STATE_FLIGHT;
-    BallContactTouch = 1;
+    BallControl.BallContactTouch = 1;
 }
 
 void TackleTouch(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t other, uint32_t withBall,
@@ -112,7 +112,7 @@ void PredictBall(float t) { BallPredictPosition(Tackles.TacklePredicted, t); }
 
 int32_t StartTackle(int32_t s, bool sliding) {
     TackleRecord& r = Tackles.TackleRecords[s];
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     const bool hasOwner = owner >= 0 && owner < NUM_PLAYER_SLOTS && owner != s;
     r.approach = (hasOwner && std::fabs(Bearing(s, owner)) < kHalfPi) ? 1 : 0;
     r.ballInRange = 1;
@@ -207,12 +207,12 @@ void BodyCheckContact(int32_t s) {
     PlayerMatches[t].state = PS_FALLEN;
     SlotFlags[t].acted = 1;
     if (SkillDuelWins(s, t)) {
-        const bool owned = BallOwner == t;
+        const bool owned = BallControl.BallOwner == t;
         PlayerMatches[t].animMoving = 1;
         MatchRecordTackle(s, t, owned ? 1 : 0, 0);
         if (owned) {
             ControlMode[t] = CONTROL_OFF_BALL;
-            BallOwner = -1;
+            BallControl.BallOwner = -1;
             const float still[3] = {0, 0, 0};
             KnockLoose(still);
             Resolved();
@@ -322,7 +322,7 @@ void TackleInit() {
 
 int32_t TackleDecide(int32_t s) {
     CheckSlot(s);
-    if (BallOwner == s) return 0;
+    if (BallControl.BallOwner == s) return 0;
     FrameSec = FrameSeconds;
     const uint32_t st = PlayerMatches[s].state;
     if (st == PS_TACKLE || st == PS_CHALLENGE) return 1;
@@ -370,7 +370,8 @@ void TackleStatePlay(int32_t s) {
         RefreshContact(s);
         b.PosCheck = TackleMoveCheck;
     }
-    const int32_t owner = (BallOwner >= 0 && BallOwner < NUM_PLAYER_SLOTS) ? BallOwner : -1;
+    const int32_t owner =
+        (BallControl.BallOwner >= 0 && BallControl.BallOwner < NUM_PLAYER_SLOTS) ? BallControl.BallOwner : -1;
     if (!r.resolved) {
         const float radius = r.approach ? 20.0f : 10.0f;
         for (int32_t p = 0; p < NUM_PLAYER_SLOTS; ++p) {
@@ -434,7 +435,7 @@ void TackleStatePlay(int32_t s) {
                 }
                 ControlMode[owner] = CONTROL_OFF_BALL;
                 ControlMode[s] = CONTROL_OWNER;
-                BallOwner = int8_t(s);
+                BallControl.BallOwner = int8_t(s);
                 Ball.pendingState = BALL_STATE_HELD;
                 Resolved();
             }
@@ -445,7 +446,7 @@ void TackleStatePlay(int32_t s) {
             TackleTouch(s, PACT_SHOT, SHOTINPUT_SHOT, SHOT_SLIDINGTACKLE, -1, 0, 0);
             Resolved();
         } else if (inReach) {
-            BallOwner = int8_t(s);
+            BallControl.BallOwner = int8_t(s);
             Ball.pendingState = BALL_STATE_HELD;
             ControlMode[s] = CONTROL_OWNER;
             Resolved();
@@ -506,9 +507,9 @@ void BodyContactUpdate(int32_t s) {
         }
         PlayerMatches[k].animMoving = 1;
         Fall(k, SkillKeepsFeet(k) ? 76 : 77);
-        if (BallOwner == k) {
+        if (BallControl.BallOwner == k) {
             ControlMode[k] = CONTROL_OFF_BALL;
-            BallOwner = -1;
+            BallControl.BallOwner = -1;
             const float still[3] = {0, 0, 0};
             KnockLoose(still);
         }

@@ -562,7 +562,7 @@ void MatchViewerInit() {
     RecordStartRequest = 1;
     RecordStopRequest = 0;
     RecordingWanted = 1;
-    BControlRestartPending = 0;
+    BallControl.BControlRestartPending = 0;
     ReplayOnGoalPending = ReplayOnGoalRequest = 0;
     Graph3DClearBuffers();
 }

@@ -248,7 +248,7 @@ void CommentContact(int32_t slot) {
     const uint32_t kind = e.classWord >> 16;
     const uint32_t f = e.flags;
     if (e.withBall && e.gained) {
-        if (BallOwner == slot && ((f & SIT_DEEP_OWN_HALF) || (OwnHalf(f) && (f & 0x100)))) {
+        if (BallControl.BallOwner == slot && ((f & SIT_DEEP_OWN_HALF) || (OwnHalf(f) && (f & 0x100)))) {
             CommentRequest(COMMENT_VOICE, side, 63);
             CommentRequest(victim, side, 65);
             CommentRequest(victim, side, 72);
@@ -293,7 +293,7 @@ void PlayerTriggers(int32_t s) {
         c.dribble[s] = 1;
         c.dribbleAt[s] = PeriodClock.HalfPlaySeconds;
     }
-    if (BallOwner != s) return;
+    if (BallControl.BallOwner != s) return;
     const uint32_t f = e.flags;
     const bool running = PlayerMatches[s].state == PS_MOVE;
     if ((f & 0x100) && !(f & (0x200 | 0x400)) && running && c.countA[s] < 2) {
@@ -354,7 +354,7 @@ void CommentCountersFrame() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (c.doneA[s]) ++c.countA[s], c.doneA[s] = 0;
         if (c.doneB[s]) ++c.countB[s], c.doneB[s] = 0;
-        if (BallOwner != s) c.countA[s] = c.countB[s] = c.doneA[s] = c.doneB[s] = c.dribble[s] = 0;
+        if (BallControl.BallOwner != s) c.countA[s] = c.countB[s] = c.doneA[s] = c.doneB[s] = c.dribble[s] = 0;
     }
 }
 
@@ -533,7 +533,8 @@ void CommentPass(int32_t receiver, int32_t passer) {
     if (Possession.ballEventsSinceKick & spoiled) return;
     const uint32_t rf = TouchEvents[receiver].flags, pf = TouchEvents[passer].flags;
     if (intercepted) {
-        const bool safe = BallOwner == receiver && ((rf & SIT_DEEP_OWN_HALF) || (OwnHalf(rf) && (rf & 0x100)));
+        const bool safe =
+            BallControl.BallOwner == receiver && ((rf & SIT_DEEP_OWN_HALF) || (OwnHalf(rf) && (rf & 0x100)));
         CommentRequest(COMMENT_VOICE, SlotTeam(receiver), safe ? 63 : 62);
         return;
     }

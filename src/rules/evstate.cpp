@@ -158,13 +158,13 @@ void GoalFocusScorer() {
     const int32_t s = Award.responsiblePlayer;
     CheckSlotOrNone(s);
     if (s < 0) {
-        BallGroundPoint[0] = BallGroundPoint[1] = BallGroundPoint[2] = 0.0f;
+        BallControl.BallGroundPoint[0] = BallControl.BallGroundPoint[1] = BallControl.BallGroundPoint[2] = 0.0f;
         return;
     }
     const SceneRecord& r = PlayerBodies[s].Rec;
-    BallGroundPoint[0] = r.X;
-    BallGroundPoint[1] = r.Y;
-    BallGroundPoint[2] = r.Z;
+    BallControl.BallGroundPoint[0] = r.X;
+    BallControl.BallGroundPoint[1] = r.Y;
+    BallControl.BallGroundPoint[2] = r.Z;
 }
 
 void EvEventBegin(uint32_t state) {
@@ -348,7 +348,7 @@ void RestartRelease() {
     MatchFlow.PlayRunning = 1;
     const int32_t taker = RestartSpot.Slot;
     CheckSlotOrNone(taker);
-    const bool untouched = taker >= 0 && BallOwner == taker && Possession.lastKicker < 0 &&
+    const bool untouched = taker >= 0 && BallControl.BallOwner == taker && Possession.lastKicker < 0 &&
                            (Possession.lastContact < 0 || Possession.lastContact == taker);
     if (untouched) {
         if (MatchFlow.MatchStateCur != MATCH_PENALTY) return;
@@ -625,7 +625,7 @@ void EvPlaceBallForRestart() {
     Ball.pos[1] = RestartSpot.Y;
     Ball.pos[2] = RestartSpot.Z;
     Ball.pos[3] = 1.0f;
-    BallOwner = int8_t(taker);
+    BallControl.BallOwner = int8_t(taker);
     Ball.pendingState = BALL_STATE_HELD;
     PutPlayer(taker, RestartSpot.X, RestartSpot.Z, AttackHeading(team));
     const bool penalty = MatchFlow.MatchStateCur == MATCH_PENALTY;

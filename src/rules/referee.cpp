@@ -248,7 +248,7 @@ void RefFrame() {
 
 bool AttemptOver() {
     Referee.attemptTimer += FrameMs;
-    if (BallOwner >= 0 || Ball.state == BALL_STATE_DEAD) return true;
+    if (BallControl.BallOwner >= 0 || Ball.state == BALL_STATE_DEAD) return true;
     if (MatchFlow.MatchStatePrev == MATCH_NORMAL && Possession.touchedThisFrame) return true;
     if (Possession.ballEventsSinceKick & (0x10000000u | 0x2u | 0x20u | 0x1000u)) {
         float p[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};

@@ -235,7 +235,7 @@ void FoulStats() {
 
 void OffensiveTime() {
     int32_t team = -1;
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     CheckSlotOrNone(owner);
     if (owner >= 0) {
         const SceneRecord& r = PlayerBodies[owner].Rec;

@@ -64,7 +64,7 @@ void WriteEvent(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t o
     e.gained = gained;
 }
 
-bool JustStruck(int32_t s) { return BallContactSlot == s && BallContactPart != 0; }
+bool JustStruck(int32_t s) { return BallControl.BallContactSlot == s && BallControl.BallContactPart != 0; }
 
 // The team whose goal is at x = +625 (side 1) or -625 (side 0).
 int32_t TeamDefending(int32_t side) { return (MatchFlow.TeamEnd[0] != 0) == (side == 1) ? 0 : 1; }
@@ -139,12 +139,13 @@ uint32_t StopKind(int32_t s) {
 }
 
 void OwnerChangeEvents() {
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     CheckSlotOrNone(owner);
     CheckSlotOrNone(prevOwner);
-    CheckSlotOrNone(BallContactSlot);
-    if (BallContactSlot >= 0 && BallContactPart != 0 && owner < 0 && Ball.state < BALL_STATE_DEAD) {
-        const int32_t s = BallContactSlot;
+    CheckSlotOrNone(BallControl.BallContactSlot);
+    if (BallControl.BallContactSlot >= 0 && BallControl.BallContactPart != 0 && owner < 0 &&
+        Ball.state < BALL_STATE_DEAD) {
+        const int32_t s = BallControl.BallContactSlot;
         if (SlotIsKeeper(s)) KeeperDiveEvent(s);
         else WriteEvent(s, PACT_DEFLECTBALL, 0, DEFLECT_MEDIUM, -1, 0, 0);
     }
@@ -200,7 +201,7 @@ void SkillTouch(int32_t s) {
     const int32_t row = PlayerBodies[s].Rec.Row;
     for (const SkillRow& e : kSkillTable) {
         if (e.anim != (e.reaction ? row + 1 : row)) continue;
-        WriteEvent(s, PACT_SKILL, e.kind, 0, -1, BallOwner == s ? 1 : 0, 0);
+        WriteEvent(s, PACT_SKILL, e.kind, 0, -1, BallControl.BallOwner == s ? 1 : 0, 0);
         r.skillRecorded = 1;
         return;
     }
@@ -289,11 +290,12 @@ void MatchRecordTackle(int32_t slot, int32_t victim, int32_t withBall, int32_t g
 
 void KeeperDiveEvent(int32_t k) {
     if (!SlotIsKeeper(k)) return;
-    const bool owns = BallOwner == k;
+    const bool owns = BallControl.BallOwner == k;
     const bool hit = JustStruck(k) && !owns;
     uint32_t dive = GOALKEEPER_NOTHING;
     if (PlayerMatches[k].state != PS_KEEPER_MOVE) dive = GOALKEEPER_DEAMBULATION;
-    else if (owns || hit || BControlKickPhase != 0) dive = DiveKindOfMove(MoveSearches.MoveSearchRecords[k].move);
+    else if (owns || hit || BallControl.BControlKickPhase != 0)
+        dive = DiveKindOfMove(MoveSearches.MoveSearchRecords[k].move);
     WriteEvent(k, PACT_DIVE, dive, hit ? GOALKEEPER_HITBYBALL : 0, -1, 0, owns ? 1 : 0);
 }
 
@@ -321,11 +323,12 @@ void MatchRecordHoldEvent(int32_t slot) {
     if (HoldEventCount < HOLD_EVENT_LOG) HoldEventSlots[HoldEventCount] = slot;
     if (HoldEventCount < 1 << 30) ++HoldEventCount;
     CheckSlot(slot);
-    if (BallOwner != slot || PlayerMatches[slot].state != PS_KICK) return;
+    if (BallControl.BallOwner != slot || PlayerMatches[slot].state != PS_KICK) return;
     // Armed: the kick has made its ball request, which ball control has not
     // served yet.
     const KickRecord& k = Kicks.KickRecords[slot];
-    if (k.kind == KICK_NONE || !k.launched || BControlKickPhase == 0 || BControlKickPhase == 3) return;
+    if (k.kind == KICK_NONE || !k.launched || BallControl.BControlKickPhase == 0 || BallControl.BControlKickPhase == 3)
+        return;
     uint32_t input;
     switch (k.kind) {
     case KICK_SHOT: input = SHOTINPUT_SHOT; break;
@@ -347,7 +350,7 @@ void SituationFlags(int32_t s) {
     const float x = PlayerBodies[s].Rec.X;
     const float ownX = OwnGoalX(SlotTeam(s));
     const uint32_t st = PlayerMatches[s].state;
-    if (BallOwner != s && PlayerDistSq[s][s] < 3906.25f) f |= SIT_NEAR_BALL;
+    if (BallControl.BallOwner != s && PlayerDistSq[s][s] < 3906.25f) f |= SIT_NEAR_BALL;
     if (PlayerBeyondDefence(s)) f |= SIT_BEYOND_DEFENCE;
     if (ownX > 0.0f ? x < 0.0f : x > 0.0f) f |= SIT_ATTACKING_HALF;
     if (ownX > 0.0f ? x > 375.0f : x < -375.0f) f |= SIT_DEEP_OWN_HALF;
@@ -361,7 +364,7 @@ void SituationFlags(int32_t s) {
             f |= SIT_FELL_UNBALANCED;
         else if (skill == SKILL_REACT_TACKLE_JUMP) f |= SIT_FELL_JUMPED;
     }
-    if (BallOwner == s) f |= SIT_OWNER;
+    if (BallControl.BallOwner == s) f |= SIT_OWNER;
     if (PlayerBodies[s].CentreLow) f |= SIT_GROUNDED;
     e.flags = f;
 }
@@ -445,7 +448,7 @@ bool GoalCheck(int32_t side, const float* point) {
         MatchFlow.MatchStateCur = MATCH_GOAL;
         MatchFlow.MatchStateNext = MATCH_KICK_OFF_GOAL;
         Award.awardedTeam = 1 - conceding;
-        const int32_t owner = BallOwner;
+        const int32_t owner = BallControl.BallOwner;
         Award.responsiblePlayer = Possession.lastToucher >= 0   ? Possession.lastToucher
                                   : Possession.lastContact >= 0 ? Possession.lastContact
                                   : owner >= 0                  ? owner
@@ -508,7 +511,7 @@ void MatchRulesFrame() {
     Possession.touchedThisFrame = 0;
     MatchClockFrame();
     OwnerChangeEvents();
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     if (owner >= 0 && !SlotIsKeeper(owner) && EventFree(owner)) SkillTouch(owner);
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         SituationFlags(s);
@@ -536,10 +539,10 @@ void MatchPlayersSnapshot() {
             r.sinceFlags += FrameSeconds;
         }
     }
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     CheckSlotOrNone(owner);
     prevOwner = owner;
-    if (owner >= 0 && Ball.state == BALL_STATE_HELD && BControlKickPhase == 0) {
+    if (owner >= 0 && Ball.state == BALL_STATE_HELD && BallControl.BControlKickPhase == 0) {
         Possession.lastKickClass = 0;
         Possession.lastToucher = Possession.lastContact = Award.RestartOwner = owner;
         Possession.stateAtKick = MatchFlow.MatchStateCur;

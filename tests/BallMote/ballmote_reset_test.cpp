@@ -22,7 +22,7 @@ TEST(BallMoteReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
     const std::initializer_list<ResetValue> table = {
         {"Ball.state", reinterpret_cast<int32_t*>(&Ball.state), int32_t(BALL_STATE_DEAD)},
-        {"BallContactSlot", &BallContactSlot, -1},
+        {"BallControl.BallContactSlot", &BallControl.BallContactSlot, -1},
         {"BallMotePath.count", &BallMotePath.count, 0},
         {"BallObject.lastDeflector", &BallObject.lastDeflector, -1},
         {"BallBoxes.BallBoxCount", &BallBoxes.BallBoxCount, 0},

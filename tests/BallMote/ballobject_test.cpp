@@ -69,7 +69,7 @@ protected:
         Ball.state = 3;
         Ball.pendingState = BALL_STATE_NONE;
         Ball.launch = BallLaunch{};
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         float vel[3];
         ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, vel, nullptr, nullptr));
         for (int k = 0; k < 3; ++k) Ball.vel[k] = vel[k];
@@ -125,9 +125,9 @@ TEST_F(BallObjectTest, ABallGlancesOffThePartOfTheBodyItMeets) {
         const float before[3] = {Ball.vel[0], Ball.vel[1], Ball.vel[2]};
         BallObjectUpdate();
         ASSERT_TRUE(Relaunched());
-        EXPECT_EQ(BallContactSlot, 2);
-        EXPECT_EQ(BallContactPart, c.part);
-        EXPECT_EQ(BallContactStrength, 0);  // 500 is below 800
+        EXPECT_EQ(BallControl.BallContactSlot, 2);
+        EXPECT_EQ(BallControl.BallContactPart, c.part);
+        EXPECT_EQ(BallControl.BallContactStrength, 0);  // 500 is below 800
         EXPECT_EQ(BallObject.lastDeflector, 2);
         EXPECT_EQ(BallObject.BallSceneryHit, 0u);
         // Into a face nearly square to the travel: nearly straight back, at
@@ -188,7 +188,7 @@ TEST_F(BallObjectTest, ABallThatStrikesABodyTakesItsNewPathThere) {
         float nearest = 1e9f, local[3];
         for (int32_t f = 0; f < 12; ++f) {
             BControlFrame();
-            if (BallContactSlot == 2 && hitFrame < 0) hitFrame = f;
+            if (BallControl.BallContactSlot == 2 && hitFrame < 0) hitFrame = f;
             ASSERT_TRUE(std::isfinite(Ball.pos[0]) && std::isfinite(Ball.pos[1]) && std::isfinite(Ball.pos[2]));
             figure(Ball.pos, local);
             nearest = std::min(nearest, local[2]);
@@ -219,7 +219,7 @@ TEST_F(BallObjectTest, ABallThatStrikesABodyTakesItsNewPathThere) {
         for (int32_t f = 0; f < 5; ++f) {
             BControlFrame();
             if (side == 0.0f) {
-                EXPECT_NE(BallContactSlot, 2);
+                EXPECT_NE(BallControl.BallContactSlot, 2);
             }
             ASSERT_TRUE(std::isfinite(Ball.pos[0]) && std::isfinite(Ball.pos[1]) && std::isfinite(Ball.pos[2]));
         }
@@ -265,7 +265,7 @@ TEST_F(BallObjectTest, AWideBallMeetsTheLimbsItPassesBeside) {
         for (int32_t f = 0; f < 5 && hitFrame < 0; ++f) {
             BControlFrame();
             ASSERT_TRUE(std::isfinite(Ball.pos[0]) && std::isfinite(Ball.pos[1]) && std::isfinite(Ball.pos[2]));
-            if (BallContactSlot == 2) hitFrame = f;
+            if (BallControl.BallContactSlot == 2) hitFrame = f;
         }
         EXPECT_EQ(hitFrame >= 0, c.struck);
         if (hitFrame < 0) continue;
@@ -304,7 +304,7 @@ TEST_F(BallObjectTest, TheStruckPlayerMeetsTheBallAgainFromClear) {
     int32_t struck = 0;
     for (int32_t f = 0; f < 4; ++f) {
         BControlFrame();
-        struck += BallContactSlot == 2;
+        struck += BallControl.BallContactSlot == 2;
     }
     EXPECT_EQ(struck, 1);
     EXPECT_EQ(BallObject.lastDeflector, 2);
@@ -337,7 +337,7 @@ TEST_F(BallObjectTest, ImpactSoundAndStrengthGoByTheSpeeds) {
         Loose(from, v);
         BallObjectUpdate();
         ASSERT_TRUE(Relaunched());
-        EXPECT_EQ(BallContactStrength, c.strength);
+        EXPECT_EQ(BallControl.BallContactStrength, c.strength);
         EXPECT_EQ(gPlayed, c.sounds);
     }
 }
@@ -359,8 +359,8 @@ TEST_F(BallObjectTest, TheDeflectorIsStillStruckAndFreedOnceTheBallIsClearOfHim)
     FromFigure(2, inFig, 1, from);
     Loose(from, v);
     BallObjectUpdate();
-    EXPECT_EQ(BallContactSlot, 2);
-    EXPECT_EQ(BallContactPart, 2);
+    EXPECT_EQ(BallControl.BallContactSlot, 2);
+    EXPECT_EQ(BallControl.BallContactPart, 2);
     EXPECT_EQ(BallObject.lastDeflector, 2);
     // Going out of him, it is left on its way; the contact words last one frame.
     FromFigure(2, figDir, 0, v);
@@ -368,8 +368,8 @@ TEST_F(BallObjectTest, TheDeflectorIsStillStruckAndFreedOnceTheBallIsClearOfHim)
     Loose(from, v);
     BallObjectUpdate();
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
-    EXPECT_EQ(BallContactSlot, -1);
-    EXPECT_EQ(BallContactPart, 0);
+    EXPECT_EQ(BallControl.BallContactSlot, -1);
+    EXPECT_EQ(BallControl.BallContactPart, 0);
     EXPECT_EQ(BallObject.lastDeflector, 2);
 
     // Once the ball is more than 60 from him, he is free again.
@@ -391,7 +391,7 @@ TEST_F(BallObjectTest, TheDeflectorIsStillStruckAndFreedOnceTheBallIsClearOfHim)
     FromFigure(2, figDir, 0, v);
     Loose(from, v);
     BallObjectUpdate();
-    EXPECT_EQ(BallContactSlot, -1);
+    EXPECT_EQ(BallControl.BallContactSlot, -1);
     EXPECT_EQ(BallObject.lastDeflector, 2);
 }
 
@@ -449,7 +449,7 @@ TEST_F(BallObjectTest, ADivingKeepersOutstretchedLimbsStopTheBall) {
     bool struck = false;
     for (int32_t f = 0; f < 8 && !struck; ++f) {
         BControlFrame();
-        struck = BallContactSlot == 2;
+        struck = BallControl.BallContactSlot == 2;
     }
     EXPECT_TRUE(struck) << "his limb " << farthest << " out";
 }
@@ -466,7 +466,7 @@ TEST_F(BallObjectTest, APoseWithoutABoxIsReachedAsAStandingFigure) {
     FromFigure(2, figDir, 0, vel);
     Loose(from, vel);
     BallObjectUpdate();
-    EXPECT_EQ(BallContactSlot, 2);
+    EXPECT_EQ(BallControl.BallContactSlot, 2);
 }
 
 TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
@@ -493,10 +493,10 @@ TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
 
     // A held ball, or one nobody may play, is not this step's.
     Loose(from, v);
-    BallOwner = 4;
+    BallControl.BallOwner = 4;
     BallObjectUpdate();
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
 
     // Lifted 200 off the ground, the same player is under a ball that stays
     // above 200 the whole frame: it passes over him.
@@ -507,7 +507,7 @@ TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
     Loose(from, v);
     BallObjectUpdate();
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
-    EXPECT_EQ(BallContactSlot, -1);
+    EXPECT_EQ(BallControl.BallContactSlot, -1);
 }
 
 // A ball flying beyond the boards at x = 300 into the near stand (its first
@@ -540,7 +540,7 @@ TEST_F(BallObjectTest, TheStandsSendTheBallBackByTheirMaterial) {
         EXPECT_NEAR(Ball.launch.freeBall.vel[2], c.speed * 0.6f, 1e-2f);
         EXPECT_NEAR(Ball.launch.freeBall.vel[1], vel[1] * 0.6f, 1e-2f);
         EXPECT_EQ(gPlayed, c.sounds);
-        EXPECT_EQ(BallContactSlot, -1);
+        EXPECT_EQ(BallControl.BallContactSlot, -1);
     }
 
     // Inside the box round the pitch the scenery is not looked at, even with

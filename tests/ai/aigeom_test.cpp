@@ -544,12 +544,12 @@ TEST_F(AiGeom, BallDeadNearGoalAlwaysNamesTheKeeper) {
     EXPECT_EQ(Referee.offender, 3);
     EXPECT_EQ(Referee.foulAwardedTeam, 1);
     PlayerMatches[7].ballNearOwnGoal = 1;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Ball.state = BALL_STATE_DEAD;
     EXPECT_TRUE(BallDeadNearGoal(1));
     EXPECT_EQ(Referee.offender, 7);
     EXPECT_EQ(Referee.foulAwardedTeam, 0);
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     EXPECT_FALSE(BallDeadNearGoal(1));
 }
 

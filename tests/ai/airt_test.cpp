@@ -333,7 +333,7 @@ TEST_F(AiRuntime, TackleChoice) {
         w.gamble = c.gamble;
         w.keeperRush = c.keeperRush;
         w.opponent = 5;
-        BallOwner = c.owner;
+        BallControl.BallOwner = c.owner;
         Place(1, 0.0f, 0.0f);
         Place(5, c.opponentX, 0.0f);
         Ball.pos[0] = c.ballX, Ball.pos[2] = 0.0f;

@@ -255,7 +255,7 @@ TEST_F(Strategy, DesignatedPlayers) {
         AiStrategyReset();
         MatchFlow.MatchStateCur = c.state;
         MatchFlow.MatchPeriod = 0;
-        BallOwner = int8_t(c.owner);
+        BallControl.BallOwner = int8_t(c.owner);
         RestartSpot.Slot = c.taker;
         AiStrategy.AiCandidateToucher = c.toucher;
         Ball.pos[0] = 0.0f, Ball.pos[2] = 0.0f;
@@ -281,7 +281,7 @@ TEST_F(Strategy, DesignatedPlayers) {
     // A keeper on the ball is marked through his nearest mate.
     AiStrategyReset();
     MatchFlow.MatchStateCur = MATCH_NORMAL;
-    BallOwner = 7;
+    BallControl.BallOwner = 7;
     Place(7, 600.0f, 0.0f);
     Place(4, 100.0f, 0.0f);
     Place(5, 450.0f, 50.0f);
@@ -289,7 +289,7 @@ TEST_F(Strategy, DesignatedPlayers) {
     AiDesignatePlayers();
     EXPECT_EQ(AiStrategy.AiBallPlayer, 7);
     EXPECT_EQ(AiStrategy.AiMarkedPlayer, 5);
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
 }
 
 // ------------------------------------------------------------------- plans
@@ -449,7 +449,7 @@ TEST_F(Strategy, MarkingRoleTacklesOnlyABallAheadOfHim) {
     MatchFlow.MatchStateCur = MATCH_NORMAL;
     MatchFlow.MatchPeriod = 0;
     AiClock = 100.0f;
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     Place(0, 0.0f, 0.0f, MathHalfPi);  // faces +x
     struct Case {
         float bx, bz;
@@ -470,14 +470,14 @@ TEST_F(Strategy, MarkingRoleTacklesOnlyABallAheadOfHim) {
         AiControllers[0].aiDriven = 1;
         AiControllers[0].tackleTime = 0.0f;
         HumanCtl.TackleRequestBodyCheck[0] = 0;
-        BallOwner = int8_t(c.owner);
+        BallControl.BallOwner = int8_t(c.owner);
         Ball.pos[0] = c.bx, Ball.pos[2] = c.bz;
         r->Run();
         EXPECT_EQ(HumanCtl.TackleRequestBodyCheck[0], c.request) << c.bx << "," << c.bz << " owner " << c.owner;
         ASSERT_NE(r->TaskOf(), nullptr);
         AiControllers[0].role->Release();
     }
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
 }
 
 TEST_F(Strategy, InterceptorWithoutCandidateFails) {

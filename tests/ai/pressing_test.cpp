@@ -46,7 +46,7 @@ protected:
         MatchFlow.MatchPeriod = 0;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         // Team 1 keeps the ball; team 0 defends.
-        BallOwner = AiStrategy.AiBallPlayer = 5;
+        BallControl.BallOwner = AiStrategy.AiBallPlayer = 5;
         AiStrategy.AiPossessionTeam = 1;
         AiClock = 10.0f;
     }
@@ -97,7 +97,7 @@ TEST_F(Pressing, StandingOwnerIsTackledAfterTheDelayOfTheSkillLevel) {
 }
 
 TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
-    BallOwner = AiStrategy.AiBallPlayer = 7;
+    BallControl.BallOwner = AiStrategy.AiBallPlayer = 7;
     PlayerMatches[7].state = PS_KICK;
     KeeperBusy[0] = 1;
     Kicks.KickRecords[7].kind = 1;

@@ -345,7 +345,7 @@ TEST_F(Shooting, ShotAndNextPositionsByRole) {
 
     // The ball owner on a positioning run with no free support point: a next
     // position that cannot be reached, his run point.
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     RoleReachYourPosition* reach = RunTo(1, -250, 100);
     reach->supportFlag = 0;
     ShooterPositions(&st);
@@ -363,7 +363,7 @@ protected:
         Shooting::SetUp();
         // Slot 1 on the ball 350 from the goal he attacks, the opposing
         // keeper on his line.
-        BallOwner = AiStrategy.AiBallPlayer = 1;
+        BallControl.BallOwner = AiStrategy.AiBallPlayer = 1;
         AiStrategy.AiPossessionTeam = 0;
         PlaceShooter(1, -275, 0);
         PlaceShooter(7, -615, 0);

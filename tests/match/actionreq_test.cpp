@@ -87,7 +87,7 @@ TEST_F(ActionReqTest, BallActionsOffTheBallBecomeRequests) {
         }
     }
     // The owner who has not acted keeps his command for the kick.
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     ActionRequestsReset();
     Command(1, KICK_SHOT);
     CommandFilter(1);
@@ -135,7 +135,7 @@ TEST_F(ActionReqTest, AnOwnerGetsHisRequestBackAsACommand) {
     // A shot request re-issues its command every frame until the kick starts.
     Command(1, KICK_SHOT);
     CommandFilter(1);
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     for (int i = 0; i < 3; ++i) {
         HumanCtl.ControlSlots[1] = ControlSlot{};
         AiCommandIssue(1);
@@ -155,12 +155,12 @@ TEST_F(ActionReqTest, AnOwnerGetsHisRequestBackAsACommand) {
     ActionRequestsReset();
     SlotFlags[1].acted = 0;
     PlayerMatches[1].state = PS_STAND;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Command(1, KICK_DRIVE);
     CommandFilter(1);
     Command(1, KICK_MATE_PASS);
     CommandFilter(1);
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     HumanCtl.ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
     EXPECT_EQ(HumanCtl.ControlSlots[1].gait, KICK_MATE_PASS);
@@ -217,12 +217,12 @@ TEST_F(ActionReqTest, FirstTouchDecisionByStateBallAndCharge) {
     PlayerMatches[1].state = PS_GAIT1;
     Command(1, KICK_PASS);
     CommandFilter(1);
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     EXPECT_EQ(KickAiDecide(1), 0);
     EXPECT_EQ(ActionRequests.PassRequests[1].active, 1);
     // While the shot is charged the decision is taken, and a ball running
     // into the player is taken over.
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     ActionRequests.ShotRequests[1].charging = 1;
     Place(1, 0, 0, 0);
     PlayerBodies[1].PrevPos[0] = PlayerBodies[1].PrevPos[2] = 0.0f;
@@ -233,14 +233,14 @@ TEST_F(ActionReqTest, FirstTouchDecisionByStateBallAndCharge) {
     MayChaseLoose[1] = 1;
     PlayerMatches[1].mayChaseNow = 1;
     EXPECT_EQ(KickAiDecide(1), 1);
-    EXPECT_EQ(BallOwner, 1);
+    EXPECT_EQ(BallControl.BallOwner, 1);
     EXPECT_EQ(ControlMode[1], CONTROL_OWNER);
     // Without leave to chase nothing is taken.
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     ControlMode[1] = CONTROL_OFF_BALL;
     MayChaseLoose[1] = 0;
     EXPECT_EQ(KickAiDecide(1), 1);
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallOwner, -1);
 }
 
 // A computer penalty taker's first-time shot aims with half his scatter of

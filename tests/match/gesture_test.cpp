@@ -30,7 +30,7 @@ protected:
 
 TEST_F(GestureTest, AnIdleOwnerGesturesAfterThreeSecondsUnlessHeActs) {
     MatchFlow.PlayActive = 1;
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     ControlMode[1] = CONTROL_OWNER;
     // 2.9 s idle, then he acts: the wait starts again.
     for (int i = 0; i < 145; ++i) Frame(1);
@@ -72,7 +72,7 @@ TEST_F(GestureTest, AfterAGoalAndAtTheEndEachSideTakesItsTable) {
         MatchFlow.MatchStateCur = c.state;
         Award.awardedTeam = c.awarded;
         Award.responsiblePlayer = 1;
-        BallOwner = 6;
+        BallControl.BallOwner = 6;
         ControlMode[6] = CONTROL_OWNER;
         FootballerProfiles[1].SpecialPlayer = c.personalFlag;
         FootballerProfiles[1].Celebration = c.personalKind;

@@ -89,7 +89,7 @@ protected:
     }
     virtual void Watch() {}
     static void Owner(int slot, uint32_t state) {
-        BallOwner = int8_t(slot);
+        BallControl.BallOwner = int8_t(slot);
         ControlMode[slot] = CONTROL_OWNER;
         PlayerMatches[slot].state = state;
     }
@@ -384,7 +384,7 @@ TEST_F(HumanTest, GiveAndGoCommandsTheReceiverUntilHeKicks) {
     Start({0}, "");
     PlayerMatches[0].headingCopy = 0.0f;
     OneTwoStart(0, 1);
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Run(1, 1);
     const ControlSlot& c = HumanCtl.ControlSlots[1];
     EXPECT_EQ(c.cmdClass, CMD_BALL_ACTION);
@@ -399,7 +399,7 @@ TEST_F(HumanTest, GiveAndGoCommandsTheReceiverUntilHeKicks) {
     Run(1, 1);
     EXPECT_EQ(HumanCtl.ControlSlots[1].kickNow, 0u);
     // Another owner ends it.
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     Run(1, 1);
     EXPECT_EQ(HumanCtl.OneTwo.active, 0u);
 }

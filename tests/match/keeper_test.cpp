@@ -63,7 +63,7 @@ protected:
     // Keeper 3 holds the ball in open play, on his goal line facing the field.
     static void KeeperHolds(float holdMs, bool hands) {
         Put(3, 600.0f, 0.0f, -MathHalfPi);
-        BallOwner = 3;
+        BallControl.BallOwner = 3;
         ControlMode[3] = PrevControlMode[3] = CONTROL_OWNER;
         PlayerMatches[3].inHands = hands ? 1 : 0;
         PlayerMatches[3].holdMs = holdMs;
@@ -180,7 +180,7 @@ TEST_F(Keepers, GuardingOrFreeAndTheStanceBetween) {
     for (const Case& c : cases) {
         MatchFlow.PlayActive = c.playActive;
         Put(3, c.keeperX, 0.0f);
-        BallOwner = int8_t(c.owner);
+        BallControl.BallOwner = int8_t(c.owner);
         Ball.pos[0] = c.ballX;
         Ball.pos[2] = 0.0f;
         PlayerMatches[3].state = c.state;
@@ -202,8 +202,8 @@ TEST_F(Keepers, GuardingOrFreeAndTheStanceBetween) {
 TEST_F(Keepers, StruckInGoalHeReacts) {
     MatchFlow.PlayActive = 1;
     Put(3, 595.0f, 0.0f);
-    BallContactSlot = 3;
-    BallContactPart = 1;
+    BallControl.BallContactSlot = 3;
+    BallControl.BallContactPart = 1;
     KeeperSlotUpdate(3);
     EXPECT_EQ(PlayerMatches[3].state, PS_BALL_HIT);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 159);
@@ -406,7 +406,7 @@ TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
         Ball.pos[2] = c.ballZ;
         Ball.belowFast = c.slow;
         Ball.lowApex = c.low;
-        BallOwner = int8_t(c.owner);
+        BallControl.BallOwner = int8_t(c.owner);
         const float dx = c.ballX - 625.0f;
         PlayerMatches[3].ballNearOwnGoal = dx * dx + c.ballZ * c.ballZ < KEEPER_NEAR_GOAL_SQ ? 1 : 0;
         HumanCtl.ControlSlots[3] = ControlSlot{};
@@ -544,7 +544,7 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
         l.freeBall.vel[0] = c.vx, l.freeBall.vel[2] = c.vz;
         BallLaunchPath(&l);
         Ball.state = BALL_STATE_ROLLING;
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         Ball.pos[0] = c.x, Ball.pos[1] = 5.5f, Ball.pos[2] = c.z;
         Ball.vel[0] = c.vx, Ball.vel[1] = 0.0f, Ball.vel[2] = c.vz;
         Ball.belowFast = 1;
@@ -595,7 +595,7 @@ TEST_F(Keepers, SeededSweepStaysInTheTables) {
         pm.holdMs = float(rand() % 8000);
         const int mode = rand() % 3;
         ControlMode[k] = PrevControlMode[k] = mode;
-        BallOwner = int8_t(mode ? k : (rand() % 9) - 1);
+        BallControl.BallOwner = int8_t(mode ? k : (rand() % 9) - 1);
         SlotChannel[k] = (rand() % 3) - 1;
         SlotFlags[k].busy = rand() & 1;
         PlayerBodies[k].Steered = rand() & 1;

@@ -37,7 +37,7 @@ protected:
     }
     // Slot 1 holds the ball at the centre, facing +x, standing.
     static void Owner(int slot = 1, float heading = kKickPi / 2.0f) {
-        BallOwner = int8_t(slot);
+        BallControl.BallOwner = int8_t(slot);
         Ball.state = BALL_STATE_HELD;
         ControlMode[slot] = PrevControlMode[slot] = CONTROL_OWNER;
         PlayerMatches[slot].state = PS_STAND;
@@ -149,13 +149,13 @@ TEST_F(KickTest, HumanShotLaunchesAtTheContactAndEndsStanding) {
     EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
     EXPECT_EQ(k.kind, KICK_SHOT);
     EXPECT_EQ(PlayerBodies[1].Rec.Row, 47 - 1) << "standing, full power";
-    EXPECT_EQ(BallOwner, 1);
+    EXPECT_EQ(BallControl.BallOwner, 1);
     Stop(1);
     const int frames = UntilLaunch(1);
     ASSERT_LT(frames, 100);
     EXPECT_TRUE(k.turnDone) << "the turn ends before the contact";
     EXPECT_NEAR(WrapAngle(PlayerBodies[1].Rec.Heading - k.bodyHeading), 0.0f, 1e-4f);
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallOwner, -1);
     EXPECT_EQ(Ball.state, 0u) << "a shot";
     EXPECT_EQ(ControlMode[1], CONTROL_OFF_BALL);
     EXPECT_EQ(Ball.launch.source, 1u);
@@ -197,7 +197,7 @@ TEST_F(KickTest, KindsPickTheirAnimationAndBallCommand) {
         Stop(1);
         ASSERT_LT(UntilLaunch(1), 100) << int(t.kind);
         EXPECT_EQ(Ball.state, t.ballState) << int(t.kind);
-        EXPECT_EQ(BallOwner, -1) << int(t.kind);
+        EXPECT_EQ(BallControl.BallOwner, -1) << int(t.kind);
         EXPECT_GT(Ball.vel[0], 50.0f) << int(t.kind) << " along the body's heading, +x";
     }
 }
@@ -264,8 +264,8 @@ TEST_F(KickTest, HumanMatePassWithoutReceiverBecomesAPassAlongTheBody) {
         EXPECT_EQ(k.receiver, t.receiver) << t.what;
         Stop(1);
         ASSERT_LT(UntilLaunch(1), 100) << t.what;
-        EXPECT_EQ(BallLastLaunch, t.launch) << t.what;
-        EXPECT_EQ(BallOwner, -1) << t.what;
+        EXPECT_EQ(BallControl.BallLastLaunch, t.launch) << t.what;
+        EXPECT_EQ(BallControl.BallOwner, -1) << t.what;
         if (t.receiver >= 0) {
             EXPECT_EQ(Kicks.PassReceiver, t.receiver) << t.what;
             EXPECT_GT(Ball.vel[2], 50.0f) << t.what << ": toward the mate at +z";
@@ -314,7 +314,7 @@ TEST_F(KickTest, BeforePlayRunsAHumanKickWaitsAndAComputerKickIsDropped) {
     SlotChannel[1] = 0;
     Owner(1);
     Owner(5);
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     Command(1, KICK_PASS);
     Command(5, KICK_PASS);
     KickUpdate(1);
@@ -330,7 +330,7 @@ TEST_F(KickTest, BeforePlayRunsAHumanKickWaitsAndAComputerKickIsDropped) {
     EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_PASS) << "started on the first frame of play";
     EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
     // The computer's dropped command does not come back.
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     KickUpdate(5);
     EXPECT_EQ(Kicks.KickRecords[5].kind, KICK_NONE);
 }
@@ -345,13 +345,13 @@ TEST_F(KickTest, CommandsThatStartNothing) {
         EXPECT_EQ(Kicks.KickRecords[1].requestedKind, KICK_NONE) << int(kind);
     }
     // Not the owner: nothing starts and the request stays.
-    BallOwner = 0;
+    BallControl.BallOwner = 0;
     Command(1, KICK_SHOT);
     KickUpdate(1);
     EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_NONE);
     EXPECT_EQ(Kicks.KickRecords[1].requestedKind, KICK_SHOT);
     // A bad receiver slot is no receiver.
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     Command(1, KICK_MATE_PASS);
     HumanCtl.ControlSlots[1].targetSlot = 99;
     KickUpdate(1);
@@ -402,7 +402,7 @@ TEST_F(KickTest, FakeNeverTouchesTheBall) {
     Stop(1);
     for (int i = 0; i < 100 && PlayerMatches[1].state == PS_KICK; ++i) {
         PlayFrame();
-        EXPECT_EQ(BallOwner, 1);
+        EXPECT_EQ(BallControl.BallOwner, 1);
         EXPECT_EQ(Ball.state, BALL_STATE_HELD);
     }
     EXPECT_EQ(PlayerMatches[1].state, PS_STAND);

@@ -83,7 +83,7 @@ protected:
     void SetUp() override {
         LocomotionTest::SetUp();
         Place(1, 0, 0);
-        BallOwner = 1;
+        BallControl.BallOwner = 1;
         ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
     }
     uint32_t Step(uint8_t gait, float heading = 0.0f) {
@@ -176,7 +176,7 @@ TEST_F(LocomotionTest, RunStopByBallAndSpeed) {
         PlayerMatches[c.slot].timerB = c.timerB;
         PlayerMatches[c.slot].inHands = c.inHands;
         PlayerMatches[c.slot].turnSide = 2;
-        BallOwner = c.owner;
+        BallControl.BallOwner = c.owner;
         RunStop(c.slot);
         EXPECT_EQ(PlayerMatches[c.slot].state, c.outState) << c.slot << " " << c.state;
         EXPECT_EQ(PlayerBodies[c.slot].PendingAnim, c.anim + 1) << c.slot << " " << c.state;
@@ -245,7 +245,7 @@ TEST_F(LocomotionTest, AKeeperWaitingToStandIsBusyOnlyWhileHeWaits) {
 }
 
 TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
-    BallOwner = 7;
+    BallControl.BallOwner = 7;
     PlayerBodies[7].Rec.Heading = 0.0f;
     Move(7, 0, 2.5f);
     KeeperBackpedalCheck(7);
@@ -258,7 +258,7 @@ TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
 }
 
 TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
-    BallOwner = 2;
+    BallControl.BallOwner = 2;
     ControlMode[2] = PrevControlMode[2] = CONTROL_SET_PIECE;
     SetPieceAimDone = 0;
     PlayerBodies[2].Rec.Heading = 0.0f;
@@ -273,7 +273,7 @@ TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
     SteerControl(2);
     EXPECT_EQ(CurrentCamera, 5);
     // A taker who lost the ball is off the ball.
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     SteerControl(2);
     EXPECT_EQ(ControlMode[2], CONTROL_OFF_BALL);
 }
@@ -283,7 +283,7 @@ TEST_F(LocomotionTest, GainingTheBallKeepsOrResetsTheSlot) {
     // From mode 0: the fields stay and the gait restarts without a jump.
     PlayerMatches[1].state = PS_GAIT2;
     PlayerMatches[1].timerA = 5.0f;
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     ControlMode[1] = CONTROL_OWNER;
     Move(1, 2);
     MatchPlayFrame();
@@ -296,7 +296,7 @@ TEST_F(LocomotionTest, GainingTheBallKeepsOrResetsTheSlot) {
     // From a set piece: reset.
     ControlMode[2] = PrevControlMode[2] = CONTROL_SET_PIECE;
     PlayerMatches[2].timerA = 5.0f;
-    BallOwner = 2;
+    BallControl.BallOwner = 2;
     ControlMode[2] = CONTROL_OWNER;
     ControlModeUpdate(2);
     EXPECT_EQ(PlayerMatches[2].timerA, 700.0f);

@@ -68,7 +68,7 @@ protected:
         Ball.state = BALL_STATE_DEAD;
         Ball.pos[0] = x, Ball.pos[1] = y, Ball.pos[2] = z, Ball.pos[3] = 1.0f;
         Ball.vel[0] = Ball.vel[1] = Ball.vel[2] = 0.0f;
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
     }
     // A loose ball at p with velocity v along its path.
     static void Loose(float x, float y, float z, float vx, float vy, float vz) {
@@ -80,7 +80,7 @@ protected:
         Ball.state = BALL_STATE_FLIGHT;
         Ball.pendingState = BALL_STATE_NONE;
         Ball.launch = BallLaunch{};
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         float vel[3];
         ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, vel, nullptr, nullptr));
         for (int k = 0; k < 3; ++k) Ball.vel[k] = vel[k];
@@ -237,14 +237,14 @@ TEST_F(MoveSearchTest, ArrivalTouchesOnlyWhileNoOtherMoveHasTouched) {
         EXPECT_EQ(gContactCalls, t.touched);
         for (int s = 0; s < 8; ++s) EXPECT_EQ(MoveSearches.MoveTouchLock[s], t.touched || (s == slot && t.lock)) << s;
         if (t.touched) {
-            EXPECT_EQ(BallContactTouch, 1);
+            EXPECT_EQ(BallControl.BallContactTouch, 1);
             EXPECT_EQ(Ball.skipAdvance, 1u);
             EXPECT_EQ(PendingRelease, 1);
         } else {
             EXPECT_EQ(r.ballAway, 1);
             EXPECT_EQ(PlayerMatches[slot].ballAway, 1u);
         }
-        BallContactTouch = 0;
+        BallControl.BallContactTouch = 0;
         PendingRelease = 0;
     }
 }
@@ -274,7 +274,7 @@ TEST_F(MoveSearchTest, EarlyContactMeetsTheBallAtTheHands) {
         float hands[4];
         ASSERT_NE(BonePosition(3, hands, 40.0f + FrameMs), nullptr);
         Still(hands[0] + t.offset, hands[1], hands[2]);
-        BallOwner = int8_t(t.owner);
+        BallControl.BallOwner = int8_t(t.owner);
         MoveSearchRecord& r = MoveSearches.MoveSearchRecords[3];
         r.move = 53;
         r.recoveryDone = 1;
@@ -435,12 +435,12 @@ TEST_F(MoveSearchTest, DeflectionReflectsTheBallOffTheHands) {
         const BallLaunch& l = Ball.launch;
         EXPECT_EQ(l.command, LAUNCH_FREE);
         EXPECT_EQ(Ball.pendingState, BALL_STATE_FLIGHT);
-        EXPECT_EQ(BallContactTouch, 1);
+        EXPECT_EQ(BallControl.BallContactTouch, 1);
         EXPECT_EQ(l.source, 4u);
         EXPECT_NEAR(l.freeBall.vel[0], t.wx, 0.5f) << t.move;
         EXPECT_NEAR(l.freeBall.vel[2], t.wz, 0.5f) << t.move;
         EXPECT_FLOAT_EQ(l.freeBall.pos[1], t.move >= MOVE_FIRST_HEIGHT_PARRY ? 33.0f : Ball.pos[1]);
-        BallContactTouch = 0;
+        BallControl.BallContactTouch = 0;
     }
 }
 
@@ -541,7 +541,7 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
     // The shot whose contact key is past its clip never gets there; nothing
     // is read outside the clip meanwhile.
     MatchPlayInit();
-    BallOwner = 2;
+    BallControl.BallOwner = 2;
     Ball.state = BALL_STATE_HELD;
     ControlMode[2] = PrevControlMode[2] = CONTROL_OWNER;
     SlotChannel[2] = 0;
@@ -622,7 +622,7 @@ TEST_F(MoveSearchTest, DiveVariantsByHowFarTheBallPasses) {
             EXPECT_EQ(r.touched, 0) << f;
         }
         EXPECT_EQ(r.contactDone, 1);
-        EXPECT_EQ(BallOwner, -1);
+        EXPECT_EQ(BallControl.BallOwner, -1);
     }
 }
 
@@ -635,13 +635,13 @@ TEST_F(MoveSearchTest, KeeperCatchesABallStruckAtHim) {
     PlayerBodies[3].Steered = 1;
     Loose(350.0f, 50.0f, 0.0f, 700.0f, 77.0f, 0.0f);
     int moveSeen = -1;
-    for (int f = 0; f < 60 && BallOwner != 3; ++f) {
+    for (int f = 0; f < 60 && BallControl.BallOwner != 3; ++f) {
         PlayFrame();
         if (PlayerMatches[3].state == PS_KEEPER_MOVE && moveSeen < 0) moveSeen = MoveSearches.MoveSearchRecords[3].move;
     }
     EXPECT_GE(moveSeen, MOVE_FIRST_KEEPER);
     EXPECT_LT(moveSeen, MOVE_FIRST_DIVE) << "a catch";
-    EXPECT_EQ(BallOwner, 3);
+    EXPECT_EQ(BallControl.BallOwner, 3);
     EXPECT_EQ(MoveSearches.MoveSearchRecords[3].touched, 1);
     for (int f = 0; f < 60 && PlayerMatches[3].state == PS_KEEPER_MOVE; ++f) PlayFrame();
     EXPECT_EQ(PlayerMatches[3].inHands, 1u);

@@ -76,7 +76,7 @@ protected:
         Ball.state = BALL_STATE_ROLLING;
         Ball.pendingState = BALL_STATE_NONE;
         Ball.launch = BallLaunch{};
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, Ball.vel, nullptr, nullptr));
         for (int k = 0; k < 3; ++k) Ball.prevPos[k] = Ball.pos[k];
         BControlFlagsUpdate();
@@ -133,11 +133,11 @@ TEST_F(ReceptionTest, ASlowBallIsTakenOverAFastOneReceived) {
         Place(1, 0.0f, 0.0f, kReceptionPi / 2);
         Loose(t.vx * -0.29f, t.vz * -0.29f, t.vx, t.vz);
         bool received = false;
-        for (int i = 0; i < 40 && BallOwner < 0; ++i) {
+        for (int i = 0; i < 40 && BallControl.BallOwner < 0; ++i) {
             Frame();
             if (PlayerMatches[1].state == PS_STATE11) received = true;
         }
-        EXPECT_EQ(BallOwner, 1) << t.vx;
+        EXPECT_EQ(BallControl.BallOwner, 1) << t.vx;
         EXPECT_EQ(ControlMode[1], CONTROL_OWNER) << t.vx;
         EXPECT_EQ(received, t.reception) << t.vx;
         if (t.reception) {
@@ -160,7 +160,7 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
     };
     for (const Case& t : cases) {
         gPlayed.clear();
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         Ball.vel[0] = 0.0f;
         Ball.vel[1] = 0.0f;
         Ball.vel[2] = t.speed;
@@ -176,7 +176,7 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
         PlayerBodies[1].Rec.Time = 200.0f;
         ContactPoint(1, Ball.pos);
         ReceptionPlay(1);
-        EXPECT_EQ(BallOwner, 1) << t.speed;
+        EXPECT_EQ(BallControl.BallOwner, 1) << t.speed;
         EXPECT_EQ(gPlayed, t.sounds) << t.speed;
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) EXPECT_EQ(PlayerMatches[s].frameContact, 1u);
         for (PlayerMatch& m : PlayerMatches) m.frameContact = 0;
@@ -191,7 +191,7 @@ TEST_F(ReceptionTest, AReceptionFailsWhenTheBallWasTakenFirst) {
     for (int i = 0; i < 40 && PlayerMatches[1].state != PS_STATE11; ++i) Frame();
     ASSERT_EQ(PlayerMatches[1].state, PS_STATE11);
     // Slot 5 takes the ball before the contact.
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     ControlMode[5] = CONTROL_OWNER;
     for (int i = 0; i < 30 && !Reception.ReceptionSlots[1].contactPassed; ++i) {
         SceneMenuFrameBegin();
@@ -203,7 +203,7 @@ TEST_F(ReceptionTest, AReceptionFailsWhenTheBallWasTakenFirst) {
     EXPECT_EQ(Reception.ReceptionSlots[1].failed, 1);
     EXPECT_EQ(Reception.ReceptionSlots[1].arrivedCount, -1);
     EXPECT_EQ(PlayerMatches[1].frameStart, 1u);
-    EXPECT_EQ(BallOwner, 5);
+    EXPECT_EQ(BallControl.BallOwner, 5);
     EXPECT_TRUE(gPlayed.empty());
 }
 
@@ -214,7 +214,7 @@ TEST_F(ReceptionTest, AReceptionTakesTheBallOnlyWithinItsReach) {
         SCOPED_TRACE(off);
         Fresh();
         StartReception();
-        for (int i = 0; i < 40 && !Reception.ReceptionSlots[1].contactPassed && BallOwner < 0; ++i) {
+        for (int i = 0; i < 40 && !Reception.ReceptionSlots[1].contactPassed && BallControl.BallOwner < 0; ++i) {
             float at[3];
             ContactPoint(1, at);
             Ball.pos[0] = at[0];
@@ -222,8 +222,8 @@ TEST_F(ReceptionTest, AReceptionTakesTheBallOnlyWithinItsReach) {
             Ball.pos[2] = at[2] + off;
             ReceptionFrame();
         }
-        ASSERT_TRUE(Reception.ReceptionSlots[1].contactPassed || BallOwner == 1);
-        EXPECT_EQ(BallOwner, off == 0.0f ? 1 : -1);
+        ASSERT_TRUE(Reception.ReceptionSlots[1].contactPassed || BallControl.BallOwner == 1);
+        EXPECT_EQ(BallControl.BallOwner, off == 0.0f ? 1 : -1);
         EXPECT_EQ(gPlayed.size(), off == 0.0f ? 1u : 0u);
     }
 }
@@ -243,10 +243,10 @@ TEST_F(ReceptionTest, AReceptionEndsWhenAnotherPlayerStrikesTheBall) {
     l.freeBall.pos[3] = 1.0f;
     l.freeBall.vel[2] = 600.0f;
     Ball.pendingState = BALL_STATE_FLIGHT;
-    BallContactTouch = 1;
-    BallContactSlot = 5;
+    BallControl.BallContactTouch = 1;
+    BallControl.BallContactSlot = 5;
     BControlCommitState(1);
-    BallContactTouch = 0;
+    BallControl.BallContactTouch = 0;
     ReceptionFrame();
     EXPECT_NE(PlayerMatches[1].state, PS_STATE11) << "he decides again";
     EXPECT_EQ(Reception.ReceptionSlots[1].failed, 1);
@@ -256,7 +256,7 @@ TEST_F(ReceptionTest, AReceptionEndsWhenAnotherPlayerStrikesTheBall) {
         for (int k = 0; k < 3; ++k) Ball.pos[k] = at[k];
         ReceptionFrame();
     }
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallOwner, -1);
     EXPECT_TRUE(gPlayed.empty());
 }
 
@@ -279,10 +279,10 @@ TEST_F(ReceptionTest, ABallMeetsAReceiversBodyBeforeTheContact) {
     // His body where the scene has placed it, as the match frame's walk does.
     SceneRenderRoot();
     BallObjectUpdate();
-    EXPECT_EQ(BallContactSlot, 1) << "his chest turns the ball";
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallContactSlot, 1) << "his chest turns the ball";
+    EXPECT_EQ(BallControl.BallOwner, -1);
     BControlCommitState(1);
-    BallContactTouch = 0;
+    BallControl.BallContactTouch = 0;
     ReceptionFrame();
     EXPECT_NE(PlayerMatches[1].state, PS_STATE11);
 }
@@ -303,7 +303,7 @@ TEST_F(ReceptionTest, NoSamplesNearTheLines) {
     }
     // With an owner nothing is sampled; the ball is out only beyond the
     // edges.
-    BallOwner = 2;
+    BallControl.BallOwner = 2;
     struct Edge {
         float x, z;
         int32_t out;
@@ -333,7 +333,7 @@ TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
     };
     Reception.ReceptionSwitch = 1;
     for (const Case& t : cases) {
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         ControlMode[1] = CONTROL_OFF_BALL;
         // His body posed where he stands: the ball is carried where his
         // clip holds it, and a ball taken over must lie near that point.
@@ -349,7 +349,7 @@ TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
         Ball.vel[0] = 300.0f;
         Ball.state = BALL_STATE_ROLLING;
         EXPECT_EQ(BallTakeOver(1), t.taken ? 1 : 0) << t.beforeX << " " << t.nowX;
-        EXPECT_EQ(BallOwner, t.taken ? 1 : -1);
+        EXPECT_EQ(BallControl.BallOwner, t.taken ? 1 : -1);
     }
 }
 
@@ -360,7 +360,7 @@ TEST_F(ReceptionTest, AllowanceRateIsZeroWhenTheContactEndsTheClip) {
     ASSERT_TRUE(Reception.ReceptionAnims[i].loaded);
     Place(1, 0.0f, 0.0f, 0.0f);
     Ball.pos[0] = 300.0f;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Reception.ReceptionAnims[i].duration = Reception.ReceptionAnims[i].contactTime;
     ReceptionStart(1, 60, Reception.ReceptionAnims[i].contactTime);
     EXPECT_EQ(PlayerMatches[1].state, PS_STATE11);
@@ -405,7 +405,7 @@ TEST_F(ReceptionTest, APassIsReceivedByAMate) {
     HumanCtl.TeamWithoutHuman[0] = 1;
     Place(0, 0.0f, 0.0f, kReceptionPi / 2);
     Place(1, 250.0f, 0.0f, -kReceptionPi / 2);
-    BallOwner = 0;
+    BallControl.BallOwner = 0;
     Ball.state = BALL_STATE_HELD;
     ControlMode[0] = PrevControlMode[0] = CONTROL_OWNER;
     for (int k = 0; k < 3; ++k) Ball.pos[k] = Ball.prevPos[k] = 0.0f;
@@ -419,14 +419,14 @@ TEST_F(ReceptionTest, APassIsReceivedByAMate) {
     c.targetZ = 0.0f;
     Kicks.KickRecords[0].receiver = 1;
     bool loose = false;
-    for (int i = 0; i < 150 && BallOwner != 1; ++i) {
+    for (int i = 0; i < 150 && BallControl.BallOwner != 1; ++i) {
         Frame();
         if (i == 0) HumanCtl.ControlSlots[0] = ControlSlot{};
-        loose = loose || BallOwner < 0;
+        loose = loose || BallControl.BallOwner < 0;
     }
     EXPECT_TRUE(Kicks.KickRecords[0].launched);
     EXPECT_TRUE(loose) << "the ball travelled on its own";
-    EXPECT_EQ(BallOwner, 1);
+    EXPECT_EQ(BallControl.BallOwner, 1);
     EXPECT_EQ(ControlMode[1], CONTROL_OWNER);
     EXPECT_NEAR(Ball.pos[0], 250.0f, 60.0f);
 }

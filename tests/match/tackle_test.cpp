@@ -29,7 +29,7 @@ protected:
             SlotChannel[s] = s;  // no computer-only rolls
         }
         MatchPlayClock = 10.0f;
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         Ball.pendingState = BALL_STATE_NONE;
     }
     static void Skills(int tackler, int owner, int tackling, int holding) {
@@ -91,7 +91,7 @@ TEST_F(TackleTest, TheMoveFollowsHowTheTacklerStandsToTheBallAndItsOwner) {
         BallAt(0.0f, 0.0f, c.ballZ);
         if (c.ownerX != 1000) {
             Place(4, c.ownerX, c.ballZ, c.ownerHeading);
-            BallOwner = 4;
+            BallControl.BallOwner = 4;
         }
         (c.sliding ? HumanCtl.TackleRequestSliding : HumanCtl.TackleRequestStanding)[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
@@ -121,7 +121,7 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
         PlayerBodies[0].Velocity[2] = 200.0f;
         if (c.owner) {
             Place(4, 0.0f, 15.0f);
-            BallOwner = 4;
+            BallControl.BallOwner = 4;
             ControlMode[4] = CONTROL_OWNER;
         }
         Skills(0, 4, c.tackling, c.holding);
@@ -131,7 +131,7 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
         Tackles.TackleRecords[0].contactPoint[2] = 10.0f;
         TackleStatePlay(0);
         EXPECT_EQ(Tackles.TackleRecords[0].resolved, 1) << c.name;
-        EXPECT_EQ(BallOwner, c.ballOwner) << c.name;
+        EXPECT_EQ(BallControl.BallOwner, c.ballOwner) << c.name;
         if (c.sliding) {
             EXPECT_EQ(Ball.launch.command, 2u);
             EXPECT_FLOAT_EQ(Ball.launch.freeBall.vel[2], 100.0f + 1.5f * 200.0f);
@@ -179,7 +179,7 @@ TEST_F(TackleTest, ATacklerIsLeftOutOfTheBodyTestOnlyWhenHeMeetsTheBall) {
 TEST_F(TackleTest, ABodyCheckWonTakesTheBallFromItsTarget) {
     Place(0, 0.0f, 0.0f);
     Place(4, 0.0f, 20.0f, 0.0f);  // facing away: the check comes from behind
-    BallOwner = 4;
+    BallControl.BallOwner = 4;
     ControlMode[4] = CONTROL_OWNER;
     FootballerProfiles[PlayerBodies[0].Footballer].Skill[2] = 100;
     FootballerProfiles[PlayerBodies[4].Footballer].Skill[2] = 0;
@@ -194,7 +194,7 @@ TEST_F(TackleTest, ABodyCheckWonTakesTheBallFromItsTarget) {
     Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
     EXPECT_EQ(Fatal([] { ChallengeStatePlay(0); }), "");
     EXPECT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallOwner, -1);
     EXPECT_EQ(Ball.launch.command, 2u);
 }
 

@@ -581,11 +581,11 @@ public:
     // Takes the ball from whoever has it and lets it go at (x, z) with the
     // velocity given, as a loose ball.
     static void LooseBallAt(float x, float z, float vx, float vz) {
-        if (BallOwner >= 0 && BallOwner < NUM_PLAYER_SLOTS) {
-            ControlMode[BallOwner] = CONTROL_OFF_BALL;
-            PlayerMatches[BallOwner].inHands = 0;
+        if (BallControl.BallOwner >= 0 && BallControl.BallOwner < NUM_PLAYER_SLOTS) {
+            ControlMode[BallControl.BallOwner] = CONTROL_OFF_BALL;
+            PlayerMatches[BallControl.BallOwner].inHands = 0;
         }
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         BallLaunch& l = Ball.launch;
         l.command = LAUNCH_FREE;
         l.freeBall.pos[0] = x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = z, l.freeBall.pos[3] = 1.0f;
@@ -593,7 +593,7 @@ public:
         l.targetVel = nullptr;
         l.source = 0;
         Ball.pendingState = BALL_STATE_FLIGHT;
-        BallContactTouch = 1;
+        BallControl.BallContactTouch = 1;
     }
 
 private:
@@ -632,7 +632,7 @@ TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const bool taken = m.PlayUntil(750, [&] {
         ++frames;
         const int32_t taker = RestartSpot.Slot;
-        if (MatchFlow.PlayRunning && taker >= 0 && taker < NUM_PLAYER_SLOTS && BallOwner == taker) {
+        if (MatchFlow.PlayRunning && taker >= 0 && taker < NUM_PLAYER_SLOTS && BallControl.BallOwner == taker) {
             const int32_t first = SlotTeam(taker) == 0 ? 4 : 0;
             for (int32_t s = first; s < first + 3; ++s) {
                 const float dx = PlayerBodies[s].Rec.X - PlayerBodies[taker].Rec.X;
@@ -653,15 +653,19 @@ TEST_F(MatchRunTest, ABallAtRestInTheKeepersRingIsFetched) {
     for (const float side : {625.0f, -625.0f}) {
         InProcessMatch m(registry_, 5);
         ASSERT_TRUE(m.ready());
-        ASSERT_TRUE(m.PlayUntil(2000, [] { return InOpenPlay() && BallOwner < 0; }));
+        ASSERT_TRUE(m.PlayUntil(2000, [] { return InOpenPlay() && BallControl.BallOwner < 0; }));
         InProcessMatch::LooseBallAt(side > 0 ? 455.0f : -455.0f, 0.0f, 0.0f, 0.0f);
         ASSERT_TRUE(m.PlayUntil(100, [] { return Ball.state == BALL_STATE_DEAD; }));
         const int32_t keeper = (MatchFlow.TeamEnd[0] != 0) == (side > 0) ? 3 : 7;
-        EXPECT_TRUE(m.PlayUntil(
-            500, [keeper] { return (BallOwner >= 0 && SlotTeam(BallOwner) == SlotTeam(keeper)) || !InOpenPlay(); }))
+        EXPECT_TRUE(m.PlayUntil(500,
+                                [keeper] {
+                                    return (BallControl.BallOwner >= 0 &&
+                                            SlotTeam(BallControl.BallOwner) == SlotTeam(keeper)) ||
+                                           !InOpenPlay();
+                                }))
             << "the ball lay at rest for 10 s at " << side;
-        if (BallOwner >= 0) {
-            EXPECT_EQ(SlotTeam(BallOwner), SlotTeam(keeper));
+        if (BallControl.BallOwner >= 0) {
+            EXPECT_EQ(SlotTeam(BallControl.BallOwner), SlotTeam(keeper));
         }
     }
 }
@@ -703,8 +707,9 @@ TEST_F(MatchRunTest, RestartsOnThePitchsEdgesPlayOn) {
             }
         }
         // Play goes on: the ball is played again within half a minute.
-        EXPECT_TRUE(m.PlayUntil(1500, [] { return InOpenPlay() && (BallOwner >= 0 || Ball.state != BALL_STATE_DEAD); }))
-            << c.what;
+        EXPECT_TRUE(m.PlayUntil(1500, [] {
+            return InOpenPlay() && (BallControl.BallOwner >= 0 || Ball.state != BALL_STATE_DEAD);
+        })) << c.what;
         m.PlayUntil(500, [] { return false; });
         for (const PlayerBody& b : PlayerBodies)
             EXPECT_TRUE(std::fabs(b.Rec.X) < 700.0f && std::fabs(b.Rec.Z) < 500.0f) << c.what;

@@ -247,7 +247,7 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
         TouchEvents[4].flags = c.pf;
         Possession.ballEventsSinceKick = c.events;
         Possession.looseSeconds = c.loose;
-        BallOwner = int8_t(c.owner);
+        BallControl.BallOwner = int8_t(c.owner);
         CommentPass(c.receiver, 4);
         EXPECT_EQ(Pending(), c.id) << "to " << c.receiver << " at " << c.dx << " flags " << c.rf;
     }
@@ -280,7 +280,7 @@ TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
         MatchTouchEventsClear();
         TouchEvents[1] = TouchEvent{PACT_CONTACT, c.kind << 16, 6, c.withBall, c.gained, c.flags};
         if (c.victimSkill) TouchEvents[6] = TouchEvent{PACT_SKILL, c.victimSkill << 16, -1, 0, 0, 0};
-        BallOwner = int8_t(c.owner);
+        BallControl.BallOwner = int8_t(c.owner);
         const std::vector<int32_t> heard = Hear();
         SCOPED_TRACE(testing::Message() << c.kind << " with ball " << c.withBall << " gained " << c.gained);
         EXPECT_EQ(heard[COMMENT_VOICE], c.commentator);
@@ -378,27 +378,27 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
         {"a dribble again within 8 s",
          [] {
              CommentCounters.dribble[5] = 1, CommentCounters.dribbleAt[5] = PeriodClock.HalfPlaySeconds - 7.0f;
-             BallOwner = 5;
+             BallControl.BallOwner = 5;
              TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_DRIBLE << 16, -1, 1, 0, 0};
          },
          -1},
         {"free on the run",
          [] {
              HumanCtl.TeamWithoutHuman[1] = 0;
-             BallOwner = 5;
+             BallControl.BallOwner = 5;
              PlayerMatches[5].state = PS_MOVE;
              TouchEvents[5].flags = 0x100;
          },
          74},
         {"a chance",
          [] {
-             BallOwner = 5;
+             BallControl.BallOwner = 5;
              TouchEvents[5].flags = 0x8000000;
          },
          75},
         {"a chance said once this possession",
          [] {
-             BallOwner = 5;
+             BallControl.BallOwner = 5;
              CommentCounters.countB[5] = 1;
              TouchEvents[5].flags = 0x8000000;
          },
@@ -414,7 +414,7 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
         MatchFlow.MatchPeriod = 0;
         Possession.lastKicker = Possession.lastContact = 5;
         Possession.lastKickClass = SHOTINPUT_SHOT << 16;
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         PeriodClock.HalfPlaySeconds = 20.0f;
         HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 1;
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
@@ -427,7 +427,7 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
     CommentInit();
     MatchTouchEventsClear();
     MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     TouchEvents[5].flags = 0x8000000;
     EXPECT_EQ(Hear()[COMMENT_VOICE], 75);
     EXPECT_EQ(CommentCounters.countB[5], 1);

@@ -83,7 +83,7 @@ TEST_F(EvStateTest, PlacingTheBallPutsKeepersTakerAndTheRestrictedSquare) {
     EXPECT_FLOAT_EQ(PlayerBodies[3].Rec.X, 575.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[7].Rec.X, -575.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[7].Rec.Heading, MathHalfPi) << "facing the goal at +625";
-    EXPECT_EQ(BallOwner, 5);
+    EXPECT_EQ(BallControl.BallOwner, 5);
     EXPECT_EQ(Ball.pendingState, BALL_STATE_HELD);
     EXPECT_FLOAT_EQ(Ball.pos[0], 200.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[5].Rec.Z, -100.0f);
@@ -198,7 +198,7 @@ TEST_F(EvStateTest, ABallOutRestartsWithAThrowInAndAStateBeforeTheEndIsSkipped) 
     Until(MATCH_NORMAL, 300);
     EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_THROW_IN) << "the taker has not played the ball";
     EXPECT_EQ(MatchFlow.PlayRunning, 1);
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Ball.state = 3;
     EXPECT_EQ(Until(MATCH_NORMAL, 20).back(), MATCH_NORMAL);
 
@@ -254,7 +254,7 @@ TEST_F(EvStateTest, AShootOutDecidedByABallGoneOutEndsTheMatch) {
     Shootout.ShootoutRound = 3;
     Shootout.ShootoutRoundFlag = 1;
     TeamStats[1].goals = 1;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Ball.state = 3;
     SetBall(-640, 5.5f, 200, -620, 5.5f, 200);
     EXPECT_EQ(Until(MATCH_END, 20).back(), MATCH_END);

@@ -25,7 +25,7 @@ TEST_F(RulesTest, SetUpStartsAKickOffOrAShootOutByGameMode) {
         EXPECT_EQ(PeriodClock.PeriodMsLeft, 1000000);
         ViewerHeadlessFrame();
         MatchFrame();
-        EXPECT_EQ(BControlRestartFlag, c.restartFlag) << c.mode;
+        EXPECT_EQ(BallControl.BControlRestartFlag, c.restartFlag) << c.mode;
         EXPECT_EQ(MatchFlow.MatchStateNext, c.mode == GAME_MODE_PENALTY ? MATCH_PENALTY : MATCH_KICK_OFF);
         EXPECT_EQ(MatchFlow.MatchPeriod, c.mode == GAME_MODE_PENALTY ? MATCH_PERIOD_SHOOTOUT : -1);
     }

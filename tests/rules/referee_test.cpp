@@ -290,7 +290,7 @@ TEST_F(RefereeTest, ABallLeftDeadNearAGoalGivesTheAttackersAFreeKickAfterSixSeco
         // Team 1's keeper lets the ball lie by his goal at -625.
         const int32_t keeper = 7;
         PlayerMatches[keeper].ballNearOwnGoal = 1;
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         Ball.state = BALL_STATE_DEAD;
         MatchSettings.refereeLevel = REFEREE_NONE;
         for (int i = 0; i < 300; ++i) {
@@ -319,10 +319,10 @@ TEST_F(RefereeTest, ABallLeftDeadNearAGoalGivesTheAttackersAFreeKickAfterSixSeco
     MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
     PlayerMatches[3].ballNearOwnGoal = 1;
     for (int i = 0; i < 200; ++i) RefFrame();
-    BallOwner = 3;
+    BallControl.BallOwner = 3;
     RefFrame();
     EXPECT_EQ(Referee.keeperHoldTimer, 0.0f);
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     for (int i = 0; i < 300; ++i) RefFrame();
     EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL);
 }
@@ -357,7 +357,7 @@ TEST_F(RefereeTest, TheEndOfAPeriodByPeriodScoreAndOptions) {
         MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = c.state;
         MatchFlow.MatchStateNext = MATCH_KICK_OFF_GOAL;
         PeriodClock.PeriodTimeUp = 1;
-        BallOwner = 2;  // the ball is not on its way to a goal
+        BallControl.BallOwner = 2;  // the ball is not on its way to a goal
         RefDecisions();
         EXPECT_EQ(MatchFlow.MatchStateCur, c.cur) << c.what;
         EXPECT_EQ(MatchFlow.MatchStateNext, c.next) << c.what;
@@ -368,7 +368,7 @@ TEST_F(RefereeTest, TheEndOfAPeriodByPeriodScoreAndOptions) {
 
 TEST_F(RefereeTest, TimeUpWaitsWhileTheBallIsOnItsWayToGoalAtMostSixSeconds) {
     PeriodClock.PeriodTimeUp = 1;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Ball.state = 3;
     SetBall(560, 20, 0, 550, 20, 0);              // in flight inside the goal circle
     Possession.ballEventsSinceKick = 0x10000000;  // the keeper dove at it
@@ -426,7 +426,7 @@ TEST_F(ShootoutTest, TheTakersTimeAndTheWayAnAttemptEnds) {
     EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_NORMAL);
     EXPECT_EQ(MatchFlow.MatchStateNextSet, 1);
     EXPECT_EQ(PeriodClock.PeriodTimeUp, 0u);
-    BallOwner = 0;
+    BallControl.BallOwner = 0;
     Ball.pos[0] = -60.0f;
     Change(MATCH_NORMAL);
     EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_MISS_PENALTY);
@@ -441,7 +441,7 @@ TEST_F(ShootoutTest, TheTakersTimeAndTheWayAnAttemptEnds) {
     } back[] = {{"still over the line", -23.0f, false}, {"brought back over the line", -21.0f, true}};
     for (const auto& c : back) {
         MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_PENALTY;
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         Ball.state = 3;
         SetBall(c.ballX, 5.5f, 0, c.ballX, 5.5f, 0);
         Possession.ballEventsSinceKick = 0;
@@ -492,19 +492,19 @@ TEST_F(ShootoutTest, EndsAfterACompleteRoundFromTheThirdWhenTheGoalsDiffer) {
         EXPECT_EQ(MatchFlow.MatchStateNext, c.end ? MATCH_END : MATCH_PENALTY) << c.round << c.flag << c.g0 << c.g1;
         // So does a miss.
         MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
-        BallOwner = 6;
+        BallControl.BallOwner = 6;
         RefDecisions();
         EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_MISS_PENALTY);
         EXPECT_EQ(MatchFlow.MatchStateNext, c.end ? MATCH_END : MATCH_PENALTY);
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
     }
     // The end itself is left alone, also in the frame it begins.
     MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_END;
-    BallOwner = 6;
+    BallControl.BallOwner = 6;
     RefDecisions();
     EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_END);
     MatchFlow.MatchStatePrev = MATCH_MISS_PENALTY;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     RefDecisions();
     EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_END);
 }

@@ -329,7 +329,7 @@ TEST_F(StatsTest, NoSlotCreditsNobodyAndAFootballerOffTheTableIsNotCounted) {
     EXPECT_EQ(TeamStats[0].shotsOnGoal + TeamStats[1].shotsOnGoal, 0);
     EXPECT_EQ(Player(0)[PSTAT_SHOTS_ON_GOAL], 0);
     // No last kicker: nobody attacks.
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Possession.lastKicker = -1;
     SetBall(-300, 5.5f, 0, -300, 5.5f, 0);
     OffensiveTime();
@@ -362,13 +362,13 @@ TEST_F(StatsTest, NoSlotCreditsNobodyAndAFootballerOffTheTableIsNotCounted) {
 
 TEST_F(StatsTest, AttackingTimeIsTheOwnersInTheOtherHalfOrElseTheLastKickers) {
     // Team 0 defends +625: its attacking half is x <= 0.
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     Place(1, -10.0f, 0.0f);
     OffensiveTime();
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     Place(5, -10.0f, 0.0f);  // in his own half
     OffensiveTime();
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Possession.lastKicker = 5;
     SetBall(100, 5.5f, 0, 100, 5.5f, 0);
     OffensiveTime();

@@ -231,16 +231,16 @@ TEST_F(TouchTest, KeeperDivesByMoveStateAndBall) {
         MatchTouchEventsClear();
         MoveSearches.MoveSearchRecords[3].move = c.move;
         PlayerMatches[3].state = c.state;
-        BallOwner = int8_t(c.owner);
-        BallContactSlot = c.struck;
-        BallContactPart = c.struck >= 0 ? 1 : 0;
-        BControlKickPhase = c.kickPhase;
+        BallControl.BallOwner = int8_t(c.owner);
+        BallControl.BallContactSlot = c.struck;
+        BallControl.BallContactPart = c.struck >= 0 ? 1 : 0;
+        BallControl.BControlKickPhase = c.kickPhase;
         MatchClassifyMove(3);
         EXPECT_EQ(TouchEvents[3].kind, PACT_DIVE) << c.move;
         EXPECT_EQ(TouchEvents[3].classWord, c.dive << 16 | c.hit) << c.move;
         EXPECT_EQ(TouchEvents[3].gained, c.gained) << c.move;
     }
-    BControlKickPhase = 0;
+    BallControl.BControlKickPhase = 0;
 }
 
 TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
@@ -248,7 +248,7 @@ TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     // Slot 1 takes a loose ball in a reception: a stop by his animation.
     PlayerMatches[1].state = PS_STATE11;
     PlayerBodies[1].Rec.Row = 62;
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     Ball.state = BALL_STATE_HELD;
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[1].kind, PACT_STOPBALL);
@@ -261,7 +261,7 @@ TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     PlayerMatches[5].state = PS_TACKLE;
     Tackles.TackleRecords[5].phase = 1;
     Tackles.TackleRecords[5].approach = 0;
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[5].kind, PACT_CONTACT);
     EXPECT_EQ(TouchEvents[5].classWord, CONTACT_SLIDINGTACKLE << 16 | CONTACTTYPE_FROMBACK);
@@ -273,7 +273,7 @@ TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     // A player who already kicked this frame keeps his kick.
     TouchEvents[2].kind = PACT_SHOT;
     TouchEvents[2].classWord = SHOTINPUT_SHOT << 16 | SHOT_NORMAL;
-    BallOwner = 2;
+    BallControl.BallOwner = 2;
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[2].kind, PACT_SHOT);
     EXPECT_EQ(Possession.lastKicker, 2);
@@ -290,7 +290,7 @@ TEST_F(TouchTest, SituationFlagsKeepTheAiBitsAndRebuildTheirOwn) {
     Place(0, 500, 0);
     PlayerBodies[0].CentreLow = 1;
     PlayerDistSq[1][1] = 3906.0f;
-    BallOwner = 0;
+    BallControl.BallOwner = 0;
     TouchEvents[1].flags = 0x100 | 0x20000000 | SIT_OWNER | SIT_NEAR_BALL | SIT_DEEP_OWN_HALF;
     SituationFlags(1);
     EXPECT_EQ(TouchEvents[1].flags, 0x100u | 0x20000000u | SIT_NEAR_BALL | SIT_BEYOND_DEFENCE | SIT_ATTACKING_HALF);
@@ -342,7 +342,7 @@ protected:
         // Slot 4 holds the ball at (0, 20).
         Place(0, 0.0f, 0.0f);
         Place(4, 0.0f, 20.0f);
-        BallOwner = 4;
+        BallControl.BallOwner = 4;
         ControlMode[4] = CONTROL_OWNER;
         Ball.state = BALL_STATE_HELD;
         Ball.pos[0] = 0.0f, Ball.pos[1] = 5.5f, Ball.pos[2] = 20.0f;
@@ -392,7 +392,7 @@ TEST_F(TackleTouchTest, ABodyCheckIsLightFromTheFrontAndFromBehindOtherwise) {
 TEST_F(TackleTouchTest, ASlidingTackleThatWinsTheBallIsASlidingContact) {
     PlayerBodies[4].Rec.Heading = 3.14159265f;  // facing the tackler
     Tackle(HumanCtl.TackleRequestSliding, 100, 0);
-    ASSERT_EQ(BallOwner, 0);
+    ASSERT_EQ(BallControl.BallOwner, 0);
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
     EXPECT_EQ(TouchEvents[0].classWord, uint32_t(CONTACT_SLIDINGTACKLE) << 16 | CONTACTTYPE_LIGHT);
@@ -404,11 +404,11 @@ TEST_F(TackleTouchTest, AnOwnerBroughtDownCreditsHisTackler) {
     // loses it, and the tackle is the tackler's contact on him.
     Tackle(HumanCtl.TackleRequestStanding, 0, 100);
     ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
-    ASSERT_EQ(BallOwner, 4);
+    ASSERT_EQ(BallControl.BallOwner, 4);
     MatchRulesFrame();
     MatchPlayersSnapshot();
     MatchTouchEventsClear();
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Ball.state = BALL_STATE_FLIGHT;
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);

@@ -183,7 +183,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
                      }});
     }
     c.push_back({"ball_state", [](std::ostream& o) { o << Ball.state; }});
-    c.push_back({"ball_owner", [](std::ostream& o) { o << int(BallOwner); }});
+    c.push_back({"ball_owner", [](std::ostream& o) { o << int(BallControl.BallOwner); }});
     c.push_back({"ball_x", [](std::ostream& o) { Fixed(o, Ball.pos[0]); }});
     c.push_back({"ball_y", [](std::ostream& o) { Fixed(o, Ball.pos[1]); }});
     c.push_back({"ball_z", [](std::ostream& o) { Fixed(o, Ball.pos[2]); }});
@@ -197,7 +197,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
                  }});
     c.push_back({"score0", [](std::ostream& o) { o << TeamStats[0].goals; }});
     c.push_back({"score1", [](std::ostream& o) { o << TeamStats[1].goals; }});
-    c.push_back({"ball_launch", [](std::ostream& o) { o << BallLastLaunch; }});
+    c.push_back({"ball_launch", [](std::ostream& o) { o << BallControl.BallLastLaunch; }});
     c.push_back({"crowd_state", [](std::ostream& o) { o << crowd.state; }});
     c.push_back({"crowd_volume", [](std::ostream& o) { o << crowd.volume; }});
     c.push_back({"comments", [](std::ostream& o) {
@@ -793,11 +793,11 @@ void MatchSummaryRecorder::ThroughBodies() {
     Limbs* now = limbsNow_.get();
     for (int32_t& c : now->count) c = 0;
     // In open play only: a restart puts the ball down elsewhere.
-    const bool loose = BallOwner == -1 && Ball.state < BALL_STATE_HELD && MatchFlow.MatchStateCur == MATCH_NORMAL &&
-                       MatchFlow.PlayRunning;
+    const bool loose = BallControl.BallOwner == -1 && Ball.state < BALL_STATE_HELD &&
+                       MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning;
     // A frame in which the ball was played or struck a body is no free
     // move: its way ran to the touch and on from there, not straight.
-    bool touched = BallContactSlot >= 0;
+    bool touched = BallControl.BallContactSlot >= 0;
     for (const PlayerRuleState& r : PlayerRules) touched |= r.sinceTouch == 0.0f && r.lastTouch.kind != PACT_NOTHING;
     const float* from = ballAt_;
     const float d[3] = {Ball.pos[0] - from[0], Ball.pos[1] - from[1], Ball.pos[2] - from[2]};
@@ -867,7 +867,7 @@ void MatchSummaryRecorder::ThroughBodies() {
             passedThrough_[SlotTeam(s)] = true;
         }
     }
-    if (BallOwner >= 0 || BallContactSlot >= 0) passedThrough_[0] = passedThrough_[1] = false;
+    if (BallControl.BallOwner >= 0 || BallControl.BallContactSlot >= 0) passedThrough_[0] = passedThrough_[1] = false;
     wasLoose_ = loose;
     std::swap(limbsBefore_, limbsNow_);
     std::memcpy(ballAt_, Ball.pos, sizeof ballAt_);
@@ -886,9 +886,11 @@ void MatchSummaryRecorder::Frame() {
         const PlayerRuleState& r = PlayerRules[k];
         if (SlotIsKeeper(k) && r.sinceTouch == 0.0f && r.lastTouch.kind == PACT_DIVE) ++s_.keeperTouches;
     }
-    if (BallContactSlot >= 0 && BallContactSlot < NUM_PLAYER_SLOTS && BallContactPart != 0) {
+    if (BallControl.BallContactSlot >= 0 && BallControl.BallContactSlot < NUM_PLAYER_SLOTS &&
+        BallControl.BallContactPart != 0) {
         ++s_.bodyHits;
-        if (SlotIsKeeper(BallContactSlot)) keeperHitFrame_[SlotTeam(BallContactSlot)] = s_.frames;
+        if (SlotIsKeeper(BallControl.BallContactSlot))
+            keeperHitFrame_[SlotTeam(BallControl.BallContactSlot)] = s_.frames;
     }
     // A goal soon after the ball struck the conceding keeper went in off him.
     constexpr int32_t kOffKeeperFrames = 15;
@@ -901,7 +903,7 @@ void MatchSummaryRecorder::Frame() {
     restartRun_ = !MatchStateIsRestart(st) ? 0 : st == prevState_ ? restartRun_ + 1 : 1;
     s_.longestRestart = std::max(s_.longestRestart, restartRun_);
     if (st == MATCH_NORMAL && MatchFlow.PlayRunning) {
-        const int32_t owner = BallOwner;
+        const int32_t owner = BallControl.BallOwner;
         ++s_.heldFrames[owner < 0 || owner >= NUM_PLAYER_SLOTS ? 2 : SlotTeam(owner)];
         restRun_ = owner < 0 && Ball.state == BALL_STATE_DEAD ? restRun_ + 1 : 0;
     } else {
