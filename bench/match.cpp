@@ -30,7 +30,7 @@ void BM_MatchWhole(benchmark::State& state) {
         int32_t f = 1;
         for (; f <= kMatchRunDefaultFrames; ++f) {
             MatchRunFrame(f);
-            if (MatchStateCur == MATCH_END) break;
+            if (MatchFlow.MatchStateCur == MATCH_END) break;
         }
         frames += f;
         state.PauseTiming();

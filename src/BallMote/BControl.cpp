@@ -27,25 +27,7 @@
 #include "sound/sndscene.h"
 
 BallRecord Ball;
-int8_t BallOwner = -1;
-int32_t BallContactTouch = 0;
-int32_t BallContactSlot = -1;
-int32_t BallContactPart = 0;
-int32_t BallContactStrength = 0;
-int32_t BControlFrameWord = 0;
-float BallGroundPoint[3];
-// Two offsets added to the ball's height each moving frame (zero unless an
-// effect sets them).
-static float BallHeightOffset[2];
-int32_t BControlRestartPending = 0;
-int32_t BControlRestartFlag = 0;
-// Kick sounds to play this frame.
-static int32_t BallShotSound = 0;
-static int32_t BallPassSound = 0;
-uint32_t BallLastState = BALL_STATE_DEAD;
-uint32_t BallLastLaunch = LAUNCH_NONE;
-uint32_t BallPathServed = 0;
-int32_t BControlKickPhase = BALL_KICK_NONE;
+BallControlState BallControl;
 
 namespace {
 
@@ -92,20 +74,21 @@ void ServeKick() {
         l.freeBall.pos[3] = 1.0f;
         Copy3(l.freeBall.vel, Ball.vel);
         l.targetVel = nullptr;
-    } else if (Ball.state >= BALL_STATE_FLIGHT && !BallSceneryHit && !BallContactTouch && !noPath) {
+    } else if (Ball.state >= BALL_STATE_FLIGHT && !BallObject.BallSceneryHit && !BallControl.BallContactTouch &&
+               !noPath) {
         return;
     }
     if (l.command == LAUNCH_NONE) return;
     const uint32_t command = l.command;
     if (command != LAUNCH_REAIM) {
         Ball.launched = 1;
-        if (BControlKickPhase == BALL_KICK_REQUESTED) BControlKickPhase = BALL_KICK_SERVED;
-        if (l.source == 1) BallShotSound = 1;
-        if (l.source == LAUNCH_SOURCE_SUPER) BallPassSound = 1;
+        if (BallControl.BControlKickPhase == BALL_KICK_REQUESTED) BallControl.BControlKickPhase = BALL_KICK_SERVED;
+        if (l.source == 1) BallControl.BallShotSound = 1;
+        if (l.source == LAUNCH_SOURCE_SUPER) BallControl.BallPassSound = 1;
         if (l.source != LAUNCH_SOURCE_SUPER) Ball.effectStop = 1;
     }
-    BallLastLaunch = command;
-    if (command != LAUNCH_REAIM) ++BallPathServed;
+    BallControl.BallLastLaunch = command;
+    if (command != LAUNCH_REAIM) ++BallControl.BallPathServed;
     BallLaunchPath(&l);
     if (command != LAUNCH_REAIM) {
         float pos[3];
@@ -123,27 +106,27 @@ void EnterState(uint32_t state) {
         Copy3(Ball.prevPos, Ball.pos);
         Ball.skipAdvance = 0;
         Ball.effectStop = 1;
-        BControlKickPhase = BALL_KICK_NONE;
+        BallControl.BControlKickPhase = BALL_KICK_NONE;
     } else if (state == BALL_STATE_HELD) {
         Ball.effectStop = 1;
         Ball.skipAdvance = 0;
-        BControlKickPhase = BALL_KICK_NONE;
+        BallControl.BControlKickPhase = BALL_KICK_NONE;
     }
 }
 
 void GroundPoint() {
-    if (Ball.state == BALL_STATE_HELD && BallOwner >= 0 && BallOwner < NUM_PLAYER_SLOTS) {
-        const uint32_t s = PlayerMatches[BallOwner].state;
+    if (Ball.state == BALL_STATE_HELD && BallControl.BallOwner >= 0 && BallControl.BallOwner < NUM_PLAYER_SLOTS) {
+        const uint32_t s = PlayerMatches[BallControl.BallOwner].state;
         // The shadow of a carried ball lies under the ball bone; nothing marks
         // a carry, so the foot point of a carrying stand is never asked for.
         if (s < PS_KICK && s != PS_STAND) {
-            BallGroundPoint[0] = Ball.pos[0];
-            BallGroundPoint[1] = 0.0f;
-            BallGroundPoint[2] = Ball.pos[2];
+            BallControl.BallGroundPoint[0] = Ball.pos[0];
+            BallControl.BallGroundPoint[1] = 0.0f;
+            BallControl.BallGroundPoint[2] = Ball.pos[2];
             return;
         }
     }
-    Copy3(BallGroundPoint, Ball.pos);
+    Copy3(BallControl.BallGroundPoint, Ball.pos);
 }
 
 void EffectStep() {
@@ -165,18 +148,18 @@ void EffectStep() {
 }
 
 void KickSounds() {
-    if (BallShotSound) {
+    if (BallControl.BallShotSound) {
         static constexpr uint32_t kSound[3] = {6, 5, 4};
         static constexpr uint32_t kVolume[3] = {100, 100, 90};
         const uint32_t bands = BallKickSoundBands(Ball.vel);
         for (int32_t b = 2; b >= 0; --b)
             if (bands & (1u << b)) PlaySound(3, kSound[b], kVolume[b]);
-        BallShotSound = 0;
+        BallControl.BallShotSound = 0;
     }
-    if (BallPassSound) {
+    if (BallControl.BallPassSound) {
         PlaySound(3, 4, 100);
         PlaySound(3, 9, 100);
-        BallPassSound = 0;
+        BallControl.BallPassSound = 0;
     }
 }
 
@@ -217,20 +200,7 @@ void BControlReset() {
     Ball.pendingState = BALL_STATE_NONE;
     Ball.rollFactor = 1.0f;
     Ball.effect = Ball.effectNext = -1;
-    BallOwner = -1;
-    BallContactTouch = 0;
-    BallContactSlot = -1;
-    BallContactPart = 0;
-    BallContactStrength = 0;
-    BControlFrameWord = 0;
-    BallGroundPoint[0] = BallGroundPoint[1] = BallGroundPoint[2] = 0.0f;
-    BallHeightOffset[0] = BallHeightOffset[1] = 0.0f;
-    BControlRestartPending = BControlRestartFlag = 0;
-    BallShotSound = BallPassSound = 0;
-    BallLastState = BALL_STATE_DEAD;
-    BallLastLaunch = LAUNCH_NONE;
-    BallPathServed = 0;
-    BControlKickPhase = BALL_KICK_NONE;
+    BallControl = BallControlState{};
 }
 
 void BControlInit() {
@@ -241,20 +211,20 @@ void BControlInit() {
 
 void BControlMatchReset() {
     Ball.state = BALL_STATE_DEAD;
-    BallLastState = BALL_STATE_DEAD;
-    BallLastLaunch = LAUNCH_NONE;
-    BallPathServed = 0;
-    BControlKickPhase = BALL_KICK_NONE;
+    BallControl.BallLastState = BALL_STATE_DEAD;
+    BallControl.BallLastLaunch = LAUNCH_NONE;
+    BallControl.BallPathServed = 0;
+    BallControl.BControlKickPhase = BALL_KICK_NONE;
     Ball.pendingState = BALL_STATE_NONE;
-    BControlRestartPending = 0;
-    BallShotSound = BallPassSound = 0;
+    BallControl.BControlRestartPending = 0;
+    BallControl.BallShotSound = BallControl.BallPassSound = 0;
     Ball.rebuilt = 0;
     Ball.effect = Ball.effectNext = -1;
     Ball.effectStop = 0;
     Ball.skipAdvance = 0;
     Ball.launched = 0;
     Ball.pauseRequest = 0;
-    BControlRestartFlag = 0;
+    BallControl.BControlRestartFlag = 0;
     Ball.orientation = 0;
     Ball.rollFactor = 1.0f;
     Ball.launch.command = LAUNCH_NONE;
@@ -264,19 +234,19 @@ void BControlMatchReset() {
 
 void BallPlaceCentre() {
     if (GameMode == GAME_MODE_PENALTY) {
-        Ball.pos[0] = TeamEnd[0] ? -60.0f : 60.0f;
+        Ball.pos[0] = MatchFlow.TeamEnd[0] ? -60.0f : 60.0f;
         Ball.pos[1] = 5.5f;
         Ball.pos[2] = 0.0f;
         Ball.pos[3] = 1.0f;
     } else {
         DropPoint(Ball.pos);
     }
-    Copy3(BallGroundPoint, Ball.pos);
+    Copy3(BallControl.BallGroundPoint, Ball.pos);
 }
 
-void BControlRequest() { BControlRestartFlag = 1; }
+void BControlRequest() { BallControl.BControlRestartFlag = 1; }
 
-void BControlKickRequested() { BControlKickPhase = BALL_KICK_REQUESTED; }
+void BControlKickRequested() { BallControl.BControlKickPhase = BALL_KICK_REQUESTED; }
 
 void BControlRelease() {
     BallLaunch& l = Ball.launch;
@@ -296,15 +266,15 @@ void BControlCommitState(int32_t atEnd) {
             // Not a state: the request is dropped rather than followed.
             Ball.pendingState = BALL_STATE_NONE;
         } else {
-            if (Ball.state == BALL_STATE_HELD && next != BALL_STATE_HELD) BallOwner = -1;
+            if (Ball.state == BALL_STATE_HELD && next != BALL_STATE_HELD) BallControl.BallOwner = -1;
             if (next >= BALL_STATE_DEAD) BallMoteClear();
             Ball.state = next;
             Ball.pendingState = BALL_STATE_NONE;
         }
     }
-    const bool touched = atEnd && (BallSceneryHit || BallContactTouch);
-    if (Ball.state != BallLastState || touched) {
-        BallLastState = Ball.state;
+    const bool touched = atEnd && (BallObject.BallSceneryHit || BallControl.BallContactTouch);
+    if (Ball.state != BallControl.BallLastState || touched) {
+        BallControl.BallLastState = Ball.state;
         EnterState(Ball.state);
     }
 }
@@ -337,7 +307,7 @@ void BControlUpdate() {
 }
 
 void BControlHold() {
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     if (owner < 0 || owner >= NUM_PLAYER_SLOTS) {
         // A held ball without a holder: it stays where it is.
         Ball.vel[0] = Ball.vel[1] = Ball.vel[2] = 0.0f;
@@ -374,16 +344,16 @@ void BControlHold() {
 void (*BControlRestartAiReset)() = nullptr;
 
 void BControlRestart() {
-    if (BControlRestartFlag) {
+    if (BallControl.BControlRestartFlag) {
         EvRestartSetup();
         // Periods 1-3 begin with the teams changing ends.
-        if (MatchPeriod != -1 && MatchPeriod != 0 && MatchPeriod != 4) EvSwapEnds();
+        if (MatchFlow.MatchPeriod != -1 && MatchFlow.MatchPeriod != 0 && MatchFlow.MatchPeriod != 4) EvSwapEnds();
         // The controllers take their own goal from the ends just set.
         if (BControlRestartAiReset) BControlRestartAiReset();
         DropPoint(Ball.pos);
         Ball.pendingState = BALL_STATE_DEAD;
-        BControlRestartFlag = 0;
-    } else if (MatchStateCur != MATCH_KICK_OFF && MatchStateCur != MATCH_BEFORE_KICK_OFF) {
+        BallControl.BControlRestartFlag = 0;
+    } else if (MatchFlow.MatchStateCur != MATCH_KICK_OFF && MatchFlow.MatchStateCur != MATCH_BEFORE_KICK_OFF) {
         EvPlaceBallForRestart();
     } else {
         Ball.pendingState = BALL_STATE_DEAD;
@@ -395,33 +365,33 @@ void BControlRestart() {
 // taken or dead the frame after a deflection must not make the struck player
 // react again when play goes on.
 static void ClearStrikeWords() {
-    BallSceneryHit = 0;
-    BallContactSlot = -1;
-    BallContactPart = 0;
-    BallContactStrength = 0;
+    BallObject.BallSceneryHit = 0;
+    BallControl.BallContactSlot = -1;
+    BallControl.BallContactPart = 0;
+    BallControl.BallContactStrength = 0;
 }
 
 void BControlFrame() {
-    if (BControlRestartPending) {
+    if (BallControl.BControlRestartPending) {
         BallMoteInit();
         MatchPlayInit();
         BControlRestart();
         Ball.rebuilt = 1;
         BControlCommitState(1);
-        BControlRestartPending = 0;
+        BallControl.BControlRestartPending = 0;
         PlaySuspended = 0;
     }
     if (Ball.pauseRequest) {
         PlaySuspended = 1;
-        BControlRestartPending = 1;
+        BallControl.BControlRestartPending = 1;
         Ball.effectStop = 1;
         Ball.pauseRequest = 0;
-        if (BControlRestartFlag) DropPoint(Ball.pos);
+        if (BallControl.BControlRestartFlag) DropPoint(Ball.pos);
     }
     if (PlaySuspended) {
         ClearStrikeWords();
         GroundPoint();
-        Copy3(CameraTarget, BallGroundPoint);
+        Copy3(CameraTarget, BallControl.BallGroundPoint);
         EffectStep();
         RecordBall();
         BallBodyPosesKeep();
@@ -443,7 +413,7 @@ void BControlFrame() {
     default: BControlUpdate(); break;
     }
     // The stands or a body sent the ball off mid-segment: its path is new.
-    if (BallSceneryHit || BallContactSlot >= 0) Ball.rebuilt = 1;
+    if (BallObject.BallSceneryHit || BallControl.BallContactSlot >= 0) Ball.rebuilt = 1;
     if (Ball.state == BALL_STATE_ROLLING) {
         Ball.rollFromMove = 1;
         Ball.rollFactor = 1.0f;
@@ -451,14 +421,15 @@ void BControlFrame() {
     if (Ball.state != BALL_STATE_DEAD) BControlRotate();
 
     GroundPoint();
-    Copy3(CameraTarget, BallGroundPoint);
+    Copy3(CameraTarget, BallControl.BallGroundPoint);
     if (Ball.state == BALL_STATE_DEAD) Ball.effectStop = 1;
-    else if (!BallSceneryHit && !BallContactTouch) Ball.pos[1] += BallHeightOffset[0] + BallHeightOffset[1];
+    else if (!BallObject.BallSceneryHit && !BallControl.BallContactTouch)
+        Ball.pos[1] += BallControl.BallHeightOffset[0] + BallControl.BallHeightOffset[1];
     BControlFlagsUpdate();
     KickSounds();
     EffectStep();
     PlInterFrame();
     RecordBall();
-    BallContactTouch = 0;
+    BallControl.BallContactTouch = 0;
     BallBodyPosesKeep();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "BallMote/ballmote.h"
+#include "BallMote/ballpath.h"
 
 // Ball states: 0-4 in play along its path (0 shot, 1 driven kick, 2 pass or
 // cross, 3 in flight or deflected, 4 rolling), 5 dead, 6 held by BallOwner.
@@ -45,33 +46,51 @@ struct BallRecord {
 };
 
 extern BallRecord Ball;
-// The slot holding the ball; -1 (stored as 255) nobody.
-extern int8_t BallOwner;
-// The player code touched the ball this frame with a contact move or tackle.
-extern int32_t BallContactTouch;
-// What the ball struck this frame: the slot (-1 none) and the body part (0
-// none, 1-3).
-extern int32_t BallContactSlot;
-extern int32_t BallContactPart;
-// Cleared by the player frame before the ball state is committed.
-extern int32_t BControlFrameWord;
-// The point under the ball that its shadow and the follow camera use.
-extern float BallGroundPoint[3];
-// A restart is to be served at the start of the next frame.
-extern int32_t BControlRestartPending;
-// The command of the last launch served (LAUNCH_NONE before the first).
-extern uint32_t BallLastLaunch;
-// Counts the new paths the ball was given (a kick, a touch, a body or the
-// stands turning it; not a kick's re-aim): a path waited for is gone when
-// the count has moved.
-extern uint32_t BallPathServed;
 // The kick under way: 0 none (the ball is held or dead), 1 a kicker's ball
 // request waits to be served, 3 the kicked ball is in play. The touch rules
 // read it; the shot mode they read beside it is the launch's source.
 constexpr int32_t BALL_KICK_NONE = 0;
 constexpr int32_t BALL_KICK_REQUESTED = 1;
 constexpr int32_t BALL_KICK_SERVED = 3;
-extern int32_t BControlKickPhase;
+
+// Ball control's state beside the ball itself.
+struct BallControlState {
+    // The slot holding the ball; -1 (stored as 255) nobody.
+    int8_t BallOwner = -1;
+    // The player code touched the ball this frame with a contact move or
+    // tackle.
+    int32_t BallContactTouch = 0;
+    // What the ball struck this frame: the slot (-1 none) and the body part
+    // (0 none, 1-3).
+    int32_t BallContactSlot = -1;
+    int32_t BallContactPart = 0;
+    // The strength (0-2) of what the ball struck this frame.
+    int32_t BallContactStrength = 0;
+    // Cleared by the player frame before the ball state is committed.
+    int32_t BControlFrameWord = 0;
+    // The point under the ball that its shadow and the follow camera use.
+    float BallGroundPoint[3] = {};
+    // Two offsets added to the ball's height each moving frame (zero unless
+    // an effect sets them).
+    float BallHeightOffset[2] = {};
+    // A restart is to be served at the start of the next frame.
+    int32_t BControlRestartPending = 0;
+    // Raised by BControlRequest: the next restart re-initialises the ball.
+    int32_t BControlRestartFlag = 0;
+    // Kick sounds to play this frame.
+    int32_t BallShotSound = 0;
+    int32_t BallPassSound = 0;
+    // The state whose entry ran last.
+    uint32_t BallLastState = BALL_STATE_DEAD;
+    // The command of the last launch served (LAUNCH_NONE before the first).
+    uint32_t BallLastLaunch = LAUNCH_NONE;
+    // Counts the new paths the ball was given (a kick, a touch, a body or
+    // the stands turning it; not a kick's re-aim): a path waited for is gone
+    // when the count has moved.
+    uint32_t BallPathServed = 0;
+    int32_t BControlKickPhase = BALL_KICK_NONE;
+};
+extern BallControlState BallControl;
 // A kicker has made his ball request at the contact instant.
 void BControlKickRequested();
 

@@ -10,28 +10,17 @@
 #include "BallMote/bmpitch.h"
 #include "BallMote/plinter.h"
 
-// BControl.cpp
-// The strength (0-2) of what the ball struck this frame.
-extern int32_t BallContactStrength;
-// Raised by BControlRequest: the next restart re-initialises the ball.
-extern int32_t BControlRestartFlag;
-// The state whose entry ran last.
-extern uint32_t BallLastState;
-
 // ballobject.cpp
-// 1 in the frame the loose ball struck scenery; ball control reads it.
-extern uint32_t BallSceneryHit;
-// Where the ball's centre was when it struck the scenery, and the struck
-// face's unit normal (valid while BallSceneryHit is set).
-extern float BallSceneryPoint[3];
-extern float BallSceneryNormal[3];
 extern BallSoundFn BallObjectSound;
 
 // bmcoll.cpp
-// The face list.
-extern CollisionBox* BallBoxFirst;
-extern int32_t BallBoxCount;
-extern CollisionBox* BallGround;
+// The face list: its first face, its length and the ground's face.
+struct BallBoxesState {
+    CollisionBox* BallBoxFirst = nullptr;
+    int32_t BallBoxCount = 0;
+    CollisionBox* BallGround = nullptr;
+};
+extern BallBoxesState BallBoxes;
 
 // bmflight.cpp
 extern KickTableEntry KickTables[KICK_TABLE_KINDS][KICK_TABLE_SIZE];

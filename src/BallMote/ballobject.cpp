@@ -22,11 +22,7 @@
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 
-uint32_t BallSceneryHit = 0;
-float BallSceneryPoint[3] = {0, 0, 0};
-float BallSceneryNormal[3] = {0, 0, 0};
-int32_t lastDeflector = -1;
-float lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
+BallObjectState BallObject;
 
 namespace {
 
@@ -169,9 +165,9 @@ void SceneryStep(const float* from, const float* to, const float* vel) {
         BallObjectSound(3, s.hitSound, change >= s.hitSpeed[2] ? s.hitVolume[2] : s.hitVolume[1]);
     else if (change > s.hitSpeed[0]) BallObjectSound(3, s.hitSound, s.hitVolume[0]);
     Relaunch(hit, out);
-    std::memcpy(BallSceneryPoint, Ball.launch.freeBall.pos, sizeof BallSceneryPoint);
-    std::memcpy(BallSceneryNormal, normal, sizeof BallSceneryNormal);
-    BallSceneryHit = 1;
+    std::memcpy(BallObject.BallSceneryPoint, Ball.launch.freeBall.pos, sizeof BallObject.BallSceneryPoint);
+    std::memcpy(BallObject.BallSceneryNormal, normal, sizeof BallObject.BallSceneryNormal);
+    BallObject.BallSceneryHit = 1;
 }
 
 }  // namespace
@@ -212,13 +208,13 @@ void BallDeflectPlayers() {
     // ball leaves him on its reflected way, and comes back into him only
     // when it is turned or he runs it down.
     int32_t thrower = -1;
-    if (lastDeflector >= 0 && lastDeflector < NUM_PLAYER_SLOTS) {
-        const SceneRecord& r = PlayerBodies[lastDeflector].Rec;
+    if (BallObject.lastDeflector >= 0 && BallObject.lastDeflector < NUM_PLAYER_SLOTS) {
+        const SceneRecord& r = PlayerBodies[BallObject.lastDeflector].Rec;
         const float dx = Ball.pos[0] - r.X, dz = Ball.pos[2] - r.Z;
-        if (dx * dx + dz * dz > lastDeflectorRadiusSq) lastDeflector = -1;
-        else if (lastDeflectorRadiusSq > DEFLECT_CLEAR_SQ) thrower = lastDeflector;
+        if (dx * dx + dz * dz > BallObject.lastDeflectorRadiusSq) BallObject.lastDeflector = -1;
+        else if (BallObject.lastDeflectorRadiusSq > DEFLECT_CLEAR_SQ) thrower = BallObject.lastDeflector;
     } else {
-        lastDeflector = -1;
+        BallObject.lastDeflector = -1;
     }
 
     const float* from = Ball.pos;
@@ -303,12 +299,12 @@ void BallDeflectPlayers() {
     Relaunch(point, out);
     // A ball in flight takes a new path only when something touched it:
     // without this the launch stays queued and the ball flies on through him.
-    BallContactTouch = 1;
-    lastDeflector = slot;
-    lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
-    BallContactSlot = slot;
-    BallContactPart = part;
-    BallContactStrength = speed >= STRENGTH_2 ? 2 : (speed >= STRENGTH_1 ? 1 : 0);
+    BallControl.BallContactTouch = 1;
+    BallObject.lastDeflector = slot;
+    BallObject.lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
+    BallControl.BallContactSlot = slot;
+    BallControl.BallContactPart = part;
+    BallControl.BallContactStrength = speed >= STRENGTH_2 ? 2 : (speed >= STRENGTH_1 ? 1 : 0);
 }
 
 void BallBodyPosesKeep() {
@@ -322,17 +318,17 @@ void BallBodyPosesKeep() {
 }
 
 void BallObjectUpdate() {
-    BallSceneryHit = 0;
+    BallObject.BallSceneryHit = 0;
     // What the ball struck is told to the players for one frame.
-    BallContactSlot = -1;
-    BallContactPart = 0;
-    BallContactStrength = 0;
-    if (BallOwner != -1 || Ball.state >= BALL_STATE_HELD) return;
+    BallControl.BallContactSlot = -1;
+    BallControl.BallContactPart = 0;
+    BallControl.BallContactStrength = 0;
+    if (BallControl.BallOwner != -1 || Ball.state >= BALL_STATE_HELD) return;
 
     if (InPitch(Ball.pos)) {
         BallDeflectPlayers();
         // The path is about to change: what it did before says nothing of the stands.
-        if (BallContactSlot >= 0) return;
+        if (BallControl.BallContactSlot >= 0) return;
     }
     const float from[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
     float to[3], vel[3];
@@ -390,11 +386,7 @@ float* BallOrientation() {
 }
 
 void BallObjectReset() {
-    BallSceneryHit = 0;
-    std::memset(BallSceneryPoint, 0, sizeof BallSceneryPoint);
-    std::memset(BallSceneryNormal, 0, sizeof BallSceneryNormal);
-    lastDeflector = -1;
-    lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
+    BallObject = BallObjectState{};
     for (KeptPose& k : gPoses) k.nJoints = -1;
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::memcpy(gOrientation, identity, sizeof identity);

@@ -5,15 +5,26 @@
 
 struct Visual;
 
-// The slot whose body deflected the ball last, -1 none, until the ball is
-// farther from him (squared x-z distance) than lastDeflectorRadiusSq. He is
-// still tested: a ball coming into him again is turned again. A keeper's
-// throw names himself with a wider radius, and the thrower is left out of the
-// body test until the ball is that far from him.
-extern int32_t lastDeflector;
-extern float lastDeflectorRadiusSq;
 // The radius a body deflection frees its deflector at.
 constexpr float DEFLECT_CLEAR_SQ = 3600.0f;
+
+// The ball object's state: the scenery it struck and its last deflector.
+struct BallObjectState {
+    // 1 in the frame the loose ball struck scenery; ball control reads it.
+    uint32_t BallSceneryHit = 0;
+    // Where the ball's centre was when it struck the scenery, and the struck
+    // face's unit normal (valid while BallSceneryHit is set).
+    float BallSceneryPoint[3] = {};
+    float BallSceneryNormal[3] = {};
+    // The slot whose body deflected the ball last, -1 none, until the ball
+    // is farther from him (squared x-z distance) than lastDeflectorRadiusSq.
+    // He is still tested: a ball coming into him again is turned again. A
+    // keeper's throw names himself with a wider radius, and the thrower is
+    // left out of the body test until the ball is that far from him.
+    int32_t lastDeflector = -1;
+    float lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
+};
+extern BallObjectState BallObject;
 
 // The matrix the ball is turned in: the ball's scene frame (what the replay
 // records), or a matrix of its own while no scene is loaded. Rows for row

@@ -6,9 +6,7 @@
 #include "BallMote/BallMote_internal.h"
 #include "BallMote/bmpitch.h"
 
-CollisionBox* BallBoxFirst = nullptr;
-int32_t BallBoxCount = 0;
-CollisionBox* BallGround = nullptr;
+BallBoxesState BallBoxes;
 
 namespace {
 
@@ -35,8 +33,8 @@ constexpr Sound kBoardSound = {3, 7, {25, 50, 100}};
 // coordinates between a and b (sorted here).
 CollisionBox* Append(uint32_t axis, float plane, const float* a, const float* b, int32_t direction, float response,
                      const Sound& sound, uint32_t flags) {
-    if (BallBoxCount >= MAX_BALL_BOXES) return nullptr;
-    CollisionBox* box = &gBoxes[BallBoxCount++];
+    if (BallBoxes.BallBoxCount >= MAX_BALL_BOXES) return nullptr;
+    CollisionBox* box = &gBoxes[BallBoxes.BallBoxCount++];
     *box = CollisionBox{};
     for (int k = 0; k < 3; ++k) {
         box->min[k] = std::min(a[k], b[k]);
@@ -56,7 +54,7 @@ CollisionBox* Append(uint32_t axis, float plane, const float* a, const float* b,
     box->flags = flags;
     box->enabled = 1;
     if (gLast) gLast->next = box;
-    else BallBoxFirst = box;
+    else BallBoxes.BallBoxFirst = box;
     gLast = box;
     return box;
 }
@@ -168,8 +166,8 @@ void BoxReflect(CollisionBox* box, float* velocity) {
 }
 
 void BallCollReset() {
-    BallBoxFirst = gLast = BallGround = nullptr;
-    BallBoxCount = 0;
+    BallBoxes = BallBoxesState{};
+    gLast = nullptr;
 }
 
 void BallCollInit() {
@@ -178,18 +176,18 @@ void BallCollInit() {
     Sound ground = kNoSound;
     const PitchRecord* pitch = CurrentPitch;
     if (pitch) ground = {3, pitch->hitSound, {pitch->hitVolume[0], pitch->hitVolume[1], pitch->hitVolume[2]}};
-    BallGround = Append(1, 0.0f, a, b, 1, pitch ? pitch->bounce : 0.5f, ground, BEV_GROUND);
+    BallBoxes.BallGround = Append(1, 0.0f, a, b, 1, pitch ? pitch->bounce : 0.5f, ground, BEV_GROUND);
     if (pitch)
-        for (int k = 0; k < 3; ++k) BallGround->soundSpeed[k] = pitch->hitSpeed[k];
-    BallGround->params = CurrentPitch;
+        for (int k = 0; k < 3; ++k) BallBoxes.BallGround->soundSpeed[k] = pitch->hitSpeed[k];
+    BallBoxes.BallGround->params = CurrentPitch;
     AppendGoal(-1.0f);
     AppendGoal(1.0f);
     AppendBoards();
 }
 
 CollisionBox* BoxFloorUnder(const float* point) {
-    CollisionBox* best = BallGround;
-    for (CollisionBox* b = BallBoxFirst; b; b = b->next) {
+    CollisionBox* best = BallBoxes.BallGround;
+    for (CollisionBox* b = BallBoxes.BallBoxFirst; b; b = b->next) {
         if (b->normAxis != 1 || b->direction == -1) continue;
         if (b->min[1] + BALL_RADIUS > point[1]) continue;
         if (point[0] < b->min[0] - EXTENT_MARGIN || point[0] > b->max[0] + EXTENT_MARGIN ||
@@ -206,7 +204,7 @@ CollisionBox* BoxCrossFirst(const float* from, float* to, CollisionBox* except1,
     if (except2) saved2 = except2->enabled, except2->enabled = 0;
     CollisionBox* found = nullptr;
     float bestF = 0.0f, bestPoint[3] = {0, 0, 0};
-    for (CollisionBox* b = BallBoxFirst; b; b = b->next) {
+    for (CollisionBox* b = BallBoxes.BallBoxFirst; b; b = b->next) {
         if (!b->enabled || (b->flags & BEV_GROUND)) continue;
         float point[3], f;
         if (!BoxCross(*b, from, to, point, &f)) continue;
@@ -230,7 +228,7 @@ uint32_t BoxResolve(float* pos, float* vel, BallSound* sounds, BallSegment* segm
     if (off) saved = off->enabled, off->enabled = 0;
     uint32_t bits = 0, usedAxes = 0;
     int32_t nSounds = 0;
-    for (CollisionBox* b = BallBoxFirst; b; b = b->next) {
+    for (CollisionBox* b = BallBoxes.BallBoxFirst; b; b = b->next) {
         if (!b->enabled) continue;
         const uint32_t ax = b->normAxis;
         if (usedAxes & (1u << ax)) continue;

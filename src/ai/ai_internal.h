@@ -44,37 +44,57 @@ extern PlanCandidateList PlanCandidates[2];
 extern ActivePlanList ActivePlans;
 
 // aistrategy.cpp
-// Team in possession, -1 none.
-extern int32_t AiPossessionTeam;
-// The designated players: the AI ball holder of the team in possession and
-// the opposing player of interest of the other team; -1 none.
-extern int32_t AiBallPlayer;
-extern int32_t AiOtherPlayer;
-// The last ball holder.
-extern int32_t AiLastHolder;
-// The player the marking roles place their points around, -1 none.
-extern int32_t AiMarkedPlayer;
-// The best interceptor of both teams together, -1 none.
-extern int32_t AiBestInterceptor;
-// The frame's candidate toucher, -1 none.
-extern int32_t AiCandidateToucher;
-// Flipped by the possession plan: roles create their tasks on alternate frames.
-extern uint8_t AiAlternation;
-// Per team: the re-roll clock of the keeper-restart and support plans.
-extern float TeamRerollClock[2];
-// Per team: its interceptor candidate (its best interceptor) and chosen
-// interceptor, -1 none.
-extern int32_t TeamInterceptorCandidate[2];
-extern int32_t TeamChosenInterceptor[2];
-// Per team: the AI clock at its interceptor role's last run.
-extern float TeamInterceptorTime[2];
-// Per team: the pass receiver (-1 none), whether the pass goes to a point,
-// and per slot the passer's target point.
-extern int32_t TeamPassReceiver[2];
-extern uint8_t TeamPassToPoint[2];
+// The strategy's view of the match: possession, the designated players,
+// the interceptors and the pending passes.
+struct AiStrategyState {
+    // Team in possession, -1 none.
+    int32_t AiPossessionTeam = -1;
+    // The designated players: the AI ball holder of the team in possession
+    // and the opposing player of interest of the other team; -1 none.
+    int32_t AiBallPlayer = -1;
+    int32_t AiOtherPlayer = -1;
+    // The previous frame's ball player.
+    int32_t AiBallPlayerPrev = -1;
+    // The last ball holder, and its previous value.
+    int32_t AiLastHolder = -1;
+    int32_t AiLastHolderPrev = -1;
+    // The player the marking roles place their points around, -1 none.
+    int32_t AiMarkedPlayer = -1;
+    // The best interceptor of both teams together, -1 none.
+    int32_t AiBestInterceptor = -1;
+    // The frame's candidate toucher, -1 none.
+    int32_t AiCandidateToucher = -1;
+    // Flipped by the possession plan: roles create their tasks on alternate
+    // frames.
+    uint8_t AiAlternation = 1;
+    // Who touched the ball last as the strategy saw it, and when.
+    int32_t gTouchSlot = -1;
+    float gTouchStamp = 0.0f;
+    // Per team: the re-roll clock of the keeper-restart and support plans.
+    float TeamRerollClock[2] = {-100.0f, -100.0f};
+    // Per team: its interceptor candidate (its best interceptor) and chosen
+    // interceptor, -1 none.
+    int32_t TeamInterceptorCandidate[2] = {-1, -1};
+    int32_t TeamChosenInterceptor[2] = {-1, -1};
+    // Per team: the AI clock at its interceptor role's last run.
+    float TeamInterceptorTime[2] = {-100.0f, -100.0f};
+    // Per team: the pass receiver (-1 none) and whether the pass goes to a
+    // point.
+    int32_t TeamPassReceiver[2] = {-1, -1};
+    uint8_t TeamPassToPoint[2] = {};
+    // Per team: a pass to a mate is pending (his run is still to be fixed).
+    uint8_t TeamPassPending[2] = {};
+    // Per team: the opponents touched the loose ball recently (stored while
+    // the ball has been loose for less than 1.5 s).
+    uint8_t TeamOpponentTouched[2] = {};
+    // Per team: the shots on goal when the last two-minute shot window
+    // closed, and the AI clock then.
+    int32_t ShotWindowPrev[2] = {};
+    float ShotWindowTime = 0.0f;
+};
+extern AiStrategyState AiStrategy;
+// Per slot: the passer's target point.
 extern float PassTargetPoint[8][2];
-// Per team: a pass to a mate is pending (his run is still to be fixed).
-extern uint8_t TeamPassPending[2];
 // Per team: the answer of the marking roles' target builder.
 extern int32_t TeamMarkingTarget[2];
 // Per team: the marking limits the marking plans set for their roles.

@@ -244,7 +244,7 @@ int32_t ActivePlan::TackleChoose(int32_t tackler, float* out) {
     out[0] = p[0], out[1] = p[1];
     const float dx = p[0] - t[0], dz = p[1] - t[1];
     if (gamble && dx * dx + dz * dz < 2500.0f) return 0;
-    if (opponent != BallOwner) return -1;
+    if (opponent != BallControl.BallOwner) return -1;
     out[0] = Ball.pos[0], out[1] = Ball.pos[2];
     const float bx = out[0] - t[0], bz = out[1] - t[1];
     const float d2 = bx * bx + bz * bz;

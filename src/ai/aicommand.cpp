@@ -39,16 +39,16 @@ void AicommandGroundPos(int32_t slot, float* out) {
 // The passer is not the ball owner and is going for the ball as an
 // interceptor: his pass is played as it comes, whatever was asked.
 bool InterceptorTest(int32_t slot, const AiController* ctrl) {
-    if (slot == BallOwner) return false;
+    if (slot == BallControl.BallOwner) return false;
     Role* r = ctrl->RoleOf();
     return r && r->IsA(CLASS_ROLE_INTERCEPTOR) && static_cast<RoleInterceptor*>(r)->chaseFlag;
 }
 
 void SetLookahead(int32_t slot, const float* p) {
-    ControlSlots[slot].velocityRef = p;
-    KickRecords[slot].receiverVel = p;
-    PassRequests[slot].velocityRef = p;
-    ShotRequests[slot].velocityRef = p;
+    HumanCtl.ControlSlots[slot].velocityRef = p;
+    Kicks.KickRecords[slot].receiverVel = p;
+    ActionRequests.PassRequests[slot].velocityRef = p;
+    ActionRequests.ShotRequests[slot].velocityRef = p;
 }
 }  // namespace
 
@@ -60,10 +60,10 @@ void ClearLookahead(int32_t slot) {
 void SetReceiver(int32_t slot, int32_t receiver) {
     CheckSlot(slot);
     CheckReceiver(receiver);
-    ControlSlots[slot].targetSlot = receiver;
-    KickRecords[slot].receiver = receiver;
-    PassRequests[slot].targetSlot = receiver;
-    ShotRequests[slot].targetSlot = receiver;
+    HumanCtl.ControlSlots[slot].targetSlot = receiver;
+    Kicks.KickRecords[slot].receiver = receiver;
+    ActionRequests.PassRequests[slot].targetSlot = receiver;
+    ActionRequests.ShotRequests[slot].targetSlot = receiver;
 }
 
 void CommandShoot(AiController* ctrl, float target, float aim) {
@@ -71,7 +71,7 @@ void CommandShoot(AiController* ctrl, float target, float aim) {
     if (Kicking(s)) return;
     ctrl->commanded = 1;
     ctrl->passPending = 0;
-    ControlSlot& cs = ControlSlots[s];
+    ControlSlot& cs = HumanCtl.ControlSlots[s];
     cs.cmdClass = CMD_BALL_ACTION;
     cs.gait = 1;
     cs.aimHeading = aim;
@@ -94,7 +94,7 @@ void CommandPass(AiController* ctrl, int32_t checkInterceptor, int32_t receiver,
     ctrl->targetSet = 1;
     ctrl->targetX = x, ctrl->targetZ = z;
     if (receiver >= 0) AiControllers[receiver].targeted = 1;
-    ControlSlot& cs = ControlSlots[s];
+    ControlSlot& cs = HumanCtl.ControlSlots[s];
     if (!checkInterceptor || InterceptorTest(s, ctrl)) {
         float own[2];
         AicommandGroundPos(s, own);
@@ -105,7 +105,7 @@ void CommandPass(AiController* ctrl, int32_t checkInterceptor, int32_t receiver,
             cs.extra1 = 0;
         } else {
             cs.gait = 4;
-            KickRecords[s].receiver = receiver;
+            Kicks.KickRecords[s].receiver = receiver;
         }
     } else {
         cs.gait = 6;
@@ -125,11 +125,11 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
     ctrl->passPending = 1;
     ctrl->targetSet = 0;
     AiControllers[receiver].targeted = 1;
-    KickRecords[s].receiver = receiver;
+    Kicks.KickRecords[s].receiver = receiver;
     ClearLookahead(s);
     float target[2];
     AicommandGroundPos(receiver, target);
-    ControlSlot& cs = ControlSlots[s];
+    ControlSlot& cs = HumanCtl.ControlSlots[s];
     const float* lookahead = nullptr;
     if (!checkInterceptor || InterceptorTest(s, ctrl)) {
         float own[2];
@@ -146,7 +146,7 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
         } else {
             cs.gait = 4;
             cs.shortFlag = 0;
-            KickRecords[s].receiver = receiver;
+            Kicks.KickRecords[s].receiver = receiver;
         }
         for (int32_t k = 0; k < 3; ++k) ctrl->receiverPos[k] = PlayerMatches[receiver].velocityCopy[k];
         lookahead = ctrl->receiverPos;
@@ -166,7 +166,7 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
         cs.gait = 6;
         cs.shortFlag = 0;
         cs.targetX = target[0], cs.targetZ = target[1];
-        KickRecords[s].receiver = receiver;
+        Kicks.KickRecords[s].receiver = receiver;
     }
     SetLookahead(s, lookahead);
     SetReceiver(s, receiver);

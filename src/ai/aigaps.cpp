@@ -201,7 +201,7 @@ void FreeLanesBuild(const float* ref, const float* const* players, int8_t* count
     if (*count > 0) LanesFromGaps(ref[0], ref[1], blocks, lanes, *count);
 }
 
-static float AttackGoalX(int32_t team) { return TeamEnd[team] ? -625.0f : 625.0f; }
+static float AttackGoalX(int32_t team) { return MatchFlow.TeamEnd[team] ? -625.0f : 625.0f; }
 
 void AttackSightLines(int32_t team, float gx, AttackSight* out) {
     const int32_t first = team ? 0 : 4;

@@ -43,7 +43,7 @@ void MarkClampField(float* p) {
 
 void MarkAvoidKeeperArea(float* p, float goalX) {
     // The area of the keeper who guards goalX.
-    const int32_t team = (TeamEnd[0] != 0) == (goalX > 0.0f) ? 0 : 1;
+    const int32_t team = (MatchFlow.TeamEnd[0] != 0) == (goalX > 0.0f) ? 0 : 1;
     const KeeperAreaRect& a = KeeperAreas[team];
     if (!a.valid) return;
     if (!(p[0] > a.xFrom && p[0] < a.xTo && p[1] > a.zFrom && p[1] < a.zTo)) return;
@@ -121,7 +121,7 @@ void MarkBuildList(int32_t s, int32_t* out) {
         if (i != s) out[k++] = i;
 }
 
-float MarkGoalX(int32_t s) { return TeamEnd[SlotTeam(s)] ? -625.0f : 625.0f; }
+float MarkGoalX(int32_t s) { return MatchFlow.TeamEnd[SlotTeam(s)] ? -625.0f : 625.0f; }
 
 // clamp, keeper area, clamp again (the keeper step can carry a point over a
 // touch line), goal circle

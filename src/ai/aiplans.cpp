@@ -21,7 +21,7 @@
 namespace {
 const TrackDistances kKickOffTrack = {360000.0f, 400.0f, 250000.0f, 400.0f, 40000.0f};
 
-float Mirror(int32_t team) { return TeamEnd[team & 1] ? -1.0f : 1.0f; }
+float Mirror(int32_t team) { return MatchFlow.TeamEnd[team & 1] ? -1.0f : 1.0f; }
 
 // Three roles of one group, one per outfield player: the first has no group,
 // the other two the first. make(i, first) creates role i.
@@ -104,8 +104,8 @@ void KeeperRestart(Plan* plan, int32_t team, int32_t variant) {
         }
     }
     if (n == 0) {
-        if (AiClock - TeamRerollClock[team] > 4.0f) {
-            TeamRerollClock[team] = AiClock;
+        if (AiClock - AiStrategy.TeamRerollClock[team] > 4.0f) {
+            AiStrategy.TeamRerollClock[team] = AiClock;
             DrawChoices(holds, 4);
         }
         ThreeRoles(team, [&](int32_t i, Role* f) -> Role* {
@@ -116,8 +116,8 @@ void KeeperRestart(Plan* plan, int32_t team, int32_t variant) {
     }
     // Opponents near the goal: the players spread into the gaps between
     // them, re-placed every 2 s only.
-    if (!(AiClock - TeamRerollClock[team] > 2.0f)) return;
-    TeamRerollClock[team] = AiClock;
+    if (!(AiClock - AiStrategy.TeamRerollClock[team] > 2.0f)) return;
+    AiStrategy.TeamRerollClock[team] = AiClock;
     const float ref[2] = {goalX, 0.0f};
     int8_t c = int8_t(n);
     OpponentGaps(players, &c, ref, KeeperBallGaps[team], 0.0f, 0.349f);
@@ -148,16 +148,16 @@ void KeeperRestart(Plan* plan, int32_t team, int32_t variant) {
 // ----------------------------------------------------------------- root
 
 void PlanRoot::Run(int32_t team) {
-    if (PlayActive && BallOwner < 0 && TeamInterceptorCandidate[team] >= 0) {
+    if (MatchFlow.PlayActive && BallControl.BallOwner < 0 && AiStrategy.TeamInterceptorCandidate[team] >= 0) {
         RoleInterceptor* r = AiNew<RoleInterceptor>(nullptr, nullptr, 10000, 0);
         if (r) r->team = uint8_t(team);
         TeamRoleAdd(team, r);
     } else {
-        TeamChosenInterceptor[team] = -1;
+        AiStrategy.TeamChosenInterceptor[team] = -1;
     }
 }
 
-bool PlanNoPossession::IsApplicable(int32_t) { return AiPossessionTeam < 0; }
+bool PlanNoPossession::IsApplicable(int32_t) { return AiStrategy.AiPossessionTeam < 0; }
 
 void PlanKickOff::Enter(int32_t team) { TeamReplanMarkSet(team); }
 
@@ -179,7 +179,7 @@ void RoleKickOff::Run() {
     // the kick-off waits. Once the whistle has released the ball a human
     // plays his own player, although the kick-off state lasts until the
     // next frame takes up open play.
-    if (PlayRunning && !AiControllers[chosenSlot].aiDriven) {
+    if (MatchFlow.PlayRunning && !AiControllers[chosenSlot].aiDriven) {
         if (task) task->Release();
         return;
     }
@@ -198,8 +198,8 @@ void RoleKickOff::Run() {
 // ------------------------------------------------------------ possession
 
 bool PlanInPossession::IsApplicable(int32_t team) {
-    if (team != AiPossessionTeam) return false;
-    if (!TeamWithoutHuman[team & 1]) {
+    if (team != AiStrategy.AiPossessionTeam) return false;
+    if (!HumanCtl.TeamWithoutHuman[team & 1]) {
         const int32_t i =
             (TeamTacticChoice[team & 1] >= 0 && TeamTacticChoice[team & 1] < 3) ? TeamTacticChoice[team & 1] : 0;
         TeamTactics[team & 1].tactic = TeamPresets[team & 1][i][0];
@@ -214,10 +214,10 @@ void PlanInPossession::Enter(int32_t team) {
 }
 
 void PlanInPossession::Run(int32_t team) {
-    const int32_t holder = AiBallPlayer;
+    const int32_t holder = AiStrategy.AiBallPlayer;
     if (holder >= 0 && holder < NUM_PLAYER_SLOTS) {
-        AiAlternation ^= 1;
-        if (AiAlternation) {
+        AiStrategy.AiAlternation ^= 1;
+        if (AiStrategy.AiAlternation) {
             const float at[2] = {PlayerBodies[holder].Rec.X, PlayerBodies[holder].Rec.Z};
             const int32_t first = TeamFirstSlot[1 - team];
             float pos[3][2];
@@ -262,9 +262,11 @@ void PlanPenaltyKick::Run(int32_t team) {
     });
 }
 
-bool PlanKeeperHolds::IsApplicable(int32_t team) { return BallOwner >= 0 && BallOwner == TeamFirstSlot[team & 1] + 3; }
+bool PlanKeeperHolds::IsApplicable(int32_t team) {
+    return BallControl.BallOwner >= 0 && BallControl.BallOwner == TeamFirstSlot[team & 1] + 3;
+}
 
-void PlanKeeperHolds::Enter(int32_t team) { TeamRerollClock[team & 1] = -100.0f; }
+void PlanKeeperHolds::Enter(int32_t team) { AiStrategy.TeamRerollClock[team & 1] = -100.0f; }
 
 bool PlanKeeperRestartA::IsApplicable(int32_t team) {
     const int32_t k = TeamTactics[team & 1].tactic;
@@ -274,14 +276,14 @@ bool PlanKeeperRestartA::IsApplicable(int32_t team) {
 void PlanKeeperRestartA::Run(int32_t team) { KeeperRestart(this, team & 1, 1); }
 void PlanKeeperRestartB::Run(int32_t team) { KeeperRestart(this, team & 1, 2); }
 
-void PlanSupportRun::Enter(int32_t team) { TeamRerollClock[team & 1] = -100.0f; }
+void PlanSupportRun::Enter(int32_t team) { AiStrategy.TeamRerollClock[team & 1] = -100.0f; }
 
 void PlanSupportRun::Run(int32_t team) {
     team &= 1;
-    if (AiClock - TeamRerollClock[team] > 3.0f) {
-        TeamRerollClock[team] = AiClock;
+    if (AiClock - AiStrategy.TeamRerollClock[team] > 3.0f) {
+        AiStrategy.TeamRerollClock[team] = AiClock;
         int32_t n = 4;
-        const int32_t h = AiBallPlayer;
+        const int32_t h = AiStrategy.AiBallPlayer;
         // Far up the pitch the deepest support point is no use.
         if (h >= 0 && h < NUM_PLAYER_SLOTS && std::abs(PlayerBodies[h].Rec.X - AiControllers[h].ownGoalX) > 831.25f)
             n = 3;

@@ -75,13 +75,13 @@ bool InRestrictedArea(int32_t s) {
 
 // The AI may move the player: it runs him, or a human does but he stands in
 // the restricted square and is not on the ball.
-bool Steerable(int32_t s) { return AiControllers[s].aiDriven || (InRestrictedArea(s) && s != AiBallPlayer); }
+bool Steerable(int32_t s) { return AiControllers[s].aiDriven || (InRestrictedArea(s) && s != AiStrategy.AiBallPlayer); }
 
 // A human-driven player moved by the AI: his controls hold off this frame.
 void RaiseSteering(int32_t s) {
     if (AiControllers[s].aiDriven) return;
-    ControlSlots[s].aiWord = 1;
-    ControlSlots[s].aiHold = 1;
+    HumanCtl.ControlSlots[s].aiWord = 1;
+    HumanCtl.ControlSlots[s].aiHold = 1;
 }
 
 TaskTrack* TrackOf(Role* r) {
@@ -116,7 +116,7 @@ void Aim(Role* r, int32_t s, const float* p) {
 bool HumanMayKeep(int32_t s) {
     if (!ValidSlot(s)) return false;
     if (AiControllers[s].aiDriven) return true;
-    return InRestrictedArea(s) && s != AiBallPlayer;
+    return InRestrictedArea(s) && s != AiStrategy.AiBallPlayer;
 }
 
 // The interception plan works on (x, y, z) points; the roles on (x, z).
@@ -145,8 +145,8 @@ bool OnBallPath(const float* point, int32_t band) {
 
 // The ball is out of play before a restart (not a kick-off's set-up).
 bool StoppedBall() {
-    const uint32_t s = MatchStateCur;
-    return !PlayActive && s != MATCH_KICK_OFF && s != MATCH_PREPARE_TO_PLAY && s != MATCH_BEFORE_KICK_OFF &&
+    const uint32_t s = MatchFlow.MatchStateCur;
+    return !MatchFlow.PlayActive && s != MATCH_KICK_OFF && s != MATCH_PREPARE_TO_PLAY && s != MATCH_BEFORE_KICK_OFF &&
            s != MATCH_BEFORE_PENALTY_SHOOTOUT;
 }
 }  // namespace
@@ -226,23 +226,23 @@ int32_t RolePositioning::GetTarget(int32_t, float (*)[2], int32_t* count) {
 }
 
 int32_t RoleMarkMan::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
-    *count = AiMarkedPlayer >= 0 ? 1 : 0;
-    return MarkPointsMan(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+    *count = AiStrategy.AiMarkedPlayer >= 0 ? 1 : 0;
+    return MarkPointsMan(AiStrategy.AiMarkedPlayer, mode, limitA, limitB, distance, points);
 }
 
 int32_t RoleZoneMarking::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
-    *count = AiMarkedPlayer >= 0 ? 1 : 0;
-    return MarkPointsZone(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+    *count = AiStrategy.AiMarkedPlayer >= 0 ? 1 : 0;
+    return MarkPointsZone(AiStrategy.AiMarkedPlayer, mode, limitA, limitB, distance, points);
 }
 
 int32_t RoleDoubleMarking::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
-    *count = AiMarkedPlayer >= 0 ? 2 : 0;
-    return MarkPointsDouble(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+    *count = AiStrategy.AiMarkedPlayer >= 0 ? 2 : 0;
+    return MarkPointsDouble(AiStrategy.AiMarkedPlayer, mode, limitA, limitB, distance, points);
 }
 
 int32_t RoleAttackMarking::GetTarget(int32_t mode, float (*points)[2], int32_t* count) {
-    *count = AiMarkedPlayer >= 0 ? 1 : 0;
-    return MarkPointsAttack(AiMarkedPlayer, mode, limitA, limitB, distance, points);
+    *count = AiStrategy.AiMarkedPlayer >= 0 ? 1 : 0;
+    return MarkPointsAttack(AiStrategy.AiMarkedPlayer, mode, limitA, limitB, distance, points);
 }
 
 // ------------------------------------------------------- support point
@@ -323,8 +323,8 @@ void RoleReachYourPosition::Reposition(bool force) {
         const PassRecord& pr = PassRecords[team];
         const bool lanesClear =
             i < 0 || i > 2 || (!pr.loftedOk[i] && !pr.groundOk[i] && (!c.aiDriven || !pr.wallOk[i]));
-        run = AiClock - c.repositionTime > 4.0f || holdPoint || lanesClear || !ReachDepthTest(s, AiBallPlayer) ||
-              !SpacingTest(s);
+        run = AiClock - c.repositionTime > 4.0f || holdPoint || lanesClear ||
+              !ReachDepthTest(s, AiStrategy.AiBallPlayer) || !SpacingTest(s);
     }
     if (!run) {
         if (c.targeted)
@@ -332,7 +332,7 @@ void RoleReachYourPosition::Reposition(bool force) {
         return;
     }
     c.repositionTime = AiClock;
-    const int32_t holder = AiBallPlayer >= 0 ? AiBallPlayer : AiLastHolder;
+    const int32_t holder = AiStrategy.AiBallPlayer >= 0 ? AiStrategy.AiBallPlayer : AiStrategy.AiLastHolder;
     float spots[4][2];
     int32_t n = 0;
     if (ValidSlot(holder)) AirolesPos(holder, spots[n++]);
@@ -366,15 +366,15 @@ void RoleReachYourPosition::Run() {
         return;
     }
     RaiseSteering(s);
-    const bool owner = s == BallOwner;
+    const bool owner = s == BallControl.BallOwner;
     bool created = false;
     if (!task) {
         if (owner) {
-            if (AiAlternation) return;
+            if (AiStrategy.AiAlternation) return;
             const TrackDistances d = {0.0f, arrivalRadiusSq, 0.0f, 1600.0f, 0.0f};
             TrackCreate(this, 1, &d, point, s);
         } else {
-            if (!AiAlternation) return;
+            if (!AiStrategy.AiAlternation) return;
             TrackCreate(this, 1, holdPoint ? &TrackFarTable : &TrackNearTable, point, s);
         }
         created = true;
@@ -396,13 +396,13 @@ void RoleReachYourPosition::Run() {
         } else {
             c.runRefreshed = 0;
         }
-    } else if (s == AiBallPlayer && StoppedBall()) {
+    } else if (s == AiStrategy.AiBallPlayer && StoppedBall()) {
         supportFlag = 1;
         const float spot[2] = {RestartSpot.X, RestartSpot.Z};
         Aim(this, s, spot);
-    } else if (AiBallPlayer < 0) {
+    } else if (AiStrategy.AiBallPlayer < 0) {
         Aim(this, s, point);
-    } else if (!holdPoint && !SlotIsKeeper(AiBallPlayer)) {
+    } else if (!holdPoint && !SlotIsKeeper(AiStrategy.AiBallPlayer)) {
         Reposition(created);
     } else {
         Aim(this, s, point);
@@ -421,30 +421,31 @@ bool RoleReachYourPosition::KeepTask(Role*, Task* t) {
 // ------------------------------------------------------------- penalty
 
 static int32_t PenaltyTrackMode(int32_t s) {
-    if (s != BallOwner) return 6;
-    return PlayRunning ? 7 : 8;
+    if (s != BallControl.BallOwner) return 6;
+    return MatchFlow.PlayRunning ? 7 : 8;
 }
 
 void PenaltyReachYourPosition::Run() {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s)) return;
     AiController& c = AiControllers[s];
-    const bool holder = s == AiBallPlayer;
-    if (holder && PlayRunning && !c.aiDriven) {
+    const bool holder = s == AiStrategy.AiBallPlayer;
+    if (holder && MatchFlow.PlayRunning && !c.aiDriven) {
         ReleaseTask(this);
         return;
     }
-    if (!c.aiDriven) ControlSlots[s].aiHold = 1;
+    if (!c.aiDriven) HumanCtl.ControlSlots[s].aiHold = 1;
     if (!task) {
-        if (s == BallOwner) {
-            if (AiAlternation) return;
-            TrackCreate(this, PlayRunning ? 7 : 8, PlayRunning ? &kPenaltyStillTrack : &kPenaltyWaitTrack, point, s);
+        if (s == BallControl.BallOwner) {
+            if (AiStrategy.AiAlternation) return;
+            TrackCreate(this, MatchFlow.PlayRunning ? 7 : 8,
+                        MatchFlow.PlayRunning ? &kPenaltyStillTrack : &kPenaltyWaitTrack, point, s);
         } else {
-            if (!AiAlternation) return;
+            if (!AiStrategy.AiAlternation) return;
             TrackCreate(this, 6, &TrackNearTable, point, s);
         }
     }
-    if (holder && !PlayRunning) {
+    if (holder && !MatchFlow.PlayRunning) {
         const float spot[2] = {RestartSpot.X, RestartSpot.Z};
         Aim(this, s, spot);
         supportFlag = 1;
@@ -453,7 +454,7 @@ void PenaltyReachYourPosition::Run() {
         const int32_t path = (p.path >= 0 && p.path < 3) ? p.path : 0;
         const int32_t step = (p.step >= 0 && p.step < 5) ? p.step : 4;
         float q[2] = {PenaltyRunPaths[path][step][0], PenaltyRunPaths[path][step][1]};
-        if (TeamEnd[c.team & 1]) q[0] = -q[0];
+        if (MatchFlow.TeamEnd[c.team & 1]) q[0] = -q[0];
         if (p.coin) q[1] = -q[1];
         if (AiClock - p.clock > 0.4f) {
             p.clock = AiClock;
@@ -472,10 +473,11 @@ void PenaltyReachYourPosition::Run() {
         supportFlag = p.step < p.limit ? 1 : 0;
         // His path run, he closes in on the keeper before he shoots, while
         // his time allows: a shot from far out is one the keeper reaches.
-        const float goalX = TeamEnd[c.team & 1] ? -625.0f : 625.0f;
+        const float goalX = MatchFlow.TeamEnd[c.team & 1] ? -625.0f : 625.0f;
         const float finish[2] = {goalX - std::copysign(kPenaltyFinishOut, goalX), q[1] * 0.3f};
         const float fx = finish[0] - PlayerBodies[s].Rec.X, fz = finish[1] - PlayerBodies[s].Rec.Z;
-        if (!supportFlag && fx * fx + fz * fz > kPenaltyPointReachedSq && PeriodMsLeft > kPenaltyFinishMsLeft) {
+        if (!supportFlag && fx * fx + fz * fz > kPenaltyPointReachedSq &&
+            PeriodClock.PeriodMsLeft > kPenaltyFinishMsLeft) {
             if (AiClock - p.clock > 0.4f) {
                 p.clock = AiClock;
                 Aim(this, s, finish);
@@ -490,7 +492,7 @@ void PenaltyReachYourPosition::Run() {
 bool PenaltyReachYourPosition::KeepTask(Role*, Task* t) {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s) || !AirolesIsTrackOfMode(t, PenaltyTrackMode(s))) return false;
-    return s != AiBallPlayer || !PlayRunning || AiControllers[s].aiDriven;
+    return s != AiStrategy.AiBallPlayer || !MatchFlow.PlayRunning || AiControllers[s].aiDriven;
 }
 
 // ------------------------------------------------------------- marking
@@ -505,14 +507,14 @@ void RoleMarkMan::Run() {
         if (!task) TrackCreate(this, 2, &kMarkTrack, point, s);
         Aim(this, s, point);
     }
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     if (ValidSlot(owner) && OpenPlay() && SlotTeam(owner) != team && !SlotIsKeeper(owner) &&
         AiClock - c.tackleTime > SkillTuneA && BallDistSq(s) < 2401.0f) {
         // Only a ball in front of him: a challenge from behind is a foul.
         const float h = PlayerBodies[s].Rec.Heading;
         const float dx = Ball.pos[0] - PlayerBodies[s].Rec.X, dz = Ball.pos[2] - PlayerBodies[s].Rec.Z;
         if (dx * std::sin(h) + dz * std::cos(h) > 0.0f) {
-            TackleRequestBodyCheck[s] = 1;
+            HumanCtl.TackleRequestBodyCheck[s] = 1;
             if (!TeamMayChase(1 - team)) c.tackleTime = AiClock;
         }
     }
@@ -531,21 +533,22 @@ bool RoleMarkMan::KeepTask(Role*, Task* t) {
 int32_t RoleInterceptor::ChooseController(int32_t t, AiResObj**, int32_t) {
     if (t != 0 && t != 1) return -1;
     team = uint8_t(t);
-    const int32_t cand = TeamInterceptorCandidate[t];
-    TeamChosenInterceptor[t] = cand;
+    const int32_t cand = AiStrategy.TeamInterceptorCandidate[t];
+    AiStrategy.TeamChosenInterceptor[t] = cand;
     if (!ValidSlot(cand)) return -1;
-    if (cand == AiBestInterceptor) {
+    if (cand == AiStrategy.AiBestInterceptor) {
         isBestOfTeam = 1;
-        AiCandidateToucher = cand;
-        const int32_t r = TeamPassReceiver[t];
+        AiStrategy.AiCandidateToucher = cand;
+        const int32_t r = AiStrategy.TeamPassReceiver[t];
         if (ValidSlot(r) && SlotTeam(r) == t) {
             float at[2];
             AirolesPos(r, at);
-            if (TeamPassToPoint[t] && ValidSlot(AiBallPlayer))
-                at[0] = PassTargetPoint[AiBallPlayer][0], at[1] = PassTargetPoint[AiBallPlayer][1];
+            if (AiStrategy.TeamPassToPoint[t] && ValidSlot(AiStrategy.AiBallPlayer))
+                at[0] = PassTargetPoint[AiStrategy.AiBallPlayer][0],
+                at[1] = PassTargetPoint[AiStrategy.AiBallPlayer][1];
             if (BestInterceptorTest(r, at)) {
-                AiCandidateToucher = r;
-                TeamChosenInterceptor[t] = r;
+                AiStrategy.AiCandidateToucher = r;
+                AiStrategy.TeamChosenInterceptor[t] = r;
                 committed = 1;
                 return AiControllers[r].offeredRole ? -1 : r;
             }
@@ -564,19 +567,19 @@ void RoleInterceptor::Run() {
     InterceptPoint(s, kBandHigh, pointHigh);
     float low[2];
     InterceptPoint(s, kBandLow, low);
-    TeamInterceptorTime[team & 1] = AiClock;
+    AiStrategy.TeamInterceptorTime[team & 1] = AiClock;
     if (c.waitForHuman) {
         ReleaseTask(this);
         return;
     }
-    if (TeamPassPending[team & 1]) return;
+    if (AiStrategy.TeamPassPending[team & 1]) return;
     if (!task) TrackCreate(this, 4, &kInterceptTrack, pointHigh, s);
     const bool mayChase = TeamMayChase(team);
-    const bool pending = AiRequestPending[s] != 0;
+    const bool pending = ActionRequests.AiRequestPending[s] != 0;
     float at[2];
     AirolesPos(s, at);
-    if (TeamPassToPoint[team & 1] && !committed && ValidSlot(AiBallPlayer))
-        at[0] = PassTargetPoint[AiBallPlayer][0], at[1] = PassTargetPoint[AiBallPlayer][1];
+    if (AiStrategy.TeamPassToPoint[team & 1] && !committed && ValidSlot(AiStrategy.AiBallPlayer))
+        at[0] = PassTargetPoint[AiStrategy.AiBallPlayer][0], at[1] = PassTargetPoint[AiStrategy.AiBallPlayer][1];
     if (!isBestOfTeam || (!mayChase && pending) || !BestInterceptorTest(s, at)) {
         if (!committed) pointLow[0] = low[0], pointLow[1] = low[1];
         if (!isBestOfTeam && !pending && OnBallPath(pointLow, kBandLow)) {
@@ -594,7 +597,7 @@ void RoleInterceptor::Run() {
         if (BallDistSq(s) >= 10000.0f) {
             c.nearBallChance = 0;
         } else if (!c.nearBallChance) {
-            if (GameRand() % 100 < SlotParams(s).rollThreshold) TackleRequestSliding[s] = 1;
+            if (GameRand() % 100 < SlotParams(s).rollThreshold) HumanCtl.TackleRequestSliding[s] = 1;
             c.nearBallChance = 1;
         }
     }
@@ -611,8 +614,8 @@ int32_t RoleTackle::ChooseController(int32_t team, AiResObj**, int32_t) {
         if (!AiControllerIsFree(&AiControllers[s], priority1)) continue;
         const float d = PlayerDistSq[s][opponent];
         if (any < 0 || d < anyD) any = s, anyD = d;
-        const bool busy = TackleRequestStanding[s] || TackleRequestSliding[s] || TackleRequestBodyCheck[s] ||
-                          PlayerMatches[s].state == PS_TACKLE;
+        const bool busy = HumanCtl.TackleRequestStanding[s] || HumanCtl.TackleRequestSliding[s] ||
+                          HumanCtl.TackleRequestBodyCheck[s] || PlayerMatches[s].state == PS_TACKLE;
         if (!busy && (pref < 0 || d < prefD)) pref = s, prefD = d;
     }
     if (pref < 0) return any;
@@ -627,7 +630,7 @@ bool RoleTackle::Check() {
         return true;
     }
     const bool tooLong = watch->timeLimited && AiClock - startTime > 2.0f;
-    if (tooLong || opponent != BallOwner || !OpenPlay()) {
+    if (tooLong || opponent != BallControl.BallOwner || !OpenPlay()) {
         watch->Fail();
         holdPriority = 0;
     } else {
@@ -667,9 +670,9 @@ void RoleTackle::Run() {
     }
     if (!watch) return;
     switch (watch->TackleChoose(s, tackleRequest)) {
-    case 0: TackleRequestBodyCheck[s] = 1; break;
-    case 1: TackleRequestSliding[s] = 1; break;
-    case 2: TackleRequestStanding[s] = 1; break;
+    case 0: HumanCtl.TackleRequestBodyCheck[s] = 1; break;
+    case 1: HumanCtl.TackleRequestSliding[s] = 1; break;
+    case 2: HumanCtl.TackleRequestStanding[s] = 1; break;
     default: break;
     }
     Aim(this, s, tackleRequest);
@@ -682,7 +685,9 @@ int32_t RoleDelay::ChooseController(int32_t team, AiResObj**, int32_t) {
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t s = TeamOutfield[team][i];
         const AiController& c = AiControllers[s];
-        if (!AiControllerIsFree(&c, priority1) || s == AiBallPlayer || s == AiOtherPlayer || !c.aiDriven) continue;
+        if (!AiControllerIsFree(&c, priority1) || s == AiStrategy.AiBallPlayer || s == AiStrategy.AiOtherPlayer ||
+            !c.aiDriven)
+            continue;
         const Role* r = c.RoleOf();
         if (r && TrackOf(const_cast<Role*>(r))) return s;
     }

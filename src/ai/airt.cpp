@@ -181,7 +181,7 @@ void AiControllerInit(int32_t slot) {
     if (c.role) c.role->Release();
     std::memset(&c, 0, sizeof(c));
     c.team = static_cast<uint8_t>(SlotTeam(slot));
-    c.ownGoalX = TeamEnd[c.team] ? 625.0f : -625.0f;
+    c.ownGoalX = MatchFlow.TeamEnd[c.team] ? 625.0f : -625.0f;
     c.slot = slot;
     c.precedence = slot;
 }
@@ -200,12 +200,12 @@ void AiControllerFrame(int32_t s) {
     AiController& c = AiControllers[s];
     c.commanded = 0;
     int32_t interest = -1;
-    if (c.team == AiPossessionTeam) interest = AiBallPlayer;
-    else interest = AiOtherPlayer;
+    if (c.team == AiStrategy.AiPossessionTeam) interest = AiStrategy.AiBallPlayer;
+    else interest = AiStrategy.AiOtherPlayer;
     c.aiDriven = SlotChannel[s] == -1 ? 1 : 0;
     const PlayerMatch& pm = PlayerMatches[s];
     if (s == interest && (pm.state == PS_KICK || pm.state == PS_MOVE)) {
-        const KickRecord& k = KickRecords[s];
+        const KickRecord& k = Kicks.KickRecords[s];
         const bool passKind = k.kind == 8 || (c.aiDriven && (k.kind == 4 || k.kind == 6));
         if (passKind && k.receiver >= 0 && k.receiver < NUM_PLAYER_SLOTS) AiControllers[k.receiver].targeted = 1;
     }
@@ -219,12 +219,12 @@ void AiControllerFrame(int32_t s) {
     c.mayAdopt = 1;
     if (pm.state == PS_TACKLE) c.tackleTime = AiClock;
     if (c.aiDriven) c.lastAiTime = AiClock;
-    const bool busy = ControlSlots[s].kickNow != 0;
-    c.waitForHuman = (BallOwner < 0 && !c.aiDriven && (busy || AiClock - c.lastAiTime > 1.5f)) ? 1 : 0;
+    const bool busy = HumanCtl.ControlSlots[s].kickNow != 0;
+    c.waitForHuman = (BallControl.BallOwner < 0 && !c.aiDriven && (busy || AiClock - c.lastAiTime > 1.5f)) ? 1 : 0;
     Role* r = c.RoleOf();
     if (SlotIsKeeper(s)) c.precedence = -1;
     else if (!c.aiDriven) c.precedence = 10;
-    else if (BallOwner == s) c.precedence = 9;
+    else if (BallControl.BallOwner == s) c.precedence = 9;
     else if (r && r->IsA(CLASS_ROLE_INTERCEPTOR)) c.precedence = 8;
     else c.precedence = s;
 }
@@ -389,7 +389,7 @@ void RoleExecute(int32_t s) {
         // A ball action the human gave this frame (a kick, its aftertouch)
         // stands: a track that steers a human-driven player, for instance
         // while he chases the ball in his first moments, only moves him.
-        const bool humanAction = !c.aiDriven && ControlSlots[s].cmdClass == CMD_BALL_ACTION;
+        const bool humanAction = !c.aiDriven && HumanCtl.ControlSlots[s].cmdClass == CMD_BALL_ACTION;
         if (track && (c.commanded || humanAction)) static_cast<TaskTrack*>(t)->commandedFlag = 1;
         t->Run();
         if (track && static_cast<TaskTrack*>(t)->arrived) AiSituationBits[s] |= SITUATION_IN_POSITION;
@@ -431,8 +431,8 @@ constexpr float kStillBallTakeSq = 45.0f * 45.0f;
 // nearest outfield player of either side runs to it, and the take-over takes
 // it once he is there. A ball in a keeper's area is the keeper's to gather.
 void StillBallFetch() {
-    const bool still =
-        OpenPlay() && PlayRunning && BallOwner < 0 && (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill);
+    const bool still = OpenPlay() && MatchFlow.PlayRunning && BallControl.BallOwner < 0 &&
+                       (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill);
     gStillBallSeconds = still ? gStillBallSeconds + FrameSeconds : 0.0f;
     if (gStillBallSeconds < kStillBallFetchSeconds) return;
     if (PlayerMatches[3].ballNearOwnGoal || PlayerMatches[7].ballNearOwnGoal) return;
@@ -449,7 +449,7 @@ void StillBallFetch() {
     // it: it comes to his feet over the next frames.
     if (bestD2 < kStillBallTakeSq && BallTakeOver(best)) return;
     const PlayerBody& b = PlayerBodies[best];
-    ControlSlot& cs = ControlSlots[best];
+    ControlSlot& cs = HumanCtl.ControlSlots[best];
     cs.cmdClass = CMD_MOVE;
     // He runs to it, and comes the last of the way at a jog.
     cs.gait = bestD2 > 3600.0f ? 2 : 1;
@@ -487,7 +487,7 @@ static void AiMatchRecordsClear() {
     std::memset(KeeperBallCount, 0, sizeof KeeperBallCount);
     std::memset(PassTargetPoint, 0, sizeof PassTargetPoint);
     std::memset(TeamMarkingTarget, 0, sizeof TeamMarkingTarget);
-    std::memset(AiFreeMate, 0, sizeof AiFreeMate);
+    std::memset(FreeMates.AiFreeMate, 0, sizeof FreeMates.AiFreeMate);
     AiLastOwnedTime = 0.0f;
     for (auto& team : TackleWatches)
         for (TackleWatch& w : team) w = TackleWatch{};
@@ -514,7 +514,7 @@ void AiFrame() {
     for (int32_t t = 0; t < 2; ++t) PlanSelect(TeamRootPlan[t], t, &PlanCandidates[t], 0, 0);
     ActivePlanListUpdate();
     for (int32_t t = 0; t < 2; ++t) PlanRunBest(&PlanCandidates[t], t);
-    AiCandidateToucher = -1;
+    AiStrategy.AiCandidateToucher = -1;
     for (int32_t t = 0; t < 2; ++t) TeamRolesDistribute(t);
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) RoleExecute(s);
     ResObjCompact();

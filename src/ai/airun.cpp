@@ -190,7 +190,7 @@ bool RunPointChoose(Lane* attack, int32_t attackCount, Lane* free, int32_t freeC
         if (side > 1 || side < -1) side = 0;
         const float z = float(side) * 288.75f;
         for (float dep : {525.0f, 400.0f, 250.0f, 150.0f}) {
-            const float q[2] = {TeamEnd[team] ? dep : -dep, z};
+            const float q[2] = {MatchFlow.TeamEnd[team] ? dep : -dep, z};
             if (!RunPointRejected(q, S, c, minDistSq, check, depth, ownGoalX) && !InGoalCircle(q) &&
                 AiCrossRouteFree2D(team, S[0], q)) {
                 out[0] = q[0];

@@ -19,7 +19,7 @@
 constexpr double SHADOW_BODY = 20.0;
 constexpr double SHADOW_MARGIN = 5.0;
 
-static float AttackedGoalX(int32_t shooter) { return TeamEnd[SlotTeam(shooter)] ? -625.0f : 625.0f; }
+static float AttackedGoalX(int32_t shooter) { return MatchFlow.TeamEnd[SlotTeam(shooter)] ? -625.0f : 625.0f; }
 
 struct SweepEvent {
     float value;

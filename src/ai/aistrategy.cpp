@@ -27,20 +27,7 @@
 #include "rules/stats.h"
 #include "rules/touch.h"
 
-// The previous frame's ball player, and the last holder's previous value.
-static int32_t AiBallPlayerPrev = -1;
-int32_t AiLastHolder = -1;
-static int32_t AiLastHolderPrev = -1;
-int32_t AiMarkedPlayer = -1;
-int32_t AiBestInterceptor = -1;
-float TeamInterceptorTime[2] = {-100.0f, -100.0f};
-// Per team: the opponents touched the loose ball recently (stored while the
-// ball has been loose for less than 1.5 s).
-static uint8_t TeamOpponentTouched[2];
-int32_t TeamPassReceiver[2] = {-1, -1};
-uint8_t TeamPassToPoint[2];
 float PassTargetPoint[8][2];
-uint8_t TeamPassPending[2];
 int32_t TeamMarkingTarget[2];
 float TeamMarkLimits[2][2];
 float AiLastOwnedTime;
@@ -51,15 +38,10 @@ int32_t TeamPresets[2][3][2];
 
 uint8_t ShotWindowNew[2];
 int32_t ShotWindowCount[2];
-static int32_t ShotWindowPrev[2];
-static float ShotWindowTime;
 
 namespace {
 // The height band whose interception plan names the best interceptors.
 constexpr int32_t kInterceptBand = 1;
-// Who touched the ball last as the strategy saw it, and when.
-int32_t gTouchSlot = -1;
-float gTouchStamp = 0.0f;
 
 float AistrategyBallDistSq(int32_t s) {
     const float dx = PlayerBodies[s].Rec.X - Ball.pos[0], dz = PlayerBodies[s].Rec.Z - Ball.pos[2];
@@ -205,9 +187,9 @@ void TeamTacticsInit() {
         TeamTacticInit(&TeamTactics[t], rel[t], style);
         ShotWindowNew[t] = 0;
         ShotWindowCount[t] = 0;
-        ShotWindowPrev[t] = 0;
+        AiStrategy.ShotWindowPrev[t] = 0;
     }
-    ShotWindowTime = 0.0f;
+    AiStrategy.ShotWindowTime = 0.0f;
 }
 
 static void PresetCopy(int32_t t) {
@@ -228,10 +210,10 @@ bool StrategyTeamEvaluate(Plan* defence, int32_t t) {
         if (ShotWindowCount[o] >= 10) TacticToggle(r);
     }
     const int32_t d = TeamStats[t].goals - TeamStats[o].goals;
-    if (d != 0 && MatchPeriod < 2) {
-        const int32_t end = MatchPeriod == 1 ? HalfMinutes() : 2 * HalfMinutes();
-        const int32_t minutes = MatchClock.hours * 60 + MatchClock.minutes;
-        const int32_t remaining = (end - minutes) * 60 - MatchClock.seconds;
+    if (d != 0 && MatchFlow.MatchPeriod < 2) {
+        const int32_t end = MatchFlow.MatchPeriod == 1 ? HalfMinutes() : 2 * HalfMinutes();
+        const int32_t minutes = PeriodClock.MatchClock.hours * 60 + PeriodClock.MatchClock.minutes;
+        const int32_t remaining = (end - minutes) * 60 - PeriodClock.MatchClock.seconds;
         if (d > 0) {
             if ((remaining / d < 120 || d >= 2) && r->situation != SITUATION_LEADING)
                 TacticSelect(r, SITUATION_LEADING, -1, -1);
@@ -241,7 +223,7 @@ bool StrategyTeamEvaluate(Plan* defence, int32_t t) {
                 TacticSelect(r, SITUATION_TRAILING, -1, -1);
         }
     }
-    if (!TeamWithoutHuman[t]) PresetCopy(t);
+    if (!HumanCtl.TeamWithoutHuman[t]) PresetCopy(t);
     int32_t k = r->tactic;
     if (k < 0 || k >= TACTIC_COUNT) k = TACTIC_MAN_MARKING;
     if (k == TACTIC_DOUBLE_MARKING && !OpenPlay()) k = TACTIC_MAN_MARKING;
@@ -251,132 +233,137 @@ bool StrategyTeamEvaluate(Plan* defence, int32_t t) {
 }
 
 void ShotWindowFrame() {
-    if (!(AiClock - ShotWindowTime > 120.0f)) return;
+    if (!(AiClock - AiStrategy.ShotWindowTime > 120.0f)) return;
     for (int32_t t = 0; t < 2; ++t) {
-        ShotWindowCount[t] = TeamStats[t].shotsOnGoal - ShotWindowPrev[t];
-        ShotWindowPrev[t] = TeamStats[t].shotsOnGoal;
+        ShotWindowCount[t] = TeamStats[t].shotsOnGoal - AiStrategy.ShotWindowPrev[t];
+        AiStrategy.ShotWindowPrev[t] = TeamStats[t].shotsOnGoal;
         ShotWindowNew[t] = 1;
     }
-    ShotWindowTime = AiClock;
+    AiStrategy.ShotWindowTime = AiClock;
 }
 
 // ---------------------------------------------------------------- helpers
 
 bool PenaltySituation() {
-    return MatchStateCur == MATCH_PENALTY || MatchStateNext == MATCH_PENALTY || MatchPeriod == MATCH_PERIOD_SHOOTOUT;
+    return MatchFlow.MatchStateCur == MATCH_PENALTY || MatchFlow.MatchStateNext == MATCH_PENALTY ||
+           MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT;
 }
 
-bool OpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
+bool OpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
 
 bool TeamMayChase(int32_t team) {
     if (team != 0 && team != 1) return false;
     // The last kicker's own flag differs from his team's: read a mate's.
     for (int32_t s = team * 4; s < team * 4 + 4; ++s)
-        if (s != lastKicker) return MayChaseLoose[s] != 0;
+        if (s != Possession.lastKicker) return MayChaseLoose[s] != 0;
     return false;
 }
 
 bool OpponentTouchedRecently(int32_t team) {
-    if (!OpenPlay() || !AistrategyValidSlot(gTouchSlot) || SlotTeam(gTouchSlot) == team) return false;
+    if (!OpenPlay() || !AistrategyValidSlot(AiStrategy.gTouchSlot) || SlotTeam(AiStrategy.gTouchSlot) == team)
+        return false;
     const float delay = TeamMayChase(team) ? SkillTuneD : SkillTuneE;
-    return AiClock - gTouchStamp < delay;
+    return AiClock - AiStrategy.gTouchStamp < delay;
 }
 
-bool PeriodEndingSoon() { return PeriodTimeUp || PeriodMsLeft < 2000; }
+bool PeriodEndingSoon() { return PeriodClock.PeriodTimeUp || PeriodClock.PeriodMsLeft < 2000; }
 
 // --------------------------------------------------- designated players
 
 void AiDesignatePlayers() {
     const bool open = OpenPlay();
-    const bool loose = BallOwner < 0;
+    const bool loose = BallControl.BallOwner < 0;
     // 1-2: the owner, and the best interceptors of a loose ball.
-    AiBallPlayerPrev = AiBallPlayer;
-    AiBallPlayer = loose ? -1 : BallOwner;
+    AiStrategy.AiBallPlayerPrev = AiStrategy.AiBallPlayer;
+    AiStrategy.AiBallPlayer = loose ? -1 : BallControl.BallOwner;
     if (open && loose) {
-        AiBestInterceptor = PlInterBestPlayer(-1, kInterceptBand);
+        AiStrategy.AiBestInterceptor = PlInterBestPlayer(-1, kInterceptBand);
         for (int32_t t = 0; t < 2; ++t) {
-            TeamInterceptorCandidate[t] = PlInterBestPlayer(t, kInterceptBand);
-            if (looseSeconds < 1.5f) TeamOpponentTouched[t] = OpponentTouchedRecently(t) ? 1 : 0;
+            AiStrategy.TeamInterceptorCandidate[t] = PlInterBestPlayer(t, kInterceptBand);
+            if (Possession.looseSeconds < 1.5f) AiStrategy.TeamOpponentTouched[t] = OpponentTouchedRecently(t) ? 1 : 0;
         }
     } else {
-        AiBestInterceptor = -1;
-        for (int32_t t = 0; t < 2; ++t) TeamInterceptorCandidate[t] = TeamChosenInterceptor[t] = -1;
+        AiStrategy.AiBestInterceptor = -1;
+        for (int32_t t = 0; t < 2; ++t)
+            AiStrategy.TeamInterceptorCandidate[t] = AiStrategy.TeamChosenInterceptor[t] = -1;
         AiLastOwnedTime = AiClock;
     }
     // 3: the interceptor that claimed the ball plays it when he is near.
-    const int32_t claim = AiBestInterceptor >= 0 ? AiCandidateToucher : -1;
-    if (loose && AistrategyValidSlot(claim) && AistrategyBallDistSq(claim) < 22500.0f) AiBallPlayer = claim;
+    const int32_t claim = AiStrategy.AiBestInterceptor >= 0 ? AiStrategy.AiCandidateToucher : -1;
+    if (loose && AistrategyValidSlot(claim) && AistrategyBallDistSq(claim) < 22500.0f) AiStrategy.AiBallPlayer = claim;
     // 4: the last holder.
-    if (!loose && BallOwner != AiLastHolder) SkillRollFlag(BallOwner);
-    AiLastHolderPrev = AiLastHolder;
-    AiLastHolder = loose ? (AistrategyValidSlot(RestartOwner) ? RestartOwner : -1) : BallOwner;
+    if (!loose && BallControl.BallOwner != AiStrategy.AiLastHolder) SkillRollFlag(BallControl.BallOwner);
+    AiStrategy.AiLastHolderPrev = AiStrategy.AiLastHolder;
+    AiStrategy.AiLastHolder =
+        loose ? (AistrategyValidSlot(Award.RestartOwner) ? Award.RestartOwner : -1) : BallControl.BallOwner;
     // 5-6: restarts.
     if (!open) {
-        if (BeforeKickOff(MatchStateCur)) {
-            AiBallPlayer = AiLastHolder = -1;
+        if (BeforeKickOff(MatchFlow.MatchStateCur)) {
+            AiStrategy.AiBallPlayer = AiStrategy.AiLastHolder = -1;
         } else {
             const int32_t taker = AistrategyValidSlot(RestartSpot.Slot) ? RestartSpot.Slot : -1;
-            AiBallPlayer = AiLastHolder = taker;
+            AiStrategy.AiBallPlayer = AiStrategy.AiLastHolder = taker;
         }
     }
-    if (!BeforeKickOff(MatchStateCur) && AiLastHolder < 0) {
-        AiLastHolder = AiLastHolderPrev;
-        if (AiLastHolder < 0) AiLastHolder = GameRand() % 8;
+    if (!BeforeKickOff(MatchFlow.MatchStateCur) && AiStrategy.AiLastHolder < 0) {
+        AiStrategy.AiLastHolder = AiStrategy.AiLastHolderPrev;
+        if (AiStrategy.AiLastHolder < 0) AiStrategy.AiLastHolder = GameRand() % 8;
     }
     // 7: the team in possession.
-    if (AiBallPlayer >= 0) AiPossessionTeam = SlotTeam(AiBallPlayer);
-    else if (AiLastHolder >= 0) AiPossessionTeam = SlotTeam(AiLastHolder);
-    else AiPossessionTeam = -1;
+    if (AiStrategy.AiBallPlayer >= 0) AiStrategy.AiPossessionTeam = SlotTeam(AiStrategy.AiBallPlayer);
+    else if (AiStrategy.AiLastHolder >= 0) AiStrategy.AiPossessionTeam = SlotTeam(AiStrategy.AiLastHolder);
+    else AiStrategy.AiPossessionTeam = -1;
     // 8: the opposing player of interest.
-    AiOtherPlayer = -1;
-    if (open && loose && AiPossessionTeam >= 0) {
-        const int32_t i = TeamChosenInterceptor[1 - AiPossessionTeam];
-        if (AistrategyValidSlot(i) && AistrategyBallDistSq(i) < 22500.0f) AiOtherPlayer = i;
+    AiStrategy.AiOtherPlayer = -1;
+    if (open && loose && AiStrategy.AiPossessionTeam >= 0) {
+        const int32_t i = AiStrategy.TeamChosenInterceptor[1 - AiStrategy.AiPossessionTeam];
+        if (AistrategyValidSlot(i) && AistrategyBallDistSq(i) < 22500.0f) AiStrategy.AiOtherPlayer = i;
     }
     // 9: the pass receivers.
-    if (!(open && loose && AiBallPlayer == AiBallPlayerPrev)) TeamPassReceiver[0] = TeamPassReceiver[1] = -1;
-    if (open && loose && AistrategyValidSlot(AiBallPlayer) && AiPossessionTeam >= 0) {
-        const int32_t p = AiBallPlayer;
-        const KickRecord& k = KickRecords[p];
+    if (!(open && loose && AiStrategy.AiBallPlayer == AiStrategy.AiBallPlayerPrev))
+        AiStrategy.TeamPassReceiver[0] = AiStrategy.TeamPassReceiver[1] = -1;
+    if (open && loose && AistrategyValidSlot(AiStrategy.AiBallPlayer) && AiStrategy.AiPossessionTeam >= 0) {
+        const int32_t p = AiStrategy.AiBallPlayer;
+        const KickRecord& k = Kicks.KickRecords[p];
         const uint32_t st = PlayerMatches[p].state;
-        if ((st == PS_KICK && k.launched) || (st == PS_MOVE && MoveSearchRecords[p].contactDone)) {
-            const int32_t t = AiPossessionTeam;
+        if ((st == PS_KICK && k.launched) || (st == PS_MOVE && MoveSearches.MoveSearchRecords[p].contactDone)) {
+            const int32_t t = AiStrategy.AiPossessionTeam;
             const int32_t receiver = AistrategyValidSlot(k.receiver) ? k.receiver : -1;
-            if (k.kind != 1 && TeamWithoutHuman[t]) {
-                TeamPassReceiver[t] = receiver;
-                TeamPassToPoint[t] = AiControllers[p].targetSet;
+            if (k.kind != 1 && HumanCtl.TeamWithoutHuman[t]) {
+                AiStrategy.TeamPassReceiver[t] = receiver;
+                AiStrategy.TeamPassToPoint[t] = AiControllers[p].targetSet;
                 PassTargetPoint[p][0] = AiControllers[p].targetX;
                 PassTargetPoint[p][1] = AiControllers[p].targetZ;
             } else if (k.kind == KICK_MATE_PASS) {
-                TeamPassReceiver[t] = receiver;
-                TeamPassToPoint[t] = 1;
+                AiStrategy.TeamPassReceiver[t] = receiver;
+                AiStrategy.TeamPassToPoint[t] = 1;
                 PassTargetPoint[p][0] = k.aim[0];
                 PassTargetPoint[p][1] = k.aim[2];
             } else {
-                TeamPassReceiver[t] = -1;
-                TeamPassToPoint[t] = 0;
+                AiStrategy.TeamPassReceiver[t] = -1;
+                AiStrategy.TeamPassToPoint[t] = 0;
             }
-            TeamPassReceiver[1 - t] = -1;
-            TeamPassToPoint[1 - t] = 0;
+            AiStrategy.TeamPassReceiver[1 - t] = -1;
+            AiStrategy.TeamPassToPoint[1 - t] = 0;
         }
     }
     if (open)
         for (int32_t t = 0; t < 2; ++t)
-            if (TeamPassReceiver[t] < 0 && TeamInterceptorTime[t] == AiClockPrev)
-                TeamPassReceiver[t] = TeamInterceptorCandidate[t];
+            if (AiStrategy.TeamPassReceiver[t] < 0 && AiStrategy.TeamInterceptorTime[t] == AiClockPrev)
+                AiStrategy.TeamPassReceiver[t] = AiStrategy.TeamInterceptorCandidate[t];
     // 10: the pass records of the passers.
     PassRecordsRebuild();
     // 11: the marked player; a keeper is marked through his nearest mate.
-    AiMarkedPlayer = AiBallPlayer >= 0 ? AiBallPlayer : AiLastHolder;
-    if (AistrategyValidSlot(AiMarkedPlayer) && SlotIsKeeper(AiMarkedPlayer))
-        AiMarkedPlayer = TeamNearestMate(AiMarkedPlayer);
-    if (!AistrategyValidSlot(AiMarkedPlayer)) AiMarkedPlayer = -1;
+    AiStrategy.AiMarkedPlayer = AiStrategy.AiBallPlayer >= 0 ? AiStrategy.AiBallPlayer : AiStrategy.AiLastHolder;
+    if (AistrategyValidSlot(AiStrategy.AiMarkedPlayer) && SlotIsKeeper(AiStrategy.AiMarkedPlayer))
+        AiStrategy.AiMarkedPlayer = TeamNearestMate(AiStrategy.AiMarkedPlayer);
+    if (!AistrategyValidSlot(AiStrategy.AiMarkedPlayer)) AiStrategy.AiMarkedPlayer = -1;
 }
 
 void AiStrategyFrame() {
-    if (touchedThisFrame && AistrategyValidSlot(lastToucher)) {
-        gTouchSlot = lastToucher;
-        gTouchStamp = AiClock;
+    if (Possession.touchedThisFrame && AistrategyValidSlot(Possession.lastToucher)) {
+        AiStrategy.gTouchSlot = Possession.lastToucher;
+        AiStrategy.gTouchStamp = AiClock;
     }
     AiDesignatePlayers();
     KeeperBusyUpdate();
@@ -385,26 +372,9 @@ void AiStrategyFrame() {
 }
 
 void AiStrategyReset() {
-    AiPossessionTeam = -1;
-    AiBallPlayer = AiBallPlayerPrev = AiOtherPlayer = -1;
-    AiLastHolder = AiLastHolderPrev = -1;
-    AiMarkedPlayer = AiBestInterceptor = -1;
-    AiCandidateToucher = -1;
-    AiAlternation = 1;
-    gTouchSlot = -1;
-    gTouchStamp = 0.0f;
-    for (int32_t t = 0; t < 2; ++t) {
-        TeamRerollClock[t] = -100.0f;
-        TeamInterceptorCandidate[t] = TeamChosenInterceptor[t] = -1;
-        TeamPassReceiver[t] = -1;
-        TeamPassToPoint[t] = 0;
-        TeamPassPending[t] = 0;
-        TeamOpponentTouched[t] = 0;
-        TeamInterceptorTime[t] = -100.0f;
-        ShotWindowPrev[t] = 0;
-        for (TackleWatch& w : TackleWatches[t]) w.Reinit();
-    }
-    ShotWindowTime = 0.0f;
+    AiStrategy = AiStrategyState{};
+    for (auto& watches : TackleWatches)
+        for (TackleWatch& w : watches) w.Reinit();
     PassRecordsReset();
     ShooterReset();
 }

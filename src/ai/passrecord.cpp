@@ -94,7 +94,7 @@ void PassRecordLeads(PassRecord* r, int32_t passer) {
     const int32_t first = TeamFirstSlot[r->team];
     // Without a passer there is nobody to lead: the record is that of a team
     // out of possession.
-    if (r->team != AiPossessionTeam || passer < 0) {
+    if (r->team != AiStrategy.AiPossessionTeam || passer < 0) {
         for (int32_t i = 0; i < 3; ++i) PassRecordResetMate(r, i, first + i);
         return;
     }
@@ -205,7 +205,7 @@ void PassRecordChooseMate(PassRecord* r) {
     CheckRecord(r);
     r->bestQuality = -1.0f;
     r->bestMate = -1;
-    const float G[2] = {TeamEnd[1 - r->team] ? 625.0f : -625.0f, 0.0f};
+    const float G[2] = {MatchFlow.TeamEnd[1 - r->team] ? 625.0f : -625.0f, 0.0f};
     const int32_t first = TeamFirstSlot[r->team];
     for (int32_t i = 0; i < 3; ++i) {
         const float* Q = PassLaneOf(r, i);
@@ -229,12 +229,12 @@ void PassRecordComplete(PassRecord* r, int32_t slot) {
 }
 
 void PassRecordsRebuild() {
-    const int32_t t = AiPossessionTeam;
+    const int32_t t = AiStrategy.AiPossessionTeam;
     if (t != 0 && t != 1) return;
-    PassRecordLeads(&PassRecords[t], AiBallPlayer);
-    PassRecordRoutes(&PassRecords[t], AiBallPlayer);
-    if (AiOtherPlayer >= 0) {
-        PassRecordLeads(&PassRecords[1 - t], AiOtherPlayer);
-        PassRecordRoutes(&PassRecords[1 - t], AiOtherPlayer);
+    PassRecordLeads(&PassRecords[t], AiStrategy.AiBallPlayer);
+    PassRecordRoutes(&PassRecords[t], AiStrategy.AiBallPlayer);
+    if (AiStrategy.AiOtherPlayer >= 0) {
+        PassRecordLeads(&PassRecords[1 - t], AiStrategy.AiOtherPlayer);
+        PassRecordRoutes(&PassRecords[1 - t], AiStrategy.AiOtherPlayer);
     }
 }

@@ -35,7 +35,7 @@ constexpr int32_t SLOT_B = 1;
 
 void PressingCheckTeam(int32_t team) { QASSERT(team == 0 || team == 1, "Fatal Error!", "Range Error"); }
 
-bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
+bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
 
 bool SlotFree(const TackleWatch& w) { return w.finished != 0; }
 
@@ -60,7 +60,7 @@ void ReleaseSlotA(int32_t team) {
 }
 
 bool KeeperRushNow(int32_t team, int32_t owner) {
-    const int32_t kind = KickRecords[owner].kind;
+    const int32_t kind = Kicks.KickRecords[owner].kind;
     return PlayerMatches[owner].state == PS_KICK && KeeperBusy[team] && (kind == 1 || kind == 3);
 }
 
@@ -70,8 +70,8 @@ bool Weaker(int32_t team) { return TeamTactics[team].relation == RELATION_WEAKER
 
 void OwnerFreeUpdate() {
     gBallPlayerPrev = gBallPlayerNow;
-    gBallPlayerNow = AiBallPlayer;
-    const int32_t owner = BallOwner;
+    gBallPlayerNow = AiStrategy.AiBallPlayer;
+    const int32_t owner = BallControl.BallOwner;
     for (int32_t t = 0; t < 2; ++t) {
         OwnerFree[t] = 0;
         if (owner < 0 || owner >= NUM_PLAYER_SLOTS || SlotTeam(owner) == t) continue;
@@ -104,7 +104,8 @@ void PressingRun(int32_t team) {
     TeamPressingState& p = TeamPressing[team];
     const int32_t o = 1 - team;
     const int32_t oppKeeper = o * 4 + 3;
-    const int32_t owner = BallOwner >= 0 && BallOwner < NUM_PLAYER_SLOTS ? BallOwner : -1;
+    const int32_t owner =
+        BallControl.BallOwner >= 0 && BallControl.BallOwner < NUM_PLAYER_SLOTS ? BallControl.BallOwner : -1;
     const bool open = InOpenPlay();
 
     // Just after losing the ball the players carry on for a second.
@@ -148,14 +149,14 @@ void PressingRun(int32_t team) {
     TackleWatch& a = TackleWatches[team][SLOT_A];
     if (owner >= 0 && open && owner != oppKeeper) {
         // The owner's own evaluation says whether he stands free or near goal.
-        const bool wanted = state == PS_KICK || (OwnerFree[team] && TeamWithoutHuman[o]) || TeamShooterUnmarked[o] ||
-                            TeamShooterCloseToGoal[o];
+        const bool wanted = state == PS_KICK || (OwnerFree[team] && HumanCtl.TeamWithoutHuman[o]) ||
+                            TeamShooterUnmarked[o] || TeamShooterCloseToGoal[o];
         if (!wanted) {
             ReleaseSlotA(team);
         } else if (SlotFree(a)) {
             const bool rush = KeeperRushNow(team, owner);
             const bool gamble = rush && GameRand() % 100 < 10;
-            if (TeamWithoutHuman[o] || rush || !SkillHard) {
+            if (HumanCtl.TeamWithoutHuman[o] || rush || !SkillHard) {
                 if (TakeSlot(team, a, owner, 1000)) {
                     a.keeperRush = rush ? 1 : 0;
                     a.gamble = gamble ? 1 : 0;

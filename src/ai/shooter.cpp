@@ -65,11 +65,14 @@ void ShooterGroundPos(int32_t slot, float* out) {
     out[1] = PlayerBodies[slot].Rec.Z;
 }
 
-bool ShooterInOpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
+bool ShooterInOpenPlay() {
+    return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT;
+}
 
 bool InPenaltySituation() {
-    return MatchStateCur == MATCH_PENALTY || (MatchStateNextSet && MatchStateNext == MATCH_PENALTY) ||
-           MatchPeriod == MATCH_PERIOD_SHOOTOUT;
+    return MatchFlow.MatchStateCur == MATCH_PENALTY ||
+           (MatchFlow.MatchStateNextSet && MatchFlow.MatchStateNext == MATCH_PENALTY) ||
+           MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT;
 }
 
 // The taker of a free kick, throw-in, corner or goal kick, held past the wait
@@ -104,7 +107,7 @@ float ShotQuality(float d, float w) {
     return kQuality[3].a * w;  // a negative distance: as close as it gets
 }
 
-bool PeriodEnding() { return PeriodTimeUp != 0 || PeriodMsLeft < 2000; }
+bool PeriodEnding() { return PeriodClock.PeriodTimeUp != 0 || PeriodClock.PeriodMsLeft < 2000; }
 
 void KeeperBusyUpdate() {
     for (int32_t t = 0; t < 2; ++t) {
@@ -177,7 +180,7 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     st->slot = s;
     st->team = SlotTeam(s);
     st->keeperSlot = (1 - st->team) * 4 + 3;
-    st->skillFactor = (SlotChannel[s] < 0 && MatchStateCur == MATCH_PENALTY) ? 0.0f : 1.0f;
+    st->skillFactor = (SlotChannel[s] < 0 && MatchFlow.MatchStateCur == MATCH_PENALTY) ? 0.0f : 1.0f;
     st->role = c.RoleOf();
     st->evaluated = 1;
     st->canAdvanceDone = st->canAdvance = 0;
@@ -185,7 +188,7 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     st->aimBlocked = 0;
     st->mustShootNow = 0;
     st->aimedQuality = st->qualityHere = st->qualityNext = -1.0f;
-    st->notBallOwner = s != BallOwner ? 1 : 0;
+    st->notBallOwner = s != BallControl.BallOwner ? 1 : 0;
     st->opponentsNear = AiCountOpponentsWithin(s, 8100.0f);
     st->unmarkedMate = -1;
     st->decision = SHOOTER_NO_DECISION;
@@ -210,7 +213,7 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     ShooterUnmarkedMate(st);
 
     // 4. May shoot in this state; the shot area when the next position is out of reach.
-    st->shotAllowed = !(st->nextPresent && MatchStateCur == MATCH_NORMAL) ? 1 : 0;
+    st->shotAllowed = !(st->nextPresent && MatchFlow.MatchStateCur == MATCH_NORMAL) ? 1 : 0;
     st->shotArea = (st->nextPresent && !st->nextReachable) ? 1 : 0;
 
     // 5. Must shoot now: an aimed shot is possible and the keeper is busy close
@@ -281,7 +284,7 @@ void ShooterAct(ShooterState* st) {
     default: break;
     }
     if (InPenaltySituation()) ShooterSetPiece(st);
-    else if (MatchStateCur == MATCH_NORMAL) return;
+    else if (MatchFlow.MatchStateCur == MATCH_NORMAL) return;
     else if (AiClock - TeamCouldNotActTime[st->team] > 2.0f) ShooterSetPiece(st);
 }
 
@@ -382,7 +385,7 @@ int32_t FreeSpotChoose(const float (*spots)[2], int32_t count, int32_t team, con
                        float* out) {
     ShooterCheckTeam(team);
     QASSERT(count >= 0 && spots, "Fatal Error!", "Range Error");
-    const float sign = TeamEnd[team] ? -1.0f : 1.0f;
+    const float sign = MatchFlow.TeamEnd[team] ? -1.0f : 1.0f;
     int32_t best = -1;
     float bestScore = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
@@ -412,13 +415,13 @@ int32_t FreeSpotChoose(const float (*spots)[2], int32_t count, int32_t team, con
 void ShooterFrame(int32_t team) {
     ShooterCheckTeam(team);
     TeamShooterUnmarked[team] = TeamShooterCloseToGoal[team] = 0;
-    const int32_t p = team == AiPossessionTeam ? AiBallPlayer : AiOtherPlayer;
+    const int32_t p = team == AiStrategy.AiPossessionTeam ? AiStrategy.AiBallPlayer : AiStrategy.AiOtherPlayer;
     if (p < 0 || SlotIsKeeper(p)) return;
     QASSERT(p < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     ShooterEvaluate(&Shooter, p);
     // A human side's ball player decides for himself, but for a restart the
     // computer takes for him.
-    if ((TeamWithoutHuman[team] || RestartTakenForHuman(p)) && PlayRunning) {
+    if ((HumanCtl.TeamWithoutHuman[team] || RestartTakenForHuman(p)) && MatchFlow.PlayRunning) {
         ShooterDecide(&Shooter);
         ShooterAct(&Shooter);
     } else {

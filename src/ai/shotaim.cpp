@@ -25,7 +25,7 @@ void ShooterPositions(ShooterState* st) {
     st->nextStore[1] = st->shotPos[1];
     st->nextPos = st->nextStore;
     if (!st->role) return;
-    if (s != BallOwner) {
+    if (s != BallControl.BallOwner) {
         ShooterPositionsOffBall(st);
         return;
     }
@@ -75,7 +75,9 @@ void ShotAimEvaluate(ShooterState* st) {
     }
 }
 
-bool PenaltyUnderWay() { return MatchStateCur == MATCH_PENALTY || MatchPeriod == MATCH_PERIOD_SHOOTOUT; }
+bool PenaltyUnderWay() {
+    return MatchFlow.MatchStateCur == MATCH_PENALTY || MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT;
+}
 
 bool ShotAimSearch(ShooterState* st) {
     const int32_t s = st->slot;

@@ -130,7 +130,7 @@ uint8_t TaskTrack::MoveFromDistances(int32_t actor) {
 }
 
 void TaskTrack::Evade(int32_t actor) {
-    if (BallOwner != actor) {
+    if (BallControl.BallOwner != actor) {
         dribbling = 0;
         return;
     }
@@ -148,10 +148,11 @@ void TaskTrack::Evade(int32_t actor) {
         if (d < fp.reachSqNear) {
             start = d < nearest;
         } else if (d < fp.reachSqFar && d < nearest && PlayerMatches[o].state == PS_TACKLE &&
-                   (TackleRequestStanding[o] || TackleRequestSliding[o])) {
+                   (HumanCtl.TackleRequestStanding[o] || HumanCtl.TackleRequestSliding[o])) {
             // A standing tackle is dodged at the higher rate, a sliding one
             // at the lower.
-            if (o != evadedOpponent) start = GameRand() % 100 < (TackleRequestStanding[o] ? fp.pctHigh : fp.pctLow);
+            if (o != evadedOpponent)
+                start = GameRand() % 100 < (HumanCtl.TackleRequestStanding[o] ? fp.pctHigh : fp.pctLow);
         }
         if (!start) continue;
         nearest = d;
@@ -164,13 +165,13 @@ void TaskTrack::Evade(int32_t actor) {
         const float ox = PlayerBodies[o].Rec.X - PlayerBodies[actor].Rec.X;
         const float oz = PlayerBodies[o].Rec.Z - PlayerBodies[actor].Rec.Z;
         const float side = std::sin(h) * oz - std::cos(h) * ox;
-        ControlSlots[actor].turn = side >= 0.0f ? 1 : -1;
+        HumanCtl.ControlSlots[actor].turn = side >= 0.0f ? 1 : -1;
     }
 }
 
 void TaskTrackChooseMove(TaskTrack* t, int32_t actor, uint8_t move, bool justReset) {
     t->sinceMoveChange += FrameMs;
-    const bool owner = BallOwner == actor;
+    const bool owner = BallControl.BallOwner == actor;
     if (!owner && !OpenPlay() && move != 4) move = 1;
     if (move != t->currMove && move == t->wantedMove) {
         t->moveChangeTime += FrameMs;
@@ -196,7 +197,7 @@ void TaskTrackChooseMove(TaskTrack* t, int32_t actor, uint8_t move, bool justRes
         FatalError("currMove>=TOTAL_SLOWEST_MOVE && currMove<= D_RESTING", "tasktrack", 483, "Fatal Error",
                    "MOVE NOT VALID");
     if (!t->commandedFlag) {
-        ControlSlot& cs = ControlSlots[actor];
+        ControlSlot& cs = HumanCtl.ControlSlots[actor];
         cs.cmdClass = CMD_MOVE;
         cs.gait = t->currMove;
         cs.confirmed = t->currMove == 3 ? 1 : 0;
@@ -216,17 +217,17 @@ void TaskTrack::Run() {
     }
     const PlayerBody& body = PlayerBodies[actor];
     const PlayerMatch& pm = PlayerMatches[actor];
-    ControlSlot& cs = ControlSlots[actor];
+    ControlSlot& cs = HumanCtl.ControlSlots[actor];
     const AiController& ctrl = AiControllers[actor];
     const float ax = body.Rec.X, az = body.Rec.Z;
-    const bool owner = BallOwner == actor;
+    const bool owner = BallControl.BallOwner == actor;
     const bool open = OpenPlay();
 
     // The target and its speed.
     const float bx = Ball.pos[0] - ax, bz = Ball.pos[2] - az;
     const bool ballFree =
         Ball.state != 3 && Ball.state != BALL_STATE_DEAD && Ball.state != BALL_STATE_HELD && !Ball.nearlyStill;
-    intercepting = (mode == 4 && BallOwner < 0 && bx * bx + bz * bz < 1600.0f && ballFree) ? 1 : 0;
+    intercepting = (mode == 4 && BallControl.BallOwner < 0 && bx * bx + bz * bz < 1600.0f && ballFree) ? 1 : 0;
     if (intercepting) {
         followTime = 0.0f;
         followDone = 0;
@@ -236,7 +237,7 @@ void TaskTrack::Run() {
     } else {
         const float mx = target[0] - prevTarget[0], mz = target[2] - prevTarget[2];
         targetSpeed2 = FrameMs > 0.0f ? (mx * mx + mz * mz) / (FrameMs * FrameMs) : 0.0f;
-        const bool keeperHolds = BallOwner == 3 || BallOwner == 7;
+        const bool keeperHolds = BallControl.BallOwner == 3 || BallControl.BallOwner == 7;
         const bool oppMayChase = TeamAnyMayChase(1 - SlotTeam(actor));
         if ((open && !keeperHolds && oppMayChase) || mode != 2 || prevTargetSpeed2 >= TrackSpeedLow2 ||
             targetSpeed2 <= TrackSpeedMid2 || followDone) {
@@ -321,7 +322,7 @@ void TaskTrack::Run() {
 
     // Give way to a moving player of higher precedence.
     if (cs.cmdClass == CMD_MOVE && !commandedFlag) {
-        const bool teamOnly = open || (MatchStateCur == MATCH_PENALTY && PlayRunning);
+        const bool teamOnly = open || (MatchFlow.MatchStateCur == MATCH_PENALTY && MatchFlow.PlayRunning);
         const float radius2 = teamOnly ? 4900.0f : 900.0f;
         const int32_t team = SlotTeam(actor);
         for (int32_t o = 0; o < NUM_PLAYER_SLOTS; ++o) {

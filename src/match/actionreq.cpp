@@ -23,9 +23,7 @@
 #include "match/teamquery.h"
 #include "rules/match_state.h"
 
-ActionRequest PassRequests[8];
-ActionRequest ShotRequests[8];
-int32_t AiRequestPending[8];
+ActionRequestsState ActionRequests;
 
 namespace {
 
@@ -74,7 +72,7 @@ void CommandFromPassRequest(ControlSlot& c, const ActionRequest& r) {
 
 // What a started first-touch move leaves in the kick record.
 void MoveFound(int32_t s, ActionRequest& r) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     r.active = 0;
     r.done = 0;
     k.lead = r.extra1;
@@ -83,8 +81,8 @@ void MoveFound(int32_t s, ActionRequest& r) {
 
 // A lead of 0 leads the receiver by the move's own time to the contact.
 void DefaultLead(int32_t s) {
-    KickRecord& k = KickRecords[s];
-    const int32_t m = MoveSearchRecords[s].move;
+    KickRecord& k = Kicks.KickRecords[s];
+    const int32_t m = MoveSearches.MoveSearchRecords[s].move;
     if (k.lead == 0.0f && m >= 0 && m < NUM_CONTACT_MOVES) k.lead = -ContactMoves[m].contactTime * 0.001f;
 }
 
@@ -92,9 +90,9 @@ void DefaultLead(int32_t s) {
 
 void CommandFilter(int32_t s) {
     CheckSlot(s);
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     PlayerMatch& pm = PlayerMatches[s];
-    if (s == BallOwner && !SlotFlags[s].acted) return;
+    if (s == BallControl.BallOwner && !SlotFlags[s].acted) return;
     if (c.cmdClass != CMD_BALL_ACTION) return;
     const uint8_t kind = c.gait;
     if ((pm.state == PS_KICK || pm.state == PS_MOVE) && kind != KICK_SPIN) {
@@ -104,14 +102,14 @@ void CommandFilter(int32_t s) {
     }
     switch (kind) {
     case KICK_DRIVE: {
-        ActionRequest& r = ShotRequests[s];
+        ActionRequest& r = ActionRequests.ShotRequests[s];
         MakeRequest(r, KICK_DRIVE);
         r.aimHeading = c.aimHeading;
         r.power = c.power;
         break;
     }
     case KICK_SHOT: {
-        ActionRequest& r = ShotRequests[s];
+        ActionRequest& r = ActionRequests.ShotRequests[s];
         MakeRequest(r, KICK_SHOT);
         r.lift = c.lift;
         r.curve = c.curve;
@@ -120,7 +118,7 @@ void CommandFilter(int32_t s) {
     }
     case KICK_PASS:
     case KICK_CROSS:
-    case KICK_MATE_PASS: PassRequestFromCommand(PassRequests[s], c, kind); break;
+    case KICK_MATE_PASS: PassRequestFromCommand(ActionRequests.PassRequests[s], c, kind); break;
     default: return;
     }
     c.cmdClass = CMD_NONE;
@@ -130,12 +128,12 @@ void CommandFilter(int32_t s) {
 void AiCommandIssue(int32_t s) {
     CheckSlot(s);
     const int32_t team = SlotTeam(s);
-    const bool computerTeam = TeamWithoutHuman[team] != 0;
-    ActionRequest& pass = PassRequests[s];
-    ActionRequest& shot = ShotRequests[s];
-    ControlSlot& c = ControlSlots[s];
+    const bool computerTeam = HumanCtl.TeamWithoutHuman[team] != 0;
+    ActionRequest& pass = ActionRequests.PassRequests[s];
+    ActionRequest& shot = ActionRequests.ShotRequests[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     // 1. A player who has gained the ball kicks what he asked for.
-    if (!computerTeam && s == BallOwner && !SlotFlags[s].acted) {
+    if (!computerTeam && s == BallControl.BallOwner && !SlotFlags[s].acted) {
         if (pass.active) {
             pass.active = 0;
             if (pass.kind == KICK_PASS || pass.kind == KICK_CROSS || pass.kind == KICK_MATE_PASS)
@@ -182,50 +180,50 @@ void RequestFaceBall(int32_t s) {
     const float dx = Ball.pos[0] - b.CurPos[0], dz = Ball.pos[2] - b.CurPos[2];
     if (!(std::fabs(dx) < 80.0f && std::fabs(dz) < 80.0f)) return;
     const float h = WrapAngle(TabHeading(dz, dx));
-    if (std::fabs(WrapAngle(h - BodyHeading(s))) < 2.0f) ControlSlots[s].heading = h;
+    if (std::fabs(WrapAngle(h - BodyHeading(s))) < 2.0f) HumanCtl.ControlSlots[s].heading = h;
 }
 
 int32_t KickAiDecide(int32_t s) {
     CheckSlot(s);
     PlayerMatch& pm = PlayerMatches[s];
     if (pm.state == PS_MOVE) return 1;
-    if (!ShotRequests[s].charging) {
-        if (BallOwner >= 0) return 0;
+    if (!ActionRequests.ShotRequests[s].charging) {
+        if (BallControl.BallOwner >= 0) return 0;
         if (RequestTryShot(s) || RequestTryPass(s)) {
-            PassRequests[s].active = ShotRequests[s].active = 0;
+            ActionRequests.PassRequests[s].active = ActionRequests.ShotRequests[s].active = 0;
             return 1;
         }
         return 0;
     }
     // The shot button is still held: nothing else is decided, but a ball
     // that runs into the player is taken.
-    if (BallOwner < 0 && MayChaseLoose[s] && (pm.state <= PS_STAND || pm.state == PS_BRAKE) && !BallOutOfPitch &&
-        pm.mayChaseNow)
+    if (BallControl.BallOwner < 0 && MayChaseLoose[s] && (pm.state <= PS_STAND || pm.state == PS_BRAKE) &&
+        !Reception.BallOutOfPitch && pm.mayChaseNow)
         BallTakeOver(s);
     return 1;
 }
 
 void RequestShotAim(int32_t s) {
     CheckSlot(s);
-    float* aim = KickRecords[s].aim;
+    float* aim = Kicks.KickRecords[s].aim;
     // A computer penalty taker shooting first time aims twice as well: his
     // scatter stays halved until the skill model draws the next one.
-    if (!Human(s) && MatchStateCur == MATCH_PENALTY) SlotParams(s).fieldFactor *= 0.5f;
+    if (!Human(s) && MatchFlow.MatchStateCur == MATCH_PENALTY) SlotParams(s).fieldFactor *= 0.5f;
     KickShotAim(s, aim);
 }
 
 int32_t RequestTryShot(int32_t s) {
     CheckSlot(s);
-    ActionRequest& shot = ShotRequests[s];
+    ActionRequest& shot = ActionRequests.ShotRequests[s];
     if (!shot.active) return 0;
-    MoveSearchRecord& m = MoveSearchRecords[s];
-    ControlSlot& c = ControlSlots[s];
+    MoveSearchRecord& m = MoveSearches.MoveSearchRecords[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     float wanted;
     if (shot.kind == KICK_SHOT) {
         c.lift = shot.lift;
         c.curve = shot.curve;
         RequestShotAim(s);
-        wanted = HeadingFromBody(s, KickRecords[s].aim[0], KickRecords[s].aim[2]);
+        wanted = HeadingFromBody(s, Kicks.KickRecords[s].aim[0], Kicks.KickRecords[s].aim[2]);
     } else if (shot.kind == KICK_DRIVE) {
         if (shot.aimHeading > AIM_NO_DIRECTION) shot.aimHeading = BodyHeading(s);
         wanted = shot.aimHeading;
@@ -238,7 +236,7 @@ int32_t RequestTryShot(int32_t s) {
     m.allowed[MOVE_FIRST_SHOT] = 1;
     MoveAllowByTurn(s, MOVE_FIRST_SHOT + 1, WrapAngle(wanted - BodyHeading(s)));
     if (!MoveSearch(s)) return 0;
-    PassRequests[s].kind = KICK_DRIVE;
+    ActionRequests.PassRequests[s].kind = KICK_DRIVE;
     shot.active = 0;
     shot.done = 0;
     SpecialLook(s, SuperShotTeamFlag(s) || SpecialMoveForCharacter(s, m.move) ? 1 : 0);
@@ -247,10 +245,10 @@ int32_t RequestTryShot(int32_t s) {
 
 int32_t RequestTryPass(int32_t s) {
     CheckSlot(s);
-    ActionRequest& pass = PassRequests[s];
+    ActionRequest& pass = ActionRequests.PassRequests[s];
     if (!pass.active) return 0;
-    MoveSearchRecord& m = MoveSearchRecords[s];
-    KickRecord& k = KickRecords[s];
+    MoveSearchRecord& m = MoveSearches.MoveSearchRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     const bool human = Human(s);
     if (pass.kind == KICK_CROSS) {
         m.first = MOVE_CROSS;
@@ -324,11 +322,11 @@ int32_t RequestTryPass(int32_t s) {
 }
 
 void ActionRequestsReset() {
+    // The fresh record is the zeros of the program's start; after a reset
+    // every request is done and aimed at nobody.
+    ActionRequests = ActionRequestsState{};
     for (int32_t s = 0; s < 8; ++s) {
-        PassRequests[s] = ActionRequest{};
-        ShotRequests[s] = ActionRequest{};
-        PassRequests[s].done = ShotRequests[s].done = 1;
-        PassRequests[s].targetSlot = ShotRequests[s].targetSlot = -1;
-        AiRequestPending[s] = 0;
+        ActionRequests.PassRequests[s].done = ActionRequests.ShotRequests[s].done = 1;
+        ActionRequests.PassRequests[s].targetSlot = ActionRequests.ShotRequests[s].targetSlot = -1;
     }
 }

@@ -174,7 +174,7 @@ void TakeChannels() {
     }
     if (CamPrimaryChannel >= 0) {
         TotInputSetChannelMode(CamPrimaryChannel, INPUT_MODE_MENU);
-        HumanCtlKeyboardChannel = CamPrimaryChannel;
+        HumanCtl.HumanCtlKeyboardChannel = CamPrimaryChannel;
     }
     LocalInputGetRepeat(&gSavedRepeat);
     RepeatSettingsT quick = gSavedRepeat;

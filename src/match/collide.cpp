@@ -19,10 +19,7 @@
 #include "match/tackle.h"
 #include "rules/match_state.h"
 
-CollisionRecord Collisions[8];
-// The player hit by a tackle in contact during the last resolution and the
-// tackler, -1 none.
-static int32_t CollideHitPlayer = -1, CollideHitter = -1;
+CollideState Collide;
 
 namespace {
 
@@ -42,8 +39,6 @@ int32_t Mover = -1;
 float Sin = 0.0f, Cos = 1.0f, OriginX = 0.0f, OriginZ = 0.0f;
 float HalfStep = kHalfStep;
 int32_t Turn = 0;
-// Per slot: the resolution that committed its push allowed turning.
-int32_t TurnAllowed[8];
 
 float Height(int32_t s) { return PlayerBodies[s].CurPos[1]; }
 
@@ -53,12 +48,12 @@ void ToWorld(CollisionRecord& c) {
 }
 
 bool ChallengePair(int32_t a, int32_t b) {
-    return PlayerMatches[a].state == PS_CHALLENGE && TackleRecords[a].target == b;
+    return PlayerMatches[a].state == PS_CHALLENGE && Tackles.TackleRecords[a].target == b;
 }
 
 bool Overlap(int32_t c, int32_t p) {
-    CollisionRecord& rc = Collisions[c];
-    const CollisionRecord& rp = Collisions[p];
+    CollisionRecord& rc = Collide.Collisions[c];
+    const CollisionRecord& rp = Collide.Collisions[p];
     if (!rc.overlapPrepared) {
         const float dx = rc.localX - rp.localX, dz = rc.localZ - rp.localZ;
         rc.dxSq = dx * dx;
@@ -72,17 +67,17 @@ bool Overlap(int32_t c, int32_t p) {
     }
     if (!(rc.distSq < kRadiusSq) || !(std::fabs(Height(c) - Height(p)) < kHeightLimit)) return false;
     if (PlayerMatches[p].state == PS_TACKLE && TackleInContact(p)) {
-        CollideHitPlayer = c;
-        CollideHitter = p;
+        Collide.CollideHitPlayer = c;
+        Collide.CollideHitter = p;
     } else if (PlayerMatches[c].state == PS_TACKLE && TackleInContact(c)) {
-        CollideHitPlayer = p;
-        CollideHitter = c;
+        Collide.CollideHitPlayer = p;
+        Collide.CollideHitter = c;
     }
     return true;
 }
 
 void PreparePush(int32_t c) {
-    CollisionRecord& rc = Collisions[c];
+    CollisionRecord& rc = Collide.Collisions[c];
     if (rc.pushPrepared) return;
     float d = std::sqrt(std::max(0.0f, kRadiusSq - rc.dzSq));
     float h = std::fabs(Height(c) - Height(Mover));
@@ -95,7 +90,7 @@ void PreparePush(int32_t c) {
 
 void Rollback(const int32_t* list, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        CollisionRecord& c = Collisions[list[i]];
+        CollisionRecord& c = Collide.Collisions[list[i]];
         if (!c.pushedNow) continue;
         c.localX = c.localXSaved;
         c.worldX = c.prevWorldX;
@@ -112,12 +107,12 @@ bool Push(int32_t p, const int32_t* list, int32_t count, int32_t depth) {
     for (int32_t i = 0; i < count; ++i) {
         const int32_t c = list[i];
         if (!Overlap(c, p) || !(pMoving || !PlayerMatches[c].moving)) continue;
-        CollisionRecord& rc = Collisions[c];
+        CollisionRecord& rc = Collide.Collisions[c];
         if (rc.resolved) return false;
         PreparePush(c);
         // Cleared from the pusher: for the mover himself (at 0) this is the
         // plain push distance; deeper in a chain it clears the one who pushed.
-        rc.localX = Collisions[p].localX + rc.pushDist * kPushFactor;
+        rc.localX = Collide.Collisions[p].localX + rc.pushDist * kPushFactor;
         ToWorld(rc);
         rc.pushedNow = 1;
         if (!PlayerDirFree(c, rc.worldX - rc.prevWorldX, rc.worldZ - rc.prevWorldZ)) return false;
@@ -126,8 +121,8 @@ bool Push(int32_t p, const int32_t* list, int32_t count, int32_t depth) {
     for (int32_t k = 0; k < n; ++k) {
         const int32_t i = pushed[k];
         for (int32_t j = i + 1; j < count; ++j) {
-            Collisions[list[j]].overlapPrepared = 0;
-            Collisions[list[j]].pushPrepared = 0;
+            Collide.Collisions[list[j]].overlapPrepared = 0;
+            Collide.Collisions[list[j]].pushPrepared = 0;
         }
         if (!Push(list[i], list + i + 1, count - i - 1, depth + 1)) return false;
     }
@@ -147,12 +142,12 @@ void SortSlots(int32_t* slots, int32_t n, Less less) {
 
 void BuildCandidates(int32_t m) {
     PlayerBody& b = PlayerBodies[m];
-    CollisionRecord& rm = Collisions[m];
+    CollisionRecord& rm = Collide.Collisions[m];
     HalfStep = kHalfStep;
     float heading = b.Rec.Heading;
     if (PlayerMatches[m].moving) {
         if (b.Steered) {
-            heading = ControlSlots[m].heading;
+            heading = HumanCtl.ControlSlots[m].heading;
         } else {
             const float dx = b.Rec.X - b.PrevPos[0], dz = b.Rec.Z - b.PrevPos[2];
             const float len = std::sqrt(dx * dx + dz * dz);
@@ -172,7 +167,7 @@ void BuildCandidates(int32_t m) {
     OriginZ = b.Rec.Z;
     NBehind = NAhead = 0;
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        CollisionRecord& c = Collisions[s];
+        CollisionRecord& c = Collide.Collisions[s];
         c.behind = c.pushPrepared = c.overlapPrepared = c.pushedNow = 0;
         if (s == m) {
             c.localX = c.localZ = 0.0f;
@@ -193,18 +188,22 @@ void BuildCandidates(int32_t m) {
     }
     // Nearest first on each side; the slot number breaks ties.
     SortSlots(Behind, NBehind, [](int32_t a, int32_t c) {
-        return Collisions[a].localX != Collisions[c].localX ? Collisions[a].localX > Collisions[c].localX : a < c;
+        return Collide.Collisions[a].localX != Collide.Collisions[c].localX
+                   ? Collide.Collisions[a].localX > Collide.Collisions[c].localX
+                   : a < c;
     });
     SortSlots(Ahead, NAhead, [](int32_t a, int32_t c) {
-        return Collisions[a].localX != Collisions[c].localX ? Collisions[a].localX < Collisions[c].localX : a < c;
+        return Collide.Collisions[a].localX != Collide.Collisions[c].localX
+                   ? Collide.Collisions[a].localX < Collide.Collisions[c].localX
+                   : a < c;
     });
     NearBehind = NearAhead = 0;
-    while (NearBehind < NBehind && std::fabs(Collisions[Behind[NearBehind]].localX) < kNearBand) ++NearBehind;
-    while (NearAhead < NAhead && std::fabs(Collisions[Ahead[NearAhead]].localX) < kNearBand) ++NearAhead;
+    while (NearBehind < NBehind && std::fabs(Collide.Collisions[Behind[NearBehind]].localX) < kNearBand) ++NearBehind;
+    while (NearAhead < NAhead && std::fabs(Collide.Collisions[Ahead[NearAhead]].localX) < kNearBand) ++NearAhead;
 }
 
 bool StepOut(int32_t m) {
-    CollisionRecord& rm = Collisions[m];
+    CollisionRecord& rm = Collide.Collisions[m];
     bool ovBehind = false, ovAhead = false;
     float d = -1.0f, setter = 0.0f;
     auto scan = [&](const int32_t* list, int32_t n, bool& any) {
@@ -213,10 +212,10 @@ bool StepOut(int32_t m) {
             if (!Overlap(c, m)) continue;
             any = true;
             PreparePush(c);
-            const float v = std::fabs(Collisions[c].pushDist) - std::fabs(Collisions[c].localX);
+            const float v = std::fabs(Collide.Collisions[c].pushDist) - std::fabs(Collide.Collisions[c].localX);
             if (v > d) {
                 d = v;
-                setter = Collisions[c].localX;
+                setter = Collide.Collisions[c].localX;
             }
         }
     };
@@ -249,7 +248,7 @@ bool StepOut(int32_t m) {
     const int32_t nOther = ovBehind ? NAhead : NBehind;
     const float at = sign * d;
     for (int32_t i = 0; i < nOther; ++i) {
-        const CollisionRecord& c = Collisions[other[i]];
+        const CollisionRecord& c = Collide.Collisions[other[i]];
         const float x = c.localX - at;
         if (x * x + c.localZ * c.localZ < kRadiusSq) {
             restore();
@@ -263,7 +262,7 @@ bool StepOut(int32_t m) {
 
 void Commit(int32_t m) {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        CollisionRecord& c = Collisions[s];
+        CollisionRecord& c = Collide.Collisions[s];
         if (!c.pushedNow) continue;
         c.localXSaved = c.localX;
         c.prevWorldX = c.worldX;
@@ -271,16 +270,17 @@ void Commit(int32_t m) {
         c.moved = 1;
         c.turnToMotion = 1;
         c.pushedNow = 0;
-        TurnAllowed[s] = Turn;
+        Collide.TurnAllowed[s] = Turn;
     }
     (void)m;
 }
 
 void Blocked(int32_t m) {
-    if (MatchStateCur != MATCH_NORMAL || MatchPeriod == MATCH_PERIOD_SHOOTOUT || SlotIsKeeper(m)) return;
+    if (MatchFlow.MatchStateCur != MATCH_NORMAL || MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT || SlotIsKeeper(m))
+        return;
     PlayerMatch& pm = PlayerMatches[m];
     pm.mayChaseNow = 0;
-    if (BallOwner == m && CollideHitPlayer < 0 && pm.state != PS_STATE11 && pm.state != PS_TACKLE &&
+    if (BallControl.BallOwner == m && Collide.CollideHitPlayer < 0 && pm.state != PS_STATE11 && pm.state != PS_TACKLE &&
         pm.state != PS_FALLEN)
         BallRelease();
 }
@@ -288,9 +288,7 @@ void Blocked(int32_t m) {
 }  // namespace
 
 void CollideStateReset() {
-    for (CollisionRecord& c : Collisions) c = CollisionRecord{};
-    for (int32_t& t : TurnAllowed) t = 0;
-    CollideHitPlayer = CollideHitter = -1;
+    Collide = CollideState{};
     Mover = -1;
     NBehind = NAhead = NearBehind = NearAhead = 0;
     Turn = 0;
@@ -298,17 +296,17 @@ void CollideStateReset() {
 
 void CollideReset() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        CollisionRecord& c = Collisions[s];
+        CollisionRecord& c = Collide.Collisions[s];
         c.resolved = c.moved = c.turnToMotion = 0;
         c.worldX = c.prevWorldX = PlayerBodies[s].Rec.X;
         c.worldZ = c.prevWorldZ = PlayerBodies[s].Rec.Z;
-        TurnAllowed[s] = 0;
+        Collide.TurnAllowed[s] = 0;
     }
 }
 
 void CollideApply(int32_t slot) {
     CheckSlot(slot);
-    CollisionRecord& c = Collisions[slot];
+    CollisionRecord& c = Collide.Collisions[slot];
     if (!c.moved) return;
     PlayerBody& b = PlayerBodies[slot];
     PlayerMatch& pm = PlayerMatches[slot];
@@ -323,7 +321,7 @@ void CollideApply(int32_t slot) {
     b.CentrePos[0] += dx;
     b.CentrePos[2] += dz;
     if (b.Rec.FrameIndex < NRFrames && RFrames[b.Rec.FrameIndex]) ScenePlayerPlaceFrame(slot);
-    if (c.turnToMotion && !b.Steered && TurnAllowed[slot] && (dx != 0.0f || dz != 0.0f)) {
+    if (c.turnToMotion && !b.Steered && Collide.TurnAllowed[slot] && (dx != 0.0f || dz != 0.0f)) {
         const float e = WrapAngle(TabHeading(dz, dx) - b.Rec.Heading);
         const float limit = 0.01f * FrameMs;
         b.Rec.Heading = WrapAngle(b.Rec.Heading + std::clamp(e, -limit, limit));
@@ -344,14 +342,14 @@ void CollideApplyAll() {
 int32_t CollideResolve(int32_t m, int32_t turn, int32_t* out) {
     if (out) *out = 0;
     CheckSlot(m);
-    CollideHitPlayer = CollideHitter = -1;
+    Collide.CollideHitPlayer = Collide.CollideHitter = -1;
     Turn = turn;
     Mover = m;
     CollideApply(m);
     BuildCandidates(m);
-    CollisionRecord& rm = Collisions[m];
+    CollisionRecord& rm = Collide.Collisions[m];
     if (PlayerMatches[m].moving && StepOut(m)) {
-        TurnAllowed[m] = turn;
+        Collide.TurnAllowed[m] = turn;
         if (out && turn) *out = int32_t(rm.turnToMotion);
         CollideApply(m);
         rm.resolved = 1;

@@ -22,6 +22,18 @@ struct CollisionRecord {
 };
 static_assert(sizeof(CollisionRecord) == 20 * 4);
 
+// What the collisions keep from one resolution to the next.
+struct CollideState {
+    CollisionRecord Collisions[8] = {};
+    // The player hit by a tackle in contact during the last resolution and
+    // the tackler, -1 none.
+    int32_t CollideHitPlayer = -1;
+    int32_t CollideHitter = -1;
+    // Per slot: the resolution that committed its push allowed turning.
+    int32_t TurnAllowed[8] = {};
+};
+extern CollideState Collide;
+
 // Applies a committed push (or step) to the slot's body.
 void CollideApply(int32_t slot);
 // Every record back to zero (tests).

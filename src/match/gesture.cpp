@@ -76,11 +76,12 @@ void GestureChooseOutfield(int32_t slot) {
 
 void CelebrationChoose(int32_t slot) {
     PlayerMatch& pm = PlayerMatches[slot];
-    if (slot != responsiblePlayer) {
+    if (slot != Award.responsiblePlayer) {
         pm.gestureAnim = kScoringSide[Draw() % 3];
         return;
     }
-    const int32_t scorer = (responsiblePlayer >= 0 && responsiblePlayer < NUM_PLAYER_SLOTS) ? responsiblePlayer : 0;
+    const int32_t scorer =
+        (Award.responsiblePlayer >= 0 && Award.responsiblePlayer < NUM_PLAYER_SLOTS) ? Award.responsiblePlayer : 0;
     const int32_t f = PlayerBodies[scorer].Footballer;
     const FootballerProfile* p = (f >= 0 && f < NUM_FOOTBALLERS) ? &FootballerProfiles[f] : nullptr;
     if (p && p->SpecialPlayer != 0 && p->Celebration != 0) {
@@ -94,7 +95,7 @@ void CelebrationChoose(int32_t slot) {
 
 // Celebration or despair by side; winners use their own table at the end.
 void SideStep(int32_t slot, int32_t side, bool atEnd) {
-    if (BallOwner == slot || (side != 0 && side != 1)) return;
+    if (BallControl.BallOwner == slot || (side != 0 && side != 1)) return;
     PlayerMatch& pm = PlayerMatches[slot];
     if (pm.gesture) {
         GestureSetState(slot, PS_GESTURE);
@@ -152,12 +153,12 @@ void GestureUpdate(int32_t slot) {
         SlotFlags[slot].acted = 1;
         return;
     }
-    if (MatchStateCur == MATCH_GOAL || MatchStateCur == MATCH_MISS_PENALTY) {
-        SideStep(slot, awardedTeam, false);
-    } else if (MatchStateCur == MATCH_END) {
-        SideStep(slot, awardedTeam, true);
-    } else if (PlayActive) {
-        if (BallOwner == slot) IdleStep(slot);
+    if (MatchFlow.MatchStateCur == MATCH_GOAL || MatchFlow.MatchStateCur == MATCH_MISS_PENALTY) {
+        SideStep(slot, Award.awardedTeam, false);
+    } else if (MatchFlow.MatchStateCur == MATCH_END) {
+        SideStep(slot, Award.awardedTeam, true);
+    } else if (MatchFlow.PlayActive) {
+        if (BallControl.BallOwner == slot) IdleStep(slot);
         else GestureReset(slot);
     }
 }

@@ -139,7 +139,7 @@ bool ViewerNoFadeIn() { return FadeState != 1; }
 void ViewerStatsRequest(int32_t) {
     if (StatsRequest) return;
     StatsRequest = 1;
-    StatsMatchState = MatchStateCur;
+    StatsMatchState = MatchFlow.MatchStateCur;
     PauseAllowed = 1;
 }
 

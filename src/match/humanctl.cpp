@@ -23,22 +23,9 @@
 #include "rules/match_state.h"
 #include "rules/touch.h"
 
-ControlSlot ControlSlots[8];
-uint32_t TeamWithoutHuman[2] = {1, 1};
+HumanCtlState HumanCtl;
 // Outfield off-ball, owner, set piece, keeper off-ball.
 static ActionTable ActionTables[4];
-ActionLock ActionLocks[8];
-static ActionState ActionStates[8];
-int32_t TeamOrder[2][3] = {{0, 1, 2}, {4, 5, 6}};
-OneTwoRecord OneTwo;
-int32_t SideDisplayMode[2];
-int32_t TackleRequestStanding[8];
-int32_t TackleRequestBodyCheck[8];
-int32_t TackleRequestSliding[8];
-int32_t HumanCtlKeyboardChannel = -1;
-// The first joystick of each kind; -1 none.
-static int32_t HumanCtlJoystick5Channel = -1;
-static int32_t HumanCtlJoystick4Channel = -1;
 
 namespace {
 
@@ -53,12 +40,6 @@ constexpr uint8_t KIND_ANALOG = 5;
 
 constexpr float kShotChargeMs = 400.0f;
 constexpr float kPassChargeMs = 500.0f;
-
-int32_t ReRead = 0;
-int32_t PrevChannel[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-int32_t LastMode[8];
-// The last toucher seen by the give-and-go watch: a change is a new touch.
-int32_t OneTwoSeenToucher = -1;
 
 // ------------------------------------------------------------------ channels
 
@@ -83,7 +64,7 @@ int32_t Sign(float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
 // from one end mirror it for the side that plays toward the other.
 float SignRule(int32_t slot, float v) {
     const int32_t cam = CurrentCamera;
-    const uint32_t end = TeamEnd[SlotTeam(slot)];
+    const uint32_t end = MatchFlow.TeamEnd[SlotTeam(slot)];
     if (((cam == 4 || cam == 6 || cam == 8) && end == 0) || ((cam == 5 || cam == 7) && end != 0)) return -v;
     return v;
 }
@@ -109,8 +90,8 @@ float StickHeading(int32_t ch) {
 float AimFromStick(int32_t ch) { return Centred(ch) ? AIM_NONE : StickHeading(ch); }
 
 void EndAction(int32_t slot) {
-    ActionLocks[slot].running = 0;
-    ActionLocks[slot].step = nullptr;
+    HumanCtl.ActionLocks[slot].running = 0;
+    HumanCtl.ActionLocks[slot].step = nullptr;
 }
 
 bool KeeperHasBallInHands(int32_t slot) { return SlotIsKeeper(slot) && PlayerMatches[slot].inHands; }
@@ -118,7 +99,7 @@ bool KeeperHasBallInHands(int32_t slot) { return SlotIsKeeper(slot) && PlayerMat
 // ------------------------------------------------------------------ one-shot entries
 
 int32_t RunStart(ActionState*, int32_t s, int32_t ch) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     c.cmdClass = CMD_MOVE;
     c.turn = 0;
     const bool sprint = Held(ch, BTN_SPRINT);
@@ -137,7 +118,7 @@ int32_t RunStart(ActionState*, int32_t s, int32_t ch) {
 }
 
 int32_t AimStart(ActionState*, int32_t s, int32_t ch) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     c.turn = int8_t(Sign(float(StickX(ch))));
     c.gait = GAIT_STOP;
     c.cmdClass = CMD_MOVE;
@@ -146,7 +127,7 @@ int32_t AimStart(ActionState*, int32_t s, int32_t ch) {
 
 int32_t TackleRequestStart(ActionState*, int32_t s, int32_t ch) {
     if (!SlotFlags[s].acted && !SlotFlags[s].busy && Held(ch, BTN_SHOOT)) {
-        TackleRequestStanding[s] = 1;
+        HumanCtl.TackleRequestStanding[s] = 1;
         Consume(ch, BTN_SHOOT);
     }
     return 0;
@@ -156,18 +137,18 @@ int32_t TackleRequestStart(ActionState*, int32_t s, int32_t ch) {
 
 // The owner and first-time rules shared by the kicks; false refuses.
 bool KickStartRules(ActionState* st, int32_t s) {
-    if (BallOwner == s) {
-        if (SlotFlags[s].acted && !AiRequestPending[s]) return false;
+    if (BallControl.BallOwner == s) {
+        if (SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) return false;
         st->firstTime = 0;
     } else {
-        AiRequestPending[s] = 1;
+        ActionRequests.AiRequestPending[s] = 1;
         st->firstTime = 1;
     }
     return true;
 }
 
 void ChargeStart(ActionState* st, int32_t s, int32_t ch) {
-    ControlSlots[s].altButton = 0;
+    HumanCtl.ControlSlots[s].altButton = 0;
     st->phase = 0;
     st->charge = 0.0f;
     st->phaseMs = 0.0f;
@@ -179,7 +160,7 @@ void ChargeStart(ActionState* st, int32_t s, int32_t ch) {
 
 int32_t ShotStart(ActionState* st, int32_t s, int32_t ch) {
     if (!Held(ch, BTN_SHOOT) || KeeperHasBallInHands(s)) return 0;
-    if (BallOwner != s && BallOwner >= 0 && ReceptionTarget != s) {
+    if (BallControl.BallOwner != s && BallControl.BallOwner >= 0 && Reception.ReceptionTarget != s) {
         // Close to an opponent's ball the button tackles instead.
         const SceneRecord& r = PlayerBodies[s].Rec;
         const float d = std::fmax(std::fabs(Ball.pos[0] - r.X),
@@ -201,7 +182,7 @@ int32_t LongPassStart(ActionState* st, int32_t s, int32_t ch) {
 // Phases 1 and 2 after a kick: a short pause, then the stick's X spins the
 // ball for up to 200 ms.
 int32_t Aftertouch(ActionState* st, int32_t s, int32_t ch) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     st->phaseMs += FrameMs;
     if (st->phase == 1) {
         if (st->phaseMs > 50.0f) {
@@ -245,20 +226,20 @@ bool Charging(ActionState* st, int32_t s, int32_t ch, uint8_t button, bool recor
             st->stickYTime += y > 0 ? FrameMs : -FrameMs;
         }
     }
-    ShotRequests[s].charging = Held(ch, button);
+    ActionRequests.ShotRequests[s].charging = Held(ch, button);
     if (st->charge <= kShotChargeMs && Held(ch, button)) return true;
-    ShotRequests[s].charging = 0;
+    ActionRequests.ShotRequests[s].charging = 0;
     Consume(ch, button);
-    ControlSlots[s].cmdClass = CMD_BALL_ACTION;
+    HumanCtl.ControlSlots[s].cmdClass = CMD_BALL_ACTION;
     return false;
 }
 
 int32_t ShotStep(ActionState* st, int32_t s, int32_t ch) {
     if (st->phase != 0) return Aftertouch(st, s, ch);
     if (Charging(st, s, ch, BTN_SHOOT, true)) return 1;
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     const uint32_t state = PlayerMatches[s].state;
-    if (BallOwner == s && ControlMode[s] == CONTROL_OWNER && (state == PS_STAND || state == PS_BRAKE) &&
+    if (BallControl.BallOwner == s && ControlMode[s] == CONTROL_OWNER && (state == PS_STAND || state == PS_BRAKE) &&
         st->charge < 100.0f) {
         c.gait = KICK_FEINT;
         EndAction(s);
@@ -267,7 +248,7 @@ int32_t ShotStep(ActionState* st, int32_t s, int32_t ch) {
     c.gait = KICK_SHOT;
     c.power = st->charge / kShotChargeMs;
     // A loose ball is never struck weakly.
-    if (c.power <= 0.7f && BallOwner < 0) c.power = 0.7f;
+    if (c.power <= 0.7f && BallControl.BallOwner < 0) c.power = 0.7f;
     if (Kind(ch) == KIND_ANALOG) {
         c.lift = -float(StickY(ch)) / 1000.0f;
         c.curve = float(StickX(ch)) / 1000.0f;
@@ -284,7 +265,7 @@ int32_t ShotStep(ActionState* st, int32_t s, int32_t ch) {
 int32_t LongPassStep(ActionState* st, int32_t s, int32_t ch) {
     if (st->phase != 0) return Aftertouch(st, s, ch);
     if (Charging(st, s, ch, BTN_LONG, false)) return 1;
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     c.gait = KICK_CROSS;
     c.power = st->charge / kShotChargeMs;
     c.shortFlag = st->charge < 100.0f;
@@ -300,16 +281,16 @@ int32_t PassStart(ActionState* st, int32_t s, int32_t ch) {
     const bool b4 = Held(ch, BTN_PASS), b8 = Held(ch, BTN_PASS2);
     if (!b4 && !b8) return 0;
     if (SlotIsKeeper(s) && !b4) return 0;
-    if (BallOwner == s) {
-        if (SlotFlags[s].acted && !AiRequestPending[s]) return 0;
+    if (BallControl.BallOwner == s) {
+        if (SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) return 0;
         st->firstTime = 0;
     } else {
         if (!b4) return 0;
-        if (BallOwner >= 0 && ReceptionTarget != s) return 0;
-        AiRequestPending[s] = 1;
+        if (BallControl.BallOwner >= 0 && Reception.ReceptionTarget != s) return 0;
+        ActionRequests.AiRequestPending[s] = 1;
         st->firstTime = 1;
     }
-    ControlSlots[s].altButton = b4 ? 0 : 1;
+    HumanCtl.ControlSlots[s].altButton = b4 ? 0 : 1;
     st->phase = 0;
     st->charge = 0.0f;
     st->phaseMs = 0.0f;
@@ -317,7 +298,7 @@ int32_t PassStart(ActionState* st, int32_t s, int32_t ch) {
 }
 
 void PassCommand(int32_t s, int32_t ch, uint8_t kind, float aim) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     c.cmdClass = CMD_BALL_ACTION;
     c.gait = kind;
     c.aimHeading = aim;
@@ -326,8 +307,8 @@ void PassCommand(int32_t s, int32_t ch, uint8_t kind, float aim) {
 }
 
 int32_t PassStep(ActionState* st, int32_t s, int32_t ch) {
-    ControlSlot& c = ControlSlots[s];
-    if (!st->firstTime && SlotFlags[s].acted && !AiRequestPending[s]) {
+    ControlSlot& c = HumanCtl.ControlSlots[s];
+    if (!st->firstTime && SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) {
         EndAction(s);
         return 0;
     }
@@ -358,7 +339,7 @@ int32_t PassStep(ActionState* st, int32_t s, int32_t ch) {
     if (Held(ch, button) && !(st->charge > kPassChargeMs && hands)) return 1;
     c.power = st->charge / kPassChargeMs;
     st->firstTime = 0;
-    AiRequestPending[s] = 0;
+    ActionRequests.AiRequestPending[s] = 0;
     if (!c.altButton) {
         if (!Centred(ch)) {
             c.aimHeading = StickHeading(ch);
@@ -391,14 +372,14 @@ int32_t TimedTackleStart(ActionState* st, int32_t s, int32_t ch) {
 
 int32_t TimedTackleStep(ActionState* st, int32_t s, int32_t ch) {
     st->phaseMs += FrameMs;
-    if (BallOwner == s) {
+    if (BallControl.BallOwner == s) {
         Consume(ch, BTN_PASS2);
         EndAction(s);
         return 0;
     }
     if (st->phaseMs <= 400.0f && Held(ch, BTN_PASS2)) return 1;
-    if (st->phaseMs >= 250.0f) TackleRequestBodyCheck[s] = 1;
-    else TackleRequestSliding[s] = 1;
+    if (st->phaseMs >= 250.0f) HumanCtl.TackleRequestBodyCheck[s] = 1;
+    else HumanCtl.TackleRequestSliding[s] = 1;
     Consume(ch, BTN_PASS2);
     EndAction(s);
     return 0;
@@ -414,14 +395,14 @@ int32_t DiveStart(ActionState* st, int32_t s, int32_t ch) {
 
 int32_t DiveStep(ActionState* st, int32_t s, int32_t ch) {
     st->phaseMs += FrameMs;
-    if (BallOwner == s) {
+    if (BallControl.BallOwner == s) {
         EndAction(s);
         return 0;
     }
     if (st->phaseMs <= 100.0f && Held(ch, BTN_LONG | BTN_PASS)) return 1;
     float x = SignRule(s, float(StickX(ch)));
     if (CurrentCamera == 2 || CurrentCamera == 3) x = -x;
-    DiveRequest& d = DiveRequests[s];
+    DiveRequest& d = KeeperSaves.DiveRequests[s];
     d.active = 1;
     d.countdownMs = 200.0f;
     d.dirNeg = x < 0.0f;
@@ -436,7 +417,7 @@ int32_t DiveStep(ActionState* st, int32_t s, int32_t ch) {
 // ------------------------------------------------------------------ the tables
 
 void RunActionTable(int32_t s, int32_t ch) {
-    ActionLock& lock = ActionLocks[s];
+    ActionLock& lock = HumanCtl.ActionLocks[s];
     if (lock.running) {
         if (lock.step) lock.step(lock.state, s, ch);
         else lock.running = 0;
@@ -451,10 +432,10 @@ void RunActionTable(int32_t s, int32_t ch) {
     const ActionTable& table = ActionTables[t];
     for (int32_t i = 0; i < table.count; ++i) {
         const ActionEntry& e = table.entries[i];
-        if (e.start(&ActionStates[s], s, ch) && e.step) {
+        if (e.start(&HumanCtl.ActionStates[s], s, ch) && e.step) {
             lock.running = 1;
             lock.step = e.step;
-            lock.state = &ActionStates[s];
+            lock.state = &HumanCtl.ActionStates[s];
             return;
         }
     }
@@ -472,11 +453,11 @@ void MoveChannel(int32_t from, int32_t to) {
 // The channel moves with everything its player had started.
 void MoveChannelWithRecords(int32_t from, int32_t to) {
     MoveChannel(from, to);
-    ControlSlots[to] = ControlSlots[from];
-    ActionStates[to] = ActionStates[from];
-    ActionLocks[to] = ActionLocks[from];
-    ActionLocks[to].state = &ActionStates[to];
-    for (ActionRequest* table : {PassRequests, ShotRequests}) {
+    HumanCtl.ControlSlots[to] = HumanCtl.ControlSlots[from];
+    HumanCtl.ActionStates[to] = HumanCtl.ActionStates[from];
+    HumanCtl.ActionLocks[to] = HumanCtl.ActionLocks[from];
+    HumanCtl.ActionLocks[to].state = &HumanCtl.ActionStates[to];
+    for (ActionRequest* table : {ActionRequests.PassRequests, ActionRequests.ShotRequests}) {
         table[to] = table[from];
         if (table[to].active) table[to].countdownMs = 700.0f;
         table[from].active = 0;
@@ -498,8 +479,8 @@ struct RestartHandOverState {
 
 void RestartHandOverFrame() {
     RestartHandOverState& h = RestartHandOver;
-    const int32_t taker = BallOwner;
-    const bool held = MatchStateIsRestart(MatchStateCur) && taker >= 0 && taker < NUM_PLAYER_SLOTS &&
+    const int32_t taker = BallControl.BallOwner;
+    const bool held = MatchStateIsRestart(MatchFlow.MatchStateCur) && taker >= 0 && taker < NUM_PLAYER_SLOTS &&
                       ControlMode[taker] == CONTROL_SET_PIECE;
     if (h.slot >= 0) {
         if (held && taker == h.slot) return;
@@ -521,9 +502,9 @@ void RestartHandOverFrame() {
 void KeeperHandBack() {
     for (int32_t team = 0; team < 2; ++team) {
         const int32_t k = KeeperOf(team);
-        if (SlotChannel[k] < 0 || BallOwner == k || KeeperHuman[team]) continue;
+        if (SlotChannel[k] < 0 || BallControl.BallOwner == k || KeeperHuman[team]) continue;
         for (int32_t i = 0; i < 3; ++i) {
-            const int32_t m = TeamOrder[team][i];
+            const int32_t m = HumanCtl.TeamOrder[team][i];
             if (SlotChannel[m] < 0) {
                 MoveChannel(k, m);
                 break;
@@ -533,8 +514,8 @@ void KeeperHandBack() {
 }
 
 void OwnerTakesChannel() {
-    if (BallOwner >= 0 || !PlayActive) {
-        const int32_t owner = BallOwner;
+    if (BallControl.BallOwner >= 0 || !MatchFlow.PlayActive) {
+        const int32_t owner = BallControl.BallOwner;
         if (owner < 0 || owner >= NUM_PLAYER_SLOTS || SlotChannel[owner] >= 0) return;
         const int32_t team = SlotTeam(owner);
         const int32_t k = KeeperOf(team);
@@ -543,7 +524,7 @@ void OwnerTakesChannel() {
             return;
         }
         for (int32_t i = 2; i >= 0; --i) {
-            const int32_t m = TeamOrder[team][i];
+            const int32_t m = HumanCtl.TeamOrder[team][i];
             if (m != owner && SlotChannel[m] >= 0) {
                 MoveChannel(m, owner);
                 return;
@@ -553,7 +534,7 @@ void OwnerTakesChannel() {
     }
     // A loose ball: the channels gather on the players nearest to it.
     for (int32_t team = 0; team < 2; ++team) {
-        const int32_t* order = TeamOrder[team];
+        const int32_t* order = HumanCtl.TeamOrder[team];
         for (int32_t i = 0; i < 3; ++i) {
             if (SlotChannel[order[i]] >= 0) continue;
             for (int32_t j = 2; j > i; --j) {
@@ -569,7 +550,7 @@ void OwnerTakesChannel() {
 // Buttons read before the commands: the display and the switches. Answers
 // false when a switch ended the scan for this frame.
 bool SlotButtons(int32_t s) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     c.aiFlag = 0;
     c.turnOnly = 0;
     c.cmdClass = CMD_NONE;
@@ -579,21 +560,21 @@ bool SlotButtons(int32_t s) {
     if (!ChannelValid(ch)) return true;
     const int32_t team = SlotTeam(s);
     if (Held(ch, BTN_DISPLAY)) {
-        SideDisplayMode[team] = (SideDisplayMode[team] + 1) % 3;
-        if (MatchHost.PowerBarLabelsOn) MatchHost.PowerBarLabelsOn(SideDisplayMode[team] != 0);
-        if (MatchHost.PowerBarPlayerName) MatchHost.PowerBarPlayerName(team, SideDisplayMode[team]);
+        HumanCtl.SideDisplayMode[team] = (HumanCtl.SideDisplayMode[team] + 1) % 3;
+        if (MatchHost.PowerBarLabelsOn) MatchHost.PowerBarLabelsOn(HumanCtl.SideDisplayMode[team] != 0);
+        if (MatchHost.PowerBarPlayerName) MatchHost.PowerBarPlayerName(team, HumanCtl.SideDisplayMode[team]);
         Consume(ch, BTN_DISPLAY);
     }
     if (SlotIsKeeper(s)) return true;
     const bool nearBtn = Held(ch, BTN_NEAR), farBtn = Held(ch, BTN_FAR);
     if (!nearBtn && !farBtn) return true;
-    if (BallOwner < 0) {
+    if (BallControl.BallOwner < 0) {
         c.switchRequest = 1;
         Consume(ch, BTN_NEAR | BTN_FAR);
         return true;
     }
-    if (BallOwner == s) return true;
-    const int32_t* order = TeamOrder[team];
+    if (BallControl.BallOwner == s) return true;
+    const int32_t* order = HumanCtl.TeamOrder[team];
     int32_t to = -1;
     if (nearBtn) {
         for (int32_t i = 0; i < 3 && to < 0; ++i)
@@ -611,11 +592,11 @@ bool SlotButtons(int32_t s) {
 }
 
 bool ForcedToStand(int32_t s) {
-    if (!ChannelValid(SlotDeviceChannel(s)) || !PlayActive) return true;
-    if (PlayRunning) return false;
-    const uint32_t cur = MatchStateCur;
-    return cur == MATCH_PENALTY || (MatchStateNextSet && MatchStateNext == MATCH_PENALTY) ||
-           MatchPeriod == MATCH_PERIOD_SHOOTOUT || cur == MATCH_KICK_OFF || cur == MATCH_PREPARE_TO_PLAY ||
+    if (!ChannelValid(SlotDeviceChannel(s)) || !MatchFlow.PlayActive) return true;
+    if (MatchFlow.PlayRunning) return false;
+    const uint32_t cur = MatchFlow.MatchStateCur;
+    return cur == MATCH_PENALTY || (MatchFlow.MatchStateNextSet && MatchFlow.MatchStateNext == MATCH_PENALTY) ||
+           MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT || cur == MATCH_KICK_OFF || cur == MATCH_PREPARE_TO_PLAY ||
            cur == MATCH_BEFORE_KICK_OFF || cur == MATCH_BEFORE_PENALTY_SHOOTOUT;
 }
 
@@ -629,34 +610,34 @@ void StandCommand(ControlSlot& c) {
 // ------------------------------------------------------------------ give-and-go
 
 void OneTwoWatch() {
-    if (!OneTwo.active) return;
-    const int32_t receiver = OneTwo.receiver;
-    if (!OneTwo.firstFrame && BallOwner >= 0 && BallOwner != receiver) {
+    if (!HumanCtl.OneTwo.active) return;
+    const int32_t receiver = HumanCtl.OneTwo.receiver;
+    if (!HumanCtl.OneTwo.firstFrame && BallControl.BallOwner >= 0 && BallControl.BallOwner != receiver) {
         OneTwoCancel();
         return;
     }
-    if (lastToucher != OneTwoSeenToucher) {
-        OneTwoSeenToucher = lastToucher;
-        if (OneTwo.touched) {
+    if (Possession.lastToucher != HumanCtl.OneTwoSeenToucher) {
+        HumanCtl.OneTwoSeenToucher = Possession.lastToucher;
+        if (HumanCtl.OneTwo.touched) {
             OneTwoCancel();
             return;
         }
-        if (lastToucher == receiver) {
-            OneTwo.touched = 1;
-        } else if (!OneTwo.firstFrame) {
+        if (Possession.lastToucher == receiver) {
+            HumanCtl.OneTwo.touched = 1;
+        } else if (!HumanCtl.OneTwo.firstFrame) {
             OneTwoCancel();
             return;
         }
     }
     const uint32_t st = PlayerMatches[receiver].state;
-    if (st == PS_KICK || st == PS_MOVE) OneTwo.kickSeen = 1;
-    OneTwo.firstFrame = 0;
+    if (st == PS_KICK || st == PS_MOVE) HumanCtl.OneTwo.kickSeen = 1;
+    HumanCtl.OneTwo.firstFrame = 0;
 }
 
 void OneTwoCommand() {
-    if (!OneTwo.active || OneTwo.kickSeen || OneTwo.touched) return;
-    const int32_t passer = OneTwo.passer;
-    ControlSlot& c = ControlSlots[OneTwo.receiver];
+    if (!HumanCtl.OneTwo.active || HumanCtl.OneTwo.kickSeen || HumanCtl.OneTwo.touched) return;
+    const int32_t passer = HumanCtl.OneTwo.passer;
+    ControlSlot& c = HumanCtl.ControlSlots[HumanCtl.OneTwo.receiver];
     const PlayerMatch& pm = PlayerMatches[passer];
     const SceneRecord& r = PlayerBodies[passer].Rec;
     c.cmdClass = CMD_BALL_ACTION;
@@ -665,7 +646,7 @@ void OneTwoCommand() {
     c.targetSlot = passer;
     c.targetX = r.X + 50.0f * TabSin(pm.headingCopy);
     c.targetZ = r.Z + 50.0f * TabCos(pm.headingCopy);
-    c.velocityRef = OneTwo.passerVel;
+    c.velocityRef = HumanCtl.OneTwo.passerVel;
     c.kickNow = 1;
 }
 
@@ -692,7 +673,7 @@ void HumanCtlInitActions() {
 
 void HumanCtlResetSlot(int32_t slot) {
     CheckSlot(slot);
-    ControlSlot& c = ControlSlots[slot];
+    ControlSlot& c = HumanCtl.ControlSlots[slot];
     const uint8_t gait = c.gait;
     const int8_t turn = c.turn;
     const float heading = c.heading;
@@ -704,8 +685,8 @@ void HumanCtlResetSlot(int32_t slot) {
 }
 
 void HumanCtlReadChannels() {
-    ReRead = 0;
-    HumanCtlKeyboardChannel = HumanCtlJoystick5Channel = HumanCtlJoystick4Channel = -1;
+    HumanCtl.ReRead = 0;
+    HumanCtl.HumanCtlKeyboardChannel = HumanCtl.HumanCtlJoystick5Channel = HumanCtl.HumanCtlJoystick4Channel = -1;
     int32_t players[MAX_DEVICE_SLOTS];
     int32_t count = 0;
     const int32_t n = TotInputCurrent ? TotInputChannelCount() : 0;
@@ -714,34 +695,34 @@ void HumanCtlReadChannels() {
         TotInputSetChannelMode(ch, INPUT_MODE_GAME);
         const uint8_t kind = vTotInpChn[ch].Kind;
         if (vTotInpChn[ch].MachineId == RemoteMachineId()) {
-            if (kind == 1 && HumanCtlKeyboardChannel < 0) HumanCtlKeyboardChannel = ch;
-            if (kind == 5 && HumanCtlJoystick5Channel < 0) HumanCtlJoystick5Channel = ch;
-            if (kind == 4 && HumanCtlJoystick4Channel < 0) HumanCtlJoystick4Channel = ch;
+            if (kind == 1 && HumanCtl.HumanCtlKeyboardChannel < 0) HumanCtl.HumanCtlKeyboardChannel = ch;
+            if (kind == 5 && HumanCtl.HumanCtlJoystick5Channel < 0) HumanCtl.HumanCtlJoystick5Channel = ch;
+            if (kind == 4 && HumanCtl.HumanCtlJoystick4Channel < 0) HumanCtl.HumanCtlJoystick4Channel = ch;
         }
         if (kind != 2 && count < MAX_DEVICE_SLOTS) players[count++] = ch;
     }
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         EndAction(s);
         SlotFlags[s].busyAnim = 0;
-        PrevChannel[s] = -1;
+        HumanCtl.PrevChannel[s] = -1;
         SlotChannel[s] = -1;
-        StandCommand(ControlSlots[s]);
+        StandCommand(HumanCtl.ControlSlots[s]);
     }
     HumanCtlInitActions();
     // The device choice bound to the slots: every slot unbound, then the
     // order rows applied.
     DevSelSetPlayers(players, count);
     DevSelClear();
-    for (int32_t t = 0; t < 2; ++t) TeamWithoutHuman[t] = DevSelCountAssigned(t) == 0 ? 1 : 0;
+    for (int32_t t = 0; t < 2; ++t) HumanCtl.TeamWithoutHuman[t] = DevSelCountAssigned(t) == 0 ? 1 : 0;
 }
 
 int32_t HumanCtlTick() {
     if (PlaySuspended) {
-        ReRead = 1;
+        HumanCtl.ReRead = 1;
         return 0;
     }
     RestartHandOverFrame();
-    if (ReRead && RestartHandOver.slot < 0) HumanCtlReadChannels();
+    if (HumanCtl.ReRead && RestartHandOver.slot < 0) HumanCtlReadChannels();
     OneTwoWatch();
     TeamRankByBallDistance();
     // While a restart is taken for a human, his channel waits for the kick.
@@ -754,7 +735,7 @@ int32_t HumanCtlTick() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
         if (!SlotButtons(s)) {
             for (int32_t r = s + 1; r < NUM_PLAYER_SLOTS; ++r) {
-                ControlSlot& c = ControlSlots[r];
+                ControlSlot& c = HumanCtl.ControlSlots[r];
                 c.aiFlag = c.turnOnly = c.kickNow = c.switchRequest = 0;
                 c.cmdClass = CMD_NONE;
             }
@@ -764,13 +745,13 @@ int32_t HumanCtlTick() {
         SlotFrameFlags& f = SlotFlags[s];
         f.busy = f.busyAnim;
         f.busyAnim = 0;
-        ControlSlot& c = ControlSlots[s];
+        ControlSlot& c = HumanCtl.ControlSlots[s];
         const int32_t mode = ControlMode[s];
-        if (mode != LastMode[s]) {
-            const bool offOwner = (mode == CONTROL_OFF_BALL && LastMode[s] == CONTROL_OWNER) ||
-                                  (mode == CONTROL_OWNER && LastMode[s] == CONTROL_OFF_BALL);
+        if (mode != HumanCtl.LastMode[s]) {
+            const bool offOwner = (mode == CONTROL_OFF_BALL && HumanCtl.LastMode[s] == CONTROL_OWNER) ||
+                                  (mode == CONTROL_OWNER && HumanCtl.LastMode[s] == CONTROL_OFF_BALL);
             if (!offOwner) HumanCtlResetSlot(s);
-            LastMode[s] = mode;
+            HumanCtl.LastMode[s] = mode;
         }
         const bool forced = ForcedToStand(s);
         if (forced) StandCommand(c);
@@ -778,15 +759,15 @@ int32_t HumanCtlTick() {
         c.velocityRef = nullptr;
         c.targetSlot = -1;
         PowerBarValue[s] = 1.0f;
-        TackleRequestStanding[s] = TackleRequestBodyCheck[s] = TackleRequestSliding[s] = 0;
+        HumanCtl.TackleRequestStanding[s] = HumanCtl.TackleRequestBodyCheck[s] = HumanCtl.TackleRequestSliding[s] = 0;
         const int32_t ch = SlotDeviceChannel(s);
         const bool live = ChannelValid(ch);
         if (live && !forced && !c.aiHold) {
-            AiRequestPending[s] = 0;
+            ActionRequests.AiRequestPending[s] = 0;
             RunActionTable(s, ch);
         }
-        if (!live && PrevChannel[s] >= 0) EndAction(s);
-        PrevChannel[s] = live ? ch : -1;
+        if (!live && HumanCtl.PrevChannel[s] >= 0) EndAction(s);
+        HumanCtl.PrevChannel[s] = live ? ch : -1;
         c.aiHold = 0;
         CommandFilter(s);
     }
@@ -803,11 +784,11 @@ void TeamRankByBallDistance() {
             const int32_t s = team * 4 + i;
             const SceneRecord& r = PlayerBodies[s].Rec;
             float x = r.X, z = r.Z;
-            if (OneTwo.active) {
+            if (HumanCtl.OneTwo.active) {
                 // The passer counts as at the ball and the receiver as far
                 // away: the channel stays with the passer.
-                if (s == OneTwo.passer) x = Ball.pos[0], z = Ball.pos[2];
-                else if (s == OneTwo.receiver) x = 1875.0f;
+                if (s == HumanCtl.OneTwo.passer) x = Ball.pos[0], z = Ball.pos[2];
+                else if (s == HumanCtl.OneTwo.receiver) x = 1875.0f;
             }
             const float dx = x - Ball.pos[0], dz = z - Ball.pos[2];
             key[i] = dx * dx + dz * dz;
@@ -819,47 +800,35 @@ void TeamRankByBallDistance() {
                 std::swap(key[j], key[j - 1]);
                 std::swap(slot[j], slot[j - 1]);
             }
-        for (int32_t i = 0; i < 3; ++i) TeamOrder[team][i] = slot[i];
+        for (int32_t i = 0; i < 3; ++i) HumanCtl.TeamOrder[team][i] = slot[i];
     }
 }
 
 void OneTwoStart(int32_t passer, int32_t receiver) {
     CheckSlot(passer);
     CheckSlot(receiver);
-    OneTwo = OneTwoRecord{};
-    OneTwo.passer = passer;
-    OneTwo.receiver = receiver;
-    std::memcpy(OneTwo.passerVel, PlayerMatches[passer].velocityCopy, sizeof OneTwo.passerVel);
-    OneTwo.active = 1;
-    OneTwo.firstFrame = 1;
-    OneTwoSeenToucher = lastToucher;
+    HumanCtl.OneTwo = OneTwoRecord{};
+    HumanCtl.OneTwo.passer = passer;
+    HumanCtl.OneTwo.receiver = receiver;
+    std::memcpy(HumanCtl.OneTwo.passerVel, PlayerMatches[passer].velocityCopy, sizeof HumanCtl.OneTwo.passerVel);
+    HumanCtl.OneTwo.active = 1;
+    HumanCtl.OneTwo.firstFrame = 1;
+    HumanCtl.OneTwoSeenToucher = Possession.lastToucher;
 }
 
 void OneTwoCancel() {
-    const bool had = OneTwo.active;
-    const int32_t receiver = OneTwo.receiver;
-    OneTwo.active = 0;
-    if (had && receiver >= 0 && receiver < NUM_PLAYER_SLOTS) StandCommand(ControlSlots[receiver]);
+    const bool had = HumanCtl.OneTwo.active;
+    const int32_t receiver = HumanCtl.OneTwo.receiver;
+    HumanCtl.OneTwo.active = 0;
+    if (had && receiver >= 0 && receiver < NUM_PLAYER_SLOTS) StandCommand(HumanCtl.ControlSlots[receiver]);
 }
 
 void HumanCtlReset() {
-    for (ControlSlot& c : ControlSlots) StandCommand(c);
-    TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
-    std::memset(ActionLocks, 0, sizeof ActionLocks);
-    std::memset(ActionStates, 0, sizeof ActionStates);
-    OneTwo = OneTwoRecord{};
-    OneTwo.passer = OneTwo.receiver = -1;
-    SideDisplayMode[0] = SideDisplayMode[1] = 0;
-    for (int32_t s = 0; s < 8; ++s) {
-        TackleRequestStanding[s] = TackleRequestBodyCheck[s] = TackleRequestSliding[s] = 0;
-        PrevChannel[s] = -1;
-        LastMode[s] = 0;
-    }
-    for (int32_t t = 0; t < 2; ++t)
-        for (int32_t i = 0; i < 3; ++i) TeamOrder[t][i] = t * 4 + i;
-    HumanCtlKeyboardChannel = HumanCtlJoystick5Channel = HumanCtlJoystick4Channel = -1;
-    ReRead = 0;
-    OneTwoSeenToucher = -1;
+    HumanCtl = HumanCtlState{};
+    // A reset slot stands with no command, unlike the zeros of the program's
+    // start; so does the give-and-go, with nobody passing or receiving.
+    for (ControlSlot& c : HumanCtl.ControlSlots) StandCommand(c);
+    HumanCtl.OneTwo.passer = HumanCtl.OneTwo.receiver = -1;
     RestartHandOver = RestartHandOverState{};
     HumanCtlInitActions();
 }

@@ -64,10 +64,6 @@ struct ControlSlot {
     uint32_t aiFlag;
 };
 
-extern ControlSlot ControlSlots[8];
-// Per team: non-zero when no human plays on that side.
-extern uint32_t TeamWithoutHuman[2];
-
 // What a running action keeps between frames.
 struct ActionState {
     uint32_t phase;
@@ -112,12 +108,39 @@ struct OneTwoRecord {
     float passerVel[3];
 };
 
-// Per slot: the tackle requests the controls raise this frame.
-extern int32_t TackleRequestStanding[8];
-extern int32_t TackleRequestBodyCheck[8];
-extern int32_t TackleRequestSliding[8];
-// The first keyboard channel (the menus'); -1 none.
-extern int32_t HumanCtlKeyboardChannel;
+// Human control's state: the slots' commands, the running actions, the
+// give-and-go and the channels the controls read.
+struct HumanCtlState {
+    ControlSlot ControlSlots[8] = {};
+    // Per team: non-zero when no human plays on that side.
+    uint32_t TeamWithoutHuman[2] = {1, 1};
+    ActionLock ActionLocks[8] = {};
+    ActionState ActionStates[8] = {};
+    // Per team: the three outfield slots by squared ground distance to the
+    // ball, nearest first (ties in slot order).
+    int32_t TeamOrder[2][3] = {{0, 1, 2}, {4, 5, 6}};
+    OneTwoRecord OneTwo = {};
+    // Per side: the display mode 0-2 cycled by the display button.
+    int32_t SideDisplayMode[2] = {};
+    // Per slot: the tackle requests the controls raise this frame.
+    int32_t TackleRequestStanding[8] = {};
+    int32_t TackleRequestBodyCheck[8] = {};
+    int32_t TackleRequestSliding[8] = {};
+    // The first keyboard channel (the menus'); -1 none.
+    int32_t HumanCtlKeyboardChannel = -1;
+    // The first joystick of each kind; -1 none.
+    int32_t HumanCtlJoystick5Channel = -1;
+    int32_t HumanCtlJoystick4Channel = -1;
+    // A pause has passed: the channels are read again before the next
+    // commands.
+    int32_t ReRead = 0;
+    // Per slot: the channel and the control mode of the previous frame.
+    int32_t PrevChannel[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t LastMode[8] = {};
+    // The last toucher seen by the give-and-go watch: a change is a new touch.
+    int32_t OneTwoSeenToucher = -1;
+};
+extern HumanCtlState HumanCtl;
 
 void HumanCtlReadChannels();
 // Reads the humans' channels into their slots' commands and returns 1; the

@@ -77,7 +77,7 @@ float HeadingTo(int32_t k, float x, float z) {
 
 // A move command written whole: the gait (4 stands) and the heading.
 void MoveCommand(int32_t k, uint8_t gait, float heading, uint32_t turnOnly = 0, uint8_t confirmed = 0) {
-    ControlSlot& c = ControlSlots[k];
+    ControlSlot& c = HumanCtl.ControlSlots[k];
     c.cmdClass = CMD_MOVE;
     c.gait = gait;
     c.heading = heading;
@@ -87,12 +87,12 @@ void MoveCommand(int32_t k, uint8_t gait, float heading, uint32_t turnOnly = 0, 
 }
 
 void KeeperStandCommand(int32_t k, uint8_t confirmed = 0) {
-    MoveCommand(k, GAIT_STOP, ControlSlots[k].heading, 0, confirmed);
+    MoveCommand(k, GAIT_STOP, HumanCtl.ControlSlots[k].heading, 0, confirmed);
 }
 
 // A ball action aimed at a point.
 void BallAction(int32_t k, uint8_t kind, float x, float z, int32_t mate, float power, uint32_t kickNow) {
-    ControlSlot& c = ControlSlots[k];
+    ControlSlot& c = HumanCtl.ControlSlots[k];
     c.cmdClass = CMD_BALL_ACTION;
     c.gait = kind;
     c.confirmed = 0;
@@ -111,7 +111,7 @@ void BallAction(int32_t k, uint8_t kind, float x, float z, int32_t mate, float p
     c.aiWord = 0;
 }
 
-bool KickHasTarget(int32_t k) { return KickRecords[k].receiver >= 0; }
+bool KickHasTarget(int32_t k) { return Kicks.KickRecords[k].receiver >= 0; }
 
 bool WaitingKick(int32_t k) { return PlayerMatches[k].state == PS_KICK && KickHasTarget(k); }
 
@@ -152,8 +152,8 @@ void Timer700(float& t) {
 // The keeper may go for the loose ball (the chase of both plays).
 bool MayChase(int32_t k) {
     const PlayerMatch& pm = PlayerMatches[k];
-    return BallOwner < 0 && Ball.belowFast && (pm.state < PS_START || pm.state == PS_STANCE) && !BallOutOfPitch &&
-           pm.mayChaseNow;
+    return BallControl.BallOwner < 0 && Ball.belowFast && (pm.state < PS_START || pm.state == PS_STANCE) &&
+           !Reception.BallOutOfPitch && pm.mayChaseNow;
 }
 
 // The move from prev to cur reached or crossed t.
@@ -173,7 +173,7 @@ constexpr float kIntoGoalReach = 60.0f;
 // is low and slow enough to gather, its path ends in his own goal and passes
 // within his reach.
 bool BallIntoGoalNear(int32_t k, float* meet) {
-    if (!PlayActive || BallOwner >= 0 || !Ball.lowApex || !Ball.belowFast) return false;
+    if (!MatchFlow.PlayActive || BallControl.BallOwner >= 0 || !Ball.lowApex || !Ball.belowFast) return false;
     float exit[4];
     const int32_t kind = BallMoteGetExit(exit);
     if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
@@ -202,7 +202,7 @@ void KickInPlayStates(int32_t k) {
 // does; the computer run only turns him while he moves.
 void KeeperSteps(int32_t k, int32_t mode) {
     const PlayerMatch& pm = PlayerMatches[k];
-    const ControlSlot& c = ControlSlots[k];
+    const ControlSlot& c = HumanCtl.ControlSlots[k];
     const bool runState = pm.state == PS_GAIT0 || pm.state == PS_STAND;
     if (runState && SlotChannel[k] < 0 && c.cmdClass == CMD_MOVE && c.gait == GAIT_STOP && c.turnOnly) {
         KeeperRunHuman(k);
@@ -270,7 +270,7 @@ void KeeperFrame(int32_t k) {
     // 6. The lean variant is for gait 0 only.
     if (pm.state != PS_GAIT0) pm.turnSide = 0;
     // 7. The time he has held the ball in play.
-    if (BallOwner == k && PlayRunning && (pm.state == PS_CELEBRATE || pm.state < PS_START)) {
+    if (BallControl.BallOwner == k && MatchFlow.PlayRunning && (pm.state == PS_CELEBRATE || pm.state < PS_START)) {
         pm.holdMs += FrameMs;
         if (pm.holdMs > KEEPER_HOLD_CAP_MS) pm.holdMs = KEEPER_HOLD_CAP_MS;
     }
@@ -317,19 +317,19 @@ bool KeeperNeedsGoalPlay(int32_t k) {
     bool guarding;
     // A loose ball lying dead near his goal is his to gather, wherever he
     // stands: left there, the referee would call it time-wasting.
-    const bool deadBall =
-        PlayActive && BallOwner < 0 && Ball.state == BALL_STATE_DEAD && pm.ballNearOwnGoal && KeeperBallComesToRest;
+    const bool deadBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && Ball.state == BALL_STATE_DEAD &&
+                          pm.ballNearOwnGoal && KeeperBallComesToRest;
     if (deadBall) {
         guarding = false;
     } else if (d2 > KEEPER_GUARD_SQ) {
         guarding = true;
-    } else if (!PlayActive) {
+    } else if (!MatchFlow.PlayActive) {
         guarding = false;
-    } else if (BallOwner < 0 && pm.ballNearOwnGoal && (Ball.lowApex || Ball.state == BALL_STATE_DEAD) &&
+    } else if (BallControl.BallOwner < 0 && pm.ballNearOwnGoal && (Ball.lowApex || Ball.state == BALL_STATE_DEAD) &&
                KeeperBallComesToRest) {
         guarding = false;
-    } else if (BallOwner >= 0 && SlotTeam(BallOwner) == SlotTeam(k) && Ball.pos[0] * Side(k) < 0.0f &&
-               d2 < KEEPER_FREE_SQ) {
+    } else if (BallControl.BallOwner >= 0 && SlotTeam(BallControl.BallOwner) == SlotTeam(k) &&
+               Ball.pos[0] * Side(k) < 0.0f && d2 < KEEPER_FREE_SQ) {
         // The ball is in the other half: exactly 0 counts as his own.
         guarding = false;
     } else {
@@ -347,7 +347,8 @@ bool KeeperNeedsGoalPlay(int32_t k) {
 void KeeperGoalPlay(int32_t k) {
     PlayerMatch& pm = PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
-    const bool ownTouch = lastContact >= 0 && lastContact < NUM_PLAYER_SLOTS && SlotTeam(lastContact) == SlotTeam(k);
+    const bool ownTouch = Possession.lastContact >= 0 && Possession.lastContact < NUM_PLAYER_SLOTS &&
+                          SlotTeam(Possession.lastContact) == SlotTeam(k);
     CurrentGaitSet = &GaitSetKeeperGoal;
     pm.inHands = 0;
     if (Idle(k)) {
@@ -361,12 +362,12 @@ void KeeperGoalPlay(int32_t k) {
     b.Steered = 1;
     const int32_t mode = ControlMode[k];
     if (mode != CONTROL_OWNER) {
-        QASSERT(BallContactPart >= 0 && BallContactPart <= 3, "Fatal Error!", "Range Error");
-        if (BallContactSlot == k && BallContactPart != 0 && pm.state < PS_START) {
+        QASSERT(BallControl.BallContactPart >= 0 && BallControl.BallContactPart <= 3, "Fatal Error!", "Range Error");
+        if (BallControl.BallContactSlot == k && BallControl.BallContactPart != 0 && pm.state < PS_START) {
             b.PendingAnim = kAnimBallHit;
             b.PendingKeys = nullptr;
             pm.state = PS_BALL_HIT;
-            MoveSearchHit[k] = 1;
+            KeeperSaves.MoveSearchHit[k] = 1;
             SlotFlags[k].acted = 1;
         }
     }
@@ -385,7 +386,7 @@ void KeeperFieldPlay(int32_t k) {
     CurrentGaitSet = &GaitSetKeeperField;
     pm.inHands = 0;
     if (SlotChannel[k] < 0) {
-        const bool goForBall = PlayActive && BallOwner < 0 && pm.ballNearOwnGoal &&
+        const bool goForBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && pm.ballNearOwnGoal &&
                                (KeeperBallComesToRest || (Ball.belowFast && Ball.lowApex));
         if (goForBall) MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
         else KeeperStandCommand(k);
@@ -413,7 +414,7 @@ void KeeperPosition(int32_t k) {
     const int32_t team = SlotTeam(k);
     // Against a human at level 1 the keeper is not put onto his point and
     // stands once roughly there.
-    const bool loose = SkillLevel != 0 && TeamWithoutHuman[1 - team] == 0;
+    const bool loose = SkillLevel != 0 && HumanCtl.TeamWithoutHuman[1 - team] == 0;
     float dx = tx - b.Rec.X, dz = tz - b.Rec.Z;
     if (!loose) {
         if (Passed(b.PrevPos[0], b.Rec.X, tx)) {
@@ -451,7 +452,7 @@ void KeeperControlHuman(int32_t k) {
     CurrentGaitSet = pm.inHands ? &GaitSetKeeperHolding : &GaitSetOwner;
     pm.mayChaseNow = 1;
     KickInPlayStates(k);
-    const ControlSlot& c = ControlSlots[k];
+    const ControlSlot& c = HumanCtl.ControlSlots[k];
     if (pm.state == PS_GAIT0 || pm.state == PS_STAND) {
         if (pm.inHands && c.cmdClass == CMD_MOVE && c.confirmed) {
             // The ball leaves the hands and drops to his feet.
@@ -468,7 +469,7 @@ void KeeperControlHuman(int32_t k) {
 
 void KeeperWithBallAi(int32_t k, float limit) {
     CheckSlot(k);
-    if (!PlayRunning) return;
+    if (!MatchFlow.PlayRunning) return;
     PlayerMatch& pm = PlayerMatches[k];
     const PlayerBody& b = PlayerBodies[k];
     const float side = Side(k);
@@ -476,7 +477,8 @@ void KeeperWithBallAi(int32_t k, float limit) {
     const float gx = side * 625.0f;
     // 1. In open play with the goal area clear, pass if he can; otherwise wait
     // while a kick is aimed.
-    if (MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT && KeeperGoalAreaClear(k)) {
+    if (MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT &&
+        KeeperGoalAreaClear(k)) {
         if (KeeperPass(k, 0, limit)) return;
     } else if (WaitingKick(k)) {
         pm.releaseTurned = 0;
@@ -542,7 +544,7 @@ bool KeeperPass(int32_t k, int32_t turned, float limit) {
         AiShotKind(k, mate, &distance, &heading, nullptr);
         const SceneRecord& m = PlayerBodies[mate].Rec;
         BallAction(k, KICK_MATE_PASS, m.X, m.Z, mate, distance / 800.0f, 0);
-        ControlSlots[k].aimHeading = heading;
+        HumanCtl.ControlSlots[k].aimHeading = heading;
         pm.holdMs = 0.0f;
         return true;
     }
@@ -576,8 +578,8 @@ void KeeperThrowTo(int32_t k, int32_t mate, float distance) {
     const SceneRecord& m = PlayerBodies[mate].Rec;
     BallAction(k, KICK_CROSS, m.X, m.Z, mate, (distance - 150.0f) / 812.5f, 0);
     pm.holdMs = 0.0f;
-    lastDeflector = k;
-    lastDeflectorRadiusSq = KEEPER_GOAL_AREA_SQ;
+    BallObject.lastDeflector = k;
+    BallObject.lastDeflectorRadiusSq = KEEPER_GOAL_AREA_SQ;
 }
 
 void KeeperDrop(int32_t k, int32_t mark) {
@@ -590,10 +592,10 @@ void KeeperDrop(int32_t k, int32_t mark) {
     pm.holdMs = 0.0f;
     const float x = PlayerBodies[k].Rec.X < 0.0f ? kClearanceX : -kClearanceX;
     BallAction(k, KICK_CROSS, x, 0.0f, -1, 1.0f, 1);
-    KickRecords[k].receiver = -1;
+    Kicks.KickRecords[k].receiver = -1;
     if (mark) {
-        lastDeflector = k;
-        lastDeflectorRadiusSq = KEEPER_GOAL_AREA_SQ;
+        BallObject.lastDeflector = k;
+        BallObject.lastDeflectorRadiusSq = KEEPER_GOAL_AREA_SQ;
     }
 }
 
@@ -621,7 +623,7 @@ void KeeperAreaPublish(int32_t k) {
     CheckSlot(k);
     const int32_t team = SlotTeam(k);
     const SceneRecord& r = PlayerBodies[k].Rec;
-    const float gx = TeamEnd[team] ? 625.0f : -625.0f;
+    const float gx = MatchFlow.TeamEnd[team] ? 625.0f : -625.0f;
     KeeperAreaRect& a = KeeperAreas[team];
     a.valid = 1;
     a.xFrom = std::fmin(gx, r.X - 40.0f);
@@ -671,28 +673,28 @@ int32_t KeeperSaveChoose(int32_t slot) {
     // The dive command is the request human control writes: its side flags,
     // its button bits as the mask, held while it counts down, and the save
     // wanted in the frame it fires.
-    DiveRequest& dive = DiveRequests[slot];
+    DiveRequest& dive = KeeperSaves.DiveRequests[slot];
     // 1. No save while play is stopped, while he owns the ball, or while
     // someone owns it and no dive has fired; a long shot comes from afar.
-    if (!PlayActive || BallOwner == slot) return 0;
-    if (BallOwner >= 0 && !dive.fired) return 0;
-    QASSERT(lastKicker >= -1 && lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
-    const bool kickerTouched = lastKicker >= 0 && lastKicker == lastToucher;
-    const bool longShot = kickerTouched && std::fabs(kickPos[0] - PlayerBodies[slot].Rec.X) > 750.0f;
-    const bool otherHuman = TeamWithoutHuman[other] == 0, ownHuman = TeamWithoutHuman[team] == 0;
+    if (!MatchFlow.PlayActive || BallControl.BallOwner == slot) return 0;
+    if (BallControl.BallOwner >= 0 && !dive.fired) return 0;
+    QASSERT(Possession.lastKicker >= -1 && Possession.lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
+    const bool kickerTouched = Possession.lastKicker >= 0 && Possession.lastKicker == Possession.lastToucher;
+    const bool longShot = kickerTouched && std::fabs(Possession.kickPos[0] - PlayerBodies[slot].Rec.X) > 750.0f;
+    const bool otherHuman = HumanCtl.TeamWithoutHuman[other] == 0, ownHuman = HumanCtl.TeamWithoutHuman[team] == 0;
     // 2. A computer keeper: no save while the ball is in the half his team
     // attacks, nor in the first 0.1 s after a human side's kick; up to 0.4 s
     // (or after a special move) the save is an easy one.
     const bool ai = SlotChannel[slot] < 0;
     bool easy = false;
     if (ai) {
-        const bool inAttackedHalf = TeamEnd[team] ? Ball.pos[0] < 0.0f : Ball.pos[0] >= 0.0f;
+        const bool inAttackedHalf = MatchFlow.TeamEnd[team] ? Ball.pos[0] < 0.0f : Ball.pos[0] >= 0.0f;
         if (inAttackedHalf) return 0;
-        if ((lastKickClass & 0xFFFF) != 1 && kickerTouched) {
+        if ((Possession.lastKickClass & 0xFFFF) != 1 && kickerTouched) {
             if (otherHuman) {
-                if (looseSeconds < 0.1f) return 0;
-                if (looseSeconds < 0.4f) easy = true;
-            } else if (looseSeconds < 0.0f) {
+                if (Possession.looseSeconds < 0.1f) return 0;
+                if (Possession.looseSeconds < 0.4f) easy = true;
+            } else if (Possession.looseSeconds < 0.0f) {
                 return 0;
             }
         }
@@ -703,12 +705,13 @@ int32_t KeeperSaveChoose(int32_t slot) {
     const bool second = SkillLevel == 1 || (ownHuman && !otherHuman);
     const int32_t a = second ? p.pctMid : p.pctLow, b = second ? p.pctHigh : p.pctMid;
     const int32_t difficulty = SkillHard ? 2 : SkillLevel;
-    const SaveBands bands = KeeperSaveBands(a, b, easy, otherHuman, stateAtKick == MATCH_PENALTY, longShot, difficulty);
+    const SaveBands bands =
+        KeeperSaveBands(a, b, easy, otherHuman, Possession.stateAtKick == MATCH_PENALTY, longShot, difficulty);
     const int32_t r = GameRand() % 100;
     const int32_t outcome = r < bands.p0 ? 0 : (r >= bands.p0 + bands.p1 ? 2 : 1);
     static const float kComputerTeam[3] = {1.5f, 3.0f, 6.0f};
     static const float kHumanTeam[3] = {1.0f, 2.0f, 4.0f};
-    MoveSearchRecord& rec = MoveSearchRecords[slot];
+    MoveSearchRecord& rec = MoveSearches.MoveSearchRecords[slot];
     rec.sideFactor = ownHuman ? kHumanTeam[outcome] : kComputerTeam[outcome];
     // 4. Which saves the search may use.
     int32_t mask;

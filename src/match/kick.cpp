@@ -26,9 +26,7 @@
 #include "platform/prand.h"
 #include "rules/match_state.h"
 
-KickRecord KickRecords[8];
-int32_t PassReceiver = -1;
-int32_t KickFrameWord = 0;
+KickState Kicks;
 
 namespace {
 
@@ -82,7 +80,7 @@ void TakeAnim(KickRecord& k, int32_t n, bool storeHeading) {
 
 // Settles the heading, picks the animation and sets the turn toward the aim.
 void SetupTurn(int32_t s, int32_t kind, float heading) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     const float turnAim = heading > AIM_NO_DIRECTION ? 0.0f : WrapAngle(heading - KickBodyHeading(s));
     if (heading > AIM_NO_DIRECTION) heading = KickBodyHeading(s);
     const int32_t n = KickChooseAnim(s, kind, turnAim);
@@ -117,7 +115,7 @@ void LoftedTarget(float x, float z) {
 }
 
 void SetupShot(int32_t s) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     k.spinOpen = 1;
     KickSpecialLook(s, SuperShotTeamFlag(s) || SpecialMoveForCharacter(s, 0) ? 1 : 0);
     KickShotAim(s, Ball.launch.shot.target);
@@ -127,7 +125,7 @@ void SetupShot(int32_t s) {
 }
 
 void SetupDrive(int32_t s) {
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = KickBodyHeading(s);
     SetupTurn(s, KICK_DRIVE, c.aimHeading);
     KickSpecialLook(s, 0);
@@ -137,8 +135,8 @@ void SetupDrive(int32_t s) {
 }
 
 void SetupPass(int32_t s, bool byHeading) {
-    ControlSlot& c = ControlSlots[s];
-    KickRecord& k = KickRecords[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
+    KickRecord& k = Kicks.KickRecords[s];
     if (byHeading) {
         if (c.aimHeading > AIM_NO_DIRECTION) c.aimHeading = KickBodyHeading(s);
         Lofted(c.aimHeading, c.power * 800.0f);
@@ -155,8 +153,8 @@ void SetupPass(int32_t s, bool byHeading) {
 }
 
 void SetupCross(int32_t s) {
-    ControlSlot& c = ControlSlots[s];
-    KickRecord& k = KickRecords[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
+    KickRecord& k = Kicks.KickRecords[s];
     const PlayerBody& b = PlayerBodies[s];
     k.spinOpen = 1;
     const bool byHeading = KickHuman(s) && !c.kickNow;
@@ -191,8 +189,8 @@ void ReceiverPoint(int32_t r, float* x, float* z) {
 }
 
 void SetupMatePass(int32_t s) {
-    ControlSlot& c = ControlSlots[s];
-    KickRecord& k = KickRecords[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
+    KickRecord& k = Kicks.KickRecords[s];
     const PlayerBody& b = PlayerBodies[s];
     float tx = c.targetX, tz = c.targetZ;
     if (!KickHuman(s)) {
@@ -238,10 +236,10 @@ void SetupMatePass(int32_t s) {
 }
 
 void ApplySpin(int32_t s, bool cross) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     if (k.spinOpen != 1) return;
     k.spinOpen = 0;
-    const float v = ControlSlots[s].spin * kSpinStep;
+    const float v = HumanCtl.ControlSlots[s].spin * kSpinStep;
     BallLaunch& l = Ball.launch;
     if (!k.launched) {
         k.spin = v;
@@ -260,11 +258,11 @@ void ApplySpin(int32_t s, bool cross) {
 void ResetInto(int32_t s, uint32_t state) {
     PlayerSlotReset(s);
     PlayerMatches[s].state = state;
-    KickRecords[s].kind = KICK_NONE;
+    Kicks.KickRecords[s].kind = KICK_NONE;
 }
 
 void FollowThrough(int32_t s) {
-    const ControlSlot& c = ControlSlots[s];
+    const ControlSlot& c = HumanCtl.ControlSlots[s];
     PlayerBody& b = PlayerBodies[s];
     if (c.cmdClass == CMD_MOVE && c.gait < 5) {
         b.SecondAnim = GaitRow(c.gait, 0) + 1;
@@ -288,8 +286,8 @@ void TurnStep(KickRecord& k, PlayerBody& b) {
 }
 
 void MateAim(int32_t s) {
-    KickRecord& k = KickRecords[s];
-    ControlSlot& c = ControlSlots[s];
+    KickRecord& k = Kicks.KickRecords[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     if (k.receiver < 0 || k.receiver >= 8) return;
     float x, z;
     ReceiverPoint(k.receiver, &x, &z);
@@ -300,8 +298,8 @@ void MateAim(int32_t s) {
 }
 
 void TurnAndAim(int32_t s) {
-    KickRecord& k = KickRecords[s];
-    ControlSlot& c = ControlSlots[s];
+    KickRecord& k = Kicks.KickRecords[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     PlayerBody& b = PlayerBodies[s];
     PlayerMatches[s].state = PS_KICK;
     if (!k.launched && !(k.turnDone && !c.turnOnly)) {
@@ -336,15 +334,15 @@ void TurnAndAim(int32_t s) {
         }
         TurnStep(k, b);
     }
-    if (BallOwner != s) k.launched = 1;
+    if (BallControl.BallOwner != s) k.launched = 1;
     FollowThrough(s);
 }
 
 void KickTurn(int32_t s) {
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     PlayerBody& b = PlayerBodies[s];
     if (!k.launched && !k.turnDone) TurnStep(k, b);
-    if (ControlSlots[s].gait == GAIT_STOP) {
+    if (HumanCtl.ControlSlots[s].gait == GAIT_STOP) {
         b.SecondAnim = GaitRow(4, 0) + 1;
         if (b.AnimEnded) ResetInto(s, PS_STAND);
     }
@@ -358,8 +356,8 @@ void StartPoint(float* p) {
 
 // The ball request at the contact instant.
 void Contact(int32_t s) {
-    KickRecord& k = KickRecords[s];
-    ControlSlot& c = ControlSlots[s];
+    KickRecord& k = Kicks.KickRecords[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     BallLaunch& l = Ball.launch;
     const bool hands = PlayerMatches[s].inHands != 0;
     const int32_t kind = k.kind;
@@ -432,7 +430,8 @@ void Contact(int32_t s) {
         StartPoint(l.ground.start);
         l.ground.start[3] = 0.0f;
         const int32_t r = k.receiver;
-        if (k.oneTwo && !OneTwo.active && r >= 0 && r < 8 && SlotChannel[r] < 0 && !SlotIsKeeper(r)) OneTwoStart(s, r);
+        if (k.oneTwo && !HumanCtl.OneTwo.active && r >= 0 && r < 8 && SlotChannel[r] < 0 && !SlotIsKeeper(r))
+            OneTwoStart(s, r);
         break;
     }
     default: return;
@@ -442,7 +441,7 @@ void Contact(int32_t s) {
 }
 
 void FakeStep(int32_t s) {
-    const ControlSlot& c = ControlSlots[s];
+    const ControlSlot& c = HumanCtl.ControlSlots[s];
     PlayerBody& b = PlayerBodies[s];
     if (c.cmdClass == CMD_MOVE && c.gait != GAIT_STOP) {
         ResetInto(s, PS_STAND);
@@ -455,8 +454,8 @@ void FakeStep(int32_t s) {
 }  // namespace
 
 void KickShotAim(int32_t s, float* out) {
-    const ControlSlot& c = ControlSlots[s];
-    const bool endPlus = TeamEnd[SlotTeam(s)] != 0;
+    const ControlSlot& c = HumanCtl.ControlSlots[s];
+    const bool endPlus = MatchFlow.TeamEnd[SlotTeam(s)] != 0;
     out[0] = endPlus ? -625.0f : 625.0f;
     out[3] = 0.0f;
     if (KickHuman(s)) {
@@ -479,7 +478,7 @@ void KickShotAim(int32_t s, float* out) {
 int32_t KickChooseAnim(int32_t s, int32_t kind, float turn) {
     const bool moving = Moving(s);
     const bool hands = PlayerMatches[s].inHands != 0;
-    const KickRecord& k = KickRecords[s];
+    const KickRecord& k = Kicks.KickRecords[s];
     const float t = std::fabs(turn);
     switch (kind) {
     case KICK_SHOT:
@@ -492,7 +491,7 @@ int32_t KickChooseAnim(int32_t s, int32_t kind, float turn) {
         return t <= 2.3f ? 50 : 52;
     case KICK_CROSS:
         if (hands) return 121;
-        if (ControlSlots[s].altButton && k.lob) return 108;
+        if (HumanCtl.ControlSlots[s].altButton && k.lob) return 108;
         if (moving) return k.lob ? 68 : 59;
         return k.lob ? 69 : 58;
     case KICK_MATE_PASS:
@@ -523,8 +522,8 @@ void KickCheckEnd(int32_t s) {
     const int32_t a = row < NPAnimations ? PlayerAnims[row].Anim : -1;
     const float end = a >= 0 && a < NPlayerObjects && PlayerObjects[a] ? ScenePlayerAnimLength2(a) : 0.0f;
     // A kick ends only after its contact.
-    if (KickRecords[s].launched && b.Rec.Time > end) {
-        const ControlSlot& c = ControlSlots[s];
+    if (Kicks.KickRecords[s].launched && b.Rec.Time > end) {
+        const ControlSlot& c = HumanCtl.ControlSlots[s];
         if (c.cmdClass == CMD_MOVE && c.gait < GAIT_STOP) {
             ResetInto(s, c.gait);
             WantAnim(s, GaitRow(c.gait, 0) + 1);
@@ -536,7 +535,7 @@ void KickCheckEnd(int32_t s) {
 }
 
 void KickRecordsReset() {
-    for (KickRecord& k : KickRecords) {
+    for (KickRecord& k : Kicks.KickRecords) {
         k = KickRecord{};
         k.idle = 1;
         k.anim = -1;
@@ -545,14 +544,13 @@ void KickRecordsReset() {
 }
 
 void KickInit() {
-    KickFrameWord = 0;
-    PassReceiver = -1;
+    Kicks = KickState{};
     KickRecordsReset();
     for (int32_t s = 0; s < 8; ++s) {
-        PassRequests[s] = ActionRequest{};
-        ShotRequests[s] = ActionRequest{};
-        PassRequests[s].done = ShotRequests[s].done = 1;
-        AiRequestPending[s] = 0;
+        ActionRequests.PassRequests[s] = ActionRequest{};
+        ActionRequests.ShotRequests[s] = ActionRequest{};
+        ActionRequests.PassRequests[s].done = ActionRequests.ShotRequests[s].done = 1;
+        ActionRequests.AiRequestPending[s] = 0;
     }
 }
 
@@ -566,8 +564,8 @@ void KickUpdate(int32_t s) {
 
 void KickAcceptCommand(int32_t s) {
     CheckSlot(s);
-    ControlSlot& c = ControlSlots[s];
-    KickRecord& k = KickRecords[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
+    KickRecord& k = Kicks.KickRecords[s];
     PlayerMatch& pm = PlayerMatches[s];
     SlotFrameFlags& f = SlotFlags[s];
     const bool action = c.cmdClass == CMD_BALL_ACTION;
@@ -585,7 +583,7 @@ void KickAcceptCommand(int32_t s) {
             k.spinPending = 1;
         }
     }
-    if (f.busy || !PlayRunning) {
+    if (f.busy || !MatchFlow.PlayRunning) {
         k.idle = !KickHuman(s) && ControlMode[s] != CONTROL_SET_PIECE ? 1 : 0;
         return;
     }
@@ -599,7 +597,7 @@ void KickAcceptCommand(int32_t s) {
     case KICK_PASS:
     case KICK_CROSS:
     case KICK_MATE_PASS:
-        if (BallOwner != s) return;
+        if (BallControl.BallOwner != s) return;
         pm.ballAway = 0;
         k.kind = kind;
         k.launched = 0;
@@ -625,7 +623,7 @@ void KickAcceptCommand(int32_t s) {
         }
         break;
     case KICK_FEINT:
-        if (BallOwner != s) return;
+        if (BallControl.BallOwner != s) return;
         pm.ballAway = 0;
         k.kind = KICK_FEINT;
         pm.state = PS_KICK;
@@ -644,7 +642,7 @@ void KickAcceptCommand(int32_t s) {
 
 void KickExecute(int32_t s) {
     CheckSlot(s);
-    KickRecord& k = KickRecords[s];
+    KickRecord& k = Kicks.KickRecords[s];
     PlayerMatch& pm = PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     if (k.kind == KICK_NONE || pm.state != PS_KICK) {
@@ -664,7 +662,7 @@ void KickExecute(int32_t s) {
         FakeStep(s);
         return;
     }
-    if (kind == KICK_MATE_PASS) PassReceiver = k.receiver;
+    if (kind == KICK_MATE_PASS) Kicks.PassReceiver = k.receiver;
     if ((kind == KICK_PASS || kind == KICK_MATE_PASS) && k.oneTwo) KickTurn(s);
     else TurnAndAim(s);
     // The contact waits for the kick's own animation to run.

@@ -36,7 +36,16 @@ struct KickRecord {
     float power;
 };
 
-extern KickRecord KickRecords[8];
+// The kicks' state: each slot's kick, the mate the last pass went to and
+// the word the player frame clears.
+struct KickState {
+    KickRecord KickRecords[8] = {};
+    // The mate the last pass went to, -1 none.
+    int32_t PassReceiver = -1;
+    // Cleared at the start of every player frame.
+    int32_t KickFrameWord = 0;
+};
+extern KickState Kicks;
 
 void KickInit();
 void KickUpdate(int32_t slot);

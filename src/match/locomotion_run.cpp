@@ -37,7 +37,7 @@ uint32_t TurnIndex(int32_t slot) {
 
 // The heading error of this frame, kept for the variant choice.
 float TurnError(int32_t slot, const float* high, const float* low) {
-    ControlSlot& c = ControlSlots[slot];
+    ControlSlot& c = HumanCtl.ControlSlots[slot];
     // A broken command heading is wrapped before it reaches a table.
     c.heading = WrapAngle(c.heading);
     const uint32_t i = TurnIndex(slot);
@@ -50,7 +50,7 @@ float TurnError(int32_t slot, const float* high, const float* low) {
 void TurnBy(int32_t slot, float e, float maxTurn) {
     SceneRecord& r = PlayerBodies[slot].Rec;
     if (std::fabs(e) >= maxTurn) r.Heading = WrapAngle(r.Heading + (e <= 0.0f ? maxTurn : -maxTurn));
-    else r.Heading = ControlSlots[slot].heading;
+    else r.Heading = HumanCtl.ControlSlots[slot].heading;
 }
 
 void TurnAround(int32_t slot, int32_t row) {
@@ -157,7 +157,7 @@ void RunStop(int32_t slot) {
     }
     const bool keeper = SlotIsKeeper(slot);
     int32_t row;
-    if (BallOwner != slot) {
+    if (BallControl.BallOwner != slot) {
         if (pm.state == PS_GAIT3) {
             pm.state = PS_BRAKE;
             row = 19;
@@ -183,7 +183,7 @@ void RunStop(int32_t slot) {
 int32_t FeintStart(int32_t slot) {
     CheckSlot(slot);
     PlayerMatch& pm = PlayerMatches[slot];
-    const int8_t side = ControlSlots[slot].sideStep;
+    const int8_t side = HumanCtl.ControlSlots[slot].sideStep;
     if (side != -1 && side != 1) return 0;
     int32_t row;
     switch (pm.state) {
@@ -213,7 +213,7 @@ void RunStateOnBall(int32_t slot) {
     CheckSlot(slot);
     PlayerMatch& pm = PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
-    ControlSlot& c = ControlSlots[slot];
+    ControlSlot& c = HumanCtl.ControlSlots[slot];
     RunChange = RunUp = RunDown = false;
     b.PosCheck = CharMoveCheckRun;
     QASSERT(pm.state <= PS_STAND && pm.turnSide <= 2, "Fatal Error!", "Range Error");
@@ -352,7 +352,7 @@ void KeeperFaceRun(int32_t slot) {
     constexpr float kRate = 0.00628f;
     PlayerMatch& pm = PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
-    ControlSlot& c = ControlSlots[slot];
+    ControlSlot& c = HumanCtl.ControlSlots[slot];
     c.heading = WrapAngle(c.heading);
     b.BodyFlags |= BODY_FORCED_HEADING;
     pm.savedHeading = c.heading;
@@ -416,11 +416,11 @@ void KeeperFaceRun(int32_t slot) {
 void KeeperBackpedalCheck(int32_t slot) {
     CheckSlot(slot);
     PlayerMatch& pm = PlayerMatches[slot];
-    if (BallOwner != slot || SlotChannel[slot] >= 0) {
+    if (BallControl.BallOwner != slot || SlotChannel[slot] >= 0) {
         pm.turnSide = 0;
         return;
     }
-    ControlSlot& c = ControlSlots[slot];
+    ControlSlot& c = HumanCtl.ControlSlots[slot];
     c.heading = WrapAngle(c.heading);
     if (std::fabs(WrapAngle(PlayerBodies[slot].Rec.Heading - c.heading)) > 1.8207964f) {
         pm.turnSide = 2;
@@ -450,7 +450,7 @@ void KeeperRunHuman(int32_t slot) {
     CheckSlot(slot);
     PlayerMatch& pm = PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
-    ControlSlot& c = ControlSlots[slot];
+    ControlSlot& c = HumanCtl.ControlSlots[slot];
     if (PlayerCommandGait(slot) == GAIT_STOP) {
         if (c.turnOnly) {
             if (pm.inHands) OwnerHeadingTurnHalf(slot);
@@ -467,6 +467,6 @@ void KeeperRunHuman(int32_t slot) {
     KeeperBackpedalCheck(slot);
     if (pm.turnSide != before || pm.state != PS_GAIT0) Request(slot, GaitRow(0, int32_t(pm.turnSide)), nullptr);
     pm.state = PS_GAIT0;
-    if (BallOwner != slot) HeadingTurn(slot);
+    if (BallControl.BallOwner != slot) HeadingTurn(slot);
     b.PosCheck = CharMoveCheckRun;
 }

@@ -65,7 +65,7 @@ int32_t SlotFootballer(int32_t slot) {
 
 int32_t PlayerCommandGait(int32_t slot) {
     CheckSlot(slot);
-    const ControlSlot& c = ControlSlots[slot];
+    const ControlSlot& c = HumanCtl.ControlSlots[slot];
     if (c.cmdClass == CMD_BALL_ACTION) return GAIT_STOP;
     if (c.cmdClass == CMD_MOVE) QASSERT(c.gait <= GAIT_STOP, "Fatal Error!", "Range Error");
     // Without a command the byte may hold the low byte of an action state.
@@ -74,7 +74,7 @@ int32_t PlayerCommandGait(int32_t slot) {
 
 namespace {
 
-bool IsMove(int32_t slot) { return ControlSlots[slot].cmdClass == CMD_MOVE; }
+bool IsMove(int32_t slot) { return HumanCtl.ControlSlots[slot].cmdClass == CMD_MOVE; }
 
 // The requested row has started and has run to its end.
 bool AnimDone(int32_t slot) {
@@ -137,12 +137,12 @@ void KeeperBallHitHandler(int32_t s) {
     PlayerBody& b = PlayerBodies[s];
     b.PosCheck = CharMoveCheck;
     SlotFlags[s].acted = 1;
-    if (MoveSearchHit[s]) {
+    if (KeeperSaves.MoveSearchHit[s]) {
         if (AnimDone(s)) EndTo(s, PS_STAND, GaitRow(4, 0));
     } else if (AnimDone(s)) {
         b.PendingAnim = 10148;
         b.PendingKeys = nullptr;
-        MoveSearchHit[s] = 1;
+        KeeperSaves.MoveSearchHit[s] = 1;
     }
 }
 
@@ -215,7 +215,7 @@ int32_t BrakeHandler(int32_t s, bool owner) {
         const int32_t slide = RunDirSlideAlt(s);
         if (slide != 0) return slide;
     }
-    if (owner && ControlSlots[s].cmdClass == CMD_BALL_ACTION) return 0;
+    if (owner && HumanCtl.ControlSlots[s].cmdClass == CMD_BALL_ACTION) return 0;
     const bool ends = (IsMove(s) && g != GAIT_STOP) || (owner && !IsMove(s));
     if (ends) {
         pm.state = PS_STAND;
@@ -262,7 +262,7 @@ void KeeperReleaseHandler(int32_t s) {
 void OffBallGaitStep(int32_t s) {
     PlayerMatch& pm = PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     b.PosCheck = pm.state == PS_STAND ? CharMoveCheck : CharMoveCheckRun;
 
     // 1. A slot that has just lost the ball picks up its gait animation again.
@@ -413,11 +413,11 @@ void OutfieldSlotUpdate(int32_t s) {
     mode = ControlMode[s];
     if (mode == CONTROL_OFF_BALL || mode == CONTROL_OWNER) {
         const bool idle = !f.actedBefore && !f.busy;
-        const bool ballLoose = BallOwner < 0;
+        const bool ballLoose = BallControl.BallOwner < 0;
         if ((idle || (pm.state == PS_STATE11 && pm.mayDecideInState11)) && MayTouchLoose[s] && KickAiDecide(s)) {
         } else if (idle && TackleDecide(s)) {
         } else if (idle && MayChaseLoose[s] && ballLoose && (pm.state < PS_START || pm.state == PS_BRAKE) &&
-                   !BallOutOfPitch && pm.mayChaseNow) {
+                   !Reception.BallOutOfPitch && pm.mayChaseNow) {
             ReceptionChoose(s);
         }
         pm.mayChaseNow = 1;
@@ -450,7 +450,7 @@ void VariantHandling(int32_t s) {
     PlayerBody& b = PlayerBodies[s];
     if (!b.AltGaitActive) return;
     b.AltGaitRequest = 0;
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     if (c.cmdClass == CMD_MOVE && c.gait == 3) c.gait = 2;
 }
 
@@ -542,10 +542,10 @@ void PlayerControlOffBall(int32_t s) {
     CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSetOffBallAlt : &GaitSetOffBall;
     VariantHandling(s);
     // Struck by the ball.
-    QASSERT(BallContactPart >= 0 && BallContactPart <= 3, "Fatal Error!", "Range Error");
-    if (BallContactSlot == s && BallContactPart != 0 && pm.state < PS_START) {
+    QASSERT(BallControl.BallContactPart >= 0 && BallControl.BallContactPart <= 3, "Fatal Error!", "Range Error");
+    if (BallControl.BallContactSlot == s && BallControl.BallContactPart != 0 && pm.state < PS_START) {
         pm.state = PS_BALL_HIT;
-        PlayerBodies[s].PendingAnim = (BallContactPart == 2 || BallContactPart == 3) ? 73 : 72;
+        PlayerBodies[s].PendingAnim = (BallControl.BallContactPart == 2 || BallControl.BallContactPart == 3) ? 73 : 72;
         PlayerBodies[s].PendingKeys = nullptr;
         SlotFlags[s].acted = 1;
     }
@@ -563,7 +563,7 @@ void PlayerControlOnBall(int32_t s) {
 void PlayerControlSetPiece(int32_t s) {
     CheckSlot(s);
     CurrentGaitSet = &GaitSetOwner;
-    const ControlSlot& c = ControlSlots[s];
+    const ControlSlot& c = HumanCtl.ControlSlots[s];
     if (!SetPieceAimDone && c.cmdClass == CMD_BALL_ACTION && c.gait != 7 && c.gait != 9) {
         SetPieceAimDone = 1;
         return;
@@ -573,7 +573,7 @@ void PlayerControlSetPiece(int32_t s) {
 
 void ControlModeUpdate(int32_t s) {
     CheckSlot(s);
-    if (ControlMode[s] == CONTROL_OWNER && BallOwner != s) ControlMode[s] = CONTROL_OFF_BALL;
+    if (ControlMode[s] == CONTROL_OWNER && BallControl.BallOwner != s) ControlMode[s] = CONTROL_OFF_BALL;
     const int32_t mode = ControlMode[s];
     if (mode == PrevControlMode[s]) return;
     switch (mode) {
@@ -596,7 +596,7 @@ void PlayerPostUpdate(int32_t s) {
     if (pm.state == PS_STAND || pm.state == PS_BRAKE)
         pm.velocityCopy[0] = pm.velocityCopy[1] = pm.velocityCopy[2] = 0.0f;
     b.ApplyMotion = 1;
-    if (BallOwner != s && pm.state != PS_FALLEN && pm.state != PS_BALL_HIT) {
+    if (BallControl.BallOwner != s && pm.state != PS_FALLEN && pm.state != PS_BALL_HIT) {
         b.LookAtBall = 1;
         b.LookAngle = MatchHeadingToBall(s);
     } else {
@@ -631,7 +631,7 @@ void PlayerPostUpdate(int32_t s) {
 
 void GoalAngleAdjust(int32_t s) {
     CheckSlot(s);
-    ControlSlot& c = ControlSlots[s];
+    ControlSlot& c = HumanCtl.ControlSlots[s];
     const SceneRecord& r = PlayerBodies[s].Rec;
     const float goalX = r.X >= 0.0f ? 625.0f : -625.0f;
     const float a = WrapAngle(TabHeading(r.Z, r.X - goalX));
@@ -658,23 +658,23 @@ void GoalAngleAdjust(int32_t s) {
 
 void LooseBallChaseFlags() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) MayTouchLoose[s] = MayChaseLoose[s] = 0;
-    if (BallOwner >= 0) return;
-    QASSERT(lastContact >= -1 && lastContact < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
-    QASSERT(lastKicker >= -1 && lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
-    const float t = looseSeconds;
+    if (BallControl.BallOwner >= 0) return;
+    QASSERT(Possession.lastContact >= -1 && Possession.lastContact < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
+    QASSERT(Possession.lastKicker >= -1 && Possession.lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
+    const float t = Possession.looseSeconds;
     for (int32_t team = 0; team < 2; ++team) {
-        const bool ownTouch = lastContact < 0 || SlotTeam(lastContact) == team;
+        const bool ownTouch = Possession.lastContact < 0 || SlotTeam(Possession.lastContact) == team;
         int32_t touch;
-        if (TeamWithoutHuman[team] == 0) touch = 1;
+        if (HumanCtl.TeamWithoutHuman[team] == 0) touch = 1;
         else touch = ownTouch ? t > 0.15f : t > 0.6f;
-        const bool otherOrNone = lastContact < 0 || SlotTeam(lastContact) != team;
+        const bool otherOrNone = Possession.lastContact < 0 || SlotTeam(Possession.lastContact) != team;
         const int32_t chase = otherOrNone ? t > 0.45f : 1;
         for (int32_t s = team * 4; s < team * 4 + 4; ++s) {
             MayTouchLoose[s] = touch;
             MayChaseLoose[s] = chase;
         }
     }
-    if (lastKicker >= 0) MayChaseLoose[lastKicker] = t > 0.45f;
+    if (Possession.lastKicker >= 0) MayChaseLoose[Possession.lastKicker] = t > 0.45f;
 }
 
 int32_t ClampSymmetric(float* value, float limit) {
@@ -747,7 +747,7 @@ void MatchPlayInit() {
 void MatchPlayFrame() {
     if (PlaySuspended) return;
     MatchPlayClock += FrameSeconds;
-    KickFrameWord = 0;
+    Kicks.KickFrameWord = 0;
     if (PendingRelease) {
         BallRelease();
         PendingRelease = 0;
@@ -757,9 +757,9 @@ void MatchPlayFrame() {
     LooseBallChaseFlags();
     SkillFieldUpdate();
     SpecialMoveQuery();
-    if (BallOwner >= 0) ReceptionTarget = -1;
+    if (BallControl.BallOwner >= 0) Reception.ReceptionTarget = -1;
     for (int32_t s : {0, 1, 2, 4, 5, 6}) OutfieldSlotUpdate(s);
-    BControlFrameWord = 0;
+    BallControl.BControlFrameWord = 0;
     BControlCommitState();
     KeeperSlotUpdate(3);
     KeeperSlotUpdate(7);

@@ -15,26 +15,10 @@
 #include "match/slots.h"
 #include "match/tackle.h"
 
-// collide.cpp
-extern CollisionRecord Collisions[8];
-
-// humanctl.cpp
-extern ActionLock ActionLocks[8];
-// Per team: the three outfield slots by squared ground distance to the ball,
-// nearest first (ties in slot order).
-extern int32_t TeamOrder[2][3];
-extern OneTwoRecord OneTwo;
-// Per side: the display mode 0-2 cycled by the display button.
-extern int32_t SideDisplayMode[2];
-
 // keeper.cpp
 // The ball will come to rest inside the goal circle: refreshed by the
 // computer keeper's control every frame.
 extern int32_t KeeperBallComesToRest;
-
-// kick.cpp
-// The mate the last pass went to, -1 none.
-extern int32_t PassReceiver;
 
 // locomotion.cpp
 extern const int32_t KeyMapA[];
@@ -75,31 +59,16 @@ extern int32_t MoveStarted;
 
 // movesearch.cpp
 extern uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
-// Per slot: a contact move has touched the ball since this slot started its
-// own move; the slot's move may then touch it only through the early test.
-extern int32_t MoveTouchLock[8];
-// Per slot: where the latest early-contact test met the ball's path.
-extern float MoveContactPoint[8][4];
-// How far the ball's nearest point to the contact bone is from it (3D), as
-// the slot's contact test last found it.
-extern float MoveContactGap[8];
-
-// playerparts.cpp
-extern int32_t ReceptionTarget;  // the interception target slot, -1 none
-extern int32_t BallOutOfPitch;   // the ball lies beyond the pitch
-extern int32_t KickFrameWord;    // cleared at the start of every player frame
-// Per slot: the ball has struck the keeper and his reaction is under way.
-extern int32_t MoveSearchHit[8];
-extern DiveRequest DiveRequests[8];
+// The keepers' saves.
+struct KeeperSaveState {
+    // Per slot: the ball has struck the keeper and his reaction is under way.
+    int32_t MoveSearchHit[8] = {};
+    // The keepers' dive requests from human control.
+    DiveRequest DiveRequests[8] = {};
+};
+extern KeeperSaveState KeeperSaves;
 
 // reception.cpp
-extern ReceptionAnim ReceptionAnims[NUM_RECEPTIONS];
-extern ReceptionSample ReceptionSamples[NUM_RECEPTIONS];
-extern ReceptionSlot ReceptionSlots[8];
-// A fast ball may be met (no shot is on its way); a slow one may be taken.
-extern int32_t ReceptionSwitch;
-// The ball lies near the lines: no reception is chosen.
-extern int32_t BallNearLine;
 extern ReceptionSoundFn ReceptionSound;
 
 // skill.cpp
@@ -109,6 +78,3 @@ extern int32_t SkillRollValue;
 // slots.cpp
 // The set-piece taker has given his kick (clear while he aims).
 extern int32_t SetPieceAimDone;
-
-// tackle.cpp
-extern TackleMove TackleMoves[TACKLE_MOVES];

@@ -27,5 +27,5 @@ void MatchReset() {
     ReceptionReset();
     PassHelpReset();
     MoveHooksReset();
-    std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
+    std::memset(MoveSearches.MoveSearchRecords, 0, sizeof MoveSearches.MoveSearchRecords);
 }

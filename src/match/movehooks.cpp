@@ -34,14 +34,14 @@ void BallStart(float* start) {
 }
 
 // The ball request of a first-time kick is made: the kick's end may follow.
-void Launched(int32_t slot) { KickRecords[slot].launched = 1; }
+void Launched(int32_t slot) { Kicks.KickRecords[slot].launched = 1; }
 
 }  // namespace
 
 void FirstTouchPassHook(int32_t slot) {
     CheckSlot(slot);
-    ActionRequest& q = PassRequests[slot];
-    KickRecord& k = KickRecords[slot];
+    ActionRequest& q = ActionRequests.PassRequests[slot];
+    KickRecord& k = Kicks.KickRecords[slot];
     BallLaunch& l = Ball.launch;
     if (q.kind == KICK_MATE_PASS) {
         l.ground.target[0] = k.aim[0];
@@ -66,7 +66,7 @@ void FirstTouchPassHook(int32_t slot) {
             l.lofted.targetZ = q.targetZ;
             l.lofted.hasTarget = 1;
         } else {
-            l.lofted.heading = MoveSearchRecords[slot].wantedHeading;
+            l.lofted.heading = MoveSearches.MoveSearchRecords[slot].wantedHeading;
             l.lofted.distance = q.power * 800.0f;
             l.lofted.hasTarget = 0;
         }
@@ -86,8 +86,8 @@ void FirstTouchPassHook(int32_t slot) {
 
 void FirstTimeShotHook(int32_t slot) {
     CheckSlot(slot);
-    ActionRequest& q = ShotRequests[slot];
-    const KickRecord& k = KickRecords[slot];
+    ActionRequest& q = ActionRequests.ShotRequests[slot];
+    const KickRecord& k = Kicks.KickRecords[slot];
     BallLaunch& l = Ball.launch;
     q.done = 1;
     KickTouchSource(slot);
@@ -100,13 +100,13 @@ void FirstTimeShotHook(int32_t slot) {
         l.shot.curl = 0.0f;
         l.shot.bend = 0.0f;
         // The character's own special shot for this move, else the team's.
-        if (SpecialMoveForCharacter(slot, MoveSearchRecords[slot].move)) SuperShotFrame(slot);
+        if (SpecialMoveForCharacter(slot, MoveSearches.MoveSearchRecords[slot].move)) SuperShotFrame(slot);
         else if (SuperShotTeamFlag(slot)) SuperShotStart(slot);
         BallStart(l.shot.start);
         l.shot.start[3] = 0.0f;
         Launched(slot);
     } else if (q.kind == KICK_DRIVE) {
-        l.lofted.heading = MoveSearchRecords[slot].wantedHeading;
+        l.lofted.heading = MoveSearches.MoveSearchRecords[slot].wantedHeading;
         l.lofted.distance = q.power * 800.0f;
         l.lofted.curl = 0.0f;
         l.lofted.targetHeight = 0.0f;
@@ -123,8 +123,8 @@ void FirstTimeShotHook(int32_t slot) {
 
 void FirstTimeCrossHook(int32_t slot) {
     CheckSlot(slot);
-    ActionRequest& q = PassRequests[slot];
-    const KickRecord& k = KickRecords[slot];
+    ActionRequest& q = ActionRequests.PassRequests[slot];
+    const KickRecord& k = Kicks.KickRecords[slot];
     BallLaunch& l = Ball.launch;
     const bool hands = PlayerMatches[slot].inHands != 0;
     l.lofted.curlAim = SlotChannel[slot] >= 0 ? 1 : 0;
@@ -135,7 +135,7 @@ void FirstTimeCrossHook(int32_t slot) {
         l.lofted.leadTime = k.lead;
         l.targetVel = k.receiverVel;
     } else {
-        l.lofted.heading = MoveSearchRecords[slot].wantedHeading;
+        l.lofted.heading = MoveSearches.MoveSearchRecords[slot].wantedHeading;
         l.lofted.distance = q.power * (hands ? 900.0f : 812.5f) + 150.0f;
         l.lofted.hasTarget = 0;
         l.lofted.leadTime = 0.0f;
@@ -154,7 +154,7 @@ void FirstTimeCrossHook(int32_t slot) {
 
 void KickEndHook(int32_t slot) {
     CheckSlot(slot);
-    if (PassRequests[slot].kind == KICK_MATE_PASS) PassReceiver = KickRecords[slot].receiver;
+    if (ActionRequests.PassRequests[slot].kind == KICK_MATE_PASS) Kicks.PassReceiver = Kicks.KickRecords[slot].receiver;
     KickCheckEnd(slot);
     PlayerBody& b = PlayerBodies[slot];
     b.SecondAnim = GaitRow(4, 0) + 1;
@@ -166,14 +166,14 @@ void KickEndHook(int32_t slot) {
 
 void DeflectHook(int32_t slot) {
     CheckSlot(slot);
-    const MoveSearchRecord& r = MoveSearchRecords[slot];
+    const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
     const ContactMove& cm = ContactMoves[std::clamp(r.move, int32_t(0), NUM_CONTACT_MOVES - 1)];
     const PlayerBody& b = PlayerBodies[slot];
     BallLaunch& l = Ball.launch;
     l.command = LAUNCH_FREE;
     Ball.pendingState = BALL_STATE_FLIGHT;
     // Ball control serves the new path although the state stays a free ball.
-    BallContactTouch = 1;
+    BallControl.BallContactTouch = 1;
     for (int i = 0; i < 3; ++i) l.freeBall.pos[i] = Ball.pos[i];
     l.freeBall.pos[3] = 1.0f;
     // The ball comes off the hands as off a wall facing the way the keeper
@@ -204,6 +204,6 @@ void DeflectHook(int32_t slot) {
 
 void DeflectAtHeightHook(int32_t slot) {
     CheckSlot(slot);
-    Ball.pos[1] = MoveContactPoint[slot][1];
+    Ball.pos[1] = MoveSearches.MoveContactPoint[slot][1];
     DeflectHook(slot);
 }

@@ -24,16 +24,9 @@
 #include "rules/match_state.h"
 #include "rules/touch.h"
 
-MoveSearchRecord MoveSearchRecords[8];
+MoveSearchState MoveSearches;
 uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
-int32_t MoveTouchLock[8];
-float MoveContactPoint[8][4];
-float MoveContactGap[8];
-
-// Per slot: the ball has struck the keeper and his reaction is under way.
-int32_t MoveSearchHit[8];
-// The keepers' dive requests from human control.
-DiveRequest DiveRequests[8];
+KeeperSaveState KeeperSaves;
 
 namespace {
 
@@ -121,7 +114,7 @@ struct Match {
 // One move of the search; false when it does not fit. On a fit the body has
 // made its trial step.
 bool TryMove(int32_t slot, int32_t m, Match* out) {
-    MoveSearchRecord& r = MoveSearchRecords[slot];
+    MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
     const ContactMove& cm = ContactMoves[m];
     PlayerBody& b = PlayerBodies[slot];
     const bool variants = cm.variants > 0;
@@ -239,7 +232,7 @@ void MovesearchWantAnim(PlayerBody& b, int32_t word) {
 }
 
 void Start(int32_t slot, const Match& mt) {
-    MoveSearchRecord& r = MoveSearchRecords[slot];
+    MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
     const ContactMove& cm = ContactMoves[mt.move];
     PlayerBody& b = PlayerBodies[slot];
     PlayerMatch& pm = PlayerMatches[slot];
@@ -292,11 +285,11 @@ void Start(int32_t slot, const Match& mt) {
     pm.moveInnerWalls = 0;
     SlotFlags[slot].acted = 1;
     r.ballAway = r.keyPassed = r.touched = r.direct = 0;
-    MoveTouchLock[slot] = 0;
-    Copy3(MoveContactPoint[slot], Ball.pos);
-    MoveContactPoint[slot][3] = 1.0f;
+    MoveSearches.MoveTouchLock[slot] = 0;
+    Copy3(MoveSearches.MoveContactPoint[slot], Ball.pos);
+    MoveSearches.MoveContactPoint[slot][3] = 1.0f;
     // A first-time kick has made no ball request yet.
-    if (mt.move < MOVE_FIRST_KEEPER) KickRecords[slot].launched = 0;
+    if (mt.move < MOVE_FIRST_KEEPER) Kicks.KickRecords[slot].launched = 0;
     if (mt.exact) {
         MovesearchWantAnim(b, cm.animEntry + 1);
         r.deferredAnim = 0;
@@ -341,13 +334,13 @@ void Touch(int32_t slot, MoveSearchRecord& r, const ContactMove& cm) {
     // He plays the ball in this frame: his body does not turn it.
     PlayerMatches[slot].frameStart = 0;
     Ball.rebuilt = 1;
-    BallContactTouch = 1;
-    for (int32_t& lock : MoveTouchLock) lock = 1;
+    BallControl.BallContactTouch = 1;
+    for (int32_t& lock : MoveSearches.MoveTouchLock) lock = 1;
     const int32_t v = VariantOf(r);
     // A catch takes the ball into the hands: only a ball within their reach,
     // else the move only plays it where it meets it.
-    if (cm.takesBall && v == cm.variants && MoveContactGap[slot] <= kHandsReach) {
-        BallOwner = int8_t(slot);
+    if (cm.takesBall && v == cm.variants && MoveSearches.MoveContactGap[slot] <= kHandsReach) {
+        BallControl.BallOwner = int8_t(slot);
         Ball.pendingState = BALL_STATE_HELD;
         ControlMode[slot] = CONTROL_OWNER;
         return;
@@ -356,7 +349,7 @@ void Touch(int32_t slot, MoveSearchRecord& r, const ContactMove& cm) {
     if (v == 0 && cm.variants > 0) return;
     PendingRelease = 1;
     float at[4];
-    Copy3(at, MoveContactPoint[slot]);
+    Copy3(at, MoveSearches.MoveContactPoint[slot]);
     at[3] = 1.0f;
     PitchClampBall(at);
     Copy3(Ball.pos, at);
@@ -377,8 +370,8 @@ int32_t KeeperBoxTest(int32_t slot, const float* point) {
 
 int32_t MoveSearch(int32_t slot) {
     CheckSlot(slot);
-    if (!PlayRunning) return 0;
-    MoveSearchRecord& r = MoveSearchRecords[slot];
+    if (!MatchFlow.PlayRunning) return 0;
+    MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
     const int32_t first = std::max(r.first, int32_t(0));
     const int32_t end = std::min(r.end, NUM_CONTACT_MOVES);
     for (int32_t m = first; m < end; ++m) {
@@ -393,7 +386,7 @@ int32_t MoveSearch(int32_t slot) {
 
 int32_t MoveContactTest(int32_t slot) {
     CheckSlot(slot);
-    const MoveSearchRecord& r = MoveSearchRecords[slot];
+    const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
     const ContactMove& cm = MoveOf(r);
     PlayerBody& b = PlayerBodies[slot];
     if (b.Rec.Row >= NPAnimations) return 0;
@@ -405,11 +398,11 @@ int32_t MoveContactTest(int32_t slot) {
     if (hit) Copy3(p1, Ball.hitPoint);
     float x[3];
     SegmentClosestPoint(bone, Ball.pos, p1, x);
-    Copy3(MoveContactPoint[slot], x);
-    MoveContactPoint[slot][3] = 1.0f;
+    Copy3(MoveSearches.MoveContactPoint[slot], x);
+    MoveSearches.MoveContactPoint[slot][3] = 1.0f;
     const float gap[3] = {x[0] - bone[0], x[1] - bone[1], x[2] - bone[2]};
-    MoveContactGap[slot] = std::sqrt(gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2]);
-    if (BallOwner >= 0 || !Playable(slot, x)) return 0;
+    MoveSearches.MoveContactGap[slot] = std::sqrt(gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2]);
+    if (BallControl.BallOwner >= 0 || !Playable(slot, x)) return 0;
     const float reach = 1.5f * cm.margin[VariantOf(r)];
     if (!(std::max(std::fabs(x[0] - bone[0]), std::fabs(x[2] - bone[2])) < reach)) return 0;
     const float dy = x[1] - bone[1];
@@ -418,13 +411,13 @@ int32_t MoveContactTest(int32_t slot) {
 
 void MoveStatePlay(int32_t slot) {
     CheckSlot(slot);
-    MoveSearchRecord& r = MoveSearchRecords[slot];
+    MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
     const ContactMove& cm = MoveOf(r);
     PlayerBody& b = PlayerBodies[slot];
     PlayerMatch& pm = PlayerMatches[slot];
     SlotFlags[slot].acted = 1;
     pm.ballAway = uint32_t(r.ballAway);
-    if (Ball.rebuilt || r.noTouch || r.direct || MoveTouchLock[slot]) {
+    if (Ball.rebuilt || r.noTouch || r.direct || MoveSearches.MoveTouchLock[slot]) {
         r.arrivalOff = 1;
         r.ballAway = 1;
         pm.ballAway = 1;
@@ -448,7 +441,8 @@ void MoveStatePlay(int32_t slot) {
     if (contactNow) {
         // Arrived where the move meets the ball, he plays it only within the
         // reach of the contact point: a ball that flies by farther is missed.
-        const bool reached = hit || (!r.arrivalOff && r.arrivedX && r.arrivedZ && MoveContactGap[slot] <= kHandsReach);
+        const bool reached =
+            hit || (!r.arrivalOff && r.arrivedX && r.arrivedZ && MoveSearches.MoveContactGap[slot] <= kHandsReach);
         if (!r.noTouch && reached) {
             Touch(slot, r, cm);
         } else {
@@ -510,7 +504,7 @@ void MoveStatePlay(int32_t slot) {
 void MoveAllowByTurn(int32_t slot, int32_t base, float turn) {
     CheckSlot(slot);
     if (base < 0 || base + 16 >= NUM_CONTACT_MOVES) return;
-    uint8_t* a = MoveSearchRecords[slot].allowed + base;
+    uint8_t* a = MoveSearches.MoveSearchRecords[slot].allowed + base;
     const float t = std::fabs(turn);
     const uint8_t pos = turn >= 0.0f ? 1 : 0;
     a[0] = a[2] = uint8_t(1 - pos);
@@ -528,10 +522,7 @@ void MoveAllowByTurn(int32_t slot, int32_t base, float turn) {
 }
 
 void SaveMaskInit() {
-    for (int32_t s = 0; s < 8; ++s) {
-        MoveSearchHit[s] = 0;
-        DiveRequests[s] = DiveRequest{};
-    }
+    KeeperSaves = KeeperSaveState{};
     for (int32_t i = 0; i < NUM_SAVE_MOVES; ++i) {
         const ContactMove& m = ContactMoves[MOVE_FIRST_KEEPER + i];
         for (int32_t mask = 0; mask < 8; ++mask) {
@@ -548,7 +539,7 @@ void SaveMaskInit() {
 
 void DiveRequestTick(int32_t slot) {
     CheckSlot(slot);
-    DiveRequest& d = DiveRequests[slot];
+    DiveRequest& d = KeeperSaves.DiveRequests[slot];
     d.fired = 0;
     if (!d.active) return;
     if (d.countdownMs < 0.0f) {

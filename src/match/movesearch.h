@@ -37,7 +37,20 @@ struct MoveSearchRecord {
     float deferMs;
     int32_t direct;
 };
-extern MoveSearchRecord MoveSearchRecords[8];
+// The move search's state.
+struct MoveSearchState {
+    MoveSearchRecord MoveSearchRecords[8] = {};
+    // Per slot: a contact move has touched the ball since this slot started
+    // its own move; the slot's move may then touch it only through the early
+    // test.
+    int32_t MoveTouchLock[8] = {};
+    // Per slot: where the latest early-contact test met the ball's path.
+    float MoveContactPoint[8][4] = {};
+    // How far the ball's nearest point to the contact bone is from it (3D),
+    // as the slot's contact test last found it.
+    float MoveContactGap[8] = {};
+};
+extern MoveSearchState MoveSearches;
 
 // Per keeper move (40-58) and 3-bit save mask: the allowed byte of the move.
 constexpr int32_t NUM_SAVE_MOVES = NUM_CONTACT_MOVES - MOVE_FIRST_KEEPER;
@@ -50,7 +63,7 @@ int32_t MoveSearch(int32_t slot);
 // recovery of the slot's contact move.
 void MoveStatePlay(int32_t slot);
 // Whether the contact part of the body meets the loose ball within the next
-// frame; the meeting point is kept in MoveContactPoint.
+// frame; the meeting point is kept in MoveSearches.MoveContactPoint.
 int32_t MoveContactTest(int32_t slot);
 // A point the slot may not play the ball in: an outfield player's own goal
 // circle, or for a keeper anywhere outside his.

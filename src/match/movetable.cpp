@@ -164,14 +164,11 @@ void MoveHooksReset() {
 }
 
 void MoveInit() {
-    std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
-    std::memset(MoveTouchLock, 0, sizeof MoveTouchLock);
-    std::memset(MoveContactPoint, 0, sizeof MoveContactPoint);
-    std::memset(MoveContactGap, 0, sizeof MoveContactGap);
+    MoveSearches = MoveSearchState{};
     std::memset(ContactMoves, 0, sizeof ContactMoves);
     for (int32_t s = 0; s < 8; ++s) {
-        PassRequests[s] = ActionRequest{};
-        ShotRequests[s] = ActionRequest{};
+        ActionRequests.PassRequests[s] = ActionRequest{};
+        ActionRequests.ShotRequests[s] = ActionRequest{};
     }
     for (ContactMove& m : ContactMoves) {
         for (int32_t v = 0; v < 3; ++v) {

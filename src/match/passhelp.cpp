@@ -11,7 +11,7 @@
 #include "rules/crowdstand.h"
 #include "rules/match_state.h"
 
-uint32_t AiFreeMate[8];
+FreeMateState FreeMates;
 
 namespace {
 
@@ -69,7 +69,7 @@ bool Available(int32_t slot) {
 
 // The goal-line centre the team attacks: the one the other team defends.
 void AttackedGoal(int32_t team, float* g) {
-    g[0] = TeamEnd[OtherTeam(team)] ? PITCH_HALF_X : -PITCH_HALF_X;
+    g[0] = MatchFlow.TeamEnd[OtherTeam(team)] ? PITCH_HALF_X : -PITCH_HALF_X;
     g[1] = BALL_RADIUS;
     g[2] = 0.0f;
 }
@@ -95,7 +95,7 @@ float AiRouteThreat(int32_t team, const float* a, const float* b, float margin, 
     for (int32_t s = TeamFirstSlot(opp); s < TeamFirstSlot(opp) + 4; ++s) {
         float perpSq = 0.0f, alongSq = 0.0f;
         if (s == keeper) {
-            const float goal[3] = {TeamEnd[opp] ? PITCH_HALF_X : -PITCH_HALF_X, 0.0f, 0.0f};
+            const float goal[3] = {MatchFlow.TeamEnd[opp] ? PITCH_HALF_X : -PITCH_HALF_X, 0.0f, 0.0f};
             if (SegmentProject(goal, a, b, 0, 0, &perpSq, &alongSq) && perpSq < KEEPER_REACH_SQ) {
                 best = ROUTE_THREAT_SURE, bestAlong = alongSq, bestPerp = perpSq, bestSlot = s;
                 break;
@@ -305,19 +305,19 @@ void AiMarkFreeMates(int32_t slot) {
     for (int32_t m = first; m < first + 4; ++m) {
         float p[3];
         Position(m, p);
-        AiFreeMate[m] = m != slot && Available(m) && AiCrossRouteFree(team, a, p);
+        FreeMates.AiFreeMate[m] = m != slot && Available(m) && AiCrossRouteFree(team, a, p);
     }
 }
 
 int32_t AiChooseForwardMate(int32_t slot) {
     CheckSlot(slot);
     const int32_t team = SlotTeam(slot);
-    const float lineX = TeamEnd[team] ? -PITCH_HALF_X : PITCH_HALF_X;
+    const float lineX = MatchFlow.TeamEnd[team] ? -PITCH_HALF_X : PITCH_HALF_X;
     const int32_t first = TeamFirstSlot(team);
     int32_t best = -1;
     float bestDist = MATE_CHOICE_LIMIT;
     for (int32_t m = first; m < first + 4; ++m) {
-        if (m == slot || SlotIsKeeper(m) || !AiFreeMate[m] || !AiMateUnmarked(m)) continue;
+        if (m == slot || SlotIsKeeper(m) || !FreeMates.AiFreeMate[m] || !AiMateUnmarked(m)) continue;
         const float d = std::fabs(PlayerBodies[m].Rec.X - lineX);
         if (d < bestDist) bestDist = d, best = m;
     }
@@ -331,7 +331,7 @@ int32_t AiDecideAction(int32_t slot) {
     int32_t best = -1;
     float bestDist = FLT_MAX;
     for (int32_t m = first; m < first + 4; ++m) {
-        if (m == slot || SlotIsKeeper(m) || !AiFreeMate[m]) continue;
+        if (m == slot || SlotIsKeeper(m) || !FreeMates.AiFreeMate[m]) continue;
         const float d = std::fabs(PlayerBodies[m].Rec.X - x);
         if (d < bestDist) bestDist = d, best = m;
     }
@@ -398,6 +398,6 @@ void CrowdStandModesB() {
 }
 
 void PassHelpReset() {
-    for (uint32_t& f : AiFreeMate) f = 0;
+    FreeMates = FreeMateState{};
     CrowdStandReset();
 }

@@ -23,9 +23,13 @@ constexpr float MATE_CHOICE_LIMIT = 1250.0f;
 constexpr float WALL_PASS_Z = 432.0f;
 constexpr float WALL_PASS_SPEED = 340.0f;
 
-// The free-mate flag per slot, written by AiMarkFreeMates for the slot's
-// team and read by the keeper's and the ball owner's choice of mate.
-extern uint32_t AiFreeMate[8];
+// The free mates the team AI marked for the pass help.
+struct FreeMateState {
+    // The free-mate flag per slot, written by AiMarkFreeMates for the slot's
+    // team and read by the keeper's and the ball owner's choice of mate.
+    uint32_t AiFreeMate[8] = {};
+};
+extern FreeMateState FreeMates;
 
 // How well the best-placed opponent of the team cuts a ball played from a to
 // b at speed² ballSpeedSq; margin is added to the ball's squared time. 0 when

@@ -42,11 +42,15 @@ struct ActionRequest {
     float extra1;
     const float* velocityRef;
 };
-extern ActionRequest PassRequests[8];
-extern ActionRequest ShotRequests[8];
-// Per slot: the controls have started an action that waits for the AI's
-// first-time decision.
-extern int32_t AiRequestPending[8];
+// The pass and shot requests of each slot.
+struct ActionRequestsState {
+    ActionRequest PassRequests[8] = {};
+    ActionRequest ShotRequests[8] = {};
+    // Per slot: the controls have started an action that waits for the AI's
+    // first-time decision.
+    int32_t AiRequestPending[8] = {};
+};
+extern ActionRequestsState ActionRequests;
 // The keeper's dive asked for by human control: it lives 200 ms, then fires
 // for one frame.
 struct DiveRequest {

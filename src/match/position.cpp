@@ -125,7 +125,7 @@ int32_t Slide(int32_t slot, int8_t bx, int8_t bz, int8_t last[2]) {
         bx = last[0];
         bz = last[1];
     }
-    ControlSlot& c = ControlSlots[slot];
+    ControlSlot& c = HumanCtl.ControlSlots[slot];
     // A broken or "no direction" heading is wrapped before anything reads it.
     c.heading = WrapAngle(c.heading);
     float h = c.heading;
@@ -152,7 +152,7 @@ int32_t ClampMoveRefs(int32_t slot) {
 
 // The goal-line centre a slot's circle is drawn around (x only; z is 0).
 float CircleCentre(int32_t slot) {
-    if (SlotIsKeeper(slot)) return TeamEnd[SlotTeam(slot)] ? kOuterX : -kOuterX;
+    if (SlotIsKeeper(slot)) return MatchFlow.TeamEnd[SlotTeam(slot)] ? kOuterX : -kOuterX;
     return PlayerBodies[slot].Rec.X >= 0.0f ? kOuterX : -kOuterX;
 }
 

@@ -30,17 +30,7 @@
 #include "sound/sndscene.h"
 
 static const int32_t ReceptionRows[NUM_RECEPTIONS] = {64, 60, 61, 62, 63, 70};
-ReceptionAnim ReceptionAnims[NUM_RECEPTIONS];
-ReceptionSample ReceptionSamples[NUM_RECEPTIONS];
-ReceptionSlot ReceptionSlots[8];
-// A fast ball may be met (no shot is on its way); a slow one may be taken.
-static int32_t FastBallSwitch = 1;
-int32_t ReceptionSwitch = 0;
-int32_t BallNearLine = 0;
-// The slot that started a reception in this frame, -1 none.
-static int32_t ReceptionStartedSlot = -1;
-int32_t ReceptionTarget = -1;
-int32_t BallOutOfPitch = 0;
+ReceptionState Reception;
 
 namespace {
 
@@ -62,10 +52,10 @@ constexpr float kDeadBallNear = 36.0f;
 constexpr float kHeldBallDown = 20.0f;
 
 // Receptions are played only while the ball is live.
-bool ReceptionsAllowed() { return PlayRunning != 0; }
+bool ReceptionsAllowed() { return MatchFlow.PlayRunning != 0; }
 
 // Once somebody holds the ball it is no longer loose.
-bool LooseBallTaken() { return BallOwner >= 0; }
+bool LooseBallTaken() { return BallControl.BallOwner >= 0; }
 
 float GroundSpeed(const float* v) { return std::fmax(std::fabs(v[0]), std::fabs(v[2])); }
 
@@ -78,14 +68,14 @@ float ReceptionHeadingToBall(int32_t s) {
 
 // A shot (or special shot) was the last kick: its ball is not received.
 bool ShotWasLastKick() {
-    const uint32_t input = lastKickClass >> 16;
+    const uint32_t input = Possession.lastKickClass >> 16;
     return input == SHOTINPUT_SHOT || input == SHOTINPUT_SUPER;
 }
 
 void TakeBall(int32_t s) {
     // He plays the ball in this frame: it is his, not a body in its way.
     PlayerMatches[s].frameStart = 0;
-    BallOwner = int8_t(s);
+    BallControl.BallOwner = int8_t(s);
     Ball.pendingState = BALL_STATE_HELD;
     ControlMode[s] = CONTROL_OWNER;
     for (PlayerMatch& pm : PlayerMatches) pm.frameContact = 1;
@@ -110,8 +100,8 @@ int32_t TakeOver(int32_t s, bool standing) {
     const bool dead = Ball.state == BALL_STATE_DEAD;
     if (!ReceptionsAllowed() || LooseBallTaken()) return 0;
     if (standing) {
-        if (SlotIsKeeper(s) || (!ReceptionSwitch && !dead) || speed > 480.0f) return 0;
-    } else if (!ReceptionSwitch && speed > 720.0f) {
+        if (SlotIsKeeper(s) || (!Reception.ReceptionSwitch && !dead) || speed > 480.0f) return 0;
+    } else if (!Reception.ReceptionSwitch && speed > 720.0f) {
         return 0;
     }
     if (pm.state == PS_KICK || pm.state == PS_MOVE) return 0;
@@ -121,7 +111,7 @@ int32_t TakeOver(int32_t s, bool standing) {
     if (!(dx < 80.0f && dz < 80.0f && Ball.pos[1] - r.Y < 40.0f)) return 0;
     const float toBall = ReceptionHeadingToBall(s);
     const float off = std::fabs(WrapAngle(toBall - r.Heading));
-    if (off < 2.0f) ControlSlots[s].heading = toBall;
+    if (off < 2.0f) HumanCtl.ControlSlots[s].heading = toBall;
     if (!(dx < (dead ? kDeadBallNear : 20.0f) && dz < (dead ? kDeadBallNear : 20.0f))) return 0;
     if (!dead && (off >= 2.0f || (SlotIsKeeper(s) && off >= 0.78f))) {
         if (!(std::fabs(Ball.pos[0] - r.X) < 20.0f && std::fabs(Ball.pos[2] - r.Z) < 20.0f)) return 0;
@@ -130,7 +120,7 @@ int32_t TakeOver(int32_t s, bool standing) {
             if (std::fabs(WrapAngle(before - r.Heading)) >= 2.0f) return 0;
         }
     }
-    if (!(speed < (FastBallSwitch ? 1200.0f : 600.0f))) return 0;
+    if (!(speed < (Reception.FastBallSwitch ? 1200.0f : 600.0f))) return 0;
     // He carries the ball where his running clip holds it: a ball farther
     // from that point (one behind a runner, or bouncing over his feet) is out
     // of his reach.
@@ -148,8 +138,8 @@ int32_t TakeOver(int32_t s, bool standing) {
 // The target and wanted heading for sample i; 1 when the slot stands close
 // enough to start that reception.
 bool SampleFits(int32_t s, int32_t i, bool ahead) {
-    const ReceptionSample& smp = ReceptionSamples[i];
-    const ReceptionAnim& a = ReceptionAnims[i];
+    const ReceptionSample& smp = Reception.ReceptionSamples[i];
+    const ReceptionAnim& a = Reception.ReceptionAnims[i];
     if (!smp.valid || !a.loaded) return false;
     const PlayerBody& b = PlayerBodies[s];
     const SceneRecord& r = b.Rec;
@@ -180,7 +170,7 @@ bool SampleFits(int32_t s, int32_t i, bool ahead) {
     default: fits = std::fabs(d[0]) < 35.0f && std::fabs(d[2]) < 35.0f && d[1] > -25.0f && d[1] < 10.0f; break;
     }
     if (!fits) return false;
-    ReceptionSlot& rs = ReceptionSlots[s];
+    ReceptionSlot& rs = Reception.ReceptionSlots[s];
     rs.wantedHeading = wanted;
     std::memcpy(rs.target, target, sizeof rs.target);
     return true;
@@ -189,7 +179,7 @@ bool SampleFits(int32_t s, int32_t i, bool ahead) {
 bool TryReception(int32_t s, int32_t i, bool ahead) {
     if (!SampleFits(s, i, ahead)) return false;
     PlayerMatches[s].mayDecideInState11 = (i == R64 || i == R60 || i == R61) ? 1 : 0;
-    ReceptionStart(s, ReceptionRows[i], ReceptionAnims[i].contactTime);
+    ReceptionStart(s, ReceptionRows[i], Reception.ReceptionAnims[i].contactTime);
     return true;
 }
 
@@ -220,7 +210,7 @@ void ControlSound() {
 // contact point along the ground, at a height that part of him can play.
 bool BallWithinReach(int32_t s, int32_t i, const float* ball = Ball.pos) {
     const PlayerBody& b = PlayerBodies[s];
-    const float* p = ReceptionAnims[i].contactPoint;
+    const float* p = Reception.ReceptionAnims[i].contactPoint;
     const float c = std::cos(b.Rec.Heading), sn = std::sin(b.Rec.Heading);
     const float at[3] = {b.Rec.X + p[0] * c + p[2] * sn, b.Rec.Y + p[1], b.Rec.Z - p[0] * sn + p[2] * c};
     const float dx = ball[0] - at[0], dz = ball[2] - at[2], dy = ball[1] - at[1];
@@ -247,7 +237,7 @@ bool Glide(float& value, float target, float rate) {
 // the time of the animation it leaves never counts as the contact.
 float RowTime(int32_t s) {
     const PlayerBody& b = PlayerBodies[s];
-    return b.Rec.Row == ReceptionSlots[s].row ? b.Rec.Time : 0.0f;
+    return b.Rec.Row == Reception.ReceptionSlots[s].row ? b.Rec.Time : 0.0f;
 }
 
 }  // namespace
@@ -261,19 +251,14 @@ int32_t ReceptionIndex(int32_t row) {
 }
 
 void ReceptionInit() {
-    ReceptionTarget = -1;
-    BallOutOfPitch = BallNearLine = 0;
-    ReceptionStartedSlot = -1;
-    FastBallSwitch = 1;
-    ReceptionSwitch = 0;
-    std::memset(ReceptionSamples, 0, sizeof ReceptionSamples);
+    Reception = ReceptionState{};
     for (int32_t s = 0; s < 8; ++s) {
-        ReceptionSlots[s] = ReceptionSlot{};
-        ReceptionSlots[s].row = -1;
+        // Unlike the zeros of the program's start, no slot has a row.
+        Reception.ReceptionSlots[s].row = -1;
         PlayerMatches[s].frameWord = 0;
     }
     for (int32_t i = 0; i < NUM_RECEPTIONS; ++i) {
-        ReceptionAnim& a = ReceptionAnims[i];
+        ReceptionAnim& a = Reception.ReceptionAnims[i];
         a = ReceptionAnim{};
         const int32_t row = ReceptionRows[i];
         if (row >= NPAnimations) continue;
@@ -288,31 +273,31 @@ void ReceptionInit() {
         // A reception without a contact key could never meet the ball.
         a.loaded = a.contactTime > 0.0f ? 1 : 0;
     }
-    BallSetHeight(1, ReceptionAnims[R70].contactPoint[1]);
+    BallSetHeight(1, Reception.ReceptionAnims[R70].contactPoint[1]);
 }
 
 void BallLookAheadUpdate() {
-    ReceptionStartedSlot = -1;
+    Reception.ReceptionStartedSlot = -1;
     const float x = std::fabs(Ball.pos[0]), z = std::fabs(Ball.pos[2]);
-    BallOutOfPitch = (x > 625.0f || z > 437.5f) ? 1 : 0;
-    BallNearLine = (x > 617.0f || z > 429.5f) ? 1 : 0;
-    if (BallOwner >= 0) {
-        for (ReceptionSample& smp : ReceptionSamples) smp.valid = 0;
+    Reception.BallOutOfPitch = (x > 625.0f || z > 437.5f) ? 1 : 0;
+    Reception.BallNearLine = (x > 617.0f || z > 429.5f) ? 1 : 0;
+    if (BallControl.BallOwner >= 0) {
+        for (ReceptionSample& smp : Reception.ReceptionSamples) smp.valid = 0;
         return;
     }
     const bool shot = ShotWasLastKick();
-    FastBallSwitch = shot ? 0 : 1;
-    ReceptionSwitch = (Ball.lowApex && !(shot && lastKicker == lastToucher)) ? 1 : 0;
-    const float limit = FastBallSwitch ? 1200.0f : 800.0f;
+    Reception.FastBallSwitch = shot ? 0 : 1;
+    Reception.ReceptionSwitch = (Ball.lowApex && !(shot && Possession.lastKicker == Possession.lastToucher)) ? 1 : 0;
+    const float limit = Reception.FastBallSwitch ? 1200.0f : 800.0f;
     for (int32_t i = 0; i < NUM_RECEPTIONS; ++i) {
-        ReceptionSample& smp = ReceptionSamples[i];
-        const ReceptionAnim& a = ReceptionAnims[i];
+        ReceptionSample& smp = Reception.ReceptionSamples[i];
+        const ReceptionAnim& a = Reception.ReceptionAnims[i];
         smp.valid = 0;
         if (!a.loaded) continue;
         const float t = (a.contactTime + FrameMs) * 0.001f;
         if (!BallMoteGetState(t, 0, smp.pos, smp.vel, nullptr, nullptr)) continue;
         const float fastest = std::fmax(std::fabs(smp.vel[0]), std::fmax(std::fabs(smp.vel[1]), std::fabs(smp.vel[2])));
-        smp.valid = (fastest < limit && !BallNearLine && PlayActive) ? 1 : 0;
+        smp.valid = (fastest < limit && !Reception.BallNearLine && MatchFlow.PlayActive) ? 1 : 0;
     }
 }
 
@@ -324,7 +309,7 @@ int32_t ReceptionChoose(int32_t s) {
     const bool ahead = std::fabs(WrapAngle(ReceptionHeadingToBall(s) - heading)) < MathHalfPi && Ball.vel[1] < 800.0f;
     const float speed = GroundSpeed(Ball.vel);
     const bool standing = pm.state == PS_STAND;
-    if (ReceptionSwitch) {
+    if (Reception.ReceptionSwitch) {
         if (standing) {
             if (BallTakeOverStanding(s)) return 1;
             if (speed < 480.0f) return 0;
@@ -356,7 +341,7 @@ void ReceptionStart(int32_t s, int32_t row, float contactTime) {
     const int32_t i = ReceptionIndex(row);
     if (i < 0 || !(contactTime > 0.0f)) return;
     PlayerBody& b = PlayerBodies[s];
-    ReceptionSlot& rs = ReceptionSlots[s];
+    ReceptionSlot& rs = Reception.ReceptionSlots[s];
     b.PosCheck = CharMoveCheck;
     rs.row = row;
     rs.contactTime = contactTime;
@@ -373,12 +358,12 @@ void ReceptionStart(int32_t s, int32_t row, float contactTime) {
     pm.frameWord = 1;
     rs.arrivedX = rs.arrivedZ = rs.arrivedCount = 0;
     rs.failed = rs.contactPassed = 0;
-    rs.path = BallPathServed;
-    ReceptionStartedSlot = s;
+    rs.path = BallControl.BallPathServed;
+    Reception.ReceptionStartedSlot = s;
     pm.circleAllowance = -10.0f;
     // An animation that ends at its contact has no time left to spend the
     // allowance in.
-    const float after = ReceptionAnims[i].duration - contactTime;
+    const float after = Reception.ReceptionAnims[i].duration - contactTime;
     rs.allowanceRate = after > 0.0f ? -15.0f / after : 0.0f;
 }
 
@@ -387,7 +372,7 @@ void ReceptionPlay(int32_t s) {
     PlayerMatch& pm = PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     SlotFrameFlags& f = SlotFlags[s];
-    ReceptionSlot& rs = ReceptionSlots[s];
+    ReceptionSlot& rs = Reception.ReceptionSlots[s];
     // 1. The reception fails once the ball is taken, he was hit, or receptions
     // are off.
     if (LooseBallTaken() || pm.frameContact || !ReceptionsAllowed()) rs.failed = 1;
@@ -402,7 +387,7 @@ void ReceptionPlay(int32_t s) {
     // A ball kicked, touched or turned by anybody (or by the stands) before
     // the contact is no longer on the way he went to meet: he stops and
     // decides again.
-    if (!rs.contactPassed && !rs.failed && BallPathServed != rs.path) {
+    if (!rs.contactPassed && !rs.failed && BallControl.BallPathServed != rs.path) {
         rs.failed = 1;
         rs.arrivedCount = -1;
         pm.state = PS_STAND;
@@ -427,8 +412,8 @@ void ReceptionPlay(int32_t s) {
         }
     }
     // 3. Nothing more in the frame the reception started.
-    if (ReceptionStartedSlot == s) return;
-    const ReceptionAnim& a = ReceptionAnims[i];
+    if (Reception.ReceptionStartedSlot == s) return;
+    const ReceptionAnim& a = Reception.ReceptionAnims[i];
     if (RowTime(s) + FrameMs <= rs.contactTime) {
         // 4. Before the contact: busy unless he may decide.
         if (!pm.mayDecideInState11) f.busyAnim = 1;
@@ -451,10 +436,10 @@ void ReceptionPlay(int32_t s) {
         // jump there.
         if (RowTime(s) >= a.length2) {
             if (!pm.mayDecideInState11) f.busyAnim = 1;
-        } else if (BallOwner == s && Ball.pos[1] > kHeldBallDown) {
+        } else if (BallControl.BallOwner == s && Ball.pos[1] > kHeldBallDown) {
             f.busyAnim = 1;
         } else {
-            const ControlSlot& c = ControlSlots[s];
+            const ControlSlot& c = HumanCtl.ControlSlots[s];
             if (c.cmdClass == CMD_MOVE && c.gait <= 3) {
                 // A run command leaves the reception early.
                 pm.state = c.gait;
@@ -475,7 +460,7 @@ void ReceptionPlay(int32_t s) {
 int32_t ReceptionTakeAtTouch(int32_t s, const float* at) {
     if (s < 0 || s >= NUM_PLAYER_SLOTS || !at) return 0;
     PlayerMatch& pm = PlayerMatches[s];
-    const ReceptionSlot& rs = ReceptionSlots[s];
+    const ReceptionSlot& rs = Reception.ReceptionSlots[s];
     const int32_t i = ReceptionIndex(rs.row);
     if (pm.state != PS_STATE11 || i < 0 || rs.failed || pm.frameContact || LooseBallTaken() || !ReceptionsAllowed())
         return 0;
@@ -497,6 +482,6 @@ int32_t BallTakeOverStanding(int32_t s) {
 
 void ReceptionReset() {
     ReceptionInit();
-    std::memset(ReceptionAnims, 0, sizeof ReceptionAnims);
+    std::memset(Reception.ReceptionAnims, 0, sizeof Reception.ReceptionAnims);
     ReceptionSound = PlayControlSound;
 }

@@ -44,6 +44,26 @@ struct ReceptionSlot {
 // replace it.
 using ReceptionSoundFn = void (*)(uint32_t scene, uint32_t sound, uint32_t volume);
 
+// The receptions' state: the animation rows, the ball's samples, each
+// slot's reception and the ball's situation as the receptions see it.
+struct ReceptionState {
+    ReceptionAnim ReceptionAnims[NUM_RECEPTIONS] = {};
+    ReceptionSample ReceptionSamples[NUM_RECEPTIONS] = {};
+    ReceptionSlot ReceptionSlots[8] = {};
+    // A fast ball may be met (no shot is on its way); a slow one may be taken.
+    int32_t FastBallSwitch = 1;
+    int32_t ReceptionSwitch = 0;
+    // The ball lies near the lines: no reception is chosen.
+    int32_t BallNearLine = 0;
+    // The slot that started a reception in this frame, -1 none.
+    int32_t ReceptionStartedSlot = -1;
+    // The interception target slot, -1 none.
+    int32_t ReceptionTarget = -1;
+    // The ball lies beyond the pitch.
+    int32_t BallOutOfPitch = 0;
+};
+extern ReceptionState Reception;
+
 void ReceptionInit();
 void BallLookAheadUpdate();
 int32_t ReceptionChoose(int32_t slot);

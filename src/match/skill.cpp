@@ -42,7 +42,7 @@ bool Roll(int32_t limit) { return GameRand() % 100 < limit; }
 
 float PositionScale(int32_t slot, float x) {
     float p = x / 625.0f;
-    if (TeamEnd[SlotTeam(slot)]) p = -p;
+    if (MatchFlow.TeamEnd[SlotTeam(slot)]) p = -p;
     return p;
 }
 

@@ -66,7 +66,7 @@ void PlayerSlotsInit() {
         b.Started = 0;
         b.ReturnAnim = 0;
     }
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     RunTablesInit();
 }
 
@@ -87,17 +87,17 @@ void SetPieceEnter(int32_t slot) {
 }
 
 void BallRelease() {
-    if (BallOwner < 0) return;
-    const int32_t owner = BallOwner;
+    if (BallControl.BallOwner < 0) return;
+    const int32_t owner = BallControl.BallOwner;
     CheckSlot(owner);
     ControlMode[owner] = CONTROL_OFF_BALL;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     // The ball goes on as a free ball from where it is, at rest.
     Ball.launch.command = 2;
     std::memcpy(Ball.launch.freeBall.pos, Ball.pos, sizeof Ball.launch.freeBall.pos);
     Ball.launch.freeBall.vel[0] = Ball.launch.freeBall.vel[1] = Ball.launch.freeBall.vel[2] = 0.0f;
     Ball.pendingState = 3;
-    BallContactTouch = 1;
+    BallControl.BallContactTouch = 1;
     std::memcpy(Ball.prevPos, Ball.pos, sizeof Ball.prevPos);
 }
 
@@ -117,7 +117,7 @@ void SteerControl(int32_t slot) {
     PlayerBody& b = PlayerBodies[slot];
     b.PosCheck = CharMoveCheckRun;
     // No aim camera is ever made current, so none is handed back here.
-    if (BallOwner != slot) {
+    if (BallControl.BallOwner != slot) {
         ControlMode[slot] = CONTROL_OFF_BALL;
         return;
     }
@@ -125,7 +125,7 @@ void SteerControl(int32_t slot) {
         // The taker turns on the spot at a quarter turn per second.
         constexpr float kAimRate = 0.0015707964f;
         pm.state = PS_STAND;
-        const int8_t turn = ControlSlots[slot].turn;
+        const int8_t turn = HumanCtl.ControlSlots[slot].turn;
         if (turn == -1) b.Rec.Heading = WrapAngle(b.Rec.Heading - kAimRate * FrameMs);
         else if (turn == 1) b.Rec.Heading = WrapAngle(b.Rec.Heading + kAimRate * FrameMs);
         AimCameraYaw = -b.Rec.Heading;
@@ -139,7 +139,7 @@ void CatchHoldCallback(int32_t slot) {
     PlayerMatch& pm = PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     b.StandAnim = GaitRow(4, 0);
-    if (BallOwner == slot) {
+    if (BallControl.BallOwner == slot) {
         pm.inHands = 1;
         b.StandAnim = GaitSetKeeperHolding.rows[12].anim;
     }

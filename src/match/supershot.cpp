@@ -63,7 +63,7 @@ void SpecialMoveQuery() {
         }
     }
     // The keeper's save reads it: a special shot in flight from its kicker.
-    SpecialMoveFlag = Ball.launch.source == LAUNCH_SOURCE_SUPER && lastKicker >= 0 ? 1 : 0;
+    SpecialMoveFlag = Ball.launch.source == LAUNCH_SOURCE_SUPER && Possession.lastKicker >= 0 ? 1 : 0;
 }
 
 int32_t SuperShotTeamFlag(int32_t slot) {
@@ -94,7 +94,7 @@ void SuperShotFrame(int32_t slot) {
     Ball.launch.source = LAUNCH_SOURCE_SUPER;
     Ball.launch.shot.bend = SUPER_SHOT_FACTOR;
     Ball.launch.shot.speed = SUPER_SHOT_SPEED;
-    if (!ValidSlot(slot) || TeamWithoutHuman[TeamOf(slot)] != 0) return;
+    if (!ValidSlot(slot) || HumanCtl.TeamWithoutHuman[TeamOf(slot)] != 0) return;
     // The aim is drawn into the goal's corners: just inside the posts and
     // under the bar.
     float& z = Ball.launch.shot.target[2];

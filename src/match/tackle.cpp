@@ -26,10 +26,7 @@
 #include "platform/prand.h"
 #include "rules/touch.h"
 
-TackleMove TackleMoves[TACKLE_MOVES];
-TackleRecord TackleRecords[8];
-static float TacklePredicted[3];
-static int32_t BodyContactRoll = 0;
+TackleState Tackles;
 
 namespace {
 
@@ -79,7 +76,7 @@ void KnockLoose(const float* v) {
     std::memcpy(Ball.launch.freeBall.pos, Ball.pos, sizeof Ball.launch.freeBall.pos);
     for (int k = 0; k < 3; ++k) Ball.launch.freeBall.vel[k] = std::isfinite(v[k]) ? v[k] : 0.0f;
     Ball.pendingState = BALL_STATE_FLIGHT;
-    BallContactTouch = 1;
+    BallControl.BallContactTouch = 1;
 }
 
 void Resolved() {
@@ -88,30 +85,30 @@ void Resolved() {
 }
 
 int32_t StandingReaction(int32_t tackler, int32_t victim) {
-    if (TackleRecords[tackler].phase == 0 && PlayerMatches[victim].state != PS_GAIT3)
+    if (Tackles.TackleRecords[tackler].phase == 0 && PlayerMatches[victim].state != PS_GAIT3)
         return SkillTackleResists(tackler, victim) ? 81 : 80;
     return 81;
 }
 
 void Begin(int32_t s, uint32_t state) {
-    TackleRecord& r = TackleRecords[s];
-    TackleMotion(r.move, TackleMoves[r.move].length, s);
+    TackleRecord& r = Tackles.TackleRecords[s];
+    TackleMotion(r.move, Tackles.TackleMoves[r.move].length, s);
     PlayerMatches[s].state = state;
-    Play(s, TackleMoves[r.move].anim);
+    Play(s, Tackles.TackleMoves[r.move].anim);
     SlotFlags[s].acted = 1;
 }
 
-void PredictBall(float t) { BallPredictPosition(TacklePredicted, t); }
+void PredictBall(float t) { BallPredictPosition(Tackles.TacklePredicted, t); }
 
 int32_t StartTackle(int32_t s, bool sliding) {
-    TackleRecord& r = TackleRecords[s];
-    const int32_t owner = BallOwner;
+    TackleRecord& r = Tackles.TackleRecords[s];
+    const int32_t owner = BallControl.BallOwner;
     const bool hasOwner = owner >= 0 && owner < NUM_PLAYER_SLOTS && owner != s;
     r.approach = (hasOwner && std::fabs(Bearing(s, owner)) < kHalfPi) ? 1 : 0;
     r.ballInRange = 1;
     if (!sliding) {
         r.move = PlayerMatches[s].moving ? 0 : (BoxXYZ(Pos(s), Ball.pos) >= 30.0f ? 1 : 2);
-        PredictBall(TackleMoves[r.move].length * 0.001f + FrameSec);
+        PredictBall(Tackles.TackleMoves[r.move].length * 0.001f + FrameSec);
         r.phase = 0;
     } else {
         r.move = 3;
@@ -119,8 +116,8 @@ int32_t StartTackle(int32_t s, bool sliding) {
             const float b = Bearing(s, owner);
             if (std::fabs(b) >= kQuarterPi) r.move = b >= 0.0f ? 5 : 4;
         }
-        PredictBall(TackleMoves[r.move].length * 0.001f + FrameSec);
-        if (BoxXYZ(Pos(s), TacklePredicted) >= 180.0f) {
+        PredictBall(Tackles.TackleMoves[r.move].length * 0.001f + FrameSec);
+        if (BoxXYZ(Pos(s), Tackles.TacklePredicted) >= 180.0f) {
             r.ballInRange = 0;
             r.move = 3;
         }
@@ -135,7 +132,7 @@ int32_t StartTackle(int32_t s, bool sliding) {
 }
 
 int32_t StartBodyCheck(int32_t s) {
-    TackleRecord& r = TackleRecords[s];
+    TackleRecord& r = Tackles.TackleRecords[s];
     int32_t dist = 0;
     const int32_t t = TeamNearestOpponent(s, &dist);
     if (t < 0) return 0;
@@ -146,8 +143,9 @@ int32_t StartBodyCheck(int32_t s) {
         r.phase = 2;
         r.move = 6;
     }
-    PlayerPredictPosition(&TacklePredicted[0], &TacklePredicted[2], t, TackleMoves[r.move].length * 0.001f + FrameSec);
-    TacklePredicted[1] = Pos(t)[1];
+    PlayerPredictPosition(&Tackles.TacklePredicted[0], &Tackles.TacklePredicted[2], t,
+                          Tackles.TackleMoves[r.move].length * 0.001f + FrameSec);
+    Tackles.TacklePredicted[1] = Pos(t)[1];
     r.target = t;
     r.starting = 1;
     r.ballInRange = 1;
@@ -160,13 +158,13 @@ int32_t StartBodyCheck(int32_t s) {
 // After the decision the move holds until it may be left; then a gait the
 // controls ask for takes over.
 void Leave(int32_t s) {
-    const TackleRecord& r = TackleRecords[s];
+    const TackleRecord& r = Tackles.TackleRecords[s];
     PlayerBody& b = PlayerBodies[s];
-    if (b.Rec.Time <= TackleMoves[r.move].length2) {
+    if (b.Rec.Time <= Tackles.TackleMoves[r.move].length2) {
         SlotFlags[s].acted = 1;
         return;
     }
-    const ControlSlot& c = ControlSlots[s];
+    const ControlSlot& c = HumanCtl.ControlSlots[s];
     if (c.cmdClass == CMD_MOVE && c.gait < 4 && CurrentGaitSet) {
         PlayerMatches[s].state = c.gait;
         Play(s, GaitRow(c.gait, 0));
@@ -174,7 +172,7 @@ void Leave(int32_t s) {
 }
 
 void Finish(int32_t s) {
-    TackleRecords[s].starting = 0;
+    Tackles.TackleRecords[s].starting = 0;
     if (PlayerBodies[s].AnimEnded && PlayerBodies[s].PendingAnim == 0) PlayerMatches[s].state = PS_STAND;
 }
 
@@ -183,11 +181,12 @@ void RefreshContact(int32_t s) {
     if (!PlayerAnimsLoaded) return;
     // The bone query writes a whole (x, y, z, w) point.
     float p[4];
-    if (BonePositionAt(s, p)) std::memcpy(TackleRecords[s].contactPoint, p, sizeof TackleRecords[s].contactPoint);
+    if (BonePositionAt(s, p))
+        std::memcpy(Tackles.TackleRecords[s].contactPoint, p, sizeof Tackles.TackleRecords[s].contactPoint);
 }
 
 void BodyCheckContact(int32_t s) {
-    TackleRecord& r = TackleRecords[s];
+    TackleRecord& r = Tackles.TackleRecords[s];
     const int32_t t = r.target;
     if (r.resolved || t == s || t < 0 || t >= NUM_PLAYER_SLOTS) return;
     r.approach = std::fabs(Bearing(s, t)) < kHalfPi ? 1 : 0;
@@ -198,12 +197,12 @@ void BodyCheckContact(int32_t s) {
     PlayerMatches[t].state = PS_FALLEN;
     SlotFlags[t].acted = 1;
     if (SkillDuelWins(s, t)) {
-        const bool owned = BallOwner == t;
+        const bool owned = BallControl.BallOwner == t;
         PlayerMatches[t].animMoving = 1;
         MatchRecordTackle(s, t, owned ? 1 : 0, 0);
         if (owned) {
             ControlMode[t] = CONTROL_OFF_BALL;
-            BallOwner = -1;
+            BallControl.BallOwner = -1;
             const float still[3] = {0, 0, 0};
             KnockLoose(still);
             Resolved();
@@ -222,17 +221,17 @@ void BodyCheckContact(int32_t s) {
 }  // namespace
 
 int32_t TackleMotion(int32_t move, float T, int32_t s) {
-    TackleRecord& r = TackleRecords[s];
+    TackleRecord& r = Tackles.TackleRecords[s];
     if (!r.ballInRange) return 1;
     if (move < 0 || move >= TACKLE_MOVES) return 0;
-    const TackleMove& m = TackleMoves[move];
+    const TackleMove& m = Tackles.TackleMoves[move];
     PlayerBody& b = PlayerBodies[s];
     const float savedHeading = b.Rec.Heading;
     const float saved[4] = {b.CurPos[0], b.CurPos[2], b.Rec.X, b.Rec.Z};
     int32_t result = 1;
     if (!(T >= FrameMs)) T = FrameMs;
     if (!(T > 0.0f)) T = 1.0f;
-    const float* tgt = TacklePredicted;
+    const float* tgt = Tackles.TacklePredicted;
     float H = b.Rec.Heading;
     if (BoxXYZ(b.CurPos, tgt) >= 10.0f)
         H = WrapAngle(TabHeading(tgt[2] - b.CurPos[2], tgt[0] - b.CurPos[0]) - m.heading);
@@ -282,23 +281,20 @@ int32_t TackleMotion(int32_t move, float T, int32_t s) {
 }
 
 void TackleStateReset() {
-    std::memset(TackleRecords, 0, sizeof TackleRecords);
-    std::memset(TackleMoves, 0, sizeof TackleMoves);
-    std::memset(TacklePredicted, 0, sizeof TacklePredicted);
-    BodyContactRoll = 0;
+    Tackles = TackleState{};
     FrameSec = 0.0f;
 }
 
 void TackleInit() {
-    std::memset(TacklePredicted, 0, sizeof TacklePredicted);
+    std::memset(Tackles.TacklePredicted, 0, sizeof Tackles.TacklePredicted);
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        TackleRecords[s] = TackleRecord{};
-        TackleRecords[s].lastTry = -kRetryWait;
-        TackleRecords[s].victim = TackleRecords[s].target = -1;
-        TackleRequestStanding[s] = TackleRequestSliding[s] = 0;
+        Tackles.TackleRecords[s] = TackleRecord{};
+        Tackles.TackleRecords[s].lastTry = -kRetryWait;
+        Tackles.TackleRecords[s].victim = Tackles.TackleRecords[s].target = -1;
+        HumanCtl.TackleRequestStanding[s] = HumanCtl.TackleRequestSliding[s] = 0;
     }
     for (int32_t i = 0; i < TACKLE_MOVES; ++i) {
-        TackleMove& m = TackleMoves[i];
+        TackleMove& m = Tackles.TackleMoves[i];
         m = TackleMove{};
         m.anim = kRows[i].anim;
         m.turnLimit = kRows[i].turnLimit;
@@ -316,42 +312,42 @@ void TackleInit() {
 
 int32_t TackleDecide(int32_t s) {
     CheckSlot(s);
-    if (BallOwner == s) return 0;
+    if (BallControl.BallOwner == s) return 0;
     FrameSec = FrameSeconds;
     const uint32_t st = PlayerMatches[s].state;
     if (st == PS_TACKLE || st == PS_CHALLENGE) return 1;
-    if (TackleRequestBodyCheck[s]) return StartBodyCheck(s);
-    if (MatchPlayClock - TackleRecords[s].lastTry < kRetryWait) return 0;
-    if (TackleRequestStanding[s]) return StartTackle(s, false);
-    if (TackleRequestSliding[s]) return StartTackle(s, true);
+    if (HumanCtl.TackleRequestBodyCheck[s]) return StartBodyCheck(s);
+    if (MatchPlayClock - Tackles.TackleRecords[s].lastTry < kRetryWait) return 0;
+    if (HumanCtl.TackleRequestStanding[s]) return StartTackle(s, false);
+    if (HumanCtl.TackleRequestSliding[s]) return StartTackle(s, true);
     return 0;
 }
 
 int32_t TackleInContact(int32_t s) {
     if (s < 0 || s >= NUM_PLAYER_SLOTS) return 0;
-    return TackleRecords[s].resolved || TackleRecords[s].victim >= 0;
+    return Tackles.TackleRecords[s].resolved || Tackles.TackleRecords[s].victim >= 0;
 }
 
 int32_t TackleTargetOf(int32_t s) {
     if (s < 0 || s >= NUM_PLAYER_SLOTS) return -1;
     const uint32_t st = PlayerMatches[s].state;
-    if (st == PS_CHALLENGE) return TackleRecords[s].target;
-    if (st == PS_TACKLE) return TackleRecords[s].victim;
+    if (st == PS_CHALLENGE) return Tackles.TackleRecords[s].target;
+    if (st == PS_TACKLE) return Tackles.TackleRecords[s].victim;
     return -1;
 }
 
 int32_t TackleMoveCheck(int32_t s, float dx, float dz) {
     const int32_t wall = PlayerSpaceCheck(~s, dx, dz);
-    const int32_t keeper = KeeperSpaceCheck(~s, TackleRecords[s].contactPoint, dx, dz);
+    const int32_t keeper = KeeperSpaceCheck(~s, Tackles.TackleRecords[s].contactPoint, dx, dz);
     GoalCircleKeep(s, 0.0f);
     return (wall == 0 && keeper == 0) ? 1 : 0;
 }
 
 void TackleStatePlay(int32_t s) {
     CheckSlot(s);
-    TackleRecord& r = TackleRecords[s];
+    TackleRecord& r = Tackles.TackleRecords[s];
     if (r.move < 0 || r.move >= TACKLE_MOVES) r.move = 0;
-    const TackleMove& m = TackleMoves[r.move];
+    const TackleMove& m = Tackles.TackleMoves[r.move];
     PlayerMatch& pm = PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     const float time = b.Rec.Time;
@@ -364,7 +360,8 @@ void TackleStatePlay(int32_t s) {
         RefreshContact(s);
         b.PosCheck = TackleMoveCheck;
     }
-    const int32_t owner = (BallOwner >= 0 && BallOwner < NUM_PLAYER_SLOTS) ? BallOwner : -1;
+    const int32_t owner =
+        (BallControl.BallOwner >= 0 && BallControl.BallOwner < NUM_PLAYER_SLOTS) ? BallControl.BallOwner : -1;
     if (!r.resolved) {
         const float radius = r.approach ? 20.0f : 10.0f;
         for (int32_t p = 0; p < NUM_PLAYER_SLOTS; ++p) {
@@ -404,7 +401,7 @@ void TackleStatePlay(int32_t s) {
         // body in its way.
         if (inReach && owner < 0) pm.frameStart = 0;
         r.lastTry = MatchPlayClock;
-        if (owner >= 0) TackleRecords[owner].lastTry = MatchPlayClock;
+        if (owner >= 0) Tackles.TackleRecords[owner].lastTry = MatchPlayClock;
         if (inReach && owner >= 0) {
             if (!SkillTackleWins(s, owner)) {
                 if (!Down(owner)) {
@@ -428,7 +425,7 @@ void TackleStatePlay(int32_t s) {
                 }
                 ControlMode[owner] = CONTROL_OFF_BALL;
                 ControlMode[s] = CONTROL_OWNER;
-                BallOwner = int8_t(s);
+                BallControl.BallOwner = int8_t(s);
                 Ball.pendingState = BALL_STATE_HELD;
                 Resolved();
             }
@@ -439,7 +436,7 @@ void TackleStatePlay(int32_t s) {
             MatchWriteTouch(s, PACT_SHOT, SHOTINPUT_SHOT, SHOT_SLIDINGTACKLE, -1, 0, 0);
             Resolved();
         } else if (inReach) {
-            BallOwner = int8_t(s);
+            BallControl.BallOwner = int8_t(s);
             Ball.pendingState = BALL_STATE_HELD;
             ControlMode[s] = CONTROL_OWNER;
             Resolved();
@@ -459,13 +456,14 @@ void TackleStatePlay(int32_t s) {
 
 void ChallengeStatePlay(int32_t s) {
     CheckSlot(s);
-    TackleRecord& r = TackleRecords[s];
+    TackleRecord& r = Tackles.TackleRecords[s];
     if (r.move < 6 || r.move >= TACKLE_MOVES) r.move = 6;
-    const TackleMove& m = TackleMoves[r.move];
+    const TackleMove& m = Tackles.TackleMoves[r.move];
     PlayerBody& b = PlayerBodies[s];
     if (r.target >= 0 && r.target < NUM_PLAYER_SLOTS) {
-        PlayerPredictPosition(&TacklePredicted[0], &TacklePredicted[2], r.target, m.length * 0.001f + FrameSec);
-        TacklePredicted[1] = Pos(r.target)[1];
+        PlayerPredictPosition(&Tackles.TacklePredicted[0], &Tackles.TacklePredicted[2], r.target,
+                              m.length * 0.001f + FrameSec);
+        Tackles.TacklePredicted[1] = Pos(r.target)[1];
     }
     if (!r.resolved && !r.starting) TackleMotion(r.move, m.length, s);
     b.PosCheck = CharMoveCheck;
@@ -491,17 +489,17 @@ void BodyContactUpdate(int32_t s) {
     if (!PlayerBodies[s].CentreLow || PlayerMatches[s].state == PS_TACKLE) return;
     for (int32_t k = 0; k < NUM_PLAYER_SLOTS; ++k) {
         if (k == s || !(BoxXZ(Pos(k), Pos(s)) < 22.0f) || PlayerMatches[k].state > PS_GAIT3) continue;
-        BodyContactRoll = (GameRand() & 0x7fffffff) % 100;
-        if (BodyContactRoll >= 25) continue;
-        if (BodyContactRoll >= 10) {
+        Tackles.BodyContactRoll = (GameRand() & 0x7fffffff) % 100;
+        if (Tackles.BodyContactRoll >= 25) continue;
+        if (Tackles.BodyContactRoll >= 10) {
             Fall(k, 81);
             return;
         }
         PlayerMatches[k].animMoving = 1;
         Fall(k, SkillKeepsFeet(k) ? 76 : 77);
-        if (BallOwner == k) {
+        if (BallControl.BallOwner == k) {
             ControlMode[k] = CONTROL_OFF_BALL;
-            BallOwner = -1;
+            BallControl.BallOwner = -1;
             const float still[3] = {0, 0, 0};
             KnockLoose(still);
         }

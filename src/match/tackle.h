@@ -29,7 +29,16 @@ struct TackleRecord {
 };
 
 constexpr int32_t TACKLE_MOVES = 8;
-extern TackleRecord TackleRecords[8];
+
+// The tackles' state: the move table, each slot's tackle, the predicted
+// point the tackler steers to and the last body-contact roll.
+struct TackleState {
+    TackleMove TackleMoves[TACKLE_MOVES] = {};
+    TackleRecord TackleRecords[8] = {};
+    float TacklePredicted[3] = {};
+    int32_t BodyContactRoll = 0;
+};
+extern TackleState Tackles;
 
 // The tackle of a slot in state 12 has met its man or the ball.
 int32_t TackleInContact(int32_t slot);

@@ -135,7 +135,7 @@ bool PlayerFacesOwnEnd(int32_t slot) {
     CheckSlot(slot);
     const int32_t team = SlotTeam(slot);
     const float h = WrapAngle(PlayerBodies[slot].Rec.Heading);
-    return (h < 0.0f ? TeamEnd[team] : TeamEnd[1 - team]) != 0;
+    return (h < 0.0f ? MatchFlow.TeamEnd[team] : MatchFlow.TeamEnd[1 - team]) != 0;
 }
 
 float PlayerSecondDistSq(int32_t a, int32_t b) {

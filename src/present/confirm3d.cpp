@@ -125,7 +125,7 @@ void Confirm3dRun() {
         TotInputClearAll(0);
         TotInputUpdate();
         // Written both ways, so that a finished match never keeps an old 1.
-        MatchLeftEarly = MatchStateCur != MATCH_END ? 1 : 0;
+        MatchLeftEarly = MatchFlow.MatchStateCur != MATCH_END ? 1 : 0;
         ScreenReturnTo(Confirm3dLeaveScreen);
     }
 }

@@ -80,11 +80,11 @@ void TimeBannerLoad() {
 void TimeBannerDraw() {
     std::memset(&TimeBannerText, 0, sizeof TimeBannerText);
     TimeBannerText.Count = TIME_BANNER_CHARS;
-    GameClock* clock = &MatchClock;
-    int32_t code = MatchPeriod < 0 ? 0 : MatchPeriod > 4 ? 4 : MatchPeriod;
-    if (MatchPeriod == 4 || MatchStateCur == MATCH_PENALTY) {
+    GameClock* clock = &PeriodClock.MatchClock;
+    int32_t code = MatchFlow.MatchPeriod < 0 ? 0 : MatchFlow.MatchPeriod > 4 ? 4 : MatchFlow.MatchPeriod;
+    if (MatchFlow.MatchPeriod == 4 || MatchFlow.MatchStateCur == MATCH_PENALTY) {
         code = 4;
-        clock = &PenaltyClock;
+        clock = &PeriodClock.PenaltyClock;
     }
     PutPair(0, kPeriodCodes[code]);
     PutNumber(2, Goals(0), "%d ");

@@ -120,7 +120,7 @@ int32_t RadarVisible() { return gVisible; }
 void RadarSetOrientation(int32_t mode) {
     if (!RadarLoaded) return;
     float angle = 0.0f;
-    const bool early = MatchStateCur == 0 || MatchStateCur == 2;
+    const bool early = MatchFlow.MatchStateCur == 0 || MatchFlow.MatchStateCur == 2;
     switch (mode) {
     case 1: angle = MathPi; break;
     case 2: angle = 1.5f * MathPi; break;

@@ -304,7 +304,7 @@ void PauseEnterCommon() {
 void PauseEnter() {
     PauseEnterCommon();
     if (GameModeIsCompetition(GameMode)) PauseMenuSetItem(6, 0);
-    if (MatchStateCur == MATCH_END) {
+    if (MatchFlow.MatchStateCur == MATCH_END) {
         for (int32_t item : {0, 1, 2, 4, 5, 6}) PauseMenuSetItem(item, 0);
         PauseMenuSetItem(3, 1);
     }
@@ -353,7 +353,7 @@ void PauseMenuAction(int32_t choice) {
         ScreenPush(&ScreenSoundOpt3d);
         break;
     case 7:
-        if (MatchStateCur == MATCH_END) {
+        if (MatchFlow.MatchStateCur == MATCH_END) {
             // A match that is over is left without a question, back to the
             // competition or to the screen the match came from, with what is
             // still held latched as the confirmed leave does.
@@ -389,7 +389,7 @@ void PauseRun() {
     }
     PauseConfirmed = 0;
     BackPressed = InputMenuBackPressed();
-    const bool ended = MatchStateCur == MATCH_END;
+    const bool ended = MatchFlow.MatchStateCur == MATCH_END;
     if (ended) {
         BackPressed = 0;
         PauseMenuSetItem(0, 0);
@@ -514,7 +514,7 @@ void MatchViewerInit() {
     RecordStartRequest = 1;
     RecordStopRequest = 0;
     RecordingWanted = 1;
-    BControlRestartPending = 0;
+    BallControl.BControlRestartPending = 0;
     ReplayOnGoalPending = ReplayOnGoalRequest = 0;
     Graph3DClearBuffers();
 }

@@ -225,15 +225,15 @@ bool IsShotInput(uint32_t classWord) {
     const uint32_t input = classWord >> 16;
     return input == SHOTINPUT_SHOT || input == SHOTINPUT_SUPER;
 }
-bool OpenPlay() { return MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
-bool Changed() { return MatchStateCur != MatchStatePrev; }
+bool OpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT; }
+bool Changed() { return MatchFlow.MatchStateCur != MatchFlow.MatchStatePrev; }
 float Dist2(int32_t a, int32_t b) {
     const float dx = PlayerBodies[a].Rec.X - PlayerBodies[b].Rec.X;
     const float dz = PlayerBodies[a].Rec.Z - PlayerBodies[b].Rec.Z;
     return dx * dx + dz * dz;
 }
 // +1 when the team attacks the goal at x = +625, -1 for the other.
-float AttackSign(int32_t team) { return TeamEnd[team] ? -1.0f : 1.0f; }
+float AttackSign(int32_t team) { return MatchFlow.TeamEnd[team] ? -1.0f : 1.0f; }
 // The ball leaves the goal at the sign's end (or stands still on its line).
 bool AwayFromEnd(float sign) { return sign > 0.0f ? Ball.vel[0] <= 0.0f : Ball.vel[0] >= 0.0f; }
 // In his own half: not in the attacking half.
@@ -248,7 +248,7 @@ void CommentContact(int32_t slot) {
     const uint32_t kind = e.classWord >> 16;
     const uint32_t f = e.flags;
     if (e.withBall && e.gained) {
-        if (BallOwner == slot && ((f & SIT_DEEP_OWN_HALF) || (OwnHalf(f) && (f & 0x100)))) {
+        if (BallControl.BallOwner == slot && ((f & SIT_DEEP_OWN_HALF) || (OwnHalf(f) && (f & 0x100)))) {
             CommentRequest(COMMENT_VOICE, side, 63);
             CommentRequest(victim, side, 65);
             CommentRequest(victim, side, 72);
@@ -288,12 +288,12 @@ void PlayerTriggers(int32_t s) {
     const bool dribble = e.kind == PACT_SKILL &&
                          (skill == SKILL_DRIBLE || skill == SKILL_GOOD_DRIBLE || skill == SKILL_REACT_TACKLE_JUMP);
     CommentCounterSet& c = CommentCounters;
-    if ((ownLob || dribble) && !(c.dribble[s] && HalfPlaySeconds - c.dribbleAt[s] < 8.0f)) {
+    if ((ownLob || dribble) && !(c.dribble[s] && PeriodClock.HalfPlaySeconds - c.dribbleAt[s] < 8.0f)) {
         CommentRequest(COMMENT_VOICE, team, 73);
         c.dribble[s] = 1;
-        c.dribbleAt[s] = HalfPlaySeconds;
+        c.dribbleAt[s] = PeriodClock.HalfPlaySeconds;
     }
-    if (BallOwner != s) return;
+    if (BallControl.BallOwner != s) return;
     const uint32_t f = e.flags;
     const bool running = PlayerMatches[s].state == PS_MOVE;
     if ((f & 0x100) && !(f & (0x200 | 0x400)) && running && c.countA[s] < 2) {
@@ -307,8 +307,8 @@ void PlayerTriggers(int32_t s) {
 }
 
 void WoodworkTriggers() {
-    if (lastKicker < 0 || !(ballEventFlags & (0x8 | 0x4 | 0x1000))) return;
-    const int32_t team = SlotTeam(lastKicker);
+    if (Possession.lastKicker < 0 || !(ballEventFlags & (0x8 | 0x4 | 0x1000))) return;
+    const int32_t team = SlotTeam(Possession.lastKicker);
     const float sign = AttackSign(team);
     if (ballEventPos[0] * sign <= 0.0f || !AwayFromEnd(sign)) return;
     int32_t id = -1;
@@ -319,21 +319,21 @@ void WoodworkTriggers() {
 }
 
 void CommentTriggers() {
-    if (Changed() && MatchStateCur == MATCH_GOAL && (awardedTeam == 0 || awardedTeam == 1)) {
-        const int32_t conceding = 1 - awardedTeam;
+    if (Changed() && MatchFlow.MatchStateCur == MATCH_GOAL && (Award.awardedTeam == 0 || Award.awardedTeam == 1)) {
+        const int32_t conceding = 1 - Award.awardedTeam;
         CommentRequest(GameRand() % 4 + 4 * conceding, conceding, 2);
     }
     for (int32_t t = 0; t < 2; ++t) {
-        if (SuperShotTeamFlag(4 * t) && !CommentCounters.specialShot[t] && MatchStateCur != MATCH_GOAL) {
+        if (SuperShotTeamFlag(4 * t) && !CommentCounters.specialShot[t] && MatchFlow.MatchStateCur != MATCH_GOAL) {
             CommentRequest(COMMENT_VOICE, t, 35);
             SndPlay(SndScnGetSound(3, 2), 0, nullptr, 100, 0);
         }
     }
-    if (Changed() && MatchStateCur == MATCH_BALL_OUT && lastKicker >= 0) {
-        const int32_t team = SlotTeam(lastKicker);
-        if (restartSpot[0] * AttackSign(team) > 0.0f && GoalInsideMouth(restartSpot)) {
-            if (restartSpot[1] >= 72.0f) CommentRequest(COMMENT_VOICE, team, 45);
-            else if (std::fabs(restartSpot[2]) > 80.5f) CommentRequest(COMMENT_VOICE, team, 46);
+    if (Changed() && MatchFlow.MatchStateCur == MATCH_BALL_OUT && Possession.lastKicker >= 0) {
+        const int32_t team = SlotTeam(Possession.lastKicker);
+        if (Award.restartSpot[0] * AttackSign(team) > 0.0f && GoalInsideMouth(Award.restartSpot)) {
+            if (Award.restartSpot[1] >= 72.0f) CommentRequest(COMMENT_VOICE, team, 45);
+            else if (std::fabs(Award.restartSpot[2]) > 80.5f) CommentRequest(COMMENT_VOICE, team, 46);
         }
     }
     if (!OpenPlay()) return;
@@ -342,7 +342,7 @@ void CommentTriggers() {
     if (MatchSettings.refereeLevel != REFEREE_NONE && ValidSlot(victim))
         CommentRequest(COMMENT_VOICE, SlotTeam(victim), 71);
     WoodworkTriggers();
-    if (!CommentCounters.lastMinutes && PeriodMsLeft < 10000) {
+    if (!CommentCounters.lastMinutes && PeriodClock.PeriodMsLeft < 10000) {
         CommentCounters.lastMinutes = 1;
         CommentRequest(COMMENT_VOICE, 0, 76);
     }
@@ -354,7 +354,7 @@ void CommentCountersFrame() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (c.doneA[s]) ++c.countA[s], c.doneA[s] = 0;
         if (c.doneB[s]) ++c.countB[s], c.doneB[s] = 0;
-        if (BallOwner != s) c.countA[s] = c.countB[s] = c.doneA[s] = c.doneB[s] = c.dribble[s] = 0;
+        if (BallControl.BallOwner != s) c.countA[s] = c.countB[s] = c.doneA[s] = c.doneB[s] = c.dribble[s] = 0;
     }
 }
 
@@ -390,7 +390,7 @@ void CommentRequest(int32_t voice, int32_t side, int32_t id) {
         // The same line for the other side: a human's side takes it from a
         // computer's, never the other way.
         if (id == v.pendingId && side != v.pendingSide &&
-            !(TeamWithoutHuman[v.pendingSide] != 0 && TeamWithoutHuman[side] == 0))
+            !(HumanCtl.TeamWithoutHuman[v.pendingSide] != 0 && HumanCtl.TeamWithoutHuman[side] == 0))
             return;
     }
     v.pendingId = id;
@@ -422,7 +422,7 @@ bool CommentPick(int32_t voice, int32_t side, int32_t id) {
     if (!ValidId(id)) return false;
     side = Side(side);
     const CommentVariant* group = CommentTable[id].voices[Group(voice)];
-    const CommentVariant& var = TeamWithoutHuman[side] == 0 && group[1].nSndHnd > 0 ? group[1] : group[0];
+    const CommentVariant& var = HumanCtl.TeamWithoutHuman[side] == 0 && group[1].nSndHnd > 0 ? group[1] : group[0];
     if (var.nSndHnd <= 0 || !var.sndList) return false;
     const CommentSound& snd = var.sndList[GameRand() % var.nSndHnd];
     const float* where = nullptr;
@@ -509,15 +509,17 @@ void CommentSave(int32_t slot) {
     else if (dive == GOALKEEPER_HLONG_DIVE) id = 40;
     const int32_t team = SlotTeam(slot);
     // A ball he only pushed is a save when it goes back out of his goal's way.
-    const float ownGoal = TeamEnd[team] ? 1.0f : -1.0f;
+    const float ownGoal = MatchFlow.TeamEnd[team] ? 1.0f : -1.0f;
     if (!held && (ownGoal > 0.0f ? Ball.vel[0] >= 0.0f : Ball.vel[0] <= 0.0f)) return;
     CommentRequest(COMMENT_VOICE, team, id);
 }
 
 void CommentDeflect(int32_t) {
-    if (!OpenPlay() || lastKicker < 0 || !IsShotInput(lastKickClass) || lastContact != lastKicker) return;
-    if (HalfPlaySeconds - kickTime <= 0.1f) return;
-    CommentRequest(COMMENT_VOICE, SlotTeam(lastKicker), 47);
+    if (!OpenPlay() || Possession.lastKicker < 0 || !IsShotInput(Possession.lastKickClass) ||
+        Possession.lastContact != Possession.lastKicker)
+        return;
+    if (PeriodClock.HalfPlaySeconds - Possession.kickTime <= 0.1f) return;
+    CommentRequest(COMMENT_VOICE, SlotTeam(Possession.lastKicker), 47);
 }
 
 void CommentPass(int32_t receiver, int32_t passer) {
@@ -528,10 +530,11 @@ void CommentPass(int32_t receiver, int32_t passer) {
     const bool intercepted = SlotTeam(receiver) != SlotTeam(passer);
     uint32_t spoiled = 0x10000000 | 0x2 | 0x20;
     if (intercepted) spoiled |= 0x1000;
-    if (ballEventsSinceKick & spoiled) return;
+    if (Possession.ballEventsSinceKick & spoiled) return;
     const uint32_t rf = TouchEvents[receiver].flags, pf = TouchEvents[passer].flags;
     if (intercepted) {
-        const bool safe = BallOwner == receiver && ((rf & SIT_DEEP_OWN_HALF) || (OwnHalf(rf) && (rf & 0x100)));
+        const bool safe =
+            BallControl.BallOwner == receiver && ((rf & SIT_DEEP_OWN_HALF) || (OwnHalf(rf) && (rf & 0x100)));
         CommentRequest(COMMENT_VOICE, SlotTeam(receiver), safe ? 63 : 62);
         return;
     }
@@ -540,7 +543,7 @@ void CommentPass(int32_t receiver, int32_t passer) {
     else if (rf & 0x100) id = rf & SIT_ATTACKING_HALF ? 57 : 58;
     else if (rf & SIT_BEYOND_DEFENCE) id = 58;
     else if (d2 < 700.0f * 700.0f && (rf & SIT_ATTACKING_HALF)) id = 60;
-    else if ((ballEventsSinceKick & 0x1000) && looseSeconds < 2.0f) id = 59;
+    else if ((Possession.ballEventsSinceKick & 0x1000) && Possession.looseSeconds < 2.0f) id = 59;
     else if (d2 > 525.0f * 525.0f) id = 61;
     CommentRequest(COMMENT_VOICE, SlotTeam(passer), id);
 }

@@ -105,8 +105,8 @@ int32_t RoundedFrameMs() {
     return ms > 0.0f && ms < 1.0e6f ? int32_t(ms) : 0;
 }
 
-bool CrowdChanged() { return MatchStateCur != MatchStatePrev; }
-bool ChangedTo(uint32_t s) { return CrowdChanged() && MatchStateCur == s; }
+bool CrowdChanged() { return MatchFlow.MatchStateCur != MatchFlow.MatchStatePrev; }
+bool ChangedTo(uint32_t s) { return CrowdChanged() && MatchFlow.MatchStateCur == s; }
 
 bool ShotInputIsShot(uint32_t classWord) {
     const uint32_t input = classWord >> 16;
@@ -119,41 +119,42 @@ bool MovingAwayFromEventGoal() {
     return (ballEventPos[0] < 0.0f && vx >= 0.0f) || (ballEventPos[0] > 0.0f && vx <= 0.0f);
 }
 
-int32_t Winner() { return awardedTeam == 0 || awardedTeam == 1 ? awardedTeam : -1; }
+int32_t Winner() { return Award.awardedTeam == 0 || Award.awardedTeam == 1 ? Award.awardedTeam : -1; }
 
-bool EvWin() { return ChangedTo(MATCH_END) && Winner() >= 0 && TeamWithoutHuman[Winner()] == 0; }
-bool EvLoose() { return ChangedTo(MATCH_END) && Winner() >= 0 && TeamWithoutHuman[Winner()] != 0; }
-bool EvDraw() { return ChangedTo(MATCH_END) && awardedTeam == -1; }
+bool EvWin() { return ChangedTo(MATCH_END) && Winner() >= 0 && HumanCtl.TeamWithoutHuman[Winner()] == 0; }
+bool EvLoose() { return ChangedTo(MATCH_END) && Winner() >= 0 && HumanCtl.TeamWithoutHuman[Winner()] != 0; }
+bool EvDraw() { return ChangedTo(MATCH_END) && Award.awardedTeam == -1; }
 bool EvEnd() { return ChangedTo(MATCH_END); }
 bool EvGoalHappy() { return ChangedTo(MATCH_GOAL); }
-bool EvAfterGoalHappy() { return MatchStateCur == MATCH_GOAL; }
+bool EvAfterGoalHappy() { return MatchFlow.MatchStateCur == MATCH_GOAL; }
 bool EvDive() {
-    if (!keeperTouched || !ShotInputIsShot(lastKickClass)) return false;
+    if (!Possession.keeperTouched || !ShotInputIsShot(Possession.lastKickClass)) return false;
     const TouchEvent& e = TouchEvents[3].kind != PACT_NOTHING ? TouchEvents[3] : TouchEvents[7];
     return e.kind == PACT_DIVE && (e.classWord >> 16) != GOALKEEPER_EASYCATCH;
 }
 bool EvWood() { return (ballEventFlags & 0x2) && MovingAwayFromEventGoal(); }
 bool EvOutLittle() {
     if ((ballEventFlags & 0x1000) && GoalInsideMouth(ballEventPos) && MovingAwayFromEventGoal()) return true;
-    return ChangedTo(MATCH_BALL_OUT) && GoalInsideMouth(restartSpot);
+    return ChangedTo(MATCH_BALL_OUT) && GoalInsideMouth(Award.restartSpot);
 }
 bool EvOutMuch() {
-    return ChangedTo(MATCH_BALL_OUT) && MatchStateNext == MATCH_GOAL_KICK && ShotInputIsShot(lastKickClass) &&
-           !GoalInsideMouth(restartSpot);
+    return ChangedTo(MATCH_BALL_OUT) && MatchFlow.MatchStateNext == MATCH_GOAL_KICK &&
+           ShotInputIsShot(Possession.lastKickClass) && !GoalInsideMouth(Award.restartSpot);
 }
 bool EvPenaltyMiss() { return ChangedTo(MATCH_MISS_PENALTY); }
-bool EvFoul() { return ChangedTo(MATCH_REFEREE_FOUL) && MatchStateNext == MATCH_FREE_KICK; }
+bool EvFoul() { return ChangedTo(MATCH_REFEREE_FOUL) && MatchFlow.MatchStateNext == MATCH_FREE_KICK; }
 bool EvNoFoul() { return MatchSettings.refereeLevel != REFEREE_NONE && RefUnwhistledVictim() >= 0; }
-bool EvPenaltyFischiato() { return ChangedTo(MATCH_REFEREE_FOUL) && MatchStateNext == MATCH_PENALTY; }
+bool EvPenaltyFischiato() { return ChangedTo(MATCH_REFEREE_FOUL) && MatchFlow.MatchStateNext == MATCH_PENALTY; }
 bool EvPenaltyDuring() {
-    return MatchStateCur == MATCH_PENALTY || MatchStateNext == MATCH_PENALTY || MatchPeriod == MATCH_PERIOD_SHOOTOUT;
+    return MatchFlow.MatchStateCur == MATCH_PENALTY || MatchFlow.MatchStateNext == MATCH_PENALTY ||
+           MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT;
 }
 bool EvKickOff() { return ChangedTo(MATCH_KICK_OFF); }
 bool EvBeforeMatch() {
     return !crowd.initialised || ChangedTo(MATCH_KICK_OFF) || ChangedTo(MATCH_PREPARE_TO_PLAY) ||
            ChangedTo(MATCH_BEFORE_KICK_OFF) || ChangedTo(MATCH_BEFORE_PENALTY_SHOOTOUT);
 }
-bool EvNormal() { return PlayActive != 0; }
+bool EvNormal() { return MatchFlow.PlayActive != 0; }
 
 // By event; the two sad goal events have no test of their own.
 bool (*const kHandlers[CROWD_EVENT_COUNT])() = {
@@ -224,8 +225,8 @@ void FadeStep() {
 }
 
 void Chants() {
-    if (!PlayActive || MatchStateCur == MATCH_PENALTY || MatchStateNext == MATCH_PENALTY ||
-        MatchPeriod == MATCH_PERIOD_SHOOTOUT)
+    if (!MatchFlow.PlayActive || MatchFlow.MatchStateCur == MATCH_PENALTY ||
+        MatchFlow.MatchStateNext == MATCH_PENALTY || MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT)
         return;
     const PitchCrowd& r = *crowd.lpPitchCrowd;
     for (int32_t i = 0; i < r.nAnim && i < CROWD_MAX_ANIMS; ++i) {
@@ -276,7 +277,7 @@ void CrowdFrame() {
     StateChange();
     FadeStep();
     Chants();
-    if (CrowdChanged()) CrowdSetSidesMood(MatchStateCur == MATCH_GOAL ? 2 : 1);
+    if (CrowdChanged()) CrowdSetSidesMood(MatchFlow.MatchStateCur == MATCH_GOAL ? 2 : 1);
 }
 
 void CrowdSetSidesMood(int32_t mood) {

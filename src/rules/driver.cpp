@@ -21,27 +21,17 @@
 #include "sound/sndsuppl.h"
 
 MatchSettingsRecord MatchSettings;
-GameClock MatchClock;
-GameClock PenaltyClock;
-uint32_t PeriodTimeUp = 0;
-int32_t PeriodMsLeft = 1000000;
-float HalfPlaySeconds = 0.0f;
+PeriodClockState PeriodClock;
 
 bool MatchAmbientScene(uint32_t* scene) {
-    if (!(CurrentPitch && MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT)) return false;
+    if (!(CurrentPitch && MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT))
+        return false;
     *scene = static_cast<uint32_t>(CurrentPitch->ambientScene);
     return true;
 }
 void MatchAmbientRegister() { SndAmbientScene = MatchAmbientScene; }
 
-uint32_t MatchStateCur = 0;
-uint32_t MatchStatePrev = 0;
-uint32_t MatchStateNext = 0;
-int32_t MatchStateNextSet = 0;
-int32_t MatchPeriod = -1;
-int32_t PlayActive = 0;
-int32_t PlayRunning = 0;
-uint32_t TeamEnd[2] = {1, 0};
+MatchFlowState MatchFlow;
 
 bool MatchStateIsRestart(uint32_t s) {
     return s == MATCH_KICK_OFF || s == MATCH_KICK_OFF_GOAL || s == MATCH_GOAL_KICK || s == MATCH_CORNER_KICK ||
@@ -55,20 +45,12 @@ bool MatchStateIsEvent(uint32_t s) {
 void CheckMatchState(uint32_t s) { QASSERT(s < MATCH_STATE_COUNT, "Fatal Error!", "Range Error"); }
 
 void MatchStateReset() {
-    MatchStateCur = MatchStatePrev = MatchStateNext = 0;
-    MatchStateNextSet = 0;
-    MatchPeriod = -1;
-    PlayActive = PlayRunning = 0;
-    TeamEnd[0] = 1;
-    TeamEnd[1] = 0;
+    MatchFlow = MatchFlowState{};
     MatchSettings = MatchSettingsRecord{};
     MatchSettings.halfLength.minutes = 2;
     MatchSettings.extraHalfLength.minutes = 1;
     MatchSettings.penaltyTimeLimit.seconds = 10;
-    MatchClock = PenaltyClock = GameClock{};
-    PeriodTimeUp = 0;
-    PeriodMsLeft = 1000000;
-    HalfPlaySeconds = 0.0f;
+    PeriodClock = PeriodClockState{};
 }
 
 int32_t ClockMsUntil(const GameClock& now, const GameClock& limit) {
@@ -105,21 +87,21 @@ void MatchClockInit() {
     if (MatchSettings.halfLength.minutes == 0) MatchSettings.halfLength.minutes = 1;
     if (MatchSettings.extraHalfLength.minutes == 0) MatchSettings.extraHalfLength.minutes = 1;
     MatchSettings.penaltyTimeLimit.seconds = 10;
-    MatchPeriod = -1;
-    MatchClock = GameClock{};
-    PenaltyClock = GameClock{};
+    MatchFlow.MatchPeriod = -1;
+    PeriodClock.MatchClock = GameClock{};
+    PeriodClock.PenaltyClock = GameClock{};
 }
 
 void MatchStateInit() {
-    MatchStateNext = 0;
-    MatchStateNextSet = 0;
-    PlayActive = PlayRunning = 0;
-    MatchStatePrev = MATCH_NOSTATE;
+    MatchFlow.MatchStateNext = 0;
+    MatchFlow.MatchStateNextSet = 0;
+    MatchFlow.PlayActive = MatchFlow.PlayRunning = 0;
+    MatchFlow.MatchStatePrev = MATCH_NOSTATE;
     if (GameMode != GAME_MODE_PENALTY) {
-        MatchStateCur = MATCH_BEFORE_KICK_OFF;
+        MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
         BControlRequest();
     } else {
-        MatchStateCur = MATCH_BEFORE_PENALTY_SHOOTOUT;
+        MatchFlow.MatchStateCur = MATCH_BEFORE_PENALTY_SHOOTOUT;
     }
     EvStateReset();
 }
@@ -143,9 +125,9 @@ void MatchModulesExit() { StatsExit(); }
 
 void MatchFrame() {
     if (!PlaySuspended && !ReplayMode) {
-        if (MatchStateNextSet) {
-            MatchStateCur = MatchStateNext;
-            MatchStateNextSet = 0;
+        if (MatchFlow.MatchStateNextSet) {
+            MatchFlow.MatchStateCur = MatchFlow.MatchStateNext;
+            MatchFlow.MatchStateNextSet = 0;
         }
         MatchRulesFrame();
         RefFrame();
@@ -169,17 +151,17 @@ uint32_t FrameMsRounded() {
 }  // namespace
 
 void MatchClockFrame() {
-    if (PeriodTimeUp) return;
-    if (MatchStateCur == MATCH_NORMAL && MatchPeriod < MATCH_PERIOD_SHOOTOUT) {
-        ClockAddMs(&MatchClock, FrameMsRounded());
-        const GameClock& limit = MatchPeriod >= 2 ? MatchSettings.extraHalfLength : MatchSettings.halfLength;
-        PeriodTimeUp = ClockIsLater(MatchClock, limit) ? 1 : 0;
-        PeriodMsLeft = ClockMsUntil(MatchClock, limit);
-        HalfPlaySeconds += FrameSeconds;
-    } else if (MatchStateCur == MATCH_PENALTY && PlayRunning) {
-        ClockAddMs(&PenaltyClock, FrameMsRounded());
-        PeriodTimeUp = ClockIsLater(PenaltyClock, MatchSettings.penaltyTimeLimit) ? 1 : 0;
-        PeriodMsLeft = ClockMsUntil(PenaltyClock, MatchSettings.penaltyTimeLimit);
-        HalfPlaySeconds += FrameSeconds;
+    if (PeriodClock.PeriodTimeUp) return;
+    if (MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod < MATCH_PERIOD_SHOOTOUT) {
+        ClockAddMs(&PeriodClock.MatchClock, FrameMsRounded());
+        const GameClock& limit = MatchFlow.MatchPeriod >= 2 ? MatchSettings.extraHalfLength : MatchSettings.halfLength;
+        PeriodClock.PeriodTimeUp = ClockIsLater(PeriodClock.MatchClock, limit) ? 1 : 0;
+        PeriodClock.PeriodMsLeft = ClockMsUntil(PeriodClock.MatchClock, limit);
+        PeriodClock.HalfPlaySeconds += FrameSeconds;
+    } else if (MatchFlow.MatchStateCur == MATCH_PENALTY && MatchFlow.PlayRunning) {
+        ClockAddMs(&PeriodClock.PenaltyClock, FrameMsRounded());
+        PeriodClock.PeriodTimeUp = ClockIsLater(PeriodClock.PenaltyClock, MatchSettings.penaltyTimeLimit) ? 1 : 0;
+        PeriodClock.PeriodMsLeft = ClockMsUntil(PeriodClock.PenaltyClock, MatchSettings.penaltyTimeLimit);
+        PeriodClock.HalfPlaySeconds += FrameSeconds;
     }
 }

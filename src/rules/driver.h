@@ -18,14 +18,20 @@ struct MatchSettingsRecord {
 extern MatchSettingsRecord MatchSettings;
 constexpr int8_t REFEREE_NONE = -1;
 
-// Time played in the current period; runs only in open play.
-extern GameClock MatchClock;
-// Time used by the current penalty.
-extern GameClock PenaltyClock;
-// The running period's clock has passed its limit.
-extern uint32_t PeriodTimeUp;
-// Milliseconds left in the period or penalty (may go negative).
-extern int32_t PeriodMsLeft;
+// The clocks of the running period.
+struct PeriodClockState {
+    // Time played in the current period; runs only in open play.
+    GameClock MatchClock{};
+    // Time used by the current penalty.
+    GameClock PenaltyClock{};
+    // The running period's clock has passed its limit.
+    uint32_t PeriodTimeUp = 0;
+    // Milliseconds left in the period or penalty (may go negative).
+    int32_t PeriodMsLeft = 1000000;
+    // Seconds of running play in the current half.
+    float HalfPlaySeconds = 0.0f;
+};
+extern PeriodClockState PeriodClock;
 
 void MatchSettingsFromOptions();
 void MatchClockInit();

@@ -29,9 +29,7 @@
 
 RestartPlacement RestartSpot = {-1, 0, 0, 0};
 EvStateWork EvWork;
-int32_t ShootoutRoundFlag = 0;
-int32_t ShootoutRound = 0;
-static int32_t ShootoutTeam = 1;  // the shoot-out team shooting now
+ShootoutState Shootout;
 
 namespace {
 
@@ -78,8 +76,8 @@ const RestartStateRecord kRestarts[7] = {
 int32_t TeamOfSlot(int32_t s) { return s < 0 ? -1 : SlotTeam(s); }
 
 void RequestState(uint32_t s) {
-    MatchStateNext = s;
-    MatchStateNextSet = 1;
+    MatchFlow.MatchStateNext = s;
+    MatchFlow.MatchStateNextSet = 1;
 }
 
 void PutPlayer(int32_t s, float x, float z, float heading) {
@@ -95,11 +93,11 @@ void PutPlayer(int32_t s, float x, float z, float heading) {
 }
 
 // Heading toward the goal the team attacks: +x is pi/2.
-float AttackHeading(int32_t team) { return TeamEnd[team] ? -MathHalfPi : MathHalfPi; }
+float AttackHeading(int32_t team) { return MatchFlow.TeamEnd[team] ? -MathHalfPi : MathHalfPi; }
 
 void KeepersToGoals() {
     for (int32_t team = 0; team < 2; ++team) {
-        const float x = TeamEnd[team] ? kKeeperX : -kKeeperX;
+        const float x = MatchFlow.TeamEnd[team] ? kKeeperX : -kKeeperX;
         PutPlayer(team * 4 + 3, x, 0.0f, AttackHeading(team));
     }
 }
@@ -108,29 +106,29 @@ void KeepersToGoals() {
 
 void HalfTimeSelect() {
     EvWork.whistle = 2;
-    switch (MatchPeriod) {
+    switch (MatchFlow.MatchPeriod) {
     case 0: EvWork.banner = 8, EvWork.comment = 18; break;
     case 1: EvWork.banner = 3, EvWork.comment = 19; break;
     case 2: EvWork.banner = 8, EvWork.comment = 20; break;
     case 3: EvWork.banner = 19, EvWork.comment = 21; break;
     default: break;
     }
-    EvWork.commentSide = TeamWithoutHuman[0] != 0 ? 1 : 0;
+    EvWork.commentSide = HumanCtl.TeamWithoutHuman[0] != 0 ? 1 : 0;
 }
 
 void EndOfMatchSelect() {
     const int32_t g0 = TeamStats[0].goals, g1 = TeamStats[1].goals;
     const int32_t winner = g0 > g1 ? 0 : g1 > g0 ? 1 : -1;
-    awardedTeam = winner;
+    Award.awardedTeam = winner;
     if (winner < 0) {
         EvWork.banner = 14;
         EvWork.comment = 29;
-        EvWork.commentSide = TeamWithoutHuman[0] != 0 ? 1 : 0;
-    } else if (TeamWithoutHuman[winner] == 0) {
+        EvWork.commentSide = HumanCtl.TeamWithoutHuman[0] != 0 ? 1 : 0;
+    } else if (HumanCtl.TeamWithoutHuman[winner] == 0) {
         EvWork.banner = 16;
         EvWork.comment = 28;
         EvWork.commentSide = winner;
-    } else if (TeamWithoutHuman[1 - winner] != 0) {
+    } else if (HumanCtl.TeamWithoutHuman[1 - winner] != 0) {
         EvWork.banner = 16;
         EvWork.comment = 32;
         EvWork.commentSide = winner;
@@ -139,16 +137,17 @@ void EndOfMatchSelect() {
         EvWork.comment = 31;
         EvWork.commentSide = 1 - winner;
     }
-    if (MatchStatePrev == MATCH_GOAL && (MatchPeriod == 2 || MatchPeriod == 3) && MatchSettings.goldenGoal)
+    if (MatchFlow.MatchStatePrev == MATCH_GOAL && (MatchFlow.MatchPeriod == 2 || MatchFlow.MatchPeriod == 3) &&
+        MatchSettings.goldenGoal)
         CommentRequest(COMMENT_VOICE, EvWork.commentSide, 0);
 }
 
 void KickOffSelect() {
     static constexpr int32_t kBanner[5] = {7, 2, 7, 2, 19};
     static constexpr int32_t kComment[5] = {11, 12, 13, 14, 15};
-    if (MatchPeriod >= 0 && MatchPeriod <= 4) {
-        EvWork.banner = kBanner[MatchPeriod];
-        EvWork.comment = kComment[MatchPeriod];
+    if (MatchFlow.MatchPeriod >= 0 && MatchFlow.MatchPeriod <= 4) {
+        EvWork.banner = kBanner[MatchFlow.MatchPeriod];
+        EvWork.comment = kComment[MatchFlow.MatchPeriod];
     }
     EvWork.comment2 = 10;
 }
@@ -156,47 +155,48 @@ void KickOffSelect() {
 // ------------------------------------------------------------------ events
 
 void GoalFocusScorer() {
-    const int32_t s = responsiblePlayer;
+    const int32_t s = Award.responsiblePlayer;
     CheckSlotOrNone(s);
     if (s < 0) {
-        BallGroundPoint[0] = BallGroundPoint[1] = BallGroundPoint[2] = 0.0f;
+        BallControl.BallGroundPoint[0] = BallControl.BallGroundPoint[1] = BallControl.BallGroundPoint[2] = 0.0f;
         return;
     }
     const SceneRecord& r = PlayerBodies[s].Rec;
-    BallGroundPoint[0] = r.X;
-    BallGroundPoint[1] = r.Y;
-    BallGroundPoint[2] = r.Z;
+    BallControl.BallGroundPoint[0] = r.X;
+    BallControl.BallGroundPoint[1] = r.Y;
+    BallControl.BallGroundPoint[2] = r.Z;
 }
 
 void EvEventBegin(uint32_t state) {
-    EvWork.commentSide = awardedTeam;
+    EvWork.commentSide = Award.awardedTeam;
     switch (state) {
     case MATCH_BALL_OUT:
         EvWork.eventIndex = 0;
-        if (MatchStateNext == MATCH_GOAL_KICK) EvWork.whistle = 1, EvWork.banner = 11, EvWork.comment = 6;
-        else if (MatchStateNext == MATCH_CORNER_KICK) EvWork.whistle = 1, EvWork.banner = 17, EvWork.comment = 5;
-        else if (MatchStateNext == MATCH_THROW_IN) EvWork.whistle = 0, EvWork.banner = 5, EvWork.comment = 7;
+        if (MatchFlow.MatchStateNext == MATCH_GOAL_KICK) EvWork.whistle = 1, EvWork.banner = 11, EvWork.comment = 6;
+        else if (MatchFlow.MatchStateNext == MATCH_CORNER_KICK)
+            EvWork.whistle = 1, EvWork.banner = 17, EvWork.comment = 5;
+        else if (MatchFlow.MatchStateNext == MATCH_THROW_IN) EvWork.whistle = 0, EvWork.banner = 5, EvWork.comment = 7;
         break;
     case MATCH_REFEREE_FOUL:
         EvWork.eventIndex = 1;
-        if (MatchStateNext == MATCH_FREE_KICK) EvWork.whistle = 1, EvWork.banner = 13, EvWork.comment = 9;
-        else if (MatchStateNext == MATCH_PENALTY) EvWork.whistle = 4, EvWork.banner = 6, EvWork.comment = 8;
+        if (MatchFlow.MatchStateNext == MATCH_FREE_KICK) EvWork.whistle = 1, EvWork.banner = 13, EvWork.comment = 9;
+        else if (MatchFlow.MatchStateNext == MATCH_PENALTY) EvWork.whistle = 4, EvWork.banner = 6, EvWork.comment = 8;
         break;
     case MATCH_GOAL: {
         EvWork.eventIndex = 2;
-        if (MatchStateNext == MATCH_END_HALF_TIME) {
-            MatchStateNext = MATCH_BEFORE_KICK_OFF;
+        if (MatchFlow.MatchStateNext == MATCH_END_HALF_TIME) {
+            MatchFlow.MatchStateNext = MATCH_BEFORE_KICK_OFF;
             HalfTimeSelect();
         } else {
             EvWork.banner = 9;
             EvWork.whistle = 5;
         }
-        const int32_t scorer = responsiblePlayer;
+        const int32_t scorer = Award.responsiblePlayer;
         CheckSlotOrNone(scorer);
-        if ((MatchPeriod == 2 || MatchPeriod == 3) && MatchSettings.goldenGoal) {
+        if ((MatchFlow.MatchPeriod == 2 || MatchFlow.MatchPeriod == 3) && MatchSettings.goldenGoal) {
             EvWork.comment = 0;
-        } else if (scorer >= 0 &&
-                   (TeamOfSlot(scorer) == awardedTeam || (scorer == otherPlayer && scorer != lastKicker))) {
+        } else if (scorer >= 0 && (TeamOfSlot(scorer) == Award.awardedTeam ||
+                                   (scorer == Award.otherPlayer && scorer != Possession.lastKicker))) {
             EvWork.comment = 1;
         }
         break;
@@ -217,10 +217,10 @@ void EvEventBegin(uint32_t state) {
         EndOfMatchSelect();
         break;
     }
-    if (MatchPeriod >= MATCH_PERIOD_SHOOTOUT) ShootoutNextTaker();
-    else EvRestartPlace(MatchStateNext);
+    if (MatchFlow.MatchPeriod >= MATCH_PERIOD_SHOOTOUT) ShootoutNextTaker();
+    else EvRestartPlace(MatchFlow.MatchStateNext);
     ViewerEventViewRequest(0);
-    PlayRunning = 0;
+    MatchFlow.PlayRunning = 0;
 }
 
 // One step per call: end the viewer's process, arm the replay once it runs
@@ -231,7 +231,7 @@ void EvReplayHandOff() {
         EvWork.handOffAsked = 1;
     } else if (!EvWork.handOffDone) {
         if (ViewerRunning()) {
-            if (GameOptions.replayOnGoal) CommentPick(COMMENT_VOICE, awardedTeam, 16);
+            if (GameOptions.replayOnGoal) CommentPick(COMMENT_VOICE, Award.awardedTeam, 16);
             ViewerReplayOnGoalArm();
             EvWork.handOffDone = 1;
         }
@@ -338,27 +338,27 @@ void KickOffBegin() {
 }
 
 void KickOffRelease() {
-    PlayRunning = 1;
+    MatchFlow.PlayRunning = 1;
     BControlRelease();
-    MatchStateNext = MATCH_NORMAL;
+    MatchFlow.MatchStateNext = MATCH_NORMAL;
     EvWork.stateDone = 1;
 }
 
 void RestartRelease() {
-    PlayRunning = 1;
+    MatchFlow.PlayRunning = 1;
     const int32_t taker = RestartSpot.Slot;
     CheckSlotOrNone(taker);
-    const bool untouched =
-        taker >= 0 && BallOwner == taker && lastKicker < 0 && (lastContact < 0 || lastContact == taker);
+    const bool untouched = taker >= 0 && BallControl.BallOwner == taker && Possession.lastKicker < 0 &&
+                           (Possession.lastContact < 0 || Possession.lastContact == taker);
     if (untouched) {
-        if (MatchStateCur != MATCH_PENALTY) return;
+        if (MatchFlow.MatchStateCur != MATCH_PENALTY) return;
         // The taker may carry the ball back over the line near the centre:
         // that ends the attempt.
-        const bool attacksPlus = TeamEnd[SlotTeam(taker)] == 0;
+        const bool attacksPlus = MatchFlow.TeamEnd[SlotTeam(taker)] == 0;
         const bool beyond = attacksPlus ? Ball.pos[0] > 22.0f : Ball.pos[0] < -22.0f;
         if (beyond) return;
     }
-    MatchStateNext = MATCH_NORMAL;
+    MatchFlow.MatchStateNext = MATCH_NORMAL;
     EvWork.stateDone = 1;
 }
 
@@ -383,11 +383,11 @@ void EvRestartBegin(uint32_t state) {
         EvWork.restartIndex = 5;
         EvWork.whistle = 1;
         EvWork.comment2 = 17;
-        PenaltyClock = GameClock{};
+        PeriodClock.PenaltyClock = GameClock{};
         // The taker's time starts whole: what the last attempt or the half
         // left would have him shoot at once.
-        PeriodMsLeft = ClockMsUntil(PenaltyClock, MatchSettings.penaltyTimeLimit);
-        awardedTeam = TeamOfSlot(taker);
+        PeriodClock.PeriodMsLeft = ClockMsUntil(PeriodClock.PenaltyClock, MatchSettings.penaltyTimeLimit);
+        Award.awardedTeam = TeamOfSlot(taker);
         break;
     }
     EvWork.frameCounter = 0;
@@ -403,12 +403,13 @@ void EvRestartContinue(uint32_t state) {
     }
     if (EvWork.frameCounter == 10) {
         EvWork.frameCounter = 11;
-        const bool firstShot = MatchPeriod == MATCH_PERIOD_SHOOTOUT && ShootoutRound == 1 && ShootoutTeam == 0;
+        const bool firstShot =
+            MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT && Shootout.ShootoutRound == 1 && Shootout.ShootoutTeam == 0;
         if (state != MATCH_KICK_OFF && !firstShot) ViewerFadeStart(0, 0, 0);
     }
     if (!ViewerNoFadeIn()) return;
     ViewerEventViewRequest(1);
-    if (!PlayRunning) EvWork.stateTimer += FrameMs;
+    if (!MatchFlow.PlayRunning) EvWork.stateTimer += FrameMs;
     bool ok = true;
     bool bannerOver = EvWork.banner < 0;
     if (EvWork.banner >= 0) {
@@ -506,10 +507,11 @@ void Dispatch(uint32_t state, bool changed) {
     if (changed) EvEventBegin(state);
     else EvEventContinue(state);
     if (!EvWork.stateDone) return;
-    if (MatchStateCur == MATCH_GOAL && MatchStateNext == MATCH_BEFORE_KICK_OFF) MatchStateCur = MATCH_END_HALF_TIME;
+    if (MatchFlow.MatchStateCur == MATCH_GOAL && MatchFlow.MatchStateNext == MATCH_BEFORE_KICK_OFF)
+        MatchFlow.MatchStateCur = MATCH_END_HALF_TIME;
     // Done is seen once: the next frames only wait for the viewer.
-    if (MatchStateCur == MATCH_END_HALF_TIME || MatchStateCur == MATCH_END)
-        ViewerStatsRequest(MatchStateCur == MATCH_END ? 1 : 0);
+    if (MatchFlow.MatchStateCur == MATCH_END_HALF_TIME || MatchFlow.MatchStateCur == MATCH_END)
+        ViewerStatsRequest(MatchFlow.MatchStateCur == MATCH_END ? 1 : 0);
 }
 
 }  // namespace
@@ -525,33 +527,33 @@ void EvStateReset() {
 }
 
 void EvStateFrame() {
-    CheckMatchState(MatchStateCur);
-    CheckMatchState(MatchStatePrev);
-    PlayActive = MatchStateIsPlay(MatchStateCur) ? 1 : 0;
-    CdSetAutoAdvance(PlayActive && !PlayRunning ? 1 : 0);
+    CheckMatchState(MatchFlow.MatchStateCur);
+    CheckMatchState(MatchFlow.MatchStatePrev);
+    MatchFlow.PlayActive = MatchStateIsPlay(MatchFlow.MatchStateCur) ? 1 : 0;
+    CdSetAutoAdvance(MatchFlow.PlayActive && !MatchFlow.PlayRunning ? 1 : 0);
     EvWork.stateTimer = std::min(EvWork.stateTimer, kTimerCap);
     EvWork.doneAt = std::min(EvWork.doneAt, kTimerCap);
     EvWork.randomWait = std::min(EvWork.randomWait, kTimerCap);
     EvWork.readyTimer = std::min(EvWork.readyTimer, kTimerCap);
-    const bool changed = MatchStateCur != MatchStatePrev;
+    const bool changed = MatchFlow.MatchStateCur != MatchFlow.MatchStatePrev;
     if (changed) {
         EvStateReset();
         // An event that ends the match goes straight to its end, and play
         // stops with it: a ball still over the line must not raise the
         // event again over the end.
-        if (MatchStateCur != MATCH_END && MatchStateNext == MATCH_END) {
+        if (MatchFlow.MatchStateCur != MATCH_END && MatchFlow.MatchStateNext == MATCH_END) {
             EvWork.stateDone = 1;
-            PlayRunning = 0;
+            MatchFlow.PlayRunning = 0;
         }
-        if (MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT) {
-            PlayRunning = 1;
+        if (MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT) {
+            MatchFlow.PlayRunning = 1;
             AreaRestrictClear();
         }
     }
     if (!EvWork.stateDone) {
-        Dispatch(MatchStateCur, changed);
+        Dispatch(MatchFlow.MatchStateCur, changed);
     } else if (ViewerRunning()) {
-        MatchStateNextSet = 1;
+        MatchFlow.MatchStateNextSet = 1;
         EvWork.stateDone = 0;
     }
 }
@@ -559,7 +561,7 @@ void EvStateFrame() {
 void EvRestartPlace(uint32_t next) {
     int32_t taker = -1;
     float x = RestartSpot.X, z = RestartSpot.Z;
-    const int32_t team = awardedTeam;
+    const int32_t team = Award.awardedTeam;
     const bool teamKnown = team == 0 || team == 1;
     switch (next) {
     case MATCH_KICK_OFF_GOAL:
@@ -567,38 +569,38 @@ void EvRestartPlace(uint32_t next) {
         if (!teamKnown) break;
         const int32_t keeperTeam = next == MATCH_KICK_OFF_GOAL ? 1 - team : team;
         taker = keeperTeam * 4 + 3;
-        x = TeamEnd[keeperTeam] ? kKeeperX : -kKeeperX;
+        x = MatchFlow.TeamEnd[keeperTeam] ? kKeeperX : -kKeeperX;
         z = 0.0f;
         break;
     }
     case MATCH_CORNER_KICK:
         if (!teamKnown) break;
         taker = team * 4;
-        x = restartSpot[0];
-        z = restartSpot[2] >= 0.0f ? 437.5f : -437.5f;
+        x = Award.restartSpot[0];
+        z = Award.restartSpot[2] >= 0.0f ? 437.5f : -437.5f;
         break;
     case MATCH_THROW_IN:
         if (!teamKnown) break;
         taker = team * 4;
-        x = restartSpot[0];
-        z = restartSpot[2];
+        x = Award.restartSpot[0];
+        z = Award.restartSpot[2];
         break;
     case MATCH_FREE_KICK:
-        CheckSlotOrNone(otherPlayer);
-        if (otherPlayer >= 0 && SlotIsKeeper(otherPlayer)) {
-            taker = otherPlayer;
-            x = TeamEnd[SlotTeam(taker)] ? kKeeperX : -kKeeperX;
+        CheckSlotOrNone(Award.otherPlayer);
+        if (Award.otherPlayer >= 0 && SlotIsKeeper(Award.otherPlayer)) {
+            taker = Award.otherPlayer;
+            x = MatchFlow.TeamEnd[SlotTeam(taker)] ? kKeeperX : -kKeeperX;
             z = 0.0f;
         } else if (teamKnown) {
             taker = team * 4;
-            x = restartSpot[0];
-            z = restartSpot[2];
+            x = Award.restartSpot[0];
+            z = Award.restartSpot[2];
         }
         break;
     case MATCH_PENALTY:
         if (!teamKnown) break;
         taker = team * 4;
-        x = TeamEnd[team] ? -60.0f : 60.0f;
+        x = MatchFlow.TeamEnd[team] ? -60.0f : 60.0f;
         z = 0.0f;
         break;
     default: break;
@@ -610,7 +612,7 @@ void EvRestartPlace(uint32_t next) {
         z = std::clamp(p[2], -407.5f, 407.5f);
     }
     RestartSpot = {taker, x, BALL_RADIUS, z};
-    RestartOwner = taker;
+    Award.RestartOwner = taker;
 }
 
 void EvPlaceBallForRestart() {
@@ -623,10 +625,10 @@ void EvPlaceBallForRestart() {
     Ball.pos[1] = RestartSpot.Y;
     Ball.pos[2] = RestartSpot.Z;
     Ball.pos[3] = 1.0f;
-    BallOwner = int8_t(taker);
+    BallControl.BallOwner = int8_t(taker);
     Ball.pendingState = BALL_STATE_HELD;
     PutPlayer(taker, RestartSpot.X, RestartSpot.Z, AttackHeading(team));
-    const bool penalty = MatchStateCur == MATCH_PENALTY;
+    const bool penalty = MatchFlow.MatchStateCur == MATCH_PENALTY;
     if (!penalty) {
         ControlMode[taker] = CONTROL_SET_PIECE;
         PlayerBodies[taker].GestureVariant = 0;
@@ -644,49 +646,48 @@ void EvPlaceBallForRestart() {
             AreaRestrictSet(-625.0f, 0.0f, -437.5f, 437.5f);
         }
     }
-    RestartOwner = taker;
+    Award.RestartOwner = taker;
 }
 
 void EvSwapEnds() {
-    TeamEnd[0] = TeamEnd[0] ? 0 : 1;
-    TeamEnd[1] = TeamEnd[1] ? 0 : 1;
+    MatchFlow.TeamEnd[0] = MatchFlow.TeamEnd[0] ? 0 : 1;
+    MatchFlow.TeamEnd[1] = MatchFlow.TeamEnd[1] ? 0 : 1;
     KeepersToGoals();
-    HalfPlaySeconds = 0.0f;
+    PeriodClock.HalfPlaySeconds = 0.0f;
     CommentReset();
 }
 
 void EvRestartSetup() { MatchRulesReset(); }
 
 void MatchPeriodNext() {
-    MatchClock = GameClock{};
-    if (MatchPeriod + 1 <= MATCH_PERIOD_SHOOTOUT) ++MatchPeriod;
+    PeriodClock.MatchClock = GameClock{};
+    if (MatchFlow.MatchPeriod + 1 <= MATCH_PERIOD_SHOOTOUT) ++MatchFlow.MatchPeriod;
 }
 
 void ShootoutStart() {
-    ShootoutRoundFlag = 0;
-    ShootoutRound = 0;
-    ShootoutTeam = 1;
-    MatchPeriod = MATCH_PERIOD_SHOOTOUT;
+    Shootout.ShootoutRoundFlag = 0;
+    Shootout.ShootoutRound = 0;
+    Shootout.ShootoutTeam = 1;
+    MatchFlow.MatchPeriod = MATCH_PERIOD_SHOOTOUT;
     ShootoutNextTaker();
 }
 
 void ShootoutNextTaker() {
-    ShootoutTeam = 1 - ShootoutTeam;
-    if (ShootoutTeam == 0) {
-        ++ShootoutRound;
-        ShootoutRoundFlag = 0;
+    Shootout.ShootoutTeam = 1 - Shootout.ShootoutTeam;
+    if (Shootout.ShootoutTeam == 0) {
+        ++Shootout.ShootoutRound;
+        Shootout.ShootoutRoundFlag = 0;
     } else {
-        ShootoutRoundFlag = 1;
+        Shootout.ShootoutRoundFlag = 1;
     }
-    const int32_t round = std::max(ShootoutRound, 1);
-    const int32_t taker = (round - 1) % 3 + 4 * ShootoutTeam;
-    RestartSpot = {taker, TeamEnd[ShootoutTeam] ? -60.0f : 60.0f, BALL_RADIUS, 0.0f};
-    RestartOwner = taker;
+    const int32_t round = std::max(Shootout.ShootoutRound, 1);
+    const int32_t taker = (round - 1) % 3 + 4 * Shootout.ShootoutTeam;
+    RestartSpot = {taker, MatchFlow.TeamEnd[Shootout.ShootoutTeam] ? -60.0f : 60.0f, BALL_RADIUS, 0.0f};
+    Award.RestartOwner = taker;
 }
 
 void RestartReset() {
     RestartSpot = {-1, 0, 0, 0};
-    ShootoutRoundFlag = ShootoutRound = 0;
-    ShootoutTeam = 1;
+    Shootout = ShootoutState{};
     EvStateReset();
 }

@@ -35,15 +35,21 @@ constexpr uint32_t MATCH_STATE_COUNT = 26;
 // -1 before the first kick-off, 0 and 1 the halves, 2 and 3 extra time.
 constexpr int32_t MATCH_PERIOD_SHOOTOUT = 4;
 
-extern uint32_t MatchStateCur;
-extern uint32_t MatchStateNext;
-extern int32_t MatchStateNextSet;
-extern int32_t MatchPeriod;
-// Play is active (the players may act) and the ball is in play.
-extern int32_t PlayActive;
-extern int32_t PlayRunning;
-// Per team: non-zero when it defends the goal at x = +625.
-extern uint32_t TeamEnd[2];
+// Where the match is: its state, the previous frame's, the one asked for
+// next, the period and the ends.
+struct MatchFlowState {
+    uint32_t MatchStateCur = 0;
+    uint32_t MatchStatePrev = 0;
+    uint32_t MatchStateNext = 0;
+    int32_t MatchStateNextSet = 0;
+    int32_t MatchPeriod = -1;
+    // Play is active (the players may act) and the ball is in play.
+    int32_t PlayActive = 0;
+    int32_t PlayRunning = 0;
+    // Per team: non-zero when it defends the goal at x = +625.
+    uint32_t TeamEnd[2] = {1, 0};
+};
+extern MatchFlowState MatchFlow;
 // The play-phase word ball control sets (1 or 4); nothing reads it.
 extern uint32_t PlayPhaseWord;
 

@@ -60,13 +60,13 @@ void CheckWhistle(int32_t kind, int line) {
 
 bool Roll(int32_t percent) { return GameRand() % 100 < percent; }
 
-bool StateChanged() { return MatchStateCur != MatchStatePrev; }
+bool StateChanged() { return MatchFlow.MatchStateCur != MatchFlow.MatchStatePrev; }
 
 void Miss(int32_t team) {
-    MatchStateCur = MATCH_MISS_PENALTY;
-    awardedTeam = 1 - team;
-    responsiblePlayer = -1;
-    MatchStateNext = MATCH_PENALTY;
+    MatchFlow.MatchStateCur = MATCH_MISS_PENALTY;
+    Award.awardedTeam = 1 - team;
+    Award.responsiblePlayer = -1;
+    MatchFlow.MatchStateNext = MATCH_PENALTY;
 }
 
 }  // namespace
@@ -154,8 +154,8 @@ bool FoulCandidate(int32_t slot) {
     Referee.foulContactKind = kind;
     PenaltyCheck();
     ClearFoulCheck();
-    RefRecordTime(Referee.candidateTimes[SlotTeam(slot)], REF_TIME_LIST, MatchClock);
-    RefRecordTime(PlayerRules[slot].candidateTimes, REF_TIME_LIST, MatchClock);
+    RefRecordTime(Referee.candidateTimes[SlotTeam(slot)], REF_TIME_LIST, PeriodClock.MatchClock);
+    RefRecordTime(PlayerRules[slot].candidateTimes, REF_TIME_LIST, PeriodClock.MatchClock);
     return true;
 }
 
@@ -182,24 +182,25 @@ bool FoulDecide() {
 }
 
 void RefAwardFoul() {
-    responsiblePlayer = Referee.offender;
-    otherPlayer = Referee.victim;
-    awardedTeam = Referee.foulAwardedTeam;
+    Award.responsiblePlayer = Referee.offender;
+    Award.otherPlayer = Referee.victim;
+    Award.awardedTeam = Referee.foulAwardedTeam;
     if (Referee.timeWasting) {
-        const bool awardedDefendsPlus = awardedTeam >= 0 && awardedTeam < 2 && TeamEnd[awardedTeam] != 0;
-        restartSpot[0] = awardedDefendsPlus ? -460.0f : 460.0f;
-        restartSpot[1] = BALL_RADIUS;
-        restartSpot[2] = 0.0f;
+        const bool awardedDefendsPlus =
+            Award.awardedTeam >= 0 && Award.awardedTeam < 2 && MatchFlow.TeamEnd[Award.awardedTeam] != 0;
+        Award.restartSpot[0] = awardedDefendsPlus ? -460.0f : 460.0f;
+        Award.restartSpot[1] = BALL_RADIUS;
+        Award.restartSpot[2] = 0.0f;
     } else if (RefereeValidSlot(Referee.victim)) {
         const SceneRecord& r = PlayerBodies[Referee.victim].Rec;
-        restartSpot[0] = r.X;
-        restartSpot[1] = r.Y;
-        restartSpot[2] = r.Z;
+        Award.restartSpot[0] = r.X;
+        Award.restartSpot[1] = r.Y;
+        Award.restartSpot[2] = r.Z;
     }
-    restartSpot[3] = 1.0f;
+    Award.restartSpot[3] = 1.0f;
     Referee.foulCalled = 1;
-    MatchStateCur = MATCH_REFEREE_FOUL;
-    MatchStateNext = Referee.penaltyFlag ? MATCH_PENALTY : MATCH_FREE_KICK;
+    MatchFlow.MatchStateCur = MATCH_REFEREE_FOUL;
+    MatchFlow.MatchStateNext = Referee.penaltyFlag ? MATCH_PENALTY : MATCH_FREE_KICK;
 }
 
 bool BallDeadNearGoal(int32_t team) {
@@ -208,7 +209,7 @@ bool BallDeadNearGoal(int32_t team) {
     Referee.offender = keeper;
     Referee.foulAwardedTeam = 1 - team;
     // A ball lodged up on the goal's frame is no ball at his feet.
-    return PlayerMatches[keeper].ballNearOwnGoal && BallOwner == -1 && Ball.state == BALL_STATE_DEAD &&
+    return PlayerMatches[keeper].ballNearOwnGoal && BallControl.BallOwner == -1 && Ball.state == BALL_STATE_DEAD &&
            Ball.pos[1] < 2.0f * BALL_RADIUS;
 }
 
@@ -235,7 +236,7 @@ void RefFrame() {
     Referee.keeperFoul = Referee.timeWasting = Referee.clearFoul = 0;
     Referee.candidateNotCalled = 0;
     Referee.notCalledVictim = -1;
-    if (MatchStateCur != MATCH_NORMAL || MatchPeriod == MATCH_PERIOD_SHOOTOUT) return;
+    if (MatchFlow.MatchStateCur != MATCH_NORMAL || MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT) return;
     if (KeeperTimeWasting()) return;
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (!FoulCandidate(s)) continue;
@@ -247,8 +248,8 @@ void RefFrame() {
             }
             continue;
         }
-        RefRecordTime(Referee.foulTimes[SlotTeam(s)], REF_TIME_LIST, MatchClock);
-        RefRecordTime(PlayerRules[s].foulTimes, REF_TIME_LIST, MatchClock);
+        RefRecordTime(Referee.foulTimes[SlotTeam(s)], REF_TIME_LIST, PeriodClock.MatchClock);
+        RefRecordTime(PlayerRules[s].foulTimes, REF_TIME_LIST, PeriodClock.MatchClock);
         RefAwardFoul();
         return;
     }
@@ -258,9 +259,9 @@ void RefFrame() {
 
 bool AttemptOver() {
     Referee.attemptTimer += FrameMs;
-    if (BallOwner >= 0 || Ball.state == BALL_STATE_DEAD) return true;
-    if (MatchStatePrev == MATCH_NORMAL && touchedThisFrame) return true;
-    if (ballEventsSinceKick & (0x10000000u | 0x2u | 0x20u | 0x1000u)) {
+    if (BallControl.BallOwner >= 0 || Ball.state == BALL_STATE_DEAD) return true;
+    if (MatchFlow.MatchStatePrev == MATCH_NORMAL && Possession.touchedThisFrame) return true;
+    if (Possession.ballEventsSinceKick & (0x10000000u | 0x2u | 0x20u | 0x1000u)) {
         float p[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
         if (!GoalCircleCheck(0.0f, p, 0)) return true;
     }
@@ -268,17 +269,17 @@ bool AttemptOver() {
 }
 
 void PeriodEnd() {
-    PeriodTimeUp = 0;
+    PeriodClock.PeriodTimeUp = 0;
     Referee.attemptTimer = 0.0f;
-    if (MatchStateCur != MATCH_GOAL) {
-        MatchStateCur = MATCH_END_HALF_TIME;
-        MatchStateNext = MATCH_BEFORE_KICK_OFF;
+    if (MatchFlow.MatchStateCur != MATCH_GOAL) {
+        MatchFlow.MatchStateCur = MATCH_END_HALF_TIME;
+        MatchFlow.MatchStateNext = MATCH_BEFORE_KICK_OFF;
     } else {
-        MatchStateNext = MATCH_END_HALF_TIME;
+        MatchFlow.MatchStateNext = MATCH_END_HALF_TIME;
     }
-    if (MatchPeriod == 1 || MatchPeriod == 3) {
-        if (TeamStats[0].goals != TeamStats[1].goals || MatchSettings.drawAllowed) MatchStateNext = MATCH_END;
-        else if (MatchPeriod == 3) MatchStateNext = MATCH_BEFORE_PENALTY_SHOOTOUT;
+    if (MatchFlow.MatchPeriod == 1 || MatchFlow.MatchPeriod == 3) {
+        if (TeamStats[0].goals != TeamStats[1].goals || MatchSettings.drawAllowed) MatchFlow.MatchStateNext = MATCH_END;
+        else if (MatchFlow.MatchPeriod == 3) MatchFlow.MatchStateNext = MATCH_BEFORE_PENALTY_SHOOTOUT;
     }
     Referee.periodEnding = 0;
 }
@@ -289,40 +290,40 @@ void ShootoutReferee() {
     const int32_t team = SlotTeam(taker);
     const bool changed = StateChanged();
     bool goal = false, miss = false;
-    if (changed && MatchStateCur == MATCH_GOAL) {
-        MatchStateNext = MATCH_PENALTY;
-        if (awardedTeam == team) goal = true;
+    if (changed && MatchFlow.MatchStateCur == MATCH_GOAL) {
+        MatchFlow.MatchStateNext = MATCH_PENALTY;
+        if (Award.awardedTeam == team) goal = true;
         else miss = true;
-    } else if (changed && MatchStateCur == MATCH_NORMAL) {
+    } else if (changed && MatchFlow.MatchStateCur == MATCH_NORMAL) {
         Referee.attemptTimer = 0.0f;
         // The taker's team shoots at the goal it does not defend.
-        miss = TeamEnd[team] ? Ball.pos[0] > -22.0f : Ball.pos[0] < 22.0f;
-    } else if (changed && MatchStateCur != MATCH_PENALTY && MatchStateNext != MATCH_PENALTY &&
-               MatchStateCur != MATCH_END && MatchStateCur != MATCH_MISS_PENALTY) {
+        miss = MatchFlow.TeamEnd[team] ? Ball.pos[0] > -22.0f : Ball.pos[0] < 22.0f;
+    } else if (changed && MatchFlow.MatchStateCur != MATCH_PENALTY && MatchFlow.MatchStateNext != MATCH_PENALTY &&
+               MatchFlow.MatchStateCur != MATCH_END && MatchFlow.MatchStateCur != MATCH_MISS_PENALTY) {
         // The attempt ended otherwise (the ball went out): a miss. The
         // shoot-out's own end, once decided, is none: taken for a miss it
         // undid the end and left the event without its record.
         miss = true;
     }
-    if (!goal && !miss && MatchStateCur == MATCH_NORMAL && AttemptOver()) miss = true;
+    if (!goal && !miss && MatchFlow.MatchStateCur == MATCH_NORMAL && AttemptOver()) miss = true;
     if (miss) Miss(team);
     if (goal || miss) {
-        if (ShootoutRoundFlag && ShootoutRound >= 3 && TeamStats[0].goals != TeamStats[1].goals)
-            MatchStateNext = MATCH_END;
+        if (Shootout.ShootoutRoundFlag && Shootout.ShootoutRound >= 3 && TeamStats[0].goals != TeamStats[1].goals)
+            MatchFlow.MatchStateNext = MATCH_END;
         Referee.attemptTimer = 0.0f;
     }
 }
 
 void RefDecisions() {
-    const bool shootout = MatchPeriod == MATCH_PERIOD_SHOOTOUT;
-    if (PeriodTimeUp) {
-        if (MatchStateCur == MATCH_PENALTY && PlayRunning) {
+    const bool shootout = MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT;
+    if (PeriodClock.PeriodTimeUp) {
+        if (MatchFlow.MatchStateCur == MATCH_PENALTY && MatchFlow.PlayRunning) {
             // The penalty taker's time is over.
-            MatchStateNext = MATCH_NORMAL;
-            MatchStateNextSet = 1;
-            PeriodTimeUp = 0;
+            MatchFlow.MatchStateNext = MATCH_NORMAL;
+            MatchFlow.MatchStateNextSet = 1;
+            PeriodClock.PeriodTimeUp = 0;
             Referee.attemptTimer = 0.0f;
-        } else if (MatchStateCur == MATCH_NORMAL && !shootout) {
+        } else if (MatchFlow.MatchStateCur == MATCH_NORMAL && !shootout) {
             Referee.periodEnding = AttemptOver() ? 1 : 0;
         } else {
             Referee.periodEnding = 1;
@@ -330,10 +331,10 @@ void RefDecisions() {
     }
     if (!shootout) {
         if (Referee.periodEnding) PeriodEnd();
-        if (MatchSettings.goldenGoal && (MatchPeriod == 2 || MatchPeriod == 3) && MatchStateCur == MATCH_GOAL &&
-            StateChanged())
-            MatchStateNext = MATCH_END;
-    } else if (MatchStateCur != MATCH_END) {
+        if (MatchSettings.goldenGoal && (MatchFlow.MatchPeriod == 2 || MatchFlow.MatchPeriod == 3) &&
+            MatchFlow.MatchStateCur == MATCH_GOAL && StateChanged())
+            MatchFlow.MatchStateNext = MATCH_END;
+    } else if (MatchFlow.MatchStateCur != MATCH_END) {
         ShootoutReferee();
     }
 }

@@ -28,31 +28,19 @@ extern const PitchCrowd PitchCrowdHome;
 // crowdstand.cpp
 extern int32_t CrowdStandState[CROWD_STAND_GROUPS];
 
-// driver.cpp
-// Seconds of running play in the current half.
-extern float HalfPlaySeconds;
-
-// match_state.cpp
-extern uint32_t MatchStatePrev;
-
 // referee.cpp
 extern const RefereeRow RefereeTable[3];
 
 // restart.cpp
-// The shoot-out: the round is complete (both teams shot), rounds begun (the
-// team shooting now is evstate.cpp's own).
-extern int32_t ShootoutRoundFlag;
-extern int32_t ShootoutRound;
+// The shoot-out: the round is complete (both teams shot), rounds begun and
+// the team shooting now.
+struct ShootoutState {
+    int32_t ShootoutRoundFlag = 0;
+    int32_t ShootoutRound = 0;
+    int32_t ShootoutTeam = 1;
+};
+extern ShootoutState Shootout;
 
 // touch.cpp
-// Possession. Slots, -1 none.
-extern int32_t prevKicker;
-extern uint32_t ballEventsSinceKick;
-extern float kickTime;
-// The kick's shot has been counted; a keeper has touched the kicked ball.
-extern uint32_t shotCounted;
-extern uint32_t keeperTouched;
-// Where the awarded restart's ball went out or its foul happened.
-extern float restartSpot[4];
 extern int32_t HoldEventSlots[HOLD_EVENT_LOG];
 extern int32_t HoldEventCount;

@@ -82,14 +82,14 @@ uint32_t StatsFrameMsRounded() {
 bool KickInput(uint32_t input) { return input == SHOTINPUT_SHOT || input == SHOTINPUT_SUPER; }
 
 void OutOverGoalMouthShot() {
-    if (!(ballEventFlags & 0x1) && GoalInsideMouth(restartSpot)) ShotOnGoal(restartSpot, -1);
+    if (!(ballEventFlags & 0x1) && GoalInsideMouth(Award.restartSpot)) ShotOnGoal(Award.restartSpot, -1);
 }
 
 }  // namespace
 
 bool HalfOfTeam0(const float* point) {
     if (!point) return false;
-    return TeamEnd[0] ? point[0] > 0.0f : point[0] <= 0.0f;
+    return MatchFlow.TeamEnd[0] ? point[0] > 0.0f : point[0] <= 0.0f;
 }
 
 void StatsReset() {
@@ -103,23 +103,23 @@ void StatsReset() {
 void StatsExit() {}
 
 bool ShotOnGoal(const float* point, int32_t team) {
-    if (shotCounted) return ValidTeam(team) && shotOnGoalTeam == team;
-    shotCounted = 1;
+    if (Possession.shotCounted) return ValidTeam(team) && shotOnGoalTeam == team;
+    Possession.shotCounted = 1;
     shotOnGoalTeam = -1;
     if (!ValidTeam(team)) {
         if (!point) return false;
         team = HalfOfTeam0(point) ? 1 : 0;
     }
-    CheckSlotOrNone(lastToucher);
-    if (TeamOf(lastToucher) != team) return false;
+    CheckSlotOrNone(Possession.lastToucher);
+    if (TeamOf(Possession.lastToucher) != team) return false;
     ++TeamStats[team].shotsOnGoal;
-    AddPlayer(lastToucher, PSTAT_SHOTS_ON_GOAL, 1);
+    AddPlayer(Possession.lastToucher, PSTAT_SHOTS_ON_GOAL, 1);
     shotOnGoalTeam = team;
     return true;
 }
 
 void ShotOnPostCheck() {
-    if (shotCounted) return;
+    if (Possession.shotCounted) return;
     if ((ballEventFlags & 0x2) || ((ballEventFlags & 0x1000) && GoalInsideMouth(ballEventPos)))
         ShotOnGoal(ballEventPos, -1);
 }
@@ -163,11 +163,12 @@ void TouchStats(int32_t slot) {
     const int32_t team = SlotTeam(slot);
     switch (e.kind) {
     case PACT_SHOT:
-        if (low != SHOT_NORMAL && low != SHOT_BYHAND) PassStats(slot, prevKicker);
+        if (low != SHOT_NORMAL && low != SHOT_BYHAND) PassStats(slot, Possession.prevKicker);
         break;
     case PACT_STOPBALL:
     case PACT_INTERCEPTBALL:
-        if (lastKicker >= 0 && !KickInput(lastKickClass >> 16)) PassStats(slot, lastKicker);
+        if (Possession.lastKicker >= 0 && !KickInput(Possession.lastKickClass >> 16))
+            PassStats(slot, Possession.lastKicker);
         break;
     case PACT_CONTACT:
         if (e.withBall && e.gained) {
@@ -176,7 +177,7 @@ void TouchStats(int32_t slot) {
         }
         break;
     case PACT_DIVE:
-        if (keeperTouched) SaveStats(slot, 1);
+        if (Possession.keeperTouched) SaveStats(slot, 1);
         break;
     default: break;
     }
@@ -187,12 +188,12 @@ void TouchStats(int32_t slot) {
 }
 
 void GoalStats() {
-    const int32_t team = awardedTeam;
+    const int32_t team = Award.awardedTeam;
     if (!ValidTeam(team)) return;
     const int32_t n = ++TeamStats[team].goals;
-    const int32_t scorer = responsiblePlayer;
+    const int32_t scorer = Award.responsiblePlayer;
     CheckSlotOrNone(scorer);
-    const int32_t keeper = otherPlayer;
+    const int32_t keeper = Award.otherPlayer;
     CheckSlotOrNone(keeper);
     int32_t kind = GOAL_KIND_NORMAL;
     const bool own = StatsValidSlot(scorer) && SlotTeam(scorer) != team;
@@ -200,29 +201,32 @@ void GoalStats() {
         kind = GOAL_KIND_OWN;
         AddPlayer(scorer, PSTAT_OWN_GOALS, 1);
     } else {
-        const uint32_t lastInput = lastKickClass >> 16;
-        const bool scorerKicked = StatsValidSlot(scorer) && lastKicker == scorer;
-        if (scorerKicked && stateAtKick == MATCH_PENALTY)
-            kind = MatchPeriod == MATCH_PERIOD_SHOOTOUT ? GOAL_KIND_SHOOTOUT : GOAL_KIND_PENALTY;
-        if (scorerKicked && lastInput == SHOTINPUT_SUPER && !shotCounted) AddPlayer(scorer, PSTAT_SHOTS_ON_GOAL, 1);
-        if (!shotCounted) ++TeamStats[team].shotsOnGoal;
+        const uint32_t lastInput = Possession.lastKickClass >> 16;
+        const bool scorerKicked = StatsValidSlot(scorer) && Possession.lastKicker == scorer;
+        if (scorerKicked && Possession.stateAtKick == MATCH_PENALTY)
+            kind = MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT ? GOAL_KIND_SHOOTOUT : GOAL_KIND_PENALTY;
+        if (scorerKicked && lastInput == SHOTINPUT_SUPER && !Possession.shotCounted)
+            AddPlayer(scorer, PSTAT_SHOTS_ON_GOAL, 1);
+        if (!Possession.shotCounted) ++TeamStats[team].shotsOnGoal;
         AddPlayer(scorer, PSTAT_GOALS, 1);
         const int32_t place = PlaceOf(scorer);
         if (place >= 0) ++MatchScorers[place].goals;
     }
-    if (keeperTouched && StatsValidSlot(keeper) && SlotIsKeeper(keeper) && lastContact == keeper &&
-        SaveCountedBy == keeper)
+    if (Possession.keeperTouched && StatsValidSlot(keeper) && SlotIsKeeper(keeper) &&
+        Possession.lastContact == keeper && SaveCountedBy == keeper)
         SaveStats(keeper, -1);
     if (StatsValidSlot(keeper) && SlotIsKeeper(keeper)) AddPlayer(keeper, PSTAT_GOALS_CONCEDED, 1);
-    if (n <= MAX_SCORERS) TeamStats[team].scorers[n - 1] = {RowOf(scorer), kind, MatchClock, MatchPeriod};
-    if (!own && StatsValidSlot(prevKicker) && prevKicker != scorer && SlotTeam(prevKicker) == team) {
+    if (n <= MAX_SCORERS)
+        TeamStats[team].scorers[n - 1] = {RowOf(scorer), kind, PeriodClock.MatchClock, MatchFlow.MatchPeriod};
+    if (!own && StatsValidSlot(Possession.prevKicker) && Possession.prevKicker != scorer &&
+        SlotTeam(Possession.prevKicker) == team) {
         ++TeamStats[team].assists;
-        AddPlayer(prevKicker, PSTAT_ASSISTS, 1);
+        AddPlayer(Possession.prevKicker, PSTAT_ASSISTS, 1);
     }
 }
 
 void FoulStats() {
-    const int32_t s = responsiblePlayer;
+    const int32_t s = Award.responsiblePlayer;
     CheckSlotOrNone(s);
     if (!StatsValidSlot(s)) return;
     ++TeamStats[SlotTeam(s)].fouls;
@@ -231,7 +235,7 @@ void FoulStats() {
 
 void OffensiveTime() {
     int32_t team = -1;
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     CheckSlotOrNone(owner);
     if (owner >= 0) {
         const SceneRecord& r = PlayerBodies[owner].Rec;
@@ -239,9 +243,9 @@ void OffensiveTime() {
         // In the other team's half: team 0 attacks the half team 1 defends.
         if (HalfOfTeam0(p) == (SlotTeam(owner) == 1)) team = SlotTeam(owner);
     } else {
-        CheckSlotOrNone(lastKicker);
-        if (StatsValidSlot(lastKicker) && HalfOfTeam0(Ball.pos) == (SlotTeam(lastKicker) == 1))
-            team = SlotTeam(lastKicker);
+        CheckSlotOrNone(Possession.lastKicker);
+        if (StatsValidSlot(Possession.lastKicker) && HalfOfTeam0(Ball.pos) == (SlotTeam(Possession.lastKicker) == 1))
+            team = SlotTeam(Possession.lastKicker);
     }
     if (ValidTeam(team)) ClockAddMs(&TeamStats[team].offensiveTime, StatsFrameMsRounded());
 }
@@ -250,29 +254,30 @@ void StatsFrame() {
     // A new kick, or a kick the keeper has not touched, has no counted save.
     for (const TouchEvent& e : TouchEvents)
         if (e.kind == PACT_SHOT) SaveCountedBy = -1;
-    if (!keeperTouched) SaveCountedBy = -1;
-    if (PlayActive && MatchStateCur == MATCH_NORMAL && MatchPeriod != MATCH_PERIOD_SHOOTOUT) {
+    if (!Possession.keeperTouched) SaveCountedBy = -1;
+    if (MatchFlow.PlayActive && MatchFlow.MatchStateCur == MATCH_NORMAL &&
+        MatchFlow.MatchPeriod != MATCH_PERIOD_SHOOTOUT) {
         ShotOnPostCheck();
         for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) TouchStats(s);
         OffensiveTime();
     }
-    if (MatchStateCur == MatchStatePrev) return;
-    const bool teamKnown = ValidTeam(awardedTeam);
-    switch (MatchStateCur) {
+    if (MatchFlow.MatchStateCur == MatchFlow.MatchStatePrev) return;
+    const bool teamKnown = ValidTeam(Award.awardedTeam);
+    switch (MatchFlow.MatchStateCur) {
     case MATCH_GOAL: GoalStats(); break;
     case MATCH_GOAL_KICK: OutOverGoalMouthShot(); break;
     case MATCH_CORNER_KICK:
-        if (teamKnown) ++TeamStats[awardedTeam].cornerKicks;
+        if (teamKnown) ++TeamStats[Award.awardedTeam].cornerKicks;
         OutOverGoalMouthShot();
         break;
     case MATCH_FREE_KICK:
         FoulStats();
-        if (teamKnown) ++TeamStats[awardedTeam].freeKicks;
+        if (teamKnown) ++TeamStats[Award.awardedTeam].freeKicks;
         break;
     case MATCH_PENALTY:
-        if (MatchPeriod == MATCH_PERIOD_SHOOTOUT) break;
+        if (MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT) break;
         FoulStats();
-        if (teamKnown) ++TeamStats[awardedTeam].penaltyKicks;
+        if (teamKnown) ++TeamStats[Award.awardedTeam].penaltyKicks;
         break;
     default: break;
     }

@@ -35,28 +35,10 @@ PlayerRuleState PlayerRules[8];
 uint32_t ballEventFlags = 0;
 float ballEventPos[4] = {0, 0, 0, 0};
 
-int32_t prevKicker = -1;
-int32_t lastKicker = -1;
-uint32_t lastKickClass = 0;
-int32_t lastToucher = -1;
-int32_t lastContact = -1;
-uint32_t stateAtKick = 0;
-uint32_t ballEventsSinceKick = 0;
-float kickPos[4];
-float kickTime = 0.0f;
-uint32_t touchedThisFrame = 0;
-// The ball path's exit kind of the previous frame.
-static int32_t prevBallPathValue = 0;
-float looseSeconds = 0.0f;
-uint32_t shotCounted = 0;
-uint32_t keeperTouched = 0;
+PossessionState Possession;
 // The ball owner of the previous frame, -1 none.
 static int32_t prevOwner = -1;
-int32_t awardedTeam = -1;
-int32_t responsiblePlayer = -1;
-int32_t otherPlayer = -1;
-float restartSpot[4];
-int32_t RestartOwner = -1;
+AwardState Award;
 uint32_t PlayPhaseWord = 0;
 int32_t HoldEventSlots[HOLD_EVENT_LOG];
 int32_t HoldEventCount = 0;
@@ -85,22 +67,22 @@ void MatchWriteTouch(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int3
 
 namespace {
 
-bool JustStruck(int32_t s) { return BallContactSlot == s && BallContactPart != 0; }
+bool JustStruck(int32_t s) { return BallControl.BallContactSlot == s && BallControl.BallContactPart != 0; }
 
 // The team whose goal is at x = +625 (side 1) or -625 (side 0).
-int32_t TeamDefending(int32_t side) { return (TeamEnd[0] != 0) == (side == 1) ? 0 : 1; }
-float OwnGoalX(int32_t team) { return TeamEnd[team] ? kGoalLineX : -kGoalLineX; }
+int32_t TeamDefending(int32_t side) { return (MatchFlow.TeamEnd[0] != 0) == (side == 1) ? 0 : 1; }
+float OwnGoalX(int32_t team) { return MatchFlow.TeamEnd[team] ? kGoalLineX : -kGoalLineX; }
 
 // The other team of the last player in contact with the ball; without one
 // the last toucher's, then the restart owner's; with nobody known, the team
 // defending the half the ball left.
 int32_t OtherTeamOfLastContact(const float* ball) {
-    CheckSlotOrNone(lastContact);
-    CheckSlotOrNone(lastToucher);
-    CheckSlotOrNone(RestartOwner);
-    int32_t s = lastContact;
-    if (s < 0) s = lastToucher;
-    if (s < 0) s = RestartOwner;
+    CheckSlotOrNone(Possession.lastContact);
+    CheckSlotOrNone(Possession.lastToucher);
+    CheckSlotOrNone(Award.RestartOwner);
+    int32_t s = Possession.lastContact;
+    if (s < 0) s = Possession.lastToucher;
+    if (s < 0) s = Award.RestartOwner;
     if (s >= 0) return 1 - SlotTeam(s);
     return TeamDefending(ball[0] >= 0.0f ? 1 : 0);
 }
@@ -117,10 +99,10 @@ float CrossFactor(float from, float to, float line) {
 void SpotOnGoalLine(float lineX, const float* point) {
     const float* prev = Ball.prevPos;
     const float f = CrossFactor(prev[0], point[0], lineX);
-    restartSpot[0] = lineX;
-    restartSpot[1] = prev[1] + (point[1] - prev[1]) * f;
-    restartSpot[2] = prev[2] + (point[2] - prev[2]) * f;
-    restartSpot[3] = 1.0f;
+    Award.restartSpot[0] = lineX;
+    Award.restartSpot[1] = prev[1] + (point[1] - prev[1]) * f;
+    Award.restartSpot[2] = prev[2] + (point[2] - prev[2]) * f;
+    Award.restartSpot[3] = 1.0f;
 }
 
 void ContactClassify(int32_t s, uint32_t* kind, uint32_t* type) {
@@ -129,14 +111,14 @@ void ContactClassify(int32_t s, uint32_t* kind, uint32_t* type) {
     const uint32_t st = PlayerMatches[s].state;
     if (st != PS_TACKLE && st != PS_CHALLENGE) return;
     if (st == PS_TACKLE) {
-        *kind = TackleRecords[s].phase == 1 ? CONTACT_SLIDINGTACKLE : CONTACT_TACKLE;
+        *kind = Tackles.TackleRecords[s].phase == 1 ? CONTACT_SLIDINGTACKLE : CONTACT_TACKLE;
     } else {
         *kind = CONTACT_BODYCHECK;
         *type = CONTACTTYPE_LIGHT;
     }
     // The side the tackler came from; a reach contact keeps the kind's type.
-    if (TackleRecords[s].approach == 1) *type = CONTACTTYPE_LIGHT;
-    else if (TackleRecords[s].approach == 0) *type = CONTACTTYPE_FROMBACK;
+    if (Tackles.TackleRecords[s].approach == 1) *type = CONTACTTYPE_LIGHT;
+    else if (Tackles.TackleRecords[s].approach == 0) *type = CONTACTTYPE_FROMBACK;
 }
 
 uint32_t StopKind(int32_t s) {
@@ -152,7 +134,7 @@ uint32_t StopKind(int32_t s) {
         case 70: return PLSTOP_BALL_CHEST;
         default: return PLSTOP_BALL_EASY;
         }
-    case PS_TACKLE: return TackleRecords[s].phase == 1 ? PLSTOP_BALL_SLIDINGTACKLE : PLSTOP_BALL_TACKLE;
+    case PS_TACKLE: return Tackles.TackleRecords[s].phase == 1 ? PLSTOP_BALL_SLIDINGTACKLE : PLSTOP_BALL_TACKLE;
     case PS_CHALLENGE:
     case PS_RECOVER: return PLSTOP_BALL_CONTACT;
     default: return PLSTOP_BALL_EASY;
@@ -160,12 +142,13 @@ uint32_t StopKind(int32_t s) {
 }
 
 void OwnerChangeEvents() {
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     CheckSlotOrNone(owner);
     CheckSlotOrNone(prevOwner);
-    CheckSlotOrNone(BallContactSlot);
-    if (BallContactSlot >= 0 && BallContactPart != 0 && owner < 0 && Ball.state < BALL_STATE_DEAD) {
-        const int32_t s = BallContactSlot;
+    CheckSlotOrNone(BallControl.BallContactSlot);
+    if (BallControl.BallContactSlot >= 0 && BallControl.BallContactPart != 0 && owner < 0 &&
+        Ball.state < BALL_STATE_DEAD) {
+        const int32_t s = BallControl.BallContactSlot;
         if (SlotIsKeeper(s)) KeeperDiveEvent(s);
         else MatchWriteTouch(s, PACT_DEFLECTBALL, 0, DEFLECT_MEDIUM, -1, 0, 0);
     }
@@ -221,7 +204,7 @@ void SkillTouch(int32_t s) {
     const int32_t row = PlayerBodies[s].Rec.Row;
     for (const SkillRow& e : kSkillTable) {
         if (e.anim != (e.reaction ? row + 1 : row)) continue;
-        MatchWriteTouch(s, PACT_SKILL, e.kind, 0, -1, BallOwner == s ? 1 : 0, 0);
+        MatchWriteTouch(s, PACT_SKILL, e.kind, 0, -1, BallControl.BallOwner == s ? 1 : 0, 0);
         r.skillRecorded = 1;
         return;
     }
@@ -310,17 +293,18 @@ void MatchRecordTackle(int32_t slot, int32_t victim, int32_t withBall, int32_t g
 
 void KeeperDiveEvent(int32_t k) {
     if (!SlotIsKeeper(k)) return;
-    const bool owns = BallOwner == k;
+    const bool owns = BallControl.BallOwner == k;
     const bool hit = JustStruck(k) && !owns;
     uint32_t dive = GOALKEEPER_NOTHING;
     if (PlayerMatches[k].state != PS_KEEPER_MOVE) dive = GOALKEEPER_DEAMBULATION;
-    else if (owns || hit || BControlKickPhase != 0) dive = DiveKindOfMove(MoveSearchRecords[k].move);
+    else if (owns || hit || BallControl.BControlKickPhase != 0)
+        dive = DiveKindOfMove(MoveSearches.MoveSearchRecords[k].move);
     MatchWriteTouch(k, PACT_DIVE, dive, hit ? GOALKEEPER_HITBYBALL : 0, -1, 0, owns ? 1 : 0);
 }
 
 void MatchClassifyMove(int32_t slot) {
     CheckSlot(slot);
-    const int32_t m = MoveSearchRecords[slot].move;
+    const int32_t m = MoveSearches.MoveSearchRecords[slot].move;
     if (m >= 40) {
         KeeperDiveEvent(slot);
         return;
@@ -329,11 +313,11 @@ void MatchClassifyMove(int32_t slot) {
     uint32_t input;
     // The first-time decisions are the slot's requests: the pass request's
     // kind, and the shot request's kind for a first-time shot or drive.
-    if (m <= 20) input = PassRequests[slot].kind == KICK_MATE_PASS ? SHOTINPUT_AUTOPASS : SHOTINPUT_PASS;
+    if (m <= 20) input = ActionRequests.PassRequests[slot].kind == KICK_MATE_PASS ? SHOTINPUT_AUTOPASS : SHOTINPUT_PASS;
     else if (m <= 38)
-        input = ShotRequests[slot].kind == KICK_DRIVE       ? SHOTINPUT_PASS
-                : Ball.launch.source == LAUNCH_SOURCE_SUPER ? SHOTINPUT_SUPER
-                                                            : SHOTINPUT_SHOT;
+        input = ActionRequests.ShotRequests[slot].kind == KICK_DRIVE ? SHOTINPUT_PASS
+                : Ball.launch.source == LAUNCH_SOURCE_SUPER          ? SHOTINPUT_SUPER
+                                                                     : SHOTINPUT_SHOT;
     else input = SHOTINPUT_CROSS;
     MatchWriteTouch(slot, PACT_SHOT, input, ShotKindOfAnim(ContactMoves[m].animEntry + 1), -1, 0, 0);
 }
@@ -342,11 +326,12 @@ void MatchRecordHoldEvent(int32_t slot) {
     if (HoldEventCount < HOLD_EVENT_LOG) HoldEventSlots[HoldEventCount] = slot;
     if (HoldEventCount < 1 << 30) ++HoldEventCount;
     CheckSlot(slot);
-    if (BallOwner != slot || PlayerMatches[slot].state != PS_KICK) return;
+    if (BallControl.BallOwner != slot || PlayerMatches[slot].state != PS_KICK) return;
     // Armed: the kick has made its ball request, which ball control has not
     // served yet.
-    const KickRecord& k = KickRecords[slot];
-    if (k.kind == KICK_NONE || !k.launched || BControlKickPhase == 0 || BControlKickPhase == 3) return;
+    const KickRecord& k = Kicks.KickRecords[slot];
+    if (k.kind == KICK_NONE || !k.launched || BallControl.BControlKickPhase == 0 || BallControl.BControlKickPhase == 3)
+        return;
     uint32_t input;
     switch (k.kind) {
     case KICK_SHOT: input = SHOTINPUT_SHOT; break;
@@ -368,7 +353,7 @@ void SituationFlags(int32_t s) {
     const float x = PlayerBodies[s].Rec.X;
     const float ownX = OwnGoalX(SlotTeam(s));
     const uint32_t st = PlayerMatches[s].state;
-    if (BallOwner != s && PlayerDistSq[s][s] < 3906.25f) f |= SIT_NEAR_BALL;
+    if (BallControl.BallOwner != s && PlayerDistSq[s][s] < 3906.25f) f |= SIT_NEAR_BALL;
     if (PlayerBeyondDefence(s)) f |= SIT_BEYOND_DEFENCE;
     if (ownX > 0.0f ? x < 0.0f : x > 0.0f) f |= SIT_ATTACKING_HALF;
     if (ownX > 0.0f ? x > 375.0f : x < -375.0f) f |= SIT_DEEP_OWN_HALF;
@@ -382,7 +367,7 @@ void SituationFlags(int32_t s) {
             f |= SIT_FELL_UNBALANCED;
         else if (skill == SKILL_REACT_TACKLE_JUMP) f |= SIT_FELL_JUMPED;
     }
-    if (BallOwner == s) f |= SIT_OWNER;
+    if (BallControl.BallOwner == s) f |= SIT_OWNER;
     if (PlayerBodies[s].CentreLow) f |= SIT_GROUNDED;
     e.flags = f;
 }
@@ -392,46 +377,48 @@ void MatchTouchToPossession(int32_t s) {
     const TouchEvent& e = TouchEvents[s];
     switch (e.kind) {
     case PACT_SHOT: {
-        const uint32_t prevInput = lastKickClass >> 16;
-        prevKicker = prevInput == SHOTINPUT_SHOT || prevInput == SHOTINPUT_SUPER ? -1 : lastKicker;
-        lastKicker = lastToucher = lastContact = RestartOwner = s;
-        std::memcpy(kickPos, Ball.pos, sizeof kickPos);
-        kickTime = HalfPlaySeconds;
-        lastKickClass = e.classWord;
-        stateAtKick = MatchStateCur;
-        shotCounted = keeperTouched = 0;
-        looseSeconds = 0.0f;
-        touchedThisFrame = 1;
-        ballEventsSinceKick = 0;
+        const uint32_t prevInput = Possession.lastKickClass >> 16;
+        Possession.prevKicker =
+            prevInput == SHOTINPUT_SHOT || prevInput == SHOTINPUT_SUPER ? -1 : Possession.lastKicker;
+        Possession.lastKicker = Possession.lastToucher = Possession.lastContact = Award.RestartOwner = s;
+        std::memcpy(Possession.kickPos, Ball.pos, sizeof Possession.kickPos);
+        Possession.kickTime = PeriodClock.HalfPlaySeconds;
+        Possession.lastKickClass = e.classWord;
+        Possession.stateAtKick = MatchFlow.MatchStateCur;
+        Possession.shotCounted = Possession.keeperTouched = 0;
+        Possession.looseSeconds = 0.0f;
+        Possession.touchedThisFrame = 1;
+        Possession.ballEventsSinceKick = 0;
         CommentShot(s);
         break;
     }
     case PACT_STOPBALL:
     case PACT_INTERCEPTBALL:
-        lastToucher = lastContact = s;
-        shotCounted = keeperTouched = 0;
+        Possession.lastToucher = Possession.lastContact = s;
+        Possession.shotCounted = Possession.keeperTouched = 0;
         break;
     case PACT_DIVE: {
-        ballEventsSinceKick |= 0x10000000;
-        const bool ownKick = lastContact >= 0 && lastContact == lastKicker && SlotTeam(lastContact) == SlotTeam(s);
-        const bool saved = s != lastContact && prevBallPathValue >= 0 && !ownKick;
-        if (saved) keeperTouched = 1;
-        lastContact = s;
+        Possession.ballEventsSinceKick |= 0x10000000;
+        const bool ownKick = Possession.lastContact >= 0 && Possession.lastContact == Possession.lastKicker &&
+                             SlotTeam(Possession.lastContact) == SlotTeam(s);
+        const bool saved = s != Possession.lastContact && Possession.prevBallPathValue >= 0 && !ownKick;
+        if (saved) Possession.keeperTouched = 1;
+        Possession.lastContact = s;
         if (saved) CommentSave(s);
-        looseSeconds = 0.0f;
+        Possession.looseSeconds = 0.0f;
         break;
     }
     case PACT_DEFLECTBALL:
         if (e.classWord != DEFLECT_LIGHT) {
             CommentDeflect(s);
-            if (!SlotIsKeeper(s)) lastToucher = s;
-            prevKicker = -1;
-            shotCounted = 0;
-            ballEventsSinceKick |= 0x10000000;
+            if (!SlotIsKeeper(s)) Possession.lastToucher = s;
+            Possession.prevKicker = -1;
+            Possession.shotCounted = 0;
+            Possession.ballEventsSinceKick |= 0x10000000;
         }
-        keeperTouched = 0;
-        lastContact = s;
-        looseSeconds = 0.0f;
+        Possession.keeperTouched = 0;
+        Possession.lastContact = s;
+        Possession.looseSeconds = 0.0f;
         break;
     default: break;
     }
@@ -439,37 +426,37 @@ void MatchTouchToPossession(int32_t s) {
 
 bool GoalCheck(int32_t side, const float* point) {
     if (!GoalInsideBox(point, side)) return false;
-    if (!MatchStateIsPlay(stateAtKick)) return false;
+    if (!MatchStateIsPlay(Possession.stateAtKick)) return false;
     ballEventFlags |= 0x1;
     const float lineX = side == 1 ? kGoalLineX : -kGoalLineX;
-    CheckSlotOrNone(lastContact);
-    CheckSlotOrNone(lastToucher);
-    if (stateAtKick == MATCH_THROW_IN) {
+    CheckSlotOrNone(Possession.lastContact);
+    CheckSlotOrNone(Possession.lastToucher);
+    if (Possession.stateAtKick == MATCH_THROW_IN) {
         ballEventFlags |= 0x400;
-        if (lastContact == lastKicker) {
+        if (Possession.lastContact == Possession.lastKicker) {
             // Thrown straight in: no goal, a goal kick or a corner from where
             // the ball crossed the line.
-            MatchStateCur = MATCH_BALL_OUT;
-            awardedTeam = OtherTeamOfLastContact(point);
-            MatchStateNext = TeamDefending(side) == awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
-            otherPlayer = -1;
+            MatchFlow.MatchStateCur = MATCH_BALL_OUT;
+            Award.awardedTeam = OtherTeamOfLastContact(point);
+            MatchFlow.MatchStateNext = TeamDefending(side) == Award.awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
+            Award.otherPlayer = -1;
             SpotOnGoalLine(lineX, point);
             return true;
         }
-        if (lastToucher == lastKicker) lastToucher = lastContact;
+        if (Possession.lastToucher == Possession.lastKicker) Possession.lastToucher = Possession.lastContact;
     }
-    if (PlayActive) {
+    if (MatchFlow.PlayActive) {
         const int32_t conceding = TeamDefending(side);
         const int32_t keeper = conceding * 4 + 3;
-        MatchStateCur = MATCH_GOAL;
-        MatchStateNext = MATCH_KICK_OFF_GOAL;
-        awardedTeam = 1 - conceding;
-        const int32_t owner = BallOwner;
-        responsiblePlayer = lastToucher >= 0   ? lastToucher
-                            : lastContact >= 0 ? lastContact
-                            : owner >= 0       ? owner
-                                               : keeper;
-        otherPlayer = keeper;
+        MatchFlow.MatchStateCur = MATCH_GOAL;
+        MatchFlow.MatchStateNext = MATCH_KICK_OFF_GOAL;
+        Award.awardedTeam = 1 - conceding;
+        const int32_t owner = BallControl.BallOwner;
+        Award.responsiblePlayer = Possession.lastToucher >= 0   ? Possession.lastToucher
+                                  : Possession.lastContact >= 0 ? Possession.lastContact
+                                  : owner >= 0                  ? owner
+                                                                : keeper;
+        Award.otherPlayer = keeper;
         SpotOnGoalLine(lineX, point);
     }
     return true;
@@ -485,36 +472,36 @@ bool OutCheck(const float* ball) {
     constexpr float kNever = std::numeric_limits<float>::infinity();
     const float fx = overGoal ? CrossFactor(prev[0], ball[0], lineX) : kNever;
     const float fz = overTouch ? CrossFactor(prev[2], ball[2], lineZ) : kNever;
-    MatchStateCur = MATCH_BALL_OUT;
+    MatchFlow.MatchStateCur = MATCH_BALL_OUT;
     ballEventFlags |= 0x400;
-    awardedTeam = OtherTeamOfLastContact(ball);
+    Award.awardedTeam = OtherTeamOfLastContact(ball);
     if (fx <= fz) {
         const int32_t side = lineX > 0.0f ? 1 : 0;
-        MatchStateNext = TeamDefending(side) == awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
-        restartSpot[0] = lineX;
-        restartSpot[1] = prev[1] + (ball[1] - prev[1]) * fx;
-        restartSpot[2] = prev[2] + (ball[2] - prev[2]) * fx;
+        MatchFlow.MatchStateNext = TeamDefending(side) == Award.awardedTeam ? MATCH_GOAL_KICK : MATCH_CORNER_KICK;
+        Award.restartSpot[0] = lineX;
+        Award.restartSpot[1] = prev[1] + (ball[1] - prev[1]) * fx;
+        Award.restartSpot[2] = prev[2] + (ball[2] - prev[2]) * fx;
     } else {
-        MatchStateNext = MATCH_THROW_IN;
-        restartSpot[0] = prev[0] + (ball[0] - prev[0]) * fz;
-        restartSpot[1] = BALL_RADIUS;
-        restartSpot[2] = ball[2] > 0.0f ? 432.0f : -432.0f;
+        MatchFlow.MatchStateNext = MATCH_THROW_IN;
+        Award.restartSpot[0] = prev[0] + (ball[0] - prev[0]) * fz;
+        Award.restartSpot[1] = BALL_RADIUS;
+        Award.restartSpot[2] = ball[2] > 0.0f ? 432.0f : -432.0f;
     }
-    restartSpot[3] = 1.0f;
+    Award.restartSpot[3] = 1.0f;
     return true;
 }
 
 void MatchCheckBallOut() {
-    if (!PlayRunning) return;
+    if (!MatchFlow.PlayRunning) return;
     const float* b = Ball.pos;
     const bool out = std::fabs(b[0]) > kGoalLineX || std::fabs(b[2]) > kTouchLineZ;
-    if (ballEventFlags) ballEventsSinceKick |= ballEventFlags;
+    if (ballEventFlags) Possession.ballEventsSinceKick |= ballEventFlags;
     if (ballEventFlags & kNetHit) {
         if (!GoalCheck(0, ballEventPos)) GoalCheck(1, ballEventPos);
     } else if (out) {
         if (!GoalCheck(0, b) && !GoalCheck(1, b)) OutCheck(b);
     }
-    if (Ball.state == BALL_STATE_DEAD) ballEventsSinceKick |= 0x20;
+    if (Ball.state == BALL_STATE_DEAD) Possession.ballEventsSinceKick |= 0x20;
 }
 
 void MatchRulesFrame() {
@@ -524,10 +511,10 @@ void MatchRulesFrame() {
             PlayerRules[s].tackleSoundDone = 0;
         }
     }
-    touchedThisFrame = 0;
+    Possession.touchedThisFrame = 0;
     MatchClockFrame();
     OwnerChangeEvents();
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     if (owner >= 0 && !SlotIsKeeper(owner) && EventFree(owner)) SkillTouch(owner);
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         SituationFlags(s);
@@ -555,34 +542,23 @@ void MatchPlayersSnapshot() {
             r.sinceFlags += FrameSeconds;
         }
     }
-    const int32_t owner = BallOwner;
+    const int32_t owner = BallControl.BallOwner;
     CheckSlotOrNone(owner);
     prevOwner = owner;
-    if (owner >= 0 && Ball.state == BALL_STATE_HELD && BControlKickPhase == 0) {
-        lastKickClass = 0;
-        lastToucher = lastContact = RestartOwner = owner;
-        stateAtKick = MatchStateCur;
-        shotCounted = keeperTouched = 0;
-        looseSeconds = 0.0f;
+    if (owner >= 0 && Ball.state == BALL_STATE_HELD && BallControl.BControlKickPhase == 0) {
+        Possession.lastKickClass = 0;
+        Possession.lastToucher = Possession.lastContact = Award.RestartOwner = owner;
+        Possession.stateAtKick = MatchFlow.MatchStateCur;
+        Possession.shotCounted = Possession.keeperTouched = 0;
+        Possession.looseSeconds = 0.0f;
     } else if (owner < 0) {
-        looseSeconds += FrameSeconds;
+        Possession.looseSeconds += FrameSeconds;
     }
-    prevBallPathValue = BallMotePath.exitKind;
-    MatchStatePrev = MatchStateCur;
+    Possession.prevBallPathValue = BallMotePath.exitKind;
+    MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur;
 }
 
-void MatchPossessionReset() {
-    prevKicker = lastKicker = lastToucher = lastContact = -1;
-    lastKickClass = 0;
-    stateAtKick = 0;
-    ballEventsSinceKick = 0;
-    std::memset(kickPos, 0, sizeof kickPos);
-    kickTime = 0.0f;
-    touchedThisFrame = 0;
-    prevBallPathValue = 0;
-    looseSeconds = 0.0f;
-    shotCounted = keeperTouched = 0;
-}
+void MatchPossessionReset() { Possession = PossessionState{}; }
 
 void MatchRulesReset() {
     MatchPossessionReset();
@@ -590,11 +566,11 @@ void MatchRulesReset() {
     for (PlayerRuleState& r : PlayerRules) r.lastState = PS_STAND;
     RefFoulTimesClear();
     prevOwner = -1;
-    RestartOwner = -1;
-    PeriodTimeUp = 0;
-    ShootoutRoundFlag = ShootoutRound = 0;
-    PeriodMsLeft = 1000000;
-    HalfPlaySeconds = 0.0f;
+    Award.RestartOwner = -1;
+    PeriodClock.PeriodTimeUp = 0;
+    Shootout.ShootoutRoundFlag = Shootout.ShootoutRound = 0;
+    PeriodClock.PeriodMsLeft = 1000000;
+    PeriodClock.HalfPlaySeconds = 0.0f;
 }
 
 void MatchTouchEventsClear() {
@@ -606,8 +582,8 @@ void MatchTouchEventsClear() {
 void MatchTouchReset() {
     MatchRulesReset();
     MatchTouchEventsClear();
-    awardedTeam = responsiblePlayer = otherPlayer = -1;
-    std::memset(restartSpot, 0, sizeof restartSpot);
+    // MatchRulesReset has already given the restart ball no owner.
+    Award = AwardState{};
     PlayPhaseWord = 0;
     HoldEventCount = 0;
 }

@@ -144,22 +144,41 @@ static_assert(sizeof(PlayerRuleState) == 80);
 static_assert(offsetof(PlayerRuleState, candidateTimes) == 48 && offsetof(PlayerRuleState, foulTimes) == 60);
 extern PlayerRuleState PlayerRules[8];
 
-// Possession. Slots, -1 none.
-extern int32_t lastKicker;
-extern uint32_t lastKickClass;
-extern int32_t lastToucher;
-extern int32_t lastContact;
-extern uint32_t stateAtKick;
-extern float kickPos[4];
-extern uint32_t touchedThisFrame;
-// Seconds since the ball last had an owner; 0 at each kick.
-extern float looseSeconds;
+// Possession: who kicked and touched the ball last, and what the kick was.
+// Slots, -1 none. A restart begins with a fresh record.
+struct PossessionState {
+    int32_t prevKicker = -1;
+    int32_t lastKicker = -1;
+    uint32_t lastKickClass = 0;
+    int32_t lastToucher = -1;
+    int32_t lastContact = -1;
+    uint32_t stateAtKick = 0;
+    uint32_t ballEventsSinceKick = 0;
+    float kickPos[4] = {};
+    float kickTime = 0.0f;
+    uint32_t touchedThisFrame = 0;
+    // The ball path's exit kind of the previous frame.
+    int32_t prevBallPathValue = 0;
+    // Seconds since the ball last had an owner; 0 at each kick.
+    float looseSeconds = 0.0f;
+    // The kick's shot has been counted; a keeper has touched the kicked ball.
+    uint32_t shotCounted = 0;
+    uint32_t keeperTouched = 0;
+};
+extern PossessionState Possession;
+
 // The awarded restart: the team given it (-1 none), the scorer or offender,
-// the fouled player or conceding keeper, and the slot owning the restart ball.
-extern int32_t awardedTeam;
-extern int32_t responsiblePlayer;
-extern int32_t otherPlayer;
-extern int32_t RestartOwner;
+// the fouled player or conceding keeper, where the ball went out or the foul
+// happened, and the slot owning the restart ball. It outlives the restart's
+// fresh possession.
+struct AwardState {
+    int32_t awardedTeam = -1;
+    int32_t responsiblePlayer = -1;
+    int32_t otherPlayer = -1;
+    float restartSpot[4] = {};
+    int32_t RestartOwner = -1;
+};
+extern AwardState Award;
 
 // The rules frame: clock, touches, possession, ball out, goals.
 void MatchRulesFrame();

@@ -84,8 +84,8 @@ void MatchStart(const MatchSetup& setup) {
     std::memcpy(LineupCapability, setup.capability, sizeof LineupCapability);
     std::memcpy(LineupTactics, setup.tactics, sizeof LineupTactics);
     GameSrand(setup.seed);
-    TeamEnd[0] = 1;
-    TeamEnd[1] = 0;
+    MatchFlow.TeamEnd[0] = 1;
+    MatchFlow.TeamEnd[1] = 0;
     // The players' records read where the bodies stand.
     KickOffLineUp();
     MatchPlayInit();

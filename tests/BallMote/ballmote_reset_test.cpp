@@ -22,10 +22,10 @@ TEST(BallMoteReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
     const std::initializer_list<ResetValue> table = {
         {"Ball.state", reinterpret_cast<int32_t*>(&Ball.state), int32_t(BALL_STATE_DEAD)},
-        {"BallContactSlot", &BallContactSlot, -1},
+        {"BallControl.BallContactSlot", &BallControl.BallContactSlot, -1},
         {"BallMotePath.count", &BallMotePath.count, 0},
-        {"lastDeflector", &lastDeflector, -1},
-        {"BallBoxCount", &BallBoxCount, 0},
+        {"BallObject.lastDeflector", &BallObject.lastDeflector, -1},
+        {"BallBoxes.BallBoxCount", &BallBoxes.BallBoxCount, 0},
         {"BallIntercept.count", &BallIntercept.count, -1},
         {"InterceptCandidateLists[1].validCount", &InterceptCandidateLists[1].validCount, 0},
     };

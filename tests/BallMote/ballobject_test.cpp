@@ -69,7 +69,7 @@ protected:
         Ball.state = 3;
         Ball.pendingState = BALL_STATE_NONE;
         Ball.launch = BallLaunch{};
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         float vel[3];
         ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, vel, nullptr, nullptr));
         for (int k = 0; k < 3; ++k) Ball.vel[k] = vel[k];
@@ -125,11 +125,11 @@ TEST_F(BallObjectTest, ABallGlancesOffThePartOfTheBodyItMeets) {
         const float before[3] = {Ball.vel[0], Ball.vel[1], Ball.vel[2]};
         BallObjectUpdate();
         ASSERT_TRUE(Relaunched());
-        EXPECT_EQ(BallContactSlot, 2);
-        EXPECT_EQ(BallContactPart, c.part);
-        EXPECT_EQ(BallContactStrength, 0);  // 500 is below 800
-        EXPECT_EQ(lastDeflector, 2);
-        EXPECT_EQ(BallSceneryHit, 0u);
+        EXPECT_EQ(BallControl.BallContactSlot, 2);
+        EXPECT_EQ(BallControl.BallContactPart, c.part);
+        EXPECT_EQ(BallControl.BallContactStrength, 0);  // 500 is below 800
+        EXPECT_EQ(BallObject.lastDeflector, 2);
+        EXPECT_EQ(BallObject.BallSceneryHit, 0u);
         // Into a face nearly square to the travel: nearly straight back, at
         // the part's share of the speed.
         const float* back = Ball.launch.freeBall.vel;
@@ -188,7 +188,7 @@ TEST_F(BallObjectTest, ABallThatStrikesABodyTakesItsNewPathThere) {
         float nearest = 1e9f, local[3];
         for (int32_t f = 0; f < 12; ++f) {
             BControlFrame();
-            if (BallContactSlot == 2 && hitFrame < 0) hitFrame = f;
+            if (BallControl.BallContactSlot == 2 && hitFrame < 0) hitFrame = f;
             ASSERT_TRUE(std::isfinite(Ball.pos[0]) && std::isfinite(Ball.pos[1]) && std::isfinite(Ball.pos[2]));
             figure(Ball.pos, local);
             nearest = std::min(nearest, local[2]);
@@ -219,7 +219,7 @@ TEST_F(BallObjectTest, ABallThatStrikesABodyTakesItsNewPathThere) {
         for (int32_t f = 0; f < 5; ++f) {
             BControlFrame();
             if (side == 0.0f) {
-                EXPECT_NE(BallContactSlot, 2);
+                EXPECT_NE(BallControl.BallContactSlot, 2);
             }
             ASSERT_TRUE(std::isfinite(Ball.pos[0]) && std::isfinite(Ball.pos[1]) && std::isfinite(Ball.pos[2]));
         }
@@ -265,7 +265,7 @@ TEST_F(BallObjectTest, AWideBallMeetsTheLimbsItPassesBeside) {
         for (int32_t f = 0; f < 5 && hitFrame < 0; ++f) {
             BControlFrame();
             ASSERT_TRUE(std::isfinite(Ball.pos[0]) && std::isfinite(Ball.pos[1]) && std::isfinite(Ball.pos[2]));
-            if (BallContactSlot == 2) hitFrame = f;
+            if (BallControl.BallContactSlot == 2) hitFrame = f;
         }
         EXPECT_EQ(hitFrame >= 0, c.struck);
         if (hitFrame < 0) continue;
@@ -294,7 +294,7 @@ TEST_F(BallObjectTest, TheStruckPlayerMeetsTheBallAgainFromClear) {
     Loose(from, v);
     BallObjectUpdate();
     ASSERT_TRUE(Relaunched());
-    ASSERT_EQ(lastDeflector, 2);
+    ASSERT_EQ(BallObject.lastDeflector, 2);
 
     // Thrown back at his shins from 30 in front.
     const float shinFrom[3] = {-5.5f, 12, 30}, shinDir[3] = {0, 0, -900};
@@ -304,10 +304,10 @@ TEST_F(BallObjectTest, TheStruckPlayerMeetsTheBallAgainFromClear) {
     int32_t struck = 0;
     for (int32_t f = 0; f < 4; ++f) {
         BControlFrame();
-        struck += BallContactSlot == 2;
+        struck += BallControl.BallContactSlot == 2;
     }
     EXPECT_EQ(struck, 1);
-    EXPECT_EQ(lastDeflector, 2);
+    EXPECT_EQ(BallObject.lastDeflector, 2);
 }
 
 TEST_F(BallObjectTest, ImpactSoundAndStrengthGoByTheSpeeds) {
@@ -337,7 +337,7 @@ TEST_F(BallObjectTest, ImpactSoundAndStrengthGoByTheSpeeds) {
         Loose(from, v);
         BallObjectUpdate();
         ASSERT_TRUE(Relaunched());
-        EXPECT_EQ(BallContactStrength, c.strength);
+        EXPECT_EQ(BallControl.BallContactStrength, c.strength);
         EXPECT_EQ(gPlayed, c.sounds);
     }
 }
@@ -351,7 +351,7 @@ TEST_F(BallObjectTest, TheDeflectorIsStillStruckAndFreedOnceTheBallIsClearOfHim)
     Loose(from, v);
     BallObjectUpdate();
     ASSERT_TRUE(Relaunched());
-    ASSERT_EQ(lastDeflector, 2);
+    ASSERT_EQ(BallObject.lastDeflector, 2);
 
     // A ball still overlapping him and going further in is turned again:
     // his last hit does not let it through him.
@@ -359,18 +359,18 @@ TEST_F(BallObjectTest, TheDeflectorIsStillStruckAndFreedOnceTheBallIsClearOfHim)
     FromFigure(2, inFig, 1, from);
     Loose(from, v);
     BallObjectUpdate();
-    EXPECT_EQ(BallContactSlot, 2);
-    EXPECT_EQ(BallContactPart, 2);
-    EXPECT_EQ(lastDeflector, 2);
+    EXPECT_EQ(BallControl.BallContactSlot, 2);
+    EXPECT_EQ(BallControl.BallContactPart, 2);
+    EXPECT_EQ(BallObject.lastDeflector, 2);
     // Going out of him, it is left on its way; the contact words last one frame.
     FromFigure(2, figDir, 0, v);
     for (float& c : v) c = -c;
     Loose(from, v);
     BallObjectUpdate();
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
-    EXPECT_EQ(BallContactSlot, -1);
-    EXPECT_EQ(BallContactPart, 0);
-    EXPECT_EQ(lastDeflector, 2);
+    EXPECT_EQ(BallControl.BallContactSlot, -1);
+    EXPECT_EQ(BallControl.BallContactPart, 0);
+    EXPECT_EQ(BallObject.lastDeflector, 2);
 
     // Once the ball is more than 60 from him, he is free again.
     const float farFig[3] = {0, 64, 61}, farDir[3] = {0, 0, 100};
@@ -378,21 +378,21 @@ TEST_F(BallObjectTest, TheDeflectorIsStillStruckAndFreedOnceTheBallIsClearOfHim)
     FromFigure(2, farDir, 0, v);
     Loose(from, v);
     BallObjectUpdate();
-    EXPECT_EQ(lastDeflector, -1);
+    EXPECT_EQ(BallObject.lastDeflector, -1);
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
 
     // A keeper's throw keeps him out of reach for longer, and out of the
     // test meanwhile: the ball he let go does not strike him.
-    lastDeflector = 2;
-    lastDeflectorRadiusSq = 61256.25f;
+    BallObject.lastDeflector = 2;
+    BallObject.lastDeflectorRadiusSq = 61256.25f;
     BallObjectUpdate();
-    EXPECT_EQ(lastDeflector, 2);
+    EXPECT_EQ(BallObject.lastDeflector, 2);
     FromFigure(2, figFrom, 1, from);
     FromFigure(2, figDir, 0, v);
     Loose(from, v);
     BallObjectUpdate();
-    EXPECT_EQ(BallContactSlot, -1);
-    EXPECT_EQ(lastDeflector, 2);
+    EXPECT_EQ(BallControl.BallContactSlot, -1);
+    EXPECT_EQ(BallObject.lastDeflector, 2);
 }
 
 // A keeper stretched out in a dive reaches far from where he stands: a ball
@@ -449,7 +449,7 @@ TEST_F(BallObjectTest, ADivingKeepersOutstretchedLimbsStopTheBall) {
     bool struck = false;
     for (int32_t f = 0; f < 8 && !struck; ++f) {
         BControlFrame();
-        struck = BallContactSlot == 2;
+        struck = BallControl.BallContactSlot == 2;
     }
     EXPECT_TRUE(struck) << "his limb " << farthest << " out";
 }
@@ -466,7 +466,7 @@ TEST_F(BallObjectTest, APoseWithoutABoxIsReachedAsAStandingFigure) {
     FromFigure(2, figDir, 0, vel);
     Loose(from, vel);
     BallObjectUpdate();
-    EXPECT_EQ(BallContactSlot, 2);
+    EXPECT_EQ(BallControl.BallContactSlot, 2);
 }
 
 TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
@@ -493,10 +493,10 @@ TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
 
     // A held ball, or one nobody may play, is not this step's.
     Loose(from, v);
-    BallOwner = 4;
+    BallControl.BallOwner = 4;
     BallObjectUpdate();
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
 
     // Lifted 200 off the ground, the same player is under a ball that stays
     // above 200 the whole frame: it passes over him.
@@ -507,7 +507,7 @@ TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
     Loose(from, v);
     BallObjectUpdate();
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
-    EXPECT_EQ(BallContactSlot, -1);
+    EXPECT_EQ(BallControl.BallContactSlot, -1);
 }
 
 // A ball flying beyond the boards at x = 300 into the near stand (its first
@@ -532,15 +532,15 @@ TEST_F(BallObjectTest, TheStandsSendTheBallBackByTheirMaterial) {
         float vel[3];
         ASSERT_TRUE(BallMoteGetState(FrameSeconds, 0, nullptr, vel, nullptr, nullptr));
         BallObjectUpdate();
-        ASSERT_EQ(BallSceneryHit, 1u);
+        ASSERT_EQ(BallObject.BallSceneryHit, 1u);
         ASSERT_TRUE(Relaunched());
         EXPECT_NE(RFrames[SceneRootIndex]->Flags & FRAME_COLLIDE, 0u);
-        EXPECT_NEAR(BallSceneryPoint[2], -534.5f, 0.05f);
-        EXPECT_NEAR(BallSceneryNormal[2], 1.0f, 1e-4f);
+        EXPECT_NEAR(BallObject.BallSceneryPoint[2], -534.5f, 0.05f);
+        EXPECT_NEAR(BallObject.BallSceneryNormal[2], 1.0f, 1e-4f);
         EXPECT_NEAR(Ball.launch.freeBall.vel[2], c.speed * 0.6f, 1e-2f);
         EXPECT_NEAR(Ball.launch.freeBall.vel[1], vel[1] * 0.6f, 1e-2f);
         EXPECT_EQ(gPlayed, c.sounds);
-        EXPECT_EQ(BallContactSlot, -1);
+        EXPECT_EQ(BallControl.BallContactSlot, -1);
     }
 
     // Inside the box round the pitch the scenery is not looked at, even with
@@ -548,7 +548,7 @@ TEST_F(BallObjectTest, TheStandsSendTheBallBackByTheirMaterial) {
     const float inside[3] = {300, 15, -460}, v[3] = {0, 0, -400};
     Loose(inside, v);
     BallObjectUpdate();
-    EXPECT_EQ(BallSceneryHit, 0u);
+    EXPECT_EQ(BallObject.BallSceneryHit, 0u);
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
     EXPECT_EQ(RFrames[SceneRootIndex]->Flags & FRAME_COLLIDE, 0u);
     // A face of a material past the surface table is not scenery the ball meets.
@@ -559,16 +559,16 @@ TEST_F(BallObjectTest, TheStandsSendTheBallBackByTheirMaterial) {
     const float into[3] = {300, 15, -530}, fast[3] = {0, 0, -400};
     Loose(into, fast);
     BallObjectUpdate();
-    EXPECT_EQ(BallSceneryHit, 0u);
+    EXPECT_EQ(BallObject.BallSceneryHit, 0u);
     std::copy(kept.begin(), kept.end(), stand->RunFlags);
     Loose(into, fast);
     BallObjectUpdate();
-    EXPECT_EQ(BallSceneryHit, 1u);
+    EXPECT_EQ(BallObject.BallSceneryHit, 1u);
     // Going away from the stands nothing is struck.
     const float away[3] = {300, 15, -530}, back[3] = {0, 0, 400};
     Loose(away, back);
     BallObjectUpdate();
-    EXPECT_EQ(BallSceneryHit, 0u);
+    EXPECT_EQ(BallObject.BallSceneryHit, 0u);
 }
 
 // Landing within the frame beyond the boards, the ball meets the ground
@@ -586,10 +586,10 @@ TEST_F(BallObjectTest, TheGroundBeyondTheBoardsIsScenery) {
     ASSERT_TRUE(BallMoteTimeToGround(&ground));
     ASSERT_LT(ground, FrameSeconds);
     BallObjectUpdate();
-    ASSERT_EQ(BallSceneryHit, 1u);
+    ASSERT_EQ(BallObject.BallSceneryHit, 1u);
     EXPECT_EQ(Ball.launch.freeBall.pos[1], BALL_RADIUS);
     EXPECT_GT(Ball.launch.freeBall.vel[1], 0.0f);
-    EXPECT_NEAR(BallSceneryNormal[1], 1.0f, 1e-4f);
+    EXPECT_NEAR(BallObject.BallSceneryNormal[1], 1.0f, 1e-4f);
     ASSERT_EQ(gPlayed.size(), 1u);
     EXPECT_EQ(gPlayed[0].sound, 8u);
 }
@@ -604,14 +604,14 @@ TEST_F(BallObjectTest, TheBronxSignWakesOnTheFirstHitOnly) {
     const float from[3] = {0, 80, -588}, v[3] = {0, 0, -400};
     Loose(from, v);
     BallObjectUpdate();
-    ASSERT_EQ(BallSceneryHit, 1u);
-    EXPECT_NEAR(BallSceneryPoint[2], -594.5f, 0.05f);
+    ASSERT_EQ(BallObject.BallSceneryHit, 1u);
+    EXPECT_NEAR(BallObject.BallSceneryPoint[2], -594.5f, 0.05f);
     EXPECT_EQ(TexAnimHandles[20].State, HANIM_START);
 
     TexAnimHandles[20].State = HANIM_STOPPED;
     Loose(from, v);
     BallObjectUpdate();
-    ASSERT_EQ(BallSceneryHit, 1u);
+    ASSERT_EQ(BallObject.BallSceneryHit, 1u);
     EXPECT_EQ(TexAnimHandles[20].State, HANIM_STOPPED);
 
     // A collision function runs only for its own object.

@@ -32,7 +32,7 @@ protected:
         FrameSeconds = 0.02f;
         PlaySuspended = 0;
         Ball.state = BALL_STATE_DEAD;
-        BallLastState = BALL_STATE_DEAD;
+        BallControl.BallLastState = BALL_STATE_DEAD;
     }
     void TearDown() override {
         MatchStateReset();
@@ -85,7 +85,7 @@ TEST_F(BControlTest, PlacedAtTheDropPointOrThePenaltySpot) {
     } cases[] = {{0, 1, 0, BALL_DROP_HEIGHT}, {GAME_MODE_PENALTY, 1, -60, 5.5f}, {GAME_MODE_PENALTY, 0, 60, 5.5f}};
     for (const Case& c : cases) {
         GameMode = c.mode;
-        TeamEnd[0] = c.end0;
+        MatchFlow.TeamEnd[0] = c.end0;
         Ball.state = 3;
         Ball.pendingState = 0;
         BControlMatchReset();
@@ -95,7 +95,7 @@ TEST_F(BControlTest, PlacedAtTheDropPointOrThePenaltySpot) {
         EXPECT_FLOAT_EQ(Ball.pos[0], c.x);
         EXPECT_FLOAT_EQ(Ball.pos[1], c.y);
         EXPECT_FLOAT_EQ(Ball.pos[2], 0.0f);
-        EXPECT_FLOAT_EQ(BallGroundPoint[1], c.y);
+        EXPECT_FLOAT_EQ(BallControl.BallGroundPoint[1], c.y);
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(BControlTest, ReleasedBallFallsOntoTheSpotAndBounces) {
     EXPECT_NEAR(Ball.pos[2], 0.0f, 1.0f);
     EXPECT_LE(Ball.state, 5u);
     // The follow camera looks at the ball's ground point.
-    EXPECT_FLOAT_EQ(CameraTarget[0], BallGroundPoint[0]);
+    EXPECT_FLOAT_EQ(CameraTarget[0], BallControl.BallGroundPoint[0]);
 }
 
 // Every way into play carries a path, so the ball can always be moved.
@@ -147,16 +147,16 @@ TEST_F(BControlTest, EveryWayIntoPlayMovesTheBall) {
         {"release by ball control", [] { BControlRelease(); }},
         {"release by the holder",
          [] {
-             BallOwner = 1;
+             BallControl.BallOwner = 1;
              ControlMode[1] = CONTROL_OWNER;
-             Ball.state = BallLastState = BALL_STATE_HELD;
+             Ball.state = BallControl.BallLastState = BALL_STATE_HELD;
              Ball.pos[0] = 50, Ball.pos[1] = 30, Ball.pos[2] = -40;  // in the hands
              BallRelease();
          }},
         {"knocked loose without a launch",
          [] {
-             BallOwner = 2;
-             Ball.state = BallLastState = BALL_STATE_HELD;
+             BallControl.BallOwner = 2;
+             Ball.state = BallControl.BallLastState = BALL_STATE_HELD;
              Ball.pos[0] = -80, Ball.pos[1] = 5.5f, Ball.pos[2] = 30;
              Ball.vel[0] = 200, Ball.vel[1] = 0, Ball.vel[2] = 0;
              Ball.pendingState = 3;
@@ -176,7 +176,7 @@ TEST_F(BControlTest, EveryWayIntoPlayMovesTheBall) {
     for (const Way& w : ways) {
         BControlReset();
         BallMoteClear();
-        Ball.state = BallLastState = BALL_STATE_DEAD;
+        Ball.state = BallControl.BallLastState = BALL_STATE_DEAD;
         w.enter();
         const float start[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
         bool moved = false;
@@ -189,7 +189,7 @@ TEST_F(BControlTest, EveryWayIntoPlayMovesTheBall) {
             }
         });
         EXPECT_EQ(log, "") << w.name;
-        EXPECT_EQ(BallOwner, -1) << w.name;
+        EXPECT_EQ(BallControl.BallOwner, -1) << w.name;
         EXPECT_LE(Ball.state, 5u) << w.name;
         if (std::string(w.name) != "rolling from a dead ball") {
             EXPECT_TRUE(moved) << w.name;
@@ -198,34 +198,34 @@ TEST_F(BControlTest, EveryWayIntoPlayMovesTheBall) {
 }
 
 TEST_F(BControlTest, APauseRequestSuspendsPlayThenTheRestartPlacesTheBall) {
-    MatchStateCur = MATCH_KICK_OFF;
-    MatchPeriod = 0;
-    Ball.state = BallLastState = 3;
+    MatchFlow.MatchStateCur = MATCH_KICK_OFF;
+    MatchFlow.MatchPeriod = 0;
+    Ball.state = BallControl.BallLastState = 3;
     BControlRequest();
     Ball.pauseRequest = 1;
     BControlFrame();
     EXPECT_EQ(PlaySuspended, 1);
     EXPECT_EQ(Ball.pauseRequest, 0u);
     EXPECT_FLOAT_EQ(Ball.pos[1], BALL_DROP_HEIGHT);
-    const uint32_t end0 = TeamEnd[0];
+    const uint32_t end0 = MatchFlow.TeamEnd[0];
     BControlFrame();
     EXPECT_EQ(PlaySuspended, 0);
     EXPECT_EQ(Ball.state, BALL_STATE_DEAD);
-    EXPECT_EQ(BControlRestartFlag, 0);
-    EXPECT_EQ(TeamEnd[0], end0) << "no change of ends before the first half";
+    EXPECT_EQ(BallControl.BControlRestartFlag, 0);
+    EXPECT_EQ(MatchFlow.TeamEnd[0], end0) << "no change of ends before the first half";
     EXPECT_EQ(PlayPhaseWord, 4u);
     // A kick-off of the second half changes ends.
-    MatchPeriod = 1;
+    MatchFlow.MatchPeriod = 1;
     BControlRequest();
     Ball.pauseRequest = 1;
     BControlFrame();
     BControlFrame();
-    EXPECT_NE(TeamEnd[0], end0);
+    EXPECT_NE(MatchFlow.TeamEnd[0], end0);
     // The controllers turn round with their teams.
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         const AiController& c = AiControllers[s];
         EXPECT_EQ(c.team, SlotTeam(s)) << s;
-        EXPECT_FLOAT_EQ(c.ownGoalX, TeamEnd[SlotTeam(s)] ? 625.0f : -625.0f) << s;
+        EXPECT_FLOAT_EQ(c.ownGoalX, MatchFlow.TeamEnd[SlotTeam(s)] ? 625.0f : -625.0f) << s;
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(BControlTest, MalformedRequestsAreDropped) {
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
     // A held ball with nobody holding it stays where it is.
     Ball.pendingState = BALL_STATE_HELD;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     const std::string log = CatchFatal([] { BControlFrame(); });
     EXPECT_EQ(log, "");
     EXPECT_EQ(Ball.state, BALL_STATE_HELD);
@@ -251,19 +251,20 @@ TEST_F(BControlTest, StrikeWordsLastOneFrameInEveryState) {
         int suspended;
     } cases[] = {{BALL_STATE_DEAD, 0}, {BALL_STATE_HELD, 0}, {BALL_STATE_DEAD, 1}};
     for (const Case& c : cases) {
-        Ball.state = BallLastState = c.state;
+        Ball.state = BallControl.BallLastState = c.state;
         Ball.pendingState = BALL_STATE_NONE;
-        BallOwner = -1;  // a held ball with no holder: no player data needed
+        BallControl.BallOwner = -1;  // a held ball with no holder: no player data needed
         PlaySuspended = c.suspended;
-        BallContactSlot = 3, BallContactPart = 2, BallContactStrength = 1, BallSceneryHit = 1;
+        BallControl.BallContactSlot = 3, BallControl.BallContactPart = 2, BallControl.BallContactStrength = 1,
+        BallObject.BallSceneryHit = 1;
         BControlFrame();
-        EXPECT_EQ(BallContactSlot, -1) << c.state << " " << c.suspended;
-        EXPECT_EQ(BallContactPart, 0);
-        EXPECT_EQ(BallContactStrength, 0);
-        EXPECT_EQ(BallSceneryHit, 0u);
+        EXPECT_EQ(BallControl.BallContactSlot, -1) << c.state << " " << c.suspended;
+        EXPECT_EQ(BallControl.BallContactPart, 0);
+        EXPECT_EQ(BallControl.BallContactStrength, 0);
+        EXPECT_EQ(BallObject.BallSceneryHit, 0u);
     }
     PlaySuspended = 0;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
 }
 
 }  // namespace

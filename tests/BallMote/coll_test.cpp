@@ -5,7 +5,7 @@
 
 namespace {
 CollisionBox* FindBox(uint32_t axis, float plane, uint32_t flags, float x) {
-    for (CollisionBox* b = BallBoxFirst; b; b = b->next)
+    for (CollisionBox* b = BallBoxes.BallBoxFirst; b; b = b->next)
         if (b->normAxis == axis && b->min[axis] == plane && (b->flags & flags) == flags && b->min[0] <= x &&
             b->max[0] >= x)
             return b;
@@ -70,8 +70,8 @@ TEST(AxisTime, FirstTimeTheMotionReachesItsTarget) {
 }
 
 TEST_F(BallTest, FacesAreBuiltInOrder) {
-    EXPECT_EQ(BallBoxCount, 1 + 2 * 13 + 6);
-    EXPECT_EQ(BallBoxFirst, BallGround);
+    EXPECT_EQ(BallBoxes.BallBoxCount, 1 + 2 * 13 + 6);
+    EXPECT_EQ(BallBoxes.BallBoxFirst, BallBoxes.BallGround);
     const CollisionBox* back = FindBox(0, 669, BEV_NET, 669);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->min[2], -79.0f);
@@ -181,8 +181,8 @@ TEST_F(BallTest, MovesCrossTheFirstFace) {
     // Floors: the net roof and the crossbar top hold the ball; else the ground.
     const float overRoof[3] = {650, 80, 0}, underRoof[3] = {650, 60, 0}, field[3] = {0, 300, 0};
     EXPECT_EQ(BoxFloorUnder(overRoof)->min[1], 70.5f);
-    EXPECT_EQ(BoxFloorUnder(underRoof), BallGround);
-    EXPECT_EQ(BoxFloorUnder(field), BallGround);
+    EXPECT_EQ(BoxFloorUnder(underRoof), BallBoxes.BallGround);
+    EXPECT_EQ(BoxFloorUnder(field), BallBoxes.BallGround);
     const float onBar[3] = {-626, 77.5f, 0};
     EXPECT_EQ(BoxFloorUnder(onBar)->min[1], 72.0f);
 }

@@ -33,9 +33,9 @@ TEST_F(BallTest, EachVenueLoadsItsRecordWithItsSurface) {
         EXPECT_EQ(CurrentPitch->hitSpeed[1], 160.0f);
         EXPECT_EQ(CurrentPitch->bounceLimit, 60.0f);
         // The ground face takes the record.
-        EXPECT_EQ(BallGround->params, CurrentPitch);
-        EXPECT_FLOAT_EQ(BallGround->response, c.bounce);
-        EXPECT_EQ(BallGround->soundId[0], c.hitSound);
+        EXPECT_EQ(BallBoxes.BallGround->params, CurrentPitch);
+        EXPECT_FLOAT_EQ(BallBoxes.BallGround->response, c.bounce);
+        EXPECT_EQ(BallBoxes.BallGround->soundId[0], c.hitSound);
     }
     EXPECT_EQ(PitchFind("Park"), -1);  // names compare exactly
     EXPECT_EQ(PitchFind(nullptr), -1);

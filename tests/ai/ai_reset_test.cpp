@@ -19,7 +19,7 @@ TEST(AiReset, ReturnsTheFolderToStartUp) {
     const std::initializer_list<ResetValue> table = {
         {"ActivePlans.N", &ActivePlans.N, 0},
         {"AiSituationBits[3]", reinterpret_cast<int32_t*>(&AiSituationBits[3]), 0},
-        {"AiPossessionTeam", &AiPossessionTeam, -1},
+        {"AiStrategy.AiPossessionTeam", &AiStrategy.AiPossessionTeam, -1},
         {"PassRecords[1].bestMate", &PassRecords[1].bestMate, -1},
         {"Shooter.unmarkedMate", &Shooter.unmarkedMate, -1},
     };

@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         ResetMatch();
         AiReset();
-        TeamEnd[0] = 1;  // team 0 defends +625 and attacks -625
-        TeamEnd[1] = 0;
+        MatchFlow.TeamEnd[0] = 1;  // team 0 defends +625 and attacks -625
+        MatchFlow.TeamEnd[1] = 0;
         // Everybody far away, behind the goal lines, unless a test places him.
         for (int s = 0; s < 8; ++s) Place(s, s < 4 ? 700.0f : -700.0f, 0.0f);
     }
@@ -126,7 +126,7 @@ TEST_F(AiGeom, GapOrderAndMerging) {
 
 TEST_F(AiGeom, AttackLanesBorderTheTouchLinesFromEitherGoal) {
     for (int end = 0; end < 2; ++end) {
-        TeamEnd[0] = uint32_t(end);  // attacked goal +625, then -625
+        MatchFlow.TeamEnd[0] = uint32_t(end);  // attacked goal +625, then -625
         Place(4, 0, 200);
         Place(5, 0, 0);
         Place(6, 0, -200);
@@ -146,7 +146,7 @@ TEST_F(AiGeom, IntersectionsFillExactlyTheCountedVertexSlots) {
     Place(4, 200, 150);
     Place(5, 250, 0);
     Place(6, 200, -150);
-    TeamEnd[0] = 0;
+    MatchFlow.TeamEnd[0] = 0;
     const float holder[2] = {0, 0};
     const float o1[2] = {200, 150}, o2[2] = {250, 0}, o3[2] = {200, -150};
     const float* opp[3] = {o1, o2, o3};
@@ -179,7 +179,7 @@ TEST_F(AiGeom, ManPointFromTheLimitLineAndNoPointsForNobody) {
     Place(6, 0, -100);
     float out[3][2];
     // The defended goal at -625 (team 1 attacking -625), the man at x = 600.
-    TeamEnd[1] = 1;
+    MatchFlow.TeamEnd[1] = 1;
     float expect[2];
     const float from[2] = {300, 100}, goal[2] = {-625, 0};
     MarkToward(from, goal, 100.0f, expect);
@@ -204,7 +204,7 @@ TEST_F(AiGeom, ManPointFromTheLimitLineAndNoPointsForNobody) {
 }
 
 TEST_F(AiGeom, KeeperAreaIsLeftAlongTheLineFromTheGoal) {
-    TeamEnd[0] = 1;  // team 0 defends +625: its keeper area guards +625
+    MatchFlow.TeamEnd[0] = 1;  // team 0 defends +625: its keeper area guards +625
     KeeperAreas[0] = KeeperAreaRect{1, 545.0f, 625.0f, -40.0f, 40.0f};
     float p[2] = {560, 10};  // meets the x edge x = 545 at z = 12: inside the range
     MarkAvoidKeeperArea(p, 625.0f);
@@ -227,11 +227,11 @@ TEST_F(AiGeom, SeededSweepKeepsEveryMarkingPointInTheField) {
         for (int s = 0; s < 8; ++s) Place(s, coord(640.0f), coord(450.0f));
         if (round % 10 == 0) Place(1, PlayerBodies[0].Rec.X, PlayerBodies[0].Rec.Z);  // coincident
         if (round % 10 == 1) Place(4, 625.0f, 0.0f);                                  // on a goal-line centre
-        TeamEnd[0] = uint32_t(rand() & 1);
-        TeamEnd[1] = 1 - TeamEnd[0];
+        MatchFlow.TeamEnd[0] = uint32_t(rand() & 1);
+        MatchFlow.TeamEnd[1] = 1 - MatchFlow.TeamEnd[0];
         for (int t = 0; t < 2; ++t) {
             const float kx = PlayerBodies[t * 4 + 3].Rec.X, kz = PlayerBodies[t * 4 + 3].Rec.Z;
-            const float gx = TeamEnd[t] ? 625.0f : -625.0f;
+            const float gx = MatchFlow.TeamEnd[t] ? 625.0f : -625.0f;
             KeeperAreas[t] = KeeperAreaRect{rand() & 1, std::min(gx, kx - 40), std::max(gx, kx + 40), kz - 40, kz + 40};
         }
         const int s = (rand() & 1) ? rand() % 3 : 4 + rand() % 3;
@@ -259,7 +259,7 @@ TEST_F(AiGeom, SeededSweepKeepsEveryMarkingPointInTheField) {
 // ------------------------------------------------------------ shot windows
 
 TEST_F(AiGeom, ShotWindowsOpenFreeAndBlocked) {
-    TeamEnd[0] = 0;  // team 0 attacks +625
+    MatchFlow.TeamEnd[0] = 0;  // team 0 attacks +625
     const float shot[2] = {425, 100};
     ShotWindows all, opp;
     ShotBlocker scratch[8];
@@ -308,7 +308,7 @@ TEST_F(AiGeom, WeighCountsOnlyGapsWiderThanEleven) {
 }
 
 TEST_F(AiGeom, KeeperScoreMeasuresFromTheKeepersShadow) {
-    TeamEnd[0] = 0;
+    MatchFlow.TeamEnd[0] = 0;
     const float shot[2] = {425, 0};
     Place(7, 600, -20);  // the opposing keeper off centre
     ShotWindows all, opp;
@@ -409,7 +409,7 @@ TEST_F(AiGeom, RunPointsAndGoalCircle) {
     EXPECT_FALSE(InGoalCircle(edge));
 
     // Team 0 attacks +625; the holder at the centre, opponents ahead.
-    TeamEnd[0] = 0;
+    MatchFlow.TeamEnd[0] = 0;
     Place(4, 300, 150);
     Place(5, 350, 0);
     Place(6, 300, -150);
@@ -544,12 +544,12 @@ TEST_F(AiGeom, BallDeadNearGoalAlwaysNamesTheKeeper) {
     EXPECT_EQ(Referee.offender, 3);
     EXPECT_EQ(Referee.foulAwardedTeam, 1);
     PlayerMatches[7].ballNearOwnGoal = 1;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Ball.state = BALL_STATE_DEAD;
     EXPECT_TRUE(BallDeadNearGoal(1));
     EXPECT_EQ(Referee.offender, 7);
     EXPECT_EQ(Referee.foulAwardedTeam, 0);
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     EXPECT_FALSE(BallDeadNearGoal(1));
 }
 

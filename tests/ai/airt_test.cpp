@@ -333,7 +333,7 @@ TEST_F(AiRuntime, TackleChoice) {
         w.gamble = c.gamble;
         w.keeperRush = c.keeperRush;
         w.opponent = 5;
-        BallOwner = c.owner;
+        BallControl.BallOwner = c.owner;
         Place(1, 0.0f, 0.0f);
         Place(5, c.opponentX, 0.0f);
         Ball.pos[0] = c.ballX, Ball.pos[2] = 0.0f;
@@ -379,8 +379,8 @@ TEST_F(AiRuntime, ClassTreeAnswersIsA) {
 
 TEST_F(AiRuntime, ReservedPlansAreNeverSelected) {
     TeamPlanSet& p = TeamPlans[0];
-    MatchStateCur = MATCH_NORMAL;
-    AiPossessionTeam = 0;  // the walk goes through the possession plan
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
+    AiStrategy.AiPossessionTeam = 0;  // the walk goes through the possession plan
     AiClock = 5.0f;
     EXPECT_TRUE(PlanSelect(TeamRootPlan[0], 0, &PlanCandidates[0], 0, 0));
     PlanCandidateList& c = PlanCandidates[0];
@@ -433,7 +433,7 @@ TEST_F(TrackTask, MoveFromDistance) {
     for (const Case& c : cases) {
         AiRuntimeReset();
         HumanCtlReset();
-        MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
         // Facing the target: no turn limit slows the move.
         Place(1, 0.0f, 0.0f, WrapAngle(TabHeading(0.0f, 1.0f)));
         PlayerMatches[1].state = PS_STAND;
@@ -446,14 +446,14 @@ TEST_F(TrackTask, MoveFromDistance) {
         t->sinceMoveChange = 1000.0f;
         t->Run();
         EXPECT_EQ(t->currMove, c.move) << c.startX << " -> " << c.laterX;
-        EXPECT_EQ(ControlSlots[1].cmdClass, CMD_MOVE);
-        EXPECT_EQ(ControlSlots[1].gait, c.move);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_MOVE);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].gait, c.move);
         EXPECT_EQ(t->arrived, c.move == 4 ? 1u : 0u);
     }
 }
 
 TEST_F(TrackTask, LowerPrecedenceGivesWay) {
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     const TrackDistances d = {10000.0f, 400.0f, 0.0f, 0.0f, 0.0f};
     Place(1, 0.0f, 0.0f);
     Place(2, 60.0f, 0.0f);  // within 70
@@ -467,9 +467,9 @@ TEST_F(TrackTask, LowerPrecedenceGivesWay) {
     t1->Run();
     t2->Run();
     EXPECT_EQ(t1->currMove, 4);
-    EXPECT_EQ(ControlSlots[1].gait, 4);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].gait, 4);
     EXPECT_NE(t2->currMove, 4);
-    EXPECT_EQ(ControlSlots[2].cmdClass, CMD_MOVE);
+    EXPECT_EQ(HumanCtl.ControlSlots[2].cmdClass, CMD_MOVE);
 }
 
 TEST_F(TrackTask, FatalReports) {
@@ -481,7 +481,7 @@ TEST_F(TrackTask, FatalReports) {
     EXPECT_NE(log.find("TRACK TASK Actor Not Valid"), std::string::npos);
     t->slot = 1;
     t->Run();
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     log = CatchFatal([&] { TaskTrackChooseMove(t, 1, 0, true); });
     EXPECT_NE(log.find("currMove>=TOTAL_SLOWEST_MOVE && currMove<= D_RESTING"), std::string::npos) << log;
     EXPECT_NE(log.find("MOVE NOT VALID"), std::string::npos);
@@ -497,7 +497,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     PassRecords[0].groundAim[2][1] = 15.0f;
     PlayerMatches[2].velocityCopy[0] = 3.0f;
     AiController& c = AiControllers[1];
-    ControlSlot& cs = ControlSlots[1];
+    ControlSlot& cs = HumanCtl.ControlSlots[1];
 
     CommandShoot(&c, 40.0f, 0.25f);
     EXPECT_EQ(cs.cmdClass, CMD_BALL_ACTION);
@@ -509,12 +509,12 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     CommandPassToMate(&c, 0, 2);
     EXPECT_EQ(cs.gait, 8);
     EXPECT_EQ(cs.targetSlot, 2);
-    EXPECT_EQ(KickRecords[1].receiver, 2);
+    EXPECT_EQ(Kicks.KickRecords[1].receiver, 2);
     EXPECT_EQ(cs.targetX, 210.0f);
     EXPECT_EQ(cs.targetZ, 15.0f);
     EXPECT_EQ(cs.velocityRef, c.receiverPos);
     EXPECT_EQ(c.receiverPos[0], 3.0f);
-    EXPECT_EQ(PassRequests[1].velocityRef, c.receiverPos);
+    EXPECT_EQ(ActionRequests.PassRequests[1].velocityRef, c.receiverPos);
     EXPECT_FALSE(c.passPending);
     EXPECT_TRUE(c.targetSet);
     EXPECT_TRUE(AiControllers[2].targeted);
@@ -523,7 +523,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     EXPECT_EQ(cs.gait, 4);
     EXPECT_EQ(cs.targetX, 800.0f);
     EXPECT_EQ(cs.velocityRef, nullptr);
-    EXPECT_EQ(ShotRequests[1].targetSlot, 0);
+    EXPECT_EQ(ActionRequests.ShotRequests[1].targetSlot, 0);
     CommandPass(&c, 1, -1, 100.0f, 0.0f);  // lofted from the ball owner side
     EXPECT_EQ(cs.gait, 6);
     EXPECT_EQ(cs.targetSlot, -1);
@@ -559,9 +559,9 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
 TEST_F(AiRuntime, KickOffFramesRunWithoutSystemAllocation) {
     // Every outfield player on his kick-off place: the roles take them,
     // their tracks arrive, and the AI says so.
-    MatchStateCur = MATCH_BEFORE_KICK_OFF;
+    MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
     for (int32_t t = 0; t < 2; ++t) {
-        const float sign = TeamEnd[t] ? -1.0f : 1.0f;
+        const float sign = MatchFlow.TeamEnd[t] ? -1.0f : 1.0f;
         for (int32_t i = 0; i < 3; ++i)
             Place(TeamOutfield[t][i], sign * KickOffFormation.points[i][0][0], sign * KickOffFormation.points[i][0][1]);
     }

@@ -51,8 +51,8 @@ protected:
         SkillLevel = 0;
         SkillHard = 0;
         // Team 0 defends the goal at -625 and attacks towards +x.
-        TeamEnd[0] = 0;
-        TeamEnd[1] = 1;
+        MatchFlow.TeamEnd[0] = 0;
+        MatchFlow.TeamEnd[1] = 1;
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s < 4 ? s : s + 2);
             PlayerMatches[s].state = PS_STAND;
@@ -86,7 +86,7 @@ protected:
 // ---------------------------------------------------------------- tactics
 
 TEST_F(Strategy, ScoreAndClockMoveTheSituation) {
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     MatchSettings.halfLength = {0, 5, 0, 0};
     struct Case {
         const char* name;
@@ -106,8 +106,8 @@ TEST_F(Strategy, ScoreAndClockMoveTheSituation) {
     };
     for (const Case& c : cases) {
         TeamTacticsInit();
-        MatchPeriod = c.period;
-        MatchClock = {0, uint8_t(c.clockSeconds / 60), uint8_t(c.clockSeconds % 60), 0};
+        MatchFlow.MatchPeriod = c.period;
+        PeriodClock.MatchClock = {0, uint8_t(c.clockSeconds / 60), uint8_t(c.clockSeconds % 60), 0};
         TeamStats[0].goals = c.goals0;
         TeamStats[1].goals = c.goals1;
         AiClock += 1.0f;
@@ -176,8 +176,8 @@ TEST_F(Strategy, SelectAndToggleStopWithBothAlternativesDisabled) {
 }
 
 TEST_F(Strategy, ShotWindowTogglesOncePerWindow) {
-    MatchStateCur = MATCH_NORMAL;
-    MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = 0;
     for (int32_t shots : {9, 10}) {
         AiStrategyReset();
         TeamTacticsInit();
@@ -198,10 +198,10 @@ TEST_F(Strategy, ShotWindowTogglesOncePerWindow) {
 
 TEST_F(Strategy, DoubleMarkingOutsideOpenPlayPlaysManMarking) {
     TeamTactics[0].tactic = TACTIC_DOUBLE_MARKING;
-    MatchPeriod = 0;
+    MatchFlow.MatchPeriod = 0;
     Plan& d = TeamPlans[0].defence;
     for (uint32_t state : {MATCH_FREE_KICK, MATCH_NORMAL}) {
-        MatchStateCur = state;
+        MatchFlow.MatchStateCur = state;
         AiClock += 1.0f;
         StrategyTeamEvaluate(&d, 0);
         const int32_t open = state == MATCH_NORMAL ? TACTIC_DOUBLE_MARKING : TACTIC_MAN_MARKING;
@@ -209,7 +209,7 @@ TEST_F(Strategy, DoubleMarkingOutsideOpenPlayPlaysManMarking) {
         EXPECT_EQ(TeamTactics[0].tactic, TACTIC_DOUBLE_MARKING);
     }
     // A human team plays its preset.
-    TeamWithoutHuman[0] = 0;
+    HumanCtl.TeamWithoutHuman[0] = 0;
     LineupTactics[0].entries[0] = {8, 3, 1};
     TeamTacticsInit();
     StrategyTeamEvaluate(&d, 0);
@@ -253,11 +253,11 @@ TEST_F(Strategy, DesignatedPlayers) {
     };
     for (const Case& c : cases) {
         AiStrategyReset();
-        MatchStateCur = c.state;
-        MatchPeriod = 0;
-        BallOwner = int8_t(c.owner);
+        MatchFlow.MatchStateCur = c.state;
+        MatchFlow.MatchPeriod = 0;
+        BallControl.BallOwner = int8_t(c.owner);
         RestartSpot.Slot = c.taker;
-        AiCandidateToucher = c.toucher;
+        AiStrategy.AiCandidateToucher = c.toucher;
         Ball.pos[0] = 0.0f, Ball.pos[2] = 0.0f;
         if (c.toucher >= 0) {
             Place(c.toucher, float(c.toucherDist), 0.0f);
@@ -268,28 +268,28 @@ TEST_F(Strategy, DesignatedPlayers) {
             InterceptCandidateLists[1].best[0].slot = c.toucher;
         }
         AiDesignatePlayers();
-        EXPECT_EQ(AiBallPlayer, c.ballPlayer) << c.name;
+        EXPECT_EQ(AiStrategy.AiBallPlayer, c.ballPlayer) << c.name;
         // -2: a random last holder decides.
         if (c.possession != -2) {
-            EXPECT_EQ(AiPossessionTeam, c.possession) << c.name;
+            EXPECT_EQ(AiStrategy.AiPossessionTeam, c.possession) << c.name;
         }
         if (c.possession == -1) {
-            EXPECT_EQ(AiLastHolder, -1) << c.name;
+            EXPECT_EQ(AiStrategy.AiLastHolder, -1) << c.name;
         }
         std::memset(&InterceptCandidateLists, 0, sizeof InterceptCandidateLists);
     }
     // A keeper on the ball is marked through his nearest mate.
     AiStrategyReset();
-    MatchStateCur = MATCH_NORMAL;
-    BallOwner = 7;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
+    BallControl.BallOwner = 7;
     Place(7, 600.0f, 0.0f);
     Place(4, 100.0f, 0.0f);
     Place(5, 450.0f, 50.0f);
     Place(6, -300.0f, 0.0f);
     AiDesignatePlayers();
-    EXPECT_EQ(AiBallPlayer, 7);
-    EXPECT_EQ(AiMarkedPlayer, 5);
-    BallOwner = -1;
+    EXPECT_EQ(AiStrategy.AiBallPlayer, 7);
+    EXPECT_EQ(AiStrategy.AiMarkedPlayer, 5);
+    BallControl.BallOwner = -1;
 }
 
 // ------------------------------------------------------------------- plans
@@ -309,7 +309,7 @@ TEST_F(Strategy, KeeperRestartWithAnOpponentNearGoalReplacesEveryTwoSeconds) {
         DropCreated(0);
     }
     Place(4, -625.0f + 300.0f, 100.0f);  // 316 from the own goal
-    TeamRerollClock[0] = -100.0f;
+    AiStrategy.TeamRerollClock[0] = -100.0f;
     for (const Step& st : {Step{20.0f, 3}, Step{20.02f, 0}, Step{21.99f, 0}, Step{22.01f, 3}, Step{22.5f, 0}}) {
         AiClock = st.clock;
         plan.Run(0);
@@ -329,8 +329,8 @@ TEST_F(Strategy, KeeperRestartWithAnOpponentNearGoalReplacesEveryTwoSeconds) {
 }
 
 TEST_F(Strategy, KeeperRestartPointsStayAtTheOwnGoalAtEitherEnd) {
-    TeamEnd[0] = 1;
-    TeamEnd[1] = 0;
+    MatchFlow.TeamEnd[0] = 1;
+    MatchFlow.TeamEnd[1] = 0;
     AiInit();
     Place(4, 625.0f - 300.0f, -100.0f);
     for (int32_t s = 5; s < 7; ++s) Place(s, -400.0f, 0.0f);
@@ -387,7 +387,7 @@ TEST_F(Strategy, MarkingPlansSetDistancesAndLimitsByParameter) {
 
 TEST_F(Strategy, SupportRunDrawsFromThreePointsFarUpThePitch) {
     Plan& plan = TeamPlans[0].supportRun;
-    AiBallPlayer = 1;
+    AiStrategy.AiBallPlayer = 1;
     float clock = 100.0f;
     for (float x : {300.0f, 100.0f}) {
         Place(1, x, 0.0f);  // 925 and 725 from the own goal line
@@ -446,10 +446,10 @@ TEST_F(Strategy, GroupMatchingAssignsTheWholeGroupInTheFirstCall) {
 }
 
 TEST_F(Strategy, MarkingRoleTacklesOnlyABallAheadOfHim) {
-    MatchStateCur = MATCH_NORMAL;
-    MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = 0;
     AiClock = 100.0f;
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     Place(0, 0.0f, 0.0f, MathHalfPi);  // faces +x
     struct Case {
         float bx, bz;
@@ -469,20 +469,20 @@ TEST_F(Strategy, MarkingRoleTacklesOnlyABallAheadOfHim) {
         LinkAssign(r, &AiControllers[0].role);
         AiControllers[0].aiDriven = 1;
         AiControllers[0].tackleTime = 0.0f;
-        TackleRequestBodyCheck[0] = 0;
-        BallOwner = int8_t(c.owner);
+        HumanCtl.TackleRequestBodyCheck[0] = 0;
+        BallControl.BallOwner = int8_t(c.owner);
         Ball.pos[0] = c.bx, Ball.pos[2] = c.bz;
         r->Run();
-        EXPECT_EQ(TackleRequestBodyCheck[0], c.request) << c.bx << "," << c.bz << " owner " << c.owner;
+        EXPECT_EQ(HumanCtl.TackleRequestBodyCheck[0], c.request) << c.bx << "," << c.bz << " owner " << c.owner;
         ASSERT_NE(r->TaskOf(), nullptr);
         AiControllers[0].role->Release();
     }
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
 }
 
 TEST_F(Strategy, InterceptorWithoutCandidateFails) {
-    MatchStateCur = MATCH_NORMAL;
-    TeamInterceptorCandidate[0] = -1;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
+    AiStrategy.TeamInterceptorCandidate[0] = -1;
     RoleInterceptor* r = AiNew<RoleInterceptor>(nullptr, nullptr, 10000, 0);
     TeamRoleAdd(0, r);
     AiResObj** entry = TeamRoleListOf[0].arrays[TeamRoleListOf[0].cur];
@@ -519,8 +519,8 @@ TEST_F(Strategy, ReachDepthTest) {
 // whistle; after it a human plays his own player although the kick-off state
 // lasts into the next frame, while a computer player is still walked.
 TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
-    MatchStateCur = MATCH_KICK_OFF;
-    MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MATCH_KICK_OFF;
+    MatchFlow.MatchPeriod = 0;
     Place(0, -300.0f, 100.0f);
     DistancesUpdate();
     struct Case {
@@ -536,13 +536,13 @@ TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
     };
     for (const Case& c : cases) {
         SlotChannel[0] = c.channel;
-        PlayRunning = c.running;
+        MatchFlow.PlayRunning = c.running;
         RoleKickOff* r = AiNew<RoleKickOff>(nullptr, nullptr, 9000, 10);
         ASSERT_NE(r, nullptr);
         r->chosenSlot = 0;
         r->point[0] = -100.0f, r->point[1] = 0.0f;
         LinkAssign(r, &AiControllers[0].role);
-        ControlSlot& cs = ControlSlots[0];
+        ControlSlot& cs = HumanCtl.ControlSlots[0];
         cs.cmdClass = c.cmdClass;
         cs.gait = c.gait;
         cs.heading = 1.0f;
@@ -562,17 +562,17 @@ TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
         ResObjCompact();
     }
     SlotChannel[0] = -1;
-    PlayRunning = 0;
+    MatchFlow.PlayRunning = 0;
 }
 
 // A track may steer a human-driven player (here one standing in a restart's
 // square), but a ball action he gave this frame, the aftertouch of his kick,
 // is never replaced by the track's move.
 TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
-    MatchStateCur = MATCH_THROW_IN;
-    MatchPeriod = 0;
-    AiBallPlayer = 5;
-    AiAlternation = 1;
+    MatchFlow.MatchStateCur = MATCH_THROW_IN;
+    MatchFlow.MatchPeriod = 0;
+    AiStrategy.AiBallPlayer = 5;
+    AiStrategy.AiAlternation = 1;
     Place(0, 0.0f, 0.0f);
     DistancesUpdate();
     AreaRestrictSet(-140.0f, 140.0f, -140.0f, 140.0f);
@@ -583,7 +583,7 @@ TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
         r->chosenSlot = 0;
         r->point[0] = 300.0f, r->point[1] = 300.0f;
         LinkAssign(r, &AiControllers[0].role);
-        ControlSlot& cs = ControlSlots[0];
+        ControlSlot& cs = HumanCtl.ControlSlots[0];
         cs.cmdClass = cmdClass;
         cs.gait = cmdClass == CMD_BALL_ACTION ? KICK_SPIN : 2;
         cs.heading = 1.0f;
@@ -602,5 +602,5 @@ TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
     }
     AreaRestrictClear();
     SlotChannel[0] = -1;
-    AiBallPlayer = -1;
+    AiStrategy.AiBallPlayer = -1;
 }

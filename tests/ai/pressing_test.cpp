@@ -31,8 +31,8 @@ class Pressing : public aitest::AiTest {
 protected:
     void SetUp() override {
         ResetMatch();
-        TeamEnd[0] = 1;
-        TeamEnd[1] = 0;
+        MatchFlow.TeamEnd[0] = 1;
+        MatchFlow.TeamEnd[1] = 0;
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);
             PlayerMatches[s].state = PS_STAND;
@@ -42,12 +42,12 @@ protected:
         SkillInit();
         StartAi();
         PressingReset();
-        MatchStateCur = MATCH_NORMAL;
-        MatchPeriod = 0;
-        PlayActive = PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchPeriod = 0;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         // Team 1 keeps the ball; team 0 defends.
-        BallOwner = AiBallPlayer = 5;
-        AiPossessionTeam = 1;
+        BallControl.BallOwner = AiStrategy.AiBallPlayer = 5;
+        AiStrategy.AiPossessionTeam = 1;
         AiClock = 10.0f;
     }
 
@@ -97,19 +97,19 @@ TEST_F(Pressing, StandingOwnerIsTackledAfterTheDelayOfTheSkillLevel) {
 }
 
 TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
-    BallOwner = AiBallPlayer = 7;
+    BallControl.BallOwner = AiStrategy.AiBallPlayer = 7;
     PlayerMatches[7].state = PS_KICK;
     KeeperBusy[0] = 1;
-    KickRecords[7].kind = 1;
+    Kicks.KickRecords[7].kind = 1;
     Frame();
     PressingEnter(0);
     EXPECT_EQ(SecondsToTackle(20.0f), -1.0f);
 }
 
 TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
-    TeamWithoutHuman[1] = 0;
+    HumanCtl.TeamWithoutHuman[1] = 0;
     PlayerMatches[5].state = PS_KICK;  // shooting: pressing is wanted
-    KickRecords[5].kind = 1;
+    Kicks.KickRecords[5].kind = 1;
     struct Case {
         int32_t option;
         uint8_t keeperBusy;

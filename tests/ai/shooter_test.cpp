@@ -66,8 +66,8 @@ protected:
         PassHelpReset();
         AiGeomReset();
         // Team 0 defends +625 and attacks the goal at -625; team 1 the other way.
-        TeamEnd[0] = 1;
-        TeamEnd[1] = 0;
+        MatchFlow.TeamEnd[0] = 1;
+        MatchFlow.TeamEnd[1] = 0;
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
             const float d = KICK_TABLE_STEP * float(i + 1);
             for (auto& kind : KickTables) kind[i] = {d / kSpeed, kSpeed, kSpeed * kSpeed};
@@ -87,14 +87,14 @@ protected:
             fp.rollOk = 100;
         }
         StartAi();
-        TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
-        MatchStateCur = MATCH_NORMAL;
-        MatchPeriod = 0;
-        PlayActive = PlayRunning = 1;
-        PeriodTimeUp = 0;
-        PeriodMsLeft = 600000;
-        AiPossessionTeam = 0;
-        AiBallPlayer = 0;
+        HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchPeriod = 0;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
+        PeriodClock.PeriodTimeUp = 0;
+        PeriodClock.PeriodMsLeft = 600000;
+        AiStrategy.AiPossessionTeam = 0;
+        AiStrategy.AiBallPlayer = 0;
         AiClock = 10.0f;
     }
     void TearDown() override {
@@ -211,8 +211,8 @@ TEST_F(Shooting, RecordsOfTheOtherTeamAndOfAPossessionWithoutPasser) {
     // In possession through the last holder only: nobody passes, so the
     // record is that of a team out of possession (and no position of a
     // slot -1 is read).
-    AiPossessionTeam = 0;
-    AiBallPlayer = -1;
+    AiStrategy.AiPossessionTeam = 0;
+    AiStrategy.AiBallPlayer = -1;
     PassRecordsRebuild();
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(r.running[i], 0) << i;
@@ -223,9 +223,9 @@ TEST_F(Shooting, RecordsOfTheOtherTeamAndOfAPossessionWithoutPasser) {
 
     // The other team's record for its player of interest: no runs, leads
     // where the players stand, his own flags clear.
-    AiPossessionTeam = 1;
-    AiBallPlayer = 4;
-    AiOtherPlayer = 0;
+    AiStrategy.AiPossessionTeam = 1;
+    AiStrategy.AiBallPlayer = 4;
+    AiStrategy.AiOtherPlayer = 0;
     PassRecordsRebuild();
     EXPECT_EQ(r.running[1], 0);
     EXPECT_EQ(r.groundLead[1][0], -300.0f);
@@ -345,7 +345,7 @@ TEST_F(Shooting, ShotAndNextPositionsByRole) {
 
     // The ball owner on a positioning run with no free support point: a next
     // position that cannot be reached, his run point.
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     RoleReachYourPosition* reach = RunTo(1, -250, 100);
     reach->supportFlag = 0;
     ShooterPositions(&st);
@@ -363,8 +363,8 @@ protected:
         Shooting::SetUp();
         // Slot 1 on the ball 350 from the goal he attacks, the opposing
         // keeper on his line.
-        BallOwner = AiBallPlayer = 1;
-        AiPossessionTeam = 0;
+        BallControl.BallOwner = AiStrategy.AiBallPlayer = 1;
+        AiStrategy.AiPossessionTeam = 0;
         PlaceShooter(1, -275, 0);
         PlaceShooter(7, -615, 0);
         Ball.pos[0] = -275.0f;
@@ -391,11 +391,11 @@ TEST_F(Shooter1, NoMateNoAimedShotDecidesNothingAndTheRoleCarriesOn) {
     EXPECT_EQ(Shooter.aimedShotPossible, 0);
     ShooterAct(&Shooter);
     EXPECT_EQ(AiControllers[1].commanded, 0);
-    EXPECT_EQ(ControlSlots[1].cmdClass, 0);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, 0);
 }
 
 TEST_F(Shooter1, PenaltyWithoutReachableNextPositionShootsAtOnce) {
-    MatchStateCur = MATCH_PENALTY;
+    MatchFlow.MatchStateCur = MATCH_PENALTY;
     Evaluate();
     EXPECT_EQ(Shooter.canAdvance, 1);
     EXPECT_EQ(Shooter.mustShootNow, 1);
@@ -403,8 +403,8 @@ TEST_F(Shooter1, PenaltyWithoutReachableNextPositionShootsAtOnce) {
     ShooterDecide(&Shooter);
     EXPECT_EQ(Shooter.decision, SHOOTER_NOW_POS);
     ShooterAct(&Shooter);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
-    EXPECT_EQ(ControlSlots[1].gait, 1);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].gait, 1);
 }
 
 TEST_F(Shooter1, ShotTargetByDrawAgainstTheThresholds) {
@@ -422,10 +422,10 @@ TEST_F(Shooter1, ShotTargetByDrawAgainstTheThresholds) {
         GameSrand(seed);
         Shooter.aimBlocked = 0;
         Shooter.aimOffset = 33.25f;
-        ControlSlots[1] = ControlSlot{};
+        HumanCtl.ControlSlots[1] = ControlSlot{};
         ShooterShoot(&Shooter);
-        EXPECT_FLOAT_EQ(ControlSlots[1].lift, c.target) << c.lo;
-        EXPECT_FLOAT_EQ(ControlSlots[1].curve, 33.25f) << "the aim goes across the mouth";
+        EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[1].lift, c.target) << c.lo;
+        EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[1].curve, 33.25f) << "the aim goes across the mouth";
     }
     // A blocked aim always goes high, without a draw.
     GameSrand(5);
@@ -433,12 +433,12 @@ TEST_F(Shooter1, ShotTargetByDrawAgainstTheThresholds) {
     GameSrand(5);
     Shooter.aimBlocked = 1;
     ShooterShoot(&Shooter);
-    EXPECT_FLOAT_EQ(ControlSlots[1].lift, 69.0f - (s + 8.25f));
+    EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[1].lift, 69.0f - (s + 8.25f));
     EXPECT_NE(GameRand(), next) << "only the roll factor drew";
 }
 
 TEST_F(Shooter1, PeriodEndingForcesTheShot) {
-    PeriodMsLeft = 1500;
+    PeriodClock.PeriodMsLeft = 1500;
     Evaluate();
     ASSERT_EQ(Shooter.aimedShotPossible, 1);
     EXPECT_EQ(Shooter.mustShootNow, 1);
@@ -467,7 +467,7 @@ TEST_F(Shooter1, UnmarkedMateNearerTheGoalTakesThePass) {
     PlaceShooter(6, -100, 300);
     PlaceShooter(0, -450, -230);
     PlaceShooter(2, -100, 280);
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     Evaluate();
     EXPECT_EQ(Shooter.unmarked, 0);
     EXPECT_GE(Shooter.opponentsNear, 1);
@@ -477,8 +477,8 @@ TEST_F(Shooter1, UnmarkedMateNearerTheGoalTakesThePass) {
     ShooterDecide(&Shooter);
     EXPECT_EQ(Shooter.decision, SHOOTER_PASS_TO_UNMARK);
     ShooterAct(&Shooter);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
-    EXPECT_EQ(KickRecords[1].receiver, 0);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(Kicks.KickRecords[1].receiver, 0);
 }
 
 // A computer taker held at a restart: a marker standing within 50 of him at
@@ -500,7 +500,7 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
         for (const float wait : {2.5f, SET_PIECE_WAIT_LIMIT + 0.1f}) {
             SCOPED_TRACE(std::string(c.what) + ", waited " + std::to_string(wait));
             GameSrand(1);
-            MatchStateCur = c.state;
+            MatchFlow.MatchStateCur = c.state;
             ControlMode[1] = CONTROL_SET_PIECE;
             PlaceShooter(1, c.taker[0], c.taker[1]);
             Ball.pos[0] = c.taker[0];
@@ -508,7 +508,7 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
             PlaceShooter(4, c.opponent[0], c.opponent[1]);
             TeamCouldNotActTime[0] = 10.0f;
             AiClock = 10.0f + wait;
-            ControlSlots[1] = ControlSlot{};
+            HumanCtl.ControlSlots[1] = ControlSlot{};
             AiControllers[1].commanded = 0;
             Evaluate();
             // The marker holds the free kick until the wait is over; the
@@ -521,9 +521,9 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
             ShooterDecide(&Shooter);
             ShooterAct(&Shooter);
             if (!waitOver) {
-                EXPECT_EQ(ControlSlots[1].cmdClass, 0) << "he still waits";
+                EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, 0) << "he still waits";
             } else {
-                EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+                EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
                 EXPECT_EQ(AiControllers[1].commanded, 1);
             }
         }

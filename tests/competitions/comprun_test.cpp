@@ -164,7 +164,7 @@ std::vector<std::string> gEngineEnds;
 
 int EngineMatchNoted(const std::string& script, std::string& error) {
     const int rc = CompRunEngineMatch(script, error);
-    const bool over = MatchStateCur == MATCH_END && EvWork.stateDone;
+    const bool over = MatchFlow.MatchStateCur == MATCH_END && EvWork.stateDone;
     gEngineEnds.push_back(std::string(over ? "match over " : "stopped ") + std::to_string(TeamStats[0].goals) + "-" +
                           std::to_string(TeamStats[1].goals));
     return rc;

@@ -64,7 +64,7 @@ void ProbeResume() {
                         LeaguePending,
                         MatchLeftEarly,
                         GameMode,
-                        MatchStateCur,
+                        MatchFlow.MatchStateCur,
                         {TeamStats[0].goals, TeamStats[1].goals},
                         LeagueRecord.NextFixture});
     LeagueDispatchResume();
@@ -151,7 +151,7 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
                 seen.playFrames = 0;
                 GameOptions.replayOnGoal = 0;
             }
-            if (cur == &MatchViewerScreen && MatchStateCur == MATCH_KICK_OFF && !seen.shortened) {
+            if (cur == &MatchViewerScreen && MatchFlow.MatchStateCur == MATCH_KICK_OFF && !seen.shortened) {
                 seen.shortened = true;
                 MatchSettings.halfLength = GameClock{};
                 MatchSettings.halfLength.seconds = seen.matches == 2 ? 20 : 1;
@@ -161,7 +161,7 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
             if (cur == &ScreenDevSelSetup && onScreen % 8 == 2) Key(SideComputer[1] ? kLeft : kRight);
             if ((cur == &ScreenDevSelSetup || cur == &ScreenPresentation) && onScreen % 8 == 6) Key(kSpace);
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
-                                 MatchStateCur == MATCH_NORMAL;
+                                 MatchFlow.MatchStateCur == MATCH_NORMAL;
             if (seen.matches == 2 && playing && !seen.escaped && ++seen.playFrames == 5) {
                 seen.escaped = true;
                 Key(kEscape);
@@ -172,7 +172,7 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
             }
             // Resume at half time; leave at the end, or early in the second.
             if (cur == &PauseScreen && onScreen == 10)
-                ClickRow(MatchStateCur == MATCH_END || seen.matches == 2 ? 7 : 0);
+                ClickRow(MatchFlow.MatchStateCur == MATCH_END || seen.matches == 2 ? 7 : 0);
             if (cur == &ScreenConfirm3d && entered) {
                 ++seen.confirms;
                 After(10, [this] { Click(240, 280); });  // yes

@@ -24,14 +24,14 @@ protected:
         ActionRequestsReset();
         KickReset();
         ReceptionReset();
-        std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
-        MatchStateCur = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
-        TeamWithoutHuman[0] = 0;  // a human plays team 0
+        std::memset(MoveSearches.MoveSearchRecords, 0, sizeof MoveSearches.MoveSearchRecords);
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
+        HumanCtl.TeamWithoutHuman[0] = 0;  // a human plays team 0
         SlotChannel[1] = 0;
     }
     static ControlSlot& Command(int slot, uint8_t kind) {
-        ControlSlot& c = ControlSlots[slot];
+        ControlSlot& c = HumanCtl.ControlSlots[slot];
         c = ControlSlot{};
         c.cmdClass = CMD_BALL_ACTION;
         c.gait = kind;
@@ -65,8 +65,8 @@ TEST_F(ActionReqTest, BallActionsOffTheBallBecomeRequests) {
         CommandFilter(1);
         EXPECT_EQ(c.cmdClass, CMD_NONE) << int(t.kind);
         EXPECT_EQ(c.gait, PS_GAIT2) << "the state's low byte";
-        const ActionRequest& r = t.shotTable ? ShotRequests[1] : PassRequests[1];
-        const ActionRequest& other = t.shotTable ? PassRequests[1] : ShotRequests[1];
+        const ActionRequest& r = t.shotTable ? ActionRequests.ShotRequests[1] : ActionRequests.PassRequests[1];
+        const ActionRequest& other = t.shotTable ? ActionRequests.PassRequests[1] : ActionRequests.ShotRequests[1];
         EXPECT_EQ(r.active, 1);
         EXPECT_EQ(other.active, 0);
         EXPECT_EQ(r.kind, t.kind2);
@@ -87,100 +87,100 @@ TEST_F(ActionReqTest, BallActionsOffTheBallBecomeRequests) {
         }
     }
     // The owner who has not acted keeps his command for the kick.
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     ActionRequestsReset();
     Command(1, KICK_SHOT);
     CommandFilter(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
-    EXPECT_EQ(ShotRequests[1].active, 0);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(ActionRequests.ShotRequests[1].active, 0);
     // A kicker's new action is dropped, a spin is kept; a feint is no request.
     SlotFlags[1].acted = 1;
     PlayerMatches[1].state = PS_KICK;
     Command(1, KICK_PASS);
     CommandFilter(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_NONE);
-    EXPECT_EQ(ControlSlots[1].gait, PS_KICK);
-    EXPECT_EQ(PassRequests[1].active, 0);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_NONE);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].gait, PS_KICK);
+    EXPECT_EQ(ActionRequests.PassRequests[1].active, 0);
     Command(1, KICK_SPIN);
     CommandFilter(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
     PlayerMatches[1].state = PS_STAND;
     Command(1, KICK_FEINT);
     CommandFilter(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
 }
 
 TEST_F(ActionReqTest, RequestsLive750MsOrOneUpdateOnAComputerTeam) {
     Command(1, KICK_PASS);
     CommandFilter(1);
     int updates = 0;
-    while (PassRequests[1].active && updates < 100) {
-        ControlSlots[1] = ControlSlot{};
+    while (ActionRequests.PassRequests[1].active && updates < 100) {
+        HumanCtl.ControlSlots[1] = ControlSlot{};
         AiCommandIssue(1);
         ++updates;
     }
     // 37 frames of 20 ms leave 10 ms; the 38th goes below 0.
     EXPECT_EQ(updates, 38);
     // A request of a computer-only team is made and played in one update.
-    TeamWithoutHuman[1] = 1;
+    HumanCtl.TeamWithoutHuman[1] = 1;
     Command(5, KICK_SHOT);
     AiCommandIssue(5);
-    EXPECT_EQ(ShotRequests[5].active, 1) << "made by this update";
-    ControlSlots[5] = ControlSlot{};
+    EXPECT_EQ(ActionRequests.ShotRequests[5].active, 1) << "made by this update";
+    HumanCtl.ControlSlots[5] = ControlSlot{};
     AiCommandIssue(5);
-    EXPECT_EQ(ShotRequests[5].active, 0);
+    EXPECT_EQ(ActionRequests.ShotRequests[5].active, 0);
 }
 
 TEST_F(ActionReqTest, AnOwnerGetsHisRequestBackAsACommand) {
     // A shot request re-issues its command every frame until the kick starts.
     Command(1, KICK_SHOT);
     CommandFilter(1);
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     for (int i = 0; i < 3; ++i) {
-        ControlSlots[1] = ControlSlot{};
+        HumanCtl.ControlSlots[1] = ControlSlot{};
         AiCommandIssue(1);
-        EXPECT_EQ(ControlSlots[1].cmdClass, CMD_BALL_ACTION);
-        EXPECT_EQ(ControlSlots[1].gait, KICK_SHOT);
-        EXPECT_EQ(ControlSlots[1].lift, 0.25f);
-        EXPECT_EQ(ControlSlots[1].power, 0.8f);
-        EXPECT_EQ(ShotRequests[1].active, 1);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].gait, KICK_SHOT);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].lift, 0.25f);
+        EXPECT_EQ(HumanCtl.ControlSlots[1].power, 0.8f);
+        EXPECT_EQ(ActionRequests.ShotRequests[1].active, 1);
     }
     // Once kicking (acted), the request only counts down.
     SlotFlags[1].acted = 1;
     PlayerMatches[1].state = PS_KICK;
-    ControlSlots[1] = ControlSlot{};
+    HumanCtl.ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_NONE);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_NONE);
     // A pass request comes back once, before a shot request.
     ActionRequestsReset();
     SlotFlags[1].acted = 0;
     PlayerMatches[1].state = PS_STAND;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Command(1, KICK_DRIVE);
     CommandFilter(1);
     Command(1, KICK_MATE_PASS);
     CommandFilter(1);
-    BallOwner = 1;
-    ControlSlots[1] = ControlSlot{};
+    BallControl.BallOwner = 1;
+    HumanCtl.ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
-    EXPECT_EQ(ControlSlots[1].gait, KICK_MATE_PASS);
-    EXPECT_EQ(ControlSlots[1].targetSlot, 2);
-    EXPECT_EQ(PassRequests[1].active, 0);
-    EXPECT_EQ(ShotRequests[1].active, 1);
-    ControlSlots[1] = ControlSlot{};
+    EXPECT_EQ(HumanCtl.ControlSlots[1].gait, KICK_MATE_PASS);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].targetSlot, 2);
+    EXPECT_EQ(ActionRequests.PassRequests[1].active, 0);
+    EXPECT_EQ(ActionRequests.ShotRequests[1].active, 1);
+    HumanCtl.ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
-    EXPECT_EQ(ControlSlots[1].gait, KICK_DRIVE);
-    EXPECT_EQ(ControlSlots[1].aimHeading, 1.0f);
-    EXPECT_EQ(ShotRequests[1].active, 0);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].gait, KICK_DRIVE);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].aimHeading, 1.0f);
+    EXPECT_EQ(ActionRequests.ShotRequests[1].active, 0);
     // A computer team's owner never gets one back.
-    TeamWithoutHuman[0] = 1;
+    HumanCtl.TeamWithoutHuman[0] = 1;
     Command(1, KICK_PASS);
     SlotFlags[1].acted = 1;
     CommandFilter(1);
     SlotFlags[1].acted = 0;
-    ControlSlots[1] = ControlSlot{};
+    HumanCtl.ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
-    EXPECT_EQ(ControlSlots[1].cmdClass, CMD_NONE);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_NONE);
 }
 
 TEST_F(ActionReqTest, AWaitingPlayerTurnsTowardANearBall) {
@@ -201,10 +201,11 @@ TEST_F(ActionReqTest, AWaitingPlayerTurnsTowardANearBall) {
         PlayerMatches[1].state = t.state;
         Ball.pos[0] = t.bx;
         Ball.pos[2] = t.bz;
-        ControlSlots[1].heading = 9.0f;
+        HumanCtl.ControlSlots[1].heading = 9.0f;
         RequestFaceBall(1);
-        if (t.turns) EXPECT_NEAR(ControlSlots[1].heading, std::atan2(t.bx, t.bz), 1e-3f) << t.bx << " " << t.bz;
-        else EXPECT_EQ(ControlSlots[1].heading, 9.0f) << t.bx << " " << t.bz;
+        if (t.turns)
+            EXPECT_NEAR(HumanCtl.ControlSlots[1].heading, std::atan2(t.bx, t.bz), 1e-3f) << t.bx << " " << t.bz;
+        else EXPECT_EQ(HumanCtl.ControlSlots[1].heading, 9.0f) << t.bx << " " << t.bz;
     }
 }
 
@@ -216,30 +217,30 @@ TEST_F(ActionReqTest, FirstTouchDecisionByStateBallAndCharge) {
     PlayerMatches[1].state = PS_GAIT1;
     Command(1, KICK_PASS);
     CommandFilter(1);
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     EXPECT_EQ(KickAiDecide(1), 0);
-    EXPECT_EQ(PassRequests[1].active, 1);
+    EXPECT_EQ(ActionRequests.PassRequests[1].active, 1);
     // While the shot is charged the decision is taken, and a ball running
     // into the player is taken over.
-    BallOwner = -1;
-    ShotRequests[1].charging = 1;
+    BallControl.BallOwner = -1;
+    ActionRequests.ShotRequests[1].charging = 1;
     Place(1, 0, 0, 0);
     PlayerBodies[1].PrevPos[0] = PlayerBodies[1].PrevPos[2] = 0.0f;
     Ball.pos[0] = Ball.prevPos[0] = 5.0f;
     Ball.pos[2] = Ball.prevPos[2] = 10.0f;
     Ball.vel[2] = -100.0f;
-    ReceptionSwitch = 1;
+    Reception.ReceptionSwitch = 1;
     MayChaseLoose[1] = 1;
     PlayerMatches[1].mayChaseNow = 1;
     EXPECT_EQ(KickAiDecide(1), 1);
-    EXPECT_EQ(BallOwner, 1);
+    EXPECT_EQ(BallControl.BallOwner, 1);
     EXPECT_EQ(ControlMode[1], CONTROL_OWNER);
     // Without leave to chase nothing is taken.
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     ControlMode[1] = CONTROL_OFF_BALL;
     MayChaseLoose[1] = 0;
     EXPECT_EQ(KickAiDecide(1), 1);
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallOwner, -1);
 }
 
 // A computer penalty taker's first-time shot aims with half his scatter of
@@ -251,15 +252,15 @@ TEST_F(ActionReqTest, PenaltyFirstTimeShotHalvesTheAimError) {
     SkillFieldUpdate();
     const float e = SlotParams(2).fieldFactor;
     ASSERT_NE(e, 0.0f);
-    ControlSlots[2] = ControlSlot{};
-    MatchStateCur = MATCH_PENALTY;
+    HumanCtl.ControlSlots[2] = ControlSlot{};
+    MatchFlow.MatchStateCur = MATCH_PENALTY;
     RequestShotAim(2);
-    EXPECT_FLOAT_EQ(KickRecords[2].aim[2], e * 0.5f);
+    EXPECT_FLOAT_EQ(Kicks.KickRecords[2].aim[2], e * 0.5f);
     SkillFieldUpdate();
     const float e2 = SlotParams(2).fieldFactor;
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     RequestShotAim(2);
-    EXPECT_FLOAT_EQ(KickRecords[2].aim[2], e2);
+    EXPECT_FLOAT_EQ(Kicks.KickRecords[2].aim[2], e2);
 }
 
 TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {
@@ -274,11 +275,11 @@ TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {
         {KICK_CROSS, PS_STAND, 0, 39, 40, 39},         {KICK_SHOT, PS_GAIT2, kPi / 2, 21, 39, 21},
         {KICK_MATE_PASS, PS_GAIT3, kPi / 2, 0, 21, 2},
     };
-    SlotChannel[1] = -1;  // computer: aims at the request's target
-    TeamEnd[0] = 0;       // attacking the goal at +625
+    SlotChannel[1] = -1;       // computer: aims at the request's target
+    MatchFlow.TeamEnd[0] = 0;  // attacking the goal at +625
     for (const Case& t : cases) {
         ActionRequestsReset();
-        std::memset(MoveSearchRecords, 0, sizeof MoveSearchRecords);
+        std::memset(MoveSearches.MoveSearchRecords, 0, sizeof MoveSearches.MoveSearchRecords);
         Place(1, 0, 0, t.heading);
         PlayerMatches[1].state = t.state;
         ControlSlot& c = Command(1, t.kind);
@@ -287,7 +288,7 @@ TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {
         CommandFilter(1);
         if (t.kind == KICK_SHOT) RequestTryShot(1);
         else RequestTryPass(1);
-        const MoveSearchRecord& m = MoveSearchRecords[1];
+        const MoveSearchRecord& m = MoveSearches.MoveSearchRecords[1];
         EXPECT_EQ(m.first, t.first) << int(t.kind);
         EXPECT_EQ(m.end, t.end) << int(t.kind);
         EXPECT_EQ(m.allowed[t.plainMove], 1) << int(t.kind) << " " << t.state;

@@ -91,19 +91,19 @@ TEST_F(CollideTest, ABlockedOwnerLosesTheBallOnlyInOpenPlay) {
         SetUp();
         Place(0, 0.0f, 0.0f);
         Place(1, 0.0f, 10.0f);
-        MatchStateCur = c.matchState;
-        MatchPeriod = c.period;
+        MatchFlow.MatchStateCur = c.matchState;
+        MatchFlow.MatchPeriod = c.period;
         PlayerMatches[0].state = c.state;
         PlayerMatches[0].mayChaseNow = 1;
-        BallOwner = 0;
+        BallControl.BallOwner = 0;
         ControlMode[0] = CONTROL_OWNER;
         CollideReset();
         // The man in the way has been resolved already this frame: he cannot give.
-        Collisions[1].resolved = 1;
+        Collide.Collisions[1].resolved = 1;
         EXPECT_EQ(CollideResolve(0, 0, nullptr), 0);
         CollideApplyAll();
         EXPECT_FLOAT_EQ(Z(1), 10.0f);
-        EXPECT_EQ(BallOwner, c.loses ? -1 : 0) << c.matchState << " " << c.state;
+        EXPECT_EQ(BallControl.BallOwner, c.loses ? -1 : 0) << c.matchState << " " << c.state;
         EXPECT_EQ(PlayerMatches[0].mayChaseNow, c.matchState == MATCH_NORMAL && c.period == 1 ? 0u : 1u);
     }
 }

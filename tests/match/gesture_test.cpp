@@ -19,8 +19,8 @@ protected:
             PlayerMatches[s].state = PS_STAND;
             GestureReset(s);
         }
-        awardedTeam = -1;
-        responsiblePlayer = -1;
+        Award.awardedTeam = -1;
+        Award.responsiblePlayer = -1;
     }
     static void Frame(int s) {
         SlotFlags[s].acted = 0;
@@ -29,8 +29,8 @@ protected:
 };
 
 TEST_F(GestureTest, AnIdleOwnerGesturesAfterThreeSecondsUnlessHeActs) {
-    PlayActive = 1;
-    BallOwner = 1;
+    MatchFlow.PlayActive = 1;
+    BallControl.BallOwner = 1;
     ControlMode[1] = CONTROL_OWNER;
     // 2.9 s idle, then he acts: the wait starts again.
     for (int i = 0; i < 145; ++i) Frame(1);
@@ -69,10 +69,10 @@ TEST_F(GestureTest, AfterAGoalAndAtTheEndEachSideTakesItsTable) {
     };
     for (const Case& c : cases) {
         SetUp();
-        MatchStateCur = c.state;
-        awardedTeam = c.awarded;
-        responsiblePlayer = 1;
-        BallOwner = 6;
+        MatchFlow.MatchStateCur = c.state;
+        Award.awardedTeam = c.awarded;
+        Award.responsiblePlayer = 1;
+        BallControl.BallOwner = 6;
         ControlMode[6] = CONTROL_OWNER;
         FootballerProfiles[1].SpecialPlayer = c.personalFlag;
         FootballerProfiles[1].Celebration = c.personalKind;

@@ -55,7 +55,7 @@ TEST_F(MatchSceneTest, StandingPlayersStayStandingForFiveHundredFrames) {
         EXPECT_NEAR(PlayerBodies[s].Rec.X, start[s][0], 1.0f) << s;
         EXPECT_NEAR(PlayerBodies[s].Rec.Z, start[s][1], 1.0f) << s;
     }
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallOwner, -1);
     EXPECT_NEAR(MatchPlayClock, 500 * FrameSeconds, 0.01f);
     EXPECT_FLOAT_EQ(PlayerDistSq[0][0], start[0][0] * start[0][0] + start[0][1] * start[0][1]);
 }
@@ -136,13 +136,13 @@ void PlayFrame() {
 TEST_F(MatchSceneTest, OwnerShiftsUpOneGaitAtATime) {
     LoadVenue(27);
     MatchPlayInit();
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
     PlayerMatches[1].state = PS_GAIT1;
     PlayerBodies[1].Rec.Row = 28;
-    ControlSlots[1].cmdClass = CMD_MOVE;
-    ControlSlots[1].gait = 3;
-    ControlSlots[1].heading = PlayerBodies[1].Rec.Heading;
+    HumanCtl.ControlSlots[1].cmdClass = CMD_MOVE;
+    HumanCtl.ControlSlots[1].gait = 3;
+    HumanCtl.ControlSlots[1].heading = PlayerBodies[1].Rec.Heading;
     uint32_t last = PS_GAIT1;
     for (int frame = 0; frame < 40 && last != PS_GAIT3; ++frame) {
         PlayFrame();
@@ -160,11 +160,11 @@ TEST_F(MatchSceneTest, SprinterTurnsAroundAndRunsOn) {
     MatchPlayInit();
     PlayerMatches[2].state = PS_GAIT3;
     PlayerBodies[2].Rec.Row = 11;
-    ControlSlots[2].cmdClass = CMD_MOVE;
-    ControlSlots[2].gait = 3;
-    ControlSlots[2].heading = PlayerBodies[2].Rec.Heading;
+    HumanCtl.ControlSlots[2].cmdClass = CMD_MOVE;
+    HumanCtl.ControlSlots[2].gait = 3;
+    HumanCtl.ControlSlots[2].heading = PlayerBodies[2].Rec.Heading;
     for (int i = 0; i < 3; ++i) PlayFrame();
-    ControlSlots[2].heading = WrapAngle(PlayerBodies[2].Rec.Heading + 3.0f);
+    HumanCtl.ControlSlots[2].heading = WrapAngle(PlayerBodies[2].Rec.Heading + 3.0f);
     PlayFrame();
     EXPECT_EQ(PlayerMatches[2].state, PS_START);
     EXPECT_EQ(PlayerBodies[2].Rec.Row, 10);
@@ -180,9 +180,9 @@ TEST_F(MatchSceneTest, SprinterTurnsAroundAndRunsOn) {
 TEST_F(MatchSceneTest, FeintIsRefusedOffThePitch) {
     LoadVenue(27);
     MatchPlayInit();
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
-    ControlSlots[1].sideStep = -1;
+    HumanCtl.ControlSlots[1].sideStep = -1;
     PlayerBodies[1].Rec.Z = 475.0f;
     PlayFrame();
     EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
@@ -218,9 +218,9 @@ TEST_F(MatchSceneTest, HeldBallStaysInsideTheBoards) {
         b.CurPos[2] = c.z;
         ScenePlayerPlaceFrame(0);
         AnimStepAll();
-        BallOwner = 0;
+        BallControl.BallOwner = 0;
         ControlMode[0] = CONTROL_OWNER;
-        Ball.state = BallLastState = BALL_STATE_HELD;
+        Ball.state = BallControl.BallLastState = BALL_STATE_HELD;
         Ball.pendingState = BALL_STATE_NONE;
         float bone[4];
         ASSERT_NE(BonePositionAt(0, bone), nullptr);
@@ -252,9 +252,9 @@ TEST_F(MatchSceneTest, ATakenBallComesToTheHolderWithoutAJump) {
     AnimStepAll();
     float bone[4];
     ASSERT_NE(BonePositionAt(0, bone), nullptr);
-    BallOwner = 0;
+    BallControl.BallOwner = 0;
     ControlMode[0] = CONTROL_OWNER;
-    Ball.state = BallLastState = BALL_STATE_HELD;
+    Ball.state = BallControl.BallLastState = BALL_STATE_HELD;
     Ball.pendingState = BALL_STATE_NONE;
     // A catch at chest height, 70 up and to the side of where he holds it.
     Ball.pos[0] = bone[0] + 40.0f, Ball.pos[1] = bone[1] + 57.0f, Ball.pos[2] = bone[2];

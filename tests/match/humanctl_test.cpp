@@ -41,8 +41,8 @@ protected:
         HudBannerReset();
         KickInit();
         SaveMaskInit();
-        MatchStateCur = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         CurrentCamera = 6;  // the stick's (X, Y) is the heading's direction
         for (int s = 0; s < 8; ++s) Place(s, s < 4 ? -100.0f - 50.0f * s : 100.0f + 50.0f * (s - 4), 0.0f);
         Ball.pos[0] = Ball.pos[2] = 0.0f;
@@ -86,14 +86,15 @@ protected:
                 AiFrame();
                 HumanCtlAfterAi();
             }
-            if (ControlSlots[slot].cmdClass == CMD_BALL_ACTION) out.push_back({frame_, ControlSlots[slot]});
+            if (HumanCtl.ControlSlots[slot].cmdClass == CMD_BALL_ACTION)
+                out.push_back({frame_, HumanCtl.ControlSlots[slot]});
             Watch();
         }
         return out;
     }
     virtual void Watch() {}
     static void Owner(int slot, uint32_t state) {
-        BallOwner = int8_t(slot);
+        BallControl.BallOwner = int8_t(slot);
         ControlMode[slot] = CONTROL_OWNER;
         PlayerMatches[slot].state = state;
     }
@@ -127,7 +128,7 @@ TEST_F(HumanTest, ShotsByHowLongTheButtonIsHeld) {
         std::vector<Given> given = Run(45, 0);
         if (c.owner < 0) {
             // Off the ball the shot waits as a request; the spin follows.
-            const ActionRequest& r = ShotRequests[0];
+            const ActionRequest& r = ActionRequests.ShotRequests[0];
             EXPECT_EQ(r.kind, KICK_SHOT) << c.name;
             Given g{0, ControlSlot{}};
             g.c.gait = uint8_t(r.kind);
@@ -182,9 +183,9 @@ TEST_F(HumanTest, PassesByReleaseAndStick) {
 class TackleWatch : public HumanTest {
 protected:
     void Watch() override {
-        standing += TackleRequestStanding[0];
-        body += TackleRequestBodyCheck[0];
-        sliding += TackleRequestSliding[0];
+        standing += HumanCtl.TackleRequestStanding[0];
+        body += HumanCtl.TackleRequestBodyCheck[0];
+        sliding += HumanCtl.TackleRequestSliding[0];
     }
     int standing = 0, body = 0, sliding = 0;
 };
@@ -227,17 +228,17 @@ TEST_F(HumanTest, KeeperDiveWaitsItsWindowThenRequests) {
     for (const Case& c : cases) {
         SetUp();
         CurrentCamera = c.camera;
-        TeamEnd[0] = c.end0;
+        MatchFlow.TeamEnd[0] = c.end0;
         KeeperHuman[0] = 1;
         Start({3}, "1 joy 0 axes " + std::to_string(c.stickX) + " 0\n1 joy 0 down 4\n");
         int firstFrame = 0;
         for (int f = 1; f <= 12 && !firstFrame; ++f) {
             Run(1, 3);
-            if (DiveRequests[3].active) firstFrame = f;
+            if (KeeperSaves.DiveRequests[3].active) firstFrame = f;
         }
         // Started in frame 1, then six steps of 20 ms: past 100 ms in frame 7.
         EXPECT_EQ(firstFrame, 7) << c.camera << " " << c.end0;
-        const DiveRequest& d = DiveRequests[3];
+        const DiveRequest& d = KeeperSaves.DiveRequests[3];
         EXPECT_FLOAT_EQ(d.countdownMs, 200.0f);
         EXPECT_EQ(d.buttonBits, 4);
         EXPECT_EQ(d.dirNeg, c.neg) << c.camera << " " << c.end0 << " " << c.stickX;
@@ -254,7 +255,7 @@ TEST_F(HumanTest, AftertouchSignByCameraAndEnd) {
         for (uint32_t end : {0u, 1u}) {
             SetUp();
             CurrentCamera = camera;
-            TeamEnd[0] = end;
+            MatchFlow.TeamEnd[0] = end;
             Owner(0, PS_GAIT1);
             Start({0}, "1 joy 0 axes 750 0\n1 joy 0 down 0\n4 joy 0 up 0\n", "joystick");
             const std::vector<Given> given = Run(20, 0);
@@ -272,7 +273,7 @@ TEST_F(HumanTest, SwitchButtons) {
     // Loose ball: only the request.
     Start({0, 1}, "1 joy 0 down 6\n1 joy 1 down 0\n");
     Run(1, 0);
-    EXPECT_EQ(ControlSlots[0].switchRequest, 1u);
+    EXPECT_EQ(HumanCtl.ControlSlots[0].switchRequest, 1u);
     EXPECT_EQ(SlotDeviceChannel(0), channel_[0]);
     TearDown();
     // The other side's ball: the channel goes to the nearest free mate, and
@@ -285,7 +286,7 @@ TEST_F(HumanTest, SwitchButtons) {
     Run(1, 0);
     EXPECT_EQ(SlotChannel[0], -1);
     EXPECT_EQ(SlotDeviceChannel(2), channel_[0]);
-    EXPECT_EQ(SideDisplayMode[0], 0) << "slot 1's display button was read";
+    EXPECT_EQ(HumanCtl.SideDisplayMode[0], 0) << "slot 1's display button was read";
     TearDown();
     // The farthest free mate with the other button.
     SetUp();
@@ -312,14 +313,14 @@ TEST_F(HumanTest, TeamOrderByDistanceTiesInSlotOrder) {
         Place(1, 0, c.x1);
         Place(2, c.x2, 0);
         TeamRankByBallDistance();
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(TeamOrder[0][i], c.order[i]) << c.x0 << c.x1 << c.x2;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(HumanCtl.TeamOrder[0][i], c.order[i]) << c.x0 << c.x1 << c.x2;
     }
 }
 
 TEST_F(HumanTest, AfterAPauseTheChannelsAreBoundBeforeTheFirstCommand) {
     Start({0}, "1 joy 0 axes 1000 0\n");
     Run(1, 0);
-    EXPECT_EQ(ControlSlots[0].cmdClass, CMD_MOVE);
+    EXPECT_EQ(HumanCtl.ControlSlots[0].cmdClass, CMD_MOVE);
     PlaySuspended = 1;
     Run(3, 0);
     // The device screens gave the pad to the other side meanwhile.
@@ -328,12 +329,12 @@ TEST_F(HumanTest, AfterAPauseTheChannelsAreBoundBeforeTheFirstCommand) {
     PlaySuspended = 0;
     Run(1, 4);
     EXPECT_EQ(SlotDeviceChannel(4), channel_[0]);
-    EXPECT_EQ(TeamWithoutHuman[0], 1u);
-    EXPECT_EQ(TeamWithoutHuman[1], 0u);
-    EXPECT_EQ(ControlSlots[4].cmdClass, CMD_MOVE);
-    EXPECT_EQ(ControlSlots[4].gait, 2);
-    EXPECT_FLOAT_EQ(ControlSlots[4].heading, MathHalfPi);
-    EXPECT_EQ(ControlSlots[0].gait, GAIT_STOP);
+    EXPECT_EQ(HumanCtl.TeamWithoutHuman[0], 1u);
+    EXPECT_EQ(HumanCtl.TeamWithoutHuman[1], 0u);
+    EXPECT_EQ(HumanCtl.ControlSlots[4].cmdClass, CMD_MOVE);
+    EXPECT_EQ(HumanCtl.ControlSlots[4].gait, 2);
+    EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[4].heading, MathHalfPi);
+    EXPECT_EQ(HumanCtl.ControlSlots[0].gait, GAIT_STOP);
 }
 
 TEST_F(HumanTest, EightPadsEachDriveTheirOwnSlot) {
@@ -346,41 +347,41 @@ TEST_F(HumanTest, EightPadsEachDriveTheirOwnSlot) {
     Run(1, 0);
     for (int s = 0; s < 8; ++s) {
         EXPECT_EQ(SlotDeviceChannel(s), channel_[s]) << s;
-        EXPECT_EQ(ControlSlots[s].cmdClass, CMD_MOVE) << s;
-        EXPECT_FLOAT_EQ(ControlSlots[s].heading, s % 2 ? -MathHalfPi : MathHalfPi) << s;
+        EXPECT_EQ(HumanCtl.ControlSlots[s].cmdClass, CMD_MOVE) << s;
+        EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[s].heading, s % 2 ? -MathHalfPi : MathHalfPi) << s;
     }
 }
 
 // Keeper 7 is cleared and reads his display button like keeper 3.
 TEST_F(HumanTest, SecondKeeperStartsEachFrameClean) {
     KeeperHuman[1] = 1;
-    ControlSlots[7].cmdClass = CMD_BALL_ACTION;
-    ControlSlots[7].kickNow = 1;
-    ControlSlots[7].switchRequest = 1;
+    HumanCtl.ControlSlots[7].cmdClass = CMD_BALL_ACTION;
+    HumanCtl.ControlSlots[7].kickNow = 1;
+    HumanCtl.ControlSlots[7].switchRequest = 1;
     Start({7}, "1 joy 0 down 4\n1 joy 0 down 5\n");
-    ControlSlots[7].cmdClass = CMD_BALL_ACTION;
-    ControlSlots[7].kickNow = 1;
+    HumanCtl.ControlSlots[7].cmdClass = CMD_BALL_ACTION;
+    HumanCtl.ControlSlots[7].kickNow = 1;
     Run(1, 7);
-    EXPECT_EQ(ActionLocks[7].running, 1) << "the dive runs";
-    EXPECT_EQ(ControlSlots[7].cmdClass, CMD_NONE);
-    EXPECT_EQ(ControlSlots[7].kickNow, 0u);
-    EXPECT_EQ(SideDisplayMode[1], 1);
-    EXPECT_EQ(SideDisplayMode[0], 0);
+    EXPECT_EQ(HumanCtl.ActionLocks[7].running, 1) << "the dive runs";
+    EXPECT_EQ(HumanCtl.ControlSlots[7].cmdClass, CMD_NONE);
+    EXPECT_EQ(HumanCtl.ControlSlots[7].kickNow, 0u);
+    EXPECT_EQ(HumanCtl.SideDisplayMode[1], 1);
+    EXPECT_EQ(HumanCtl.SideDisplayMode[0], 0);
 }
 
 TEST_F(HumanTest, VanishedChannelLeavesItsSlotStanding) {
     Start({0}, "1 joy 0 axes 1000 0\n1 joy 0 down 1\n");
     Run(1, 0);
-    EXPECT_EQ(ControlSlots[0].gait, 3);
+    EXPECT_EQ(HumanCtl.ControlSlots[0].gait, 3);
     // The bound device's channel is beyond the channels there are.
     DeviceSlot& bound = DeviceSlotTable[SlotChannel[0]];
     const DeviceSlot saved = bound;
     bound.Channel = 6;
     Run(3, 0);
     bound = saved;
-    EXPECT_EQ(ControlSlots[0].cmdClass, CMD_NONE);
-    EXPECT_EQ(ControlSlots[0].gait, GAIT_STOP);
-    EXPECT_EQ(ActionLocks[0].running, 0);
+    EXPECT_EQ(HumanCtl.ControlSlots[0].cmdClass, CMD_NONE);
+    EXPECT_EQ(HumanCtl.ControlSlots[0].gait, GAIT_STOP);
+    EXPECT_EQ(HumanCtl.ActionLocks[0].running, 0);
 }
 
 TEST_F(HumanTest, GiveAndGoCommandsTheReceiverUntilHeKicks) {
@@ -388,24 +389,24 @@ TEST_F(HumanTest, GiveAndGoCommandsTheReceiverUntilHeKicks) {
     Start({0}, "");
     PlayerMatches[0].headingCopy = 0.0f;
     OneTwoStart(0, 1);
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Run(1, 1);
-    const ControlSlot& c = ControlSlots[1];
+    const ControlSlot& c = HumanCtl.ControlSlots[1];
     EXPECT_EQ(c.cmdClass, CMD_BALL_ACTION);
     EXPECT_EQ(c.gait, KICK_PASS);
     EXPECT_EQ(c.targetSlot, 0);
     EXPECT_FLOAT_EQ(c.targetZ, PlayerBodies[0].Rec.Z + 50.0f);
     EXPECT_EQ(c.kickNow, 1u);
     // While it runs the passer is first in his team's order, the receiver last.
-    EXPECT_EQ(TeamOrder[0][0], 0);
-    EXPECT_EQ(TeamOrder[0][2], 1);
+    EXPECT_EQ(HumanCtl.TeamOrder[0][0], 0);
+    EXPECT_EQ(HumanCtl.TeamOrder[0][2], 1);
     PlayerMatches[1].state = PS_KICK;
     Run(1, 1);
-    EXPECT_EQ(ControlSlots[1].kickNow, 0u);
+    EXPECT_EQ(HumanCtl.ControlSlots[1].kickNow, 0u);
     // Another owner ends it.
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     Run(1, 1);
-    EXPECT_EQ(OneTwo.active, 0u);
+    EXPECT_EQ(HumanCtl.OneTwo.active, 0u);
 }
 
 }  // namespace

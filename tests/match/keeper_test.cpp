@@ -34,8 +34,8 @@ protected:
         BallObjectReset();
         RunTablesInit();
         // Team 0 defends +625 (keeper 3), team 1 -625 (keeper 7).
-        TeamEnd[0] = 1;
-        TeamEnd[1] = 0;
+        MatchFlow.TeamEnd[0] = 1;
+        MatchFlow.TeamEnd[1] = 0;
         // Every kind flies at 500 units/s and every cross rises over the
         // players 100 after the kick and comes down 100 before its end.
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
@@ -63,17 +63,17 @@ protected:
     // Keeper 3 holds the ball in open play, on his goal line facing the field.
     static void KeeperHolds(float holdMs, bool hands) {
         Put(3, 600.0f, 0.0f, -MathHalfPi);
-        BallOwner = 3;
+        BallControl.BallOwner = 3;
         ControlMode[3] = PrevControlMode[3] = CONTROL_OWNER;
         PlayerMatches[3].inHands = hands ? 1 : 0;
         PlayerMatches[3].holdMs = holdMs;
-        PlayRunning = PlayActive = 1;
-        MatchStateCur = MATCH_NORMAL;
-        MatchPeriod = 0;
+        MatchFlow.PlayRunning = MatchFlow.PlayActive = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchPeriod = 0;
     }
     static void ExpectMove(int slot, uint8_t gait, float heading, uint32_t turnOnly, uint8_t confirmed,
                            const char* what) {
-        const ControlSlot& c = ControlSlots[slot];
+        const ControlSlot& c = HumanCtl.ControlSlots[slot];
         EXPECT_EQ(c.cmdClass, CMD_MOVE) << what;
         EXPECT_EQ(c.gait, gait) << what;
         EXPECT_NEAR(WrapAngle(c.heading - heading), 0.0f, 1e-3f) << what;
@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_F(Keepers, GaitTwoIsGaitZeroBeforeTheGoalPlayPositionsHim) {
-    PlayActive = 1;
+    MatchFlow.PlayActive = 1;
     Put(3, 560.0f, 0.0f, MathHalfPi);
     PlayerMatches[3].state = PS_GAIT2;
     KeeperSlotUpdate(3);
@@ -126,15 +126,15 @@ TEST_F(Keepers, GuardingPointLiesBetweenGoalAndBall) {
         PlayerBodies[c.slot].PrevPos[0] = c.prevX;
         PlayerBodies[c.slot].PrevPos[2] = c.prevZ;
         SkillLevel = c.looseLevel ? 1 : 0;
-        TeamWithoutHuman[1 - SlotTeam(c.slot)] = c.looseLevel ? 0 : 1;
-        ControlSlots[c.slot] = ControlSlot{};
+        HumanCtl.TeamWithoutHuman[1 - SlotTeam(c.slot)] = c.looseLevel ? 0 : 1;
+        HumanCtl.ControlSlots[c.slot] = ControlSlot{};
         KeeperPosition(c.slot);
         const int team = SlotTeam(c.slot);
         EXPECT_EQ(KeeperPlaced[team], 1) << c.what;
         EXPECT_NEAR(KeeperPlacedDistSq[team], c.distSq, 0.5f) << c.what;
-        EXPECT_EQ(ControlSlots[c.slot].gait, c.gait) << c.what;
+        EXPECT_EQ(HumanCtl.ControlSlots[c.slot].gait, c.gait) << c.what;
         if (c.gait == 0) {
-            EXPECT_NEAR(WrapAngle(ControlSlots[c.slot].heading - c.heading), 0.0f, 1e-3f) << c.what;
+            EXPECT_NEAR(WrapAngle(HumanCtl.ControlSlots[c.slot].heading - c.heading), 0.0f, 1e-3f) << c.what;
         }
         EXPECT_FLOAT_EQ(PlayerBodies[c.slot].Rec.X, c.endX) << c.what;
         EXPECT_FLOAT_EQ(PlayerBodies[c.slot].Rec.Z, c.endZ) << c.what;
@@ -148,13 +148,13 @@ TEST_F(Keepers, ChannelWithoutInputLeavesHimWhereHeIs) {
     Put(3, 595.0f, 0.0f);
     SlotChannel[3] = 0;
     PlayerBodies[3].InputWord = 0;
-    ControlSlots[3] = ControlSlot{};
+    HumanCtl.ControlSlots[3] = ControlSlot{};
     KeeperPosition(3);
-    EXPECT_EQ(ControlSlots[3].cmdClass, CMD_NONE);
+    EXPECT_EQ(HumanCtl.ControlSlots[3].cmdClass, CMD_NONE);
     EXPECT_EQ(KeeperPlaced[0], 0);
     PlayerBodies[3].InputWord = 1;
     KeeperPosition(3);
-    EXPECT_EQ(ControlSlots[3].cmdClass, CMD_MOVE);
+    EXPECT_EQ(HumanCtl.ControlSlots[3].cmdClass, CMD_MOVE);
     EXPECT_EQ(KeeperPlaced[0], 1);
 }
 
@@ -178,9 +178,9 @@ TEST_F(Keepers, GuardingOrFreeAndTheStanceBetween) {
         {"a change outside states 0-4 waits", 1, 560, 0, -100, PS_STATE11, true, false},
     };
     for (const Case& c : cases) {
-        PlayActive = c.playActive;
+        MatchFlow.PlayActive = c.playActive;
         Put(3, c.keeperX, 0.0f);
-        BallOwner = int8_t(c.owner);
+        BallControl.BallOwner = int8_t(c.owner);
         Ball.pos[0] = c.ballX;
         Ball.pos[2] = 0.0f;
         PlayerMatches[3].state = c.state;
@@ -200,14 +200,14 @@ TEST_F(Keepers, GuardingOrFreeAndTheStanceBetween) {
 }
 
 TEST_F(Keepers, StruckInGoalHeReacts) {
-    PlayActive = 1;
+    MatchFlow.PlayActive = 1;
     Put(3, 595.0f, 0.0f);
-    BallContactSlot = 3;
-    BallContactPart = 1;
+    BallControl.BallContactSlot = 3;
+    BallControl.BallContactPart = 1;
     KeeperSlotUpdate(3);
     EXPECT_EQ(PlayerMatches[3].state, PS_BALL_HIT);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 159);
-    EXPECT_EQ(MoveSearchHit[3], 1);
+    EXPECT_EQ(KeeperSaves.MoveSearchHit[3], 1);
     EXPECT_EQ(SlotFlags[3].acted, 1u);
 }
 
@@ -223,9 +223,9 @@ TEST_F(Keepers, ComputerKeeperTurnsFirstThenPassesOrFallsBack) {
 
     KeeperHolds(1200.0f, true);
     ASSERT_TRUE(KeeperPass(3, 1, KEEPER_LIMIT_PLAY_MS));
-    EXPECT_EQ(ControlSlots[3].cmdClass, CMD_BALL_ACTION);
-    EXPECT_EQ(ControlSlots[3].gait, KICK_MATE_PASS);
-    EXPECT_EQ(ControlSlots[3].targetSlot, 0) << "the nearest mate by box distance (slot order on ties)";
+    EXPECT_EQ(HumanCtl.ControlSlots[3].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(HumanCtl.ControlSlots[3].gait, KICK_MATE_PASS);
+    EXPECT_EQ(HumanCtl.ControlSlots[3].targetSlot, 0) << "the nearest mate by box distance (slot order on ties)";
     EXPECT_FLOAT_EQ(PlayerMatches[3].holdMs, 0.0f);
 
     // Nobody free: he waits for the limit, then clears toward the other half.
@@ -243,20 +243,20 @@ TEST_F(Keepers, ComputerKeeperTurnsFirstThenPassesOrFallsBack) {
     };
     for (const Case& c : cases) {
         KeeperHolds(c.holdMs, c.hands);
-        ControlSlots[3] = ControlSlot{};
+        HumanCtl.ControlSlots[3] = ControlSlot{};
         EXPECT_EQ(KeeperPass(3, 1, c.limit), c.order) << c.what;
         if (!c.order) continue;
         if (c.hands) {
             ExpectMove(3, GAIT_STOP, -MathHalfPi, 0, 1, c.what);
             continue;
         }
-        EXPECT_EQ(ControlSlots[3].cmdClass, CMD_BALL_ACTION) << c.what;
-        EXPECT_EQ(ControlSlots[3].gait, KICK_CROSS) << c.what;
-        EXPECT_EQ(ControlSlots[3].kickNow, 1u) << c.what;
-        EXPECT_EQ(ControlSlots[3].targetSlot, -1) << c.what;
-        EXPECT_FLOAT_EQ(ControlSlots[3].targetX, -312.5f) << c.what;
-        EXPECT_EQ(lastDeflector, 3) << c.what;
-        EXPECT_FLOAT_EQ(lastDeflectorRadiusSq, 61256.25f) << c.what;
+        EXPECT_EQ(HumanCtl.ControlSlots[3].cmdClass, CMD_BALL_ACTION) << c.what;
+        EXPECT_EQ(HumanCtl.ControlSlots[3].gait, KICK_CROSS) << c.what;
+        EXPECT_EQ(HumanCtl.ControlSlots[3].kickNow, 1u) << c.what;
+        EXPECT_EQ(HumanCtl.ControlSlots[3].targetSlot, -1) << c.what;
+        EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[3].targetX, -312.5f) << c.what;
+        EXPECT_EQ(BallObject.lastDeflector, 3) << c.what;
+        EXPECT_FLOAT_EQ(BallObject.lastDeflectorRadiusSq, 61256.25f) << c.what;
     }
 }
 
@@ -267,11 +267,11 @@ TEST_F(Keepers, FreeMateUpThePitchGetsTheThrow) {
     KeeperHolds(0.0f, false);
     EXPECT_FALSE(KeeperPass(3, 0, KEEPER_LIMIT_PLAY_MS)) << "not turned yet";
     ASSERT_TRUE(KeeperPass(3, 1, KEEPER_LIMIT_PLAY_MS));
-    EXPECT_EQ(ControlSlots[3].gait, KICK_CROSS);
-    EXPECT_EQ(ControlSlots[3].targetSlot, 2);
-    EXPECT_FLOAT_EQ(ControlSlots[3].targetX, 0.0f);
-    EXPECT_EQ(ControlSlots[3].kickNow, 0u);
-    EXPECT_EQ(lastDeflector, 3);
+    EXPECT_EQ(HumanCtl.ControlSlots[3].gait, KICK_CROSS);
+    EXPECT_EQ(HumanCtl.ControlSlots[3].targetSlot, 2);
+    EXPECT_FLOAT_EQ(HumanCtl.ControlSlots[3].targetX, 0.0f);
+    EXPECT_EQ(HumanCtl.ControlSlots[3].kickNow, 0u);
+    EXPECT_EQ(BallObject.lastDeflector, 3);
 
     // A forward in the goal area holds the clearance back; the third
     // outfield player of the other side is not looked at.
@@ -284,10 +284,10 @@ TEST_F(Keepers, FreeMateUpThePitchGetsTheThrow) {
 TEST_F(Keepers, LongThrowFromTheHandsDropsTheBallFirst) {
     KeeperHolds(0.0f, true);
     KeeperThrowTo(3, 2, 750.0f);
-    ExpectMove(3, GAIT_STOP, ControlSlots[3].heading, 0, 1, "750: the release first");
+    ExpectMove(3, GAIT_STOP, HumanCtl.ControlSlots[3].heading, 0, 1, "750: the release first");
     KeeperThrowTo(3, 2, 749.0f);
-    EXPECT_EQ(ControlSlots[3].cmdClass, CMD_BALL_ACTION);
-    EXPECT_EQ(ControlSlots[3].targetSlot, 2);
+    EXPECT_EQ(HumanCtl.ControlSlots[3].cmdClass, CMD_BALL_ACTION);
+    EXPECT_EQ(HumanCtl.ControlSlots[3].targetSlot, 2);
     KickUpdate(3);
     EXPECT_EQ(PlayerMatches[3].state, PS_KICK);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 121) << "thrown from the hands";
@@ -298,9 +298,9 @@ TEST_F(Keepers, HumanKeeperLetsGoAfterSixSeconds) {
     SlotChannel[3] = 0;
     PlayerBodies[3].Steered = 0;
     PlayerMatches[3].state = PS_STAND;
-    ControlSlots[3] = ControlSlot{};
-    ControlSlots[3].cmdClass = CMD_MOVE;
-    ControlSlots[3].gait = GAIT_STOP;
+    HumanCtl.ControlSlots[3] = ControlSlot{};
+    HumanCtl.ControlSlots[3].cmdClass = CMD_MOVE;
+    HumanCtl.ControlSlots[3].gait = GAIT_STOP;
     KeeperSlotUpdate(3);
     EXPECT_EQ(PlayerMatches[3].state, PS_STAND) << "still his";
     EXPECT_FLOAT_EQ(PlayerMatches[3].holdMs, 6010.0f);
@@ -331,7 +331,7 @@ TEST_F(Keepers, ComputerKeeperWalksBackThenTurnsOnTheSpot) {
 }
 
 TEST_F(Keepers, EachKeeperPublishesHisArea) {
-    PlayActive = 1;
+    MatchFlow.PlayActive = 1;
     Put(3, 580.0f, 10.0f);
     Put(7, -500.0f, -20.0f);
     KeeperSlotUpdate(3);
@@ -353,7 +353,7 @@ TEST_F(Keepers, EachKeeperPublishesHisArea) {
 }
 
 TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
-    PlayActive = 1;
+    MatchFlow.PlayActive = 1;
     Put(3, 595.0f, 0.0f);
     Put(7, -595.0f, 0.0f);
     // A channel past the device table, and one whose word index is broken.
@@ -379,7 +379,7 @@ TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
         Ball.pos[2] = e[1];
         KeeperPosition(3);
         KeeperPosition(7);
-        EXPECT_TRUE(std::isfinite(ControlSlots[3].heading) && std::isfinite(ControlSlots[7].heading));
+        EXPECT_TRUE(std::isfinite(HumanCtl.ControlSlots[3].heading) && std::isfinite(HumanCtl.ControlSlots[7].heading));
         EXPECT_TRUE(std::isfinite(KeeperPlacedDistSq[0]) && std::isfinite(KeeperPlacedDistSq[1]));
     }
 }
@@ -399,22 +399,23 @@ TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
         {"beyond the ring nobody else may enter", 440, 0, 1, 1, -1, false},
         {"in somebody's hands", 520, 60, 1, 1, 0, false},
     };
-    PlayActive = 1;
+    MatchFlow.PlayActive = 1;
     for (const Case& c : cases) {
         Put(3, 580.0f, 0.0f);
         Ball.pos[0] = c.ballX;
         Ball.pos[2] = c.ballZ;
         Ball.belowFast = c.slow;
         Ball.lowApex = c.low;
-        BallOwner = int8_t(c.owner);
+        BallControl.BallOwner = int8_t(c.owner);
         const float dx = c.ballX - 625.0f;
         PlayerMatches[3].ballNearOwnGoal = dx * dx + c.ballZ * c.ballZ < KEEPER_NEAR_GOAL_SQ ? 1 : 0;
-        ControlSlots[3] = ControlSlot{};
+        HumanCtl.ControlSlots[3] = ControlSlot{};
         KeeperFieldPlay(3);
         EXPECT_EQ(PlayerBodies[3].Steered, 0) << c.what;
-        EXPECT_EQ(ControlSlots[3].gait, c.goes ? 0 : GAIT_STOP) << c.what;
+        EXPECT_EQ(HumanCtl.ControlSlots[3].gait, c.goes ? 0 : GAIT_STOP) << c.what;
         if (c.goes) {
-            EXPECT_NEAR(WrapAngle(ControlSlots[3].heading - TabHeading(c.ballZ, c.ballX - 580.0f)), 0.0f, 1e-3f)
+            EXPECT_NEAR(WrapAngle(HumanCtl.ControlSlots[3].heading - TabHeading(c.ballZ, c.ballX - 580.0f)), 0.0f,
+                        1e-3f)
                 << c.what;
         }
     }
@@ -430,9 +431,9 @@ protected:
             SlotFlags[3].busy = SlotFlags[3].busyAnim;
             SlotFlags[3].busyAnim = 0;
             if (humanStands) {
-                ControlSlots[3] = ControlSlot{};
-                ControlSlots[3].cmdClass = CMD_MOVE;
-                ControlSlots[3].gait = GAIT_STOP;
+                HumanCtl.ControlSlots[3] = ControlSlot{};
+                HumanCtl.ControlSlots[3].cmdClass = CMD_MOVE;
+                HumanCtl.ControlSlots[3].gait = GAIT_STOP;
             }
             if (animationsEnd) {
                 PlayerBodies[3].PendingAnim = 0;
@@ -449,11 +450,11 @@ TEST_F(KeeperHolding, TurnsForASecondThenRollsTheBallToANearMate) {
     KeeperHolds(0.0f, true);
     Frames(45);
     EXPECT_EQ(PlayerMatches[3].state, PS_STAND) << "still turned to the field";
-    EXPECT_EQ(ControlSlots[3].turnOnly, 1u);
+    EXPECT_EQ(HumanCtl.ControlSlots[3].turnOnly, 1u);
     Frames(10);
     ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
-    EXPECT_EQ(KickRecords[3].kind, KICK_MATE_PASS);
-    EXPECT_EQ(KickRecords[3].receiver, 0);
+    EXPECT_EQ(Kicks.KickRecords[3].kind, KICK_MATE_PASS);
+    EXPECT_EQ(Kicks.KickRecords[3].receiver, 0);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 122) << "rolled from the hands";
 }
 
@@ -466,10 +467,10 @@ TEST_F(KeeperHolding, LongThrowComesFromTheFeetAfterTheRelease) {
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 116);
     Frames(5, true);
     ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
-    EXPECT_EQ(KickRecords[3].kind, KICK_CROSS);
-    EXPECT_EQ(KickRecords[3].receiver, 2);
+    EXPECT_EQ(Kicks.KickRecords[3].kind, KICK_CROSS);
+    EXPECT_EQ(Kicks.KickRecords[3].receiver, 2);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 58) << "a throw from the feet is a standing cross";
-    EXPECT_EQ(lastDeflector, 3);
+    EXPECT_EQ(BallObject.lastDeflector, 3);
 }
 
 // A loose ball that will come to rest near his goal frees the keeper to
@@ -486,7 +487,7 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
         {"rolling to rest in midfield", 0.0f, 30.0f, 40.0f, false},
     };
     for (const Case& c : cases) {
-        PlayActive = 1;
+        MatchFlow.PlayActive = 1;
         Put(3, 590.0f, 0.0f);
         PlayerMatches[3].state = PS_STAND;
         PlayerBodies[3].Steered = 1;
@@ -530,25 +531,25 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
     };
     for (const Case& c : cases) {
         KeeperReset();
-        PlayActive = PlayRunning = 1;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         Put(3, c.keeperX, c.keeperZ);
         PlayerBodies[3].PrevPos[0] = c.keeperX;
         PlayerBodies[3].PrevPos[2] = c.keeperZ;
         PlayerMatches[3].state = PS_GAIT0;
         PlayerBodies[3].Steered = 1;
-        ControlSlots[3] = ControlSlot{};
+        HumanCtl.ControlSlots[3] = ControlSlot{};
         BallLaunch l{};
         l.command = LAUNCH_FREE;
         l.freeBall.pos[0] = c.x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = c.z;
         l.freeBall.vel[0] = c.vx, l.freeBall.vel[2] = c.vz;
         BallLaunchPath(&l);
         Ball.state = BALL_STATE_ROLLING;
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         Ball.pos[0] = c.x, Ball.pos[1] = 5.5f, Ball.pos[2] = c.z;
         Ball.vel[0] = c.vx, Ball.vel[1] = 0.0f, Ball.vel[2] = c.vz;
         Ball.belowFast = 1;
         Ball.lowApex = c.low;
-        lastContact = lastToucher = c.lastTouch;
+        Possession.lastContact = Possession.lastToucher = c.lastTouch;
         float exit[4];
         const int32_t kind = BallMoteGetExit(exit);
         const bool intoGoal = kind != BEXIT_STAYS && kind != BEXIT_OUT && std::fabs(exit[2]) < 77.5f;
@@ -559,15 +560,15 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
         const float mx = c.x + t * ux, mz = c.z + t * uz;
         KeeperPosition(3);
         const float toPath = TabHeading(mz - c.keeperZ, mx - c.keeperX);
-        const float toPoint = WrapAngle(ControlSlots[3].heading - toPath);
+        const float toPoint = WrapAngle(HumanCtl.ControlSlots[3].heading - toPath);
         if (c.steps) {
-            EXPECT_EQ(ControlSlots[3].gait, 0) << c.what << ": he moves";
+            EXPECT_EQ(HumanCtl.ControlSlots[3].gait, 0) << c.what << ": he moves";
             EXPECT_NEAR(toPoint, 0.0f, 1e-2f) << c.what << ": into the ball's path";
             EXPECT_NEAR(KeeperPlacedDistSq[0],
                         (mx - c.keeperX) * (mx - c.keeperX) + (mz - c.keeperZ) * (mz - c.keeperZ), 1.0f)
                 << c.what;
         } else {
-            EXPECT_TRUE(ControlSlots[3].gait == GAIT_STOP || std::fabs(toPoint) > 0.1f)
+            EXPECT_TRUE(HumanCtl.ControlSlots[3].gait == GAIT_STOP || std::fabs(toPoint) > 0.1f)
                 << c.what << ": to his guarding point";
         }
     }
@@ -584,9 +585,9 @@ TEST_F(Keepers, SeededSweepStaysInTheTables) {
         Ball.pos[2] = coord(500.0f);
         Ball.belowFast = rand() & 1;
         Ball.lowApex = rand() & 1;
-        PlayActive = rand() & 1;
-        PlayRunning = rand() & 1;
-        MatchStateCur = (rand() & 1) ? MATCH_NORMAL : MATCH_GOAL_KICK;
+        MatchFlow.PlayActive = rand() & 1;
+        MatchFlow.PlayRunning = rand() & 1;
+        MatchFlow.MatchStateCur = (rand() & 1) ? MATCH_NORMAL : MATCH_GOAL_KICK;
         const int k = (rand() & 1) ? 3 : 7;
         PlayerMatch& pm = PlayerMatches[k];
         pm.state = uint32_t(rand() % 22);
@@ -594,19 +595,19 @@ TEST_F(Keepers, SeededSweepStaysInTheTables) {
         pm.holdMs = float(rand() % 8000);
         const int mode = rand() % 3;
         ControlMode[k] = PrevControlMode[k] = mode;
-        BallOwner = int8_t(mode ? k : (rand() % 9) - 1);
+        BallControl.BallOwner = int8_t(mode ? k : (rand() % 9) - 1);
         SlotChannel[k] = (rand() % 3) - 1;
         SlotFlags[k].busy = rand() & 1;
         PlayerBodies[k].Steered = rand() & 1;
         for (int s = 0; s < 8; ++s) SlotFlags[s].acted = rand() & 1;
-        ControlSlots[k] = ControlSlot{};
-        ControlSlots[k].cmdClass = uint8_t(rand() % 3);
-        ControlSlots[k].gait = uint8_t(rand() % 5);
+        HumanCtl.ControlSlots[k] = ControlSlot{};
+        HumanCtl.ControlSlots[k].cmdClass = uint8_t(rand() % 3);
+        HumanCtl.ControlSlots[k].gait = uint8_t(rand() % 5);
         const std::string f = Fatal([&] { KeeperSlotUpdate(k); });
         if (!f.empty()) {
             if (++fatals < 5) ADD_FAILURE() << round << " state " << pm.state << " mode " << mode << "\n" << f;
         }
-        ASSERT_TRUE(std::isfinite(PlayerBodies[k].Rec.Heading) && std::isfinite(ControlSlots[k].heading));
+        ASSERT_TRUE(std::isfinite(PlayerBodies[k].Rec.Heading) && std::isfinite(HumanCtl.ControlSlots[k].heading));
     }
     EXPECT_EQ(fatals, 0);
 }
@@ -626,7 +627,7 @@ TEST_F(KeeperHolding, HumanKeeperReleasesThenClearsAfterSixSeconds) {
     EXPECT_GT(PlayerMatches[3].holdMs, KEEPER_HUMAN_HOLD_MS) << "the hold is not forgotten";
     Frames(5, true, true);
     ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
-    EXPECT_EQ(KickRecords[3].kind, KICK_CROSS) << "the clearance";
+    EXPECT_EQ(Kicks.KickRecords[3].kind, KICK_CROSS) << "the clearance";
     EXPECT_LT(PlayerMatches[3].holdMs, 100.0f);
 }
 

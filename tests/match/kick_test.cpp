@@ -32,12 +32,12 @@ protected:
     static void Fresh() {
         PlayRecordsReset();
         PlayStart();
-        TeamEnd[0] = 0;
-        TeamEnd[1] = 1;
+        MatchFlow.TeamEnd[0] = 0;
+        MatchFlow.TeamEnd[1] = 1;
     }
     // Slot 1 holds the ball at the centre, facing +x, standing.
     static void Owner(int slot = 1, float heading = kKickPi / 2.0f) {
-        BallOwner = int8_t(slot);
+        BallControl.BallOwner = int8_t(slot);
         Ball.state = BALL_STATE_HELD;
         ControlMode[slot] = PrevControlMode[slot] = CONTROL_OWNER;
         PlayerMatches[slot].state = PS_STAND;
@@ -51,7 +51,7 @@ protected:
         PlayerBodies[slot].CurPos[2] = PlayerBodies[slot].Rec.Z = z;
     }
     static void Command(int slot, uint8_t kind, float power = 1.0f) {
-        ControlSlot& c = ControlSlots[slot];
+        ControlSlot& c = HumanCtl.ControlSlots[slot];
         c = ControlSlot{};
         c.cmdClass = CMD_BALL_ACTION;
         c.gait = kind;
@@ -60,10 +60,10 @@ protected:
         c.targetSlot = -1;
     }
     static void Stop(int slot) {
-        ControlSlots[slot] = ControlSlot{};
-        ControlSlots[slot].cmdClass = CMD_MOVE;
-        ControlSlots[slot].gait = GAIT_STOP;
-        ControlSlots[slot].targetSlot = -1;
+        HumanCtl.ControlSlots[slot] = ControlSlot{};
+        HumanCtl.ControlSlots[slot].cmdClass = CMD_MOVE;
+        HumanCtl.ControlSlots[slot].gait = GAIT_STOP;
+        HumanCtl.ControlSlots[slot].targetSlot = -1;
     }
     static void PlayFrame() {
         SceneMenuFrameBegin();
@@ -73,7 +73,7 @@ protected:
     // Frames until the slot's kick has launched (at most 100).
     static int UntilLaunch(int slot) {
         int frames = 0;
-        while (!KickRecords[slot].launched && frames < 100) {
+        while (!Kicks.KickRecords[slot].launched && frames < 100) {
             PlayFrame();
             ++frames;
         }
@@ -93,10 +93,10 @@ TEST_F(KickTest, ShotAimByLiftCurveAndEnd) {
     };
     SlotChannel[1] = 0;
     for (const Case& t : cases) {
-        TeamEnd[0] = t.end;
+        MatchFlow.TeamEnd[0] = t.end;
         Command(1, KICK_SHOT);
-        ControlSlots[1].lift = t.lift;
-        ControlSlots[1].curve = t.curve;
+        HumanCtl.ControlSlots[1].lift = t.lift;
+        HumanCtl.ControlSlots[1].curve = t.curve;
         float aim[4] = {1, 1, 1, 1};
         KickShotAim(1, aim);
         EXPECT_FLOAT_EQ(aim[0], t.x) << t.lift << " " << t.curve;
@@ -116,7 +116,7 @@ TEST_F(KickTest, ComputerShotScatterIsTheSkillModelsAndTossesACoinOnlyOnItsOwnSi
     ASSERT_GT(SlotParams(2).fieldFactor, 1.0f);
     const float e = SlotParams(2).fieldFactor, h = SlotParams(2).fieldFactorScaled;
     Command(2, KICK_SHOT);
-    ControlSlots[2].lift = 30.0f;
+    HumanCtl.ControlSlots[2].lift = 30.0f;
     float aim[4];
     // Straight ahead: always moved by +e, and lifted by the height offset.
     for (int i = 0; i < 20; ++i) {
@@ -125,7 +125,7 @@ TEST_F(KickTest, ComputerShotScatterIsTheSkillModelsAndTossesACoinOnlyOnItsOwnSi
         EXPECT_FLOAT_EQ(aim[1], 30.0f + h);
     }
     // On the scatter's side: either way, about half each.
-    ControlSlots[2].curve = 50.0f;
+    HumanCtl.ControlSlots[2].curve = 50.0f;
     int low = 0, high = 0;
     for (int i = 0; i < 200; ++i) {
         KickShotAim(2, aim);
@@ -145,17 +145,17 @@ TEST_F(KickTest, HumanShotLaunchesAtTheContactAndEndsStanding) {
     Owner(1, 0.0f);  // facing +z, the goal at +x
     Command(1, KICK_SHOT, 1.0f);
     PlayFrame();
-    const KickRecord& k = KickRecords[1];
+    const KickRecord& k = Kicks.KickRecords[1];
     EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
     EXPECT_EQ(k.kind, KICK_SHOT);
     EXPECT_EQ(PlayerBodies[1].Rec.Row, 47 - 1) << "standing, full power";
-    EXPECT_EQ(BallOwner, 1);
+    EXPECT_EQ(BallControl.BallOwner, 1);
     Stop(1);
     const int frames = UntilLaunch(1);
     ASSERT_LT(frames, 100);
     EXPECT_TRUE(k.turnDone) << "the turn ends before the contact";
     EXPECT_NEAR(WrapAngle(PlayerBodies[1].Rec.Heading - k.bodyHeading), 0.0f, 1e-4f);
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallOwner, -1);
     EXPECT_EQ(Ball.state, 0u) << "a shot";
     EXPECT_EQ(ControlMode[1], CONTROL_OFF_BALL);
     EXPECT_EQ(Ball.launch.source, 1u);
@@ -187,7 +187,7 @@ TEST_F(KickTest, KindsPickTheirAnimationAndBallCommand) {
         SlotChannel[1] = 0;
         Owner(1);
         Command(1, t.kind, 0.5f);
-        ControlSlots[1].shortFlag = t.shortFlag;
+        HumanCtl.ControlSlots[1].shortFlag = t.shortFlag;
         // The one mate within reach stands straight ahead.
         Place(0, -1000.0f, 700.0f);
         Place(2, 300.0f, 0.0f);
@@ -197,7 +197,7 @@ TEST_F(KickTest, KindsPickTheirAnimationAndBallCommand) {
         Stop(1);
         ASSERT_LT(UntilLaunch(1), 100) << int(t.kind);
         EXPECT_EQ(Ball.state, t.ballState) << int(t.kind);
-        EXPECT_EQ(BallOwner, -1) << int(t.kind);
+        EXPECT_EQ(BallControl.BallOwner, -1) << int(t.kind);
         EXPECT_GT(Ball.vel[0], 50.0f) << int(t.kind) << " along the body's heading, +x";
     }
 }
@@ -212,7 +212,7 @@ TEST_F(KickTest, MatePassGoesToTheNearestMateAndLeadsHim) {
     PlayerMatches[2].velocityCopy[2] = 100.0f;
     Command(1, KICK_MATE_PASS, 0.5f);
     PlayFrame();
-    const KickRecord& k = KickRecords[1];
+    const KickRecord& k = Kicks.KickRecords[1];
     EXPECT_EQ(k.receiver, 2);
     EXPECT_EQ(k.receiverVel, PlayerMatches[2].velocityCopy);
     Stop(1);
@@ -223,7 +223,7 @@ TEST_F(KickTest, MatePassGoesToTheNearestMateAndLeadsHim) {
         PlayFrame();
     }
     ASSERT_TRUE(k.launched);
-    EXPECT_EQ(PassReceiver, 2);
+    EXPECT_EQ(Kicks.PassReceiver, 2);
     EXPECT_GT(k.aim[2], receiverZ + 1.0f) << "the receiver's run is led";
     EXPECT_GT(Ball.vel[0], 0.0f);
     EXPECT_GT(Ball.vel[2], 0.0f);
@@ -256,18 +256,18 @@ TEST_F(KickTest, HumanMatePassWithoutReceiverBecomesAPassAlongTheBody) {
         Place(2, 0.0f, t.mateZ);
         Place(3, 0.0f, t.keeperZ);
         Command(1, KICK_MATE_PASS, 0.5f);
-        ControlSlots[1].aimHeading = t.aim;
-        ControlSlots[1].altButton = t.alt;
+        HumanCtl.ControlSlots[1].aimHeading = t.aim;
+        HumanCtl.ControlSlots[1].altButton = t.alt;
         PlayFrame();
-        const KickRecord& k = KickRecords[1];
+        const KickRecord& k = Kicks.KickRecords[1];
         EXPECT_EQ(k.kind, t.kind) << t.what;
         EXPECT_EQ(k.receiver, t.receiver) << t.what;
         Stop(1);
         ASSERT_LT(UntilLaunch(1), 100) << t.what;
-        EXPECT_EQ(BallLastLaunch, t.launch) << t.what;
-        EXPECT_EQ(BallOwner, -1) << t.what;
+        EXPECT_EQ(BallControl.BallLastLaunch, t.launch) << t.what;
+        EXPECT_EQ(BallControl.BallOwner, -1) << t.what;
         if (t.receiver >= 0) {
-            EXPECT_EQ(PassReceiver, t.receiver) << t.what;
+            EXPECT_EQ(Kicks.PassReceiver, t.receiver) << t.what;
             EXPECT_GT(Ball.vel[2], 50.0f) << t.what << ": toward the mate at +z";
         } else {
             EXPECT_GT(Ball.vel[0], 50.0f) << t.what << ": along the body, +x";
@@ -296,10 +296,10 @@ TEST_F(KickTest, TurnSetUp) {
         Owner(1, t.heading);
         PlayerMatches[1].state = PS_STAND;
         SlotFlags[1] = SlotFrameFlags{};
-        KickRecords[1].idle = 1;
+        Kicks.KickRecords[1].idle = 1;
         Command(1, t.kind);
         KickAcceptCommand(1);
-        const KickRecord& k = KickRecords[1];
+        const KickRecord& k = Kicks.KickRecords[1];
         ASSERT_EQ(k.kind, t.kind);
         EXPECT_EQ(k.turnRate < 0.0f, t.negative) << t.heading;
         EXPECT_GE(std::fabs(k.turnRate), 10.0f);
@@ -310,29 +310,29 @@ TEST_F(KickTest, TurnSetUp) {
 }
 
 TEST_F(KickTest, BeforePlayRunsAHumanKickWaitsAndAComputerKickIsDropped) {
-    PlayRunning = 0;
+    MatchFlow.PlayRunning = 0;
     SlotChannel[1] = 0;
     Owner(1);
     Owner(5);
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     Command(1, KICK_PASS);
     Command(5, KICK_PASS);
     KickUpdate(1);
     KickUpdate(5);
-    EXPECT_EQ(KickRecords[1].idle, 0);
-    EXPECT_EQ(KickRecords[5].idle, 1);
+    EXPECT_EQ(Kicks.KickRecords[1].idle, 0);
+    EXPECT_EQ(Kicks.KickRecords[5].idle, 1);
     Stop(1);
     Stop(5);
     KickUpdate(1);
-    EXPECT_EQ(KickRecords[1].kind, KICK_NONE);
-    PlayRunning = 1;
+    EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_NONE);
+    MatchFlow.PlayRunning = 1;
     KickUpdate(1);
-    EXPECT_EQ(KickRecords[1].kind, KICK_PASS) << "started on the first frame of play";
+    EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_PASS) << "started on the first frame of play";
     EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
     // The computer's dropped command does not come back.
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     KickUpdate(5);
-    EXPECT_EQ(KickRecords[5].kind, KICK_NONE);
+    EXPECT_EQ(Kicks.KickRecords[5].kind, KICK_NONE);
 }
 
 TEST_F(KickTest, CommandsThatStartNothing) {
@@ -340,26 +340,26 @@ TEST_F(KickTest, CommandsThatStartNothing) {
     for (uint8_t kind : {uint8_t(2), uint8_t(5), uint8_t(0), uint8_t(200)}) {
         Command(1, kind);
         KickUpdate(1);
-        EXPECT_EQ(KickRecords[1].kind, KICK_NONE) << int(kind);
+        EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_NONE) << int(kind);
         EXPECT_EQ(PlayerMatches[1].state, PS_STAND) << int(kind);
-        EXPECT_EQ(KickRecords[1].requestedKind, KICK_NONE) << int(kind);
+        EXPECT_EQ(Kicks.KickRecords[1].requestedKind, KICK_NONE) << int(kind);
     }
     // Not the owner: nothing starts and the request stays.
-    BallOwner = 0;
+    BallControl.BallOwner = 0;
     Command(1, KICK_SHOT);
     KickUpdate(1);
-    EXPECT_EQ(KickRecords[1].kind, KICK_NONE);
-    EXPECT_EQ(KickRecords[1].requestedKind, KICK_SHOT);
+    EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_NONE);
+    EXPECT_EQ(Kicks.KickRecords[1].requestedKind, KICK_SHOT);
     // A bad receiver slot is no receiver.
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     Command(1, KICK_MATE_PASS);
-    ControlSlots[1].targetSlot = 99;
+    HumanCtl.ControlSlots[1].targetSlot = 99;
     KickUpdate(1);
-    EXPECT_EQ(KickRecords[1].receiver, -1);
+    EXPECT_EQ(Kicks.KickRecords[1].receiver, -1);
     // Already kicking: a new kick is ignored.
     Command(1, KICK_SHOT);
     KickAcceptCommand(1);
-    EXPECT_EQ(KickRecords[1].kind, KICK_MATE_PASS);
+    EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_MATE_PASS);
 }
 
 TEST_F(KickTest, SpinOnceBeforeTheLaunchAndAsAReAimAfterIt) {
@@ -367,14 +367,14 @@ TEST_F(KickTest, SpinOnceBeforeTheLaunchAndAsAReAimAfterIt) {
     Owner(1);
     Command(1, KICK_SHOT);
     PlayFrame();
-    const KickRecord& k = KickRecords[1];
+    const KickRecord& k = Kicks.KickRecords[1];
     ASSERT_EQ(k.spinOpen, 1);
     Command(1, KICK_SPIN);
-    ControlSlots[1].spin = 1.0f;
+    HumanCtl.ControlSlots[1].spin = 1.0f;
     KickAcceptCommand(1);
     EXPECT_FLOAT_EQ(k.spin, 0.5235988f);
     EXPECT_EQ(k.spinOpen, 0);
-    ControlSlots[1].spin = -1.0f;
+    HumanCtl.ControlSlots[1].spin = -1.0f;
     KickAcceptCommand(1);
     EXPECT_FLOAT_EQ(k.spin, 0.5235988f) << "a second spin does nothing";
     // A cross: its spin after the ball has gone re-aims the ball.
@@ -386,7 +386,7 @@ TEST_F(KickTest, SpinOnceBeforeTheLaunchAndAsAReAimAfterIt) {
     Stop(1);
     ASSERT_LT(UntilLaunch(1), 100);
     Command(1, KICK_SPIN);
-    ControlSlots[1].spin = 1.0f;
+    HumanCtl.ControlSlots[1].spin = 1.0f;
     KickAcceptCommand(1);
     EXPECT_EQ(Ball.launch.command, LAUNCH_REAIM);
     EXPECT_FLOAT_EQ(Ball.launch.reaim.curl, 0.5235988f);
@@ -402,7 +402,7 @@ TEST_F(KickTest, FakeNeverTouchesTheBall) {
     Stop(1);
     for (int i = 0; i < 100 && PlayerMatches[1].state == PS_KICK; ++i) {
         PlayFrame();
-        EXPECT_EQ(BallOwner, 1);
+        EXPECT_EQ(BallControl.BallOwner, 1);
         EXPECT_EQ(Ball.state, BALL_STATE_HELD);
     }
     EXPECT_EQ(PlayerMatches[1].state, PS_STAND);

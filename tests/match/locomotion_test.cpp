@@ -74,7 +74,7 @@ TEST_F(LocomotionTest, TurnsAtTheGaitRateAndSharpTurnsChangeState) {
     EXPECT_TRUE(std::isfinite(PlayerBodies[0].Rec.Heading));
     Move(0, 1, 10000.0f);
     HeadingTurn(0);
-    EXPECT_LE(std::fabs(ControlSlots[0].heading), kLocoPi);
+    EXPECT_LE(std::fabs(HumanCtl.ControlSlots[0].heading), kLocoPi);
 }
 
 // The ball owner's run, one frame at a time.
@@ -83,7 +83,7 @@ protected:
     void SetUp() override {
         LocomotionTest::SetUp();
         Place(1, 0, 0);
-        BallOwner = 1;
+        BallControl.BallOwner = 1;
         ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
     }
     uint32_t Step(uint8_t gait, float heading = 0.0f) {
@@ -176,7 +176,7 @@ TEST_F(LocomotionTest, RunStopByBallAndSpeed) {
         PlayerMatches[c.slot].timerB = c.timerB;
         PlayerMatches[c.slot].inHands = c.inHands;
         PlayerMatches[c.slot].turnSide = 2;
-        BallOwner = c.owner;
+        BallControl.BallOwner = c.owner;
         RunStop(c.slot);
         EXPECT_EQ(PlayerMatches[c.slot].state, c.outState) << c.slot << " " << c.state;
         EXPECT_EQ(PlayerBodies[c.slot].PendingAnim, c.anim + 1) << c.slot << " " << c.state;
@@ -245,12 +245,12 @@ TEST_F(LocomotionTest, AKeeperWaitingToStandIsBusyOnlyWhileHeWaits) {
 }
 
 TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
-    BallOwner = 7;
+    BallControl.BallOwner = 7;
     PlayerBodies[7].Rec.Heading = 0.0f;
     Move(7, 0, 2.5f);
     KeeperBackpedalCheck(7);
     EXPECT_EQ(PlayerMatches[7].turnSide, 2u);
-    EXPECT_NEAR(ControlSlots[7].heading, 2.5f - kLocoPi, 1e-5f);
+    EXPECT_NEAR(HumanCtl.ControlSlots[7].heading, 2.5f - kLocoPi, 1e-5f);
     SlotChannel[7] = 0;
     PlayerMatches[7].turnSide = 2;
     KeeperBackpedalCheck(7);
@@ -258,11 +258,11 @@ TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
 }
 
 TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
-    BallOwner = 2;
+    BallControl.BallOwner = 2;
     ControlMode[2] = PrevControlMode[2] = CONTROL_SET_PIECE;
     SetPieceAimDone = 0;
     PlayerBodies[2].Rec.Heading = 0.0f;
-    ControlSlots[2].turn = 1;
+    HumanCtl.ControlSlots[2].turn = 1;
     for (int i = 0; i < 50; ++i) SteerControl(2);  // 1 s
     EXPECT_NEAR(PlayerBodies[2].Rec.Heading, kLocoPi / 2, 1e-4f);
     EXPECT_NEAR(AimCameraYaw, -kLocoPi / 2, 1e-4f);
@@ -273,7 +273,7 @@ TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
     SteerControl(2);
     EXPECT_EQ(CurrentCamera, 5);
     // A taker who lost the ball is off the ball.
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     SteerControl(2);
     EXPECT_EQ(ControlMode[2], CONTROL_OFF_BALL);
 }
@@ -283,7 +283,7 @@ TEST_F(LocomotionTest, GainingTheBallKeepsOrResetsTheSlot) {
     // From mode 0: the fields stay and the gait restarts without a jump.
     PlayerMatches[1].state = PS_GAIT2;
     PlayerMatches[1].timerA = 5.0f;
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     ControlMode[1] = CONTROL_OWNER;
     Move(1, 2);
     MatchPlayFrame();
@@ -296,7 +296,7 @@ TEST_F(LocomotionTest, GainingTheBallKeepsOrResetsTheSlot) {
     // From a set piece: reset.
     ControlMode[2] = PrevControlMode[2] = CONTROL_SET_PIECE;
     PlayerMatches[2].timerA = 5.0f;
-    BallOwner = 2;
+    BallControl.BallOwner = 2;
     ControlMode[2] = CONTROL_OWNER;
     ControlModeUpdate(2);
     EXPECT_EQ(PlayerMatches[2].timerA, 700.0f);
@@ -323,29 +323,29 @@ TEST_F(LocomotionTest, SaveBandsAndALongShot) {
     FootballerProfiles[3].Skill[5] = 100;
     SkillInit();
     ASSERT_EQ(FootballerParamsTable[3].pctLow, 30);
-    TeamEnd[0] = 1;
-    PlayActive = 1;
+    MatchFlow.TeamEnd[0] = 1;
+    MatchFlow.PlayActive = 1;
     Place(3, 600, 0);
     Ball.pos[0] = 300;
-    lastKicker = lastToucher = 5;
-    lastKickClass = 1;
-    kickPos[0] = -200;
+    Possession.lastKicker = Possession.lastToucher = 5;
+    Possession.lastKickClass = 1;
+    Possession.kickPos[0] = -200;
     for (uint32_t seed = 1; seed < 60; ++seed) {
         GameSrand(seed);
         const int32_t r = GameRand() % 100;
         GameSrand(seed);
         KeeperSaveChoose(3);
-        EXPECT_EQ(MoveSearchRecords[3].sideFactor, r < 60 ? 1.5f : 3.0f) << r;
+        EXPECT_EQ(MoveSearches.MoveSearchRecords[3].sideFactor, r < 60 ? 1.5f : 3.0f) << r;
     }
     // Nothing while play is not active, and no save in the half his team attacks.
-    MoveSearchRecords[3].sideFactor = 0.0f;
+    MoveSearches.MoveSearchRecords[3].sideFactor = 0.0f;
     Ball.pos[0] = -300;
     KeeperSaveChoose(3);
-    EXPECT_EQ(MoveSearchRecords[3].sideFactor, 0.0f);
-    PlayActive = 0;
+    EXPECT_EQ(MoveSearches.MoveSearchRecords[3].sideFactor, 0.0f);
+    MatchFlow.PlayActive = 0;
     Ball.pos[0] = 300;
     EXPECT_EQ(KeeperSaveChoose(3), 0);
-    EXPECT_EQ(MoveSearchRecords[3].sideFactor, 0.0f);
+    EXPECT_EQ(MoveSearches.MoveSearchRecords[3].sideFactor, 0.0f);
 }
 
 }  // namespace

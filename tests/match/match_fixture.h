@@ -63,9 +63,9 @@ protected:
         PlayerBodies[slot].CurPos[2] = z;
     }
     static void Move(int slot, uint8_t gait, float heading = 0.0f) {
-        ControlSlots[slot].cmdClass = CMD_MOVE;
-        ControlSlots[slot].gait = gait;
-        ControlSlots[slot].heading = heading;
+        HumanCtl.ControlSlots[slot].cmdClass = CMD_MOVE;
+        HumanCtl.ControlSlots[slot].gait = gait;
+        HumanCtl.ControlSlots[slot].heading = heading;
     }
 
     TempDir dir_;

@@ -26,25 +26,25 @@ TEST(MatchReset, ReturnsTheFolderToStartUp) {
         {"SlotChannel[2]", &SlotChannel[2], -1},
         {"KeeperBallComesToRest", &KeeperBallComesToRest, 0},
         {"KeeperAreas[1].valid", &KeeperAreas[1].valid, 0},
-        {"SideDisplayMode[1]", &SideDisplayMode[1], 0},
-        {"KickFrameWord", &KickFrameWord, 0},
-        {"PassReceiver", &PassReceiver, -1},
-        {"PassRequests[3].targetSlot", &PassRequests[3].targetSlot, -1},
-        {"AiRequestPending[5]", &AiRequestPending[5], 0},
-        {"TackleRecords[4].phase", &TackleRecords[4].phase, 0},
-        {"ReceptionSlots[6].row", &ReceptionSlots[6].row, -1},
-        {"ReceptionTarget", &ReceptionTarget, -1},
-        {"AiFreeMate[1]", reinterpret_cast<int32_t*>(&AiFreeMate[1]), 0},
-        {"MoveSearchRecords[7].move", &MoveSearchRecords[7].move, 0},
+        {"HumanCtl.SideDisplayMode[1]", &HumanCtl.SideDisplayMode[1], 0},
+        {"Kicks.KickFrameWord", &Kicks.KickFrameWord, 0},
+        {"Kicks.PassReceiver", &Kicks.PassReceiver, -1},
+        {"ActionRequests.PassRequests[3].targetSlot", &ActionRequests.PassRequests[3].targetSlot, -1},
+        {"ActionRequests.AiRequestPending[5]", &ActionRequests.AiRequestPending[5], 0},
+        {"Tackles.TackleRecords[4].phase", &Tackles.TackleRecords[4].phase, 0},
+        {"Reception.ReceptionSlots[6].row", &Reception.ReceptionSlots[6].row, -1},
+        {"Reception.ReceptionTarget", &Reception.ReceptionTarget, -1},
+        {"FreeMates.AiFreeMate[1]", reinterpret_cast<int32_t*>(&FreeMates.AiFreeMate[1]), 0},
+        {"MoveSearches.MoveSearchRecords[7].move", &MoveSearches.MoveSearchRecords[7].move, 0},
     };
     DirtyValues(table);
     MatchPlayClock = 3.5f;
-    Collisions[2].worldX = 40.0f;
+    Collide.Collisions[2].worldX = 40.0f;
 
     MatchReset();
     ExpectFresh(table);
     EXPECT_EQ(MatchPlayClock, 0.0f);
-    EXPECT_EQ(Collisions[2].worldX, 0.0f);
+    EXPECT_EQ(Collide.Collisions[2].worldX, 0.0f);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ protected:
         std::snprintf(VenueName, sizeof VenueName, "park");
         BallMoteInit();
         PlayStart();
-        TeamEnd[0] = 1;  // team 0 defends +625
-        TeamEnd[1] = 0;
+        MatchFlow.TeamEnd[0] = 1;  // team 0 defends +625
+        MatchFlow.TeamEnd[1] = 0;
         FrameMs = 20.0f;
         FrameSeconds = 0.02f;
         MatchLastFrameMs = 20.0f;
@@ -68,7 +68,7 @@ protected:
         Ball.state = BALL_STATE_DEAD;
         Ball.pos[0] = x, Ball.pos[1] = y, Ball.pos[2] = z, Ball.pos[3] = 1.0f;
         Ball.vel[0] = Ball.vel[1] = Ball.vel[2] = 0.0f;
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
     }
     // A loose ball at p with velocity v along its path.
     static void Loose(float x, float y, float z, float vx, float vy, float vz) {
@@ -80,13 +80,13 @@ protected:
         Ball.state = BALL_STATE_FLIGHT;
         Ball.pendingState = BALL_STATE_NONE;
         Ball.launch = BallLaunch{};
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         float vel[3];
         ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, vel, nullptr, nullptr));
         for (int k = 0; k < 3; ++k) Ball.vel[k] = vel[k];
     }
     static void Range(int slot, int first, int end, uint8_t allowed = 1) {
-        MoveSearchRecord& r = MoveSearchRecords[slot];
+        MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
         r.first = first;
         r.end = end;
         for (int m = 0; m < NUM_CONTACT_MOVES; ++m) r.allowed[m] = m >= first && m < end ? allowed : 0;
@@ -142,10 +142,10 @@ TEST_F(MoveSearchTest, SearchAcceptsOnlyMeetingsOnThePitchInHeightAndReach) {
         PlayerMatches[0].state = PS_STAND;
         PlayerBodies[0].PendingAnim = 0;
         Range(0, 4, 5);
-        MoveSearchRecords[0].wantedHeading = m.contactHeading;
+        MoveSearches.MoveSearchRecords[0].wantedHeading = m.contactHeading;
         MoveStarted = 0;
         EXPECT_EQ(MoveSearch(0), t.found) << t.x << " " << t.dy << " " << t.sideStep << " " << t.foreStep;
-        const MoveSearchRecord& r = MoveSearchRecords[0];
+        const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[0];
         if (t.found) {
             EXPECT_EQ(PlayerMatches[0].state, PS_MOVE);
             EXPECT_EQ(r.move, 4);
@@ -166,19 +166,19 @@ TEST_F(MoveSearchTest, SearchAcceptsOnlyMeetingsOnThePitchInHeightAndReach) {
 TEST_F(MoveSearchTest, NothingIsSearchedForAnEmptyRangeOrWhilePlayStops) {
     Still(300.0f, ContactMoves[4].contactPoint[1], 300.0f);
     Place(0, 300.0f - ContactMoves[4].contactPoint[0], 300.0f - ContactMoves[4].contactPoint[2]);
-    MoveSearchRecords[0].wantedHeading = ContactMoves[4].contactHeading;
+    MoveSearches.MoveSearchRecords[0].wantedHeading = ContactMoves[4].contactHeading;
     Range(0, 4, 5);
-    PlayRunning = 0;
+    MatchFlow.PlayRunning = 0;
     EXPECT_EQ(MoveSearch(0), 0);
-    PlayRunning = 1;
-    MoveSearchRecords[0].end = 4;
+    MatchFlow.PlayRunning = 1;
+    MoveSearches.MoveSearchRecords[0].end = 4;
     EXPECT_EQ(MoveSearch(0), 0);
     // A range past the table is cut to it.
     Range(0, 4, 5);
-    MoveSearchRecords[0].first = -20;
-    MoveSearchRecords[0].end = 500;
+    MoveSearches.MoveSearchRecords[0].first = -20;
+    MoveSearches.MoveSearchRecords[0].end = 500;
     EXPECT_EQ(MoveSearch(0), 1);
-    EXPECT_EQ(MoveSearchRecords[0].move, 4);
+    EXPECT_EQ(MoveSearches.MoveSearchRecords[0].move, 4);
 }
 
 // The contact frame of a move whose body has arrived: it touches the ball by
@@ -216,7 +216,7 @@ TEST_F(MoveSearchTest, ArrivalTouchesOnlyWhileNoOtherMoveHasTouched) {
         float bone[4];
         ASSERT_NE(BonePosition(slot, bone, PlayerBodies[slot].Rec.Time + FrameMs), nullptr);
         Loose(bone[0], bone[1] + t.off, bone[2], 0.0f, 0.0f, 0.0f);
-        MoveSearchRecord& r = MoveSearchRecords[slot];
+        MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
         r.move = t.move;
         r.noTouch = t.noTouch || m.noContact;
         r.arrivedX = r.arrivedZ = 1;
@@ -224,7 +224,7 @@ TEST_F(MoveSearchTest, ArrivalTouchesOnlyWhileNoOtherMoveHasTouched) {
         r.recoveryDone = 1;
         r.target[0] = 400.0f;
         r.target[2] = 0.0f;
-        MoveTouchLock[slot] = t.lock;
+        MoveSearches.MoveTouchLock[slot] = t.lock;
         Ball.rebuilt = uint32_t(t.rebuilt);
         PlayerMatches[slot].state = uint32_t(m.actionState);
         PlayerBodies[slot].Rec.Row = uint8_t(m.animEntry);
@@ -235,16 +235,16 @@ TEST_F(MoveSearchTest, ArrivalTouchesOnlyWhileNoOtherMoveHasTouched) {
         EXPECT_EQ(r.touched, t.touched) << t.lock << t.rebuilt << t.noTouch;
         EXPECT_EQ(r.contactDone, 1);
         EXPECT_EQ(gContactCalls, t.touched);
-        for (int s = 0; s < 8; ++s) EXPECT_EQ(MoveTouchLock[s], t.touched || (s == slot && t.lock)) << s;
+        for (int s = 0; s < 8; ++s) EXPECT_EQ(MoveSearches.MoveTouchLock[s], t.touched || (s == slot && t.lock)) << s;
         if (t.touched) {
-            EXPECT_EQ(BallContactTouch, 1);
+            EXPECT_EQ(BallControl.BallContactTouch, 1);
             EXPECT_EQ(Ball.skipAdvance, 1u);
             EXPECT_EQ(PendingRelease, 1);
         } else {
             EXPECT_EQ(r.ballAway, 1);
             EXPECT_EQ(PlayerMatches[slot].ballAway, 1u);
         }
-        BallContactTouch = 0;
+        BallControl.BallContactTouch = 0;
         PendingRelease = 0;
     }
 }
@@ -274,16 +274,16 @@ TEST_F(MoveSearchTest, EarlyContactMeetsTheBallAtTheHands) {
         float hands[4];
         ASSERT_NE(BonePosition(3, hands, 40.0f + FrameMs), nullptr);
         Still(hands[0] + t.offset, hands[1], hands[2]);
-        BallOwner = int8_t(t.owner);
-        MoveSearchRecord& r = MoveSearchRecords[3];
+        BallControl.BallOwner = int8_t(t.owner);
+        MoveSearchRecord& r = MoveSearches.MoveSearchRecords[3];
         r.move = 53;
         r.recoveryDone = 1;
         r.turnDone = 1;
-        MoveTouchLock[3] = t.lock;
+        MoveSearches.MoveTouchLock[3] = t.lock;
         PlayerMatches[3].state = PS_KEEPER_MOVE;
         MoveStarted = 0;
         EXPECT_EQ(MoveContactTest(3), t.hit ? 1 : 0) << t.offset << " " << t.owner;
-        EXPECT_NEAR(MoveContactPoint[3][0], hands[0] + t.offset, 1e-3f);
+        EXPECT_NEAR(MoveSearches.MoveContactPoint[3][0], hands[0] + t.offset, 1e-3f);
         MoveStatePlay(3);
         EXPECT_EQ(r.touched, t.hit ? 1 : 0) << t.offset << " " << t.owner;
         EXPECT_EQ(r.contactDone, t.hit ? 1 : 0) << "the early contact is the contact frame";
@@ -297,7 +297,7 @@ TEST_F(MoveSearchTest, EarlyContactMeetsTheBallAtTheHands) {
     float hands[4];
     ASSERT_NE(BonePosition(3, hands, PlayerBodies[3].Rec.Time + FrameMs), nullptr);
     Still(hands[0], hands[1], hands[2]);
-    MoveSearchRecords[3].move = 53;
+    MoveSearches.MoveSearchRecords[3].move = 53;
     EXPECT_EQ(MoveContactTest(3), 0);
 }
 
@@ -325,7 +325,7 @@ TEST_F(MoveSearchTest, FirstTimeHooksPlayThePendingRequest) {
     MoveInit();
     const int s = 1;
     Loose(100.0f, 5.5f, 50.0f, 0.0f, 0.0f, 0.0f);
-    MoveSearchRecords[s].wantedHeading = 1.0f;
+    MoveSearches.MoveSearchRecords[s].wantedHeading = 1.0f;
     static const float receiverVel[3] = {100.0f, 0.0f, -50.0f};
     struct Case {
         const char* what;
@@ -346,13 +346,13 @@ TEST_F(MoveSearchTest, FirstTimeHooksPlayThePendingRequest) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
         const bool shot = t.hook == FirstTimeShotHook;
-        ActionRequest& q = shot ? ShotRequests[s] : PassRequests[s];
+        ActionRequest& q = shot ? ActionRequests.ShotRequests[s] : ActionRequests.PassRequests[s];
         q = ActionRequest{};
         q.kind = t.requestKind;
         q.power = 0.5f;
         q.targetX = -200.0f;
         q.targetZ = 120.0f;
-        KickRecord& k = KickRecords[s];
+        KickRecord& k = Kicks.KickRecords[s];
         k.toPoint = t.toPoint;
         k.aim[0] = 400.0f, k.aim[1] = 30.0f, k.aim[2] = -100.0f, k.aim[3] = 0.0f;
         k.receiverVel = receiverVel;
@@ -429,18 +429,18 @@ TEST_F(MoveSearchTest, DeflectionReflectsTheBallOffTheHands) {
         PlayerMatches[3].AnimHeading = 0.0f;
         PlayerBodies[3].Velocity[2] = t.runZ;
         Loose(560.0f, 40.0f, 0.0f, t.vx, 0.0f, t.vz);
-        MoveSearchRecords[3].move = t.move;
-        MoveContactPoint[3][1] = 33.0f;
+        MoveSearches.MoveSearchRecords[3].move = t.move;
+        MoveSearches.MoveContactPoint[3][1] = 33.0f;
         t.move >= MOVE_FIRST_HEIGHT_PARRY ? DeflectAtHeightHook(3) : DeflectHook(3);
         const BallLaunch& l = Ball.launch;
         EXPECT_EQ(l.command, LAUNCH_FREE);
         EXPECT_EQ(Ball.pendingState, BALL_STATE_FLIGHT);
-        EXPECT_EQ(BallContactTouch, 1);
+        EXPECT_EQ(BallControl.BallContactTouch, 1);
         EXPECT_EQ(l.source, 4u);
         EXPECT_NEAR(l.freeBall.vel[0], t.wx, 0.5f) << t.move;
         EXPECT_NEAR(l.freeBall.vel[2], t.wz, 0.5f) << t.move;
         EXPECT_FLOAT_EQ(l.freeBall.pos[1], t.move >= MOVE_FIRST_HEIGHT_PARRY ? 33.0f : Ball.pos[1]);
-        BallContactTouch = 0;
+        BallControl.BallContactTouch = 0;
     }
 }
 
@@ -469,8 +469,8 @@ TEST_F(MoveSearchTest, KeeperSaveChooseOpensTheSavesTheDiveRequestAllows) {
         Place(3, 595.0f, 0.0f, -kPi / 2.0f);
         PlayerMatches[3].state = PS_STAND;
         Still(400.0f, 5.5f, 0.0f);  // in the keeper's half, still
-        lastKicker = lastToucher = -1;
-        DiveRequest& d = DiveRequests[3];
+        Possession.lastKicker = Possession.lastToucher = -1;
+        DiveRequest& d = KeeperSaves.DiveRequests[3];
         d = DiveRequest{};
         d.active = t.active;
         d.fired = t.fired;
@@ -479,7 +479,7 @@ TEST_F(MoveSearchTest, KeeperSaveChooseOpensTheSavesTheDiveRequestAllows) {
         Range(3, 0, 0, 0);
         const int answer = KeeperSaveChoose(3);
         SCOPED_TRACE(std::to_string(t.channel) + " " + std::to_string(t.fired) + std::to_string(t.neg));
-        const MoveSearchRecord& r = MoveSearchRecords[3];
+        const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[3];
         if (t.answer >= 0) {
             EXPECT_EQ(answer, t.answer);
         }
@@ -525,7 +525,7 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
     Loose(300.0f, 30.0f, 0.0f, 500.0f, 0.0f, 0.0f);
     Range(3, MOVE_FIRST_KEEPER, NUM_CONTACT_MOVES, 7);
     Range(1, 0, 21);
-    MoveSearchRecords[1].wantedHeading = kPi / 2.0f;
+    MoveSearches.MoveSearchRecords[1].wantedHeading = kPi / 2.0f;
     for (int f = 0; f < 40; ++f) {
         for (int s : {1, 3}) {
             if (PlayerMatches[s].state == PS_MOVE || PlayerMatches[s].state == PS_KEEPER_MOVE) {
@@ -541,17 +541,17 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
     // The shot whose contact key is past its clip never gets there; nothing
     // is read outside the clip meanwhile.
     MatchPlayInit();
-    BallOwner = 2;
+    BallControl.BallOwner = 2;
     Ball.state = BALL_STATE_HELD;
     ControlMode[2] = PrevControlMode[2] = CONTROL_OWNER;
     SlotChannel[2] = 0;
     PlayerMatches[2].state = PS_STAND;
-    ControlSlots[2] = ControlSlot{};
-    ControlSlots[2].cmdClass = CMD_BALL_ACTION;
-    ControlSlots[2].gait = KICK_SHOT;
-    ControlSlots[2].power = 1.0f;
-    ControlSlots[2].targetSlot = -1;
-    ControlSlots[2].aimHeading = AIM_NONE;
+    HumanCtl.ControlSlots[2] = ControlSlot{};
+    HumanCtl.ControlSlots[2].cmdClass = CMD_BALL_ACTION;
+    HumanCtl.ControlSlots[2].gait = KICK_SHOT;
+    HumanCtl.ControlSlots[2].power = 1.0f;
+    HumanCtl.ControlSlots[2].targetSlot = -1;
+    HumanCtl.ControlSlots[2].aimHeading = AIM_NONE;
     KickUpdate(2);
     EXPECT_EQ(PlayerMatches[2].state, PS_KICK);
     for (int f = 0; f < 10; ++f) {
@@ -559,7 +559,7 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
         SceneMenuFrameBegin();
         AnimStepAll();
     }
-    EXPECT_EQ(KickRecords[2].launched, 0);
+    EXPECT_EQ(Kicks.KickRecords[2].launched, 0);
 }
 
 // Keeper 3 guards the +x goal facing the field; a ball flies past him on
@@ -590,11 +590,11 @@ TEST_F(MoveSearchTest, DiveVariantsByHowFarTheBallPasses) {
         const float meetX = 610.0f - hands[2];
         Loose(meetX - 800.0f * c, hands[1] + 3.5f, hands[0] + t.beyond, 800.0f, 196.0f * c, 0.0f);
         Range(3, 44, 45, t.mode);
-        MoveSearchRecords[3].sideFactor = t.factor;
+        MoveSearches.MoveSearchRecords[3].sideFactor = t.factor;
         MoveStarted = 0;
         ASSERT_EQ(MoveSearch(3), t.found);
         if (!t.found) continue;
-        const MoveSearchRecord& r = MoveSearchRecords[3];
+        const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[3];
         EXPECT_EQ(PlayerMatches[3].state, PS_KEEPER_MOVE);
         EXPECT_EQ(r.variant, t.variant);
         EXPECT_EQ(r.noTouch, t.exact ? 0 : 1);
@@ -622,7 +622,7 @@ TEST_F(MoveSearchTest, DiveVariantsByHowFarTheBallPasses) {
             EXPECT_EQ(r.touched, 0) << f;
         }
         EXPECT_EQ(r.contactDone, 1);
-        EXPECT_EQ(BallOwner, -1);
+        EXPECT_EQ(BallControl.BallOwner, -1);
     }
 }
 
@@ -635,14 +635,14 @@ TEST_F(MoveSearchTest, KeeperCatchesABallStruckAtHim) {
     PlayerBodies[3].Steered = 1;
     Loose(350.0f, 50.0f, 0.0f, 700.0f, 77.0f, 0.0f);
     int moveSeen = -1;
-    for (int f = 0; f < 60 && BallOwner != 3; ++f) {
+    for (int f = 0; f < 60 && BallControl.BallOwner != 3; ++f) {
         PlayFrame();
-        if (PlayerMatches[3].state == PS_KEEPER_MOVE && moveSeen < 0) moveSeen = MoveSearchRecords[3].move;
+        if (PlayerMatches[3].state == PS_KEEPER_MOVE && moveSeen < 0) moveSeen = MoveSearches.MoveSearchRecords[3].move;
     }
     EXPECT_GE(moveSeen, MOVE_FIRST_KEEPER);
     EXPECT_LT(moveSeen, MOVE_FIRST_DIVE) << "a catch";
-    EXPECT_EQ(BallOwner, 3);
-    EXPECT_EQ(MoveSearchRecords[3].touched, 1);
+    EXPECT_EQ(BallControl.BallOwner, 3);
+    EXPECT_EQ(MoveSearches.MoveSearchRecords[3].touched, 1);
     for (int f = 0; f < 60 && PlayerMatches[3].state == PS_KEEPER_MOVE; ++f) PlayFrame();
     EXPECT_EQ(PlayerMatches[3].inHands, 1u);
     EXPECT_NE(PlayerMatches[3].state, PS_KEEPER_MOVE) << "the catch ends";
@@ -653,12 +653,12 @@ TEST_F(MoveSearchTest, KeeperCatchesABallStruckAtHim) {
 TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
     Place(1, 0.0f, 0.0f, kPi / 2.0f);
     PlayerMatches[1].state = PS_STAND;
-    PassRequests[1] = ActionRequest{};
-    PassRequests[1].kind = KICK_PASS;
-    PassRequests[1].power = 0.5f;
-    KickRecords[1].toPoint = 0;
+    ActionRequests.PassRequests[1] = ActionRequest{};
+    ActionRequests.PassRequests[1].kind = KICK_PASS;
+    ActionRequests.PassRequests[1].power = 0.5f;
+    Kicks.KickRecords[1].toPoint = 0;
     Loose(-250.0f, 5.5f, -15.0f, 350.0f, 0.0f, 0.0f);
-    MoveSearchRecord& r = MoveSearchRecords[1];
+    MoveSearchRecord& r = MoveSearches.MoveSearchRecords[1];
     int found = -1;
     for (int f = 0; f < 60 && found < 0; ++f) {
         Range(1, 0, 21);
@@ -676,7 +676,7 @@ TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
         MoveStatePlay(1);
     }
     EXPECT_EQ(r.touched, 1);
-    EXPECT_EQ(PassRequests[1].done, 1);
+    EXPECT_EQ(ActionRequests.PassRequests[1].done, 1);
     BControlFrame();
     EXPECT_GT(Ball.vel[2], 100.0f) << "played on along +z";
     EXPECT_LT(std::fabs(Ball.vel[0]), Ball.vel[2] * 0.2f);
@@ -701,7 +701,7 @@ TEST_F(MoveSearchTest, RecoveryComesBeforeTheEnd) {
         gEndCalls = 0;
         const ContactMove& m = ContactMoves[t.move];
         Place(3, 590.0f, 0.0f, -kPi / 2.0f);
-        MoveSearchRecord& r = MoveSearchRecords[3];
+        MoveSearchRecord& r = MoveSearches.MoveSearchRecords[3];
         r.move = t.move;
         r.variant = t.variant;
         PlayerBodies[3].Rec.Row = uint8_t(m.animEntry);

@@ -99,17 +99,17 @@ TEST_F(MoveTableTest, AllowByTurn) {
     for (const Case& t : cases) {
         MoveAllowByTurn(2, 4, t.turn);
         for (int i = 0; i < 17; ++i)
-            EXPECT_EQ(MoveSearchRecords[2].allowed[4 + i], t.block[i] - '0') << t.turn << " byte " << i;
+            EXPECT_EQ(MoveSearches.MoveSearchRecords[2].allowed[4 + i], t.block[i] - '0') << t.turn << " byte " << i;
     }
     // A block past the table is refused without writing.
     MoveAllowByTurn(2, 50, 0.0f);
-    EXPECT_EQ(MoveSearchRecords[2].allowed[58], 0);
+    EXPECT_EQ(MoveSearches.MoveSearchRecords[2].allowed[58], 0);
 }
 
 TEST_F(MoveTableTest, DiveRequestFiresForOneFrameAfterItsWait) {
     SaveMaskInit();
     FrameMs = 20.0f;
-    DiveRequest& d = DiveRequests[3];
+    DiveRequest& d = KeeperSaves.DiveRequests[3];
     d.active = 1;
     d.countdownMs = 200.0f;
     int frames = 0, fired = 0;

@@ -29,8 +29,8 @@ protected:
         PassHelpReset();
         std::memset(PlayerBodies, 0, sizeof PlayerBodies);
         // Team 0 defends +625 and attacks -625; team 1 the other way.
-        TeamEnd[0] = 1;
-        TeamEnd[1] = 0;
+        MatchFlow.TeamEnd[0] = 1;
+        MatchFlow.TeamEnd[1] = 0;
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
             const float d = KICK_TABLE_STEP * float(i + 1);
             for (auto& kind : KickTables) kind[i] = {d / SPEED, SPEED, SPEED * SPEED};
@@ -216,18 +216,18 @@ TEST_F(PassHelp, ChoosingAMate) {
     Place(1, 100, 200);
     Place(2, -500, -100);
     AiMarkFreeMates(3);
-    EXPECT_EQ(AiFreeMate[3], 0u);
-    EXPECT_EQ(AiFreeMate[0], 1u);
-    EXPECT_EQ(AiFreeMate[1], 1u);
-    EXPECT_EQ(AiFreeMate[2], 1u);
+    EXPECT_EQ(FreeMates.AiFreeMate[3], 0u);
+    EXPECT_EQ(FreeMates.AiFreeMate[0], 1u);
+    EXPECT_EQ(FreeMates.AiFreeMate[1], 1u);
+    EXPECT_EQ(FreeMates.AiFreeMate[2], 1u);
     // The forward mate is the free unmarked one nearest the attacked line,
     // the decided one the nearest along x.
     EXPECT_EQ(AiChooseForwardMate(3), 2);
     EXPECT_EQ(AiDecideAction(3), 0);
     Place(6, -500, -220);  // marks 2 and stands where the cross to him lands
     AiMarkFreeMates(3);
-    EXPECT_EQ(AiFreeMate[2], 0u);
-    AiFreeMate[2] = 1;
+    EXPECT_EQ(FreeMates.AiFreeMate[2], 0u);
+    FreeMates.AiFreeMate[2] = 1;
     EXPECT_EQ(AiChooseForwardMate(3), 1);  // free but marked
     Place(6, 3000, -5000);
 
@@ -235,11 +235,11 @@ TEST_F(PassHelp, ChoosingAMate) {
     Place(0, 625, 100);
     Place(1, 625, -100);
     Place(2, 625, 300);
-    AiFreeMate[0] = AiFreeMate[1] = AiFreeMate[2] = 1;
+    FreeMates.AiFreeMate[0] = FreeMates.AiFreeMate[1] = FreeMates.AiFreeMate[2] = 1;
     EXPECT_EQ(AiChooseForwardMate(3), -1);
     Place(2, 624, 300);
     EXPECT_EQ(AiChooseForwardMate(3), 2);
-    AiFreeMate[0] = AiFreeMate[1] = AiFreeMate[2] = 0;
+    FreeMates.AiFreeMate[0] = FreeMates.AiFreeMate[1] = FreeMates.AiFreeMate[2] = 0;
     EXPECT_EQ(AiDecideAction(3), -1);
 
     // The mate chosen for a pass: the nearest available one the pass

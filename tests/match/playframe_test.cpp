@@ -12,12 +12,12 @@
 namespace {
 
 TEST_F(MatchTest, InitPutsEverySlotStandingWithoutTheBall) {
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     ControlMode[2] = CONTROL_SET_PIECE;
     PlayerMatches[6].state = PS_TACKLE;
     PlayerBodies[1].PendingAnim = 40;
     MatchPlayInit();
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallOwner, -1);
     for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         EXPECT_EQ(PlayerMatches[s].state, PS_STAND) << s;
         EXPECT_EQ(ControlMode[s], 0) << s;
@@ -59,7 +59,7 @@ TEST_F(MatchTest, NothingChangesWhileSuspended) {
     MatchPlayInit();
     Move(1, 3, 1.0f);
     PendingRelease = 1;
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     PlaySuspended = 1;
     PlayerMatch before[NUM_PLAYER_SLOTS];
     SlotFrameFlags flags[NUM_PLAYER_SLOTS];
@@ -70,7 +70,7 @@ TEST_F(MatchTest, NothingChangesWhileSuspended) {
     EXPECT_EQ(std::memcmp(flags, SlotFlags, sizeof flags), 0);
     EXPECT_EQ(MatchPlayClock, 0.0f);
     EXPECT_EQ(PendingRelease, 1);
-    EXPECT_EQ(BallOwner, 1);
+    EXPECT_EQ(BallControl.BallOwner, 1);
     EXPECT_EQ(HoldEventCount, 0);
     GameSrand(77);
     const int32_t fresh = GameRand();
@@ -102,14 +102,14 @@ TEST_F(MatchTest, ModeChangesRunTheirEnterHooks) {
     EXPECT_EQ(ControlMode[1], CONTROL_OFF_BALL);
     EXPECT_EQ(LostBallFlag, 1);
     // Gaining the ball from mode 0 keeps the fields; from a set piece resets them.
-    BallOwner = 4;
+    BallControl.BallOwner = 4;
     ControlMode[4] = CONTROL_OWNER;
     PlayerMatches[4].timerA = 5.0f;
     ControlModeUpdate(4);
     EXPECT_EQ(GainBallFlag, 1);
     EXPECT_EQ(PlayerMatches[4].timerA, 5.0f);
     EXPECT_EQ(PrevControlMode[4], CONTROL_OWNER);
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     PrevControlMode[5] = CONTROL_SET_PIECE;
     ControlMode[5] = CONTROL_OWNER;
     PlayerMatches[5].timerA = 5.0f;
@@ -127,16 +127,16 @@ TEST_F(MatchTest, ReleaseTakesTheBallOnlyFromAnOwner) {
     BallRelease();
     EXPECT_EQ(Ball.launch.command, 0u);
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
-    BallOwner = 2;
+    BallControl.BallOwner = 2;
     ControlMode[2] = CONTROL_OWNER;
     BallRelease();
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallOwner, -1);
     EXPECT_EQ(ControlMode[2], CONTROL_OFF_BALL);
     EXPECT_EQ(Ball.launch.command, 2u);
     EXPECT_EQ(Ball.launch.freeBall.pos[2], -20.0f);
     EXPECT_EQ(Ball.launch.freeBall.vel[0], 0.0f);
     EXPECT_EQ(Ball.pendingState, 3u);
-    EXPECT_EQ(BallContactTouch, 1);
+    EXPECT_EQ(BallControl.BallContactTouch, 1);
     EXPECT_EQ(Ball.prevPos[0], 10.0f);
 }
 
@@ -177,11 +177,11 @@ TEST_F(MatchTest, LooseBallFlagsFollowTheTimesStrictly) {
         {3, -1, -1, 0, 9.0f, 0, 0, 0, 0, -1},
     };
     for (const Case& c : cases) {
-        BallOwner = c.owner;
-        lastContact = c.contact;
-        lastKicker = c.kicker;
-        TeamWithoutHuman[0] = c.humanless0;
-        looseSeconds = c.t;
+        BallControl.BallOwner = c.owner;
+        Possession.lastContact = c.contact;
+        Possession.lastKicker = c.kicker;
+        HumanCtl.TeamWithoutHuman[0] = c.humanless0;
+        Possession.looseSeconds = c.t;
         LooseBallChaseFlags();
         const std::string at = std::to_string(c.contact) + " " + std::to_string(c.t);
         EXPECT_EQ(MayTouchLoose[0], c.touch0) << at;
@@ -193,8 +193,8 @@ TEST_F(MatchTest, LooseBallFlagsFollowTheTimesStrictly) {
             EXPECT_EQ(MayChaseLoose[c.kicker], c.chaseKicker) << at;
         }
     }
-    BallOwner = -1;
-    lastContact = 9;
+    BallControl.BallOwner = -1;
+    Possession.lastContact = 9;
     EXPECT_NE(Fatal([] { LooseBallChaseFlags(); }).find("Range Error"), std::string::npos);
 }
 
@@ -221,19 +221,19 @@ TEST_F(MatchTest, GoalAngleKeepsKeepersOffTheLineAndOutfieldFromCrossingIt) {
     };
     for (const Case& c : cases) {
         Place(c.slot, c.x, c.z);
-        ControlSlots[c.slot].heading = c.heading;
+        HumanCtl.ControlSlots[c.slot].heading = c.heading;
         GoalAngleAdjust(c.slot);
-        EXPECT_NEAR(WrapAngle(ControlSlots[c.slot].heading - c.out), 0.0f, 0.01f)
-            << c.slot << " " << c.x << " " << c.heading << " -> " << ControlSlots[c.slot].heading;
+        EXPECT_NEAR(WrapAngle(HumanCtl.ControlSlots[c.slot].heading - c.out), 0.0f, 0.01f)
+            << c.slot << " " << c.x << " " << c.heading << " -> " << HumanCtl.ControlSlots[c.slot].heading;
     }
     // A broken heading is wrapped first.
     Place(1, 0, 300);
-    ControlSlots[1].heading = 10000.0f;
+    HumanCtl.ControlSlots[1].heading = 10000.0f;
     GoalAngleAdjust(1);
-    EXPECT_LE(std::fabs(ControlSlots[1].heading), kPi);
-    ControlSlots[1].heading = NAN;
+    EXPECT_LE(std::fabs(HumanCtl.ControlSlots[1].heading), kPi);
+    HumanCtl.ControlSlots[1].heading = NAN;
     GoalAngleAdjust(1);
-    EXPECT_TRUE(std::isfinite(ControlSlots[1].heading));
+    EXPECT_TRUE(std::isfinite(HumanCtl.ControlSlots[1].heading));
 }
 
 TEST_F(MatchTest, PredictionsAreStraightLines) {
@@ -292,7 +292,7 @@ TEST_F(MatchTest, PostUpdateSetsMotionAndLook) {
     PlayerPostUpdate(1);
     EXPECT_EQ(PlayerMatches[1].velocityCopy[0], 0.0f);
     // The owner does not look at the ball he holds.
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     PlayerPostUpdate(1);
     EXPECT_EQ(PlayerBodies[1].LookAtBall, 0);
 }
@@ -366,13 +366,13 @@ TEST_F(OffBallGait, StopLongAfterASprintStandsAtOnce) {
 TEST_F(OffBallGait, HandlersWaitForTheirAnimation) {
     // Struck by the ball while running: the reaction, then standing.
     PlayerMatches[1].state = PS_GAIT1;
-    BallContactSlot = 1;
-    BallContactPart = 3;
+    BallControl.BallContactSlot = 1;
+    BallControl.BallContactPart = 3;
     Step(1);
     EXPECT_EQ(PlayerMatches[1].state, PS_BALL_HIT);
     EXPECT_EQ(PlayerBodies[1].PendingAnim, 73);
-    BallContactSlot = -1;
-    BallContactPart = 0;
+    BallControl.BallContactSlot = -1;
+    BallControl.BallContactPart = 0;
     PlayerBodies[1].PendingAnim = 0;
     PlayerBodies[1].Rec.Row = 72;
     EXPECT_EQ(Step(1), PS_BALL_HIT);

@@ -53,23 +53,23 @@ TEST_F(PositionTest, HeadingsIntoAWallStopOrSlideAlongIt) {
         PositionReset();
         PlayerBodies[2].WallX = c.wx;
         PlayerBodies[2].WallZ = c.wz;
-        ControlSlots[2].heading = c.heading;
+        HumanCtl.ControlSlots[2].heading = c.heading;
         EXPECT_EQ(RunDirSlide(2), c.answer) << int(c.wx) << int(c.wz) << " " << c.heading;
-        EXPECT_NEAR(WrapAngle(ControlSlots[2].heading - c.out), 0.0f, 1e-3f) << c.heading;
+        EXPECT_NEAR(WrapAngle(HumanCtl.ControlSlots[2].heading - c.out), 0.0f, 1e-3f) << c.heading;
     }
     // With both bytes clear the last wall is used; the edge bytes have their own memory.
     PlayerBodies[2].WallX = 1;
     PlayerBodies[2].WallZ = 0;
-    ControlSlots[2].heading = 1.0f;
+    HumanCtl.ControlSlots[2].heading = 1.0f;
     RunDirSlide(2);
     PlayerBodies[2].WallX = 0;
-    ControlSlots[2].heading = kPositionPi / 2;
+    HumanCtl.ControlSlots[2].heading = kPositionPi / 2;
     EXPECT_EQ(RunDirSlide(2), 1);
-    ControlSlots[2].heading = kPositionPi / 2;
+    HumanCtl.ControlSlots[2].heading = kPositionPi / 2;
     EXPECT_EQ(RunDirSlideAlt(2), 0);
-    ControlSlots[2].heading = 10000.0f;  // the "no direction" marker is wrapped, not used as an index
+    HumanCtl.ControlSlots[2].heading = 10000.0f;  // the "no direction" marker is wrapped, not used as an index
     EXPECT_EQ(RunDirSlideAlt(2), 0);
-    EXPECT_LE(std::fabs(ControlSlots[2].heading), kPositionPi);
+    EXPECT_LE(std::fabs(HumanCtl.ControlSlots[2].heading), kPositionPi);
 }
 
 TEST_F(PositionTest, WallByteHoldsWithinTenButMovesOnlyPastTheWall) {
@@ -127,7 +127,7 @@ TEST_F(PositionTest, GoalCirclesPushToTheirRims) {
     EXPECT_EQ(PlayerBodies[2].Rec.X, 600.0f);
     EXPECT_EQ(PlayerMatches[2].frameKick, 1u);
     // A keeper stays within 165 of his own goal (team 0 defends +625 here).
-    TeamEnd[0] = 1;
+    MatchFlow.TeamEnd[0] = 1;
     Place(3, 625 - 200, 0);
     GoalCircleKeep(3, 0.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[3].Rec.X, 625.0f - 165.0f);

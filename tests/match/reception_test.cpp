@@ -47,7 +47,7 @@ protected:
         PlayRecordsReset();
         BallMoteInit();
         PlayStart();
-        looseSeconds = 1.0f;
+        Possession.looseSeconds = 1.0f;
         // Everybody but slot 1 stands far from the play.
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s)
             Place(s, -400.0f + 100.0f * float(s % 4), s < 4 ? 350.0f : -350.0f, 0);
@@ -76,16 +76,16 @@ protected:
         Ball.state = BALL_STATE_ROLLING;
         Ball.pendingState = BALL_STATE_NONE;
         Ball.launch = BallLaunch{};
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         ASSERT_TRUE(BallMoteGetState(0, 0, Ball.pos, Ball.vel, nullptr, nullptr));
         for (int k = 0; k < 3; ++k) Ball.prevPos[k] = Ball.pos[k];
         BControlFlagsUpdate();
     }
     // Where slot's reception meets the ball, as his body stands now.
     static void ContactPoint(int slot, float* out) {
-        const int32_t i = ReceptionIndex(ReceptionSlots[slot].row);
+        const int32_t i = ReceptionIndex(Reception.ReceptionSlots[slot].row);
         ASSERT_GE(i, 0);
-        const float* p = ReceptionAnims[i].contactPoint;
+        const float* p = Reception.ReceptionAnims[i].contactPoint;
         const SceneRecord& r = PlayerBodies[slot].Rec;
         const float c = std::cos(r.Heading), sn = std::sin(r.Heading);
         out[0] = r.X + p[0] * c + p[2] * sn;
@@ -133,11 +133,11 @@ TEST_F(ReceptionTest, ASlowBallIsTakenOverAFastOneReceived) {
         Place(1, 0.0f, 0.0f, kReceptionPi / 2);
         Loose(t.vx * -0.29f, t.vz * -0.29f, t.vx, t.vz);
         bool received = false;
-        for (int i = 0; i < 40 && BallOwner < 0; ++i) {
+        for (int i = 0; i < 40 && BallControl.BallOwner < 0; ++i) {
             Frame();
             if (PlayerMatches[1].state == PS_STATE11) received = true;
         }
-        EXPECT_EQ(BallOwner, 1) << t.vx;
+        EXPECT_EQ(BallControl.BallOwner, 1) << t.vx;
         EXPECT_EQ(ControlMode[1], CONTROL_OWNER) << t.vx;
         EXPECT_EQ(received, t.reception) << t.vx;
         if (t.reception) {
@@ -160,14 +160,14 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
     };
     for (const Case& t : cases) {
         gPlayed.clear();
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         Ball.vel[0] = 0.0f;
         Ball.vel[1] = 0.0f;
         Ball.vel[2] = t.speed;
         PlayerMatch& pm = PlayerMatches[1];
         pm.state = PS_STATE11;
         pm.frameContact = 0;
-        ReceptionSlot& r = ReceptionSlots[1];
+        ReceptionSlot& r = Reception.ReceptionSlots[1];
         r = ReceptionSlot{};
         r.row = 60;
         r.arrivedX = r.arrivedZ = 1;
@@ -176,7 +176,7 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
         PlayerBodies[1].Rec.Time = 200.0f;
         ContactPoint(1, Ball.pos);
         ReceptionPlay(1);
-        EXPECT_EQ(BallOwner, 1) << t.speed;
+        EXPECT_EQ(BallControl.BallOwner, 1) << t.speed;
         EXPECT_EQ(gPlayed, t.sounds) << t.speed;
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) EXPECT_EQ(PlayerMatches[s].frameContact, 1u);
         for (PlayerMatch& m : PlayerMatches) m.frameContact = 0;
@@ -191,19 +191,19 @@ TEST_F(ReceptionTest, AReceptionFailsWhenTheBallWasTakenFirst) {
     for (int i = 0; i < 40 && PlayerMatches[1].state != PS_STATE11; ++i) Frame();
     ASSERT_EQ(PlayerMatches[1].state, PS_STATE11);
     // Slot 5 takes the ball before the contact.
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     ControlMode[5] = CONTROL_OWNER;
-    for (int i = 0; i < 30 && !ReceptionSlots[1].contactPassed; ++i) {
+    for (int i = 0; i < 30 && !Reception.ReceptionSlots[1].contactPassed; ++i) {
         SceneMenuFrameBegin();
         BallLookAheadUpdate();
         ReceptionPlay(1);
         AnimStepAll();
     }
-    EXPECT_TRUE(ReceptionSlots[1].contactPassed);
-    EXPECT_EQ(ReceptionSlots[1].failed, 1);
-    EXPECT_EQ(ReceptionSlots[1].arrivedCount, -1);
+    EXPECT_TRUE(Reception.ReceptionSlots[1].contactPassed);
+    EXPECT_EQ(Reception.ReceptionSlots[1].failed, 1);
+    EXPECT_EQ(Reception.ReceptionSlots[1].arrivedCount, -1);
     EXPECT_EQ(PlayerMatches[1].frameStart, 1u);
-    EXPECT_EQ(BallOwner, 5);
+    EXPECT_EQ(BallControl.BallOwner, 5);
     EXPECT_TRUE(gPlayed.empty());
 }
 
@@ -214,7 +214,7 @@ TEST_F(ReceptionTest, AReceptionTakesTheBallOnlyWithinItsReach) {
         SCOPED_TRACE(off);
         Fresh();
         StartReception();
-        for (int i = 0; i < 40 && !ReceptionSlots[1].contactPassed && BallOwner < 0; ++i) {
+        for (int i = 0; i < 40 && !Reception.ReceptionSlots[1].contactPassed && BallControl.BallOwner < 0; ++i) {
             float at[3];
             ContactPoint(1, at);
             Ball.pos[0] = at[0];
@@ -222,8 +222,8 @@ TEST_F(ReceptionTest, AReceptionTakesTheBallOnlyWithinItsReach) {
             Ball.pos[2] = at[2] + off;
             ReceptionFrame();
         }
-        ASSERT_TRUE(ReceptionSlots[1].contactPassed || BallOwner == 1);
-        EXPECT_EQ(BallOwner, off == 0.0f ? 1 : -1);
+        ASSERT_TRUE(Reception.ReceptionSlots[1].contactPassed || BallControl.BallOwner == 1);
+        EXPECT_EQ(BallControl.BallOwner, off == 0.0f ? 1 : -1);
         EXPECT_EQ(gPlayed.size(), off == 0.0f ? 1u : 0u);
     }
 }
@@ -233,7 +233,7 @@ TEST_F(ReceptionTest, AReceptionTakesTheBallOnlyWithinItsReach) {
 // the ball at the contact, even when it comes back to his feet.
 TEST_F(ReceptionTest, AReceptionEndsWhenAnotherPlayerStrikesTheBall) {
     StartReception();
-    ASSERT_FALSE(ReceptionSlots[1].contactPassed);
+    ASSERT_FALSE(Reception.ReceptionSlots[1].contactPassed);
     // Slot 5's body turns the ball away, as the body test serves it.
     BallLaunch& l = Ball.launch;
     l = BallLaunch{};
@@ -243,20 +243,20 @@ TEST_F(ReceptionTest, AReceptionEndsWhenAnotherPlayerStrikesTheBall) {
     l.freeBall.pos[3] = 1.0f;
     l.freeBall.vel[2] = 600.0f;
     Ball.pendingState = BALL_STATE_FLIGHT;
-    BallContactTouch = 1;
-    BallContactSlot = 5;
+    BallControl.BallContactTouch = 1;
+    BallControl.BallContactSlot = 5;
     BControlCommitState(1);
-    BallContactTouch = 0;
+    BallControl.BallContactTouch = 0;
     ReceptionFrame();
     EXPECT_NE(PlayerMatches[1].state, PS_STATE11) << "he decides again";
-    EXPECT_EQ(ReceptionSlots[1].failed, 1);
+    EXPECT_EQ(Reception.ReceptionSlots[1].failed, 1);
     for (int i = 0; i < 40; ++i) {
         float at[3];
         ContactPoint(1, at);
         for (int k = 0; k < 3; ++k) Ball.pos[k] = at[k];
         ReceptionFrame();
     }
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallOwner, -1);
     EXPECT_TRUE(gPlayed.empty());
 }
 
@@ -265,7 +265,7 @@ TEST_F(ReceptionTest, AReceptionEndsWhenAnotherPlayerStrikesTheBall) {
 // reception ends.
 TEST_F(ReceptionTest, ABallMeetsAReceiversBodyBeforeTheContact) {
     StartReception();
-    ASSERT_FALSE(ReceptionSlots[1].contactPassed);
+    ASSERT_FALSE(Reception.ReceptionSlots[1].contactPassed);
     const SceneRecord& r = PlayerBodies[1].Rec;
     const float from[3] = {r.X + 18.0f, 64.0f, r.Z}, v[3] = {-1000.0f, 0.0f, 0.0f};
     BallLaunch l{};
@@ -279,10 +279,10 @@ TEST_F(ReceptionTest, ABallMeetsAReceiversBodyBeforeTheContact) {
     // His body where the scene has placed it, as the match frame's walk does.
     SceneRenderRoot();
     BallObjectUpdate();
-    EXPECT_EQ(BallContactSlot, 1) << "his chest turns the ball";
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallContactSlot, 1) << "his chest turns the ball";
+    EXPECT_EQ(BallControl.BallOwner, -1);
     BControlCommitState(1);
-    BallContactTouch = 0;
+    BallControl.BallContactTouch = 0;
     ReceptionFrame();
     EXPECT_NE(PlayerMatches[1].state, PS_STATE11);
 }
@@ -298,12 +298,12 @@ TEST_F(ReceptionTest, NoSamplesNearTheLines) {
         Ball.vel[0] = 1.0f;
         BallLookAheadUpdate();
         bool any = false;
-        for (const ReceptionSample& s : ReceptionSamples) any = any || s.valid;
+        for (const ReceptionSample& s : Reception.ReceptionSamples) any = any || s.valid;
         EXPECT_EQ(any, t.valid) << t.x << " " << t.z;
     }
     // With an owner nothing is sampled; the ball is out only beyond the
     // edges.
-    BallOwner = 2;
+    BallControl.BallOwner = 2;
     struct Edge {
         float x, z;
         int32_t out;
@@ -312,9 +312,9 @@ TEST_F(ReceptionTest, NoSamplesNearTheLines) {
         Ball.pos[0] = e.x;
         Ball.pos[2] = e.z;
         BallLookAheadUpdate();
-        EXPECT_EQ(BallOutOfPitch, e.out) << e.x << " " << e.z;
-        EXPECT_EQ(BallNearLine, 1);
-        for (const ReceptionSample& s : ReceptionSamples) EXPECT_EQ(s.valid, 0);
+        EXPECT_EQ(Reception.BallOutOfPitch, e.out) << e.x << " " << e.z;
+        EXPECT_EQ(Reception.BallNearLine, 1);
+        for (const ReceptionSample& s : Reception.ReceptionSamples) EXPECT_EQ(s.valid, 0);
     }
 }
 
@@ -331,9 +331,9 @@ TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
         {25.0f, 19.0f, true},     // within 20
         {-25.0f, -19.0f, false},  // within 20 but behind him, far from where he carries it
     };
-    ReceptionSwitch = 1;
+    Reception.ReceptionSwitch = 1;
     for (const Case& t : cases) {
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         ControlMode[1] = CONTROL_OFF_BALL;
         // His body posed where he stands: the ball is carried where his
         // clip holds it, and a ball taken over must lie near that point.
@@ -349,7 +349,7 @@ TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
         Ball.vel[0] = 300.0f;
         Ball.state = BALL_STATE_ROLLING;
         EXPECT_EQ(BallTakeOver(1), t.taken ? 1 : 0) << t.beforeX << " " << t.nowX;
-        EXPECT_EQ(BallOwner, t.taken ? 1 : -1);
+        EXPECT_EQ(BallControl.BallOwner, t.taken ? 1 : -1);
     }
 }
 
@@ -357,21 +357,21 @@ TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
 TEST_F(ReceptionTest, AllowanceRateIsZeroWhenTheContactEndsTheClip) {
     const int i = ReceptionIndex(60);
     ASSERT_GE(i, 0);
-    ASSERT_TRUE(ReceptionAnims[i].loaded);
+    ASSERT_TRUE(Reception.ReceptionAnims[i].loaded);
     Place(1, 0.0f, 0.0f, 0.0f);
     Ball.pos[0] = 300.0f;
-    BallOwner = -1;
-    ReceptionAnims[i].duration = ReceptionAnims[i].contactTime;
-    ReceptionStart(1, 60, ReceptionAnims[i].contactTime);
+    BallControl.BallOwner = -1;
+    Reception.ReceptionAnims[i].duration = Reception.ReceptionAnims[i].contactTime;
+    ReceptionStart(1, 60, Reception.ReceptionAnims[i].contactTime);
     EXPECT_EQ(PlayerMatches[1].state, PS_STATE11);
-    EXPECT_EQ(ReceptionSlots[1].allowanceRate, 0.0f);
+    EXPECT_EQ(Reception.ReceptionSlots[1].allowanceRate, 0.0f);
     EXPECT_EQ(PlayerMatches[1].circleAllowance, -10.0f);
     ReceptionInit();
     Place(1, 0.0f, 0.0f, 0.0f);
     PlayerMatches[1].state = PS_STAND;
-    ReceptionStart(1, 60, ReceptionAnims[i].contactTime);
-    EXPECT_LT(ReceptionSlots[1].allowanceRate, 0.0f);
-    EXPECT_TRUE(std::isfinite(ReceptionSlots[1].allowanceRate));
+    ReceptionStart(1, 60, Reception.ReceptionAnims[i].contactTime);
+    EXPECT_LT(Reception.ReceptionSlots[1].allowanceRate, 0.0f);
+    EXPECT_TRUE(std::isfinite(Reception.ReceptionSlots[1].allowanceRate));
 }
 
 // The default receptions meet the ball in front of the body, at the foot,
@@ -385,7 +385,7 @@ TEST_F(ReceptionTest, DefaultReceptionsMeetTheBallInFrontAtTheirHeights) {
     for (const Case& t : cases) {
         const int i = ReceptionIndex(t.row);
         ASSERT_GE(i, 0) << t.row;
-        const ReceptionAnim& a = ReceptionAnims[i];
+        const ReceptionAnim& a = Reception.ReceptionAnims[i];
         EXPECT_TRUE(a.loaded) << t.row;
         EXPECT_GT(a.contactTime, 0.0f) << t.row;
         EXPECT_GT(a.length2, a.contactTime) << t.row;
@@ -395,38 +395,38 @@ TEST_F(ReceptionTest, DefaultReceptionsMeetTheBallInFrontAtTheirHeights) {
         EXPECT_LT(a.contactPoint[1], t.high) << t.row;
         EXPECT_TRUE(std::isfinite(a.endAngle)) << t.row;
     }
-    EXPECT_EQ(BallIntercept.bandHeight[1], ReceptionAnims[ReceptionIndex(70)].contactPoint[1]);
+    EXPECT_EQ(BallIntercept.bandHeight[1], Reception.ReceptionAnims[ReceptionIndex(70)].contactPoint[1]);
     EXPECT_GT(BallIntercept.bandHeight[1], BallIntercept.bandHeight[0]);
 }
 
 // A computer player passes to a standing mate along the ground: the ball
 // leaves the passer at the kick's contact and the mate gets it.
 TEST_F(ReceptionTest, APassIsReceivedByAMate) {
-    TeamWithoutHuman[0] = 1;
+    HumanCtl.TeamWithoutHuman[0] = 1;
     Place(0, 0.0f, 0.0f, kReceptionPi / 2);
     Place(1, 250.0f, 0.0f, -kReceptionPi / 2);
-    BallOwner = 0;
+    BallControl.BallOwner = 0;
     Ball.state = BALL_STATE_HELD;
     ControlMode[0] = PrevControlMode[0] = CONTROL_OWNER;
     for (int k = 0; k < 3; ++k) Ball.pos[k] = Ball.prevPos[k] = 0.0f;
     Ball.pos[1] = 5.5f;
-    ControlSlot& c = ControlSlots[0];
+    ControlSlot& c = HumanCtl.ControlSlots[0];
     c = ControlSlot{};
     c.cmdClass = CMD_BALL_ACTION;
     c.gait = KICK_MATE_PASS;
     c.targetSlot = 1;
     c.targetX = 250.0f;
     c.targetZ = 0.0f;
-    KickRecords[0].receiver = 1;
+    Kicks.KickRecords[0].receiver = 1;
     bool loose = false;
-    for (int i = 0; i < 150 && BallOwner != 1; ++i) {
+    for (int i = 0; i < 150 && BallControl.BallOwner != 1; ++i) {
         Frame();
-        if (i == 0) ControlSlots[0] = ControlSlot{};
-        loose = loose || BallOwner < 0;
+        if (i == 0) HumanCtl.ControlSlots[0] = ControlSlot{};
+        loose = loose || BallControl.BallOwner < 0;
     }
-    EXPECT_TRUE(KickRecords[0].launched);
+    EXPECT_TRUE(Kicks.KickRecords[0].launched);
     EXPECT_TRUE(loose) << "the ball travelled on its own";
-    EXPECT_EQ(BallOwner, 1);
+    EXPECT_EQ(BallControl.BallOwner, 1);
     EXPECT_EQ(ControlMode[1], CONTROL_OWNER);
     EXPECT_NEAR(Ball.pos[0], 250.0f, 60.0f);
 }

@@ -89,13 +89,13 @@ TEST_F(MatchTest, AttributesAboveOneHundredCountAsOneHundred) {
 TEST_F(MatchTest, ScatterGrowsTowardsTheOwnGoal) {
     SkillInit();
     const float base = FootballerParamsTable[0].baseScatter;
-    TeamEnd[0] = 0;  // team 0 attacks +x
+    MatchFlow.TeamEnd[0] = 0;  // team 0 attacks +x
     // At p = 0.66 exactly the raised formula gives the base.
     EXPECT_FLOAT_EQ(SkillFieldFactor(0, 412.5f), base * 0.7f);
     EXPECT_EQ(SkillFieldFactor(0, 500.0f), base);
     EXPECT_FLOAT_EQ(SkillFieldFactor(0, -625.0f), base * ((0.66f + 1.0f) * 6.0f / 1.66f + 1.0f) * 0.7f);
     // The other end for a team that defends +625.
-    TeamEnd[0] = 1;
+    MatchFlow.TeamEnd[0] = 1;
     EXPECT_EQ(SkillFieldFactor(0, -500.0f), base);
     // Per frame: a signed, seeded scatter within half the factor.
     Place(0, 625.0f, 0);
@@ -240,8 +240,8 @@ TEST_F(MatchTest, FacingTests) {
     PlayerBodies[4].Rec.Heading = kPi;
     EXPECT_FALSE(PlayerFacesPlayer(0, 4));
     EXPECT_FLOAT_EQ(PlayerSecondDistSq(0, 4), 10000.0f);
-    TeamEnd[0] = 1;
-    TeamEnd[1] = 0;
+    MatchFlow.TeamEnd[0] = 1;
+    MatchFlow.TeamEnd[1] = 0;
     PlayerBodies[0].Rec.Heading = -1.0f;
     EXPECT_TRUE(PlayerFacesOwnEnd(0));
     PlayerBodies[0].Rec.Heading = 1.0f;

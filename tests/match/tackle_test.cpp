@@ -19,7 +19,7 @@ protected:
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerBodies[s].Footballer = int8_t(s);
         TackleStateReset();
         TackleInit();
-        for (TackleMove& m : TackleMoves) {
+        for (TackleMove& m : Tackles.TackleMoves) {
             m.length = 400.0f;
             m.length2 = 600.0f;
         }
@@ -29,7 +29,7 @@ protected:
             SlotChannel[s] = s;  // no computer-only rolls
         }
         MatchPlayClock = 10.0f;
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         Ball.pendingState = BALL_STATE_NONE;
     }
     static void Skills(int tackler, int owner, int tackling, int holding) {
@@ -59,13 +59,13 @@ TEST_F(TackleTest, ANewTackleWaitsForTheLastOneButABodyCheckDoesNot) {
         Place(0, 0.0f, 0.0f);
         Place(4, 0.0f, 30.0f);
         BallAt(0.0f, 0.0f, 30.0f);
-        TackleRecords[0].lastTry = MatchPlayClock - c.since;
-        TackleRequestStanding[0] = c.standing;
-        TackleRequestBodyCheck[0] = c.body;
+        Tackles.TackleRecords[0].lastTry = MatchPlayClock - c.since;
+        HumanCtl.TackleRequestStanding[0] = c.standing;
+        HumanCtl.TackleRequestBodyCheck[0] = c.body;
         EXPECT_EQ(TackleDecide(0), c.state != PS_STAND ? 1 : 0) << c.since;
         EXPECT_EQ(PlayerMatches[0].state, c.state) << c.since;
         if (c.state != PS_STAND) {
-            EXPECT_EQ(PlayerBodies[0].PendingAnim, TackleMoves[TackleRecords[0].move].anim + 1);
+            EXPECT_EQ(PlayerBodies[0].PendingAnim, Tackles.TackleMoves[Tackles.TackleRecords[0].move].anim + 1);
         }
     }
 }
@@ -91,12 +91,12 @@ TEST_F(TackleTest, TheMoveFollowsHowTheTacklerStandsToTheBallAndItsOwner) {
         BallAt(0.0f, 0.0f, c.ballZ);
         if (c.ownerX != 1000) {
             Place(4, c.ownerX, c.ballZ, c.ownerHeading);
-            BallOwner = 4;
+            BallControl.BallOwner = 4;
         }
-        (c.sliding ? TackleRequestSliding : TackleRequestStanding)[0] = 1;
+        (c.sliding ? HumanCtl.TackleRequestSliding : HumanCtl.TackleRequestStanding)[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
-        EXPECT_EQ(TackleRecords[0].move, c.move) << c.ballZ << " " << c.ownerHeading;
-        EXPECT_EQ(TackleRecords[0].ballInRange, c.inRange) << c.ballZ;
+        EXPECT_EQ(Tackles.TackleRecords[0].move, c.move) << c.ballZ << " " << c.ownerHeading;
+        EXPECT_EQ(Tackles.TackleRecords[0].ballInRange, c.inRange) << c.ballZ;
     }
 }
 
@@ -109,13 +109,13 @@ TEST_F(TackleTest, ASlidingTackleKeepsTheTouchAlreadyWrittenThisFrame) {
     Ball.vel[2] = 100.0f;
     PlayerBodies[0].Velocity[2] = 200.0f;
     Skills(0, 4, 75, 75);
-    TackleRequestSliding[0] = 1;
+    HumanCtl.TackleRequestSliding[0] = 1;
     ASSERT_EQ(TackleDecide(0), 1);
-    TackleRecords[0].contactPoint[0] = 0.0f;
-    TackleRecords[0].contactPoint[2] = 10.0f;
+    Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
+    Tackles.TackleRecords[0].contactPoint[2] = 10.0f;
     MatchWriteTouch(0, PACT_DEFLECTBALL, 0, DEFLECT_MEDIUM, -1, 0, 0);
     TackleStatePlay(0);
-    EXPECT_EQ(TackleRecords[0].resolved, 1);
+    EXPECT_EQ(Tackles.TackleRecords[0].resolved, 1);
     EXPECT_EQ(Ball.launch.command, 2u);
     EXPECT_EQ(TouchEvents[0].kind, uint32_t(PACT_DEFLECTBALL));
     EXPECT_EQ(TouchEvents[0].classWord, uint32_t(DEFLECT_MEDIUM));
@@ -142,17 +142,17 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
         PlayerBodies[0].Velocity[2] = 200.0f;
         if (c.owner) {
             Place(4, 0.0f, 15.0f);
-            BallOwner = 4;
+            BallControl.BallOwner = 4;
             ControlMode[4] = CONTROL_OWNER;
         }
         Skills(0, 4, c.tackling, c.holding);
-        (c.sliding ? TackleRequestSliding : TackleRequestStanding)[0] = 1;
+        (c.sliding ? HumanCtl.TackleRequestSliding : HumanCtl.TackleRequestStanding)[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
-        TackleRecords[0].contactPoint[0] = 0.0f;
-        TackleRecords[0].contactPoint[2] = 10.0f;
+        Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
+        Tackles.TackleRecords[0].contactPoint[2] = 10.0f;
         TackleStatePlay(0);
-        EXPECT_EQ(TackleRecords[0].resolved, 1) << c.name;
-        EXPECT_EQ(BallOwner, c.ballOwner) << c.name;
+        EXPECT_EQ(Tackles.TackleRecords[0].resolved, 1) << c.name;
+        EXPECT_EQ(BallControl.BallOwner, c.ballOwner) << c.name;
         if (c.sliding) {
             EXPECT_EQ(Ball.launch.command, 2u);
             EXPECT_FLOAT_EQ(Ball.launch.freeBall.vel[2], 100.0f + 1.5f * 200.0f);
@@ -162,11 +162,11 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
             EXPECT_EQ(ControlMode[0], CONTROL_OWNER) << c.name;
         }
         EXPECT_EQ(PlayerMatches[4].state == PS_FALLEN, c.ownerDown) << c.name;
-        EXPECT_FLOAT_EQ(TackleRecords[0].lastTry, MatchPlayClock);
+        EXPECT_FLOAT_EQ(Tackles.TackleRecords[0].lastTry, MatchPlayClock);
         // A man already down is not brought down again by the next tackle.
         if (c.ownerDown) {
             PlayerBodies[4].PendingAnim = 0;
-            TackleRecords[0].resolved = 0;
+            Tackles.TackleRecords[0].resolved = 0;
             TackleStatePlay(0);
             EXPECT_EQ(PlayerBodies[4].PendingAnim, 0) << c.name;
         }
@@ -187,10 +187,10 @@ TEST_F(TackleTest, ATacklerIsLeftOutOfTheBodyTestOnlyWhenHeMeetsTheBall) {
         SetUp();
         Place(0, 0.0f, 0.0f);
         BallAt(0.0f, 0.0f, c.ballZ);
-        TackleRequestSliding[0] = 1;
+        HumanCtl.TackleRequestSliding[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1) << c.name;
-        TackleRecords[0].contactPoint[0] = 0.0f;
-        TackleRecords[0].contactPoint[2] = 10.0f;
+        Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
+        Tackles.TackleRecords[0].contactPoint[2] = 10.0f;
         PlayerMatches[0].frameStart = 1;  // as every slot update starts
         TackleStatePlay(0);
         EXPECT_EQ(PlayerMatches[0].frameStart, c.frameStart) << c.name;
@@ -200,22 +200,22 @@ TEST_F(TackleTest, ATacklerIsLeftOutOfTheBodyTestOnlyWhenHeMeetsTheBall) {
 TEST_F(TackleTest, ABodyCheckWonTakesTheBallFromItsTarget) {
     Place(0, 0.0f, 0.0f);
     Place(4, 0.0f, 20.0f, 0.0f);  // facing away: the check comes from behind
-    BallOwner = 4;
+    BallControl.BallOwner = 4;
     ControlMode[4] = CONTROL_OWNER;
     FootballerProfiles[PlayerBodies[0].Footballer].Skill[2] = 100;
     FootballerProfiles[PlayerBodies[4].Footballer].Skill[2] = 0;
-    TackleRequestBodyCheck[0] = 1;
+    HumanCtl.TackleRequestBodyCheck[0] = 1;
     ASSERT_EQ(TackleDecide(0), 1);
-    EXPECT_EQ(TackleRecords[0].move, 6);
-    EXPECT_EQ(TackleRecords[0].target, 4);
-    TackleRecords[0].starting = 0;
-    TackleRecords[0].contactPoint[2] = 20.0f;
+    EXPECT_EQ(Tackles.TackleRecords[0].move, 6);
+    EXPECT_EQ(Tackles.TackleRecords[0].target, 4);
+    Tackles.TackleRecords[0].starting = 0;
+    Tackles.TackleRecords[0].contactPoint[2] = 20.0f;
     PlayerBodies[0].Rec.Time = 100.0f;
     // No scene here: the contact point stays where the test put it.
-    TackleRecords[0].contactPoint[0] = 0.0f;
+    Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
     EXPECT_EQ(Fatal([] { ChallengeStatePlay(0); }), "");
     EXPECT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
-    EXPECT_EQ(BallOwner, -1);
+    EXPECT_EQ(BallControl.BallOwner, -1);
     EXPECT_EQ(Ball.launch.command, 2u);
 }
 

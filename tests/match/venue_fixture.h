@@ -26,7 +26,7 @@ protected:
     // The players set up on the loaded venue and the ball in normal play.
     static void PlayStart() {
         MatchPlayInit();
-        MatchStateCur = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
     }
 };

@@ -476,7 +476,7 @@ TEST_F(MatchRunTest, ASecondMatchInOneProcessPlaysAsAFreshOne) {
                 columns[i].write(out);
             }
             out << "\n";
-            if (MatchStateCur == MATCH_END && EvWork.stateDone) break;
+            if (MatchFlow.MatchStateCur == MATCH_END && EvWork.stateDone) break;
         }
         MatchRunTearDown();
         return out.str();
@@ -615,11 +615,11 @@ public:
     // Takes the ball from whoever has it and lets it go at (x, z) with the
     // velocity given, as a loose ball.
     static void LooseBallAt(float x, float z, float vx, float vz) {
-        if (BallOwner >= 0 && BallOwner < NUM_PLAYER_SLOTS) {
-            ControlMode[BallOwner] = CONTROL_OFF_BALL;
-            PlayerMatches[BallOwner].inHands = 0;
+        if (BallControl.BallOwner >= 0 && BallControl.BallOwner < NUM_PLAYER_SLOTS) {
+            ControlMode[BallControl.BallOwner] = CONTROL_OFF_BALL;
+            PlayerMatches[BallControl.BallOwner].inHands = 0;
         }
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         BallLaunch& l = Ball.launch;
         l.command = LAUNCH_FREE;
         l.freeBall.pos[0] = x, l.freeBall.pos[1] = 5.5f, l.freeBall.pos[2] = z, l.freeBall.pos[3] = 1.0f;
@@ -627,7 +627,7 @@ public:
         l.targetVel = nullptr;
         l.source = 0;
         Ball.pendingState = BALL_STATE_FLIGHT;
-        BallContactTouch = 1;
+        BallControl.BallContactTouch = 1;
     }
 
 private:
@@ -650,7 +650,7 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
     EXPECT_STREQ(names[7], "teams\\Scotland\\goalkeep\\_cshould.ppm");
 }
 
-bool InOpenPlay() { return MatchStateCur == MATCH_NORMAL && PlayRunning; }
+bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning; }
 
 // Two database teams, seed 199: at the first free kick, some 20 s in, a marker
 // stands within 50 of the computer taker and never gives way by himself. The
@@ -660,13 +660,13 @@ TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
     InProcessMatch m(registry_, 199, teams);
     ASSERT_TRUE(m.ready());
-    ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchStateCur == MATCH_FREE_KICK; }));
+    ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchFlow.MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
     bool crowded = false;
     const bool taken = m.PlayUntil(750, [&] {
         ++frames;
         const int32_t taker = RestartSpot.Slot;
-        if (PlayRunning && taker >= 0 && taker < NUM_PLAYER_SLOTS && BallOwner == taker) {
+        if (MatchFlow.PlayRunning && taker >= 0 && taker < NUM_PLAYER_SLOTS && BallControl.BallOwner == taker) {
             const int32_t first = SlotTeam(taker) == 0 ? 4 : 0;
             for (int32_t s = first; s < first + 3; ++s) {
                 const float dx = PlayerBodies[s].Rec.X - PlayerBodies[taker].Rec.X;
@@ -674,7 +674,7 @@ TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
                 if (dx * dx + dz * dz < 2500.0f) crowded = true;
             }
         }
-        return MatchStateCur != MATCH_FREE_KICK;
+        return MatchFlow.MatchStateCur != MATCH_FREE_KICK;
     });
     EXPECT_TRUE(crowded) << "no marker stood on the taker: the case is gone";
     EXPECT_TRUE(taken) << "the free kick still stood after " << frames << " frames";
@@ -687,15 +687,19 @@ TEST_F(MatchRunTest, ABallAtRestInTheKeepersRingIsFetched) {
     for (const float side : {625.0f, -625.0f}) {
         InProcessMatch m(registry_, 5);
         ASSERT_TRUE(m.ready());
-        ASSERT_TRUE(m.PlayUntil(2000, [] { return InOpenPlay() && BallOwner < 0; }));
+        ASSERT_TRUE(m.PlayUntil(2000, [] { return InOpenPlay() && BallControl.BallOwner < 0; }));
         InProcessMatch::LooseBallAt(side > 0 ? 455.0f : -455.0f, 0.0f, 0.0f, 0.0f);
         ASSERT_TRUE(m.PlayUntil(100, [] { return Ball.state == BALL_STATE_DEAD; }));
-        const int32_t keeper = (TeamEnd[0] != 0) == (side > 0) ? 3 : 7;
-        EXPECT_TRUE(m.PlayUntil(
-            500, [keeper] { return (BallOwner >= 0 && SlotTeam(BallOwner) == SlotTeam(keeper)) || !InOpenPlay(); }))
+        const int32_t keeper = (MatchFlow.TeamEnd[0] != 0) == (side > 0) ? 3 : 7;
+        EXPECT_TRUE(m.PlayUntil(500,
+                                [keeper] {
+                                    return (BallControl.BallOwner >= 0 &&
+                                            SlotTeam(BallControl.BallOwner) == SlotTeam(keeper)) ||
+                                           !InOpenPlay();
+                                }))
             << "the ball lay at rest for 10 s at " << side;
-        if (BallOwner >= 0) {
-            EXPECT_EQ(SlotTeam(BallOwner), SlotTeam(keeper));
+        if (BallControl.BallOwner >= 0) {
+            EXPECT_EQ(SlotTeam(BallControl.BallOwner), SlotTeam(keeper));
         }
     }
 }
@@ -720,24 +724,26 @@ TEST_F(MatchRunTest, RestartsOnThePitchsEdgesPlayOn) {
         if (c.out) {
             // The ball went out there, last played by team 1.
             InProcessMatch::LooseBallAt(c.x, c.z, 0.0f, 0.0f);
-            restartSpot[0] = c.x, restartSpot[1] = 5.5f, restartSpot[2] = c.z, restartSpot[3] = 1.0f;
-            awardedTeam = 0;
-            otherPlayer = responsiblePlayer = -1;
-            MatchStateCur = MATCH_BALL_OUT;
-            MatchStateNext = MATCH_THROW_IN;
+            Award.restartSpot[0] = c.x, Award.restartSpot[1] = 5.5f, Award.restartSpot[2] = c.z,
+            Award.restartSpot[3] = 1.0f;
+            Award.awardedTeam = 0;
+            Award.otherPlayer = Award.responsiblePlayer = -1;
+            MatchFlow.MatchStateCur = MATCH_BALL_OUT;
+            MatchFlow.MatchStateNext = MATCH_THROW_IN;
         } else {
             InProcessMatch::LooseBallAt(c.x, c.z, 0.0f, 0.0f);
         }
         if (c.pile) {
-            ASSERT_TRUE(m.PlayUntil(500, [] { return MatchStateCur == MATCH_THROW_IN; })) << c.what;
+            ASSERT_TRUE(m.PlayUntil(500, [] { return MatchFlow.MatchStateCur == MATCH_THROW_IN; })) << c.what;
             for (PlayerBody& b : PlayerBodies) {
                 b.Rec.X = b.CurPos[0] = c.x;
                 b.Rec.Z = b.CurPos[2] = c.z - 10.0f;
             }
         }
         // Play goes on: the ball is played again within half a minute.
-        EXPECT_TRUE(m.PlayUntil(1500, [] { return InOpenPlay() && (BallOwner >= 0 || Ball.state != BALL_STATE_DEAD); }))
-            << c.what;
+        EXPECT_TRUE(m.PlayUntil(1500, [] {
+            return InOpenPlay() && (BallControl.BallOwner >= 0 || Ball.state != BALL_STATE_DEAD);
+        })) << c.what;
         m.PlayUntil(500, [] { return false; });
         for (const PlayerBody& b : PlayerBodies)
             EXPECT_TRUE(std::fabs(b.Rec.X) < 700.0f && std::fabs(b.Rec.Z) < 500.0f) << c.what;

@@ -125,13 +125,13 @@ TEST_F(CamAngleTest, BackToTheFreeCameraLeavesTheRadarAsItIs) {
 }
 
 TEST_F(CamAngleTest, DefaultPlacesTheChosenCameraAndTheClockStands) {
-    const GameClock clock = MatchClock;
+    const GameClock clock = PeriodClock.MatchClock;
     Cam.Distance = -900.0f, Cam.Pitch = -0.2f;
     Press(9);
     EXPECT_FLOAT_EQ(Cam.Distance, -647.5f);
     EXPECT_FLOAT_EQ(Cam.Pitch, -0.3536f);
     for (int i = 0; i < 20; ++i) ScreenRunFrame();
-    EXPECT_EQ(std::memcmp(&clock, &MatchClock, sizeof clock), 0);
+    EXPECT_EQ(std::memcmp(&clock, &PeriodClock.MatchClock, sizeof clock), 0);
     EXPECT_EQ(CurScreen, &ScreenCamAngle);
 }
 

@@ -44,7 +44,7 @@ protected:
         Confirm3dReset();
         GameOptionsReset();
         MatchLeftEarly = 0;
-        MatchStateCur = 0;
+        MatchFlow.MatchStateCur = 0;
     }
     // The base (the venue page), the pause menu and the sound screen, then
     // the question with the action.
@@ -78,7 +78,7 @@ TEST_F(Confirm3dTest, EachAnswerReturnsWhereItsActionSays) {
         {2, 1, 0, nullptr, 0, 47}, {3, 1, 10, &gBase, 1, 47}, {3, 1, MATCH_END, &gBase, 0, 47},
     };
     for (const auto& c : kCases) {
-        MatchStateCur = c.state;
+        MatchFlow.MatchStateCur = c.state;
         MatchLeftEarly = 7;
         Ask(c.action);
         ASSERT_EQ(CurScreen, &ScreenConfirm3d) << c.action << " " << c.button;

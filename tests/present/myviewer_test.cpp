@@ -94,8 +94,8 @@ TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
         EXPECT_FLOAT_EQ(r.Z, kLineUp[i].z) << i;
         EXPECT_FLOAT_EQ(r.Heading, kLineUp[i].heading) << i;
     }
-    EXPECT_EQ(TeamEnd[0], 1);
-    EXPECT_EQ(TeamEnd[1], 0);
+    EXPECT_EQ(MatchFlow.TeamEnd[0], 1);
+    EXPECT_EQ(MatchFlow.TeamEnd[1], 0);
     // The slider's last step shows nine tenths.
     ASSERT_TRUE(Slider3DFrameAnimation);
     EXPECT_FLOAT_EQ(Slider3DFrameAnimation->Local[0][0], SliderScaleAtLoad * 0.9f);
@@ -218,7 +218,7 @@ TEST_F(ViewerTest, AStatisticsRequestWhilePausedWaitsForPlay) {
 TEST_F(ViewerTest, AtTheMatchEndThePauseIgnoresEscapeAndOffersStatisticsAndQuit) {
     Start();
     UntilPlaying();
-    MatchStateCur = MATCH_END;
+    MatchFlow.MatchStateCur = MATCH_END;
     PauseAllowed = 1;
     ViewerSetRequest();
     Pass();
@@ -234,7 +234,7 @@ TEST_F(ViewerTest, AtTheMatchEndThePauseIgnoresEscapeAndOffersStatisticsAndQuit)
     const int32_t usable[PAUSE_MENU_ITEMS] = {1, 0, 0, 1, 0, 0, 0, 1, 1};
     for (int32_t i = 0; i < PAUSE_MENU_ITEMS; ++i) EXPECT_EQ(PauseMenuUsable[i], usable[i]) << i;
     // Before the end the camera angle is offered and escape resumes.
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     for (int i = 0; i < 20; ++i) Pass();
     EXPECT_EQ(PauseMenuItems[2], 1);
     EscapePass();
@@ -256,7 +256,7 @@ TEST_F(ViewerTest, LeavingACompetitionMatchReturnsToTheCompetition) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.state));
         StartInCompetition(c.mode);
-        MatchStateCur = c.state;
+        MatchFlow.MatchStateCur = c.state;
         MatchLeftEarly = 1 - c.leftEarly;
         PauseMenuAction(7);
         if (c.asks) {
@@ -264,7 +264,7 @@ TEST_F(ViewerTest, LeavingACompetitionMatchReturnsToTheCompetition) {
             EXPECT_EQ(Confirm3dAction, CONFIRM3D_LEAVE);
             EXPECT_EQ(Confirm3dLeaveScreen, c.target);
             // Answered yes, as the confirmation does it.
-            MatchLeftEarly = MatchStateCur != MATCH_END ? 1 : 0;
+            MatchLeftEarly = MatchFlow.MatchStateCur != MATCH_END ? 1 : 0;
             ScreenReturnTo(Confirm3dLeaveScreen);
         }
         EXPECT_EQ(CurScreen, c.target);
@@ -289,7 +289,7 @@ TEST_F(ViewerMouseTest, TheQuitRowOfACompetitionMatchReturnsToTheCompetition) {
         SideComputer[1] = 1;
         StartInCompetition(3);
         ASSERT_EQ(CurScreen, &MatchViewerScreen);
-        MatchStateCur = state;
+        MatchFlow.MatchStateCur = state;
         MatchLeftEarly = state == MATCH_END ? 1 : 0;
         PauseAllowed = 1;
         ViewerSetRequest();
@@ -336,7 +336,7 @@ TEST_F(ViewerMouseTest, AfterFullTimeOneStepLeavesTheMatch) {
             StartInCompetition(c.mode);
         }
         ASSERT_EQ(CurScreen, &MatchViewerScreen);
-        MatchStateCur = MATCH_END;
+        MatchFlow.MatchStateCur = MATCH_END;
         MatchLeftEarly = 1;
         PauseAllowed = 1;
         ViewerSetRequest();

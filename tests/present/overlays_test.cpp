@@ -56,11 +56,11 @@ void ResetOverlays() {
     LoadingSliderReset();
     Menu3dReset();
     std::memset(TeamStats, 0, sizeof TeamStats);
-    TeamWithoutHuman[0] = TeamWithoutHuman[1] = 0;
-    MatchStateCur = 0;
-    MatchPeriod = 0;
-    MatchClock = GameClock{};
-    PenaltyClock = GameClock{};
+    HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 0;
+    MatchFlow.MatchStateCur = 0;
+    MatchFlow.MatchPeriod = 0;
+    PeriodClock.MatchClock = GameClock{};
+    PeriodClock.PenaltyClock = GameClock{};
 }
 
 class OverlayTest : public GintTest {
@@ -134,7 +134,7 @@ TEST_F(OverlayTest, RadarTurnsWithTheCameraMode) {
     } kModes[] = {{0, 0, 0},  {1, 0, 2 * q}, {2, 0, -q}, {3, 0, q}, {4, 0, q}, {4, 2, q},
                   {4, 1, -q}, {4, 6, -q},    {5, 0, q},  {6, 2, q}, {6, 1, -q}};
     for (const auto& k : kModes) {
-        MatchStateCur = k.state;
+        MatchFlow.MatchStateCur = k.state;
         RadarSetOrientation(k.mode);
         const float* m = &RadarRoot->Local[0][0];
         const float c = std::cos(k.angle), s = std::sin(k.angle);
@@ -222,10 +222,10 @@ TEST_F(OverlayTest, ShotsOnGoalChargeTheSpecialShotAndThreeShotsSpendIt) {
     EXPECT_EQ(Ball.launch.source, 0u);
     // The keeper reads a special shot in flight from its kicker.
     Ball.launch.source = LAUNCH_SOURCE_SUPER;
-    lastKicker = 2;
+    Possession.lastKicker = 2;
     SpecialMoveQuery();
     EXPECT_EQ(SpecialMoveFlag, 1);
-    lastKicker = -1;
+    Possession.lastKicker = -1;
     SpecialMoveQuery();
     EXPECT_EQ(SpecialMoveFlag, 0);
 }
@@ -237,7 +237,7 @@ TEST_F(OverlayTest, TheSpecialShotSnapsTheAimOfAHumanTeamIntoTheCorners) {
                  {89.75f, 23.5f, 89.75f, 23.5f}, {-89.75f, 24, -89.75f, 23.5f}, {0, 40, 0, 40}};
     for (const auto& a : kAims) {
         for (uint32_t computer : {0u, 1u}) {
-            TeamWithoutHuman[1] = computer;
+            HumanCtl.TeamWithoutHuman[1] = computer;
             Ball = BallRecord{};
             Ball.effectNext = 1;
             Ball.launch.shot.target[2] = a.z;
@@ -338,12 +338,12 @@ TEST_F(OverlayTest, TheTimeBannerWritesPeriodScoreAndClock) {
         {0, MATCH_NORMAL, 150, 100, 0, 0, 0, 0, "1H99990000"},
     };
     for (const auto& k : kCases) {
-        MatchPeriod = k.period;
-        MatchStateCur = k.state;
+        MatchFlow.MatchPeriod = k.period;
+        MatchFlow.MatchStateCur = k.state;
         TeamStats[0].goals = k.goalsA;
         TeamStats[1].goals = k.goalsB;
-        MatchClock = GameClock{0, k.minutes, k.seconds, 0};
-        PenaltyClock = GameClock{0, k.penaltyMinutes, k.penaltySeconds, 0};
+        PeriodClock.MatchClock = GameClock{0, k.minutes, k.seconds, 0};
+        PeriodClock.PenaltyClock = GameClock{0, k.penaltyMinutes, k.penaltySeconds, 0};
         TimeBannerShow();
         std::string shown;
         for (int32_t i = 0; i < TIME_BANNER_CHARS; ++i) shown += TimeBannerText.Text[i][0];
@@ -353,11 +353,11 @@ TEST_F(OverlayTest, TheTimeBannerWritesPeriodScoreAndClock) {
             EXPECT_EQ(TimeBannerGlyphs[i]->CurFrame, Alphabet3DIndex(uint8_t(shown[size_t(i)]), GlyphMapFile)) << i;
     }
     // The clock that showed 1:60 was set right.
-    MatchPeriod = 0;
-    MatchClock = GameClock{0, 1, 60, 0};
+    MatchFlow.MatchPeriod = 0;
+    PeriodClock.MatchClock = GameClock{0, 1, 60, 0};
     TimeBannerDraw();
-    EXPECT_EQ(MatchClock.minutes, 2);
-    EXPECT_EQ(MatchClock.seconds, 0);
+    EXPECT_EQ(PeriodClock.MatchClock.minutes, 2);
+    EXPECT_EQ(PeriodClock.MatchClock.seconds, 0);
 }
 
 TEST_F(OverlayTest, TheGlyphMapGivesEachCharacterItsGlyph) {

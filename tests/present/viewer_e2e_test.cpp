@@ -152,7 +152,7 @@ ScreenShots ViewerGameTest::ShootThePauseScreens() {
             const bool entered = cur != last;
             last = cur;
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
-                                 MatchStateCur == MATCH_NORMAL;
+                                 MatchFlow.MatchStateCur == MATCH_NORMAL;
             if (playing && !escaped && ++playFrames == 25) {
                 escaped = true;
                 PlatInputKey(kEscape, true);
@@ -408,13 +408,14 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
             ScreenRecord* cur = CurScreen;
             const bool entered = cur != last;
             last = cur;
-            if (cur == &MatchViewerScreen && MatchStateCur == MATCH_KICK_OFF && !seen.shortened) {
+            if (cur == &MatchViewerScreen && MatchFlow.MatchStateCur == MATCH_KICK_OFF && !seen.shortened) {
                 seen.shortened = true;
                 MatchSettings.halfLength = GameClock{};
                 MatchSettings.halfLength.seconds = 20;
             }
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended;
-            if (playing && !seen.kickOffShot && MatchPeriod == 0 && MatchStateCur == MATCH_KICK_OFF && FadeState == 0) {
+            if (playing && !seen.kickOffShot && MatchFlow.MatchPeriod == 0 &&
+                MatchFlow.MatchStateCur == MATCH_KICK_OFF && FadeState == 0) {
                 seen.kickOffShot = true;
                 seen.kickOffBall[0] = Ball.pos[0];
                 seen.kickOffBall[1] = Ball.pos[2];
@@ -422,7 +423,8 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                 seen.matchShot[0] = int32_t(Shots().size());
                 Key(kPrintScreen);
             }
-            if (playing && !seen.secondHalfShot && MatchPeriod == 1 && MatchStateCur == MATCH_NORMAL) {
+            if (playing && !seen.secondHalfShot && MatchFlow.MatchPeriod == 1 &&
+                MatchFlow.MatchStateCur == MATCH_NORMAL) {
                 seen.secondHalfShot = true;
                 seen.secondHalfBanner = Banner();
                 seen.matchShot[3] = int32_t(Shots().size());
@@ -430,7 +432,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
             }
             seen.goals = TeamStats[0].goals + TeamStats[1].goals;
             // The goal's banner over the match, before its replay.
-            if (playing && !seen.bannerShot && MatchStateCur == MATCH_GOAL && !HudBannerDone()) {
+            if (playing && !seen.bannerShot && MatchFlow.MatchStateCur == MATCH_GOAL && !HudBannerDone()) {
                 seen.bannerShot = true;
                 seen.matchShot[1] = int32_t(Shots().size());
                 Key(kPrintScreen);
@@ -469,8 +471,9 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                 // first, then resume; at the end its picture, then Enter
                 // leaves.
                 ++pauseFrames;
-                if (MatchStateCur != MATCH_END && pauseFrames == 15) ClickRow(this, seen.soundShot < 0 ? 5 : 0);
-                if (MatchStateCur == MATCH_END) shoot(&seen.endShot, [this] { Key(kEnter); });
+                if (MatchFlow.MatchStateCur != MATCH_END && pauseFrames == 15)
+                    ClickRow(this, seen.soundShot < 0 ? 5 : 0);
+                if (MatchFlow.MatchStateCur == MATCH_END) shoot(&seen.endShot, [this] { Key(kEnter); });
             }
             if (cur == &ScreenConfirm3d && entered) ++seen.confirms;
             if (cur == &MatchPageScreen && MatchPage::returned && !seen.backShot) {
@@ -528,7 +531,8 @@ TEST_F(ViewerGameTest, EscapeOpensThePauseMenuOverTheStillMatchAndItsFirstRowRes
     ScreenRecord* last = nullptr;
     int32_t pauseFrames = 0, playFrames = 0;
     auto clockMs = [] {
-        return uint32_t(MatchClock.minutes * 60000 + MatchClock.seconds * 1000) + MatchClock.milliseconds;
+        return uint32_t(PeriodClock.MatchClock.minutes * 60000 + PeriodClock.MatchClock.seconds * 1000) +
+               PeriodClock.MatchClock.milliseconds;
     };
     const int rc = Run(
         [&] {
@@ -536,7 +540,7 @@ TEST_F(ViewerGameTest, EscapeOpensThePauseMenuOverTheStillMatchAndItsFirstRowRes
             const bool entered = cur != last;
             last = cur;
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
-                                 MatchStateCur == MATCH_NORMAL;
+                                 MatchFlow.MatchStateCur == MATCH_NORMAL;
             if (playing && !seen.escaped && ++playFrames == 25) {
                 seen.escaped = true;
                 Key(kEscape);
@@ -608,7 +612,7 @@ TEST_F(ViewerGameTest, NoOnEitherQuestionReturnsToThePauseMenuAndClicksNothingTh
             const bool entered = cur != last;
             last = cur;
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
-                                 MatchStateCur == MATCH_NORMAL;
+                                 MatchFlow.MatchStateCur == MATCH_NORMAL;
             if (playing && !escaped && ++playFrames == 25) {
                 escaped = true;
                 Key(kEscape);

@@ -121,8 +121,8 @@ TEST_F(ViewerTraceTest, TheMatchViewerSetsUpInItsOrder) {
     EXPECT_NEAR(PlayerBodies[1].Rec.Heading, 3.14159265f / 3.0f, 1e-4f);
     EXPECT_FLOAT_EQ(PlayerBodies[4].Rec.X, 10.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[4].Rec.Z, -100.0f);
-    EXPECT_EQ(TeamEnd[0], 1);
-    EXPECT_EQ(TeamEnd[1], 0);
+    EXPECT_EQ(MatchFlow.TeamEnd[0], 1);
+    EXPECT_EQ(MatchFlow.TeamEnd[1], 0);
 
     CallTrace trace;
     MatchViewerExit();

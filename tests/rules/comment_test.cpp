@@ -13,7 +13,7 @@ class CommentTest : public SoundRulesTest {
 protected:
     void SetUp() override {
         SoundRulesTest::SetUp();
-        TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
+        HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 1;
     }
     static int32_t Pending(int32_t voice = COMMENT_VOICE) { return CommentVoices[voice].pendingId; }
     // Frames until the voice plays something (at most limit).
@@ -55,7 +55,7 @@ TEST_F(CommentTest, AVoiceKeepsItsMostImportantRequest) {
     }
     // The same line for the other side: a human's side takes it from the
     // computer's, not the other way round.
-    TeamWithoutHuman[0] = 0;
+    HumanCtl.TeamWithoutHuman[0] = 0;
     CommentInit();
     CommentRequest(COMMENT_VOICE, 1, 5);
     CommentRequest(COMMENT_VOICE, 0, 5);
@@ -120,7 +120,7 @@ TEST_F(CommentTest, ARequestExpiresAfterItsDelayAndWait) {
 
 TEST_F(CommentTest, ASideWithAHumanGetsItsOwnVariant) {
     StartSound();
-    TeamWithoutHuman[0] = 0;  // a human plays team 0
+    HumanCtl.TeamWithoutHuman[0] = 0;  // a human plays team 0
     // Comment 28 (a won match) is only said to a human's side.
     EXPECT_TRUE(CommentPick(COMMENT_VOICE, 0, 28));
     Quiet();
@@ -144,11 +144,11 @@ TEST_F(CommentTest, ASideWithAHumanGetsItsOwnVariant) {
 
 TEST_F(CommentTest, TheClosingSecondsAreSaidOncePerHalf) {
     StartSound();
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    MatchPeriod = 0;
-    PeriodMsLeft = 10000;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = 0;
+    PeriodClock.PeriodMsLeft = 10000;
     EXPECT_EQ(Hear()[COMMENT_VOICE], -1);
-    PeriodMsLeft = 9980;
+    PeriodClock.PeriodMsLeft = 9980;
     EXPECT_EQ(Hear()[COMMENT_VOICE], 76);
     Quiet();
     EXPECT_EQ(Hear()[COMMENT_VOICE], -1);
@@ -158,14 +158,14 @@ TEST_F(CommentTest, TheClosingSecondsAreSaidOncePerHalf) {
     // Not in the shoot-out.
     Quiet();
     CommentReset();
-    MatchPeriod = MATCH_PERIOD_SHOOTOUT;
+    MatchFlow.MatchPeriod = MATCH_PERIOD_SHOOTOUT;
     EXPECT_EQ(Hear()[COMMENT_VOICE], -1);
 }
 
 TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    MatchPeriod = 0;
-    TeamEnd[0] = 1, TeamEnd[1] = 0;  // team 0 defends +625, team 1 -625
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = 0;
+    MatchFlow.TeamEnd[0] = 1, MatchFlow.TeamEnd[1] = 0;  // team 0 defends +625, team 1 -625
     struct Shot {
         uint32_t input, kind, flags;
         int32_t id;
@@ -245,9 +245,9 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
         Place(c.receiver, c.dx, 0);
         TouchEvents[c.receiver].flags = c.rf;
         TouchEvents[4].flags = c.pf;
-        ballEventsSinceKick = c.events;
-        looseSeconds = c.loose;
-        BallOwner = int8_t(c.owner);
+        Possession.ballEventsSinceKick = c.events;
+        Possession.looseSeconds = c.loose;
+        BallControl.BallOwner = int8_t(c.owner);
         CommentPass(c.receiver, 4);
         EXPECT_EQ(Pending(), c.id) << "to " << c.receiver << " at " << c.dx << " flags " << c.rf;
     }
@@ -255,8 +255,8 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
 
 TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
     StartSound();
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = 0;
     // Slot 1 tackles slot 6; what the commentator, the tackler and the
     // victim say (-1 nothing heard).
     struct Tackle {
@@ -280,7 +280,7 @@ TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
         MatchTouchEventsClear();
         TouchEvents[1] = TouchEvent{PACT_CONTACT, c.kind << 16, 6, c.withBall, c.gained, c.flags};
         if (c.victimSkill) TouchEvents[6] = TouchEvent{PACT_SKILL, c.victimSkill << 16, -1, 0, 0, 0};
-        BallOwner = int8_t(c.owner);
+        BallControl.BallOwner = int8_t(c.owner);
         const std::vector<int32_t> heard = Hear();
         SCOPED_TRACE(testing::Message() << c.kind << " with ball " << c.withBall << " gained " << c.gained);
         EXPECT_EQ(heard[COMMENT_VOICE], c.commentator);
@@ -299,9 +299,9 @@ TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
     // A goal: a player of the conceding team groans.
     CommentInit();
     MatchTouchEventsClear();
-    MatchStatePrev = MATCH_NORMAL;
-    MatchStateCur = MATCH_GOAL;
-    awardedTeam = 0;
+    MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_GOAL;
+    Award.awardedTeam = 0;
     CommentFrame();
     int32_t groans = 0;
     for (int32_t v = 0; v < 8; ++v)
@@ -314,7 +314,7 @@ TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
 
 TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
     StartSound();
-    TeamEnd[0] = 1, TeamEnd[1] = 0;  // slot 5's team attacks +625
+    MatchFlow.TeamEnd[0] = 1, MatchFlow.TeamEnd[1] = 0;  // slot 5's team attacks +625
     struct Case {
         const char* what;
         std::function<void()> set;
@@ -350,55 +350,55 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
          -1},
         {"over the bar",
          [] {
-             MatchStatePrev = MATCH_NORMAL, MatchStateCur = MATCH_BALL_OUT;
-             restartSpot[0] = 625, restartSpot[1] = 80, restartSpot[2] = 20;
+             MatchFlow.MatchStatePrev = MATCH_NORMAL, MatchFlow.MatchStateCur = MATCH_BALL_OUT;
+             Award.restartSpot[0] = 625, Award.restartSpot[1] = 80, Award.restartSpot[2] = 20;
          },
          45},
         {"just wide",
          [] {
-             MatchStatePrev = MATCH_NORMAL, MatchStateCur = MATCH_BALL_OUT;
-             restartSpot[0] = 625, restartSpot[1] = 20, restartSpot[2] = -95;
+             MatchFlow.MatchStatePrev = MATCH_NORMAL, MatchFlow.MatchStateCur = MATCH_BALL_OUT;
+             Award.restartSpot[0] = 625, Award.restartSpot[1] = 20, Award.restartSpot[2] = -95;
          },
          46},
         {"a shot deflected",
          [] {
-             lastKickClass = SHOTINPUT_SHOT << 16;
-             kickTime = 1.0f, HalfPlaySeconds = 1.5f;
+             Possession.lastKickClass = SHOTINPUT_SHOT << 16;
+             Possession.kickTime = 1.0f, PeriodClock.HalfPlaySeconds = 1.5f;
              CommentDeflect(1);
          },
          47},
         {"a deflection at the kick",
          [] {
-             lastKickClass = SHOTINPUT_SHOT << 16;
-             kickTime = 1.0f, HalfPlaySeconds = 1.05f;
+             Possession.lastKickClass = SHOTINPUT_SHOT << 16;
+             Possession.kickTime = 1.0f, PeriodClock.HalfPlaySeconds = 1.05f;
              CommentDeflect(1);
          },
          -1},
         {"a dribble", [] { TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_GOOD_DRIBLE << 16, -1, 1, 0, 0}; }, 73},
         {"a dribble again within 8 s",
          [] {
-             CommentCounters.dribble[5] = 1, CommentCounters.dribbleAt[5] = HalfPlaySeconds - 7.0f;
-             BallOwner = 5;
+             CommentCounters.dribble[5] = 1, CommentCounters.dribbleAt[5] = PeriodClock.HalfPlaySeconds - 7.0f;
+             BallControl.BallOwner = 5;
              TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_DRIBLE << 16, -1, 1, 0, 0};
          },
          -1},
         {"free on the run",
          [] {
-             TeamWithoutHuman[1] = 0;
-             BallOwner = 5;
+             HumanCtl.TeamWithoutHuman[1] = 0;
+             BallControl.BallOwner = 5;
              PlayerMatches[5].state = PS_MOVE;
              TouchEvents[5].flags = 0x100;
          },
          74},
         {"a chance",
          [] {
-             BallOwner = 5;
+             BallControl.BallOwner = 5;
              TouchEvents[5].flags = 0x8000000;
          },
          75},
         {"a chance said once this possession",
          [] {
-             BallOwner = 5;
+             BallControl.BallOwner = 5;
              CommentCounters.countB[5] = 1;
              TouchEvents[5].flags = 0x8000000;
          },
@@ -410,13 +410,13 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
         CommentInit();
         MatchTouchEventsClear();
         MatchBallEvent(0, Ball.pos);
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        MatchPeriod = 0;
-        lastKicker = lastContact = 5;
-        lastKickClass = SHOTINPUT_SHOT << 16;
-        BallOwner = -1;
-        HalfPlaySeconds = 20.0f;
-        TeamWithoutHuman[0] = TeamWithoutHuman[1] = 1;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.MatchPeriod = 0;
+        Possession.lastKicker = Possession.lastContact = 5;
+        Possession.lastKickClass = SHOTINPUT_SHOT << 16;
+        BallControl.BallOwner = -1;
+        PeriodClock.HalfPlaySeconds = 20.0f;
+        HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 1;
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
         c.set();
         // Heard now, or waiting for its delay.
@@ -426,8 +426,8 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
     // A chance heard counts: the owner's second is not asked for.
     CommentInit();
     MatchTouchEventsClear();
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    BallOwner = 5;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    BallControl.BallOwner = 5;
     TouchEvents[5].flags = 0x8000000;
     EXPECT_EQ(Hear()[COMMENT_VOICE], 75);
     EXPECT_EQ(CommentCounters.countB[5], 1);
@@ -440,9 +440,9 @@ TEST_F(CommentTest, DuringAReplayPendingLinesPlayAndNothingNewIsAsked) {
     StartSound();
     CommentRequest(COMMENT_VOICE, 0, 9);
     ReplayMode = 1;
-    MatchStatePrev = MATCH_NORMAL;
-    MatchStateCur = MATCH_GOAL;
-    awardedTeam = 0;
+    MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_GOAL;
+    Award.awardedTeam = 0;
     ViewerHeadlessFrame();
     MatchFrame();
     ViewerHeadlessFrame();

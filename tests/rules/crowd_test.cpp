@@ -20,11 +20,11 @@ protected:
     }
     static void Venue(const char* name) { std::snprintf(VenueName, sizeof VenueName, "%s", name); }
     // A state that no event reacts to, so the crowd starts from its record.
-    static void Idle() { MatchStateCur = MatchStatePrev = MATCH_BALL_OUT; }
+    static void Idle() { MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_BALL_OUT; }
     // This frame's change of state.
     static void ChangeTo(uint32_t s) {
-        MatchStatePrev = MATCH_NORMAL;
-        MatchStateCur = s;
+        MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.MatchStateCur = s;
     }
     static uint32_t LoopVolume() {
         uint32_t v = 999;
@@ -59,8 +59,8 @@ TEST_F(CrowdTest, EachVenueKindStartsItsLoopFromItsRecord) {
         SndHandleStopNow(h);
 
         // Before the kick-off the crowd is quiet at once, at the mood's level.
-        MatchStateCur = MATCH_BEFORE_KICK_OFF;
-        MatchStatePrev = MATCH_NOSTATE;
+        MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
+        MatchFlow.MatchStatePrev = MATCH_NOSTATE;
         CrowdInit();
         EXPECT_EQ(crowd.state, CROWD_STATE_QUIET);
         EXPECT_EQ(crowd.volume, c.quietVolume);
@@ -76,25 +76,33 @@ TEST_F(CrowdTest, TheFirstEventThatFiresIsApplied) {
         std::function<void()> set;
         int32_t event;
     } cases[] = {
-        {"play runs", [] { PlayActive = 1; }, CROWD_EVENT_NORMAL},
-        {"kick-off", [] { PlayActive = 1, ChangeTo(MATCH_KICK_OFF); }, CROWD_EVENT_KICK_OFF},
+        {"play runs", [] { MatchFlow.PlayActive = 1; }, CROWD_EVENT_NORMAL},
+        {"kick-off", [] { MatchFlow.PlayActive = 1, ChangeTo(MATCH_KICK_OFF); }, CROWD_EVENT_KICK_OFF},
         {"before the match", [] { ChangeTo(MATCH_BEFORE_PENALTY_SHOOTOUT); }, CROWD_EVENT_BEFORE_MATCH},
         {"a goal", [] { ChangeTo(MATCH_GOAL); }, CROWD_EVENT_GOAL_HAPPY},
-        {"after the goal", [] { MatchStateCur = MatchStatePrev = MATCH_GOAL; }, CROWD_EVENT_AFTER_GOAL_HAPPY},
-        {"a human side wins", [] { ChangeTo(MATCH_END), awardedTeam = 0, TeamWithoutHuman[0] = 0; }, CROWD_EVENT_WIN},
-        {"the computer wins", [] { ChangeTo(MATCH_END), awardedTeam = 1, TeamWithoutHuman[1] = 1; }, CROWD_EVENT_LOOSE},
-        {"a draw", [] { ChangeTo(MATCH_END), awardedTeam = -1; }, CROWD_EVENT_DRAW},
-        {"a free kick", [] { ChangeTo(MATCH_REFEREE_FOUL), MatchStateNext = MATCH_FREE_KICK; }, CROWD_EVENT_FOUL},
-        {"a penalty given", [] { ChangeTo(MATCH_REFEREE_FOUL), MatchStateNext = MATCH_PENALTY; },
+        {"after the goal", [] { MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_GOAL; },
+         CROWD_EVENT_AFTER_GOAL_HAPPY},
+        {"a human side wins", [] { ChangeTo(MATCH_END), Award.awardedTeam = 0, HumanCtl.TeamWithoutHuman[0] = 0; },
+         CROWD_EVENT_WIN},
+        {"the computer wins", [] { ChangeTo(MATCH_END), Award.awardedTeam = 1, HumanCtl.TeamWithoutHuman[1] = 1; },
+         CROWD_EVENT_LOOSE},
+        {"a draw", [] { ChangeTo(MATCH_END), Award.awardedTeam = -1; }, CROWD_EVENT_DRAW},
+        {"a free kick", [] { ChangeTo(MATCH_REFEREE_FOUL), MatchFlow.MatchStateNext = MATCH_FREE_KICK; },
+         CROWD_EVENT_FOUL},
+        {"a penalty given", [] { ChangeTo(MATCH_REFEREE_FOUL), MatchFlow.MatchStateNext = MATCH_PENALTY; },
          CROWD_EVENT_PENALTY_FISCHIATO},
         {"waiting for the penalty",
-         [] { MatchStateCur = MatchStatePrev = MATCH_REFEREE_FOUL, MatchStateNext = MATCH_PENALTY; },
+         [] {
+             MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_REFEREE_FOUL,
+             MatchFlow.MatchStateNext = MATCH_PENALTY;
+         },
          CROWD_EVENT_PENALTY_DURING},
-        {"the shoot-out", [] { PlayActive = 1, MatchPeriod = MATCH_PERIOD_SHOOTOUT; }, CROWD_EVENT_PENALTY_DURING},
+        {"the shoot-out", [] { MatchFlow.PlayActive = 1, MatchFlow.MatchPeriod = MATCH_PERIOD_SHOOTOUT; },
+         CROWD_EVENT_PENALTY_DURING},
         {"a missed penalty", [] { ChangeTo(MATCH_MISS_PENALTY); }, CROWD_EVENT_PENALTY_MISS},
         {"the post, ball coming back",
          [] {
-             PlayActive = 1;
+             MatchFlow.PlayActive = 1;
              const float at[4] = {625, 40, 77, 1};
              MatchBallEvent(0x2, at);
              Ball.vel[0] = -300;
@@ -102,7 +110,7 @@ TEST_F(CrowdTest, TheFirstEventThatFiresIsApplied) {
          CROWD_EVENT_WOOD},
         {"the post, ball going in",
          [] {
-             PlayActive = 1;
+             MatchFlow.PlayActive = 1;
              const float at[4] = {625, 40, 77, 1};
              MatchBallEvent(0x2, at);
              Ball.vel[0] = 300;
@@ -110,7 +118,7 @@ TEST_F(CrowdTest, TheFirstEventThatFiresIsApplied) {
          CROWD_EVENT_NORMAL},
         {"the boards by the goal",
          [] {
-             PlayActive = 1;
+             MatchFlow.PlayActive = 1;
              const float at[4] = {-640, 20, 90, 1};
              MatchBallEvent(0x1000, at);
              Ball.vel[0] = 200;
@@ -118,48 +126,48 @@ TEST_F(CrowdTest, TheFirstEventThatFiresIsApplied) {
          CROWD_EVENT_OUT_LITTLE},
         {"a shot just wide",
          [] {
-             ChangeTo(MATCH_BALL_OUT), MatchStateNext = MATCH_GOAL_KICK;
-             lastKickClass = SHOTINPUT_SHOT << 16;
-             restartSpot[0] = 625, restartSpot[1] = 30, restartSpot[2] = 100;
+             ChangeTo(MATCH_BALL_OUT), MatchFlow.MatchStateNext = MATCH_GOAL_KICK;
+             Possession.lastKickClass = SHOTINPUT_SHOT << 16;
+             Award.restartSpot[0] = 625, Award.restartSpot[1] = 30, Award.restartSpot[2] = 100;
          },
          CROWD_EVENT_OUT_LITTLE},
         {"a shot far wide",
          [] {
-             ChangeTo(MATCH_BALL_OUT), MatchStateNext = MATCH_GOAL_KICK;
-             lastKickClass = SHOTINPUT_SUPER << 16;
-             restartSpot[0] = 625, restartSpot[1] = 30, restartSpot[2] = 300;
+             ChangeTo(MATCH_BALL_OUT), MatchFlow.MatchStateNext = MATCH_GOAL_KICK;
+             Possession.lastKickClass = SHOTINPUT_SUPER << 16;
+             Award.restartSpot[0] = 625, Award.restartSpot[1] = 30, Award.restartSpot[2] = 300;
          },
          CROWD_EVENT_OUT_MUCH},
         {"a pass out",
          [] {
-             ChangeTo(MATCH_BALL_OUT), MatchStateNext = MATCH_GOAL_KICK;
-             lastKickClass = SHOTINPUT_PASS << 16;
-             restartSpot[0] = 625, restartSpot[1] = 30, restartSpot[2] = 300;
+             ChangeTo(MATCH_BALL_OUT), MatchFlow.MatchStateNext = MATCH_GOAL_KICK;
+             Possession.lastKickClass = SHOTINPUT_PASS << 16;
+             Award.restartSpot[0] = 625, Award.restartSpot[1] = 30, Award.restartSpot[2] = 300;
          },
          -1},
         {"a diving save",
          [] {
-             PlayActive = 1, keeperTouched = 1, lastKickClass = SHOTINPUT_SHOT << 16;
+             MatchFlow.PlayActive = 1, Possession.keeperTouched = 1, Possession.lastKickClass = SHOTINPUT_SHOT << 16;
              TouchEvents[7] = TouchEvent{PACT_DIVE, GOALKEEPER_LOW_DIVE << 16, -1, 0, 0, 0};
          },
          CROWD_EVENT_DIVE},
         {"an easy catch",
          [] {
-             PlayActive = 1, keeperTouched = 1, lastKickClass = SHOTINPUT_SHOT << 16;
+             MatchFlow.PlayActive = 1, Possession.keeperTouched = 1, Possession.lastKickClass = SHOTINPUT_SHOT << 16;
              TouchEvents[7] = TouchEvent{PACT_DIVE, GOALKEEPER_EASYCATCH << 16, -1, 0, 0, 0};
          },
          CROWD_EVENT_NORMAL},
         // The stand-in referee judges nothing; without a referee the event
         // cannot fire at all.
-        {"no referee", [] { PlayActive = 1, MatchSettings.refereeLevel = REFEREE_NONE; }, CROWD_EVENT_NORMAL},
+        {"no referee", [] { MatchFlow.PlayActive = 1, MatchSettings.refereeLevel = REFEREE_NONE; }, CROWD_EVENT_NORMAL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Idle();
         CrowdInit();
-        MatchStateNext = MATCH_NORMAL;
-        PlayActive = 0;
-        MatchPeriod = 0;
+        MatchFlow.MatchStateNext = MATCH_NORMAL;
+        MatchFlow.PlayActive = 0;
+        MatchFlow.MatchPeriod = 0;
         MatchTouchEventsClear();
         MatchPossessionReset();
         c.set();
@@ -180,7 +188,7 @@ TEST_F(CrowdTest, AGoalShoutsAndTheStandsCheerTheScorer) {
     CrowdInit();
     Step();
     const uint32_t before = SndHandlesUsed();
-    MatchStateCur = MATCH_GOAL;
+    MatchFlow.MatchStateCur = MATCH_GOAL;
     Step();
     EXPECT_EQ(SndHandlesUsed(), before + 1);  // the roar
     EXPECT_EQ(crowd.requested, CROWD_STATE_VERY_HAPPY);
@@ -202,12 +210,12 @@ TEST_F(CrowdTest, AGoalShoutsAndTheStandsCheerTheScorer) {
 TEST_F(CrowdTest, ANewMoodWaitsForTheHoldAndTheFadeRunsInTheHelpersSteps) {
     StartSound();
     Venue("quenorgard");
-    MatchStateCur = MATCH_BEFORE_KICK_OFF;
-    MatchStatePrev = MATCH_NOSTATE;
+    MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
+    MatchFlow.MatchStatePrev = MATCH_NOSTATE;
     CrowdInit();
     ASSERT_EQ(crowd.state, CROWD_STATE_QUIET);
-    MatchStatePrev = MatchStateCur = MATCH_NORMAL;
-    PlayActive = 1;
+    MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur = MATCH_NORMAL;
+    MatchFlow.PlayActive = 1;
     // Quiet holds 5 s before the normal murmur may take over.
     int frames = 0;
     while (crowd.state == CROWD_STATE_QUIET && frames < 1000) Step(), ++frames;
@@ -242,11 +250,11 @@ TEST_F(CrowdTest, TheHomeCrowdsHappyMoodHoldsAQuarterSecondTheOthersTwoAndAHalf)
         SCOPED_TRACE(c.venue);
         Venue(c.venue);
         // Enter the happy mood at once (the scan at set-up applies it).
-        MatchStateCur = MatchStatePrev = MATCH_GOAL;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_GOAL;
         CrowdInit();
         ASSERT_EQ(crowd.state, CROWD_STATE_HAPPY);
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        PlayActive = 1;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.PlayActive = 1;
         int frames = 0;
         while (crowd.state == CROWD_STATE_HAPPY && frames < 1000) Step(), ++frames;
         EXPECT_EQ(frames, c.holdMs / 20 + 1);  // the first frame past the hold
@@ -263,13 +271,13 @@ TEST_F(CrowdTest, TheHomeCrowdChantsOnlyInOpenPlay) {
     GameSrand(77);
     const int32_t next = GameRand();
     GameSrand(77);
-    MatchStateCur = MatchStatePrev = MATCH_PENALTY;
-    PlayActive = 1;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_PENALTY;
+    MatchFlow.PlayActive = 1;
     CrowdFrame();
     EXPECT_EQ(GameRand(), next);
     // In open play each chant has its 1 in 1000 every frame.
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    MatchStateNext = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateNext = MATCH_NORMAL;
     int frames = 0;
     while (!SndAnimIsPlaying(SndAnimFind(1)) && !SndAnimIsPlaying(SndAnimFind(2)) && frames < 20000) Step(), ++frames;
     EXPECT_LT(frames, 20000);
@@ -279,18 +287,18 @@ TEST_F(CrowdTest, TheHomeCrowdChantsOnlyInOpenPlay) {
 TEST_F(CrowdTest, WithoutSoundDataMoodsStillChange) {
     // No sound system: no loop, no shout; a fade ends at once.
     Venue("quenorgard");
-    MatchStateCur = MATCH_BEFORE_KICK_OFF;
-    MatchStatePrev = MATCH_NOSTATE;
+    MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
+    MatchFlow.MatchStatePrev = MATCH_NOSTATE;
     CrowdInit();
     CrowdSoundInit();
     EXPECT_EQ(crowd.handle, 0u);
-    MatchStatePrev = MatchStateCur = MATCH_NORMAL;
-    PlayActive = 1;
+    MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur = MATCH_NORMAL;
+    MatchFlow.PlayActive = 1;
     Step(251);
     EXPECT_EQ(crowd.state, CROWD_STATE_NORMAL);
     Step();
     EXPECT_EQ(crowd.volume, 35);
-    MatchStateCur = MATCH_GOAL;
+    MatchFlow.MatchStateCur = MATCH_GOAL;
     Step(200);
     EXPECT_EQ(crowd.state, CROWD_STATE_HAPPY);
 }
@@ -337,23 +345,23 @@ TEST_F(MatchHeardTest, AGoalIsCheeredAndCalledAndItsEventLastsAsLongAsTheCall) {
     MatchModulesInit();
     // The kick-off is announced before play starts.
     bool kickOffCalled = false;
-    for (int i = 0; i < 3000 && MatchStateCur != MATCH_NORMAL; ++i) {
+    for (int i = 0; i < 3000 && MatchFlow.MatchStateCur != MATCH_NORMAL; ++i) {
         Frame();
         kickOffCalled |= CommentPlayedNow[COMMENT_VOICE] == 11;
     }
-    ASSERT_EQ(MatchStateCur, MATCH_NORMAL);
+    ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL);
     EXPECT_TRUE(kickOffCalled);
     for (int i = 0; i < 300; ++i) Frame();
     EXPECT_EQ(crowd.state, CROWD_STATE_NORMAL);
 
     // Slot 5 (team 1) scores into the +x goal.
     Ball.state = 3;
-    stateAtKick = MATCH_NORMAL;
-    lastKicker = lastToucher = lastContact = 5;
+    Possession.stateAtKick = MATCH_NORMAL;
+    Possession.lastKicker = Possession.lastToucher = Possession.lastContact = 5;
     SetBall(640, 20, 0, 620, 20, 0);
     const uint32_t handlesBefore = SndHandlesUsed();
     Frame();
-    ASSERT_EQ(MatchStateCur, MATCH_GOAL);
+    ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_GOAL);
     EXPECT_EQ(crowd.lastEvent, CROWD_EVENT_GOAL_HAPPY);
     EXPECT_GT(SndHandlesUsed(), handlesBefore) << "the roar";
     EXPECT_EQ(crowd.sidesMood, 2);
@@ -362,12 +370,12 @@ TEST_F(MatchHeardTest, AGoalIsCheeredAndCalledAndItsEventLastsAsLongAsTheCall) {
     bool called = false, groaned = false;
     for (int32_t v = 0; v < 4; ++v) groaned |= CommentPlayedNow[v] == 2;
     int frames = 0;
-    while (MatchStateCur == MATCH_GOAL && frames < 3000) {
+    while (MatchFlow.MatchStateCur == MATCH_GOAL && frames < 3000) {
         Frame();
         ++frames;
         called |= CommentPlayedNow[COMMENT_VOICE] == 1;
         for (int32_t v = 0; v < 4; ++v) groaned |= CommentPlayedNow[v] == 2;
-        if (MatchStateCur == MATCH_GOAL && called) {
+        if (MatchFlow.MatchStateCur == MATCH_GOAL && called) {
             // Still calling, or the tail after it.
             EXPECT_FALSE(CommentIsPending(COMMENT_VOICE, 1, 1));
         }
@@ -375,7 +383,7 @@ TEST_F(MatchHeardTest, AGoalIsCheeredAndCalledAndItsEventLastsAsLongAsTheCall) {
     EXPECT_TRUE(called);
     EXPECT_TRUE(groaned);
     EXPECT_FALSE(CommentIsPlaying(COMMENT_VOICE, 1, 1)) << "the event ended before its call";
-    EXPECT_NE(MatchStateCur, MATCH_GOAL);
+    EXPECT_NE(MatchFlow.MatchStateCur, MATCH_GOAL);
     EXPECT_GE(crowd.state, CROWD_STATE_HAPPY);
 }
 

@@ -26,10 +26,10 @@ protected:
     }
     // Frames until the state is s; the states passed through, in order.
     static std::vector<uint32_t> Until(uint32_t s, int limit = 3000) {
-        std::vector<uint32_t> seen{MatchStateCur};
-        for (int i = 0; i < limit && MatchStateCur != s; ++i) {
+        std::vector<uint32_t> seen{MatchFlow.MatchStateCur};
+        for (int i = 0; i < limit && MatchFlow.MatchStateCur != s; ++i) {
             Frame();
-            if (seen.back() != MatchStateCur) seen.push_back(MatchStateCur);
+            if (seen.back() != MatchFlow.MatchStateCur) seen.push_back(MatchFlow.MatchStateCur);
         }
         return seen;
     }
@@ -63,13 +63,13 @@ TEST_F(EvStateTest, RestartsArePlacedOnTheirSpots) {
     };
     for (const auto& c : cases) {
         RestartSpot = {2, 33, 0, 44};
-        awardedTeam = c.team;
-        otherPlayer = c.other;
-        restartSpot[0] = c.spotX;
-        restartSpot[2] = c.spotZ;
+        Award.awardedTeam = c.team;
+        Award.otherPlayer = c.other;
+        Award.restartSpot[0] = c.spotX;
+        Award.restartSpot[2] = c.spotZ;
         EvRestartPlace(c.next);
         EXPECT_EQ(RestartSpot.Slot, c.taker) << c.what;
-        EXPECT_EQ(RestartOwner, c.taker) << c.what;
+        EXPECT_EQ(Award.RestartOwner, c.taker) << c.what;
         EXPECT_NEAR(RestartSpot.X, c.x, 0.01f) << c.what;
         EXPECT_NEAR(RestartSpot.Z, c.z, 0.01f) << c.what;
         EXPECT_FLOAT_EQ(RestartSpot.Y, 5.5f) << c.what;
@@ -78,12 +78,12 @@ TEST_F(EvStateTest, RestartsArePlacedOnTheirSpots) {
 
 TEST_F(EvStateTest, PlacingTheBallPutsKeepersTakerAndTheRestrictedSquare) {
     RestartSpot = {5, 200, 5.5f, -100};
-    MatchStateCur = MATCH_FREE_KICK;
+    MatchFlow.MatchStateCur = MATCH_FREE_KICK;
     EvPlaceBallForRestart();
     EXPECT_FLOAT_EQ(PlayerBodies[3].Rec.X, 575.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[7].Rec.X, -575.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[7].Rec.Heading, MathHalfPi) << "facing the goal at +625";
-    EXPECT_EQ(BallOwner, 5);
+    EXPECT_EQ(BallControl.BallOwner, 5);
     EXPECT_EQ(Ball.pendingState, BALL_STATE_HELD);
     EXPECT_FLOAT_EQ(Ball.pos[0], 200.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[5].Rec.Z, -100.0f);
@@ -92,10 +92,10 @@ TEST_F(EvStateTest, PlacingTheBallPutsKeepersTakerAndTheRestrictedSquare) {
     EXPECT_EQ(AreaRestrict.on, 1);
     EXPECT_FLOAT_EQ(AreaRestrict.x1, 60.0f);
     EXPECT_FLOAT_EQ(AreaRestrict.z2, 40.0f);
-    EXPECT_EQ(RestartOwner, 5);
+    EXPECT_EQ(Award.RestartOwner, 5);
 
     RestartSpot = {1, -60, 5.5f, 0};
-    MatchStateCur = MATCH_PENALTY;
+    MatchFlow.MatchStateCur = MATCH_PENALTY;
     EvPlaceBallForRestart();
     EXPECT_EQ(ControlMode[1], CONTROL_OWNER);
     EXPECT_FLOAT_EQ(AreaRestrict.x1, -625.0f);
@@ -108,7 +108,7 @@ TEST_F(EvStateTest, PlacingTheBallPutsKeepersTakerAndTheRestrictedSquare) {
 
 TEST_F(EvStateTest, ShootOutAlternatesTeamsAndRotatesTheOutfieldPlayers) {
     ShootoutStart();
-    EXPECT_EQ(MatchPeriod, MATCH_PERIOD_SHOOTOUT);
+    EXPECT_EQ(MatchFlow.MatchPeriod, MATCH_PERIOD_SHOOTOUT);
     const struct {
         int32_t taker, round, flag;
         float x;
@@ -116,8 +116,8 @@ TEST_F(EvStateTest, ShootOutAlternatesTeamsAndRotatesTheOutfieldPlayers) {
                     {2, 3, 0, -60}, {6, 3, 1, 60}, {0, 4, 0, -60}, {4, 4, 1, 60}};
     for (const auto& e : expected) {
         EXPECT_EQ(RestartSpot.Slot, e.taker);
-        EXPECT_EQ(ShootoutRound, e.round);
-        EXPECT_EQ(ShootoutRoundFlag, e.flag);
+        EXPECT_EQ(Shootout.ShootoutRound, e.round);
+        EXPECT_EQ(Shootout.ShootoutRoundFlag, e.flag);
         EXPECT_FLOAT_EQ(RestartSpot.X, e.x);
         ShootoutNextTaker();
     }
@@ -134,9 +134,9 @@ TEST_F(EvStateTest, KickOffWaitsARandomTimeAfterItsWhistleThenPlayRuns) {
     MatchModulesInit();
     const std::vector<uint32_t> states = Until(MATCH_NORMAL);
     EXPECT_EQ(states, (std::vector<uint32_t>{MATCH_BEFORE_KICK_OFF, MATCH_KICK_OFF, MATCH_NORMAL}));
-    EXPECT_EQ(MatchPeriod, 0);
-    EXPECT_EQ(PlayRunning, 1);
-    EXPECT_EQ(PlayActive, 1);
+    EXPECT_EQ(MatchFlow.MatchPeriod, 0);
+    EXPECT_EQ(MatchFlow.PlayRunning, 1);
+    EXPECT_EQ(MatchFlow.PlayActive, 1);
     EXPECT_EQ(Ball.pendingState, 0u) << "the ball was dropped on the centre spot";
     GameSrand(99);
     MatchModulesInit();
@@ -153,7 +153,7 @@ TEST_F(EvStateTest, KickOffWaitsForEveryOutfieldPlayerInPosition) {
     Until(MATCH_KICK_OFF);
     PlayerMatches[5].state = PS_GAIT1;
     for (int i = 0; i < 500; ++i) Frame();
-    EXPECT_EQ(MatchStateCur, MATCH_KICK_OFF) << "no time limit";
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_KICK_OFF) << "no time limit";
     EXPECT_EQ(EvWork.ready, 0);
     PlayerMatches[5].state = PS_STAND;
     EXPECT_EQ(Until(MATCH_NORMAL).back(), MATCH_NORMAL);
@@ -161,61 +161,61 @@ TEST_F(EvStateTest, KickOffWaitsForEveryOutfieldPlayerInPosition) {
 
 TEST_F(EvStateTest, AGoalAfterTimeUpEndsTheHalfWithTheHalfTimeWhistle) {
     StartMatch();
-    MatchClock = GameClock{0, 2, 0, 0};
+    PeriodClock.MatchClock = GameClock{0, 2, 0, 0};
     // The ball crosses into the +x goal in the frame the time runs out.
     Ball.state = 3;
-    stateAtKick = MATCH_NORMAL;
-    lastKicker = lastToucher = lastContact = 5;
+    Possession.stateAtKick = MATCH_NORMAL;
+    Possession.lastKicker = Possession.lastToucher = Possession.lastContact = 5;
     SetBall(640, 20, 0, 620, 20, 0);
     Frame();
-    EXPECT_EQ(MatchStateCur, MATCH_GOAL);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_GOAL);
     EXPECT_EQ(TeamStats[1].goals, 1);
     EXPECT_EQ(EvWork.whistle, 2) << "the half-time selections";
     EXPECT_EQ(EvWork.banner, 8);
-    EXPECT_EQ(MatchStateNext, MATCH_BEFORE_KICK_OFF);
+    EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_BEFORE_KICK_OFF);
     const std::vector<uint32_t> states = Until(MATCH_KICK_OFF);
     EXPECT_EQ(states, (std::vector<uint32_t>{MATCH_GOAL, MATCH_END_HALF_TIME, MATCH_BEFORE_KICK_OFF, MATCH_KICK_OFF}));
-    EXPECT_EQ(MatchPeriod, 1);
-    EXPECT_EQ(MatchClock.minutes, 0);
+    EXPECT_EQ(MatchFlow.MatchPeriod, 1);
+    EXPECT_EQ(PeriodClock.MatchClock.minutes, 0);
 }
 
 TEST_F(EvStateTest, ABallOutRestartsWithAThrowInAndAStateBeforeTheEndIsSkipped) {
     StartMatch();
     Ball.state = 3;
-    lastContact = lastToucher = 1;
+    Possession.lastContact = Possession.lastToucher = 1;
     SetBall(100, 5, 440, 100, 5, 430);
     Frame();
-    ASSERT_EQ(MatchStateCur, MATCH_BALL_OUT);
+    ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_BALL_OUT);
     EXPECT_EQ(EvWork.whistle, 0);
     EXPECT_EQ(EvWork.banner, 5);
     EXPECT_EQ(RestartSpot.Slot, 4);
-    EXPECT_EQ(PlayRunning, 0);
+    EXPECT_EQ(MatchFlow.PlayRunning, 0);
     Until(MATCH_THROW_IN);
-    MatchStateCur = MATCH_THROW_IN;
+    MatchFlow.MatchStateCur = MATCH_THROW_IN;
     // The ball control serves the restart: the taker holds the ball.
     EvPlaceBallForRestart();
     Ball.state = BALL_STATE_HELD;
     Until(MATCH_NORMAL, 300);
-    EXPECT_EQ(MatchStateCur, MATCH_THROW_IN) << "the taker has not played the ball";
-    EXPECT_EQ(PlayRunning, 1);
-    BallOwner = -1;
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_THROW_IN) << "the taker has not played the ball";
+    EXPECT_EQ(MatchFlow.PlayRunning, 1);
+    BallControl.BallOwner = -1;
     Ball.state = 3;
     EXPECT_EQ(Until(MATCH_NORMAL, 20).back(), MATCH_NORMAL);
 
     // Second half: time up with the goals apart ends the match at once.
-    MatchPeriod = 1;
-    MatchClock = GameClock{0, 2, 0, 0};
+    MatchFlow.MatchPeriod = 1;
+    PeriodClock.MatchClock = GameClock{0, 2, 0, 0};
     TeamStats[0].goals = 1;
     Ball.state = BALL_STATE_DEAD;
     Frame();
-    EXPECT_EQ(MatchStateCur, MATCH_END_HALF_TIME);
-    EXPECT_EQ(MatchStateNext, MATCH_END);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_END_HALF_TIME);
+    EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_END);
     Frame();
-    EXPECT_EQ(MatchStateCur, MATCH_END) << "the half-time state was skipped";
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_END) << "the half-time state was skipped";
     Frames(200);
-    EXPECT_EQ(MatchStateCur, MATCH_END);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_END);
     EXPECT_EQ(EvWork.banner, 16);
-    EXPECT_EQ(awardedTeam, 0);
+    EXPECT_EQ(Award.awardedTeam, 0);
 }
 
 TEST_F(EvStateTest, APenaltyTakerCarryingTheBallBackEndsTheRestart) {
@@ -224,16 +224,16 @@ TEST_F(EvStateTest, APenaltyTakerCarryingTheBallBackEndsTheRestart) {
     GameMode = 0;
     Until(MATCH_PENALTY);
     EXPECT_EQ(RestartSpot.Slot, 0);
-    MatchStateCur = MATCH_PENALTY;
+    MatchFlow.MatchStateCur = MATCH_PENALTY;
     EvPlaceBallForRestart();
     Ball.state = BALL_STATE_HELD;
     Until(MATCH_NORMAL, 200);
-    ASSERT_EQ(MatchStateCur, MATCH_PENALTY);
-    EXPECT_EQ(PlayRunning, 1) << "released: the taker may play";
+    ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_PENALTY);
+    EXPECT_EQ(MatchFlow.PlayRunning, 1) << "released: the taker may play";
     Ball.pos[0] = -21.0f;  // team 0 shoots at -625: the ball is back over the line at -22
     // Play resumes, and in that frame the referee judges the attempt a miss.
     EXPECT_EQ(Until(MATCH_MISS_PENALTY, 5).back(), MATCH_MISS_PENALTY);
-    EXPECT_EQ(awardedTeam, 1);
+    EXPECT_EQ(Award.awardedTeam, 1);
 }
 
 // The miss that decides a shoot-out ends the match even while the ball is
@@ -245,34 +245,34 @@ TEST_F(EvStateTest, AShootOutDecidedByABallGoneOutEndsTheMatch) {
     MatchModulesInit();
     GameMode = 0;
     Until(MATCH_PENALTY);
-    MatchStateCur = MATCH_PENALTY;
+    MatchFlow.MatchStateCur = MATCH_PENALTY;
     EvPlaceBallForRestart();
     Ball.state = BALL_STATE_HELD;
     Until(MATCH_NORMAL, 200);
-    ASSERT_EQ(PlayRunning, 1);
+    ASSERT_EQ(MatchFlow.PlayRunning, 1);
     // Team 0 takes the last attempt of the third round, a goal behind.
-    ShootoutRound = 3;
-    ShootoutRoundFlag = 1;
+    Shootout.ShootoutRound = 3;
+    Shootout.ShootoutRoundFlag = 1;
     TeamStats[1].goals = 1;
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Ball.state = 3;
     SetBall(-640, 5.5f, 200, -620, 5.5f, 200);
     EXPECT_EQ(Until(MATCH_END, 20).back(), MATCH_END);
     Frames(100);
-    EXPECT_EQ(MatchStateCur, MATCH_END);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_END);
 }
 
 TEST_F(EvStateTest, AContinueWithoutItsRecordAndABadStateAreRangeReports) {
-    MatchStateCur = MatchStatePrev = MATCH_THROW_IN;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_THROW_IN;
     EvStateReset();
     EXPECT_NE(Fatal([] { EvStateFrame(); }).find("currMRes!=-1"), std::string::npos);
-    MatchStateCur = MatchStatePrev = MATCH_BALL_OUT;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_BALL_OUT;
     EvStateReset();
     EXPECT_NE(Fatal([] { EvStateFrame(); }).find("currMEv!=-1"), std::string::npos);
-    MatchStateCur = MatchStatePrev = 26;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = 26;
     EXPECT_NE(Fatal([] { EvStateFrame(); }).find("Range Error"), std::string::npos);
-    MatchStateCur = 1;
-    MatchStatePrev = 0xFFFFFFFFu;
+    MatchFlow.MatchStateCur = 1;
+    MatchFlow.MatchStatePrev = 0xFFFFFFFFu;
     EXPECT_NE(Fatal([] { EvStateFrame(); }).find("Range Error"), std::string::npos);
 }
 

@@ -19,15 +19,15 @@ TEST_F(RulesTest, SetUpStartsAKickOffOrAShootOutByGameMode) {
         BControlReset();
         GameMode = c.mode;
         MatchModulesInit();
-        EXPECT_EQ(MatchStateCur, c.state) << c.mode;
-        EXPECT_EQ(MatchStatePrev, MATCH_NOSTATE) << "the first frame sees a change";
-        EXPECT_EQ(MatchPeriod, -1);
-        EXPECT_EQ(PeriodMsLeft, 1000000);
+        EXPECT_EQ(MatchFlow.MatchStateCur, c.state) << c.mode;
+        EXPECT_EQ(MatchFlow.MatchStatePrev, MATCH_NOSTATE) << "the first frame sees a change";
+        EXPECT_EQ(MatchFlow.MatchPeriod, -1);
+        EXPECT_EQ(PeriodClock.PeriodMsLeft, 1000000);
         ViewerHeadlessFrame();
         MatchFrame();
-        EXPECT_EQ(BControlRestartFlag, c.restartFlag) << c.mode;
-        EXPECT_EQ(MatchStateNext, c.mode == GAME_MODE_PENALTY ? MATCH_PENALTY : MATCH_KICK_OFF);
-        EXPECT_EQ(MatchPeriod, c.mode == GAME_MODE_PENALTY ? MATCH_PERIOD_SHOOTOUT : -1);
+        EXPECT_EQ(BallControl.BControlRestartFlag, c.restartFlag) << c.mode;
+        EXPECT_EQ(MatchFlow.MatchStateNext, c.mode == GAME_MODE_PENALTY ? MATCH_PENALTY : MATCH_KICK_OFF);
+        EXPECT_EQ(MatchFlow.MatchPeriod, c.mode == GAME_MODE_PENALTY ? MATCH_PERIOD_SHOOTOUT : -1);
     }
     GameMode = 0;
 }
@@ -71,71 +71,71 @@ TEST(MatchClock, DifferenceAndOrderFieldByField) {
 
 TEST_F(RulesTest, HalfIsUpOnlyPastTwoMinutesAndTheClockRunsOnlyInOpenPlay) {
     MatchModulesInit();
-    MatchPeriod = 0;
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = 0;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
     FrameMs = 1000.0f;
     for (int i = 0; i < 119; ++i) MatchClockFrame();
     FrameMs = 999.6f;  // rounds to 1000
     MatchClockFrame();
-    EXPECT_EQ(MatchClock.minutes, 2);
-    EXPECT_EQ(MatchClock.seconds, 0);
-    EXPECT_EQ(PeriodTimeUp, 0u) << "exactly 2:00.000 is not over";
-    EXPECT_EQ(PeriodMsLeft, 0);
+    EXPECT_EQ(PeriodClock.MatchClock.minutes, 2);
+    EXPECT_EQ(PeriodClock.MatchClock.seconds, 0);
+    EXPECT_EQ(PeriodClock.PeriodTimeUp, 0u) << "exactly 2:00.000 is not over";
+    EXPECT_EQ(PeriodClock.PeriodMsLeft, 0);
     FrameMs = 1.0f;
     MatchClockFrame();
-    EXPECT_EQ(PeriodTimeUp, 1u);
-    EXPECT_EQ(PeriodMsLeft, -1);
-    EXPECT_NEAR(HalfPlaySeconds, 121 * 0.02f, 1e-4f);
+    EXPECT_EQ(PeriodClock.PeriodTimeUp, 1u);
+    EXPECT_EQ(PeriodClock.PeriodMsLeft, -1);
+    EXPECT_NEAR(PeriodClock.HalfPlaySeconds, 121 * 0.02f, 1e-4f);
 
     // The clock stands outside open play, in the shoot-out, and once up.
-    const GameClock before = MatchClock;
+    const GameClock before = PeriodClock.MatchClock;
     MatchClockFrame();
-    PeriodTimeUp = 0;
+    PeriodClock.PeriodTimeUp = 0;
     for (uint32_t s : {MATCH_THROW_IN, MATCH_GOAL, MATCH_KICK_OFF, MATCH_REFEREE_FOUL}) {
-        MatchStateCur = s;
+        MatchFlow.MatchStateCur = s;
         MatchClockFrame();
     }
-    MatchStateCur = MATCH_NORMAL;
-    MatchPeriod = MATCH_PERIOD_SHOOTOUT;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchPeriod = MATCH_PERIOD_SHOOTOUT;
     MatchClockFrame();
-    EXPECT_EQ(std::memcmp(&MatchClock, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&PeriodClock.MatchClock, &before, sizeof before), 0);
 
     // Extra time is a minute; a penalty has 10 s of running play.
-    MatchPeriod = 2;
-    MatchClock = GameClock{0, 1, 0, 0};
+    MatchFlow.MatchPeriod = 2;
+    PeriodClock.MatchClock = GameClock{0, 1, 0, 0};
     MatchClockFrame();
-    EXPECT_EQ(PeriodTimeUp, 1u);
-    PeriodTimeUp = 0;
-    MatchStateCur = MATCH_PENALTY;
+    EXPECT_EQ(PeriodClock.PeriodTimeUp, 1u);
+    PeriodClock.PeriodTimeUp = 0;
+    MatchFlow.MatchStateCur = MATCH_PENALTY;
     FrameMs = 10000.0f;
     MatchClockFrame();
-    EXPECT_EQ(PenaltyClock.seconds, 0) << "not while the ball is not in play";
-    PlayRunning = 1;
+    EXPECT_EQ(PeriodClock.PenaltyClock.seconds, 0) << "not while the ball is not in play";
+    MatchFlow.PlayRunning = 1;
     MatchClockFrame();
-    EXPECT_EQ(PeriodTimeUp, 0u);
+    EXPECT_EQ(PeriodClock.PeriodTimeUp, 0u);
     FrameMs = 1.0f;
     MatchClockFrame();
-    EXPECT_EQ(PeriodTimeUp, 1u);
+    EXPECT_EQ(PeriodClock.PeriodTimeUp, 1u);
 }
 
 TEST_F(RulesTest, APendingStateWaitsWhilePlayIsSuspendedAndOnlyCommentsRunInAReplay) {
     MatchModulesInit();
     ViewerHeadlessFrame();
     MatchFrame();
-    ASSERT_EQ(MatchStateNextSet, 1);
+    ASSERT_EQ(MatchFlow.MatchStateNextSet, 1);
     PlaySuspended = 1;
     Frames(5);
-    EXPECT_EQ(MatchStateCur, MATCH_BEFORE_KICK_OFF);
-    EXPECT_EQ(MatchStateNextSet, 1);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_BEFORE_KICK_OFF);
+    EXPECT_EQ(MatchFlow.MatchStateNextSet, 1);
     PlaySuspended = 0;
     ReplayMode = 1;
     Frames(5);
-    EXPECT_EQ(MatchStateCur, MATCH_BEFORE_KICK_OFF);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_BEFORE_KICK_OFF);
     ReplayMode = 0;
     ViewerHeadlessFrame();
     MatchFrame();
-    EXPECT_EQ(MatchStateCur, MATCH_KICK_OFF);
-    EXPECT_EQ(MatchPeriod, 0) << "the kick-off began the first half";
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_KICK_OFF);
+    EXPECT_EQ(MatchFlow.MatchPeriod, 0) << "the kick-off began the first half";
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ class RefereeTest : public RulesTest {
 protected:
     void SetUp() override {
         RulesTest::SetUp();
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        MatchPeriod = 0;
-        PlayActive = PlayRunning = 1;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.MatchPeriod = 0;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         MatchSettings.refereeLevel = 1;
         // Spread out: nobody is near anybody, so no foul is a clear one.
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) Place(s, float(s) * 30.0f - 100.0f, 0.0f);
@@ -96,21 +96,21 @@ TEST_F(RefereeTest, WithoutARefereeOnlyKeeperFoulsAndTimeWastingAreWhistled) {
         MatchSettings.refereeLevel = level;
         for (uint32_t seed = 0; seed < 50; ++seed) {
             GameSrand(seed);
-            MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+            MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
             MatchTouchEventsClear();
             Contact(0, 5, CONTACT_BODYCHECK, CONTACTTYPE_LIGHT, 1, 1);
             RefFrame();
-            ASSERT_EQ(MatchStateCur, MATCH_NORMAL) << int(level) << " seed " << seed;
+            ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL) << int(level) << " seed " << seed;
             EXPECT_EQ(Referee.candidateNotCalled, 0u) << "nobody judged it";
         }
         Contact(1, 7, CONTACT_COLLIDE, CONTACTTYPE_NORMAL);
         RefFrame();
-        EXPECT_EQ(MatchStateCur, MATCH_REFEREE_FOUL) << int(level);
-        EXPECT_EQ(MatchStateNext, MATCH_FREE_KICK);
+        EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_REFEREE_FOUL) << int(level);
+        EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_FREE_KICK);
         EXPECT_EQ(Referee.foulCalled, 1u);
-        EXPECT_EQ(responsiblePlayer, 1);
-        EXPECT_EQ(otherPlayer, 7);
-        EXPECT_EQ(awardedTeam, 1);
+        EXPECT_EQ(Award.responsiblePlayer, 1);
+        EXPECT_EQ(Award.otherPlayer, 7);
+        EXPECT_EQ(Award.awardedTeam, 1);
     }
 }
 
@@ -126,34 +126,34 @@ TEST_F(RefereeTest, SlotsAreJudgedInOrderAndAnUnwhistledCandidateLetsTheNextOneB
 
     for (uint32_t seed : {let, call}) {
         RefereeStateReset();
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
         MatchTouchEventsClear();
         Contact(1, 6, CONTACT_BODYCHECK, CONTACTTYPE_LIGHT);
         Contact(2, 7, CONTACT_COLLIDE, CONTACTTYPE_NORMAL);  // on the keeper: always whistled
         GameSrand(seed);
         RefFrame();
-        ASSERT_EQ(MatchStateCur, MATCH_REFEREE_FOUL);
+        ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_REFEREE_FOUL);
         if (seed == let) {
-            EXPECT_EQ(responsiblePlayer, 2);
+            EXPECT_EQ(Award.responsiblePlayer, 2);
             EXPECT_EQ(Referee.candidateNotCalled, 1u);
             EXPECT_EQ(Referee.notCalledVictim, 6);
         } else {
-            EXPECT_EQ(responsiblePlayer, 1);
+            EXPECT_EQ(Award.responsiblePlayer, 1);
             EXPECT_EQ(Referee.candidateNotCalled, 0u);
             // The free kick is taken where the victim was.
-            EXPECT_FLOAT_EQ(restartSpot[0], 140.0f);
-            EXPECT_FLOAT_EQ(restartSpot[2], 90.0f);
+            EXPECT_FLOAT_EQ(Award.restartSpot[0], 140.0f);
+            EXPECT_FLOAT_EQ(Award.restartSpot[2], 90.0f);
             EXPECT_EQ(Referee.foulTimes[0][0], 0u);
             EXPECT_EQ(PlayerRules[1].candidateTimes[0], 0u);
         }
     }
     // Outside open play, or in the shoot-out, nothing is judged.
     for (auto [state, period] : {std::pair{MATCH_THROW_IN, 0}, std::pair{MATCH_NORMAL, MATCH_PERIOD_SHOOTOUT}}) {
-        MatchStateCur = MatchStatePrev = state;
-        MatchPeriod = period;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = state;
+        MatchFlow.MatchPeriod = period;
         Contact(1, 7, CONTACT_COLLIDE, CONTACTTYPE_NORMAL);
         RefFrame();
-        EXPECT_EQ(MatchStateCur, state);
+        EXPECT_EQ(MatchFlow.MatchStateCur, state);
         EXPECT_EQ(Referee.foulFound, 0u);
     }
 }
@@ -284,30 +284,30 @@ TEST_F(RefereeTest, PenaltyAndClearFoulChecks) {
 TEST_F(RefereeTest, ABallLeftDeadNearAGoalGivesTheAttackersAFreeKickAfterSixSeconds) {
     for (int32_t team : {0, 1}) {
         RefereeStateReset();
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        TeamEnd[0] = team == 0 ? 1 : 0;  // team 0 defends +625 in the first round
-        TeamEnd[1] = 1 - TeamEnd[0];
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.TeamEnd[0] = team == 0 ? 1 : 0;  // team 0 defends +625 in the first round
+        MatchFlow.TeamEnd[1] = 1 - MatchFlow.TeamEnd[0];
         // Team 1's keeper lets the ball lie by his goal at -625.
         const int32_t keeper = 7;
         PlayerMatches[keeper].ballNearOwnGoal = 1;
-        BallOwner = -1;
+        BallControl.BallOwner = -1;
         Ball.state = BALL_STATE_DEAD;
         MatchSettings.refereeLevel = REFEREE_NONE;
         for (int i = 0; i < 300; ++i) {
             RefFrame();
-            ASSERT_EQ(MatchStateCur, MATCH_NORMAL) << "6000 ms are not yet too long";
+            ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL) << "6000 ms are not yet too long";
         }
         RefFrame();
-        ASSERT_EQ(MatchStateCur, MATCH_REFEREE_FOUL);
-        EXPECT_EQ(MatchStateNext, MATCH_FREE_KICK);
+        ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_REFEREE_FOUL);
+        EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_FREE_KICK);
         EXPECT_EQ(Referee.timeWasting, 1u);
         EXPECT_EQ(Referee.foulCalled, 1u);
-        EXPECT_EQ(responsiblePlayer, keeper);
-        EXPECT_EQ(awardedTeam, 0);
-        EXPECT_EQ(otherPlayer, 0);
-        const float goalX = TeamEnd[1] ? 625.0f : -625.0f;
-        EXPECT_FLOAT_EQ(restartSpot[0], goalX > 0 ? 460.0f : -460.0f);
-        EXPECT_FLOAT_EQ(restartSpot[2], 0.0f);
+        EXPECT_EQ(Award.responsiblePlayer, keeper);
+        EXPECT_EQ(Award.awardedTeam, 0);
+        EXPECT_EQ(Award.otherPlayer, 0);
+        const float goalX = MatchFlow.TeamEnd[1] ? 625.0f : -625.0f;
+        EXPECT_FLOAT_EQ(Award.restartSpot[0], goalX > 0 ? 460.0f : -460.0f);
+        EXPECT_FLOAT_EQ(Award.restartSpot[2], 0.0f);
         EvRestartPlace(MATCH_FREE_KICK);
         EXPECT_EQ(RestartSpot.Slot, 0);
         EXPECT_NEAR(RestartSpot.X, goalX > 0 ? 214.0f : -214.0f, 0.01f) << "pushed out to 411 from the goal";
@@ -316,15 +316,15 @@ TEST_F(RefereeTest, ABallLeftDeadNearAGoalGivesTheAttackersAFreeKickAfterSixSeco
     }
     // Picked up in time, the count starts again.
     RefereeStateReset();
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
     PlayerMatches[3].ballNearOwnGoal = 1;
     for (int i = 0; i < 200; ++i) RefFrame();
-    BallOwner = 3;
+    BallControl.BallOwner = 3;
     RefFrame();
     EXPECT_EQ(Referee.keeperHoldTimer, 0.0f);
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     for (int i = 0; i < 300; ++i) RefFrame();
-    EXPECT_EQ(MatchStateCur, MATCH_NORMAL);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL);
 }
 
 TEST_F(RefereeTest, TheEndOfAPeriodByPeriodScoreAndOptions) {
@@ -350,55 +350,55 @@ TEST_F(RefereeTest, TheEndOfAPeriodByPeriodScoreAndOptions) {
     };
     for (const auto& c : cases) {
         RefereeStateReset();
-        MatchPeriod = c.period;
+        MatchFlow.MatchPeriod = c.period;
         TeamStats[0].goals = c.g0;
         TeamStats[1].goals = c.g1;
         MatchSettings.drawAllowed = c.drawAllowed;
-        MatchStateCur = MatchStatePrev = c.state;
-        MatchStateNext = MATCH_KICK_OFF_GOAL;
-        PeriodTimeUp = 1;
-        BallOwner = 2;  // the ball is not on its way to a goal
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = c.state;
+        MatchFlow.MatchStateNext = MATCH_KICK_OFF_GOAL;
+        PeriodClock.PeriodTimeUp = 1;
+        BallControl.BallOwner = 2;  // the ball is not on its way to a goal
         RefDecisions();
-        EXPECT_EQ(MatchStateCur, c.cur) << c.what;
-        EXPECT_EQ(MatchStateNext, c.next) << c.what;
-        EXPECT_EQ(PeriodTimeUp, 0u) << c.what;
+        EXPECT_EQ(MatchFlow.MatchStateCur, c.cur) << c.what;
+        EXPECT_EQ(MatchFlow.MatchStateNext, c.next) << c.what;
+        EXPECT_EQ(PeriodClock.PeriodTimeUp, 0u) << c.what;
         EXPECT_EQ(Referee.periodEnding, 0u) << c.what;
     }
 }
 
 TEST_F(RefereeTest, TimeUpWaitsWhileTheBallIsOnItsWayToGoalAtMostSixSeconds) {
-    PeriodTimeUp = 1;
-    BallOwner = -1;
+    PeriodClock.PeriodTimeUp = 1;
+    BallControl.BallOwner = -1;
     Ball.state = 3;
-    SetBall(560, 20, 0, 550, 20, 0);   // in flight inside the goal circle
-    ballEventsSinceKick = 0x10000000;  // the keeper dove at it
+    SetBall(560, 20, 0, 550, 20, 0);              // in flight inside the goal circle
+    Possession.ballEventsSinceKick = 0x10000000;  // the keeper dove at it
     for (int i = 0; i < 300; ++i) {
         RefDecisions();
-        ASSERT_EQ(MatchStateCur, MATCH_NORMAL) << i;
+        ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL) << i;
     }
     RefDecisions();
-    EXPECT_EQ(MatchStateCur, MATCH_END_HALF_TIME);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_END_HALF_TIME);
 
     // Once it has left the circle after the dive, at once.
     RefereeStateReset();
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    PeriodTimeUp = 1;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    PeriodClock.PeriodTimeUp = 1;
     RefDecisions();
-    ASSERT_EQ(MatchStateCur, MATCH_NORMAL);
+    ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL);
     SetBall(400, 20, 0, 420, 20, 0);
     RefDecisions();
-    EXPECT_EQ(MatchStateCur, MATCH_END_HALF_TIME);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_END_HALF_TIME);
 }
 
 TEST_F(RefereeTest, AGoldenGoalEndsTheMatchInExtraTimeOnly) {
     MatchSettings.goldenGoal = 1;
     for (int32_t period : {0, 1, 2, 3}) {
-        MatchPeriod = period;
-        MatchStatePrev = MATCH_NORMAL;
-        MatchStateCur = MATCH_GOAL;
-        MatchStateNext = MATCH_KICK_OFF_GOAL;
+        MatchFlow.MatchPeriod = period;
+        MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.MatchStateCur = MATCH_GOAL;
+        MatchFlow.MatchStateNext = MATCH_KICK_OFF_GOAL;
         RefDecisions();
-        EXPECT_EQ(MatchStateNext, period >= 2 ? MATCH_END : MATCH_KICK_OFF_GOAL) << period;
+        EXPECT_EQ(MatchFlow.MatchStateNext, period >= 2 ? MATCH_END : MATCH_KICK_OFF_GOAL) << period;
     }
 }
 
@@ -407,32 +407,32 @@ protected:
     void SetUp() override {
         RefereeTest::SetUp();
         ShootoutStart();  // team 0's slot 0 shoots at -625 (team 0 defends +625)
-        MatchStateCur = MatchStatePrev = MATCH_PENALTY;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_PENALTY;
     }
     static void Change(uint32_t to) {
-        MatchStatePrev = MatchStateCur;
-        MatchStateCur = to;
+        MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur;
+        MatchFlow.MatchStateCur = to;
         RefDecisions();
-        MatchStatePrev = MatchStateCur;
+        MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur;
     }
 };
 
 TEST_F(ShootoutTest, TheTakersTimeAndTheWayAnAttemptEnds) {
     // Ten seconds are up while he still holds the ball: play goes on, and he
     // is still the owner when it does, so the attempt is over.
-    PlayRunning = 1;
-    PeriodTimeUp = 1;
+    MatchFlow.PlayRunning = 1;
+    PeriodClock.PeriodTimeUp = 1;
     RefDecisions();
-    EXPECT_EQ(MatchStateNext, MATCH_NORMAL);
-    EXPECT_EQ(MatchStateNextSet, 1);
-    EXPECT_EQ(PeriodTimeUp, 0u);
-    BallOwner = 0;
+    EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_NORMAL);
+    EXPECT_EQ(MatchFlow.MatchStateNextSet, 1);
+    EXPECT_EQ(PeriodClock.PeriodTimeUp, 0u);
+    BallControl.BallOwner = 0;
     Ball.pos[0] = -60.0f;
     Change(MATCH_NORMAL);
-    EXPECT_EQ(MatchStateCur, MATCH_MISS_PENALTY);
-    EXPECT_EQ(awardedTeam, 1);
-    EXPECT_EQ(responsiblePlayer, -1);
-    EXPECT_EQ(MatchStateNext, MATCH_PENALTY);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_MISS_PENALTY);
+    EXPECT_EQ(Award.awardedTeam, 1);
+    EXPECT_EQ(Award.responsiblePlayer, -1);
+    EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_PENALTY);
 
     const struct {
         const char* what;
@@ -440,33 +440,33 @@ TEST_F(ShootoutTest, TheTakersTimeAndTheWayAnAttemptEnds) {
         bool miss;
     } back[] = {{"still over the line", -23.0f, false}, {"brought back over the line", -21.0f, true}};
     for (const auto& c : back) {
-        MatchStateCur = MatchStatePrev = MATCH_PENALTY;
-        BallOwner = -1;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_PENALTY;
+        BallControl.BallOwner = -1;
         Ball.state = 3;
         SetBall(c.ballX, 5.5f, 0, c.ballX, 5.5f, 0);
-        ballEventsSinceKick = 0;
+        Possession.ballEventsSinceKick = 0;
         Change(MATCH_NORMAL);
-        EXPECT_EQ(MatchStateCur == MATCH_MISS_PENALTY, c.miss) << c.what;
+        EXPECT_EQ(MatchFlow.MatchStateCur == MATCH_MISS_PENALTY, c.miss) << c.what;
     }
     // On its way for six seconds, then a miss.
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
     SetBall(-300, 5.5f, 0, -290, 5.5f, 0);
     for (int i = 0; i < 300; ++i) {
         RefDecisions();
-        ASSERT_EQ(MatchStateCur, MATCH_NORMAL) << i;
+        ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL) << i;
     }
     RefDecisions();
-    EXPECT_EQ(MatchStateCur, MATCH_MISS_PENALTY);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_MISS_PENALTY);
     // A ball out is a miss; a goal by the taker's team is none.
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    MatchStateNext = MATCH_GOAL_KICK;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateNext = MATCH_GOAL_KICK;
     Change(MATCH_BALL_OUT);
-    EXPECT_EQ(MatchStateCur, MATCH_MISS_PENALTY);
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    awardedTeam = 0;
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_MISS_PENALTY);
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    Award.awardedTeam = 0;
     Change(MATCH_GOAL);
-    EXPECT_EQ(MatchStateCur, MATCH_GOAL);
-    EXPECT_EQ(MatchStateNext, MATCH_PENALTY);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_GOAL);
+    EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_PENALTY);
 }
 
 TEST_F(ShootoutTest, EndsAfterACompleteRoundFromTheThirdWhenTheGoalsDiffer) {
@@ -480,33 +480,33 @@ TEST_F(ShootoutTest, EndsAfterACompleteRoundFromTheThirdWhenTheGoalsDiffer) {
         {3, 1, 3, 2, true},  {5, 1, 4, 5, true}, {5, 1, 4, 4, false},
     };
     for (const auto& c : cases) {
-        ShootoutRound = c.round;
-        ShootoutRoundFlag = c.flag;
+        Shootout.ShootoutRound = c.round;
+        Shootout.ShootoutRoundFlag = c.flag;
         RestartSpot.Slot = c.flag ? 4 : 0;
         TeamStats[0].goals = c.g0;
         TeamStats[1].goals = c.g1;
         // A goal ends the attempt.
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        awardedTeam = c.flag;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        Award.awardedTeam = c.flag;
         Change(MATCH_GOAL);
-        EXPECT_EQ(MatchStateNext, c.end ? MATCH_END : MATCH_PENALTY) << c.round << c.flag << c.g0 << c.g1;
+        EXPECT_EQ(MatchFlow.MatchStateNext, c.end ? MATCH_END : MATCH_PENALTY) << c.round << c.flag << c.g0 << c.g1;
         // So does a miss.
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        BallOwner = 6;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        BallControl.BallOwner = 6;
         RefDecisions();
-        EXPECT_EQ(MatchStateCur, MATCH_MISS_PENALTY);
-        EXPECT_EQ(MatchStateNext, c.end ? MATCH_END : MATCH_PENALTY);
-        BallOwner = -1;
+        EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_MISS_PENALTY);
+        EXPECT_EQ(MatchFlow.MatchStateNext, c.end ? MATCH_END : MATCH_PENALTY);
+        BallControl.BallOwner = -1;
     }
     // The end itself is left alone, also in the frame it begins.
-    MatchStateCur = MatchStatePrev = MATCH_END;
-    BallOwner = 6;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_END;
+    BallControl.BallOwner = 6;
     RefDecisions();
-    EXPECT_EQ(MatchStateCur, MATCH_END);
-    MatchStatePrev = MATCH_MISS_PENALTY;
-    BallOwner = -1;
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_END);
+    MatchFlow.MatchStatePrev = MATCH_MISS_PENALTY;
+    BallControl.BallOwner = -1;
     RefDecisions();
-    EXPECT_EQ(MatchStateCur, MATCH_END);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_END);
 }
 
 TEST_F(RefereeTest, WhistlesOutsideTheListAreFatalAndMissingOnesAreOver) {

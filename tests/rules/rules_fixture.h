@@ -43,11 +43,11 @@ protected:
     // Runs frames until the state is s (at most limit); true when it came.
     static bool RunUntil(uint32_t s, int limit = 2000) {
         for (int i = 0; i < limit; ++i) {
-            if (MatchStateCur == s) return true;
+            if (MatchFlow.MatchStateCur == s) return true;
             ViewerHeadlessFrame();
             MatchFrame();
         }
-        return MatchStateCur == s;
+        return MatchFlow.MatchStateCur == s;
     }
     static void SetBall(float x, float y, float z, float px, float py, float pz) {
         Ball.pos[0] = x, Ball.pos[1] = y, Ball.pos[2] = z, Ball.pos[3] = 1.0f;

@@ -21,9 +21,9 @@ namespace {
 TEST(RulesReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
     const std::initializer_list<ResetValue> table = {
-        {"MatchPeriod", &MatchPeriod, -1},
-        {"TeamEnd[0]", reinterpret_cast<int32_t*>(&TeamEnd[0]), 1},
-        {"awardedTeam", &awardedTeam, -1},
+        {"MatchFlow.MatchPeriod", &MatchFlow.MatchPeriod, -1},
+        {"MatchFlow.TeamEnd[0]", reinterpret_cast<int32_t*>(&MatchFlow.TeamEnd[0]), 1},
+        {"Award.awardedTeam", &Award.awardedTeam, -1},
         {"PlayPhaseWord", reinterpret_cast<int32_t*>(&PlayPhaseWord), 0},
         {"RestartSpot.Slot", &RestartSpot.Slot, -1},
         {"Referee.foulCalled", reinterpret_cast<int32_t*>(&Referee.foulCalled), 0},
@@ -33,11 +33,11 @@ TEST(RulesReset, ReturnsTheFolderToStartUp) {
         {"CrowdStandState[0]", &CrowdStandState[0], 0},
     };
     DirtyValues(table);
-    HalfPlaySeconds = 12.5f;
+    PeriodClock.HalfPlaySeconds = 12.5f;
 
     RulesReset();
     ExpectFresh(table);
-    EXPECT_EQ(HalfPlaySeconds, 0.0f);
+    EXPECT_EQ(PeriodClock.HalfPlaySeconds, 0.0f);
 }
 
 }  // namespace

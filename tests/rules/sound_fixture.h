@@ -88,7 +88,7 @@ protected:
             SndTick();
             CrowdFrame();
             CommentFrame();
-            MatchStatePrev = MatchStateCur;
+            MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur;
             MatchTouchEventsClear();
         }
     }

@@ -25,9 +25,9 @@ protected:
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerBodies[s].Footballer = int8_t(s < 4 ? s : s + 2);
         for (int k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = 100 + k;
         StatsReset();
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        MatchPeriod = 0;
-        PlayActive = PlayRunning = 1;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.MatchPeriod = 0;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
     }
     // The footballer's row of a slot.
     static const int32_t* Player(int slot) { return PlayerStats[100 + (slot < 4 ? slot : slot + 2)]; }
@@ -46,17 +46,17 @@ protected:
     // One statistics frame, then the frame's events are gone.
     static void StatsStep() {
         StatsFrame();
-        MatchStatePrev = MatchStateCur;
+        MatchFlow.MatchStatePrev = MatchFlow.MatchStateCur;
         MatchTouchEventsClear();
     }
     // A goal into the net of the team that does not score.
     static void Goal(int32_t team, int32_t scorer) {
-        MatchStateCur = MATCH_GOAL;
-        awardedTeam = team;
-        responsiblePlayer = scorer;
-        otherPlayer = (1 - team) * 4 + 3;
+        MatchFlow.MatchStateCur = MATCH_GOAL;
+        Award.awardedTeam = team;
+        Award.responsiblePlayer = scorer;
+        Award.otherPlayer = (1 - team) * 4 + 3;
         StatsStep();
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
     }
 };
 
@@ -124,14 +124,14 @@ TEST_F(StatsTest, ASaveIsTakenBackWhenTheShotStillGoesInNeverBelowNought) {
     Kick(5, SHOTINPUT_SHOT);
     StatsStep();
     Dive(3);
-    MatchStateCur = MATCH_GOAL;  // the same frame
-    awardedTeam = 1;
-    responsiblePlayer = 5;
-    otherPlayer = 3;
+    MatchFlow.MatchStateCur = MATCH_GOAL;  // the same frame
+    Award.awardedTeam = 1;
+    Award.responsiblePlayer = 5;
+    Award.otherPlayer = 3;
     StatsStep();
     EXPECT_EQ(TeamStats[0].saves, 1);
     EXPECT_EQ(Player(3)[PSTAT_SAVES], 1);
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
 
     // The take-back floors at nought.
     SaveStats(7, -1);
@@ -180,8 +180,8 @@ TEST_F(StatsTest, ASaveIsOneStopOfAnOpponentsShotOnGoal) {
 }
 
 TEST_F(StatsTest, GoalsGetScorerEntriesUpToAHundredAndThePerPlaceCount) {
-    MatchClock = GameClock{0, 1, 7, 250};
-    MatchPeriod = 1;
+    PeriodClock.MatchClock = GameClock{0, 1, 7, 250};
+    MatchFlow.MatchPeriod = 1;
     Goal(1, 6);
     ASSERT_EQ(TeamStats[1].goals, 1);
     const ScorerEntry& e = TeamStats[1].scorers[0];
@@ -198,8 +198,8 @@ TEST_F(StatsTest, GoalsGetScorerEntriesUpToAHundredAndThePerPlaceCount) {
     EXPECT_EQ(Player(2)[PSTAT_GOALS], 0);
     EXPECT_EQ(MatchScorers[2].goals, 0);
     // A penalty.
-    stateAtKick = MATCH_PENALTY;
-    lastKicker = 4;
+    Possession.stateAtKick = MATCH_PENALTY;
+    Possession.lastKicker = 4;
     Goal(1, 4);
     EXPECT_EQ(TeamStats[1].scorers[2].goalKind, GOAL_KIND_PENALTY);
     // Goals past the hundredth are counted with no entry.
@@ -288,11 +288,11 @@ TEST_F(StatsTest, SetPiecesFoulsAndTheShootOut) {
         StatsReset();
         LineupReset();
         for (int k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = 100 + k;
-        MatchPeriod = c.period;
-        MatchStatePrev = MATCH_REFEREE_FOUL;
-        MatchStateCur = c.state;
-        awardedTeam = 1;
-        responsiblePlayer = 2;
+        MatchFlow.MatchPeriod = c.period;
+        MatchFlow.MatchStatePrev = MATCH_REFEREE_FOUL;
+        MatchFlow.MatchStateCur = c.state;
+        Award.awardedTeam = 1;
+        Award.responsiblePlayer = 2;
         StatsFrame();
         EXPECT_EQ(TeamStats[1].freeKicks, c.freeKicks) << c.what;
         EXPECT_EQ(TeamStats[1].penaltyKicks, c.penalties) << c.what;
@@ -302,40 +302,40 @@ TEST_F(StatsTest, SetPiecesFoulsAndTheShootOut) {
     }
     // A shoot-out goal counts.
     StatsReset();
-    MatchPeriod = MATCH_PERIOD_SHOOTOUT;
-    stateAtKick = MATCH_PENALTY;
-    lastKicker = 1;
+    MatchFlow.MatchPeriod = MATCH_PERIOD_SHOOTOUT;
+    Possession.stateAtKick = MATCH_PENALTY;
+    Possession.lastKicker = 1;
     Goal(0, 1);
     EXPECT_EQ(TeamStats[0].goals, 1);
     EXPECT_EQ(TeamStats[0].scorers[0].goalKind, GOAL_KIND_SHOOTOUT);
     // A ball over the line inside the goal mouth, no goal, is a shot.
     StatsReset();
-    MatchPeriod = 0;
-    lastToucher = 5;
-    shotCounted = 0;
-    restartSpot[0] = 625.0f, restartSpot[1] = 30.0f, restartSpot[2] = 10.0f;
-    MatchStatePrev = MATCH_BALL_OUT;
-    MatchStateCur = MATCH_CORNER_KICK;
-    awardedTeam = 1;
+    MatchFlow.MatchPeriod = 0;
+    Possession.lastToucher = 5;
+    Possession.shotCounted = 0;
+    Award.restartSpot[0] = 625.0f, Award.restartSpot[1] = 30.0f, Award.restartSpot[2] = 10.0f;
+    MatchFlow.MatchStatePrev = MATCH_BALL_OUT;
+    MatchFlow.MatchStateCur = MATCH_CORNER_KICK;
+    Award.awardedTeam = 1;
     StatsFrame();
     EXPECT_EQ(TeamStats[1].shotsOnGoal, 1);
 }
 
 TEST_F(StatsTest, NoSlotCreditsNobodyAndAFootballerOffTheTableIsNotCounted) {
     // No last toucher: a shot on goal of nobody.
-    lastToucher = -1;
+    Possession.lastToucher = -1;
     const float post[3] = {-625.0f, 30.0f, 40.0f};
     ShotOnGoal(post, -1);
     EXPECT_EQ(TeamStats[0].shotsOnGoal + TeamStats[1].shotsOnGoal, 0);
     EXPECT_EQ(Player(0)[PSTAT_SHOTS_ON_GOAL], 0);
     // No last kicker: nobody attacks.
-    BallOwner = -1;
-    lastKicker = -1;
+    BallControl.BallOwner = -1;
+    Possession.lastKicker = -1;
     SetBall(-300, 5.5f, 0, -300, 5.5f, 0);
     OffensiveTime();
     EXPECT_EQ(TeamStats[0].offensiveTime.milliseconds + TeamStats[1].offensiveTime.milliseconds, 0u);
     // No offender: nobody's foul.
-    responsiblePlayer = -1;
+    Award.responsiblePlayer = -1;
     FoulStats();
     EXPECT_EQ(TeamStats[0].fouls + TeamStats[1].fouls, 0);
     EXPECT_EQ(Player(0)[PSTAT_FOULS], 0);
@@ -345,13 +345,13 @@ TEST_F(StatsTest, NoSlotCreditsNobodyAndAFootballerOffTheTableIsNotCounted) {
     for (int32_t row : bad) {
         LineupPlayerIndex[1] = row;
         PlatDebugClear();
-        responsiblePlayer = 1;
+        Award.responsiblePlayer = 1;
         FoulStats();
         EXPECT_NE(PlatDebugCapture().find("not counted"), std::string::npos) << row;
     }
     EXPECT_EQ(TeamStats[0].fouls, 3);
     PlayerBodies[2].Footballer = 40;  // no line-up place
-    responsiblePlayer = 2;
+    Award.responsiblePlayer = 2;
     FoulStats();
     EXPECT_EQ(TeamStats[0].fouls, 4);
     int32_t total = 0;
@@ -362,14 +362,14 @@ TEST_F(StatsTest, NoSlotCreditsNobodyAndAFootballerOffTheTableIsNotCounted) {
 
 TEST_F(StatsTest, AttackingTimeIsTheOwnersInTheOtherHalfOrElseTheLastKickers) {
     // Team 0 defends +625: its attacking half is x <= 0.
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     Place(1, -10.0f, 0.0f);
     OffensiveTime();
-    BallOwner = 5;
+    BallControl.BallOwner = 5;
     Place(5, -10.0f, 0.0f);  // in his own half
     OffensiveTime();
-    BallOwner = -1;
-    lastKicker = 5;
+    BallControl.BallOwner = -1;
+    Possession.lastKicker = 5;
     SetBall(100, 5.5f, 0, 100, 5.5f, 0);
     OffensiveTime();
     FrameMs = 16.6f;  // rounded to 17
@@ -387,10 +387,10 @@ TEST_F(StatsTest, AShortMatchEndsWithTheHandCount) {
     MatchModulesInit();
     LineupReset();
     for (int k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = 100 + k;
-    MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-    MatchStateNextSet = 0;
-    MatchPeriod = 0;
-    PlayActive = PlayRunning = 1;
+    MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+    MatchFlow.MatchStateNextSet = 0;
+    MatchFlow.MatchPeriod = 0;
+    MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
     for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         PlayerMatches[s].state = PS_STAND;
         PlayerRules[s].lastState = PS_STAND;
@@ -418,26 +418,26 @@ TEST_F(StatsTest, AShortMatchEndsWithTheHandCount) {
     frame({{3, dive}});
     SetBall(630, 60, 200, 620, 60, 190);
     frame({});
-    ASSERT_EQ(MatchStateCur, MATCH_BALL_OUT);
-    ASSERT_EQ(MatchStateNext, MATCH_CORNER_KICK);
-    MatchStateCur = MATCH_CORNER_KICK;  // the event is over
+    ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_BALL_OUT);
+    ASSERT_EQ(MatchFlow.MatchStateNext, MATCH_CORNER_KICK);
+    MatchFlow.MatchStateCur = MATCH_CORNER_KICK;  // the event is over
     frame({});
     // Play on: 4 passes to 6, whose shot goes into the goal at +625.
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     SetBall(300, 5.5f, 0, 300, 5.5f, 0);
     frame({{4, pass}});
     frame({{6, stop}});
     frame({{6, shot}});
     SetBall(630, 20, 0, 615, 20, 0);
     frame({});
-    ASSERT_EQ(MatchStateCur, MATCH_GOAL);
+    ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_GOAL);
     // Play on: 1 brings 6 down with a body check; no referee, but a
     // keeper is always protected: 2 runs into keeper 7.
-    MatchStateCur = MATCH_NORMAL;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
     SetBall(0, 5.5f, 0, 0, 5.5f, 0);
     frame({{2, TouchEvent{PACT_CONTACT, (CONTACT_COLLIDE << 16) | CONTACTTYPE_NORMAL, 7, 0, 0, 0}}});
-    ASSERT_EQ(MatchStateCur, MATCH_REFEREE_FOUL);
-    MatchStateCur = MATCH_FREE_KICK;
+    ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_REFEREE_FOUL);
+    MatchFlow.MatchStateCur = MATCH_FREE_KICK;
     frame({});
 
     EXPECT_EQ(TeamStats[1].goals, 1);

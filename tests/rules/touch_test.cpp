@@ -11,9 +11,9 @@ class TouchTest : public RulesTest {
 protected:
     void SetUp() override {
         RulesTest::SetUp();
-        MatchStateCur = MatchStatePrev = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
-        MatchPeriod = 0;
+        MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
+        MatchFlow.MatchPeriod = 0;
         Ball.state = 3;
     }
 };
@@ -68,14 +68,14 @@ TEST_F(TouchTest, BallOutIsJudgedByTheLineCrossedFirst) {
     };
     for (const auto& c : cases) {
         MatchTouchReset();
-        MatchStateCur = MATCH_NORMAL;
-        lastContact = c.contact;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        Possession.lastContact = c.contact;
         SetBall(c.now[0], c.now[1], c.now[2], c.prev[0], c.prev[1], c.prev[2]);
         MatchCheckBallOut();
-        EXPECT_EQ(MatchStateCur, MATCH_BALL_OUT) << c.what;
-        EXPECT_EQ(MatchStateNext, c.next) << c.what;
-        EXPECT_EQ(awardedTeam, c.team) << c.what;
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(restartSpot[k], c.spot[k], 0.01f) << c.what << " " << k;
+        EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_BALL_OUT) << c.what;
+        EXPECT_EQ(MatchFlow.MatchStateNext, c.next) << c.what;
+        EXPECT_EQ(Award.awardedTeam, c.team) << c.what;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(Award.restartSpot[k], c.spot[k], 0.01f) << c.what << " " << k;
         EXPECT_TRUE(ballEventFlags & 0x400) << c.what;
     }
 }
@@ -93,14 +93,14 @@ TEST_F(TouchTest, WithNobodyKnownTheOtherTeamComesFromTheLastToucherOwnerOrHalf)
     };
     for (const auto& c : cases) {
         MatchTouchReset();
-        MatchStateCur = MATCH_NORMAL;
-        lastContact = c.contact;
-        lastToucher = c.toucher;
-        RestartOwner = c.owner;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        Possession.lastContact = c.contact;
+        Possession.lastToucher = c.toucher;
+        Award.RestartOwner = c.owner;
         SetBall(c.x, 5, 440, c.x, 5, 430);
         MatchCheckBallOut();
-        EXPECT_EQ(MatchStateNext, MATCH_THROW_IN);
-        EXPECT_EQ(awardedTeam, c.team) << c.toucher << " " << c.owner << " " << c.x;
+        EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_THROW_IN);
+        EXPECT_EQ(Award.awardedTeam, c.team) << c.toucher << " " << c.owner << " " << c.x;
     }
 }
 
@@ -123,46 +123,46 @@ TEST_F(TouchTest, GoalsCountFromOpenPlayAndRestartsAndThrowInsNeedAnotherTouch) 
     };
     for (const auto& c : cases) {
         MatchTouchReset();
-        MatchStateCur = MATCH_NORMAL;
-        MatchStateNext = 0;
-        stateAtKick = c.atKick;
-        lastKicker = c.kicker;
-        lastContact = c.contact;
-        lastToucher = c.toucher;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.MatchStateNext = 0;
+        Possession.stateAtKick = c.atKick;
+        Possession.lastKicker = c.kicker;
+        Possession.lastContact = c.contact;
+        Possession.lastToucher = c.toucher;
         SetBall(640, 20, 10, 620, 20, 0);
         MatchCheckBallOut();
-        EXPECT_EQ(MatchStateCur, c.state) << c.what;
-        EXPECT_EQ(MatchStateNext, c.next) << c.what;
-        EXPECT_EQ(awardedTeam, c.team) << c.what;
+        EXPECT_EQ(MatchFlow.MatchStateCur, c.state) << c.what;
+        EXPECT_EQ(MatchFlow.MatchStateNext, c.next) << c.what;
+        EXPECT_EQ(Award.awardedTeam, c.team) << c.what;
         if (c.scorer >= 0) {
-            EXPECT_EQ(responsiblePlayer, c.scorer) << c.what;
+            EXPECT_EQ(Award.responsiblePlayer, c.scorer) << c.what;
         }
         if (c.state == MATCH_GOAL) {
-            EXPECT_EQ(otherPlayer, 3) << c.what;
+            EXPECT_EQ(Award.otherPlayer, 3) << c.what;
         }
         // Both a goal and a throw-in that went in untouched restart from
         // where the ball crossed the line.
-        EXPECT_FLOAT_EQ(restartSpot[0], 625.0f) << c.what;
-        EXPECT_FLOAT_EQ(restartSpot[2], 2.5f) << c.what;
+        EXPECT_FLOAT_EQ(Award.restartSpot[0], 625.0f) << c.what;
+        EXPECT_FLOAT_EQ(Award.restartSpot[2], 2.5f) << c.what;
         EXPECT_TRUE(ballEventFlags & 0x1) << c.what;
     }
     // Kicks from other states never score: the ball is simply out.
     for (uint32_t atKick : {MATCH_BALL_OUT, MATCH_GOAL, MATCH_REFEREE_FOUL, MATCH_BEFORE_KICK_OFF}) {
         MatchTouchReset();
-        MatchStateCur = MATCH_NORMAL;
-        stateAtKick = atKick;
-        lastContact = 5;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        Possession.stateAtKick = atKick;
+        Possession.lastContact = 5;
         SetBall(640, 20, 10, 620, 20, 0);
         MatchCheckBallOut();
-        EXPECT_EQ(MatchStateCur, MATCH_BALL_OUT) << atKick;
-        EXPECT_EQ(MatchStateNext, MATCH_GOAL_KICK) << atKick;
+        EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_BALL_OUT) << atKick;
+        EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_GOAL_KICK) << atKick;
         EXPECT_FALSE(ballEventFlags & 0x1) << atKick;
     }
 }
 
 TEST_F(TouchTest, TheMinusGoalIsCheckedFirstAndANetHitAtItsPosition) {
-    stateAtKick = MATCH_NORMAL;
-    lastToucher = lastContact = lastKicker = 1;
+    Possession.stateAtKick = MATCH_NORMAL;
+    Possession.lastToucher = Possession.lastContact = Possession.lastKicker = 1;
     // The ball is already back on the pitch; the net hit of this frame
     // happened inside the -x goal.
     SetBall(-600, 10, 0, -630, 10, 0);
@@ -170,17 +170,17 @@ TEST_F(TouchTest, TheMinusGoalIsCheckedFirstAndANetHitAtItsPosition) {
     MatchBallEvent(0x10000, net);
     MatchBallEvent(0x1000, Ball.pos);  // a later board hit keeps the net's position
     MatchCheckBallOut();
-    EXPECT_EQ(MatchStateCur, MATCH_GOAL);
-    EXPECT_EQ(awardedTeam, 0) << "team 1 defends -625";
-    EXPECT_EQ(otherPlayer, 7);
-    EXPECT_EQ(ballEventsSinceKick & 0x11000, 0x11000u);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_GOAL);
+    EXPECT_EQ(Award.awardedTeam, 0) << "team 1 defends -625";
+    EXPECT_EQ(Award.otherPlayer, 7);
+    EXPECT_EQ(Possession.ballEventsSinceKick & 0x11000, 0x11000u);
     // Nothing is checked while the ball is not in play.
     MatchTouchReset();
-    MatchStateCur = MATCH_NORMAL;
-    PlayRunning = 0;
+    MatchFlow.MatchStateCur = MATCH_NORMAL;
+    MatchFlow.PlayRunning = 0;
     SetBall(700, 10, 0, 600, 10, 0);
     MatchCheckBallOut();
-    EXPECT_EQ(MatchStateCur, MATCH_NORMAL);
+    EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL);
 }
 
 TEST_F(TouchTest, ContactMovesAreClassifiedByMoveAndAnimation) {
@@ -196,11 +196,11 @@ TEST_F(TouchTest, ContactMovesAreClassifiedByMoveAndAnimation) {
     };
     for (const auto& c : cases) {
         MatchTouchEventsClear();
-        MoveSearchRecords[1].move = c.move;
+        MoveSearches.MoveSearchRecords[1].move = c.move;
         const int32_t kept = ContactMoves[c.move].animEntry;
         ContactMoves[c.move].animEntry = c.anim - 1;
-        PassRequests[1].kind = c.pending;
-        ShotRequests[1].kind = c.ownerKind;
+        ActionRequests.PassRequests[1].kind = c.pending;
+        ActionRequests.ShotRequests[1].kind = c.ownerKind;
         Ball.launch.source = uint32_t(c.shotMode);
         MatchClassifyMove(1);
         ContactMoves[c.move].animEntry = kept;
@@ -229,18 +229,18 @@ TEST_F(TouchTest, KeeperDivesByMoveStateAndBall) {
     };
     for (const auto& c : cases) {
         MatchTouchEventsClear();
-        MoveSearchRecords[3].move = c.move;
+        MoveSearches.MoveSearchRecords[3].move = c.move;
         PlayerMatches[3].state = c.state;
-        BallOwner = int8_t(c.owner);
-        BallContactSlot = c.struck;
-        BallContactPart = c.struck >= 0 ? 1 : 0;
-        BControlKickPhase = c.kickPhase;
+        BallControl.BallOwner = int8_t(c.owner);
+        BallControl.BallContactSlot = c.struck;
+        BallControl.BallContactPart = c.struck >= 0 ? 1 : 0;
+        BallControl.BControlKickPhase = c.kickPhase;
         MatchClassifyMove(3);
         EXPECT_EQ(TouchEvents[3].kind, PACT_DIVE) << c.move;
         EXPECT_EQ(TouchEvents[3].classWord, c.dive << 16 | c.hit) << c.move;
         EXPECT_EQ(TouchEvents[3].gained, c.gained) << c.move;
     }
-    BControlKickPhase = 0;
+    BallControl.BControlKickPhase = 0;
 }
 
 TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
@@ -248,20 +248,20 @@ TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     // Slot 1 takes a loose ball in a reception: a stop by his animation.
     PlayerMatches[1].state = PS_STATE11;
     PlayerBodies[1].Rec.Row = 62;
-    BallOwner = 1;
+    BallControl.BallOwner = 1;
     Ball.state = BALL_STATE_HELD;
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[1].kind, PACT_STOPBALL);
     EXPECT_EQ(TouchEvents[1].classWord, PLSTOP_BALL_CHEST);
     EXPECT_EQ(TouchEvents[1].gained, 1u);
-    EXPECT_EQ(lastToucher, 1);
+    EXPECT_EQ(Possession.lastToucher, 1);
     MatchPlayersSnapshot();
     MatchTouchEventsClear();
     // Slot 5 takes it from him with a sliding tackle from behind.
     PlayerMatches[5].state = PS_TACKLE;
-    TackleRecords[5].phase = 1;
-    TackleRecords[5].approach = 0;
-    BallOwner = 5;
+    Tackles.TackleRecords[5].phase = 1;
+    Tackles.TackleRecords[5].approach = 0;
+    BallControl.BallOwner = 5;
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[5].kind, PACT_CONTACT);
     EXPECT_EQ(TouchEvents[5].classWord, CONTACT_SLIDINGTACKLE << 16 | CONTACTTYPE_FROMBACK);
@@ -273,11 +273,11 @@ TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     // A player who already kicked this frame keeps his kick.
     TouchEvents[2].kind = PACT_SHOT;
     TouchEvents[2].classWord = SHOTINPUT_SHOT << 16 | SHOT_NORMAL;
-    BallOwner = 2;
+    BallControl.BallOwner = 2;
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[2].kind, PACT_SHOT);
-    EXPECT_EQ(lastKicker, 2);
-    EXPECT_EQ(stateAtKick, MATCH_NORMAL);
+    EXPECT_EQ(Possession.lastKicker, 2);
+    EXPECT_EQ(Possession.stateAtKick, MATCH_NORMAL);
     EXPECT_EQ(TouchEvents[5].kind, PACT_NOTHING);
 }
 
@@ -290,7 +290,7 @@ TEST_F(TouchTest, SituationFlagsKeepTheAiBitsAndRebuildTheirOwn) {
     Place(0, 500, 0);
     PlayerBodies[0].CentreLow = 1;
     PlayerDistSq[1][1] = 3906.0f;
-    BallOwner = 0;
+    BallControl.BallOwner = 0;
     TouchEvents[1].flags = 0x100 | 0x20000000 | SIT_OWNER | SIT_NEAR_BALL | SIT_DEEP_OWN_HALF;
     SituationFlags(1);
     EXPECT_EQ(TouchEvents[1].flags, 0x100u | 0x20000000u | SIT_NEAR_BALL | SIT_BEYOND_DEFENCE | SIT_ATTACKING_HALF);
@@ -303,8 +303,8 @@ TEST_F(TouchTest, SituationFlagsKeepTheAiBitsAndRebuildTheirOwn) {
 TEST_F(TouchTest, SlotsOutsideTheTableGiveTheRangeReport) {
     for (int32_t bad : {-2, 8, 100}) {
         MatchTouchReset();
-        MatchStateCur = MATCH_NORMAL;
-        lastContact = bad;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        Possession.lastContact = bad;
         SetBall(100, 5, 440, 100, 5, 430);
         EXPECT_NE(Fatal([] { MatchCheckBallOut(); }).find("Range Error"), std::string::npos) << bad;
     }
@@ -331,18 +331,18 @@ protected:
             SlotChannel[s] = s;
         }
         TackleInit();
-        for (TackleMove& m : TackleMoves) {
+        for (TackleMove& m : Tackles.TackleMoves) {
             m.length = 400.0f;
             m.length2 = 600.0f;
         }
         MatchPlayClock = 10.0f;
         MatchRulesReset();
-        MatchStateCur = MATCH_NORMAL;
-        PlayActive = PlayRunning = 1;
+        MatchFlow.MatchStateCur = MATCH_NORMAL;
+        MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         // Slot 4 holds the ball at (0, 20).
         Place(0, 0.0f, 0.0f);
         Place(4, 0.0f, 20.0f);
-        BallOwner = 4;
+        BallControl.BallOwner = 4;
         ControlMode[4] = CONTROL_OWNER;
         Ball.state = BALL_STATE_HELD;
         Ball.pos[0] = 0.0f, Ball.pos[1] = 5.5f, Ball.pos[2] = 20.0f;
@@ -358,8 +358,8 @@ protected:
         Skill(4, 8, holding);
         request[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
-        TackleRecords[0].contactPoint[0] = 0.0f;
-        TackleRecords[0].contactPoint[2] = 20.0f;
+        Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
+        Tackles.TackleRecords[0].contactPoint[2] = 20.0f;
         TackleStatePlay(0);
     }
 };
@@ -374,25 +374,25 @@ TEST_F(TackleTouchTest, ABodyCheckIsLightFromTheFrontAndFromBehindOtherwise) {
         PlayerBodies[4].Rec.Heading = c.targetHeading;
         Skill(0, 2, 100);
         Skill(4, 2, 0);
-        TackleRequestBodyCheck[0] = 1;
+        HumanCtl.TackleRequestBodyCheck[0] = 1;
         ASSERT_EQ(TackleDecide(0), 1);
-        TackleRecords[0].starting = 0;
-        TackleRecords[0].contactPoint[0] = 0.0f;
-        TackleRecords[0].contactPoint[2] = 20.0f;
+        Tackles.TackleRecords[0].starting = 0;
+        Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
+        Tackles.TackleRecords[0].contactPoint[2] = 20.0f;
         PlayerBodies[0].Rec.Time = 100.0f;
         ChallengeStatePlay(0);
         ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
         EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
         EXPECT_EQ(TouchEvents[0].classWord, uint32_t(CONTACT_BODYCHECK) << 16 | c.type) << c.targetHeading;
         EXPECT_EQ(TouchEvents[0].otherPlayer, 4);
-        TackleRequestBodyCheck[0] = 0;
+        HumanCtl.TackleRequestBodyCheck[0] = 0;
     }
 }
 
 TEST_F(TackleTouchTest, ASlidingTackleThatWinsTheBallIsASlidingContact) {
     PlayerBodies[4].Rec.Heading = 3.14159265f;  // facing the tackler
-    Tackle(TackleRequestSliding, 100, 0);
-    ASSERT_EQ(BallOwner, 0);
+    Tackle(HumanCtl.TackleRequestSliding, 100, 0);
+    ASSERT_EQ(BallControl.BallOwner, 0);
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
     EXPECT_EQ(TouchEvents[0].classWord, uint32_t(CONTACT_SLIDINGTACKLE) << 16 | CONTACTTYPE_LIGHT);
@@ -402,13 +402,13 @@ TEST_F(TackleTouchTest, ASlidingTackleThatWinsTheBallIsASlidingContact) {
 TEST_F(TackleTouchTest, AnOwnerBroughtDownCreditsHisTackler) {
     // A standing tackle the owner resists: he goes down with the ball, then
     // loses it, and the tackle is the tackler's contact on him.
-    Tackle(TackleRequestStanding, 0, 100);
+    Tackle(HumanCtl.TackleRequestStanding, 0, 100);
     ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
-    ASSERT_EQ(BallOwner, 4);
+    ASSERT_EQ(BallControl.BallOwner, 4);
     MatchRulesFrame();
     MatchPlayersSnapshot();
     MatchTouchEventsClear();
-    BallOwner = -1;
+    BallControl.BallOwner = -1;
     Ball.state = BALL_STATE_FLIGHT;
     MatchRulesFrame();
     EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);

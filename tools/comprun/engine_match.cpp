@@ -29,7 +29,7 @@ int CompRunEngineMatch(const std::string& script, std::string& error) {
     int32_t frame = 1;
     for (; !over && MatchRunGoesOn(frame); ++frame) {
         MatchRunFrame(frame);
-        over = MatchStateCur == MATCH_END && EvWork.stateDone;
+        over = MatchFlow.MatchStateCur == MATCH_END && EvWork.stateDone;
     }
     MatchRunTearDown();
     // A match stopped by the frame cap has no result: its score so far is

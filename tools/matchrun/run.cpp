@@ -153,27 +153,29 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
         c.push_back({p + "z", [s](std::ostream& o) { Fixed(o, PlayerBodies[s].Rec.Z); }});
         c.push_back({p + "heading", [s](std::ostream& o) { Fixed(o, WrapAngle(PlayerBodies[s].Rec.Heading)); }});
         c.push_back({p + "row", [s](std::ostream& o) { o << int(PlayerBodies[s].Rec.Row); }});
-        c.push_back({p + "kick", [s](std::ostream& o) { o << KickRecords[s].kind; }});
+        c.push_back({p + "kick", [s](std::ostream& o) { o << Kicks.KickRecords[s].kind; }});
         // The contact move being played, -1 none.
         c.push_back({p + "move", [s](std::ostream& o) {
                          const uint32_t st = PlayerMatches[s].state;
-                         o << (st == PS_MOVE || st == PS_KEEPER_MOVE ? MoveSearchRecords[s].move : -1);
+                         o << (st == PS_MOVE || st == PS_KEEPER_MOVE ? MoveSearches.MoveSearchRecords[s].move : -1);
                      }});
     }
     c.push_back({"ball_state", [](std::ostream& o) { o << Ball.state; }});
-    c.push_back({"ball_owner", [](std::ostream& o) { o << int(BallOwner); }});
+    c.push_back({"ball_owner", [](std::ostream& o) { o << int(BallControl.BallOwner); }});
     c.push_back({"ball_x", [](std::ostream& o) { Fixed(o, Ball.pos[0]); }});
     c.push_back({"ball_y", [](std::ostream& o) { Fixed(o, Ball.pos[1]); }});
     c.push_back({"ball_z", [](std::ostream& o) { Fixed(o, Ball.pos[2]); }});
-    c.push_back({"state", [](std::ostream& o) { o << MatchStateCur; }});
-    c.push_back({"period", [](std::ostream& o) { o << MatchPeriod; }});
+    c.push_back({"state", [](std::ostream& o) { o << MatchFlow.MatchStateCur; }});
+    c.push_back({"period", [](std::ostream& o) { o << MatchFlow.MatchPeriod; }});
     c.push_back({"clock_ms", [](std::ostream& o) {
-                     o << (MatchClock.hours * 3600 + MatchClock.minutes * 60 + MatchClock.seconds) * 1000 +
-                              MatchClock.milliseconds;
+                     o << (PeriodClock.MatchClock.hours * 3600 + PeriodClock.MatchClock.minutes * 60 +
+                           PeriodClock.MatchClock.seconds) *
+                                  1000 +
+                              PeriodClock.MatchClock.milliseconds;
                  }});
     c.push_back({"score0", [](std::ostream& o) { o << TeamStats[0].goals; }});
     c.push_back({"score1", [](std::ostream& o) { o << TeamStats[1].goals; }});
-    c.push_back({"ball_launch", [](std::ostream& o) { o << BallLastLaunch; }});
+    c.push_back({"ball_launch", [](std::ostream& o) { o << BallControl.BallLastLaunch; }});
     c.push_back({"crowd_state", [](std::ostream& o) { o << crowd.state; }});
     c.push_back({"crowd_volume", [](std::ostream& o) { o << crowd.volume; }});
     c.push_back({"comments", [](std::ostream& o) {
@@ -201,7 +203,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
                          sep = " ";
                      }
                  }});
-    c.push_back({"last_kicker", [](std::ostream& o) { o << lastKicker; }});
+    c.push_back({"last_kicker", [](std::ostream& o) { o << Possession.lastKicker; }});
     // The passes counted so far, and those that reached a mate, per team.
     for (int32_t t = 0; t < 2; ++t) {
         const std::string n = std::to_string(t);
@@ -241,7 +243,8 @@ void MatchRunPrintStats(std::ostream& o) {
         {"assists", &TeamStatsRecord::assists},
     };
     char line[160];
-    o << (MatchStateCur == MATCH_END ? "statistics at the end of the match\n" : "statistics, the match not ended\n");
+    o << (MatchFlow.MatchStateCur == MATCH_END ? "statistics at the end of the match\n"
+                                               : "statistics, the match not ended\n");
     if (gRunTeams[0] >= 0)
         std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", TeamTable[gRunTeams[0]].name,
                       TeamTable[gRunTeams[1]].name);
@@ -404,7 +407,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
 
 bool MatchRunGoesOn(int32_t frame) {
     return frame <= kMatchRunDefaultFrames ||
-           (MatchPeriod == MATCH_PERIOD_SHOOTOUT && frame <= 4 * kMatchRunDefaultFrames);
+           (MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT && frame <= 4 * kMatchRunDefaultFrames);
 }
 
 void MatchRunFrame(int32_t frame) {
@@ -665,7 +668,7 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         out << "\n";
         // The match ends when its last event is over: the final whistle,
         // the banner and the commentator's last line.
-        ended = MatchStateCur == MATCH_END && EvWork.stateDone;
+        ended = MatchFlow.MatchStateCur == MATCH_END && EvWork.stateDone;
         if (options.frames == 0 && ended) break;
     }
     errno = 0;
@@ -758,10 +761,11 @@ void MatchSummaryRecorder::ThroughBodies() {
     Limbs* now = limbsNow_.get();
     for (int32_t& c : now->count) c = 0;
     // In open play only: a restart puts the ball down elsewhere.
-    const bool loose = BallOwner == -1 && Ball.state < BALL_STATE_HELD && MatchStateCur == MATCH_NORMAL && PlayRunning;
+    const bool loose = BallControl.BallOwner == -1 && Ball.state < BALL_STATE_HELD &&
+                       MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning;
     // A frame in which the ball was played or struck a body is no free
     // move: its way ran to the touch and on from there, not straight.
-    bool touched = BallContactSlot >= 0;
+    bool touched = BallControl.BallContactSlot >= 0;
     for (const PlayerRuleState& r : PlayerRules) touched |= r.sinceTouch == 0.0f && r.lastTouch.kind != PACT_NOTHING;
     const float* from = ballAt_;
     const float d[3] = {Ball.pos[0] - from[0], Ball.pos[1] - from[1], Ball.pos[2] - from[2]};
@@ -831,7 +835,7 @@ void MatchSummaryRecorder::ThroughBodies() {
             passedThrough_[SlotTeam(s)] = true;
         }
     }
-    if (BallOwner >= 0 || BallContactSlot >= 0) passedThrough_[0] = passedThrough_[1] = false;
+    if (BallControl.BallOwner >= 0 || BallControl.BallContactSlot >= 0) passedThrough_[0] = passedThrough_[1] = false;
     wasLoose_ = loose;
     std::swap(limbsBefore_, limbsNow_);
     std::memcpy(ballAt_, Ball.pos, sizeof ballAt_);
@@ -840,9 +844,9 @@ void MatchSummaryRecorder::ThroughBodies() {
 void MatchSummaryRecorder::Frame() {
     ++s_.frames;
     ThroughBodies();
-    const uint32_t st = MatchStateCur;
+    const uint32_t st = MatchFlow.MatchStateCur;
     const int32_t goals = TeamStats[0].goals + TeamStats[1].goals;
-    if (goals > prevGoals_) s_.goals[MatchPeriod <= 0 ? 0 : 1] += goals - prevGoals_;
+    if (goals > prevGoals_) s_.goals[MatchFlow.MatchPeriod <= 0 ? 0 : 1] += goals - prevGoals_;
     prevGoals_ = goals;
     if (st != prevState_ && st == MATCH_THROW_IN) ++s_.throwIns;
     if (st != prevState_ && st == MATCH_GOAL_KICK) ++s_.goalKicks;
@@ -850,9 +854,11 @@ void MatchSummaryRecorder::Frame() {
         const PlayerRuleState& r = PlayerRules[k];
         if (SlotIsKeeper(k) && r.sinceTouch == 0.0f && r.lastTouch.kind == PACT_DIVE) ++s_.keeperTouches;
     }
-    if (BallContactSlot >= 0 && BallContactSlot < NUM_PLAYER_SLOTS && BallContactPart != 0) {
+    if (BallControl.BallContactSlot >= 0 && BallControl.BallContactSlot < NUM_PLAYER_SLOTS &&
+        BallControl.BallContactPart != 0) {
         ++s_.bodyHits;
-        if (SlotIsKeeper(BallContactSlot)) keeperHitFrame_[SlotTeam(BallContactSlot)] = s_.frames;
+        if (SlotIsKeeper(BallControl.BallContactSlot))
+            keeperHitFrame_[SlotTeam(BallControl.BallContactSlot)] = s_.frames;
     }
     // A goal soon after the ball struck the conceding keeper went in off him.
     constexpr int32_t kOffKeeperFrames = 15;
@@ -864,8 +870,8 @@ void MatchSummaryRecorder::Frame() {
     }
     restartRun_ = !MatchStateIsRestart(st) ? 0 : st == prevState_ ? restartRun_ + 1 : 1;
     s_.longestRestart = std::max(s_.longestRestart, restartRun_);
-    if (st == MATCH_NORMAL && PlayRunning) {
-        const int32_t owner = BallOwner;
+    if (st == MATCH_NORMAL && MatchFlow.PlayRunning) {
+        const int32_t owner = BallControl.BallOwner;
         ++s_.heldFrames[owner < 0 || owner >= NUM_PLAYER_SLOTS ? 2 : SlotTeam(owner)];
         restRun_ = owner < 0 && Ball.state == BALL_STATE_DEAD ? restRun_ + 1 : 0;
     } else {
@@ -876,7 +882,7 @@ void MatchSummaryRecorder::Frame() {
 }
 
 const MatchSummary& MatchSummaryRecorder::Finish() {
-    s_.ended = MatchStateCur == MATCH_END;
+    s_.ended = MatchFlow.MatchStateCur == MATCH_END;
     const TeamStatsRecord& a = TeamStats[0];
     const TeamStatsRecord& b = TeamStats[1];
     s_.shotsOnGoal = a.shotsOnGoal + b.shotsOnGoal;
@@ -932,7 +938,7 @@ int MatchRunSeeds(uint32_t first, uint32_t last, std::ostream& out, std::ostream
         for (int32_t frame = 1; MatchRunGoesOn(frame); ++frame) {
             MatchRunFrame(frame);
             rec.Frame();
-            if (MatchStateCur == MATCH_END && EvWork.stateDone) break;
+            if (MatchFlow.MatchStateCur == MATCH_END && EvWork.stateDone) break;
         }
         rows.push_back(rec.Finish());
         stats << "seed " << seed << "\n";
