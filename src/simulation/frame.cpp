@@ -1,6 +1,6 @@
-// The match's frame without its pictures (simulation/simulation.h). A file of its own:
-// the presentation's tests trace the calls it makes, which a link sees only
-// between files.
+// The match's frame without its pictures (simulation/simulation.h). A file
+// of its own: the presentation's tests trace the calls it makes, which a link
+// sees only between files.
 #include "BallMote/BControl.h"
 #include "ai/ai.h"
 #include "engine/gint.h"

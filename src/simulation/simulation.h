@@ -24,12 +24,12 @@ struct MatchSetup {
 MatchSetup MatchSetupFromHost(uint32_t seed);
 
 // The match's start, once the venue and its footballers are loaded: every
-// module of the simulation afresh (a second match
-// plays as the first of a fresh run), the set-up's values, the random stream
-// seeded, the first team defending the goal at +625, the kick-off line-up,
-// the players' and the ball's records, the rules and the AI. A match then
-// reads its humans' channels into their slots (HumanCtlReadChannels, once
-// the devices are bound); a replay reads none.
+// module of the simulation afresh (a second match plays as the first of a
+// fresh run), the set-up's values, the random stream seeded, the first team
+// defending the goal at +625, the kick-off line-up, the players' and the
+// ball's records, the rules and the AI. A match then reads its humans'
+// channels into their slots (HumanCtlReadChannels, once the devices are
+// bound); a replay reads none.
 void MatchStart(const MatchSetup& setup);
 // The set-up the current match was started with (its seed replays it).
 extern MatchSetup MatchStarted;
