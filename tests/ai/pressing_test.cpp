@@ -99,7 +99,7 @@ TEST_F(Pressing, StandingOwnerIsTackledAfterTheDelayOfTheSkillLevel) {
 TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
     BallControl.BallOwner = AiStrategy.AiBallPlayer = 7;
     PlayerMatches[7].state = PS_KICK;
-    KeeperBusy[0] = 1;
+    ShooterTeams.KeeperBusy[0] = 1;
     Kicks.KickRecords[7].kind = 1;
     Frame();
     PressingEnter(0);
@@ -125,7 +125,7 @@ TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
         GameOptions.skillLevel = c.option;
         SkillInit();
         for (TackleWatch& w : TackleWatches[0]) w.Reinit();
-        KeeperBusy[0] = c.keeperBusy;
+        ShooterTeams.KeeperBusy[0] = c.keeperBusy;
         PressingEnter(0);
         AiClock += 2.0f;  // past the first second
         EXPECT_EQ(Frame(), c.rushed) << c.option << " " << int(c.keeperBusy);
@@ -163,11 +163,11 @@ TEST_F(Pressing, PressHighWhenDueAndNotTheWeakerSideOfALevelScore) {
         TeamStats[1].goals = c.goals1;
         TeamTactics[0].relation = c.relation;
         PressingEnter(0);
-        TeamPressing[0].positioningWord = 1;  // what a positioning role would write
+        Pressure.TeamPressing[0].positioningWord = 1;  // what a positioning role would write
         const float start = AiClock;
         while (AiClock - start < SkillTuneC + 0.1f) Frame();
-        EXPECT_EQ(TeamPressing[0].pressingDue, 1);
-        EXPECT_EQ(TeamPressing[0].pressHigh, c.high) << c.goals0 << "-" << c.goals1 << " " << c.relation;
+        EXPECT_EQ(Pressure.TeamPressing[0].pressingDue, 1);
+        EXPECT_EQ(Pressure.TeamPressing[0].pressHigh, c.high) << c.goals0 << "-" << c.goals1 << " " << c.relation;
     }
     TeamStats[0].goals = TeamStats[1].goals = 0;
 }
@@ -179,16 +179,16 @@ TEST_F(Pressing, OwnerFreeWhenNobodyStandsBetweenHimAndTheGoal) {
     AiControllers[5].ownGoalX = -625.0f;
     PlayerDistSqUpdate();
     OwnerFreeUpdate();
-    EXPECT_EQ(OwnerFree[0], 1);
-    EXPECT_EQ(OwnerFree[1], 0) << "his own team";
+    EXPECT_EQ(Pressure.OwnerFree[0], 1);
+    EXPECT_EQ(Pressure.OwnerFree[1], 0) << "his own team";
     PlacePressing(1, 300, 280);  // ahead and wide: outside |dz| <= 0.9 |dx|
     PlayerDistSqUpdate();
     OwnerFreeUpdate();
-    EXPECT_EQ(OwnerFree[0], 1);
+    EXPECT_EQ(Pressure.OwnerFree[0], 1);
     PlacePressing(1, 300, 100);  // ahead, inside |dz| <= 0.9 |dx|
     PlayerDistSqUpdate();
     OwnerFreeUpdate();
-    EXPECT_EQ(OwnerFree[0], 0);
+    EXPECT_EQ(Pressure.OwnerFree[0], 0);
 }
 
 }  // namespace

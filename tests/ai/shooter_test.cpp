@@ -506,7 +506,7 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
             Ball.pos[0] = c.taker[0];
             Ball.pos[2] = c.taker[1];
             PlaceShooter(4, c.opponent[0], c.opponent[1]);
-            TeamCouldNotActTime[0] = 10.0f;
+            ShooterTeams.TeamCouldNotActTime[0] = 10.0f;
             AiClock = 10.0f + wait;
             HumanCtl.ControlSlots[1] = ControlSlot{};
             AiControllers[1].commanded = 0;
@@ -546,8 +546,8 @@ TEST_F(Shooting, KeeperBusy) {
         KeeperPlaced[1] = c.placed;
         KeeperPlacedDistSq[1] = c.left;
         KeeperBusyUpdate();
-        EXPECT_EQ(KeeperBusy[1], c.busy) << c.motion << " " << c.state << " " << c.placed << " " << c.left;
-        EXPECT_EQ(KeeperBusy[0], 0);
+        EXPECT_EQ(ShooterTeams.KeeperBusy[1], c.busy) << c.motion << " " << c.state << " " << c.placed << " " << c.left;
+        EXPECT_EQ(ShooterTeams.KeeperBusy[0], 0);
     }
 }
 
