@@ -306,6 +306,6 @@ bool BallDeadNearGoal(int32_t team) {
     Referee.offender = keeper;
     Referee.foulAwardedTeam = 1 - team;
     // A ball lodged up on the goal's frame is no ball at his feet.
-    return PlayerMatches[keeper].ballNearOwnGoal && BallControl.BallOwner == -1 && Ball.state == BALL_STATE_DEAD &&
-           Ball.pos[1] < 2.0f * BALL_RADIUS;
+    return PlayerFrame.PlayerMatches[keeper].ballNearOwnGoal && BallControl.BallOwner == -1 &&
+           Ball.state == BALL_STATE_DEAD && Ball.pos[1] < 2.0f * BALL_RADIUS;
 }

@@ -55,7 +55,8 @@ void ReleaseSlotA(int32_t team) {
 
 bool KeeperRushNow(int32_t team, int32_t owner) {
     const int32_t kind = Kicks.KickRecords[owner].kind;
-    return PlayerMatches[owner].state == PS_KICK && ShooterTeams.KeeperBusy[team] && (kind == 1 || kind == 3);
+    return PlayerFrame.PlayerMatches[owner].state == PS_KICK && ShooterTeams.KeeperBusy[team] &&
+           (kind == 1 || kind == 3);
 }
 
 // The team is weaker than its opponent by the line-ups' strengths.
@@ -77,7 +78,7 @@ void OwnerFreeUpdate() {
             const float x = PlayerBodies[s].Rec.X, z = PlayerBodies[s].Rec.Z;
             if (std::fabs(x - gx) > std::fabs(ox - gx)) continue;  // behind the owner
             const float dx = x - ox, dz = z - oz;
-            if (PlayerDistSq[s][owner] < 160.0f || std::fabs(dz) <= 0.9f * std::fabs(dx)) free = false;
+            if (PlayerFrame.PlayerDistSq[s][owner] < 160.0f || std::fabs(dz) <= 0.9f * std::fabs(dx)) free = false;
         }
         Pressure.OwnerFree[t] = free ? 1 : 0;
     }
@@ -117,7 +118,7 @@ void PressingRun(int32_t team) {
     if (owner < 0 || owner != Pressure.gBallPlayerPrev) p.possessionTimer = AiClock;
     p.heldLong = (AiClock - p.possessionTimer) > 1.5f * SkillTuneC ? 1 : 0;
 
-    const uint32_t state = owner >= 0 ? PlayerMatches[owner].state : PS_STAND;
+    const uint32_t state = owner >= 0 ? PlayerFrame.PlayerMatches[owner].state : PS_STAND;
     TackleWatch& b = TackleWatches[team][SLOT_B];
     bool bFree = SlotFree(b);
 

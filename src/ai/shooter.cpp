@@ -75,7 +75,7 @@ bool InPenaltySituation() {
 // The taker of a free kick, throw-in, corner or goal kick, held past the wait
 // for room around him or for a lane to his keeper.
 bool SetPieceWaitOver(const ShooterState* st) {
-    return !st->notBallOwner && ControlMode[st->slot] == CONTROL_SET_PIECE && !ShooterInOpenPlay() &&
+    return !st->notBallOwner && PlayerFrame.ControlMode[st->slot] == CONTROL_SET_PIECE && !ShooterInOpenPlay() &&
            !InPenaltySituation() && AiClock - ShooterTeams.TeamCouldNotActTime[st->team] > SET_PIECE_WAIT_LIMIT;
 }
 
@@ -109,8 +109,8 @@ bool PeriodEnding() { return PeriodClock.PeriodTimeUp != 0 || PeriodClock.Period
 void KeeperBusyUpdate() {
     for (int32_t t = 0; t < 2; ++t) {
         const int32_t k = t * 4 + 3;
-        const PlayerMatch& pm = PlayerMatches[k];
-        const bool walking = KeeperPlaced[t] && KeeperPlacedDistSq[t] > 6006.25f;
+        const PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
+        const bool walking = PlayerFrame.KeeperPlaced[t] && KeeperPlacedDistSq[t] > 6006.25f;
         ShooterTeams.KeeperBusy[t] = (pm.motionWord != 0 || pm.state > PS_STAND || walking) ? 1 : 0;
     }
 }
@@ -177,7 +177,7 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     st->slot = s;
     st->team = SlotTeam(s);
     st->keeperSlot = (1 - st->team) * 4 + 3;
-    st->skillFactor = (SlotChannel[s] < 0 && MatchFlow.MatchStateCur == MATCH_PENALTY) ? 0.0f : 1.0f;
+    st->skillFactor = (PlayerFrame.SlotChannel[s] < 0 && MatchFlow.MatchStateCur == MATCH_PENALTY) ? 0.0f : 1.0f;
     st->role = c.RoleOf();
     st->evaluated = 1;
     st->canAdvanceDone = st->canAdvance = 0;
@@ -374,7 +374,7 @@ bool ShooterPassToSpot(ShooterState* st, bool lofted, const float* ref, float mi
     const int32_t index = (st->slot - first) % 3;
     const int32_t step = (GameRand() & 1) ? 1 : 2;  // +1 or -1 within 0-2
     const int32_t mate = first + (index + step) % 3;
-    const bool loft = lofted && PlayerDistSq[mate][mate] > 122500.0f;
+    const bool loft = lofted && PlayerFrame.PlayerDistSq[mate][mate] > 122500.0f;
     CommandPass(c, loft ? 1 : 0, mate, PlayerBodies[mate].Rec.X, PlayerBodies[mate].Rec.Z);
     return true;
 }

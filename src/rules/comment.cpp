@@ -295,7 +295,7 @@ void PlayerTriggers(int32_t s) {
     }
     if (BallControl.BallOwner != s) return;
     const uint32_t f = e.flags;
-    const bool running = PlayerMatches[s].state == PS_MOVE;
+    const bool running = PlayerFrame.PlayerMatches[s].state == PS_MOVE;
     if ((f & 0x100) && !(f & (0x200 | 0x400)) && running && c.countA[s] < 2) {
         CommentRequest(COMMENT_VOICE, team, 74);
         CommentSetDoneFlag(COMMENT_VOICE, &c.doneA[s]);

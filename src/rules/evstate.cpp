@@ -322,7 +322,7 @@ bool RestartReadyArea() {
 bool RestartReadyPositions() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (SlotIsKeeper(s)) continue;
-        if (!(TouchEvents[s].flags & SIT_IN_POSITION) || PlayerMatches[s].state != PS_STAND) return false;
+        if (!(TouchEvents[s].flags & SIT_IN_POSITION) || PlayerFrame.PlayerMatches[s].state != PS_STAND) return false;
     }
     return true;
 }
@@ -516,7 +516,7 @@ void Dispatch(uint32_t state, bool changed) {
 
 }  // namespace
 
-void BallReleaseRequest() { PendingRelease = 1; }
+void BallReleaseRequest() { PlayerFrame.PendingRelease = 1; }
 
 void EvStateReset() {
     EvWork = EvStateWork{};
@@ -630,10 +630,10 @@ void EvPlaceBallForRestart() {
     PutPlayer(taker, RestartSpot.X, RestartSpot.Z, AttackHeading(team));
     const bool penalty = MatchFlow.MatchStateCur == MATCH_PENALTY;
     if (!penalty) {
-        ControlMode[taker] = CONTROL_SET_PIECE;
+        PlayerFrame.ControlMode[taker] = CONTROL_SET_PIECE;
         PlayerBodies[taker].GestureVariant = 0;
     } else {
-        ControlMode[taker] = CONTROL_OWNER;
+        PlayerFrame.ControlMode[taker] = CONTROL_OWNER;
     }
     if (!SlotIsKeeper(taker)) {
         SetPieceTaker = taker;

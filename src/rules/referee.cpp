@@ -126,8 +126,9 @@ void ClearFoulCheck() {
         if (std::fabs(mb.Rec.X - vb.Rec.X) < 200.0f || std::fabs(mb.Rec.Z - vb.Rec.Z) < 150.0f) return;
     }
     const int32_t keeper = team * 4 + 3;
-    const bool keeperOut = (TouchEvents[keeper].flags & SIT_GROUNDED) || PlayerMatches[keeper].state > PS_STAND;
-    const bool keeperPlaced = KeeperPlaced[team] && KeeperPlacedDistSq[team] < 961.0f;
+    const bool keeperOut =
+        (TouchEvents[keeper].flags & SIT_GROUNDED) || PlayerFrame.PlayerMatches[keeper].state > PS_STAND;
+    const bool keeperPlaced = PlayerFrame.KeeperPlaced[team] && KeeperPlacedDistSq[team] < 961.0f;
     Referee.clearFoul = keeperOut || keeperPlaced;
 }
 

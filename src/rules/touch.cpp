@@ -105,7 +105,7 @@ void SpotOnGoalLine(float lineX, const float* point) {
 void ContactClassify(int32_t s, uint32_t* kind, uint32_t* type) {
     *kind = CONTACT_COLLIDE;
     *type = CONTACTTYPE_NORMAL;
-    const uint32_t st = PlayerMatches[s].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
     if (st != PS_TACKLE && st != PS_CHALLENGE) return;
     if (st == PS_TACKLE) {
         *kind = Tackles.TackleRecords[s].phase == 1 ? CONTACT_SLIDINGTACKLE : CONTACT_TACKLE;
@@ -119,7 +119,7 @@ void ContactClassify(int32_t s, uint32_t* kind, uint32_t* type) {
 }
 
 uint32_t StopKind(int32_t s) {
-    const PlayerMatch& pm = PlayerMatches[s];
+    const PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     switch (pm.state) {
     case PS_STATE11:
         switch (PlayerBodies[s].Rec.Row) {
@@ -153,20 +153,20 @@ void OwnerChangeEvents() {
     if (prevOwner >= 0) {
         if (owner >= 0) {
             MatchRecordTackle(owner, prevOwner, 1, 1);
-        } else if (PlayerMatches[prevOwner].state == PS_FALLEN) {
+        } else if (PlayerFrame.PlayerMatches[prevOwner].state == PS_FALLEN) {
             // Who brought him down: a body check on him before a tackle on him.
             int32_t tackler = -1;
             const int32_t first = SlotTeam(prevOwner) == 0 ? 4 : 0;
             for (int32_t o = first; o < first + 4 && tackler < 0; ++o)
-                if (PlayerMatches[o].state == PS_CHALLENGE && TackleTargetOf(o) == prevOwner) tackler = o;
+                if (PlayerFrame.PlayerMatches[o].state == PS_CHALLENGE && TackleTargetOf(o) == prevOwner) tackler = o;
             for (int32_t o = first; o < first + 4 && tackler < 0; ++o)
-                if (PlayerMatches[o].state == PS_TACKLE && TackleTargetOf(o) == prevOwner) tackler = o;
+                if (PlayerFrame.PlayerMatches[o].state == PS_TACKLE && TackleTargetOf(o) == prevOwner) tackler = o;
             if (tackler >= 0) MatchRecordTackle(tackler, prevOwner, 1, 0);
         }
         return;
     }
     if (owner < 0) return;
-    if (SlotIsKeeper(owner) && PlayerMatches[owner].state == PS_KEEPER_MOVE) {
+    if (SlotIsKeeper(owner) && PlayerFrame.PlayerMatches[owner].state == PS_KEEPER_MOVE) {
         KeeperDiveEvent(owner);
         return;
     }
@@ -196,7 +196,7 @@ constexpr SkillRow kSkillTable[16] = {
 void SkillTouch(int32_t s) {
     PlayerRuleState& r = PlayerRules[s];
     if (r.skillRecorded) return;
-    const uint32_t st = PlayerMatches[s].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
     if (st != PS_OWNER_TURN && st != PS_FALLEN) return;
     const int32_t row = PlayerBodies[s].Rec.Row;
     for (const SkillRow& e : kSkillTable) {
@@ -220,7 +220,7 @@ bool PlayerBeyondDefence(int32_t s) {
 
 void TackleSound(int32_t s) {
     PlayerRuleState& r = PlayerRules[s];
-    if (r.tackleSoundDone || PlayerMatches[s].state != PS_TACKLE || !PlayerBodies[s].CentreLow) return;
+    if (r.tackleSoundDone || PlayerFrame.PlayerMatches[s].state != PS_TACKLE || !PlayerBodies[s].CentreLow) return;
     SndPlay(SndScnGetSound(3, 17), 0, nullptr, 80, 0);
     r.tackleSoundDone = 1;
 }
@@ -293,7 +293,7 @@ void KeeperDiveEvent(int32_t k) {
     const bool owns = BallControl.BallOwner == k;
     const bool hit = JustStruck(k) && !owns;
     uint32_t dive = GOALKEEPER_NOTHING;
-    if (PlayerMatches[k].state != PS_KEEPER_MOVE) dive = GOALKEEPER_DEAMBULATION;
+    if (PlayerFrame.PlayerMatches[k].state != PS_KEEPER_MOVE) dive = GOALKEEPER_DEAMBULATION;
     else if (owns || hit || BallControl.BControlKickPhase != 0)
         dive = DiveKindOfMove(MoveSearches.MoveSearchRecords[k].move);
     WriteEvent(k, PACT_DIVE, dive, hit ? GOALKEEPER_HITBYBALL : 0, -1, 0, owns ? 1 : 0);
@@ -323,7 +323,7 @@ void MatchRecordHoldEvent(int32_t slot) {
     if (HoldEventCount < HOLD_EVENT_LOG) HoldEventSlots[HoldEventCount] = slot;
     if (HoldEventCount < 1 << 30) ++HoldEventCount;
     CheckSlot(slot);
-    if (BallControl.BallOwner != slot || PlayerMatches[slot].state != PS_KICK) return;
+    if (BallControl.BallOwner != slot || PlayerFrame.PlayerMatches[slot].state != PS_KICK) return;
     // Armed: the kick has made its ball request, which ball control has not
     // served yet.
     const KickRecord& k = Kicks.KickRecords[slot];
@@ -349,8 +349,8 @@ void SituationFlags(int32_t s) {
     uint32_t f = (e.flags | AiSituationBits[s]) & SIT_AI_BITS;
     const float x = PlayerBodies[s].Rec.X;
     const float ownX = OwnGoalX(SlotTeam(s));
-    const uint32_t st = PlayerMatches[s].state;
-    if (BallControl.BallOwner != s && PlayerDistSq[s][s] < 3906.25f) f |= SIT_NEAR_BALL;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
+    if (BallControl.BallOwner != s && PlayerFrame.PlayerDistSq[s][s] < 3906.25f) f |= SIT_NEAR_BALL;
     if (PlayerBeyondDefence(s)) f |= SIT_BEYOND_DEFENCE;
     if (ownX > 0.0f ? x < 0.0f : x > 0.0f) f |= SIT_ATTACKING_HALF;
     if (ownX > 0.0f ? x > 375.0f : x < -375.0f) f |= SIT_DEEP_OWN_HALF;
@@ -503,7 +503,7 @@ void MatchCheckBallOut() {
 
 void MatchRulesFrame() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        if (PlayerMatches[s].state != PlayerRules[s].lastState) {
+        if (PlayerFrame.PlayerMatches[s].state != PlayerRules[s].lastState) {
             PlayerRules[s].skillRecorded = 0;
             PlayerRules[s].tackleSoundDone = 0;
         }
@@ -525,7 +525,7 @@ void MatchPlayersSnapshot() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         PlayerRuleState& r = PlayerRules[s];
         const TouchEvent& e = TouchEvents[s];
-        r.lastState = PlayerMatches[s].state;
+        r.lastState = PlayerFrame.PlayerMatches[s].state;
         if (e.kind != PACT_NOTHING) {
             r.lastTouch = e;
             r.sinceTouch = 0.0f;

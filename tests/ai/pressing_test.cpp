@@ -35,7 +35,7 @@ protected:
         MatchFlow.TeamEnd[1] = 0;
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);
-            PlayerMatches[s].state = PS_STAND;
+            PlayerFrame.PlayerMatches[s].state = PS_STAND;
             PlacePressing(s, s < 4 ? 200.0f : -200.0f, -300.0f + 100.0f * float(s % 4));
         }
         GameOptions.skillLevel = 0;
@@ -98,7 +98,7 @@ TEST_F(Pressing, StandingOwnerIsTackledAfterTheDelayOfTheSkillLevel) {
 
 TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
     BallControl.BallOwner = AiStrategy.AiBallPlayer = 7;
-    PlayerMatches[7].state = PS_KICK;
+    PlayerFrame.PlayerMatches[7].state = PS_KICK;
     ShooterTeams.KeeperBusy[0] = 1;
     Kicks.KickRecords[7].kind = 1;
     Frame();
@@ -108,7 +108,7 @@ TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
 
 TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
     HumanCtl.TeamWithoutHuman[1] = 0;
-    PlayerMatches[5].state = PS_KICK;  // shooting: pressing is wanted
+    PlayerFrame.PlayerMatches[5].state = PS_KICK;  // shooting: pressing is wanted
     Kicks.KickRecords[5].kind = 1;
     struct Case {
         int32_t option;
@@ -134,14 +134,14 @@ TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
 }
 
 TEST_F(Pressing, RushSlotIsReleasedWhenPressingIsNoLongerWanted) {
-    PlayerMatches[5].state = PS_KICK;
+    PlayerFrame.PlayerMatches[5].state = PS_KICK;
     PressingEnter(0);
     AiClock += 2.0f;
     EXPECT_EQ(Frame(), 1000);
     TackleWatch& a = TackleWatches[0][0];
     ActivePlanArm(&a, 1);  // the tackler started
     EXPECT_EQ(Frame(), 0) << "slot A is taken";
-    PlayerMatches[5].state = PS_STAND;
+    PlayerFrame.PlayerMatches[5].state = PS_STAND;
     Frame();
     EXPECT_EQ(a.finished, 1);
     EXPECT_EQ(a.failed, 1);

@@ -386,7 +386,7 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
          [] {
              HumanCtl.TeamWithoutHuman[1] = 0;
              BallControl.BallOwner = 5;
-             PlayerMatches[5].state = PS_MOVE;
+             PlayerFrame.PlayerMatches[5].state = PS_MOVE;
              TouchEvents[5].flags = 0x100;
          },
          74},
@@ -417,7 +417,7 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
         BallControl.BallOwner = -1;
         PeriodClock.HalfPlaySeconds = 20.0f;
         HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 1;
-        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.PlayerMatches[s].state = PS_STAND;
         c.set();
         // Heard now, or waiting for its delay.
         const int32_t heard = Hear()[COMMENT_VOICE];

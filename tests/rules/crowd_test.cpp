@@ -326,7 +326,7 @@ protected:
     void SetUp() override {
         SoundRulesTest::SetUp();
         PassHelpReset();
-        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.PlayerMatches[s].state = PS_STAND;
     }
     // One frame as the viewer runs it, with the sound clock: the AI's
     // position flags, the rules, the sound tick.

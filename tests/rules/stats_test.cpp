@@ -392,7 +392,7 @@ TEST_F(StatsTest, AShortMatchEndsWithTheHandCount) {
     MatchFlow.MatchPeriod = 0;
     MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
     for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        PlayerMatches[s].state = PS_STAND;
+        PlayerFrame.PlayerMatches[s].state = PS_STAND;
         PlayerRules[s].lastState = PS_STAND;
         Place(s, (s < 4 ? 1.0f : -1.0f) * (100.0f + 50.0f * float(s % 4)), float(s % 4) * 60.0f - 90.0f);
     }

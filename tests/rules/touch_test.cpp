@@ -230,7 +230,7 @@ TEST_F(TouchTest, KeeperDivesByMoveStateAndBall) {
     for (const auto& c : cases) {
         MatchTouchEventsClear();
         MoveSearches.MoveSearchRecords[3].move = c.move;
-        PlayerMatches[3].state = c.state;
+        PlayerFrame.PlayerMatches[3].state = c.state;
         BallControl.BallOwner = int8_t(c.owner);
         BallControl.BallContactSlot = c.struck;
         BallControl.BallContactPart = c.struck >= 0 ? 1 : 0;
@@ -246,7 +246,7 @@ TEST_F(TouchTest, KeeperDivesByMoveStateAndBall) {
 TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     MatchRulesReset();
     // Slot 1 takes a loose ball in a reception: a stop by his animation.
-    PlayerMatches[1].state = PS_STATE11;
+    PlayerFrame.PlayerMatches[1].state = PS_STATE11;
     PlayerBodies[1].Rec.Row = 62;
     BallControl.BallOwner = 1;
     Ball.state = BALL_STATE_HELD;
@@ -258,7 +258,7 @@ TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     MatchPlayersSnapshot();
     MatchTouchEventsClear();
     // Slot 5 takes it from him with a sliding tackle from behind.
-    PlayerMatches[5].state = PS_TACKLE;
+    PlayerFrame.PlayerMatches[5].state = PS_TACKLE;
     Tackles.TackleRecords[5].phase = 1;
     Tackles.TackleRecords[5].approach = 0;
     BallControl.BallOwner = 5;
@@ -289,7 +289,7 @@ TEST_F(TouchTest, SituationFlagsKeepTheAiBitsAndRebuildTheirOwn) {
     Place(6, 0, 0);
     Place(0, 500, 0);
     PlayerBodies[0].CentreLow = 1;
-    PlayerDistSq[1][1] = 3906.0f;
+    PlayerFrame.PlayerDistSq[1][1] = 3906.0f;
     BallControl.BallOwner = 0;
     TouchEvents[1].flags = 0x100 | 0x20000000 | SIT_OWNER | SIT_NEAR_BALL | SIT_DEEP_OWN_HALF;
     SituationFlags(1);
@@ -327,15 +327,15 @@ protected:
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);
             Place(s, -300.0f + 60.0f * float(s), 300.0f);
-            PlayerMatches[s].state = PS_STAND;
-            SlotChannel[s] = s;
+            PlayerFrame.PlayerMatches[s].state = PS_STAND;
+            PlayerFrame.SlotChannel[s] = s;
         }
         TackleInit();
         for (TackleMove& m : Tackles.TackleMoves) {
             m.length = 400.0f;
             m.length2 = 600.0f;
         }
-        MatchPlayClock = 10.0f;
+        PlayerFrame.MatchPlayClock = 10.0f;
         MatchRulesReset();
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
@@ -343,7 +343,7 @@ protected:
         Place(0, 0.0f, 0.0f);
         Place(4, 0.0f, 20.0f);
         BallControl.BallOwner = 4;
-        ControlMode[4] = CONTROL_OWNER;
+        PlayerFrame.ControlMode[4] = CONTROL_OWNER;
         Ball.state = BALL_STATE_HELD;
         Ball.pos[0] = 0.0f, Ball.pos[1] = 5.5f, Ball.pos[2] = 20.0f;
         MatchRulesFrame();
@@ -381,7 +381,7 @@ TEST_F(TackleTouchTest, ABodyCheckIsLightFromTheFrontAndFromBehindOtherwise) {
         Tackles.TackleRecords[0].contactPoint[2] = 20.0f;
         PlayerBodies[0].Rec.Time = 100.0f;
         ChallengeStatePlay(0);
-        ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
+        ASSERT_EQ(PlayerFrame.PlayerMatches[4].state, uint32_t(PS_FALLEN));
         EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
         EXPECT_EQ(TouchEvents[0].classWord, uint32_t(CONTACT_BODYCHECK) << 16 | c.type) << c.targetHeading;
         EXPECT_EQ(TouchEvents[0].otherPlayer, 4);
@@ -403,7 +403,7 @@ TEST_F(TackleTouchTest, AnOwnerBroughtDownCreditsHisTackler) {
     // A standing tackle the owner resists: he goes down with the ball, then
     // loses it, and the tackle is the tackler's contact on him.
     Tackle(HumanCtl.TackleRequestStanding, 0, 100);
-    ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
+    ASSERT_EQ(PlayerFrame.PlayerMatches[4].state, uint32_t(PS_FALLEN));
     ASSERT_EQ(BallControl.BallOwner, 4);
     MatchRulesFrame();
     MatchPlayersSnapshot();
