@@ -81,7 +81,7 @@ void KnockLoose(const float* v) {
 
 void TackleTouch(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t other, uint32_t withBall,
                  uint32_t gained) {
-    TouchEvent& e = TouchEvents[s];
+    TouchEvent& e = FrameTouches.TouchEvents[s];
     e.kind = kind;
     e.classWord = (high << 16) | (low & 0xFFFF);
     e.otherPlayer = other;

@@ -314,7 +314,7 @@ bool RestartReadyArea() {
     if (!AreaRestrict.on) return true;
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (SlotIsKeeper(s) || s == RestartSpot.Slot) continue;
-        if (!(TouchEvents[s].flags & SIT_CLEAR_OF_AREA)) return false;
+        if (!(FrameTouches.TouchEvents[s].flags & SIT_CLEAR_OF_AREA)) return false;
     }
     return true;
 }
@@ -322,7 +322,8 @@ bool RestartReadyArea() {
 bool RestartReadyPositions() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (SlotIsKeeper(s)) continue;
-        if (!(TouchEvents[s].flags & SIT_IN_POSITION) || PlayerFrame.PlayerMatches[s].state != PS_STAND) return false;
+        if (!(FrameTouches.TouchEvents[s].flags & SIT_IN_POSITION) || PlayerFrame.PlayerMatches[s].state != PS_STAND)
+            return false;
     }
     return true;
 }

@@ -104,20 +104,20 @@ void PenaltyCheck() {
     if (Referee.keeperFoul || Referee.timeWasting) return;
     const int32_t v = Referee.victim;
     const int32_t o = Referee.offender;
-    const TouchEvent& victim = TouchEvents[v];
+    const TouchEvent& victim = FrameTouches.TouchEvents[v];
     const bool chance = (victim.flags & kFlagShooterChance) != 0;
     if (Referee.foulContactKind == CONTACT_SLIDINGTACKLE) {
         const uint32_t before = PlayerRules[v].lastState;
         Referee.penaltyFlag = chance && (before == PS_MOVE || before == PS_KICK || (victim.flags & kFlagBeyond));
     } else if (Referee.foulContactKind == CONTACT_BODYCHECK) {
-        Referee.penaltyFlag = chance && TouchEvents[o].withBall;
+        Referee.penaltyFlag = chance && FrameTouches.TouchEvents[o].withBall;
     }
 }
 
 void ClearFoulCheck() {
     const int32_t v = Referee.victim;
     Referee.clearFoul = 0;
-    if (!(TouchEvents[v].flags & kFlagDeep)) return;
+    if (!(FrameTouches.TouchEvents[v].flags & kFlagDeep)) return;
     const int32_t team = SlotTeam(v);
     const PlayerBody& vb = PlayerBodies[v];
     for (int32_t m = team * 4; m < team * 4 + 3; ++m) {
@@ -127,14 +127,14 @@ void ClearFoulCheck() {
     }
     const int32_t keeper = team * 4 + 3;
     const bool keeperOut =
-        (TouchEvents[keeper].flags & SIT_GROUNDED) || PlayerFrame.PlayerMatches[keeper].state > PS_STAND;
+        (FrameTouches.TouchEvents[keeper].flags & SIT_GROUNDED) || PlayerFrame.PlayerMatches[keeper].state > PS_STAND;
     const bool keeperPlaced = PlayerFrame.KeeperPlaced[team] && KeeperPlacedDistSq[team] < 961.0f;
     Referee.clearFoul = keeperOut || keeperPlaced;
 }
 
 bool FoulCandidate(int32_t slot) {
     Referee.foulFound = Referee.keeperFoul = 0;
-    const TouchEvent& e = TouchEvents[slot];
+    const TouchEvent& e = FrameTouches.TouchEvents[slot];
     const int32_t v = e.otherPlayer;
     if (e.kind != PACT_CONTACT || !RefereeValidSlot(v) || SlotTeam(v) == SlotTeam(slot)) return false;
     const uint32_t kind = e.classWord >> 16;

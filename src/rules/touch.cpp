@@ -30,10 +30,8 @@
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 
-TouchEvent TouchEvents[8];
+FrameTouchState FrameTouches;
 PlayerRuleState PlayerRules[8];
-uint32_t ballEventFlags = 0;
-float ballEventPos[4] = {0, 0, 0, 0};
 
 PossessionState Possession;
 // The ball owner of the previous frame, -1 none.
@@ -49,14 +47,14 @@ constexpr float kGoalLineX = 625.0f;
 constexpr float kTouchLineZ = 437.5f;
 constexpr uint32_t kNetHit = 0x10000;
 
-bool EventFree(int32_t s) { return TouchEvents[s].kind == PACT_NOTHING; }
+bool EventFree(int32_t s) { return FrameTouches.TouchEvents[s].kind == PACT_NOTHING; }
 
 // A player has at most one touch a frame: the first one written stays.
 void WriteEvent(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t other, uint32_t withBall,
                 uint32_t gained) {
     CheckSlot(s);
     if (!EventFree(s)) return;
-    TouchEvent& e = TouchEvents[s];
+    TouchEvent& e = FrameTouches.TouchEvents[s];
     e.kind = kind;
     e.classWord = (high << 16) | (low & 0xFFFF);
     e.otherPlayer = other;
@@ -270,11 +268,11 @@ void CheckSlotOrNone(int32_t slot) { QASSERT(slot >= -1 && slot < NUM_PLAYER_SLO
 
 void MatchBallEvent(uint32_t flags, const float* pos) {
     // A net hit keeps its position: the goal check is made there.
-    const bool keep = (ballEventFlags & kNetHit) && !(flags & kNetHit);
-    ballEventFlags |= flags;
+    const bool keep = (FrameTouches.ballEventFlags & kNetHit) && !(flags & kNetHit);
+    FrameTouches.ballEventFlags |= flags;
     if (keep) return;
-    for (int k = 0; k < 3; ++k) ballEventPos[k] = pos[k];
-    ballEventPos[3] = 1.0f;
+    for (int k = 0; k < 3; ++k) FrameTouches.ballEventPos[k] = pos[k];
+    FrameTouches.ballEventPos[3] = 1.0f;
 }
 
 void MatchSetPlayFlag1() { PlayPhaseWord = 1; }
@@ -344,7 +342,7 @@ void MatchRecordHoldEvent(int32_t slot) {
 
 void SituationFlags(int32_t s) {
     CheckSlot(s);
-    TouchEvent& e = TouchEvents[s];
+    TouchEvent& e = FrameTouches.TouchEvents[s];
     // The team AI ran before the rules: its bits of this frame stay.
     uint32_t f = (e.flags | AiSituationBits[s]) & SIT_AI_BITS;
     const float x = PlayerBodies[s].Rec.X;
@@ -371,7 +369,7 @@ void SituationFlags(int32_t s) {
 
 void MatchTouchToPossession(int32_t s) {
     CheckSlot(s);
-    const TouchEvent& e = TouchEvents[s];
+    const TouchEvent& e = FrameTouches.TouchEvents[s];
     switch (e.kind) {
     case PACT_SHOT: {
         const uint32_t prevInput = Possession.lastKickClass >> 16;
@@ -424,12 +422,12 @@ void MatchTouchToPossession(int32_t s) {
 bool GoalCheck(int32_t side, const float* point) {
     if (!GoalInsideBox(point, side)) return false;
     if (!MatchStateIsPlay(Possession.stateAtKick)) return false;
-    ballEventFlags |= 0x1;
+    FrameTouches.ballEventFlags |= 0x1;
     const float lineX = side == 1 ? kGoalLineX : -kGoalLineX;
     CheckSlotOrNone(Possession.lastContact);
     CheckSlotOrNone(Possession.lastToucher);
     if (Possession.stateAtKick == MATCH_THROW_IN) {
-        ballEventFlags |= 0x400;
+        FrameTouches.ballEventFlags |= 0x400;
         if (Possession.lastContact == Possession.lastKicker) {
             // Thrown straight in: no goal, a goal kick or a corner from where
             // the ball crossed the line.
@@ -470,7 +468,7 @@ bool OutCheck(const float* ball) {
     const float fx = overGoal ? CrossFactor(prev[0], ball[0], lineX) : kNever;
     const float fz = overTouch ? CrossFactor(prev[2], ball[2], lineZ) : kNever;
     MatchFlow.MatchStateCur = MATCH_BALL_OUT;
-    ballEventFlags |= 0x400;
+    FrameTouches.ballEventFlags |= 0x400;
     Award.awardedTeam = OtherTeamOfLastContact(ball);
     if (fx <= fz) {
         const int32_t side = lineX > 0.0f ? 1 : 0;
@@ -492,9 +490,9 @@ void MatchCheckBallOut() {
     if (!MatchFlow.PlayRunning) return;
     const float* b = Ball.pos;
     const bool out = std::fabs(b[0]) > kGoalLineX || std::fabs(b[2]) > kTouchLineZ;
-    if (ballEventFlags) Possession.ballEventsSinceKick |= ballEventFlags;
-    if (ballEventFlags & kNetHit) {
-        if (!GoalCheck(0, ballEventPos)) GoalCheck(1, ballEventPos);
+    if (FrameTouches.ballEventFlags) Possession.ballEventsSinceKick |= FrameTouches.ballEventFlags;
+    if (FrameTouches.ballEventFlags & kNetHit) {
+        if (!GoalCheck(0, FrameTouches.ballEventPos)) GoalCheck(1, FrameTouches.ballEventPos);
     } else if (out) {
         if (!GoalCheck(0, b) && !GoalCheck(1, b)) OutCheck(b);
     }
@@ -524,7 +522,7 @@ void MatchRulesFrame() {
 void MatchPlayersSnapshot() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         PlayerRuleState& r = PlayerRules[s];
-        const TouchEvent& e = TouchEvents[s];
+        const TouchEvent& e = FrameTouches.TouchEvents[s];
         r.lastState = PlayerFrame.PlayerMatches[s].state;
         if (e.kind != PACT_NOTHING) {
             r.lastTouch = e;
@@ -570,11 +568,7 @@ void MatchRulesReset() {
     PeriodClock.HalfPlaySeconds = 0.0f;
 }
 
-void MatchTouchEventsClear() {
-    std::memset(TouchEvents, 0, sizeof TouchEvents);
-    ballEventFlags = 0;
-    std::memset(ballEventPos, 0, sizeof ballEventPos);
-}
+void MatchTouchEventsClear() { FrameTouches = FrameTouchState{}; }
 
 void MatchTouchReset() {
     MatchRulesReset();

@@ -135,7 +135,7 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
         if (c.sliding) {
             EXPECT_EQ(Ball.launch.command, 2u);
             EXPECT_FLOAT_EQ(Ball.launch.freeBall.vel[2], 100.0f + 1.5f * 200.0f);
-            EXPECT_EQ(TouchEvents[0].classWord, (uint32_t(SHOTINPUT_SHOT) << 16) | SHOT_SLIDINGTACKLE);
+            EXPECT_EQ(FrameTouches.TouchEvents[0].classWord, (uint32_t(SHOTINPUT_SHOT) << 16) | SHOT_SLIDINGTACKLE);
         }
         if (c.ballOwner == 0) {
             EXPECT_EQ(PlayerFrame.ControlMode[0], CONTROL_OWNER) << c.name;
