@@ -116,7 +116,7 @@ void EnterState(uint32_t state) {
 
 void GroundPoint() {
     if (Ball.state == BALL_STATE_HELD && BallControl.BallOwner >= 0 && BallControl.BallOwner < NUM_PLAYER_SLOTS) {
-        const uint32_t s = PlayerMatches[BallControl.BallOwner].state;
+        const uint32_t s = PlayerFrame.PlayerMatches[BallControl.BallOwner].state;
         // The shadow of a carried ball lies under the ball bone; nothing marks
         // a carry, so the foot point of a carrying stand is never asked for.
         if (s < PS_KICK && s != PS_STAND) {
@@ -313,7 +313,7 @@ void BControlHold() {
         Ball.vel[0] = Ball.vel[1] = Ball.vel[2] = 0.0f;
         return;
     }
-    if (ControlMode[owner] == CONTROL_SET_PIECE) {
+    if (PlayerFrame.ControlMode[owner] == CONTROL_SET_PIECE) {
         Ball.spin[0] = Ball.spin[1] = Ball.spin[2] = 0.0f;
         Ball.rollFromMove = 0;
     } else {
@@ -326,7 +326,7 @@ void BControlHold() {
         // A set piece's taker is handed the ball where it lies.
         const float d[3] = {bone[0] - Ball.pos[0], bone[1] - Ball.pos[1], bone[2] - Ball.pos[2]};
         const float gap = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        if (ControlMode[owner] != CONTROL_SET_PIECE && gap > kHeldStepMax) {
+        if (PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE && gap > kHeldStepMax) {
             for (int k = 0; k < 3; ++k) Ball.pos[k] += d[k] * (kHeldStepMax / gap);
         } else {
             Copy3(Ball.pos, bone);

@@ -230,7 +230,7 @@ void BallDeflectPlayers() {
     int32_t slot = -1, part = 0;
     float first = 2.0f, point[3] = {0, 0, 0}, n[3] = {0, 0, 0}, v[3] = {0, 0, 0}, limbVel[3] = {0, 0, 0};
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        if (s == thrower || !PlayerMatches[s].frameStart) continue;
+        if (s == thrower || !PlayerFrame.PlayerMatches[s].frameStart) continue;
         const SceneRecord& r = PlayerBodies[s].Rec;
         // A body not (yet) in the scene has nothing to strike.
         if (r.FrameIndex >= NRFrames || !RFrames[r.FrameIndex]) continue;

@@ -115,23 +115,37 @@ extern int32_t ShotWindowCount[2];
 extern PassRecord PassRecords[2];
 
 // pressing.cpp
-extern TeamPressingState TeamPressing[2];
-// Per defending team: nobody of the team stands between the opposing ball
-// owner and the goal he attacks.
-extern uint8_t OwnerFree[2];
+// The pressing's state: each team's pressing, the owner-free flags and the
+// designated ball player as the pressing last saw it.
+struct PressingState {
+    TeamPressingState TeamPressing[2] = {};
+    // Per defending team: nobody of the team stands between the opposing
+    // ball owner and the goal he attacks.
+    uint8_t OwnerFree[2] = {};
+    // The designated ball player of this frame and of the one before.
+    int32_t gBallPlayerNow = -1;
+    int32_t gBallPlayerPrev = -1;
+};
+extern PressingState Pressure;
 
 // shooter.cpp
 extern ShooterState Shooter;
 // The six set-piece spots, for a team attacking towards +x.
 extern const float SetPieceSpots[6][2];
-// Per team: the last evaluation found its player unmarked / close to goal.
-extern uint8_t TeamShooterUnmarked[2];
-extern uint8_t TeamShooterCloseToGoal[2];
-// Per team: when its player last could not act (a human drives it, or play
-// was not running).
-extern float TeamCouldNotActTime[2];
-// Per team: its goalkeeper is moving, busy or still walking to his place.
-extern uint8_t KeeperBusy[2];
+// What the shooter's evaluation keeps per team.
+struct ShooterTeamState {
+    // Per team: the last evaluation found its player unmarked / close to
+    // goal.
+    uint8_t TeamShooterUnmarked[2] = {};
+    uint8_t TeamShooterCloseToGoal[2] = {};
+    // Per team: when its player last could not act (a human drives it, or
+    // play was not running).
+    float TeamCouldNotActTime[2] = {};
+    // Per team: its goalkeeper is moving, busy or still walking to his
+    // place.
+    uint8_t KeeperBusy[2] = {};
+};
+extern ShooterTeamState ShooterTeams;
 
 // tasktrack.cpp
 // Speeds per ms of the four moves, off the ball and with it, and their

@@ -27,7 +27,7 @@ void CheckReceiver(int32_t receiver) {
 
 // A kick under way or being prepared takes no new command.
 bool Kicking(int32_t slot) {
-    const uint32_t st = PlayerMatches[slot].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[slot].state;
     return st == PS_KICK || st == PS_MOVE;
 }
 
@@ -148,7 +148,7 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
             cs.shortFlag = 0;
             Kicks.KickRecords[s].receiver = receiver;
         }
-        for (int32_t k = 0; k < 3; ++k) ctrl->receiverPos[k] = PlayerMatches[receiver].velocityCopy[k];
+        for (int32_t k = 0; k < 3; ++k) ctrl->receiverPos[k] = PlayerFrame.PlayerMatches[receiver].velocityCopy[k];
         lookahead = ctrl->receiverPos;
         // The pass records hold aim points for the three outfield mates
         // only; a pass back to the keeper keeps his position.

@@ -255,7 +255,7 @@ bool SupportPointFind(float* out, int32_t slot, const float* start) {
     const float* players[3];
     int32_t n = 0;
     for (int32_t o = first; o < first + 3; ++o)
-        if (PlayerDistSq[slot][o] < 57600.0f) {
+        if (PlayerFrame.PlayerDistSq[slot][o] < 57600.0f) {
             AirolesPos(o, pos[n]);
             players[n] = pos[n];
             ++n;
@@ -307,7 +307,7 @@ static bool SpacingTest(int32_t slot) {
     const int32_t team = SlotTeam(slot);
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t m = TeamOutfield[team][i];
-        if (m != slot && PlayerDistSq[slot][m] < 47851.5625f) return false;
+        if (m != slot && PlayerFrame.PlayerDistSq[slot][m] < 47851.5625f) return false;
     }
     return true;
 }
@@ -383,7 +383,7 @@ void RoleReachYourPosition::Run() {
         if (created || AiClock - c.ownerRunTime > 0.15f) {
             c.ownerRunTime = AiClock;
             c.runRefreshed = 1;
-            if (ControlMode[s] == CONTROL_SET_PIECE) {
+            if (PlayerFrame.ControlMode[s] == CONTROL_SET_PIECE) {
                 supportFlag = 0;
             } else {
                 c.repositionTime = AiClock;
@@ -612,10 +612,10 @@ int32_t RoleTackle::ChooseController(int32_t team, AiResObj**, int32_t) {
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t s = TeamOutfield[team][i];
         if (!AiControllerIsFree(&AiControllers[s], priority1)) continue;
-        const float d = PlayerDistSq[s][opponent];
+        const float d = PlayerFrame.PlayerDistSq[s][opponent];
         if (any < 0 || d < anyD) any = s, anyD = d;
         const bool busy = HumanCtl.TackleRequestStanding[s] || HumanCtl.TackleRequestSliding[s] ||
-                          HumanCtl.TackleRequestBodyCheck[s] || PlayerMatches[s].state == PS_TACKLE;
+                          HumanCtl.TackleRequestBodyCheck[s] || PlayerFrame.PlayerMatches[s].state == PS_TACKLE;
         if (!busy && (pref < 0 || d < prefD)) pref = s, prefD = d;
     }
     if (pref < 0) return any;
@@ -654,7 +654,7 @@ void RoleTackle::Start() {
 void RoleTackle::Run() {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s)) return;
-    if (ValidSlot(opponent) && PlayerMatches[opponent].state == PS_FALLEN) {
+    if (ValidSlot(opponent) && PlayerFrame.PlayerMatches[opponent].state == PS_FALLEN) {
         if (watch) watch->Succeed();
         priority1 = 0;
         holdPriority = 0;

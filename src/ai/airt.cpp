@@ -202,8 +202,8 @@ void AiControllerFrame(int32_t s) {
     int32_t interest = -1;
     if (c.team == AiStrategy.AiPossessionTeam) interest = AiStrategy.AiBallPlayer;
     else interest = AiStrategy.AiOtherPlayer;
-    c.aiDriven = SlotChannel[s] == -1 ? 1 : 0;
-    const PlayerMatch& pm = PlayerMatches[s];
+    c.aiDriven = PlayerFrame.SlotChannel[s] == -1 ? 1 : 0;
+    const PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     if (s == interest && (pm.state == PS_KICK || pm.state == PS_MOVE)) {
         const KickRecord& k = Kicks.KickRecords[s];
         const bool passKind = k.kind == 8 || (c.aiDriven && (k.kind == 4 || k.kind == 6));
@@ -435,11 +435,12 @@ void StillBallFetch() {
                        (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill);
     gStillBallSeconds = still ? gStillBallSeconds + FrameSeconds : 0.0f;
     if (gStillBallSeconds < kStillBallFetchSeconds) return;
-    if (PlayerMatches[3].ballNearOwnGoal || PlayerMatches[7].ballNearOwnGoal) return;
+    if (PlayerFrame.PlayerMatches[3].ballNearOwnGoal || PlayerFrame.PlayerMatches[7].ballNearOwnGoal) return;
     int32_t best = -1;
     float bestD2 = 0.0f;
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        if (SlotIsKeeper(s) || SlotChannel[s] >= 0 || PlayerMatches[s].state > PS_BRAKE) continue;
+        if (SlotIsKeeper(s) || PlayerFrame.SlotChannel[s] >= 0 || PlayerFrame.PlayerMatches[s].state > PS_BRAKE)
+            continue;
         const float dx = Ball.pos[0] - PlayerBodies[s].Rec.X, dz = Ball.pos[2] - PlayerBodies[s].Rec.Z;
         const float d2 = dx * dx + dz * dz;
         if (best < 0 || d2 < bestD2) best = s, bestD2 = d2;

@@ -255,7 +255,7 @@ bool TeamMayChase(int32_t team) {
     if (team != 0 && team != 1) return false;
     // The last kicker's own flag differs from his team's: read a mate's.
     for (int32_t s = team * 4; s < team * 4 + 4; ++s)
-        if (s != Possession.lastKicker) return MayChaseLoose[s] != 0;
+        if (s != Possession.lastKicker) return PlayerFrame.MayChaseLoose[s] != 0;
     return false;
 }
 
@@ -325,7 +325,7 @@ void AiDesignatePlayers() {
     if (open && loose && AistrategyValidSlot(AiStrategy.AiBallPlayer) && AiStrategy.AiPossessionTeam >= 0) {
         const int32_t p = AiStrategy.AiBallPlayer;
         const KickRecord& k = Kicks.KickRecords[p];
-        const uint32_t st = PlayerMatches[p].state;
+        const uint32_t st = PlayerFrame.PlayerMatches[p].state;
         if ((st == PS_KICK && k.launched) || (st == PS_MOVE && MoveSearches.MoveSearchRecords[p].contactDone)) {
             const int32_t t = AiStrategy.AiPossessionTeam;
             const int32_t receiver = AistrategyValidSlot(k.receiver) ? k.receiver : -1;

@@ -111,7 +111,7 @@ void PassRecordLeads(PassRecord* r, int32_t passer) {
         float M[2];
         PassrecordGroundPos(m, M);
         const float D[2] = {R[0] - M[0], R[1] - M[1]};
-        const float* v = PlayerMatches[m].velocityCopy;
+        const float* v = PlayerFrame.PlayerMatches[m].velocityCopy;
         if (v[0] * D[0] + v[2] * D[1] < 0.0f) {
             PassRecordResetMate(r, i, m);
             continue;
@@ -154,7 +154,8 @@ void PassRecordRoutes(PassRecord* r, int32_t passer) {
     PassrecordGroundPos(passer, P);
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t m = first + i;
-        if (m == passer || SlotFlags[m].acted || SlotFlags[m].busy || PlayerMatches[m].state > PS_STAND) {
+        if (m == passer || PlayerFrame.SlotFlags[m].acted || PlayerFrame.SlotFlags[m].busy ||
+            PlayerFrame.PlayerMatches[m].state > PS_STAND) {
             ClearFlags(r, i);
             continue;
         }
@@ -162,7 +163,7 @@ void PassRecordRoutes(PassRecord* r, int32_t passer) {
         if (r->running[i]) {
             Copy(r->groundAim[i], r->groundLead[i]);
         } else {
-            const float* v = PlayerMatches[m].velocityCopy;
+            const float* v = PlayerFrame.PlayerMatches[m].velocityCopy;
             const float t = AiPassTime2D(P, r->groundLead[i]);
             r->groundAim[i][0] = r->groundLead[i][0] + v[0] * t;
             r->groundAim[i][1] = r->groundLead[i][1] + v[2] * t;

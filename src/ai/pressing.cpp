@@ -6,7 +6,6 @@
 #include "ai/pressing.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "BallMote/BControl.h"
 #include "ai/ai_internal.h"
@@ -22,14 +21,9 @@
 #include "rules/match_state.h"
 #include "rules/stats.h"
 
-TeamPressingState TeamPressing[2];
-uint8_t OwnerFree[2];
+PressingState Pressure;
 
 namespace {
-// The designated ball player of this frame and of the one before.
-int32_t gBallPlayerNow = -1;
-int32_t gBallPlayerPrev = -1;
-
 constexpr int32_t SLOT_A = 0;
 constexpr int32_t SLOT_B = 1;
 
@@ -61,7 +55,8 @@ void ReleaseSlotA(int32_t team) {
 
 bool KeeperRushNow(int32_t team, int32_t owner) {
     const int32_t kind = Kicks.KickRecords[owner].kind;
-    return PlayerMatches[owner].state == PS_KICK && KeeperBusy[team] && (kind == 1 || kind == 3);
+    return PlayerFrame.PlayerMatches[owner].state == PS_KICK && ShooterTeams.KeeperBusy[team] &&
+           (kind == 1 || kind == 3);
 }
 
 // The team is weaker than its opponent by the line-ups' strengths.
@@ -69,11 +64,11 @@ bool Weaker(int32_t team) { return TeamTactics[team].relation == RELATION_WEAKER
 }  // namespace
 
 void OwnerFreeUpdate() {
-    gBallPlayerPrev = gBallPlayerNow;
-    gBallPlayerNow = AiStrategy.AiBallPlayer;
+    Pressure.gBallPlayerPrev = Pressure.gBallPlayerNow;
+    Pressure.gBallPlayerNow = AiStrategy.AiBallPlayer;
     const int32_t owner = BallControl.BallOwner;
     for (int32_t t = 0; t < 2; ++t) {
-        OwnerFree[t] = 0;
+        Pressure.OwnerFree[t] = 0;
         if (owner < 0 || owner >= NUM_PLAYER_SLOTS || SlotTeam(owner) == t) continue;
         const float gx = -AiControllers[owner].ownGoalX;
         const float ox = PlayerBodies[owner].Rec.X, oz = PlayerBodies[owner].Rec.Z;
@@ -83,15 +78,15 @@ void OwnerFreeUpdate() {
             const float x = PlayerBodies[s].Rec.X, z = PlayerBodies[s].Rec.Z;
             if (std::fabs(x - gx) > std::fabs(ox - gx)) continue;  // behind the owner
             const float dx = x - ox, dz = z - oz;
-            if (PlayerDistSq[s][owner] < 160.0f || std::fabs(dz) <= 0.9f * std::fabs(dx)) free = false;
+            if (PlayerFrame.PlayerDistSq[s][owner] < 160.0f || std::fabs(dz) <= 0.9f * std::fabs(dx)) free = false;
         }
-        OwnerFree[t] = free ? 1 : 0;
+        Pressure.OwnerFree[t] = free ? 1 : 0;
     }
 }
 
 void PressingEnter(int32_t team) {
     PressingCheckTeam(team);
-    TeamPressingState& p = TeamPressing[team];
+    TeamPressingState& p = Pressure.TeamPressing[team];
     p.time1 = p.time2 = p.possessionTimer = p.setSince = AiClock;
     p.heldLong = p.pressingDue = 0;
     p.positioningWord = 0;
@@ -101,7 +96,7 @@ void PressingEnter(int32_t team) {
 
 void PressingRun(int32_t team) {
     PressingCheckTeam(team);
-    TeamPressingState& p = TeamPressing[team];
+    TeamPressingState& p = Pressure.TeamPressing[team];
     const int32_t o = 1 - team;
     const int32_t oppKeeper = o * 4 + 3;
     const int32_t owner =
@@ -120,10 +115,10 @@ void PressingRun(int32_t team) {
     }
 
     // 1. How long the owner has had the ball.
-    if (owner < 0 || owner != gBallPlayerPrev) p.possessionTimer = AiClock;
+    if (owner < 0 || owner != Pressure.gBallPlayerPrev) p.possessionTimer = AiClock;
     p.heldLong = (AiClock - p.possessionTimer) > 1.5f * SkillTuneC ? 1 : 0;
 
-    const uint32_t state = owner >= 0 ? PlayerMatches[owner].state : PS_STAND;
+    const uint32_t state = owner >= 0 ? PlayerFrame.PlayerMatches[owner].state : PS_STAND;
     TackleWatch& b = TackleWatches[team][SLOT_B];
     bool bFree = SlotFree(b);
 
@@ -139,7 +134,7 @@ void PressingRun(int32_t team) {
     }
 
     // 3. One who keeps it too long, again.
-    if (owner < 0 || state == PS_FALLEN || owner != gBallPlayerPrev || owner == oppKeeper) {
+    if (owner < 0 || state == PS_FALLEN || owner != Pressure.gBallPlayerPrev || owner == oppKeeper) {
         p.time2 = AiClock;
     } else if (p.heldLong && AiClock - p.time2 > SkillTuneB && bFree && open) {
         TakeSlot(team, b, owner, 20);
@@ -149,8 +144,8 @@ void PressingRun(int32_t team) {
     TackleWatch& a = TackleWatches[team][SLOT_A];
     if (owner >= 0 && open && owner != oppKeeper) {
         // The owner's own evaluation says whether he stands free or near goal.
-        const bool wanted = state == PS_KICK || (OwnerFree[team] && HumanCtl.TeamWithoutHuman[o]) ||
-                            TeamShooterUnmarked[o] || TeamShooterCloseToGoal[o];
+        const bool wanted = state == PS_KICK || (Pressure.OwnerFree[team] && HumanCtl.TeamWithoutHuman[o]) ||
+                            ShooterTeams.TeamShooterUnmarked[o] || ShooterTeams.TeamShooterCloseToGoal[o];
         if (!wanted) {
             ReleaseSlotA(team);
         } else if (SlotFree(a)) {
@@ -182,8 +177,4 @@ void PressingRun(int32_t team) {
     }
 }
 
-void PressingReset() {
-    std::memset(TeamPressing, 0, sizeof(TeamPressing));
-    std::memset(OwnerFree, 0, sizeof(OwnerFree));
-    gBallPlayerNow = gBallPlayerPrev = -1;
-}
+void PressingReset() { Pressure = PressingState{}; }

@@ -22,10 +22,7 @@
 #include "rules/match_state.h"
 
 ShooterState Shooter;
-uint8_t TeamShooterUnmarked[2];
-uint8_t TeamShooterCloseToGoal[2];
-float TeamCouldNotActTime[2];
-uint8_t KeeperBusy[2];
+ShooterTeamState ShooterTeams;
 
 // Aim offsets across the goal mouth for a shot without an aimed gap.
 static const float ShooterAimOffsets[5] = {66.5f, 33.25f, 0.0f, -66.5f, -33.25f};
@@ -78,8 +75,8 @@ bool InPenaltySituation() {
 // The taker of a free kick, throw-in, corner or goal kick, held past the wait
 // for room around him or for a lane to his keeper.
 bool SetPieceWaitOver(const ShooterState* st) {
-    return !st->notBallOwner && ControlMode[st->slot] == CONTROL_SET_PIECE && !ShooterInOpenPlay() &&
-           !InPenaltySituation() && AiClock - TeamCouldNotActTime[st->team] > SET_PIECE_WAIT_LIMIT;
+    return !st->notBallOwner && PlayerFrame.ControlMode[st->slot] == CONTROL_SET_PIECE && !ShooterInOpenPlay() &&
+           !InPenaltySituation() && AiClock - ShooterTeams.TeamCouldNotActTime[st->team] > SET_PIECE_WAIT_LIMIT;
 }
 
 AiController* Ctrl(const ShooterState* st) {
@@ -112,9 +109,9 @@ bool PeriodEnding() { return PeriodClock.PeriodTimeUp != 0 || PeriodClock.Period
 void KeeperBusyUpdate() {
     for (int32_t t = 0; t < 2; ++t) {
         const int32_t k = t * 4 + 3;
-        const PlayerMatch& pm = PlayerMatches[k];
-        const bool walking = KeeperPlaced[t] && KeeperPlacedDistSq[t] > 6006.25f;
-        KeeperBusy[t] = (pm.motionWord != 0 || pm.state > PS_STAND || walking) ? 1 : 0;
+        const PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
+        const bool walking = PlayerFrame.KeeperPlaced[t] && KeeperPlacedDistSq[t] > 6006.25f;
+        ShooterTeams.KeeperBusy[t] = (pm.motionWord != 0 || pm.state > PS_STAND || walking) ? 1 : 0;
     }
 }
 
@@ -122,7 +119,7 @@ bool CanAdvance(ShooterState* st) {
     if (st->canAdvanceDone) return st->canAdvance;
     st->canAdvanceDone = 1;
     bool v = true;
-    if (!ShooterInOpenPlay() && AiClock - TeamCouldNotActTime[st->team] < 1.0f) {
+    if (!ShooterInOpenPlay() && AiClock - ShooterTeams.TeamCouldNotActTime[st->team] < 1.0f) {
         v = false;
     } else {
         if (InPenaltySituation()) v = !st->nextReachable;
@@ -180,7 +177,7 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     st->slot = s;
     st->team = SlotTeam(s);
     st->keeperSlot = (1 - st->team) * 4 + 3;
-    st->skillFactor = (SlotChannel[s] < 0 && MatchFlow.MatchStateCur == MATCH_PENALTY) ? 0.0f : 1.0f;
+    st->skillFactor = (PlayerFrame.SlotChannel[s] < 0 && MatchFlow.MatchStateCur == MATCH_PENALTY) ? 0.0f : 1.0f;
     st->role = c.RoleOf();
     st->evaluated = 1;
     st->canAdvanceDone = st->canAdvance = 0;
@@ -218,7 +215,8 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
 
     // 5. Must shoot now: an aimed shot is possible and the keeper is busy close
     // to goal, or the period is ending; in a penalty, when he can advance.
-    if (st->aimedShotPossible && ((KeeperBusy[1 - st->team] && st->shotDistSq < 250000.0f) || PeriodEnding()))
+    if (st->aimedShotPossible &&
+        ((ShooterTeams.KeeperBusy[1 - st->team] && st->shotDistSq < 250000.0f) || PeriodEnding()))
         st->mustShootNow = 1;
     if (InPenaltySituation()) st->mustShootNow = st->canAdvance;
     if (st->mustShootNow) AiSituationBits[s] |= BIT_MUST_SHOOT;
@@ -227,8 +225,8 @@ void ShooterEvaluate(ShooterState* st, int32_t s) {
     // goal gives up the aimed shot, a marked one close to goal is in the shot area.
     st->unmarked = AiPlayerUnmarked(s, 12100.0f) ? 1 : 0;
     st->closeToGoal = st->shotDistSq < SHOT_CLOSE_TO_GOAL_SQ ? 1 : 0;
-    TeamShooterUnmarked[st->team] = st->unmarked;
-    TeamShooterCloseToGoal[st->team] = st->closeToGoal;
+    ShooterTeams.TeamShooterUnmarked[st->team] = st->unmarked;
+    ShooterTeams.TeamShooterCloseToGoal[st->team] = st->closeToGoal;
     if (st->unmarked && !st->closeToGoal && !st->mustShootNow) st->aimedShotPossible = 0;
     if (!st->unmarked && st->closeToGoal) st->shotArea = 1;
 
@@ -285,7 +283,7 @@ void ShooterAct(ShooterState* st) {
     }
     if (InPenaltySituation()) ShooterSetPiece(st);
     else if (MatchFlow.MatchStateCur == MATCH_NORMAL) return;
-    else if (AiClock - TeamCouldNotActTime[st->team] > 2.0f) ShooterSetPiece(st);
+    else if (AiClock - ShooterTeams.TeamCouldNotActTime[st->team] > 2.0f) ShooterSetPiece(st);
 }
 
 void ShooterShoot(ShooterState* st) {
@@ -376,7 +374,7 @@ bool ShooterPassToSpot(ShooterState* st, bool lofted, const float* ref, float mi
     const int32_t index = (st->slot - first) % 3;
     const int32_t step = (GameRand() & 1) ? 1 : 2;  // +1 or -1 within 0-2
     const int32_t mate = first + (index + step) % 3;
-    const bool loft = lofted && PlayerDistSq[mate][mate] > 122500.0f;
+    const bool loft = lofted && PlayerFrame.PlayerDistSq[mate][mate] > 122500.0f;
     CommandPass(c, loft ? 1 : 0, mate, PlayerBodies[mate].Rec.X, PlayerBodies[mate].Rec.Z);
     return true;
 }
@@ -414,7 +412,7 @@ int32_t FreeSpotChoose(const float (*spots)[2], int32_t count, int32_t team, con
 
 void ShooterFrame(int32_t team) {
     ShooterCheckTeam(team);
-    TeamShooterUnmarked[team] = TeamShooterCloseToGoal[team] = 0;
+    ShooterTeams.TeamShooterUnmarked[team] = ShooterTeams.TeamShooterCloseToGoal[team] = 0;
     const int32_t p = team == AiStrategy.AiPossessionTeam ? AiStrategy.AiBallPlayer : AiStrategy.AiOtherPlayer;
     if (p < 0 || SlotIsKeeper(p)) return;
     QASSERT(p < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
@@ -425,7 +423,7 @@ void ShooterFrame(int32_t team) {
         ShooterDecide(&Shooter);
         ShooterAct(&Shooter);
     } else {
-        TeamCouldNotActTime[team] = AiClock;
+        ShooterTeams.TeamCouldNotActTime[team] = AiClock;
     }
 }
 
@@ -434,9 +432,5 @@ void ShooterReset() {
     Shooter.nextPos = Shooter.nextStore;
     Shooter.unmarkedMate = -1;
     Shooter.aimedQuality = Shooter.qualityHere = Shooter.qualityNext = -1.0f;
-    for (int32_t t = 0; t < 2; ++t) {
-        TeamShooterUnmarked[t] = TeamShooterCloseToGoal[t] = 0;
-        TeamCouldNotActTime[t] = 0.0f;
-        KeeperBusy[t] = 0;
-    }
+    ShooterTeams = ShooterTeamState{};
 }

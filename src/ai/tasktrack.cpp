@@ -49,7 +49,7 @@ constexpr float kTimerCap = 100000.0f;
 
 bool TeamAnyMayChase(int32_t team) {
     for (int32_t s = 4 * team; s < 4 * team + 4; ++s)
-        if (MayChaseLoose[s]) return true;
+        if (PlayerFrame.MayChaseLoose[s]) return true;
     return false;
 }
 
@@ -87,7 +87,7 @@ void TaskTrack::Reset(int32_t actor) {
     followDone = intercepting = slowing = dribbling = evadeIsBehind = arrived = 0;
     moveChangeTime = sinceMoveChange = headingHoldTime = dribbleTurnTime = evadeTime = 0.0f;
     evadedOpponent = -1;
-    currMove = wantedMove = ActionMove(PlayerMatches[actor].state);
+    currMove = wantedMove = ActionMove(PlayerFrame.PlayerMatches[actor].state);
     for (int32_t k = 0; k < 4; ++k) prevTarget[k] = target[k];
     prevDist2 = prevTargetSpeed2 = 0.0f;
 }
@@ -100,7 +100,7 @@ static uint8_t SpeedMatched(uint8_t m, float speed2) {
 }
 
 uint8_t TaskTrack::MoveFromDistances(int32_t actor) {
-    const uint32_t state = PlayerMatches[actor].state;
+    const uint32_t state = PlayerFrame.PlayerMatches[actor].state;
     uint8_t m;
     arrived = dist2 < arrivalRadius2 ? 1 : 0;
     if (arrived) {
@@ -134,7 +134,7 @@ void TaskTrack::Evade(int32_t actor) {
         dribbling = 0;
         return;
     }
-    const PlayerMatch& pm = PlayerMatches[actor];
+    const PlayerMatch& pm = PlayerFrame.PlayerMatches[actor];
     if (pm.state == PS_OWNER_TURN || dribbling) {
         dribbling = 1;
         return;
@@ -143,11 +143,11 @@ void TaskTrack::Evade(int32_t actor) {
     const int32_t first = actor >= 4 ? 0 : 4;
     float nearest = 1e30f;
     for (int32_t o = first; o < first + 4; ++o) {
-        const float d = PlayerDistSq[actor][o];
+        const float d = PlayerFrame.PlayerDistSq[actor][o];
         bool start = false;
         if (d < fp.reachSqNear) {
             start = d < nearest;
-        } else if (d < fp.reachSqFar && d < nearest && PlayerMatches[o].state == PS_TACKLE &&
+        } else if (d < fp.reachSqFar && d < nearest && PlayerFrame.PlayerMatches[o].state == PS_TACKLE &&
                    (HumanCtl.TackleRequestStanding[o] || HumanCtl.TackleRequestSliding[o])) {
             // A standing tackle is dodged at the higher rate, a sliding one
             // at the lower.
@@ -216,7 +216,7 @@ void TaskTrack::Run() {
         justReset = true;
     }
     const PlayerBody& body = PlayerBodies[actor];
-    const PlayerMatch& pm = PlayerMatches[actor];
+    const PlayerMatch& pm = PlayerFrame.PlayerMatches[actor];
     ControlSlot& cs = HumanCtl.ControlSlots[actor];
     const AiController& ctrl = AiControllers[actor];
     const float ax = body.Rec.X, az = body.Rec.Z;
@@ -328,8 +328,8 @@ void TaskTrack::Run() {
         for (int32_t o = 0; o < NUM_PLAYER_SLOTS; ++o) {
             if (o == actor) continue;
             if (teamOnly && (SlotTeam(o) != team || SlotIsKeeper(o))) continue;
-            if (PlayerDistSq[actor][o] >= radius2) continue;
-            if (PlayerMatches[o].state < 4 && AiControllers[o].precedence > ctrl.precedence) {
+            if (PlayerFrame.PlayerDistSq[actor][o] >= radius2) continue;
+            if (PlayerFrame.PlayerMatches[o].state < 4 && AiControllers[o].precedence > ctrl.precedence) {
                 currMove = 4;
                 cs.gait = 4;
                 break;

@@ -27,7 +27,7 @@ ActionRequestsState ActionRequests;
 
 namespace {
 
-bool Human(int32_t s) { return SlotChannel[s] >= 0; }
+bool Human(int32_t s) { return PlayerFrame.SlotChannel[s] >= 0; }
 
 float BodyHeading(int32_t s) { return PlayerBodies[s].Rec.Heading; }
 
@@ -91,8 +91,8 @@ void DefaultLead(int32_t s) {
 void CommandFilter(int32_t s) {
     CheckSlot(s);
     ControlSlot& c = HumanCtl.ControlSlots[s];
-    PlayerMatch& pm = PlayerMatches[s];
-    if (s == BallControl.BallOwner && !SlotFlags[s].acted) return;
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
+    if (s == BallControl.BallOwner && !PlayerFrame.SlotFlags[s].acted) return;
     if (c.cmdClass != CMD_BALL_ACTION) return;
     const uint8_t kind = c.gait;
     if ((pm.state == PS_KICK || pm.state == PS_MOVE) && kind != KICK_SPIN) {
@@ -133,7 +133,7 @@ void AiCommandIssue(int32_t s) {
     ActionRequest& shot = ActionRequests.ShotRequests[s];
     ControlSlot& c = HumanCtl.ControlSlots[s];
     // 1. A player who has gained the ball kicks what he asked for.
-    if (!computerTeam && s == BallControl.BallOwner && !SlotFlags[s].acted) {
+    if (!computerTeam && s == BallControl.BallOwner && !PlayerFrame.SlotFlags[s].acted) {
         if (pass.active) {
             pass.active = 0;
             if (pass.kind == KICK_PASS || pass.kind == KICK_CROSS || pass.kind == KICK_MATE_PASS)
@@ -175,7 +175,7 @@ void AiCommandIssue(int32_t s) {
 
 void RequestFaceBall(int32_t s) {
     CheckSlot(s);
-    if (PlayerMatches[s].state > PS_GAIT3) return;
+    if (PlayerFrame.PlayerMatches[s].state > PS_GAIT3) return;
     const PlayerBody& b = PlayerBodies[s];
     const float dx = Ball.pos[0] - b.CurPos[0], dz = Ball.pos[2] - b.CurPos[2];
     if (!(std::fabs(dx) < 80.0f && std::fabs(dz) < 80.0f)) return;
@@ -185,7 +185,7 @@ void RequestFaceBall(int32_t s) {
 
 int32_t KickAiDecide(int32_t s) {
     CheckSlot(s);
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     if (pm.state == PS_MOVE) return 1;
     if (!ActionRequests.ShotRequests[s].charging) {
         if (BallControl.BallOwner >= 0) return 0;
@@ -197,7 +197,7 @@ int32_t KickAiDecide(int32_t s) {
     }
     // The shot button is still held: nothing else is decided, but a ball
     // that runs into the player is taken.
-    if (BallControl.BallOwner < 0 && MayChaseLoose[s] && (pm.state <= PS_STAND || pm.state == PS_BRAKE) &&
+    if (BallControl.BallOwner < 0 && PlayerFrame.MayChaseLoose[s] && (pm.state <= PS_STAND || pm.state == PS_BRAKE) &&
         !Reception.BallOutOfPitch && pm.mayChaseNow)
         BallTakeOver(s);
     return 1;
@@ -303,7 +303,7 @@ int32_t RequestTryPass(int32_t s) {
     m.first = 0;
     m.end = MOVE_FIRST_SHOT;
     const float r = WrapAngle(m.wantedHeading - BodyHeading(s));
-    const uint32_t st = PlayerMatches[s].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
     const bool moving = st >= PS_GAIT1 && st <= PS_GAIT3;
     const bool small = std::fabs(r) <= 2.3f;
     m.allowed[0] = m.allowed[1] = m.allowed[2] = m.allowed[3] = 0;
@@ -314,7 +314,7 @@ int32_t RequestTryPass(int32_t s) {
     if (pass.kind == KICK_MATE_PASS) {
         k.receiver = receiver;
         if (!k.receiverVel && (human || SlotIsKeeper(s)) && receiver >= 0 && receiver < NUM_PLAYER_SLOTS)
-            k.receiverVel = PlayerMatches[receiver].velocityCopy;
+            k.receiverVel = PlayerFrame.PlayerMatches[receiver].velocityCopy;
     }
     DefaultLead(s);
     SpecialLook(s, 0);

@@ -48,7 +48,7 @@ void ToWorld(CollisionRecord& c) {
 }
 
 bool ChallengePair(int32_t a, int32_t b) {
-    return PlayerMatches[a].state == PS_CHALLENGE && Tackles.TackleRecords[a].target == b;
+    return PlayerFrame.PlayerMatches[a].state == PS_CHALLENGE && Tackles.TackleRecords[a].target == b;
 }
 
 bool Overlap(int32_t c, int32_t p) {
@@ -66,10 +66,10 @@ bool Overlap(int32_t c, int32_t p) {
         rc.overlapPrepared = 1;
     }
     if (!(rc.distSq < kRadiusSq) || !(std::fabs(Height(c) - Height(p)) < kHeightLimit)) return false;
-    if (PlayerMatches[p].state == PS_TACKLE && TackleInContact(p)) {
+    if (PlayerFrame.PlayerMatches[p].state == PS_TACKLE && TackleInContact(p)) {
         Collide.CollideHitPlayer = c;
         Collide.CollideHitter = p;
-    } else if (PlayerMatches[c].state == PS_TACKLE && TackleInContact(c)) {
+    } else if (PlayerFrame.PlayerMatches[c].state == PS_TACKLE && TackleInContact(c)) {
         Collide.CollideHitPlayer = p;
         Collide.CollideHitter = c;
     }
@@ -103,10 +103,10 @@ bool Push(int32_t p, const int32_t* list, int32_t count, int32_t depth) {
     if (depth >= kDepthLimit) return false;
     int32_t pushed[8];
     int32_t n = 0;
-    const bool pMoving = PlayerMatches[p].moving != 0;
+    const bool pMoving = PlayerFrame.PlayerMatches[p].moving != 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t c = list[i];
-        if (!Overlap(c, p) || !(pMoving || !PlayerMatches[c].moving)) continue;
+        if (!Overlap(c, p) || !(pMoving || !PlayerFrame.PlayerMatches[c].moving)) continue;
         CollisionRecord& rc = Collide.Collisions[c];
         if (rc.resolved) return false;
         PreparePush(c);
@@ -145,7 +145,7 @@ void BuildCandidates(int32_t m) {
     CollisionRecord& rm = Collide.Collisions[m];
     HalfStep = kHalfStep;
     float heading = b.Rec.Heading;
-    if (PlayerMatches[m].moving) {
+    if (PlayerFrame.PlayerMatches[m].moving) {
         if (b.Steered) {
             heading = HumanCtl.ControlSlots[m].heading;
         } else {
@@ -278,7 +278,7 @@ void Commit(int32_t m) {
 void Blocked(int32_t m) {
     if (MatchFlow.MatchStateCur != MATCH_NORMAL || MatchFlow.MatchPeriod == MATCH_PERIOD_SHOOTOUT || SlotIsKeeper(m))
         return;
-    PlayerMatch& pm = PlayerMatches[m];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[m];
     pm.mayChaseNow = 0;
     if (BallControl.BallOwner == m && Collide.CollideHitPlayer < 0 && pm.state != PS_STATE11 && pm.state != PS_TACKLE &&
         pm.state != PS_FALLEN)
@@ -309,7 +309,7 @@ void CollideApply(int32_t slot) {
     CollisionRecord& c = Collide.Collisions[slot];
     if (!c.moved) return;
     PlayerBody& b = PlayerBodies[slot];
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     pm.pushed = 1;
     c.moved = 0;
     const float dx = c.worldX - b.Rec.X, dz = c.worldZ - b.Rec.Z;
@@ -327,11 +327,11 @@ void CollideApply(int32_t slot) {
         b.Rec.Heading = WrapAngle(b.Rec.Heading + std::clamp(e, -limit, limit));
     }
     // A player standing at the controls staggers when he is shoved.
-    if (SlotChannel[slot] >= 0 && pm.state == PS_STAND && !b.Steered && !pm.inHands) {
+    if (PlayerFrame.SlotChannel[slot] >= 0 && pm.state == PS_STAND && !b.Steered && !pm.inHands) {
         b.PendingAnim = 74 + 1;
         b.PendingKeys = nullptr;
         pm.state = PS_RECOVER;
-        SlotFlags[slot].acted = 1;
+        PlayerFrame.SlotFlags[slot].acted = 1;
     }
 }
 
@@ -348,7 +348,7 @@ int32_t CollideResolve(int32_t m, int32_t turn, int32_t* out) {
     CollideApply(m);
     BuildCandidates(m);
     CollisionRecord& rm = Collide.Collisions[m];
-    if (PlayerMatches[m].moving && StepOut(m)) {
+    if (PlayerFrame.PlayerMatches[m].moving && StepOut(m)) {
         Collide.TurnAllowed[m] = turn;
         if (out && turn) *out = int32_t(rm.turnToMotion);
         CollideApply(m);

@@ -84,7 +84,7 @@ uint8_t SignObject(int32_t model) {
 }
 
 void ResetBinding() {
-    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) SlotChannel[s] = -1;
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.SlotChannel[s] = -1;
     for (int32_t i = 0; i < MAX_DEVICE_SLOTS; ++i) {
         DeviceSlotTable[i] = DeviceSlot{};
         DeviceSlotTable[i].Channel = 255;
@@ -294,7 +294,7 @@ void DevSelApply() {
         d.Side = uint8_t(side);
         d.Channel = uint8_t(ch);
         d.SignFrame = sign >= 0 && sign < 4 ? SignObject(side == 0 ? sign : 7 - sign) : 255;
-        SlotChannel[r] = k++;
+        PlayerFrame.SlotChannel[r] = k++;
     }
 }
 

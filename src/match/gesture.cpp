@@ -31,18 +31,18 @@ constexpr Personal kPersonal[] = {{3, 9}};
 int32_t Draw() { return GameRand() & 0x7fffffff; }
 
 void GestureStart(int32_t slot) {
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     if (pm.gestureAnim < 0) return;
     PlayerBody& b = PlayerBodies[slot];
     pm.gestureIdle = 0.0f;
     b.PendingAnim = pm.gestureAnim + 1;
     b.PendingKeys = nullptr;
     b.QueuedGesture = &pm.gesture;
-    SlotFlags[slot].acted = 1;
+    PlayerFrame.SlotFlags[slot].acted = 1;
 }
 
 void GestureSetState(int32_t slot, uint32_t state) {
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     if (pm.state != state) {
         if (pm.gestureAnim >= 0 && b.Rec.Row == pm.gestureAnim) {
@@ -58,24 +58,24 @@ void GestureSetState(int32_t slot, uint32_t state) {
 
 // The set-piece taker whose body shows the alternative stance keeps still.
 bool NoGestureForTaker(int32_t slot) {
-    return ControlMode[slot] == CONTROL_SET_PIECE && PlayerBodies[slot].GestureVariant == 1;
+    return PlayerFrame.ControlMode[slot] == CONTROL_SET_PIECE && PlayerBodies[slot].GestureVariant == 1;
 }
 
 void GestureChooseKeeper(int32_t slot) {
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     if (NoGestureForTaker(slot)) pm.gestureAnim = -1;
     else if (!pm.inHands) pm.gestureAnim = 164;
     else pm.gestureAnim = (Draw() & 1) ? 162 : 163;
 }
 
 void GestureChooseOutfield(int32_t slot) {
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     if (NoGestureForTaker(slot)) pm.gestureAnim = -1;
     else pm.gestureAnim = (Draw() & 1) ? 21 : 89;
 }
 
 void CelebrationChoose(int32_t slot) {
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     if (slot != Award.responsiblePlayer) {
         pm.gestureAnim = kScoringSide[Draw() % 3];
         return;
@@ -96,7 +96,7 @@ void CelebrationChoose(int32_t slot) {
 // Celebration or despair by side; winners use their own table at the end.
 void SideStep(int32_t slot, int32_t side, bool atEnd) {
     if (BallControl.BallOwner == slot || (side != 0 && side != 1)) return;
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     if (pm.gesture) {
         GestureSetState(slot, PS_GESTURE);
         return;
@@ -113,7 +113,7 @@ void SideStep(int32_t slot, int32_t side, bool atEnd) {
 }
 
 void IdleStep(int32_t slot) {
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     // Only standing counts as idle: any other state starts the wait afresh.
     if (pm.state != PS_STAND) {
         GestureReset(slot);
@@ -123,7 +123,7 @@ void IdleStep(int32_t slot) {
         GestureSetState(slot, PS_CELEBRATE);
         return;
     }
-    if (SlotFlags[slot].acted) {
+    if (PlayerFrame.SlotFlags[slot].acted) {
         GestureReset(slot);
         return;
     }
@@ -138,7 +138,7 @@ void IdleStep(int32_t slot) {
 }  // namespace
 
 void GestureReset(int32_t slot) {
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     pm.gestureAnim = -1;
     pm.gesture = 0;
     pm.gestureIdle = 0.0f;
@@ -146,11 +146,11 @@ void GestureReset(int32_t slot) {
 
 void GestureUpdate(int32_t slot) {
     CheckSlot(slot);
-    if (ControlMode[slot] != CONTROL_OFF_BALL && ControlMode[slot] != CONTROL_OWNER) return;
-    PlayerMatch& pm = PlayerMatches[slot];
+    if (PlayerFrame.ControlMode[slot] != CONTROL_OFF_BALL && PlayerFrame.ControlMode[slot] != CONTROL_OWNER) return;
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     if (pm.state == PS_CELEBRATE || pm.state == PS_GESTURE) {
         GestureReset(slot);
-        SlotFlags[slot].acted = 1;
+        PlayerFrame.SlotFlags[slot].acted = 1;
         return;
     }
     if (MatchFlow.MatchStateCur == MATCH_GOAL || MatchFlow.MatchStateCur == MATCH_MISS_PENALTY) {

@@ -89,7 +89,7 @@ MatchHostHooks MatchHost = {};
 
 int32_t SlotDeviceChannel(int32_t slot) {
     if (slot < 0 || slot >= NUM_PLAYER_SLOTS) return -1;
-    const int32_t k = SlotChannel[slot];
+    const int32_t k = PlayerFrame.SlotChannel[slot];
     if (k < 0 || k >= MAX_DEVICE_SLOTS) return -1;
     const uint8_t ch = DeviceSlotTable[k].Channel;
     return ch == 255 ? -1 : ch;

@@ -94,7 +94,7 @@ void EndAction(int32_t slot) {
     HumanCtl.ActionLocks[slot].step = nullptr;
 }
 
-bool KeeperHasBallInHands(int32_t slot) { return SlotIsKeeper(slot) && PlayerMatches[slot].inHands; }
+bool KeeperHasBallInHands(int32_t slot) { return SlotIsKeeper(slot) && PlayerFrame.PlayerMatches[slot].inHands; }
 
 // ------------------------------------------------------------------ one-shot entries
 
@@ -126,7 +126,7 @@ int32_t AimStart(ActionState*, int32_t s, int32_t ch) {
 }
 
 int32_t TackleRequestStart(ActionState*, int32_t s, int32_t ch) {
-    if (!SlotFlags[s].acted && !SlotFlags[s].busy && Held(ch, BTN_SHOOT)) {
+    if (!PlayerFrame.SlotFlags[s].acted && !PlayerFrame.SlotFlags[s].busy && Held(ch, BTN_SHOOT)) {
         HumanCtl.TackleRequestStanding[s] = 1;
         Consume(ch, BTN_SHOOT);
     }
@@ -138,7 +138,7 @@ int32_t TackleRequestStart(ActionState*, int32_t s, int32_t ch) {
 // The owner and first-time rules shared by the kicks; false refuses.
 bool KickStartRules(ActionState* st, int32_t s) {
     if (BallControl.BallOwner == s) {
-        if (SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) return false;
+        if (PlayerFrame.SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) return false;
         st->firstTime = 0;
     } else {
         ActionRequests.AiRequestPending[s] = 1;
@@ -238,9 +238,9 @@ int32_t ShotStep(ActionState* st, int32_t s, int32_t ch) {
     if (st->phase != 0) return Aftertouch(st, s, ch);
     if (Charging(st, s, ch, BTN_SHOOT, true)) return 1;
     ControlSlot& c = HumanCtl.ControlSlots[s];
-    const uint32_t state = PlayerMatches[s].state;
-    if (BallControl.BallOwner == s && ControlMode[s] == CONTROL_OWNER && (state == PS_STAND || state == PS_BRAKE) &&
-        st->charge < 100.0f) {
+    const uint32_t state = PlayerFrame.PlayerMatches[s].state;
+    if (BallControl.BallOwner == s && PlayerFrame.ControlMode[s] == CONTROL_OWNER &&
+        (state == PS_STAND || state == PS_BRAKE) && st->charge < 100.0f) {
         c.gait = KICK_FEINT;
         EndAction(s);
         return 0;
@@ -282,7 +282,7 @@ int32_t PassStart(ActionState* st, int32_t s, int32_t ch) {
     if (!b4 && !b8) return 0;
     if (SlotIsKeeper(s) && !b4) return 0;
     if (BallControl.BallOwner == s) {
-        if (SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) return 0;
+        if (PlayerFrame.SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) return 0;
         st->firstTime = 0;
     } else {
         if (!b4) return 0;
@@ -308,7 +308,7 @@ void PassCommand(int32_t s, int32_t ch, uint8_t kind, float aim) {
 
 int32_t PassStep(ActionState* st, int32_t s, int32_t ch) {
     ControlSlot& c = HumanCtl.ControlSlots[s];
-    if (!st->firstTime && SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) {
+    if (!st->firstTime && PlayerFrame.SlotFlags[s].acted && !ActionRequests.AiRequestPending[s]) {
         EndAction(s);
         return 0;
     }
@@ -352,7 +352,7 @@ int32_t PassStep(ActionState* st, int32_t s, int32_t ch) {
         st->phaseMs = 0.0f;
         return 1;
     }
-    const uint32_t state = PlayerMatches[s].state;
+    const uint32_t state = PlayerFrame.PlayerMatches[s].state;
     if ((state == PS_BRAKE && PlayerBodies[s].Rec.Time < 200.0f) || (state <= PS_GAIT3 && Centred(ch))) {
         c.shortFlag = 1;
         PassCommand(s, ch, KICK_CROSS, AIM_NONE);
@@ -365,7 +365,7 @@ int32_t PassStep(ActionState* st, int32_t s, int32_t ch) {
 // ------------------------------------------------------------------ tackles and dives
 
 int32_t TimedTackleStart(ActionState* st, int32_t s, int32_t ch) {
-    if (SlotFlags[s].acted || SlotFlags[s].busy || !Held(ch, BTN_PASS2)) return 0;
+    if (PlayerFrame.SlotFlags[s].acted || PlayerFrame.SlotFlags[s].busy || !Held(ch, BTN_PASS2)) return 0;
     st->phaseMs = 0.0f;
     return 1;
 }
@@ -386,7 +386,7 @@ int32_t TimedTackleStep(ActionState* st, int32_t s, int32_t ch) {
 }
 
 int32_t DiveStart(ActionState* st, int32_t s, int32_t ch) {
-    if (SlotFlags[s].acted || SlotFlags[s].busy) return 0;
+    if (PlayerFrame.SlotFlags[s].acted || PlayerFrame.SlotFlags[s].busy) return 0;
     if (!Held(ch, BTN_LONG | BTN_PASS)) return 0;
     st->phase = Held(ch, BTN_PASS) ? BTN_PASS : BTN_LONG;
     st->phaseMs = 0.0f;
@@ -424,7 +424,7 @@ void RunActionTable(int32_t s, int32_t ch) {
         return;
     }
     int32_t t;
-    switch (ControlMode[s]) {
+    switch (PlayerFrame.ControlMode[s]) {
     case CONTROL_OWNER: t = TABLE_OWNER; break;
     case CONTROL_SET_PIECE: t = TABLE_SET_PIECE; break;
     default: t = SlotIsKeeper(s) ? TABLE_KEEPER : TABLE_OFF_BALL; break;
@@ -446,8 +446,8 @@ void RunActionTable(int32_t s, int32_t ch) {
 // A slot's binding (its device's place in the device table) moves; the
 // device's input goes with it.
 void MoveChannel(int32_t from, int32_t to) {
-    SlotChannel[to] = SlotChannel[from];
-    SlotChannel[from] = -1;
+    PlayerFrame.SlotChannel[to] = PlayerFrame.SlotChannel[from];
+    PlayerFrame.SlotChannel[from] = -1;
 }
 
 // The channel moves with everything its player had started.
@@ -481,31 +481,31 @@ void RestartHandOverFrame() {
     RestartHandOverState& h = RestartHandOver;
     const int32_t taker = BallControl.BallOwner;
     const bool held = MatchStateIsRestart(MatchFlow.MatchStateCur) && taker >= 0 && taker < NUM_PLAYER_SLOTS &&
-                      ControlMode[taker] == CONTROL_SET_PIECE;
+                      PlayerFrame.ControlMode[taker] == CONTROL_SET_PIECE;
     if (h.slot >= 0) {
         if (held && taker == h.slot) return;
-        if (SlotChannel[h.slot] < 0) SlotChannel[h.slot] = h.channel;
+        if (PlayerFrame.SlotChannel[h.slot] < 0) PlayerFrame.SlotChannel[h.slot] = h.channel;
         h = RestartHandOverState{};
         return;
     }
-    if (!held || SlotChannel[taker] < 0) {
+    if (!held || PlayerFrame.SlotChannel[taker] < 0) {
         h.waitMs = 0.0f;
         return;
     }
     h.waitMs += FrameMs;
     if (h.waitMs <= kRestartWaitMs) return;
     h.slot = taker;
-    h.channel = SlotChannel[taker];
-    SlotChannel[taker] = -1;
+    h.channel = PlayerFrame.SlotChannel[taker];
+    PlayerFrame.SlotChannel[taker] = -1;
 }
 
 void KeeperHandBack() {
     for (int32_t team = 0; team < 2; ++team) {
         const int32_t k = KeeperOf(team);
-        if (SlotChannel[k] < 0 || BallControl.BallOwner == k || KeeperHuman[team]) continue;
+        if (PlayerFrame.SlotChannel[k] < 0 || BallControl.BallOwner == k || KeeperHuman[team]) continue;
         for (int32_t i = 0; i < 3; ++i) {
             const int32_t m = HumanCtl.TeamOrder[team][i];
-            if (SlotChannel[m] < 0) {
+            if (PlayerFrame.SlotChannel[m] < 0) {
                 MoveChannel(k, m);
                 break;
             }
@@ -516,16 +516,16 @@ void KeeperHandBack() {
 void OwnerTakesChannel() {
     if (BallControl.BallOwner >= 0 || !MatchFlow.PlayActive) {
         const int32_t owner = BallControl.BallOwner;
-        if (owner < 0 || owner >= NUM_PLAYER_SLOTS || SlotChannel[owner] >= 0) return;
+        if (owner < 0 || owner >= NUM_PLAYER_SLOTS || PlayerFrame.SlotChannel[owner] >= 0) return;
         const int32_t team = SlotTeam(owner);
         const int32_t k = KeeperOf(team);
-        if (SlotChannel[k] >= 0 && owner != k && !KeeperHuman[team]) {
+        if (PlayerFrame.SlotChannel[k] >= 0 && owner != k && !KeeperHuman[team]) {
             MoveChannel(k, owner);
             return;
         }
         for (int32_t i = 2; i >= 0; --i) {
             const int32_t m = HumanCtl.TeamOrder[team][i];
-            if (m != owner && SlotChannel[m] >= 0) {
+            if (m != owner && PlayerFrame.SlotChannel[m] >= 0) {
                 MoveChannel(m, owner);
                 return;
             }
@@ -536,9 +536,9 @@ void OwnerTakesChannel() {
     for (int32_t team = 0; team < 2; ++team) {
         const int32_t* order = HumanCtl.TeamOrder[team];
         for (int32_t i = 0; i < 3; ++i) {
-            if (SlotChannel[order[i]] >= 0) continue;
+            if (PlayerFrame.SlotChannel[order[i]] >= 0) continue;
             for (int32_t j = 2; j > i; --j) {
-                if (SlotChannel[order[j]] >= 0) {
+                if (PlayerFrame.SlotChannel[order[j]] >= 0) {
                     MoveChannelWithRecords(order[j], order[i]);
                     break;
                 }
@@ -578,11 +578,11 @@ bool SlotButtons(int32_t s) {
     int32_t to = -1;
     if (nearBtn) {
         for (int32_t i = 0; i < 3 && to < 0; ++i)
-            if (SlotChannel[order[i]] < 0) to = order[i];
+            if (PlayerFrame.SlotChannel[order[i]] < 0) to = order[i];
         Consume(ch, BTN_NEAR | BTN_FAR);
     } else {
         for (int32_t i = 2; i >= 0 && to < 0; --i)
-            if (SlotChannel[order[i]] < 0) to = order[i];
+            if (PlayerFrame.SlotChannel[order[i]] < 0) to = order[i];
         Consume(ch, BTN_FAR);
     }
     if (to < 0) return true;
@@ -629,7 +629,7 @@ void OneTwoWatch() {
             return;
         }
     }
-    const uint32_t st = PlayerMatches[receiver].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[receiver].state;
     if (st == PS_KICK || st == PS_MOVE) HumanCtl.OneTwo.kickSeen = 1;
     HumanCtl.OneTwo.firstFrame = 0;
 }
@@ -638,7 +638,7 @@ void OneTwoCommand() {
     if (!HumanCtl.OneTwo.active || HumanCtl.OneTwo.kickSeen || HumanCtl.OneTwo.touched) return;
     const int32_t passer = HumanCtl.OneTwo.passer;
     ControlSlot& c = HumanCtl.ControlSlots[HumanCtl.OneTwo.receiver];
-    const PlayerMatch& pm = PlayerMatches[passer];
+    const PlayerMatch& pm = PlayerFrame.PlayerMatches[passer];
     const SceneRecord& r = PlayerBodies[passer].Rec;
     c.cmdClass = CMD_BALL_ACTION;
     c.gait = KICK_PASS;
@@ -703,9 +703,9 @@ void HumanCtlReadChannels() {
     }
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         EndAction(s);
-        SlotFlags[s].busyAnim = 0;
+        PlayerFrame.SlotFlags[s].busyAnim = 0;
         HumanCtl.PrevChannel[s] = -1;
-        SlotChannel[s] = -1;
+        PlayerFrame.SlotChannel[s] = -1;
         StandCommand(HumanCtl.ControlSlots[s]);
     }
     HumanCtlInitActions();
@@ -742,11 +742,11 @@ int32_t HumanCtlTick() {
             break;
         }
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        SlotFrameFlags& f = SlotFlags[s];
+        SlotFrameFlags& f = PlayerFrame.SlotFlags[s];
         f.busy = f.busyAnim;
         f.busyAnim = 0;
         ControlSlot& c = HumanCtl.ControlSlots[s];
-        const int32_t mode = ControlMode[s];
+        const int32_t mode = PlayerFrame.ControlMode[s];
         if (mode != HumanCtl.LastMode[s]) {
             const bool offOwner = (mode == CONTROL_OFF_BALL && HumanCtl.LastMode[s] == CONTROL_OWNER) ||
                                   (mode == CONTROL_OWNER && HumanCtl.LastMode[s] == CONTROL_OFF_BALL);
@@ -810,7 +810,8 @@ void OneTwoStart(int32_t passer, int32_t receiver) {
     HumanCtl.OneTwo = OneTwoRecord{};
     HumanCtl.OneTwo.passer = passer;
     HumanCtl.OneTwo.receiver = receiver;
-    std::memcpy(HumanCtl.OneTwo.passerVel, PlayerMatches[passer].velocityCopy, sizeof HumanCtl.OneTwo.passerVel);
+    std::memcpy(HumanCtl.OneTwo.passerVel, PlayerFrame.PlayerMatches[passer].velocityCopy,
+                sizeof HumanCtl.OneTwo.passerVel);
     HumanCtl.OneTwo.active = 1;
     HumanCtl.OneTwo.firstFrame = 1;
     HumanCtl.OneTwoSeenToucher = Possession.lastToucher;

@@ -113,7 +113,7 @@ void BallAction(int32_t k, uint8_t kind, float x, float z, int32_t mate, float p
 
 bool KickHasTarget(int32_t k) { return Kicks.KickRecords[k].receiver >= 0; }
 
-bool WaitingKick(int32_t k) { return PlayerMatches[k].state == PS_KICK && KickHasTarget(k); }
+bool WaitingKick(int32_t k) { return PlayerFrame.PlayerMatches[k].state == PS_KICK && KickHasTarget(k); }
 
 // Length of an animation number in seconds; 0 when it is no loaded row.
 float AnimSeconds(int32_t n) {
@@ -135,7 +135,7 @@ float GroundDistance(int32_t k, int32_t mate) {
 // A channel that has gone away gives no input rather than a read past the
 // device tables.
 void CopyInputWord(int32_t k) {
-    const int32_t channel = SlotChannel[k];
+    const int32_t channel = PlayerFrame.SlotChannel[k];
     if (channel < 0) return;
     uint32_t word = 0;
     if (channel < MAX_DEVICE_SLOTS) {
@@ -151,7 +151,7 @@ void Timer700(float& t) {
 
 // The keeper may go for the loose ball (the chase of both plays).
 bool MayChase(int32_t k) {
-    const PlayerMatch& pm = PlayerMatches[k];
+    const PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     return BallControl.BallOwner < 0 && Ball.belowFast && (pm.state < PS_START || pm.state == PS_STANCE) &&
            !Reception.BallOutOfPitch && pm.mayChaseNow;
 }
@@ -162,7 +162,7 @@ bool Passed(float prev, float cur, float t) {
     return (a < 0.0f && c >= 0.0f) || (a > 0.0f && c <= 0.0f);
 }
 
-bool Idle(int32_t k) { return !KeeperActedBefore && !SlotFlags[k].busy; }
+bool Idle(int32_t k) { return !KeeperActedBefore && !PlayerFrame.SlotFlags[k].busy; }
 
 // A low loose ball on its way into his goal whose ground path passes this
 // near him is his to step into and gather; a path farther off leaves him on
@@ -193,7 +193,7 @@ bool BallIntoGoalNear(int32_t k, float* meet) {
 }
 
 void KickInPlayStates(int32_t k) {
-    const uint32_t st = PlayerMatches[k].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[k].state;
     if (st <= PS_STAND || st == PS_KICK) KickUpdate(k);
 }
 
@@ -201,10 +201,10 @@ void KickInPlayStates(int32_t k) {
 // others). A computer keeper asked to turn on the spot turns as a human one
 // does; the computer run only turns him while he moves.
 void KeeperSteps(int32_t k, int32_t mode) {
-    const PlayerMatch& pm = PlayerMatches[k];
+    const PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     const ControlSlot& c = HumanCtl.ControlSlots[k];
     const bool runState = pm.state == PS_GAIT0 || pm.state == PS_STAND;
-    if (runState && SlotChannel[k] < 0 && c.cmdClass == CMD_MOVE && c.gait == GAIT_STOP && c.turnOnly) {
+    if (runState && PlayerFrame.SlotChannel[k] < 0 && c.cmdClass == CMD_MOVE && c.gait == GAIT_STOP && c.turnOnly) {
         KeeperRunHuman(k);
         return;
     }
@@ -217,7 +217,7 @@ void KeeperSteps(int32_t k, int32_t mode) {
 
 void KeeperSlotUpdate(int32_t k) {
     QASSERT(SlotIsKeeper(k), "Fatal Error!", "Range Error");
-    BallActionThisFrame = 0;
+    PlayerFrame.BallActionThisFrame = 0;
     CopyInputWord(k);
     KeeperFrame(k);
     PlayerPostUpdate(k);
@@ -228,9 +228,9 @@ void KeeperSlotUpdate(int32_t k) {
 
 void KeeperFrame(int32_t k) {
     QASSERT(SlotIsKeeper(k), "Fatal Error!", "Range Error");
-    PlayerMatch& pm = PlayerMatches[k];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
-    SlotFrameFlags& f = SlotFlags[k];
+    SlotFrameFlags& f = PlayerFrame.SlotFlags[k];
     // 1. The frame flags, the run-choice words and the timer.
     f.actedBefore = f.acted;
     KeeperActedBefore = int32_t(f.acted);
@@ -238,7 +238,7 @@ void KeeperFrame(int32_t k) {
     f.frameFlag = 0;
     pm.frameWord = 0;
     pm.frameStart = 1;
-    LostBallFlag = GainBallFlag = MoveStarted = 0;
+    PlayerFrame.LostBallFlag = PlayerFrame.GainBallFlag = PlayerFrame.MoveStarted = 0;
     Timer700(pm.timerF);
     // 2. The dive countdown, and whether the ball is near his goal.
     DiveRequestTick(k);
@@ -253,7 +253,7 @@ void KeeperFrame(int32_t k) {
     if (pm.state >= PS_GAIT1 && pm.state <= PS_GAIT3) pm.state = PS_GAIT0;
     // 5. Control by mode: off the ball, owner, set-piece taker.
     ControlModeUpdate(k);
-    switch (ControlMode[k]) {
+    switch (PlayerFrame.ControlMode[k]) {
     case CONTROL_OFF_BALL: KeeperControlAi(k); break;
     case CONTROL_OWNER:
         b.Steered = 0;
@@ -261,7 +261,7 @@ void KeeperFrame(int32_t k) {
         break;
     case CONTROL_SET_PIECE:
         b.Steered = 0;
-        if (SlotChannel[k] < 0) KeeperWithBallAi(k, KEEPER_LIMIT_SET_PIECE_MS);
+        if (PlayerFrame.SlotChannel[k] < 0) KeeperWithBallAi(k, KEEPER_LIMIT_SET_PIECE_MS);
         PlayerControlSetPiece(k);
         KickUpdate(k);
         break;
@@ -283,7 +283,7 @@ void KeeperFrame(int32_t k) {
 // ------------------------------------------------------------------ without the ball
 
 void KeeperControlAi(int32_t k) {
-    PlayerMatch& pm = PlayerMatches[k];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
     float time = 0.0f, point[3] = {0.0f, 0.0f, 0.0f};
     int32_t inCircle = 0;
@@ -298,7 +298,7 @@ void KeeperControlAi(int32_t k) {
     if (KeeperNeedsGoalPlay(k)) KeeperGoalPlay(k);
     else KeeperFieldPlay(k);
     // He has taken the ball: the holding stance or walk.
-    if (ControlMode[k] != CONTROL_OWNER) return;
+    if (PlayerFrame.ControlMode[k] != CONTROL_OWNER) return;
     if (pm.state == PS_STAND) {
         b.PendingAnim = pm.inHands ? kAnimHoldStand : kAnimOwnerStand;
         b.PendingKeys = nullptr;
@@ -310,7 +310,7 @@ void KeeperControlAi(int32_t k) {
 }
 
 bool KeeperNeedsGoalPlay(int32_t k) {
-    PlayerMatch& pm = PlayerMatches[k];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
     const float dx = b.Rec.X - Side(k) * KEEPER_GOAL_POINT_X, dz = b.Rec.Z;
     const float d2 = dx * dx + dz * dz;
@@ -345,7 +345,7 @@ bool KeeperNeedsGoalPlay(int32_t k) {
 }
 
 void KeeperGoalPlay(int32_t k) {
-    PlayerMatch& pm = PlayerMatches[k];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
     const bool ownTouch = Possession.lastContact >= 0 && Possession.lastContact < NUM_PLAYER_SLOTS &&
                           SlotTeam(Possession.lastContact) == SlotTeam(k);
@@ -360,7 +360,7 @@ void KeeperGoalPlay(int32_t k) {
     pm.mayChaseNow = 1;
     KickInPlayStates(k);
     b.Steered = 1;
-    const int32_t mode = ControlMode[k];
+    const int32_t mode = PlayerFrame.ControlMode[k];
     if (mode != CONTROL_OWNER) {
         QASSERT(BallControl.BallContactPart >= 0 && BallControl.BallContactPart <= 3, "Fatal Error!", "Range Error");
         if (BallControl.BallContactSlot == k && BallControl.BallContactPart != 0 && pm.state < PS_START) {
@@ -368,12 +368,12 @@ void KeeperGoalPlay(int32_t k) {
             b.PendingKeys = nullptr;
             pm.state = PS_BALL_HIT;
             KeeperSaves.MoveSearchHit[k] = 1;
-            SlotFlags[k].acted = 1;
+            PlayerFrame.SlotFlags[k].acted = 1;
         }
     }
     if (pm.state == PS_GAIT0 || pm.state == PS_STAND) {
         KeeperPosition(k);
-        if (SlotChannel[k] < 0 && pm.state != PS_GAIT0 && pm.state != PS_STAND) KeeperStandCommand(k);
+        if (PlayerFrame.SlotChannel[k] < 0 && pm.state != PS_GAIT0 && pm.state != PS_STAND) KeeperStandCommand(k);
         KeeperFaceRun(k);
         return;
     }
@@ -381,11 +381,11 @@ void KeeperGoalPlay(int32_t k) {
 }
 
 void KeeperFieldPlay(int32_t k) {
-    PlayerMatch& pm = PlayerMatches[k];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
     CurrentGaitSet = &GaitSetKeeperField;
     pm.inHands = 0;
-    if (SlotChannel[k] < 0) {
+    if (PlayerFrame.SlotChannel[k] < 0) {
         const bool goForBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && pm.ballNearOwnGoal &&
                                (KeeperBallComesToRest || (Ball.belowFast && Ball.lowApex));
         if (goForBall) MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
@@ -396,13 +396,13 @@ void KeeperFieldPlay(int32_t k) {
     pm.mayChaseNow = 1;
     KickInPlayStates(k);
     b.Steered = 0;
-    PlayerStateDispatch(k, ControlMode[k], true);
+    PlayerStateDispatch(k, PlayerFrame.ControlMode[k], true);
 }
 
 void KeeperPosition(int32_t k) {
     CheckSlot(k);
     PlayerBody& b = PlayerBodies[k];
-    if (SlotChannel[k] >= 0 && b.InputWord == 0) return;
+    if (PlayerFrame.SlotChannel[k] >= 0 && b.InputWord == 0) return;
     const float gx = Side(k) * KEEPER_GOAL_POINT_X;
     const float h = TabHeading(Ball.pos[2], Ball.pos[0] - gx);
     const float ux = TabSin(h), uz = TabCos(h);
@@ -429,7 +429,7 @@ void KeeperPosition(int32_t k) {
         }
     }
     const float d2 = dx * dx + dz * dz;
-    KeeperPlaced[team] = 1;
+    PlayerFrame.KeeperPlaced[team] = 1;
     KeeperPlacedDistSq[team] = d2;
     if (d2 < (loose ? 1600.0f : 100.0f)) KeeperStandCommand(k);
     else MoveCommand(k, 0, HeadingTo(k, tx, tz));
@@ -438,9 +438,9 @@ void KeeperPosition(int32_t k) {
 // ------------------------------------------------------------------ with the ball
 
 void KeeperControlHuman(int32_t k) {
-    PlayerMatch& pm = PlayerMatches[k];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
-    if (SlotChannel[k] >= 0) {
+    if (PlayerFrame.SlotChannel[k] >= 0) {
         // Only where the command is served: a drop given while the release
         // plays would clear the hold time and lose the forced release.
         const bool served = pm.state == PS_GAIT0 || pm.state == PS_STAND;
@@ -458,7 +458,7 @@ void KeeperControlHuman(int32_t k) {
             // The ball leaves the hands and drops to his feet.
             b.PendingAnim = kAnimRelease;
             b.PendingKeys = nullptr;
-            SlotFlags[k].busy = SlotFlags[k].busyAnim = 1;
+            PlayerFrame.SlotFlags[k].busy = PlayerFrame.SlotFlags[k].busyAnim = 1;
             pm.state = PS_RELEASE;
             pm.inHands = 0;
             return;
@@ -470,7 +470,7 @@ void KeeperControlHuman(int32_t k) {
 void KeeperWithBallAi(int32_t k, float limit) {
     CheckSlot(k);
     if (!MatchFlow.PlayRunning) return;
-    PlayerMatch& pm = PlayerMatches[k];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     const PlayerBody& b = PlayerBodies[k];
     const float side = Side(k);
     KeeperFieldDir = FieldDir(k);
@@ -485,7 +485,7 @@ void KeeperWithBallAi(int32_t k, float limit) {
         return;
     }
     // 2. Outside owner control he counts as turned.
-    if (ControlMode[k] != CONTROL_OWNER) pm.releaseTurned = 1;
+    if (PlayerFrame.ControlMode[k] != CONTROL_OWNER) pm.releaseTurned = 1;
     // 3. Near his goal line (or turned): turn to face the field, then pass.
     const float dx = b.Rec.X - gx, dz = b.Rec.Z;
     if (dx * dx + dz * dz < KEEPER_WALK_BACK_SQ || pm.releaseTurned) {
@@ -504,7 +504,7 @@ void KeeperWithBallAi(int32_t k, float limit) {
 
 bool KeeperPass(int32_t k, int32_t turned, float limit) {
     CheckSlot(k);
-    PlayerMatch& pm = PlayerMatches[k];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     KeeperFieldDir = FieldDir(k);
     AiMarkFreeMates(k);
     // (a), (b)
@@ -570,7 +570,7 @@ bool KeeperPass(int32_t k, int32_t turned, float limit) {
 void KeeperThrowTo(int32_t k, int32_t mate, float distance) {
     CheckSlot(k);
     CheckSlot(mate);
-    PlayerMatch& pm = PlayerMatches[k];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     if (pm.inHands && distance >= kThrowFromHandsMax) {
         KeeperStandCommand(k, 1);
         return;
@@ -584,7 +584,7 @@ void KeeperThrowTo(int32_t k, int32_t mate, float distance) {
 
 void KeeperDrop(int32_t k, int32_t mark) {
     CheckSlot(k);
-    PlayerMatch& pm = PlayerMatches[k];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     if (pm.inHands) {
         MoveCommand(k, GAIT_STOP, FieldDir(k), 0, 1);
         return;
@@ -685,7 +685,7 @@ int32_t KeeperSaveChoose(int32_t slot) {
     // 2. A computer keeper: no save while the ball is in the half his team
     // attacks, nor in the first 0.1 s after a human side's kick; up to 0.4 s
     // (or after a special move) the save is an easy one.
-    const bool ai = SlotChannel[slot] < 0;
+    const bool ai = PlayerFrame.SlotChannel[slot] < 0;
     bool easy = false;
     if (ai) {
         const bool inAttackedHalf = MatchFlow.TeamEnd[team] ? Ball.pos[0] < 0.0f : Ball.pos[0] >= 0.0f;
@@ -732,7 +732,7 @@ int32_t KeeperSaveChoose(int32_t slot) {
             rec.allowed[m] = MOVE_ALLOW_DIRECT | MOVE_ALLOW_VARIANT1 | MOVE_ALLOW_INEXACT;
             rec.first = m;
             rec.end = m + 1;
-            return MoveSearch(slot) || PlayerMatches[slot].state == PS_KEEPER_MOVE ? 1 : 0;
+            return MoveSearch(slot) || PlayerFrame.PlayerMatches[slot].state == PS_KEEPER_MOVE ? 1 : 0;
         }
     }
     rec.first = MOVE_FIRST_KEEPER;
@@ -743,5 +743,5 @@ int32_t KeeperSaveChoose(int32_t slot) {
         rec.allowed[m] = bit ? SaveMaskTable[m - MOVE_FIRST_KEEPER][mask] : 0;
     }
     // 5. Search the allowed saves.
-    return MoveSearch(slot) || PlayerMatches[slot].state == PS_KEEPER_MOVE ? 1 : 0;
+    return MoveSearch(slot) || PlayerFrame.PlayerMatches[slot].state == PS_KEEPER_MOVE ? 1 : 0;
 }

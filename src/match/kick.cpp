@@ -35,11 +35,11 @@ constexpr float kSpinStep = 0.5235988f;  // one spin unit: pi / 6
 constexpr float kMinTurnRate = 10.0f;
 
 bool Moving(int32_t s) {
-    const uint32_t st = PlayerMatches[s].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
     return st >= PS_GAIT1 && st <= PS_GAIT3;
 }
 
-bool KickHuman(int32_t s) { return SlotChannel[s] >= 0; }
+bool KickHuman(int32_t s) { return PlayerFrame.SlotChannel[s] >= 0; }
 
 // Heading from a point to another, x and z.
 float KickHeadingTo(float fx, float fz, float tx, float tz) { return TabHeading(tz - fz, tx - fx); }
@@ -169,7 +169,7 @@ void SetupCross(int32_t s) {
         return;  // the lob's words are not the lofted kick's
     }
     if (byHeading) {
-        Lofted(c.aimHeading, c.power * (PlayerMatches[s].inHands ? 900.0f : 812.5f) + 150.0f);
+        Lofted(c.aimHeading, c.power * (PlayerFrame.PlayerMatches[s].inHands ? 900.0f : 812.5f) + 150.0f);
         l.lofted.leadTime = 0.0f;
         l.targetVel = nullptr;
         k.toPoint = 0;
@@ -183,7 +183,7 @@ void SetupCross(int32_t s) {
 // The receiver point a mate pass leads: 20 units ahead of the receiver.
 void ReceiverPoint(int32_t r, float* x, float* z) {
     const PlayerBody& b = PlayerBodies[r];
-    const float h = PlayerMatches[r].headingCopy;
+    const float h = PlayerFrame.PlayerMatches[r].headingCopy;
     *x = b.CurPos[0] + 20.0f * TabSin(h);
     *z = b.CurPos[2] + 20.0f * TabCos(h);
 }
@@ -230,7 +230,8 @@ void SetupMatePass(int32_t s) {
         k.lead = float(c.extra1);
     } else {
         const int32_t r = k.receiver;
-        k.receiverVel = (KickHuman(s) || keeper) && r >= 0 && r < 8 ? PlayerMatches[r].velocityCopy : nullptr;
+        k.receiverVel =
+            (KickHuman(s) || keeper) && r >= 0 && r < 8 ? PlayerFrame.PlayerMatches[r].velocityCopy : nullptr;
         k.trackReceiver = KickHuman(s) || keeper || c.aiWord ? 1 : 0;
     }
 }
@@ -257,7 +258,7 @@ void ApplySpin(int32_t s, bool cross) {
 // Back into a gait or standing once the running animation has finished.
 void ResetInto(int32_t s, uint32_t state) {
     PlayerSlotReset(s);
-    PlayerMatches[s].state = state;
+    PlayerFrame.PlayerMatches[s].state = state;
     Kicks.KickRecords[s].kind = KICK_NONE;
 }
 
@@ -301,7 +302,7 @@ void TurnAndAim(int32_t s) {
     KickRecord& k = Kicks.KickRecords[s];
     ControlSlot& c = HumanCtl.ControlSlots[s];
     PlayerBody& b = PlayerBodies[s];
-    PlayerMatches[s].state = PS_KICK;
+    PlayerFrame.PlayerMatches[s].state = PS_KICK;
     if (!k.launched && !(k.turnDone && !c.turnOnly)) {
         if (c.turnOnly) {
             const PlayerBody& kb = PlayerBodies[s];
@@ -311,7 +312,7 @@ void TurnAndAim(int32_t s) {
             } else if (k.kind == KICK_PASS && !k.toPoint) {
                 Lofted(c.aimHeading, c.power * 800.0f);
             } else if (k.kind == KICK_CROSS && !k.toPoint) {
-                Lofted(c.aimHeading, c.power * (PlayerMatches[s].inHands ? 900.0f : 812.5f) + 150.0f);
+                Lofted(c.aimHeading, c.power * (PlayerFrame.PlayerMatches[s].inHands ? 900.0f : 812.5f) + 150.0f);
                 l.lofted.leadTime = 0.0f;
                 l.targetVel = nullptr;
             } else {
@@ -359,7 +360,7 @@ void Contact(int32_t s) {
     KickRecord& k = Kicks.KickRecords[s];
     ControlSlot& c = HumanCtl.ControlSlots[s];
     BallLaunch& l = Ball.launch;
-    const bool hands = PlayerMatches[s].inHands != 0;
+    const bool hands = PlayerFrame.PlayerMatches[s].inHands != 0;
     const int32_t kind = k.kind;
     if (kind != KICK_SHOT && kind != KICK_DRIVE && kind != KICK_PASS && kind != KICK_CROSS && kind != KICK_MATE_PASS)
         return;
@@ -430,14 +431,15 @@ void Contact(int32_t s) {
         StartPoint(l.ground.start);
         l.ground.start[3] = 0.0f;
         const int32_t r = k.receiver;
-        if (k.oneTwo && !HumanCtl.OneTwo.active && r >= 0 && r < 8 && SlotChannel[r] < 0 && !SlotIsKeeper(r))
+        if (k.oneTwo && !HumanCtl.OneTwo.active && r >= 0 && r < 8 && PlayerFrame.SlotChannel[r] < 0 &&
+            !SlotIsKeeper(r))
             OneTwoStart(s, r);
         break;
     }
     default: return;
     }
     k.launched = 1;
-    ControlMode[s] = CONTROL_OFF_BALL;
+    PlayerFrame.ControlMode[s] = CONTROL_OFF_BALL;
 }
 
 void FakeStep(int32_t s) {
@@ -477,7 +479,7 @@ void KickShotAim(int32_t s, float* out) {
 
 int32_t KickChooseAnim(int32_t s, int32_t kind, float turn) {
     const bool moving = Moving(s);
-    const bool hands = PlayerMatches[s].inHands != 0;
+    const bool hands = PlayerFrame.PlayerMatches[s].inHands != 0;
     const KickRecord& k = Kicks.KickRecords[s];
     const float t = std::fabs(turn);
     switch (kind) {
@@ -510,8 +512,8 @@ int32_t KickChooseAnim(int32_t s, int32_t kind, float turn) {
 
 void KickTouchSource(int32_t s) {
     // The kicker plays the ball in this frame: his body does not turn it.
-    PlayerMatches[s].frameStart = 0;
-    Ball.launch.source = PlayerMatches[s].inHands ? LAUNCH_SOURCE_HANDS : 1;
+    PlayerFrame.PlayerMatches[s].frameStart = 0;
+    Ball.launch.source = PlayerFrame.PlayerMatches[s].inHands ? LAUNCH_SOURCE_HANDS : 1;
     Ball.effectNext = -1;
     BControlKickRequested();
 }
@@ -528,9 +530,9 @@ void KickCheckEnd(int32_t s) {
             ResetInto(s, c.gait);
             WantAnim(s, GaitRow(c.gait, 0) + 1);
         }
-        SlotFlags[s].acted = 0;
+        PlayerFrame.SlotFlags[s].acted = 0;
     } else {
-        SlotFlags[s].acted = 1;
+        PlayerFrame.SlotFlags[s].acted = 1;
     }
 }
 
@@ -566,8 +568,8 @@ void KickAcceptCommand(int32_t s) {
     CheckSlot(s);
     ControlSlot& c = HumanCtl.ControlSlots[s];
     KickRecord& k = Kicks.KickRecords[s];
-    PlayerMatch& pm = PlayerMatches[s];
-    SlotFrameFlags& f = SlotFlags[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
+    SlotFrameFlags& f = PlayerFrame.SlotFlags[s];
     const bool action = c.cmdClass == CMD_BALL_ACTION;
     if (!action && k.idle == 1) return;
     if (action) {
@@ -584,7 +586,7 @@ void KickAcceptCommand(int32_t s) {
         }
     }
     if (f.busy || !MatchFlow.PlayRunning) {
-        k.idle = !KickHuman(s) && ControlMode[s] != CONTROL_SET_PIECE ? 1 : 0;
+        k.idle = !KickHuman(s) && PlayerFrame.ControlMode[s] != CONTROL_SET_PIECE ? 1 : 0;
         return;
     }
     k.ballAway = 0;
@@ -643,7 +645,7 @@ void KickAcceptCommand(int32_t s) {
 void KickExecute(int32_t s) {
     CheckSlot(s);
     KickRecord& k = Kicks.KickRecords[s];
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     if (k.kind == KICK_NONE || pm.state != PS_KICK) {
         k.kind = KICK_NONE;
@@ -658,7 +660,7 @@ void KickExecute(int32_t s) {
     const int32_t kind = k.kind;
     if (kind == KICK_FEINT) {
         b.SecondAnim = GaitRow(4, 0) + 1;
-        SlotFlags[s].acted = b.Rec.Time + FrameMs < k.contactTime ? 1 : SlotFlags[s].acted;
+        PlayerFrame.SlotFlags[s].acted = b.Rec.Time + FrameMs < k.contactTime ? 1 : PlayerFrame.SlotFlags[s].acted;
         FakeStep(s);
         return;
     }
@@ -668,6 +670,6 @@ void KickExecute(int32_t s) {
     // The contact waits for the kick's own animation to run.
     if (!k.launched && b.PendingAnim == 0 && b.Rec.Time + FrameMs > k.contactTime) Contact(s);
     if (k.kind == KICK_NONE) return;
-    if (kind == KICK_PASS && k.oneTwo) SlotFlags[s].acted = 1;
+    if (kind == KICK_PASS && k.oneTwo) PlayerFrame.SlotFlags[s].acted = 1;
     else KickCheckEnd(s);
 }

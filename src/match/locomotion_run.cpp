@@ -30,7 +30,7 @@ float HeadingToBall(int32_t slot) {
 }
 
 uint32_t TurnIndex(int32_t slot) {
-    const uint32_t state = PlayerMatches[slot].state;
+    const uint32_t state = PlayerFrame.PlayerMatches[slot].state;
     QASSERT(state < uint32_t(TURN_TABLE_SIZE), "Fatal Error!", "Range Error");
     return state;
 }
@@ -54,12 +54,12 @@ void TurnBy(int32_t slot, float e, float maxTurn) {
 }
 
 void TurnAround(int32_t slot, int32_t row) {
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     pm.state = PS_START;
     b.PendingAnim = row + 1;
     b.PendingKeys = nullptr;
-    SlotFlags[slot].busyAnim = 1;
+    PlayerFrame.SlotFlags[slot].busyAnim = 1;
     for (float& v : pm.velocityCopy) v = -v;
     pm.headingCopy = WrapAngle(pm.headingCopy + MathPi);
     pm.turnSide = 0;
@@ -77,7 +77,7 @@ void Request(int32_t slot, int32_t row, const int32_t* keys) {
 
 int32_t HeadingTurn(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     const float e = TurnError(slot, TurnBandHigh, TurnBandLow);
     const float maxTurn = TurnRate[TurnIndex(slot)] * FrameMs;
     if (std::fabs(e) > kSharpTurn) {
@@ -98,7 +98,7 @@ int32_t HeadingTurn(int32_t slot) {
 
 int32_t OwnerHeadingTurn(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     const float e = TurnError(slot, OwnerTurnBandHigh, OwnerTurnBandLow);
     const float maxTurn = OwnerTurnRate[TurnIndex(slot)] * FrameMs;
     if ((pm.state == PS_GAIT2 || pm.state == PS_GAIT3) && std::fabs(e) > kSharpTurn && pm.timerB < 150.0f) {
@@ -119,7 +119,7 @@ int32_t OwnerHeadingTurnHalf(int32_t slot) {
 
 void GaitVariantChoose(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     const float e = LastHeadingError, ae = std::fabs(e);
     const bool stop = PlayerCommandGait(slot) == GAIT_STOP;
     const uint32_t before = pm.turnSide;
@@ -148,8 +148,8 @@ void GaitVariantChoose(int32_t slot) {
 
 void RunStop(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
-    SlotFlags[slot].frameFlag = 1;
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
+    PlayerFrame.SlotFlags[slot].frameFlag = 1;
     if (pm.state == PS_STAND || pm.state == PS_BRAKE) {
         pm.turnSide = 0;
         pm.timerE = 0.0f;
@@ -182,7 +182,7 @@ void RunStop(int32_t slot) {
 
 int32_t FeintStart(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     const int8_t side = HumanCtl.ControlSlots[slot].sideStep;
     if (side != -1 && side != 1) return 0;
     int32_t row;
@@ -198,27 +198,27 @@ int32_t FeintStart(int32_t slot) {
     const float* ball = PlayerAnimRefPointB(PlayerAnims[row].Anim);
     float over[2];
     const int32_t outside = FeintEndCheck(slot, row, over, ball, nullptr);
-    SlotFlags[slot].frameFlag = uint32_t(outside);
+    PlayerFrame.SlotFlags[slot].frameFlag = uint32_t(outside);
     if (outside) return 0;
     pm.savedGait = pm.state;
     pm.state = PS_OWNER_TURN;
     pm.turnSide = 0;
     PlayerBodies[slot].PendingAnim = row + 1;
     PlayerBodies[slot].PendingKeys = nullptr;
-    SlotFlags[slot].busyAnim = SlotFlags[slot].busy = 1;
+    PlayerFrame.SlotFlags[slot].busyAnim = PlayerFrame.SlotFlags[slot].busy = 1;
     return 1;
 }
 
 void RunStateOnBall(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     ControlSlot& c = HumanCtl.ControlSlots[slot];
     RunChange = RunUp = RunDown = false;
     b.PosCheck = CharMoveCheckRun;
     QASSERT(pm.state <= PS_STAND && pm.turnSide <= 2, "Fatal Error!", "Range Error");
     // 1. Just gained the ball: the gait runs on without a jump.
-    if (GainBallFlag) {
+    if (PlayerFrame.GainBallFlag) {
         pm.savedGait = pm.state;
         Request(slot, GaitRow(int32_t(pm.state), int32_t(pm.turnSide)), KeyMapKeep);
         return;
@@ -308,7 +308,7 @@ void RunStateOnBall(int32_t slot) {
         }
         // 8. Straight into the edge while fast: brake.
         if (pm.timerB < 150.0f && PlayerEdgeFlags(slot, 30.0f) && RunDirSlideAlt(slot) == 1) {
-            SlotFlags[slot].frameFlag = 1;
+            PlayerFrame.SlotFlags[slot].frameFlag = 1;
             pm.state = PS_BRAKE;
             Request(slot, 5, nullptr);
             pm.turnSide = 0;
@@ -350,7 +350,7 @@ void RunStateOnBall(int32_t slot) {
 void KeeperFaceRun(int32_t slot) {
     CheckSlot(slot);
     constexpr float kRate = 0.00628f;
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     ControlSlot& c = HumanCtl.ControlSlots[slot];
     c.heading = WrapAngle(c.heading);
@@ -415,8 +415,8 @@ void KeeperFaceRun(int32_t slot) {
 
 void KeeperBackpedalCheck(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
-    if (BallControl.BallOwner != slot || SlotChannel[slot] >= 0) {
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
+    if (BallControl.BallOwner != slot || PlayerFrame.SlotChannel[slot] >= 0) {
         pm.turnSide = 0;
         return;
     }
@@ -430,7 +430,7 @@ void KeeperBackpedalCheck(int32_t slot) {
 
 void KeeperRunAi(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     if (PlayerCommandGait(slot) == GAIT_STOP) {
         if (pm.state != PS_STAND || b.Rec.Row != GaitRow(4, 0)) Request(slot, GaitRow(4, 0), nullptr);
@@ -448,7 +448,7 @@ void KeeperRunAi(int32_t slot) {
 
 void KeeperRunHuman(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     ControlSlot& c = HumanCtl.ControlSlots[slot];
     if (PlayerCommandGait(slot) == GAIT_STOP) {

@@ -26,23 +26,7 @@
 #include "rules/touch.h"
 
 PlayerBody PlayerBodies[NUM_PLAYER_SLOTS];
-PlayerMatch PlayerMatches[NUM_PLAYER_SLOTS];
-SlotFrameFlags SlotFlags[NUM_PLAYER_SLOTS];
-int32_t ControlMode[NUM_PLAYER_SLOTS];
-int32_t PrevControlMode[NUM_PLAYER_SLOTS];
-float MarkerScale[NUM_PLAYER_SLOTS] = {1, 1, 1, 1, 1, 1, 1, 1};
-int32_t SlotChannel[NUM_PLAYER_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
-float PlayerDistSq[NUM_PLAYER_SLOTS][NUM_PLAYER_SLOTS];
-float MatchPlayClock = 0.0f;
-float MatchLastFrameMs = 0.0f;
-int32_t PendingRelease = 0;
-int32_t KeeperPlaced[2];
-int32_t MayTouchLoose[NUM_PLAYER_SLOTS];
-int32_t MayChaseLoose[NUM_PLAYER_SLOTS];
-int32_t BallActionThisFrame = 0;
-int32_t LostBallFlag = 0;
-int32_t GainBallFlag = 0;
-int32_t MoveStarted = 0;
+PlayerFrameState PlayerFrame;
 
 // ------------------------------------------------------------------ helpers
 
@@ -92,7 +76,7 @@ void PlayRow(int32_t slot, int32_t row, const int32_t* keys = nullptr) {
 }
 
 void EndTo(int32_t slot, uint32_t state, int32_t row) {
-    PlayerMatches[slot].state = state;
+    PlayerFrame.PlayerMatches[slot].state = state;
     PlayRow(slot, row);
 }
 
@@ -129,14 +113,14 @@ void SharedFallback(int32_t s) {
 
 void StandUpHandler(int32_t s) {
     PlayerBodies[s].PosCheck = CharMoveCheck;
-    SlotFlags[s].acted = 1;
+    PlayerFrame.SlotFlags[s].acted = 1;
     if (AnimDone(s)) EndTo(s, PS_STAND, GaitRow(4, 0));
 }
 
 void KeeperBallHitHandler(int32_t s) {
     PlayerBody& b = PlayerBodies[s];
     b.PosCheck = CharMoveCheck;
-    SlotFlags[s].acted = 1;
+    PlayerFrame.SlotFlags[s].acted = 1;
     if (KeeperSaves.MoveSearchHit[s]) {
         if (AnimDone(s)) EndTo(s, PS_STAND, GaitRow(4, 0));
     } else if (AnimDone(s)) {
@@ -152,7 +136,7 @@ void PlayOutHandler(int32_t s) {
     if (AnimDone(s)) {
         const int32_t g = PlayerCommandGait(s);
         if (IsMove(s) && g != GAIT_STOP) {
-            PlayerMatches[s].state = uint32_t(g);
+            PlayerFrame.PlayerMatches[s].state = uint32_t(g);
             b.PendingAnim = GaitRow(g, 0) + 1;
             b.PendingKeys = nullptr;
         } else {
@@ -161,17 +145,17 @@ void PlayOutHandler(int32_t s) {
     }
     // Animation 80 is the long fall: the slot stays busy instead.
     if (b.Rec.Row == 79) {
-        SlotFlags[s].busy = 1;
-        SlotFlags[s].busyAnim = 1;
+        PlayerFrame.SlotFlags[s].busy = 1;
+        PlayerFrame.SlotFlags[s].busyAnim = 1;
     } else {
-        SlotFlags[s].acted = 1;
+        PlayerFrame.SlotFlags[s].acted = 1;
     }
 }
 
 void StartHandler(int32_t s, bool offBall) {
     PlayerBody& b = PlayerBodies[s];
     b.PosCheck = CharMoveCheck;
-    SlotFlags[s].busyAnim = 1;
+    PlayerFrame.SlotFlags[s].busyAnim = 1;
     if (!IsMove(s)) {
         const int32_t target = offBall ? 2 : 1;
         if (AnimDone(s)) EndTo(s, uint32_t(target), GaitRow(target, 0));
@@ -180,7 +164,7 @@ void StartHandler(int32_t s, bool offBall) {
     const int32_t g = PlayerCommandGait(s);
     // The start runs out this frame: the commanded gait follows on at once.
     if (offBall && g != GAIT_STOP && b.PendingAnim == 0 && !b.AnimEnded && RunsOutNow(s)) {
-        PlayerMatches[s].state = uint32_t(g);
+        PlayerFrame.PlayerMatches[s].state = uint32_t(g);
         b.PendingAnim = GaitRow(g, 0) + 1;
         b.PendingKeys = nullptr;
         return;
@@ -191,13 +175,13 @@ void StartHandler(int32_t s, bool offBall) {
 void RejoinHandler(int32_t s) {
     PlayerBodies[s].PosCheck = CharMoveCheck;
     if (PlayerCommandGait(s) != GAIT_STOP) HeadingTurn(s);
-    SlotFlags[s].busyAnim = 1;
+    PlayerFrame.SlotFlags[s].busyAnim = 1;
     if (AnimDone(s)) EndTo(s, PS_GAIT1, GaitRow(1, 0));
 }
 
 // Returns the answer of the wall slide when it ended the braking.
 int32_t BrakeHandler(int32_t s, bool owner) {
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     b.PosCheck = CharMoveCheck;
     const int32_t g = PlayerCommandGait(s);
@@ -227,10 +211,10 @@ int32_t BrakeHandler(int32_t s, bool owner) {
 }
 
 void OwnerTurnBackHandler(int32_t s) {
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     b.PosCheck = CharMoveCheckRun;
-    SlotFlags[s].busyAnim = 1;
+    PlayerFrame.SlotFlags[s].busyAnim = 1;
     if (pm.savedGait != PS_STAND) {
         QASSERT(pm.savedGait <= 3, "Fatal Error!", "Range Error");
         if (AnimDone(s)) EndTo(s, pm.savedGait, GaitRow(int32_t(pm.savedGait), 0));
@@ -253,20 +237,20 @@ void KeeperStanceHandler(int32_t s) {
 
 void KeeperReleaseHandler(int32_t s) {
     PlayerBodies[s].PosCheck = CharMoveCheck;
-    SlotFlags[s].busy = SlotFlags[s].busyAnim = 1;
+    PlayerFrame.SlotFlags[s].busy = PlayerFrame.SlotFlags[s].busyAnim = 1;
     if (AnimDone(s)) EndTo(s, PS_STAND, GaitSetOwner.rows[12].anim);
 }
 
 // ------------------------------------------------------------------ off-ball gait step
 
 void OffBallGaitStep(int32_t s) {
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     ControlSlot& c = HumanCtl.ControlSlots[s];
     b.PosCheck = pm.state == PS_STAND ? CharMoveCheck : CharMoveCheckRun;
 
     // 1. A slot that has just lost the ball picks up its gait animation again.
-    if (LostBallFlag) {
+    if (PlayerFrame.LostBallFlag) {
         pm.savedGait = pm.state;
         b.PendingAnim = GaitRow(int32_t(pm.state), int32_t(pm.turnSide)) + 1;
         b.PendingKeys = nullptr;
@@ -369,7 +353,7 @@ void OffBallGaitStep(int32_t s) {
 // ------------------------------------------------------------------ the slot update
 
 void MatchCopyInputWord(int32_t s) {
-    const int32_t channel = SlotChannel[s];
+    const int32_t channel = PlayerFrame.SlotChannel[s];
     if (channel < 0) return;
     QASSERT(channel < MAX_DEVICE_SLOTS, "Fatal Error!", "Range Error");
     const uint8_t word = DeviceSlotTable[channel].Indicator;
@@ -378,13 +362,13 @@ void MatchCopyInputWord(int32_t s) {
 }
 
 void OutfieldSlotUpdate(int32_t s) {
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
-    SlotFrameFlags& f = SlotFlags[s];
-    BallActionThisFrame = 0;
+    SlotFrameFlags& f = PlayerFrame.SlotFlags[s];
+    PlayerFrame.BallActionThisFrame = 0;
     MatchCopyInputWord(s);
     pm.inHands = 0;
-    int32_t mode = ControlMode[s];
+    int32_t mode = PlayerFrame.ControlMode[s];
     QASSERT(mode >= CONTROL_OFF_BALL && mode <= CONTROL_SET_PIECE, "Fatal Error!", "Range Error");
     if (mode != CONTROL_SET_PIECE) AiCommandIssue(s);
     f.actedBefore = f.acted;
@@ -405,25 +389,26 @@ void OutfieldSlotUpdate(int32_t s) {
         RunDirSlide(s);
         b.WallX = b.WallZ = 0;
     }
-    LostBallFlag = 0;
-    GainBallFlag = 0;
-    MoveStarted = 0;
+    PlayerFrame.LostBallFlag = 0;
+    PlayerFrame.GainBallFlag = 0;
+    PlayerFrame.MoveStarted = 0;
     GestureUpdate(s);
     // Decisions.
-    mode = ControlMode[s];
+    mode = PlayerFrame.ControlMode[s];
     if (mode == CONTROL_OFF_BALL || mode == CONTROL_OWNER) {
         const bool idle = !f.actedBefore && !f.busy;
         const bool ballLoose = BallControl.BallOwner < 0;
-        if ((idle || (pm.state == PS_STATE11 && pm.mayDecideInState11)) && MayTouchLoose[s] && KickAiDecide(s)) {
+        if ((idle || (pm.state == PS_STATE11 && pm.mayDecideInState11)) && PlayerFrame.MayTouchLoose[s] &&
+            KickAiDecide(s)) {
         } else if (idle && TackleDecide(s)) {
-        } else if (idle && MayChaseLoose[s] && ballLoose && (pm.state < PS_START || pm.state == PS_BRAKE) &&
+        } else if (idle && PlayerFrame.MayChaseLoose[s] && ballLoose && (pm.state < PS_START || pm.state == PS_BRAKE) &&
                    !Reception.BallOutOfPitch && pm.mayChaseNow) {
             ReceptionChoose(s);
         }
         pm.mayChaseNow = 1;
     }
     ControlModeUpdate(s);
-    switch (ControlMode[s]) {
+    switch (PlayerFrame.ControlMode[s]) {
     case CONTROL_OFF_BALL:
         PlayerControlOffBall(s);
         KickUpdate(s);
@@ -460,7 +445,7 @@ void VariantHandling(int32_t s) {
 
 void PlayerStateDispatch(int32_t s, int32_t mode, bool keeper) {
     CheckSlot(s);
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     const bool offBall = mode == CONTROL_OFF_BALL;
     if (keeper) {
         switch (pm.state) {
@@ -469,7 +454,7 @@ void PlayerStateDispatch(int32_t s, int32_t mode, bool keeper) {
         case PS_GAIT3: pm.state = PS_GAIT0; break;
         case PS_GAIT0:
         case PS_STAND:
-            if (SlotChannel[s] >= 0) KeeperRunHuman(s);
+            if (PlayerFrame.SlotChannel[s] >= 0) KeeperRunHuman(s);
             else KeeperRunAi(s);
             break;
         case PS_KICK: break;
@@ -537,7 +522,7 @@ void PlayerStateDispatch(int32_t s, int32_t mode, bool keeper) {
 
 void PlayerControlOffBall(int32_t s) {
     CheckSlot(s);
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     pm.nearBall = 0;
     CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSetOffBallAlt : &GaitSetOffBall;
     VariantHandling(s);
@@ -547,7 +532,7 @@ void PlayerControlOffBall(int32_t s) {
         pm.state = PS_BALL_HIT;
         PlayerBodies[s].PendingAnim = (BallControl.BallContactPart == 2 || BallControl.BallContactPart == 3) ? 73 : 72;
         PlayerBodies[s].PendingKeys = nullptr;
-        SlotFlags[s].acted = 1;
+        PlayerFrame.SlotFlags[s].acted = 1;
     }
     PlayerStateDispatch(s, CONTROL_OFF_BALL, false);
 }
@@ -573,21 +558,22 @@ void PlayerControlSetPiece(int32_t s) {
 
 void ControlModeUpdate(int32_t s) {
     CheckSlot(s);
-    if (ControlMode[s] == CONTROL_OWNER && BallControl.BallOwner != s) ControlMode[s] = CONTROL_OFF_BALL;
-    const int32_t mode = ControlMode[s];
-    if (mode == PrevControlMode[s]) return;
+    if (PlayerFrame.ControlMode[s] == CONTROL_OWNER && BallControl.BallOwner != s)
+        PlayerFrame.ControlMode[s] = CONTROL_OFF_BALL;
+    const int32_t mode = PlayerFrame.ControlMode[s];
+    if (mode == PlayerFrame.PrevControlMode[s]) return;
     switch (mode) {
     case CONTROL_OFF_BALL: LostBallEnter(); break;
     case CONTROL_OWNER: OwnerEnter(s); break;
     case CONTROL_SET_PIECE: SetPieceEnter(s); break;
     default: FatalError("ControlMode<3", __FILE_NAME__, __LINE__, "Fatal Error!", "Range Error");
     }
-    PrevControlMode[s] = mode;
+    PlayerFrame.PrevControlMode[s] = mode;
 }
 
 void PlayerPostUpdate(int32_t s) {
     CheckSlot(s);
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     if (pm.state <= PS_STAND) {
         std::memcpy(pm.velocityCopy, b.Velocity, sizeof pm.velocityCopy);
@@ -612,16 +598,16 @@ void PlayerPostUpdate(int32_t s) {
     case PS_MOVE:
     case PS_KEEPER_MOVE:
     case PS_GESTURE:
-        BallActionThisFrame = 1;
+        PlayerFrame.BallActionThisFrame = 1;
         pm.animMoving = 1;
         break;
     case PS_FALLEN:
-        BallActionThisFrame = 1;
+        PlayerFrame.BallActionThisFrame = 1;
         pm.moving = b.MotionHold ? 0 : 1;
         break;
     default: pm.moving = 0; break;
     }
-    if (BallActionThisFrame && pm.animMoving) {
+    if (PlayerFrame.BallActionThisFrame && pm.animMoving) {
         pm.moving = 0;
         b.ApplyMotion = 0;
     }
@@ -657,7 +643,7 @@ void GoalAngleAdjust(int32_t s) {
 }
 
 void LooseBallChaseFlags() {
-    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) MayTouchLoose[s] = MayChaseLoose[s] = 0;
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.MayTouchLoose[s] = PlayerFrame.MayChaseLoose[s] = 0;
     if (BallControl.BallOwner >= 0) return;
     QASSERT(Possession.lastContact >= -1 && Possession.lastContact < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     QASSERT(Possession.lastKicker >= -1 && Possession.lastKicker < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
@@ -670,11 +656,11 @@ void LooseBallChaseFlags() {
         const bool otherOrNone = Possession.lastContact < 0 || SlotTeam(Possession.lastContact) != team;
         const int32_t chase = otherOrNone ? t > 0.45f : 1;
         for (int32_t s = team * 4; s < team * 4 + 4; ++s) {
-            MayTouchLoose[s] = touch;
-            MayChaseLoose[s] = chase;
+            PlayerFrame.MayTouchLoose[s] = touch;
+            PlayerFrame.MayChaseLoose[s] = chase;
         }
     }
-    if (Possession.lastKicker >= 0) MayChaseLoose[Possession.lastKicker] = t > 0.45f;
+    if (Possession.lastKicker >= 0) PlayerFrame.MayChaseLoose[Possession.lastKicker] = t > 0.45f;
 }
 
 int32_t ClampSymmetric(float* value, float limit) {
@@ -704,11 +690,11 @@ void PlayerDistSqUpdate() {
     for (int32_t i = 0; i < NUM_PLAYER_SLOTS; ++i) {
         const SceneRecord& a = PlayerBodies[i].Rec;
         const float bx = a.X - Ball.pos[0], bz = a.Z - Ball.pos[2];
-        PlayerDistSq[i][i] = bx * bx + bz * bz;
+        PlayerFrame.PlayerDistSq[i][i] = bx * bx + bz * bz;
         for (int32_t j = i + 1; j < NUM_PLAYER_SLOTS; ++j) {
             const SceneRecord& o = PlayerBodies[j].Rec;
             const float dx = a.X - o.X, dz = a.Z - o.Z;
-            PlayerDistSq[i][j] = PlayerDistSq[j][i] = dx * dx + dz * dz;
+            PlayerFrame.PlayerDistSq[i][j] = PlayerFrame.PlayerDistSq[j][i] = dx * dx + dz * dz;
         }
     }
 }
@@ -719,9 +705,9 @@ void MatchPlayInit() {
     SkillInit();
     // Every player's record starts afresh, at a restart and at a new match
     // alike: nothing of the play before is read again.
-    std::memset(PlayerMatches, 0, sizeof PlayerMatches);
-    std::memset(SlotFlags, 0, sizeof SlotFlags);
-    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) MayTouchLoose[s] = MayChaseLoose[s] = 0;
+    std::memset(PlayerFrame.PlayerMatches, 0, sizeof PlayerFrame.PlayerMatches);
+    std::memset(PlayerFrame.SlotFlags, 0, sizeof PlayerFrame.SlotFlags);
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.MayTouchLoose[s] = PlayerFrame.MayChaseLoose[s] = 0;
     PositionReset();
     CollideStateReset();
     CollideReset();
@@ -734,25 +720,25 @@ void MatchPlayInit() {
     SaveMaskInit();
     OneTwoCancel();
     KeeperReset();
-    MatchPlayClock = 0.0f;
-    MatchLastFrameMs = 0.0f;
-    PendingRelease = 0;
+    PlayerFrame.MatchPlayClock = 0.0f;
+    PlayerFrame.MatchLastFrameMs = 0.0f;
+    PlayerFrame.PendingRelease = 0;
     RunFirstFrame = 1;
-    KeeperPlaced[0] = KeeperPlaced[1] = 0;
-    BallActionThisFrame = LostBallFlag = GainBallFlag = MoveStarted = 0;
+    PlayerFrame.KeeperPlaced[0] = PlayerFrame.KeeperPlaced[1] = 0;
+    PlayerFrame.BallActionThisFrame = PlayerFrame.LostBallFlag = PlayerFrame.GainBallFlag = PlayerFrame.MoveStarted = 0;
     SetPieceAimDone = 0;
     PlayerDistSqUpdate();
 }
 
 void MatchPlayFrame() {
     if (PlaySuspended) return;
-    MatchPlayClock += FrameSeconds;
+    PlayerFrame.MatchPlayClock += FrameSeconds;
     Kicks.KickFrameWord = 0;
-    if (PendingRelease) {
+    if (PlayerFrame.PendingRelease) {
         BallRelease();
-        PendingRelease = 0;
+        PlayerFrame.PendingRelease = 0;
     }
-    KeeperPlaced[0] = KeeperPlaced[1] = 0;
+    PlayerFrame.KeeperPlaced[0] = PlayerFrame.KeeperPlaced[1] = 0;
     BallLookAheadUpdate();
     LooseBallChaseFlags();
     SkillFieldUpdate();
@@ -763,24 +749,12 @@ void MatchPlayFrame() {
     BControlCommitState();
     KeeperSlotUpdate(3);
     KeeperSlotUpdate(7);
-    MatchLastFrameMs = FrameMs;
+    PlayerFrame.MatchLastFrameMs = FrameMs;
     PlayerDistSqUpdate();
 }
 
 void MatchPlayReset() {
-    std::memset(PlayerMatches, 0, sizeof PlayerMatches);
-    std::memset(SlotFlags, 0, sizeof SlotFlags);
-    std::memset(PlayerDistSq, 0, sizeof PlayerDistSq);
-    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        ControlMode[s] = PrevControlMode[s] = CONTROL_OFF_BALL;
-        MayTouchLoose[s] = MayChaseLoose[s] = 0;
-        SlotChannel[s] = -1;
-        MarkerScale[s] = 1.0f;
-    }
-    MatchPlayClock = MatchLastFrameMs = 0.0f;
-    PendingRelease = 0;
-    KeeperPlaced[0] = KeeperPlaced[1] = 0;
-    BallActionThisFrame = LostBallFlag = GainBallFlag = MoveStarted = 0;
+    PlayerFrame = PlayerFrameState{};
     CurrentGaitSet = &GaitSetOffBall;
     SetPieceAimDone = 0;
     PositionReset();

@@ -181,31 +181,47 @@ struct SlotFrameFlags {
 static_assert(sizeof(SlotFrameFlags) == 20);
 
 extern PlayerBody PlayerBodies[NUM_PLAYER_SLOTS];
-extern PlayerMatch PlayerMatches[NUM_PLAYER_SLOTS];
-extern SlotFrameFlags SlotFlags[NUM_PLAYER_SLOTS];
 
 // Control modes: 0 without the ball, 1 ball owner, 2 set-piece taker (held on
 // RestartSpot).
 constexpr int32_t CONTROL_OFF_BALL = 0;
 constexpr int32_t CONTROL_OWNER = 1;
 constexpr int32_t CONTROL_SET_PIECE = 2;
-extern int32_t ControlMode[NUM_PLAYER_SLOTS];
-// Scale of the horizontal rotation of each slot's marker frame.
-extern float MarkerScale[NUM_PLAYER_SLOTS];
-// Input channel per slot, -1 none.
-extern int32_t SlotChannel[NUM_PLAYER_SLOTS];
 
-// Squared ground distances: (i, i) slot i to the ball, (i, j) slot i to slot j.
-extern float PlayerDistSq[NUM_PLAYER_SLOTS][NUM_PLAYER_SLOTS];
-// Set by a part that wants the ball taken from its owner at the next frame.
-extern int32_t PendingRelease;
-// Per team: the keeper has placed himself this frame.
-extern int32_t KeeperPlaced[2];
-// Per slot, this frame: may chase the loose ball.
-extern int32_t MayChaseLoose[NUM_PLAYER_SLOTS];
-// Per-slot words of one slot's update.
-extern int32_t LostBallFlag;  // a slot entered control mode 0 (its gait is re-animated)
-extern int32_t GainBallFlag;  // a slot gained the ball (its gait restarts without a jump)
+// The player frame's state: each slot's match state, flags, control mode,
+// marker and channel, the distances, and the words of the frame and of one
+// slot's update.
+struct PlayerFrameState {
+    PlayerMatch PlayerMatches[NUM_PLAYER_SLOTS] = {};
+    SlotFrameFlags SlotFlags[NUM_PLAYER_SLOTS] = {};
+    int32_t ControlMode[NUM_PLAYER_SLOTS] = {};
+    int32_t PrevControlMode[NUM_PLAYER_SLOTS] = {};
+    // Scale of the horizontal rotation of each slot's marker frame.
+    float MarkerScale[NUM_PLAYER_SLOTS] = {1, 1, 1, 1, 1, 1, 1, 1};
+    // Input channel per slot, -1 none.
+    int32_t SlotChannel[NUM_PLAYER_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    // Squared ground distances: (i, i) slot i to the ball, (i, j) slot i to
+    // slot j.
+    float PlayerDistSq[NUM_PLAYER_SLOTS][NUM_PLAYER_SLOTS] = {};
+    // Seconds of match play since MatchPlayInit.
+    float MatchPlayClock = 0.0f;
+    // The previous frame's length, ms.
+    float MatchLastFrameMs = 0.0f;
+    // Set by a part that wants the ball taken from its owner at the next
+    // frame.
+    int32_t PendingRelease = 0;
+    // Per team: the keeper has placed himself this frame.
+    int32_t KeeperPlaced[2] = {};
+    // Per slot, this frame: may touch or chase the loose ball.
+    int32_t MayTouchLoose[NUM_PLAYER_SLOTS] = {};
+    int32_t MayChaseLoose[NUM_PLAYER_SLOTS] = {};
+    // Per-slot words of one slot's update.
+    int32_t BallActionThisFrame = 0;
+    int32_t LostBallFlag = 0;  // a slot entered control mode 0 (its gait is re-animated)
+    int32_t GainBallFlag = 0;  // a slot gained the ball (its gait restarts without a jump)
+    int32_t MoveStarted = 0;
+};
+extern PlayerFrameState PlayerFrame;
 
 // The player frame.
 void MatchPlayInit();

@@ -45,18 +45,6 @@ extern uint8_t SecondSlotDone[8];
 // Raised at match start; the owner's run reads it.
 extern int32_t RunFirstFrame;
 
-// match.cpp
-extern int32_t PrevControlMode[NUM_PLAYER_SLOTS];
-// Seconds of match play since MatchPlayInit.
-extern float MatchPlayClock;
-// The previous frame's length, ms.
-extern float MatchLastFrameMs;
-// Per slot, this frame: may touch the loose ball.
-extern int32_t MayTouchLoose[NUM_PLAYER_SLOTS];
-// Per-slot words of one slot's update.
-extern int32_t BallActionThisFrame;
-extern int32_t MoveStarted;
-
 // movesearch.cpp
 extern uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
 // The keepers' saves.

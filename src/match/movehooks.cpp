@@ -126,8 +126,8 @@ void FirstTimeCrossHook(int32_t slot) {
     ActionRequest& q = ActionRequests.PassRequests[slot];
     const KickRecord& k = Kicks.KickRecords[slot];
     BallLaunch& l = Ball.launch;
-    const bool hands = PlayerMatches[slot].inHands != 0;
-    l.lofted.curlAim = SlotChannel[slot] >= 0 ? 1 : 0;
+    const bool hands = PlayerFrame.PlayerMatches[slot].inHands != 0;
+    l.lofted.curlAim = PlayerFrame.SlotChannel[slot] >= 0 ? 1 : 0;
     if (k.toPoint) {
         l.lofted.targetX = q.targetX;
         l.lofted.targetZ = q.targetZ;
@@ -159,7 +159,7 @@ void KickEndHook(int32_t slot) {
     PlayerBody& b = PlayerBodies[slot];
     b.SecondAnim = GaitRow(4, 0) + 1;
     if (b.AnimEnded) {
-        PlayerMatches[slot].state = PS_STAND;
+        PlayerFrame.PlayerMatches[slot].state = PS_STAND;
         PlayerSlotReset(slot);
     }
 }
@@ -178,7 +178,7 @@ void DeflectHook(int32_t slot) {
     l.freeBall.pos[3] = 1.0f;
     // The ball comes off the hands as off a wall facing the way the keeper
     // faces, with most of its speed lost.
-    const float a = cm.contactHeading + PlayerMatches[slot].AnimHeading + b.Rec.Heading;
+    const float a = cm.contactHeading + PlayerFrame.PlayerMatches[slot].AnimHeading + b.Rec.Heading;
     const float n[3] = {TabSin(a), 0.0f, TabCos(a)};
     const float* v = Ball.vel;
     const float d = -2.0f * (v[0] * n[0] + v[1] * n[1] + v[2] * n[2]);

@@ -129,7 +129,7 @@ bool TryMove(int32_t slot, int32_t m, Match* out) {
         out->exact = out->direct = true;
         return true;
     }
-    const float f = FrameSeconds, p = MatchLastFrameMs * 0.001f;
+    const float f = FrameSeconds, p = PlayerFrame.MatchLastFrameMs * 0.001f;
     const float c = cm.contactTime * 0.001f;
     float p1[3], v1[3], p0[3], v0[3];
     bool hit = false;
@@ -235,7 +235,7 @@ void Start(int32_t slot, const Match& mt) {
     MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
     const ContactMove& cm = ContactMoves[mt.move];
     PlayerBody& b = PlayerBodies[slot];
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     r.variant = mt.variant;
     if (!mt.direct) {
         const int32_t k = mt.variant;
@@ -277,13 +277,13 @@ void Start(int32_t slot, const Match& mt) {
     r.arrivedX = r.arrivedZ = r.turnDone = 0;
     r.arrivalOff = 0;
     r.contactDone = 0;
-    MoveStarted = 1;
+    PlayerFrame.MoveStarted = 1;
     r.recoveryDone = cm.recoveryAnim[0] < 0 ? 1 : 0;
     r.noTouch = (!mt.exact || cm.noContact) ? 1 : 0;
     pm.state = uint32_t(cm.actionState);
     pm.circleAllowance = -10.0f;
     pm.moveInnerWalls = 0;
-    SlotFlags[slot].acted = 1;
+    PlayerFrame.SlotFlags[slot].acted = 1;
     r.ballAway = r.keyPassed = r.touched = r.direct = 0;
     MoveSearches.MoveTouchLock[slot] = 0;
     Copy3(MoveSearches.MoveContactPoint[slot], Ball.pos);
@@ -332,7 +332,7 @@ void WindUp(MoveSearchRecord& r, const ContactMove& cm, PlayerBody& b) {
 void Touch(int32_t slot, MoveSearchRecord& r, const ContactMove& cm) {
     r.touched = 1;
     // He plays the ball in this frame: his body does not turn it.
-    PlayerMatches[slot].frameStart = 0;
+    PlayerFrame.PlayerMatches[slot].frameStart = 0;
     Ball.rebuilt = 1;
     BallControl.BallContactTouch = 1;
     for (int32_t& lock : MoveSearches.MoveTouchLock) lock = 1;
@@ -342,12 +342,12 @@ void Touch(int32_t slot, MoveSearchRecord& r, const ContactMove& cm) {
     if (cm.takesBall && v == cm.variants && MoveSearches.MoveContactGap[slot] <= kHandsReach) {
         BallControl.BallOwner = int8_t(slot);
         Ball.pendingState = BALL_STATE_HELD;
-        ControlMode[slot] = CONTROL_OWNER;
+        PlayerFrame.ControlMode[slot] = CONTROL_OWNER;
         return;
     }
     // The small box of a move that has wider ones only brushes the ball.
     if (v == 0 && cm.variants > 0) return;
-    PendingRelease = 1;
+    PlayerFrame.PendingRelease = 1;
     float at[4];
     Copy3(at, MoveSearches.MoveContactPoint[slot]);
     at[3] = 1.0f;
@@ -414,8 +414,8 @@ void MoveStatePlay(int32_t slot) {
     MoveSearchRecord& r = MoveSearches.MoveSearchRecords[slot];
     const ContactMove& cm = MoveOf(r);
     PlayerBody& b = PlayerBodies[slot];
-    PlayerMatch& pm = PlayerMatches[slot];
-    SlotFlags[slot].acted = 1;
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
+    PlayerFrame.SlotFlags[slot].acted = 1;
     pm.ballAway = uint32_t(r.ballAway);
     if (Ball.rebuilt || r.noTouch || r.direct || MoveSearches.MoveTouchLock[slot]) {
         r.arrivalOff = 1;
@@ -430,13 +430,13 @@ void MoveStatePlay(int32_t slot) {
         }
         MovesearchWantAnim(b, r.deferredAnim);
         r.deferredAnim = 0;
-        MoveStarted = 1;
+        PlayerFrame.MoveStarted = 1;
     }
     b.PosCheck = CharMoveCheckMove;
     if (!r.contactDone && !r.direct) WindUp(r, cm, b);
     int32_t hit = 0;
-    if (!r.contactDone && !MoveStarted) hit = MoveContactTest(slot);
-    const bool keyNow = !MoveStarted && b.Rec.Time > cm.contactTime;
+    if (!r.contactDone && !PlayerFrame.MoveStarted) hit = MoveContactTest(slot);
+    const bool keyNow = !PlayerFrame.MoveStarted && b.Rec.Time > cm.contactTime;
     const bool contactNow = !r.contactDone && (keyNow || (cm.earlyContact && hit));
     if (contactNow) {
         // Arrived where the move meets the ball, he plays it only within the

@@ -63,8 +63,8 @@ void Along(const float* a, float h, float d, float* out) {
 // Free to take part in a pass: not busy, not acted this frame, on his feet
 // and not in a move of his own.
 bool Available(int32_t slot) {
-    const SlotFrameFlags& f = SlotFlags[slot];
-    return !f.busy && !f.acted && !PlayerBodies[slot].CentreLow && PlayerMatches[slot].state < PS_START;
+    const SlotFrameFlags& f = PlayerFrame.SlotFlags[slot];
+    return !f.busy && !f.acted && !PlayerBodies[slot].CentreLow && PlayerFrame.PlayerMatches[slot].state < PS_START;
 }
 
 // The goal-line centre the team attacks: the one the other team defends.
@@ -80,8 +80,8 @@ bool Passes(float threat) { return threat < 1.0f; }
 
 float AiOpponentReachSq(const float* a, const float* p, int32_t slot) {
     CheckSlot(slot);
-    if (SlotFlags[slot].busy || PlayerBodies[slot].CentreLow) return 40000.0f;
-    const float* v = PlayerMatches[slot].velocityCopy;
+    if (PlayerFrame.SlotFlags[slot].busy || PlayerBodies[slot].CentreLow) return 40000.0f;
+    const float* v = PlayerFrame.PlayerMatches[slot].velocityCopy;
     const float toward = (a[0] - p[0]) * v[0] + (a[2] - p[2]) * v[2];
     return toward <= 0.0f ? 50625.0f : 90000.0f;
 }
@@ -233,7 +233,7 @@ int32_t AiCountOpponentsNear(int32_t slot, const float* point, float radiusSq, f
             ++count;
             continue;
         }
-        float distSq = PlayerDistSq[slot][s];
+        float distSq = PlayerFrame.PlayerDistSq[slot][s];
         if (point) {
             const float dx = p[0] - point[0], dz = p[2] - point[2];
             distSq = dx * dx + dz * dz;
@@ -248,7 +248,7 @@ int32_t AiCountOpponentsWithin(int32_t slot, float limitSq) {
     const int32_t opp = OtherTeam(SlotTeam(slot));
     int32_t count = 0;
     for (int32_t s = TeamFirstSlot(opp); s < TeamFirstSlot(opp) + 4; ++s)
-        if (!SlotIsKeeper(s) && PlayerDistSq[slot][s] < limitSq) ++count;
+        if (!SlotIsKeeper(s) && PlayerFrame.PlayerDistSq[slot][s] < limitSq) ++count;
     return count;
 }
 
@@ -267,7 +267,7 @@ float AiPassRating(int32_t slot, int32_t mate, float margin, float speedSq, floa
     Position(mate, m);
     const float a2[2] = {a[0], a[2]}, m2[2] = {m[0], m[2]};
     const float t = AiPassTime2D(a2, m2);
-    const float* v = PlayerMatches[mate].velocityCopy;
+    const float* v = PlayerFrame.PlayerMatches[mate].velocityCopy;
     const float ahead[3] = {m[0] + v[0] * (margin + t), 0.0f, m[2] + v[2] * (margin + t)};
     float along1 = 0, perp1 = 0, along2 = 0, perp2 = 0;
     int32_t opp1 = -1, opp2 = -1;

@@ -73,7 +73,7 @@ int32_t PlayerPriority(int32_t slot) {
     const PlayerBody& b = PlayerBodies[slot];
     int32_t key = 0;
     if (b.Footballer >= 0 && b.Footballer < NUM_FOOTBALLERS) key = FootballerDrawPriority[b.Footballer];
-    switch (PlayerMatches[slot].state) {
+    switch (PlayerFrame.PlayerMatches[slot].state) {
     case 12: key += 1000; break;
     case 13: key += 500; break;
     case 14: key += 2000; break;
@@ -164,7 +164,7 @@ void SceneUpdateObjects(void* record) {
     if (UpdateSlot < 0 || UpdateSlot >= NUM_PLAYER_SLOTS) Fail("UpdateSlot<8", __LINE__, "Wrong Player Slot", nullptr);
     const int32_t s = UpdateSlot;
     PlayerBody& body = PlayerBodies[s];
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     SceneFrame* F = SceneFrameAt(rec->FrameIndex);
     SceneFrame* B = F->FirstChild;
     if (!B || !B->FirstVisual) Fail("lpFrame->FirstChild!=NULL", __LINE__, "Bad Model", F->Name);
@@ -174,7 +174,7 @@ void SceneUpdateObjects(void* record) {
 
     // 1. The marker of the slot's input channel.
     SceneFrame* M = nullptr;
-    const int32_t channel = SlotChannel[s];
+    const int32_t channel = PlayerFrame.SlotChannel[s];
     if (channel >= 0 && channel < MAX_DEVICE_SLOTS) {
         const DeviceSlot& d = DeviceSlotTable[channel];
         if (d.SignFrame < NRFrames) M = RFrames[d.SignFrame];
@@ -256,7 +256,7 @@ void SceneUpdateObjects(void* record) {
     int32_t turned = 0;
     if (!PlaySuspended) {
         CollideResolve(s, (A->Tag == 2 && pm.moving) ? 1 : 0, &turned);
-        if (ControlMode[s] == CONTROL_SET_PIECE) {
+        if (PlayerFrame.ControlMode[s] == CONTROL_SET_PIECE) {
             body.CurPos[0] += RestartSpot.X - rec->X;
             body.CurPos[2] += RestartSpot.Z - rec->Z;
             rec->X = RestartSpot.X;
@@ -336,10 +336,10 @@ void SceneUpdateObjects(void* record) {
         M->Local[3][2] = body.CurPos[2];
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c) M->Local[r][c] = F->Local[r][c];
-        M->Local[0][0] *= MarkerScale[s];
-        M->Local[0][2] *= MarkerScale[s];
-        M->Local[2][0] *= MarkerScale[s];
-        M->Local[2][2] *= MarkerScale[s];
+        M->Local[0][0] *= PlayerFrame.MarkerScale[s];
+        M->Local[0][2] *= PlayerFrame.MarkerScale[s];
+        M->Local[2][0] *= PlayerFrame.MarkerScale[s];
+        M->Local[2][2] *= PlayerFrame.MarkerScale[s];
         RenderExtraAdd(M);
     }
     // 15. The player is drawn this frame.

@@ -138,7 +138,7 @@ int32_t Slide(int32_t slot, int8_t bx, int8_t bz, int8_t last[2]) {
 // Keeps the two reference points of a move on the pitch, the body following
 // each correction; 1 when one moved.
 int32_t ClampMoveRefs(int32_t slot) {
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     int32_t moved = 0;
     for (float* ref : {pm.moveRefA, pm.moveRefB}) {
         const float x = ref[0], z = ref[2];
@@ -162,10 +162,10 @@ int32_t PlayerSpaceCheck(int32_t slot, float dx, float dz) {
     const bool forced = slot < 0;
     if (forced) slot = ~slot;
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     float m = pm.wallContact ? kBand : 0.0f;
-    if (SlotIsKeeper(slot) && SlotChannel[slot] < 0) m = -25.0f;
+    if (SlotIsKeeper(slot) && PlayerFrame.SlotChannel[slot] < 0) m = -25.0f;
     pm.wallContact = 0;
     auto wall = [&](float pos, float step, float limit, int8_t& byte, bool isX) {
         float back = 0.0f;
@@ -185,7 +185,7 @@ int32_t PlayerSpaceCheck(int32_t slot, float dx, float dz) {
     wall(b.Rec.X, dx, kInnerX, b.WallX, true);
     wall(b.Rec.Z, dz, kInnerZ, b.WallZ, false);
     // The restricted square keeps human players out; the computer's players keep out by themselves.
-    if (Restricts(slot) && SlotChannel[slot] >= 0 && InsideSquare(b.Rec.X, b.Rec.Z, m)) {
+    if (Restricts(slot) && PlayerFrame.SlotChannel[slot] >= 0 && InsideSquare(b.Rec.X, b.Rec.Z, m)) {
         pm.wallContact = 1;
         const SquareExit e = SquareWayOut(b.Rec.X, b.Rec.Z, m);
         if (e.found) {
@@ -248,7 +248,7 @@ int32_t PlayerDirFree(int32_t slot, float dx, float dz) {
 
 void GoalCircleKeep(int32_t slot, float r) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     const float cx = CircleCentre(slot);
     const float ox = b.Rec.X - cx, oz = b.Rec.Z;
@@ -368,13 +368,13 @@ int32_t RunDirSlideAlt(int32_t slot) {
 
 int32_t CharMoveCheck(int32_t slot, float dx, float dz) {
     GoalCircleKeep(slot, 0.0f);
-    PlayerMatches[slot].goalAngleArmed = 0;
+    PlayerFrame.PlayerMatches[slot].goalAngleArmed = 0;
     return PlayerSpaceCheck(~slot, dx, dz) ? 0 : 1;
 }
 
 int32_t CharMoveCheckRun(int32_t slot, float dx, float dz) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     if (!pm.moving) return CharMoveCheck(slot, dx, dz);
     GoalCircleKeep(slot, 0.0f);
     if (PlayerSpaceCheck(slot, dx, dz)) return 0;
@@ -387,7 +387,7 @@ int32_t CharMoveCheckRun(int32_t slot, float dx, float dz) {
 
 int32_t CharMoveCheckMove(int32_t slot, float, float) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     const float g = pm.circleAllowance;
     GoalCircleKeep(slot, -g);
@@ -406,7 +406,7 @@ int32_t CharMoveCheckMoveAlt(int32_t slot, float dx, float dz) {
     GoalCircleKeep(slot, 0.0f);
     const int32_t moved = ClampMoveRefs(slot);
     const int32_t wall = PlayerSpaceCheck(~slot, dx, dz) ? 0 : 1;
-    PlayerMatches[slot].goalAngleArmed = 0;
+    PlayerFrame.PlayerMatches[slot].goalAngleArmed = 0;
     return moved || wall;
 }
 

@@ -74,11 +74,11 @@ bool ShotWasLastKick() {
 
 void TakeBall(int32_t s) {
     // He plays the ball in this frame: it is his, not a body in its way.
-    PlayerMatches[s].frameStart = 0;
+    PlayerFrame.PlayerMatches[s].frameStart = 0;
     BallControl.BallOwner = int8_t(s);
     Ball.pendingState = BALL_STATE_HELD;
-    ControlMode[s] = CONTROL_OWNER;
-    for (PlayerMatch& pm : PlayerMatches) pm.frameContact = 1;
+    PlayerFrame.ControlMode[s] = CONTROL_OWNER;
+    for (PlayerMatch& pm : PlayerFrame.PlayerMatches) pm.frameContact = 1;
 }
 
 // One axis of the take-over distance: zero when the ball passed the player
@@ -91,7 +91,7 @@ float PassDistance(float ballNow, float ballBefore, float bodyNow, float bodyBef
 
 // The shared take-over; standing adds the standing player's rules.
 int32_t TakeOver(int32_t s, bool standing) {
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     const float speed = GroundSpeed(Ball.vel);
     // A ball lying dead is taken from a little farther and whichever way he
@@ -178,7 +178,7 @@ bool SampleFits(int32_t s, int32_t i, bool ahead) {
 
 bool TryReception(int32_t s, int32_t i, bool ahead) {
     if (!SampleFits(s, i, ahead)) return false;
-    PlayerMatches[s].mayDecideInState11 = (i == R64 || i == R60 || i == R61) ? 1 : 0;
+    PlayerFrame.PlayerMatches[s].mayDecideInState11 = (i == R64 || i == R60 || i == R61) ? 1 : 0;
     ReceptionStart(s, ReceptionRows[i], Reception.ReceptionAnims[i].contactTime);
     return true;
 }
@@ -255,7 +255,7 @@ void ReceptionInit() {
     for (int32_t s = 0; s < 8; ++s) {
         // Unlike the zeros of the program's start, no slot has a row.
         Reception.ReceptionSlots[s].row = -1;
-        PlayerMatches[s].frameWord = 0;
+        PlayerFrame.PlayerMatches[s].frameWord = 0;
     }
     for (int32_t i = 0; i < NUM_RECEPTIONS; ++i) {
         ReceptionAnim& a = Reception.ReceptionAnims[i];
@@ -303,7 +303,7 @@ void BallLookAheadUpdate() {
 
 int32_t ReceptionChoose(int32_t s) {
     CheckSlot(s);
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     if (pm.state == PS_STATE11) return 1;
     const float heading = PlayerBodies[s].Rec.Heading;
     const bool ahead = std::fabs(WrapAngle(ReceptionHeadingToBall(s) - heading)) < MathHalfPi && Ball.vel[1] < 800.0f;
@@ -336,7 +336,7 @@ int32_t ReceptionChoose(int32_t s) {
 
 void ReceptionStart(int32_t s, int32_t row, float contactTime) {
     CheckSlot(s);
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     if (LooseBallTaken() || pm.frameContact || !ReceptionsAllowed()) return;
     const int32_t i = ReceptionIndex(row);
     if (i < 0 || !(contactTime > 0.0f)) return;
@@ -369,9 +369,9 @@ void ReceptionStart(int32_t s, int32_t row, float contactTime) {
 
 void ReceptionPlay(int32_t s) {
     CheckSlot(s);
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
-    SlotFrameFlags& f = SlotFlags[s];
+    SlotFrameFlags& f = PlayerFrame.SlotFlags[s];
     ReceptionSlot& rs = Reception.ReceptionSlots[s];
     // 1. The reception fails once the ball is taken, he was hit, or receptions
     // are off.
@@ -459,7 +459,7 @@ void ReceptionPlay(int32_t s) {
 
 int32_t ReceptionTakeAtTouch(int32_t s, const float* at) {
     if (s < 0 || s >= NUM_PLAYER_SLOTS || !at) return 0;
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     const ReceptionSlot& rs = Reception.ReceptionSlots[s];
     const int32_t i = ReceptionIndex(rs.row);
     if (pm.state != PS_STATE11 || i < 0 || rs.failed || pm.frameContact || LooseBallTaken() || !ReceptionsAllowed())

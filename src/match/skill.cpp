@@ -193,7 +193,7 @@ void SkillRollFlag(int32_t slot) {
 bool SkillTackleWins(int32_t tackler, int32_t target) {
     const int32_t d = SkillAttribute(SlotFootballer(tackler), 6) - SkillAttribute(SlotFootballer(target), 8);
     int32_t limit = Clamp100(d + 75);
-    if (SlotChannel[tackler] < 0 && SlotChannel[target] < 0) {
+    if (PlayerFrame.SlotChannel[tackler] < 0 && PlayerFrame.SlotChannel[target] < 0) {
         if (d < -22) limit = 15;
         else if (d < -10) limit = 30;
     }

@@ -30,7 +30,7 @@ int32_t SetPieceAimDone = 0;
 
 void PlayerSlotReset(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     pm.turnSide = 0;
     pm.timerA = pm.timerB = pm.timerC = pm.timerD = pm.timerE = 700.0f;
     pm.gaitStep = 0.0f;
@@ -48,11 +48,11 @@ void PlayerSlotReset(int32_t slot) {
 void PlayerSlotsInit() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         PlayerSlotReset(s);
-        PlayerMatch& pm = PlayerMatches[s];
+        PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
         PlayerBody& b = PlayerBodies[s];
         pm.goalAngleArmed = 0;
         pm.state = PS_STAND;
-        ControlMode[s] = PrevControlMode[s] = CONTROL_OFF_BALL;
+        PlayerFrame.ControlMode[s] = PlayerFrame.PrevControlMode[s] = CONTROL_OFF_BALL;
         b.Rec.Row = 27;
         b.StandAnim = 27;
         pm.frameContact = 0;
@@ -70,19 +70,19 @@ void PlayerSlotsInit() {
     RunTablesInit();
 }
 
-void LostBallEnter() { LostBallFlag = 1; }
+void LostBallEnter() { PlayerFrame.LostBallFlag = 1; }
 
 void OwnerEnter(int32_t slot) {
     CheckSlot(slot);
-    if (PrevControlMode[slot] == CONTROL_OWNER) return;
+    if (PlayerFrame.PrevControlMode[slot] == CONTROL_OWNER) return;
     SecondSlotDone[slot] = 0;
-    if (PrevControlMode[slot] == CONTROL_OFF_BALL) GainBallFlag = 1;
+    if (PlayerFrame.PrevControlMode[slot] == CONTROL_OFF_BALL) PlayerFrame.GainBallFlag = 1;
     else PlayerSlotReset(slot);
 }
 
 void SetPieceEnter(int32_t slot) {
     PlayerSlotReset(slot);
-    if (PrevControlMode[slot] == CONTROL_OFF_BALL) GainBallFlag = 1;
+    if (PlayerFrame.PrevControlMode[slot] == CONTROL_OFF_BALL) PlayerFrame.GainBallFlag = 1;
     SetPieceAimDone = 0;
 }
 
@@ -90,7 +90,7 @@ void BallRelease() {
     if (BallControl.BallOwner < 0) return;
     const int32_t owner = BallControl.BallOwner;
     CheckSlot(owner);
-    ControlMode[owner] = CONTROL_OFF_BALL;
+    PlayerFrame.ControlMode[owner] = CONTROL_OFF_BALL;
     BallControl.BallOwner = -1;
     // The ball goes on as a free ball from where it is, at rest.
     Ball.launch.command = 2;
@@ -105,20 +105,20 @@ void StateGestureHandler(int32_t slot) {
     CheckSlot(slot);
     PlayerBody& b = PlayerBodies[slot];
     if (PlayerCommandGait(slot) != 4) HeadingTurn(slot);
-    SlotFlags[slot].acted = 1;
+    PlayerFrame.SlotFlags[slot].acted = 1;
     b.StandAnim = GaitRow(4, 0);
-    if (b.AnimEnded && b.PendingAnim == 0) PlayerMatches[slot].state = PS_STAND;
+    if (b.AnimEnded && b.PendingAnim == 0) PlayerFrame.PlayerMatches[slot].state = PS_STAND;
     b.PosCheck = CharMoveCheck;
 }
 
 void SteerControl(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     b.PosCheck = CharMoveCheckRun;
     // No aim camera is ever made current, so none is handed back here.
     if (BallControl.BallOwner != slot) {
-        ControlMode[slot] = CONTROL_OFF_BALL;
+        PlayerFrame.ControlMode[slot] = CONTROL_OFF_BALL;
         return;
     }
     if (!SetPieceAimDone) {
@@ -130,13 +130,13 @@ void SteerControl(int32_t slot) {
         else if (turn == 1) b.Rec.Heading = WrapAngle(b.Rec.Heading + kAimRate * FrameMs);
         AimCameraYaw = -b.Rec.Heading;
     } else if (b.GestureVariant == 1) {
-        SlotFlags[slot].busyAnim = SlotFlags[slot].busy = 0;
+        PlayerFrame.SlotFlags[slot].busyAnim = PlayerFrame.SlotFlags[slot].busy = 0;
     }
 }
 
 void CatchHoldCallback(int32_t slot) {
     CheckSlot(slot);
-    PlayerMatch& pm = PlayerMatches[slot];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
     PlayerBody& b = PlayerBodies[slot];
     b.StandAnim = GaitRow(4, 0);
     if (BallControl.BallOwner == slot) {
@@ -148,5 +148,5 @@ void CatchHoldCallback(int32_t slot) {
         pm.state = PS_STAND;
     }
     QASSERT(b.Rec.Row < NPAnimations, "Fatal Error!", "Range Error");
-    if (b.Rec.Time > ScenePlayerAnimLength2(PlayerAnims[b.Rec.Row].Anim)) SlotFlags[slot].acted = 0;
+    if (b.Rec.Time > ScenePlayerAnimLength2(PlayerAnims[b.Rec.Row].Anim)) PlayerFrame.SlotFlags[slot].acted = 0;
 }

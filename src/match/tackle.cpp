@@ -58,7 +58,7 @@ float Bearing(int32_t t, int32_t p) {
 }
 
 bool OutOfPlay(int32_t s) { return PlayerBodies[s].CentreLow != 0 || PlayerBodies[s].Lifted != 0; }
-bool Down(int32_t s) { return PlayerMatches[s].state == PS_FALLEN || OutOfPlay(s); }
+bool Down(int32_t s) { return PlayerFrame.PlayerMatches[s].state == PS_FALLEN || OutOfPlay(s); }
 
 void Play(int32_t s, int32_t anim) {
     PlayerBodies[s].PendingAnim = anim + 1;
@@ -66,8 +66,8 @@ void Play(int32_t s, int32_t anim) {
 }
 
 void Fall(int32_t s, int32_t anim) {
-    PlayerMatches[s].state = PS_FALLEN;
-    SlotFlags[s].acted = 1;
+    PlayerFrame.PlayerMatches[s].state = PS_FALLEN;
+    PlayerFrame.SlotFlags[s].acted = 1;
     Play(s, anim);
 }
 
@@ -81,11 +81,11 @@ void KnockLoose(const float* v) {
 
 void Resolved() {
     Ball.rebuilt = 1;
-    for (PlayerMatch& pm : PlayerMatches) pm.frameContact = 1;
+    for (PlayerMatch& pm : PlayerFrame.PlayerMatches) pm.frameContact = 1;
 }
 
 int32_t StandingReaction(int32_t tackler, int32_t victim) {
-    if (Tackles.TackleRecords[tackler].phase == 0 && PlayerMatches[victim].state != PS_GAIT3)
+    if (Tackles.TackleRecords[tackler].phase == 0 && PlayerFrame.PlayerMatches[victim].state != PS_GAIT3)
         return SkillTackleResists(tackler, victim) ? 81 : 80;
     return 81;
 }
@@ -93,9 +93,9 @@ int32_t StandingReaction(int32_t tackler, int32_t victim) {
 void Begin(int32_t s, uint32_t state) {
     TackleRecord& r = Tackles.TackleRecords[s];
     TackleMotion(r.move, Tackles.TackleMoves[r.move].length, s);
-    PlayerMatches[s].state = state;
+    PlayerFrame.PlayerMatches[s].state = state;
     Play(s, Tackles.TackleMoves[r.move].anim);
-    SlotFlags[s].acted = 1;
+    PlayerFrame.SlotFlags[s].acted = 1;
 }
 
 void PredictBall(float t) { BallPredictPosition(Tackles.TacklePredicted, t); }
@@ -107,7 +107,7 @@ int32_t StartTackle(int32_t s, bool sliding) {
     r.approach = (hasOwner && std::fabs(Bearing(s, owner)) < kHalfPi) ? 1 : 0;
     r.ballInRange = 1;
     if (!sliding) {
-        r.move = PlayerMatches[s].moving ? 0 : (BoxXYZ(Pos(s), Ball.pos) >= 30.0f ? 1 : 2);
+        r.move = PlayerFrame.PlayerMatches[s].moving ? 0 : (BoxXYZ(Pos(s), Ball.pos) >= 30.0f ? 1 : 2);
         PredictBall(Tackles.TackleMoves[r.move].length * 0.001f + FrameSec);
         r.phase = 0;
     } else {
@@ -161,19 +161,19 @@ void Leave(int32_t s) {
     const TackleRecord& r = Tackles.TackleRecords[s];
     PlayerBody& b = PlayerBodies[s];
     if (b.Rec.Time <= Tackles.TackleMoves[r.move].length2) {
-        SlotFlags[s].acted = 1;
+        PlayerFrame.SlotFlags[s].acted = 1;
         return;
     }
     const ControlSlot& c = HumanCtl.ControlSlots[s];
     if (c.cmdClass == CMD_MOVE && c.gait < 4 && CurrentGaitSet) {
-        PlayerMatches[s].state = c.gait;
+        PlayerFrame.PlayerMatches[s].state = c.gait;
         Play(s, GaitRow(c.gait, 0));
     }
 }
 
 void Finish(int32_t s) {
     Tackles.TackleRecords[s].starting = 0;
-    if (PlayerBodies[s].AnimEnded && PlayerBodies[s].PendingAnim == 0) PlayerMatches[s].state = PS_STAND;
+    if (PlayerBodies[s].AnimEnded && PlayerBodies[s].PendingAnim == 0) PlayerFrame.PlayerMatches[s].state = PS_STAND;
 }
 
 void RefreshContact(int32_t s) {
@@ -191,17 +191,17 @@ void BodyCheckContact(int32_t s) {
     if (r.resolved || t == s || t < 0 || t >= NUM_PLAYER_SLOTS) return;
     r.approach = std::fabs(Bearing(s, t)) < kHalfPi ? 1 : 0;
     r.contactPoint[1] = Pos(t)[1];
-    const uint32_t st = PlayerMatches[t].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[t].state;
     if (!(BoxXYZ(Pos(t), r.contactPoint) < 15.0f) || st == PS_FALLEN || st == PS_TACKLE || OutOfPlay(t)) return;
     r.resolved = 1;
-    PlayerMatches[t].state = PS_FALLEN;
-    SlotFlags[t].acted = 1;
+    PlayerFrame.PlayerMatches[t].state = PS_FALLEN;
+    PlayerFrame.SlotFlags[t].acted = 1;
     if (SkillDuelWins(s, t)) {
         const bool owned = BallControl.BallOwner == t;
-        PlayerMatches[t].animMoving = 1;
+        PlayerFrame.PlayerMatches[t].animMoving = 1;
         MatchRecordTackle(s, t, owned ? 1 : 0, 0);
         if (owned) {
-            ControlMode[t] = CONTROL_OFF_BALL;
+            PlayerFrame.ControlMode[t] = CONTROL_OFF_BALL;
             BallControl.BallOwner = -1;
             const float still[3] = {0, 0, 0};
             KnockLoose(still);
@@ -210,7 +210,7 @@ void BodyCheckContact(int32_t s) {
         Play(t, r.approach ? 86 : (SkillKeepsFeet(t) ? 76 : 77));
     } else {
         Play(t, 89);
-        PlayerMatches[s].animMoving = 1;
+        PlayerFrame.PlayerMatches[s].animMoving = 1;
         const float* a = Pos(t);
         const float* b = Pos(s);
         const float ahead = WrapAngle(TabHeading(a[2] - b[2], a[0] - b[0]) - PlayerBodies[s].Rec.Heading);
@@ -314,10 +314,10 @@ int32_t TackleDecide(int32_t s) {
     CheckSlot(s);
     if (BallControl.BallOwner == s) return 0;
     FrameSec = FrameSeconds;
-    const uint32_t st = PlayerMatches[s].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
     if (st == PS_TACKLE || st == PS_CHALLENGE) return 1;
     if (HumanCtl.TackleRequestBodyCheck[s]) return StartBodyCheck(s);
-    if (MatchPlayClock - Tackles.TackleRecords[s].lastTry < kRetryWait) return 0;
+    if (PlayerFrame.MatchPlayClock - Tackles.TackleRecords[s].lastTry < kRetryWait) return 0;
     if (HumanCtl.TackleRequestStanding[s]) return StartTackle(s, false);
     if (HumanCtl.TackleRequestSliding[s]) return StartTackle(s, true);
     return 0;
@@ -330,7 +330,7 @@ int32_t TackleInContact(int32_t s) {
 
 int32_t TackleTargetOf(int32_t s) {
     if (s < 0 || s >= NUM_PLAYER_SLOTS) return -1;
-    const uint32_t st = PlayerMatches[s].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
     if (st == PS_CHALLENGE) return Tackles.TackleRecords[s].target;
     if (st == PS_TACKLE) return Tackles.TackleRecords[s].victim;
     return -1;
@@ -348,13 +348,13 @@ void TackleStatePlay(int32_t s) {
     TackleRecord& r = Tackles.TackleRecords[s];
     if (r.move < 0 || r.move >= TACKLE_MOVES) r.move = 0;
     const TackleMove& m = Tackles.TackleMoves[r.move];
-    PlayerMatch& pm = PlayerMatches[s];
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
     const float time = b.Rec.Time;
     PredictBall((m.length - time) * 0.001f + FrameSec);
     if (!r.resolved && !r.starting) TackleMotion(r.move, m.length - time, s);
     if (r.starting) {
-        SlotFlags[s].acted = 1;
+        PlayerFrame.SlotFlags[s].acted = 1;
         b.PosCheck = CharMoveCheck;
     } else {
         RefreshContact(s);
@@ -374,17 +374,17 @@ void TackleStatePlay(int32_t s) {
                 if (near >= 22.0f) r.approach = 2;
                 r.holdB = r.holdA;
             } else if (r.phase == 1) {
-                const uint32_t st = PlayerMatches[p].state;
+                const uint32_t st = PlayerFrame.PlayerMatches[p].state;
                 if (!(near < 22.0f || reach < 10.0f) || st == PS_FALLEN || st == PS_TACKLE || OutOfPlay(p)) continue;
                 if (SkillTackleWins(s, p)) {
                     Fall(p, 81);
                 } else if (near < 22.0f) {
-                    PlayerMatches[p].animMoving = 1;
+                    PlayerFrame.PlayerMatches[p].animMoving = 1;
                     Fall(p, SkillKeepsFeet(p) ? 76 : 77);
                     MatchWriteTouch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE,
                                     r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK, p, 0, 0);
                 } else {
-                    PlayerMatches[p].animMoving = 0;
+                    PlayerFrame.PlayerMatches[p].animMoving = 0;
                     Fall(p, 85);
                 }
             }
@@ -392,7 +392,7 @@ void TackleStatePlay(int32_t s) {
     }
     const bool inReach = BoxXYZ(Ball.pos, r.contactPoint) <= m.contactRadius;
     if (!inReach && time <= m.length + FrameMs && !r.holdB) {
-        SlotFlags[s].acted = 1;
+        PlayerFrame.SlotFlags[s].acted = 1;
         Finish(s);
         return;
     }
@@ -400,13 +400,13 @@ void TackleStatePlay(int32_t s) {
         // The frame in which he meets a loose ball is his play of it, not a
         // body in its way.
         if (inReach && owner < 0) pm.frameStart = 0;
-        r.lastTry = MatchPlayClock;
-        if (owner >= 0) Tackles.TackleRecords[owner].lastTry = MatchPlayClock;
+        r.lastTry = PlayerFrame.MatchPlayClock;
+        if (owner >= 0) Tackles.TackleRecords[owner].lastTry = PlayerFrame.MatchPlayClock;
         if (inReach && owner >= 0) {
             if (!SkillTackleWins(s, owner)) {
                 if (!Down(owner)) {
                     PlayerSlotReset(s);
-                    PlayerMatches[owner].animMoving = 0;
+                    PlayerFrame.PlayerMatches[owner].animMoving = 0;
                     Fall(owner, StandingReaction(s, owner));
                 }
             } else {
@@ -414,17 +414,17 @@ void TackleStatePlay(int32_t s) {
                     PlayerSlotReset(s);
                     int32_t anim = 85;
                     if (r.phase == 0 || r.approach == 2) {
-                        PlayerMatches[owner].animMoving = 0;
+                        PlayerFrame.PlayerMatches[owner].animMoving = 0;
                     } else {
-                        PlayerMatches[owner].animMoving = 1;
+                        PlayerFrame.PlayerMatches[owner].animMoving = 1;
                         MatchWriteTouch(s, PACT_CONTACT, CONTACT_SLIDINGTACKLE,
                                         r.approach ? CONTACTTYPE_LIGHT : CONTACTTYPE_FROMBACK, owner, 1, 1);
                         anim = r.approach ? 77 : 86;
                     }
                     Fall(owner, anim);
                 }
-                ControlMode[owner] = CONTROL_OFF_BALL;
-                ControlMode[s] = CONTROL_OWNER;
+                PlayerFrame.ControlMode[owner] = CONTROL_OFF_BALL;
+                PlayerFrame.ControlMode[s] = CONTROL_OWNER;
                 BallControl.BallOwner = int8_t(s);
                 Ball.pendingState = BALL_STATE_HELD;
                 Resolved();
@@ -438,13 +438,13 @@ void TackleStatePlay(int32_t s) {
         } else if (inReach) {
             BallControl.BallOwner = int8_t(s);
             Ball.pendingState = BALL_STATE_HELD;
-            ControlMode[s] = CONTROL_OWNER;
+            PlayerFrame.ControlMode[s] = CONTROL_OWNER;
             Resolved();
         } else {
             const int32_t v = r.victim;
             if (v >= 0 && v < NUM_PLAYER_SLOTS && v != s && !Down(v)) {
                 PlayerSlotReset(s);
-                PlayerMatches[v].animMoving = 0;
+                PlayerFrame.PlayerMatches[v].animMoving = 0;
                 Fall(v, StandingReaction(s, v));
             }
         }
@@ -468,17 +468,17 @@ void ChallengeStatePlay(int32_t s) {
     if (!r.resolved && !r.starting) TackleMotion(r.move, m.length, s);
     b.PosCheck = CharMoveCheck;
     if (r.starting) {
-        SlotFlags[s].acted = 1;
+        PlayerFrame.SlotFlags[s].acted = 1;
     } else {
         RefreshContact(s);
         const float time = b.Rec.Time;
         if (r.phase == 2 || time >= 240.0f) BodyCheckContact(s);
         if (time > m.length + FrameMs) {
             if (r.phase == 3) BodyCheckContact(s);
-            if (PlayerMatches[s].state == PS_CHALLENGE) Leave(s);
+            if (PlayerFrame.PlayerMatches[s].state == PS_CHALLENGE) Leave(s);
             r.resolved = 1;
-        } else if (PlayerMatches[s].state == PS_CHALLENGE) {
-            SlotFlags[s].acted = 1;
+        } else if (PlayerFrame.PlayerMatches[s].state == PS_CHALLENGE) {
+            PlayerFrame.SlotFlags[s].acted = 1;
         }
     }
     Finish(s);
@@ -486,19 +486,19 @@ void ChallengeStatePlay(int32_t s) {
 
 void BodyContactUpdate(int32_t s) {
     CheckSlot(s);
-    if (!PlayerBodies[s].CentreLow || PlayerMatches[s].state == PS_TACKLE) return;
+    if (!PlayerBodies[s].CentreLow || PlayerFrame.PlayerMatches[s].state == PS_TACKLE) return;
     for (int32_t k = 0; k < NUM_PLAYER_SLOTS; ++k) {
-        if (k == s || !(BoxXZ(Pos(k), Pos(s)) < 22.0f) || PlayerMatches[k].state > PS_GAIT3) continue;
+        if (k == s || !(BoxXZ(Pos(k), Pos(s)) < 22.0f) || PlayerFrame.PlayerMatches[k].state > PS_GAIT3) continue;
         Tackles.BodyContactRoll = (GameRand() & 0x7fffffff) % 100;
         if (Tackles.BodyContactRoll >= 25) continue;
         if (Tackles.BodyContactRoll >= 10) {
             Fall(k, 81);
             return;
         }
-        PlayerMatches[k].animMoving = 1;
+        PlayerFrame.PlayerMatches[k].animMoving = 1;
         Fall(k, SkillKeepsFeet(k) ? 76 : 77);
         if (BallControl.BallOwner == k) {
-            ControlMode[k] = CONTROL_OFF_BALL;
+            PlayerFrame.ControlMode[k] = CONTROL_OFF_BALL;
             BallControl.BallOwner = -1;
             const float still[3] = {0, 0, 0};
             KnockLoose(still);

@@ -241,7 +241,7 @@ bool OwnHalf(uint32_t flags) { return !(flags & SIT_ATTACKING_HALF); }
 
 // The per-player lines of a tackle on an opponent.
 void CommentContact(int32_t slot) {
-    const TouchEvent& e = TouchEvents[slot];
+    const TouchEvent& e = FrameTouches.TouchEvents[slot];
     const int32_t victim = e.otherPlayer;
     if (!ValidSlot(victim) || SlotTeam(victim) == SlotTeam(slot)) return;
     const int32_t side = SlotTeam(slot);
@@ -263,7 +263,7 @@ void CommentContact(int32_t slot) {
     } else if (kind == CONTACT_TACKLE) {
         CommentRequest(COMMENT_VOICE, side, 70);
     } else if (kind == CONTACT_SLIDINGTACKLE) {
-        const TouchEvent& v = TouchEvents[victim];
+        const TouchEvent& v = FrameTouches.TouchEvents[victim];
         const bool fell = v.kind == PACT_SKILL && (v.classWord >> 16) == SKILL_REACT_TACKLE_FALLDOWN;
         CommentRequest(COMMENT_VOICE, side, fell ? 68 : 69);
     } else if (kind == CONTACT_BODYCHECK) {
@@ -274,7 +274,7 @@ void CommentContact(int32_t slot) {
 
 // Dribbles, own lobs, shouts and chances of one player.
 void PlayerTriggers(int32_t s) {
-    const TouchEvent& e = TouchEvents[s];
+    const TouchEvent& e = FrameTouches.TouchEvents[s];
     const int32_t team = SlotTeam(s);
     if (e.kind == PACT_CONTACT) CommentContact(s);
     if (e.kind == PACT_SKILL) {
@@ -295,7 +295,7 @@ void PlayerTriggers(int32_t s) {
     }
     if (BallControl.BallOwner != s) return;
     const uint32_t f = e.flags;
-    const bool running = PlayerMatches[s].state == PS_MOVE;
+    const bool running = PlayerFrame.PlayerMatches[s].state == PS_MOVE;
     if ((f & 0x100) && !(f & (0x200 | 0x400)) && running && c.countA[s] < 2) {
         CommentRequest(COMMENT_VOICE, team, 74);
         CommentSetDoneFlag(COMMENT_VOICE, &c.doneA[s]);
@@ -307,14 +307,14 @@ void PlayerTriggers(int32_t s) {
 }
 
 void WoodworkTriggers() {
-    if (Possession.lastKicker < 0 || !(ballEventFlags & (0x8 | 0x4 | 0x1000))) return;
+    if (Possession.lastKicker < 0 || !(FrameTouches.ballEventFlags & (0x8 | 0x4 | 0x1000))) return;
     const int32_t team = SlotTeam(Possession.lastKicker);
     const float sign = AttackSign(team);
-    if (ballEventPos[0] * sign <= 0.0f || !AwayFromEnd(sign)) return;
+    if (FrameTouches.ballEventPos[0] * sign <= 0.0f || !AwayFromEnd(sign)) return;
     int32_t id = -1;
-    if (ballEventFlags & 0x8) id = 42;
-    else if (ballEventFlags & 0x4) id = 43;
-    else if (GoalInsideWidth(ballEventPos[2])) id = 44;
+    if (FrameTouches.ballEventFlags & 0x8) id = 42;
+    else if (FrameTouches.ballEventFlags & 0x4) id = 43;
+    else if (GoalInsideWidth(FrameTouches.ballEventPos[2])) id = 44;
     CommentRequest(COMMENT_VOICE, team, id);
 }
 
@@ -472,7 +472,7 @@ void CommentFrame() {
 
 void CommentShot(int32_t slot) {
     if (!ValidSlot(slot) || SlotIsKeeper(slot)) return;
-    const TouchEvent& e = TouchEvents[slot];
+    const TouchEvent& e = FrameTouches.TouchEvents[slot];
     const uint32_t input = e.classWord >> 16, kind = e.classWord & 0xFFFF;
     int32_t id = -1;
     if (input == SHOTINPUT_SUPER) {
@@ -499,7 +499,7 @@ void CommentShot(int32_t slot) {
 
 void CommentSave(int32_t slot) {
     if (!SlotIsKeeper(slot)) return;
-    const TouchEvent& e = TouchEvents[slot];
+    const TouchEvent& e = FrameTouches.TouchEvents[slot];
     const uint32_t dive = e.classWord >> 16;
     const bool held = e.gained != 0;
     int32_t id = -1;
@@ -531,7 +531,7 @@ void CommentPass(int32_t receiver, int32_t passer) {
     uint32_t spoiled = 0x10000000 | 0x2 | 0x20;
     if (intercepted) spoiled |= 0x1000;
     if (Possession.ballEventsSinceKick & spoiled) return;
-    const uint32_t rf = TouchEvents[receiver].flags, pf = TouchEvents[passer].flags;
+    const uint32_t rf = FrameTouches.TouchEvents[receiver].flags, pf = FrameTouches.TouchEvents[passer].flags;
     if (intercepted) {
         const bool safe =
             BallControl.BallOwner == receiver && ((rf & SIT_DEEP_OWN_HALF) || (OwnHalf(rf) && (rf & 0x100)));

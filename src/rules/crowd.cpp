@@ -116,7 +116,7 @@ bool ShotInputIsShot(uint32_t classWord) {
 // The ball leaves the goal whose line the event happened at.
 bool MovingAwayFromEventGoal() {
     const float vx = Ball.vel[0];
-    return (ballEventPos[0] < 0.0f && vx >= 0.0f) || (ballEventPos[0] > 0.0f && vx <= 0.0f);
+    return (FrameTouches.ballEventPos[0] < 0.0f && vx >= 0.0f) || (FrameTouches.ballEventPos[0] > 0.0f && vx <= 0.0f);
 }
 
 int32_t Winner() { return Award.awardedTeam == 0 || Award.awardedTeam == 1 ? Award.awardedTeam : -1; }
@@ -129,12 +129,15 @@ bool EvGoalHappy() { return ChangedTo(MATCH_GOAL); }
 bool EvAfterGoalHappy() { return MatchFlow.MatchStateCur == MATCH_GOAL; }
 bool EvDive() {
     if (!Possession.keeperTouched || !ShotInputIsShot(Possession.lastKickClass)) return false;
-    const TouchEvent& e = TouchEvents[3].kind != PACT_NOTHING ? TouchEvents[3] : TouchEvents[7];
+    const TouchEvent& e =
+        FrameTouches.TouchEvents[3].kind != PACT_NOTHING ? FrameTouches.TouchEvents[3] : FrameTouches.TouchEvents[7];
     return e.kind == PACT_DIVE && (e.classWord >> 16) != GOALKEEPER_EASYCATCH;
 }
-bool EvWood() { return (ballEventFlags & 0x2) && MovingAwayFromEventGoal(); }
+bool EvWood() { return (FrameTouches.ballEventFlags & 0x2) && MovingAwayFromEventGoal(); }
 bool EvOutLittle() {
-    if ((ballEventFlags & 0x1000) && GoalInsideMouth(ballEventPos) && MovingAwayFromEventGoal()) return true;
+    if ((FrameTouches.ballEventFlags & 0x1000) && GoalInsideMouth(FrameTouches.ballEventPos) &&
+        MovingAwayFromEventGoal())
+        return true;
     return ChangedTo(MATCH_BALL_OUT) && GoalInsideMouth(Award.restartSpot);
 }
 bool EvOutMuch() {

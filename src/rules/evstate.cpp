@@ -314,7 +314,7 @@ bool RestartReadyArea() {
     if (!AreaRestrict.on) return true;
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (SlotIsKeeper(s) || s == RestartSpot.Slot) continue;
-        if (!(TouchEvents[s].flags & SIT_CLEAR_OF_AREA)) return false;
+        if (!(FrameTouches.TouchEvents[s].flags & SIT_CLEAR_OF_AREA)) return false;
     }
     return true;
 }
@@ -322,7 +322,8 @@ bool RestartReadyArea() {
 bool RestartReadyPositions() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (SlotIsKeeper(s)) continue;
-        if (!(TouchEvents[s].flags & SIT_IN_POSITION) || PlayerMatches[s].state != PS_STAND) return false;
+        if (!(FrameTouches.TouchEvents[s].flags & SIT_IN_POSITION) || PlayerFrame.PlayerMatches[s].state != PS_STAND)
+            return false;
     }
     return true;
 }
@@ -516,7 +517,7 @@ void Dispatch(uint32_t state, bool changed) {
 
 }  // namespace
 
-void BallReleaseRequest() { PendingRelease = 1; }
+void BallReleaseRequest() { PlayerFrame.PendingRelease = 1; }
 
 void EvStateReset() {
     EvWork = EvStateWork{};
@@ -630,10 +631,10 @@ void EvPlaceBallForRestart() {
     PutPlayer(taker, RestartSpot.X, RestartSpot.Z, AttackHeading(team));
     const bool penalty = MatchFlow.MatchStateCur == MATCH_PENALTY;
     if (!penalty) {
-        ControlMode[taker] = CONTROL_SET_PIECE;
+        PlayerFrame.ControlMode[taker] = CONTROL_SET_PIECE;
         PlayerBodies[taker].GestureVariant = 0;
     } else {
-        ControlMode[taker] = CONTROL_OWNER;
+        PlayerFrame.ControlMode[taker] = CONTROL_OWNER;
     }
     if (!SlotIsKeeper(taker)) {
         SetPieceTaker = taker;

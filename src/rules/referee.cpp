@@ -105,20 +105,20 @@ void PenaltyCheck() {
     if (Referee.keeperFoul || Referee.timeWasting) return;
     const int32_t v = Referee.victim;
     const int32_t o = Referee.offender;
-    const TouchEvent& victim = TouchEvents[v];
+    const TouchEvent& victim = FrameTouches.TouchEvents[v];
     const bool chance = (victim.flags & kFlagShooterChance) != 0;
     if (Referee.foulContactKind == CONTACT_SLIDINGTACKLE) {
         const uint32_t before = PlayerRules[v].lastState;
         Referee.penaltyFlag = chance && (before == PS_MOVE || before == PS_KICK || (victim.flags & kFlagBeyond));
     } else if (Referee.foulContactKind == CONTACT_BODYCHECK) {
-        Referee.penaltyFlag = chance && TouchEvents[o].withBall;
+        Referee.penaltyFlag = chance && FrameTouches.TouchEvents[o].withBall;
     }
 }
 
 void ClearFoulCheck() {
     const int32_t v = Referee.victim;
     Referee.clearFoul = 0;
-    if (!(TouchEvents[v].flags & kFlagDeep)) return;
+    if (!(FrameTouches.TouchEvents[v].flags & kFlagDeep)) return;
     const int32_t team = SlotTeam(v);
     const PlayerBody& vb = PlayerBodies[v];
     for (int32_t m = team * 4; m < team * 4 + 3; ++m) {
@@ -127,14 +127,15 @@ void ClearFoulCheck() {
         if (std::fabs(mb.Rec.X - vb.Rec.X) < 200.0f || std::fabs(mb.Rec.Z - vb.Rec.Z) < 150.0f) return;
     }
     const int32_t keeper = team * 4 + 3;
-    const bool keeperOut = (TouchEvents[keeper].flags & SIT_GROUNDED) || PlayerMatches[keeper].state > PS_STAND;
-    const bool keeperPlaced = KeeperPlaced[team] && KeeperPlacedDistSq[team] < 961.0f;
+    const bool keeperOut =
+        (FrameTouches.TouchEvents[keeper].flags & SIT_GROUNDED) || PlayerFrame.PlayerMatches[keeper].state > PS_STAND;
+    const bool keeperPlaced = PlayerFrame.KeeperPlaced[team] && KeeperPlacedDistSq[team] < 961.0f;
     Referee.clearFoul = keeperOut || keeperPlaced;
 }
 
 bool FoulCandidate(int32_t slot) {
     Referee.foulFound = Referee.keeperFoul = 0;
-    const TouchEvent& e = TouchEvents[slot];
+    const TouchEvent& e = FrameTouches.TouchEvents[slot];
     const int32_t v = e.otherPlayer;
     if (e.kind != PACT_CONTACT || !RefereeValidSlot(v) || SlotTeam(v) == SlotTeam(slot)) return false;
     const uint32_t kind = e.classWord >> 16;
@@ -209,8 +210,8 @@ bool BallDeadNearGoal(int32_t team) {
     Referee.offender = keeper;
     Referee.foulAwardedTeam = 1 - team;
     // A ball lodged up on the goal's frame is no ball at his feet.
-    return PlayerMatches[keeper].ballNearOwnGoal && BallControl.BallOwner == -1 && Ball.state == BALL_STATE_DEAD &&
-           Ball.pos[1] < 2.0f * BALL_RADIUS;
+    return PlayerFrame.PlayerMatches[keeper].ballNearOwnGoal && BallControl.BallOwner == -1 &&
+           Ball.state == BALL_STATE_DEAD && Ball.pos[1] < 2.0f * BALL_RADIUS;
 }
 
 bool KeeperTimeWasting() {

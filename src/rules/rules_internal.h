@@ -12,10 +12,6 @@
 #include "rules/restart.h"
 #include "rules/touch.h"
 
-// ballevent.cpp
-extern uint32_t ballEventFlags;
-extern float ballEventPos[4];
-
 // comment.cpp
 extern const CommentEntry CommentTable[COMMENT_COUNT];
 extern CommentVoice CommentVoices[COMMENT_VOICES];

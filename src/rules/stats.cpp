@@ -82,7 +82,7 @@ uint32_t StatsFrameMsRounded() {
 bool KickInput(uint32_t input) { return input == SHOTINPUT_SHOT || input == SHOTINPUT_SUPER; }
 
 void OutOverGoalMouthShot() {
-    if (!(ballEventFlags & 0x1) && GoalInsideMouth(Award.restartSpot)) ShotOnGoal(Award.restartSpot, -1);
+    if (!(FrameTouches.ballEventFlags & 0x1) && GoalInsideMouth(Award.restartSpot)) ShotOnGoal(Award.restartSpot, -1);
 }
 
 }  // namespace
@@ -120,8 +120,9 @@ bool ShotOnGoal(const float* point, int32_t team) {
 
 void ShotOnPostCheck() {
     if (Possession.shotCounted) return;
-    if ((ballEventFlags & 0x2) || ((ballEventFlags & 0x1000) && GoalInsideMouth(ballEventPos)))
-        ShotOnGoal(ballEventPos, -1);
+    if ((FrameTouches.ballEventFlags & 0x2) ||
+        ((FrameTouches.ballEventFlags & 0x1000) && GoalInsideMouth(FrameTouches.ballEventPos)))
+        ShotOnGoal(FrameTouches.ballEventPos, -1);
 }
 
 void PassStats(int32_t receiver, int32_t passer) {
@@ -158,7 +159,7 @@ void SaveStats(int32_t slot, int32_t delta) {
 }
 
 void TouchStats(int32_t slot) {
-    const TouchEvent& e = TouchEvents[slot];
+    const TouchEvent& e = FrameTouches.TouchEvents[slot];
     const uint32_t high = e.classWord >> 16, low = e.classWord & 0xFFFF;
     const int32_t team = SlotTeam(slot);
     switch (e.kind) {
@@ -252,7 +253,7 @@ void OffensiveTime() {
 
 void StatsFrame() {
     // A new kick, or a kick the keeper has not touched, has no counted save.
-    for (const TouchEvent& e : TouchEvents)
+    for (const TouchEvent& e : FrameTouches.TouchEvents)
         if (e.kind == PACT_SHOT) SaveCountedBy = -1;
     if (!Possession.keeperTouched) SaveCountedBy = -1;
     if (MatchFlow.PlayActive && MatchFlow.MatchStateCur == MATCH_NORMAL &&

@@ -29,11 +29,9 @@
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 
-TouchEvent TouchEvents[8];
+FrameTouchState FrameTouches;
 uint32_t AiSituationBits[8];
 PlayerRuleState PlayerRules[8];
-uint32_t ballEventFlags = 0;
-float ballEventPos[4] = {0, 0, 0, 0};
 
 PossessionState Possession;
 // The ball owner of the previous frame, -1 none.
@@ -49,7 +47,7 @@ constexpr float kGoalLineX = 625.0f;
 constexpr float kTouchLineZ = 437.5f;
 constexpr uint32_t kNetHit = 0x10000;
 
-bool EventFree(int32_t s) { return TouchEvents[s].kind == PACT_NOTHING; }
+bool EventFree(int32_t s) { return FrameTouches.TouchEvents[s].kind == PACT_NOTHING; }
 
 }  // namespace
 
@@ -57,7 +55,7 @@ void MatchWriteTouch(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int3
                      uint32_t gained) {
     CheckSlot(s);
     if (!EventFree(s)) return;
-    TouchEvent& e = TouchEvents[s];
+    TouchEvent& e = FrameTouches.TouchEvents[s];
     e.kind = kind;
     e.classWord = (high << 16) | (low & 0xFFFF);
     e.otherPlayer = other;
@@ -108,7 +106,7 @@ void SpotOnGoalLine(float lineX, const float* point) {
 void ContactClassify(int32_t s, uint32_t* kind, uint32_t* type) {
     *kind = CONTACT_COLLIDE;
     *type = CONTACTTYPE_NORMAL;
-    const uint32_t st = PlayerMatches[s].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
     if (st != PS_TACKLE && st != PS_CHALLENGE) return;
     if (st == PS_TACKLE) {
         *kind = Tackles.TackleRecords[s].phase == 1 ? CONTACT_SLIDINGTACKLE : CONTACT_TACKLE;
@@ -122,7 +120,7 @@ void ContactClassify(int32_t s, uint32_t* kind, uint32_t* type) {
 }
 
 uint32_t StopKind(int32_t s) {
-    const PlayerMatch& pm = PlayerMatches[s];
+    const PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     switch (pm.state) {
     case PS_STATE11:
         switch (PlayerBodies[s].Rec.Row) {
@@ -156,20 +154,20 @@ void OwnerChangeEvents() {
     if (prevOwner >= 0) {
         if (owner >= 0) {
             MatchRecordTackle(owner, prevOwner, 1, 1);
-        } else if (PlayerMatches[prevOwner].state == PS_FALLEN) {
+        } else if (PlayerFrame.PlayerMatches[prevOwner].state == PS_FALLEN) {
             // Who brought him down: a body check on him before a tackle on him.
             int32_t tackler = -1;
             const int32_t first = SlotTeam(prevOwner) == 0 ? 4 : 0;
             for (int32_t o = first; o < first + 4 && tackler < 0; ++o)
-                if (PlayerMatches[o].state == PS_CHALLENGE && TackleTargetOf(o) == prevOwner) tackler = o;
+                if (PlayerFrame.PlayerMatches[o].state == PS_CHALLENGE && TackleTargetOf(o) == prevOwner) tackler = o;
             for (int32_t o = first; o < first + 4 && tackler < 0; ++o)
-                if (PlayerMatches[o].state == PS_TACKLE && TackleTargetOf(o) == prevOwner) tackler = o;
+                if (PlayerFrame.PlayerMatches[o].state == PS_TACKLE && TackleTargetOf(o) == prevOwner) tackler = o;
             if (tackler >= 0) MatchRecordTackle(tackler, prevOwner, 1, 0);
         }
         return;
     }
     if (owner < 0) return;
-    if (SlotIsKeeper(owner) && PlayerMatches[owner].state == PS_KEEPER_MOVE) {
+    if (SlotIsKeeper(owner) && PlayerFrame.PlayerMatches[owner].state == PS_KEEPER_MOVE) {
         KeeperDiveEvent(owner);
         return;
     }
@@ -199,7 +197,7 @@ constexpr SkillRow kSkillTable[16] = {
 void SkillTouch(int32_t s) {
     PlayerRuleState& r = PlayerRules[s];
     if (r.skillRecorded) return;
-    const uint32_t st = PlayerMatches[s].state;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
     if (st != PS_OWNER_TURN && st != PS_FALLEN) return;
     const int32_t row = PlayerBodies[s].Rec.Row;
     for (const SkillRow& e : kSkillTable) {
@@ -223,7 +221,7 @@ bool PlayerBeyondDefence(int32_t s) {
 
 void TackleSound(int32_t s) {
     PlayerRuleState& r = PlayerRules[s];
-    if (r.tackleSoundDone || PlayerMatches[s].state != PS_TACKLE || !PlayerBodies[s].CentreLow) return;
+    if (r.tackleSoundDone || PlayerFrame.PlayerMatches[s].state != PS_TACKLE || !PlayerBodies[s].CentreLow) return;
     SndPlay(SndScnGetSound(3, 17), 0, nullptr, 80, 0);
     r.tackleSoundDone = 1;
 }
@@ -273,11 +271,11 @@ void CheckSlotOrNone(int32_t slot) { QASSERT(slot >= -1 && slot < NUM_PLAYER_SLO
 
 void MatchBallEvent(uint32_t flags, const float* pos) {
     // A net hit keeps its position: the goal check is made there.
-    const bool keep = (ballEventFlags & kNetHit) && !(flags & kNetHit);
-    ballEventFlags |= flags;
+    const bool keep = (FrameTouches.ballEventFlags & kNetHit) && !(flags & kNetHit);
+    FrameTouches.ballEventFlags |= flags;
     if (keep) return;
-    for (int k = 0; k < 3; ++k) ballEventPos[k] = pos[k];
-    ballEventPos[3] = 1.0f;
+    for (int k = 0; k < 3; ++k) FrameTouches.ballEventPos[k] = pos[k];
+    FrameTouches.ballEventPos[3] = 1.0f;
 }
 
 void MatchSetPlayFlag1() { PlayPhaseWord = 1; }
@@ -296,7 +294,7 @@ void KeeperDiveEvent(int32_t k) {
     const bool owns = BallControl.BallOwner == k;
     const bool hit = JustStruck(k) && !owns;
     uint32_t dive = GOALKEEPER_NOTHING;
-    if (PlayerMatches[k].state != PS_KEEPER_MOVE) dive = GOALKEEPER_DEAMBULATION;
+    if (PlayerFrame.PlayerMatches[k].state != PS_KEEPER_MOVE) dive = GOALKEEPER_DEAMBULATION;
     else if (owns || hit || BallControl.BControlKickPhase != 0)
         dive = DiveKindOfMove(MoveSearches.MoveSearchRecords[k].move);
     MatchWriteTouch(k, PACT_DIVE, dive, hit ? GOALKEEPER_HITBYBALL : 0, -1, 0, owns ? 1 : 0);
@@ -326,7 +324,7 @@ void MatchRecordHoldEvent(int32_t slot) {
     if (HoldEventCount < HOLD_EVENT_LOG) HoldEventSlots[HoldEventCount] = slot;
     if (HoldEventCount < 1 << 30) ++HoldEventCount;
     CheckSlot(slot);
-    if (BallControl.BallOwner != slot || PlayerMatches[slot].state != PS_KICK) return;
+    if (BallControl.BallOwner != slot || PlayerFrame.PlayerMatches[slot].state != PS_KICK) return;
     // Armed: the kick has made its ball request, which ball control has not
     // served yet.
     const KickRecord& k = Kicks.KickRecords[slot];
@@ -347,13 +345,13 @@ void MatchRecordHoldEvent(int32_t slot) {
 
 void SituationFlags(int32_t s) {
     CheckSlot(s);
-    TouchEvent& e = TouchEvents[s];
+    TouchEvent& e = FrameTouches.TouchEvents[s];
     // The team AI ran before the rules: its bits of this frame stay.
     uint32_t f = (e.flags | AiSituationBits[s]) & SIT_AI_BITS;
     const float x = PlayerBodies[s].Rec.X;
     const float ownX = OwnGoalX(SlotTeam(s));
-    const uint32_t st = PlayerMatches[s].state;
-    if (BallControl.BallOwner != s && PlayerDistSq[s][s] < 3906.25f) f |= SIT_NEAR_BALL;
+    const uint32_t st = PlayerFrame.PlayerMatches[s].state;
+    if (BallControl.BallOwner != s && PlayerFrame.PlayerDistSq[s][s] < 3906.25f) f |= SIT_NEAR_BALL;
     if (PlayerBeyondDefence(s)) f |= SIT_BEYOND_DEFENCE;
     if (ownX > 0.0f ? x < 0.0f : x > 0.0f) f |= SIT_ATTACKING_HALF;
     if (ownX > 0.0f ? x > 375.0f : x < -375.0f) f |= SIT_DEEP_OWN_HALF;
@@ -374,7 +372,7 @@ void SituationFlags(int32_t s) {
 
 void MatchTouchToPossession(int32_t s) {
     CheckSlot(s);
-    const TouchEvent& e = TouchEvents[s];
+    const TouchEvent& e = FrameTouches.TouchEvents[s];
     switch (e.kind) {
     case PACT_SHOT: {
         const uint32_t prevInput = Possession.lastKickClass >> 16;
@@ -427,12 +425,12 @@ void MatchTouchToPossession(int32_t s) {
 bool GoalCheck(int32_t side, const float* point) {
     if (!GoalInsideBox(point, side)) return false;
     if (!MatchStateIsPlay(Possession.stateAtKick)) return false;
-    ballEventFlags |= 0x1;
+    FrameTouches.ballEventFlags |= 0x1;
     const float lineX = side == 1 ? kGoalLineX : -kGoalLineX;
     CheckSlotOrNone(Possession.lastContact);
     CheckSlotOrNone(Possession.lastToucher);
     if (Possession.stateAtKick == MATCH_THROW_IN) {
-        ballEventFlags |= 0x400;
+        FrameTouches.ballEventFlags |= 0x400;
         if (Possession.lastContact == Possession.lastKicker) {
             // Thrown straight in: no goal, a goal kick or a corner from where
             // the ball crossed the line.
@@ -473,7 +471,7 @@ bool OutCheck(const float* ball) {
     const float fx = overGoal ? CrossFactor(prev[0], ball[0], lineX) : kNever;
     const float fz = overTouch ? CrossFactor(prev[2], ball[2], lineZ) : kNever;
     MatchFlow.MatchStateCur = MATCH_BALL_OUT;
-    ballEventFlags |= 0x400;
+    FrameTouches.ballEventFlags |= 0x400;
     Award.awardedTeam = OtherTeamOfLastContact(ball);
     if (fx <= fz) {
         const int32_t side = lineX > 0.0f ? 1 : 0;
@@ -495,9 +493,9 @@ void MatchCheckBallOut() {
     if (!MatchFlow.PlayRunning) return;
     const float* b = Ball.pos;
     const bool out = std::fabs(b[0]) > kGoalLineX || std::fabs(b[2]) > kTouchLineZ;
-    if (ballEventFlags) Possession.ballEventsSinceKick |= ballEventFlags;
-    if (ballEventFlags & kNetHit) {
-        if (!GoalCheck(0, ballEventPos)) GoalCheck(1, ballEventPos);
+    if (FrameTouches.ballEventFlags) Possession.ballEventsSinceKick |= FrameTouches.ballEventFlags;
+    if (FrameTouches.ballEventFlags & kNetHit) {
+        if (!GoalCheck(0, FrameTouches.ballEventPos)) GoalCheck(1, FrameTouches.ballEventPos);
     } else if (out) {
         if (!GoalCheck(0, b) && !GoalCheck(1, b)) OutCheck(b);
     }
@@ -506,7 +504,7 @@ void MatchCheckBallOut() {
 
 void MatchRulesFrame() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        if (PlayerMatches[s].state != PlayerRules[s].lastState) {
+        if (PlayerFrame.PlayerMatches[s].state != PlayerRules[s].lastState) {
             PlayerRules[s].skillRecorded = 0;
             PlayerRules[s].tackleSoundDone = 0;
         }
@@ -527,8 +525,8 @@ void MatchRulesFrame() {
 void MatchPlayersSnapshot() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         PlayerRuleState& r = PlayerRules[s];
-        const TouchEvent& e = TouchEvents[s];
-        r.lastState = PlayerMatches[s].state;
+        const TouchEvent& e = FrameTouches.TouchEvents[s];
+        r.lastState = PlayerFrame.PlayerMatches[s].state;
         if (e.kind != PACT_NOTHING) {
             r.lastTouch = e;
             r.sinceTouch = 0.0f;
@@ -573,11 +571,7 @@ void MatchRulesReset() {
     PeriodClock.HalfPlaySeconds = 0.0f;
 }
 
-void MatchTouchEventsClear() {
-    std::memset(TouchEvents, 0, sizeof TouchEvents);
-    ballEventFlags = 0;
-    std::memset(ballEventPos, 0, sizeof ballEventPos);
-}
+void MatchTouchEventsClear() { FrameTouches = FrameTouchState{}; }
 
 void MatchTouchReset() {
     MatchRulesReset();

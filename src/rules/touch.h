@@ -106,7 +106,15 @@ struct TouchEvent {
     uint32_t flags;  // situation flags
 };
 static_assert(sizeof(TouchEvent) == 24);
-extern TouchEvent TouchEvents[8];
+
+// The frame's touches: each player's touch event and what the ball met
+// (flags, and where).
+struct FrameTouchState {
+    TouchEvent TouchEvents[8] = {};
+    uint32_t ballEventFlags = 0;
+    float ballEventPos[4] = {};
+};
+extern FrameTouchState FrameTouches;
 
 // Situation flags.
 constexpr uint32_t SIT_NEAR_BALL = 0x1;

@@ -213,11 +213,11 @@ TEST_F(BallTest, PeeksFollowTheBallState) {
     EXPECT_EQ(Ball.hitPoint, nullptr);
 
     // Advancing across it raises the board event for the rules.
-    ballEventFlags = 0;
+    FrameTouches.ballEventFlags = 0;
     ASSERT_TRUE(BallMoteGetState(Seg(0).duration + 0.01f, 1, pos, nullptr, &bits, nullptr));
     EXPECT_TRUE(bits & BEV_BOARD);
-    EXPECT_TRUE(ballEventFlags & BEV_BOARD);
-    EXPECT_FLOAT_EQ(ballEventPos[2], 437.5f - 5.9f);
+    EXPECT_TRUE(FrameTouches.ballEventFlags & BEV_BOARD);
+    EXPECT_FLOAT_EQ(FrameTouches.ballEventPos[2], 437.5f - 5.9f);
     EXPECT_EQ(BallMotePath.lastFrameBits & BEV_BOARD, BEV_BOARD);
 }
 
@@ -236,7 +236,7 @@ TEST_F(BallTest, AHitInsideAFrameRebuildsThePath) {
     EXPECT_TRUE(all & BEV_NET);
     EXPECT_LT(pos[0], 669 - 5.5f + 0.01f);
     EXPECT_NE(Seg(0).stateBits, BALL_KICKED);  // now a free ball
-    EXPECT_TRUE(ballEventFlags & BEV_NET);
+    EXPECT_TRUE(FrameTouches.ballEventFlags & BEV_NET);
 }
 
 TEST_F(BallTest, ExitsThroughTheMouthOverTheBarOrNowhere) {

@@ -36,13 +36,13 @@ protected:
         BallObjectSound = [](uint32_t scene, uint32_t sound, uint32_t volume) {
             gPlayed.push_back({scene, sound, volume});
         };
-        for (PlayerMatch& m : PlayerMatches) m.frameStart = 1;
+        for (PlayerMatch& m : PlayerFrame.PlayerMatches) m.frameStart = 1;
     }
     void TearDown() override {
         BallMoteReset();
         MatchOptionsReset();
         NCollFun = 0;
-        for (PlayerMatch& m : PlayerMatches) m = PlayerMatch{};
+        for (PlayerMatch& m : PlayerFrame.PlayerMatches) m = PlayerMatch{};
         GintTest::TearDown();
     }
 
@@ -477,11 +477,11 @@ TEST_F(BallObjectTest, WhoCannotBeStruckAndWhenNoBodyIsTested) {
     FromFigure(2, figDir, 0, v);
 
     // The player who takes or plays the ball in this frame lets it through.
-    PlayerMatches[2].frameStart = 0;
+    PlayerFrame.PlayerMatches[2].frameStart = 0;
     Loose(from, v);
     BallObjectUpdate();
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
-    PlayerMatches[2].frameStart = 1;
+    PlayerFrame.PlayerMatches[2].frameStart = 1;
 
     // A body with no frame in the scene is passed over, not reported.
     const uint8_t frame = PlayerBodies[2].Rec.FrameIndex;

@@ -148,7 +148,7 @@ TEST_F(BControlTest, EveryWayIntoPlayMovesTheBall) {
         {"release by the holder",
          [] {
              BallControl.BallOwner = 1;
-             ControlMode[1] = CONTROL_OWNER;
+             PlayerFrame.ControlMode[1] = CONTROL_OWNER;
              Ball.state = BallControl.BallLastState = BALL_STATE_HELD;
              Ball.pos[0] = 50, Ball.pos[1] = 30, Ball.pos[2] = -40;  // in the hands
              BallRelease();

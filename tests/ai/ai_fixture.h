@@ -35,7 +35,7 @@ inline void DistancesUpdate() {
         for (int32_t b = 0; b < 8; ++b) {
             const float dx = PlayerBodies[a].Rec.X - PlayerBodies[b].Rec.X;
             const float dz = PlayerBodies[a].Rec.Z - PlayerBodies[b].Rec.Z;
-            PlayerDistSq[a][b] = dx * dx + dz * dz;
+            PlayerFrame.PlayerDistSq[a][b] = dx * dx + dz * dz;
         }
 }
 

@@ -26,15 +26,15 @@ TEST(AiReset, ReturnsTheFolderToStartUp) {
     DirtyValues(table);
     AiClock = 9.0f;
     TeamFreeLaneCount[1] = 3;
-    TeamPressing[0].heldLong = 1;
-    OwnerFree[1] = 1;
+    Pressure.TeamPressing[0].heldLong = 1;
+    Pressure.OwnerFree[1] = 1;
 
     AiReset();
     ExpectFresh(table);
     EXPECT_EQ(AiClock, 0.0f);
     EXPECT_EQ(TeamFreeLaneCount[1], 0);
-    EXPECT_EQ(TeamPressing[0].heldLong, 0);
-    EXPECT_EQ(OwnerFree[1], 0);
+    EXPECT_EQ(Pressure.TeamPressing[0].heldLong, 0);
+    EXPECT_EQ(Pressure.OwnerFree[1], 0);
 }
 
 }  // namespace

@@ -543,7 +543,7 @@ TEST_F(AiGeom, BallDeadNearGoalAlwaysNamesTheKeeper) {
     EXPECT_FALSE(BallDeadNearGoal(0));
     EXPECT_EQ(Referee.offender, 3);
     EXPECT_EQ(Referee.foulAwardedTeam, 1);
-    PlayerMatches[7].ballNearOwnGoal = 1;
+    PlayerFrame.PlayerMatches[7].ballNearOwnGoal = 1;
     BallControl.BallOwner = -1;
     Ball.state = BALL_STATE_DEAD;
     EXPECT_TRUE(BallDeadNearGoal(1));

@@ -77,7 +77,7 @@ protected:
         RunTablesInit();
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = 0;
-            PlayerMatches[s].state = PS_STAND;
+            PlayerFrame.PlayerMatches[s].state = PS_STAND;
             Place(s, -500.0f + 100.0f * s, 300.0f);
         }
         StartAi();
@@ -436,7 +436,7 @@ TEST_F(TrackTask, MoveFromDistance) {
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         // Facing the target: no turn limit slows the move.
         Place(1, 0.0f, 0.0f, WrapAngle(TabHeading(0.0f, 1.0f)));
-        PlayerMatches[1].state = PS_STAND;
+        PlayerFrame.PlayerMatches[1].state = PS_STAND;
         TaskTrack* t = MakeTrack(1, d, c.startX, 0.0f);
         t->Run();  // the reset frame
         const float p[2] = {c.laterX, 0.0f};
@@ -458,7 +458,7 @@ TEST_F(TrackTask, LowerPrecedenceGivesWay) {
     Place(1, 0.0f, 0.0f);
     Place(2, 60.0f, 0.0f);  // within 70
     DistancesUpdate();
-    PlayerMatches[1].state = PlayerMatches[2].state = PS_GAIT2;
+    PlayerFrame.PlayerMatches[1].state = PlayerFrame.PlayerMatches[2].state = PS_GAIT2;
     for (int32_t s = 0; s < 8; ++s) AiControllerFrame(s);
     EXPECT_EQ(AiControllers[1].precedence, 1);
     EXPECT_EQ(AiControllers[2].precedence, 2);
@@ -495,7 +495,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     Place(0, 800.0f, 0.0f);  // 800 away: a lofted kind
     PassRecords[0].groundAim[2][0] = 210.0f;
     PassRecords[0].groundAim[2][1] = 15.0f;
-    PlayerMatches[2].velocityCopy[0] = 3.0f;
+    PlayerFrame.PlayerMatches[2].velocityCopy[0] = 3.0f;
     AiController& c = AiControllers[1];
     ControlSlot& cs = HumanCtl.ControlSlots[1];
 
@@ -538,7 +538,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     for (uint32_t st : {PS_KICK, PS_MOVE}) {
         HumanCtlReset();
         c.commanded = 0;
-        PlayerMatches[1].state = st;
+        PlayerFrame.PlayerMatches[1].state = st;
         CommandShoot(&c, 1.0f, 1.0f);
         CommandPass(&c, 0, 2, 1.0f, 1.0f);
         CommandPassToMate(&c, 0, 2);
@@ -547,7 +547,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     }
 
     // Receivers outside -1...7 are range reports.
-    PlayerMatches[1].state = PS_STAND;
+    PlayerFrame.PlayerMatches[1].state = PS_STAND;
     for (int32_t bad : {-2, 8}) {
         EXPECT_NE(CatchFatal([&] { CommandPass(&c, 0, bad, 0.0f, 0.0f); }).find("Range Error"), std::string::npos);
         EXPECT_NE(CatchFatal([&] { CommandPassToMate(&c, 0, bad); }).find("Range Error"), std::string::npos);

@@ -55,7 +55,7 @@ protected:
         MatchFlow.TeamEnd[1] = 1;
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s < 4 ? s : s + 2);
-            PlayerMatches[s].state = PS_STAND;
+            PlayerFrame.PlayerMatches[s].state = PS_STAND;
             Place(s, -500.0f + 100.0f * s, 300.0f);
         }
         DistancesUpdate();
@@ -535,7 +535,7 @@ TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
         {"computer after the whistle", -1, 1, CMD_NONE, GAIT_STOP, true},
     };
     for (const Case& c : cases) {
-        SlotChannel[0] = c.channel;
+        PlayerFrame.SlotChannel[0] = c.channel;
         MatchFlow.PlayRunning = c.running;
         RoleKickOff* r = AiNew<RoleKickOff>(nullptr, nullptr, 9000, 10);
         ASSERT_NE(r, nullptr);
@@ -561,7 +561,7 @@ TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
         AiControllers[0].role->Release();
         ResObjCompact();
     }
-    SlotChannel[0] = -1;
+    PlayerFrame.SlotChannel[0] = -1;
     MatchFlow.PlayRunning = 0;
 }
 
@@ -576,7 +576,7 @@ TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
     Place(0, 0.0f, 0.0f);
     DistancesUpdate();
     AreaRestrictSet(-140.0f, 140.0f, -140.0f, 140.0f);
-    SlotChannel[0] = 0;
+    PlayerFrame.SlotChannel[0] = 0;
     for (const uint8_t cmdClass : {CMD_MOVE, CMD_BALL_ACTION}) {
         RoleReachYourPosition* r = AiNew<RoleReachYourPosition>(nullptr, nullptr, 10, 10);
         ASSERT_NE(r, nullptr);
@@ -601,6 +601,6 @@ TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
         ResObjCompact();
     }
     AreaRestrictClear();
-    SlotChannel[0] = -1;
+    PlayerFrame.SlotChannel[0] = -1;
     AiStrategy.AiBallPlayer = -1;
 }

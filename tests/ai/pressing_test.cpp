@@ -35,7 +35,7 @@ protected:
         MatchFlow.TeamEnd[1] = 0;
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);
-            PlayerMatches[s].state = PS_STAND;
+            PlayerFrame.PlayerMatches[s].state = PS_STAND;
             PlacePressing(s, s < 4 ? 200.0f : -200.0f, -300.0f + 100.0f * float(s % 4));
         }
         GameOptions.skillLevel = 0;
@@ -98,8 +98,8 @@ TEST_F(Pressing, StandingOwnerIsTackledAfterTheDelayOfTheSkillLevel) {
 
 TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
     BallControl.BallOwner = AiStrategy.AiBallPlayer = 7;
-    PlayerMatches[7].state = PS_KICK;
-    KeeperBusy[0] = 1;
+    PlayerFrame.PlayerMatches[7].state = PS_KICK;
+    ShooterTeams.KeeperBusy[0] = 1;
     Kicks.KickRecords[7].kind = 1;
     Frame();
     PressingEnter(0);
@@ -108,7 +108,7 @@ TEST_F(Pressing, TheOpposingKeeperIsNeverPressed) {
 
 TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
     HumanCtl.TeamWithoutHuman[1] = 0;
-    PlayerMatches[5].state = PS_KICK;  // shooting: pressing is wanted
+    PlayerFrame.PlayerMatches[5].state = PS_KICK;  // shooting: pressing is wanted
     Kicks.KickRecords[5].kind = 1;
     struct Case {
         int32_t option;
@@ -125,7 +125,7 @@ TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
         GameOptions.skillLevel = c.option;
         SkillInit();
         for (TackleWatch& w : TackleWatches[0]) w.Reinit();
-        KeeperBusy[0] = c.keeperBusy;
+        ShooterTeams.KeeperBusy[0] = c.keeperBusy;
         PressingEnter(0);
         AiClock += 2.0f;  // past the first second
         EXPECT_EQ(Frame(), c.rushed) << c.option << " " << int(c.keeperBusy);
@@ -134,14 +134,14 @@ TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
 }
 
 TEST_F(Pressing, RushSlotIsReleasedWhenPressingIsNoLongerWanted) {
-    PlayerMatches[5].state = PS_KICK;
+    PlayerFrame.PlayerMatches[5].state = PS_KICK;
     PressingEnter(0);
     AiClock += 2.0f;
     EXPECT_EQ(Frame(), 1000);
     TackleWatch& a = TackleWatches[0][0];
     ActivePlanArm(&a, 1);  // the tackler started
     EXPECT_EQ(Frame(), 0) << "slot A is taken";
-    PlayerMatches[5].state = PS_STAND;
+    PlayerFrame.PlayerMatches[5].state = PS_STAND;
     Frame();
     EXPECT_EQ(a.finished, 1);
     EXPECT_EQ(a.failed, 1);
@@ -163,11 +163,11 @@ TEST_F(Pressing, PressHighWhenDueAndNotTheWeakerSideOfALevelScore) {
         TeamStats[1].goals = c.goals1;
         TeamTactics[0].relation = c.relation;
         PressingEnter(0);
-        TeamPressing[0].positioningWord = 1;  // what a positioning role would write
+        Pressure.TeamPressing[0].positioningWord = 1;  // what a positioning role would write
         const float start = AiClock;
         while (AiClock - start < SkillTuneC + 0.1f) Frame();
-        EXPECT_EQ(TeamPressing[0].pressingDue, 1);
-        EXPECT_EQ(TeamPressing[0].pressHigh, c.high) << c.goals0 << "-" << c.goals1 << " " << c.relation;
+        EXPECT_EQ(Pressure.TeamPressing[0].pressingDue, 1);
+        EXPECT_EQ(Pressure.TeamPressing[0].pressHigh, c.high) << c.goals0 << "-" << c.goals1 << " " << c.relation;
     }
     TeamStats[0].goals = TeamStats[1].goals = 0;
 }
@@ -179,16 +179,16 @@ TEST_F(Pressing, OwnerFreeWhenNobodyStandsBetweenHimAndTheGoal) {
     AiControllers[5].ownGoalX = -625.0f;
     PlayerDistSqUpdate();
     OwnerFreeUpdate();
-    EXPECT_EQ(OwnerFree[0], 1);
-    EXPECT_EQ(OwnerFree[1], 0) << "his own team";
+    EXPECT_EQ(Pressure.OwnerFree[0], 1);
+    EXPECT_EQ(Pressure.OwnerFree[1], 0) << "his own team";
     PlacePressing(1, 300, 280);  // ahead and wide: outside |dz| <= 0.9 |dx|
     PlayerDistSqUpdate();
     OwnerFreeUpdate();
-    EXPECT_EQ(OwnerFree[0], 1);
+    EXPECT_EQ(Pressure.OwnerFree[0], 1);
     PlacePressing(1, 300, 100);  // ahead, inside |dz| <= 0.9 |dx|
     PlayerDistSqUpdate();
     OwnerFreeUpdate();
-    EXPECT_EQ(OwnerFree[0], 0);
+    EXPECT_EQ(Pressure.OwnerFree[0], 0);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void Distances() {
         for (int32_t b = 0; b < 8; ++b) {
             const float dx = PlayerBodies[a].Rec.X - (a == b ? Ball.pos[0] : PlayerBodies[b].Rec.X);
             const float dz = PlayerBodies[a].Rec.Z - (a == b ? Ball.pos[2] : PlayerBodies[b].Rec.Z);
-            PlayerDistSq[a][b] = dx * dx + dz * dz;
+            PlayerFrame.PlayerDistSq[a][b] = dx * dx + dz * dz;
         }
 }
 
@@ -75,7 +75,7 @@ protected:
         }
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);
-            PlayerMatches[s].state = PS_STAND;
+            PlayerFrame.PlayerMatches[s].state = PS_STAND;
             // Far off the pitch, where no line passes near.
             PlaceShooter(s, 3000.0f + 100.0f * s, s < 4 ? 5000.0f : -5000.0f);
             FootballerParams& fp = FootballerParamsTable[s];
@@ -160,8 +160,8 @@ TEST_F(Shooting, LeadPointsOfRunningMates) {
         PlaceShooter(0, c.passer[0], c.passer[1]);
         PlaceShooter(1, c.mate[0], c.mate[1]);
         RunTo(1, c.run[0], c.run[1], c.arrived);
-        PlayerMatches[1].velocityCopy[0] = c.velocity[0];
-        PlayerMatches[1].velocityCopy[2] = c.velocity[1];
+        PlayerFrame.PlayerMatches[1].velocityCopy[0] = c.velocity[0];
+        PlayerFrame.PlayerMatches[1].velocityCopy[2] = c.velocity[1];
         PassRecordLeads(&PassRecords[0], 0);
         const PassRecord& r = PassRecords[0];
         EXPECT_EQ(r.running[1], c.running) << c.what;
@@ -191,7 +191,7 @@ TEST_F(Shooting, RoutesAndTheBestMate) {
     EXPECT_GT(r.quality[1], r.quality[2]);
 
     // A mate who has just kicked has every flag clear and is never chosen.
-    PlayerMatches[1].state = PS_KICK;
+    PlayerFrame.PlayerMatches[1].state = PS_KICK;
     PassRecordRoutes(&r, 0);
     EXPECT_EQ(r.groundOk[1] | r.loftedOk[1] | r.wallOk[1], 0);
     PassRecordComplete(&r, 0);
@@ -203,7 +203,7 @@ TEST_F(Shooting, RecordsOfTheOtherTeamAndOfAPossessionWithoutPasser) {
     PlaceShooter(1, -300, 0);
     PlaceShooter(2, -200, 250);
     RunTo(1, -400, 0);
-    PlayerMatches[1].velocityCopy[0] = -1.0f;
+    PlayerFrame.PlayerMatches[1].velocityCopy[0] = -1.0f;
     PassRecord& r = PassRecords[0];
     // Flags left over from an earlier frame.
     for (int32_t i = 0; i < 3; ++i) r.groundOk[i] = r.loftedOk[i] = r.wallOk[i] = r.running[i] = 1;
@@ -381,7 +381,7 @@ protected:
 
 TEST_F(Shooter1, NoMateNoAimedShotDecidesNothingAndTheRoleCarriesOn) {
     // Opponents all across the mouth: no aimed shot; the mates are down.
-    PlayerMatches[0].state = PlayerMatches[2].state = PS_FALLEN;
+    PlayerFrame.PlayerMatches[0].state = PlayerFrame.PlayerMatches[2].state = PS_FALLEN;
     PlaceShooter(4, -500, -40);
     PlaceShooter(5, -500, 40);
     PlaceShooter(6, -500, 0);
@@ -494,19 +494,19 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
         {"free kick, a marker on the taker", MATCH_FREE_KICK, {-100.0f, 80.0f}, {-140.0f, 85.0f}},
         {"throw-in by the own goal, the keeper's lane closed", MATCH_THROW_IN, {463.0f, 407.5f}, {519.0f, 204.0f}},
     };
-    PlaceShooter(3, 575, 0);                                      // his keeper, on his line of the goal at +625
-    PlayerMatches[0].state = PlayerMatches[2].state = PS_FALLEN;  // no mate to pass to
+    PlaceShooter(3, 575, 0);  // his keeper, on his line of the goal at +625
+    PlayerFrame.PlayerMatches[0].state = PlayerFrame.PlayerMatches[2].state = PS_FALLEN;  // no mate to pass to
     for (const Case& c : cases) {
         for (const float wait : {2.5f, SET_PIECE_WAIT_LIMIT + 0.1f}) {
             SCOPED_TRACE(std::string(c.what) + ", waited " + std::to_string(wait));
             GameSrand(1);
             MatchFlow.MatchStateCur = c.state;
-            ControlMode[1] = CONTROL_SET_PIECE;
+            PlayerFrame.ControlMode[1] = CONTROL_SET_PIECE;
             PlaceShooter(1, c.taker[0], c.taker[1]);
             Ball.pos[0] = c.taker[0];
             Ball.pos[2] = c.taker[1];
             PlaceShooter(4, c.opponent[0], c.opponent[1]);
-            TeamCouldNotActTime[0] = 10.0f;
+            ShooterTeams.TeamCouldNotActTime[0] = 10.0f;
             AiClock = 10.0f + wait;
             HumanCtl.ControlSlots[1] = ControlSlot{};
             AiControllers[1].commanded = 0;
@@ -541,13 +541,13 @@ TEST_F(Shooting, KeeperBusy) {
         {0, PS_STAND, 1, 6006.25f, 0}, {0, PS_STAND, 1, 6007.0f, 1}, {0, PS_STAND, 0, 9000.0f, 0},
     };
     for (const Case& c : cases) {
-        PlayerMatches[7].motionWord = c.motion;
-        PlayerMatches[7].state = c.state;
-        KeeperPlaced[1] = c.placed;
+        PlayerFrame.PlayerMatches[7].motionWord = c.motion;
+        PlayerFrame.PlayerMatches[7].state = c.state;
+        PlayerFrame.KeeperPlaced[1] = c.placed;
         KeeperPlacedDistSq[1] = c.left;
         KeeperBusyUpdate();
-        EXPECT_EQ(KeeperBusy[1], c.busy) << c.motion << " " << c.state << " " << c.placed << " " << c.left;
-        EXPECT_EQ(KeeperBusy[0], 0);
+        EXPECT_EQ(ShooterTeams.KeeperBusy[1], c.busy) << c.motion << " " << c.state << " " << c.placed << " " << c.left;
+        EXPECT_EQ(ShooterTeams.KeeperBusy[0], 0);
     }
 }
 

@@ -118,7 +118,7 @@ TEST_F(GintTest, LookAngleStaysWithinHalfARadianOfBehind) {
     }
     // Far behind the player: no longer looking at the ball.
     b.LookAtBall = 1;
-    b.LookAngle = b.Rec.Heading + PlayerMatches[0].AnimHeading + 2.5f;
+    b.LookAngle = b.Rec.Heading + PlayerFrame.PlayerMatches[0].AnimHeading + 2.5f;
     SceneUpdateObjects(&b.Rec);
     EXPECT_EQ(b.LookAtBall, 0);
 }
@@ -129,7 +129,7 @@ TEST_F(GintTest, TheUpdateClearsAndTheMarkerSetsTheBoundChannelsWord) {
     const DeviceSlot saved = DeviceSlotTable[2];
     DeviceSlotTable[2].SignFrame = uint8_t(PlayerSignObject[5]);
     DeviceSlotTable[2].Indicator = 2;
-    SlotChannel[0] = 2;
+    PlayerFrame.SlotChannel[0] = 2;
     IndicatorShown[2] = IndicatorShown[5] = 1;
     UpdateSlot = 0;
     SceneUpdateObjects(&PlayerBodies[0].Rec);
@@ -137,7 +137,7 @@ TEST_F(GintTest, TheUpdateClearsAndTheMarkerSetsTheBoundChannelsWord) {
     EXPECT_EQ(IndicatorShown[5], 1u) << "the marker's own number is no channel's word";
     PlayerPointerPlace(RFrames[PlayerSignObject[5]]->FirstVisual, 0.1f, 0.1f, 0);
     EXPECT_EQ(IndicatorShown[2], 1u);
-    SlotChannel[0] = -1;
+    PlayerFrame.SlotChannel[0] = -1;
     DeviceSlotTable[2] = saved;
     IndicatorShown[2] = IndicatorShown[5] = 0;
 }
@@ -159,13 +159,13 @@ TEST_F(GintTest, PendingAnimationSwitchesRowsWithOrWithoutTheTurn) {
     SceneUpdateObjects(&b.Rec);
     EXPECT_EQ(b.Rec.Row, 4);
     EXPECT_EQ(b.Rec.Time, FrameMs);
-    EXPECT_FLOAT_EQ(b.Rec.Heading, AngleNormalize(heading + PlayerMatches[2].AnimHeading));
+    EXPECT_FLOAT_EQ(b.Rec.Heading, AngleNormalize(heading + PlayerFrame.PlayerMatches[2].AnimHeading));
 }
 
 TEST_F(GintTest, SetPieceTakerIsHeldOnTheRestartSpot) {
     LoadVenue(ROW_RUN);
     RestartSpot = {1, 300.0f, 0.0f, -50.0f};
-    ControlMode[1] = CONTROL_SET_PIECE;
+    PlayerFrame.ControlMode[1] = CONTROL_SET_PIECE;
     UpdateSlot = 1;
     for (int i = 0; i < 5; ++i) {
         PlayerBodies[1].Rec.Time += FrameMs;

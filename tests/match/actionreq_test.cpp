@@ -28,7 +28,7 @@ protected:
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         HumanCtl.TeamWithoutHuman[0] = 0;  // a human plays team 0
-        SlotChannel[1] = 0;
+        PlayerFrame.SlotChannel[1] = 0;
     }
     static ControlSlot& Command(int slot, uint8_t kind) {
         ControlSlot& c = HumanCtl.ControlSlots[slot];
@@ -59,7 +59,7 @@ TEST_F(ActionReqTest, BallActionsOffTheBallBecomeRequests) {
     };
     for (const Case& t : cases) {
         ActionRequestsReset();
-        PlayerMatches[1].state = PS_GAIT2;
+        PlayerFrame.PlayerMatches[1].state = PS_GAIT2;
         ControlSlot& c = Command(1, t.kind);
         c.velocityRef = vel;
         CommandFilter(1);
@@ -94,8 +94,8 @@ TEST_F(ActionReqTest, BallActionsOffTheBallBecomeRequests) {
     EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
     EXPECT_EQ(ActionRequests.ShotRequests[1].active, 0);
     // A kicker's new action is dropped, a spin is kept; a feint is no request.
-    SlotFlags[1].acted = 1;
-    PlayerMatches[1].state = PS_KICK;
+    PlayerFrame.SlotFlags[1].acted = 1;
+    PlayerFrame.PlayerMatches[1].state = PS_KICK;
     Command(1, KICK_PASS);
     CommandFilter(1);
     EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_NONE);
@@ -104,7 +104,7 @@ TEST_F(ActionReqTest, BallActionsOffTheBallBecomeRequests) {
     Command(1, KICK_SPIN);
     CommandFilter(1);
     EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
-    PlayerMatches[1].state = PS_STAND;
+    PlayerFrame.PlayerMatches[1].state = PS_STAND;
     Command(1, KICK_FEINT);
     CommandFilter(1);
     EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
@@ -146,15 +146,15 @@ TEST_F(ActionReqTest, AnOwnerGetsHisRequestBackAsACommand) {
         EXPECT_EQ(ActionRequests.ShotRequests[1].active, 1);
     }
     // Once kicking (acted), the request only counts down.
-    SlotFlags[1].acted = 1;
-    PlayerMatches[1].state = PS_KICK;
+    PlayerFrame.SlotFlags[1].acted = 1;
+    PlayerFrame.PlayerMatches[1].state = PS_KICK;
     HumanCtl.ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
     EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_NONE);
     // A pass request comes back once, before a shot request.
     ActionRequestsReset();
-    SlotFlags[1].acted = 0;
-    PlayerMatches[1].state = PS_STAND;
+    PlayerFrame.SlotFlags[1].acted = 0;
+    PlayerFrame.PlayerMatches[1].state = PS_STAND;
     BallControl.BallOwner = -1;
     Command(1, KICK_DRIVE);
     CommandFilter(1);
@@ -175,9 +175,9 @@ TEST_F(ActionReqTest, AnOwnerGetsHisRequestBackAsACommand) {
     // A computer team's owner never gets one back.
     HumanCtl.TeamWithoutHuman[0] = 1;
     Command(1, KICK_PASS);
-    SlotFlags[1].acted = 1;
+    PlayerFrame.SlotFlags[1].acted = 1;
     CommandFilter(1);
-    SlotFlags[1].acted = 0;
+    PlayerFrame.SlotFlags[1].acted = 0;
     HumanCtl.ControlSlots[1] = ControlSlot{};
     AiCommandIssue(1);
     EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_NONE);
@@ -198,7 +198,7 @@ TEST_F(ActionReqTest, AWaitingPlayerTurnsTowardANearBall) {
     };
     for (const Case& t : cases) {
         Place(1, 0, 0, t.heading);
-        PlayerMatches[1].state = t.state;
+        PlayerFrame.PlayerMatches[1].state = t.state;
         Ball.pos[0] = t.bx;
         Ball.pos[2] = t.bz;
         HumanCtl.ControlSlots[1].heading = 9.0f;
@@ -211,10 +211,10 @@ TEST_F(ActionReqTest, AWaitingPlayerTurnsTowardANearBall) {
 
 TEST_F(ActionReqTest, FirstTouchDecisionByStateBallAndCharge) {
     // A contact move under way has acted.
-    PlayerMatches[1].state = PS_MOVE;
+    PlayerFrame.PlayerMatches[1].state = PS_MOVE;
     EXPECT_EQ(KickAiDecide(1), 1);
     // A held ball leaves the requests waiting.
-    PlayerMatches[1].state = PS_GAIT1;
+    PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
     Command(1, KICK_PASS);
     CommandFilter(1);
     BallControl.BallOwner = 5;
@@ -230,15 +230,15 @@ TEST_F(ActionReqTest, FirstTouchDecisionByStateBallAndCharge) {
     Ball.pos[2] = Ball.prevPos[2] = 10.0f;
     Ball.vel[2] = -100.0f;
     Reception.ReceptionSwitch = 1;
-    MayChaseLoose[1] = 1;
-    PlayerMatches[1].mayChaseNow = 1;
+    PlayerFrame.MayChaseLoose[1] = 1;
+    PlayerFrame.PlayerMatches[1].mayChaseNow = 1;
     EXPECT_EQ(KickAiDecide(1), 1);
     EXPECT_EQ(BallControl.BallOwner, 1);
-    EXPECT_EQ(ControlMode[1], CONTROL_OWNER);
+    EXPECT_EQ(PlayerFrame.ControlMode[1], CONTROL_OWNER);
     // Without leave to chase nothing is taken.
     BallControl.BallOwner = -1;
-    ControlMode[1] = CONTROL_OFF_BALL;
-    MayChaseLoose[1] = 0;
+    PlayerFrame.ControlMode[1] = CONTROL_OFF_BALL;
+    PlayerFrame.MayChaseLoose[1] = 0;
     EXPECT_EQ(KickAiDecide(1), 1);
     EXPECT_EQ(BallControl.BallOwner, -1);
 }
@@ -246,7 +246,7 @@ TEST_F(ActionReqTest, FirstTouchDecisionByStateBallAndCharge) {
 // A computer penalty taker's first-time shot aims with half his scatter of
 // the frame; outside a penalty the scatter is used whole.
 TEST_F(ActionReqTest, PenaltyFirstTimeShotHalvesTheAimError) {
-    SlotChannel[2] = -1;
+    PlayerFrame.SlotChannel[2] = -1;
     SkillInit();
     GameSrand(3);
     SkillFieldUpdate();
@@ -275,13 +275,13 @@ TEST_F(ActionReqTest, FirstTimeMovesAreSearchedByGaitAndTurn) {
         {KICK_CROSS, PS_STAND, 0, 39, 40, 39},         {KICK_SHOT, PS_GAIT2, kPi / 2, 21, 39, 21},
         {KICK_MATE_PASS, PS_GAIT3, kPi / 2, 0, 21, 2},
     };
-    SlotChannel[1] = -1;       // computer: aims at the request's target
-    MatchFlow.TeamEnd[0] = 0;  // attacking the goal at +625
+    PlayerFrame.SlotChannel[1] = -1;  // computer: aims at the request's target
+    MatchFlow.TeamEnd[0] = 0;         // attacking the goal at +625
     for (const Case& t : cases) {
         ActionRequestsReset();
         std::memset(MoveSearches.MoveSearchRecords, 0, sizeof MoveSearches.MoveSearchRecords);
         Place(1, 0, 0, t.heading);
-        PlayerMatches[1].state = t.state;
+        PlayerFrame.PlayerMatches[1].state = t.state;
         ControlSlot& c = Command(1, t.kind);
         c.targetX = 300.0f;
         c.targetZ = 0.0f;

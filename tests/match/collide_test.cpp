@@ -17,8 +17,8 @@ protected:
         // Everybody well apart, along a line away from the action.
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
             Place(s, -300.0f + 60.0f * float(s), 300.0f);
-            PlayerMatches[s].state = PS_STAND;
-            SlotChannel[s] = -1;
+            PlayerFrame.PlayerMatches[s].state = PS_STAND;
+            PlayerFrame.SlotChannel[s] = -1;
         }
     }
     static float Z(int s) { return PlayerBodies[s].Rec.Z; }
@@ -27,7 +27,7 @@ protected:
 TEST_F(CollideTest, StandingMoverPushesTheManAheadAndHeStaggers) {
     Place(0, 0.0f, 0.0f);
     Place(1, 0.0f, 10.0f);
-    SlotChannel[1] = 0;
+    PlayerFrame.SlotChannel[1] = 0;
     CollideReset();
     ASSERT_EQ(CollideResolve(0, 1, nullptr), 1);
     EXPECT_FLOAT_EQ(Z(1), 10.0f);  // nothing reaches the body before the apply step
@@ -35,10 +35,10 @@ TEST_F(CollideTest, StandingMoverPushesTheManAheadAndHeStaggers) {
     EXPECT_NEAR(Z(1), 24.0f, 1e-3f);
     EXPECT_NEAR(PlayerBodies[1].Rec.X, 0.0f, 1e-3f);
     EXPECT_NEAR(PlayerBodies[1].CurPos[2], 24.0f, 1e-3f);
-    EXPECT_EQ(PlayerMatches[1].pushed, 1u);
-    EXPECT_EQ(PlayerMatches[1].state, uint32_t(PS_RECOVER));
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].pushed, 1u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, uint32_t(PS_RECOVER));
     EXPECT_EQ(PlayerBodies[1].PendingAnim, 75);
-    EXPECT_EQ(SlotFlags[1].acted, 1u);
+    EXPECT_EQ(PlayerFrame.SlotFlags[1].acted, 1u);
     EXPECT_FLOAT_EQ(Z(0), 0.0f);
 }
 
@@ -65,7 +65,7 @@ TEST_F(CollideTest, ChainsPushUpToTheirDepthAndRollBackBeyondIt) {
 TEST_F(CollideTest, MovingIntoAStandingManStepsBackInsteadOfShovingHim) {
     Place(0, 0.0f, 0.0f);
     PlayerBodies[0].PrevPos[2] = -10.0f;  // last step: 10 along +z
-    PlayerMatches[0].moving = 1;
+    PlayerFrame.PlayerMatches[0].moving = 1;
     Place(1, 0.0f, 10.0f);
     CollideReset();
     int32_t turned = -1;
@@ -93,10 +93,10 @@ TEST_F(CollideTest, ABlockedOwnerLosesTheBallOnlyInOpenPlay) {
         Place(1, 0.0f, 10.0f);
         MatchFlow.MatchStateCur = c.matchState;
         MatchFlow.MatchPeriod = c.period;
-        PlayerMatches[0].state = c.state;
-        PlayerMatches[0].mayChaseNow = 1;
+        PlayerFrame.PlayerMatches[0].state = c.state;
+        PlayerFrame.PlayerMatches[0].mayChaseNow = 1;
         BallControl.BallOwner = 0;
-        ControlMode[0] = CONTROL_OWNER;
+        PlayerFrame.ControlMode[0] = CONTROL_OWNER;
         CollideReset();
         // The man in the way has been resolved already this frame: he cannot give.
         Collide.Collisions[1].resolved = 1;
@@ -104,7 +104,7 @@ TEST_F(CollideTest, ABlockedOwnerLosesTheBallOnlyInOpenPlay) {
         CollideApplyAll();
         EXPECT_FLOAT_EQ(Z(1), 10.0f);
         EXPECT_EQ(BallControl.BallOwner, c.loses ? -1 : 0) << c.matchState << " " << c.state;
-        EXPECT_EQ(PlayerMatches[0].mayChaseNow, c.matchState == MATCH_NORMAL && c.period == 1 ? 0u : 1u);
+        EXPECT_EQ(PlayerFrame.PlayerMatches[0].mayChaseNow, c.matchState == MATCH_NORMAL && c.period == 1 ? 0u : 1u);
     }
 }
 

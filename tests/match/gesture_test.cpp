@@ -16,14 +16,14 @@ protected:
     void SetUp() override {
         MatchTest::SetUp();
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-            PlayerMatches[s].state = PS_STAND;
+            PlayerFrame.PlayerMatches[s].state = PS_STAND;
             GestureReset(s);
         }
         Award.awardedTeam = -1;
         Award.responsiblePlayer = -1;
     }
     static void Frame(int s) {
-        SlotFlags[s].acted = 0;
+        PlayerFrame.SlotFlags[s].acted = 0;
         GestureUpdate(s);
     }
 };
@@ -31,27 +31,27 @@ protected:
 TEST_F(GestureTest, AnIdleOwnerGesturesAfterThreeSecondsUnlessHeActs) {
     MatchFlow.PlayActive = 1;
     BallControl.BallOwner = 1;
-    ControlMode[1] = CONTROL_OWNER;
+    PlayerFrame.ControlMode[1] = CONTROL_OWNER;
     // 2.9 s idle, then he acts: the wait starts again.
     for (int i = 0; i < 145; ++i) Frame(1);
-    EXPECT_EQ(PlayerMatches[1].gestureAnim, -1);
-    SlotFlags[1].acted = 1;
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].gestureAnim, -1);
+    PlayerFrame.SlotFlags[1].acted = 1;
     GestureUpdate(1);
-    EXPECT_FLOAT_EQ(PlayerMatches[1].gestureIdle, 0.0f);
+    EXPECT_FLOAT_EQ(PlayerFrame.PlayerMatches[1].gestureIdle, 0.0f);
     for (int i = 0; i < 145; ++i) Frame(1);
-    EXPECT_EQ(PlayerMatches[1].gestureAnim, -1);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].gestureAnim, -1);
     for (int i = 0; i < 10; ++i) Frame(1);
-    const int32_t a = PlayerMatches[1].gestureAnim;
+    const int32_t a = PlayerFrame.PlayerMatches[1].gestureAnim;
     EXPECT_TRUE(a == 89 || a == 21) << a;
     EXPECT_EQ(PlayerBodies[1].PendingAnim, a + 1);
-    EXPECT_EQ(PlayerBodies[1].QueuedGesture, &PlayerMatches[1].gesture);
+    EXPECT_EQ(PlayerBodies[1].QueuedGesture, &PlayerFrame.PlayerMatches[1].gesture);
     // The body starts it: the player plays it out in the idle-gesture state.
     PlayerBodies[1].Rec.Row = uint8_t(a);
-    PlayerMatches[1].gesture = 1;
+    PlayerFrame.PlayerMatches[1].gesture = 1;
     Frame(1);
-    EXPECT_EQ(PlayerMatches[1].state, uint32_t(PS_CELEBRATE));
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, uint32_t(PS_CELEBRATE));
     // Nobody else gestures while play runs.
-    EXPECT_EQ(PlayerMatches[2].gestureAnim, -1);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[2].gestureAnim, -1);
 }
 
 TEST_F(GestureTest, AfterAGoalAndAtTheEndEachSideTakesItsTable) {
@@ -73,23 +73,25 @@ TEST_F(GestureTest, AfterAGoalAndAtTheEndEachSideTakesItsTable) {
         Award.awardedTeam = c.awarded;
         Award.responsiblePlayer = 1;
         BallControl.BallOwner = 6;
-        ControlMode[6] = CONTROL_OWNER;
+        PlayerFrame.ControlMode[6] = CONTROL_OWNER;
         FootballerProfiles[1].SpecialPlayer = c.personalFlag;
         FootballerProfiles[1].Celebration = c.personalKind;
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) Frame(s);
-        const int32_t sc = PlayerMatches[1].gestureAnim;
+        const int32_t sc = PlayerFrame.PlayerMatches[1].gestureAnim;
         if (c.awarded < 0) {
-            for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) EXPECT_EQ(PlayerMatches[s].gestureAnim, -1) << s;
+            for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) EXPECT_EQ(PlayerFrame.PlayerMatches[s].gestureAnim, -1) << s;
             continue;
         }
         if (c.scorerAnim == -2) EXPECT_TRUE(in(scorerT, sc)) << sc;
         else if (c.scorerAnim == -3) EXPECT_TRUE(in(winT, sc)) << sc;
         else EXPECT_EQ(sc, c.scorerAnim);
         EXPECT_EQ(PlayerBodies[1].PendingAnim, sc < 0 ? 0 : sc + 1);
-        EXPECT_TRUE(in(c.state == MATCH_END ? winT : sideT, PlayerMatches[0].gestureAnim));
-        EXPECT_TRUE(in(loseKeeper, PlayerMatches[7].gestureAnim)) << PlayerMatches[7].gestureAnim;
-        EXPECT_TRUE(in(loseField, PlayerMatches[4].gestureAnim)) << PlayerMatches[4].gestureAnim;
-        EXPECT_EQ(PlayerMatches[6].gestureAnim, -1);  // the ball owner keeps playing
+        EXPECT_TRUE(in(c.state == MATCH_END ? winT : sideT, PlayerFrame.PlayerMatches[0].gestureAnim));
+        EXPECT_TRUE(in(loseKeeper, PlayerFrame.PlayerMatches[7].gestureAnim))
+            << PlayerFrame.PlayerMatches[7].gestureAnim;
+        EXPECT_TRUE(in(loseField, PlayerFrame.PlayerMatches[4].gestureAnim))
+            << PlayerFrame.PlayerMatches[4].gestureAnim;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[6].gestureAnim, -1);  // the ball owner keeps playing
     }
 }
 

@@ -41,8 +41,8 @@ TEST_F(MatchSceneTest, StandingPlayersStayStandingForFiveHundredFrames) {
         AnimStepAll();
     }
     for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        EXPECT_EQ(PlayerMatches[s].state, PS_STAND) << s;
-        EXPECT_EQ(ControlMode[s], CONTROL_OFF_BALL) << s;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[s].state, PS_STAND) << s;
+        EXPECT_EQ(PlayerFrame.ControlMode[s], CONTROL_OFF_BALL) << s;
         if (s == 3 || s == 7) {
             // A keeper far from his goal walks back into his guarding
             // radius and, with play stopped, stands free in the field stance.
@@ -56,8 +56,8 @@ TEST_F(MatchSceneTest, StandingPlayersStayStandingForFiveHundredFrames) {
         EXPECT_NEAR(PlayerBodies[s].Rec.Z, start[s][1], 1.0f) << s;
     }
     EXPECT_EQ(BallControl.BallOwner, -1);
-    EXPECT_NEAR(MatchPlayClock, 500 * FrameSeconds, 0.01f);
-    EXPECT_FLOAT_EQ(PlayerDistSq[0][0], start[0][0] * start[0][0] + start[0][1] * start[0][1]);
+    EXPECT_NEAR(PlayerFrame.MatchPlayClock, 500 * FrameSeconds, 0.01f);
+    EXPECT_FLOAT_EQ(PlayerFrame.PlayerDistSq[0][0], start[0][0] * start[0][0] + start[0][1] * start[0][1]);
 }
 
 TEST_F(MatchSceneTest, EndedFlagSecondSlotAndQueuedGesture) {
@@ -116,7 +116,7 @@ TEST_F(MatchSceneTest, WallBytesClearWithoutACheckAndTheMatchRecordLiftsTheBody)
     EXPECT_EQ(b.EdgeZ, 0);
     EXPECT_EQ(b.CheckMore[7], 0);
     EXPECT_EQ(b.Lifted, 0);
-    PlayerMatches[5].CollideMark = 1;
+    PlayerFrame.PlayerMatches[5].CollideMark = 1;
     AnimStepAll();
     EXPECT_EQ(b.Lifted, 1);
     // The special-shot look takes only 0 or 1 and a slot.
@@ -137,8 +137,8 @@ TEST_F(MatchSceneTest, OwnerShiftsUpOneGaitAtATime) {
     LoadVenue(27);
     MatchPlayInit();
     BallControl.BallOwner = 1;
-    ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
-    PlayerMatches[1].state = PS_GAIT1;
+    PlayerFrame.ControlMode[1] = PlayerFrame.PrevControlMode[1] = CONTROL_OWNER;
+    PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
     PlayerBodies[1].Rec.Row = 28;
     HumanCtl.ControlSlots[1].cmdClass = CMD_MOVE;
     HumanCtl.ControlSlots[1].gait = 3;
@@ -146,7 +146,7 @@ TEST_F(MatchSceneTest, OwnerShiftsUpOneGaitAtATime) {
     uint32_t last = PS_GAIT1;
     for (int frame = 0; frame < 40 && last != PS_GAIT3; ++frame) {
         PlayFrame();
-        const uint32_t now = PlayerMatches[1].state;
+        const uint32_t now = PlayerFrame.PlayerMatches[1].state;
         EXPECT_TRUE(now == last || now == last + 1) << last << " -> " << now;
         last = now;
     }
@@ -158,7 +158,7 @@ TEST_F(MatchSceneTest, OwnerShiftsUpOneGaitAtATime) {
 TEST_F(MatchSceneTest, SprinterTurnsAroundAndRunsOn) {
     LoadVenue(27);
     MatchPlayInit();
-    PlayerMatches[2].state = PS_GAIT3;
+    PlayerFrame.PlayerMatches[2].state = PS_GAIT3;
     PlayerBodies[2].Rec.Row = 11;
     HumanCtl.ControlSlots[2].cmdClass = CMD_MOVE;
     HumanCtl.ControlSlots[2].gait = 3;
@@ -166,14 +166,14 @@ TEST_F(MatchSceneTest, SprinterTurnsAroundAndRunsOn) {
     for (int i = 0; i < 3; ++i) PlayFrame();
     HumanCtl.ControlSlots[2].heading = WrapAngle(PlayerBodies[2].Rec.Heading + 3.0f);
     PlayFrame();
-    EXPECT_EQ(PlayerMatches[2].state, PS_START);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[2].state, PS_START);
     EXPECT_EQ(PlayerBodies[2].Rec.Row, 10);
     int frames = 0;
-    while (PlayerMatches[2].state == PS_START && frames < 200) {
+    while (PlayerFrame.PlayerMatches[2].state == PS_START && frames < 200) {
         PlayFrame();
         ++frames;
     }
-    EXPECT_EQ(PlayerMatches[2].state, PS_GAIT3) << "the commanded gait after the turn";
+    EXPECT_EQ(PlayerFrame.PlayerMatches[2].state, PS_GAIT3) << "the commanded gait after the turn";
     EXPECT_LT(frames, 200);
 }
 
@@ -181,18 +181,18 @@ TEST_F(MatchSceneTest, FeintIsRefusedOffThePitch) {
     LoadVenue(27);
     MatchPlayInit();
     BallControl.BallOwner = 1;
-    ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
+    PlayerFrame.ControlMode[1] = PlayerFrame.PrevControlMode[1] = CONTROL_OWNER;
     HumanCtl.ControlSlots[1].sideStep = -1;
     PlayerBodies[1].Rec.Z = 475.0f;
     PlayFrame();
-    EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
-    EXPECT_EQ(SlotFlags[1].frameFlag, 1u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_STAND);
+    EXPECT_EQ(PlayerFrame.SlotFlags[1].frameFlag, 1u);
     PlayerBodies[1].Rec.X = 0.0f;
     PlayerBodies[1].Rec.Z = 0.0f;
     PlayFrame();
-    EXPECT_EQ(PlayerMatches[1].state, PS_OWNER_TURN);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_OWNER_TURN);
     EXPECT_EQ(PlayerBodies[1].Rec.Row, 40);
-    EXPECT_EQ(PlayerMatches[1].savedGait, PS_STAND);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].savedGait, PS_STAND);
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ TEST_F(MatchSceneTest, HeldBallStaysInsideTheBoards) {
         ScenePlayerPlaceFrame(0);
         AnimStepAll();
         BallControl.BallOwner = 0;
-        ControlMode[0] = CONTROL_OWNER;
+        PlayerFrame.ControlMode[0] = CONTROL_OWNER;
         Ball.state = BallControl.BallLastState = BALL_STATE_HELD;
         Ball.pendingState = BALL_STATE_NONE;
         float bone[4];
@@ -253,7 +253,7 @@ TEST_F(MatchSceneTest, ATakenBallComesToTheHolderWithoutAJump) {
     float bone[4];
     ASSERT_NE(BonePositionAt(0, bone), nullptr);
     BallControl.BallOwner = 0;
-    ControlMode[0] = CONTROL_OWNER;
+    PlayerFrame.ControlMode[0] = CONTROL_OWNER;
     Ball.state = BallControl.BallLastState = BALL_STATE_HELD;
     Ball.pendingState = BALL_STATE_NONE;
     // A catch at chest height, 70 up and to the side of where he holds it.

@@ -95,8 +95,8 @@ protected:
     virtual void Watch() {}
     static void Owner(int slot, uint32_t state) {
         BallControl.BallOwner = int8_t(slot);
-        ControlMode[slot] = CONTROL_OWNER;
-        PlayerMatches[slot].state = state;
+        PlayerFrame.ControlMode[slot] = CONTROL_OWNER;
+        PlayerFrame.PlayerMatches[slot].state = state;
     }
     int frame_ = 0;
     int32_t channel_[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -284,7 +284,7 @@ TEST_F(HumanTest, SwitchButtons) {
     Place(1, 300.0f, 0.0f);
     Start({0, 1}, "1 joy 0 down 6\n1 joy 1 down 5\n");
     Run(1, 0);
-    EXPECT_EQ(SlotChannel[0], -1);
+    EXPECT_EQ(PlayerFrame.SlotChannel[0], -1);
     EXPECT_EQ(SlotDeviceChannel(2), channel_[0]);
     EXPECT_EQ(HumanCtl.SideDisplayMode[0], 0) << "slot 1's display button was read";
     TearDown();
@@ -374,7 +374,7 @@ TEST_F(HumanTest, VanishedChannelLeavesItsSlotStanding) {
     Run(1, 0);
     EXPECT_EQ(HumanCtl.ControlSlots[0].gait, 3);
     // The bound device's channel is beyond the channels there are.
-    DeviceSlot& bound = DeviceSlotTable[SlotChannel[0]];
+    DeviceSlot& bound = DeviceSlotTable[PlayerFrame.SlotChannel[0]];
     const DeviceSlot saved = bound;
     bound.Channel = 6;
     Run(3, 0);
@@ -387,7 +387,7 @@ TEST_F(HumanTest, VanishedChannelLeavesItsSlotStanding) {
 TEST_F(HumanTest, GiveAndGoCommandsTheReceiverUntilHeKicks) {
     Owner(0, PS_GAIT1);
     Start({0}, "");
-    PlayerMatches[0].headingCopy = 0.0f;
+    PlayerFrame.PlayerMatches[0].headingCopy = 0.0f;
     OneTwoStart(0, 1);
     BallControl.BallOwner = -1;
     Run(1, 1);
@@ -400,7 +400,7 @@ TEST_F(HumanTest, GiveAndGoCommandsTheReceiverUntilHeKicks) {
     // While it runs the passer is first in his team's order, the receiver last.
     EXPECT_EQ(HumanCtl.TeamOrder[0][0], 0);
     EXPECT_EQ(HumanCtl.TeamOrder[0][2], 1);
-    PlayerMatches[1].state = PS_KICK;
+    PlayerFrame.PlayerMatches[1].state = PS_KICK;
     Run(1, 1);
     EXPECT_EQ(HumanCtl.ControlSlots[1].kickNow, 0u);
     // Another owner ends it.

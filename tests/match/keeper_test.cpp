@@ -45,7 +45,7 @@ protected:
         }
         // Everybody far off the pitch, where no pass line passes near.
         for (int s = 0; s < 8; ++s) Place(s, 3000.0f, s < 4 ? 5000.0f : -5000.0f);
-        for (int s = 0; s < 8; ++s) PlayerMatches[s].state = PS_STAND;
+        for (int s = 0; s < 8; ++s) PlayerFrame.PlayerMatches[s].state = PS_STAND;
         PlayerBodies[3].Steered = PlayerBodies[7].Steered = 1;
     }
     void TearDown() override {
@@ -64,9 +64,9 @@ protected:
     static void KeeperHolds(float holdMs, bool hands) {
         Put(3, 600.0f, 0.0f, -MathHalfPi);
         BallControl.BallOwner = 3;
-        ControlMode[3] = PrevControlMode[3] = CONTROL_OWNER;
-        PlayerMatches[3].inHands = hands ? 1 : 0;
-        PlayerMatches[3].holdMs = holdMs;
+        PlayerFrame.ControlMode[3] = PlayerFrame.PrevControlMode[3] = CONTROL_OWNER;
+        PlayerFrame.PlayerMatches[3].inHands = hands ? 1 : 0;
+        PlayerFrame.PlayerMatches[3].holdMs = holdMs;
         MatchFlow.PlayRunning = MatchFlow.PlayActive = 1;
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.MatchPeriod = 0;
@@ -85,11 +85,11 @@ protected:
 TEST_F(Keepers, GaitTwoIsGaitZeroBeforeTheGoalPlayPositionsHim) {
     MatchFlow.PlayActive = 1;
     Put(3, 560.0f, 0.0f, MathHalfPi);
-    PlayerMatches[3].state = PS_GAIT2;
+    PlayerFrame.PlayerMatches[3].state = PS_GAIT2;
     KeeperSlotUpdate(3);
-    EXPECT_EQ(PlayerMatches[3].state, PS_GAIT0);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_GAIT0);
     // The ball lies straight in front of the goal: his point is the goal point.
-    EXPECT_EQ(KeeperPlaced[0], 1);
+    EXPECT_EQ(PlayerFrame.KeeperPlaced[0], 1);
     EXPECT_NEAR(KeeperPlacedDistSq[0], 35.0f * 35.0f, 0.5f);
     ExpectMove(3, 0, MathHalfPi, 0, 0, "runs back to the goal point");
     EXPECT_EQ(PlayerBodies[3].Steered, 1) << "guarding";
@@ -130,7 +130,7 @@ TEST_F(Keepers, GuardingPointLiesBetweenGoalAndBall) {
         HumanCtl.ControlSlots[c.slot] = ControlSlot{};
         KeeperPosition(c.slot);
         const int team = SlotTeam(c.slot);
-        EXPECT_EQ(KeeperPlaced[team], 1) << c.what;
+        EXPECT_EQ(PlayerFrame.KeeperPlaced[team], 1) << c.what;
         EXPECT_NEAR(KeeperPlacedDistSq[team], c.distSq, 0.5f) << c.what;
         EXPECT_EQ(HumanCtl.ControlSlots[c.slot].gait, c.gait) << c.what;
         if (c.gait == 0) {
@@ -146,16 +146,16 @@ TEST_F(Keepers, ChannelWithoutInputLeavesHimWhereHeIs) {
     Ball.pos[0] = 595.0f;
     Ball.pos[2] = 400.0f;
     Put(3, 595.0f, 0.0f);
-    SlotChannel[3] = 0;
+    PlayerFrame.SlotChannel[3] = 0;
     PlayerBodies[3].InputWord = 0;
     HumanCtl.ControlSlots[3] = ControlSlot{};
     KeeperPosition(3);
     EXPECT_EQ(HumanCtl.ControlSlots[3].cmdClass, CMD_NONE);
-    EXPECT_EQ(KeeperPlaced[0], 0);
+    EXPECT_EQ(PlayerFrame.KeeperPlaced[0], 0);
     PlayerBodies[3].InputWord = 1;
     KeeperPosition(3);
     EXPECT_EQ(HumanCtl.ControlSlots[3].cmdClass, CMD_MOVE);
-    EXPECT_EQ(KeeperPlaced[0], 1);
+    EXPECT_EQ(PlayerFrame.KeeperPlaced[0], 1);
 }
 
 TEST_F(Keepers, GuardingOrFreeAndTheStanceBetween) {
@@ -183,19 +183,19 @@ TEST_F(Keepers, GuardingOrFreeAndTheStanceBetween) {
         BallControl.BallOwner = int8_t(c.owner);
         Ball.pos[0] = c.ballX;
         Ball.pos[2] = 0.0f;
-        PlayerMatches[3].state = c.state;
+        PlayerFrame.PlayerMatches[3].state = c.state;
         PlayerBodies[3].Steered = 1;
         PlayerBodies[3].PendingAnim = 0;
         EXPECT_EQ(KeeperNeedsGoalPlay(3), c.guarding) << c.what;
-        EXPECT_EQ(PlayerMatches[3].state == PS_STANCE, c.stance) << c.what;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[3].state == PS_STANCE, c.stance) << c.what;
         EXPECT_EQ(PlayerBodies[3].PendingAnim, c.stance ? 115 : 0) << c.what;
     }
     // Back to guarding: the other stance.
-    PlayerMatches[3].state = PS_STAND;
+    PlayerFrame.PlayerMatches[3].state = PS_STAND;
     PlayerBodies[3].Steered = 0;
     Put(3, 400.0f, 0.0f);
     EXPECT_TRUE(KeeperNeedsGoalPlay(3));
-    EXPECT_EQ(PlayerMatches[3].state, PS_STANCE);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_STANCE);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 114);
 }
 
@@ -205,10 +205,10 @@ TEST_F(Keepers, StruckInGoalHeReacts) {
     BallControl.BallContactSlot = 3;
     BallControl.BallContactPart = 1;
     KeeperSlotUpdate(3);
-    EXPECT_EQ(PlayerMatches[3].state, PS_BALL_HIT);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_BALL_HIT);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 159);
     EXPECT_EQ(KeeperSaves.MoveSearchHit[3], 1);
-    EXPECT_EQ(SlotFlags[3].acted, 1u);
+    EXPECT_EQ(PlayerFrame.SlotFlags[3].acted, 1u);
 }
 
 TEST_F(Keepers, ComputerKeeperTurnsFirstThenPassesOrFallsBack) {
@@ -226,10 +226,10 @@ TEST_F(Keepers, ComputerKeeperTurnsFirstThenPassesOrFallsBack) {
     EXPECT_EQ(HumanCtl.ControlSlots[3].cmdClass, CMD_BALL_ACTION);
     EXPECT_EQ(HumanCtl.ControlSlots[3].gait, KICK_MATE_PASS);
     EXPECT_EQ(HumanCtl.ControlSlots[3].targetSlot, 0) << "the nearest mate by box distance (slot order on ties)";
-    EXPECT_FLOAT_EQ(PlayerMatches[3].holdMs, 0.0f);
+    EXPECT_FLOAT_EQ(PlayerFrame.PlayerMatches[3].holdMs, 0.0f);
 
     // Nobody free: he waits for the limit, then clears toward the other half.
-    for (int s = 0; s < 3; ++s) SlotFlags[s].acted = 1;
+    for (int s = 0; s < 3; ++s) PlayerFrame.SlotFlags[s].acted = 1;
     struct Case {
         const char* what;
         float holdMs, limit;
@@ -289,26 +289,26 @@ TEST_F(Keepers, LongThrowFromTheHandsDropsTheBallFirst) {
     EXPECT_EQ(HumanCtl.ControlSlots[3].cmdClass, CMD_BALL_ACTION);
     EXPECT_EQ(HumanCtl.ControlSlots[3].targetSlot, 2);
     KickUpdate(3);
-    EXPECT_EQ(PlayerMatches[3].state, PS_KICK);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_KICK);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 121) << "thrown from the hands";
 }
 
 TEST_F(Keepers, HumanKeeperLetsGoAfterSixSeconds) {
     KeeperHolds(5990.0f, true);
-    SlotChannel[3] = 0;
+    PlayerFrame.SlotChannel[3] = 0;
     PlayerBodies[3].Steered = 0;
-    PlayerMatches[3].state = PS_STAND;
+    PlayerFrame.PlayerMatches[3].state = PS_STAND;
     HumanCtl.ControlSlots[3] = ControlSlot{};
     HumanCtl.ControlSlots[3].cmdClass = CMD_MOVE;
     HumanCtl.ControlSlots[3].gait = GAIT_STOP;
     KeeperSlotUpdate(3);
-    EXPECT_EQ(PlayerMatches[3].state, PS_STAND) << "still his";
-    EXPECT_FLOAT_EQ(PlayerMatches[3].holdMs, 6010.0f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_STAND) << "still his";
+    EXPECT_FLOAT_EQ(PlayerFrame.PlayerMatches[3].holdMs, 6010.0f);
     KeeperSlotUpdate(3);
-    EXPECT_EQ(PlayerMatches[3].state, PS_RELEASE);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_RELEASE);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 116);
-    EXPECT_EQ(PlayerMatches[3].inHands, 0u) << "the ball drops to his feet";
-    EXPECT_EQ(SlotFlags[3].busyAnim, 1u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].inHands, 0u) << "the ball drops to his feet";
+    EXPECT_EQ(PlayerFrame.SlotFlags[3].busyAnim, 1u);
 }
 
 TEST_F(Keepers, ComputerKeeperWalksBackThenTurnsOnTheSpot) {
@@ -318,10 +318,10 @@ TEST_F(Keepers, ComputerKeeperWalksBackThenTurnsOnTheSpot) {
     Put(3, 500.0f, 0.0f, MathHalfPi);
     KeeperWithBallAi(3, KEEPER_LIMIT_PLAY_MS);
     ExpectMove(3, 0, MathHalfPi, 0, 0, "toward the goal line's centre");
-    EXPECT_EQ(PlayerMatches[3].releaseTurned, 0u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].releaseTurned, 0u);
     Put(3, 600.0f, 0.0f, MathHalfPi);
     KeeperWithBallAi(3, KEEPER_LIMIT_PLAY_MS);
-    EXPECT_EQ(PlayerMatches[3].releaseTurned, 1u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].releaseTurned, 1u);
     ExpectMove(3, GAIT_STOP, -MathHalfPi, 1, 0, "turns to the field");
     // The turn on the spot is played, not only commanded.
     const float before = PlayerBodies[3].Rec.Heading;
@@ -357,9 +357,9 @@ TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
     Put(3, 595.0f, 0.0f);
     Put(7, -595.0f, 0.0f);
     // A channel past the device table, and one whose word index is broken.
-    SlotChannel[3] = 40;
+    PlayerFrame.SlotChannel[3] = 40;
     DeviceSlotTable[0].Indicator = 200;
-    SlotChannel[7] = 0;
+    PlayerFrame.SlotChannel[7] = 0;
     const float edges[][2] = {{625, 437.5f}, {-625, -437.5f}, {625, -437.5f}, {595, 0}, {-595, 0}, {0, 0}};
     for (const auto& e : edges) {
         Ball.pos[0] = e[0];
@@ -373,7 +373,7 @@ TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
     }
     DeviceSlotTable[0].Indicator = 0;
     // Computer keepers with the ball on the pitch's edges.
-    SlotChannel[3] = SlotChannel[7] = -1;
+    PlayerFrame.SlotChannel[3] = PlayerFrame.SlotChannel[7] = -1;
     for (const auto& e : edges) {
         Ball.pos[0] = e[0];
         Ball.pos[2] = e[1];
@@ -408,7 +408,7 @@ TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
         Ball.lowApex = c.low;
         BallControl.BallOwner = int8_t(c.owner);
         const float dx = c.ballX - 625.0f;
-        PlayerMatches[3].ballNearOwnGoal = dx * dx + c.ballZ * c.ballZ < KEEPER_NEAR_GOAL_SQ ? 1 : 0;
+        PlayerFrame.PlayerMatches[3].ballNearOwnGoal = dx * dx + c.ballZ * c.ballZ < KEEPER_NEAR_GOAL_SQ ? 1 : 0;
         HumanCtl.ControlSlots[3] = ControlSlot{};
         KeeperFieldPlay(3);
         EXPECT_EQ(PlayerBodies[3].Steered, 0) << c.what;
@@ -427,9 +427,9 @@ TEST_F(Keepers, FreeKeeperGoesForASlowLowBallNearHisGoal) {
 class KeeperHolding : public Keepers {
 protected:
     void Frames(int n, bool animationsEnd = false, bool humanStands = false) {
-        for (int i = 0; i < n && PlayerMatches[3].state != PS_KICK; ++i) {
-            SlotFlags[3].busy = SlotFlags[3].busyAnim;
-            SlotFlags[3].busyAnim = 0;
+        for (int i = 0; i < n && PlayerFrame.PlayerMatches[3].state != PS_KICK; ++i) {
+            PlayerFrame.SlotFlags[3].busy = PlayerFrame.SlotFlags[3].busyAnim;
+            PlayerFrame.SlotFlags[3].busyAnim = 0;
             if (humanStands) {
                 HumanCtl.ControlSlots[3] = ControlSlot{};
                 HumanCtl.ControlSlots[3].cmdClass = CMD_MOVE;
@@ -449,10 +449,10 @@ TEST_F(KeeperHolding, TurnsForASecondThenRollsTheBallToANearMate) {
     Put(1, 450.0f, -100.0f);
     KeeperHolds(0.0f, true);
     Frames(45);
-    EXPECT_EQ(PlayerMatches[3].state, PS_STAND) << "still turned to the field";
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_STAND) << "still turned to the field";
     EXPECT_EQ(HumanCtl.ControlSlots[3].turnOnly, 1u);
     Frames(10);
-    ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
+    ASSERT_EQ(PlayerFrame.PlayerMatches[3].state, PS_KICK);
     EXPECT_EQ(Kicks.KickRecords[3].kind, KICK_MATE_PASS);
     EXPECT_EQ(Kicks.KickRecords[3].receiver, 0);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 122) << "rolled from the hands";
@@ -463,10 +463,10 @@ TEST_F(KeeperHolding, LongThrowComesFromTheFeetAfterTheRelease) {
     Put(2, -200.0f, 0.0f);  // free, unmarked, 800 away
     KeeperHolds(1500.0f, true);
     Frames(1);
-    EXPECT_EQ(PlayerMatches[3].state, PS_RELEASE);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_RELEASE);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 116);
     Frames(5, true);
-    ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
+    ASSERT_EQ(PlayerFrame.PlayerMatches[3].state, PS_KICK);
     EXPECT_EQ(Kicks.KickRecords[3].kind, KICK_CROSS);
     EXPECT_EQ(Kicks.KickRecords[3].receiver, 2);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 58) << "a throw from the feet is a standing cross";
@@ -489,7 +489,7 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
     for (const Case& c : cases) {
         MatchFlow.PlayActive = 1;
         Put(3, 590.0f, 0.0f);
-        PlayerMatches[3].state = PS_STAND;
+        PlayerFrame.PlayerMatches[3].state = PS_STAND;
         PlayerBodies[3].Steered = 1;
         Ball.state = BALL_STATE_ROLLING;
         BallLaunch l{};
@@ -502,7 +502,7 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
         KeeperSlotUpdate(3);
         EXPECT_EQ(KeeperBallComesToRest, c.rests ? 1 : 0) << c.what;
         EXPECT_EQ(PlayerBodies[3].Steered, c.rests ? 0 : 1) << c.what;
-        EXPECT_EQ(PlayerMatches[3].state, c.rests ? PS_STANCE : PS_STAND) << c.what;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, c.rests ? PS_STANCE : PS_STAND) << c.what;
     }
     BallMoteReset();
 }
@@ -535,7 +535,7 @@ TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
         Put(3, c.keeperX, c.keeperZ);
         PlayerBodies[3].PrevPos[0] = c.keeperX;
         PlayerBodies[3].PrevPos[2] = c.keeperZ;
-        PlayerMatches[3].state = PS_GAIT0;
+        PlayerFrame.PlayerMatches[3].state = PS_GAIT0;
         PlayerBodies[3].Steered = 1;
         HumanCtl.ControlSlots[3] = ControlSlot{};
         BallLaunch l{};
@@ -589,17 +589,17 @@ TEST_F(Keepers, SeededSweepStaysInTheTables) {
         MatchFlow.PlayRunning = rand() & 1;
         MatchFlow.MatchStateCur = (rand() & 1) ? MATCH_NORMAL : MATCH_GOAL_KICK;
         const int k = (rand() & 1) ? 3 : 7;
-        PlayerMatch& pm = PlayerMatches[k];
+        PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
         pm.state = uint32_t(rand() % 22);
         pm.inHands = rand() & 1;
         pm.holdMs = float(rand() % 8000);
         const int mode = rand() % 3;
-        ControlMode[k] = PrevControlMode[k] = mode;
+        PlayerFrame.ControlMode[k] = PlayerFrame.PrevControlMode[k] = mode;
         BallControl.BallOwner = int8_t(mode ? k : (rand() % 9) - 1);
-        SlotChannel[k] = (rand() % 3) - 1;
-        SlotFlags[k].busy = rand() & 1;
+        PlayerFrame.SlotChannel[k] = (rand() % 3) - 1;
+        PlayerFrame.SlotFlags[k].busy = rand() & 1;
         PlayerBodies[k].Steered = rand() & 1;
-        for (int s = 0; s < 8; ++s) SlotFlags[s].acted = rand() & 1;
+        for (int s = 0; s < 8; ++s) PlayerFrame.SlotFlags[s].acted = rand() & 1;
         HumanCtl.ControlSlots[k] = ControlSlot{};
         HumanCtl.ControlSlots[k].cmdClass = uint8_t(rand() % 3);
         HumanCtl.ControlSlots[k].gait = uint8_t(rand() % 5);
@@ -616,19 +616,19 @@ TEST_F(Keepers, SeededSweepStaysInTheTables) {
 // then clears it, even though the clearance falls due while the release plays.
 TEST_F(KeeperHolding, HumanKeeperReleasesThenClearsAfterSixSeconds) {
     KeeperHolds(5990.0f, true);
-    SlotChannel[3] = 0;
+    PlayerFrame.SlotChannel[3] = 0;
     PlayerBodies[3].Steered = 0;
     Frames(1, false, true);
-    EXPECT_EQ(PlayerMatches[3].state, PS_STAND);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_STAND);
     Frames(1, false, true);
-    ASSERT_EQ(PlayerMatches[3].state, PS_RELEASE);
+    ASSERT_EQ(PlayerFrame.PlayerMatches[3].state, PS_RELEASE);
     Frames(3, false, true);
-    EXPECT_EQ(PlayerMatches[3].state, PS_RELEASE);
-    EXPECT_GT(PlayerMatches[3].holdMs, KEEPER_HUMAN_HOLD_MS) << "the hold is not forgotten";
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_RELEASE);
+    EXPECT_GT(PlayerFrame.PlayerMatches[3].holdMs, KEEPER_HUMAN_HOLD_MS) << "the hold is not forgotten";
     Frames(5, true, true);
-    ASSERT_EQ(PlayerMatches[3].state, PS_KICK);
+    ASSERT_EQ(PlayerFrame.PlayerMatches[3].state, PS_KICK);
     EXPECT_EQ(Kicks.KickRecords[3].kind, KICK_CROSS) << "the clearance";
-    EXPECT_LT(PlayerMatches[3].holdMs, 100.0f);
+    EXPECT_LT(PlayerFrame.PlayerMatches[3].holdMs, 100.0f);
 }
 
 }  // namespace

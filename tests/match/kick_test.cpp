@@ -39,8 +39,8 @@ protected:
     static void Owner(int slot = 1, float heading = kKickPi / 2.0f) {
         BallControl.BallOwner = int8_t(slot);
         Ball.state = BALL_STATE_HELD;
-        ControlMode[slot] = PrevControlMode[slot] = CONTROL_OWNER;
-        PlayerMatches[slot].state = PS_STAND;
+        PlayerFrame.ControlMode[slot] = PlayerFrame.PrevControlMode[slot] = CONTROL_OWNER;
+        PlayerFrame.PlayerMatches[slot].state = PS_STAND;
         PlayerBody& b = PlayerBodies[slot];
         b.Rec.X = b.CurPos[0] = 0.0f;
         b.Rec.Z = b.CurPos[2] = 0.0f;
@@ -91,7 +91,7 @@ TEST_F(KickTest, ShotAimByLiftCurveAndEnd) {
         {1.0f, 0.0f, 0, 625.0f, 103.5f, 0.0f},   {0.0f, 1.0f, 0, 625.0f, 34.5f, -113.5f},
         {0.0f, 1.0f, 1, -625.0f, 34.5f, 113.5f}, {0.5f, -1.0f, 1, -625.0f, 69.0f, -113.5f},
     };
-    SlotChannel[1] = 0;
+    PlayerFrame.SlotChannel[1] = 0;
     for (const Case& t : cases) {
         MatchFlow.TeamEnd[0] = t.end;
         Command(1, KICK_SHOT);
@@ -141,12 +141,12 @@ TEST_F(KickTest, ComputerShotScatterIsTheSkillModelsAndTossesACoinOnlyOnItsOwnSi
 // toward the goal, the ball leaves at the contact instant as a shot aimed at
 // the goal, and the kicker goes back to standing.
 TEST_F(KickTest, HumanShotLaunchesAtTheContactAndEndsStanding) {
-    SlotChannel[1] = 0;
+    PlayerFrame.SlotChannel[1] = 0;
     Owner(1, 0.0f);  // facing +z, the goal at +x
     Command(1, KICK_SHOT, 1.0f);
     PlayFrame();
     const KickRecord& k = Kicks.KickRecords[1];
-    EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_KICK);
     EXPECT_EQ(k.kind, KICK_SHOT);
     EXPECT_EQ(PlayerBodies[1].Rec.Row, 47 - 1) << "standing, full power";
     EXPECT_EQ(BallControl.BallOwner, 1);
@@ -157,18 +157,18 @@ TEST_F(KickTest, HumanShotLaunchesAtTheContactAndEndsStanding) {
     EXPECT_NEAR(WrapAngle(PlayerBodies[1].Rec.Heading - k.bodyHeading), 0.0f, 1e-4f);
     EXPECT_EQ(BallControl.BallOwner, -1);
     EXPECT_EQ(Ball.state, 0u) << "a shot";
-    EXPECT_EQ(ControlMode[1], CONTROL_OFF_BALL);
+    EXPECT_EQ(PlayerFrame.ControlMode[1], CONTROL_OFF_BALL);
     EXPECT_EQ(Ball.launch.source, 1u);
     EXPECT_GT(Ball.vel[0], 500.0f) << "toward the goal at +x";
     // The ball's own frame step is not run here: it is moved by hand.
     Ball.pos[0] = 40.0f;
     PlayFrame();
-    EXPECT_EQ(PlayerMatches[1].ballAway, 0u) << "within 50";
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].ballAway, 0u) << "within 50";
     Ball.pos[0] = 60.0f;
     PlayFrame();
-    EXPECT_EQ(PlayerMatches[1].ballAway, 1u);
-    for (int i = 0; i < 150 && PlayerMatches[1].state == PS_KICK; ++i) PlayFrame();
-    EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].ballAway, 1u);
+    for (int i = 0; i < 150 && PlayerFrame.PlayerMatches[1].state == PS_KICK; ++i) PlayFrame();
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_STAND);
     EXPECT_EQ(k.kind, KICK_NONE);
 }
 
@@ -184,7 +184,7 @@ TEST_F(KickTest, KindsPickTheirAnimationAndBallCommand) {
     };
     for (const Case& t : cases) {
         Fresh();
-        SlotChannel[1] = 0;
+        PlayerFrame.SlotChannel[1] = 0;
         Owner(1);
         Command(1, t.kind, 0.5f);
         HumanCtl.ControlSlots[1].shortFlag = t.shortFlag;
@@ -203,23 +203,23 @@ TEST_F(KickTest, KindsPickTheirAnimationAndBallCommand) {
 }
 
 TEST_F(KickTest, MatePassGoesToTheNearestMateAndLeadsHim) {
-    SlotChannel[1] = 0;
+    PlayerFrame.SlotChannel[1] = 0;
     Owner(1, kKickPi / 2.0f);
     // Mates 0 and 2; 2 is nearer and stands off to the side.
     PlayerBodies[0].CurPos[0] = PlayerBodies[0].Rec.X = -500.0f;
     PlayerBodies[2].CurPos[0] = PlayerBodies[2].Rec.X = 200.0f;
     PlayerBodies[2].CurPos[2] = PlayerBodies[2].Rec.Z = 200.0f;
-    PlayerMatches[2].velocityCopy[2] = 100.0f;
+    PlayerFrame.PlayerMatches[2].velocityCopy[2] = 100.0f;
     Command(1, KICK_MATE_PASS, 0.5f);
     PlayFrame();
     const KickRecord& k = Kicks.KickRecords[1];
     EXPECT_EQ(k.receiver, 2);
-    EXPECT_EQ(k.receiverVel, PlayerMatches[2].velocityCopy);
+    EXPECT_EQ(k.receiverVel, PlayerFrame.PlayerMatches[2].velocityCopy);
     Stop(1);
     float receiverZ = 0.0f;
     for (int i = 0; i < 100 && !k.launched; ++i) {
         // His point: 20 ahead of him.
-        receiverZ = PlayerBodies[2].CurPos[2] + 20.0f * TabCos(PlayerMatches[2].headingCopy);
+        receiverZ = PlayerBodies[2].CurPos[2] + 20.0f * TabCos(PlayerFrame.PlayerMatches[2].headingCopy);
         PlayFrame();
     }
     ASSERT_TRUE(k.launched);
@@ -250,7 +250,7 @@ TEST_F(KickTest, HumanMatePassWithoutReceiverBecomesAPassAlongTheBody) {
     };
     for (const Case& t : cases) {
         Fresh();
-        SlotChannel[1] = 0;
+        PlayerFrame.SlotChannel[1] = 0;
         Owner(1, kKickPi / 2.0f);  // facing +x
         Place(0, -3000.0f, 0.0f);
         Place(2, 0.0f, t.mateZ);
@@ -273,9 +273,9 @@ TEST_F(KickTest, HumanMatePassWithoutReceiverBecomesAPassAlongTheBody) {
             EXPECT_GT(Ball.vel[0], 50.0f) << t.what << ": along the body, +x";
             EXPECT_LT(std::fabs(Ball.vel[2]), 0.1f * Ball.vel[0]) << t.what;
         }
-        for (int i = 0; i < 150 && PlayerMatches[1].state == PS_KICK; ++i) PlayFrame();
-        EXPECT_EQ(PlayerMatches[1].state, PS_STAND) << t.what;
-        EXPECT_EQ(SlotFlags[1].acted, 0u) << t.what;
+        for (int i = 0; i < 150 && PlayerFrame.PlayerMatches[1].state == PS_KICK; ++i) PlayFrame();
+        EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_STAND) << t.what;
+        EXPECT_EQ(PlayerFrame.SlotFlags[1].acted, 0u) << t.what;
     }
 }
 
@@ -291,11 +291,11 @@ TEST_F(KickTest, TurnSetUp) {
         {KICK_SHOT, kKickPi / 2.0f - 1.0f, false, false},  // 1 to the left
         {KICK_SHOT, kKickPi / 2.0f, false, true},          // no turn: the least rate
     };
-    SlotChannel[1] = 0;
+    PlayerFrame.SlotChannel[1] = 0;
     for (const Case& t : cases) {
         Owner(1, t.heading);
-        PlayerMatches[1].state = PS_STAND;
-        SlotFlags[1] = SlotFrameFlags{};
+        PlayerFrame.PlayerMatches[1].state = PS_STAND;
+        PlayerFrame.SlotFlags[1] = SlotFrameFlags{};
         Kicks.KickRecords[1].idle = 1;
         Command(1, t.kind);
         KickAcceptCommand(1);
@@ -311,7 +311,7 @@ TEST_F(KickTest, TurnSetUp) {
 
 TEST_F(KickTest, BeforePlayRunsAHumanKickWaitsAndAComputerKickIsDropped) {
     MatchFlow.PlayRunning = 0;
-    SlotChannel[1] = 0;
+    PlayerFrame.SlotChannel[1] = 0;
     Owner(1);
     Owner(5);
     BallControl.BallOwner = 1;
@@ -328,7 +328,7 @@ TEST_F(KickTest, BeforePlayRunsAHumanKickWaitsAndAComputerKickIsDropped) {
     MatchFlow.PlayRunning = 1;
     KickUpdate(1);
     EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_PASS) << "started on the first frame of play";
-    EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_KICK);
     // The computer's dropped command does not come back.
     BallControl.BallOwner = 5;
     KickUpdate(5);
@@ -341,7 +341,7 @@ TEST_F(KickTest, CommandsThatStartNothing) {
         Command(1, kind);
         KickUpdate(1);
         EXPECT_EQ(Kicks.KickRecords[1].kind, KICK_NONE) << int(kind);
-        EXPECT_EQ(PlayerMatches[1].state, PS_STAND) << int(kind);
+        EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_STAND) << int(kind);
         EXPECT_EQ(Kicks.KickRecords[1].requestedKind, KICK_NONE) << int(kind);
     }
     // Not the owner: nothing starts and the request stays.
@@ -363,7 +363,7 @@ TEST_F(KickTest, CommandsThatStartNothing) {
 }
 
 TEST_F(KickTest, SpinOnceBeforeTheLaunchAndAsAReAimAfterIt) {
-    SlotChannel[1] = 0;
+    PlayerFrame.SlotChannel[1] = 0;
     Owner(1);
     Command(1, KICK_SHOT);
     PlayFrame();
@@ -379,7 +379,7 @@ TEST_F(KickTest, SpinOnceBeforeTheLaunchAndAsAReAimAfterIt) {
     EXPECT_FLOAT_EQ(k.spin, 0.5235988f) << "a second spin does nothing";
     // A cross: its spin after the ball has gone re-aims the ball.
     Fresh();
-    SlotChannel[1] = 0;
+    PlayerFrame.SlotChannel[1] = 0;
     Owner(1);
     Command(1, KICK_CROSS);
     PlayFrame();
@@ -393,19 +393,19 @@ TEST_F(KickTest, SpinOnceBeforeTheLaunchAndAsAReAimAfterIt) {
 }
 
 TEST_F(KickTest, FakeNeverTouchesTheBall) {
-    SlotChannel[1] = 0;
+    PlayerFrame.SlotChannel[1] = 0;
     Owner(1);
     Command(1, KICK_FEINT);
     PlayFrame();
-    EXPECT_EQ(PlayerMatches[1].state, PS_KICK);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_KICK);
     EXPECT_EQ(PlayerBodies[1].Rec.Row, 60 - 1);
     Stop(1);
-    for (int i = 0; i < 100 && PlayerMatches[1].state == PS_KICK; ++i) {
+    for (int i = 0; i < 100 && PlayerFrame.PlayerMatches[1].state == PS_KICK; ++i) {
         PlayFrame();
         EXPECT_EQ(BallControl.BallOwner, 1);
         EXPECT_EQ(Ball.state, BALL_STATE_HELD);
     }
-    EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_STAND);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
 
 TEST_F(LocomotionTest, TurnsAtTheGaitRateAndSharpTurnsChangeState) {
     // A jog turns 0.015 rad/ms: 0.3 in a 20 ms frame.
-    PlayerMatches[1].state = PS_GAIT1;
+    PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
     PlayerBodies[1].Rec.Heading = 0.0f;
     Move(1, 1, 1.0f);
     EXPECT_EQ(HeadingTurn(1), 0);
@@ -37,38 +37,38 @@ TEST_F(LocomotionTest, TurnsAtTheGaitRateAndSharpTurnsChangeState) {
     HeadingTurn(1);
     EXPECT_EQ(PlayerBodies[1].Rec.Heading, 0.4f) << "the last bit is taken in full";
     // Beyond 2.4 rad: a runner drops to gait 1 without turning.
-    PlayerMatches[2].state = PS_GAIT2;
+    PlayerFrame.PlayerMatches[2].state = PS_GAIT2;
     Move(2, 2, 2.5f);
     EXPECT_EQ(HeadingTurn(2), 0);
-    EXPECT_EQ(PlayerMatches[2].state, PS_GAIT1);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[2].state, PS_GAIT1);
     EXPECT_EQ(PlayerBodies[2].Rec.Heading, 0.0f);
     // A sprinter within 150 ms of sprinting turns around.
-    PlayerMatches[4].state = PS_GAIT3;
-    PlayerMatches[4].timerB = 100.0f;
-    PlayerMatches[4].velocityCopy[0] = 30.0f;
-    PlayerMatches[4].headingCopy = 0.5f;
+    PlayerFrame.PlayerMatches[4].state = PS_GAIT3;
+    PlayerFrame.PlayerMatches[4].timerB = 100.0f;
+    PlayerFrame.PlayerMatches[4].velocityCopy[0] = 30.0f;
+    PlayerFrame.PlayerMatches[4].headingCopy = 0.5f;
     Move(4, 3, -2.6f);
     EXPECT_EQ(HeadingTurn(4), 1);
-    EXPECT_EQ(PlayerMatches[4].state, PS_START);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[4].state, PS_START);
     EXPECT_EQ(PlayerBodies[4].PendingAnim, 10 + 1);
-    EXPECT_EQ(PlayerMatches[4].velocityCopy[0], -30.0f);
-    EXPECT_NEAR(PlayerMatches[4].headingCopy, 0.5f - kLocoPi, 1e-5f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[4].velocityCopy[0], -30.0f);
+    EXPECT_NEAR(PlayerFrame.PlayerMatches[4].headingCopy, 0.5f - kLocoPi, 1e-5f);
     EXPECT_EQ(PlayerBodies[4].ReturnAnim, 27);
-    EXPECT_EQ(SlotFlags[4].busyAnim, 1u);
+    EXPECT_EQ(PlayerFrame.SlotFlags[4].busyAnim, 1u);
     // Long after the sprint it just turns.
-    PlayerMatches[5].state = PS_GAIT3;
+    PlayerFrame.PlayerMatches[5].state = PS_GAIT3;
     Move(5, 3, -2.6f);
     EXPECT_EQ(HeadingTurn(5), 0);
-    EXPECT_EQ(PlayerMatches[5].state, PS_GAIT3);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[5].state, PS_GAIT3);
     // The owner turns around with the animation of the side and sprint time.
-    PlayerMatches[6].state = PS_GAIT2;
-    PlayerMatches[6].timerB = 0.0f;
-    PlayerMatches[6].timerD = 500.0f;
+    PlayerFrame.PlayerMatches[6].state = PS_GAIT2;
+    PlayerFrame.PlayerMatches[6].timerB = 0.0f;
+    PlayerFrame.PlayerMatches[6].timerD = 500.0f;
     Move(6, 2, 2.6f);
     EXPECT_EQ(OwnerHeadingTurn(6), 1);
     EXPECT_EQ(PlayerBodies[6].PendingAnim, 38 + 1);
     // Bad headings are wrapped before they are used.
-    PlayerMatches[0].state = PS_GAIT1;
+    PlayerFrame.PlayerMatches[0].state = PS_GAIT1;
     Move(0, 1, NAN);
     HeadingTurn(0);
     EXPECT_TRUE(std::isfinite(PlayerBodies[0].Rec.Heading));
@@ -84,7 +84,7 @@ protected:
         LocomotionTest::SetUp();
         Place(1, 0, 0);
         BallControl.BallOwner = 1;
-        ControlMode[1] = PrevControlMode[1] = CONTROL_OWNER;
+        PlayerFrame.ControlMode[1] = PlayerFrame.PrevControlMode[1] = CONTROL_OWNER;
     }
     uint32_t Step(uint8_t gait, float heading = 0.0f) {
         Move(1, gait, heading);
@@ -96,16 +96,16 @@ protected:
             b.PendingAnim = 0;
             b.PendingKeys = nullptr;
         }
-        return PlayerMatches[1].state;
+        return PlayerFrame.PlayerMatches[1].state;
     }
 };
 
 TEST_F(OwnerRun, ShiftsOneGaitPerChangeAtTheUpKeyMap) {
-    PlayerMatches[1].state = PS_GAIT1;
+    PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
     PlayerBodies[1].Rec.Row = 28;
     Move(1, 3);
     MatchPlayFrame();
-    EXPECT_EQ(PlayerMatches[1].state, PS_GAIT2);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_GAIT2);
     EXPECT_EQ(PlayerBodies[1].PendingAnim, 29 + 1);
     EXPECT_NE(PlayerBodies[1].PendingKeys, nullptr);
     EXPECT_EQ(PlayerBodies[1].PendingKeys[3], 3) << "the owner's identity map";
@@ -116,7 +116,7 @@ TEST_F(OwnerRun, ShiftsOneGaitPerChangeAtTheUpKeyMap) {
     EXPECT_EQ(PlayerBodies[1].Rec.Row, 30);
     EXPECT_EQ(Step(3), PS_GAIT3);
     // Down from the sprint through the second slot.
-    PlayerMatches[1].timerB = 700.0f;
+    PlayerFrame.PlayerMatches[1].timerB = 700.0f;
     EXPECT_EQ(Step(2), PS_GAIT3);
     EXPECT_EQ(PlayerBodies[1].SecondAnim, 29 + 1);
     ASSERT_NE(PlayerBodies[1].SecondDone, nullptr);
@@ -126,22 +126,22 @@ TEST_F(OwnerRun, ShiftsOneGaitPerChangeAtTheUpKeyMap) {
 
 TEST_F(OwnerRun, LettingGoStopsAfter200MsOrBrakesWhenFast) {
     // A jogging owner keeps going 200 ms, then stands.
-    PlayerMatches[1].state = PS_GAIT1;
+    PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
     PlayerBodies[1].Rec.Row = 28;
     EXPECT_EQ(Step(1), PS_GAIT1);
     int frames = 0;
     while (Step(GAIT_STOP) == PS_GAIT1 && frames < 50) ++frames;
-    EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_STAND);
     EXPECT_EQ(frames, 9) << "200 ms at 20 ms a frame";
     EXPECT_EQ(PlayerBodies[1].Rec.Row, 27);
     // Running fast: on for 200 ms, then the brake.
-    PlayerMatches[1].state = PS_GAIT3;
+    PlayerFrame.PlayerMatches[1].state = PS_GAIT3;
     PlayerBodies[1].Rec.Row = 30;
-    PlayerMatches[1].timerB = 0.0f;
-    PlayerMatches[1].timerC = 0.0f;
+    PlayerFrame.PlayerMatches[1].timerB = 0.0f;
+    PlayerFrame.PlayerMatches[1].timerC = 0.0f;
     frames = 0;
     while (Step(GAIT_STOP) == PS_GAIT3 && frames < 50) ++frames;
-    EXPECT_EQ(PlayerMatches[1].state, PS_BRAKE);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_BRAKE);
     EXPECT_EQ(frames, 10);
     EXPECT_EQ(PlayerBodies[1].Rec.Row, 5);
     EXPECT_EQ(PlayerBodies[1].ReturnAnim, 27);
@@ -152,7 +152,7 @@ TEST_F(OwnerRun, StandingOwnerTurnsOnTheSpotUntilNearlyFacing) {
     // 1.5 rad away: the standing owner turns at 0.0105 rad/ms and starts below 0.4.
     int frames = 0;
     while (Step(2, 1.5f) == PS_STAND && frames < 50) ++frames;
-    EXPECT_EQ(PlayerMatches[1].state, PS_GAIT1);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_GAIT1);
     EXPECT_LT(std::fabs(LastHeadingError), 0.4f);
     EXPECT_GT(frames, 3);
 }
@@ -172,23 +172,23 @@ TEST_F(LocomotionTest, RunStopByBallAndSpeed) {
         {1, PS_GAIT2, 1, 100, 0, PS_BRAKE, 5},    {1, PS_GAIT2, 1, 700, 0, PS_STAND, 27},
     };
     for (const Case& c : cases) {
-        PlayerMatches[c.slot].state = c.state;
-        PlayerMatches[c.slot].timerB = c.timerB;
-        PlayerMatches[c.slot].inHands = c.inHands;
-        PlayerMatches[c.slot].turnSide = 2;
+        PlayerFrame.PlayerMatches[c.slot].state = c.state;
+        PlayerFrame.PlayerMatches[c.slot].timerB = c.timerB;
+        PlayerFrame.PlayerMatches[c.slot].inHands = c.inHands;
+        PlayerFrame.PlayerMatches[c.slot].turnSide = 2;
         BallControl.BallOwner = c.owner;
         RunStop(c.slot);
-        EXPECT_EQ(PlayerMatches[c.slot].state, c.outState) << c.slot << " " << c.state;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[c.slot].state, c.outState) << c.slot << " " << c.state;
         EXPECT_EQ(PlayerBodies[c.slot].PendingAnim, c.anim + 1) << c.slot << " " << c.state;
-        EXPECT_EQ(PlayerMatches[c.slot].turnSide, 0u);
-        EXPECT_EQ(SlotFlags[c.slot].frameFlag, 1u);
+        EXPECT_EQ(PlayerFrame.PlayerMatches[c.slot].turnSide, 0u);
+        EXPECT_EQ(PlayerFrame.SlotFlags[c.slot].frameFlag, 1u);
     }
     PlayerBodies[1].PendingAnim = 0;
-    PlayerMatches[1].state = PS_STAND;
-    PlayerMatches[1].timerE = 700.0f;
+    PlayerFrame.PlayerMatches[1].state = PS_STAND;
+    PlayerFrame.PlayerMatches[1].timerE = 700.0f;
     RunStop(1);
     EXPECT_EQ(PlayerBodies[1].PendingAnim, 0);
-    EXPECT_EQ(PlayerMatches[1].timerE, 0.0f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].timerE, 0.0f);
 }
 
 TEST_F(LocomotionTest, KeeperFacesTheBallWhileRunning) {
@@ -196,30 +196,30 @@ TEST_F(LocomotionTest, KeeperFacesTheBallWhileRunning) {
     Place(3, 500, 0, 0.0f);
     Ball.pos[0] = 500;
     Ball.pos[2] = 300;
-    PlayerMatches[3].state = PS_GAIT0;
-    PlayerMatches[3].timerF = 700.0f;
+    PlayerFrame.PlayerMatches[3].state = PS_GAIT0;
+    PlayerFrame.PlayerMatches[3].timerF = 700.0f;
     // Commanded 100 degrees away: a side step, the body still toward the ball.
     Move(3, 0, 1.745f);
     KeeperFaceRun(3);
-    EXPECT_EQ(PlayerMatches[3].side, 1);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].side, 1);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 117 + 1);
     EXPECT_NEAR(PlayerBodies[3].ForcedHeading, 1.745f - kLocoPi / 2, 1e-4f);
     EXPECT_TRUE(PlayerBodies[3].BodyFlags & BODY_FORCED_HEADING);
-    EXPECT_EQ(PlayerMatches[3].timerF, 0.0f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].timerF, 0.0f);
     // No new side within 100 ms of the last change.
     Move(3, 0, 0.0f);
     PlayerBodies[3].PendingAnim = 0;
     KeeperFaceRun(3);
-    EXPECT_EQ(PlayerMatches[3].side, 1);
-    PlayerMatches[3].timerF = 100.0f;
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].side, 1);
+    PlayerFrame.PlayerMatches[3].timerF = 100.0f;
     KeeperFaceRun(3);
-    EXPECT_EQ(PlayerMatches[3].side, 0);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].side, 0);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 118 + 1);
     // 150 degrees from running forward: backwards.
-    PlayerMatches[3].timerF = 100.0f;
+    PlayerFrame.PlayerMatches[3].timerF = 100.0f;
     Move(3, 0, 2.618f);
     KeeperFaceRun(3);
-    EXPECT_EQ(PlayerMatches[3].side, -2);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].side, -2);
     EXPECT_EQ(PlayerBodies[3].PendingAnim, 119 + 1);
     EXPECT_NEAR(PlayerBodies[3].ForcedHeading, 2.618f - kLocoPi, 1e-4f);
     // The body turns toward the ball at 0.00628 rad/ms.
@@ -232,16 +232,16 @@ TEST_F(LocomotionTest, AKeeperWaitingToStandIsBusyOnlyWhileHeWaits) {
     Place(3, 500, 0, 0.0f);
     Ball.pos[0] = 500;
     Ball.pos[2] = 300;
-    PlayerMatches[3].state = PS_GAIT0;
-    PlayerMatches[3].timerF = 50.0f;
+    PlayerFrame.PlayerMatches[3].state = PS_GAIT0;
+    PlayerFrame.PlayerMatches[3].timerF = 50.0f;
     Move(3, GAIT_STOP);
     KeeperFaceRun(3);
-    EXPECT_EQ(PlayerMatches[3].state, PS_GAIT0);
-    EXPECT_EQ(PlayerMatches[3].motionWord, 1u);
-    PlayerMatches[3].timerF = 100.0f;
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_GAIT0);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].motionWord, 1u);
+    PlayerFrame.PlayerMatches[3].timerF = 100.0f;
     KeeperFaceRun(3);
-    EXPECT_EQ(PlayerMatches[3].state, PS_STAND);
-    EXPECT_EQ(PlayerMatches[3].motionWord, 0u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_STAND);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].motionWord, 0u);
 }
 
 TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
@@ -249,17 +249,17 @@ TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
     PlayerBodies[7].Rec.Heading = 0.0f;
     Move(7, 0, 2.5f);
     KeeperBackpedalCheck(7);
-    EXPECT_EQ(PlayerMatches[7].turnSide, 2u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[7].turnSide, 2u);
     EXPECT_NEAR(HumanCtl.ControlSlots[7].heading, 2.5f - kLocoPi, 1e-5f);
-    SlotChannel[7] = 0;
-    PlayerMatches[7].turnSide = 2;
+    PlayerFrame.SlotChannel[7] = 0;
+    PlayerFrame.PlayerMatches[7].turnSide = 2;
     KeeperBackpedalCheck(7);
-    EXPECT_EQ(PlayerMatches[7].turnSide, 0u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[7].turnSide, 0u);
 }
 
 TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
     BallControl.BallOwner = 2;
-    ControlMode[2] = PrevControlMode[2] = CONTROL_SET_PIECE;
+    PlayerFrame.ControlMode[2] = PlayerFrame.PrevControlMode[2] = CONTROL_SET_PIECE;
     SetPieceAimDone = 0;
     PlayerBodies[2].Rec.Heading = 0.0f;
     HumanCtl.ControlSlots[2].turn = 1;
@@ -268,38 +268,38 @@ TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
     EXPECT_NEAR(AimCameraYaw, -kLocoPi / 2, 1e-4f);
     // After the kick the camera the match is seen through stays.
     SetPieceAimDone = 1;
-    PlayerMatches[2].state = PS_KICK;
+    PlayerFrame.PlayerMatches[2].state = PS_KICK;
     CurrentCamera = 5;
     SteerControl(2);
     EXPECT_EQ(CurrentCamera, 5);
     // A taker who lost the ball is off the ball.
     BallControl.BallOwner = -1;
     SteerControl(2);
-    EXPECT_EQ(ControlMode[2], CONTROL_OFF_BALL);
+    EXPECT_EQ(PlayerFrame.ControlMode[2], CONTROL_OFF_BALL);
 }
 
 TEST_F(LocomotionTest, GainingTheBallKeepsOrResetsTheSlot) {
     Place(1, 0, 0);
     // From mode 0: the fields stay and the gait restarts without a jump.
-    PlayerMatches[1].state = PS_GAIT2;
-    PlayerMatches[1].timerA = 5.0f;
+    PlayerFrame.PlayerMatches[1].state = PS_GAIT2;
+    PlayerFrame.PlayerMatches[1].timerA = 5.0f;
     BallControl.BallOwner = 1;
-    ControlMode[1] = CONTROL_OWNER;
+    PlayerFrame.ControlMode[1] = CONTROL_OWNER;
     Move(1, 2);
     MatchPlayFrame();
-    EXPECT_EQ(PlayerMatches[1].state, PS_GAIT2);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_GAIT2);
     EXPECT_EQ(PlayerBodies[1].PendingAnim, 29 + 1);
     ASSERT_NE(PlayerBodies[1].PendingKeys, nullptr);
     EXPECT_EQ(PlayerBodies[1].PendingKeys[0], KEY_MAP_KEEP_TIME);
-    EXPECT_GT(PlayerMatches[1].timerA, 0.0f);
-    EXPECT_LT(PlayerMatches[1].timerA, 700.0f);
+    EXPECT_GT(PlayerFrame.PlayerMatches[1].timerA, 0.0f);
+    EXPECT_LT(PlayerFrame.PlayerMatches[1].timerA, 700.0f);
     // From a set piece: reset.
-    ControlMode[2] = PrevControlMode[2] = CONTROL_SET_PIECE;
-    PlayerMatches[2].timerA = 5.0f;
+    PlayerFrame.ControlMode[2] = PlayerFrame.PrevControlMode[2] = CONTROL_SET_PIECE;
+    PlayerFrame.PlayerMatches[2].timerA = 5.0f;
     BallControl.BallOwner = 2;
-    ControlMode[2] = CONTROL_OWNER;
+    PlayerFrame.ControlMode[2] = CONTROL_OWNER;
     ControlModeUpdate(2);
-    EXPECT_EQ(PlayerMatches[2].timerA, 700.0f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[2].timerA, 700.0f);
 }
 
 TEST_F(LocomotionTest, SaveBandsAndALongShot) {

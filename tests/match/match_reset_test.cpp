@@ -23,7 +23,7 @@ namespace {
 TEST(MatchReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
     const std::initializer_list<ResetValue> table = {
-        {"SlotChannel[2]", &SlotChannel[2], -1},
+        {"PlayerFrame.SlotChannel[2]", &PlayerFrame.SlotChannel[2], -1},
         {"KeeperBallComesToRest", &KeeperBallComesToRest, 0},
         {"KeeperAreas[1].valid", &KeeperAreas[1].valid, 0},
         {"HumanCtl.SideDisplayMode[1]", &HumanCtl.SideDisplayMode[1], 0},
@@ -38,12 +38,12 @@ TEST(MatchReset, ReturnsTheFolderToStartUp) {
         {"MoveSearches.MoveSearchRecords[7].move", &MoveSearches.MoveSearchRecords[7].move, 0},
     };
     DirtyValues(table);
-    MatchPlayClock = 3.5f;
+    PlayerFrame.MatchPlayClock = 3.5f;
     Collide.Collisions[2].worldX = 40.0f;
 
     MatchReset();
     ExpectFresh(table);
-    EXPECT_EQ(MatchPlayClock, 0.0f);
+    EXPECT_EQ(PlayerFrame.MatchPlayClock, 0.0f);
     EXPECT_EQ(Collide.Collisions[2].worldX, 0.0f);
 }
 

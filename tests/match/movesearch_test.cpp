@@ -45,7 +45,7 @@ protected:
         MatchFlow.TeamEnd[1] = 0;
         FrameMs = 20.0f;
         FrameSeconds = 0.02f;
-        MatchLastFrameMs = 20.0f;
+        PlayerFrame.MatchLastFrameMs = 20.0f;
         gContactCalls = gEndCalls = 0;
     }
     void TearDown() override {
@@ -105,7 +105,7 @@ protected:
         MatchPlayFrame();
         BControlFrame();
         AnimStepAll();
-        MatchLastFrameMs = FrameMs;
+        PlayerFrame.MatchLastFrameMs = FrameMs;
     }
 };
 
@@ -139,25 +139,25 @@ TEST_F(MoveSearchTest, SearchAcceptsOnlyMeetingsOnThePitchInHeightAndReach) {
         Still(t.x, k[1] + t.dy, 300.0f);
         // The body stands so that the step left is (sideStep, foreStep).
         Place(0, t.x - k[0] - t.sideStep, 300.0f - k[2] - t.foreStep, 0.3f);
-        PlayerMatches[0].state = PS_STAND;
+        PlayerFrame.PlayerMatches[0].state = PS_STAND;
         PlayerBodies[0].PendingAnim = 0;
         Range(0, 4, 5);
         MoveSearches.MoveSearchRecords[0].wantedHeading = m.contactHeading;
-        MoveStarted = 0;
+        PlayerFrame.MoveStarted = 0;
         EXPECT_EQ(MoveSearch(0), t.found) << t.x << " " << t.dy << " " << t.sideStep << " " << t.foreStep;
         const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[0];
         if (t.found) {
-            EXPECT_EQ(PlayerMatches[0].state, PS_MOVE);
+            EXPECT_EQ(PlayerFrame.PlayerMatches[0].state, PS_MOVE);
             EXPECT_EQ(r.move, 4);
             EXPECT_EQ(r.noTouch, 0);
-            EXPECT_EQ(MoveStarted, 1);
+            EXPECT_EQ(PlayerFrame.MoveStarted, 1);
             EXPECT_EQ(PlayerBodies[0].PendingAnim, m.animEntry + 1);
             EXPECT_NEAR(r.target[0], t.x - k[0], 1e-3f);
             EXPECT_NEAR(r.target[2], 300.0f - k[2], 1e-3f);
             EXPECT_NEAR(r.heading, 0.0f, 1e-4f) << "the body turns to face the wanted way";
         } else {
-            EXPECT_EQ(PlayerMatches[0].state, PS_STAND);
-            EXPECT_EQ(MoveStarted, 0);
+            EXPECT_EQ(PlayerFrame.PlayerMatches[0].state, PS_STAND);
+            EXPECT_EQ(PlayerFrame.MoveStarted, 0);
             EXPECT_EQ(PlayerBodies[0].PendingAnim, 0);
         }
     }
@@ -226,10 +226,10 @@ TEST_F(MoveSearchTest, ArrivalTouchesOnlyWhileNoOtherMoveHasTouched) {
         r.target[2] = 0.0f;
         MoveSearches.MoveTouchLock[slot] = t.lock;
         Ball.rebuilt = uint32_t(t.rebuilt);
-        PlayerMatches[slot].state = uint32_t(m.actionState);
+        PlayerFrame.PlayerMatches[slot].state = uint32_t(m.actionState);
         PlayerBodies[slot].Rec.Row = uint8_t(m.animEntry);
         PlayerBodies[slot].Rec.Time = m.contactTime + 1.0f;
-        MoveStarted = 0;
+        PlayerFrame.MoveStarted = 0;
         MoveStatePlay(slot);
         SCOPED_TRACE(t.move);
         EXPECT_EQ(r.touched, t.touched) << t.lock << t.rebuilt << t.noTouch;
@@ -239,13 +239,13 @@ TEST_F(MoveSearchTest, ArrivalTouchesOnlyWhileNoOtherMoveHasTouched) {
         if (t.touched) {
             EXPECT_EQ(BallControl.BallContactTouch, 1);
             EXPECT_EQ(Ball.skipAdvance, 1u);
-            EXPECT_EQ(PendingRelease, 1);
+            EXPECT_EQ(PlayerFrame.PendingRelease, 1);
         } else {
             EXPECT_EQ(r.ballAway, 1);
-            EXPECT_EQ(PlayerMatches[slot].ballAway, 1u);
+            EXPECT_EQ(PlayerFrame.PlayerMatches[slot].ballAway, 1u);
         }
         BallControl.BallContactTouch = 0;
-        PendingRelease = 0;
+        PlayerFrame.PendingRelease = 0;
     }
 }
 
@@ -280,8 +280,8 @@ TEST_F(MoveSearchTest, EarlyContactMeetsTheBallAtTheHands) {
         r.recoveryDone = 1;
         r.turnDone = 1;
         MoveSearches.MoveTouchLock[3] = t.lock;
-        PlayerMatches[3].state = PS_KEEPER_MOVE;
-        MoveStarted = 0;
+        PlayerFrame.PlayerMatches[3].state = PS_KEEPER_MOVE;
+        PlayerFrame.MoveStarted = 0;
         EXPECT_EQ(MoveContactTest(3), t.hit ? 1 : 0) << t.offset << " " << t.owner;
         EXPECT_NEAR(MoveSearches.MoveContactPoint[3][0], hands[0] + t.offset, 1e-3f);
         MoveStatePlay(3);
@@ -358,7 +358,7 @@ TEST_F(MoveSearchTest, FirstTimeHooksPlayThePendingRequest) {
         k.receiverVel = receiverVel;
         k.lead = 0.25f;
         k.launched = 0;
-        PlayerMatches[s].inHands = uint32_t(t.inHands);
+        PlayerFrame.PlayerMatches[s].inHands = uint32_t(t.inHands);
         Ball.launch = BallLaunch{};
         Ball.pendingState = BALL_STATE_NONE;
         t.hook(s);
@@ -426,7 +426,7 @@ TEST_F(MoveSearchTest, DeflectionReflectsTheBallOffTheHands) {
     };
     for (const Case& t : cases) {
         Place(3, 580.0f, 0.0f, -kPi / 2.0f);  // facing the field (-x)
-        PlayerMatches[3].AnimHeading = 0.0f;
+        PlayerFrame.PlayerMatches[3].AnimHeading = 0.0f;
         PlayerBodies[3].Velocity[2] = t.runZ;
         Loose(560.0f, 40.0f, 0.0f, t.vx, 0.0f, t.vz);
         MoveSearches.MoveSearchRecords[3].move = t.move;
@@ -465,9 +465,9 @@ TEST_F(MoveSearchTest, KeeperSaveChooseOpensTheSavesTheDiveRequestAllows) {
     for (const Case& t : cases) {
         MoveInit();
         SaveMaskInit();
-        SlotChannel[3] = t.channel;
+        PlayerFrame.SlotChannel[3] = t.channel;
         Place(3, 595.0f, 0.0f, -kPi / 2.0f);
-        PlayerMatches[3].state = PS_STAND;
+        PlayerFrame.PlayerMatches[3].state = PS_STAND;
         Still(400.0f, 5.5f, 0.0f);  // in the keeper's half, still
         Possession.lastKicker = Possession.lastToucher = -1;
         DiveRequest& d = KeeperSaves.DiveRequests[3];
@@ -493,7 +493,7 @@ TEST_F(MoveSearchTest, KeeperSaveChooseOpensTheSavesTheDiveRequestAllows) {
         }
         if (t.answer == 1) {
             // Held only: started at once, without geometry.
-            EXPECT_EQ(PlayerMatches[3].state, PS_KEEPER_MOVE);
+            EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_KEEPER_MOVE);
             EXPECT_EQ(r.direct, 1);
             EXPECT_EQ(r.move, t.first);
         }
@@ -528,7 +528,7 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
     MoveSearches.MoveSearchRecords[1].wantedHeading = kPi / 2.0f;
     for (int f = 0; f < 40; ++f) {
         for (int s : {1, 3}) {
-            if (PlayerMatches[s].state == PS_MOVE || PlayerMatches[s].state == PS_KEEPER_MOVE) {
+            if (PlayerFrame.PlayerMatches[s].state == PS_MOVE || PlayerFrame.PlayerMatches[s].state == PS_KEEPER_MOVE) {
                 MoveStatePlay(s);
                 MoveContactTest(s);
             } else {
@@ -536,16 +536,16 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
             }
         }
         Step();
-        MoveStarted = 0;
+        PlayerFrame.MoveStarted = 0;
     }
     // The shot whose contact key is past its clip never gets there; nothing
     // is read outside the clip meanwhile.
     MatchPlayInit();
     BallControl.BallOwner = 2;
     Ball.state = BALL_STATE_HELD;
-    ControlMode[2] = PrevControlMode[2] = CONTROL_OWNER;
-    SlotChannel[2] = 0;
-    PlayerMatches[2].state = PS_STAND;
+    PlayerFrame.ControlMode[2] = PlayerFrame.PrevControlMode[2] = CONTROL_OWNER;
+    PlayerFrame.SlotChannel[2] = 0;
+    PlayerFrame.PlayerMatches[2].state = PS_STAND;
     HumanCtl.ControlSlots[2] = ControlSlot{};
     HumanCtl.ControlSlots[2].cmdClass = CMD_BALL_ACTION;
     HumanCtl.ControlSlots[2].gait = KICK_SHOT;
@@ -553,7 +553,7 @@ TEST_F(MoveSearchTest, MarksOutsideTheClipStayInsideTheTables) {
     HumanCtl.ControlSlots[2].targetSlot = -1;
     HumanCtl.ControlSlots[2].aimHeading = AIM_NONE;
     KickUpdate(2);
-    EXPECT_EQ(PlayerMatches[2].state, PS_KICK);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[2].state, PS_KICK);
     for (int f = 0; f < 10; ++f) {
         KickUpdate(2);
         SceneMenuFrameBegin();
@@ -583,19 +583,19 @@ TEST_F(MoveSearchTest, DiveVariantsByHowFarTheBallPasses) {
         SCOPED_TRACE(std::to_string(t.beyond) + " mode " + std::to_string(t.mode));
         MoveInit();
         Place(3, 610.0f, 0.0f, -kPi / 2.0f);
-        PlayerMatches[3].state = PS_STAND;
+        PlayerFrame.PlayerMatches[3].state = PS_STAND;
         PlayerBodies[3].PendingAnim = 0;
-        const float c = (ContactMoves[44].contactTime + MatchLastFrameMs) * 0.001f;
+        const float c = (ContactMoves[44].contactTime + PlayerFrame.MatchLastFrameMs) * 0.001f;
         const float* hands = ContactMoves[44].contactPoint;
         const float meetX = 610.0f - hands[2];
         Loose(meetX - 800.0f * c, hands[1] + 3.5f, hands[0] + t.beyond, 800.0f, 196.0f * c, 0.0f);
         Range(3, 44, 45, t.mode);
         MoveSearches.MoveSearchRecords[3].sideFactor = t.factor;
-        MoveStarted = 0;
+        PlayerFrame.MoveStarted = 0;
         ASSERT_EQ(MoveSearch(3), t.found);
         if (!t.found) continue;
         const MoveSearchRecord& r = MoveSearches.MoveSearchRecords[3];
-        EXPECT_EQ(PlayerMatches[3].state, PS_KEEPER_MOVE);
+        EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, PS_KEEPER_MOVE);
         EXPECT_EQ(r.variant, t.variant);
         EXPECT_EQ(r.noTouch, t.exact ? 0 : 1);
         const int32_t anim = ContactMoves[44].animEntry + 1;
@@ -610,14 +610,14 @@ TEST_F(MoveSearchTest, DiveVariantsByHowFarTheBallPasses) {
         EXPECT_GT(r.target[2], PlayerBodies[3].CurPos[2]);
         int waited = 0;
         for (; waited < 10 && PlayerBodies[3].PendingAnim == 0; ++waited) {
-            MoveStarted = 0;
+            PlayerFrame.MoveStarted = 0;
             MoveStatePlay(3);
         }
         EXPECT_EQ(waited, 5) << "four frames of 20 ms, started in the fifth";
         EXPECT_EQ(PlayerBodies[3].PendingAnim, anim);
-        for (int f = 0; f < 40 && PlayerMatches[3].state == PS_KEEPER_MOVE; ++f) {
+        for (int f = 0; f < 40 && PlayerFrame.PlayerMatches[3].state == PS_KEEPER_MOVE; ++f) {
             Step();
-            MoveStarted = 0;
+            PlayerFrame.MoveStarted = 0;
             MoveStatePlay(3);
             EXPECT_EQ(r.touched, 0) << f;
         }
@@ -629,30 +629,31 @@ TEST_F(MoveSearchTest, DiveVariantsByHowFarTheBallPasses) {
 // The match plays a ball struck at the computer keeper's chest: his save
 // choice finds a catch, he plays it, and holds the ball.
 TEST_F(MoveSearchTest, KeeperCatchesABallStruckAtHim) {
-    SlotChannel[3] = -1;
+    PlayerFrame.SlotChannel[3] = -1;
     Place(3, 595.0f, 0.0f, -kPi / 2.0f);
-    PlayerMatches[3].state = PS_STAND;
+    PlayerFrame.PlayerMatches[3].state = PS_STAND;
     PlayerBodies[3].Steered = 1;
     Loose(350.0f, 50.0f, 0.0f, 700.0f, 77.0f, 0.0f);
     int moveSeen = -1;
     for (int f = 0; f < 60 && BallControl.BallOwner != 3; ++f) {
         PlayFrame();
-        if (PlayerMatches[3].state == PS_KEEPER_MOVE && moveSeen < 0) moveSeen = MoveSearches.MoveSearchRecords[3].move;
+        if (PlayerFrame.PlayerMatches[3].state == PS_KEEPER_MOVE && moveSeen < 0)
+            moveSeen = MoveSearches.MoveSearchRecords[3].move;
     }
     EXPECT_GE(moveSeen, MOVE_FIRST_KEEPER);
     EXPECT_LT(moveSeen, MOVE_FIRST_DIVE) << "a catch";
     EXPECT_EQ(BallControl.BallOwner, 3);
     EXPECT_EQ(MoveSearches.MoveSearchRecords[3].touched, 1);
-    for (int f = 0; f < 60 && PlayerMatches[3].state == PS_KEEPER_MOVE; ++f) PlayFrame();
-    EXPECT_EQ(PlayerMatches[3].inHands, 1u);
-    EXPECT_NE(PlayerMatches[3].state, PS_KEEPER_MOVE) << "the catch ends";
+    for (int f = 0; f < 60 && PlayerFrame.PlayerMatches[3].state == PS_KEEPER_MOVE; ++f) PlayFrame();
+    EXPECT_EQ(PlayerFrame.PlayerMatches[3].inHands, 1u);
+    EXPECT_NE(PlayerFrame.PlayerMatches[3].state, PS_KEEPER_MOVE) << "the catch ends";
 }
 
 // A field player with a pass request meets a ball rolling across him: the
 // first-touch pass sends it the way he wants, and he ends standing.
 TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
     Place(1, 0.0f, 0.0f, kPi / 2.0f);
-    PlayerMatches[1].state = PS_STAND;
+    PlayerFrame.PlayerMatches[1].state = PS_STAND;
     ActionRequests.PassRequests[1] = ActionRequest{};
     ActionRequests.PassRequests[1].kind = KICK_PASS;
     ActionRequests.PassRequests[1].power = 0.5f;
@@ -663,16 +664,16 @@ TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
     for (int f = 0; f < 60 && found < 0; ++f) {
         Range(1, 0, 21);
         r.wantedHeading = 0.0f;  // on along +z
-        MoveStarted = 0;
+        PlayerFrame.MoveStarted = 0;
         if (MoveSearch(1)) found = r.move;
         Step();
-        MatchLastFrameMs = FrameMs;
+        PlayerFrame.MatchLastFrameMs = FrameMs;
     }
     ASSERT_GE(found, 0);
     EXPECT_LE(found, 20);
     for (int f = 0; f < 40 && !r.contactDone; ++f) {
         Step();
-        MoveStarted = 0;
+        PlayerFrame.MoveStarted = 0;
         MoveStatePlay(1);
     }
     EXPECT_EQ(r.touched, 1);
@@ -680,11 +681,11 @@ TEST_F(MoveSearchTest, FirstTouchPassPlaysTheRollingBallOn) {
     BControlFrame();
     EXPECT_GT(Ball.vel[2], 100.0f) << "played on along +z";
     EXPECT_LT(std::fabs(Ball.vel[0]), Ball.vel[2] * 0.2f);
-    for (int f = 0; f < 100 && PlayerMatches[1].state == PS_MOVE; ++f) {
+    for (int f = 0; f < 100 && PlayerFrame.PlayerMatches[1].state == PS_MOVE; ++f) {
         Step();
         MoveStatePlay(1);
     }
-    EXPECT_EQ(PlayerMatches[1].state, PS_STAND);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_STAND);
 }
 
 // After the contact a save with a recovery animation queues it and ends only
@@ -714,13 +715,13 @@ TEST_F(MoveSearchTest, RecoveryComesBeforeTheEnd) {
         r.arrivedX = r.arrivedZ = 1;
         r.turnDone = 1;
         r.recoveryDone = m.recoveryAnim[0] < 0 ? 1 : 0;
-        PlayerMatches[3].state = PS_KEEPER_MOVE;
+        PlayerFrame.PlayerMatches[3].state = PS_KEEPER_MOVE;
         PlayerBody& b = PlayerBodies[3];
         b.Rec.Row = uint8_t(m.animEntry);
         b.Rec.Time = m.contactTime + 1.0f;
         b.AnimEnded = 0;
         b.SecondAnim = 0;
-        MoveStarted = 0;
+        PlayerFrame.MoveStarted = 0;
         MoveStatePlay(3);  // the contact frame: a catch with the widest box, or a miss
         EXPECT_EQ(r.contactDone, 1);
         EXPECT_EQ(r.touched, t.touch);

@@ -70,8 +70,8 @@ TEST_F(PassHelp, RouteThreatWeighsBallTimeAgainstTheOpponentsReach) {
     };
     for (const Case& c : cases) {
         Place(4, 250, 100);
-        SlotFlags[4].busy = c.busy;
-        PlayerMatches[4].velocityCopy[0] = c.vx;
+        PlayerFrame.SlotFlags[4].busy = c.busy;
+        PlayerFrame.PlayerMatches[4].velocityCopy[0] = c.vx;
         float along = 0, perp = 0;
         int32_t slot = -1;
         EXPECT_NEAR(AiRouteThreat(0, a, b, 0.125f, SPEED * SPEED, 0, 0, &along, &perp, &slot), c.expected, 1e-4f)
@@ -80,8 +80,8 @@ TEST_F(PassHelp, RouteThreatWeighsBallTimeAgainstTheOpponentsReach) {
         EXPECT_FLOAT_EQ(along, 62500.0f);
         EXPECT_FLOAT_EQ(perp, 10000.0f);
     }
-    SlotFlags[4].busy = 0;
-    PlayerMatches[4].velocityCopy[0] = 0;
+    PlayerFrame.SlotFlags[4].busy = 0;
+    PlayerFrame.PlayerMatches[4].velocityCopy[0] = 0;
 
     // The worse of two opponents is reported; one within 40 is sure to win,
     // whatever the speeds.
@@ -174,12 +174,12 @@ TEST_F(PassHelp, KeeperPassNeedsAFreeKeeperAShortLineAndNoThreat) {
     Place(3, 600, 0);  // team 0's keeper, in front of his goal at +625
     const float point[2] = {300, 50};
     EXPECT_TRUE(AiKeeperPassFree(1, point));
-    SlotFlags[3].acted = 1;
+    PlayerFrame.SlotFlags[3].acted = 1;
     EXPECT_FALSE(AiKeeperPassFree(1, point));
-    SlotFlags[3].acted = 0;
-    PlayerMatches[3].state = PS_START;
+    PlayerFrame.SlotFlags[3].acted = 0;
+    PlayerFrame.PlayerMatches[3].state = PS_START;
     EXPECT_FALSE(AiKeeperPassFree(1, point));
-    PlayerMatches[3].state = PS_STAND;
+    PlayerFrame.PlayerMatches[3].state = PS_STAND;
     const float far[2] = {-40, 0};
     EXPECT_FALSE(AiKeeperPassFree(1, far));
     Place(5, 450, 25);
@@ -248,7 +248,7 @@ TEST_F(PassHelp, ChoosingAMate) {
     Place(1, 200, 300);
     Place(2, -500, -100);
     EXPECT_EQ(AiChooseMate(3, 0.5f), 0);
-    SlotFlags[0].busy = 1;
+    PlayerFrame.SlotFlags[0].busy = 1;
     EXPECT_EQ(AiChooseMate(3, 0.5f), 1);
     Place(5, 400, 250);  // on the line to 1
     EXPECT_EQ(AiChooseMate(3, 0.5f), 2);
@@ -260,10 +260,10 @@ TEST_F(PassHelp, ChoosingAMate) {
 
     // A mate running into an opponent's path is rated by where he will be.
     Place(0, 300, 0);
-    SlotFlags[0].busy = 0;
+    PlayerFrame.SlotFlags[0].busy = 0;
     Place(5, 250, -300);
     const float still = AiPassRating(3, 0, 0.5f, 115600.0f, nullptr, nullptr, nullptr);
-    PlayerMatches[0].velocityCopy[2] = -300.0f;
+    PlayerFrame.PlayerMatches[0].velocityCopy[2] = -300.0f;
     int32_t opponent = -1;
     const float running = AiPassRating(3, 0, 0.5f, 115600.0f, nullptr, nullptr, &opponent);
     EXPECT_LT(still, 1.0f);

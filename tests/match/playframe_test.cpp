@@ -13,22 +13,22 @@ namespace {
 
 TEST_F(MatchTest, InitPutsEverySlotStandingWithoutTheBall) {
     BallControl.BallOwner = 5;
-    ControlMode[2] = CONTROL_SET_PIECE;
-    PlayerMatches[6].state = PS_TACKLE;
+    PlayerFrame.ControlMode[2] = CONTROL_SET_PIECE;
+    PlayerFrame.PlayerMatches[6].state = PS_TACKLE;
     PlayerBodies[1].PendingAnim = 40;
     MatchPlayInit();
     EXPECT_EQ(BallControl.BallOwner, -1);
     for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        EXPECT_EQ(PlayerMatches[s].state, PS_STAND) << s;
-        EXPECT_EQ(ControlMode[s], 0) << s;
-        EXPECT_EQ(PrevControlMode[s], 0) << s;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[s].state, PS_STAND) << s;
+        EXPECT_EQ(PlayerFrame.ControlMode[s], 0) << s;
+        EXPECT_EQ(PlayerFrame.PrevControlMode[s], 0) << s;
         EXPECT_EQ(PlayerBodies[s].Rec.Row, 27) << s;
         EXPECT_EQ(PlayerBodies[s].PendingAnim, 0) << s;
-        EXPECT_EQ(PlayerMatches[s].timerB, 700.0f) << s;
-        EXPECT_EQ(PlayerMatches[s].turn, -2) << s;
-        EXPECT_EQ(PlayerMatches[s].gestureAnim, -1) << s;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[s].timerB, 700.0f) << s;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[s].turn, -2) << s;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[s].gestureAnim, -1) << s;
     }
-    EXPECT_EQ(MatchPlayClock, 0.0f);
+    EXPECT_EQ(PlayerFrame.MatchPlayClock, 0.0f);
     EXPECT_EQ(RunFirstFrame, 1);
     EXPECT_FLOAT_EQ(TurnRate[3], 0.0030003f);
     EXPECT_FLOAT_EQ(TurnBandLow[8], 0.0150015f);
@@ -47,29 +47,29 @@ TEST_F(MatchTest, FrameVisitsOutfieldThenKeepersAndRebuildsDistances) {
     ASSERT_EQ(HoldEventCount, 8);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(HoldEventSlots[i], expected[i]) << i;
     EXPECT_EQ(Ball.state, BALL_STATE_HELD) << "the ball state is committed";
-    EXPECT_FLOAT_EQ(PlayerDistSq[0][1], 900.0f);
-    EXPECT_FLOAT_EQ(PlayerDistSq[1][0], 900.0f);
-    EXPECT_FLOAT_EQ(PlayerDistSq[0][0], 30.0f * 30.0f + 40.0f * 40.0f);
-    EXPECT_FLOAT_EQ(PlayerDistSq[7][7], 630.0f * 630.0f);
-    EXPECT_FLOAT_EQ(MatchPlayClock, 0.02f);
-    EXPECT_EQ(MatchLastFrameMs, 20.0f);
+    EXPECT_FLOAT_EQ(PlayerFrame.PlayerDistSq[0][1], 900.0f);
+    EXPECT_FLOAT_EQ(PlayerFrame.PlayerDistSq[1][0], 900.0f);
+    EXPECT_FLOAT_EQ(PlayerFrame.PlayerDistSq[0][0], 30.0f * 30.0f + 40.0f * 40.0f);
+    EXPECT_FLOAT_EQ(PlayerFrame.PlayerDistSq[7][7], 630.0f * 630.0f);
+    EXPECT_FLOAT_EQ(PlayerFrame.MatchPlayClock, 0.02f);
+    EXPECT_EQ(PlayerFrame.MatchLastFrameMs, 20.0f);
 }
 
 TEST_F(MatchTest, NothingChangesWhileSuspended) {
     MatchPlayInit();
     Move(1, 3, 1.0f);
-    PendingRelease = 1;
+    PlayerFrame.PendingRelease = 1;
     BallControl.BallOwner = 1;
     PlaySuspended = 1;
     PlayerMatch before[NUM_PLAYER_SLOTS];
     SlotFrameFlags flags[NUM_PLAYER_SLOTS];
-    std::memcpy(before, PlayerMatches, sizeof before);
-    std::memcpy(flags, SlotFlags, sizeof flags);
+    std::memcpy(before, PlayerFrame.PlayerMatches, sizeof before);
+    std::memcpy(flags, PlayerFrame.SlotFlags, sizeof flags);
     for (int i = 0; i < 5; ++i) MatchPlayFrame();
-    EXPECT_EQ(std::memcmp(before, PlayerMatches, sizeof before), 0);
-    EXPECT_EQ(std::memcmp(flags, SlotFlags, sizeof flags), 0);
-    EXPECT_EQ(MatchPlayClock, 0.0f);
-    EXPECT_EQ(PendingRelease, 1);
+    EXPECT_EQ(std::memcmp(before, PlayerFrame.PlayerMatches, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(flags, PlayerFrame.SlotFlags, sizeof flags), 0);
+    EXPECT_EQ(PlayerFrame.MatchPlayClock, 0.0f);
+    EXPECT_EQ(PlayerFrame.PendingRelease, 1);
     EXPECT_EQ(BallControl.BallOwner, 1);
     EXPECT_EQ(HoldEventCount, 0);
     GameSrand(77);
@@ -81,14 +81,14 @@ TEST_F(MatchTest, NothingChangesWhileSuspended) {
 
 TEST_F(MatchTest, KickStateRunsNoHandler) {
     MatchPlayInit();
-    PlayerMatches[2].state = PS_KICK;
+    PlayerFrame.PlayerMatches[2].state = PS_KICK;
     Move(2, 3);
     PlayerBodies[2].AnimEnded = 1;
     MatchPlayFrame();
-    EXPECT_EQ(PlayerMatches[2].state, PS_KICK);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[2].state, PS_KICK);
     EXPECT_EQ(PlayerBodies[2].PendingAnim, 0);
     EXPECT_EQ(PlayerBodies[2].PosCheck, nullptr);
-    EXPECT_EQ(PlayerMatches[2].moving, 0u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[2].moving, 0u);
     // Its neighbour runs its handler and leaves a position check.
     EXPECT_NE(PlayerBodies[1].PosCheck, nullptr);
 }
@@ -96,27 +96,27 @@ TEST_F(MatchTest, KickStateRunsNoHandler) {
 TEST_F(MatchTest, ModeChangesRunTheirEnterHooks) {
     MatchPlayInit();
     // Mode 1 without the ball drops to 0.
-    ControlMode[1] = CONTROL_OWNER;
-    PrevControlMode[1] = CONTROL_OWNER;
+    PlayerFrame.ControlMode[1] = CONTROL_OWNER;
+    PlayerFrame.PrevControlMode[1] = CONTROL_OWNER;
     ControlModeUpdate(1);
-    EXPECT_EQ(ControlMode[1], CONTROL_OFF_BALL);
-    EXPECT_EQ(LostBallFlag, 1);
+    EXPECT_EQ(PlayerFrame.ControlMode[1], CONTROL_OFF_BALL);
+    EXPECT_EQ(PlayerFrame.LostBallFlag, 1);
     // Gaining the ball from mode 0 keeps the fields; from a set piece resets them.
     BallControl.BallOwner = 4;
-    ControlMode[4] = CONTROL_OWNER;
-    PlayerMatches[4].timerA = 5.0f;
+    PlayerFrame.ControlMode[4] = CONTROL_OWNER;
+    PlayerFrame.PlayerMatches[4].timerA = 5.0f;
     ControlModeUpdate(4);
-    EXPECT_EQ(GainBallFlag, 1);
-    EXPECT_EQ(PlayerMatches[4].timerA, 5.0f);
-    EXPECT_EQ(PrevControlMode[4], CONTROL_OWNER);
+    EXPECT_EQ(PlayerFrame.GainBallFlag, 1);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[4].timerA, 5.0f);
+    EXPECT_EQ(PlayerFrame.PrevControlMode[4], CONTROL_OWNER);
     BallControl.BallOwner = 5;
-    PrevControlMode[5] = CONTROL_SET_PIECE;
-    ControlMode[5] = CONTROL_OWNER;
-    PlayerMatches[5].timerA = 5.0f;
+    PlayerFrame.PrevControlMode[5] = CONTROL_SET_PIECE;
+    PlayerFrame.ControlMode[5] = CONTROL_OWNER;
+    PlayerFrame.PlayerMatches[5].timerA = 5.0f;
     ControlModeUpdate(5);
-    EXPECT_EQ(PlayerMatches[5].timerA, 700.0f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[5].timerA, 700.0f);
     // A broken mode is reported.
-    ControlMode[6] = 7;
+    PlayerFrame.ControlMode[6] = 7;
     EXPECT_NE(Fatal([] { ControlModeUpdate(6); }).find("Range Error"), std::string::npos);
 }
 
@@ -128,10 +128,10 @@ TEST_F(MatchTest, ReleaseTakesTheBallOnlyFromAnOwner) {
     EXPECT_EQ(Ball.launch.command, 0u);
     EXPECT_EQ(Ball.pendingState, BALL_STATE_NONE);
     BallControl.BallOwner = 2;
-    ControlMode[2] = CONTROL_OWNER;
+    PlayerFrame.ControlMode[2] = CONTROL_OWNER;
     BallRelease();
     EXPECT_EQ(BallControl.BallOwner, -1);
-    EXPECT_EQ(ControlMode[2], CONTROL_OFF_BALL);
+    EXPECT_EQ(PlayerFrame.ControlMode[2], CONTROL_OFF_BALL);
     EXPECT_EQ(Ball.launch.command, 2u);
     EXPECT_EQ(Ball.launch.freeBall.pos[2], -20.0f);
     EXPECT_EQ(Ball.launch.freeBall.vel[0], 0.0f);
@@ -184,13 +184,13 @@ TEST_F(MatchTest, LooseBallFlagsFollowTheTimesStrictly) {
         Possession.looseSeconds = c.t;
         LooseBallChaseFlags();
         const std::string at = std::to_string(c.contact) + " " + std::to_string(c.t);
-        EXPECT_EQ(MayTouchLoose[0], c.touch0) << at;
-        EXPECT_EQ(MayTouchLoose[3], c.touch0) << at;
-        EXPECT_EQ(MayTouchLoose[4], c.touch4) << at;
-        EXPECT_EQ(MayChaseLoose[2], c.chase0) << at;
-        EXPECT_EQ(MayChaseLoose[4], c.chase4) << at;
+        EXPECT_EQ(PlayerFrame.MayTouchLoose[0], c.touch0) << at;
+        EXPECT_EQ(PlayerFrame.MayTouchLoose[3], c.touch0) << at;
+        EXPECT_EQ(PlayerFrame.MayTouchLoose[4], c.touch4) << at;
+        EXPECT_EQ(PlayerFrame.MayChaseLoose[2], c.chase0) << at;
+        EXPECT_EQ(PlayerFrame.MayChaseLoose[4], c.chase4) << at;
         if (c.chaseKicker >= 0) {
-            EXPECT_EQ(MayChaseLoose[c.kicker], c.chaseKicker) << at;
+            EXPECT_EQ(PlayerFrame.MayChaseLoose[c.kicker], c.chaseKicker) << at;
         }
     }
     BallControl.BallOwner = -1;
@@ -272,25 +272,25 @@ TEST_F(MatchTest, PostUpdateSetsMotionAndLook) {
         {PS_BALL_HIT, 0, 0, 0, 1, 0}, {PS_GESTURE, 0, 0, 1, 0, 1},
     };
     for (const Case& c : cases) {
-        PlayerMatches[1] = PlayerMatch{};
-        PlayerMatches[1].state = c.state;
+        PlayerFrame.PlayerMatches[1] = PlayerMatch{};
+        PlayerFrame.PlayerMatches[1].state = c.state;
         PlayerBodies[1].MotionHold = c.hold;
-        BallActionThisFrame = 0;
+        PlayerFrame.BallActionThisFrame = 0;
         PlayerPostUpdate(1);
-        EXPECT_EQ(PlayerMatches[1].moving, c.moving) << c.state;
-        EXPECT_EQ(PlayerMatches[1].animMoving, c.animMoving) << c.state;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[1].moving, c.moving) << c.state;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[1].animMoving, c.animMoving) << c.state;
         EXPECT_EQ(PlayerBodies[1].ApplyMotion, int32_t(c.apply)) << c.state;
         EXPECT_EQ(PlayerBodies[1].LookAtBall, c.look) << c.state;
     }
-    PlayerMatches[1] = PlayerMatch{};
-    PlayerMatches[1].state = PS_GAIT1;
+    PlayerFrame.PlayerMatches[1] = PlayerMatch{};
+    PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
     PlayerPostUpdate(1);
-    EXPECT_EQ(PlayerMatches[1].velocityCopy[0], 50.0f);
-    EXPECT_EQ(PlayerMatches[1].headingCopy, 0.3f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].velocityCopy[0], 50.0f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].headingCopy, 0.3f);
     EXPECT_NEAR(PlayerBodies[1].LookAngle, 3.14159265f / 2, 0.01f);
-    PlayerMatches[1].state = PS_STAND;
+    PlayerFrame.PlayerMatches[1].state = PS_STAND;
     PlayerPostUpdate(1);
-    EXPECT_EQ(PlayerMatches[1].velocityCopy[0], 0.0f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].velocityCopy[0], 0.0f);
     // The owner does not look at the ball he holds.
     BallControl.BallOwner = 1;
     PlayerPostUpdate(1);
@@ -308,7 +308,7 @@ protected:
     uint32_t Step(uint8_t gait) {
         Move(1, gait);
         MatchPlayFrame();
-        return PlayerMatches[1].state;
+        return PlayerFrame.PlayerMatches[1].state;
     }
 };
 
@@ -323,7 +323,7 @@ TEST_F(OffBallGait, GaitsRiseOneAFrameAndWaitOutOfGaitOne) {
     EXPECT_EQ(Step(3), PS_GAIT3);
     EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMapI);
     EXPECT_EQ(Step(3), PS_GAIT3);
-    EXPECT_EQ(PlayerMatches[1].timerD, 0.0f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].timerD, 0.0f);
     EXPECT_EQ(PlayerBodies[1].PosCheck, &CharMoveCheckRun);
     // Down one a frame, once 150 ms have passed since the sprint command.
     for (int i = 0; i < 7; ++i) EXPECT_EQ(Step(0), PS_GAIT3) << i;
@@ -338,7 +338,7 @@ TEST_F(OffBallGait, GaitsRiseOneAFrameAndWaitOutOfGaitOne) {
 }
 
 TEST_F(OffBallGait, StopWithinASprintRunsOnThenBrakes) {
-    PlayerMatches[1].state = PS_GAIT3;
+    PlayerFrame.PlayerMatches[1].state = PS_GAIT3;
     PlayerBodies[1].Rec.Row = 11;
     Step(3);
     // 200 ms of stop: still sprinting; past 200: braking.
@@ -346,8 +346,8 @@ TEST_F(OffBallGait, StopWithinASprintRunsOnThenBrakes) {
     EXPECT_EQ(Step(GAIT_STOP), PS_BRAKE);
     EXPECT_EQ(PlayerBodies[1].PendingAnim, 20);
     EXPECT_EQ(PlayerBodies[1].StandAnim, 27);
-    EXPECT_EQ(PlayerMatches[1].timerB, 700.0f);
-    EXPECT_EQ(PlayerMatches[1].velocityCopy[0], 0.0f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].timerB, 700.0f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].velocityCopy[0], 0.0f);
     // The braking animation plays out, then the slot stands.
     PlayerBodies[1].PendingAnim = 0;
     PlayerBodies[1].Rec.Row = 19;
@@ -358,29 +358,29 @@ TEST_F(OffBallGait, StopWithinASprintRunsOnThenBrakes) {
 }
 
 TEST_F(OffBallGait, StopLongAfterASprintStandsAtOnce) {
-    PlayerMatches[1].state = PS_GAIT3;
-    PlayerMatches[1].timerB = 700.0f;
+    PlayerFrame.PlayerMatches[1].state = PS_GAIT3;
+    PlayerFrame.PlayerMatches[1].timerB = 700.0f;
     EXPECT_EQ(Step(GAIT_STOP), PS_STAND);
 }
 
 TEST_F(OffBallGait, HandlersWaitForTheirAnimation) {
     // Struck by the ball while running: the reaction, then standing.
-    PlayerMatches[1].state = PS_GAIT1;
+    PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
     BallControl.BallContactSlot = 1;
     BallControl.BallContactPart = 3;
     Step(1);
-    EXPECT_EQ(PlayerMatches[1].state, PS_BALL_HIT);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_BALL_HIT);
     EXPECT_EQ(PlayerBodies[1].PendingAnim, 73);
     BallControl.BallContactSlot = -1;
     BallControl.BallContactPart = 0;
     PlayerBodies[1].PendingAnim = 0;
     PlayerBodies[1].Rec.Row = 72;
     EXPECT_EQ(Step(1), PS_BALL_HIT);
-    EXPECT_EQ(SlotFlags[1].acted, 1u);
+    EXPECT_EQ(PlayerFrame.SlotFlags[1].acted, 1u);
     PlayerBodies[1].AnimEnded = 1;
     EXPECT_EQ(Step(1), PS_STAND);
     // A fall plays out into the commanded gait.
-    PlayerMatches[1].state = PS_FALLEN;
+    PlayerFrame.PlayerMatches[1].state = PS_FALLEN;
     PlayerBodies[1].PendingAnim = 0;
     PlayerBodies[1].AnimEnded = 1;
     EXPECT_EQ(Step(2), PS_GAIT2);

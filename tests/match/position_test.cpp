@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         MatchTest::SetUp();
         PositionReset();
-        for (PlayerMatch& pm : PlayerMatches) pm.goalAngleReady = 1;
+        for (PlayerMatch& pm : PlayerFrame.PlayerMatches) pm.goalAngleReady = 1;
     }
 };
 
@@ -106,14 +106,14 @@ TEST_F(PositionTest, GoalCirclesPushToTheirRims) {
     PlayerBodies[1].PosCheck = CharMoveCheckRun;
     GoalCircleKeep(1, 0.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[1].Rec.X, 625.0f - 181.5f);
-    EXPECT_EQ(PlayerMatches[1].goalAngleArmed, 1u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].goalAngleArmed, 1u);
     // Within the 10-unit band the push flag stays; beyond it clears.
     Place(1, 625.0f - 190.0f, 0);
     GoalCircleKeep(1, 0.0f);
-    EXPECT_EQ(PlayerMatches[1].goalAngleArmed, 1u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].goalAngleArmed, 1u);
     Place(1, 625.0f - 192.0f, 0);
     GoalCircleKeep(1, 0.0f);
-    EXPECT_EQ(PlayerMatches[1].goalAngleArmed, 0u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].goalAngleArmed, 0u);
     // Exactly on the goal-line centre: straight into the pitch.
     Place(5, -625, 0);
     GoalCircleKeep(5, 0.0f);
@@ -122,10 +122,10 @@ TEST_F(PositionTest, GoalCirclesPushToTheirRims) {
     EXPECT_TRUE(std::isfinite(PlayerBodies[5].Rec.X));
     // Only reported while enforcement is off.
     Place(2, 600, 30);
-    PlayerMatches[2].goalAngleReady = 0;
+    PlayerFrame.PlayerMatches[2].goalAngleReady = 0;
     GoalCircleKeep(2, 0.0f);
     EXPECT_EQ(PlayerBodies[2].Rec.X, 600.0f);
-    EXPECT_EQ(PlayerMatches[2].frameKick, 1u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[2].frameKick, 1u);
     // A keeper stays within 165 of his own goal (team 0 defends +625 here).
     MatchFlow.TeamEnd[0] = 1;
     Place(3, 625 - 200, 0);
@@ -148,7 +148,7 @@ TEST_F(PositionTest, GoalCirclesPushToTheirRims) {
 
 TEST_F(PositionTest, RestrictedSquareLetsHumansOutByTheNearerSide) {
     AreaRestrictSet(-140, 140, -140, 140);
-    SlotChannel[1] = 0;
+    PlayerFrame.SlotChannel[1] = 0;
     struct Case {
         float x, z, outX, outZ;
         int8_t wx, wz;
@@ -161,7 +161,7 @@ TEST_F(PositionTest, RestrictedSquareLetsHumansOutByTheNearerSide) {
     };
     for (const Case& c : cases) {
         Place(1, c.x, c.z);
-        PlayerMatches[1].wallContact = 0;
+        PlayerFrame.PlayerMatches[1].wallContact = 0;
         EXPECT_EQ(PlayerSpaceCheck(1, 0.0f, 0.0f), 0) << c.x << " " << c.z;
         EXPECT_EQ(PlayerBodies[1].Rec.X, c.outX) << c.x << " " << c.z;
         EXPECT_EQ(PlayerBodies[1].Rec.Z, c.outZ) << c.x << " " << c.z;
@@ -173,7 +173,7 @@ TEST_F(PositionTest, RestrictedSquareLetsHumansOutByTheNearerSide) {
     Place(1, 10, 10);
     EXPECT_EQ(PlayerSpaceCheck(1, 0.0f, 0.0f), 1);
     SetPieceTaker = -1;
-    SlotChannel[3] = 1;
+    PlayerFrame.SlotChannel[3] = 1;
     Place(3, 10, 10);
     EXPECT_EQ(PlayerSpaceCheck(3, 0.0f, 0.0f), 1);
     Place(2, 10, 10);

@@ -97,14 +97,14 @@ protected:
     static void StartReception() {
         Place(1, 0.0f, 0.0f, kReceptionPi / 2);
         Loose(260.0f, 0.0f, -900.0f, 0.0f);
-        for (int i = 0; i < 40 && PlayerMatches[1].state != PS_STATE11; ++i) Frame();
-        ASSERT_EQ(PlayerMatches[1].state, PS_STATE11);
+        for (int i = 0; i < 40 && PlayerFrame.PlayerMatches[1].state != PS_STATE11; ++i) Frame();
+        ASSERT_EQ(PlayerFrame.PlayerMatches[1].state, PS_STATE11);
     }
     // The reception's own frames: the look-ahead, his play, his animation.
     static void ReceptionFrame() {
         SceneMenuFrameBegin();
         BallLookAheadUpdate();
-        if (PlayerMatches[1].state == PS_STATE11) ReceptionPlay(1);
+        if (PlayerFrame.PlayerMatches[1].state == PS_STATE11) ReceptionPlay(1);
         AnimStepAll();
     }
     // One frame: the players, their animations, then the ball along its path.
@@ -135,10 +135,10 @@ TEST_F(ReceptionTest, ASlowBallIsTakenOverAFastOneReceived) {
         bool received = false;
         for (int i = 0; i < 40 && BallControl.BallOwner < 0; ++i) {
             Frame();
-            if (PlayerMatches[1].state == PS_STATE11) received = true;
+            if (PlayerFrame.PlayerMatches[1].state == PS_STATE11) received = true;
         }
         EXPECT_EQ(BallControl.BallOwner, 1) << t.vx;
-        EXPECT_EQ(ControlMode[1], CONTROL_OWNER) << t.vx;
+        EXPECT_EQ(PlayerFrame.ControlMode[1], CONTROL_OWNER) << t.vx;
         EXPECT_EQ(received, t.reception) << t.vx;
         if (t.reception) {
             ASSERT_EQ(gPlayed.size(), 1u);
@@ -164,7 +164,7 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
         Ball.vel[0] = 0.0f;
         Ball.vel[1] = 0.0f;
         Ball.vel[2] = t.speed;
-        PlayerMatch& pm = PlayerMatches[1];
+        PlayerMatch& pm = PlayerFrame.PlayerMatches[1];
         pm.state = PS_STATE11;
         pm.frameContact = 0;
         ReceptionSlot& r = Reception.ReceptionSlots[1];
@@ -178,8 +178,8 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
         ReceptionPlay(1);
         EXPECT_EQ(BallControl.BallOwner, 1) << t.speed;
         EXPECT_EQ(gPlayed, t.sounds) << t.speed;
-        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) EXPECT_EQ(PlayerMatches[s].frameContact, 1u);
-        for (PlayerMatch& m : PlayerMatches) m.frameContact = 0;
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) EXPECT_EQ(PlayerFrame.PlayerMatches[s].frameContact, 1u);
+        for (PlayerMatch& m : PlayerFrame.PlayerMatches) m.frameContact = 0;
     }
 }
 
@@ -188,11 +188,11 @@ TEST_F(ReceptionTest, ControlSoundByBallSpeedPlaysOnce) {
 TEST_F(ReceptionTest, AReceptionFailsWhenTheBallWasTakenFirst) {
     Place(1, 0.0f, 0.0f, kReceptionPi / 2);
     Loose(260.0f, 0.0f, -900.0f, 0.0f);
-    for (int i = 0; i < 40 && PlayerMatches[1].state != PS_STATE11; ++i) Frame();
-    ASSERT_EQ(PlayerMatches[1].state, PS_STATE11);
+    for (int i = 0; i < 40 && PlayerFrame.PlayerMatches[1].state != PS_STATE11; ++i) Frame();
+    ASSERT_EQ(PlayerFrame.PlayerMatches[1].state, PS_STATE11);
     // Slot 5 takes the ball before the contact.
     BallControl.BallOwner = 5;
-    ControlMode[5] = CONTROL_OWNER;
+    PlayerFrame.ControlMode[5] = CONTROL_OWNER;
     for (int i = 0; i < 30 && !Reception.ReceptionSlots[1].contactPassed; ++i) {
         SceneMenuFrameBegin();
         BallLookAheadUpdate();
@@ -202,7 +202,7 @@ TEST_F(ReceptionTest, AReceptionFailsWhenTheBallWasTakenFirst) {
     EXPECT_TRUE(Reception.ReceptionSlots[1].contactPassed);
     EXPECT_EQ(Reception.ReceptionSlots[1].failed, 1);
     EXPECT_EQ(Reception.ReceptionSlots[1].arrivedCount, -1);
-    EXPECT_EQ(PlayerMatches[1].frameStart, 1u);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].frameStart, 1u);
     EXPECT_EQ(BallControl.BallOwner, 5);
     EXPECT_TRUE(gPlayed.empty());
 }
@@ -248,7 +248,7 @@ TEST_F(ReceptionTest, AReceptionEndsWhenAnotherPlayerStrikesTheBall) {
     BControlCommitState(1);
     BallControl.BallContactTouch = 0;
     ReceptionFrame();
-    EXPECT_NE(PlayerMatches[1].state, PS_STATE11) << "he decides again";
+    EXPECT_NE(PlayerFrame.PlayerMatches[1].state, PS_STATE11) << "he decides again";
     EXPECT_EQ(Reception.ReceptionSlots[1].failed, 1);
     for (int i = 0; i < 40; ++i) {
         float at[3];
@@ -284,7 +284,7 @@ TEST_F(ReceptionTest, ABallMeetsAReceiversBodyBeforeTheContact) {
     BControlCommitState(1);
     BallControl.BallContactTouch = 0;
     ReceptionFrame();
-    EXPECT_NE(PlayerMatches[1].state, PS_STATE11);
+    EXPECT_NE(PlayerFrame.PlayerMatches[1].state, PS_STATE11);
 }
 
 // Near the lines no sample is valid; inside they are.
@@ -334,14 +334,14 @@ TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
     Reception.ReceptionSwitch = 1;
     for (const Case& t : cases) {
         BallControl.BallOwner = -1;
-        ControlMode[1] = CONTROL_OFF_BALL;
+        PlayerFrame.ControlMode[1] = CONTROL_OFF_BALL;
         // His body posed where he stands: the ball is carried where his
         // clip holds it, and a ball taken over must lie near that point.
         Place(1, 0.0f, 0.0f, kReceptionPi / 2);
         SceneMenuFrameBegin();
         AnimStepAll();
         Place(1, 0.0f, 0.0f, kReceptionPi / 2);
-        PlayerMatches[1].state = PS_GAIT1;
+        PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
         Ball.prevPos[0] = t.beforeX;
         Ball.pos[0] = t.nowX;
         Ball.prevPos[2] = Ball.pos[2] = 5.0f;
@@ -363,12 +363,12 @@ TEST_F(ReceptionTest, AllowanceRateIsZeroWhenTheContactEndsTheClip) {
     BallControl.BallOwner = -1;
     Reception.ReceptionAnims[i].duration = Reception.ReceptionAnims[i].contactTime;
     ReceptionStart(1, 60, Reception.ReceptionAnims[i].contactTime);
-    EXPECT_EQ(PlayerMatches[1].state, PS_STATE11);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_STATE11);
     EXPECT_EQ(Reception.ReceptionSlots[1].allowanceRate, 0.0f);
-    EXPECT_EQ(PlayerMatches[1].circleAllowance, -10.0f);
+    EXPECT_EQ(PlayerFrame.PlayerMatches[1].circleAllowance, -10.0f);
     ReceptionInit();
     Place(1, 0.0f, 0.0f, 0.0f);
-    PlayerMatches[1].state = PS_STAND;
+    PlayerFrame.PlayerMatches[1].state = PS_STAND;
     ReceptionStart(1, 60, Reception.ReceptionAnims[i].contactTime);
     EXPECT_LT(Reception.ReceptionSlots[1].allowanceRate, 0.0f);
     EXPECT_TRUE(std::isfinite(Reception.ReceptionSlots[1].allowanceRate));
@@ -407,7 +407,7 @@ TEST_F(ReceptionTest, APassIsReceivedByAMate) {
     Place(1, 250.0f, 0.0f, -kReceptionPi / 2);
     BallControl.BallOwner = 0;
     Ball.state = BALL_STATE_HELD;
-    ControlMode[0] = PrevControlMode[0] = CONTROL_OWNER;
+    PlayerFrame.ControlMode[0] = PlayerFrame.PrevControlMode[0] = CONTROL_OWNER;
     for (int k = 0; k < 3; ++k) Ball.pos[k] = Ball.prevPos[k] = 0.0f;
     Ball.pos[1] = 5.5f;
     ControlSlot& c = HumanCtl.ControlSlots[0];
@@ -427,7 +427,7 @@ TEST_F(ReceptionTest, APassIsReceivedByAMate) {
     EXPECT_TRUE(Kicks.KickRecords[0].launched);
     EXPECT_TRUE(loose) << "the ball travelled on its own";
     EXPECT_EQ(BallControl.BallOwner, 1);
-    EXPECT_EQ(ControlMode[1], CONTROL_OWNER);
+    EXPECT_EQ(PlayerFrame.ControlMode[1], CONTROL_OWNER);
     EXPECT_NEAR(Ball.pos[0], 250.0f, 60.0f);
 }
 

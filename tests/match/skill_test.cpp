@@ -143,7 +143,7 @@ TEST_F(MatchTest, RollsDrawOnceAgainstTheirLimits) {
     GameSrand(9);
     for (int i = 0; i < 1000; ++i) wins += SkillTackleWins(0, 4);
     EXPECT_LT(wins, 220);
-    SlotChannel[0] = 0;  // with a human the plain limit 40 applies
+    PlayerFrame.SlotChannel[0] = 0;  // with a human the plain limit 40 applies
     wins = 0;
     GameSrand(9);
     for (int i = 0; i < 1000; ++i) wins += SkillTackleWins(0, 4);

@@ -25,10 +25,10 @@ protected:
         }
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
             Place(s, -300.0f + 60.0f * float(s), 300.0f);
-            PlayerMatches[s].state = PS_STAND;
-            SlotChannel[s] = s;  // no computer-only rolls
+            PlayerFrame.PlayerMatches[s].state = PS_STAND;
+            PlayerFrame.SlotChannel[s] = s;  // no computer-only rolls
         }
-        MatchPlayClock = 10.0f;
+        PlayerFrame.MatchPlayClock = 10.0f;
         BallControl.BallOwner = -1;
         Ball.pendingState = BALL_STATE_NONE;
     }
@@ -59,11 +59,11 @@ TEST_F(TackleTest, ANewTackleWaitsForTheLastOneButABodyCheckDoesNot) {
         Place(0, 0.0f, 0.0f);
         Place(4, 0.0f, 30.0f);
         BallAt(0.0f, 0.0f, 30.0f);
-        Tackles.TackleRecords[0].lastTry = MatchPlayClock - c.since;
+        Tackles.TackleRecords[0].lastTry = PlayerFrame.MatchPlayClock - c.since;
         HumanCtl.TackleRequestStanding[0] = c.standing;
         HumanCtl.TackleRequestBodyCheck[0] = c.body;
         EXPECT_EQ(TackleDecide(0), c.state != PS_STAND ? 1 : 0) << c.since;
-        EXPECT_EQ(PlayerMatches[0].state, c.state) << c.since;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[0].state, c.state) << c.since;
         if (c.state != PS_STAND) {
             EXPECT_EQ(PlayerBodies[0].PendingAnim, Tackles.TackleMoves[Tackles.TackleRecords[0].move].anim + 1);
         }
@@ -87,7 +87,7 @@ TEST_F(TackleTest, TheMoveFollowsHowTheTacklerStandsToTheBallAndItsOwner) {
     for (const Case& c : cases) {
         SetUp();
         Place(0, 0.0f, 0.0f);
-        PlayerMatches[0].moving = c.moving;
+        PlayerFrame.PlayerMatches[0].moving = c.moving;
         BallAt(0.0f, 0.0f, c.ballZ);
         if (c.ownerX != 1000) {
             Place(4, c.ownerX, c.ballZ, c.ownerHeading);
@@ -117,8 +117,8 @@ TEST_F(TackleTest, ASlidingTackleKeepsTheTouchAlreadyWrittenThisFrame) {
     TackleStatePlay(0);
     EXPECT_EQ(Tackles.TackleRecords[0].resolved, 1);
     EXPECT_EQ(Ball.launch.command, 2u);
-    EXPECT_EQ(TouchEvents[0].kind, uint32_t(PACT_DEFLECTBALL));
-    EXPECT_EQ(TouchEvents[0].classWord, uint32_t(DEFLECT_MEDIUM));
+    EXPECT_EQ(FrameTouches.TouchEvents[0].kind, uint32_t(PACT_DEFLECTBALL));
+    EXPECT_EQ(FrameTouches.TouchEvents[0].classWord, uint32_t(DEFLECT_MEDIUM));
 }
 
 TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
@@ -143,7 +143,7 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
         if (c.owner) {
             Place(4, 0.0f, 15.0f);
             BallControl.BallOwner = 4;
-            ControlMode[4] = CONTROL_OWNER;
+            PlayerFrame.ControlMode[4] = CONTROL_OWNER;
         }
         Skills(0, 4, c.tackling, c.holding);
         (c.sliding ? HumanCtl.TackleRequestSliding : HumanCtl.TackleRequestStanding)[0] = 1;
@@ -156,13 +156,13 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
         if (c.sliding) {
             EXPECT_EQ(Ball.launch.command, 2u);
             EXPECT_FLOAT_EQ(Ball.launch.freeBall.vel[2], 100.0f + 1.5f * 200.0f);
-            EXPECT_EQ(TouchEvents[0].classWord, (uint32_t(SHOTINPUT_SHOT) << 16) | SHOT_SLIDINGTACKLE);
+            EXPECT_EQ(FrameTouches.TouchEvents[0].classWord, (uint32_t(SHOTINPUT_SHOT) << 16) | SHOT_SLIDINGTACKLE);
         }
         if (c.ballOwner == 0) {
-            EXPECT_EQ(ControlMode[0], CONTROL_OWNER) << c.name;
+            EXPECT_EQ(PlayerFrame.ControlMode[0], CONTROL_OWNER) << c.name;
         }
-        EXPECT_EQ(PlayerMatches[4].state == PS_FALLEN, c.ownerDown) << c.name;
-        EXPECT_FLOAT_EQ(Tackles.TackleRecords[0].lastTry, MatchPlayClock);
+        EXPECT_EQ(PlayerFrame.PlayerMatches[4].state == PS_FALLEN, c.ownerDown) << c.name;
+        EXPECT_FLOAT_EQ(Tackles.TackleRecords[0].lastTry, PlayerFrame.MatchPlayClock);
         // A man already down is not brought down again by the next tackle.
         if (c.ownerDown) {
             PlayerBodies[4].PendingAnim = 0;
@@ -191,9 +191,9 @@ TEST_F(TackleTest, ATacklerIsLeftOutOfTheBodyTestOnlyWhenHeMeetsTheBall) {
         ASSERT_EQ(TackleDecide(0), 1) << c.name;
         Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
         Tackles.TackleRecords[0].contactPoint[2] = 10.0f;
-        PlayerMatches[0].frameStart = 1;  // as every slot update starts
+        PlayerFrame.PlayerMatches[0].frameStart = 1;  // as every slot update starts
         TackleStatePlay(0);
-        EXPECT_EQ(PlayerMatches[0].frameStart, c.frameStart) << c.name;
+        EXPECT_EQ(PlayerFrame.PlayerMatches[0].frameStart, c.frameStart) << c.name;
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(TackleTest, ABodyCheckWonTakesTheBallFromItsTarget) {
     Place(0, 0.0f, 0.0f);
     Place(4, 0.0f, 20.0f, 0.0f);  // facing away: the check comes from behind
     BallControl.BallOwner = 4;
-    ControlMode[4] = CONTROL_OWNER;
+    PlayerFrame.ControlMode[4] = CONTROL_OWNER;
     FootballerProfiles[PlayerBodies[0].Footballer].Skill[2] = 100;
     FootballerProfiles[PlayerBodies[4].Footballer].Skill[2] = 0;
     HumanCtl.TackleRequestBodyCheck[0] = 1;
@@ -214,7 +214,7 @@ TEST_F(TackleTest, ABodyCheckWonTakesTheBallFromItsTarget) {
     // No scene here: the contact point stays where the test put it.
     Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
     EXPECT_EQ(Fatal([] { ChallengeStatePlay(0); }), "");
-    EXPECT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
+    EXPECT_EQ(PlayerFrame.PlayerMatches[4].state, uint32_t(PS_FALLEN));
     EXPECT_EQ(BallControl.BallOwner, -1);
     EXPECT_EQ(Ball.launch.command, 2u);
 }

@@ -616,8 +616,8 @@ public:
     // velocity given, as a loose ball.
     static void LooseBallAt(float x, float z, float vx, float vz) {
         if (BallControl.BallOwner >= 0 && BallControl.BallOwner < NUM_PLAYER_SLOTS) {
-            ControlMode[BallControl.BallOwner] = CONTROL_OFF_BALL;
-            PlayerMatches[BallControl.BallOwner].inHands = 0;
+            PlayerFrame.ControlMode[BallControl.BallOwner] = CONTROL_OFF_BALL;
+            PlayerFrame.PlayerMatches[BallControl.BallOwner].inHands = 0;
         }
         BallControl.BallOwner = -1;
         BallLaunch& l = Ball.launch;

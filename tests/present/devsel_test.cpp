@@ -198,7 +198,7 @@ TEST_F(DevSelTest, ConfirmedAssignmentsBindSlotsAndKeeperFlags) {
     EXPECT_EQ(KeeperHuman[0], 0u);
     EXPECT_EQ(KeeperHuman[1], 0u);
     // The first table position: machine, side, channel, sign, own index.
-    EXPECT_EQ(SlotChannel[0], 0);
+    EXPECT_EQ(PlayerFrame.SlotChannel[0], 0);
     const DeviceSlot& d = DeviceSlotTable[0];
     EXPECT_EQ((std::vector<int>{d.Machine, d.Side, d.Channel, d.SignFrame, d.Indicator}),
               (std::vector<int>{0, 0, kKeyboardKind, 42, 0}));
@@ -209,8 +209,8 @@ TEST_F(DevSelTest, ConfirmedAssignmentsBindSlotsAndKeeperFlags) {
     Push(kPad, 1000);
     ConfirmDirect();
     EXPECT_EQ(SlotDeviceChannel(4), kPad);
-    EXPECT_EQ(DeviceSlotTable[SlotChannel[4]].Side, 1);
-    EXPECT_EQ(DeviceSlotTable[SlotChannel[4]].SignFrame, 255) << "no sign model made";
+    EXPECT_EQ(DeviceSlotTable[PlayerFrame.SlotChannel[4]].Side, 1);
+    EXPECT_EQ(DeviceSlotTable[PlayerFrame.SlotChannel[4]].SignFrame, 255) << "no sign model made";
 }
 
 TEST_F(DevSelTest, TheOrderScreenPutsDevicesOnTheirPlayers) {
@@ -295,7 +295,7 @@ TEST_F(DevSelEightPadsTest, EveryPadTakesASlotWhateverItsChannel) {
     // The pads take the table's positions in slot order, each with its side
     // and its own shown word.
     for (int32_t s = 0; s < 8; ++s) {
-        ASSERT_EQ(SlotChannel[s], s);
+        ASSERT_EQ(PlayerFrame.SlotChannel[s], s);
         EXPECT_EQ(DeviceSlotTable[s].Side, s < 4 ? 0 : 1) << s;
         EXPECT_EQ(DeviceSlotTable[s].Indicator, s) << s;
     }

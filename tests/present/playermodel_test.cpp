@@ -283,7 +283,7 @@ TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
     const DeviceSlot saved = DeviceSlotTable[0];
     DeviceSlotTable[0].SignFrame = uint8_t(PlayerSignObject[0]);
     DeviceSlotTable[0].Indicator = 0;
-    SlotChannel[0] = 0;
+    PlayerFrame.SlotChannel[0] = 0;
     struct Camera {
         float eye[3], dir[3], field;
         float atX, atY;  // where the player's feet go, -1 to 1 across the picture's width
@@ -350,7 +350,7 @@ TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
         EXPECT_LE(float(bottom), headY + 1.0f) << with;
         EXPECT_GE(float(bottom), headY - 16.0f) << with;
     }
-    SlotChannel[0] = -1;
+    PlayerFrame.SlotChannel[0] = -1;
     DeviceSlotTable[0] = saved;
 }
 

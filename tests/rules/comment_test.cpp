@@ -184,7 +184,7 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
     };
     for (const Shot& c : shots) {
         CommentInit();
-        TouchEvents[5] = TouchEvent{PACT_SHOT, c.input << 16 | c.kind, -1, 0, 0, c.flags};
+        FrameTouches.TouchEvents[5] = TouchEvent{PACT_SHOT, c.input << 16 | c.kind, -1, 0, 0, c.flags};
         CommentShot(5);
         EXPECT_EQ(Pending(), c.id) << c.input << "/" << c.kind << "/" << c.flags;
         if (c.id >= 0) {
@@ -193,7 +193,7 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
     }
     // A keeper's kick is no shot to talk about.
     CommentInit();
-    TouchEvents[7] = TouchEvent{PACT_SHOT, SHOTINPUT_SHOT << 16 | SHOT_VOLLEY, -1, 0, 0, 0};
+    FrameTouches.TouchEvents[7] = TouchEvent{PACT_SHOT, SHOTINPUT_SHOT << 16 | SHOT_VOLLEY, -1, 0, 0, 0};
     CommentShot(7);
     EXPECT_EQ(Pending(), -1);
 
@@ -210,7 +210,7 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
     for (const Save& c : saves) {
         CommentInit();
         Ball.vel[0] = c.vx;
-        TouchEvents[3] = TouchEvent{PACT_DIVE, c.dive << 16, -1, 0, c.held, 0};
+        FrameTouches.TouchEvents[3] = TouchEvent{PACT_DIVE, c.dive << 16, -1, 0, c.held, 0};
         CommentSave(3);
         EXPECT_EQ(Pending(), c.id) << c.dive << "/" << c.held << "/" << c.vx;
     }
@@ -243,8 +243,8 @@ TEST_F(CommentTest, ShotsSavesAndPassesAskForTheirLines) {
         MatchTouchEventsClear();
         Place(4, 0, 0);
         Place(c.receiver, c.dx, 0);
-        TouchEvents[c.receiver].flags = c.rf;
-        TouchEvents[4].flags = c.pf;
+        FrameTouches.TouchEvents[c.receiver].flags = c.rf;
+        FrameTouches.TouchEvents[4].flags = c.pf;
         Possession.ballEventsSinceKick = c.events;
         Possession.looseSeconds = c.loose;
         BallControl.BallOwner = int8_t(c.owner);
@@ -278,8 +278,8 @@ TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
         SndHandlesStopAll();
         CommentInit();
         MatchTouchEventsClear();
-        TouchEvents[1] = TouchEvent{PACT_CONTACT, c.kind << 16, 6, c.withBall, c.gained, c.flags};
-        if (c.victimSkill) TouchEvents[6] = TouchEvent{PACT_SKILL, c.victimSkill << 16, -1, 0, 0, 0};
+        FrameTouches.TouchEvents[1] = TouchEvent{PACT_CONTACT, c.kind << 16, 6, c.withBall, c.gained, c.flags};
+        if (c.victimSkill) FrameTouches.TouchEvents[6] = TouchEvent{PACT_SKILL, c.victimSkill << 16, -1, 0, 0, 0};
         BallControl.BallOwner = int8_t(c.owner);
         const std::vector<int32_t> heard = Hear();
         SCOPED_TRACE(testing::Message() << c.kind << " with ball " << c.withBall << " gained " << c.gained);
@@ -291,7 +291,7 @@ TEST_F(CommentTest, TacklesAndGoalsGiveTheCommentatorAndThePlayersTheirLines) {
     SndHandlesStopAll();
     CommentInit();
     MatchTouchEventsClear();
-    TouchEvents[1] = TouchEvent{PACT_CONTACT, CONTACT_TACKLE << 16, 2, 0, 0, 0};
+    FrameTouches.TouchEvents[1] = TouchEvent{PACT_CONTACT, CONTACT_TACKLE << 16, 2, 0, 0, 0};
     const std::vector<int32_t> heard = Hear();
     EXPECT_EQ(heard[COMMENT_VOICE], -1);
     EXPECT_EQ(heard[2], -1);
@@ -374,33 +374,34 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
              CommentDeflect(1);
          },
          -1},
-        {"a dribble", [] { TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_GOOD_DRIBLE << 16, -1, 1, 0, 0}; }, 73},
+        {"a dribble",
+         [] { FrameTouches.TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_GOOD_DRIBLE << 16, -1, 1, 0, 0}; }, 73},
         {"a dribble again within 8 s",
          [] {
              CommentCounters.dribble[5] = 1, CommentCounters.dribbleAt[5] = PeriodClock.HalfPlaySeconds - 7.0f;
              BallControl.BallOwner = 5;
-             TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_DRIBLE << 16, -1, 1, 0, 0};
+             FrameTouches.TouchEvents[5] = TouchEvent{PACT_SKILL, SKILL_DRIBLE << 16, -1, 1, 0, 0};
          },
          -1},
         {"free on the run",
          [] {
              HumanCtl.TeamWithoutHuman[1] = 0;
              BallControl.BallOwner = 5;
-             PlayerMatches[5].state = PS_MOVE;
-             TouchEvents[5].flags = 0x100;
+             PlayerFrame.PlayerMatches[5].state = PS_MOVE;
+             FrameTouches.TouchEvents[5].flags = 0x100;
          },
          74},
         {"a chance",
          [] {
              BallControl.BallOwner = 5;
-             TouchEvents[5].flags = 0x8000000;
+             FrameTouches.TouchEvents[5].flags = 0x8000000;
          },
          75},
         {"a chance said once this possession",
          [] {
              BallControl.BallOwner = 5;
              CommentCounters.countB[5] = 1;
-             TouchEvents[5].flags = 0x8000000;
+             FrameTouches.TouchEvents[5].flags = 0x8000000;
          },
          -1},
     };
@@ -417,7 +418,7 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
         BallControl.BallOwner = -1;
         PeriodClock.HalfPlaySeconds = 20.0f;
         HumanCtl.TeamWithoutHuman[0] = HumanCtl.TeamWithoutHuman[1] = 1;
-        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.PlayerMatches[s].state = PS_STAND;
         c.set();
         // Heard now, or waiting for its delay.
         const int32_t heard = Hear()[COMMENT_VOICE];
@@ -428,11 +429,11 @@ TEST_F(CommentTest, WoodworkWideShotsDribblesAndChancesAreCalled) {
     MatchTouchEventsClear();
     MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
     BallControl.BallOwner = 5;
-    TouchEvents[5].flags = 0x8000000;
+    FrameTouches.TouchEvents[5].flags = 0x8000000;
     EXPECT_EQ(Hear()[COMMENT_VOICE], 75);
     EXPECT_EQ(CommentCounters.countB[5], 1);
     Quiet();
-    TouchEvents[5].flags = 0x8000000;
+    FrameTouches.TouchEvents[5].flags = 0x8000000;
     EXPECT_EQ(Hear()[COMMENT_VOICE], -1);
 }
 

@@ -148,13 +148,13 @@ TEST_F(CrowdTest, TheFirstEventThatFiresIsApplied) {
         {"a diving save",
          [] {
              MatchFlow.PlayActive = 1, Possession.keeperTouched = 1, Possession.lastKickClass = SHOTINPUT_SHOT << 16;
-             TouchEvents[7] = TouchEvent{PACT_DIVE, GOALKEEPER_LOW_DIVE << 16, -1, 0, 0, 0};
+             FrameTouches.TouchEvents[7] = TouchEvent{PACT_DIVE, GOALKEEPER_LOW_DIVE << 16, -1, 0, 0, 0};
          },
          CROWD_EVENT_DIVE},
         {"an easy catch",
          [] {
              MatchFlow.PlayActive = 1, Possession.keeperTouched = 1, Possession.lastKickClass = SHOTINPUT_SHOT << 16;
-             TouchEvents[7] = TouchEvent{PACT_DIVE, GOALKEEPER_EASYCATCH << 16, -1, 0, 0, 0};
+             FrameTouches.TouchEvents[7] = TouchEvent{PACT_DIVE, GOALKEEPER_EASYCATCH << 16, -1, 0, 0, 0};
          },
          CROWD_EVENT_NORMAL},
         // The stand-in referee judges nothing; without a referee the event
@@ -326,7 +326,7 @@ protected:
     void SetUp() override {
         SoundRulesTest::SetUp();
         PassHelpReset();
-        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.PlayerMatches[s].state = PS_STAND;
     }
     // One frame as the viewer runs it, with the sound clock: the AI's
     // position flags, the rules, the sound tick.

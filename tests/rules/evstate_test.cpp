@@ -13,7 +13,7 @@ class EvStateTest : public RulesTest {
 protected:
     void SetUp() override {
         RulesTest::SetUp();
-        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.PlayerMatches[s].state = PS_STAND;
     }
     // One frame as the viewer runs it: the team AI first, here only the
     // flags its roles raise (every outfield player in position and clear of
@@ -87,7 +87,7 @@ TEST_F(EvStateTest, PlacingTheBallPutsKeepersTakerAndTheRestrictedSquare) {
     EXPECT_EQ(Ball.pendingState, BALL_STATE_HELD);
     EXPECT_FLOAT_EQ(Ball.pos[0], 200.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[5].Rec.Z, -100.0f);
-    EXPECT_EQ(ControlMode[5], CONTROL_SET_PIECE);
+    EXPECT_EQ(PlayerFrame.ControlMode[5], CONTROL_SET_PIECE);
     EXPECT_EQ(SetPieceTaker, 5);
     EXPECT_EQ(AreaRestrict.on, 1);
     EXPECT_FLOAT_EQ(AreaRestrict.x1, 60.0f);
@@ -97,7 +97,7 @@ TEST_F(EvStateTest, PlacingTheBallPutsKeepersTakerAndTheRestrictedSquare) {
     RestartSpot = {1, -60, 5.5f, 0};
     MatchFlow.MatchStateCur = MATCH_PENALTY;
     EvPlaceBallForRestart();
-    EXPECT_EQ(ControlMode[1], CONTROL_OWNER);
+    EXPECT_EQ(PlayerFrame.ControlMode[1], CONTROL_OWNER);
     EXPECT_FLOAT_EQ(AreaRestrict.x1, -625.0f);
     EXPECT_FLOAT_EQ(AreaRestrict.x2, 0.0f);
     EXPECT_FLOAT_EQ(PlayerBodies[1].Rec.Heading, -MathHalfPi);
@@ -151,11 +151,11 @@ TEST_F(EvStateTest, KickOffWaitsARandomTimeAfterItsWhistleThenPlayRuns) {
 TEST_F(EvStateTest, KickOffWaitsForEveryOutfieldPlayerInPosition) {
     MatchModulesInit();
     Until(MATCH_KICK_OFF);
-    PlayerMatches[5].state = PS_GAIT1;
+    PlayerFrame.PlayerMatches[5].state = PS_GAIT1;
     for (int i = 0; i < 500; ++i) Frame();
     EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_KICK_OFF) << "no time limit";
     EXPECT_EQ(EvWork.ready, 0);
-    PlayerMatches[5].state = PS_STAND;
+    PlayerFrame.PlayerMatches[5].state = PS_STAND;
     EXPECT_EQ(Until(MATCH_NORMAL).back(), MATCH_NORMAL);
 }
 

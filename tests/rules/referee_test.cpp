@@ -35,11 +35,11 @@ protected:
         MatchSettings.refereeLevel = 1;
         // Spread out: nobody is near anybody, so no foul is a clear one.
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) Place(s, float(s) * 30.0f - 100.0f, 0.0f);
-        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerMatches[s].state = PS_STAND;
+        for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.PlayerMatches[s].state = PS_STAND;
     }
     static void Contact(int slot, int victim, uint32_t kind, uint32_t type, uint32_t withBall = 0,
                         uint32_t gained = 0) {
-        TouchEvents[slot] = TouchEvent{PACT_CONTACT, (kind << 16) | type, victim, withBall, gained, 0};
+        FrameTouches.TouchEvents[slot] = TouchEvent{PACT_CONTACT, (kind << 16) | type, victim, withBall, gained, 0};
     }
     // The generator's next draws, without using them up.
     static std::vector<int32_t> NextDraws(uint32_t seed, int n) {
@@ -87,7 +87,7 @@ TEST_F(RefereeTest, WhichContactsAreFoulCandidates) {
         }
     }
     // A kick is no contact.
-    TouchEvents[1] = TouchEvent{PACT_SHOT, (SHOTINPUT_SHOT << 16) | SHOT_NORMAL, 5, 0, 0, 0};
+    FrameTouches.TouchEvents[1] = TouchEvent{PACT_SHOT, (SHOTINPUT_SHOT << 16) | SHOT_NORMAL, 5, 0, 0, 0};
     EXPECT_FALSE(FoulCandidate(1));
 }
 
@@ -235,7 +235,7 @@ TEST_F(RefereeTest, PenaltyAndClearFoulChecks) {
         const bool keeper = std::string(c.what) == "keeper foul";
         const int victim = keeper ? 7 : 5;
         Contact(1, victim, c.kind, CONTACTTYPE_FROMBACK, c.withBall, 1);
-        TouchEvents[victim].flags = c.victimFlags;
+        FrameTouches.TouchEvents[victim].flags = c.victimFlags;
         PlayerRules[victim].lastState = c.victimBefore;
         Referee.penaltyFlag = 1;  // left from an earlier candidate
         ASSERT_TRUE(FoulCandidate(1)) << c.what;
@@ -250,18 +250,18 @@ TEST_F(RefereeTest, PenaltyAndClearFoulChecks) {
     Place(5, 250.0f, 200.0f);
     Place(6, -250.0f, -200.0f);
     Contact(1, 4, CONTACT_BODYCHECK, CONTACTTYPE_LIGHT);
-    TouchEvents[4].flags = SIT_DEEP_OWN_HALF;
-    PlayerMatches[7].state = PS_KICK;
+    FrameTouches.TouchEvents[4].flags = SIT_DEEP_OWN_HALF;
+    PlayerFrame.PlayerMatches[7].state = PS_KICK;
     FoulCandidate(1);
     EXPECT_EQ(Referee.clearFoul, 1u);
-    PlayerMatches[7].state = PS_STAND;
+    PlayerFrame.PlayerMatches[7].state = PS_STAND;
     FoulCandidate(1);
     EXPECT_EQ(Referee.clearFoul, 0u) << "the keeper stands in his place";
-    TouchEvents[7].flags = SIT_GROUNDED;
+    FrameTouches.TouchEvents[7].flags = SIT_GROUNDED;
     FoulCandidate(1);
     EXPECT_EQ(Referee.clearFoul, 1u) << "the keeper is down";
-    TouchEvents[7].flags = 0;
-    KeeperPlaced[1] = 1;
+    FrameTouches.TouchEvents[7].flags = 0;
+    PlayerFrame.KeeperPlaced[1] = 1;
     KeeperPlacedDistSq[1] = 900.0f;
     FoulCandidate(1);
     EXPECT_EQ(Referee.clearFoul, 1u) << "the keeper is nearly in place";
@@ -276,7 +276,7 @@ TEST_F(RefereeTest, PenaltyAndClearFoulChecks) {
     FoulCandidate(1);
     EXPECT_EQ(Referee.clearFoul, 0u) << "a team-mate within 150 along z";
     Place(5, 250.0f, 200.0f);
-    TouchEvents[4].flags = 0;
+    FrameTouches.TouchEvents[4].flags = 0;
     FoulCandidate(1);
     EXPECT_EQ(Referee.clearFoul, 0u) << "the victim is not deep in his half";
 }
@@ -289,7 +289,7 @@ TEST_F(RefereeTest, ABallLeftDeadNearAGoalGivesTheAttackersAFreeKickAfterSixSeco
         MatchFlow.TeamEnd[1] = 1 - MatchFlow.TeamEnd[0];
         // Team 1's keeper lets the ball lie by his goal at -625.
         const int32_t keeper = 7;
-        PlayerMatches[keeper].ballNearOwnGoal = 1;
+        PlayerFrame.PlayerMatches[keeper].ballNearOwnGoal = 1;
         BallControl.BallOwner = -1;
         Ball.state = BALL_STATE_DEAD;
         MatchSettings.refereeLevel = REFEREE_NONE;
@@ -312,12 +312,12 @@ TEST_F(RefereeTest, ABallLeftDeadNearAGoalGivesTheAttackersAFreeKickAfterSixSeco
         EXPECT_EQ(RestartSpot.Slot, 0);
         EXPECT_NEAR(RestartSpot.X, goalX > 0 ? 214.0f : -214.0f, 0.01f) << "pushed out to 411 from the goal";
         EXPECT_FLOAT_EQ(RestartSpot.Z, 0.0f);
-        PlayerMatches[keeper].ballNearOwnGoal = 0;
+        PlayerFrame.PlayerMatches[keeper].ballNearOwnGoal = 0;
     }
     // Picked up in time, the count starts again.
     RefereeStateReset();
     MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
-    PlayerMatches[3].ballNearOwnGoal = 1;
+    PlayerFrame.PlayerMatches[3].ballNearOwnGoal = 1;
     for (int i = 0; i < 200; ++i) RefFrame();
     BallControl.BallOwner = 3;
     RefFrame();

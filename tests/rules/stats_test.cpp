@@ -32,15 +32,15 @@ protected:
     // The footballer's row of a slot.
     static const int32_t* Player(int slot) { return PlayerStats[100 + (slot < 4 ? slot : slot + 2)]; }
     static void Kick(int slot, uint32_t input, uint32_t kind = SHOT_NORMAL) {
-        TouchEvents[slot] = TouchEvent{PACT_SHOT, (input << 16) | kind, -1, 0, 0, 0};
+        FrameTouches.TouchEvents[slot] = TouchEvent{PACT_SHOT, (input << 16) | kind, -1, 0, 0, 0};
         MatchTouchToPossession(slot);
     }
     static void Stop(int slot) {
-        TouchEvents[slot] = TouchEvent{PACT_STOPBALL, PLSTOP_BALL_EASY, -1, 0, 1, 0};
+        FrameTouches.TouchEvents[slot] = TouchEvent{PACT_STOPBALL, PLSTOP_BALL_EASY, -1, 0, 1, 0};
         MatchTouchToPossession(slot);
     }
     static void Dive(int keeper) {
-        TouchEvents[keeper] = TouchEvent{PACT_DIVE, GOALKEEPER_LOW_DIVE << 16, -1, 0, 0, 0};
+        FrameTouches.TouchEvents[keeper] = TouchEvent{PACT_DIVE, GOALKEEPER_LOW_DIVE << 16, -1, 0, 0, 0};
         MatchTouchToPossession(keeper);
     }
     // One statistics frame, then the frame's events are gone.
@@ -161,7 +161,7 @@ TEST_F(StatsTest, ASaveIsOneStopOfAnOpponentsShotOnGoal) {
     // so his dive is no save.
     Kick(6, SHOTINPUT_PASS);
     StatsStep();
-    TouchEvents[1] = TouchEvent{PACT_DEFLECTBALL, DEFLECT_MEDIUM, -1, 0, 0, 0};
+    FrameTouches.TouchEvents[1] = TouchEvent{PACT_DEFLECTBALL, DEFLECT_MEDIUM, -1, 0, 0, 0};
     MatchTouchToPossession(1);
     StatsStep();
     Dive(3);
@@ -232,7 +232,7 @@ TEST_F(StatsTest, PassesStolenBallsAndAssists) {
     EXPECT_EQ(TeamStats[0].passesOK, 2);
     EXPECT_EQ(Player(1)[PSTAT_PASSES_OK], 1);
     // Intercepted: a pass, and a ball stolen by the other team.
-    TouchEvents[5] = TouchEvent{PACT_INTERCEPTBALL, PLSTOP_BALL_FOOT, -1, 0, 1, 0};
+    FrameTouches.TouchEvents[5] = TouchEvent{PACT_INTERCEPTBALL, PLSTOP_BALL_FOOT, -1, 0, 1, 0};
     MatchTouchToPossession(5);
     StatsStep();
     EXPECT_EQ(TeamStats[0].passes, 3);
@@ -246,7 +246,7 @@ TEST_F(StatsTest, PassesStolenBallsAndAssists) {
     StatsStep();
     EXPECT_EQ(TeamStats[1].passes, 0);
     // A tackle that wins the ball.
-    TouchEvents[6] = TouchEvent{PACT_CONTACT, (CONTACT_TACKLE << 16) | CONTACTTYPE_LIGHT, 2, 1, 1, 0};
+    FrameTouches.TouchEvents[6] = TouchEvent{PACT_CONTACT, (CONTACT_TACKLE << 16) | CONTACTTYPE_LIGHT, 2, 1, 1, 0};
     StatsStep();
     EXPECT_EQ(TeamStats[1].stolenBalls, 2);
     // An assist: the last pass before the goal, from a team-mate.
@@ -392,7 +392,7 @@ TEST_F(StatsTest, AShortMatchEndsWithTheHandCount) {
     MatchFlow.MatchPeriod = 0;
     MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
     for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        PlayerMatches[s].state = PS_STAND;
+        PlayerFrame.PlayerMatches[s].state = PS_STAND;
         PlayerRules[s].lastState = PS_STAND;
         Place(s, (s < 4 ? 1.0f : -1.0f) * (100.0f + 50.0f * float(s % 4)), float(s % 4) * 60.0f - 90.0f);
     }
@@ -401,7 +401,7 @@ TEST_F(StatsTest, AShortMatchEndsWithTheHandCount) {
     BallMotePath.exitKind = BEXIT_STRAIGHT_GOAL;  // the shot is on its way to goal
     // Each frame: the touches the players made, then the rules.
     auto frame = [](std::initializer_list<std::pair<int, TouchEvent>> touches) {
-        for (const auto& [slot, e] : touches) TouchEvents[slot] = e;
+        for (const auto& [slot, e] : touches) FrameTouches.TouchEvents[slot] = e;
         ViewerHeadlessFrame();
         MatchFrame();
     };

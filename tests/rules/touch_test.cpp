@@ -76,7 +76,7 @@ TEST_F(TouchTest, BallOutIsJudgedByTheLineCrossedFirst) {
         EXPECT_EQ(MatchFlow.MatchStateNext, c.next) << c.what;
         EXPECT_EQ(Award.awardedTeam, c.team) << c.what;
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(Award.restartSpot[k], c.spot[k], 0.01f) << c.what << " " << k;
-        EXPECT_TRUE(ballEventFlags & 0x400) << c.what;
+        EXPECT_TRUE(FrameTouches.ballEventFlags & 0x400) << c.what;
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(TouchTest, GoalsCountFromOpenPlayAndRestartsAndThrowInsNeedAnotherTouch) 
         // where the ball crossed the line.
         EXPECT_FLOAT_EQ(Award.restartSpot[0], 625.0f) << c.what;
         EXPECT_FLOAT_EQ(Award.restartSpot[2], 2.5f) << c.what;
-        EXPECT_TRUE(ballEventFlags & 0x1) << c.what;
+        EXPECT_TRUE(FrameTouches.ballEventFlags & 0x1) << c.what;
     }
     // Kicks from other states never score: the ball is simply out.
     for (uint32_t atKick : {MATCH_BALL_OUT, MATCH_GOAL, MATCH_REFEREE_FOUL, MATCH_BEFORE_KICK_OFF}) {
@@ -156,7 +156,7 @@ TEST_F(TouchTest, GoalsCountFromOpenPlayAndRestartsAndThrowInsNeedAnotherTouch) 
         MatchCheckBallOut();
         EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_BALL_OUT) << atKick;
         EXPECT_EQ(MatchFlow.MatchStateNext, MATCH_GOAL_KICK) << atKick;
-        EXPECT_FALSE(ballEventFlags & 0x1) << atKick;
+        EXPECT_FALSE(FrameTouches.ballEventFlags & 0x1) << atKick;
     }
 }
 
@@ -204,8 +204,8 @@ TEST_F(TouchTest, ContactMovesAreClassifiedByMoveAndAnimation) {
         Ball.launch.source = uint32_t(c.shotMode);
         MatchClassifyMove(1);
         ContactMoves[c.move].animEntry = kept;
-        EXPECT_EQ(TouchEvents[1].kind, PACT_SHOT) << c.move;
-        EXPECT_EQ(TouchEvents[1].classWord, c.input << 16 | c.shot) << c.move << " " << c.anim;
+        EXPECT_EQ(FrameTouches.TouchEvents[1].kind, PACT_SHOT) << c.move;
+        EXPECT_EQ(FrameTouches.TouchEvents[1].classWord, c.input << 16 | c.shot) << c.move << " " << c.anim;
     }
     Ball.launch.source = 0;
     ActionRequestsReset();
@@ -230,15 +230,15 @@ TEST_F(TouchTest, KeeperDivesByMoveStateAndBall) {
     for (const auto& c : cases) {
         MatchTouchEventsClear();
         MoveSearches.MoveSearchRecords[3].move = c.move;
-        PlayerMatches[3].state = c.state;
+        PlayerFrame.PlayerMatches[3].state = c.state;
         BallControl.BallOwner = int8_t(c.owner);
         BallControl.BallContactSlot = c.struck;
         BallControl.BallContactPart = c.struck >= 0 ? 1 : 0;
         BallControl.BControlKickPhase = c.kickPhase;
         MatchClassifyMove(3);
-        EXPECT_EQ(TouchEvents[3].kind, PACT_DIVE) << c.move;
-        EXPECT_EQ(TouchEvents[3].classWord, c.dive << 16 | c.hit) << c.move;
-        EXPECT_EQ(TouchEvents[3].gained, c.gained) << c.move;
+        EXPECT_EQ(FrameTouches.TouchEvents[3].kind, PACT_DIVE) << c.move;
+        EXPECT_EQ(FrameTouches.TouchEvents[3].classWord, c.dive << 16 | c.hit) << c.move;
+        EXPECT_EQ(FrameTouches.TouchEvents[3].gained, c.gained) << c.move;
     }
     BallControl.BControlKickPhase = 0;
 }
@@ -246,39 +246,39 @@ TEST_F(TouchTest, KeeperDivesByMoveStateAndBall) {
 TEST_F(TouchTest, OwnerChangesBecomeStopsAndTacklesAndAFirstEventStays) {
     MatchRulesReset();
     // Slot 1 takes a loose ball in a reception: a stop by his animation.
-    PlayerMatches[1].state = PS_STATE11;
+    PlayerFrame.PlayerMatches[1].state = PS_STATE11;
     PlayerBodies[1].Rec.Row = 62;
     BallControl.BallOwner = 1;
     Ball.state = BALL_STATE_HELD;
     MatchRulesFrame();
-    EXPECT_EQ(TouchEvents[1].kind, PACT_STOPBALL);
-    EXPECT_EQ(TouchEvents[1].classWord, PLSTOP_BALL_CHEST);
-    EXPECT_EQ(TouchEvents[1].gained, 1u);
+    EXPECT_EQ(FrameTouches.TouchEvents[1].kind, PACT_STOPBALL);
+    EXPECT_EQ(FrameTouches.TouchEvents[1].classWord, PLSTOP_BALL_CHEST);
+    EXPECT_EQ(FrameTouches.TouchEvents[1].gained, 1u);
     EXPECT_EQ(Possession.lastToucher, 1);
     MatchPlayersSnapshot();
     MatchTouchEventsClear();
     // Slot 5 takes it from him with a sliding tackle from behind.
-    PlayerMatches[5].state = PS_TACKLE;
+    PlayerFrame.PlayerMatches[5].state = PS_TACKLE;
     Tackles.TackleRecords[5].phase = 1;
     Tackles.TackleRecords[5].approach = 0;
     BallControl.BallOwner = 5;
     MatchRulesFrame();
-    EXPECT_EQ(TouchEvents[5].kind, PACT_CONTACT);
-    EXPECT_EQ(TouchEvents[5].classWord, CONTACT_SLIDINGTACKLE << 16 | CONTACTTYPE_FROMBACK);
-    EXPECT_EQ(TouchEvents[5].otherPlayer, 1);
-    EXPECT_EQ(TouchEvents[5].withBall, 1u);
-    EXPECT_EQ(TouchEvents[5].gained, 1u);
+    EXPECT_EQ(FrameTouches.TouchEvents[5].kind, PACT_CONTACT);
+    EXPECT_EQ(FrameTouches.TouchEvents[5].classWord, CONTACT_SLIDINGTACKLE << 16 | CONTACTTYPE_FROMBACK);
+    EXPECT_EQ(FrameTouches.TouchEvents[5].otherPlayer, 1);
+    EXPECT_EQ(FrameTouches.TouchEvents[5].withBall, 1u);
+    EXPECT_EQ(FrameTouches.TouchEvents[5].gained, 1u);
     MatchPlayersSnapshot();
     MatchTouchEventsClear();
     // A player who already kicked this frame keeps his kick.
-    TouchEvents[2].kind = PACT_SHOT;
-    TouchEvents[2].classWord = SHOTINPUT_SHOT << 16 | SHOT_NORMAL;
+    FrameTouches.TouchEvents[2].kind = PACT_SHOT;
+    FrameTouches.TouchEvents[2].classWord = SHOTINPUT_SHOT << 16 | SHOT_NORMAL;
     BallControl.BallOwner = 2;
     MatchRulesFrame();
-    EXPECT_EQ(TouchEvents[2].kind, PACT_SHOT);
+    EXPECT_EQ(FrameTouches.TouchEvents[2].kind, PACT_SHOT);
     EXPECT_EQ(Possession.lastKicker, 2);
     EXPECT_EQ(Possession.stateAtKick, MATCH_NORMAL);
-    EXPECT_EQ(TouchEvents[5].kind, PACT_NOTHING);
+    EXPECT_EQ(FrameTouches.TouchEvents[5].kind, PACT_NOTHING);
 }
 
 TEST_F(TouchTest, SituationFlagsKeepTheAiBitsAndRebuildTheirOwn) {
@@ -289,15 +289,16 @@ TEST_F(TouchTest, SituationFlagsKeepTheAiBitsAndRebuildTheirOwn) {
     Place(6, 0, 0);
     Place(0, 500, 0);
     PlayerBodies[0].CentreLow = 1;
-    PlayerDistSq[1][1] = 3906.0f;
+    PlayerFrame.PlayerDistSq[1][1] = 3906.0f;
     BallControl.BallOwner = 0;
-    TouchEvents[1].flags = 0x100 | 0x20000000 | SIT_OWNER | SIT_NEAR_BALL | SIT_DEEP_OWN_HALF;
+    FrameTouches.TouchEvents[1].flags = 0x100 | 0x20000000 | SIT_OWNER | SIT_NEAR_BALL | SIT_DEEP_OWN_HALF;
     SituationFlags(1);
-    EXPECT_EQ(TouchEvents[1].flags, 0x100u | 0x20000000u | SIT_NEAR_BALL | SIT_BEYOND_DEFENCE | SIT_ATTACKING_HALF);
+    EXPECT_EQ(FrameTouches.TouchEvents[1].flags,
+              0x100u | 0x20000000u | SIT_NEAR_BALL | SIT_BEYOND_DEFENCE | SIT_ATTACKING_HALF);
     SituationFlags(0);
-    EXPECT_EQ(TouchEvents[0].flags, SIT_DEEP_OWN_HALF | SIT_OWNER | SIT_GROUNDED);
+    EXPECT_EQ(FrameTouches.TouchEvents[0].flags, SIT_DEEP_OWN_HALF | SIT_OWNER | SIT_GROUNDED);
     MatchTouchEventsClear();
-    EXPECT_EQ(TouchEvents[1].flags, 0u);
+    EXPECT_EQ(FrameTouches.TouchEvents[1].flags, 0u);
 }
 
 TEST_F(TouchTest, SlotsOutsideTheTableGiveTheRangeReport) {
@@ -327,15 +328,15 @@ protected:
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);
             Place(s, -300.0f + 60.0f * float(s), 300.0f);
-            PlayerMatches[s].state = PS_STAND;
-            SlotChannel[s] = s;
+            PlayerFrame.PlayerMatches[s].state = PS_STAND;
+            PlayerFrame.SlotChannel[s] = s;
         }
         TackleInit();
         for (TackleMove& m : Tackles.TackleMoves) {
             m.length = 400.0f;
             m.length2 = 600.0f;
         }
-        MatchPlayClock = 10.0f;
+        PlayerFrame.MatchPlayClock = 10.0f;
         MatchRulesReset();
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
@@ -343,7 +344,7 @@ protected:
         Place(0, 0.0f, 0.0f);
         Place(4, 0.0f, 20.0f);
         BallControl.BallOwner = 4;
-        ControlMode[4] = CONTROL_OWNER;
+        PlayerFrame.ControlMode[4] = CONTROL_OWNER;
         Ball.state = BALL_STATE_HELD;
         Ball.pos[0] = 0.0f, Ball.pos[1] = 5.5f, Ball.pos[2] = 20.0f;
         MatchRulesFrame();
@@ -381,10 +382,10 @@ TEST_F(TackleTouchTest, ABodyCheckIsLightFromTheFrontAndFromBehindOtherwise) {
         Tackles.TackleRecords[0].contactPoint[2] = 20.0f;
         PlayerBodies[0].Rec.Time = 100.0f;
         ChallengeStatePlay(0);
-        ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
-        EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
-        EXPECT_EQ(TouchEvents[0].classWord, uint32_t(CONTACT_BODYCHECK) << 16 | c.type) << c.targetHeading;
-        EXPECT_EQ(TouchEvents[0].otherPlayer, 4);
+        ASSERT_EQ(PlayerFrame.PlayerMatches[4].state, uint32_t(PS_FALLEN));
+        EXPECT_EQ(FrameTouches.TouchEvents[0].kind, PACT_CONTACT);
+        EXPECT_EQ(FrameTouches.TouchEvents[0].classWord, uint32_t(CONTACT_BODYCHECK) << 16 | c.type) << c.targetHeading;
+        EXPECT_EQ(FrameTouches.TouchEvents[0].otherPlayer, 4);
         HumanCtl.TackleRequestBodyCheck[0] = 0;
     }
 }
@@ -394,16 +395,16 @@ TEST_F(TackleTouchTest, ASlidingTackleThatWinsTheBallIsASlidingContact) {
     Tackle(HumanCtl.TackleRequestSliding, 100, 0);
     ASSERT_EQ(BallControl.BallOwner, 0);
     MatchRulesFrame();
-    EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
-    EXPECT_EQ(TouchEvents[0].classWord, uint32_t(CONTACT_SLIDINGTACKLE) << 16 | CONTACTTYPE_LIGHT);
-    EXPECT_EQ(TouchEvents[0].gained, 1u);
+    EXPECT_EQ(FrameTouches.TouchEvents[0].kind, PACT_CONTACT);
+    EXPECT_EQ(FrameTouches.TouchEvents[0].classWord, uint32_t(CONTACT_SLIDINGTACKLE) << 16 | CONTACTTYPE_LIGHT);
+    EXPECT_EQ(FrameTouches.TouchEvents[0].gained, 1u);
 }
 
 TEST_F(TackleTouchTest, AnOwnerBroughtDownCreditsHisTackler) {
     // A standing tackle the owner resists: he goes down with the ball, then
     // loses it, and the tackle is the tackler's contact on him.
     Tackle(HumanCtl.TackleRequestStanding, 0, 100);
-    ASSERT_EQ(PlayerMatches[4].state, uint32_t(PS_FALLEN));
+    ASSERT_EQ(PlayerFrame.PlayerMatches[4].state, uint32_t(PS_FALLEN));
     ASSERT_EQ(BallControl.BallOwner, 4);
     MatchRulesFrame();
     MatchPlayersSnapshot();
@@ -411,11 +412,11 @@ TEST_F(TackleTouchTest, AnOwnerBroughtDownCreditsHisTackler) {
     BallControl.BallOwner = -1;
     Ball.state = BALL_STATE_FLIGHT;
     MatchRulesFrame();
-    EXPECT_EQ(TouchEvents[0].kind, PACT_CONTACT);
-    EXPECT_EQ(TouchEvents[0].classWord, uint32_t(CONTACT_TACKLE) << 16 | CONTACTTYPE_FROMBACK);
-    EXPECT_EQ(TouchEvents[0].otherPlayer, 4);
-    EXPECT_EQ(TouchEvents[0].withBall, 1u);
-    EXPECT_EQ(TouchEvents[0].gained, 0u);
+    EXPECT_EQ(FrameTouches.TouchEvents[0].kind, PACT_CONTACT);
+    EXPECT_EQ(FrameTouches.TouchEvents[0].classWord, uint32_t(CONTACT_TACKLE) << 16 | CONTACTTYPE_FROMBACK);
+    EXPECT_EQ(FrameTouches.TouchEvents[0].otherPlayer, 4);
+    EXPECT_EQ(FrameTouches.TouchEvents[0].withBall, 1u);
+    EXPECT_EQ(FrameTouches.TouchEvents[0].gained, 0u);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
         // The bodies pointed into the freed scene: a later test in the same
         // program that places a player must not reach its frames.
         for (PlayerBody& b : PlayerBodies) b = PlayerBody{};
-        for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) ControlMode[i] = 0;
+        for (int i = 0; i < NUM_PLAYER_SLOTS; ++i) PlayerFrame.ControlMode[i] = 0;
         RestartSpot = {-1, 0, 0, 0};
         SceneDataTest::TearDown();
     }

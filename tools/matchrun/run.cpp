@@ -147,8 +147,8 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
     c.push_back({"frame", [frame](std::ostream& o) { o << *frame; }});
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         const std::string p = SlotColumn(s, "_");
-        c.push_back({p + "state", [s](std::ostream& o) { o << PlayerMatches[s].state; }});
-        c.push_back({p + "mode", [s](std::ostream& o) { o << ControlMode[s]; }});
+        c.push_back({p + "state", [s](std::ostream& o) { o << PlayerFrame.PlayerMatches[s].state; }});
+        c.push_back({p + "mode", [s](std::ostream& o) { o << PlayerFrame.ControlMode[s]; }});
         c.push_back({p + "x", [s](std::ostream& o) { Fixed(o, PlayerBodies[s].Rec.X); }});
         c.push_back({p + "z", [s](std::ostream& o) { Fixed(o, PlayerBodies[s].Rec.Z); }});
         c.push_back({p + "heading", [s](std::ostream& o) { Fixed(o, WrapAngle(PlayerBodies[s].Rec.Heading)); }});
@@ -156,7 +156,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
         c.push_back({p + "kick", [s](std::ostream& o) { o << Kicks.KickRecords[s].kind; }});
         // The contact move being played, -1 none.
         c.push_back({p + "move", [s](std::ostream& o) {
-                         const uint32_t st = PlayerMatches[s].state;
+                         const uint32_t st = PlayerFrame.PlayerMatches[s].state;
                          o << (st == PS_MOVE || st == PS_KEEPER_MOVE ? MoveSearches.MoveSearchRecords[s].move : -1);
                      }});
     }
