@@ -41,6 +41,9 @@ protected:
         HudBannerReset();
         KickInit();
         SaveMaskInit();
+        // The AI plays the slots no pad drives in each frame (Run): a test
+        // starts it afresh, not from the plans another test left.
+        AiReset();
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
         CurrentCamera = 6;  // the stick's (X, Y) is the heading's direction
