@@ -263,8 +263,8 @@ int32_t CollideResolve(int32_t slot, int32_t flag, int32_t* out);
 void SpecialMoveRemap(int32_t slot, uint8_t* move);
 
 // The players' part of the scene (match/playerscene.h), registered by
-// SimulationRegister (match/host.h), so that the scene animates and applies
-// the players.
+// SimulationRegister (simulation/simulation.h), so that the scene animates and
+// applies the players.
 void ScenePlayersRegister();
 
 // The whole folder back to its start (tests): the player frame with the
