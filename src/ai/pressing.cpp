@@ -59,6 +59,9 @@ bool KeeperRushNow(int32_t team, int32_t owner) {
            (kind == 1 || kind == 3);
 }
 
+// How long a human's holder may stand with the ball before he is challenged.
+constexpr float kHumanStandWait = 1.0f;
+
 // The team is weaker than its opponent by the line-ups' strengths.
 bool Weaker(int32_t team) { return TeamTactics[team].relation == RELATION_WEAKER; }
 }  // namespace
@@ -123,10 +126,16 @@ void PressingRun(int32_t team) {
     bool bFree = SlotFree(b);
 
     // 2. A standing owner is tackled after a while; one who stands with the
-    // ball playing with it stands all the same.
-    if (owner < 0 || owner == oppKeeper || (state != PS_STAND && state != PS_CELEBRATE)) {
+    // ball playing with it, or staggering or getting his balance back from a
+    // challenge he withstood, stands all the same: the wait is not begun
+    // again, so a holder who stays where he is keeps being challenged. A
+    // human's holder who stands waits for nothing: he is gone for at once.
+    const bool stands =
+        state == PS_STAND || state == PS_CELEBRATE || state == PS_RECOVER || state == PS_GESTURE || state == PS_FALLEN;
+    const float standWait = HumanCtl.TeamWithoutHuman[o] ? SkillTuneB : std::fmin(SkillTuneB, kHumanStandWait);
+    if (owner < 0 || owner == oppKeeper || !stands) {
         p.time1 = AiClock;
-    } else if (AiClock - p.time1 > SkillTuneB && bFree && open) {
+    } else if (AiClock - p.time1 > standWait && bFree && open) {
         if (TakeSlot(team, b, owner, 20)) {
             b.timeLimited = 1;
             bFree = false;

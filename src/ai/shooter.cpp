@@ -419,6 +419,11 @@ void ShooterFrame(int32_t team) {
     ShooterEvaluate(&Shooter, p);
     // A human side's ball player decides for himself, but for a restart the
     // computer takes for him.
+    // A restart taken for a human has waited his ten seconds, longer than
+    // any wait of the computer's own: it is played at once.
+    if (RestartTakenForHuman(p))
+        ShooterTeams.TeamCouldNotActTime[team] =
+            std::fmin(ShooterTeams.TeamCouldNotActTime[team], AiClock - SET_PIECE_WAIT_LIMIT - 1.0f);
     if ((HumanCtl.TeamWithoutHuman[team] || RestartTakenForHuman(p)) && MatchFlow.PlayRunning) {
         ShooterDecide(&Shooter);
         ShooterAct(&Shooter);

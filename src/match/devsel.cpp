@@ -133,8 +133,9 @@ bool DevSelConfirmPressed() {
         TotInputUpdate();
         return true;
     }
-    // Without a mouse no match could start: Space confirms as a click does.
-    return InputMenuOwnerAction() != 0;
+    // Without a mouse no match could start: Space or Enter confirm as a click
+    // does.
+    return InputMenuOwnerConfirm() != 0;
 }
 
 int32_t DevSelFindChannel(int32_t channel) {

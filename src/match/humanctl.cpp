@@ -654,6 +654,14 @@ void OneTwoCommand() {
 
 bool RestartTakenForHuman(int32_t slot) { return slot >= 0 && slot == RestartHandOver.slot; }
 
+int32_t RestartHumanWait(float* msLeft) {
+    const RestartHandOverState& h = RestartHandOver;
+    const int32_t taker = h.slot >= 0 ? h.slot : BallControl.BallOwner;
+    if (taker < 0 || taker >= NUM_PLAYER_SLOTS || (h.slot < 0 && h.waitMs <= 0.0f)) return -1;
+    if (msLeft) *msLeft = h.slot >= 0 ? 0.0f : std::fmax(kRestartWaitMs - h.waitMs, 0.0f);
+    return SlotTeam(taker);
+}
+
 // ------------------------------------------------------------------ entry points
 
 void HumanCtlInitActions() {

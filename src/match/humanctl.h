@@ -152,6 +152,10 @@ void HumanCtlAfterAi();
 // Whether the slot is a human's set-piece taker whose restart the computer
 // takes for him: he did not take it within the penalty taker's time (10 s).
 bool RestartTakenForHuman(int32_t slot);
+// A human's restart that waits: his team, with the time left before the
+// computer takes it in *msLeft (0 once it has, until the ball is played);
+// -1 when no human holds a restart.
+int32_t RestartHumanWait(float* msLeft);
 void HumanCtlResetSlot(int32_t slot);
 void HumanCtlInitActions();
 void TeamRankByBallDistance();

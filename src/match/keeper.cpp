@@ -484,8 +484,15 @@ void KeeperWithBallAi(int32_t k, float limit) {
         pm.releaseTurned = 0;
         return;
     }
-    // 2. Outside owner control he counts as turned.
+    // 2. Outside owner control he counts as turned. A set piece's taker does
+    // not turn on the spot (his turns aim the kick), and the kick goes where
+    // it is aimed whichever way he faces: waiting to face the field, a keeper
+    // handed a restart the wrong way round would never take it.
     if (PlayerFrame.ControlMode[k] != CONTROL_OWNER) pm.releaseTurned = 1;
+    if (PlayerFrame.ControlMode[k] == CONTROL_SET_PIECE) {
+        KeeperPass(k, 1, limit);
+        return;
+    }
     // 3. Near his goal line (or turned): turn to face the field, then pass.
     const float dx = b.Rec.X - gx, dz = b.Rec.Z;
     if (dx * dx + dz * dz < KEEPER_WALK_BACK_SQ || pm.releaseTurned) {

@@ -84,6 +84,28 @@ void Resolved() {
     for (PlayerMatch& pm : PlayerFrame.PlayerMatches) pm.frameContact = 1;
 }
 
+// A holder a tackle knocks off his stride, brought down or staggering to keep
+// his feet, loses the ball even when the tackle did not win it: it runs on
+// loose from where it is, at his pace and pushed away from the tackler. Left
+// at his feet, a holder who stands still would keep it through every
+// challenge for the rest of the match.
+constexpr float kFloorLooseSpeed = 150.0f;
+void FloorLosesBall(int32_t owner, int32_t from) {
+    if (BallControl.BallOwner != owner) return;
+    PlayerFrame.ControlMode[owner] = CONTROL_OFF_BALL;
+    BallControl.BallOwner = -1;
+    const float* o = Pos(owner);
+    const float* f = Pos(from);
+    float dx = o[0] - f[0], dz = o[2] - f[2];
+    const float d = std::sqrt(dx * dx + dz * dz);
+    if (d > 0.001f) dx /= d, dz /= d;
+    else dx = dz = 0.0f;
+    const float* v = PlayerBodies[owner].Velocity;
+    const float loose[3] = {v[0] + kFloorLooseSpeed * dx, 0.0f, v[2] + kFloorLooseSpeed * dz};
+    KnockLoose(loose);
+    Resolved();
+}
+
 int32_t StandingReaction(int32_t tackler, int32_t victim) {
     if (Tackles.TackleRecords[tackler].phase == 0 && PlayerFrame.PlayerMatches[victim].state != PS_GAIT3)
         return SkillTackleResists(tackler, victim) ? 81 : 80;
@@ -408,6 +430,7 @@ void TackleStatePlay(int32_t s) {
                     PlayerSlotReset(s);
                     PlayerFrame.PlayerMatches[owner].animMoving = 0;
                     Fall(owner, StandingReaction(s, owner));
+                    FloorLosesBall(owner, s);
                 }
             } else {
                 if (!Down(owner)) {
@@ -446,6 +469,7 @@ void TackleStatePlay(int32_t s) {
                 PlayerSlotReset(s);
                 PlayerFrame.PlayerMatches[v].animMoving = 0;
                 Fall(v, StandingReaction(s, v));
+                FloorLosesBall(v, s);
             }
         }
     }

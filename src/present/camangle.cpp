@@ -85,6 +85,9 @@ void CamAngleRun() {
         CamAngleLeaving = CamAngleConfirmed = 1;
     } else if (pressed == kDefault) {
         CamPlace(CamAngleChosen, CameraTarget);
+    } else if (!CamAngleLeaving && InputMenuOwnerConfirm()) {
+        // Space or Enter keep the lit camera, as OK does.
+        CamAngleLeaving = CamAngleConfirmed = 1;
     }
     if (CamAngleLeaving && !CamAngleConfirmed) CamAngleCancelled = 1;
     if (CamAngleLeaving && CamAngleFadeStage == 0) {

@@ -7,7 +7,9 @@
 
 #include "engine/conv.h"
 #include "engine/convrender.h"
+#include "engine/menutext.h"
 #include "engine/texanim.h"
+#include "match/humanctl.h"
 #include "match/match.h"
 #include "match/supershot.h"
 #include "present/devsel_screens_internal.h"
@@ -37,6 +39,12 @@ constexpr float kSliver = 0.001f;
 constexpr int32_t kLabelLastFrame = 31;
 constexpr int32_t kLabelLayout = 10;
 constexpr int32_t kFirstLabelText = 111;
+// A human's restart: "Take It In" with the seconds left over its last five,
+// then "Taken For You" once the computer plays it for him.
+constexpr int32_t kRestartCountText = 214, kRestartTakenText = 215;
+constexpr float kRestartCountFromMs = 5000.0f;
+// The side whose label says the restart, -1 none.
+int32_t gNoticeSide = -1;
 
 SceneFrame* gModel = nullptr;
 float gScaleAtLoad[2] = {1, 1};
@@ -70,6 +78,25 @@ void Loadbarpower3dBindFrames() {
         SceneFrame* box = Find(kBoxes[b][0], kBoxes[b][1]);
         if (box->FirstVisual) OverlayInstance(DevSelSignAnim, box->FirstVisual, 8);
     }
+}
+// Said at the waiting side's bar, refreshed every frame it holds: the label
+// stays while the restart waits and goes the label's own time after.
+void RestartNotice() {
+    float left = 0.0f;
+    const int32_t side = RestartHumanWait(&left);
+    if (side < 0 || side > 1 || left > kRestartCountFromMs) return;
+    // A menu table without these items (an older data tree) still says them.
+    char text[MENU_TEXT_BYTES];
+    char line[MENU_TEXT_BYTES + 12];
+    MenuText(left > 0.0f ? kRestartCountText : kRestartTakenText, 1000, text);
+    if (!text[0]) std::snprintf(text, sizeof text, "%s", left > 0.0f ? "Take It In" : "Taken For You");
+    if (left > 0.0f) std::snprintf(line, sizeof line, "%s %d", text, int32_t(std::ceil(left / 1000.0f)));
+    else std::snprintf(line, sizeof line, "%s", text);
+    Box3DSetText(&PowerBarLabels, side + 1, line);
+    PowerBarLabels.Align[side + 1] = 1;
+    PowerBarLabelsOn = 1;
+    PowerBarLabelFrames = 0;
+    gNoticeSide = side;
 }
 }  // namespace
 
@@ -145,11 +172,15 @@ void PowerBarDraw() {
         }
     }
     if (PowerBarsEnabled && PowerBarsLoaded) RenderExtraAdd(gModel);
+    RestartNotice();
     if (!PowerBarLabelsOn) return;
-    // The label shows for 32 frames.
+    // The label shows for 32 frames; a restart's notice is not left behind
+    // for the next tactic label to show beside it.
     if (PowerBarLabelFrames >= kLabelLastFrame) {
         PowerBarLabelFrames = 0;
         PowerBarLabelsOn = 0;
+        if (gNoticeSide >= 0) Box3DSetText(&PowerBarLabels, gNoticeSide + 1, " ");
+        gNoticeSide = -1;
     } else {
         ++PowerBarLabelFrames;
     }
@@ -193,5 +224,6 @@ void PowerBarsReset() {
         gShowsCharge[b] = 0;
     }
     PowerBarLabelsOn = PowerBarLabelFrames = 0;
+    gNoticeSide = -1;
     std::memset(&PowerBarLabels, 0, sizeof PowerBarLabels);
 }

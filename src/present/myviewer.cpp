@@ -291,6 +291,18 @@ void MatchResume() {
 
 // ---------------------------------------------------------------- pause screen
 
+// The rows the menu offers at this moment of the match. The build makes
+// every row live, so each arrival, the first or a return from a screen the
+// menu opened, takes away the same ones: after full time only the
+// statistics and the way out, and never the replay's save.
+void PauseItemsSet() {
+    if (MatchFlow.MatchStateCur == MATCH_END) {
+        for (int32_t item : {0, 1, 2, 4, 5, 6}) PauseMenuSetItem(item, 0);
+        PauseMenuSetItem(3, 1);
+    }
+    PauseMenuSetItem(6, 0);
+}
+
 void PauseEnterCommon() {
     PlaySuspended = 1;
     CamInputRequest = 0;
@@ -298,17 +310,12 @@ void PauseEnterCommon() {
     PauseMenuReady = 0;
     RecStop();
     PauseMenuBuild();
+    PauseItemsSet();
     PauseMenuPending = -1;
 }
 
 void PauseEnter() {
     PauseEnterCommon();
-    if (GameModeIsCompetition(GameMode)) PauseMenuSetItem(6, 0);
-    if (MatchFlow.MatchStateCur == MATCH_END) {
-        for (int32_t item : {0, 1, 2, 4, 5, 6}) PauseMenuSetItem(item, 0);
-        PauseMenuSetItem(3, 1);
-    }
-    PauseMenuSetItem(6, 0);
     CdSetAutoAdvance(1);
 }
 
@@ -410,7 +417,8 @@ void PauseRun() {
             if (PauseLeaveStage == 0 && (PauseMenuChoice == 0 || InputMenuOwnerConfirm())) PauseMenuChoice = 7;
         } else {
             if (!CamHoldView) PauseMenuSetItem(2, 1);
-            if (PauseLeaveStage == 0 && PauseMenuChoice == 0) return ScreenPop(nullptr);
+            // Space or Enter choose the first row, as over a match that is over.
+            if (PauseLeaveStage == 0 && (PauseMenuChoice == 0 || InputMenuOwnerConfirm())) return ScreenPop(nullptr);
         }
     }
     PauseConfirmed = PauseMenuItemEnabled() || (PauseLeaveStage >= 1 && PauseMenuChoice == -1);

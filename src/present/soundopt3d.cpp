@@ -233,6 +233,9 @@ void SoundOpt3dRun() {
         Press(b);
         SoundOpt3dButtonStates();
         Values();
+    } else if (b < 0 && !gBackRequest && InputMenuOwnerConfirm()) {
+        // Space or Enter: OK.
+        Leave(CONFIRM3D_SAVE);
     }
     if (gBackRequest && gSoundopt3dFadeStage == 0) {
         FadeOutStart(kSoundopt3dFadeMs);

@@ -132,7 +132,7 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
         {"standing on a loose ball", false, false, 75, 75, 0, false},
         {"sliding on a loose ball", true, false, 75, 75, -1, false},
         {"owner beaten", false, true, 100, 0, 0, true},
-        {"owner holds on", false, true, 0, 100, 4, true},
+        {"owner knocked off the ball", false, true, 0, 100, -1, true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -153,6 +153,12 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
         TackleStatePlay(0);
         EXPECT_EQ(Tackles.TackleRecords[0].resolved, 1) << c.name;
         EXPECT_EQ(BallControl.BallOwner, c.ballOwner) << c.name;
+        if (c.owner && c.ballOwner < 0) {
+            // He staggered with it: it runs on loose from him.
+            EXPECT_EQ(PlayerFrame.ControlMode[4], CONTROL_OFF_BALL) << c.name;
+            EXPECT_EQ(Ball.launch.command, 2u) << c.name;
+            EXPECT_GT(Ball.launch.freeBall.vel[2], 0.0f) << "away from the tackler";
+        }
         if (c.sliding) {
             EXPECT_EQ(Ball.launch.command, 2u);
             EXPECT_FLOAT_EQ(Ball.launch.freeBall.vel[2], 100.0f + 1.5f * 200.0f);

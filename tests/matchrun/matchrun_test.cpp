@@ -273,7 +273,8 @@ TEST_F(MatchRunTest, AHumanWhoStopsIsChallengedAndHisRestartsAreTakenForHim) {
             if (row.at("p" + std::to_string(s) + "_channel") != "-1") return s;
         return -1;
     };
-    size_t sinceChallenge = 0, longestUnchallenged = 0, restart = 0, longestRestart = 0, handedOver = 0;
+    size_t sinceChallenge = 0, longestUnchallenged = 0, restart = 0, longestRestart = 0, handedOver = 0, held = 0,
+           longestHeld = 0;
     for (size_t i = 1; i < rows.size(); ++i) {
         const auto& row = rows[i];
         const std::string& state = row.at("state");
@@ -287,6 +288,8 @@ TEST_F(MatchRunTest, AHumanWhoStopsIsChallengedAndHisRestartsAreTakenForHim) {
         // play (a keeper with the ball is nobody's to challenge).
         const bool holds = state == "1" && owner >= 0 && owner < 3 && owner == human(row);
         sinceChallenge = holds && !challenged ? sinceChallenge + 1 : 0;
+        held = holds && owner == std::stoi(rows[i - 1].at("ball_owner")) ? held + 1 : holds ? 1 : 0;
+        longestHeld = std::max(longestHeld, held);
         longestUnchallenged = std::max(longestUnchallenged, sinceChallenge);
         restart = state == rows[i - 1].at("state") && (state == "9" || state == "10" || state == "11" || state == "13")
                       ? restart + 1
@@ -295,9 +298,38 @@ TEST_F(MatchRunTest, AHumanWhoStopsIsChallengedAndHisRestartsAreTakenForHim) {
         handedOver += human(row) < 0;
     }
     EXPECT_LT(longestUnchallenged, 500u) << "frames nobody challenged the holder";
+    EXPECT_LT(longestHeld, 500u) << "frames one of his players held the ball";
     EXPECT_LT(longestRestart, 750u) << "frames a restart waited";
     EXPECT_GT(handedOver, 0u) << "a restart was taken for him";
     EXPECT_GE(human(rows.back()), 0) << "the keyboard plays again after it";
+}
+
+// A keeper the player turned away from the field at his kick-off after a
+// goal, then left: the computer takes it for him after his ten seconds, as it
+// takes every restart (it waited for him to face the field, which a set
+// piece's taker never does by himself, and the match stood for ever). The
+// first run finds the kick-off; the second presses the keys there.
+TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
+    const Result idle = Run("--seed 5 --frames 7000", "0 devices keyboard\n");
+    ASSERT_EQ(idle.code, 0) << idle.err;
+    const auto first = Rows(idle.out);
+    size_t at = 0;
+    for (size_t i = 0; i < first.size() && !at; ++i)
+        if (first[i].at("state") == "5" && first[i].at("ball_owner") == "3" && first[i].at("p3_channel") != "-1")
+            at = i;
+    ASSERT_GT(at, 0u) << "the keyboard's keeper holds a kick-off after a goal";
+    const int frame = std::stoi(first[at].at("frame"));
+    const std::string keys = "0 devices keyboard\n" + std::to_string(frame + 5) + " key down LEFT\n" +
+                             std::to_string(frame + 65) + " key up LEFT\n";
+    const Result turned = Run("--seed 5 --frames " + std::to_string(frame + 900), keys);
+    ASSERT_EQ(turned.code, 0) << turned.err;
+    const auto rows = Rows(turned.out);
+    ASSERT_EQ(rows.size(), size_t(frame + 900));
+    EXPECT_NE(rows[at + 70].at("p3_heading"), first[at + 70].at("p3_heading")) << "the keys turned him";
+    size_t stood = 0;
+    while (at + stood < rows.size() && rows[at + stood].at("state") == "5") ++stood;
+    EXPECT_LT(stood, 550u) << "frames the kick-off stood";
+    EXPECT_NE(rows.back().at("clock_ms"), rows[at].at("clock_ms")) << "the clock goes on";
 }
 
 // The game's PENALTY mode between computer sides: each taker runs on with
@@ -1266,6 +1298,9 @@ namespace {
 // Then, for half a minute, he plays every ball he gets as a long ball toward
 // the +z touchline, high over the boards; from then on he taps pass every
 // 1.2 s, so that he also takes his side's restarts.
+// The seed on which the scenario's pad scores the match's first goal, from
+// its shot at frame 410.
+constexpr int32_t kScenarioSeed = 116;
 std::string ScenarioScript() {
     std::string s =
         "0 devices keyboard gamepad\n"
@@ -1301,7 +1336,7 @@ std::vector<std::string> After(const std::vector<std::string>& states, const std
 // give the same rows byte for byte.
 TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     const std::string script = ScenarioScript();
-    const Result a = Run("--seed 80", script);
+    const Result a = Run("--seed " + std::to_string(kScenarioSeed), script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto rows = Rows(a.out);
     ASSERT_FALSE(rows.empty());
@@ -1349,7 +1384,7 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     EXPECT_EQ(rows.back().at("period"), "1");
     EXPECT_LT(rows.size(), size_t(kMatchRunDefaultFrames));
 
-    const Result b = Run("--seed 80", script);
+    const Result b = Run("--seed " + std::to_string(kScenarioSeed), script);
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_TRUE(a.out == b.out) << "the replay differs";
 }
@@ -1360,7 +1395,7 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
 // and clock banner, the bars and the radar are the viewer's (below).
 TEST_F(MatchRunTest, ShotsDrawTheRulesBannerOverTheMatch) {
     const std::string script = ScenarioScript();
-    const Result a = Run("--seed 80 --frames 600", script);
+    const Result a = Run("--seed " + std::to_string(kScenarioSeed) + " --frames 600", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto all = Rows(a.out);
     size_t goal = 0;
@@ -1370,8 +1405,9 @@ TEST_F(MatchRunTest, ShotsDrawTheRulesBannerOverTheMatch) {
     const int shot = std::stoi(all[goal].at("frame")) + 28;
     const std::string shots = dir_.path() + "/shots";
     ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
-    const Result b =
-        Run("--seed 80 --frames " + std::to_string(shot) + " --shots " + std::to_string(shot) + " " + shots, script);
+    const Result b = Run("--seed " + std::to_string(kScenarioSeed) + " --frames " + std::to_string(shot) + " --shots " +
+                             std::to_string(shot) + " " + shots,
+                         script);
     ASSERT_EQ(b.code, 0) << b.err;
     const auto rows = Rows(b.out);
     ASSERT_EQ(rows.size(), size_t(shot));
@@ -1406,7 +1442,7 @@ TEST_F(MatchRunTest, TheViewerDrawsItsOverlaysOverTheMatch) {
     PlatRegistryReset();
     std::string error;
     ASSERT_TRUE(PlatInputScriptParse(ScenarioScript(), error)) << error;
-    ASSERT_EQ(MatchRunSetUp(80, error), 0) << error;
+    ASSERT_EQ(MatchRunSetUp(kScenarioSeed, error), 0) << error;
     // The match viewer's own start: its state, and the overlays it loads
     // after the venue; the devices chosen and the presentation over, as the
     // screens before the match leave them.

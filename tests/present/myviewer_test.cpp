@@ -241,6 +241,79 @@ TEST_F(ViewerTest, AtTheMatchEndThePauseIgnoresEscapeAndOffersStatisticsAndQuit)
     EXPECT_EQ(CurScreen, &MatchViewerScreen);
 }
 
+// A screen the pause menu opens, left with Escape (the quit question with
+// its cross), brings back the menu with the rows it had: in play, at half
+// time and at full time. Space and Enter then choose the first row, and
+// close the statistics as Escape does.
+TEST_F(ViewerTest, ThePauseMenuKeepsItsRowsWhenComeBackToAndTakesSpaceAndEnter) {
+    constexpr uint8_t kEnter = 0x1C;
+    const struct {
+        const char* when;
+        uint32_t state;
+        std::vector<int32_t> rows;  // the rows it opens then
+    } kCases[] = {{"in play", MATCH_NORMAL, {1, 2, 3, 4, 5, 8}},
+                  {"half time", MATCH_END_HALF_TIME, {2, 3, 4, 5, 8}},
+                  {"full time", MATCH_END, {3}}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.when);
+        Start();
+        UntilPlaying();
+        auto toPause = [&] {
+            MatchFlow.MatchStateCur = c.state;
+            PauseAllowed = 1;
+            ViewerSetRequest();
+            ASSERT_TRUE(Until(&PauseScreen));
+            Passes(20);
+        };
+        toPause();
+        int32_t items[PAUSE_MENU_ITEMS], usable[PAUSE_MENU_ITEMS];
+        std::memcpy(items, PauseMenuItems, sizeof items);
+        std::memcpy(usable, PauseMenuUsable, sizeof usable);
+        for (const int32_t row : c.rows) {
+            SCOPED_TRACE(row);
+            EXPECT_TRUE(usable[row]);
+            PauseMenuAction(row);
+            Passes(15);
+            ASSERT_NE(CurScreen, &PauseScreen);
+            for (int i = 0; i < 10 && CurScreen != &PauseScreen; ++i) {
+                EscapePass();
+                Passes(10);
+            }
+            ASSERT_EQ(CurScreen, &PauseScreen);
+            Passes(20);
+            for (int32_t i = 0; i < PAUSE_MENU_ITEMS; ++i) {
+                EXPECT_EQ(PauseMenuItems[i], items[i]) << "row " << i;
+                EXPECT_EQ(PauseMenuUsable[i], usable[i]) << "row " << i;
+            }
+        }
+        // Enter on the statistics closes them; then on the menu it takes the
+        // first row: play goes on, or the match is left.
+        PauseMenuAction(3);
+        ASSERT_TRUE(Until(&ScreenMatchStats));
+        Passes(15);
+        PlatInputKey(kEnter, true);
+        Pass();
+        PlatInputKey(kEnter, false);
+        ASSERT_TRUE(Until(&PauseScreen));
+        Passes(20);
+        for (const uint8_t key : {kSpace, kEnter}) {
+            if (c.state == MATCH_END && key == kEnter) break;
+            PlatInputKey(key, true);
+            Pass();
+            PlatInputKey(key, false);
+            if (c.state == MATCH_END) {
+                EXPECT_TRUE(Until(&Below, 120)) << "the match is left";
+                break;
+            }
+            EXPECT_EQ(CurScreen, &MatchViewerScreen) << "play goes on";
+            Passes(5);
+            toPause();
+        }
+        if (D3DDevice) MatchViewerExit();
+        NextMatch();
+    }
+}
+
 TEST_F(ViewerTest, LeavingACompetitionMatchReturnsToTheCompetition) {
     const struct {
         int32_t mode;

@@ -401,15 +401,11 @@ TEST_F(TackleTouchTest, ASlidingTackleThatWinsTheBallIsASlidingContact) {
 }
 
 TEST_F(TackleTouchTest, AnOwnerBroughtDownCreditsHisTackler) {
-    // A standing tackle the owner resists: he goes down with the ball, then
-    // loses it, and the tackle is the tackler's contact on him.
+    // A standing tackle the owner resists: he staggers and the ball runs on
+    // loose from him, and the tackle is the tackler's contact on him.
     Tackle(HumanCtl.TackleRequestStanding, 0, 100);
     ASSERT_EQ(PlayerFrame.PlayerMatches[4].state, uint32_t(PS_FALLEN));
-    ASSERT_EQ(BallControl.BallOwner, 4);
-    MatchRulesFrame();
-    MatchPlayersSnapshot();
-    MatchTouchEventsClear();
-    BallControl.BallOwner = -1;
+    ASSERT_EQ(BallControl.BallOwner, -1);
     Ball.state = BALL_STATE_FLIGHT;
     MatchRulesFrame();
     EXPECT_EQ(FrameTouches.TouchEvents[0].kind, PACT_CONTACT);

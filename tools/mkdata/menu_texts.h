@@ -75,6 +75,9 @@ inline constexpr MkCaption MkMenuTexts[] = {
     // The save, load and replay pages' arrows, the venue arrows.
     {205, "Previous"}, {206, "Next"}, {207, "Next Venue"}, {208, "Previous Venue"},
     {210, "LAST 16"}, {211, "Group Tables"}, {212, "Player"}, {213, "Top Scorers"},
+    // A human's restart at his power bar: the seconds left to take it, then
+    // that the computer took it for him.
+    {214, "Take It In"}, {215, "Taken For You"},
 };
 // clang-format on
 

@@ -1,0 +1,153 @@
+// A human who lets go of the keys at a restart, in the match viewer's own
+// frames: every kind of restart his side is given is taken, by the computer
+// once his ten seconds are over, whoever holds the ball and whichever way he
+// faces; the seconds left and the hand-over are said at his side's bar, and
+// the match clock goes on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "BallMote/BControl.h"
+#include "ai/ai.h"
+#include "engine/maths.h"
+#include "engine/screen.h"
+#include "frontend/options.h"
+#include "match/humanctl.h"
+#include "match/match.h"
+#include "platform/dinput.h"
+#include "present/loadbarpower3d_internal.h"
+#include "present/myviewer.h"
+#include "present/viewer_fixture.h"
+#include "BallMote/bmpitch.h"
+#include "rules/touch.h"
+#include "rules/driver.h"
+#include "rules/match_state.h"
+#include "support/testutil.h"
+
+namespace {
+
+ScreenRecord RestartBelow = {-1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+class HumanRestartTest : public ViewerFixture {
+protected:
+    void SetUp() override {
+        ViewerFixture::SetUp();
+        ViewerReturnScreen = &RestartBelow;
+        GameOptions.replayOnGoal = 0;
+        // The computer's plans, as the game builds them at its start.
+        AiBuildPlans();
+        ScreenSetFirst(&RestartBelow);
+        ScreenRunFrame();
+        ScreenPush(&MatchViewerScreen);
+        // The keyboard pushed to the first side, then Space through the
+        // device screen and the presentation.
+        for (int i = 0; i < 300; ++i) {
+            const bool asks = CurScreen == &ScreenDevSelSetup || CurScreen == &ScreenPresentation;
+            PlatInputKey(kLeft, CurScreen == &ScreenDevSelSetup && i % 8 == 0);
+            PlatInputKey(kSpace, asks && i % 8 == 4);
+            Pass();
+            if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && FadeInFinished) break;
+        }
+        // Halves long enough for every case.
+        MatchSettings.halfLength = GameClock{};
+        MatchSettings.halfLength.minutes = 30;
+        ASSERT_EQ(HumanCtl.TeamWithoutHuman[0], 0) << "the keyboard plays the first side";
+        ASSERT_NE(HumanCtl.TeamWithoutHuman[1], 0);
+        // Into open play from the kick-off, however long the computer takes.
+        for (int i = 0; i < 1500 && MatchFlow.MatchStateCur != MATCH_NORMAL; ++i) Pass();
+        ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL);
+    }
+};
+
+struct RestartCase {
+    const char* name;
+    uint32_t stop, next;  // the stoppage and the restart it leads to
+    int32_t awarded;      // the side given the restart
+    int32_t keeper;       // a keeper's restart: his slot
+};
+
+// The restart stands from the first frame its taker holds the ball until
+// play goes on; turned toward his own goal when handed it, as a player who
+// pressed keys at it may leave him.
+TEST_F(HumanRestartTest, EveryKindOfRestartIsTakenAndTheClockGoesOn) {
+    const RestartCase kCases[] = {
+        {"kick-off after a goal, the human's keeper", MATCH_GOAL, MATCH_KICK_OFF_GOAL, 1, 3},
+        {"goal kick", MATCH_BALL_OUT, MATCH_GOAL_KICK, 0, 3},
+        {"corner", MATCH_BALL_OUT, MATCH_CORNER_KICK, 0, -1},
+        {"throw-in", MATCH_BALL_OUT, MATCH_THROW_IN, 0, -1},
+        {"free kick", MATCH_REFEREE_FOUL, MATCH_FREE_KICK, 0, -1},
+        {"free kick, the keeper's", MATCH_REFEREE_FOUL, MATCH_FREE_KICK, 0, 3},
+        {"penalty", MATCH_REFEREE_FOUL, MATCH_PENALTY, 0, -1},
+        {"kick-off after a goal, the computer's keeper", MATCH_GOAL, MATCH_KICK_OFF_GOAL, 0, 7},
+    };
+    constexpr float kFrameMs = 40.0f;
+    for (const RestartCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        // The stoppage, as the rules raise it.
+        const bool awayEnd = MatchFlow.TeamEnd[c.awarded] != 0;
+        const float attackX = awayEnd ? -625.0f : 625.0f;
+        MatchFlow.MatchStateCur = c.stop;
+        MatchFlow.MatchStateNext = c.next;
+        Award.awardedTeam = c.awarded;
+        Award.otherPlayer = c.keeper;
+        Award.responsiblePlayer = -1;
+        const float spot[4] = {c.next == MATCH_THROW_IN ? 100.0f : attackX * (c.next == MATCH_FREE_KICK ? 0.4f : 1.0f),
+                               BALL_RADIUS, c.next == MATCH_THROW_IN ? 432.0f : 150.0f, 1.0f};
+        std::memcpy(Award.restartSpot, spot, sizeof spot);
+        int32_t waited = 0, held = 0, turned = 0;
+        bool counted = false, said = false;
+        for (int i = 0; i < 1500; ++i) {
+            Pass();
+            const uint32_t st = MatchFlow.MatchStateCur;
+            const int32_t owner = BallControl.BallOwner;
+            const bool taking = st == c.next && owner >= 0 && PlayerFrame.ControlMode[owner] == CONTROL_SET_PIECE;
+            if (taking && !turned) {
+                // Facing his own goal.
+                turned = 1;
+                SceneRecord& r = PlayerBodies[owner].Rec;
+                const float own = MatchFlow.TeamEnd[SlotTeam(owner)] ? 625.0f : -625.0f;
+                r.Heading = WrapAngle(TabHeading(-r.Z, own - r.X));
+            }
+            if (taking) ++held;
+            if (st == c.next) ++waited;
+            const std::string label = PowerBarLabels.Text[SlotTeam(owner >= 0 ? owner : 0) + 1];
+            counted |= label.rfind("Take It In ", 0) == 0;
+            said |= label == "Taken For You";
+            if (st == MATCH_NORMAL && waited > 0) break;
+        }
+        ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL) << "the restart stood " << waited * kFrameMs << " ms";
+        EXPECT_LE(held * kFrameMs, 11000.0f) << "the taker held it";
+        // A penalty is the rules' own to end: its taker's time runs on the
+        // clock, and his attempt is over when it is out.
+        if (c.next == MATCH_PENALTY) {
+            EXPECT_LE(waited * kFrameMs, 13000.0f);
+        } else if (c.keeper >= 0 ? SlotTeam(c.keeper) == 0 : c.awarded == 0) {
+            EXPECT_TRUE(counted) << "the seconds left are said";
+            EXPECT_TRUE(said) << "the hand-over is said";
+        }
+        // The clock runs again.
+        const int32_t left = PeriodClock.PeriodMsLeft;
+        Passes(50);
+        EXPECT_LT(PeriodClock.PeriodMsLeft, left);
+        // Back to open play for the next case.
+        for (int i = 0; i < 600 && MatchFlow.MatchStateCur != MATCH_NORMAL; ++i) Pass();
+    }
+    // In open play his players who stand with the ball are challenged for
+    // it: none holds it ten seconds.
+    int32_t holder = -1, holding = 0, longest = 0;
+    for (int i = 0; i < 1500; ++i) {
+        Pass();
+        const int32_t owner = BallControl.BallOwner;
+        const bool human = MatchFlow.MatchStateCur == MATCH_NORMAL && owner >= 0 && owner < 3 &&
+                           PlayerFrame.SlotChannel[owner] >= 0;
+        holding = human && owner == holder ? holding + 1 : human ? 1 : 0;
+        holder = human ? owner : -1;
+        longest = std::max(longest, holding);
+    }
+    EXPECT_LT(longest * kFrameMs, 10000.0f) << "a human-driven player held the ball";
+}
+
+}  // namespace
