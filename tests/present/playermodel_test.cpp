@@ -148,7 +148,9 @@ TEST_F(PlayerModelTest, EachSideShowsItsOwnTeamsFlag) {
     };
     EXPECT_EQ(path("_Cflag1.ppm"), std::string(TextureDir) + "teams\\Italy\\_Cflag.ppm");
     EXPECT_EQ(path("_Cflag2.ppm"), std::string(TextureDir) + "teams\\England\\_Cflag.ppm");
-    EXPECT_NE(TextureByName("_Cflag1.ppm"), nullptr) << "the flag was loaded";
+    IDirectDrawSurface* surface = nullptr;
+    IDirect3DTexture2* texture = nullptr;
+    EXPECT_NE(TextureDictAdd("_Cflag1.ppm", &surface, &texture), 0u) << "the flag loads";
     EXPECT_EQ(Texture("_Cflag1.ppm"), stale) << "the tree is not written";
     ASSERT_EQ(PlayerFlagUse("France", 0), 1);
     EXPECT_EQ(path("_Cflag1.ppm"), std::string(TextureDir) + "teams\\France\\_Cflag.ppm");
