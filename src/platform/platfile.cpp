@@ -526,8 +526,12 @@ bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::st
     // changes nothing.
     for (PlatAtomicFile* f : files)
         if (!f->Close()) return failed(f);
+    // Whole paths: the next meeting may start in another folder.
+    char cwd[4096];
+    const std::string here = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string();
+    auto whole = [&here](const std::string& p) { return p.empty() || p[0] == '/' ? p : here + p; };
     std::string text = kJournalHead;
-    for (const PlatAtomicFile* f : files) text += f->temp_ + '\0' + f->target_ + '\0';
+    for (const PlatAtomicFile* f : files) text += whole(f->temp_) + '\0' + whole(f->target_) + '\0';
     int err = 0;
     if (!PlatFileWriteAtomic(journal.c_str(), text.data(), text.size(), &err, PlatPath::Host)) {
         failure = journal + ": " + PlatErrorText(err);

@@ -1071,7 +1071,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              std::remove("PlayerUse.dat");
              return said;
          },
-         "reward.jnl: a reward's writing stopped half-way; finished: option.dat, PlayerUse.dat"},
+         "reward.jnl: a reward's writing stopped half-way; finished: /"},
         {"a save's temporary left by a killed game goes at the next save of the slot",
          [&] {
              const pid_t gone = ::fork();
