@@ -318,9 +318,8 @@ void Graph3DRestoreSurfaces() {
         CHECK_ERROR(ERRCAT_DIRECTDRAW, s->Restore());
         SurfaceDictEntry& e = SurfaceDictEntries[i];
         if (!e.Texture) continue;
-        char path[sizeof TextureDir + sizeof e.Name];
-        std::snprintf(path, sizeof path, "%s%s", TextureDir, e.Name);
-        if (GameDrive && path[0]) path[0] = GameDrive;
+        char path[sizeof TextureDir + 300];
+        TexturePathOf(e.Name, path, sizeof path);
         // In the format it was loaded with, so alpha textures keep their alpha.
         TextureSurfaceSetup(path, TextureSlotDesc(e.LoaderKind), e.Texture);
     }

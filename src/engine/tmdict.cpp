@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "engine/error.h"
 #include "engine/fatal.h"
@@ -51,7 +53,24 @@ void ClearSurfaceEntry(int32_t i) {
     SurfaceDictSurfaces[i] = nullptr;
 }
 
+// Names loaded from another file (TextureSourceSet).
+std::map<std::string, std::string>& Sources() {
+    static std::map<std::string, std::string> sources;
+    return sources;
+}
+
 }  // namespace
+
+void TextureSourceSet(const char* name, const char* source) {
+    if (!source || !*source) Sources().erase(name);
+    else Sources()[name] = source;
+}
+
+void TexturePathOf(const char* name, char* path, size_t size) {
+    const auto it = Sources().find(name);
+    std::snprintf(path, size, "%s%s", TextureDir, it == Sources().end() ? name : it->second.c_str());
+    if (GameDrive && path[0]) path[0] = GameDrive;
+}
 
 const DDSURFACEDESC* TextureSlotDesc(int32_t kind) {
     switch (kind) {
@@ -98,9 +117,8 @@ void SurfaceDictAdd(IDirect3DTexture2** texture, const char* name, IDirectDrawSu
         else if (*format == 'S' || *format == 's') pal4 = true;
     }
 
-    char path[sizeof TextureDir + sizeof SurfaceDictEntries[0].Name];
-    std::snprintf(path, sizeof path, "%s%s", TextureDir, name);
-    if (GameDrive && path[0]) path[0] = GameDrive;
+    char path[sizeof TextureDir + 300];
+    TexturePathOf(name, path, sizeof path);
 
     int32_t kind = TEXSLOT_MAIN;
     if (opacity) kind = TEXSLOT_ALPHA;

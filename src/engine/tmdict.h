@@ -67,6 +67,13 @@ const DDSURFACEDESC* TextureSlotDesc(int32_t kind);
 // Enters a surface of the device set-up into the surface dictionary.
 int32_t SurfaceDictEnter(IDirectDrawSurface* surface, int32_t videoMemory);
 
+// A texture name loaded from another file under the textures folder ("the
+// side's flag is the team's own"): every load of name reads source
+// instead. An empty source drops the substitution.
+void TextureSourceSet(const char* name, const char* source);
+// The file a texture name loads from, as the game path TextureDir builds.
+void TexturePathOf(const char* name, char* path, size_t size);
+
 void SurfaceDictAdd(IDirect3DTexture2** texture, const char* name, IDirectDrawSurface** surface);
 void TextureHandleLoad(D3DTEXTUREHANDLE* handle, IDirect3DTexture2** texture, IDirectDrawSurface** surface,
                        const char* name);

@@ -119,16 +119,31 @@ void WriteFile(const GameOptionBlock* block) {
     // The read just before may have found a file to keep.
     if (WriteSkipped()) return;
     bool ok = false;
+    int err = 0;
+    bool folder = false;
+    const bool there = PlatFileExists(kOptionFile);
     {
         // Gone before the report, which ends the process without unwinding:
         // a temporary that failed is removed either way.
         PlatAtomicFile out(kOptionFile);
-        ok = out.file() && std::fwrite(block, sizeof *block, 1, out.file()) == 1 && out.Commit();
+        errno = 0;
+        ok = out.file() && std::fwrite(block, sizeof *block, 1, out.file()) == 1;
+        if (!ok && !out.error()) err = PlatWriteError();
+        ok = ok && out.Commit();
+        if (!err) err = out.error();
+        folder = out.tempRefused();
     }
-    if (!ok) {
-        const std::string path = OptionPath();
-        FatalError("file_handler!=NULL", "game_option_util", __LINE__, "Is impossible write on file :", path.c_str());
+    if (ok) return;
+    // A folder that takes no new file (another user's) cannot take the
+    // temporary the file is written through: a file that is there is kept
+    // as it is for the run, as a read-only one is.
+    if (folder && there && err != EEXIST) {
+        KeepOptionFile("the folder takes no new file for its rewrite (" + PlatErrorText(err) + ")");
+        return;
     }
+    const std::string path =
+        OptionPath() + " (" + (folder ? "the folder takes no new file: " : "") + PlatErrorText(err ? err : EIO) + ")";
+    FatalError("file_handler!=NULL", "game_option_util", __LINE__, "Is impossible write on file :", path.c_str());
 }
 
 }  // namespace
@@ -214,6 +229,15 @@ void GameOptionWrite(GameOptionBlock* block) {
     for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
         if (GameOptionScratch.unlock[i]) block->unlock[i] = 1;
     WriteFile(&stored);
+}
+
+void GameOptionWriteChanged(GameOptionBlock* block) {
+    if (WriteSkipped()) return;
+    std::string data;
+    if (PlatFileReadAll(PlatResolvePath(kOptionFile), data, sizeof *block) == 0 && data.size() == sizeof *block &&
+        std::memcmp(data.data(), block, sizeof *block) == 0)
+        return;
+    GameOptionWrite(block);
 }
 
 void GameOptionWriteBlock(GameOptionBlock* block) {

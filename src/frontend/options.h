@@ -41,6 +41,9 @@ void GameOptionClamp(GameOptionBlock* block, const char* source);
 void GameOptionWrite(GameOptionBlock* block);
 // Writes block with its own unlock flags; nothing when the file is kept.
 void GameOptionWriteBlock(GameOptionBlock* block);
+// GameOptionWrite, only when the file does not hold the block already byte
+// for byte: a start that changes nothing writes nothing.
+void GameOptionWriteChanged(GameOptionBlock* block);
 // True when "option.dat" is kept as it is for this run (read again first, so
 // a file made read-only since is found too).
 bool GameOptionFileKept();

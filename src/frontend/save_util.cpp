@@ -83,6 +83,7 @@ size_t ReadWhole(const char* path, void* image, size_t limit, bool* opened) {
 std::string SaveFaultText(int err) {
     switch (err) {
     case PLAT_EREADONLY: return "REFUSED - READ-ONLY";
+    case PLAT_ESTICKY: return "REFUSED - NOT OWNER";
     case EISDIR: return "REFUSED - A FOLDER";
     case ELOOP: return "REFUSED - LINK LOOP";
     case PLAT_ENOTREG: return "REFUSED - NOT A FILE";

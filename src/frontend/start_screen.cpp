@@ -80,15 +80,17 @@ void StartScreenLoad() {
     MenuPressState = 0;
     LoadMenuTable(LanguageIndex, 1000);
     SndAttach("menu");
+    // A reward a stopped run left half-written is finished before either
+    // of its files is read.
+    RewardFinish();
     // The defaults reach the sound system, then the file's settings replace
-    // them; the first run creates the file.
+    // them; the first run creates the file, and a file that holds them
+    // already is not written again (a rewrite is a chance to lose it).
     GameOptionDefaults();
     SoundOptionApply(GameOptions.sound);
     GameOptionRead(&GameOptions);
-    GameOptionWrite(&GameOptions);
     UnlockListClear();
-    GameOptionWriteBlock(&GameOptions);
-    GameOptionWrite(&GameOptions);
+    GameOptionWriteChanged(&GameOptions);
     TeamCountUpdate();
     PlayerDbLoad();
     TeamDbLoad();

@@ -23,6 +23,8 @@ int32_t PlayerUse[NUM_PLAYER_USE];
 
 namespace {
 constexpr char kPlayerUseFile[] = "PlayerUse.dat";
+// Lists the reward's two temporaries while they are renamed.
+constexpr char kRewardJournal[] = "reward.jnl";
 
 // Set for the rest of the run once "PlayerUse.dat" is there but may not be
 // replaced, by option.dat's rule: it did not open or read (anything but
@@ -205,7 +207,7 @@ void CompetitionRewardWrite() {
     if (options.file()) std::fwrite(&own, sizeof own, 1, options.file());
     if (use.file()) std::fwrite(text.data(), 1, text.size(), use.file());
     const bool optionsReady = options.Ready();
-    PlatAtomicFile* failed = !optionsReady ? &options : !use.Ready() ? &use : !options.Commit() ? &options : nullptr;
+    PlatAtomicFile* failed = !optionsReady ? &options : !use.Ready() ? &use : nullptr;
     if (failed) {
         std::fprintf(stderr,
                      "%s: cannot be written: %s; the reward's unlocks and stars are written to neither option.dat "
@@ -213,10 +215,19 @@ void CompetitionRewardWrite() {
                      failed == &options ? "option.dat" : kPlayerUseFile, PlatErrorText(failed->error()).c_str());
         return;
     }
-    // Both reached the disk: only the rename can still fail.
-    if (!use.Commit())
-        std::fprintf(stderr, "PlayerUse.dat: cannot be written: %s; option.dat holds the reward, %s\n",
-                     PlatErrorText(use.error()).c_str(), PlayerUseLeft());
+    // Both reached the disk: the two renames are one change through a
+    // journal, which the next start finishes when this run stops between
+    // them.
+    std::string failure;
+    if (!PlatCommitTogether({&options, &use}, kRewardJournal, failure))
+        std::fprintf(stderr, "%s; the reward's unlocks and stars are written %s\n", failure.c_str(),
+                     PlatFileExists(kRewardJournal) ? "at the next start" : "to neither option.dat nor PlayerUse.dat");
+}
+
+void RewardFinish() {
+    const std::string report = PlatJournalFinish(kRewardJournal);
+    if (!report.empty())
+        std::fprintf(stderr, "%s: a reward's writing stopped half-way; %s\n", kRewardJournal, report.c_str());
 }
 
 void PlayerUseRead() { ReadEntries(PlayerUse); }

@@ -46,7 +46,13 @@ void UnlockCodePlayerUseWrite();
 // replaces its old file, so one that cannot be written (a folder that takes
 // no new file, a link into a missing folder, a full disk) keeps the other as
 // it was, and standard error says why.
+// A run stopped between the two renames (killed) leaves their journal
+// ("reward.jnl"): the next start finishes it before either file is read, so
+// both files hold the reward.
 void CompetitionRewardWrite();
+// Finishes a reward's renames that a stopped run left, said on standard
+// error.
+void RewardFinish();
 // Reads "PlayerUse.dat"; missing entries, ones that are not numbers and ones
 // outside -1..217 read -1.
 void PlayerUseRead();

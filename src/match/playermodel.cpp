@@ -195,22 +195,26 @@ std::string PlayerLookCheck(int32_t bodyModel, int32_t face) {
     return "";
 }
 
-int32_t PlayerFlagCopy(const char* kitFolder, int32_t side) {
-    char from[600], to[600];
-    std::snprintf(from, sizeof from, "%steams\\%s\\%s%s", TextureDir, kitFolder, "_Cflag", ".ppm");
-    std::snprintf(to, sizeof to, side == 0 ? "%s%s1%s" : "%s%s2%s", TextureDir, "_Cflag", ".ppm");
-    FILE* in = PlatFileOpen(from, "rb");
-    if (!in) return 0;
-    std::vector<char> data;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) data.insert(data.end(), buffer, buffer + n);
-    const bool read = !std::ferror(in);
-    std::fclose(in);
-    // Written beside and renamed over: another game on the same data tree
-    // may be loading the picture at this moment, and must read the old one
-    // or the new one whole, never one half-written.
-    return read && PlatFileWriteAtomic(to, data.data(), data.size()) ? 1 : 0;
+int32_t PlayerFlagUse(const char* kitFolder, int32_t side) {
+    // The side's flag picture is loaded straight from the team's folder,
+    // never copied into the data tree: a tree the player may not write
+    // (copied from read-only media) would keep the last copy there, the
+    // flags of another match, and two games on one tree would swap theirs.
+    char source[300], path[600];
+    std::snprintf(source, sizeof source, "teams\\%.200s\\_Cflag.ppm", kitFolder);
+    std::snprintf(path, sizeof path, "%s%s", TextureDir, source);
+    const char* name = side == 0 ? "_Cflag1.ppm" : "_Cflag2.ppm";
+    if (FILE* f = PlatFileOpen(path, "rb")) {
+        std::fclose(f);
+        TextureSourceSet(name, source);
+        return 1;
+    }
+    // No flag of the team: the blank placeholder, said, rather than any
+    // other picture.
+    std::fprintf(stderr, "%s: the team's flag cannot be read; side %d shows a blank flag\n",
+                 PlatFileOpenDetail(path).c_str(), int(side) + 1);
+    TextureSourceSet(name, "dummy.ppm");
+    return 0;
 }
 
 Visual* PlayerModelLoad(const char* file) {
@@ -231,7 +235,7 @@ Visual* PlayerModelLoad(const char* file) {
     PlayerHitPartChest = JointOf(reference, "Busto");
 
     MakeBodies(reference, shadow);
-    for (int32_t side = 0; side < 2; ++side) PlayerFlagCopy(LineupKitFolder[side], side);
+    for (int32_t side = 0; side < 2; ++side) PlayerFlagUse(LineupKitFolder[side], side);
     MakeSigns();
     return reference;
 }

@@ -40,10 +40,12 @@ void PlayerBodyTextureNames(int32_t footballer, char (*names)[260]);
 // the match's load with a fatal report, so loads of saved footballers ask
 // this first.
 std::string PlayerLookCheck(int32_t bodyModel, int32_t face);
-// Copies the team's flag ("teams\<folder>\_Cflag.ppm") to "_Cflag1.ppm" or
-// "_Cflag2.ppm" (side 0 or 1) under the textures folder; 1 when both files
-// opened.
-int32_t PlayerFlagCopy(const char* kitFolder, int32_t side);
+// The side's flag texture ("_Cflag1.ppm" or "_Cflag2.ppm", side 0 or 1)
+// loads from the team's own flag ("teams\<folder>\_Cflag.ppm" under the
+// textures folder), whatever the folder holds under the side's name and
+// whether it may be written. 1 when the team's flag opens; else the side
+// shows the blank placeholder, standard error says why, and 0.
+int32_t PlayerFlagUse(const char* kitFolder, int32_t side);
 
 // Back to start-up: no markers, signs, hit parts or head joint. A match's
 // venue calls it before it loads the players, so a match without them

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -155,6 +157,8 @@ FILE* PlatFileOpen(const char* path, const char* mode) {
 std::string PlatErrorText(int err) {
     if (err == PLAT_ENOTREG) return "not a regular file (a pipe, device or socket)";
     if (err == PLAT_EREADONLY) return "read-only (no write permission), kept as it is";
+    if (err == PLAT_ESTICKY)
+        return "another user's file in a shared folder (sticky bit): only its owner may replace it, kept as it is";
     return std::strerror(err);
 }
 
@@ -269,6 +273,126 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The writers of this process number their temporaries: two writers of one
+// file (two names linked to it) never share one.
+unsigned gTempCount = 0;
+
+std::string TempName(const std::string& target, unsigned n) {
+    return target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(n);
+}
+
+// The process that made a temporary of the target ("NAME.tmpPID" or
+// "NAME.tmpPID.N"), or 0 when the name is none.
+long TempOwner(const std::string& name, const std::string& base) {
+    const std::string prefix = base + ".tmp";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    size_t at = prefix.size();
+    long pid = 0;
+    size_t digits = 0;
+    while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])) && digits < 9) {
+        pid = pid * 10 + (name[at++] - '0');
+        ++digits;
+    }
+    if (!digits) return 0;
+    if (at < name.size()) {
+        if (name[at++] != '.' || at == name.size()) return 0;
+        for (; at < name.size(); ++at)
+            if (!std::isdigit(static_cast<unsigned char>(name[at]))) return 0;
+    }
+    return pid;
+}
+
+// A temporary left beside the target by a process that is gone (killed
+// before its rename) is never renamed by anyone: it goes now.
+void RemoveStaleTemps(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const size_t slash = target.find_last_of('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> gone;
+    while (dirent* e = ::readdir(d)) {
+        const long pid = TempOwner(e->d_name, base);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) gone.push_back(folder + "/" + e->d_name);
+    }
+    ::closedir(d);
+    for (const std::string& name : gone) ::unlink(name.c_str());
+}
+
+// The names of a file's extended attributes (an access list is one,
+// "system.posix_acl_access"); false with errno when they cannot be listed.
+bool AttributeNames(const std::string& path, int fd, std::vector<std::string>& names) {
+    names.clear();
+    for (int tries = 0; tries < 4; ++tries) {
+        const ssize_t n = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(path.c_str(), nullptr, 0);
+        if (n < 0) return errno == ENOTSUP;  // a file system without them has none
+        std::string list(size_t(n), '\0');
+        const ssize_t got =
+            fd >= 0 ? ::flistxattr(fd, list.data(), list.size()) : ::listxattr(path.c_str(), list.data(), list.size());
+        if (got < 0 && errno == ERANGE) continue;  // grew meanwhile
+        if (got < 0) return false;
+        for (size_t at = 0; at < size_t(got);) {
+            const size_t end = list.find('\0', at);
+            names.push_back(list.substr(at, end - at));
+            at = end == std::string::npos ? list.size() : end + 1;
+        }
+        return true;
+    }
+    errno = ERANGE;
+    return false;
+}
+
+// Labels a security module sets by its own rules, or only a privileged
+// writer may set: not the file's to carry.
+bool PolicyAttribute(const std::string& name) {
+    return name.compare(0, 9, "security.") == 0 || name.compare(0, 8, "trusted.") == 0;
+}
+
+// Gives the temporary the old file's extended attributes, its access list
+// among them, and nothing else (a folder's default access list made one
+// the old file had not). 0, or the errno of what could not be carried.
+int CopyAttributes(const std::string& from, int to) {
+    std::vector<std::string> names, made;
+    if (!AttributeNames(from, -1, names)) return errno ? errno : EIO;
+    if (!AttributeNames(std::string(), to, made)) return errno ? errno : EIO;
+    for (const std::string& name : made) {
+        if (PolicyAttribute(name)) continue;
+        bool kept = false;
+        for (const std::string& n : names) kept = kept || n == name;
+        if (!kept && ::fremovexattr(to, name.c_str()) != 0 && errno != ENODATA) return errno ? errno : EIO;
+    }
+    for (const std::string& name : names) {
+        if (PolicyAttribute(name)) continue;
+        ssize_t n = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+        if (n < 0) return errno ? errno : EIO;
+        std::string value(size_t(n), '\0');
+        n = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+        if (n < 0) return errno ? errno : EIO;
+        if (::fsetxattr(to, name.c_str(), value.data(), size_t(n), 0) != 0) return errno ? errno : EIO;
+    }
+    return 0;
+}
+
+// Another user's file in a sticky folder (a shared one, as /tmp): the
+// rename over it would fail, though the file itself may be writable.
+bool StickyRefuses(const std::string& target, const struct stat& old) {
+    struct stat folder;
+    const uid_t me = ::geteuid();
+    return me != 0 && old.st_uid != me && ::stat(FolderOf(target).c_str(), &folder) == 0 &&
+           (folder.st_mode & S_ISVTX) && folder.st_uid != me;
+}
+
+}  // namespace
+
+std::string PlatAtomicNextTemp(const std::string& target) {
+    std::string resolved;
+    if (PlatLinkTarget(target, resolved) != 0) resolved = target;
+    return TempName(resolved, gTempCount + 1);
+}
+
 PlatAtomicFile::PlatAtomicFile(const char* path, PlatPath kind) {
     target_ = kind == PlatPath::Game ? PlatResolvePath(path) : std::string(path ? path : "");
     if (target_.empty()) {
@@ -285,12 +409,22 @@ PlatAtomicFile::PlatAtomicFile(const char* path, PlatPath kind) {
         err_ = PLAT_EREADONLY;
         return;
     }
-    temp_ = target_ + ".tmp" + std::to_string(::getpid());
+    if (replaces && StickyRefuses(target_, old)) {
+        err_ = PLAT_ESTICKY;
+        return;
+    }
+    RemoveStaleTemps(target_);
+    temp_ = TempName(target_, ++gTempCount);
     // Made new: a stale temporary of an earlier run (or a link left in its
     // name) is never written through.
     ::unlink(temp_.c_str());
     file_ = OpenRegular(temp_, "wbx", &err_);
-    if (!file_ || !replaces) return;
+    if (!file_) {
+        tempRefused_ = true;
+        return;
+    }
+    tempOwned_ = true;
+    if (!replaces) return;
     // The replacement keeps the old file's mode, and its owner where the
     // writer may give it (root writing a player's file): a private save or
     // registry stays private, a shared one shared.
@@ -300,17 +434,28 @@ PlatAtomicFile::PlatAtomicFile(const char* path, PlatPath kind) {
         // the old mode.
     }
     if (::fchmod(fd, old.st_mode & 07777) != 0) err_ = errno ? errno : EIO;
+    // Then the access list, whose mask the mode's group bits were: the
+    // named users and groups keep their entries, and the owning group its
+    // own rights.
+    if (!err_) err_ = CopyAttributes(target_, fd);
 }
 
 PlatAtomicFile::~PlatAtomicFile() {
-    if (file_) {
-        std::fclose(file_);
-        std::remove(temp_.c_str());
-    }
+    if (file_) std::fclose(file_);
+    if (tempOwned_) std::remove(temp_.c_str());
 }
 
 namespace {
 bool gSyncs = true;
+int gStopAt = 0;
+
+void SyncFolder(const std::string& path) {
+    const int dir = gSyncs ? ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
 }  // namespace
 
 void PlatFileSyncSet(bool on) { gSyncs = on; }
@@ -328,7 +473,7 @@ bool PlatAtomicFile::Ready() {
     return synced_;
 }
 
-bool PlatAtomicFile::Commit() {
+bool PlatAtomicFile::Close() {
     if (!file_) {
         if (!err_) err_ = EBADF;
         return false;
@@ -338,22 +483,112 @@ bool PlatAtomicFile::Commit() {
     file_ = nullptr;
     errno = 0;
     if (std::fclose(f) != 0 && !err_) err_ = PlatWriteError();
+    return err_ == 0;
+}
+
+bool PlatAtomicFile::Rename() {
     errno = 0;
-    if (!err_ && std::rename(temp_.c_str(), target_.c_str()) != 0) err_ = PlatWriteError();
-    if (err_) {
-        std::remove(temp_.c_str());
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        err_ = PlatWriteError();
+        return false;
+    }
+    tempOwned_ = false;
+    return true;
+}
+
+bool PlatAtomicFile::Commit() {
+    const bool ok = Close() && Rename();
+    if (!ok) {
+        if (tempOwned_) std::remove(temp_.c_str());
+        tempOwned_ = false;
         return false;
     }
     // The new name is an entry of the folder: until the folder reaches the
     // disk, a power cut can still bring back the old file or none. The
     // rename has happened either way, so a file system that cannot sync a
     // folder does not turn the write into a failure.
-    const int dir = gSyncs ? ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SyncFolder(target_);
     return true;
+}
+
+void PlatCommitStopAt(int rename) { gStopAt = rename; }
+
+namespace {
+constexpr char kJournalHead[] = "quenor renames 1\n";
+}  // namespace
+
+bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal, std::string& failure) {
+    auto failed = [&failure](const PlatAtomicFile* f) {
+        failure = f->target_ + ": " + PlatErrorText(f->err_ ? f->err_ : EIO);
+        return false;
+    };
+    // Every file on the disk beside its target first: a failure here
+    // changes nothing.
+    for (PlatAtomicFile* f : files)
+        if (!f->Close()) return failed(f);
+    // Whole paths: the next meeting may start in another folder.
+    char cwd[4096];
+    const std::string here = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string();
+    auto whole = [&here](const std::string& p) { return p.empty() || p[0] == '/' ? p : here + p; };
+    std::string text = kJournalHead;
+    for (const PlatAtomicFile* f : files) text += whole(f->temp_) + '\0' + whole(f->target_) + '\0';
+    int err = 0;
+    if (!PlatFileWriteAtomic(journal.c_str(), text.data(), text.size(), &err, PlatPath::Host)) {
+        failure = journal + ": " + PlatErrorText(err);
+        return false;
+    }
+    // From here the journal owns the temporaries: whatever stops the renames,
+    // the next meeting finishes them.
+    for (PlatAtomicFile* f : files) f->tempOwned_ = false;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (gStopAt > 0 && size_t(gStopAt) == i + 1) {
+            failure = files[i]->target_ + ": stopped before its rename (test)";
+            return false;
+        }
+        if (!files[i]->Rename()) {
+            failure = files[i]->target_ + ": " + PlatErrorText(files[i]->err_) + "; " + journal +
+                      " finishes the change when the files are next met";
+            return false;
+        }
+    }
+    for (const PlatAtomicFile* f : files) SyncFolder(f->target_);
+    ::unlink(journal.c_str());
+    SyncFolder(journal);
+    return true;
+}
+
+std::string PlatJournalFinish(const std::string& journal) {
+    std::string text;
+    const int err = PlatFileReadAll(journal, text, 1 << 20);
+    if (err == ENOENT) return std::string();
+    if (err) return journal + ": " + PlatErrorText(err) + "; an unfinished change is left as it is";
+    std::string done, failed;
+    if (text.compare(0, sizeof kJournalHead - 1, kJournalHead) != 0) {
+        failed = journal + ": not a journal of renames, removed";
+    } else {
+        size_t at = sizeof kJournalHead - 1;
+        while (at < text.size()) {
+            const size_t mid = text.find('\0', at);
+            const size_t end = mid == std::string::npos ? mid : text.find('\0', mid + 1);
+            if (end == std::string::npos) break;
+            const std::string temp = text.substr(at, mid - at), target = text.substr(mid + 1, end - mid - 1);
+            at = end + 1;
+            struct stat st;
+            if (::lstat(temp.c_str(), &st) != 0) continue;  // renamed before the stop
+            if (std::rename(temp.c_str(), target.c_str()) == 0) {
+                done += (done.empty() ? "" : ", ") + target;
+                SyncFolder(target);
+            } else {
+                failed += (failed.empty() ? "" : "; ") + target + ": " + PlatErrorText(errno ? errno : EIO);
+                ::unlink(temp.c_str());
+            }
+        }
+    }
+    ::unlink(journal.c_str());
+    SyncFolder(journal);
+    std::string report = "finished: " + (done.empty() ? std::string("nothing was left to rename") : done);
+    if (!failed.empty()) report += "; not finished: " + failed;
+    return report;
 }
 
 bool PlatFileWriteAtomic(const char* path, const void* data, size_t size, int* err, PlatPath kind) {

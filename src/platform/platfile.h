@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Why a path that exists did not open as a file: it is a pipe, a device or a
 // socket. Only regular files (and links to them) open, and for an output
@@ -15,8 +16,13 @@
 constexpr int PLAT_ENOTREG = ENODEV;
 // Why a write did not replace a file: the file is there and read-only (no
 // write bit at all, or no right to write it), which is its owner's wish that
-// it stays as it is, also for root. PlatErrorText says so.
-constexpr int PLAT_EREADONLY = EPERM;
+// it stays as it is, also for root. PlatErrorText says so. No errno has this
+// value: a system call's EPERM is never taken for it.
+constexpr int PLAT_EREADONLY = 0x7101;
+// Why a write did not replace a file the writer may write: it is another
+// user's, in a shared folder whose sticky bit lets only a file's owner (or
+// the folder's) replace it.
+constexpr int PLAT_ESTICKY = 0x7102;
 
 // Whether the file at a host path (links followed) is there and read-only
 // as above.
@@ -97,8 +103,12 @@ private:
 // a folder at the end of a link into a plain file, and a loop into a file in
 // the link's place. Those are refused (ELOOP, EISDIR, PLAT_ENOTREG) and
 // nothing changes; so is a file that is read-only (PLAT_EREADONLY).
-// The new file keeps the mode (and, where the writer may, the owner) of the
-// file it replaces: a save the player keeps private stays private.
+// The new file keeps the mode (and, where the writer may, the owner), the
+// access list and the extended attributes of the file it replaces: a save
+// the player keeps private, or shares with one other user, stays so.
+// Each writer makes a temporary of its own ("NAME.tmpPID.N"), so two names
+// of one file (a link) never share one; a temporary a process that is gone
+// left beside the file is removed when the file is next written.
 // A path the game built (looked up as PlatResolvePath does) or one of the
 // host's, taken as it is (the registry's file).
 enum class PlatPath { Game, Host };
@@ -125,14 +135,49 @@ public:
     bool Commit();
     // Why the write failed, as errno (0 while nothing failed).
     int error() const { return err_; }
+    // Whether it failed because no temporary could be made beside the
+    // target: the folder takes no new file (error() says why).
+    bool tempRefused() const { return tempRefused_; }
+    // The temporary's host path.
+    const std::string& temp() const { return temp_; }
 
 private:
+    friend bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal,
+                                   std::string& failure);
+    // Ready() and the close: the temporary stays for a rename.
+    bool Close();
+    bool Rename();
+
     FILE* file_ = nullptr;
     std::string target_;
     std::string temp_;
     int err_ = 0;
     bool synced_ = false;  // Ready() succeeded: Commit() need not sync again
+    bool tempRefused_ = false;
+    bool tempOwned_ = false;  // the temporary is this object's to remove
 };
+
+// Renames several ready files into place as one change, which a process
+// killed half-way cannot leave half made: every file is written and synced
+// beside itself, then the journal (a host path) lists each temporary and its
+// target, then the renames run, and the journal goes last. Until it goes the
+// temporaries stay, so PlatJournalFinish makes the change whole the next
+// time the files are met. False (failure naming the file and the reason)
+// when something failed: before the journal nothing changed; after it the
+// journal stays for PlatJournalFinish.
+bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal, std::string& failure);
+// Finishes the change a journal left by PlatCommitTogether describes: each
+// temporary still there is renamed over its target, and the journal is
+// removed. Empty when there was no journal; else what was done, for the
+// report ("finished: a, b"), with any rename that failed and why.
+std::string PlatJournalFinish(const std::string& journal);
+// For the tests: the nth rename of the next PlatCommitTogether calls (1 is
+// the first file's) does not happen, and the call returns at once as a
+// process killed there would leave things (journal and temporaries in
+// place, nothing removed); 0 turns it off.
+void PlatCommitStopAt(int rename);
+// For the tests: the temporary the next writer of a host path makes.
+std::string PlatAtomicNextTemp(const std::string& target);
 
 // Whether the atomic writer waits for the disk (fsync of the data and the
 // folder); on by default. The fuzz targets, whose files live in a scratch

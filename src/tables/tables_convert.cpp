@@ -142,6 +142,21 @@ std::string TablesConvertCheck(const std::vector<std::string>& files, int32_t pr
         return names.front() + " already holds records of " + std::to_string(q) + " bytes (" +
                std::to_string(contents.front().size()) + " bytes, present record size " + std::to_string(p) + ", new " +
                std::to_string(q) + ")";
+    // Some files already converted and some not (a conversion stopped
+    // half-way by an older editor): converting the table again would cut
+    // the converted ones into pieces.
+    std::string converted, not_;
+    for (size_t i = 0; i < contents.size(); ++i) {
+        const std::string& data = contents[i];
+        const bool done = p < q   ? q % p == 0 && data.size() % q == 0 && TailsEmpty(data, q, p)
+                          : p > q ? p % q == 0 && RecordsEnd(data, q) && !TailsEmpty(data, p, q)
+                                  : false;
+        (done ? converted : not_) += ((done ? converted : not_).empty() ? "" : ", ") + names[i];
+    }
+    if (!converted.empty() && !not_.empty())
+        return "the table is converted in part: " + converted + " already hold" +
+               (converted.find(',') == std::string::npos ? "s" : "") + " records of " + std::to_string(q) + " bytes, " +
+               not_ + " of " + std::to_string(p);
     return std::string();
 }
 
@@ -177,17 +192,42 @@ bool ConvertFile(const std::string& file, const std::string& target, size_t pres
 
 }  // namespace
 
+std::string TablesConvertJournal(const std::string& file) {
+    const size_t dot = file.find_last_of('.');
+    const std::string stem = dot == std::string::npos ? file + "." : file.substr(0, dot + 1);
+    return PlatResolvePath((stem + "cvt").c_str());
+}
+
+std::string TablesConvertFinish(const std::string& file) {
+    const std::string journal = TablesConvertJournal(file);
+    const std::string report = PlatJournalFinish(journal);
+    if (!report.empty()) std::fprintf(stderr, "Convert DB: %s: %s\n", journal.c_str(), report.c_str());
+    return report;
+}
+
 int TablesConvertTable(const std::vector<std::string>& files, int32_t presentSize, int32_t newSize) {
     if (presentSize < kMinRecord || presentSize > kMaxRecord || newSize < kMinRecord || newSize > kMaxRecord) return 0;
+    if (files.empty()) return 0;
     // Every file is converted and reaches the disk beside itself before any
     // is renamed over its old one: a failure (a full disk at the third file)
     // leaves all of them as they were, and a half-converted table, which no
-    // record size reads whole, never arises.
+    // record size reads whole, never arises. The renames are one change
+    // through a journal beside the table: a process killed between them
+    // leaves it, and the next meeting with the table finishes them.
     std::vector<std::unique_ptr<PlatAtomicFile>> outs;
     std::vector<std::string> names;
+    std::vector<std::pair<dev_t, ino_t>> seen;
     for (const std::string& file : files) {
         if (!PlatFileExists(file.c_str())) continue;  // a missing language is skipped
         const std::string target = PlatResolvePath(file.c_str());
+        // Two names of one file (a link) convert it once.
+        struct stat st;
+        if (::stat(target.c_str(), &st) == 0) {
+            bool again = false;
+            for (const auto& [dev, ino] : seen) again = again || (dev == st.st_dev && ino == st.st_ino);
+            if (again) continue;
+            seen.emplace_back(st.st_dev, st.st_ino);
+        }
         std::string converted;
         if (!ConvertFile(file, target, static_cast<size_t>(presentSize), static_cast<size_t>(newSize), converted))
             return TablesFailureSet(TablesFailure() + "; no file of the table changed");
@@ -204,16 +244,11 @@ int TablesConvertTable(const std::vector<std::string>& files, int32_t presentSiz
         names.push_back(file);
     }
     if (outs.empty()) return 0;
-    // Only the renames are left; one that fails says which files already
-    // hold the new size.
-    for (size_t i = 0; i < outs.size(); ++i) {
-        if (outs[i]->Commit()) continue;
-        std::string done;
-        for (size_t k = 0; k < i; ++k) done += (done.empty() ? "" : ", ") + names[k];
-        TablesNoteFailure(names[i], outs[i]->error());
-        return TablesFailureSet(TablesFailure() + (done.empty() ? "" : "; converted before it: " + done));
-    }
-    return 1;
+    std::vector<PlatAtomicFile*> group;
+    for (const auto& out : outs) group.push_back(out.get());
+    std::string failure;
+    if (PlatCommitTogether(group, TablesConvertJournal(files.front()), failure)) return 1;
+    return TablesFailureSet(failure);
 }
 
 int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize) {
@@ -254,6 +289,11 @@ INT_PTR TablesConvertDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                 const std::string stem = file.substr(0, file.size() - 3);
                 std::vector<std::string> files;
                 for (const char* suffix : TableLanguageSuffix) files.push_back(stem + suffix);
+                // A conversion of this table that stopped half-way is
+                // finished first: the check then sees the table whole.
+                if (std::string done = TablesConvertFinish(file); !done.empty())
+                    MessageBox(dlg, ("A conversion of this table had stopped before its end; " + done + ".").c_str(),
+                               "Convert DB", MB_OK | MB_ICONINFORMATION);
                 // Every file is checked before any is replaced: sizes that
                 // do not fit the files would scramble or empty the table.
                 const std::string refusal = TablesConvertCheck(files, static_cast<int32_t>(p), static_cast<int32_t>(q));

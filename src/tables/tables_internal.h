@@ -25,6 +25,13 @@ int TablesOpenFileName(HWND owner, char* path, const char* filter);
 // one cannot be read, holds no whole record, or its new contents cannot be
 // written (TablesFailure names the file and why, and no file changed).
 int TablesConvertTable(const std::vector<std::string>& files, int32_t presentSize, int32_t newSize);
+// The journal a conversion of the table of a language file keeps beside it
+// while it renames ("men1000.cvt" for "men1000.eng").
+std::string TablesConvertJournal(const std::string& file);
+// Finishes a conversion of the table of a language file that stopped
+// between its renames (a killed editor), said on standard error; empty
+// when there was none, else what was done.
+std::string TablesConvertFinish(const std::string& file);
 // The same for one file.
 int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize);
 // Why the existing ones of `files` cannot be converted from `presentSize`

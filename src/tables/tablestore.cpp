@@ -159,6 +159,9 @@ int TablesOpenLanguageFiles(int mode) {
     const int32_t kind = TableKind;
     if (!KindOk(kind)) return 1;
     CloseLanguageFiles(kind);
+    // A conversion of this table that a killed editor left half-way is
+    // finished before any of its files is read or written.
+    TablesConvertFinish(LanguageFile(kind, TableNumber, 0));
     if (mode == TABLES_OPEN || mode == TABLES_READ) {
         // A table exists when any of its six files does. Opened for writing,
         // the missing ones are made empty and nothing that exists is

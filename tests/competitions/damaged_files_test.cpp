@@ -4,6 +4,7 @@
 // each is refused at once with its reason and nothing live or on disk
 // changes, or it loads and plays cleanly.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -1041,6 +1042,48 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              return said;
          },
          "option.dat is kept as it is: the unlock code's stars are not written to PlayerUse.dat"},
+        {"a reward stopped before either of its renames: the next start finishes both",
+         [&] {
+             const std::string options(reinterpret_cast<const char*>(&GameOptions), 212);
+             auto reward = [&](int stop) {
+                 WriteFile("option.dat", options);
+                 WriteFile("PlayerUse.dat", "old\n");
+                 UnlockSet(2);
+                 PlatCommitStopAt(stop);
+                 CompetitionRewardWrite();
+                 PlatCommitStopAt(0);
+             };
+             reward(0);
+             const std::string newOptions = ReadFile("option.dat"), newUse = ReadFile("PlayerUse.dat");
+             EXPECT_NE(newOptions, options);
+             std::string said;
+             for (int stop : {1, 2}) {
+                 ::testing::internal::CaptureStderr();
+                 reward(stop);
+                 EXPECT_EQ(ReadFile("option.dat") == newOptions, stop == 2) << "the first rename is done";
+                 RewardFinish();  // the next start
+                 said += ::testing::internal::GetCapturedStderr();
+                 EXPECT_EQ(ReadFile("option.dat"), newOptions) << stop;
+                 EXPECT_EQ(ReadFile("PlayerUse.dat"), newUse) << stop;
+                 EXPECT_EQ(What("reward.jnl"), '-');
+             }
+             std::remove("option.dat");
+             std::remove("PlayerUse.dat");
+             return said;
+         },
+         "reward.jnl: a reward's writing stopped half-way; finished: /"},
+        {"a save's temporary left by a killed game goes at the next save of the slot",
+         [&] {
+             const pid_t gone = ::fork();
+             if (gone == 0) ::_exit(0);
+             ::waitpid(gone, nullptr, 0);
+             const std::string left = Slot(SAVE_KIND_LEAGUE) + ".tmp" + std::to_string(gone);
+             WriteFile(left, std::string(31740, 'h'));
+             SaveScreenKind = SAVE_KIND_LEAGUE;
+             EXPECT_TRUE(SaveGameWrite(12));
+             return std::string(What(left) == '-' ? "removed" : "left behind");
+         },
+         "removed"},
 
         // Records the game could not have written.
         {"cup record: NoAdvance 1 (a loser plays on to the title)",

@@ -215,14 +215,21 @@ TEST_F(Options, AFileThatCannotBeReadOrIsReadOnlyIsNeverWrittenOver) {
     GameOptionBlock stored = GameOptions;
     stored.skillLevel = 2;
     stored.unlock[4] = 1;
+    // The last: a game folder that takes no new file (another user's), with
+    // a file the player may write; as root the run is made as nobody.
     struct Case {
         const char* what;
         bool folder;
         mode_t mode;
         const char* why;
-    } cases[] = {{"folder", true, 0755, "Is a directory"},
-                 {"read-only", false, 0444, "read-only"},
-                 {"mode 000", false, 0000, ::geteuid() == 0 ? "read-only" : "Permission denied"}};
+        bool closedFolder;
+    } cases[] = {
+        {"folder", true, 0755, "Is a directory", false},
+        {"read-only", false, 0444, "read-only", false},
+        {"mode 000", false, 0000, ::geteuid() == 0 ? "read-only" : "Permission denied", false},
+        {"closed folder", false, 0666, "the folder takes no new file for its rewrite (Permission denied)", true},
+    };
+    const uid_t me = ::geteuid();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameOptionsReset();
@@ -232,6 +239,10 @@ TEST_F(Options, AFileThatCannotBeReadOrIsReadOnlyIsNeverWrittenOver) {
             WriteFile("option.dat", Bytes(stored));
             ASSERT_EQ(::chmod("option.dat", c.mode), 0);
         }
+        if (c.closedFolder) {
+            ASSERT_EQ(::chmod(".", 0555), 0);
+            if (me == 0) ASSERT_EQ(::seteuid(65534), 0);
+        }
         ::testing::internal::CaptureStderr();
         StartUp();
         GameOptions.unlock[9] = 1;  // a reward won in this run
@@ -239,9 +250,13 @@ TEST_F(Options, AFileThatCannotBeReadOrIsReadOnlyIsNeverWrittenOver) {
         GameOptions.radar = 0;  // an options save
         GameOptionWrite(&GameOptions);
         const std::string err = ::testing::internal::GetCapturedStderr();
+        if (c.closedFolder) {
+            if (me == 0) ASSERT_EQ(::seteuid(0), 0);
+            ASSERT_EQ(::chmod(".", 0700), 0);
+        }
         EXPECT_NE(err.find(std::string("option.dat: ") + c.why + ": kept as it is"), std::string::npos) << err;
         EXPECT_EQ(err.find("kept as it is", err.find("kept as it is") + 1), std::string::npos) << "said once: " << err;
-        const bool readable = std::string(c.why) == "read-only";
+        const bool readable = std::string(c.why) == "read-only" || c.closedFolder;
         EXPECT_EQ(GameOptions.skillLevel, readable ? 2 : 0);
         EXPECT_EQ(GameOptions.unlock[4], readable ? 1 : 0);
         EXPECT_EQ(GameOptions.unlock[9], 1) << "the run's own flags stay in the live block";
@@ -270,7 +285,7 @@ TEST_F(Options, AFailedWriteIsFatalAndLeavesTheOldFileWhole) {
     GameOptionWriteBlock(&GameOptions);
     const std::string before = ReadFile("option.dat");
     // The temporary beside the file cannot be created.
-    const std::string temp = "option.dat.tmp" + std::to_string(::getpid());
+    const std::string temp = PlatAtomicNextTemp("option.dat");
     ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
     GameOptions.skillLevel = 2;
     const std::string log = CatchFatal([] { GameOptionWrite(&GameOptions); });

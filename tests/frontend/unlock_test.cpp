@@ -9,6 +9,7 @@
 #include "frontend/frontend_internal.h"
 #include "frontend/options.h"
 #include "frontend/unlock.h"
+#include "platform/platfile.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
 
@@ -92,7 +93,7 @@ TEST_F(Unlocks, EntriesThatAreNoRowReadMinusOne) {
 
 TEST_F(Unlocks, AFailedWriteKeepsTheOldFile) {
     WriteFile("PlayerUse.dat", "old\n");
-    const std::string temp = "PlayerUse.dat.tmp" + std::to_string(::getpid());
+    const std::string temp = PlatAtomicNextTemp("PlayerUse.dat");
     ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
     UnlockSet(0);
     PlayerUseWrite();

@@ -5,10 +5,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,13 +89,15 @@ TEST(AtomicFile, TheFolderIsSyncedAfterTheRename) {
     const std::string real = std::filesystem::canonical(dir.path()).string();
     ASSERT_TRUE(PlatFileWriteAtomic("Target.dat", "old", 3));
     gWatched = "Target.dat";
+    const std::string next = PlatAtomicNextTemp("Target.dat");
+    const std::string seq = next.substr(next.find_last_of('.') + 1);
     gSyncs.clear();
     gWatchSyncs = true;
     const bool wrote = PlatFileWriteAtomic("Target.dat", "new", 3);
     gWatchSyncs = false;
     EXPECT_TRUE(wrote);
     ASSERT_EQ(gSyncs.size(), 2u);
-    EXPECT_EQ(gSyncs[0], "file " + real + "/Target.dat.tmp" + std::to_string(::getpid()));
+    EXPECT_EQ(gSyncs[0], "file " + real + "/Target.dat.tmp" + std::to_string(::getpid()) + "." + seq);
     EXPECT_EQ(gSyncs[1], "folder " + real + " with new");
     // Turned off (the fuzz targets), the write lands whole without a sync.
     PlatFileSyncSet(false);
@@ -171,7 +177,7 @@ TEST(AtomicFile, RefusesToReplaceWhatIsNoFile) {
     // A temporary's name already taken by a link (a stale one, or a trap)
     // is never written through.
     WriteFile("victim", "mine");
-    ASSERT_EQ(::symlink("victim", ("Target.dat.tmp" + std::to_string(::getpid())).c_str()), 0);
+    ASSERT_EQ(::symlink("victim", PlatAtomicNextTemp("Target.dat").c_str()), 0);
     ASSERT_TRUE(PlatFileWriteAtomic("Target.dat", "new", 3));
     EXPECT_EQ(ReadFile("victim"), "mine");
     EXPECT_EQ(ReadFile("Target.dat"), "new");
@@ -212,6 +218,174 @@ TEST(AtomicFile, KeepsTheModeAndRefusesAReadOnlyFile) {
     }
     EXPECT_FALSE(PlatFileReadOnly("missing.sav"));
     EXPECT_EQ(FilesIn("."), 3) << "a temporary was left behind";
+}
+
+// A rewritten file keeps its access list and its extended attributes: the
+// named user keeps his entry and the owning group its own rights (the mode's
+// group bits are the list's mask). Tried on the test folder's file system,
+// and skipped where it takes neither.
+TEST(AtomicFile, KeepsTheAccessListAndAttributes) {
+    TempDir dir;
+    WriteFile("shared.sav", "old");
+    ASSERT_EQ(::chmod("shared.sav", 0640), 0);
+    // user::rw- user:65534:rw- group::r-- mask::rw- other::---
+    struct Entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    const Entry acl[] = {{0x01, 6, ~0u}, {0x02, 6, 65534}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
+    std::string value(4, '\0');
+    value[0] = 2;  // the list's version
+    for (const Entry& e : acl) value.append(reinterpret_cast<const char*>(&e), sizeof e);
+    const bool lists = ::setxattr("shared.sav", "system.posix_acl_access", value.data(), value.size(), 0) == 0;
+    const int listErr = errno;
+    const bool attributes = ::setxattr("shared.sav", "user.origin", "desk", 4, 0) == 0;
+    const int attrErr = errno;
+    if (!lists && !attributes)
+        GTEST_SKIP() << "the file system takes no access list (" << std::strerror(listErr)
+                     << ") and no user attribute (" << std::strerror(attrErr) << ")";
+    struct stat before;
+    ASSERT_EQ(::stat("shared.sav", &before), 0);
+    ASSERT_TRUE(PlatFileWriteAtomic("shared.sav", "new", 3));
+    EXPECT_EQ(ReadFile("shared.sav"), "new");
+    struct stat after;
+    ASSERT_EQ(::stat("shared.sav", &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    char got[256];
+    if (lists) {
+        const ssize_t n = ::getxattr("shared.sav", "system.posix_acl_access", got, sizeof got);
+        ASSERT_GT(n, 0) << std::strerror(errno);
+        EXPECT_EQ(std::string(got, size_t(n)), value) << "the list comes back whole";
+    }
+    if (attributes) {
+        const ssize_t n = ::getxattr("shared.sav", "user.origin", got, sizeof got);
+        ASSERT_EQ(n, 4) << std::strerror(errno);
+        EXPECT_EQ(std::string(got, 4), "desk");
+    }
+    // A file that had none gains none.
+    WriteFile("plain.sav", "old");
+    ASSERT_TRUE(PlatFileWriteAtomic("plain.sav", "new", 3));
+    EXPECT_LT(::getxattr("plain.sav", "system.posix_acl_access", got, sizeof got), 0);
+    EXPECT_LT(::getxattr("plain.sav", "user.origin", got, sizeof got), 0);
+    EXPECT_EQ(FilesIn("."), 2) << "a temporary was left behind";
+}
+
+// Each writer makes a temporary of its own: two names of one file (a link)
+// written at once both land, and neither removes the other's temporary. One
+// that a process now gone left is removed at the next write of its file; a
+// live process's and other names stay.
+TEST(AtomicFile, EachWriterHasItsTemporaryAndLeftoversGo) {
+    TempDir dir;
+    WriteFile("men1000.eng", "old");
+    ASSERT_EQ(::symlink("men1000.eng", "men1000.spa"), 0);
+    {
+        PlatAtomicFile eng("men1000.eng");
+        PlatAtomicFile spa("men1000.spa");
+        ASSERT_NE(eng.file(), nullptr);
+        ASSERT_NE(spa.file(), nullptr);
+        EXPECT_NE(eng.temp(), spa.temp());
+        std::fputs("first", eng.file());
+        std::fputs("second", spa.file());
+        EXPECT_TRUE(eng.Commit()) << PlatErrorText(eng.error());
+        EXPECT_TRUE(spa.Commit()) << PlatErrorText(spa.error());
+    }
+    EXPECT_EQ(ReadFile("men1000.eng"), "second");
+    // A process that has ended: its number is free.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child), live = std::to_string(::getppid());
+    const std::vector<std::string> removed = {"men1000.eng.tmp" + gone, "men1000.eng.tmp" + gone + ".3"};
+    const std::vector<std::string> kept = {"men1000.eng.tmp" + live + ".1", "men1000.eng.tmpx" + gone,
+                                           "men1000.eng.tmp" + gone + ".3x", "men1000.ita.tmp" + gone};
+    for (const auto& name : removed) WriteFile(name, "half");
+    for (const auto& name : kept) WriteFile(name, "other");
+    ASSERT_TRUE(PlatFileWriteAtomic("men1000.spa", "new", 3));
+    for (const auto& name : removed) EXPECT_FALSE(PlatFileExists(name.c_str())) << name;
+    for (const auto& name : kept) EXPECT_EQ(ReadFile(name), "other") << name;
+    EXPECT_EQ(FilesIn("."), 2 + int(kept.size()));
+}
+
+// Another user's file the writer may write, in a shared folder whose sticky
+// bit keeps replacing it to its owner: refused for that reason before
+// anything is written, not called read-only. Needs root to make the other
+// user's file and to write as a third.
+TEST(AtomicFile, AnotherUsersFileInAStickyFolderSaysSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's file";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the third user reaches the shared folder
+    ::mkdir("shared", 01777);
+    ASSERT_EQ(::chmod("shared", 01777), 0);
+    WriteFile("shared/league.001", "theirs");
+    ASSERT_EQ(::chmod("shared/league.001", 0666), 0);
+    ASSERT_EQ(::chown("shared/league.001", 4242, 4242), 0);
+    // A third user (nobody) writes; the test's own process goes back to root.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+        int err = 0;
+        if (PlatFileReadOnly("shared/league.001")) ::_exit(11);
+        if (PlatFileWriteAtomic("shared/league.001", "mine", 4, &err)) ::_exit(12);
+        if (err != PLAT_ESTICKY) ::_exit(13);
+        if (PlatErrorText(err).find("sticky") == std::string::npos) ::_exit(14);
+        // A file of its own there is written as anywhere.
+        if (!PlatFileWriteAtomic("shared/own.001", "mine", 4, &err)) ::_exit(15);
+        if (!PlatFileWriteAtomic("shared/own.001", "more", 4, &err)) ::_exit(16);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that failed (see the child's exits)";
+    EXPECT_EQ(ReadFile("shared/league.001"), "theirs");
+    EXPECT_EQ(ReadFile("shared/own.001"), "more");
+    EXPECT_EQ(FilesIn("shared"), 2);
+    EXPECT_NE(PLAT_EREADONLY, EPERM) << "a system call's EPERM is no read-only file";
+}
+
+// Several files renamed as one change: a process stopped before any of its
+// renames (killed) leaves the journal and the temporaries, and the next
+// meeting finishes the change, so every file is new; stopped before the
+// journal is written nothing changed.
+TEST(AtomicFile, FilesChangedTogetherAreWholeAfterAStopAtAnyRename) {
+    TempDir dir;
+    const std::vector<std::string> names = {"a.dat", "b.dat", "c.dat"};
+    for (int stop = 0; stop <= 4; ++stop) {
+        SCOPED_TRACE(stop);
+        for (const auto& n : names) WriteFile(n, "old " + n);
+        {
+            std::vector<std::unique_ptr<PlatAtomicFile>> outs;
+            std::vector<PlatAtomicFile*> group;
+            for (const auto& n : names) {
+                outs.push_back(std::make_unique<PlatAtomicFile>(n.c_str(), PlatPath::Host));
+                ASSERT_NE(outs.back()->file(), nullptr);
+                std::fputs(("new " + n).c_str(), outs.back()->file());
+                group.push_back(outs.back().get());
+            }
+            PlatCommitStopAt(stop);
+            std::string failure;
+            const bool done = PlatCommitTogether(group, "abc.jnl", failure);
+            PlatCommitStopAt(0);
+            EXPECT_EQ(done, stop == 0 || stop > 3) << failure;
+        }
+        const std::string report = PlatJournalFinish("abc.jnl");
+        EXPECT_EQ(report.empty(), stop == 0 || stop > 3) << report;
+        for (const auto& n : names) EXPECT_EQ(ReadFile(n), "new " + n);
+        EXPECT_EQ(FilesIn("."), 3) << "a temporary or the journal stayed";
+    }
+    // A file that cannot be made ready: nothing changes, nothing stays.
+    for (const auto& n : names) WriteFile(n, "old " + n);
+    {
+        PlatAtomicFile a("a.dat", PlatPath::Host);
+        PlatAtomicFile b("nowhere/b.dat", PlatPath::Host);  // no temporary can be made
+        std::string failure;
+        EXPECT_FALSE(PlatCommitTogether({&a, &b}, "abc.jnl", failure));
+        EXPECT_NE(failure.find("b.dat"), std::string::npos) << failure;
+    }
+    for (const auto& n : names) EXPECT_EQ(ReadFile(n), "old " + n);
+    EXPECT_EQ(FilesIn("."), 3);
+    EXPECT_EQ(PlatJournalFinish("abc.jnl"), "");
 }
 
 // A damaged file behind a link is put aside where the link leads: the link

@@ -14,6 +14,7 @@
 #include "engine/recorder.h"
 #include "engine/screenshot.h"
 #include "engine/settings.h"
+#include "engine/tmdict.h"
 #include "frontend/frontend.h"
 #include "frontend/team_select_util.h"
 #include "input/Totinput.h"
@@ -130,32 +131,39 @@ TEST_F(PlayerModelTest, TwelveBodiesWithShadowsSignsAndTheirJoints) {
     EXPECT_EQ(RFrames[objects[10]]->FirstChild->FirstVisual->PlayerSlot, 5);
 }
 
-TEST_F(PlayerModelTest, TheTeamFlagsAreCopiedByteForByte) {
-    LoadVenue();
-    EXPECT_EQ(Texture("_Cflag1.ppm"), Texture("teams\\Italy\\_Cflag.ppm"));
-    EXPECT_EQ(Texture("_Cflag2.ppm"), Texture("teams\\England\\_Cflag.ppm"));
-    EXPECT_FALSE(Texture("_Cflag1.ppm").empty());
-    EXPECT_EQ(PlayerFlagCopy("Nowhere", 0), 0) << "a missing flag fails the copy";
-    EXPECT_EQ(Texture("_Cflag1.ppm"), Texture("teams\\Italy\\_Cflag.ppm")) << "a failed copy leaves the flag";
-
-    // Another game loading the flag while this one copies a new one over it
-    // reads the old picture whole: the copy is written beside and renamed
-    // over, never rewritten in place, and leaves nothing else in the folder.
+// Each side's flag loads from its team's own folder, whatever the textures
+// folder holds under the side's name (another match's flags, in a tree the
+// player may not write): nothing is written into the tree. A team without a
+// flag shows the blank placeholder, said, never another team's.
+TEST_F(PlayerModelTest, EachSideShowsItsOwnTeamsFlag) {
     std::string folder = TextureDir;
     for (char& c : folder)
         if (c == '\\') c = '/';
-    const std::string before = Texture("_Cflag1.ppm");
-    FILE* reading = std::fopen((folder + "_Cflag1.ppm").c_str(), "rb");
-    ASSERT_NE(reading, nullptr);
-    ASSERT_EQ(PlayerFlagCopy("France", 0), 1);
-    std::string seen(before.size() + 16, '\0');
-    seen.resize(std::fread(seen.data(), 1, seen.size(), reading));
-    std::fclose(reading);
-    EXPECT_EQ(seen, before);
-    EXPECT_EQ(Texture("_Cflag1.ppm"), Texture("teams\\France\\_Cflag.ppm"));
-    EXPECT_NE(Texture("_Cflag1.ppm"), before);
+    const std::string stale = Texture("_Cflag1.ppm");
+    LoadVenue();
+    auto path = [](const char* name) {
+        char p[600];
+        TexturePathOf(name, p, sizeof p);
+        return std::string(p);
+    };
+    EXPECT_EQ(path("_Cflag1.ppm"), std::string(TextureDir) + "teams\\Italy\\_Cflag.ppm");
+    EXPECT_EQ(path("_Cflag2.ppm"), std::string(TextureDir) + "teams\\England\\_Cflag.ppm");
+    IDirectDrawSurface* surface = nullptr;
+    IDirect3DTexture2* texture = nullptr;
+    EXPECT_NE(TextureDictAdd("_Cflag1.ppm", &surface, &texture), 0u) << "the flag loads";
+    EXPECT_EQ(Texture("_Cflag1.ppm"), stale) << "the tree is not written";
+    ASSERT_EQ(PlayerFlagUse("France", 0), 1);
+    EXPECT_EQ(path("_Cflag1.ppm"), std::string(TextureDir) + "teams\\France\\_Cflag.ppm");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PlayerFlagUse("Nowhere", 1), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("_Cflag.ppm: the team's flag cannot be read; side 2 shows a blank flag"), std::string::npos)
+        << said;
+    EXPECT_EQ(path("_Cflag2.ppm"), std::string(TextureDir) + "dummy.ppm");
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    TextureSourceSet("_Cflag1.ppm", "");
+    TextureSourceSet("_Cflag2.ppm", "");
 }
 
 // Every team of the databases can be dressed: its flag and three kits are

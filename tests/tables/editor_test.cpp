@@ -606,6 +606,84 @@ TEST_F(Editor, ConvertIsAllTheTablesFilesOrNone) {
     EXPECT_TRUE(Logged("already holds records of 250 bytes"));
 }
 
+// Convert DB stopped between its renames (the editor killed) leaves its
+// journal and the temporaries: the next meeting with the table, a Convert
+// DB or an open of the table, finishes the conversion, so every file holds
+// one record size and every record its own text; Convert DB asked again
+// then refuses the table as converted. A table left part converted without
+// a journal (by an older editor) is refused as such, and two language names
+// that are one file (a link) convert it once.
+TEST_F(Editor, ConvertStoppedAtAnyRenameIsWholeAtTheNextMeeting) {
+    const struct {
+        int stop;           // the rename the editor stops before (0: none)
+        bool open;          // met by an open of the table, not by Convert DB
+        const char* mixed;  // a language already converted, without a journal
+        bool link;          // men2000.spa is a link to men2000.eng
+    } cases[] = {{1, false, nullptr, false}, {2, false, nullptr, false}, {4, false, nullptr, false},
+                 {6, false, nullptr, false}, {3, true, nullptr, false},  {0, false, "eng", false},
+                 {0, false, nullptr, true},  {5, false, nullptr, true}};
+    auto convert = [&](const char* answers) {
+        return Run("menu 40012\npress 1022\nfile " + File("men", 2000, 1) + "\nset 1027 50\nset 1029 250\npress 1\n" +
+                   answers);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stop) + (c.open ? " open" : "") + (c.mixed ? " mixed" : "") +
+                     (c.link ? " link" : ""));
+        std::filesystem::remove_all(dir_.path());
+        std::filesystem::create_directory(dir_.path());
+        ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+        std::vector<std::string> want;
+        for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+            std::string at50, at250;
+            for (int code = 1; code <= 100; ++code) {
+                const std::string text = std::to_string(code) + TableLanguageSuffix[l];
+                at50 += Record(text, 50);
+                at250 += Record(text, 250);
+            }
+            const bool converted = c.mixed && std::string(c.mixed) == TableLanguageSuffix[l];
+            WriteFile(File("men", 2000, l), converted ? at250 : at50);
+            want.push_back(at250);
+        }
+        if (c.link) {
+            ASSERT_EQ(::unlink(File("men", 2000, 5).c_str()), 0);
+            ASSERT_EQ(::symlink("men2000.eng", File("men", 2000, 5).c_str()), 0);
+            want[5] = want[1];
+        }
+        PlatCommitStopAt(c.stop);
+        EXPECT_EQ(convert(c.stop    ? "answer ok\ndialog 103\npress 2\n"
+                          : c.mixed ? "answer ok\ndialog 103\npress 2\n"
+                                    : ""),
+                  0);
+        PlatCommitStopAt(0);
+        if (c.mixed) {
+            EXPECT_TRUE(Logged("the table is converted in part: " + File("men", 2000, 1) +
+                               " already holds records of 250 bytes, " + File("men", 2000, 0) + ", "));
+            EXPECT_TRUE(Logged(File("men", 2000, 5) + " of 50."));
+            EXPECT_EQ(ReadFile(File("men", 2000, 1)), want[1]);
+            EXPECT_EQ(ReadFile(File("men", 2000, 0)).size(), 5000u) << "nothing was converted";
+            continue;
+        }
+        if (c.stop) {
+            EXPECT_TRUE(PlatFileExists(dir_.file("men2000.cvt").c_str())) << "the journal stays";
+            if (c.open) {
+                TableKind = TABLE_KIND_MENU;
+                TableNumber = 2000;
+                EXPECT_EQ(TablesOpenLanguageFiles(TABLES_READ), 1);
+                TablesCloseAll();
+            } else {
+                EXPECT_EQ(convert("answer ok\nanswer ok\ndialog 103\npress 2\n"), 0);
+                EXPECT_TRUE(Logged("A conversion of this table had stopped before its end; finished:"));
+                EXPECT_TRUE(Logged("men2000.ita already holds records of 250 bytes"));
+            }
+        }
+        for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_TRUE(ReadFile(File("men", 2000, l)) == want[l]) << l;
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator{}),
+            TABLE_LANGUAGES)
+            << "a temporary or the journal stayed";
+    }
+}
+
 // New Code whose index refuses the table takes back only what it made: a
 // language file that is a link to a file still to be made keeps its link,
 // and the file made where it led goes. Delete Table whose files cannot be

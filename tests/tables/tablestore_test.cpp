@@ -1,6 +1,10 @@
 // The text tables' storage: the records the game reads, the index files, the
 // move to the next table number, and tables that exist only in part.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -147,6 +151,30 @@ TEST_F(TableStore, ATableWithSomeOfItsFiles) {
     std::string spa = ReadFile(FileOf(dir_, "men", 1000, 5));
     ASSERT_EQ(spa.size(), 750u);
     EXPECT_EQ(spa.substr(0, 500), std::string(500, '\0'));
+}
+
+// Two language names that are one file (the Spanish a link to the English):
+// each writer has its temporary, so both writes land and none is reported
+// missing; the file holds the last language written, and the link stays.
+TEST_F(TableStore, TwoLanguageNamesThatAreOneFileAreBothWritten) {
+    for (int l = 0; l < TABLE_LANGUAGES - 1; ++l) WriteFile(FileOf(dir_, "men", 1000, l), StoreRecord("one"));
+    ASSERT_EQ(::symlink("men1000.eng", FileOf(dir_, "men", 1000, 5).c_str()), 0);
+    TableKind = TABLE_KIND_MENU;
+    TableNumber = 1000;
+    ASSERT_EQ(TablesOpenLanguageFiles(TABLES_OPEN), 1);
+    EXPECT_EQ(TablesLoadEntries(TableKind), 2);
+    TablesClearFailure();
+    EXPECT_EQ(TablesAppendEntry(TableKind, 2), 1) << TablesFailure();
+    TablesCloseAll();
+    EXPECT_EQ(TablesFailure(), "");
+    EXPECT_EQ(ReadFile(FileOf(dir_, "men", 1000, 0)), StoreRecord("one") + StoreRecord(""));
+    EXPECT_EQ(ReadFile(FileOf(dir_, "men", 1000, 5)).size(), 2u * TABLE_RECORD);
+    struct stat st;
+    ASSERT_EQ(::lstat(FileOf(dir_, "men", 1000, 5).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator{}),
+              TABLE_LANGUAGES)
+        << "a temporary stayed";
 }
 
 TEST_F(TableStore, ARecordWithoutItsZeroIsCut) {

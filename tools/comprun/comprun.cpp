@@ -621,6 +621,7 @@ void ResetAll(uint32_t seed) {
     // them: a competition plays with them and a reward adds to them. A file
     // that cannot be read is kept, and the run goes on the defaults.
     GameOptionsReset();
+    RewardFinish();  // a reward a killed run left half-written
     GameOptionRead(&GameOptions);
     UnlockReset();
     PlayerUseRead();
