@@ -404,7 +404,11 @@ void BControlFrame() {
         return;
     }
     BControlCommitState(0);
-    if (Ball.state <= BALL_STATE_ROLLING) BallObjectUpdate();
+    // A loose ball lying dead in open play is still met by a limb moving onto
+    // it (at a restart it is the taker's, put down for him).
+    const bool deadInPlay = Ball.state == BALL_STATE_DEAD && BallControl.BallOwner < 0 &&
+                            MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning;
+    if (Ball.state <= BALL_STATE_ROLLING || deadInPlay) BallObjectUpdate();
     else ClearStrikeWords();
     BControlCommitState(1);
     Ball.rebuilt = 0;
