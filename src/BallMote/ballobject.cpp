@@ -283,6 +283,9 @@ void BallDeflectPlayers() {
     // A receiver whom the ball meets where his reception meets it takes it
     // there.
     if (ReceptionTakeAtTouch(slot, point)) return;
+    // A still ball that a player comes onto is his to take where he may take
+    // it (a keeper walking to a ball on his line does not knock it in).
+    if (still && BallTakeOver(slot)) return;
     // A contact normal that is no direction (zero, not a number) tells no
     // way back: the ball goes on along its path rather than on a path that
     // is not a number.
