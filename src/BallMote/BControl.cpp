@@ -38,6 +38,8 @@ constexpr float kHeldStepMax = 28.0f;
 
 constexpr float kFastSq = 1020.0f * 1020.0f;
 constexpr float kStillSq = 4.0f * 4.0f;
+// A ball that moved less than this along every axis in a frame lies still.
+constexpr float kLyingStillStep = 0.01f;
 constexpr float kLowApex = 35.0f;
 // The path bits that end a running ball effect: frame, board, ground-line and
 // net hits.
@@ -178,6 +180,10 @@ void BControlFlagsUpdate() {
     const float h = Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2];
     Ball.belowFast = h < kFastSq;
     Ball.nearlyStill = h < kStillSq;
+    bool same = true;
+    for (int k = 0; k < 3; ++k) same = same && std::fabs(Ball.pos[k] - Ball.lastFramePos[k]) < kLyingStillStep;
+    Ball.lyingStill = same && Ball.state <= BALL_STATE_DEAD && BallControl.BallOwner < 0;
+    Copy3(Ball.lastFramePos, Ball.pos);
     // Only a rising ball has a highest point above where it is.
     const float vy = Ball.vel[1];
     const float apex = Ball.pos[1] + (vy > 0.0f ? vy * vy / (2.0f * BALL_GRAVITY) : 0.0f);
@@ -398,7 +404,11 @@ void BControlFrame() {
         return;
     }
     BControlCommitState(0);
-    if (Ball.state <= BALL_STATE_ROLLING) BallObjectUpdate();
+    // A loose ball lying dead in open play is still met by a limb moving onto
+    // it (at a restart it is the taker's, put down for him).
+    const bool deadInPlay = Ball.state == BALL_STATE_DEAD && BallControl.BallOwner < 0 &&
+                            MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning;
+    if (Ball.state <= BALL_STATE_ROLLING || deadInPlay) BallObjectUpdate();
     else ClearStrikeWords();
     BControlCommitState(1);
     Ball.rebuilt = 0;

@@ -36,8 +36,13 @@ struct BallRecord {
     uint32_t belowFast;    // horizontal speed below 1020
     uint32_t lowApex;      // the highest point ahead is below 35
     uint32_t nearlyStill;  // horizontal speed below 4
-    uint32_t launched;     // a kick request was served; cleared by its consumers
-    uint32_t skipAdvance;  // the path was just built: skip one advance
+    // A loose ball (dead or along a path) that has not moved since the last
+    // frame: still, whatever its state word says (against the boards a ball
+    // can flip between flight and dead and go nowhere).
+    uint32_t lyingStill;
+    float lastFramePos[3];  // where the last frame left the ball
+    uint32_t launched;      // a kick request was served; cleared by its consumers
+    uint32_t skipAdvance;   // the path was just built: skip one advance
     const float* hitPoint;
     int32_t effect;      // running ball-effect animation handle, -1 none
     int32_t effectNext;  // handle to start next, -1 none
@@ -111,7 +116,7 @@ void BControlRestart();
 // above ball control, and the simulation's top registers it
 // (SimulationRegister); null resets nothing.
 extern void (*BControlRestartAiReset)();
-// Recomputes belowFast, nearlyStill and lowApex from vel and pos.
+// Recomputes belowFast, nearlyStill, lyingStill and lowApex from vel and pos.
 void BControlFlagsUpdate();
 // The kick-sound bands (bit b for band b: 160, 600, 1200) a ball of this
 // velocity sounds.

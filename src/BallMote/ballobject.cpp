@@ -32,6 +32,9 @@ struct KeptPose {
     float world[16];
     float joints[12 * (kPoseJointsMax + 1)];
     int32_t nJoints = -1;  // -1: none kept
+    // The pose's world box, when it has one.
+    float lo[3], hi[3];
+    bool box = false;
 };
 KeptPose gPoses[NUM_PLAYER_SLOTS];
 
@@ -217,9 +220,13 @@ void BallDeflectPlayers() {
         BallObject.lastDeflector = -1;
     }
 
+    // A ball lying dead goes nowhere in the frame: only a limb moving onto it
+    // meets it.
+    const bool still = Ball.state == BALL_STATE_DEAD;
     const float* from = Ball.pos;
-    float to[3], toVel[3];
-    if (!BallMoteGetState(FrameSeconds, 0, to, toVel, nullptr, nullptr)) return;
+    float to[3], toVel[3] = {0, 0, 0};
+    if (still) std::memcpy(to, from, sizeof to);
+    else if (!BallMoteGetState(FrameSeconds, 0, to, toVel, nullptr, nullptr)) return;
     if (!Finite3(from) || !Finite3(to) || !Finite3(Ball.vel)) return;
     if (from[1] > OVER_PLAYERS && to[1] > OVER_PLAYERS) return;
 
@@ -237,13 +244,16 @@ void BallDeflectPlayers() {
         const float body[3] = {r.X, 0.0f, r.Z};
         const float nearSq = SegmentDistSq(body, from, to);
         if (!(nearSq < BODY_FAR_SQ)) continue;
-        // A pose without a box is reached as a standing figure is.
-        float lo[3], hi[3];
-        if (ScenePlayerBounds(s, lo, hi) ? !MoveMeetsBox(lo, hi, from, to, BODY_BOX_MARGIN)
-                                         : !(nearSq < BODY_STANDING_SQ))
-            continue;
-        float t = 0.0f, p[3], normal[3], move[3] = {0, 0, 0};
+        // A pose without a box is reached as a standing figure is. The limbs
+        // sweep from their pose of the frame before to this one: the box
+        // holds both.
         const KeptPose& kept = gPoses[s];
+        float lo[3], hi[3];
+        const bool box = ScenePlayerBounds(s, lo, hi);
+        if (box && kept.nJoints >= 0 && kept.box)
+            for (int k = 0; k < 3; ++k) lo[k] = std::fmin(lo[k], kept.lo[k]), hi[k] = std::fmax(hi[k], kept.hi[k]);
+        if (box ? !MoveMeetsBox(lo, hi, from, to, BODY_BOX_MARGIN) : !(nearSq < BODY_STANDING_SQ)) continue;
+        float t = 0.0f, p[3], normal[3], move[3] = {0, 0, 0};
         LimbPose before;
         before.world = kept.world;
         before.joints = kept.nJoints > 0 ? kept.joints : nullptr;
@@ -254,7 +264,7 @@ void BallDeflectPlayers() {
         // other when it touches him (a bounce or a curve within the frame
         // turns it; a limb moving onto the ball meets it as well).
         float at[3], vt[3];
-        if (!BallMoteGetState(t * FrameSeconds, 0, at, vt, nullptr, nullptr) || !Finite3(vt))
+        if (still || !BallMoteGetState(t * FrameSeconds, 0, at, vt, nullptr, nullptr) || !Finite3(vt))
             std::memcpy(vt, Ball.vel, sizeof vt);
         float limb[3] = {0, 0, 0};
         if (FrameSeconds > 0.0f && Finite3(move))
@@ -273,6 +283,9 @@ void BallDeflectPlayers() {
     // A receiver whom the ball meets where his reception meets it takes it
     // there.
     if (ReceptionTakeAtTouch(slot, point)) return;
+    // A still ball that a player comes onto is his to take where he may take
+    // it (a keeper walking to a ball on his line does not knock it in).
+    if (still && BallTakeOver(slot)) return;
     // A contact normal that is no direction (zero, not a number) tells no
     // way back: the ball goes on along its path rather than on a path that
     // is not a number.
@@ -311,9 +324,9 @@ void BallBodyPosesKeep() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         KeptPose& k = gPoses[s];
         const SceneRecord& r = PlayerBodies[s].Rec;
-        k.nJoints = r.FrameIndex < NRFrames && RFrames[r.FrameIndex]
-                        ? ScenePlayerPoseCopy(s, k.world, k.joints, kPoseJointsMax)
-                        : -1;
+        const bool posed = r.FrameIndex < NRFrames && RFrames[r.FrameIndex];
+        k.nJoints = posed ? ScenePlayerPoseCopy(s, k.world, k.joints, kPoseJointsMax) : -1;
+        k.box = posed && ScenePlayerBounds(s, k.lo, k.hi);
     }
 }
 
@@ -330,6 +343,8 @@ void BallObjectUpdate() {
         // The path is about to change: what it did before says nothing of the stands.
         if (BallControl.BallContactSlot >= 0) return;
     }
+    // A ball lying dead meets no stands.
+    if (Ball.state == BALL_STATE_DEAD) return;
     const float from[3] = {Ball.pos[0], Ball.pos[1], Ball.pos[2]};
     float to[3], vel[3];
     if (!BallMoteGetState(FrameSeconds, 0, to, vel, nullptr, nullptr) || !Finite3(from) || !Finite3(to)) {
@@ -387,7 +402,7 @@ float* BallOrientation() {
 
 void BallObjectReset() {
     BallObject = BallObjectState{};
-    for (KeptPose& k : gPoses) k.nJoints = -1;
+    for (KeptPose& k : gPoses) k.nJoints = -1, k.box = false;
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::memcpy(gOrientation, identity, sizeof identity);
     BallObjectSound = PlayOnSoundSystem;

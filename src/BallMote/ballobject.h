@@ -36,7 +36,8 @@ float* BallOrientation();
 using BallSoundFn = void (*)(uint32_t scene, uint32_t sound, uint32_t volume);
 
 // Once per frame from ball control, between its two commits, while nobody
-// holds the ball and it is in play: bodies first, then the scenery.
+// holds the ball and it is in play (also lying dead in open play, where only
+// a limb moving onto it meets it): bodies first, then the scenery.
 void BallObjectUpdate();
 // The body test: a loose ball, a sphere swept over the frame's move, moving
 // into a player glances off the first of his limbs it touches, from where it

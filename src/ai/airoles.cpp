@@ -456,7 +456,10 @@ void PenaltyReachYourPosition::Run() {
         float q[2] = {PenaltyRunPaths[path][step][0], PenaltyRunPaths[path][step][1]};
         if (MatchFlow.TeamEnd[c.team & 1]) q[0] = -q[0];
         if (p.coin) q[1] = -q[1];
-        if (AiClock - p.clock > 0.4f) {
+        // The path's point is aimed at while he runs the path; once it is run
+        // the move in below aims every frame (on one shared timer the path's
+        // point took every turn of it and he went to and fro around it).
+        if (p.step < p.limit && AiClock - p.clock > 0.4f) {
             p.clock = AiClock;
             if (p.since < 0.0f) p.since = AiClock;
             Aim(this, s, q);
@@ -478,10 +481,7 @@ void PenaltyReachYourPosition::Run() {
         const float fx = finish[0] - PlayerBodies[s].Rec.X, fz = finish[1] - PlayerBodies[s].Rec.Z;
         if (!supportFlag && fx * fx + fz * fz > kPenaltyPointReachedSq &&
             PeriodClock.PeriodMsLeft > kPenaltyFinishMsLeft) {
-            if (AiClock - p.clock > 0.4f) {
-                p.clock = AiClock;
-                Aim(this, s, finish);
-            }
+            Aim(this, s, finish);
             supportFlag = 1;
         }
     } else {

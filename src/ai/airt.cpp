@@ -423,40 +423,60 @@ namespace {
 // How long a loose ball has lain still in open play.
 float gStillBallSeconds = 0.0f;
 // A loose ball still this long in open play is fetched.
-constexpr float kStillBallFetchSeconds = 0.5f;
-// The fetcher takes it within this (squared, along the ground).
+constexpr float kStillBallFetchSeconds = 0.2f;
+// The fetcher tries the take within this (squared, along the ground); the
+// take itself wants the ball at his feet.
 constexpr float kStillBallTakeSq = 45.0f * 45.0f;
+// The other side's fetcher waits this near (squared, along the ground).
+constexpr float kStillBallWaitSq = 70.0f * 70.0f;
+constexpr float kStillBallBackSq = 50.0f * 50.0f;
+constexpr float kStillBallSprintSq = 200.0f * 200.0f;
 
 // A loose ball lying still in open play is a ball to play: the computer's
-// nearest outfield player of either side runs to it, and the take-over takes
-// it once he is there. A ball in a keeper's area is the keeper's to gather.
+// nearest outfield player of each side runs to it, the others keep their
+// places, and the take-over takes it once he is there. A ball in a keeper's
+// area is the keeper's to gather. Still is where the ball goes nowhere,
+// whatever its state word says.
 void StillBallFetch() {
     const bool still = OpenPlay() && MatchFlow.PlayRunning && BallControl.BallOwner < 0 &&
-                       (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill);
+                       (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill || Ball.lyingStill);
     gStillBallSeconds = still ? gStillBallSeconds + FrameSeconds : 0.0f;
     if (gStillBallSeconds < kStillBallFetchSeconds) return;
     if (PlayerFrame.PlayerMatches[3].ballNearOwnGoal || PlayerFrame.PlayerMatches[7].ballNearOwnGoal) return;
-    int32_t best = -1;
-    float bestD2 = 0.0f;
+    int32_t best[2] = {-1, -1};
+    float bestD2[2] = {0.0f, 0.0f};
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
         if (SlotIsKeeper(s) || PlayerFrame.SlotChannel[s] >= 0 || PlayerFrame.PlayerMatches[s].state > PS_BRAKE)
             continue;
         const float dx = Ball.pos[0] - PlayerBodies[s].Rec.X, dz = Ball.pos[2] - PlayerBodies[s].Rec.Z;
         const float d2 = dx * dx + dz * dz;
-        if (best < 0 || d2 < bestD2) best = s, bestD2 = d2;
+        const int32_t t = SlotTeam(s);
+        if (best[t] < 0 || d2 < bestD2[t]) best[t] = s, bestD2[t] = d2;
     }
-    if (best < 0) return;
-    // There, he takes it, also where the boards keep him from standing over
-    // it: it comes to his feet over the next frames.
-    if (bestD2 < kStillBallTakeSq && BallTakeOver(best)) return;
-    const PlayerBody& b = PlayerBodies[best];
-    ControlSlot& cs = HumanCtl.ControlSlots[best];
-    cs.cmdClass = CMD_MOVE;
-    // He runs to it, and comes the last of the way at a jog.
-    cs.gait = bestD2 > 3600.0f ? 2 : 1;
-    cs.confirmed = 0;
-    cs.sideStep = 0;
-    cs.heading = WrapAngle(TabHeading(Ball.pos[2] - b.Rec.Z, Ball.pos[0] - b.Rec.X));
+    // The nearer of the two takes it; the other closes in and waits a step
+    // off to challenge him (two pressed together, against the boards, would
+    // only push the ball off the one who took it).
+    const int32_t first = best[1] >= 0 && (best[0] < 0 || bestD2[1] < bestD2[0]) ? 1 : 0;
+    for (int32_t t : {first, 1 - first}) {
+        const int32_t s = best[t];
+        if (s < 0) continue;
+        const bool taker = t == first;
+        if (taker && bestD2[t] < kStillBallTakeSq && BallTakeOver(s)) continue;
+        const PlayerBody& b = PlayerBodies[s];
+        ControlSlot& cs = HumanCtl.ControlSlots[s];
+        cs.cmdClass = CMD_MOVE;
+        // He runs to it (from afar at a sprint), and comes the last of the way
+        // at a jog; the waiting
+        // one stops at his step off, and nearer (pressed on the taker at the
+        // boards) backs away to it.
+        const bool wait = !taker && bestD2[t] < kStillBallWaitSq;
+        const bool back = wait && bestD2[t] < kStillBallBackSq;
+        cs.gait = back ? 1 : wait ? GAIT_STOP : bestD2[t] > kStillBallSprintSq ? 3 : bestD2[t] > 3600.0f ? 2 : 1;
+        cs.confirmed = 0;
+        cs.sideStep = 0;
+        const float toBall = TabHeading(Ball.pos[2] - b.Rec.Z, Ball.pos[0] - b.Rec.X);
+        cs.heading = WrapAngle(back ? toBall + MathPi : toBall);
+    }
 }
 }  // namespace
 

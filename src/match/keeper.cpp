@@ -192,6 +192,51 @@ bool BallIntoGoalNear(int32_t k, float* meet) {
     return true;
 }
 
+// A slow loose ball on its way into his goal is his to run to, wherever he
+// stands, where he gets to its way before it: as fast as he runs, once he has
+// come up from his guarding stance, and from as far as he gathers it. The
+// ball is taken at its speed now, which it only loses: it comes no sooner.
+constexpr float kSlowIntoGoalSpeed = 400.0f;
+constexpr float kKeeperRunSpeed = 300.0f;
+// His steps along the goal while he guards it.
+constexpr float kKeeperShuffleSpeed = 100.0f;
+constexpr float kKeeperGatherReach = 30.0f;
+constexpr float kWayStep = 10.0f;
+
+// The first point of such a ball's ground way that he reaches in time at
+// this speed, after start seconds.
+bool SlowBallIntoGoal(int32_t k, float* meet, float run, float start) {
+    if (!MatchFlow.PlayActive || BallControl.BallOwner >= 0 || Ball.state >= BALL_STATE_DEAD) return false;
+    const float speed = std::sqrt(Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2]);
+    if (!(speed < kSlowIntoGoalSpeed) || speed < 1.0f) return false;
+    float exit[4];
+    const int32_t kind = BallMoteGetExit(exit);
+    if (kind != BEXIT_CURVE_GOAL && kind != BEXIT_STRAIGHT_GOAL && kind != BEXIT_GOAL_LINE) return false;
+    if (!(exit[0] * Side(k) > 0.0f) || !GoalInsideBox(exit, Side(k) > 0.0f ? 1 : 0)) return false;
+    const SceneRecord& r = PlayerBodies[k].Rec;
+    const float ux = exit[0] - Ball.pos[0], uz = exit[2] - Ball.pos[2];
+    const float length = std::sqrt(ux * ux + uz * uz);
+    const int32_t steps = std::min(100, int32_t(length / kWayStep) + 1);
+    for (int32_t i = 0; i <= steps; ++i) {
+        const float t = float(i) / float(steps);
+        const float x = Ball.pos[0] + ux * t, z = Ball.pos[2] + uz * t;
+        const float gap = std::sqrt((x - r.X) * (x - r.X) + (z - r.Z) * (z - r.Z));
+        const float his = std::fmax(0.0f, gap - kKeeperGatherReach) / run + start;
+        if (his <= length * t / speed) {
+            meet[0] = x;
+            meet[1] = z;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The same running, once up from his guarding stance.
+bool SlowBallIntoGoal(int32_t k, float* meet) {
+    const bool down = PlayerBodies[k].Steered || PlayerFrame.PlayerMatches[k].state == PS_STANCE;
+    return SlowBallIntoGoal(k, meet, kKeeperRunSpeed, down ? AnimSeconds(kAnimStanceUp) : 0.0f);
+}
+
 void KickInPlayStates(int32_t k) {
     const uint32_t st = PlayerFrame.PlayerMatches[k].state;
     if (st <= PS_STAND || st == PS_KICK) KickUpdate(k);
@@ -319,7 +364,12 @@ bool KeeperNeedsGoalPlay(int32_t k) {
     // stands: left there, the referee would call it time-wasting.
     const bool deadBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && Ball.state == BALL_STATE_DEAD &&
                           pm.ballNearOwnGoal && KeeperBallComesToRest;
-    if (deadBall) {
+    // A slow ball into his goal that he cannot step into in time guarding but
+    // reaches running takes him up out of his stance.
+    float meet[2];
+    const bool slowBall = PlayerFrame.SlotChannel[k] < 0 && SlowBallIntoGoal(k, meet) &&
+                          !(b.Steered && SlowBallIntoGoal(k, meet, kKeeperShuffleSpeed, 0.0f));
+    if (deadBall || slowBall) {
         guarding = false;
     } else if (d2 > KEEPER_GUARD_SQ) {
         guarding = true;
@@ -388,9 +438,15 @@ void KeeperFieldPlay(int32_t k) {
     if (PlayerFrame.SlotChannel[k] < 0) {
         const bool goForBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && pm.ballNearOwnGoal &&
                                (KeeperBallComesToRest || (Ball.belowFast && Ball.lowApex));
-        if (goForBall) MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
-        else KeeperStandCommand(k);
-        if (pm.state != PS_GAIT0 && pm.state != PS_STAND) KeeperStandCommand(k);
+        float meet[2];
+        if (SlowBallIntoGoal(k, meet)) {
+            // He runs into its way.
+            MoveCommand(k, 2, HeadingTo(k, meet[0], meet[1]));
+        } else {
+            if (goForBall) MoveCommand(k, 0, HeadingTo(k, Ball.pos[0], Ball.pos[2]));
+            else KeeperStandCommand(k);
+            if (pm.state != PS_GAIT0 && pm.state != PS_STAND) KeeperStandCommand(k);
+        }
     }
     if (Idle(k) && MayChase(k)) ReceptionChoose(k);
     pm.mayChaseNow = 1;

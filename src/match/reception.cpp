@@ -46,8 +46,6 @@ constexpr float kTakeOverReach = 30.0f;
 
 // Largest glide error, in glide steps, at which a glide snaps onto its target.
 constexpr float kSnapSteps = 1.5f;
-// How near, along each axis, a player comes to a dead ball to take it over.
-constexpr float kDeadBallNear = 36.0f;
 // The held ball's centre at or below this is down at the taker's feet.
 constexpr float kHeldBallDown = 20.0f;
 
@@ -93,14 +91,13 @@ float PassDistance(float ballNow, float ballBefore, float bodyNow, float bodyBef
 int32_t TakeOver(int32_t s, bool standing) {
     PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     PlayerBody& b = PlayerBodies[s];
-    const float speed = GroundSpeed(Ball.vel);
-    // A ball lying dead is taken from a little farther and whichever way he
-    // faces, also standing (against the boards he may stand no nearer): it
-    // comes to his feet over the next frames.
-    const bool dead = Ball.state == BALL_STATE_DEAD;
+    // A ball lying still (dead, or going nowhere whatever its state) is taken
+    // also standing, as any take: where his carry holds it, at his feet.
+    const bool still = Ball.state == BALL_STATE_DEAD || Ball.lyingStill;
+    const float speed = still ? 0.0f : GroundSpeed(Ball.vel);
     if (!ReceptionsAllowed() || LooseBallTaken()) return 0;
     if (standing) {
-        if (SlotIsKeeper(s) || (!Reception.ReceptionSwitch && !dead) || speed > 480.0f) return 0;
+        if (SlotIsKeeper(s) || (!Reception.ReceptionSwitch && !still) || speed > 480.0f) return 0;
     } else if (!Reception.ReceptionSwitch && speed > 720.0f) {
         return 0;
     }
@@ -112,8 +109,12 @@ int32_t TakeOver(int32_t s, bool standing) {
     const float toBall = ReceptionHeadingToBall(s);
     const float off = std::fabs(WrapAngle(toBall - r.Heading));
     if (off < 2.0f) HumanCtl.ControlSlots[s].heading = toBall;
-    if (!(dx < (dead ? kDeadBallNear : 20.0f) && dz < (dead ? kDeadBallNear : 20.0f))) return 0;
-    if (!dead && (off >= 2.0f || (SlotIsKeeper(s) && off >= 0.78f))) {
+    // A still ball beyond where a player may stand (against the boards) is
+    // reached from as near as he may come: by what it lies beyond.
+    float over[2] = {0.0f, 0.0f};
+    if (still) PointOutsideInner(Ball.pos, over);
+    if (!(dx < 20.0f + std::fabs(over[0]) && dz < 20.0f + std::fabs(over[1]))) return 0;
+    if (!still && (off >= 2.0f || (SlotIsKeeper(s) && off >= 0.78f))) {
         if (!(std::fabs(Ball.pos[0] - r.X) < 20.0f && std::fabs(Ball.pos[2] - r.Z) < 20.0f)) return 0;
         if (standing && off >= 2.0f) {
             const float before = HeadingFromTo(r.X, r.Z, Ball.prevPos[0], Ball.prevPos[2]);
@@ -125,9 +126,10 @@ int32_t TakeOver(int32_t s, bool standing) {
     // from that point (one behind a runner, or bouncing over his feet) is out
     // of his reach.
     float held[3];
-    if (!dead && b.Rec.Row < NPAnimations && BonePositionAt(s, held)) {
+    if (b.Rec.Row < NPAnimations && BonePositionAt(s, held)) {
         const float hx = Ball.pos[0] - held[0], hy = Ball.pos[1] - held[1], hz = Ball.pos[2] - held[2];
-        if (hx * hx + hy * hy + hz * hz > kTakeOverReach * kTakeOverReach) return 0;
+        const float reach = kTakeOverReach + std::sqrt(over[0] * over[0] + over[1] * over[1]);
+        if (hx * hx + hy * hy + hz * hz > reach * reach) return 0;
     }
     TakeBall(s);
     if (pm.state == PS_BRAKE) pm.state = PS_GAIT1;

@@ -65,6 +65,32 @@ TEST_F(BControlTest, SummaryFlagsAtTheirLimits) {
     }
 }
 
+// Still is where the ball went nowhere since the last frame, whatever its
+// state word says (against the boards it flips between flight and dead) and
+// whatever its velocity; a held ball is no loose ball lying still.
+TEST_F(BControlTest, LyingStillIsALooseBallThatWentNowhere) {
+    struct Case {
+        uint32_t state;
+        int8_t owner;
+        float step, vx;
+        uint32_t lyingStill;
+    } cases[] = {
+        {BALL_STATE_DEAD, -1, 0.0f, 0.0f, 1},      {BALL_STATE_FLIGHT, -1, 0.0f, 300.0f, 1},
+        {BALL_STATE_ROLLING, -1, 0.005f, 0.0f, 1}, {BALL_STATE_ROLLING, -1, 0.02f, 1.0f, 0},
+        {BALL_STATE_FLIGHT, -1, 2.0f, 100.0f, 0},  {BALL_STATE_HELD, 2, 0.0f, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        Ball.state = c.state;
+        BallControl.BallOwner = c.owner;
+        Ball.pos[0] = 100.0f, Ball.pos[1] = 5.5f, Ball.pos[2] = -50.0f;
+        BControlFlagsUpdate();
+        Ball.pos[2] += c.step;
+        Ball.vel[0] = c.vx;
+        BControlFlagsUpdate();
+        EXPECT_EQ(Ball.lyingStill, c.lyingStill) << c.state << " " << c.step;
+    }
+}
+
 TEST_F(BControlTest, KickSoundBandsCompareTheSpeed) {
     struct Case {
         float speed;

@@ -241,7 +241,9 @@ TEST_F(Options, AFileThatCannotBeReadOrIsReadOnlyIsNeverWrittenOver) {
         }
         if (c.closedFolder) {
             ASSERT_EQ(::chmod(".", 0555), 0);
-            if (me == 0) ASSERT_EQ(::seteuid(65534), 0);
+            if (me == 0) {
+                ASSERT_EQ(::seteuid(65534), 0);
+            }
         }
         ::testing::internal::CaptureStderr();
         StartUp();
@@ -251,7 +253,9 @@ TEST_F(Options, AFileThatCannotBeReadOrIsReadOnlyIsNeverWrittenOver) {
         GameOptionWrite(&GameOptions);
         const std::string err = ::testing::internal::GetCapturedStderr();
         if (c.closedFolder) {
-            if (me == 0) ASSERT_EQ(::seteuid(0), 0);
+            if (me == 0) {
+                ASSERT_EQ(::seteuid(0), 0);
+            }
             ASSERT_EQ(::chmod(".", 0700), 0);
         }
         EXPECT_NE(err.find(std::string("option.dat: ") + c.why + ": kept as it is"), std::string::npos) << err;

@@ -215,17 +215,17 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
 }
 
 // A shot at a keeper standing in its way is stopped by his body: on seed
-// 75 slot 2 shoots at frame 503 and the ball strikes keeper 7, on his feet,
-// at frame 507; no goal follows (a ball through a standing keeper's legs used
+// 48 slot 1 shoots at frame 546 and the ball strikes keeper 7, on his feet,
+// at frame 550; no goal follows (a ball through a standing keeper's legs used
 // to go in).
 TEST_F(MatchRunTest, AShotAtAStandingKeeperIsStoppedByHisBody) {
-    const Result r = Run("--seed 75 --frames 540");
+    const Result r = Run("--seed 48 --frames 590");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
-    ASSERT_EQ(rows.size(), 540u);
-    EXPECT_EQ(rows[502].at("touches"), "2:1:50001") << "the shot";
+    ASSERT_EQ(rows.size(), 590u);
+    EXPECT_EQ(rows[545].at("touches"), "1:1:50001") << "the shot";
     bool struck = false;
-    for (size_t i = 502; i < rows.size(); ++i)
+    for (size_t i = 545; i < rows.size(); ++i)
         struck |= (" " + rows[i].at("touches")).find(" 7:4:10001") != std::string::npos;
     EXPECT_TRUE(struck);
     EXPECT_EQ(rows.back().at("score0"), "0");
@@ -684,13 +684,13 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning; }
 
-// Two database teams, seed 199: at the first free kick, some 20 s in, a marker
+// Two database teams, seed 9: at the first free kick, some 50 s in, a marker
 // stands within 50 of the computer taker and never gives way by himself. The
 // taker plays the ball all the same, well within 15 s of the restart (it used
 // to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 199, teams);
+    InProcessMatch m(registry_, 9, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchFlow.MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;

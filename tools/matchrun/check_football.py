@@ -39,8 +39,10 @@ def play(matchrun, seed, extra, workdir):
         if os.path.exists(csv):
             os.remove(csv)
         return {"seed": seed, "failed": True}
-    stats = {}
+    stats = {"own_goals": 0}
     for line in run.stderr.splitlines():
+        if line.startswith("goal team ") and " kind 1 " in line:
+            stats["own_goals"] += 1
         for name in ("shots on goal", "saves", "passes completed", "passes", "fouls"):
             if line.startswith(name + " ") and name not in stats:
                 parts = line[len(name):].split()
@@ -137,7 +139,115 @@ def figures(seed, col, rows, stats):
     f["shootout_attempts"] = attempts
     f["shootout_scored"] = scored
     f.update({k.replace(" ", "_"): v for k, v in stats.items()})
+    f.update(still_stretches(col, rows))
+    f.update(slow_goals(col, rows))
+    f.update(shootout_runs(col, rows))
     return f
+
+
+OUTFIELD = (0, 1, 2, 4, 5, 6)
+KEEPER_OF_TEAM = (3, 7)
+
+
+def pos(r, col, s):
+    return float(r[col[f"p{s}_x"]]), float(r[col[f"p{s}_z"]])
+
+
+def still_stretches(col, rows):
+    """Loose balls that lie still in open play (whatever the ball's state
+    word says), the stretches over 3 s, and who ran to them: an outfielder
+    whose distance to the ball fell by 100 or more while it lay there."""
+    c_state, c_owner = col["state"], col["ball_owner"]
+    c_bx, c_by, c_bz = col["ball_x"], col["ball_y"], col["ball_z"]
+    out = {"stills": 0, "stills_over_3s": 0, "stills_both_sides_ran": 0, "stills_4plus_ran": 0,
+           "stills_3plus_came": 0}
+    start = None
+    for i in range(1, len(rows) + 1):
+        r = rows[i] if i < len(rows) else None
+        still = False
+        if r is not None:
+            p = rows[i - 1]
+            still = (int(r[c_state]) == NORMAL and int(p[c_state]) == NORMAL and int(r[c_owner]) < 0
+                     and int(p[c_owner]) < 0 and int(r[col["ball_state"]]) != HELD
+                     and max(abs(float(r[k]) - float(p[k])) for k in (c_bx, c_by, c_bz)) < 0.01)
+        if still and start is None:
+            start = i - 1
+        elif not still and start is not None:
+            end = i - 1
+            if (end - start) * FRAME_S >= 0.5:
+                out["stills"] += 1
+                if (end - start) * FRAME_S > 3.0:
+                    out["stills_over_3s"] += 1
+                ball = (float(rows[start][c_bx]), float(rows[start][c_bz]))
+                ran = []
+                came = 0
+                for s in OUTFIELD:
+                    d0 = math.dist(pos(rows[start], col, s), ball)
+                    dmin = min(math.dist(pos(rows[k], col, s), ball) for k in range(start, end + 1))
+                    if d0 - dmin >= 100.0:
+                        ran.append(s)
+                    # Went for it: ran and came up to it.
+                    if d0 - dmin >= 50.0 and dmin < 60.0:
+                        came += 1
+                if came >= 3:
+                    out["stills_3plus_came"] += 1
+                if any(s < 3 for s in ran) and any(s > 3 for s in ran):
+                    out["stills_both_sides_ran"] += 1
+                if len(ran) >= 4:
+                    out["stills_4plus_ran"] += 1
+            start = None
+    return out
+
+
+def slow_goals(col, rows):
+    """Goals whose ball crossed slower than 300 u/s, and the conceding
+    keeper's distance from it then."""
+    c_bx, c_by, c_bz = col["ball_x"], col["ball_y"], col["ball_z"]
+    out = {"slow_goals": 0, "slow_goal_keeper_near": 0}
+    # The frame the ball crossed: the last frame before the score changed
+    # while the ball was within the goal's width beyond the line.
+    for i in range(2, len(rows)):
+        for t in (0, 1):
+            c = col[f"score{t}"]
+            if int(rows[i][c]) <= int(rows[i - 1][c]) or int(rows[i][col["period"]]) == SHOOTOUT:
+                continue
+            k = i - 1
+            while k > 1 and abs(float(rows[k - 1][c_bx])) > 625.0:
+                k -= 1
+            a, b = rows[k - 1], rows[k]
+            v = math.dist([float(b[j]) for j in (c_bx, c_by, c_bz)],
+                          [float(a[j]) for j in (c_bx, c_by, c_bz)]) / FRAME_S
+            if v < 300.0:
+                out["slow_goals"] += 1
+                kp = pos(b, col, KEEPER_OF_TEAM[1 - t])
+                if math.dist(kp, (float(b[c_bx]), float(b[c_bz]))) < 70.0:
+                    out["slow_goal_keeper_near"] += 1
+    return out
+
+
+def shootout_runs(col, rows):
+    """Shoot-out attempts in which the taker turned back: his way while he
+    holds the ball, taken 10 frames at a time, reverses three times or more."""
+    c_state, c_period, c_owner = col["state"], col["period"], col["ball_owner"]
+    out = {"shootout_to_and_fro": 0}
+    i = 0
+    while i < len(rows):
+        r = rows[i]
+        if int(r[c_period]) == SHOOTOUT and int(r[c_state]) == PENALTY and int(r[c_owner]) >= 0:
+            s = int(r[c_owner])
+            way = []
+            while i < len(rows) and int(rows[i][c_state]) == PENALTY and int(rows[i][c_owner]) == s:
+                way.append(pos(rows[i], col, s))
+                i += 1
+            turns = 0
+            steps = [(way[k + 10][0] - way[k][0], way[k + 10][1] - way[k][1]) for k in range(0, len(way) - 10, 10)]
+            for a, b in zip(steps, steps[1:]):
+                if a[0] * b[0] + a[1] * b[1] < 0.0:
+                    turns += 1
+            if turns >= 3:
+                out["shootout_to_and_fro"] += 1
+        i += 1
+    return out
 
 
 def main():
@@ -195,6 +305,15 @@ def main():
         "worst_take_jump": max(r["worst_take_jump"] for r in results),
         "shootout_attempts": tot("shootout_attempts"),
         "shootout_scored_share": tot("shootout_scored") / tot("shootout_attempts") if tot("shootout_attempts") else None,
+        "own_goals": tot("own_goals"),
+        "slow_goals": tot("slow_goals"),
+        "slow_goals_keeper_near": tot("slow_goal_keeper_near"),
+        "stills_over_half_s": tot("stills"),
+        "stills_over_3s": tot("stills_over_3s"),
+        "stills_both_sides_ran": tot("stills_both_sides_ran"),
+        "stills_4plus_outfielders_ran": tot("stills_4plus_ran"),
+        "stills_3plus_outfielders_came": tot("stills_3plus_came"),
+        "shootout_to_and_fro": tot("shootout_to_and_fro"),
         "ended": sum(1 for r in results if r["ended"]),
         "failed": failed,
     }

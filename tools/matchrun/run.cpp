@@ -873,11 +873,16 @@ void MatchSummaryRecorder::Frame() {
     if (st == MATCH_NORMAL && MatchFlow.PlayRunning) {
         const int32_t owner = BallControl.BallOwner;
         ++s_.heldFrames[owner < 0 || owner >= NUM_PLAYER_SLOTS ? 2 : SlotTeam(owner)];
-        restRun_ = owner < 0 && Ball.state == BALL_STATE_DEAD ? restRun_ + 1 : 0;
+        // A loose ball that did not move, whatever its state: against the
+        // boards it can flip between flight and dead and go nowhere.
+        bool still = owner < 0 && Ball.state < BALL_STATE_HELD;
+        for (int k = 0; k < 3; ++k) still = still && std::fabs(Ball.pos[k] - restAt_[k]) < 0.01f;
+        restRun_ = still ? restRun_ + 1 : 0;
     } else {
         restRun_ = 0;
     }
     s_.longestRest = std::max(s_.longestRest, restRun_);
+    std::memcpy(restAt_, Ball.pos, sizeof restAt_);
     prevState_ = st;
 }
 

@@ -133,7 +133,8 @@ struct MatchSummary {
     // Frames of open play in which team 0, team 1 or nobody holds the ball.
     int32_t heldFrames[3] = {};
     // The longest restart (frames in one restart state) and the longest
-    // stretch of open play with the ball at rest and nobody holding it.
+    // stretch of open play with the ball at rest and nobody holding it (still
+    // where it lay, whatever its state says).
     int32_t longestRestart = 0, longestRest = 0;
     // Loose balls that struck a player's body, and goals scored within 0.3 s
     // after the ball struck the conceding keeper's body.
@@ -165,6 +166,8 @@ private:
     // The loose ball's last place, and the limbs of the bodies near it then.
     bool wasLoose_ = false;
     float ballAt_[3] = {};
+    // Where the ball lay at the last frame, for the still stretches.
+    float restAt_[3] = {};
     struct Limbs;
     std::shared_ptr<Limbs> limbsBefore_, limbsNow_;
     bool passedThrough_[2] = {};  // by the team of the player passed through
