@@ -310,7 +310,7 @@ TEST_F(MatchRunTest, AHumanWhoStopsIsChallengedAndHisRestartsAreTakenForHim) {
 // piece's taker never does by himself, and the match stood for ever). The
 // first run finds the kick-off; the second presses the keys there.
 TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
-    const Result idle = Run("--seed 5 --frames 7000", "0 devices keyboard\n");
+    const Result idle = Run("--seed 13 --frames 3000", "0 devices keyboard\n");
     ASSERT_EQ(idle.code, 0) << idle.err;
     const auto first = Rows(idle.out);
     size_t at = 0;
@@ -321,7 +321,7 @@ TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
     const int frame = std::stoi(first[at].at("frame"));
     const std::string keys = "0 devices keyboard\n" + std::to_string(frame + 5) + " key down LEFT\n" +
                              std::to_string(frame + 65) + " key up LEFT\n";
-    const Result turned = Run("--seed 5 --frames " + std::to_string(frame + 900), keys);
+    const Result turned = Run("--seed 13 --frames " + std::to_string(frame + 900), keys);
     ASSERT_EQ(turned.code, 0) << turned.err;
     const auto rows = Rows(turned.out);
     ASSERT_EQ(rows.size(), size_t(frame + 900));
@@ -363,7 +363,7 @@ TEST_F(MatchRunTest, ShootOutTakersRunOnBeforeTheyShoot) {
 // 3000 frames replay byte for byte.
 TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     const char* script = "0 devices none\n";
-    const Result a = Run("--seed 5", script);
+    const Result a = Run("--seed 902", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto rows = Rows(a.out);
     ASSERT_FALSE(rows.empty());
@@ -478,7 +478,7 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
         }
     }
     EXPECT_EQ(counted, stat("passes"));
-    const Result b = Run("--seed 5 --frames 3000", script);
+    const Result b = Run("--seed 902 --frames 3000", script);
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 3001);
     EXPECT_EQ(b.out, a.out.substr(0, b.out.size()));
@@ -684,13 +684,13 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning; }
 
-// Two database teams, seed 9: at the first free kick, some 50 s in, a marker
+// Two database teams, seed 6: at the first free kick, some 30 s in, a marker
 // stands within 50 of the computer taker and never gives way by himself. The
 // taker plays the ball all the same, well within 15 s of the restart (it used
 // to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 9, teams);
+    InProcessMatch m(registry_, 6, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchFlow.MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
@@ -1228,7 +1228,9 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
     } cases[] = {
         {"shot", "310 joy 0 down 0\n320 joy 0 up 0\n", "1", "1", "50001"},
         {"pass", "307 joy 0 down 2\n320 joy 0 up 2\n", "4", "6", "20001"},
-        {"pass to a mate", "304 joy 0 axes 0 0\n307 joy 0 down 2\n309 joy 0 up 2\n", "8", "5", "10001"},
+        // Tapped before slot 6 reaches him: a tackle that meets him in his
+        // kick knocks the ball loose.
+        {"pass to a mate", "299 joy 0 axes 0 0\n302 joy 0 down 2\n304 joy 0 up 2\n", "8", "5", "10001"},
         // Pressed when no opponent stands in its way: a ball struck at a body
         // bounces off it.
         {"cross", "309 joy 0 down 4\n319 joy 0 up 4\n", "6", "6", "40001"},

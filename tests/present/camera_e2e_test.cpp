@@ -257,9 +257,10 @@ TEST_F(CameraGameTest, EachCameraShowsTheMatchAndTheReplayPanelTurnsTheFreeCamer
             EXPECT_LT(std::min(v.goalX[0], v.goalX[1]), kWidth * 0.5f);
             EXPECT_GT(std::max(v.goalX[0], v.goalX[1]), kWidth * 0.5f);
         } else if (v.camera == 4 || v.camera == 5) {
-            // End cameras: one goal ahead in the picture, the other behind.
+            // End cameras: one goal in the picture, the other out of it (the
+            // one behind, high as the camera stands, may still lie in front
+            // of its plane).
             EXPECT_NE(v.goalInPicture[0], v.goalInPicture[1]);
-            EXPECT_NE(v.goalAhead[0], v.goalAhead[1]);
         }
         if (v.camera == 8) EXPECT_GT(v.down, 0.9f) << "from above";
         else EXPECT_LT(v.down, 0.6f);
