@@ -42,7 +42,7 @@ inline void Saves() {
     LeagueNew(FixtureTable, 20, 1, list);
     save(SAVE_KIND_LEAGUE, "league20");
     FixtureScheduleBuild(4);
-    LeagueNew(FixtureTable, 4, 0, list);
+    LeagueNew(FixtureTable, 4, 1, list);
     save(SAVE_KIND_LEAGUE, "league4");
     CupPairingDraw(8);
     CupTourNew(FixtureTable, 8, 0, list);

@@ -265,10 +265,27 @@ void CompScorerRowsLink(const PlayerRecord* players, TeamRecord* teams, const Co
 // ("league record: TeamCount 21 outside 4-20"), or "" when the image is a
 // sound record. Nothing past size bytes is read. The player rows are checked
 // last, against the data tree under DataRoot: every body model and face must
-// have its textures there.
-std::string LeagueRecordCheck(const void* image, size_t size);
-std::string CupTourRecordCheck(const void* image, size_t size);
-std::string WorldCupRecordCheck(const void* image, size_t size);
+// have its textures there. With RecordLooks::Skipped the looks are left
+// out: a caller with no data tree yet refuses at once what the image alone
+// shows, and checks the whole record once the tree is there.
+enum class RecordLooks { Checked, Skipped };
+std::string LeagueRecordCheck(const void* image, size_t size, RecordLooks looks);
+std::string CupTourRecordCheck(const void* image, size_t size, RecordLooks looks);
+std::string WorldCupRecordCheck(const void* image, size_t size, RecordLooks looks);
+inline std::string LeagueRecordCheck(const void* image, size_t size) {
+    return LeagueRecordCheck(image, size, RecordLooks::Checked);
+}
+inline std::string CupTourRecordCheck(const void* image, size_t size) {
+    return CupTourRecordCheck(image, size, RecordLooks::Checked);
+}
+inline std::string WorldCupRecordCheck(const void* image, size_t size) {
+    return WorldCupRecordCheck(image, size, RecordLooks::Checked);
+}
+// A finished group stage's winner and runner-up of each group, ranked as
+// the knock-out's build ranks them from the played rows: ranked[g][0] and
+// ranked[g][1] are their slots (0-3) in group g. Only for a record whose
+// image passed its check.
+void WorldCupGroupQualifiers(const WorldCupBlock& r, int32_t ranked[WC_GROUPS][2]);
 
 // Back to all zero (tests).
 void CompRecordsReset();

@@ -185,11 +185,12 @@ public:
     // meet once, and a second pass is the first with home and away swapped
     // (a copied round would have some teams meet three times and others
     // never).
-    void RoundRobin(const FixtureRow* rows, int32_t count, int32_t n, int32_t half) {
+    // list names the rows ("Fixtures", a world-cup group's "GroupFixtures[g]").
+    void RoundRobin(const std::string& list, const FixtureRow* rows, int32_t count, int32_t n, int32_t half) {
         const int32_t m = n / 2;
         std::set<std::pair<int32_t, int32_t>> met;
         for (int32_t i = 0; ok() && m > 0 && i < count; ++i) {
-            const std::string at = "Fixtures[" + std::to_string(i) + "]";
+            const std::string at = list + "[" + std::to_string(i) + "]";
             const FixtureRow& f = rows[i];
             const int32_t round = i / m + 1;
             if (f.round != round) {
@@ -203,7 +204,7 @@ public:
                 const FixtureRow& first = rows[i - half * m];
                 if (f.home != first.away || f.away != first.home)
                     Fail(at + " " + std::to_string(f.home) + " v " + std::to_string(f.away) + ", not the return of " +
-                         "Fixtures[" + std::to_string(i - half * m) + "] " + std::to_string(first.home) + " v " +
+                         list + "[" + std::to_string(i - half * m) + "] " + std::to_string(first.home) + " v " +
                          std::to_string(first.away));
             }
         }
@@ -300,24 +301,7 @@ public:
             return;
         }
         int32_t ranked[WC_GROUPS][2];
-        for (int32_t g = 0; g < WC_GROUPS; ++g) {
-            StandingRow rows[4];
-            std::memcpy(rows, r.Standings[g], sizeof rows);
-            const auto headToHead = [&](const StandingRow& x, const StandingRow& y) {
-                int32_t px = 0, py = 0;
-                for (int32_t i = 0; i < WC_GROUP_ROWS - 1; ++i) {
-                    const FixtureRow& f = r.GroupFixtures[g][i];
-                    const int32_t a = 4 * g + x.slot, b = 4 * g + y.slot;
-                    if (f.home == a && f.away == b) CompMeetingPoints(f.homeGoals, f.awayGoals, &px, &py);
-                    else if (f.home == b && f.away == a) CompMeetingPoints(f.homeGoals, f.awayGoals, &py, &px);
-                }
-                return px > py ? 1 : px < py ? -1 : 0;
-            };
-            CompRankRows(
-                rows, 4, [&](const StandingRow& a, const StandingRow& b) { return CompCompareFinal(a, b, headToHead); },
-                [](const StandingRow& x) { return x.points; });
-            for (int32_t rank = 0; rank < 2; ++rank) ranked[g][rank] = CompFindRank(rows, 4, rank);
-        }
+        WorldCupGroupQualifiers(r, ranked);
         for (int32_t k = 0; k < 4 && ok(); ++k) {
             const int32_t groups[4] = {2 * k, 2 * k + 1, 2 * k, 2 * k + 1};
             const int32_t ranks[4] = {0, 1, 1, 0};
@@ -361,7 +345,28 @@ std::unique_ptr<Block> ImageCopy(const void* image, size_t size, Checker& c) {
 
 }  // namespace
 
-std::string LeagueRecordCheck(const void* image, size_t size) {
+void WorldCupGroupQualifiers(const WorldCupBlock& r, int32_t ranked[WC_GROUPS][2]) {
+    for (int32_t g = 0; g < WC_GROUPS; ++g) {
+        StandingRow rows[4];
+        std::memcpy(rows, r.Standings[g], sizeof rows);
+        const auto headToHead = [&](const StandingRow& x, const StandingRow& y) {
+            int32_t px = 0, py = 0;
+            for (int32_t i = 0; i < WC_GROUP_ROWS - 1; ++i) {
+                const FixtureRow& f = r.GroupFixtures[g][i];
+                const int32_t a = 4 * g + x.slot, b = 4 * g + y.slot;
+                if (f.home == a && f.away == b) CompMeetingPoints(f.homeGoals, f.awayGoals, &px, &py);
+                else if (f.home == b && f.away == a) CompMeetingPoints(f.homeGoals, f.awayGoals, &py, &px);
+            }
+            return px > py ? 1 : px < py ? -1 : 0;
+        };
+        CompRankRows(
+            rows, 4, [&](const StandingRow& a, const StandingRow& b) { return CompCompareFinal(a, b, headToHead); },
+            [](const StandingRow& x) { return x.points; });
+        for (int32_t rank = 0; rank < 2; ++rank) ranked[g][rank] = CompFindRank(rows, 4, rank);
+    }
+}
+
+std::string LeagueRecordCheck(const void* image, size_t size, RecordLooks looks) {
     Checker c("league record");
     auto rec = ImageCopy<LeagueBlock>(image, size, c);
     if (!rec) return c.fault();
@@ -369,7 +374,9 @@ std::string LeagueRecordCheck(const void* image, size_t size) {
     int32_t n = r.TeamCount;
     if (!c.Range("TeamCount", n, 4, LEAGUE_MAX_TEAMS)) return c.fault();
     if (n % 2) c.Fail("TeamCount " + std::to_string(n) + " odd");
-    c.Flag("DoubleRound", r.DoubleRound);
+    // Every league the game starts plays each pair home and away: a single
+    // round robin is no league it makes.
+    c.Range("DoubleRound", r.DoubleRound, 1, 1);
     c.Flag("Started", r.Started);
     c.Flag("LeagueOver", r.LeagueOver);
     c.Flag("RoundDone", r.RoundDone);
@@ -416,16 +423,16 @@ std::string LeagueRecordCheck(const void* image, size_t size) {
         CompAddResult(tally[f.home], tally[f.away], f.homeGoals, f.awayGoals);
         GoalsOf(f, goals);
     }
-    c.RoundRobin(r.Fixtures, rows, n, rounds / (r.DoubleRound ? 2 : 1));
+    c.RoundRobin("Fixtures", r.Fixtures, rows, n, rounds / (r.DoubleRound ? 2 : 1));
     for (int32_t i = 0; i < n && c.ok(); ++i)
         c.StandingFollows("Standings[" + std::to_string(i) + "]", r.Standings[i], tally[i], r.LeagueTeams[i].team);
     c.Scorers(r.Scorers, 6 * n, n, rounds);
     if (c.ok()) c.ScorerGoals(r.Scorers, r.Teams, r.LeagueTeams, n, goals);
-    c.Players(r.Players);
+    if (looks == RecordLooks::Checked) c.Players(r.Players);
     return c.fault();
 }
 
-std::string CupTourRecordCheck(const void* image, size_t size) {
+std::string CupTourRecordCheck(const void* image, size_t size, RecordLooks looks) {
     Checker c("cup-tour record");
     auto rec = ImageCopy<CupTourBlock>(image, size, c);
     if (!rec) return c.fault();
@@ -480,11 +487,11 @@ std::string CupTourRecordCheck(const void* image, size_t size) {
     // A team plays one match a stage, from its first stage to the final.
     c.Scorers(r.Scorers, 6 * n, n, first + 1);
     if (c.ok()) c.ScorerGoals(r.Scorers, r.Teams, r.TourTeams, n, goals);
-    c.Players(r.Players);
+    if (looks == RecordLooks::Checked) c.Players(r.Players);
     return c.fault();
 }
 
-std::string WorldCupRecordCheck(const void* image, size_t size) {
+std::string WorldCupRecordCheck(const void* image, size_t size, RecordLooks looks) {
     Checker c("world-cup record");
     auto rec = ImageCopy<WorldCupBlock>(image, size, c);
     if (!rec) return c.fault();
@@ -582,6 +589,9 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
             CompAddResult(tally[f.home - 4 * g], tally[f.away - 4 * g], f.homeGoals, f.awayGoals);
             GoalsOf(f, goals);
         }
+        // A group is a round robin of its four, two rows a round: the table
+        // that picks the knock-out counts every pair once.
+        c.RoundRobin("GroupFixtures[" + std::to_string(g) + "]", r.GroupFixtures[g], WC_GROUP_ROWS - 1, 4, 3);
         for (int32_t i = 0; i < 4 && c.ok(); ++i)
             c.StandingFollows("Standings[" + std::to_string(g) + "][" + std::to_string(i) + "]", r.Standings[g][i],
                               tally[i], r.GroupTeams[4 * g + i].team);
@@ -616,6 +626,6 @@ std::string WorldCupRecordCheck(const void* image, size_t size) {
     // Three group matches and four knock-out rounds.
     c.Scorers(r.Scorers, 6 * WC_TEAMS, WC_TEAMS, 3 + 4);
     if (c.ok()) c.ScorerGoals(r.Scorers, r.Teams, r.GroupTeams, WC_TEAMS, goals);
-    c.Players(r.Players);
+    if (looks == RecordLooks::Checked) c.Players(r.Players);
     return c.fault();
 }

@@ -11,6 +11,7 @@
 
 #include "platform/dialog.h"
 #include "platform/dialog_internal.h"
+#include "platform/inputscript.h"
 #include "platform/platfile.h"
 #include "platform/win32_internal.h"
 
@@ -286,10 +287,13 @@ bool PlatDialogScriptLoad(const std::string& path, std::string& error) {
     // wait for ever, a device read for ever or as nothing, a folder as an
     // empty script).
     std::string text;
-    const int err = PlatFileReadAll(path, text);
+    uint64_t length = 0;
+    const int err = PlatFileReadAll(path, text, PLAT_SCRIPT_MAX_BYTES, &length);
     if (err) {
-        error = "cannot read the script \"" + path +
-                "\": " + (err == EISDIR ? std::string("a folder, not a file") : PlatErrorText(err));
+        error = "cannot read the script \"" + path + "\": " +
+                (err == EISDIR  ? std::string("a folder, not a file")
+                 : err == EFBIG ? PlatScriptTooLarge(length)
+                                : PlatErrorText(err));
         return false;
     }
     return PlatDialogScriptLoadText(text, error);

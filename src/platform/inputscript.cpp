@@ -204,9 +204,16 @@ bool PlatInputScriptParse(const std::string& text, std::string& error) {
     return true;
 }
 
+std::string PlatScriptTooLarge(uint64_t length) {
+    return std::to_string(length) + " bytes, larger than any script (at most " + std::to_string(PLAT_SCRIPT_MAX_BYTES) +
+           ")";
+}
+
 bool PlatInputScriptRead(const std::string& path, std::string& text, std::string& error) {
-    const int err = PlatFileReadAll(path, text);
+    uint64_t length = 0;
+    const int err = PlatFileReadAll(path, text, PLAT_SCRIPT_MAX_BYTES, &length);
     if (err == EISDIR) error = "input script " + path + " is a folder, not a file";
+    else if (err == EFBIG) error = "input script " + path + " is " + PlatScriptTooLarge(length);
     else if (err) error = "cannot read input script " + path + ": " + PlatErrorText(err);
     return err == 0;
 }

@@ -36,8 +36,20 @@
 // devices and applies its frame-0 events. On failure fills error (with the
 // line number) and leaves everything as it was.
 bool PlatInputScriptParse(const std::string& text, std::string& error);
-// Reads a script file whole; a folder, an unreadable file or a failed read
-// is refused with the reason in error.
+// The largest script a program takes, the input script and the side
+// programs' dialog scripts alike. Scripts are written by hand or by a test
+// and run to a few kilobytes; 1 MiB holds some 40,000 events, one in every
+// frame of an eleven-minute run at 60 frames a second, and still reads and
+// parses in a moment. A larger file is refused, with its size, before it is
+// read: a huge or endless one would take minutes and all the memory first.
+constexpr uint64_t PLAT_SCRIPT_MAX_BYTES = uint64_t(1) << 20;
+// What a refusal says of a script of length bytes past it: "N bytes, larger
+// than any script (at most 1048576)".
+std::string PlatScriptTooLarge(uint64_t length);
+
+// Reads a script file whole; a folder, an unreadable file, one larger than
+// PLAT_SCRIPT_MAX_BYTES or a failed read is refused with the reason in
+// error.
 bool PlatInputScriptRead(const std::string& path, std::string& text, std::string& error);
 // Reads the file and parses it.
 bool PlatInputScriptLoad(const std::string& path, std::string& error);

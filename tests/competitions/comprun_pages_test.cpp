@@ -37,7 +37,7 @@ TEST(CompRunPages, AHumanWinsATwentyTeamLeagueFromTheSelectionToTheReward) {
         ::mkdir(out.c_str(), 0755);
         std::string teams = "3:PLY";
         for (int32_t t = 0; t < 20; ++t)
-            if (t != 3) teams += "," + std::to_string(t) + ":CPU";
+            if (t != 3) teams += Joined(",", t, ":CPU");
         const std::string log = CompRunOk(Visiting(CompRunFor("league", 20, 11, teams, Results(), out)));
         EXPECT_NE(log.find("ended on the bonus screen"), std::string::npos) << log;
         for (const char* shot : {"select", "table", "standings", "scorers", "end"})

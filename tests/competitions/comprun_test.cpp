@@ -147,6 +147,10 @@ TEST(CompRun, HandedOverMatchesPlayedByTheEngine) {
             EXPECT_EQ(e[4], "4-2");
         }
     EXPECT_EQ(handed, 6);
+    // A match the engine cannot play stops the run with its reason, and the
+    // CSVs hold what was played before it: every row listed, the human's
+    // match unplayed.
+    std::remove(dir.file("fixtures.csv").c_str());
     o.engineMatch = [](const std::string&, std::string& err) {
         err = "no data";
         return 1;
@@ -155,6 +159,13 @@ TEST(CompRun, HandedOverMatchesPlayedByTheEngine) {
     std::ostringstream log;
     EXPECT_EQ(CompRun(o, error, log), 1);
     EXPECT_EQ(error, "no data");
+    const auto fixtures = Csv(ReadFile(dir.file("fixtures.csv")));
+    ASSERT_EQ(fixtures.size(), 12u);
+    for (const auto& f : fixtures) {
+        if (f[4] == "5" || f[5] == "5") {
+            EXPECT_EQ(f[8], "0") << "row " << f[0];
+        }
+    }
 }
 
 namespace {
@@ -628,8 +639,9 @@ TEST(CompRun, EveryOptionIsCheckedBeforeTheRun) {
     // Places that exist but take no save: a device (the test's own, else a
     // link to the null device, which the refusal never writes), a link into
     // a missing folder, a file its user made read-only.
-    if (::mknod(dir.file("device.sav").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    if (::mknod(dir.file("device.sav").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
         ASSERT_EQ(::symlink("/dev/null", dir.file("device.sav").c_str()), 0);
+    }
     ASSERT_EQ(::symlink(dir.file("gone/saved.sav").c_str(), dir.file("dangling.sav").c_str()), 0);
     WriteFile(dir.file("readonly.sav"), "the player's own");
     ASSERT_EQ(::chmod(dir.file("readonly.sav").c_str(), 0444), 0);
@@ -689,7 +701,7 @@ TEST(CompRun, EveryOptionIsCheckedBeforeTheRun) {
         std::ostringstream log;
         EXPECT_EQ(CompRun(o, error, log), 2);
         EXPECT_NE(error.find(c.refused), std::string::npos) << error;
-        EXPECT_EQ(ReadFile(dir.file("csv/fixtures.csv")), "") << "played before the refusal";
+        EXPECT_FALSE(std::filesystem::exists(dir.file("csv"))) << "made before the refusal";
     }
     EXPECT_EQ(ReadFile(dir.file("readonly.sav")), "the player's own");
     EXPECT_FALSE(std::filesystem::exists(dir.file("gone")));
@@ -713,9 +725,10 @@ TEST(CompRun, EveryOptionIsCheckedBeforeTheRun) {
 }
 
 // A loaded knock-out is refused before it plays a save point it never
-// reaches: a cup of four saved at its last stage end asked for another, a
-// cup whose human teams are all out asked for their match, a world cup in
-// its knock-out asked for a group-stage point.
+// reaches, at once and with nothing made: a cup of four saved at its last
+// stage end asked for another, a cup whose human teams are all out asked for
+// their match, a world cup in its knock-out asked for a group-stage point,
+// one saved at its groups' end whose human team is out asked for its match.
 TEST(CompRun, ALoadedKnockOutsSavePointsAreCheckedBeforeTheRun) {
     TempDir dir;
     CompRunOptions cup = CompRunFor("cup", 4, 3, "", "", dir.path());
@@ -736,6 +749,15 @@ TEST(CompRun, ALoadedKnockOutsSavePointsAreCheckedBeforeTheRun) {
     world.saveWhen = "advance";
     world.savePath = dir.file("world.rec");
     CompRunOk(world);
+    // The human's team loses each of its group matches 0-3.
+    std::ostringstream losing;
+    for (int32_t round = 1; round <= 3; ++round)
+        for (int32_t other = 0; other < 35; ++other)
+            if (other != 5) losing << round << " 5 " << other << " 0-3\n" << round << ' ' << other << " 5 3-0\n";
+    CompRunOptions out = CompRunFor("worldcup", 32, 3, "5:PLY", losing.str(), dir.path());
+    out.saveWhen = "groupdone";
+    out.savePath = dir.file("groups-out.rec");
+    CompRunOk(out);
     const struct {
         const char* kind;
         std::string load;
@@ -747,6 +769,8 @@ TEST(CompRun, ALoadedKnockOutsSavePointsAreCheckedBeforeTheRun) {
         {"cup", dir.file("out.rec"), "pending", "--save-when pending: the loaded cup has no human's team left in it"},
         {"worldcup", world.savePath, "group", "--save-when group: the loaded worldcup is in its knock-out"},
         {"worldcup", world.savePath, "groupdone", "--save-when groupdone: the loaded worldcup is in its knock-out"},
+        {"worldcup", out.savePath, "pending",
+         "--save-when pending: the loaded worldcup has no human's team among its groups' first two"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.when);
@@ -760,7 +784,7 @@ TEST(CompRun, ALoadedKnockOutsSavePointsAreCheckedBeforeTheRun) {
         std::ostringstream log;
         EXPECT_EQ(CompRun(o, error, log), 2);
         EXPECT_NE(error.find(c.refused), std::string::npos) << error;
-        EXPECT_EQ(ReadFile(dir.file("csv/fixtures.csv")), "") << "played before the refusal";
+        EXPECT_FALSE(std::filesystem::exists(dir.file("csv"))) << "made before the refusal";
         EXPECT_FALSE(std::filesystem::exists(dir.file("never.rec")));
     }
 }

@@ -12,18 +12,21 @@
 #include <gtest/gtest.h>
 
 #include "competitions/comp_records.h"
+#include "competitions/competitions.h"
 #include "competitions/competitions_internal.h"
 #include "competitions/handover.h"
 #include "competitions/league.h"
 #include "competitions/league_dispatch.h"
 #include "competitions/league_pages.h"
 #include "competitions/team_select_comp.h"
+#include "engine/engine.h"
 #include "engine/fade.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "frontend/frontend.h"
 #include "frontend/options.h"
 #include "frontend/venue.h"
+#include "input/input.h"
 #include "match/lineup.h"
 #include "platform/dinput.h"
 #include "platform/win32.h"
@@ -42,6 +45,7 @@
 #include "support/registry_fixture.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
+#include "ui2d/ui2d.h"
 #include "ui2d/video_pages.h"
 
 namespace {
@@ -73,6 +77,17 @@ void ProbeResume() {
 class LeagueMatchGame : public ::testing::Test, public PassDriver {
 protected:
     void SetUp() override {
+        // Every folder the game stands on back to its start, the layers
+        // below first: a test before this one may have left a side to the
+        // computer (the presentation's SideComputer), and the league's
+        // hand-over only ever sets a side to it.
+        InputReset();
+        PlatformReset();
+        EngineReset();
+        Ui2dReset();
+        PresentReset();
+        FrontendReset();
+        CompetitionsReset();
         ASSERT_TRUE(CopyDefaultData(dir_.path()));
         TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir_.path()}, {"Resolution", "0"}});
         gResumes.clear();

@@ -159,20 +159,23 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
     CupTourNew(FixtureTable, 8, 0, list);
     FixtureScheduleBuildB(4);
     WorldCupNew(FixtureTable, 32, 0, list);
-    // A small league laid out by hand: 4 teams, one round robin.
+    // A small league laid out by hand: 4 teams, each pair home and away.
     LeagueBlock& l = LeagueRecord;
     FixtureScheduleBuild(4);
     l.TeamCount = 4;
-    l.RoundCount = 3;
-    l.FixtureCount = 6;
+    l.DoubleRound = 1;
+    l.RoundCount = 6;
+    l.FixtureCount = 12;
     l.CurRound = 1;
     l.Started = 1;
     Entries(l.LeagueTeams, 4, 10);
     CompTablesCopy(l.Players, l.Teams, l.Tactics);
     for (int32_t r = 0; r < 3; ++r)
-        for (int32_t k = 0; k < 2; ++k)
+        for (int32_t k = 0; k < 2; ++k) {
             l.Fixtures[2 * r + k] = {FixtureTable[r][k].home, FixtureTable[r][k].away, 0, 0, r + 1, 0};
-    l.Fixtures[6].round = ROUND_END;
+            l.Fixtures[6 + 2 * r + k] = {FixtureTable[r][k].away, FixtureTable[r][k].home, 0, 0, r + 4, 0};
+        }
+    l.Fixtures[12].round = ROUND_END;
     for (int32_t i = 0; i < 20; ++i) l.Standings[i].homeSlot = l.Standings[i].slot = l.Standings[i].rank = i % 4;
     for (int32_t i = 0; i < 4; ++i) l.Standings[i].rank = i;
     CompScorerRowsLink(l.Players, l.Teams, l.LeagueTeams, 4, l.Scorers);
@@ -196,13 +199,15 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
         {"league record: Teams[11].paired[0] 24 outside 0\u201323",
          [](auto& l, auto&, auto&) { l.Teams[11].paired[0] = 24; }},
         {"league record: Fixtures[4].away 4 outside 0\u20133", [](auto& l, auto&, auto&) { l.Fixtures[4].away = 4; }},
-        {"league record: Fixtures[5].round 4 outside 0\u20133", [](auto& l, auto&, auto&) { l.Fixtures[5].round = 4; }},
-        {"league record: Fixtures[6].round 0 outside -1\u2013-1",
-         [](auto& l, auto&, auto&) { l.Fixtures[6].round = 0; }},
+        {"league record: Fixtures[5].round 7 outside 0\u20136", [](auto& l, auto&, auto&) { l.Fixtures[5].round = 7; }},
+        {"league record: Fixtures[12].round 0 outside -1\u2013-1",
+         [](auto& l, auto&, auto&) { l.Fixtures[12].round = 0; }},
+        // A single round robin, which the game never starts.
+        {"league record: DoubleRound 0 outside 1\u20131", [](auto& l, auto&, auto&) { l.DoubleRound = 0; }},
         {"league record: Fixtures[1].played 2 outside 0\u20131",
          [](auto& l, auto&, auto&) { l.Fixtures[1].played = 2; }},
-        {"league record: NextFixture 7 outside 0\u20136", [](auto& l, auto&, auto&) { l.NextFixture = 7; }},
-        {"league record: CurRound 0 outside 1\u20133", [](auto& l, auto&, auto&) { l.CurRound = 0; }},
+        {"league record: NextFixture 13 outside 0\u201312", [](auto& l, auto&, auto&) { l.NextFixture = 13; }},
+        {"league record: CurRound 0 outside 1\u20136", [](auto& l, auto&, auto&) { l.CurRound = 0; }},
         {"league record: row 5 played after NextFixture 2",
          [](auto& l, auto&, auto&) { l.NextFixture = 2, l.Fixtures[5].played = 1; }},
         {"league record: Scorers[30].homeRow 0 outside 30\u201330",
@@ -237,8 +242,17 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
         {"world-cup record: GroupMatchesPlayed 2 unlike the 1 played group rows",
          [](auto&, auto&, auto& w) { w.GroupFixtures[3][1].played = 1, w.GroupMatchesPlayed = 2; }},
         {"world-cup record: FinalPlayed 1 in the group stage", [](auto&, auto&, auto& w) { w.FinalPlayed = 1; }},
+        // A group's second round the same as its first: two pairs meet
+        // twice, two never, and the table counts them so.
+        {"world-cup record: GroupFixtures[1][2] has teams 4 and 5 meeting a second time in one pass",
+         [](auto&, auto&, auto& w) {
+             for (int32_t i : {0, 2}) {
+                 w.GroupFixtures[1][i].home = 4, w.GroupFixtures[1][i].away = 5;
+                 w.GroupFixtures[1][i + 1].home = 6, w.GroupFixtures[1][i + 1].away = 7;
+             }
+         }},
         // Goals past what the matches can give, up to the largest count.
-        {"league record: Scorers[5].goals 2147483647 outside 0\u20132997",
+        {"league record: Scorers[5].goals 2147483647 outside 0\u20135994",
          [](auto& l, auto&, auto&) { l.Scorers[5].goals = INT32_MAX; }},
         {"cup-tour record: Scorers[0].goals 2998 outside 0\u20132997",
          [](auto&, auto& c, auto&) { c.Scorers[0].goals = 3 * 999 + 1; }},
@@ -264,12 +278,12 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
     }
     // At the largest counts the rows can give, and with every skill at its
     // largest byte, the records hold: a finished league (its last played row
-    // kept at NextFixture) where team 0 scored 999 in each of its three
+    // kept at NextFixture) where team 0 scored 999 in each of its six
     // matches, all of them by its place 5, the table as the rows make it
     // (999 a match, the most a row takes).
     l.LeagueOver = 1;
-    l.NextFixture = 5;
-    for (int32_t i = 0; i < 6; ++i) {
+    l.NextFixture = 11;
+    for (int32_t i = 0; i < 12; ++i) {
         FixtureRow& f = l.Fixtures[i];
         f.played = 1;
         f.homeGoals = f.home == 0 ? 999 : 0;
@@ -277,7 +291,7 @@ TEST_F(CompTest, RecordChecksNameTheFirstFault) {
         CompAddResult(l.Standings[f.home], l.Standings[f.away], f.homeGoals, f.awayGoals);
     }
     for (int32_t i = 0; i < 4; ++i) l.Standings[i].team = l.LeagueTeams[i].team;
-    l.Scorers[5].goals = 3 * 999;
+    l.Scorers[5].goals = 6 * 999;
     WorldCupRecord.Scorers[217].goals = 7 * 999;  // a row no team of 32 uses
     for (PlayerRecord& p : l.Players) std::memset(p.skills, 0xFF, sizeof p.skills);
     EXPECT_EQ(LeagueRecordCheck(&l, sizeof l), "");

@@ -158,7 +158,7 @@ protected:
             static const char* names[] = {"?",      "POINT",  "LINE",    "TRI",  "MLOAD", "MMUL",
                                           "STRANS", "SLIGHT", "SRENDER", "PROC", "TLOAD", "EXIT"};
             s += i.op < 12 ? names[i.op] : "?";
-            s += "(" + std::to_string(i.count) + ") ";
+            s += Joined("(", i.count, ") ");
         }
         return s;
     }

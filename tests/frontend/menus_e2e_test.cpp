@@ -9,14 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
+#include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
 #include "frontend/menus.h"
+#include "input/input.h"
+#include "platform/win32.h"
+#include "present/present.h"
 #include "support/registry_fixture.h"
 #include "support/shot.h"
 #include "support/test_entry.h"
 #include "support/testutil.h"
+#include "ui2d/ui2d.h"
 
 namespace {
 
@@ -99,6 +105,15 @@ TEST(MenusProgram, FromTheLogoToASavedSoundChangeAndOutThroughTheQuitQuestion) {
 // touchpad tap, an instant click) count: the logo's, then "Exhibition" on
 // the main menu.
 TEST(MenusProgram, ClicksShorterThanAFrameCount) {
+    // The game runs in this process: every folder it stands on back to its
+    // start first, the layers below first (the save tests before it leave
+    // their own state).
+    InputReset();
+    PlatformReset();
+    EngineReset();
+    Ui2dReset();
+    PresentReset();
+    FrontendReset();
     TempDir dir;
     TestRegistry reg(dir);
     ASSERT_TRUE(CopyDefaultData(dir.path() + "/tree"));

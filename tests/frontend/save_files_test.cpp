@@ -71,7 +71,7 @@ protected:
     static void NewLeague() {
         ASSERT_EQ(FixtureScheduleBuild(4), 1);
         CompTeamEntry list[4] = {{3, KIND_HUMAN}, {4, KIND_COMPUTER}, {5, KIND_COMPUTER}, {6, KIND_COMPUTER}};
-        LeagueNew(FixtureTable, 4, 0, list);
+        LeagueNew(FixtureTable, 4, 1, list);
     }
     static void Label(int32_t row, const char* text) {
         std::snprintf(SaveMenuText[row].text, sizeof SaveMenuText[row].text, "%s", text);

@@ -33,7 +33,7 @@ protected:
             char line[200];
             std::snprintf(line, sizeof line, "P%d", k);
             std::string l = line;
-            for (int i = 0; i < 9; ++i) l += " " + std::to_string(k % 100 + i);
+            for (int i = 0; i < 9; ++i) l += Joined(" ", k % 100 + i);
             std::snprintf(line, sizeof line, " %d %d %d 1 2 3 4 5 6 %d\n", k % 4, k % 12, k % 3, k % 5);
             return l + line;
         });

@@ -83,10 +83,16 @@ protected:
     }
     // Where slot's reception meets the ball, as his body stands now.
     static void ContactPoint(int slot, float* out) {
+        // The body's own place when its row has no reception: the failed
+        // assertion ends only this helper, and its callers go on with the
+        // point.
+        const SceneRecord& r = PlayerBodies[slot].Rec;
+        out[0] = r.X;
+        out[1] = r.Y;
+        out[2] = r.Z;
         const int32_t i = ReceptionIndex(Reception.ReceptionSlots[slot].row);
         ASSERT_GE(i, 0);
         const float* p = Reception.ReceptionAnims[i].contactPoint;
-        const SceneRecord& r = PlayerBodies[slot].Rec;
         const float c = std::cos(r.Heading), sn = std::sin(r.Heading);
         out[0] = r.X + p[0] * c + p[2] * sn;
         out[1] = r.Y + p[1];

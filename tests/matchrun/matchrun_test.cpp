@@ -270,7 +270,7 @@ TEST_F(MatchRunTest, AHumanWhoStopsIsChallengedAndHisRestartsAreTakenForHim) {
     EXPECT_EQ(rows.back().at("state"), "24");
     auto human = [](const CsvRow& row) {
         for (int s = 0; s < 8; ++s)
-            if (row.at("p" + std::to_string(s) + "_channel") != "-1") return s;
+            if (row.at(Joined("p", s, "_channel")) != "-1") return s;
         return -1;
     };
     size_t sinceChallenge = 0, longestUnchallenged = 0, restart = 0, longestRestart = 0, handedOver = 0, held = 0,
@@ -281,7 +281,7 @@ TEST_F(MatchRunTest, AHumanWhoStopsIsChallengedAndHisRestartsAreTakenForHim) {
         const int owner = std::stoi(row.at("ball_owner"));
         bool challenged = false;
         for (int s = 4; s < 8; ++s) {
-            const std::string& st = row.at("p" + std::to_string(s) + "_state");
+            const std::string& st = row.at(Joined("p", s, "_state"));
             challenged |= st == "12" || st == "13";
         }
         // The keyboard plays team 0: its outfield slot holding the ball in open
@@ -885,7 +885,7 @@ void ExpectShotShowsRow(const Pixmap& pic, const CsvRow& row, const std::string&
     const Colour purple = [](const int* c) { return c[0] > c[1] + 40 && c[2] > c[1] + 40; };
     const Colour kit[8] = {blue, blue, blue, yellow, red, red, red, purple};
     for (int s = 0; s < 8; ++s) {
-        const std::string p = "p" + std::to_string(s) + "_";
+        const std::string p = Joined("p", s, "_");
         const auto [x, y] = screen(std::stof(row.at(p + "x")), 20.0f, std::stof(row.at(p + "z")));
         EXPECT_TRUE(AnyNear(pic, x, y, 4, kit[s])) << what << ": slot " << s << " at " << x << "," << y;
     }
@@ -1024,7 +1024,7 @@ TEST_F(MatchRunTest, APassIsReceivedByAMate) {
         }
         if (owner >= 0) {
             // A pass, a cross or a pass to a mate under way.
-            const std::string kick = row.at("p" + std::to_string(owner) + "_kick");
+            const std::string kick = row.at(Joined("p", owner, "_kick"));
             passing = kick == "4" || kick == "6" || kick == "8";
         }
     }

@@ -11,6 +11,7 @@
 
 #include "platform/dialog.h"
 #include "platform/dialog_internal.h"
+#include "platform/inputscript.h"
 #include "platform/win32_internal.h"
 #include "support/dialog_run.h"
 #include "support/registry_fixture.h"
@@ -102,16 +103,23 @@ TEST_F(DialogHost, BadScriptLinesAreRefusedWithTheirLine) {
 }
 
 // The side programs read their script as the game reads its input script:
-// a pipe would wait for ever, a device read for ever (or as nothing), and a
-// folder would pass for an empty script; each is refused with its reason.
+// a pipe would wait for ever, a device read for ever (or as nothing), a
+// folder would pass for an empty script, and a file larger than any script
+// would take minutes and the memory; each is refused with its reason.
 TEST_F(DialogHost, AScriptIsARegularFile) {
     TempDir dir;
     ASSERT_EQ(::mkfifo("pipe", 0644), 0);
     ::mkdir("folder", 0755);
     // A zero device of the test's own, else a link to the system's (read,
     // never written).
-    if (::mknod("zero", S_IFCHR | 0644, makedev(1, 5)) != 0) ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
+    if (::mknod("zero", S_IFCHR | 0644, makedev(1, 5)) != 0) {
+        ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
+    }
     ASSERT_EQ(::symlink("zero", "to-zero"), 0);
+    // Sparse: a gibibyte of zero bytes, and one byte past the largest script.
+    WriteFile("huge", "");
+    ASSERT_EQ(::truncate("huge", off_t(1) << 30), 0);
+    WriteFile("over", std::string(PLAT_SCRIPT_MAX_BYTES + 1, '\n'));
     const struct {
         const char* path;
         const char* said;
@@ -119,7 +127,9 @@ TEST_F(DialogHost, AScriptIsARegularFile) {
                  {"zero", "not a regular file"},
                  {"to-zero", "not a regular file"},
                  {"folder", "a folder, not a file"},
-                 {"missing", "No such file or directory"}};
+                 {"missing", "No such file or directory"},
+                 {"huge", "1073741824 bytes, larger than any script (at most 1048576)"},
+                 {"over", "1048577 bytes, larger than any script (at most 1048576)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::string error;
@@ -127,7 +137,10 @@ TEST_F(DialogHost, AScriptIsARegularFile) {
         EXPECT_EQ(error.rfind(std::string("cannot read the script \"") + c.path + "\": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.said), std::string::npos) << error;
     }
-    WriteFile("script.txt", "press 1\n");
+    // A script of the largest size is taken.
+    std::string script = "press 1\n";
+    script.resize(PLAT_SCRIPT_MAX_BYTES, '\n');
+    WriteFile("script.txt", script);
     std::string error;
     EXPECT_TRUE(PlatDialogScriptLoad("script.txt", error)) << error;
     PlatDialogScriptLoadText("", error);

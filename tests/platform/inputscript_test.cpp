@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -90,6 +91,18 @@ TEST(InputScript, FramesAreDecimalAndAFolderIsNoScript) {
     EXPECT_EQ(error, "input script " + dir.path() + " is a folder, not a file");
     EXPECT_FALSE(PlatInputScriptLoad(dir.file("none.txt"), error));
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    // A file larger than any script is refused with its size, unread (a
+    // sparse gibibyte of zero bytes); one of the largest size is read.
+    WriteFile(dir.file("huge.txt"), "");
+    ASSERT_EQ(::truncate(dir.file("huge.txt").c_str(), off_t(1) << 30), 0);
+    EXPECT_FALSE(PlatInputScriptLoad(dir.file("huge.txt"), error));
+    EXPECT_EQ(error, "input script " + dir.file("huge.txt") +
+                         " is 1073741824 bytes, larger than any script (at most 1048576)");
+    std::string script = "1 key down 0x3A\n";
+    script.resize(PLAT_SCRIPT_MAX_BYTES, '\n');
+    WriteFile(dir.file("largest.txt"), script);
+    ASSERT_TRUE(PlatInputScriptRead(dir.file("largest.txt"), text, error)) << error;
+    EXPECT_EQ(text.size(), PLAT_SCRIPT_MAX_BYTES);
 }
 
 TEST(InputScript, TheGameStopsWithCodeTwoOnABadScript) {

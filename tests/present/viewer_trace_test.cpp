@@ -16,6 +16,7 @@
 #include "present/viewer.h"
 #include "present/viewer_fixture.h"
 #include "rules/match_state.h"
+#include "support/testutil.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
         Lines l;
         for (int i = 0; i < 8; ++i) {
             Append(l, Binding(i));
-            l.push_back("ScenePlayerSetAnim " + std::to_string(i) + " 0");
+            l.push_back(Joined("ScenePlayerSetAnim ", i, " 0"));
         }
         Append(l, {"MatchPlayInit", "BallMoteInit", "BControlInit", "MatchModulesInit", "AiInit"});
         return l;

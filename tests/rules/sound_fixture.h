@@ -23,6 +23,7 @@
 #include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
 #include "sound/sndwrite.h"
+#include "support/testutil.h"
 
 class SoundRulesTest : public RulesTest {
 protected:
@@ -61,7 +62,7 @@ protected:
             } else {
                 infos = {SndInfoMake("short", 0, 0, 2), SndInfoMake("short", 0, 0, 2)};
             }
-            const std::string file = "s" + std::to_string(n);
+            const std::string file = Joined("s", n);
             SndScnWrite(file.c_str(), "", "data\\sounds", infos);
             SndNameSet(&names[n - 1], file.c_str(), "game", "");
         }

@@ -66,6 +66,16 @@ private:
     std::string old_;
 };
 
+// Texts and numbers joined through a stream: GCC 12's optimiser warns
+// falsely (-Wstringop-overflow, -Warray-bounds) of the copies that "text" +
+// std::string inlines, wherever it sees the lengths.
+template <class... Parts>
+std::string Joined(const Parts&... parts) {
+    std::ostringstream s;
+    (s << ... << parts);
+    return s.str();
+}
+
 inline std::string ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;

@@ -65,8 +65,7 @@ protected:
     void MakeTable(const char* stem, int number, int codes) {
         for (int l = 0; l < TABLE_LANGUAGES; ++l) {
             std::string data;
-            for (int c = 1; c <= codes; ++c)
-                data += Record("t" + std::to_string(number) + "-" + std::to_string(c) + "-" + TableLanguageSuffix[l]);
+            for (int c = 1; c <= codes; ++c) data += Record(Joined("t", number, "-", c, "-", TableLanguageSuffix[l]));
             WriteFile(File(stem, number, l), data);
         }
     }
@@ -482,7 +481,7 @@ TEST_F(Editor, PathsLongerThanTheBuffersAndMissingFolders) {
     // Delete in a folder whose path is longer than the dialog's buffer: the
     // table's own files go, nothing is looked for elsewhere.
     std::string deep = dir_.path();
-    for (int i = 0; i < 6; ++i) deep += "/" + std::string(60, 'a' + i);
+    for (int i = 0; i < 6; ++i) deep.append(1, '/').append(60, char('a' + i));
     ASSERT_EQ(std::system(("mkdir -p '" + deep + "'").c_str()), 0);
     ASSERT_EQ(::chdir(deep.c_str()), 0);
     for (int l = 0; l < TABLE_LANGUAGES; ++l) WriteFile(deep + "/err2000." + TableLanguageSuffix[l], Record("t"));
@@ -560,7 +559,7 @@ TEST_F(Editor, ConvertIsAllTheTablesFilesOrNone) {
     for (int l = 0; l < TABLE_LANGUAGES; ++l) {
         std::string data;
         const int codes = l == 3 ? 10 : 1;  // men2000.ted: the largest, converted after the first three
-        for (int c = 1; c <= codes; ++c) data += Record("m" + std::to_string(c) + TableLanguageSuffix[l], 50);
+        for (int c = 1; c <= codes; ++c) data += Record(Joined("m", c, TableLanguageSuffix[l]), 50);
         WriteFile(File("men", 2000, l), data);
         at50.push_back(data);
     }
@@ -700,8 +699,11 @@ TEST_F(Editor, NewCodeAndDeleteUndoOnlyWhatTheyDid) {
     ASSERT_EQ(::lstat(eng.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the user's link was removed";
     EXPECT_FALSE(std::filesystem::exists(dir_.file("elsewhere/made.eng")));
-    for (int l = 0; l < TABLE_LANGUAGES; ++l)
-        if (l != 1) EXPECT_FALSE(PlatFileExists(File("err", 5000, l).c_str())) << l;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) {
+        if (l != 1) {
+            EXPECT_FALSE(PlatFileExists(File("err", 5000, l).c_str())) << l;
+        }
+    }
     std::filesystem::remove(eng);
     std::filesystem::remove(index);
 

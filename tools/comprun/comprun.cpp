@@ -2,6 +2,7 @@
 #include "comprun/comprun.h"
 #include "comprun/pages.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "competitions/comp_end.h"
 #include "competitions/comp_records.h"
+#include "competitions/comp_save.h"
 #include "competitions/competitions.h"
 #include "competitions/cuptour.h"
 #include "competitions/cuptour_pages.h"
@@ -94,7 +96,7 @@ struct Kind {
     const char* endName;
     void* record;
     size_t recordSize;
-    std::string (*check)(const void* image, size_t size);
+    std::string (*check)(const void* image, size_t size, RecordLooks looks);
     int32_t* entryState;
     int32_t gameMode;
     // The pairing and the new record from the chosen list; false when the
@@ -486,43 +488,56 @@ bool HumanStillIn(const FixtureRow* stage, int32_t matches, const CompTeamEntry*
     return false;
 }
 
+// A saved record's image, as each kind's file holds it: a league's in its
+// save file, the others' bare.
+struct SavedImage {
+    const Kind* k = nullptr;
+    std::string file;
+    void* record() { return file.data() + (k == &kLeague ? offsetof(LeagueSaveFile, Record) : 0); }
+    template <class Block>
+    Block* as() {
+        return static_cast<Block*>(record());
+    }
+};
+
 // Why a loaded record never reaches the save point ("" when it may): a
 // league's rounds and the rounds it has already played, the stage ends a
 // knock-out has still to come, a world cup's group stage once it is over,
-// and whether a human's team still has a match to play.
-std::string LoadedSaveWhenFault(const Kind& k, const std::string& when) {
-    const CompTeamEntry* list = &k == &kLeague ? LeagueRecord.LeagueTeams
-                                : &k == &kCup  ? CupTourRecord.TourTeams
-                                               : WorldCupRecord.GroupTeams;
-    const int32_t count = &k == &kLeague ? LeagueRecord.TeamCount : &k == &kCup ? CupTourRecord.TeamCount : WC_TEAMS;
+// and whether a human's team still has a match to play. image: the saved
+// record, checked.
+std::string LoadedSaveWhenFault(const Kind& k, const std::string& when, SavedImage& image) {
+    const bool cup = &k == &kCup;
+    const LeagueBlock* l = &k == &kLeague ? image.as<LeagueBlock>() : nullptr;
+    CupTourBlock* c = cup ? image.as<CupTourBlock>() : nullptr;
+    WorldCupBlock* w = !l && !cup ? image.as<WorldCupBlock>() : nullptr;
+    const CompTeamEntry* list = l ? l->LeagueTeams : c ? c->TourTeams : w->GroupTeams;
+    const int32_t count = l ? l->TeamCount : c ? c->TeamCount : WC_TEAMS;
     bool humans = false;
     for (int32_t i = 0; i < count; ++i) humans = humans || list[i].kind == KIND_HUMAN;
-    std::string fault = SaveWhenFault(k, when, &k == &kLeague ? LeagueRecord.RoundCount : 0, humans);
+    std::string fault = SaveWhenFault(k, when, l ? l->RoundCount : 0, humans);
     if (!fault.empty()) return fault;
     const std::string named = "--save-when " + when + ": the loaded " + k.name + " ";
-    const LeagueBlock& l = LeagueRecord;
-    const CupTourBlock& c = CupTourRecord;
-    const WorldCupBlock& w = WorldCupRecord;
-    if (&k == &kLeague) {
-        if (l.LeagueOver) return named + "is over";
+    if (l) {
+        if (l->LeagueOver) return named + "is over";
         if (when.rfind("round:", 0) == 0) {
             // Round N is over on the main page while the record stands in
             // it; a record saved at its end, or already past it, never shows
             // it again.
             const int32_t n = std::stoi(when.substr(6));
-            if (n < l.CurRound || (n == l.CurRound && l.RoundDone))
+            if (n < l->CurRound || (n == l->CurRound && l->RoundDone))
                 return named + "has played round " + std::to_string(n) + " already (it stands in round " +
-                       std::to_string(l.CurRound) + ")" + (n == l.CurRound ? ", saved at its end" : "");
+                       std::to_string(l->CurRound) + ")" + (n == l->CurRound ? ", saved at its end" : "");
             return "";
         }
         // The last round's end ends the league in the same frame.
-        if (when == "advance" && l.CurRound + (l.RoundDone ? 1 : 0) >= l.RoundCount)
+        if (when == "advance" && l->CurRound + (l->RoundDone ? 1 : 0) >= l->RoundCount)
             return named + "has no round left to end before its last, whose end ends the league (it stands in round " +
-                   std::to_string(l.CurRound) + (l.RoundDone ? ", over" : "") + ")";
+                   std::to_string(l->CurRound) + (l->RoundDone ? ", over" : "") + ")";
         if (when == "pending") {
-            for (int32_t i = l.NextFixture; i < l.FixtureCount; ++i) {
-                const FixtureRow& f = l.Fixtures[i];
-                if (!f.played && (l.LeagueTeams[f.home].kind == KIND_HUMAN || l.LeagueTeams[f.away].kind == KIND_HUMAN))
+            for (int32_t i = l->NextFixture; i < l->FixtureCount; ++i) {
+                const FixtureRow& f = l->Fixtures[i];
+                if (!f.played &&
+                    (l->LeagueTeams[f.home].kind == KIND_HUMAN || l->LeagueTeams[f.away].kind == KIND_HUMAN))
                     return "";
             }
             return named + "has no match of a human's team left";
@@ -531,24 +546,31 @@ std::string LoadedSaveWhenFault(const Kind& k, const std::string& when) {
     }
     // A knock-out: the stage it stands in and whether that stage is over
     // (a load with AdvancePending advances at once, without showing it).
-    const bool cup = &k == &kCup;
-    if (!cup && w.Phase == 0) {
-        // Saved after the 48th result, the knock-out is built at the load.
-        if ((when == "group" || when == "groupdone") && w.GroupStageDone)
+    if (!cup && w->Phase == 0) {
+        // Saved after the 48th result, the knock-out is built at the load,
+        // of each group's first two.
+        if ((when == "group" || when == "groupdone") && w->GroupStageDone)
             return named + "has ended its group stage (its knock-out starts at the load)";
+        if (when == "pending" && w->GroupStageDone) {
+            int32_t ranked[WC_GROUPS][2];
+            WorldCupGroupQualifiers(*w, ranked);
+            bool in = false;
+            for (int32_t g = 0; g < WC_GROUPS; ++g)
+                for (int32_t slot : ranked[g]) in = in || w->GroupTeams[4 * g + slot].kind == KIND_HUMAN;
+            if (!in) return named + "has no human's team among its groups' first two, who play the knock-out";
+        }
         return "";
     }
     if (when == "group" || when == "groupdone") return named + "is in its knock-out, past the group stage";
-    const int32_t stage = cup ? c.Stage : w.KnockoutStage;
-    const bool over = cup ? c.FinalPlayed || c.AdvancePending : w.FinalPlayed || w.AdvancePending;
-    if ((cup ? c.FinalPlayed : w.FinalPlayed) != 0) return named + "has played its final";
+    const int32_t stage = cup ? c->Stage : w->KnockoutStage;
+    const bool over = cup ? c->FinalPlayed || c->AdvancePending : w->FinalPlayed || w->AdvancePending;
+    if ((cup ? c->FinalPlayed : w->FinalPlayed) != 0) return named + "has played its final";
     if (when == "advance" && stage - (over ? 1 : 0) < 1)
         return named + "has no stage left to end before its final (it stands in stage " + std::to_string(stage) +
                (over ? ", over" : "") + ")";
     if (when == "pending") {
-        const FixtureRow* rows =
-            cup ? CupStageBlock(CupTourRecord, stage) : WorldCupKnockoutBlock(WorldCupRecord, stage);
-        if (!HumanStillIn(rows, 1 << stage, cup ? c.TourTeams : w.KnockoutTeams))
+        const FixtureRow* rows = cup ? CupStageBlock(*c, stage) : WorldCupKnockoutBlock(*w, stage);
+        if (!HumanStillIn(rows, 1 << stage, cup ? c->TourTeams : w->KnockoutTeams))
             return named + "has no human's team left in it";
     }
     return "";
@@ -579,30 +601,51 @@ bool AnswerMatch(const Kind& k, const CompRunOptions& o, int32_t& line, std::str
     return true;
 }
 
-// A saved record's image over the live record, checked first as the load
-// does.
-bool LoadImage(const Kind& k, const std::string& path, std::string& error) {
+// A saved competition read and checked as its load checks it (a league's
+// save file also by its kind and magic); looks: whether the players' looks
+// are checked against the data tree too.
+bool ReadSaved(const Kind& k, const std::string& path, RecordLooks looks, SavedImage& image, std::string& error) {
     // A regular file only: a pipe would block the run.
-    // A file longer than the record is not read whole (it could fill the
+    // A file longer than the kind's is not read whole (it could fill the
     // memory).
-    std::string image;
+    const bool league = &k == &kLeague;
+    const size_t size = league ? sizeof(LeagueSaveFile) : k.recordSize;
+    image.k = &k;
     uint64_t length = 0;
-    const int err = PlatFileReadAll(path, image, k.recordSize, &length);
+    const int err = PlatFileReadAll(path, image.file, size, &length);
     if (err && err != EFBIG) {
         error = "cannot read " + path + ": " + PlatErrorText(err);
         return false;
     }
-    if (err || image.size() != k.recordSize) {
-        error = path + ": " + std::to_string(length) + " bytes, a " + k.name + " record has " +
-                std::to_string(k.recordSize);
+    if (err || image.file.size() != size) {
+        error = path + ": " + std::to_string(length) + " bytes, a " +
+                (league ? std::string("league save") : std::string(k.name) + " record") + " has " +
+                std::to_string(size);
         return false;
     }
-    std::string fault = k.check(image.data(), image.size());
+    std::string fault;
+    if (league) {
+        LeagueSaveFile head;
+        std::memcpy(&head, image.file.data(), sizeof head);
+        if (head.Kind != SAVE_KIND_LEAGUE)
+            fault = "has kind " + std::to_string(head.Kind) + ", not " + std::to_string(SAVE_KIND_LEAGUE);
+        else if (head.Magic != SAVE_MAGIC_LEAGUE)
+            fault = "has magic " + std::to_string(head.Magic) + ", not " + std::to_string(SAVE_MAGIC_LEAGUE);
+    }
+    if (fault.empty()) fault = k.check(image.record(), k.recordSize, looks);
     if (!fault.empty()) {
-        error = path + ": " + fault;
+        error = path + ": " + (league ? "refused by the load: " : "") + fault;
         return false;
     }
-    std::memcpy(k.record, image.data(), k.recordSize);
+    return true;
+}
+
+// A saved record's image over the live record, checked first as the load
+// does.
+bool LoadImage(const Kind& k, const std::string& path, std::string& error) {
+    SavedImage image;
+    if (!ReadSaved(k, path, RecordLooks::Checked, image, error)) return false;
+    std::memcpy(k.record, image.record(), k.recordSize);
     // The settings go live and, through a reward, into option.dat: they keep
     // option.dat's ranges, as the game's load and the league's load keep them.
     GameOptionBlock* settings = k.record == &CupTourRecord    ? &CupTourRecord.Settings
@@ -818,6 +861,18 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
         if (!error.empty()) return 2;
     }
     if (!o.engineMatch && LevelKnockOutAnswer(k, o, error)) return 2;
+    if (!o.loadPath.empty()) {
+        // The saved record is read and checked now, before anything is made
+        // or the data tree written: what its image shows refuses the load at
+        // once, as does a save point it never reaches. The load reads it
+        // again, the players' looks too, once the data tree is there.
+        SavedImage image;
+        if (!ReadSaved(k, o.loadPath, RecordLooks::Skipped, image, error)) return 1;
+        if (!o.saveWhen.empty()) {
+            error = LoadedSaveWhenFault(k, o.saveWhen, image);
+            if (!error.empty()) return 2;
+        }
+    }
     // Made when missing, as the files need them; refused before the run when
     // they cannot be.
     if (!o.shotsDir.empty() && !MakeFolder("--shots", o.shotsDir, error)) return 2;
@@ -843,10 +898,6 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
     } else {
         // The league is loaded through the save files, as the load page does.
         if (&k == &kLeague ? !CompRunLoadLeague(o.loadPath, error) : !LoadImage(k, o.loadPath, error)) return 1;
-        if (!o.saveWhen.empty()) {
-            error = LoadedSaveWhenFault(k, o.saveWhen);
-            if (!error.empty()) return 2;
-        }
         GameSrand(o.reseed);
         *k.entryState = 1;
     }
@@ -868,6 +919,13 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
     const FixtureRow* quitRow = nullptr;
     int32_t quits = 0;
     std::string stuck;  // why the competition cannot end
+    // Every exit once the competition runs writes the CSVs of what was
+    // played, however it ends.
+    const auto stop = [&](int rc) {
+        std::string unwritten;
+        if (!o.csvDir.empty() && !WriteCsvs(k, o.csvDir, events.str(), unwritten)) error += "; " + unwritten;
+        return rc;
+    };
     int32_t frame = 0;
     for (; frame < o.frameLimit; ++frame) {
         if (!k.endScreen && CurScreen == k.mainPage && k.over()) {
@@ -884,7 +942,7 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
                 break;
             }
             error = std::string("the ") + k.name + " was left before its end";
-            return 1;
+            return stop(1);
         }
         if (!saved && !o.saveWhen.empty() && CurScreen == k.mainPage && k.saveDue(o.saveWhen)) {
             // The league through the save files, as the save page writes it.
@@ -892,12 +950,7 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
                 &k == &kLeague
                     ? CompRunSaveLeague(o.savePath, error)
                     : CompRunSaveFile(o.savePath, std::string(static_cast<const char*>(k.record), k.recordSize), error);
-            if (!written) {
-                // What was played so far is written all the same.
-                std::string unwritten;
-                if (!o.csvDir.empty() && !WriteCsvs(k, o.csvDir, events.str(), unwritten)) error += "; " + unwritten;
-                return 1;
-            }
+            if (!written) return stop(1);
             GameSrand(o.reseed);
             saved = true;
             log << "saved at frame " << frame << "\n";
@@ -915,7 +968,7 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
         bool venue = CurScreen == &VenueScreen;
         FixtureRow* handed = venue ? k.handedRow() : nullptr;
         int32_t answerLine = 0;
-        if (venue && !AnswerMatch(k, o, answerLine, error)) return 1;
+        if (venue && !AnswerMatch(k, o, answerLine, error)) return stop(1);
         for (size_t i = 0; i < rows.size(); ++i) played[i] = rows[i].row->played;
         if (venue) CompRunMatchReturn();
         else ScreenRunFrame();
@@ -946,19 +999,16 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
         }
     }
     if (frame == o.frameLimit || !stuck.empty()) {
-        // What was played so far is written all the same.
         error = !stuck.empty()
                     ? stuck
                     : std::string("the ") + k.name + " did not end within " + std::to_string(o.frameLimit) + " frames";
-        std::string unwritten;
-        if (!o.csvDir.empty() && !WriteCsvs(k, o.csvDir, events.str(), unwritten)) error += "; " + unwritten;
-        return 1;
-    }
-    if (!o.saveWhen.empty() && !saved) {
-        error = "the " + std::string(k.name) + " never reached the save point \"" + o.saveWhen + "\"";
-        return 1;
+        return stop(1);
     }
     if (!k.over() && !lastOver.empty()) std::memcpy(k.record, lastOver.data(), k.recordSize);
+    if (!o.saveWhen.empty() && !saved) {
+        error = "the " + std::string(k.name) + " never reached the save point \"" + o.saveWhen + "\"";
+        return stop(1);
+    }
     int32_t results = 0;
     for (const RowRef& ref : rows) results += ref.row->played;
     log << k.name << " over after " << frame << " frames: " << results << " results, ended on the " << ending;
