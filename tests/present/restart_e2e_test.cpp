@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BallMote/BControl.h"
+#include "BallMote/bmpitch.h"
 #include "ai/ai.h"
 #include "engine/maths.h"
 #include "engine/screen.h"
@@ -21,10 +22,9 @@
 #include "present/loadbarpower3d_internal.h"
 #include "present/myviewer.h"
 #include "present/viewer_fixture.h"
-#include "BallMote/bmpitch.h"
-#include "rules/touch.h"
 #include "rules/driver.h"
 #include "rules/match_state.h"
+#include "rules/touch.h"
 #include "support/testutil.h"
 
 namespace {
@@ -141,8 +141,8 @@ TEST_F(HumanRestartTest, EveryKindOfRestartIsTakenAndTheClockGoesOn) {
     for (int i = 0; i < 1500; ++i) {
         Pass();
         const int32_t owner = BallControl.BallOwner;
-        const bool human = MatchFlow.MatchStateCur == MATCH_NORMAL && owner >= 0 && owner < 3 &&
-                           PlayerFrame.SlotChannel[owner] >= 0;
+        const bool human =
+            MatchFlow.MatchStateCur == MATCH_NORMAL && owner >= 0 && owner < 3 && PlayerFrame.SlotChannel[owner] >= 0;
         holding = human && owner == holder ? holding + 1 : human ? 1 : 0;
         holder = human ? owner : -1;
         longest = std::max(longest, holding);
