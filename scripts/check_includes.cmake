@@ -1,9 +1,15 @@
-# The layers at the includes: every #include "folder/..." in src/ names the
-# folder itself or one that its library declares in CMakeLists.txt (the table
-# the build writes to TABLE, the same links the layer check links with), and
-# never another folder's internal header. An include of a folder above fails,
-# and so does one of a folder below that is not declared (a folder that
-# reaches a library only through another's links).
+# The layers at the includes: every #include in src/, tools/ and apps/ that
+# names a file of the repository, quoted or in angle brackets, written from
+# the include path or through "..", names the including folder itself or one
+# that it declares in CMakeLists.txt (the table the build writes to TABLE, the
+# same declarations the layer check links with), and never another folder's
+# internal header (but the enclosing folder's: a platform backend implements
+# what the platform's internal headers declare for it). An include of a folder above fails, and so does one of a
+# folder below that is not declared (a folder that reaches a library only
+# through another's links). The table's folders are paths from the repository
+# (src/match, src/platform/sdl, tools/matchrun); a file belongs to the deepest
+# folder that holds it, so the platform's backends are folders of their own
+# above the platform's core.
 #   cmake -DSOURCE_DIR=<repo> -DTABLE=<build>/layers.txt -P check_includes.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR OR NOT TABLE)
@@ -21,7 +27,22 @@ foreach(_row IN LISTS _rows)
   list(POP_FRONT _row _folder)
   list(APPEND _folders ${_folder})
   set(_declares_${_folder} ${_row})
+  set(_is_folder_${_folder} TRUE)
 endforeach()
+
+# The folder a path of the repository belongs to: the deepest one holding it
+# (empty for none).
+function(_owner path out)
+  set(_p "${path}")
+  while(_p)
+    if(_is_folder_${_p})
+      set(${out} "${_p}" PARENT_SCOPE)
+      return()
+    endif()
+    cmake_path(GET _p PARENT_PATH _p)
+  endwhile()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
 
 # A folder above another reaches it through the declared links.
 function(_reaches from to out)
@@ -43,6 +64,26 @@ function(_reaches from to out)
   endif()
 endfunction()
 
+# The file of the repository an include names, as the compiler finds it: a
+# quoted one beside the including file first, then on the include path (src/,
+# and tools/ for the tools); empty for a file outside the repository (the
+# standard library's, a system library's).
+function(_resolve dir form inc out)
+  set(_tries "")
+  if(form STREQUAL "\"")
+    list(APPEND _tries "${dir}/${inc}")
+  endif()
+  list(APPEND _tries "src/${inc}" "tools/${inc}")
+  foreach(_try IN LISTS _tries)
+    cmake_path(SET _p NORMALIZE "${_try}")
+    if(NOT _p MATCHES "^\\.\\./" AND EXISTS "${SOURCE_DIR}/${_p}" AND NOT IS_DIRECTORY "${SOURCE_DIR}/${_p}")
+      set(${out} "${_p}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
 # The line of a file that holds text (read only for a fault).
 function(_line_of file text out)
   file(STRINGS "${file}" _all)
@@ -51,45 +92,60 @@ function(_line_of file text out)
   set(${out} ${_i} PARENT_SCOPE)
 endfunction()
 
+# Every source of every folder, each read once, as its deepest folder's.
+set(_files "")
+foreach(_folder IN LISTS _folders)
+  if(IS_DIRECTORY "${SOURCE_DIR}/${_folder}")
+    file(GLOB_RECURSE _in RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${_folder}/*.h" "${SOURCE_DIR}/${_folder}/*.cpp")
+    list(APPEND _files ${_in})
+  elseif(EXISTS "${SOURCE_DIR}/${_folder}")
+    list(APPEND _files ${_folder})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES _files)
+list(SORT _files)
+
 set(_faults 0)
 set(_checked 0)
-foreach(_folder IN LISTS _folders)
-  file(GLOB_RECURSE _files "${SOURCE_DIR}/src/${_folder}/*.h" "${SOURCE_DIR}/src/${_folder}/*.cpp")
-  list(SORT _files)
-  foreach(_file IN LISTS _files)
-    file(STRINGS "${_file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-    file(RELATIVE_PATH _rel "${SOURCE_DIR}" "${_file}")
-    foreach(_line IN LISTS _lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" _inc "${_line}")
-      string(REGEX MATCH "^[^/]+" _to "${_inc}")
-      if(NOT _to IN_LIST _folders)
-        continue()
+foreach(_rel IN LISTS _files)
+  _owner("${_rel}" _folder)
+  cmake_path(GET _rel PARENT_PATH _dir)
+  file(STRINGS "${SOURCE_DIR}/${_rel}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(_line IN LISTS _lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]*)[\">].*" "\\1;\\2" _parts "${_line}")
+    list(GET _parts 0 _form)
+    list(GET _parts 1 _inc)
+    _resolve("${_dir}" "${_form}" "${_inc}" _path)
+    if(NOT _path)
+      continue()
+    endif()
+    math(EXPR _checked "${_checked} + 1")
+    _owner("${_path}" _to)
+    if(_to STREQUAL _folder)
+      continue()
+    endif()
+    set(_why "")
+    if(NOT _to)
+      set(_why "${_path} is in no folder of the layer table")
+    elseif(_path MATCHES "_internal\\.h$" AND NOT _folder MATCHES "^${_to}/")
+      set(_why "another folder's internal header (a public header of ${_to} declares what other folders use)")
+    elseif(NOT _to IN_LIST _declares_${_folder})
+      _reaches(${_to} ${_folder} _above)
+      if(_above)
+        set(_why "${_to} stands above ${_folder}, which may not call it")
+      else()
+        list(JOIN _declares_${_folder} " " _declared)
+        set(_why "${_folder} does not declare ${_to} (its links in CMakeLists.txt: ${_declared})")
       endif()
-      math(EXPR _checked "${_checked} + 1")
-      if(_to STREQUAL _folder)
-        continue()
-      endif()
-      set(_why "")
-      if(_inc MATCHES "_internal\\.h$")
-        set(_why "another folder's internal header (a public header of ${_to} declares what other folders use)")
-      elseif(NOT _to IN_LIST _declares_${_folder})
-        _reaches(${_to} ${_folder} _above)
-        if(_above)
-          set(_why "${_to} stands above ${_folder}, which may not call it")
-        else()
-          list(JOIN _declares_${_folder} " " _declared)
-          set(_why "${_folder} does not declare ${_to} (its links in CMakeLists.txt: ${_declared})")
-        endif()
-      endif()
-      if(_why)
-        _line_of("${_file}" "${_line}" _at)
-        message("${_rel}:${_at}: includes ${_inc}: ${_why}")
-        math(EXPR _faults "${_faults} + 1")
-      endif()
-    endforeach()
+    endif()
+    if(_why)
+      _line_of("${SOURCE_DIR}/${_rel}" "${_line}" _at)
+      message("${_rel}:${_at}: includes ${_inc} (${_path}): ${_why}")
+      math(EXPR _faults "${_faults} + 1")
+    endif()
   endforeach()
 endforeach()
 if(_faults GREATER 0)
-  message(FATAL_ERROR "${_faults} of ${_checked} includes in src/ break the layer table")
+  message(FATAL_ERROR "${_faults} of ${_checked} includes of the layer folders break the layer table")
 endif()
-message("the ${_checked} includes in src/ keep to the layer table")
+message("the ${_checked} includes of the layer folders keep to the layer table")

@@ -1,4 +1,11 @@
-// Every hook a layer registers in a lower one, in one place. No start-up
+// Every hook a folder of the game registers in a lower one, in one place.
+// The platform's own are not here: each is handed over before main by a
+// static initialiser in the file that provides it, present only in the
+// programs that link that file. A backend hands itself to the platform's
+// core (PlatProvideBackend in platform/sdl/sdl.cpp,
+// PlatProvideGtkDialogBackend in platform/gtk/dialog_gtk.cpp,
+// SmackProvideCodec in platform/films/films.cpp), and Direct3D its queries
+// to DirectDraw (D3DInstallHooks, platform/d3d.cpp). No start-up
 // calls GameRegisterHooks: a static initialiser in src/register_hooks.cpp,
 // which every program that links the game's parts has (the game, the side
 // programs, the competition runner, the tests, the benchmarks and the fuzz

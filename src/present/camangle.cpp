@@ -14,9 +14,9 @@
 #include "match/camera.h"
 #include "match/match.h"
 #include "present/camangle_internal.h"
+#include "present/myviewer.h"
 #include "present/overlay_util.h"
 #include "present/radar.h"
-#include "present/viewer.h"
 #include "present/write_3d_util_internal.h"
 
 // The camera active when the screen opened and the one chosen on it.

@@ -522,7 +522,6 @@ void MatchViewerInit() {
     RecordStartRequest = 1;
     RecordStopRequest = 0;
     RecordingWanted = 1;
-    BallControl.BControlRestartPending = 0;
     ReplayOnGoalPending = ReplayOnGoalRequest = 0;
     Graph3DClearBuffers();
 }

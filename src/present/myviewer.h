@@ -42,6 +42,15 @@ void ViewerSetRequest();
 // then 1 while it is asked and the recorder is not on its newest frame.
 int32_t ViewerReplayOnGoalWanted();
 
+// One frame of the match viewer and of the screens over it: the simulation's
+// frame (MatchSimulationFrame, simulation/simulation.h, which the headless
+// runner plays alone), then, when live, the overlays (the pointer channel
+// given back, the time banner, the radar, the power bars). The pause and
+// camera-angle screens play it not live: the players and the ball move, no
+// control is read and no rules run. The caller closes the frame: drawn
+// (SceneRecordFrame) or not (SceneFrameClose), the match is the same.
+void MatchFrameStep(bool live);
+
 void MatchViewerInit();
 void MatchViewerExit();
 void ReplayViewerInit();

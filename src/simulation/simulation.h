@@ -44,7 +44,7 @@ void BindFootballer(int32_t slot);
 // viewer, the screens over it and the headless runner: the frame opened and
 // the scene's root put up for drawing, then (live) human control and the AI,
 // the players, the ball, (live) the rules, and the camera (MatchFrameStep,
-// present/viewer.h, runs it and adds the overlays). A frame that is not
+// present/myviewer.h, runs it and adds the overlays). A frame that is not
 // live, behind the pause and camera-angle screens, moves the players and the
 // ball but reads no control and runs no rules. The caller closes the frame:
 // drawn (SceneRecordFrame) or not (SceneFrameClose), the match is the same.

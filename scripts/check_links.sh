@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The layers at the symbols: every function or variable a folder library
+# uses from another folder library is defined in one that it declares in
+# CMakeLists.txt. The layer links (QUENOR_CHECK_LAYERS) fail a call up, but
+# they link each library with everything below it, so a call down to a
+# folder the caller does not declare (reached only through another's links,
+# its function declared by hand) links; this check fails it. Definitions a
+# library makes itself (an inline function's or a template's copy, weak)
+# are left to the include check.
+#   check_links.sh NM TABLE STAMP
+# TABLE: one line per library: its name, its archive, then the names of the
+# libraries it declares. STAMP is written when every library keeps to them.
+set -euo pipefail
+nm_tool="$1"
+table="$2"
+stamp="$3"
+rm -f "$stamp"
+syms="$(mktemp)"
+trap 'rm -f "$syms"' EXIT
+# "library type symbol" for every global symbol of every library.
+while read -r lib archive _; do
+  [ -n "$lib" ] || continue
+  "$nm_tool" -g -P "$archive" | awk -v lib="$lib" 'NF >= 2 && $1 !~ /:$/ { print lib, $2, $1 }' >>"$syms"
+done <"$table"
+faults="$(awk '
+  NR == FNR {
+    for (i = 3; i <= NF; ++i) declares[$1, $i] = 1
+    next
+  }
+  $2 == "U" { used[$1, $3] = 1; next }
+  $2 == "w" || $2 == "v" { next }
+  {
+    defined[$1, $3] = 1
+    # A strong definition names the library that owns the symbol.
+    if ($2 ~ /^[TDBRGSCi]$/) owner[$3] = $1
+  }
+  END {
+    for (key in used) {
+      split(key, part, SUBSEP)
+      lib = part[1]; sym = part[2]
+      if ((lib, sym) in defined || !(sym in owner)) continue
+      from = owner[sym]
+      if (from != lib && !((lib, from) in declares)) print lib, from, sym
+    }
+  }' "$table" "$syms" | sort)"
+if [ -n "$faults" ]; then
+  while read -r lib from sym; do
+    echo "$lib uses $(c++filt "$sym" 2>/dev/null || echo "$sym") from $from, which it does not declare" \
+      "(a call down is declared in its target_link_libraries in CMakeLists.txt)"
+  done <<<"$faults"
+  echo "$(wc -l <<<"$faults") symbols used from libraries not declared" >&2
+  exit 1
+fi
+touch "$stamp"
