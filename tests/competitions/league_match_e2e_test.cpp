@@ -41,6 +41,7 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/stats.h"
+#include "support/folders_reset.h"
 #include "support/pass_driver.h"
 #include "support/registry_fixture.h"
 #include "support/test_entry.h"
@@ -81,12 +82,7 @@ protected:
         // below first: a test before this one may have left a side to the
         // computer (the presentation's SideComputer), and the league's
         // hand-over only ever sets a side to it.
-        InputReset();
-        PlatformReset();
-        EngineReset();
-        Ui2dReset();
-        PresentReset();
-        FrontendReset();
+        GameFoldersReset();
         CompetitionsReset();
         ASSERT_TRUE(CopyDefaultData(dir_.path()));
         TestRegistry::Set(HKEY_LOCAL_MACHINE, kProductKey, {{"Path", dir_.path()}, {"Resolution", "0"}});

@@ -18,6 +18,7 @@
 #include "input/input.h"
 #include "platform/win32.h"
 #include "present/present.h"
+#include "support/folders_reset.h"
 #include "support/registry_fixture.h"
 #include "support/shot.h"
 #include "support/test_entry.h"
@@ -108,12 +109,7 @@ TEST(MenusProgram, ClicksShorterThanAFrameCount) {
     // The game runs in this process: every folder it stands on back to its
     // start first, the layers below first (the save tests before it leave
     // their own state).
-    InputReset();
-    PlatformReset();
-    EngineReset();
-    Ui2dReset();
-    PresentReset();
-    FrontendReset();
+    GameFoldersReset();
     TempDir dir;
     TestRegistry reg(dir);
     ASSERT_TRUE(CopyDefaultData(dir.path() + "/tree"));
