@@ -129,7 +129,8 @@ void PressingRun(int32_t team) {
     // ball playing with it, or staggering or getting his balance back from a
     // challenge he withstood, stands all the same: the wait is not begun
     // again, so a holder who stays where he is keeps being challenged. A
-    // human's holder who stands waits for nothing: he is gone for at once.
+    // human's holder who stands is challenged after a second: standing, he
+    // waits for nothing the computer should wait for.
     const bool stands =
         state == PS_STAND || state == PS_CELEBRATE || state == PS_RECOVER || state == PS_GESTURE || state == PS_FALLEN;
     const float standWait = HumanCtl.TeamWithoutHuman[o] ? SkillTuneB : std::fmin(SkillTuneB, kHumanStandWait);
