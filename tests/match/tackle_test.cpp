@@ -128,11 +128,13 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
         int tackling, holding;
         int8_t ballOwner;
         bool ownerDown;
+        float ownerX;  // off the tackler's line
     } cases[] = {
-        {"standing on a loose ball", false, false, 75, 75, 0, false},
-        {"sliding on a loose ball", true, false, 75, 75, -1, false},
-        {"owner beaten", false, true, 100, 0, 0, true},
-        {"owner knocked off the ball", false, true, 0, 100, -1, true},
+        {"standing on a loose ball", false, false, 75, 75, 0, false, 0.0f},
+        {"sliding on a loose ball", true, false, 75, 75, -1, false, 0.0f},
+        {"owner beaten", false, true, 100, 0, 0, true, 0.0f},
+        {"owner knocked off the ball", false, true, 0, 100, -1, true, 0.0f},
+        {"owner off the line knocked off the ball", false, true, 0, 100, -1, true, 8.0f},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -141,7 +143,7 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
         Ball.vel[2] = 100.0f;
         PlayerBodies[0].Velocity[2] = 200.0f;
         if (c.owner) {
-            Place(4, 0.0f, 15.0f);
+            Place(4, c.ownerX, 15.0f);
             BallControl.BallOwner = 4;
             PlayerFrame.ControlMode[4] = CONTROL_OWNER;
         }
@@ -158,6 +160,8 @@ TEST_F(TackleTest, TheBallInReachIsWonKnockedOnOrKept) {
             EXPECT_EQ(PlayerFrame.ControlMode[4], CONTROL_OFF_BALL) << c.name;
             EXPECT_EQ(Ball.launch.command, 2u) << c.name;
             EXPECT_GT(Ball.launch.freeBall.vel[2], 0.0f) << "away from the tackler";
+            // Off his line, it leaves to that side.
+            EXPECT_EQ(Ball.launch.freeBall.vel[0] > 0.0f, c.ownerX > 0.0f) << c.name;
         }
         if (c.sliding) {
             EXPECT_EQ(Ball.launch.command, 2u);
