@@ -26,6 +26,7 @@
 #include "input/Totinput.h"
 #include "match/match.h"
 #include "match/playermodel.h"
+#include "matchrun/bodycheck.h"
 #include "matchrun/run.h"
 #include "platform/inputscript.h"
 #include "platform/registry.h"
@@ -1583,4 +1584,56 @@ TEST_F(MatchRunTest, TheGoldenMatchesPlayAsCommitted) {
         ++played;
     }
     EXPECT_EQ(played, 10);
+}
+
+// matchrun's own body check walks a limb from its pose of the frame before to
+// this one: a limb turning in the frame sweeps round its joint. A foot that
+// turns half round about its own length sweeps nothing beside it (the centre
+// weighed between its two limb spaces came out inside it), and a shin swung
+// a quarter round about the knee sweeps through a ball between its two poses.
+TEST(MatchrunBodyCheck, ALimbTurningInAFrameSweepsRoundItsJoint) {
+    struct Case {
+        const char* what;
+        float lo[3], hi[3];
+        float nowRows[9];
+        float ball[3];
+        bool met;
+    } const cases[] = {
+        {"a foot turned half round its length",
+         {-3, -2, -3},
+         {3, 0, 8},
+         {-1, 0, 0, 0, -1, 0, 0, 0, 1},
+         {0, -40, 4},
+         false},
+        {"a shin swung a quarter round the knee",
+         {-3, -17, -3},
+         {3, 0, 3},
+         {1, 0, 0, 0, 0, 1, 0, -1, 0},
+         {0, -12, -12},
+         true},
+    };
+    for (const Case& c : cases) {
+        CheckLimb was{}, now{};
+        for (int k = 0; k < 3; ++k) {
+            was.lo[k] = now.lo[k] = c.lo[k];
+            was.hi[k] = now.hi[k] = c.hi[k];
+        }
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::memcpy(was.m, identity, sizeof identity);
+        std::memcpy(was.inv, identity, sizeof identity);
+        std::memcpy(now.m, c.nowRows, sizeof c.nowRows);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) now.inv[3 * k + r] = c.nowRows[3 * r + k];
+        float normal[3];
+        // Clear of the ball in both poses: only the way between can meet it.
+        ASSERT_FALSE(CheckSphereInLimbs(&was, 1, c.ball, 5.0f, normal)) << c.what;
+        ASSERT_FALSE(CheckSphereInLimbs(&now, 1, c.ball, 5.0f, normal)) << c.what;
+        bool met = false;
+        for (int i = 0; i <= 50; ++i) {
+            CheckLimb at;
+            ASSERT_TRUE(CheckLimbBetween(was, now, float(i) / 50.0f, &at)) << c.what;
+            met |= CheckSphereInLimbs(&at, 1, c.ball, 5.0f, normal);
+        }
+        EXPECT_EQ(met, c.met) << c.what;
+    }
 }

@@ -42,7 +42,69 @@ bool Invert3(const float* a, float* out) {
     return true;
 }
 
+// The unit quaternion (w, x, y, z) of a turn given as three unit rows, and
+// back: the two use the same order of the rows, so a turn comes back as it
+// went in.
+void ToQuaternion(const float* r, double* q) {
+    const double tr = double(r[0]) + r[4] + r[8];
+    if (tr > 0.0) {
+        const double s = std::sqrt(tr + 1.0) * 2.0;
+        q[0] = 0.25 * s, q[1] = (r[7] - r[5]) / s, q[2] = (r[2] - r[6]) / s, q[3] = (r[3] - r[1]) / s;
+    } else if (r[0] > r[4] && r[0] > r[8]) {
+        const double s = std::sqrt(1.0 + r[0] - r[4] - r[8]) * 2.0;
+        q[0] = (r[7] - r[5]) / s, q[1] = 0.25 * s, q[2] = (r[1] + r[3]) / s, q[3] = (r[2] + r[6]) / s;
+    } else if (r[4] > r[8]) {
+        const double s = std::sqrt(1.0 + r[4] - r[0] - r[8]) * 2.0;
+        q[0] = (r[2] - r[6]) / s, q[1] = (r[1] + r[3]) / s, q[2] = 0.25 * s, q[3] = (r[5] + r[7]) / s;
+    } else {
+        const double s = std::sqrt(1.0 + r[8] - r[0] - r[4]) * 2.0;
+        q[0] = (r[3] - r[1]) / s, q[1] = (r[2] + r[6]) / s, q[2] = (r[5] + r[7]) / s, q[3] = 0.25 * s;
+    }
+}
+
+void FromQuaternion(const double* q, float* r) {
+    const double w = q[0], x = q[1], y = q[2], z = q[3];
+    r[0] = float(1 - 2 * (y * y + z * z)), r[1] = float(2 * (x * y - w * z)), r[2] = float(2 * (x * z + w * y));
+    r[3] = float(2 * (x * y + w * z)), r[4] = float(1 - 2 * (x * x + z * z)), r[5] = float(2 * (y * z - w * x));
+    r[6] = float(2 * (x * z - w * y)), r[7] = float(2 * (y * z + w * x)), r[8] = float(1 - 2 * (x * x + y * y));
+}
+
 }  // namespace
+
+bool CheckLimbBetween(const CheckLimb& was, const CheckLimb& now, float t, CheckLimb* out) {
+    // Each row's length (a scaled limb keeps its scale), and the turn of the
+    // unit rows.
+    float unit[2][9], length[3];
+    const CheckLimb* poses[2] = {&was, &now};
+    for (int p = 0; p < 2; ++p)
+        for (int r = 0; r < 3; ++r) {
+            const float* row = poses[p]->m + 3 * r;
+            const float l = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+            if (!(l > 1e-6f)) return false;
+            if (p == 1) length[r] = l;
+            for (int c = 0; c < 3; ++c) unit[p][3 * r + c] = row[c] / l;
+        }
+    double qa[4], qb[4], q[4];
+    ToQuaternion(unit[0], qa);
+    ToQuaternion(unit[1], qb);
+    // The shorter way round: q and -q are the same turn.
+    const double dot = qa[0] * qb[0] + qa[1] * qb[1] + qa[2] * qb[2] + qa[3] * qb[3];
+    const double sign = dot < 0.0 ? -1.0 : 1.0;
+    double norm = 0.0;
+    for (int k = 0; k < 4; ++k) q[k] = qa[k] + (sign * qb[k] - qa[k]) * t, norm += q[k] * q[k];
+    if (!(norm > 1e-12)) return false;
+    for (double& c : q) c /= std::sqrt(norm);
+    *out = now;
+    float rows[9];
+    FromQuaternion(q, rows);
+    for (int r = 0; r < 3; ++r) {
+        const float* row = was.m + 3 * r;
+        const float wasLength = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+        for (int c = 0; c < 3; ++c) out->m[3 * r + c] = rows[3 * r + c] * (wasLength + (length[r] - wasLength) * t);
+    }
+    for (int c = 0; c < 3; ++c) out->m[9 + c] = was.m[9 + c] + (now.m[9 + c] - was.m[9 + c]) * t;
+    return Invert3(out->m, out->inv);
+}
 
 int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max) {
     if (slot < 0 || slot >= NUM_PLAYER_SLOTS || !out || max <= 0) return 0;

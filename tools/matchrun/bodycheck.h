@@ -16,6 +16,13 @@ struct CheckLimb {
 // model in the scene.
 int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max);
 
+// The limb's pose at fraction t of its move from was to now: its origin on
+// the straight way between, its turn the shortest between the two turns (a
+// limb that turns half round in a frame sweeps round its joint, not through
+// the point between its two poses). The box is now's; false when the two
+// poses give no turn.
+bool CheckLimbBetween(const CheckLimb& was, const CheckLimb& now, float t, CheckLimb* out);
+
 // Whether a sphere of radius r at centre overlaps one of the limbs; normal
 // receives the unit direction from the nearest limb to the centre (0, 0, 0
 // when the centre is inside it).

@@ -798,27 +798,16 @@ void MatchSummaryRecorder::ThroughBodies() {
         if (reach > kLongestMove) was = limbs, reach = length;
         const int32_t steps = std::max(1, std::min(200, int32_t(std::ceil(reach / kStep))));
         // Whether the sphere at step t of the move lies in a limb at step t of
-        // its move: the centre in each pose's limb space, weighed between
-        // the two, against the limb's box (the limbs are rigid, so distances
-        // are the world's).
+        // its move: the limb posed on its way between its two poses, turning
+        // the shorter way round (a foot that turns half round about its own
+        // length in a frame does not sweep through the ball beside it).
         auto inside = [&](float t) {
             const float c[3] = {from[0] + d[0] * t, from[1] + d[1] * t, from[2] + d[2] * t};
             for (int32_t l = 0; l < n; ++l) {
-                float local[3];
-                const CheckLimb* poses[2] = {&was[l], &limbs[l]};
-                float at[2][3];
-                for (int p = 0; p < 2; ++p) {
-                    const CheckLimb& L = *poses[p];
-                    const float e[3] = {c[0] - L.m[9], c[1] - L.m[10], c[2] - L.m[11]};
-                    for (int k = 0; k < 3; ++k) at[p][k] = e[0] * L.inv[k] + e[1] * L.inv[3 + k] + e[2] * L.inv[6 + k];
-                }
-                float dist2 = 0.0f;
-                for (int k = 0; k < 3; ++k) {
-                    local[k] = at[0][k] + (at[1][k] - at[0][k]) * t;
-                    const float near = std::fmin(limbs[l].hi[k], std::fmax(limbs[l].lo[k], local[k]));
-                    dist2 += (local[k] - near) * (local[k] - near);
-                }
-                if (dist2 < kCheckRadius * kCheckRadius) return true;
+                CheckLimb at;
+                if (!CheckLimbBetween(was[l], limbs[l], t, &at)) at = limbs[l];
+                float normal[3];
+                if (CheckSphereInLimbs(&at, 1, c, kCheckRadius, normal)) return true;
             }
             return false;
         };
