@@ -116,6 +116,19 @@ void Reflect(const float* v, const float* n, float scale, float* out) {
     for (int k = 0; k < 3; ++k) out[k] = (v[k] - 2.0f * vn * n[k]) * scale;
 }
 
+// The ball leaves slot's body from point at out, struck at speed.
+void BallMetBody(int32_t slot, int32_t part, const float* point, const float* out, float speed) {
+    Relaunch(point, out);
+    // A ball in flight takes a new path only when something touched it:
+    // without this the launch stays queued and the ball flies on through him.
+    BallControl.BallContactTouch = 1;
+    BallObject.lastDeflector = slot;
+    BallObject.lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
+    BallControl.BallContactSlot = slot;
+    BallControl.BallContactPart = part;
+    BallControl.BallContactStrength = speed >= STRENGTH_2 ? 2 : (speed >= STRENGTH_1 ? 1 : 0);
+}
+
 void SceneryOff() { SceneFrameSetCollide(0, SceneRootIndex); }
 
 // The stands: tests the move from `from` to `to` (velocity `vel` at the end)
@@ -262,7 +275,10 @@ void BallDeflectPlayers() {
         if (hit < 1 || hit > 3 || !(t < first)) continue;
         // Only a ball going into him is turned, as they move against each
         // other when it touches him (a bounce or a curve within the frame
-        // turns it; a limb moving onto the ball meets it as well).
+        // turns it; a limb moving onto the ball meets it as well). A touch
+        // found after the move's start is a limb that came onto the ball
+        // within the frame: it meets it even when the touching point's speed
+        // alone (a turning limb's) does not close on the ball.
         float at[3], vt[3];
         if (still || !BallMoteGetState(t * FrameSeconds, 0, at, vt, nullptr, nullptr) || !Finite3(vt))
             std::memcpy(vt, Ball.vel, sizeof vt);
@@ -270,7 +286,7 @@ void BallDeflectPlayers() {
         if (FrameSeconds > 0.0f && Finite3(move))
             for (int k = 0; k < 3; ++k) limb[k] = move[k] / FrameSeconds;
         const float rel[3] = {vt[0] - limb[0], vt[1] - limb[1], vt[2] - limb[2]};
-        if (!(Dot3(rel, normal) < 0.0f)) continue;
+        if (!(Dot3(rel, normal) < 0.0f) && !(t > 0.0f)) continue;
         first = t;
         slot = s;
         part = hit;
@@ -292,10 +308,19 @@ void BallDeflectPlayers() {
     const float nl = std::sqrt(Dot3(n, n));
     if (!(nl > 1e-6f) || !std::isfinite(nl)) return;
     for (float& c : n) c /= nl;
-    // The ball leaves the limb by their speed against each other.
+    // The ball leaves the limb by their speed against each other; met by a
+    // limb whose speed does not close on it, it goes on its way, at least as
+    // fast off the limb as the limb pushes.
     const float rel[3] = {v[0] - limbVel[0], v[1] - limbVel[1], v[2] - limbVel[2]};
     const float vn = Dot3(rel, n);
-    if (!(vn < 0.0f)) return;
+    if (!(vn < 0.0f)) {
+        const float push = Dot3(limbVel, n), along = Dot3(v, n);
+        float out[3];
+        for (int k = 0; k < 3; ++k) out[k] = v[k] + (push > along ? push - along : 0.0f) * n[k];
+        if (!Finite3(out) || !Finite3(point)) return;
+        BallMetBody(slot, part, point, out, std::sqrt(Dot3(rel, rel)));
+        return;
+    }
 
     const float normalSpeed = -vn;
     if (normalSpeed >= BODY_SOUND_LOUD)
@@ -309,15 +334,7 @@ void BallDeflectPlayers() {
     const float push = std::max(0.0f, Dot3(limbVel, n));
     for (int k = 0; k < 3; ++k) out[k] += push * n[k];
     if (!Finite3(out) || !Finite3(point)) return;
-    Relaunch(point, out);
-    // A ball in flight takes a new path only when something touched it:
-    // without this the launch stays queued and the ball flies on through him.
-    BallControl.BallContactTouch = 1;
-    BallObject.lastDeflector = slot;
-    BallObject.lastDeflectorRadiusSq = DEFLECT_CLEAR_SQ;
-    BallControl.BallContactSlot = slot;
-    BallControl.BallContactPart = part;
-    BallControl.BallContactStrength = speed >= STRENGTH_2 ? 2 : (speed >= STRENGTH_1 ? 1 : 0);
+    BallMetBody(slot, part, point, out, speed);
 }
 
 void BallBodyPosesKeep() {

@@ -243,7 +243,7 @@ bool ForEachLimb(Visual* visual, const float* world, Part&& part) {
 
 // The farthest a limb's origin moves in one frame of play (a diving keeper's
 // hand moves about 20): more is a body put elsewhere.
-constexpr float kLimbStepMax = 60.0f;
+constexpr float kLimbStepMax = 100.0f;
 
 // A world point in a limb's frame (the rows of a rigid turn are orthonormal).
 void ToLimb(const float* m, const float* p, float* out) {
