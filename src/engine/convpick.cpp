@@ -242,7 +242,9 @@ bool ForEachLimb(Visual* visual, const float* world, Part&& part) {
 }
 
 // The farthest a limb's origin moves in one frame of play (a diving keeper's
-// hand moves about 20): more is a body put elsewhere.
+// hand moves about 20; a new row's first pose can put a limb 60-100 from
+// the last row's, and it comes onto the ball on its way there): more is a
+// body put elsewhere.
 constexpr float kLimbStepMax = 100.0f;
 
 // A world point in a limb's frame (the rows of a rigid turn are orthonormal).
