@@ -52,6 +52,7 @@
 #include "rules/match_state.h"
 #include "simulation/simulation.h"
 #include "sound/Cdplay.h"
+#include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
 
 uint8_t Viewer3DActive = 0;
@@ -120,6 +121,8 @@ void ViewerChecks(const char* source) {
         FatalError("strlen(FileAnimDat)!=0", source, __LINE__, "No Animation File Supplied", nullptr);
 }
 
+void ViewerSoundsUp() { SndScnLoad(kMenu3dSounds); }
+
 void ViewerPlayQueue() {
     CdPlayQueue(CdPlayRequest.mode, CdPlayRequest.repeat, CdPlayRequest.track, CdPlayRequest.queue,
                 CdPlayRequest.count);
@@ -133,6 +136,7 @@ void ViewerTearDown() {
     Graph3DRelease();
     SndStopAll();
     SndMasterFadeCancel();
+    SndScnUnload(kMenu3dSounds);
     MatchEnd();
     FpsLogWrite();
     DevicesAssigned = PresentationDone = 0;
@@ -495,6 +499,7 @@ void MatchViewerInit() {
     RadarSetVisible(1);
     PowerBarInit();
     LoadingSliderSet(0.5f);
+    ViewerSoundsUp();
     LoadingSliderSet(0.6f);
     InputReadAllForViewer();
     // The match's own start, the same as the headless runner's.

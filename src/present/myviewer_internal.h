@@ -15,6 +15,11 @@ constexpr float kFadeMs = 500.0f;
 // venue's lights come with its load, MatchLoad).
 void Viewer3DStart(const char* source);
 void ViewerLights();
+// The in-match menus' click sounds (present/menu3d.cpp plays them), loaded
+// by both viewers and unloaded by their leave; the match's own sounds come
+// with its start (MatchStart).
+constexpr uint32_t kMenu3dSounds = 2;
+void ViewerSoundsUp();
 // The viewers' camera: camera 2 on the ball's camera target (the centre
 // spot without players).
 void ViewerSelectCamera();

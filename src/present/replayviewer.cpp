@@ -179,6 +179,7 @@ void ReplayViewerInit() {
     const MatchSetup setup = ViewerMatchSetup(MatchDevices::None);
     ViewerLoadStadium(setup, "myviewerReplay");
     LoadingSliderSet(0.5f);
+    ViewerSoundsUp();
     LoadingSliderSet(0.6f);
     // The match's start, as the match viewer's: the bodies answer to their
     // slots as at the kick-off, and the recorded records then place them.

@@ -68,19 +68,20 @@ void MatchVenueSet(MatchVenue& venue, const char* scene, const char* name, const
 // model is missing.
 bool MatchLoad(const MatchSetup& setup, void (*step)(int32_t) = nullptr);
 
-// The match's start, once its venue is loaded (MatchLoad): the venue's sound
-// scene and sounds, the AI's plan graph, every module of the simulation
-// afresh (a second match plays as the first of a fresh run), the set-up's
-// values, the random stream seeded, the first team defending the goal at
-// +625, the kick-off line-up, the players' and the ball's records, the rules
-// and the AI, then the devices the set-up names bound to their slots
-// (HumanCtlReadChannels; a replay reads none).
+// The match's start, once its venue is loaded (MatchLoad): the match's and
+// the venue's sounds (the contexts "common" and the venue's name), the AI's
+// plan graph, every module of the simulation afresh (a second match plays
+// as the first of a fresh run), the set-up's values, the random stream
+// seeded, the first team defending the goal at +625, the kick-off line-up,
+// the players' and the ball's records, the rules and the AI, then the
+// devices the set-up names bound to their slots (HumanCtlReadChannels; a
+// replay reads none).
 void MatchStart(const MatchSetup& setup);
 // The set-up the current match was started with (its seed replays it).
 extern MatchSetup MatchStarted;
 
 // The match's end, for every caller of MatchStart: the AI's and the rules'
-// ends, the venue's sound scene and sounds detached. The drawing's end (the
+// ends, the match's and the venue's sounds detached. The drawing's end (the
 // scene freed, the device released) is the caller's.
 void MatchEnd();
 

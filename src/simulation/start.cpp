@@ -10,11 +10,7 @@
 #include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
 #include "ai/ai.h"
-#include "engine/conv.h"
-#include "engine/convrender.h"
 #include "engine/gint.h"
-#include "engine/numsettings.h"
-#include "match/banner.h"
 #include "match/humanctl.h"
 #include "match/match.h"
 #include "match/playermodel.h"
@@ -23,7 +19,6 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/rules.h"
-#include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
 
 namespace {
@@ -33,9 +28,6 @@ constexpr int8_t kSlotFootballer[NUM_PLAYER_SLOTS] = {0, 1, 2, 3, 6, 7, 8, 9};
 
 // The venue whose sounds the start attached and the end detaches ("" none).
 char SoundsAttached[sizeof MatchVenue::name] = "";
-
-// The sound scene of a match: the crowd, the referee and the commentary.
-constexpr uint32_t kMatchSoundScene = 2;
 
 // The devices the set-up names, on their order rows: the rows cleared, then
 // the channels placed in their order, so that a side's lower channel takes
@@ -103,39 +95,17 @@ void MatchVenueSet(MatchVenue& venue, const char* scene, const char* name, const
 
 bool MatchLoad(const MatchSetup& setup, void (*step)(int32_t)) {
     const MatchVenue& venue = setup.venue;
-    NumSettingsLoad(venue.scene);
-    ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
-    AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
-    DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
-                           VenueLight[2], &SceneLight);
-    ModelLibOpen();
-    // The overlays load anew in this scene; the banner's frame must stand
-    // before the venue's banner animations are bound to it.
-    HudBarsLoaded = 0;
-    if (MatchHost.OverlaysUnload) MatchHost.OverlaysUnload();
-    if (step) step(0);
-    // No marker, sign or joint of a scene before is reached again.
-    PlayerModelReset();
-    const bool players = venue.footballers[0] != 0;
-    if (players && !PlayerModelLoad(venue.footballers)) {
-        ModelLibClose();
-        PlayersReady = 0;
-        return false;
-    }
-    HudBarsLoad();
-    if (step) step(1);
-    SceneLoad(venue.scene);
-    if (step) step(2);
-    ModelLibClose();
-    PlayersReady = players ? 1 : 0;
-    return true;
+    const bool loaded = PlayerVenuePut(venue.scene, venue.footballers, step);
+    PlayersReady = loaded && venue.footballers[0] ? 1 : 0;
+    return loaded;
 }
 
 MatchSetup MatchStarted;
 
 void MatchStart(const MatchSetup& setup) {
     MatchStarted = setup;
-    SndScnLoad(kMatchSoundScene);
+    // The match's sounds (the ball, the referee, the crowd, the commentary)
+    // and the venue's own.
     SndAttach("common");
     std::memcpy(SoundsAttached, setup.venue.name, sizeof SoundsAttached);
     SoundsAttached[sizeof SoundsAttached - 1] = 0;
@@ -170,7 +140,6 @@ void MatchStart(const MatchSetup& setup) {
 void MatchEnd() {
     AiExit();
     MatchModulesExit();
-    SndScnUnload(kMatchSoundScene);
     SndDetach("common");
     if (SoundsAttached[0]) SndDetach(SoundsAttached);
     SoundsAttached[0] = 0;
