@@ -465,19 +465,28 @@ void LoadStep(int32_t step) {
     LoadingSliderSet(0.1f * float(step + 1));
 }
 
+// The venue the front end chose, with its footballers when it has them.
+MatchVenue ViewerVenue() {
+    MatchVenue venue;
+    MatchVenueSet(venue, FileAGT, VenueName, PlayersReady ? FileAnim : "");
+    return venue;
+}
+
 }  // namespace
 
 MatchSetup ViewerMatchSetup(MatchDevices devices) {
-    // Each match draws its random stream from the clock.
+    // Each match draws its random stream from the clock as it starts.
     MatchSetup setup = MatchSetupFromHost(timeGetTime());
-    MatchVenueSet(setup.venue, FileAGT, VenueName, PlayersReady ? FileAnim : "");
+    setup.venue = ViewerVenue();
     setup.devices.from = devices;
     return setup;
 }
 
-void ViewerLoadStadium(const MatchSetup& setup, const char* source) {
+void ViewerLoadStadium(const char* source) {
     GameDrive = FileAnimDat[0];
-    if (!MatchLoad(setup, LoadStep))
+    MatchSetup load;
+    load.venue = ViewerVenue();
+    if (!MatchLoad(load, LoadStep))
         FatalError("PlayerModelLoad(FileAnim)!=NULL", source, __LINE__, "Cannot Load The Players:", FileAnim);
 }
 
@@ -489,10 +498,7 @@ void MatchViewerInit() {
     ViewerSelectCamera();
     RecInit();
     ViewerChecks("myviewer");
-    // The devices as the device screens left them; the device screen binds
-    // them anew before play.
-    const MatchSetup setup = ViewerMatchSetup(MatchDevices::AsChosen);
-    ViewerLoadStadium(setup, "myviewer");
+    ViewerLoadStadium("myviewer");
     DevSelResetFlags();
     TimeBannerLoad();
     RadarLoad();
@@ -502,8 +508,10 @@ void MatchViewerInit() {
     ViewerSoundsUp();
     LoadingSliderSet(0.6f);
     InputReadAllForViewer();
-    // The match's own start, the same as the headless runner's.
-    MatchStart(setup);
+    // The match's own start, the same as the headless runner's, with the
+    // devices as the device screens left them (the device screen binds them
+    // anew before play).
+    MatchStart(ViewerMatchSetup(MatchDevices::AsChosen));
     LoadingSliderSet(0.7f);
     FpsReset();
     ViewerStartPlayClock();

@@ -33,13 +33,13 @@ void ViewerPlayQueue();
 // What both viewers' leave does, in order.
 void ViewerTearDown();
 // The set-up both viewers start their match with: the front end's choices,
-// seeded from the clock, on the chosen venue (with its footballers when the
-// venue has them), the devices bound as given.
+// seeded from the clock as the match starts, on the chosen venue (with its
+// footballers when the venue has them), the devices bound as given.
 MatchSetup ViewerMatchSetup(MatchDevices devices);
-// The venue's load both viewers make (MatchLoad), with the loading slider
-// at 0.1, 0.2 and 0.3; a fatal report naming source when the footballers'
-// model is missing.
-void ViewerLoadStadium(const MatchSetup& setup, const char* source);
+// The chosen venue's load both viewers make (MatchLoad), with the loading
+// slider at 0.1, 0.2 and 0.3; a fatal report naming source when the
+// footballers' model is missing.
+void ViewerLoadStadium(const char* source);
 
 // The replay screens' state back to none (ViewerReset).
 void ReplayViewersReset();

@@ -175,15 +175,14 @@ void ReplayViewerInit() {
     ViewerLights();
     ViewerSelectCamera();
     ViewerChecks("myviewerReplay");
-    // No device is read: the recording plays the players.
-    const MatchSetup setup = ViewerMatchSetup(MatchDevices::None);
-    ViewerLoadStadium(setup, "myviewerReplay");
+    ViewerLoadStadium("myviewerReplay");
     LoadingSliderSet(0.5f);
     ViewerSoundsUp();
     LoadingSliderSet(0.6f);
     // The match's start, as the match viewer's: the bodies answer to their
-    // slots as at the kick-off, and the recorded records then place them.
-    MatchStart(setup);
+    // slots as at the kick-off, and the recorded records then place them; no
+    // device is read.
+    MatchStart(ViewerMatchSetup(MatchDevices::None));
     LoadingSliderSet(0.7f);
     ViewerStartPlayClock();
     ViewerEventViewRequest(1);

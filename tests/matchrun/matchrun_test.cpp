@@ -699,8 +699,9 @@ TEST_F(MatchRunTest, TheStartLoadsTheSoundsPlansAndDevicesAndTheEndUnloadsTheSou
         for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
             EXPECT_EQ(SlotDeviceChannel(s), s == 0 ? pads[0] : s == 4 ? pads[1] : -1) << s;
         for (int32_t t = 0; t < 2; ++t) {
-            ASSERT_NE(TeamRootPlan[t], nullptr);
-            EXPECT_EQ(TeamRootPlan[t]->childCount, 3);
+            EXPECT_EQ(TeamRootPlan[t], &TeamPlans[t].root);
+            EXPECT_EQ(TeamPlans[t].root.childCount, 3);
+            EXPECT_EQ(TeamPlans[t].defence.children[4], &TeamPlans[t].penaltyDefence);
         }
         EXPECT_TRUE(ContextHeard("common"));
         EXPECT_TRUE(ContextHeard("park"));

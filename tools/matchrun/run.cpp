@@ -107,8 +107,9 @@ void DefaultLooks() {
 }
 
 // Joysticks and gamepads play slots 0, 4, 1, 5, 2, 6 in channel order;
-// without any, the keyboard plays slot 0. They are placed on the order rows
-// as the device screens leave them, and the binding is made from those rows.
+// without any, the keyboard plays slot 0. The match's start places them on
+// the order rows as the device screens leave them and binds the slots from
+// those rows.
 MatchDeviceBinding RunDevices() {
     static constexpr int32_t kSlots[6] = {0, 4, 1, 5, 2, 6};
     MatchDeviceBinding devices;
