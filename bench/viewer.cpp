@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ai/ai.h"
 #include "engine/anim.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
@@ -79,7 +78,6 @@ bool StartMatch(int32_t width, int32_t height, std::string& root, std::string& e
     AnimResetPlayers();
     AnimLoadList(AnimDatPath);
     SceneMarkBase();
-    AiBuildPlans();
     LanguageIndex = 1;
     LoadMenuTable(LanguageIndex, 1000);
     NumSettingsLoad(FileAGT);

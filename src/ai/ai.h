@@ -3,7 +3,7 @@
 // start reading at AiFrame (airt.cpp), then the team strategy and its plans.
 #pragma once
 
-// Program start: links the plan graph of both teams.
+// The match's start (MatchStart): links the plan graph of both teams anew.
 void AiBuildPlans();
 // Match start: the computer teams' controllers.
 void AiInit();
@@ -11,7 +11,7 @@ void AiInit();
 void AiFrame();
 // Play restarts: every controller drops its role, the lists empty.
 void AiResetForRestart();
-// The viewers' end: nothing to undo.
+// The match's end (MatchEnd): nothing to undo.
 void AiExit();
 
 // The whole folder back to its start (tests): the controllers, the plans and

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "ai/ai.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
 #include "engine/screen.h"
@@ -135,6 +134,5 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
     AnimResetPlayers();
     AnimLoadList(AnimDatPath);
     SceneMarkBase();
-    AiBuildPlans();
     return MainLoop();
 }

@@ -2,7 +2,7 @@
 // banner, under the overlay frame "TextOnScreenFS" that the banner
 // animations of the venue's list move. The rules wait on it
 // (HudBannerPlay/HudBannerDone, match/host.h), so it belongs to the match:
-// the venue loads it (PlayerVenueLoad) and every live frame puts it up.
+// the venue loads it (PlayerVenuePut) and every live frame puts it up.
 #pragma once
 #include <cstdint>
 

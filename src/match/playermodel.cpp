@@ -329,8 +329,7 @@ void PlayerPointerPlace(Visual* visual, float x, float y, int32_t showAtEdge) {
         if (d.SignFrame == sign && d.Indicator < MAX_DEVICE_SLOTS) IndicatorShown[d.Indicator] = 1;
 }
 
-bool PlayerVenueLoad(const char* scene) {
-    SceneStart();
+bool PlayerVenuePut(const char* scene, const char* footballers, void (*step)(int32_t)) {
     NumSettingsLoad(scene);
     ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
     AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
@@ -341,11 +340,22 @@ bool PlayerVenueLoad(const char* scene) {
     // before the venue's banner animations are bound to it.
     HudBarsLoaded = 0;
     if (MatchHost.OverlaysUnload) MatchHost.OverlaysUnload();
-    const bool players = PlayerModelLoad("Player_Reference.agt") != nullptr;
-    if (players) {
-        HudBarsLoad();
-        SceneLoad(scene);
+    if (step) step(0);
+    // No marker, sign or joint of a scene before is reached again.
+    PlayerModelReset();
+    if (footballers && footballers[0] && !PlayerModelLoad(footballers)) {
+        ModelLibClose();
+        return false;
     }
+    HudBarsLoad();
+    if (step) step(1);
+    SceneLoad(scene);
+    if (step) step(2);
     ModelLibClose();
-    return players;
+    return true;
+}
+
+bool PlayerVenueLoad(const char* scene) {
+    SceneStart();
+    return PlayerVenuePut(scene, "Player_Reference.agt", nullptr);
 }

@@ -52,10 +52,17 @@ int32_t PlayerFlagUse(const char* kitFolder, int32_t side);
 // never reaches the last scene's objects.
 void PlayerModelReset();
 
-// A venue set up as the match viewer shows it: the scene started, the venue's
-// numeric settings, shadow and lights from them, the player models, the
-// banner overlay the venue's banner animations move, and the venue's scene
-// file ("park\\park.agt"), all in one model library session.
-// False (the library closed again, the venue not loaded) when the player
-// reference model is missing.
+// A venue put up in the started scene: the venue's numeric settings, shadow
+// and lights from them, the overlays of a scene before unloaded
+// (MatchHost.OverlaysUnload), the footballers' model (none when empty),
+// the banner overlay the venue's banner animations move, and the venue's
+// scene file ("park\\park.agt"), all in one model library session. step,
+// when given, is called with 0 once the library is open, 1 once the
+// footballers and the banner are in and 2 once the scene is. False (the
+// library closed again, the scene not loaded) when the named footballers'
+// model is missing. The match's load (MatchLoad, simulation/simulation.h).
+bool PlayerVenuePut(const char* scene, const char* footballers, void (*step)(int32_t));
+// A venue set up as the match viewer shows it, for the tests and benchmarks
+// below the simulation: the scene started, then the venue put up with the
+// reference footballers.
 bool PlayerVenueLoad(const char* scene);

@@ -11,7 +11,6 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
-#include "ai/ai.h"
 #include "engine/conv.h"
 #include "engine/convrender.h"
 #include "engine/fade.h"
@@ -97,10 +96,6 @@ void Viewer3DStart(const char* source) {
 }
 
 void ViewerLights() {
-    ShadowMatrixSet(VenueShadow[0], VenueShadow[1], VenueShadow[2], 1.0f);
-    AmbientLightSet(VenueAmbient[0], VenueAmbient[1], VenueAmbient[2], 255);
-    DirectionalLightCreate(VenueLight[3], VenueLight[4], VenueLight[5], 1.0f, VenueLight[0], VenueLight[1],
-                           VenueLight[2], &SceneLight);
     LightAmbientAltSet(255, 255, 255, 255);
     LightDirectionalAltSet(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 4.0f);
     ProjectionSet(50.0f, float(ViewDepth), 0.25f);
@@ -126,11 +121,7 @@ void ViewerChecks(const char* source) {
         FatalError("strlen(FileAnimDat)!=0", source, __LINE__, "No Animation File Supplied", nullptr);
 }
 
-void ViewerSoundsUp() {
-    SndScnLoad(2);
-    SndAttach("common");
-    SndAttach(VenueName);
-}
+void ViewerSoundsUp() { SndScnLoad(kMenu3dSounds); }
 
 void ViewerPlayQueue() {
     CdPlayQueue(CdPlayRequest.mode, CdPlayRequest.repeat, CdPlayRequest.track, CdPlayRequest.queue,
@@ -145,10 +136,8 @@ void ViewerTearDown() {
     Graph3DRelease();
     SndStopAll();
     SndMasterFadeCancel();
-    SndScnUnload(2);
-    MatchModulesExit();
-    SndDetach("common");
-    SndDetach(VenueName);
+    SndScnUnload(kMenu3dSounds);
+    MatchEnd();
     FpsLogWrite();
     DevicesAssigned = PresentationDone = 0;
 }
@@ -467,22 +456,38 @@ void ViewerSetRequest() { EscapeLatch = 1; }
 
 // ---------------------------------------------------------------- set-up and tear-down
 
-// The steps both viewers take to load the stadium: the footballers when the
-// venue has them, the bars and the venue's scene, with the loading slider at
-// 0.1, 0.2 and 0.3.
-void ViewerLoadStadium() {
+namespace {
+
+// The loading slider through the venue's load: started once the model
+// library is open, then at 0.1, 0.2 and 0.3.
+void LoadStep(int32_t step) {
+    if (step == 0) LoadingSliderStart();
+    LoadingSliderSet(0.1f * float(step + 1));
+}
+
+// The venue the front end chose, with its footballers when it has them.
+MatchVenue ViewerVenue() {
+    MatchVenue venue;
+    MatchVenueSet(venue, FileAGT, VenueName, PlayersReady ? FileAnim : "");
+    return venue;
+}
+
+}  // namespace
+
+MatchSetup ViewerMatchSetup(MatchDevices devices) {
+    // Each match draws its random stream from the clock as it starts.
+    MatchSetup setup = MatchSetupFromHost(timeGetTime());
+    setup.venue = ViewerVenue();
+    setup.devices.from = devices;
+    return setup;
+}
+
+void ViewerLoadStadium(const char* source) {
     GameDrive = FileAnimDat[0];
-    ModelLibOpen();
-    Menu3dResetAll();
-    LoadingSliderStart();
-    LoadingSliderSet(0.1f);
-    PlayerModelReset();
-    if (PlayersReady) PlayerModelLoad(FileAnim);
-    HudBarsLoad();
-    LoadingSliderSet(0.2f);
-    SceneLoad(FileAGT);
-    LoadingSliderSet(0.3f);
-    ModelLibClose();
+    MatchSetup load;
+    load.venue = ViewerVenue();
+    if (!MatchLoad(load, LoadStep))
+        FatalError("PlayerModelLoad(FileAnim)!=NULL", source, __LINE__, "Cannot Load The Players:", FileAnim);
 }
 
 void MatchViewerInit() {
@@ -493,7 +498,7 @@ void MatchViewerInit() {
     ViewerSelectCamera();
     RecInit();
     ViewerChecks("myviewer");
-    ViewerLoadStadium();
+    ViewerLoadStadium("myviewer");
     DevSelResetFlags();
     TimeBannerLoad();
     RadarLoad();
@@ -503,10 +508,10 @@ void MatchViewerInit() {
     ViewerSoundsUp();
     LoadingSliderSet(0.6f);
     InputReadAllForViewer();
-    // The match's own start, the same as the headless runner's; each match
-    // draws its random stream from the clock.
-    MatchStart(MatchSetupFromHost(timeGetTime()));
-    HumanCtlReadChannels();
+    // The match's own start, the same as the headless runner's, with the
+    // devices as the device screens left them (the device screen binds them
+    // anew before play).
+    MatchStart(ViewerMatchSetup(MatchDevices::AsChosen));
     LoadingSliderSet(0.7f);
     FpsReset();
     ViewerStartPlayClock();
@@ -526,10 +531,7 @@ void MatchViewerInit() {
     Graph3DClearBuffers();
 }
 
-void MatchViewerExit() {
-    AiExit();
-    ViewerTearDown();
-}
+void MatchViewerExit() { ViewerTearDown(); }
 
 void ViewerReset() {
     ViewerRequestsReset();

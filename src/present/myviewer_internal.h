@@ -4,21 +4,27 @@
 #pragma once
 #include <cstdint>
 #include "present/myviewer.h"
+#include "simulation/simulation.h"
 
 // The length of every viewer fade, ms.
 constexpr float kFadeMs = 500.0f;
 
 // What both viewers do first: the 3D device, checked before anything uses
-// it, the scene started, the venue's lights and the projection. source
-// names the viewer in a fatal report.
+// it, and the scene started (source names the viewer in a fatal report);
+// then their own lights, the overlays' second set, and the projection (the
+// venue's lights come with its load, MatchLoad).
 void Viewer3DStart(const char* source);
 void ViewerLights();
+// The in-match menus' click sounds (present/menu3d.cpp plays them), loaded
+// by both viewers and unloaded by their leave; the match's own sounds come
+// with its start (MatchStart).
+constexpr uint32_t kMenu3dSounds = 2;
+void ViewerSoundsUp();
 // The viewers' camera: camera 2 on the ball's camera target (the centre
 // spot without players).
 void ViewerSelectCamera();
 // The file names a viewer needs, checked: a fatal report naming source.
 void ViewerChecks(const char* source);
-void ViewerSoundsUp();
 // The last load steps of both viewers: the first frame flagged, the frame
 // clock started again, play not suspended, the picture and the sound faded
 // in (the slider at 0.8, then 0.9).
@@ -26,10 +32,14 @@ void ViewerStartPlayClock();
 void ViewerPlayQueue();
 // What both viewers' leave does, in order.
 void ViewerTearDown();
-// The steps both viewers take to load the stadium: the footballers when the
-// venue has them, the bars and the venue's scene, with the loading slider at
-// 0.1, 0.2 and 0.3.
-void ViewerLoadStadium();
+// The set-up both viewers start their match with: the front end's choices,
+// seeded from the clock as the match starts, on the chosen venue (with its
+// footballers when the venue has them), the devices bound as given.
+MatchSetup ViewerMatchSetup(MatchDevices devices);
+// The chosen venue's load both viewers make (MatchLoad), with the loading
+// slider at 0.1, 0.2 and 0.3; a fatal report naming source when the
+// footballers' model is missing.
+void ViewerLoadStadium(const char* source);
 
 // The replay screens' state back to none (ViewerReset).
 void ReplayViewersReset();

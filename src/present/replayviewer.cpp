@@ -1,7 +1,6 @@
 // The replay screens: the instant replay and the replay after a goal, which
 // the match viewer pushes over the match, and the replay viewer that plays a
 // saved replay on the stadium set up as for a match.
-#include "ai/ai.h"
 #include "engine/fade.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
@@ -164,7 +163,6 @@ void ReplayResume() {
 }
 
 void ReplayLeave() {
-    AiExit();
     RecSetReplayMode(0);
     ViewerTearDown();
 }
@@ -177,13 +175,14 @@ void ReplayViewerInit() {
     ViewerLights();
     ViewerSelectCamera();
     ViewerChecks("myviewerReplay");
-    ViewerLoadStadium();
+    ViewerLoadStadium("myviewerReplay");
     LoadingSliderSet(0.5f);
     ViewerSoundsUp();
     LoadingSliderSet(0.6f);
     // The match's start, as the match viewer's: the bodies answer to their
-    // slots as at the kick-off, and the recorded records then place them.
-    MatchStart(MatchSetupFromHost(timeGetTime()));
+    // slots as at the kick-off, and the recorded records then place them; no
+    // device is read.
+    MatchStart(ViewerMatchSetup(MatchDevices::None));
     LoadingSliderSet(0.7f);
     ViewerStartPlayClock();
     ViewerEventViewRequest(1);

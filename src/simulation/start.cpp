@@ -1,7 +1,9 @@
-// The match's one start, for the game's match viewer, the replay viewer and
-// the headless runner alike, and the simulation's own hooks.
+// The match's one load, start and end, for the game's match viewer, the
+// replay viewer, the headless runner and the benchmarks alike, and the
+// simulation's own hooks.
 #include "simulation/simulation.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "BallMote/BControl.h"
@@ -9,6 +11,7 @@
 #include "BallMote/ballpath.h"
 #include "ai/ai.h"
 #include "engine/gint.h"
+#include "match/humanctl.h"
 #include "match/match.h"
 #include "match/playermodel.h"
 #include "match/playerscene.h"
@@ -16,11 +19,25 @@
 #include "rules/driver.h"
 #include "rules/match_state.h"
 #include "rules/rules.h"
+#include "sound/sndsuppl.h"
 
 namespace {
 
 // Who plays each slot: the first team's footballers 0-3, the second's 6-9.
 constexpr int8_t kSlotFootballer[NUM_PLAYER_SLOTS] = {0, 1, 2, 3, 6, 7, 8, 9};
+
+// The venue whose sounds the start attached and the end detaches ("" none).
+char SoundsAttached[sizeof MatchVenue::name] = "";
+
+// The devices the set-up names, on their order rows: the rows cleared, then
+// the channels placed in their order, so that a side's lower channel takes
+// its first free entry (and sign), as on the device screen.
+void PlaceDevices(const MatchDeviceBinding& devices) {
+    DevSelResetState();
+    for (int32_t ch = 0; ch < DEVSEL_MAX_CHANNELS; ++ch)
+        for (int32_t row = 0; row < DEVSEL_ENTRIES; ++row)
+            if (devices.channel[row] == ch) DevSelPlaceDevice(row, ch);
+}
 
 // The kick-off line-up: where each slot stands and faces before the rules
 // send the players to their kick-off places.
@@ -70,10 +87,32 @@ MatchSetup MatchSetupFromHost(uint32_t seed) {
     return s;
 }
 
+void MatchVenueSet(MatchVenue& venue, const char* scene, const char* name, const char* footballers) {
+    std::snprintf(venue.scene, sizeof venue.scene, "%s", scene ? scene : "");
+    std::snprintf(venue.name, sizeof venue.name, "%s", name ? name : "");
+    std::snprintf(venue.footballers, sizeof venue.footballers, "%s", footballers ? footballers : "");
+}
+
+bool MatchLoad(const MatchSetup& setup, void (*step)(int32_t)) {
+    const MatchVenue& venue = setup.venue;
+    const bool loaded = PlayerVenuePut(venue.scene, venue.footballers, step);
+    PlayersReady = loaded && venue.footballers[0] ? 1 : 0;
+    return loaded;
+}
+
 MatchSetup MatchStarted;
 
 void MatchStart(const MatchSetup& setup) {
     MatchStarted = setup;
+    // The match's sounds (the ball, the referee, the crowd, the commentary)
+    // and the venue's own.
+    SndAttach("common");
+    std::memcpy(SoundsAttached, setup.venue.name, sizeof SoundsAttached);
+    SoundsAttached[sizeof SoundsAttached - 1] = 0;
+    if (SoundsAttached[0]) SndAttach(SoundsAttached);
+    // The plan graph is the same for every match; linked anew, no match
+    // before can have left it otherwise.
+    AiBuildPlans();
     // Bottom up; nothing of a match before is read again.
     MatchReset();
     BallMoteReset();
@@ -93,6 +132,17 @@ void MatchStart(const MatchSetup& setup) {
     BControlInit();
     MatchModulesInit();
     AiInit();
+    if (setup.devices.from == MatchDevices::None) return;
+    if (setup.devices.from == MatchDevices::Placed) PlaceDevices(setup.devices);
+    HumanCtlReadChannels();
+}
+
+void MatchEnd() {
+    AiExit();
+    MatchModulesExit();
+    SndDetach("common");
+    if (SoundsAttached[0]) SndDetach(SoundsAttached);
+    SoundsAttached[0] = 0;
 }
 
 void SimulationRegister() {

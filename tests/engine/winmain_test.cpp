@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ai/ai_internal.h"
-#include "ai/aistrategy.h"
 #include "engine/gint.h"
 #include "engine/gint_internal.h"
 #include "engine/hanim.h"
@@ -200,7 +198,6 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     MenuMouseChannel = -1;
     gSteps.clear();
     ShutDownWatch = WatchStep;
-    StrategyUnlinkGraph();
     static InstanceObj inst;
     EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 1);
     ShutDownWatch = nullptr;
@@ -226,12 +223,6 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     for (size_t i = 0; i < gSteps.size(); ++i) {
         EXPECT_EQ(gSteps[i].step, steps[i].step) << i;
         EXPECT_EQ(gSteps[i].done, steps[i].done) << steps[i].step;
-    }
-    // Start-up linked both teams' plan graphs.
-    for (int t = 0; t < 2; ++t) {
-        EXPECT_EQ(TeamRootPlan[t], &TeamPlans[t].root);
-        EXPECT_EQ(TeamPlans[t].root.childCount, 3);
-        EXPECT_EQ(TeamPlans[t].defence.children[4], &TeamPlans[t].penaltyDefence);
     }
     const char* order[] = {"numkey >0", "StartScreen Enter", "StartScreen Leave",
                            "numero di superfici ancora in memoria"};
@@ -317,7 +308,6 @@ TEST(WinMain, AFailedStartAnswersZeroAndStartsNothing) {
         else PlatDDrawFailNext(DDFAIL_CREATE, DDERR_NODIRECTDRAWHW);
         gSteps.clear();
         ShutDownWatch = WatchStep;
-        StrategyUnlinkGraph();
         static InstanceObj inst;
         EXPECT_EQ(WinMain(&inst, nullptr, nullptr, SW_SHOWDEFAULT), 0);
         ShutDownWatch = nullptr;
@@ -327,8 +317,6 @@ TEST(WinMain, AFailedStartAnswersZeroAndStartsNothing) {
         EXPECT_EQ(SndAnimCount(), 0u);
         EXPECT_EQ(CdIsOpen(), 0);
         EXPECT_FALSE(FileExists(dir.file("qrxfps.log")));
-        EXPECT_EQ(TeamRootPlan[0], nullptr);
-        EXPECT_EQ(TeamPlans[0].root.childCount, 0);
         EXPECT_EQ(TestRegistry::Values(HKEY_CURRENT_USER, kPolicy),
                   (std::vector<std::string>{"NoDriveTypeAutoRun=" + std::string("\x91\0\0\0", 4)}));
         TotInputShutdown();

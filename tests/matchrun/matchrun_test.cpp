@@ -18,6 +18,7 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
+#include "ai/ai_internal.h"
 #include "engine/fade.h"
 #include "engine/gint.h"
 #include "engine/screenshot.h"
@@ -42,6 +43,7 @@
 #include "rules/stats.h"
 #include "rules/touch.h"
 #include "simulation/simulation.h"
+#include "sound/sndscene.h"
 #include "sound/sndsuppl.h"
 #include "support/park_files.h"
 #include "support/shot.h"
@@ -619,14 +621,15 @@ TEST_F(MatchRunTest, TheViewerScreenPlaysTheMatchMatchrunPlays) {
 // A computer match set up in this process on the test's data tree.
 class InProcessMatch {
 public:
-    explicit InProcessMatch(const std::string& registry, uint32_t seed, const int32_t* teams = nullptr) {
+    explicit InProcessMatch(const std::string& registry, uint32_t seed, const int32_t* teams = nullptr,
+                            const char* script = kMatchRunNoDevices) {
         const char* old = std::getenv("QUENOR_REGISTRY");
         saved_ = old ? old : "";
         had_ = old != nullptr;
         ::setenv("QUENOR_REGISTRY", registry.c_str(), 1);
         PlatRegistryReset();
         std::string error;
-        ready_ = PlatInputScriptParse(kMatchRunNoDevices, error) && MatchRunSetUp(seed, error, false, teams) == 0;
+        ready_ = PlatInputScriptParse(script, error) && MatchRunSetUp(seed, error, false, teams) == 0;
         EXPECT_TRUE(ready_) << error;
     }
     ~InProcessMatch() {
@@ -668,6 +671,47 @@ private:
     bool had_ = false, ready_ = false;
     int32_t frame_ = 0;
 };
+
+// A sound context with a scene loaded.
+bool ContextHeard(const char* context) {
+    for (uint32_t n = 1; n <= SndScnTableCount(); ++n) {
+        const SndScene* s = SndScnGetEntry(n);
+        if (std::strcmp(s->listName.context, context) == 0 && s->nSnd > 0) return true;
+    }
+    return false;
+}
+
+// The simulation's start, the same in every program, leaves the match's
+// and the venue's sounds loaded, the plan graph linked whatever
+// a match before left of it, and the set-up's devices bound to their slots;
+// its end unloads the sounds. A second match of the process starts as the
+// first.
+TEST_F(MatchRunTest, TheStartLoadsTheSoundsPlansAndDevicesAndTheEndUnloadsTheSounds) {
+    for (int32_t match = 0; match < 2; ++match) {
+        SCOPED_TRACE(match);
+        StrategyUnlinkGraph();
+        InProcessMatch m(registry_, 4, nullptr, "0 devices keyboard gamepad gamepad\n");
+        ASSERT_TRUE(m.ready());
+        std::vector<int32_t> pads;
+        for (int32_t ch = 0; ch < TotInputChannelCount(); ++ch)
+            if (vTotInpChn[ch].Kind == 4 || vTotInpChn[ch].Kind == 5) pads.push_back(ch);
+        ASSERT_EQ(pads.size(), 2u);
+        // The runner's pads play slots 0 and 4, the keyboard none.
+        for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
+            EXPECT_EQ(SlotDeviceChannel(s), s == 0 ? pads[0] : s == 4 ? pads[1] : -1) << s;
+        for (int32_t t = 0; t < 2; ++t) {
+            EXPECT_EQ(TeamRootPlan[t], &TeamPlans[t].root);
+            EXPECT_EQ(TeamPlans[t].root.childCount, 3);
+            EXPECT_EQ(TeamPlans[t].defence.children[4], &TeamPlans[t].penaltyDefence);
+        }
+        EXPECT_TRUE(ContextHeard("common"));
+        EXPECT_TRUE(ContextHeard("park"));
+        m.PlayUntil(100, [] { return false; });
+        MatchEnd();
+        EXPECT_FALSE(ContextHeard("common"));
+        EXPECT_FALSE(ContextHeard("park"));
+    }
+}
 
 // Two database teams are dressed in their own kits: the line-up is built
 // before the venue dresses the footballers, and the longest kit folders'

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@
 #include "present/viewer_fixture.h"
 #include "rules/match_state.h"
 #include "support/gint_fixture.h"
+#include "support/match_start_state.h"
 #include "ui2d/menu_util.h"
 
 namespace {
@@ -120,6 +122,73 @@ TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
     EXPECT_EQ(D3DDevice, nullptr);
     const std::string log = ReadFile("qrxfps.log");
     EXPECT_NE(log.find("\n Pitch= park\n Elapsed Time= "), std::string::npos) << log;
+}
+
+// Both viewers start the match on its venue through the simulation's load
+// and start: the venue's light values read anew, the footballers bound, the
+// plan graph linked, whatever a match before left of them; the match viewer
+// binds the devices as the device screens left the order rows, the replay
+// viewer reads none. After the end, a second start leaves what the first
+// left, and the replay viewer's start is the match viewer's but for the
+// devices.
+TEST_F(ViewerTest, BothViewersStartOnTheVenueAndASecondStartIsTheFirst) {
+    const std::string lights = MatchStartState();
+    int32_t keyboard = -1;
+    for (int32_t ch = 0; ch < TotInputChannelCount() && keyboard < 0; ++ch)
+        if (vTotInpChn[ch].Kind == 1) keyboard = ch;
+    ASSERT_GE(keyboard, 0);
+    const struct {
+        const char* name;
+        void (*start)();
+        void (*end)();
+        int32_t slot0Device;
+    } kViewers[] = {
+        {"match viewer", MatchViewerInit, MatchViewerExit, keyboard},
+        {"replay viewer", ReplayViewerInit, [] { ReplayViewerScreen.Leave(); }, -1},
+    };
+    std::string shown[2];
+    for (size_t v = 0; v < std::size(kViewers); ++v) {
+        SCOPED_TRACE(kViewers[v].name);
+        for (int32_t round = 0; round < 2; ++round) {
+            // What a match or a screen before may have left.
+            VenueAmbient[0] = VenueAmbient[1] = 3;
+            VenueLight[0] = 0.5f;
+            StrategyUnlinkGraph();
+            DevSelResetState();
+            ASSERT_TRUE(DevSelPlaceDevice(0, keyboard));
+            kViewers[v].start();
+            const std::string state = MatchStartState();
+            EXPECT_STREQ(MatchStarted.venue.scene, "park\\park.agt");
+            EXPECT_STREQ(MatchStarted.venue.name, "park");
+            EXPECT_STREQ(MatchStarted.venue.footballers, "Player_Reference.agt");
+            EXPECT_EQ(PlayersReady, 1);
+            EXPECT_NE(SceneRoot, nullptr);
+            EXPECT_EQ(HudBarsLoaded, 1);
+            EXPECT_EQ(MatchStateLine(state, "lights"), MatchStateLine(lights, "lights"));
+            for (int32_t t = 0; t < 2; ++t) {
+                ASSERT_NE(TeamRootPlan[t], nullptr);
+                EXPECT_EQ(TeamRootPlan[t]->childCount, 3);
+            }
+            EXPECT_EQ(SlotDeviceChannel(0), kViewers[v].slot0Device);
+            for (int32_t s = 1; s < NUM_PLAYER_SLOTS; ++s) EXPECT_EQ(SlotDeviceChannel(s), -1) << s;
+            if (round == 0) shown[v] = state;
+            else EXPECT_EQ(state, shown[v]);
+            // Frames of play, so that the records a second start must set
+            // afresh have moved.
+            for (int32_t f = 0; f < 120; ++f) {
+                MatchSimulationFrame(true);
+                SceneFrameClose();
+            }
+            kViewers[v].end();
+            EXPECT_EQ(D3DDevice, nullptr);
+            NextMatch();
+        }
+    }
+    // The same start but for the slot the keyboard drives.
+    const std::string device = " device " + std::to_string(keyboard) + "\n";
+    std::string matchViewer = shown[0];
+    matchViewer.replace(matchViewer.find(device), device.size(), " device -1\n");
+    EXPECT_EQ(matchViewer, shown[1]);
 }
 
 TEST_F(ViewerTest, SetUpChecksStopTheProgramWithTheirReports) {

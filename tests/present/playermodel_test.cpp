@@ -19,6 +19,7 @@
 #include "frontend/team_select_util.h"
 #include "input/Totinput.h"
 #include "match/kit.h"
+#include "match/match.h"
 #include "match/playermodel.h"
 #include "match/playermodel_internal.h"
 #include "match/playerscene.h"
@@ -284,6 +285,9 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
 // frame shows without it, points down at the top of his head.
 TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
     RasterSetSink(nullptr);  // the real rasterizer
+    // The match's records as a start leaves them: a human's match before
+    // this one in the program left his channel controlling another player.
+    MatchReset();
     LoadVenue();
     ScreenWidth = 640;
     ScreenHeight = 480;

@@ -12,7 +12,6 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/bmpitch.h"
-#include "ai/ai.h"
 #include "engine/maths.h"
 #include "engine/screen.h"
 #include "frontend/options.h"
@@ -37,8 +36,6 @@ protected:
         ViewerFixture::SetUp();
         ViewerReturnScreen = &RestartBelow;
         GameOptions.replayOnGoal = 0;
-        // The computer's plans, as the game builds them at its start.
-        AiBuildPlans();
         ScreenSetFirst(&RestartBelow);
         ScreenRunFrame();
         ScreenPush(&MatchViewerScreen);

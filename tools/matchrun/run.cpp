@@ -96,32 +96,32 @@ bool FindData(std::string& root, bool& temporary) {
     return temporary;
 }
 
-bool LoadVenue(bool keepLineup) {
-    // The default match's kits, and a face and skin of his own for everyone;
-    // a competition's match and two database teams keep their line-up.
-    if (!keepLineup) {
-        LineupKitReset();
-        for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
-            FootballerProfiles[j].FaceNumber = int8_t(j);
-            FootballerProfiles[j].ModelVariant = int8_t(j % 2);
-        }
+// The default match's kits, and a face and skin of his own for everyone;
+// a competition's match and two database teams keep their line-up.
+void DefaultLooks() {
+    LineupKitReset();
+    for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
+        FootballerProfiles[j].FaceNumber = int8_t(j);
+        FootballerProfiles[j].ModelVariant = int8_t(j % 2);
     }
-    return PlayerVenueLoad("park\\park.agt");
 }
 
 // Joysticks and gamepads play slots 0, 4, 1, 5, 2, 6 in channel order;
-// without any, the keyboard plays slot 0. They are placed on the order rows
-// as the device screens leave them, and the binding is made from those rows.
-void BindDevices() {
+// without any, the keyboard plays slot 0. The match's start places them on
+// the order rows as the device screens leave them and binds the slots from
+// those rows.
+MatchDeviceBinding RunDevices() {
     static constexpr int32_t kSlots[6] = {0, 4, 1, 5, 2, 6};
-    DevSelResetState();
+    MatchDeviceBinding devices;
+    devices.from = MatchDevices::Placed;
     int32_t used = 0, keyboard = -1;
     for (int32_t ch = 0; ch < TotInputChannelCount() && ch < DEVSEL_MAX_CHANNELS; ++ch) {
         const uint8_t kind = vTotInpChn[ch].Kind;
-        if ((kind == 4 || kind == 5) && used < 6) DevSelPlaceDevice(kSlots[used++], ch);
+        if ((kind == 4 || kind == 5) && used < 6) devices.channel[kSlots[used++]] = ch;
         if (kind == 1 && keyboard < 0) keyboard = ch;
     }
-    if (used == 0 && keyboard >= 0) DevSelPlaceDevice(0, keyboard);
+    if (used == 0 && keyboard >= 0) devices.channel[0] = keyboard;
+    return devices;
 }
 
 void Fixed(std::ostream& o, float v) {
@@ -368,7 +368,12 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         gRunTeams[0] = teams[0];
         gRunTeams[1] = teams[1];
     }
-    if (!LoadVenue(keepCompetition || teams)) {
+    // The scene as the viewers' 3D start leaves it.
+    SceneStart();
+    if (!keepCompetition && !teams) DefaultLooks();
+    MatchSetup setup = MatchSetupFromHost(seed);
+    MatchVenueSet(setup.venue, "park\\park.agt", kVenue, "Player_Reference.agt");
+    if (!MatchLoad(setup)) {
         error = "the player model is missing";
         return 1;
     }
@@ -382,23 +387,14 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     LightAmbientAltSet(255, 255, 255, 255);
     LightDirectionalAltSet(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 4.0f);
     Run.sound = SndStartup(nullptr);
-    if (Run.sound) {
-        SndAttach("common");
-        SndAttach(kVenue);
-    }
-    // The venue's values make the players ready, as the match's start-up does.
-    PlayersReady = 1;
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
-    // The program links the plan graphs at start-up; the runner does so here.
-    AiBuildPlans();
-    // The game's own start of a match, seeded with the run's seed (the
-    // scene's start-up seeded from the clock).
-    MatchStart(MatchSetupFromHost(seed));
     InputInitParams params = {nullptr, nullptr, 640, 480};
     TotInputInit(1, &params);
-    BindDevices();
-    HumanCtlReadChannels();
+    setup.devices = RunDevices();
+    // The game's own start of a match, seeded with the run's seed (the
+    // viewers seed from the clock).
+    MatchStart(setup);
     // The match viewer's recording: the last 300 frames kept for a replay.
     RecInit();
     RecStart();
@@ -436,6 +432,7 @@ void MatchRunPlay(int32_t frame) {
 }
 
 void MatchRunTearDown() {
+    MatchEnd();
     if (Run.sound) SndShutdown();
     TotInputShutdown();
     PlatInputScriptClear();
