@@ -6,30 +6,34 @@
 # corpus in build/fuzz/corpus/<target>; findings go to build/fuzz/findings.
 # The summary gives executions and coverage per target; the exit code is 1
 # when any target found something. FUZZ_SEED fixes the fuzzer's random seed
-# (the test command uses it so that its short runs repeat). MKDATA names a
-# data writer built elsewhere (the test command's own): the fuzz build then
-# leaves its own out. FUZZ_BUILD_ONLY=1 builds and stops there.
+# (the test command uses it so that its short runs repeat). FUZZ_BUILD_DIR
+# names a build that already holds the targets and mkdata (the test
+# command's own, which builds them with the tests): nothing is built then.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 SECONDS_EACH="${1:-600}"
 FUZZ_SEED="${FUZZ_SEED:-}"
 bash "$ROOT/scripts/setup.sh" fuzz
 BUILD="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
-MKDATA="${MKDATA:-}"
-# Only what the fuzz runs use: the targets, their seed writer and mkdata.
-target=fuzz_all
-if [ -n "$MKDATA" ]; then target=fuzz_targets; else MKDATA="$BUILD/mkdata"; fi
-BUILD_TARGET=$target configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQUENOR_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG=""
-[ "${FUZZ_BUILD_ONLY:-0}" = 1 ] && exit 0
+MKDATA="$BUILD/mkdata"
+# What the runs write (data tree, seeds, corpora, findings, logs): beside the
+# targets in their own build, in a folder of its own in another's.
+WORK="$BUILD"
+if [ -n "${FUZZ_BUILD_DIR:-}" ]; then
+  WORK="$BUILD/fuzz-runs"
+else
+  # Only what the fuzz runs use: the targets, their seed writer and mkdata.
+  BUILD_TARGET=fuzz_all configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUENOR_FUZZ=ON -DQUENOR_TESTS=OFF -DQUENOR_BENCH=OFF -DCMAKE_CXX_FLAGS="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG=""
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
-rm -rf "$BUILD/data" "$BUILD/seeds" "$BUILD/logs"
-"$MKDATA" "$BUILD/data" > /dev/null
-"$BUILD/fuzz/fuzz_seeds" "$BUILD/seeds" "$BUILD/data" > /dev/null
-mkdir -p "$BUILD/logs" "$BUILD/findings"
+rm -rf "$WORK/data" "$WORK/seeds" "$WORK/logs"
+"$MKDATA" "$WORK/data" > /dev/null
+"$BUILD/fuzz/fuzz_seeds" "$WORK/seeds" "$WORK/data" > /dev/null
+mkdir -p "$WORK/logs" "$WORK/findings"
 
 targets=()
 for exe in "$BUILD"/fuzz/fuzz_*; do
@@ -39,10 +43,10 @@ for exe in "$BUILD"/fuzz/fuzz_*; do
 done
 
 run_one() {
-  local t="$1" corpus="$BUILD/corpus/$1" dict=() len=(-max_len=262144)
-  mkdir -p "$corpus" "$BUILD/findings/$t"
+  local t="$1" corpus="$WORK/corpus/$1" dict=() len=(-max_len=262144)
+  mkdir -p "$corpus" "$WORK/findings/$t"
   # The seed writer gives the file targets a dictionary of their own.
-  if [ -f "$BUILD/seeds/$t.dict" ]; then dict=(-dict="$BUILD/seeds/$t.dict"); fi
+  if [ -f "$WORK/seeds/$t.dict" ]; then dict=(-dict="$WORK/seeds/$t.dict"); fi
   # The databases' player table alone is 12 KB: their inputs are mutated at
   # a whole table's length from the start (libFuzzer otherwise lets them
   # grow by a few bytes at a time and never reaches past the first rows),
@@ -51,19 +55,19 @@ run_one() {
   # Paths are absolute: a target works in a private folder of its own.
   nice "$BUILD/fuzz/fuzz_$t" ${FUZZ_SEED:+-seed=$FUZZ_SEED} -max_total_time="$SECONDS_EACH" -timeout=60 -rss_limit_mb=2560 \
     -malloc_limit_mb=1024 "${len[@]}" -close_fd_mask=3 -print_final_stats=1 "${dict[@]}" \
-    -artifact_prefix="$BUILD/findings/$t/" "$corpus" "$BUILD/seeds/$t" > "$BUILD/logs/$t.log" 2>&1
+    -artifact_prefix="$WORK/findings/$t/" "$corpus" "$WORK/seeds/$t" > "$WORK/logs/$t.log" 2>&1
 }
 export -f run_one
-export BUILD SECONDS_EACH FUZZ_SEED
+export BUILD WORK SECONDS_EACH FUZZ_SEED
 failed=0
-printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {} || echo {} >> "$BUILD/logs/failed"' || true
+printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {} || echo {} >> "$WORK/logs/failed"' || true
 for t in "${targets[@]}"; do
-  log="$BUILD/logs/$t.log"
+  log="$WORK/logs/$t.log"
   runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
   cov="$(grep -oE '(DONE|pulse|NEW|REDUCE|INITED) +cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || echo 'cov: ?')"
   status=ok
-  if grep -q "^$t\$" "$BUILD/logs/failed" 2>/dev/null; then status="FINDING (see $log)"; failed=1; fi
+  if grep -q "^$t\$" "$WORK/logs/failed" 2>/dev/null; then status="FINDING (see $log)"; failed=1; fi
   printf 'fuzz %-12s %10s runs  %-22s %s\n' "$t" "$runs" "$cov" "$status"
 done
-rm -f "$BUILD/logs/failed"
+rm -f "$WORK/logs/failed"
 exit "$failed"

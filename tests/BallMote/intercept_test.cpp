@@ -17,7 +17,8 @@ TEST_F(BallTest, AChainStartsOnlyFromABallOnThePitch) {
     BallLaunchPath(&out);
     EXPECT_EQ(BallIntercept.count, -1);
     // Exactly on the pitch's edges still counts as on it.
-    for (const float* p : {(const float[3]){625, 5.5f, 437.5f}, (const float[3]){-625, 5.5f, -437.5f}}) {
+    constexpr float kEdges[2][3] = {{625, 5.5f, 437.5f}, {-625, 5.5f, -437.5f}};
+    for (const float* p : kEdges) {
         BallLaunch edge = FreeBall(p[0], p[1], p[2], 0, 0, 0);
         BallLaunchPath(&edge);
         EXPECT_GE(BallIntercept.count, 1);

@@ -136,9 +136,9 @@ protected:
         for (const std::string& s : log) n += s == what;
         return n;
     }
-    static int32_t ScorerGoals() {
+    static int32_t ScorerGoals(const ScorerRow (&scorers)[NUM_SCORER_ROWS] = CupTourRecord.Scorers) {
         int32_t goals = 0;
-        for (const ScorerRow& s : CupTourRecord.Scorers) goals += s.goals;
+        for (const ScorerRow& s : scorers) goals += s.goals;
         return goals;
     }
     static int32_t FixtureGoals(const FixtureRow* rows, int32_t matches) {
@@ -308,6 +308,7 @@ TEST_F(KnockoutTest, WorldCupOfComputerTeams) {
     }
     int32_t groupGoals = 0;
     for (int32_t g = 0; g < 8; ++g) groupGoals += FixtureGoals(WorldCupRecord.GroupFixtures[g], 6);
+    EXPECT_EQ(ScorerGoals(WorldCupRecord.Scorers), groupGoals) << "every group goal has its scorer";
     ToNextMatch();
     EXPECT_EQ(CurScreen, &gKnockoutBase);
     EXPECT_EQ(WorldCupRecord.Valid, 0);  // a computer winner wipes the record

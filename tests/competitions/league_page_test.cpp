@@ -313,7 +313,7 @@ TEST_F(LeaguePageTest, ADamagedLeagueSaveIsRefusedAndTheLoadPageGoesBack) {
 // Pages that only wait draw nothing from the game's generator: the results
 // do not depend on which pages a player looked at, or for how long.
 TEST_F(LeaguePageTest, IdlePagesDrawNothingFromTheGenerator) {
-    auto idle = [this](ScreenRecord* expected) {
+    auto idle = [](ScreenRecord* expected) {
         ASSERT_EQ(CurScreen, expected);
         GameSrand(5);
         for (int32_t i = 0; i < 10; ++i) ScreenRunFrame();
