@@ -8,7 +8,7 @@
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 

@@ -10,7 +10,7 @@
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "match/match.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
 Lane TeamFreeLanes[2][3];
 int8_t TeamFreeLaneCount[2];

@@ -15,8 +15,8 @@
 #include "ai/tasktrack.h"
 #include "match/humanctl.h"
 #include "match/match.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 
 namespace {
 const TrackDistances kKickOffTrack = {360000.0f, 400.0f, 250000.0f, 400.0f, 40000.0f};

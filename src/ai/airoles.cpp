@@ -17,9 +17,9 @@
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/restart.h"
 
 PenaltyPathState PenaltyPaths[2];

@@ -20,7 +20,7 @@
 #include "match/passhelp.h"
 #include "match/position.h"
 #include "match/reception.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
 float AiClock;
 float AiClockPrev;

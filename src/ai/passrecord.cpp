@@ -15,7 +15,7 @@
 #include "match/match.h"
 #include "match/passhelp.h"
 #include "match/skill.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
 PassRecord PassRecords[2];
 

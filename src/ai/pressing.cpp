@@ -17,8 +17,8 @@
 #include "match/kick.h"
 #include "match/match.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 #include "rules/stats.h"
 
 PressingState Pressure;

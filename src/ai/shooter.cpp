@@ -17,9 +17,9 @@
 #include "match/match.h"
 #include "match/passhelp.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 
 ShooterState Shooter;
 ShooterTeamState ShooterTeams;

@@ -9,8 +9,8 @@
 #include "engine/fatal.h"
 #include "match/match.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 
 void ShooterPositions(ShooterState* st) {
     const int32_t s = st->slot;

@@ -16,8 +16,8 @@
 #include "match/locomotion.h"
 #include "match/match.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 
 // Speeds per ms of the four moves, off the ball and with it, and their
 // squares; the squared tables have an entry for every move 1-4 (entry m).

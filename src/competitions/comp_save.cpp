@@ -13,9 +13,9 @@
 #include "competitions/worldcup_dispatch.h"
 #include "engine/screen.h"
 #include "frontend/options.h"
-#include "match/host.h"
 #include "match/lineup.h"
 #include "match/teamdb.h"
+#include "matchstate/host.h"
 #include "platform/platfile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "competitions/comp_save.h"
 #include "competitions/league.h"
 #include "frontend/team_pages.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 #include "rules/stats.h"
 
 int32_t CompMatchDrawChoice() {

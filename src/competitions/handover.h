@@ -12,7 +12,7 @@
 // match is played on to extra time and penalties, before a load as after
 // one; elsewhere the player's own option.
 int32_t CompMatchDrawChoice();
-// The competitions' hooks: in the match (MatchHost.DrawChoice, match/host.h)
+// The competitions' hooks: in the match (MatchHost.DrawChoice, matchstate/host.h)
 // a drawn match's fate is taken from their records; in the front end's save
 // and load pages their save files (SaveCompetitions, frontend/save_util.h)
 // and in its team set-up their squad copies (CompetitionSquadSync,

@@ -14,7 +14,7 @@
 #include "frontend/menus.h"
 #include "frontend/shared_pages.h"
 #include "frontend/team_select_util.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 #include "platform/mmsystem.h"
 #include "platform/win32.h"
 #include "sound/Cdplay.h"

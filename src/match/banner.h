@@ -1,12 +1,12 @@
 // The banner the rules play over the match: "allbars.agt", one plate per
 // banner, under the overlay frame "TextOnScreenFS" that the banner
 // animations of the venue's list move. The rules wait on it
-// (HudBannerPlay/HudBannerDone, match/host.h), so it belongs to the match:
+// (HudBannerPlay/HudBannerDone, matchstate/host.h), so it belongs to the match:
 // the venue loads it (PlayerVenueLoad) and every live frame puts it up.
 #pragma once
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
 struct SceneFrame;
 

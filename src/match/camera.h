@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
 // One registered camera. A null callback is skipped.
 struct CameraControl {
@@ -25,7 +25,7 @@ struct CameraControl {
 };
 
 constexpr int32_t MAXCAMERAS = 10;
-// The active camera (-1 none), CurrentCamera, is the match's (match/host.h);
+// The active camera (-1 none), CurrentCamera, is the match's (matchstate/host.h);
 // the registry's next free index starts at 1 (index 0 is never used).
 
 // The free-camera input. A screen that lets the user move the camera sets
@@ -36,7 +36,7 @@ constexpr int32_t MAXCAMERAS = 10;
 extern int32_t CamInputRequest, CamHoldView;
 
 // The point the cameras follow (CameraTarget, written by ball control every
-// frame) is the match's: match/host.h. Every step follows it.
+// frame) is the match's: matchstate/host.h. Every step follows it.
 
 // Registry.
 void CamRegisterAll();

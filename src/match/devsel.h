@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
 // The binding the match reads (DeviceSlot, DeviceSlotTable, IndicatorShown,
-// SlotDeviceChannel, KeeperHuman) is in match/host.h.
+// SlotDeviceChannel, KeeperHuman) is in matchstate/host.h.
 
 // Per side: 1 while the computer plays it; no device may join it.
 extern int32_t SideComputer[2];

@@ -6,12 +6,12 @@
 #include "match/gesture.h"
 #include "BallMote/BControl.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/match.h"
 #include "match/playerparts.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
-#include "rules/touch.h"
 
 namespace {
 

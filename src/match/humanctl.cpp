@@ -16,12 +16,12 @@
 #include "engine/timer.h"
 #include "input/Totinput.h"
 #include "match/devsel.h"
-#include "match/host.h"
 #include "match/match.h"
 #include "match/match_internal.h"
 #include "match/playerparts.h"
-#include "rules/match_state.h"
-#include "rules/touch.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 
 HumanCtlState HumanCtl;
 // Outfield off-ball, owner, set piece, keeper off-ball.

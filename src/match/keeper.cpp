@@ -15,7 +15,6 @@
 #include "engine/hanim.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/keeperarea.h"
 #include "match/kick.h"
@@ -29,9 +28,11 @@
 #include "match/slots.h"
 #include "match/supershot.h"
 #include "match/teamquery.h"
+#include "match/touchwrite.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
-#include "rules/touch.h"
 
 int32_t KeeperBallComesToRest = 0;
 float KeeperPlacedDistSq[2];

@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
 // The capabilities, tactics, statistics rows and line-up places are the
-// match's given values (match/host.h).
+// match's given values (matchstate/host.h).
 
 // ------------------------------------------------ the two teams
 // The team-table indices of the coming match: the front end's pair, which its

@@ -13,7 +13,6 @@
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "match/collide.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/keeper.h"
 #include "match/locomotion.h"
@@ -23,10 +22,9 @@
 #include "match/skill.h"
 #include "match/slots.h"
 #include "match/supershot.h"
-#include "rules/touch.h"
-
-PlayerBody PlayerBodies[NUM_PLAYER_SLOTS];
-PlayerFrameState PlayerFrame;
+#include "match/touchwrite.h"
+#include "matchstate/host.h"
+#include "matchstate/touches.h"
 
 // ------------------------------------------------------------------ helpers
 
@@ -661,18 +659,6 @@ void LooseBallChaseFlags() {
         }
     }
     if (Possession.lastKicker >= 0) PlayerFrame.MayChaseLoose[Possession.lastKicker] = t > 0.45f;
-}
-
-int32_t ClampSymmetric(float* value, float limit) {
-    if (*value > limit) {
-        *value = limit;
-        return 1;
-    }
-    if (*value < -limit) {
-        *value = -limit;
-        return 1;
-    }
-    return 0;
 }
 
 void BallPredictPosition(float* out, float t) {

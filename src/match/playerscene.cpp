@@ -15,9 +15,9 @@
 #include "engine/maths.h"
 #include "engine/recorder.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/match.h"
-#include "rules/restart.h"
+#include "matchstate/host.h"
+#include "matchstate/touches.h"
 
 namespace {
 

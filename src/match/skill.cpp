@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "engine/fatal.h"
-#include "match/host.h"
 #include "match/match.h"
 #include "match/match_internal.h"
 #include "match/slots.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 
 int32_t SkillLevel = 0;
 int32_t SkillHard = 0;

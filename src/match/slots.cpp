@@ -13,7 +13,6 @@
 #include "engine/hanim.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
@@ -22,9 +21,10 @@
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
-#include "rules/touch.h"
 
 int32_t SetPieceAimDone = 0;
 

@@ -5,11 +5,11 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/match.h"
-#include "rules/stats.h"
-#include "rules/touch.h"
+#include "matchstate/host.h"
+#include "matchstate/teamstats.h"
+#include "matchstate/touches.h"
 
 SuperShotRecord SuperShots[2];
 int32_t SpecialMoveFlag = 0;

@@ -23,8 +23,9 @@
 #include "match/skill.h"
 #include "match/slots.h"
 #include "match/teamquery.h"
+#include "match/touchwrite.h"
+#include "matchstate/touches.h"
 #include "platform/prand.h"
-#include "rules/touch.h"
 
 TackleState Tackles;
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
 constexpr int32_t NUM_TEAMS = 35;
 constexpr int32_t NUM_ORDINARY_TEAMS = 32;

@@ -11,10 +11,10 @@
 #include "engine/gint.h"
 #include "frontend/frontend.h"
 #include "input/Totinput.h"
+#include "matchstate/match_state.h"
 #include "present/confirm3d_internal.h"
 #include "present/overlay_util.h"
 #include "present/write_3d_util_internal.h"
-#include "rules/match_state.h"
 #include "ui2d/menu_util.h"
 
 int32_t Confirm3dAction = CONFIRM3D_DISCARD;

@@ -12,6 +12,7 @@
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "input/Totinput.h"
+#include "matchstate/match_state.h"
 #include "present/devsel.h"
 #include "present/matchstats_internal.h"
 #include "present/menu3d.h"
@@ -20,7 +21,6 @@
 #include "present/overlay_util.h"
 #include "present/viewer.h"
 #include "present/write_3d_util_internal.h"
-#include "rules/match_state.h"
 #include "rules/stats.h"
 #include "ui2d/menu_util.h"
 

@@ -8,11 +8,11 @@
 #include "BallMote/bmpitch.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
-#include "match/host.h"
 #include "match/supershot.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 #include "rules/comment.h"
 #include "rules/crowd.h"
-#include "rules/match_state.h"
 #include "rules/referee.h"
 #include "rules/restart.h"
 #include "rules/rules_internal.h"
@@ -30,19 +30,6 @@ bool MatchAmbientScene(uint32_t* scene) {
     return true;
 }
 void MatchAmbientRegister() { SndAmbientScene = MatchAmbientScene; }
-
-MatchFlowState MatchFlow;
-
-bool MatchStateIsRestart(uint32_t s) {
-    return s == MATCH_KICK_OFF || s == MATCH_KICK_OFF_GOAL || s == MATCH_GOAL_KICK || s == MATCH_CORNER_KICK ||
-           s == MATCH_THROW_IN || s == MATCH_FREE_KICK || s == MATCH_PENALTY;
-}
-bool MatchStateIsPlay(uint32_t s) { return s == MATCH_NORMAL || MatchStateIsRestart(s); }
-bool MatchStateIsEvent(uint32_t s) {
-    return s == MATCH_GOAL || s == MATCH_BALL_OUT || s == MATCH_REFEREE_FOUL || s == MATCH_MISS_PENALTY ||
-           s == MATCH_END_HALF_TIME || s == MATCH_END;
-}
-void CheckMatchState(uint32_t s) { QASSERT(s < MATCH_STATE_COUNT, "Fatal Error!", "Range Error"); }
 
 void MatchStateReset() {
     MatchFlow = MatchFlowState{};

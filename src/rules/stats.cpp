@@ -10,16 +10,15 @@
 #include "BallMote/bmcoll.h"
 #include "engine/timer.h"
 #include "match/match.h"
+#include "matchstate/match_state.h"
+#include "matchstate/prgtrace.h"
+#include "matchstate/touches.h"
 #include "platform/win32.h"
-#include "rules/ballevent.h"
 #include "rules/comment.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
-#include "rules/prgtrace.h"
 #include "rules/rules_internal.h"
 #include "rules/touch.h"
 
-TeamStatsRecord TeamStats[2];
 MatchScorerRecord MatchScorers[12];
 
 namespace {

@@ -7,9 +7,9 @@
 #include "engine/hanim.h"
 #include "match/banner.h"
 #include "match/camera.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/match.h"
+#include "matchstate/host.h"
 #include "rules/driver.h"
 #include "simulation/simulation.h"
 

@@ -5,12 +5,12 @@
 #pragma once
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
 // What a match is started with, beside the scene and the footballers the
 // venue's load has put up: its random stream, the kind of game, the options
 // it is played by and the two teams' capabilities and tactics. The values
-// are written into the live records the simulation reads (match/host.h).
+// are written into the live records the simulation reads (matchstate/host.h).
 struct MatchSetup {
     uint32_t seed = 0;
     int32_t gameMode = GAME_MODE_PRACTICE;

@@ -12,9 +12,13 @@
 #include "match/match.h"
 #include "match/playermodel.h"
 #include "match/playerscene.h"
+#include "match/reception.h"
+#include "match/slots.h"
+#include "match/teamquery.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
+#include "rules/restart.h"
 #include "rules/rules.h"
 
 namespace {
@@ -98,5 +102,13 @@ void MatchStart(const MatchSetup& setup) {
 void SimulationRegister() {
     ScenePlayersRegister();
     MatchAmbientRegister();
-    BControlRestartAiReset = AiResetForRestart;
+    BControlHooks = {.TakeAtTouch = ReceptionTakeAtTouch,
+                     .TakeOver = BallTakeOver,
+                     .BonePosition = BonePositionAt,
+                     .Release = BallRelease,
+                     .PlayersInit = MatchPlayInit,
+                     .KickOffSetup = EvRestartSetup,
+                     .SwapEnds = EvSwapEnds,
+                     .PlaceForRestart = EvPlaceBallForRestart,
+                     .AiReset = AiResetForRestart};
 }

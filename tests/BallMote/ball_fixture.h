@@ -15,10 +15,10 @@
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
 #include "engine/gint.h"
-#include "match/host.h"
+#include "matchstate/host.h"
+#include "matchstate/prgtrace.h"
+#include "matchstate/touches.h"
 #include "platform/win32.h"
-#include "rules/ballevent.h"
-#include "rules/prgtrace.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
 

@@ -13,7 +13,7 @@
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
 #include "engine/hanim_internal.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 #include "support/gint_fixture.h"
 
 namespace {

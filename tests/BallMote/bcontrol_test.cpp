@@ -11,10 +11,10 @@
 #include "ball_fixture.h"
 #include "engine/timer.h"
 #include "match/camera.h"
-#include "match/host.h"
 #include "match/match.h"
 #include "match/slots.h"
-#include "rules/match_state.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 
 using balltest::CatchFatal;
 using balltest::FreeBall;

@@ -21,8 +21,8 @@
 #include "engine/scene_fixture.h"
 #include "engine/timer.h"
 #include "match/banner.h"
-#include "match/host.h"
-#include "rules/prgtrace.h"
+#include "matchstate/host.h"
+#include "matchstate/prgtrace.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include "match/match.h"
 #include "match/playerparts.h"
 #include "match/position.h"
+#include "matchstate/match_state.h"
 #include "platform/win32.h"
-#include "rules/match_state.h"
 
 // Counts the program's allocations while a test asks for it.
 namespace {

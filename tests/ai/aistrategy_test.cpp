@@ -29,10 +29,10 @@
 #include "match/match.h"
 #include "match/position.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
 #include "platform/win32.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/restart.h"
 #include "rules/stats.h"
 

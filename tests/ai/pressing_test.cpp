@@ -12,12 +12,12 @@
 #include "ai_fixture.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match.h"
 #include "match/skill.h"
-#include "rules/match_state.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 #include "rules/stats.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "BallMote/bmflight.h"
 #include "BallMote/bmpitch.h"
 #include "match/devsel.h"
-#include "match/host.h"
 #include "match/keeper.h"
 #include "match/keeperarea.h"
 #include "match/kick.h"
@@ -21,6 +20,7 @@
 #include "match/passhelp.h"
 #include "match/playerparts.h"
 #include "match_fixture.h"
+#include "matchstate/host.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/maths.h"
 #include "match/match.h"
 #include "match/passhelp.h"
+#include "matchstate/match_state.h"
 #include "rules/crowdstand.h"
-#include "rules/match_state.h"
 #include "rules/rules_internal.h"
 
 namespace {

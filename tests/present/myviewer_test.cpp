@@ -20,6 +20,7 @@
 #include "match/camera.h"
 #include "match/humanctl.h"
 #include "match/lineup.h"
+#include "matchstate/match_state.h"
 #include "platform/dinput.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
@@ -43,7 +44,6 @@
 #include "present/timebanner.h"
 #include "present/viewer.h"
 #include "present/viewer_fixture.h"
-#include "rules/match_state.h"
 #include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
 

@@ -18,12 +18,12 @@
 #include "frontend/options.h"
 #include "match/humanctl.h"
 #include "match/match.h"
+#include "matchstate/match_state.h"
 #include "platform/dinput.h"
 #include "present/loadbarpower3d_internal.h"
 #include "present/myviewer.h"
 #include "present/viewer_fixture.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/touch.h"
 #include "support/testutil.h"
 

@@ -10,12 +10,12 @@
 
 #include "engine/hanim.h"
 #include "engine/imcode_internal.h"
+#include "matchstate/match_state.h"
 #include "present/calltrace.h"
 #include "present/myviewer_internal.h"
 #include "present/slider_loading_internal.h"
 #include "present/viewer.h"
 #include "present/viewer_fixture.h"
-#include "rules/match_state.h"
 #include "support/testutil.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "match/lineup.h"
+#include "matchstate/touches.h"
 #include "platform/win32.h"
-#include "rules/ballevent.h"
 #include "rules/referee.h"
 #include "rules/rules_fixture.h"
 #include "rules/rules_internal.h"

@@ -1,7 +1,7 @@
 // Touches, possession, ball out and goals.
 #include "engine/hanim.h"
 #include "match/match_internal.h"
-#include "rules/ballevent.h"
+#include "matchstate/touches.h"
 #include "rules/rules_fixture.h"
 #include "rules/rules_internal.h"
 

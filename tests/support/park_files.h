@@ -7,7 +7,7 @@
 #include "engine/settings.h"
 #include "engine/tmdict.h"
 #include "frontend/frontend.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 
 inline void NameParkFiles() {
     std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");

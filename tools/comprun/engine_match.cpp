@@ -5,9 +5,9 @@
 #include "input/Totinput.h"
 #include "match/lineup.h"
 #include "matchrun/run.h"
+#include "matchstate/match_state.h"
 #include "platform/inputscript.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 #include "rules/restart.h"
 
 int CompRunEngineMatch(const std::string& script, std::string& error) {

@@ -1,6 +1,6 @@
 // The values the simulation is given, the requests it makes of its viewer,
-// and the presentation's hooks (match/host.h).
-#include "match/host.h"
+// and the presentation's hooks (matchstate/host.h).
+#include "matchstate/host.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include "engine/fade.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
-#include "match/match.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
+#include "matchstate/players.h"
 #include "sound/sndsuppl.h"
 
 GameOptionBlock GameOptions;
