@@ -17,7 +17,8 @@ namespace {
 // Everything a load may replace.
 std::string LiveState() {
     return FuzzBytes(LeagueRecord) + FuzzBytes(WorldCupRecord) + FuzzBytes(CupTourRecord) + FuzzBytes(TeamTable) +
-           FuzzBytes(TeamTacticTable) + FuzzBytes(PlayerTable) + FuzzBytes(GameOptions) + FuzzBytes(GameMode);
+           FuzzBytes(TeamTacticTable) + FuzzBytes(PlayerTable) + FuzzBytes(LiveSetup.options) +
+           FuzzBytes(LiveSetup.gameMode);
 }
 }  // namespace
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(LoadDone);
-    FuzzOptionsInRange(GameOptions);
+    FuzzOptionsInRange(LiveSetup.options);
     FuzzPlays([&] {
         FuzzEveryTeamPlayable();
         if (kind == SAVE_KIND_LEAGUE) FuzzPlayLeague();

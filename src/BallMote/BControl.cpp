@@ -236,7 +236,7 @@ void BControlMatchReset() {
 }
 
 void BallPlaceCentre() {
-    if (GameMode == GAME_MODE_PENALTY) {
+    if (LiveSetup.gameMode == GAME_MODE_PENALTY) {
         Ball.pos[0] = MatchFlow.TeamEnd[0] ? -60.0f : 60.0f;
         Ball.pos[1] = 5.5f;
         Ball.pos[2] = 0.0f;
@@ -396,7 +396,7 @@ void BControlFrame() {
     if (PlaySuspended) {
         ClearStrikeWords();
         GroundPoint();
-        Copy3(CameraTarget, BallControl.BallGroundPoint);
+        Copy3(CameraHost.Target, BallControl.BallGroundPoint);
         EffectStep();
         RecordBall();
         BallBodyPosesKeep();
@@ -430,7 +430,7 @@ void BControlFrame() {
     if (Ball.state != BALL_STATE_DEAD) BControlRotate();
 
     GroundPoint();
-    Copy3(CameraTarget, BallControl.BallGroundPoint);
+    Copy3(CameraHost.Target, BallControl.BallGroundPoint);
     if (Ball.state == BALL_STATE_DEAD) Ball.effectStop = 1;
     else if (!BallObject.BallSceneryHit && !BallControl.BallContactTouch)
         Ball.pos[1] += BallControl.BallHeightOffset[0] + BallControl.BallHeightOffset[1];

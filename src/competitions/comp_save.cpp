@@ -81,10 +81,10 @@ bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::str
     // settings that are not his).
     PlayerSettingsHold();
     GameOptionBlock settings = k.live->Settings;
-    std::memcpy(settings.unlock, GameOptions.unlock, sizeof settings.unlock);
-    settings.levelScoreEnds = GameOptions.levelScoreEnds;
-    GameOptions = settings;
-    GameMode = k.gameMode;
+    std::memcpy(settings.unlock, LiveSetup.options.unlock, sizeof settings.unlock);
+    settings.levelScoreEnds = LiveSetup.options.levelScoreEnds;
+    LiveSetup.options = settings;
+    LiveSetup.gameMode = k.gameMode;
     return true;
 }
 

@@ -120,7 +120,7 @@ void Start(const TeamSelectMember& m) {
     LeagueTeamAdd(TeamSelectTable, CompetitionTeamList, size);
     if (!m.start(size)) return;
     // The match set-up, the venue and the pause menu read the mode.
-    GameMode = m.gameMode;
+    LiveSetup.gameMode = m.gameMode;
     CompPageLeaveRows(s.Rows, TEAM_SELECT_ROWS);
     s.Television = nullptr;
     *m.entryState = 0;

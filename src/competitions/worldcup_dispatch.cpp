@@ -130,7 +130,7 @@ void GroupFrame() {
             WorldCupMatchSimulate(uint32_t(home.team), uint32_t(away.team));
             // A level score is drawn again in the next pass while the live
             // draw choice forbids it.
-            if (SimGoalsHome == SimGoalsAway && GameOptions.levelScoreEnds == 0) continue;
+            if (SimGoalsHome == SimGoalsAway && LiveSetup.options.levelScoreEnds == 0) continue;
             row.homeGoals = uint16_t(SimGoalsHome);
             row.awayGoals = uint16_t(SimGoalsAway);
             row.played = 1;

@@ -12,7 +12,7 @@
 #include "match/devsel.h"
 #include "platform/win32.h"
 
-// The game mode's names, for the debug trace, by GameMode 0-6.
+// The game mode's names, for the debug trace, by LiveSetup.gameMode 0-6.
 static const char* const GameModeNames[7] = {"PRACTICE", "EXHIBITION",  "QUENOR QNWC", "LEAGUE",
                                              "CUP TOUR", "ARCADE TOUR", "PENALTY"};
 

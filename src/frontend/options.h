@@ -7,7 +7,7 @@
 
 #include "matchstate/host.h"
 
-// The block the file is read into when saving (the live one, GameOptions,
+// The block the file is read into when saving (the live one, LiveSetup.options,
 // is the match's: matchstate/host.h).
 extern GameOptionBlock GameOptionScratch;
 

@@ -300,7 +300,7 @@ void Back20DrawTactics(int32_t side) {
     PageRestore(gSetup, 415, 283, 581, 420);
     SurfaceInt render = PageRender();
     for (int32_t l = 0; l < 3; ++l)
-        RowLabel(gSetup, kFirstHotRow + 6 + l, TeamMenuItem(TacticText(LineupTactics[side].entries[l].number)), 0,
+        RowLabel(gSetup, kFirstHotRow + 6 + l, TeamMenuItem(TacticText(LiveSetup.tactics[side].entries[l].number)), 0,
                  &render);
 }
 
@@ -365,7 +365,7 @@ void Back20ScreenLoad() {
     CentredText(TeamMenuItem(TacticText(Back20ChosenTactic)), 495, 214, &gSetup.background);
     for (int32_t l = 0; l < 3; ++l)
         RowLabel(gSetup, kFirstHotRow + 6 + l,
-                 TeamMenuItem(TacticText(LineupTactics[Back20ShownSide].entries[l].number)), 0, &gSetup.background);
+                 TeamMenuItem(TacticText(LiveSetup.tactics[Back20ShownSide].entries[l].number)), 0, &gSetup.background);
     const PointerPos at = Back20FreshEntry ? SavedPointerPos : gSetupPointer;
     Back20FreshEntry = 0;
     PageReset(gSetup, &at);
@@ -404,7 +404,7 @@ void Back20TacticLine() {
     if (!gApply) return;
     gApply = 0;
     if (gTargetLine < 0) return;
-    TacticSet& set = LineupTactics[Back20ShownSide];
+    TacticSet& set = LiveSetup.tactics[Back20ShownSide];
     for (const TacticEntry& e : set.entries)
         if (e.number == Back20ChosenTactic) return;
     set.entries[gTargetLine] = {Back20ChosenTactic, TacticTable[Back20ChosenTactic][0],
@@ -520,7 +520,7 @@ void Back20Act(int32_t code) {
     case 1003: {
         Back20Out(code);
         const int32_t side = Back20ShownSide;
-        TeamTacticTable[gTeams[side]] = LineupTactics[side];
+        TeamTacticTable[gTeams[side]] = LiveSetup.tactics[side];
         SaveTeamIndexSet(gTeams[side]);
         RequestedSaveKind = SAVE_KIND_TEAM;
         ScreenPush(&SaveScreen);
@@ -536,7 +536,7 @@ void Back20Act(int32_t code) {
         Back20Out(code);
         TeamTable[gTeams[0]] = gSideBackup[0];
         TeamTable[gTeams[1]] = gSideBackup[1];
-        for (int32_t side = 0; side < 2; ++side) LineupTactics[side] = TeamTacticTable[gTeams[side]];
+        for (int32_t side = 0; side < 2; ++side) LiveSetup.tactics[side] = TeamTacticTable[gTeams[side]];
         // The match plays the line-up: built again from the restored tables.
         TeamLineupBuild(MatchTeamIndex[0], MatchTeamIndex[1]);
         Back20FreshEntry = 1;
@@ -548,9 +548,9 @@ void Back20Act(int32_t code) {
         Back20Out(code);
         ScreenPop(nullptr);
         gSetupChoice[0] = gSetupChoice[1] = -1;
-        for (int32_t side = 0; side < 2; ++side) TeamTacticTable[MatchTeamIndex[side]] = LineupTactics[side];
+        for (int32_t side = 0; side < 2; ++side) TeamTacticTable[MatchTeamIndex[side]] = LiveSetup.tactics[side];
         // The league engine keeps every competition's copy of the squads.
-        if (GameModeIsCompetition(GameMode) && CompetitionSquadSync) {
+        if (GameModeIsCompetition(LiveSetup.gameMode) && CompetitionSquadSync) {
             CompetitionSquadSync(MatchTeamIndex[0]);
             CompetitionSquadSync(MatchTeamIndex[1]);
         }

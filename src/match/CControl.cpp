@@ -32,8 +32,8 @@ bool Registered(int32_t camera, const char* what) {
 }
 
 void LeaveCurrent() {
-    if (CurrentCamera >= 1 && CurrentCamera < NCameras && CameraControls[CurrentCamera].Leave)
-        CameraControls[CurrentCamera].Leave();
+    if (CameraHost.Current >= 1 && CameraHost.Current < NCameras && CameraControls[CameraHost.Current].Leave)
+        CameraControls[CameraHost.Current].Leave();
 }
 
 void EnterCamera(int32_t camera, float* target) {
@@ -53,7 +53,7 @@ void CamRegister(int32_t (*enter)(float*), int8_t (*step)(), void (*leave)(), vo
 void CamRegisterAll() {
     CamInputRequest = CamInputActive = CamHoldView = CamHoldViewLast = 0;
     NCameras = 1;
-    CurrentCamera = -1;
+    CameraHost.Current = -1;
     std::memset(CameraControls, 0, sizeof CameraControls);
     // A camera without a view of this match resumes nothing.
     std::memset(CameraViews, 0, sizeof CameraViews);
@@ -70,10 +70,10 @@ void CamRegisterAll() {
 
 void CamSelect(int32_t camera, float* target) {
     const int32_t index = camera < 0 ? -camera : camera;
-    if (index == CurrentCamera) return;
+    if (index == CameraHost.Current) return;
     if (!Registered(index, "CamSelect")) return;
     LeaveCurrent();
-    CurrentCamera = index;
+    CameraHost.Current = index;
     if (camera < 0 && CameraControls[index].Place) CameraControls[index].Place(target);
     EnterCamera(index, target);
 }
@@ -87,9 +87,9 @@ void CamSwitch(int32_t camera, float* target) {
         float direction[3] = {v.Matrix[2], v.Matrix[6], v.Matrix[10]};
         CameraLookAt(v.Position, v.Params[0], v.Params[1], v.Params[2], direction);
     }
-    if (camera != CurrentCamera) {
+    if (camera != CameraHost.Current) {
         LeaveCurrent();
-        CurrentCamera = camera;
+        CameraHost.Current = camera;
     }
     EnterCamera(camera, target);
 }
@@ -113,11 +113,11 @@ void CamApplyProjection(int32_t camera) {
 }
 
 int32_t CamStep() {
-    if (CurrentCamera < 1 || CurrentCamera >= NCameras || !CameraControls[CurrentCamera].Step) return 0;
-    return int32_t(CameraControls[CurrentCamera].Step());
+    if (CameraHost.Current < 1 || CameraHost.Current >= NCameras || !CameraControls[CameraHost.Current].Step) return 0;
+    return int32_t(CameraControls[CameraHost.Current].Step());
 }
 
 float CamHalfField() {
-    if (CurrentCamera < 0 || CurrentCamera >= MAXCAMERAS) return 0.0f;
-    return CameraControls[CurrentCamera].HalfField;
+    if (CameraHost.Current < 0 || CameraHost.Current >= MAXCAMERAS) return 0.0f;
+    return CameraControls[CameraHost.Current].HalfField;
 }

@@ -52,8 +52,8 @@ void HudBannerDraw() {
 }
 
 void HudBannerReset() {
-    for (float& v : PowerBarValue) v = 1.0f;
-    HudBannerPlaying = -1;
+    for (float& v : Hud.PowerBarValue) v = 1.0f;
+    Hud.BannerPlaying = -1;
     HudBarsLoaded = 0;
     BannerFrame = BannerModel = nullptr;
     for (SuperShotRecord& r : SuperShots) r = SuperShotRecord{};

@@ -86,11 +86,11 @@ uint8_t SignObject(int32_t model) {
 void ResetBinding() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.SlotChannel[s] = -1;
     for (int32_t i = 0; i < MAX_DEVICE_SLOTS; ++i) {
-        DeviceSlotTable[i] = DeviceSlot{};
-        DeviceSlotTable[i].Channel = 255;
+        DeviceChoice.SlotTable[i] = DeviceSlot{};
+        DeviceChoice.SlotTable[i].Channel = 255;
         // No sign until a device is applied: RFrames index 0 is a body.
-        DeviceSlotTable[i].SignFrame = 255;
-        DeviceSlotTable[i].Indicator = uint8_t(i);
+        DeviceChoice.SlotTable[i].SignFrame = 255;
+        DeviceChoice.SlotTable[i].Indicator = uint8_t(i);
     }
 }
 
@@ -126,7 +126,7 @@ void DevSelScanChannels() {
 bool DevSelConfirmPressed() {
     // Before any scan (a practice match has no device screens) the 3D
     // pointer's mouse clicks.
-    const int32_t ch = DevSelMouseChannel >= 0 ? DevSelMouseChannel : PointerChannel;
+    const int32_t ch = DevSelMouseChannel >= 0 ? DevSelMouseChannel : CameraHost.PointerChannel;
     if (ReadableChannel(ch) && TotInputCurrent[ch].Action == 1) {
         TotInputCurrent[ch].Action = 0;
         TotInputClearBits(ch, 0, 0, 0xFF, 0);
@@ -176,7 +176,7 @@ int32_t DevSelCountAssigned(int32_t side) {
 
 bool DevSelIsValid() {
     const int32_t nL = Count(0), nR = Count(2);
-    const bool competition = GameModeIsCompetition(GameMode);
+    const bool competition = GameModeIsCompetition(LiveSetup.gameMode);
     if (!competition) return !SideComputer[0] || !SideComputer[1];
     if (!SideComputer[0] && !SideComputer[1] && (nL < 1 || nR < 1)) return false;
     return (!SideComputer[0] && nL > 0) || (!SideComputer[1] && nR > 0);
@@ -236,13 +236,13 @@ void DevSel2StepInput() {
 }
 
 void DevSelRowsDefault() {
-    KeeperHuman[0] = DevSelEntries[0].InUse != 0;
-    KeeperHuman[1] = DevSelEntries[4].InUse != 0;
+    DeviceChoice.KeeperHuman[0] = DevSelEntries[0].InUse != 0;
+    DeviceChoice.KeeperHuman[1] = DevSelEntries[4].InUse != 0;
 }
 
 void DevSelRowsByEntry() {
-    KeeperHuman[0] = DevSelEntries[3].InUse != 0;
-    KeeperHuman[1] = DevSelEntries[7].InUse != 0;
+    DeviceChoice.KeeperHuman[0] = DevSelEntries[3].InUse != 0;
+    DeviceChoice.KeeperHuman[1] = DevSelEntries[7].InUse != 0;
 }
 
 void DevSelLoneToFirstRow() {
@@ -250,7 +250,7 @@ void DevSelLoneToFirstRow() {
         const int32_t first = side * 4;
         if (Count(side * 2) == 1 && DevSelOrderRows[first + 3].Occupied[0]) {
             SwapKeeperRow(first);
-            KeeperHuman[side] = 0;
+            DeviceChoice.KeeperHuman[side] = 0;
         }
     }
 }
@@ -263,7 +263,7 @@ void DevSelOrderToSlots() {
         if (n >= 2 && (top || DevSelOrderRows[first + 3].Occupied[0])) {
             SwapKeeperRow(first);
         } else if (n == 1 && top) {
-            KeeperHuman[side] = 0;
+            DeviceChoice.KeeperHuman[side] = 0;
             SwapKeeperRow(first);
         }
     }
@@ -272,8 +272,8 @@ void DevSelOrderToSlots() {
 void DevSelKeeperFlags() {
     for (int32_t side = 0; side < 2; ++side) {
         const int32_t n = Count(side * 2);
-        if (n == 1) KeeperHuman[side] = 0;
-        if (n >= 2) KeeperHuman[side] = DevSelOrderRows[side * 4 + 3].Occupied[0] != 0;
+        if (n == 1) DeviceChoice.KeeperHuman[side] = 0;
+        if (n >= 2) DeviceChoice.KeeperHuman[side] = DevSelOrderRows[side * 4 + 3].Occupied[0] != 0;
     }
 }
 
@@ -290,7 +290,7 @@ void DevSelApply() {
         const int32_t e = o.Entry[0];
         const int32_t sign = e >= 0 && e < DEVSEL_ENTRIES ? DevSelEntries[e].Sign : 4;
         const int32_t side = r < 4 ? 0 : 1;
-        DeviceSlot& d = DeviceSlotTable[k];
+        DeviceSlot& d = DeviceChoice.SlotTable[k];
         d.Machine = uint8_t(o.Machine[0]);
         d.Side = uint8_t(side);
         d.Channel = uint8_t(ch);
@@ -335,5 +335,5 @@ void DevSelResetState() {
     std::memset(DevSelChannels, 0, sizeof DevSelChannels);
     DevSelMouseChannel = -1;
     DevSelCrowded = 0;
-    KeeperHuman[0] = KeeperHuman[1] = 0;
+    DeviceChoice.KeeperHuman[0] = DeviceChoice.KeeperHuman[1] = 0;
 }

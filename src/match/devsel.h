@@ -2,7 +2,7 @@
 // several devices on a side which of its four players each drives. The
 // eight device entries move between the sides on the first screen; the
 // eight order rows (one per control slot) are arranged on the second; the
-// result is written into the match binding (SlotChannel, DeviceSlotTable)
+// result is written into the match binding (SlotChannel, DeviceChoice.SlotTable)
 // and the two keeper flags. The screens themselves are the presentation's
 // (present/devsel.h); a run without them binds through DevSelPlaceDevice.
 #pragma once
@@ -11,8 +11,8 @@
 
 #include "matchstate/host.h"
 
-// The binding the match reads (DeviceSlot, DeviceSlotTable, IndicatorShown,
-// SlotDeviceChannel, KeeperHuman) is in matchstate/host.h.
+// The binding the match reads (DeviceSlot, DeviceChoice.SlotTable, DeviceChoice.IndicatorShown,
+// SlotDeviceChannel, DeviceChoice.KeeperHuman) is in matchstate/host.h.
 
 // Per side: 1 while the computer plays it; no device may join it.
 extern int32_t SideComputer[2];

@@ -140,8 +140,8 @@ void CopyInputWord(int32_t k) {
     if (channel < 0) return;
     uint32_t word = 0;
     if (channel < MAX_DEVICE_SLOTS) {
-        const uint8_t index = DeviceSlotTable[channel].Indicator;
-        if (index < MAX_DEVICE_SLOTS) word = IndicatorShown[index];
+        const uint8_t index = DeviceChoice.SlotTable[channel].Indicator;
+        if (index < MAX_DEVICE_SLOTS) word = DeviceChoice.IndicatorShown[index];
     }
     PlayerBodies[k].InputWord = word;
 }

@@ -31,12 +31,12 @@ void LineupKitReset() {
 
 void LineupReset() {
     for (int32_t t = 0; t < 2; ++t) {
-        LineupCapability[t] = {0, 0};
-        LineupTactics[t] = kDefaultTactics;
+        LiveSetup.capability[t] = {0, 0};
+        LiveSetup.tactics[t] = kDefaultTactics;
     }
     MatchTeams[0] = MatchTeamIndex[0] = 17;
     MatchTeams[1] = MatchTeamIndex[1] = 11;
     LineupKitReset();
-    std::memset(PlayerStats, 0, sizeof PlayerStats);
-    for (int32_t k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = k;
+    std::memset(Lineup.PlayerStats, 0, sizeof Lineup.PlayerStats);
+    for (int32_t k = 0; k < NUM_LINEUP_PLACES; ++k) Lineup.PlayerIndex[k] = k;
 }

@@ -354,9 +354,9 @@ void MatchCopyInputWord(int32_t s) {
     const int32_t channel = PlayerFrame.SlotChannel[s];
     if (channel < 0) return;
     QASSERT(channel < MAX_DEVICE_SLOTS, "Fatal Error!", "Range Error");
-    const uint8_t word = DeviceSlotTable[channel].Indicator;
+    const uint8_t word = DeviceChoice.SlotTable[channel].Indicator;
     QASSERT(word < MAX_DEVICE_SLOTS, "Fatal Error!", "Range Error");
-    PlayerBodies[s].InputWord = IndicatorShown[word];
+    PlayerBodies[s].InputWord = DeviceChoice.IndicatorShown[word];
 }
 
 void OutfieldSlotUpdate(int32_t s) {

@@ -118,7 +118,7 @@ void MakeBodies(Visual* reference, Visual* shadow) {
         SetIdentity(primo);
         SetIdentity(holder);
         const int32_t object = SceneRegisterFrame(primo);
-        FootballerScene[j] = {object, &primo->Local[0][0]};
+        Footballers.Scene[j] = {object, &primo->Local[0][0]};
         body->PlayerSlot = j;
         VisualSetCallbackA(body, PlayerModelTick);
 
@@ -159,7 +159,7 @@ void MakeSigns() {
 }  // namespace
 
 void PlayerBodyTextureNames(int32_t j, char (*names)[260]) {
-    const FootballerProfile& p = FootballerProfiles[j];
+    const FootballerProfile& p = Footballers.Profiles[j];
     const int32_t team = FootballerTeamOf(j);
     char skin[32], kit[48];
     std::snprintf(skin, sizeof skin, "skin%d", int(p.ModelVariant));
@@ -242,10 +242,10 @@ Visual* PlayerModelLoad(const char* file) {
 
 void PlayerModelSetValue(int32_t slot, int32_t footballer) {
     if (slot < 0 || slot >= NUM_PLAYER_SLOTS || footballer < 0 || footballer >= NUM_FOOTBALLERS) return;
-    const int32_t object = FootballerScene[footballer].Object;
+    const int32_t object = Footballers.Scene[footballer].Object;
     if (object < 0 || object >= NRFrames || !RFrames[object]) return;
     SceneFrame* primo = RFrames[object];
-    FootballerScene[footballer].Matrix = &primo->Local[0][0];
+    Footballers.Scene[footballer].Matrix = &primo->Local[0][0];
     if (primo->FirstChild && primo->FirstChild->FirstVisual) primo->FirstChild->FirstVisual->PlayerSlot = slot;
 }
 
@@ -325,8 +325,8 @@ void PlayerPointerPlace(Visual* visual, float x, float y, int32_t showAtEdge) {
     // slot that channel drives: the channel whose ground sign this marker is.
     const int32_t sign = PlayerSignObject[i];
     if (sign < 0) return;
-    for (const DeviceSlot& d : DeviceSlotTable)
-        if (d.SignFrame == sign && d.Indicator < MAX_DEVICE_SLOTS) IndicatorShown[d.Indicator] = 1;
+    for (const DeviceSlot& d : DeviceChoice.SlotTable)
+        if (d.SignFrame == sign && d.Indicator < MAX_DEVICE_SLOTS) DeviceChoice.IndicatorShown[d.Indicator] = 1;
 }
 
 bool PlayerVenueLoad(const char* scene) {

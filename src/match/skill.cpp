@@ -51,13 +51,13 @@ float PositionScale(int32_t slot, float x) {
 int32_t SkillAttribute(int32_t footballer, int32_t k) {
     QASSERT(footballer >= 0 && footballer < NUM_FOOTBALLERS, "Fatal Error!", "Range Error");
     QASSERT(k >= 0 && k < NUM_SKILLS, "Fatal Error!", "Range Error");
-    return std::min<int32_t>(FootballerProfiles[footballer].Skill[k], 100);
+    return std::min<int32_t>(Footballers.Profiles[footballer].Skill[k], 100);
 }
 
 FootballerParams& SlotParams(int32_t slot) { return FootballerParamsTable[SlotFootballer(slot)]; }
 
 void SkillInit() {
-    SkillLevel = GameOptions.skillLevel & 0xFF;
+    SkillLevel = LiveSetup.options.skillLevel & 0xFF;
     SkillHard = 0;
     if (SkillLevel > 1) {
         SkillLevel = 0;

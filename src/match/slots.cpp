@@ -128,7 +128,7 @@ void SteerControl(int32_t slot) {
         const int8_t turn = HumanCtl.ControlSlots[slot].turn;
         if (turn == -1) b.Rec.Heading = WrapAngle(b.Rec.Heading - kAimRate * FrameMs);
         else if (turn == 1) b.Rec.Heading = WrapAngle(b.Rec.Heading + kAimRate * FrameMs);
-        AimCameraYaw = -b.Rec.Heading;
+        CameraHost.AimYaw = -b.Rec.Heading;
     } else if (b.GestureVariant == 1) {
         PlayerFrame.SlotFlags[slot].busyAnim = PlayerFrame.SlotFlags[slot].busy = 0;
     }

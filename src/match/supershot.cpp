@@ -29,7 +29,7 @@ bool ValidSlot(int32_t slot) { return slot >= 0 && slot < NUM_PLAYER_SLOTS; }
 const FootballerProfile* ProfileOf(int32_t slot) {
     if (!ValidSlot(slot)) return nullptr;
     const int32_t f = PlayerBodies[slot].Footballer;
-    return f >= 0 && f < NUM_FOOTBALLERS ? &FootballerProfiles[f] : nullptr;
+    return f >= 0 && f < NUM_FOOTBALLERS ? &Footballers.Profiles[f] : nullptr;
 }
 
 // One step of charge for a team that is not charged yet.

@@ -232,7 +232,7 @@ void TeamLineupBuild(int32_t a, int32_t b) {
         for (int32_t k = 0; k < SQUAD_SIZE; ++k) {
             const int32_t place = side * SQUAD_SIZE + k;
             const PlayerRecord& r = *TeamPlayerRecord(teams[side], k);
-            FootballerProfile& p = FootballerProfiles[place];
+            FootballerProfile& p = Footballers.Profiles[place];
             p = {};
             p.ModelVariant = r.bodyModel;
             p.FaceNumber = r.face;
@@ -242,13 +242,13 @@ void TeamLineupBuild(int32_t a, int32_t b) {
             std::memcpy(p.SpecialMove, r.moves, sizeof p.SpecialMove);
             p.Celebration = r.celebration;
             p.SpecialPlayer = r.special;
-            LineupPlayerIndex[place] = TeamTable[teams[side]].squad[k];
+            Lineup.PlayerIndex[place] = TeamTable[teams[side]].squad[k];
         }
     for (int32_t side = 0; side < 2; ++side) {
         std::snprintf(LineupKitFolder[side], KIT_FOLDER_CHARS, "%s", TeamKitFolder[teams[side]]);
         MatchTeamIndex[side] = teams[side];
-        LineupCapability[side] = TeamCapTable[teams[side]];
-        LineupTactics[side] = TeamTacticTable[teams[side]];
+        LiveSetup.capability[side] = TeamCapTable[teams[side]];
+        LiveSetup.tactics[side] = TeamTacticTable[teams[side]];
     }
     LineupKitNumber[0] = 1;
     LineupKitNumber[1] = TeamTable[a].kit == TeamTable[b].kit ? 2 : 1;

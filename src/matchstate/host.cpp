@@ -12,76 +12,50 @@
 #include "matchstate/players.h"
 #include "sound/sndsuppl.h"
 
-GameOptionBlock GameOptions;
-int32_t GameMode = 0;
-char VenueName[32] = "park";
+MatchSetup LiveSetup;
 
 namespace {
 constexpr int32_t kDefaultVolume[NUM_SOUND_CHANNELS] = {75, 75, 75, 75, 75, 100, 75};
 }  // namespace
 
 void GameOptionDefaults() {
-    GameOptions.skillLevel = 0;
-    GameOptions.matchLength = 1;
-    GameOptions.radar = 1;
-    GameOptions.reservedA = 0;
-    GameOptions.levelScoreEnds = 1;
-    GameOptions.goldenGoal = 0;
-    GameOptions.replayOnGoal = 1;
-    GameOptions.reservedB = 1;
-    GameOptions.referee = 1;
-    GameOptions.cdMusic = 100;
+    LiveSetup.options.skillLevel = 0;
+    LiveSetup.options.matchLength = 1;
+    LiveSetup.options.radar = 1;
+    LiveSetup.options.reservedA = 0;
+    LiveSetup.options.levelScoreEnds = 1;
+    LiveSetup.options.goldenGoal = 0;
+    LiveSetup.options.replayOnGoal = 1;
+    LiveSetup.options.reservedB = 1;
+    LiveSetup.options.referee = 1;
+    LiveSetup.options.cdMusic = 100;
     SoundOptionDefaults();
 }
 
 void SoundOptionDefaults() {
-    GameOptions.cdMusic = 100;
-    for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) GameOptions.sound[k] = {k, 1, kDefaultVolume[k]};
+    LiveSetup.options.cdMusic = 100;
+    for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) LiveSetup.options.sound[k] = {k, 1, kDefaultVolume[k]};
     // Records 3 and 4 are edited together with record 0.
-    GameOptions.sound[3] = {3, GameOptions.sound[0].on, GameOptions.sound[0].volume};
-    GameOptions.sound[4] = {4, GameOptions.sound[0].on, GameOptions.sound[0].volume};
+    LiveSetup.options.sound[3] = {3, LiveSetup.options.sound[0].on, LiveSetup.options.sound[0].volume};
+    LiveSetup.options.sound[4] = {4, LiveSetup.options.sound[0].on, LiveSetup.options.sound[0].volume};
 }
 
-void UnlockFlagsClear() { std::memset(GameOptions.unlock, 0, sizeof GameOptions.unlock); }
+void UnlockFlagsClear() { std::memset(LiveSetup.options.unlock, 0, sizeof LiveSetup.options.unlock); }
 
 void MatchOptionsReset() {
-    std::memset(&GameOptions, 0, sizeof GameOptions);
+    std::memset(&LiveSetup.options, 0, sizeof LiveSetup.options);
     GameOptionDefaults();
     UnlockFlagsClear();
-    GameMode = GAME_MODE_PRACTICE;
-    std::snprintf(VenueName, sizeof VenueName, "%s", "park");
+    LiveSetup.gameMode = GAME_MODE_PRACTICE;
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", "park");
 }
 
-FootballerProfile FootballerProfiles[NUM_FOOTBALLERS];
-FootballerSceneRef FootballerScene[NUM_FOOTBALLERS];
-int32_t FootballerDrawPriority[NUM_FOOTBALLERS];
-
-TeamCapability LineupCapability[2];
-TacticSet LineupTactics[2];
-int32_t PlayerStats[NUM_PLAYER_RECORDS][PLAYER_STATS_FIELDS];
-int32_t LineupPlayerIndex[NUM_LINEUP_PLACES];
-int32_t PlayersReady = 0;
-
-DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
-uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
-uint32_t KeeperHuman[2] = {0, 0};
-
-int32_t CurrentCamera = -1;
-float CameraTarget[3] = {0, 0, 0};
-float AimCameraYaw = 0.0f;
-int32_t PointerChannel = -1, PointerFree = 0;
-
-float PowerBarValue[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-int32_t HudBannerPlaying = -1;
-
-int32_t ViewerRun = 1;
-int32_t PauseAllowed = 0;
-int32_t StatsRequest = 0;
-uint32_t StatsMatchState = 0;
-int32_t EndRequest = 0;
-int32_t RecordStartRequest = 0, RecordStopRequest = 0;
-int32_t ReplayOnGoalRequest = 0, ReplayOnGoalPending = 0;
-int32_t FadeInFinished = 0;
+FootballerRecords Footballers;
+LineupRecord Lineup;
+DeviceChoiceState DeviceChoice;
+CameraHostState CameraHost;
+HudValues Hud;
+ViewerRequestState ViewerRequests;
 
 MatchHostHooks MatchHost = {};
 
@@ -91,7 +65,7 @@ int32_t SlotDeviceChannel(int32_t slot) {
     if (slot < 0 || slot >= NUM_PLAYER_SLOTS) return -1;
     const int32_t k = PlayerFrame.SlotChannel[slot];
     if (k < 0 || k >= MAX_DEVICE_SLOTS) return -1;
-    const uint8_t ch = DeviceSlotTable[k].Channel;
+    const uint8_t ch = DeviceChoice.SlotTable[k].Channel;
     return ch == 255 ? -1 : ch;
 }
 
@@ -101,29 +75,29 @@ void HudBannerPlay(int32_t id) {
     // An id that is no handle of the list would end the match in the
     // handle's check: it is not stored.
     if (id < 0 || id >= NHAnimations) return;
-    HudBannerPlaying = id;
+    Hud.BannerPlaying = id;
     AnimTrigger(id);
 }
 
 bool HudBannerDone() {
-    if (HudBannerPlaying < 0 || HudBannerPlaying >= NHAnimations) return true;
-    return AnimHandles[HudBannerPlaying].State == HANIM_STOPPED;
+    if (Hud.BannerPlaying < 0 || Hud.BannerPlaying >= NHAnimations) return true;
+    return AnimHandles[Hud.BannerPlaying].State == HANIM_STOPPED;
 }
 
 // ---------------------------------------------------------------- the viewer's requests
 
-bool ViewerRunning() { return ViewerRun != 0; }
+bool ViewerRunning() { return ViewerRequests.Run != 0; }
 
 void ViewerEndRequest() {
-    EndRequest = 1;
-    ViewerRun = 0;
+    ViewerRequests.EndRequest = 1;
+    ViewerRequests.Run = 0;
 }
 
-void ViewerEventViewRequest(int32_t on) { PauseAllowed = on; }
+void ViewerEventViewRequest(int32_t on) { ViewerRequests.PauseAllowed = on; }
 
 void ViewerRecordRequest(int32_t on) {
-    if (on) RecordStartRequest = 1;
-    else RecordStopRequest = 1;
+    if (on) ViewerRequests.RecordStartRequest = 1;
+    else ViewerRequests.RecordStopRequest = 1;
 }
 
 void ViewerFadeStart(int32_t inMs, int32_t outMs, int32_t mode) {
@@ -131,34 +105,36 @@ void ViewerFadeStart(int32_t inMs, int32_t outMs, int32_t mode) {
     if (outMs <= 0) outMs = 500;
     if (mode == 0 || mode == 2) FadeInStart(float(inMs));
     if (mode == 1 || mode == 2) SndMasterFadeIn(uint32_t(outMs));
-    FadeInFinished = 0;
+    ViewerRequests.FadeInFinished = 0;
 }
 
 bool ViewerNoFadeIn() { return FadeState != 1; }
 
 void ViewerStatsRequest(int32_t) {
-    if (StatsRequest) return;
-    StatsRequest = 1;
-    StatsMatchState = MatchFlow.MatchStateCur;
-    PauseAllowed = 1;
+    if (ViewerRequests.StatsRequest) return;
+    ViewerRequests.StatsRequest = 1;
+    ViewerRequests.StatsMatchState = MatchFlow.MatchStateCur;
+    ViewerRequests.PauseAllowed = 1;
 }
 
-void ViewerReplayOnGoalArm() { ReplayOnGoalRequest = ReplayOnGoalPending = GameOptions.replayOnGoal ? 1 : 0; }
+void ViewerReplayOnGoalArm() {
+    ViewerRequests.ReplayOnGoalRequest = ViewerRequests.ReplayOnGoalPending = LiveSetup.options.replayOnGoal ? 1 : 0;
+}
 
 void ViewerRequestsReset() {
     PlaySuspended = ReplayMode = 0;
-    ViewerRun = 1;
-    FadeInFinished = PauseAllowed = 0;
-    StatsRequest = 0;
-    StatsMatchState = 0;
-    EndRequest = 0;
-    RecordStartRequest = RecordStopRequest = 0;
-    ReplayOnGoalRequest = ReplayOnGoalPending = 0;
+    ViewerRequests.Run = 1;
+    ViewerRequests.FadeInFinished = ViewerRequests.PauseAllowed = 0;
+    ViewerRequests.StatsRequest = 0;
+    ViewerRequests.StatsMatchState = 0;
+    ViewerRequests.EndRequest = 0;
+    ViewerRequests.RecordStartRequest = ViewerRequests.RecordStopRequest = 0;
+    ViewerRequests.ReplayOnGoalRequest = ViewerRequests.ReplayOnGoalPending = 0;
 }
 
 void ViewerHeadlessFrame() {
-    if (EndRequest) EndRequest = 0;
-    else ViewerRun = 1;
+    if (ViewerRequests.EndRequest) ViewerRequests.EndRequest = 0;
+    else ViewerRequests.Run = 1;
     // The fade steps as the screen loop steps it before a screen's frame.
     FadeUpdate();
 }

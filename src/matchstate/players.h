@@ -55,7 +55,7 @@ struct PlayerBody {
     // Used by the player animation step.
     float PrevPos[3];
     float Velocity[3];
-    int8_t Footballer;  // index into FootballerProfiles
+    int8_t Footballer;  // index into Footballers.Profiles
     // Set by the animation step when the running row's time passes its
     // length; cleared when a requested row is applied.
     int32_t AnimEnded;

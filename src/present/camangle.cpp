@@ -58,7 +58,7 @@ void Captions(SceneFrame* root) {
 }
 
 void CamAngleEnter() {
-    CamAngleEntry = CamAngleChosen = CurrentCamera;
+    CamAngleEntry = CamAngleChosen = CameraHost.Current;
     CamInputRequest = 1;
     FadeInStart(kCamangleFadeMs);
     CamAngleLeaving = CamAngleFadeStage = CamAngleConfirmed = CamAngleCancelled = 0;
@@ -78,13 +78,13 @@ void CamAngleRun() {
     if (pressed >= 0 && pressed < kCameras) {
         CamInputRequest = 1;
         CamAngleChosen = pressed + 2;
-        CamSwitch(CamAngleChosen, CameraTarget);
+        CamSwitch(CamAngleChosen, CameraHost.Target);
     } else if (pressed == kCamangleBack) {
         CamAngleLeaving = CamAngleCancelled = 1;
     } else if (pressed == kOk) {
         CamAngleLeaving = CamAngleConfirmed = 1;
     } else if (pressed == kDefault) {
-        CamPlace(CamAngleChosen, CameraTarget);
+        CamPlace(CamAngleChosen, CameraHost.Target);
     } else if (!CamAngleLeaving && InputMenuOwnerConfirm()) {
         // Space or Enter keep the lit camera, as OK does.
         CamAngleLeaving = CamAngleConfirmed = 1;
@@ -107,7 +107,7 @@ void CamAngleLeave() {
     CamInputRequest = 0;
     CamAngleConfirmed = 0;
     if (CamAngleCancelled) {
-        CamSwitch(CamAngleEntry, CameraTarget);
+        CamSwitch(CamAngleEntry, CameraHost.Target);
         RadarTurnForCamera(CamAngleEntry);
         CamAngleCancelled = 0;
     } else {

@@ -75,15 +75,15 @@ void Answered() {
     switch (Confirm3dAction) {
     case CONFIRM3D_DISCARD:
         ClearPick();
-        std::memcpy(&GameOptions, &Confirm3dRestoreBlock, sizeof GameOptions);
+        std::memcpy(&LiveSetup.options, &Confirm3dRestoreBlock, sizeof LiveSetup.options);
         // Every record, switches included: volumes alone would leave a group
         // switched off while changing still off.
-        SoundOptionApply(GameOptions.sound);
+        SoundOptionApply(LiveSetup.options.sound);
         ScreenReturnTo(Confirm3dReturnScreen);
         break;
     case CONFIRM3D_SAVE:
         ClearPick();
-        GameOptionWrite(&GameOptions);
+        GameOptionWrite(&LiveSetup.options);
         ScreenReturnTo(Confirm3dReturnScreen);
         break;
     case CONFIRM3D_QUIT: gFlags.quit = 1; break;

@@ -8,7 +8,7 @@
 
 struct SceneFrame;
 
-// The kick charge the bars show (PowerBarValue) and the banner's play and
+// The kick charge the bars show (Hud.PowerBarValue) and the banner's play and
 // stop (HudBannerPlay, HudBannerDone) are the match's: matchstate/host.h.
 
 // The rules' banner is the match's: match/banner.h.

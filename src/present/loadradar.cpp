@@ -92,7 +92,7 @@ void RadarLoad() {
     // turn of the camera the match is seen through.
     RadarUpdate();
     FrameSetOnScreen(RadarRoot, 0);
-    RadarTurnForCamera(CurrentCamera);
+    RadarTurnForCamera(CameraHost.Current);
 }
 
 void RadarUpdate() {

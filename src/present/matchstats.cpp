@@ -106,7 +106,8 @@ void FormatSide(int32_t side, int32_t first) {
 void Close() {
     if (ViewerEntryKind == 0) {
         ScreenPop(nullptr);
-    } else if (ViewerEntryKind == 2 && (StatsMatchState == MATCH_END_HALF_TIME || StatsMatchState == MATCH_END)) {
+    } else if (ViewerEntryKind == 2 &&
+               (ViewerRequests.StatsMatchState == MATCH_END_HALF_TIME || ViewerRequests.StatsMatchState == MATCH_END)) {
         ScreenPop(nullptr);
         ViewerSetRequest();
     }

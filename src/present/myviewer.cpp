@@ -111,7 +111,7 @@ void ViewerSelectCamera() {
     RememberedCamera = 2;
     // The cameras move their target in place (clamped to the pitch, high
     // balls lowered): they follow the ball's camera target, not the ball.
-    CamSelect(-2, PlayersReady ? CameraTarget : ViewerLookAt);
+    CamSelect(-2, Footballers.Ready ? CameraHost.Target : ViewerLookAt);
 }
 
 void ViewerChecks(const char* source) {
@@ -119,7 +119,7 @@ void ViewerChecks(const char* source) {
         FatalError("strlen(FileAGT)!=0", source, __LINE__, "No Input File Supplied", nullptr);
     if (std::strlen(PathAGTTexture) == 0)
         FatalError("strlen(PathAGTTexture)!=0", source, __LINE__, "No Texture Directory Supplied", nullptr);
-    if (!PlayersReady) return;
+    if (!Footballers.Ready) return;
     if (std::strlen(FileAnim) == 0)
         FatalError("strlen(FileAnim)!=0", source, __LINE__, "No Player File Supplied", nullptr);
     if (std::strlen(FileAnimDat) == 0)
@@ -129,7 +129,7 @@ void ViewerChecks(const char* source) {
 void ViewerSoundsUp() {
     SndScnLoad(2);
     SndAttach("common");
-    SndAttach(VenueName);
+    SndAttach(LiveSetup.venue);
 }
 
 void ViewerPlayQueue() {
@@ -148,7 +148,7 @@ void ViewerTearDown() {
     SndScnUnload(2);
     MatchModulesExit();
     SndDetach("common");
-    SndDetach(VenueName);
+    SndDetach(LiveSetup.venue);
     FpsLogWrite();
     DevicesAssigned = PresentationDone = 0;
 }
@@ -180,7 +180,7 @@ void MatchFrameStep(bool live) {
     if (!live) return;
     PointerChannelRelease(0);
     TimeBannerUpdate();
-    if (GameOptions.radar) RadarDraw();
+    if (LiveSetup.options.radar) RadarDraw();
     PowerBarDraw();
 }
 
@@ -193,20 +193,20 @@ namespace {
 // asked for.
 void MatchRun() {
     if (FadeInDone()) {
-        FadeInFinished = 1;
+        ViewerRequests.FadeInFinished = 1;
         PlaySuspended = 0;
     }
-    if (FadeInFinished == 1) {
+    if (ViewerRequests.FadeInFinished == 1) {
         if (DevicesAssigned == 0 && !PlaySuspended) {
             PlaySuspended = 1;
-            FadeInFinished = 0;
+            ViewerRequests.FadeInFinished = 0;
             ScreenPush(&ScreenDevSelSetup);
             return MatchFrameDone();
         }
-        if (GameMode == GAME_MODE_EXHIBITION || GameModeIsCompetition(GameMode)) {
+        if (LiveSetup.gameMode == GAME_MODE_EXHIBITION || GameModeIsCompetition(LiveSetup.gameMode)) {
             if (PresentationDone == 0 && !PlaySuspended) {
                 PlaySuspended = 1;
-                FadeInFinished = 0;
+                ViewerRequests.FadeInFinished = 0;
                 ScreenPush(&ScreenPresentation);
                 return MatchFrameDone();
             }
@@ -225,15 +225,15 @@ void MatchRun() {
     }
 
     if (Viewer3DActive) {
-        if (RecordStartRequest) {
+        if (ViewerRequests.RecordStartRequest) {
             RecordingWanted = 1;
-            RecordStartRequest = 0;
+            ViewerRequests.RecordStartRequest = 0;
             RecInit();
             RecStart();
         }
-        if (RecordStopRequest) {
+        if (ViewerRequests.RecordStopRequest) {
             RecordingWanted = 0;
-            RecordStopRequest = 0;
+            ViewerRequests.RecordStopRequest = 0;
             RecStop();
         }
     }
@@ -241,42 +241,42 @@ void MatchRun() {
         if (RadarVisible()) RadarSetVisible(0);
     } else {
         if (!RadarVisible()) RadarSetVisible(1);
-        if (PauseAllowed && EscapeLatch && !PlaySuspended && !StatsRequest) {
+        if (ViewerRequests.PauseAllowed && EscapeLatch && !PlaySuspended && !ViewerRequests.StatsRequest) {
             ScreenPush(&PauseScreen);
             return MatchFrameDone();
         }
     }
     BackPressed = InputMenuBackPressed();
-    if (FadeInFinished && BackPressed) {
+    if (ViewerRequests.FadeInFinished && BackPressed) {
         EscapeLatch = 1;
         PowerBarSetLabelsOn(1);
     }
     MatchFrameStep(true);
-    if (StatsRequest && !PlaySuspended && !EndFadeStage && !EscapeLatch) ViewerEndRequest();
-    if (EndRequest && EndFadeStage == 0) {
+    if (ViewerRequests.StatsRequest && !PlaySuspended && !EndFadeStage && !EscapeLatch) ViewerEndRequest();
+    if (ViewerRequests.EndRequest && EndFadeStage == 0) {
         FadeOutStart(kFadeMs);
         EndFadeStage = 1;
-        EndRequest = 0;
-        ViewerRun = 0;
+        ViewerRequests.EndRequest = 0;
+        ViewerRequests.Run = 0;
     }
     if (EndFadeStage && FadeOutDone() && ++EndFadeStage == 2) {
         EndFadeStage = 0;
-        ViewerRun = 1;
+        ViewerRequests.Run = 1;
     }
     SceneRecordFrame();
-    if (ViewerRun && StatsRequest && !PlaySuspended) {
+    if (ViewerRequests.Run && ViewerRequests.StatsRequest && !PlaySuspended) {
         ViewerEntryKind = 2;
         PushStatistics();
-        StatsRequest = 0;
+        ViewerRequests.StatsRequest = 0;
     }
-    if (ViewerRun && ReplayOnGoalRequest && !PlaySuspended) {
+    if (ViewerRequests.Run && ViewerRequests.ReplayOnGoalRequest && !PlaySuspended) {
         ViewerEntryKind = 2;
         OutputDebugString("ReplayOnGoal Process");
         // Recording on, the replay's camera steps would write into the ring
         // it plays from.
         RecStop();
         ScreenPush(&GoalReplayScreen);
-        ReplayOnGoalRequest = 0;
+        ViewerRequests.ReplayOnGoalRequest = 0;
     }
     FpsCount();
     MatchFrameDone();
@@ -328,8 +328,8 @@ void PauseLeave() {
 // The modes whose matches go back to the viewer's return screen; the
 // competitions' go back to their own screen.
 bool ReturnsToViewerScreen() {
-    return GameMode == GAME_MODE_PRACTICE || GameMode == GAME_MODE_EXHIBITION || GameMode == GAME_MODE_ARCADE_TOUR ||
-           GameMode == GAME_MODE_PENALTY;
+    return LiveSetup.gameMode == GAME_MODE_PRACTICE || LiveSetup.gameMode == GAME_MODE_EXHIBITION ||
+           LiveSetup.gameMode == GAME_MODE_ARCADE_TOUR || LiveSetup.gameMode == GAME_MODE_PENALTY;
 }
 
 }  // namespace
@@ -342,7 +342,7 @@ void PauseMenuAction(int32_t choice) {
         break;
     case 2:
         if (!CamHoldView) {
-            RememberedCamera = CurrentCamera;
+            RememberedCamera = CameraHost.Current;
             ScreenPush(&ScreenCamAngle);
         }
         break;
@@ -392,7 +392,7 @@ void PauseRun() {
     if (EscapeLatch == 1) {
         EscapeLatch = 0;
         PauseMenuReady = 1;
-        FadeInFinished = 1;
+        ViewerRequests.FadeInFinished = 1;
     }
     PauseConfirmed = 0;
     BackPressed = InputMenuBackPressed();
@@ -455,12 +455,12 @@ void PauseRun() {
 // ---------------------------------------------------------------- requests
 
 int32_t ViewerReplayOnGoalWanted() {
-    if (!GameOptions.replayOnGoal) return 0;
-    if (ReplayOnGoalPending) {
-        ReplayOnGoalPending = 0;
+    if (!LiveSetup.options.replayOnGoal) return 0;
+    if (ViewerRequests.ReplayOnGoalPending) {
+        ViewerRequests.ReplayOnGoalPending = 0;
         return 1;
     }
-    return ReplayOnGoalRequest && !RecAtLastFrame() ? 1 : 0;
+    return ViewerRequests.ReplayOnGoalRequest && !RecAtLastFrame() ? 1 : 0;
 }
 
 void ViewerSetRequest() { EscapeLatch = 1; }
@@ -477,7 +477,7 @@ void ViewerLoadStadium() {
     LoadingSliderStart();
     LoadingSliderSet(0.1f);
     PlayerModelReset();
-    if (PlayersReady) PlayerModelLoad(FileAnim);
+    if (Footballers.Ready) PlayerModelLoad(FileAnim);
     HudBarsLoad();
     LoadingSliderSet(0.2f);
     SceneLoad(FileAGT);
@@ -505,24 +505,25 @@ void MatchViewerInit() {
     InputReadAllForViewer();
     // The match's own start, the same as the headless runner's; each match
     // draws its random stream from the clock.
-    MatchStart(MatchSetupFromHost(timeGetTime()));
+    LiveSetup.seed = timeGetTime();
+    MatchStart(LiveSetup);
     HumanCtlReadChannels();
     LoadingSliderSet(0.7f);
     FpsReset();
     ViewerStartPlayClock();
-    EscapeLatch = StatsRequest = 0;
+    EscapeLatch = ViewerRequests.StatsRequest = 0;
     ViewerEventViewRequest(1);
     BackPressed = 0;
     ViewerPlayQueue();
     LoadingSliderSet(1.0f);
     DevicesAssigned = PresentationDone = 0;
     ViewerEntryKind = 1;
-    FadeInFinished = EndRequest = EndFadeStage = 0;
-    ViewerRun = 1;
-    RecordStartRequest = 1;
-    RecordStopRequest = 0;
+    ViewerRequests.FadeInFinished = ViewerRequests.EndRequest = EndFadeStage = 0;
+    ViewerRequests.Run = 1;
+    ViewerRequests.RecordStartRequest = 1;
+    ViewerRequests.RecordStopRequest = 0;
     RecordingWanted = 1;
-    ReplayOnGoalPending = ReplayOnGoalRequest = 0;
+    ViewerRequests.ReplayOnGoalPending = ViewerRequests.ReplayOnGoalRequest = 0;
     Graph3DClearBuffers();
 }
 

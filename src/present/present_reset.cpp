@@ -48,7 +48,7 @@ void PresentReset() {
     DevSelScreensReset();
     DevSelResetState();
     SideComputer[0] = SideComputer[1] = 0;
-    PlayersReady = 0;
+    Footballers.Ready = 0;
     PlayerModelReset();
     FpsReset();
 }

@@ -34,7 +34,7 @@ ReplaySteps gInstantSteps;
 int32_t gInstantStage = 0;
 
 void InstantEnter() {
-    ReplayRememberedCamera = CurrentCamera;
+    ReplayRememberedCamera = CameraHost.Current;
     ReplayMenuLoad();
     PlaySuspended = 0;
     CamInputRequest = 1;
@@ -68,7 +68,7 @@ void InstantLeave() {
     RecSetReplayMode(0);
     PlaySuspended = 1;
     CamInputRequest = 0;
-    CamSwitch(ReplayRememberedCamera, CameraTarget);
+    CamSwitch(ReplayRememberedCamera, CameraHost.Target);
 }
 
 // ---------------------------------------------------------------- goal replay
@@ -119,7 +119,7 @@ void GoalReplayInput() {
 }
 
 void GoalEnter() {
-    ReplayRememberedCamera = CurrentCamera;
+    ReplayRememberedCamera = CameraHost.Current;
     gGoal = GoalReplayState{};
     GoalReplayCount = 0;
     ReplayMenuLoad();
@@ -141,7 +141,7 @@ void GoalLeave() {
     RecSetReplayMode(0);
     CamInputRequest = 0;
     BlinkStop();
-    CamSwitch(ReplayRememberedCamera, CameraTarget);
+    CamSwitch(ReplayRememberedCamera, CameraHost.Target);
 }
 
 // ---------------------------------------------------------------- replay viewer
@@ -183,7 +183,8 @@ void ReplayViewerInit() {
     LoadingSliderSet(0.6f);
     // The match's start, as the match viewer's: the bodies answer to their
     // slots as at the kick-off, and the recorded records then place them.
-    MatchStart(MatchSetupFromHost(timeGetTime()));
+    LiveSetup.seed = timeGetTime();
+    MatchStart(LiveSetup);
     LoadingSliderSet(0.7f);
     ViewerStartPlayClock();
     ViewerEventViewRequest(1);

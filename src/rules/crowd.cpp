@@ -264,7 +264,7 @@ void CrowdInitRecord(const PitchCrowd* record) {
     }
 }
 
-void CrowdInit() { CrowdInitRecord(std::strcmp(VenueName, kHomeVenue) == 0 ? &PitchCrowdHome : &PitchCrowdAway); }
+void CrowdInit() { CrowdInitRecord(std::strcmp(LiveSetup.venue, kHomeVenue) == 0 ? &PitchCrowdHome : &PitchCrowdAway); }
 
 void CrowdSoundInit() {
     if (crowd.initialised) StartLoop();

@@ -230,7 +230,7 @@ void EvReplayHandOff() {
         EvWork.handOffAsked = 1;
     } else if (!EvWork.handOffDone) {
         if (ViewerRunning()) {
-            if (GameOptions.replayOnGoal) CommentPick(COMMENT_VOICE, Award.awardedTeam, 16);
+            if (LiveSetup.options.replayOnGoal) CommentPick(COMMENT_VOICE, Award.awardedTeam, 16);
             ViewerReplayOnGoalArm();
             EvWork.handOffDone = 1;
         }

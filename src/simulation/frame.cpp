@@ -46,7 +46,7 @@ void MatchSimulationFrame(bool live) {
     }
     SceneRenderRoot();
     if (live && !HudBannerDone()) HudBannerDraw();
-    if (PlayersReady) MatchPlayFrame();
+    if (Footballers.Ready) MatchPlayFrame();
     AnimStepAll();
     BControlFrame();
     if (live) MatchFrame();

@@ -7,22 +7,6 @@
 
 #include "matchstate/host.h"
 
-// What a match is started with, beside the scene and the footballers the
-// venue's load has put up: its random stream, the kind of game, the options
-// it is played by and the two teams' capabilities and tactics. The values
-// are written into the live records the simulation reads (matchstate/host.h).
-struct MatchSetup {
-    uint32_t seed = 0;
-    int32_t gameMode = GAME_MODE_PRACTICE;
-    GameOptionBlock options{};
-    TeamCapability capability[2]{};
-    TacticSet tactics[2]{};
-};
-
-// The set-up the front end and the competitions have chosen: the live
-// records as they stand, with the given seed.
-MatchSetup MatchSetupFromHost(uint32_t seed);
-
 // The match's start, once the venue and its footballers are loaded: every
 // module of the simulation afresh (a second match plays as the first of a
 // fresh run), the set-up's values, the random stream seeded, the first team
@@ -30,9 +14,10 @@ MatchSetup MatchSetupFromHost(uint32_t seed);
 // ball's records, the rules and the AI. A match then reads its humans'
 // channels into their slots (HumanCtlReadChannels, once the devices are
 // bound); a replay reads none.
+// The set-up is the live one (LiveSetup, matchstate/host.h, as the front end
+// and the competitions chose it, with the seed set) or another, which then
+// becomes the live one; its seed replays the match.
 void MatchStart(const MatchSetup& setup);
-// The set-up the current match was started with (its seed replays it).
-extern MatchSetup MatchStarted;
 
 // Slot i takes its footballer's body (the first team's footballers 0-3, the
 // second's 6-9; 4, 5, 10 and 11 stay on the bench), and the body answers to

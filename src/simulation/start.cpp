@@ -2,8 +2,6 @@
 // the headless runner alike, and the simulation's own hooks.
 #include "simulation/simulation.h"
 
-#include <cstring>
-
 #include "BallMote/BControl.h"
 #include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
@@ -48,7 +46,7 @@ void KickOffLineUp() {
         b.CurPos[1] = 0.0f;
         b.CurPos[2] = p.z;
         b.BodyFlags = BODY_FIRST_FRAME;
-        if (PlayersReady) {
+        if (Footballers.Ready) {
             ScenePlayerPlaceFrame(i);
             // Everyone starts in the plain look; a special shot switches
             // its look on.
@@ -61,33 +59,18 @@ void KickOffLineUp() {
 
 void BindFootballer(int32_t slot) {
     TeamSlotAssign(int8_t(slot), kSlotFootballer[slot]);
-    if (PlayersReady) PlayerModelSetValue(slot, kSlotFootballer[slot]);
+    if (Footballers.Ready) PlayerModelSetValue(slot, kSlotFootballer[slot]);
 }
-
-MatchSetup MatchSetupFromHost(uint32_t seed) {
-    MatchSetup s;
-    s.seed = seed;
-    s.gameMode = GameMode;
-    s.options = GameOptions;
-    std::memcpy(s.capability, LineupCapability, sizeof s.capability);
-    std::memcpy(s.tactics, LineupTactics, sizeof s.tactics);
-    return s;
-}
-
-MatchSetup MatchStarted;
 
 void MatchStart(const MatchSetup& setup) {
-    MatchStarted = setup;
     // Bottom up; nothing of a match before is read again.
     MatchReset();
     BallMoteReset();
     RulesReset();
     AiReset();
-    GameMode = setup.gameMode;
-    GameOptions = setup.options;
-    std::memcpy(LineupCapability, setup.capability, sizeof LineupCapability);
-    std::memcpy(LineupTactics, setup.tactics, sizeof LineupTactics);
-    GameSrand(setup.seed);
+    // The simulation reads the live set-up: another one becomes it.
+    if (&setup != &LiveSetup) LiveSetup = setup;
+    GameSrand(LiveSetup.seed);
     MatchFlow.TeamEnd[0] = 1;
     MatchFlow.TeamEnd[1] = 0;
     // The players' records read where the bodies stand.

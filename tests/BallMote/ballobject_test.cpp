@@ -50,7 +50,7 @@ protected:
     void Venue(const char* name) {
         LoadVenue(ROW_STAND, name);
         AnimStepAll();
-        std::snprintf(VenueName, sizeof VenueName, "%s", name);
+        std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", name);
         BallMoteInit();
         // The collision list is gathered while the scene is walked: as in
         // the frame after the ball first went beyond the boards.

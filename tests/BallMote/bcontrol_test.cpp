@@ -37,7 +37,7 @@ protected:
     void TearDown() override {
         MatchStateReset();
         MatchPlayReset();
-        GameMode = 0;
+        LiveSetup.gameMode = 0;
         BallTest::TearDown();
     }
 };
@@ -110,7 +110,7 @@ TEST_F(BControlTest, PlacedAtTheDropPointOrThePenaltySpot) {
         float x, y;
     } cases[] = {{0, 1, 0, BALL_DROP_HEIGHT}, {GAME_MODE_PENALTY, 1, -60, 5.5f}, {GAME_MODE_PENALTY, 0, 60, 5.5f}};
     for (const Case& c : cases) {
-        GameMode = c.mode;
+        LiveSetup.gameMode = c.mode;
         MatchFlow.TeamEnd[0] = c.end0;
         Ball.state = 3;
         Ball.pendingState = 0;
@@ -161,7 +161,7 @@ TEST_F(BControlTest, ReleasedBallFallsOntoTheSpotAndBounces) {
     EXPECT_NEAR(Ball.pos[2], 0.0f, 1.0f);
     EXPECT_LE(Ball.state, 5u);
     // The follow camera looks at the ball's ground point.
-    EXPECT_FLOAT_EQ(CameraTarget[0], BallControl.BallGroundPoint[0]);
+    EXPECT_FLOAT_EQ(CameraHost.Target[0], BallControl.BallGroundPoint[0]);
 }
 
 // Every way into play carries a path, so the ball can always be moved.

@@ -53,7 +53,7 @@ protected:
         HudBarsLoad();
         SceneLoad((venue + "\\" + venue + ".agt").c_str());
         ModelLibClose();
-        std::snprintf(VenueName, sizeof VenueName, "%s", venue.c_str());
+        std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", venue.c_str());
         BallMoteInit();
         Ball.state = 3;
     }

@@ -126,16 +126,16 @@ TEST_F(Strategy, StrengthRelationsAndStyles) {
         int32_t s0, s1, rel0, rel1;
     } cases[] = {{10, 8, 1, 2}, {10, 9, 0, 0}, {8, 10, 2, 1}, {-3, 0, 2, 1}, {65546, 8, 1, 2}};
     for (const Case& c : cases) {
-        LineupCapability[0].strength = c.s0;
-        LineupCapability[1].strength = c.s1;
+        LiveSetup.capability[0].strength = c.s0;
+        LiveSetup.capability[1].strength = c.s1;
         TeamTacticsInit();
         EXPECT_EQ(TeamTactics[0].relation, c.rel0) << c.s0 << " " << c.s1;
         EXPECT_EQ(TeamTactics[1].relation, c.rel1) << c.s0 << " " << c.s1;
     }
     // Style 4 is man marking 0 in every row.
-    LineupCapability[0].style = 4;
-    LineupCapability[0].strength = 10;
-    LineupCapability[1].strength = 0;
+    LiveSetup.capability[0].style = 4;
+    LiveSetup.capability[0].strength = 10;
+    LiveSetup.capability[1].strength = 0;
     TeamTacticsInit();
     for (int32_t sit = 0; sit < 3; ++sit) {
         TacticSelect(&TeamTactics[0], sit, -1, -1);
@@ -146,8 +146,8 @@ TEST_F(Strategy, StrengthRelationsAndStyles) {
 
 TEST_F(Strategy, DoubleMarkingOnlyAtTheMiddleSkill) {
     // Style 0, level, this team weaker: double marking 2/1, else 0/0.
-    LineupCapability[0].strength = 0;
-    LineupCapability[1].strength = 5;
+    LiveSetup.capability[0].strength = 0;
+    LiveSetup.capability[1].strength = 5;
     for (int32_t level : {0, 1}) {
         SkillLevel = level;
         TeamTacticsInit();
@@ -210,7 +210,7 @@ TEST_F(Strategy, DoubleMarkingOutsideOpenPlayPlaysManMarking) {
     }
     // A human team plays its preset.
     HumanCtl.TeamWithoutHuman[0] = 0;
-    LineupTactics[0].entries[0] = {8, 3, 1};
+    LiveSetup.tactics[0].entries[0] = {8, 3, 1};
     TeamTacticsInit();
     StrategyTeamEvaluate(&d, 0);
     EXPECT_EQ(TeamTactics[0].tactic, 3);
@@ -219,9 +219,9 @@ TEST_F(Strategy, DoubleMarkingOutsideOpenPlayPlaysManMarking) {
 
 TEST_F(Strategy, OutOfRangeLineUpIsSaidAndTakenAsZero) {
     PlatDebugClear();
-    LineupCapability[1].style = 7;
-    LineupTactics[1].entries[2] = {4, 9, 2};
-    LineupTactics[1].entries[1] = {0, 1, -1};
+    LiveSetup.capability[1].style = 7;
+    LiveSetup.tactics[1].entries[2] = {4, 9, 2};
+    LiveSetup.tactics[1].entries[1] = {0, 1, -1};
     TeamTacticsInit();
     EXPECT_EQ(TeamTactics[1].style, 0);
     EXPECT_EQ(TeamPresets[1][2][0], 0);

@@ -98,7 +98,7 @@ TEST_F(DispatchTest, ComputerRoundIsOneFrameAndOnePush) {
 }
 
 TEST_F(DispatchTest, NoSimulatedDrawWhileDrawsAreRefused) {
-    GameOptions.levelScoreEnds = 0;
+    LiveSetup.options.levelScoreEnds = 0;
     Start(20, {});
     ToNextMatch(1000);
     ASSERT_EQ(LeagueRecord.LeagueOver, 1);

@@ -150,7 +150,7 @@ protected:
 };
 
 TEST_F(KnockoutTest, ComputerStageIsOneFrameAndTheWinnersMoveOn) {
-    GameOptions.levelScoreEnds = 1;  // the tour's own choice (0) holds, not the live one
+    LiveSetup.options.levelScoreEnds = 1;  // the tour's own choice (0) holds, not the live one
     StartCup(8, {});
     Frame();  // the stage's start is shown
     EXPECT_EQ(CurScreen, &CupTourMainScreen);
@@ -275,7 +275,7 @@ TEST_F(KnockoutTest, WorldCupOfComputerTeams) {
     Entries(list, 32, 0);
     ASSERT_EQ(FixtureScheduleBuildB(4), 1);
     WorldCupNew(FixtureTable, 32, 0, list);
-    GameOptions.levelScoreEnds = 1;
+    LiveSetup.options.levelScoreEnds = 1;
     Enter(&WorldCupDispatchScreen, &WorldCupEntryState, 0);
     Frame();  // the first announcement
     EXPECT_EQ(log.back(), "main");
@@ -298,7 +298,7 @@ TEST_F(KnockoutTest, WorldCupOfComputerTeams) {
     EXPECT_EQ(WorldCupRecord.Phase, 1);
     EXPECT_EQ(WorldCupRecord.TeamCount, 16);
     EXPECT_EQ(WorldCupRecord.Settings.levelScoreEnds, 0);
-    EXPECT_EQ(GameOptions.levelScoreEnds, 1) << "the player's own option stays";
+    EXPECT_EQ(LiveSetup.options.levelScoreEnds, 1) << "the player's own option stays";
     for (int32_t k = 0; k < 4; ++k) {
         const int32_t groups[4] = {2 * k, 2 * k + 1, 2 * k, 2 * k + 1};
         const int32_t ranks[4] = {0, 1, 1, 0};

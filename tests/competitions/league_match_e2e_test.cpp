@@ -68,7 +68,7 @@ void ProbeResume() {
     gResumes.push_back({CurScreen,
                         LeaguePending,
                         MatchLeftEarly,
-                        GameMode,
+                        LiveSetup.gameMode,
                         MatchFlow.MatchStateCur,
                         {TeamStats[0].goals, TeamStats[1].goals},
                         LeagueRecord.NextFixture});
@@ -156,11 +156,11 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
             }
             if (seen.done) return;
             if (cur == &MatchViewerScreen && entered && !DevicesAssigned) {
-                seen.gameModes.push_back(GameMode);
+                seen.gameModes.push_back(LiveSetup.gameMode);
                 ++seen.matches;
                 seen.shortened = seen.escaped = false;
                 seen.playFrames = 0;
-                GameOptions.replayOnGoal = 0;
+                LiveSetup.options.replayOnGoal = 0;
             }
             if (cur == &MatchViewerScreen && MatchFlow.MatchStateCur == MATCH_KICK_OFF && !seen.shortened) {
                 seen.shortened = true;

@@ -296,7 +296,7 @@ TEST_F(LeaguePageTest, ADamagedLeagueSaveIsRefusedAndTheLoadPageGoesBack) {
     Start(&LoadScreen);
     ASSERT_EQ(CurScreen, &LoadScreen);
     const LeagueBlock league = LeagueRecord;
-    const GameOptionBlock options = GameOptions;
+    const GameOptionBlock options = LiveSetup.options;
     const std::vector<TeamRecord> table(TeamTable, TeamTable + NUM_TOTAL_TEAM);
     PlatDebugClear();
     Click(388, 181);  // slot 1
@@ -304,7 +304,7 @@ TEST_F(LeaguePageTest, ADamagedLeagueSaveIsRefusedAndTheLoadPageGoesBack) {
     EXPECT_EQ(CurScreen, &MainMenuScreen);
     EXPECT_NE(PlatDebugCapture().find("TeamCount 21"), std::string::npos) << PlatDebugCapture();
     EXPECT_EQ(std::memcmp(&LeagueRecord, &league, sizeof league), 0);
-    EXPECT_EQ(std::memcmp(&GameOptions, &options, sizeof options), 0);
+    EXPECT_EQ(std::memcmp(&LiveSetup.options, &options, sizeof options), 0);
     EXPECT_EQ(std::memcmp(TeamTable, table.data(), sizeof(TeamRecord) * table.size()), 0);
     EXPECT_EQ(ReadFile(path), file);
     std::remove(path.c_str());

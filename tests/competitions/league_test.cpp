@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(LeagueTest, NewDoubleLeagueOfFour) {
-    GameOptions.unlock[3] = 1;
+    LiveSetup.options.unlock[3] = 1;
     NewLeague(4);
     const LeagueBlock& r = LeagueRecord;
     EXPECT_EQ(r.RoundCount, 6);
@@ -175,7 +175,7 @@ TEST_F(LeagueTest, ScorerTalliesStopAtTheLargestCount) {
 // the scorer links move with their players.
 TEST_F(LeagueTest, TeamOrderSync) {
     NewLeague(4, 0);
-    GameMode = 3;
+    LiveSetup.gameMode = 3;
     TeamRecord before = LeagueRecord.Teams[11];
     CompTeamOrderSync(11);
     EXPECT_EQ(std::memcmp(&before, &LeagueRecord.Teams[11], sizeof before), 0);

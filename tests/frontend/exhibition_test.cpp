@@ -58,13 +58,13 @@ TEST_F(Road, OnlyTheExhibitionLeadsOn) {
         if (y == 149) EXPECT_GT(WhiteIn(288, y - 18, 488, y + 18), 40);
         else EXPECT_EQ(WhiteIn(288, y - 18, 488, y + 18), 0) << y;
     }
-    GameMode = 4;
+    LiveSetup.gameMode = 4;
     for (int32_t code : {1051, 1052, 1053, 1055, 1006}) {
         ExhibitionAction(code);
         EXPECT_EQ(CurScreen, &ExhibitionScreen) << code;
         EXPECT_EQ(LastMenuAction, code);
     }
-    EXPECT_EQ(GameMode, 4);
+    EXPECT_EQ(LiveSetup.gameMode, 4);
     // Back to the main menu, which rebuilds itself.
     ExhibitionAction(1005);
     EXPECT_EQ(CurScreen, &MainMenuScreen);
@@ -74,7 +74,7 @@ TEST_F(Road, OnlyTheExhibitionLeadsOn) {
     Settle();
     PlatDebugClear();
     ExhibitionAction(1050);
-    EXPECT_EQ(GameMode, 1);
+    EXPECT_EQ(LiveSetup.gameMode, 1);
     EXPECT_NE(PlatDebugCapture().find("Scelta : EXHIBITION\n"), std::string::npos);
     EXPECT_EQ(CurScreen, &TeamSelectScreen);
 }
@@ -123,7 +123,7 @@ TEST_F(Road, TheTeamPageShowsAndStepsThroughTheTeams) {
 
 TEST_F(Road, HiddenTeamsJoinTheListWhenUnlocked) {
     ToExhibition();
-    GameOptions.unlock[16] = GameOptions.unlock[20] = 1;
+    LiveSetup.options.unlock[16] = LiveSetup.options.unlock[20] = 1;
     ExhibitionAction(1050);
     Settle();
     // The list is 0-31, 32, 34.
@@ -154,11 +154,11 @@ TEST_F(Road, TheTeamPageCountsTheTeamsItself) {
     // A typed code unlocked the hidden teams for this run and the count
     // says 35; the options' reset then read the file's clear flags back.
     ToExhibition();
-    for (int i : {16, 17, 20}) GameOptions.unlock[i] = 1;
+    for (int i : {16, 17, 20}) LiveSetup.options.unlock[i] = 1;
     TeamCountUpdate();
     ASSERT_EQ(SelectableTeamCount, 35);
-    GameOptionRead(&GameOptions);
-    ASSERT_EQ(GameOptions.unlock[16], 0);
+    GameOptionRead(&LiveSetup.options);
+    ASSERT_EQ(LiveSetup.options.unlock[16], 0);
     ExhibitionAction(1050);
     EXPECT_EQ(Report([&] { Settle(); }), "<none>");
     EXPECT_EQ(SelectableTeamCount, 32);
@@ -291,7 +291,7 @@ TEST_F(Road, TheVenuePlaysThePark) {
     while (CurScreen == &VenueScreen && frames++ < 60) Step();
     ASSERT_EQ(CurScreen, &VideoMatchScreen);
     EXPECT_GE(frames, 30) << "after the fade-out";
-    EXPECT_STREQ(VenueName, "park");
+    EXPECT_STREQ(LiveSetup.venue, "park");
     EXPECT_STREQ(FileAGT, "park\\park.agt");
     EXPECT_EQ(MatchMusic, 4);
     EXPECT_EQ(AnimPageVideo, 2);
@@ -324,11 +324,11 @@ TEST_F(Road, BrazilAgainstNigeriaAtTheAirport) {
     VenueAction(1009);
     EXPECT_EQ(VenueIndex, 0) << "next from the last is the first";
     // In a competition's mode the menu music is not started again afterwards.
-    GameMode = 3;
+    LiveSetup.gameMode = 3;
     VenueAction(1006);
     for (int i = 0; i < 60 && CurScreen == &VenueScreen; ++i) Step();
     EXPECT_EQ(VenueMusicRestart, 0);
-    EXPECT_STREQ(VenueName, "airport");
+    EXPECT_STREQ(LiveSetup.venue, "airport");
     EXPECT_EQ(MatchMusic, 6);
     EXPECT_EQ(AnimPageVideo, 4);
 }
@@ -344,7 +344,7 @@ TEST_F(Road, TheVenuesLoadOrSaveButtonFollowsTheGameMode) {
         TearDown();
         SetUp();
         ToVenue();
-        GameMode = c.mode;
+        LiveSetup.gameMode = c.mode;
         RequestedSaveKind = -1;
         VenueAction(1003);
         EXPECT_EQ(CurScreen, c.to) << c.mode;

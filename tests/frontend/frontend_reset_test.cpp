@@ -25,8 +25,8 @@ TEST(FrontendReset, ReturnsTheFolderToStartUp) {
         {"Back20ShownSide", &Back20ShownSide, 0},
         {"SlotEditing", &SlotEditing, 0},
         {"SaveTeamIndex", &SaveTeamIndex, 0},
-        {"GameMode", &GameMode, GAME_MODE_PRACTICE},
-        {"GameOptions.unlock[0]", &GameOptions.unlock[0], 0},
+        {"GameMode", &LiveSetup.gameMode, GAME_MODE_PRACTICE},
+        {"GameOptions.unlock[0]", &LiveSetup.options.unlock[0], 0},
         {"UnlockList.count", &UnlockList.count, 0},
         {"MatchTeams[0]", &MatchTeams[0], 17},
         {"SelectableTeamCount", &SelectableTeamCount, NUM_ORDINARY_TEAMS},
@@ -35,7 +35,7 @@ TEST(FrontendReset, ReturnsTheFolderToStartUp) {
     };
     DirtyValues(table);
     ReturnScreen = ViewerReturnScreen = &gSomewhere;
-    FootballerProfiles[3].Skill[0] = 9;
+    Footballers.Profiles[3].Skill[0] = 9;
     TeamTable[4].name[0] = 'X';
     FileAGT[0] = FileAnim[0] = 'X';
 
@@ -43,7 +43,7 @@ TEST(FrontendReset, ReturnsTheFolderToStartUp) {
     ExpectFresh(table);
     EXPECT_EQ(ReturnScreen, nullptr);
     EXPECT_EQ(ViewerReturnScreen, nullptr);
-    EXPECT_EQ(FootballerProfiles[3].Skill[0], 75);
+    EXPECT_EQ(Footballers.Profiles[3].Skill[0], 75);
     EXPECT_EQ(TeamTable[4].name[0], 0);
     EXPECT_EQ(FileAGT[0], 0);
     EXPECT_EQ(FileAnim[0], 0);

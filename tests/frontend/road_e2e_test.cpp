@@ -134,7 +134,7 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
     EXPECT_GT(seen[268].whole, 100) << "the film's number";
     EXPECT_TRUE(seen[330].inMatch);
     EXPECT_GT(seen[330].lit, 160 * 120 / 2);
-    EXPECT_STREQ(VenueName, "park");
+    EXPECT_STREQ(LiveSetup.venue, "park");
     // Back on the venue page, rebuilt, the menu music started again.
     EXPECT_EQ(seen[330].musicRestart, 1);
     EXPECT_EQ(seen[375].musicRestart, 0);

@@ -155,15 +155,15 @@ TEST_F(SaveFiles, ALeagueRoundTripRestoresRecordTablesOptionsAndMode) {
     CompRecordsReset();
     TeamTable[4].squad[0] = 7;
     std::snprintf(PlayerTable[0].name, sizeof PlayerTable[0].name, "CHANGED");
-    GameOptions.skillLevel = 0;
-    GameMode = 0;
+    LiveSetup.options.skillLevel = 0;
+    LiveSetup.gameMode = 0;
     LoadScreenKind = SAVE_KIND_LEAGUE;
     LoadGameRead(13, 1);
     EXPECT_EQ(LoadDone, 1);
     EXPECT_EQ(LoadFailed, 0);
     EXPECT_EQ(std::memcmp(&LeagueRecord, &saved, sizeof saved), 0);
-    EXPECT_EQ(GameMode, 3);
-    EXPECT_EQ(std::memcmp(&GameOptions, &saved.Settings, sizeof GameOptions), 0);
+    EXPECT_EQ(LiveSetup.gameMode, 3);
+    EXPECT_EQ(std::memcmp(&LiveSetup.options, &saved.Settings, sizeof LiveSetup.options), 0);
     EXPECT_EQ(std::memcmp(TeamTable, saved.Teams, sizeof TeamTable), 0);
     EXPECT_EQ(TeamTable[4].squad[0], 100);
     EXPECT_EQ(std::memcmp(PlayerTable, saved.Players, sizeof PlayerTable), 0);
@@ -175,8 +175,8 @@ TEST_F(SaveFiles, ALeagueRoundTripRestoresRecordTablesOptionsAndMode) {
     EXPECT_EQ(PlayerSettingsBlock().skillLevel, 0);
     EXPECT_EQ(PlayerSettingsBlock().matchLength, 1);
     PlayerSettingsRelease();
-    EXPECT_EQ(GameOptions.skillLevel, 0);
-    EXPECT_EQ(GameOptions.matchLength, 1);
+    EXPECT_EQ(LiveSetup.options.skillLevel, 0);
+    EXPECT_EQ(LiveSetup.options.matchLength, 1);
 }
 
 TEST_F(SaveFiles, WorldCupAndCupTourSavesHaveTheirOwnLayouts) {
@@ -223,14 +223,14 @@ TEST_F(SaveFiles, ATeamSaveReplacesOnlyItsTeamAndTheIndexIsClamped) {
     TeamTacticTable[5].entries[1] = {0, 0, 0};
     TeamTable[6].squad[0] = 9;
     const TeamRecord team6 = TeamTable[6];
-    GameMode = 1;
+    LiveSetup.gameMode = 1;
     LoadScreenKind = SAVE_KIND_TEAM;
     LoadGameRead(11, 1);
     EXPECT_EQ(LoadDone, 1);
     EXPECT_EQ(std::memcmp(&TeamTable[5], &team5, sizeof team5), 0);
     EXPECT_EQ(std::memcmp(&TeamTacticTable[5], &tactics5, sizeof tactics5), 0);
     EXPECT_EQ(std::memcmp(&TeamTable[6], &team6, sizeof team6), 0);
-    EXPECT_EQ(GameMode, 1);
+    EXPECT_EQ(LiveSetup.gameMode, 1);
 }
 
 // Every damaged file fails its load with a line naming it; nothing live
@@ -278,8 +278,8 @@ TEST_F(SaveFiles, DamagedOrMissingSavesFailAndLeaveTheLiveStateAlone) {
         {3, "team.002", team.substr(0, 100), "holds 100"},
     };
     LeagueRecord.CurRound = 77;  // a running league, told from the saved one
-    GameOptions.radar = 5;
-    GameMode = 3;
+    LiveSetup.options.radar = 5;
+    LiveSetup.gameMode = 3;
     const LeagueBlock live = LeagueRecord;
     const TeamRecord team2 = TeamTable[2];
     for (const auto& c : cases) {
@@ -296,8 +296,8 @@ TEST_F(SaveFiles, DamagedOrMissingSavesFailAndLeaveTheLiveStateAlone) {
         EXPECT_NE(PlatDebugCapture().find(c.why), std::string::npos) << PlatDebugCapture();
         EXPECT_EQ(std::memcmp(&LeagueRecord, &live, sizeof live), 0) << c.why;
         EXPECT_EQ(std::memcmp(&TeamTable[2], &team2, sizeof team2), 0) << c.why;
-        EXPECT_EQ(GameOptions.radar, 5);
-        EXPECT_EQ(GameMode, 3);
+        EXPECT_EQ(LiveSetup.options.radar, 5);
+        EXPECT_EQ(LiveSetup.gameMode, 3);
         EXPECT_EQ(Slot(c.file), c.data);
     }
     // Replay and arcade kinds do nothing.
@@ -335,10 +335,10 @@ TEST_F(SaveFiles, ACompetitionsSettingsAreClampedAsOptionDatsAre) {
     ASSERT_EQ(LoadDone, 1) << PlatDebugCapture();
     const size_t settings = offsetof(GameOptionBlock, unlock);
     EXPECT_EQ(std::memcmp(&LeagueRecord.Settings, &expected, settings), 0);
-    EXPECT_EQ(std::memcmp(&GameOptions, &expected, settings), 0);
+    EXPECT_EQ(std::memcmp(&LiveSetup.options, &expected, settings), 0);
     // Whichever unlock flags a load takes, each is 0 or 1.
     for (int32_t k = 0; k < NUM_UNLOCK_FLAGS; ++k) {
-        EXPECT_TRUE(GameOptions.unlock[k] == 0 || GameOptions.unlock[k] == 1) << k;
+        EXPECT_TRUE(LiveSetup.options.unlock[k] == 0 || LiveSetup.options.unlock[k] == 1) << k;
         EXPECT_TRUE(LeagueRecord.Settings.unlock[k] == 0 || LeagueRecord.Settings.unlock[k] == 1) << k;
     }
     EXPECT_NE(PlatDebugCapture().find("league.001: skill level 99 out of range, now 2"), std::string::npos)
@@ -433,9 +433,9 @@ void Record(int32_t frames) {
 TEST_F(SaveFiles, AReplayRoundTripsItsProfilesRecordingAndSetUp) {
     MatchTeamIndex[0] = 4;
     MatchTeamIndex[1] = 33;
-    std::snprintf(VenueName, sizeof VenueName, "port");
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "port");
     for (int32_t i = 0; i < NUM_FOOTBALLERS; ++i)
-        std::snprintf(FootballerProfiles[i].Name, sizeof FootballerProfiles[i].Name, "SAVED%d", i);
+        std::snprintf(Footballers.Profiles[i].Name, sizeof Footballers.Profiles[i].Name, "SAVED%d", i);
     Record(5);
     ASSERT_GT(Rec.FrameLength, 0);
     const RecHeader header = Rec;
@@ -454,15 +454,15 @@ TEST_F(SaveFiles, AReplayRoundTripsItsProfilesRecordingAndSetUp) {
     EXPECT_STREQ(ReplaySlotsScan(2), "A VERY LONG REPLAY NAME");
 
     RecInit();
-    for (FootballerProfile& p : FootballerProfiles) p = {};
+    for (FootballerProfile& p : Footballers.Profiles) p = {};
     ReplaySetup = {};
     ASSERT_EQ(ReplayLoad(2), 1);
     EXPECT_EQ(LoadFailed, 0);
     EXPECT_EQ(Rec.FrameCount, header.FrameCount);
     EXPECT_EQ(Rec.FrameLength, header.FrameLength);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(RecordBuffer), frames.size()), frames);
-    EXPECT_STREQ(FootballerProfiles[11].Name, "SAVED11");
-    EXPECT_EQ(std::memcmp(FootballerProfiles, f.data() + 24, 816), 0);
+    EXPECT_STREQ(Footballers.Profiles[11].Name, "SAVED11");
+    EXPECT_EQ(std::memcmp(Footballers.Profiles, f.data() + 24, 816), 0);
     EXPECT_EQ(ReplaySetup.Teams[1], 33);
     EXPECT_STREQ(ReplaySetup.Venue, "port");
     EXPECT_EQ(std::memcmp(ReplayLoadedProfiles(), f.data() + 24, 816), 0);
@@ -471,7 +471,7 @@ TEST_F(SaveFiles, AReplayRoundTripsItsProfilesRecordingAndSetUp) {
 TEST_F(SaveFiles, DamagedReplaysFailAndLeaveRecorderAndProfilesAlone) {
     MatchTeamIndex[0] = 1;
     MatchTeamIndex[1] = 2;
-    std::snprintf(VenueName, sizeof VenueName, "park");
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
     Record(3);
     ReplaySave(1, "GOOD");
     const std::string good = Slot("replay.001");
@@ -516,7 +516,7 @@ TEST_F(SaveFiles, DamagedReplaysFailAndLeaveRecorderAndProfilesAlone) {
     // The live recording and profiles differ from the file's.
     Record(7);
     const RecHeader live = Rec;
-    std::snprintf(FootballerProfiles[0].Name, sizeof FootballerProfiles[0].Name, "LIVE");
+    std::snprintf(Footballers.Profiles[0].Name, sizeof Footballers.Profiles[0].Name, "LIVE");
     for (const auto& c : cases) {
         std::remove("data/save/replay.004");
         if (!c.data.empty()) WriteFile("data/save/replay.004", c.data);
@@ -527,7 +527,7 @@ TEST_F(SaveFiles, DamagedReplaysFailAndLeaveRecorderAndProfilesAlone) {
         EXPECT_NE(PlatDebugCapture().find("replay.004"), std::string::npos) << c.why;
         EXPECT_NE(PlatDebugCapture().find(c.why), std::string::npos) << PlatDebugCapture();
         EXPECT_EQ(Rec.FrameCount, live.FrameCount) << c.why;
-        EXPECT_STREQ(FootballerProfiles[0].Name, "LIVE") << c.why;
+        EXPECT_STREQ(Footballers.Profiles[0].Name, "LIVE") << c.why;
     }
     EXPECT_EQ(ReplayLoad(17), 0);
 }

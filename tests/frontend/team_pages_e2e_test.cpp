@@ -259,15 +259,15 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
     std::vector<std::string> namesBefore, namesAfter;
     auto names = [] {
         std::vector<std::string> v;
-        for (const FootballerProfile& p : FootballerProfiles) v.push_back(p.Name);
+        for (const FootballerProfile& p : Footballers.Profiles) v.push_back(p.Name);
         return v;
     };
     TestEntryAt(20, "set-up", &Back20Screen, [&] {
         TeamLineupBuild(2, 5);
         namesBefore = names();
-        LineupTactics[0] = TeamTacticTable[2];
-        LineupTactics[1] = TeamTacticTable[5];
-        tactics0 = LineupTactics[0];
+        LiveSetup.tactics[0] = TeamTacticTable[2];
+        LiveSetup.tactics[1] = TeamTacticTable[5];
+        tactics0 = LiveSetup.tactics[0];
         SideComputer[0] = 1;
         squadBefore = Squad(5);
     });
@@ -282,13 +282,13 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
         seen.push_back(Back20ChosenTactic);
         for (int32_t i = 0; i < 3; ++i) Back20Act(1011);
         seen.push_back(Back20ChosenTactic);
-        LineupTactics[1].entries[0] = {9, 1, 0};
-        LineupTactics[1].entries[2] = {7, 3, 0};
+        LiveSetup.tactics[1].entries[0] = {9, 1, 0};
+        LiveSetup.tactics[1].entries[2] = {7, 3, 0};
         Back20Act(1057);  // tactic 4 into line 1
-        line1 = LineupTactics[1];
-        LineupTactics[1].entries[2] = {4, 2, 1};
+        line1 = LiveSetup.tactics[1];
+        LiveSetup.tactics[1].entries[2] = {4, 2, 1};
         Back20Act(1056);  // already in a line: refused
-        seen.push_back(LineupTactics[1].entries[0].number);
+        seen.push_back(LiveSetup.tactics[1].entries[0].number);
         Back20Act(1050);  // the keeper row takes no part
         Back20Act(1051);
         Back20Act(1051);  // one row twice: nothing
@@ -296,7 +296,7 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
         Back20Act(1055);
         squadAfterSwap = Squad(5);
         Back20Act(1005);  // cancel
-        tactics1 = LineupTactics[1];
+        tactics1 = LiveSetup.tactics[1];
         namesAfter = names();
     });
     TestGameRun run;
@@ -320,7 +320,7 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
     EXPECT_EQ(Squad(5), squadBefore);
     EXPECT_EQ(namesAfter, namesBefore);
     EXPECT_EQ(std::memcmp(&tactics1, &TeamTacticTable[5], sizeof tactics1), 0);
-    EXPECT_EQ(std::memcmp(&LineupTactics[0], &tactics0, sizeof tactics0), 0);
+    EXPECT_EQ(std::memcmp(&LiveSetup.tactics[0], &tactics0, sizeof tactics0), 0);
 }
 
 // OK writes both sides' tactics; in the three competitions (modes 2, 3 and
@@ -349,15 +349,15 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
         TestEntryAt(at, "set-up", &Back20Screen, [c, &r, teams] {
             MatchTeamIndex[0] = teams[0];
             MatchTeamIndex[1] = teams[1];
-            LineupTactics[0] = TeamTacticTable[teams[0]];
-            LineupTactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
+            LiveSetup.tactics[0] = TeamTacticTable[teams[0]];
+            LiveSetup.tactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
             for (int32_t t = 0; t < NUM_TEAMS; ++t) c.copies[t] = TeamTable[t];
             for (int32_t side = 0; side < 2; ++side) r.before[side] = Squad(teams[side]);
-            GameMode = c.mode;
+            LiveSetup.gameMode = c.mode;
             // The line-up the team select built before the venue.
             TeamLineupBuild(teams[0], teams[1]);
-            LineupTactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
-            r.place1Before = FootballerProfiles[1].Name;
+            LiveSetup.tactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
+            r.place1Before = Footballers.Profiles[1].Name;
         });
         TestEntryAt(at + 40, "edits and OK", nullptr, [c, &r, teams] {
             Back20Act(1051);  // display slots 1 and 3: stored 1 and 0
@@ -367,10 +367,10 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
             Back20Act(1058);  // the chosen tactic into line 2
             Back20Act(1052);
             Back20Act(1054);
-            const TacticSet shown = LineupTactics[1];
+            const TacticSet shown = LiveSetup.tactics[1];
             Back20Act(1006);
             r.tactics = std::memcmp(&TeamTacticTable[teams[1]], &shown, sizeof shown) == 0 &&
-                        std::memcmp(&TeamTacticTable[teams[0]], &LineupTactics[0], sizeof shown) == 0 &&
+                        std::memcmp(&TeamTacticTable[teams[0]], &LiveSetup.tactics[0], sizeof shown) == 0 &&
                         shown.entries[2].number != 7;
             for (int32_t side = 0; side < 2; ++side) {
                 r.live[side] = Squad(teams[side]);
@@ -379,24 +379,24 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
             }
             // The match plays the order chosen: every place's profile is
             // its squad slot's player.
-            r.place1After = FootballerProfiles[1].Name;
+            r.place1After = Footballers.Profiles[1].Name;
             r.lineupMismatches = 0;
             for (int32_t place = 0; place < NUM_LINEUP_PLACES; ++place) {
                 const int32_t row = TeamTable[teams[place / SQUAD_SIZE]].squad[place % SQUAD_SIZE];
                 r.lineupMismatches +=
-                    LineupPlayerIndex[place] != row ||
-                    std::strncmp(FootballerProfiles[place].Name, PlayerTable[row].name, PLAYER_NAME_BYTES) != 0;
+                    Lineup.PlayerIndex[place] != row ||
+                    std::strncmp(Footballers.Profiles[place].Name, PlayerTable[row].name, PLAYER_NAME_BYTES) != 0;
             }
         });
     }
     TacticSet saved{};
     std::vector<int32_t> savedSquad, before;
     TestEntryAt(260, "set-up to save", &Back20Screen, [&] {
-        GameMode = 1;
+        LiveSetup.gameMode = 1;
         MatchTeamIndex[0] = 2;
         MatchTeamIndex[1] = 5;
-        LineupTactics[0] = TeamTacticTable[2];
-        LineupTactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
+        LiveSetup.tactics[0] = TeamTacticTable[2];
+        LiveSetup.tactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
         before = Squad(5);
     });
     TestEntryAt(300, "save", nullptr, [&] {
@@ -405,7 +405,7 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
         Back20Act(1054);
         Back20Act(1011);
         Back20Act(1056);  // the chosen tactic into line 0
-        saved = LineupTactics[1];
+        saved = LiveSetup.tactics[1];
         Back20Act(1003);
         savedSquad = Squad(5);
     });
@@ -436,7 +436,7 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
             EXPECT_EQ(r.copy[side], cases[i].mode == 1 ? r.before[side] : r.live[side]) << side;
         }
     }
-    GameMode = 0;
+    LiveSetup.gameMode = 0;
     CompRecordsReset();
     // The save: the squad as stored (the display's slots 2 and 4 swapped),
     // the tactics the side had.

@@ -178,24 +178,24 @@ TEST_F(TeamDb, TheLineUpOfAMatch) {
     for (int k = 0; k < 6; ++k) {
         const PlayerRecord& a = *TeamPlayerRecord(17, k);
         const PlayerRecord& b = *TeamPlayerRecord(11, k);
-        EXPECT_STREQ(FootballerProfiles[k].Name, a.name);
-        EXPECT_STREQ(FootballerProfiles[6 + k].Name, b.name);
-        EXPECT_EQ(FootballerProfiles[k].ModelVariant, a.bodyModel);
-        EXPECT_EQ(FootballerProfiles[k].FaceNumber, a.face);
-        EXPECT_EQ(std::memcmp(FootballerProfiles[k].Skill, a.skills, 9), 0);
-        EXPECT_EQ(FootballerProfiles[k].SpecialPlayer, a.special);
-        EXPECT_EQ(FootballerProfiles[k].SpecialMove[2], 3);
-        EXPECT_EQ(FootballerProfiles[k].Celebration, a.celebration);
-        EXPECT_EQ(LineupPlayerIndex[k], TeamTable[17].squad[k]);
-        EXPECT_EQ(LineupPlayerIndex[6 + k], TeamTable[11].squad[k]);
+        EXPECT_STREQ(Footballers.Profiles[k].Name, a.name);
+        EXPECT_STREQ(Footballers.Profiles[6 + k].Name, b.name);
+        EXPECT_EQ(Footballers.Profiles[k].ModelVariant, a.bodyModel);
+        EXPECT_EQ(Footballers.Profiles[k].FaceNumber, a.face);
+        EXPECT_EQ(std::memcmp(Footballers.Profiles[k].Skill, a.skills, 9), 0);
+        EXPECT_EQ(Footballers.Profiles[k].SpecialPlayer, a.special);
+        EXPECT_EQ(Footballers.Profiles[k].SpecialMove[2], 3);
+        EXPECT_EQ(Footballers.Profiles[k].Celebration, a.celebration);
+        EXPECT_EQ(Lineup.PlayerIndex[k], TeamTable[17].squad[k]);
+        EXPECT_EQ(Lineup.PlayerIndex[6 + k], TeamTable[11].squad[k]);
     }
-    EXPECT_EQ(LineupPlayerIndex[3], 107) << "the file's sixth player keeps goal";
+    EXPECT_EQ(Lineup.PlayerIndex[3], 107) << "the file's sixth player keeps goal";
     EXPECT_STREQ(LineupKitFolder[0], "Italy");
     EXPECT_STREQ(LineupKitFolder[1], "England");
     EXPECT_EQ(LineupKitNumber[0] * 10 + LineupKitNumber[1], 11);
     EXPECT_EQ(MatchTeamIndex[0] * 100 + MatchTeamIndex[1], 1711);
-    EXPECT_EQ(LineupCapability[0].strength, 17);
-    EXPECT_EQ(LineupTactics[1].entries[0].number, 0);
+    EXPECT_EQ(LiveSetup.capability[0].strength, 17);
+    EXPECT_EQ(LiveSetup.tactics[1].entries[0].number, 0);
     EXPECT_EQ(PowerBarMode, 0);
     // Kit codes 5 and 5: the second team changes; a team against itself.
     TeamLineupBuild(5, 17);

@@ -358,7 +358,7 @@ TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
     Put(7, -595.0f, 0.0f);
     // A channel past the device table, and one whose word index is broken.
     PlayerFrame.SlotChannel[3] = 40;
-    DeviceSlotTable[0].Indicator = 200;
+    DeviceChoice.SlotTable[0].Indicator = 200;
     PlayerFrame.SlotChannel[7] = 0;
     const float edges[][2] = {{625, 437.5f}, {-625, -437.5f}, {625, -437.5f}, {595, 0}, {-595, 0}, {0, 0}};
     for (const auto& e : edges) {
@@ -371,7 +371,7 @@ TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
             EXPECT_TRUE(std::isfinite(PlayerBodies[k].Rec.X) && std::isfinite(PlayerBodies[k].Rec.Heading));
         }
     }
-    DeviceSlotTable[0].Indicator = 0;
+    DeviceChoice.SlotTable[0].Indicator = 0;
     // Computer keepers with the ball on the pitch's edges.
     PlayerFrame.SlotChannel[3] = PlayerFrame.SlotChannel[7] = -1;
     for (const auto& e : edges) {
@@ -476,7 +476,7 @@ TEST_F(KeeperHolding, LongThrowComesFromTheFeetAfterTheRelease) {
 // A loose ball that will come to rest near his goal frees the keeper to
 // come out for it; a ball rolling to rest far away does not.
 TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
-    std::snprintf(VenueName, sizeof VenueName, "%s", "park");
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", "park");
     BallMoteInit();
     struct Case {
         const char* what;
@@ -512,7 +512,7 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
 // reach; a ball passing farther off, going wide of the goal or flying keeps
 // him on his guarding point between the goal and the ball.
 TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
-    std::snprintf(VenueName, sizeof VenueName, "%s", "park");
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", "park");
     BallMoteInit();
     struct Case {
         const char* what;

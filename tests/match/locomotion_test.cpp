@@ -265,13 +265,13 @@ TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
     HumanCtl.ControlSlots[2].turn = 1;
     for (int i = 0; i < 50; ++i) SteerControl(2);  // 1 s
     EXPECT_NEAR(PlayerBodies[2].Rec.Heading, kLocoPi / 2, 1e-4f);
-    EXPECT_NEAR(AimCameraYaw, -kLocoPi / 2, 1e-4f);
+    EXPECT_NEAR(CameraHost.AimYaw, -kLocoPi / 2, 1e-4f);
     // After the kick the camera the match is seen through stays.
     SetPieceAimDone = 1;
     PlayerFrame.PlayerMatches[2].state = PS_KICK;
-    CurrentCamera = 5;
+    CameraHost.Current = 5;
     SteerControl(2);
-    EXPECT_EQ(CurrentCamera, 5);
+    EXPECT_EQ(CameraHost.Current, 5);
     // A taker who lost the ball is off the ball.
     BallControl.BallOwner = -1;
     SteerControl(2);
@@ -320,7 +320,7 @@ TEST_F(LocomotionTest, SaveBandsAndALongShot) {
         EXPECT_EQ(s.p1, c.p1) << c.a << " " << c.easy << c.otherHuman << c.penalty << c.longShot << c.difficulty;
     }
     // A computer keeper whose first percentage is 30 facing a long shot: 60/40, never outcome 2.
-    FootballerProfiles[3].Skill[5] = 100;
+    Footballers.Profiles[3].Skill[5] = 100;
     SkillInit();
     ASSERT_EQ(FootballerParamsTable[3].pctLow, 30);
     MatchFlow.TeamEnd[0] = 1;

@@ -7,6 +7,7 @@
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/slots.h"
+#include "match/touchwrite.h"
 #include "rules/rules_internal.h"
 
 namespace {

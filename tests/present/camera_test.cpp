@@ -126,7 +126,7 @@ TEST_F(CameraTest, RegistryCallsInOrderAndSkipsTheActiveCamera) {
     CamSwitch(-1, p);
     CamPlace(9, p);
     EXPECT_TRUE(gLog.empty());
-    EXPECT_EQ(CurrentCamera, 1);
+    EXPECT_EQ(CameraHost.Current, 1);
     EXPECT_NE(PlatDebugCapture().find("CamSwitch: no camera 0"), std::string::npos);
     CamPlace(2, p);
     EXPECT_EQ(gLog, std::vector<std::string>({"place2"}));
@@ -137,7 +137,7 @@ TEST_F(CameraTest, RegistryCallsInOrderAndSkipsTheActiveCamera) {
     EXPECT_NE(log.find("NCameras<MAXCAMERAS"), std::string::npos) << log;
     EXPECT_NE(log.find("Maximunm Number Of Camera Controls Exceeded"), std::string::npos) << log;
     // A camera without callbacks steps to 0.
-    CurrentCamera = 5;
+    CameraHost.Current = 5;
     EXPECT_EQ(CamStep(), 0);
 }
 
@@ -164,7 +164,7 @@ TEST_F(CameraTest, EveryCameraEntersWithItsOwnValues) {
         const float at[3] = {10, 0, 20};
         CameraSetState(at, 0, 0, -600.0f);
         CamSelect(c.camera == 1 ? 1 : -c.camera, target_);
-        EXPECT_EQ(CurrentCamera, c.camera);
+        EXPECT_EQ(CameraHost.Current, c.camera);
         EXPECT_EQ(Cam.MayZoom, c.zoom);
         EXPECT_EQ(Cam.MayTilt, c.tilt);
         EXPECT_EQ(Cam.MayTurn, c.turn);
@@ -345,7 +345,7 @@ protected:
         }
         ASSERT_GE(keyboard_, 0);
         ASSERT_GE(joystick_, 0);
-        PointerChannel = -1;
+        CameraHost.PointerChannel = -1;
     }
     void TearDown() override {
         TotInputShutdown();

@@ -58,7 +58,7 @@ protected:
         PresentationScreenReset();
         MatchViewerReset();
         SideComputer[0] = SideComputer[1] = 0;
-        GameMode = 1;
+        LiveSetup.gameMode = 1;
         PlaySuspended = 0;
         CompetitionStage = {};
         MatchTeamIndex[0] = 17;
@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(DevSelScreenTest, TheSetUpScreenIsLeftOnlyWithAValidAssignment) {
-    GameMode = 3;  // a league match: both human sides need a device
+    LiveSetup.gameMode = 3;  // a league match: both human sides need a device
     Open(&gViewer, &ScreenDevSelSetup, 1);
     ASSERT_EQ(DevSelSceneLoaded, 1);
     EXPECT_STREQ(DevSelText.Text[0], "Controls");
@@ -142,7 +142,7 @@ TEST_F(DevSelScreenTest, TheSetUpScreenIsLeftOnlyWithAValidAssignment) {
     EXPECT_EQ(PlaySuspended, 0);
     EXPECT_EQ(SlotDeviceChannel(0), kKeyboard);
     EXPECT_EQ(SlotDeviceChannel(4), kMouse);
-    EXPECT_EQ(KeeperHuman[0] + KeeperHuman[1], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[0] + DeviceChoice.KeeperHuman[1], 0u);
     EXPECT_EQ(DevSelInputActive, 1);
 }
 
@@ -196,7 +196,7 @@ TEST_F(DevSelScreenTest, TheOrderScreenIsLeftByEscapeOrConfirmed) {
     EXPECT_EQ(CurScreen, &gDevSelPause);
     EXPECT_EQ(SlotDeviceChannel(0), kKeyboard);
     EXPECT_EQ(SlotDeviceChannel(2), kMouse);
-    EXPECT_EQ(KeeperHuman[0], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[0], 0u);
     DbTablesReset();
 }
 
@@ -233,7 +233,7 @@ TEST_F(DevSelScreenTest, ThePresentationCaptionsByMode) {
         {5, 0, 0, 0, 17, {"", "", "", ""}},
     };
     for (const auto& c : kCases) {
-        GameMode = c.mode;
+        LiveSetup.gameMode = c.mode;
         CompetitionStage = {c.stage, c.phase, c.number};
         MatchTeamIndex[0] = c.teamA;
         PresentCaptions();

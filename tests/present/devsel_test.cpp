@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(vTotInpChn[kMouseKind].Kind, CHN_MOUSE);
         ASSERT_EQ(vTotInpChn[kPad].Kind, CHN_GAMEPAD);
         SideComputer[0] = SideComputer[1] = 0;
-        GameMode = 1;
+        LiveSetup.gameMode = 1;
         Fresh();
     }
     static void Fresh() {
@@ -51,7 +51,7 @@ protected:
         DevSelResetState();
         PlayerModelReset();
         SideComputer[0] = SideComputer[1] = 0;
-        GameMode = 0;
+        LiveSetup.gameMode = 0;
     }
     // One frame in which only this channel is pushed sideways.
     static void Push(int32_t ch, int32_t x) {
@@ -173,7 +173,7 @@ TEST_F(DevSelTest, ValidityByModeComputerSidesAndDevices) {
     };
     for (const Case& c : cases) {
         Fresh();
-        GameMode = c.mode;
+        LiveSetup.gameMode = c.mode;
         SideComputer[0] = c.computerL;
         SideComputer[1] = c.computerR;
         int32_t ch = kPad;
@@ -191,15 +191,15 @@ TEST_F(DevSelTest, ConfirmedAssignmentsBindSlotsAndKeeperFlags) {
 
     // The keyboard alone on the left plays slot 0 and leaves the keeper.
     PlayerSignObject[0] = 42;
-    KeeperHuman[0] = 1;
+    DeviceChoice.KeeperHuman[0] = 1;
     Push(kKeyboardKind, -1);
     ConfirmDirect();
     EXPECT_EQ(Slots(), (std::vector<int32_t>{kKeyboardKind, -1, -1, -1, -1, -1, -1, -1}));
-    EXPECT_EQ(KeeperHuman[0], 0u);
-    EXPECT_EQ(KeeperHuman[1], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[0], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[1], 0u);
     // The first table position: machine, side, channel, sign, own index.
     EXPECT_EQ(PlayerFrame.SlotChannel[0], 0);
-    const DeviceSlot& d = DeviceSlotTable[0];
+    const DeviceSlot& d = DeviceChoice.SlotTable[0];
     EXPECT_EQ((std::vector<int>{d.Machine, d.Side, d.Channel, d.SignFrame, d.Indicator}),
               (std::vector<int>{0, 0, kKeyboardKind, 42, 0}));
     PlayerSignObject[0] = -1;
@@ -209,8 +209,8 @@ TEST_F(DevSelTest, ConfirmedAssignmentsBindSlotsAndKeeperFlags) {
     Push(kPad, 1000);
     ConfirmDirect();
     EXPECT_EQ(SlotDeviceChannel(4), kPad);
-    EXPECT_EQ(DeviceSlotTable[PlayerFrame.SlotChannel[4]].Side, 1);
-    EXPECT_EQ(DeviceSlotTable[PlayerFrame.SlotChannel[4]].SignFrame, 255) << "no sign model made";
+    EXPECT_EQ(DeviceChoice.SlotTable[PlayerFrame.SlotChannel[4]].Side, 1);
+    EXPECT_EQ(DeviceChoice.SlotTable[PlayerFrame.SlotChannel[4]].SignFrame, 255) << "no sign model made";
 }
 
 TEST_F(DevSelTest, TheOrderScreenPutsDevicesOnTheirPlayers) {
@@ -246,7 +246,7 @@ TEST_F(DevSelTest, TheOrderScreenPutsDevicesOnTheirPlayers) {
         DevSelClear();
         DevSelKeeperFlags();
         EXPECT_EQ(SlotDeviceChannel(3), c.keeperSlot) << c.name;
-        EXPECT_EQ(KeeperHuman[0], c.keeper) << c.name;
+        EXPECT_EQ(DeviceChoice.KeeperHuman[0], c.keeper) << c.name;
         EXPECT_EQ(DevSelCountAssigned(0), 2);
     }
 
@@ -264,11 +264,11 @@ TEST_F(DevSelTest, TheOrderScreenPutsDevicesOnTheirPlayers) {
     DevSelClear();
     DevSelKeeperFlags();
     EXPECT_EQ(SlotDeviceChannel(3), kPad);
-    EXPECT_EQ(KeeperHuman[0], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[0], 0u);
     // The right side's first device was on the display's keeper row.
     EXPECT_EQ(SlotDeviceChannel(4), kPad + 1);
     EXPECT_EQ(SlotDeviceChannel(6), kPad + 2);
-    EXPECT_EQ(KeeperHuman[1], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[1], 0u);
 }
 
 class DevSelEightPadsTest : public DevSelTest {
@@ -296,8 +296,8 @@ TEST_F(DevSelEightPadsTest, EveryPadTakesASlotWhateverItsChannel) {
     // and its own shown word.
     for (int32_t s = 0; s < 8; ++s) {
         ASSERT_EQ(PlayerFrame.SlotChannel[s], s);
-        EXPECT_EQ(DeviceSlotTable[s].Side, s < 4 ? 0 : 1) << s;
-        EXPECT_EQ(DeviceSlotTable[s].Indicator, s) << s;
+        EXPECT_EQ(DeviceChoice.SlotTable[s].Side, s < 4 ? 0 : 1) << s;
+        EXPECT_EQ(DeviceChoice.SlotTable[s].Indicator, s) << s;
     }
 }
 

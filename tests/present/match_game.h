@@ -43,11 +43,11 @@
 // The values the venue choice gives a match: the park with its footballers,
 // an exhibition.
 inline void MatchVenueValues() {
-    std::snprintf(VenueName, sizeof VenueName, "park");
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
     std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
     NumSettingsLoad(FileAGT);
     ViewerValuesSet();
-    GameMode = 1;
+    LiveSetup.gameMode = 1;
     AnimPageVideo = 11;
 }
 

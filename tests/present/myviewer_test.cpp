@@ -69,7 +69,7 @@ protected:
     // A match of a competition: the competition's screen over the test's,
     // the match pushed over it and played until it runs.
     void StartInCompetition(int32_t mode) {
-        GameMode = mode;
+        LiveSetup.gameMode = mode;
         ScreenSetFirst(&Below);
         ScreenRunFrame();
         ScreenPush(&Competition);
@@ -89,7 +89,7 @@ TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
                     {6, 10, -100, -1.5708f}, {7, 140, 60, -1.5708f},  {8, -200, 100, 2.7489f},  {9, -555, 0, -1.5708f}};
     for (int32_t i = 0; i < 8; ++i) {
         const SceneRecord& r = PlayerBodies[i].Rec;
-        EXPECT_EQ(r.FrameIndex, FootballerScene[kLineUp[i].footballer].Object) << i;
+        EXPECT_EQ(r.FrameIndex, Footballers.Scene[kLineUp[i].footballer].Object) << i;
         EXPECT_FLOAT_EQ(r.X, kLineUp[i].x) << i;
         EXPECT_FLOAT_EQ(r.Z, kLineUp[i].z) << i;
         EXPECT_FLOAT_EQ(r.Heading, kLineUp[i].heading) << i;
@@ -105,14 +105,16 @@ TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
     EXPECT_EQ(RadarVisible(), 1);
     EXPECT_EQ(PowerBarsLoaded, 1);
     EXPECT_EQ(NCameras, 9);
-    EXPECT_EQ(CurrentCamera, 2);
+    EXPECT_EQ(CameraHost.Current, 2);
     EXPECT_EQ(Recording, 0);
     EXPECT_EQ(Viewer3DActive, 1);
     EXPECT_EQ(ViewerEntryKind, 1);
-    EXPECT_EQ(PauseAllowed, 1);
-    EXPECT_EQ(RecordStartRequest, 1);
+    EXPECT_EQ(ViewerRequests.PauseAllowed, 1);
+    EXPECT_EQ(ViewerRequests.RecordStartRequest, 1);
     EXPECT_EQ(RecordingWanted, 1);
-    EXPECT_EQ(DevicesAssigned + PresentationDone + EscapeLatch + StatsRequest + EndRequest + EndFadeStage, 0);
+    EXPECT_EQ(DevicesAssigned + PresentationDone + EscapeLatch + ViewerRequests.StatsRequest +
+                  ViewerRequests.EndRequest + EndFadeStage,
+              0);
     EXPECT_EQ(FirstMatchFrame, 1);
     EXPECT_FLOAT_EQ(FrameMs, 33.33f);
     EXPECT_EQ(FadeState, 1);
@@ -163,7 +165,7 @@ TEST_F(ViewerTest, TheDevicesThenThePresentationByModeThenPlay) {
     } kModes[] = {{0, false}, {1, true}, {3, true}, {5, false}, {6, false}};
     for (const auto& m : kModes) {
         SCOPED_TRACE(m.mode);
-        GameMode = m.mode;
+        LiveSetup.gameMode = m.mode;
         SideComputer[1] = m.mode == 3;
         Start();
         Pass();
@@ -187,7 +189,7 @@ TEST_F(ViewerTest, TheDevicesThenThePresentationByModeThenPlay) {
 TEST_F(ViewerTest, AStatisticsRequestWhilePausedWaitsForPlay) {
     Start();
     UntilPlaying();
-    PauseAllowed = 1;
+    ViewerRequests.PauseAllowed = 1;
     ViewerSetRequest();
     Pass();
     Pass();
@@ -198,7 +200,7 @@ TEST_F(ViewerTest, AStatisticsRequestWhilePausedWaitsForPlay) {
     for (int i = 0; i < 30; ++i) Pass();
     EXPECT_EQ(CurScreen, &PauseScreen);
     EXPECT_EQ(EndFadeStage, 0);
-    EXPECT_EQ(ViewerRun, 1);
+    EXPECT_EQ(ViewerRequests.Run, 1);
     // Escape resumes play; the request is taken then: the end fade, then
     // the statistics.
     EscapePass();
@@ -207,11 +209,11 @@ TEST_F(ViewerTest, AStatisticsRequestWhilePausedWaitsForPlay) {
     EXPECT_EQ(Recording, RecordingWanted);
     Pass();
     EXPECT_EQ(EndFadeStage, 1);
-    EXPECT_EQ(ViewerRun, 0);
+    EXPECT_EQ(ViewerRequests.Run, 0);
     for (int i = 0; i < 40 && CurScreen == &MatchViewerScreen; ++i) Pass();
     EXPECT_EQ(CurScreen, &ScreenMatchStats);
     EXPECT_EQ(ViewerEntryKind, 2);
-    EXPECT_EQ(StatsRequest, 0);
+    EXPECT_EQ(ViewerRequests.StatsRequest, 0);
     EXPECT_EQ(Recording, 0);
 }
 
@@ -219,7 +221,7 @@ TEST_F(ViewerTest, AtTheMatchEndThePauseIgnoresEscapeAndOffersStatisticsAndQuit)
     Start();
     UntilPlaying();
     MatchFlow.MatchStateCur = MATCH_END;
-    PauseAllowed = 1;
+    ViewerRequests.PauseAllowed = 1;
     ViewerSetRequest();
     Pass();
     ASSERT_EQ(CurScreen, &PauseScreen);
@@ -260,7 +262,7 @@ TEST_F(ViewerTest, ThePauseMenuKeepsItsRowsWhenComeBackToAndTakesSpaceAndEnter) 
         UntilPlaying();
         auto toPause = [&] {
             MatchFlow.MatchStateCur = c.state;
-            PauseAllowed = 1;
+            ViewerRequests.PauseAllowed = 1;
             ViewerSetRequest();
             ASSERT_TRUE(Until(&PauseScreen));
             Passes(20);
@@ -364,7 +366,7 @@ TEST_F(ViewerMouseTest, TheQuitRowOfACompetitionMatchReturnsToTheCompetition) {
         ASSERT_EQ(CurScreen, &MatchViewerScreen);
         MatchFlow.MatchStateCur = state;
         MatchLeftEarly = state == MATCH_END ? 1 : 0;
-        PauseAllowed = 1;
+        ViewerRequests.PauseAllowed = 1;
         ViewerSetRequest();
         ASSERT_TRUE(Until(&PauseScreen, 300));
         Passes(20);
@@ -401,7 +403,7 @@ TEST_F(ViewerMouseTest, AfterFullTimeOneStepLeavesTheMatch) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.step);
         if (c.mode == 1) {
-            GameMode = 1;
+            LiveSetup.gameMode = 1;
             Start();
             UntilPlaying();
         } else {
@@ -411,7 +413,7 @@ TEST_F(ViewerMouseTest, AfterFullTimeOneStepLeavesTheMatch) {
         ASSERT_EQ(CurScreen, &MatchViewerScreen);
         MatchFlow.MatchStateCur = MATCH_END;
         MatchLeftEarly = 1;
-        PauseAllowed = 1;
+        ViewerRequests.PauseAllowed = 1;
         ViewerSetRequest();
         ASSERT_TRUE(Until(&PauseScreen, 300));
         Passes(20);
@@ -449,7 +451,7 @@ TEST_F(ViewerMouseTest, SpaceHandsTheGoalReplayToTheTapePanel) {
     UntilPlaying();
     RecStart();
     Passes(60);
-    GameOptions.replayOnGoal = 1;
+    LiveSetup.options.replayOnGoal = 1;
     ViewerReplayOnGoalArm();
     ASSERT_TRUE(Until(&GoalReplayScreen));
     // After its fade-in the goal plays a recorded frame a pass.
@@ -481,7 +483,7 @@ TEST_F(ViewerMouseTest, SpaceHandsTheGoalReplayToTheTapePanel) {
     EscapePass();
     ASSERT_TRUE(Until(&MatchViewerScreen));
     EXPECT_EQ(ReplayMode, 0);
-    GameOptions.replayOnGoal = 0;
+    LiveSetup.options.replayOnGoal = 0;
 }
 
 TEST_F(ViewerTest, TheReplayOnGoalIsWantedOnceArmedUntilTheNewestFrame) {
@@ -493,19 +495,19 @@ TEST_F(ViewerTest, TheReplayOnGoalIsWantedOnceArmedUntilTheNewestFrame) {
     }
     RecStop();
     RecSetReplayMode(1);
-    GameOptions.replayOnGoal = 0;
+    LiveSetup.options.replayOnGoal = 0;
     ViewerReplayOnGoalArm();
-    EXPECT_EQ(ReplayOnGoalRequest, 0);
+    EXPECT_EQ(ViewerRequests.ReplayOnGoalRequest, 0);
     EXPECT_EQ(ViewerReplayOnGoalWanted(), 0);
-    GameOptions.replayOnGoal = 1;
+    LiveSetup.options.replayOnGoal = 1;
     ViewerReplayOnGoalArm();
     EXPECT_EQ(ViewerReplayOnGoalWanted(), 1);
-    EXPECT_EQ(ReplayOnGoalPending, 0);
+    EXPECT_EQ(ViewerRequests.ReplayOnGoalPending, 0);
     // Off the newest frame it is wanted while requested.
     EXPECT_EQ(ViewerReplayOnGoalWanted(), 1);
-    ReplayOnGoalRequest = 0;
+    ViewerRequests.ReplayOnGoalRequest = 0;
     EXPECT_EQ(ViewerReplayOnGoalWanted(), 0);
-    ReplayOnGoalRequest = 1;
+    ViewerRequests.ReplayOnGoalRequest = 1;
     for (int i = 0; i < 5 && !RecAtLastFrame(); ++i) {
         RecPlayStep();
         RecPlayFrame(0);

@@ -255,7 +255,7 @@ TEST_F(OverlayTest, CharactersHaveTheirOwnSpecialMoves) {
     const struct {
         int32_t move, cls;
     } kClasses[] = {{0, 0}, {1, 1}, {23, 1}, {24, 2}, {25, 2}, {26, 3}, {37, 3}, {38, 4}, {120, 4}};
-    FootballerProfile& p = FootballerProfiles[5];
+    FootballerProfile& p = Footballers.Profiles[5];
     PlayerBodies[1].Footballer = 5;
     for (int32_t c = 0; c < NUM_SPECIAL_MOVES; ++c) p.SpecialMove[c] = 100 + c;
     p.SpecialPlayer = 0;
@@ -441,10 +441,10 @@ TEST_F(OverlayTest, PowerBarsShowTheChargeAndTheirLabels) {
     // A human player's charge shows on his team's bar while he charges; the
     // special-shot level comes back after it.
     SuperShots[0] = SuperShotRecord{0, 0.25f, 0};
-    PowerBarValue[2] = 0.4f;
+    Hud.PowerBarValue[2] = 0.4f;
     PowerBarDraw();
     EXPECT_FLOAT_EQ(BarScale(0), 0.4f);
-    PowerBarValue[2] = 1.0f;
+    Hud.PowerBarValue[2] = 1.0f;
     PowerBarDraw();
     EXPECT_FLOAT_EQ(BarScale(0), 0.25f);
     EXPECT_EQ(PowerBarColour[0], 0);

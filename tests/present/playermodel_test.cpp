@@ -40,8 +40,8 @@ protected:
         LineupKitReset();
         FootballerProfilesReset();
         for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
-            FootballerProfiles[j].FaceNumber = uint8_t(j);
-            FootballerProfiles[j].ModelVariant = int8_t(j % 2);
+            Footballers.Profiles[j].FaceNumber = uint8_t(j);
+            Footballers.Profiles[j].ModelVariant = int8_t(j % 2);
         }
     }
     void TearDown() override {
@@ -103,10 +103,10 @@ TEST_F(PlayerModelTest, TwelveBodiesWithShadowsSignsAndTheirJoints) {
     LoadVenue();
     int32_t objects[NUM_FOOTBALLERS];
     for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
-        objects[j] = FootballerScene[j].Object;
+        objects[j] = Footballers.Scene[j].Object;
         SceneFrame* primo = RFrames[objects[j]];
         EXPECT_STREQ(primo->Name, "primo");
-        EXPECT_EQ(FootballerScene[j].Matrix, &primo->Local[0][0]);
+        EXPECT_EQ(Footballers.Scene[j].Matrix, &primo->Local[0][0]);
         ASSERT_NE(primo->FirstChild, nullptr);
         EXPECT_STREQ(primo->FirstChild->Name, "primo1");
         Visual* body = primo->FirstChild->FirstVisual;
@@ -254,15 +254,15 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
     // Marker 5 is the sign of the device bound as channel entry 2: the word
     // shown is that entry's, which the scene update clears and the match
     // reads, not the marker's own number.
-    const DeviceSlot saved = DeviceSlotTable[2];
-    DeviceSlotTable[2].SignFrame = uint8_t(PlayerSignObject[5]);
-    DeviceSlotTable[2].Indicator = 2;
+    const DeviceSlot saved = DeviceChoice.SlotTable[2];
+    DeviceChoice.SlotTable[2].SignFrame = uint8_t(PlayerSignObject[5]);
+    DeviceChoice.SlotTable[2].Indicator = 2;
     for (const Case& c : cases) {
         RenderFrameBegin();
-        IndicatorShown[2] = IndicatorShown[5] = 0;
+        DeviceChoice.IndicatorShown[2] = DeviceChoice.IndicatorShown[5] = 0;
         PlayerPointerPlace(sign, c.x, c.y, c.edge);
-        EXPECT_EQ(IndicatorShown[2], c.shown ? 1u : 0u) << c.x << "," << c.y;
-        EXPECT_EQ(IndicatorShown[5], 0u);
+        EXPECT_EQ(DeviceChoice.IndicatorShown[2], c.shown ? 1u : 0u) << c.x << "," << c.y;
+        EXPECT_EQ(DeviceChoice.IndicatorShown[5], 0u);
         bool listed = false;
         for (int32_t i = 0; i < NRenderRoots; ++i) listed |= RenderRoots[i] == PlayerMarkerFrame[5];
         EXPECT_EQ(listed, c.shown);
@@ -275,7 +275,7 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
         }
         EXPECT_NEAR(m[0], 0.00625f, 1e-7f);
     }
-    DeviceSlotTable[2] = saved;
+    DeviceChoice.SlotTable[2] = saved;
 }
 
 // The marker in the picture: the controlled player stands near a corner of
@@ -288,9 +288,9 @@ TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
     ScreenWidth = 640;
     ScreenHeight = 480;
     // Channel 0 drives slot 0; its sign is marker 0, the yellow one.
-    const DeviceSlot saved = DeviceSlotTable[0];
-    DeviceSlotTable[0].SignFrame = uint8_t(PlayerSignObject[0]);
-    DeviceSlotTable[0].Indicator = 0;
+    const DeviceSlot saved = DeviceChoice.SlotTable[0];
+    DeviceChoice.SlotTable[0].SignFrame = uint8_t(PlayerSignObject[0]);
+    DeviceChoice.SlotTable[0].Indicator = 0;
     PlayerFrame.SlotChannel[0] = 0;
     struct Camera {
         float eye[3], dir[3], field;
@@ -359,7 +359,7 @@ TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
         EXPECT_GE(float(bottom), headY - 16.0f) << with;
     }
     PlayerFrame.SlotChannel[0] = -1;
-    DeviceSlotTable[0] = saved;
+    DeviceChoice.SlotTable[0] = saved;
 }
 
 TEST_F(PlayerModelTest, AMissingModelIsFatal) {

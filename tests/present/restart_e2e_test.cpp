@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         ViewerFixture::SetUp();
         ViewerReturnScreen = &RestartBelow;
-        GameOptions.replayOnGoal = 0;
+        LiveSetup.options.replayOnGoal = 0;
         // The computer's plans, as the game builds them at its start.
         AiBuildPlans();
         ScreenSetFirst(&RestartBelow);
@@ -49,7 +49,8 @@ protected:
             PlatInputKey(kLeft, CurScreen == &ScreenDevSelSetup && i % 8 == 0);
             PlatInputKey(kSpace, asks && i % 8 == 4);
             Pass();
-            if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && FadeInFinished) break;
+            if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && ViewerRequests.FadeInFinished)
+                break;
         }
         // Halves long enough for every case.
         MatchSettings.halfLength = GameClock{};

@@ -14,6 +14,6 @@ inline void NameParkFiles() {
     std::snprintf(PathAGTTexture, sizeof PathAGTTexture, "%s", TextureDir);
     std::snprintf(FileAnim, sizeof FileAnim, "Player_Reference.agt");
     std::snprintf(FileAnimDat, sizeof FileAnimDat, "%s", AnimDatPath);
-    std::snprintf(VenueName, sizeof VenueName, "park");
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
     ViewDepth = 160000;
 }

@@ -151,9 +151,9 @@ void RestoreTables(const Block& r) {
     // and the player's own held for the reward.
     PlayerSettingsHold();
     GameOptionBlock settings = r.Settings;
-    std::memcpy(settings.unlock, GameOptions.unlock, sizeof settings.unlock);
-    settings.levelScoreEnds = GameOptions.levelScoreEnds;
-    GameOptions = settings;
+    std::memcpy(settings.unlock, LiveSetup.options.unlock, sizeof settings.unlock);
+    settings.levelScoreEnds = LiveSetup.options.levelScoreEnds;
+    LiveSetup.options = settings;
 }
 
 // ------------------------------------------------------------------ league
@@ -665,7 +665,7 @@ void ResetAll(uint32_t seed) {
     // that cannot be read is kept, and the run goes on the defaults.
     GameOptionsReset();
     RewardFinish();  // a reward a killed run left half-written
-    GameOptionRead(&GameOptions);
+    GameOptionRead(&LiveSetup.options);
     UnlockReset();
     PlayerUseRead();
     StatsReset();
@@ -902,7 +902,7 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
         *k.entryState = 1;
     }
     if (CurScreen == &gBase) {
-        GameMode = k.gameMode;
+        LiveSetup.gameMode = k.gameMode;
         ScreenPush(k.dispatcher);
     }
 

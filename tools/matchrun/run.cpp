@@ -102,8 +102,8 @@ bool LoadVenue(bool keepLineup) {
     if (!keepLineup) {
         LineupKitReset();
         for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
-            FootballerProfiles[j].FaceNumber = int8_t(j);
-            FootballerProfiles[j].ModelVariant = int8_t(j % 2);
+            Footballers.Profiles[j].FaceNumber = int8_t(j);
+            Footballers.Profiles[j].ModelVariant = int8_t(j % 2);
         }
     }
     return PlayerVenueLoad("park\\park.agt");
@@ -211,7 +211,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
         c.push_back({"passes_ok" + n, [t](std::ostream& o) { o << TeamStats[t].passesOK; }});
     }
     // The active camera, its yaw and the point it looks at on the pitch.
-    c.push_back({"camera", [](std::ostream& o) { o << CurrentCamera; }});
+    c.push_back({"camera", [](std::ostream& o) { o << CameraHost.Current; }});
     c.push_back({"camera_yaw", [](std::ostream& o) { Fixed(o, Cam.Yaw); }});
     c.push_back({"look_x", [](std::ostream& o) { Fixed(o, Cam.LookAt[0]); }});
     c.push_back({"look_z", [](std::ostream& o) { Fixed(o, Cam.LookAt[2]); }});
@@ -271,9 +271,9 @@ void MatchRunPrintStats(std::ostream& o) {
     }
     o << "place row goals own super shots fouls assists saves conceded stolen passes completed match-goals\n";
     for (int32_t p = 0; p < NUM_LINEUP_PLACES; ++p) {
-        const int32_t row = LineupPlayerIndex[p];
+        const int32_t row = Lineup.PlayerIndex[p];
         if (row < 0 || row >= NUM_PLAYER_RECORDS) continue;
-        const int32_t* f = PlayerStats[row];
+        const int32_t* f = Lineup.PlayerStats[row];
         std::snprintf(line, sizeof line, "%5d %3d %5d %3d %5d %5d %5d %7d %5d %8d %6d %6d %9d %11d\n", int(p), int(row),
                       f[PSTAT_GOALS], f[PSTAT_OWN_GOALS], f[PSTAT_SUPER_SHOTS], f[PSTAT_SHOTS_ON_GOAL], f[PSTAT_FOULS],
                       f[PSTAT_ASSISTS], f[PSTAT_SAVES], f[PSTAT_GOALS_CONCEDED], f[PSTAT_STOLEN_BALLS], f[PSTAT_PASSES],
@@ -348,7 +348,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         MatchOptionsReset();
         // The game's PENALTY mode: the rules start the match as a shoot-out
         // and the ball lies on the spot.
-        if (shootout) GameMode = GAME_MODE_PENALTY;
+        if (shootout) LiveSetup.gameMode = GAME_MODE_PENALTY;
         // No competition owns the statistics here: each run starts them clear.
         LineupReset();
         FootballerProfilesReset();
@@ -375,7 +375,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     // The cameras as the match viewer starts them: side camera A, placed
     // around the ball's camera target. Human control steers by the camera.
     CamRegisterAll();
-    CamSelect(-2, CameraTarget);
+    CamSelect(-2, CameraHost.Target);
     // The viewer's second light set, which its overlays are lit by; the
     // overlays themselves are the presentation's, and the runner draws the
     // match without them (the rules' banner came with the venue).
@@ -387,14 +387,15 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         SndAttach(kVenue);
     }
     // The venue's values make the players ready, as the match's start-up does.
-    PlayersReady = 1;
+    Footballers.Ready = 1;
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
     // The program links the plan graphs at start-up; the runner does so here.
     AiBuildPlans();
     // The game's own start of a match, seeded with the run's seed (the
     // scene's start-up seeded from the clock).
-    MatchStart(MatchSetupFromHost(seed));
+    LiveSetup.seed = seed;
+    MatchStart(LiveSetup);
     InputInitParams params = {nullptr, nullptr, 640, 480};
     TotInputInit(1, &params);
     BindDevices();
@@ -597,8 +598,8 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     if (options.drawsOff || options.goldenGoal) {
         // The player's two options of the end of a level match, as the
         // options page sets them before the match starts.
-        GameOptions.levelScoreEnds = options.drawsOff ? 0 : GameOptions.levelScoreEnds;
-        GameOptions.goldenGoal = options.goldenGoal ? 1 : GameOptions.goldenGoal;
+        LiveSetup.options.levelScoreEnds = options.drawsOff ? 0 : LiveSetup.options.levelScoreEnds;
+        LiveSetup.options.goldenGoal = options.goldenGoal ? 1 : LiveSetup.options.goldenGoal;
         MatchSettingsFromOptions();
     }
     const bool match = options.recLoad.empty();
