@@ -108,7 +108,7 @@ AI_MOVE_INTO(RoleKickOff)
 
 int32_t RoleKickOff::ChooseController(int32_t team, AiResObj**, int32_t) {
     if (team < 0 || team > 1 || index < 0 || index > 2) return -1;
-    return TeamOutfield[team][index];
+    return AiLists.TeamOutfield[team][index];
 }
 
 #include "ai/tasktrack.h"
@@ -217,7 +217,7 @@ void PlanAddNext(Plan* plan, Plan* child) {
     plan->children[plan->childCount++] = child;
 }
 
-void PlanBlock(Plan* plan) { plan->blockedTime = AiClock; }
+void PlanBlock(Plan* plan) { plan->blockedTime = AiLists.AiClock; }
 
 // ------------------------------------------------------------ active plans
 
@@ -256,13 +256,13 @@ int32_t ActivePlan::TackleChoose(int32_t tackler, float* out) {
 void TackleWatch::Succeed() {
     succeeded = 1;
     finished = 1;
-    startTime = endTime = AiClock;
+    startTime = endTime = AiLists.AiClock;
 }
 
 void TackleWatch::Fail() {
     failed = 1;
     finished = 1;
-    startTime = endTime = AiClock;
+    startTime = endTime = AiLists.AiClock;
 }
 
 void TackleWatch::Watch(int32_t slot) {
@@ -270,7 +270,7 @@ void TackleWatch::Watch(int32_t slot) {
         Fail();
         return;
     }
-    Role* r = AiControllers[slot].RoleOf();
+    Role* r = AiPlanning.AiControllers[slot].RoleOf();
     if (r && r->IsA(CLASS_ROLE_TACKLE) && static_cast<RoleTackle*>(r)->stamp == id) return;
     Fail();
 }

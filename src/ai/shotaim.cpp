@@ -15,7 +15,7 @@
 void ShooterPositions(ShooterState* st) {
     const int32_t s = st->slot;
     CheckSlot(s);
-    AiController& c = AiControllers[s];
+    AiController& c = AiPlanning.AiControllers[s];
     st->role = c.RoleOf();
     st->nextPresent = st->nextReachable = st->positionFixed = 0;
     st->shotPos[0] = PlayerBodies[s].Rec.X;

@@ -45,7 +45,7 @@ static_assert(sizeof(TeamRecord) == 72);
 static_assert(offsetof(TeamRecord, squad) == 20);
 static_assert(offsetof(TeamRecord, kit) == 68);
 
-// The four tables. (The team AI's own TeamTactics are the two playing
+// The four tables. (The team AI's own AiTeams.TeamTactics are the two playing
 // teams' running tactics; this is the database's table of every team.)
 extern PlayerRecord PlayerTable[NUM_PLAYER_RECORDS];
 extern TeamRecord TeamTable[NUM_TEAMS];

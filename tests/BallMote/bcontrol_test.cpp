@@ -249,7 +249,7 @@ TEST_F(BControlTest, APauseRequestSuspendsPlayThenTheRestartPlacesTheBall) {
     EXPECT_NE(MatchFlow.TeamEnd[0], end0);
     // The controllers turn round with their teams.
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        const AiController& c = AiControllers[s];
+        const AiController& c = AiPlanning.AiControllers[s];
         EXPECT_EQ(c.team, SlotTeam(s)) << s;
         EXPECT_FLOAT_EQ(c.ownGoalX, MatchFlow.TeamEnd[SlotTeam(s)] ? 625.0f : -625.0f) << s;
     }

@@ -229,9 +229,9 @@ TEST(WinMain, RunsTheStartScreenAndShutsDownInOrder) {
     }
     // Start-up linked both teams' plan graphs.
     for (int t = 0; t < 2; ++t) {
-        EXPECT_EQ(TeamRootPlan[t], &TeamPlans[t].root);
-        EXPECT_EQ(TeamPlans[t].root.childCount, 3);
-        EXPECT_EQ(TeamPlans[t].defence.children[4], &TeamPlans[t].penaltyDefence);
+        EXPECT_EQ(AiPlanning.TeamRootPlan[t], &AiPlanning.TeamPlans[t].root);
+        EXPECT_EQ(AiPlanning.TeamPlans[t].root.childCount, 3);
+        EXPECT_EQ(AiPlanning.TeamPlans[t].defence.children[4], &AiPlanning.TeamPlans[t].penaltyDefence);
     }
     const char* order[] = {"numkey >0", "StartScreen Enter", "StartScreen Leave",
                            "numero di superfici ancora in memoria"};
@@ -327,8 +327,8 @@ TEST(WinMain, AFailedStartAnswersZeroAndStartsNothing) {
         EXPECT_EQ(SndAnimCount(), 0u);
         EXPECT_EQ(CdIsOpen(), 0);
         EXPECT_FALSE(FileExists(dir.file("qrxfps.log")));
-        EXPECT_EQ(TeamRootPlan[0], nullptr);
-        EXPECT_EQ(TeamPlans[0].root.childCount, 0);
+        EXPECT_EQ(AiPlanning.TeamRootPlan[0], nullptr);
+        EXPECT_EQ(AiPlanning.TeamPlans[0].root.childCount, 0);
         EXPECT_EQ(TestRegistry::Values(HKEY_CURRENT_USER, kPolicy),
                   (std::vector<std::string>{"NoDriveTypeAutoRun=" + std::string("\x91\0\0\0", 4)}));
         TotInputShutdown();
