@@ -16,9 +16,9 @@
 namespace {
 // Everything a load may replace.
 std::string LiveState() {
-    return FuzzBytes(LeagueRecord) + FuzzBytes(WorldCupRecord) + FuzzBytes(CupTourRecord) + FuzzBytes(TeamTable) +
-           FuzzBytes(TeamTacticTable) + FuzzBytes(PlayerTable) + FuzzBytes(LiveSetup.options) +
-           FuzzBytes(LiveSetup.gameMode);
+    return FuzzBytes(LeagueRecord) + FuzzBytes(WorldCupRecord) + FuzzBytes(CupTourRecord) +
+           FuzzBytes(TeamDb.TeamTable) + FuzzBytes(TeamDb.TeamTacticTable) + FuzzBytes(TeamDb.PlayerTable) +
+           FuzzBytes(LiveSetup.options) + FuzzBytes(LiveSetup.gameMode);
 }
 }  // namespace
 

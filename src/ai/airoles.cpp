@@ -514,7 +514,7 @@ void RoleMarkMan::Run() {
     }
     const int32_t owner = BallControl.BallOwner;
     if (ValidSlot(owner) && OpenPlay() && SlotTeam(owner) != team && !SlotIsKeeper(owner) &&
-        AiLists.AiClock - c.tackleTime > SkillTuneA && BallDistSq(s) < 2401.0f) {
+        AiLists.AiClock - c.tackleTime > Skills.SkillTuneA && BallDistSq(s) < 2401.0f) {
         // Only a ball in front of him: a challenge from behind is a foul.
         const float h = PlayerBodies[s].Rec.Heading;
         const float dx = Ball.pos[0] - PlayerBodies[s].Rec.X, dz = Ball.pos[2] - PlayerBodies[s].Rec.Z;

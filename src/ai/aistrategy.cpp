@@ -156,7 +156,7 @@ void TeamTacticInit(TeamTactic* r, int32_t relation, int32_t style) {
             }
     for (uint8_t& e : r->enabled) e = 1;
     // Double marking belongs to the middle skill level only.
-    r->enabled[TACTIC_DOUBLE_MARKING] = (SkillLevel == 1 && !SkillHard) ? 1 : 0;
+    r->enabled[TACTIC_DOUBLE_MARKING] = (Skills.SkillLevel == 1 && !Skills.SkillHard) ? 1 : 0;
     TacticSelect(r, SITUATION_LEVEL, relation, style);
 }
 
@@ -253,7 +253,7 @@ bool TeamMayChase(int32_t team) {
 bool OpponentTouchedRecently(int32_t team) {
     if (!OpenPlay() || !AistrategyValidSlot(AiStrategy.gTouchSlot) || SlotTeam(AiStrategy.gTouchSlot) == team)
         return false;
-    const float delay = TeamMayChase(team) ? SkillTuneD : SkillTuneE;
+    const float delay = TeamMayChase(team) ? Skills.SkillTuneD : Skills.SkillTuneE;
     return AiLists.AiClock - AiStrategy.gTouchStamp < delay;
 }
 

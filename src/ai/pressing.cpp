@@ -119,7 +119,7 @@ void PressingRun(int32_t team) {
 
     // 1. How long the owner has had the ball.
     if (owner < 0 || owner != Pressure.gBallPlayerPrev) p.possessionTimer = AiLists.AiClock;
-    p.heldLong = (AiLists.AiClock - p.possessionTimer) > 1.5f * SkillTuneC ? 1 : 0;
+    p.heldLong = (AiLists.AiClock - p.possessionTimer) > 1.5f * Skills.SkillTuneC ? 1 : 0;
 
     const uint32_t state = owner >= 0 ? PlayerFrame.PlayerMatches[owner].state : PS_STAND;
     TackleWatch& b = AiPlanning.TackleWatches[team][SLOT_B];
@@ -133,7 +133,8 @@ void PressingRun(int32_t team) {
     // waits for nothing the computer should wait for.
     const bool stands =
         state == PS_STAND || state == PS_CELEBRATE || state == PS_RECOVER || state == PS_GESTURE || state == PS_FALLEN;
-    const float standWait = HumanCtl.TeamWithoutHuman[o] ? SkillTuneB : std::fmin(SkillTuneB, kHumanStandWait);
+    const float standWait =
+        HumanCtl.TeamWithoutHuman[o] ? Skills.SkillTuneB : std::fmin(Skills.SkillTuneB, kHumanStandWait);
     if (owner < 0 || owner == oppKeeper || !stands) {
         p.time1 = AiLists.AiClock;
     } else if (AiLists.AiClock - p.time1 > standWait && bFree && open) {
@@ -146,7 +147,7 @@ void PressingRun(int32_t team) {
     // 3. One who keeps it too long, again.
     if (owner < 0 || state == PS_FALLEN || owner != Pressure.gBallPlayerPrev || owner == oppKeeper) {
         p.time2 = AiLists.AiClock;
-    } else if (p.heldLong && AiLists.AiClock - p.time2 > SkillTuneB && bFree && open) {
+    } else if (p.heldLong && AiLists.AiClock - p.time2 > Skills.SkillTuneB && bFree && open) {
         TakeSlot(team, b, owner, 20);
     }
 
@@ -161,7 +162,7 @@ void PressingRun(int32_t team) {
         } else if (SlotFree(a)) {
             const bool rush = KeeperRushNow(team, owner);
             const bool gamble = rush && GameRand() % 100 < 10;
-            if (HumanCtl.TeamWithoutHuman[o] || rush || !SkillHard) {
+            if (HumanCtl.TeamWithoutHuman[o] || rush || !Skills.SkillHard) {
                 if (TakeSlot(team, a, owner, 1000)) {
                     a.keeperRush = rush ? 1 : 0;
                     a.gamble = gamble ? 1 : 0;
@@ -179,7 +180,7 @@ void PressingRun(int32_t team) {
     p.pressHigh = 0;
     if (p.positioningWord != 0) p.clearSince = AiLists.AiClock;
     else p.setSince = AiLists.AiClock;
-    if (AiLists.AiClock - p.setSince > SkillTuneC) p.pressingDue = 1;
+    if (AiLists.AiClock - p.setSince > Skills.SkillTuneC) p.pressingDue = 1;
     if (p.pressingDue && AiLists.AiClock - p.clearSince > 3.0f) p.pressingDue = 0;
     if (p.pressingDue) {
         const int32_t d = TeamStats[team].goals - TeamStats[o].goals;

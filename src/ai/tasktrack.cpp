@@ -38,8 +38,8 @@ void TaskTrackInitConstants() {
     AiTrack.TrackSpeedMid2 = (AiTrack.TrackSpeedHigh2 + AiTrack.TrackSpeedLow2) / 2.0f;
     AiTrack.TrackTurnLimit[0] = TrackTurnLimitOwner[0] = 0.0f;
     for (int32_t m = 1; m <= 4; ++m) {
-        AiTrack.TrackTurnLimit[m] = 0.95f * TurnRate[m];
-        TrackTurnLimitOwner[m] = 0.95f * OwnerTurnRate[m];
+        AiTrack.TrackTurnLimit[m] = 0.95f * Turns.TurnRate[m];
+        TrackTurnLimitOwner[m] = 0.95f * Turns.OwnerTurnRate[m];
     }
 }
 

@@ -70,9 +70,9 @@ bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::str
     TeamDbLoad();
     TeamCapDbLoad();
     TeamTactDbLoad();
-    std::memcpy(TeamTable, k.live->Teams, sizeof TeamTable);
-    std::memcpy(TeamTacticTable, k.live->Tactics, sizeof TeamTacticTable);
-    std::memcpy(PlayerTable, k.live->Players, sizeof PlayerTable);
+    std::memcpy(TeamTables.TeamTable, k.live->Teams, sizeof TeamTables.TeamTable);
+    std::memcpy(TeamTables.TeamTacticTable, k.live->Tactics, sizeof TeamTables.TeamTacticTable);
+    std::memcpy(TeamTables.PlayerTable, k.live->Players, sizeof TeamTables.PlayerTable);
     // The competition plays with its settings; the unlock flags and the draw
     // choice stay the live ones (an unlock earned after the save is never
     // taken back, a knock-out's zeroed draw choice is the record's alone),

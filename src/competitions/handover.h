@@ -4,7 +4,7 @@
 
 #include "engine/screen.h"
 #include "frontend/frontend.h"  // CompReturnScreen, CompetitionStage, MatchLeftEarly
-#include "match/devsel.h"       // SideComputer
+#include "match/devsel.h"       // DevSel.SideComputer
 
 // The draw choice ("level score ends match") the match about to be played
 // keeps: in a knock-out (every cup-tour match, the world cup from its

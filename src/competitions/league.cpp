@@ -155,7 +155,7 @@ void CompTeamOrderSync(int32_t team) {
     if (!teams) return;
     QASSERT(team >= 0 && team < NUM_TOTAL_TEAM, "team outside the team table", "Range Error");
     TeamRecord& copy = teams[team];
-    const TeamRecord& live = TeamTable[team];
+    const TeamRecord& live = TeamTables.TeamTable[team];
     // Places before p already agree, so the player wanted at p can only lie
     // after it; a player the copy does not hold leaves p as it is (the set-up
     // only reorders the same six players).

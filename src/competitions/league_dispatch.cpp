@@ -111,8 +111,8 @@ void LeagueDispatchFrame() {
         } else if (!row.played) {
             MatchTeams[0] = home.team;
             MatchTeams[1] = away.team;
-            if (home.kind == KIND_COMPUTER) SideComputer[0] = 1;
-            if (away.kind == KIND_COMPUTER) SideComputer[1] = 1;
+            if (home.kind == KIND_COMPUTER) DevSel.SideComputer[0] = 1;
+            if (away.kind == KIND_COMPUTER) DevSel.SideComputer[1] = 1;
             ScreenPush(&LeagueTableScreen);
             LeaguePending = 1;
             return;
@@ -138,7 +138,7 @@ void LeagueDispatchResume() {
         bool homeHuman = LeagueDispatchSide(row.home).kind == KIND_HUMAN;
         bool awayHuman = LeagueDispatchSide(row.away).kind == KIND_HUMAN;
         CompHandedOverResult(row, homeHuman, awayHuman);
-        SideComputer[0] = SideComputer[1] = 0;
+        DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
         if (row.played) LeagueDispatchDecided(row, 1);
     }
     LeagueDispatchLoad();

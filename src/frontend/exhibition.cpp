@@ -36,7 +36,7 @@ void ExhibitionLoad() {
     MenuPageHubControls(ExhibitionPage, kBackOk, std::size(kBackOk), kHot, std::size(kHot));
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
     MenuPageReset(ExhibitionPage, 500.0f);
-    SideComputer[0] = SideComputer[1] = 0;
+    DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
 }
 
 void ExhibitionResume() {

@@ -296,8 +296,8 @@ bool SaveGameWrite(int32_t row) {
     case SAVE_KIND_TEAM: {
         const int32_t team = SaveTeamIndex >= 0 && SaveTeamIndex < NUM_TEAMS ? SaveTeamIndex : 0;
         SaveDescriptionSet(gTeamImage.Description, text);
-        gTeamImage.Team = TeamTable[team];
-        gTeamImage.Tactics = TeamTacticTable[team];
+        gTeamImage.Team = TeamTables.TeamTable[team];
+        gTeamImage.Tactics = TeamTables.TeamTacticTable[team];
         gTeamImage.TeamIndex = team;
         gTeamImage.Kind = SAVE_KIND_TEAM;
         gTeamImage.Unused = 0;
@@ -336,8 +336,8 @@ void LoadGameRead(int32_t row, int32_t first) {
         ok = ok && why.empty();
         if (ok) {
             gTeamImage = image;
-            TeamTable[image.TeamIndex] = image.Team;
-            TeamTacticTable[image.TeamIndex] = image.Tactics;
+            TeamTables.TeamTable[image.TeamIndex] = image.Team;
+            TeamTables.TeamTacticTable[image.TeamIndex] = image.Tactics;
         }
         break;
     }

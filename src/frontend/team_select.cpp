@@ -139,7 +139,7 @@ void TeamSelectLoad() {
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
     MenuPageReset(TeamSelectPage, 500.0f);
     TeamPageRedraw = 1;
-    SideComputer[0] = SideComputer[1] = 0;
+    DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
 }
 
 void TeamSelectResume() {
@@ -163,8 +163,8 @@ void TeamSelectFrame() {
 void TeamPanelFrames(int32_t left, int32_t right, int32_t* leftFrame, int32_t* rightFrame) {
     *leftFrame = left;
     *rightFrame = right;
-    const bool clash =
-        left >= 0 && left < NUM_TEAMS && right >= 0 && right < NUM_TEAMS && TeamTable[left].kit == TeamTable[right].kit;
+    const bool clash = left >= 0 && left < NUM_TEAMS && right >= 0 && right < NUM_TEAMS &&
+                       TeamTables.TeamTable[left].kit == TeamTables.TeamTable[right].kit;
     if (clash && right < NUM_ORDINARY_TEAMS) *rightFrame = right + NUM_TEAMS;
 }
 

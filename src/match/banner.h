@@ -21,9 +21,12 @@ void HudBarsLoad();
 void HudBannerDraw();
 
 // The overlay frame and the plates' model, and 1 once loaded.
-extern SceneFrame* BannerFrame;
-extern SceneFrame* BannerModel;
-extern int32_t HudBarsLoaded;
+struct BannerState {
+    SceneFrame* BannerFrame = nullptr;
+    SceneFrame* BannerModel = nullptr;
+    int32_t HudBarsLoaded = 0;
+};
+extern BannerState Banner;
 
 // Back to nothing loaded, full per-slot charges, no banner playing and no
 // special shot charged (tests, and each match the headless runner plays).

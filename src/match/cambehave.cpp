@@ -151,7 +151,7 @@ void CommonPlace(int32_t camera, float* point) {
 bool CamChannelValid(int32_t ch) { return TotInputCurrent && ch >= 0 && ch < TotInputChannelCount(); }
 
 void TakeChannels() {
-    CamInputActive = 1;
+    CamInput.CamInputActive = 1;
     const int32_t n = TotInputChannelCount();
     TotInputSaveModes();
     CamPrimaryChannel = -1;
@@ -184,14 +184,14 @@ void TakeChannels() {
 }
 
 void GiveChannels() {
-    CamInputActive = 0;
+    CamInput.CamInputActive = 0;
     LocalInputSetRepeat(&gSavedRepeat);
     TotInputRestoreModes();
 }
 
 void HoldView() {
-    if (CamHoldView) {
-        if (!CamHoldViewLast) {
+    if (CamInput.CamHoldView) {
+        if (!CamInput.CamHoldViewLast) {
             gHoldYaw = Cam.Yaw;
             gHoldPitch = Cam.Pitch;
             gHoldDistance = Cam.Distance;
@@ -200,7 +200,7 @@ void HoldView() {
         Cam.Pitch = gHoldPitch;
         Cam.Distance = gHoldDistance;
     }
-    CamHoldViewLast = CamHoldView;
+    CamInput.CamHoldViewLast = CamInput.CamHoldView;
 }
 
 void ReadInput() {
@@ -254,9 +254,9 @@ void ReadInput() {
 }
 
 void Input() {
-    if (CamInputRequest && !CamInputActive) TakeChannels();
-    else if (!CamInputRequest && CamInputActive) GiveChannels();
-    else if (!CamInputRequest) HoldView();
+    if (CamInput.CamInputRequest && !CamInput.CamInputActive) TakeChannels();
+    else if (!CamInput.CamInputRequest && CamInput.CamInputActive) GiveChannels();
+    else if (!CamInput.CamInputRequest) HoldView();
     else ReadInput();
 }
 
@@ -520,11 +520,11 @@ const CameraBehaviour CameraBehaviours[8] = {
 };
 
 void CameraReset() {
-    std::memset(CameraControls, 0, sizeof CameraControls);
-    std::memset(CameraViews, 0, sizeof CameraViews);
-    NCameras = 1;
+    std::memset(CameraRegistry.CameraControls, 0, sizeof CameraRegistry.CameraControls);
+    std::memset(CameraRegistry.CameraViews, 0, sizeof CameraRegistry.CameraViews);
+    CameraRegistry.NCameras = 1;
     CameraHost.Current = -1;
-    CamInputRequest = CamInputActive = CamHoldView = CamHoldViewLast = 0;
+    CamInput.CamInputRequest = CamInput.CamInputActive = CamInput.CamHoldView = CamInput.CamHoldViewLast = 0;
     CameraHost.Target[0] = CameraHost.Target[1] = CameraHost.Target[2] = 0.0f;
     CameraHost.AimYaw = 0.0f;
     Cam = CameraState{};

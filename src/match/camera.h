@@ -33,7 +33,10 @@ constexpr int32_t MAXCAMERAS = 10;
 // the input channels (CamInputActive) or gives them back. CamHoldView keeps
 // the view's angles and distance as they were when it was set; the last
 // frame's value tells when it began.
-extern int32_t CamInputRequest, CamHoldView;
+struct CameraInputState {
+    int32_t CamInputRequest = 0, CamInputActive = 0, CamHoldView = 0, CamHoldViewLast = 0;
+};
+extern CameraInputState CamInput;
 
 // The point the cameras follow (CameraHost.Target, written by ball control every
 // frame) is the match's: matchstate/host.h. Every step follows it.

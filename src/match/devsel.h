@@ -14,9 +14,6 @@
 // The binding the match reads (DeviceSlot, DeviceChoice.SlotTable, DeviceChoice.IndicatorShown,
 // SlotDeviceChannel, DeviceChoice.KeeperHuman) is in matchstate/host.h.
 
-// Per side: 1 while the computer plays it; no device may join it.
-extern int32_t SideComputer[2];
-
 // Entries 0-3 are the left (first) side's block, 4-7 the right side's.
 struct DeviceEntry {
     int32_t Channel;  // total-input channel (0 when free)
@@ -52,14 +49,22 @@ struct DevSelChannelInfo {
     int32_t Number;
 };
 
-// The assignment the device screens draw and edit (present/devsel.h).
-extern DeviceEntry DevSelEntries[DEVSEL_ENTRIES];
-// The entries as they were when the pause-menu screen opened (its Escape).
-extern DeviceEntry DevSelSavedEntries[DEVSEL_ENTRIES];
-extern OrderRow DevSelOrderRows[DEVSEL_ENTRIES];
-// 1 while any order row is crowded: confirming is refused.
-extern int32_t DevSelCrowded;
-extern DevSelChannelInfo DevSelChannels[DEVSEL_MAX_CHANNELS];
+struct DevSelState {
+    // Per side: 1 while the computer plays it; no device may join it.
+    int32_t SideComputer[2] = {0, 0};
+    // The assignment the device screens draw and edit (present/devsel.h).
+    DeviceEntry DevSelEntries[DEVSEL_ENTRIES];
+    // The entries as they were when the pause-menu screen opened (its
+    // Escape).
+    DeviceEntry DevSelSavedEntries[DEVSEL_ENTRIES];
+    OrderRow DevSelOrderRows[DEVSEL_ENTRIES];
+    // 1 while any order row is crowded: confirming is refused.
+    int32_t DevSelCrowded = 0;
+    DevSelChannelInfo DevSelChannels[DEVSEL_MAX_CHANNELS];
+    // The mouse channel the scan found, -1 none.
+    int32_t DevSelMouseChannel = -1;
+};
+extern DevSelState DevSel;
 
 void DevSelResetEntries();
 void DevSelScanChannels();

@@ -70,21 +70,12 @@ const MoveAnimTable GaitSetKeeperGoal = {{
 }};
 // clang-format on
 
-const MoveAnimTable* CurrentGaitSet = &GaitSetOffBall;
-
-float TurnRate[TURN_TABLE_SIZE];
-float TurnBandHigh[TURN_TABLE_SIZE];
-float TurnBandLow[TURN_TABLE_SIZE];
-float OwnerTurnRate[TURN_TABLE_SIZE];
-float OwnerTurnBandHigh[TURN_TABLE_SIZE];
-float OwnerTurnBandLow[TURN_TABLE_SIZE];
-float LastHeadingError = 0.0f;
-int32_t RunFirstFrame = 0;
-uint8_t SecondSlotDone[8];
+PlayerWordState PlayerWords;
+TurnTableSet Turns;
 
 const MoveAnimRow& GaitEntry(int32_t state, int32_t variant) {
     QASSERT(state >= 0 && state <= 4 && variant >= 0 && variant <= 2, "Fatal Error!", "Range Error");
-    const MoveAnimTable* set = CurrentGaitSet ? CurrentGaitSet : &GaitSetOffBall;
+    const MoveAnimTable* set = PlayerWords.CurrentGaitSet ? PlayerWords.CurrentGaitSet : &GaitSetOffBall;
     return set->rows[state * 3 + variant];
 }
 
@@ -92,8 +83,8 @@ int32_t GaitRow(int32_t state, int32_t variant) { return GaitEntry(state, varian
 
 void RunTablesInit() {
     for (int32_t i = 0; i < TURN_TABLE_SIZE; ++i) {
-        TurnRate[i] = TurnBandHigh[i] = TurnBandLow[i] = 0.0f;
-        OwnerTurnRate[i] = OwnerTurnBandHigh[i] = OwnerTurnBandLow[i] = 0.0f;
+        Turns.TurnRate[i] = Turns.TurnBandHigh[i] = Turns.TurnBandLow[i] = 0.0f;
+        Turns.OwnerTurnRate[i] = Turns.OwnerTurnBandHigh[i] = Turns.OwnerTurnBandLow[i] = 0.0f;
     }
     const float rate[5] = {0.0090009f, 0.0150015f, 0.0060006f, 0.0030003f, 0.0090009f};
     const float high[5] = {0.0180018f, 0.030003f, 0.030003f, 0.030003f, 0.0120012f};
@@ -101,14 +92,14 @@ void RunTablesInit() {
     const float ownerRate[5] = {0.0090009f, 0.0150015f, 0.0060006f, 0.0030003f, 0.0105011f};
     const float ownerLow[5] = {0.0120012f, 0.0150015f, 0.0120012f, 0.0090009f, 0.0060006f};
     for (int32_t i = 0; i < 5; ++i) {
-        TurnRate[i] = rate[i];
-        TurnBandHigh[i] = high[i];
-        TurnBandLow[i] = low[i];
-        OwnerTurnRate[i] = ownerRate[i];
-        OwnerTurnBandHigh[i] = high[i];
-        OwnerTurnBandLow[i] = ownerLow[i];
+        Turns.TurnRate[i] = rate[i];
+        Turns.TurnBandHigh[i] = high[i];
+        Turns.TurnBandLow[i] = low[i];
+        Turns.OwnerTurnRate[i] = ownerRate[i];
+        Turns.OwnerTurnBandHigh[i] = high[i];
+        Turns.OwnerTurnBandLow[i] = ownerLow[i];
     }
-    TurnRate[8] = 0.0150015f;
-    TurnBandHigh[8] = 0.030003f;
-    TurnBandLow[8] = 0.0150015f;
+    Turns.TurnRate[8] = 0.0150015f;
+    Turns.TurnBandHigh[8] = 0.030003f;
+    Turns.TurnBandLow[8] = 0.0150015f;
 }

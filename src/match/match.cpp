@@ -298,7 +298,7 @@ void OffBallGaitStep(int32_t s) {
     bool up = false, down = false;
     if (pm.state <= PS_GAIT3) {
         const bool wall = b.WallX || b.WallZ;
-        if (pm.state == PS_GAIT1 && cmd >= 1 && cmd <= 3 && (std::fabs(LastHeadingError) > 1.6f || wall)) {
+        if (pm.state == PS_GAIT1 && cmd >= 1 && cmd <= 3 && (std::fabs(PlayerWords.LastHeadingError) > 1.6f || wall)) {
             pm.gaitStep = 0.0f;
         } else {
             if (pm.state == PS_GAIT2 && cmd == 3 && PlayerEdgeFlags(s, 40.0f) && RunDirSlideAlt(s) != 0) {
@@ -412,7 +412,7 @@ void OutfieldSlotUpdate(int32_t s) {
         KickUpdate(s);
         break;
     case CONTROL_OWNER:
-        CurrentGaitSet = &GaitSetOwner;
+        PlayerWords.CurrentGaitSet = &GaitSetOwner;
         KickUpdate(s);
         PlayerControlOnBall(s);
         break;
@@ -522,7 +522,7 @@ void PlayerControlOffBall(int32_t s) {
     CheckSlot(s);
     PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     pm.nearBall = 0;
-    CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSetOffBallAlt : &GaitSetOffBall;
+    PlayerWords.CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSetOffBallAlt : &GaitSetOffBall;
     VariantHandling(s);
     // Struck by the ball.
     QASSERT(BallControl.BallContactPart >= 0 && BallControl.BallContactPart <= 3, "Fatal Error!", "Range Error");
@@ -538,17 +538,17 @@ void PlayerControlOffBall(int32_t s) {
 void PlayerControlOnBall(int32_t s) {
     CheckSlot(s);
     Ball.state = BALL_STATE_HELD;
-    CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSetOwnerAlt : &GaitSetOwner;
+    PlayerWords.CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSetOwnerAlt : &GaitSetOwner;
     VariantHandling(s);
     PlayerStateDispatch(s, CONTROL_OWNER, false);
 }
 
 void PlayerControlSetPiece(int32_t s) {
     CheckSlot(s);
-    CurrentGaitSet = &GaitSetOwner;
+    PlayerWords.CurrentGaitSet = &GaitSetOwner;
     const ControlSlot& c = HumanCtl.ControlSlots[s];
-    if (!SetPieceAimDone && c.cmdClass == CMD_BALL_ACTION && c.gait != 7 && c.gait != 9) {
-        SetPieceAimDone = 1;
+    if (!PlayerWords.SetPieceAimDone && c.cmdClass == CMD_BALL_ACTION && c.gait != 7 && c.gait != 9) {
+        PlayerWords.SetPieceAimDone = 1;
         return;
     }
     SteerControl(s);
@@ -709,10 +709,10 @@ void MatchPlayInit() {
     PlayerFrame.MatchPlayClock = 0.0f;
     PlayerFrame.MatchLastFrameMs = 0.0f;
     PlayerFrame.PendingRelease = 0;
-    RunFirstFrame = 1;
+    PlayerWords.RunFirstFrame = 1;
     PlayerFrame.KeeperPlaced[0] = PlayerFrame.KeeperPlaced[1] = 0;
     PlayerFrame.BallActionThisFrame = PlayerFrame.LostBallFlag = PlayerFrame.GainBallFlag = PlayerFrame.MoveStarted = 0;
-    SetPieceAimDone = 0;
+    PlayerWords.SetPieceAimDone = 0;
     PlayerDistSqUpdate();
 }
 
@@ -741,8 +741,8 @@ void MatchPlayFrame() {
 
 void MatchPlayReset() {
     PlayerFrame = PlayerFrameState{};
-    CurrentGaitSet = &GaitSetOffBall;
-    SetPieceAimDone = 0;
+    PlayerWords.CurrentGaitSet = &GaitSetOffBall;
+    PlayerWords.SetPieceAimDone = 0;
     PositionReset();
     KeeperReset();
 }

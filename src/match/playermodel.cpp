@@ -339,7 +339,7 @@ bool PlayerVenueLoad(const char* scene) {
     ModelLibOpen();
     // The overlays load anew in this scene; the banner's frame must stand
     // before the venue's banner animations are bound to it.
-    HudBarsLoaded = 0;
+    Banner.HudBarsLoaded = 0;
     if (MatchHost.OverlaysUnload) MatchHost.OverlaysUnload();
     const bool players = PlayerModelLoad("Player_Reference.agt") != nullptr;
     if (players) {

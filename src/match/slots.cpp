@@ -26,8 +26,6 @@
 #include "matchstate/touches.h"
 #include "platform/prand.h"
 
-int32_t SetPieceAimDone = 0;
-
 void PlayerSlotReset(int32_t slot) {
     CheckSlot(slot);
     PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
@@ -75,7 +73,7 @@ void LostBallEnter() { PlayerFrame.LostBallFlag = 1; }
 void OwnerEnter(int32_t slot) {
     CheckSlot(slot);
     if (PlayerFrame.PrevControlMode[slot] == CONTROL_OWNER) return;
-    SecondSlotDone[slot] = 0;
+    PlayerWords.SecondSlotDone[slot] = 0;
     if (PlayerFrame.PrevControlMode[slot] == CONTROL_OFF_BALL) PlayerFrame.GainBallFlag = 1;
     else PlayerSlotReset(slot);
 }
@@ -83,7 +81,7 @@ void OwnerEnter(int32_t slot) {
 void SetPieceEnter(int32_t slot) {
     PlayerSlotReset(slot);
     if (PlayerFrame.PrevControlMode[slot] == CONTROL_OFF_BALL) PlayerFrame.GainBallFlag = 1;
-    SetPieceAimDone = 0;
+    PlayerWords.SetPieceAimDone = 0;
 }
 
 void BallRelease() {
@@ -121,7 +119,7 @@ void SteerControl(int32_t slot) {
         PlayerFrame.ControlMode[slot] = CONTROL_OFF_BALL;
         return;
     }
-    if (!SetPieceAimDone) {
+    if (!PlayerWords.SetPieceAimDone) {
         // The taker turns on the spot at a quarter turn per second.
         constexpr float kAimRate = 0.0015707964f;
         pm.state = PS_STAND;

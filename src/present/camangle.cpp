@@ -59,7 +59,7 @@ void Captions(SceneFrame* root) {
 
 void CamAngleEnter() {
     CamAngleEntry = CamAngleChosen = CameraHost.Current;
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     FadeInStart(kCamangleFadeMs);
     CamAngleLeaving = CamAngleFadeStage = CamAngleConfirmed = CamAngleCancelled = 0;
     Menu3dScreenLoad(&CamAngleMenu);
@@ -76,7 +76,7 @@ void CamAngleRun() {
     SceneMenuRender();
     const int32_t pressed = CamAngleResults[0];
     if (pressed >= 0 && pressed < kCameras) {
-        CamInputRequest = 1;
+        CamInput.CamInputRequest = 1;
         CamAngleChosen = pressed + 2;
         CamSwitch(CamAngleChosen, CameraHost.Target);
     } else if (pressed == kCamangleBack) {
@@ -104,7 +104,7 @@ void CamAngleRun() {
 void CamAngleLeave() {
     CamSaveView(CamAngleChosen);
     FadeInStart(kCamangleFadeMs);
-    CamInputRequest = 0;
+    CamInput.CamInputRequest = 0;
     CamAngleConfirmed = 0;
     if (CamAngleCancelled) {
         CamSwitch(CamAngleEntry, CameraHost.Target);

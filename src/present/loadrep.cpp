@@ -68,7 +68,7 @@ void FollowCurrentCamera() {
 
 bool Apply() {
     if (!ReplayCameraPending || ReplayCameraCommand < 0 || ReplayCameraCommand > 7) return false;
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     ReplayCamera = ReplayCameraCommand + 1;
     CamSwitch(ReplayCamera, CameraHost.Target);
     ReplayCameraPending = 0;

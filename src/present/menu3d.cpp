@@ -367,7 +367,7 @@ void Menu3dResetAll() {
     DevSelResetFlags();
     DevSelSceneLoaded = DevSelScene2Loaded = 0;
     PresentLoaded = 0;
-    HudBarsLoaded = 0;
+    Banner.HudBarsLoaded = 0;
     RadarLoaded = 0;
     TimeBannerLoaded = 0;
     SliderLoaded = 0;

@@ -305,7 +305,7 @@ void PauseItemsSet() {
 
 void PauseEnterCommon() {
     PlaySuspended = 1;
-    CamInputRequest = 0;
+    CamInput.CamInputRequest = 0;
     PauseLeaveStage = 0;
     PauseMenuReady = 0;
     RecStop();
@@ -321,7 +321,7 @@ void PauseEnter() {
 
 void PauseLeave() {
     PlaySuspended = 0;
-    CamInputRequest = 0;
+    CamInput.CamInputRequest = 0;
     if (Viewer3DActive && RecordingWanted) RecStart();
 }
 
@@ -341,7 +341,7 @@ void PauseMenuAction(int32_t choice) {
         ScreenPush(&InstantReplayScreen);
         break;
     case 2:
-        if (!CamHoldView) {
+        if (!CamInput.CamHoldView) {
             RememberedCamera = CameraHost.Current;
             ScreenPush(&ScreenCamAngle);
         }
@@ -416,7 +416,7 @@ void PauseRun() {
             // or Enter lead where the quit row leads.
             if (PauseLeaveStage == 0 && (PauseMenuChoice == 0 || InputMenuOwnerConfirm())) PauseMenuChoice = 7;
         } else {
-            if (!CamHoldView) PauseMenuSetItem(2, 1);
+            if (!CamInput.CamHoldView) PauseMenuSetItem(2, 1);
             // Space or Enter choose the first row, as over a match that is over.
             if (PauseLeaveStage == 0 && (PauseMenuChoice == 0 || InputMenuOwnerConfirm())) return ScreenPop(nullptr);
         }
@@ -540,7 +540,7 @@ void ViewerReset() {
     BackPressed = EscapeLatch = 0;
     EndFadeStage = 0;
     RecordingWanted = 0;
-    CamHoldView = CamInputRequest = 0;
+    CamInput.CamHoldView = CamInput.CamInputRequest = 0;
     FirstMatchFrame = 0;
     RememberedCamera = ReplayRememberedCamera = 2;
     PauseMenuPending = -1;

@@ -59,7 +59,7 @@ const char* TeamName(int32_t side, char* out, size_t size) {
     out[0] = '\0';
     const int32_t team = MatchTeamIndex[side];
     if (team >= 0 && team < NUM_TEAMS)
-        std::snprintf(out, size, "%.*s", int(sizeof TeamTable[team].name), TeamTable[team].name);
+        std::snprintf(out, size, "%.*s", int(sizeof TeamTables.TeamTable[team].name), TeamTables.TeamTable[team].name);
     return out;
 }
 

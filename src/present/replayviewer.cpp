@@ -37,7 +37,7 @@ void InstantEnter() {
     ReplayRememberedCamera = CameraHost.Current;
     ReplayMenuLoad();
     PlaySuspended = 0;
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     gInstantStage = 0;
     gInstantSteps = ReplaySteps{};
     FadeInStart(kFadeMs);
@@ -67,7 +67,7 @@ void InstantLeave() {
     FadeInStart(kFadeMs);
     RecSetReplayMode(0);
     PlaySuspended = 1;
-    CamInputRequest = 0;
+    CamInput.CamInputRequest = 0;
     CamSwitch(ReplayRememberedCamera, CameraHost.Target);
 }
 
@@ -124,7 +124,7 @@ void GoalEnter() {
     GoalReplayCount = 0;
     ReplayMenuLoad();
     PlaySuspended = 0;
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     ReplayMenuReset();
     BlinkStart(10, 6);
     ViewerFadeStart(0, 0, 0);
@@ -139,7 +139,7 @@ void GoalRun() {
 
 void GoalLeave() {
     RecSetReplayMode(0);
-    CamInputRequest = 0;
+    CamInput.CamInputRequest = 0;
     BlinkStop();
     CamSwitch(ReplayRememberedCamera, CameraHost.Target);
 }
@@ -159,7 +159,7 @@ void ReplayRun() {
 
 void ReplayResume() {
     ReplayMenuLoad();
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     RecSetReplayMode(1);
 }
 
@@ -196,7 +196,7 @@ void ReplayViewerInit() {
     Graph3DClearBuffers();
     ReplayMenuLoad();
     PlaySuspended = 0;
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     FadeInStart(kFadeMs);
     RecSetReplayMode(1);
 }

@@ -49,7 +49,7 @@ protected:
         ModelLibOpen();
         // The banner frames the venue's banner animations move come first,
         // as in the match viewer.
-        HudBarsLoaded = 0;
+        Banner.HudBarsLoaded = 0;
         HudBarsLoad();
         SceneLoad((venue + "\\" + venue + ".agt").c_str());
         ModelLibClose();

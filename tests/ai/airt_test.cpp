@@ -416,7 +416,7 @@ TEST_F(TrackTask, DerivedConstants) {
     EXPECT_FLOAT_EQ(AiTrack.TrackSpeedMid2, 0.041203125f);
     // Move 4 reads its own entry, not past the table.
     EXPECT_EQ(MoveSpeed2OffBall[4], 0.005625f);
-    EXPECT_FLOAT_EQ(AiTrack.TrackTurnLimit[2], 0.95f * TurnRate[2]);
+    EXPECT_FLOAT_EQ(AiTrack.TrackTurnLimit[2], 0.95f * Turns.TurnRate[2]);
 }
 
 TEST_F(TrackTask, MoveFromDistance) {

@@ -48,8 +48,8 @@ protected:
         PositionReset();
         StatsReset();
         LineupReset();
-        SkillLevel = 0;
-        SkillHard = 0;
+        Skills.SkillLevel = 0;
+        Skills.SkillHard = 0;
         // Team 0 defends the goal at -625 and attacks towards +x.
         MatchFlow.TeamEnd[0] = 0;
         MatchFlow.TeamEnd[1] = 1;
@@ -149,7 +149,7 @@ TEST_F(Strategy, DoubleMarkingOnlyAtTheMiddleSkill) {
     LiveSetup.capability[0].strength = 0;
     LiveSetup.capability[1].strength = 5;
     for (int32_t level : {0, 1}) {
-        SkillLevel = level;
+        Skills.SkillLevel = level;
         TeamTacticsInit();
         EXPECT_EQ(AiTeams.TeamTactics[0].tactic, level == 1 ? 2 : 0) << level;
         EXPECT_EQ(AiTeams.TeamTactics[0].parameter, level == 1 ? 1 : 0) << level;
@@ -159,8 +159,8 @@ TEST_F(Strategy, DoubleMarkingOnlyAtTheMiddleSkill) {
         TacticToggle(&AiTeams.TeamTactics[0]);
         EXPECT_EQ(AiTeams.TeamTactics[0].tactic, level == 1 ? 2 : 0) << level;
     }
-    SkillHard = 1;
-    SkillLevel = 0;
+    Skills.SkillHard = 1;
+    Skills.SkillLevel = 0;
     TeamTacticsInit();
     EXPECT_EQ(AiTeams.TeamTactics[0].enabled[TACTIC_DOUBLE_MARKING], 0);
 }

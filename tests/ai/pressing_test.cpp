@@ -86,7 +86,7 @@ TEST_F(Pressing, StandingOwnerIsTackledAfterTheDelayOfTheSkillLevel) {
     for (const Case& c : cases) {
         LiveSetup.options.skillLevel = c.option;
         SkillInit();
-        ASSERT_EQ(SkillTuneB, c.delay);
+        ASSERT_EQ(Skills.SkillTuneB, c.delay);
         for (TackleWatch& w : AiPlanning.TackleWatches[0]) w.Reinit();
         Frame();  // the owner is this frame's ball player from now on
         PressingEnter(0);
@@ -165,7 +165,7 @@ TEST_F(Pressing, PressHighWhenDueAndNotTheWeakerSideOfALevelScore) {
         PressingEnter(0);
         Pressure.TeamPressing[0].positioningWord = 1;  // what a positioning role would write
         const float start = AiLists.AiClock;
-        while (AiLists.AiClock - start < SkillTuneC + 0.1f) Frame();
+        while (AiLists.AiClock - start < Skills.SkillTuneC + 0.1f) Frame();
         EXPECT_EQ(Pressure.TeamPressing[0].pressingDue, 1);
         EXPECT_EQ(Pressure.TeamPressing[0].pressHigh, c.high) << c.goals0 << "-" << c.goals1 << " " << c.relation;
     }

@@ -70,8 +70,8 @@ protected:
         MatchFlow.TeamEnd[1] = 0;
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
             const float d = KICK_TABLE_STEP * float(i + 1);
-            for (auto& kind : KickTables) kind[i] = {d / kSpeed, kSpeed, kSpeed * kSpeed};
-            KickHeights[i] = {100.0f, d - 100.0f, 3};
+            for (auto& kind : KickTableData.KickTables) kind[i] = {d / kSpeed, kSpeed, kSpeed * kSpeed};
+            KickTableData.KickHeights[i] = {100.0f, d - 100.0f, 3};
         }
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);

@@ -120,13 +120,13 @@ TEST_F(DispatchTest, ForfeitsOfALeftMatch) {
     for (const auto& c : cases) {
         Start(4, {c.human});  // row 0 is position 0 at home against 3
         ToNextMatch();
-        EXPECT_EQ(SideComputer[c.human == 0 ? 1 : 0], 1);
+        EXPECT_EQ(DevSel.SideComputer[c.human == 0 ? 1 : 0], 1);
         Play(c.g1, c.g2, 1);
         const FixtureRow& f = LeagueRecord.Fixtures[0];
         EXPECT_EQ(f.played, 1);
         EXPECT_EQ(f.homeGoals, c.home) << c.g1 << "-" << c.g2;
         EXPECT_EQ(f.awayGoals, c.away) << c.g1 << "-" << c.g2;
-        EXPECT_EQ(SideComputer[0] + SideComputer[1], 0);
+        EXPECT_EQ(DevSel.SideComputer[0] + DevSel.SideComputer[1], 0);
         EXPECT_EQ(LeagueRecord.NextFixture, 1);
         EXPECT_EQ(LeagueTableAfterMatch, 1);
     }

@@ -96,7 +96,7 @@ protected:
         ScreenStackReset();
         StatsReset();
         MatchLeftEarly = 0;
-        SideComputer[0] = SideComputer[1] = 0;
+        DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
         *entryState = state;
         ScreenSetFirst(&gKnockoutBase);
         ScreenPush(dispatcher);
@@ -207,7 +207,7 @@ TEST_F(KnockoutTest, HumanMatchesForfeitsAndTheFinal) {
     ToNextMatch();
     EXPECT_EQ(MatchTeams[0], 3);
     EXPECT_EQ(MatchTeams[1], 4);
-    EXPECT_EQ(SideComputer[0] + SideComputer[1], 0);
+    EXPECT_EQ(DevSel.SideComputer[0] + DevSel.SideComputer[1], 0);
     Play(1, 1, 1);  // both human, left: not counted, offered again
     EXPECT_EQ(CupTourRecord.Stage1[0].played, 0);
     EXPECT_EQ(cup::Knockout.KnockoutDone, 0);
@@ -219,11 +219,11 @@ TEST_F(KnockoutTest, HumanMatchesForfeitsAndTheFinal) {
     EXPECT_EQ(CupTourRecord.StageMatchesDone, 1);
     ToNextMatch();
     EXPECT_EQ(MatchTeams[0], 5);
-    EXPECT_EQ(SideComputer[0], 1);  // slot 2 is the computer's
-    Play(0, 4, 1);                  // the human away side leaves leading: 3-0 to the computer
+    EXPECT_EQ(DevSel.SideComputer[0], 1);  // slot 2 is the computer's
+    Play(0, 4, 1);                         // the human away side leaves leading: 3-0 to the computer
     EXPECT_EQ(CupTourRecord.Stage1[1].homeGoals, 3);
     EXPECT_EQ(CupTourRecord.Stage1[1].awayGoals, 0);
-    EXPECT_EQ(SideComputer[0], 0);
+    EXPECT_EQ(DevSel.SideComputer[0], 0);
     ToNextMatch();  // the final: slot 0 against slot 2
     EXPECT_EQ(CupTourRecord.Stage, 0);
     EXPECT_EQ(MatchTeams[0], 3);

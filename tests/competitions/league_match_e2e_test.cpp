@@ -80,7 +80,7 @@ protected:
     void SetUp() override {
         // Every folder the game stands on back to its start, the layers
         // below first: a test before this one may have left a side to the
-        // computer (the presentation's SideComputer), and the league's
+        // computer (the presentation's DevSel.SideComputer), and the league's
         // hand-over only ever sets a side to it.
         GameFoldersReset();
         CompetitionsReset();
@@ -169,7 +169,7 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
             }
             // The keyboard goes to the human side, then space confirms the
             // devices and ends the presentation.
-            if (cur == &ScreenDevSelSetup && onScreen % 8 == 2) Key(SideComputer[1] ? kLeft : kRight);
+            if (cur == &ScreenDevSelSetup && onScreen % 8 == 2) Key(DevSel.SideComputer[1] ? kLeft : kRight);
             if ((cur == &ScreenDevSelSetup || cur == &ScreenPresentation) && onScreen % 8 == 6) Key(kSpace);
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
                                  MatchFlow.MatchStateCur == MATCH_NORMAL;

@@ -44,7 +44,7 @@ TEST_F(CompTest, CupTourNewByTeamCount) {
                 const ScorerRow& row = r.Scorers[6 * s + j];
                 EXPECT_EQ(r.Teams[list[s].team].paired[j], 6 * s + j);
                 EXPECT_EQ(row.team, s);
-                EXPECT_STREQ(row.name, PlayerTable[TeamTable[list[s].team].squad[j]].name);
+                EXPECT_STREQ(row.name, TeamTables.PlayerTable[TeamTables.TeamTable[list[s].team].squad[j]].name);
             }
         for (int32_t i = 0; i < NUM_SCORER_ROWS; ++i) {
             EXPECT_EQ(r.Scorers[i].rank, i);

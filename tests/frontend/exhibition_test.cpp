@@ -47,10 +47,10 @@ protected:
 };
 
 TEST_F(Road, OnlyTheExhibitionLeadsOn) {
-    SideComputer[0] = SideComputer[1] = 1;
+    DevSel.SideComputer[0] = DevSel.SideComputer[1] = 1;
     ToExhibition();
-    EXPECT_EQ(SideComputer[0], 0);
-    EXPECT_EQ(SideComputer[1], 0);
+    EXPECT_EQ(DevSel.SideComputer[0], 0);
+    EXPECT_EQ(DevSel.SideComputer[1], 0);
     EXPECT_GT(WhiteIn(214, 18, 563, 58), 100) << "the title";
     // Only the exhibition's caption is white: the other modes are drawn
     // disabled, dimmed.
@@ -190,9 +190,9 @@ TEST_F(Road, OnEqualKitsTheRightPanelShowsTheSecondKit) {
     GameOptionsReset();
     TeamDbLoad();
     // The default teams share a kit code twelve apart.
-    ASSERT_EQ(TeamTable[0].kit, TeamTable[12].kit);
-    ASSERT_EQ(TeamTable[8].kit, TeamTable[32].kit);
-    ASSERT_NE(TeamTable[17].kit, TeamTable[11].kit);
+    ASSERT_EQ(TeamTables.TeamTable[0].kit, TeamTables.TeamTable[12].kit);
+    ASSERT_EQ(TeamTables.TeamTable[8].kit, TeamTables.TeamTable[32].kit);
+    ASSERT_NE(TeamTables.TeamTable[17].kit, TeamTables.TeamTable[11].kit);
     struct Case {
         int32_t left, right, leftFrame, rightFrame;
     } cases[] = {{17, 11, 17, 11}, {0, 12, 0, 47}, {12, 0, 12, 35}, {8, 32, 8, 32}, {32, 8, 32, 43}, {5, 5, 5, 40}};
@@ -236,7 +236,7 @@ TEST_F(Road, ThePanelsShowTheKitsWornOnThePitch) {
 
 TEST_F(Road, ALongTeamNameIsCutToItsBox) {
     ToTeams();
-    std::snprintf(TeamTable[17].name, sizeof TeamTable[17].name, "%s", "WWWWWWWWWWWWWWWWWWW");
+    std::snprintf(TeamTables.TeamTable[17].name, sizeof TeamTables.TeamTable[17].name, "%s", "WWWWWWWWWWWWWWWWWWW");
     LeftTeam = 16;
     TeamSelectAction(1008);
     ASSERT_EQ(LeftTeam, 17);
@@ -254,7 +254,7 @@ TEST_F(Road, ALongTeamNameIsCutToItsBox) {
         return w;
     };
     for (const std::string& name : {std::string(19, 'W'), std::string(19, 'I'), std::string("ITALY")}) {
-        std::snprintf(TeamTable[17].name, sizeof TeamTable[17].name, "%s", name.c_str());
+        std::snprintf(TeamTables.TeamTable[17].name, sizeof TeamTables.TeamTable[17].name, "%s", name.c_str());
         TextBox box{};
         TeamNameDraw(0, 17, &box);
         const std::string shown = box.text;

@@ -36,7 +36,7 @@ TEST(FrontendReset, ReturnsTheFolderToStartUp) {
     DirtyValues(table);
     ReturnScreen = ViewerReturnScreen = &gSomewhere;
     Footballers.Profiles[3].Skill[0] = 9;
-    TeamTable[4].name[0] = 'X';
+    TeamTables.TeamTable[4].name[0] = 'X';
     FileAGT[0] = FileAnim[0] = 'X';
 
     FrontendReset();
@@ -44,7 +44,7 @@ TEST(FrontendReset, ReturnsTheFolderToStartUp) {
     EXPECT_EQ(ReturnScreen, nullptr);
     EXPECT_EQ(ViewerReturnScreen, nullptr);
     EXPECT_EQ(Footballers.Profiles[3].Skill[0], 75);
-    EXPECT_EQ(TeamTable[4].name[0], 0);
+    EXPECT_EQ(TeamTables.TeamTable[4].name[0], 0);
     EXPECT_EQ(FileAGT[0], 0);
     EXPECT_EQ(FileAnim[0], 0);
 }

@@ -403,14 +403,14 @@ TEST_F(Confirm, QuitFadesOutIgnoringClicksAndEndsOnce) {
         Step();
         ++frames;
         if (CurScreen == &ConfirmScreen) {
-            EXPECT_NE(TeamTable[0].name[0], 0) << frames;
+            EXPECT_NE(TeamTables.TeamTable[0].name[0], 0) << frames;
         }
     }
     EXPECT_EQ(CurScreen, nullptr);
     EXPECT_EQ(FadeState, 3);
     EXPECT_GE(frames, 30);
     EXPECT_LE(frames, 34);
-    EXPECT_EQ(TeamTable[0].name[0], 0) << "the databases were cleared";
+    EXPECT_EQ(TeamTables.TeamTable[0].name[0], 0) << "the databases were cleared";
     EXPECT_LT(Surf2DTotal, total);
     // Further frames of the question free nothing twice.
     const int32_t after = Surf2DTotal;

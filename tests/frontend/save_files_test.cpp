@@ -138,7 +138,7 @@ TEST_F(SaveFiles, ALeagueRoundTripRestoresRecordTablesOptionsAndMode) {
     LeagueRecord.Settings.matchLength = 4;
     LeagueRecord.Teams[4].squad[0] = 100;
     const LeagueBlock saved = LeagueRecord;
-    const TeamCapability caps5 = TeamCapTable[5];
+    const TeamCapability caps5 = TeamTables.TeamCapTable[5];
     SaveScreenKind = SAVE_KIND_LEAGUE;
     Label(13, "MY LEAGUE");
     SaveGameWrite(13);
@@ -153,8 +153,8 @@ TEST_F(SaveFiles, ALeagueRoundTripRestoresRecordTablesOptionsAndMode) {
 
     // Everything live moves on; the load brings the saved state back.
     CompRecordsReset();
-    TeamTable[4].squad[0] = 7;
-    std::snprintf(PlayerTable[0].name, sizeof PlayerTable[0].name, "CHANGED");
+    TeamTables.TeamTable[4].squad[0] = 7;
+    std::snprintf(TeamTables.PlayerTable[0].name, sizeof TeamTables.PlayerTable[0].name, "CHANGED");
     LiveSetup.options.skillLevel = 0;
     LiveSetup.gameMode = 0;
     LoadScreenKind = SAVE_KIND_LEAGUE;
@@ -164,12 +164,12 @@ TEST_F(SaveFiles, ALeagueRoundTripRestoresRecordTablesOptionsAndMode) {
     EXPECT_EQ(std::memcmp(&LeagueRecord, &saved, sizeof saved), 0);
     EXPECT_EQ(LiveSetup.gameMode, 3);
     EXPECT_EQ(std::memcmp(&LiveSetup.options, &saved.Settings, sizeof LiveSetup.options), 0);
-    EXPECT_EQ(std::memcmp(TeamTable, saved.Teams, sizeof TeamTable), 0);
-    EXPECT_EQ(TeamTable[4].squad[0], 100);
-    EXPECT_EQ(std::memcmp(PlayerTable, saved.Players, sizeof PlayerTable), 0);
-    EXPECT_EQ(std::memcmp(TeamTacticTable, saved.Tactics, sizeof TeamTacticTable), 0);
-    EXPECT_EQ(TeamCapTable[5].style, caps5.style);
-    EXPECT_EQ(TeamCapTable[5].strength, 5);
+    EXPECT_EQ(std::memcmp(TeamTables.TeamTable, saved.Teams, sizeof TeamTables.TeamTable), 0);
+    EXPECT_EQ(TeamTables.TeamTable[4].squad[0], 100);
+    EXPECT_EQ(std::memcmp(TeamTables.PlayerTable, saved.Players, sizeof TeamTables.PlayerTable), 0);
+    EXPECT_EQ(std::memcmp(TeamTables.TeamTacticTable, saved.Tactics, sizeof TeamTables.TeamTacticTable), 0);
+    EXPECT_EQ(TeamTables.TeamCapTable[5].style, caps5.style);
+    EXPECT_EQ(TeamTables.TeamCapTable[5].strength, 5);
     // The league plays with its settings; the player's own are held for a
     // reward and come back live at the main menu.
     EXPECT_EQ(PlayerSettingsBlock().skillLevel, 0);
@@ -206,10 +206,10 @@ TEST_F(SaveFiles, ATeamSaveReplacesOnlyItsTeamAndTheIndexIsClamped) {
     SaveTeamIndexSet(40);
     EXPECT_EQ(SaveTeamIndex, 34);
     SaveTeamIndexSet(5);
-    TeamTable[5].squad[2] = 200;
-    TeamTacticTable[5].entries[1] = {7, 2, 1};
-    const TeamRecord team5 = TeamTable[5];
-    const TacticSet tactics5 = TeamTacticTable[5];
+    TeamTables.TeamTable[5].squad[2] = 200;
+    TeamTables.TeamTacticTable[5].entries[1] = {7, 2, 1};
+    const TeamRecord team5 = TeamTables.TeamTable[5];
+    const TacticSet tactics5 = TeamTables.TeamTacticTable[5];
     SaveScreenKind = SAVE_KIND_TEAM;
     Label(11, "FIVE");
     SaveGameWrite(11);
@@ -219,17 +219,17 @@ TEST_F(SaveFiles, ATeamSaveReplacesOnlyItsTeamAndTheIndexIsClamped) {
     EXPECT_EQ(SaveWord(f, 136), 3);
     EXPECT_EQ(SaveWord(f, 144), 800);
 
-    TeamTable[5].squad[2] = 1;
-    TeamTacticTable[5].entries[1] = {0, 0, 0};
-    TeamTable[6].squad[0] = 9;
-    const TeamRecord team6 = TeamTable[6];
+    TeamTables.TeamTable[5].squad[2] = 1;
+    TeamTables.TeamTacticTable[5].entries[1] = {0, 0, 0};
+    TeamTables.TeamTable[6].squad[0] = 9;
+    const TeamRecord team6 = TeamTables.TeamTable[6];
     LiveSetup.gameMode = 1;
     LoadScreenKind = SAVE_KIND_TEAM;
     LoadGameRead(11, 1);
     EXPECT_EQ(LoadDone, 1);
-    EXPECT_EQ(std::memcmp(&TeamTable[5], &team5, sizeof team5), 0);
-    EXPECT_EQ(std::memcmp(&TeamTacticTable[5], &tactics5, sizeof tactics5), 0);
-    EXPECT_EQ(std::memcmp(&TeamTable[6], &team6, sizeof team6), 0);
+    EXPECT_EQ(std::memcmp(&TeamTables.TeamTable[5], &team5, sizeof team5), 0);
+    EXPECT_EQ(std::memcmp(&TeamTables.TeamTacticTable[5], &tactics5, sizeof tactics5), 0);
+    EXPECT_EQ(std::memcmp(&TeamTables.TeamTable[6], &team6, sizeof team6), 0);
     EXPECT_EQ(LiveSetup.gameMode, 1);
 }
 
@@ -281,7 +281,7 @@ TEST_F(SaveFiles, DamagedOrMissingSavesFailAndLeaveTheLiveStateAlone) {
     LiveSetup.options.radar = 5;
     LiveSetup.gameMode = 3;
     const LeagueBlock live = LeagueRecord;
-    const TeamRecord team2 = TeamTable[2];
+    const TeamRecord team2 = TeamTables.TeamTable[2];
     for (const auto& c : cases) {
         std::remove("data/save/league.002");
         std::remove("data/save/team.002");
@@ -295,7 +295,7 @@ TEST_F(SaveFiles, DamagedOrMissingSavesFailAndLeaveTheLiveStateAlone) {
         EXPECT_NE(PlatDebugCapture().find(c.file), std::string::npos) << PlatDebugCapture();
         EXPECT_NE(PlatDebugCapture().find(c.why), std::string::npos) << PlatDebugCapture();
         EXPECT_EQ(std::memcmp(&LeagueRecord, &live, sizeof live), 0) << c.why;
-        EXPECT_EQ(std::memcmp(&TeamTable[2], &team2, sizeof team2), 0) << c.why;
+        EXPECT_EQ(std::memcmp(&TeamTables.TeamTable[2], &team2, sizeof team2), 0) << c.why;
         EXPECT_EQ(LiveSetup.options.radar, 5);
         EXPECT_EQ(LiveSetup.gameMode, 3);
         EXPECT_EQ(Slot(c.file), c.data);

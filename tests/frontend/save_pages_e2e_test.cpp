@@ -163,7 +163,7 @@ TEST_F(SavePagesGame, ADamagedReplayIsRefusedAndThePageGoesOn) {
 
 TEST_F(SavePagesGame, TheLoadPageOnReplaysDoesNothingUntilAnArrowChoosesTeams) {
     SaveTeamIndexSet(5);
-    TeamTable[5].squad[0] = 100;
+    TeamTables.TeamTable[5].squad[0] = 100;
     SaveScreenKind = SAVE_KIND_TEAM;
     std::snprintf(SaveMenuText[11].text, sizeof SaveMenuText[11].text, "MY TEAM");
     SaveGameWrite(11);
@@ -179,7 +179,7 @@ TEST_F(SavePagesGame, TheLoadPageOnReplaysDoesNothingUntilAnArrowChoosesTeams) {
     std::string error;
     ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
     EXPECT_EQ(RequestedSaveKind, SAVE_KIND_TEAM) << PlatDebugCapture();
-    EXPECT_EQ(TeamTable[5].squad[0], 100) << PlatDebugCapture();
+    EXPECT_EQ(TeamTables.TeamTable[5].squad[0], 100) << PlatDebugCapture();
     EXPECT_EQ(LoadDone + LoadFailed, 0);  // cleared when the page left
     EXPECT_EQ(CurScreen, &StartScreen);   // the page went back
 }

@@ -40,8 +40,8 @@ protected:
         // players 100 after the kick and comes down 100 before its end.
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
             const float d = KICK_TABLE_STEP * float(i + 1);
-            for (auto& kind : KickTables) kind[i] = {d / 500.0f, 500.0f, 250000.0f};
-            KickHeights[i] = {100.0f, d - 100.0f, 3};
+            for (auto& kind : KickTableData.KickTables) kind[i] = {d / 500.0f, 500.0f, 250000.0f};
+            KickTableData.KickHeights[i] = {100.0f, d - 100.0f, 3};
         }
         // Everybody far off the pitch, where no pass line passes near.
         for (int s = 0; s < 8; ++s) Place(s, 3000.0f, s < 4 ? 5000.0f : -5000.0f);
@@ -125,7 +125,7 @@ TEST_F(Keepers, GuardingPointLiesBetweenGoalAndBall) {
         Put(c.slot, c.x, c.z);
         PlayerBodies[c.slot].PrevPos[0] = c.prevX;
         PlayerBodies[c.slot].PrevPos[2] = c.prevZ;
-        SkillLevel = c.looseLevel ? 1 : 0;
+        Skills.SkillLevel = c.looseLevel ? 1 : 0;
         HumanCtl.TeamWithoutHuman[1 - SlotTeam(c.slot)] = c.looseLevel ? 0 : 1;
         HumanCtl.ControlSlots[c.slot] = ControlSlot{};
         KeeperPosition(c.slot);
@@ -500,7 +500,7 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
         Ball.pos[0] = c.x, Ball.pos[1] = 5.5f, Ball.pos[2] = c.z;
         Ball.lowApex = 1;
         KeeperSlotUpdate(3);
-        EXPECT_EQ(KeeperBallComesToRest, c.rests ? 1 : 0) << c.what;
+        EXPECT_EQ(PlayerWords.KeeperBallComesToRest, c.rests ? 1 : 0) << c.what;
         EXPECT_EQ(PlayerBodies[3].Steered, c.rests ? 0 : 1) << c.what;
         EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, c.rests ? PS_STANCE : PS_STAND) << c.what;
     }

@@ -30,9 +30,9 @@ TEST_F(MatchTest, InitPutsEverySlotStandingWithoutTheBall) {
         EXPECT_EQ(PlayerFrame.PlayerMatches[s].gestureAnim, -1) << s;
     }
     EXPECT_EQ(PlayerFrame.MatchPlayClock, 0.0f);
-    EXPECT_EQ(RunFirstFrame, 1);
-    EXPECT_FLOAT_EQ(TurnRate[3], 0.0030003f);
-    EXPECT_FLOAT_EQ(TurnBandLow[8], 0.0150015f);
+    EXPECT_EQ(PlayerWords.RunFirstFrame, 1);
+    EXPECT_FLOAT_EQ(Turns.TurnRate[3], 0.0030003f);
+    EXPECT_FLOAT_EQ(Turns.TurnBandLow[8], 0.0150015f);
 }
 
 TEST_F(MatchTest, FrameVisitsOutfieldThenKeepersAndRebuildsDistances) {

@@ -21,13 +21,13 @@ TEST_F(MatchTest, OptionGivesLevelHardFlagAndTuning) {
     for (const Case& c : cases) {
         LiveSetup.options.skillLevel = c.option;
         SkillInit();
-        EXPECT_EQ(SkillLevel, c.level) << c.option;
-        EXPECT_EQ(SkillHard, c.hard) << c.option;
-        EXPECT_EQ(SkillTuneA, c.a) << c.option;
-        EXPECT_EQ(SkillTuneB, c.b) << c.option;
-        EXPECT_EQ(SkillTuneC, c.c) << c.option;
-        EXPECT_EQ(SkillTuneD, c.d) << c.option;
-        EXPECT_EQ(SkillTuneE, c.e) << c.option;
+        EXPECT_EQ(Skills.SkillLevel, c.level) << c.option;
+        EXPECT_EQ(Skills.SkillHard, c.hard) << c.option;
+        EXPECT_EQ(Skills.SkillTuneA, c.a) << c.option;
+        EXPECT_EQ(Skills.SkillTuneB, c.b) << c.option;
+        EXPECT_EQ(Skills.SkillTuneC, c.c) << c.option;
+        EXPECT_EQ(Skills.SkillTuneD, c.d) << c.option;
+        EXPECT_EQ(Skills.SkillTuneE, c.e) << c.option;
         EXPECT_EQ(FootballerParamsTable[0].levelThreshold, c.threshold) << c.option;
         EXPECT_EQ(FootballerParamsTable[0].rolledFlag, 1u);
     }
@@ -156,8 +156,8 @@ TEST_F(MatchTest, RollsDrawOnceAgainstTheirLimits) {
     for (uint32_t seed = 1; seed < 60; ++seed) {
         GameSrand(seed);
         const float f = SkillRollFactor(1);
-        const float want = SkillRollValue < 30 ? 1.0f : (SkillRollValue < 50 ? 0.5f : 0.6f);
-        EXPECT_EQ(f, want) << SkillRollValue;
+        const float want = PlayerWords.SkillRollValue < 30 ? 1.0f : (PlayerWords.SkillRollValue < 50 ? 0.5f : 0.6f);
+        EXPECT_EQ(f, want) << PlayerWords.SkillRollValue;
     }
     p.rollThreshold = 0;
     SkillRollFlag(1);

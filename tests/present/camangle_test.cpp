@@ -77,7 +77,7 @@ protected:
 
 TEST_F(CamAngleTest, OkKeepsTheChosenCameraAndTurnsTheRadarForIt) {
     EXPECT_EQ(CamAngleEntry, 2);
-    EXPECT_EQ(CamInputRequest, 1);
+    EXPECT_EQ(CamInput.CamInputRequest, 1);
     Press(1);  // "Camera_02": camera 3
     EXPECT_EQ(CameraHost.Current, 3);
     Press(2);  // "Camera_03": camera 4
@@ -85,7 +85,7 @@ TEST_F(CamAngleTest, OkKeepsTheChosenCameraAndTurnsTheRadarForIt) {
     Press(8);
     ASSERT_TRUE(LeftWithin(200));
     EXPECT_EQ(CameraHost.Current, 4);
-    EXPECT_EQ(CamInputRequest, 0);
+    EXPECT_EQ(CamInput.CamInputRequest, 0);
     ASSERT_NE(RadarRoot, nullptr);
     float turned[16], expected[16];
     std::memcpy(turned, RadarRoot->Local, sizeof turned);
@@ -104,7 +104,7 @@ TEST_F(CamAngleTest, BackReturnsToTheFirstCameraAfterSavingTheChosenView) {
     Press(7);
     ASSERT_TRUE(LeftWithin(200));
     EXPECT_EQ(CameraHost.Current, 2);
-    EXPECT_FLOAT_EQ(CameraViews[4].Params[2], -700.0f);
+    EXPECT_FLOAT_EQ(CameraRegistry.CameraViews[4].Params[2], -700.0f);
     CamSwitch(4, CameraHost.Target);
     EXPECT_FLOAT_EQ(Cam.Distance, -700.0f) << "camera 4 resumes where it was left";
 }

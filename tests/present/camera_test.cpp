@@ -86,9 +86,9 @@ protected:
 TEST_F(CameraTest, RegistryCallsInOrderAndSkipsTheActiveCamera) {
     CamRegister(Enter<1>, Step<1>, Leave<1>, Place<1>, 0.82f, -1);
     CamRegister(Enter<2>, Step<2>, Leave<2>, Place<2>, 0.0f, -1);
-    EXPECT_EQ(NCameras, 3);
-    EXPECT_FLOAT_EQ(CameraControls[1].HalfField, 0.41f);
-    EXPECT_EQ(CameraControls[2].Reserved, -1);
+    EXPECT_EQ(CameraRegistry.NCameras, 3);
+    EXPECT_FLOAT_EQ(CameraRegistry.CameraControls[1].HalfField, 0.41f);
+    EXPECT_EQ(CameraRegistry.CameraControls[2].Reserved, -1);
     float p[3] = {1, 2, 3};
     // The first selection leaves nothing; the projection comes before enter.
     CamSelect(1, p);
@@ -132,7 +132,7 @@ TEST_F(CameraTest, RegistryCallsInOrderAndSkipsTheActiveCamera) {
     EXPECT_EQ(gLog, std::vector<std::string>({"place2"}));
     // Nine cameras fit; the tenth is the fatal report.
     for (int i = 3; i <= 9; ++i) CamRegister(nullptr, nullptr, nullptr, nullptr, 0.82f, -1);
-    EXPECT_EQ(NCameras, 10);
+    EXPECT_EQ(CameraRegistry.NCameras, 10);
     const std::string log = CatchFatal([] { CamRegister(nullptr, nullptr, nullptr, nullptr, 0.82f, -1); });
     EXPECT_NE(log.find("NCameras<MAXCAMERAS"), std::string::npos) << log;
     EXPECT_NE(log.find("Maximunm Number Of Camera Controls Exceeded"), std::string::npos) << log;
@@ -184,9 +184,9 @@ TEST_F(CameraTest, EveryCameraEntersWithItsOwnValues) {
         EXPECT_NEAR(s, std::tan(0.41f), 2e-4f);
         // Cameras 2-8 start with a saved default view; the free camera has
         // none.
-        EXPECT_EQ(CameraViews[c.camera].Saved, c.camera == 1 ? 0 : 1);
+        EXPECT_EQ(CameraRegistry.CameraViews[c.camera].Saved, c.camera == 1 ? 0 : 1);
         if (c.camera > 1) {
-            EXPECT_FLOAT_EQ(CameraViews[c.camera].Params[2], c.distance);
+            EXPECT_FLOAT_EQ(CameraRegistry.CameraViews[c.camera].Params[2], c.distance);
         }
     }
 }
@@ -371,9 +371,9 @@ TEST_F(CameraInputTest, AFrameOfInputTurnsTiltsAndZoomsOnlyOnRequest) {
     RepeatSettingsT before;
     LocalInputGetRepeat(&before);
     const uint8_t mode = TotInputCurrent[keyboard_].Mode;
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     CamStep();
-    ASSERT_EQ(CamInputActive, 1);
+    ASSERT_EQ(CamInput.CamInputActive, 1);
     EXPECT_EQ(CamPrimaryChannel, keyboard_);
     EXPECT_EQ(TotInputCurrent[keyboard_].Mode, INPUT_MODE_MENU);
     RepeatSettingsT quick;
@@ -410,9 +410,9 @@ TEST_F(CameraInputTest, AFrameOfInputTurnsTiltsAndZoomsOnlyOnRequest) {
     Set(joystick_, 0, 0, 0);
     Set(keyboard_, 0, 0, 0);
     // Given back: the read modes and the repeat as they were.
-    CamInputRequest = 0;
+    CamInput.CamInputRequest = 0;
     CamStep();
-    EXPECT_EQ(CamInputActive, 0);
+    EXPECT_EQ(CamInput.CamInputActive, 0);
     EXPECT_EQ(TotInputCurrent[keyboard_].Mode, mode);
     RepeatSettingsT after;
     LocalInputGetRepeat(&after);
@@ -427,7 +427,7 @@ TEST_F(CameraInputTest, AFrameOfInputTurnsTiltsAndZoomsOnlyOnRequest) {
 TEST_F(CameraTest, HoldKeepsTheViewExactly) {
     Select(1);
     Cam.Pitch = -0.5f, Cam.Distance = -500.0f;
-    CamHoldView = 1;
+    CamInput.CamHoldView = 1;
     CamStep();
     float held[16];
     std::memcpy(held, ViewMatrix, sizeof held);
@@ -436,7 +436,7 @@ TEST_F(CameraTest, HoldKeepsTheViewExactly) {
         CamStep();
         EXPECT_EQ(std::memcmp(held, ViewMatrix, sizeof held), 0);
     }
-    CamHoldView = 0;
+    CamInput.CamHoldView = 0;
     Cam.Yaw = 1.0f;
     CamStep();
     EXPECT_EQ(Cam.Yaw, 1.0f);

@@ -57,7 +57,7 @@ protected:
         DevSelResetState();
         PresentationScreenReset();
         MatchViewerReset();
-        SideComputer[0] = SideComputer[1] = 0;
+        DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
         LiveSetup.gameMode = 1;
         PlaySuspended = 0;
         CompetitionStage = {};
@@ -152,14 +152,14 @@ TEST_F(DevSelScreenTest, EscapeOnThePauseScreenPutsTheAssignmentBack) {
     DevSelLoad();
     ASSERT_TRUE(DevSelPlaceDevice(0, kKeyboard));
     DeviceEntry before[DEVSEL_ENTRIES];
-    std::memcpy(before, DevSelEntries, sizeof before);
+    std::memcpy(before, DevSel.DevSelEntries, sizeof before);
     Open(&gDevSelPause, &ScreenDevSelPause, 0);
     Push(kKeyboard, 1);  // back to the centre
     Push(kMouse, -1);
     EXPECT_EQ(DevSelFindChannel(kKeyboard), -1);
     Key(2);
     EXPECT_EQ(CurScreen, &gDevSelPause);
-    EXPECT_EQ(std::memcmp(before, DevSelEntries, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(before, DevSel.DevSelEntries, sizeof before), 0);
     EXPECT_EQ(SlotDeviceChannel(0), kKeyboard);
     EXPECT_EQ(SlotDeviceChannel(1), -1);
 }
@@ -216,8 +216,8 @@ TEST_F(DevSelScreenTest, AModelWithoutItsFramesIsFatal) {
 }
 
 TEST_F(DevSelScreenTest, ThePresentationCaptionsByMode) {
-    std::snprintf(TeamTable[17].name, sizeof TeamTable[17].name, "TEAM 17");
-    std::snprintf(TeamTable[11].name, sizeof TeamTable[11].name, "TEAM 11");
+    std::snprintf(TeamTables.TeamTable[17].name, sizeof TeamTables.TeamTable[17].name, "TEAM 17");
+    std::snprintf(TeamTables.TeamTable[11].name, sizeof TeamTables.TeamTable[11].name, "TEAM 11");
     const struct {
         int32_t mode, stage, phase, number, teamA;
         const char* box[4];

@@ -104,7 +104,7 @@ TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
     EXPECT_EQ(RadarLoaded, 1);
     EXPECT_EQ(RadarVisible(), 1);
     EXPECT_EQ(PowerBarsLoaded, 1);
-    EXPECT_EQ(NCameras, 9);
+    EXPECT_EQ(CameraRegistry.NCameras, 9);
     EXPECT_EQ(CameraHost.Current, 2);
     EXPECT_EQ(Recording, 0);
     EXPECT_EQ(Viewer3DActive, 1);
@@ -166,7 +166,7 @@ TEST_F(ViewerTest, TheDevicesThenThePresentationByModeThenPlay) {
     for (const auto& m : kModes) {
         SCOPED_TRACE(m.mode);
         LiveSetup.gameMode = m.mode;
-        SideComputer[1] = m.mode == 3;
+        DevSel.SideComputer[1] = m.mode == 3;
         Start();
         Pass();
         // The first frame is over before any screen: the one-frame flags too.
@@ -361,7 +361,7 @@ TEST_F(ViewerMouseTest, TheQuitRowOfACompetitionMatchReturnsToTheCompetition) {
     constexpr int32_t kQuitRow = 7, kYes = 1;
     for (const uint32_t state : {MATCH_END, MATCH_NORMAL}) {
         SCOPED_TRACE(state);
-        SideComputer[1] = 1;
+        DevSel.SideComputer[1] = 1;
         StartInCompetition(3);
         ASSERT_EQ(CurScreen, &MatchViewerScreen);
         MatchFlow.MatchStateCur = state;
@@ -407,7 +407,7 @@ TEST_F(ViewerMouseTest, AfterFullTimeOneStepLeavesTheMatch) {
             Start();
             UntilPlaying();
         } else {
-            SideComputer[1] = 1;
+            DevSel.SideComputer[1] = 1;
             StartInCompetition(c.mode);
         }
         ASSERT_EQ(CurScreen, &MatchViewerScreen);

@@ -284,10 +284,10 @@ TEST_F(OverlayTest, TheBannerPlaysAVenueAnimationAndNothingElse) {
     HudBannerPlay(NHAnimations + 5);
     EXPECT_TRUE(HudBannerDone()) << "no such handle";
     LoadVenue();
-    ASSERT_NE(BannerFrame, nullptr);
-    EXPECT_EQ(BannerFrame->FirstChild, BannerModel);
-    EXPECT_FLOAT_EQ(BannerFrame->Local[0][0], 0.00625f);
-    EXPECT_FLOAT_EQ(BannerFrame->Local[3][2], 0.45455f);
+    ASSERT_NE(Banner.BannerFrame, nullptr);
+    EXPECT_EQ(Banner.BannerFrame->FirstChild, Banner.BannerModel);
+    EXPECT_FLOAT_EQ(Banner.BannerFrame->Local[0][0], 0.00625f);
+    EXPECT_FLOAT_EQ(Banner.BannerFrame->Local[3][2], 0.45455f);
     ASSERT_GE(NHAnimations, 20);
     HudBannerPlay(NHAnimations);
     HudBannerPlay(-3);
@@ -574,16 +574,16 @@ TEST_F(OverlayTest, TheLabelsOnBarePlacesAreDrawn) {
 
 TEST_F(OverlayTest, TheResetMakesEveryOverlayLoadAgain) {
     LoadOverlays();
-    EXPECT_EQ(RadarLoaded && TimeBannerLoaded && PowerBarsLoaded && HudBarsLoaded && Alphabet3DLoaded, 1);
+    EXPECT_EQ(RadarLoaded && TimeBannerLoaded && PowerBarsLoaded && Banner.HudBarsLoaded && Alphabet3DLoaded, 1);
     Menu3dResetAll();
-    EXPECT_EQ(RadarLoaded || TimeBannerLoaded || PowerBarsLoaded || HudBarsLoaded || Alphabet3DLoaded || SliderLoaded ||
-                  PointerLoaded,
+    EXPECT_EQ(RadarLoaded || TimeBannerLoaded || PowerBarsLoaded || Banner.HudBarsLoaded || Alphabet3DLoaded ||
+                  SliderLoaded || PointerLoaded,
               0);
     // A second venue in a new scene loads them anew.
     SceneFreeToBase();
     LoadOverlays();
     EXPECT_EQ(FrameFind("Player_2_3"), ObjFrameToUse[PLAYER_7]);
-    EXPECT_EQ(FrameFind("TextOnScreenFS"), BannerFrame);
+    EXPECT_EQ(FrameFind("TextOnScreenFS"), Banner.BannerFrame);
 }
 
 }  // namespace

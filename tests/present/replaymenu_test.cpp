@@ -65,7 +65,7 @@ TEST_F(ReplayMenuTest, ThePanelFollowsTheActiveCameraAndNamesIt) {
     EXPECT_EQ(CameraHost.Current, 1);
     EXPECT_EQ(ReplayCamera, 1);
     EXPECT_EQ(ReplayCameraPending, 0);
-    EXPECT_EQ(CamInputRequest, 1);
+    EXPECT_EQ(CamInput.CamInputRequest, 1);
     EXPECT_EQ(ReplayMenuText.Text[0], Item(60));
     ReplayCameraCommand = 3;
     ReplayCameraPending = 1;

@@ -169,7 +169,7 @@ TEST_F(ReplayViewerTest, ASavedMatchPlaysFromItsOldestFrameAndIsLeftWhenConfirme
     int32_t count = 0;
     EXPECT_LE(RecPosition(&count), 1) << "from the oldest frame";
     EXPECT_EQ(count, recorded);
-    EXPECT_EQ(CamInputRequest, 1);
+    EXPECT_EQ(CamInput.CamInputRequest, 1);
     // Play: a recorded frame a pass, the players' frames put back where the
     // match had them, pass after pass.
     const std::vector<Places> shown = PlayTen();
@@ -191,7 +191,7 @@ TEST_F(ReplayViewerTest, ASavedMatchPlaysFromItsOldestFrameAndIsLeftWhenConfirme
     // Asked and refused: the replay goes on with its panel and cameras.
     Leave(kNo);
     ASSERT_TRUE(Until(&ReplayViewerScreen));
-    EXPECT_EQ(CamInputRequest, 1);
+    EXPECT_EQ(CamInput.CamInputRequest, 1);
     EXPECT_EQ(ReplayMode, 1);
     Leave(kYes);
     ASSERT_TRUE(Until(&Below));

@@ -104,7 +104,7 @@ protected:
         for (int i = 0; i < limit; ++i) {
             const bool asks = CurScreen == &ScreenDevSelSetup || CurScreen == &ScreenPresentation;
             // In a competition the keyboard first goes to the human side.
-            PlatInputKey(kLeft, CurScreen == &ScreenDevSelSetup && SideComputer[1] && i % 4 == 0);
+            PlatInputKey(kLeft, CurScreen == &ScreenDevSelSetup && DevSel.SideComputer[1] && i % 4 == 0);
             PlatInputKey(kSpace, asks && i % 4 == 2);
             Pass();
             if (seen.empty() || seen.back() != CurScreen) seen.push_back(CurScreen);

@@ -144,9 +144,9 @@ void StandingCsvRow(std::ostream& out, const StandingRow& s, const TeamRecord* t
 
 template <class Block>
 void RestoreTables(const Block& r) {
-    std::memcpy(PlayerTable, r.Players, sizeof PlayerTable);
-    std::memcpy(TeamTable, r.Teams, sizeof TeamTable);
-    std::memcpy(TeamTacticTable, r.Tactics, sizeof TeamTacticTable);
+    std::memcpy(TeamTables.PlayerTable, r.Players, sizeof TeamTables.PlayerTable);
+    std::memcpy(TeamTables.TeamTable, r.Teams, sizeof TeamTables.TeamTable);
+    std::memcpy(TeamTables.TeamTacticTable, r.Tactics, sizeof TeamTables.TeamTacticTable);
     // As the load does: the settings, not the unlock flags or the draw choice,
     // and the player's own held for the reward.
     PlayerSettingsHold();
@@ -672,7 +672,7 @@ void ResetAll(uint32_t seed) {
     // The screen fade a run ended in would hold the next run's first page.
     FadeReset();
     Fade2DReset();
-    SideComputer[0] = SideComputer[1] = 0;
+    DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
     GameSrand(seed);
     DefaultTables();
     TeamCountUpdate();

@@ -246,8 +246,8 @@ void MatchRunPrintStats(std::ostream& o) {
     o << (MatchFlow.MatchStateCur == MATCH_END ? "statistics at the end of the match\n"
                                                : "statistics, the match not ended\n");
     if (gRunTeams[0] >= 0)
-        std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", TeamTable[gRunTeams[0]].name,
-                      TeamTable[gRunTeams[1]].name);
+        std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", TeamTables.TeamTable[gRunTeams[0]].name,
+                      TeamTables.TeamTable[gRunTeams[1]].name);
     else std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", "team 0", "team 1");
     o << line;
     for (const Row& r : kRows) {
