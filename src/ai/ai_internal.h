@@ -42,11 +42,10 @@ struct AiGeometry {
     int8_t OwnerSupportCount[2];
     GapBlock KeeperBallGaps[2][4];
     int8_t KeeperBallCount[2];
+    // The penalty takers' paths.
+    PenaltyPathState PenaltyPaths[2];
 };
 extern AiGeometry AiGeom;
-
-// airoles.cpp
-extern PenaltyPathState PenaltyPaths[2];
 
 // airt.cpp
 // The AI's clock (this frame's and the previous), each team's outfield

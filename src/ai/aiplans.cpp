@@ -249,7 +249,7 @@ bool PlanPenaltyKick::IsApplicable(int32_t) { return PenaltySituation(); }
 
 void PlanPenaltyKick::Enter(int32_t team) {
     TeamReplanMarkSet(team);
-    PenaltyPathState& p = PenaltyPaths[team & 1];
+    PenaltyPathState& p = AiGeom.PenaltyPaths[team & 1];
     p.path = GameRand() % 3;
     p.coin = GameRand() % 2;
     // He runs at least three of his path's points before he shoots.

@@ -22,8 +22,6 @@
 #include "rules/driver.h"
 #include "rules/restart.h"
 
-PenaltyPathState PenaltyPaths[2];
-
 // A penalty taker within this of his path's point (squared) has reached it.
 static constexpr float kPenaltyPointReachedSq = 50.0f * 50.0f;
 // The longest he runs for one point of his path.
@@ -454,7 +452,7 @@ void PenaltyReachYourPosition::Run() {
         Aim(this, s, spot);
         supportFlag = 1;
     } else if (holder) {
-        PenaltyPathState& p = PenaltyPaths[c.team & 1];
+        PenaltyPathState& p = AiGeom.PenaltyPaths[c.team & 1];
         const int32_t path = (p.path >= 0 && p.path < 3) ? p.path : 0;
         const int32_t step = (p.step >= 0 && p.step < 5) ? p.step : 4;
         float q[2] = {PenaltyRunPaths[path][step][0], PenaltyRunPaths[path][step][1]};

@@ -166,8 +166,8 @@ void ShowMainPage(const KnockoutMember& m) {
 void HandOver(const KnockoutMember& m, const FixtureRow& row) {
     const CompTeamEntry& home = Side(m, row.home);
     const CompTeamEntry& away = Side(m, row.away);
-    MatchTeams[0] = home.team;
-    MatchTeams[1] = away.team;
+    LineupTeams.MatchTeams[0] = home.team;
+    LineupTeams.MatchTeams[1] = away.team;
     if (home.kind == KIND_COMPUTER) DevSel.SideComputer[0] = 1;
     if (away.kind == KIND_COMPUTER) DevSel.SideComputer[1] = 1;
     m.state.KnockoutPending = 1;

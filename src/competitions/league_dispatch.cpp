@@ -109,8 +109,8 @@ void LeagueDispatchFrame() {
             row.played = 1;
             LeagueDispatchDecided(row, 0);
         } else if (!row.played) {
-            MatchTeams[0] = home.team;
-            MatchTeams[1] = away.team;
+            LineupTeams.MatchTeams[0] = home.team;
+            LineupTeams.MatchTeams[1] = away.team;
             if (home.kind == KIND_COMPUTER) DevSel.SideComputer[0] = 1;
             if (away.kind == KIND_COMPUTER) DevSel.SideComputer[1] = 1;
             ScreenPush(&LeagueTableScreen);

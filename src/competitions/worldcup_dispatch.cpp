@@ -136,8 +136,8 @@ void GroupFrame() {
             row.played = 1;
             GroupDecided(row, ShownGroup, 0);
         } else {
-            MatchTeams[0] = home.team;
-            MatchTeams[1] = away.team;
+            LineupTeams.MatchTeams[0] = home.team;
+            LineupTeams.MatchTeams[1] = away.team;
             if (home.kind == KIND_COMPUTER) DevSel.SideComputer[0] = 1;
             if (away.kind == KIND_COMPUTER) DevSel.SideComputer[1] = 1;
             WorldCupShowMatch(r.CurRound, ShownGroup);

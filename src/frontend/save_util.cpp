@@ -387,8 +387,8 @@ bool ReplaySave(int32_t slot, const char* description) {
     // The set-up block names the line-up's teams and the venue, so the
     // replay choice can build the same scene.
     std::memset(&ReplaySetup, 0, sizeof ReplaySetup);
-    ReplaySetup.Teams[0] = MatchTeamIndex[0];
-    ReplaySetup.Teams[1] = MatchTeamIndex[1];
+    ReplaySetup.Teams[0] = LineupTeams.MatchTeamIndex[0];
+    ReplaySetup.Teams[1] = LineupTeams.MatchTeamIndex[1];
     std::snprintf(ReplaySetup.Venue, sizeof ReplaySetup.Venue, "%s", LiveSetup.venue);
     SetupBlockRegister();
     PlatAtomicFile out(path);

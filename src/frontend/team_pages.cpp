@@ -328,8 +328,8 @@ void Back20Out(int32_t code) {
 void Back20ScreenLoad() {
     PageOpen(gSetup, "back20.ppm", 2, 22);
     PageTitle(gSetup, 52);
-    gTeams[0] = MatchTeamIndex[0];
-    gTeams[1] = MatchTeamIndex[1];
+    gTeams[0] = LineupTeams.MatchTeamIndex[0];
+    gTeams[1] = LineupTeams.MatchTeamIndex[1];
     for (int32_t& t : gTeams)
         if (t < 0 || t >= NUM_TEAMS) t = 0;
     Back20EditableSides = 2;
@@ -539,7 +539,7 @@ void Back20Act(int32_t code) {
         TeamTables.TeamTable[gTeams[1]] = gSideBackup[1];
         for (int32_t side = 0; side < 2; ++side) LiveSetup.tactics[side] = TeamTables.TeamTacticTable[gTeams[side]];
         // The match plays the line-up: built again from the restored tables.
-        TeamLineupBuild(MatchTeamIndex[0], MatchTeamIndex[1]);
+        TeamLineupBuild(LineupTeams.MatchTeamIndex[0], LineupTeams.MatchTeamIndex[1]);
         Back20FreshEntry = 1;
         ScreenPop(nullptr);
         gSetupChoice[0] = gSetupChoice[1] = -1;
@@ -550,15 +550,15 @@ void Back20Act(int32_t code) {
         ScreenPop(nullptr);
         gSetupChoice[0] = gSetupChoice[1] = -1;
         for (int32_t side = 0; side < 2; ++side)
-            TeamTables.TeamTacticTable[MatchTeamIndex[side]] = LiveSetup.tactics[side];
+            TeamTables.TeamTacticTable[LineupTeams.MatchTeamIndex[side]] = LiveSetup.tactics[side];
         // The league engine keeps every competition's copy of the squads.
         if (GameModeIsCompetition(LiveSetup.gameMode) && CompetitionSquadSync) {
-            CompetitionSquadSync(MatchTeamIndex[0]);
-            CompetitionSquadSync(MatchTeamIndex[1]);
+            CompetitionSquadSync(LineupTeams.MatchTeamIndex[0]);
+            CompetitionSquadSync(LineupTeams.MatchTeamIndex[1]);
         }
         // The match plays the line-up, not the tables: built again, so the
         // squad order chosen here is the order that plays.
-        TeamLineupBuild(MatchTeamIndex[0], MatchTeamIndex[1]);
+        TeamLineupBuild(LineupTeams.MatchTeamIndex[0], LineupTeams.MatchTeamIndex[1]);
         return;
     case 1008:
     case 1009:

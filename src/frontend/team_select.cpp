@@ -98,8 +98,8 @@ void Redraw() {
         RightTeam = 11;
     }
     ShowPanels();
-    MatchTeams[0] = LeftTeam;
-    MatchTeams[1] = RightTeam;
+    LineupTeams.MatchTeams[0] = LeftTeam;
+    LineupTeams.MatchTeams[1] = RightTeam;
     ShowName(0);
     ShowName(1);
     TeamPageRedraw = 0;
@@ -119,8 +119,8 @@ void Step(int32_t side, bool next) {
     // The same hidden team on both sides cannot play.
     SurfaceInt render = PageRender();
     PushControlBlt(&TeamSelectPage.buttons[6], &render, !(LeftTeam == RightTeam && LeftTeam >= NUM_ORDINARY_TEAMS));
-    MatchTeams[0] = LeftTeam;
-    MatchTeams[1] = RightTeam;
+    LineupTeams.MatchTeams[0] = LeftTeam;
+    LineupTeams.MatchTeams[1] = RightTeam;
     ShowName(side);
 }
 
@@ -185,8 +185,8 @@ void TeamSelectAction(int32_t code) {
         ScreenPop(nullptr);
         break;
     case 1006:
-        MatchTeams[0] = LeftTeam;
-        MatchTeams[1] = RightTeam;
+        LineupTeams.MatchTeams[0] = LeftTeam;
+        LineupTeams.MatchTeams[1] = RightTeam;
         TeamLineupBuild(LeftTeam, RightTeam);
         Push(&VenueScreen);
         break;

@@ -54,6 +54,6 @@ void HudBannerReset() {
     Hud.BannerPlaying = -1;
     Banner.HudBarsLoaded = 0;
     Banner.BannerFrame = Banner.BannerModel = nullptr;
-    for (SuperShotRecord& r : SuperShots) r = SuperShotRecord{};
-    SpecialMoveFlag = 0;
+    for (SuperShotRecord& r : SuperShotData.SuperShots) r = SuperShotRecord{};
+    SuperShotData.SpecialMoveFlag = 0;
 }

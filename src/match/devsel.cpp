@@ -73,7 +73,7 @@ std::pair<int32_t, int32_t> FindTarget(int32_t row, int32_t dir) {
 // the player models have not made it.
 uint8_t SignObject(int32_t model) {
     if (model < 0 || model >= NUM_MARKERS) return 255;
-    const int32_t object = PlayerSignObject[model];
+    const int32_t object = PlayerMarkers.PlayerSignObject[model];
     return object >= 0 && object < 255 ? uint8_t(object) : 255;
 }
 

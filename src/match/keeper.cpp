@@ -761,7 +761,7 @@ int32_t KeeperSaveChoose(int32_t slot) {
                 return 0;
             }
         }
-        if (SpecialMoveFlag) easy = true;
+        if (SuperShotData.SpecialMoveFlag) easy = true;
     }
     // 3. How well he reacts.
     const FootballerParams& p = SlotParams(slot);

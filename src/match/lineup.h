@@ -13,8 +13,11 @@
 // The team-table indices of the coming match: the front end's pair, which its
 // pages and the competitions choose, and the match's copy the line-up build
 // writes.
-extern int32_t MatchTeams[2];
-extern int32_t MatchTeamIndex[2];
+struct LineupTeamState {
+    int32_t MatchTeams[2];
+    int32_t MatchTeamIndex[2];
+};
+extern LineupTeamState LineupTeams;
 // Each side's kit folder and number are in match/kit.h.
 
 // ------------------------------------------------

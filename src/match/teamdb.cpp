@@ -242,13 +242,13 @@ void TeamLineupBuild(int32_t a, int32_t b) {
             Lineup.PlayerIndex[place] = TeamTables.TeamTable[teams[side]].squad[k];
         }
     for (int32_t side = 0; side < 2; ++side) {
-        std::snprintf(LineupKitFolder[side], KIT_FOLDER_CHARS, "%s", TeamKitFolder[teams[side]]);
-        MatchTeamIndex[side] = teams[side];
+        std::snprintf(Kits.LineupKitFolder[side], KIT_FOLDER_CHARS, "%s", TeamKitFolder[teams[side]]);
+        LineupTeams.MatchTeamIndex[side] = teams[side];
         LiveSetup.capability[side] = TeamTables.TeamCapTable[teams[side]];
         LiveSetup.tactics[side] = TeamTables.TeamTacticTable[teams[side]];
     }
-    LineupKitNumber[0] = 1;
-    LineupKitNumber[1] = TeamTables.TeamTable[a].kit == TeamTables.TeamTable[b].kit ? 2 : 1;
+    Kits.LineupKitNumber[0] = 1;
+    Kits.LineupKitNumber[1] = TeamTables.TeamTable[a].kit == TeamTables.TeamTable[b].kit ? 2 : 1;
     // Two teams of one name: the bars show the players' names instead.
     if (MatchHost.PowerBarMode)
         MatchHost.PowerBarMode(

@@ -12,8 +12,7 @@
 #include "match/tackle.h"
 #include "matchstate/touches.h"
 
-int32_t HoldEventSlots[HOLD_EVENT_LOG];
-int32_t HoldEventCount = 0;
+HoldEventLog HoldEvents;
 
 void MatchWriteTouch(int32_t s, uint32_t kind, uint32_t high, uint32_t low, int32_t other, uint32_t withBall,
                      uint32_t gained) {
@@ -128,8 +127,8 @@ void MatchClassifyMove(int32_t slot) {
 }
 
 void MatchRecordHoldEvent(int32_t slot) {
-    if (HoldEventCount < HOLD_EVENT_LOG) HoldEventSlots[HoldEventCount] = slot;
-    if (HoldEventCount < 1 << 30) ++HoldEventCount;
+    if (HoldEvents.HoldEventCount < HOLD_EVENT_LOG) HoldEvents.HoldEventSlots[HoldEvents.HoldEventCount] = slot;
+    if (HoldEvents.HoldEventCount < 1 << 30) ++HoldEvents.HoldEventCount;
     CheckSlot(slot);
     if (BallControl.BallOwner != slot || PlayerFrame.PlayerMatches[slot].state != PS_KICK) return;
     // Armed: the kick has made its ball request, which ball control has not

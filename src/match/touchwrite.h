@@ -20,5 +20,8 @@ void KeeperDiveEvent(int32_t keeper);
 // The slots the player frame asked for hold events, in order, since the
 // last reset (the player frame's tests read the order).
 constexpr int32_t HOLD_EVENT_LOG = 64;
-extern int32_t HoldEventSlots[HOLD_EVENT_LOG];
-extern int32_t HoldEventCount;
+struct HoldEventLog {
+    int32_t HoldEventSlots[HOLD_EVENT_LOG];
+    int32_t HoldEventCount = 0;
+};
+extern HoldEventLog HoldEvents;

@@ -119,7 +119,7 @@ void FirstCaptions() {
 // A squad member's name, empty for a team or place outside the tables.
 void MemberName(int32_t side, int32_t place, char* out, size_t size) {
     out[0] = '\0';
-    const int32_t team = MatchTeamIndex[side];
+    const int32_t team = LineupTeams.MatchTeamIndex[side];
     if (team < 0 || team >= NUM_TEAMS || place < 0 || place >= SQUAD_SIZE) return;
     const int32_t row = TeamTables.TeamTable[team].squad[place];
     if (row < 0 || row >= NUM_PLAYER_RECORDS) return;

@@ -167,7 +167,7 @@ void PowerBarDraw() {
             PowerBarSet(t, Hud.PowerBarValue[charging], 0);
             gShowsCharge[t] = 1;
         } else if (gShowsCharge[t]) {
-            PowerBarSet(t, SuperShots[t].Level, SuperShots[t].Charged ? 1 : 0);
+            PowerBarSet(t, SuperShotData.SuperShots[t].Level, SuperShotData.SuperShots[t].Charged ? 1 : 0);
             gShowsCharge[t] = 0;
         }
     }

@@ -57,7 +57,7 @@ void StageItem(int32_t box, const int32_t (&items)[N], int32_t stage, bool withN
 // A team's name, empty for an index outside the team table.
 const char* TeamName(int32_t side, char* out, size_t size) {
     out[0] = '\0';
-    const int32_t team = MatchTeamIndex[side];
+    const int32_t team = LineupTeams.MatchTeamIndex[side];
     if (team >= 0 && team < NUM_TEAMS)
         std::snprintf(out, size, "%.*s", int(sizeof TeamTables.TeamTable[team].name), TeamTables.TeamTable[team].name);
     return out;

@@ -429,5 +429,5 @@ void MatchTouchReset() {
     // MatchRulesReset has already given the restart ball no owner.
     Award = AwardState{};
     PlayPhaseWord = 0;
-    HoldEventCount = 0;
+    HoldEvents.HoldEventCount = 0;
 }

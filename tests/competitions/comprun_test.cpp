@@ -328,7 +328,7 @@ int LevelKnockOuts(const std::string&, std::string&) {
     const bool knockOut = LiveSetup.gameMode == 4 || (LiveSetup.gameMode == 2 && WorldCupRecord.Phase == 1);
     gDrawsSeen.push_back({knockOut, MatchSettings.drawAllowed});
     StatsReset();
-    const int32_t human = MatchTeams[0] == gHumanTeam ? 0 : 1;
+    const int32_t human = LineupTeams.MatchTeams[0] == gHumanTeam ? 0 : 1;
     TeamStats[human].goals = 3;
     TeamStats[1 - human].goals = knockOut ? 2 : 0;
     if (knockOut && MatchSettings.drawAllowed) TeamStats[human].goals = 2;

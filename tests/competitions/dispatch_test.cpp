@@ -136,8 +136,8 @@ TEST_F(DispatchTest, ForfeitsOfALeftMatch) {
     EXPECT_EQ(LeagueRecord.Fixtures[0].played, 0);
     EXPECT_EQ(LeagueRecord.NextFixture, 0);
     ToNextMatch();
-    EXPECT_EQ(MatchTeams[0], 10);
-    EXPECT_EQ(MatchTeams[1], 13);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 10);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 13);
     Play(2, 0);
     EXPECT_EQ(LeagueRecord.Fixtures[0].homeGoals, 2);
     EXPECT_EQ(LeagueRecord.Standings[0].points, 3);

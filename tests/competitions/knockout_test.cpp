@@ -205,20 +205,20 @@ TEST_F(KnockoutTest, WinnerOfARowAndNoAdvance) {
 TEST_F(KnockoutTest, HumanMatchesForfeitsAndTheFinal) {
     StartCup(4, {0, 1, 3});
     ToNextMatch();
-    EXPECT_EQ(MatchTeams[0], 3);
-    EXPECT_EQ(MatchTeams[1], 4);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 3);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 4);
     EXPECT_EQ(DevSel.SideComputer[0] + DevSel.SideComputer[1], 0);
     Play(1, 1, 1);  // both human, left: not counted, offered again
     EXPECT_EQ(CupTourRecord.Stage1[0].played, 0);
     EXPECT_EQ(cup::Knockout.KnockoutDone, 0);
     ToNextMatch();
-    EXPECT_EQ(MatchTeams[0], 3);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 3);
     Play(2, 1, 0, 2);  // slot 0 wins, its place 4 scoring twice
     EXPECT_EQ(CupTourRecord.Stage1[0].played, 1);
     EXPECT_EQ(CupTourRecord.Scorers[4].goals, 2);
     EXPECT_EQ(CupTourRecord.StageMatchesDone, 1);
     ToNextMatch();
-    EXPECT_EQ(MatchTeams[0], 5);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 5);
     EXPECT_EQ(DevSel.SideComputer[0], 1);  // slot 2 is the computer's
     Play(0, 4, 1);                         // the human away side leaves leading: 3-0 to the computer
     EXPECT_EQ(CupTourRecord.Stage1[1].homeGoals, 3);
@@ -226,8 +226,8 @@ TEST_F(KnockoutTest, HumanMatchesForfeitsAndTheFinal) {
     EXPECT_EQ(DevSel.SideComputer[0], 0);
     ToNextMatch();  // the final: slot 0 against slot 2
     EXPECT_EQ(CupTourRecord.Stage, 0);
-    EXPECT_EQ(MatchTeams[0], 3);
-    EXPECT_EQ(MatchTeams[1], 5);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 3);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 5);
     Play(0, 5, 1);  // left 0-5 down: the score stands
     EXPECT_EQ(CupTourRecord.Stage0[0].homeGoals, 0);
     EXPECT_EQ(CupTourRecord.Stage0[0].awayGoals, 5);
@@ -359,14 +359,14 @@ TEST_F(KnockoutTest, WorldCupGroupHandOvers) {
     ToNextMatch();
     const FixtureRow& row = WorldCupRecord.GroupFixtures[0][0];
     const int32_t home = WorldCupRecord.GroupTeams[row.home].team, away = WorldCupRecord.GroupTeams[row.away].team;
-    EXPECT_EQ(MatchTeams[0], home);
-    EXPECT_EQ(MatchTeams[1], away);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], home);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], away);
     Play(1, 1, 1);
     EXPECT_EQ(WorldCupRecord.GroupMatchesPlayed, 0);
     EXPECT_EQ(row.played, 0);
     EXPECT_EQ(WorldCupMusicRestartFlag, 1);
     ToNextMatch();
-    EXPECT_EQ(MatchTeams[0], home);  // the same match again
+    EXPECT_EQ(LineupTeams.MatchTeams[0], home);  // the same match again
     Play(2, 0);
     EXPECT_EQ(WorldCupRecord.GroupMatchesPlayed, 1);
     EXPECT_EQ(row.played, 1);
@@ -432,7 +432,7 @@ TEST_F(KnockoutTest, ASecondTourAndWorldCupStartCleanAndTheirSavesLoad) {
 
         start(k.firstSize, 2, 9);
         // Team 11 wins its first match; left at its second, results in.
-        if (MatchTeams[0] == 11) Play(1, 0);
+        if (LineupTeams.MatchTeams[0] == 11) Play(1, 0);
         else Play(0, 1);
         ToNextMatch();
         ASSERT_EQ(CurScreen, &VenueScreen);

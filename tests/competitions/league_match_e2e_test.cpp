@@ -149,8 +149,8 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
             if ((cur == &LeagueTableScreen || cur == &VenueScreen) && settled && onScreen >= 15 &&
                 onScreen % 30 == 15) {
                 if (cur == &VenueScreen) {
-                    seen.venueTeams[0] = MatchTeamIndex[0];
-                    seen.venueTeams[1] = MatchTeamIndex[1];
+                    seen.venueTeams[0] = LineupTeams.MatchTeamIndex[0];
+                    seen.venueTeams[1] = LineupTeams.MatchTeamIndex[1];
                 }
                 ClickPage(100, 439);
             }

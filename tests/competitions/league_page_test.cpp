@@ -131,8 +131,8 @@ TEST_F(LeaguePageTest, PlayStartsTheHandedOverMatchAndTheMenusComeBackAfterIt) {
     CompetitionStage.number = 0;
     Click(kPlayX, kBarY);
     ASSERT_EQ(CurScreen, &VenueScreen);
-    EXPECT_EQ(MatchTeamIndex[0], MatchTeams[0]);
-    EXPECT_EQ(MatchTeamIndex[1], MatchTeams[1]);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[0], LineupTeams.MatchTeams[0]);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[1], LineupTeams.MatchTeams[1]);
     EXPECT_EQ(CompetitionStage.number, LeagueRecord.CurRound);
     CdPlayRequest = CdPlayRequestRec{};
     StatsReset();

@@ -127,7 +127,7 @@ TEST_F(GintTest, TheUpdateClearsAndTheMarkerSetsTheBoundChannelsWord) {
     LoadVenue();
     // Slot 0 played by channel entry 2, whose sign is marker 5.
     const DeviceSlot saved = DeviceChoice.SlotTable[2];
-    DeviceChoice.SlotTable[2].SignFrame = uint8_t(PlayerSignObject[5]);
+    DeviceChoice.SlotTable[2].SignFrame = uint8_t(PlayerMarkers.PlayerSignObject[5]);
     DeviceChoice.SlotTable[2].Indicator = 2;
     PlayerFrame.SlotChannel[0] = 2;
     DeviceChoice.IndicatorShown[2] = DeviceChoice.IndicatorShown[5] = 1;
@@ -135,7 +135,7 @@ TEST_F(GintTest, TheUpdateClearsAndTheMarkerSetsTheBoundChannelsWord) {
     SceneUpdateObjects(&PlayerBodies[0].Rec);
     EXPECT_EQ(DeviceChoice.IndicatorShown[2], 0u);
     EXPECT_EQ(DeviceChoice.IndicatorShown[5], 1u) << "the marker's own number is no channel's word";
-    PlayerPointerPlace(RFrames[PlayerSignObject[5]]->FirstVisual, 0.1f, 0.1f, 0);
+    PlayerPointerPlace(RFrames[PlayerMarkers.PlayerSignObject[5]]->FirstVisual, 0.1f, 0.1f, 0);
     EXPECT_EQ(DeviceChoice.IndicatorShown[2], 1u);
     PlayerFrame.SlotChannel[0] = -1;
     DeviceChoice.SlotTable[2] = saved;

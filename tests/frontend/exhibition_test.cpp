@@ -81,8 +81,8 @@ TEST_F(Road, OnlyTheExhibitionLeadsOn) {
 
 TEST_F(Road, TheTeamPageShowsAndStepsThroughTheTeams) {
     ToTeams();
-    EXPECT_EQ(MatchTeams[0], 17);
-    EXPECT_EQ(MatchTeams[1], 11);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 17);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 11);
     // The names above the panels, in white, inside their boxes.
     EXPECT_GT(WhiteIn(168, 103, 329, 134), 20);
     EXPECT_GT(WhiteIn(447, 103, 607, 134), 20);
@@ -99,8 +99,8 @@ TEST_F(Road, TheTeamPageShowsAndStepsThroughTheTeams) {
         TeamSelectAction(c.code);
         EXPECT_EQ(LeftTeam, c.toLeft) << c.code << " " << c.left << " " << c.right;
         EXPECT_EQ(RightTeam, c.toRight) << c.code << " " << c.left << " " << c.right;
-        EXPECT_EQ(MatchTeams[0], c.toLeft);
-        EXPECT_EQ(MatchTeams[1], c.toRight);
+        EXPECT_EQ(LineupTeams.MatchTeams[0], c.toLeft);
+        EXPECT_EQ(LineupTeams.MatchTeams[1], c.toRight);
     }
     // A visit that comes back from another page keeps the pair.
     LeftTeam = 4;
@@ -110,15 +110,15 @@ TEST_F(Road, TheTeamPageShowsAndStepsThroughTheTeams) {
     SoundOptionsAction(1005);
     Settle();
     ASSERT_EQ(CurScreen, &TeamSelectScreen);
-    EXPECT_EQ(MatchTeams[0], 4);
-    EXPECT_EQ(MatchTeams[1], 22);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 4);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 22);
     // A fresh visit from the exhibition page starts again at 17 and 11.
     TeamSelectAction(1005);
     Settle();
     ExhibitionAction(1050);
     Settle();
-    EXPECT_EQ(MatchTeams[0], 17);
-    EXPECT_EQ(MatchTeams[1], 11);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 17);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 11);
 }
 
 TEST_F(Road, HiddenTeamsJoinTheListWhenUnlocked) {
@@ -146,8 +146,8 @@ TEST_F(Road, HiddenTeamsJoinTheListWhenUnlocked) {
     TeamSelectAction(1010);
     Click(100, 439);
     EXPECT_EQ(CurScreen, &VenueScreen);
-    EXPECT_EQ(MatchTeamIndex[0], 32);
-    EXPECT_EQ(MatchTeamIndex[1], 34);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[0], 32);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[1], 34);
 }
 
 TEST_F(Road, TheTeamPageCountsTheTeamsItself) {
@@ -309,13 +309,13 @@ TEST_F(Road, BrazilAgainstNigeriaAtTheAirport) {
     ToTeams();
     for (int i = 0; i < 13; ++i) TeamSelectAction(1009);
     for (int i = 0; i < 11; ++i) TeamSelectAction(1010);
-    EXPECT_EQ(MatchTeams[0], 4);
-    EXPECT_EQ(MatchTeams[1], 22);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 4);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 22);
     TeamSelectAction(1006);
     Settle();
     ASSERT_EQ(CurScreen, &VenueScreen);
-    EXPECT_EQ(MatchTeamIndex[0], 4);
-    EXPECT_EQ(MatchTeamIndex[1], 22);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[0], 4);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[1], 22);
     VenueAction(1008);
     VenueAction(1008);
     EXPECT_EQ(VenueIndex, 0);

@@ -28,7 +28,7 @@ TEST(FrontendReset, ReturnsTheFolderToStartUp) {
         {"GameMode", &LiveSetup.gameMode, GAME_MODE_PRACTICE},
         {"GameOptions.unlock[0]", &LiveSetup.options.unlock[0], 0},
         {"UnlockList.count", &UnlockList.count, 0},
-        {"MatchTeams[0]", &MatchTeams[0], 17},
+        {"MatchTeams[0]", &LineupTeams.MatchTeams[0], 17},
         {"SelectableTeamCount", &SelectableTeamCount, NUM_ORDINARY_TEAMS},
         {"SuperStarFlag", &SuperStarFlag, -1},
         {"ViewDepth", &ViewDepth, 160000},

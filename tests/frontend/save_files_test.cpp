@@ -109,8 +109,8 @@ TEST_F(SaveFiles, ScansGiveLabelsCutAt23AndNothingForReplaysOrArcade) {
     WriteFile("data/save/league.001", std::string(40, 'X'));
     // A replay whose label has no NUL; a head without its recording, which
     // cannot load, lists as empty.
-    MatchTeamIndex[0] = 1;
-    MatchTeamIndex[1] = 2;
+    LineupTeams.MatchTeamIndex[0] = 1;
+    LineupTeams.MatchTeamIndex[1] = 2;
     Record(2);
     ReplaySave(3, "R");
     std::string replay = Slot("replay.003");
@@ -366,8 +366,8 @@ TEST_F(SaveFiles, AFailedWriteLeavesTheSlotAndSaysSo) {
 // words its page shows say why, short enough for a slot's box and in the
 // letters the 3D screens draw; a good save clears them.
 TEST_F(SaveFiles, ARefusedOrFailedSaveGivesItsPageTheReason) {
-    MatchTeamIndex[0] = 1;
-    MatchTeamIndex[1] = 2;
+    LineupTeams.MatchTeamIndex[0] = 1;
+    LineupTeams.MatchTeamIndex[1] = 2;
     Record(2);
     ASSERT_EQ(::mkfifo("pipe", 0644), 0);
     const struct {
@@ -431,8 +431,8 @@ void Record(int32_t frames) {
 }
 
 TEST_F(SaveFiles, AReplayRoundTripsItsProfilesRecordingAndSetUp) {
-    MatchTeamIndex[0] = 4;
-    MatchTeamIndex[1] = 33;
+    LineupTeams.MatchTeamIndex[0] = 4;
+    LineupTeams.MatchTeamIndex[1] = 33;
     std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "port");
     for (int32_t i = 0; i < NUM_FOOTBALLERS; ++i)
         std::snprintf(Footballers.Profiles[i].Name, sizeof Footballers.Profiles[i].Name, "SAVED%d", i);
@@ -469,8 +469,8 @@ TEST_F(SaveFiles, AReplayRoundTripsItsProfilesRecordingAndSetUp) {
 }
 
 TEST_F(SaveFiles, DamagedReplaysFailAndLeaveRecorderAndProfilesAlone) {
-    MatchTeamIndex[0] = 1;
-    MatchTeamIndex[1] = 2;
+    LineupTeams.MatchTeamIndex[0] = 1;
+    LineupTeams.MatchTeamIndex[1] = 2;
     std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
     Record(3);
     ReplaySave(1, "GOOD");

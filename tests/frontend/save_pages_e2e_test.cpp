@@ -74,8 +74,8 @@ protected:
 TEST_F(SavePagesGame, AReplayIsChosenFadedIntoTheViewerAndThePageComesBack) {
     // A saved replay of teams 3 and 7 at the port, whose profiles differ from
     // what the databases give.
-    MatchTeamIndex[0] = 3;
-    MatchTeamIndex[1] = 7;
+    LineupTeams.MatchTeamIndex[0] = 3;
+    LineupTeams.MatchTeamIndex[1] = 7;
     std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "port");
     for (int32_t i = 0; i < NUM_FOOTBALLERS; ++i)
         std::snprintf(Footballers.Profiles[i].Name, sizeof Footballers.Profiles[i].Name, "REPLAYED%d", i);
@@ -110,8 +110,8 @@ TEST_F(SavePagesGame, AReplayIsChosenFadedIntoTheViewerAndThePageComesBack) {
     EXPECT_EQ(viewerUp, 1) << PlatDebugCapture();
     EXPECT_EQ(scene, "port\\port.agt");
     EXPECT_EQ(ViewerReturnScreen, &ReplayChoiceScreen);
-    EXPECT_EQ(MatchTeamIndex[0], 3);
-    EXPECT_EQ(MatchTeamIndex[1], 7);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[0], 3);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[1], 7);
     EXPECT_STREQ(LiveSetup.venue, "port");
     // The line-up build rewrote the profiles; the file's came back over them.
     EXPECT_STREQ(Footballers.Profiles[6].Name, "REPLAYED6");
@@ -124,8 +124,8 @@ TEST_F(SavePagesGame, AReplayIsChosenFadedIntoTheViewerAndThePageComesBack) {
 // A damaged replay lists as an empty slot; chosen, it is refused with its
 // reason on every try and the player stays on the page, which goes on.
 TEST_F(SavePagesGame, ADamagedReplayIsRefusedAndThePageGoesOn) {
-    MatchTeamIndex[0] = 3;
-    MatchTeamIndex[1] = 7;
+    LineupTeams.MatchTeamIndex[0] = 3;
+    LineupTeams.MatchTeamIndex[1] = 7;
     std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
     RecInit();
     RecStart();

@@ -350,8 +350,8 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
         Result& r = results[i];
         const int32_t at = 20 + 60 * int32_t(i);
         TestEntryAt(at, "set-up", &Back20Screen, [c, &r, teams] {
-            MatchTeamIndex[0] = teams[0];
-            MatchTeamIndex[1] = teams[1];
+            LineupTeams.MatchTeamIndex[0] = teams[0];
+            LineupTeams.MatchTeamIndex[1] = teams[1];
             LiveSetup.tactics[0] = TeamTables.TeamTacticTable[teams[0]];
             LiveSetup.tactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
             for (int32_t t = 0; t < NUM_TEAMS; ++t) c.copies[t] = TeamTables.TeamTable[t];
@@ -396,8 +396,8 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
     std::vector<int32_t> savedSquad, before;
     TestEntryAt(260, "set-up to save", &Back20Screen, [&] {
         LiveSetup.gameMode = 1;
-        MatchTeamIndex[0] = 2;
-        MatchTeamIndex[1] = 5;
+        LineupTeams.MatchTeamIndex[0] = 2;
+        LineupTeams.MatchTeamIndex[1] = 5;
         LiveSetup.tactics[0] = TeamTables.TeamTacticTable[2];
         LiveSetup.tactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
         before = Squad(5);
@@ -791,8 +791,8 @@ TEST_F(TeamPagesGame, EveryLitRowStaysOffItsNeighboursAndTheArrows) {
         PlayerUseWrite();
     });
     TestEntryAt(215, "set-up", &Back20Screen, [] {
-        MatchTeamIndex[0] = 2;
-        MatchTeamIndex[1] = 5;
+        LineupTeams.MatchTeamIndex[0] = 2;
+        LineupTeams.MatchTeamIndex[1] = 5;
     });
     // The pointer's tip (the cursor is drawn from 5 left of and 8 above it)
     // left of each row's middle; a shot unlit, then one per hovered row.
@@ -895,8 +895,8 @@ TEST_F(TeamPagesGame, NoStarsOptionsAndBackALockedSecondSideAndFewOrUnnamedStars
         Back21Act(1006);
     });
     TestEntryAt(120, "set-up", &Back20Screen, [] {
-        MatchTeamIndex[0] = 1;
-        MatchTeamIndex[1] = 2;
+        LineupTeams.MatchTeamIndex[0] = 1;
+        LineupTeams.MatchTeamIndex[1] = 2;
         DevSel.SideComputer[1] = 1;
     });
     TestEntryAt(160, "sides", nullptr, [&] {

@@ -190,16 +190,16 @@ TEST_F(TeamDb, TheLineUpOfAMatch) {
         EXPECT_EQ(Lineup.PlayerIndex[6 + k], TeamTables.TeamTable[11].squad[k]);
     }
     EXPECT_EQ(Lineup.PlayerIndex[3], 107) << "the file's sixth player keeps goal";
-    EXPECT_STREQ(LineupKitFolder[0], "Italy");
-    EXPECT_STREQ(LineupKitFolder[1], "England");
-    EXPECT_EQ(LineupKitNumber[0] * 10 + LineupKitNumber[1], 11);
-    EXPECT_EQ(MatchTeamIndex[0] * 100 + MatchTeamIndex[1], 1711);
+    EXPECT_STREQ(Kits.LineupKitFolder[0], "Italy");
+    EXPECT_STREQ(Kits.LineupKitFolder[1], "England");
+    EXPECT_EQ(Kits.LineupKitNumber[0] * 10 + Kits.LineupKitNumber[1], 11);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[0] * 100 + LineupTeams.MatchTeamIndex[1], 1711);
     EXPECT_EQ(LiveSetup.capability[0].strength, 17);
     EXPECT_EQ(LiveSetup.tactics[1].entries[0].number, 0);
     EXPECT_EQ(PowerBarMode, 0);
     // Kit codes 5 and 5: the second team changes; a team against itself.
     TeamLineupBuild(5, 17);
-    EXPECT_EQ(LineupKitNumber[1], 2);
+    EXPECT_EQ(Kits.LineupKitNumber[1], 2);
     TeamLineupBuild(17, 17);
     EXPECT_EQ(PowerBarMode, 1);
     EXPECT_NE(CatchFatal([] { TeamLineupBuild(35, 0); }).find("Range Error"), std::string::npos);

@@ -45,8 +45,8 @@ TEST_F(MatchTest, FrameVisitsOutfieldThenKeepersAndRebuildsDistances) {
     Ball.pendingState = BALL_STATE_HELD;
     MatchPlayFrame();
     const int expected[] = {0, 1, 2, 4, 5, 6, 3, 7};
-    ASSERT_EQ(HoldEventCount, 8);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(HoldEventSlots[i], expected[i]) << i;
+    ASSERT_EQ(HoldEvents.HoldEventCount, 8);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(HoldEvents.HoldEventSlots[i], expected[i]) << i;
     EXPECT_EQ(Ball.state, BALL_STATE_HELD) << "the ball state is committed";
     EXPECT_FLOAT_EQ(PlayerFrame.PlayerDistSq[0][1], 900.0f);
     EXPECT_FLOAT_EQ(PlayerFrame.PlayerDistSq[1][0], 900.0f);
@@ -72,7 +72,7 @@ TEST_F(MatchTest, NothingChangesWhileSuspended) {
     EXPECT_EQ(PlayerFrame.MatchPlayClock, 0.0f);
     EXPECT_EQ(PlayerFrame.PendingRelease, 1);
     EXPECT_EQ(BallControl.BallOwner, 1);
-    EXPECT_EQ(HoldEventCount, 0);
+    EXPECT_EQ(HoldEvents.HoldEventCount, 0);
     GameSrand(77);
     const int32_t fresh = GameRand();
     GameSrand(77);

@@ -61,8 +61,8 @@ protected:
         LiveSetup.gameMode = 1;
         PlaySuspended = 0;
         CompetitionStage = {};
-        MatchTeamIndex[0] = 17;
-        MatchTeamIndex[1] = 11;
+        LineupTeams.MatchTeamIndex[0] = 17;
+        LineupTeams.MatchTeamIndex[1] = 11;
     }
     // The match (or the pause menu) below, then the screen.
     static void Open(ScreenRecord* below, ScreenRecord* screen, int32_t entryKind) {
@@ -235,7 +235,7 @@ TEST_F(DevSelScreenTest, ThePresentationCaptionsByMode) {
     for (const auto& c : kCases) {
         LiveSetup.gameMode = c.mode;
         CompetitionStage = {c.stage, c.phase, c.number};
-        MatchTeamIndex[0] = c.teamA;
+        LineupTeams.MatchTeamIndex[0] = c.teamA;
         PresentCaptions();
         for (int32_t b = 0; b < 4; ++b) EXPECT_STREQ(PresentText.Text[b], c.box[b]) << c.mode << " box " << b;
         EXPECT_EQ(PresentText.Count, c.mode == 0 || c.mode == 5 ? 0 : 4) << c.mode;

@@ -190,7 +190,7 @@ TEST_F(DevSelTest, ConfirmedAssignmentsBindSlotsAndKeeperFlags) {
     EXPECT_EQ(Slots(), std::vector<int32_t>(8, -1));
 
     // The keyboard alone on the left plays slot 0 and leaves the keeper.
-    PlayerSignObject[0] = 42;
+    PlayerMarkers.PlayerSignObject[0] = 42;
     DeviceChoice.KeeperHuman[0] = 1;
     Push(kKeyboardKind, -1);
     ConfirmDirect();
@@ -202,7 +202,7 @@ TEST_F(DevSelTest, ConfirmedAssignmentsBindSlotsAndKeeperFlags) {
     const DeviceSlot& d = DeviceChoice.SlotTable[0];
     EXPECT_EQ((std::vector<int>{d.Machine, d.Side, d.Channel, d.SignFrame, d.Indicator}),
               (std::vector<int>{0, 0, kKeyboardKind, 42, 0}));
-    PlayerSignObject[0] = -1;
+    PlayerMarkers.PlayerSignObject[0] = -1;
 
     // A pad alone on the right plays slot 4 with its sign's marker 4.
     Fresh();

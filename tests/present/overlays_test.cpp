@@ -189,20 +189,20 @@ TEST_F(OverlayTest, ShotsOnGoalChargeTheSpecialShotAndThreeShotsSpendIt) {
     TeamStats[0].shotsOnGoal = 2;
     TeamStats[1].shotsOnGoal = 5;
     SuperShotReset();
-    EXPECT_EQ(SuperShots[0].Seen, 2);
-    EXPECT_EQ(SuperShots[1].Seen, 5);
+    EXPECT_EQ(SuperShotData.SuperShots[0].Seen, 2);
+    EXPECT_EQ(SuperShotData.SuperShots[1].Seen, 5);
     // Eight counted shots, one step a frame however many arrive at once.
     TeamStats[0].shotsOnGoal += 8;
     for (int32_t frame = 1; frame <= 8; ++frame) {
         SpecialMoveQuery();
-        EXPECT_FLOAT_EQ(SuperShots[0].Level, 0.125f * float(frame));
-        EXPECT_EQ(SuperShots[0].Charged, frame == 8 ? 1 : 0) << frame;
+        EXPECT_FLOAT_EQ(SuperShotData.SuperShots[0].Level, 0.125f * float(frame));
+        EXPECT_EQ(SuperShotData.SuperShots[0].Charged, frame == 8 ? 1 : 0) << frame;
         EXPECT_EQ(PowerBarColour[0], frame == 8 ? 1 : 0) << frame;
         EXPECT_FLOAT_EQ(BarScale(0), frame == 8 ? 1.0f : 0.125f * float(frame));
     }
     EXPECT_EQ(SuperShotTeamFlag(2), 1);
     EXPECT_EQ(SuperShotTeamFlag(5), 0);
-    EXPECT_EQ(SuperShots[1].Level, 0.0f) << "team B counted nothing new";
+    EXPECT_EQ(SuperShotData.SuperShots[1].Level, 0.0f) << "team B counted nothing new";
     // Three special shots empty it.
     for (int32_t shot = 1; shot <= 3; ++shot) {
         Ball = BallRecord{};
@@ -212,8 +212,8 @@ TEST_F(OverlayTest, ShotsOnGoalChargeTheSpecialShotAndThreeShotsSpendIt) {
         EXPECT_FLOAT_EQ(Ball.launch.shot.speed, 1600.0f);
         EXPECT_FLOAT_EQ(Ball.launch.shot.bend, 1.1f);
     }
-    EXPECT_EQ(SuperShots[0].Level, 0.0f);
-    EXPECT_EQ(SuperShots[0].Charged, 0);
+    EXPECT_EQ(SuperShotData.SuperShots[0].Level, 0.0f);
+    EXPECT_EQ(SuperShotData.SuperShots[0].Charged, 0);
     EXPECT_EQ(PowerBarColour[0], 0);
     EXPECT_FLOAT_EQ(PowerBarFraction[0], 0.001f);
     // An uncharged team's shot stays an ordinary one.
@@ -224,10 +224,10 @@ TEST_F(OverlayTest, ShotsOnGoalChargeTheSpecialShotAndThreeShotsSpendIt) {
     Ball.launch.source = LAUNCH_SOURCE_SUPER;
     Possession.lastKicker = 2;
     SpecialMoveQuery();
-    EXPECT_EQ(SpecialMoveFlag, 1);
+    EXPECT_EQ(SuperShotData.SpecialMoveFlag, 1);
     Possession.lastKicker = -1;
     SpecialMoveQuery();
-    EXPECT_EQ(SpecialMoveFlag, 0);
+    EXPECT_EQ(SuperShotData.SpecialMoveFlag, 0);
 }
 
 TEST_F(OverlayTest, TheSpecialShotSnapsTheAimOfAHumanTeamIntoTheCorners) {
@@ -440,7 +440,7 @@ TEST_F(OverlayTest, PowerBarsShowTheChargeAndTheirLabels) {
     PowerBarEnable(1);
     // A human player's charge shows on his team's bar while he charges; the
     // special-shot level comes back after it.
-    SuperShots[0] = SuperShotRecord{0, 0.25f, 0};
+    SuperShotData.SuperShots[0] = SuperShotRecord{0, 0.25f, 0};
     Hud.PowerBarValue[2] = 0.4f;
     PowerBarDraw();
     EXPECT_FLOAT_EQ(BarScale(0), 0.4f);

@@ -120,9 +120,9 @@ TEST_F(PlayerModelTest, TwelveBodiesWithShadowsSignsAndTheirJoints) {
     EXPECT_EQ(PlayerHitPartHead, 2);
     EXPECT_EQ(PlayerHitPartChest, 1);
     for (int32_t i = 0; i < NUM_MARKERS; ++i) {
-        ASSERT_GE(PlayerSignObject[i], 0);
-        EXPECT_TRUE(RFrames[PlayerSignObject[i]]->FirstVisual->Flags & VIS_SCREEN_POS);
-        ASSERT_NE(PlayerMarkerFrame[i], nullptr);
+        ASSERT_GE(PlayerMarkers.PlayerSignObject[i], 0);
+        EXPECT_TRUE(RFrames[PlayerMarkers.PlayerSignObject[i]]->FirstVisual->Flags & VIS_SCREEN_POS);
+        ASSERT_NE(PlayerMarkers.PlayerMarkerFrame[i], nullptr);
     }
     // The slot takes the footballer's body; the body answers to the slot.
     TeamSlotAssign(5, 10);
@@ -238,7 +238,7 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
     LoadVenue();
     ScreenWidth = 640;
     ScreenHeight = 480;
-    Visual* sign = RFrames[PlayerSignObject[5]]->FirstVisual;
+    Visual* sign = RFrames[PlayerMarkers.PlayerSignObject[5]]->FirstVisual;
     struct Case {
         float x, y;
         int32_t edge;
@@ -255,7 +255,7 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
     // shown is that entry's, which the scene update clears and the match
     // reads, not the marker's own number.
     const DeviceSlot saved = DeviceChoice.SlotTable[2];
-    DeviceChoice.SlotTable[2].SignFrame = uint8_t(PlayerSignObject[5]);
+    DeviceChoice.SlotTable[2].SignFrame = uint8_t(PlayerMarkers.PlayerSignObject[5]);
     DeviceChoice.SlotTable[2].Indicator = 2;
     for (const Case& c : cases) {
         RenderFrameBegin();
@@ -264,11 +264,11 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
         EXPECT_EQ(DeviceChoice.IndicatorShown[2], c.shown ? 1u : 0u) << c.x << "," << c.y;
         EXPECT_EQ(DeviceChoice.IndicatorShown[5], 0u);
         bool listed = false;
-        for (int32_t i = 0; i < NRenderRoots; ++i) listed |= RenderRoots[i] == PlayerMarkerFrame[5];
+        for (int32_t i = 0; i < NRenderRoots; ++i) listed |= RenderRoots[i] == PlayerMarkers.PlayerMarkerFrame[5];
         EXPECT_EQ(listed, c.shown);
         if (!c.shown) continue;
         // At the edge where asked; inside, over the head (the picture test below).
-        const float* m = &PlayerMarkerFrame[5]->Local[0][0];
+        const float* m = &PlayerMarkers.PlayerMarkerFrame[5]->Local[0][0];
         if (c.edge) {
             EXPECT_NEAR(m[12], c.atX, 1e-4f);
             EXPECT_NEAR(m[13], c.atY, 1e-4f);
@@ -289,7 +289,7 @@ TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
     ScreenHeight = 480;
     // Channel 0 drives slot 0; its sign is marker 0, the yellow one.
     const DeviceSlot saved = DeviceChoice.SlotTable[0];
-    DeviceChoice.SlotTable[0].SignFrame = uint8_t(PlayerSignObject[0]);
+    DeviceChoice.SlotTable[0].SignFrame = uint8_t(PlayerMarkers.PlayerSignObject[0]);
     DeviceChoice.SlotTable[0].Indicator = 0;
     PlayerFrame.SlotChannel[0] = 0;
     struct Camera {
@@ -319,9 +319,9 @@ TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
         const std::string with = "marker" + std::to_string(&cam - cameras) + ".ppm", without = "bare.ppm";
         Frame();
         ASSERT_EQ(ScreenshotWrite(DDraw3D, with.c_str(), PrimarySurface), 0);
-        PlayerMarkerFrame[0]->Flags |= FRAME_HIDDEN;
+        PlayerMarkers.PlayerMarkerFrame[0]->Flags |= FRAME_HIDDEN;
         Frame();
-        PlayerMarkerFrame[0]->Flags &= ~FRAME_HIDDEN;
+        PlayerMarkers.PlayerMarkerFrame[0]->Flags &= ~FRAME_HIDDEN;
         ASSERT_EQ(ScreenshotWrite(DDraw3D, without.c_str(), PrimarySurface), 0);
         // The top of his head (the figure is 90 units tall) and his waist on
         // the picture; the yellow ground sign under his feet is left out.

@@ -59,7 +59,7 @@ TEST(PresentReset, ReturnsTheFolderToStartUp) {
         {"DevSelMouseChannel", &DevSel.DevSelMouseChannel, -1},
         {"SideComputer[1]", &DevSel.SideComputer[1], 0},
         {"PlayersReady", &Footballers.Ready, 0},
-        {"PlayerSignObject[2]", &PlayerSignObject[2], -1},
+        {"PlayerSignObject[2]", &PlayerMarkers.PlayerSignObject[2], -1},
     };
     DirtyValues(table);
     PointerFrame = reinterpret_cast<SceneFrame*>(&PointerFrame);

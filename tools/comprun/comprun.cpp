@@ -590,8 +590,8 @@ bool AnswerMatch(const Kind& k, const CompRunOptions& o, int32_t& line, std::str
     }
     StatsReset();
     CompRunResult res;
-    auto it = o.results.find({k.round(), MatchTeams[0], MatchTeams[1]});
-    if (it == o.results.end()) it = o.results.find({-1, MatchTeams[0], MatchTeams[1]});
+    auto it = o.results.find({k.round(), LineupTeams.MatchTeams[0], LineupTeams.MatchTeams[1]});
+    if (it == o.results.end()) it = o.results.find({-1, LineupTeams.MatchTeams[0], LineupTeams.MatchTeams[1]});
     if (it != o.results.end()) res = it->second;
     line = res.line;
     TeamStats[0].goals = res.homeGoals;
@@ -990,10 +990,10 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
             quits = handed == quitRow ? quits + 1 : 1;
             quitRow = handed;
             if (!o.engineMatch && quits >= 2) {
-                stuck = "the match of teams " + std::to_string(MatchTeams[0]) + " and " +
-                        std::to_string(MatchTeams[1]) + " was quit " + std::to_string(quits) + " times (results line " +
-                        std::to_string(answerLine) + "): a match both human sides leave is played again, so the " +
-                        k.name + " cannot end";
+                stuck = "the match of teams " + std::to_string(LineupTeams.MatchTeams[0]) + " and " +
+                        std::to_string(LineupTeams.MatchTeams[1]) + " was quit " + std::to_string(quits) +
+                        " times (results line " + std::to_string(answerLine) +
+                        "): a match both human sides leave is played again, so the " + k.name + " cannot end";
                 break;
             }
         }
