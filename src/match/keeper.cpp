@@ -399,7 +399,7 @@ void KeeperGoalPlay(int32_t k) {
     PlayerBody& b = PlayerBodies[k];
     const bool ownTouch = Possession.lastContact >= 0 && Possession.lastContact < NUM_PLAYER_SLOTS &&
                           SlotTeam(Possession.lastContact) == SlotTeam(k);
-    PlayerWords.CurrentGaitSet = &GaitSetKeeperGoal;
+    PlayerWords.CurrentGaitSet = &GaitSets.GaitSetKeeperGoal;
     pm.inHands = 0;
     if (Idle(k)) {
         // A mate's ball, or any ball he can gather on its way into his goal.
@@ -433,7 +433,7 @@ void KeeperGoalPlay(int32_t k) {
 void KeeperFieldPlay(int32_t k) {
     PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
-    PlayerWords.CurrentGaitSet = &GaitSetKeeperField;
+    PlayerWords.CurrentGaitSet = &GaitSets.GaitSetKeeperField;
     pm.inHands = 0;
     if (PlayerFrame.SlotChannel[k] < 0) {
         const bool goForBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && pm.ballNearOwnGoal &&
@@ -505,7 +505,7 @@ void KeeperControlHuman(int32_t k) {
         KeeperWithBallAi(k, KEEPER_LIMIT_PLAY_MS);
         if (pm.state != PS_GAIT0 && pm.state != PS_STAND) KeeperStandCommand(k);
     }
-    PlayerWords.CurrentGaitSet = pm.inHands ? &GaitSetKeeperHolding : &GaitSetOwner;
+    PlayerWords.CurrentGaitSet = pm.inHands ? &GaitSets.GaitSetKeeperHolding : &GaitSets.GaitSetOwner;
     pm.mayChaseNow = 1;
     KickInPlayStates(k);
     const ControlSlot& c = HumanCtl.ControlSlots[k];

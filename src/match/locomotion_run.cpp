@@ -220,7 +220,7 @@ void RunStateOnBall(int32_t slot) {
     // 1. Just gained the ball: the gait runs on without a jump.
     if (PlayerFrame.GainBallFlag) {
         pm.savedGait = pm.state;
-        Request(slot, GaitRow(int32_t(pm.state), int32_t(pm.turnSide)), KeyMapKeep);
+        Request(slot, GaitRow(int32_t(pm.state), int32_t(pm.turnSide)), KeyMaps.KeyMapKeep);
         return;
     }
     // 2. A change made through the second slot has completed.
@@ -342,7 +342,7 @@ void RunStateOnBall(int32_t slot) {
     // 11. The position check, and the alternate gait in the second slot.
     b.PosCheck = CharMoveCheckRun;
     if (b.AltGaitRequest && (pm.state == PS_GAIT2 || pm.state == PS_GAIT3)) {
-        b.SecondAnim = GaitSetOwnerAlt.rows[2 * 3 + pm.turnSide].anim + 1;
+        b.SecondAnim = GaitSets.GaitSetOwnerAlt.rows[2 * 3 + pm.turnSide].anim + 1;
         b.SecondDone = &b.AltGaitActive;
     }
 }

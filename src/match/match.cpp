@@ -236,7 +236,7 @@ void KeeperStanceHandler(int32_t s) {
 void KeeperReleaseHandler(int32_t s) {
     PlayerBodies[s].PosCheck = CharMoveCheck;
     PlayerFrame.SlotFlags[s].busy = PlayerFrame.SlotFlags[s].busyAnim = 1;
-    if (AnimDone(s)) EndTo(s, PS_STAND, GaitSetOwner.rows[12].anim);
+    if (AnimDone(s)) EndTo(s, PS_STAND, GaitSets.GaitSetOwner.rows[12].anim);
 }
 
 // ------------------------------------------------------------------ off-ball gait step
@@ -412,7 +412,7 @@ void OutfieldSlotUpdate(int32_t s) {
         KickUpdate(s);
         break;
     case CONTROL_OWNER:
-        PlayerWords.CurrentGaitSet = &GaitSetOwner;
+        PlayerWords.CurrentGaitSet = &GaitSets.GaitSetOwner;
         KickUpdate(s);
         PlayerControlOnBall(s);
         break;
@@ -522,7 +522,7 @@ void PlayerControlOffBall(int32_t s) {
     CheckSlot(s);
     PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     pm.nearBall = 0;
-    PlayerWords.CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSetOffBallAlt : &GaitSetOffBall;
+    PlayerWords.CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSets.GaitSetOffBallAlt : &GaitSets.GaitSetOffBall;
     VariantHandling(s);
     // Struck by the ball.
     QASSERT(BallControl.BallContactPart >= 0 && BallControl.BallContactPart <= 3, "Fatal Error!", "Range Error");
@@ -538,14 +538,14 @@ void PlayerControlOffBall(int32_t s) {
 void PlayerControlOnBall(int32_t s) {
     CheckSlot(s);
     Ball.state = BALL_STATE_HELD;
-    PlayerWords.CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSetOwnerAlt : &GaitSetOwner;
+    PlayerWords.CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSets.GaitSetOwnerAlt : &GaitSets.GaitSetOwner;
     VariantHandling(s);
     PlayerStateDispatch(s, CONTROL_OWNER, false);
 }
 
 void PlayerControlSetPiece(int32_t s) {
     CheckSlot(s);
-    PlayerWords.CurrentGaitSet = &GaitSetOwner;
+    PlayerWords.CurrentGaitSet = &GaitSets.GaitSetOwner;
     const ControlSlot& c = HumanCtl.ControlSlots[s];
     if (!PlayerWords.SetPieceAimDone && c.cmdClass == CMD_BALL_ACTION && c.gait != 7 && c.gait != 9) {
         PlayerWords.SetPieceAimDone = 1;
@@ -741,7 +741,7 @@ void MatchPlayFrame() {
 
 void MatchPlayReset() {
     PlayerFrame = PlayerFrameState{};
-    PlayerWords.CurrentGaitSet = &GaitSetOffBall;
+    PlayerWords.CurrentGaitSet = &GaitSets.GaitSetOffBall;
     PlayerWords.SetPieceAimDone = 0;
     PositionReset();
     KeeperReset();

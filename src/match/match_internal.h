@@ -16,22 +16,29 @@
 #include "match/tackle.h"
 
 // locomotion.cpp
-extern const int32_t KeyMapA[];
-extern const int32_t KeyMapB[];
-extern const int32_t KeyMapI[];
-extern const int32_t KeyMapKeep[];
-extern const MoveAnimTable GaitSetOffBall;
-extern const MoveAnimTable GaitSetOffBallAlt;
-extern const MoveAnimTable GaitSetOwner;
-extern const MoveAnimTable GaitSetOwnerAlt;
-extern const MoveAnimTable GaitSetKeeperField;
-extern const MoveAnimTable GaitSetKeeperHolding;
-extern const MoveAnimTable GaitSetKeeperGoal;
+// The key maps of the gait rows' changes, and the gait sets.
+struct KeyMapTables {
+    int32_t KeyMapA[KEY_MAP_ENTRIES];
+    int32_t KeyMapB[KEY_MAP_ENTRIES];
+    int32_t KeyMapI[KEY_MAP_ENTRIES];
+    int32_t KeyMapKeep[1];
+};
+extern const KeyMapTables KeyMaps;
+struct GaitSetTables {
+    MoveAnimTable GaitSetOffBall;
+    MoveAnimTable GaitSetOffBallAlt;
+    MoveAnimTable GaitSetOwner;
+    MoveAnimTable GaitSetOwnerAlt;
+    MoveAnimTable GaitSetKeeperField;
+    MoveAnimTable GaitSetKeeperHolding;
+    MoveAnimTable GaitSetKeeperGoal;
+};
+extern const GaitSetTables GaitSets;
 // The words the players' handlers leave each other between and within
 // frames.
 struct PlayerWordState {
     // The set the control handlers chose for the slot being updated.
-    const MoveAnimTable* CurrentGaitSet = &GaitSetOffBall;
+    const MoveAnimTable* CurrentGaitSet = &GaitSets.GaitSetOffBall;
     // The heading error kept by the last heading turn (for the gait choice).
     float LastHeadingError = 0.0f;
     // Raised at match start; the owner's run reads it.

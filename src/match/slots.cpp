@@ -139,7 +139,7 @@ void CatchHoldCallback(int32_t slot) {
     b.StandAnim = GaitRow(4, 0);
     if (BallControl.BallOwner == slot) {
         pm.inHands = 1;
-        b.StandAnim = GaitSetKeeperHolding.rows[12].anim;
+        b.StandAnim = GaitSets.GaitSetKeeperHolding.rows[12].anim;
     }
     if (b.AnimEnded) {
         PlayerSlotReset(slot);

@@ -563,8 +563,8 @@ TEST_F(AiRuntime, KickOffFramesRunWithoutSystemAllocation) {
     for (int32_t t = 0; t < 2; ++t) {
         const float sign = MatchFlow.TeamEnd[t] ? -1.0f : 1.0f;
         for (int32_t i = 0; i < 3; ++i)
-            Place(AiLists.TeamOutfield[t][i], sign * KickOffFormation.points[i][0][0],
-                  sign * KickOffFormation.points[i][0][1]);
+            Place(AiLists.TeamOutfield[t][i], sign * Formations.KickOffFormation.points[i][0][0],
+                  sign * Formations.KickOffFormation.points[i][0][1]);
     }
     DistancesUpdate();
     AiFrame();

@@ -320,9 +320,9 @@ TEST_F(OffBallGait, GaitsRiseOneAFrameAndWaitOutOfGaitOne) {
     EXPECT_EQ(Step(3), PS_GAIT1) << "40 ms";
     EXPECT_EQ(Step(3), PS_GAIT2) << "60 ms: past 50";
     EXPECT_EQ(PlayerBodies[1].PendingAnim, 9 + 1);
-    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMapA);
+    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMaps.KeyMapA);
     EXPECT_EQ(Step(3), PS_GAIT3);
-    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMapI);
+    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMaps.KeyMapI);
     EXPECT_EQ(Step(3), PS_GAIT3);
     EXPECT_EQ(PlayerFrame.PlayerMatches[1].timerD, 0.0f);
     EXPECT_EQ(PlayerBodies[1].PosCheck, &CharMoveCheckRun);
@@ -330,7 +330,7 @@ TEST_F(OffBallGait, GaitsRiseOneAFrameAndWaitOutOfGaitOne) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(Step(0), PS_GAIT3) << i;
     EXPECT_EQ(Step(0), PS_GAIT2);
     EXPECT_EQ(Step(0), PS_GAIT1);
-    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMapB);
+    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMaps.KeyMapB);
     EXPECT_EQ(Step(0), PS_GAIT0);
     EXPECT_EQ(PlayerBodies[1].PendingAnim, 20 + 1);
     // A walker commanded to stop stands at once.
