@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "matchrun/run.h"
+#include "matchstate/match_state.h"
 #include "platform/inputscript.h"
-#include "rules/match_state.h"
 
 namespace {
 

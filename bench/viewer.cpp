@@ -67,10 +67,10 @@ bool StartMatch(int32_t width, int32_t height, std::string& root, std::string& e
     std::snprintf(FileAnimDat, sizeof FileAnimDat, "%s", AnimDatPath);
     std::snprintf(FileAnim, sizeof FileAnim, "Player_Reference.agt");
     std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
-    std::snprintf(VenueName, sizeof VenueName, "park");
-    PlayersReady = 1;
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
+    Footballers.Ready = 1;
     ViewDepth = 160000;
-    GameMode = 0;
+    LiveSetup.gameMode = 0;
     ScreenWidth = width;
     ScreenHeight = height;
     PlatClockUseDriven(1000, 40);
@@ -94,7 +94,7 @@ bool StartMatch(int32_t width, int32_t height, std::string& root, std::string& e
     ScreenPush(&MatchViewerScreen);
     // Space, pressed and let go with nothing moved, leaves both sides to the
     // computer on the device screen.
-    for (int i = 0; i < 400 && !(DevicesAssigned && PresentationDone && FadeInFinished); ++i) {
+    for (int i = 0; i < 400 && !(DevicesAssigned && PresentationDone && ViewerRequests.FadeInFinished); ++i) {
         PlatInputKey(0x39, CurScreen == &ScreenDevSelSetup && i % 4 == 2);
         Pass();
     }

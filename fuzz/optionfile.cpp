@@ -17,21 +17,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 8192) return -1;
     FuzzWrite(home + "/option.dat", data, size);
     GameOptionsReset();
-    GameOptions.skillLevel = 2;
-    GameOptions.unlock[3] = 1;
-    const std::string live = FuzzBytes(GameOptions);
+    LiveSetup.options.skillLevel = 2;
+    LiveSetup.options.unlock[3] = 1;
+    const std::string live = FuzzBytes(LiveSetup.options);
     FuzzPlays([] { GameOptionRead(&GameOptionScratch); });
-    FUZZ_CHECK(FuzzBytes(GameOptions) == live);
+    FUZZ_CHECK(FuzzBytes(LiveSetup.options) == live);
     FuzzOptionsInRange(GameOptionScratch);
     FuzzPlays([] {
-        GameOptionRead(&GameOptions);
-        SoundOptionApply(GameOptions.sound);
-        (void)MatchLengthMinutes[GameOptions.matchLength];
+        GameOptionRead(&LiveSetup.options);
+        SoundOptionApply(LiveSetup.options.sound);
+        (void)MatchLengthMinutes[LiveSetup.options.matchLength];
         CdMusicSelect(3);
         for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i) (void)UnlockGet(i);
         TeamCountUpdate();
     });
-    FuzzOptionsInRange(GameOptions);
+    FuzzOptionsInRange(LiveSetup.options);
     for (const auto& e : std::filesystem::directory_iterator(home))
         if (e.path().filename().string().rfind("option.dat", 0) == 0) std::filesystem::remove(e.path());
     GameOptionsReset();

@@ -14,7 +14,7 @@
 
 namespace {
 std::string LiveState() {
-    return FuzzBytes(Rec) + FuzzBytes(RecordBuffer) + FuzzBytes(FootballerProfiles) + FuzzBytes(ReplaySetup);
+    return FuzzBytes(Rec) + FuzzBytes(RecordBuffer) + FuzzBytes(Footballers.Profiles) + FuzzBytes(ReplaySetup);
 }
 }  // namespace
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FuzzPlays([] {
         TeamLineupBuild(ReplaySetup.Teams[0], ReplaySetup.Teams[1]);
-        std::memcpy(FootballerProfiles, ReplayLoadedProfiles(), sizeof FootballerProfiles);
+        std::memcpy(Footballers.Profiles, ReplayLoadedProfiles(), sizeof Footballers.Profiles);
         for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) FuzzFootballerTexturesThere(j);
         RecSetReplayMode(1);
         for (int32_t k = 1; k <= Rec.FrameCount; ++k) MatchRunReplayFrame();

@@ -16,8 +16,9 @@
 namespace {
 // Everything a load may replace.
 std::string LiveState() {
-    return FuzzBytes(LeagueRecord) + FuzzBytes(WorldCupRecord) + FuzzBytes(CupTourRecord) + FuzzBytes(TeamTable) +
-           FuzzBytes(TeamTacticTable) + FuzzBytes(PlayerTable) + FuzzBytes(GameOptions) + FuzzBytes(GameMode);
+    return FuzzBytes(LeagueRecord) + FuzzBytes(WorldCupRecord) + FuzzBytes(CupTourRecord) +
+           FuzzBytes(TeamDb.TeamTable) + FuzzBytes(TeamDb.TeamTacticTable) + FuzzBytes(TeamDb.PlayerTable) +
+           FuzzBytes(LiveSetup.options) + FuzzBytes(LiveSetup.gameMode);
 }
 }  // namespace
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(LoadDone);
-    FuzzOptionsInRange(GameOptions);
+    FuzzOptionsInRange(LiveSetup.options);
     FuzzPlays([&] {
         FuzzEveryTeamPlayable();
         if (kind == SAVE_KIND_LEAGUE) FuzzPlayLeague();

@@ -82,14 +82,14 @@ inline void Replays(const std::string& saveRoot) {
 
 inline void Options() {
     GameOptionsReset();
-    GameOptionWriteBlock(&GameOptions);
+    GameOptionWriteBlock(&LiveSetup.options);
     Seed("optionfile", "defaults", Read("option.dat"));
-    GameOptions.skillLevel = 2;
-    GameOptions.matchLength = 5;
-    GameOptions.cdMusic = 102;
-    GameOptions.sound[2] = {2, 0, 10};  // a volume of 10 is the byte 0x0A
-    for (int32_t i : {0, 3, 16, 20}) GameOptions.unlock[i] = 1;
-    GameOptionWriteBlock(&GameOptions);
+    LiveSetup.options.skillLevel = 2;
+    LiveSetup.options.matchLength = 5;
+    LiveSetup.options.cdMusic = 102;
+    LiveSetup.options.sound[2] = {2, 0, 10};  // a volume of 10 is the byte 0x0A
+    for (int32_t i : {0, 3, 16, 20}) LiveSetup.options.unlock[i] = 1;
+    GameOptionWriteBlock(&LiveSetup.options);
     const std::string block = Read("option.dat");
     Seed("optionfile", "unlocked", block);
     std::string text;

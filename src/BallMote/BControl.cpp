@@ -17,12 +17,9 @@
 #include "engine/maths.h"
 #include "engine/recorder.h"
 #include "engine/timer.h"
-#include "match/host.h"
-#include "match/match.h"
-#include "match/slots.h"
-#include "match/teamquery.h"
-#include "rules/match_state.h"
-#include "rules/restart.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
+#include "matchstate/players.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 
@@ -239,7 +236,7 @@ void BControlMatchReset() {
 }
 
 void BallPlaceCentre() {
-    if (GameMode == GAME_MODE_PENALTY) {
+    if (LiveSetup.gameMode == GAME_MODE_PENALTY) {
         Ball.pos[0] = MatchFlow.TeamEnd[0] ? -60.0f : 60.0f;
         Ball.pos[1] = 5.5f;
         Ball.pos[2] = 0.0f;
@@ -328,7 +325,7 @@ void BControlHold() {
     Ball.rollFactor = 1.0f;
     Copy3(Ball.prevPos, Ball.pos);
     float bone[4];
-    if (BonePositionAt(owner, bone)) {
+    if (BControlHooks.BonePosition && BControlHooks.BonePosition(owner, bone)) {
         // A set piece's taker is handed the ball where it lies.
         const float d[3] = {bone[0] - Ball.pos[0], bone[1] - Ball.pos[1], bone[2] - Ball.pos[2]};
         const float gap = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -339,7 +336,7 @@ void BControlHold() {
         }
     } else {
         Copy3(Ball.pos, Ball.prevPos);
-        BallRelease();
+        if (BControlHooks.Release) BControlHooks.Release();
     }
     ClampSymmetric(&Ball.pos[0], BALL_HELD_LIMIT_X);
     ClampSymmetric(&Ball.pos[2], BALL_HELD_LIMIT_Z);
@@ -347,20 +344,22 @@ void BControlHold() {
     for (int k = 0; k < 3; ++k) Ball.vel[k] = (Ball.pos[k] - Ball.prevPos[k]) / dt;
 }
 
-void (*BControlRestartAiReset)() = nullptr;
+BallControlHooks BControlHooks = {};
 
 void BControlRestart() {
     if (BallControl.BControlRestartFlag) {
-        EvRestartSetup();
+        if (BControlHooks.KickOffSetup) BControlHooks.KickOffSetup();
         // Periods 1-3 begin with the teams changing ends.
-        if (MatchFlow.MatchPeriod != -1 && MatchFlow.MatchPeriod != 0 && MatchFlow.MatchPeriod != 4) EvSwapEnds();
+        if (MatchFlow.MatchPeriod != -1 && MatchFlow.MatchPeriod != 0 && MatchFlow.MatchPeriod != 4 &&
+            BControlHooks.SwapEnds)
+            BControlHooks.SwapEnds();
         // The controllers take their own goal from the ends just set.
-        if (BControlRestartAiReset) BControlRestartAiReset();
+        if (BControlHooks.AiReset) BControlHooks.AiReset();
         DropPoint(Ball.pos);
         Ball.pendingState = BALL_STATE_DEAD;
         BallControl.BControlRestartFlag = 0;
     } else if (MatchFlow.MatchStateCur != MATCH_KICK_OFF && MatchFlow.MatchStateCur != MATCH_BEFORE_KICK_OFF) {
-        EvPlaceBallForRestart();
+        if (BControlHooks.PlaceForRestart) BControlHooks.PlaceForRestart();
     } else {
         Ball.pendingState = BALL_STATE_DEAD;
     }
@@ -380,7 +379,7 @@ static void ClearStrikeWords() {
 void BControlFrame() {
     if (BallControl.BControlRestartPending) {
         BallMoteInit();
-        MatchPlayInit();
+        if (BControlHooks.PlayersInit) BControlHooks.PlayersInit();
         BControlRestart();
         Ball.rebuilt = 1;
         BControlCommitState(1);
@@ -397,7 +396,7 @@ void BControlFrame() {
     if (PlaySuspended) {
         ClearStrikeWords();
         GroundPoint();
-        Copy3(CameraTarget, BallControl.BallGroundPoint);
+        Copy3(CameraHost.Target, BallControl.BallGroundPoint);
         EffectStep();
         RecordBall();
         BallBodyPosesKeep();
@@ -431,7 +430,7 @@ void BControlFrame() {
     if (Ball.state != BALL_STATE_DEAD) BControlRotate();
 
     GroundPoint();
-    Copy3(CameraTarget, BallControl.BallGroundPoint);
+    Copy3(CameraHost.Target, BallControl.BallGroundPoint);
     if (Ball.state == BALL_STATE_DEAD) Ball.effectStop = 1;
     else if (!BallObject.BallSceneryHit && !BallControl.BallContactTouch)
         Ball.pos[1] += BallControl.BallHeightOffset[0] + BallControl.BallHeightOffset[1];

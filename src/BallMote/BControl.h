@@ -112,10 +112,29 @@ void BControlFrame();
 void BControlUpdate();
 void BControlHold();
 void BControlRestart();
-// The AI's reset at a restart, called once the ends are set: the AI stands
-// above ball control, and the simulation's top registers it
-// (SimulationRegister); null resets nothing.
-extern void (*BControlRestartAiReset)();
+// What ball control asks of the players, the rules and the AI, which stand
+// above it: the simulation's top registers them (SimulationRegister); each
+// left null does nothing (and takes or finds nothing).
+struct BallControlHooks {
+    // The players: a receiver whom the ball meets where his reception meets
+    // it takes it there, and a player coming onto a still ball takes it over
+    // where he may (1 taken); the world point of a player's ball bone (null
+    // none); the holder lets the ball go.
+    int32_t (*TakeAtTouch)(int32_t slot, const float* at);
+    int32_t (*TakeOver)(int32_t slot);
+    float* (*BonePosition)(int32_t slot, float* out);
+    void (*Release)();
+    // A restart served: the players' frame starts afresh; the rules' set-up
+    // of a kick-off and the teams changing ends, or the keepers, ball and
+    // taker put in place for another restart; the AI's reset, called once
+    // the ends are set.
+    void (*PlayersInit)();
+    void (*KickOffSetup)();
+    void (*SwapEnds)();
+    void (*PlaceForRestart)();
+    void (*AiReset)();
+};
+extern BallControlHooks BControlHooks;
 // Recomputes belowFast, nearlyStill, lyingStill and lowApex from vel and pos.
 void BControlFlagsUpdate();
 // The kick-sound bands (bit b for band b: 160, 600, 1200) a ball of this

@@ -23,10 +23,13 @@ struct BallBoxesState {
 extern BallBoxesState BallBoxes;
 
 // bmflight.cpp
-extern KickTableEntry KickTables[KICK_TABLE_KINDS][KICK_TABLE_SIZE];
-extern KickHeightEntry KickHeights[KICK_TABLE_SIZE];
-extern float KickHeightLimit;
-extern float KickDMin;  // longest table distance whose cross never reaches the limit
+struct KickTableState {
+    KickTableEntry KickTables[KICK_TABLE_KINDS][KICK_TABLE_SIZE];
+    KickHeightEntry KickHeights[KICK_TABLE_SIZE];
+    float KickHeightLimit = 0.0f;
+    float KickDMin = 0.0f;  // longest table distance whose cross never reaches the limit
+};
+extern KickTableState KickTableData;
 
 // bmintercept.cpp
 extern InterceptPath BallIntercept;

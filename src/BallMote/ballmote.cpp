@@ -11,8 +11,8 @@
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
 #include "engine/fatal.h"
-#include "rules/ballevent.h"
-#include "rules/prgtrace.h"
+#include "matchstate/prgtrace.h"
+#include "matchstate/touches.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 

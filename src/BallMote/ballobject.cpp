@@ -17,8 +17,7 @@
 #include "engine/gint.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
-#include "match/match.h"
-#include "match/reception.h"
+#include "matchstate/players.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 
@@ -298,10 +297,10 @@ void BallDeflectPlayers() {
     if (slot < 0) return;
     // A receiver whom the ball meets where his reception meets it takes it
     // there.
-    if (ReceptionTakeAtTouch(slot, point)) return;
+    if (BControlHooks.TakeAtTouch && BControlHooks.TakeAtTouch(slot, point)) return;
     // A still ball that a player comes onto is his to take where he may take
     // it (a keeper walking to a ball on his line does not knock it in).
-    if (still && BallTakeOver(slot)) return;
+    if (still && BControlHooks.TakeOver && BControlHooks.TakeOver(slot)) return;
     // A contact normal that is no direction (zero, not a number) tells no
     // way back: the ball goes on along its path rather than on a path that
     // is not a number.

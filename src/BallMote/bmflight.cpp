@@ -11,10 +11,7 @@
 #include "BallMote/bmpitch.h"
 #include "engine/fatal.h"
 
-KickTableEntry KickTables[KICK_TABLE_KINDS][KICK_TABLE_SIZE];
-KickHeightEntry KickHeights[KICK_TABLE_SIZE];
-float KickHeightLimit = 0.0f;
-float KickDMin = 0.0f;
+KickTableState KickTableData;
 
 namespace {
 
@@ -78,23 +75,23 @@ float PlaneDistance(const float* a, const float* b) {
 }  // namespace
 
 void KickTablesBuild(float height) {
-    KickHeightLimit = height;
-    KickDMin = 0.0f;
+    KickTableData.KickHeightLimit = height;
+    KickTableData.KickDMin = 0.0f;
     for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
         const float d = Distance(i);
-        SetEntry(KickTables[TABLE_PASS][i], d, Lofted(d, 0.15f, 0.0f).duration);
+        SetEntry(KickTableData.KickTables[TABLE_PASS][i], d, Lofted(d, 0.15f, 0.0f).duration);
     }
     for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
         const float d = Distance(i);
         const BallSegment& s = Lofted(d, 0.5233f, 60.0f);
-        SetEntry(KickTables[TABLE_CROSS][i], d, s.duration);
-        HeightCrossings(s, height, KickHeights[i]);
-        if (KickHeights[i].flag == 0) KickDMin = d;
+        SetEntry(KickTableData.KickTables[TABLE_CROSS][i], d, s.duration);
+        HeightCrossings(s, height, KickTableData.KickHeights[i]);
+        if (KickTableData.KickHeights[i].flag == 0) KickTableData.KickDMin = d;
     }
     const float bounce = CurrentPitch ? CurrentPitch->bounce : 0.7f;
     for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
         const float d = Distance(i);
-        KickTableEntry& e = KickTables[TABLE_AUTOPASS][i];
+        KickTableEntry& e = KickTableData.KickTables[TABLE_AUTOPASS][i];
         if (d < 350.0f) {
             BallLaunch l{};
             l.command = LAUNCH_GROUND;
@@ -126,18 +123,18 @@ int32_t BallSpeedIndex(float d) {
 
 float KickTableTime(int32_t kind, float d) {
     CheckKind(kind);
-    return KickTables[kind][BallSpeedIndex(d)].time;
+    return KickTableData.KickTables[kind][BallSpeedIndex(d)].time;
 }
 
 void KickTableSpeed(int32_t kind, float d, float* speed, float* speedSq) {
     CheckKind(kind);
-    const KickTableEntry& e = KickTables[kind][BallSpeedIndex(d)];
+    const KickTableEntry& e = KickTableData.KickTables[kind][BallSpeedIndex(d)];
     if (speed) *speed = e.speed;
     if (speedSq) *speedSq = e.speedSq;
 }
 
 void KickTableHeight(float d, float* dGoUp, float* dGoDown, int32_t* flag) {
-    const KickHeightEntry& e = KickHeights[BallSpeedIndex(d)];
+    const KickHeightEntry& e = KickTableData.KickHeights[BallSpeedIndex(d)];
     if (dGoUp) *dGoUp = e.dGoUp;
     if (dGoDown) *dGoDown = e.dGoDown;
     if (flag) *flag = e.flag;
@@ -152,7 +149,7 @@ void KickTableHeight(const float* a, const float* b, float* dGoUp, float* dGoDow
 }
 
 void KickTablesReset() {
-    std::memset(KickTables, 0, sizeof KickTables);
-    std::memset(KickHeights, 0, sizeof KickHeights);
-    KickHeightLimit = KickDMin = 0.0f;
+    std::memset(KickTableData.KickTables, 0, sizeof KickTableData.KickTables);
+    std::memset(KickTableData.KickHeights, 0, sizeof KickTableData.KickHeights);
+    KickTableData.KickHeightLimit = KickTableData.KickDMin = 0.0f;
 }

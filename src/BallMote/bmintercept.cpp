@@ -10,7 +10,7 @@
 #include "BallMote/bmcoll.h"
 #include "BallMote/bmpitch.h"
 #include "engine/fatal.h"
-#include "rules/prgtrace.h"
+#include "matchstate/prgtrace.h"
 
 InterceptPath BallIntercept = {{}, -1, {0, 0}, 0};
 

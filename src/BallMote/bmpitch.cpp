@@ -8,7 +8,7 @@
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "engine/hanim.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 
@@ -76,8 +76,8 @@ int32_t PitchFind(const char* name) {
 }
 
 PitchRecord* PitchLoad() {
-    int32_t i = PitchFind(VenueName);
-    if (i < 0) FatalError("FALSE", "bmpitch", __LINE__, "Pitch NAME NOT FOUND", VenueName);
+    int32_t i = PitchFind(LiveSetup.venue);
+    if (i < 0) FatalError("FALSE", "bmpitch", __LINE__, "Pitch NAME NOT FOUND", LiveSetup.venue);
     PitchRecord& p = PitchTable[i];
     const PitchSurface& s = PitchSurfaces[kPitchSurface[i]];
     p.bounce = s.bounce;

@@ -12,7 +12,7 @@
 #include "BallMote/bmpitch.h"
 #include "engine/fatal.h"
 #include "engine/maths.h"
-#include "match/match.h"
+#include "matchstate/players.h"
 
 InterceptCandidates InterceptCandidateLists[2];
 

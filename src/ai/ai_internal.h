@@ -15,33 +15,51 @@
 // aiclass.cpp
 // Indexed by id - 1.
 extern const char* const AiClassNames[AI_CLASS_COUNT];
-extern TeamPlanSet TeamPlans[2];
-// The graph roots, set by the graph builder (null before).
-extern Plan* TeamRootPlan[2];
+
+// aistatic.cpp
+// The AI's objects with constructors, built in this order before the
+// program starts: the controllers and replanning marks, the tackle watches,
+// then the plan objects of both teams and the graph roots.
+struct AiPlanObjects {
+    AiController AiControllers[8];
+    TeamReplanMark TeamReplanMarks[2];
+    // The four tackle watches, two per team.
+    TackleWatch TackleWatches[2][2];
+    TeamPlanSet TeamPlans[2];
+    // The graph roots, set by the graph builder (null before).
+    Plan* TeamRootPlan[2];
+};
+extern AiPlanObjects AiPlanning;
 
 // aigeom.cpp
-// Team stores, one set per team.
-extern Lane TeamFreeLanes[2][3];
-extern int8_t TeamFreeLaneCount[2];
-extern Lane AttackLanesOfTeam[2][ATTACK_LANES];
-extern GapBlock OwnerSupportGaps[2][3];
-extern Lane OwnerSupportLanes[2][3];
-extern int8_t OwnerSupportCount[2];
-extern GapBlock KeeperBallGaps[2][4];
-extern int8_t KeeperBallCount[2];
-
-// airoles.cpp
-extern PenaltyPathState PenaltyPaths[2];
+// The lanes and gaps the plans find, one set per team.
+struct AiGeometry {
+    Lane TeamFreeLanes[2][3];
+    int8_t TeamFreeLaneCount[2];
+    Lane AttackLanesOfTeam[2][ATTACK_LANES];
+    GapBlock OwnerSupportGaps[2][3];
+    Lane OwnerSupportLanes[2][3];
+    int8_t OwnerSupportCount[2];
+    GapBlock KeeperBallGaps[2][4];
+    int8_t KeeperBallCount[2];
+    // The penalty takers' paths.
+    PenaltyPathState PenaltyPaths[2];
+};
+extern AiGeometry AiGeom;
 
 // airt.cpp
-extern float AiClock;
-extern float AiClockPrev;
-extern int32_t TeamOutfield[2][3];
-extern AiController AiControllers[8];
-extern TeamReplanMark TeamReplanMarks[2];
-extern TeamRoleList TeamRoleListOf[2];
-extern PlanCandidateList PlanCandidates[2];
-extern ActivePlanList ActivePlans;
+// The AI's clock (this frame's and the previous), each team's outfield
+// slots, and the lists of the roles, the plan candidates and the active
+// plans.
+struct AiRunLists {
+    float AiClock;
+    float AiClockPrev;
+    int32_t TeamOutfield[2][3] = {{0, 1, 2}, {4, 5, 6}};
+    TeamRoleList TeamRoleListOf[2];
+    PlanCandidateList PlanCandidates[2];
+    ActivePlanList ActivePlans;
+};
+extern AiRunLists AiLists;
 
 // aistrategy.cpp
 // The strategy's view of the match: possession, the designated players,
@@ -93,23 +111,26 @@ struct AiStrategyState {
     float ShotWindowTime = 0.0f;
 };
 extern AiStrategyState AiStrategy;
-// Per slot: the passer's target point.
-extern float PassTargetPoint[8][2];
-// Per team: the answer of the marking roles' target builder.
-extern int32_t TeamMarkingTarget[2];
-// Per team: the marking limits the marking plans set for their roles.
-extern float TeamMarkLimits[2][2];
-// The time the ball was last owned (the AI clock).
-extern float AiLastOwnedTime;
-// The four tackle watches, two per team.
-extern TackleWatch TackleWatches[2][2];
-extern TeamTactic TeamTactics[2];
-// Per team: the human team's preset index 0-2.
-extern int32_t TeamTacticChoice[2];
-// Per team: the line-up's three presets (tactic, parameter), checked.
-extern int32_t TeamPresets[2][3][2];
-extern uint8_t ShotWindowNew[2];
-extern int32_t ShotWindowCount[2];
+// The teams' side of the strategy: targets, marking, tactics and the shot
+// windows.
+struct AiTeamRecords {
+    // Per slot: the passer's target point.
+    float PassTargetPoint[8][2];
+    // Per team: the answer of the marking roles' target builder.
+    int32_t TeamMarkingTarget[2];
+    // Per team: the marking limits the marking plans set for their roles.
+    float TeamMarkLimits[2][2];
+    // The time the ball was last owned (the AI clock).
+    float AiLastOwnedTime;
+    TeamTactic TeamTactics[2];
+    // Per team: the human team's preset index 0-2.
+    int32_t TeamTacticChoice[2];
+    // Per team: the line-up's three presets (tactic, parameter), checked.
+    int32_t TeamPresets[2][3][2];
+    uint8_t ShotWindowNew[2];
+    int32_t ShotWindowCount[2];
+};
+extern AiTeamRecords AiTeams;
 
 // passrec.cpp
 extern PassRecord PassRecords[2];
@@ -152,5 +173,8 @@ extern ShooterTeamState ShooterTeams;
 // squares; the squared tables have an entry for every move 1-4 (entry m).
 extern const float MoveSpeed2OffBall[5];
 // Derived at AiInit from the move speeds and the turn rates.
-extern float TrackSpeedHigh2, TrackSpeedLow2, TrackSpeedMid2;
-extern float TrackTurnLimit[5];  // off the ball, per move, rad/ms
+struct TrackTuning {
+    float TrackSpeedHigh2, TrackSpeedLow2, TrackSpeedMid2;
+    float TrackTurnLimit[5];  // off the ball, per move, rad/ms
+};
+extern TrackTuning AiTrack;

@@ -108,7 +108,7 @@ AI_MOVE_INTO(RoleKickOff)
 
 int32_t RoleKickOff::ChooseController(int32_t team, AiResObj**, int32_t) {
     if (team < 0 || team > 1 || index < 0 || index > 2) return -1;
-    return TeamOutfield[team][index];
+    return AiLists.TeamOutfield[team][index];
 }
 
 #include "ai/tasktrack.h"
@@ -164,36 +164,38 @@ constexpr FormationTable MakeTable(const float (&p)[3][4][2]) {
 }
 }  // namespace
 
-const FormationTable KickOffFormation = MakeTable({
-    {{-312.5f, -125}, {-187.5f, -125}, {-312.5f, -250}, {-187.5f, -250}},
-    {{-187.5f, 125}, {-312.5f, 125}, {-312.5f, 250}, {-187.5f, 250}},
-    {{-87.5f, 0}, {-87.5f, -25}, {-87.5f, 25}, {-87.5f, 0}},
-});
-const FormationTable PenaltyKickFormation = MakeTable({
-    {{-75, 300}, {-75, 300}, {-75, 300}, {-75, 300}},
-    {{-137.5f, 0}, {-137.5f, 0}, {-137.5f, 0}, {-137.5f, 0}},
-    {{-75, -200}, {-75, -200}, {-75, -200}, {-75, -200}},
-});
-const FormationTable PenaltyDefenceFormation = MakeTable({
-    {{62.5f, -200}, {62.5f, -200}, {62.5f, -200}, {62.5f, -200}},
-    {{112.5f, 100}, {112.5f, 100}, {112.5f, 100}, {112.5f, 100}},
-    {{62.5f, 300}, {62.5f, 300}, {62.5f, 300}, {62.5f, 300}},
-});
-const FormationTable KeeperRestartFormationA = MakeTable({
-    {{-375, 400}, {-325, -275}, {-250, 150}, {-425, 225}},
-    {{125, 312.5f}, {125, -312.5f}, {125, -25}, {125, 25}},
-    {{343.75f, 312.5f}, {343.75f, -312.5f}, {343.75f, -25}, {343.75f, 25}},
-});
-const FormationTable KeeperRestartFormationB = MakeTable({
-    {{-500, -225}, {-375, -150}, {-300, -225}, {-325, -25}},
-    {{-500, 225}, {-375, 150}, {-300, 225}, {-225, 150}},
-    {{125, 312.5f}, {125, -312.5f}, {125, -25}, {125, 25}},
-});
-const FormationTable SupportFormation = MakeTable({
-    {{187.5f, 0}, {375, 0}, {375, 0}, {62.5f, 0}},
-    {{275, 312.5f}, {425, 175}, {525, 362.5f}, {62.5f, 312.5f}},
-    {{312.5f, -250}, {425, -162.5f}, {525, -362.5f}, {62.5f, -250}},
-});
+const FormationSet Formations = {
+    .KickOffFormation = MakeTable({
+        {{-312.5f, -125}, {-187.5f, -125}, {-312.5f, -250}, {-187.5f, -250}},
+        {{-187.5f, 125}, {-312.5f, 125}, {-312.5f, 250}, {-187.5f, 250}},
+        {{-87.5f, 0}, {-87.5f, -25}, {-87.5f, 25}, {-87.5f, 0}},
+    }),
+    .PenaltyKickFormation = MakeTable({
+        {{-75, 300}, {-75, 300}, {-75, 300}, {-75, 300}},
+        {{-137.5f, 0}, {-137.5f, 0}, {-137.5f, 0}, {-137.5f, 0}},
+        {{-75, -200}, {-75, -200}, {-75, -200}, {-75, -200}},
+    }),
+    .PenaltyDefenceFormation = MakeTable({
+        {{62.5f, -200}, {62.5f, -200}, {62.5f, -200}, {62.5f, -200}},
+        {{112.5f, 100}, {112.5f, 100}, {112.5f, 100}, {112.5f, 100}},
+        {{62.5f, 300}, {62.5f, 300}, {62.5f, 300}, {62.5f, 300}},
+    }),
+    .KeeperRestartFormationA = MakeTable({
+        {{-375, 400}, {-325, -275}, {-250, 150}, {-425, 225}},
+        {{125, 312.5f}, {125, -312.5f}, {125, -25}, {125, 25}},
+        {{343.75f, 312.5f}, {343.75f, -312.5f}, {343.75f, -25}, {343.75f, 25}},
+    }),
+    .KeeperRestartFormationB = MakeTable({
+        {{-500, -225}, {-375, -150}, {-300, -225}, {-325, -25}},
+        {{-500, 225}, {-375, 150}, {-300, 225}, {-225, 150}},
+        {{125, 312.5f}, {125, -312.5f}, {125, -25}, {125, 25}},
+    }),
+    .SupportFormation = MakeTable({
+        {{187.5f, 0}, {375, 0}, {375, 0}, {62.5f, 0}},
+        {{275, 312.5f}, {425, 175}, {525, 362.5f}, {62.5f, 312.5f}},
+        {{312.5f, -250}, {425, -162.5f}, {525, -362.5f}, {62.5f, -250}},
+    }),
+};
 
 Plan::Plan(int32_t capacity, Plan* parentPlan, const FormationTable* formation, uint8_t exclusiveFlag,
            uint32_t parameter)
@@ -217,7 +219,7 @@ void PlanAddNext(Plan* plan, Plan* child) {
     plan->children[plan->childCount++] = child;
 }
 
-void PlanBlock(Plan* plan) { plan->blockedTime = AiClock; }
+void PlanBlock(Plan* plan) { plan->blockedTime = AiLists.AiClock; }
 
 // ------------------------------------------------------------ active plans
 
@@ -256,13 +258,13 @@ int32_t ActivePlan::TackleChoose(int32_t tackler, float* out) {
 void TackleWatch::Succeed() {
     succeeded = 1;
     finished = 1;
-    startTime = endTime = AiClock;
+    startTime = endTime = AiLists.AiClock;
 }
 
 void TackleWatch::Fail() {
     failed = 1;
     finished = 1;
-    startTime = endTime = AiClock;
+    startTime = endTime = AiLists.AiClock;
 }
 
 void TackleWatch::Watch(int32_t slot) {
@@ -270,7 +272,7 @@ void TackleWatch::Watch(int32_t slot) {
         Fail();
         return;
     }
-    Role* r = AiControllers[slot].RoleOf();
+    Role* r = AiPlanning.AiControllers[slot].RoleOf();
     if (r && r->IsA(CLASS_ROLE_TACKLE) && static_cast<RoleTackle*>(r)->stamp == id) return;
     Fail();
 }

@@ -290,12 +290,15 @@ struct FormationTable {
 };
 static_assert(sizeof(FormationTable) == 136);
 
-extern const FormationTable KickOffFormation;
-extern const FormationTable PenaltyKickFormation;
-extern const FormationTable PenaltyDefenceFormation;
-extern const FormationTable KeeperRestartFormationA;
-extern const FormationTable KeeperRestartFormationB;
-extern const FormationTable SupportFormation;
+struct FormationSet {
+    FormationTable KickOffFormation;
+    FormationTable PenaltyKickFormation;
+    FormationTable PenaltyDefenceFormation;
+    FormationTable KeeperRestartFormationA;
+    FormationTable KeeperRestartFormationB;
+    FormationTable SupportFormation;
+};
+extern const FormationSet Formations;
 
 constexpr int32_t PLAN_MAX_CHILDREN = 8;
 
@@ -397,14 +400,14 @@ void PlanBlock(Plan* plan);
 struct TeamPlanSet {
     PlanRoot root{3, nullptr, nullptr, 1};
     PlanNoPossession noPossession{1, &root, nullptr, 1};
-    PlanKickOff kickOff{0, &noPossession, &KickOffFormation, 0};
+    PlanKickOff kickOff{0, &noPossession, &Formations.KickOffFormation, 0};
     PlanInPossession inPossession{6, &root, nullptr, 1};
-    PlanPenaltyKick penaltyKick{0, &inPossession, &PenaltyKickFormation, 0};
+    PlanPenaltyKick penaltyKick{0, &inPossession, &Formations.PenaltyKickFormation, 0};
     PlanKeeperHolds keeperHolds{2, &inPossession, nullptr, 0};
-    PlanKeeperRestartA keeperRestartA{0, &keeperHolds, &KeeperRestartFormationA, 0};
-    PlanKeeperRestartB keeperRestartB{0, &keeperHolds, &KeeperRestartFormationB, 0};
+    PlanKeeperRestartA keeperRestartA{0, &keeperHolds, &Formations.KeeperRestartFormationA, 0};
+    PlanKeeperRestartB keeperRestartB{0, &keeperHolds, &Formations.KeeperRestartFormationB, 0};
     PlanSupportGroup supportGroup{1, &inPossession, nullptr, 0};
-    PlanSupportRun supportRun{0, &supportGroup, &SupportFormation, 0};
+    PlanSupportRun supportRun{0, &supportGroup, &Formations.SupportFormation, 0};
     PlanReservedA reservedA{0, &inPossession, nullptr, 0};
     PlanReservedB reservedB{0, &inPossession, nullptr, 0};
     PlanReservedC reservedC{0, &inPossession, nullptr, 0};
@@ -413,7 +416,7 @@ struct TeamPlanSet {
     PlanZoneMarking zoneMarking{0, &defence, nullptr, 0};
     PlanDoubleMarking doubleMarking{0, &defence, nullptr, 0};
     PlanAttackMarking attackMarking{0, &defence, nullptr, 0};
-    PlanPenaltyDefence penaltyDefence{0, &defence, &PenaltyDefenceFormation, 0};
+    PlanPenaltyDefence penaltyDefence{0, &defence, &Formations.PenaltyDefenceFormation, 0};
 };
 
 // ------------------------------------------------------------ active plans

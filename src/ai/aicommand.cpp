@@ -16,9 +16,9 @@
 
 namespace {
 int32_t SlotOf(const AiController* ctrl) {
-    const bool inside = ctrl >= AiControllers && ctrl < AiControllers + NUM_PLAYER_SLOTS;
+    const bool inside = ctrl >= AiPlanning.AiControllers && ctrl < AiPlanning.AiControllers + NUM_PLAYER_SLOTS;
     QASSERT(inside, "Fatal Error!", "Range Error");
-    return static_cast<int32_t>(ctrl - AiControllers);
+    return static_cast<int32_t>(ctrl - AiPlanning.AiControllers);
 }
 
 void CheckReceiver(int32_t receiver) {
@@ -93,7 +93,7 @@ void CommandPass(AiController* ctrl, int32_t checkInterceptor, int32_t receiver,
     ctrl->passPending = 0;
     ctrl->targetSet = 1;
     ctrl->targetX = x, ctrl->targetZ = z;
-    if (receiver >= 0) AiControllers[receiver].targeted = 1;
+    if (receiver >= 0) AiPlanning.AiControllers[receiver].targeted = 1;
     ControlSlot& cs = HumanCtl.ControlSlots[s];
     if (!checkInterceptor || InterceptorTest(s, ctrl)) {
         float own[2];
@@ -124,7 +124,7 @@ void CommandPassToMate(AiController* ctrl, int32_t checkInterceptor, int32_t rec
     ctrl->commanded = 1;
     ctrl->passPending = 1;
     ctrl->targetSet = 0;
-    AiControllers[receiver].targeted = 1;
+    AiPlanning.AiControllers[receiver].targeted = 1;
     Kicks.KickRecords[s].receiver = receiver;
     ClearLookahead(s);
     float target[2];

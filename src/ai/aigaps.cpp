@@ -10,25 +10,18 @@
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "match/match.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
-Lane TeamFreeLanes[2][3];
-int8_t TeamFreeLaneCount[2];
-Lane AttackLanesOfTeam[2][ATTACK_LANES];
-GapBlock OwnerSupportGaps[2][3];
-Lane OwnerSupportLanes[2][3];
-int8_t OwnerSupportCount[2];
-GapBlock KeeperBallGaps[2][4];
-int8_t KeeperBallCount[2];
+AiGeometry AiGeom;
 
 void AiGeomReset() {
     for (int t = 0; t < 2; ++t) {
-        for (Lane& l : TeamFreeLanes[t]) l = Lane{};
-        for (Lane& l : AttackLanesOfTeam[t]) l = Lane{};
-        for (GapBlock& b : OwnerSupportGaps[t]) b = GapBlock{};
-        for (Lane& l : OwnerSupportLanes[t]) l = Lane{};
-        for (GapBlock& b : KeeperBallGaps[t]) b = GapBlock{};
-        TeamFreeLaneCount[t] = OwnerSupportCount[t] = KeeperBallCount[t] = 0;
+        for (Lane& l : AiGeom.TeamFreeLanes[t]) l = Lane{};
+        for (Lane& l : AiGeom.AttackLanesOfTeam[t]) l = Lane{};
+        for (GapBlock& b : AiGeom.OwnerSupportGaps[t]) b = GapBlock{};
+        for (Lane& l : AiGeom.OwnerSupportLanes[t]) l = Lane{};
+        for (GapBlock& b : AiGeom.KeeperBallGaps[t]) b = GapBlock{};
+        AiGeom.TeamFreeLaneCount[t] = AiGeom.OwnerSupportCount[t] = AiGeom.KeeperBallCount[t] = 0;
     }
 }
 

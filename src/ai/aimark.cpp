@@ -6,7 +6,7 @@
 #include "engine/fatal.h"
 #include "match/keeperarea.h"
 #include "match/match.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
 static void Pos(int32_t slot, float* out) {
     out[0] = PlayerBodies[slot].Rec.X;

@@ -15,8 +15,8 @@
 #include "ai/tasktrack.h"
 #include "match/humanctl.h"
 #include "match/match.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 
 namespace {
 const TrackDistances kKickOffTrack = {360000.0f, 400.0f, 250000.0f, 400.0f, 40000.0f};
@@ -69,7 +69,7 @@ constexpr int32_t kSecondPriority[3] = {10, 9, 8};
 
 template <class R>
 void MarkingRoles(int32_t team, float distance, float limit, float extra) {
-    TeamMarkLimits[team][0] = TeamMarkLimits[team][1] = limit;
+    AiTeams.TeamMarkLimits[team][0] = AiTeams.TeamMarkLimits[team][1] = limit;
     ThreeRoles(team, [&](int32_t, Role* first) -> Role* {
         R* r = AiNew<R>(first, nullptr, 10, 10);
         if (!r) return nullptr;
@@ -82,7 +82,7 @@ void MarkingRoles(int32_t team, float distance, float limit, float extra) {
 }
 
 int32_t MarkingParameter(int32_t team) {
-    const int32_t m = TeamTactics[team & 1].parameter;
+    const int32_t m = AiTeams.TeamTactics[team & 1].parameter;
     return (m >= 0 && m < TACTIC_PARAMS) ? m : 0;
 }
 
@@ -90,7 +90,7 @@ void KeeperRestart(Plan* plan, int32_t team, int32_t variant) {
     Plan* holds = plan->parent ? plan->parent : plan;
     int32_t* choice = holds->choice;
     const FormationTable* table = plan->table;
-    const float goalX = AiControllers[TeamFirstSlot[team]].ownGoalX;
+    const float goalX = AiPlanning.AiControllers[TeamFirstSlot[team]].ownGoalX;
     const int32_t first = TeamFirstSlot[1 - team];
     float pos[3][2];
     const float* players[3];
@@ -104,8 +104,8 @@ void KeeperRestart(Plan* plan, int32_t team, int32_t variant) {
         }
     }
     if (n == 0) {
-        if (AiClock - AiStrategy.TeamRerollClock[team] > 4.0f) {
-            AiStrategy.TeamRerollClock[team] = AiClock;
+        if (AiLists.AiClock - AiStrategy.TeamRerollClock[team] > 4.0f) {
+            AiStrategy.TeamRerollClock[team] = AiLists.AiClock;
             DrawChoices(holds, 4);
         }
         ThreeRoles(team, [&](int32_t i, Role* f) -> Role* {
@@ -116,16 +116,17 @@ void KeeperRestart(Plan* plan, int32_t team, int32_t variant) {
     }
     // Opponents near the goal: the players spread into the gaps between
     // them, re-placed every 2 s only.
-    if (!(AiClock - AiStrategy.TeamRerollClock[team] > 2.0f)) return;
-    AiStrategy.TeamRerollClock[team] = AiClock;
+    if (!(AiLists.AiClock - AiStrategy.TeamRerollClock[team] > 2.0f)) return;
+    AiStrategy.TeamRerollClock[team] = AiLists.AiClock;
     const float ref[2] = {goalX, 0.0f};
     int8_t c = int8_t(n);
-    OpponentGaps(players, &c, ref, KeeperBallGaps[team], 0.0f, 0.349f);
-    KeeperBallCount[team] = c;
+    OpponentGaps(players, &c, ref, AiGeom.KeeperBallGaps[team], 0.0f, 0.349f);
+    AiGeom.KeeperBallCount[team] = c;
     float points[MAX_GAP_PLAYERS + 1][2];
     // The points come out around the team's own goal already: no mirroring.
-    const bool found = KeeperBallPoints(KeeperBallGaps[team], &KeeperBallCount[team], goalX, 250.0f, points);
-    const int32_t count = found ? KeeperBallCount[team] : 0;
+    const bool found =
+        KeeperBallPoints(AiGeom.KeeperBallGaps[team], &AiGeom.KeeperBallCount[team], goalX, 250.0f, points);
+    const int32_t count = found ? AiGeom.KeeperBallCount[team] : 0;
     ThreeRoles(team, [&](int32_t i, Role* f) -> Role* {
         if (i == 0 && count > 0) {
             const int32_t k = GameRand() % count;
@@ -179,7 +180,7 @@ void RoleKickOff::Run() {
     // the kick-off waits. Once the whistle has released the ball a human
     // plays his own player, although the kick-off state lasts until the
     // next frame takes up open play.
-    if (MatchFlow.PlayRunning && !AiControllers[chosenSlot].aiDriven) {
+    if (MatchFlow.PlayRunning && !AiPlanning.AiControllers[chosenSlot].aiDriven) {
         if (task) task->Release();
         return;
     }
@@ -191,8 +192,8 @@ void RoleKickOff::Run() {
         }
     }
     if (Task* t = TaskOf(); t && t->IsA(CLASS_TASK_TRACK)) static_cast<TaskTrack*>(t)->SetTarget(point);
-    AiControllers[chosenSlot].runPoint[0] = point[0];
-    AiControllers[chosenSlot].runPoint[1] = point[1];
+    AiPlanning.AiControllers[chosenSlot].runPoint[0] = point[0];
+    AiPlanning.AiControllers[chosenSlot].runPoint[1] = point[1];
 }
 
 // ------------------------------------------------------------ possession
@@ -200,17 +201,18 @@ void RoleKickOff::Run() {
 bool PlanInPossession::IsApplicable(int32_t team) {
     if (team != AiStrategy.AiPossessionTeam) return false;
     if (!HumanCtl.TeamWithoutHuman[team & 1]) {
-        const int32_t i =
-            (TeamTacticChoice[team & 1] >= 0 && TeamTacticChoice[team & 1] < 3) ? TeamTacticChoice[team & 1] : 0;
-        TeamTactics[team & 1].tactic = TeamPresets[team & 1][i][0];
-        TeamTactics[team & 1].parameter = TeamPresets[team & 1][i][1];
+        const int32_t i = (AiTeams.TeamTacticChoice[team & 1] >= 0 && AiTeams.TeamTacticChoice[team & 1] < 3)
+                              ? AiTeams.TeamTacticChoice[team & 1]
+                              : 0;
+        AiTeams.TeamTactics[team & 1].tactic = AiTeams.TeamPresets[team & 1][i][0];
+        AiTeams.TeamTactics[team & 1].parameter = AiTeams.TeamPresets[team & 1][i][1];
     }
     return true;
 }
 
 void PlanInPossession::Enter(int32_t team) {
     TeamReplanMarkSet(team);
-    classWord = AiClock;
+    classWord = AiLists.AiClock;
 }
 
 void PlanInPossession::Run(int32_t team) {
@@ -232,13 +234,14 @@ void PlanInPossession::Run(int32_t team) {
                 }
             }
             int8_t c = int8_t(n);
-            FreeLanesBuild(at, players, &c, 20.0f, 0.52f, TeamFreeLanes[team]);
-            TeamFreeLaneCount[team] = c > 0 ? c : 0;
-            AttackLanesBuild(team, AttackLanesOfTeam[team], 2 * TeamFreeLaneCount[team]);
-            LanesIntersect(TeamFreeLanes[team], TeamFreeLaneCount[team], AttackLanesOfTeam[team], ATTACK_LANES);
+            FreeLanesBuild(at, players, &c, 20.0f, 0.52f, AiGeom.TeamFreeLanes[team]);
+            AiGeom.TeamFreeLaneCount[team] = c > 0 ? c : 0;
+            AttackLanesBuild(team, AiGeom.AttackLanesOfTeam[team], 2 * AiGeom.TeamFreeLaneCount[team]);
+            LanesIntersect(AiGeom.TeamFreeLanes[team], AiGeom.TeamFreeLaneCount[team], AiGeom.AttackLanesOfTeam[team],
+                           ATTACK_LANES);
         }
     }
-    if (AiClock - classWord < 1.0f && !TeamMayChase(1 - team) && OpenPlay())
+    if (AiLists.AiClock - classWord < 1.0f && !TeamMayChase(1 - team) && OpenPlay())
         ThreeRoles(team, [&](int32_t, Role* first) -> Role* { return AiNew<RoleDelay>(first, nullptr, 11, 10); });
 }
 
@@ -246,7 +249,7 @@ bool PlanPenaltyKick::IsApplicable(int32_t) { return PenaltySituation(); }
 
 void PlanPenaltyKick::Enter(int32_t team) {
     TeamReplanMarkSet(team);
-    PenaltyPathState& p = PenaltyPaths[team & 1];
+    PenaltyPathState& p = AiGeom.PenaltyPaths[team & 1];
     p.path = GameRand() % 3;
     p.coin = GameRand() % 2;
     // He runs at least three of his path's points before he shoots.
@@ -269,7 +272,7 @@ bool PlanKeeperHolds::IsApplicable(int32_t team) {
 void PlanKeeperHolds::Enter(int32_t team) { AiStrategy.TeamRerollClock[team & 1] = -100.0f; }
 
 bool PlanKeeperRestartA::IsApplicable(int32_t team) {
-    const int32_t k = TeamTactics[team & 1].tactic;
+    const int32_t k = AiTeams.TeamTactics[team & 1].tactic;
     return k == TACTIC_DOUBLE_MARKING || k == TACTIC_ATTACK_MARKING;
 }
 
@@ -280,12 +283,13 @@ void PlanSupportRun::Enter(int32_t team) { AiStrategy.TeamRerollClock[team & 1] 
 
 void PlanSupportRun::Run(int32_t team) {
     team &= 1;
-    if (AiClock - AiStrategy.TeamRerollClock[team] > 3.0f) {
-        AiStrategy.TeamRerollClock[team] = AiClock;
+    if (AiLists.AiClock - AiStrategy.TeamRerollClock[team] > 3.0f) {
+        AiStrategy.TeamRerollClock[team] = AiLists.AiClock;
         int32_t n = 4;
         const int32_t h = AiStrategy.AiBallPlayer;
         // Far up the pitch the deepest support point is no use.
-        if (h >= 0 && h < NUM_PLAYER_SLOTS && std::abs(PlayerBodies[h].Rec.X - AiControllers[h].ownGoalX) > 831.25f)
+        if (h >= 0 && h < NUM_PLAYER_SLOTS &&
+            std::abs(PlayerBodies[h].Rec.X - AiPlanning.AiControllers[h].ownGoalX) > 831.25f)
             n = 3;
         DrawChoices(this, n);
     }
@@ -300,7 +304,7 @@ bool PlanDefence::IsApplicable(int32_t team) { return StrategyTeamEvaluate(this,
 
 void PlanDefence::Enter(int32_t team) {
     TeamReplanMarkSet(team);
-    classWord = AiClock;
+    classWord = AiLists.AiClock;
     PressingEnter(team & 1);
 }
 
@@ -317,7 +321,7 @@ void PlanMarkMan::Run(int32_t team) {
 void PlanZoneMarking::Run(int32_t team) {
     int32_t m = MarkingParameter(team);
     // The tightest zone is the middle one.
-    if (m == 2) TeamTactics[team & 1].parameter = m = 1;
+    if (m == 2) AiTeams.TeamTactics[team & 1].parameter = m = 1;
     const float distance = m == 0 ? 100.0f : 80.0f;
     classWord = distance;
     MarkingRoles<RoleZoneMarking>(team & 1, distance, m == 0 ? 468.75f : 0.0f, 0.0f);
@@ -334,7 +338,7 @@ void PlanDoubleMarking::Run(int32_t team) {
 void PlanAttackMarking::Run(int32_t team) {
     int32_t m = MarkingParameter(team);
     // High marking has no loose setting.
-    if (m == 0) TeamTactics[team & 1].parameter = m = 1;
+    if (m == 0) AiTeams.TeamTactics[team & 1].parameter = m = 1;
     const float distance = m == 1 ? 85.0f : 60.0f;
     const float extra = m == 1 ? 62.5f : 312.5f;
     classWord = distance;

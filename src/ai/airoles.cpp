@@ -17,12 +17,10 @@
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/restart.h"
-
-PenaltyPathState PenaltyPaths[2];
 
 // A penalty taker within this of his path's point (squared) has reached it.
 static constexpr float kPenaltyPointReachedSq = 50.0f * 50.0f;
@@ -75,11 +73,13 @@ bool InRestrictedArea(int32_t s) {
 
 // The AI may move the player: it runs him, or a human does but he stands in
 // the restricted square and is not on the ball.
-bool Steerable(int32_t s) { return AiControllers[s].aiDriven || (InRestrictedArea(s) && s != AiStrategy.AiBallPlayer); }
+bool Steerable(int32_t s) {
+    return AiPlanning.AiControllers[s].aiDriven || (InRestrictedArea(s) && s != AiStrategy.AiBallPlayer);
+}
 
 // A human-driven player moved by the AI: his controls hold off this frame.
 void RaiseSteering(int32_t s) {
-    if (AiControllers[s].aiDriven) return;
+    if (AiPlanning.AiControllers[s].aiDriven) return;
     HumanCtl.ControlSlots[s].aiWord = 1;
     HumanCtl.ControlSlots[s].aiHold = 1;
 }
@@ -108,14 +108,14 @@ void ReleaseTask(Role* r) {
 // The task's target and the controller's run point.
 void Aim(Role* r, int32_t s, const float* p) {
     if (TaskTrack* t = TrackOf(r)) t->SetTarget(p);
-    AiControllers[s].runPoint[0] = p[0];
-    AiControllers[s].runPoint[1] = p[1];
+    AiPlanning.AiControllers[s].runPoint[0] = p[0];
+    AiPlanning.AiControllers[s].runPoint[1] = p[1];
 }
 
 // The human-driven rule of the positioning roles' task keeping.
 bool HumanMayKeep(int32_t s) {
     if (!ValidSlot(s)) return false;
-    if (AiControllers[s].aiDriven) return true;
+    if (AiPlanning.AiControllers[s].aiDriven) return true;
     return InRestrictedArea(s) && s != AiStrategy.AiBallPlayer;
 }
 
@@ -166,8 +166,8 @@ int32_t RolePositioning::ChooseController(int32_t team, AiResObj** entry, int32_
     int32_t players[3];
     const float* previous[3];
     for (int32_t i = 0; i < 3; ++i) {
-        players[i] = TeamOutfield[team][i];
-        previous[i] = AiControllers[players[i]].assignedPoint;
+        players[i] = AiLists.TeamOutfield[team][i];
+        previous[i] = AiPlanning.AiControllers[players[i]].assignedPoint;
     }
     float points[3][2];
     for (int32_t i = 0; i < 3; ++i) {
@@ -175,7 +175,7 @@ int32_t RolePositioning::ChooseController(int32_t team, AiResObj** entry, int32_
         points[i][0] = m->point[0], points[i][1] = m->point[1];
     }
     int32_t count = 0;
-    TeamMarkingTarget[team] = GetTarget(0, points, &count);
+    AiTeams.TeamMarkingTarget[team] = GetTarget(0, points, &count);
     for (int32_t i = 0; i < n; ++i) members[i]->point[0] = points[i][0], members[i]->point[1] = points[i][1];
     const float* targets[3] = {points[0], points[1], points[2]};
     int32_t result[3] = {-1, -1, -1};
@@ -206,7 +206,7 @@ int32_t RolePositioning::ChooseController(int32_t team, AiResObj** entry, int32_
             m->assigned = 0;
             continue;
         }
-        AiController& c = AiControllers[s];
+        AiController& c = AiPlanning.AiControllers[s];
         m->assigned = 1;
         c.assignedPoint[0] = m->point[0], c.assignedPoint[1] = m->point[1];
         c.nearBall = i < count ? 1 : 0;
@@ -214,7 +214,7 @@ int32_t RolePositioning::ChooseController(int32_t team, AiResObj** entry, int32_
     }
     const int32_t s = result[0];
     if (!ValidSlot(s)) return -1;
-    AiController& c = AiControllers[s];
+    AiController& c = AiPlanning.AiControllers[s];
     c.assignedPoint[0] = point[0], c.assignedPoint[1] = point[1];
     c.nearBall = 1;
     return AiControllerIsFree(&c, priority1) ? s : -1;
@@ -260,23 +260,25 @@ bool SupportPointFind(float* out, int32_t slot, const float* start) {
             players[n] = pos[n];
             ++n;
         }
-    OwnerSupportCount[team] = int8_t(n);
+    AiGeom.OwnerSupportCount[team] = int8_t(n);
     // Dribblers keep a wider berth from the men around them.
     const float margin = SlotParams(slot).bonusQuarter ? 70.0f : 0.0f;
-    const float goalX = -AiControllers[slot].ownGoalX;
+    const float goalX = -AiPlanning.AiControllers[slot].ownGoalX;
     for (;;) {
         int8_t c = int8_t(n);
-        OpponentGaps(players, &c, start, OwnerSupportGaps[team], margin, 0.7f);
-        OwnerSupportCount[team] = c;
-        LanesFromGaps(start[0], start[1], OwnerSupportGaps[team], OwnerSupportLanes[team], c);
-        if (SupportPointChoose(OwnerSupportLanes[team], c, OwnerSupportGaps[team], goalX, start, 100.0f, out))
+        OpponentGaps(players, &c, start, AiGeom.OwnerSupportGaps[team], margin, 0.7f);
+        AiGeom.OwnerSupportCount[team] = c;
+        LanesFromGaps(start[0], start[1], AiGeom.OwnerSupportGaps[team], AiGeom.OwnerSupportLanes[team], c);
+        if (SupportPointChoose(AiGeom.OwnerSupportLanes[team], c, AiGeom.OwnerSupportGaps[team], goalX, start, 100.0f,
+                               out))
             return true;
         if (n < 2) {
             c = int8_t(n);
-            OpponentGaps(players, &c, start, OwnerSupportGaps[team], margin, 0.0f);
-            OwnerSupportCount[team] = c;
-            LanesFromGaps(start[0], start[1], OwnerSupportGaps[team], OwnerSupportLanes[team], c);
-            return SupportPointChoose(OwnerSupportLanes[team], c, OwnerSupportGaps[team], goalX, start, 70.0f, out);
+            OpponentGaps(players, &c, start, AiGeom.OwnerSupportGaps[team], margin, 0.0f);
+            AiGeom.OwnerSupportCount[team] = c;
+            LanesFromGaps(start[0], start[1], AiGeom.OwnerSupportGaps[team], AiGeom.OwnerSupportLanes[team], c);
+            return SupportPointChoose(AiGeom.OwnerSupportLanes[team], c, AiGeom.OwnerSupportGaps[team], goalX, start,
+                                      70.0f, out);
         }
         // Leave out the farthest opponent and try again.
         int32_t far = 0;
@@ -295,7 +297,7 @@ bool SupportPointFind(float* out, int32_t slot, const float* start) {
 
 bool ReachDepthTest(int32_t slot, int32_t holder) {
     if (!ValidSlot(holder)) return true;
-    const float sign = AiControllers[slot].ownGoalX < 0.0f ? 1.0f : -1.0f;
+    const float sign = AiPlanning.AiControllers[slot].ownGoalX < 0.0f ? 1.0f : -1.0f;
     const float h = sign * PlayerBodies[holder].Rec.X;
     const float p = sign * PlayerBodies[slot].Rec.X;
     if (h - p > 156.25f && p < 156.25f) return false;
@@ -306,7 +308,7 @@ bool ReachDepthTest(int32_t slot, int32_t holder) {
 static bool SpacingTest(int32_t slot) {
     const int32_t team = SlotTeam(slot);
     for (int32_t i = 0; i < 3; ++i) {
-        const int32_t m = TeamOutfield[team][i];
+        const int32_t m = AiLists.TeamOutfield[team][i];
         if (m != slot && PlayerFrame.PlayerDistSq[slot][m] < 47851.5625f) return false;
     }
     return true;
@@ -315,15 +317,15 @@ static bool SpacingTest(int32_t slot) {
 void RoleReachYourPosition::Reposition(bool force) {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s)) return;
-    AiController& c = AiControllers[s];
+    AiController& c = AiPlanning.AiControllers[s];
     const int32_t team = c.team & 1;
     bool run = force;
-    if (!run && !c.targeted && (AiClock - c.repositionTime > 0.2f || holdPoint)) {
+    if (!run && !c.targeted && (AiLists.AiClock - c.repositionTime > 0.2f || holdPoint)) {
         const int32_t i = s - TeamFirstSlot[team];
         const PassRecord& pr = PassRecords[team];
         const bool lanesClear =
             i < 0 || i > 2 || (!pr.loftedOk[i] && !pr.groundOk[i] && (!c.aiDriven || !pr.wallOk[i]));
-        run = AiClock - c.repositionTime > 4.0f || holdPoint || lanesClear ||
+        run = AiLists.AiClock - c.repositionTime > 4.0f || holdPoint || lanesClear ||
               !ReachDepthTest(s, AiStrategy.AiBallPlayer) || !SpacingTest(s);
     }
     if (!run) {
@@ -331,16 +333,16 @@ void RoleReachYourPosition::Reposition(bool force) {
             if (TaskTrack* t = TrackOf(this)) t->SetUrgent();
         return;
     }
-    c.repositionTime = AiClock;
+    c.repositionTime = AiLists.AiClock;
     const int32_t holder = AiStrategy.AiBallPlayer >= 0 ? AiStrategy.AiBallPlayer : AiStrategy.AiLastHolder;
     float spots[4][2];
     int32_t n = 0;
     if (ValidSlot(holder)) AirolesPos(holder, spots[n++]);
     else AirolesPos(s, spots[n++]);
     for (int32_t i = 0; i < 3; ++i) {
-        const int32_t m = TeamOutfield[team][i];
+        const int32_t m = AiLists.TeamOutfield[team][i];
         if (m == s || m == holder) continue;
-        spots[n][0] = AiControllers[m].runPoint[0], spots[n][1] = AiControllers[m].runPoint[1];
+        spots[n][0] = AiPlanning.AiControllers[m].runPoint[0], spots[n][1] = AiPlanning.AiControllers[m].runPoint[1];
         ++n;
     }
     spots[n][0] = c.runPoint[0], spots[n][1] = c.runPoint[1];
@@ -350,17 +352,17 @@ void RoleReachYourPosition::Reposition(bool force) {
         const float hx = PlayerBodies[holder].Rec.X;
         if (sign * hx > 0.0f) depth = hx - sign * 206.25f;
     }
-    const int32_t freeCount = TeamFreeLaneCount[team] > 0 ? TeamFreeLaneCount[team] : 0;
+    const int32_t freeCount = AiGeom.TeamFreeLaneCount[team] > 0 ? AiGeom.TeamFreeLaneCount[team] : 0;
     float out[2] = {point[0], point[1]};
-    RunPointChoose(AttackLanesOfTeam[team], ATTACK_LANES, TeamFreeLanes[team], freeCount, point, out, spots, n,
-                   40000.0f, team, depth, c.ownGoalX);
+    RunPointChoose(AiGeom.AttackLanesOfTeam[team], ATTACK_LANES, AiGeom.TeamFreeLanes[team], freeCount, point, out,
+                   spots, n, 40000.0f, team, depth, c.ownGoalX);
     Aim(this, s, out);
 }
 
 void RoleReachYourPosition::Run() {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s)) return;
-    AiController& c = AiControllers[s];
+    AiController& c = AiPlanning.AiControllers[s];
     if (!Steerable(s)) {
         ReleaseTask(this);
         return;
@@ -380,13 +382,13 @@ void RoleReachYourPosition::Run() {
         created = true;
     }
     if (owner) {
-        if (created || AiClock - c.ownerRunTime > 0.15f) {
-            c.ownerRunTime = AiClock;
+        if (created || AiLists.AiClock - c.ownerRunTime > 0.15f) {
+            c.ownerRunTime = AiLists.AiClock;
             c.runRefreshed = 1;
             if (PlayerFrame.ControlMode[s] == CONTROL_SET_PIECE) {
                 supportFlag = 0;
             } else {
-                c.repositionTime = AiClock;
+                c.repositionTime = AiLists.AiClock;
                 float start[2], out[2];
                 AirolesPos(s, start);
                 out[0] = start[0], out[1] = start[1];
@@ -428,7 +430,7 @@ static int32_t PenaltyTrackMode(int32_t s) {
 void PenaltyReachYourPosition::Run() {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s)) return;
-    AiController& c = AiControllers[s];
+    AiController& c = AiPlanning.AiControllers[s];
     const bool holder = s == AiStrategy.AiBallPlayer;
     if (holder && MatchFlow.PlayRunning && !c.aiDriven) {
         ReleaseTask(this);
@@ -450,7 +452,7 @@ void PenaltyReachYourPosition::Run() {
         Aim(this, s, spot);
         supportFlag = 1;
     } else if (holder) {
-        PenaltyPathState& p = PenaltyPaths[c.team & 1];
+        PenaltyPathState& p = AiGeom.PenaltyPaths[c.team & 1];
         const int32_t path = (p.path >= 0 && p.path < 3) ? p.path : 0;
         const int32_t step = (p.step >= 0 && p.step < 5) ? p.step : 4;
         float q[2] = {PenaltyRunPaths[path][step][0], PenaltyRunPaths[path][step][1]};
@@ -459,16 +461,17 @@ void PenaltyReachYourPosition::Run() {
         // The path's point is aimed at while he runs the path; once it is run
         // the move in below aims every frame (on one shared timer the path's
         // point took every turn of it and he went to and fro around it).
-        if (p.step < p.limit && AiClock - p.clock > 0.4f) {
-            p.clock = AiClock;
-            if (p.since < 0.0f) p.since = AiClock;
+        if (p.step < p.limit && AiLists.AiClock - p.clock > 0.4f) {
+            p.clock = AiLists.AiClock;
+            if (p.since < 0.0f) p.since = AiLists.AiClock;
             Aim(this, s, q);
         }
         // He runs his path point by point: the next point once he has reached
         // this one (or run for it a while), and he shoots once he has run the
         // points his plan drew.
         const float dx = PlayerBodies[s].Rec.X - q[0], dz = PlayerBodies[s].Rec.Z - q[1];
-        const bool reached = dx * dx + dz * dz < kPenaltyPointReachedSq || AiClock - p.since > kPenaltyPointSeconds;
+        const bool reached =
+            dx * dx + dz * dz < kPenaltyPointReachedSq || AiLists.AiClock - p.since > kPenaltyPointSeconds;
         if (p.step < p.limit && p.step < 4 && p.since >= 0.0f && reached) {
             ++p.step;
             p.clock = p.since = -1.0f;
@@ -492,7 +495,7 @@ void PenaltyReachYourPosition::Run() {
 bool PenaltyReachYourPosition::KeepTask(Role*, Task* t) {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s) || !AirolesIsTrackOfMode(t, PenaltyTrackMode(s))) return false;
-    return s != AiStrategy.AiBallPlayer || !MatchFlow.PlayRunning || AiControllers[s].aiDriven;
+    return s != AiStrategy.AiBallPlayer || !MatchFlow.PlayRunning || AiPlanning.AiControllers[s].aiDriven;
 }
 
 // ------------------------------------------------------------- marking
@@ -500,7 +503,7 @@ bool PenaltyReachYourPosition::KeepTask(Role*, Task* t) {
 void RoleMarkMan::Run() {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s)) return;
-    AiController& c = AiControllers[s];
+    AiController& c = AiPlanning.AiControllers[s];
     const bool steer = Steerable(s);
     if (steer) {
         RaiseSteering(s);
@@ -509,13 +512,13 @@ void RoleMarkMan::Run() {
     }
     const int32_t owner = BallControl.BallOwner;
     if (ValidSlot(owner) && OpenPlay() && SlotTeam(owner) != team && !SlotIsKeeper(owner) &&
-        AiClock - c.tackleTime > SkillTuneA && BallDistSq(s) < 2401.0f) {
+        AiLists.AiClock - c.tackleTime > Skills.SkillTuneA && BallDistSq(s) < 2401.0f) {
         // Only a ball in front of him: a challenge from behind is a foul.
         const float h = PlayerBodies[s].Rec.Heading;
         const float dx = Ball.pos[0] - PlayerBodies[s].Rec.X, dz = Ball.pos[2] - PlayerBodies[s].Rec.Z;
         if (dx * std::sin(h) + dz * std::cos(h) > 0.0f) {
             HumanCtl.TackleRequestBodyCheck[s] = 1;
-            if (!TeamMayChase(1 - team)) c.tackleTime = AiClock;
+            if (!TeamMayChase(1 - team)) c.tackleTime = AiLists.AiClock;
         }
     }
     if (!steer) ReleaseTask(this);
@@ -544,30 +547,30 @@ int32_t RoleInterceptor::ChooseController(int32_t t, AiResObj**, int32_t) {
             float at[2];
             AirolesPos(r, at);
             if (AiStrategy.TeamPassToPoint[t] && ValidSlot(AiStrategy.AiBallPlayer))
-                at[0] = PassTargetPoint[AiStrategy.AiBallPlayer][0],
-                at[1] = PassTargetPoint[AiStrategy.AiBallPlayer][1];
+                at[0] = AiTeams.PassTargetPoint[AiStrategy.AiBallPlayer][0],
+                at[1] = AiTeams.PassTargetPoint[AiStrategy.AiBallPlayer][1];
             if (BestInterceptorTest(r, at)) {
                 AiStrategy.AiCandidateToucher = r;
                 AiStrategy.TeamChosenInterceptor[t] = r;
                 committed = 1;
-                return AiControllers[r].offeredRole ? -1 : r;
+                return AiPlanning.AiControllers[r].offeredRole ? -1 : r;
             }
         }
     } else {
         isBestOfTeam = 0;
         InterceptPoint(cand, kBandLow, pointLow);
     }
-    return AiControllers[cand].offeredRole ? -1 : cand;
+    return AiPlanning.AiControllers[cand].offeredRole ? -1 : cand;
 }
 
 void RoleInterceptor::Run() {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s)) return;
-    AiController& c = AiControllers[s];
+    AiController& c = AiPlanning.AiControllers[s];
     InterceptPoint(s, kBandHigh, pointHigh);
     float low[2];
     InterceptPoint(s, kBandLow, low);
-    AiStrategy.TeamInterceptorTime[team & 1] = AiClock;
+    AiStrategy.TeamInterceptorTime[team & 1] = AiLists.AiClock;
     if (c.waitForHuman) {
         ReleaseTask(this);
         return;
@@ -579,7 +582,8 @@ void RoleInterceptor::Run() {
     float at[2];
     AirolesPos(s, at);
     if (AiStrategy.TeamPassToPoint[team & 1] && !committed && ValidSlot(AiStrategy.AiBallPlayer))
-        at[0] = PassTargetPoint[AiStrategy.AiBallPlayer][0], at[1] = PassTargetPoint[AiStrategy.AiBallPlayer][1];
+        at[0] = AiTeams.PassTargetPoint[AiStrategy.AiBallPlayer][0],
+        at[1] = AiTeams.PassTargetPoint[AiStrategy.AiBallPlayer][1];
     if (!isBestOfTeam || (!mayChase && pending) || !BestInterceptorTest(s, at)) {
         if (!committed) pointLow[0] = low[0], pointLow[1] = low[1];
         if (!isBestOfTeam && !pending && OnBallPath(pointLow, kBandLow)) {
@@ -610,8 +614,8 @@ int32_t RoleTackle::ChooseController(int32_t team, AiResObj**, int32_t) {
     int32_t pref = -1, any = -1;
     float prefD = 0.0f, anyD = 0.0f;
     for (int32_t i = 0; i < 3; ++i) {
-        const int32_t s = TeamOutfield[team][i];
-        if (!AiControllerIsFree(&AiControllers[s], priority1)) continue;
+        const int32_t s = AiLists.TeamOutfield[team][i];
+        if (!AiControllerIsFree(&AiPlanning.AiControllers[s], priority1)) continue;
         const float d = PlayerFrame.PlayerDistSq[s][opponent];
         if (any < 0 || d < anyD) any = s, anyD = d;
         const bool busy = HumanCtl.TackleRequestStanding[s] || HumanCtl.TackleRequestSliding[s] ||
@@ -629,7 +633,7 @@ bool RoleTackle::Check() {
         holdPriority = 0;
         return true;
     }
-    const bool tooLong = watch->timeLimited && AiClock - startTime > 2.0f;
+    const bool tooLong = watch->timeLimited && AiLists.AiClock - startTime > 2.0f;
     if (tooLong || opponent != BallControl.BallOwner || !OpenPlay()) {
         watch->Fail();
         holdPriority = 0;
@@ -643,8 +647,8 @@ void RoleTackle::Start() {
     const int32_t s = chosenSlot;
     if (!ValidSlot(s)) return;
     if (watch) ActivePlanArm(watch, s);
-    startTime = AiClock;
-    if (AiControllers[s].aiDriven) {
+    startTime = AiLists.AiClock;
+    if (AiPlanning.AiControllers[s].aiDriven) {
         float p[2];
         AirolesPos(s, p);
         TrackCreate(this, 3, &kTackleTrack, p, s);
@@ -659,7 +663,7 @@ void RoleTackle::Run() {
         priority1 = 0;
         holdPriority = 0;
     }
-    if (!AiControllers[s].aiDriven) {
+    if (!AiPlanning.AiControllers[s].aiDriven) {
         ReleaseTask(this);
         return;
     }
@@ -683,8 +687,8 @@ void RoleTackle::Run() {
 int32_t RoleDelay::ChooseController(int32_t team, AiResObj**, int32_t) {
     if (team != 0 && team != 1) return -1;
     for (int32_t i = 0; i < 3; ++i) {
-        const int32_t s = TeamOutfield[team][i];
-        const AiController& c = AiControllers[s];
+        const int32_t s = AiLists.TeamOutfield[team][i];
+        const AiController& c = AiPlanning.AiControllers[s];
         if (!AiControllerIsFree(&c, priority1) || s == AiStrategy.AiBallPlayer || s == AiStrategy.AiOtherPlayer ||
             !c.aiDriven)
             continue;

@@ -20,15 +20,10 @@
 #include "match/passhelp.h"
 #include "match/position.h"
 #include "match/reception.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
-float AiClock;
-float AiClockPrev;
 const int32_t TeamFirstSlot[2] = {0, 4};
-int32_t TeamOutfield[2][3] = {{0, 1, 2}, {4, 5, 6}};
-TeamRoleList TeamRoleListOf[2];
-PlanCandidateList PlanCandidates[2];
-ActivePlanList ActivePlans;
+AiRunLists AiLists;
 ResObjHeap ResHeap;
 
 namespace {
@@ -42,8 +37,8 @@ size_t Align16(size_t n) { return (n + 15u) & ~size_t(15u); }
 
 void TeamReplanMarkSet(int32_t team) {
     CheckTeam(team);
-    TeamReplanMarks[team].time = AiClock;
-    TeamReplanMarks[team].set = 1;
+    AiPlanning.TeamReplanMarks[team].time = AiLists.AiClock;
+    AiPlanning.TeamReplanMarks[team].set = 1;
 }
 
 // ------------------------------------------------------------ resource heap
@@ -139,7 +134,7 @@ void ResObjCompact() {
 
 void TeamRoleAdd(int32_t team, Role* role) {
     CheckTeam(team);
-    TeamRoleList& l = TeamRoleListOf[team];
+    TeamRoleList& l = AiLists.TeamRoleListOf[team];
     if (!(l.count < MAX_TEAM_ROLES))
         FatalError("N<MAX_TEAM_ROLES", "airuntime", __LINE__, "Maximum Number Of Team Roles Reached", "");
     AiResObj** slot = &l.arrays[l.cur][l.count++];
@@ -155,29 +150,29 @@ static void CandidateAdd(PlanCandidateList* c, Plan* plan) {
 
 void ActivePlanArm(ActivePlan* plan, int32_t slot) {
     CheckSlot(slot);
-    if (!(ActivePlans.N < MAX_ACTIVE_PLANS))
+    if (!(AiLists.ActivePlans.N < MAX_ACTIVE_PLANS))
         FatalError("N<MAX_ACTIVE_PLANS", "strategies", 118, "Max Number of Active Plans exceeded", "");
-    ActivePlans.list[ActivePlans.N++] = plan;
+    AiLists.ActivePlans.list[AiLists.ActivePlans.N++] = plan;
     plan->finished = 0;
     plan->watchedSlot = static_cast<uint32_t>(slot);
 }
 
 void ActivePlanListUpdate() {
     int32_t kept = 0;
-    for (int32_t i = 0; i < ActivePlans.N; ++i) {
-        ActivePlan* p = ActivePlans.list[i];
+    for (int32_t i = 0; i < AiLists.ActivePlans.N; ++i) {
+        ActivePlan* p = AiLists.ActivePlans.list[i];
         if (p->finished) continue;
-        ActivePlans.list[kept++] = p;
+        AiLists.ActivePlans.list[kept++] = p;
         p->Update();
     }
-    ActivePlans.N = kept;
+    AiLists.ActivePlans.N = kept;
 }
 
 // ------------------------------------------------------------- controllers
 
 void AiControllerInit(int32_t slot) {
     CheckSlot(slot);
-    AiController& c = AiControllers[slot];
+    AiController& c = AiPlanning.AiControllers[slot];
     if (c.role) c.role->Release();
     std::memset(&c, 0, sizeof(c));
     c.team = static_cast<uint8_t>(SlotTeam(slot));
@@ -197,7 +192,7 @@ void RoleCheck(Role* role) {
 
 void AiControllerFrame(int32_t s) {
     CheckSlot(s);
-    AiController& c = AiControllers[s];
+    AiController& c = AiPlanning.AiControllers[s];
     c.commanded = 0;
     int32_t interest = -1;
     if (c.team == AiStrategy.AiPossessionTeam) interest = AiStrategy.AiBallPlayer;
@@ -207,7 +202,8 @@ void AiControllerFrame(int32_t s) {
     if (s == interest && (pm.state == PS_KICK || pm.state == PS_MOVE)) {
         const KickRecord& k = Kicks.KickRecords[s];
         const bool passKind = k.kind == 8 || (c.aiDriven && (k.kind == 4 || k.kind == 6));
-        if (passKind && k.receiver >= 0 && k.receiver < NUM_PLAYER_SLOTS) AiControllers[k.receiver].targeted = 1;
+        if (passKind && k.receiver >= 0 && k.receiver < NUM_PLAYER_SLOTS)
+            AiPlanning.AiControllers[k.receiver].targeted = 1;
     }
     if (Role* r = c.RoleOf()) {
         RoleCheck(r);
@@ -217,10 +213,11 @@ void AiControllerFrame(int32_t s) {
     }
     c.offeredRole = nullptr;
     c.mayAdopt = 1;
-    if (pm.state == PS_TACKLE) c.tackleTime = AiClock;
-    if (c.aiDriven) c.lastAiTime = AiClock;
+    if (pm.state == PS_TACKLE) c.tackleTime = AiLists.AiClock;
+    if (c.aiDriven) c.lastAiTime = AiLists.AiClock;
     const bool busy = HumanCtl.ControlSlots[s].kickNow != 0;
-    c.waitForHuman = (BallControl.BallOwner < 0 && !c.aiDriven && (busy || AiClock - c.lastAiTime > 1.5f)) ? 1 : 0;
+    c.waitForHuman =
+        (BallControl.BallOwner < 0 && !c.aiDriven && (busy || AiLists.AiClock - c.lastAiTime > 1.5f)) ? 1 : 0;
     Role* r = c.RoleOf();
     if (SlotIsKeeper(s)) c.precedence = -1;
     else if (!c.aiDriven) c.precedence = 10;
@@ -233,15 +230,15 @@ bool AiControllerIsFree(const AiController* ctrl, int32_t priority) {
     if (!ctrl->roleValid) return false;
     if (ctrl->offeredRole && !ctrl->offeredRole->failureOwner->failed) return false;
     Role* r = ctrl->RoleOf();
-    const TeamReplanMark& m = TeamReplanMarks[ctrl->team & 1];
-    if (m.time == AiClock && m.set && (!r || r->interruptible)) return true;
+    const TeamReplanMark& m = AiPlanning.TeamReplanMarks[ctrl->team & 1];
+    if (m.time == AiLists.AiClock && m.set && (!r || r->interruptible)) return true;
     return !r || r->holdPriority == -1 || r->holdPriority < priority;
 }
 
 int32_t AiControllerChooseFirstFree(int32_t team, Role* role) {
     CheckTeam(team);
     for (int32_t s = TeamFirstSlot[team]; s < TeamFirstSlot[team] + 4; ++s)
-        if (AiControllerIsFree(&AiControllers[s], role->priority1)) return s;
+        if (AiControllerIsFree(&AiPlanning.AiControllers[s], role->priority1)) return s;
     return -1;
 }
 
@@ -262,21 +259,21 @@ static void PlanAddPriorities(Plan* plan, uint32_t p1, uint32_t p2) {
     plan->priority2 += p2;
     for (int32_t i = 0; plan->children && i < plan->childCount; ++i) {
         Plan* c = plan->children[i];
-        if (c && c->selectedTime == AiClock) PlanAddPriorities(c, p1, p2);
+        if (c && c->selectedTime == AiLists.AiClock) PlanAddPriorities(c, p1, p2);
     }
 }
 
 bool PlanSelect(Plan* plan, int32_t team, PlanCandidateList* candidates, uint32_t p1, uint32_t p2) {
     if (!plan) return false;
-    if (plan->selectedTime == AiClock) {
+    if (plan->selectedTime == AiLists.AiClock) {
         PlanAddPriorities(plan, p1, p2);
         return true;
     }
     plan->priority1 = p1;
     plan->priority2 = p2;
-    if (plan->blockedTime == AiClock || !plan->IsApplicable(team)) return false;
+    if (plan->blockedTime == AiLists.AiClock || !plan->IsApplicable(team)) return false;
     if (!plan->children) {
-        plan->selectedTime = AiClock;
+        plan->selectedTime = AiLists.AiClock;
         CandidateAdd(candidates, plan);
         return true;
     }
@@ -287,14 +284,14 @@ bool PlanSelect(Plan* plan, int32_t team, PlanCandidateList* candidates, uint32_
             if (plan->exclusive) break;
         }
     }
-    if (any) plan->selectedTime = AiClock;
+    if (any) plan->selectedTime = AiLists.AiClock;
     return any;
 }
 
 static void PlanRunChain(Plan* plan, int32_t team) {
     if (plan->parent) PlanRunChain(plan->parent, team);
-    if (plan->runTime != AiClockPrev) plan->Enter(team);
-    plan->runTime = AiClock;
+    if (plan->runTime != AiLists.AiClockPrev) plan->Enter(team);
+    plan->runTime = AiLists.AiClock;
     plan->Run(team);
 }
 
@@ -324,7 +321,7 @@ static bool RoleBefore(const Role* a, const Role* b) {
 
 void TeamRolesDistribute(int32_t team) {
     CheckTeam(team);
-    TeamRoleList& l = TeamRoleListOf[team];
+    TeamRoleList& l = AiLists.TeamRoleListOf[team];
     AiResObj** arr = l.arrays[l.cur];
     // A stable insertion sort (no allocation; equal roles keep their
     // creation order, so a seed replays the same); empty entries go last.
@@ -349,7 +346,7 @@ void TeamRolesDistribute(int32_t team) {
         QASSERT(chosen >= -1 && chosen < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
         r->chosenSlot = chosen;
         if (chosen < 0) r->failureOwner->failed = 1;
-        else AiControllers[chosen].offeredRole = r;
+        else AiPlanning.AiControllers[chosen].offeredRole = r;
     }
     AiResObj** prev = l.arrays[l.cur ^ 1];
     for (int32_t i = l.prevCount - 1; i >= 0; --i) {
@@ -360,7 +357,7 @@ void TeamRolesDistribute(int32_t team) {
     l.count = 0;
     l.cur ^= 1;
     for (int32_t s = TeamFirstSlot[team]; s < TeamFirstSlot[team] + 4; ++s) {
-        AiController& c = AiControllers[s];
+        AiController& c = AiPlanning.AiControllers[s];
         if (c.offeredRole && c.mayAdopt && !c.offeredRole->failureOwner->failed) AiControllerAdopt(&c, c.offeredRole);
         c.offeredRole = nullptr;
     }
@@ -374,7 +371,7 @@ static bool OutsideRestrictedArea(int32_t s) {
 
 void RoleExecute(int32_t s) {
     CheckSlot(s);
-    AiController& c = AiControllers[s];
+    AiController& c = AiPlanning.AiControllers[s];
     Role* r = c.RoleOf();
     if (!r) return;
     if (OutsideRestrictedArea(s)) AiSituationBits[s] |= SITUATION_CLEAR_OF_AREA;
@@ -399,13 +396,13 @@ void RoleExecute(int32_t s) {
 // ------------------------------------------------------------- entry points
 
 static void ListsEmpty() {
-    std::memset(TeamRoleListOf, 0, sizeof(TeamRoleListOf));
-    std::memset(PlanCandidates, 0, sizeof(PlanCandidates));
-    for (int32_t t = 0; t < 2; ++t) TeamRoleListOf[t].cur = PlanCandidates[t].cur = 1;
+    std::memset(AiLists.TeamRoleListOf, 0, sizeof(AiLists.TeamRoleListOf));
+    std::memset(AiLists.PlanCandidates, 0, sizeof(AiLists.PlanCandidates));
+    for (int32_t t = 0; t < 2; ++t) AiLists.TeamRoleListOf[t].cur = AiLists.PlanCandidates[t].cur = 1;
 }
 
 static void PlanStampsReset() {
-    for (TeamPlanSet& set : TeamPlans) {
+    for (TeamPlanSet& set : AiPlanning.TeamPlans) {
         Plan* all[] = {&set.root,        &set.noPossession,   &set.kickOff,        &set.inPossession,  &set.penaltyKick,
                        &set.keeperHolds, &set.keeperRestartA, &set.keeperRestartB, &set.supportGroup,  &set.supportRun,
                        &set.reservedA,   &set.reservedB,      &set.reservedC,      &set.defence,       &set.markMan,
@@ -482,13 +479,13 @@ void StillBallFetch() {
 
 void AiRuntimeReset() {
     // The heap is emptied below, so the owning slots are cleared, not released.
-    for (AiController& c : AiControllers) c.role = nullptr;
+    for (AiController& c : AiPlanning.AiControllers) c.role = nullptr;
     ListsEmpty();
     ResObjHeapReset();
-    AiClock = AiClockPrev = 0.0f;
+    AiLists.AiClock = AiLists.AiClockPrev = 0.0f;
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) AiControllerInit(s);
-    for (TeamReplanMark& m : TeamReplanMarks) m = {0.0f, 0};
-    ActivePlans.N = 0;
+    for (TeamReplanMark& m : AiPlanning.TeamReplanMarks) m = {0.0f, 0};
+    AiLists.ActivePlans.N = 0;
     std::memset(AiSituationBits, 0, sizeof(AiSituationBits));
     PlanStampsReset();
     AiStrategyReset();
@@ -498,27 +495,27 @@ void AiRuntimeReset() {
 // The geometry and the strategy records a match computes as it goes: a
 // new match reads none of the last one's.
 static void AiMatchRecordsClear() {
-    std::memset(TeamFreeLanes, 0, sizeof TeamFreeLanes);
-    std::memset(TeamFreeLaneCount, 0, sizeof TeamFreeLaneCount);
-    std::memset(AttackLanesOfTeam, 0, sizeof AttackLanesOfTeam);
-    std::memset(OwnerSupportGaps, 0, sizeof OwnerSupportGaps);
-    std::memset(OwnerSupportLanes, 0, sizeof OwnerSupportLanes);
-    std::memset(OwnerSupportCount, 0, sizeof OwnerSupportCount);
-    std::memset(KeeperBallGaps, 0, sizeof KeeperBallGaps);
-    std::memset(KeeperBallCount, 0, sizeof KeeperBallCount);
-    std::memset(PassTargetPoint, 0, sizeof PassTargetPoint);
-    std::memset(TeamMarkingTarget, 0, sizeof TeamMarkingTarget);
+    std::memset(AiGeom.TeamFreeLanes, 0, sizeof AiGeom.TeamFreeLanes);
+    std::memset(AiGeom.TeamFreeLaneCount, 0, sizeof AiGeom.TeamFreeLaneCount);
+    std::memset(AiGeom.AttackLanesOfTeam, 0, sizeof AiGeom.AttackLanesOfTeam);
+    std::memset(AiGeom.OwnerSupportGaps, 0, sizeof AiGeom.OwnerSupportGaps);
+    std::memset(AiGeom.OwnerSupportLanes, 0, sizeof AiGeom.OwnerSupportLanes);
+    std::memset(AiGeom.OwnerSupportCount, 0, sizeof AiGeom.OwnerSupportCount);
+    std::memset(AiGeom.KeeperBallGaps, 0, sizeof AiGeom.KeeperBallGaps);
+    std::memset(AiGeom.KeeperBallCount, 0, sizeof AiGeom.KeeperBallCount);
+    std::memset(AiTeams.PassTargetPoint, 0, sizeof AiTeams.PassTargetPoint);
+    std::memset(AiTeams.TeamMarkingTarget, 0, sizeof AiTeams.TeamMarkingTarget);
     std::memset(FreeMates.AiFreeMate, 0, sizeof FreeMates.AiFreeMate);
-    AiLastOwnedTime = 0.0f;
-    for (auto& team : TackleWatches)
+    AiTeams.AiLastOwnedTime = 0.0f;
+    for (auto& team : AiPlanning.TackleWatches)
         for (TackleWatch& w : team) w = TackleWatch{};
 }
 
 void AiInit() {
     AiMatchRecordsClear();
-    TeamTacticChoice[0] = TeamTacticChoice[1] = 0;
-    TeamOutfield[0][0] = 0, TeamOutfield[0][1] = 1, TeamOutfield[0][2] = 2;
-    TeamOutfield[1][0] = 4, TeamOutfield[1][1] = 5, TeamOutfield[1][2] = 6;
+    AiTeams.TeamTacticChoice[0] = AiTeams.TeamTacticChoice[1] = 0;
+    AiLists.TeamOutfield[0][0] = 0, AiLists.TeamOutfield[0][1] = 1, AiLists.TeamOutfield[0][2] = 2;
+    AiLists.TeamOutfield[1][0] = 4, AiLists.TeamOutfield[1][1] = 5, AiLists.TeamOutfield[1][2] = 6;
     AiRuntimeReset();
     PressingReset();
     TeamTacticsInit();
@@ -526,15 +523,15 @@ void AiInit() {
 }
 
 void AiFrame() {
-    AiClockPrev = AiClock;
-    AiClock += FrameSeconds;
+    AiLists.AiClockPrev = AiLists.AiClock;
+    AiLists.AiClock += FrameSeconds;
     std::memset(AiSituationBits, 0, sizeof(AiSituationBits));
     AiStrategyFrame();
-    for (AiController& c : AiControllers) c.targeted = 0;
+    for (AiController& c : AiPlanning.AiControllers) c.targeted = 0;
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) AiControllerFrame(s);
-    for (int32_t t = 0; t < 2; ++t) PlanSelect(TeamRootPlan[t], t, &PlanCandidates[t], 0, 0);
+    for (int32_t t = 0; t < 2; ++t) PlanSelect(AiPlanning.TeamRootPlan[t], t, &AiLists.PlanCandidates[t], 0, 0);
     ActivePlanListUpdate();
-    for (int32_t t = 0; t < 2; ++t) PlanRunBest(&PlanCandidates[t], t);
+    for (int32_t t = 0; t < 2; ++t) PlanRunBest(&AiLists.PlanCandidates[t], t);
     AiStrategy.AiCandidateToucher = -1;
     for (int32_t t = 0; t < 2; ++t) TeamRolesDistribute(t);
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) RoleExecute(s);
@@ -544,7 +541,7 @@ void AiFrame() {
 
 void AiResetForRestart() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) AiControllerInit(s);
-    for (TeamRoleList& l : TeamRoleListOf) {
+    for (TeamRoleList& l : AiLists.TeamRoleListOf) {
         for (int32_t a = 0; a < 2; ++a) {
             const int32_t n = a == l.cur ? l.count : l.prevCount;
             for (int32_t i = n - 1; i >= 0; --i)

@@ -11,7 +11,7 @@
 #include "engine/fatal.h"
 #include "match/match.h"
 #include "match/passhelp.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 #include "rules/referee.h"
 
 bool InGoalCircle(const float* p) {

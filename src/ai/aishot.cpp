@@ -8,7 +8,7 @@
 #include "engine/fatal.h"
 #include "engine/maths.h"
 #include "match/match.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
 // A player's shadow: his body, 20 units each side, projected from the shot
 // point onto the goal line (so it grows as he stands nearer the shooter),

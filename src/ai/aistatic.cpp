@@ -6,11 +6,5 @@
 #include "ai/airt.h"
 #include "ai/aistrategy.h"
 
-AiController AiControllers[8];
-TeamReplanMark TeamReplanMarks[2];
-
 AiStrategyState AiStrategy;
-TackleWatch TackleWatches[2][2];
-
-TeamPlanSet TeamPlans[2];
-Plan* TeamRootPlan[2];
+AiPlanObjects AiPlanning;

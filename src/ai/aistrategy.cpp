@@ -12,32 +12,22 @@
 #include "ai/passrec.h"
 #include "ai/pressing.h"
 #include "ai/shooter.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match.h"
 #include "match/movesearch.h"
 #include "match/skill.h"
 #include "match/teamquery.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
 #include "platform/win32.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/restart.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
 
-float PassTargetPoint[8][2];
-int32_t TeamMarkingTarget[2];
-float TeamMarkLimits[2][2];
-float AiLastOwnedTime;
-
-TeamTactic TeamTactics[2];
-int32_t TeamTacticChoice[2];
-int32_t TeamPresets[2][3][2];
-
-uint8_t ShotWindowNew[2];
-int32_t ShotWindowCount[2];
+AiTeamRecords AiTeams;
 
 namespace {
 // The height band whose interception plan names the best interceptors.
@@ -92,18 +82,18 @@ int32_t HalfMinutes() { return MatchSettings.halfLength.hours * 60 + MatchSettin
 // ------------------------------------------------------------------ graph
 
 void StrategyUnlinkGraph() {
-    for (TeamPlanSet& p : TeamPlans) {
+    for (TeamPlanSet& p : AiPlanning.TeamPlans) {
         Plan* parents[] = {&p.root, &p.noPossession, &p.inPossession, &p.keeperHolds, &p.supportGroup, &p.defence};
         for (Plan* x : parents) x->childCount = 0;
     }
-    TeamRootPlan[0] = TeamRootPlan[1] = nullptr;
+    AiPlanning.TeamRootPlan[0] = AiPlanning.TeamRootPlan[1] = nullptr;
 }
 
 bool StrategyBuildGraph() {
     StrategyUnlinkGraph();
     for (int32_t t = 0; t < 2; ++t) {
-        TeamPlanSet& p = TeamPlans[t];
-        TeamRootPlan[t] = &p.root;
+        TeamPlanSet& p = AiPlanning.TeamPlans[t];
+        AiPlanning.TeamRootPlan[t] = &p.root;
         PlanAddNext(&p.root, &p.noPossession);
         PlanAddNext(&p.root, &p.inPossession);
         PlanAddNext(&p.root, &p.defence);
@@ -166,48 +156,49 @@ void TeamTacticInit(TeamTactic* r, int32_t relation, int32_t style) {
             }
     for (uint8_t& e : r->enabled) e = 1;
     // Double marking belongs to the middle skill level only.
-    r->enabled[TACTIC_DOUBLE_MARKING] = (SkillLevel == 1 && !SkillHard) ? 1 : 0;
+    r->enabled[TACTIC_DOUBLE_MARKING] = (Skills.SkillLevel == 1 && !Skills.SkillHard) ? 1 : 0;
     TacticSelect(r, SITUATION_LEVEL, relation, style);
 }
 
 void TeamTacticsInit() {
-    const int16_t s0 = int16_t(LineupCapability[0].strength);
-    const int16_t s1 = int16_t(LineupCapability[1].strength);
+    const int16_t s0 = int16_t(LiveSetup.capability[0].strength);
+    const int16_t s1 = int16_t(LiveSetup.capability[1].strength);
     const int32_t diff = int32_t(s0) - int32_t(s1);
     int32_t rel[2] = {RELATION_EVEN, RELATION_EVEN};
     if (diff >= 2) rel[0] = RELATION_STRONGER, rel[1] = RELATION_WEAKER;
     else if (diff <= -2) rel[0] = RELATION_WEAKER, rel[1] = RELATION_STRONGER;
     for (int32_t t = 0; t < 2; ++t) {
-        const int32_t style = Checked(LineupCapability[t].style, TACTIC_STYLES, t, "style");
+        const int32_t style = Checked(LiveSetup.capability[t].style, TACTIC_STYLES, t, "style");
         for (int32_t i = 0; i < 3; ++i) {
-            const TacticEntry& e = LineupTactics[t].entries[i];
-            TeamPresets[t][i][0] = Checked(e.first, TACTIC_COUNT, t, "preset tactic");
-            TeamPresets[t][i][1] = Checked(e.second, TACTIC_PARAMS, t, "preset parameter");
+            const TacticEntry& e = LiveSetup.tactics[t].entries[i];
+            AiTeams.TeamPresets[t][i][0] = Checked(e.first, TACTIC_COUNT, t, "preset tactic");
+            AiTeams.TeamPresets[t][i][1] = Checked(e.second, TACTIC_PARAMS, t, "preset parameter");
         }
-        TeamTacticInit(&TeamTactics[t], rel[t], style);
-        ShotWindowNew[t] = 0;
-        ShotWindowCount[t] = 0;
+        TeamTacticInit(&AiTeams.TeamTactics[t], rel[t], style);
+        AiTeams.ShotWindowNew[t] = 0;
+        AiTeams.ShotWindowCount[t] = 0;
         AiStrategy.ShotWindowPrev[t] = 0;
     }
     AiStrategy.ShotWindowTime = 0.0f;
 }
 
 static void PresetCopy(int32_t t) {
-    const int32_t i = (TeamTacticChoice[t] >= 0 && TeamTacticChoice[t] < 3) ? TeamTacticChoice[t] : 0;
-    TeamTactics[t].tactic = TeamPresets[t][i][0];
-    TeamTactics[t].parameter = TeamPresets[t][i][1];
+    const int32_t i =
+        (AiTeams.TeamTacticChoice[t] >= 0 && AiTeams.TeamTacticChoice[t] < 3) ? AiTeams.TeamTacticChoice[t] : 0;
+    AiTeams.TeamTactics[t].tactic = AiTeams.TeamPresets[t][i][0];
+    AiTeams.TeamTactics[t].parameter = AiTeams.TeamPresets[t][i][1];
 }
 
 bool StrategyTeamEvaluate(Plan* defence, int32_t t) {
     const int32_t o = 1 - t;
-    TeamTactic* r = &TeamTactics[t];
+    TeamTactic* r = &AiTeams.TeamTactics[t];
     if (PenaltySituation()) {
         for (int32_t i = 0; i + 1 < defence->childCount; ++i) PlanBlock(defence->children[i]);
         return true;
     }
-    if (ShotWindowNew[t]) {
-        ShotWindowNew[t] = 0;
-        if (ShotWindowCount[o] >= 10) TacticToggle(r);
+    if (AiTeams.ShotWindowNew[t]) {
+        AiTeams.ShotWindowNew[t] = 0;
+        if (AiTeams.ShotWindowCount[o] >= 10) TacticToggle(r);
     }
     const int32_t d = TeamStats[t].goals - TeamStats[o].goals;
     if (d != 0 && MatchFlow.MatchPeriod < 2) {
@@ -233,13 +224,13 @@ bool StrategyTeamEvaluate(Plan* defence, int32_t t) {
 }
 
 void ShotWindowFrame() {
-    if (!(AiClock - AiStrategy.ShotWindowTime > 120.0f)) return;
+    if (!(AiLists.AiClock - AiStrategy.ShotWindowTime > 120.0f)) return;
     for (int32_t t = 0; t < 2; ++t) {
-        ShotWindowCount[t] = TeamStats[t].shotsOnGoal - AiStrategy.ShotWindowPrev[t];
+        AiTeams.ShotWindowCount[t] = TeamStats[t].shotsOnGoal - AiStrategy.ShotWindowPrev[t];
         AiStrategy.ShotWindowPrev[t] = TeamStats[t].shotsOnGoal;
-        ShotWindowNew[t] = 1;
+        AiTeams.ShotWindowNew[t] = 1;
     }
-    AiStrategy.ShotWindowTime = AiClock;
+    AiStrategy.ShotWindowTime = AiLists.AiClock;
 }
 
 // ---------------------------------------------------------------- helpers
@@ -262,8 +253,8 @@ bool TeamMayChase(int32_t team) {
 bool OpponentTouchedRecently(int32_t team) {
     if (!OpenPlay() || !AistrategyValidSlot(AiStrategy.gTouchSlot) || SlotTeam(AiStrategy.gTouchSlot) == team)
         return false;
-    const float delay = TeamMayChase(team) ? SkillTuneD : SkillTuneE;
-    return AiClock - AiStrategy.gTouchStamp < delay;
+    const float delay = TeamMayChase(team) ? Skills.SkillTuneD : Skills.SkillTuneE;
+    return AiLists.AiClock - AiStrategy.gTouchStamp < delay;
 }
 
 bool PeriodEndingSoon() { return PeriodClock.PeriodTimeUp || PeriodClock.PeriodMsLeft < 2000; }
@@ -286,7 +277,7 @@ void AiDesignatePlayers() {
         AiStrategy.AiBestInterceptor = -1;
         for (int32_t t = 0; t < 2; ++t)
             AiStrategy.TeamInterceptorCandidate[t] = AiStrategy.TeamChosenInterceptor[t] = -1;
-        AiLastOwnedTime = AiClock;
+        AiTeams.AiLastOwnedTime = AiLists.AiClock;
     }
     // 3: the interceptor that claimed the ball plays it when he is near.
     const int32_t claim = AiStrategy.AiBestInterceptor >= 0 ? AiStrategy.AiCandidateToucher : -1;
@@ -331,14 +322,14 @@ void AiDesignatePlayers() {
             const int32_t receiver = AistrategyValidSlot(k.receiver) ? k.receiver : -1;
             if (k.kind != 1 && HumanCtl.TeamWithoutHuman[t]) {
                 AiStrategy.TeamPassReceiver[t] = receiver;
-                AiStrategy.TeamPassToPoint[t] = AiControllers[p].targetSet;
-                PassTargetPoint[p][0] = AiControllers[p].targetX;
-                PassTargetPoint[p][1] = AiControllers[p].targetZ;
+                AiStrategy.TeamPassToPoint[t] = AiPlanning.AiControllers[p].targetSet;
+                AiTeams.PassTargetPoint[p][0] = AiPlanning.AiControllers[p].targetX;
+                AiTeams.PassTargetPoint[p][1] = AiPlanning.AiControllers[p].targetZ;
             } else if (k.kind == KICK_MATE_PASS) {
                 AiStrategy.TeamPassReceiver[t] = receiver;
                 AiStrategy.TeamPassToPoint[t] = 1;
-                PassTargetPoint[p][0] = k.aim[0];
-                PassTargetPoint[p][1] = k.aim[2];
+                AiTeams.PassTargetPoint[p][0] = k.aim[0];
+                AiTeams.PassTargetPoint[p][1] = k.aim[2];
             } else {
                 AiStrategy.TeamPassReceiver[t] = -1;
                 AiStrategy.TeamPassToPoint[t] = 0;
@@ -349,7 +340,7 @@ void AiDesignatePlayers() {
     }
     if (open)
         for (int32_t t = 0; t < 2; ++t)
-            if (AiStrategy.TeamPassReceiver[t] < 0 && AiStrategy.TeamInterceptorTime[t] == AiClockPrev)
+            if (AiStrategy.TeamPassReceiver[t] < 0 && AiStrategy.TeamInterceptorTime[t] == AiLists.AiClockPrev)
                 AiStrategy.TeamPassReceiver[t] = AiStrategy.TeamInterceptorCandidate[t];
     // 10: the pass records of the passers.
     PassRecordsRebuild();
@@ -363,7 +354,7 @@ void AiDesignatePlayers() {
 void AiStrategyFrame() {
     if (Possession.touchedThisFrame && AistrategyValidSlot(Possession.lastToucher)) {
         AiStrategy.gTouchSlot = Possession.lastToucher;
-        AiStrategy.gTouchStamp = AiClock;
+        AiStrategy.gTouchStamp = AiLists.AiClock;
     }
     AiDesignatePlayers();
     KeeperBusyUpdate();
@@ -373,7 +364,7 @@ void AiStrategyFrame() {
 
 void AiStrategyReset() {
     AiStrategy = AiStrategyState{};
-    for (auto& watches : TackleWatches)
+    for (auto& watches : AiPlanning.TackleWatches)
         for (TackleWatch& w : watches) w.Reinit();
     PassRecordsReset();
     ShooterReset();

@@ -15,7 +15,7 @@
 #include "match/match.h"
 #include "match/passhelp.h"
 #include "match/skill.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
 PassRecord PassRecords[2];
 
@@ -45,7 +45,7 @@ void Copy(float* to, const float* from) {
 // The mate is on a positioning run: a reach role whose track task has not
 // arrived yet.
 bool OnRun(int32_t slot) {
-    Role* role = AiControllers[slot].RoleOf();
+    Role* role = AiPlanning.AiControllers[slot].RoleOf();
     if (!role || !role->IsA(CLASS_ROLE_REACH_YOUR_POSITION)) return false;
     Task* task = role->TaskOf();
     if (!task || !task->IsA(CLASS_TASK_TRACK)) return false;
@@ -107,7 +107,7 @@ void PassRecordLeads(PassRecord* r, int32_t passer) {
             PassRecordResetMate(r, i, m);
             continue;
         }
-        const float* R = AiControllers[m].runPoint;
+        const float* R = AiPlanning.AiControllers[m].runPoint;
         float M[2];
         PassrecordGroundPos(m, M);
         const float D[2] = {R[0] - M[0], R[1] - M[1]};

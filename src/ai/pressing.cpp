@@ -17,8 +17,8 @@
 #include "match/kick.h"
 #include "match/match.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 #include "rules/stats.h"
 
 PressingState Pressure;
@@ -41,7 +41,7 @@ bool TakeSlot(int32_t team, TackleWatch& w, int32_t owner, int32_t priority) {
     if (!r) return false;
     w.failed = w.succeeded = 0;
     w.opponent = owner;
-    w.id = AiClock;
+    w.id = AiLists.AiClock;
     r->watch = &w;
     r->opponent = owner;
     r->stamp = w.id;
@@ -49,7 +49,7 @@ bool TakeSlot(int32_t team, TackleWatch& w, int32_t owner, int32_t priority) {
 }
 
 void ReleaseSlotA(int32_t team) {
-    TackleWatch& w = TackleWatches[team][SLOT_A];
+    TackleWatch& w = AiPlanning.TackleWatches[team][SLOT_A];
     if (!SlotFree(w)) w.Fail();
 }
 
@@ -63,7 +63,7 @@ bool KeeperRushNow(int32_t team, int32_t owner) {
 constexpr float kHumanStandWait = 1.0f;
 
 // The team is weaker than its opponent by the line-ups' strengths.
-bool Weaker(int32_t team) { return TeamTactics[team].relation == RELATION_WEAKER; }
+bool Weaker(int32_t team) { return AiTeams.TeamTactics[team].relation == RELATION_WEAKER; }
 }  // namespace
 
 void OwnerFreeUpdate() {
@@ -73,7 +73,7 @@ void OwnerFreeUpdate() {
     for (int32_t t = 0; t < 2; ++t) {
         Pressure.OwnerFree[t] = 0;
         if (owner < 0 || owner >= NUM_PLAYER_SLOTS || SlotTeam(owner) == t) continue;
-        const float gx = -AiControllers[owner].ownGoalX;
+        const float gx = -AiPlanning.AiControllers[owner].ownGoalX;
         const float ox = PlayerBodies[owner].Rec.X, oz = PlayerBodies[owner].Rec.Z;
         bool free = true;
         for (int32_t k = 0; k < 3; ++k) {
@@ -90,11 +90,11 @@ void OwnerFreeUpdate() {
 void PressingEnter(int32_t team) {
     PressingCheckTeam(team);
     TeamPressingState& p = Pressure.TeamPressing[team];
-    p.time1 = p.time2 = p.possessionTimer = p.setSince = AiClock;
+    p.time1 = p.time2 = p.possessionTimer = p.setSince = AiLists.AiClock;
     p.heldLong = p.pressingDue = 0;
     p.positioningWord = 0;
     p.clearSince = 0.0f;
-    p.enterTime = AiClock;
+    p.enterTime = AiLists.AiClock;
 }
 
 void PressingRun(int32_t team) {
@@ -107,7 +107,7 @@ void PressingRun(int32_t team) {
     const bool open = InOpenPlay();
 
     // Just after losing the ball the players carry on for a second.
-    if (open && AiClock - p.enterTime < 1.0f) {
+    if (open && AiLists.AiClock - p.enterTime < 1.0f) {
         Role* first = nullptr;
         for (int32_t i = 0; i < 3; ++i) {
             RoleDelay* r = AiNew<RoleDelay>(first, nullptr, 11, 10);
@@ -118,11 +118,11 @@ void PressingRun(int32_t team) {
     }
 
     // 1. How long the owner has had the ball.
-    if (owner < 0 || owner != Pressure.gBallPlayerPrev) p.possessionTimer = AiClock;
-    p.heldLong = (AiClock - p.possessionTimer) > 1.5f * SkillTuneC ? 1 : 0;
+    if (owner < 0 || owner != Pressure.gBallPlayerPrev) p.possessionTimer = AiLists.AiClock;
+    p.heldLong = (AiLists.AiClock - p.possessionTimer) > 1.5f * Skills.SkillTuneC ? 1 : 0;
 
     const uint32_t state = owner >= 0 ? PlayerFrame.PlayerMatches[owner].state : PS_STAND;
-    TackleWatch& b = TackleWatches[team][SLOT_B];
+    TackleWatch& b = AiPlanning.TackleWatches[team][SLOT_B];
     bool bFree = SlotFree(b);
 
     // 2. A standing owner is tackled after a while; one who stands with the
@@ -133,10 +133,11 @@ void PressingRun(int32_t team) {
     // waits for nothing the computer should wait for.
     const bool stands =
         state == PS_STAND || state == PS_CELEBRATE || state == PS_RECOVER || state == PS_GESTURE || state == PS_FALLEN;
-    const float standWait = HumanCtl.TeamWithoutHuman[o] ? SkillTuneB : std::fmin(SkillTuneB, kHumanStandWait);
+    const float standWait =
+        HumanCtl.TeamWithoutHuman[o] ? Skills.SkillTuneB : std::fmin(Skills.SkillTuneB, kHumanStandWait);
     if (owner < 0 || owner == oppKeeper || !stands) {
-        p.time1 = AiClock;
-    } else if (AiClock - p.time1 > standWait && bFree && open) {
+        p.time1 = AiLists.AiClock;
+    } else if (AiLists.AiClock - p.time1 > standWait && bFree && open) {
         if (TakeSlot(team, b, owner, 20)) {
             b.timeLimited = 1;
             bFree = false;
@@ -145,13 +146,13 @@ void PressingRun(int32_t team) {
 
     // 3. One who keeps it too long, again.
     if (owner < 0 || state == PS_FALLEN || owner != Pressure.gBallPlayerPrev || owner == oppKeeper) {
-        p.time2 = AiClock;
-    } else if (p.heldLong && AiClock - p.time2 > SkillTuneB && bFree && open) {
+        p.time2 = AiLists.AiClock;
+    } else if (p.heldLong && AiLists.AiClock - p.time2 > Skills.SkillTuneB && bFree && open) {
         TakeSlot(team, b, owner, 20);
     }
 
     // 4. The rush.
-    TackleWatch& a = TackleWatches[team][SLOT_A];
+    TackleWatch& a = AiPlanning.TackleWatches[team][SLOT_A];
     if (owner >= 0 && open && owner != oppKeeper) {
         // The owner's own evaluation says whether he stands free or near goal.
         const bool wanted = state == PS_KICK || (Pressure.OwnerFree[team] && HumanCtl.TeamWithoutHuman[o]) ||
@@ -161,7 +162,7 @@ void PressingRun(int32_t team) {
         } else if (SlotFree(a)) {
             const bool rush = KeeperRushNow(team, owner);
             const bool gamble = rush && GameRand() % 100 < 10;
-            if (HumanCtl.TeamWithoutHuman[o] || rush || !SkillHard) {
+            if (HumanCtl.TeamWithoutHuman[o] || rush || !Skills.SkillHard) {
                 if (TakeSlot(team, a, owner, 1000)) {
                     a.keeperRush = rush ? 1 : 0;
                     a.gamble = gamble ? 1 : 0;
@@ -177,10 +178,10 @@ void PressingRun(int32_t team) {
 
     // 5. Pressing high up the pitch.
     p.pressHigh = 0;
-    if (p.positioningWord != 0) p.clearSince = AiClock;
-    else p.setSince = AiClock;
-    if (AiClock - p.setSince > SkillTuneC) p.pressingDue = 1;
-    if (p.pressingDue && AiClock - p.clearSince > 3.0f) p.pressingDue = 0;
+    if (p.positioningWord != 0) p.clearSince = AiLists.AiClock;
+    else p.setSince = AiLists.AiClock;
+    if (AiLists.AiClock - p.setSince > Skills.SkillTuneC) p.pressingDue = 1;
+    if (p.pressingDue && AiLists.AiClock - p.clearSince > 3.0f) p.pressingDue = 0;
     if (p.pressingDue) {
         const int32_t d = TeamStats[team].goals - TeamStats[o].goals;
         if (d < 0 || (d == 0 && !Weaker(team))) p.pressHigh = 1;

@@ -17,9 +17,9 @@
 #include "match/match.h"
 #include "match/passhelp.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 
 ShooterState Shooter;
 ShooterTeamState ShooterTeams;
@@ -76,17 +76,17 @@ bool InPenaltySituation() {
 // for room around him or for a lane to his keeper.
 bool SetPieceWaitOver(const ShooterState* st) {
     return !st->notBallOwner && PlayerFrame.ControlMode[st->slot] == CONTROL_SET_PIECE && !ShooterInOpenPlay() &&
-           !InPenaltySituation() && AiClock - ShooterTeams.TeamCouldNotActTime[st->team] > SET_PIECE_WAIT_LIMIT;
+           !InPenaltySituation() && AiLists.AiClock - ShooterTeams.TeamCouldNotActTime[st->team] > SET_PIECE_WAIT_LIMIT;
 }
 
 AiController* Ctrl(const ShooterState* st) {
     CheckSlot(st->slot);
-    return &AiControllers[st->slot];
+    return &AiPlanning.AiControllers[st->slot];
 }
 
 // The goal the player attacks: the other side of his own.
 void TargetGoal(int32_t slot, float* out) {
-    out[0] = -AiControllers[slot].ownGoalX;
+    out[0] = -AiPlanning.AiControllers[slot].ownGoalX;
     out[1] = 0.0f;
 }
 }  // namespace
@@ -119,7 +119,7 @@ bool CanAdvance(ShooterState* st) {
     if (st->canAdvanceDone) return st->canAdvance;
     st->canAdvanceDone = 1;
     bool v = true;
-    if (!ShooterInOpenPlay() && AiClock - ShooterTeams.TeamCouldNotActTime[st->team] < 1.0f) {
+    if (!ShooterInOpenPlay() && AiLists.AiClock - ShooterTeams.TeamCouldNotActTime[st->team] < 1.0f) {
         v = false;
     } else {
         if (InPenaltySituation()) v = !st->nextReachable;
@@ -173,7 +173,7 @@ void ShooterUnmarkedMate(ShooterState* st) {
 
 void ShooterEvaluate(ShooterState* st, int32_t s) {
     CheckSlot(s);
-    const AiController& c = AiControllers[s];
+    const AiController& c = AiPlanning.AiControllers[s];
     st->slot = s;
     st->team = SlotTeam(s);
     st->keeperSlot = (1 - st->team) * 4 + 3;
@@ -283,7 +283,7 @@ void ShooterAct(ShooterState* st) {
     }
     if (InPenaltySituation()) ShooterSetPiece(st);
     else if (MatchFlow.MatchStateCur == MATCH_NORMAL) return;
-    else if (AiClock - ShooterTeams.TeamCouldNotActTime[st->team] > 2.0f) ShooterSetPiece(st);
+    else if (AiLists.AiClock - ShooterTeams.TeamCouldNotActTime[st->team] > 2.0f) ShooterSetPiece(st);
 }
 
 void ShooterShoot(ShooterState* st) {
@@ -423,12 +423,12 @@ void ShooterFrame(int32_t team) {
     // any wait of the computer's own: it is played at once.
     if (RestartTakenForHuman(p))
         ShooterTeams.TeamCouldNotActTime[team] =
-            std::fmin(ShooterTeams.TeamCouldNotActTime[team], AiClock - SET_PIECE_WAIT_LIMIT - 1.0f);
+            std::fmin(ShooterTeams.TeamCouldNotActTime[team], AiLists.AiClock - SET_PIECE_WAIT_LIMIT - 1.0f);
     if ((HumanCtl.TeamWithoutHuman[team] || RestartTakenForHuman(p)) && MatchFlow.PlayRunning) {
         ShooterDecide(&Shooter);
         ShooterAct(&Shooter);
     } else {
-        ShooterTeams.TeamCouldNotActTime[team] = AiClock;
+        ShooterTeams.TeamCouldNotActTime[team] = AiLists.AiClock;
     }
 }
 

@@ -9,13 +9,13 @@
 #include "engine/fatal.h"
 #include "match/match.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 
 void ShooterPositions(ShooterState* st) {
     const int32_t s = st->slot;
     CheckSlot(s);
-    AiController& c = AiControllers[s];
+    AiController& c = AiPlanning.AiControllers[s];
     st->role = c.RoleOf();
     st->nextPresent = st->nextReachable = st->positionFixed = 0;
     st->shotPos[0] = PlayerBodies[s].Rec.X;

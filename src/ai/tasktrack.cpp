@@ -16,8 +16,8 @@
 #include "match/locomotion.h"
 #include "match/match.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 
 // Speeds per ms of the four moves, off the ball and with it, and their
 // squares; the squared tables have an entry for every move 1-4 (entry m).
@@ -27,20 +27,19 @@ static const float MoveSpeedWithBall[4] = {0.075f, 0.15f, 0.2f, 0.25f};
 const float MoveSpeed2OffBall[5] = {0.005625f, 0.04f, 0.0625f, 0.09f, 0.005625f};
 static const float MoveSpeed2WithBall[5] = {0.005625f, 0.0225f, 0.04f, 0.0625f, 0.005625f};
 
-float TrackSpeedHigh2, TrackSpeedLow2, TrackSpeedMid2;
-float TrackTurnLimit[5];
+TrackTuning AiTrack;
 // Derived at AiInit from the move speeds and the turn rates.
 static float TrackTurnLimitOwner[5];  // with the ball
 
 void TaskTrackInitConstants() {
     const float high = MoveSpeedOffBall[2] + (MoveSpeedOffBall[3] - MoveSpeedOffBall[2]) / 4.0f;
-    TrackSpeedHigh2 = high * high;
-    TrackSpeedLow2 = 0.6f * MoveSpeed2WithBall[1];
-    TrackSpeedMid2 = (TrackSpeedHigh2 + TrackSpeedLow2) / 2.0f;
-    TrackTurnLimit[0] = TrackTurnLimitOwner[0] = 0.0f;
+    AiTrack.TrackSpeedHigh2 = high * high;
+    AiTrack.TrackSpeedLow2 = 0.6f * MoveSpeed2WithBall[1];
+    AiTrack.TrackSpeedMid2 = (AiTrack.TrackSpeedHigh2 + AiTrack.TrackSpeedLow2) / 2.0f;
+    AiTrack.TrackTurnLimit[0] = TrackTurnLimitOwner[0] = 0.0f;
     for (int32_t m = 1; m <= 4; ++m) {
-        TrackTurnLimit[m] = 0.95f * TurnRate[m];
-        TrackTurnLimitOwner[m] = 0.95f * OwnerTurnRate[m];
+        AiTrack.TrackTurnLimit[m] = 0.95f * Turns.TurnRate[m];
+        TrackTurnLimitOwner[m] = 0.95f * Turns.OwnerTurnRate[m];
     }
 }
 
@@ -93,8 +92,8 @@ void TaskTrack::Reset(int32_t actor) {
 }
 
 static uint8_t SpeedMatched(uint8_t m, float speed2) {
-    if (speed2 < TrackSpeedLow2) return m;
-    if (speed2 >= TrackSpeedHigh2) return 3;
+    if (speed2 < AiTrack.TrackSpeedLow2) return m;
+    if (speed2 >= AiTrack.TrackSpeedHigh2) return 3;
     while (m > 1 && !(MoveSpeed2OffBall[m] < speed2)) --m;
     return m;
 }
@@ -104,21 +103,21 @@ uint8_t TaskTrack::MoveFromDistances(int32_t actor) {
     uint8_t m;
     arrived = dist2 < arrivalRadius2 ? 1 : 0;
     if (arrived) {
-        if (targetSpeed2 <= TrackSpeedMid2) {
+        if (targetSpeed2 <= AiTrack.TrackSpeedMid2) {
             m = 4;
             slowing = 0;
         } else {
             m = SpeedMatched(2, targetSpeed2);
             slowing = 1;
         }
-    } else if (state >= 4 && dist2 < restRadius2 && targetSpeed2 < TrackSpeedLow2) {
+    } else if (state >= 4 && dist2 < restRadius2 && targetSpeed2 < AiTrack.TrackSpeedLow2) {
         arrived = 1;
         m = 4;
     } else if (slowing && dist2 < slowRadius2Hyst) {
         m = SpeedMatched(2, targetSpeed2);
         slowing = dist2 >= slowRadius2 ? 1 : 0;
     } else if (dist2 < slowRadius2) {
-        const bool fast = targetSpeed2 >= TrackSpeedLow2 || (state < 4 && state != 1);
+        const bool fast = targetSpeed2 >= AiTrack.TrackSpeedLow2 || (state < 4 && state != 1);
         m = fast ? SpeedMatched(2, targetSpeed2) : 1;
         slowing = 1;
     } else {
@@ -218,7 +217,7 @@ void TaskTrack::Run() {
     const PlayerBody& body = PlayerBodies[actor];
     const PlayerMatch& pm = PlayerFrame.PlayerMatches[actor];
     ControlSlot& cs = HumanCtl.ControlSlots[actor];
-    const AiController& ctrl = AiControllers[actor];
+    const AiController& ctrl = AiPlanning.AiControllers[actor];
     const float ax = body.Rec.X, az = body.Rec.Z;
     const bool owner = BallControl.BallOwner == actor;
     const bool open = OpenPlay();
@@ -239,8 +238,8 @@ void TaskTrack::Run() {
         targetSpeed2 = FrameMs > 0.0f ? (mx * mx + mz * mz) / (FrameMs * FrameMs) : 0.0f;
         const bool keeperHolds = BallControl.BallOwner == 3 || BallControl.BallOwner == 7;
         const bool oppMayChase = TeamAnyMayChase(1 - SlotTeam(actor));
-        if ((open && !keeperHolds && oppMayChase) || mode != 2 || prevTargetSpeed2 >= TrackSpeedLow2 ||
-            targetSpeed2 <= TrackSpeedMid2 || followDone) {
+        if ((open && !keeperHolds && oppMayChase) || mode != 2 || prevTargetSpeed2 >= AiTrack.TrackSpeedLow2 ||
+            targetSpeed2 <= AiTrack.TrackSpeedMid2 || followDone) {
             followTime = 0.0f;
             followDone = 0;
             heading = HeadingTo(ax, az, target[0], target[2]);
@@ -294,7 +293,7 @@ void TaskTrack::Run() {
     if (runRequest) move = 3;
     if (move != 4) {
         const float turn = std::fabs(WrapAngle(heading - body.Rec.Heading));
-        const float* limit = owner ? TrackTurnLimitOwner : TrackTurnLimit;
+        const float* limit = owner ? TrackTurnLimitOwner : AiTrack.TrackTurnLimit;
         const bool keep = turn < 2.28f && pm.state == move && (owner || move == 3);
         while (!keep && move > 1 && turn > limit[move] * FrameMs) --move;
     }
@@ -329,7 +328,7 @@ void TaskTrack::Run() {
             if (o == actor) continue;
             if (teamOnly && (SlotTeam(o) != team || SlotIsKeeper(o))) continue;
             if (PlayerFrame.PlayerDistSq[actor][o] >= radius2) continue;
-            if (PlayerFrame.PlayerMatches[o].state < 4 && AiControllers[o].precedence > ctrl.precedence) {
+            if (PlayerFrame.PlayerMatches[o].state < 4 && AiPlanning.AiControllers[o].precedence > ctrl.precedence) {
                 currMove = 4;
                 cs.gait = 4;
                 break;

@@ -27,9 +27,9 @@ FixtureRow* WorldCupKnockoutBlock(WorldCupBlock& rec, int32_t stage, int32_t* ro
 }
 
 void CompTablesCopy(PlayerRecord* players, TeamRecord* teams, TacticSet* tactics) {
-    std::memcpy(players, PlayerTable, sizeof PlayerTable);
-    std::memcpy(teams, TeamTable, sizeof TeamTable);
-    std::memcpy(tactics, TeamTacticTable, sizeof TeamTacticTable);
+    std::memcpy(players, TeamTables.PlayerTable, sizeof TeamTables.PlayerTable);
+    std::memcpy(teams, TeamTables.TeamTable, sizeof TeamTables.TeamTable);
+    std::memcpy(tactics, TeamTables.TeamTacticTable, sizeof TeamTables.TeamTacticTable);
 }
 
 void CompScorerRowsLink(const PlayerRecord* players, TeamRecord* teams, const CompTeamEntry* list, int32_t count,

@@ -13,9 +13,9 @@
 #include "competitions/worldcup_dispatch.h"
 #include "engine/screen.h"
 #include "frontend/options.h"
-#include "match/host.h"
 #include "match/lineup.h"
 #include "match/teamdb.h"
+#include "matchstate/host.h"
 #include "platform/platfile.h"
 
 namespace {
@@ -70,9 +70,9 @@ bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::str
     TeamDbLoad();
     TeamCapDbLoad();
     TeamTactDbLoad();
-    std::memcpy(TeamTable, k.live->Teams, sizeof TeamTable);
-    std::memcpy(TeamTacticTable, k.live->Tactics, sizeof TeamTacticTable);
-    std::memcpy(PlayerTable, k.live->Players, sizeof PlayerTable);
+    std::memcpy(TeamTables.TeamTable, k.live->Teams, sizeof TeamTables.TeamTable);
+    std::memcpy(TeamTables.TeamTacticTable, k.live->Tactics, sizeof TeamTables.TeamTacticTable);
+    std::memcpy(TeamTables.PlayerTable, k.live->Players, sizeof TeamTables.PlayerTable);
     // The competition plays with its settings; the unlock flags and the draw
     // choice stay the live ones (an unlock earned after the save is never
     // taken back, a knock-out's zeroed draw choice is the record's alone),
@@ -81,10 +81,10 @@ bool CompRead(const CompKind<Block>& k, int32_t kind, const char* path, std::str
     // settings that are not his).
     PlayerSettingsHold();
     GameOptionBlock settings = k.live->Settings;
-    std::memcpy(settings.unlock, GameOptions.unlock, sizeof settings.unlock);
-    settings.levelScoreEnds = GameOptions.levelScoreEnds;
-    GameOptions = settings;
-    GameMode = k.gameMode;
+    std::memcpy(settings.unlock, LiveSetup.options.unlock, sizeof settings.unlock);
+    settings.levelScoreEnds = LiveSetup.options.levelScoreEnds;
+    LiveSetup.options = settings;
+    LiveSetup.gameMode = k.gameMode;
     return true;
 }
 

@@ -12,7 +12,7 @@ constexpr size_t SETTINGS_UNLOCK_AT = offsetof(GameOptionBlock, unlock);
 }
 
 void CupTourSaveSettings() {
-    std::memcpy(&CupTourSettingsStaging, &GameOptions, SETTINGS_UNLOCK_AT);
+    std::memcpy(&CupTourSettingsStaging, &LiveSetup.options, SETTINGS_UNLOCK_AT);
     CupTourSettingsStaging.levelScoreEnds = 1;
 }
 
@@ -25,7 +25,7 @@ void CupTourNew(const FixturePair (*draw)[FIXTURE_ROUND_SLOTS], int32_t n, int32
     r.NoAdvance = noAdvance;
     r.Valid = 1;
     r.Settings = CupTourSettingsStaging;
-    std::memcpy(r.Settings.unlock, GameOptions.unlock, sizeof r.Settings.unlock);
+    std::memcpy(r.Settings.unlock, LiveSetup.options.unlock, sizeof r.Settings.unlock);
     // While the record's draw choice is 0 no knock-out match, simulated or
     // played, may end level; the player's own option stays as chosen.
     r.Settings.levelScoreEnds = 0;

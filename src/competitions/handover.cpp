@@ -4,13 +4,14 @@
 #include "competitions/comp_save.h"
 #include "competitions/league.h"
 #include "frontend/team_pages.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 #include "rules/stats.h"
 
 int32_t CompMatchDrawChoice() {
-    if (GameMode == GAME_MODE_CUP_TOUR) return CupTourRecord.Settings.levelScoreEnds;
-    if (GameMode == GAME_MODE_WORLD_CUP && WorldCupRecord.Phase == 1) return WorldCupRecord.Settings.levelScoreEnds;
-    return GameOptions.levelScoreEnds;
+    if (LiveSetup.gameMode == GAME_MODE_CUP_TOUR) return CupTourRecord.Settings.levelScoreEnds;
+    if (LiveSetup.gameMode == GAME_MODE_WORLD_CUP && WorldCupRecord.Phase == 1)
+        return WorldCupRecord.Settings.levelScoreEnds;
+    return LiveSetup.options.levelScoreEnds;
 }
 
 void CompetitionsRegister() {

@@ -4,7 +4,7 @@
 
 #include "engine/screen.h"
 #include "frontend/frontend.h"  // CompReturnScreen, CompetitionStage, MatchLeftEarly
-#include "match/devsel.h"       // SideComputer
+#include "match/devsel.h"       // DevSel.SideComputer
 
 // The draw choice ("level score ends match") the match about to be played
 // keeps: in a knock-out (every cup-tour match, the world cup from its
@@ -12,7 +12,7 @@
 // match is played on to extra time and penalties, before a load as after
 // one; elsewhere the player's own option.
 int32_t CompMatchDrawChoice();
-// The competitions' hooks: in the match (MatchHost.DrawChoice, match/host.h)
+// The competitions' hooks: in the match (MatchHost.DrawChoice, matchstate/host.h)
 // a drawn match's fate is taken from their records; in the front end's save
 // and load pages their save files (SaveCompetitions, frontend/save_util.h)
 // and in its team set-up their squad copies (CompetitionSquadSync,

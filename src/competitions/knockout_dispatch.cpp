@@ -166,10 +166,10 @@ void ShowMainPage(const KnockoutMember& m) {
 void HandOver(const KnockoutMember& m, const FixtureRow& row) {
     const CompTeamEntry& home = Side(m, row.home);
     const CompTeamEntry& away = Side(m, row.away);
-    MatchTeams[0] = home.team;
-    MatchTeams[1] = away.team;
-    if (home.kind == KIND_COMPUTER) SideComputer[0] = 1;
-    if (away.kind == KIND_COMPUTER) SideComputer[1] = 1;
+    LineupTeams.MatchTeams[0] = home.team;
+    LineupTeams.MatchTeams[1] = away.team;
+    if (home.kind == KIND_COMPUTER) DevSel.SideComputer[0] = 1;
+    if (away.kind == KIND_COMPUTER) DevSel.SideComputer[1] = 1;
     m.state.KnockoutPending = 1;
 }
 
@@ -265,7 +265,7 @@ void Record(const KnockoutMember& m) {
     FixtureRow& row = m.state.KnockoutRows[at];
     CompHandedOverResult(row, Side(m, row.home).kind == KIND_HUMAN, Side(m, row.away).kind == KIND_HUMAN);
     if (row.played) RowStore(m, row, at);
-    SideComputer[0] = SideComputer[1] = 0;
+    DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
     // Only the match just recorded is credited: a resume without one (the
     // page popping back) adds nothing.
     if (row.round != ROUND_END && row.played) {

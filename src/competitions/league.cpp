@@ -32,7 +32,7 @@ void LeagueNew(const FixturePair (*schedule)[FIXTURE_ROUND_SLOTS], int32_t n, in
     // Zeroed first, a new league owes nothing to the last one: its round
     // counters, its end marker's fields and an unfinished league's rows.
     std::memset(&r, 0, sizeof r);
-    r.Settings = GameOptions;
+    r.Settings = LiveSetup.options;
     r.RoundCount = uint16_t(n > 0 ? (n - 1) * (doubleRound ? 2 : 1) : 0);
     r.DoubleRound = doubleRound;
     r.Started = 1;
@@ -148,14 +148,14 @@ int32_t LeagueScorerFindRank(int32_t rank) {
 }
 
 void CompTeamOrderSync(int32_t team) {
-    TeamRecord* teams = GameMode == GAME_MODE_LEAGUE      ? LeagueRecord.Teams
-                        : GameMode == GAME_MODE_CUP_TOUR  ? CupTourRecord.Teams
-                        : GameMode == GAME_MODE_WORLD_CUP ? WorldCupRecord.Teams
-                                                          : nullptr;
+    TeamRecord* teams = LiveSetup.gameMode == GAME_MODE_LEAGUE      ? LeagueRecord.Teams
+                        : LiveSetup.gameMode == GAME_MODE_CUP_TOUR  ? CupTourRecord.Teams
+                        : LiveSetup.gameMode == GAME_MODE_WORLD_CUP ? WorldCupRecord.Teams
+                                                                    : nullptr;
     if (!teams) return;
     QASSERT(team >= 0 && team < NUM_TOTAL_TEAM, "team outside the team table", "Range Error");
     TeamRecord& copy = teams[team];
-    const TeamRecord& live = TeamTable[team];
+    const TeamRecord& live = TeamTables.TeamTable[team];
     // Places before p already agree, so the player wanted at p can only lie
     // after it; a player the copy does not hold leaves p as it is (the set-up
     // only reorders the same six players).

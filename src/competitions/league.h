@@ -32,7 +32,7 @@ int32_t LeagueHeadToHead(int32_t a, int32_t b);
 int32_t LeagueStandingsFindRank(int32_t rank);
 int32_t LeagueScorerFindRank(int32_t rank);
 
-// Puts the squad of team t in the running competition's copy (by GameMode:
+// Puts the squad of team t in the running competition's copy (by LiveSetup.gameMode:
 // 3 league, 4 cup tour, 2 world cup) into the live team's order, scorer links
 // with it, so per-place goals reach the right scorer rows.
 void CompTeamOrderSync(int32_t team);

@@ -103,16 +103,16 @@ void LeagueDispatchFrame() {
         if (home.kind != KIND_HUMAN && away.kind != KIND_HUMAN) {
             int32_t ok = LeagueMatchSimulate(uint32_t(home.team), uint32_t(away.team));
             // A refused score is simulated again in the next pass.
-            if (!ok || (SimGoalsHome == SimGoalsAway && GameOptions.levelScoreEnds == 0)) continue;
+            if (!ok || (SimGoalsHome == SimGoalsAway && LiveSetup.options.levelScoreEnds == 0)) continue;
             row.homeGoals = uint16_t(SimGoalsHome);
             row.awayGoals = uint16_t(SimGoalsAway);
             row.played = 1;
             LeagueDispatchDecided(row, 0);
         } else if (!row.played) {
-            MatchTeams[0] = home.team;
-            MatchTeams[1] = away.team;
-            if (home.kind == KIND_COMPUTER) SideComputer[0] = 1;
-            if (away.kind == KIND_COMPUTER) SideComputer[1] = 1;
+            LineupTeams.MatchTeams[0] = home.team;
+            LineupTeams.MatchTeams[1] = away.team;
+            if (home.kind == KIND_COMPUTER) DevSel.SideComputer[0] = 1;
+            if (away.kind == KIND_COMPUTER) DevSel.SideComputer[1] = 1;
             ScreenPush(&LeagueTableScreen);
             LeaguePending = 1;
             return;
@@ -138,7 +138,7 @@ void LeagueDispatchResume() {
         bool homeHuman = LeagueDispatchSide(row.home).kind == KIND_HUMAN;
         bool awayHuman = LeagueDispatchSide(row.away).kind == KIND_HUMAN;
         CompHandedOverResult(row, homeHuman, awayHuman);
-        SideComputer[0] = SideComputer[1] = 0;
+        DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
         if (row.played) LeagueDispatchDecided(row, 1);
     }
     LeagueDispatchLoad();

@@ -120,7 +120,7 @@ void Start(const TeamSelectMember& m) {
     LeagueTeamAdd(TeamSelectTable, CompetitionTeamList, size);
     if (!m.start(size)) return;
     // The match set-up, the venue and the pause menu read the mode.
-    GameMode = m.gameMode;
+    LiveSetup.gameMode = m.gameMode;
     CompPageLeaveRows(s.Rows, TEAM_SELECT_ROWS);
     s.Television = nullptr;
     *m.entryState = 0;
@@ -336,7 +336,7 @@ void TeamSelectBodyDrawBoxes(const TeamSelectMember& m, int32_t position, Surfac
         if (Rendering(target)) CompRestore(hot.left, hot.top, hot.right, hot.bottom, s.Background);
         PushHotDraw(&hot, target, 0, 0);
         TextBox& box = s.RowBoxes[kFirstBoxRow + i];
-        CompUpper(TeamTable[team].name, box.text, sizeof box.text);
+        CompUpper(TeamTables.TeamTable[team].name, box.text, sizeof box.text);
         box.font = &FontSet5;
         box.rect = ScreenRect{kBoxX, kBoxY[i], 9 * int32_t(std::strlen(box.text)), 32, 0, 0, 0, 0};
         RectCentreClamp(&box.rect);
@@ -353,7 +353,7 @@ void TeamSelectBodyDrawName(const TeamSelectMember& m, int32_t box, int32_t team
     if (box < 0 || box > 2 || team < 0 || team >= NUM_TOTAL_TEAM) return;
     if (Rendering(target)) CompRestore(447, 103, 607, 134, s.Background);
     char name[TEAM_NAME_BYTES + 1];
-    CompUpper(TeamTable[team].name, name, sizeof name);
+    CompUpper(TeamTables.TeamTable[team].name, name, sizeof name);
     // White on the dark box, as the exhibition's team names.
     WriteTextBoxIn(BlendTint{255, 255, 255, 85}, &s.Boxes[box], 534, 118, 1, name, nullptr, target);
 }

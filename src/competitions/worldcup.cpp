@@ -19,14 +19,14 @@ constexpr int32_t SETTINGS_WORDS = int32_t(offsetof(GameOptionBlock, unlock) / 4
 void SettingsTake(WorldCupBlock& r) {
     SettingsSnapshot();
     r.Settings = SettingsStaging;
-    std::memcpy(r.Settings.unlock, GameOptions.unlock, sizeof r.Settings.unlock);
+    std::memcpy(r.Settings.unlock, LiveSetup.options.unlock, sizeof r.Settings.unlock);
 }
 
 }  // namespace
 
 void SettingsSnapshot() {
     int32_t words[SETTINGS_WORDS];
-    std::memcpy(words, &GameOptions, sizeof words);
+    std::memcpy(words, &LiveSetup.options, sizeof words);
     int32_t staged[SETTINGS_WORDS];
     std::memcpy(staged, &SettingsStaging, sizeof staged);
     for (int32_t i = 0; i < SETTINGS_WORDS; ++i)

@@ -130,16 +130,16 @@ void GroupFrame() {
             WorldCupMatchSimulate(uint32_t(home.team), uint32_t(away.team));
             // A level score is drawn again in the next pass while the live
             // draw choice forbids it.
-            if (SimGoalsHome == SimGoalsAway && GameOptions.levelScoreEnds == 0) continue;
+            if (SimGoalsHome == SimGoalsAway && LiveSetup.options.levelScoreEnds == 0) continue;
             row.homeGoals = uint16_t(SimGoalsHome);
             row.awayGoals = uint16_t(SimGoalsAway);
             row.played = 1;
             GroupDecided(row, ShownGroup, 0);
         } else {
-            MatchTeams[0] = home.team;
-            MatchTeams[1] = away.team;
-            if (home.kind == KIND_COMPUTER) SideComputer[0] = 1;
-            if (away.kind == KIND_COMPUTER) SideComputer[1] = 1;
+            LineupTeams.MatchTeams[0] = home.team;
+            LineupTeams.MatchTeams[1] = away.team;
+            if (home.kind == KIND_COMPUTER) DevSel.SideComputer[0] = 1;
+            if (away.kind == KIND_COMPUTER) DevSel.SideComputer[1] = 1;
             WorldCupShowMatch(r.CurRound, ShownGroup);
             ScreenPush(&WorldCupMainScreen);
             K().KnockoutPending = 1;
@@ -159,7 +159,7 @@ void GroupRecord() {
     FixtureRow& row = r.GroupFixtures[Group(ShownGroup)][r.NextFixture];
     CompHandedOverResult(row, WorldcupDispatchSide(row.home).kind == KIND_HUMAN,
                          WorldcupDispatchSide(row.away).kind == KIND_HUMAN);
-    SideComputer[0] = SideComputer[1] = 0;
+    DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
     if (!row.played) return;
     GroupDecided(row, ShownGroup, 1);
     WorldCupSortStandings();

@@ -109,7 +109,7 @@ void WorldcupMainAct(int32_t code) {
                 ScreenPop(nullptr);
                 break;
             }
-            TeamLineupBuild(MatchTeams[0], MatchTeams[1]);
+            TeamLineupBuild(LineupTeams.MatchTeams[0], LineupTeams.MatchTeams[1]);
             WorldcupMainLeave();
             // The captions read the phase, and the round of a group
             // match or the knock-out's stage.

@@ -368,3 +368,15 @@ void BoxTransform(const float* low, const float* high, const float* m, float* lo
     std::memcpy(lowOut, lo, sizeof lo);
     std::memcpy(highOut, hi, sizeof hi);
 }
+
+int32_t ClampSymmetric(float* value, float limit) {
+    if (*value > limit) {
+        *value = limit;
+        return 1;
+    }
+    if (*value < -limit) {
+        *value = -limit;
+        return 1;
+    }
+    return 0;
+}

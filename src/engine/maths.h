@@ -33,6 +33,8 @@ void TabNormalize3D(float* v);
 float TabLength3D(const float* v);
 int32_t ClipToRect(float a, float b, float* x, float* z);
 float AngleNormalize(float a);
+// Clamps the value into -limit..limit; 1 when it was outside.
+int32_t ClampSymmetric(float* value, float limit);
 
 // Matrices and vectors. Every output may be one of the inputs.
 void MatrixMultiply(const float* a, const float* b, float* out);

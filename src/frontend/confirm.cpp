@@ -87,22 +87,22 @@ void Act() {
     switch (PendingAction) {
     case PENDING_DISCARD:
         FreeControls();
-        GameOptions = OptionsBackup;
+        LiveSetup.options = OptionsBackup;
         // The sound groups go back to the restored settings too.
-        SoundOptionApply(GameOptions.sound);
+        SoundOptionApply(LiveSetup.options.sound);
         BackToReturnScreen();
         break;
     case PENDING_SAVE:
         FreeControls();
-        GameOptionWrite(&GameOptions);
+        GameOptionWrite(&LiveSetup.options);
         BackToReturnScreen();
         break;
     case PENDING_QUIT: QuitFrame(); break;
     case PENDING_RESET:
         FreeControls();
         GameOptionDefaults();
-        SoundOptionApply(GameOptions.sound);
-        GameOptionRead(&GameOptions);
+        SoundOptionApply(LiveSetup.options.sound);
+        GameOptionRead(&LiveSetup.options);
         if (ScreenIsStacked(&MainMenuScreen)) ScreenReturnTo(&MainMenuScreen);
         else ScreenSwitch(&MainMenuScreen);
         break;

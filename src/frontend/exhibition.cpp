@@ -12,7 +12,7 @@
 #include "match/devsel.h"
 #include "platform/win32.h"
 
-// The game mode's names, for the debug trace, by GameMode 0-6.
+// The game mode's names, for the debug trace, by LiveSetup.gameMode 0-6.
 static const char* const GameModeNames[7] = {"PRACTICE", "EXHIBITION",  "QUENOR QNWC", "LEAGUE",
                                              "CUP TOUR", "ARCADE TOUR", "PENALTY"};
 
@@ -36,7 +36,7 @@ void ExhibitionLoad() {
     MenuPageHubControls(ExhibitionPage, kBackOk, std::size(kBackOk), kHot, std::size(kHot));
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
     MenuPageReset(ExhibitionPage, 500.0f);
-    SideComputer[0] = SideComputer[1] = 0;
+    DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
 }
 
 void ExhibitionResume() {

@@ -42,8 +42,8 @@ extern int32_t ViewDepth;
 
 // The main menu, the venue page and the replay choice set the texture folder (TextureDir holds
 // the same text), the player file, the animation list, the far value and
-// ModelsDir, from DataRoot, and mark the match's players ready (PlayersReady,
-// match/host.h).
+// ModelsDir, from DataRoot, and mark the match's players ready (Footballers.Ready,
+// matchstate/host.h).
 void ViewerValuesSet();
 
 // The whole folder back to its start (tests): the menu pages, the team, save

@@ -19,7 +19,7 @@ extern int32_t SuperStarFlag;
 
 // Behind frontend.h.
 // The venue page also fixes the scene ("%s\%s.agt" of the venue's name,
-// which is PitchName, options.h's VenueName) and the match's music.
+// which is PitchName, options.h's LiveSetup.venue) and the match's music.
 extern int32_t MatchMusic;
 
 // Behind menus.h.

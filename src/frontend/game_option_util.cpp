@@ -200,11 +200,11 @@ bool GameOptionRead(GameOptionBlock* block) {
     // The defaults go into the block asked for: set on the live block, a
     // save (which reads into the scratch block) would put them over the
     // player's settings.
-    const GameOptionBlock live = GameOptions;
+    const GameOptionBlock live = LiveSetup.options;
     GameOptionDefaults();
     UnlockFlagsClear();
-    const GameOptionBlock defaults = GameOptions;
-    GameOptions = live;
+    const GameOptionBlock defaults = LiveSetup.options;
+    LiveSetup.options = live;
     *block = defaults;
     return false;
 }
@@ -212,7 +212,7 @@ bool GameOptionRead(GameOptionBlock* block) {
 void GameOptionWrite(GameOptionBlock* block) {
     // The options pages save what the player chose: during a loaded
     // competition that becomes his own, which a reward keeps.
-    if (gPlayerSettingsHeld && block == &GameOptions) gPlayerSettings = *block;
+    if (gPlayerSettingsHeld && block == &LiveSetup.options) gPlayerSettings = *block;
     if (WriteSkipped()) return;
     // The stored flags come back only from a file that was read: the
     // defaults that stand in for a missing or damaged one have none, and an
@@ -253,22 +253,22 @@ bool GameOptionFileKept() {
 
 void PlayerSettingsHold() {
     if (gPlayerSettingsHeld) return;
-    gPlayerSettings = GameOptions;
+    gPlayerSettings = LiveSetup.options;
     gPlayerSettingsHeld = true;
 }
 
 GameOptionBlock PlayerSettingsBlock() {
-    GameOptionBlock own = gPlayerSettingsHeld ? gPlayerSettings : GameOptions;
-    std::memcpy(own.unlock, GameOptions.unlock, sizeof own.unlock);
-    own.levelScoreEnds = GameOptions.levelScoreEnds;
+    GameOptionBlock own = gPlayerSettingsHeld ? gPlayerSettings : LiveSetup.options;
+    std::memcpy(own.unlock, LiveSetup.options.unlock, sizeof own.unlock);
+    own.levelScoreEnds = LiveSetup.options.levelScoreEnds;
     return own;
 }
 
 void PlayerSettingsRelease() {
     if (!gPlayerSettingsHeld) return;
-    GameOptions = PlayerSettingsBlock();
+    LiveSetup.options = PlayerSettingsBlock();
     gPlayerSettingsHeld = false;
-    SoundOptionApply(GameOptions.sound);
+    SoundOptionApply(LiveSetup.options.sound);
 }
 
 void ValueClamp(int32_t* value, int32_t lo, int32_t hi) {

@@ -36,7 +36,7 @@ constexpr int32_t kMinusX = 360, kValueX = 440, kPlusX = 520;
 int32_t RowY(int32_t i) { return 110 + 52 * i; }
 
 void DrawSetting(int32_t i) {
-    const int32_t v = GameOptions.*kSettingTable[i].field;
+    const int32_t v = LiveSetup.options.*kSettingTable[i].field;
     if (i == 1) {
         // Lengths 4 and 5 (15 and 20 minutes) can come from the file.
         std::snprintf(Shown[i], sizeof Shown[i], "%d MIN", MatchLengthMinutes[std::clamp(v, 0, 5)]);
@@ -64,7 +64,7 @@ void GameOptionsDraw() {
 void GameOptionsLoad() {
     MenuPageOpen(GameOptionsPage, 22, "back7.ppm", 2);
     std::memset(&Snapshot, 0, sizeof Snapshot);
-    Snapshot = GameOptions;
+    Snapshot = LiveSetup.options;
     OptionsPageToolbarBuild(GameOptionsPage);
     for (int32_t i = 0; i < kSettings; ++i) {
         MenuPageButton(GameOptionsPage, MenuButton{8 + 2 * i, 1008 + 2 * i, 13, 1, 2, kMinusX, RowY(i), 0});
@@ -90,7 +90,7 @@ void GameOptionsAction(int32_t code) {
     }
     const int32_t i = (code - 1008) / 2;
     if (code < 1008 || i >= kSettings) return;
-    int32_t& v = GameOptions.*kSettingTable[i].field;
+    int32_t& v = LiveSetup.options.*kSettingTable[i].field;
     v += (code - 1008) % 2 ? 1 : -1;
     ValueWrap(&v, 0, kSettingTable[i].hi);
     DrawSetting(i);

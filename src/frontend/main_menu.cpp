@@ -14,7 +14,7 @@
 #include "frontend/menus.h"
 #include "frontend/shared_pages.h"
 #include "frontend/team_select_util.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 #include "platform/mmsystem.h"
 #include "platform/win32.h"
 #include "sound/Cdplay.h"
@@ -64,7 +64,7 @@ void ViewerValuesSet() {
     std::snprintf(FileAnimDat, sizeof FileAnimDat, "%.200s\\data\\models\\anim.dat", DataRoot);
     std::snprintf(ModelsDir, sizeof ModelsDir, "%.200s\\data\\models\\", DataRoot);
     ViewDepth = 160000;
-    PlayersReady = 1;
+    Footballers.Ready = 1;
 }
 
 void MainMenuLoad() {
@@ -73,7 +73,7 @@ void MainMenuLoad() {
     PlayerSettingsRelease();
     if (MainFirstEntry) {
         SndAttach("menu");
-        SoundOptionApply(GameOptions.sound);
+        SoundOptionApply(LiveSetup.options.sound);
     }
     MenuPageOpen(MainMenuPage, 11, "back.ppm", MainFirstEntry ? 0 : 2);
     TeamCountUpdate();

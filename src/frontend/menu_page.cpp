@@ -139,7 +139,7 @@ bool MenuPageOptionsOrQuit(MenuPage& page, int32_t code, ScreenRecord* self, boo
                                       : nullptr;
     if (!to) return false;
     if (code == 1004) PendingAction = PENDING_QUIT;
-    else if (clearMode) GameMode = GAME_MODE_NONE;
+    else if (clearMode) LiveSetup.gameMode = GAME_MODE_NONE;
     MenuPageRelease(page);
     ScreenPush(to);
     ReturnScreen = self;
@@ -154,7 +154,7 @@ bool MenuPageDispatch(MenuPage& page, int32_t code, ScreenRecord* self, bool cle
     for (size_t i = 0; i < count; ++i) {
         const PageCodeTarget& t = table[i];
         if (t.code != code) continue;
-        if (t.mode != PAGE_KEEP_MODE) GameMode = t.mode;
+        if (t.mode != PAGE_KEEP_MODE) LiveSetup.gameMode = t.mode;
         MenuPageRelease(page);
         if (t.push) ScreenPush(t.push);
         else ScreenPop(nullptr);
@@ -190,7 +190,7 @@ void MenuPageValue(MenuPage& page, int32_t cx, int32_t cy, const char* text) {
 
 void OptionsPageLeave(MenuPage& page, const GameOptionBlock& snapshot, int32_t code, bool applySound) {
     MenuPageRelease(page);
-    if (std::memcmp(&GameOptions, &snapshot, sizeof snapshot) == 0) {
+    if (std::memcmp(&LiveSetup.options, &snapshot, sizeof snapshot) == 0) {
         ScreenPop(nullptr);
         return;
     }
@@ -199,7 +199,7 @@ void OptionsPageLeave(MenuPage& page, const GameOptionBlock& snapshot, int32_t c
         PendingAction = PENDING_DISCARD;
     } else {
         PendingAction = PENDING_SAVE;
-        if (applySound) SoundOptionApply(GameOptions.sound);
+        if (applySound) SoundOptionApply(LiveSetup.options.sound);
     }
     ScreenPush(&ConfirmScreen);
 }

@@ -35,7 +35,7 @@ struct PageHotSpec {
 };
 
 // What a code of a page does once options and quit are handled: push a
-// screen (null: back to the one underneath), first setting GameMode unless
+// screen (null: back to the one underneath), first setting LiveSetup.gameMode unless
 // mode is PAGE_KEEP_MODE.
 constexpr int32_t PAGE_KEEP_MODE = -2;
 struct PageCodeTarget {
@@ -71,7 +71,7 @@ void MenuPageStore(const MenuPage& page, int32_t code);
 // Before another page is pushed or popped to.
 void MenuPageRelease(MenuPage& page);
 // The toolbar actions every page of the road shares: 1000 game options and
-// 1001 sound options (which go back to self; clearMode also sets GameMode
+// 1001 sound options (which go back to self; clearMode also sets LiveSetup.gameMode
 // -1) and 1004 the quit question. Answers whether the code was one of them.
 bool MenuPageOptionsOrQuit(MenuPage& page, int32_t code, ScreenRecord* self, bool clearMode);
 // A clicked code (1000 on): remembered, options and quit handled as above,

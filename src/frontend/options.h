@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
-// The block the file is read into when saving (the live one, GameOptions,
-// is the match's: match/host.h).
+// The block the file is read into when saving (the live one, LiveSetup.options,
+// is the match's: matchstate/host.h).
 extern GameOptionBlock GameOptionScratch;
 
 // Minutes of each match length index, and the CD-music choices in the order
@@ -18,11 +18,11 @@ constexpr int32_t NUM_MUSIC_CHOICES = 9;
 extern const int32_t MusicChoiceTable[NUM_MUSIC_CHOICES];
 
 // The game mode, the venue and the option block's layout are what the match
-// is given: match/host.h.
+// is given: matchstate/host.h.
 
 // ---- the block and "option.dat" (game_option_util)
 // The settings' defaults (GameOptionDefaults, UnlockFlagsClear,
-// SoundOptionDefaults) are the match's: match/host.h.
+// SoundOptionDefaults) are the match's: matchstate/host.h.
 // Reads "option.dat" into block. A missing file (a first run), or one that is
 // not 212 bytes (put aside as "option.dat.bad", then "option.dat.bad2", …),
 // gives block the defaults with every unlock flag clear; values out of range

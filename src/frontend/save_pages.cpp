@@ -407,8 +407,8 @@ void ReplayViewerStart() {
     TeamCapDbLoad();
     TeamTactDbLoad();
     TeamLineupBuild(ReplaySetup.Teams[0], ReplaySetup.Teams[1]);
-    std::memcpy(FootballerProfiles, ReplayLoadedProfiles(), sizeof(FootballerProfile) * NUM_FOOTBALLERS);
-    std::snprintf(VenueName, sizeof VenueName, "%s", ReplaySetup.Venue);
+    std::memcpy(Footballers.Profiles, ReplayLoadedProfiles(), sizeof(FootballerProfile) * NUM_FOOTBALLERS);
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", ReplaySetup.Venue);
     std::snprintf(FileAGT, sizeof FileAGT, "%s\\%s.agt", ReplaySetup.Venue, ReplaySetup.Venue);
     NumSettingsLoad(FileAGT);
     CdStop();

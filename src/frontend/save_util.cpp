@@ -296,8 +296,8 @@ bool SaveGameWrite(int32_t row) {
     case SAVE_KIND_TEAM: {
         const int32_t team = SaveTeamIndex >= 0 && SaveTeamIndex < NUM_TEAMS ? SaveTeamIndex : 0;
         SaveDescriptionSet(gTeamImage.Description, text);
-        gTeamImage.Team = TeamTable[team];
-        gTeamImage.Tactics = TeamTacticTable[team];
+        gTeamImage.Team = TeamTables.TeamTable[team];
+        gTeamImage.Tactics = TeamTables.TeamTacticTable[team];
         gTeamImage.TeamIndex = team;
         gTeamImage.Kind = SAVE_KIND_TEAM;
         gTeamImage.Unused = 0;
@@ -336,8 +336,8 @@ void LoadGameRead(int32_t row, int32_t first) {
         ok = ok && why.empty();
         if (ok) {
             gTeamImage = image;
-            TeamTable[image.TeamIndex] = image.Team;
-            TeamTacticTable[image.TeamIndex] = image.Tactics;
+            TeamTables.TeamTable[image.TeamIndex] = image.Team;
+            TeamTables.TeamTacticTable[image.TeamIndex] = image.Tactics;
         }
         break;
     }
@@ -383,13 +383,13 @@ bool ReplaySave(int32_t slot, const char* description) {
     gReplayImage.Kind = SAVE_KIND_REPLAY;
     gReplayImage.Slot = slot;
     gReplayImage.Magic = SAVE_MAGIC_REPLAY;
-    std::memcpy(gReplayImage.Profiles, FootballerProfiles, sizeof gReplayImage.Profiles);
+    std::memcpy(gReplayImage.Profiles, Footballers.Profiles, sizeof gReplayImage.Profiles);
     // The set-up block names the line-up's teams and the venue, so the
     // replay choice can build the same scene.
     std::memset(&ReplaySetup, 0, sizeof ReplaySetup);
-    ReplaySetup.Teams[0] = MatchTeamIndex[0];
-    ReplaySetup.Teams[1] = MatchTeamIndex[1];
-    std::snprintf(ReplaySetup.Venue, sizeof ReplaySetup.Venue, "%s", VenueName);
+    ReplaySetup.Teams[0] = LineupTeams.MatchTeamIndex[0];
+    ReplaySetup.Teams[1] = LineupTeams.MatchTeamIndex[1];
+    std::snprintf(ReplaySetup.Venue, sizeof ReplaySetup.Venue, "%s", LiveSetup.venue);
     SetupBlockRegister();
     PlatAtomicFile out(path);
     bool ok = out.file() && std::fwrite(&gReplayImage, 1, sizeof gReplayImage, out.file()) == sizeof gReplayImage &&
@@ -428,7 +428,7 @@ int32_t ReplayLoad(int32_t slot) {
     for (FootballerProfile& p : head.Profiles) p.Name[FOOTBALLER_NAME_BYTES - 1] = 0;
     head.Description[SAVE_LABEL_MAX] = 0;
     gReplayImage = head;
-    std::memcpy(FootballerProfiles, gReplayImage.Profiles, sizeof gReplayImage.Profiles);
+    std::memcpy(Footballers.Profiles, gReplayImage.Profiles, sizeof gReplayImage.Profiles);
     LoadFailed = 0;
     return 1;
 }

@@ -50,7 +50,7 @@ int32_t MusicChoiceValue(int32_t* index) {
 }
 
 void CdMusicSelect(uint32_t track) {
-    const int32_t choice = GameOptions.cdMusic;
+    const int32_t choice = LiveSetup.options.cdMusic;
     if ((choice >= 2 && choice <= 7) || choice == 100) {
         CdPlayRequest = {CD_MODE_TRACK, 1, choice == 100 ? track : uint32_t(choice), nullptr, 1};
     } else if (choice == 101) {

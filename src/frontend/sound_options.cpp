@@ -34,12 +34,12 @@ constexpr int32_t kSwitchX = 250, kSoundOptionsMinusX = 360, kSoundOptionsValueX
 
 void DrawVolume(int32_t channel) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d%%", GameOptions.sound[kChannels[channel].record].volume);
+    std::snprintf(text, sizeof text, "%d%%", LiveSetup.options.sound[kChannels[channel].record].volume);
     MenuPageValue(SoundOptionsPage, kSoundOptionsValueX, kChannels[channel].cy, text);
 }
 
 void DrawLabel() {
-    const int32_t i = MusicChoiceIndex(GameOptions.cdMusic);
+    const int32_t i = MusicChoiceIndex(LiveSetup.options.cdMusic);
     std::snprintf(ShownLabel, sizeof ShownLabel, "%s", kMusicLabels[i]);
     MenuPageValue(SoundOptionsPage, kSoundOptionsValueX, kMusicY, ShownLabel);
 }
@@ -48,7 +48,7 @@ void DrawLabel() {
 // the state, so the picture it puts back after a hover is the state's too.
 void DrawSwitch(int32_t channel, SurfaceInt* surface) {
     PushControl& c = SoundOptionsPage.buttons[8 + 3 * channel];
-    const int32_t on = GameOptions.sound[kChannels[channel].record].on ? 1 : 0;
+    const int32_t on = LiveSetup.options.sound[kChannels[channel].record].on ? 1 : 0;
     if (!surface || !surface->p) {
         c.latched = on;
         return;
@@ -62,17 +62,17 @@ void SetVolume(int32_t record, int32_t volume) {
     const int32_t n = record == 0 ? 3 : 1;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t r = record == 0 ? linked[i] : record;
-        GameOptions.sound[r].volume = volume;
-        SndGroupSetVolume(uint32_t(GameOptions.sound[r].id), uint32_t(volume));
+        LiveSetup.options.sound[r].volume = volume;
+        SndGroupSetVolume(uint32_t(LiveSetup.options.sound[r].id), uint32_t(volume));
     }
 }
 
 void Toggle(int32_t channel) {
     const int32_t record = kChannels[channel].record;
     if (record == 0) {
-        for (int32_t r : {0, 4, 3}) SoundChannelToggle(&GameOptions.sound[r]);
+        for (int32_t r : {0, 4, 3}) SoundChannelToggle(&LiveSetup.options.sound[r]);
     } else {
-        SoundChannelToggle(&GameOptions.sound[record]);
+        SoundChannelToggle(&LiveSetup.options.sound[record]);
     }
     if (record == 5 || record == 6)
         CdPlayQueue(CdPlayRequest.mode, CdPlayRequest.repeat, CdPlayRequest.track, CdPlayRequest.queue,
@@ -97,7 +97,7 @@ void SoundSwitchesDraw(const SoundChannelRecord* records, SurfaceInt* surface) {
 }
 
 void SoundOptionsDraw() {
-    for (int32_t r : {5, 6, 1, 2, 0, 4, 3}) ValueClamp(&GameOptions.sound[r].volume, 0, 100);
+    for (int32_t r : {5, 6, 1, 2, 0, 4, 3}) ValueClamp(&LiveSetup.options.sound[r].volume, 0, 100);
     for (int32_t i = 0; i < 5; ++i) DrawVolume(i);
     DrawLabel();
 }
@@ -121,10 +121,10 @@ void SoundOptionsLoad() {
     MenuPageButton(SoundOptionsPage, MenuButton{23, 1023, 13, 1, 2, kSoundOptionsMinusX, kMusicY, 0});
     MenuPageButton(SoundOptionsPage, MenuButton{24, 1024, 12, 1, 2, kSoundOptionsPlusX, kMusicY, 0});
     std::memset(&SoundOptionsSnapshot, 0, sizeof SoundOptionsSnapshot);
-    SoundOptionsSnapshot = GameOptions;
+    SoundOptionsSnapshot = LiveSetup.options;
     // The values go on the screen once the fade has shown the page.
     SoundOptionsReload = 1;
-    SoundSwitchesDraw(GameOptions.sound, &SoundOptionsPage.background);
+    SoundSwitchesDraw(LiveSetup.options.sound, &SoundOptionsPage.background);
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
     MenuPageReset(SoundOptionsPage, 500.0f);
 }
@@ -140,16 +140,16 @@ void SoundOptionsAction(int32_t code) {
     case 1007: {
         SoundOptionDefaults();
         SurfaceInt render = PageRender();
-        SoundSwitchesDraw(GameOptions.sound, &render);
-        SoundSwitchesDraw(GameOptions.sound, &SoundOptionsPage.background);
-        SoundVolumeFloor(GameOptions.sound);
+        SoundSwitchesDraw(LiveSetup.options.sound, &render);
+        SoundSwitchesDraw(LiveSetup.options.sound, &SoundOptionsPage.background);
+        SoundVolumeFloor(LiveSetup.options.sound);
         SoundOptionsDraw();
         return;
     }
     case 1023:
     case 1024: {
-        int32_t i = MusicChoiceIndex(GameOptions.cdMusic) + (code == 1023 ? -1 : 1);
-        GameOptions.cdMusic = MusicChoiceValue(&i);
+        int32_t i = MusicChoiceIndex(LiveSetup.options.cdMusic) + (code == 1023 ? -1 : 1);
+        LiveSetup.options.cdMusic = MusicChoiceValue(&i);
         DrawLabel();
         return;
     }
@@ -161,7 +161,7 @@ void SoundOptionsAction(int32_t code) {
         if (d == 0) {
             Toggle(i);
         } else {
-            int32_t v = GameOptions.sound[kChannels[i].record].volume + (d == 1 ? -1 : 1);
+            int32_t v = LiveSetup.options.sound[kChannels[i].record].volume + (d == 1 ? -1 : 1);
             ValueClamp(&v, 0, 100);
             SetVolume(kChannels[i].record, v);
             DrawVolume(i);

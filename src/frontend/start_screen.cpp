@@ -87,10 +87,10 @@ void StartScreenLoad() {
     // them; the first run creates the file, and a file that holds them
     // already is not written again (a rewrite is a chance to lose it).
     GameOptionDefaults();
-    SoundOptionApply(GameOptions.sound);
-    GameOptionRead(&GameOptions);
+    SoundOptionApply(LiveSetup.options.sound);
+    GameOptionRead(&LiveSetup.options);
     UnlockListClear();
-    GameOptionWriteChanged(&GameOptions);
+    GameOptionWriteChanged(&LiveSetup.options);
     TeamCountUpdate();
     PlayerDbLoad();
     TeamDbLoad();

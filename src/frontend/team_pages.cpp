@@ -38,19 +38,19 @@ void TeamKeeperSwap(int32_t team) { TeamSlotSwap(team, 0, 3); }
 
 void TeamSlotSet(int32_t team, int32_t slot, int32_t player) {
     if (team < 0 || team >= NUM_TEAMS || slot < 0 || slot >= SQUAD_SIZE) return;
-    TeamTable[team].squad[slot] = player;
+    TeamTables.TeamTable[team].squad[slot] = player;
 }
 
 int32_t TeamHasPlayer(int32_t team, int32_t player) {
     if (team < 0 || team >= NUM_TEAMS) return 0;
     for (int32_t s = 0; s < SQUAD_SIZE; ++s)
-        if (TeamTable[team].squad[s] == player) return 1;
+        if (TeamTables.TeamTable[team].squad[s] == player) return 1;
     return 0;
 }
 
 void TeamSlotSwap(int32_t team, int32_t a, int32_t b) {
     if (team < 0 || team >= NUM_TEAMS || a < 0 || a >= SQUAD_SIZE || b < 0 || b >= SQUAD_SIZE) return;
-    std::swap(TeamTable[team].squad[a], TeamTable[team].squad[b]);
+    std::swap(TeamTables.TeamTable[team].squad[a], TeamTables.TeamTable[team].squad[b]);
 }
 
 int32_t TacticText(int32_t id) { return id >= 1 && id <= 12 ? id + 111 : 0; }
@@ -65,7 +65,7 @@ constexpr int32_t kNoStarItem = 179;
 std::string PlayerName(int32_t player) {
     if (player < 0 || player >= NUM_PLAYER_RECORDS) return "";
     char name[PLAYER_NAME_BYTES + 1] = {};
-    std::memcpy(name, PlayerTable[player].name, PLAYER_NAME_BYTES);
+    std::memcpy(name, TeamTables.PlayerTable[player].name, PLAYER_NAME_BYTES);
     for (char* c = name; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
     return name;
 }
@@ -94,9 +94,10 @@ void RowLabel(Page2D& p, int32_t row, const std::string& text, int32_t lit, Surf
 void SquadColumnDraw(Page2D& p, int32_t team, int32_t nameX, bool render, int32_t firstRow) {
     SurfaceInt target = render ? PageRender() : p.background;
     if (render) PageRestore(p, 195, 107, 365, 423);
-    CentredText(std::string(TeamTable[team].name, strnlen(TeamTable[team].name, TEAM_NAME_BYTES)), nameX, 121, &target);
+    CentredText(std::string(TeamTables.TeamTable[team].name, strnlen(TeamTables.TeamTable[team].name, TEAM_NAME_BYTES)),
+                nameX, 121, &target);
     for (int32_t k = 0; k < SQUAD_SIZE; ++k)
-        RowLabel(p, firstRow + k, PlayerName(TeamTable[team].squad[k]), 0, &target);
+        RowLabel(p, firstRow + k, PlayerName(TeamTables.TeamTable[team].squad[k]), 0, &target);
 }
 
 // Both pages' tool bar; the browser's 1002 is inactive.
@@ -166,7 +167,7 @@ void Back21ScreenLoad() {
     Back21ShownTeam = 0;
     StarScroll = 0;
     gLitRow = gPrevLitRow = -1;
-    if (Back21FreshEntry) std::memcpy(TeamTableBackup, TeamTable, sizeof TeamTableBackup);
+    if (Back21FreshEntry) std::memcpy(TeamTableBackup, TeamTables.TeamTable, sizeof TeamTableBackup);
     TeamKeeperSwap(Back21ShownTeam);
     Back21ChoicesClear();
     for (const PageButtonSpec& b : kToolBar) PageButton(gBrowser, b.code - 1000, b);
@@ -244,7 +245,7 @@ void Back21PendingLit() {
     const int32_t k = gLitRow - kFirstHotRow;
     std::string label;
     if (k < SQUAD_SIZE) {
-        label = PlayerName(TeamTable[Back21ShownTeam].squad[k]);
+        label = PlayerName(TeamTables.TeamTable[Back21ShownTeam].squad[k]);
     } else {
         const int32_t player = StarPlayer(StarAt(StarScroll + k - SQUAD_SIZE));
         if (player < 0) {
@@ -300,7 +301,7 @@ void Back20DrawTactics(int32_t side) {
     PageRestore(gSetup, 415, 283, 581, 420);
     SurfaceInt render = PageRender();
     for (int32_t l = 0; l < 3; ++l)
-        RowLabel(gSetup, kFirstHotRow + 6 + l, TeamMenuItem(TacticText(LineupTactics[side].entries[l].number)), 0,
+        RowLabel(gSetup, kFirstHotRow + 6 + l, TeamMenuItem(TacticText(LiveSetup.tactics[side].entries[l].number)), 0,
                  &render);
 }
 
@@ -327,23 +328,23 @@ void Back20Out(int32_t code) {
 void Back20ScreenLoad() {
     PageOpen(gSetup, "back20.ppm", 2, 22);
     PageTitle(gSetup, 52);
-    gTeams[0] = MatchTeamIndex[0];
-    gTeams[1] = MatchTeamIndex[1];
+    gTeams[0] = LineupTeams.MatchTeamIndex[0];
+    gTeams[1] = LineupTeams.MatchTeamIndex[1];
     for (int32_t& t : gTeams)
         if (t < 0 || t >= NUM_TEAMS) t = 0;
     Back20EditableSides = 2;
     Back20ShownSide = 0;
-    if (SideComputer[0]) {
+    if (DevSel.SideComputer[0]) {
         Back20ShownSide = 1;
         Back20EditableSides = 1;
     }
-    if (SideComputer[1]) {
+    if (DevSel.SideComputer[1]) {
         Back20ShownSide = 0;
         Back20EditableSides = 1;
     }
     if (Back20FreshEntry) {
-        gSideBackup[0] = TeamTable[gTeams[0]];
-        gSideBackup[1] = TeamTable[gTeams[1]];
+        gSideBackup[0] = TeamTables.TeamTable[gTeams[0]];
+        gSideBackup[1] = TeamTables.TeamTable[gTeams[1]];
     }
     TeamKeeperSwap(gTeams[0]);
     if (gTeams[1] != gTeams[0]) TeamKeeperSwap(gTeams[1]);
@@ -365,7 +366,7 @@ void Back20ScreenLoad() {
     CentredText(TeamMenuItem(TacticText(Back20ChosenTactic)), 495, 214, &gSetup.background);
     for (int32_t l = 0; l < 3; ++l)
         RowLabel(gSetup, kFirstHotRow + 6 + l,
-                 TeamMenuItem(TacticText(LineupTactics[Back20ShownSide].entries[l].number)), 0, &gSetup.background);
+                 TeamMenuItem(TacticText(LiveSetup.tactics[Back20ShownSide].entries[l].number)), 0, &gSetup.background);
     const PointerPos at = Back20FreshEntry ? SavedPointerPos : gSetupPointer;
     Back20FreshEntry = 0;
     PageReset(gSetup, &at);
@@ -404,7 +405,7 @@ void Back20TacticLine() {
     if (!gApply) return;
     gApply = 0;
     if (gTargetLine < 0) return;
-    TacticSet& set = LineupTactics[Back20ShownSide];
+    TacticSet& set = LiveSetup.tactics[Back20ShownSide];
     for (const TacticEntry& e : set.entries)
         if (e.number == Back20ChosenTactic) return;
     set.entries[gTargetLine] = {Back20ChosenTactic, TacticTable[Back20ChosenTactic][0],
@@ -415,8 +416,8 @@ void Back20TacticLine() {
 void Back20PendingLit() {
     if (gSetupChoice[0] < 0 || gSetupLit < 0) return;
     SurfaceInt render = PageRender();
-    RowLabel(gSetup, gSetupLit, PlayerName(TeamTable[gTeams[Back20ShownSide]].squad[gSetupLit - kFirstHotRow]), 1,
-             &render);
+    RowLabel(gSetup, gSetupLit,
+             PlayerName(TeamTables.TeamTable[gTeams[Back20ShownSide]].squad[gSetupLit - kFirstHotRow]), 1, &render);
 }
 
 void Back20ScreenFrame() {
@@ -467,7 +468,7 @@ void Back21Act(int32_t code) {
         return;
     case 1005:
         Back21Leave(code);
-        std::memcpy(TeamTable, TeamTableBackup, sizeof TeamTableBackup);
+        std::memcpy(TeamTables.TeamTable, TeamTableBackup, sizeof TeamTableBackup);
         Back21FreshEntry = 1;
         ScreenPop(nullptr);
         Back21ChoicesClear();
@@ -520,7 +521,7 @@ void Back20Act(int32_t code) {
     case 1003: {
         Back20Out(code);
         const int32_t side = Back20ShownSide;
-        TeamTacticTable[gTeams[side]] = LineupTactics[side];
+        TeamTables.TeamTacticTable[gTeams[side]] = LiveSetup.tactics[side];
         SaveTeamIndexSet(gTeams[side]);
         RequestedSaveKind = SAVE_KIND_TEAM;
         ScreenPush(&SaveScreen);
@@ -534,11 +535,11 @@ void Back20Act(int32_t code) {
         return;
     case 1005:
         Back20Out(code);
-        TeamTable[gTeams[0]] = gSideBackup[0];
-        TeamTable[gTeams[1]] = gSideBackup[1];
-        for (int32_t side = 0; side < 2; ++side) LineupTactics[side] = TeamTacticTable[gTeams[side]];
+        TeamTables.TeamTable[gTeams[0]] = gSideBackup[0];
+        TeamTables.TeamTable[gTeams[1]] = gSideBackup[1];
+        for (int32_t side = 0; side < 2; ++side) LiveSetup.tactics[side] = TeamTables.TeamTacticTable[gTeams[side]];
         // The match plays the line-up: built again from the restored tables.
-        TeamLineupBuild(MatchTeamIndex[0], MatchTeamIndex[1]);
+        TeamLineupBuild(LineupTeams.MatchTeamIndex[0], LineupTeams.MatchTeamIndex[1]);
         Back20FreshEntry = 1;
         ScreenPop(nullptr);
         gSetupChoice[0] = gSetupChoice[1] = -1;
@@ -548,15 +549,16 @@ void Back20Act(int32_t code) {
         Back20Out(code);
         ScreenPop(nullptr);
         gSetupChoice[0] = gSetupChoice[1] = -1;
-        for (int32_t side = 0; side < 2; ++side) TeamTacticTable[MatchTeamIndex[side]] = LineupTactics[side];
+        for (int32_t side = 0; side < 2; ++side)
+            TeamTables.TeamTacticTable[LineupTeams.MatchTeamIndex[side]] = LiveSetup.tactics[side];
         // The league engine keeps every competition's copy of the squads.
-        if (GameModeIsCompetition(GameMode) && CompetitionSquadSync) {
-            CompetitionSquadSync(MatchTeamIndex[0]);
-            CompetitionSquadSync(MatchTeamIndex[1]);
+        if (GameModeIsCompetition(LiveSetup.gameMode) && CompetitionSquadSync) {
+            CompetitionSquadSync(LineupTeams.MatchTeamIndex[0]);
+            CompetitionSquadSync(LineupTeams.MatchTeamIndex[1]);
         }
         // The match plays the line-up, not the tables: built again, so the
         // squad order chosen here is the order that plays.
-        TeamLineupBuild(MatchTeamIndex[0], MatchTeamIndex[1]);
+        TeamLineupBuild(LineupTeams.MatchTeamIndex[0], LineupTeams.MatchTeamIndex[1]);
         return;
     case 1008:
     case 1009:

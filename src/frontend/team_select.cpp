@@ -98,8 +98,8 @@ void Redraw() {
         RightTeam = 11;
     }
     ShowPanels();
-    MatchTeams[0] = LeftTeam;
-    MatchTeams[1] = RightTeam;
+    LineupTeams.MatchTeams[0] = LeftTeam;
+    LineupTeams.MatchTeams[1] = RightTeam;
     ShowName(0);
     ShowName(1);
     TeamPageRedraw = 0;
@@ -119,8 +119,8 @@ void Step(int32_t side, bool next) {
     // The same hidden team on both sides cannot play.
     SurfaceInt render = PageRender();
     PushControlBlt(&TeamSelectPage.buttons[6], &render, !(LeftTeam == RightTeam && LeftTeam >= NUM_ORDINARY_TEAMS));
-    MatchTeams[0] = LeftTeam;
-    MatchTeams[1] = RightTeam;
+    LineupTeams.MatchTeams[0] = LeftTeam;
+    LineupTeams.MatchTeams[1] = RightTeam;
     ShowName(side);
 }
 
@@ -139,7 +139,7 @@ void TeamSelectLoad() {
     MenuPagePointer(SavedPointerPos.x, SavedPointerPos.y);
     MenuPageReset(TeamSelectPage, 500.0f);
     TeamPageRedraw = 1;
-    SideComputer[0] = SideComputer[1] = 0;
+    DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
 }
 
 void TeamSelectResume() {
@@ -163,8 +163,8 @@ void TeamSelectFrame() {
 void TeamPanelFrames(int32_t left, int32_t right, int32_t* leftFrame, int32_t* rightFrame) {
     *leftFrame = left;
     *rightFrame = right;
-    const bool clash =
-        left >= 0 && left < NUM_TEAMS && right >= 0 && right < NUM_TEAMS && TeamTable[left].kit == TeamTable[right].kit;
+    const bool clash = left >= 0 && left < NUM_TEAMS && right >= 0 && right < NUM_TEAMS &&
+                       TeamTables.TeamTable[left].kit == TeamTables.TeamTable[right].kit;
     if (clash && right < NUM_ORDINARY_TEAMS) *rightFrame = right + NUM_TEAMS;
 }
 
@@ -185,8 +185,8 @@ void TeamSelectAction(int32_t code) {
         ScreenPop(nullptr);
         break;
     case 1006:
-        MatchTeams[0] = LeftTeam;
-        MatchTeams[1] = RightTeam;
+        LineupTeams.MatchTeams[0] = LeftTeam;
+        LineupTeams.MatchTeams[1] = RightTeam;
         TeamLineupBuild(LeftTeam, RightTeam);
         Push(&VenueScreen);
         break;

@@ -53,7 +53,8 @@ void TeamHideCheck(int32_t* list, int32_t count) {
 void TeamNameDraw(int32_t side, int32_t team, TextBox* box) {
     QASSERT(team >= 0 && team < NUM_TEAMS, "Fatal Error!", "Range Error");
     char name[TEAM_NAME_BYTES];
-    std::snprintf(name, sizeof name, "%.*s", int(sizeof TeamTable[team].name) - 1, TeamTable[team].name);
+    std::snprintf(name, sizeof name, "%.*s", int(sizeof TeamTables.TeamTable[team].name) - 1,
+                  TeamTables.TeamTable[team].name);
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
     // Cut to the name box above the panel (160 pixels wide), so a long name
     // never runs over the page beside it.

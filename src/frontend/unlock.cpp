@@ -87,13 +87,13 @@ struct UnlockInit {
 
 void UnlockSet(int32_t i) {
     QASSERT(i >= 0 && i < NUM_UNLOCK_FLAGS, "Fatal Error!", "Range Error");
-    GameOptions.unlock[i] = 1;
+    LiveSetup.options.unlock[i] = 1;
     if (i < NUM_STAR_FLAGS && UnlockList.count < NUM_STAR_FLAGS) UnlockList.flags[UnlockList.count++] = i;
 }
 
 int32_t UnlockGet(int32_t i) {
     QASSERT(i >= 0 && i < NUM_UNLOCK_FLAGS, "Fatal Error!", "Range Error");
-    return GameOptions.unlock[i];
+    return LiveSetup.options.unlock[i];
 }
 
 void UnlockListClear() { UnlockList.count = 0; }
@@ -106,7 +106,7 @@ void UnlockListCopy(int32_t* out, int32_t* count) {
 void UnlockStarList(int32_t* out, int32_t* count) {
     int32_t n = 0;
     for (int32_t i = 0; i < NUM_STAR_FLAGS; ++i)
-        if (GameOptions.unlock[i]) out[n++] = i;
+        if (LiveSetup.options.unlock[i]) out[n++] = i;
     *count = n;
     for (int32_t i = n; i < NUM_STAR_FLAGS - 1; ++i) out[i] = -1;
 }
@@ -123,7 +123,7 @@ std::string PlayerUseText(const int32_t* stored, bool read) {
         for (int32_t i = NUM_STAR_FLAGS; i < NUM_PLAYER_USE - 1; ++i) PlayerUse[i] = stored[i];
     int32_t set = 0;
     for (int32_t i = 0; i < NUM_STAR_FLAGS; ++i)
-        if (GameOptions.unlock[i]) {
+        if (LiveSetup.options.unlock[i]) {
             PlayerUse[i] = StarPlayerRow[i];
             ++set;
         }

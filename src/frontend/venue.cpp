@@ -50,12 +50,12 @@ MenuPage VenuePage;
 ScreenRect CaptionBox{};
 int32_t Playing = 0;  // "play" was chosen: the fade-out runs until the page is left
 // The venue's name is the pitch the match is played on.
-char (&PitchName)[32] = VenueName;
+char (&PitchName)[32] = LiveSetup.venue;
 constexpr BlendTint kVenueWhite{255, 255, 255, 85};
 
 bool FriendlyMode() {
-    return GameMode == GAME_MODE_PRACTICE || GameMode == GAME_MODE_EXHIBITION || GameMode == GAME_MODE_ARCADE_TOUR ||
-           GameMode == GAME_MODE_PENALTY;
+    return LiveSetup.gameMode == GAME_MODE_PRACTICE || LiveSetup.gameMode == GAME_MODE_EXHIBITION ||
+           LiveSetup.gameMode == GAME_MODE_ARCADE_TOUR || LiveSetup.gameMode == GAME_MODE_PENALTY;
 }
 
 void Caption(SurfaceInt* target) {
@@ -195,9 +195,11 @@ void VenueAction(int32_t code) {
     case 1003:
         if (FriendlyMode()) {
             VenuePush(&LoadScreen);
-        } else if (GameModeIsCompetition(GameMode)) {
+        } else if (GameModeIsCompetition(LiveSetup.gameMode)) {
             // League, world cup and cup tour records.
-            RequestedSaveKind = GameMode == GAME_MODE_LEAGUE ? 0 : GameMode == GAME_MODE_WORLD_CUP ? 1 : 2;
+            RequestedSaveKind = LiveSetup.gameMode == GAME_MODE_LEAGUE      ? 0
+                                : LiveSetup.gameMode == GAME_MODE_WORLD_CUP ? 1
+                                                                            : 2;
             VenuePush(&SaveScreen);
         }
         break;

@@ -19,8 +19,9 @@
 //   SimulationRegister (simulation/simulation.h)  the players' part of the
 //                                       scene (the engine's ScenePlayers), the
 //                                       venue's ambience (the sound's
-//                                       SndAmbientScene) and the AI's reset at
-//                                       a restart (BControlRestartAiReset)
+//                                       SndAmbientScene) and ball control's
+//                                       calls up to the players, the rules and
+//                                       the AI (BControlHooks)
 //   Toolkit2DRegister  (ui2d/ui2d.h)    the 2D mode's release and fades
 //   PresentRegister    (present/present.h)  the match's hooks (MatchHost:
 //                                       power bars, the overlays' reload),

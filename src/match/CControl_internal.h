@@ -3,8 +3,10 @@
 #pragma once
 #include "match/camera.h"
 
-extern CameraControl CameraControls[MAXCAMERAS];
-extern int32_t NCameras;
-extern int32_t CamInputActive;
-extern int32_t CamHoldViewLast;
-extern CameraView CameraViews[MAXCAMERAS];
+// The registry: each camera's calls and view, and how many there are.
+struct CameraRegistryState {
+    CameraControl CameraControls[MAXCAMERAS];
+    CameraView CameraViews[MAXCAMERAS];
+    int32_t NCameras = 1;
+};
+extern CameraRegistryState CameraRegistry;

@@ -21,7 +21,7 @@
 #include "match/skill.h"
 #include "match/supershot.h"
 #include "match/teamquery.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
 ActionRequestsState ActionRequests;
 

@@ -11,9 +11,7 @@
 #include "engine/overlay.h"
 #include "match/supershot.h"
 
-SceneFrame* BannerFrame = nullptr;
-SceneFrame* BannerModel = nullptr;
-int32_t HudBarsLoaded = 0;
+BannerState Banner;
 
 namespace {
 constexpr float kBannerDepth = 0.45455f;
@@ -21,14 +19,14 @@ constexpr float kBannerDepth = 0.45455f;
 
 void HudBarsLoad() {
     ModelLibSession session;
-    if (!HudBarsLoaded) {
-        HudBarsLoaded = 1;
+    if (!Banner.HudBarsLoaded) {
+        Banner.HudBarsLoaded = 1;
         Visual* plates = ModelLoadVisual("allbars.agt", "allbars");
-        BannerFrame = FrameCreate("TextOnScreenFS");
-        BannerModel = FrameCreate("allbars");
-        FrameSetOnScreen3D(BannerFrame, 0);
-        FrameSetOnScreen3D(BannerModel, 0);
-        FrameAddChild(BannerModel, BannerFrame);
+        Banner.BannerFrame = FrameCreate("TextOnScreenFS");
+        Banner.BannerModel = FrameCreate("allbars");
+        FrameSetOnScreen3D(Banner.BannerFrame, 0);
+        FrameSetOnScreen3D(Banner.BannerModel, 0);
+        FrameAddChild(Banner.BannerModel, Banner.BannerFrame);
         // Each banner animation of the venue's list moves a frame of its own
         // with its own copy of the plates, so that the stopped banners, which
         // hide their frames every frame, leave the one playing alone.
@@ -38,24 +36,24 @@ void HudBarsLoad() {
             SceneFrame* banner = FrameCreate(name);
             FrameAddVisual(h == 0 ? plates : VisualInstance(plates, name), banner);
             banner->Flags |= FRAME_HIDDEN;
-            FrameAddChild(banner, BannerModel);
+            FrameAddChild(banner, Banner.BannerModel);
         }
         SceneFindFrame("TextOnScreenFS");
     }
-    OverlayPlace(BannerFrame, kBannerDepth);
-    MatrixRotationZ(&BannerModel->Local[0][0], 0.0f);
-    FrameSetOnScreen3D(BannerFrame, 0);
+    OverlayPlace(Banner.BannerFrame, kBannerDepth);
+    MatrixRotationZ(&Banner.BannerModel->Local[0][0], 0.0f);
+    FrameSetOnScreen3D(Banner.BannerFrame, 0);
 }
 
 void HudBannerDraw() {
-    if (HudBarsLoaded && BannerFrame) RenderExtraAdd(BannerFrame);
+    if (Banner.HudBarsLoaded && Banner.BannerFrame) RenderExtraAdd(Banner.BannerFrame);
 }
 
 void HudBannerReset() {
-    for (float& v : PowerBarValue) v = 1.0f;
-    HudBannerPlaying = -1;
-    HudBarsLoaded = 0;
-    BannerFrame = BannerModel = nullptr;
-    for (SuperShotRecord& r : SuperShots) r = SuperShotRecord{};
-    SpecialMoveFlag = 0;
+    for (float& v : Hud.PowerBarValue) v = 1.0f;
+    Hud.BannerPlaying = -1;
+    Banner.HudBarsLoaded = 0;
+    Banner.BannerFrame = Banner.BannerModel = nullptr;
+    for (SuperShotRecord& r : SuperShotData.SuperShots) r = SuperShotRecord{};
+    SuperShotData.SpecialMoveFlag = 0;
 }

@@ -1,12 +1,12 @@
 // The banner the rules play over the match: "allbars.agt", one plate per
 // banner, under the overlay frame "TextOnScreenFS" that the banner
 // animations of the venue's list move. The rules wait on it
-// (HudBannerPlay/HudBannerDone, match/host.h), so it belongs to the match:
+// (HudBannerPlay/HudBannerDone, matchstate/host.h), so it belongs to the match:
 // the venue loads it (PlayerVenuePut) and every live frame puts it up.
 #pragma once
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
 struct SceneFrame;
 
@@ -21,9 +21,12 @@ void HudBarsLoad();
 void HudBannerDraw();
 
 // The overlay frame and the plates' model, and 1 once loaded.
-extern SceneFrame* BannerFrame;
-extern SceneFrame* BannerModel;
-extern int32_t HudBarsLoaded;
+struct BannerState {
+    SceneFrame* BannerFrame = nullptr;
+    SceneFrame* BannerModel = nullptr;
+    int32_t HudBarsLoaded = 0;
+};
+extern BannerState Banner;
 
 // Back to nothing loaded, full per-slot charges, no banner playing and no
 // special shot charged (tests, and each match the headless runner plays).

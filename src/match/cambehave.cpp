@@ -140,7 +140,7 @@ void CommonPlace(int32_t camera, float* point) {
     const float yaw = YawOf(s.placeYawFrom, s.placeYaw);
     CameraSetAngles(s.placePitch, yaw);
     CameraSetState(point, 0.0f, 0.0f, s.placeDistance);
-    if (camera != CurrentCamera) return;
+    if (camera != CameraHost.Current) return;
     if (Cam.MayTurn) Cam.Yaw = yaw;
     if (Cam.MayTilt) Cam.Pitch = s.placePitch;
     if (Cam.MayZoom) Cam.Distance = s.placeDistance;
@@ -151,7 +151,7 @@ void CommonPlace(int32_t camera, float* point) {
 bool CamChannelValid(int32_t ch) { return TotInputCurrent && ch >= 0 && ch < TotInputChannelCount(); }
 
 void TakeChannels() {
-    CamInputActive = 1;
+    CamInput.CamInputActive = 1;
     const int32_t n = TotInputChannelCount();
     TotInputSaveModes();
     CamPrimaryChannel = -1;
@@ -184,14 +184,14 @@ void TakeChannels() {
 }
 
 void GiveChannels() {
-    CamInputActive = 0;
+    CamInput.CamInputActive = 0;
     LocalInputSetRepeat(&gSavedRepeat);
     TotInputRestoreModes();
 }
 
 void HoldView() {
-    if (CamHoldView) {
-        if (!CamHoldViewLast) {
+    if (CamInput.CamHoldView) {
+        if (!CamInput.CamHoldViewLast) {
             gHoldYaw = Cam.Yaw;
             gHoldPitch = Cam.Pitch;
             gHoldDistance = Cam.Distance;
@@ -200,7 +200,7 @@ void HoldView() {
         Cam.Pitch = gHoldPitch;
         Cam.Distance = gHoldDistance;
     }
-    CamHoldViewLast = CamHoldView;
+    CamInput.CamHoldViewLast = CamInput.CamHoldView;
 }
 
 void ReadInput() {
@@ -242,10 +242,10 @@ void ReadInput() {
     }
     // The pointer dragged on empty space turns and tilts; its second button
     // zooms.
-    if (!CamChannelValid(PointerChannel)) return;
-    const TotInputData& m = TotInputCurrent[PointerChannel];
+    if (!CamChannelValid(CameraHost.PointerChannel)) return;
+    const TotInputData& m = TotInputCurrent[CameraHost.PointerChannel];
     const float w = float(ScreenWidth > 0 ? ScreenWidth : 640), h = float(ScreenHeight > 0 ? ScreenHeight : 480);
-    if ((m.Action & kFire) && PointerFree) {
+    if ((m.Action & kFire) && CameraHost.PointerFree) {
         if (Cam.MayTilt) Cam.Pitch += t * kTiltPerMs * 3.0f / h * -(float(m.Y) - h * 0.5f);
         if (Cam.MayTurn) Cam.Yaw += t * -kTurnPerMs * 3.0f / w * (float(m.X) - w * 0.5f);
     } else if (Cam.MayZoom && (m.Action & kSecond)) {
@@ -254,9 +254,9 @@ void ReadInput() {
 }
 
 void Input() {
-    if (CamInputRequest && !CamInputActive) TakeChannels();
-    else if (!CamInputRequest && CamInputActive) GiveChannels();
-    else if (!CamInputRequest) HoldView();
+    if (CamInput.CamInputRequest && !CamInput.CamInputActive) TakeChannels();
+    else if (!CamInput.CamInputRequest && CamInput.CamInputActive) GiveChannels();
+    else if (!CamInput.CamInputRequest) HoldView();
     else ReadInput();
 }
 
@@ -520,13 +520,13 @@ const CameraBehaviour CameraBehaviours[8] = {
 };
 
 void CameraReset() {
-    std::memset(CameraControls, 0, sizeof CameraControls);
-    std::memset(CameraViews, 0, sizeof CameraViews);
-    NCameras = 1;
-    CurrentCamera = -1;
-    CamInputRequest = CamInputActive = CamHoldView = CamHoldViewLast = 0;
-    CameraTarget[0] = CameraTarget[1] = CameraTarget[2] = 0.0f;
-    AimCameraYaw = 0.0f;
+    std::memset(CameraRegistry.CameraControls, 0, sizeof CameraRegistry.CameraControls);
+    std::memset(CameraRegistry.CameraViews, 0, sizeof CameraRegistry.CameraViews);
+    CameraRegistry.NCameras = 1;
+    CameraHost.Current = -1;
+    CamInput.CamInputRequest = CamInput.CamInputActive = CamInput.CamHoldView = CamInput.CamHoldViewLast = 0;
+    CameraHost.Target[0] = CameraHost.Target[1] = CameraHost.Target[2] = 0.0f;
+    CameraHost.AimYaw = 0.0f;
     Cam = CameraState{};
     CamPrimaryChannel = -1;
     CamListCount = 0;

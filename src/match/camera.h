@@ -7,12 +7,12 @@
 // CamSelect; then CamStep once per frame of every screen that shows the
 // match. A camera's enter keeps the target pointer it was given and moves the
 // target in place (clamps, lowers high balls) on every step, so the target
-// must be a scratch point such as CameraTarget, never the ball's own
+// must be a scratch point such as CameraHost.Target, never the ball's own
 // position.
 #pragma once
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
 // One registered camera. A null callback is skipped.
 struct CameraControl {
@@ -25,7 +25,7 @@ struct CameraControl {
 };
 
 constexpr int32_t MAXCAMERAS = 10;
-// The active camera (-1 none), CurrentCamera, is the match's (match/host.h);
+// The active camera (-1 none), CameraHost.Current, is the match's (matchstate/host.h);
 // the registry's next free index starts at 1 (index 0 is never used).
 
 // The free-camera input. A screen that lets the user move the camera sets
@@ -33,10 +33,13 @@ constexpr int32_t MAXCAMERAS = 10;
 // the input channels (CamInputActive) or gives them back. CamHoldView keeps
 // the view's angles and distance as they were when it was set; the last
 // frame's value tells when it began.
-extern int32_t CamInputRequest, CamHoldView;
+struct CameraInputState {
+    int32_t CamInputRequest = 0, CamInputActive = 0, CamHoldView = 0, CamHoldViewLast = 0;
+};
+extern CameraInputState CamInput;
 
-// The point the cameras follow (CameraTarget, written by ball control every
-// frame) is the match's: match/host.h. Every step follows it.
+// The point the cameras follow (CameraHost.Target, written by ball control every
+// frame) is the match's: matchstate/host.h. Every step follows it.
 
 // Registry.
 void CamRegisterAll();

@@ -17,7 +17,7 @@
 #include "match/position.h"
 #include "match/slots.h"
 #include "match/tackle.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
 CollideState Collide;
 

@@ -13,13 +13,7 @@
 #include "match/playermodel.h"
 #include "match/playermodel_internal.h"
 
-int32_t SideComputer[2] = {0, 0};
-DeviceEntry DevSelEntries[DEVSEL_ENTRIES];
-DeviceEntry DevSelSavedEntries[DEVSEL_ENTRIES];
-OrderRow DevSelOrderRows[DEVSEL_ENTRIES];
-int32_t DevSelCrowded = 0;
-DevSelChannelInfo DevSelChannels[DEVSEL_MAX_CHANNELS];
-int32_t DevSelMouseChannel = -1;
+DevSelState DevSel;
 
 namespace {
 
@@ -31,13 +25,13 @@ bool ReadableChannel(int32_t ch) { return TotInputCurrent && ch >= 0 && ch < nTo
 
 int32_t FindFree(int32_t first) {
     for (int32_t e = first; e < first + 4; ++e)
-        if (!DevSelEntries[e].InUse) return e;
+        if (!DevSel.DevSelEntries[e].InUse) return e;
     return -1;
 }
 
 void Take(int32_t e, int32_t ch, int32_t state, int32_t sign) {
-    const DevSelChannelInfo& info = DevSelChannels[ch];
-    DevSelEntries[e] = {info.Number, info.Machine, state, info.Icon, sign, 1, 1};
+    const DevSelChannelInfo& info = DevSel.DevSelChannels[ch];
+    DevSel.DevSelEntries[e] = {info.Number, info.Machine, state, info.Icon, sign, 1, 1};
 }
 
 void SwapCells(OrderRow& a, int32_t ca, OrderRow& b, int32_t cb) {
@@ -48,7 +42,7 @@ void SwapCells(OrderRow& a, int32_t ca, OrderRow& b, int32_t cb) {
 }
 
 // The display order's first row shows the keeper; slot order has him last.
-void SwapKeeperRow(int32_t first) { SwapCells(DevSelOrderRows[first], 0, DevSelOrderRows[first + 3], 0); }
+void SwapKeeperRow(int32_t first) { SwapCells(DevSel.DevSelOrderRows[first], 0, DevSel.DevSelOrderRows[first + 3], 0); }
 
 int32_t Count(int32_t side) { return DevSelCountAssigned(side); }
 
@@ -56,7 +50,7 @@ int32_t Count(int32_t side) { return DevSelCountAssigned(side); }
 std::pair<int32_t, int32_t> FindCell(int32_t channel, int32_t machine) {
     for (int32_t r = 0; r < DEVSEL_ENTRIES; ++r)
         for (int32_t c = 0; c < DEVSEL_COLUMNS; ++c) {
-            const OrderRow& o = DevSelOrderRows[r];
+            const OrderRow& o = DevSel.DevSelOrderRows[r];
             if (o.Occupied[c] && o.Channel[c] == channel && o.Machine[c] == machine) return {r, c};
         }
     return {-1, 0};
@@ -70,7 +64,7 @@ std::pair<int32_t, int32_t> FindTarget(int32_t row, int32_t dir) {
     for (int32_t tries = 0; tries < 3; ++tries) {
         r = first + (r - first + dir + 4) % 4;
         for (int32_t c = 0; c < DEVSEL_COLUMNS; ++c)
-            if (!DevSelOrderRows[r].Occupied[c]) return {r, c};
+            if (!DevSel.DevSelOrderRows[r].Occupied[c]) return {r, c};
     }
     return {-1, 0};
 }
@@ -79,39 +73,39 @@ std::pair<int32_t, int32_t> FindTarget(int32_t row, int32_t dir) {
 // the player models have not made it.
 uint8_t SignObject(int32_t model) {
     if (model < 0 || model >= NUM_MARKERS) return 255;
-    const int32_t object = PlayerSignObject[model];
+    const int32_t object = PlayerMarkers.PlayerSignObject[model];
     return object >= 0 && object < 255 ? uint8_t(object) : 255;
 }
 
 void ResetBinding() {
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.SlotChannel[s] = -1;
     for (int32_t i = 0; i < MAX_DEVICE_SLOTS; ++i) {
-        DeviceSlotTable[i] = DeviceSlot{};
-        DeviceSlotTable[i].Channel = 255;
+        DeviceChoice.SlotTable[i] = DeviceSlot{};
+        DeviceChoice.SlotTable[i].Channel = 255;
         // No sign until a device is applied: RFrames index 0 is a body.
-        DeviceSlotTable[i].SignFrame = 255;
-        DeviceSlotTable[i].Indicator = uint8_t(i);
+        DeviceChoice.SlotTable[i].SignFrame = 255;
+        DeviceChoice.SlotTable[i].Indicator = uint8_t(i);
     }
 }
 
 }  // namespace
 
 void DevSelResetEntries() {
-    for (DeviceEntry& e : DevSelEntries) e = kFreeEntry;
+    for (DeviceEntry& e : DevSel.DevSelEntries) e = kFreeEntry;
 }
 
 void DevSelScanChannels() {
-    DevSelMouseChannel = -1;
-    std::memset(DevSelChannels, 0, sizeof DevSelChannels);
+    DevSel.DevSelMouseChannel = -1;
+    std::memset(DevSel.DevSelChannels, 0, sizeof DevSel.DevSelChannels);
     if (!TotInputCurrent) return;
     TotInputSetModeAll(INPUT_MODE_GAME);
     for (int32_t ch = 0; ch < nTotChn && ch < DEVSEL_MAX_CHANNELS; ++ch) {
-        DevSelChannelInfo& info = DevSelChannels[ch];
+        DevSelChannelInfo& info = DevSel.DevSelChannels[ch];
         switch (vTotInpChn[ch].Kind) {
         case CHN_KEYBOARD: info.Icon = 2; break;
         case CHN_MOUSE:
             info.Icon = 3;
-            DevSelMouseChannel = ch;
+            DevSel.DevSelMouseChannel = ch;
             break;
         case CHN_GAMEPAD:
         case CHN_JOYSTICK: info.Icon = 1; break;
@@ -126,7 +120,7 @@ void DevSelScanChannels() {
 bool DevSelConfirmPressed() {
     // Before any scan (a practice match has no device screens) the 3D
     // pointer's mouse clicks.
-    const int32_t ch = DevSelMouseChannel >= 0 ? DevSelMouseChannel : PointerChannel;
+    const int32_t ch = DevSel.DevSelMouseChannel >= 0 ? DevSel.DevSelMouseChannel : CameraHost.PointerChannel;
     if (ReadableChannel(ch) && TotInputCurrent[ch].Action == 1) {
         TotInputCurrent[ch].Action = 0;
         TotInputClearBits(ch, 0, 0, 0xFF, 0);
@@ -140,7 +134,7 @@ bool DevSelConfirmPressed() {
 
 int32_t DevSelFindChannel(int32_t channel) {
     for (int32_t e = 0; e < DEVSEL_ENTRIES; ++e)
-        if (DevSelEntries[e].InUse && DevSelEntries[e].Channel == channel) return e;
+        if (DevSel.DevSelEntries[e].InUse && DevSel.DevSelEntries[e].Channel == channel) return e;
     return -1;
 }
 
@@ -148,19 +142,19 @@ void DevSelStepInput() {
     if (!TotInputCurrent) return;
     for (int32_t ch = 0; ch < nTotChn && ch < DEVSEL_MAX_CHANNELS; ++ch) {
         const int32_t x = TotInputCurrent[ch].X;
-        if (x == 0 || !DevSelChannels[ch].Recorded) continue;
+        if (x == 0 || !DevSel.DevSelChannels[ch].Recorded) continue;
         const int32_t e = DevSelFindChannel(ch);
         if (e >= 0) {
             // A push away from the side the device has brings it back to
             // the centre; toward it, nothing.
-            const int32_t state = DevSelEntries[e].State;
-            if ((x < 0 && state == 2) || (x > 0 && state == 0)) DevSelEntries[e] = kFreeEntry;
+            const int32_t state = DevSel.DevSelEntries[e].State;
+            if ((x < 0 && state == 2) || (x > 0 && state == 0)) DevSel.DevSelEntries[e] = kFreeEntry;
         } else if (x < 0) {
             const int32_t f = FindFree(0);
-            if (f >= 0 && !SideComputer[0] && !DevSelEntries[f].Taken) Take(f, ch, 0, f);
+            if (f >= 0 && !DevSel.SideComputer[0] && !DevSel.DevSelEntries[f].Taken) Take(f, ch, 0, f);
         } else {
             const int32_t f = FindFree(4);
-            if (f >= 0 && !SideComputer[1] && !DevSelEntries[f].Taken) Take(f, ch, 2, 7 - f);
+            if (f >= 0 && !DevSel.SideComputer[1] && !DevSel.DevSelEntries[f].Taken) Take(f, ch, 2, 7 - f);
         }
         // One push moves a device one step: it must be let go to move again.
         TotInputClearBits(ch, 1, 0, 0, 0);
@@ -170,36 +164,36 @@ void DevSelStepInput() {
 int32_t DevSelCountAssigned(int32_t side) {
     const int32_t state = side == 0 ? 0 : 2;
     int32_t n = 0;
-    for (const DeviceEntry& e : DevSelEntries) n += e.InUse && e.State == state;
+    for (const DeviceEntry& e : DevSel.DevSelEntries) n += e.InUse && e.State == state;
     return n;
 }
 
 bool DevSelIsValid() {
     const int32_t nL = Count(0), nR = Count(2);
-    const bool competition = GameModeIsCompetition(GameMode);
-    if (!competition) return !SideComputer[0] || !SideComputer[1];
-    if (!SideComputer[0] && !SideComputer[1] && (nL < 1 || nR < 1)) return false;
-    return (!SideComputer[0] && nL > 0) || (!SideComputer[1] && nR > 0);
+    const bool competition = GameModeIsCompetition(LiveSetup.gameMode);
+    if (!competition) return !DevSel.SideComputer[0] || !DevSel.SideComputer[1];
+    if (!DevSel.SideComputer[0] && !DevSel.SideComputer[1] && (nL < 1 || nR < 1)) return false;
+    return (!DevSel.SideComputer[0] && nL > 0) || (!DevSel.SideComputer[1] && nR > 0);
 }
 
 bool DevSelNeedsOrder() { return DevSelIsValid() && (Count(0) > 1 || Count(2) > 1); }
 
 void DevSelMoveIndex() {
-    std::memset(DevSelOrderRows, 0, sizeof DevSelOrderRows);
+    std::memset(DevSel.DevSelOrderRows, 0, sizeof DevSel.DevSelOrderRows);
     for (int32_t r = 0; r < DEVSEL_ENTRIES; ++r) {
-        DevSelOrderRows[r].Row = r;
-        DevSelOrderRows[r].Side = r < 4 ? 0 : 1;
+        DevSel.DevSelOrderRows[r].Row = r;
+        DevSel.DevSelOrderRows[r].Side = r < 4 ? 0 : 1;
     }
     for (int32_t block = 0; block < 2; ++block) {
         const int32_t first = block * 4;
         int32_t op = first + 3;
         for (int32_t e = first; e < first + 4; ++e) {
-            if (!DevSelEntries[e].InUse) continue;
+            if (!DevSel.DevSelEntries[e].InUse) continue;
             if (op < first) FatalError("op>0", __FILE_NAME__, __LINE__, "Value index vector <0", nullptr);
-            OrderRow& o = DevSelOrderRows[op--];
+            OrderRow& o = DevSel.DevSelOrderRows[op--];
             o.Occupied[0] = 1;
-            o.Channel[0] = DevSelEntries[e].Channel;
-            o.Machine[0] = DevSelEntries[e].Machine;
+            o.Channel[0] = DevSel.DevSelEntries[e].Channel;
+            o.Machine[0] = DevSel.DevSelEntries[e].Machine;
             o.Entry[0] = e;
             o.Crowded = 0;
         }
@@ -207,50 +201,50 @@ void DevSelMoveIndex() {
 }
 
 int32_t DevSel2Compact() {
-    DevSelCrowded = 0;
-    for (OrderRow& o : DevSelOrderRows) {
+    DevSel.DevSelCrowded = 0;
+    for (OrderRow& o : DevSel.DevSelOrderRows) {
         for (int32_t c = 0; c < DEVSEL_COLUMNS - 1; ++c)
             if (!o.Occupied[c] && o.Occupied[c + 1]) SwapCells(o, c, o, c + 1);
         int32_t n = 0;
         for (int32_t c = 0; c < DEVSEL_COLUMNS; ++c) n += o.Occupied[c] != 0;
         o.Crowded = n >= 2;
-        DevSelCrowded |= o.Crowded;
+        DevSel.DevSelCrowded |= o.Crowded;
     }
-    return DevSelCrowded;
+    return DevSel.DevSelCrowded;
 }
 
 void DevSel2StepInput() {
     if (!TotInputCurrent) return;
     TotInputSetModeAll(INPUT_MODE_GAME);
-    for (const DeviceEntry& e : DevSelEntries) {
+    for (const DeviceEntry& e : DevSel.DevSelEntries) {
         if (!e.InUse || !ReadableChannel(e.Channel)) continue;
         const int32_t y = TotInputCurrent[e.Channel].Y;
         if (y == 0) continue;
         const auto [row, col] = FindCell(e.Channel, e.Machine);
         if (row >= 0) {
             const auto [to, tc] = FindTarget(row, y < 0 ? -1 : 1);
-            if (to >= 0) SwapCells(DevSelOrderRows[row], col, DevSelOrderRows[to], tc);
+            if (to >= 0) SwapCells(DevSel.DevSelOrderRows[row], col, DevSel.DevSelOrderRows[to], tc);
         }
         TotInputClearBits(e.Channel, 0, 1, 0, 0);
     }
 }
 
 void DevSelRowsDefault() {
-    KeeperHuman[0] = DevSelEntries[0].InUse != 0;
-    KeeperHuman[1] = DevSelEntries[4].InUse != 0;
+    DeviceChoice.KeeperHuman[0] = DevSel.DevSelEntries[0].InUse != 0;
+    DeviceChoice.KeeperHuman[1] = DevSel.DevSelEntries[4].InUse != 0;
 }
 
 void DevSelRowsByEntry() {
-    KeeperHuman[0] = DevSelEntries[3].InUse != 0;
-    KeeperHuman[1] = DevSelEntries[7].InUse != 0;
+    DeviceChoice.KeeperHuman[0] = DevSel.DevSelEntries[3].InUse != 0;
+    DeviceChoice.KeeperHuman[1] = DevSel.DevSelEntries[7].InUse != 0;
 }
 
 void DevSelLoneToFirstRow() {
     for (int32_t side = 0; side < 2; ++side) {
         const int32_t first = side * 4;
-        if (Count(side * 2) == 1 && DevSelOrderRows[first + 3].Occupied[0]) {
+        if (Count(side * 2) == 1 && DevSel.DevSelOrderRows[first + 3].Occupied[0]) {
             SwapKeeperRow(first);
-            KeeperHuman[side] = 0;
+            DeviceChoice.KeeperHuman[side] = 0;
         }
     }
 }
@@ -259,11 +253,11 @@ void DevSelOrderToSlots() {
     for (int32_t side = 0; side < 2; ++side) {
         const int32_t first = side * 4;
         const int32_t n = Count(side * 2);
-        const bool top = DevSelOrderRows[first].Occupied[0] != 0;
-        if (n >= 2 && (top || DevSelOrderRows[first + 3].Occupied[0])) {
+        const bool top = DevSel.DevSelOrderRows[first].Occupied[0] != 0;
+        if (n >= 2 && (top || DevSel.DevSelOrderRows[first + 3].Occupied[0])) {
             SwapKeeperRow(first);
         } else if (n == 1 && top) {
-            KeeperHuman[side] = 0;
+            DeviceChoice.KeeperHuman[side] = 0;
             SwapKeeperRow(first);
         }
     }
@@ -272,8 +266,8 @@ void DevSelOrderToSlots() {
 void DevSelKeeperFlags() {
     for (int32_t side = 0; side < 2; ++side) {
         const int32_t n = Count(side * 2);
-        if (n == 1) KeeperHuman[side] = 0;
-        if (n >= 2) KeeperHuman[side] = DevSelOrderRows[side * 4 + 3].Occupied[0] != 0;
+        if (n == 1) DeviceChoice.KeeperHuman[side] = 0;
+        if (n >= 2) DeviceChoice.KeeperHuman[side] = DevSel.DevSelOrderRows[side * 4 + 3].Occupied[0] != 0;
     }
 }
 
@@ -283,14 +277,14 @@ void DevSelApply() {
     // most the eight positions, whatever channel each device has.
     int32_t k = 0;
     for (int32_t r = 0; r < DEVSEL_ENTRIES; ++r) {
-        const OrderRow& o = DevSelOrderRows[r];
+        const OrderRow& o = DevSel.DevSelOrderRows[r];
         const int32_t ch = o.Channel[0];
         // Only channels the scan can record are devices of the screens.
         if (!o.Occupied[0] || ch < 0 || ch >= DEVSEL_MAX_CHANNELS) continue;
         const int32_t e = o.Entry[0];
-        const int32_t sign = e >= 0 && e < DEVSEL_ENTRIES ? DevSelEntries[e].Sign : 4;
+        const int32_t sign = e >= 0 && e < DEVSEL_ENTRIES ? DevSel.DevSelEntries[e].Sign : 4;
         const int32_t side = r < 4 ? 0 : 1;
-        DeviceSlot& d = DeviceSlotTable[k];
+        DeviceSlot& d = DeviceChoice.SlotTable[k];
         d.Machine = uint8_t(o.Machine[0]);
         d.Side = uint8_t(side);
         d.Channel = uint8_t(ch);
@@ -310,30 +304,30 @@ bool DevSelPlaceDevice(int32_t row, int32_t channel) {
     if (row < 0 || row >= DEVSEL_ENTRIES || channel < 0 || channel >= DEVSEL_MAX_CHANNELS) return false;
     const int32_t side = row < 4 ? 0 : 1;
     const int32_t e = FindFree(side * 4);
-    if (e < 0 || DevSelOrderRows[row].Occupied[0]) return false;
-    DevSelChannels[channel].Number = channel;
-    if (TotInputCurrent && channel < nTotChn) DevSelChannels[channel].Machine = vTotInpChn[channel].MachineId;
+    if (e < 0 || DevSel.DevSelOrderRows[row].Occupied[0]) return false;
+    DevSel.DevSelChannels[channel].Number = channel;
+    if (TotInputCurrent && channel < nTotChn) DevSel.DevSelChannels[channel].Machine = vTotInpChn[channel].MachineId;
     Take(e, channel, side * 2, side == 0 ? e : 7 - e);
-    OrderRow& o = DevSelOrderRows[row];
+    OrderRow& o = DevSel.DevSelOrderRows[row];
     o.Row = row;
     o.Side = side;
     o.Occupied[0] = 1;
     o.Channel[0] = channel;
-    o.Machine[0] = DevSelEntries[e].Machine;
+    o.Machine[0] = DevSel.DevSelEntries[e].Machine;
     o.Entry[0] = e;
     return true;
 }
 
 void DevSelResetState() {
     DevSelResetEntries();
-    std::memcpy(DevSelSavedEntries, DevSelEntries, sizeof DevSelEntries);
-    std::memset(DevSelOrderRows, 0, sizeof DevSelOrderRows);
+    std::memcpy(DevSel.DevSelSavedEntries, DevSel.DevSelEntries, sizeof DevSel.DevSelEntries);
+    std::memset(DevSel.DevSelOrderRows, 0, sizeof DevSel.DevSelOrderRows);
     for (int32_t r = 0; r < DEVSEL_ENTRIES; ++r) {
-        DevSelOrderRows[r].Row = r;
-        DevSelOrderRows[r].Side = r < 4 ? 0 : 1;
+        DevSel.DevSelOrderRows[r].Row = r;
+        DevSel.DevSelOrderRows[r].Side = r < 4 ? 0 : 1;
     }
-    std::memset(DevSelChannels, 0, sizeof DevSelChannels);
-    DevSelMouseChannel = -1;
-    DevSelCrowded = 0;
-    KeeperHuman[0] = KeeperHuman[1] = 0;
+    std::memset(DevSel.DevSelChannels, 0, sizeof DevSel.DevSelChannels);
+    DevSel.DevSelMouseChannel = -1;
+    DevSel.DevSelCrowded = 0;
+    DeviceChoice.KeeperHuman[0] = DeviceChoice.KeeperHuman[1] = 0;
 }

@@ -2,20 +2,17 @@
 // several devices on a side which of its four players each drives. The
 // eight device entries move between the sides on the first screen; the
 // eight order rows (one per control slot) are arranged on the second; the
-// result is written into the match binding (SlotChannel, DeviceSlotTable)
+// result is written into the match binding (SlotChannel, DeviceChoice.SlotTable)
 // and the two keeper flags. The screens themselves are the presentation's
 // (present/devsel.h); a run without them binds through DevSelPlaceDevice.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
-// The binding the match reads (DeviceSlot, DeviceSlotTable, IndicatorShown,
-// SlotDeviceChannel, KeeperHuman) is in match/host.h.
-
-// Per side: 1 while the computer plays it; no device may join it.
-extern int32_t SideComputer[2];
+// The binding the match reads (DeviceSlot, DeviceChoice.SlotTable, DeviceChoice.IndicatorShown,
+// SlotDeviceChannel, DeviceChoice.KeeperHuman) is in matchstate/host.h.
 
 // Entries 0-3 are the left (first) side's block, 4-7 the right side's.
 struct DeviceEntry {
@@ -52,14 +49,22 @@ struct DevSelChannelInfo {
     int32_t Number;
 };
 
-// The assignment the device screens draw and edit (present/devsel.h).
-extern DeviceEntry DevSelEntries[DEVSEL_ENTRIES];
-// The entries as they were when the pause-menu screen opened (its Escape).
-extern DeviceEntry DevSelSavedEntries[DEVSEL_ENTRIES];
-extern OrderRow DevSelOrderRows[DEVSEL_ENTRIES];
-// 1 while any order row is crowded: confirming is refused.
-extern int32_t DevSelCrowded;
-extern DevSelChannelInfo DevSelChannels[DEVSEL_MAX_CHANNELS];
+struct DevSelState {
+    // Per side: 1 while the computer plays it; no device may join it.
+    int32_t SideComputer[2] = {0, 0};
+    // The assignment the device screens draw and edit (present/devsel.h).
+    DeviceEntry DevSelEntries[DEVSEL_ENTRIES];
+    // The entries as they were when the pause-menu screen opened (its
+    // Escape).
+    DeviceEntry DevSelSavedEntries[DEVSEL_ENTRIES];
+    OrderRow DevSelOrderRows[DEVSEL_ENTRIES];
+    // 1 while any order row is crowded: confirming is refused.
+    int32_t DevSelCrowded = 0;
+    DevSelChannelInfo DevSelChannels[DEVSEL_MAX_CHANNELS];
+    // The mouse channel the scan found, -1 none.
+    int32_t DevSelMouseChannel = -1;
+};
+extern DevSelState DevSel;
 
 void DevSelResetEntries();
 void DevSelScanChannels();

@@ -2,6 +2,3 @@
 // offers (devsel.h says that).
 #pragma once
 #include "match/devsel.h"
-
-// The mouse channel the scan found, -1 none.
-extern int32_t DevSelMouseChannel;

@@ -6,12 +6,12 @@
 #include "match/gesture.h"
 #include "BallMote/BControl.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/match.h"
 #include "match/playerparts.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
-#include "rules/touch.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void CelebrationChoose(int32_t slot) {
     const int32_t scorer =
         (Award.responsiblePlayer >= 0 && Award.responsiblePlayer < NUM_PLAYER_SLOTS) ? Award.responsiblePlayer : 0;
     const int32_t f = PlayerBodies[scorer].Footballer;
-    const FootballerProfile* p = (f >= 0 && f < NUM_FOOTBALLERS) ? &FootballerProfiles[f] : nullptr;
+    const FootballerProfile* p = (f >= 0 && f < NUM_FOOTBALLERS) ? &Footballers.Profiles[f] : nullptr;
     if (p && p->SpecialPlayer != 0 && p->Celebration != 0) {
         pm.gestureAnim = -1;
         for (const Personal& e : kPersonal)

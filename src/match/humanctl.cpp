@@ -16,12 +16,12 @@
 #include "engine/timer.h"
 #include "input/Totinput.h"
 #include "match/devsel.h"
-#include "match/host.h"
 #include "match/match.h"
 #include "match/match_internal.h"
 #include "match/playerparts.h"
-#include "rules/match_state.h"
-#include "rules/touch.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 
 HumanCtlState HumanCtl;
 // Outfield off-ball, owner, set piece, keeper off-ball.
@@ -63,7 +63,7 @@ int32_t Sign(float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
 // The stick acts as seen on the screen: cameras that look along the pitch
 // from one end mirror it for the side that plays toward the other.
 float SignRule(int32_t slot, float v) {
-    const int32_t cam = CurrentCamera;
+    const int32_t cam = CameraHost.Current;
     const uint32_t end = MatchFlow.TeamEnd[SlotTeam(slot)];
     if (((cam == 4 || cam == 6 || cam == 8) && end == 0) || ((cam == 5 || cam == 7) && end != 0)) return -v;
     return v;
@@ -73,9 +73,9 @@ float SignRule(int32_t slot, float v) {
 float StickHeading(int32_t ch) {
     const float x = float(StickX(ch)), y = float(StickY(ch));
     float h;
-    if (CurrentCamera == 6) {
+    if (CameraHost.Current == 6) {
         h = TabHeading(y, x);
-    } else if (CurrentCamera == 7) {
+    } else if (CameraHost.Current == 7) {
         h = TabHeading(-y, -x);
     } else {
         const float len = std::sqrt(x * x + y * y);
@@ -214,7 +214,7 @@ int32_t Aftertouch(ActionState* st, int32_t s, int32_t ch) {
 // Charging phase of a shot or long pass; true while it goes on.
 bool Charging(ActionState* st, int32_t s, int32_t ch, uint8_t button, bool recordStick) {
     st->charge += FrameMs;
-    PowerBarValue[s] = std::fmin(st->charge / kShotChargeMs, 1.0f);
+    Hud.PowerBarValue[s] = std::fmin(st->charge / kShotChargeMs, 1.0f);
     if (recordStick && Kind(ch) != KIND_ANALOG && st->charge <= 100.0f) {
         const int32_t x = StickX(ch), y = StickY(ch);
         if (x != 0) {
@@ -314,7 +314,7 @@ int32_t PassStep(ActionState* st, int32_t s, int32_t ch) {
     }
     if (st->phase == 3) {
         // The direction wait: a push of the stick names the mate to pass to.
-        PowerBarValue[s] = 1.0f;
+        Hud.PowerBarValue[s] = 1.0f;
         st->phaseMs += FrameMs;
         if (!Centred(ch) && st->phaseMs <= 200.0f) {
             PassCommand(s, ch, KICK_MATE_PASS, StickHeading(ch) + AIM_MATE);
@@ -327,7 +327,7 @@ int32_t PassStep(ActionState* st, int32_t s, int32_t ch) {
         return 1;
     }
     st->charge += FrameMs;
-    PowerBarValue[s] = std::fabs(1.0f - st->charge / kPassChargeMs);
+    Hud.PowerBarValue[s] = std::fabs(1.0f - st->charge / kPassChargeMs);
     const bool hands = KeeperHasBallInHands(s);
     if (st->charge > kPassChargeMs && !hands) {
         c.power = st->charge / kPassChargeMs;
@@ -401,7 +401,7 @@ int32_t DiveStep(ActionState* st, int32_t s, int32_t ch) {
     }
     if (st->phaseMs <= 100.0f && Held(ch, BTN_LONG | BTN_PASS)) return 1;
     float x = SignRule(s, float(StickX(ch)));
-    if (CurrentCamera == 2 || CurrentCamera == 3) x = -x;
+    if (CameraHost.Current == 2 || CameraHost.Current == 3) x = -x;
     DiveRequest& d = KeeperSaves.DiveRequests[s];
     d.active = 1;
     d.countdownMs = 200.0f;
@@ -502,7 +502,7 @@ void RestartHandOverFrame() {
 void KeeperHandBack() {
     for (int32_t team = 0; team < 2; ++team) {
         const int32_t k = KeeperOf(team);
-        if (PlayerFrame.SlotChannel[k] < 0 || BallControl.BallOwner == k || KeeperHuman[team]) continue;
+        if (PlayerFrame.SlotChannel[k] < 0 || BallControl.BallOwner == k || DeviceChoice.KeeperHuman[team]) continue;
         for (int32_t i = 0; i < 3; ++i) {
             const int32_t m = HumanCtl.TeamOrder[team][i];
             if (PlayerFrame.SlotChannel[m] < 0) {
@@ -519,7 +519,7 @@ void OwnerTakesChannel() {
         if (owner < 0 || owner >= NUM_PLAYER_SLOTS || PlayerFrame.SlotChannel[owner] >= 0) return;
         const int32_t team = SlotTeam(owner);
         const int32_t k = KeeperOf(team);
-        if (PlayerFrame.SlotChannel[k] >= 0 && owner != k && !KeeperHuman[team]) {
+        if (PlayerFrame.SlotChannel[k] >= 0 && owner != k && !DeviceChoice.KeeperHuman[team]) {
             MoveChannel(k, owner);
             return;
         }
@@ -766,7 +766,7 @@ int32_t HumanCtlTick() {
         c.extra1 = 0;
         c.velocityRef = nullptr;
         c.targetSlot = -1;
-        PowerBarValue[s] = 1.0f;
+        Hud.PowerBarValue[s] = 1.0f;
         HumanCtl.TackleRequestStanding[s] = HumanCtl.TackleRequestBodyCheck[s] = HumanCtl.TackleRequestSliding[s] = 0;
         const int32_t ch = SlotDeviceChannel(s);
         const bool live = ChannelValid(ch);

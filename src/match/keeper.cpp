@@ -15,7 +15,6 @@
 #include "engine/hanim.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/keeperarea.h"
 #include "match/kick.h"
@@ -29,11 +28,12 @@
 #include "match/slots.h"
 #include "match/supershot.h"
 #include "match/teamquery.h"
+#include "match/touchwrite.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
-#include "rules/touch.h"
 
-int32_t KeeperBallComesToRest = 0;
 float KeeperPlacedDistSq[2];
 // The field direction of the keeper whose distribution runs.
 static float KeeperFieldDir = 0.0f;
@@ -139,8 +139,8 @@ void CopyInputWord(int32_t k) {
     if (channel < 0) return;
     uint32_t word = 0;
     if (channel < MAX_DEVICE_SLOTS) {
-        const uint8_t index = DeviceSlotTable[channel].Indicator;
-        if (index < MAX_DEVICE_SLOTS) word = IndicatorShown[index];
+        const uint8_t index = DeviceChoice.SlotTable[channel].Indicator;
+        if (index < MAX_DEVICE_SLOTS) word = DeviceChoice.IndicatorShown[index];
     }
     PlayerBodies[k].InputWord = word;
 }
@@ -338,7 +338,7 @@ void KeeperControlAi(int32_t k) {
     if (rx * rx + rz * rz < KEEPER_NEAR_GOAL_SQ && std::fabs(point[0]) <= 625.0f) inCircle = 1;
     // A ball already lying still comes to rest as much as one still rolling
     // there: it is his to gather before anyone would call it time-wasting.
-    KeeperBallComesToRest = stops && inCircle ? 1 : 0;
+    PlayerWords.KeeperBallComesToRest = stops && inCircle ? 1 : 0;
     pm.holdMs = 0.0f;
     if (KeeperNeedsGoalPlay(k)) KeeperGoalPlay(k);
     else KeeperFieldPlay(k);
@@ -363,7 +363,7 @@ bool KeeperNeedsGoalPlay(int32_t k) {
     // A loose ball lying dead near his goal is his to gather, wherever he
     // stands: left there, the referee would call it time-wasting.
     const bool deadBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && Ball.state == BALL_STATE_DEAD &&
-                          pm.ballNearOwnGoal && KeeperBallComesToRest;
+                          pm.ballNearOwnGoal && PlayerWords.KeeperBallComesToRest;
     // A slow ball into his goal that he cannot step into in time guarding but
     // reaches running takes him up out of his stance.
     float meet[2];
@@ -376,7 +376,7 @@ bool KeeperNeedsGoalPlay(int32_t k) {
     } else if (!MatchFlow.PlayActive) {
         guarding = false;
     } else if (BallControl.BallOwner < 0 && pm.ballNearOwnGoal && (Ball.lowApex || Ball.state == BALL_STATE_DEAD) &&
-               KeeperBallComesToRest) {
+               PlayerWords.KeeperBallComesToRest) {
         guarding = false;
     } else if (BallControl.BallOwner >= 0 && SlotTeam(BallControl.BallOwner) == SlotTeam(k) &&
                Ball.pos[0] * Side(k) < 0.0f && d2 < KEEPER_FREE_SQ) {
@@ -399,7 +399,7 @@ void KeeperGoalPlay(int32_t k) {
     PlayerBody& b = PlayerBodies[k];
     const bool ownTouch = Possession.lastContact >= 0 && Possession.lastContact < NUM_PLAYER_SLOTS &&
                           SlotTeam(Possession.lastContact) == SlotTeam(k);
-    CurrentGaitSet = &GaitSetKeeperGoal;
+    PlayerWords.CurrentGaitSet = &GaitSets.GaitSetKeeperGoal;
     pm.inHands = 0;
     if (Idle(k)) {
         // A mate's ball, or any ball he can gather on its way into his goal.
@@ -433,11 +433,11 @@ void KeeperGoalPlay(int32_t k) {
 void KeeperFieldPlay(int32_t k) {
     PlayerMatch& pm = PlayerFrame.PlayerMatches[k];
     PlayerBody& b = PlayerBodies[k];
-    CurrentGaitSet = &GaitSetKeeperField;
+    PlayerWords.CurrentGaitSet = &GaitSets.GaitSetKeeperField;
     pm.inHands = 0;
     if (PlayerFrame.SlotChannel[k] < 0) {
         const bool goForBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && pm.ballNearOwnGoal &&
-                               (KeeperBallComesToRest || (Ball.belowFast && Ball.lowApex));
+                               (PlayerWords.KeeperBallComesToRest || (Ball.belowFast && Ball.lowApex));
         float meet[2];
         if (SlowBallIntoGoal(k, meet)) {
             // He runs into its way.
@@ -470,7 +470,7 @@ void KeeperPosition(int32_t k) {
     const int32_t team = SlotTeam(k);
     // Against a human at level 1 the keeper is not put onto his point and
     // stands once roughly there.
-    const bool loose = SkillLevel != 0 && HumanCtl.TeamWithoutHuman[1 - team] == 0;
+    const bool loose = Skills.SkillLevel != 0 && HumanCtl.TeamWithoutHuman[1 - team] == 0;
     float dx = tx - b.Rec.X, dz = tz - b.Rec.Z;
     if (!loose) {
         if (Passed(b.PrevPos[0], b.Rec.X, tx)) {
@@ -505,7 +505,7 @@ void KeeperControlHuman(int32_t k) {
         KeeperWithBallAi(k, KEEPER_LIMIT_PLAY_MS);
         if (pm.state != PS_GAIT0 && pm.state != PS_STAND) KeeperStandCommand(k);
     }
-    CurrentGaitSet = pm.inHands ? &GaitSetKeeperHolding : &GaitSetOwner;
+    PlayerWords.CurrentGaitSet = pm.inHands ? &GaitSets.GaitSetKeeperHolding : &GaitSets.GaitSetOwner;
     pm.mayChaseNow = 1;
     KickInPlayStates(k);
     const ControlSlot& c = HumanCtl.ControlSlots[k];
@@ -696,7 +696,7 @@ void KeeperAreaPublish(int32_t k) {
 }
 
 void KeeperReset() {
-    KeeperBallComesToRest = 0;
+    PlayerWords.KeeperBallComesToRest = 0;
     KeeperPlacedDistSq[0] = KeeperPlacedDistSq[1] = 0.0f;
     KeeperFieldDir = 0.0f;
     KeeperLongPass = 0;
@@ -761,13 +761,13 @@ int32_t KeeperSaveChoose(int32_t slot) {
                 return 0;
             }
         }
-        if (SpecialMoveFlag) easy = true;
+        if (SuperShotData.SpecialMoveFlag) easy = true;
     }
     // 3. How well he reacts.
     const FootballerParams& p = SlotParams(slot);
-    const bool second = SkillLevel == 1 || (ownHuman && !otherHuman);
+    const bool second = Skills.SkillLevel == 1 || (ownHuman && !otherHuman);
     const int32_t a = second ? p.pctMid : p.pctLow, b = second ? p.pctHigh : p.pctMid;
-    const int32_t difficulty = SkillHard ? 2 : SkillLevel;
+    const int32_t difficulty = Skills.SkillHard ? 2 : Skills.SkillLevel;
     const SaveBands bands =
         KeeperSaveBands(a, b, easy, otherHuman, Possession.stateAtKick == MATCH_PENALTY, longShot, difficulty);
     const int32_t r = GameRand() % 100;

@@ -23,8 +23,8 @@
 #include "match/slots.h"
 #include "match/supershot.h"
 #include "match/teamquery.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 
 KickState Kicks;
 

@@ -4,10 +4,13 @@
 #include <cstdint>
 
 constexpr int32_t KIT_FOLDER_CHARS = 20;
-// The kit folder of the first and the second team ("Italy", "England").
-extern char LineupKitFolder[2][KIT_FOLDER_CHARS];
-// 1, or 2 for the second team when the two kits clash.
-extern int32_t LineupKitNumber[2];
+struct KitChoice {
+    // The kit folder of the first and the second team ("Italy", "England").
+    char LineupKitFolder[2][KIT_FOLDER_CHARS];
+    // 1, or 2 for the second team when the two kits clash.
+    int32_t LineupKitNumber[2];
+};
+extern KitChoice Kits;
 
 // Back to the default match (tests).
 void LineupKitReset();

@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-int32_t MatchTeams[2];
-int32_t MatchTeamIndex[2];
-char LineupKitFolder[2][KIT_FOLDER_CHARS];
-int32_t LineupKitNumber[2];
+LineupTeamState LineupTeams;
+KitChoice Kits;
 
 namespace {
 // Tactic numbers 0, 9 and 3 of the tactic table.
@@ -23,20 +21,20 @@ struct LineupInit {
 // The plain match: Italy against England, England in its second kit, so the
 // tests see a team's both kits.
 void LineupKitReset() {
-    std::snprintf(LineupKitFolder[0], KIT_FOLDER_CHARS, "%s", "Italy");
-    std::snprintf(LineupKitFolder[1], KIT_FOLDER_CHARS, "%s", "England");
-    LineupKitNumber[0] = 1;
-    LineupKitNumber[1] = 2;
+    std::snprintf(Kits.LineupKitFolder[0], KIT_FOLDER_CHARS, "%s", "Italy");
+    std::snprintf(Kits.LineupKitFolder[1], KIT_FOLDER_CHARS, "%s", "England");
+    Kits.LineupKitNumber[0] = 1;
+    Kits.LineupKitNumber[1] = 2;
 }
 
 void LineupReset() {
     for (int32_t t = 0; t < 2; ++t) {
-        LineupCapability[t] = {0, 0};
-        LineupTactics[t] = kDefaultTactics;
+        LiveSetup.capability[t] = {0, 0};
+        LiveSetup.tactics[t] = kDefaultTactics;
     }
-    MatchTeams[0] = MatchTeamIndex[0] = 17;
-    MatchTeams[1] = MatchTeamIndex[1] = 11;
+    LineupTeams.MatchTeams[0] = LineupTeams.MatchTeamIndex[0] = 17;
+    LineupTeams.MatchTeams[1] = LineupTeams.MatchTeamIndex[1] = 11;
     LineupKitReset();
-    std::memset(PlayerStats, 0, sizeof PlayerStats);
-    for (int32_t k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = k;
+    std::memset(Lineup.PlayerStats, 0, sizeof Lineup.PlayerStats);
+    for (int32_t k = 0; k < NUM_LINEUP_PLACES; ++k) Lineup.PlayerIndex[k] = k;
 }

@@ -4,17 +4,20 @@
 #pragma once
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
 // The capabilities, tactics, statistics rows and line-up places are the
-// match's given values (match/host.h).
+// match's given values (matchstate/host.h).
 
 // ------------------------------------------------ the two teams
 // The team-table indices of the coming match: the front end's pair, which its
 // pages and the competitions choose, and the match's copy the line-up build
 // writes.
-extern int32_t MatchTeams[2];
-extern int32_t MatchTeamIndex[2];
+struct LineupTeamState {
+    int32_t MatchTeams[2];
+    int32_t MatchTeamIndex[2];
+};
+extern LineupTeamState LineupTeams;
 // Each side's kit folder and number are in match/kit.h.
 
 // ------------------------------------------------

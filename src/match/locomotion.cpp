@@ -4,10 +4,12 @@
 #include "engine/fatal.h"
 #include "match/match_internal.h"
 
-const int32_t KeyMapA[] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 8, 8, 9, 11, 12, 13, 13, 14, 0};
-const int32_t KeyMapB[] = {0, 2, 3, 4, 5, 6, 7, 8, 11, 13, 13, 14, 15, 16, 18, 0, 0, 0, 0, 0};
-const int32_t KeyMapI[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 0, 0, 0, 0};
-const int32_t KeyMapKeep[] = {KEY_MAP_KEEP_TIME};
+const KeyMapTables KeyMaps = {
+    .KeyMapA = {0, 0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 8, 8, 9, 11, 12, 13, 13, 14, 0},
+    .KeyMapB = {0, 2, 3, 4, 5, 6, 7, 8, 11, 13, 13, 14, 15, 16, 18, 0, 0, 0, 0, 0},
+    .KeyMapI = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 0, 0, 0, 0},
+    .KeyMapKeep = {KEY_MAP_KEEP_TIME},
+};
 // The owner's sets keep copies of their own.
 namespace {
 const int32_t OwnerKeyMapB[] = {0, 2, 3, 4, 5, 6, 7, 8, 11, 13, 13, 14, 15, 16, 18, 0, 0, 0, 0, 0};
@@ -19,72 +21,65 @@ constexpr MoveAnimRow R(int32_t anim, const int32_t* up = nullptr, const int32_t
 }  // namespace
 
 // clang-format off
-const MoveAnimTable GaitSetOffBall = {{
-    R(20), R(20), R(20),
-    R(4, nullptr, KeyMapB), R(4, nullptr, KeyMapB), R(4, nullptr, KeyMapB),
-    R(9, KeyMapA, KeyMapI), R(14, KeyMapA, KeyMapI), R(15, KeyMapA, KeyMapI),
-    R(11, KeyMapI), R(16, KeyMapI), R(17, KeyMapI),
-    R(27), R(27), R(27),
-}};
-const MoveAnimTable GaitSetOffBallAlt = {{
-    R(20), R(20), R(20),
-    R(4), R(4), R(4),
-    R(9), R(9), R(9),
-    R(11), R(16), R(17),
-    R(27), R(36), R(37),
-}};
-const MoveAnimTable GaitSetOwner = {{
-    R(28), R(122), R(122),
-    R(28, nullptr, OwnerKeyMapB), R(28, nullptr, OwnerKeyMapB), R(28, nullptr, OwnerKeyMapB),
-    R(29, OwnerKeyMapI, OwnerKeyMapI), R(31, OwnerKeyMapI, OwnerKeyMapI), R(32, OwnerKeyMapI, OwnerKeyMapI),
-    R(30, OwnerKeyMapI), R(33, OwnerKeyMapI), R(34, OwnerKeyMapI),
-    R(27), R(36), R(37),
-}};
-const MoveAnimTable GaitSetOwnerAlt = {{
-    R(20), R(122), R(122),
-    R(28), R(28), R(28),
-    R(29), R(35), R(35),
-    R(11), R(16), R(17),
-    R(27), R(36), R(37),
-}};
-const MoveAnimTable GaitSetKeeperField = {{
-    R(28), R(122), R(122),
-    R(4, nullptr, KeyMapB), R(4, nullptr, KeyMapB), R(4, nullptr, KeyMapB),
-    R(9, KeyMapA, KeyMapI), R(14, KeyMapA, KeyMapI), R(15, KeyMapA, KeyMapI),
-    R(11, KeyMapI), R(16, KeyMapI), R(17, KeyMapI),
-    R(108), R(108), R(108),
-}};
-const MoveAnimTable GaitSetKeeperHolding = {{
-    R(111), R(110), R(110),
-    R(4, nullptr, KeyMapB), R(4, nullptr, KeyMapB), R(4, nullptr, KeyMapB),
-    R(9, KeyMapA, KeyMapI), R(14, KeyMapA, KeyMapI), R(15, KeyMapA, KeyMapI),
-    R(11, KeyMapI), R(16, KeyMapI), R(17, KeyMapI),
-    R(109), R(109), R(109),
-}};
-const MoveAnimTable GaitSetKeeperGoal = {{
-    R(118), R(118), R(118),
-    R(4, nullptr, KeyMapB), R(4, nullptr, KeyMapB), R(4, nullptr, KeyMapB),
-    R(9, KeyMapA, KeyMapI), R(14, KeyMapA, KeyMapI), R(15, KeyMapA, KeyMapI),
-    R(11, KeyMapI), R(16, KeyMapI), R(17, KeyMapI),
-    R(112), R(112), R(112),
-}};
+const GaitSetTables GaitSets = {
+    .GaitSetOffBall = {{
+        R(20), R(20), R(20),
+        R(4, nullptr, KeyMaps.KeyMapB), R(4, nullptr, KeyMaps.KeyMapB), R(4, nullptr, KeyMaps.KeyMapB),
+        R(9, KeyMaps.KeyMapA, KeyMaps.KeyMapI), R(14, KeyMaps.KeyMapA, KeyMaps.KeyMapI), R(15, KeyMaps.KeyMapA, KeyMaps.KeyMapI),
+        R(11, KeyMaps.KeyMapI), R(16, KeyMaps.KeyMapI), R(17, KeyMaps.KeyMapI),
+        R(27), R(27), R(27),
+    }},
+    .GaitSetOffBallAlt = {{
+        R(20), R(20), R(20),
+        R(4), R(4), R(4),
+        R(9), R(9), R(9),
+        R(11), R(16), R(17),
+        R(27), R(36), R(37),
+    }},
+    .GaitSetOwner = {{
+        R(28), R(122), R(122),
+        R(28, nullptr, OwnerKeyMapB), R(28, nullptr, OwnerKeyMapB), R(28, nullptr, OwnerKeyMapB),
+        R(29, OwnerKeyMapI, OwnerKeyMapI), R(31, OwnerKeyMapI, OwnerKeyMapI), R(32, OwnerKeyMapI, OwnerKeyMapI),
+        R(30, OwnerKeyMapI), R(33, OwnerKeyMapI), R(34, OwnerKeyMapI),
+        R(27), R(36), R(37),
+    }},
+    .GaitSetOwnerAlt = {{
+        R(20), R(122), R(122),
+        R(28), R(28), R(28),
+        R(29), R(35), R(35),
+        R(11), R(16), R(17),
+        R(27), R(36), R(37),
+    }},
+    .GaitSetKeeperField = {{
+        R(28), R(122), R(122),
+        R(4, nullptr, KeyMaps.KeyMapB), R(4, nullptr, KeyMaps.KeyMapB), R(4, nullptr, KeyMaps.KeyMapB),
+        R(9, KeyMaps.KeyMapA, KeyMaps.KeyMapI), R(14, KeyMaps.KeyMapA, KeyMaps.KeyMapI), R(15, KeyMaps.KeyMapA, KeyMaps.KeyMapI),
+        R(11, KeyMaps.KeyMapI), R(16, KeyMaps.KeyMapI), R(17, KeyMaps.KeyMapI),
+        R(108), R(108), R(108),
+    }},
+    .GaitSetKeeperHolding = {{
+        R(111), R(110), R(110),
+        R(4, nullptr, KeyMaps.KeyMapB), R(4, nullptr, KeyMaps.KeyMapB), R(4, nullptr, KeyMaps.KeyMapB),
+        R(9, KeyMaps.KeyMapA, KeyMaps.KeyMapI), R(14, KeyMaps.KeyMapA, KeyMaps.KeyMapI), R(15, KeyMaps.KeyMapA, KeyMaps.KeyMapI),
+        R(11, KeyMaps.KeyMapI), R(16, KeyMaps.KeyMapI), R(17, KeyMaps.KeyMapI),
+        R(109), R(109), R(109),
+    }},
+    .GaitSetKeeperGoal = {{
+        R(118), R(118), R(118),
+        R(4, nullptr, KeyMaps.KeyMapB), R(4, nullptr, KeyMaps.KeyMapB), R(4, nullptr, KeyMaps.KeyMapB),
+        R(9, KeyMaps.KeyMapA, KeyMaps.KeyMapI), R(14, KeyMaps.KeyMapA, KeyMaps.KeyMapI), R(15, KeyMaps.KeyMapA, KeyMaps.KeyMapI),
+        R(11, KeyMaps.KeyMapI), R(16, KeyMaps.KeyMapI), R(17, KeyMaps.KeyMapI),
+        R(112), R(112), R(112),
+    }},
+};
 // clang-format on
 
-const MoveAnimTable* CurrentGaitSet = &GaitSetOffBall;
-
-float TurnRate[TURN_TABLE_SIZE];
-float TurnBandHigh[TURN_TABLE_SIZE];
-float TurnBandLow[TURN_TABLE_SIZE];
-float OwnerTurnRate[TURN_TABLE_SIZE];
-float OwnerTurnBandHigh[TURN_TABLE_SIZE];
-float OwnerTurnBandLow[TURN_TABLE_SIZE];
-float LastHeadingError = 0.0f;
-int32_t RunFirstFrame = 0;
-uint8_t SecondSlotDone[8];
+PlayerWordState PlayerWords;
+TurnTableSet Turns;
 
 const MoveAnimRow& GaitEntry(int32_t state, int32_t variant) {
     QASSERT(state >= 0 && state <= 4 && variant >= 0 && variant <= 2, "Fatal Error!", "Range Error");
-    const MoveAnimTable* set = CurrentGaitSet ? CurrentGaitSet : &GaitSetOffBall;
+    const MoveAnimTable* set = PlayerWords.CurrentGaitSet ? PlayerWords.CurrentGaitSet : &GaitSets.GaitSetOffBall;
     return set->rows[state * 3 + variant];
 }
 
@@ -92,8 +87,8 @@ int32_t GaitRow(int32_t state, int32_t variant) { return GaitEntry(state, varian
 
 void RunTablesInit() {
     for (int32_t i = 0; i < TURN_TABLE_SIZE; ++i) {
-        TurnRate[i] = TurnBandHigh[i] = TurnBandLow[i] = 0.0f;
-        OwnerTurnRate[i] = OwnerTurnBandHigh[i] = OwnerTurnBandLow[i] = 0.0f;
+        Turns.TurnRate[i] = Turns.TurnBandHigh[i] = Turns.TurnBandLow[i] = 0.0f;
+        Turns.OwnerTurnRate[i] = Turns.OwnerTurnBandHigh[i] = Turns.OwnerTurnBandLow[i] = 0.0f;
     }
     const float rate[5] = {0.0090009f, 0.0150015f, 0.0060006f, 0.0030003f, 0.0090009f};
     const float high[5] = {0.0180018f, 0.030003f, 0.030003f, 0.030003f, 0.0120012f};
@@ -101,14 +96,14 @@ void RunTablesInit() {
     const float ownerRate[5] = {0.0090009f, 0.0150015f, 0.0060006f, 0.0030003f, 0.0105011f};
     const float ownerLow[5] = {0.0120012f, 0.0150015f, 0.0120012f, 0.0090009f, 0.0060006f};
     for (int32_t i = 0; i < 5; ++i) {
-        TurnRate[i] = rate[i];
-        TurnBandHigh[i] = high[i];
-        TurnBandLow[i] = low[i];
-        OwnerTurnRate[i] = ownerRate[i];
-        OwnerTurnBandHigh[i] = high[i];
-        OwnerTurnBandLow[i] = ownerLow[i];
+        Turns.TurnRate[i] = rate[i];
+        Turns.TurnBandHigh[i] = high[i];
+        Turns.TurnBandLow[i] = low[i];
+        Turns.OwnerTurnRate[i] = ownerRate[i];
+        Turns.OwnerTurnBandHigh[i] = high[i];
+        Turns.OwnerTurnBandLow[i] = ownerLow[i];
     }
-    TurnRate[8] = 0.0150015f;
-    TurnBandHigh[8] = 0.030003f;
-    TurnBandLow[8] = 0.0150015f;
+    Turns.TurnRate[8] = 0.0150015f;
+    Turns.TurnBandHigh[8] = 0.030003f;
+    Turns.TurnBandLow[8] = 0.0150015f;
 }

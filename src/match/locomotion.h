@@ -27,8 +27,15 @@ const MoveAnimRow& GaitEntry(int32_t state, int32_t variant);
 // Turn rates (rad/ms) and the bands of the gait-variant choice, by action
 // state; written at match start.
 constexpr int32_t TURN_TABLE_SIZE = 22;
-extern float TurnRate[TURN_TABLE_SIZE];
-extern float OwnerTurnRate[TURN_TABLE_SIZE];
+struct TurnTableSet {
+    float TurnRate[TURN_TABLE_SIZE];
+    float TurnBandHigh[TURN_TABLE_SIZE];
+    float TurnBandLow[TURN_TABLE_SIZE];
+    float OwnerTurnRate[TURN_TABLE_SIZE];
+    float OwnerTurnBandHigh[TURN_TABLE_SIZE];
+    float OwnerTurnBandLow[TURN_TABLE_SIZE];
+};
+extern TurnTableSet Turns;
 
 void RunTablesInit();
 int32_t HeadingTurn(int32_t slot);

@@ -41,10 +41,10 @@ float TurnError(int32_t slot, const float* high, const float* low) {
     // A broken command heading is wrapped before it reaches a table.
     c.heading = WrapAngle(c.heading);
     const uint32_t i = TurnIndex(slot);
-    LastHeadingError = WrapAngle(PlayerBodies[slot].Rec.Heading - c.heading);
+    PlayerWords.LastHeadingError = WrapAngle(PlayerBodies[slot].Rec.Heading - c.heading);
     TurnHigh = high[i] * kNominalFrame;
     TurnLow = low[i] * kNominalFrame;
-    return LastHeadingError;
+    return PlayerWords.LastHeadingError;
 }
 
 void TurnBy(int32_t slot, float e, float maxTurn) {
@@ -78,8 +78,8 @@ void Request(int32_t slot, int32_t row, const int32_t* keys) {
 int32_t HeadingTurn(int32_t slot) {
     CheckSlot(slot);
     PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
-    const float e = TurnError(slot, TurnBandHigh, TurnBandLow);
-    const float maxTurn = TurnRate[TurnIndex(slot)] * FrameMs;
+    const float e = TurnError(slot, Turns.TurnBandHigh, Turns.TurnBandLow);
+    const float maxTurn = Turns.TurnRate[TurnIndex(slot)] * FrameMs;
     if (std::fabs(e) > kSharpTurn) {
         if (pm.state == PS_GAIT2) {
             pm.state = PS_GAIT1;
@@ -99,8 +99,8 @@ int32_t HeadingTurn(int32_t slot) {
 int32_t OwnerHeadingTurn(int32_t slot) {
     CheckSlot(slot);
     PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
-    const float e = TurnError(slot, OwnerTurnBandHigh, OwnerTurnBandLow);
-    const float maxTurn = OwnerTurnRate[TurnIndex(slot)] * FrameMs;
+    const float e = TurnError(slot, Turns.OwnerTurnBandHigh, Turns.OwnerTurnBandLow);
+    const float maxTurn = Turns.OwnerTurnRate[TurnIndex(slot)] * FrameMs;
     if ((pm.state == PS_GAIT2 || pm.state == PS_GAIT3) && std::fabs(e) > kSharpTurn && pm.timerB < 150.0f) {
         const bool slow = pm.timerD < 300.0f;
         TurnAround(slot, e >= 0.0f ? (slow ? 26 : 39) : (slow ? 13 : 38));
@@ -112,15 +112,15 @@ int32_t OwnerHeadingTurn(int32_t slot) {
 
 int32_t OwnerHeadingTurnHalf(int32_t slot) {
     CheckSlot(slot);
-    const float e = TurnError(slot, OwnerTurnBandHigh, OwnerTurnBandLow);
-    TurnBy(slot, e, OwnerTurnRate[TurnIndex(slot)] * 0.5f * FrameMs);
+    const float e = TurnError(slot, Turns.OwnerTurnBandHigh, Turns.OwnerTurnBandLow);
+    TurnBy(slot, e, Turns.OwnerTurnRate[TurnIndex(slot)] * 0.5f * FrameMs);
     return 0;
 }
 
 void GaitVariantChoose(int32_t slot) {
     CheckSlot(slot);
     PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
-    const float e = LastHeadingError, ae = std::fabs(e);
+    const float e = PlayerWords.LastHeadingError, ae = std::fabs(e);
     const bool stop = PlayerCommandGait(slot) == GAIT_STOP;
     const uint32_t before = pm.turnSide;
     const bool matching = (pm.turnSide == 1 && e > 0.0f) || (pm.turnSide == 2 && e < 0.0f);
@@ -220,12 +220,12 @@ void RunStateOnBall(int32_t slot) {
     // 1. Just gained the ball: the gait runs on without a jump.
     if (PlayerFrame.GainBallFlag) {
         pm.savedGait = pm.state;
-        Request(slot, GaitRow(int32_t(pm.state), int32_t(pm.turnSide)), KeyMapKeep);
+        Request(slot, GaitRow(int32_t(pm.state), int32_t(pm.turnSide)), KeyMaps.KeyMapKeep);
         return;
     }
     // 2. A change made through the second slot has completed.
-    if (SecondSlotDone[slot]) {
-        SecondSlotDone[slot] = 0;
+    if (PlayerWords.SecondSlotDone[slot]) {
+        PlayerWords.SecondSlotDone[slot] = 0;
         pm.state = pm.savedGait;
         pm.side = 0;
     }
@@ -317,7 +317,7 @@ void RunStateOnBall(int32_t slot) {
             return;
         }
     } else if (pm.state == PS_STAND && cmd <= 3) {
-        if (std::fabs(LastHeadingError) < 0.4f || blocked || b.WallX || b.WallZ) {
+        if (std::fabs(PlayerWords.LastHeadingError) < 0.4f || blocked || b.WallX || b.WallZ) {
             next = PS_GAIT1;
             RunChange = RunUp = true;
         }
@@ -329,7 +329,7 @@ void RunStateOnBall(int32_t slot) {
     if (RunChange) {
         if (RunDown && pm.state == PS_GAIT3 && next == PS_GAIT2) {
             b.SecondAnim = GaitRow(2, int32_t(pm.turnSide)) + 1;
-            b.SecondDone = &SecondSlotDone[slot];
+            b.SecondDone = &PlayerWords.SecondSlotDone[slot];
             pm.savedGait = PS_GAIT2;
         } else {
             pm.state = next;
@@ -342,7 +342,7 @@ void RunStateOnBall(int32_t slot) {
     // 11. The position check, and the alternate gait in the second slot.
     b.PosCheck = CharMoveCheckRun;
     if (b.AltGaitRequest && (pm.state == PS_GAIT2 || pm.state == PS_GAIT3)) {
-        b.SecondAnim = GaitSetOwnerAlt.rows[2 * 3 + pm.turnSide].anim + 1;
+        b.SecondAnim = GaitSets.GaitSetOwnerAlt.rows[2 * 3 + pm.turnSide].anim + 1;
         b.SecondDone = &b.AltGaitActive;
     }
 }

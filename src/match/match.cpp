@@ -13,7 +13,6 @@
 #include "engine/maths.h"
 #include "engine/timer.h"
 #include "match/collide.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/keeper.h"
 #include "match/locomotion.h"
@@ -23,10 +22,9 @@
 #include "match/skill.h"
 #include "match/slots.h"
 #include "match/supershot.h"
-#include "rules/touch.h"
-
-PlayerBody PlayerBodies[NUM_PLAYER_SLOTS];
-PlayerFrameState PlayerFrame;
+#include "match/touchwrite.h"
+#include "matchstate/host.h"
+#include "matchstate/touches.h"
 
 // ------------------------------------------------------------------ helpers
 
@@ -238,7 +236,7 @@ void KeeperStanceHandler(int32_t s) {
 void KeeperReleaseHandler(int32_t s) {
     PlayerBodies[s].PosCheck = CharMoveCheck;
     PlayerFrame.SlotFlags[s].busy = PlayerFrame.SlotFlags[s].busyAnim = 1;
-    if (AnimDone(s)) EndTo(s, PS_STAND, GaitSetOwner.rows[12].anim);
+    if (AnimDone(s)) EndTo(s, PS_STAND, GaitSets.GaitSetOwner.rows[12].anim);
 }
 
 // ------------------------------------------------------------------ off-ball gait step
@@ -300,7 +298,7 @@ void OffBallGaitStep(int32_t s) {
     bool up = false, down = false;
     if (pm.state <= PS_GAIT3) {
         const bool wall = b.WallX || b.WallZ;
-        if (pm.state == PS_GAIT1 && cmd >= 1 && cmd <= 3 && (std::fabs(LastHeadingError) > 1.6f || wall)) {
+        if (pm.state == PS_GAIT1 && cmd >= 1 && cmd <= 3 && (std::fabs(PlayerWords.LastHeadingError) > 1.6f || wall)) {
             pm.gaitStep = 0.0f;
         } else {
             if (pm.state == PS_GAIT2 && cmd == 3 && PlayerEdgeFlags(s, 40.0f) && RunDirSlideAlt(s) != 0) {
@@ -356,9 +354,9 @@ void MatchCopyInputWord(int32_t s) {
     const int32_t channel = PlayerFrame.SlotChannel[s];
     if (channel < 0) return;
     QASSERT(channel < MAX_DEVICE_SLOTS, "Fatal Error!", "Range Error");
-    const uint8_t word = DeviceSlotTable[channel].Indicator;
+    const uint8_t word = DeviceChoice.SlotTable[channel].Indicator;
     QASSERT(word < MAX_DEVICE_SLOTS, "Fatal Error!", "Range Error");
-    PlayerBodies[s].InputWord = IndicatorShown[word];
+    PlayerBodies[s].InputWord = DeviceChoice.IndicatorShown[word];
 }
 
 void OutfieldSlotUpdate(int32_t s) {
@@ -414,7 +412,7 @@ void OutfieldSlotUpdate(int32_t s) {
         KickUpdate(s);
         break;
     case CONTROL_OWNER:
-        CurrentGaitSet = &GaitSetOwner;
+        PlayerWords.CurrentGaitSet = &GaitSets.GaitSetOwner;
         KickUpdate(s);
         PlayerControlOnBall(s);
         break;
@@ -524,7 +522,7 @@ void PlayerControlOffBall(int32_t s) {
     CheckSlot(s);
     PlayerMatch& pm = PlayerFrame.PlayerMatches[s];
     pm.nearBall = 0;
-    CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSetOffBallAlt : &GaitSetOffBall;
+    PlayerWords.CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSets.GaitSetOffBallAlt : &GaitSets.GaitSetOffBall;
     VariantHandling(s);
     // Struck by the ball.
     QASSERT(BallControl.BallContactPart >= 0 && BallControl.BallContactPart <= 3, "Fatal Error!", "Range Error");
@@ -540,17 +538,17 @@ void PlayerControlOffBall(int32_t s) {
 void PlayerControlOnBall(int32_t s) {
     CheckSlot(s);
     Ball.state = BALL_STATE_HELD;
-    CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSetOwnerAlt : &GaitSetOwner;
+    PlayerWords.CurrentGaitSet = PlayerBodies[s].AltGaitActive ? &GaitSets.GaitSetOwnerAlt : &GaitSets.GaitSetOwner;
     VariantHandling(s);
     PlayerStateDispatch(s, CONTROL_OWNER, false);
 }
 
 void PlayerControlSetPiece(int32_t s) {
     CheckSlot(s);
-    CurrentGaitSet = &GaitSetOwner;
+    PlayerWords.CurrentGaitSet = &GaitSets.GaitSetOwner;
     const ControlSlot& c = HumanCtl.ControlSlots[s];
-    if (!SetPieceAimDone && c.cmdClass == CMD_BALL_ACTION && c.gait != 7 && c.gait != 9) {
-        SetPieceAimDone = 1;
+    if (!PlayerWords.SetPieceAimDone && c.cmdClass == CMD_BALL_ACTION && c.gait != 7 && c.gait != 9) {
+        PlayerWords.SetPieceAimDone = 1;
         return;
     }
     SteerControl(s);
@@ -663,18 +661,6 @@ void LooseBallChaseFlags() {
     if (Possession.lastKicker >= 0) PlayerFrame.MayChaseLoose[Possession.lastKicker] = t > 0.45f;
 }
 
-int32_t ClampSymmetric(float* value, float limit) {
-    if (*value > limit) {
-        *value = limit;
-        return 1;
-    }
-    if (*value < -limit) {
-        *value = -limit;
-        return 1;
-    }
-    return 0;
-}
-
 void BallPredictPosition(float* out, float t) {
     for (int k = 0; k < 3; ++k) out[k] = Ball.pos[k] + Ball.vel[k] * t;
 }
@@ -723,10 +709,10 @@ void MatchPlayInit() {
     PlayerFrame.MatchPlayClock = 0.0f;
     PlayerFrame.MatchLastFrameMs = 0.0f;
     PlayerFrame.PendingRelease = 0;
-    RunFirstFrame = 1;
+    PlayerWords.RunFirstFrame = 1;
     PlayerFrame.KeeperPlaced[0] = PlayerFrame.KeeperPlaced[1] = 0;
     PlayerFrame.BallActionThisFrame = PlayerFrame.LostBallFlag = PlayerFrame.GainBallFlag = PlayerFrame.MoveStarted = 0;
-    SetPieceAimDone = 0;
+    PlayerWords.SetPieceAimDone = 0;
     PlayerDistSqUpdate();
 }
 
@@ -755,8 +741,8 @@ void MatchPlayFrame() {
 
 void MatchPlayReset() {
     PlayerFrame = PlayerFrameState{};
-    CurrentGaitSet = &GaitSetOffBall;
-    SetPieceAimDone = 0;
+    PlayerWords.CurrentGaitSet = &GaitSets.GaitSetOffBall;
+    PlayerWords.SetPieceAimDone = 0;
     PositionReset();
     KeeperReset();
 }

@@ -15,35 +15,45 @@
 #include "match/slots.h"
 #include "match/tackle.h"
 
-// keeper.cpp
-// The ball will come to rest inside the goal circle: refreshed by the
-// computer keeper's control every frame.
-extern int32_t KeeperBallComesToRest;
-
 // locomotion.cpp
-extern const int32_t KeyMapA[];
-extern const int32_t KeyMapB[];
-extern const int32_t KeyMapI[];
-extern const int32_t KeyMapKeep[];
-extern const MoveAnimTable GaitSetOffBall;
-extern const MoveAnimTable GaitSetOffBallAlt;
-extern const MoveAnimTable GaitSetOwner;
-extern const MoveAnimTable GaitSetOwnerAlt;
-extern const MoveAnimTable GaitSetKeeperField;
-extern const MoveAnimTable GaitSetKeeperHolding;
-extern const MoveAnimTable GaitSetKeeperGoal;
-// The set the control handlers chose for the slot being updated.
-extern const MoveAnimTable* CurrentGaitSet;
-extern float TurnBandHigh[TURN_TABLE_SIZE];
-extern float TurnBandLow[TURN_TABLE_SIZE];
-extern float OwnerTurnBandHigh[TURN_TABLE_SIZE];
-extern float OwnerTurnBandLow[TURN_TABLE_SIZE];
-// The heading error kept by the last heading turn (for the gait choice).
-extern float LastHeadingError;
-// Per slot: the completion byte of the owner's second-slot changes.
-extern uint8_t SecondSlotDone[8];
-// Raised at match start; the owner's run reads it.
-extern int32_t RunFirstFrame;
+// The key maps of the gait rows' changes, and the gait sets.
+struct KeyMapTables {
+    int32_t KeyMapA[KEY_MAP_ENTRIES];
+    int32_t KeyMapB[KEY_MAP_ENTRIES];
+    int32_t KeyMapI[KEY_MAP_ENTRIES];
+    int32_t KeyMapKeep[1];
+};
+extern const KeyMapTables KeyMaps;
+struct GaitSetTables {
+    MoveAnimTable GaitSetOffBall;
+    MoveAnimTable GaitSetOffBallAlt;
+    MoveAnimTable GaitSetOwner;
+    MoveAnimTable GaitSetOwnerAlt;
+    MoveAnimTable GaitSetKeeperField;
+    MoveAnimTable GaitSetKeeperHolding;
+    MoveAnimTable GaitSetKeeperGoal;
+};
+extern const GaitSetTables GaitSets;
+// The words the players' handlers leave each other between and within
+// frames.
+struct PlayerWordState {
+    // The set the control handlers chose for the slot being updated.
+    const MoveAnimTable* CurrentGaitSet = &GaitSets.GaitSetOffBall;
+    // The heading error kept by the last heading turn (for the gait choice).
+    float LastHeadingError = 0.0f;
+    // Raised at match start; the owner's run reads it.
+    int32_t RunFirstFrame = 0;
+    // Per slot: the completion byte of the owner's second-slot changes.
+    uint8_t SecondSlotDone[8] = {};
+    // The ball will come to rest inside the goal circle: refreshed by the
+    // computer keeper's control every frame.
+    int32_t KeeperBallComesToRest = 0;
+    // The last draw of SkillRollFactor.
+    int32_t SkillRollValue = 0;
+    // The set-piece taker has given his kick (clear while he aims).
+    int32_t SetPieceAimDone = 0;
+};
+extern PlayerWordState PlayerWords;
 
 // movesearch.cpp
 extern uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];
@@ -58,11 +68,3 @@ extern KeeperSaveState KeeperSaves;
 
 // reception.cpp
 extern ReceptionSoundFn ReceptionSound;
-
-// skill.cpp
-// The last draw of SkillRollFactor.
-extern int32_t SkillRollValue;
-
-// slots.cpp
-// The set-piece taker has given his kick (clear while he aims).
-extern int32_t SetPieceAimDone;

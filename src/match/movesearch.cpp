@@ -21,8 +21,9 @@
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/teamquery.h"
-#include "rules/match_state.h"
-#include "rules/touch.h"
+#include "match/touchwrite.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 
 MoveSearchState MoveSearches;
 uint8_t SaveMaskTable[NUM_SAVE_MOVES][8];

@@ -8,8 +8,7 @@
 #include "BallMote/bmpitch.h"
 #include "engine/maths.h"
 #include "match/match.h"
-#include "rules/crowdstand.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
 FreeMateState FreeMates;
 
@@ -387,17 +386,4 @@ bool AiWallPassCheck(int32_t slot, int32_t mate, float margin, float speed, floa
     return AiWallPassTest(SlotTeam(slot), a, b, margin, speed, wallPoint, heading, distance);
 }
 
-void CrowdStandModesA() {
-    CrowdStandSet(0, 1);
-    CrowdStandSet(1, 4);
-}
-
-void CrowdStandModesB() {
-    CrowdStandSet(0, 4);
-    CrowdStandSet(1, 1);
-}
-
-void PassHelpReset() {
-    FreeMates = FreeMateState{};
-    CrowdStandReset();
-}
+void PassHelpReset() { FreeMates = FreeMateState{}; }

@@ -90,9 +90,5 @@ bool AiWallPassCheck2D(int32_t team, const float* a, const float* b, float* wall
 bool AiWallPassCheck(int32_t slot, int32_t mate, float margin, float speed, float* wallPoint, float* heading,
                      float* distance);
 
-// The crowd stands' moods: one side cheers, the other sulks.
-void CrowdStandModesA();
-void CrowdStandModesB();
-
 // Back to the start state (tests).
 void PassHelpReset();

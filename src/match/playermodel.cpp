@@ -28,8 +28,7 @@
 #include "platform/d3d.h"
 #include "platform/platfile.h"
 
-SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
-int32_t PlayerSignObject[NUM_MARKERS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+PlayerMarkerSet PlayerMarkers;
 
 // The reference model's body textures, in the order the bodies dress them.
 static const char kPlayerTextureSlots[PLAYER_TEXTURE_SLOTS][260] = {
@@ -63,8 +62,8 @@ void PlayerModelReset() {
     MatPlayerRef = 0;
     PlayerHitPartHead = PlayerHitPartChest = -1;
     for (int32_t i = 0; i < NUM_MARKERS; ++i) {
-        PlayerMarkerFrame[i] = nullptr;
-        PlayerSignObject[i] = -1;
+        PlayerMarkers.PlayerMarkerFrame[i] = nullptr;
+        PlayerMarkers.PlayerSignObject[i] = -1;
     }
     HeadJoint = -1;
 }
@@ -118,7 +117,7 @@ void MakeBodies(Visual* reference, Visual* shadow) {
         SetIdentity(primo);
         SetIdentity(holder);
         const int32_t object = SceneRegisterFrame(primo);
-        FootballerScene[j] = {object, &primo->Local[0][0]};
+        Footballers.Scene[j] = {object, &primo->Local[0][0]};
         body->PlayerSlot = j;
         VisualSetCallbackA(body, PlayerModelTick);
 
@@ -143,7 +142,7 @@ void MakeSigns() {
         FrameSetOnScreen(m, 0);
         SetIdentity(m);
         m->Local[0][0] = m->Local[1][1] = m->Local[2][2] = kOverlayScale;
-        PlayerMarkerFrame[i] = m;
+        PlayerMarkers.PlayerMarkerFrame[i] = m;
 
         SceneFrame* g = FrameCreate("clsign");
         Visual* gv = VisualInstance(sign, "clsign");
@@ -151,7 +150,7 @@ void MakeSigns() {
         SetIdentity(g);
         gv->Flags |= VIS_SCREEN_POS;
         gv->PlayerSlot = i;  // the marker it places
-        PlayerSignObject[i] = SceneRegisterFrame(g);
+        PlayerMarkers.PlayerSignObject[i] = SceneRegisterFrame(g);
     }
     ScreenPosCallback = PlayerPointerPlace;
 }
@@ -159,11 +158,11 @@ void MakeSigns() {
 }  // namespace
 
 void PlayerBodyTextureNames(int32_t j, char (*names)[260]) {
-    const FootballerProfile& p = FootballerProfiles[j];
+    const FootballerProfile& p = Footballers.Profiles[j];
     const int32_t team = FootballerTeamOf(j);
     char skin[32], kit[48];
     std::snprintf(skin, sizeof skin, "skin%d", int(p.ModelVariant));
-    std::snprintf(kit, sizeof kit, "teams\\%s", LineupKitFolder[team]);
+    std::snprintf(kit, sizeof kit, "teams\\%s", Kits.LineupKitFolder[team]);
     const bool keeper = KeeperKit(j);
     for (int32_t s = 0; s < PLAYER_TEXTURE_SLOTS; ++s) {
         const char* slot = kPlayerTextureSlots[s];
@@ -172,7 +171,7 @@ void PlayerBodyTextureNames(int32_t j, char (*names)[260]) {
         else if ((s == S_HAND_I || s == S_HAND_S) && keeper) std::snprintf(out, 260, "goalkeep\\%s", slot);
         else if (s <= S_NECK) std::snprintf(out, 260, "%s\\%s", skin, slot);
         else if (s > S_SOCK) std::snprintf(out, 260, "%s", slot);
-        else if (!keeper) std::snprintf(out, 260, "%s\\player%d\\%s", kit, int(LineupKitNumber[team]), slot);
+        else if (!keeper) std::snprintf(out, 260, "%s\\player%d\\%s", kit, int(Kits.LineupKitNumber[team]), slot);
         else if (s == S_BOXER) std::snprintf(out, 260, "goalkeep\\%s", slot);
         else std::snprintf(out, 260, "%s\\goalkeep\\%s", kit, slot);
     }
@@ -235,17 +234,17 @@ Visual* PlayerModelLoad(const char* file) {
     PlayerHitPartChest = JointOf(reference, "Busto");
 
     MakeBodies(reference, shadow);
-    for (int32_t side = 0; side < 2; ++side) PlayerFlagUse(LineupKitFolder[side], side);
+    for (int32_t side = 0; side < 2; ++side) PlayerFlagUse(Kits.LineupKitFolder[side], side);
     MakeSigns();
     return reference;
 }
 
 void PlayerModelSetValue(int32_t slot, int32_t footballer) {
     if (slot < 0 || slot >= NUM_PLAYER_SLOTS || footballer < 0 || footballer >= NUM_FOOTBALLERS) return;
-    const int32_t object = FootballerScene[footballer].Object;
+    const int32_t object = Footballers.Scene[footballer].Object;
     if (object < 0 || object >= NRFrames || !RFrames[object]) return;
     SceneFrame* primo = RFrames[object];
-    FootballerScene[footballer].Matrix = &primo->Local[0][0];
+    Footballers.Scene[footballer].Matrix = &primo->Local[0][0];
     if (primo->FirstChild && primo->FirstChild->FirstVisual) primo->FirstChild->FirstVisual->PlayerSlot = slot;
 }
 
@@ -294,7 +293,7 @@ void PlayerModelTick(Visual* visual) {
 void PlayerPointerPlace(Visual* visual, float x, float y, int32_t showAtEdge) {
     if (!visual) return;
     const int32_t i = visual->PlayerSlot;
-    if (i < 0 || i >= NUM_MARKERS || !PlayerMarkerFrame[i]) return;
+    if (i < 0 || i >= NUM_MARKERS || !PlayerMarkers.PlayerMarkerFrame[i]) return;
     const float halfWidth = 0.98f;
     const float halfHeight = (ScreenWidth > 0 ? float(ScreenHeight) / float(ScreenWidth) : 0.75f) - 0.02f;
     const bool inside = std::fabs(x) <= halfWidth && std::fabs(y) <= halfHeight;
@@ -316,17 +315,17 @@ void PlayerPointerPlace(Visual* visual, float x, float y, int32_t showAtEdge) {
     // Overlays are drawn with neither view nor projection: a point stands on
     // the screen at its own x and y, whatever the camera's field (the
     // picture's width spans -1 to 1); the depth only orders the overlays.
-    SceneFrame* m = PlayerMarkerFrame[i];
+    SceneFrame* m = PlayerMarkers.PlayerMarkerFrame[i];
     m->Local[3][0] = x;
     m->Local[3][1] = y;
     m->Local[3][2] = kOverlayDepth;
     RenderExtraAdd(m);
     // The shown word is the bound channel's, the one the match reads for the
     // slot that channel drives: the channel whose ground sign this marker is.
-    const int32_t sign = PlayerSignObject[i];
+    const int32_t sign = PlayerMarkers.PlayerSignObject[i];
     if (sign < 0) return;
-    for (const DeviceSlot& d : DeviceSlotTable)
-        if (d.SignFrame == sign && d.Indicator < MAX_DEVICE_SLOTS) IndicatorShown[d.Indicator] = 1;
+    for (const DeviceSlot& d : DeviceChoice.SlotTable)
+        if (d.SignFrame == sign && d.Indicator < MAX_DEVICE_SLOTS) DeviceChoice.IndicatorShown[d.Indicator] = 1;
 }
 
 bool PlayerVenuePut(const char* scene, const char* footballers, void (*step)(int32_t)) {
@@ -338,7 +337,7 @@ bool PlayerVenuePut(const char* scene, const char* footballers, void (*step)(int
     ModelLibOpen();
     // The overlays load anew in this scene; the banner's frame must stand
     // before the venue's banner animations are bound to it.
-    HudBarsLoaded = 0;
+    Banner.HudBarsLoaded = 0;
     if (MatchHost.OverlaysUnload) MatchHost.OverlaysUnload();
     if (step) step(0);
     // No marker, sign or joint of a scene before is reached again.

@@ -6,5 +6,8 @@
 // The markers (on-screen, "ssign") and the ground signs under the players
 // (scene objects reporting their screen position); their scene-object
 // indices, -1 before the load.
-extern SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
-extern int32_t PlayerSignObject[NUM_MARKERS];
+struct PlayerMarkerSet {
+    SceneFrame* PlayerMarkerFrame[NUM_MARKERS];
+    int32_t PlayerSignObject[NUM_MARKERS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+extern PlayerMarkerSet PlayerMarkers;

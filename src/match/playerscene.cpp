@@ -15,9 +15,9 @@
 #include "engine/maths.h"
 #include "engine/recorder.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/match.h"
-#include "rules/restart.h"
+#include "matchstate/host.h"
+#include "matchstate/touches.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ const char* PlayerRecordLoadCheck(const void* object, const void*) {
 const char* PlayerRecordSceneCheck(const void* object, const void*) {
     const auto* r = static_cast<const SceneRecord*>(object);
     bool body = false;
-    for (const FootballerSceneRef& f : FootballerScene) body = body || f.Object == r->FrameIndex;
+    for (const FootballerSceneRef& f : Footballers.Scene) body = body || f.Object == r->FrameIndex;
     if (!body || r->FrameIndex >= NRFrames || !RFrames[r->FrameIndex] || !RFrames[r->FrameIndex]->FirstChild ||
         !RFrames[r->FrameIndex]->FirstChild->FirstVisual)
         return "a player record names no footballer's body in the scene";
@@ -72,7 +72,7 @@ SceneRecord* SlotRecord(int32_t slot) { return &PlayerBodies[slot].Rec; }
 int32_t PlayerPriority(int32_t slot) {
     const PlayerBody& b = PlayerBodies[slot];
     int32_t key = 0;
-    if (b.Footballer >= 0 && b.Footballer < NUM_FOOTBALLERS) key = FootballerDrawPriority[b.Footballer];
+    if (b.Footballer >= 0 && b.Footballer < NUM_FOOTBALLERS) key = Footballers.DrawPriority[b.Footballer];
     switch (PlayerFrame.PlayerMatches[slot].state) {
     case 12: key += 1000; break;
     case 13: key += 500; break;
@@ -176,9 +176,9 @@ void SceneUpdateObjects(void* record) {
     SceneFrame* M = nullptr;
     const int32_t channel = PlayerFrame.SlotChannel[s];
     if (channel >= 0 && channel < MAX_DEVICE_SLOTS) {
-        const DeviceSlot& d = DeviceSlotTable[channel];
+        const DeviceSlot& d = DeviceChoice.SlotTable[channel];
         if (d.SignFrame < NRFrames) M = RFrames[d.SignFrame];
-        if (d.Indicator < MAX_DEVICE_SLOTS) IndicatorShown[d.Indicator] = 0;
+        if (d.Indicator < MAX_DEVICE_SLOTS) DeviceChoice.IndicatorShown[d.Indicator] = 0;
     }
     // 2. Pose.
     AnimationBind(A, B, rec->Time);
@@ -349,7 +349,7 @@ void SceneUpdateObjects(void* record) {
 void TeamSlotAssign(int8_t slot, int8_t footballer) {
     QASSERT(slot >= 0 && slot < NUM_PLAYER_SLOTS, "Fatal Error!", "Range Error");
     QASSERT(footballer >= 0 && footballer < NUM_FOOTBALLERS, "Fatal Error!", "Range Error");
-    PlayerBodies[slot].Rec.FrameIndex = uint8_t(FootballerScene[footballer].Object);
+    PlayerBodies[slot].Rec.FrameIndex = uint8_t(Footballers.Scene[footballer].Object);
     PlayerBodies[slot].Footballer = footballer;
 }
 

@@ -11,7 +11,7 @@
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
 RestrictedArea AreaRestrict;
 int32_t SetPieceTaker = -1;

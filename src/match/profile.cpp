@@ -3,8 +3,8 @@
 #include <cstring>
 
 void FootballerProfilesReset() {
-    std::memset(FootballerProfiles, 0, sizeof FootballerProfiles);
-    for (FootballerProfile& p : FootballerProfiles) std::memset(p.Skill, 75, sizeof p.Skill);
+    std::memset(Footballers.Profiles, 0, sizeof Footballers.Profiles);
+    for (FootballerProfile& p : Footballers.Profiles) std::memset(p.Skill, 75, sizeof p.Skill);
 }
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // The profiles, their scene places and draw priorities are the match's
-// given values (match/host.h).
-#include "match/host.h"
+// given values (matchstate/host.h).
+#include "matchstate/host.h"
 
 // Back to the default line-up: every skill 75, nothing special (tests).
 void FootballerProfilesReset();

@@ -24,8 +24,8 @@
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/teamquery.h"
-#include "rules/match_state.h"
-#include "rules/touch.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 #include "sound/sndobj.h"
 #include "sound/sndscene.h"
 

@@ -6,17 +6,14 @@
 #include <cstring>
 
 #include "engine/fatal.h"
-#include "match/host.h"
 #include "match/match.h"
 #include "match/match_internal.h"
 #include "match/slots.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 
-int32_t SkillLevel = 0;
-int32_t SkillHard = 0;
-float SkillTuneA = 0.0f, SkillTuneB = 0.0f, SkillTuneC = 0.0f, SkillTuneD = 0.0f, SkillTuneE = 0.0f;
-int32_t SkillRollValue = 0;
+SkillSettings Skills;
 FootballerParams FootballerParamsTable[NUM_FOOTBALLER_PARAMS];
 
 namespace {
@@ -34,7 +31,7 @@ constexpr float kHeightRatio = 0.44516128f;  // half goal height over half goal 
 int32_t Nearest(float v) { return int32_t(std::lround(v)); }
 
 // Level 0 plays every footballer at four fifths of his attributes.
-int32_t Scaled(int32_t a) { return SkillLevel == 0 ? Nearest(float(a) * 0.8f) : a; }
+int32_t Scaled(int32_t a) { return Skills.SkillLevel == 0 ? Nearest(float(a) * 0.8f) : a; }
 
 int32_t Clamp100(int32_t v) { return std::clamp(v, 0, 100); }
 
@@ -51,37 +48,37 @@ float PositionScale(int32_t slot, float x) {
 int32_t SkillAttribute(int32_t footballer, int32_t k) {
     QASSERT(footballer >= 0 && footballer < NUM_FOOTBALLERS, "Fatal Error!", "Range Error");
     QASSERT(k >= 0 && k < NUM_SKILLS, "Fatal Error!", "Range Error");
-    return std::min<int32_t>(FootballerProfiles[footballer].Skill[k], 100);
+    return std::min<int32_t>(Footballers.Profiles[footballer].Skill[k], 100);
 }
 
 FootballerParams& SlotParams(int32_t slot) { return FootballerParamsTable[SlotFootballer(slot)]; }
 
 void SkillInit() {
-    SkillLevel = GameOptions.skillLevel & 0xFF;
-    SkillHard = 0;
-    if (SkillLevel > 1) {
-        SkillLevel = 0;
-        SkillHard = 1;
+    Skills.SkillLevel = LiveSetup.options.skillLevel & 0xFF;
+    Skills.SkillHard = 0;
+    if (Skills.SkillLevel > 1) {
+        Skills.SkillLevel = 0;
+        Skills.SkillHard = 1;
     }
-    if (SkillHard) {
-        SkillTuneD = 0.1f;
-        SkillTuneE = 1.0f;
-    } else if (SkillLevel == 1) {
-        SkillTuneD = 0.3f;
-        SkillTuneE = 0.5f;
+    if (Skills.SkillHard) {
+        Skills.SkillTuneD = 0.1f;
+        Skills.SkillTuneE = 1.0f;
+    } else if (Skills.SkillLevel == 1) {
+        Skills.SkillTuneD = 0.3f;
+        Skills.SkillTuneE = 0.5f;
     } else {
-        SkillTuneD = 0.2f;
-        SkillTuneE = 0.7f;
+        Skills.SkillTuneD = 0.2f;
+        Skills.SkillTuneE = 0.7f;
     }
-    if (SkillHard) {
-        SkillTuneA = 10.0f;
-        SkillTuneB = 4.0f;
-    } else if (SkillLevel == 1) {
-        SkillTuneA = 6.0f;
-        SkillTuneB = 2.0f;
+    if (Skills.SkillHard) {
+        Skills.SkillTuneA = 10.0f;
+        Skills.SkillTuneB = 4.0f;
+    } else if (Skills.SkillLevel == 1) {
+        Skills.SkillTuneA = 6.0f;
+        Skills.SkillTuneB = 2.0f;
     } else {
-        SkillTuneA = 8.0f;
-        SkillTuneB = 4.0f;
+        Skills.SkillTuneA = 8.0f;
+        Skills.SkillTuneB = 4.0f;
     }
     for (int32_t f = 0; f < NUM_FOOTBALLER_PARAMS; ++f) {
         FootballerParams& p = FootballerParamsTable[f];
@@ -90,7 +87,7 @@ void SkillInit() {
         const int band = a6 < 70 ? 0 : a6 < 85 ? 1 : a6 < 95 ? 2 : 3;
         p.outcomeTableA = kOutcomes[band][0];
         p.outcomeTableB = kOutcomes[band][1];
-        p.levelThreshold = SkillLevel == 1 ? 30 : 0;
+        p.levelThreshold = Skills.SkillLevel == 1 ? 30 : 0;
 
         const int32_t a1 = Scaled(SkillAttribute(f, 1));
         if (a1 >= 70) {
@@ -116,11 +113,11 @@ void SkillInit() {
 
         const float s = float(SkillAttribute(f, 2)) / 100.0f;
         const int32_t a = a6;
-        if (SkillHard) {
+        if (Skills.SkillHard) {
             p.outcomeFactor = std::max(0.8f * s, 0.5f);
             p.rollOk = Nearest(float(a) * 0.4f);
             p.rollHalf = Nearest(float(a) * 0.2f);
-        } else if (SkillLevel == 1) {
+        } else if (Skills.SkillLevel == 1) {
             p.outcomeFactor = s >= 0.8f ? 1.0f : (s > 0.5f ? s : 0.5f);
             if (a < 85) {
                 p.rollOk = Nearest(float(a) * 0.9f);
@@ -143,15 +140,15 @@ void SkillInit() {
             }
         }
         const int32_t b = SkillAttribute(f, 7);
-        if (SkillHard) p.attr7Limit = b < 80 ? b / 2 : 60;
-        else if (SkillLevel == 0) p.attr7Limit = b < 80 ? b * 3 / 4 : 90;
+        if (Skills.SkillHard) p.attr7Limit = b < 80 ? b / 2 : 60;
+        else if (Skills.SkillLevel == 0) p.attr7Limit = b < 80 ? b * 3 / 4 : 90;
         else p.attr7Limit = b < 80 ? std::min(b * 11 / 10, 100) : 100;
 
         const int32_t a4 = SkillAttribute(f, 4);
         p.rollThreshold = a4 >= 84 ? 100 : (a4 < 77 ? 30 : 60);
         p.rolledFlag = 1;
     }
-    SkillTuneC = SkillLevel == 1 ? 5.0f : 7.0f;
+    Skills.SkillTuneC = Skills.SkillLevel == 1 ? 5.0f : 7.0f;
 }
 
 float SkillFieldFactor(int32_t slot, float x) {
@@ -179,9 +176,9 @@ void SkillFieldUpdate() {
 
 float SkillRollFactor(int32_t slot) {
     const FootballerParams& p = SlotParams(slot);
-    SkillRollValue = GameRand() % 100;
-    if (SkillRollValue < p.rollOk) return 1.0f;
-    if (SkillRollValue < p.rollOk + p.rollHalf) return 0.5f;
+    PlayerWords.SkillRollValue = GameRand() % 100;
+    if (PlayerWords.SkillRollValue < p.rollOk) return 1.0f;
+    if (PlayerWords.SkillRollValue < p.rollOk + p.rollHalf) return 0.5f;
     return p.outcomeFactor;
 }
 

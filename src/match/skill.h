@@ -4,9 +4,12 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t SkillLevel;  // 0 or 1
-extern int32_t SkillHard;   // option 2 and above: level 0, hard
-extern float SkillTuneA, SkillTuneB, SkillTuneC, SkillTuneD, SkillTuneE;
+struct SkillSettings {
+    int32_t SkillLevel = 0;  // 0 or 1
+    int32_t SkillHard = 0;   // option 2 and above: level 0, hard
+    float SkillTuneA = 0.0f, SkillTuneB = 0.0f, SkillTuneC = 0.0f, SkillTuneD = 0.0f, SkillTuneE = 0.0f;
+};
+extern SkillSettings Skills;
 
 struct FootballerParams {
     const int32_t* outcomeTableA;

@@ -13,7 +13,6 @@
 #include "engine/hanim.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/locomotion.h"
 #include "match/match.h"
@@ -22,11 +21,10 @@
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
-#include "rules/touch.h"
-
-int32_t SetPieceAimDone = 0;
 
 void PlayerSlotReset(int32_t slot) {
     CheckSlot(slot);
@@ -75,7 +73,7 @@ void LostBallEnter() { PlayerFrame.LostBallFlag = 1; }
 void OwnerEnter(int32_t slot) {
     CheckSlot(slot);
     if (PlayerFrame.PrevControlMode[slot] == CONTROL_OWNER) return;
-    SecondSlotDone[slot] = 0;
+    PlayerWords.SecondSlotDone[slot] = 0;
     if (PlayerFrame.PrevControlMode[slot] == CONTROL_OFF_BALL) PlayerFrame.GainBallFlag = 1;
     else PlayerSlotReset(slot);
 }
@@ -83,7 +81,7 @@ void OwnerEnter(int32_t slot) {
 void SetPieceEnter(int32_t slot) {
     PlayerSlotReset(slot);
     if (PlayerFrame.PrevControlMode[slot] == CONTROL_OFF_BALL) PlayerFrame.GainBallFlag = 1;
-    SetPieceAimDone = 0;
+    PlayerWords.SetPieceAimDone = 0;
 }
 
 void BallRelease() {
@@ -121,14 +119,14 @@ void SteerControl(int32_t slot) {
         PlayerFrame.ControlMode[slot] = CONTROL_OFF_BALL;
         return;
     }
-    if (!SetPieceAimDone) {
+    if (!PlayerWords.SetPieceAimDone) {
         // The taker turns on the spot at a quarter turn per second.
         constexpr float kAimRate = 0.0015707964f;
         pm.state = PS_STAND;
         const int8_t turn = HumanCtl.ControlSlots[slot].turn;
         if (turn == -1) b.Rec.Heading = WrapAngle(b.Rec.Heading - kAimRate * FrameMs);
         else if (turn == 1) b.Rec.Heading = WrapAngle(b.Rec.Heading + kAimRate * FrameMs);
-        AimCameraYaw = -b.Rec.Heading;
+        CameraHost.AimYaw = -b.Rec.Heading;
     } else if (b.GestureVariant == 1) {
         PlayerFrame.SlotFlags[slot].busyAnim = PlayerFrame.SlotFlags[slot].busy = 0;
     }
@@ -141,7 +139,7 @@ void CatchHoldCallback(int32_t slot) {
     b.StandAnim = GaitRow(4, 0);
     if (BallControl.BallOwner == slot) {
         pm.inHands = 1;
-        b.StandAnim = GaitSetKeeperHolding.rows[12].anim;
+        b.StandAnim = GaitSets.GaitSetKeeperHolding.rows[12].anim;
     }
     if (b.AnimEnded) {
         PlayerSlotReset(slot);

@@ -5,14 +5,13 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/match.h"
-#include "rules/stats.h"
-#include "rules/touch.h"
+#include "matchstate/host.h"
+#include "matchstate/teamstats.h"
+#include "matchstate/touches.h"
 
-SuperShotRecord SuperShots[2];
-int32_t SpecialMoveFlag = 0;
+SuperShotState SuperShotData;
 
 namespace {
 
@@ -29,12 +28,12 @@ bool ValidSlot(int32_t slot) { return slot >= 0 && slot < NUM_PLAYER_SLOTS; }
 const FootballerProfile* ProfileOf(int32_t slot) {
     if (!ValidSlot(slot)) return nullptr;
     const int32_t f = PlayerBodies[slot].Footballer;
-    return f >= 0 && f < NUM_FOOTBALLERS ? &FootballerProfiles[f] : nullptr;
+    return f >= 0 && f < NUM_FOOTBALLERS ? &Footballers.Profiles[f] : nullptr;
 }
 
 // One step of charge for a team that is not charged yet.
 void ChargeStep(int32_t t) {
-    SuperShotRecord& r = SuperShots[t];
+    SuperShotRecord& r = SuperShotData.SuperShots[t];
     if (r.Charged) return;
     r.Level += SUPER_SHOT_STEP;
     if (r.Level <= 1.0f - SUPER_SHOT_MIN) {
@@ -49,32 +48,32 @@ void ChargeStep(int32_t t) {
 
 void SuperShotReset() {
     for (int32_t t = 0; t < 2; ++t) {
-        SuperShots[t] = SuperShotRecord{0, 0.0f, TeamStats[t].shotsOnGoal};
+        SuperShotData.SuperShots[t] = SuperShotRecord{0, 0.0f, TeamStats[t].shotsOnGoal};
         BarSet(t, 0.0f, 0);
     }
-    SpecialMoveFlag = 0;
+    SuperShotData.SpecialMoveFlag = 0;
 }
 
 void SpecialMoveQuery() {
     for (int32_t t = 0; t < 2; ++t) {
-        if (SuperShots[t].Seen < TeamStats[t].shotsOnGoal) {
+        if (SuperShotData.SuperShots[t].Seen < TeamStats[t].shotsOnGoal) {
             ChargeStep(t);
-            ++SuperShots[t].Seen;
+            ++SuperShotData.SuperShots[t].Seen;
         }
     }
     // The keeper's save reads it: a special shot in flight from its kicker.
-    SpecialMoveFlag = Ball.launch.source == LAUNCH_SOURCE_SUPER && Possession.lastKicker >= 0 ? 1 : 0;
+    SuperShotData.SpecialMoveFlag = Ball.launch.source == LAUNCH_SOURCE_SUPER && Possession.lastKicker >= 0 ? 1 : 0;
 }
 
 int32_t SuperShotTeamFlag(int32_t slot) {
     if (!ValidSlot(slot)) return 0;
-    return SuperShots[TeamOf(slot)].Charged;
+    return SuperShotData.SuperShots[TeamOf(slot)].Charged;
 }
 
 void SuperShotStart(int32_t slot) {
     if (!SuperShotTeamFlag(slot)) return;
     const int32_t t = TeamOf(slot);
-    SuperShotRecord& r = SuperShots[t];
+    SuperShotRecord& r = SuperShotData.SuperShots[t];
     Ball.effectNext = 1;
     Ball.launch.source = LAUNCH_SOURCE_SUPER;
     Ball.launch.shot.speed = SUPER_SHOT_SPEED;

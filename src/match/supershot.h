@@ -11,8 +11,15 @@ struct SuperShotRecord {
     int32_t Seen;
 };
 
-// Both teams' charge, which the power bars show.
-extern SuperShotRecord SuperShots[2];
+struct SuperShotState {
+    // Both teams' charge, which the power bars show.
+    SuperShotRecord SuperShots[2];
+    // Non-zero while the ball holder performs a special move; written by
+    // SpecialMoveQuery once per frame, which also charges the teams for the
+    // shots on goal counted since.
+    int32_t SpecialMoveFlag = 0;
+};
+extern SuperShotState SuperShotData;
 
 constexpr float SUPER_SHOT_STEP = 0.125f;
 constexpr float SUPER_SHOT_MIN = 0.0625f;
@@ -34,8 +41,6 @@ int32_t SpecialMoveClass(int32_t move);
 // Both teams' special-shot state back to the start (the match modules'
 // set-up): no charge, the shots on goal counted so far seen, the bars empty.
 void SuperShotReset();
-// Non-zero while the ball holder performs a special move; written by
-// SpecialMoveQuery once per frame, which also charges the teams for the
+// Writes SpecialMoveFlag once per frame and charges the teams for the
 // shots on goal counted since.
-extern int32_t SpecialMoveFlag;
 void SpecialMoveQuery();

@@ -23,8 +23,9 @@
 #include "match/skill.h"
 #include "match/slots.h"
 #include "match/teamquery.h"
+#include "match/touchwrite.h"
+#include "matchstate/touches.h"
 #include "platform/prand.h"
-#include "rules/touch.h"
 
 TackleState Tackles;
 
@@ -187,7 +188,7 @@ void Leave(int32_t s) {
         return;
     }
     const ControlSlot& c = HumanCtl.ControlSlots[s];
-    if (c.cmdClass == CMD_MOVE && c.gait < 4 && CurrentGaitSet) {
+    if (c.cmdClass == CMD_MOVE && c.gait < 4 && PlayerWords.CurrentGaitSet) {
         PlayerFrame.PlayerMatches[s].state = c.gait;
         Play(s, GaitRow(c.gait, 0));
     }

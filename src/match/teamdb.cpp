@@ -19,10 +19,7 @@
 #include "match/playermodel.h"
 #include "platform/platfile.h"
 
-PlayerRecord PlayerTable[NUM_PLAYER_RECORDS];
-TeamRecord TeamTable[NUM_TEAMS];
-TeamCapability TeamCapTable[NUM_TEAMS];
-TacticSet TeamTacticTable[NUM_TEAMS];
+TeamDatabase TeamTables;
 
 const int32_t TacticTable[NUM_TACTICS][2] = {{0, 1}, {0, 1}, {0, 0}, {0, 2}, {2, 1}, {2, 0},
                                              {2, 2}, {3, 0}, {3, 1}, {1, 0}, {1, 1}};
@@ -128,12 +125,12 @@ constexpr int32_t kAny = 2147483647;
 
 void PlayerDbLoad() {
     if (gPlayersLoaded) return;
-    std::memset(PlayerTable, 0, sizeof PlayerTable);
+    std::memset(TeamTables.PlayerTable, 0, sizeof TeamTables.PlayerTable);
     const DbFile db = DbOpen("player.txt", "DB_Player!=NULL", "DbPlayer not found");
     std::set<std::pair<int32_t, int32_t>> looks;
     for (int32_t i = 0; i < NUM_PLAYER_RECORDS; ++i) {
         const auto* w = DbRecord(db, size_t(i), 20, NUM_PLAYER_RECORDS);
-        PlayerRecord& p = PlayerTable[i];
+        PlayerRecord& p = TeamTables.PlayerTable[i];
         // At most twelve characters: the thirteenth byte ends the name.
         std::snprintf(p.name, sizeof p.name, "%.12s", (*w)[0].c_str());
         // The look (values 9 and 10) is kept in bytes: a value past them
@@ -165,12 +162,12 @@ void PlayerDbLoad() {
 
 void TeamDbLoad() {
     if (gTeamsLoaded) return;
-    std::memset(TeamTable, 0, sizeof TeamTable);
+    std::memset(TeamTables.TeamTable, 0, sizeof TeamTables.TeamTable);
     const DbFile db = DbOpen("team.txt", "DB_Teams!=NULL", "DbTeams not found");
     // The file's fourth and sixth players trade places: place 3 plays in goal.
     static constexpr int32_t kPlace[SQUAD_SIZE] = {0, 1, 2, 5, 4, 3};
     for (int32_t t = 0; t < NUM_TEAMS; ++t) {
-        TeamRecord& team = TeamTable[t];
+        TeamRecord& team = TeamTables.TeamTable[t];
         // The name is the team's menu text in the current language.
         char text[MENU_TEXT_BYTES];
         MenuText(124 + t, 1000, text);
@@ -185,44 +182,44 @@ void TeamDbLoad() {
 
 void TeamCapDbLoad() {
     if (gCapsLoaded) return;
-    std::memset(TeamCapTable, 0, sizeof TeamCapTable);
+    std::memset(TeamTables.TeamCapTable, 0, sizeof TeamTables.TeamCapTable);
     const DbFile db = DbOpen("teamcap.txt", "DB_Teams!=NULL", "DbTeams Capabilities File not found");
     for (int32_t t = 0; t < NUM_TEAMS; ++t) {
         const auto* w = DbRecord(db, size_t(t), 2, NUM_TEAMS);
-        TeamCapTable[t].style = DbNumber(db, size_t(t), (*w)[0], -kAny, kAny, "style");
-        TeamCapTable[t].strength = DbNumber(db, size_t(t), (*w)[1], -kAny, kAny, "strength");
+        TeamTables.TeamCapTable[t].style = DbNumber(db, size_t(t), (*w)[0], -kAny, kAny, "style");
+        TeamTables.TeamCapTable[t].strength = DbNumber(db, size_t(t), (*w)[1], -kAny, kAny, "strength");
     }
     gCapsLoaded = true;
 }
 
 void TeamTactDbLoad() {
     if (gTacticsLoaded) return;
-    std::memset(TeamTacticTable, 0, sizeof TeamTacticTable);
+    std::memset(TeamTables.TeamTacticTable, 0, sizeof TeamTables.TeamTacticTable);
     const DbFile db = DbOpen("teamtact.txt", "DB_Teams!=NULL", "DbTeams Tactics File not found");
     for (int32_t t = 0; t < NUM_TEAMS; ++t) {
         const auto* w = DbRecord(db, size_t(t), 3, NUM_TEAMS);
         for (int32_t k = 0; k < 3; ++k) {
             const int32_t n = DbNumber(db, size_t(t), (*w)[size_t(k)], 0, NUM_TACTICS - 1, "tactic");
-            TeamTacticTable[t].entries[k] = {n, TacticTable[n][0], TacticTable[n][1]};
+            TeamTables.TeamTacticTable[t].entries[k] = {n, TacticTable[n][0], TacticTable[n][1]};
         }
     }
     gTacticsLoaded = true;
 }
 
 void DbTablesReset() {
-    std::memset(TeamTacticTable, 0, sizeof TeamTacticTable);
-    std::memset(TeamCapTable, 0, sizeof TeamCapTable);
-    std::memset(TeamTable, 0, sizeof TeamTable);
-    std::memset(PlayerTable, 0, sizeof PlayerTable);
+    std::memset(TeamTables.TeamTacticTable, 0, sizeof TeamTables.TeamTacticTable);
+    std::memset(TeamTables.TeamCapTable, 0, sizeof TeamTables.TeamCapTable);
+    std::memset(TeamTables.TeamTable, 0, sizeof TeamTables.TeamTable);
+    std::memset(TeamTables.PlayerTable, 0, sizeof TeamTables.PlayerTable);
     gPlayersLoaded = gTeamsLoaded = gCapsLoaded = gTacticsLoaded = false;
 }
 
 const PlayerRecord* TeamPlayerRecord(int32_t team, int32_t slot) {
     QASSERT(team >= 0 && team < NUM_TEAMS && slot >= 0 && slot < SQUAD_SIZE, "Fatal Error!", "Range Error");
-    const int32_t row = TeamTable[team].squad[slot];
+    const int32_t row = TeamTables.TeamTable[team].squad[slot];
     // A loaded save writes its own team table: its rows are checked here.
     QASSERT(row >= 0 && row < NUM_PLAYER_RECORDS, "Fatal Error!", "Range Error");
-    return &PlayerTable[row];
+    return &TeamTables.PlayerTable[row];
 }
 
 void TeamLineupBuild(int32_t a, int32_t b) {
@@ -232,7 +229,7 @@ void TeamLineupBuild(int32_t a, int32_t b) {
         for (int32_t k = 0; k < SQUAD_SIZE; ++k) {
             const int32_t place = side * SQUAD_SIZE + k;
             const PlayerRecord& r = *TeamPlayerRecord(teams[side], k);
-            FootballerProfile& p = FootballerProfiles[place];
+            FootballerProfile& p = Footballers.Profiles[place];
             p = {};
             p.ModelVariant = r.bodyModel;
             p.FaceNumber = r.face;
@@ -242,17 +239,18 @@ void TeamLineupBuild(int32_t a, int32_t b) {
             std::memcpy(p.SpecialMove, r.moves, sizeof p.SpecialMove);
             p.Celebration = r.celebration;
             p.SpecialPlayer = r.special;
-            LineupPlayerIndex[place] = TeamTable[teams[side]].squad[k];
+            Lineup.PlayerIndex[place] = TeamTables.TeamTable[teams[side]].squad[k];
         }
     for (int32_t side = 0; side < 2; ++side) {
-        std::snprintf(LineupKitFolder[side], KIT_FOLDER_CHARS, "%s", TeamKitFolder[teams[side]]);
-        MatchTeamIndex[side] = teams[side];
-        LineupCapability[side] = TeamCapTable[teams[side]];
-        LineupTactics[side] = TeamTacticTable[teams[side]];
+        std::snprintf(Kits.LineupKitFolder[side], KIT_FOLDER_CHARS, "%s", TeamKitFolder[teams[side]]);
+        LineupTeams.MatchTeamIndex[side] = teams[side];
+        LiveSetup.capability[side] = TeamTables.TeamCapTable[teams[side]];
+        LiveSetup.tactics[side] = TeamTables.TeamTacticTable[teams[side]];
     }
-    LineupKitNumber[0] = 1;
-    LineupKitNumber[1] = TeamTable[a].kit == TeamTable[b].kit ? 2 : 1;
+    Kits.LineupKitNumber[0] = 1;
+    Kits.LineupKitNumber[1] = TeamTables.TeamTable[a].kit == TeamTables.TeamTable[b].kit ? 2 : 1;
     // Two teams of one name: the bars show the players' names instead.
     if (MatchHost.PowerBarMode)
-        MatchHost.PowerBarMode(std::strncmp(TeamTable[a].name, TeamTable[b].name, TEAM_NAME_BYTES) == 0 ? 1 : 0);
+        MatchHost.PowerBarMode(
+            std::strncmp(TeamTables.TeamTable[a].name, TeamTables.TeamTable[b].name, TEAM_NAME_BYTES) == 0 ? 1 : 0);
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "match/host.h"
+#include "matchstate/host.h"
 
 constexpr int32_t NUM_TEAMS = 35;
 constexpr int32_t NUM_ORDINARY_TEAMS = 32;
@@ -45,12 +45,18 @@ static_assert(sizeof(TeamRecord) == 72);
 static_assert(offsetof(TeamRecord, squad) == 20);
 static_assert(offsetof(TeamRecord, kit) == 68);
 
-// The four tables. (The team AI's own TeamTactics are the two playing
+// The four tables. (The team AI's own AiTeams.TeamTactics are the two playing
 // teams' running tactics; this is the database's table of every team.)
-extern PlayerRecord PlayerTable[NUM_PLAYER_RECORDS];
-extern TeamRecord TeamTable[NUM_TEAMS];
-extern TacticSet TeamTacticTable[NUM_TEAMS];
-static_assert(sizeof PlayerTable == 12208 && sizeof TeamTable == 2520 && sizeof TeamTacticTable == 1260);
+// Behind the loaders, the capability of every team.
+struct TeamDatabase {
+    PlayerRecord PlayerTable[NUM_PLAYER_RECORDS];
+    TeamRecord TeamTable[NUM_TEAMS];
+    TeamCapability TeamCapTable[NUM_TEAMS];
+    TacticSet TeamTacticTable[NUM_TEAMS];
+};
+extern TeamDatabase TeamTables;
+static_assert(sizeof TeamTables.PlayerTable == 12208 && sizeof TeamTables.TeamTable == 2520 &&
+              sizeof TeamTables.TeamTacticTable == 1260);
 
 // The kit folder of each team under "texture_3d\teams\".
 extern const char* const TeamKitFolder[NUM_TEAMS];
@@ -68,7 +74,5 @@ const PlayerRecord* TeamPlayerRecord(int32_t team, int32_t slot);
 // The twelve profiles and the line-up of a match between teams a and b.
 void TeamLineupBuild(int32_t a, int32_t b);
 
-// Behind the loaders: the capability of every team, and the two components
-// of each tactic number.
-extern TeamCapability TeamCapTable[NUM_TEAMS];
+// The two components of each tactic number.
 extern const int32_t TacticTable[NUM_TACTICS][2];

@@ -10,7 +10,7 @@
 #include "engine/hanim.h"
 #include "engine/maths.h"
 #include "match/match.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 
 namespace {
 

@@ -58,8 +58,8 @@ void Captions(SceneFrame* root) {
 }
 
 void CamAngleEnter() {
-    CamAngleEntry = CamAngleChosen = CurrentCamera;
-    CamInputRequest = 1;
+    CamAngleEntry = CamAngleChosen = CameraHost.Current;
+    CamInput.CamInputRequest = 1;
     FadeInStart(kCamangleFadeMs);
     CamAngleLeaving = CamAngleFadeStage = CamAngleConfirmed = CamAngleCancelled = 0;
     Menu3dScreenLoad(&CamAngleMenu);
@@ -76,15 +76,15 @@ void CamAngleRun() {
     SceneMenuRender();
     const int32_t pressed = CamAngleResults[0];
     if (pressed >= 0 && pressed < kCameras) {
-        CamInputRequest = 1;
+        CamInput.CamInputRequest = 1;
         CamAngleChosen = pressed + 2;
-        CamSwitch(CamAngleChosen, CameraTarget);
+        CamSwitch(CamAngleChosen, CameraHost.Target);
     } else if (pressed == kCamangleBack) {
         CamAngleLeaving = CamAngleCancelled = 1;
     } else if (pressed == kOk) {
         CamAngleLeaving = CamAngleConfirmed = 1;
     } else if (pressed == kDefault) {
-        CamPlace(CamAngleChosen, CameraTarget);
+        CamPlace(CamAngleChosen, CameraHost.Target);
     } else if (!CamAngleLeaving && InputMenuOwnerConfirm()) {
         // Space or Enter keep the lit camera, as OK does.
         CamAngleLeaving = CamAngleConfirmed = 1;
@@ -104,10 +104,10 @@ void CamAngleRun() {
 void CamAngleLeave() {
     CamSaveView(CamAngleChosen);
     FadeInStart(kCamangleFadeMs);
-    CamInputRequest = 0;
+    CamInput.CamInputRequest = 0;
     CamAngleConfirmed = 0;
     if (CamAngleCancelled) {
-        CamSwitch(CamAngleEntry, CameraTarget);
+        CamSwitch(CamAngleEntry, CameraHost.Target);
         RadarTurnForCamera(CamAngleEntry);
         CamAngleCancelled = 0;
     } else {

@@ -11,10 +11,10 @@
 #include "engine/gint.h"
 #include "frontend/frontend.h"
 #include "input/Totinput.h"
+#include "matchstate/match_state.h"
 #include "present/confirm3d_internal.h"
 #include "present/overlay_util.h"
 #include "present/write_3d_util_internal.h"
-#include "rules/match_state.h"
 #include "ui2d/menu_util.h"
 
 int32_t Confirm3dAction = CONFIRM3D_DISCARD;
@@ -75,15 +75,15 @@ void Answered() {
     switch (Confirm3dAction) {
     case CONFIRM3D_DISCARD:
         ClearPick();
-        std::memcpy(&GameOptions, &Confirm3dRestoreBlock, sizeof GameOptions);
+        std::memcpy(&LiveSetup.options, &Confirm3dRestoreBlock, sizeof LiveSetup.options);
         // Every record, switches included: volumes alone would leave a group
         // switched off while changing still off.
-        SoundOptionApply(GameOptions.sound);
+        SoundOptionApply(LiveSetup.options.sound);
         ScreenReturnTo(Confirm3dReturnScreen);
         break;
     case CONFIRM3D_SAVE:
         ClearPick();
-        GameOptionWrite(&GameOptions);
+        GameOptionWrite(&LiveSetup.options);
         ScreenReturnTo(Confirm3dReturnScreen);
         break;
     case CONFIRM3D_QUIT: gFlags.quit = 1; break;

@@ -7,7 +7,7 @@
 
 #include "engine/screen.h"
 #include "match/devsel.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 #include "present/write_3d_util.h"
 
 // ------------------------------------------------------------------ the screens

@@ -119,11 +119,11 @@ void FirstCaptions() {
 // A squad member's name, empty for a team or place outside the tables.
 void MemberName(int32_t side, int32_t place, char* out, size_t size) {
     out[0] = '\0';
-    const int32_t team = MatchTeamIndex[side];
+    const int32_t team = LineupTeams.MatchTeamIndex[side];
     if (team < 0 || team >= NUM_TEAMS || place < 0 || place >= SQUAD_SIZE) return;
-    const int32_t row = TeamTable[team].squad[place];
+    const int32_t row = TeamTables.TeamTable[team].squad[place];
     if (row < 0 || row >= NUM_PLAYER_RECORDS) return;
-    std::snprintf(out, size, "%.*s", int(sizeof PlayerTable[row].name), PlayerTable[row].name);
+    std::snprintf(out, size, "%.*s", int(sizeof TeamTables.PlayerTable[row].name), TeamTables.PlayerTable[row].name);
 }
 
 void OrderCaptions() {
@@ -274,7 +274,7 @@ void SetupFade(const ScreenRecord* firstScreen) {
 
 void DevSelEnter() {
     FadeInStart(500.0f);
-    std::memcpy(DevSelSavedEntries, DevSelEntries, sizeof DevSelEntries);
+    std::memcpy(DevSel.DevSelSavedEntries, DevSel.DevSelEntries, sizeof DevSel.DevSelEntries);
     DevSelLoad();
     DevSelInputActive = 1;
 }
@@ -301,7 +301,7 @@ void DevSelFrame() {
         }
     }
     if (back) {
-        std::memcpy(DevSelEntries, DevSelSavedEntries, sizeof DevSelEntries);
+        std::memcpy(DevSel.DevSelEntries, DevSel.DevSelSavedEntries, sizeof DevSel.DevSelEntries);
         DevSelMoveIndex();
         DevSelRowsDefault();
         if (DevSelIsValid()) DevSelLoneToFirstRow();
@@ -480,7 +480,7 @@ void DevSel2Load() {
         OverlayPlace(DevSelBaseRect, kBaseDepth);
         Menu3dClearButtons();
         BindOrderFrames();
-        DevSelCrowded = 0;
+        DevSel.DevSelCrowded = 0;
     }
     SettleInput();
 }
@@ -491,13 +491,13 @@ void DevSelDrawEntries() {
     // that the players see what they can push.
     int32_t waiting = 0;
     for (int32_t k = 0; k < DEVSEL_ENTRIES; ++k) {
-        const DeviceEntry& e = DevSelEntries[k];
+        const DeviceEntry& e = DevSel.DevSelEntries[k];
         const int32_t column = e.State < 0 ? 0 : e.State > 2 ? 2 : e.State;
         int32_t icon = e.Icon;
         if (!e.InUse) {
             icon = 0;
             for (; waiting < DEVSEL_MAX_CHANNELS; ++waiting) {
-                const DevSelChannelInfo& c = DevSelChannels[waiting];
+                const DevSelChannelInfo& c = DevSel.DevSelChannels[waiting];
                 if (c.Recorded && DevSelFindChannel(waiting) < 0) {
                     icon = c.Icon;
                     ++waiting;
@@ -523,15 +523,15 @@ void DevSel2Draw() {
     if (!DevSelBaseIcon || !DevSelBaseRect) return;
     for (int32_t r = 0; r < DEVSEL_ENTRIES; ++r)
         for (int32_t c = 0; c < DEVSEL_COLUMNS; ++c) {
-            const OrderRow& o = DevSelOrderRows[r];
+            const OrderRow& o = DevSel.DevSelOrderRows[r];
             if (!o.Occupied[c]) continue;
             const int32_t e = o.Entry[c] >= 0 && o.Entry[c] < DEVSEL_ENTRIES ? o.Entry[c] : 0;
             for (SceneFrame* f : {DevSelBaseIcon, DevSelBaseRect}) {
                 f->Local[3][0] = DevSelOrderPos[r][c][0] * kScale;
                 f->Local[3][1] = DevSelOrderPos[r][c][1] * kScale;
             }
-            SetFrame(DevSelIconInst[DEVSEL_ENTRIES], DevSelEntries[e].Icon, kIcons - 1);
-            SetFrame(DevSelSignInst[DEVSEL_ENTRIES], DevSelEntries[e].Sign, kSigns - 1);
+            SetFrame(DevSelIconInst[DEVSEL_ENTRIES], DevSel.DevSelEntries[e].Icon, kIcons - 1);
+            SetFrame(DevSelSignInst[DEVSEL_ENTRIES], DevSel.DevSelEntries[e].Sign, kSigns - 1);
             RenderExtraAdd(DevSelBaseIcon);
             RenderExtraAdd(DevSelBaseRect);
             SceneMenuFrameEnd();
@@ -540,7 +540,7 @@ void DevSel2Draw() {
 
 bool DevSelOrderOk() {
     const bool confirm = DevSelConfirmPressed();
-    return confirm && !DevSelCrowded;
+    return confirm && !DevSel.DevSelCrowded;
 }
 
 void DevSelScreensReset() {

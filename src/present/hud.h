@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "match/banner.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 
 struct SceneFrame;
 
-// The kick charge the bars show (PowerBarValue) and the banner's play and
-// stop (HudBannerPlay, HudBannerDone) are the match's: match/host.h.
+// The kick charge the bars show (Hud.PowerBarValue) and the banner's play and
+// stop (HudBannerPlay, HudBannerDone) are the match's: matchstate/host.h.
 
 // The rules' banner is the match's: match/banner.h.
 

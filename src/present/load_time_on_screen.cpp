@@ -8,13 +8,13 @@
 #include "engine/conv.h"
 #include "engine/convrender.h"
 #include "engine/texanim.h"
+#include "matchstate/match_state.h"
 #include "present/load_time_on_screen_internal.h"
 #include "present/menu3d.h"
 #include "present/menu3d_internal.h"
 #include "present/overlay_util.h"
 #include "present/write_3d_util_internal.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/stats.h"
 
 static SceneFrame* TimeBannerModel = nullptr;

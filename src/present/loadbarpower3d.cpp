@@ -162,12 +162,12 @@ void PowerBarDraw() {
     for (int32_t t = 0; t < 2; ++t) {
         int32_t charging = -1;
         for (int32_t s = 4 * t; s < 4 * t + 4 && charging < 0; ++s)
-            if (PowerBarValue[s] != 1.0f) charging = s;
+            if (Hud.PowerBarValue[s] != 1.0f) charging = s;
         if (charging >= 0) {
-            PowerBarSet(t, PowerBarValue[charging], 0);
+            PowerBarSet(t, Hud.PowerBarValue[charging], 0);
             gShowsCharge[t] = 1;
         } else if (gShowsCharge[t]) {
-            PowerBarSet(t, SuperShots[t].Level, SuperShots[t].Charged ? 1 : 0);
+            PowerBarSet(t, SuperShotData.SuperShots[t].Level, SuperShotData.SuperShots[t].Charged ? 1 : 0);
             gShowsCharge[t] = 0;
         }
     }

@@ -13,11 +13,11 @@
 #include "engine/texanim.h"
 #include "match/camera.h"
 #include "match/match.h"
+#include "matchstate/match_state.h"
 #include "present/devsel_screens_internal.h"
 #include "present/loadradar_internal.h"
 #include "present/menu3d.h"
 #include "present/overlay_util.h"
-#include "rules/match_state.h"
 
 SceneFrame* RadarRoot = nullptr;
 SceneFrame* ObjFrameToUse[RADAR_MARKERS];
@@ -92,7 +92,7 @@ void RadarLoad() {
     // turn of the camera the match is seen through.
     RadarUpdate();
     FrameSetOnScreen(RadarRoot, 0);
-    RadarTurnForCamera(CurrentCamera);
+    RadarTurnForCamera(CameraHost.Current);
 }
 
 void RadarUpdate() {

@@ -61,16 +61,16 @@ void LoadrepCaptions(SceneFrame* root) {
 }
 
 void FollowCurrentCamera() {
-    ReplayCameraCommand = CurrentCamera - 1;
-    ReplayCamera = CurrentCamera;
+    ReplayCameraCommand = CameraHost.Current - 1;
+    ReplayCamera = CameraHost.Current;
     ReplayCameraPending = 1;
 }
 
 bool Apply() {
     if (!ReplayCameraPending || ReplayCameraCommand < 0 || ReplayCameraCommand > 7) return false;
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     ReplayCamera = ReplayCameraCommand + 1;
-    CamSwitch(ReplayCamera, CameraTarget);
+    CamSwitch(ReplayCamera, CameraHost.Target);
     ReplayCameraPending = 0;
     return true;
 }
@@ -124,7 +124,7 @@ void ReplayMenuApplyCommandKey() { Apply(); }
 void ReplayMenuSetActive(int32_t on) {
     ReplayCameraPending = on;
     if (!on) {
-        ReplayCameraCommand = CurrentCamera - 1;
+        ReplayCameraCommand = CameraHost.Current - 1;
         return;
     }
     if (gSequence < 3) ReplayCameraCommand = kSequence[gSequence];
@@ -133,7 +133,7 @@ void ReplayMenuSetActive(int32_t on) {
 }
 
 void ReplayMenuReset() {
-    gCameraAtReset = CurrentCamera;
+    gCameraAtReset = CameraHost.Current;
     gSequence = 0;
     if (!ReplayCaptionLoaded) {
         ReplayCaptionLoaded = 1;

@@ -12,6 +12,7 @@
 #include "engine/fatal.h"
 #include "engine/gint.h"
 #include "input/Totinput.h"
+#include "matchstate/match_state.h"
 #include "present/devsel.h"
 #include "present/matchstats_internal.h"
 #include "present/menu3d.h"
@@ -20,7 +21,6 @@
 #include "present/overlay_util.h"
 #include "present/viewer.h"
 #include "present/write_3d_util_internal.h"
-#include "rules/match_state.h"
 #include "rules/stats.h"
 #include "ui2d/menu_util.h"
 
@@ -106,7 +106,8 @@ void FormatSide(int32_t side, int32_t first) {
 void Close() {
     if (ViewerEntryKind == 0) {
         ScreenPop(nullptr);
-    } else if (ViewerEntryKind == 2 && (StatsMatchState == MATCH_END_HALF_TIME || StatsMatchState == MATCH_END)) {
+    } else if (ViewerEntryKind == 2 &&
+               (ViewerRequests.StatsMatchState == MATCH_END_HALF_TIME || ViewerRequests.StatsMatchState == MATCH_END)) {
         ScreenPop(nullptr);
         ViewerSetRequest();
     }

@@ -105,8 +105,8 @@ bool MouseChannel(int32_t ch) { return ch >= 0 && ch < TotInputChannelCount() &&
 // The pointer stands for the mouse only while the mouse reads as a pointer:
 // on the device screens it plays (game mode) and its axes are no place.
 bool PointerActive() {
-    return PointerLoaded && PointerModel && MouseChannel(PointerChannel) && TotInputCurrent &&
-           TotInputCurrent[PointerChannel].Mode != INPUT_MODE_GAME;
+    return PointerLoaded && PointerModel && MouseChannel(CameraHost.PointerChannel) && TotInputCurrent &&
+           TotInputCurrent[CameraHost.PointerChannel].Mode != INPUT_MODE_GAME;
 }
 
 int32_t AcquireWithMode(int32_t machine, uint8_t mode) {
@@ -252,11 +252,11 @@ int32_t Menu3dProcessButtons(int32_t* results, ButtonState* states, const Button
 
 void PointerLoad(int32_t channel) {
     if (PointerLoaded) return;
-    PointerChannel = -1;
+    CameraHost.PointerChannel = -1;
     // A channel outside the table (no mouse: the acquire answers the count)
     // loads nothing.
     if (!MouseChannel(channel) || vTotInpChn[channel].Kind != kMouseKind) return;
-    PointerChannel = channel;
+    CameraHost.PointerChannel = channel;
     PointerLoaded = 1;
     PointerModel = ModelLoad("Pointer.AGT");
     if (!PointerModel) return;
@@ -270,13 +270,13 @@ void PointerLoad(int32_t channel) {
 void PointerPlace() {
     PickRequestCancel();
     if (!PointerActive()) return;
-    const TotInputData& m = TotInputCurrent[PointerChannel];
+    const TotInputData& m = TotInputCurrent[CameraHost.PointerChannel];
     const float w = float(ScreenWidth > 0 ? ScreenWidth : 640), h = float(ScreenHeight > 0 ? ScreenHeight : 480);
     // Both divided by the width, so that the pointer keeps its shape.
     PointerModel->Local[3][0] = 2.0f * float(m.X) / w - 1.0f;
     PointerModel->Local[3][1] = -(2.0f * float(m.Y) - h) / w;
     // A press the screen before began drags nothing either.
-    PointerFree = PointerHeld && !PointerHit && !PointerStalePress;
+    CameraHost.PointerFree = PointerHeld && !PointerHit && !PointerStalePress;
     if (m.Action & kFirstButton) {
         if (!PointerStalePress && (PointerOnButton || !PointerHeld)) PickRequest(m.X, m.Y);
         PointerHeld = 1;
@@ -323,7 +323,7 @@ void Menu3dScreenLoad(Menu3dScreen* s) {
     s->Root->Local[3][2] = kMenu3dScreenDepth;
     s->Root->Local[3][3] = 1.0f;
     ButtonGroupRelease = -1;
-    PointerFree = PointerHeld = 0;
+    CameraHost.PointerFree = PointerHeld = 0;
     PointerStalePress = Menu3dPointerButtonDown();
     Menu3dButtonCount = s->Count;
     Menu3dButtonEnabled = s->Enabled;
@@ -336,13 +336,13 @@ void Menu3dScreenLoad(Menu3dScreen* s) {
 }
 
 bool Menu3dPointerButtonDown() {
-    return PointerLoaded && MouseChannel(PointerChannel) && TotInputCurrent &&
-           (TotInputCurrent[PointerChannel].Action & kFirstButton) != 0;
+    return PointerLoaded && MouseChannel(CameraHost.PointerChannel) && TotInputCurrent &&
+           (TotInputCurrent[CameraHost.PointerChannel].Action & kFirstButton) != 0;
 }
 
 void Menu3dClearButtons() {
     ButtonGroupRelease = -1;
-    PointerFree = PointerHeld = 0;
+    CameraHost.PointerFree = PointerHeld = 0;
     Menu3dButtonCount = 0;
     Menu3dButtonEnabled = nullptr;
 }
@@ -367,7 +367,7 @@ void Menu3dResetAll() {
     DevSelResetFlags();
     DevSelSceneLoaded = DevSelScene2Loaded = 0;
     PresentLoaded = 0;
-    HudBarsLoaded = 0;
+    Banner.HudBarsLoaded = 0;
     RadarLoaded = 0;
     TimeBannerLoaded = 0;
     SliderLoaded = 0;
@@ -385,10 +385,10 @@ void Menu3dResetAll() {
 void Menu3dReset() {
     Menu3dResetAll();
     Text3DReset();
-    PointerChannel = -1;
+    CameraHost.PointerChannel = -1;
     PointerModel = VeilModel = nullptr;
     Menu3dButtonEnabled = nullptr;
-    PointerHeld = PointerHit = PointerOnButton = PointerFree = PointerStalePress = 0;
+    PointerHeld = PointerHit = PointerOnButton = CameraHost.PointerFree = PointerStalePress = 0;
     ButtonGroupRelease = -1;
     Menu3dPressedButton = -1;
     DevSelSignAnim = nullptr;

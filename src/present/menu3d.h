@@ -32,7 +32,7 @@ constexpr int32_t MAX_MENU3D_BUTTONS = 40;
 // The pointer: its mouse channel (-1 none), loaded flag and model; the mouse
 // button held in the previous frame; the last pick hit something, or a
 // button; held on empty space (the free camera drags then). The channel and
-// the last are the match's (match/host.h): the free camera reads them.
+// the last are the match's (matchstate/host.h): the free camera reads them.
 
 // A frame of that name below the scene's root, else among all loaded scenes
 // (screens share frame names such as "BackS0"); null when none has it.

@@ -31,6 +31,7 @@
 #include "match/match.h"
 #include "match/playermodel.h"
 #include "match/playerscene.h"
+#include "matchstate/match_state.h"
 #include "platform/mmsystem.h"
 #include "platform/win32.h"
 #include "present/camangle.h"
@@ -49,7 +50,6 @@
 #include "present/timebanner.h"
 #include "present/viewer.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "simulation/simulation.h"
 #include "sound/Cdplay.h"
 #include "sound/sndscene.h"
@@ -106,7 +106,7 @@ void ViewerSelectCamera() {
     RememberedCamera = 2;
     // The cameras move their target in place (clamped to the pitch, high
     // balls lowered): they follow the ball's camera target, not the ball.
-    CamSelect(-2, PlayersReady ? CameraTarget : ViewerLookAt);
+    CamSelect(-2, Footballers.Ready ? CameraHost.Target : ViewerLookAt);
 }
 
 void ViewerChecks(const char* source) {
@@ -114,7 +114,7 @@ void ViewerChecks(const char* source) {
         FatalError("strlen(FileAGT)!=0", source, __LINE__, "No Input File Supplied", nullptr);
     if (std::strlen(PathAGTTexture) == 0)
         FatalError("strlen(PathAGTTexture)!=0", source, __LINE__, "No Texture Directory Supplied", nullptr);
-    if (!PlayersReady) return;
+    if (!Footballers.Ready) return;
     if (std::strlen(FileAnim) == 0)
         FatalError("strlen(FileAnim)!=0", source, __LINE__, "No Player File Supplied", nullptr);
     if (std::strlen(FileAnimDat) == 0)
@@ -169,7 +169,7 @@ void MatchFrameStep(bool live) {
     if (!live) return;
     PointerChannelRelease(0);
     TimeBannerUpdate();
-    if (GameOptions.radar) RadarDraw();
+    if (LiveSetup.options.radar) RadarDraw();
     PowerBarDraw();
 }
 
@@ -182,20 +182,20 @@ namespace {
 // asked for.
 void MatchRun() {
     if (FadeInDone()) {
-        FadeInFinished = 1;
+        ViewerRequests.FadeInFinished = 1;
         PlaySuspended = 0;
     }
-    if (FadeInFinished == 1) {
+    if (ViewerRequests.FadeInFinished == 1) {
         if (DevicesAssigned == 0 && !PlaySuspended) {
             PlaySuspended = 1;
-            FadeInFinished = 0;
+            ViewerRequests.FadeInFinished = 0;
             ScreenPush(&ScreenDevSelSetup);
             return MatchFrameDone();
         }
-        if (GameMode == GAME_MODE_EXHIBITION || GameModeIsCompetition(GameMode)) {
+        if (LiveSetup.gameMode == GAME_MODE_EXHIBITION || GameModeIsCompetition(LiveSetup.gameMode)) {
             if (PresentationDone == 0 && !PlaySuspended) {
                 PlaySuspended = 1;
-                FadeInFinished = 0;
+                ViewerRequests.FadeInFinished = 0;
                 ScreenPush(&ScreenPresentation);
                 return MatchFrameDone();
             }
@@ -214,15 +214,15 @@ void MatchRun() {
     }
 
     if (Viewer3DActive) {
-        if (RecordStartRequest) {
+        if (ViewerRequests.RecordStartRequest) {
             RecordingWanted = 1;
-            RecordStartRequest = 0;
+            ViewerRequests.RecordStartRequest = 0;
             RecInit();
             RecStart();
         }
-        if (RecordStopRequest) {
+        if (ViewerRequests.RecordStopRequest) {
             RecordingWanted = 0;
-            RecordStopRequest = 0;
+            ViewerRequests.RecordStopRequest = 0;
             RecStop();
         }
     }
@@ -230,42 +230,42 @@ void MatchRun() {
         if (RadarVisible()) RadarSetVisible(0);
     } else {
         if (!RadarVisible()) RadarSetVisible(1);
-        if (PauseAllowed && EscapeLatch && !PlaySuspended && !StatsRequest) {
+        if (ViewerRequests.PauseAllowed && EscapeLatch && !PlaySuspended && !ViewerRequests.StatsRequest) {
             ScreenPush(&PauseScreen);
             return MatchFrameDone();
         }
     }
     BackPressed = InputMenuBackPressed();
-    if (FadeInFinished && BackPressed) {
+    if (ViewerRequests.FadeInFinished && BackPressed) {
         EscapeLatch = 1;
         PowerBarSetLabelsOn(1);
     }
     MatchFrameStep(true);
-    if (StatsRequest && !PlaySuspended && !EndFadeStage && !EscapeLatch) ViewerEndRequest();
-    if (EndRequest && EndFadeStage == 0) {
+    if (ViewerRequests.StatsRequest && !PlaySuspended && !EndFadeStage && !EscapeLatch) ViewerEndRequest();
+    if (ViewerRequests.EndRequest && EndFadeStage == 0) {
         FadeOutStart(kFadeMs);
         EndFadeStage = 1;
-        EndRequest = 0;
-        ViewerRun = 0;
+        ViewerRequests.EndRequest = 0;
+        ViewerRequests.Run = 0;
     }
     if (EndFadeStage && FadeOutDone() && ++EndFadeStage == 2) {
         EndFadeStage = 0;
-        ViewerRun = 1;
+        ViewerRequests.Run = 1;
     }
     SceneRecordFrame();
-    if (ViewerRun && StatsRequest && !PlaySuspended) {
+    if (ViewerRequests.Run && ViewerRequests.StatsRequest && !PlaySuspended) {
         ViewerEntryKind = 2;
         PushStatistics();
-        StatsRequest = 0;
+        ViewerRequests.StatsRequest = 0;
     }
-    if (ViewerRun && ReplayOnGoalRequest && !PlaySuspended) {
+    if (ViewerRequests.Run && ViewerRequests.ReplayOnGoalRequest && !PlaySuspended) {
         ViewerEntryKind = 2;
         OutputDebugString("ReplayOnGoal Process");
         // Recording on, the replay's camera steps would write into the ring
         // it plays from.
         RecStop();
         ScreenPush(&GoalReplayScreen);
-        ReplayOnGoalRequest = 0;
+        ViewerRequests.ReplayOnGoalRequest = 0;
     }
     FpsCount();
     MatchFrameDone();
@@ -294,7 +294,7 @@ void PauseItemsSet() {
 
 void PauseEnterCommon() {
     PlaySuspended = 1;
-    CamInputRequest = 0;
+    CamInput.CamInputRequest = 0;
     PauseLeaveStage = 0;
     PauseMenuReady = 0;
     RecStop();
@@ -310,15 +310,15 @@ void PauseEnter() {
 
 void PauseLeave() {
     PlaySuspended = 0;
-    CamInputRequest = 0;
+    CamInput.CamInputRequest = 0;
     if (Viewer3DActive && RecordingWanted) RecStart();
 }
 
 // The modes whose matches go back to the viewer's return screen; the
 // competitions' go back to their own screen.
 bool ReturnsToViewerScreen() {
-    return GameMode == GAME_MODE_PRACTICE || GameMode == GAME_MODE_EXHIBITION || GameMode == GAME_MODE_ARCADE_TOUR ||
-           GameMode == GAME_MODE_PENALTY;
+    return LiveSetup.gameMode == GAME_MODE_PRACTICE || LiveSetup.gameMode == GAME_MODE_EXHIBITION ||
+           LiveSetup.gameMode == GAME_MODE_ARCADE_TOUR || LiveSetup.gameMode == GAME_MODE_PENALTY;
 }
 
 }  // namespace
@@ -330,8 +330,8 @@ void PauseMenuAction(int32_t choice) {
         ScreenPush(&InstantReplayScreen);
         break;
     case 2:
-        if (!CamHoldView) {
-            RememberedCamera = CurrentCamera;
+        if (!CamInput.CamHoldView) {
+            RememberedCamera = CameraHost.Current;
             ScreenPush(&ScreenCamAngle);
         }
         break;
@@ -381,7 +381,7 @@ void PauseRun() {
     if (EscapeLatch == 1) {
         EscapeLatch = 0;
         PauseMenuReady = 1;
-        FadeInFinished = 1;
+        ViewerRequests.FadeInFinished = 1;
     }
     PauseConfirmed = 0;
     BackPressed = InputMenuBackPressed();
@@ -405,7 +405,7 @@ void PauseRun() {
             // or Enter lead where the quit row leads.
             if (PauseLeaveStage == 0 && (PauseMenuChoice == 0 || InputMenuOwnerConfirm())) PauseMenuChoice = 7;
         } else {
-            if (!CamHoldView) PauseMenuSetItem(2, 1);
+            if (!CamInput.CamHoldView) PauseMenuSetItem(2, 1);
             // Space or Enter choose the first row, as over a match that is over.
             if (PauseLeaveStage == 0 && (PauseMenuChoice == 0 || InputMenuOwnerConfirm())) return ScreenPop(nullptr);
         }
@@ -444,12 +444,12 @@ void PauseRun() {
 // ---------------------------------------------------------------- requests
 
 int32_t ViewerReplayOnGoalWanted() {
-    if (!GameOptions.replayOnGoal) return 0;
-    if (ReplayOnGoalPending) {
-        ReplayOnGoalPending = 0;
+    if (!LiveSetup.options.replayOnGoal) return 0;
+    if (ViewerRequests.ReplayOnGoalPending) {
+        ViewerRequests.ReplayOnGoalPending = 0;
         return 1;
     }
-    return ReplayOnGoalRequest && !RecAtLastFrame() ? 1 : 0;
+    return ViewerRequests.ReplayOnGoalRequest && !RecAtLastFrame() ? 1 : 0;
 }
 
 void ViewerSetRequest() { EscapeLatch = 1; }
@@ -466,18 +466,17 @@ void LoadStep(int32_t step) {
 }
 
 // The venue the front end chose, with its footballers when it has them.
-MatchVenue ViewerVenue() {
-    MatchVenue venue;
-    MatchVenueSet(venue, FileAGT, VenueName, PlayersReady ? FileAnim : "");
-    return venue;
+void ViewerVenue(MatchSetup& setup) {
+    MatchVenueSet(setup, LiveSetup.venue, FileAGT, Footballers.Ready ? FileAnim : "");
 }
 
 }  // namespace
 
 MatchSetup ViewerMatchSetup(MatchDevices devices) {
     // Each match draws its random stream from the clock as it starts.
-    MatchSetup setup = MatchSetupFromHost(timeGetTime());
-    setup.venue = ViewerVenue();
+    MatchSetup setup = LiveSetup;
+    setup.seed = timeGetTime();
+    ViewerVenue(setup);
     setup.devices.from = devices;
     return setup;
 }
@@ -485,7 +484,7 @@ MatchSetup ViewerMatchSetup(MatchDevices devices) {
 void ViewerLoadStadium(const char* source) {
     GameDrive = FileAnimDat[0];
     MatchSetup load;
-    load.venue = ViewerVenue();
+    ViewerVenue(load);
     if (!MatchLoad(load, LoadStep))
         FatalError("PlayerModelLoad(FileAnim)!=NULL", source, __LINE__, "Cannot Load The Players:", FileAnim);
 }
@@ -515,19 +514,19 @@ void MatchViewerInit() {
     LoadingSliderSet(0.7f);
     FpsReset();
     ViewerStartPlayClock();
-    EscapeLatch = StatsRequest = 0;
+    EscapeLatch = ViewerRequests.StatsRequest = 0;
     ViewerEventViewRequest(1);
     BackPressed = 0;
     ViewerPlayQueue();
     LoadingSliderSet(1.0f);
     DevicesAssigned = PresentationDone = 0;
     ViewerEntryKind = 1;
-    FadeInFinished = EndRequest = EndFadeStage = 0;
-    ViewerRun = 1;
-    RecordStartRequest = 1;
-    RecordStopRequest = 0;
+    ViewerRequests.FadeInFinished = ViewerRequests.EndRequest = EndFadeStage = 0;
+    ViewerRequests.Run = 1;
+    ViewerRequests.RecordStartRequest = 1;
+    ViewerRequests.RecordStopRequest = 0;
     RecordingWanted = 1;
-    ReplayOnGoalPending = ReplayOnGoalRequest = 0;
+    ViewerRequests.ReplayOnGoalPending = ViewerRequests.ReplayOnGoalRequest = 0;
     Graph3DClearBuffers();
 }
 
@@ -541,7 +540,7 @@ void ViewerReset() {
     BackPressed = EscapeLatch = 0;
     EndFadeStage = 0;
     RecordingWanted = 0;
-    CamHoldView = CamInputRequest = 0;
+    CamInput.CamHoldView = CamInput.CamInputRequest = 0;
     FirstMatchFrame = 0;
     RememberedCamera = ReplayRememberedCamera = 2;
     PauseMenuPending = -1;

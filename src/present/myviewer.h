@@ -7,7 +7,7 @@
 
 #include "engine/screen.h"
 #include "match/camera.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 #include "present/replaysteps.h"
 #include "ui2d/video_pages.h"
 

@@ -49,9 +49,9 @@ void ReplayViewersReset();
 extern ScreenRecord PauseScreen;
 // Escape was pressed in play (or the statistics ask for the pause menu).
 extern int32_t EscapeLatch;
-// The end-of-view fade (asked: EndRequest, match/host.h): 0 none, 1 fading
+// The end-of-view fade (asked: ViewerRequests.EndRequest, matchstate/host.h): 0 none, 1 fading
 // out, 2 done.
 extern int32_t EndFadeStage;
 // The recorder runs in this match (its start and stop requests are the
-// match's: match/host.h).
+// match's: matchstate/host.h).
 extern int32_t RecordingWanted;

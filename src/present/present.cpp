@@ -57,9 +57,9 @@ void StageItem(int32_t box, const int32_t (&items)[N], int32_t stage, bool withN
 // A team's name, empty for an index outside the team table.
 const char* TeamName(int32_t side, char* out, size_t size) {
     out[0] = '\0';
-    const int32_t team = MatchTeamIndex[side];
+    const int32_t team = LineupTeams.MatchTeamIndex[side];
     if (team >= 0 && team < NUM_TEAMS)
-        std::snprintf(out, size, "%.*s", int(sizeof TeamTable[team].name), TeamTable[team].name);
+        std::snprintf(out, size, "%.*s", int(sizeof TeamTables.TeamTable[team].name), TeamTables.TeamTable[team].name);
     return out;
 }
 
@@ -130,7 +130,7 @@ void PresentCaptions() {
     static constexpr int32_t kTourItems[5] = {100, 99, 98, 97, 96};
     std::memset(&PresentText, 0, sizeof PresentText);
     for (int32_t box = 0; box < 4; ++box) PresentText.Align[box] = 1;
-    const int32_t mode = GameMode;
+    const int32_t mode = LiveSetup.gameMode;
     const bool shown = mode == GAME_MODE_EXHIBITION || mode == GAME_MODE_WORLD_CUP || mode == GAME_MODE_LEAGUE ||
                        mode == GAME_MODE_CUP_TOUR || mode == GAME_MODE_PENALTY;
     if (shown) {
@@ -179,7 +179,7 @@ void PresentLoad() {
         PresentLoaded = 1;
         FrameSetOnScreen(PresentScene, 0);
         // Exhibition and penalty matches have no stage row.
-        if (GameMode == GAME_MODE_EXHIBITION || GameMode == GAME_MODE_PENALTY) {
+        if (LiveSetup.gameMode == GAME_MODE_EXHIBITION || LiveSetup.gameMode == GAME_MODE_PENALTY) {
             SceneFrame* slot = Menu3dFindFrame(PresentScene, "Pres_slot_02");
             if (slot && slot->Parent) {
                 SceneFrame* parent = slot->Parent;

@@ -23,7 +23,7 @@ void PresentLoad();
 void PresentCaptions();
 
 // The presentation's hooks in the layers below it: the match's (MatchHost,
-// match/host.h), the match the film page pushes (VideoMatchNext) and the
+// matchstate/host.h), the match the film page pushes (VideoMatchNext) and the
 // replay viewer the replay choice pushes (ReplayViewerNext); called from
 // GameRegisterHooks (game/hooks.h).
 void PresentRegister();

@@ -2,7 +2,7 @@
 // A file of its own: the presentation's tests trace some of the functions
 // registered here, which a link sees only between files.
 #include "frontend/save_pages.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 #include "present/hud.h"
 #include "present/menu3d.h"
 #include "present/myviewer.h"

@@ -47,8 +47,8 @@ void PresentReset() {
     // The device screens and what they chose.
     DevSelScreensReset();
     DevSelResetState();
-    SideComputer[0] = SideComputer[1] = 0;
-    PlayersReady = 0;
+    DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
+    Footballers.Ready = 0;
     PlayerModelReset();
     FpsReset();
 }

@@ -33,10 +33,10 @@ ReplaySteps gInstantSteps;
 int32_t gInstantStage = 0;
 
 void InstantEnter() {
-    ReplayRememberedCamera = CurrentCamera;
+    ReplayRememberedCamera = CameraHost.Current;
     ReplayMenuLoad();
     PlaySuspended = 0;
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     gInstantStage = 0;
     gInstantSteps = ReplaySteps{};
     FadeInStart(kFadeMs);
@@ -66,8 +66,8 @@ void InstantLeave() {
     FadeInStart(kFadeMs);
     RecSetReplayMode(0);
     PlaySuspended = 1;
-    CamInputRequest = 0;
-    CamSwitch(ReplayRememberedCamera, CameraTarget);
+    CamInput.CamInputRequest = 0;
+    CamSwitch(ReplayRememberedCamera, CameraHost.Target);
 }
 
 // ---------------------------------------------------------------- goal replay
@@ -118,12 +118,12 @@ void GoalReplayInput() {
 }
 
 void GoalEnter() {
-    ReplayRememberedCamera = CurrentCamera;
+    ReplayRememberedCamera = CameraHost.Current;
     gGoal = GoalReplayState{};
     GoalReplayCount = 0;
     ReplayMenuLoad();
     PlaySuspended = 0;
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     ReplayMenuReset();
     BlinkStart(10, 6);
     ViewerFadeStart(0, 0, 0);
@@ -138,9 +138,9 @@ void GoalRun() {
 
 void GoalLeave() {
     RecSetReplayMode(0);
-    CamInputRequest = 0;
+    CamInput.CamInputRequest = 0;
     BlinkStop();
-    CamSwitch(ReplayRememberedCamera, CameraTarget);
+    CamSwitch(ReplayRememberedCamera, CameraHost.Target);
 }
 
 // ---------------------------------------------------------------- replay viewer
@@ -158,7 +158,7 @@ void ReplayRun() {
 
 void ReplayResume() {
     ReplayMenuLoad();
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     RecSetReplayMode(1);
 }
 
@@ -194,7 +194,7 @@ void ReplayViewerInit() {
     Graph3DClearBuffers();
     ReplayMenuLoad();
     PlaySuspended = 0;
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     FadeInStart(kFadeMs);
     RecSetReplayMode(1);
 }

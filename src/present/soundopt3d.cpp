@@ -58,15 +58,16 @@ int32_t gBackRequest = 0;
 int32_t gSoundopt3dFadeStage = 0;
 
 void ClampVolumes() {
-    for (SoundChannelRecord& r : GameOptions.sound) ValueClamp(&r.volume, 0, 100);
+    for (SoundChannelRecord& r : LiveSetup.options.sound) ValueClamp(&r.volume, 0, 100);
 }
 
 void Values() {
     ClampVolumes();
     for (int32_t r = 0; r < kSoundopt3dRows; ++r)
         std::snprintf(SoundOpt3dText.Text[2 * r + 2], BOX3D_TEXT_BYTES, "%d%%",
-                      int(GameOptions.sound[kRowRecord[r]].volume));
-    std::snprintf(SoundOpt3dText.Text[12], BOX3D_TEXT_BYTES, "%s", kMusicNames[MusicChoiceIndex(GameOptions.cdMusic)]);
+                      int(LiveSetup.options.sound[kRowRecord[r]].volume));
+    std::snprintf(SoundOpt3dText.Text[12], BOX3D_TEXT_BYTES, "%s",
+                  kMusicNames[MusicChoiceIndex(LiveSetup.options.cdMusic)]);
 }
 
 void Soundopt3dCaptions(SceneFrame* root) {
@@ -81,11 +82,11 @@ void Soundopt3dCaptions(SceneFrame* root) {
 }
 
 void Soundopt3dApply(int32_t record) {
-    SndGroupSetVolume(uint32_t(record), uint32_t(GameOptions.sound[record].volume));
+    SndGroupSetVolume(uint32_t(record), uint32_t(LiveSetup.options.sound[record].volume));
 }
 
 void Step(int32_t row, int32_t delta) {
-    SoundChannelRecord* s = GameOptions.sound;
+    SoundChannelRecord* s = LiveSetup.options.sound;
     const int32_t rec = kRowRecord[row];
     s[rec].volume += delta;
     ValueClamp(&s[rec].volume, 0, 100);
@@ -103,7 +104,7 @@ void Requeue() {
 }
 
 void Toggle(int32_t row) {
-    SoundChannelRecord* s = GameOptions.sound;
+    SoundChannelRecord* s = LiveSetup.options.sound;
     const int32_t rec = kRowRecord[row];
     if (rec == 0) {
         SoundChannelToggle(&s[0]);
@@ -120,18 +121,18 @@ void Toggle(int32_t row) {
 void SelectMusic() { CdMusicSelect(CdPlayRequest.track); }
 
 void Music(int32_t delta) {
-    const int32_t before = GameOptions.cdMusic;
+    const int32_t before = LiveSetup.options.cdMusic;
     int32_t index = MusicChoiceIndex(before) + delta;
-    GameOptions.cdMusic = MusicChoiceValue(&index);
+    LiveSetup.options.cdMusic = MusicChoiceValue(&index);
     SelectMusic();
-    if (delta < 0 ? GameOptions.cdMusic != before : index != 0) Requeue();
+    if (delta < 0 ? LiveSetup.options.cdMusic != before : index != 0) Requeue();
 }
 
 // Back and OK: leave at once when nothing changed, else ask.
 void Leave(int32_t action) {
     gArmed = 0;
     SelectMusic();
-    if (std::memcmp(&GameOptions, &SoundOpt3dEntry, sizeof GameOptions) == 0) {
+    if (std::memcmp(&LiveSetup.options, &SoundOpt3dEntry, sizeof LiveSetup.options) == 0) {
         gBackRequest = 1;
         return;
     }
@@ -159,7 +160,7 @@ void Press(int32_t b) {
     case SOUNDOPT3D_RESET:
         SoundOptionDefaults();
         // The defaults are heard at once, as every other change is.
-        SoundOptionApply(GameOptions.sound);
+        SoundOptionApply(LiveSetup.options.sound);
         gArmed = 0;
         SelectMusic();
         Requeue();
@@ -187,11 +188,11 @@ ScreenRecord ScreenSoundOpt3d = {-1, SoundOpt3dRun, SoundOpt3dEnter, nullptr, So
 
 void SoundOpt3dButtonStates() {
     for (int32_t r = 0; r < kSoundopt3dRows; ++r) {
-        const int32_t on = GameOptions.sound[kRowRecord[r]].on ? 1 : 0;
+        const int32_t on = LiveSetup.options.sound[kRowRecord[r]].on ? 1 : 0;
         Menu3dSetStateFrame(3 * r, on ? 0 : 1);
         SoundOpt3dEnabled[3 * r + 1] = SoundOpt3dEnabled[3 * r + 2] = on;
     }
-    const int32_t cd = GameOptions.sound[kCdRecord].on ? 1 : 0;
+    const int32_t cd = LiveSetup.options.sound[kCdRecord].on ? 1 : 0;
     SoundOpt3dEnabled[SOUNDOPT3D_MUSIC_DOWN] = SoundOpt3dEnabled[SOUNDOPT3D_MUSIC_UP] = cd;
 }
 
@@ -240,7 +241,7 @@ void SoundOpt3dRun() {
     if (gBackRequest && gSoundopt3dFadeStage == 0) {
         FadeOutStart(kSoundopt3dFadeMs);
         gSoundopt3dFadeStage = 1;
-        if (GameOptions.cdMusic != SoundOpt3dEntry.cdMusic) Requeue();
+        if (LiveSetup.options.cdMusic != SoundOpt3dEntry.cdMusic) Requeue();
     } else if (gSoundopt3dFadeStage == 1 && FadeOutDone()) {
         gSoundopt3dFadeStage = 2;
         ScreenPop(nullptr);
@@ -252,7 +253,7 @@ void SoundOpt3dEnter() {
     gArmed = 1;
     gHeld = -1;
     gBackRequest = gSoundopt3dFadeStage = 0;
-    SoundOpt3dEntry = GameOptions;
+    SoundOpt3dEntry = LiveSetup.options;
     SoundOpt3dLoad();
 }
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "engine/gint.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 
 // PlaySuspended and ReplayMode, which the viewers set, are the scene's
 // (engine/gint.h). The requests the match makes of the viewer, and the flags
-// they set, are the match's (match/host.h); the viewer answers them.
+// they set, are the match's (matchstate/host.h); the viewer answers them.
 
 // Back to a running viewer with nothing asked (tests).
 void ViewerReset();

@@ -11,13 +11,13 @@
 #include "BallMote/bmcoll.h"
 #include "engine/fatal.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/passhelp.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 #include "platform/prand.h"
-#include "rules/ballevent.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/referee.h"
 #include "rules/rules_internal.h"
 #include "rules/touch.h"
@@ -264,7 +264,7 @@ void CrowdInitRecord(const PitchCrowd* record) {
     }
 }
 
-void CrowdInit() { CrowdInitRecord(std::strcmp(VenueName, kHomeVenue) == 0 ? &PitchCrowdHome : &PitchCrowdAway); }
+void CrowdInit() { CrowdInitRecord(std::strcmp(LiveSetup.venue, kHomeVenue) == 0 ? &PitchCrowdHome : &PitchCrowdAway); }
 
 void CrowdSoundInit() {
     if (crowd.initialised) StartLoop();

@@ -15,3 +15,13 @@ void CrowdStandSet(int32_t group, int32_t state) {
 void CrowdStandReset() {
     for (int32_t& s : CrowdStandState) s = 0;
 }
+
+void CrowdStandModesA() {
+    CrowdStandSet(0, 1);
+    CrowdStandSet(1, 4);
+}
+
+void CrowdStandModesB() {
+    CrowdStandSet(0, 4);
+    CrowdStandSet(1, 1);
+}

@@ -10,5 +10,8 @@ constexpr int32_t CROWD_STAND_GROUPS = 2;
 // Records the group's state and applies it to its texture animations, when
 // the venue loaded that group.
 void CrowdStandSet(int32_t group, int32_t state);
+// The crowd stands' moods: one side cheers, the other sulks.
+void CrowdStandModesA();
+void CrowdStandModesB();
 // Back to no mood (tests, match start).
 void CrowdStandReset();

@@ -8,11 +8,11 @@
 #include "BallMote/bmpitch.h"
 #include "engine/fatal.h"
 #include "engine/gint.h"
-#include "match/host.h"
 #include "match/supershot.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 #include "rules/comment.h"
 #include "rules/crowd.h"
-#include "rules/match_state.h"
 #include "rules/referee.h"
 #include "rules/restart.h"
 #include "rules/rules_internal.h"
@@ -30,19 +30,6 @@ bool MatchAmbientScene(uint32_t* scene) {
     return true;
 }
 void MatchAmbientRegister() { SndAmbientScene = MatchAmbientScene; }
-
-MatchFlowState MatchFlow;
-
-bool MatchStateIsRestart(uint32_t s) {
-    return s == MATCH_KICK_OFF || s == MATCH_KICK_OFF_GOAL || s == MATCH_GOAL_KICK || s == MATCH_CORNER_KICK ||
-           s == MATCH_THROW_IN || s == MATCH_FREE_KICK || s == MATCH_PENALTY;
-}
-bool MatchStateIsPlay(uint32_t s) { return s == MATCH_NORMAL || MatchStateIsRestart(s); }
-bool MatchStateIsEvent(uint32_t s) {
-    return s == MATCH_GOAL || s == MATCH_BALL_OUT || s == MATCH_REFEREE_FOUL || s == MATCH_MISS_PENALTY ||
-           s == MATCH_END_HALF_TIME || s == MATCH_END;
-}
-void CheckMatchState(uint32_t s) { QASSERT(s < MATCH_STATE_COUNT, "Fatal Error!", "Range Error"); }
 
 void MatchStateReset() {
     MatchFlow = MatchFlowState{};
@@ -67,13 +54,14 @@ bool ClockIsLater(const GameClock& a, const GameClock& b) {
 }
 
 void MatchSettingsFromOptions() {
-    MatchSettings.goldenGoal = uint32_t(GameOptions.goldenGoal);
+    MatchSettings.goldenGoal = uint32_t(LiveSetup.options.goldenGoal);
     // A knock-out's match may not end level, whatever the player chose.
-    MatchSettings.drawAllowed = uint32_t(MatchHost.DrawChoice ? MatchHost.DrawChoice() : GameOptions.levelScoreEnds);
-    MatchSettings.skillLevel = uint8_t(GameOptions.skillLevel & 0xFF);
+    MatchSettings.drawAllowed =
+        uint32_t(MatchHost.DrawChoice ? MatchHost.DrawChoice() : LiveSetup.options.levelScoreEnds);
+    MatchSettings.skillLevel = uint8_t(LiveSetup.options.skillLevel & 0xFF);
     // Options 1-3 are the strictness levels 0-2; 0 and anything unknown
     // mean no referee (an unknown option must not keep last match's level).
-    const int32_t opt = GameOptions.referee;
+    const int32_t opt = LiveSetup.options.referee;
     MatchSettings.refereeLevel = opt >= 1 && opt <= 3 ? int8_t(opt - 1) : REFEREE_NONE;
 }
 
@@ -97,7 +85,7 @@ void MatchStateInit() {
     MatchFlow.MatchStateNextSet = 0;
     MatchFlow.PlayActive = MatchFlow.PlayRunning = 0;
     MatchFlow.MatchStatePrev = MATCH_NOSTATE;
-    if (GameMode != GAME_MODE_PENALTY) {
+    if (LiveSetup.gameMode != GAME_MODE_PENALTY) {
         MatchFlow.MatchStateCur = MATCH_BEFORE_KICK_OFF;
         BControlRequest();
     } else {

@@ -46,3 +46,12 @@ void MatchClockFrame();
 int32_t ClockMsUntil(const GameClock& now, const GameClock& limit);
 // a strictly later than b.
 bool ClockIsLater(const GameClock& a, const GameClock& b);
+
+// Back to no match: the match state, the settings and the period's clocks
+// (tests).
+void MatchStateReset();
+
+// The venue's ambience during normal play (SndAmbientScene, sound/sndsuppl.h),
+// registered by SimulationRegister (simulation/simulation.h).
+bool MatchAmbientScene(uint32_t* scene);
+void MatchAmbientRegister();

@@ -11,15 +11,15 @@
 #include "engine/gint.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/match.h"
 #include "match/position.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
 #include "rules/comment.h"
 #include "rules/crowd.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/referee.h"
 #include "rules/restart.h"
 #include "rules/rules_internal.h"
@@ -27,7 +27,6 @@
 #include "rules/touch.h"
 #include "sound/Cdplay.h"
 
-RestartPlacement RestartSpot = {-1, 0, 0, 0};
 EvStateWork EvWork;
 ShootoutState Shootout;
 
@@ -231,7 +230,7 @@ void EvReplayHandOff() {
         EvWork.handOffAsked = 1;
     } else if (!EvWork.handOffDone) {
         if (ViewerRunning()) {
-            if (GameOptions.replayOnGoal) CommentPick(COMMENT_VOICE, Award.awardedTeam, 16);
+            if (LiveSetup.options.replayOnGoal) CommentPick(COMMENT_VOICE, Award.awardedTeam, 16);
             ViewerReplayOnGoalArm();
             EvWork.handOffDone = 1;
         }

@@ -3,13 +3,7 @@
 #pragma once
 #include <cstdint>
 
-// The restart's taker and where the ball is put (the scene update holds the
-// taker on this spot).
-struct RestartPlacement {
-    int32_t Slot;  // -1 none
-    float X, Y, Z;
-};
-extern RestartPlacement RestartSpot;
+#include "matchstate/touches.h"
 
 // The state machine's working set; cleared on every state change.
 struct EvStateWork {

@@ -2,12 +2,12 @@
 // what the folder offers (that is in its other headers).
 #pragma once
 
-#include "rules/ballevent.h"
+#include "matchstate/match_state.h"
+#include "matchstate/touches.h"
 #include "rules/comment.h"
 #include "rules/crowd.h"
 #include "rules/crowdstand.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/referee.h"
 #include "rules/restart.h"
 #include "rules/touch.h"
@@ -36,7 +36,3 @@ struct ShootoutState {
     int32_t ShootoutTeam = 1;
 };
 extern ShootoutState Shootout;
-
-// touch.cpp
-extern int32_t HoldEventSlots[HOLD_EVENT_LOG];
-extern int32_t HoldEventCount;

@@ -1,10 +1,10 @@
 // The rules folder's one reset: each module's own reset. A file of its own
 // because it reaches every module of the folder.
+#include "matchstate/match_state.h"
+#include "matchstate/prgtrace.h"
 #include "rules/comment.h"
 #include "rules/crowd.h"
 #include "rules/crowdstand.h"
-#include "rules/match_state.h"
-#include "rules/prgtrace.h"
 #include "rules/referee.h"
 #include "rules/restart.h"
 #include "rules/rules.h"

@@ -10,16 +10,15 @@
 #include "BallMote/bmcoll.h"
 #include "engine/timer.h"
 #include "match/match.h"
+#include "matchstate/match_state.h"
+#include "matchstate/prgtrace.h"
+#include "matchstate/touches.h"
 #include "platform/win32.h"
-#include "rules/ballevent.h"
 #include "rules/comment.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
-#include "rules/prgtrace.h"
 #include "rules/rules_internal.h"
 #include "rules/touch.h"
 
-TeamStatsRecord TeamStats[2];
 MatchScorerRecord MatchScorers[12];
 
 namespace {
@@ -46,7 +45,7 @@ int32_t PlaceOf(int32_t s) {
 int32_t RowOf(int32_t s) {
     const int32_t place = PlaceOf(s);
     if (place < 0) return -1;
-    const int32_t row = LineupPlayerIndex[place];
+    const int32_t row = Lineup.PlayerIndex[place];
     return row >= 0 && row < NUM_PLAYER_RECORDS ? row : -1;
 }
 
@@ -95,7 +94,7 @@ bool HalfOfTeam0(const float* point) {
 void StatsReset() {
     std::memset(TeamStats, 0, sizeof TeamStats);
     std::memset(MatchScorers, 0, sizeof MatchScorers);
-    TeamStats[0].playerStats = TeamStats[1].playerStats = PlayerStats;
+    TeamStats[0].playerStats = TeamStats[1].playerStats = Lineup.PlayerStats;
     SaveCountedBy = -1;
     shotOnGoalTeam = -1;
 }

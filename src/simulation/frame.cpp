@@ -7,9 +7,9 @@
 #include "engine/hanim.h"
 #include "match/banner.h"
 #include "match/camera.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/match.h"
+#include "matchstate/host.h"
 #include "rules/driver.h"
 #include "simulation/simulation.h"
 
@@ -46,7 +46,7 @@ void MatchSimulationFrame(bool live) {
     }
     SceneRenderRoot();
     if (live && !HudBannerDone()) HudBannerDraw();
-    if (PlayersReady) MatchPlayFrame();
+    if (Footballers.Ready) MatchPlayFrame();
     AnimStepAll();
     BControlFrame();
     if (live) MatchFrame();

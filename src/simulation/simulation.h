@@ -6,55 +6,11 @@
 #pragma once
 #include <cstdint>
 
-#include "match/devsel.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 
-// What a match is played on: the venue's scene file (its light values lie
-// beside it under the same name), the venue's name (the context of its
-// sounds) and the footballers' model file (empty: the venue without
-// players).
-struct MatchVenue {
-    char scene[260] = "";
-    char name[32] = "";
-    char footballers[260] = "";
-};
-
-// Who binds the input devices to the control slots at the start.
-enum class MatchDevices : int32_t {
-    // No channel is read: a replay plays its records.
-    None,
-    // The order rows as the device screens left them (the match viewer's
-    // device screen binds them anew before play).
-    AsChosen,
-    // channel[r] on order row r (control slot r), -1 none: a run without
-    // the screens.
-    Placed,
-};
-struct MatchDeviceBinding {
-    MatchDevices from = MatchDevices::None;
-    int32_t channel[DEVSEL_ENTRIES] = {-1, -1, -1, -1, -1, -1, -1, -1};
-};
-
-// What a match is started with: its random stream, the kind of game, the
-// options it is played by, the two teams' capabilities and tactics (the
-// line-up's values; the slots take their footballers at the kick-off), the
-// venue and its footballers, and the devices. The first five are written
-// into the live records the simulation reads (match/host.h).
-struct MatchSetup {
-    uint32_t seed = 0;
-    int32_t gameMode = GAME_MODE_PRACTICE;
-    GameOptionBlock options{};
-    TeamCapability capability[2]{};
-    TacticSet tactics[2]{};
-    MatchVenue venue{};
-    MatchDeviceBinding devices{};
-};
-
-// The set-up the front end and the competitions have chosen: the live
-// records as they stand, with the given seed; no venue, no devices.
-MatchSetup MatchSetupFromHost(uint32_t seed);
-// The venue's three names, cut to their fields.
-void MatchVenueSet(MatchVenue& venue, const char* scene, const char* name, const char* footballers);
+// The set-up's venue: its name (the context of its sounds), its scene file
+// and its footballers' model file, each cut to its field.
+void MatchVenueSet(MatchSetup& setup, const char* name, const char* scene, const char* footballers);
 
 // What the set-up's venue holds, loaded into the started scene (the caller's
 // 3D device and SceneStart): the venue's light values and its lights, the
@@ -62,7 +18,7 @@ void MatchVenueSet(MatchVenue& venue, const char* scene, const char* name, const
 // footballers' bodies, the banner and the venue's scene, in one model
 // library session. step, when given, is called with 0 once the library is
 // open, 1 once the footballers and the banner are in and 2 once the scene
-// is (the viewers' loading slider). The players are ready (PlayersReady)
+// is (the viewers' loading slider). The players are ready (Footballers.Ready)
 // when the venue has footballers and they loaded. False, with nothing of
 // the scene loaded and the library closed, when the named footballers'
 // model is missing.
@@ -75,10 +31,11 @@ bool MatchLoad(const MatchSetup& setup, void (*step)(int32_t) = nullptr);
 // seeded, the first team defending the goal at +625, the kick-off line-up,
 // the players' and the ball's records, the rules and the AI, then the
 // devices the set-up names bound to their slots (HumanCtlReadChannels; a
-// replay reads none).
+// replay reads none). The set-up is the live one (LiveSetup,
+// matchstate/host.h, as the front end and the competitions chose it, with
+// the seed set) or another, which then becomes the live one; its seed
+// replays the match.
 void MatchStart(const MatchSetup& setup);
-// The set-up the current match was started with (its seed replays it).
-extern MatchSetup MatchStarted;
 
 // The match's end, for every caller of MatchStart: the AI's and the rules'
 // ends, the match's and the venue's sounds detached. The drawing's end (the

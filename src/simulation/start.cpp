@@ -11,13 +11,18 @@
 #include "BallMote/ballpath.h"
 #include "ai/ai.h"
 #include "engine/gint.h"
+#include "match/devsel.h"
 #include "match/humanctl.h"
 #include "match/match.h"
 #include "match/playermodel.h"
 #include "match/playerscene.h"
+#include "match/reception.h"
+#include "match/slots.h"
+#include "match/teamquery.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
+#include "rules/restart.h"
 #include "rules/rules.h"
 #include "sound/sndsuppl.h"
 
@@ -27,12 +32,13 @@ namespace {
 constexpr int8_t kSlotFootballer[NUM_PLAYER_SLOTS] = {0, 1, 2, 3, 6, 7, 8, 9};
 
 // The venue whose sounds the start attached and the end detaches ("" none).
-char SoundsAttached[sizeof MatchVenue::name] = "";
+char SoundsAttached[sizeof MatchSetup::venue] = "";
 
 // The devices the set-up names, on their order rows: the rows cleared, then
 // the channels placed in their order, so that a side's lower channel takes
 // its first free entry (and sign), as on the device screen.
 void PlaceDevices(const MatchDeviceBinding& devices) {
+    static_assert(MATCH_DEVICE_ROWS == DEVSEL_ENTRIES, "a set-up binds every order row");
     DevSelResetState();
     for (int32_t ch = 0; ch < DEVSEL_MAX_CHANNELS; ++ch)
         for (int32_t row = 0; row < DEVSEL_ENTRIES; ++row)
@@ -61,7 +67,7 @@ void KickOffLineUp() {
         b.CurPos[1] = 0.0f;
         b.CurPos[2] = p.z;
         b.BodyFlags = BODY_FIRST_FRAME;
-        if (PlayersReady) {
+        if (Footballers.Ready) {
             ScenePlayerPlaceFrame(i);
             // Everyone starts in the plain look; a special shot switches
             // its look on.
@@ -74,40 +80,26 @@ void KickOffLineUp() {
 
 void BindFootballer(int32_t slot) {
     TeamSlotAssign(int8_t(slot), kSlotFootballer[slot]);
-    if (PlayersReady) PlayerModelSetValue(slot, kSlotFootballer[slot]);
+    if (Footballers.Ready) PlayerModelSetValue(slot, kSlotFootballer[slot]);
 }
 
-MatchSetup MatchSetupFromHost(uint32_t seed) {
-    MatchSetup s;
-    s.seed = seed;
-    s.gameMode = GameMode;
-    s.options = GameOptions;
-    std::memcpy(s.capability, LineupCapability, sizeof s.capability);
-    std::memcpy(s.tactics, LineupTactics, sizeof s.tactics);
-    return s;
-}
-
-void MatchVenueSet(MatchVenue& venue, const char* scene, const char* name, const char* footballers) {
-    std::snprintf(venue.scene, sizeof venue.scene, "%s", scene ? scene : "");
-    std::snprintf(venue.name, sizeof venue.name, "%s", name ? name : "");
-    std::snprintf(venue.footballers, sizeof venue.footballers, "%s", footballers ? footballers : "");
+void MatchVenueSet(MatchSetup& setup, const char* name, const char* scene, const char* footballers) {
+    std::snprintf(setup.venue, sizeof setup.venue, "%s", name ? name : "");
+    std::snprintf(setup.venueScene, sizeof setup.venueScene, "%s", scene ? scene : "");
+    std::snprintf(setup.footballers, sizeof setup.footballers, "%s", footballers ? footballers : "");
 }
 
 bool MatchLoad(const MatchSetup& setup, void (*step)(int32_t)) {
-    const MatchVenue& venue = setup.venue;
-    const bool loaded = PlayerVenuePut(venue.scene, venue.footballers, step);
-    PlayersReady = loaded && venue.footballers[0] ? 1 : 0;
+    const bool loaded = PlayerVenuePut(setup.venueScene, setup.footballers, step);
+    Footballers.Ready = loaded && setup.footballers[0] ? 1 : 0;
     return loaded;
 }
 
-MatchSetup MatchStarted;
-
 void MatchStart(const MatchSetup& setup) {
-    MatchStarted = setup;
     // The match's sounds (the ball, the referee, the crowd, the commentary)
     // and the venue's own.
     SndAttach("common");
-    std::memcpy(SoundsAttached, setup.venue.name, sizeof SoundsAttached);
+    std::memcpy(SoundsAttached, setup.venue, sizeof SoundsAttached);
     SoundsAttached[sizeof SoundsAttached - 1] = 0;
     if (SoundsAttached[0]) SndAttach(SoundsAttached);
     // The plan graph is the same for every match; linked anew, no match
@@ -118,11 +110,9 @@ void MatchStart(const MatchSetup& setup) {
     BallMoteReset();
     RulesReset();
     AiReset();
-    GameMode = setup.gameMode;
-    GameOptions = setup.options;
-    std::memcpy(LineupCapability, setup.capability, sizeof LineupCapability);
-    std::memcpy(LineupTactics, setup.tactics, sizeof LineupTactics);
-    GameSrand(setup.seed);
+    // The simulation reads the live set-up: another one becomes it.
+    if (&setup != &LiveSetup) LiveSetup = setup;
+    GameSrand(LiveSetup.seed);
     MatchFlow.TeamEnd[0] = 1;
     MatchFlow.TeamEnd[1] = 0;
     // The players' records read where the bodies stand.
@@ -148,5 +138,13 @@ void MatchEnd() {
 void SimulationRegister() {
     ScenePlayersRegister();
     MatchAmbientRegister();
-    BControlRestartAiReset = AiResetForRestart;
+    BControlHooks = {.TakeAtTouch = ReceptionTakeAtTouch,
+                     .TakeOver = BallTakeOver,
+                     .BonePosition = BonePositionAt,
+                     .Release = BallRelease,
+                     .PlayersInit = MatchPlayInit,
+                     .KickOffSetup = EvRestartSetup,
+                     .SwapEnds = EvSwapEnds,
+                     .PlaceForRestart = EvPlaceBallForRestart,
+                     .AiReset = AiResetForRestart};
 }

@@ -15,10 +15,10 @@
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
 #include "engine/gint.h"
-#include "match/host.h"
+#include "matchstate/host.h"
+#include "matchstate/prgtrace.h"
+#include "matchstate/touches.h"
 #include "platform/win32.h"
-#include "rules/ballevent.h"
-#include "rules/prgtrace.h"
 #include "support/catch_fatal.h"
 #include "support/testutil.h"
 
@@ -64,7 +64,7 @@ protected:
     }
     // Sets up the ball's world on a venue, as a match start does.
     void Load(const char* venue) {
-        std::snprintf(VenueName, sizeof VenueName, "%s", venue);
+        std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", venue);
         BallMoteInit();
         Ball.state = 3;
     }

@@ -30,14 +30,14 @@ TEST(BallMoteReset, ReturnsTheFolderToStartUp) {
         {"InterceptCandidateLists[1].validCount", &InterceptCandidateLists[1].validCount, 0},
     };
     DirtyValues(table);
-    KickHeightLimit = 4.0f;
+    KickTableData.KickHeightLimit = 4.0f;
     const float bounce = PitchTable[0].bounce;
     PitchTable[0].bounce = bounce + 1.0f;
     CurrentPitch = &PitchTable[0];
 
     BallMoteReset();
     ExpectFresh(table);
-    EXPECT_EQ(KickHeightLimit, 0.0f);
+    EXPECT_EQ(KickTableData.KickHeightLimit, 0.0f);
     EXPECT_EQ(PitchTable[0].bounce, bounce);
     EXPECT_EQ(CurrentPitch, nullptr);
 }

@@ -13,7 +13,7 @@
 #include "BallMote/bmintercept.h"
 #include "BallMote/bmpitch.h"
 #include "engine/hanim_internal.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 #include "support/gint_fixture.h"
 
 namespace {
@@ -50,7 +50,7 @@ protected:
     void Venue(const char* name) {
         LoadVenue(ROW_STAND, name);
         AnimStepAll();
-        std::snprintf(VenueName, sizeof VenueName, "%s", name);
+        std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", name);
         BallMoteInit();
         // The collision list is gathered while the scene is walked: as in
         // the frame after the ball first went beyond the boards.

@@ -11,10 +11,10 @@
 #include "ball_fixture.h"
 #include "engine/timer.h"
 #include "match/camera.h"
-#include "match/host.h"
 #include "match/match.h"
 #include "match/slots.h"
-#include "rules/match_state.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 
 using balltest::CatchFatal;
 using balltest::FreeBall;
@@ -37,7 +37,7 @@ protected:
     void TearDown() override {
         MatchStateReset();
         MatchPlayReset();
-        GameMode = 0;
+        LiveSetup.gameMode = 0;
         BallTest::TearDown();
     }
 };
@@ -110,7 +110,7 @@ TEST_F(BControlTest, PlacedAtTheDropPointOrThePenaltySpot) {
         float x, y;
     } cases[] = {{0, 1, 0, BALL_DROP_HEIGHT}, {GAME_MODE_PENALTY, 1, -60, 5.5f}, {GAME_MODE_PENALTY, 0, 60, 5.5f}};
     for (const Case& c : cases) {
-        GameMode = c.mode;
+        LiveSetup.gameMode = c.mode;
         MatchFlow.TeamEnd[0] = c.end0;
         Ball.state = 3;
         Ball.pendingState = 0;
@@ -161,7 +161,7 @@ TEST_F(BControlTest, ReleasedBallFallsOntoTheSpotAndBounces) {
     EXPECT_NEAR(Ball.pos[2], 0.0f, 1.0f);
     EXPECT_LE(Ball.state, 5u);
     // The follow camera looks at the ball's ground point.
-    EXPECT_FLOAT_EQ(CameraTarget[0], BallControl.BallGroundPoint[0]);
+    EXPECT_FLOAT_EQ(CameraHost.Target[0], BallControl.BallGroundPoint[0]);
 }
 
 // Every way into play carries a path, so the ball can always be moved.
@@ -249,7 +249,7 @@ TEST_F(BControlTest, APauseRequestSuspendsPlayThenTheRestartPlacesTheBall) {
     EXPECT_NE(MatchFlow.TeamEnd[0], end0);
     // The controllers turn round with their teams.
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        const AiController& c = AiControllers[s];
+        const AiController& c = AiPlanning.AiControllers[s];
         EXPECT_EQ(c.team, SlotTeam(s)) << s;
         EXPECT_FLOAT_EQ(c.ownGoalX, MatchFlow.TeamEnd[SlotTeam(s)] ? 625.0f : -625.0f) << s;
     }

@@ -21,8 +21,8 @@
 #include "engine/scene_fixture.h"
 #include "engine/timer.h"
 #include "match/banner.h"
-#include "match/host.h"
-#include "rules/prgtrace.h"
+#include "matchstate/host.h"
+#include "matchstate/prgtrace.h"
 
 namespace {
 
@@ -49,11 +49,11 @@ protected:
         ModelLibOpen();
         // The banner frames the venue's banner animations move come first,
         // as in the match viewer.
-        HudBarsLoaded = 0;
+        Banner.HudBarsLoaded = 0;
         HudBarsLoad();
         SceneLoad((venue + "\\" + venue + ".agt").c_str());
         ModelLibClose();
-        std::snprintf(VenueName, sizeof VenueName, "%s", venue.c_str());
+        std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", venue.c_str());
         BallMoteInit();
         Ball.state = 3;
     }

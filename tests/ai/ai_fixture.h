@@ -16,7 +16,7 @@
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match.h"
-#include "rules/match_state.h"
+#include "matchstate/match_state.h"
 #include "rules/rules.h"
 #include "support/catch_fatal.h"
 

@@ -17,22 +17,22 @@ namespace {
 TEST(AiReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
     const std::initializer_list<ResetValue> table = {
-        {"ActivePlans.N", &ActivePlans.N, 0},
+        {"ActivePlans.N", &AiLists.ActivePlans.N, 0},
         {"AiSituationBits[3]", reinterpret_cast<int32_t*>(&AiSituationBits[3]), 0},
         {"AiStrategy.AiPossessionTeam", &AiStrategy.AiPossessionTeam, -1},
         {"PassRecords[1].bestMate", &PassRecords[1].bestMate, -1},
         {"Shooter.unmarkedMate", &Shooter.unmarkedMate, -1},
     };
     DirtyValues(table);
-    AiClock = 9.0f;
-    TeamFreeLaneCount[1] = 3;
+    AiLists.AiClock = 9.0f;
+    AiGeom.TeamFreeLaneCount[1] = 3;
     Pressure.TeamPressing[0].heldLong = 1;
     Pressure.OwnerFree[1] = 1;
 
     AiReset();
     ExpectFresh(table);
-    EXPECT_EQ(AiClock, 0.0f);
-    EXPECT_EQ(TeamFreeLaneCount[1], 0);
+    EXPECT_EQ(AiLists.AiClock, 0.0f);
+    EXPECT_EQ(AiGeom.TeamFreeLaneCount[1], 0);
     EXPECT_EQ(Pressure.TeamPressing[0].heldLong, 0);
     EXPECT_EQ(Pressure.OwnerFree[1], 0);
 }

@@ -10,8 +10,8 @@
 #include "match/keeperarea.h"
 #include "match/match.h"
 #include "match/passhelp.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 #include "rules/referee.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include "match/match.h"
 #include "match/playerparts.h"
 #include "match/position.h"
+#include "matchstate/match_state.h"
 #include "platform/win32.h"
-#include "rules/match_state.h"
 
 // Counts the program's allocations while a test asks for it.
 namespace {
@@ -138,21 +138,21 @@ TEST_F(AiRuntime, HeapBudgetAndCountLimits) {
 }
 
 TEST_F(AiRuntime, CompactionDropsReleasedObjectsAndKeepsOwnerLinks) {
-    AiController& c = AiControllers[1];
+    AiController& c = AiPlanning.AiControllers[1];
     TestRole* keep = AiNew<TestRole>(10, 0, 1);
     TaskTrack* task = AiNew<TaskTrack>(1, nullptr, nullptr, 1);
     TestRole* gone = AiNew<TestRole>(10, 0, 2);
     TaskTrack* goneTask = AiNew<TaskTrack>(1, nullptr, nullptr, 2);
     LinkAssign(keep, &c.role);
     LinkAssign(task, &keep->task);
-    LinkAssign(gone, &AiControllers[2].role);
+    LinkAssign(gone, &AiPlanning.AiControllers[2].role);
     LinkAssign(goneTask, &gone->task);
     task->target[0] = 123.0f;
     ResObjCompact();
     EXPECT_EQ(ResHeap.NObjs, 4);
     // Releasing a role releases its task: both vanish at the compaction.
-    AiControllers[2].role->Release();
-    EXPECT_EQ(AiControllers[2].role, nullptr);
+    AiPlanning.AiControllers[2].role->Release();
+    EXPECT_EQ(AiPlanning.AiControllers[2].role, nullptr);
     const void* before = c.role;
     ResObjCompact();
     EXPECT_EQ(ResHeap.NObjs, 2);
@@ -192,7 +192,7 @@ struct PlanGraph {
 TEST_F(AiRuntime, PlanSelectionListsSharedLeafOnceAndAddsPriorities) {
     PlanGraph g;
     PlanCandidateList list{};
-    AiClock = 1.0f;
+    AiLists.AiClock = 1.0f;
     g.a.priority1 = 0;
     EXPECT_TRUE(PlanSelect(&g.root, 0, &list, 5, 7));
     ASSERT_EQ(list.count, 2);
@@ -205,7 +205,7 @@ TEST_F(AiRuntime, PlanSelectionListsSharedLeafOnceAndAddsPriorities) {
     // Equal priorities: the earliest candidate runs, with its chain, root first.
     g.leaf.priority1 = g.other.priority1 = 3;
     g.leaf.priority2 = g.other.priority2 = 0;
-    AiClockPrev = 0.98f;
+    AiLists.AiClockPrev = 0.98f;
     PlanRunBest(&list, 0);
     EXPECT_EQ(g.leaf.runs, 1);
     EXPECT_EQ(g.a.runs, 1);
@@ -224,8 +224,8 @@ TEST_F(AiRuntime, EnterOnlyOnTheFirstOfConsecutiveFrames) {
     const int enters[] = {1, 1, 1, 2, 2};
     float prev = 0.5f;
     for (int i = 0; i < 5; ++i) {
-        AiClockPrev = prev;
-        AiClock = clocks[i];
+        AiLists.AiClockPrev = prev;
+        AiLists.AiClock = clocks[i];
         if (ran[i]) {
             PlanSelect(&g.root, 0, &list, 0, 0);
             PlanRunBest(&list, 0);
@@ -239,18 +239,18 @@ TEST_F(AiRuntime, NoApplicableLeafRunsNothingAndKeepsRoles) {
     PlanGraph g;
     g.leaf.applicable = g.other.applicable = false;
     PlanCandidateList list{};
-    AiClock = 1.0f;
+    AiLists.AiClock = 1.0f;
     TestRole* r = AiNew<TestRole>(1, 0, 0);
-    LinkAssign(r, &AiControllers[0].role);
+    LinkAssign(r, &AiPlanning.AiControllers[0].role);
     EXPECT_FALSE(PlanSelect(&g.root, 0, &list, 0, 0));
     PlanRunBest(&list, 0);
     EXPECT_EQ(g.root.runs, 0);
     TeamRolesDistribute(0);
-    EXPECT_EQ(AiControllers[0].RoleOf(), r);
+    EXPECT_EQ(AiPlanning.AiControllers[0].RoleOf(), r);
 }
 
 TEST_F(AiRuntime, DistributionIsStableAndFailsRolesWithoutController) {
-    AiClock = 1.0f;
+    AiLists.AiClock = 1.0f;
     for (int32_t s = 0; s < 8; ++s) AiControllerFrame(s);
     // Three equal roles for the first free controller of team 0, then one
     // that wants nobody.
@@ -268,10 +268,10 @@ TEST_F(AiRuntime, DistributionIsStableAndFailsRolesWithoutController) {
     EXPECT_EQ(first->chosenSlot, 0);
     EXPECT_EQ(second->chosenSlot, 1);  // slot 0 is offered to the first
     EXPECT_EQ(third->chosenSlot, 2);
-    EXPECT_EQ(AiControllers[0].RoleOf(), first);
-    EXPECT_EQ(AiControllers[1].RoleOf(), second);
-    EXPECT_EQ(AiControllers[2].RoleOf(), third);
-    for (int32_t s = 0; s < 4; ++s) EXPECT_NE(AiControllers[s].RoleOf(), none);
+    EXPECT_EQ(AiPlanning.AiControllers[0].RoleOf(), first);
+    EXPECT_EQ(AiPlanning.AiControllers[1].RoleOf(), second);
+    EXPECT_EQ(AiPlanning.AiControllers[2].RoleOf(), third);
+    for (int32_t s = 0; s < 4; ++s) EXPECT_NE(AiPlanning.AiControllers[s].RoleOf(), none);
 }
 
 TEST_F(AiRuntime, ListLimitsAreFatalReports) {
@@ -279,7 +279,7 @@ TEST_F(AiRuntime, ListLimitsAreFatalReports) {
         for (int i = 0; i <= MAX_TEAM_ROLES; ++i) TeamRoleAdd(0, nullptr);
     });
     EXPECT_NE(log.find("N<MAX_TEAM_ROLES"), std::string::npos) << log;
-    TeamRoleListOf[0].count = 0;
+    AiLists.TeamRoleListOf[0].count = 0;
 
     static TestPlan leaves[MAX_PLAN_CANDIDATES + 1];
     static TestPlan root{PLAN_MAX_CHILDREN, nullptr, nullptr, 0};
@@ -296,7 +296,7 @@ TEST_F(AiRuntime, ListLimitsAreFatalReports) {
     EXPECT_EQ(leaf.children, nullptr);
 
     PlanCandidateList list{};
-    AiClock = 2.0f;
+    AiLists.AiClock = 2.0f;
     log = CatchFatal([&] {
         for (TestPlan& l : leaves) PlanSelect(&l, 0, &list, 0, 0);
     });
@@ -308,8 +308,8 @@ TEST_F(AiRuntime, ListLimitsAreFatalReports) {
     });
     EXPECT_NE(log.find("N<MAX_ACTIVE_PLANS"), std::string::npos) << log;
     EXPECT_NE(log.find("Max Number of Active Plans exceeded"), std::string::npos);
-    EXPECT_EQ(ActivePlans.N, MAX_ACTIVE_PLANS);
-    ActivePlans.N = 0;
+    EXPECT_EQ(AiLists.ActivePlans.N, MAX_ACTIVE_PLANS);
+    AiLists.ActivePlans.N = 0;
 }
 
 TEST_F(AiRuntime, TackleChoice) {
@@ -378,12 +378,12 @@ TEST_F(AiRuntime, ClassTreeAnswersIsA) {
 }
 
 TEST_F(AiRuntime, ReservedPlansAreNeverSelected) {
-    TeamPlanSet& p = TeamPlans[0];
+    TeamPlanSet& p = AiPlanning.TeamPlans[0];
     MatchFlow.MatchStateCur = MATCH_NORMAL;
     AiStrategy.AiPossessionTeam = 0;  // the walk goes through the possession plan
-    AiClock = 5.0f;
-    EXPECT_TRUE(PlanSelect(TeamRootPlan[0], 0, &PlanCandidates[0], 0, 0));
-    PlanCandidateList& c = PlanCandidates[0];
+    AiLists.AiClock = 5.0f;
+    EXPECT_TRUE(PlanSelect(AiPlanning.TeamRootPlan[0], 0, &AiLists.PlanCandidates[0], 0, 0));
+    PlanCandidateList& c = AiLists.PlanCandidates[0];
     for (int32_t i = 0; i < c.count; ++i)
         for (Plan* r :
              {static_cast<Plan*>(&p.reservedA), static_cast<Plan*>(&p.reservedB), static_cast<Plan*>(&p.reservedC)})
@@ -403,7 +403,7 @@ protected:
         const float p[2] = {x, z};
         TaskTrack* t = AiNew<TaskTrack>(mode, &d, p, slot);
         TestRole* r = AiNew<TestRole>(1, 0, slot);
-        LinkAssign(r, &AiControllers[slot].role);
+        LinkAssign(r, &AiPlanning.AiControllers[slot].role);
         LinkAssign(t, &r->task);
         t->role = r;
         return t;
@@ -411,12 +411,12 @@ protected:
 };
 
 TEST_F(TrackTask, DerivedConstants) {
-    EXPECT_FLOAT_EQ(TrackSpeedHigh2, 0.06890625f);
-    EXPECT_FLOAT_EQ(TrackSpeedLow2, 0.0135f);
-    EXPECT_FLOAT_EQ(TrackSpeedMid2, 0.041203125f);
+    EXPECT_FLOAT_EQ(AiTrack.TrackSpeedHigh2, 0.06890625f);
+    EXPECT_FLOAT_EQ(AiTrack.TrackSpeedLow2, 0.0135f);
+    EXPECT_FLOAT_EQ(AiTrack.TrackSpeedMid2, 0.041203125f);
     // Move 4 reads its own entry, not past the table.
     EXPECT_EQ(MoveSpeed2OffBall[4], 0.005625f);
-    EXPECT_FLOAT_EQ(TrackTurnLimit[2], 0.95f * TurnRate[2]);
+    EXPECT_FLOAT_EQ(AiTrack.TrackTurnLimit[2], 0.95f * Turns.TurnRate[2]);
 }
 
 TEST_F(TrackTask, MoveFromDistance) {
@@ -460,8 +460,8 @@ TEST_F(TrackTask, LowerPrecedenceGivesWay) {
     DistancesUpdate();
     PlayerFrame.PlayerMatches[1].state = PlayerFrame.PlayerMatches[2].state = PS_GAIT2;
     for (int32_t s = 0; s < 8; ++s) AiControllerFrame(s);
-    EXPECT_EQ(AiControllers[1].precedence, 1);
-    EXPECT_EQ(AiControllers[2].precedence, 2);
+    EXPECT_EQ(AiPlanning.AiControllers[1].precedence, 1);
+    EXPECT_EQ(AiPlanning.AiControllers[2].precedence, 2);
     TaskTrack* t1 = MakeTrack(1, d, 0.0f, 400.0f);
     TaskTrack* t2 = MakeTrack(2, d, 60.0f, 400.0f);
     t1->Run();
@@ -496,7 +496,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     PassRecords[0].groundAim[2][0] = 210.0f;
     PassRecords[0].groundAim[2][1] = 15.0f;
     PlayerFrame.PlayerMatches[2].velocityCopy[0] = 3.0f;
-    AiController& c = AiControllers[1];
+    AiController& c = AiPlanning.AiControllers[1];
     ControlSlot& cs = HumanCtl.ControlSlots[1];
 
     CommandShoot(&c, 40.0f, 0.25f);
@@ -517,7 +517,7 @@ TEST_F(AiRuntime, CommandsWriteTheCommandRecord) {
     EXPECT_EQ(ActionRequests.PassRequests[1].velocityRef, c.receiverPos);
     EXPECT_FALSE(c.passPending);
     EXPECT_TRUE(c.targetSet);
-    EXPECT_TRUE(AiControllers[2].targeted);
+    EXPECT_TRUE(AiPlanning.AiControllers[2].targeted);
 
     CommandPass(&c, 0, 0, 800.0f, 0.0f);
     EXPECT_EQ(cs.gait, 4);
@@ -563,7 +563,8 @@ TEST_F(AiRuntime, KickOffFramesRunWithoutSystemAllocation) {
     for (int32_t t = 0; t < 2; ++t) {
         const float sign = MatchFlow.TeamEnd[t] ? -1.0f : 1.0f;
         for (int32_t i = 0; i < 3; ++i)
-            Place(TeamOutfield[t][i], sign * KickOffFormation.points[i][0][0], sign * KickOffFormation.points[i][0][1]);
+            Place(AiLists.TeamOutfield[t][i], sign * Formations.KickOffFormation.points[i][0][0],
+                  sign * Formations.KickOffFormation.points[i][0][1]);
     }
     DistancesUpdate();
     AiFrame();
@@ -574,15 +575,15 @@ TEST_F(AiRuntime, KickOffFramesRunWithoutSystemAllocation) {
     EXPECT_EQ(gNewCount.load(), 0);
     for (int32_t t = 0; t < 2; ++t)
         for (int32_t i = 0; i < 3; ++i) {
-            const int32_t s = TeamOutfield[t][i];
-            Role* r = AiControllers[s].RoleOf();
+            const int32_t s = AiLists.TeamOutfield[t][i];
+            Role* r = AiPlanning.AiControllers[s].RoleOf();
             ASSERT_NE(r, nullptr) << s;
             EXPECT_TRUE(r->IsA(CLASS_ROLE_KICK_OFF));
             ASSERT_NE(r->TaskOf(), nullptr);
             EXPECT_EQ(r->TaskOf()->ownerLink, &r->task);
             EXPECT_EQ(AiSituationBits[s], SITUATION_CLEAR_OF_AREA | SITUATION_IN_POSITION) << s;
         }
-    EXPECT_EQ(AiControllers[3].RoleOf(), nullptr);
+    EXPECT_EQ(AiPlanning.AiControllers[3].RoleOf(), nullptr);
     // Twelve objects live: six roles and their six tracks.
     EXPECT_EQ(ResHeap.NObjs, 12);
 
@@ -603,7 +604,7 @@ TEST_F(AiRuntime, KickOffFramesRunWithoutSystemAllocation) {
 
     // A restart drops every role.
     AiResetForRestart();
-    for (const AiController& c : AiControllers) EXPECT_EQ(c.role, nullptr);
+    for (const AiController& c : AiPlanning.AiControllers) EXPECT_EQ(c.role, nullptr);
     AiFrame();
     EXPECT_EQ(ResHeap.NObjs, 12);
 }

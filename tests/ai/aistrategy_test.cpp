@@ -29,10 +29,10 @@
 #include "match/match.h"
 #include "match/position.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
 #include "platform/win32.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/restart.h"
 #include "rules/stats.h"
 
@@ -48,8 +48,8 @@ protected:
         PositionReset();
         StatsReset();
         LineupReset();
-        SkillLevel = 0;
-        SkillHard = 0;
+        Skills.SkillLevel = 0;
+        Skills.SkillHard = 0;
         // Team 0 defends the goal at -625 and attacks towards +x.
         MatchFlow.TeamEnd[0] = 0;
         MatchFlow.TeamEnd[1] = 1;
@@ -69,13 +69,13 @@ protected:
 
     // The roles the team's plans created since the last distribution.
     std::vector<Role*> Created(int32_t team) {
-        TeamRoleList& l = TeamRoleListOf[team];
+        TeamRoleList& l = AiLists.TeamRoleListOf[team];
         std::vector<Role*> v;
         for (int32_t i = 0; i < l.count; ++i) v.push_back(static_cast<Role*>(l.arrays[l.cur][i]));
         return v;
     }
     void DropCreated(int32_t team) {
-        TeamRoleList& l = TeamRoleListOf[team];
+        TeamRoleList& l = AiLists.TeamRoleListOf[team];
         for (int32_t i = l.count - 1; i >= 0; --i)
             if (l.arrays[l.cur][i]) l.arrays[l.cur][i]->Release();
         l.count = 0;
@@ -110,14 +110,14 @@ TEST_F(Strategy, ScoreAndClockMoveTheSituation) {
         PeriodClock.MatchClock = {0, uint8_t(c.clockSeconds / 60), uint8_t(c.clockSeconds % 60), 0};
         TeamStats[0].goals = c.goals0;
         TeamStats[1].goals = c.goals1;
-        AiClock += 1.0f;
-        Plan& d = TeamPlans[0].defence;
+        AiLists.AiClock += 1.0f;
+        Plan& d = AiPlanning.TeamPlans[0].defence;
         EXPECT_TRUE(StrategyTeamEvaluate(&d, 0));
-        EXPECT_EQ(TeamTactics[0].situation, c.situation) << c.name;
-        EXPECT_EQ(TeamTactics[0].tactic, c.tactic) << c.name;
+        EXPECT_EQ(AiTeams.TeamTactics[0].situation, c.situation) << c.name;
+        EXPECT_EQ(AiTeams.TeamTactics[0].tactic, c.tactic) << c.name;
         if (c.period == 4) continue;  // a penalty situation leaves only the penalty leaf
         for (int32_t i = 0; i < d.childCount; ++i)
-            EXPECT_EQ(d.children[i]->blockedTime == AiClock, i != c.tactic) << c.name << " child " << i;
+            EXPECT_EQ(d.children[i]->blockedTime == AiLists.AiClock, i != c.tactic) << c.name << " child " << i;
     }
 }
 
@@ -126,47 +126,47 @@ TEST_F(Strategy, StrengthRelationsAndStyles) {
         int32_t s0, s1, rel0, rel1;
     } cases[] = {{10, 8, 1, 2}, {10, 9, 0, 0}, {8, 10, 2, 1}, {-3, 0, 2, 1}, {65546, 8, 1, 2}};
     for (const Case& c : cases) {
-        LineupCapability[0].strength = c.s0;
-        LineupCapability[1].strength = c.s1;
+        LiveSetup.capability[0].strength = c.s0;
+        LiveSetup.capability[1].strength = c.s1;
         TeamTacticsInit();
-        EXPECT_EQ(TeamTactics[0].relation, c.rel0) << c.s0 << " " << c.s1;
-        EXPECT_EQ(TeamTactics[1].relation, c.rel1) << c.s0 << " " << c.s1;
+        EXPECT_EQ(AiTeams.TeamTactics[0].relation, c.rel0) << c.s0 << " " << c.s1;
+        EXPECT_EQ(AiTeams.TeamTactics[1].relation, c.rel1) << c.s0 << " " << c.s1;
     }
     // Style 4 is man marking 0 in every row.
-    LineupCapability[0].style = 4;
-    LineupCapability[0].strength = 10;
-    LineupCapability[1].strength = 0;
+    LiveSetup.capability[0].style = 4;
+    LiveSetup.capability[0].strength = 10;
+    LiveSetup.capability[1].strength = 0;
     TeamTacticsInit();
     for (int32_t sit = 0; sit < 3; ++sit) {
-        TacticSelect(&TeamTactics[0], sit, -1, -1);
-        EXPECT_EQ(TeamTactics[0].tactic, 0);
-        EXPECT_EQ(TeamTactics[0].parameter, 0);
+        TacticSelect(&AiTeams.TeamTactics[0], sit, -1, -1);
+        EXPECT_EQ(AiTeams.TeamTactics[0].tactic, 0);
+        EXPECT_EQ(AiTeams.TeamTactics[0].parameter, 0);
     }
 }
 
 TEST_F(Strategy, DoubleMarkingOnlyAtTheMiddleSkill) {
     // Style 0, level, this team weaker: double marking 2/1, else 0/0.
-    LineupCapability[0].strength = 0;
-    LineupCapability[1].strength = 5;
+    LiveSetup.capability[0].strength = 0;
+    LiveSetup.capability[1].strength = 5;
     for (int32_t level : {0, 1}) {
-        SkillLevel = level;
+        Skills.SkillLevel = level;
         TeamTacticsInit();
-        EXPECT_EQ(TeamTactics[0].tactic, level == 1 ? 2 : 0) << level;
-        EXPECT_EQ(TeamTactics[0].parameter, level == 1 ? 1 : 0) << level;
+        EXPECT_EQ(AiTeams.TeamTactics[0].tactic, level == 1 ? 2 : 0) << level;
+        EXPECT_EQ(AiTeams.TeamTactics[0].parameter, level == 1 ? 1 : 0) << level;
         // Toggling never lands on a disabled tactic either.
-        TacticToggle(&TeamTactics[0]);
-        EXPECT_EQ(TeamTactics[0].tactic, level == 1 ? 0 : 0) << level;
-        TacticToggle(&TeamTactics[0]);
-        EXPECT_EQ(TeamTactics[0].tactic, level == 1 ? 2 : 0) << level;
+        TacticToggle(&AiTeams.TeamTactics[0]);
+        EXPECT_EQ(AiTeams.TeamTactics[0].tactic, level == 1 ? 0 : 0) << level;
+        TacticToggle(&AiTeams.TeamTactics[0]);
+        EXPECT_EQ(AiTeams.TeamTactics[0].tactic, level == 1 ? 2 : 0) << level;
     }
-    SkillHard = 1;
-    SkillLevel = 0;
+    Skills.SkillHard = 1;
+    Skills.SkillLevel = 0;
     TeamTacticsInit();
-    EXPECT_EQ(TeamTactics[0].enabled[TACTIC_DOUBLE_MARKING], 0);
+    EXPECT_EQ(AiTeams.TeamTactics[0].enabled[TACTIC_DOUBLE_MARKING], 0);
 }
 
 TEST_F(Strategy, SelectAndToggleStopWithBothAlternativesDisabled) {
-    TeamTactic& r = TeamTactics[0];
+    TeamTactic& r = AiTeams.TeamTactics[0];
     for (uint8_t& e : r.enabled) e = 0;
     TacticSelect(&r, SITUATION_LEVEL, RELATION_EVEN, 0);
     EXPECT_EQ(r.tactic, 1);  // the cell's own choice stands
@@ -182,51 +182,51 @@ TEST_F(Strategy, ShotWindowTogglesOncePerWindow) {
         AiStrategyReset();
         TeamTacticsInit();
         TeamStats[1].shotsOnGoal = shots;
-        AiClock = 120.0f;
+        AiLists.AiClock = 120.0f;
         ShotWindowFrame();
-        EXPECT_EQ(ShotWindowNew[0], 0) << "the window closes only after 120 s";
-        AiClock = 120.5f;
+        EXPECT_EQ(AiTeams.ShotWindowNew[0], 0) << "the window closes only after 120 s";
+        AiLists.AiClock = 120.5f;
         ShotWindowFrame();
-        EXPECT_EQ(ShotWindowCount[1], shots);
-        StrategyTeamEvaluate(&TeamPlans[0].defence, 0);
+        EXPECT_EQ(AiTeams.ShotWindowCount[1], shots);
+        StrategyTeamEvaluate(&AiPlanning.TeamPlans[0].defence, 0);
         // Style 0 level even: 1/1, toggled 0/1.
-        EXPECT_EQ(TeamTactics[0].tactic, shots >= 10 ? 0 : 1) << shots;
-        StrategyTeamEvaluate(&TeamPlans[0].defence, 0);
-        EXPECT_EQ(TeamTactics[0].tactic, shots >= 10 ? 0 : 1) << shots << " toggled twice";
+        EXPECT_EQ(AiTeams.TeamTactics[0].tactic, shots >= 10 ? 0 : 1) << shots;
+        StrategyTeamEvaluate(&AiPlanning.TeamPlans[0].defence, 0);
+        EXPECT_EQ(AiTeams.TeamTactics[0].tactic, shots >= 10 ? 0 : 1) << shots << " toggled twice";
     }
 }
 
 TEST_F(Strategy, DoubleMarkingOutsideOpenPlayPlaysManMarking) {
-    TeamTactics[0].tactic = TACTIC_DOUBLE_MARKING;
+    AiTeams.TeamTactics[0].tactic = TACTIC_DOUBLE_MARKING;
     MatchFlow.MatchPeriod = 0;
-    Plan& d = TeamPlans[0].defence;
+    Plan& d = AiPlanning.TeamPlans[0].defence;
     for (uint32_t state : {MATCH_FREE_KICK, MATCH_NORMAL}) {
         MatchFlow.MatchStateCur = state;
-        AiClock += 1.0f;
+        AiLists.AiClock += 1.0f;
         StrategyTeamEvaluate(&d, 0);
         const int32_t open = state == MATCH_NORMAL ? TACTIC_DOUBLE_MARKING : TACTIC_MAN_MARKING;
-        for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(d.children[i]->blockedTime != AiClock, i == open) << state;
-        EXPECT_EQ(TeamTactics[0].tactic, TACTIC_DOUBLE_MARKING);
+        for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(d.children[i]->blockedTime != AiLists.AiClock, i == open) << state;
+        EXPECT_EQ(AiTeams.TeamTactics[0].tactic, TACTIC_DOUBLE_MARKING);
     }
     // A human team plays its preset.
     HumanCtl.TeamWithoutHuman[0] = 0;
-    LineupTactics[0].entries[0] = {8, 3, 1};
+    LiveSetup.tactics[0].entries[0] = {8, 3, 1};
     TeamTacticsInit();
     StrategyTeamEvaluate(&d, 0);
-    EXPECT_EQ(TeamTactics[0].tactic, 3);
-    EXPECT_EQ(TeamTactics[0].parameter, 1);
+    EXPECT_EQ(AiTeams.TeamTactics[0].tactic, 3);
+    EXPECT_EQ(AiTeams.TeamTactics[0].parameter, 1);
 }
 
 TEST_F(Strategy, OutOfRangeLineUpIsSaidAndTakenAsZero) {
     PlatDebugClear();
-    LineupCapability[1].style = 7;
-    LineupTactics[1].entries[2] = {4, 9, 2};
-    LineupTactics[1].entries[1] = {0, 1, -1};
+    LiveSetup.capability[1].style = 7;
+    LiveSetup.tactics[1].entries[2] = {4, 9, 2};
+    LiveSetup.tactics[1].entries[1] = {0, 1, -1};
     TeamTacticsInit();
-    EXPECT_EQ(TeamTactics[1].style, 0);
-    EXPECT_EQ(TeamPresets[1][2][0], 0);
-    EXPECT_EQ(TeamPresets[1][2][1], 2);
-    EXPECT_EQ(TeamPresets[1][1][1], 0);
+    EXPECT_EQ(AiTeams.TeamTactics[1].style, 0);
+    EXPECT_EQ(AiTeams.TeamPresets[1][2][0], 0);
+    EXPECT_EQ(AiTeams.TeamPresets[1][2][1], 2);
+    EXPECT_EQ(AiTeams.TeamPresets[1][1][1], 0);
     const std::string& log = PlatDebugCapture();
     EXPECT_NE(log.find("style 7"), std::string::npos) << log;
     EXPECT_NE(log.find("preset tactic 9"), std::string::npos) << log;
@@ -295,7 +295,7 @@ TEST_F(Strategy, DesignatedPlayers) {
 // ------------------------------------------------------------------- plans
 
 TEST_F(Strategy, KeeperRestartWithAnOpponentNearGoalReplacesEveryTwoSeconds) {
-    Plan& plan = TeamPlans[0].keeperRestartB;
+    Plan& plan = AiPlanning.TeamPlans[0].keeperRestartB;
     for (int32_t s = 4; s < 7; ++s) Place(s, 400.0f, -200.0f + 100.0f * (s - 4));
     struct Step {
         float clock;
@@ -303,7 +303,7 @@ TEST_F(Strategy, KeeperRestartWithAnOpponentNearGoalReplacesEveryTwoSeconds) {
     };
     // Nobody near goal: roles every frame.
     for (const Step& st : {Step{10.0f, 3}, Step{10.02f, 3}}) {
-        AiClock = st.clock;
+        AiLists.AiClock = st.clock;
         plan.Run(0);
         EXPECT_EQ(Created(0).size(), st.created) << st.clock;
         DropCreated(0);
@@ -311,7 +311,7 @@ TEST_F(Strategy, KeeperRestartWithAnOpponentNearGoalReplacesEveryTwoSeconds) {
     Place(4, -625.0f + 300.0f, 100.0f);  // 316 from the own goal
     AiStrategy.TeamRerollClock[0] = -100.0f;
     for (const Step& st : {Step{20.0f, 3}, Step{20.02f, 0}, Step{21.99f, 0}, Step{22.01f, 3}, Step{22.5f, 0}}) {
-        AiClock = st.clock;
+        AiLists.AiClock = st.clock;
         plan.Run(0);
         const std::vector<Role*> roles = Created(0);
         EXPECT_EQ(roles.size(), st.created) << st.clock;
@@ -334,8 +334,8 @@ TEST_F(Strategy, KeeperRestartPointsStayAtTheOwnGoalAtEitherEnd) {
     AiInit();
     Place(4, 625.0f - 300.0f, -100.0f);
     for (int32_t s = 5; s < 7; ++s) Place(s, -400.0f, 0.0f);
-    AiClock = 5.0f;
-    TeamPlans[0].keeperRestartB.Run(0);
+    AiLists.AiClock = 5.0f;
+    AiPlanning.TeamPlans[0].keeperRestartB.Run(0);
     const std::vector<Role*> roles = Created(0);
     ASSERT_EQ(roles.size(), 3u);
     for (int32_t i = 0; i < 2; ++i) {
@@ -359,8 +359,8 @@ TEST_F(Strategy, MarkingPlansSetDistancesAndLimitsByParameter) {
     const int32_t ids[4] = {CLASS_ROLE_MARK_MAN, CLASS_ROLE_ZONE_MARKING, CLASS_ROLE_DOUBLE_MARKING,
                             CLASS_ROLE_ATTACK_MARKING};
     for (const Case& c : cases) {
-        TeamTactics[1].parameter = c.m;
-        Plan* leaf = TeamPlans[1].defence.children[c.leaf];
+        AiTeams.TeamTactics[1].parameter = c.m;
+        Plan* leaf = AiPlanning.TeamPlans[1].defence.children[c.leaf];
         leaf->Run(1);
         const std::vector<Role*> roles = Created(1);
         ASSERT_EQ(roles.size(), 3u);
@@ -380,20 +380,20 @@ TEST_F(Strategy, MarkingPlansSetDistancesAndLimitsByParameter) {
         EXPECT_EQ(roles[1]->group, roles[0]);
         EXPECT_EQ(roles[2]->group, roles[0]);
         EXPECT_EQ(leaf->classWord, c.distance);
-        EXPECT_EQ(TeamTactics[1].parameter, c.recordAfter) << c.leaf << " m " << c.m;
+        EXPECT_EQ(AiTeams.TeamTactics[1].parameter, c.recordAfter) << c.leaf << " m " << c.m;
         DropCreated(1);
     }
 }
 
 TEST_F(Strategy, SupportRunDrawsFromThreePointsFarUpThePitch) {
-    Plan& plan = TeamPlans[0].supportRun;
+    Plan& plan = AiPlanning.TeamPlans[0].supportRun;
     AiStrategy.AiBallPlayer = 1;
     float clock = 100.0f;
     for (float x : {300.0f, 100.0f}) {
         Place(1, x, 0.0f);  // 925 and 725 from the own goal line
         int32_t highest = 0;
         for (int32_t k = 0; k < 40; ++k) {
-            AiClock = clock += 3.5f;
+            AiLists.AiClock = clock += 3.5f;
             plan.Run(0);
             for (int32_t c : plan.choice) highest = std::max(highest, c);
             DropCreated(0);
@@ -401,10 +401,10 @@ TEST_F(Strategy, SupportRunDrawsFromThreePointsFarUpThePitch) {
         EXPECT_EQ(highest, x > 206.25f ? 2 : 3) << x;
     }
     // Between re-rolls the choices stay.
-    AiClock = 1000.0f;
+    AiLists.AiClock = 1000.0f;
     plan.Run(0);
     const int32_t before[3] = {plan.choice[0], plan.choice[1], plan.choice[2]};
-    AiClock = 1002.9f;
+    AiLists.AiClock = 1002.9f;
     plan.Run(0);
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(plan.choice[i], before[i]);
     DropCreated(0);
@@ -428,27 +428,27 @@ TEST_F(Strategy, GroupMatchingAssignsTheWholeGroupInTheFirstCall) {
         if (!first) first = r[i];
         TeamRoleAdd(0, r[i]);
     }
-    AiResObj** entry = TeamRoleListOf[0].arrays[TeamRoleListOf[0].cur];
+    AiResObj** entry = AiLists.TeamRoleListOf[0].arrays[AiLists.TeamRoleListOf[0].cur];
     EXPECT_EQ(r[0]->ChooseController(0, entry, 3), 2);
     EXPECT_EQ(r[1]->assigned, 1);
     EXPECT_EQ(r[1]->chosenSlot, 0);
     EXPECT_EQ(r[2]->chosenSlot, 1);
-    EXPECT_EQ(AiControllers[0].assignedPoint[0], -290.0f);
-    EXPECT_EQ(AiControllers[2].nearBall, 1);
+    EXPECT_EQ(AiPlanning.AiControllers[0].assignedPoint[0], -290.0f);
+    EXPECT_EQ(AiPlanning.AiControllers[2].nearBall, 1);
     // The other two answer what the first call stored.
     EXPECT_EQ(r[1]->ChooseController(0, entry + 1, 2), 0);
     EXPECT_EQ(r[2]->ChooseController(0, entry + 2, 1), 1);
     // The distribution hands all three over.
     TeamRolesDistribute(0);
-    EXPECT_EQ(AiControllers[2].RoleOf(), static_cast<Role*>(r[0]));
-    EXPECT_EQ(AiControllers[0].RoleOf(), static_cast<Role*>(r[1]));
-    EXPECT_EQ(AiControllers[1].RoleOf(), static_cast<Role*>(r[2]));
+    EXPECT_EQ(AiPlanning.AiControllers[2].RoleOf(), static_cast<Role*>(r[0]));
+    EXPECT_EQ(AiPlanning.AiControllers[0].RoleOf(), static_cast<Role*>(r[1]));
+    EXPECT_EQ(AiPlanning.AiControllers[1].RoleOf(), static_cast<Role*>(r[2]));
 }
 
 TEST_F(Strategy, MarkingRoleTacklesOnlyABallAheadOfHim) {
     MatchFlow.MatchStateCur = MATCH_NORMAL;
     MatchFlow.MatchPeriod = 0;
-    AiClock = 100.0f;
+    AiLists.AiClock = 100.0f;
     BallControl.BallOwner = 5;
     Place(0, 0.0f, 0.0f, MathHalfPi);  // faces +x
     struct Case {
@@ -466,16 +466,16 @@ TEST_F(Strategy, MarkingRoleTacklesOnlyABallAheadOfHim) {
         RoleMarkMan* r = AiNew<RoleMarkMan>(nullptr, nullptr, 10, 10);
         r->team = 0;
         r->chosenSlot = 0;
-        LinkAssign(r, &AiControllers[0].role);
-        AiControllers[0].aiDriven = 1;
-        AiControllers[0].tackleTime = 0.0f;
+        LinkAssign(r, &AiPlanning.AiControllers[0].role);
+        AiPlanning.AiControllers[0].aiDriven = 1;
+        AiPlanning.AiControllers[0].tackleTime = 0.0f;
         HumanCtl.TackleRequestBodyCheck[0] = 0;
         BallControl.BallOwner = int8_t(c.owner);
         Ball.pos[0] = c.bx, Ball.pos[2] = c.bz;
         r->Run();
         EXPECT_EQ(HumanCtl.TackleRequestBodyCheck[0], c.request) << c.bx << "," << c.bz << " owner " << c.owner;
         ASSERT_NE(r->TaskOf(), nullptr);
-        AiControllers[0].role->Release();
+        AiPlanning.AiControllers[0].role->Release();
     }
     BallControl.BallOwner = -1;
 }
@@ -485,11 +485,11 @@ TEST_F(Strategy, InterceptorWithoutCandidateFails) {
     AiStrategy.TeamInterceptorCandidate[0] = -1;
     RoleInterceptor* r = AiNew<RoleInterceptor>(nullptr, nullptr, 10000, 0);
     TeamRoleAdd(0, r);
-    AiResObj** entry = TeamRoleListOf[0].arrays[TeamRoleListOf[0].cur];
+    AiResObj** entry = AiLists.TeamRoleListOf[0].arrays[AiLists.TeamRoleListOf[0].cur];
     EXPECT_EQ(r->ChooseController(0, entry, 1), -1);
     TeamRolesDistribute(0);
     EXPECT_EQ(r->failed, 1);
-    for (int32_t s = 0; s < 4; ++s) EXPECT_EQ(AiControllers[s].role, nullptr);
+    for (int32_t s = 0; s < 4; ++s) EXPECT_EQ(AiPlanning.AiControllers[s].role, nullptr);
 }
 
 TEST_F(Strategy, ReachDepthTest) {
@@ -541,7 +541,7 @@ TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
         ASSERT_NE(r, nullptr);
         r->chosenSlot = 0;
         r->point[0] = -100.0f, r->point[1] = 0.0f;
-        LinkAssign(r, &AiControllers[0].role);
+        LinkAssign(r, &AiPlanning.AiControllers[0].role);
         ControlSlot& cs = HumanCtl.ControlSlots[0];
         cs.cmdClass = c.cmdClass;
         cs.gait = c.gait;
@@ -558,7 +558,7 @@ TEST_F(Strategy, KickOffRolesLetHumansGoAtTheWhistle) {
             EXPECT_EQ(cs.heading, 1.0f) << c.what;
             EXPECT_EQ(r->TaskOf(), nullptr) << c.what;
         }
-        AiControllers[0].role->Release();
+        AiPlanning.AiControllers[0].role->Release();
         ResObjCompact();
     }
     PlayerFrame.SlotChannel[0] = -1;
@@ -582,7 +582,7 @@ TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
         ASSERT_NE(r, nullptr);
         r->chosenSlot = 0;
         r->point[0] = 300.0f, r->point[1] = 300.0f;
-        LinkAssign(r, &AiControllers[0].role);
+        LinkAssign(r, &AiPlanning.AiControllers[0].role);
         ControlSlot& cs = HumanCtl.ControlSlots[0];
         cs.cmdClass = cmdClass;
         cs.gait = cmdClass == CMD_BALL_ACTION ? KICK_SPIN : 2;
@@ -597,7 +597,7 @@ TEST_F(Strategy, ATrackNeverReplacesAHumansBallAction) {
             EXPECT_EQ(cs.gait, KICK_SPIN);
             EXPECT_EQ(cs.heading, 1.0f);
         }
-        AiControllers[0].role->Release();
+        AiPlanning.AiControllers[0].role->Release();
         ResObjCompact();
     }
     AreaRestrictClear();

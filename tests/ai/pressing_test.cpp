@@ -12,12 +12,12 @@
 #include "ai_fixture.h"
 #include "engine/maths.h"
 #include "engine/timer.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match.h"
 #include "match/skill.h"
-#include "rules/match_state.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 #include "rules/stats.h"
 
 namespace {
@@ -38,7 +38,7 @@ protected:
             PlayerFrame.PlayerMatches[s].state = PS_STAND;
             PlacePressing(s, s < 4 ? 200.0f : -200.0f, -300.0f + 100.0f * float(s % 4));
         }
-        GameOptions.skillLevel = 0;
+        LiveSetup.options.skillLevel = 0;
         SkillInit();
         StartAi();
         PressingReset();
@@ -48,17 +48,17 @@ protected:
         // Team 1 keeps the ball; team 0 defends.
         BallControl.BallOwner = AiStrategy.AiBallPlayer = 5;
         AiStrategy.AiPossessionTeam = 1;
-        AiClock = 10.0f;
+        AiLists.AiClock = 10.0f;
     }
 
     // One frame of team 0's pressing: the priority of the tackle role it
     // made (0 none). The frame's roles are dropped again.
     static int32_t Frame() {
-        AiClockPrev = AiClock;
-        AiClock += FrameSeconds;
+        AiLists.AiClockPrev = AiLists.AiClock;
+        AiLists.AiClock += FrameSeconds;
         OwnerFreeUpdate();
         PressingRun(0);
-        TeamRoleList& l = TeamRoleListOf[0];
+        TeamRoleList& l = AiLists.TeamRoleListOf[0];
         int32_t made = 0;
         for (int32_t i = 0; i < l.count; ++i) {
             auto* r = static_cast<Role*>(l.arrays[l.cur][i]);
@@ -71,9 +71,9 @@ protected:
     }
     // Seconds until team 0 makes a tackle role, -1 when none within limit.
     static float SecondsToTackle(float limit) {
-        const float start = AiClock;
-        while (AiClock - start < limit)
-            if (Frame()) return AiClock - start;
+        const float start = AiLists.AiClock;
+        while (AiLists.AiClock - start < limit)
+            if (Frame()) return AiLists.AiClock - start;
         return -1.0f;
     }
 };
@@ -84,10 +84,10 @@ TEST_F(Pressing, StandingOwnerIsTackledAfterTheDelayOfTheSkillLevel) {
         float delay;
     } cases[] = {{0, 4.0f}, {1, 2.0f}, {2, 4.0f}};
     for (const Case& c : cases) {
-        GameOptions.skillLevel = c.option;
+        LiveSetup.options.skillLevel = c.option;
         SkillInit();
-        ASSERT_EQ(SkillTuneB, c.delay);
-        for (TackleWatch& w : TackleWatches[0]) w.Reinit();
+        ASSERT_EQ(Skills.SkillTuneB, c.delay);
+        for (TackleWatch& w : AiPlanning.TackleWatches[0]) w.Reinit();
         Frame();  // the owner is this frame's ball player from now on
         PressingEnter(0);
         const float t = SecondsToTackle(10.0f);
@@ -122,30 +122,30 @@ TEST_F(Pressing, HumanOwnerIsRushedOnTheHardLevelOnlyWhenTheKeeperIsBusy) {
         {1, 0, 1000, 0},
     };
     for (const Case& c : cases) {
-        GameOptions.skillLevel = c.option;
+        LiveSetup.options.skillLevel = c.option;
         SkillInit();
-        for (TackleWatch& w : TackleWatches[0]) w.Reinit();
+        for (TackleWatch& w : AiPlanning.TackleWatches[0]) w.Reinit();
         ShooterTeams.KeeperBusy[0] = c.keeperBusy;
         PressingEnter(0);
-        AiClock += 2.0f;  // past the first second
+        AiLists.AiClock += 2.0f;  // past the first second
         EXPECT_EQ(Frame(), c.rushed) << c.option << " " << int(c.keeperBusy);
-        EXPECT_EQ(TackleWatches[0][0].keeperRush, c.keeperRush) << c.option;
+        EXPECT_EQ(AiPlanning.TackleWatches[0][0].keeperRush, c.keeperRush) << c.option;
     }
 }
 
 TEST_F(Pressing, RushSlotIsReleasedWhenPressingIsNoLongerWanted) {
     PlayerFrame.PlayerMatches[5].state = PS_KICK;
     PressingEnter(0);
-    AiClock += 2.0f;
+    AiLists.AiClock += 2.0f;
     EXPECT_EQ(Frame(), 1000);
-    TackleWatch& a = TackleWatches[0][0];
+    TackleWatch& a = AiPlanning.TackleWatches[0][0];
     ActivePlanArm(&a, 1);  // the tackler started
     EXPECT_EQ(Frame(), 0) << "slot A is taken";
     PlayerFrame.PlayerMatches[5].state = PS_STAND;
     Frame();
     EXPECT_EQ(a.finished, 1);
     EXPECT_EQ(a.failed, 1);
-    ActivePlans.N = 0;
+    AiLists.ActivePlans.N = 0;
 }
 
 TEST_F(Pressing, PressHighWhenDueAndNotTheWeakerSideOfALevelScore) {
@@ -161,11 +161,11 @@ TEST_F(Pressing, PressHighWhenDueAndNotTheWeakerSideOfALevelScore) {
     for (const Case& c : cases) {
         TeamStats[0].goals = c.goals0;
         TeamStats[1].goals = c.goals1;
-        TeamTactics[0].relation = c.relation;
+        AiTeams.TeamTactics[0].relation = c.relation;
         PressingEnter(0);
         Pressure.TeamPressing[0].positioningWord = 1;  // what a positioning role would write
-        const float start = AiClock;
-        while (AiClock - start < SkillTuneC + 0.1f) Frame();
+        const float start = AiLists.AiClock;
+        while (AiLists.AiClock - start < Skills.SkillTuneC + 0.1f) Frame();
         EXPECT_EQ(Pressure.TeamPressing[0].pressingDue, 1);
         EXPECT_EQ(Pressure.TeamPressing[0].pressHigh, c.high) << c.goals0 << "-" << c.goals1 << " " << c.relation;
     }
@@ -176,7 +176,7 @@ TEST_F(Pressing, OwnerFreeWhenNobodyStandsBetweenHimAndTheGoal) {
     // Team 1 attacks +625; its owner at x = 0.
     PlacePressing(5, 0, 0);
     for (int32_t s = 0; s < 3; ++s) PlacePressing(s, -100, 100.0f * float(s));  // all behind him
-    AiControllers[5].ownGoalX = -625.0f;
+    AiPlanning.AiControllers[5].ownGoalX = -625.0f;
     PlayerDistSqUpdate();
     OwnerFreeUpdate();
     EXPECT_EQ(Pressure.OwnerFree[0], 1);

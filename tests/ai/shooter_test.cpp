@@ -28,10 +28,10 @@
 #include "match/passhelp.h"
 #include "match/position.h"
 #include "match/skill.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
 #include "platform/win32.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ protected:
         MatchFlow.TeamEnd[1] = 0;
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
             const float d = KICK_TABLE_STEP * float(i + 1);
-            for (auto& kind : KickTables) kind[i] = {d / kSpeed, kSpeed, kSpeed * kSpeed};
-            KickHeights[i] = {100.0f, d - 100.0f, 3};
+            for (auto& kind : KickTableData.KickTables) kind[i] = {d / kSpeed, kSpeed, kSpeed * kSpeed};
+            KickTableData.KickHeights[i] = {100.0f, d - 100.0f, 3};
         }
         for (int32_t s = 0; s < 8; ++s) {
             PlayerBodies[s].Footballer = int8_t(s);
@@ -95,7 +95,7 @@ protected:
         PeriodClock.PeriodMsLeft = 600000;
         AiStrategy.AiPossessionTeam = 0;
         AiStrategy.AiBallPlayer = 0;
-        AiClock = 10.0f;
+        AiLists.AiClock = 10.0f;
     }
     void TearDown() override {
         AiTest::TearDown();
@@ -109,10 +109,10 @@ protected:
         auto* role = AiNew<RoleReachYourPosition>(nullptr, nullptr, 10, 10);
         auto* task = AiNew<TaskTrack>(1, nullptr, nullptr, slot);
         task->arrived = arrived;
-        LinkAssign(role, &AiControllers[slot].role);
+        LinkAssign(role, &AiPlanning.AiControllers[slot].role);
         LinkAssign(task, &role->task);
-        AiControllers[slot].runPoint[0] = x;
-        AiControllers[slot].runPoint[1] = z;
+        AiPlanning.AiControllers[slot].runPoint[0] = x;
+        AiPlanning.AiControllers[slot].runPoint[1] = z;
         return role;
     }
 };
@@ -332,7 +332,7 @@ TEST_F(Shooting, ShotAndNextPositionsByRole) {
 
     // An interceptor going for the ball himself strikes it at his low point.
     auto* in = AiNew<RoleInterceptor>(nullptr, nullptr, 10000, 0);
-    LinkAssign(in, &AiControllers[1].role);
+    LinkAssign(in, &AiPlanning.AiControllers[1].role);
     in->chaseFlag = 1;
     in->pointLow[0] = -150.0f;
     in->pointLow[1] = 20.0f;
@@ -351,7 +351,7 @@ TEST_F(Shooting, ShotAndNextPositionsByRole) {
     ShooterPositions(&st);
     EXPECT_EQ(st.nextPresent, 1);
     EXPECT_EQ(st.nextReachable, 0);
-    EXPECT_EQ(st.nextPos, AiControllers[1].runPoint);
+    EXPECT_EQ(st.nextPos, AiPlanning.AiControllers[1].runPoint);
     EXPECT_EQ(st.shotPos[0], -100.0f);
 }
 
@@ -390,7 +390,7 @@ TEST_F(Shooter1, NoMateNoAimedShotDecidesNothingAndTheRoleCarriesOn) {
     EXPECT_EQ(Shooter.decision, SHOOTER_NO_DECISION);
     EXPECT_EQ(Shooter.aimedShotPossible, 0);
     ShooterAct(&Shooter);
-    EXPECT_EQ(AiControllers[1].commanded, 0);
+    EXPECT_EQ(AiPlanning.AiControllers[1].commanded, 0);
     EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, 0);
 }
 
@@ -507,9 +507,9 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
             Ball.pos[2] = c.taker[1];
             PlaceShooter(4, c.opponent[0], c.opponent[1]);
             ShooterTeams.TeamCouldNotActTime[0] = 10.0f;
-            AiClock = 10.0f + wait;
+            AiLists.AiClock = 10.0f + wait;
             HumanCtl.ControlSlots[1] = ControlSlot{};
-            AiControllers[1].commanded = 0;
+            AiPlanning.AiControllers[1].commanded = 0;
             Evaluate();
             // The marker holds the free kick until the wait is over; the
             // throw-in's opponent stands off the taker and closes the lane.
@@ -524,7 +524,7 @@ TEST_F(Shooter1, HeldSetPieceTakerPlaysTheBallOnceTheWaitIsOver) {
                 EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, 0) << "he still waits";
             } else {
                 EXPECT_EQ(HumanCtl.ControlSlots[1].cmdClass, CMD_BALL_ACTION);
-                EXPECT_EQ(AiControllers[1].commanded, 1);
+                EXPECT_EQ(AiPlanning.AiControllers[1].commanded, 1);
             }
         }
     }

@@ -46,17 +46,17 @@ public:
     // Player i: name "P<i>", attributes from 10 up to about 160 by row; team
     // t: rows 6t ... 6t + 5, so later teams are stronger.
     static void FillLiveTables() {
-        std::memset(PlayerTable, 0, sizeof PlayerTable);
-        std::memset(TeamTable, 0, sizeof TeamTable);
+        std::memset(TeamTables.PlayerTable, 0, sizeof TeamTables.PlayerTable);
+        std::memset(TeamTables.TeamTable, 0, sizeof TeamTables.TeamTable);
         for (int32_t i = 0; i < NUM_PLAYER_RECORDS; ++i) {
-            std::snprintf(PlayerTable[i].name, sizeof PlayerTable[i].name, "P%d", i);
-            for (int32_t k = 0; k < 9; ++k) PlayerTable[i].skills[k] = uint8_t(10 + (i * 7) / 10 + k);
+            std::snprintf(TeamTables.PlayerTable[i].name, sizeof TeamTables.PlayerTable[i].name, "P%d", i);
+            for (int32_t k = 0; k < 9; ++k) TeamTables.PlayerTable[i].skills[k] = uint8_t(10 + (i * 7) / 10 + k);
         }
         for (int32_t t = 0; t < NUM_TEAMS; ++t) {
-            std::snprintf(TeamTable[t].name, sizeof TeamTable[t].name, "TEAM%02d", t);
-            for (int32_t p = 0; p < 6; ++p) TeamTable[t].squad[p] = 6 * t + p;
-            TeamTable[t].kit = t % 12;
-            for (int32_t k = 0; k < 3; ++k) TeamTacticTable[t].entries[k] = {t % 11, k, t % 3};
+            std::snprintf(TeamTables.TeamTable[t].name, sizeof TeamTables.TeamTable[t].name, "TEAM%02d", t);
+            for (int32_t p = 0; p < 6; ++p) TeamTables.TeamTable[t].squad[p] = 6 * t + p;
+            TeamTables.TeamTable[t].kit = t % 12;
+            for (int32_t k = 0; k < 3; ++k) TeamTables.TeamTacticTable[t].entries[k] = {t % 11, k, t % 3};
         }
     }
 

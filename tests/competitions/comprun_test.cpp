@@ -20,9 +20,9 @@
 #include "frontend/save_util.h"
 #include "frontend/unlock.h"
 #include "match/lineup.h"
+#include "matchstate/match_state.h"
 #include "platform/win32.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/restart.h"
 #include "rules/stats.h"
 #include "support/registry_fixture.h"
@@ -325,10 +325,10 @@ int32_t gHumanTeam = -1;
 // it ends so where draws are allowed, else the human side wins it after.
 int LevelKnockOuts(const std::string&, std::string&) {
     MatchSettingsFromOptions();
-    const bool knockOut = GameMode == 4 || (GameMode == 2 && WorldCupRecord.Phase == 1);
+    const bool knockOut = LiveSetup.gameMode == 4 || (LiveSetup.gameMode == 2 && WorldCupRecord.Phase == 1);
     gDrawsSeen.push_back({knockOut, MatchSettings.drawAllowed});
     StatsReset();
-    const int32_t human = MatchTeams[0] == gHumanTeam ? 0 : 1;
+    const int32_t human = LineupTeams.MatchTeams[0] == gHumanTeam ? 0 : 1;
     TeamStats[human].goals = 3;
     TeamStats[1 - human].goals = knockOut ? 2 : 0;
     if (knockOut && MatchSettings.drawAllowed) TeamStats[human].goals = 2;
@@ -380,7 +380,7 @@ TEST(CompRun, KnockOutsNeverEndLevelAndTheDrawOptionStays) {
             if (run == &o) {
                 EXPECT_EQ(knockOuts, c.knockOuts);
             }
-            EXPECT_EQ(GameOptions.levelScoreEnds, 1);
+            EXPECT_EQ(LiveSetup.options.levelScoreEnds, 1);
             const std::string options = ReadFile("option.dat");
             ASSERT_EQ(options.size(), 212u);
             EXPECT_EQ(options[16], 1) << "the player's draw option in option.dat";
@@ -501,9 +501,9 @@ TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
         const auto rows = Csv(ReadFile(dir.file("scorers.csv")));
         ASSERT_FALSE(rows.empty());
         for (const auto& row : rows) EXPECT_GE(std::stoll(row.at(5)), 0) << row[0];
-        for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) EXPECT_EQ(GameOptions.sound[k].id, k);
-        EXPECT_LE(GameOptions.skillLevel, 2);
-        EXPECT_LE(GameOptions.referee, 3);
+        for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) EXPECT_EQ(LiveSetup.options.sound[k].id, k);
+        EXPECT_LE(LiveSetup.options.skillLevel, 2);
+        EXPECT_LE(LiveSetup.options.referee, 3);
     }
     EXPECT_NE(PlatDebugCapture().find("league.001: skill level 99 out of range, now 2"), std::string::npos)
         << PlatDebugCapture();
@@ -882,8 +882,8 @@ TEST(CompRun, HiddenTeamsOnlyOnceUnlocked) {
             << error;
     }
     GameOptionsReset();
-    GameOptions.unlock[20] = 1;
-    WriteOptions(GameOptions);
+    LiveSetup.options.unlock[20] = 1;
+    WriteOptions(LiveSetup.options);
     for (const char* kind : {"league", "cup"}) {
         SCOPED_TRACE(kind);
         CompRunOk(CompRunFor(kind, 4, 1, "34:PLY", "", dir.path()));

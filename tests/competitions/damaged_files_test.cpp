@@ -167,8 +167,8 @@ protected:
         TeamTactDbLoad();
         GameOptionsReset();
         UnlockReset();
-        GameOptions.referee = 2;
-        GameOptions.unlock[3] = 1;
+        LiveSetup.options.referee = 2;
+        LiveSetup.options.unlock[3] = 1;
         CompRecordsReset();
         SaveFilesReset();
         LeagueRecord.CurRound = 77;
@@ -263,14 +263,14 @@ protected:
     // options stay as they were.
     std::string SlotLoad(int32_t kind) {
         const LeagueBlock league = LeagueRecord;
-        const GameOptionBlock options = GameOptions;
+        const GameOptionBlock options = LiveSetup.options;
         PlatDebugClear();
         LoadDone = 1;
         LoadScreenKind = kind;
         LoadGameRead(12, 1);
         EXPECT_EQ(LoadFailed, 1);
         EXPECT_EQ(std::memcmp(&league, &LeagueRecord, sizeof league), 0);
-        EXPECT_EQ(std::memcmp(&options, &GameOptions, sizeof options), 0);
+        EXPECT_EQ(std::memcmp(&options, &LiveSetup.options, sizeof options), 0);
         return PlatDebugCapture();
     }
     std::string Slot(int32_t kind) {
@@ -441,13 +441,13 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
         {"option.dat: a pipe",
          [&] {
              ::mkfifo("option.dat", 0644);
-             const GameOptionBlock live = GameOptions;
+             const GameOptionBlock live = LiveSetup.options;
              ::testing::internal::CaptureStderr();
              GameOptionBlock read;
              EXPECT_FALSE(GameOptionRead(&read));
-             GameOptionWrite(&GameOptions);
+             GameOptionWrite(&LiveSetup.options);
              const std::string said = ::testing::internal::GetCapturedStderr();
-             EXPECT_EQ(std::memcmp(&live, &GameOptions, sizeof live), 0);
+             EXPECT_EQ(std::memcmp(&live, &LiveSetup.options, sizeof live), 0);
              EXPECT_EQ(What("option.dat"), 'p');
              std::remove("option.dat");
              return said;
@@ -575,7 +575,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
         // A reward writes option.dat and PlayerUse.dat both or neither.
         {"option.dat: read-only at a reward, PlayerUse.dat not written either",
          [&] {
-             WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&GameOptions), 212));
+             WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&LiveSetup.options), 212));
              ::chmod("option.dat", 0444);
              const std::string before = ReadFile("option.dat");
              std::remove("PlayerUse.dat");
@@ -676,7 +676,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              EXPECT_EQ(CupTourRecord.Settings.referee, 3);
              EXPECT_EQ(CupTourRecord.Settings.skillLevel, 2);
              for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) EXPECT_EQ(CupTourRecord.Settings.sound[k].id, k);
-             EXPECT_EQ(GameOptions.referee, 1);
+             EXPECT_EQ(LiveSetup.options.referee, 1);
              return said;
          },
          "damaged.rec: referee 1000 out of range, now 3"},
@@ -690,7 +690,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              EXPECT_EQ(rc, 0) << said;
              EXPECT_EQ(WorldCupRecord.Settings.referee, 3);
              for (int32_t k = 0; k < NUM_SOUND_CHANNELS; ++k) EXPECT_EQ(WorldCupRecord.Settings.sound[k].id, k);
-             EXPECT_EQ(GameOptions.referee, 1);
+             EXPECT_EQ(LiveSetup.options.referee, 1);
              return said;
          },
          "damaged.rec: sound group 7777 out of range, now 0"},
@@ -905,10 +905,10 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
         {"option.dat: a link to the player's own file",
          [&] {
              fs::create_directories("keep");
-             WriteFile("keep/option.dat", std::string(reinterpret_cast<const char*>(&GameOptions), 212));
+             WriteFile("keep/option.dat", std::string(reinterpret_cast<const char*>(&LiveSetup.options), 212));
              ::symlink("keep/option.dat", "option.dat");
-             GameOptions.referee = 0;
-             GameOptionWrite(&GameOptions);
+             LiveSetup.options.referee = 0;
+             GameOptionWrite(&LiveSetup.options);
              GameOptionBlock read;
              EXPECT_TRUE(GameOptionRead(&read));
              EXPECT_EQ(What("option.dat"), 'l');
@@ -997,7 +997,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
         // one ends nothing.
         {"PlayerUse.dat: a link into a missing folder at a reward, option.dat not written either",
          [&] {
-             const std::string options(reinterpret_cast<const char*>(&GameOptions), 212);
+             const std::string options(reinterpret_cast<const char*>(&LiveSetup.options), 212);
              WriteFile("option.dat", options);
              ::symlink("gone/PlayerUse.dat", "PlayerUse.dat");
              UnlockSet(2);
@@ -1029,7 +1029,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
          "neither"},
         {"the unlock code: option.dat read-only, PlayerUse.dat not written",
          [&] {
-             WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&GameOptions), 212));
+             WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&LiveSetup.options), 212));
              ::chmod("option.dat", 0444);
              std::remove("PlayerUse.dat");
              for (int32_t i = 0; i <= 15; ++i) UnlockSet(i);
@@ -1044,7 +1044,7 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
          "option.dat is kept as it is: the unlock code's stars are not written to PlayerUse.dat"},
         {"a reward stopped before either of its renames: the next start finishes both",
          [&] {
-             const std::string options(reinterpret_cast<const char*>(&GameOptions), 212);
+             const std::string options(reinterpret_cast<const char*>(&LiveSetup.options), 212);
              auto reward = [&](int stop) {
                  WriteFile("option.dat", options);
                  WriteFile("PlayerUse.dat", "old\n");
@@ -1138,12 +1138,12 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
          "err5000.eng holds no message in record "},
         {"option.dat: read-only (held before)",
          [&] {
-             WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&GameOptions), 212));
+             WriteFile("option.dat", std::string(reinterpret_cast<const char*>(&LiveSetup.options), 212));
              ::chmod("option.dat", 0444);
              const std::string before = ReadFile("option.dat");
-             GameOptions.referee = 0;
+             LiveSetup.options.referee = 0;
              ::testing::internal::CaptureStderr();
-             GameOptionWrite(&GameOptions);
+             GameOptionWrite(&LiveSetup.options);
              const std::string said = ::testing::internal::GetCapturedStderr();
              EXPECT_EQ(ReadFile("option.dat"), before);
              ::chmod("option.dat", 0644);

@@ -98,7 +98,7 @@ TEST_F(DispatchTest, ComputerRoundIsOneFrameAndOnePush) {
 }
 
 TEST_F(DispatchTest, NoSimulatedDrawWhileDrawsAreRefused) {
-    GameOptions.levelScoreEnds = 0;
+    LiveSetup.options.levelScoreEnds = 0;
     Start(20, {});
     ToNextMatch(1000);
     ASSERT_EQ(LeagueRecord.LeagueOver, 1);
@@ -120,13 +120,13 @@ TEST_F(DispatchTest, ForfeitsOfALeftMatch) {
     for (const auto& c : cases) {
         Start(4, {c.human});  // row 0 is position 0 at home against 3
         ToNextMatch();
-        EXPECT_EQ(SideComputer[c.human == 0 ? 1 : 0], 1);
+        EXPECT_EQ(DevSel.SideComputer[c.human == 0 ? 1 : 0], 1);
         Play(c.g1, c.g2, 1);
         const FixtureRow& f = LeagueRecord.Fixtures[0];
         EXPECT_EQ(f.played, 1);
         EXPECT_EQ(f.homeGoals, c.home) << c.g1 << "-" << c.g2;
         EXPECT_EQ(f.awayGoals, c.away) << c.g1 << "-" << c.g2;
-        EXPECT_EQ(SideComputer[0] + SideComputer[1], 0);
+        EXPECT_EQ(DevSel.SideComputer[0] + DevSel.SideComputer[1], 0);
         EXPECT_EQ(LeagueRecord.NextFixture, 1);
         EXPECT_EQ(LeagueTableAfterMatch, 1);
     }
@@ -136,8 +136,8 @@ TEST_F(DispatchTest, ForfeitsOfALeftMatch) {
     EXPECT_EQ(LeagueRecord.Fixtures[0].played, 0);
     EXPECT_EQ(LeagueRecord.NextFixture, 0);
     ToNextMatch();
-    EXPECT_EQ(MatchTeams[0], 10);
-    EXPECT_EQ(MatchTeams[1], 13);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 10);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 13);
     Play(2, 0);
     EXPECT_EQ(LeagueRecord.Fixtures[0].homeGoals, 2);
     EXPECT_EQ(LeagueRecord.Standings[0].points, 3);

@@ -24,7 +24,7 @@ protected:
     static std::vector<int32_t> SetFlags() {
         std::vector<int32_t> v;
         for (int32_t i = 0; i < NUM_UNLOCK_FLAGS; ++i)
-            if (GameOptions.unlock[i]) v.push_back(i);
+            if (LiveSetup.options.unlock[i]) v.push_back(i);
         return v;
     }
 };
@@ -79,7 +79,7 @@ TEST_F(EndPageTest, EachMemberRewardsOnlyTheWinsThatQualify) {
         EXPECT_EQ(CurScreen, &SuperStarScreen);
         const std::string options = ReadFile("option.dat");
         ASSERT_EQ(options.size(), 212u);
-        EXPECT_EQ(std::memcmp(options.data(), &GameOptions, 212), 0);
+        EXPECT_EQ(std::memcmp(options.data(), &LiveSetup.options, 212), 0);
         std::vector<int32_t> stars;
         for (int32_t f : c.flags)
             if (f < 16) stars.push_back(f);
@@ -102,11 +102,11 @@ TEST_F(EndPageTest, APressWhileThePictureFadesInIsNotRead) {
     Pointer(300, 300, 0);
     Settle();
     EXPECT_EQ(CurScreen, &LeagueEndScreen);
-    EXPECT_EQ(GameOptions.unlock[0], 0);
+    EXPECT_EQ(LiveSetup.options.unlock[0], 0);
     Pointer(300, 300, 1);
     ScreenRunFrame();
     EXPECT_EQ(CurScreen, &SuperStarScreen);
-    EXPECT_EQ(GameOptions.unlock[16], 1);
+    EXPECT_EQ(LiveSetup.options.unlock[16], 1);
 }
 
 // An unlock once earned stays through every save, load, reward and options
@@ -172,14 +172,14 @@ TEST_F(EndPageTest, NoUnlockFlagIsLostThroughSavesLoadsAndRewards) {
                 break;
             case 'D':
                 WriteFile("option.dat", std::string(100, 'x'));
-                GameOptionWrite(&GameOptions);
+                GameOptionWrite(&LiveSetup.options);
                 break;
             case 'X': std::remove("option.dat"); [[fallthrough]];
-            case 'O': GameOptionWrite(&GameOptions); break;
+            case 'O': GameOptionWrite(&LiveSetup.options); break;
             }
             const std::string file = ReadFile("option.dat");
             for (int32_t flag : earned) {
-                EXPECT_EQ(GameOptions.unlock[flag], 1) << "live flag " << flag;
+                EXPECT_EQ(LiveSetup.options.unlock[flag], 1) << "live flag " << flag;
                 ASSERT_EQ(file.size(), 212u);
                 EXPECT_EQ(file[124 + 4 * size_t(flag)], 1) << "stored flag " << flag;
             }
@@ -225,8 +225,8 @@ TEST_F(EndPageTest, KnockOutsPlayWithoutDrawsAndThePlayersDrawOptionStays) {
             CompRecordsReset();
             GameOptionsReset();
             UnlockReset();
-            GameOptions.levelScoreEnds = choice;
-            GameOptionWrite(&GameOptions);
+            LiveSetup.options.levelScoreEnds = choice;
+            GameOptionWrite(&LiveSetup.options);
             const int32_t kind = c.cup ? SAVE_KIND_CUP_TOUR : SAVE_KIND_WORLD_CUP;
             for (const char* step = c.steps; *step; ++step) {
                 SCOPED_TRACE(*step);
@@ -237,11 +237,11 @@ TEST_F(EndPageTest, KnockOutsPlayWithoutDrawsAndThePlayersDrawOptionStays) {
                     if (c.cup) {
                         CupPairingDraw(32);
                         CupTourNew(FixtureTable, 32, 0, list);
-                        GameMode = 4;
+                        LiveSetup.gameMode = 4;
                     } else {
                         ASSERT_EQ(FixtureScheduleBuildB(4), 1);
                         WorldCupNew(FixtureTable, 32, 0, list);
-                        GameMode = 2;
+                        LiveSetup.gameMode = 2;
                     }
                     break;
                 }
@@ -266,14 +266,14 @@ TEST_F(EndPageTest, KnockOutsPlayWithoutDrawsAndThePlayersDrawOptionStays) {
                     EXPECT_EQ(MatchSettings.drawAllowed, knockOut ? 0u : uint32_t(choice));
                     break;
                 }
-                case 'O': GameOptionWrite(&GameOptions); break;
+                case 'O': GameOptionWrite(&LiveSetup.options); break;
                 case 'R':
                     ScreenStackReset();
                     PressAfterFade(c.cup ? &CupTourEndScreen : &WorldCupEndScreen);
                     EXPECT_EQ(CurScreen, &SuperStarScreen);
                     break;
                 }
-                EXPECT_EQ(GameOptions.levelScoreEnds, choice);
+                EXPECT_EQ(LiveSetup.options.levelScoreEnds, choice);
                 const std::string file = ReadFile("option.dat");
                 ASSERT_EQ(file.size(), 212u);
                 EXPECT_EQ(file[16], choice) << "option.dat's draw option";

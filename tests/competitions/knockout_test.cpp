@@ -96,7 +96,7 @@ protected:
         ScreenStackReset();
         StatsReset();
         MatchLeftEarly = 0;
-        SideComputer[0] = SideComputer[1] = 0;
+        DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
         *entryState = state;
         ScreenSetFirst(&gKnockoutBase);
         ScreenPush(dispatcher);
@@ -150,7 +150,7 @@ protected:
 };
 
 TEST_F(KnockoutTest, ComputerStageIsOneFrameAndTheWinnersMoveOn) {
-    GameOptions.levelScoreEnds = 1;  // the tour's own choice (0) holds, not the live one
+    LiveSetup.options.levelScoreEnds = 1;  // the tour's own choice (0) holds, not the live one
     StartCup(8, {});
     Frame();  // the stage's start is shown
     EXPECT_EQ(CurScreen, &CupTourMainScreen);
@@ -205,29 +205,29 @@ TEST_F(KnockoutTest, WinnerOfARowAndNoAdvance) {
 TEST_F(KnockoutTest, HumanMatchesForfeitsAndTheFinal) {
     StartCup(4, {0, 1, 3});
     ToNextMatch();
-    EXPECT_EQ(MatchTeams[0], 3);
-    EXPECT_EQ(MatchTeams[1], 4);
-    EXPECT_EQ(SideComputer[0] + SideComputer[1], 0);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 3);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 4);
+    EXPECT_EQ(DevSel.SideComputer[0] + DevSel.SideComputer[1], 0);
     Play(1, 1, 1);  // both human, left: not counted, offered again
     EXPECT_EQ(CupTourRecord.Stage1[0].played, 0);
     EXPECT_EQ(cup::Knockout.KnockoutDone, 0);
     ToNextMatch();
-    EXPECT_EQ(MatchTeams[0], 3);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 3);
     Play(2, 1, 0, 2);  // slot 0 wins, its place 4 scoring twice
     EXPECT_EQ(CupTourRecord.Stage1[0].played, 1);
     EXPECT_EQ(CupTourRecord.Scorers[4].goals, 2);
     EXPECT_EQ(CupTourRecord.StageMatchesDone, 1);
     ToNextMatch();
-    EXPECT_EQ(MatchTeams[0], 5);
-    EXPECT_EQ(SideComputer[0], 1);  // slot 2 is the computer's
-    Play(0, 4, 1);                  // the human away side leaves leading: 3-0 to the computer
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 5);
+    EXPECT_EQ(DevSel.SideComputer[0], 1);  // slot 2 is the computer's
+    Play(0, 4, 1);                         // the human away side leaves leading: 3-0 to the computer
     EXPECT_EQ(CupTourRecord.Stage1[1].homeGoals, 3);
     EXPECT_EQ(CupTourRecord.Stage1[1].awayGoals, 0);
-    EXPECT_EQ(SideComputer[0], 0);
+    EXPECT_EQ(DevSel.SideComputer[0], 0);
     ToNextMatch();  // the final: slot 0 against slot 2
     EXPECT_EQ(CupTourRecord.Stage, 0);
-    EXPECT_EQ(MatchTeams[0], 3);
-    EXPECT_EQ(MatchTeams[1], 5);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 3);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 5);
     Play(0, 5, 1);  // left 0-5 down: the score stands
     EXPECT_EQ(CupTourRecord.Stage0[0].homeGoals, 0);
     EXPECT_EQ(CupTourRecord.Stage0[0].awayGoals, 5);
@@ -275,7 +275,7 @@ TEST_F(KnockoutTest, WorldCupOfComputerTeams) {
     Entries(list, 32, 0);
     ASSERT_EQ(FixtureScheduleBuildB(4), 1);
     WorldCupNew(FixtureTable, 32, 0, list);
-    GameOptions.levelScoreEnds = 1;
+    LiveSetup.options.levelScoreEnds = 1;
     Enter(&WorldCupDispatchScreen, &WorldCupEntryState, 0);
     Frame();  // the first announcement
     EXPECT_EQ(log.back(), "main");
@@ -298,7 +298,7 @@ TEST_F(KnockoutTest, WorldCupOfComputerTeams) {
     EXPECT_EQ(WorldCupRecord.Phase, 1);
     EXPECT_EQ(WorldCupRecord.TeamCount, 16);
     EXPECT_EQ(WorldCupRecord.Settings.levelScoreEnds, 0);
-    EXPECT_EQ(GameOptions.levelScoreEnds, 1) << "the player's own option stays";
+    EXPECT_EQ(LiveSetup.options.levelScoreEnds, 1) << "the player's own option stays";
     for (int32_t k = 0; k < 4; ++k) {
         const int32_t groups[4] = {2 * k, 2 * k + 1, 2 * k, 2 * k + 1};
         const int32_t ranks[4] = {0, 1, 1, 0};
@@ -360,14 +360,14 @@ TEST_F(KnockoutTest, WorldCupGroupHandOvers) {
     ToNextMatch();
     const FixtureRow& row = WorldCupRecord.GroupFixtures[0][0];
     const int32_t home = WorldCupRecord.GroupTeams[row.home].team, away = WorldCupRecord.GroupTeams[row.away].team;
-    EXPECT_EQ(MatchTeams[0], home);
-    EXPECT_EQ(MatchTeams[1], away);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], home);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], away);
     Play(1, 1, 1);
     EXPECT_EQ(WorldCupRecord.GroupMatchesPlayed, 0);
     EXPECT_EQ(row.played, 0);
     EXPECT_EQ(WorldCupMusicRestartFlag, 1);
     ToNextMatch();
-    EXPECT_EQ(MatchTeams[0], home);  // the same match again
+    EXPECT_EQ(LineupTeams.MatchTeams[0], home);  // the same match again
     Play(2, 0);
     EXPECT_EQ(WorldCupRecord.GroupMatchesPlayed, 1);
     EXPECT_EQ(row.played, 1);
@@ -433,7 +433,7 @@ TEST_F(KnockoutTest, ASecondTourAndWorldCupStartCleanAndTheirSavesLoad) {
 
         start(k.firstSize, 2, 9);
         // Team 11 wins its first match; left at its second, results in.
-        if (MatchTeams[0] == 11) Play(1, 0);
+        if (LineupTeams.MatchTeams[0] == 11) Play(1, 0);
         else Play(0, 1);
         ToNextMatch();
         ASSERT_EQ(CurScreen, &VenueScreen);

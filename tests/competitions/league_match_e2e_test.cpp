@@ -28,6 +28,7 @@
 #include "frontend/venue.h"
 #include "input/input.h"
 #include "match/lineup.h"
+#include "matchstate/match_state.h"
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "present/confirm3d.h"
@@ -39,7 +40,6 @@
 #include "present/present.h"
 #include "present/viewer.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/stats.h"
 #include "support/folders_reset.h"
 #include "support/pass_driver.h"
@@ -68,7 +68,7 @@ void ProbeResume() {
     gResumes.push_back({CurScreen,
                         LeaguePending,
                         MatchLeftEarly,
-                        GameMode,
+                        LiveSetup.gameMode,
                         MatchFlow.MatchStateCur,
                         {TeamStats[0].goals, TeamStats[1].goals},
                         LeagueRecord.NextFixture});
@@ -80,7 +80,7 @@ protected:
     void SetUp() override {
         // Every folder the game stands on back to its start, the layers
         // below first: a test before this one may have left a side to the
-        // computer (the presentation's SideComputer), and the league's
+        // computer (the presentation's DevSel.SideComputer), and the league's
         // hand-over only ever sets a side to it.
         GameFoldersReset();
         CompetitionsReset();
@@ -149,18 +149,18 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
             if ((cur == &LeagueTableScreen || cur == &VenueScreen) && settled && onScreen >= 15 &&
                 onScreen % 30 == 15) {
                 if (cur == &VenueScreen) {
-                    seen.venueTeams[0] = MatchTeamIndex[0];
-                    seen.venueTeams[1] = MatchTeamIndex[1];
+                    seen.venueTeams[0] = LineupTeams.MatchTeamIndex[0];
+                    seen.venueTeams[1] = LineupTeams.MatchTeamIndex[1];
                 }
                 ClickPage(100, 439);
             }
             if (seen.done) return;
             if (cur == &MatchViewerScreen && entered && !DevicesAssigned) {
-                seen.gameModes.push_back(GameMode);
+                seen.gameModes.push_back(LiveSetup.gameMode);
                 ++seen.matches;
                 seen.shortened = seen.escaped = false;
                 seen.playFrames = 0;
-                GameOptions.replayOnGoal = 0;
+                LiveSetup.options.replayOnGoal = 0;
             }
             if (cur == &MatchViewerScreen && MatchFlow.MatchStateCur == MATCH_KICK_OFF && !seen.shortened) {
                 seen.shortened = true;
@@ -169,7 +169,7 @@ TEST_F(LeagueMatchGame, EachHandedOverMatchComesBackToTheDispatcherOnce) {
             }
             // The keyboard goes to the human side, then space confirms the
             // devices and ends the presentation.
-            if (cur == &ScreenDevSelSetup && onScreen % 8 == 2) Key(SideComputer[1] ? kLeft : kRight);
+            if (cur == &ScreenDevSelSetup && onScreen % 8 == 2) Key(DevSel.SideComputer[1] ? kLeft : kRight);
             if ((cur == &ScreenDevSelSetup || cur == &ScreenPresentation) && onScreen % 8 == 6) Key(kSpace);
             const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && !PlaySuspended &&
                                  MatchFlow.MatchStateCur == MATCH_NORMAL;

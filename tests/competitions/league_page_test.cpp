@@ -84,7 +84,7 @@ TEST_F(LeaguePageTest, TheTableShowsTheFixturesOfARoundAndPagesThroughTheRounds)
         EXPECT_STREQ(LeagueCells[4 * k + 4].text, home || away ? "HUM" : "");
         // The page shows a capitals copy; the record keeps the name.
         const char* kept = r.Teams[r.LeagueTeams[f.home].team].name;
-        EXPECT_STREQ(kept, TeamTable[r.LeagueTeams[f.home].team].name);
+        EXPECT_STREQ(kept, TeamTables.TeamTable[r.LeagueTeams[f.home].team].name);
         char name[24];
         CompUpper(kept, name, sizeof name);
         EXPECT_STREQ(LeagueCells[4 * k + 1].text, name);
@@ -131,8 +131,8 @@ TEST_F(LeaguePageTest, PlayStartsTheHandedOverMatchAndTheMenusComeBackAfterIt) {
     CompetitionStage.number = 0;
     Click(kPlayX, kBarY);
     ASSERT_EQ(CurScreen, &VenueScreen);
-    EXPECT_EQ(MatchTeamIndex[0], MatchTeams[0]);
-    EXPECT_EQ(MatchTeamIndex[1], MatchTeams[1]);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[0], LineupTeams.MatchTeams[0]);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[1], LineupTeams.MatchTeams[1]);
     EXPECT_EQ(CompetitionStage.number, LeagueRecord.CurRound);
     CdPlayRequest = CdPlayRequestRec{};
     StatsReset();
@@ -189,11 +189,11 @@ TEST_F(LeaguePageTest, TheStandingsShowEightRowsWithTheirColoursAndScroll) {
     EXPECT_STREQ(LeagueStandingsPage.Shown[at].goalDiff, "-3");
     EXPECT_EQ(LeagueStandingsPage.Shown[at].goalDiffRed, 1);
     // Names are written in capitals without changing the record's.
-    for (int32_t t = 0; t < NUM_TOTAL_TEAM; ++t) EXPECT_STREQ(LeagueRecord.Teams[t].name, TeamTable[t].name);
+    for (int32_t t = 0; t < NUM_TOTAL_TEAM; ++t) EXPECT_STREQ(LeagueRecord.Teams[t].name, TeamTables.TeamTable[t].name);
     for (int32_t k = 0; k < 6; ++k) {
         const StandingRow& s = LeagueRecord.Standings[LeagueStandingsFindRank(k)];
         char upper[24];
-        CompUpper(TeamTable[s.team].name, upper, sizeof upper);
+        CompUpper(TeamTables.TeamTable[s.team].name, upper, sizeof upper);
         EXPECT_STREQ(LeagueStandingsPage.Shown[k].name, upper);
     }
     Click(kPlayX, kBarY);  // the league runs: back to the table
@@ -296,16 +296,16 @@ TEST_F(LeaguePageTest, ADamagedLeagueSaveIsRefusedAndTheLoadPageGoesBack) {
     Start(&LoadScreen);
     ASSERT_EQ(CurScreen, &LoadScreen);
     const LeagueBlock league = LeagueRecord;
-    const GameOptionBlock options = GameOptions;
-    const std::vector<TeamRecord> table(TeamTable, TeamTable + NUM_TOTAL_TEAM);
+    const GameOptionBlock options = LiveSetup.options;
+    const std::vector<TeamRecord> table(TeamTables.TeamTable, TeamTables.TeamTable + NUM_TOTAL_TEAM);
     PlatDebugClear();
     Click(388, 181);  // slot 1
     Settle();
     EXPECT_EQ(CurScreen, &MainMenuScreen);
     EXPECT_NE(PlatDebugCapture().find("TeamCount 21"), std::string::npos) << PlatDebugCapture();
     EXPECT_EQ(std::memcmp(&LeagueRecord, &league, sizeof league), 0);
-    EXPECT_EQ(std::memcmp(&GameOptions, &options, sizeof options), 0);
-    EXPECT_EQ(std::memcmp(TeamTable, table.data(), sizeof(TeamRecord) * table.size()), 0);
+    EXPECT_EQ(std::memcmp(&LiveSetup.options, &options, sizeof options), 0);
+    EXPECT_EQ(std::memcmp(TeamTables.TeamTable, table.data(), sizeof(TeamRecord) * table.size()), 0);
     EXPECT_EQ(ReadFile(path), file);
     std::remove(path.c_str());
 }

@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(LeagueTest, NewDoubleLeagueOfFour) {
-    GameOptions.unlock[3] = 1;
+    LiveSetup.options.unlock[3] = 1;
     NewLeague(4);
     const LeagueBlock& r = LeagueRecord;
     EXPECT_EQ(r.RoundCount, 6);
@@ -175,20 +175,20 @@ TEST_F(LeagueTest, ScorerTalliesStopAtTheLargestCount) {
 // the scorer links move with their players.
 TEST_F(LeagueTest, TeamOrderSync) {
     NewLeague(4, 0);
-    GameMode = 3;
+    LiveSetup.gameMode = 3;
     TeamRecord before = LeagueRecord.Teams[11];
     CompTeamOrderSync(11);
     EXPECT_EQ(std::memcmp(&before, &LeagueRecord.Teams[11], sizeof before), 0);
-    std::swap(TeamTable[11].squad[0], TeamTable[11].squad[4]);
-    std::swap(TeamTable[11].squad[1], TeamTable[11].squad[2]);
+    std::swap(TeamTables.TeamTable[11].squad[0], TeamTables.TeamTable[11].squad[4]);
+    std::swap(TeamTables.TeamTable[11].squad[1], TeamTables.TeamTable[11].squad[2]);
     CompTeamOrderSync(11);
     const TeamRecord& t = LeagueRecord.Teams[11];
     for (int32_t p = 0; p < 6; ++p) {
-        EXPECT_EQ(t.squad[p], TeamTable[11].squad[p]);
-        EXPECT_STREQ(LeagueRecord.Scorers[t.paired[p]].name, PlayerTable[t.squad[p]].name);
+        EXPECT_EQ(t.squad[p], TeamTables.TeamTable[11].squad[p]);
+        EXPECT_STREQ(LeagueRecord.Scorers[t.paired[p]].name, TeamTables.PlayerTable[t.squad[p]].name);
     }
     // A player the copy does not hold leaves that place as it is.
-    TeamTable[11].squad[3] = 200;
+    TeamTables.TeamTable[11].squad[3] = 200;
     CompTeamOrderSync(11);
     EXPECT_EQ(t.squad[3], 69);
 }

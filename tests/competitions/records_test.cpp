@@ -10,9 +10,9 @@
 #include "competitions/worldcup.h"
 
 TEST_F(CompTest, CupTourNewByTeamCount) {
-    GameOptions.levelScoreEnds = 1;
-    GameOptions.reservedA = 9;
-    GameOptions.unlock[5] = 1;
+    LiveSetup.options.levelScoreEnds = 1;
+    LiveSetup.options.reservedA = 9;
+    LiveSetup.options.unlock[5] = 1;
     for (int32_t n : {4, 8, 16, 32}) {
         CompTeamEntry list[32];
         Entries(list, n, 2, KIND_COMPUTER);
@@ -35,7 +35,7 @@ TEST_F(CompTest, CupTourNewByTeamCount) {
         }
         EXPECT_EQ(rows[n / 2].round, ROUND_END);
         EXPECT_EQ(r.Settings.levelScoreEnds, 0);
-        EXPECT_EQ(GameOptions.levelScoreEnds, 1) << "the player's own option stays";
+        EXPECT_EQ(LiveSetup.options.levelScoreEnds, 1) << "the player's own option stays";
         EXPECT_EQ(r.Settings.reservedA, 9);
         EXPECT_EQ(r.Settings.unlock[5], 1);
         EXPECT_EQ(CupTourSettingsStaging.levelScoreEnds, 1);
@@ -44,7 +44,7 @@ TEST_F(CompTest, CupTourNewByTeamCount) {
                 const ScorerRow& row = r.Scorers[6 * s + j];
                 EXPECT_EQ(r.Teams[list[s].team].paired[j], 6 * s + j);
                 EXPECT_EQ(row.team, s);
-                EXPECT_STREQ(row.name, PlayerTable[TeamTable[list[s].team].squad[j]].name);
+                EXPECT_STREQ(row.name, TeamTables.PlayerTable[TeamTables.TeamTable[list[s].team].squad[j]].name);
             }
         for (int32_t i = 0; i < NUM_SCORER_ROWS; ++i) {
             EXPECT_EQ(r.Scorers[i].rank, i);
@@ -55,7 +55,7 @@ TEST_F(CompTest, CupTourNewByTeamCount) {
             }
         }
         EXPECT_EQ(CupTourRecordCheck(&r, sizeof r), "") << n;
-        GameOptions.levelScoreEnds = 1;
+        LiveSetup.options.levelScoreEnds = 1;
     }
     // Six teams: no stage, no fixtures, no scorers.
     CompTeamEntry list[6];
@@ -69,8 +69,8 @@ TEST_F(CompTest, CupTourNewByTeamCount) {
 }
 
 TEST_F(CompTest, WorldCupNewGroupsAndKnockout) {
-    GameOptions.reservedA = 7;
-    GameOptions.unlock[0] = 1;
+    LiveSetup.options.reservedA = 7;
+    LiveSetup.options.unlock[0] = 1;
     ASSERT_EQ(FixtureScheduleBuildB(4), 1);
     CompTeamEntry list[32];
     Entries(list, 32, 0, KIND_COMPUTER);
@@ -111,7 +111,7 @@ TEST_F(CompTest, WorldCupNewGroupsAndKnockout) {
     WorldCupNew(FixtureTable, 20, 0, list);
     EXPECT_EQ(RecordImage(r), groups);
 
-    GameOptions.levelScoreEnds = 1;
+    LiveSetup.options.levelScoreEnds = 1;
     CupPairingDrawB(16);
     WorldCupNew(FixtureTable, 16, 0, nullptr);
     EXPECT_EQ(r.TeamCount, 16);
@@ -122,7 +122,7 @@ TEST_F(CompTest, WorldCupNewGroupsAndKnockout) {
     EXPECT_EQ(r.Knockout3[7].home, FixtureTable[0][7].home);
     EXPECT_EQ(r.Knockout3[8].round, ROUND_END);
     EXPECT_EQ(r.Settings.levelScoreEnds, 0);
-    EXPECT_EQ(GameOptions.levelScoreEnds, 1) << "the player's own option stays";
+    EXPECT_EQ(LiveSetup.options.levelScoreEnds, 1) << "the player's own option stays";
     EXPECT_EQ(
         std::memcmp(r.GroupFixtures, groups.data() + offsetof(WorldCupBlock, GroupFixtures), sizeof r.GroupFixtures),
         0);

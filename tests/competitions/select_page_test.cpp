@@ -137,10 +137,10 @@ TEST_F(SelectPageTest, CuttingTheSizeDropsTheNewestTeams) {
 
 TEST_F(SelectPageTest, StartingWithNoTeamChosenMakesAComputerLeague) {
     Start(&TeamSelectLeagueScreen);
-    GameMode = -1;
+    LiveSetup.gameMode = -1;
     Click(100, 439);
     EXPECT_EQ(CurScreen, &LeagueDispatchScreen);
-    EXPECT_EQ(GameMode, 3);
+    EXPECT_EQ(LiveSetup.gameMode, 3);
     EXPECT_EQ(LeagueEntryState, 0);
     EXPECT_EQ(LeagueRecord.TeamCount, 20);
     EXPECT_EQ(LeagueRecord.Started, 1);
@@ -156,12 +156,12 @@ TEST_F(SelectPageTest, StartingWithNoTeamChosenMakesAComputerLeague) {
     Start(&CupTourTeamSelectScreen);
     Click(100, 439);
     EXPECT_EQ(CurScreen, &CupTourDispatchScreen);
-    EXPECT_EQ(GameMode, 4);
+    EXPECT_EQ(LiveSetup.gameMode, 4);
     ScreenStackReset();
     Start(&WorldCupTeamSelectScreen);
     Click(100, 439);
     EXPECT_EQ(CurScreen, &WorldCupDispatchScreen);
-    EXPECT_EQ(GameMode, 2);
+    EXPECT_EQ(LiveSetup.gameMode, 2);
     EXPECT_EQ(WorldCupRecord.TeamCount, 32);
 }
 

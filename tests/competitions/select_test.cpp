@@ -75,7 +75,7 @@ TEST_F(SelectTest, FillTakesChosenTeamsThenDrawsComputerTeams) {
     int32_t next = GameRand();
     GameSrand(9);
     EXPECT_EQ(GameRand(), next);
-    GameOptions.unlock[16] = GameOptions.unlock[17] = GameOptions.unlock[20] = 1;
+    LiveSetup.options.unlock[16] = LiveSetup.options.unlock[17] = LiveSetup.options.unlock[20] = 1;
     LeagueTeamAdd(TeamSelectTable, CompetitionTeamList, 32);
     std::set<int32_t> all;
     for (int32_t i = 0; i < 32; ++i) all.insert(CompetitionTeamList[i].team);

@@ -99,7 +99,7 @@ TEST_F(CompTest, SimulationDrawsTheHomeSideFirst) {
         EXPECT_EQ(SimTotalsAway[k - 1], away[k - 1]);
     }
     uint32_t expect = 0;
-    for (int p = 0; p < 6; ++p) expect += PlayerTable[180 + p].skills[0];
+    for (int p = 0; p < 6; ++p) expect += TeamTables.PlayerTable[180 + p].skills[0];
     EXPECT_EQ(home[0], expect);
     GameSrand(77);
     int32_t h = GoalsDraw(TeamStrengthWeighted(home), AttackScore(home), DefenceScore(away));
@@ -115,10 +115,10 @@ TEST_F(CompTest, SimulationReadsTheRecordCopies) {
     CompTeamEntry list[4];
     Entries(list, 4);
     CupTourNew(FixtureTable, 4, 0, list);
-    std::memcpy(LeagueRecord.Players, PlayerTable, sizeof PlayerTable);
-    std::memcpy(LeagueRecord.Teams, TeamTable, sizeof TeamTable);
-    std::memcpy(WorldCupRecord.Players, PlayerTable, sizeof PlayerTable);
-    std::memcpy(WorldCupRecord.Teams, TeamTable, sizeof TeamTable);
+    std::memcpy(LeagueRecord.Players, TeamTables.PlayerTable, sizeof TeamTables.PlayerTable);
+    std::memcpy(LeagueRecord.Teams, TeamTables.TeamTable, sizeof TeamTables.TeamTable);
+    std::memcpy(WorldCupRecord.Players, TeamTables.PlayerTable, sizeof TeamTables.PlayerTable);
+    std::memcpy(WorldCupRecord.Teams, TeamTables.TeamTable, sizeof TeamTables.TeamTable);
     int32_t (*members[])(uint32_t, uint32_t) = {LeagueMatchSimulate, CupMatchSimulate, WorldCupMatchSimulate};
     int32_t before[3][2];
     for (int i = 0; i < 3; ++i) {
@@ -126,8 +126,8 @@ TEST_F(CompTest, SimulationReadsTheRecordCopies) {
         members[i](1, 34);
         before[i][0] = SimGoalsHome, before[i][1] = SimGoalsAway;
     }
-    for (auto& p : PlayerTable) std::memset(p.skills, 0, sizeof p.skills);
-    for (auto& t : TeamTable) t.squad[0] = 0;
+    for (auto& p : TeamTables.PlayerTable) std::memset(p.skills, 0, sizeof p.skills);
+    for (auto& t : TeamTables.TeamTable) t.squad[0] = 0;
     for (int i = 0; i < 3; ++i) {
         GameSrand(5);
         members[i](1, 34);
@@ -161,7 +161,8 @@ TEST(GeneratedDatabases, TeamsFallInEveryStrengthClass) {
     int32_t perClass[4] = {};
     for (int32_t t = 0; t < NUM_TEAMS; ++t) {
         uint32_t totals[SIM_ATTRIBUTES];
-        for (int32_t k = 1; k <= SIM_ATTRIBUTES; ++k) totals[k - 1] = TeamAttributeTotal(TeamTable[t], PlayerTable, k);
+        for (int32_t k = 1; k <= SIM_ATTRIBUTES; ++k)
+            totals[k - 1] = TeamAttributeTotal(TeamTables.TeamTable[t], TeamTables.PlayerTable, k);
         ++perClass[StrengthClass(TeamStrengthWeighted(totals))];
     }
     DbTablesReset();

@@ -126,20 +126,20 @@ TEST_F(GintTest, LookAngleStaysWithinHalfARadianOfBehind) {
 TEST_F(GintTest, TheUpdateClearsAndTheMarkerSetsTheBoundChannelsWord) {
     LoadVenue();
     // Slot 0 played by channel entry 2, whose sign is marker 5.
-    const DeviceSlot saved = DeviceSlotTable[2];
-    DeviceSlotTable[2].SignFrame = uint8_t(PlayerSignObject[5]);
-    DeviceSlotTable[2].Indicator = 2;
+    const DeviceSlot saved = DeviceChoice.SlotTable[2];
+    DeviceChoice.SlotTable[2].SignFrame = uint8_t(PlayerMarkers.PlayerSignObject[5]);
+    DeviceChoice.SlotTable[2].Indicator = 2;
     PlayerFrame.SlotChannel[0] = 2;
-    IndicatorShown[2] = IndicatorShown[5] = 1;
+    DeviceChoice.IndicatorShown[2] = DeviceChoice.IndicatorShown[5] = 1;
     UpdateSlot = 0;
     SceneUpdateObjects(&PlayerBodies[0].Rec);
-    EXPECT_EQ(IndicatorShown[2], 0u);
-    EXPECT_EQ(IndicatorShown[5], 1u) << "the marker's own number is no channel's word";
-    PlayerPointerPlace(RFrames[PlayerSignObject[5]]->FirstVisual, 0.1f, 0.1f, 0);
-    EXPECT_EQ(IndicatorShown[2], 1u);
+    EXPECT_EQ(DeviceChoice.IndicatorShown[2], 0u);
+    EXPECT_EQ(DeviceChoice.IndicatorShown[5], 1u) << "the marker's own number is no channel's word";
+    PlayerPointerPlace(RFrames[PlayerMarkers.PlayerSignObject[5]]->FirstVisual, 0.1f, 0.1f, 0);
+    EXPECT_EQ(DeviceChoice.IndicatorShown[2], 1u);
     PlayerFrame.SlotChannel[0] = -1;
-    DeviceSlotTable[2] = saved;
-    IndicatorShown[2] = IndicatorShown[5] = 0;
+    DeviceChoice.SlotTable[2] = saved;
+    DeviceChoice.IndicatorShown[2] = DeviceChoice.IndicatorShown[5] = 0;
 }
 
 TEST_F(GintTest, PendingAnimationSwitchesRowsWithOrWithoutTheTurn) {

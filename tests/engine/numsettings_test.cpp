@@ -70,16 +70,16 @@ TEST(PlayerNames, FaceTextureNameAndSlotAssignment) {
     EXPECT_STREQ(FaceTextureName(7), "_Cfac07.ppm");
     EXPECT_STREQ(FaceTextureName(123), "_Cfac123.ppm");
     // The body's scene object, not the body model index of the profile.
-    FootballerScene[8].Object = 42;
-    FootballerProfiles[8].ModelVariant = 1;
+    Footballers.Scene[8].Object = 42;
+    Footballers.Profiles[8].ModelVariant = 1;
     TeamSlotAssign(6, 8);
     EXPECT_EQ(PlayerBodies[6].Rec.FrameIndex, 42);
     EXPECT_EQ(PlayerBodies[6].Footballer, 8);
     EXPECT_DEATH(TeamSlotAssign(8, 0), "");
     EXPECT_DEATH(TeamSlotAssign(0, 12), "");
     std::memset(PlayerBodies, 0, sizeof PlayerBodies);
-    FootballerProfiles[8] = {};
-    FootballerScene[8] = {};
+    Footballers.Profiles[8] = {};
+    Footballers.Scene[8] = {};
 }
 
 }  // namespace

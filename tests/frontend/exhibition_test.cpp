@@ -47,10 +47,10 @@ protected:
 };
 
 TEST_F(Road, OnlyTheExhibitionLeadsOn) {
-    SideComputer[0] = SideComputer[1] = 1;
+    DevSel.SideComputer[0] = DevSel.SideComputer[1] = 1;
     ToExhibition();
-    EXPECT_EQ(SideComputer[0], 0);
-    EXPECT_EQ(SideComputer[1], 0);
+    EXPECT_EQ(DevSel.SideComputer[0], 0);
+    EXPECT_EQ(DevSel.SideComputer[1], 0);
     EXPECT_GT(WhiteIn(214, 18, 563, 58), 100) << "the title";
     // Only the exhibition's caption is white: the other modes are drawn
     // disabled, dimmed.
@@ -58,13 +58,13 @@ TEST_F(Road, OnlyTheExhibitionLeadsOn) {
         if (y == 149) EXPECT_GT(WhiteIn(288, y - 18, 488, y + 18), 40);
         else EXPECT_EQ(WhiteIn(288, y - 18, 488, y + 18), 0) << y;
     }
-    GameMode = 4;
+    LiveSetup.gameMode = 4;
     for (int32_t code : {1051, 1052, 1053, 1055, 1006}) {
         ExhibitionAction(code);
         EXPECT_EQ(CurScreen, &ExhibitionScreen) << code;
         EXPECT_EQ(LastMenuAction, code);
     }
-    EXPECT_EQ(GameMode, 4);
+    EXPECT_EQ(LiveSetup.gameMode, 4);
     // Back to the main menu, which rebuilds itself.
     ExhibitionAction(1005);
     EXPECT_EQ(CurScreen, &MainMenuScreen);
@@ -74,15 +74,15 @@ TEST_F(Road, OnlyTheExhibitionLeadsOn) {
     Settle();
     PlatDebugClear();
     ExhibitionAction(1050);
-    EXPECT_EQ(GameMode, 1);
+    EXPECT_EQ(LiveSetup.gameMode, 1);
     EXPECT_NE(PlatDebugCapture().find("Scelta : EXHIBITION\n"), std::string::npos);
     EXPECT_EQ(CurScreen, &TeamSelectScreen);
 }
 
 TEST_F(Road, TheTeamPageShowsAndStepsThroughTheTeams) {
     ToTeams();
-    EXPECT_EQ(MatchTeams[0], 17);
-    EXPECT_EQ(MatchTeams[1], 11);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 17);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 11);
     // The names above the panels, in white, inside their boxes.
     EXPECT_GT(WhiteIn(168, 103, 329, 134), 20);
     EXPECT_GT(WhiteIn(447, 103, 607, 134), 20);
@@ -99,8 +99,8 @@ TEST_F(Road, TheTeamPageShowsAndStepsThroughTheTeams) {
         TeamSelectAction(c.code);
         EXPECT_EQ(LeftTeam, c.toLeft) << c.code << " " << c.left << " " << c.right;
         EXPECT_EQ(RightTeam, c.toRight) << c.code << " " << c.left << " " << c.right;
-        EXPECT_EQ(MatchTeams[0], c.toLeft);
-        EXPECT_EQ(MatchTeams[1], c.toRight);
+        EXPECT_EQ(LineupTeams.MatchTeams[0], c.toLeft);
+        EXPECT_EQ(LineupTeams.MatchTeams[1], c.toRight);
     }
     // A visit that comes back from another page keeps the pair.
     LeftTeam = 4;
@@ -110,20 +110,20 @@ TEST_F(Road, TheTeamPageShowsAndStepsThroughTheTeams) {
     SoundOptionsAction(1005);
     Settle();
     ASSERT_EQ(CurScreen, &TeamSelectScreen);
-    EXPECT_EQ(MatchTeams[0], 4);
-    EXPECT_EQ(MatchTeams[1], 22);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 4);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 22);
     // A fresh visit from the exhibition page starts again at 17 and 11.
     TeamSelectAction(1005);
     Settle();
     ExhibitionAction(1050);
     Settle();
-    EXPECT_EQ(MatchTeams[0], 17);
-    EXPECT_EQ(MatchTeams[1], 11);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 17);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 11);
 }
 
 TEST_F(Road, HiddenTeamsJoinTheListWhenUnlocked) {
     ToExhibition();
-    GameOptions.unlock[16] = GameOptions.unlock[20] = 1;
+    LiveSetup.options.unlock[16] = LiveSetup.options.unlock[20] = 1;
     ExhibitionAction(1050);
     Settle();
     // The list is 0-31, 32, 34.
@@ -146,19 +146,19 @@ TEST_F(Road, HiddenTeamsJoinTheListWhenUnlocked) {
     TeamSelectAction(1010);
     Click(100, 439);
     EXPECT_EQ(CurScreen, &VenueScreen);
-    EXPECT_EQ(MatchTeamIndex[0], 32);
-    EXPECT_EQ(MatchTeamIndex[1], 34);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[0], 32);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[1], 34);
 }
 
 TEST_F(Road, TheTeamPageCountsTheTeamsItself) {
     // A typed code unlocked the hidden teams for this run and the count
     // says 35; the options' reset then read the file's clear flags back.
     ToExhibition();
-    for (int i : {16, 17, 20}) GameOptions.unlock[i] = 1;
+    for (int i : {16, 17, 20}) LiveSetup.options.unlock[i] = 1;
     TeamCountUpdate();
     ASSERT_EQ(SelectableTeamCount, 35);
-    GameOptionRead(&GameOptions);
-    ASSERT_EQ(GameOptions.unlock[16], 0);
+    GameOptionRead(&LiveSetup.options);
+    ASSERT_EQ(LiveSetup.options.unlock[16], 0);
     ExhibitionAction(1050);
     EXPECT_EQ(Report([&] { Settle(); }), "<none>");
     EXPECT_EQ(SelectableTeamCount, 32);
@@ -190,9 +190,9 @@ TEST_F(Road, OnEqualKitsTheRightPanelShowsTheSecondKit) {
     GameOptionsReset();
     TeamDbLoad();
     // The default teams share a kit code twelve apart.
-    ASSERT_EQ(TeamTable[0].kit, TeamTable[12].kit);
-    ASSERT_EQ(TeamTable[8].kit, TeamTable[32].kit);
-    ASSERT_NE(TeamTable[17].kit, TeamTable[11].kit);
+    ASSERT_EQ(TeamTables.TeamTable[0].kit, TeamTables.TeamTable[12].kit);
+    ASSERT_EQ(TeamTables.TeamTable[8].kit, TeamTables.TeamTable[32].kit);
+    ASSERT_NE(TeamTables.TeamTable[17].kit, TeamTables.TeamTable[11].kit);
     struct Case {
         int32_t left, right, leftFrame, rightFrame;
     } cases[] = {{17, 11, 17, 11}, {0, 12, 0, 47}, {12, 0, 12, 35}, {8, 32, 8, 32}, {32, 8, 32, 43}, {5, 5, 5, 40}};
@@ -236,7 +236,7 @@ TEST_F(Road, ThePanelsShowTheKitsWornOnThePitch) {
 
 TEST_F(Road, ALongTeamNameIsCutToItsBox) {
     ToTeams();
-    std::snprintf(TeamTable[17].name, sizeof TeamTable[17].name, "%s", "WWWWWWWWWWWWWWWWWWW");
+    std::snprintf(TeamTables.TeamTable[17].name, sizeof TeamTables.TeamTable[17].name, "%s", "WWWWWWWWWWWWWWWWWWW");
     LeftTeam = 16;
     TeamSelectAction(1008);
     ASSERT_EQ(LeftTeam, 17);
@@ -254,7 +254,7 @@ TEST_F(Road, ALongTeamNameIsCutToItsBox) {
         return w;
     };
     for (const std::string& name : {std::string(19, 'W'), std::string(19, 'I'), std::string("ITALY")}) {
-        std::snprintf(TeamTable[17].name, sizeof TeamTable[17].name, "%s", name.c_str());
+        std::snprintf(TeamTables.TeamTable[17].name, sizeof TeamTables.TeamTable[17].name, "%s", name.c_str());
         TextBox box{};
         TeamNameDraw(0, 17, &box);
         const std::string shown = box.text;
@@ -291,7 +291,7 @@ TEST_F(Road, TheVenuePlaysThePark) {
     while (CurScreen == &VenueScreen && frames++ < 60) Step();
     ASSERT_EQ(CurScreen, &VideoMatchScreen);
     EXPECT_GE(frames, 30) << "after the fade-out";
-    EXPECT_STREQ(VenueName, "park");
+    EXPECT_STREQ(LiveSetup.venue, "park");
     EXPECT_STREQ(FileAGT, "park\\park.agt");
     EXPECT_EQ(MatchMusic, 4);
     EXPECT_EQ(AnimPageVideo, 2);
@@ -309,13 +309,13 @@ TEST_F(Road, BrazilAgainstNigeriaAtTheAirport) {
     ToTeams();
     for (int i = 0; i < 13; ++i) TeamSelectAction(1009);
     for (int i = 0; i < 11; ++i) TeamSelectAction(1010);
-    EXPECT_EQ(MatchTeams[0], 4);
-    EXPECT_EQ(MatchTeams[1], 22);
+    EXPECT_EQ(LineupTeams.MatchTeams[0], 4);
+    EXPECT_EQ(LineupTeams.MatchTeams[1], 22);
     TeamSelectAction(1006);
     Settle();
     ASSERT_EQ(CurScreen, &VenueScreen);
-    EXPECT_EQ(MatchTeamIndex[0], 4);
-    EXPECT_EQ(MatchTeamIndex[1], 22);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[0], 4);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[1], 22);
     VenueAction(1008);
     VenueAction(1008);
     EXPECT_EQ(VenueIndex, 0);
@@ -324,11 +324,11 @@ TEST_F(Road, BrazilAgainstNigeriaAtTheAirport) {
     VenueAction(1009);
     EXPECT_EQ(VenueIndex, 0) << "next from the last is the first";
     // In a competition's mode the menu music is not started again afterwards.
-    GameMode = 3;
+    LiveSetup.gameMode = 3;
     VenueAction(1006);
     for (int i = 0; i < 60 && CurScreen == &VenueScreen; ++i) Step();
     EXPECT_EQ(VenueMusicRestart, 0);
-    EXPECT_STREQ(VenueName, "airport");
+    EXPECT_STREQ(LiveSetup.venue, "airport");
     EXPECT_EQ(MatchMusic, 6);
     EXPECT_EQ(AnimPageVideo, 4);
 }
@@ -344,7 +344,7 @@ TEST_F(Road, TheVenuesLoadOrSaveButtonFollowsTheGameMode) {
         TearDown();
         SetUp();
         ToVenue();
-        GameMode = c.mode;
+        LiveSetup.gameMode = c.mode;
         RequestedSaveKind = -1;
         VenueAction(1003);
         EXPECT_EQ(CurScreen, c.to) << c.mode;

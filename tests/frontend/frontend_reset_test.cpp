@@ -25,26 +25,26 @@ TEST(FrontendReset, ReturnsTheFolderToStartUp) {
         {"Back20ShownSide", &Back20ShownSide, 0},
         {"SlotEditing", &SlotEditing, 0},
         {"SaveTeamIndex", &SaveTeamIndex, 0},
-        {"GameMode", &GameMode, GAME_MODE_PRACTICE},
-        {"GameOptions.unlock[0]", &GameOptions.unlock[0], 0},
+        {"GameMode", &LiveSetup.gameMode, GAME_MODE_PRACTICE},
+        {"GameOptions.unlock[0]", &LiveSetup.options.unlock[0], 0},
         {"UnlockList.count", &UnlockList.count, 0},
-        {"MatchTeams[0]", &MatchTeams[0], 17},
+        {"MatchTeams[0]", &LineupTeams.MatchTeams[0], 17},
         {"SelectableTeamCount", &SelectableTeamCount, NUM_ORDINARY_TEAMS},
         {"SuperStarFlag", &SuperStarFlag, -1},
         {"ViewDepth", &ViewDepth, 160000},
     };
     DirtyValues(table);
     ReturnScreen = ViewerReturnScreen = &gSomewhere;
-    FootballerProfiles[3].Skill[0] = 9;
-    TeamTable[4].name[0] = 'X';
+    Footballers.Profiles[3].Skill[0] = 9;
+    TeamTables.TeamTable[4].name[0] = 'X';
     FileAGT[0] = FileAnim[0] = 'X';
 
     FrontendReset();
     ExpectFresh(table);
     EXPECT_EQ(ReturnScreen, nullptr);
     EXPECT_EQ(ViewerReturnScreen, nullptr);
-    EXPECT_EQ(FootballerProfiles[3].Skill[0], 75);
-    EXPECT_EQ(TeamTable[4].name[0], 0);
+    EXPECT_EQ(Footballers.Profiles[3].Skill[0], 75);
+    EXPECT_EQ(TeamTables.TeamTable[4].name[0], 0);
     EXPECT_EQ(FileAGT[0], 0);
     EXPECT_EQ(FileAnim[0], 0);
 }

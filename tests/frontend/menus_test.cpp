@@ -95,8 +95,8 @@ TEST_F(Menus, TypedCodesUnlockWhenTheStartScreenIsLeft) {
         Click(320, 240);
         ASSERT_EQ(CurScreen, &MainMenuScreen);
         Step();
-        for (int i : {16, 17, 20}) EXPECT_EQ(GameOptions.unlock[i], c.hidden ? 1 : 0) << i;
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(GameOptions.unlock[i], c.stars ? 1 : 0) << i;
+        for (int i : {16, 17, 20}) EXPECT_EQ(LiveSetup.options.unlock[i], c.hidden ? 1 : 0) << i;
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(LiveSetup.options.unlock[i], c.stars ? 1 : 0) << i;
         EXPECT_EQ(SelectableTeamCount, c.hidden ? 35 : 32);
         EXPECT_EQ(FileExists("PlayerUse.dat"), c.stars);
         // The codes never reach option.dat.
@@ -131,7 +131,7 @@ TEST_F(Menus, TypedUnlocksLastTheRunThroughAnOptionsSave) {
     EXPECT_EQ(Word(f, 8), 0) << "the radar was saved";
     for (int i = 0; i < NUM_UNLOCK_FLAGS; ++i) {
         const bool typed = i < 18 || i == 20;
-        EXPECT_EQ(GameOptions.unlock[i], typed ? 1 : 0) << i;
+        EXPECT_EQ(LiveSetup.options.unlock[i], typed ? 1 : 0) << i;
         EXPECT_EQ(Word(f, 124 + 4 * size_t(i)), 0) << i;
     }
     TeamCountUpdate();
@@ -232,7 +232,7 @@ TEST_F(Menus, TheMainMenuAnswersOnlyItsEnabledButtons) {
     // Sound options, and back: the menu is rebuilt with the pointer where it was.
     Click(67, 182);
     EXPECT_EQ(CurScreen, &SoundOptionsScreen);
-    EXPECT_EQ(GameMode, -1);
+    EXPECT_EQ(LiveSetup.gameMode, -1);
     EXPECT_EQ(ReturnScreen, &MainMenuScreen);
     Settle();
     SoundOptionsAction(1005);
@@ -346,15 +346,15 @@ TEST_F(Confirm, EachQuestionAndAnswer) {
         std::remove("option.dat");
         Ask(c.action);
         // A discard puts back what the page found, unlock flags and sound too.
-        OptionsBackup = GameOptions;
-        GameOptions.sound[5].volume = 90;
-        GameOptions.unlock[3] = 1;
+        OptionsBackup = LiveSetup.options;
+        LiveSetup.options.sound[5].volume = 90;
+        LiveSetup.options.unlock[3] = 1;
         SndGroupSetVolume(5, 90);
         ConfirmMenuAnswer(c.answer);
         EXPECT_EQ(CurScreen, c.to);
-        EXPECT_EQ(GameOptions.sound[5].volume, c.master);
+        EXPECT_EQ(LiveSetup.options.sound[5].volume, c.master);
         EXPECT_EQ(GroupVolume(5), uint32_t(c.master));
-        EXPECT_EQ(GameOptions.unlock[3], c.unlock3);
+        EXPECT_EQ(LiveSetup.options.unlock[3], c.unlock3);
         EXPECT_EQ(Word(ReadFile("option.dat"), 108), c.stored);
         EXPECT_EQ(Word(ReadFile("option.dat"), 124 + 4 * 3), 0);
         Step();
@@ -403,14 +403,14 @@ TEST_F(Confirm, QuitFadesOutIgnoringClicksAndEndsOnce) {
         Step();
         ++frames;
         if (CurScreen == &ConfirmScreen) {
-            EXPECT_NE(TeamTable[0].name[0], 0) << frames;
+            EXPECT_NE(TeamTables.TeamTable[0].name[0], 0) << frames;
         }
     }
     EXPECT_EQ(CurScreen, nullptr);
     EXPECT_EQ(FadeState, 3);
     EXPECT_GE(frames, 30);
     EXPECT_LE(frames, 34);
-    EXPECT_EQ(TeamTable[0].name[0], 0) << "the databases were cleared";
+    EXPECT_EQ(TeamTables.TeamTable[0].name[0], 0) << "the databases were cleared";
     EXPECT_LT(Surf2DTotal, total);
     // Further frames of the question free nothing twice.
     const int32_t after = Surf2DTotal;
@@ -435,41 +435,41 @@ TEST_F(OptionsPages, SoundVolumesSwitchesAndMusic) {
     ASSERT_EQ(CurScreen, &SoundOptionsScreen);
     // Volumes stay within 0-100, are set at once, the first channel moving
     // records 0, 3 and 4 together.
-    GameOptions.sound[6].volume = 0;
+    LiveSetup.options.sound[6].volume = 0;
     SoundOptionsAction(1012);
-    EXPECT_EQ(GameOptions.sound[6].volume, 0);
+    EXPECT_EQ(LiveSetup.options.sound[6].volume, 0);
     SoundOptionsAction(1010);
-    EXPECT_EQ(GameOptions.sound[5].volume, 100);
+    EXPECT_EQ(LiveSetup.options.sound[5].volume, 100);
     SoundOptionsAction(1009);
-    EXPECT_EQ(GameOptions.sound[5].volume, 99);
+    EXPECT_EQ(LiveSetup.options.sound[5].volume, 99);
     EXPECT_EQ(GroupVolume(5), 99u);
     SoundOptionsAction(1021);
     for (int r : {0, 3, 4}) {
-        EXPECT_EQ(GameOptions.sound[r].volume, 74) << r;
+        EXPECT_EQ(LiveSetup.options.sound[r].volume, 74) << r;
         EXPECT_EQ(GroupVolume(uint32_t(r)), 74u) << r;
     }
     // A switched-off group plays at volume 1.
     SoundOptionsAction(1014);
-    EXPECT_EQ(GameOptions.sound[1].on, 0);
+    EXPECT_EQ(LiveSetup.options.sound[1].on, 0);
     EXPECT_EQ(GroupVolume(1), 1u);
     SoundOptionsAction(1020);
-    for (int r : {0, 3, 4}) EXPECT_EQ(GameOptions.sound[r].on, 0) << r;
+    for (int r : {0, 3, 4}) EXPECT_EQ(LiveSetup.options.sound[r].on, 0) << r;
     // The music choice stops at both ends.
     SoundOptionsAction(1023);
     EXPECT_STREQ(SoundMusicLabel(), "DFT");
-    EXPECT_EQ(GameOptions.cdMusic, 100);
+    EXPECT_EQ(LiveSetup.options.cdMusic, 100);
     for (int i = 0; i < 10; ++i) SoundOptionsAction(1024);
     EXPECT_STREQ(SoundMusicLabel(), "TRK6");
-    EXPECT_EQ(GameOptions.cdMusic, 7);
+    EXPECT_EQ(LiveSetup.options.cdMusic, 7);
     // Defaults: 75 everywhere but the master's 100, all on.
-    GameOptions.sound[2].volume = 0;
+    LiveSetup.options.sound[2].volume = 0;
     SoundOptionsAction(1007);
     for (int r = 0; r < 7; ++r) {
-        EXPECT_EQ(GameOptions.sound[r].volume, r == 5 ? 100 : 75) << r;
-        EXPECT_EQ(GameOptions.sound[r].on, 1) << r;
+        EXPECT_EQ(LiveSetup.options.sound[r].volume, r == 5 ? 100 : 75) << r;
+        EXPECT_EQ(LiveSetup.options.sound[r].on, 1) << r;
         EXPECT_EQ(GroupVolume(uint32_t(r)), r == 5 ? 100u : 75u) << r;
     }
-    EXPECT_EQ(GameOptions.cdMusic, 100);
+    EXPECT_EQ(LiveSetup.options.cdMusic, 100);
     // Defaults equal what the page found: OK and back pop straight back.
     SoundOptionsAction(1006);
     EXPECT_EQ(CurScreen, &MainMenuScreen);
@@ -509,27 +509,27 @@ TEST_F(OptionsPages, ASwitchShowsItsStateAfterAHover) {
     };
     PointAt(600, 250);
     Step(2);
-    ASSERT_EQ(GameOptions.sound[5].on, 1);
+    ASSERT_EQ(LiveSetup.options.sound[5].on, 1);
     const std::vector<uint32_t> on = look();
     hoverAndLeave();
     EXPECT_EQ(look(), on) << "on";
     SoundOptionsAction(1008);
     Step();
-    ASSERT_EQ(GameOptions.sound[5].on, 0);
+    ASSERT_EQ(LiveSetup.options.sound[5].on, 0);
     const std::vector<uint32_t> off = look();
     EXPECT_NE(off, on);
     hoverAndLeave();
     EXPECT_EQ(look(), off) << "off";
     // Clicked back on, and left.
     Click(250, 118);
-    ASSERT_EQ(GameOptions.sound[5].on, 1);
+    ASSERT_EQ(LiveSetup.options.sound[5].on, 1);
     PointAt(600, 250);
     Step(3);
     EXPECT_EQ(look(), on) << "clicked on";
 }
 
 TEST_F(OptionsPages, GameSettingsWrapAndShowTheirTexts) {
-    Open(1000, [] { GameOptions.matchLength = 4; });
+    Open(1000, [] { LiveSetup.options.matchLength = 4; });
     ASSERT_EQ(CurScreen, &GameOptionsScreen);
     EXPECT_STREQ(GameOptionsShown(1), "15 MIN");
     struct Case {
@@ -544,17 +544,17 @@ TEST_F(OptionsPages, GameSettingsWrapAndShowTheirTexts) {
         {&GameOptionBlock::replayOnGoal, 0, 1019, 1, "Yes"},  {&GameOptionBlock::referee, 0, 1020, 3, "Strict"},
     };
     for (const Case& c : cases) {
-        GameOptions.*c.field = c.from;
+        LiveSetup.options.*c.field = c.from;
         GameOptionsAction(c.code);
-        EXPECT_EQ(GameOptions.*c.field, c.to) << c.code << " from " << c.from;
+        EXPECT_EQ(LiveSetup.options.*c.field, c.to) << c.code << " from " << c.from;
         const int i = (c.code - 1008) / 2;
         EXPECT_STREQ(GameOptionsShown(i), c.shown) << c.code << " from " << c.from;
     }
     // Defaults reset the sound too, and OK then asks to save both.
-    GameOptions.sound[5].volume = 40;
+    LiveSetup.options.sound[5].volume = 40;
     GameOptionsAction(1007);
-    EXPECT_EQ(GameOptions.sound[5].volume, 100);
-    EXPECT_EQ(GameOptions.skillLevel, 0);
+    EXPECT_EQ(LiveSetup.options.sound[5].volume, 100);
+    EXPECT_EQ(LiveSetup.options.skillLevel, 0);
     GameOptionsAction(1006);
     EXPECT_EQ(CurScreen, &ConfirmScreen);
     EXPECT_EQ(PendingAction, PENDING_SAVE);

@@ -31,11 +31,11 @@ std::string Bytes(const GameOptionBlock& b) { return std::string(reinterpret_cas
 // The start-up the start screen runs.
 void StartUp() {
     GameOptionDefaults();
-    SoundOptionApply(GameOptions.sound);
-    GameOptionRead(&GameOptions);
-    GameOptionWrite(&GameOptions);
-    GameOptionWriteBlock(&GameOptions);
-    GameOptionWrite(&GameOptions);
+    SoundOptionApply(LiveSetup.options.sound);
+    GameOptionRead(&LiveSetup.options);
+    GameOptionWrite(&LiveSetup.options);
+    GameOptionWriteBlock(&LiveSetup.options);
+    GameOptionWrite(&LiveSetup.options);
 }
 
 class Options : public ::testing::Test {
@@ -46,8 +46,8 @@ protected:
 };
 
 TEST_F(Options, TheFirstRunWritesTheDefaults) {
-    GameOptions.skillLevel = 2;
-    GameOptions.unlock[5] = 1;
+    LiveSetup.options.skillLevel = 2;
+    LiveSetup.options.unlock[5] = 1;
     StartUp();
     const std::string f = ReadFile("option.dat");
     ASSERT_EQ(f.size(), 212u);
@@ -61,29 +61,29 @@ TEST_F(Options, TheFirstRunWritesTheDefaults) {
     }
     EXPECT_EQ(OptionWord(f, 108), 100);
     for (size_t i = 124; i < 212; ++i) EXPECT_EQ(f[i], 0) << i;
-    EXPECT_EQ(Bytes(GameOptions), f);
+    EXPECT_EQ(Bytes(LiveSetup.options), f);
     // A second start keeps what the file holds.
-    GameOptions.radar = 0;
-    GameOptionWriteBlock(&GameOptions);
+    LiveSetup.options.radar = 0;
+    GameOptionWriteBlock(&LiveSetup.options);
     GameOptionsReset();
     StartUp();
-    EXPECT_EQ(GameOptions.radar, 0);
+    EXPECT_EQ(LiveSetup.options.radar, 0);
     EXPECT_EQ(OptionWord(ReadFile("option.dat"), 8), 0);
 }
 
 TEST_F(Options, SavingKeepsTheStoredUnlockFlagsAndWritingTheBlockReplacesThem) {
     GameOptionsReset();
-    GameOptions.unlock[3] = 1;
-    GameOptionWriteBlock(&GameOptions);
-    GameOptions.unlock[3] = 0;
-    GameOptions.skillLevel = 2;
-    GameOptionWrite(&GameOptions);
+    LiveSetup.options.unlock[3] = 1;
+    GameOptionWriteBlock(&LiveSetup.options);
+    LiveSetup.options.unlock[3] = 0;
+    LiveSetup.options.skillLevel = 2;
+    GameOptionWrite(&LiveSetup.options);
     std::string f = ReadFile("option.dat");
     EXPECT_EQ(OptionWord(f, 124 + 12), 1);
     EXPECT_EQ(OptionWord(f, 0), 2);
-    EXPECT_EQ(GameOptions.unlock[3], 1) << "the stored flag reaches the live block";
-    GameOptions.unlock[3] = 0;
-    GameOptionWriteBlock(&GameOptions);
+    EXPECT_EQ(LiveSetup.options.unlock[3], 1) << "the stored flag reaches the live block";
+    LiveSetup.options.unlock[3] = 0;
+    GameOptionWriteBlock(&LiveSetup.options);
     EXPECT_EQ(OptionWord(ReadFile("option.dat"), 124 + 12), 0);
 }
 
@@ -96,28 +96,28 @@ TEST_F(Options, AMissingOrDamagedFileGivesTheDefaultsToTheBlockAskedFor) {
         GameOptionsReset();
         std::remove("option.dat");
         if (*damage) WriteFile("option.dat", std::string(100, 'x'));
-        GameOptions.skillLevel = 2;
-        GameOptions.sound[1].volume = 40;
-        GameOptions.unlock[7] = 1;
+        LiveSetup.options.skillLevel = 2;
+        LiveSetup.options.sound[1].volume = 40;
+        LiveSetup.options.unlock[7] = 1;
         GameOptionBlock other;
         std::memset(&other, 0x55, sizeof other);
         EXPECT_FALSE(GameOptionRead(&other));
         EXPECT_EQ(other.matchLength, 1);
         EXPECT_EQ(other.sound[5].volume, 100);
         EXPECT_EQ(other.unlock[7], 0);
-        EXPECT_EQ(GameOptions.skillLevel, 2);
-        GameOptionWrite(&GameOptions);
+        EXPECT_EQ(LiveSetup.options.skillLevel, 2);
+        GameOptionWrite(&LiveSetup.options);
         const std::string f = ReadFile("option.dat");
         EXPECT_EQ(OptionWord(f, 0), 2);
         EXPECT_EQ(OptionWord(f, 48 + 12), 40);
-        EXPECT_EQ(GameOptions.unlock[7], 1) << "an unlock once earned stays";
+        EXPECT_EQ(LiveSetup.options.unlock[7], 1) << "an unlock once earned stays";
         EXPECT_EQ(OptionWord(f, 124 + 4 * 7), 1);
         EXPECT_EQ(PlatFileExists("option.dat.bad"), *damage != 0);
     }
 }
 
 TEST_F(Options, ValuesReadAreBroughtIntoRange) {
-    GameOptionBlock b = GameOptions;
+    GameOptionBlock b = LiveSetup.options;
     b.skillLevel = 7;
     b.matchLength = 9;
     b.radar = 5;
@@ -147,7 +147,7 @@ TEST_F(Options, ValuesReadAreBroughtIntoRange) {
     EXPECT_NE(PlatDebugCapture().find("option.dat: skill level 7 out of range, now 2"), std::string::npos)
         << PlatDebugCapture();
     // Values in range pass without a word; lengths 4 and 5 are valid.
-    b = GameOptions;
+    b = LiveSetup.options;
     b.matchLength = 4;
     b.cdMusic = 7;
     WriteFile("option.dat", Bytes(b));
@@ -161,7 +161,7 @@ TEST_F(Options, ValuesReadAreBroughtIntoRange) {
 TEST_F(Options, AFileOfAnotherSizeIsKeptAsideAndTextModeFilesAreRead) {
     // Volumes 10 and 26 are the bytes 0x0A and 0x1A a text-mode stream
     // translates or stops at.
-    GameOptionBlock b = GameOptions;
+    GameOptionBlock b = LiveSetup.options;
     b.sound[1].volume = 10;
     b.sound[2].volume = 26;
     std::string text;
@@ -171,7 +171,7 @@ TEST_F(Options, AFileOfAnotherSizeIsKeptAsideAndTextModeFilesAreRead) {
     GameOptionBlock r{};
     GameOptionRead(&r);
     EXPECT_EQ(Bytes(r), Bytes(b));
-    GameOptions.skillLevel = 2;
+    LiveSetup.options.skillLevel = 2;
     const std::string cases[] = {Bytes(b).substr(0, 100), Bytes(b) + "x", ""};
     for (const std::string& bad : cases) {
         WriteFile("option.dat", bad);
@@ -182,7 +182,7 @@ TEST_F(Options, AFileOfAnotherSizeIsKeptAsideAndTextModeFilesAreRead) {
         EXPECT_EQ(r.unlock[0], 0);
         EXPECT_EQ(ReadFile("option.dat.bad"), bad);
         EXPECT_FALSE(PlatFileExists("option.dat"));
-        EXPECT_EQ(GameOptions.skillLevel, 2);
+        EXPECT_EQ(LiveSetup.options.skillLevel, 2);
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(Options, EachDamagedFileIsKeptUnderItsOwnNameWithItsSize) {
 // platform's opener refuses it with "Is a directory"); the modes without any
 // write permission are read-only to root too.
 TEST_F(Options, AFileThatCannotBeReadOrIsReadOnlyIsNeverWrittenOver) {
-    GameOptionBlock stored = GameOptions;
+    GameOptionBlock stored = LiveSetup.options;
     stored.skillLevel = 2;
     stored.unlock[4] = 1;
     // The last: a game folder that takes no new file (another user's), with
@@ -247,10 +247,10 @@ TEST_F(Options, AFileThatCannotBeReadOrIsReadOnlyIsNeverWrittenOver) {
         }
         ::testing::internal::CaptureStderr();
         StartUp();
-        GameOptions.unlock[9] = 1;  // a reward won in this run
-        GameOptionWriteBlock(&GameOptions);
-        GameOptions.radar = 0;  // an options save
-        GameOptionWrite(&GameOptions);
+        LiveSetup.options.unlock[9] = 1;  // a reward won in this run
+        GameOptionWriteBlock(&LiveSetup.options);
+        LiveSetup.options.radar = 0;  // an options save
+        GameOptionWrite(&LiveSetup.options);
         const std::string err = ::testing::internal::GetCapturedStderr();
         if (c.closedFolder) {
             if (me == 0) {
@@ -261,9 +261,9 @@ TEST_F(Options, AFileThatCannotBeReadOrIsReadOnlyIsNeverWrittenOver) {
         EXPECT_NE(err.find(std::string("option.dat: ") + c.why + ": kept as it is"), std::string::npos) << err;
         EXPECT_EQ(err.find("kept as it is", err.find("kept as it is") + 1), std::string::npos) << "said once: " << err;
         const bool readable = std::string(c.why) == "read-only" || c.closedFolder;
-        EXPECT_EQ(GameOptions.skillLevel, readable ? 2 : 0);
-        EXPECT_EQ(GameOptions.unlock[4], readable ? 1 : 0);
-        EXPECT_EQ(GameOptions.unlock[9], 1) << "the run's own flags stay in the live block";
+        EXPECT_EQ(LiveSetup.options.skillLevel, readable ? 2 : 0);
+        EXPECT_EQ(LiveSetup.options.unlock[4], readable ? 1 : 0);
+        EXPECT_EQ(LiveSetup.options.unlock[9], 1) << "the run's own flags stay in the live block";
         struct stat st;
         ASSERT_EQ(::stat("option.dat", &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
@@ -285,14 +285,14 @@ TEST_F(Options, AFileThatCannotBeReadOrIsReadOnlyIsNeverWrittenOver) {
 }
 
 TEST_F(Options, AFailedWriteIsFatalAndLeavesTheOldFileWhole) {
-    GameOptions.skillLevel = 1;
-    GameOptionWriteBlock(&GameOptions);
+    LiveSetup.options.skillLevel = 1;
+    GameOptionWriteBlock(&LiveSetup.options);
     const std::string before = ReadFile("option.dat");
     // The temporary beside the file cannot be created.
     const std::string temp = PlatAtomicNextTemp("option.dat");
     ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
-    GameOptions.skillLevel = 2;
-    const std::string log = CatchFatal([] { GameOptionWrite(&GameOptions); });
+    LiveSetup.options.skillLevel = 2;
+    const std::string log = CatchFatal([] { GameOptionWrite(&LiveSetup.options); });
     EXPECT_NE(log.find("Is impossible write on file :"), std::string::npos) << log;
     EXPECT_NE(log.find(dir_.path() + "/option.dat"), std::string::npos) << log;
     EXPECT_NE(log.find("file_handler!=NULL"), std::string::npos) << log;
@@ -325,7 +325,7 @@ TEST(OptionValues, ClampWrapAndMusicChoices) {
 TEST(OptionValues, CdMusicSelectFillsTheRequestFromTheChoice) {
     GameOptionsReset();
     const auto queue = [](int32_t choice) {
-        GameOptions.cdMusic = choice;
+        LiveSetup.options.cdMusic = choice;
         CdPlayRequest = {9, 9, 9, nullptr, 9};
         CdMusicSelect(11);
         std::string q;
@@ -356,7 +356,7 @@ TEST(OptionValues, SoundRecordsReachTheGroups) {
     SndGroupsInit();
     GameOptionsReset();
     SoundChannelRecord r[7];
-    std::memcpy(r, GameOptions.sound, sizeof r);
+    std::memcpy(r, LiveSetup.options.sound, sizeof r);
     r[5] = {5, 1, 80};
     r[6] = {6, 0, 60};
     r[2] = {2, 0, 30};

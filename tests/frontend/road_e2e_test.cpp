@@ -94,8 +94,8 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
         s.whole = WhiteIn(0, 0, 640, 480);
         for (int y = 0; y < 480; y += 4)
             for (int x = 0; x < 640; x += 4) s.lit += PlatPrimaryPixel(x, y) != 0;
-        s.teams[0] = MatchTeams[0];
-        s.teams[1] = MatchTeams[1];
+        s.teams[0] = LineupTeams.MatchTeams[0];
+        s.teams[1] = LineupTeams.MatchTeams[1];
         s.venue = VenueIndex;
         s.musicRestart = VenueMusicRestart;
         const int32_t at = MatchViewerScreen.StackIndex;
@@ -127,14 +127,14 @@ TEST(RoadProgram, ToAMatchAtTheParkAndBackAndOut) {
     EXPECT_EQ(seen[222].venue, 2);
     EXPECT_GT(seen[222].panelText, 20);
     EXPECT_GT(seen[222].venueCaption, 10);
-    EXPECT_EQ(MatchTeamIndex[0], 17);
-    EXPECT_EQ(MatchTeamIndex[1], 11);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[0], 17);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[1], 11);
     // The park's film, then the match on the screen.
     EXPECT_EQ(seen[268].screen, &VideoMatchScreen);
     EXPECT_GT(seen[268].whole, 100) << "the film's number";
     EXPECT_TRUE(seen[330].inMatch);
     EXPECT_GT(seen[330].lit, 160 * 120 / 2);
-    EXPECT_STREQ(VenueName, "park");
+    EXPECT_STREQ(LiveSetup.venue, "park");
     // Back on the venue page, rebuilt, the menu music started again.
     EXPECT_EQ(seen[330].musicRestart, 1);
     EXPECT_EQ(seen[375].musicRestart, 0);

@@ -109,8 +109,8 @@ TEST_F(SaveFiles, ScansGiveLabelsCutAt23AndNothingForReplaysOrArcade) {
     WriteFile("data/save/league.001", std::string(40, 'X'));
     // A replay whose label has no NUL; a head without its recording, which
     // cannot load, lists as empty.
-    MatchTeamIndex[0] = 1;
-    MatchTeamIndex[1] = 2;
+    LineupTeams.MatchTeamIndex[0] = 1;
+    LineupTeams.MatchTeamIndex[1] = 2;
     Record(2);
     ReplaySave(3, "R");
     std::string replay = Slot("replay.003");
@@ -138,7 +138,7 @@ TEST_F(SaveFiles, ALeagueRoundTripRestoresRecordTablesOptionsAndMode) {
     LeagueRecord.Settings.matchLength = 4;
     LeagueRecord.Teams[4].squad[0] = 100;
     const LeagueBlock saved = LeagueRecord;
-    const TeamCapability caps5 = TeamCapTable[5];
+    const TeamCapability caps5 = TeamTables.TeamCapTable[5];
     SaveScreenKind = SAVE_KIND_LEAGUE;
     Label(13, "MY LEAGUE");
     SaveGameWrite(13);
@@ -153,30 +153,30 @@ TEST_F(SaveFiles, ALeagueRoundTripRestoresRecordTablesOptionsAndMode) {
 
     // Everything live moves on; the load brings the saved state back.
     CompRecordsReset();
-    TeamTable[4].squad[0] = 7;
-    std::snprintf(PlayerTable[0].name, sizeof PlayerTable[0].name, "CHANGED");
-    GameOptions.skillLevel = 0;
-    GameMode = 0;
+    TeamTables.TeamTable[4].squad[0] = 7;
+    std::snprintf(TeamTables.PlayerTable[0].name, sizeof TeamTables.PlayerTable[0].name, "CHANGED");
+    LiveSetup.options.skillLevel = 0;
+    LiveSetup.gameMode = 0;
     LoadScreenKind = SAVE_KIND_LEAGUE;
     LoadGameRead(13, 1);
     EXPECT_EQ(LoadDone, 1);
     EXPECT_EQ(LoadFailed, 0);
     EXPECT_EQ(std::memcmp(&LeagueRecord, &saved, sizeof saved), 0);
-    EXPECT_EQ(GameMode, 3);
-    EXPECT_EQ(std::memcmp(&GameOptions, &saved.Settings, sizeof GameOptions), 0);
-    EXPECT_EQ(std::memcmp(TeamTable, saved.Teams, sizeof TeamTable), 0);
-    EXPECT_EQ(TeamTable[4].squad[0], 100);
-    EXPECT_EQ(std::memcmp(PlayerTable, saved.Players, sizeof PlayerTable), 0);
-    EXPECT_EQ(std::memcmp(TeamTacticTable, saved.Tactics, sizeof TeamTacticTable), 0);
-    EXPECT_EQ(TeamCapTable[5].style, caps5.style);
-    EXPECT_EQ(TeamCapTable[5].strength, 5);
+    EXPECT_EQ(LiveSetup.gameMode, 3);
+    EXPECT_EQ(std::memcmp(&LiveSetup.options, &saved.Settings, sizeof LiveSetup.options), 0);
+    EXPECT_EQ(std::memcmp(TeamTables.TeamTable, saved.Teams, sizeof TeamTables.TeamTable), 0);
+    EXPECT_EQ(TeamTables.TeamTable[4].squad[0], 100);
+    EXPECT_EQ(std::memcmp(TeamTables.PlayerTable, saved.Players, sizeof TeamTables.PlayerTable), 0);
+    EXPECT_EQ(std::memcmp(TeamTables.TeamTacticTable, saved.Tactics, sizeof TeamTables.TeamTacticTable), 0);
+    EXPECT_EQ(TeamTables.TeamCapTable[5].style, caps5.style);
+    EXPECT_EQ(TeamTables.TeamCapTable[5].strength, 5);
     // The league plays with its settings; the player's own are held for a
     // reward and come back live at the main menu.
     EXPECT_EQ(PlayerSettingsBlock().skillLevel, 0);
     EXPECT_EQ(PlayerSettingsBlock().matchLength, 1);
     PlayerSettingsRelease();
-    EXPECT_EQ(GameOptions.skillLevel, 0);
-    EXPECT_EQ(GameOptions.matchLength, 1);
+    EXPECT_EQ(LiveSetup.options.skillLevel, 0);
+    EXPECT_EQ(LiveSetup.options.matchLength, 1);
 }
 
 TEST_F(SaveFiles, WorldCupAndCupTourSavesHaveTheirOwnLayouts) {
@@ -206,10 +206,10 @@ TEST_F(SaveFiles, ATeamSaveReplacesOnlyItsTeamAndTheIndexIsClamped) {
     SaveTeamIndexSet(40);
     EXPECT_EQ(SaveTeamIndex, 34);
     SaveTeamIndexSet(5);
-    TeamTable[5].squad[2] = 200;
-    TeamTacticTable[5].entries[1] = {7, 2, 1};
-    const TeamRecord team5 = TeamTable[5];
-    const TacticSet tactics5 = TeamTacticTable[5];
+    TeamTables.TeamTable[5].squad[2] = 200;
+    TeamTables.TeamTacticTable[5].entries[1] = {7, 2, 1};
+    const TeamRecord team5 = TeamTables.TeamTable[5];
+    const TacticSet tactics5 = TeamTables.TeamTacticTable[5];
     SaveScreenKind = SAVE_KIND_TEAM;
     Label(11, "FIVE");
     SaveGameWrite(11);
@@ -219,18 +219,18 @@ TEST_F(SaveFiles, ATeamSaveReplacesOnlyItsTeamAndTheIndexIsClamped) {
     EXPECT_EQ(SaveWord(f, 136), 3);
     EXPECT_EQ(SaveWord(f, 144), 800);
 
-    TeamTable[5].squad[2] = 1;
-    TeamTacticTable[5].entries[1] = {0, 0, 0};
-    TeamTable[6].squad[0] = 9;
-    const TeamRecord team6 = TeamTable[6];
-    GameMode = 1;
+    TeamTables.TeamTable[5].squad[2] = 1;
+    TeamTables.TeamTacticTable[5].entries[1] = {0, 0, 0};
+    TeamTables.TeamTable[6].squad[0] = 9;
+    const TeamRecord team6 = TeamTables.TeamTable[6];
+    LiveSetup.gameMode = 1;
     LoadScreenKind = SAVE_KIND_TEAM;
     LoadGameRead(11, 1);
     EXPECT_EQ(LoadDone, 1);
-    EXPECT_EQ(std::memcmp(&TeamTable[5], &team5, sizeof team5), 0);
-    EXPECT_EQ(std::memcmp(&TeamTacticTable[5], &tactics5, sizeof tactics5), 0);
-    EXPECT_EQ(std::memcmp(&TeamTable[6], &team6, sizeof team6), 0);
-    EXPECT_EQ(GameMode, 1);
+    EXPECT_EQ(std::memcmp(&TeamTables.TeamTable[5], &team5, sizeof team5), 0);
+    EXPECT_EQ(std::memcmp(&TeamTables.TeamTacticTable[5], &tactics5, sizeof tactics5), 0);
+    EXPECT_EQ(std::memcmp(&TeamTables.TeamTable[6], &team6, sizeof team6), 0);
+    EXPECT_EQ(LiveSetup.gameMode, 1);
 }
 
 // Every damaged file fails its load with a line naming it; nothing live
@@ -278,10 +278,10 @@ TEST_F(SaveFiles, DamagedOrMissingSavesFailAndLeaveTheLiveStateAlone) {
         {3, "team.002", team.substr(0, 100), "holds 100"},
     };
     LeagueRecord.CurRound = 77;  // a running league, told from the saved one
-    GameOptions.radar = 5;
-    GameMode = 3;
+    LiveSetup.options.radar = 5;
+    LiveSetup.gameMode = 3;
     const LeagueBlock live = LeagueRecord;
-    const TeamRecord team2 = TeamTable[2];
+    const TeamRecord team2 = TeamTables.TeamTable[2];
     for (const auto& c : cases) {
         std::remove("data/save/league.002");
         std::remove("data/save/team.002");
@@ -295,9 +295,9 @@ TEST_F(SaveFiles, DamagedOrMissingSavesFailAndLeaveTheLiveStateAlone) {
         EXPECT_NE(PlatDebugCapture().find(c.file), std::string::npos) << PlatDebugCapture();
         EXPECT_NE(PlatDebugCapture().find(c.why), std::string::npos) << PlatDebugCapture();
         EXPECT_EQ(std::memcmp(&LeagueRecord, &live, sizeof live), 0) << c.why;
-        EXPECT_EQ(std::memcmp(&TeamTable[2], &team2, sizeof team2), 0) << c.why;
-        EXPECT_EQ(GameOptions.radar, 5);
-        EXPECT_EQ(GameMode, 3);
+        EXPECT_EQ(std::memcmp(&TeamTables.TeamTable[2], &team2, sizeof team2), 0) << c.why;
+        EXPECT_EQ(LiveSetup.options.radar, 5);
+        EXPECT_EQ(LiveSetup.gameMode, 3);
         EXPECT_EQ(Slot(c.file), c.data);
     }
     // Replay and arcade kinds do nothing.
@@ -335,10 +335,10 @@ TEST_F(SaveFiles, ACompetitionsSettingsAreClampedAsOptionDatsAre) {
     ASSERT_EQ(LoadDone, 1) << PlatDebugCapture();
     const size_t settings = offsetof(GameOptionBlock, unlock);
     EXPECT_EQ(std::memcmp(&LeagueRecord.Settings, &expected, settings), 0);
-    EXPECT_EQ(std::memcmp(&GameOptions, &expected, settings), 0);
+    EXPECT_EQ(std::memcmp(&LiveSetup.options, &expected, settings), 0);
     // Whichever unlock flags a load takes, each is 0 or 1.
     for (int32_t k = 0; k < NUM_UNLOCK_FLAGS; ++k) {
-        EXPECT_TRUE(GameOptions.unlock[k] == 0 || GameOptions.unlock[k] == 1) << k;
+        EXPECT_TRUE(LiveSetup.options.unlock[k] == 0 || LiveSetup.options.unlock[k] == 1) << k;
         EXPECT_TRUE(LeagueRecord.Settings.unlock[k] == 0 || LeagueRecord.Settings.unlock[k] == 1) << k;
     }
     EXPECT_NE(PlatDebugCapture().find("league.001: skill level 99 out of range, now 2"), std::string::npos)
@@ -366,8 +366,8 @@ TEST_F(SaveFiles, AFailedWriteLeavesTheSlotAndSaysSo) {
 // words its page shows say why, short enough for a slot's box and in the
 // letters the 3D screens draw; a good save clears them.
 TEST_F(SaveFiles, ARefusedOrFailedSaveGivesItsPageTheReason) {
-    MatchTeamIndex[0] = 1;
-    MatchTeamIndex[1] = 2;
+    LineupTeams.MatchTeamIndex[0] = 1;
+    LineupTeams.MatchTeamIndex[1] = 2;
     Record(2);
     ASSERT_EQ(::mkfifo("pipe", 0644), 0);
     const struct {
@@ -431,11 +431,11 @@ void Record(int32_t frames) {
 }
 
 TEST_F(SaveFiles, AReplayRoundTripsItsProfilesRecordingAndSetUp) {
-    MatchTeamIndex[0] = 4;
-    MatchTeamIndex[1] = 33;
-    std::snprintf(VenueName, sizeof VenueName, "port");
+    LineupTeams.MatchTeamIndex[0] = 4;
+    LineupTeams.MatchTeamIndex[1] = 33;
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "port");
     for (int32_t i = 0; i < NUM_FOOTBALLERS; ++i)
-        std::snprintf(FootballerProfiles[i].Name, sizeof FootballerProfiles[i].Name, "SAVED%d", i);
+        std::snprintf(Footballers.Profiles[i].Name, sizeof Footballers.Profiles[i].Name, "SAVED%d", i);
     Record(5);
     ASSERT_GT(Rec.FrameLength, 0);
     const RecHeader header = Rec;
@@ -454,24 +454,24 @@ TEST_F(SaveFiles, AReplayRoundTripsItsProfilesRecordingAndSetUp) {
     EXPECT_STREQ(ReplaySlotsScan(2), "A VERY LONG REPLAY NAME");
 
     RecInit();
-    for (FootballerProfile& p : FootballerProfiles) p = {};
+    for (FootballerProfile& p : Footballers.Profiles) p = {};
     ReplaySetup = {};
     ASSERT_EQ(ReplayLoad(2), 1);
     EXPECT_EQ(LoadFailed, 0);
     EXPECT_EQ(Rec.FrameCount, header.FrameCount);
     EXPECT_EQ(Rec.FrameLength, header.FrameLength);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(RecordBuffer), frames.size()), frames);
-    EXPECT_STREQ(FootballerProfiles[11].Name, "SAVED11");
-    EXPECT_EQ(std::memcmp(FootballerProfiles, f.data() + 24, 816), 0);
+    EXPECT_STREQ(Footballers.Profiles[11].Name, "SAVED11");
+    EXPECT_EQ(std::memcmp(Footballers.Profiles, f.data() + 24, 816), 0);
     EXPECT_EQ(ReplaySetup.Teams[1], 33);
     EXPECT_STREQ(ReplaySetup.Venue, "port");
     EXPECT_EQ(std::memcmp(ReplayLoadedProfiles(), f.data() + 24, 816), 0);
 }
 
 TEST_F(SaveFiles, DamagedReplaysFailAndLeaveRecorderAndProfilesAlone) {
-    MatchTeamIndex[0] = 1;
-    MatchTeamIndex[1] = 2;
-    std::snprintf(VenueName, sizeof VenueName, "park");
+    LineupTeams.MatchTeamIndex[0] = 1;
+    LineupTeams.MatchTeamIndex[1] = 2;
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
     Record(3);
     ReplaySave(1, "GOOD");
     const std::string good = Slot("replay.001");
@@ -516,7 +516,7 @@ TEST_F(SaveFiles, DamagedReplaysFailAndLeaveRecorderAndProfilesAlone) {
     // The live recording and profiles differ from the file's.
     Record(7);
     const RecHeader live = Rec;
-    std::snprintf(FootballerProfiles[0].Name, sizeof FootballerProfiles[0].Name, "LIVE");
+    std::snprintf(Footballers.Profiles[0].Name, sizeof Footballers.Profiles[0].Name, "LIVE");
     for (const auto& c : cases) {
         std::remove("data/save/replay.004");
         if (!c.data.empty()) WriteFile("data/save/replay.004", c.data);
@@ -527,7 +527,7 @@ TEST_F(SaveFiles, DamagedReplaysFailAndLeaveRecorderAndProfilesAlone) {
         EXPECT_NE(PlatDebugCapture().find("replay.004"), std::string::npos) << c.why;
         EXPECT_NE(PlatDebugCapture().find(c.why), std::string::npos) << PlatDebugCapture();
         EXPECT_EQ(Rec.FrameCount, live.FrameCount) << c.why;
-        EXPECT_STREQ(FootballerProfiles[0].Name, "LIVE") << c.why;
+        EXPECT_STREQ(Footballers.Profiles[0].Name, "LIVE") << c.why;
     }
     EXPECT_EQ(ReplayLoad(17), 0);
 }

@@ -74,11 +74,11 @@ protected:
 TEST_F(SavePagesGame, AReplayIsChosenFadedIntoTheViewerAndThePageComesBack) {
     // A saved replay of teams 3 and 7 at the port, whose profiles differ from
     // what the databases give.
-    MatchTeamIndex[0] = 3;
-    MatchTeamIndex[1] = 7;
-    std::snprintf(VenueName, sizeof VenueName, "port");
+    LineupTeams.MatchTeamIndex[0] = 3;
+    LineupTeams.MatchTeamIndex[1] = 7;
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "port");
     for (int32_t i = 0; i < NUM_FOOTBALLERS; ++i)
-        std::snprintf(FootballerProfiles[i].Name, sizeof FootballerProfiles[i].Name, "REPLAYED%d", i);
+        std::snprintf(Footballers.Profiles[i].Name, sizeof Footballers.Profiles[i].Name, "REPLAYED%d", i);
     RecInit();
     RecStart();
     for (int32_t i = 0; i < 4; ++i) {
@@ -87,8 +87,8 @@ TEST_F(SavePagesGame, AReplayIsChosenFadedIntoTheViewerAndThePageComesBack) {
     }
     RecStop();
     ReplaySave(2, "DERBY REPLAY");
-    std::snprintf(VenueName, sizeof VenueName, "park");
-    for (FootballerProfile& p : FootballerProfiles) p = {};
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
+    for (FootballerProfile& p : Footballers.Profiles) p = {};
 
     TestEntryAt(20, "replay page", &ReplayChoiceScreen);
     // The viewer plays the replay; a confirmed leave brings the page back.
@@ -110,11 +110,11 @@ TEST_F(SavePagesGame, AReplayIsChosenFadedIntoTheViewerAndThePageComesBack) {
     EXPECT_EQ(viewerUp, 1) << PlatDebugCapture();
     EXPECT_EQ(scene, "port\\port.agt");
     EXPECT_EQ(ViewerReturnScreen, &ReplayChoiceScreen);
-    EXPECT_EQ(MatchTeamIndex[0], 3);
-    EXPECT_EQ(MatchTeamIndex[1], 7);
-    EXPECT_STREQ(VenueName, "port");
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[0], 3);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[1], 7);
+    EXPECT_STREQ(LiveSetup.venue, "port");
     // The line-up build rewrote the profiles; the file's came back over them.
-    EXPECT_STREQ(FootballerProfiles[6].Name, "REPLAYED6");
+    EXPECT_STREQ(Footballers.Profiles[6].Name, "REPLAYED6");
     EXPECT_EQ(ReplayTopSlot, 1);
     EXPECT_EQ(LastMenuAction, 1005) << PlatDebugCapture();
     EXPECT_GT(ReadFile("sshot00.ppm").size(), 640u * 480u);
@@ -124,9 +124,9 @@ TEST_F(SavePagesGame, AReplayIsChosenFadedIntoTheViewerAndThePageComesBack) {
 // A damaged replay lists as an empty slot; chosen, it is refused with its
 // reason on every try and the player stays on the page, which goes on.
 TEST_F(SavePagesGame, ADamagedReplayIsRefusedAndThePageGoesOn) {
-    MatchTeamIndex[0] = 3;
-    MatchTeamIndex[1] = 7;
-    std::snprintf(VenueName, sizeof VenueName, "park");
+    LineupTeams.MatchTeamIndex[0] = 3;
+    LineupTeams.MatchTeamIndex[1] = 7;
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
     RecInit();
     RecStart();
     for (int32_t i = 0; i < 4; ++i) {
@@ -135,7 +135,7 @@ TEST_F(SavePagesGame, ADamagedReplayIsRefusedAndThePageGoesOn) {
     }
     RecStop();
     FootballerProfilesReset();
-    FootballerProfiles[4].ModelVariant = 9;  // a body the data cannot dress
+    Footballers.Profiles[4].ModelVariant = 9;  // a body the data cannot dress
     ReplaySave(1, "DAMAGED");
     FootballerProfilesReset();
 
@@ -158,12 +158,12 @@ TEST_F(SavePagesGame, ADamagedReplayIsRefusedAndThePageGoesOn) {
     const size_t first = At(why);
     ASSERT_NE(first, std::string::npos) << PlatDebugCapture();
     EXPECT_NE(At(why, first + 1), std::string::npos) << "tried again on the next frame";
-    EXPECT_EQ(FootballerProfiles[4].ModelVariant, 0);
+    EXPECT_EQ(Footballers.Profiles[4].ModelVariant, 0);
 }
 
 TEST_F(SavePagesGame, TheLoadPageOnReplaysDoesNothingUntilAnArrowChoosesTeams) {
     SaveTeamIndexSet(5);
-    TeamTable[5].squad[0] = 100;
+    TeamTables.TeamTable[5].squad[0] = 100;
     SaveScreenKind = SAVE_KIND_TEAM;
     std::snprintf(SaveMenuText[11].text, sizeof SaveMenuText[11].text, "MY TEAM");
     SaveGameWrite(11);
@@ -179,7 +179,7 @@ TEST_F(SavePagesGame, TheLoadPageOnReplaysDoesNothingUntilAnArrowChoosesTeams) {
     std::string error;
     ASSERT_EQ(TestEntryRunGame(run, &error), 1) << error << PlatDebugCapture();
     EXPECT_EQ(RequestedSaveKind, SAVE_KIND_TEAM) << PlatDebugCapture();
-    EXPECT_EQ(TeamTable[5].squad[0], 100) << PlatDebugCapture();
+    EXPECT_EQ(TeamTables.TeamTable[5].squad[0], 100) << PlatDebugCapture();
     EXPECT_EQ(LoadDone + LoadFailed, 0);  // cleared when the page left
     EXPECT_EQ(CurScreen, &StartScreen);   // the page went back
 }

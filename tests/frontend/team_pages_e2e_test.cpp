@@ -41,12 +41,12 @@ namespace {
 
 TEST(TeamSquads, KeeperSwapSlotSetAndSwapStayInsideTheTable) {
     DbTablesReset();
-    for (int32_t s = 0; s < SQUAD_SIZE; ++s) TeamTable[4].squad[s] = 10 + s;
+    for (int32_t s = 0; s < SQUAD_SIZE; ++s) TeamTables.TeamTable[4].squad[s] = 10 + s;
     TeamKeeperSwap(4);
-    EXPECT_EQ(TeamTable[4].squad[0], 13);
-    EXPECT_EQ(TeamTable[4].squad[3], 10);
+    EXPECT_EQ(TeamTables.TeamTable[4].squad[0], 13);
+    EXPECT_EQ(TeamTables.TeamTable[4].squad[3], 10);
     TeamSlotSwap(4, 1, 5);
-    EXPECT_EQ(TeamTable[4].squad[1], 15);
+    EXPECT_EQ(TeamTables.TeamTable[4].squad[1], 15);
     TeamSlotSet(4, 2, 200);
     EXPECT_EQ(TeamHasPlayer(4, 200), 1);
     EXPECT_EQ(TeamHasPlayer(4, 12), 0);
@@ -74,17 +74,19 @@ protected:
         PlatDebugClear();
         SavedPointerPos = {192, 190};
         PendingAction = PENDING_NONE;
-        SideComputer[0] = SideComputer[1] = 0;
+        DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
     }
     void TearDown() override {
         TestEntryClear();
         DbTablesReset();
-        SideComputer[0] = SideComputer[1] = 0;
+        DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
     }
     static std::vector<int32_t> Squad(int32_t team) {
-        return std::vector<int32_t>(TeamTable[team].squad, TeamTable[team].squad + SQUAD_SIZE);
+        return std::vector<int32_t>(TeamTables.TeamTable[team].squad, TeamTables.TeamTable[team].squad + SQUAD_SIZE);
     }
-    static std::string Tables() { return std::string(reinterpret_cast<const char*>(TeamTable), sizeof TeamTable); }
+    static std::string Tables() {
+        return std::string(reinterpret_cast<const char*>(TeamTables.TeamTable), sizeof TeamTables.TeamTable);
+    }
 
     TempDir dir_;
     TestRegistry reg_{dir_};
@@ -139,7 +141,8 @@ int32_t TextWidth(const std::string& text, const FontSet& set) {
     return w;
 }
 std::string PlayerShownName(int32_t player) {
-    std::string name(PlayerTable[player].name, strnlen(PlayerTable[player].name, PLAYER_NAME_BYTES));
+    std::string name(TeamTables.PlayerTable[player].name,
+                     strnlen(TeamTables.PlayerTable[player].name, PLAYER_NAME_BYTES));
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }
@@ -259,16 +262,16 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
     std::vector<std::string> namesBefore, namesAfter;
     auto names = [] {
         std::vector<std::string> v;
-        for (const FootballerProfile& p : FootballerProfiles) v.push_back(p.Name);
+        for (const FootballerProfile& p : Footballers.Profiles) v.push_back(p.Name);
         return v;
     };
     TestEntryAt(20, "set-up", &Back20Screen, [&] {
         TeamLineupBuild(2, 5);
         namesBefore = names();
-        LineupTactics[0] = TeamTacticTable[2];
-        LineupTactics[1] = TeamTacticTable[5];
-        tactics0 = LineupTactics[0];
-        SideComputer[0] = 1;
+        LiveSetup.tactics[0] = TeamTables.TeamTacticTable[2];
+        LiveSetup.tactics[1] = TeamTables.TeamTacticTable[5];
+        tactics0 = LiveSetup.tactics[0];
+        DevSel.SideComputer[0] = 1;
         squadBefore = Squad(5);
     });
     TestEntryAt(60, "edits", nullptr, [&] {
@@ -282,13 +285,13 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
         seen.push_back(Back20ChosenTactic);
         for (int32_t i = 0; i < 3; ++i) Back20Act(1011);
         seen.push_back(Back20ChosenTactic);
-        LineupTactics[1].entries[0] = {9, 1, 0};
-        LineupTactics[1].entries[2] = {7, 3, 0};
+        LiveSetup.tactics[1].entries[0] = {9, 1, 0};
+        LiveSetup.tactics[1].entries[2] = {7, 3, 0};
         Back20Act(1057);  // tactic 4 into line 1
-        line1 = LineupTactics[1];
-        LineupTactics[1].entries[2] = {4, 2, 1};
+        line1 = LiveSetup.tactics[1];
+        LiveSetup.tactics[1].entries[2] = {4, 2, 1};
         Back20Act(1056);  // already in a line: refused
-        seen.push_back(LineupTactics[1].entries[0].number);
+        seen.push_back(LiveSetup.tactics[1].entries[0].number);
         Back20Act(1050);  // the keeper row takes no part
         Back20Act(1051);
         Back20Act(1051);  // one row twice: nothing
@@ -296,7 +299,7 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
         Back20Act(1055);
         squadAfterSwap = Squad(5);
         Back20Act(1005);  // cancel
-        tactics1 = LineupTactics[1];
+        tactics1 = LiveSetup.tactics[1];
         namesAfter = names();
     });
     TestGameRun run;
@@ -319,8 +322,8 @@ TEST_F(TeamPagesGame, TheSetUpEditsOnlyTheOpenSideAndOkOrCancelDecideWhatStays) 
     // Cancel: squads, tactics and the line-up back.
     EXPECT_EQ(Squad(5), squadBefore);
     EXPECT_EQ(namesAfter, namesBefore);
-    EXPECT_EQ(std::memcmp(&tactics1, &TeamTacticTable[5], sizeof tactics1), 0);
-    EXPECT_EQ(std::memcmp(&LineupTactics[0], &tactics0, sizeof tactics0), 0);
+    EXPECT_EQ(std::memcmp(&tactics1, &TeamTables.TeamTacticTable[5], sizeof tactics1), 0);
+    EXPECT_EQ(std::memcmp(&LiveSetup.tactics[0], &tactics0, sizeof tactics0), 0);
 }
 
 // OK writes both sides' tactics; in the three competitions (modes 2, 3 and
@@ -347,17 +350,17 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
         Result& r = results[i];
         const int32_t at = 20 + 60 * int32_t(i);
         TestEntryAt(at, "set-up", &Back20Screen, [c, &r, teams] {
-            MatchTeamIndex[0] = teams[0];
-            MatchTeamIndex[1] = teams[1];
-            LineupTactics[0] = TeamTacticTable[teams[0]];
-            LineupTactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
-            for (int32_t t = 0; t < NUM_TEAMS; ++t) c.copies[t] = TeamTable[t];
+            LineupTeams.MatchTeamIndex[0] = teams[0];
+            LineupTeams.MatchTeamIndex[1] = teams[1];
+            LiveSetup.tactics[0] = TeamTables.TeamTacticTable[teams[0]];
+            LiveSetup.tactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
+            for (int32_t t = 0; t < NUM_TEAMS; ++t) c.copies[t] = TeamTables.TeamTable[t];
             for (int32_t side = 0; side < 2; ++side) r.before[side] = Squad(teams[side]);
-            GameMode = c.mode;
+            LiveSetup.gameMode = c.mode;
             // The line-up the team select built before the venue.
             TeamLineupBuild(teams[0], teams[1]);
-            LineupTactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
-            r.place1Before = FootballerProfiles[1].Name;
+            LiveSetup.tactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
+            r.place1Before = Footballers.Profiles[1].Name;
         });
         TestEntryAt(at + 40, "edits and OK", nullptr, [c, &r, teams] {
             Back20Act(1051);  // display slots 1 and 3: stored 1 and 0
@@ -367,10 +370,10 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
             Back20Act(1058);  // the chosen tactic into line 2
             Back20Act(1052);
             Back20Act(1054);
-            const TacticSet shown = LineupTactics[1];
+            const TacticSet shown = LiveSetup.tactics[1];
             Back20Act(1006);
-            r.tactics = std::memcmp(&TeamTacticTable[teams[1]], &shown, sizeof shown) == 0 &&
-                        std::memcmp(&TeamTacticTable[teams[0]], &LineupTactics[0], sizeof shown) == 0 &&
+            r.tactics = std::memcmp(&TeamTables.TeamTacticTable[teams[1]], &shown, sizeof shown) == 0 &&
+                        std::memcmp(&TeamTables.TeamTacticTable[teams[0]], &LiveSetup.tactics[0], sizeof shown) == 0 &&
                         shown.entries[2].number != 7;
             for (int32_t side = 0; side < 2; ++side) {
                 r.live[side] = Squad(teams[side]);
@@ -379,24 +382,24 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
             }
             // The match plays the order chosen: every place's profile is
             // its squad slot's player.
-            r.place1After = FootballerProfiles[1].Name;
+            r.place1After = Footballers.Profiles[1].Name;
             r.lineupMismatches = 0;
             for (int32_t place = 0; place < NUM_LINEUP_PLACES; ++place) {
-                const int32_t row = TeamTable[teams[place / SQUAD_SIZE]].squad[place % SQUAD_SIZE];
-                r.lineupMismatches +=
-                    LineupPlayerIndex[place] != row ||
-                    std::strncmp(FootballerProfiles[place].Name, PlayerTable[row].name, PLAYER_NAME_BYTES) != 0;
+                const int32_t row = TeamTables.TeamTable[teams[place / SQUAD_SIZE]].squad[place % SQUAD_SIZE];
+                r.lineupMismatches += Lineup.PlayerIndex[place] != row ||
+                                      std::strncmp(Footballers.Profiles[place].Name, TeamTables.PlayerTable[row].name,
+                                                   PLAYER_NAME_BYTES) != 0;
             }
         });
     }
     TacticSet saved{};
     std::vector<int32_t> savedSquad, before;
     TestEntryAt(260, "set-up to save", &Back20Screen, [&] {
-        GameMode = 1;
-        MatchTeamIndex[0] = 2;
-        MatchTeamIndex[1] = 5;
-        LineupTactics[0] = TeamTacticTable[2];
-        LineupTactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
+        LiveSetup.gameMode = 1;
+        LineupTeams.MatchTeamIndex[0] = 2;
+        LineupTeams.MatchTeamIndex[1] = 5;
+        LiveSetup.tactics[0] = TeamTables.TeamTacticTable[2];
+        LiveSetup.tactics[1] = TacticSet{{{9, 1, 0}, {8, 3, 1}, {7, 3, 0}}};
         before = Squad(5);
     });
     TestEntryAt(300, "save", nullptr, [&] {
@@ -405,7 +408,7 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
         Back20Act(1054);
         Back20Act(1011);
         Back20Act(1056);  // the chosen tactic into line 0
-        saved = LineupTactics[1];
+        saved = LiveSetup.tactics[1];
         Back20Act(1003);
         savedSquad = Squad(5);
     });
@@ -436,7 +439,7 @@ TEST_F(TeamPagesGame, OkWritesBothSidesTacticsAndReordersTheCompetitionsCopies) 
             EXPECT_EQ(r.copy[side], cases[i].mode == 1 ? r.before[side] : r.live[side]) << side;
         }
     }
-    GameMode = 0;
+    LiveSetup.gameMode = 0;
     CompRecordsReset();
     // The save: the squad as stored (the display's slots 2 and 4 swapped),
     // the tactics the side had.
@@ -603,16 +606,16 @@ TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShow
         seen.menuUnder = CurScreen == &MainMenuScreen;
         seen.stars = PlayerUse[NUM_PLAYER_USE - 1];
         seen.keeperStar = PlayerUse[0];
-        seen.storedKeeper = TeamTable[0].squad[3];
+        seen.storedKeeper = TeamTables.TeamTable[0].squad[3];
     });
     pointer.park(145, 632, 470);
     script += KeyAt(150, "SYSRQ");  // sshot00: team 0, keeper first, the stars
     TestEntryAt(150, "team shown", nullptr, [&] {
         seen.team = Back21ShownTeam;
-        seen.keeperFirst = seen.storedKeeper == TeamTable[0].squad[0];
-        want.team = TextWidth(TeamTable[0].name, FontSet10);
+        seen.keeperFirst = seen.storedKeeper == TeamTables.TeamTable[0].squad[0];
+        want.team = TextWidth(TeamTables.TeamTable[0].name, FontSet10);
         for (int32_t k = 0; k < SQUAD_SIZE; ++k) {
-            want.squad.push_back(TextWidth(PlayerShownName(TeamTable[0].squad[k]), FontSet5));
+            want.squad.push_back(TextWidth(PlayerShownName(TeamTables.TeamTable[0].squad[k]), FontSet5));
             want.stars.push_back(TextWidth(PlayerShownName(PlayerUse[k]), FontSet5));
         }
         want.stored = want.squad;
@@ -625,7 +628,7 @@ TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShow
     pointer.click(165, 496, 178);  // 1056, star row 0: flag 0
     pointer.park(175, 632, 470);
     script += KeyAt(180, "SYSRQ");  // sshot01: the star in goal
-    TestEntryAt(180, "star placed", nullptr, [&] { seen.inGoal = TeamTable[0].squad[0]; });
+    TestEntryAt(180, "star placed", nullptr, [&] { seen.inGoal = TeamTables.TeamTable[0].squad[0]; });
     pointer.click(185, 67, 310);  // 1003
     pointer.park(235, 632, 470);
     script += KeyAt(240, "SYSRQ");  // sshot02: the save page on teams
@@ -644,7 +647,7 @@ TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShow
     pointer.click(305, 36, 439);  // 1005: cancel
     TestEntryAt(350, "team load page", &LoadScreen, [&] {
         seen.screens.push_back(CurScreen);
-        seen.afterCancel = TeamTable[0].squad[3];
+        seen.afterCancel = TeamTables.TeamTable[0].squad[3];
         RequestedSaveKind = SAVE_KIND_TEAM;
     });
     pointer.park(390, 632, 470);
@@ -659,7 +662,7 @@ TEST_F(TeamPagesGame, FromTheLogoAStarGoesInGoalIsSavedLoadedBackAndTheBonusShow
     TestEntryAt(460, "browser again", &Back21Screen);
     pointer.park(500, 632, 470);
     script += KeyAt(505, "SYSRQ");  // sshot04: the star in goal again
-    TestEntryAt(505, "loaded back", nullptr, [&] { seen.loadedBack = TeamTable[0].squad[0]; });
+    TestEntryAt(505, "loaded back", nullptr, [&] { seen.loadedBack = TeamTables.TeamTable[0].squad[0]; });
     pointer.click(510, 100, 439);  // 1006
     screenAt(555);
     TestEntryAt(560, "bonus", &SuperStarScreen, [] {
@@ -788,8 +791,8 @@ TEST_F(TeamPagesGame, EveryLitRowStaysOffItsNeighboursAndTheArrows) {
         PlayerUseWrite();
     });
     TestEntryAt(215, "set-up", &Back20Screen, [] {
-        MatchTeamIndex[0] = 2;
-        MatchTeamIndex[1] = 5;
+        LineupTeams.MatchTeamIndex[0] = 2;
+        LineupTeams.MatchTeamIndex[1] = 5;
     });
     // The pointer's tip (the cursor is drawn from 5 left of and 8 above it)
     // left of each row's middle; a shot unlit, then one per hovered row.
@@ -892,9 +895,9 @@ TEST_F(TeamPagesGame, NoStarsOptionsAndBackALockedSecondSideAndFewOrUnnamedStars
         Back21Act(1006);
     });
     TestEntryAt(120, "set-up", &Back20Screen, [] {
-        MatchTeamIndex[0] = 1;
-        MatchTeamIndex[1] = 2;
-        SideComputer[1] = 1;
+        LineupTeams.MatchTeamIndex[0] = 1;
+        LineupTeams.MatchTeamIndex[1] = 2;
+        DevSel.SideComputer[1] = 1;
     });
     TestEntryAt(160, "sides", nullptr, [&] {
         seen.push_back(Back20ShownSide);

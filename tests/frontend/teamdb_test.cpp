@@ -61,12 +61,12 @@ protected:
 TEST_F(TeamDb, TheFilesFillTheTables) {
     WriteDbHead("team.txt", "X 3 10 11 12 13 14 15\n");
     LoadAll();
-    const TeamRecord& t = TeamTable[0];
+    const TeamRecord& t = TeamTables.TeamTable[0];
     EXPECT_EQ(t.kit, 3);
     EXPECT_EQ(std::string(t.name), "Name 0");
     const int32_t squad[6] = {10, 11, 12, 15, 14, 13};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(t.squad[k], squad[k]) << k;
-    const PlayerRecord& p = PlayerTable[105];
+    const PlayerRecord& p = TeamTables.PlayerTable[105];
     EXPECT_STREQ(p.name, "P105");
     EXPECT_EQ(p.skills[0], 5);
     EXPECT_EQ(p.skills[8], 13);
@@ -75,15 +75,15 @@ TEST_F(TeamDb, TheFilesFillTheTables) {
     EXPECT_EQ(p.special, 0);
     EXPECT_EQ(p.moves[5], 6);
     EXPECT_EQ(p.celebration, 0);
-    EXPECT_EQ(TeamCapTable[7].style, 2);
-    EXPECT_EQ(TeamCapTable[7].strength, 7);
-    const TacticEntry& e = TeamTacticTable[4].entries[0];
+    EXPECT_EQ(TeamTables.TeamCapTable[7].style, 2);
+    EXPECT_EQ(TeamTables.TeamCapTable[7].strength, 7);
+    const TacticEntry& e = TeamTables.TeamTacticTable[4].entries[0];
     EXPECT_EQ(e.number, 4);
     EXPECT_EQ(e.first, 2);
     EXPECT_EQ(e.second, 1);
-    EXPECT_EQ(TeamTacticTable[4].entries[2].number, 10);
-    EXPECT_EQ(TeamTacticTable[4].entries[2].first, 1);
-    EXPECT_EQ(TeamPlayerRecord(0, 3), &PlayerTable[15]);
+    EXPECT_EQ(TeamTables.TeamTacticTable[4].entries[2].number, 10);
+    EXPECT_EQ(TeamTables.TeamTacticTable[4].entries[2].first, 1);
+    EXPECT_EQ(TeamPlayerRecord(0, 3), &TeamTables.PlayerTable[15]);
 }
 
 TEST_F(TeamDb, EachFileIsReadOnceUntilTheReset) {
@@ -91,24 +91,24 @@ TEST_F(TeamDb, EachFileIsReadOnceUntilTheReset) {
     Write("player.txt", "");
     Write("team.txt", "");
     LoadAll();
-    EXPECT_STREQ(PlayerTable[5].name, "P5");
-    EXPECT_EQ(TeamTable[2].squad[0], 12);
+    EXPECT_STREQ(TeamTables.PlayerTable[5].name, "P5");
+    EXPECT_EQ(TeamTables.TeamTable[2].squad[0], 12);
     DbTablesReset();
-    EXPECT_EQ(PlayerTable[5].name[0], 0);
+    EXPECT_EQ(TeamTables.PlayerTable[5].name[0], 0);
     // The emptied file is read again, and refused: it would field blank
     // players.
     const std::string log = CatchFatal([] { LoadAll(); });
     EXPECT_NE(log.find("player.txt line 1: the file ends after 0 of its 218 records"), std::string::npos) << log;
-    EXPECT_EQ(PlayerTable[5].name[0], 0);
+    EXPECT_EQ(TeamTables.PlayerTable[5].name[0], 0);
 }
 
 TEST_F(TeamDb, NamesAreCutToTheirFields) {
     WriteDbHead("player.txt", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 1 2 3 4 5 6 7 8 9 0 0 0 0 0 0 0 0 0 0\n");
     std::snprintf(MenuTextTable[124], MENU_TEXT_BYTES, "%s", "A very long team name of ours");
     LoadAll();
-    EXPECT_STREQ(PlayerTable[0].name, "ABCDEFGHIJKL");
-    EXPECT_EQ(PlayerTable[0].skills[0], 1);
-    EXPECT_STREQ(TeamTable[0].name, "A very long team na");
+    EXPECT_STREQ(TeamTables.PlayerTable[0].name, "ABCDEFGHIJKL");
+    EXPECT_EQ(TeamTables.PlayerTable[0].skills[0], 1);
+    EXPECT_STREQ(TeamTables.TeamTable[0].name, "A very long team na");
 }
 
 TEST_F(TeamDb, AValueOutsideItsTableIsFatalNamingFileAndLine) {
@@ -178,33 +178,33 @@ TEST_F(TeamDb, TheLineUpOfAMatch) {
     for (int k = 0; k < 6; ++k) {
         const PlayerRecord& a = *TeamPlayerRecord(17, k);
         const PlayerRecord& b = *TeamPlayerRecord(11, k);
-        EXPECT_STREQ(FootballerProfiles[k].Name, a.name);
-        EXPECT_STREQ(FootballerProfiles[6 + k].Name, b.name);
-        EXPECT_EQ(FootballerProfiles[k].ModelVariant, a.bodyModel);
-        EXPECT_EQ(FootballerProfiles[k].FaceNumber, a.face);
-        EXPECT_EQ(std::memcmp(FootballerProfiles[k].Skill, a.skills, 9), 0);
-        EXPECT_EQ(FootballerProfiles[k].SpecialPlayer, a.special);
-        EXPECT_EQ(FootballerProfiles[k].SpecialMove[2], 3);
-        EXPECT_EQ(FootballerProfiles[k].Celebration, a.celebration);
-        EXPECT_EQ(LineupPlayerIndex[k], TeamTable[17].squad[k]);
-        EXPECT_EQ(LineupPlayerIndex[6 + k], TeamTable[11].squad[k]);
+        EXPECT_STREQ(Footballers.Profiles[k].Name, a.name);
+        EXPECT_STREQ(Footballers.Profiles[6 + k].Name, b.name);
+        EXPECT_EQ(Footballers.Profiles[k].ModelVariant, a.bodyModel);
+        EXPECT_EQ(Footballers.Profiles[k].FaceNumber, a.face);
+        EXPECT_EQ(std::memcmp(Footballers.Profiles[k].Skill, a.skills, 9), 0);
+        EXPECT_EQ(Footballers.Profiles[k].SpecialPlayer, a.special);
+        EXPECT_EQ(Footballers.Profiles[k].SpecialMove[2], 3);
+        EXPECT_EQ(Footballers.Profiles[k].Celebration, a.celebration);
+        EXPECT_EQ(Lineup.PlayerIndex[k], TeamTables.TeamTable[17].squad[k]);
+        EXPECT_EQ(Lineup.PlayerIndex[6 + k], TeamTables.TeamTable[11].squad[k]);
     }
-    EXPECT_EQ(LineupPlayerIndex[3], 107) << "the file's sixth player keeps goal";
-    EXPECT_STREQ(LineupKitFolder[0], "Italy");
-    EXPECT_STREQ(LineupKitFolder[1], "England");
-    EXPECT_EQ(LineupKitNumber[0] * 10 + LineupKitNumber[1], 11);
-    EXPECT_EQ(MatchTeamIndex[0] * 100 + MatchTeamIndex[1], 1711);
-    EXPECT_EQ(LineupCapability[0].strength, 17);
-    EXPECT_EQ(LineupTactics[1].entries[0].number, 0);
+    EXPECT_EQ(Lineup.PlayerIndex[3], 107) << "the file's sixth player keeps goal";
+    EXPECT_STREQ(Kits.LineupKitFolder[0], "Italy");
+    EXPECT_STREQ(Kits.LineupKitFolder[1], "England");
+    EXPECT_EQ(Kits.LineupKitNumber[0] * 10 + Kits.LineupKitNumber[1], 11);
+    EXPECT_EQ(LineupTeams.MatchTeamIndex[0] * 100 + LineupTeams.MatchTeamIndex[1], 1711);
+    EXPECT_EQ(LiveSetup.capability[0].strength, 17);
+    EXPECT_EQ(LiveSetup.tactics[1].entries[0].number, 0);
     EXPECT_EQ(PowerBarMode, 0);
     // Kit codes 5 and 5: the second team changes; a team against itself.
     TeamLineupBuild(5, 17);
-    EXPECT_EQ(LineupKitNumber[1], 2);
+    EXPECT_EQ(Kits.LineupKitNumber[1], 2);
     TeamLineupBuild(17, 17);
     EXPECT_EQ(PowerBarMode, 1);
     EXPECT_NE(CatchFatal([] { TeamLineupBuild(35, 0); }).find("Range Error"), std::string::npos);
     // A squad row a save put outside the player table is refused.
-    TeamTable[3].squad[2] = 400;
+    TeamTables.TeamTable[3].squad[2] = 400;
     EXPECT_NE(CatchFatal([] { TeamLineupBuild(3, 0); }).find("Range Error"), std::string::npos);
 }
 

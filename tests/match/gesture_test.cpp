@@ -74,8 +74,8 @@ TEST_F(GestureTest, AfterAGoalAndAtTheEndEachSideTakesItsTable) {
         Award.responsiblePlayer = 1;
         BallControl.BallOwner = 6;
         PlayerFrame.ControlMode[6] = CONTROL_OWNER;
-        FootballerProfiles[1].SpecialPlayer = c.personalFlag;
-        FootballerProfiles[1].Celebration = c.personalKind;
+        Footballers.Profiles[1].SpecialPlayer = c.personalFlag;
+        Footballers.Profiles[1].Celebration = c.personalKind;
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) Frame(s);
         const int32_t sc = PlayerFrame.PlayerMatches[1].gestureAnim;
         if (c.awarded < 0) {

@@ -4,15 +4,15 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/BallMote_internal.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/skill.h"
 #include "match/teamquery.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 #include "rules/touch.h"
 #include "venue_fixture.h"
 

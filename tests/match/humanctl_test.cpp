@@ -46,7 +46,7 @@ protected:
         AiReset();
         MatchFlow.MatchStateCur = MATCH_NORMAL;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
-        CurrentCamera = 6;  // the stick's (X, Y) is the heading's direction
+        CameraHost.Current = 6;  // the stick's (X, Y) is the heading's direction
         for (int s = 0; s < 8; ++s) Place(s, s < 4 ? -100.0f - 50.0f * s : 100.0f + 50.0f * (s - 4), 0.0f);
         Ball.pos[0] = Ball.pos[2] = 0.0f;
         Ball.pos[1] = 5.5f;
@@ -230,9 +230,9 @@ TEST_F(HumanTest, KeeperDiveWaitsItsWindowThenRequests) {
     };
     for (const Case& c : cases) {
         SetUp();
-        CurrentCamera = c.camera;
+        CameraHost.Current = c.camera;
         MatchFlow.TeamEnd[0] = c.end0;
-        KeeperHuman[0] = 1;
+        DeviceChoice.KeeperHuman[0] = 1;
         Start({3}, "1 joy 0 axes " + std::to_string(c.stickX) + " 0\n1 joy 0 down 4\n");
         int firstFrame = 0;
         for (int f = 1; f <= 12 && !firstFrame; ++f) {
@@ -257,7 +257,7 @@ TEST_F(HumanTest, AftertouchSignByCameraAndEnd) {
     for (int camera = 4; camera <= 8; ++camera)
         for (uint32_t end : {0u, 1u}) {
             SetUp();
-            CurrentCamera = camera;
+            CameraHost.Current = camera;
             MatchFlow.TeamEnd[0] = end;
             Owner(0, PS_GAIT1);
             Start({0}, "1 joy 0 axes 750 0\n1 joy 0 down 0\n4 joy 0 up 0\n", "joystick");
@@ -357,7 +357,7 @@ TEST_F(HumanTest, EightPadsEachDriveTheirOwnSlot) {
 
 // Keeper 7 is cleared and reads his display button like keeper 3.
 TEST_F(HumanTest, SecondKeeperStartsEachFrameClean) {
-    KeeperHuman[1] = 1;
+    DeviceChoice.KeeperHuman[1] = 1;
     HumanCtl.ControlSlots[7].cmdClass = CMD_BALL_ACTION;
     HumanCtl.ControlSlots[7].kickNow = 1;
     HumanCtl.ControlSlots[7].switchRequest = 1;
@@ -377,7 +377,7 @@ TEST_F(HumanTest, VanishedChannelLeavesItsSlotStanding) {
     Run(1, 0);
     EXPECT_EQ(HumanCtl.ControlSlots[0].gait, 3);
     // The bound device's channel is beyond the channels there are.
-    DeviceSlot& bound = DeviceSlotTable[PlayerFrame.SlotChannel[0]];
+    DeviceSlot& bound = DeviceChoice.SlotTable[PlayerFrame.SlotChannel[0]];
     const DeviceSlot saved = bound;
     bound.Channel = 6;
     Run(3, 0);

@@ -12,7 +12,6 @@
 #include "BallMote/bmflight.h"
 #include "BallMote/bmpitch.h"
 #include "match/devsel.h"
-#include "match/host.h"
 #include "match/keeper.h"
 #include "match/keeperarea.h"
 #include "match/kick.h"
@@ -21,6 +20,7 @@
 #include "match/passhelp.h"
 #include "match/playerparts.h"
 #include "match_fixture.h"
+#include "matchstate/host.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ protected:
         // players 100 after the kick and comes down 100 before its end.
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
             const float d = KICK_TABLE_STEP * float(i + 1);
-            for (auto& kind : KickTables) kind[i] = {d / 500.0f, 500.0f, 250000.0f};
-            KickHeights[i] = {100.0f, d - 100.0f, 3};
+            for (auto& kind : KickTableData.KickTables) kind[i] = {d / 500.0f, 500.0f, 250000.0f};
+            KickTableData.KickHeights[i] = {100.0f, d - 100.0f, 3};
         }
         // Everybody far off the pitch, where no pass line passes near.
         for (int s = 0; s < 8; ++s) Place(s, 3000.0f, s < 4 ? 5000.0f : -5000.0f);
@@ -125,7 +125,7 @@ TEST_F(Keepers, GuardingPointLiesBetweenGoalAndBall) {
         Put(c.slot, c.x, c.z);
         PlayerBodies[c.slot].PrevPos[0] = c.prevX;
         PlayerBodies[c.slot].PrevPos[2] = c.prevZ;
-        SkillLevel = c.looseLevel ? 1 : 0;
+        Skills.SkillLevel = c.looseLevel ? 1 : 0;
         HumanCtl.TeamWithoutHuman[1 - SlotTeam(c.slot)] = c.looseLevel ? 0 : 1;
         HumanCtl.ControlSlots[c.slot] = ControlSlot{};
         KeeperPosition(c.slot);
@@ -358,7 +358,7 @@ TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
     Put(7, -595.0f, 0.0f);
     // A channel past the device table, and one whose word index is broken.
     PlayerFrame.SlotChannel[3] = 40;
-    DeviceSlotTable[0].Indicator = 200;
+    DeviceChoice.SlotTable[0].Indicator = 200;
     PlayerFrame.SlotChannel[7] = 0;
     const float edges[][2] = {{625, 437.5f}, {-625, -437.5f}, {625, -437.5f}, {595, 0}, {-595, 0}, {0, 0}};
     for (const auto& e : edges) {
@@ -371,7 +371,7 @@ TEST_F(Keepers, LostChannelsAndBallsOnTheEdgesStayInTheTables) {
             EXPECT_TRUE(std::isfinite(PlayerBodies[k].Rec.X) && std::isfinite(PlayerBodies[k].Rec.Heading));
         }
     }
-    DeviceSlotTable[0].Indicator = 0;
+    DeviceChoice.SlotTable[0].Indicator = 0;
     // Computer keepers with the ball on the pitch's edges.
     PlayerFrame.SlotChannel[3] = PlayerFrame.SlotChannel[7] = -1;
     for (const auto& e : edges) {
@@ -476,7 +476,7 @@ TEST_F(KeeperHolding, LongThrowComesFromTheFeetAfterTheRelease) {
 // A loose ball that will come to rest near his goal frees the keeper to
 // come out for it; a ball rolling to rest far away does not.
 TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
-    std::snprintf(VenueName, sizeof VenueName, "%s", "park");
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", "park");
     BallMoteInit();
     struct Case {
         const char* what;
@@ -500,7 +500,7 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
         Ball.pos[0] = c.x, Ball.pos[1] = 5.5f, Ball.pos[2] = c.z;
         Ball.lowApex = 1;
         KeeperSlotUpdate(3);
-        EXPECT_EQ(KeeperBallComesToRest, c.rests ? 1 : 0) << c.what;
+        EXPECT_EQ(PlayerWords.KeeperBallComesToRest, c.rests ? 1 : 0) << c.what;
         EXPECT_EQ(PlayerBodies[3].Steered, c.rests ? 0 : 1) << c.what;
         EXPECT_EQ(PlayerFrame.PlayerMatches[3].state, c.rests ? PS_STANCE : PS_STAND) << c.what;
     }
@@ -512,7 +512,7 @@ TEST_F(Keepers, BallComingToRestInHisCircleFreesTheKeeper) {
 // reach; a ball passing farther off, going wide of the goal or flying keeps
 // him on his guarding point between the goal and the ball.
 TEST_F(Keepers, GuardingKeeperStepsIntoALowBallRollingIntoHisGoal) {
-    std::snprintf(VenueName, sizeof VenueName, "%s", "park");
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", "park");
     BallMoteInit();
     struct Case {
         const char* what;

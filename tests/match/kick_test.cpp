@@ -4,14 +4,14 @@
 
 #include "BallMote/BControl.h"
 #include "BallMote/ballpath.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/kick.h"
 #include "match/match_internal.h"
 #include "match/playerparts.h"
 #include "match/skill.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 #include "rules/touch.h"
 #include "venue_fixture.h"
 

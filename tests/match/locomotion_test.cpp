@@ -32,7 +32,7 @@ TEST_F(LocomotionTest, TurnsAtTheGaitRateAndSharpTurnsChangeState) {
     Move(1, 1, 1.0f);
     EXPECT_EQ(HeadingTurn(1), 0);
     EXPECT_NEAR(PlayerBodies[1].Rec.Heading, 0.30003f, 1e-5f);
-    EXPECT_NEAR(LastHeadingError, -1.0f, 1e-5f);
+    EXPECT_NEAR(PlayerWords.LastHeadingError, -1.0f, 1e-5f);
     Move(1, 1, 0.4f);
     HeadingTurn(1);
     EXPECT_EQ(PlayerBodies[1].Rec.Heading, 0.4f) << "the last bit is taken in full";
@@ -153,7 +153,7 @@ TEST_F(OwnerRun, StandingOwnerTurnsOnTheSpotUntilNearlyFacing) {
     int frames = 0;
     while (Step(2, 1.5f) == PS_STAND && frames < 50) ++frames;
     EXPECT_EQ(PlayerFrame.PlayerMatches[1].state, PS_GAIT1);
-    EXPECT_LT(std::fabs(LastHeadingError), 0.4f);
+    EXPECT_LT(std::fabs(PlayerWords.LastHeadingError), 0.4f);
     EXPECT_GT(frames, 3);
 }
 
@@ -260,18 +260,18 @@ TEST_F(LocomotionTest, KeeperBackpedalsOnlyAsAComputerOwner) {
 TEST_F(LocomotionTest, TakerAimsAQuarterTurnPerSecond) {
     BallControl.BallOwner = 2;
     PlayerFrame.ControlMode[2] = PlayerFrame.PrevControlMode[2] = CONTROL_SET_PIECE;
-    SetPieceAimDone = 0;
+    PlayerWords.SetPieceAimDone = 0;
     PlayerBodies[2].Rec.Heading = 0.0f;
     HumanCtl.ControlSlots[2].turn = 1;
     for (int i = 0; i < 50; ++i) SteerControl(2);  // 1 s
     EXPECT_NEAR(PlayerBodies[2].Rec.Heading, kLocoPi / 2, 1e-4f);
-    EXPECT_NEAR(AimCameraYaw, -kLocoPi / 2, 1e-4f);
+    EXPECT_NEAR(CameraHost.AimYaw, -kLocoPi / 2, 1e-4f);
     // After the kick the camera the match is seen through stays.
-    SetPieceAimDone = 1;
+    PlayerWords.SetPieceAimDone = 1;
     PlayerFrame.PlayerMatches[2].state = PS_KICK;
-    CurrentCamera = 5;
+    CameraHost.Current = 5;
     SteerControl(2);
-    EXPECT_EQ(CurrentCamera, 5);
+    EXPECT_EQ(CameraHost.Current, 5);
     // A taker who lost the ball is off the ball.
     BallControl.BallOwner = -1;
     SteerControl(2);
@@ -320,7 +320,7 @@ TEST_F(LocomotionTest, SaveBandsAndALongShot) {
         EXPECT_EQ(s.p1, c.p1) << c.a << " " << c.easy << c.otherHuman << c.penalty << c.longShot << c.difficulty;
     }
     // A computer keeper whose first percentage is 30 facing a long shot: 60/40, never outcome 2.
-    FootballerProfiles[3].Skill[5] = 100;
+    Footballers.Profiles[3].Skill[5] = 100;
     SkillInit();
     ASSERT_EQ(FootballerParamsTable[3].pctLow, 30);
     MatchFlow.TeamEnd[0] = 1;

@@ -24,7 +24,7 @@ TEST(MatchReset, ReturnsTheFolderToStartUp) {
     // One value of each module and the value a fresh start gives it.
     const std::initializer_list<ResetValue> table = {
         {"PlayerFrame.SlotChannel[2]", &PlayerFrame.SlotChannel[2], -1},
-        {"KeeperBallComesToRest", &KeeperBallComesToRest, 0},
+        {"KeeperBallComesToRest", &PlayerWords.KeeperBallComesToRest, 0},
         {"KeeperAreas[1].valid", &KeeperAreas[1].valid, 0},
         {"HumanCtl.SideDisplayMode[1]", &HumanCtl.SideDisplayMode[1], 0},
         {"Kicks.KickFrameWord", &Kicks.KickFrameWord, 0},

@@ -10,7 +10,6 @@
 #include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
 #include "BallMote/bmflight.h"
-#include "match/host.h"
 #include "match/humanctl.h"
 #include "match/keeper.h"
 #include "match/kick.h"
@@ -19,7 +18,8 @@
 #include "match/playerparts.h"
 #include "match/slots.h"
 #include "match/teamquery.h"
-#include "rules/match_state.h"
+#include "matchstate/host.h"
+#include "matchstate/match_state.h"
 #include "rules/touch.h"
 #include "venue_fixture.h"
 
@@ -38,7 +38,7 @@ protected:
         KickReset();
         LoadVenue(ROW_STAND);
         AnimStepAll();
-        std::snprintf(VenueName, sizeof VenueName, "park");
+        std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
         BallMoteInit();
         PlayStart();
         MatchFlow.TeamEnd[0] = 1;  // team 0 defends +625

@@ -12,8 +12,8 @@
 #include "engine/maths.h"
 #include "match/match.h"
 #include "match/passhelp.h"
+#include "matchstate/match_state.h"
 #include "rules/crowdstand.h"
-#include "rules/match_state.h"
 #include "rules/rules_internal.h"
 
 namespace {
@@ -33,10 +33,10 @@ protected:
         MatchFlow.TeamEnd[1] = 0;
         for (int32_t i = 0; i < KICK_TABLE_SIZE; ++i) {
             const float d = KICK_TABLE_STEP * float(i + 1);
-            for (auto& kind : KickTables) kind[i] = {d / SPEED, SPEED, SPEED * SPEED};
+            for (auto& kind : KickTableData.KickTables) kind[i] = {d / SPEED, SPEED, SPEED * SPEED};
             // Every cross rises above the players 100 after the kick and
             // comes back down 100 before its end.
-            KickHeights[i] = {100.0f, d - 100.0f, 3};
+            KickTableData.KickHeights[i] = {100.0f, d - 100.0f, 3};
         }
         // Everybody far off the pitch, behind and across, where no line
         // passes near.
@@ -163,7 +163,7 @@ TEST_F(PassHelp, CrossesAreCutOnlyWhereTheBallIsLow) {
     }
     Place(4, 3000, -5000);
     // A cross that never rises above the players is never free.
-    for (auto& e : KickHeights) e.flag = 2;
+    for (auto& e : KickTableData.KickHeights) e.flag = 2;
     EXPECT_FALSE(AiCrossRouteFree2D(0, a, b));
     // Without tables (before a match) no cross is free and nothing divides by 0.
     KickTablesReset();

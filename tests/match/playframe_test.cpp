@@ -7,6 +7,7 @@
 #include "match/playerparts.h"
 #include "match/position.h"
 #include "match/slots.h"
+#include "match/touchwrite.h"
 #include "rules/rules_internal.h"
 
 namespace {
@@ -29,9 +30,9 @@ TEST_F(MatchTest, InitPutsEverySlotStandingWithoutTheBall) {
         EXPECT_EQ(PlayerFrame.PlayerMatches[s].gestureAnim, -1) << s;
     }
     EXPECT_EQ(PlayerFrame.MatchPlayClock, 0.0f);
-    EXPECT_EQ(RunFirstFrame, 1);
-    EXPECT_FLOAT_EQ(TurnRate[3], 0.0030003f);
-    EXPECT_FLOAT_EQ(TurnBandLow[8], 0.0150015f);
+    EXPECT_EQ(PlayerWords.RunFirstFrame, 1);
+    EXPECT_FLOAT_EQ(Turns.TurnRate[3], 0.0030003f);
+    EXPECT_FLOAT_EQ(Turns.TurnBandLow[8], 0.0150015f);
 }
 
 TEST_F(MatchTest, FrameVisitsOutfieldThenKeepersAndRebuildsDistances) {
@@ -44,8 +45,8 @@ TEST_F(MatchTest, FrameVisitsOutfieldThenKeepersAndRebuildsDistances) {
     Ball.pendingState = BALL_STATE_HELD;
     MatchPlayFrame();
     const int expected[] = {0, 1, 2, 4, 5, 6, 3, 7};
-    ASSERT_EQ(HoldEventCount, 8);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(HoldEventSlots[i], expected[i]) << i;
+    ASSERT_EQ(HoldEvents.HoldEventCount, 8);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(HoldEvents.HoldEventSlots[i], expected[i]) << i;
     EXPECT_EQ(Ball.state, BALL_STATE_HELD) << "the ball state is committed";
     EXPECT_FLOAT_EQ(PlayerFrame.PlayerDistSq[0][1], 900.0f);
     EXPECT_FLOAT_EQ(PlayerFrame.PlayerDistSq[1][0], 900.0f);
@@ -71,7 +72,7 @@ TEST_F(MatchTest, NothingChangesWhileSuspended) {
     EXPECT_EQ(PlayerFrame.MatchPlayClock, 0.0f);
     EXPECT_EQ(PlayerFrame.PendingRelease, 1);
     EXPECT_EQ(BallControl.BallOwner, 1);
-    EXPECT_EQ(HoldEventCount, 0);
+    EXPECT_EQ(HoldEvents.HoldEventCount, 0);
     GameSrand(77);
     const int32_t fresh = GameRand();
     GameSrand(77);
@@ -319,9 +320,9 @@ TEST_F(OffBallGait, GaitsRiseOneAFrameAndWaitOutOfGaitOne) {
     EXPECT_EQ(Step(3), PS_GAIT1) << "40 ms";
     EXPECT_EQ(Step(3), PS_GAIT2) << "60 ms: past 50";
     EXPECT_EQ(PlayerBodies[1].PendingAnim, 9 + 1);
-    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMapA);
+    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMaps.KeyMapA);
     EXPECT_EQ(Step(3), PS_GAIT3);
-    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMapI);
+    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMaps.KeyMapI);
     EXPECT_EQ(Step(3), PS_GAIT3);
     EXPECT_EQ(PlayerFrame.PlayerMatches[1].timerD, 0.0f);
     EXPECT_EQ(PlayerBodies[1].PosCheck, &CharMoveCheckRun);
@@ -329,7 +330,7 @@ TEST_F(OffBallGait, GaitsRiseOneAFrameAndWaitOutOfGaitOne) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(Step(0), PS_GAIT3) << i;
     EXPECT_EQ(Step(0), PS_GAIT2);
     EXPECT_EQ(Step(0), PS_GAIT1);
-    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMapB);
+    EXPECT_EQ(PlayerBodies[1].PendingKeys, KeyMaps.KeyMapB);
     EXPECT_EQ(Step(0), PS_GAIT0);
     EXPECT_EQ(PlayerBodies[1].PendingAnim, 20 + 1);
     // A walker commanded to stop stands at once.

@@ -19,30 +19,30 @@ TEST_F(MatchTest, OptionGivesLevelHardFlagAndTuning) {
         {0x101, 1, 0, 6, 2, 5, 0.3f, 0.5f, 30},  // only the low byte counts
     };
     for (const Case& c : cases) {
-        GameOptions.skillLevel = c.option;
+        LiveSetup.options.skillLevel = c.option;
         SkillInit();
-        EXPECT_EQ(SkillLevel, c.level) << c.option;
-        EXPECT_EQ(SkillHard, c.hard) << c.option;
-        EXPECT_EQ(SkillTuneA, c.a) << c.option;
-        EXPECT_EQ(SkillTuneB, c.b) << c.option;
-        EXPECT_EQ(SkillTuneC, c.c) << c.option;
-        EXPECT_EQ(SkillTuneD, c.d) << c.option;
-        EXPECT_EQ(SkillTuneE, c.e) << c.option;
+        EXPECT_EQ(Skills.SkillLevel, c.level) << c.option;
+        EXPECT_EQ(Skills.SkillHard, c.hard) << c.option;
+        EXPECT_EQ(Skills.SkillTuneA, c.a) << c.option;
+        EXPECT_EQ(Skills.SkillTuneB, c.b) << c.option;
+        EXPECT_EQ(Skills.SkillTuneC, c.c) << c.option;
+        EXPECT_EQ(Skills.SkillTuneD, c.d) << c.option;
+        EXPECT_EQ(Skills.SkillTuneE, c.e) << c.option;
         EXPECT_EQ(FootballerParamsTable[0].levelThreshold, c.threshold) << c.option;
         EXPECT_EQ(FootballerParamsTable[0].rolledFlag, 1u);
     }
 }
 
 TEST_F(MatchTest, ParametersFromAttributes) {
-    FootballerProfile& p = FootballerProfiles[2];
+    FootballerProfile& p = Footballers.Profiles[2];
     p.Skill[1] = 95;  // level 0 plays it as 76
     p.Skill[5] = 60;
     p.Skill[6] = 90;
     p.Skill[7] = 80;
     p.Skill[2] = 82;
     p.Skill[4] = 84;
-    FootballerProfiles[3].Skill[1] = 69;
-    FootballerProfiles[4].Skill[5] = 100;
+    Footballers.Profiles[3].Skill[1] = 69;
+    Footballers.Profiles[4].Skill[5] = 100;
     SkillInit();
     const FootballerParams& f = FootballerParamsTable[2];
     EXPECT_FLOAT_EQ(f.reachSqNear, (0.76f * 93) * (0.76f * 93));
@@ -66,7 +66,7 @@ TEST_F(MatchTest, ParametersFromAttributes) {
     EXPECT_FLOAT_EQ(FootballerParamsTable[4].baseScatter, 23.25f);
     EXPECT_EQ(FootballerParamsTable[4].pctHigh, 60);
     // The default 75: rolls at level 1.
-    GameOptions.skillLevel = 1;
+    LiveSetup.options.skillLevel = 1;
     SkillInit();
     EXPECT_EQ(FootballerParamsTable[0].rollOk, 68);  // nearest(75 x 0.9)
     EXPECT_EQ(FootballerParamsTable[0].rollHalf, 4);
@@ -77,9 +77,9 @@ TEST_F(MatchTest, ParametersFromAttributes) {
 }
 
 TEST_F(MatchTest, AttributesAboveOneHundredCountAsOneHundred) {
-    FootballerProfiles[1].Skill[1] = 250;
-    FootballerProfiles[1].Skill[5] = 255;
-    GameOptions.skillLevel = 1;
+    Footballers.Profiles[1].Skill[1] = 250;
+    Footballers.Profiles[1].Skill[5] = 255;
+    LiveSetup.options.skillLevel = 1;
     SkillInit();
     EXPECT_EQ(SkillAttribute(1, 1), 100);
     EXPECT_EQ(FootballerParamsTable[1].reactMs, 0.0f);
@@ -138,7 +138,7 @@ TEST_F(MatchTest, RollsDrawOnceAgainstTheirLimits) {
         }
     }
     // Computer against computer, a weak tackler is capped at 15 or 30.
-    FootballerProfiles[0].Skill[6] = 40;
+    Footballers.Profiles[0].Skill[6] = 40;
     int wins = 0;
     GameSrand(9);
     for (int i = 0; i < 1000; ++i) wins += SkillTackleWins(0, 4);
@@ -156,8 +156,8 @@ TEST_F(MatchTest, RollsDrawOnceAgainstTheirLimits) {
     for (uint32_t seed = 1; seed < 60; ++seed) {
         GameSrand(seed);
         const float f = SkillRollFactor(1);
-        const float want = SkillRollValue < 30 ? 1.0f : (SkillRollValue < 50 ? 0.5f : 0.6f);
-        EXPECT_EQ(f, want) << SkillRollValue;
+        const float want = PlayerWords.SkillRollValue < 30 ? 1.0f : (PlayerWords.SkillRollValue < 50 ? 0.5f : 0.6f);
+        EXPECT_EQ(f, want) << PlayerWords.SkillRollValue;
     }
     p.rollThreshold = 0;
     SkillRollFlag(1);

@@ -6,6 +6,7 @@
 #include "match/match_fixture.h"
 #include "match/match_internal.h"
 #include "match/playerparts.h"
+#include "match/touchwrite.h"
 #include "rules/touch.h"
 
 namespace {
@@ -33,8 +34,8 @@ protected:
         Ball.pendingState = BALL_STATE_NONE;
     }
     static void Skills(int tackler, int owner, int tackling, int holding) {
-        FootballerProfiles[PlayerBodies[tackler].Footballer].Skill[6] = uint8_t(tackling);
-        FootballerProfiles[PlayerBodies[owner].Footballer].Skill[8] = uint8_t(holding);
+        Footballers.Profiles[PlayerBodies[tackler].Footballer].Skill[6] = uint8_t(tackling);
+        Footballers.Profiles[PlayerBodies[owner].Footballer].Skill[8] = uint8_t(holding);
     }
     static void BallAt(float x, float y, float z) {
         Ball.pos[0] = x;
@@ -212,8 +213,8 @@ TEST_F(TackleTest, ABodyCheckWonTakesTheBallFromItsTarget) {
     Place(4, 0.0f, 20.0f, 0.0f);  // facing away: the check comes from behind
     BallControl.BallOwner = 4;
     PlayerFrame.ControlMode[4] = CONTROL_OWNER;
-    FootballerProfiles[PlayerBodies[0].Footballer].Skill[2] = 100;
-    FootballerProfiles[PlayerBodies[4].Footballer].Skill[2] = 0;
+    Footballers.Profiles[PlayerBodies[0].Footballer].Skill[2] = 100;
+    Footballers.Profiles[PlayerBodies[4].Footballer].Skill[2] = 0;
     HumanCtl.TackleRequestBodyCheck[0] = 1;
     ASSERT_EQ(TackleDecide(0), 1);
     EXPECT_EQ(Tackles.TackleRecords[0].move, 6);

@@ -29,6 +29,7 @@
 #include "match/playermodel.h"
 #include "matchrun/bodycheck.h"
 #include "matchrun/run.h"
+#include "matchstate/match_state.h"
 #include "platform/inputscript.h"
 #include "platform/registry.h"
 #include "platform/win32.h"
@@ -37,7 +38,6 @@
 #include "present/radar.h"
 #include "present/timebanner.h"
 #include "present/viewer.h"
-#include "rules/match_state.h"
 #include "rules/restart.h"
 #include "rules/rules_internal.h"
 #include "rules/stats.h"
@@ -558,7 +558,7 @@ TEST_F(MatchRunTest, TheViewerScreenPlaysTheMatchMatchrunPlays) {
             NameParkFiles();
             MatchViewerInit();
             // The seed the game drew from the clock plays matchrun's match.
-            seed = MatchStarted.seed;
+            seed = LiveSetup.seed;
         }
         // The devices chosen, as the device screens leave them. The viewer
         // shows the still stadium under its entry fade-in, and a practice
@@ -700,9 +700,9 @@ TEST_F(MatchRunTest, TheStartLoadsTheSoundsPlansAndDevicesAndTheEndUnloadsTheSou
         for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
             EXPECT_EQ(SlotDeviceChannel(s), s == 0 ? pads[0] : s == 4 ? pads[1] : -1) << s;
         for (int32_t t = 0; t < 2; ++t) {
-            EXPECT_EQ(TeamRootPlan[t], &TeamPlans[t].root);
-            EXPECT_EQ(TeamPlans[t].root.childCount, 3);
-            EXPECT_EQ(TeamPlans[t].defence.children[4], &TeamPlans[t].penaltyDefence);
+            EXPECT_EQ(AiPlanning.TeamRootPlan[t], &AiPlanning.TeamPlans[t].root);
+            EXPECT_EQ(AiPlanning.TeamPlans[t].root.childCount, 3);
+            EXPECT_EQ(AiPlanning.TeamPlans[t].defence.children[4], &AiPlanning.TeamPlans[t].penaltyDefence);
         }
         EXPECT_TRUE(ContextHeard("common"));
         EXPECT_TRUE(ContextHeard("park"));

@@ -37,7 +37,7 @@ protected:
         LoadVenue();
         RadarLoad();
         CamRegisterAll();
-        CamSelect(-2, CameraTarget);
+        CamSelect(-2, CameraHost.Target);
         ScreenSetFirst(&gBelow);
         ScreenRunFrame();
         ScreenPush(&ScreenCamAngle);
@@ -77,15 +77,15 @@ protected:
 
 TEST_F(CamAngleTest, OkKeepsTheChosenCameraAndTurnsTheRadarForIt) {
     EXPECT_EQ(CamAngleEntry, 2);
-    EXPECT_EQ(CamInputRequest, 1);
+    EXPECT_EQ(CamInput.CamInputRequest, 1);
     Press(1);  // "Camera_02": camera 3
-    EXPECT_EQ(CurrentCamera, 3);
+    EXPECT_EQ(CameraHost.Current, 3);
     Press(2);  // "Camera_03": camera 4
-    EXPECT_EQ(CurrentCamera, 4);
+    EXPECT_EQ(CameraHost.Current, 4);
     Press(8);
     ASSERT_TRUE(LeftWithin(200));
-    EXPECT_EQ(CurrentCamera, 4);
-    EXPECT_EQ(CamInputRequest, 0);
+    EXPECT_EQ(CameraHost.Current, 4);
+    EXPECT_EQ(CamInput.CamInputRequest, 0);
     ASSERT_NE(RadarRoot, nullptr);
     float turned[16], expected[16];
     std::memcpy(turned, RadarRoot->Local, sizeof turned);
@@ -98,27 +98,27 @@ TEST_F(CamAngleTest, OkKeepsTheChosenCameraAndTurnsTheRadarForIt) {
 
 TEST_F(CamAngleTest, BackReturnsToTheFirstCameraAfterSavingTheChosenView) {
     Press(2);
-    ASSERT_EQ(CurrentCamera, 4);
+    ASSERT_EQ(CameraHost.Current, 4);
     Cam.Distance = -700.0f;  // the user zoomed out
     ScreenRunFrame();
     Press(7);
     ASSERT_TRUE(LeftWithin(200));
-    EXPECT_EQ(CurrentCamera, 2);
-    EXPECT_FLOAT_EQ(CameraViews[4].Params[2], -700.0f);
-    CamSwitch(4, CameraTarget);
+    EXPECT_EQ(CameraHost.Current, 2);
+    EXPECT_FLOAT_EQ(CameraRegistry.CameraViews[4].Params[2], -700.0f);
+    CamSwitch(4, CameraHost.Target);
     EXPECT_FLOAT_EQ(Cam.Distance, -700.0f) << "camera 4 resumes where it was left";
 }
 
 TEST_F(CamAngleTest, BackToTheFreeCameraLeavesTheRadarAsItIs) {
     CamAngleEntry = 1;  // opened over the free camera
     Press(5);
-    ASSERT_EQ(CurrentCamera, 7);
+    ASSERT_EQ(CameraHost.Current, 7);
     // The radar as the match left it: it stays so.
     float before[16];
     RadarFor(1, before);
     Press(7);
     ASSERT_TRUE(LeftWithin(200));
-    EXPECT_EQ(CurrentCamera, 1);
+    EXPECT_EQ(CameraHost.Current, 1);
     EXPECT_EQ(std::memcmp(before, RadarRoot->Local, sizeof before), 0);
     RadarLoad();
     EXPECT_EQ(std::memcmp(before, RadarRoot->Local, sizeof before), 0);

@@ -51,7 +51,7 @@ struct View {
 
 View Look() {
     View v;
-    v.camera = CurrentCamera;
+    v.camera = CameraHost.Current;
     v.ballSeen = ScreenOf(Ball.pos, &v.ballX, &v.ballY);
     for (int g = 0; g < 2; ++g) {
         const float line = g ? PITCH_HALF_X : -PITCH_HALF_X;
@@ -69,7 +69,7 @@ View Look() {
     v.down = -ViewMatrix[1][2];
     if (RadarRoot) {
         std::memcpy(v.radar, RadarRoot->Local, sizeof v.radar);
-        RadarTurnForCamera(CurrentCamera);
+        RadarTurnForCamera(CameraHost.Current);
         std::memcpy(v.radarForCamera, RadarRoot->Local, sizeof v.radarForCamera);
         std::memcpy(RadarRoot->Local, v.radar, sizeof v.radar);
     }
@@ -100,7 +100,7 @@ protected:
     // that takes the input channels as it opens may drop a move: it is
     // made again.
     void PointThen(int32_t x, int32_t y, std::function<void()> f, int32_t tries = 6) {
-        const TotInputData& m = TotInputCurrent[PointerChannel];
+        const TotInputData& m = TotInputCurrent[CameraHost.PointerChannel];
         if (m.X == x && m.Y == y) return f();
         if (tries == 0) return ADD_FAILURE() << "the pointer does not reach " << x << " " << y;
         PlatInputMouseMove(x - m.X, y - m.Y, 0);
@@ -148,10 +148,10 @@ TEST_F(CameraGameTest, EachCameraShowsTheMatchAndTheReplayPanelTurnsTheFreeCamer
             if (cur != last) passes = 0;
             last = cur;
             ++passes;
-            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone && FadeInFinished &&
-                                 !PlaySuspended && FadeState == 0;
+            const bool playing = cur == &MatchViewerScreen && DevicesAssigned && PresentationDone &&
+                                 ViewerRequests.FadeInFinished && !PlaySuspended && FadeState == 0;
             // A goal's replay would keep the match from the cameras for long.
-            GameOptions.replayOnGoal = 0;
+            LiveSetup.options.replayOnGoal = 0;
             switch (step) {
             case Step::Play:
                 // Not before the pass after the shot: the shot's key holds
@@ -172,7 +172,7 @@ TEST_F(CameraGameTest, EachCameraShowsTheMatchAndTheReplayPanelTurnsTheFreeCamer
                 if (cur != &ScreenCamAngle) break;
                 if (passes == 2) ClickButton(order[round]);
                 if (passes == 8) {
-                    chosen[round] = CurrentCamera;
+                    chosen[round] = CameraHost.Current;
                     ClickButton(kOk);
                     step = Step::Confirming;
                 }
@@ -211,7 +211,7 @@ TEST_F(CameraGameTest, EachCameraShowsTheMatchAndTheReplayPanelTurnsTheFreeCamer
                 if (passes == 29) ClickButton(kCameraUp);
                 if (passes == 36) {
                     caption = ReplayMenuText.Text[0];
-                    replayCamera = CurrentCamera;
+                    replayCamera = CameraHost.Current;
                     yawStill[0] = Cam.Yaw;
                     // Empty space right of the middle.
                     PointThen(560, 120, [&] {

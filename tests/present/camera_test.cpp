@@ -86,9 +86,9 @@ protected:
 TEST_F(CameraTest, RegistryCallsInOrderAndSkipsTheActiveCamera) {
     CamRegister(Enter<1>, Step<1>, Leave<1>, Place<1>, 0.82f, -1);
     CamRegister(Enter<2>, Step<2>, Leave<2>, Place<2>, 0.0f, -1);
-    EXPECT_EQ(NCameras, 3);
-    EXPECT_FLOAT_EQ(CameraControls[1].HalfField, 0.41f);
-    EXPECT_EQ(CameraControls[2].Reserved, -1);
+    EXPECT_EQ(CameraRegistry.NCameras, 3);
+    EXPECT_FLOAT_EQ(CameraRegistry.CameraControls[1].HalfField, 0.41f);
+    EXPECT_EQ(CameraRegistry.CameraControls[2].Reserved, -1);
     float p[3] = {1, 2, 3};
     // The first selection leaves nothing; the projection comes before enter.
     CamSelect(1, p);
@@ -126,18 +126,18 @@ TEST_F(CameraTest, RegistryCallsInOrderAndSkipsTheActiveCamera) {
     CamSwitch(-1, p);
     CamPlace(9, p);
     EXPECT_TRUE(gLog.empty());
-    EXPECT_EQ(CurrentCamera, 1);
+    EXPECT_EQ(CameraHost.Current, 1);
     EXPECT_NE(PlatDebugCapture().find("CamSwitch: no camera 0"), std::string::npos);
     CamPlace(2, p);
     EXPECT_EQ(gLog, std::vector<std::string>({"place2"}));
     // Nine cameras fit; the tenth is the fatal report.
     for (int i = 3; i <= 9; ++i) CamRegister(nullptr, nullptr, nullptr, nullptr, 0.82f, -1);
-    EXPECT_EQ(NCameras, 10);
+    EXPECT_EQ(CameraRegistry.NCameras, 10);
     const std::string log = CatchFatal([] { CamRegister(nullptr, nullptr, nullptr, nullptr, 0.82f, -1); });
     EXPECT_NE(log.find("NCameras<MAXCAMERAS"), std::string::npos) << log;
     EXPECT_NE(log.find("Maximunm Number Of Camera Controls Exceeded"), std::string::npos) << log;
     // A camera without callbacks steps to 0.
-    CurrentCamera = 5;
+    CameraHost.Current = 5;
     EXPECT_EQ(CamStep(), 0);
 }
 
@@ -164,7 +164,7 @@ TEST_F(CameraTest, EveryCameraEntersWithItsOwnValues) {
         const float at[3] = {10, 0, 20};
         CameraSetState(at, 0, 0, -600.0f);
         CamSelect(c.camera == 1 ? 1 : -c.camera, target_);
-        EXPECT_EQ(CurrentCamera, c.camera);
+        EXPECT_EQ(CameraHost.Current, c.camera);
         EXPECT_EQ(Cam.MayZoom, c.zoom);
         EXPECT_EQ(Cam.MayTilt, c.tilt);
         EXPECT_EQ(Cam.MayTurn, c.turn);
@@ -184,9 +184,9 @@ TEST_F(CameraTest, EveryCameraEntersWithItsOwnValues) {
         EXPECT_NEAR(s, std::tan(0.41f), 2e-4f);
         // Cameras 2-8 start with a saved default view; the free camera has
         // none.
-        EXPECT_EQ(CameraViews[c.camera].Saved, c.camera == 1 ? 0 : 1);
+        EXPECT_EQ(CameraRegistry.CameraViews[c.camera].Saved, c.camera == 1 ? 0 : 1);
         if (c.camera > 1) {
-            EXPECT_FLOAT_EQ(CameraViews[c.camera].Params[2], c.distance);
+            EXPECT_FLOAT_EQ(CameraRegistry.CameraViews[c.camera].Params[2], c.distance);
         }
     }
 }
@@ -345,7 +345,7 @@ protected:
         }
         ASSERT_GE(keyboard_, 0);
         ASSERT_GE(joystick_, 0);
-        PointerChannel = -1;
+        CameraHost.PointerChannel = -1;
     }
     void TearDown() override {
         TotInputShutdown();
@@ -371,9 +371,9 @@ TEST_F(CameraInputTest, AFrameOfInputTurnsTiltsAndZoomsOnlyOnRequest) {
     RepeatSettingsT before;
     LocalInputGetRepeat(&before);
     const uint8_t mode = TotInputCurrent[keyboard_].Mode;
-    CamInputRequest = 1;
+    CamInput.CamInputRequest = 1;
     CamStep();
-    ASSERT_EQ(CamInputActive, 1);
+    ASSERT_EQ(CamInput.CamInputActive, 1);
     EXPECT_EQ(CamPrimaryChannel, keyboard_);
     EXPECT_EQ(TotInputCurrent[keyboard_].Mode, INPUT_MODE_MENU);
     RepeatSettingsT quick;
@@ -410,9 +410,9 @@ TEST_F(CameraInputTest, AFrameOfInputTurnsTiltsAndZoomsOnlyOnRequest) {
     Set(joystick_, 0, 0, 0);
     Set(keyboard_, 0, 0, 0);
     // Given back: the read modes and the repeat as they were.
-    CamInputRequest = 0;
+    CamInput.CamInputRequest = 0;
     CamStep();
-    EXPECT_EQ(CamInputActive, 0);
+    EXPECT_EQ(CamInput.CamInputActive, 0);
     EXPECT_EQ(TotInputCurrent[keyboard_].Mode, mode);
     RepeatSettingsT after;
     LocalInputGetRepeat(&after);
@@ -427,7 +427,7 @@ TEST_F(CameraInputTest, AFrameOfInputTurnsTiltsAndZoomsOnlyOnRequest) {
 TEST_F(CameraTest, HoldKeepsTheViewExactly) {
     Select(1);
     Cam.Pitch = -0.5f, Cam.Distance = -500.0f;
-    CamHoldView = 1;
+    CamInput.CamHoldView = 1;
     CamStep();
     float held[16];
     std::memcpy(held, ViewMatrix, sizeof held);
@@ -436,7 +436,7 @@ TEST_F(CameraTest, HoldKeepsTheViewExactly) {
         CamStep();
         EXPECT_EQ(std::memcmp(held, ViewMatrix, sizeof held), 0);
     }
-    CamHoldView = 0;
+    CamInput.CamHoldView = 0;
     Cam.Yaw = 1.0f;
     CamStep();
     EXPECT_EQ(Cam.Yaw, 1.0f);

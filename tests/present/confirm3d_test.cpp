@@ -15,11 +15,11 @@
 #include "engine/screen.h"
 #include "engine/timer.h"
 #include "frontend/options.h"
+#include "matchstate/match_state.h"
 #include "present/confirm3d.h"
 #include "present/confirm3d_internal.h"
 #include "present/menu3d.h"
 #include "present/press3d.h"
-#include "rules/match_state.h"
 #include "sound/sndsuppl.h"
 #include "support/gint_fixture.h"
 #include "ui2d/menu_util.h"
@@ -98,13 +98,13 @@ TEST_F(Confirm3dTest, EachAnswerReturnsWhereItsActionSays) {
 TEST_F(Confirm3dTest, YesRestoresOrSavesTheOptions) {
     // The copy from before the changes: master at 40, the crowd switched off.
     GameOptionsReset();
-    Confirm3dRestoreBlock = GameOptions;
+    Confirm3dRestoreBlock = LiveSetup.options;
     Confirm3dRestoreBlock.sound[5].volume = 40;
     Confirm3dRestoreBlock.sound[2].on = 0;
-    GameOptions.sound[5].volume = 90;
+    LiveSetup.options.sound[5].volume = 90;
     Ask(CONFIRM3D_DISCARD);
     Frame(1);
-    EXPECT_EQ(std::memcmp(&GameOptions, &Confirm3dRestoreBlock, sizeof GameOptions), 0);
+    EXPECT_EQ(std::memcmp(&LiveSetup.options, &Confirm3dRestoreBlock, sizeof LiveSetup.options), 0);
     EXPECT_EQ(CurScreen, &gPause);
     // Every group again, the switched-off crowd included.
     uint32_t v = 0, on = 1;
@@ -119,7 +119,7 @@ TEST_F(Confirm3dTest, YesRestoresOrSavesTheOptions) {
     char dir[] = "/tmp/confirm3d_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     ASSERT_EQ(chdir(dir), 0);
-    GameOptions.sound[5].volume = 85;
+    LiveSetup.options.sound[5].volume = 85;
     Ask(CONFIRM3D_SAVE);
     Frame(1);
     EXPECT_EQ(CurScreen, &gPause);

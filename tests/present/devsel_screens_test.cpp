@@ -57,12 +57,12 @@ protected:
         DevSelResetState();
         PresentationScreenReset();
         MatchViewerReset();
-        SideComputer[0] = SideComputer[1] = 0;
-        GameMode = 1;
+        DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
+        LiveSetup.gameMode = 1;
         PlaySuspended = 0;
         CompetitionStage = {};
-        MatchTeamIndex[0] = 17;
-        MatchTeamIndex[1] = 11;
+        LineupTeams.MatchTeamIndex[0] = 17;
+        LineupTeams.MatchTeamIndex[1] = 11;
     }
     // The match (or the pause menu) below, then the screen.
     static void Open(ScreenRecord* below, ScreenRecord* screen, int32_t entryKind) {
@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(DevSelScreenTest, TheSetUpScreenIsLeftOnlyWithAValidAssignment) {
-    GameMode = 3;  // a league match: both human sides need a device
+    LiveSetup.gameMode = 3;  // a league match: both human sides need a device
     Open(&gViewer, &ScreenDevSelSetup, 1);
     ASSERT_EQ(DevSelSceneLoaded, 1);
     EXPECT_STREQ(DevSelText.Text[0], "Controls");
@@ -142,7 +142,7 @@ TEST_F(DevSelScreenTest, TheSetUpScreenIsLeftOnlyWithAValidAssignment) {
     EXPECT_EQ(PlaySuspended, 0);
     EXPECT_EQ(SlotDeviceChannel(0), kKeyboard);
     EXPECT_EQ(SlotDeviceChannel(4), kMouse);
-    EXPECT_EQ(KeeperHuman[0] + KeeperHuman[1], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[0] + DeviceChoice.KeeperHuman[1], 0u);
     EXPECT_EQ(DevSelInputActive, 1);
 }
 
@@ -152,14 +152,14 @@ TEST_F(DevSelScreenTest, EscapeOnThePauseScreenPutsTheAssignmentBack) {
     DevSelLoad();
     ASSERT_TRUE(DevSelPlaceDevice(0, kKeyboard));
     DeviceEntry before[DEVSEL_ENTRIES];
-    std::memcpy(before, DevSelEntries, sizeof before);
+    std::memcpy(before, DevSel.DevSelEntries, sizeof before);
     Open(&gDevSelPause, &ScreenDevSelPause, 0);
     Push(kKeyboard, 1);  // back to the centre
     Push(kMouse, -1);
     EXPECT_EQ(DevSelFindChannel(kKeyboard), -1);
     Key(2);
     EXPECT_EQ(CurScreen, &gDevSelPause);
-    EXPECT_EQ(std::memcmp(before, DevSelEntries, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(before, DevSel.DevSelEntries, sizeof before), 0);
     EXPECT_EQ(SlotDeviceChannel(0), kKeyboard);
     EXPECT_EQ(SlotDeviceChannel(1), -1);
 }
@@ -196,7 +196,7 @@ TEST_F(DevSelScreenTest, TheOrderScreenIsLeftByEscapeOrConfirmed) {
     EXPECT_EQ(CurScreen, &gDevSelPause);
     EXPECT_EQ(SlotDeviceChannel(0), kKeyboard);
     EXPECT_EQ(SlotDeviceChannel(2), kMouse);
-    EXPECT_EQ(KeeperHuman[0], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[0], 0u);
     DbTablesReset();
 }
 
@@ -216,8 +216,8 @@ TEST_F(DevSelScreenTest, AModelWithoutItsFramesIsFatal) {
 }
 
 TEST_F(DevSelScreenTest, ThePresentationCaptionsByMode) {
-    std::snprintf(TeamTable[17].name, sizeof TeamTable[17].name, "TEAM 17");
-    std::snprintf(TeamTable[11].name, sizeof TeamTable[11].name, "TEAM 11");
+    std::snprintf(TeamTables.TeamTable[17].name, sizeof TeamTables.TeamTable[17].name, "TEAM 17");
+    std::snprintf(TeamTables.TeamTable[11].name, sizeof TeamTables.TeamTable[11].name, "TEAM 11");
     const struct {
         int32_t mode, stage, phase, number, teamA;
         const char* box[4];
@@ -233,9 +233,9 @@ TEST_F(DevSelScreenTest, ThePresentationCaptionsByMode) {
         {5, 0, 0, 0, 17, {"", "", "", ""}},
     };
     for (const auto& c : kCases) {
-        GameMode = c.mode;
+        LiveSetup.gameMode = c.mode;
         CompetitionStage = {c.stage, c.phase, c.number};
-        MatchTeamIndex[0] = c.teamA;
+        LineupTeams.MatchTeamIndex[0] = c.teamA;
         PresentCaptions();
         for (int32_t b = 0; b < 4; ++b) EXPECT_STREQ(PresentText.Text[b], c.box[b]) << c.mode << " box " << b;
         EXPECT_EQ(PresentText.Count, c.mode == 0 || c.mode == 5 ? 0 : 4) << c.mode;

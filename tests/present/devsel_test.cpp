@@ -36,8 +36,8 @@ protected:
         TotInputInit(1, &params);
         ASSERT_EQ(vTotInpChn[kMouseKind].Kind, CHN_MOUSE);
         ASSERT_EQ(vTotInpChn[kPad].Kind, CHN_GAMEPAD);
-        SideComputer[0] = SideComputer[1] = 0;
-        GameMode = 1;
+        DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
+        LiveSetup.gameMode = 1;
         Fresh();
     }
     static void Fresh() {
@@ -50,8 +50,8 @@ protected:
         PlatInputReset();
         DevSelResetState();
         PlayerModelReset();
-        SideComputer[0] = SideComputer[1] = 0;
-        GameMode = 0;
+        DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
+        LiveSetup.gameMode = 0;
     }
     // One frame in which only this channel is pushed sideways.
     static void Push(int32_t ch, int32_t x) {
@@ -85,11 +85,11 @@ TEST_F(DevSelTest, PushesMoveDevicesBetweenTheSides) {
     // Four left devices take the left block in push order.
     for (int32_t k = 0; k < 4; ++k) Push(kPad + k, -1000);
     for (int32_t e = 0; e < 4; ++e) {
-        EXPECT_EQ(DevSelEntries[e].Channel, kPad + e);
-        EXPECT_EQ(DevSelEntries[e].State, 0);
-        EXPECT_EQ(DevSelEntries[e].Icon, 1);
-        EXPECT_EQ(DevSelEntries[e].Sign, e);
-        EXPECT_EQ(DevSelEntries[e].InUse, 1);
+        EXPECT_EQ(DevSel.DevSelEntries[e].Channel, kPad + e);
+        EXPECT_EQ(DevSel.DevSelEntries[e].State, 0);
+        EXPECT_EQ(DevSel.DevSelEntries[e].Icon, 1);
+        EXPECT_EQ(DevSel.DevSelEntries[e].Sign, e);
+        EXPECT_EQ(DevSel.DevSelEntries[e].InUse, 1);
     }
     // A fifth finds the block full and stays in the centre.
     Push(kPad + 4, -1000);
@@ -98,7 +98,7 @@ TEST_F(DevSelTest, PushesMoveDevicesBetweenTheSides) {
     EXPECT_TRUE(DevSelNeedsOrder());
     DevSelMoveIndex();
     for (int32_t e = 0; e < 4; ++e) {
-        const OrderRow& o = DevSelOrderRows[3 - e];
+        const OrderRow& o = DevSel.DevSelOrderRows[3 - e];
         EXPECT_EQ(o.Occupied[0], 1);
         EXPECT_EQ(o.Channel[0], kPad + e);
         EXPECT_EQ(o.Entry[0], e);
@@ -108,13 +108,13 @@ TEST_F(DevSelTest, PushesMoveDevicesBetweenTheSides) {
     // Right from the left goes to the centre; a second push to the right.
     Push(kPad, 1000);
     EXPECT_EQ(DevSelFindChannel(kPad), -1);
-    EXPECT_EQ(DevSelEntries[0].State, 1);
-    EXPECT_EQ(DevSelEntries[0].Sign, 4);
+    EXPECT_EQ(DevSel.DevSelEntries[0].State, 1);
+    EXPECT_EQ(DevSel.DevSelEntries[0].Sign, 4);
     Push(kPad, 1000);
     const int32_t e = DevSelFindChannel(kPad);
     ASSERT_EQ(e, 4);
-    EXPECT_EQ(DevSelEntries[4].State, 2);
-    EXPECT_EQ(DevSelEntries[4].Sign, 3);
+    EXPECT_EQ(DevSel.DevSelEntries[4].State, 2);
+    EXPECT_EQ(DevSel.DevSelEntries[4].Sign, 3);
     // Toward the side it has: nothing.
     Push(kPad, 1000);
     EXPECT_EQ(DevSelFindChannel(kPad), 4);
@@ -124,14 +124,14 @@ TEST_F(DevSelTest, PushesMoveDevicesBetweenTheSides) {
     Push(kMouseKind, 5);
     Push(kKeyboardKind, 1);
     Push(0, -1);
-    EXPECT_EQ(DevSelEntries[DevSelFindChannel(kMouseKind)].Icon, 3);
-    EXPECT_EQ(DevSelEntries[DevSelFindChannel(kKeyboardKind)].Icon, 2);
+    EXPECT_EQ(DevSel.DevSelEntries[DevSelFindChannel(kMouseKind)].Icon, 3);
+    EXPECT_EQ(DevSel.DevSelEntries[DevSelFindChannel(kKeyboardKind)].Icon, 2);
     EXPECT_EQ(DevSelFindChannel(0), -1);
-    EXPECT_EQ(DevSelMouseChannel, kMouseKind);
+    EXPECT_EQ(DevSel.DevSelMouseChannel, kMouseKind);
 }
 
 TEST_F(DevSelTest, AComputerSideTakesNoDevice) {
-    SideComputer[1] = 1;
+    DevSel.SideComputer[1] = 1;
     Push(kPad, 1000);
     EXPECT_EQ(DevSelFindChannel(kPad), -1);
     EXPECT_EQ(DevSelCountAssigned(2), 0);
@@ -173,9 +173,9 @@ TEST_F(DevSelTest, ValidityByModeComputerSidesAndDevices) {
     };
     for (const Case& c : cases) {
         Fresh();
-        GameMode = c.mode;
-        SideComputer[0] = c.computerL;
-        SideComputer[1] = c.computerR;
+        LiveSetup.gameMode = c.mode;
+        DevSel.SideComputer[0] = c.computerL;
+        DevSel.SideComputer[1] = c.computerR;
         int32_t ch = kPad;
         for (int32_t i = 0; i < c.left; ++i) Push(ch++, -1000);
         for (int32_t i = 0; i < c.right; ++i) Push(ch++, 1000);
@@ -190,27 +190,27 @@ TEST_F(DevSelTest, ConfirmedAssignmentsBindSlotsAndKeeperFlags) {
     EXPECT_EQ(Slots(), std::vector<int32_t>(8, -1));
 
     // The keyboard alone on the left plays slot 0 and leaves the keeper.
-    PlayerSignObject[0] = 42;
-    KeeperHuman[0] = 1;
+    PlayerMarkers.PlayerSignObject[0] = 42;
+    DeviceChoice.KeeperHuman[0] = 1;
     Push(kKeyboardKind, -1);
     ConfirmDirect();
     EXPECT_EQ(Slots(), (std::vector<int32_t>{kKeyboardKind, -1, -1, -1, -1, -1, -1, -1}));
-    EXPECT_EQ(KeeperHuman[0], 0u);
-    EXPECT_EQ(KeeperHuman[1], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[0], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[1], 0u);
     // The first table position: machine, side, channel, sign, own index.
     EXPECT_EQ(PlayerFrame.SlotChannel[0], 0);
-    const DeviceSlot& d = DeviceSlotTable[0];
+    const DeviceSlot& d = DeviceChoice.SlotTable[0];
     EXPECT_EQ((std::vector<int>{d.Machine, d.Side, d.Channel, d.SignFrame, d.Indicator}),
               (std::vector<int>{0, 0, kKeyboardKind, 42, 0}));
-    PlayerSignObject[0] = -1;
+    PlayerMarkers.PlayerSignObject[0] = -1;
 
     // A pad alone on the right plays slot 4 with its sign's marker 4.
     Fresh();
     Push(kPad, 1000);
     ConfirmDirect();
     EXPECT_EQ(SlotDeviceChannel(4), kPad);
-    EXPECT_EQ(DeviceSlotTable[PlayerFrame.SlotChannel[4]].Side, 1);
-    EXPECT_EQ(DeviceSlotTable[PlayerFrame.SlotChannel[4]].SignFrame, 255) << "no sign model made";
+    EXPECT_EQ(DeviceChoice.SlotTable[PlayerFrame.SlotChannel[4]].Side, 1);
+    EXPECT_EQ(DeviceChoice.SlotTable[PlayerFrame.SlotChannel[4]].SignFrame, 255) << "no sign model made";
 }
 
 TEST_F(DevSelTest, TheOrderScreenPutsDevicesOnTheirPlayers) {
@@ -246,7 +246,7 @@ TEST_F(DevSelTest, TheOrderScreenPutsDevicesOnTheirPlayers) {
         DevSelClear();
         DevSelKeeperFlags();
         EXPECT_EQ(SlotDeviceChannel(3), c.keeperSlot) << c.name;
-        EXPECT_EQ(KeeperHuman[0], c.keeper) << c.name;
+        EXPECT_EQ(DeviceChoice.KeeperHuman[0], c.keeper) << c.name;
         EXPECT_EQ(DevSelCountAssigned(0), 2);
     }
 
@@ -264,11 +264,11 @@ TEST_F(DevSelTest, TheOrderScreenPutsDevicesOnTheirPlayers) {
     DevSelClear();
     DevSelKeeperFlags();
     EXPECT_EQ(SlotDeviceChannel(3), kPad);
-    EXPECT_EQ(KeeperHuman[0], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[0], 0u);
     // The right side's first device was on the display's keeper row.
     EXPECT_EQ(SlotDeviceChannel(4), kPad + 1);
     EXPECT_EQ(SlotDeviceChannel(6), kPad + 2);
-    EXPECT_EQ(KeeperHuman[1], 0u);
+    EXPECT_EQ(DeviceChoice.KeeperHuman[1], 0u);
 }
 
 class DevSelEightPadsTest : public DevSelTest {
@@ -296,8 +296,8 @@ TEST_F(DevSelEightPadsTest, EveryPadTakesASlotWhateverItsChannel) {
     // and its own shown word.
     for (int32_t s = 0; s < 8; ++s) {
         ASSERT_EQ(PlayerFrame.SlotChannel[s], s);
-        EXPECT_EQ(DeviceSlotTable[s].Side, s < 4 ? 0 : 1) << s;
-        EXPECT_EQ(DeviceSlotTable[s].Indicator, s) << s;
+        EXPECT_EQ(DeviceChoice.SlotTable[s].Side, s < 4 ? 0 : 1) << s;
+        EXPECT_EQ(DeviceChoice.SlotTable[s].Indicator, s) << s;
     }
 }
 
@@ -307,22 +307,22 @@ TEST_F(DevSelTest, TwoDevicesInOneRowBlockTheConfirm) {
     DevSelMoveIndex();  // rows 7 and 6
     // The pad on row 6 goes down: row 7 is taken in column 0, so it joins it.
     PushUpDown(kPad + 1, 1);
-    EXPECT_EQ(DevSelOrderRows[7].Occupied[1], 1);
+    EXPECT_EQ(DevSel.DevSelOrderRows[7].Occupied[1], 1);
     EXPECT_EQ(DevSel2Compact(), 1);
-    EXPECT_EQ(DevSelOrderRows[7].Crowded, 1);
+    EXPECT_EQ(DevSel.DevSelOrderRows[7].Crowded, 1);
     // Moving on, it wraps to row 4 of its side; the row empties and the
     // remaining device keeps column 0.
     PushUpDown(kPad + 1, 1);
     EXPECT_EQ(DevSel2Compact(), 0);
-    EXPECT_EQ(DevSelOrderRows[4].Channel[0], kPad + 1);
-    EXPECT_EQ(DevSelOrderRows[7].Channel[0], kPad);
+    EXPECT_EQ(DevSel.DevSelOrderRows[4].Channel[0], kPad + 1);
+    EXPECT_EQ(DevSel.DevSelOrderRows[7].Channel[0], kPad);
 }
 
 TEST_F(DevSelTest, ChannelsOutsideTheTablesAreNeverRead) {
     // An entry naming a channel past the live table (a device that went
     // away) is skipped by the order step and never bound.
-    DevSelEntries[0] = {99, 0, 0, 1, 0, 1, 1};
-    DevSelEntries[4] = {-3, 0, 2, 1, 3, 1, 1};
+    DevSel.DevSelEntries[0] = {99, 0, 0, 1, 0, 1, 1};
+    DevSel.DevSelEntries[4] = {-3, 0, 2, 1, 3, 1, 1};
     DevSelMoveIndex();
     DevSel2StepInput();
     DevSelClear();

@@ -61,7 +61,7 @@ protected:
     }
     // Escape, then passes until the pause menu is up and usable.
     static void Pause() {
-        PauseAllowed = 1;
+        ViewerRequests.PauseAllowed = 1;
         EscapePass();
         ASSERT_TRUE(Until(&PauseScreen));
         Pass(20);
@@ -75,7 +75,7 @@ TEST_F(InMatchScreensTest, StatisticsSoundReplayAndLeavingFromThePause) {
     ScreenPush(&MatchViewerScreen);
     UntilPlaying();
     ASSERT_EQ(CurScreen, &MatchViewerScreen);
-    ASSERT_NE(PointerChannel, -1) << "a mouse drives the 3D pointer";
+    ASSERT_NE(CameraHost.PointerChannel, -1) << "a mouse drives the 3D pointer";
     Pass(10);
 
     // Statistics: both scores and nine rows per side.
@@ -94,16 +94,16 @@ TEST_F(InMatchScreensTest, StatisticsSoundReplayAndLeavingFromThePause) {
 
     // Sound: the master raised to 85 % by holding its arrow (a step every
     // 300 ms), OK, yes: "option.dat" has it.
-    GameOptions.sound[5].volume = 75;
+    LiveSetup.options.sound[5].volume = 75;
     Click(5);
     ASSERT_TRUE(Until(&ScreenSoundOpt3d));
     Pass(15);
     MoveTo(2);
     PlatInputMouseButton(0, true);
-    for (int32_t i = 0; i < 150 && GameOptions.sound[5].volume < 85; ++i) Pass();
+    for (int32_t i = 0; i < 150 && LiveSetup.options.sound[5].volume < 85; ++i) Pass();
     PlatInputMouseButton(0, false);
     Pass();
-    EXPECT_EQ(GameOptions.sound[5].volume, 85);
+    EXPECT_EQ(LiveSetup.options.sound[5].volume, 85);
     Click(SOUNDOPT3D_OK);
     ASSERT_TRUE(Until(&ScreenConfirm3d));
     Pass(3);

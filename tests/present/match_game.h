@@ -26,13 +26,13 @@
 #include "engine/winmain.h"
 #include "frontend/frontend.h"
 #include "frontend/options.h"
+#include "matchstate/match_state.h"
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "present/devsel.h"
 #include "present/myviewer.h"
 #include "present/present.h"
 #include "present/viewer.h"
-#include "rules/match_state.h"
 #include "support/pass_driver.h"
 #include "support/registry_fixture.h"
 #include "support/test_entry.h"
@@ -43,11 +43,11 @@
 // The values the venue choice gives a match: the park with its footballers,
 // an exhibition.
 inline void MatchVenueValues() {
-    std::snprintf(VenueName, sizeof VenueName, "park");
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
     std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
     NumSettingsLoad(FileAGT);
     ViewerValuesSet();
-    GameMode = 1;
+    LiveSetup.gameMode = 1;
     AnimPageVideo = 11;
 }
 

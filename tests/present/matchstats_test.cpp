@@ -158,7 +158,7 @@ TEST_F(MatchStatsTest, EscapeReturnsToWhoeverOpenedIt) {
         MatchViewerReset();
         ScreenSetFirst(&below);
         ViewerEntryKind = c.kind;
-        StatsMatchState = c.state;
+        ViewerRequests.StatsMatchState = c.state;
         PlaySuspended = 1;
         ScreenPush(&ScreenMatchStats);
         ScreenRunFrame();

@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         PresentReset();
-        GameMode = 0;
+        LiveSetup.gameMode = 0;
         GintTest::TearDown();
     }
     // A model of flat named nodes, loaded.
@@ -242,10 +242,10 @@ TEST_F(Menu3dTest, ThePointerFollowsTheMouseAndAsksForPicks) {
     // Pressed on empty space: free from the next frame on.
     PointerHeld = PointerHit = PointerOnButton = 0;
     PointerPlace();
-    EXPECT_EQ(PointerFree, 0);
+    EXPECT_EQ(CameraHost.PointerFree, 0);
     EXPECT_EQ(Menu3dPickButton(), -1);
     PointerPlace();
-    EXPECT_EQ(PointerFree, 1);
+    EXPECT_EQ(CameraHost.PointerFree, 1);
     PointerChannelRelease(0);
     TotInputShutdown();
     PlatInputScriptClear();
@@ -260,7 +260,7 @@ TEST_F(Menu3dTest, WithoutAMouseNoPointerIsLoaded) {
     EXPECT_EQ(none, TotInputChannelCount());
     PointerLoad(none);
     EXPECT_EQ(PointerLoaded, 0);
-    EXPECT_EQ(PointerChannel, -1);
+    EXPECT_EQ(CameraHost.PointerChannel, -1);
     PointerPlace();
     TotInputShutdown();
     PlatInputScriptClear();
@@ -287,7 +287,7 @@ TEST_F(Menu3dTest, ButtonsAreFoundBelowTheirOwnScreenFirst) {
 TEST_F(Menu3dTest, ThePauseMenuCaptionsItsRowsByTheGameMode) {
     const struct { int32_t mode, item; } kModes[] = {{2, 105}, {3, 104}, {4, 106}, {1, 57}, {5, 57}};
     for (const auto& m : kModes) {
-        GameMode = m.mode;
+        LiveSetup.gameMode = m.mode;
         PauseMenuSetItem(0, 1);
         PauseMenuBuild();
         char text[MENU_TEXT_BYTES];

@@ -21,6 +21,7 @@
 #include "match/camera.h"
 #include "match/humanctl.h"
 #include "match/lineup.h"
+#include "matchstate/match_state.h"
 #include "platform/dinput.h"
 #include "platform/inputscript.h"
 #include "platform/mmsystem.h"
@@ -44,7 +45,6 @@
 #include "present/timebanner.h"
 #include "present/viewer.h"
 #include "present/viewer_fixture.h"
-#include "rules/match_state.h"
 #include "support/gint_fixture.h"
 #include "support/match_start_state.h"
 #include "ui2d/menu_util.h"
@@ -71,7 +71,7 @@ protected:
     // A match of a competition: the competition's screen over the test's,
     // the match pushed over it and played until it runs.
     void StartInCompetition(int32_t mode) {
-        GameMode = mode;
+        LiveSetup.gameMode = mode;
         ScreenSetFirst(&Below);
         ScreenRunFrame();
         ScreenPush(&Competition);
@@ -91,7 +91,7 @@ TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
                     {6, 10, -100, -1.5708f}, {7, 140, 60, -1.5708f},  {8, -200, 100, 2.7489f},  {9, -555, 0, -1.5708f}};
     for (int32_t i = 0; i < 8; ++i) {
         const SceneRecord& r = PlayerBodies[i].Rec;
-        EXPECT_EQ(r.FrameIndex, FootballerScene[kLineUp[i].footballer].Object) << i;
+        EXPECT_EQ(r.FrameIndex, Footballers.Scene[kLineUp[i].footballer].Object) << i;
         EXPECT_FLOAT_EQ(r.X, kLineUp[i].x) << i;
         EXPECT_FLOAT_EQ(r.Z, kLineUp[i].z) << i;
         EXPECT_FLOAT_EQ(r.Heading, kLineUp[i].heading) << i;
@@ -106,15 +106,17 @@ TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
     EXPECT_EQ(RadarLoaded, 1);
     EXPECT_EQ(RadarVisible(), 1);
     EXPECT_EQ(PowerBarsLoaded, 1);
-    EXPECT_EQ(NCameras, 9);
-    EXPECT_EQ(CurrentCamera, 2);
+    EXPECT_EQ(CameraRegistry.NCameras, 9);
+    EXPECT_EQ(CameraHost.Current, 2);
     EXPECT_EQ(Recording, 0);
     EXPECT_EQ(Viewer3DActive, 1);
     EXPECT_EQ(ViewerEntryKind, 1);
-    EXPECT_EQ(PauseAllowed, 1);
-    EXPECT_EQ(RecordStartRequest, 1);
+    EXPECT_EQ(ViewerRequests.PauseAllowed, 1);
+    EXPECT_EQ(ViewerRequests.RecordStartRequest, 1);
     EXPECT_EQ(RecordingWanted, 1);
-    EXPECT_EQ(DevicesAssigned + PresentationDone + EscapeLatch + StatsRequest + EndRequest + EndFadeStage, 0);
+    EXPECT_EQ(DevicesAssigned + PresentationDone + EscapeLatch + ViewerRequests.StatsRequest +
+                  ViewerRequests.EndRequest + EndFadeStage,
+              0);
     EXPECT_EQ(FirstMatchFrame, 1);
     EXPECT_FLOAT_EQ(FrameMs, 33.33f);
     EXPECT_EQ(FadeState, 1);
@@ -158,16 +160,16 @@ TEST_F(ViewerTest, BothViewersStartOnTheVenueAndASecondStartIsTheFirst) {
             ASSERT_TRUE(DevSelPlaceDevice(0, keyboard));
             kViewers[v].start();
             const std::string state = MatchStartState();
-            EXPECT_STREQ(MatchStarted.venue.scene, "park\\park.agt");
-            EXPECT_STREQ(MatchStarted.venue.name, "park");
-            EXPECT_STREQ(MatchStarted.venue.footballers, "Player_Reference.agt");
-            EXPECT_EQ(PlayersReady, 1);
+            EXPECT_STREQ(LiveSetup.venueScene, "park\\park.agt");
+            EXPECT_STREQ(LiveSetup.venue, "park");
+            EXPECT_STREQ(LiveSetup.footballers, "Player_Reference.agt");
+            EXPECT_EQ(Footballers.Ready, 1);
             EXPECT_NE(SceneRoot, nullptr);
-            EXPECT_EQ(HudBarsLoaded, 1);
+            EXPECT_EQ(Banner.HudBarsLoaded, 1);
             EXPECT_EQ(MatchStateLine(state, "lights"), MatchStateLine(lights, "lights"));
             for (int32_t t = 0; t < 2; ++t) {
-                ASSERT_NE(TeamRootPlan[t], nullptr);
-                EXPECT_EQ(TeamRootPlan[t]->childCount, 3);
+                ASSERT_NE(AiPlanning.TeamRootPlan[t], nullptr);
+                EXPECT_EQ(AiPlanning.TeamRootPlan[t]->childCount, 3);
             }
             EXPECT_EQ(SlotDeviceChannel(0), kViewers[v].slot0Device);
             for (int32_t s = 1; s < NUM_PLAYER_SLOTS; ++s) EXPECT_EQ(SlotDeviceChannel(s), -1) << s;
@@ -232,8 +234,8 @@ TEST_F(ViewerTest, TheDevicesThenThePresentationByModeThenPlay) {
     } kModes[] = {{0, false}, {1, true}, {3, true}, {5, false}, {6, false}};
     for (const auto& m : kModes) {
         SCOPED_TRACE(m.mode);
-        GameMode = m.mode;
-        SideComputer[1] = m.mode == 3;
+        LiveSetup.gameMode = m.mode;
+        DevSel.SideComputer[1] = m.mode == 3;
         Start();
         Pass();
         // The first frame is over before any screen: the one-frame flags too.
@@ -256,7 +258,7 @@ TEST_F(ViewerTest, TheDevicesThenThePresentationByModeThenPlay) {
 TEST_F(ViewerTest, AStatisticsRequestWhilePausedWaitsForPlay) {
     Start();
     UntilPlaying();
-    PauseAllowed = 1;
+    ViewerRequests.PauseAllowed = 1;
     ViewerSetRequest();
     Pass();
     Pass();
@@ -267,7 +269,7 @@ TEST_F(ViewerTest, AStatisticsRequestWhilePausedWaitsForPlay) {
     for (int i = 0; i < 30; ++i) Pass();
     EXPECT_EQ(CurScreen, &PauseScreen);
     EXPECT_EQ(EndFadeStage, 0);
-    EXPECT_EQ(ViewerRun, 1);
+    EXPECT_EQ(ViewerRequests.Run, 1);
     // Escape resumes play; the request is taken then: the end fade, then
     // the statistics.
     EscapePass();
@@ -276,11 +278,11 @@ TEST_F(ViewerTest, AStatisticsRequestWhilePausedWaitsForPlay) {
     EXPECT_EQ(Recording, RecordingWanted);
     Pass();
     EXPECT_EQ(EndFadeStage, 1);
-    EXPECT_EQ(ViewerRun, 0);
+    EXPECT_EQ(ViewerRequests.Run, 0);
     for (int i = 0; i < 40 && CurScreen == &MatchViewerScreen; ++i) Pass();
     EXPECT_EQ(CurScreen, &ScreenMatchStats);
     EXPECT_EQ(ViewerEntryKind, 2);
-    EXPECT_EQ(StatsRequest, 0);
+    EXPECT_EQ(ViewerRequests.StatsRequest, 0);
     EXPECT_EQ(Recording, 0);
 }
 
@@ -288,7 +290,7 @@ TEST_F(ViewerTest, AtTheMatchEndThePauseIgnoresEscapeAndOffersStatisticsAndQuit)
     Start();
     UntilPlaying();
     MatchFlow.MatchStateCur = MATCH_END;
-    PauseAllowed = 1;
+    ViewerRequests.PauseAllowed = 1;
     ViewerSetRequest();
     Pass();
     ASSERT_EQ(CurScreen, &PauseScreen);
@@ -329,7 +331,7 @@ TEST_F(ViewerTest, ThePauseMenuKeepsItsRowsWhenComeBackToAndTakesSpaceAndEnter) 
         UntilPlaying();
         auto toPause = [&] {
             MatchFlow.MatchStateCur = c.state;
-            PauseAllowed = 1;
+            ViewerRequests.PauseAllowed = 1;
             ViewerSetRequest();
             ASSERT_TRUE(Until(&PauseScreen));
             Passes(20);
@@ -428,12 +430,12 @@ TEST_F(ViewerMouseTest, TheQuitRowOfACompetitionMatchReturnsToTheCompetition) {
     constexpr int32_t kQuitRow = 7, kYes = 1;
     for (const uint32_t state : {MATCH_END, MATCH_NORMAL}) {
         SCOPED_TRACE(state);
-        SideComputer[1] = 1;
+        DevSel.SideComputer[1] = 1;
         StartInCompetition(3);
         ASSERT_EQ(CurScreen, &MatchViewerScreen);
         MatchFlow.MatchStateCur = state;
         MatchLeftEarly = state == MATCH_END ? 1 : 0;
-        PauseAllowed = 1;
+        ViewerRequests.PauseAllowed = 1;
         ViewerSetRequest();
         ASSERT_TRUE(Until(&PauseScreen, 300));
         Passes(20);
@@ -470,17 +472,17 @@ TEST_F(ViewerMouseTest, AfterFullTimeOneStepLeavesTheMatch) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.step);
         if (c.mode == 1) {
-            GameMode = 1;
+            LiveSetup.gameMode = 1;
             Start();
             UntilPlaying();
         } else {
-            SideComputer[1] = 1;
+            DevSel.SideComputer[1] = 1;
             StartInCompetition(c.mode);
         }
         ASSERT_EQ(CurScreen, &MatchViewerScreen);
         MatchFlow.MatchStateCur = MATCH_END;
         MatchLeftEarly = 1;
-        PauseAllowed = 1;
+        ViewerRequests.PauseAllowed = 1;
         ViewerSetRequest();
         ASSERT_TRUE(Until(&PauseScreen, 300));
         Passes(20);
@@ -518,7 +520,7 @@ TEST_F(ViewerMouseTest, SpaceHandsTheGoalReplayToTheTapePanel) {
     UntilPlaying();
     RecStart();
     Passes(60);
-    GameOptions.replayOnGoal = 1;
+    LiveSetup.options.replayOnGoal = 1;
     ViewerReplayOnGoalArm();
     ASSERT_TRUE(Until(&GoalReplayScreen));
     // After its fade-in the goal plays a recorded frame a pass.
@@ -550,7 +552,7 @@ TEST_F(ViewerMouseTest, SpaceHandsTheGoalReplayToTheTapePanel) {
     EscapePass();
     ASSERT_TRUE(Until(&MatchViewerScreen));
     EXPECT_EQ(ReplayMode, 0);
-    GameOptions.replayOnGoal = 0;
+    LiveSetup.options.replayOnGoal = 0;
 }
 
 TEST_F(ViewerTest, TheReplayOnGoalIsWantedOnceArmedUntilTheNewestFrame) {
@@ -562,19 +564,19 @@ TEST_F(ViewerTest, TheReplayOnGoalIsWantedOnceArmedUntilTheNewestFrame) {
     }
     RecStop();
     RecSetReplayMode(1);
-    GameOptions.replayOnGoal = 0;
+    LiveSetup.options.replayOnGoal = 0;
     ViewerReplayOnGoalArm();
-    EXPECT_EQ(ReplayOnGoalRequest, 0);
+    EXPECT_EQ(ViewerRequests.ReplayOnGoalRequest, 0);
     EXPECT_EQ(ViewerReplayOnGoalWanted(), 0);
-    GameOptions.replayOnGoal = 1;
+    LiveSetup.options.replayOnGoal = 1;
     ViewerReplayOnGoalArm();
     EXPECT_EQ(ViewerReplayOnGoalWanted(), 1);
-    EXPECT_EQ(ReplayOnGoalPending, 0);
+    EXPECT_EQ(ViewerRequests.ReplayOnGoalPending, 0);
     // Off the newest frame it is wanted while requested.
     EXPECT_EQ(ViewerReplayOnGoalWanted(), 1);
-    ReplayOnGoalRequest = 0;
+    ViewerRequests.ReplayOnGoalRequest = 0;
     EXPECT_EQ(ViewerReplayOnGoalWanted(), 0);
-    ReplayOnGoalRequest = 1;
+    ViewerRequests.ReplayOnGoalRequest = 1;
     for (int i = 0; i < 5 && !RecAtLastFrame(); ++i) {
         RecPlayStep();
         RecPlayFrame(0);

@@ -21,6 +21,7 @@
 #include "match/humanctl.h"
 #include "match/profile.h"
 #include "match/supershot.h"
+#include "matchstate/match_state.h"
 #include "platform/raster.h"
 #include "present/frames_model.h"
 #include "present/hud.h"
@@ -40,7 +41,6 @@
 #include "present/write_3d_util.h"
 #include "present/write_3d_util_internal.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
 #include "support/gint_fixture.h"
@@ -189,20 +189,20 @@ TEST_F(OverlayTest, ShotsOnGoalChargeTheSpecialShotAndThreeShotsSpendIt) {
     TeamStats[0].shotsOnGoal = 2;
     TeamStats[1].shotsOnGoal = 5;
     SuperShotReset();
-    EXPECT_EQ(SuperShots[0].Seen, 2);
-    EXPECT_EQ(SuperShots[1].Seen, 5);
+    EXPECT_EQ(SuperShotData.SuperShots[0].Seen, 2);
+    EXPECT_EQ(SuperShotData.SuperShots[1].Seen, 5);
     // Eight counted shots, one step a frame however many arrive at once.
     TeamStats[0].shotsOnGoal += 8;
     for (int32_t frame = 1; frame <= 8; ++frame) {
         SpecialMoveQuery();
-        EXPECT_FLOAT_EQ(SuperShots[0].Level, 0.125f * float(frame));
-        EXPECT_EQ(SuperShots[0].Charged, frame == 8 ? 1 : 0) << frame;
+        EXPECT_FLOAT_EQ(SuperShotData.SuperShots[0].Level, 0.125f * float(frame));
+        EXPECT_EQ(SuperShotData.SuperShots[0].Charged, frame == 8 ? 1 : 0) << frame;
         EXPECT_EQ(PowerBarColour[0], frame == 8 ? 1 : 0) << frame;
         EXPECT_FLOAT_EQ(BarScale(0), frame == 8 ? 1.0f : 0.125f * float(frame));
     }
     EXPECT_EQ(SuperShotTeamFlag(2), 1);
     EXPECT_EQ(SuperShotTeamFlag(5), 0);
-    EXPECT_EQ(SuperShots[1].Level, 0.0f) << "team B counted nothing new";
+    EXPECT_EQ(SuperShotData.SuperShots[1].Level, 0.0f) << "team B counted nothing new";
     // Three special shots empty it.
     for (int32_t shot = 1; shot <= 3; ++shot) {
         Ball = BallRecord{};
@@ -212,8 +212,8 @@ TEST_F(OverlayTest, ShotsOnGoalChargeTheSpecialShotAndThreeShotsSpendIt) {
         EXPECT_FLOAT_EQ(Ball.launch.shot.speed, 1600.0f);
         EXPECT_FLOAT_EQ(Ball.launch.shot.bend, 1.1f);
     }
-    EXPECT_EQ(SuperShots[0].Level, 0.0f);
-    EXPECT_EQ(SuperShots[0].Charged, 0);
+    EXPECT_EQ(SuperShotData.SuperShots[0].Level, 0.0f);
+    EXPECT_EQ(SuperShotData.SuperShots[0].Charged, 0);
     EXPECT_EQ(PowerBarColour[0], 0);
     EXPECT_FLOAT_EQ(PowerBarFraction[0], 0.001f);
     // An uncharged team's shot stays an ordinary one.
@@ -224,10 +224,10 @@ TEST_F(OverlayTest, ShotsOnGoalChargeTheSpecialShotAndThreeShotsSpendIt) {
     Ball.launch.source = LAUNCH_SOURCE_SUPER;
     Possession.lastKicker = 2;
     SpecialMoveQuery();
-    EXPECT_EQ(SpecialMoveFlag, 1);
+    EXPECT_EQ(SuperShotData.SpecialMoveFlag, 1);
     Possession.lastKicker = -1;
     SpecialMoveQuery();
-    EXPECT_EQ(SpecialMoveFlag, 0);
+    EXPECT_EQ(SuperShotData.SpecialMoveFlag, 0);
 }
 
 TEST_F(OverlayTest, TheSpecialShotSnapsTheAimOfAHumanTeamIntoTheCorners) {
@@ -255,7 +255,7 @@ TEST_F(OverlayTest, CharactersHaveTheirOwnSpecialMoves) {
     const struct {
         int32_t move, cls;
     } kClasses[] = {{0, 0}, {1, 1}, {23, 1}, {24, 2}, {25, 2}, {26, 3}, {37, 3}, {38, 4}, {120, 4}};
-    FootballerProfile& p = FootballerProfiles[5];
+    FootballerProfile& p = Footballers.Profiles[5];
     PlayerBodies[1].Footballer = 5;
     for (int32_t c = 0; c < NUM_SPECIAL_MOVES; ++c) p.SpecialMove[c] = 100 + c;
     p.SpecialPlayer = 0;
@@ -284,10 +284,10 @@ TEST_F(OverlayTest, TheBannerPlaysAVenueAnimationAndNothingElse) {
     HudBannerPlay(NHAnimations + 5);
     EXPECT_TRUE(HudBannerDone()) << "no such handle";
     LoadVenue();
-    ASSERT_NE(BannerFrame, nullptr);
-    EXPECT_EQ(BannerFrame->FirstChild, BannerModel);
-    EXPECT_FLOAT_EQ(BannerFrame->Local[0][0], 0.00625f);
-    EXPECT_FLOAT_EQ(BannerFrame->Local[3][2], 0.45455f);
+    ASSERT_NE(Banner.BannerFrame, nullptr);
+    EXPECT_EQ(Banner.BannerFrame->FirstChild, Banner.BannerModel);
+    EXPECT_FLOAT_EQ(Banner.BannerFrame->Local[0][0], 0.00625f);
+    EXPECT_FLOAT_EQ(Banner.BannerFrame->Local[3][2], 0.45455f);
     ASSERT_GE(NHAnimations, 20);
     HudBannerPlay(NHAnimations);
     HudBannerPlay(-3);
@@ -440,11 +440,11 @@ TEST_F(OverlayTest, PowerBarsShowTheChargeAndTheirLabels) {
     PowerBarEnable(1);
     // A human player's charge shows on his team's bar while he charges; the
     // special-shot level comes back after it.
-    SuperShots[0] = SuperShotRecord{0, 0.25f, 0};
-    PowerBarValue[2] = 0.4f;
+    SuperShotData.SuperShots[0] = SuperShotRecord{0, 0.25f, 0};
+    Hud.PowerBarValue[2] = 0.4f;
     PowerBarDraw();
     EXPECT_FLOAT_EQ(BarScale(0), 0.4f);
-    PowerBarValue[2] = 1.0f;
+    Hud.PowerBarValue[2] = 1.0f;
     PowerBarDraw();
     EXPECT_FLOAT_EQ(BarScale(0), 0.25f);
     EXPECT_EQ(PowerBarColour[0], 0);
@@ -574,16 +574,16 @@ TEST_F(OverlayTest, TheLabelsOnBarePlacesAreDrawn) {
 
 TEST_F(OverlayTest, TheResetMakesEveryOverlayLoadAgain) {
     LoadOverlays();
-    EXPECT_EQ(RadarLoaded && TimeBannerLoaded && PowerBarsLoaded && HudBarsLoaded && Alphabet3DLoaded, 1);
+    EXPECT_EQ(RadarLoaded && TimeBannerLoaded && PowerBarsLoaded && Banner.HudBarsLoaded && Alphabet3DLoaded, 1);
     Menu3dResetAll();
-    EXPECT_EQ(RadarLoaded || TimeBannerLoaded || PowerBarsLoaded || HudBarsLoaded || Alphabet3DLoaded || SliderLoaded ||
-                  PointerLoaded,
+    EXPECT_EQ(RadarLoaded || TimeBannerLoaded || PowerBarsLoaded || Banner.HudBarsLoaded || Alphabet3DLoaded ||
+                  SliderLoaded || PointerLoaded,
               0);
     // A second venue in a new scene loads them anew.
     SceneFreeToBase();
     LoadOverlays();
     EXPECT_EQ(FrameFind("Player_2_3"), ObjFrameToUse[PLAYER_7]);
-    EXPECT_EQ(FrameFind("TextOnScreenFS"), BannerFrame);
+    EXPECT_EQ(FrameFind("TextOnScreenFS"), Banner.BannerFrame);
 }
 
 }  // namespace

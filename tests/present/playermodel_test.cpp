@@ -41,8 +41,8 @@ protected:
         LineupKitReset();
         FootballerProfilesReset();
         for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
-            FootballerProfiles[j].FaceNumber = uint8_t(j);
-            FootballerProfiles[j].ModelVariant = int8_t(j % 2);
+            Footballers.Profiles[j].FaceNumber = uint8_t(j);
+            Footballers.Profiles[j].ModelVariant = int8_t(j % 2);
         }
     }
     void TearDown() override {
@@ -104,10 +104,10 @@ TEST_F(PlayerModelTest, TwelveBodiesWithShadowsSignsAndTheirJoints) {
     LoadVenue();
     int32_t objects[NUM_FOOTBALLERS];
     for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
-        objects[j] = FootballerScene[j].Object;
+        objects[j] = Footballers.Scene[j].Object;
         SceneFrame* primo = RFrames[objects[j]];
         EXPECT_STREQ(primo->Name, "primo");
-        EXPECT_EQ(FootballerScene[j].Matrix, &primo->Local[0][0]);
+        EXPECT_EQ(Footballers.Scene[j].Matrix, &primo->Local[0][0]);
         ASSERT_NE(primo->FirstChild, nullptr);
         EXPECT_STREQ(primo->FirstChild->Name, "primo1");
         Visual* body = primo->FirstChild->FirstVisual;
@@ -121,9 +121,9 @@ TEST_F(PlayerModelTest, TwelveBodiesWithShadowsSignsAndTheirJoints) {
     EXPECT_EQ(PlayerHitPartHead, 2);
     EXPECT_EQ(PlayerHitPartChest, 1);
     for (int32_t i = 0; i < NUM_MARKERS; ++i) {
-        ASSERT_GE(PlayerSignObject[i], 0);
-        EXPECT_TRUE(RFrames[PlayerSignObject[i]]->FirstVisual->Flags & VIS_SCREEN_POS);
-        ASSERT_NE(PlayerMarkerFrame[i], nullptr);
+        ASSERT_GE(PlayerMarkers.PlayerSignObject[i], 0);
+        EXPECT_TRUE(RFrames[PlayerMarkers.PlayerSignObject[i]]->FirstVisual->Flags & VIS_SCREEN_POS);
+        ASSERT_NE(PlayerMarkers.PlayerMarkerFrame[i], nullptr);
     }
     // The slot takes the footballer's body; the body answers to the slot.
     TeamSlotAssign(5, 10);
@@ -239,7 +239,7 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
     LoadVenue();
     ScreenWidth = 640;
     ScreenHeight = 480;
-    Visual* sign = RFrames[PlayerSignObject[5]]->FirstVisual;
+    Visual* sign = RFrames[PlayerMarkers.PlayerSignObject[5]]->FirstVisual;
     struct Case {
         float x, y;
         int32_t edge;
@@ -255,28 +255,28 @@ TEST_F(PlayerModelTest, AMarkerShowsWhereItsSignIsOrAtTheEdgeWhenAsked) {
     // Marker 5 is the sign of the device bound as channel entry 2: the word
     // shown is that entry's, which the scene update clears and the match
     // reads, not the marker's own number.
-    const DeviceSlot saved = DeviceSlotTable[2];
-    DeviceSlotTable[2].SignFrame = uint8_t(PlayerSignObject[5]);
-    DeviceSlotTable[2].Indicator = 2;
+    const DeviceSlot saved = DeviceChoice.SlotTable[2];
+    DeviceChoice.SlotTable[2].SignFrame = uint8_t(PlayerMarkers.PlayerSignObject[5]);
+    DeviceChoice.SlotTable[2].Indicator = 2;
     for (const Case& c : cases) {
         RenderFrameBegin();
-        IndicatorShown[2] = IndicatorShown[5] = 0;
+        DeviceChoice.IndicatorShown[2] = DeviceChoice.IndicatorShown[5] = 0;
         PlayerPointerPlace(sign, c.x, c.y, c.edge);
-        EXPECT_EQ(IndicatorShown[2], c.shown ? 1u : 0u) << c.x << "," << c.y;
-        EXPECT_EQ(IndicatorShown[5], 0u);
+        EXPECT_EQ(DeviceChoice.IndicatorShown[2], c.shown ? 1u : 0u) << c.x << "," << c.y;
+        EXPECT_EQ(DeviceChoice.IndicatorShown[5], 0u);
         bool listed = false;
-        for (int32_t i = 0; i < NRenderRoots; ++i) listed |= RenderRoots[i] == PlayerMarkerFrame[5];
+        for (int32_t i = 0; i < NRenderRoots; ++i) listed |= RenderRoots[i] == PlayerMarkers.PlayerMarkerFrame[5];
         EXPECT_EQ(listed, c.shown);
         if (!c.shown) continue;
         // At the edge where asked; inside, over the head (the picture test below).
-        const float* m = &PlayerMarkerFrame[5]->Local[0][0];
+        const float* m = &PlayerMarkers.PlayerMarkerFrame[5]->Local[0][0];
         if (c.edge) {
             EXPECT_NEAR(m[12], c.atX, 1e-4f);
             EXPECT_NEAR(m[13], c.atY, 1e-4f);
         }
         EXPECT_NEAR(m[0], 0.00625f, 1e-7f);
     }
-    DeviceSlotTable[2] = saved;
+    DeviceChoice.SlotTable[2] = saved;
 }
 
 // The marker in the picture: the controlled player stands near a corner of
@@ -292,9 +292,9 @@ TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
     ScreenWidth = 640;
     ScreenHeight = 480;
     // Channel 0 drives slot 0; its sign is marker 0, the yellow one.
-    const DeviceSlot saved = DeviceSlotTable[0];
-    DeviceSlotTable[0].SignFrame = uint8_t(PlayerSignObject[0]);
-    DeviceSlotTable[0].Indicator = 0;
+    const DeviceSlot saved = DeviceChoice.SlotTable[0];
+    DeviceChoice.SlotTable[0].SignFrame = uint8_t(PlayerMarkers.PlayerSignObject[0]);
+    DeviceChoice.SlotTable[0].Indicator = 0;
     PlayerFrame.SlotChannel[0] = 0;
     struct Camera {
         float eye[3], dir[3], field;
@@ -323,9 +323,9 @@ TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
         const std::string with = "marker" + std::to_string(&cam - cameras) + ".ppm", without = "bare.ppm";
         Frame();
         ASSERT_EQ(ScreenshotWrite(DDraw3D, with.c_str(), PrimarySurface), 0);
-        PlayerMarkerFrame[0]->Flags |= FRAME_HIDDEN;
+        PlayerMarkers.PlayerMarkerFrame[0]->Flags |= FRAME_HIDDEN;
         Frame();
-        PlayerMarkerFrame[0]->Flags &= ~FRAME_HIDDEN;
+        PlayerMarkers.PlayerMarkerFrame[0]->Flags &= ~FRAME_HIDDEN;
         ASSERT_EQ(ScreenshotWrite(DDraw3D, without.c_str(), PrimarySurface), 0);
         // The top of his head (the figure is 90 units tall) and his waist on
         // the picture; the yellow ground sign under his feet is left out.
@@ -363,7 +363,7 @@ TEST_F(PlayerModelTest, TheMarkerStandsOverItsPlayersHeadInEveryCamera) {
         EXPECT_GE(float(bottom), headY - 16.0f) << with;
     }
     PlayerFrame.SlotChannel[0] = -1;
-    DeviceSlotTable[0] = saved;
+    DeviceChoice.SlotTable[0] = saved;
 }
 
 TEST_F(PlayerModelTest, AMissingModelIsFatal) {

@@ -28,7 +28,7 @@ protected:
         LoadMenuTable(0, 1000);
         SceneStart();
         CamRegisterAll();
-        CamSelect(-2, CameraTarget);
+        CamSelect(-2, CameraHost.Target);
         RecInit();
     }
     void TearDown() override {
@@ -57,20 +57,20 @@ TEST_F(ReplayMenuTest, ThePanelFollowsTheActiveCameraAndNamesIt) {
     // A command outside the cameras changes nothing and stays pending.
     ReplayCameraCommand = 8;
     ReplayMenuApplyCommand();
-    EXPECT_EQ(CurrentCamera, 2);
+    EXPECT_EQ(CameraHost.Current, 2);
     EXPECT_EQ(ReplayCameraPending, 1);
     // The key twin switches without renaming; the panel's own names it.
     ReplayCameraCommand = 0;
     ReplayMenuApplyCommandKey();
-    EXPECT_EQ(CurrentCamera, 1);
+    EXPECT_EQ(CameraHost.Current, 1);
     EXPECT_EQ(ReplayCamera, 1);
     EXPECT_EQ(ReplayCameraPending, 0);
-    EXPECT_EQ(CamInputRequest, 1);
+    EXPECT_EQ(CamInput.CamInputRequest, 1);
     EXPECT_EQ(ReplayMenuText.Text[0], Item(60));
     ReplayCameraCommand = 3;
     ReplayCameraPending = 1;
     ReplayMenuApplyCommand();
-    EXPECT_EQ(CurrentCamera, 4);
+    EXPECT_EQ(CameraHost.Current, 4);
     EXPECT_EQ(ReplayMenuText.Text[0], Item(62));
     ReplayCameraCommand = 0;
     ReplayCameraPending = 1;
@@ -78,7 +78,7 @@ TEST_F(ReplayMenuTest, ThePanelFollowsTheActiveCameraAndNamesIt) {
     EXPECT_EQ(ReplayMenuText.Text[0], Item(68)) << "camera 1 has its own name";
     // A pending flag without a change applies nothing.
     ReplayMenuApplyCommand();
-    EXPECT_EQ(CurrentCamera, 1);
+    EXPECT_EQ(CameraHost.Current, 1);
 }
 
 TEST_F(ReplayMenuTest, GoalReplaysWatchThroughCamerasFourSixSixThenTheFirst) {
@@ -94,7 +94,7 @@ TEST_F(ReplayMenuTest, GoalReplaysWatchThroughCamerasFourSixSixThenTheFirst) {
     }
     ReplayMenuSetActive(0);
     EXPECT_EQ(ReplayCameraPending, 0);
-    EXPECT_EQ(ReplayCameraCommand, CurrentCamera - 1);
+    EXPECT_EQ(ReplayCameraCommand, CameraHost.Current - 1);
     // The panel's still is a release of its latched play.
     ReplayMenuSetStill();
     EXPECT_EQ(ReplayMenuResult[1], 3);

@@ -44,7 +44,7 @@ void SetRecordedHeads(float angle) {
 // How far footballer j's body turns a straight head joint, as its drawing
 // does: the cosine of the turn.
 float HeadTurnCosine(int32_t j) {
-    Visual* body = RFrames[FootballerScene[j].Object]->FirstChild->FirstVisual;
+    Visual* body = RFrames[Footballers.Scene[j].Object]->FirstChild->FirstVisual;
     const D3DMATRIXHANDLE head = body->Matrices[PlayerHitPartHead];
     D3DMATRIX m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     D3DDevice->SetMatrix(head, &m);
@@ -169,7 +169,7 @@ TEST_F(ReplayViewerTest, ASavedMatchPlaysFromItsOldestFrameAndIsLeftWhenConfirme
     int32_t count = 0;
     EXPECT_LE(RecPosition(&count), 1) << "from the oldest frame";
     EXPECT_EQ(count, recorded);
-    EXPECT_EQ(CamInputRequest, 1);
+    EXPECT_EQ(CamInput.CamInputRequest, 1);
     // Play: a recorded frame a pass, the players' frames put back where the
     // match had them, pass after pass.
     const std::vector<Places> shown = PlayTen();
@@ -184,14 +184,14 @@ TEST_F(ReplayViewerTest, ASavedMatchPlaysFromItsOldestFrameAndIsLeftWhenConfirme
     for (int i = 0; i < 8; ++i) {
         const int32_t j = kFootballer[i];
         ASSERT_NE(PlayerBodies[i].SceneObject, nullptr) << i;
-        EXPECT_EQ(PlayerBodies[i].SceneObject->FrameIndex, FootballerScene[j].Object) << i;
+        EXPECT_EQ(PlayerBodies[i].SceneObject->FrameIndex, Footballers.Scene[j].Object) << i;
         EXPECT_NEAR(HeadTurnCosine(j), std::cos(1.0f), 1e-4f) << "footballer " << j << "'s head";
     }
 
     // Asked and refused: the replay goes on with its panel and cameras.
     Leave(kNo);
     ASSERT_TRUE(Until(&ReplayViewerScreen));
-    EXPECT_EQ(CamInputRequest, 1);
+    EXPECT_EQ(CamInput.CamInputRequest, 1);
     EXPECT_EQ(ReplayMode, 1);
     Leave(kYes);
     ASSERT_TRUE(Until(&Below));
@@ -331,7 +331,7 @@ TEST_F(ReplayViewerTest, DamagedReplaysAreRefusedAtLoadAndAcceptedOnesPlayThroug
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         WriteFile(file, c.data);
-        std::snprintf(FootballerProfiles[0].Name, sizeof FootballerProfiles[0].Name, "LIVE");
+        std::snprintf(Footballers.Profiles[0].Name, sizeof Footballers.Profiles[0].Name, "LIVE");
         const RecHeader live = ::Rec;
         const std::string liveFrames(reinterpret_cast<const char*>(RecordBuffer), sizeof RecordBuffer);
         PlatDebugClear();
@@ -341,7 +341,7 @@ TEST_F(ReplayViewerTest, DamagedReplaysAreRefusedAtLoadAndAcceptedOnesPlayThroug
             EXPECT_NE(PlatDebugCapture().find(c.why), std::string::npos) << PlatDebugCapture();
             EXPECT_EQ(std::memcmp(&::Rec, &live, sizeof live), 0);
             EXPECT_EQ(std::memcmp(RecordBuffer, liveFrames.data(), sizeof RecordBuffer), 0);
-            EXPECT_STREQ(FootballerProfiles[0].Name, "LIVE");
+            EXPECT_STREQ(Footballers.Profiles[0].Name, "LIVE");
             continue;
         }
         EXPECT_STREQ(ReplaySlotsScan(9), "MATCH");

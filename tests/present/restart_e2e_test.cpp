@@ -17,12 +17,12 @@
 #include "frontend/options.h"
 #include "match/humanctl.h"
 #include "match/match.h"
+#include "matchstate/match_state.h"
 #include "platform/dinput.h"
 #include "present/loadbarpower3d_internal.h"
 #include "present/myviewer.h"
 #include "present/viewer_fixture.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/touch.h"
 #include "support/testutil.h"
 
@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         ViewerFixture::SetUp();
         ViewerReturnScreen = &RestartBelow;
-        GameOptions.replayOnGoal = 0;
+        LiveSetup.options.replayOnGoal = 0;
         ScreenSetFirst(&RestartBelow);
         ScreenRunFrame();
         ScreenPush(&MatchViewerScreen);
@@ -46,7 +46,8 @@ protected:
             PlatInputKey(kLeft, CurScreen == &ScreenDevSelSetup && i % 8 == 0);
             PlatInputKey(kSpace, asks && i % 8 == 4);
             Pass();
-            if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && FadeInFinished) break;
+            if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && ViewerRequests.FadeInFinished)
+                break;
         }
         // Halves long enough for every case.
         MatchSettings.halfLength = GameClock{};

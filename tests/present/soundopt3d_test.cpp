@@ -69,7 +69,7 @@ protected:
 // 608 and 912 ms of a second's hold).
 TEST_F(SoundOpt3dTest, AClickStepsOnceAHeldArrowRepeatsAndTheEndsHold) {
     ASSERT_EQ(CurScreen, &ScreenSoundOpt3d);
-    SoundChannelRecord* s = GameOptions.sound;
+    SoundChannelRecord* s = LiveSetup.options.sound;
     s[5].volume = 50;
     const struct {
         int32_t button, frames, volume;
@@ -123,7 +123,7 @@ TEST_F(SoundOpt3dTest, TheMusicChoiceStepsOneNameAClickWithinItsNames) {
     }
     Hold(SOUNDOPT3D_MUSIC_UP, 40);
     EXPECT_STREQ(Box(12), "TRK6");
-    EXPECT_EQ(GameOptions.cdMusic, MusicChoiceTable[NUM_MUSIC_CHOICES - 1]);
+    EXPECT_EQ(LiveSetup.options.cdMusic, MusicChoiceTable[NUM_MUSIC_CHOICES - 1]);
     // With the CD switched off its arrows do nothing.
     Hold(-1);
     Click(3);
@@ -143,7 +143,7 @@ TEST_F(SoundOpt3dTest, BackAndOkLeaveOrAsk) {
     for (const auto& a : kAsks) {
         ScreenPush(&ScreenSoundOpt3d);
         ScreenRunFrame();
-        const GameOptionBlock entry = GameOptions;
+        const GameOptionBlock entry = LiveSetup.options;
         Click(1);  // the master one down from 100
         Click(a.button);
         ASSERT_EQ(CurScreen, &ScreenConfirm3d) << a.button;
@@ -159,9 +159,9 @@ TEST_F(SoundOpt3dTest, BackAndOkLeaveOrAsk) {
     // Reset: every sound at 75 %, the master at 100 %.
     ScreenPush(&ScreenSoundOpt3d);
     ScreenRunFrame();
-    GameOptions.sound[1].volume = 10;
+    LiveSetup.options.sound[1].volume = 10;
     Click(SOUNDOPT3D_RESET);
-    for (int32_t r = 0; r < 7; ++r) EXPECT_EQ(GameOptions.sound[r].volume, r == 5 ? 100 : 75) << r;
+    for (int32_t r = 0; r < 7; ++r) EXPECT_EQ(LiveSetup.options.sound[r].volume, r == 5 ? 100 : 75) << r;
     EXPECT_STREQ(Box(2), "100%");
     EXPECT_STREQ(Box(6), "75%");
 }

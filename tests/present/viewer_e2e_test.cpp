@@ -22,6 +22,7 @@
 #include "frontend/frontend.h"
 #include "frontend/options.h"
 #include "match/match.h"
+#include "matchstate/match_state.h"
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "present/camangle.h"
@@ -42,7 +43,6 @@
 #include "present/timebanner.h"
 #include "present/viewer.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/stats.h"
 #include "support/shot.h"
 #include "support/testutil.h"
@@ -449,7 +449,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                     Key(kPrintScreen);
                 }
             }
-            if (last == &MatchViewerScreen && seen.goalReplays > 0) GameOptions.replayOnGoal = 0;
+            if (last == &MatchViewerScreen && seen.goalReplays > 0) LiveSetup.options.replayOnGoal = 0;
             // A screen's picture once its half-second fade-in is over, then on.
             screenPasses = entered ? 0 : screenPasses + 1;
             auto shoot = [&](int32_t* shot, std::function<void()> then) {
@@ -459,7 +459,7 @@ TEST_F(ViewerGameTest, AComputerMatchPlaysToTheEndWithItsGoalReplayedAndReturns)
                 After(4, std::move(then));
             };
             if (cur == &ScreenMatchStats && entered) {
-                if (seen.statsScreens < 2) seen.statsStates[seen.statsScreens] = StatsMatchState;
+                if (seen.statsScreens < 2) seen.statsStates[seen.statsScreens] = ViewerRequests.StatsMatchState;
                 ++seen.statsScreens;
                 if (seen.statsScreens > 1) After(10, [this] { Key(kEscape); });
             }

@@ -60,10 +60,10 @@ protected:
         FrontendReset();
         LoadMenuTable(0, 1000);
         NameParkFiles();
-        PlayersReady = 1;
+        Footballers.Ready = 1;
         NumSettingsLoad(FileAGT);
         HumanCtlReset();
-        GameMode = 1;
+        LiveSetup.gameMode = 1;
         MatchLeftEarly = 0;
         std::string error;
         ASSERT_TRUE(PlatInputScriptParse(devices_, error)) << error;
@@ -86,7 +86,7 @@ protected:
     // players ready again as the page that starts a match leaves them.
     static void NextMatch() {
         ResetPresentation();
-        PlayersReady = 1;
+        Footballers.Ready = 1;
     }
     // One pass of the main loop.
     static void Pass() {
@@ -104,11 +104,12 @@ protected:
         for (int i = 0; i < limit; ++i) {
             const bool asks = CurScreen == &ScreenDevSelSetup || CurScreen == &ScreenPresentation;
             // In a competition the keyboard first goes to the human side.
-            PlatInputKey(kLeft, CurScreen == &ScreenDevSelSetup && SideComputer[1] && i % 4 == 0);
+            PlatInputKey(kLeft, CurScreen == &ScreenDevSelSetup && DevSel.SideComputer[1] && i % 4 == 0);
             PlatInputKey(kSpace, asks && i % 4 == 2);
             Pass();
             if (seen.empty() || seen.back() != CurScreen) seen.push_back(CurScreen);
-            if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && FadeInFinished) break;
+            if (CurScreen == &MatchViewerScreen && DevicesAssigned && PresentationDone && ViewerRequests.FadeInFinished)
+                break;
         }
         return seen;
     }
@@ -128,7 +129,7 @@ protected:
         int32_t x = 0, y = 0;
         Press3d::Spot(b, &x, &y);
         for (int32_t i = 0; i < 8; ++i) {
-            const TotInputData& m = TotInputCurrent[PointerChannel];
+            const TotInputData& m = TotInputCurrent[CameraHost.PointerChannel];
             if (m.X == x && m.Y == y) return;
             PlatInputMouseMove(x - m.X, y - m.Y, 0);
             Pass();

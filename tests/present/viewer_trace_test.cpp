@@ -10,12 +10,12 @@
 
 #include "engine/hanim.h"
 #include "engine/imcode_internal.h"
+#include "matchstate/match_state.h"
 #include "present/calltrace.h"
 #include "present/myviewer_internal.h"
 #include "present/slider_loading_internal.h"
 #include "present/viewer.h"
 #include "present/viewer_fixture.h"
-#include "rules/match_state.h"
 #include "support/testutil.h"
 
 namespace {
@@ -77,7 +77,7 @@ TEST_F(ViewerTraceTest, APlayedFrameInItsOrderAndItsHandOvers) {
     ASSERT_TRUE(HudBannerDone());
     Pass();
     {
-        RecordStartRequest = 1;
+        ViewerRequests.RecordStartRequest = 1;
         EXPECT_EQ(TracedPass(), (Lines{"FadeInDone",
                                        "RecInit",
                                        "RecStart",
@@ -106,7 +106,7 @@ TEST_F(ViewerTraceTest, APlayedFrameInItsOrderAndItsHandOvers) {
         // the screen is pushed.
         // As the rules ask at half time.
         ViewerStatsRequest(0);
-        StatsMatchState = MATCH_END_HALF_TIME;
+        ViewerRequests.StatsMatchState = MATCH_END_HALF_TIME;
         CallTrace trace;
         for (int i = 0; i < 40 && CurScreen == &MatchViewerScreen; ++i) Pass();
         ASSERT_EQ(CurScreen, &ScreenMatchStats);
@@ -126,10 +126,10 @@ TEST_F(ViewerTraceTest, APlayedFrameInItsOrderAndItsHandOvers) {
     {
         // The goal replay after the same fade: its trace, the recording
         // stopped, the screen pushed.
-        RecordStartRequest = 1;
+        ViewerRequests.RecordStartRequest = 1;
         Pass();
         ASSERT_EQ(Recording, 1);
-        GameOptions.replayOnGoal = 1;
+        LiveSetup.options.replayOnGoal = 1;
         ViewerReplayOnGoalArm();
         ViewerEndRequest();
         CallTrace trace;
@@ -152,7 +152,7 @@ TEST_F(ViewerTraceTest, AFrameThatOpensThePauseEndsEarlyAndClearsTheOneFrameFlag
     for (int i = 0; i < 200 && !HudBannerDone(); ++i) Pass();
     FirstMatchFrame = 1;
     AnimPlayersHold = 1;
-    PauseAllowed = 1;
+    ViewerRequests.PauseAllowed = 1;
     EscapeLatch = 1;
     CallTrace trace;
     Pass();

@@ -3,7 +3,7 @@
 // a replay, and a run without sound data.
 #include <functional>
 
-#include "rules/ballevent.h"
+#include "matchstate/touches.h"
 #include "rules/rules_internal.h"
 #include "sound_fixture.h"
 

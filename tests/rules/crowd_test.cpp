@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "match/passhelp.h"
-#include "rules/ballevent.h"
+#include "matchstate/touches.h"
 #include "rules/crowdstand.h"
 #include "rules/rules_internal.h"
 #include "sound_fixture.h"
@@ -17,8 +17,9 @@ protected:
     void SetUp() override {
         SoundRulesTest::SetUp();
         PassHelpReset();
+        CrowdStandReset();
     }
-    static void Venue(const char* name) { std::snprintf(VenueName, sizeof VenueName, "%s", name); }
+    static void Venue(const char* name) { std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "%s", name); }
     // A state that no event reacts to, so the crowd starts from its record.
     static void Idle() { MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_BALL_OUT; }
     // This frame's change of state.
@@ -326,6 +327,7 @@ protected:
     void SetUp() override {
         SoundRulesTest::SetUp();
         PassHelpReset();
+        CrowdStandReset();
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerFrame.PlayerMatches[s].state = PS_STAND;
     }
     // One frame as the viewer runs it, with the sound clock: the AI's

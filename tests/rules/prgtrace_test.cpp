@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "matchstate/prgtrace.h"
 #include "platform/win32.h"
-#include "rules/prgtrace.h"
 #include "support/testutil.h"
 
 TEST(TracePrg, FirstLineOfARunTruncatesLaterLinesAppend) {

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "matchstate/match_state.h"
 #include "rules/comment.h"
 #include "rules/crowd.h"
 #include "rules/crowdstand.h"
-#include "rules/match_state.h"
 #include "rules/referee.h"
 #include "rules/restart.h"
 #include "rules/rules.h"

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "match/lineup.h"
+#include "matchstate/touches.h"
 #include "platform/win32.h"
-#include "rules/ballevent.h"
 #include "rules/referee.h"
 #include "rules/rules_fixture.h"
 #include "rules/rules_internal.h"
@@ -23,14 +23,14 @@ protected:
         // The second team's footballers start at place 6; place k plays
         // player-table row 100 + k.
         for (int s = 0; s < NUM_PLAYER_SLOTS; ++s) PlayerBodies[s].Footballer = int8_t(s < 4 ? s : s + 2);
-        for (int k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = 100 + k;
+        for (int k = 0; k < NUM_LINEUP_PLACES; ++k) Lineup.PlayerIndex[k] = 100 + k;
         StatsReset();
         MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
         MatchFlow.MatchPeriod = 0;
         MatchFlow.PlayActive = MatchFlow.PlayRunning = 1;
     }
     // The footballer's row of a slot.
-    static const int32_t* Player(int slot) { return PlayerStats[100 + (slot < 4 ? slot : slot + 2)]; }
+    static const int32_t* Player(int slot) { return Lineup.PlayerStats[100 + (slot < 4 ? slot : slot + 2)]; }
     static void Kick(int slot, uint32_t input, uint32_t kind = SHOT_NORMAL) {
         FrameTouches.TouchEvents[slot] = TouchEvent{PACT_SHOT, (input << 16) | kind, -1, 0, 0, 0};
         MatchTouchToPossession(slot);
@@ -287,7 +287,7 @@ TEST_F(StatsTest, SetPiecesFoulsAndTheShootOut) {
     for (const auto& c : cases) {
         StatsReset();
         LineupReset();
-        for (int k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = 100 + k;
+        for (int k = 0; k < NUM_LINEUP_PLACES; ++k) Lineup.PlayerIndex[k] = 100 + k;
         MatchFlow.MatchPeriod = c.period;
         MatchFlow.MatchStatePrev = MATCH_REFEREE_FOUL;
         MatchFlow.MatchStateCur = c.state;
@@ -343,7 +343,7 @@ TEST_F(StatsTest, NoSlotCreditsNobodyAndAFootballerOffTheTableIsNotCounted) {
     // The team counts, the footballer off the table does not.
     const std::array<int32_t, 3> bad = {-1, NUM_PLAYER_RECORDS, 100000};
     for (int32_t row : bad) {
-        LineupPlayerIndex[1] = row;
+        Lineup.PlayerIndex[1] = row;
         PlatDebugClear();
         Award.responsiblePlayer = 1;
         FoulStats();
@@ -355,7 +355,7 @@ TEST_F(StatsTest, NoSlotCreditsNobodyAndAFootballerOffTheTableIsNotCounted) {
     FoulStats();
     EXPECT_EQ(TeamStats[0].fouls, 4);
     int32_t total = 0;
-    for (const auto& row : PlayerStats)
+    for (const auto& row : Lineup.PlayerStats)
         for (int32_t v : row) total += v;
     EXPECT_EQ(total, 0);
 }
@@ -386,7 +386,7 @@ TEST_F(StatsTest, AShortMatchEndsWithTheHandCount) {
     MatchSettings.refereeLevel = REFEREE_NONE;
     MatchModulesInit();
     LineupReset();
-    for (int k = 0; k < NUM_LINEUP_PLACES; ++k) LineupPlayerIndex[k] = 100 + k;
+    for (int k = 0; k < NUM_LINEUP_PLACES; ++k) Lineup.PlayerIndex[k] = 100 + k;
     MatchFlow.MatchStateCur = MatchFlow.MatchStatePrev = MATCH_NORMAL;
     MatchFlow.MatchStateNextSet = 0;
     MatchFlow.MatchPeriod = 0;

@@ -1,7 +1,8 @@
 // Touches, possession, ball out and goals.
 #include "engine/hanim.h"
 #include "match/match_internal.h"
-#include "rules/ballevent.h"
+#include "match/touchwrite.h"
+#include "matchstate/touches.h"
 #include "rules/rules_fixture.h"
 #include "rules/rules_internal.h"
 
@@ -351,7 +352,7 @@ protected:
         MatchPlayersSnapshot();
         MatchTouchEventsClear();
     }
-    static void Skill(int slot, int k, int value) { FootballerProfiles[slot].Skill[k] = uint8_t(value); }
+    static void Skill(int slot, int k, int value) { Footballers.Profiles[slot].Skill[k] = uint8_t(value); }
     // Slot 0 tackles slot 4 (the tackler's tackling and the owner's holding
     // skill given), his contact point on the ball.
     static void Tackle(int32_t* request, int tackling, int holding) {

@@ -13,15 +13,15 @@
 #include "ai/ai_internal.h"
 #include "engine/gint_internal.h"
 #include "engine/numsettings.h"
-#include "match/host.h"
 #include "match/match.h"
+#include "matchstate/host.h"
 #include "simulation/simulation.h"
 
 inline std::string MatchStartState() {
     std::ostringstream o;
-    const MatchVenue& v = MatchStarted.venue;
-    o << "venue " << v.scene << " " << v.name << " " << v.footballers << " players " << PlayersReady << " scene "
-      << (SceneRoot != nullptr) << "\n";
+    const MatchSetup& v = LiveSetup;
+    o << "venue " << v.venueScene << " " << v.venue << " " << v.footballers << " players " << Footballers.Ready
+      << " scene " << (SceneRoot != nullptr) << "\n";
     o << "lights " << VenueAmbient[0] << " " << VenueAmbient[1] << " " << VenueAmbient[2];
     for (float l : VenueLight) o << " " << l;
     for (float s : VenueShadow) o << " " << s;
@@ -37,7 +37,7 @@ inline std::string MatchStartState() {
     o << "flow " << MatchFlow.MatchStateCur << " period " << MatchFlow.MatchPeriod << " ends " << MatchFlow.TeamEnd[0]
       << " " << MatchFlow.TeamEnd[1] << "\n";
     for (int32_t t = 0; t < 2; ++t)
-        o << "plans " << t << " " << (TeamRootPlan[t] ? TeamRootPlan[t]->childCount : -1) << "\n";
+        o << "plans " << t << " " << (AiPlanning.TeamRootPlan[t] ? AiPlanning.TeamRootPlan[t]->childCount : -1) << "\n";
     return o.str();
 }
 

@@ -7,13 +7,13 @@
 #include "engine/settings.h"
 #include "engine/tmdict.h"
 #include "frontend/frontend.h"
-#include "match/host.h"
+#include "matchstate/host.h"
 
 inline void NameParkFiles() {
     std::snprintf(FileAGT, sizeof FileAGT, "park\\park.agt");
     std::snprintf(PathAGTTexture, sizeof PathAGTTexture, "%s", TextureDir);
     std::snprintf(FileAnim, sizeof FileAnim, "Player_Reference.agt");
     std::snprintf(FileAnimDat, sizeof FileAnimDat, "%s", AnimDatPath);
-    std::snprintf(VenueName, sizeof VenueName, "park");
+    std::snprintf(LiveSetup.venue, sizeof LiveSetup.venue, "park");
     ViewDepth = 160000;
 }

@@ -144,16 +144,16 @@ void StandingCsvRow(std::ostream& out, const StandingRow& s, const TeamRecord* t
 
 template <class Block>
 void RestoreTables(const Block& r) {
-    std::memcpy(PlayerTable, r.Players, sizeof PlayerTable);
-    std::memcpy(TeamTable, r.Teams, sizeof TeamTable);
-    std::memcpy(TeamTacticTable, r.Tactics, sizeof TeamTacticTable);
+    std::memcpy(TeamTables.PlayerTable, r.Players, sizeof TeamTables.PlayerTable);
+    std::memcpy(TeamTables.TeamTable, r.Teams, sizeof TeamTables.TeamTable);
+    std::memcpy(TeamTables.TeamTacticTable, r.Tactics, sizeof TeamTables.TeamTacticTable);
     // As the load does: the settings, not the unlock flags or the draw choice,
     // and the player's own held for the reward.
     PlayerSettingsHold();
     GameOptionBlock settings = r.Settings;
-    std::memcpy(settings.unlock, GameOptions.unlock, sizeof settings.unlock);
-    settings.levelScoreEnds = GameOptions.levelScoreEnds;
-    GameOptions = settings;
+    std::memcpy(settings.unlock, LiveSetup.options.unlock, sizeof settings.unlock);
+    settings.levelScoreEnds = LiveSetup.options.levelScoreEnds;
+    LiveSetup.options = settings;
 }
 
 // ------------------------------------------------------------------ league
@@ -590,8 +590,8 @@ bool AnswerMatch(const Kind& k, const CompRunOptions& o, int32_t& line, std::str
     }
     StatsReset();
     CompRunResult res;
-    auto it = o.results.find({k.round(), MatchTeams[0], MatchTeams[1]});
-    if (it == o.results.end()) it = o.results.find({-1, MatchTeams[0], MatchTeams[1]});
+    auto it = o.results.find({k.round(), LineupTeams.MatchTeams[0], LineupTeams.MatchTeams[1]});
+    if (it == o.results.end()) it = o.results.find({-1, LineupTeams.MatchTeams[0], LineupTeams.MatchTeams[1]});
     if (it != o.results.end()) res = it->second;
     line = res.line;
     TeamStats[0].goals = res.homeGoals;
@@ -665,14 +665,14 @@ void ResetAll(uint32_t seed) {
     // that cannot be read is kept, and the run goes on the defaults.
     GameOptionsReset();
     RewardFinish();  // a reward a killed run left half-written
-    GameOptionRead(&GameOptions);
+    GameOptionRead(&LiveSetup.options);
     UnlockReset();
     PlayerUseRead();
     StatsReset();
     // The screen fade a run ended in would hold the next run's first page.
     FadeReset();
     Fade2DReset();
-    SideComputer[0] = SideComputer[1] = 0;
+    DevSel.SideComputer[0] = DevSel.SideComputer[1] = 0;
     GameSrand(seed);
     DefaultTables();
     TeamCountUpdate();
@@ -902,7 +902,7 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
         *k.entryState = 1;
     }
     if (CurScreen == &gBase) {
-        GameMode = k.gameMode;
+        LiveSetup.gameMode = k.gameMode;
         ScreenPush(k.dispatcher);
     }
 
@@ -990,10 +990,10 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
             quits = handed == quitRow ? quits + 1 : 1;
             quitRow = handed;
             if (!o.engineMatch && quits >= 2) {
-                stuck = "the match of teams " + std::to_string(MatchTeams[0]) + " and " +
-                        std::to_string(MatchTeams[1]) + " was quit " + std::to_string(quits) + " times (results line " +
-                        std::to_string(answerLine) + "): a match both human sides leave is played again, so the " +
-                        k.name + " cannot end";
+                stuck = "the match of teams " + std::to_string(LineupTeams.MatchTeams[0]) + " and " +
+                        std::to_string(LineupTeams.MatchTeams[1]) + " was quit " + std::to_string(quits) +
+                        " times (results line " + std::to_string(answerLine) +
+                        "): a match both human sides leave is played again, so the " + k.name + " cannot end";
                 break;
             }
         }

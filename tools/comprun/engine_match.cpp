@@ -5,9 +5,9 @@
 #include "input/Totinput.h"
 #include "match/lineup.h"
 #include "matchrun/run.h"
+#include "matchstate/match_state.h"
 #include "platform/inputscript.h"
 #include "platform/prand.h"
-#include "rules/match_state.h"
 #include "rules/restart.h"
 
 int CompRunEngineMatch(const std::string& script, std::string& error) {
@@ -35,8 +35,9 @@ int CompRunEngineMatch(const std::string& script, std::string& error) {
     // A match stopped by the frame cap has no result: its score so far is
     // not recorded as one.
     if (!over) {
-        error = "the match of teams " + std::to_string(MatchTeams[0]) + " and " + std::to_string(MatchTeams[1]) +
-                " did not end within " + std::to_string(frame - 1) + " frames";
+        error = "the match of teams " + std::to_string(LineupTeams.MatchTeams[0]) + " and " +
+                std::to_string(LineupTeams.MatchTeams[1]) + " did not end within " + std::to_string(frame - 1) +
+                " frames";
         return 1;
     }
     return 0;

@@ -54,6 +54,7 @@
 #include "match/profile.h"
 #include "match/teamdb.h"
 #include "matchrun/bodycheck.h"
+#include "matchstate/match_state.h"
 #include "mkdata/run_mkdata.h"
 #include "platform/dinput.h"
 #include "platform/inputscript.h"
@@ -64,7 +65,6 @@
 #include "rules/comment.h"
 #include "rules/crowd.h"
 #include "rules/driver.h"
-#include "rules/match_state.h"
 #include "rules/restart.h"
 #include "rules/stats.h"
 #include "rules/touch.h"
@@ -101,8 +101,8 @@ bool FindData(std::string& root, bool& temporary) {
 void DefaultLooks() {
     LineupKitReset();
     for (int32_t j = 0; j < NUM_FOOTBALLERS; ++j) {
-        FootballerProfiles[j].FaceNumber = int8_t(j);
-        FootballerProfiles[j].ModelVariant = int8_t(j % 2);
+        Footballers.Profiles[j].FaceNumber = int8_t(j);
+        Footballers.Profiles[j].ModelVariant = int8_t(j % 2);
     }
 }
 
@@ -211,7 +211,7 @@ std::vector<CsvColumn> MatchRunColumns(const int32_t* frame) {
         c.push_back({"passes_ok" + n, [t](std::ostream& o) { o << TeamStats[t].passesOK; }});
     }
     // The active camera, its yaw and the point it looks at on the pitch.
-    c.push_back({"camera", [](std::ostream& o) { o << CurrentCamera; }});
+    c.push_back({"camera", [](std::ostream& o) { o << CameraHost.Current; }});
     c.push_back({"camera_yaw", [](std::ostream& o) { Fixed(o, Cam.Yaw); }});
     c.push_back({"look_x", [](std::ostream& o) { Fixed(o, Cam.LookAt[0]); }});
     c.push_back({"look_z", [](std::ostream& o) { Fixed(o, Cam.LookAt[2]); }});
@@ -246,8 +246,8 @@ void MatchRunPrintStats(std::ostream& o) {
     o << (MatchFlow.MatchStateCur == MATCH_END ? "statistics at the end of the match\n"
                                                : "statistics, the match not ended\n");
     if (gRunTeams[0] >= 0)
-        std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", TeamTable[gRunTeams[0]].name,
-                      TeamTable[gRunTeams[1]].name);
+        std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", TeamTables.TeamTable[gRunTeams[0]].name,
+                      TeamTables.TeamTable[gRunTeams[1]].name);
     else std::snprintf(line, sizeof line, "%-18s %8s %8s\n", "", "team 0", "team 1");
     o << line;
     for (const Row& r : kRows) {
@@ -271,9 +271,9 @@ void MatchRunPrintStats(std::ostream& o) {
     }
     o << "place row goals own super shots fouls assists saves conceded stolen passes completed match-goals\n";
     for (int32_t p = 0; p < NUM_LINEUP_PLACES; ++p) {
-        const int32_t row = LineupPlayerIndex[p];
+        const int32_t row = Lineup.PlayerIndex[p];
         if (row < 0 || row >= NUM_PLAYER_RECORDS) continue;
-        const int32_t* f = PlayerStats[row];
+        const int32_t* f = Lineup.PlayerStats[row];
         std::snprintf(line, sizeof line, "%5d %3d %5d %3d %5d %5d %5d %7d %5d %8d %6d %6d %9d %11d\n", int(p), int(row),
                       f[PSTAT_GOALS], f[PSTAT_OWN_GOALS], f[PSTAT_SUPER_SHOTS], f[PSTAT_SHOTS_ON_GOAL], f[PSTAT_FOULS],
                       f[PSTAT_ASSISTS], f[PSTAT_SAVES], f[PSTAT_GOALS_CONCEDED], f[PSTAT_STOLEN_BALLS], f[PSTAT_PASSES],
@@ -348,7 +348,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         MatchOptionsReset();
         // The game's PENALTY mode: the rules start the match as a shoot-out
         // and the ball lies on the spot.
-        if (shootout) GameMode = GAME_MODE_PENALTY;
+        if (shootout) LiveSetup.gameMode = GAME_MODE_PENALTY;
         // No competition owns the statistics here: each run starts them clear.
         LineupReset();
         FootballerProfilesReset();
@@ -371,8 +371,9 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     // The scene as the viewers' 3D start leaves it.
     SceneStart();
     if (!keepCompetition && !teams) DefaultLooks();
-    MatchSetup setup = MatchSetupFromHost(seed);
-    MatchVenueSet(setup.venue, "park\\park.agt", kVenue, "Player_Reference.agt");
+    MatchSetup setup = LiveSetup;
+    setup.seed = seed;
+    MatchVenueSet(setup, kVenue, "park\\park.agt", "Player_Reference.agt");
     if (!MatchLoad(setup)) {
         error = "the player model is missing";
         return 1;
@@ -380,7 +381,7 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     // The cameras as the match viewer starts them: side camera A, placed
     // around the ball's camera target. Human control steers by the camera.
     CamRegisterAll();
-    CamSelect(-2, CameraTarget);
+    CamSelect(-2, CameraHost.Target);
     // The viewer's second light set, which its overlays are lit by; the
     // overlays themselves are the presentation's, and the runner draws the
     // match without them (the rules' banner came with the venue).
@@ -594,8 +595,8 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     if (options.drawsOff || options.goldenGoal) {
         // The player's two options of the end of a level match, as the
         // options page sets them before the match starts.
-        GameOptions.levelScoreEnds = options.drawsOff ? 0 : GameOptions.levelScoreEnds;
-        GameOptions.goldenGoal = options.goldenGoal ? 1 : GameOptions.goldenGoal;
+        LiveSetup.options.levelScoreEnds = options.drawsOff ? 0 : LiveSetup.options.levelScoreEnds;
+        LiveSetup.options.goldenGoal = options.goldenGoal ? 1 : LiveSetup.options.goldenGoal;
         MatchSettingsFromOptions();
     }
     const bool match = options.recLoad.empty();

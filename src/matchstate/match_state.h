@@ -59,11 +59,3 @@ bool MatchStateIsRestart(uint32_t state);
 bool MatchStateIsEvent(uint32_t state);
 // The range report for a state word outside the list.
 void CheckMatchState(uint32_t state);
-
-// Back to no match (tests).
-void MatchStateReset();
-
-// The venue's ambience during normal play (SndAmbientScene, sound/sndsuppl.h),
-// registered by SimulationRegister (simulation/simulation.h).
-bool MatchAmbientScene(uint32_t* scene);
-void MatchAmbientRegister();

@@ -45,12 +45,9 @@ static_assert(offsetof(GameOptionBlock, cdMusic) == 36);
 static_assert(offsetof(GameOptionBlock, sound) == 40);
 static_assert(offsetof(GameOptionBlock, unlock) == 124);
 
-// The live block the match plays by.
-extern GameOptionBlock GameOptions;
-
-// The values GameMode holds, each the kind of play chosen on the main menu
-// (GameModeNames gives the name each is traced under). GameMode stays a
-// plain int32_t: the save files and the pages store it as one.
+// The values the set-up's game mode holds, each the kind of play chosen on the main menu
+// (GameModeNames gives the name each is traced under). The game mode stays
+// a plain int32_t: the save files and the pages store it as one.
 enum GameModeValue : int32_t {
     GAME_MODE_NONE = -1,        // none chosen: an options page opened from the main menu
     GAME_MODE_PRACTICE = 0,     // "PRACTICE"
@@ -61,11 +58,6 @@ enum GameModeValue : int32_t {
     GAME_MODE_ARCADE_TOUR = 5,  // "ARCADE TOUR"
     GAME_MODE_PENALTY = 6,      // "PENALTY": the match starts as a penalty shoot-out
 };
-// The kind of game every later page and the match read (-1 none, 0-6 the
-// names above); the exhibition sets 1.
-extern int32_t GameMode;
-// The venue the match is played at (its folder and sound set).
-extern char VenueName[32];
 // A competition's modes (world cup, league, cup tour): their matches return
 // to the competition, which has a record to save.
 inline bool GameModeIsCompetition(int32_t mode) {
@@ -109,18 +101,24 @@ static_assert(offsetof(FootballerProfile, SpecialMove) == 36);
 static_assert(offsetof(FootballerProfile, Celebration) == 60);
 static_assert(offsetof(FootballerProfile, SpecialPlayer) == 64);
 
-extern FootballerProfile FootballerProfiles[NUM_FOOTBALLERS];
-
 // Where each footballer stands in the loaded scene: the index of his body in
 // the scene-object table and its frame matrix, set by the player models.
 struct FootballerSceneRef {
     int32_t Object;
     float* Matrix;
 };
-extern FootballerSceneRef FootballerScene[NUM_FOOTBALLERS];
 
-// Base of each footballer's drawing priority; 0 for everyone.
-extern int32_t FootballerDrawPriority[NUM_FOOTBALLERS];
+struct FootballerRecords {
+    FootballerProfile Profiles[NUM_FOOTBALLERS];
+    FootballerSceneRef Scene[NUM_FOOTBALLERS];
+    // Base of each footballer's drawing priority; 0 for everyone.
+    int32_t DrawPriority[NUM_FOOTBALLERS];
+    // 1 once the players' files are named (the pages that start a match,
+    // the headless runner's set-up): the match then loads its footballers
+    // and runs the players' frame; 0 shows the venue alone.
+    int32_t Ready;
+};
+extern FootballerRecords Footballers;
 
 // ================================================================ the line-up
 // Two numbers per team for the team AI: its style (0-4) and its strength.
@@ -141,15 +139,58 @@ struct TacticSet {
 };
 static_assert(sizeof(TacticSet) == 36);
 
-// The two playing teams' capabilities and tactics.
-extern TeamCapability LineupCapability[2];
-extern TacticSet LineupTactics[2];
+// ================================================================ the set-up
+// Who binds the input devices to the control slots at a match's start.
+enum class MatchDevices : int32_t {
+    // No channel is read: a replay plays its records.
+    None,
+    // The order rows as the device screens left them (the match viewer's
+    // device screen binds them anew before play).
+    AsChosen,
+    // channel[r] on order row r (control slot r), -1 none: a run without
+    // the screens.
+    Placed,
+};
+// The device screens' order rows (match/devsel.h's DEVSEL_ENTRIES).
+constexpr int32_t MATCH_DEVICE_ROWS = 8;
+struct MatchDeviceBinding {
+    MatchDevices from = MatchDevices::None;
+    int32_t channel[MATCH_DEVICE_ROWS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
 
-// One row per footballer of the player table, cleared and read by the
-// competitions; the match statistics add to it.
+// What a match is played with, beside the scene and the footballers the
+// venue's load has put up: its random stream, the kind of game, the venue,
+// the options and the two teams' capabilities and tactics. LiveSetup is the
+// one the front end and the competitions choose into and the simulation
+// reads; a match starts from it (MatchStart, simulation/simulation.h), or
+// from another set-up, which it then becomes.
+struct MatchSetup {
+    uint32_t seed = 0;
+    // The kind of game every later page and the match read (-1 none, 0-6
+    // the names above); the exhibition sets 1.
+    int32_t gameMode = GAME_MODE_PRACTICE;
+    // The venue the match is played at (its folder and sound set).
+    char venue[32] = "park";
+    // What the venue's load puts up (MatchLoad, simulation/simulation.h):
+    // the venue's scene file (its light values lie beside it under the same
+    // name) and the footballers' model file (empty: the venue without
+    // players).
+    char venueScene[260] = "";
+    char footballers[260] = "";
+    // The option block the match plays by.
+    GameOptionBlock options{};
+    // The two playing teams' capabilities and tactics.
+    TeamCapability capability[2]{};
+    TacticSet tactics[2]{};
+    // The devices the start binds to the control slots.
+    MatchDeviceBinding devices{};
+};
+extern MatchSetup LiveSetup;
+
+// ================================================================ the player table
+
 constexpr int32_t NUM_PLAYER_RECORDS = 218;
 constexpr int32_t PLAYER_STATS_FIELDS = 19;
-extern int32_t PlayerStats[NUM_PLAYER_RECORDS][PLAYER_STATS_FIELDS];
 // Fields of a row the match writes.
 constexpr int32_t PSTAT_GOALS = 0;
 constexpr int32_t PSTAT_OWN_GOALS = 2;
@@ -166,12 +207,13 @@ constexpr int32_t PSTAT_PASSES_OK = 18;
 // The player-table row of each line-up place: 0-5 the first team's squad
 // places, 6-11 the second team's (the footballer profiles' order).
 constexpr int32_t NUM_LINEUP_PLACES = 12;
-extern int32_t LineupPlayerIndex[NUM_LINEUP_PLACES];
-
-// 1 once the players' files are named (the pages that start a match, the
-// headless runner's set-up): the match then loads its footballers and runs
-// the players' frame; 0 shows the venue alone.
-extern int32_t PlayersReady;
+struct LineupRecord {
+    // One row per footballer of the player table, cleared and read by the
+    // competitions; the match statistics add to it.
+    int32_t PlayerStats[NUM_PLAYER_RECORDS][PLAYER_STATS_FIELDS];
+    int32_t PlayerIndex[NUM_LINEUP_PLACES];
+};
+extern LineupRecord Lineup;
 
 // ================================================================ the device choice
 // One bound device: machine, side, input channel (255 none), the RFrames
@@ -190,35 +232,49 @@ struct DeviceSlot {
 static_assert(sizeof(DeviceSlot) == 5 && offsetof(DeviceSlot, Channel) == 2 && offsetof(DeviceSlot, SignFrame) == 3 &&
               offsetof(DeviceSlot, Indicator) == 4);
 constexpr int32_t MAX_DEVICE_SLOTS = 8;
-extern DeviceSlot DeviceSlotTable[MAX_DEVICE_SLOTS];
-// Per table position (the fifth field): 1 once that device's marker was
-// placed on screen; the scene update clears it before it draws the device's
-// sign, and the match copies it into the body of the slot the device drives.
-extern uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
+struct DeviceChoiceState {
+    DeviceSlot SlotTable[MAX_DEVICE_SLOTS];
+    // Per table position (the fifth field): 1 once that device's marker was
+    // placed on screen; the scene update clears it before it draws the
+    // device's sign, and the match copies it into the body of the slot the
+    // device drives.
+    uint32_t IndicatorShown[MAX_DEVICE_SLOTS];
+    // Per side: 1 keeps a device bound to the keeper slot (3 or 7) on the
+    // keeper.
+    uint32_t KeeperHuman[2];
+};
+extern DeviceChoiceState DeviceChoice;
 // The input channel of the device that drives a slot, -1 none.
 int32_t SlotDeviceChannel(int32_t slot);
-// Per side: 1 keeps a device bound to the keeper slot (3 or 7) on the keeper.
-extern uint32_t KeeperHuman[2];
 
 // ================================================================ the camera
-// The active camera (-1 none; match/camera.h's registry sets it): human
-// control turns its directions by it.
-extern int32_t CurrentCamera;
-// The point the cameras follow: ball control writes the ball's ground point
-// here every frame.
-extern float CameraTarget[3];
-// No aim camera exists: AimCameraYaw is written by set-piece aiming but not
-// read, and nothing is switched back after the aim.
-extern float AimCameraYaw;
-// The 3D menus' pointer, which the free camera's drags turn: its mouse
-// channel (-1 none), and 1 while it is held on empty space.
-extern int32_t PointerChannel, PointerFree;
+struct CameraHostState {
+    // The active camera (-1 none; match/camera.h's registry sets it): human
+    // control turns its directions by it.
+    int32_t Current = -1;
+    // The point the cameras follow: ball control writes the ball's ground
+    // point here every frame.
+    float Target[3] = {0, 0, 0};
+    // No aim camera exists: AimYaw is written by set-piece aiming but not
+    // read, and nothing is switched back after the aim.
+    float AimYaw = 0.0f;
+    // The 3D menus' pointer, which the free camera's drags turn: its mouse
+    // channel (-1 none), and 1 while it is held on empty space.
+    int32_t PointerChannel = -1;
+    int32_t PointerFree = 0;
+};
+extern CameraHostState CameraHost;
 
 // ================================================================ the HUD's values
-// Per slot: the charge of the kick being prepared, 0..1, written by human
-// control each frame; 1.0 while the slot charges nothing. The power bars
-// show it.
-extern float PowerBarValue[8];
+struct HudValues {
+    // Per slot: the charge of the kick being prepared, 0..1, written by
+    // human control each frame; 1.0 while the slot charges nothing. The
+    // power bars show it.
+    float PowerBarValue[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    // The banner played last, -1 none (HudBannerPlay, below).
+    int32_t BannerPlaying = -1;
+};
+extern HudValues Hud;
 // The banner the rules play (an animation handle of the venue's list,
 // restarted when it has stopped; a handle outside the list is not stored),
 // and whether it has stopped (or none was played): the rules wait for it.
@@ -226,29 +282,31 @@ extern float PowerBarValue[8];
 // (match/banner.h).
 void HudBannerPlay(int32_t id);
 bool HudBannerDone();
-// The banner played last, -1 none.
-extern int32_t HudBannerPlaying;
 
 // ================================================================ the viewer's requests
 // The requests the rules make of the viewer the match is shown in, and its
 // flags they read; the match viewer (present/myviewer.h) answers them, and a
 // match played without it answers them through ViewerHeadlessFrame.
-// 1 while the viewer may hand over to another screen; 0 from an end request
-// until the end fade is over.
-extern int32_t ViewerRun;
-// The pause menu opens only while this is set.
-extern int32_t PauseAllowed;
-// A pending request for the statistics, and the match state it was made in.
-extern int32_t StatsRequest;
-extern uint32_t StatsMatchState;
-// The end of the view is asked.
-extern int32_t EndRequest;
-// The replay recorder's restart and stop are asked.
-extern int32_t RecordStartRequest, RecordStopRequest;
-// The replay after a goal is armed, and not yet taken.
-extern int32_t ReplayOnGoalRequest, ReplayOnGoalPending;
-// 1 from the frame in which the entry fade-in ends.
-extern int32_t FadeInFinished;
+struct ViewerRequestState {
+    // 1 while the viewer may hand over to another screen; 0 from an end
+    // request until the end fade is over.
+    int32_t Run = 1;
+    // The pause menu opens only while this is set.
+    int32_t PauseAllowed = 0;
+    // A pending request for the statistics, and the match state it was
+    // made in.
+    int32_t StatsRequest = 0;
+    uint32_t StatsMatchState = 0;
+    // The end of the view is asked.
+    int32_t EndRequest = 0;
+    // The replay recorder's restart and stop are asked.
+    int32_t RecordStartRequest = 0, RecordStopRequest = 0;
+    // The replay after a goal is armed, and not yet taken.
+    int32_t ReplayOnGoalRequest = 0, ReplayOnGoalPending = 0;
+    // 1 from the frame in which the entry fade-in ends.
+    int32_t FadeInFinished = 0;
+};
+extern ViewerRequestState ViewerRequests;
 // Play running, no replay, the viewer running and nothing asked (each
 // match; the match viewer's ViewerReset starts with it).
 void ViewerRequestsReset();

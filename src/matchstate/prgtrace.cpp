@@ -1,4 +1,4 @@
-#include "rules/prgtrace.h"
+#include "matchstate/prgtrace.h"
 
 #include <cstdarg>
 #include <cstdio>
