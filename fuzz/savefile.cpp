@@ -17,7 +17,7 @@ namespace {
 // Everything a load may replace.
 std::string LiveState() {
     return FuzzBytes(LeagueRecord) + FuzzBytes(WorldCupRecord) + FuzzBytes(CupTourRecord) +
-           FuzzBytes(TeamDb.TeamTable) + FuzzBytes(TeamDb.TeamTacticTable) + FuzzBytes(TeamDb.PlayerTable) +
+           FuzzBytes(TeamTables.TeamTable) + FuzzBytes(TeamTables.TeamTacticTable) + FuzzBytes(TeamTables.PlayerTable) +
            FuzzBytes(LiveSetup.options) + FuzzBytes(LiveSetup.gameMode);
 }
 }  // namespace
