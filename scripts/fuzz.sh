@@ -16,8 +16,9 @@ FUZZ_SEED="${FUZZ_SEED:-}"
 bash "$ROOT/scripts/setup.sh" fuzz
 BUILD="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
 MKDATA="$BUILD/mkdata"
-# What the runs write (data tree, seeds, corpora, findings, logs): beside the
-# targets in their own build, in a folder of its own in another's.
+# What the runs write (seeds, corpora, findings, logs): beside the targets in
+# their own build, in a folder of its own in another's. The data tree is
+# where the targets look for it, beside their folder in either.
 WORK="$BUILD"
 if [ -n "${FUZZ_BUILD_DIR:-}" ]; then
   WORK="$BUILD/fuzz-runs"
@@ -30,9 +31,9 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
-rm -rf "$WORK/data" "$WORK/seeds" "$WORK/logs"
-"$MKDATA" "$WORK/data" > /dev/null
-"$BUILD/fuzz/fuzz_seeds" "$WORK/seeds" "$WORK/data" > /dev/null
+rm -rf "$BUILD/data" "$WORK/seeds" "$WORK/logs"
+"$MKDATA" "$BUILD/data" > /dev/null
+"$BUILD/fuzz/fuzz_seeds" "$WORK/seeds" "$BUILD/data" > /dev/null
 mkdir -p "$WORK/logs" "$WORK/findings"
 
 targets=()
