@@ -417,10 +417,22 @@ static void PlanStampsReset() {
 }
 
 namespace {
-// How long a loose ball has lain still in open play.
+// How long a loose ball has lain still, or rolled slowly, in open play.
 float gStillBallSeconds = 0.0f;
+// Each side's fetcher of that ball (-1 none yet): he stays the one sent
+// while it lies, so two mates a step apart do not take turns at the turn
+// toward it.
+int32_t gStillBallFetcher[2] = {-1, -1};
 // A loose ball still this long in open play is fetched.
 constexpr float kStillBallFetchSeconds = 0.2f;
+// A ball on the ground slower than this (squared, along the ground) goes
+// nowhere a player would wait for: it is fetched as a still one is. A long
+// ball dying by the boards otherwise rolled on for a second with nobody
+// after it, and the fetch then started from the far end.
+constexpr float kSlowBallSq = 160.0f * 160.0f;
+// Another mate replaces the side's fetcher only when this much nearer
+// (squared share of his distance).
+constexpr float kFetcherSwapShareSq = 0.7f * 0.7f;
 // The fetcher tries the take within this (squared, along the ground); the
 // take itself wants the ball at his feet.
 constexpr float kStillBallTakeSq = 45.0f * 45.0f;
@@ -429,26 +441,47 @@ constexpr float kStillBallWaitSq = 70.0f * 70.0f;
 constexpr float kStillBallBackSq = 50.0f * 50.0f;
 constexpr float kStillBallSprintSq = 200.0f * 200.0f;
 
-// A loose ball lying still in open play is a ball to play: the computer's
-// nearest outfield player of each side runs to it, the others keep their
-// places, and the take-over takes it once he is there. A ball in a keeper's
-// area is the keeper's to gather. Still is where the ball goes nowhere,
-// whatever its state word says.
+bool BallStillOrSlow() {
+    if (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill || Ball.lyingStill) return true;
+    const float h = Ball.vel[0] * Ball.vel[0] + Ball.vel[2] * Ball.vel[2];
+    return Ball.lowApex && h < kSlowBallSq;
+}
+
+bool MayFetch(int32_t s) {
+    return !SlotIsKeeper(s) && PlayerFrame.SlotChannel[s] < 0 && PlayerFrame.PlayerMatches[s].state <= PS_BRAKE;
+}
+
+float GroundDistanceSqToBall(int32_t s) {
+    const float dx = Ball.pos[0] - PlayerBodies[s].Rec.X, dz = Ball.pos[2] - PlayerBodies[s].Rec.Z;
+    return dx * dx + dz * dz;
+}
+
+// A loose ball lying still, or rolling slowly, in open play is a ball to
+// play: the computer's nearest outfield player of each side runs to it, the
+// others keep their places, and the take-over takes it once he is there. A
+// ball in a keeper's area is the keeper's to gather. Still is where the ball
+// goes nowhere, whatever its state word says.
 void StillBallFetch() {
-    const bool still = OpenPlay() && MatchFlow.PlayRunning && BallControl.BallOwner < 0 &&
-                       (Ball.state == BALL_STATE_DEAD || Ball.nearlyStill || Ball.lyingStill);
+    const bool still = OpenPlay() && MatchFlow.PlayRunning && BallControl.BallOwner < 0 && BallStillOrSlow();
     gStillBallSeconds = still ? gStillBallSeconds + FrameSeconds : 0.0f;
+    if (!still) gStillBallFetcher[0] = gStillBallFetcher[1] = -1;
     if (gStillBallSeconds < kStillBallFetchSeconds) return;
     if (PlayerFrame.PlayerMatches[3].ballNearOwnGoal || PlayerFrame.PlayerMatches[7].ballNearOwnGoal) return;
     int32_t best[2] = {-1, -1};
     float bestD2[2] = {0.0f, 0.0f};
     for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
-        if (SlotIsKeeper(s) || PlayerFrame.SlotChannel[s] >= 0 || PlayerFrame.PlayerMatches[s].state > PS_BRAKE)
-            continue;
-        const float dx = Ball.pos[0] - PlayerBodies[s].Rec.X, dz = Ball.pos[2] - PlayerBodies[s].Rec.Z;
-        const float d2 = dx * dx + dz * dz;
+        if (!MayFetch(s)) continue;
+        const float d2 = GroundDistanceSqToBall(s);
         const int32_t t = SlotTeam(s);
         if (best[t] < 0 || d2 < bestD2[t]) best[t] = s, bestD2[t] = d2;
+    }
+    for (int32_t t = 0; t < 2; ++t) {
+        const int32_t kept = gStillBallFetcher[t];
+        if (kept >= 0 && kept != best[t] && MayFetch(kept)) {
+            const float keptD2 = GroundDistanceSqToBall(kept);
+            if (bestD2[t] >= keptD2 * kFetcherSwapShareSq) best[t] = kept, bestD2[t] = keptD2;
+        }
+        gStillBallFetcher[t] = best[t];
     }
     // The nearer of the two takes it; the other closes in and waits a step
     // off to challenge him (two pressed together, against the boards, would
@@ -474,6 +507,21 @@ void StillBallFetch() {
         const float toBall = TabHeading(Ball.pos[2] - b.Rec.Z, Ball.pos[0] - b.Rec.X);
         cs.heading = WrapAngle(back ? toBall + MathPi : toBall);
     }
+    // The side's interceptor and its delaying player run at a loose ball as
+    // well: beside the fetcher they would only crowd it, so while it lies
+    // they stand and face it; the marking and positioning roles go on.
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        if (s == best[0] || s == best[1] || !MayFetch(s)) continue;
+        const Role* role = AiPlanning.AiControllers[s].RoleOf();
+        if (!role || !(role->IsA(CLASS_ROLE_INTERCEPTOR) || role->IsA(CLASS_ROLE_DELAY))) continue;
+        ControlSlot& cs = HumanCtl.ControlSlots[s];
+        if (cs.cmdClass != CMD_MOVE || cs.gait >= GAIT_STOP) continue;
+        const PlayerBody& b = PlayerBodies[s];
+        cs.gait = GAIT_STOP;
+        cs.confirmed = 0;
+        cs.sideStep = 0;
+        cs.heading = TabHeading(Ball.pos[2] - b.Rec.Z, Ball.pos[0] - b.Rec.X);
+    }
 }
 }  // namespace
 
@@ -490,6 +538,7 @@ void AiRuntimeReset() {
     PlanStampsReset();
     AiStrategyReset();
     gStillBallSeconds = 0.0f;
+    gStillBallFetcher[0] = gStillBallFetcher[1] = -1;
 }
 
 // The geometry and the strategy records a match computes as it goes: a

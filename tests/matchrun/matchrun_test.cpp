@@ -218,17 +218,17 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
 }
 
 // A shot at a keeper standing in its way is stopped by his body: on seed
-// 48 slot 1 shoots at frame 546 and the ball strikes keeper 7, on his feet,
-// at frame 550; no goal follows (a ball through a standing keeper's legs used
+// 7331 slot 1 shoots at frame 544 and the ball strikes keeper 7, on his feet,
+// at frame 547; no goal follows (a ball through a standing keeper's legs used
 // to go in).
 TEST_F(MatchRunTest, AShotAtAStandingKeeperIsStoppedByHisBody) {
-    const Result r = Run("--seed 48 --frames 590");
+    const Result r = Run("--seed 7331 --frames 590");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
     ASSERT_EQ(rows.size(), 590u);
-    EXPECT_EQ(rows[545].at("touches"), "1:1:50001") << "the shot";
+    EXPECT_EQ(rows[543].at("touches"), "1:1:50001") << "the shot";
     bool struck = false;
-    for (size_t i = 545; i < rows.size(); ++i)
+    for (size_t i = 543; i < rows.size(); ++i)
         struck |= (" " + rows[i].at("touches")).find(" 7:4:10001") != std::string::npos;
     EXPECT_TRUE(struck);
     EXPECT_EQ(rows.back().at("score0"), "0");
@@ -313,7 +313,7 @@ TEST_F(MatchRunTest, AHumanWhoStopsIsChallengedAndHisRestartsAreTakenForHim) {
 // piece's taker never does by himself, and the match stood for ever). The
 // first run finds the kick-off; the second presses the keys there.
 TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
-    const Result idle = Run("--seed 13 --frames 3000", "0 devices keyboard\n");
+    const Result idle = Run("--seed 7 --frames 3000", "0 devices keyboard\n");
     ASSERT_EQ(idle.code, 0) << idle.err;
     const auto first = Rows(idle.out);
     size_t at = 0;
@@ -324,7 +324,7 @@ TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
     const int frame = std::stoi(first[at].at("frame"));
     const std::string keys = "0 devices keyboard\n" + std::to_string(frame + 5) + " key down LEFT\n" +
                              std::to_string(frame + 65) + " key up LEFT\n";
-    const Result turned = Run("--seed 13 --frames " + std::to_string(frame + 900), keys);
+    const Result turned = Run("--seed 7 --frames " + std::to_string(frame + 900), keys);
     ASSERT_EQ(turned.code, 0) << turned.err;
     const auto rows = Rows(turned.out);
     ASSERT_EQ(rows.size(), size_t(frame + 900));
@@ -729,13 +729,13 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning; }
 
-// Two database teams, seed 6: at the first free kick, some 30 s in, a marker
+// Two database teams, seed 36: at the first free kick, some 45 s in, a marker
 // stands within 50 of the computer taker and never gives way by himself. The
 // taker plays the ball all the same, well within 15 s of the restart (it used
 // to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 6, teams);
+    InProcessMatch m(registry_, 36, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchFlow.MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
@@ -1273,9 +1273,8 @@ TEST_F(MatchRunTest, TheKickOffTakerShootsPassesAndCrossesByTheButtons) {
     } cases[] = {
         {"shot", "310 joy 0 down 0\n320 joy 0 up 0\n", "1", "1", "50001"},
         {"pass", "307 joy 0 down 2\n320 joy 0 up 2\n", "4", "6", "20001"},
-        // Tapped before slot 6 reaches him: a tackle that meets him in his
-        // kick knocks the ball loose.
-        {"pass to a mate", "299 joy 0 axes 0 0\n302 joy 0 down 2\n304 joy 0 up 2\n", "8", "5", "10001"},
+        // Tapped with the stick let go: the tap pass finds a mate.
+        {"pass to a mate", "300 joy 0 axes 0 0\n303 joy 0 down 2\n305 joy 0 up 2\n", "8", "5", "10001"},
         // Pressed when no opponent stands in its way: a ball struck at a body
         // bounces off it.
         {"cross", "309 joy 0 down 4\n319 joy 0 up 4\n", "6", "6", "40001"},
@@ -1347,7 +1346,7 @@ namespace {
 // 1.2 s, so that he also takes his side's restarts.
 // The seed on which the scenario's pad scores the match's first goal, from
 // its shot at frame 410.
-constexpr int32_t kScenarioSeed = 116;
+constexpr int32_t kScenarioSeed = 130;
 std::string ScenarioScript() {
     std::string s =
         "0 devices keyboard gamepad\n"
