@@ -3,6 +3,7 @@
 // and releases, and publishes the summary flags the players read.
 #include "BallMote/BControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -46,6 +47,103 @@ void Copy3(float* d, const float* s) {
     d[0] = s[0];
     d[1] = s[1];
     d[2] = s[2];
+}
+
+// A held ball is solid to the other bodies: where its holder's clip puts it
+// into another player's limb, it is kept against that limb, on its outside,
+// the way the ball would be squeezed between the two players. The body only
+// stops it; taking it away is for a tackle or a challenge.
+constexpr float kBallRadius = 5.5f;
+// A ball this far from a player's feet touches none of his limbs.
+constexpr float kHeldClearReach = 90.0f;
+constexpr int32_t kHeldClearPasses = 3;
+// Where limbs close round the ball, it is walked out along one line, this far
+// a step, at most kHeldClearSteps steps.
+constexpr float kHeldClearStep = 1.0f;
+constexpr int32_t kHeldClearSteps = 40;
+
+// The slot other than the holder whose limb the ball at p reaches into, -1
+// none; near and dist as ScenePlayerBallNearest gives them.
+int32_t HeldBallInBody(int32_t owner, const float* p, float* near, float* dist) {
+    for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+        if (s == owner) continue;
+        const float ox = p[0] - PlayerBodies[s].Rec.X, oz = p[2] - PlayerBodies[s].Rec.Z;
+        if (ox * ox + oz * oz > kHeldClearReach * kHeldClearReach) continue;
+        if (ScenePlayerBallNearest(s, p, near, dist) && *dist < kBallRadius) return s;
+    }
+    return -1;
+}
+
+// The horizontal way from the body's middle to the ball at p; from it to the
+// holder when the ball stands over its middle. false when neither shows one.
+bool AwayFrom(int32_t slot, int32_t owner, const float* p, float* dir) {
+    const PlayerBody& b = PlayerBodies[slot];
+    const PlayerBody& o = PlayerBodies[owner];
+    const float ways[2][2] = {{p[0] - b.Rec.X, p[2] - b.Rec.Z}, {o.Rec.X - b.Rec.X, o.Rec.Z - b.Rec.Z}};
+    for (const auto& w : ways) {
+        const float h = std::sqrt(w[0] * w[0] + w[1] * w[1]);
+        if (h > 1e-3f && std::isfinite(h)) {
+            dir[0] = w[0] / h;
+            dir[1] = w[1] / h;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Moves the point where the holder's clip holds the ball out of the other
+// bodies, along the ground.
+void HeldBallClear(int32_t owner, float* p) {
+    float near[3], dist = 0.0f;
+    const int32_t first = HeldBallInBody(owner, p, near, &dist);
+    if (first < 0) return;
+    const float at[3] = {p[0], p[1], p[2]};
+    // Out of the limb touched the shortest way, sideways, a pass at a time:
+    // one limb's way out can lead into the next.
+    int32_t s = first;
+    for (int32_t pass = 0; pass < kHeldClearPasses && s >= 0; ++pass) {
+        const float dx = p[0] - near[0], dz = p[2] - near[2], dy = p[1] - near[1];
+        const float h = std::sqrt(dx * dx + dz * dz);
+        if (!(dist > 1e-3f && h > 1e-3f)) break;
+        // A hair past touching, so that the limb is found clear again.
+        const float shift = std::sqrt(std::max(0.0f, kBallRadius * kBallRadius - dy * dy)) - h + 0.01f;
+        p[0] += dx / h * shift;
+        p[2] += dz / h * shift;
+        s = HeldBallInBody(owner, p, near, &dist);
+    }
+    if (s < 0) return;
+    // Limbs about the ball on several sides, or its centre inside one: out
+    // along the way from the first body's middle, at the nearest clear point.
+    p[0] = at[0];
+    p[2] = at[2];
+    float dir[2];
+    if (!AwayFrom(first, owner, p, dir)) return;
+    for (int32_t k = 1; k <= kHeldClearSteps; ++k) {
+        const float q[3] = {at[0] + dir[0] * kHeldClearStep * float(k), at[1],
+                            at[2] + dir[1] * kHeldClearStep * float(k)};
+        if (HeldBallInBody(owner, q, near, &dist) < 0) {
+            p[0] = q[0];
+            p[2] = q[2];
+            return;
+        }
+    }
+}
+
+// A ball that cannot go round a body within a step stops short of it: the
+// furthest clear point on its way from `from` to p, p itself when none is.
+void HeldBallStopShort(int32_t owner, const float* from, float* p) {
+    constexpr int32_t kParts = 8;
+    float near[3], dist = 0.0f;
+    if (HeldBallInBody(owner, p, near, &dist) < 0) return;
+    for (int32_t i = kParts - 1; i >= 0; --i) {
+        const float t = float(i) / float(kParts);
+        const float q[3] = {from[0] + (p[0] - from[0]) * t, from[1] + (p[1] - from[1]) * t,
+                            from[2] + (p[2] - from[2]) * t};
+        if (HeldBallInBody(owner, q, near, &dist) < 0) {
+            for (int k = 0; k < 3; ++k) p[k] = q[k];
+            return;
+        }
+    }
 }
 
 void PlaySound(uint32_t scene, uint32_t id, uint32_t volume) {
@@ -326,11 +424,24 @@ void BControlHold() {
     Copy3(Ball.prevPos, Ball.pos);
     float bone[4];
     if (BControlHooks.BonePosition && BControlHooks.BonePosition(owner, bone)) {
-        // A set piece's taker is handed the ball where it lies.
+        // A set piece's taker is handed the ball where it lies; any other
+        // holder's ball goes where his clip holds it, outside the other
+        // bodies, at most kHeldStepMax a frame.
+        if (PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE) HeldBallClear(owner, bone);
         const float d[3] = {bone[0] - Ball.pos[0], bone[1] - Ball.pos[1], bone[2] - Ball.pos[2]};
         const float gap = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         if (PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE && gap > kHeldStepMax) {
             for (int k = 0; k < 3; ++k) Ball.pos[k] += d[k] * (kHeldStepMax / gap);
+            // On its way there it goes round a body in between as far as
+            // the step allows.
+            HeldBallClear(owner, Ball.pos);
+            const float e[3] = {Ball.pos[0] - Ball.prevPos[0], Ball.pos[1] - Ball.prevPos[1],
+                                Ball.pos[2] - Ball.prevPos[2]};
+            const float step = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+            if (step > kHeldStepMax) {
+                for (int k = 0; k < 3; ++k) Ball.pos[k] = Ball.prevPos[k] + e[k] * (kHeldStepMax / step);
+                HeldBallStopShort(owner, Ball.prevPos, Ball.pos);
+            }
         } else {
             Copy3(Ball.pos, bone);
         }

@@ -522,6 +522,19 @@ int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z) {
     return PartOfJoint(joint);
 }
 
+int32_t ScenePlayerBallNearest(int32_t slot, const float* centre, float* outPoint, float* outDist) {
+    SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
+    if (!centre || !f->FirstChild || !f->FirstChild->FirstVisual) return 0;
+    float point[3], normal[3];
+    int32_t joint = -1;
+    if (!PlayerSphereHit(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], centre, 5.5f, point, normal, &joint))
+        return 0;
+    const float d[3] = {centre[0] - point[0], centre[1] - point[1], centre[2] - point[2]};
+    if (outPoint) std::memcpy(outPoint, point, sizeof point);
+    if (outDist) *outDist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return 1;
+}
+
 int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, float* outT, float* outPoint,
                            float* outNormal, const LimbPose* before, float* outLimbMove) {
     SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);

@@ -163,6 +163,11 @@ float* SceneObjectData(int32_t i);
 float FrameHeading(SceneFrame* frame);
 float ScenePlayerAnimEndPose(float* out, int32_t i);
 int32_t ScenePlayerHitTest(int32_t slot, float x, float y, float z);
+// The ball (radius 5.5) centred at `centre` against the slot's posed body:
+// 0 when it touches no limb, else 1 with outPoint the nearest point of the
+// nearest limb it touches and outDist the centre's distance from it (0 when
+// the centre lies inside that limb).
+int32_t ScenePlayerBallNearest(int32_t slot, const float* centre, float* outPoint, float* outDist);
 // The ball (radius 5.5) moving from `from` to `to` over a frame against the
 // slot's posed body: -1 when it touches no limb, else the part as above.
 // outT receives the moment of the first touch along the move (0 when the ball

@@ -1,0 +1,115 @@
+// A held ball against the other players' posed bodies, on the default venue:
+// the holder's clip may put it into another player, and ball control keeps it
+// outside him.
+#include <cmath>
+
+#include "BallMote/BControl.h"
+#include "matchstate/players.h"
+#include "support/gint_fixture.h"
+
+namespace {
+
+float gHeldBone[3];
+
+float* HeldBoneAt(int32_t, float* out) {
+    for (int k = 0; k < 3; ++k) out[k] = gHeldBone[k];
+    return out;
+}
+
+class HeldBallTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        BControlReset();
+        BControlHooks = BallControlHooks{};
+        BControlHooks.BonePosition = HeldBoneAt;
+    }
+    void TearDown() override {
+        BControlHooks = BallControlHooks{};
+        BControlReset();
+        GintTest::TearDown();
+    }
+
+    // The park with its players posed; the holder, slot 1, stands 30 in
+    // front of slot 2 (at -150, -150, facing +x), facing him.
+    void Scene() {
+        LoadVenue(ROW_STAND, "park");
+        PlayerBodies[1].Rec.X = PlayerBodies[2].Rec.X + 30.0f;
+        PlayerBodies[1].Rec.Z = PlayerBodies[2].Rec.Z;
+        PlayerBodies[1].Rec.Heading = -1.5708f;
+        SceneMenuFrameBegin();
+        AnimStepAll();
+        SceneRenderRoot();
+    }
+
+    // Slot 2's figure space (facing +z, feet on the ground) to the world.
+    static void OfFigure(const float* in, float* out) {
+        const float* m = &RFrames[PlayerBodies[2].Rec.FrameIndex]->FirstChild->World[0][0];
+        const float p[4] = {in[0], in[1], in[2], 1};
+        float r[4];
+        VectorTransform(p, m, r);
+        for (int k = 0; k < 3; ++k) out[k] = r[k];
+    }
+    static void ToFigure(const float* in, float* out) {
+        const float* m = &RFrames[PlayerBodies[2].Rec.FrameIndex]->FirstChild->World[0][0];
+        float inv[16];
+        MatrixInverseRigid(m, inv);
+        const float p[4] = {in[0], in[1], in[2], 1};
+        float r[4];
+        VectorTransform(p, inv, r);
+        for (int k = 0; k < 3; ++k) out[k] = r[k];
+    }
+
+    // The holder's clip puts the ball at `bone` this frame.
+    static void HoldAt(int32_t owner, int32_t mode, const float* bone) {
+        for (int k = 0; k < 3; ++k) gHeldBone[k] = Ball.pos[k] = bone[k];
+        Ball.state = BALL_STATE_HELD;
+        BallControl.BallOwner = int8_t(owner);
+        PlayerFrame.ControlMode[owner] = mode;
+        BControlHold();
+    }
+};
+
+// Wherever the clip puts the ball into slot 2, the ball ends outside his
+// limbs, on the holder's side of him, still held; only a clip that puts it
+// into the holder's own body or a set piece's ball where it lies are kept.
+TEST_F(HeldBallTest, AHeldBallStaysOutsideTheOtherBodies) {
+    Scene();
+    struct Case {
+        const char* what;
+        int32_t owner, mode;
+        float figure[3];
+        bool kept;
+        float reach;  // how far from the clip's point it may end
+    } cases[] = {
+        {"clear in front of him", 1, CONTROL_OWNER, {0, 5.5f, 22}, true, 0},
+        {"grazing his shin", 1, CONTROL_OWNER, {-5.5f, 8, 7}, false, 10},
+        {"in his hips", 1, CONTROL_OWNER, {0, 40, 0}, false, 30},
+        {"between his feet", 1, CONTROL_OWNER, {0, 5.5f, 0}, false, 30},
+        {"in the holder's own body", 2, CONTROL_OWNER, {0, 40, 0}, true, 0},
+        {"a set piece's ball", 1, CONTROL_SET_PIECE, {0, 5.5f, 0}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float bone[3];
+        OfFigure(c.figure, bone);
+        HoldAt(c.owner, c.mode, bone);
+        EXPECT_EQ(Ball.state, BALL_STATE_HELD);
+        EXPECT_EQ(BallControl.BallOwner, c.owner);
+        const float moved = std::hypot(Ball.pos[0] - bone[0], Ball.pos[2] - bone[2]);
+        EXPECT_FLOAT_EQ(Ball.pos[1], bone[1]);
+        if (c.kept) {
+            EXPECT_EQ(moved, 0.0f);
+            continue;
+        }
+        EXPECT_GT(moved, 0.0f);
+        EXPECT_LE(moved, c.reach);
+        float near[3], dist = 0;
+        if (ScenePlayerBallNearest(2, Ball.pos, near, &dist)) EXPECT_GE(dist, 5.5f);
+        float fig[3];
+        ToFigure(Ball.pos, fig);
+        EXPECT_GT(fig[2], c.figure[2]);  // toward the holder, in front of slot 2
+    }
+}
+
+}  // namespace
