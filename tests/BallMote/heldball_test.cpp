@@ -21,14 +21,17 @@ protected:
     void SetUp() override {
         GintTest::SetUp();
         BControlReset();
+        // The hooks the program registered are the other tests': kept.
+        saved_ = BControlHooks;
         BControlHooks = BallControlHooks{};
         BControlHooks.BonePosition = HeldBoneAt;
     }
     void TearDown() override {
-        BControlHooks = BallControlHooks{};
+        BControlHooks = saved_;
         BControlReset();
         GintTest::TearDown();
     }
+    BallControlHooks saved_{};
 
     // The park with its players posed; the holder, slot 1, stands 30 in
     // front of slot 2 (at -150, -150, facing +x), facing him.
