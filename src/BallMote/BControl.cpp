@@ -329,8 +329,11 @@ void BControlHold() {
         // A set piece's taker is handed the ball where it lies.
         const float d[3] = {bone[0] - Ball.pos[0], bone[1] - Ball.pos[1], bone[2] - Ball.pos[2]};
         const float gap = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        if (PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE && gap > kHeldStepMax) {
-            for (int k = 0; k < 3; ++k) Ball.pos[k] += d[k] * (kHeldStepMax / gap);
+        // A ball caught in flight came part of the frame's step along its
+        // path: the step toward the hands is the rest.
+        const float most = std::fmax(0.0f, kHeldStepMax - BallControl.BallCatchMoved);
+        if (PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE && gap > most) {
+            for (int k = 0; k < 3; ++k) Ball.pos[k] += d[k] * (most / gap);
         } else {
             Copy3(Ball.pos, bone);
         }
@@ -338,6 +341,7 @@ void BControlHold() {
         Copy3(Ball.pos, Ball.prevPos);
         if (BControlHooks.Release) BControlHooks.Release();
     }
+    BallControl.BallCatchMoved = 0.0f;
     ClampSymmetric(&Ball.pos[0], BALL_HELD_LIMIT_X);
     ClampSymmetric(&Ball.pos[2], BALL_HELD_LIMIT_Z);
     const float dt = FrameSeconds > 0.0f ? FrameSeconds : 1.0f;
@@ -378,6 +382,7 @@ static void ClearStrikeWords() {
 
 void BControlFrame() {
     if (BallControl.BControlRestartPending) {
+        BallControl.BallCatchPending = -1;
         BallMoteInit();
         if (BControlHooks.PlayersInit) BControlHooks.PlayersInit();
         BControlRestart();
@@ -394,6 +399,8 @@ void BControlFrame() {
         if (BallControl.BControlRestartFlag) DropPoint(Ball.pos);
     }
     if (PlaySuspended) {
+        BallControl.BallCatchPending = -1;
+        BallControl.BallCatchMoved = 0.0f;
         ClearStrikeWords();
         GroundPoint();
         Copy3(CameraHost.Target, BallControl.BallGroundPoint);
@@ -402,6 +409,7 @@ void BControlFrame() {
         BallBodyPosesKeep();
         return;
     }
+    BallCatchConfirm();
     BControlCommitState(0);
     // A loose ball lying dead in open play is still met by a limb moving onto
     // it (at a restart it is the taker's, put down for him).
