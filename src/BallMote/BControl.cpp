@@ -430,16 +430,19 @@ void BControlHold() {
         if (PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE) HeldBallClear(owner, bone);
         const float d[3] = {bone[0] - Ball.pos[0], bone[1] - Ball.pos[1], bone[2] - Ball.pos[2]};
         const float gap = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        if (PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE && gap > kHeldStepMax) {
-            for (int k = 0; k < 3; ++k) Ball.pos[k] += d[k] * (kHeldStepMax / gap);
+        // A ball caught in flight came part of the frame's step along its
+        // path: the step toward the hands is the rest.
+        const float most = std::fmax(0.0f, kHeldStepMax - BallControl.BallCatchMoved);
+        if (PlayerFrame.ControlMode[owner] != CONTROL_SET_PIECE && gap > most) {
+            for (int k = 0; k < 3; ++k) Ball.pos[k] += d[k] * (most / gap);
             // On its way there it goes round a body in between as far as
             // the step allows.
             HeldBallClear(owner, Ball.pos);
             const float e[3] = {Ball.pos[0] - Ball.prevPos[0], Ball.pos[1] - Ball.prevPos[1],
                                 Ball.pos[2] - Ball.prevPos[2]};
             const float step = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-            if (step > kHeldStepMax) {
-                for (int k = 0; k < 3; ++k) Ball.pos[k] = Ball.prevPos[k] + e[k] * (kHeldStepMax / step);
+            if (step > most) {
+                for (int k = 0; k < 3; ++k) Ball.pos[k] = Ball.prevPos[k] + e[k] * (most / step);
                 HeldBallStopShort(owner, Ball.prevPos, Ball.pos);
             }
         } else {
@@ -449,6 +452,7 @@ void BControlHold() {
         Copy3(Ball.pos, Ball.prevPos);
         if (BControlHooks.Release) BControlHooks.Release();
     }
+    BallControl.BallCatchMoved = 0.0f;
     ClampSymmetric(&Ball.pos[0], BALL_HELD_LIMIT_X);
     ClampSymmetric(&Ball.pos[2], BALL_HELD_LIMIT_Z);
     const float dt = FrameSeconds > 0.0f ? FrameSeconds : 1.0f;
@@ -489,6 +493,7 @@ static void ClearStrikeWords() {
 
 void BControlFrame() {
     if (BallControl.BControlRestartPending) {
+        BallControl.BallCatchPending = -1;
         BallMoteInit();
         if (BControlHooks.PlayersInit) BControlHooks.PlayersInit();
         BControlRestart();
@@ -505,6 +510,8 @@ void BControlFrame() {
         if (BallControl.BControlRestartFlag) DropPoint(Ball.pos);
     }
     if (PlaySuspended) {
+        BallControl.BallCatchPending = -1;
+        BallControl.BallCatchMoved = 0.0f;
         ClearStrikeWords();
         GroundPoint();
         Copy3(CameraHost.Target, BallControl.BallGroundPoint);
@@ -513,6 +520,7 @@ void BControlFrame() {
         BallBodyPosesKeep();
         return;
     }
+    BallCatchConfirm();
     BControlCommitState(0);
     // A loose ball lying dead in open play is still met by a limb moving onto
     // it (at a restart it is the taker's, put down for him).

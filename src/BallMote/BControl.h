@@ -58,10 +58,21 @@ constexpr int32_t BALL_KICK_NONE = 0;
 constexpr int32_t BALL_KICK_REQUESTED = 1;
 constexpr int32_t BALL_KICK_SERVED = 3;
 
+// How far from a limb of the keeper's body the ball may be for his catch to
+// take it: his hands hold it, and it comes to them as he holds it.
+constexpr float BALL_HANDS_REACH = 30.0f;
+
 // Ball control's state beside the ball itself.
 struct BallControlState {
     // The slot holding the ball; -1 (stored as 255) nobody.
     int8_t BallOwner = -1;
+    // A keeper whose catch the player frame decided (-1 none): it is his
+    // once his body, posed for this frame, reaches the ball (BallCatchConfirm).
+    int8_t BallCatchPending = -1;
+    // How far the confirmed catch brought the ball along its path in this
+    // frame: the held ball's step toward the hands takes the rest of the
+    // frame's step.
+    float BallCatchMoved = 0.0f;
     // The player code touched the ball this frame with a contact move or
     // tackle.
     int32_t BallContactTouch = 0;

@@ -266,18 +266,21 @@ void BallDeflectPlayers() {
             for (int k = 0; k < 3; ++k) lo[k] = std::fmin(lo[k], kept.lo[k]), hi[k] = std::fmax(hi[k], kept.hi[k]);
         if (box ? !MoveMeetsBox(lo, hi, from, to, BODY_BOX_MARGIN) : !(nearSq < BODY_STANDING_SQ)) continue;
         float t = 0.0f, p[3], normal[3], move[3] = {0, 0, 0};
+        int32_t inside = 0;
         LimbPose before;
         before.world = kept.world;
         before.joints = kept.nJoints > 0 ? kept.joints : nullptr;
         before.nJoints = kept.nJoints;
-        const int32_t hit = ScenePlayerHitTest(s, from, to, &t, p, normal, kept.nJoints >= 0 ? &before : nullptr, move);
+        const int32_t hit =
+            ScenePlayerHitTest(s, from, to, &t, p, normal, kept.nJoints >= 0 ? &before : nullptr, move, &inside);
         if (hit < 1 || hit > 3 || !(t < first)) continue;
         // Only a ball going into him is turned, as they move against each
         // other when it touches him (a bounce or a curve within the frame
         // turns it; a limb moving onto the ball meets it as well). A touch
         // found after the move's start is a limb that came onto the ball
         // within the frame: it meets it even when the touching point's speed
-        // alone (a turning limb's) does not close on the ball.
+        // alone (a turning limb's) does not close on the ball, and so does a
+        // limb that holds the ball's centre: the ball is put out of it.
         float at[3], vt[3];
         if (still || !BallMoteGetState(t * FrameSeconds, 0, at, vt, nullptr, nullptr) || !Finite3(vt))
             std::memcpy(vt, Ball.vel, sizeof vt);
@@ -285,7 +288,7 @@ void BallDeflectPlayers() {
         if (FrameSeconds > 0.0f && Finite3(move))
             for (int k = 0; k < 3; ++k) limb[k] = move[k] / FrameSeconds;
         const float rel[3] = {vt[0] - limb[0], vt[1] - limb[1], vt[2] - limb[2]};
-        if (!(Dot3(rel, normal) < 0.0f) && !(t > 0.0f)) continue;
+        if (!(Dot3(rel, normal) < 0.0f) && !(t > 0.0f) && !inside) continue;
         first = t;
         slot = s;
         part = hit;
@@ -334,6 +337,28 @@ void BallDeflectPlayers() {
     for (int k = 0; k < 3; ++k) out[k] += push * n[k];
     if (!Finite3(out) || !Finite3(point)) return;
     BallMetBody(slot, part, point, out, speed);
+}
+
+void BallCatchConfirm() {
+    const int32_t k = BallControl.BallCatchPending;
+    BallControl.BallCatchPending = -1;
+    if (k < 0 || k >= NUM_PLAYER_SLOTS || BallControl.BallOwner >= 0 || Ball.state >= BALL_STATE_HELD) return;
+    const SceneRecord& r = PlayerBodies[k].Rec;
+    float to[3], vel[3];
+    if (Ball.skipAdvance || !BallMoteGetState(FrameSeconds, 0, to, vel, nullptr, nullptr) || !Finite3(to))
+        std::memcpy(to, Ball.pos, sizeof to);
+    float t = 0.0f;
+    if (Finite3(Ball.pos) && r.FrameIndex < NRFrames && RFrames[r.FrameIndex] &&
+        ScenePlayerReachTest(k, Ball.pos, to, BALL_HANDS_REACH, &t) >= 0) {
+        const float step[3] = {(to[0] - Ball.pos[0]) * t, (to[1] - Ball.pos[1]) * t, (to[2] - Ball.pos[2]) * t};
+        for (int a = 0; a < 3; ++a) Ball.pos[a] += step[a];
+        BallControl.BallCatchMoved = std::sqrt(Dot3(step, step));
+        BallControl.BallOwner = int8_t(k);
+        Ball.pendingState = BALL_STATE_HELD;
+        PlayerFrame.ControlMode[k] = CONTROL_OWNER;
+        return;
+    }
+    PlayerFrame.PlayerMatches[k].frameStart = 1;
 }
 
 void BallBodyPosesKeep() {

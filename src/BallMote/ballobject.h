@@ -45,6 +45,13 @@ void BallObjectUpdate();
 // frame before (BallBodyPosesKeep), so that a limb moving onto the ball meets
 // it too, and the ball leaves him by their speed relative to each other.
 void BallDeflectPlayers();
+// A catch decided by the player frame, which saw the keeper as the frame
+// before left him, stands where his body posed for this frame reaches the
+// ball on its move (within BALL_HANDS_REACH of a limb): the ball is his from
+// the first point of its move within that reach. Out of reach he has not
+// caught it: his body meets the ball as any other's does. Once per frame of
+// ball control, after the animations' step and before the ball moves.
+void BallCatchConfirm();
 // Keeps every body's pose of this frame for the next frame's body test; once
 // per frame of ball control, after the test.
 void BallBodyPosesKeep();

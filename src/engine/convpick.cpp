@@ -247,10 +247,53 @@ bool ForEachLimb(Visual* visual, const float* world, Part&& part) {
 // body put elsewhere.
 constexpr float kLimbStepMax = 100.0f;
 
+// How far off a limb's way a chord of the ball's way may pass, and the most
+// pieces the way is walked in.
+constexpr float kChordOff = 0.25f;
+constexpr int32_t kPiecesMax = 8;
+
 // A world point in a limb's frame (the rows of a rigid turn are orthonormal).
 void ToLimb(const float* m, const float* p, float* out) {
     const float d[3] = {p[0] - m[12], p[1] - m[13], p[2] - m[14]};
     for (int a = 0; a < 3; ++a) out[a] = d[0] * m[4 * a] + d[1] * m[4 * a + 1] + d[2] * m[4 * a + 2];
+}
+
+// A limb's frame a fraction t of the way from its pose a to its pose b: the
+// origin along the straight way, the turn's rows weighed and squared up again
+// (each row as long as its two poses' rows weigh). False when the two turns
+// are too far apart to weigh (half round), so that no pose between is known.
+bool LimbBetween(const float* a, const float* b, float t, float* out) {
+    float r[3][3], len[3];
+    for (int i = 0; i < 3; ++i) {
+        float la = 0.0f, lb = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            r[i][k] = a[4 * i + k] + (b[4 * i + k] - a[4 * i + k]) * t;
+            la += a[4 * i + k] * a[4 * i + k];
+            lb += b[4 * i + k] * b[4 * i + k];
+        }
+        len[i] = std::sqrt(la) + (std::sqrt(lb) - std::sqrt(la)) * t;
+    }
+    auto unit = [](float* v) {
+        const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (!(l > 0.3f)) return false;
+        for (int k = 0; k < 3; ++k) v[k] /= l;
+        return true;
+    };
+    if (!unit(r[0])) return false;
+    const float d = r[1][0] * r[0][0] + r[1][1] * r[0][1] + r[1][2] * r[0][2];
+    for (int k = 0; k < 3; ++k) r[1][k] -= d * r[0][k];
+    if (!unit(r[1])) return false;
+    // The third row square to both, on the side the weighed one lies.
+    float z[3] = {r[0][1] * r[1][2] - r[0][2] * r[1][1], r[0][2] * r[1][0] - r[0][0] * r[1][2],
+                  r[0][0] * r[1][1] - r[0][1] * r[1][0]};
+    if (z[0] * r[2][0] + z[1] * r[2][1] + z[2] * r[2][2] < 0.0f)
+        for (float& c : z) c = -c;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) out[4 * i + k] = (i == 2 ? z[k] : r[i][k]) * len[i];
+    for (int i = 0; i < 3; ++i) out[4 * i + 3] = 0.0f;
+    for (int k = 0; k < 3; ++k) out[12 + k] = a[12 + k] + (b[12 + k] - a[12 + k]) * t;
+    out[15] = 1.0f;
+    return true;
 }
 
 // The squared distance from p to the box, and the box's nearest point.
@@ -341,7 +384,7 @@ int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre,
 
 int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, const float* to, float radius,
                        float* outT, float* outPoint, float* outNormal, int32_t* outJoint, const LimbPose* before,
-                       float* outLimbMove) {
+                       float* outLimbMove, int32_t* outInside) {
     if (!from || !to) return 0;
     for (int a = 0; a < 3; ++a)
         if (!std::isfinite(from[a]) || !std::isfinite(to[a])) return 0;
@@ -350,7 +393,7 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
     if (before && (!before->world || (visual && before->joints && visual->NMatrices != before->nJoints)))
         before = nullptr;
     float best = 2.0f, bestNormal[3] = {0, 0, 0}, bestPoint[3] = {0, 0, 0}, bestMove[3] = {0, 0, 0};
-    int32_t found = -2;
+    int32_t found = -2, inside = 0;
     ForEachLimb(visual, world, [&](int32_t joint, const float* lo, const float* hi, const float* m) {
         // Where the limb stood a frame ago: the ball's move is taken relative
         // to the limb, from its last pose to this one, so that a limb that
@@ -377,19 +420,69 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
         float a[3], b[3];
         ToLimb(was, from, a);
         ToLimb(m, to, b);
-        const float t = SweptBoxTouch(lo, hi, a, b, radius);
+        // The ball's way in the limb's own space runs straight only while
+        // the limb does not turn or swing: a limb swinging past the ball
+        // bends it, and its chord can pass by where the ball grazes the limb
+        // half way. How far the way's middle lies off the chord tells in how
+        // many pieces to walk it, each a chord between poses weighed along
+        // the limb's move.
+        int32_t pieces = 1;
+        float mid[16];
+        if (std::memcmp(was, m, sizeof was) != 0 && LimbBetween(was, m, 0.5f, mid)) {
+            const float half[3] = {(from[0] + to[0]) * 0.5f, (from[1] + to[1]) * 0.5f, (from[2] + to[2]) * 0.5f};
+            float at[3];
+            ToLimb(mid, half, at);
+            const float e[3] = {at[0] - (a[0] + b[0]) * 0.5f, at[1] - (a[1] + b[1]) * 0.5f,
+                                at[2] - (a[2] + b[2]) * 0.5f};
+            const float off = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+            // A chord of a piece lies off its arc by about the whole's
+            // offset over the pieces squared.
+            if (off > kChordOff) pieces = std::min(kPiecesMax, int32_t(std::ceil(std::sqrt(off / kChordOff))) + 1);
+        }
+        float t = -1.0f, c[3], way[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        float pa[3] = {a[0], a[1], a[2]};
+        for (int32_t i = 0; i < pieces && t < 0.0f; ++i) {
+            const float t0 = float(i) / float(pieces), t1 = float(i + 1) / float(pieces);
+            float pb[3] = {b[0], b[1], b[2]};
+            if (i + 1 < pieces) {
+                float between[16];
+                const float p[3] = {from[0] + (to[0] - from[0]) * t1, from[1] + (to[1] - from[1]) * t1,
+                                    from[2] + (to[2] - from[2]) * t1};
+                if (LimbBetween(was, m, t1, between)) ToLimb(between, p, pb);
+                else
+                    for (int k = 0; k < 3; ++k) pb[k] = a[k] + (b[k] - a[k]) * t1;
+            }
+            const float u = SweptBoxTouch(lo, hi, pa, pb, radius);
+            if (u >= 0.0f) {
+                t = t0 + (t1 - t0) * u;
+                for (int k = 0; k < 3; ++k) c[k] = pa[k] + (pb[k] - pa[k]) * u, way[k] = pb[k] - pa[k];
+            }
+            std::memcpy(pa, pb, sizeof pa);
+        }
         if (!(t >= 0.0f) || t >= best) return;
-        const float c[3] = {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
         float near[3];
         const float dist = std::sqrt(BoxDistance2(lo, hi, c, near));
-        // A centre inside a limb tells no way out of it.
-        if (!(dist > 1e-4f)) return;
-        const float n[4] = {(c[0] - near[0]) / dist, (c[1] - near[1]) / dist, (c[2] - near[2]) / dist, 0};
+        float n[4] = {0, 0, 0, 0};
+        const bool within = !(dist > 1e-4f);
+        if (within) {
+            // A centre inside a limb leaves it by the nearest face.
+            int32_t axis = 0;
+            float least = c[0] - lo[0];
+            for (int k = 0; k < 3; ++k)
+                for (const float depth : {c[k] - lo[k], hi[k] - c[k]})
+                    if (depth < least) least = depth, axis = k;
+            const bool low = c[axis] - lo[axis] <= hi[axis] - c[axis];
+            near[axis] = low ? lo[axis] : hi[axis];
+            n[axis] = low ? -1.0f : 1.0f;
+        } else {
+            for (int k = 0; k < 3; ++k) n[k] = (c[k] - near[k]) / dist;
+        }
         // A ball already against a limb and moving off it does not meet it
         // on this move; a limb further along may still be met.
-        if (t <= 0.0f && n[0] * (b[0] - a[0]) + n[1] * (b[1] - a[1]) + n[2] * (b[2] - a[2]) >= 0.0f) return;
+        if (!within && t <= 0.0f && n[0] * way[0] + n[1] * way[1] + n[2] * way[2] >= 0.0f) return;
         best = t;
         found = joint;
+        inside = within ? 1 : 0;
         const float p[4] = {near[0], near[1], near[2], 1};
         float wn[4], wp[4], wq[4];
         VectorTransform(n, m, wn);
@@ -406,6 +499,7 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
     if (outLimbMove)
         for (int a = 0; a < 3; ++a) outLimbMove[a] = bestMove[a];
     if (outJoint) *outJoint = found;
+    if (outInside) *outInside = inside;
     return 1;
 }
 

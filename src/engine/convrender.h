@@ -155,12 +155,13 @@ struct LimbPose {
 // touch along the move (0 when the ball already overlaps the limb at the
 // start), the point the limb's nearest point to the ball's centre then, the
 // normal the unit direction from it to the centre, outLimbMove how far that
-// point of the limb moved over the frame. A limb that holds the centre itself
-// is passed over (it tells no way out), and so is one the ball already
-// touches at the start and moves off.
+// point of the limb moved over the frame. A limb the ball already touches at
+// the start and moves off is passed over. A limb that holds the centre itself
+// is met at the start whichever way the ball moves: the point is then on the
+// limb's nearest face, the normal that face's, and outInside is set to 1.
 int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, const float* to, float radius,
                        float* outT, float* outPoint, float* outNormal, int32_t* outJoint,
-                       const LimbPose* before = nullptr, float* outLimbMove = nullptr);
+                       const LimbPose* before = nullptr, float* outLimbMove = nullptr, int32_t* outInside = nullptr);
 // Reads the picked triangle out of the buffer; its first vertex index, or -1
 // when the buffer cannot be locked or the record points outside it.
 int32_t PickTriangle(float* outPositions, float* outNormals, const D3DPICKRECORD* record,

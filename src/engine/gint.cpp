@@ -536,22 +536,41 @@ int32_t ScenePlayerBallNearest(int32_t slot, const float* centre, float* outPoin
 }
 
 int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, float* outT, float* outPoint,
-                           float* outNormal, const LimbPose* before, float* outLimbMove) {
+                           float* outNormal, const LimbPose* before, float* outLimbMove, int32_t* outInside) {
     SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
     if (!from || !to || !f->FirstChild || !f->FirstChild->FirstVisual) return -1;
     constexpr float kRadius = 5.5f;
-    float t = 0.0f, normal[3], move[3] = {0, 0, 0};
-    int32_t joint = -1;
-    if (!PlayerSweptHit(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], from, to, kRadius, &t, nullptr, normal,
-                        &joint, before, move))
+    float t = 0.0f, normal[3], move[3] = {0, 0, 0}, face[3];
+    int32_t joint = -1, inside = 0;
+    if (!PlayerSweptHit(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], from, to, kRadius, &t, face, normal,
+                        &joint, before, move, &inside))
         return -1;
     if (outT) *outT = t;
+    // A centre inside a limb is put out of it, one radius off its face.
     if (outPoint)
-        for (int a = 0; a < 3; ++a) outPoint[a] = from[a] + (to[a] - from[a]) * t;
+        for (int a = 0; a < 3; ++a)
+            outPoint[a] = inside ? face[a] + normal[a] * kRadius : from[a] + (to[a] - from[a]) * t;
+    if (outInside) *outInside = inside;
     if (outNormal)
         for (int a = 0; a < 3; ++a) outNormal[a] = normal[a];
     if (outLimbMove)
         for (int a = 0; a < 3; ++a) outLimbMove[a] = move[a];
+    return PartOfJoint(joint);
+}
+
+int32_t ScenePlayerReachTest(int32_t slot, const float* from, const float* to, float reach, float* outT) {
+    SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
+    if (!from || !to || !f->FirstChild || !f->FirstChild->FirstVisual) return -1;
+    Visual* v = f->FirstChild->FirstVisual;
+    const float* world = &f->FirstChild->World[0][0];
+    float t = 0.0f, normal[3];
+    int32_t joint = -1;
+    // Within reach at the start whichever way it goes; else the first
+    // moment along the move.
+    if (!PlayerSphereHit(v, world, from, reach, nullptr, nullptr, &joint) &&
+        !PlayerSweptHit(v, world, from, to, reach, &t, nullptr, normal, &joint))
+        return -1;
+    if (outT) *outT = t;
     return PartOfJoint(joint);
 }
 

@@ -176,8 +176,17 @@ int32_t ScenePlayerBallNearest(int32_t slot, const float* centre, float* outPoin
 // Given the body's pose of the frame before (ScenePlayerPoseCopy), the move is
 // taken relative to each limb's move from that pose to this one, and
 // outLimbMove receives how far the limb's touching point moved over the frame.
+// A ball whose centre starts inside a limb touches it at once: outPoint is
+// then the centre put out through the limb's nearest face, outNormal that
+// face's, and outInside is set to 1.
 int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, float* outT, float* outPoint,
-                           float* outNormal, const LimbPose* before = nullptr, float* outLimbMove = nullptr);
+                           float* outNormal, const LimbPose* before = nullptr, float* outLimbMove = nullptr,
+                           int32_t* outInside = nullptr);
+// Whether a point moving from `from` to `to` comes within reach of a limb of
+// the slot's body as posed now (its limbs standing still): -1 when it does
+// not, else the part as above, outT the first moment along the move (0 when
+// the point starts within reach).
+int32_t ScenePlayerReachTest(int32_t slot, const float* from, const float* to, float reach, float* outT);
 // Copies the slot's pose as the body test reads it: the body's world matrix
 // (16 floats) and the joint block of the key last applied (12 floats for the
 // root, then 12 per joint). The joint count, 0 for a body without joints, -1

@@ -34,7 +34,7 @@ namespace {
 constexpr float kMovesearchPi = 3.14159265f;
 // The farthest the ball may be from a move's contact point (its hands, foot or
 // head) at the contact for the move to play it.
-constexpr float kHandsReach = 30.0f;
+constexpr float kHandsReach = BALL_HANDS_REACH;
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kBallAwaySq = 2500.0f;  // 50 from the body
 constexpr float kOwnCircleSq = 181.5f * 181.5f;
@@ -340,10 +340,10 @@ void Touch(int32_t slot, MoveSearchRecord& r, const ContactMove& cm) {
     const int32_t v = VariantOf(r);
     // A catch takes the ball into the hands: only a ball within their reach,
     // else the move only plays it where it meets it.
+    // It is his once his body, posed for this frame, reaches the ball: ball
+    // control confirms it after the animations' step.
     if (cm.takesBall && v == cm.variants && MoveSearches.MoveContactGap[slot] <= kHandsReach) {
-        BallControl.BallOwner = int8_t(slot);
-        Ball.pendingState = BALL_STATE_HELD;
-        PlayerFrame.ControlMode[slot] = CONTROL_OWNER;
+        BallControl.BallCatchPending = int8_t(slot);
         return;
     }
     // The small box of a move that has wider ones only brushes the ball.

@@ -454,6 +454,66 @@ TEST_F(BallObjectTest, ADivingKeepersOutstretchedLimbsStopTheBall) {
     EXPECT_TRUE(struck) << "his limb " << farthest << " out";
 }
 
+// A catch the player frame decided stands only where the body, as posed for
+// this frame, reaches the ball on its move: within 30 of a limb at the start,
+// or from the first point of the move within that reach (where the ball is
+// then put). A ball that stays out of reach is not his: his body meets it as
+// any other's does. Someone who took the ball first keeps it.
+TEST_F(BallObjectTest, ACatchStandsWhereThePosedBodyReachesTheBall) {
+    Venue("park");
+    struct Case {
+        const char* what;
+        float front, speed;  // from the chest along his facing; toward him
+        int32_t owner;
+        bool taken;
+        float at;  // where the ball is taken, along his facing
+    } cases[] = {
+        {"in his hands' reach", 25, 0, -1, true, 25},
+        {"coming into reach within the frame", 50, 1500, -1, true, 36},
+        {"out of reach for the whole frame", 50, 300, -1, false, 0},
+        {"going away out of reach", 40, -500, -1, false, 0},
+        {"taken by another first", 25, 0, 4, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float figFrom[3] = {0, 64, c.front}, figDir[3] = {0, 0, -c.speed};
+        float from[3], v[3];
+        FromFigure(2, figFrom, 1, from);
+        FromFigure(2, figDir, 0, v);
+        Loose(from, v);
+        BallControl.BallOwner = int8_t(c.owner);
+        PlayerFrame.PlayerMatches[2].frameStart = 0;
+        PlayerFrame.ControlMode[2] = 0;
+        BallControl.BallCatchPending = 2;
+        BallCatchConfirm();
+        EXPECT_EQ(BallControl.BallCatchPending, -1);
+        EXPECT_EQ(BallControl.BallOwner, c.taken ? 2 : c.owner);
+        EXPECT_EQ(Ball.pendingState, c.taken ? BALL_STATE_HELD : BALL_STATE_NONE);
+        EXPECT_EQ(PlayerFrame.ControlMode[2], c.taken ? CONTROL_OWNER : 0);
+        if (c.taken) {
+            float back[16], local[4];
+            MatrixInverseRigid(&RFrames[PlayerBodies[2].Rec.FrameIndex]->FirstChild->World[0][0], back);
+            const float p4[4] = {Ball.pos[0], Ball.pos[1], Ball.pos[2], 1};
+            VectorTransform(p4, back, local);
+            EXPECT_NEAR(local[2], c.at, 1.5f);
+            // That far it came along its path: the hold's step takes the rest.
+            EXPECT_NEAR(BallControl.BallCatchMoved, c.front - c.at, 1.5f);
+        } else if (c.owner < 0) {
+            // Not his: the body test meets him again.
+            EXPECT_EQ(PlayerFrame.PlayerMatches[2].frameStart, 1u);
+        }
+    }
+    BallControl.BallOwner = -1;
+    // No catch waiting: nothing is taken.
+    const float figFrom[3] = {0, 64, 25}, figDir[3] = {0, 0, 0};
+    float from[3], v[3];
+    FromFigure(2, figFrom, 1, from);
+    FromFigure(2, figDir, 0, v);
+    Loose(from, v);
+    BallCatchConfirm();
+    EXPECT_EQ(BallControl.BallOwner, -1);
+}
+
 // A model whose clips carry no box of their limbs is still a body: reached
 // as a standing figure is, within 80 of where he stands.
 TEST_F(BallObjectTest, APoseWithoutABoxIsReachedAsAStandingFigure) {

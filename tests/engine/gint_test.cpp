@@ -259,7 +259,7 @@ TEST_F(GintTest, ABallMovingOverAFrameMeetsTheFirstLimbItTouches) {
         {"off the right shin into the left", {-2, 12, 0}, {12, 12, 0}, 1, 0.0f, {-2, 12, 0}, {-1, 0, 0}},
         {"wide of the arm", {30, 64, 40}, {30, 64, -40}, -1, 0, {}, {}},
         {"short of the chest", {0, 64, 40}, {0, 64, 20}, -1, 0, {}, {}},
-        {"at rest inside the shin", {5.5f, 10, 0}, {5.5f, 10, 0}, -1, 0, {}, {}},
+        {"at rest inside the shin", {5.5f, 10, 0}, {5.5f, 10, 0}, 1, 0.0f, {5.5f, 10, -7.1f}, {0, 0, -1}},
         {"from nowhere", {kNan, 64, 40}, {0, 64, 0}, -1, 0, {}, {}},
         {"to nowhere", {0, 64, 40}, {0, kNan, 0}, -1, 0, {}, {}},
     };
@@ -296,18 +296,161 @@ TEST_F(GintTest, ABallMovingOverAFrameMeetsTheFirstLimbItTouches) {
     body->FirstVisual = limbs;
 }
 
+// A standing figure in slot 0 and its pose as the body test keeps it, to be
+// met as a body that stood elsewhere a frame before.
+class KeptPoseTest : public GintTest {
+protected:
+    void SetUp() override {
+        GintTest::SetUp();
+        LoadVenue(ROW_STAND);
+        AnimStepAll();
+        world = &RFrames[PlayerBodies[0].Rec.FrameIndex]->FirstChild->World[0][0];
+        nJoints = ScenePlayerPoseCopy(0, keptWorld, joints, 64);
+        ASSERT_GT(nJoints, 0);
+    }
+    // A point of the figure's space (facing +z, feet on the ground) in the world.
+    void ToWorld(float x, float y, float z, float* out) const {
+        const float p[4] = {x, y, z, 1};
+        VectorTransform(p, world, out);
+    }
+    // The kept pose with the body's world matrix of a frame before.
+    LimbPose Before(const float* before) const {
+        LimbPose pose;
+        pose.world = before;
+        pose.joints = joints;
+        pose.nJoints = nJoints;
+        return pose;
+    }
+    const float* world = nullptr;
+    float keptWorld[16], joints[12 * 65];
+    int32_t nJoints = 0;
+};
+
+// A ball whose centre lies inside a limb meets it at once, whichever way it
+// moves, and is put out through the limb's nearest face: one radius off it,
+// along that face's normal, so that moving on along the normal it is clear.
+TEST_F(KeptPoseTest, ABallInsideALimbIsPutOutOfIt) {
+    struct Case {
+        const char* what;
+        float from[3], to[3];  // figure space
+        int32_t part;
+    } cases[] = {
+        {"at rest in the chest", {0, 64, 2}, {0, 64, 2}, 2},
+        {"going on through the chest", {0, 64, 2}, {0, 64, -20}, 2},
+        {"leaving the chest", {0, 64, 2}, {0, 64, 20}, 2},
+        {"in the head", {0, 84, 0}, {3, 84, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float from[4], to[4];
+        ToWorld(c.from[0], c.from[1], c.from[2], from);
+        ToWorld(c.to[0], c.to[1], c.to[2], to);
+        float t = -1, point[3], normal[3];
+        int32_t inside = 0;
+        ASSERT_EQ(ScenePlayerHitTest(0, from, to, &t, point, normal, nullptr, nullptr, &inside), c.part);
+        EXPECT_EQ(t, 0.0f);
+        EXPECT_EQ(inside, 1);
+        EXPECT_NEAR(std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]), 1.0f, 1e-4f);
+        // Out of the limb, a radius off its face: no longer inside, and
+        // clear of it a little further out.
+        int32_t again = 0;
+        float out[3];
+        for (int a = 0; a < 3; ++a) out[a] = point[a] + normal[a] * 20.0f;
+        ScenePlayerHitTest(0, point, point, nullptr, nullptr, nullptr, nullptr, nullptr, &again);
+        EXPECT_EQ(again, 0);
+        EXPECT_EQ(ScenePlayerHitTest(0, point, out, nullptr, nullptr, nullptr), -1);
+    }
+}
+
+// How far the hands reach: a point within reach of a limb at the start of
+// its move, one that comes within reach along it (from the first moment it
+// does), and one that stays out of reach.
+TEST_F(KeptPoseTest, APointMovingIntoReachOfTheBodyIsFoundWhereItComesIn) {
+    struct Case {
+        const char* what;
+        float from[3], to[3];  // figure space, the chest's face at z 6
+        int32_t part;
+        float t;
+    } cases[] = {
+        {"within reach, going away", {0, 64, 30}, {0, 64, 60}, 2, 0.0f},
+        {"coming in", {0, 64, 66}, {0, 64, 6}, 2, 0.5f},
+        {"passing wide", {60, 64, 60}, {60, 64, -60}, -1, 0},
+        {"short of reach", {0, 64, 80}, {0, 64, 40}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float from[4], to[4];
+        ToWorld(c.from[0], c.from[1], c.from[2], from);
+        ToWorld(c.to[0], c.to[1], c.to[2], to);
+        float t = -1;
+        ASSERT_EQ(ScenePlayerReachTest(0, from, to, 30.0f, &t), c.part);
+        if (c.part > 0) EXPECT_NEAR(t, c.t, 0.03f);
+    }
+    const float p[3] = {0, 0, 0};
+    EXPECT_EQ(ScenePlayerReachTest(0, nullptr, p, 30.0f, nullptr), -1);
+}
+
+// A body turning with a ball that flies past his face: in his own space the
+// ball comes in toward him and goes back out to where it came from, so the
+// straight line between the two ends of its way is no way at all. Turning
+// 100 degrees to keep his face to it, he meets a ball that passes 3 off his
+// face half way, though it is clear of him at both ends; one that passes 8
+// off it stays clear throughout.
+TEST_F(KeptPoseTest, ABodyTurningWithAPassingBallMeetsItOnTheWay) {
+    // Where the face is: a ball coming straight at it touches it one radius
+    // off.
+    float from[4], to[4], t = -1, point[3], normal[3], back[16], p4[4];
+    ToWorld(0, 84, 40, from);
+    ToWorld(0, 84, 0, to);
+    ASSERT_EQ(ScenePlayerHitTest(0, from, to, &t, point, normal), 3);
+    MatrixInverseRigid(world, back);
+    const float w4[4] = {point[0], point[1], point[2], 1};
+    VectorTransform(w4, back, p4);
+    const float face = p4[2] - 5.5f;
+    // A frame before, he faced 100 degrees to his left.
+    const float half = 0.8726646f, c = std::cos(half), sn = std::sin(half);
+    float turned[16], turn[16], bodyBack[16];
+    MatrixRotationY(turn, 2.0f * half);
+    MatrixMultiply(turn, world, turned);
+    MatrixInverseRigid(turned, bodyBack);
+    struct Case {
+        const char* what;
+        float off;  // how far the ball passes off his face half way
+        bool met;
+    } cases[] = {
+        {"grazing the face half way", 3, true},
+        {"clear of it throughout", 8, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Straight ahead at the end, and straight ahead of where he faced at
+        // the start: the way's nearest point to him lies half way round.
+        const float near = face + k.off, ahead = near / c;
+        float start[4], end[4], was[4];
+        ToWorld(2.0f * near * sn, 84, 2.0f * near * c - ahead, start);
+        ToWorld(0, 84, ahead, end);
+        VectorTransform(start, bodyBack, was);
+        ASSERT_NEAR(was[0], 0.0f, 0.01f);
+        ASSERT_NEAR(was[2], ahead, 0.01f);
+        ASSERT_GT(ahead - face, 5.5f) << "clear at both ends";
+        const LimbPose pose = Before(turned);
+        t = -1;
+        const int32_t hit = ScenePlayerHitTest(0, start, end, &t, nullptr, nullptr, &pose);
+        EXPECT_EQ(hit, k.met ? 3 : -1);
+        // Within the frame, neither at its start nor at its end.
+        if (k.met) {
+            EXPECT_GT(t, 0.05f);
+            EXPECT_LT(t, 0.95f);
+        }
+    }
+}
+
 // A body that moves onto a ball meets it as a ball that moves onto the body
 // does: given where the body stood a frame before, the ball's move is taken
 // relative to each limb. A ball at rest in front of the chest is met when the
 // chest steps onto it, not when the body steps back from it, and a body put
 // elsewhere since (a restart's line-up) is taken as standing where it is.
-TEST_F(GintTest, ALimbMovingOntoTheBallMeetsIt) {
-    LoadVenue(ROW_STAND);
-    AnimStepAll();
-    const float* world = &RFrames[PlayerBodies[0].Rec.FrameIndex]->FirstChild->World[0][0];
-    float keptWorld[16], joints[12 * 65];
-    const int32_t nJoints = ScenePlayerPoseCopy(0, keptWorld, joints, 64);
-    ASSERT_GT(nJoints, 0);
+TEST_F(KeptPoseTest, ALimbMovingOntoTheBallMeetsIt) {
     EXPECT_EQ(ScenePlayerPoseCopy(0, keptWorld, joints, nJoints - 1), -1) << "more joints than room";
     struct Case {
         const char* what;
@@ -317,7 +460,7 @@ TEST_F(GintTest, ALimbMovingOntoTheBallMeetsIt) {
         float t, move;  // the moment, and how far the chest moved along z
     } cases[] = {
         {"the chest steps onto it", {0, 64, 10}, -20, 2, 0.925f, 20},
-        {"the chest steps back from it", {0, 64, 10}, 5, -1, 0, 0},
+        {"the chest steps back from it", {0, 64, 10}, 3, -1, 0, 0},
         {"it lies clear of the step", {0, 64, 40}, -20, -1, 0, 0},
         {"the body was put here from afar", {0, 64, 10}, -200, -1, 0, 0},
     };
@@ -326,10 +469,7 @@ TEST_F(GintTest, ALimbMovingOntoTheBallMeetsIt) {
         float before[16];
         std::memcpy(before, world, sizeof before);
         for (int a = 0; a < 3; ++a) before[12 + a] += c.was * world[8 + a];
-        LimbPose pose;
-        pose.world = before;
-        pose.joints = joints;
-        pose.nJoints = nJoints;
+        const LimbPose pose = Before(before);
         const float b4[4] = {c.ball[0], c.ball[1], c.ball[2], 1};
         float at[4];
         VectorTransform(b4, world, at);

@@ -729,13 +729,13 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning; }
 
-// Two database teams, seed 36: at the first free kick, some 45 s in, a marker
+// Two database teams, seed 158: at the first free kick, within 50 s, a marker
 // stands within 50 of the computer taker and never gives way by himself. The
 // taker plays the ball all the same, well within 15 s of the restart (it used
 // to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 36, teams);
+    InProcessMatch m(registry_, 158, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchFlow.MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
