@@ -9,6 +9,7 @@
 # (the test command uses it so that its short runs repeat). FUZZ_BUILD_DIR
 # names a build that already holds the targets and mkdata (the test
 # command's own, which builds them with the tests): nothing is built then.
+# FUZZ_DATA_TREE names a data tree to copy instead of writing one.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 SECONDS_EACH="${1:-600}"
@@ -32,7 +33,14 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=0
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 rm -rf "$BUILD/data" "$WORK/seeds" "$WORK/logs"
-"$MKDATA" "$BUILD/data" > /dev/null
+# FUZZ_DATA_TREE names a default data tree already written by mkdata (the
+# test command's, which its last test found unchanged): copied, not written
+# again.
+if [ -n "${FUZZ_DATA_TREE:-}" ] && [ -d "$FUZZ_DATA_TREE" ]; then
+  cp -r "$FUZZ_DATA_TREE" "$BUILD/data"
+else
+  "$MKDATA" "$BUILD/data" > /dev/null
+fi
 "$BUILD/fuzz/fuzz_seeds" "$WORK/seeds" "$BUILD/data" > /dev/null
 mkdir -p "$WORK/logs" "$WORK/findings"
 

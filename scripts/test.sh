@@ -39,6 +39,6 @@ echo "$summary"
 # Every fuzz target over its seeds and a short run (about 10 s each, in
 # parallel, with a fixed seed); QUENOR_SKIP_FUZZ=1 leaves them out.
 if [ "${QUENOR_SKIP_FUZZ:-0}" != 1 ]; then
-  FUZZ_BUILD_DIR="$BUILD" FUZZ_SEED=1 bash "$ROOT/scripts/fuzz.sh" 10
+  FUZZ_BUILD_DIR="$BUILD" FUZZ_DATA_TREE="$BUILD/test-data" FUZZ_SEED=1 bash "$ROOT/scripts/fuzz.sh" 10
   echo "$summary"
 fi

@@ -597,20 +597,18 @@ HRESULT D3DRunExecute(D3DDeviceCore& dev, IDirect3DExecuteBuffer& buffer, D3DVie
                 }
                 const D3DMaterialCore* mc = D3DMaterialByHandle(dev.Light[D3DLIGHTSTATE_MATERIAL]);
                 const D3DMATERIAL* mat = mc ? &mc->Desc : nullptr;
-                // Process into a scratch copy first: source and
-                // destination ranges may overlap.
-                std::vector<ExecVert>& out = dev.ScratchOut;
-                out.resize(pv.dwCount);
+                // The source is the buffer's raw vertices and the destination
+                // the processed ones, two arrays: ranges that overlap by index
+                // never overlap in memory, so each vertex goes straight to its
+                // place.
                 for (uint32_t k = 0; k < pv.dwCount; ++k) {
                     const uint8_t* src = data + vBase + uint64_t(pv.wStart + k) * 32u;
+                    ExecVert& v = verts[pv.wDest + k];
                     // A pick needs positions only.
-                    out[k] = ProcessVertex(dev, vp, pass.view, op, src, wvp, world, mat, !pick);
-                }
-                for (uint32_t k = 0; k < pv.dwCount; ++k) {
-                    verts[pv.wDest + k] = out[k];
+                    v = ProcessVertex(dev, vp, pass.view, op, src, wvp, world, mat, !pick);
                     done[pv.wDest + k] = 1;
-                    status.Add(out[k].clip);
-                    if (pv.dwFlags & D3DPROCESSVERTICES_UPDATEEXTENTS) status.Extend(out[k]);
+                    status.Add(v.clip);
+                    if (pv.dwFlags & D3DPROCESSVERTICES_UPDATEEXTENTS) status.Extend(v);
                 }
             }
             break;

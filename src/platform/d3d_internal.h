@@ -72,7 +72,7 @@ struct D3DDeviceCore {
     std::vector<D3DPICKRECORD> Picks;
     // Work space of the pipeline, kept between calls so that drawing a frame
     // allocates nothing once the buffers have grown.
-    std::vector<D3DProcessed> Scratch, ScratchOut;
+    std::vector<D3DProcessed> Scratch;
     std::vector<uint8_t> ScratchDone;
 };
 

@@ -44,6 +44,9 @@ struct State {
     std::vector<std::unique_ptr<Driver>> Drivers;
     HRESULT Fail[DDFAIL_COUNT] = {};
     std::vector<SurfaceObj*> Surfaces;  // alive, in creation order
+    // The newest primary alive: the screen's pixels are read through it
+    // pixel by pixel, and a search of every surface was most of that.
+    SurfaceObj* Primary = nullptr;
     std::vector<PaletteObj*> Palettes;
     DDrawQueryHook DDrawHook = nullptr;
     DDSurfaceQueryHook SurfaceHook = nullptr;
@@ -606,6 +609,11 @@ struct SurfaceObj final : IDirectDrawSurface {
 // when a device closes, and a primary takes its back buffer with it.
 void Destroy(SurfaceObj* s) {
     Erase(S().Surfaces, s);
+    if (S().Primary == s) {
+        S().Primary = nullptr;
+        for (auto it = S().Surfaces.rbegin(); it != S().Surfaces.rend() && !S().Primary; ++it)
+            if ((*it)->Desc.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) S().Primary = *it;
+    }
     s->Refs = 0;
     if (s->ExtDestroy) {
         auto destroy = s->ExtDestroy;
@@ -817,6 +825,7 @@ SurfaceObj* NewSurface(DWORD w, DWORD h, const DDPIXELFORMAT& pf, DWORD caps) {
     s->Desc.ddsCaps.dwCaps = caps;
     s->Mem.assign(size_t(s->Desc.lPitch) * h, 0);
     S().Surfaces.push_back(s);
+    if (caps & DDSCAPS_PRIMARYSURFACE) S().Primary = s;
     return s;
 }
 
@@ -974,11 +983,7 @@ void PlatDDrawLoseSurface(IDirectDrawSurface* surface) {
 
 int32_t PlatDDrawLiveSurfaces() { return int32_t(S().Surfaces.size()); }
 
-IDirectDrawSurface* PlatPrimarySurface() {
-    for (auto it = S().Surfaces.rbegin(); it != S().Surfaces.rend(); ++it)
-        if ((*it)->Desc.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) return *it;
-    return nullptr;
-}
+IDirectDrawSurface* PlatPrimarySurface() { return S().Primary; }
 
 bool PlatPrimaryPixels(RasterSurface& out) {
     IDirectDrawSurface* p = PlatPrimarySurface();

@@ -26,12 +26,16 @@ struct RecordedTri {
     RasterVertex v[3];
 };
 
+// The triangles the 3D device hands the rasterizer, kept while recording
+// is on (dropped otherwise: a test that plays a match for minutes and never
+// reads them grew the list by a few hundred thousand triangles a minute).
 class RecordingRaster : public RasterSink {
 public:
     std::vector<RecordedTri> tris;
+    bool recording = true;
     void Triangle(const RasterTarget&, const RasterState&, const RasterVertex& a, const RasterVertex& b,
                   const RasterVertex& c) override {
-        tris.push_back({{a, b, c}});
+        if (recording) tris.push_back({{a, b, c}});
     }
 };
 

@@ -135,7 +135,9 @@ protected:
     // The triangles one pass draws.
     std::vector<RecordedTri> Drawn() {
         sink.tris.clear();
+        sink.recording = true;
         Pass();
+        sink.recording = false;
         return sink.tris;
     }
 };

@@ -28,6 +28,10 @@ class GintTest : public SceneDataTest {
 protected:
     void SetUp() override {
         SceneDataTest::SetUp();
+        // The game's screens and matches are read from their state and
+        // their pictures, not from the triangles drawn (a test that wants a
+        // pass's triangles turns the recording on for it).
+        sink.recording = false;
         SceneInit();
         AnimResetPlayers();
         AnimLoadList(AnimDatPath);
