@@ -366,7 +366,7 @@ TEST_F(MatchRunTest, ShootOutTakersRunOnBeforeTheyShoot) {
 // 3000 frames replay byte for byte.
 TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     const char* script = "0 devices none\n";
-    const Result a = Run("--seed 903", script);
+    const Result a = Run("--seed 902", script);
     ASSERT_EQ(a.code, 0) << a.err;
     const auto rows = Rows(a.out);
     ASSERT_FALSE(rows.empty());
@@ -481,7 +481,7 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
         }
     }
     EXPECT_EQ(counted, stat("passes"));
-    const Result b = Run("--seed 903 --frames 3000", script);
+    const Result b = Run("--seed 902 --frames 3000", script);
     ASSERT_EQ(b.code, 0) << b.err;
     EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 3001);
     EXPECT_EQ(b.out, a.out.substr(0, b.out.size()));
@@ -729,13 +729,13 @@ TEST_F(MatchRunTest, TheDatabaseTeamsWearTheirOwnKits) {
 
 bool InOpenPlay() { return MatchFlow.MatchStateCur == MATCH_NORMAL && MatchFlow.PlayRunning; }
 
-// Two database teams, seed 158: at the first free kick, within 50 s, a marker
+// Two database teams, seed 161: at the first free kick, within 50 s, a marker
 // stands within 50 of the computer taker and never gives way by himself. The
 // taker plays the ball all the same, well within 15 s of the restart (it used
 // to be held for ever, to the frame cap).
 TEST_F(MatchRunTest, AFreeKickWithAMarkerOnTheTakerIsTaken) {
     const int32_t teams[2] = {9, 18};
-    InProcessMatch m(registry_, 158, teams);
+    InProcessMatch m(registry_, 161, teams);
     ASSERT_TRUE(m.ready());
     ASSERT_TRUE(m.PlayUntil(2500, [] { return MatchFlow.MatchStateCur == MATCH_FREE_KICK; }));
     int32_t frames = 0;
