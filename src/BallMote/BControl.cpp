@@ -10,6 +10,7 @@
 #include "BallMote/BallMote_internal.h"
 #include "BallMote/ballobject.h"
 #include "BallMote/ballpath.h"
+#include "BallMote/bmpitch.h"
 #include "BallMote/plinter.h"
 #include "engine/conv.h"
 #include "engine/fatal.h"
@@ -53,7 +54,7 @@ void Copy3(float* d, const float* s) {
 // into another player's limb, it is kept against that limb, on its outside,
 // the way the ball would be squeezed between the two players. The body only
 // stops it; taking it away is for a tackle or a challenge.
-constexpr float kBallRadius = 5.5f;
+
 // A ball this far from a player's feet touches none of his limbs.
 constexpr float kHeldClearReach = 90.0f;
 constexpr int32_t kHeldClearPasses = 3;
@@ -69,7 +70,7 @@ int32_t HeldBallInBody(int32_t owner, const float* p, float* near, float* dist) 
         if (s == owner) continue;
         const float ox = p[0] - PlayerBodies[s].Rec.X, oz = p[2] - PlayerBodies[s].Rec.Z;
         if (ox * ox + oz * oz > kHeldClearReach * kHeldClearReach) continue;
-        if (ScenePlayerBallNearest(s, p, near, dist) && *dist < kBallRadius) return s;
+        if (ScenePlayerBallNearest(s, p, near, dist) && *dist < BALL_RADIUS) return s;
     }
     return -1;
 }
@@ -106,7 +107,7 @@ void HeldBallClear(int32_t owner, float* p) {
         const float h = std::sqrt(dx * dx + dz * dz);
         if (!(dist > 1e-3f && h > 1e-3f)) break;
         // A hair past touching, so that the limb is found clear again.
-        const float shift = std::sqrt(std::max(0.0f, kBallRadius * kBallRadius - dy * dy)) - h + 0.01f;
+        const float shift = std::sqrt(std::max(0.0f, BALL_RADIUS * BALL_RADIUS - dy * dy)) - h + 0.01f;
         p[0] += dx / h * shift;
         p[2] += dz / h * shift;
         s = HeldBallInBody(owner, p, near, &dist);
