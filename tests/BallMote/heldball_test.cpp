@@ -108,7 +108,9 @@ TEST_F(HeldBallTest, AHeldBallStaysOutsideTheOtherBodies) {
         EXPECT_GT(moved, 0.0f);
         EXPECT_LE(moved, c.reach);
         float near[3], dist = 0;
-        if (ScenePlayerBallNearest(2, Ball.pos, near, &dist)) EXPECT_GE(dist, 5.5f);
+        if (ScenePlayerBallNearest(2, Ball.pos, near, &dist)) {
+            EXPECT_GE(dist, 5.5f);
+        }
         float fig[3];
         ToFigure(Ball.pos, fig);
         EXPECT_GT(fig[2], c.figure[2]);  // toward the holder, in front of slot 2

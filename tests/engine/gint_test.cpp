@@ -384,7 +384,9 @@ TEST_F(KeptPoseTest, APointMovingIntoReachOfTheBodyIsFoundWhereItComesIn) {
         ToWorld(c.to[0], c.to[1], c.to[2], to);
         float t = -1;
         ASSERT_EQ(ScenePlayerReachTest(0, from, to, 30.0f, &t), c.part);
-        if (c.part > 0) EXPECT_NEAR(t, c.t, 0.03f);
+        if (c.part > 0) {
+            EXPECT_NEAR(t, c.t, 0.03f);
+        }
     }
     const float p[3] = {0, 0, 0};
     EXPECT_EQ(ScenePlayerReachTest(0, nullptr, p, 30.0f, nullptr), -1);
