@@ -13,6 +13,10 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 SECONDS_EACH="${1:-600}"
+# libFuzzer counts whole seconds from its start and stops only once more than
+# the count given has passed: asked for 10 it ran 11. It is asked for one
+# less, so that a run lasts the seconds named here.
+TOTAL_TIME=$((SECONDS_EACH > 1 ? SECONDS_EACH - 1 : SECONDS_EACH))
 FUZZ_SEED="${FUZZ_SEED:-}"
 bash "$ROOT/scripts/setup.sh" fuzz
 BUILD="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
@@ -62,12 +66,12 @@ run_one() {
   # and every seed stays in the corpus, each table whole among them.
   if [ "$t" = database ]; then len=(-max_len=20000 -len_control=0 -keep_seed=1); fi
   # Paths are absolute: a target works in a private folder of its own.
-  nice "$BUILD/fuzz/fuzz_$t" ${FUZZ_SEED:+-seed=$FUZZ_SEED} -max_total_time="$SECONDS_EACH" -timeout=60 -rss_limit_mb=2560 \
+  nice "$BUILD/fuzz/fuzz_$t" ${FUZZ_SEED:+-seed=$FUZZ_SEED} -max_total_time="$TOTAL_TIME" -timeout=60 -rss_limit_mb=2560 \
     -malloc_limit_mb=1024 "${len[@]}" -close_fd_mask=3 -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$WORK/findings/$t/" "$corpus" "$WORK/seeds/$t" > "$WORK/logs/$t.log" 2>&1
 }
 export -f run_one
-export BUILD WORK SECONDS_EACH FUZZ_SEED
+export BUILD WORK TOTAL_TIME FUZZ_SEED
 failed=0
 printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {} || echo {} >> "$WORK/logs/failed"' || true
 for t in "${targets[@]}"; do
