@@ -120,6 +120,8 @@ inline void SeedFileTargets(const fs::path& data, const fs::path& work) {
     fs::create_directory_symlink(fs::canonical(data / "dbase"), root + "/data/dbase");
     // The player load asks the skins for every footballer's look.
     fs::create_directory_symlink(fs::canonical(data / "texture_3d"), root + "/data/texture_3d");
+    // The saves name their competitions from the menu table.
+    fs::create_directory_symlink(fs::canonical(data / "Tab_Menu"), root + "/data/Tab_Menu");
     const char* files[4] = {"player.txt", "team.txt", "teamcap.txt", "teamtact.txt"};
     // Each table whole, and whole with its last record's first number past
     // what the load takes (a look the data lacks, a player, style or tactic
