@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "BallMote/BControl.h"
 #include "engine/fade.h"
 #include "engine/screen.h"
 #include "match/CControl_internal.h"
@@ -52,12 +53,15 @@ protected:
         Reset();
         GintTest::TearDown();
     }
-    // The engine's screens and fade at rest, and the present folder back to
-    // its start.
+    // The engine's screens and fade at rest, the present folder back to its
+    // start, and the ball as a new match has it: the cameras follow its
+    // ground point, which a match played before would leave wherever the
+    // ball stopped.
     static void Reset() {
         ScreenStackReset();
         FadeReset();
         PresentReset();
+        BControlReset();
     }
     void Press(int32_t button) {
         CamAngleResults[0] = button;
