@@ -45,6 +45,13 @@ std::vector<uint8_t> ReadAll(const char* path) {
     FILE* p = PlatFileOpen(path, "rb");
     if (p == nullptr) ANIM_FATAL("p!=NULL", "Cannot Load Animation", path);
     std::vector<uint8_t> bytes;
+    // Room for the whole file at once: grown a block at a time, its bytes
+    // were copied into fresh memory at every growth.
+    if (std::fseek(p, 0, SEEK_END) == 0) {
+        const long size = std::ftell(p);
+        if (size > 0) bytes.reserve(static_cast<size_t>(size));
+        std::rewind(p);
+    }
     uint8_t buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) bytes.insert(bytes.end(), buf, buf + n);
