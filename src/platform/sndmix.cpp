@@ -121,40 +121,10 @@ inline void Put(float* acc, uint32_t i, int outCh, float sl, float sr, const Sle
     }
 }
 
-// What MixMemory does to the voice when nobody hears the frames: the same
-// position and gains, frame for frame, without a sample read or mixed. Once
-// the gains have reached their targets they stay, and the position moves on
-// in one step.
-bool AdvanceMemory(const MixVoice& v, uint64_t& pos, uint32_t count, Slew& g) {
-    uint32_t frames = v.Frames();
-    if (frames == 0) return true;
-    uint32_t rate = v.frequency ? v.frequency : v.format.rate;
-    uint64_t step = (static_cast<uint64_t>(rate) << 32) / gFormat.rate;
-    const uint64_t end = static_cast<uint64_t>(frames) << 32;
-    if (pos >= end) pos = v.looping ? pos % end : end;
-    uint32_t i = 0;
-    for (; i < count && pos < end && (g.l != g.tl || g.r != g.tr); ++i) {
-        g.Next();
-        pos += step;
-        if (pos >= end && v.looping) pos -= end * (pos / end);
-    }
-    if (i == count || pos >= end || step == 0) return pos >= end;
-    const uint64_t left = count - i;  // at most a chunk: left * step cannot overflow
-    if (v.looping) {
-        const uint64_t by = left * step % end;
-        pos = pos >= end - by ? pos - (end - by) : pos + by;
-    } else {
-        const uint64_t toEnd = (end - pos) / step + ((end - pos) % step != 0);  // frames until the data ends
-        pos += std::min(left, toEnd) * step;
-    }
-    return pos >= end;
-}
-
 // Mixes up to count frames of the voice's memory from pos (32.32 frames);
 // answers whether the data ended (pos then is at or past the end).
 template <int Ch, int Bits>
 bool MixMemory(const MixVoice& v, uint64_t& pos, float* acc, uint32_t count, int outCh, Slew& g, bool downmix) {
-    if (!acc) return AdvanceMemory(v, pos, count, g);
     const uint8_t* mem = v.mem->data();
     uint32_t frames = v.Frames();
     if (frames == 0) return true;
@@ -186,10 +156,6 @@ bool MixMemory(const MixVoice& v, uint64_t& pos, float* acc, uint32_t count, int
 bool MixSourced(MixVoice& v, float* acc, uint32_t count, int outCh, Slew& g, bool downmix) {
     float in[kChunk * 2];
     const uint32_t got = v.source->Read(in, std::min(count, kChunk), gFormat.rate);
-    if (!acc) {  // heard by nobody: the source still moves on
-        for (uint32_t i = 0; i < got; ++i) g.Next();
-        return got < count;
-    }
     for (uint32_t i = 0; i < got; ++i) {
         float sl = in[2 * i], sr = in[2 * i + 1];
         if (downmix) sl = sr = 0.5f * (sl + sr);
@@ -245,13 +211,12 @@ void SndMixStop(MixVoice& voice) {
 
 void SndMixRender(int16_t* out, uint32_t count) {
     const int outCh = gFormat.channels == 1 ? 1 : 2;
-    float frame[kChunk * 2];
-    float* acc = out ? frame : nullptr;
+    float acc[kChunk * 2];
     const float master = SndMixGain(gMaster);
     const float rampStep = 1.0f / static_cast<float>(std::max<uint32_t>(1, gFormat.rate * kMixRampMs / 1000));
     while (count > 0) {
         uint32_t n = std::min(count, kChunk);
-        if (acc) std::fill(acc, acc + n * outCh, 0.0f);
+        std::fill(acc, acc + n * outCh, 0.0f);
         for (MixVoice* v : gVoices) {
             const bool fading = !v->playing && v->sound == MixVoice::Fading;
             if (!v->playing && !fading) {
@@ -295,13 +260,12 @@ void SndMixRender(int16_t* out, uint32_t count) {
                 if (!bad && !v->source) v->position = 0;
             }
         }
-        count -= n;
-        if (!out) continue;
         for (uint32_t i = 0; i < n * outCh; ++i) {
             float s = std::clamp(acc[i], -1.0f, 1.0f) * 32767.0f;
             out[i] = static_cast<int16_t>(std::lrint(s));
         }
         out += n * outCh;
+        count -= n;
     }
 }
 
@@ -328,12 +292,10 @@ void SndMixAdvanceTo(uint32_t nowMs) {
     gPendingUnits += static_cast<uint64_t>(elapsed) * gFormat.rate;
     uint32_t frames = static_cast<uint32_t>(gPendingUnits / 1000);
     gPendingUnits %= 1000;
-    // With no sink nobody hears these frames: the voices move on as if
-    // mixed, and nothing is mixed.
     int16_t buf[kChunk * 2];
     while (frames > 0) {
         uint32_t n = std::min(frames, kChunk);
-        SndMixRender(gSndmixSink ? buf : nullptr, n);
+        SndMixRender(buf, n);
         if (gSndmixSink) gSndmixSink->Write(buf, n, gFormat);
         frames -= n;
     }

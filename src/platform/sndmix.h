@@ -104,9 +104,7 @@ void SndMixSetListener(const MixListener& listener);
 const MixListener& SndMixGetListener();
 
 // Mixes count output frames (interleaved, format channels) into out and
-// moves every playing voice on; voices that reach their end stop. A null out
-// moves the voices on exactly as mixing would (positions, ends, fades) and
-// mixes nothing.
+// moves every playing voice on; voices that reach their end stop.
 void SndMixRender(int16_t* out, uint32_t count);
 
 // What a pulling backend feeds its device: the mixed frames, handed to the
@@ -114,7 +112,7 @@ void SndMixRender(int16_t* out, uint32_t count);
 void SndMixPull(int16_t* out, uint32_t count);
 
 // Clock-driven step: mixes the frames due between the last step and nowMs
-// and hands them to the sink (with no sink, only moves the voices on). The first call only sets the start; a step
+// and hands them to the sink. The first call only sets the start; a step
 // backwards or of more than two seconds restarts the count without mixing
 // the gap. Does nothing in pull mode.
 void SndMixAdvanceTo(uint32_t nowMs);

@@ -2,7 +2,6 @@
 // capturing sink on the driven clock.
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -403,70 +402,4 @@ TEST_F(DSoundTest, StopsAndLevelChangesRampInsteadOfStepping) {
         Advance(5);
         cap.samples.clear();
     }
-}
-
-// With no sink nobody hears the clock-driven frames and nothing is mixed, but
-// every buffer moves on exactly as a heard one: the same play positions and
-// ends through rate changes, loops, stops and level changes, and the same
-// fades and ramps under way, so that a recording begun afterwards hears the
-// same as one that was listening all along.
-TEST_F(DSoundTest, BuffersNobodyHearsMoveOnAsHeardOnes) {
-    struct Run {
-        std::vector<DWORD> seen;  // each buffer's play position and status after every step
-        std::vector<int16_t> heard;
-    };
-    auto play = [&](bool heard) {
-        Run run;
-        SndMixRestartClock();  // both runs count their frames from the same start
-        PlatDSoundPump();
-        SndMixSetSink(heard ? &cap : nullptr);
-        cap.samples.clear();
-        IDirectSoundBuffer* loop = Constant(12000, 3000);
-        IDirectSoundBuffer* once = Constant(-9000, 1000, 0, 11025);
-        WAVEFORMATEX f = Pcm(16000, 2, 8);
-        DSBUFFERDESC d{sizeof d, DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY, 4000, 0, &f};
-        IDirectSoundBuffer* stereo = nullptr;
-        EXPECT_EQ(ds->CreateSoundBuffer(&d, &stereo, nullptr), DS_OK);
-        void *p1, *p2;
-        DWORD n1, n2;
-        EXPECT_EQ(stereo->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
-        for (DWORD i = 0; i < n1; ++i) static_cast<uint8_t*>(p1)[i] = static_cast<uint8_t>(i * 7);
-        stereo->Unlock(p1, n1, p2, n2);
-        IDirectSoundBuffer* all[] = {loop, once, stereo};
-        loop->SetFrequency(31013);  // a step that is no whole number of frames
-        loop->Play(0, 0, DSBPLAY_LOOPING);
-        once->Play(0, 0, 0);
-        stereo->Play(0, 0, DSBPLAY_LOOPING);
-        const std::vector<std::function<void()>> steps = {
-            [&] { Advance(7); },
-            [&] { loop->SetVolume(-1500), Advance(3); },  // a ramp under way
-            [&] { stereo->Stop(), Advance(1); },          // a fade under way
-            [&] { loop->SetPan(3000), stereo->SetFrequency(9000), Advance(25); },
-            [&] { Advance(90); },  // the single one ends
-            [&] { once->SetCurrentPosition(1200), once->Play(0, 0, 0), stereo->Play(0, 0, 0), Advance(33); },
-            [&] { loop->SetFrequency(100000), Advance(400); },
-            [&] { loop->SetVolume(-300), stereo->Stop(), Advance(1); },
-        };
-        for (const auto& step : steps) {
-            step();
-            for (IDirectSoundBuffer* b : all) {
-                DWORD pos = 0, st = 0;
-                b->GetCurrentPosition(&pos, nullptr);
-                b->GetStatus(&st);
-                run.seen.push_back(pos);
-                run.seen.push_back(st);
-            }
-        }
-        // Listened to from here on, both runs must sound alike.
-        SndMixSetSink(&cap);
-        cap.samples.clear();
-        Advance(12);
-        run.heard = cap.samples;
-        for (IDirectSoundBuffer* b : all) b->Release();
-        return run;
-    };
-    const Run heard = play(true), unheard = play(false);
-    EXPECT_EQ(unheard.seen, heard.seen);
-    EXPECT_EQ(unheard.heard, heard.heard);
-    EXPECT_FALSE(heard.heard.empty());
 }
