@@ -99,6 +99,7 @@ struct CameraBehaviour {
     void (*Place)(float* point);
 };
 
-// No camera registered, none active, no input taken (tests, and each match
-// the headless runner plays).
+// No camera registered, none active, no input taken, the target on the
+// centre spot (tests, and each match the match viewer or the headless runner
+// plays).
 void CameraReset();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "platform/d3d_internal.h"
 
@@ -265,29 +266,30 @@ struct Pass {
     }
 
     // One triangle of processed vertices, clipped when asked.
-    void Triangle(ExecVert a, ExecVert b, ExecVert c, bool clipped) {
+    // The vertices come as this pass's view projected them (ProcessVertex):
+    // only the pieces clipping makes are projected here, and the vertices are
+    // read in place (three copies a triangle were a tenth of a drawn frame
+    // under the address checks).
+    void Triangle(const ExecVert& a, const ExecVert& b, const ExecVert& c, bool clipped) {
         bool anyScreen = a.screen || b.screen || c.screen;
         if (!clipped || anyScreen) {
-            view.Project(a);
-            view.Project(b);
-            view.Project(c);
             Emit(a, b, c);
             return;
         }
+        uint32_t ca = a.clip, cb = b.clip, cc = c.clip;
         if (picking) {
             // A pick reports faces at any depth in front of the eye, nearer
             // than the near plane, past the far one or, through a flat
             // projection, behind the pick point: its depth says which is
             // nearer. Only what lies behind the eye is still cut off.
-            for (ExecVert* v : {&a, &b, &c})
-                if (v->hw > 0.0f) v->clip &= ~uint32_t(D3DCLIP_FRONT | D3DCLIP_BACK);
+            constexpr uint32_t kDepth = D3DCLIP_FRONT | D3DCLIP_BACK;
+            if (a.hw > 0.0f) ca &= ~kDepth;
+            if (b.hw > 0.0f) cb &= ~kDepth;
+            if (c.hw > 0.0f) cc &= ~kDepth;
         }
-        if (a.clip & b.clip & c.clip) return;  // wholly outside one plane
-        uint32_t u = a.clip | b.clip | c.clip;
+        if (ca & cb & cc) return;  // wholly outside one plane
+        uint32_t u = ca | cb | cc;
         if (!u) {
-            view.Project(a);
-            view.Project(b);
-            view.Project(c);
             Emit(a, b, c);
             return;
         }
@@ -603,9 +605,11 @@ HRESULT D3DRunExecute(D3DDeviceCore& dev, IDirect3DExecuteBuffer& buffer, D3DVie
                 // place.
                 for (uint32_t k = 0; k < pv.dwCount; ++k) {
                     const uint8_t* src = data + vBase + uint64_t(pv.wStart + k) * 32u;
-                    ExecVert& v = verts[pv.wDest + k];
-                    // A pick needs positions only.
-                    v = ProcessVertex(dev, vp, pass.view, op, src, wvp, world, mat, !pick);
+                    // Made in its place (a copy of each vertex was a tenth
+                    // of a drawn frame under the address checks); a pick
+                    // needs positions only.
+                    ExecVert& v = *::new (&verts[pv.wDest + k])
+                                      ExecVert(ProcessVertex(dev, vp, pass.view, op, src, wvp, world, mat, !pick));
                     done[pv.wDest + k] = 1;
                     status.Add(v.clip);
                     if (pv.dwFlags & D3DPROCESSVERTICES_UPDATEEXTENTS) status.Extend(v);
@@ -735,8 +739,9 @@ HRESULT D3DRunIndexed(D3DDeviceCore& dev, D3DPRIMITIVETYPE type, D3DVERTEXTYPE v
     StatusAcc status;
     status.Load(dev.Status);
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        verts[i] = ProcessVertex(dev, vp, pass.view, op, static_cast<const uint8_t*>(vertices) + uint64_t(i) * 32u, wvp,
-                                 world, mc ? &mc->Desc : nullptr);
+        ::new (&verts[i])
+            ExecVert(ProcessVertex(dev, vp, pass.view, op, static_cast<const uint8_t*>(vertices) + uint64_t(i) * 32u,
+                                   wvp, world, mc ? &mc->Desc : nullptr));
         status.Add(verts[i].clip);
         if (!(flags & D3DDP_DONOTUPDATEEXTENTS)) status.Extend(verts[i]);
     }

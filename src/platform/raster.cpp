@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 #if defined(__x86_64__) || defined(_M_X64)
 #include <xmmintrin.h>
@@ -1093,8 +1094,13 @@ void RasterClearZ(RasterSurface& z, int32_t x0, int32_t y0, int32_t x1, int32_t 
     y1 = std::min(y1, z.Height);
     float d = std::isnan(depth) ? 1.0f : std::clamp(depth, 0.0f, 1.0f);
     auto v = static_cast<uint16_t>(d * 65535.0f + 0.5f);
-    for (int32_t y = y0; y < y1; ++y) {
+    // The far plane, every frame's clear, is one byte twice: a row is set
+    // bytewise (a value at a time was a tenth of a drawn frame under the
+    // address checks).
+    const bool bytewise = (v >> 8) == (v & 0xFF);
+    for (int32_t y = y0; y < y1 && x0 < x1; ++y) {
         auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(z.Bits) + static_cast<ptrdiff_t>(y) * z.Pitch);
-        std::fill(row + x0, row + x1, v);
+        if (bytewise) std::memset(row + x0, v & 0xFF, size_t(x1 - x0) * 2);
+        else std::fill(row + x0, row + x1, v);
     }
 }

@@ -492,7 +492,11 @@ void ViewerLoadStadium(const char* source) {
 void MatchViewerInit() {
     Viewer3DStart("myviewer");
     ViewerLights();
-    // Without the registry a second match's selection would do nothing.
+    // The cameras start afresh, as for the program's first match: the
+    // camera target a match before left (where its ball last lay) placed the
+    // next match's first camera. Without the registry a second match's
+    // selection would do nothing.
+    CameraReset();
     CamRegisterAll();
     ViewerSelectCamera();
     RecInit();

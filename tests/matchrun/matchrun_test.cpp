@@ -101,6 +101,7 @@ protected:
     }
     static void TearDownTestSuite() {
         if (!root_.empty() && std::system(("rm -rf " + root_).c_str()) != 0) ADD_FAILURE() << "cleanup";
+        played_.clear();
     }
 
     struct Result {
@@ -118,6 +119,39 @@ protected:
         cmd += " > " + dir + "/out.txt 2> " + dir + "/err.txt";
         const int rc = std::system(cmd.c_str());
         return {WEXITSTATUS(rc), ReadFile(dir + "/out.txt"), ReadFile(dir + "/err.txt")};
+    }
+    // The run of those arguments and script, played once in this process
+    // for every test that only reads its rows: that a run replays byte for
+    // byte the golden matches and the replay tests prove, and a whole match
+    // played again is seconds under the sanitizers.
+    const Result& Played(const std::string& args, const std::string& script = "") {
+        const std::string key = args + '\n' + script;
+        auto it = played_.find(key);
+        if (it == played_.end()) it = played_.emplace(key, Run(args, script)).first;
+        return it->second;
+    }
+    // The SHA-256 of a run's CSV, as golden_matches.txt holds them.
+    std::string Sha256(const std::string& csv) {
+        const std::string file = dir_.file("sum.csv");
+        WriteFile(file, csv);
+        std::string sum;
+        if (FILE* p = ::popen(("sha256sum " + file).c_str(), "r")) {
+            char buf[128] = {};
+            if (std::fgets(buf, sizeof buf, p)) sum = std::string(buf).substr(0, 64);
+            ::pclose(p);
+        }
+        return sum;
+    }
+    // The committed sum of the golden match played by those arguments.
+    static std::string GoldenSum(const std::string& args) {
+        std::istringstream lines(ReadFile(std::string(QUENOR_SOURCE_DIR) + "/tests/matchrun/golden_matches.txt"));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t space = line.find(' ');
+            if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
+            if (line.substr(space + 1) == args) return line.substr(0, space);
+        }
+        ADD_FAILURE() << "no golden match plays " << args;
+        return "";
     }
 
     // The CSV as rows of named columns.
@@ -146,10 +180,12 @@ protected:
     }
 
     static std::string root_, registry_;
+    static std::map<std::string, Result> played_;
     TempDir dir_;
 };
 std::string MatchRunTest::root_;
 std::string MatchRunTest::registry_;
+std::map<std::string, MatchRunTest::Result> MatchRunTest::played_;
 
 // Once play runs, slot 0 runs left, turns, and runs on; the second pad runs
 // slot 4 off.
@@ -240,7 +276,9 @@ TEST_F(MatchRunTest, AShotAtAStandingKeeperIsStoppedByHisBody) {
 // shot moved the driven clock a second time, and only a drawn frame gathered
 // the stands the ball can strike).
 TEST_F(MatchRunTest, ScreenshotsLeaveTheMatchAsItIs) {
-    const Result plain = Run("--seed 3 --frames 800");
+    // Seed 3's golden match, played once for both tests (both at odd
+    // places); its first rows are those of a shorter run.
+    const Result& plain = Played("--seed 3");
     ASSERT_EQ(plain.code, 0) << plain.err;
     struct Case {
         int frames, every;
@@ -307,6 +345,34 @@ TEST_F(MatchRunTest, AHumanWhoStopsIsChallengedAndHisRestartsAreTakenForHim) {
     EXPECT_GE(human(rows.back()), 0) << "the keyboard plays again after it";
 }
 
+// The game's PENALTY mode between computer sides: each taker runs on with
+// the ball before he shoots (none shoots from where he starts, 60 from the
+// centre), and the shoot-out ends.
+TEST_F(MatchRunTest, ShootOutTakersRunOnBeforeTheyShoot) {
+    // A golden match too, played once for both: the test stands at an odd
+    // place in the file, as the golden one does, so that CTest's two shards
+    // of this program (which split the tests by place) give both to one.
+    const Result& r = Played("--seed 40 --shootout");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = Rows(r.out);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().at("state"), "24");
+    int attempts = 0, shots = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        const auto& before = rows[i - 1];
+        attempts += row.at("state") == "18" && before.at("state") != "18";
+        // The taker lets the ball go (a keeper's release is no shot).
+        const std::string& owner = before.at("ball_owner");
+        if (owner == "-1" || owner == "3" || owner == "7" || row.at("ball_owner") != "-1" || row.at("period") != "4")
+            continue;
+        ++shots;
+        EXPECT_GE(std::fabs(std::stof(row.at("ball_x"))), 210.0f) << "shot at frame " << row.at("frame");
+    }
+    EXPECT_GE(attempts, 6);
+    EXPECT_EQ(shots, attempts) << "every attempt is a shot";
+}
+
 // A keeper the player turned away from the field at his kick-off after a
 // goal, then left: the computer takes it for him after his ten seconds, as it
 // takes every restart (it waited for him to face the field, which a set
@@ -335,35 +401,10 @@ TEST_F(MatchRunTest, AKeeperTurnedAwayAtHisRestartHasItTakenForHim) {
     EXPECT_NE(rows.back().at("clock_ms"), rows[at].at("clock_ms")) << "the clock goes on";
 }
 
-// The game's PENALTY mode between computer sides: each taker runs on with
-// the ball before he shoots (none shoots from where he starts, 60 from the
-// centre), and the shoot-out ends.
-TEST_F(MatchRunTest, ShootOutTakersRunOnBeforeTheyShoot) {
-    const Result r = Run("--seed 40 --shootout");
-    ASSERT_EQ(r.code, 0) << r.err;
-    const auto rows = Rows(r.out);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows.back().at("state"), "24");
-    int attempts = 0, shots = 0;
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const auto& row = rows[i];
-        const auto& before = rows[i - 1];
-        attempts += row.at("state") == "18" && before.at("state") != "18";
-        // The taker lets the ball go (a keeper's release is no shot).
-        const std::string& owner = before.at("ball_owner");
-        if (owner == "-1" || owner == "3" || owner == "7" || row.at("ball_owner") != "-1" || row.at("period") != "4")
-            continue;
-        ++shots;
-        EXPECT_GE(std::fabs(std::stof(row.at("ball_x"))), 210.0f) << "shot at frame " << row.at("frame");
-    }
-    EXPECT_GE(attempts, 6);
-    EXPECT_EQ(shots, attempts) << "every attempt is a shot";
-}
-
 // Two computer teams (no input device at all) play a whole match: both
 // halves with their kick-offs, goals and restarts run to the final whistle
-// without a fatal report, the ball changes hands, keepers save, and its first
-// 3000 frames replay byte for byte.
+// without a fatal report, the ball changes hands and keepers save. (That a
+// computer match replays byte for byte, the golden matches prove.)
 TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
     const char* script = "0 devices none\n";
     const Result a = Run("--seed 902", script);
@@ -481,10 +522,6 @@ TEST_F(MatchRunTest, ComputerTeamsPlayAWholeMatch) {
         }
     }
     EXPECT_EQ(counted, stat("passes"));
-    const Result b = Run("--seed 902 --frames 3000", script);
-    ASSERT_EQ(b.code, 0) << b.err;
-    EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 3001);
-    EXPECT_EQ(b.out, a.out.substr(0, b.out.size()));
 }
 
 // The game plays many matches in one run: a second match set up in the same
@@ -522,6 +559,10 @@ TEST_F(MatchRunTest, ASecondMatchInOneProcessPlaysAsAFreshOne) {
     else ::unsetenv("QUENOR_REGISTRY");
     PlatRegistryReset();
     EXPECT_NE(first.find("\n"), std::string::npos);
+    // A fresh process's seed 3 is a golden match: its committed sum stands
+    // for it; only a second match that misses it plays the fresh one, to
+    // show where they part.
+    if (Sha256(second) == GoldenSum("--seed 3")) return;
     const Result fresh = Run("--seed 3");
     ASSERT_EQ(fresh.code, 0) << fresh.err;
     if (second != fresh.out) {
@@ -1378,8 +1419,9 @@ std::vector<std::string> After(const std::vector<std::string>& states, const std
 
 // A whole match by the rules, driven by the script: the human's goal and the
 // kick-off after it, a ball out and its restart, half time with the ends
-// swapped, the second half and the final whistle; the same seed and script
-// give the same rows byte for byte.
+// swapped, the second half and the final whistle. (That a scripted match
+// replays byte for byte, the golden matches with a pad and the keyboard and
+// the random pads' whole matches prove.)
 TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     const std::string script = ScenarioScript();
     const Result a = Run("--seed " + std::to_string(kScenarioSeed), script);
@@ -1429,10 +1471,6 @@ TEST_F(MatchRunTest, AScriptedMatchRunsThroughItsStates) {
     EXPECT_EQ(rows.back().at("state"), "24");
     EXPECT_EQ(rows.back().at("period"), "1");
     EXPECT_LT(rows.size(), size_t(kMatchRunDefaultFrames));
-
-    const Result b = Run("--seed " + std::to_string(kScenarioSeed), script);
-    ASSERT_EQ(b.code, 0) << b.err;
-    EXPECT_TRUE(a.out == b.out) << "the replay differs";
 }
 
 // The rules' banner over the match, a moment after the pad's goal: across the
@@ -1612,18 +1650,13 @@ TEST_F(MatchRunTest, TheGoldenMatchesPlayAsCommitted) {
         for (size_t at = args.find("golden_"); at != std::string::npos;
              at = args.find("golden_", at + folder.size() + 7))
             args.insert(at, folder);
-        const std::string csv = dir_.file("golden.csv");
-        const Result r = Run(args + " --csv " + csv);
+        // The CSV on standard output: the file --csv writes holds the same
+        // bytes (OneSeedAndScriptReplayByteForByte).
+        const Result& r = Played(args);
         ASSERT_EQ(r.code, 0) << args << ": " << r.err;
-        std::string got;
-        if (FILE* p = ::popen(("sha256sum " + csv).c_str(), "r")) {
-            char buf[128] = {};
-            if (std::fgets(buf, sizeof buf, p)) got = std::string(buf).substr(0, 64);
-            ::pclose(p);
-        }
-        EXPECT_EQ(got, sum) << "matchrun " << args
-                            << ": the match is not the golden one (scripts/golden.sh renews them when play "
-                               "is meant to change)";
+        EXPECT_EQ(Sha256(r.out), sum) << "matchrun " << args
+                                      << ": the match is not the golden one (scripts/golden.sh renews them when play "
+                                         "is meant to change)";
         ++played;
     }
     EXPECT_EQ(played, 10);

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "BallMote/BControl.h"
+#include "BallMote/ballmote.h"
 #include "engine/fade.h"
 #include "engine/screen.h"
 #include "match/CControl_internal.h"
@@ -54,14 +54,15 @@ protected:
         GintTest::TearDown();
     }
     // The engine's screens and fade at rest, the present folder back to its
-    // start, and the ball as a new match has it: the cameras follow its
-    // ground point, which a match played before would leave wherever the
-    // ball stopped.
+    // start, and the ball as a match's start leaves it, on the centre spot:
+    // the screen moves the match behind it, and the cameras follow the ball
+    // (a ball another test left near an end shortened the saved view's
+    // distance, which the stadium's sphere limits).
     static void Reset() {
         ScreenStackReset();
         FadeReset();
         PresentReset();
-        BControlReset();
+        BallMoteReset();
     }
     void Press(int32_t button) {
         CamAngleResults[0] = button;
