@@ -50,6 +50,9 @@ mkdir -p "$WORK/logs" "$WORK/findings"
 
 targets=()
 for exe in "$BUILD"/fuzz/fuzz_*; do
+  # Programs only: CMake leaves a folder beside the target whose precompiled
+  # header the others share (fuzz_<name>.dir).
+  [ -f "$exe" ] && [ -x "$exe" ] || continue
   name="$(basename "$exe")"
   [ "$name" = fuzz_seeds ] && continue
   targets+=("${name#fuzz_}")
