@@ -6,7 +6,25 @@
 
 #include "comprun/comprun.h"
 
+namespace {
+// The first league of a process writes the default data tree (mkdata in a
+// child) and reads every file cold; one league played before the timing
+// leaves the leagues timed only with the league.
+bool Warm(benchmark::State& state) {
+    static std::string error;
+    static const bool warm = [] {
+        CompRunOptions o;
+        o.size = 8;
+        std::ostringstream log;
+        return CompRun(o, error, log) == 0;
+    }();
+    if (!warm) state.SkipWithError(error.c_str());
+    return warm;
+}
+}  // namespace
+
 static void BM_LeagueOfEight(benchmark::State& state) {
+    if (!Warm(state)) return;
     CompRunOptions o;
     o.size = 8;
     std::ostringstream log;
@@ -21,6 +39,7 @@ static void BM_LeagueOfEight(benchmark::State& state) {
 BENCHMARK(BM_LeagueOfEight)->Unit(benchmark::kMillisecond);
 
 static void BM_LeagueOfTwenty(benchmark::State& state) {
+    if (!Warm(state)) return;
     CompRunOptions o;
     std::ostringstream log;
     std::string error;

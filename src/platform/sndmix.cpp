@@ -110,6 +110,10 @@ struct Slew {
         if (l != tl) l = Toward(l, tl, step);
         if (r != tr) r = Toward(r, tr, step);
     }
+    // n frames of Next(), stopping early once both gains are home.
+    void Skip(uint32_t n) {
+        for (uint32_t i = 0; i < n && (l != tl || r != tr); ++i) Next();
+    }
 };
 
 inline void Put(float* acc, uint32_t i, int outCh, float sl, float sr, const Slew& g) {
@@ -123,13 +127,39 @@ inline void Put(float* acc, uint32_t i, int outCh, float sl, float sr, const Sle
 
 // Mixes up to count frames of the voice's memory from pos (32.32 frames);
 // answers whether the data ended (pos then is at or past the end).
+// The step of a memory voice's position per output frame (32.32 frames).
+uint64_t MemoryStep(const MixVoice& v) {
+    uint32_t rate = v.frequency ? v.frequency : v.format.rate;
+    return (static_cast<uint64_t>(rate) << 32) / gFormat.rate;
+}
+
+// Moves a memory voice on by up to count frames exactly as MixMemory does,
+// reading no sample: a voice nobody hears ends in the same frame as one that
+// is mixed. Answers whether the data ended.
+bool SkipMemory(const MixVoice& v, uint64_t& pos, uint32_t count, Slew& g) {
+    const uint32_t frames = v.Frames();
+    if (frames == 0) return true;
+    const uint64_t step = MemoryStep(v);
+    const uint64_t end = static_cast<uint64_t>(frames) << 32;
+    if (pos >= end) pos = v.looping ? pos % end : end;
+    if (pos >= end) return true;
+    uint64_t taken = count;
+    if (v.looping) {
+        pos = (pos + taken * step) % end;  // each step wraps alone in the mix; the sum wraps the same
+    } else if (step > 0) {
+        taken = std::min<uint64_t>(count, (end - pos + step - 1) / step);  // frames up to and over the end
+        pos += taken * step;
+    }
+    g.Skip(static_cast<uint32_t>(taken));
+    return pos >= end;
+}
+
 template <int Ch, int Bits>
 bool MixMemory(const MixVoice& v, uint64_t& pos, float* acc, uint32_t count, int outCh, Slew& g, bool downmix) {
     const uint8_t* mem = v.mem->data();
     uint32_t frames = v.Frames();
     if (frames == 0) return true;
-    uint32_t rate = v.frequency ? v.frequency : v.format.rate;
-    uint64_t step = (static_cast<uint64_t>(rate) << 32) / gFormat.rate;
+    uint64_t step = MemoryStep(v);
     const uint64_t end = static_cast<uint64_t>(frames) << 32;
     if (pos >= end) pos = v.looping ? pos % end : end;
     for (uint32_t i = 0; i < count; ++i) {
@@ -156,6 +186,10 @@ bool MixMemory(const MixVoice& v, uint64_t& pos, float* acc, uint32_t count, int
 bool MixSourced(MixVoice& v, float* acc, uint32_t count, int outCh, Slew& g, bool downmix) {
     float in[kChunk * 2];
     const uint32_t got = v.source->Read(in, std::min(count, kChunk), gFormat.rate);
+    if (!acc) {  // read all the same: a source moves on only as it is read
+        g.Skip(got);
+        return got < count;
+    }
     for (uint32_t i = 0; i < got; ++i) {
         float sl = in[2 * i], sr = in[2 * i + 1];
         if (downmix) sl = sr = 0.5f * (sl + sr);
@@ -165,16 +199,77 @@ bool MixSourced(MixVoice& v, float* acc, uint32_t count, int outCh, Slew& g, boo
     return got < count;
 }
 
+// Mixes count frames of the voice into acc, or with no acc only moves it on
+// as mixing would.
 bool MixAny(MixVoice& v, uint64_t& pos, float* acc, uint32_t count, int outCh, Slew& g, bool downmix, bool* bad) {
     if (v.source) return MixSourced(v, acc, count, outCh, g, downmix);
-    switch (v.format.channels * 100 + v.format.bits) {
+    const int kind = v.format.channels * 100 + v.format.bits;
+    if (kind != 116 && kind != 216 && kind != 108 && kind != 208) {
+        *bad = true;
+        return true;
+    }
+    if (!acc) return SkipMemory(v, pos, count, g);
+    switch (kind) {
     case 116: return MixMemory<1, 16>(v, pos, acc, count, outCh, g, downmix);
     case 216: return MixMemory<2, 16>(v, pos, acc, count, outCh, g, downmix);
     case 108: return MixMemory<1, 8>(v, pos, acc, count, outCh, g, downmix);
-    case 208: return MixMemory<2, 8>(v, pos, acc, count, outCh, g, downmix);
-    default: *bad = true; return true;
+    default: return MixMemory<2, 8>(v, pos, acc, count, outCh, g, downmix);
     }
 }
+
+// One chunk of every voice (n frames at most kChunk): into acc, or, with no
+// acc, the voices moved on, their gains, fades and ends exactly as the mix
+// would leave them.
+void MixChunk(float* acc, uint32_t n, int outCh) {
+    const float master = SndMixGain(gMaster);
+    const float rampStep = 1.0f / static_cast<float>(std::max<uint32_t>(1, gFormat.rate * kMixRampMs / 1000));
+    if (acc) std::fill(acc, acc + n * outCh, 0.0f);
+    for (MixVoice* v : gVoices) {
+        const bool fading = !v->playing && v->sound == MixVoice::Fading;
+        if (!v->playing && !fading) {
+            v->sound = MixVoice::Silent;
+            continue;
+        }
+        if (!v->mem && !v->source) {
+            v->playing = false;
+            v->sound = MixVoice::Silent;
+            continue;
+        }
+        float gl = 0.0f, gr = 0.0f;
+        if (!fading) {
+            if (v->has3D) {
+                Gains3D(*v, gl, gr);
+            } else {
+                gl = gr = 1.0f;
+                if (v->pan > 0) gl = SndMixGain(-v->pan);
+                if (v->pan < 0) gr = SndMixGain(v->pan);
+            }
+            float g = SndMixGain(v->volume) * (v->ownLevel ? 1.0f : master);
+            gl *= g, gr *= g;
+            if (v->sound == MixVoice::Silent) v->gainL = gl, v->gainR = gr;  // a start needs no fade
+            v->sound = MixVoice::Sounding;
+        }
+        Slew slew{v->gainL, v->gainR, gl, gr, rampStep};
+        uint32_t m = n;
+        if (fading) {  // only as far as the fade reaches silence
+            const float steps = std::ceil(std::max(v->gainL, v->gainR) / rampStep);
+            m = std::min<uint32_t>(n, static_cast<uint32_t>(steps) + 1);
+        }
+        const bool downmix = v->has3D && v->applied3D.mode != 2;
+        bool bad = false;
+        const bool ended = MixAny(*v, fading ? v->fadeFrom : v->position, acc, m, outCh, slew, downmix, &bad);
+        v->gainL = slew.l, v->gainR = slew.r;
+        if (fading) {
+            if (ended || (slew.l == 0.0f && slew.r == 0.0f)) v->sound = MixVoice::Silent;
+        } else if (ended) {
+            v->playing = false;
+            v->sound = MixVoice::Silent;
+            if (!bad && !v->source) v->position = 0;
+        }
+    }
+}
+
+int OutChannels() { return gFormat.channels == 1 ? 1 : 2; }
 }  // namespace
 
 float SndMixGain(int32_t hundredthsDb) {
@@ -210,56 +305,11 @@ void SndMixStop(MixVoice& voice) {
 }
 
 void SndMixRender(int16_t* out, uint32_t count) {
-    const int outCh = gFormat.channels == 1 ? 1 : 2;
+    const int outCh = OutChannels();
     float acc[kChunk * 2];
-    const float master = SndMixGain(gMaster);
-    const float rampStep = 1.0f / static_cast<float>(std::max<uint32_t>(1, gFormat.rate * kMixRampMs / 1000));
     while (count > 0) {
         uint32_t n = std::min(count, kChunk);
-        std::fill(acc, acc + n * outCh, 0.0f);
-        for (MixVoice* v : gVoices) {
-            const bool fading = !v->playing && v->sound == MixVoice::Fading;
-            if (!v->playing && !fading) {
-                v->sound = MixVoice::Silent;
-                continue;
-            }
-            if (!v->mem && !v->source) {
-                v->playing = false;
-                v->sound = MixVoice::Silent;
-                continue;
-            }
-            float gl = 0.0f, gr = 0.0f;
-            if (!fading) {
-                if (v->has3D) {
-                    Gains3D(*v, gl, gr);
-                } else {
-                    gl = gr = 1.0f;
-                    if (v->pan > 0) gl = SndMixGain(-v->pan);
-                    if (v->pan < 0) gr = SndMixGain(v->pan);
-                }
-                float g = SndMixGain(v->volume) * (v->ownLevel ? 1.0f : master);
-                gl *= g, gr *= g;
-                if (v->sound == MixVoice::Silent) v->gainL = gl, v->gainR = gr;  // a start needs no fade
-                v->sound = MixVoice::Sounding;
-            }
-            Slew slew{v->gainL, v->gainR, gl, gr, rampStep};
-            uint32_t m = n;
-            if (fading) {  // only as far as the fade reaches silence
-                const float steps = std::ceil(std::max(v->gainL, v->gainR) / rampStep);
-                m = std::min<uint32_t>(n, static_cast<uint32_t>(steps) + 1);
-            }
-            const bool downmix = v->has3D && v->applied3D.mode != 2;
-            bool bad = false;
-            const bool ended = MixAny(*v, fading ? v->fadeFrom : v->position, acc, m, outCh, slew, downmix, &bad);
-            v->gainL = slew.l, v->gainR = slew.r;
-            if (fading) {
-                if (ended || (slew.l == 0.0f && slew.r == 0.0f)) v->sound = MixVoice::Silent;
-            } else if (ended) {
-                v->playing = false;
-                v->sound = MixVoice::Silent;
-                if (!bad && !v->source) v->position = 0;
-            }
-        }
+        MixChunk(acc, n, outCh);
         for (uint32_t i = 0; i < n * outCh; ++i) {
             float s = std::clamp(acc[i], -1.0f, 1.0f) * 32767.0f;
             out[i] = static_cast<int16_t>(std::lrint(s));
@@ -292,11 +342,17 @@ void SndMixAdvanceTo(uint32_t nowMs) {
     gPendingUnits += static_cast<uint64_t>(elapsed) * gFormat.rate;
     uint32_t frames = static_cast<uint32_t>(gPendingUnits / 1000);
     gPendingUnits %= 1000;
+    // With nothing to hear the frames (no sink takes them), the voices only
+    // move on: the same sounds end in the same frames, and nothing is mixed.
     int16_t buf[kChunk * 2];
     while (frames > 0) {
         uint32_t n = std::min(frames, kChunk);
-        SndMixRender(buf, n);
-        if (gSndmixSink) gSndmixSink->Write(buf, n, gFormat);
+        if (gSndmixSink) {
+            SndMixRender(buf, n);
+            gSndmixSink->Write(buf, n, gFormat);
+        } else {
+            MixChunk(nullptr, n, OutChannels());
+        }
         frames -= n;
     }
 }

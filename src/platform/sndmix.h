@@ -6,7 +6,8 @@
 // Two ways to get the mixed samples out:
 //  - clock-driven (the default): SndMixAdvanceTo(now) mixes the frames that
 //    fell due since the last step and hands them to the sink (the headless
-//    backend's wave-file writer);
+//    backend's wave-file writer); with no sink nobody hears them, and the
+//    voices only move on, as the mix would move them;
 //  - pulled: a real-audio backend sets pull mode and calls SndMixPull from
 //    its own feeding point for as many frames as the device wants (the sink
 //    gets the same frames).
@@ -112,7 +113,8 @@ void SndMixRender(int16_t* out, uint32_t count);
 void SndMixPull(int16_t* out, uint32_t count);
 
 // Clock-driven step: mixes the frames due between the last step and nowMs
-// and hands them to the sink. The first call only sets the start; a step
+// and hands them to the sink; with no sink, moves the voices on exactly as
+// mixing would (the same positions, gains, fades and ends). The first call only sets the start; a step
 // backwards or of more than two seconds restarts the count without mixing
 // the gap. Does nothing in pull mode.
 void SndMixAdvanceTo(uint32_t nowMs);

@@ -1,5 +1,6 @@
 // The DirectSound layer and the software mixer under it, heard through a
 // capturing sink on the driven clock.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -402,4 +403,86 @@ TEST_F(DSoundTest, StopsAndLevelChangesRampInsteadOfStepping) {
         Advance(5);
         cap.samples.clear();
     }
+}
+
+// A match nobody hears mixes nothing, but its sounds must end when they would
+// have ended: with no sink the clock-driven mixer only moves the voices on,
+// and every voice's position, gains, fade and end match a mixed run's after
+// every step (odd steps, a resampled voice, a loop, a stop mid-sound, a
+// volume change mid-ramp, a source).
+TEST(SndMixSkip, VoicesMoveOnAsTheMixMovesThem) {
+    struct Counted : MixSource {
+        uint32_t left = 3000;
+        uint32_t Read(float* stereo, uint32_t count, uint32_t) override {
+            const uint32_t n = std::min(count, left);
+            for (uint32_t i = 0; i < 2 * n; ++i) stereo[i] = 0.25f;
+            left -= n;
+            return n;
+        }
+    };
+    struct State {
+        uint64_t position, fadeFrom;
+        bool playing;
+        int sound;
+        float gainL, gainR;
+        bool operator==(const State&) const = default;
+    };
+    auto run = [](bool heard) {
+        SndMixReset();
+        PlatClockUseDriven(1000, 0);
+        Capture cap;
+        if (heard) SndMixSetSink(&cap);
+        SndMixSetFormat(MixFormat{22050, 2, 16});
+        // clang-format off
+        struct Voice { uint16_t ch, bits; uint32_t bytes, frequency; bool looping; int32_t volume, pan; };
+        const Voice table[] = {
+            {1, 16, 2 * 4410, 0, false, 0, 0},          // ends part-way
+            {2, 16, 4 * 1000, 33075, true, -600, 0},    // a short loop, resampled up
+            {1, 8, 20000, 11025, false, -1200, 3000},  // resampled down, panned
+            {2, 8, 2 * 30001, 0, false, 0, -2000},      // odd length, stopped mid-sound
+            {1, 16, 2 * 100000, 44100, false, 0, 0},    // its level changed while it plays
+        };
+        // clang-format on
+        std::vector<std::unique_ptr<MixVoice>> voices;
+        for (const Voice& t : table) {
+            auto v = std::make_unique<MixVoice>();
+            v->format = MixFormat{11025, t.ch, t.bits};
+            v->mem = std::make_shared<std::vector<uint8_t>>(t.bytes, uint8_t(0x40));
+            v->frequency = t.frequency, v->looping = t.looping, v->volume = t.volume, v->pan = t.pan;
+            v->playing = true;
+            SndMixAddVoice(v.get());
+            voices.push_back(std::move(v));
+        }
+        auto sourced = std::make_unique<MixVoice>();
+        sourced->source = std::make_shared<Counted>();
+        sourced->playing = true;
+        SndMixAddVoice(sourced.get());
+        voices.push_back(std::move(sourced));
+        std::vector<State> seen;
+        uint32_t now = 0;
+        SndMixAdvanceTo(now);
+        for (uint32_t step : {7u, 13u, 20u, 20u, 1u, 333u, 20u, 1999u, 20u, 20u, 45u}) {
+            SndMixAdvanceTo(now += step);
+            if (now == 60) SndMixStop(*voices[3]);
+            if (now == 61) voices[4]->volume = -3000;
+            for (const auto& v : voices)
+                seen.push_back({v->position, v->fadeFrom, v->playing, int(v->sound), v->gainL, v->gainR});
+        }
+        if (heard) EXPECT_GT(cap.Peak(0), 0);
+        for (const auto& v : voices) SndMixRemoveVoice(v.get());
+        SndMixSetSink(nullptr);
+        SndMixReset();
+        return seen;
+    };
+    const std::vector<State> mixed = run(true), moved = run(false);
+    ASSERT_EQ(mixed.size(), moved.size());
+    for (size_t i = 0; i < mixed.size(); ++i)
+        EXPECT_TRUE(mixed[i] == moved[i]) << "step " << i / 6 << " voice " << i % 6;
+    // The case table reaches every end: the first voice and the source ended,
+    // the stopped one faded out, the loop still plays.
+    const size_t last = mixed.size() - 6;
+    EXPECT_FALSE(mixed[last + 0].playing);
+    EXPECT_TRUE(mixed[last + 1].playing);
+    EXPECT_EQ(mixed[last + 3].sound, int(MixVoice::Silent));
+    EXPECT_FALSE(mixed[last + 5].playing);
 }

@@ -1,5 +1,6 @@
 #include "matchrun/bodycheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -71,39 +72,84 @@ void FromQuaternion(const double* q, float* r) {
 
 }  // namespace
 
-bool CheckLimbBetween(const CheckLimb& was, const CheckLimb& now, float t, CheckLimb* out) {
+CheckLimbWay CheckLimbWayOf(const CheckLimb& was, const CheckLimb& now) {
+    CheckLimbWay way;
+    way.was = &was, way.now = &now;
     // Each row's length (a scaled limb keeps its scale), and the turn of the
     // unit rows.
-    float unit[2][9], length[3];
+    float unit[2][9];
     const CheckLimb* poses[2] = {&was, &now};
     for (int p = 0; p < 2; ++p)
         for (int r = 0; r < 3; ++r) {
             const float* row = poses[p]->m + 3 * r;
             const float l = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
-            if (!(l > 1e-6f)) return false;
-            if (p == 1) length[r] = l;
+            if (p == 0) way.wasLength[r] = l;
+            if (p == 1) way.length[r] = l;
+            if (!(l > 1e-6f)) return way;
             for (int c = 0; c < 3; ++c) unit[p][3 * r + c] = row[c] / l;
         }
-    double qa[4], qb[4], q[4];
-    ToQuaternion(unit[0], qa);
-    ToQuaternion(unit[1], qb);
+    ToQuaternion(unit[0], way.qa);
+    ToQuaternion(unit[1], way.qb);
     // The shorter way round: q and -q are the same turn.
-    const double dot = qa[0] * qb[0] + qa[1] * qb[1] + qa[2] * qb[2] + qa[3] * qb[3];
-    const double sign = dot < 0.0 ? -1.0 : 1.0;
-    double norm = 0.0;
-    for (int k = 0; k < 4; ++k) q[k] = qa[k] + (sign * qb[k] - qa[k]) * t, norm += q[k] * q[k];
+    const double dot = way.qa[0] * way.qb[0] + way.qa[1] * way.qb[1] + way.qa[2] * way.qb[2] + way.qa[3] * way.qb[3];
+    if (dot < 0.0)
+        for (double& c : way.qb) c = -c;
+    // Every point of the box lies within its corner's length, scaled by the
+    // longest row, of the origin, as posed anywhere on the way; a little more
+    // for the rounding of the poses between.
+    float corner = 0.0f, longest = 0.0f;
+    for (int c = 0; c < 3; ++c) {
+        const float e = std::max(std::fabs(now.lo[c]), std::fabs(now.hi[c]));
+        corner += e * e;
+        longest = std::max({longest, way.wasLength[c], way.length[c]});
+    }
+    way.reach = std::sqrt(corner) * longest * 1.01f + 1.0f;
+    way.turns = true;
+    return way;
+}
+
+bool CheckLimbAt(const CheckLimbWay& way, float t, CheckLimb* out) {
+    if (!way.turns) return false;
+    double q[4], norm = 0.0;
+    for (int k = 0; k < 4; ++k) q[k] = way.qa[k] + (way.qb[k] - way.qa[k]) * t, norm += q[k] * q[k];
     if (!(norm > 1e-12)) return false;
     for (double& c : q) c /= std::sqrt(norm);
-    *out = now;
+    *out = *way.now;
     float rows[9];
     FromQuaternion(q, rows);
-    for (int r = 0; r < 3; ++r) {
-        const float* row = was.m + 3 * r;
-        const float wasLength = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
-        for (int c = 0; c < 3; ++c) out->m[3 * r + c] = rows[3 * r + c] * (wasLength + (length[r] - wasLength) * t);
-    }
-    for (int c = 0; c < 3; ++c) out->m[9 + c] = was.m[9 + c] + (now.m[9 + c] - was.m[9 + c]) * t;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out->m[3 * r + c] = rows[3 * r + c] * (way.wasLength[r] + (way.length[r] - way.wasLength[r]) * t);
+    for (int c = 0; c < 3; ++c) out->m[9 + c] = way.was->m[9 + c] + (way.now->m[9 + c] - way.was->m[9 + c]) * t;
     return Invert3(out->m, out->inv);
+}
+
+bool CheckLimbBetween(const CheckLimb& was, const CheckLimb& now, float t, CheckLimb* out) {
+    return CheckLimbAt(CheckLimbWayOf(was, now), t, out);
+}
+
+namespace {
+// The least distance over t in 0..1 of the point a + b t from the origin.
+float LeastDistance(const float* a, const float* b) {
+    const float bb = b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
+    float t = bb > 0.0f ? -(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / bb : 0.0f;
+    t = std::min(1.0f, std::max(0.0f, t));
+    const float e[3] = {a[0] + b[0] * t, a[1] + b[1] * t, a[2] + b[2] * t};
+    return std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+}
+}  // namespace
+
+bool CheckLimbMayMeet(const CheckLimbWay& way, const float* from, const float* d, float r) {
+    if (!way.turns) return true;
+    const float* o0 = way.was->m + 9;
+    const float* o1 = way.now->m + 9;
+    const float reach = way.reach + r + 1.0f;
+    // The centre against the moving origin, then against the origin now (a
+    // pose on the way that gives no turn is taken as the pose now).
+    const float a[3] = {from[0] - o0[0], from[1] - o0[1], from[2] - o0[2]};
+    const float b[3] = {d[0] - (o1[0] - o0[0]), d[1] - (o1[1] - o0[1]), d[2] - (o1[2] - o0[2])};
+    const float an[3] = {from[0] - o1[0], from[1] - o1[1], from[2] - o1[2]};
+    return LeastDistance(a, b) <= reach || LeastDistance(an, d) <= reach;
 }
 
 int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max) {
@@ -135,8 +181,8 @@ int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max) {
             std::memcpy(&vx, bytes + at, sizeof vx);
             const float p[3] = {vx.x, vx.y, vx.z};
             for (int a = 0; a < 3; ++a) {
-                limb.lo[a] = any ? std::fmin(limb.lo[a], p[a]) : p[a];
-                limb.hi[a] = any ? std::fmax(limb.hi[a], p[a]) : p[a];
+                limb.lo[a] = any ? std::min(limb.lo[a], p[a]) : p[a];
+                limb.hi[a] = any ? std::max(limb.hi[a], p[a]) : p[a];
             }
             any = true;
         }
@@ -159,7 +205,7 @@ bool CheckSphereInLimbs(const CheckLimb* limbs, int32_t n, const float* centre, 
         const float d[3] = {centre[0] - limb.m[9], centre[1] - limb.m[10], centre[2] - limb.m[11]};
         float local[3], near[3];
         for (int c = 0; c < 3; ++c) local[c] = d[0] * limb.inv[c] + d[1] * limb.inv[3 + c] + d[2] * limb.inv[6 + c];
-        for (int c = 0; c < 3; ++c) near[c] = std::fmin(limb.hi[c], std::fmax(limb.lo[c], local[c]));
+        for (int c = 0; c < 3; ++c) near[c] = std::min(limb.hi[c], std::max(limb.lo[c], local[c]));
         // The nearest point back in the world: the distance is the world's.
         float w[3];
         for (int c = 0; c < 3; ++c)

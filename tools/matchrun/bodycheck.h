@@ -16,12 +16,32 @@ struct CheckLimb {
 // model in the scene.
 int32_t CheckLimbsOf(int32_t slot, CheckLimb* out, int32_t max);
 
+// A limb's move over a frame, from was to now, worked out once for the many
+// poses on its way: the two turns, the rows' lengths, the two origins, and
+// how far from its origin any point of the limb can lie on the way.
+struct CheckLimbWay {
+    const CheckLimb* was = nullptr;
+    const CheckLimb* now = nullptr;
+    double qa[4] = {}, qb[4] = {};  // qb on the shorter way round from qa
+    float wasLength[3] = {}, length[3] = {};
+    float reach = 0.0f;
+    bool turns = false;  // false when the two poses give no turn
+};
+CheckLimbWay CheckLimbWayOf(const CheckLimb& was, const CheckLimb& now);
+
 // The limb's pose at fraction t of its move from was to now: its origin on
 // the straight way between, its turn the shortest between the two turns (a
 // limb that turns half round in a frame sweeps round its joint, not through
 // the point between its two poses). The box is now's; false when the two
 // poses give no turn.
+bool CheckLimbAt(const CheckLimbWay& way, float t, CheckLimb* out);
 bool CheckLimbBetween(const CheckLimb& was, const CheckLimb& now, float t, CheckLimb* out);
+
+// Whether a sphere of radius r moving straight from `from` by d over the
+// frame can come into the limb anywhere on its way (or as it stands now):
+// false only when it stays farther from the limb's moving origin, and from
+// its origin now, than any point of the limb lies.
+bool CheckLimbMayMeet(const CheckLimbWay& way, const float* from, const float* d, float r);
 
 // Whether a sphere of radius r at centre overlaps one of the limbs; normal
 // receives the unit direction from the nearest limb to the centre (0, 0, 0

@@ -795,20 +795,29 @@ void MatchSummaryRecorder::ThroughBodies() {
         // A body put elsewhere did not sweep the way between.
         if (reach > kLongestMove) was = limbs, reach = length;
         const int32_t steps = std::max(1, std::min(200, int32_t(std::ceil(reach / kStep))));
+        // Each limb's way over the frame, worked out once for all the steps,
+        // and only the limbs the ball can come near on it.
+        CheckLimbWay ways[64];
+        int32_t near = 0;
+        for (int32_t l = 0; l < n; ++l) {
+            ways[near] = CheckLimbWayOf(was[l], limbs[l]);
+            if (CheckLimbMayMeet(ways[near], from, d, kCheckRadius)) ++near;
+        }
         // Whether the sphere at step t of the move lies in a limb at step t of
         // its move: the limb posed on its way between its two poses, turning
         // the shorter way round (a foot that turns half round about its own
         // length in a frame does not sweep through the ball beside it).
         auto inside = [&](float t) {
             const float c[3] = {from[0] + d[0] * t, from[1] + d[1] * t, from[2] + d[2] * t};
-            for (int32_t l = 0; l < n; ++l) {
+            for (int32_t l = 0; l < near; ++l) {
                 CheckLimb at;
-                if (!CheckLimbBetween(was[l], limbs[l], t, &at)) at = limbs[l];
+                if (!CheckLimbAt(ways[l], t, &at)) at = *ways[l].now;
                 float normal[3];
                 if (CheckSphereInLimbs(&at, 1, c, kCheckRadius, normal)) return true;
             }
             return false;
         };
+        if (near == 0) continue;
         // Into him: clear of his limbs at one step and in one at the next,
         // whether the ball or the limb made the way.
         bool wasIn = inside(0.0f), entered = false;
