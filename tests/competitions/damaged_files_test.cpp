@@ -1071,16 +1071,25 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              std::remove("PlayerUse.dat");
              return said;
          },
-         "reward.jnl: a reward's writing stopped half-way; finished: /"},
+         "reward.jnl: a reward's writing stopped half-way; finished: option.dat, PlayerUse.dat\n"},
         {"a save's temporary left by a killed game goes at the next save of the slot",
          [&] {
              const pid_t gone = ::fork();
              if (gone == 0) ::_exit(0);
              ::waitpid(gone, nullptr, 0);
-             const std::string left = Slot(SAVE_KIND_LEAGUE) + ".tmp" + std::to_string(gone);
+             const std::string left = Slot(SAVE_KIND_LEAGUE) + ".tmp" + std::to_string(gone) + ".1";
              WriteFile(left, std::string(31740, 'h'));
+             // The player's own files that only look like temporaries stay.
+             const std::string own = Slot(SAVE_KIND_LEAGUE) + ".tmp20240101",
+                               other = Slot(SAVE_KIND_LEAGUE) + ".tmp99999999.1";
+             WriteFile(own, "mine");
+             WriteFile(other, "mine too");
              SaveScreenKind = SAVE_KIND_LEAGUE;
              EXPECT_TRUE(SaveGameWrite(12));
+             EXPECT_EQ(ReadFile(own), "mine");
+             EXPECT_EQ(ReadFile(other), "mine too");
+             std::remove(own.c_str());
+             std::remove(other.c_str());
              return std::string(What(left) == '-' ? "removed" : "left behind");
          },
          "removed"},
