@@ -242,7 +242,7 @@ PlatJournalReport TablesConvertFinish(const std::string& file, HWND owner) {
     std::fprintf(stderr, "%s: %s\n", journal.c_str(), r.text.c_str());
     const bool convert = r.kind.compare(0, 8, "convert ") == 0;
     const std::string what = convert                               ? "A conversion of this table"
-                             : r.kind.compare(0, 6, "codes ") == 0 ? "A write of this table (New Code or Modify Code)"
+                             : r.kind.compare(0, 6, "codes ") == 0 ? "A write of this table's codes"
                                                                    : "A change of this table";
     if (r.state == PlatJournalReport::Finished) {
         MessageBox(owner, (what + " had stopped before its end; " + r.text + ".").c_str(), "Table",

@@ -1072,6 +1072,38 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              return said;
          },
          "reward.jnl: a reward's writing stopped half-way; finished: option.dat, PlayerUse.dat\n"},
+        // A folder or a pipe in the journal's name: the change is refused
+        // before anything is renamed, and the words say so, not "at the
+        // next start"; no temporary stays.
+        {"reward.jnl a folder or a pipe at a reward: written to neither",
+         [&] {
+             const std::string options(reinterpret_cast<const char*>(&LiveSetup.options), 212);
+             std::string said;
+             for (int pipe : {0, 1}) {
+                 WriteFile("option.dat", options);
+                 WriteFile("PlayerUse.dat", "old\n");
+                 if (pipe) ::mkfifo("reward.jnl", 0644);
+                 else ::mkdir("reward.jnl", 0755);
+                 UnlockSet(2);
+                 ::testing::internal::CaptureStderr();
+                 CompetitionRewardWrite();
+                 said += ::testing::internal::GetCapturedStderr();
+                 EXPECT_EQ(ReadFile("option.dat"), options);
+                 EXPECT_EQ(ReadFile("PlayerUse.dat"), "old\n");
+                 for (const auto& e : fs::directory_iterator("."))
+                     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+                 // The next start keeps it too, and says why.
+                 EXPECT_NE(RewardFinish().find(pipe ? "is a pipe, not a journal" : "is a folder, not a journal"),
+                           std::string::npos);
+                 fs::remove("reward.jnl");
+             }
+             EXPECT_EQ(said.find("at the next start"), std::string::npos) << said;
+             std::remove("option.dat");
+             std::remove("PlayerUse.dat");
+             return said;
+         },
+         "the journal of an earlier change is still there (a folder); no file changed; the reward's unlocks and "
+         "stars are written to neither option.dat nor PlayerUse.dat"},
         {"a save's temporary left by a killed game goes at the next save of the slot",
          [&] {
              const pid_t gone = ::fork();
