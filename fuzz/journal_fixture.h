@@ -56,7 +56,8 @@ inline void JournalScratch(const std::string& dir, unsigned missing) {
 }
 
 // A sound journal of the kind over the targets, as the writer seals it.
-inline std::string JournalSealed(const std::string& kind, const std::vector<std::pair<std::string, std::string>>& files) {
+inline std::string JournalSealed(const std::string& kind,
+                                 const std::vector<std::pair<std::string, std::string>>& files) {
     auto sum = [](const std::string& s) {
         uint64_t h = 1469598103934665603ull;
         for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;

@@ -58,24 +58,29 @@ void CodeEntryClose() {
 // page's foot ("" when nothing was kept).
 std::string RewardKept;
 
-// The kept reward's words on the page, in lines of what the page's width
-// takes: the player sees why his files were left as they are.
+// The kept reward's words at the page's foot, under the logo, in lines of
+// what the page's width takes: the player sees why his files were left as
+// they are (standard error has them too).
 void RewardKeptDraw() {
     if (RewardKept.empty()) return;
-    constexpr size_t kLine = 66;
+    constexpr size_t kLine = 70;
     constexpr int32_t kLines = 5;
+    constexpr BlendTint kWhite{255, 255, 255, 85};
     std::string text = RewardKept;
-    FillTextSurfaces(&FontSet5, BlendTint{0, 0, 0, 0});
+    // The page's font has no semicolon.
+    for (char& c : text)
+        if (c == ';') c = '.';
     for (int32_t line = 0; line < kLines && !text.empty(); ++line) {
         size_t cut = text.size() <= kLine ? text.size() : text.find_last_of(' ', kLine);
         if (cut == std::string::npos || cut == 0) cut = std::min(text.size(), kLine);
         const std::string part = text.substr(0, cut);
         text.erase(0, cut);
         while (!text.empty() && text[0] == ' ') text.erase(0, 1);
-        ScreenRect r{320, 360 + 18 * line, 620, 18, 0, 0, 0, 0};
+        ScreenRect r{320, 406 + 15 * line, 636, 15, 0, 0, 0, 0};
         RectCentreClamp(&r);
-        WriteString2(part.c_str(), &FontSet5, &Logo, r, nullptr);
+        WriteString2(part.c_str(), &FontSet5, &Logo, r, &kWhite);
     }
+    FillTextSurfaces(&FontSet5, TEXT_REST_COLOUR);
 }
 
 void StartScreenResume() {
