@@ -115,6 +115,7 @@ void StartScreenLoad() {
     // A reward a stopped run left half-written is finished before either
     // of its files is read.
     RewardKept = RewardFinish();
+    if (!RewardKept.empty()) std::fprintf(stderr, "%s\n", RewardKept.c_str());
     // The defaults reach the sound system, then the file's settings replace
     // them; the first run creates the file, and a file that holds them
     // already is not written again (a rewrite is a chance to lose it).

@@ -241,7 +241,6 @@ std::string RewardFinish() {
     const std::string said =
         std::string(kRewardJournal) + ": a reward's writing that stopped half-way cannot be finished: " + r.text +
         "; option.dat and PlayerUse.dat stay as they are, and no reward is written while it is there";
-    std::fprintf(stderr, "%s\n", said.c_str());
     return said;
 }
 

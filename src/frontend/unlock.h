@@ -54,8 +54,8 @@ void CompetitionRewardWrite();
 // Finishes a reward's renames that a stopped run left, said on standard
 // error. A journal that cannot be finished (damaged, of another change,
 // naming files it does not own, a temporary that is a link) is kept with
-// both files as they are: what was left and why is returned (and said),
-// else "".
+// both files as they are: what was left and why is returned for the caller
+// to say, else "".
 std::string RewardFinish();
 // Reads "PlayerUse.dat"; missing entries, ones that are not numbers and ones
 // outside -1..217 read -1.
