@@ -17,6 +17,7 @@
 #include "anim_fixture.h"
 #include "engine/ppm.h"
 #include "engine/settings.h"
+#include "journal_fixture.h"
 #include "platform/registry.h"
 #include "sound_fixture.h"
 
@@ -159,6 +160,22 @@ int main(int argc, char** argv) {
 
     SeedCompetitionRecords();
     SeedFileTargets(data, work);
+
+    // Journals: a table's conversion whole and with its first two renames
+    // done (their temporaries gone), a New Code of one language, the
+    // reward's, and one of the earlier version naming whole paths.
+    std::vector<std::pair<std::string, std::string>> six;
+    for (int l = 0; l < 6; ++l) six.emplace_back(std::string("men1000.") + kJournalLanguages[l], JournalTable(l, 250));
+    const std::string convert = JournalSealed("convert men1000", six);
+    Seed("journal", "convert", std::string(1, '\0') + convert);
+    Seed("journal", "convert_half", std::string(1, char(0x3 << 1)) + convert);
+    Seed("journal", "codes", std::string(1, '\0') + JournalSealed("codes men1000", {six[2]}));
+    Seed("journal", "reward",
+         std::string(1, '\1') + JournalSealed("reward", {{"option.dat", JournalOptions(true)},
+                                                         {"PlayerUse.dat", JournalPlayerUse(true)}}));
+    Seed("journal", "old",
+         std::string(1, '\1') + "quenor renames 1\n/tmp/outside/thesis.txt" + std::string(1, '\0') + "/tmp/outside/x" +
+             std::string(1, '\0'));
 
     fs::remove_all(work);
     std::printf("fuzz_seeds: %d seeds under %s\n", gCount, gOut.c_str());

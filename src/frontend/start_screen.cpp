@@ -1,9 +1,11 @@
 // The first screen: the logo, the one-time loads of the front end, typed
 // codes that unlock content, and the way on to the main menu after a click
 // or twenty seconds without typing. Also the blank screen, a bare 2D page.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/fade.h"
 #include "engine/setgraph2D.h"
@@ -26,6 +28,7 @@
 #include "ui2d/load_Font.h"
 #include "ui2d/load_bitmap2d.h"
 #include "ui2d/trasparency.h"
+#include "ui2d/write_string2.h"
 
 static const char* const CheatCodeTable[NUM_CHEAT_CODES] = {"MOLTUPEX", "VARNOQUI", "DELFIRTA",
                                                             "KOBRANT",  "TUVELSO",  "WINCADOR"};
@@ -49,6 +52,35 @@ void CodeEntryClose() {
     CodeEntry[0] = 0;
     CodeEntryOpened = 0;
     CodeEntryLength = 0;
+}
+
+// Why a reward left half-way was kept rather than finished, for the logo
+// page's foot ("" when nothing was kept).
+std::string RewardKept;
+
+// The kept reward's words at the page's foot, under the logo, in lines of
+// what the page's width takes: the player sees why his files were left as
+// they are (standard error has them too).
+void RewardKeptDraw() {
+    if (RewardKept.empty()) return;
+    constexpr size_t kLine = 70;
+    constexpr int32_t kLines = 5;
+    constexpr BlendTint kWhite{255, 255, 255, 85};
+    std::string text = RewardKept;
+    // The page's font has no semicolon.
+    for (char& c : text)
+        if (c == ';') c = '.';
+    for (int32_t line = 0; line < kLines && !text.empty(); ++line) {
+        size_t cut = text.size() <= kLine ? text.size() : text.find_last_of(' ', kLine);
+        if (cut == std::string::npos || cut == 0) cut = std::min(text.size(), kLine);
+        const std::string part = text.substr(0, cut);
+        text.erase(0, cut);
+        while (!text.empty() && text[0] == ' ') text.erase(0, 1);
+        ScreenRect r{320, 406 + 15 * line, 636, 15, 0, 0, 0, 0};
+        RectCentreClamp(&r);
+        WriteString2(part.c_str(), &FontSet5, &Logo, r, &kWhite);
+    }
+    FillTextSurfaces(&FontSet5, TEXT_REST_COLOUR);
 }
 
 void StartScreenResume() {
@@ -82,7 +114,8 @@ void StartScreenLoad() {
     SndAttach("menu");
     // A reward a stopped run left half-written is finished before either
     // of its files is read.
-    RewardFinish();
+    RewardKept = RewardFinish();
+    if (!RewardKept.empty()) std::fprintf(stderr, "%s\n", RewardKept.c_str());
     // The defaults reach the sound system, then the file's settings replace
     // them; the first run creates the file, and a file that holds them
     // already is not written again (a rewrite is a chance to lose it).
@@ -97,6 +130,7 @@ void StartScreenLoad() {
     TeamCapDbLoad();
     TeamTactDbLoad();
     Page2DOpen("logoquenor.ppm", &Logo, StartFirstEntry ? 0 : 2);
+    RewardKeptDraw();
     if (StartFirstEntry) {
         Pointer.x = 192;
         Pointer.y = 190;
@@ -194,6 +228,7 @@ void StartScreenReset() {
     KeyboardChannel = -1;
     CodeEntryClose();
     StartFirstEntry = 1;
+    RewardKept.clear();
     Logo = SurfaceInt{};
     Pointer = MenuPointer{};
     std::memset(CheatCodeFlags, 0, sizeof CheatCodeFlags);

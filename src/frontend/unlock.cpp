@@ -218,16 +218,30 @@ void CompetitionRewardWrite() {
     // Both reached the disk: the two renames are one change through a
     // journal, which the next start finishes when this run stops between
     // them.
+    // "At the next start" only when this write's own journal is on disk: a
+    // journal already there (a kept one, or a folder or pipe of its name)
+    // refuses the change before anything is renamed.
+    struct stat before;
+    const bool journalThere = ::lstat(kRewardJournal, &before) == 0;
     std::string failure;
-    if (!PlatCommitTogether({&options, &use}, kRewardJournal, failure))
+    if (!PlatCommitTogether({&options, &use}, kRewardJournal, "reward", failure))
         std::fprintf(stderr, "%s; the reward's unlocks and stars are written %s\n", failure.c_str(),
-                     PlatFileExists(kRewardJournal) ? "at the next start" : "to neither option.dat nor PlayerUse.dat");
+                     !journalThere && PlatJournalOnDisk(kRewardJournal) ? "at the next start"
+                                                                        : "to neither option.dat nor PlayerUse.dat");
 }
 
-void RewardFinish() {
-    const std::string report = PlatJournalFinish(kRewardJournal);
-    if (!report.empty())
-        std::fprintf(stderr, "%s: a reward's writing stopped half-way; %s\n", kRewardJournal, report.c_str());
+std::string RewardFinish() {
+    const PlatJournalOwner owner{{"reward"}, {"option.dat", kPlayerUseFile}};
+    const PlatJournalReport r = PlatJournalFinish(kRewardJournal, owner);
+    if (r.state == PlatJournalReport::None) return {};
+    if (r.state == PlatJournalReport::Finished) {
+        std::fprintf(stderr, "%s: a reward's writing stopped half-way; %s\n", kRewardJournal, r.text.c_str());
+        return {};
+    }
+    const std::string said =
+        std::string(kRewardJournal) + ": a reward's writing that stopped half-way cannot be finished: " + r.text +
+        "; option.dat and PlayerUse.dat stay as they are, and no reward is written while it is there";
+    return said;
 }
 
 void PlayerUseRead() { ReadEntries(PlayerUse); }

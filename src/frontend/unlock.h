@@ -3,6 +3,7 @@
 // unlocked, and "PlayerUse.dat", which names the player rows of the stars.
 #pragma once
 #include <cstdint>
+#include <string>
 
 constexpr int32_t NUM_STAR_FLAGS = 16;
 constexpr int32_t NUM_PLAYER_USE = 20;
@@ -51,8 +52,11 @@ void UnlockCodePlayerUseWrite();
 // both files hold the reward.
 void CompetitionRewardWrite();
 // Finishes a reward's renames that a stopped run left, said on standard
-// error.
-void RewardFinish();
+// error. A journal that cannot be finished (damaged, of another change,
+// naming files it does not own, a temporary that is a link) is kept with
+// both files as they are: what was left and why is returned for the caller
+// to say, else "".
+std::string RewardFinish();
 // Reads "PlayerUse.dat"; missing entries, ones that are not numbers and ones
 // outside -1..217 read -1.
 void PlayerUseRead();

@@ -283,29 +283,73 @@ std::string TempName(const std::string& target, unsigned n) {
     return target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(n);
 }
 
-// The process that made a temporary of the target ("NAME.tmpPID" or
-// "NAME.tmpPID.N"), or 0 when the name is none.
-long TempOwner(const std::string& name, const std::string& base) {
+// The highest number a process can have on Linux (PID_MAX_LIMIT).
+constexpr long kPidMax = 4194304;
+
+// Digits from at, at most max of them, without a leading zero; their value
+// in *value, and at moved past them. False when there are none.
+bool Number(const std::string& s, size_t& at, size_t max, unsigned long long* value) {
+    size_t n = 0;
+    unsigned long long v = 0;
+    while (at + n < s.size() && std::isdigit(static_cast<unsigned char>(s[at + n])) && n < max)
+        v = v * 10 + unsigned(s[at + n++] - '0');
+    if (!n || (n > 1 && s[at] == '0') || (at + n < s.size() && std::isdigit(static_cast<unsigned char>(s[at + n]))))
+        return false;
+    at += n;
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+long PlatTempOwner(const std::string& name, const std::string& base) {
+    // Exactly the form TempName writes, "NAME.tmpPID.N": a number a
+    // process can have and a sequence. A user's "x.sav.tmp20240101" is none.
     const std::string prefix = base + ".tmp";
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    if (base.empty() || name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
     size_t at = prefix.size();
-    long pid = 0;
-    size_t digits = 0;
-    while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])) && digits < 9) {
-        pid = pid * 10 + (name[at++] - '0');
-        ++digits;
+    unsigned long long pid = 0, seq = 0;
+    if (!Number(name, at, 7, &pid) || pid < 1 || pid > kPidMax) return 0;
+    if (at >= name.size() || name[at++] != '.') return 0;
+    if (!Number(name, at, 10, &seq) || seq < 1 || at != name.size()) return 0;
+    return long(pid);
+}
+
+namespace {
+
+bool HasPrefix(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+// The names the journals in a folder list (a kept journal still owns its
+// temporaries, whatever process made them): a journal of this program is a
+// small regular file that starts with one of its heads. Old journals named
+// whole paths; their last components are taken.
+std::vector<std::string> JournalNames(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        const std::string path = folder + "/" + e->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (64 << 10)) continue;
+        std::string text;
+        if (PlatFileReadAll(path, text, 64 << 10) != 0) continue;
+        if (!HasPrefix(text, "quenor journal ") && !HasPrefix(text, "quenor renames ")) continue;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find_first_of(std::string("\n\0/", 3), at);
+            if (end == std::string::npos) end = text.size();
+            if (end > at) names.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
     }
-    if (!digits) return 0;
-    if (at < name.size()) {
-        if (name[at++] != '.' || at == name.size()) return 0;
-        for (; at < name.size(); ++at)
-            if (!std::isdigit(static_cast<unsigned char>(name[at]))) return 0;
-    }
-    return pid;
+    ::closedir(d);
+    return names;
 }
 
 // A temporary left beside the target by a process that is gone (killed
-// before its rename) is never renamed by anyone: it goes now.
+// before its rename) is never renamed by anyone: it goes now. Only names of
+// the exact form this program writes, regular files, and none that a
+// journal in the folder still lists.
 void RemoveStaleTemps(const std::string& target) {
     const std::string folder = FolderOf(target);
     const size_t slash = target.find_last_of('/');
@@ -314,12 +358,20 @@ void RemoveStaleTemps(const std::string& target) {
     if (!d) return;
     std::vector<std::string> gone;
     while (dirent* e = ::readdir(d)) {
-        const long pid = TempOwner(e->d_name, base);
+        const long pid = PlatTempOwner(e->d_name, base);
         if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) gone.push_back(folder + "/" + e->d_name);
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) gone.push_back(e->d_name);
     }
     ::closedir(d);
-    for (const std::string& name : gone) ::unlink(name.c_str());
+    if (gone.empty()) return;
+    const std::vector<std::string> listed = JournalNames(folder);
+    for (const std::string& name : gone) {
+        bool owned = false;
+        for (const std::string& l : listed) owned = owned || l == name;
+        struct stat st;
+        const std::string path = folder + "/" + name;
+        if (!owned && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
 }
 
 // The names of a file's extended attributes (an access list is one,
@@ -414,11 +466,16 @@ PlatAtomicFile::PlatAtomicFile(const char* path, PlatPath kind) {
         return;
     }
     RemoveStaleTemps(target_);
-    temp_ = TempName(target_, ++gTempCount);
-    // Made new: a stale temporary of an earlier run (or a link left in its
-    // name) is never written through.
-    ::unlink(temp_.c_str());
-    file_ = OpenRegular(temp_, "wbx", &err_);
+    // Made new: a name already taken (a temporary an earlier process of
+    // the same number left, which a journal may still list, or a link left
+    // in its name) is neither written through nor removed; the next
+    // number is taken.
+    for (int tries = 0; tries < 64; ++tries) {
+        temp_ = TempName(target_, ++gTempCount);
+        file_ = OpenRegular(temp_, "wbx", &err_);
+        struct stat taken;
+        if (file_ || ::lstat(temp_.c_str(), &taken) != 0) break;
+    }
     if (!file_) {
         tempRefused_ = true;
         return;
@@ -514,27 +571,239 @@ bool PlatAtomicFile::Commit() {
 void PlatCommitStopAt(int rename) { gStopAt = rename; }
 
 namespace {
-constexpr char kJournalHead[] = "quenor renames 1\n";
+// A journal (all text, one field a line, the entries' fields split by "/",
+// which no plain name holds):
+//   quenor journal 2
+//   kind KIND
+//   entries N
+//   TEMPORARY/TARGET/SIZE/SUM      N times
+//   sum SUM                        of every byte before this line
+// Names are plain names in the journal's own folder, so a folder moved or
+// copied whole finishes its own change; SIZE and SUM tell what the
+// temporary holds, which its target holds once renamed.
+constexpr char kJournalHead[] = "quenor journal 2\n";
+constexpr char kOldJournalHead[] = "quenor renames 1\n";
+constexpr size_t kJournalMax = 64 << 10;
+constexpr size_t kJournalEntriesMax = 16;
+constexpr uint64_t kJournalFileMax = uint64_t(1) << 30;
+
+// FNV-1a, 64 bits: damage, not malice, is what it finds (a hostile journal
+// is held to its own folder and to the change's own targets anyway).
+uint64_t Sum(const char* data, size_t size, uint64_t h = 1469598103934665603ull) {
+    for (size_t i = 0; i < size; ++i) h = (h ^ uint8_t(data[i])) * 1099511628211ull;
+    return h;
+}
+
+std::string Hex(uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+// A plain name of a file in a folder: no separator, no "." or "..", nothing
+// a line or the journal's fields could be cut at.
+bool PlainName(const std::string& n) {
+    if (n.empty() || n.size() > 255 || n == "." || n == "..") return false;
+    for (unsigned char c : n)
+        if (c == '/' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+std::string BaseOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return folder == "." ? name : folder + "/" + name;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool SameName(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// What is at a path that is no regular file, in words; "" for a regular
+// file, "missing" when nothing is there.
+std::string NodeKind(const std::string& path, struct stat* out = nullptr) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "missing" : PlatErrorText(errno ? errno : EIO);
+    if (out) *out = st;
+    if (S_ISREG(st.st_mode)) return "";
+    if (S_ISLNK(st.st_mode)) return "a link";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "a device";
+}
+
+// Whether the regular file at path holds size bytes whose sum is sum; why
+// not in *why. Never follows a link, never waits on a pipe.
+bool Holds(const std::string& path, uint64_t size, uint64_t sum, std::string* why) {
+    struct stat st;
+    const std::string kind = NodeKind(path, &st);
+    if (!kind.empty()) {
+        *why = kind;
+        return false;
+    }
+    if (uint64_t(st.st_size) != size) {
+        *why = std::to_string(st.st_size) + " bytes, not the " + std::to_string(size) + " the journal names";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = PlatErrorText(errno ? errno : EIO);
+        return false;
+    }
+    uint64_t h = Sum(nullptr, 0), total = 0;
+    char buf[1 << 16];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+        h = Sum(buf, size_t(n), h);
+        total += uint64_t(n);
+    }
+    const int err = n < 0 ? errno : 0;
+    ::close(fd);
+    if (err) {
+        *why = PlatErrorText(err);
+        return false;
+    }
+    if (total != size || h != sum) {
+        *why = "its contents are not what the journal names";
+        return false;
+    }
+    return true;
+}
+
+struct JournalEntry {
+    std::string temp, target;
+    uint64_t size = 0, sum = 0;
+};
+
+// The journal's text taken apart and checked against the change that may
+// have written it; "" when sound, else what is wrong.
+std::string ParseJournal(const std::string& text, const PlatJournalOwner& owner, std::string& kind,
+                         std::vector<JournalEntry>& entries) {
+    if (HasPrefix(text, kOldJournalHead))
+        return "a journal of an earlier version of the program, which named whole paths";
+    if (!HasPrefix(text, kJournalHead)) return "not a journal of this program";
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) return "cut short: its last line has no end";
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.size() < 4) return "cut short";
+    if (!HasPrefix(lines[1], "kind ")) return "damaged: no kind";
+    kind = lines[1].substr(5);
+    if (!HasPrefix(lines[2], "entries ")) return "damaged: no count of entries";
+    size_t pos = 8;
+    unsigned long long count = 0;
+    if (!Number(lines[2], pos, 3, &count) || pos != lines[2].size() || count < 1 || count > kJournalEntriesMax)
+        return "damaged: a count of entries that is none";
+    if (lines.size() != count + 4) return "cut short or damaged: " + std::to_string(count) + " entries named";
+    const std::string& last = lines.back();
+    const size_t summed = text.size() - last.size() - 1;
+    if (!HasPrefix(last, "sum ") || last.substr(4) != Hex(Sum(text.data(), summed))) return "damaged: its sum is wrong";
+    bool known = false;
+    for (const std::string& k : owner.kinds) known = known || SameName(k, kind);
+    if (!known) return "of another change (" + kind + ")";
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& line = lines[3 + i];
+        std::vector<std::string> f;
+        size_t from = 0;
+        for (;;) {
+            const size_t slash = line.find('/', from);
+            f.push_back(line.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+            if (slash == std::string::npos) break;
+            from = slash + 1;
+        }
+        if (f.size() != 4) return "damaged: entry " + std::to_string(i + 1) + " is no entry";
+        JournalEntry e;
+        e.temp = f[0];
+        e.target = f[1];
+        if (!PlainName(e.temp) || !PlainName(e.target))
+            return "entry " + std::to_string(i + 1) + " names a file outside the journal's folder";
+        bool owned = false;
+        for (const std::string& t : owner.targets) owned = owned || SameName(t, e.target);
+        if (!owned) return e.target + " is no file of this change";
+        if (PlatTempOwner(e.temp, e.target) <= 0)
+            return e.temp + " is no temporary this program writes for " + e.target;
+        size_t p = 0;
+        unsigned long long size = 0;
+        if (!Number(f[2], p, 10, &size) || p != f[2].size() || size > kJournalFileMax || f[3].size() != 16 ||
+            f[3].find_first_not_of("0123456789abcdef") != std::string::npos)
+            return "damaged: entry " + std::to_string(i + 1) + " has no size or sum";
+        e.size = size;
+        e.sum = std::strtoull(f[3].c_str(), nullptr, 16);
+        for (const JournalEntry& o : entries)
+            if (SameName(o.target, e.target) || o.temp == e.temp) return "damaged: " + e.target + " named twice";
+        entries.push_back(e);
+    }
+    return "";
+}
+
 }  // namespace
 
-bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal, std::string& failure) {
+bool PlatJournalOnDisk(const std::string& journal) {
+    struct stat st;
+    return ::lstat(journal.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal, const std::string& kind,
+                        std::string& failure, std::vector<std::string>* renamed) {
+    if (renamed) renamed->clear();
     auto failed = [&failure](const PlatAtomicFile* f) {
         failure = f->target_ + ": " + PlatErrorText(f->err_ ? f->err_ : EIO);
         return false;
     };
+    // An earlier change's journal is left to its own finish: writing over
+    // it would lose the temporaries it still owns.
+    struct stat st;
+    if (::lstat(journal.c_str(), &st) == 0) {
+        failure = journal + ": the journal of an earlier change is still there (" +
+                  (S_ISREG(st.st_mode) ? std::string("unfinished") : NodeKind(journal)) + "); no file changed";
+        return false;
+    }
     // Every file on the disk beside its target first: a failure here
     // changes nothing.
     for (PlatAtomicFile* f : files)
         if (!f->Close()) return failed(f);
-    // Whole paths: the next meeting may start in another folder.
-    char cwd[4096];
-    const std::string here = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string();
-    auto whole = [&here](const std::string& p) { return p.empty() || p[0] == '/' ? p : here + p; };
-    std::string text = kJournalHead;
-    for (const PlatAtomicFile* f : files) text += whole(f->temp_) + '\0' + whole(f->target_) + '\0';
+    // The journal names plain names in its own folder: every file of the
+    // change lies there (a file reached through a link into another folder
+    // cannot be part of one change).
+    const std::string folder = FolderOf(journal);
+    std::string text = std::string(kJournalHead) + "kind " + kind + "\nentries " + std::to_string(files.size()) + "\n";
+    for (size_t i = 0; i < files.size(); ++i) {
+        const PlatAtomicFile* f = files[i];
+        const std::string temp = BaseOf(f->temp_), target = BaseOf(f->target_);
+        if (!SameFolder(FolderOf(f->target_), folder) || !PlainName(target) || PlatTempOwner(temp, target) <= 0) {
+            failure = f->target_ + ": not in the folder of " + journal +
+                      " (a link into another folder): files changed together lie in one folder; no file changed";
+            return false;
+        }
+        for (size_t j = 0; j < i; ++j)
+            if (SameName(BaseOf(files[j]->target_), target)) {
+                failure = f->target_ + ": written twice in one change; no file changed";
+                return false;
+            }
+        std::string data;
+        if (const int err = PlatFileReadAll(f->temp_, data, kJournalFileMax)) {
+            failure = f->temp_ + ": " + PlatErrorText(err) + "; no file changed";
+            return false;
+        }
+        text +=
+            temp + "/" + target + "/" + std::to_string(data.size()) + "/" + Hex(Sum(data.data(), data.size())) + "\n";
+    }
+    text += "sum " + Hex(Sum(text.data(), text.size())) + "\n";
     int err = 0;
     if (!PlatFileWriteAtomic(journal.c_str(), text.data(), text.size(), &err, PlatPath::Host)) {
-        failure = journal + ": " + PlatErrorText(err);
+        failure = journal + ": " + PlatErrorText(err) + "; no file changed";
         return false;
     }
     // From here the journal owns the temporaries: whatever stops the renames,
@@ -550,6 +819,7 @@ bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::st
                       " finishes the change when the files are next met";
             return false;
         }
+        if (renamed) renamed->push_back(files[i]->target_);
     }
     for (const PlatAtomicFile* f : files) SyncFolder(f->target_);
     ::unlink(journal.c_str());
@@ -557,38 +827,60 @@ bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::st
     return true;
 }
 
-std::string PlatJournalFinish(const std::string& journal) {
+PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJournalOwner& owner) {
+    PlatJournalReport r;
+    struct stat st;
+    if (::lstat(journal.c_str(), &st) != 0 && errno == ENOENT) return r;
+    r.state = PlatJournalReport::Kept;
+    auto kept = [&r](const std::string& why) {
+        r.text = why + "; kept as it is, nothing renamed";
+        return r;
+    };
+    if (const std::string node = NodeKind(journal); !node.empty()) return kept("is " + node + ", not a journal");
     std::string text;
-    const int err = PlatFileReadAll(journal, text, 1 << 20);
-    if (err == ENOENT) return std::string();
-    if (err) return journal + ": " + PlatErrorText(err) + "; an unfinished change is left as it is";
-    std::string done, failed;
-    if (text.compare(0, sizeof kJournalHead - 1, kJournalHead) != 0) {
-        failed = journal + ": not a journal of renames, removed";
-    } else {
-        size_t at = sizeof kJournalHead - 1;
-        while (at < text.size()) {
-            const size_t mid = text.find('\0', at);
-            const size_t end = mid == std::string::npos ? mid : text.find('\0', mid + 1);
-            if (end == std::string::npos) break;
-            const std::string temp = text.substr(at, mid - at), target = text.substr(mid + 1, end - mid - 1);
-            at = end + 1;
-            struct stat st;
-            if (::lstat(temp.c_str(), &st) != 0) continue;  // renamed before the stop
-            if (std::rename(temp.c_str(), target.c_str()) == 0) {
-                done += (done.empty() ? "" : ", ") + target;
-                SyncFolder(target);
-            } else {
-                failed += (failed.empty() ? "" : "; ") + target + ": " + PlatErrorText(errno ? errno : EIO);
-                ::unlink(temp.c_str());
-            }
+    uint64_t length = 0;
+    if (const int err = PlatFileReadAll(journal, text, kJournalMax, &length))
+        return kept(err == EFBIG ? std::to_string(length) + " bytes, longer than any journal" : PlatErrorText(err));
+    std::vector<JournalEntry> entries;
+    if (const std::string why = ParseJournal(text, owner, r.kind, entries); !why.empty()) return kept(why);
+    // Every entry is checked before anything is renamed: its temporary
+    // holds what the journal says, or it is gone and its target holds it
+    // (renamed before the stop).
+    const std::string folder = FolderOf(journal);
+    std::vector<const JournalEntry*> pending;
+    for (const JournalEntry& e : entries) {
+        const std::string temp = InFolder(folder, e.temp), target = InFolder(folder, e.target);
+        if (const std::string node = NodeKind(target); !node.empty() && node != "missing")
+            return kept(e.target + " is " + node + ", not the file the change replaces");
+        std::string why;
+        const std::string tempKind = NodeKind(temp);
+        if (tempKind == "missing") {
+            if (!Holds(target, e.size, e.sum, &why))
+                return kept(e.temp + " is gone and " + e.target + " does not hold the change (" + why + ")");
+            continue;
         }
+        if (!tempKind.empty()) return kept(e.temp + " is " + tempKind + ", not a temporary this program wrote");
+        if (!Holds(temp, e.size, e.sum, &why)) return kept(e.temp + ": " + why);
+        pending.push_back(&e);
     }
+    std::string done;
+    for (const JournalEntry* e : pending) {
+        errno = 0;
+        if (std::rename(InFolder(folder, e->temp).c_str(), InFolder(folder, e->target).c_str()) != 0) {
+            // The temporary stays, and the journal with it: the next meeting
+            // tries again.
+            r.text = (done.empty() ? std::string() : "finished: " + done + "; ") + e->target + ": " +
+                     PlatErrorText(errno ? errno : EIO) + "; the journal is kept for the next meeting";
+            return r;
+        }
+        done += (done.empty() ? "" : ", ") + e->target;
+    }
+    SyncFolder(journal);
     ::unlink(journal.c_str());
     SyncFolder(journal);
-    std::string report = "finished: " + (done.empty() ? std::string("nothing was left to rename") : done);
-    if (!failed.empty()) report += "; not finished: " + failed;
-    return report;
+    r.state = PlatJournalReport::Finished;
+    r.text = "finished: " + (done.empty() ? std::string("every file already held the change") : done);
+    return r;
 }
 
 bool PlatFileWriteAtomic(const char* path, const void* data, size_t size, int* err, PlatPath kind) {

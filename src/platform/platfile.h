@@ -107,8 +107,10 @@ private:
 // access list and the extended attributes of the file it replaces: a save
 // the player keeps private, or shares with one other user, stays so.
 // Each writer makes a temporary of its own ("NAME.tmpPID.N"), so two names
-// of one file (a link) never share one; a temporary a process that is gone
-// left beside the file is removed when the file is next written.
+// of one file (a link) never share one; a temporary of exactly that form
+// that a process that is gone left beside the file is removed when the file
+// is next written, unless a journal in the folder still lists it. A name
+// that merely looks like one (a user's "x.sav.tmp20240101") stays.
 // A path the game built (looked up as PlatResolvePath does) or one of the
 // host's, taken as it is (the registry's file).
 enum class PlatPath { Game, Host };
@@ -143,7 +145,7 @@ public:
 
 private:
     friend bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal,
-                                   std::string& failure);
+                                   const std::string& kind, std::string& failure, std::vector<std::string>* renamed);
     // Ready() and the close: the temporary stays for a rename.
     bool Close();
     bool Rename();
@@ -160,17 +162,47 @@ private:
 // Renames several ready files into place as one change, which a process
 // killed half-way cannot leave half made: every file is written and synced
 // beside itself, then the journal (a host path) lists each temporary and its
-// target, then the renames run, and the journal goes last. Until it goes the
-// temporaries stay, so PlatJournalFinish makes the change whole the next
-// time the files are met. False (failure naming the file and the reason)
-// when something failed: before the journal nothing changed; after it the
-// journal stays for PlatJournalFinish.
-bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal, std::string& failure);
-// Finishes the change a journal left by PlatCommitTogether describes: each
-// temporary still there is renamed over its target, and the journal is
-// removed. Empty when there was no journal; else what was done, for the
-// report ("finished: a, b"), with any rename that failed and why.
-std::string PlatJournalFinish(const std::string& journal);
+// target by their plain names in the journal's folder, with the size and a
+// checksum of what each temporary holds, under the change's kind; then the
+// renames run, and the journal goes last. Until it goes the temporaries
+// stay, so PlatJournalFinish makes the change whole the next time the files
+// are met. False (failure naming the file and the reason) when something
+// failed: before the journal nothing changed (so too when a journal is
+// already there, or a file lies in another folder than the journal); after
+// it the journal stays for PlatJournalFinish, and renamed lists the targets
+// already renamed.
+bool PlatCommitTogether(const std::vector<PlatAtomicFile*>& files, const std::string& journal, const std::string& kind,
+                        std::string& failure, std::vector<std::string>* renamed = nullptr);
+// What a journal may change: the kinds of change its finisher takes, and
+// the plain names of the files those changes replace (case ignored, as game
+// paths are matched).
+struct PlatJournalOwner {
+    std::vector<std::string> kinds;
+    std::vector<std::string> targets;
+};
+struct PlatJournalReport {
+    enum State { None, Finished, Kept };
+    State state = None;  // no journal; the change made whole; left as it is
+    std::string kind;    // the kind the journal names, when it could be read
+    std::string text;    // what was done ("finished: a, b"), or what was left and why
+};
+// Finishes the change a journal left by PlatCommitTogether describes. The
+// journal is input like any file: it is read whole and checked before
+// anything is renamed (a regular file, its head, count and checksum, a kind
+// of the owner's, each entry a temporary of the form this program writes
+// beside a target the owner names, both in the journal's folder, the
+// temporary a regular file holding the size and checksum named, or gone
+// with its target holding them). Anything else leaves every file and the
+// journal as they are (Kept, saying why). A rename that fails keeps its
+// temporary and the journal. Nothing is ever deleted but the journal of a
+// change made whole.
+PlatJournalReport PlatJournalFinish(const std::string& journal, const PlatJournalOwner& owner);
+// Whether a journal is on disk at the path: a regular file (a folder or a
+// pipe of that name is none, and finishes nothing).
+bool PlatJournalOnDisk(const std::string& journal);
+// The process number in a temporary's name of the exact form a writer of
+// base makes ("base.tmpPID.N", PID one a process can have, N from 1), else 0.
+long PlatTempOwner(const std::string& name, const std::string& base);
 // For the tests: the nth rename of the next PlatCommitTogether calls (1 is
 // the first file's) does not happen, and the call returns at once as a
 // process killed there would leave things (journal and temporaries in

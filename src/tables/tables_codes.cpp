@@ -104,7 +104,11 @@ void TableFull(HWND dlg) {
 }  // namespace
 
 void TablesReportFailure(HWND owner) {
-    const std::string text = "The table was not written.\n\n" + TablesFailure();
+    // A write stopped after its journal: the files it names are written,
+    // and the next opening of the table finishes the others.
+    const bool part = TablesFailure().compare(0, 9, "written: ") == 0;
+    const std::string text =
+        (part ? "The table was written in part.\n\n" : "The table was not written.\n\n") + TablesFailure();
     MessageBox(owner, text.c_str(), "Error", MB_OK | MB_ICONSTOP);
     TablesClearFailure();
 }

@@ -198,15 +198,73 @@ std::string TablesConvertJournal(const std::string& file) {
     return PlatResolvePath((stem + "cvt").c_str());
 }
 
-std::string TablesConvertFinish(const std::string& file) {
+namespace {
+
+// The table a journal belongs to: its name without ".cvt" ("men1000").
+std::string JournalTable(const std::string& journal) {
+    const size_t slash = journal.find_last_of('/');
+    std::string name = slash == std::string::npos ? journal : journal.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// What a table's journal may change: its six language files, by Convert DB
+// or by the editor's writes (New Code, Modify Code).
+PlatJournalOwner TableOwner(const std::string& journal) {
+    const std::string table = JournalTable(journal);
+    PlatJournalOwner owner{{"convert " + table, "codes " + table}, {}};
+    for (const char* suffix : TableLanguageSuffix) owner.targets.push_back(table + "." + suffix);
+    return owner;
+}
+
+// The last conversion stopped after its journal was written.
+bool gInPart = false;
+
+// Journals already said to be kept in this run: "+" in Search Code opens
+// the table again at every press.
+std::vector<std::string>& ToldKept() {
+    static std::vector<std::string> told;
+    return told;
+}
+
+}  // namespace
+
+bool TablesConvertInPart() { return gInPart; }
+
+std::string TablesJournalKind(bool convert, const std::string& journal) {
+    return (convert ? "convert " : "codes ") + JournalTable(journal);
+}
+
+PlatJournalReport TablesConvertFinish(const std::string& file, HWND owner) {
     const std::string journal = TablesConvertJournal(file);
-    const std::string report = PlatJournalFinish(journal);
-    if (!report.empty()) std::fprintf(stderr, "Convert DB: %s: %s\n", journal.c_str(), report.c_str());
-    return report;
+    const PlatJournalReport r = PlatJournalFinish(journal, TableOwner(journal));
+    if (r.state == PlatJournalReport::None) return r;
+    std::fprintf(stderr, "%s: %s\n", journal.c_str(), r.text.c_str());
+    const bool convert = r.kind.compare(0, 8, "convert ") == 0;
+    const std::string what = convert                               ? "A conversion of this table"
+                             : r.kind.compare(0, 6, "codes ") == 0 ? "A write of this table's codes"
+                                                                   : "A change of this table";
+    if (r.state == PlatJournalReport::Finished) {
+        MessageBox(owner, (what + " had stopped before its end; " + r.text + ".").c_str(), "Table",
+                   MB_OK | MB_ICONINFORMATION);
+        return r;
+    }
+    auto& told = ToldKept();
+    for (const std::string& t : told)
+        if (t == journal) return r;
+    told.push_back(journal);
+    MessageBox(owner,
+               (journal + ": a change of this table that stopped before its end cannot be finished: " + r.text +
+                ".\n\nThe table's files stay as they are, and the table is not written while this journal is "
+                "there.")
+                   .c_str(),
+               "Table", MB_OK | MB_ICONSTOP);
+    return r;
 }
 
 int TablesConvertTable(const std::vector<std::string>& files, int32_t presentSize, int32_t newSize) {
     if (presentSize < kMinRecord || presentSize > kMaxRecord || newSize < kMinRecord || newSize > kMaxRecord) return 0;
+    gInPart = false;
     if (files.empty()) return 0;
     // Every file is converted and reaches the disk beside itself before any
     // is renamed over its old one: a failure (a full disk at the third file)
@@ -247,8 +305,18 @@ int TablesConvertTable(const std::vector<std::string>& files, int32_t presentSiz
     std::vector<PlatAtomicFile*> group;
     for (const auto& out : outs) group.push_back(out.get());
     std::string failure;
-    if (PlatCommitTogether(group, TablesConvertJournal(files.front()), failure)) return 1;
-    return TablesFailureSet(failure);
+    std::vector<std::string> renamed;
+    const std::string journal = TablesConvertJournal(files.front());
+    struct stat before;
+    const bool journalThere = ::lstat(journal.c_str(), &before) == 0;
+    gInPart = false;
+    if (PlatCommitTogether(group, journal, TablesJournalKind(true, journal), failure, &renamed)) return 1;
+    gInPart = !journalThere && PlatJournalOnDisk(journal);
+    if (!gInPart) return TablesFailureSet(failure);
+    std::string done;
+    for (const std::string& r : renamed) done += (done.empty() ? "" : ", ") + r;
+    return TablesFailureSet("converted: " + (done.empty() ? std::string("none yet") : done) + "; " + failure +
+                            "; the next opening of the table finishes the conversion");
 }
 
 int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize) {
@@ -291,9 +359,14 @@ INT_PTR TablesConvertDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                 for (const char* suffix : TableLanguageSuffix) files.push_back(stem + suffix);
                 // A conversion of this table that stopped half-way is
                 // finished first: the check then sees the table whole.
-                if (std::string done = TablesConvertFinish(file); !done.empty())
-                    MessageBox(dlg, ("A conversion of this table had stopped before its end; " + done + ".").c_str(),
-                               "Convert DB", MB_OK | MB_ICONINFORMATION);
+                if (TablesConvertFinish(file, dlg).state == PlatJournalReport::Kept) {
+                    MessageBox(dlg,
+                               (TablesConvertJournal(file) +
+                                ": an unfinished change of this table is kept.\n\nNothing was converted.")
+                                   .c_str(),
+                               "Convert DB", MB_OK | MB_ICONSTOP);
+                    return TRUE;
+                }
                 // Every file is checked before any is replaced: sizes that
                 // do not fit the files would scramble or empty the table.
                 const std::string refusal = TablesConvertCheck(files, static_cast<int32_t>(p), static_cast<int32_t>(q));
@@ -311,8 +384,14 @@ INT_PTR TablesConvertDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                 }
                 TablesClearFailure();
                 if (!TablesConvertTable(files, static_cast<int32_t>(p), static_cast<int32_t>(q))) {
-                    MessageBox(dlg, ("The table was not converted.\n\n" + TablesFailure()).c_str(), "Convert DB",
-                               MB_OK | MB_ICONSTOP);
+                    // Stopped after its journal: some files may be converted,
+                    // and the next opening finishes the others.
+                    const bool part = TablesConvertInPart();
+                    MessageBox(dlg,
+                               ((part ? "The table was converted in part.\n\n" : "The table was not converted.\n\n") +
+                                TablesFailure())
+                                   .c_str(),
+                               "Convert DB", MB_OK | MB_ICONSTOP);
                     TablesClearFailure();
                     return TRUE;
                 }

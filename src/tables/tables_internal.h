@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/platfile.h"
 #include "tables/tables.h"
 
 const PlatResources& TablesResources();
@@ -28,10 +29,19 @@ int TablesConvertTable(const std::vector<std::string>& files, int32_t presentSiz
 // The journal a conversion of the table of a language file keeps beside it
 // while it renames ("men1000.cvt" for "men1000.eng").
 std::string TablesConvertJournal(const std::string& file);
-// Finishes a conversion of the table of a language file that stopped
-// between its renames (a killed editor), said on standard error; empty
-// when there was none, else what was done.
-std::string TablesConvertFinish(const std::string& file);
+// Finishes a change of the table of a language file (a conversion or a
+// write) that stopped between its renames (a killed editor): said on
+// standard error and in a box (to owner) when there was one. A journal that
+// cannot be finished is kept with every file as it is, and its box is shown
+// once a run.
+PlatJournalReport TablesConvertFinish(const std::string& file, HWND owner = nullptr);
+// Whether the last TablesConvertTable that failed stopped after its journal
+// was written: some files may be converted, and the next opening of the
+// table finishes the others.
+bool TablesConvertInPart();
+// The kind a table's journal names: a conversion, or the editor's write of
+// codes.
+std::string TablesJournalKind(bool convert, const std::string& journal);
 // The same for one file.
 int TablesConvertRecords(const char* file, int32_t presentSize, int32_t newSize);
 // Why the existing ones of `files` cannot be converted from `presentSize`

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platfile.h"
 #include "tables/tables.h"
@@ -94,9 +95,12 @@ bool ReadStream(FILE* f, const std::string& name, std::string& data) {
 
 // Writes slots first…last into their records of the open language files.
 // Each file is written whole beside itself, and the six are renamed over
-// the old ones only when all of them reached the disk: a failure (a full
-// disk) leaves every file byte for byte as it was, a partial last record
-// too. The streams then read the new files. False, with the failure kept.
+// the old ones only when all of them reached the disk, as one change
+// through the table's journal: a failure (a full disk) leaves every file
+// byte for byte as it was, a partial last record too, and a process killed
+// between the renames leaves the journal, whose next opening finishes them,
+// so a code is in all six languages or in none. The streams then read the
+// new files. False, with the failure kept.
 bool WriteRecords(int32_t kind, int32_t first, int32_t last) {
     const size_t from = size_t(first - 1) * TABLE_RECORD, to = size_t(last) * TABLE_RECORD;
     std::unique_ptr<PlatAtomicFile> out[TABLE_LANGUAGES];
@@ -116,9 +120,31 @@ bool WriteRecords(int32_t kind, int32_t first, int32_t last) {
         if (std::fwrite(data.data(), 1, data.size(), o) != data.size() && !out[l]->error()) return Failed(name);
         if (!out[l]->Ready()) return Failed(name, out[l]->error());
     }
+    // Two language names that are one file (a link beside it): the last
+    // language written is what the file holds, as when they were written
+    // one after the other.
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        for (int m = l + 1; m < TABLE_LANGUAGES && out[l]; ++m)
+            if (out[m] && out[m]->target() == out[l]->target()) out[l].reset();
+    std::vector<PlatAtomicFile*> group;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l)
+        if (out[l]) group.push_back(out[l].get());
+    if (!group.empty()) {
+        const std::string journal = TablesConvertJournal(LanguageFile(kind, TableNumber, 0));
+        struct stat before;
+        const bool journalThere = ::lstat(journal.c_str(), &before) == 0;
+        std::string failure;
+        std::vector<std::string> renamed;
+        if (!PlatCommitTogether(group, journal, TablesJournalKind(false, journal), failure, &renamed)) {
+            if (journalThere || !PlatJournalOnDisk(journal)) return TablesFailureSet(failure);
+            std::string done;
+            for (const std::string& r : renamed) done += (done.empty() ? "" : ", ") + r;
+            return TablesFailureSet("written: " + (done.empty() ? std::string("none yet") : done) + "; " + failure +
+                                    "; the next opening of the table finishes the change");
+        }
+    }
     for (int l = 0; l < TABLE_LANGUAGES; ++l) {
-        if (!out[l]) continue;
-        if (!out[l]->Commit()) return Failed(gLangName[kind][l], out[l]->error());
+        if (!gLang[kind][l]) continue;
         std::fclose(gLang[kind][l]);
         gLang[kind][l] = nullptr;
         if (!OpenLanguage(kind, l, "r+b")) return Failed(gLangName[kind][l], PlatFileOpenError());

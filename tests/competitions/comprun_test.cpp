@@ -241,6 +241,40 @@ int32_t Count(const std::vector<std::vector<std::string>>& rows, size_t column, 
 
 }  // namespace
 
+// A reward journal that cannot be finished (one of the earlier version
+// naming files outside the folder, a pipe in its name) stops comprun before
+// anything is played or made, with the reason and exit code 1; every file
+// stays as it was.
+TEST(CompRun, AKeptRewardJournalStopsTheRun) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("home"));
+    WriteFile(dir.file("home/thesis.txt"), "my thesis");
+    WriteFile(dir.file("home/notes.txt"), "my notes");
+    const std::string old = std::string("quenor renames 1\n") + dir.file("home/thesis.txt") + '\0' +
+                            dir.file("home/nofolder/x") + '\0' + dir.file("home/notes.txt") + '\0' +
+                            dir.file("home/letter.txt") + '\0';
+    for (int pipe : {0, 1}) {
+        SCOPED_TRACE(pipe);
+        std::remove("reward.jnl");
+        if (pipe) ASSERT_EQ(::mkfifo("reward.jnl", 0644), 0);
+        else WriteFile("reward.jnl", old);
+        CompRunOptions o = CompRunFor("cup", 4, 3, "", "", dir.file("csv"));
+        std::string error;
+        std::ostringstream log;
+        EXPECT_EQ(CompRun(o, error, log), 1);
+        EXPECT_NE(error.find(pipe ? "reward.jnl: a reward's writing that stopped half-way cannot be finished: is a pipe"
+                                  : "cannot be finished: a journal of an earlier version"),
+                  std::string::npos)
+            << error;
+        EXPECT_NE(error.find("option.dat and PlayerUse.dat stay as they are"), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("csv")));
+    }
+    std::remove("reward.jnl");
+    EXPECT_EQ(ReadFile(dir.file("home/thesis.txt")), "my thesis");
+    EXPECT_EQ(ReadFile(dir.file("home/notes.txt")), "my notes");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("home/letter.txt")));
+}
+
 // A 32-team tour that one human team wins by the results list: five stages
 // handed over, the tour ending on the end screen; the same seed gives the
 // same files.
@@ -454,7 +488,9 @@ TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
                     goals);
         return s;
     };
-    std::string noPlayers = good, skills = good, settings = good;
+    std::string noPlayers = good, skills = good, settings = good, look = good;
+    look[record + offsetof(LeagueBlock, Players) + offsetof(PlayerRecord, bodyModel)] = 9;
+    look[record + offsetof(LeagueBlock, Players) + offsetof(PlayerRecord, face)] = 6;
     std::memset(&noPlayers[record + offsetof(LeagueBlock, Players)], 0xFF, sizeof(LeagueBlock::Players));
     for (int32_t i = 0; i < NUM_PLAYER_RECORDS; ++i)
         std::memset(&skills[record + i * sizeof(PlayerRecord) + offsetof(PlayerRecord, skills)], 0xFF, NUM_SKILLS);
@@ -475,6 +511,7 @@ TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
         {"every player 0xFF", noPlayers, "Players[0] body model -1, face -1: no such footballer look"},
         // More than the four teams scored in their first round.
         {"every scorer at what the rounds can give", scorers(rounds * 999), "Scorers of team 0 hold "},
+        {"a player's look the data lacks", look, "Players[0] body model 9, face 6: the data has no"},
         {"every skill at 255", skills, nullptr},
         {"settings past option.dat's ranges", settings, nullptr},
     };
@@ -484,7 +521,9 @@ TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
         CompRunOptions l;
         l.kind = "league";
         l.loadPath = dir.file("damaged.sav");
-        l.csvDir = dir.path();
+        // A refused record makes no folder.
+        l.csvDir = c.refused ? dir.file("made/csv") : dir.path();
+        if (c.refused) l.shotsDir = dir.file("made/shots");
         std::remove(dir.file("scorers.csv").c_str());
         std::string error;
         std::ostringstream log;
@@ -494,6 +533,8 @@ TEST(CompRun, DamagedLeagueSavesAreRefusedOrPlayToTheEnd) {
             EXPECT_EQ(rc, 1);
             EXPECT_NE(error.find(c.refused), std::string::npos) << error;
             EXPECT_EQ(ReadFile(dir.file("scorers.csv")), "");
+            EXPECT_FALSE(std::filesystem::exists(dir.file("made/csv")));
+            EXPECT_FALSE(std::filesystem::exists(dir.file("made/shots")));
             continue;
         }
         ASSERT_EQ(rc, 0) << error;

@@ -1071,16 +1071,57 @@ TEST_F(DamagedFiles, AreRefusedWithTheirReasonOrPlayCleanly) {
              std::remove("PlayerUse.dat");
              return said;
          },
-         "reward.jnl: a reward's writing stopped half-way; finished: /"},
+         "reward.jnl: a reward's writing stopped half-way; finished: option.dat, PlayerUse.dat\n"},
+        // A folder or a pipe in the journal's name: the change is refused
+        // before anything is renamed, and the words say so, not "at the
+        // next start"; no temporary stays.
+        {"reward.jnl a folder or a pipe at a reward: written to neither",
+         [&] {
+             const std::string options(reinterpret_cast<const char*>(&LiveSetup.options), 212);
+             std::string said;
+             for (int pipe : {0, 1}) {
+                 WriteFile("option.dat", options);
+                 WriteFile("PlayerUse.dat", "old\n");
+                 if (pipe) ::mkfifo("reward.jnl", 0644);
+                 else ::mkdir("reward.jnl", 0755);
+                 UnlockSet(2);
+                 ::testing::internal::CaptureStderr();
+                 CompetitionRewardWrite();
+                 said += ::testing::internal::GetCapturedStderr();
+                 EXPECT_EQ(ReadFile("option.dat"), options);
+                 EXPECT_EQ(ReadFile("PlayerUse.dat"), "old\n");
+                 for (const auto& e : fs::directory_iterator("."))
+                     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+                 // The next start keeps it too, and says why.
+                 EXPECT_NE(RewardFinish().find(pipe ? "is a pipe, not a journal" : "is a folder, not a journal"),
+                           std::string::npos);
+                 fs::remove("reward.jnl");
+             }
+             EXPECT_EQ(said.find("at the next start"), std::string::npos) << said;
+             std::remove("option.dat");
+             std::remove("PlayerUse.dat");
+             return said;
+         },
+         "the journal of an earlier change is still there (a folder); no file changed; the reward's unlocks and "
+         "stars are written to neither option.dat nor PlayerUse.dat"},
         {"a save's temporary left by a killed game goes at the next save of the slot",
          [&] {
              const pid_t gone = ::fork();
              if (gone == 0) ::_exit(0);
              ::waitpid(gone, nullptr, 0);
-             const std::string left = Slot(SAVE_KIND_LEAGUE) + ".tmp" + std::to_string(gone);
+             const std::string left = Slot(SAVE_KIND_LEAGUE) + ".tmp" + std::to_string(gone) + ".1";
              WriteFile(left, std::string(31740, 'h'));
+             // The player's own files that only look like temporaries stay.
+             const std::string own = Slot(SAVE_KIND_LEAGUE) + ".tmp20240101",
+                               other = Slot(SAVE_KIND_LEAGUE) + ".tmp99999999.1";
+             WriteFile(own, "mine");
+             WriteFile(other, "mine too");
              SaveScreenKind = SAVE_KIND_LEAGUE;
              EXPECT_TRUE(SaveGameWrite(12));
+             EXPECT_EQ(ReadFile(own), "mine");
+             EXPECT_EQ(ReadFile(other), "mine too");
+             std::remove(own.c_str());
+             std::remove(other.c_str());
              return std::string(What(left) == '-' ? "removed" : "left behind");
          },
          "removed"},

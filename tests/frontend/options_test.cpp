@@ -289,15 +289,19 @@ TEST_F(Options, AFailedWriteIsFatalAndLeavesTheOldFileWhole) {
     GameOptionWriteBlock(&LiveSetup.options);
     const std::string before = ReadFile("option.dat");
     // The temporary beside the file cannot be created.
+    // Every name the writer could take is a folder (a name that is taken
+    // is never removed: the writer moves on to the next).
     const std::string temp = PlatAtomicNextTemp("option.dat");
-    ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
+    const std::string stem = temp.substr(0, temp.find_last_of('.') + 1);
+    const unsigned first = unsigned(std::stoul(temp.substr(stem.size())));
+    for (unsigned n = first; n < first + 64; ++n) ASSERT_EQ(::mkdir((stem + std::to_string(n)).c_str(), 0755), 0);
     LiveSetup.options.skillLevel = 2;
     const std::string log = CatchFatal([] { GameOptionWrite(&LiveSetup.options); });
     EXPECT_NE(log.find("Is impossible write on file :"), std::string::npos) << log;
     EXPECT_NE(log.find(dir_.path() + "/option.dat"), std::string::npos) << log;
     EXPECT_NE(log.find("file_handler!=NULL"), std::string::npos) << log;
     EXPECT_EQ(ReadFile("option.dat"), before);
-    ::rmdir(temp.c_str());
+    for (unsigned n = first; n < first + 64; ++n) ::rmdir((stem + std::to_string(n)).c_str());
 }
 
 TEST(OptionValues, ClampWrapAndMusicChoices) {

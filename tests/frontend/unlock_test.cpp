@@ -93,12 +93,16 @@ TEST_F(Unlocks, EntriesThatAreNoRowReadMinusOne) {
 
 TEST_F(Unlocks, AFailedWriteKeepsTheOldFile) {
     WriteFile("PlayerUse.dat", "old\n");
+    // Every name the writer could take is a folder (a name that is taken
+    // is never removed: the writer moves on to the next).
     const std::string temp = PlatAtomicNextTemp("PlayerUse.dat");
-    ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
+    const std::string stem = temp.substr(0, temp.find_last_of('.') + 1);
+    const unsigned first = unsigned(std::stoul(temp.substr(stem.size())));
+    for (unsigned n = first; n < first + 64; ++n) ASSERT_EQ(::mkdir((stem + std::to_string(n)).c_str(), 0755), 0);
     UnlockSet(0);
     PlayerUseWrite();
     EXPECT_EQ(ReadFile("PlayerUse.dat"), "old\n");
-    ::rmdir(temp.c_str());
+    for (unsigned n = first; n < first + 64; ++n) ::rmdir((stem + std::to_string(n)).c_str());
 }
 
 }  // namespace

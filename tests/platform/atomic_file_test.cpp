@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -296,9 +298,10 @@ TEST(AtomicFile, EachWriterHasItsTemporaryAndLeftoversGo) {
     ASSERT_GT(child, 0);
     ::waitpid(child, nullptr, 0);
     const std::string gone = std::to_string(child), live = std::to_string(::getppid());
-    const std::vector<std::string> removed = {"men1000.eng.tmp" + gone, "men1000.eng.tmp" + gone + ".3"};
+    const std::vector<std::string> removed = {"men1000.eng.tmp" + gone + ".3"};
     const std::vector<std::string> kept = {"men1000.eng.tmp" + live + ".1", "men1000.eng.tmpx" + gone,
-                                           "men1000.eng.tmp" + gone + ".3x", "men1000.ita.tmp" + gone};
+                                           "men1000.eng.tmp" + gone + ".3x", "men1000.ita.tmp" + gone + ".1",
+                                           "men1000.eng.tmp" + gone};
     for (const auto& name : removed) WriteFile(name, "half");
     for (const auto& name : kept) WriteFile(name, "other");
     ASSERT_TRUE(PlatFileWriteAtomic("men1000.spa", "new", 3));
@@ -344,6 +347,27 @@ TEST(AtomicFile, AnotherUsersFileInAStickyFolderSaysSo) {
     EXPECT_NE(PLAT_EREADONLY, EPERM) << "a system call's EPERM is no read-only file";
 }
 
+const PlatJournalOwner kOwner{{"test abc"}, {"a.dat", "b.dat", "c.dat"}};
+
+// Writes a.dat, b.dat and c.dat as one change, stopped before the rename
+// stop (0: not stopped); false when the change was not made whole.
+bool CommitThree(int stop, const std::string& suffix = "", std::string* failure = nullptr) {
+    std::vector<std::unique_ptr<PlatAtomicFile>> outs;
+    std::vector<PlatAtomicFile*> group;
+    for (const char* n : {"a.dat", "b.dat", "c.dat"}) {
+        outs.push_back(std::make_unique<PlatAtomicFile>(n, PlatPath::Host));
+        if (!outs.back()->file()) return false;
+        std::fputs(("new " + std::string(n) + suffix).c_str(), outs.back()->file());
+        group.push_back(outs.back().get());
+    }
+    PlatCommitStopAt(stop);
+    std::string said;
+    const bool done = PlatCommitTogether(group, "abc.jnl", "test abc", said);
+    PlatCommitStopAt(0);
+    if (failure) *failure = said;
+    return done;
+}
+
 // Several files renamed as one change: a process stopped before any of its
 // renames (killed) leaves the journal and the temporaries, and the next
 // meeting finishes the change, so every file is new; stopped before the
@@ -354,23 +378,10 @@ TEST(AtomicFile, FilesChangedTogetherAreWholeAfterAStopAtAnyRename) {
     for (int stop = 0; stop <= 4; ++stop) {
         SCOPED_TRACE(stop);
         for (const auto& n : names) WriteFile(n, "old " + n);
-        {
-            std::vector<std::unique_ptr<PlatAtomicFile>> outs;
-            std::vector<PlatAtomicFile*> group;
-            for (const auto& n : names) {
-                outs.push_back(std::make_unique<PlatAtomicFile>(n.c_str(), PlatPath::Host));
-                ASSERT_NE(outs.back()->file(), nullptr);
-                std::fputs(("new " + n).c_str(), outs.back()->file());
-                group.push_back(outs.back().get());
-            }
-            PlatCommitStopAt(stop);
-            std::string failure;
-            const bool done = PlatCommitTogether(group, "abc.jnl", failure);
-            PlatCommitStopAt(0);
-            EXPECT_EQ(done, stop == 0 || stop > 3) << failure;
-        }
-        const std::string report = PlatJournalFinish("abc.jnl");
-        EXPECT_EQ(report.empty(), stop == 0 || stop > 3) << report;
+        EXPECT_EQ(CommitThree(stop), stop == 0 || stop > 3);
+        const PlatJournalReport report = PlatJournalFinish("abc.jnl", kOwner);
+        EXPECT_EQ(report.state, stop == 0 || stop > 3 ? PlatJournalReport::None : PlatJournalReport::Finished)
+            << report.text;
         for (const auto& n : names) EXPECT_EQ(ReadFile(n), "new " + n);
         EXPECT_EQ(FilesIn("."), 3) << "a temporary or the journal stayed";
     }
@@ -380,12 +391,262 @@ TEST(AtomicFile, FilesChangedTogetherAreWholeAfterAStopAtAnyRename) {
         PlatAtomicFile a("a.dat", PlatPath::Host);
         PlatAtomicFile b("nowhere/b.dat", PlatPath::Host);  // no temporary can be made
         std::string failure;
-        EXPECT_FALSE(PlatCommitTogether({&a, &b}, "abc.jnl", failure));
+        EXPECT_FALSE(PlatCommitTogether({&a, &b}, "abc.jnl", "test abc", failure));
         EXPECT_NE(failure.find("b.dat"), std::string::npos) << failure;
     }
+    // A file reached through a link into another folder cannot be named by
+    // the journal: refused before anything changes.
+    ::mkdir("elsewhere", 0755);
+    WriteFile("elsewhere/d.dat", "old d");
+    ASSERT_EQ(::symlink("elsewhere/d.dat", "d.dat"), 0);
+    {
+        PlatAtomicFile a("a.dat", PlatPath::Host);
+        PlatAtomicFile d("d.dat", PlatPath::Host);
+        std::string failure;
+        EXPECT_FALSE(PlatCommitTogether({&a, &d}, "abc.jnl", "test abc", failure));
+        EXPECT_NE(failure.find("not in the folder of abc.jnl"), std::string::npos) << failure;
+    }
+    EXPECT_EQ(ReadFile("elsewhere/d.dat"), "old d");
+    std::filesystem::remove_all("elsewhere");
+    std::filesystem::remove("d.dat");
     for (const auto& n : names) EXPECT_EQ(ReadFile(n), "old " + n);
     EXPECT_EQ(FilesIn("."), 3);
-    EXPECT_EQ(PlatJournalFinish("abc.jnl"), "");
+    EXPECT_EQ(PlatJournalFinish("abc.jnl", kOwner).state, PlatJournalReport::None);
+}
+
+// A journal's text with its closing sum, as the writer seals it.
+std::string Sealed(const std::string& body) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : body) h = (h ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return body + "sum " + hex + "\n";
+}
+
+// Every file and link in the folder (and below) with what it holds.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+    std::map<std::string, std::string> all;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string name = e.path().string().substr(root.size());
+        if (e.is_symlink()) all[name] = "-> " + std::filesystem::read_symlink(e.path()).string();
+        else if (e.is_regular_file()) all[name] = ReadFile(e.path().string());
+        else all[name] = e.is_directory() ? "<folder>" : "<node>";
+    }
+    return all;
+}
+
+// A journal is input: damaged, cut, of another change, naming files
+// outside its folder or outside the change, with a temporary that is a
+// link, a folder or a pipe, or one that is gone while its target does not
+// hold the change. Each leaves every file, the journal and the files
+// outside the folder as they were, and says why. The sound one, in a folder
+// moved or copied whole, finishes its own folder's change.
+TEST(AtomicFile, AJournalIsCheckedWholeBeforeAnythingIsRenamed) {
+    TempDir dir;
+    ::mkdir("home", 0755);
+    WriteFile("home/thesis.txt", "my thesis");
+    ::mkdir("game", 0755);
+    ASSERT_EQ(::chdir("game"), 0);
+    for (const char* n : {"a.dat", "b.dat", "c.dat"}) WriteFile(n, "old " + std::string(n));
+    // Stopped before its second rename: a.dat is new, b and c wait.
+    ASSERT_FALSE(CommitThree(2));
+    const std::string journal = ReadFile("abc.jnl");
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < journal.size();) {
+        const size_t end = journal.find('\n', at);
+        lines.push_back(journal.substr(at, end - at + 1));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 7u) << journal;
+    const std::string head = lines[0] + lines[1] + lines[2];
+    const std::string tempB = lines[4].substr(0, lines[4].find('/'));
+    const std::string tempC = lines[5].substr(0, lines[5].find('/'));
+    auto withEntry = [&](int i, const std::string& entry) {
+        std::string body = head;
+        for (int k = 3; k < 6; ++k) body += k == 3 + i ? entry : lines[k];
+        return Sealed(body);
+    };
+    ASSERT_EQ(::chdir(".."), 0);
+    const std::string root = dir.path() + "/";
+    const auto sound = Snapshot(root);
+
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    } cases[] = {
+        {"an entry naming a file above",
+         [&] { WriteFile("abc.jnl", withEntry(1, "../home/thesis.txt/b.dat/9/0000000000000000\n")); },
+         "damaged: entry 2 is no entry"},
+        {"an entry naming a whole path",
+         [&] { WriteFile("abc.jnl", withEntry(1, tempB + "/" + root + "home/thesis.txt/9/0000000000000000\n")); },
+         "damaged: entry 2 is no entry"},
+        {"an entry naming ..", [&] { WriteFile("abc.jnl", withEntry(1, "../b.dat/9/0000000000000000\n")); },
+         "outside the journal's folder"},
+        {"a target outside the change",
+         [&] {
+             WriteFile("x.dat", "mine");
+             WriteFile("abc.jnl", withEntry(2, "x.dat.tmp5.1/x.dat/4/0000000000000000\n"));
+         },
+         "x.dat is no file of this change"},
+        {"a user's file as the temporary",
+         [&] {
+             WriteFile("b.dat.tmp20240101", "mine");
+             WriteFile("abc.jnl", withEntry(1, "b.dat.tmp20240101/b.dat/4/0000000000000000\n"));
+         },
+         "is no temporary this program writes"},
+        {"another change's kind",
+         [&] { WriteFile("abc.jnl", Sealed(lines[0] + "kind reward\n" + lines[2] + lines[3] + lines[4] + lines[5])); },
+         "of another change (reward)"},
+        {"a journal of the earlier version",
+         [&] {
+             WriteFile("abc.jnl",
+                       std::string("quenor renames 1\n") + root + "home/thesis.txt" + '\0' + root + "home/x" + '\0');
+         },
+         "an earlier version"},
+        {"cut short", [&] { WriteFile("abc.jnl", journal.substr(0, journal.size() * 2 / 3)); }, "cut short"},
+        {"a count that does not match",
+         [&] { WriteFile("abc.jnl", Sealed(lines[0] + lines[1] + "entries 2\n" + lines[3] + lines[4] + lines[5])); },
+         "cut short or damaged"},
+        {"the temporary a link",
+         [&] {
+             WriteFile("victim", ReadFile(tempC));
+             std::filesystem::remove(tempC);
+             ::symlink((root + "home/thesis.txt").c_str(), tempC.c_str());
+         },
+         "is a link, not a temporary"},
+        {"the temporary a folder",
+         [&] {
+             std::filesystem::remove(tempC);
+             ::mkdir(tempC.c_str(), 0755);
+         },
+         "is a folder, not a temporary"},
+        {"the temporary a pipe",
+         [&] {
+             std::filesystem::remove(tempC);
+             ::mkfifo(tempC.c_str(), 0644);
+         },
+         "is a pipe, not a temporary"},
+        {"the temporary holds something else", [&] { WriteFile(tempC, "new c.dXt"); },
+         "its contents are not what the journal names"},
+        {"the temporary gone, its target not done", [&] { std::filesystem::remove(tempC); },
+         "is gone and c.dat does not hold the change"},
+        {"the target a link",
+         [&] {
+             std::filesystem::remove("c.dat");
+             ::symlink((root + "home/thesis.txt").c_str(), "c.dat");
+         },
+         "c.dat is a link, not the file"},
+        {"the journal a folder",
+         [&] {
+             std::filesystem::remove("abc.jnl");
+             ::mkdir("abc.jnl", 0755);
+         },
+         "is a folder, not a journal"},
+        {"the journal a pipe",
+         [&] {
+             std::filesystem::remove("abc.jnl");
+             ::mkfifo("abc.jnl", 0644);
+         },
+         "is a pipe, not a journal"},
+        {"the journal a link",
+         [&] {
+             std::filesystem::remove("abc.jnl");
+             WriteFile("../j", journal);
+             ::symlink("../j", "abc.jnl");
+         },
+         "is a link, not a journal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root + "again");
+        std::filesystem::copy(root + "game", root + "again",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+        ASSERT_EQ(::chdir("again"), 0);
+        c.make();
+        ASSERT_EQ(::chdir(".."), 0);
+        const auto before = Snapshot(root);
+        ASSERT_EQ(::chdir("again"), 0);
+        const PlatJournalReport r = PlatJournalFinish("abc.jnl", kOwner);
+        EXPECT_EQ(r.state, PlatJournalReport::Kept);
+        EXPECT_NE(r.text.find(c.said), std::string::npos) << r.text;
+        EXPECT_NE(r.text.find("kept as it is, nothing renamed"), std::string::npos) << r.text;
+        // Nor does a new change write over the kept journal.
+        std::string failure;
+        EXPECT_FALSE(CommitThree(0, " again", &failure));
+        EXPECT_NE(failure.find("the journal of an earlier change is still there"), std::string::npos) << failure;
+        ASSERT_EQ(::chdir(".."), 0);
+        EXPECT_TRUE(Snapshot(root) == before) << "something changed";
+    }
+    std::filesystem::remove_all(root + "again");
+    std::filesystem::remove(root + "j");
+
+    // Any single byte of the journal changed: kept, nothing renamed.
+    ASSERT_EQ(::chdir("game"), 0);
+    for (size_t at = 0; at < journal.size(); ++at) {
+        std::string flipped = journal;
+        flipped[at] = char(flipped[at] ^ (at % 2 ? 0x01 : 0x20));
+        WriteFile("abc.jnl", flipped);
+        const PlatJournalReport r = PlatJournalFinish("abc.jnl", kOwner);
+        ASSERT_EQ(r.state, PlatJournalReport::Kept) << at << ": " << r.text;
+    }
+    WriteFile("abc.jnl", journal);
+    ASSERT_EQ(::chdir(".."), 0);
+    EXPECT_TRUE(Snapshot(root) == sound);
+
+    // The folder copied whole finishes its own change, not the original's;
+    // moved whole, the original finishes its own too.
+    std::filesystem::copy(root + "game", root + "copy", std::filesystem::copy_options::recursive);
+    ASSERT_EQ(::chdir("copy"), 0);
+    EXPECT_EQ(PlatJournalFinish("abc.jnl", kOwner).state, PlatJournalReport::Finished);
+    for (const char* n : {"a.dat", "b.dat", "c.dat"}) EXPECT_EQ(ReadFile(n), "new " + std::string(n));
+    EXPECT_EQ(FilesIn("."), 3);
+    ASSERT_EQ(::chdir(".."), 0);
+    EXPECT_EQ(ReadFile("game/b.dat"), "old b.dat");
+    ASSERT_EQ(::rename("game", "moved"), 0);
+    ASSERT_EQ(::chdir("moved"), 0);
+    const PlatJournalReport moved = PlatJournalFinish("abc.jnl", kOwner);
+    EXPECT_EQ(moved.state, PlatJournalReport::Finished);
+    EXPECT_EQ(moved.text, "finished: b.dat, c.dat");
+    for (const char* n : {"a.dat", "b.dat", "c.dat"}) EXPECT_EQ(ReadFile(n), "new " + std::string(n));
+    EXPECT_EQ(FilesIn("."), 3);
+    ASSERT_EQ(::chdir(".."), 0);
+    EXPECT_EQ(ReadFile("home/thesis.txt"), "my thesis");
+}
+
+// A kept journal owns its temporaries: a writer of one of its targets that
+// clears a dead process's temporaries leaves them, and so do they stay for
+// names that only look like one of this program's.
+TEST(AtomicFile, TheClearingOfDeadTemporariesTakesOnlyTheirExactForm) {
+    TempDir dir;
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    WriteFile("b.dat", "old");
+    const std::string listed = "b.dat.tmp" + gone + ".7";
+    WriteFile(listed, "kept change");
+    WriteFile("abc.jnl",
+              Sealed("quenor journal 2\nkind test abc\nentries 1\n" + listed + "/b.dat/11/0000000000000000\n"));
+    const std::vector<std::string> kept = {listed,
+                                           "b.dat.tmp20240101",
+                                           "b.dat.tmp99999999",
+                                           "b.dat.tmp99999999.1",
+                                           "b.dat.tmp" + gone,
+                                           "b.dat.tmp0" + gone + ".1",
+                                           "b.dat.tmp" + gone + ".0",
+                                           "b.dat.tmp" + gone + ".1.bak"};
+    for (const auto& name : kept)
+        if (name != listed) WriteFile(name, "the user's");
+    ::mkdir(("b.dat.tmp" + gone + ".2").c_str(), 0755);
+    WriteFile("b.dat.tmp" + gone + ".3", "left by a killed writer");
+    ASSERT_TRUE(PlatFileWriteAtomic("b.dat", "new", 3));
+    for (const auto& name : kept) EXPECT_TRUE(PlatFileExists(name.c_str())) << name;
+    EXPECT_TRUE(std::filesystem::is_directory("b.dat.tmp" + gone + ".2"));
+    EXPECT_FALSE(PlatFileExists(("b.dat.tmp" + gone + ".3").c_str())) << "the dead writer's temporary stayed";
+    EXPECT_EQ(PlatTempOwner("b.dat.tmp" + gone + ".3", "b.dat"), child);
+    EXPECT_EQ(PlatTempOwner("b.dat.tmp4194305.1", "b.dat"), 0);
 }
 
 // A damaged file behind a link is put aside where the link leads: the link

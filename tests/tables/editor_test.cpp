@@ -664,6 +664,9 @@ TEST_F(Editor, ConvertStoppedAtAnyRenameIsWholeAtTheNextMeeting) {
         }
         if (c.stop) {
             EXPECT_TRUE(PlatFileExists(dir_.file("men2000.cvt").c_str())) << "the journal stays";
+            EXPECT_TRUE(Logged(c.stop == 1 ? "The table was converted in part.\n\nconverted: none yet"
+                                           : "The table was converted in part.\n\nconverted: " + File("men", 2000, 0)));
+            EXPECT_TRUE(Logged("the next opening of the table finishes the conversion"));
             if (c.open) {
                 TableKind = TABLE_KIND_MENU;
                 TableNumber = 2000;
@@ -681,6 +684,51 @@ TEST_F(Editor, ConvertStoppedAtAnyRenameIsWholeAtTheNextMeeting) {
             TABLE_LANGUAGES)
             << "a temporary or the journal stayed";
     }
+}
+
+// New Code goes through the table's journal: stopped between its renames
+// (a killed editor), the code is in some languages only until the next
+// opening finishes it, which a box says. A journal that cannot be finished
+// (one of the earlier version, naming whole paths outside the folder) is
+// kept with every file as it is, a box says why, and the table is not
+// written while it is there.
+TEST_F(Editor, NewCodeIsInAllSixLanguagesOrNone) {
+    MakeTable("err", 1000, 4);
+    WriteFile(dir_.file("error.dat"), IndexBytes({1000}));
+    const std::string newCode = "menu 210\npress 701\ndialog 201\n" + std::string(kSixTexts) + "press 701\npress 702\n";
+    PlatCommitStopAt(3);
+    const int stopped = Run(newCode + "answer ok\npress 703\n");
+    PlatCommitStopAt(0);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_TRUE(Logged("written: " + File("err", 1000, 0).substr(dir_.path().size() + 1)));
+    EXPECT_TRUE(Logged("the next opening of the table finishes the change"));
+    EXPECT_EQ(ReadFile(File("err", 1000, 0)).size(), 5u * TABLE_RECORD);
+    EXPECT_EQ(ReadFile(File("err", 1000, 2)).size(), 4u * TABLE_RECORD) << "the stop came before the French";
+    // The next opening finishes it and says so.
+    EXPECT_EQ(Run("menu 210\npress 701\nanswer ok\ndialog 201\nexpect 611 6\npress 703\n"), 0);
+    EXPECT_TRUE(Logged("A write of this table's codes had stopped before its end; finished: err1000.fra, "));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_EQ(ReadFile(File("err", 1000, l)).size(), 5u * TABLE_RECORD) << l;
+    EXPECT_EQ(ReadFile(File("err", 1000, 3)).substr(4 * TABLE_RECORD), Record("eins"));
+    EXPECT_FALSE(PlatFileExists(dir_.file("err1000.cvt").c_str()));
+
+    // An earlier version's journal naming files outside the folder.
+    ASSERT_EQ(::mkdir(dir_.file("home").c_str(), 0755), 0);
+    WriteFile(dir_.file("home/thesis.txt"), "my thesis");
+    const std::string old =
+        std::string("quenor renames 1\n") + dir_.file("home/thesis.txt") + '\0' + File("err", 1000, 2) + '\0';
+    WriteFile(dir_.file("err1000.cvt"), old);
+    std::vector<std::string> before;
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) before.push_back(ReadFile(File("err", 1000, l)));
+    EXPECT_EQ(Run(std::string("menu 210\npress 701\nanswer ok\ndialog 201\n") + "set 215 sei\nset 216 six\n" +
+                  "press 701\npress 702\nanswer ok\npress 703\n"),
+              0);
+    EXPECT_TRUE(
+        Logged("a change of this table that stopped before its end cannot be finished: a journal of an "
+               "earlier version"));
+    EXPECT_TRUE(Logged("the journal of an earlier change is still there"));
+    for (int l = 0; l < TABLE_LANGUAGES; ++l) EXPECT_EQ(ReadFile(File("err", 1000, l)), before[l]) << l;
+    EXPECT_EQ(ReadFile(dir_.file("home/thesis.txt")), "my thesis");
+    EXPECT_EQ(ReadFile(dir_.file("err1000.cvt")), old);
 }
 
 // New Code whose index refuses the table takes back only what it made: a

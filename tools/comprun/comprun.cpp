@@ -873,16 +873,30 @@ int CompRun(const CompRunOptions& given, std::string& error, std::ostream& log) 
             if (!error.empty()) return 2;
         }
     }
-    // Made when missing, as the files need them; refused before the run when
-    // they cannot be.
-    if (!o.shotsDir.empty() && !MakeFolder("--shots", o.shotsDir, error)) return 2;
-    if (!o.csvDir.empty() && !MakeFolder("--csv", o.csvDir, error)) return 2;
+    // A reward a killed run left half-written is finished first; one that
+    // cannot be (damaged, not this program's, naming files outside the
+    // game's folder) keeps both files as they are and stops the run: a
+    // reward won now could not be written over it.
+    if (std::string kept = RewardFinish(); !kept.empty()) {
+        error = kept;
+        return 1;
+    }
     PagesScope pages;
     BareMainMenu bare(!OnPages(k));
     if (OnPages(k)) {
         if (!CompRunPagesOpen(error)) return 1;
         pages.open = true;
     }
+    // The saved record's players' looks against the data tree, now that it
+    // is there: a refused record makes no folder.
+    if (!o.loadPath.empty()) {
+        SavedImage image;
+        if (!ReadSaved(k, o.loadPath, RecordLooks::Checked, image, error)) return 1;
+    }
+    // Made when missing, as the files need them; refused before the run when
+    // they cannot be.
+    if (!o.shotsDir.empty() && !MakeFolder("--shots", o.shotsDir, error)) return 2;
+    if (!o.csvDir.empty() && !MakeFolder("--csv", o.csvDir, error)) return 2;
     ResetAll(o.seed);
     ScreenSetFirst(&gBase);
     ScreenRunFrame();

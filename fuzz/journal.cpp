@@ -1,0 +1,79 @@
+// The journals of changes of several files: a table's ("men1000.cvt", left by
+// Convert DB or New Code) and the reward's ("reward.jnl"), finished as the
+// editor's opening of the table and the game's start finish them. The
+// input's first byte chooses the journal (bit 0) and which temporaries are
+// missing (the others); the rest is the journal. Whatever it says, nothing
+// outside the scratch folder changes, no file of the user's inside it goes,
+// and every language file of the table keeps every text.
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "files.h"
+#include "frontend/unlock.h"
+#include "journal_fixture.h"
+#include "tables/tables_internal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+    std::map<std::string, std::string> all;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::string bytes;
+        if (it->is_symlink(ec)) bytes = "-> " + fs::read_symlink(p, ec).string();
+        else if (it->is_regular_file(ec)) PlatFileReadAll(p.string(), bytes);
+        else bytes = "<node>";
+        all[p.string()] = bytes;
+    }
+    return all;
+}
+
+std::string Read(const std::string& path) {
+    std::string bytes;
+    PlatFileReadAll(path, bytes, 1 << 20);
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string home = [] {
+        const std::string h = FuzzHome();
+        FuzzMakeDirs(h + "/outside");
+        JournalPut(h + "/outside/thesis.txt", "the user's thesis");
+        JournalPut(h + "/outside/men1000.ita", "another folder's table");
+        return h;
+    }();
+    if (size < 1 || size > 8192) return -1;
+    const std::string dir = home + "/scratch";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    FuzzMakeDirs(dir);
+    const bool table = (data[0] & 1) == 0;
+    JournalScratch(dir, data[0] >> 1);
+    const std::string journal = dir + (table ? "/men1000.cvt" : "/reward.jnl");
+    FuzzWrite(journal, data + 1, size - 1);
+    const auto outside = Snapshot(home + "/outside");
+    if (::chdir(dir.c_str()) != 0) std::abort();
+    FuzzRun([&] {
+        if (table) TablesConvertFinish("men1000.ita");
+        else RewardFinish();
+    });
+    if (::chdir(home.c_str()) != 0) std::abort();
+    FUZZ_CHECK(Snapshot(home + "/outside") == outside);
+    FUZZ_CHECK(Read(dir + "/notes.txt") == "the user's notes");
+    FUZZ_CHECK(Read(dir + "/men1000.eng.tmp20240101") == "the user's copy");
+    for (int l = 0; l < 6; ++l) {
+        const std::string file = Read(dir + "/men1000." + kJournalLanguages[l]);
+        FUZZ_CHECK(file == JournalTable(l, 50) || file == JournalTable(l, 250));
+    }
+    // Finished, the journal goes; kept, it stays as it was.
+    struct stat st;
+    if (::lstat(journal.c_str(), &st) == 0) FUZZ_CHECK(Read(journal) == std::string(data + 1, data + size));
+    return 0;
+}
