@@ -4,9 +4,12 @@
 # CMakeLists.txt. The layer links (QUENOR_CHECK_LAYERS) fail a call up, but
 # they link each library with everything below it, so a call down to a
 # folder the caller does not declare (reached only through another's links,
-# its function declared by hand) links; this check fails it. Definitions a
-# library makes itself (an inline function's or a template's copy, weak)
-# are left to the include check.
+# its function declared by hand) links; this check fails it. A symbol is
+# owned by the library that defines it strongly, or else by the one library
+# that defines it at all (a template's copy, weak, that only the folder
+# instantiating it holds: a hand-declared call of it from an undeclared
+# folder fails too); one that several libraries make for themselves (an
+# inline function of a shared header) is left to the include checks.
 #   check_links.sh NM TABLE STAMP
 # TABLE: one line per library: its name, its archive, then the names of the
 # libraries it declares. STAMP is written when every library keeps to them.
@@ -30,11 +33,14 @@ faults="$(awk '
   $2 == "U" { used[$1, $3] = 1; next }
   $2 == "w" || $2 == "v" { next }
   {
+    if (!(($1, $3) in defined) && $2 ~ /^[WVu]$/) weak[$3] = weak[$3] == "" ? $1 : "(several)"
     defined[$1, $3] = 1
     # A strong definition names the library that owns the symbol.
     if ($2 ~ /^[TDBRGSCi]$/) owner[$3] = $1
   }
   END {
+    for (sym in weak)
+      if (!(sym in owner) && weak[sym] != "(several)") owner[sym] = weak[sym]
     for (key in used) {
       split(key, part, SUBSEP)
       lib = part[1]; sym = part[2]

@@ -13,8 +13,19 @@
 #include "platform/prand.h"
 #include "platform/raster.h"
 #include "platform/registry.h"
-#include "platform/smack.h"
 #include "platform/win32.h"
+
+namespace {
+void (*gAlso[4])() = {};
+}  // namespace
+
+void PlatformResetAlso(void (*reset)()) {
+    for (auto& slot : gAlso)
+        if (!slot || slot == reset) {
+            slot = reset;
+            return;
+        }
+}
 
 void PlatformReset() {
     PlatWindowsReset();
@@ -31,7 +42,8 @@ void PlatformReset() {
     PlatMciReset();
     PlatDSoundReset();
     PlatDSetupReset();
-    SmackSoundUseDirectSound(nullptr);
+    for (auto reset : gAlso)
+        if (reset) reset();
     PlatRegistryReset();
     PlatClockUseReal();
     PlatClockSet(0);

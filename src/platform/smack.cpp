@@ -76,6 +76,11 @@ uint32_t SmackWait(Smack* smk) {
 }
 
 void SmackSoundUseDirectSound(void* directSound) { gFilmSound = static_cast<IDirectSound*>(directSound); }
+namespace {
+// The platform's reset forgets the films' sound device; a program that plays
+// no film links neither.
+const bool kFilmResetAdded = (PlatformResetAlso([] { gFilmSound = nullptr; }), true);
+}  // namespace
 uint32_t SmackUseMMX(uint32_t) { return 0; }
 void* radmalloc(uint32_t bytes) { return std::calloc(1, bytes ? bytes : 1); }
 void radfree(void* p) { std::free(p); }

@@ -223,6 +223,10 @@ void PlatWindowsReset();
 // generator. Objects the game still holds are its own to release, and a
 // window-system backend that was started stays until PlatStopBackend.
 void PlatformReset();
+// A part of the platform that a program may leave out of its link (the
+// films) adds its own reset to PlatformReset before main, from its own file,
+// so that the reset names nothing a program without it must link.
+void PlatformResetAlso(void (*reset)());
 // The next CreateWindowEx answers null, as when the system cannot make a
 // window (tests).
 void PlatWindowFailNext();

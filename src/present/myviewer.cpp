@@ -95,18 +95,16 @@ void Viewer3DStart(const char* source) {
     SceneStart();
 }
 
-void ViewerLights() {
-    LightAmbientAltSet(255, 255, 255, 255);
-    LightDirectionalAltSet(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 4.0f);
+// The viewers' own start over the one every watcher makes (MatchViewStart):
+// the projection and the lighting of what they draw, and the camera the
+// camera screen remembers. The cameras move their target in place (clamped
+// to the pitch, high balls lowered): they follow the ball's camera target,
+// not the ball.
+void ViewerViewStart() {
     ProjectionSet(50.0f, float(ViewDepth), 0.25f);
     LightFlagSet();
-}
-
-void ViewerSelectCamera() {
     RememberedCamera = 2;
-    // The cameras move their target in place (clamped to the pitch, high
-    // balls lowered): they follow the ball's camera target, not the ball.
-    CamSelect(-2, Footballers.Ready ? CameraHost.Target : ViewerLookAt);
+    MatchViewStart(Footballers.Ready ? CameraHost.Target : ViewerLookAt);
 }
 
 void ViewerChecks(const char* source) {
@@ -491,14 +489,7 @@ void ViewerLoadStadium(const char* source) {
 
 void MatchViewerInit() {
     Viewer3DStart("myviewer");
-    ViewerLights();
-    // The cameras start afresh, as for the program's first match: the
-    // camera target a match before left (where its ball last lay) placed the
-    // next match's first camera. Without the registry a second match's
-    // selection would do nothing.
-    CameraReset();
-    CamRegisterAll();
-    ViewerSelectCamera();
+    ViewerViewStart();
     RecInit();
     ViewerChecks("myviewer");
     ViewerLoadStadium("myviewer");

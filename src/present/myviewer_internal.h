@@ -11,18 +11,18 @@ constexpr float kFadeMs = 500.0f;
 
 // What both viewers do first: the 3D device, checked before anything uses
 // it, and the scene started (source names the viewer in a fatal report);
-// then their own lights, the overlays' second set, and the projection (the
-// venue's lights come with its load, MatchLoad).
+// then their view: the projection, the lighting flag and the remembered
+// camera, over the start every watcher of a match makes (MatchViewStart:
+// the overlays' light set, the cameras afresh, camera 2 on the ball's camera
+// target, or on the centre spot without players). The venue's lights come
+// with its load (MatchLoad).
 void Viewer3DStart(const char* source);
-void ViewerLights();
+void ViewerViewStart();
 // The in-match menus' click sounds (present/menu3d.cpp plays them), loaded
 // by both viewers and unloaded by their leave; the match's own sounds come
 // with its start (MatchStart).
 constexpr uint32_t kMenu3dSounds = 2;
 void ViewerSoundsUp();
-// The viewers' camera: camera 2 on the ball's camera target (the centre
-// spot without players).
-void ViewerSelectCamera();
 // The file names a viewer needs, checked: a fatal report naming source.
 void ViewerChecks(const char* source);
 // The last load steps of both viewers: the first frame flagged, the frame

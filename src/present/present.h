@@ -1,8 +1,9 @@
 // The present folder shows a match: the match viewer and its one match frame
 // (myviewer.h: `MatchFrameStep`), the screens over it (pause,
 // camera angle, device choice, save replay, the 3D menus), the replay
-// viewers, the cameras, the overlays and the player model. Start reading at
-// myviewer.h, then myviewer.cpp's `MatchRun`.
+// viewers and the overlays; the cameras and the player model it draws are
+// the match's (src/match). Start reading at myviewer.h, then myviewer.cpp's
+// `MatchRun`.
 // This header: the presentation before a match (what kind of match it is and
 // the two teams, until the player presses fire), and the folder's one reset,
 // PresentReset (present_reset.cpp), which returns every module of the folder

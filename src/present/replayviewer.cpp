@@ -171,9 +171,7 @@ void ReplayLeave() {
 
 void ReplayViewerInit() {
     Viewer3DStart("myviewerReplay");
-    CamRegisterAll();
-    ViewerLights();
-    ViewerSelectCamera();
+    ViewerViewStart();
     ViewerChecks("myviewerReplay");
     ViewerLoadStadium("myviewerReplay");
     LoadingSliderSet(0.5f);

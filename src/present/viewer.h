@@ -1,6 +1,7 @@
 // What the match and replay viewers tell the scene engine and the match, and
-// the requests the match makes of them. Both viewers are myviewer.cpp's (the
-// match viewer's frame, MatchFrameStep, is declared in myviewer.h).
+// the requests the match makes of them. The match viewer is myviewer.cpp's
+// (its frame, MatchFrameStep, is declared in myviewer.h), the replay viewers
+// replayviewer.cpp's; both start their view through myviewer_internal.h.
 #pragma once
 #include <cstdint>
 

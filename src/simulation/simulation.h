@@ -24,6 +24,14 @@ void MatchVenueSet(MatchSetup& setup, const char* name, const char* scene, const
 // model is missing.
 bool MatchLoad(const MatchSetup& setup, void (*step)(int32_t) = nullptr);
 
+// The start every watcher of a match makes, the game's match and replay
+// viewers and the headless runner alike: the second light set the overlays
+// are lit by, and the cameras afresh (a match or replay before left its own
+// camera target, where its ball last lay), every one registered, with side
+// camera A following target (the ball's camera target, or a viewer's own
+// look-at point when the venue has no footballers).
+void MatchViewStart(float* target);
+
 // The match's start, once its venue is loaded (MatchLoad): the match's and
 // the venue's sounds (the contexts "common" and the venue's name), the AI's
 // plan graph, every module of the simulation afresh (a second match plays

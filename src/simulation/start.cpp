@@ -10,7 +10,9 @@
 #include "BallMote/ballmote.h"
 #include "BallMote/ballpath.h"
 #include "ai/ai.h"
+#include "engine/convrender.h"
 #include "engine/gint.h"
+#include "match/camera.h"
 #include "match/devsel.h"
 #include "match/humanctl.h"
 #include "match/match.h"
@@ -93,6 +95,14 @@ bool MatchLoad(const MatchSetup& setup, void (*step)(int32_t)) {
     const bool loaded = PlayerVenuePut(setup.venueScene, setup.footballers, step);
     Footballers.Ready = loaded && setup.footballers[0] ? 1 : 0;
     return loaded;
+}
+
+void MatchViewStart(float* target) {
+    LightAmbientAltSet(255, 255, 255, 255);
+    LightDirectionalAltSet(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 4.0f);
+    CameraReset();
+    CamRegisterAll();
+    CamSelect(-2, target);
 }
 
 void MatchStart(const MatchSetup& setup) {

@@ -129,9 +129,9 @@ TEST_F(ViewerTest, SetUpPlacesTheKickOffAndArmsTheMatch) {
 // Both viewers start the match on its venue through the simulation's load
 // and start: the venue's light values read anew, the footballers bound, the
 // plan graph linked, whatever a match before left of them; the match viewer
-// binds the devices as the device screens left the order rows and places
-// its first camera round the kick-off spot, the replay viewer reads no
-// devices. After the end, a second start leaves what the first
+// binds the devices as the device screens left the order rows, the replay
+// viewer reads no devices, and both place their first camera round the
+// kick-off spot. After the end, a second start leaves what the first
 // left, and the replay viewer's start is the match viewer's but for the
 // devices.
 TEST_F(ViewerTest, BothViewersStartOnTheVenueAndASecondStartIsTheFirst) {
@@ -164,11 +164,11 @@ TEST_F(ViewerTest, BothViewersStartOnTheVenueAndASecondStartIsTheFirst) {
             CameraHost.Target[2] = -163.0f;
             kViewers[v].start();
             const std::string state = MatchStartState();
-            if (v == 0) {
-                // The first camera is placed round the kick-off spot.
-                EXPECT_EQ(Cam.LookAt[0], 0.0f);
-                EXPECT_EQ(Cam.LookAt[2], 0.0f);
-            }
+            // The first camera is placed round the kick-off spot, in a
+            // replay too: what a match before left is not its target.
+            EXPECT_EQ(Cam.LookAt[0], 0.0f);
+            EXPECT_EQ(Cam.LookAt[2], 0.0f);
+            EXPECT_EQ(CameraHost.Current, 2);
             EXPECT_STREQ(LiveSetup.venueScene, "park\\park.agt");
             EXPECT_STREQ(LiveSetup.venue, "park");
             EXPECT_STREQ(LiveSetup.footballers, "Player_Reference.agt");

@@ -326,13 +326,12 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
     std::snprintf(TextureDir, sizeof TextureDir, "%s/data/texture_3d/", Run.root.c_str());
     GameDrive = ModelsDir[0];
     PlatClockUseDriven(1000, kFrameMs);
-    // The input, the viewer's requests, the cameras' and the display's
-    // records start afresh; the simulation's own folders start with the
-    // match (MatchStart). The venue then loads the overlays.
+    // The input, the viewer's requests and the display's records start
+    // afresh (the cameras with the viewers' start, below); the simulation's own
+    // folders start with the match (MatchStart). The venue then loads the overlays.
     InputReset();
     ViewerRequestsReset();
     FadeReset();
-    CameraReset();
     HudBannerReset();
 
     SceneInit();
@@ -378,15 +377,11 @@ int MatchRunSetUp(uint32_t seed, std::string& error, bool keepCompetition, const
         error = "the player model is missing";
         return 1;
     }
-    // The cameras as the match viewer starts them: side camera A, placed
-    // around the ball's camera target. Human control steers by the camera.
-    CamRegisterAll();
-    CamSelect(-2, CameraHost.Target);
-    // The viewer's second light set, which its overlays are lit by; the
-    // overlays themselves are the presentation's, and the runner draws the
-    // match without them (the rules' banner came with the venue).
-    LightAmbientAltSet(255, 255, 255, 255);
-    LightDirectionalAltSet(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 4.0f);
+    // The viewers' start: the cameras afresh, side camera A placed around
+    // the ball's camera target (human control steers by the camera), and
+    // the light set the overlays are lit by (the runner draws the match
+    // without them; the rules' banner came with the venue).
+    MatchViewStart(CameraHost.Target);
     Run.sound = SndStartup(nullptr);
     FrameMs = float(kFrameMs);
     FrameSeconds = float(kFrameMs) / 1000.0f;
