@@ -73,6 +73,15 @@ void Request(int32_t slot, int32_t row, const int32_t* keys) {
     if (b.PendingAnim != 0) b.Started = 1;
 }
 
+// A fast run stops in the braking row, standing again after it.
+void RunBrake(int32_t slot) {
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
+    pm.state = PS_BRAKE;
+    Request(slot, 5, nullptr);
+    pm.turnSide = 0;
+    PlayerBodies[slot].ReturnAnim = 27;
+    pm.timerB = 700.0f;
+}
 }  // namespace
 
 int32_t HeadingTurn(int32_t slot) {
@@ -269,11 +278,7 @@ void RunStateOnBall(int32_t slot) {
         if (pm.timerC <= 200.0f) {
             cmd = int32_t(pm.state);
         } else {
-            pm.state = PS_BRAKE;
-            Request(slot, 5, nullptr);
-            pm.turnSide = 0;
-            b.ReturnAnim = 27;
-            pm.timerB = 700.0f;
+            RunBrake(slot);
             return;
         }
     }
@@ -309,11 +314,7 @@ void RunStateOnBall(int32_t slot) {
         // 8. Straight into the edge while fast: brake.
         if (pm.timerB < 150.0f && PlayerEdgeFlags(slot, 30.0f) && RunDirSlideAlt(slot) == 1) {
             PlayerFrame.SlotFlags[slot].frameFlag = 1;
-            pm.state = PS_BRAKE;
-            Request(slot, 5, nullptr);
-            pm.turnSide = 0;
-            b.ReturnAnim = 27;
-            pm.timerB = 700.0f;
+            RunBrake(slot);
             return;
         }
     } else if (pm.state == PS_STAND && cmd <= 3) {
@@ -428,6 +429,18 @@ void KeeperBackpedalCheck(int32_t slot) {
     }
 }
 
+namespace {
+// A running keeper, backpedalling or not: his run row asked anew when he
+// starts running or changes to or from backpedalling.
+void KeeperRunRow(int32_t slot) {
+    PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
+    const uint32_t before = pm.turnSide;
+    KeeperBackpedalCheck(slot);
+    if (pm.turnSide != before || pm.state != PS_GAIT0) Request(slot, GaitRow(0, int32_t(pm.turnSide)), nullptr);
+    pm.state = PS_GAIT0;
+}
+}  // namespace
+
 void KeeperRunAi(int32_t slot) {
     CheckSlot(slot);
     PlayerMatch& pm = PlayerFrame.PlayerMatches[slot];
@@ -438,10 +451,7 @@ void KeeperRunAi(int32_t slot) {
         b.PosCheck = CharMoveCheck;
         return;
     }
-    const uint32_t before = pm.turnSide;
-    KeeperBackpedalCheck(slot);
-    if (pm.turnSide != before || pm.state != PS_GAIT0) Request(slot, GaitRow(0, int32_t(pm.turnSide)), nullptr);
-    pm.state = PS_GAIT0;
+    KeeperRunRow(slot);
     HeadingTurn(slot);
     b.PosCheck = pm.turnSide != 0 ? CharMoveCheck : CharMoveCheckRun;
 }
@@ -463,10 +473,7 @@ void KeeperRunHuman(int32_t slot) {
         b.PosCheck = CharMoveCheck;
         return;
     }
-    const uint32_t before = pm.turnSide;
-    KeeperBackpedalCheck(slot);
-    if (pm.turnSide != before || pm.state != PS_GAIT0) Request(slot, GaitRow(0, int32_t(pm.turnSide)), nullptr);
-    pm.state = PS_GAIT0;
+    KeeperRunRow(slot);
     if (BallControl.BallOwner != slot) HeadingTurn(slot);
     b.PosCheck = CharMoveCheckRun;
 }

@@ -28,6 +28,32 @@ const IID IID_IDirect3DRMFaceArray = {0x51a0e011, 0x7e10, 0x4c2a, {0x9d, 0x30, 0
 
 namespace {
 
+// A list of objects each held by one reference: added with one taken, and
+// deleted with it given back.
+template <class T>
+HRESULT HoldIn(std::vector<T*>& list, T* item) {
+    if (!item) return D3DRMERR_BADOBJECT;
+    item->AddRef();
+    list.push_back(item);
+    return D3DRM_OK;
+}
+// The held object handed out with a reference of the caller's own.
+template <class T, class U>
+HRESULT Share(T* held, U** out) {
+    if (!out) return D3DRMERR_BADVALUE;
+    *out = held;
+    if (held) held->AddRef();
+    return D3DRM_OK;
+}
+template <class T>
+HRESULT DropFrom(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return D3DRMERR_NOTFOUND;
+    list.erase(it);
+    item->Release();
+    return D3DRM_OK;
+}
+
 HRESULT gFail[RMFAIL_COUNT] = {};
 
 HRESULT TakeFailure(D3DRMFailPoint point) {
@@ -308,12 +334,7 @@ struct FaceObj final : RmObj<IDirect3DRMFace> {
         Assign(Texture, t);
         return D3DRM_OK;
     }
-    HRESULT GetTexture(IDirect3DRMTexture** out) override {
-        if (!out) return D3DRMERR_BADVALUE;
-        *out = Texture;
-        if (Texture) Texture->AddRef();
-        return D3DRM_OK;
-    }
+    HRESULT GetTexture(IDirect3DRMTexture** out) override { return Share(Texture, out); }
     HRESULT SetTextureTopology(BOOL u, BOOL v) override {
         WrapU = u, WrapV = v;
         return D3DRM_OK;
@@ -339,12 +360,7 @@ struct FaceObj final : RmObj<IDirect3DRMFace> {
         Assign(Material, m);
         return D3DRM_OK;
     }
-    HRESULT GetMaterial(IDirect3DRMMaterial** out) override {
-        if (!out) return D3DRMERR_BADVALUE;
-        *out = Material;
-        if (Material) Material->AddRef();
-        return D3DRM_OK;
-    }
+    HRESULT GetMaterial(IDirect3DRMMaterial** out) override { return Share(Material, out); }
     int GetVertexCount() override { return int(Corners.size()); }
     int GetVertexIndex(DWORD corner) override { return corner < Corners.size() ? int(Corners[corner].Vertex) : -1; }
     int GetNormalIndex(DWORD corner) override { return corner < Corners.size() ? int(Corners[corner].Normal) : -1; }
@@ -538,25 +554,9 @@ struct FrameObj final : RmObj<IDirect3DRMFrame2> {
         *out = new FrameArray(std::vector<IDirect3DRMFrame*>(Children.begin(), Children.end()));
         return D3DRM_OK;
     }
-    HRESULT GetParent(IDirect3DRMFrame** out) override {
-        if (!out) return D3DRMERR_BADVALUE;
-        *out = Parent;
-        if (Parent) Parent->AddRef();
-        return D3DRM_OK;
-    }
-    HRESULT AddVisual(IDirect3DRMVisual* visual) override {
-        if (!visual) return D3DRMERR_BADOBJECT;
-        visual->AddRef();
-        Visuals.push_back(visual);
-        return D3DRM_OK;
-    }
-    HRESULT DeleteVisual(IDirect3DRMVisual* visual) override {
-        auto it = std::find(Visuals.begin(), Visuals.end(), visual);
-        if (it == Visuals.end()) return D3DRMERR_NOTFOUND;
-        Visuals.erase(it);
-        visual->Release();
-        return D3DRM_OK;
-    }
+    HRESULT GetParent(IDirect3DRMFrame** out) override { return Share(Parent, out); }
+    HRESULT AddVisual(IDirect3DRMVisual* visual) override { return HoldIn(Visuals, visual); }
+    HRESULT DeleteVisual(IDirect3DRMVisual* visual) override { return DropFrom(Visuals, visual); }
     HRESULT GetVisuals(IDirect3DRMVisualArray** out) override {
         if (!out) return D3DRMERR_BADVALUE;
         *out = new VisualArray(Visuals);
@@ -636,12 +636,7 @@ struct AnimationObj final : RmObj<IDirect3DRMAnimation> {
         Assign(Frame, f);
         return D3DRM_OK;
     }
-    HRESULT GetFrame(IDirect3DRMFrame** out) override {
-        if (!out) return D3DRMERR_BADVALUE;
-        *out = Frame;
-        if (Frame) Frame->AddRef();
-        return D3DRM_OK;
-    }
+    HRESULT GetFrame(IDirect3DRMFrame** out) override { return Share(Frame, out); }
     HRESULT AddVectorKey(DWORD type, D3DVALUE time, D3DVALUE x, D3DVALUE y, D3DVALUE z) {
         D3DRMANIMATIONKEY k = {};
         k.dwKeyType = type;
@@ -684,19 +679,8 @@ struct AnimationSetObj final : RmObj<IDirect3DRMAnimationSet> {
     void* Query(REFIID iid) override {
         return iid == IID_IDirect3DRMAnimationSet ? static_cast<IDirect3DRMAnimationSet*>(this) : nullptr;
     }
-    HRESULT AddAnimation(IDirect3DRMAnimation* a) override {
-        if (!a) return D3DRMERR_BADOBJECT;
-        a->AddRef();
-        Animations.push_back(a);
-        return D3DRM_OK;
-    }
-    HRESULT DeleteAnimation(IDirect3DRMAnimation* a) override {
-        auto it = std::find(Animations.begin(), Animations.end(), a);
-        if (it == Animations.end()) return D3DRMERR_NOTFOUND;
-        Animations.erase(it);
-        a->Release();
-        return D3DRM_OK;
-    }
+    HRESULT AddAnimation(IDirect3DRMAnimation* a) override { return HoldIn(Animations, a); }
+    HRESULT DeleteAnimation(IDirect3DRMAnimation* a) override { return DropFrom(Animations, a); }
     DWORD GetAnimationCount() override { return DWORD(Animations.size()); }
     HRESULT GetAnimation(DWORD index, IDirect3DRMAnimation** out) override {
         if (!out) return D3DRMERR_BADVALUE;

@@ -371,25 +371,12 @@ struct SurfaceObj final : IDirectDrawSurface {
         const RECT s = srcRect ? *srcRect : src->Whole();
         if (!src->RectInside(s)) return DDERR_INVALIDRECT;
         if (src->Bpp != Bpp) return DDERR_INVALIDPIXELFORMAT;
-        const DDCOLORKEY* sk = nullptr;
-        const DDCOLORKEY* dk = nullptr;
+        const DDCOLORKEY* given = nullptr;
         if (flags & DDBLT_KEYSRCOVERRIDE) {
             if (!fx) return DDERR_INVALIDPARAMS;
-            sk = &fx->ddckSrcColorkey;
-        } else if (flags & DDBLT_KEYSRC) {
-            if (!src->HasSrcKey) return DDERR_NOCOLORKEY;
-            sk = &src->SrcKey;
+            given = &fx->ddckSrcColorkey;
         }
-        if (flags & DDBLT_KEYDEST) {
-            if (!HasDestKey) return DDERR_NOCOLORKEY;
-            dk = &DestKey;
-        }
-        src->Widen();
-        Widen();
-        Copy(d, src, s, sk, dk);
-        MemoryWritten();
-        TouchedIfPrimary();
-        return DD_OK;
+        return KeyedCopy(d, src, s, given, flags & DDBLT_KEYSRC, flags & DDBLT_KEYDEST);
     }
     HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, RECT* srcRect, DWORD trans) override {
         if (HRESULT r = TakeFail(DDFAIL_BLT)) return r;
@@ -404,13 +391,20 @@ struct SurfaceObj final : IDirectDrawSurface {
         const RECT d{LONG(x), LONG(y), LONG(x) + (s.right - s.left), LONG(y) + (s.bottom - s.top)};
         if (!RectInside(d)) return DDERR_INVALIDRECT;
         if (src->Bpp != Bpp) return DDERR_INVALIDPIXELFORMAT;
-        const DDCOLORKEY* sk = nullptr;
-        const DDCOLORKEY* dk = nullptr;
-        if (trans & DDBLTFAST_SRCCOLORKEY) {
+        return KeyedCopy(d, src, s, nullptr, trans & DDBLTFAST_SRCCOLORKEY, trans & DDBLTFAST_DESTCOLORKEY);
+    }
+    // The copy both blits end in: the source's colour key when srcKey asks
+    // for it (or the one given in its stead), the destination's when destKey
+    // does; a key asked of a surface without one refuses the copy.
+    HRESULT KeyedCopy(const RECT& d, SurfaceObj* src, const RECT& s, const DDCOLORKEY* given, bool srcKey,
+                      bool destKey) {
+        const DDCOLORKEY* sk = given;
+        if (!sk && srcKey) {
             if (!src->HasSrcKey) return DDERR_NOCOLORKEY;
             sk = &src->SrcKey;
         }
-        if (trans & DDBLTFAST_DESTCOLORKEY) {
+        const DDCOLORKEY* dk = nullptr;
+        if (destKey) {
             if (!HasDestKey) return DDERR_NOCOLORKEY;
             dk = &DestKey;
         }
