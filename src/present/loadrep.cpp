@@ -174,7 +174,11 @@ void ReplayMenuPlayOrHold() {
         ReplayMenuSetStill();
         return;
     }
-    if (RecAtLastFrame()) RecRewind();
+    // A tape that stands at its end (the still picture steps back and plays
+    // the newest frame again) starts again from its oldest.
+    int32_t count = 0;
+    const int32_t at = RecPosition(&count);
+    if (RecAtLastFrame() || (count > 0 && at >= count - 1)) RecRewind();
     ReplayMenuResult[1] = kPlay;
     ReplayMenuStates[kPlay].On = 1;
     ButtonGroupRelease = kPlay;

@@ -219,6 +219,22 @@ TEST_F(InMatchScreensTest, SpaceEnterAndEscapeLeadOnWithinASecondOnEveryScreen) 
                 const int32_t held = RecPosition(nullptr);
                 Pass(5);
                 EXPECT_EQ(RecPosition(nullptr), held) << "held";
+                // Played on to its end, where it stands; the key again plays
+                // it from its start.
+                int32_t count = 0;
+                RecPosition(&count);
+                PlatInputKey(key, true);
+                Pass();
+                PlatInputKey(key, false);
+                Pass(count + 5);
+                const int32_t end = RecPosition(nullptr);
+                Pass(3);
+                EXPECT_EQ(RecPosition(nullptr), end) << "stands at its end";
+                PlatInputKey(key, true);
+                Pass();
+                PlatInputKey(key, false);
+                Pass(3);
+                EXPECT_LT(RecPosition(nullptr), end) << "played again from its start";
                 EscapePass();
                 ASSERT_TRUE(Until(&PauseScreen, kSecond));
                 continue;
