@@ -471,11 +471,22 @@ int32_t KeeperOf(int32_t team) { return team * 4 + 3; }
 // for him as the computer would take it: his slot is the computer's until
 // the ball is played, and then his again.
 constexpr float kRestartWaitMs = 10000.0f;
+// A kick he began before then is his: a press takes about half a second to
+// become a kick (the charge, the aim, the run-up). So that no kick keeps the
+// restart waiting for ever, it has this long after the ten seconds.
+constexpr float kRestartKickGraceMs = 2000.0f;
 struct RestartHandOverState {
     int32_t slot = -1;     // the taker handed over, -1 none
     int32_t channel = -1;  // his slot's channel word, given back after the kick
     float waitMs = 0.0f;   // how long a human taker has held the restart
 } RestartHandOver;
+
+// The taker has a kick under way: a button's action running, a kick
+// commanded and not yet played, or the kick's own movement.
+bool RestartKickBegun(int32_t s) {
+    return HumanCtl.ActionLocks[s].running || HumanCtl.ControlSlots[s].cmdClass == CMD_BALL_ACTION ||
+           PlayerFrame.PlayerMatches[s].state == PS_KICK;
+}
 
 void RestartHandOverFrame() {
     RestartHandOverState& h = RestartHandOver;
@@ -494,6 +505,7 @@ void RestartHandOverFrame() {
     }
     h.waitMs += FrameMs;
     if (h.waitMs <= kRestartWaitMs) return;
+    if (h.waitMs <= kRestartWaitMs + kRestartKickGraceMs && RestartKickBegun(taker)) return;
     h.slot = taker;
     h.channel = PlayerFrame.SlotChannel[taker];
     PlayerFrame.SlotChannel[taker] = -1;
@@ -657,7 +669,10 @@ bool RestartTakenForHuman(int32_t slot) { return slot >= 0 && slot == RestartHan
 int32_t RestartHumanWait(float* msLeft) {
     const RestartHandOverState& h = RestartHandOver;
     const int32_t taker = h.slot >= 0 ? h.slot : BallControl.BallOwner;
-    if (taker < 0 || taker >= NUM_PLAYER_SLOTS || (h.slot < 0 && h.waitMs <= 0.0f)) return -1;
+    // Past the ten seconds and not handed over, his own kick is under way:
+    // nothing more to say.
+    if (taker < 0 || taker >= NUM_PLAYER_SLOTS || (h.slot < 0 && (h.waitMs <= 0.0f || h.waitMs > kRestartWaitMs)))
+        return -1;
     if (msLeft) *msLeft = h.slot >= 0 ? 0.0f : std::fmax(kRestartWaitMs - h.waitMs, 0.0f);
     return SlotTeam(taker);
 }

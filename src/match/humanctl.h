@@ -151,10 +151,12 @@ int32_t HumanCtlTick();
 void HumanCtlAfterAi();
 // Whether the slot is a human's set-piece taker whose restart the computer
 // takes for him: he did not take it within the penalty taker's time (10 s).
+// A kick he began within them is his (it has 2 s more to be played).
 bool RestartTakenForHuman(int32_t slot);
 // A human's restart that waits: his team, with the time left before the
 // computer takes it in *msLeft (0 once it has, until the ball is played);
-// -1 when no human holds a restart.
+// -1 when no human holds a restart, or his own kick begun in time is under
+// way past the ten seconds.
 int32_t RestartHumanWait(float* msLeft);
 void HumanCtlResetSlot(int32_t slot);
 void HumanCtlInitActions();

@@ -134,6 +134,8 @@ HWND PlatAddWindow(std::unique_ptr<WindowObj> w) {
 void PlatSetIdleHook(PlatIdleHook hook) { gIdleHook = hook; }
 bool PlatQuitPending() { return gQuitPosted; }
 
+bool PlatMessagesWaiting() { return gQuitPosted || !Queue().empty(); }
+
 BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT remove) {
     auto& q = Queue();
     if (q.empty() && !gQuitPosted && gIdleHook) gIdleHook(false);

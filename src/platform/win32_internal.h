@@ -50,3 +50,5 @@ HWND PlatAddWindow(std::unique_ptr<WindowObj> w);
 using PlatIdleHook = void (*)(bool wait);
 void PlatSetIdleHook(PlatIdleHook hook);
 bool PlatQuitPending();
+// A message, or the quit message, waits in the queue.
+bool PlatMessagesWaiting();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BallMote/BControl.h"
 #include "engine/conv.h"
 #include "engine/convrender.h"
 #include "engine/menutext.h"
@@ -12,6 +13,8 @@
 #include "match/humanctl.h"
 #include "match/match.h"
 #include "match/supershot.h"
+#include "matchstate/match_state.h"
+#include "matchstate/players.h"
 #include "present/devsel_screens_internal.h"
 #include "present/hud.h"
 #include "present/loadbarpower3d_internal.h"
@@ -20,6 +23,7 @@
 #include "present/overlay_util.h"
 #include "present/write_3d_util.h"
 #include "present/write_3d_util_internal.h"
+#include "rules/driver.h"
 #include "ui2d/menu_util.h"
 
 SceneFrame* SliderBarPower[2] = {nullptr, nullptr};
@@ -32,6 +36,9 @@ int32_t PowerBarColour[2] = {0, 0};
 static int32_t PowerBarLabelsOn = 0;
 static int32_t PowerBarLabelFrames = 0;
 TextBox3D PowerBarLabels;
+char PowerBarNotice[MENU_TEXT_BYTES + 12] = {};
+int32_t PowerBarNoticeSide = -1;
+int32_t PowerBarNoticeFrames = 0;
 
 namespace {
 constexpr float kLoadbarpower3dDepth = 0.81818f;
@@ -43,8 +50,20 @@ constexpr int32_t kFirstLabelText = 111;
 // then "Taken For You" once the computer plays it for him.
 constexpr int32_t kRestartCountText = 214, kRestartTakenText = 215;
 constexpr float kRestartCountFromMs = 5000.0f;
-// The side whose label says the restart, -1 none.
-int32_t gNoticeSide = -1;
+// A human's penalty: "Shoot In" with the seconds left of the taker's time
+// over its last five; when they run out unshot, "Time Up - Play On", held
+// long enough to be read.
+constexpr int32_t kPenaltyCountText = 216, kPenaltyOverText = 217;
+constexpr int32_t kPenaltyOverFrames = 150;
+// The last frame's penalty: a human's taker with the ball at his feet, and
+// the milliseconds his time had left.
+int32_t gPenaltyTaker = -1;
+int32_t gPenaltyMsLeft = 0;
+// The letters of the restart's notice: font 2, 12 pixels a letter at 640
+// wide, about 20 high; the dark backing reaches this far past them.
+constexpr int32_t kNoticeFont = 2;
+constexpr float kNoticeHalfHeight = 0.034f, kNoticeMargin = 0.012f, kNoticeGap = 0.01f;
+constexpr float kNoticeLetterDepth = 0.6363636f, kNoticeBackingDepth = 0.7f;
 
 SceneFrame* gModel = nullptr;
 float gScaleAtLoad[2] = {1, 1};
@@ -79,24 +98,90 @@ void Loadbarpower3dBindFrames() {
         if (box->FirstVisual) OverlayInstance(DevSelSignAnim, box->FirstVisual, 8);
     }
 }
-// Said at the waiting side's bar, refreshed every frame it holds: the label
+// The frame's visual box carried through its frame and the frames above it
+// into the overlay's plane; false without a visual.
+bool OverlayRect(const SceneFrame* f, float* x0, float* y0, float* x1, float* y1) {
+    if (!f || !f->FirstVisual) return false;
+    const D3DRMBOX& b = f->FirstVisual->Box;
+    float lo[2] = {b.min.x, b.min.y}, hi[2] = {b.max.x, b.max.y};
+    for (const SceneFrame* p = f; p; p = p->Parent) {
+        const auto& m = p->Local;
+        const float ax = lo[0] * m[0][0] + lo[1] * m[1][0] + m[3][0], ay = lo[0] * m[0][1] + lo[1] * m[1][1] + m[3][1];
+        const float bx = hi[0] * m[0][0] + hi[1] * m[1][0] + m[3][0], by = hi[0] * m[0][1] + hi[1] * m[1][1] + m[3][1];
+        lo[0] = std::fmin(ax, bx), hi[0] = std::fmax(ax, bx);
+        lo[1] = std::fmin(ay, by), hi[1] = std::fmax(ay, by);
+    }
+    *x0 = lo[0], *y0 = lo[1], *x1 = hi[0], *y1 = hi[1];
+    return true;
+}
+
+// The notice's text: menu item `item` (a menu table without it, an older
+// data tree, still says `fallback`), then the seconds left when some are.
+void NoticeSet(int32_t side, int32_t item, const char* fallback, float msLeft, int32_t frames) {
+    char text[MENU_TEXT_BYTES];
+    MenuText(item, 1000, text);
+    if (!text[0]) std::snprintf(text, sizeof text, "%s", fallback);
+    if (msLeft > 0.0f)
+        std::snprintf(PowerBarNotice, sizeof PowerBarNotice, "%s %d", text, int32_t(std::ceil(msLeft / 1000.0f)));
+    else std::snprintf(PowerBarNotice, sizeof PowerBarNotice, "%s", text);
+    PowerBarNoticeSide = side;
+    PowerBarNoticeFrames = frames;
+}
+
+// A human's penalty taker is told his time, and that it ran out: the
+// attempt is then over and play goes on without the kick.
+void PenaltyNotice() {
+    const int32_t owner = BallControl.BallOwner;
+    const bool penalty = MatchFlow.MatchStateCur == MATCH_PENALTY && MatchFlow.PlayRunning;
+    const bool human = owner >= 0 && owner < NUM_PLAYER_SLOTS && PlayerFrame.SlotChannel[owner] >= 0;
+    if (penalty && human) {
+        gPenaltyTaker = owner;
+        gPenaltyMsLeft = PeriodClock.PeriodMsLeft;
+        if (gPenaltyMsLeft > 0 && float(gPenaltyMsLeft) <= kRestartCountFromMs)
+            NoticeSet(SlotTeam(owner), kPenaltyCountText, "Shoot In", float(gPenaltyMsLeft), 0);
+        return;
+    }
+    // Out of the penalty with the ball unkicked and his time spent.
+    if (gPenaltyTaker >= 0 && MatchFlow.MatchStateCur != MATCH_PENALTY && gPenaltyMsLeft <= 100)
+        NoticeSet(SlotTeam(gPenaltyTaker), kPenaltyOverText, "Time Up - Play On", 0.0f,
+                  kLabelLastFrame - kPenaltyOverFrames);
+    if (!penalty || owner != gPenaltyTaker) gPenaltyTaker = -1;
+}
+
+// Said at the waiting side's bar, refreshed every frame it holds: the notice
 // stays while the restart waits and goes the label's own time after.
 void RestartNotice() {
+    PenaltyNotice();
     float left = 0.0f;
     const int32_t side = RestartHumanWait(&left);
     if (side < 0 || side > 1 || left > kRestartCountFromMs) return;
-    // A menu table without these items (an older data tree) still says them.
-    char text[MENU_TEXT_BYTES];
-    char line[MENU_TEXT_BYTES + 12];
-    MenuText(left > 0.0f ? kRestartCountText : kRestartTakenText, 1000, text);
-    if (!text[0]) std::snprintf(text, sizeof text, "%s", left > 0.0f ? "Take It In" : "Taken For You");
-    if (left > 0.0f) std::snprintf(line, sizeof line, "%s %d", text, int32_t(std::ceil(left / 1000.0f)));
-    else std::snprintf(line, sizeof line, "%s", text);
-    Box3DSetText(&PowerBarLabels, side + 1, line);
-    PowerBarLabels.Align[side + 1] = 1;
-    PowerBarLabelsOn = 1;
-    PowerBarLabelFrames = 0;
-    gNoticeSide = side;
+    if (left > 0.0f) NoticeSet(side, kRestartCountText, "Take It In", left, 0);
+    else NoticeSet(side, kRestartTakenText, "Taken For You", 0.0f, 0);
+}
+
+// The notice beside its side's bar, on its row and ending just left of its
+// box, on a dark backing so that no line of the pitch runs through it.
+void NoticeDraw() {
+    const int32_t side = PowerBarNoticeSide;
+    if (side < 0 || side > 1 || !gModel) return;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!OverlayRect(Menu3dFindFrame(gModel, side == 0 ? "Power_Box_01" : "Power_Box_02"), &x0, &y0, &x1, &y1)) return;
+    char s[sizeof PowerBarNotice];
+    const int32_t n = Text3DCutUpper(PowerBarNotice, int32_t(sizeof s) - 1, s);
+    if (n == 0) return;
+    BoxLayout3D b{};
+    b.Matrix[0] = b.Matrix[5] = b.Matrix[10] = 0.00625f;
+    const float right = x0 - kNoticeGap - kNoticeMargin;
+    b.Matrix[12] = right;
+    b.Matrix[13] = (y0 + y1) * 0.5f;
+    b.Matrix[14] = kNoticeLetterDepth;
+    b.Matrix[15] = 1.0f;
+    b.Font = kNoticeFont;
+    b.Present = 1;
+    const float left = Text3DStartX(right, kNoticeFont, 2, n);
+    Menu3dVeilRect(left - kNoticeMargin, b.Matrix[13] - kNoticeHalfHeight, right + kNoticeMargin,
+                   b.Matrix[13] + kNoticeHalfHeight, kNoticeBackingDepth);
+    Text3DDrawLetters(b, s, n, 2, &Menu3dText);
 }
 }  // namespace
 
@@ -115,6 +200,7 @@ void PowerBarLoad() {
         Loadbarpower3dBindFrames();
         PowerBarLabelFrames = 0;
         PowerBarLabelsOn = 0;
+        PowerBarNoticeSide = -1;
     }
     FrameSetOnScreen(gModel, 0);
     OverlayPlace(gModel, kLoadbarpower3dDepth);
@@ -173,18 +259,25 @@ void PowerBarDraw() {
     }
     if (PowerBarsEnabled && PowerBarsLoaded) RenderExtraAdd(gModel);
     RestartNotice();
-    if (!PowerBarLabelsOn) return;
-    // The label shows for 32 frames; a restart's notice is not left behind
-    // for the next tactic label to show beside it.
-    if (PowerBarLabelFrames >= kLabelLastFrame) {
-        PowerBarLabelFrames = 0;
-        PowerBarLabelsOn = 0;
-        if (gNoticeSide >= 0) Box3DSetText(&PowerBarLabels, gNoticeSide + 1, " ");
-        gNoticeSide = -1;
-    } else {
-        ++PowerBarLabelFrames;
+    // The notice, as the label, shows for 32 frames after its last refresh.
+    if (PowerBarNoticeSide >= 0 && PowerBarNoticeFrames++ >= kLabelLastFrame) PowerBarNoticeSide = -1;
+    if (PowerBarLabelsOn) {
+        // The label shows for 32 frames.
+        if (PowerBarLabelFrames >= kLabelLastFrame) {
+            PowerBarLabelFrames = 0;
+            PowerBarLabelsOn = 0;
+        } else {
+            ++PowerBarLabelFrames;
+        }
+        Text3DDrawBoxes(&PowerBarLabels, &Menu3dText);
     }
-    Text3DDrawBoxes(&PowerBarLabels, &Menu3dText);
+    if (PowerBarNoticeSide >= 0 && PowerBarsEnabled && PowerBarsLoaded) {
+        if (!PowerBarLabelsOn) {
+            SceneMenuClear();
+            SceneMenuFrameEnd();
+        }
+        NoticeDraw();
+    }
 }
 
 void PowerBarDrawLabels() {
@@ -224,6 +317,10 @@ void PowerBarsReset() {
         gShowsCharge[b] = 0;
     }
     PowerBarLabelsOn = PowerBarLabelFrames = 0;
-    gNoticeSide = -1;
+    PowerBarNoticeSide = -1;
+    PowerBarNoticeFrames = 0;
+    PowerBarNotice[0] = '\0';
+    gPenaltyTaker = -1;
+    gPenaltyMsLeft = 0;
     std::memset(&PowerBarLabels, 0, sizeof PowerBarLabels);
 }

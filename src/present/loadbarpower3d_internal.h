@@ -11,3 +11,8 @@ extern int32_t PowerBarMode;
 extern float PowerBarFraction[2];
 extern int32_t PowerBarColour[2];
 extern TextBox3D PowerBarLabels;
+// The restart's notice ("Take It In N", "Taken For You"): its text, the side
+// whose bar it stands under (-1 none) and the frames since its last refresh.
+extern char PowerBarNotice[];
+extern int32_t PowerBarNoticeSide;
+extern int32_t PowerBarNoticeFrames;

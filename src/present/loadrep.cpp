@@ -34,7 +34,7 @@ constexpr ButtonPicture kLoadrepPictures[REPLAY_MENU_BUTTONS] = {
 constexpr ButtonKind kLoadrepKinds[REPLAY_MENU_BUTTONS] = {{1, 0}, {1, 0}, {2, 1}, {1, 1}, {2, 1}, {2, 1},
                                                            {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}};
 constexpr int32_t kCaptionLayout = 2;
-constexpr int32_t kStill = 3;
+constexpr int32_t kStill = 3, kPlay = 4;
 constexpr float kLoadrepScale = 0.00625f;
 constexpr float kPanelDepth = 0.9090909f;
 constexpr float kCaptionDepth = 0.8181818f;
@@ -167,6 +167,21 @@ int32_t ReplayRecorderFull() { return RecAtLastFrame(); }
 void ReplayMenuSetStill() {
     ReplayMenuResult[1] = kStill;
     ButtonGroupRelease = kStill;
+}
+
+void ReplayMenuPlayOrHold() {
+    if (ReplayMenuResult[1] == kPlay) {
+        ReplayMenuSetStill();
+        return;
+    }
+    // A tape that stands at its end (the still picture steps back and plays
+    // the newest frame again) starts again from its oldest.
+    int32_t count = 0;
+    const int32_t at = RecPosition(&count);
+    if (RecAtLastFrame() || (count > 0 && at >= count - 1)) RecRewind();
+    ReplayMenuResult[1] = kPlay;
+    ReplayMenuStates[kPlay].On = 1;
+    ButtonGroupRelease = kPlay;
 }
 
 void ReplayMenuClear() {

@@ -24,6 +24,9 @@ void ReplayCaptionDraw();
 int32_t ReplayRecorderFull();
 // The tape command becomes still: the panel's latched play is released.
 void ReplayMenuSetStill();
+// Space or Enter on the panel: a moving tape is held, a still one plays on
+// (from its start when it stands on the newest frame), as its play button.
+void ReplayMenuPlayOrHold();
 
 // Back to nothing loaded (tests).
 void ReplayMenuClear();

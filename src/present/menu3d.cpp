@@ -208,6 +208,15 @@ void VeilDraw(const Visual* button) {
 
 }  // namespace
 
+void Menu3dVeilRect(float x0, float y0, float x1, float y1, float z) {
+    VeilLoad();
+    if (!VeilModel) return;
+    const float m[4][4] = {{x1 - x0, 0, 0, 0}, {0, y1 - y0, 0, 0}, {0, 0, 1, 0}, {x0, y0, z, 1}};
+    std::memcpy(VeilModel->Local, m, sizeof m);
+    RenderExtraAdd(VeilModel);
+    SceneMenuFrameEnd();
+}
+
 int32_t Menu3dProcessButtons(int32_t* results, ButtonState* states, const ButtonKind* kinds) {
     if (!results || !states || !kinds) return 1;
     int32_t picked = -1;

@@ -50,6 +50,11 @@ bool Menu3dButtonUsable(int32_t index);
 // One frame of button logic for the active set; 1 when no button was picked.
 int32_t Menu3dProcessButtons(int32_t* results, ButtonState* states, const ButtonKind* kinds);
 
+// The veil (translucent dark) over a rectangle of the overlay's plane, x
+// across -1..1 and y up, both in widths; drawn in a pass of its own at depth
+// z, so that what is drawn after it stands on it. Nothing without the veil.
+void Menu3dVeilRect(float x0, float y0, float x1, float y1, float z);
+
 void PointerLoad(int32_t channel);
 void PointerPlace();
 void PointerDraw();

@@ -115,6 +115,7 @@ void ReplaySlowForward(ReplaySteps& s) { Slow(s, s.SlowForward, ReplayForwardFra
 void ReplaySlowReverse(ReplaySteps& s) { Slow(s, s.SlowReverse, ReplayReverseFrame); }
 
 void ReplayDispatch(ReplaySteps& s) {
+    if (InputMenuOwnerConfirm()) ReplayMenuPlayOrHold();
     const int32_t command = ReplayMenuResult[1];
     if (command != 6) s.SlowReverse.Active = 0;
     if (command != 7) s.SlowForward.Active = 0;

@@ -74,7 +74,7 @@ void InstantLeave() {
 
 struct GoalReplayState {
     ReplaySteps Steps;
-    int32_t Skip, Done, Space, Stage, Started;
+    int32_t Skip, Done, Stage, Started;
 } gGoal;
 
 // One frame of the replay at the given speed, with the blinking caption.
@@ -83,7 +83,6 @@ void GoalReplayFrame(float factor) {
     ReplayPacingWait(factor);
     SceneMenuFrameBegin();
     gGoal.Steps.Back = InputMenuBackPressed();
-    gGoal.Space = InputMenuOwnerAction();
     gGoal.Steps.SavedMs = FrameMs;
     FrameMs = ReplayFrameMs;
     RecPlayFrame(1);
@@ -98,10 +97,12 @@ void GoalReplayFrame(float factor) {
 }
 
 void GoalReplayInput() {
-    if (gGoal.Space) {
+    // Space or Enter skip the replay, as they skip the presentation and close
+    // the statistics: the screen fades back to play as after Escape. Read
+    // every frame, the one the fade-in ends in too.
+    if (!gGoal.Skip && InputMenuOwnerConfirm()) {
         OutputDebugString("\nPremuto SPACEBAR\n");
-        ReplayDispatch(gGoal.Steps);
-        return;
+        gGoal.Skip = 1;
     }
     if (FadeInDone() && !gGoal.Started) gGoal.Started = 1;
     else GoalReplayFrame(1.0f);

@@ -228,15 +228,14 @@ void SoundOpt3dRun() {
     if (b < 0) {
         gArmed = 1;
         gHeld = -1;
+        // Space or Enter, with no button held: OK.
+        if (!gBackRequest && InputMenuOwnerConfirm()) Leave(CONFIRM3D_SAVE);
     } else if (gArmed && SoundOpt3dEnabled[b] && (b != gHeld || now - gStepTime >= MENU_REPEAT_MS)) {
         gHeld = b;
         gStepTime = now;
         Press(b);
         SoundOpt3dButtonStates();
         Values();
-    } else if (b < 0 && !gBackRequest && InputMenuOwnerConfirm()) {
-        // Space or Enter: OK.
-        Leave(CONFIRM3D_SAVE);
     }
     if (gBackRequest && gSoundopt3dFadeStage == 0) {
         FadeOutStart(kSoundopt3dFadeMs);

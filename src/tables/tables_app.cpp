@@ -140,8 +140,11 @@ INT_PTR TablesChooseDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
                                    : std::to_string(numbers.size()) + (numbers.size() == 1 ? " table" : " tables") +
                                          " listed in " + where;
         } else {
+            // A folder without tables: New Code makes the first, at the
+            // number typed here.
             said = "No " + std::string(TablesKindName(TableKind)) + " table here: " + where + ": " +
-                   PlatErrorText(PlatFileOpenError());
+                   PlatErrorText(PlatFileOpenError()) + ". New Code makes one: type its number (1-" +
+                   std::to_string(TABLE_NUMBER_MAX) + ") and press Ok.";
         }
         SetDlgItemText(dlg, TABLES_CHOOSER_WHERE, said.c_str());
         for (int l = 0; l < TABLE_LANGUAGES; ++l) {

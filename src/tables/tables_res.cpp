@@ -125,7 +125,7 @@ PlatResources Build() {
     r.Dialogs.push_back(CodeDialog(201, nullptr, false, true));
     r.Dialogs.push_back(CodeDialog(202, "Search Item", true, false));
     r.Dialogs.push_back(CodeDialog(204, "Modify", false, true));
-    DlgTemplate chooser{203, nullptr, nullptr, "Helv", 8, 250, 190, {}};
+    DlgTemplate chooser{203, nullptr, nullptr, "Helv", 8, 250, 206, {}};
     chooser.Items.push_back({DlgCtl::GroupBox, "Tabella", 420, 6, 4, 238, 34});
     chooser.Items.push_back({DlgCtl::ComboBox, "", 614, 14, 16, 100, 80});
     static const char* const flags[TABLE_LANGUAGES] = {"italia", "england", "francia", "germania", "olanda", "spagna"};
@@ -134,9 +134,9 @@ PlatResources Build() {
         chooser.Items.push_back({DlgCtl::Static, "", 1101 + l, 30, 47 + l * 16, 150, 10});
     }
     // Where the tables were looked for, and what was found there.
-    chooser.Items.push_back({DlgCtl::Static, "", TABLES_CHOOSER_WHERE, 14, 144, 230, 20});
-    chooser.Items.push_back({DlgCtl::DefButton, "&Ok", 701, 130, 168, 52, 16});
-    chooser.Items.push_back({DlgCtl::Button, "&Close", 703, 190, 168, 52, 16});
+    chooser.Items.push_back({DlgCtl::Static, "", TABLES_CHOOSER_WHERE, 14, 144, 230, 36});
+    chooser.Items.push_back({DlgCtl::DefButton, "&Ok", 701, 130, 184, 52, 16});
+    chooser.Items.push_back({DlgCtl::Button, "&Close", 703, 190, 184, 52, 16});
     r.Dialogs.push_back(chooser);
 
     r.Icons.push_back(PictureDef{"About2", 32, 32, PageIcon()});

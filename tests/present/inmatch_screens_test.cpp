@@ -12,8 +12,11 @@
 #include <iterator>
 #include <string>
 
+#include "engine/fade.h"
+#include "engine/recorder.h"
 #include "frontend/save_util.h"
 #include "platform/platfile.h"
+#include "present/camangle.h"
 #include "present/loadrep.h"
 #include "present/loadrep_internal.h"
 #include "present/matchstats_internal.h"
@@ -150,6 +153,108 @@ TEST_F(InMatchScreensTest, StatisticsSoundReplayAndLeavingFromThePause) {
     Click(1);
     ASSERT_TRUE(Until(&TestPage));
     EXPECT_EQ(MatchLeftEarly, 1);
+}
+
+// Space, Enter and Escape on every in-match screen, each pressed once as a
+// player does, in the game's own frames: within a second (25 passes of 40 ms)
+// the screen is left for the one it leads to, or, on the tape panel, the
+// picture moves. A screen still standing there fails.
+TEST_F(InMatchScreensTest, SpaceEnterAndEscapeLeadOnWithinASecondOnEveryScreen) {
+    constexpr uint8_t kSpaceKey = 0x39, kEnter = 0x1C, kEscape = 0x01;
+    constexpr int32_t kSecond = 25;
+    ScreenSetFirst(&TestPage);
+    ScreenRunFrame();
+    ScreenPush(&MatchViewerScreen);
+    UntilPlaying();
+    ASSERT_EQ(CurScreen, &MatchViewerScreen);
+    RecStart();
+    Pass(60);
+    const struct {
+        const char* name;
+        int32_t row;  // the pause menu's row that opens it; -1 the pause menu, -2 the goal replay
+        ScreenRecord* screen;
+    } kScreens[] = {{"pause menu", -1, &PauseScreen},      {"tape panel", 1, &InstantReplayScreen},
+                    {"camera", 2, &ScreenCamAngle},        {"statistics", 3, &ScreenMatchStats},
+                    {"devices", 4, &ScreenDevSelPause},    {"sound", 5, &ScreenSoundOpt3d},
+                    {"goal replay", -2, &GoalReplayScreen}};
+    for (const auto& c : kScreens) {
+        for (const uint8_t key : {kSpaceKey, kEnter, kEscape}) {
+            SCOPED_TRACE(std::string(c.name) + (key == kSpaceKey ? " space" : key == kEnter ? " enter" : " escape"));
+            if (c.row == -2) {
+                if (CurScreen == &PauseScreen) {
+                    EscapePass();
+                    ASSERT_TRUE(Until(&MatchViewerScreen));
+                }
+                RecStart();
+                Pass(60);
+                LiveSetup.options.replayOnGoal = 1;
+                ViewerReplayOnGoalArm();
+                ASSERT_TRUE(Until(&GoalReplayScreen));
+                for (int i = 0; i < 40 && FadeState != 0; ++i) Pass();
+                Pass(5);
+            } else {
+                if (CurScreen != &PauseScreen) Pause();
+                ASSERT_EQ(CurScreen, &PauseScreen);
+                if (c.row >= 0) {
+                    PauseMenuAction(c.row);
+                    ASSERT_TRUE(Until(c.screen));
+                    Pass(20);
+                }
+            }
+            ASSERT_EQ(CurScreen, c.screen);
+            const int32_t at = RecPosition(nullptr);
+            PlatInputKey(key, true);
+            Pass();
+            PlatInputKey(key, false);
+            if (c.screen == &InstantReplayScreen && key != kEscape) {
+                // The panel opens on a still picture: the key plays it on,
+                // and the same key again holds it.
+                Pass(3);
+                EXPECT_EQ(CurScreen, c.screen);
+                EXPECT_GT(RecPosition(nullptr), at) << "the picture moves";
+                PlatInputKey(key, true);
+                Pass();
+                PlatInputKey(key, false);
+                Pass();
+                const int32_t held = RecPosition(nullptr);
+                Pass(5);
+                EXPECT_EQ(RecPosition(nullptr), held) << "held";
+                // Played on to its end, where it stands; the key again plays
+                // it from its start.
+                int32_t count = 0;
+                RecPosition(&count);
+                PlatInputKey(key, true);
+                Pass();
+                PlatInputKey(key, false);
+                Pass(count + 5);
+                const int32_t end = RecPosition(nullptr);
+                Pass(3);
+                EXPECT_EQ(RecPosition(nullptr), end) << "stands at its end";
+                PlatInputKey(key, true);
+                Pass();
+                PlatInputKey(key, false);
+                Pass(3);
+                EXPECT_LT(RecPosition(nullptr), end) << "played again from its start";
+                EscapePass();
+                ASSERT_TRUE(Until(&PauseScreen, kSecond));
+                continue;
+            }
+            int32_t i = 0;
+            for (; i < kSecond && CurScreen == c.screen; ++i) Pass();
+            EXPECT_NE(CurScreen, c.screen) << "the screen stands after " << i << " passes";
+            // Where it leads: play, the pause menu, or (devices) the screen
+            // the device choice goes on with.
+            if (c.row == -1 || c.row == -2) EXPECT_EQ(CurScreen, &MatchViewerScreen);
+            else if (c.screen != &ScreenDevSelPause) EXPECT_EQ(CurScreen, &PauseScreen);
+            for (int j = 0; j < 10 && CurScreen != &PauseScreen && CurScreen != &MatchViewerScreen; ++j) {
+                EscapePass();
+                Pass(10);
+            }
+            ASSERT_TRUE(CurScreen == &PauseScreen || CurScreen == &MatchViewerScreen);
+            if (CurScreen == &MatchViewerScreen) Pass(10);
+        }
+    }
+    LiveSetup.options.replayOnGoal = 0;
 }
 
 }  // namespace

@@ -523,8 +523,9 @@ TEST_F(ViewerMouseTest, AfterFullTimeOneStepLeavesTheMatch) {
     }
 }
 
-TEST_F(ViewerMouseTest, SpaceHandsTheGoalReplayToTheTapePanel) {
-    constexpr int32_t kPlay = 4;
+// Space skips the goal replay: the screen fades back to the match, which
+// plays on; the replay was not shown to its end.
+TEST_F(ViewerMouseTest, SpaceSkipsTheGoalReplay) {
     Start();
     UntilPlaying();
     RecStart();
@@ -538,29 +539,16 @@ TEST_F(ViewerMouseTest, SpaceHandsTheGoalReplayToTheTapePanel) {
     const int32_t playing = RecPosition(nullptr);
     Passes(3);
     EXPECT_EQ(RecPosition(nullptr), playing + 3);
-    // Space: from the next pass the panel has the replay, and holds the
-    // picture until told otherwise.
     const size_t traced = PlatDebugCapture().size();
     PlatInputKey(kSpace, true);
     Pass();
     PlatInputKey(kSpace, false);
-    Pass();
     EXPECT_NE(PlatDebugCapture().find("\nPremuto SPACEBAR\n", traced), std::string::npos);
-    const int32_t held = RecPosition(nullptr);
-    Passes(5);
-    EXPECT_EQ(RecPosition(nullptr), held);
-    // Its play button plays on to the newest frame, which is not shown again.
-    Click(kPlay);
-    int32_t count = 0;
-    EXPECT_GT(RecPosition(&count), held);
-    Passes(count);
-    EXPECT_EQ(RecPosition(nullptr), count - 1);
-    EXPECT_EQ(GoalReplayCount, 0);
-    EXPECT_EQ(CurScreen, &GoalReplayScreen);
-    // Escape leaves it for the match.
-    EscapePass();
-    ASSERT_TRUE(Until(&MatchViewerScreen));
+    ASSERT_TRUE(Until(&MatchViewerScreen, 25)) << "back to the match within a second";
     EXPECT_EQ(ReplayMode, 0);
+    EXPECT_EQ(GoalReplayCount, 0) << "skipped before its end";
+    Passes(5);
+    EXPECT_EQ(CurScreen, &MatchViewerScreen);
     LiveSetup.options.replayOnGoal = 0;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/maths.h"
 #include "engine/screenshot.h"
 #include "engine/setgraph.h"
+#include "engine/setgraph2D.h"
 #include "match/humanctl.h"
 #include "match/profile.h"
 #include "match/supershot.h"
@@ -570,6 +571,43 @@ TEST_F(OverlayTest, TheLabelsOnBarePlacesAreDrawn) {
     LoadingSliderSet(0.5f);
     ASSERT_EQ(ScreenshotWrite(DDraw3D, "loading.ppm", PrimarySurface), 0);
     expectWord(ReadShot("loading.ppm"), 240, 194, 400, 214, 320, 7, "LOADING");
+}
+
+// A restart's notice stands on its side's power bar row, ending just left of
+// the bar's box, in the small font's yellow, on a dark backing: drawn over a white
+// picture (a touch line under it), the letters stand on dark, not on white.
+TEST_F(OverlayTest, TheRestartNoticeStandsBesideItsSidesBarOnADarkBacking) {
+    RasterSetSink(nullptr);  // the real rasterizer
+    const auto yellow = [](uint32_t c) { return (c >> 16 & 255) >= 200 && (c >> 8 & 255) >= 180 && (c & 255) < 120; };
+    const auto white = [](uint32_t c) { return (c >> 16 & 255) > 240 && (c >> 8 & 255) > 240 && (c & 255) > 240; };
+    LoadOverlays();
+    for (int32_t side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        std::snprintf(PowerBarNotice, 64, "%s", "Take It In 3");
+        PowerBarNoticeSide = side;
+        PowerBarNoticeFrames = 0;
+        Graph3DClearBuffers();
+        FillSurface2D(SurfaceInt{RenderSurface}, 0xFFFFFF);
+        SceneMenuFrameBegin();
+        PowerBarDraw();
+        SceneRecordFrame();
+        const std::string name = "notice" + std::to_string(side) + ".ppm";
+        ASSERT_EQ(ScreenshotWrite(DDraw3D, name.c_str(), PrimarySurface), 0);
+        const Shot shot = ReadShot(name.c_str());
+        // The bars' boxes stand at the top right, side A's above side B's
+        // (rows 14-34 and 38-58), from column 488.
+        const int top = side == 0 ? 10 : 36, bottom = side == 0 ? 36 : 62;
+        const auto runs = shot.runs(0, top, 640, bottom, yellow);
+        ASSERT_FALSE(runs.empty());
+        const int first = runs.front().first, last = runs.back().second;
+        EXPECT_NEAR(last - first + 1, 12 * 12, 8) << "the notice whole";
+        EXPECT_LT(last, 488) << "left of the bar's box";
+        EXPECT_GT(last, 470) << "beside it";
+        EXPECT_EQ(shot.count(0, side == 0 ? 36 : 0, 640, side == 0 ? 120 : 36, yellow), 0) << "on its side's row alone";
+        // Around and between its letters the white picture is darkened.
+        EXPECT_EQ(shot.count(first - 2, top + 6, last + 3, bottom - 6, white), 0) << "on a dark backing";
+    }
+    PowerBarNoticeSide = -1;
 }
 
 TEST_F(OverlayTest, TheResetMakesEveryOverlayLoadAgain) {

@@ -1,8 +1,8 @@
 // A human who lets go of the keys at a restart, in the match viewer's own
 // frames: every kind of restart his side is given is taken, by the computer
 // once his ten seconds are over, whoever holds the ball and whichever way he
-// faces; the seconds left and the hand-over are said at his side's bar, and
-// the match clock goes on.
+// faces; the seconds left and the hand-over (at a penalty, that his time ran
+// out) are said at his side's bar, and the match clock goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,17 +111,20 @@ TEST_F(HumanRestartTest, EveryKindOfRestartIsTakenAndTheClockGoesOn) {
             }
             if (taking) ++held;
             if (st == c.next) ++waited;
-            const std::string label = PowerBarLabels.Text[SlotTeam(owner >= 0 ? owner : 0) + 1];
-            counted |= label.rfind("Take It In ", 0) == 0;
-            said |= label == "Taken For You";
+            const std::string label = PowerBarNoticeSide == SlotTeam(owner >= 0 ? owner : 0) ? PowerBarNotice : "";
+            counted |= label.rfind(c.next == MATCH_PENALTY ? "Shoot In " : "Take It In ", 0) == 0;
+            said |= label == (c.next == MATCH_PENALTY ? "Time Up - Play On" : "Taken For You");
             if (st == MATCH_NORMAL && waited > 0) break;
         }
         ASSERT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL) << "the restart stood " << waited * kFrameMs << " ms";
         EXPECT_LE(held * kFrameMs, 11000.0f) << "the taker held it";
         // A penalty is the rules' own to end: its taker's time runs on the
-        // clock, and his attempt is over when it is out.
+        // clock, and his attempt is over when it is out; his seconds are
+        // counted, and that they ran out is said.
         if (c.next == MATCH_PENALTY) {
             EXPECT_LE(waited * kFrameMs, 13000.0f);
+            EXPECT_TRUE(counted) << "the seconds left are said";
+            EXPECT_TRUE(said) << "the end of his time is said";
         } else if (c.keeper >= 0 ? SlotTeam(c.keeper) == 0 : c.awarded == 0) {
             EXPECT_TRUE(counted) << "the seconds left are said";
             EXPECT_TRUE(said) << "the hand-over is said";
@@ -146,6 +149,59 @@ TEST_F(HumanRestartTest, EveryKindOfRestartIsTakenAndTheClockGoesOn) {
         longest = std::max(longest, holding);
     }
     EXPECT_LT(longest * kFrameMs, 10000.0f) << "a human-driven player held the ball";
+}
+
+// A restart the player presses under "TAKE IT IN 1" (9.9 s) is his: the
+// press takes about half a second to become a kick, and the hand-over waits
+// for a kick begun. Pass (D) pressed for two frames, as a tap.
+TEST_F(HumanRestartTest, ARestartPressedUnderTheLastSecondIsKickedByThePlayer) {
+    constexpr uint8_t kPass = 0x20;
+    const RestartCase kCases[] = {
+        {"kick-off after a goal, the keeper's", MATCH_GOAL, MATCH_KICK_OFF_GOAL, 1, 3},
+        {"goal kick", MATCH_BALL_OUT, MATCH_GOAL_KICK, 0, 3},
+        {"corner", MATCH_BALL_OUT, MATCH_CORNER_KICK, 0, -1},
+        {"throw-in", MATCH_BALL_OUT, MATCH_THROW_IN, 0, -1},
+        {"free kick", MATCH_REFEREE_FOUL, MATCH_FREE_KICK, 0, -1},
+    };
+    for (const RestartCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const bool awayEnd = MatchFlow.TeamEnd[c.awarded] != 0;
+        const float attackX = awayEnd ? -625.0f : 625.0f;
+        MatchFlow.MatchStateCur = c.stop;
+        MatchFlow.MatchStateNext = c.next;
+        Award.awardedTeam = c.awarded;
+        Award.otherPlayer = c.keeper;
+        Award.responsiblePlayer = -1;
+        const float spot[4] = {c.next == MATCH_THROW_IN ? 100.0f : attackX * (c.next == MATCH_FREE_KICK ? 0.4f : 1.0f),
+                               BALL_RADIUS, c.next == MATCH_THROW_IN ? 432.0f : 150.0f, 1.0f};
+        std::memcpy(Award.restartSpot, spot, sizeof spot);
+        int32_t taker = -1, pressedAt = -1, handed = 0, frame = 0;
+        std::string shown;
+        for (; frame < 1500; ++frame) {
+            float left = 0.0f;
+            const int32_t side = RestartHumanWait(&left);
+            const int32_t owner = BallControl.BallOwner;
+            const bool taking = MatchFlow.MatchStateCur == c.next && owner >= 0 && owner < 4 &&
+                                PlayerFrame.ControlMode[owner] == CONTROL_SET_PIECE;
+            if (taking) taker = owner;
+            if (pressedAt < 0 && taking && side == 0 && left > 0.0f && left <= 100.0f) {
+                pressedAt = frame;
+                shown = PowerBarNoticeSide == 0 ? PowerBarNotice : "";
+            }
+            PlatInputKey(kPass, pressedAt >= 0 && frame - pressedAt < 2);
+            Pass();
+            if (taker >= 0) handed |= RestartTakenForHuman(taker) ? 1 : 0;
+            if (MatchFlow.MatchStateCur == MATCH_NORMAL && pressedAt >= 0) break;
+        }
+        PlatInputKey(kPass, false);
+        ASSERT_GE(pressedAt, 0) << "the last second was reached";
+        EXPECT_EQ(shown, "Take It In 1");
+        EXPECT_EQ(MatchFlow.MatchStateCur, MATCH_NORMAL) << "the ball was played";
+        EXPECT_EQ(handed, 0) << "not handed to the computer: his taker, on his keys, played it";
+        EXPECT_LE((frame - pressedAt) * 40, 2000) << "kicked soon after the press";
+        for (int i = 0; i < 600 && MatchFlow.MatchStateCur != MATCH_NORMAL; ++i) Pass();
+        Passes(25);
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #endif
 #if QUENOR_HAVE_GTK
 #include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
 #endif
 
 extern char** environ;
@@ -338,6 +339,95 @@ TEST(DialogGtk, TheKeyboardReachesTheDialog) {
             }
             EndDialog(dlg, 0);
         }
+        return n;
+    });
+    EXPECT_EQ(faults, 0) << "the faults are listed above";
+#endif
+}
+
+#if QUENOR_HAVE_GTK
+namespace {
+int gMenuCommand = -1;
+LRESULT MenuProc(HWND wnd, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_COMMAND) gMenuCommand = static_cast<int>(LOWORD(w));
+    return DefWindowProc(wnd, m, w, l);
+}
+// The first command item below a widget (its submenus too).
+GtkWidget* FirstCommandItem(GtkWidget* w) {
+    if (GTK_IS_MENU_ITEM(w)) {
+        if (g_object_get_data(G_OBJECT(w), "quenor-id")) return w;
+        if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(w)))
+            if (GtkWidget* found = FirstCommandItem(sub)) return found;
+    }
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = FirstCommandItem(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+}  // namespace
+#endif
+
+// A menu item chosen with the mouse posts its command on the button's
+// release, and no event need follow it: the program's wait for a message
+// takes the command at once, as after the keyboard's Return (which a key's
+// release follows), not when some later event wakes it. A timer a second on
+// stands for that later event.
+TEST(DialogGtk, AMenuItemChosenWithTheMouseReachesTheProgramAtOnce) {
+#if !QUENOR_HAVE_GTK
+    GTEST_SKIP() << "built without GTK";
+#else
+    XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << server.why();
+    const int faults = OnGtk(server.display(), [](DialogBackend* gtk) {
+        std::string error;
+        if (!PlatSetResources(&TablesResources(), error)) return 254;
+        WNDCLASS wc{};
+        wc.lpfnWndProc = MenuProc;
+        wc.lpszMenuName = "About2";
+        wc.lpszClassName = "MenuClick";
+        if (!RegisterClass(&wc)) return 253;
+        HWND wnd = CreateWindowEx(0, "MenuClick", "Menu click", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        if (!wnd) return 252;
+        Settle(gtk);
+        GtkWidget* item = nullptr;
+        GList* tops = gtk_window_list_toplevels();
+        for (GList* t = tops; t && !item; t = t->next) item = FirstCommandItem(GTK_WIDGET(t->data));
+        g_list_free(tops);
+        if (!item) return 251;
+        const int id = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "quenor-id"));
+        // Chosen inside the events the wait drains first, as the release is.
+        g_idle_add(
+            +[](gpointer m) -> gboolean {
+                gtk_menu_item_activate(GTK_MENU_ITEM(m));
+                return G_SOURCE_REMOVE;
+            },
+            item);
+        static bool later = false;
+        g_timeout_add(
+            1000,
+            +[](gpointer) -> gboolean {
+                later = true;
+                return G_SOURCE_REMOVE;
+            },
+            nullptr);
+        // The wait for a message, as the programs' GetMessage waits.
+        MSG m{};
+        while (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) gtk->Idle(true);
+        int n = 0;
+        if (m.message != WM_COMMAND || LOWORD(m.wParam) != id) {
+            std::fprintf(stderr, "the wait answered message %u, not the command %d\n", m.message, id);
+            ++n;
+        }
+        if (later) {
+            std::fprintf(stderr, "the command came only with a later event\n");
+            ++n;
+        }
+        DispatchMessage(&m);
+        if (gMenuCommand != id) ++n;
+        DestroyWindow(wnd);
         return n;
     });
     EXPECT_EQ(faults, 0) << "the faults are listed above";

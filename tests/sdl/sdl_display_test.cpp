@@ -5,16 +5,17 @@
 
 #include "sdl/sdl_fixture.h"
 
-TEST(SdlFitPicture, WholeMultiplesWhenTheyFitTheShapeKeptWhenNot) {
+TEST(SdlFitPicture, TheLargestSizeWithThePicturesShapeCentred) {
     struct Case {
         int w, h, outW, outH;
         PlatRect want;
     } cases[] = {
         {640, 480, 640, 480, {0, 0, 640, 480}},        // the window of the mode
         {640, 480, 1280, 960, {0, 0, 1280, 960}},      // twice
-        {640, 480, 1920, 1080, {320, 60, 1280, 960}},  // twice, centred with borders
-        {640, 480, 1300, 1000, {10, 20, 1280, 960}},   // 2.03 times: whole multiple 2
-        {800, 600, 1024, 768, {112, 84, 800, 600}},    // 1.28 times: stays 1
+        {640, 480, 1024, 768, {0, 0, 1024, 768}},      // 1.6 times: the display filled
+        {640, 480, 1920, 1080, {240, 0, 1440, 1080}},  // 2.25 times, borders at the sides
+        {640, 480, 1300, 1000, {0, 12, 1300, 975}},    // 2.03 times: the width limits
+        {800, 600, 1024, 768, {0, 0, 1024, 768}},      // 1.28 times
         {640, 480, 320, 480, {0, 120, 320, 240}},      // too narrow: scaled down by the width
         {800, 600, 400, 200, {67, 0, 266, 200}},       // too low: scaled down by the height
         {1024, 768, 1, 1, {0, 0, 1, 1}},               // tiny window: never an empty picture

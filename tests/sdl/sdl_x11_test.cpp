@@ -91,8 +91,8 @@ TEST_F(SdlX11, TheWindowShowsThePrimarySurface) {
 // picture, after absolute moves (xdotool's, as a tablet, a touch screen or a
 // virtual machine's pointer moves) and after a relative one: in a window
 // twice the picture's size, whose point (x, y) is the picture's (x / 2,
-// y / 2), and in the full screen, whose picture stands twice its size in the
-// middle of the 1600 x 1200 display, from (160, 120).
+// y / 2), and in the full screen, whose picture fills the 1600 x 1200
+// display, 2.5 times its size.
 void SdlX11::PointerFollowsTheSystemPointer(bool windowed) {
     XvfbServer server("1600x1200x24");  // room for the window
     if (server.display().empty()) GTEST_SKIP() << server.why();
@@ -128,15 +128,16 @@ void SdlX11::PointerFollowsTheSystemPointer(bool windowed) {
         EXPECT_EQ(TotInputCurrent[mouse].X, x) << command;
         EXPECT_EQ(TotInputCurrent[mouse].Y, y) << command;
     };
-    const int ox = windowed ? 0 : 160, oy = windowed ? 0 : 120;
+    // Window points to the picture's: halved in the window, by 2.5 in the
+    // full screen.
+    const auto p = [&](int v) { return windowed ? v / 2 : v * 2 / 5; };
     auto to = [&](int x, int y) {
-        return "mousemove --window " + std::to_string(xid) + " " + std::to_string(ox + x) + " " +
-               std::to_string(oy + y);
+        return "mousemove --window " + std::to_string(xid) + " " + std::to_string(x) + " " + std::to_string(y);
     };
-    moved(to(200, 100), 100, 50);
-    moved(to(1000, 700), 500, 350);
-    moved("mousemove_relative -- -400 -200", 300, 250);
-    moved(to(1100, 810), 550, 405);
+    moved(to(200, 100), p(200), p(100));
+    moved(to(1000, 700), p(1000), p(700));
+    moved("mousemove_relative -- -400 -200", p(600), p(500));
+    moved(to(1100, 810), p(1100), p(810));
     TotInputShutdown();
     TearDown();
     ::unsetenv("DISPLAY");
@@ -157,9 +158,9 @@ TEST_F(SdlX11, InTheFullScreenThePointerStandsWhereTheSystemPointerIs) {
 }
 
 // The full screen on an X server without a window manager, which nobody
-// honours: the window itself covers the display, the picture whole in its
-// middle; Alt+Enter gives the window back with the picture whole, and the
-// full screen again.
+// honours: the window itself covers the display, and the picture fills it
+// (1.6 times its size on 1024 x 768); Alt+Enter gives the window back with the
+// picture whole, and the full screen again.
 TEST_F(SdlX11, TheFullScreenWithoutAWindowManagerShowsThePictureWhole) {
     std::string why;
     if (SkipWithoutX(why)) GTEST_SKIP() << why;
@@ -185,10 +186,13 @@ TEST_F(SdlX11, TheFullScreenWithoutAWindowManagerShowsThePictureWhole) {
                 uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 | uint8_t(rgb[3 * i + 2]);
         return shown;
     };
-    auto crop = [](const std::vector<uint32_t>& all, int allW, int x0, int y0) {
+    // The picture's pixels read from a display it fills 1.6 times: each at
+    // the middle of the block it became.
+    auto sample = [](const std::vector<uint32_t>& all, int allW) {
         std::vector<uint32_t> part;
-        for (int y = y0; y < y0 + 480; ++y)
-            for (int x = x0; x < x0 + 640; ++x) part.push_back(all[size_t(y) * size_t(allW) + size_t(x)]);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                part.push_back(all[size_t((2 * y + 1) * 8 / 10) * size_t(allW) + size_t((2 * x + 1) * 8 / 10)]);
         return part;
     };
     const unsigned long xid = XFindWindowByTitle(server.display(), "Quenor test");
@@ -203,11 +207,8 @@ TEST_F(SdlX11, TheFullScreenWithoutAWindowManagerShowsThePictureWhole) {
         EXPECT_EQ(windowSize(), std::pair(1024, 768));
         const std::vector<uint32_t> display = look(0, 1024, 768, png);
         if (display.empty()) return;
-        // Black around the picture.
-        for (auto [x, y] : {std::pair{0, 0}, {1023, 0}, {0, 767}, {1023, 767}, {100, 400}})
-            EXPECT_EQ(display[size_t(y) * 1024 + size_t(x)], 0u) << x << "," << y;
         std::string first;
-        EXPECT_EQ(CountMismatches(crop(display, 1024, 192, 144), 640, 480, false, first), 0) << first;
+        EXPECT_EQ(CountMismatches(sample(display, 1024), 640, 480, false, first), 0) << first;
     };
     auto altEnter = [] {
         SDL_Event e{};

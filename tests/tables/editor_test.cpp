@@ -143,9 +143,11 @@ TEST_F(Editor, TheChooser) {
     // Escape does not end the chooser; Close does, and nothing is created.
     EXPECT_EQ(Run("menu 210\nclose\ndialog 203\npress 703\n"), 0);
     EXPECT_EQ(ReadFile(dir_.file("error.dat")), IndexBytes({1000, 2000, 3000, 1000}));
-    // Without an index (a folder that holds no menu table) it says so and why.
+    // Without an index (a folder that holds no menu table) it says so and why,
+    // and how the first table is made.
     EXPECT_EQ(Run("menu 112\nmenu 210\ndialog 203\n"), 0);
     EXPECT_NE(out_.find("No Men\xC3\xB9 table here: " + CurrentFolder() + "/menu.dat: "), std::string::npos) << out_;
+    EXPECT_NE(out_.find("New Code makes one: type its number (1-64999) and press Ok."), std::string::npos) << out_;
 }
 
 TEST_F(Editor, NewCodeOnATableThatDoesNotExist) {

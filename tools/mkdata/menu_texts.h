@@ -76,8 +76,9 @@ inline constexpr MkCaption MkMenuTexts[] = {
     {205, "Previous"}, {206, "Next"}, {207, "Next Venue"}, {208, "Previous Venue"},
     {210, "LAST 16"}, {211, "Group Tables"}, {212, "Player"}, {213, "Top Scorers"},
     // A human's restart at his power bar: the seconds left to take it, then
-    // that the computer took it for him.
-    {214, "Take It In"}, {215, "Taken For You"},
+    // that the computer took it for him; at a penalty the seconds left to
+    // shoot, then that the time ran out and play goes on.
+    {214, "Take It In"}, {215, "Taken For You"}, {216, "Shoot In"}, {217, "Time Up - Play On"},
 };
 // clang-format on
 

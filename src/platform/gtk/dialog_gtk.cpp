@@ -130,6 +130,10 @@ public:
                 PlatDialogScriptFinished();
                 return;
             }
+            // What the drained events posted (a menu item a click chose posts
+            // its command on the button's release, with no event after it)
+            // is taken now, not after the next event.
+            if (PlatMessagesWaiting()) return;
             gtk_main_iteration_do(wait ? TRUE : FALSE);
             return;
         }

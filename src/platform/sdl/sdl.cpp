@@ -1,6 +1,7 @@
 // The SDL backend's display and window half. The primary surface goes into
 // a streaming texture of its own 16-bit format (the renderer converts it for
-// the display) and is drawn scaled into the window with black borders.
+// the display) and is drawn scaled to fill the window, its shape kept (black
+// borders where the window's shape differs).
 #include "platform/sdl/sdl.h"
 
 #include <algorithm>
@@ -9,12 +10,8 @@
 
 PlatRect PlatFitPicture(int w, int h, int outW, int outH) {
     if (w <= 0 || h <= 0 || outW <= 0 || outH <= 0) return PlatRect{0, 0, 0, 0};
-    const int scale = std::min(outW / w, outH / h);
     int dw, dh;
-    if (scale >= 1) {
-        dw = w * scale;
-        dh = h * scale;
-    } else if (int64_t(outW) * h <= int64_t(outH) * w) {  // the width limits
+    if (int64_t(outW) * h <= int64_t(outH) * w) {  // the width limits
         dw = outW;
         dh = std::max(1, int(int64_t(outW) * h / w));
     } else {

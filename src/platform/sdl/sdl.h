@@ -29,8 +29,8 @@ void PlatSdlStop();
 bool PlatSdlActive();
 
 // Where a picture of w x h goes in an output of outW x outH: the largest
-// whole multiple that fits, centred; when even one time does not fit, the
-// largest size with the picture's shape.
+// size with the picture's shape, centred, as a full-screen game fills the
+// display (a 640 x 480 picture fills a 1024 x 768 one).
 struct PlatRect {
     int x, y, w, h;
     friend bool operator==(const PlatRect&, const PlatRect&) = default;
