@@ -251,6 +251,27 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
     const Result c = Run("--seed 3 --frames 400 --csv " + csv, kRunScript);
     ASSERT_EQ(c.code, 0) << c.err;
     EXPECT_EQ(ReadFile(csv), a.out);
+    // Its own look at the limbs changes nothing of the match, and writes a
+    // row per body the ball touches: frame, slot and limb in range, depths.
+    const std::string limbs = dir_.path() + "/limbs.csv";
+    const Result d = Run("--seed 3 --frames 400 --limbs " + limbs, kRunScript);
+    ASSERT_EQ(d.code, 0) << d.err;
+    EXPECT_EQ(d.out, a.out);
+    std::istringstream in(ReadFile(limbs));
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "frame,slot,limb,depth,end_depth,speed,row,row_before");
+    int32_t rows = 0;
+    while (std::getline(in, line)) {
+        int frame = 0, slot = -1, limb = -1;
+        float depth = 0, end = 0, speed = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,%f,%f,%f", &frame, &slot, &limb, &depth, &end, &speed), 6)
+            << line;
+        EXPECT_TRUE(frame >= 1 && frame <= 400 && slot >= 0 && slot < 8 && limb >= 0) << line;
+        EXPECT_GE(depth, end - 1e-3f) << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
 }
 
 // A shot at a keeper standing in its way is stopped by his body: on seed
@@ -1173,6 +1194,9 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
         {"--script /nonexistent/script.txt", "", "script"},
         {"--csv /nonexistent/dir/out.csv --frames 5", "", "cannot write"},
         {"--wav /nonexistent/dir/out.wav --frames 5", "", "cannot write"},
+        {"--limbs /nonexistent/dir/limbs.csv --frames 5", "", "cannot write"},
+        {"--frames 5 --limbs", "", "--limbs"},
+        {"--seeds 1-2 --limbs /tmp/limbs.csv", "", "only --summary"},
         {"--fast", "", "unknown option"},
         {"--frames 5 --random", "0 devices keyboard\n", "exclude each other"},
         {"--frames 5 --shots 0 /tmp", "", "--shots"},
