@@ -275,17 +275,17 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
 }
 
 // A shot at a keeper standing in its way is stopped by his body: on seed
-// 7331 slot 1 shoots at frame 544 and the ball strikes keeper 7, on his feet,
-// at frame 547; no goal follows (a ball through a standing keeper's legs used
+// 7351 slot 2 shoots at frame 638 and the ball strikes keeper 7, on his feet,
+// at frame 642; no goal follows (a ball through a standing keeper's legs used
 // to go in).
 TEST_F(MatchRunTest, AShotAtAStandingKeeperIsStoppedByHisBody) {
-    const Result r = Run("--seed 7331 --frames 590");
+    const Result r = Run("--seed 7351 --frames 690");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
-    ASSERT_EQ(rows.size(), 590u);
-    EXPECT_EQ(rows[543].at("touches"), "1:1:50001") << "the shot";
+    ASSERT_EQ(rows.size(), 690u);
+    EXPECT_EQ(rows[637].at("touches"), "2:1:50001") << "the shot";
     bool struck = false;
-    for (size_t i = 543; i < rows.size(); ++i)
+    for (size_t i = 637; i < rows.size(); ++i)
         struck |= (" " + rows[i].at("touches")).find(" 7:4:10001") != std::string::npos;
     EXPECT_TRUE(struck);
     EXPECT_EQ(rows.back().at("score0"), "0");
