@@ -480,22 +480,21 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
                 }
                 const float u = SweptBoxTouch(lo, hi, pa, pb, radius);
                 if (u >= 0.0f) {
-                    t = t0 + (t1 - t0) * u;
-                    for (int k = 0; k < 3; ++k) c[k] = pa[k] + (pb[k] - pa[k]) * u, way[k] = pb[k] - pa[k];
-                    arrived = true;
+                    float at[3], near[3];
+                    for (int k = 0; k < 3; ++k) at[k] = pa[k] + (pb[k] - pa[k]) * u;
+                    const float dist = std::sqrt(BoxDistance2(lo, hi, at, near));
+                    const float off = (at[0] - near[0]) * (pb[0] - pa[0]) + (at[1] - near[1]) * (pb[1] - pa[1]) +
+                                      (at[2] - near[2]) * (pb[2] - pa[2]);
+                    // A limb the ball already touches at the piece's start and
+                    // that moves off it does not meet it there; a swing that
+                    // comes back onto it later in the sweep does.
+                    if (!(u <= 0.0f && dist > 1e-4f && off >= 0.0f)) {
+                        t = t0 + (t1 - t0) * u;
+                        for (int k = 0; k < 3; ++k) c[k] = at[k], way[k] = pb[k] - pa[k];
+                        arrived = true;
+                    }
                 }
                 std::memcpy(pa, pb, sizeof pa);
-            }
-            // A limb the ball already touches as it starts and that moves off
-            // it does not meet it; the ball's own move may still.
-            if (arrived) {
-                float near[3];
-                const float dist = std::sqrt(BoxDistance2(lo, hi, c, near));
-                if (dist > 1e-4f && t <= 0.0f) {
-                    float n[3];
-                    for (int k = 0; k < 3; ++k) n[k] = (c[k] - near[k]) / dist;
-                    if (n[0] * way[0] + n[1] * way[1] + n[2] * way[2] >= 0.0f) t = -1.0f, arrived = false;
-                }
             }
         }
         if (!arrived) {
