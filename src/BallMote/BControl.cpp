@@ -456,6 +456,10 @@ void BControlHold() {
     BallControl.BallCatchMoved = 0.0f;
     ClampSymmetric(&Ball.pos[0], BALL_HELD_LIMIT_X);
     ClampSymmetric(&Ball.pos[2], BALL_HELD_LIMIT_Z);
+    // A clip holds the ball where its bone is, which for a player bent to
+    // the ground or lying on it can be under the pitch: the ball rests on
+    // the ground at the lowest.
+    if (!(Ball.pos[1] >= BALL_RADIUS)) Ball.pos[1] = BALL_RADIUS;
     const float dt = FrameSeconds > 0.0f ? FrameSeconds : 1.0f;
     for (int k = 0; k < 3; ++k) Ball.vel[k] = (Ball.pos[k] - Ball.prevPos[k]) / dt;
 }

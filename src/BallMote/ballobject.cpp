@@ -34,6 +34,9 @@ struct KeptPose {
     // The pose's world box, when it has one.
     float lo[3], hi[3];
     bool box = false;
+    // The clip row the pose was of, and where the body stood.
+    int32_t row = -1;
+    float x = 0.0f, z = 0.0f;
 };
 KeptPose gPoses[NUM_PLAYER_SLOTS];
 
@@ -126,6 +129,34 @@ void BallMetBody(int32_t slot, int32_t part, const float* point, const float* ou
     BallControl.BallContactSlot = slot;
     BallControl.BallContactPart = part;
     BallControl.BallContactStrength = speed >= STRENGTH_2 ? 2 : (speed >= STRENGTH_1 ? 1 : 0);
+}
+
+constexpr int32_t kClearPasses = 4;
+
+// Puts the ball's centre p out of every body's limbs it reaches into: along
+// the way from the limb's nearest point to it, along n when the centre lies
+// in the limb, a few passes (one limb's way out can lead into another's), and
+// never under the ground.
+void ClearOfBodies(float* p, const float* n) {
+    for (int32_t pass = 0; pass < kClearPasses; ++pass) {
+        bool moved = false;
+        for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s) {
+            const SceneRecord& r = PlayerBodies[s].Rec;
+            if (r.FrameIndex >= NRFrames || !RFrames[r.FrameIndex]) continue;
+            const float ox = p[0] - r.X, oz = p[2] - r.Z;
+            if (ox * ox + oz * oz > BODY_FAR_SQ) continue;
+            float near[3], dist = 0.0f;
+            if (!ScenePlayerBallNearest(s, p, near, &dist) || !(dist < BALL_RADIUS - 0.01f)) continue;
+            float dir[3] = {n[0], n[1], n[2]};
+            if (dist > 1e-3f)
+                for (int k = 0; k < 3; ++k) dir[k] = (p[k] - near[k]) / dist;
+            // A hair past touching, so that the limb is found clear again.
+            for (int k = 0; k < 3; ++k) p[k] = near[k] + dir[k] * (BALL_RADIUS + 0.02f);
+            moved = true;
+        }
+        if (p[1] < BALL_RADIUS) p[1] = BALL_RADIUS;
+        if (!moved) break;
+    }
 }
 
 void SceneryOff() { SceneFrameSetCollide(0, SceneRootIndex); }
@@ -266,29 +297,36 @@ void BallDeflectPlayers() {
             for (int k = 0; k < 3; ++k) lo[k] = std::fmin(lo[k], kept.lo[k]), hi[k] = std::fmax(hi[k], kept.hi[k]);
         if (box ? !MoveMeetsBox(lo, hi, from, to, BODY_BOX_MARGIN) : !(nearSq < BODY_STANDING_SQ)) continue;
         float t = 0.0f, p[3], normal[3], move[3] = {0, 0, 0};
-        int32_t inside = 0;
+        int32_t inside = 0, arrived = 0;
         LimbPose before;
         before.world = kept.world;
         before.joints = kept.nJoints > 0 ? kept.joints : nullptr;
         before.nJoints = kept.nJoints;
-        const int32_t hit =
-            ScenePlayerHitTest(s, from, to, &t, p, normal, kept.nJoints >= 0 ? &before : nullptr, move, &inside);
+        const int32_t hit = ScenePlayerHitTest(s, from, to, &t, p, normal, kept.nJoints >= 0 ? &before : nullptr, move,
+                                               &inside, &arrived);
         if (hit < 1 || hit > 3 || !(t < first)) continue;
         // Only a ball going into him is turned, as they move against each
         // other when it touches him (a bounce or a curve within the frame
-        // turns it; a limb moving onto the ball meets it as well). A touch
-        // found after the move's start is a limb that came onto the ball
-        // within the frame: it meets it even when the touching point's speed
-        // alone (a turning limb's) does not close on the ball, and so does a
-        // limb that holds the ball's centre: the ball is put out of it.
+        // turns it). A limb that came onto the ball meets it even when the
+        // touching point's speed alone (a turning limb's) does not close on
+        // the ball, and so does a limb that holds the ball's centre: the ball
+        // is put out of it.
         float at[3], vt[3];
         if (still || !BallMoteGetState(t * FrameSeconds, 0, at, vt, nullptr, nullptr) || !Finite3(vt))
             std::memcpy(vt, Ball.vel, sizeof vt);
+        // The limb's speed is its real motion: a clip that changed rows in
+        // the frame put the limb where the new row's first pose holds it, a
+        // jump that is no swing; such a limb moves as his body does.
         float limb[3] = {0, 0, 0};
-        if (FrameSeconds > 0.0f && Finite3(move))
+        if (FrameSeconds > 0.0f && kept.row >= 0 && kept.row != int32_t(r.Row)) {
+            limb[0] = (r.X - kept.x) / FrameSeconds;
+            limb[2] = (r.Z - kept.z) / FrameSeconds;
+        } else if (FrameSeconds > 0.0f && Finite3(move)) {
             for (int k = 0; k < 3; ++k) limb[k] = move[k] / FrameSeconds;
+        }
+        if (!Finite3(limb)) limb[0] = limb[1] = limb[2] = 0.0f;
         const float rel[3] = {vt[0] - limb[0], vt[1] - limb[1], vt[2] - limb[2]};
-        if (!(Dot3(rel, normal) < 0.0f) && !(t > 0.0f) && !inside) continue;
+        if (!(Dot3(rel, normal) < 0.0f) && !arrived && !inside) continue;
         first = t;
         slot = s;
         part = hit;
@@ -310,6 +348,9 @@ void BallDeflectPlayers() {
     const float nl = std::sqrt(Dot3(n, n));
     if (!(nl > 1e-6f) || !std::isfinite(nl)) return;
     for (float& c : n) c /= nl;
+    // The ball leaves from outside every body: out of the limb that came
+    // onto it, and never pushed out of one limb into another's.
+    if (Finite3(point)) ClearOfBodies(point, n);
     // The ball leaves the limb by their speed against each other; met by a
     // limb whose speed does not close on it, it goes on its way, at least as
     // fast off the limb as the limb pushes.
@@ -368,6 +409,9 @@ void BallBodyPosesKeep() {
         const bool posed = r.FrameIndex < NRFrames && RFrames[r.FrameIndex];
         k.nJoints = posed ? ScenePlayerPoseCopy(s, k.world, k.joints, kPoseJointsMax) : -1;
         k.box = posed && ScenePlayerBounds(s, k.lo, k.hi);
+        k.row = posed ? int32_t(r.Row) : -1;
+        k.x = r.X;
+        k.z = r.Z;
     }
 }
 
@@ -443,7 +487,7 @@ float* BallOrientation() {
 
 void BallObjectReset() {
     BallObject = BallObjectState{};
-    for (KeptPose& k : gPoses) k.nJoints = -1, k.box = false;
+    for (KeptPose& k : gPoses) k.nJoints = -1, k.box = false, k.row = -1;
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::memcpy(gOrientation, identity, sizeof identity);
     BallObjectSound = PlayOnSoundSystem;

@@ -241,11 +241,10 @@ bool ForEachLimb(Visual* visual, const float* world, Part&& part) {
     return true;
 }
 
-// The farthest a limb's origin moves in one frame of play (a diving keeper's
-// hand moves about 20; a new row's first pose can put a limb 60-100 from
-// the last row's, and it comes onto the ball on its way there): more is a
-// body put elsewhere.
-constexpr float kLimbStepMax = 100.0f;
+// The farthest a body moves in one frame of play (a sprint is about 10, a
+// dive's launch about 20): more is a body put elsewhere. A limb moves as far
+// as its pose takes it, a new row's first pose too.
+constexpr float kBodyStepMax = 100.0f;
 
 // How far off a limb's way a chord of the ball's way may pass, and the most
 // pieces the way is walked in.
@@ -304,6 +303,25 @@ float BoxDistance2(const float* lo, const float* hi, const float* p, float* near
         d2 += (p[a] - near[a]) * (p[a] - near[a]);
     }
     return d2;
+}
+
+// Whether the segment from a to b comes within margin of the box (the slabs
+// of the box grown by margin overlap along it).
+bool ChordNearBox(const float* lo, const float* hi, const float* a, const float* b, float margin) {
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float l = lo[k] - margin, h = hi[k] + margin, d = b[k] - a[k];
+        if (std::fabs(d) < 1e-9f) {
+            if (a[k] < l || a[k] > h) return false;
+            continue;
+        }
+        float e = (l - a[k]) / d, x = (h - a[k]) / d;
+        if (e > x) std::swap(e, x);
+        t0 = std::max(t0, e);
+        t1 = std::min(t1, x);
+        if (!(t0 <= t1)) return false;
+    }
+    return true;
 }
 
 // The first moment in [0, 1] at which a sphere of radius r moving from a to b
@@ -384,7 +402,7 @@ int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre,
 
 int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, const float* to, float radius,
                        float* outT, float* outPoint, float* outNormal, int32_t* outJoint, const LimbPose* before,
-                       float* outLimbMove, int32_t* outInside) {
+                       float* outLimbMove, int32_t* outInside, int32_t* outArrived) {
     if (!from || !to) return 0;
     for (int a = 0; a < 3; ++a)
         if (!std::isfinite(from[a]) || !std::isfinite(to[a])) return 0;
@@ -392,12 +410,22 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
     // A pose kept for another model or joint count tells nothing of this one.
     if (before && (!before->world || (visual && before->joints && visual->NMatrices != before->nJoints)))
         before = nullptr;
-    float best = 2.0f, bestNormal[3] = {0, 0, 0}, bestPoint[3] = {0, 0, 0}, bestMove[3] = {0, 0, 0};
+    // A body put elsewhere (a restart's line-up) did not sweep the way
+    // between: its limbs are taken as standing where they are now.
+    if (before && world) {
+        const float dx = before->world[12] - world[12], dy = before->world[13] - world[13],
+                    dz = before->world[14] - world[14];
+        if (!(dx * dx + dy * dy + dz * dz <= kBodyStepMax * kBodyStepMax)) before = nullptr;
+    }
+    // The order in which hits are weighed: a limb's sweep onto the ball where
+    // it starts (0 to 1), then the ball's move relative to the limbs (1 to 2).
+    float best = 3.0f, bestNormal[3] = {0, 0, 0}, bestPoint[3] = {0, 0, 0}, bestMove[3] = {0, 0, 0};
     int32_t found = -2, inside = 0;
     ForEachLimb(visual, world, [&](int32_t joint, const float* lo, const float* hi, const float* m) {
-        // Where the limb stood a frame ago: the ball's move is taken relative
-        // to the limb, from its last pose to this one, so that a limb that
-        // sweeps onto the ball meets it as a ball that flies into it does.
+        // Where the limb stood a frame ago. The frame poses the bodies before
+        // the ball moves: each limb first sweeps from its last pose to this
+        // one against the ball where the ball starts, however far it moves;
+        // then the ball's move is taken relative to the limb as both move.
         float was[16];
         std::memcpy(was, m, sizeof was);
         if (before) {
@@ -409,55 +437,102 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
             } else {
                 std::memcpy(was, before->world, sizeof was);
             }
-            // A body put elsewhere (a restart's line-up) did not sweep the way
-            // between.
-            const float dx = was[12] - m[12], dy = was[13] - m[13], dz = was[14] - m[14];
             bool finite = true;
             for (float c : was) finite = finite && std::isfinite(c);
-            if (!finite || !(dx * dx + dy * dy + dz * dz <= kLimbStepMax * kLimbStepMax))
-                std::memcpy(was, m, sizeof was);
+            if (!finite) std::memcpy(was, m, sizeof was);
         }
-        float a[3], b[3];
-        ToLimb(was, from, a);
-        ToLimb(m, to, b);
-        // The ball's way in the limb's own space runs straight only while
-        // the limb does not turn or swing: a limb swinging past the ball
-        // bends it, and its chord can pass by where the ball grazes the limb
-        // half way. How far the way's middle lies off the chord tells in how
-        // many pieces to walk it, each a chord between poses weighed along
-        // the limb's move.
-        int32_t pieces = 1;
-        float mid[16];
-        if (std::memcmp(was, m, sizeof was) != 0 && LimbBetween(was, m, 0.5f, mid)) {
-            const float half[3] = {(from[0] + to[0]) * 0.5f, (from[1] + to[1]) * 0.5f, (from[2] + to[2]) * 0.5f};
-            float at[3];
-            ToLimb(mid, half, at);
-            const float e[3] = {at[0] - (a[0] + b[0]) * 0.5f, at[1] - (a[1] + b[1]) * 0.5f,
-                                at[2] - (a[2] + b[2]) * 0.5f};
-            const float off = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-            // A chord of a piece lies off its arc by about the whole's
-            // offset over the pieces squared.
-            if (off > kChordOff) pieces = std::min(kPiecesMax, int32_t(std::ceil(std::sqrt(off / kChordOff))) + 1);
+        float t = -1.0f, c[3], way[3] = {0, 0, 0};
+        bool arrived = false;
+        if (std::memcmp(was, m, sizeof was) != 0) {
+            // The limb's sweep: the ball's place in the limb's own space runs
+            // straight only while the limb does not turn; how far the sweep's
+            // middle lies off the chord tells in how many pieces to walk it,
+            // each a chord between poses weighed along the limb's move.
+            float a[3], b[3];
+            ToLimb(was, from, a);
+            ToLimb(m, from, b);
+            // A turn of up to half round bends the way off its chord by at
+            // most half the chord: a box the chord so grown does not reach
+            // is not met (most limbs of a body near the ball).
+            const float chord = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                          (b[2] - a[2]) * (b[2] - a[2]));
+            int32_t pieces = ChordNearBox(lo, hi, a, b, radius + 0.5f * chord) ? 1 : 0;
+            float mid[16];
+            if (pieces && LimbBetween(was, m, 0.5f, mid)) {
+                float at[3];
+                ToLimb(mid, from, at);
+                const float e[3] = {at[0] - (a[0] + b[0]) * 0.5f, at[1] - (a[1] + b[1]) * 0.5f,
+                                    at[2] - (a[2] + b[2]) * 0.5f};
+                const float off = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+                // A chord of a piece lies off its arc by about the whole's
+                // offset over the pieces squared.
+                if (off > kChordOff) pieces = std::min(kPiecesMax, int32_t(std::ceil(std::sqrt(off / kChordOff))) + 1);
+            }
+            float pa[3] = {a[0], a[1], a[2]};
+            for (int32_t i = 0; i < pieces && t < 0.0f; ++i) {
+                const float t0 = float(i) / float(pieces), t1 = float(i + 1) / float(pieces);
+                float pb[3] = {b[0], b[1], b[2]};
+                if (i + 1 < pieces) {
+                    float between[16];
+                    if (LimbBetween(was, m, t1, between)) ToLimb(between, from, pb);
+                    else
+                        for (int k = 0; k < 3; ++k) pb[k] = a[k] + (b[k] - a[k]) * t1;
+                }
+                const float u = SweptBoxTouch(lo, hi, pa, pb, radius);
+                if (u >= 0.0f) {
+                    float at[3], near[3];
+                    for (int k = 0; k < 3; ++k) at[k] = pa[k] + (pb[k] - pa[k]) * u;
+                    const float dist = std::sqrt(BoxDistance2(lo, hi, at, near));
+                    const float off = (at[0] - near[0]) * (pb[0] - pa[0]) + (at[1] - near[1]) * (pb[1] - pa[1]) +
+                                      (at[2] - near[2]) * (pb[2] - pa[2]);
+                    // A limb the ball already touches at the piece's start and
+                    // that moves off it does not meet it there; a swing that
+                    // comes back onto it later in the sweep does.
+                    if (!(u <= 0.0f && dist > 1e-4f && off >= 0.0f)) {
+                        t = t0 + (t1 - t0) * u;
+                        for (int k = 0; k < 3; ++k) c[k] = at[k], way[k] = pb[k] - pa[k];
+                        arrived = true;
+                    }
+                }
+                std::memcpy(pa, pb, sizeof pa);
+            }
         }
-        float t = -1.0f, c[3], way[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        float pa[3] = {a[0], a[1], a[2]};
-        for (int32_t i = 0; i < pieces && t < 0.0f; ++i) {
-            const float t0 = float(i) / float(pieces), t1 = float(i + 1) / float(pieces);
-            float pb[3] = {b[0], b[1], b[2]};
-            if (i + 1 < pieces) {
-                float between[16];
-                const float p[3] = {from[0] + (to[0] - from[0]) * t1, from[1] + (to[1] - from[1]) * t1,
-                                    from[2] + (to[2] - from[2]) * t1};
-                if (LimbBetween(was, m, t1, between)) ToLimb(between, p, pb);
-                else
-                    for (int k = 0; k < 3; ++k) pb[k] = a[k] + (b[k] - a[k]) * t1;
+        if (!arrived) {
+            // Then the ball's move relative to the limb as both move over
+            // the frame, walked in pieces as the limb's sweep is.
+            float a[3], b[3];
+            ToLimb(was, from, a);
+            ToLimb(m, to, b);
+            int32_t pieces = 1;
+            float mid[16];
+            if (std::memcmp(was, m, sizeof was) != 0 && LimbBetween(was, m, 0.5f, mid)) {
+                const float half[3] = {(from[0] + to[0]) * 0.5f, (from[1] + to[1]) * 0.5f, (from[2] + to[2]) * 0.5f};
+                float at[3];
+                ToLimb(mid, half, at);
+                const float e[3] = {at[0] - (a[0] + b[0]) * 0.5f, at[1] - (a[1] + b[1]) * 0.5f,
+                                    at[2] - (a[2] + b[2]) * 0.5f};
+                const float off = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+                if (off > kChordOff) pieces = std::min(kPiecesMax, int32_t(std::ceil(std::sqrt(off / kChordOff))) + 1);
             }
-            const float u = SweptBoxTouch(lo, hi, pa, pb, radius);
-            if (u >= 0.0f) {
-                t = t0 + (t1 - t0) * u;
-                for (int k = 0; k < 3; ++k) c[k] = pa[k] + (pb[k] - pa[k]) * u, way[k] = pb[k] - pa[k];
+            float pa[3] = {a[0], a[1], a[2]};
+            for (int32_t i = 0; i < pieces && t < 0.0f; ++i) {
+                const float t0 = float(i) / float(pieces), t1 = float(i + 1) / float(pieces);
+                float pb[3] = {b[0], b[1], b[2]};
+                if (i + 1 < pieces) {
+                    float between[16];
+                    const float q[3] = {from[0] + (to[0] - from[0]) * t1, from[1] + (to[1] - from[1]) * t1,
+                                        from[2] + (to[2] - from[2]) * t1};
+                    if (LimbBetween(was, m, t1, between)) ToLimb(between, q, pb);
+                    else
+                        for (int k = 0; k < 3; ++k) pb[k] = a[k] + (b[k] - a[k]) * t1;
+                }
+                const float u = SweptBoxTouch(lo, hi, pa, pb, radius);
+                if (u >= 0.0f) {
+                    t = 1.0f + t0 + (t1 - t0) * u;
+                    for (int k = 0; k < 3; ++k) c[k] = pa[k] + (pb[k] - pa[k]) * u, way[k] = pb[k] - pa[k];
+                }
+                std::memcpy(pa, pb, sizeof pa);
             }
-            std::memcpy(pa, pb, sizeof pa);
         }
         if (!(t >= 0.0f) || t >= best) return;
         float near[3];
@@ -479,7 +554,7 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
         }
         // A ball already against a limb and moving off it does not meet it
         // on this move; a limb further along may still be met.
-        if (!within && t <= 0.0f && n[0] * way[0] + n[1] * way[1] + n[2] * way[2] >= 0.0f) return;
+        if (!within && !arrived && t <= 1.0f && n[0] * way[0] + n[1] * way[1] + n[2] * way[2] >= 0.0f) return;
         best = t;
         found = joint;
         inside = within ? 1 : 0;
@@ -491,7 +566,10 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
         for (int k = 0; k < 3; ++k) bestNormal[k] = wn[k], bestPoint[k] = wp[k], bestMove[k] = wp[k] - wq[k];
     });
     if (found == -2) return 0;
-    if (outT) *outT = best;
+    // The moment along the ball's move: a limb that came onto the ball met
+    // it where it started.
+    if (outT) *outT = best < 1.0f ? 0.0f : best - 1.0f;
+    if (outArrived) *outArrived = best < 1.0f ? 1 : 0;
     if (outPoint)
         for (int a = 0; a < 3; ++a) outPoint[a] = bestPoint[a];
     if (outNormal)

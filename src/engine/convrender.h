@@ -148,20 +148,26 @@ struct LimbPose {
 };
 // A ball of the radius moving from `from` to `to` against a posed body: the
 // part whose limb it touches first, 0 when it touches none (or a move or
-// radius is not a number). With the body's pose of the frame before, the move
-// is taken relative to each limb, from that pose to this one, so that a limb
-// moving onto the ball meets it too (a limb whose origin moved more than a
-// frame of play allows is taken as still). outT receives the moment of the
-// touch along the move (0 when the ball already overlaps the limb at the
-// start), the point the limb's nearest point to the ball's centre then, the
-// normal the unit direction from it to the centre, outLimbMove how far that
-// point of the limb moved over the frame. A limb the ball already touches at
-// the start and moves off is passed over. A limb that holds the centre itself
-// is met at the start whichever way the ball moves: the point is then on the
-// limb's nearest face, the normal that face's, and outInside is set to 1.
+// radius is not a number). With the body's pose of the frame before, each
+// limb first sweeps from that pose to this one against the ball where it
+// starts, however fast it moves (the frame poses the bodies before the ball
+// moves), and then the ball's move is taken relative to each limb's move
+// from that pose to this one; a body
+// whose world origin moved more than a frame of play allows was put there
+// and is taken as standing. outT receives the moment of the touch along the
+// ball's move (0 when a limb came onto it, or it already overlaps a limb at
+// the start), outArrived 1 when a limb's sweep met it, the point the limb's
+// nearest point to the ball's centre then, the normal the unit direction from
+// it to the centre, outLimbMove how far that point of the limb moved over the
+// frame. A limb the ball already touches at the start and that moves off it,
+// or that the ball moves off, is passed over. A limb that holds the centre
+// itself is met at the start whichever way the ball moves: the point is then
+// on the limb's nearest face, the normal that face's, and outInside is set
+// to 1.
 int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, const float* to, float radius,
                        float* outT, float* outPoint, float* outNormal, int32_t* outJoint,
-                       const LimbPose* before = nullptr, float* outLimbMove = nullptr, int32_t* outInside = nullptr);
+                       const LimbPose* before = nullptr, float* outLimbMove = nullptr, int32_t* outInside = nullptr,
+                       int32_t* outArrived = nullptr);
 // Reads the picked triangle out of the buffer; its first vertex index, or -1
 // when the buffer cannot be locked or the record points outside it.
 int32_t PickTriangle(float* outPositions, float* outNormals, const D3DPICKRECORD* record,

@@ -536,15 +536,17 @@ int32_t ScenePlayerBallNearest(int32_t slot, const float* centre, float* outPoin
 }
 
 int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, float* outT, float* outPoint,
-                           float* outNormal, const LimbPose* before, float* outLimbMove, int32_t* outInside) {
+                           float* outNormal, const LimbPose* before, float* outLimbMove, int32_t* outInside,
+                           int32_t* outArrived) {
     SceneFrame* f = FrameAt(PlayerRecord(slot).FrameIndex);
     if (!from || !to || !f->FirstChild || !f->FirstChild->FirstVisual) return -1;
     constexpr float kRadius = 5.5f;
     float t = 0.0f, normal[3], move[3] = {0, 0, 0}, face[3];
-    int32_t joint = -1, inside = 0;
+    int32_t joint = -1, inside = 0, arrived = 0;
     if (!PlayerSweptHit(f->FirstChild->FirstVisual, &f->FirstChild->World[0][0], from, to, kRadius, &t, face, normal,
-                        &joint, before, move, &inside))
+                        &joint, before, move, &inside, &arrived))
         return -1;
+    if (outArrived) *outArrived = arrived;
     if (outT) *outT = t;
     // A centre inside a limb is put out of it, one radius off its face.
     if (outPoint)

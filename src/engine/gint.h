@@ -171,17 +171,19 @@ int32_t ScenePlayerBallNearest(int32_t slot, const float* centre, float* outPoin
 // The ball (radius 5.5) moving from `from` to `to` over a frame against the
 // slot's posed body: -1 when it touches no limb, else the part as above.
 // outT receives the moment of the first touch along the move (0 when the ball
-// already overlaps the body), outPoint where the ball's centre is then (one
-// radius off the limb), outNormal the unit direction from the limb to it.
-// Given the body's pose of the frame before (ScenePlayerPoseCopy), the move is
-// taken relative to each limb's move from that pose to this one, and
-// outLimbMove receives how far the limb's touching point moved over the frame.
-// A ball whose centre starts inside a limb touches it at once: outPoint is
-// then the centre put out through the limb's nearest face, outNormal that
-// face's, and outInside is set to 1.
+// already overlaps the body, or a limb came onto it), outPoint where the
+// ball's centre is then (one radius off the limb), outNormal the unit
+// direction from the limb to it. Given the body's pose of the frame before
+// (ScenePlayerPoseCopy), each limb first sweeps from that pose to this one
+// against the ball where it starts (outArrived 1 when one met it there), then
+// the ball's move is taken relative to each limb's; outLimbMove receives how
+// far the limb's touching point moved over the frame. A ball whose centre
+// starts inside a limb touches it at once: outPoint is then the centre put
+// out through the limb's nearest face, outNormal that face's, and outInside
+// is set to 1.
 int32_t ScenePlayerHitTest(int32_t slot, const float* from, const float* to, float* outT, float* outPoint,
                            float* outNormal, const LimbPose* before = nullptr, float* outLimbMove = nullptr,
-                           int32_t* outInside = nullptr);
+                           int32_t* outInside = nullptr, int32_t* outArrived = nullptr);
 // Whether a point moving from `from` to `to` comes within reach of a limb of
 // the slot's body as posed now (its limbs standing still): -1 when it does
 // not, else the part as above, outT the first moment along the move (0 when

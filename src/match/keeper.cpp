@@ -365,10 +365,13 @@ bool KeeperNeedsGoalPlay(int32_t k) {
     const bool deadBall = MatchFlow.PlayActive && BallControl.BallOwner < 0 && Ball.state == BALL_STATE_DEAD &&
                           pm.ballNearOwnGoal && PlayerWords.KeeperBallComesToRest;
     // A slow ball into his goal that he cannot step into in time guarding but
-    // reaches running takes him up out of his stance.
+    // reaches running takes him up out of his stance. His guarding steps
+    // meet only a ball that comes to him: one that has passed him and rolls
+    // on away from him into the goal he runs after, from wherever he is.
     float meet[2];
+    const float away = (Ball.pos[0] - b.Rec.X) * Ball.vel[0] + (Ball.pos[2] - b.Rec.Z) * Ball.vel[2];
     const bool slowBall = PlayerFrame.SlotChannel[k] < 0 && SlowBallIntoGoal(k, meet) &&
-                          !(b.Steered && SlowBallIntoGoal(k, meet, kKeeperShuffleSpeed, 0.0f));
+                          !(b.Steered && away < 0.0f && SlowBallIntoGoal(k, meet, kKeeperShuffleSpeed, 0.0f));
     if (deadBall || slowBall) {
         guarding = false;
     } else if (d2 > KEEPER_GUARD_SQ) {

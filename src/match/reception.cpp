@@ -101,7 +101,9 @@ int32_t TakeOver(int32_t s, bool standing) {
     } else if (!Reception.ReceptionSwitch && speed > 720.0f) {
         return 0;
     }
-    if (pm.state == PS_KICK || pm.state == PS_MOVE) return 0;
+    // A player kicking or in a contact move plays the ball by his move; one
+    // felled to the ground cannot take it.
+    if (pm.state == PS_KICK || pm.state == PS_MOVE || pm.state == PS_FALLEN) return 0;
     const SceneRecord& r = b.Rec;
     const float dx = PassDistance(Ball.pos[0], Ball.prevPos[0], r.X, b.PrevPos[0]);
     const float dz = PassDistance(Ball.pos[2], Ball.prevPos[2], r.Z, b.PrevPos[2]);

@@ -219,19 +219,16 @@ void BodyCheckContact(int32_t s) {
     r.resolved = 1;
     PlayerFrame.PlayerMatches[t].state = PS_FALLEN;
     PlayerFrame.SlotFlags[t].acted = 1;
+    // Felled either way, a holder loses the ball: it runs on loose from his
+    // feet, away from the man who checked him, not left for him to lie on.
     if (SkillDuelWins(s, t)) {
         const bool owned = BallControl.BallOwner == t;
         PlayerFrame.PlayerMatches[t].animMoving = 1;
         MatchRecordTackle(s, t, owned ? 1 : 0, 0);
-        if (owned) {
-            PlayerFrame.ControlMode[t] = CONTROL_OFF_BALL;
-            BallControl.BallOwner = -1;
-            const float still[3] = {0, 0, 0};
-            KnockLoose(still);
-            Resolved();
-        }
+        FloorLosesBall(t, s);
         Play(t, r.approach ? 86 : (SkillKeepsFeet(t) ? 76 : 77));
     } else {
+        FloorLosesBall(t, s);
         Play(t, 89);
         PlayerFrame.PlayerMatches[s].animMoving = 1;
         const float* a = Pos(t);
@@ -516,17 +513,14 @@ void BodyContactUpdate(int32_t s) {
         if (k == s || !(BoxXZ(Pos(k), Pos(s)) < 22.0f) || PlayerFrame.PlayerMatches[k].state > PS_GAIT3) continue;
         Tackles.BodyContactRoll = (GameRand() & 0x7fffffff) % 100;
         if (Tackles.BodyContactRoll >= 25) continue;
+        // Tripped over him, a holder loses the ball as a floored one does.
         if (Tackles.BodyContactRoll >= 10) {
             Fall(k, 81);
+            FloorLosesBall(k, s);
             return;
         }
         PlayerFrame.PlayerMatches[k].animMoving = 1;
         Fall(k, SkillKeepsFeet(k) ? 76 : 77);
-        if (BallControl.BallOwner == k) {
-            PlayerFrame.ControlMode[k] = CONTROL_OFF_BALL;
-            BallControl.BallOwner = -1;
-            const float still[3] = {0, 0, 0};
-            KnockLoose(still);
-        }
+        FloorLosesBall(k, s);
     }
 }

@@ -454,6 +454,61 @@ TEST_F(BallObjectTest, ADivingKeepersOutstretchedLimbsStopTheBall) {
     EXPECT_TRUE(struck) << "his limb " << farthest << " out";
 }
 
+// A body's speed in a hit is its real motion. A still player whose clip
+// changes rows in the frame (a new row's first pose puts his limbs elsewhere
+// at once) sends a ball off slower than it came; a limb that sweeps onto the
+// ball where it starts the frame meets it, however far it moves, and the
+// ball leaves clear of him; a body put elsewhere (more than a frame's run)
+// sweeps nothing.
+TEST_F(BallObjectTest, ALimbsRealMotionPlaysTheBall) {
+    Venue("park");
+    PlayerBody& b = PlayerBodies[2];
+    auto stand = [&](int32_t row, float x) {
+        b.Rec.Row = uint8_t(row);
+        b.Rec.Time = 0.0f;
+        b.Rec.X = x;
+        b.Rec.Z = -150.0f;
+        b.BodyFlags = BODY_FIRST_FRAME;
+        Pose();
+    };
+    struct Case {
+        const char* what;
+        int32_t rowBefore, rowNow;
+        float xBefore;       // where he stood a frame before (now at -150)
+        float front, speed;  // the ball at chest height this far in front, flying at him
+        bool met;
+    } cases[] = {
+        // Met within the frame in which the row changes.
+        {"a new row, standing", 27, 4, -150, 15, 443, true},
+        {"a new row into a kick pose", 4, 48, -150, 20, 700, true},
+        // Against his chest and leaving it: the way from afar is no sweep.
+        {"put here from afar", ROW_STAND, ROW_STAND, 100, 8, -300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BallObjectReset();
+        BallObjectSound = [](uint32_t, uint32_t, uint32_t) {};
+        stand(c.rowBefore, c.xBefore);
+        BallBodyPosesKeep();
+        stand(c.rowNow, -150.0f);
+        const float figFrom[3] = {0, 64, c.front}, figDir[3] = {0, 0, -c.speed};
+        float from[3], v[3];
+        FromFigure(2, figFrom, 1, from);
+        FromFigure(2, figDir, 0, v);
+        Loose(from, v);
+        BControlFrame();
+        EXPECT_EQ(BallControl.BallContactSlot == 2, c.met);
+        if (!c.met) continue;
+        const float out = std::sqrt(Ball.vel[0] * Ball.vel[0] + Ball.vel[1] * Ball.vel[1] + Ball.vel[2] * Ball.vel[2]);
+        EXPECT_LT(out, std::fabs(c.speed)) << "off a still body";
+        // Clear of every limb as it leaves him.
+        float near[3], dist = 0.0f;
+        for (int32_t s = 0; s < NUM_PLAYER_SLOTS; ++s)
+            if (ScenePlayerBallNearest(s, Ball.pos, near, &dist)) EXPECT_GE(dist, BALL_RADIUS - 0.05f) << s;
+        EXPECT_GE(Ball.pos[1], BALL_RADIUS);
+    }
+}
+
 // A catch the player frame decided stands only where the body, as posed for
 // this frame, reaches the ball on its move: within 30 of a limb at the start,
 // or from the first point of the move within that reach (where the ball is

@@ -1,9 +1,11 @@
 // A held ball against the other players' posed bodies, on the default venue:
 // the holder's clip may put it into another player, and ball control keeps it
 // outside him.
+#include <algorithm>
 #include <cmath>
 
 #include "BallMote/BControl.h"
+#include "BallMote/bmpitch.h"
 #include "matchstate/players.h"
 #include "support/gint_fixture.h"
 
@@ -100,7 +102,8 @@ TEST_F(HeldBallTest, AHeldBallStaysOutsideTheOtherBodies) {
         EXPECT_EQ(Ball.state, BALL_STATE_HELD);
         EXPECT_EQ(BallControl.BallOwner, c.owner);
         const float moved = std::hypot(Ball.pos[0] - bone[0], Ball.pos[2] - bone[2]);
-        EXPECT_FLOAT_EQ(Ball.pos[1], bone[1]);
+        // Not under the ground, where the figure's feet reach.
+        EXPECT_FLOAT_EQ(Ball.pos[1], std::max(bone[1], BALL_RADIUS));
         if (c.kept) {
             EXPECT_EQ(moved, 0.0f);
             continue;
@@ -114,6 +117,22 @@ TEST_F(HeldBallTest, AHeldBallStaysOutsideTheOtherBodies) {
         float fig[3];
         ToFigure(Ball.pos, fig);
         EXPECT_GT(fig[2], c.figure[2]);  // toward the holder, in front of slot 2
+    }
+}
+
+// A clip that holds the ball below the ground (a holder bent to the ground or
+// lying on it, the ball where his bone is) has it rest on the ground: its
+// centre never lower than its radius, for a set piece's ball too.
+TEST_F(HeldBallTest, AHeldBallRestsOnTheGroundAtTheLowest) {
+    Scene();
+    for (const int32_t mode : {CONTROL_OWNER, CONTROL_SET_PIECE}) {
+        SCOPED_TRACE(mode);
+        const float figure[3] = {0, -7.6f, 22};
+        float bone[3];
+        OfFigure(figure, bone);
+        HoldAt(1, mode, bone);
+        EXPECT_EQ(BallControl.BallOwner, 1);
+        EXPECT_FLOAT_EQ(Ball.pos[1], BALL_RADIUS);
     }
 }
 

@@ -396,8 +396,9 @@ TEST_F(KeptPoseTest, APointMovingIntoReachOfTheBodyIsFoundWhereItComesIn) {
 // ball comes in toward him and goes back out to where it came from, so the
 // straight line between the two ends of its way is no way at all. Turning
 // 100 degrees to keep his face to it, he meets a ball that passes 3 off his
-// face half way, though it is clear of him at both ends; one that passes 8
-// off it stays clear throughout.
+// face half way, though it is clear of him at both ends (his head's turn
+// may already reach it where it starts: the bodies are posed before the ball
+// moves); one that passes 8 off it stays clear throughout.
 TEST_F(KeptPoseTest, ABodyTurningWithAPassingBallMeetsItOnTheWay) {
     // Where the face is: a ball coming straight at it touches it one radius
     // off.
@@ -439,46 +440,60 @@ TEST_F(KeptPoseTest, ABodyTurningWithAPassingBallMeetsItOnTheWay) {
         t = -1;
         const int32_t hit = ScenePlayerHitTest(0, start, end, &t, nullptr, nullptr, &pose);
         EXPECT_EQ(hit, k.met ? 3 : -1);
-        // Within the frame, neither at its start nor at its end.
+        // Within the frame, not at its end: the turning head meets it where
+        // it starts or on its way.
         if (k.met) {
-            EXPECT_GT(t, 0.05f);
             EXPECT_LT(t, 0.95f);
         }
     }
 }
 
 // A body that moves onto a ball meets it as a ball that moves onto the body
-// does: given where the body stood a frame before, the ball's move is taken
-// relative to each limb. A ball at rest in front of the chest is met when the
-// chest steps onto it, not when the body steps back from it, and a body put
-// elsewhere since (a restart's line-up) is taken as standing where it is.
+// does: given where the body stood a frame before, each limb sweeps onto the
+// ball where it starts the frame, then the ball's move is taken relative to
+// each limb. A ball at rest in front of the chest, or flying off faster than
+// the chest steps, is met when the chest steps onto where it starts (at the
+// start of its move), not when the body steps back from it, and a body put
+// elsewhere since (a restart's line-up) is taken as standing where it is. A
+// limb that jumps far within the body (a new row's first pose) sweeps too.
 TEST_F(KeptPoseTest, ALimbMovingOntoTheBallMeetsIt) {
     EXPECT_EQ(ScenePlayerPoseCopy(0, keptWorld, joints, nJoints - 1), -1) << "more joints than room";
     struct Case {
         const char* what;
-        float ball[3];  // at rest, figure space
+        float ball[3];  // where the ball starts, figure space
+        float fly;      // how far it moves along z over the frame
         float was;      // where the body stood a frame before, along its own z
+        float jump;     // how far along z his joints stood within the body
         int32_t want;
-        float t, move;  // the moment, and how far the chest moved along z
+        float move;  // how far the chest moved along z
     } cases[] = {
-        {"the chest steps onto it", {0, 64, 10}, -20, 2, 0.925f, 20},
-        {"the chest steps back from it", {0, 64, 10}, 3, -1, 0, 0},
-        {"it lies clear of the step", {0, 64, 40}, -20, -1, 0, 0},
-        {"the body was put here from afar", {0, 64, 10}, -200, -1, 0, 0},
+        {"the chest steps onto it", {0, 64, 10}, 0, -20, 0, 2, 20},
+        {"the chest steps onto it as it flies off", {0, 64, 10}, 30, -20, 0, 2, 20},
+        {"the chest steps back from it", {0, 64, 10}, 0, 3, 0, -1, 0},
+        {"it lies clear of the step", {0, 64, 40}, 0, -20, 0, -1, 0},
+        {"the body was put here from afar", {0, 64, 10}, 0, -200, 0, -1, 0},
+        {"his limbs jump back through it", {0, 64, 14}, 0, 0, 120, 2, -120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        float before[16];
+        float before[16], kept[12 * 65];
         std::memcpy(before, world, sizeof before);
         for (int a = 0; a < 3; ++a) before[12 + a] += c.was * world[8 + a];
-        const LimbPose pose = Before(before);
-        const float b4[4] = {c.ball[0], c.ball[1], c.ball[2], 1};
-        float at[4];
+        std::memcpy(kept, joints, sizeof kept);
+        for (int32_t j = 0; j <= nJoints; ++j) kept[12 * j + 11] += c.jump;
+        LimbPose pose = Before(before);
+        pose.joints = kept;
+        const float b4[4] = {c.ball[0], c.ball[1], c.ball[2], 1}, e4[4] = {c.ball[0], c.ball[1], c.ball[2] + c.fly, 1};
+        float at[4], end[4];
         VectorTransform(b4, world, at);
+        VectorTransform(e4, world, end);
         float t = -1, move[3] = {0, 0, 0};
-        ASSERT_EQ(ScenePlayerHitTest(0, at, at, &t, nullptr, nullptr, &pose, move), c.want);
+        int32_t arrived = -1;
+        ASSERT_EQ(ScenePlayerHitTest(0, at, end, &t, nullptr, nullptr, &pose, move, nullptr, &arrived), c.want);
         if (c.want < 0) continue;
-        EXPECT_NEAR(t, c.t, 0.06f);
+        // Met where the ball starts, by the limb's sweep.
+        EXPECT_EQ(t, 0.0f);
+        EXPECT_EQ(arrived, 1);
         EXPECT_NEAR(move[0] * world[8] + move[1] * world[9] + move[2] * world[10], c.move, 1.0f);
     }
     // A pose kept for another joint count says nothing of this one: the body

@@ -326,16 +326,19 @@ TEST_F(ReceptionTest, NoSamplesNearTheLines) {
 
 // The take-over distance on an axis is 0 when the ball passed the player
 // between two frames; a ball within 20 of him but more than 30 from where he
-// would carry it is not taken over (it would jump there in one frame).
+// would carry it is not taken over (it would jump there in one frame), nor
+// one within reach of a man lying on the ground.
 TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
     struct Case {
         float beforeX, nowX;
         bool taken;
+        uint32_t state = PS_GAIT1;
     } cases[] = {
-        {-30.0f, 30.0f, true},    // swapped sides: 0
-        {25.0f, 30.0f, false},    // the nearer is 25
-        {25.0f, 19.0f, true},     // within 20
-        {-25.0f, -19.0f, false},  // within 20 but behind him, far from where he carries it
+        {-30.0f, 30.0f, true},             // swapped sides: 0
+        {25.0f, 30.0f, false},             // the nearer is 25
+        {25.0f, 19.0f, true},              // within 20
+        {-25.0f, -19.0f, false},           // within 20 but behind him, far from where he carries it
+        {25.0f, 19.0f, false, PS_FALLEN},  // a man felled to the ground takes nothing
     };
     Reception.ReceptionSwitch = 1;
     for (const Case& t : cases) {
@@ -347,7 +350,7 @@ TEST_F(ReceptionTest, ABallThatPassedBesideCountsZeroOnThatAxis) {
         SceneMenuFrameBegin();
         AnimStepAll();
         Place(1, 0.0f, 0.0f, kReceptionPi / 2);
-        PlayerFrame.PlayerMatches[1].state = PS_GAIT1;
+        PlayerFrame.PlayerMatches[1].state = t.state;
         Ball.prevPos[0] = t.beforeX;
         Ball.pos[0] = t.nowX;
         Ball.prevPos[2] = Ball.pos[2] = 5.0f;

@@ -208,26 +208,39 @@ TEST_F(TackleTest, ATacklerIsLeftOutOfTheBodyTestOnlyWhenHeMeetsTheBall) {
     }
 }
 
-TEST_F(TackleTest, ABodyCheckWonTakesTheBallFromItsTarget) {
-    Place(0, 0.0f, 0.0f);
-    Place(4, 0.0f, 20.0f, 0.0f);  // facing away: the check comes from behind
-    BallControl.BallOwner = 4;
-    PlayerFrame.ControlMode[4] = CONTROL_OWNER;
-    Footballers.Profiles[PlayerBodies[0].Footballer].Skill[2] = 100;
-    Footballers.Profiles[PlayerBodies[4].Footballer].Skill[2] = 0;
-    HumanCtl.TackleRequestBodyCheck[0] = 1;
-    ASSERT_EQ(TackleDecide(0), 1);
-    EXPECT_EQ(Tackles.TackleRecords[0].move, 6);
-    EXPECT_EQ(Tackles.TackleRecords[0].target, 4);
-    Tackles.TackleRecords[0].starting = 0;
-    Tackles.TackleRecords[0].contactPoint[2] = 20.0f;
-    PlayerBodies[0].Rec.Time = 100.0f;
-    // No scene here: the contact point stays where the test put it.
-    Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
-    EXPECT_EQ(Fatal([] { ChallengeStatePlay(0); }), "");
-    EXPECT_EQ(PlayerFrame.PlayerMatches[4].state, uint32_t(PS_FALLEN));
-    EXPECT_EQ(BallControl.BallOwner, -1);
-    EXPECT_EQ(Ball.launch.command, 2u);
+// A body check fells its target whether the duel is won or lost, and a
+// target brought down with the ball loses it: it runs on loose from his feet,
+// away from the man who checked him, not left for him to lie on.
+TEST_F(TackleTest, ABodyCheckFellsItsTargetAndTheBallRunsLoose) {
+    struct Case {
+        const char* name;
+        int checking, holding;
+    } cases[] = {{"the check wins the duel", 100, 0}, {"the target wins the duel", 0, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Place(0, 0.0f, 0.0f);
+        Place(4, 0.0f, 20.0f, 0.0f);  // facing away: the check comes from behind
+        BallControl.BallOwner = 4;
+        PlayerFrame.ControlMode[4] = CONTROL_OWNER;
+        Footballers.Profiles[PlayerBodies[0].Footballer].Skill[2] = uint8_t(c.checking);
+        Footballers.Profiles[PlayerBodies[4].Footballer].Skill[2] = uint8_t(c.holding);
+        HumanCtl.TackleRequestBodyCheck[0] = 1;
+        ASSERT_EQ(TackleDecide(0), 1);
+        EXPECT_EQ(Tackles.TackleRecords[0].move, 6);
+        EXPECT_EQ(Tackles.TackleRecords[0].target, 4);
+        Tackles.TackleRecords[0].starting = 0;
+        Tackles.TackleRecords[0].contactPoint[2] = 20.0f;
+        PlayerBodies[0].Rec.Time = 100.0f;
+        // No scene here: the contact point stays where the test put it.
+        Tackles.TackleRecords[0].contactPoint[0] = 0.0f;
+        EXPECT_EQ(Fatal([] { ChallengeStatePlay(0); }), "");
+        EXPECT_EQ(PlayerFrame.PlayerMatches[4].state, uint32_t(PS_FALLEN));
+        EXPECT_EQ(BallControl.BallOwner, -1);
+        EXPECT_EQ(PlayerFrame.ControlMode[4], CONTROL_OFF_BALL);
+        EXPECT_EQ(Ball.launch.command, 2u);
+        EXPECT_GT(Ball.launch.freeBall.vel[2], 100.0f) << "away from the checker";
+    }
 }
 
 }  // namespace

@@ -251,20 +251,41 @@ TEST_F(MatchRunTest, OneSeedAndScriptReplayByteForByte) {
     const Result c = Run("--seed 3 --frames 400 --csv " + csv, kRunScript);
     ASSERT_EQ(c.code, 0) << c.err;
     EXPECT_EQ(ReadFile(csv), a.out);
+    // Its own look at the limbs changes nothing of the match, and writes a
+    // row per body the ball touches: frame, slot and limb in range, depths.
+    const std::string limbs = dir_.path() + "/limbs.csv";
+    const Result d = Run("--seed 3 --frames 400 --limbs " + limbs, kRunScript);
+    ASSERT_EQ(d.code, 0) << d.err;
+    EXPECT_EQ(d.out, a.out);
+    std::istringstream in(ReadFile(limbs));
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "frame,slot,limb,depth,end_depth,speed,row,row_before");
+    int32_t rows = 0;
+    while (std::getline(in, line)) {
+        int frame = 0, slot = -1, limb = -1;
+        float depth = 0, end = 0, speed = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,%f,%f,%f", &frame, &slot, &limb, &depth, &end, &speed), 6)
+            << line;
+        EXPECT_TRUE(frame >= 1 && frame <= 400 && slot >= 0 && slot < 8 && limb >= 0) << line;
+        EXPECT_GE(depth, end - 1e-3f) << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
 }
 
 // A shot at a keeper standing in its way is stopped by his body: on seed
-// 7331 slot 1 shoots at frame 544 and the ball strikes keeper 7, on his feet,
-// at frame 547; no goal follows (a ball through a standing keeper's legs used
+// 7351 slot 2 shoots at frame 638 and the ball strikes keeper 7, on his feet,
+// at frame 642; no goal follows (a ball through a standing keeper's legs used
 // to go in).
 TEST_F(MatchRunTest, AShotAtAStandingKeeperIsStoppedByHisBody) {
-    const Result r = Run("--seed 7331 --frames 590");
+    const Result r = Run("--seed 7351 --frames 690");
     ASSERT_EQ(r.code, 0) << r.err;
     const auto rows = Rows(r.out);
-    ASSERT_EQ(rows.size(), 590u);
-    EXPECT_EQ(rows[543].at("touches"), "1:1:50001") << "the shot";
+    ASSERT_EQ(rows.size(), 690u);
+    EXPECT_EQ(rows[637].at("touches"), "2:1:50001") << "the shot";
     bool struck = false;
-    for (size_t i = 543; i < rows.size(); ++i)
+    for (size_t i = 637; i < rows.size(); ++i)
         struck |= (" " + rows[i].at("touches")).find(" 7:4:10001") != std::string::npos;
     EXPECT_TRUE(struck);
     EXPECT_EQ(rows.back().at("score0"), "0");
@@ -1173,6 +1194,9 @@ TEST_F(MatchRunTest, BadOptionsAndScriptsExitWithTwo) {
         {"--script /nonexistent/script.txt", "", "script"},
         {"--csv /nonexistent/dir/out.csv --frames 5", "", "cannot write"},
         {"--wav /nonexistent/dir/out.wav --frames 5", "", "cannot write"},
+        {"--limbs /nonexistent/dir/limbs.csv --frames 5", "", "cannot write"},
+        {"--frames 5 --limbs", "", "--limbs"},
+        {"--seeds 1-2 --limbs /tmp/limbs.csv", "", "only --summary"},
         {"--fast", "", "unknown option"},
         {"--frames 5 --random", "0 devices keyboard\n", "exclude each other"},
         {"--frames 5 --shots 0 /tmp", "", "--shots"},

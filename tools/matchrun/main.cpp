@@ -24,7 +24,7 @@ const char* kUsage =
     "usage: matchrun [--seed N] [--frames N] [--script FILE] [--csv FILE] [--random]\n"
     "                [--shots N DIR] [--wav FILE] [--teams A B] [--replay]\n"
     "                [--rec-save FILE] [--rec-load FILE] [--draws-off] [--golden-goal]\n"
-    "                [--shootout] [--help]\n"
+    "                [--shootout] [--limbs FILE] [--help]\n"
     "       matchrun --seeds A-B [--summary FILE]\n"
     "  --seed N      seed of the game's random generator (default 1)\n"
     "  --frames N    frames to play (default: until the match ends, at most 30000)\n"
@@ -35,6 +35,9 @@ const char* kUsage =
     "  --shots N DIR draws every N-th frame from high above the halfway line and\n"
     "                writes it into the folder DIR as frameNNNNNN.ppm\n"
     "  --wav FILE    write the mixed sound of the match to this wave file\n"
+    "  --limbs FILE  write, per frame, each body whose limbs the ball touches:\n"
+    "                how deep the deepest limb lies in the ball and how fast\n"
+    "                its nearest point moved (matchrun's own look at the limbs)\n"
     "  --seeds A-B   plays the seeds A to B (at most 10000), the computer on both\n"
     "                sides, and prints a row of figures per match and their means;\n"
     "                thrbdy counts the loose ball's passages into a body that the\n"
@@ -167,6 +170,10 @@ int main(int argc, char** argv) {
             opt.goldenGoal = true;
         } else if (a == "--shootout") {
             opt.shootout = true;
+        } else if (a == "--limbs") {
+            if (!value) return Usage("--limbs wants a file");
+            opt.limbsPath = value;
+            ++i;
         } else if (a == "--wav") {
             if (!value) return Usage("--wav wants a file");
             opt.wavPath = value;
@@ -180,8 +187,8 @@ int main(int argc, char** argv) {
     // alone would never be played.
     if (opt.goldenGoal && !opt.drawsOff) return Usage("--golden-goal goes with --draws-off");
     otherGiven = scriptGiven || opt.teams[0] >= 0 || opt.randomInput || opt.frames != 0 || !opt.csvPath.empty() ||
-                 opt.shotEvery != 0 || !opt.wavPath.empty() || seedGiven || opt.replay || !opt.recSave.empty() ||
-                 !opt.recLoad.empty() || opt.drawsOff || opt.goldenGoal || opt.shootout;
+                 opt.shotEvery != 0 || !opt.wavPath.empty() || !opt.limbsPath.empty() || seedGiven || opt.replay ||
+                 !opt.recSave.empty() || !opt.recLoad.empty() || opt.drawsOff || opt.goldenGoal || opt.shootout;
     if (!summaryPath.empty() && !seedsGiven) return Usage("--summary goes with --seeds");
     if (seedsGiven) {
         if (otherGiven) return Usage("--seeds plays whole computer matches and takes only --summary");

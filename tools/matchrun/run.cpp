@@ -54,6 +54,7 @@
 #include "match/profile.h"
 #include "match/teamdb.h"
 #include "matchrun/bodycheck.h"
+#include "matchrun/limbcheck.h"
 #include "matchstate/match_state.h"
 #include "mkdata/run_mkdata.h"
 #include "platform/dinput.h"
@@ -563,6 +564,16 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         }
     }
     std::ostream& out = options.csvPath.empty() ? std::cout : file;
+    std::ofstream limbsFile;
+    std::unique_ptr<LimbRecorder> limbs;
+    if (!options.limbsPath.empty()) {
+        limbsFile.open(options.limbsPath, std::ios::binary | std::ios::trunc);
+        if (!limbsFile) {
+            error = "cannot write " + options.limbsPath;
+            return 2;
+        }
+        limbs = std::make_unique<LimbRecorder>(limbsFile);
+    }
     const std::string csvName = options.csvPath.empty() ? "standard output" : options.csvPath;
     if (options.shotEvery > 0) {
         struct stat st {};
@@ -653,6 +664,7 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
         // Drawn for a screenshot or not, the frame is closed alike: the
         // match does not depend on what was drawn.
         if (!shot("frame", frame)) SceneFrameClose();
+        if (limbs) limbs->Frame(frame);
         errno = 0;
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i) out << ",";
@@ -667,6 +679,10 @@ int MatchRun(const MatchRunOptions& options, std::string& error) {
     errno = 0;
     if (out) out.flush();
     if (out && file.is_open()) file.close();
+    if (limbsFile.is_open()) {
+        limbsFile.close();
+        if (!limbsFile && error.empty()) error = "cannot write " + options.limbsPath;
+    }
     if (outputsWritten() && match) MatchRunPrintStats(std::cerr);
 
     RecStop();

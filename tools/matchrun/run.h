@@ -24,6 +24,7 @@ struct MatchRunOptions {
     bool drawsOff = false;        // a level match goes on to extra time and penalties
     bool goldenGoal = false;      // a goal in extra time ends the match
     bool shootout = false;        // the match is a penalty shoot-out (the game's PENALTY mode)
+    std::string limbsPath;        // where the ball-in-limb rows go (limbcheck.h); empty: nowhere
 };
 
 // The input script of a match the computer plays on both sides: no device.
