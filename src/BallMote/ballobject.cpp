@@ -74,25 +74,6 @@ bool InsideScenery(const float* p) { return std::fabs(p[0]) < SCENERY_HALF_X && 
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 bool Finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-// Whether the move from a to b comes within margin of the box lo..hi: the
-// part of the move inside the grown box's three slabs is not empty.
-bool MoveMeetsBox(const float* lo, const float* hi, const float* a, const float* b, float margin) {
-    float t0 = 0.0f, t1 = 1.0f;
-    for (int k = 0; k < 3; ++k) {
-        const float l = lo[k] - margin, h = hi[k] + margin, d = b[k] - a[k];
-        if (std::fabs(d) < 1e-9f) {
-            if (a[k] < l || a[k] > h) return false;
-            continue;
-        }
-        float e = (l - a[k]) / d, x = (h - a[k]) / d;
-        if (e > x) std::swap(e, x);
-        t0 = std::fmax(t0, e);
-        t1 = std::fmin(t1, x);
-        if (!(t0 <= t1)) return false;
-    }
-    return true;
-}
-
 // A free ball from p with velocity v: the ball rests on the ground at the
 // lowest, and a ball put there does not go on downwards.
 void Relaunch(const float* p, const float* v) {
@@ -295,7 +276,7 @@ void BallDeflectPlayers() {
         const bool box = ScenePlayerBounds(s, lo, hi);
         if (box && kept.nJoints >= 0 && kept.box)
             for (int k = 0; k < 3; ++k) lo[k] = std::fmin(lo[k], kept.lo[k]), hi[k] = std::fmax(hi[k], kept.hi[k]);
-        if (box ? !MoveMeetsBox(lo, hi, from, to, BODY_BOX_MARGIN) : !(nearSq < BODY_STANDING_SQ)) continue;
+        if (box ? !SegmentNearBox(lo, hi, from, to, BODY_BOX_MARGIN) : !(nearSq < BODY_STANDING_SQ)) continue;
         float t = 0.0f, p[3], normal[3], move[3] = {0, 0, 0};
         int32_t inside = 0, arrived = 0;
         LimbPose before;

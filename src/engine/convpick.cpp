@@ -305,25 +305,6 @@ float BoxDistance2(const float* lo, const float* hi, const float* p, float* near
     return d2;
 }
 
-// Whether the segment from a to b comes within margin of the box (the slabs
-// of the box grown by margin overlap along it).
-bool ChordNearBox(const float* lo, const float* hi, const float* a, const float* b, float margin) {
-    float t0 = 0.0f, t1 = 1.0f;
-    for (int k = 0; k < 3; ++k) {
-        const float l = lo[k] - margin, h = hi[k] + margin, d = b[k] - a[k];
-        if (std::fabs(d) < 1e-9f) {
-            if (a[k] < l || a[k] > h) return false;
-            continue;
-        }
-        float e = (l - a[k]) / d, x = (h - a[k]) / d;
-        if (e > x) std::swap(e, x);
-        t0 = std::max(t0, e);
-        t1 = std::min(t1, x);
-        if (!(t0 <= t1)) return false;
-    }
-    return true;
-}
-
 // The first moment in [0, 1] at which a sphere of radius r moving from a to b
 // touches the box, or a negative number when it never does. The distance to
 // a box along a line is convex: its least value is found by narrowing, and
@@ -400,6 +381,23 @@ int32_t PlayerSphereHit(Visual* visual, const float* world, const float* centre,
     return 1;
 }
 
+bool SegmentNearBox(const float* lo, const float* hi, const float* a, const float* b, float margin) {
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float l = lo[k] - margin, h = hi[k] + margin, d = b[k] - a[k];
+        if (std::fabs(d) < 1e-9f) {
+            if (a[k] < l || a[k] > h) return false;
+            continue;
+        }
+        float e = (l - a[k]) / d, x = (h - a[k]) / d;
+        if (e > x) std::swap(e, x);
+        t0 = std::max(t0, e);
+        t1 = std::min(t1, x);
+        if (!(t0 <= t1)) return false;
+    }
+    return true;
+}
+
 int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, const float* to, float radius,
                        float* outT, float* outPoint, float* outNormal, int32_t* outJoint, const LimbPose* before,
                        float* outLimbMove, int32_t* outInside, int32_t* outArrived) {
@@ -456,7 +454,7 @@ int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, co
             // is not met (most limbs of a body near the ball).
             const float chord = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
                                           (b[2] - a[2]) * (b[2] - a[2]));
-            int32_t pieces = ChordNearBox(lo, hi, a, b, radius + 0.5f * chord) ? 1 : 0;
+            int32_t pieces = SegmentNearBox(lo, hi, a, b, radius + 0.5f * chord) ? 1 : 0;
             float mid[16];
             if (pieces && LimbBetween(was, m, 0.5f, mid)) {
                 float at[3];

@@ -164,6 +164,9 @@ struct LimbPose {
 // itself is met at the start whichever way the ball moves: the point is then
 // on the limb's nearest face, the normal that face's, and outInside is set
 // to 1.
+// Whether the segment from a to b comes within margin of the box lo..hi (the
+// part of it inside the three slabs of the box grown by margin is not empty).
+bool SegmentNearBox(const float* lo, const float* hi, const float* a, const float* b, float margin);
 int32_t PlayerSweptHit(Visual* visual, const float* world, const float* from, const float* to, float radius,
                        float* outT, float* outPoint, float* outNormal, int32_t* outJoint,
                        const LimbPose* before = nullptr, float* outLimbMove = nullptr, int32_t* outInside = nullptr,
