@@ -469,9 +469,13 @@ void PenaltyReachYourPosition::Run() {
         // He runs his path point by point: the next point once he has reached
         // this one (or run for it a while), and he shoots once he has run the
         // points his plan drew.
+        // A point he has run past toward the goal is behind him: going back
+        // for it curls his run-up away from the goal, so it counts as run.
+        const float goalX = MatchFlow.TeamEnd[c.team & 1] ? -625.0f : 625.0f;
         const float dx = PlayerBodies[s].Rec.X - q[0], dz = PlayerBodies[s].Rec.Z - q[1];
+        const bool passed = dx * goalX > 0.0f;
         const bool reached =
-            dx * dx + dz * dz < kPenaltyPointReachedSq || AiLists.AiClock - p.since > kPenaltyPointSeconds;
+            passed || dx * dx + dz * dz < kPenaltyPointReachedSq || AiLists.AiClock - p.since > kPenaltyPointSeconds;
         if (p.step < p.limit && p.step < 4 && p.since >= 0.0f && reached) {
             ++p.step;
             p.clock = p.since = -1.0f;
@@ -479,10 +483,9 @@ void PenaltyReachYourPosition::Run() {
         supportFlag = p.step < p.limit ? 1 : 0;
         // His path run, he closes in on the keeper before he shoots, while
         // his time allows: a shot from far out is one the keeper reaches.
-        const float goalX = MatchFlow.TeamEnd[c.team & 1] ? -625.0f : 625.0f;
         const float finish[2] = {goalX - std::copysign(kPenaltyFinishOut, goalX), q[1] * 0.3f};
         const float fx = finish[0] - PlayerBodies[s].Rec.X, fz = finish[1] - PlayerBodies[s].Rec.Z;
-        if (!supportFlag && fx * fx + fz * fz > kPenaltyPointReachedSq &&
+        if (!supportFlag && fx * fx + fz * fz > kPenaltyPointReachedSq && fx * goalX > 0.0f &&
             PeriodClock.PeriodMsLeft > kPenaltyFinishMsLeft) {
             Aim(this, s, finish);
             supportFlag = 1;
