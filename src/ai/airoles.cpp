@@ -105,8 +105,42 @@ void ReleaseTask(Role* r) {
     if (r->task) r->task->Release();
 }
 
+namespace {
+// How far outside the restricted square a player's point is put.
+constexpr float kSquareClearance = 70.0f;
+
+// A point in the restricted square of a restart, for a player the square
+// keeps out, moved to its nearest side within the pitch and clear of it: a
+// player who stands in the square holds the restart until the referee's
+// patience runs out.
+void KeepOutOfSquare(int32_t s, float* p) {
+    if (!AreaRestrict.on || s == SetPieceTaker || SlotIsKeeper(s)) return;
+    const float m = kSquareClearance;
+    const float x1 = AreaRestrict.x1 - m, x2 = AreaRestrict.x2 + m;
+    const float z1 = AreaRestrict.z1 - m, z2 = AreaRestrict.z2 + m;
+    if (!(p[0] > x1 && p[0] < x2 && p[1] > z1 && p[1] < z2)) return;
+    constexpr float kPitchX = 600.0f, kPitchZ = 412.5f;
+    const float exits[4][2] = {{x1, p[1]}, {x2, p[1]}, {p[0], z1}, {p[0], z2}};
+    float best = -1.0f;
+    float out[2] = {p[0], p[1]};
+    for (const auto& e : exits) {
+        if (std::fabs(e[0]) >= kPitchX || std::fabs(e[1]) >= kPitchZ) continue;
+        const float d = std::fabs(e[0] - p[0]) + std::fabs(e[1] - p[1]);
+        if (best < 0.0f || d < best) {
+            best = d;
+            out[0] = e[0];
+            out[1] = e[1];
+        }
+    }
+    p[0] = out[0];
+    p[1] = out[1];
+}
+}  // namespace
+
 // The task's target and the controller's run point.
-void Aim(Role* r, int32_t s, const float* p) {
+void Aim(Role* r, int32_t s, const float* point) {
+    float p[2] = {point[0], point[1]};
+    KeepOutOfSquare(s, p);
     if (TaskTrack* t = TrackOf(r)) t->SetTarget(p);
     AiPlanning.AiControllers[s].runPoint[0] = p[0];
     AiPlanning.AiControllers[s].runPoint[1] = p[1];
